@@ -1,0 +1,2 @@
+// Text, number and date routines.
+#include "platform/rtl/SysUtils.h"
