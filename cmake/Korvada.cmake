@@ -7,19 +7,32 @@ function(korvada_library target)
   cmake_parse_arguments(ARG "" "" "LINKS;PRIVATE_LINKS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(NOT sources)
+    return()  # a folder that has no code yet
+  endif()
   add_library(${target} STATIC ${sources} ${headers})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_compile_definitions(${target} PRIVATE KORVADA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   target_link_libraries(${target} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
 endfunction()
 
-# korvada_test(<target> LINKS <targets>...)
+# korvada_test(<target> [OWN_MAIN] LINKS <targets>...)
 # One GoogleTest executable from the .cpp files of the calling test folder; every
 # test case becomes its own CTest test so that ctest -j runs them in parallel.
+# OWN_MAIN: the folder brings its own main() (to create the application object).
 function(korvada_test target)
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN" "" "LINKS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
   add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gtest_main GTest::gmock)
+  if(ARG_OWN_MAIN)
+    set(gtest_main "")
+  else()
+    set(gtest_main GTest::gtest_main)
+  endif()
+  target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest ${gtest_main} GTest::gmock)
   target_compile_definitions(${target} PRIVATE KORVADA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
