@@ -1,6 +1,6 @@
-// Text, number and date routines with the platform's rules: Delphi-compatible
-// Format/FormatFloat/FormatDateTime, Val-style conversions, locale settings,
-// Win32 MulDiv, banker's rounding, TDateTime arithmetic and the injectable clock.
+// Text, number and date routines with the platform's rules: Format/FormatFloat/FormatDateTime,
+// Val-style conversions, locale settings, Win32 MulDiv, banker's rounding, TDateTime
+// arithmetic and the injectable clock.
 #pragma once
 
 #include "platform/rtl/System.h"
@@ -259,7 +259,7 @@ TDateTime TimeStampToDateTime(const TTimeStamp& ts);
 double TimeStampToMSecs(const TTimeStamp& ts);
 TTimeStamp MSecsToTimeStamp(double msecs);
 
-// Delphi picture syntax: c d dd ddd dddd ddddd dddddd m mm mmm mmmm yy yyyy
+// The platform's picture syntax: c d dd ddd dddd ddddd dddddd m mm mmm mmmm yy yyyy
 // h hh n nn s ss z zzz t tt am/pm a/p ampm / : 'text' "text".
 String FormatDateTime(std::string_view format, TDateTime dateTime);
 String FormatDateTime(std::string_view format, TDateTime dateTime, const TFormatSettings& fs);
