@@ -39,3 +39,13 @@ function(korvada_test target)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
                TIMEOUT 300)
 endfunction()
+
+# korvada_bench(<name> LINKS <targets>...)
+# One Google Benchmark program from bench/<name>.cpp. Benchmarks are run by hand
+# or by bench/run, never by ctest.
+function(korvada_bench name)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} benchmark::benchmark)
+endfunction()
