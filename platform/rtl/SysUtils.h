@@ -60,10 +60,13 @@ struct TFormatSettings {
   String LongTimeFormat = "hh:nn:ss";
   String TimeAMString = "";
   String TimePMString = "";
-  String ShortMonthNames[12];
-  String LongMonthNames[12];
-  String ShortDayNames[7];  // Sunday first
-  String LongDayNames[7];   // Sunday first
+  String ShortMonthNames[12] = {"Jan", "Feb", "Mär", "Apr", "Mai", "Jun",
+                                "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
+  String LongMonthNames[12] = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
+                               "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
+  String ShortDayNames[7] = {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"};  // Sunday first
+  String LongDayNames[7] = {"Sonntag",    "Montag",  "Dienstag", "Mittwoch",
+                            "Donnerstag", "Freitag", "Samstag"};  // Sunday first
   String CurrencyString = "€";
   Byte CurrencyFormat = 3;     // 0 "$1", 1 "1$", 2 "$ 1", 3 "1 $"
   Byte NegCurrFormat = 8;      // the platform's 0..15 table
