@@ -1,0 +1,392 @@
+// Lists, bits, persistent objects and components.
+#include "platform/rtl/Classes.h"
+
+#include <algorithm>
+#include <limits>
+#include <strings.h>
+
+IMPLEMENT_CLASS(TList)
+IMPLEMENT_CLASS(TBits)
+IMPLEMENT_CLASS(TPersistent)
+IMPLEMENT_CLASS(TComponent)
+
+namespace {
+
+constexpr int MaxListSize = std::numeric_limits<int>::max() / 16;
+
+// Hoare partition with both scans bounded by the range: a compare that is not
+// a strict weak order can give a strange order but never reads outside it.
+// Recursing into the smaller part keeps the stack depth logarithmic.
+void QuickSort(std::vector<void*>& items, int left, int right, const TListSortCompare& compare) {
+  while (left < right) {
+    int i = left;
+    int j = right;
+    void* pivot = items[static_cast<size_t>(left + (right - left) / 2)];
+    do {
+      while (i < right && compare(items[static_cast<size_t>(i)], pivot) < 0) ++i;
+      while (j > left && compare(items[static_cast<size_t>(j)], pivot) > 0) --j;
+      if (i <= j) {
+        std::swap(items[static_cast<size_t>(i)], items[static_cast<size_t>(j)]);
+        ++i;
+        --j;
+      }
+    } while (i <= j);
+    if (j - left < right - i) {
+      if (left < j) QuickSort(items, left, j, compare);
+      left = i;
+    } else {
+      if (i < right) QuickSort(items, i, right, compare);
+      right = j;
+    }
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TList
+// ---------------------------------------------------------------------------
+
+// Notify no longer reaches a derived list here, so a list that owns its items
+// (TObjectList) frees them in its own destructor.
+TList::~TList() = default;
+
+void TList::Error(const char* message, Int64 data) {
+  throw EListError(String(message) + " (" + std::to_string(data) + ")");
+}
+
+int TList::Add(void* Item) {
+  int index = Count();
+  if (index == fCapacity) Grow();
+  fItems.push_back(Item);
+  if (Item) Notify(Item, lnAdded);
+  return index;
+}
+
+void TList::Clear() {
+  SetCount(0);
+  SetCapacity(0);
+}
+
+void TList::Delete(int Index) {
+  if (Index < 0 || Index >= Count()) Error("List index out of bounds", Index);
+  void* item = fItems[static_cast<size_t>(Index)];
+  fItems.erase(fItems.begin() + Index);
+  if (item) Notify(item, lnDeleted);
+}
+
+void TList::Exchange(int Index1, int Index2) {
+  if (Index1 < 0 || Index1 >= Count()) Error("List index out of bounds", Index1);
+  if (Index2 < 0 || Index2 >= Count()) Error("List index out of bounds", Index2);
+  std::swap(fItems[static_cast<size_t>(Index1)], fItems[static_cast<size_t>(Index2)]);
+}
+
+TList* TList::Expand() {
+  if (Count() == fCapacity) Grow();
+  return this;
+}
+
+void* TList::Extract(void* Item) {
+  int index = IndexOf(Item);
+  if (index < 0) return nullptr;
+  fItems.erase(fItems.begin() + index);
+  Notify(Item, lnExtracted);
+  return Item;
+}
+
+void* TList::First() const { return Items(0); }
+
+void* TList::Last() const { return Items(Count() - 1); }
+
+int TList::IndexOf(const void* Item) const {
+  auto it = std::find(fItems.begin(), fItems.end(), Item);
+  return it == fItems.end() ? -1 : static_cast<int>(it - fItems.begin());
+}
+
+void TList::Insert(int Index, void* Item) {
+  if (Index < 0 || Index > Count()) Error("List index out of bounds", Index);
+  if (Count() == fCapacity) Grow();
+  fItems.insert(fItems.begin() + Index, Item);
+  if (Item) Notify(Item, lnAdded);
+}
+
+void TList::Move(int CurIndex, int NewIndex) {
+  if (CurIndex == NewIndex) return;
+  if (CurIndex < 0 || CurIndex >= Count()) Error("List index out of bounds", CurIndex);
+  if (NewIndex < 0 || NewIndex >= Count()) Error("List index out of bounds", NewIndex);
+  void* item = fItems[static_cast<size_t>(CurIndex)];
+  fItems.erase(fItems.begin() + CurIndex);
+  fItems.insert(fItems.begin() + NewIndex, item);
+}
+
+int TList::Remove(const void* Item) {
+  int index = IndexOf(Item);
+  if (index >= 0) Delete(index);
+  return index;
+}
+
+void TList::Pack() {
+  fItems.erase(std::remove(fItems.begin(), fItems.end(), nullptr), fItems.end());
+}
+
+void TList::Sort(const TListSortCompare& Compare) {
+  if (Count() > 1) QuickSort(fItems, 0, Count() - 1, Compare);
+}
+
+void TList::SetCount(int NewCount) {
+  if (NewCount < 0 || NewCount > MaxListSize) Error("List count out of bounds", NewCount);
+  if (NewCount > fCapacity) SetCapacity(NewCount);
+  if (NewCount > Count()) {
+    fItems.resize(static_cast<size_t>(NewCount), nullptr);
+  } else {
+    for (int i = Count() - 1; i >= NewCount; --i) Delete(i);
+  }
+}
+
+void TList::SetCapacity(int NewCapacity) {
+  if (NewCapacity < Count() || NewCapacity > MaxListSize) Error("List capacity out of bounds", NewCapacity);
+  if (NewCapacity > fCapacity) fItems.reserve(static_cast<size_t>(NewCapacity));
+  fCapacity = NewCapacity;
+}
+
+void* TList::Items(int Index) const {
+  if (Index < 0 || Index >= Count()) Error("List index out of bounds", Index);
+  return fItems[static_cast<size_t>(Index)];
+}
+
+void TList::SetItems(int Index, void* Item) {
+  if (Index < 0 || Index >= Count()) Error("List index out of bounds", Index);
+  void* old = fItems[static_cast<size_t>(Index)];
+  if (old == Item) return;
+  fItems[static_cast<size_t>(Index)] = Item;
+  if (old) Notify(old, lnDeleted);
+  if (Item) Notify(Item, lnAdded);
+}
+
+void TList::Notify(void*, TListNotification) {}
+
+void TList::Grow() {
+  int delta = fCapacity > 64 ? fCapacity / 4 : fCapacity > 8 ? 16 : 4;
+  SetCapacity(std::min(MaxListSize, fCapacity + delta));
+}
+
+// ---------------------------------------------------------------------------
+// TBits
+// ---------------------------------------------------------------------------
+
+void TBits::SetSize(int Value) {
+  if (Value < 0 || Value > MaxListSize) throw EBitsError("Bits index out of range");
+  fBits.resize(static_cast<size_t>(Value), false);
+}
+
+bool TBits::Bits(int Index) const {
+  if (Index < 0 || Index >= Size()) throw EBitsError("Bits index out of range");
+  return fBits[static_cast<size_t>(Index)];
+}
+
+void TBits::SetBits(int Index, bool Value) {
+  if (Index < 0 || Index >= MaxListSize) throw EBitsError("Bits index out of range");
+  if (Index >= Size()) SetSize(Index + 1);
+  fBits[static_cast<size_t>(Index)] = Value;
+}
+
+int TBits::OpenBit() const {
+  auto it = std::find(fBits.begin(), fBits.end(), false);
+  return static_cast<int>(it - fBits.begin());
+}
+
+// ---------------------------------------------------------------------------
+// TPersistent
+// ---------------------------------------------------------------------------
+
+void TPersistent::Assign(const TPersistent* Source) {
+  if (Source) {
+    Source->AssignTo(this);
+    return;
+  }
+  AssignError(nullptr);
+}
+
+void TPersistent::AssignTo(TPersistent* Dest) const { Dest->AssignError(this); }
+
+void TPersistent::AssignError(const TPersistent* Source) const {
+  String source = Source ? Source->ClassName() : "nil";
+  throw EConvertError("Cannot assign a " + source + " to a " + ClassName());
+}
+
+String TPersistent::GetNamePath() const { return ClassName(); }
+
+void TPersistent::DefineProperties(TFiler*) {}
+
+// ---------------------------------------------------------------------------
+// TComponent
+// ---------------------------------------------------------------------------
+
+TComponent* TComponentMeta::Create(TComponent* AOwner) const {
+  if (!fCreate) throw EAbstractError(String("Class ") + ClassName() + " cannot be created by its class reference");
+  return fCreate(AOwner);
+}
+
+bool IsValidIdent(const String& Ident) {
+  if (Ident.empty()) return false;
+  auto alpha = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+  if (!alpha(Ident[0])) return false;
+  return std::all_of(Ident.begin() + 1, Ident.end(), [&](char c) { return alpha(c) || (c >= '0' && c <= '9'); });
+}
+
+TComponent::TComponent(TComponent* AOwner) {
+  if (AOwner) AOwner->InsertComponent(this);
+}
+
+TComponent::~TComponent() {
+  Destroying();
+  while (!fFreeNotifies.empty()) {
+    TComponent* peer = fFreeNotifies.back();
+    fFreeNotifies.pop_back();
+    peer->DetachFreeNotify(this);
+    peer->Notification(this, opRemove);
+  }
+  DestroyComponents();
+  if (fOwner) fOwner->RemoveComponent(this);
+}
+
+void TComponent::Destroying() {
+  if (fComponentState & csDestroying) return;
+  fComponentState |= csDestroying;
+  for (TComponent* c : fComponents) c->Destroying();
+}
+
+void TComponent::DestroyComponents() {
+  // Every owned component is marked first, so none of them sees a sibling
+  // already freed without knowing that the tree is going away.
+  for (TComponent* c : fComponents) c->Destroying();
+  while (!fComponents.empty()) {
+    TComponent* instance = fComponents.back();
+    fComponents.pop_back();
+    instance->fOwner = nullptr;
+    delete instance;
+  }
+}
+
+TComponent* TComponent::FindComponent(const String& AName) const {
+  if (AName.empty()) return nullptr;
+  for (TComponent* c : fComponents)
+    if (::strcasecmp(c->fName.c_str(), AName.c_str()) == 0) return c;
+  return nullptr;
+}
+
+void TComponent::InsertComponent(TComponent* AComponent) {
+  if (!AComponent || AComponent->fOwner == this) return;
+  ValidateRename(AComponent, String(), AComponent->fName);
+  if (AComponent->fOwner) AComponent->fOwner->RemoveComponent(AComponent);
+  fComponents.push_back(AComponent);
+  AComponent->fOwner = this;
+  Notification(AComponent, opInsert);
+}
+
+void TComponent::RemoveComponent(TComponent* AComponent) {
+  if (!AComponent || AComponent->fOwner != this) return;
+  Notification(AComponent, opRemove);
+  auto it = std::find(fComponents.begin(), fComponents.end(), AComponent);
+  if (it != fComponents.end()) fComponents.erase(it);
+  AComponent->fOwner = nullptr;
+}
+
+void TComponent::FreeNotification(TComponent* AComponent) {
+  if (!AComponent || AComponent == this) return;
+  fComponentState |= csFreeNotification;
+  if (std::find(fFreeNotifies.begin(), fFreeNotifies.end(), AComponent) != fFreeNotifies.end()) return;
+  fFreeNotifies.push_back(AComponent);
+  AComponent->FreeNotification(this);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* AComponent) {
+  if (!AComponent) return;
+  DetachFreeNotify(AComponent);
+  AComponent->DetachFreeNotify(this);
+}
+
+void TComponent::DetachFreeNotify(TComponent* AComponent) {
+  auto it = std::find(fFreeNotifies.begin(), fFreeNotifies.end(), AComponent);
+  if (it != fFreeNotifies.end()) fFreeNotifies.erase(it);
+}
+
+void TComponent::CollectTree(std::vector<TComponent*>& out) {
+  out.push_back(this);
+  for (TComponent* c : fComponents) c->CollectTree(out);
+}
+
+void TComponent::BeginLoading() {
+  std::vector<TComponent*> tree;
+  CollectTree(tree);
+  for (TComponent* c : tree) c->fComponentState |= csLoading;
+}
+
+void TComponent::EndLoading() {
+  std::vector<TComponent*> tree;
+  CollectTree(tree);
+  // A Loaded handler may free a component of the tree; the links tell.
+  std::vector<TWeakRef<TComponent>> links(tree.begin(), tree.end());
+  for (auto& link : links) {
+    TComponent* c = link.Get();
+    if (!c || !(c->fComponentState & csLoading)) continue;
+    c->Loaded();
+    if ((c = link.Get())) c->fComponentState &= ~csLoading;
+  }
+}
+
+void TComponent::SetName(const String& NewName) {
+  if (fName == NewName) return;
+  if (!NewName.empty() && !IsValidIdent(NewName))
+    throw EComponentError("Component name \"" + NewName + "\" is not valid");
+  if (fOwner)
+    fOwner->ValidateRename(this, fName, NewName);
+  else
+    ValidateRename(nullptr, fName, NewName);
+  ChangeName(NewName);
+}
+
+void TComponent::ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName) {
+  if (AComponent && ::strcasecmp(CurName.c_str(), NewName.c_str()) != 0) {
+    TComponent* other = FindComponent(NewName);
+    if (other && other != AComponent) throw EComponentError("A component named " + NewName + " already exists");
+  }
+}
+
+TComponent* TComponent::Components(int Index) const {
+  if (Index < 0 || Index >= ComponentCount())
+    throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+  return fComponents[static_cast<size_t>(Index)];
+}
+
+int TComponent::ComponentIndex() const {
+  if (!fOwner) return -1;
+  auto& list = fOwner->fComponents;
+  auto it = std::find(list.begin(), list.end(), this);
+  return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+void TComponent::SetComponentIndex(int Value) {
+  if (!fOwner) return;
+  int cur = ComponentIndex();
+  if (cur < 0) return;
+  auto& list = fOwner->fComponents;
+  Value = std::clamp(Value, 0, static_cast<int>(list.size()) - 1);
+  if (Value == cur) return;
+  list.erase(list.begin() + cur);
+  list.insert(list.begin() + Value, this);
+}
+
+void TComponent::Loaded() { fComponentState &= ~csLoading; }
+
+void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
+  if (Operation == opRemove && AComponent) RemoveFreeNotification(AComponent);
+  // Counting down with a bounds check each step: a handler may remove owned
+  // components while the notice spreads.
+  for (int i = ComponentCount() - 1; i >= 0; --i) {
+    if (i >= ComponentCount()) continue;
+    fComponents[static_cast<size_t>(i)]->Notification(AComponent, Operation);
+  }
+}
+
+void TComponent::SetChildOrder(TComponent*, int) {}

@@ -1,0 +1,507 @@
+// Containers, string lists, persistent objects, components, collections, streams and the
+// component filer of the runtime library: the object infrastructure the window, database and
+// control layers build on.
+#pragma once
+
+#include "platform/rtl/System.h"
+
+#include <functional>
+#include <vector>
+
+class TStream;
+class TFiler;
+class TReader;
+class TWriter;
+class TComponent;
+
+DECLARE_EXCEPTION(EBitsError, Exception)
+
+// ---------------------------------------------------------------------------
+// TList: an ordered list of untyped pointers
+// ---------------------------------------------------------------------------
+
+enum TListNotification { lnAdded, lnExtracted, lnDeleted };
+
+// Returns < 0, 0 or > 0. The sort stays within bounds even when the compare is
+// inconsistent (say, "-1 either way"); the order is then unspecified.
+using TListSortCompare = std::function<int(void* Item1, void* Item2)>;
+
+class TList : public TObject {
+  DECLARE_CLASS(TList, TObject)
+ public:
+  TList() = default;
+  ~TList() override;
+
+  int Add(void* Item);
+  virtual void Clear();
+  void Delete(int Index);
+  void Exchange(int Index1, int Index2);
+  TList* Expand();
+  void* Extract(void* Item);
+  void* First() const;
+  void* Last() const;
+  int IndexOf(const void* Item) const;
+  void Insert(int Index, void* Item);
+  void Move(int CurIndex, int NewIndex);
+  int Remove(const void* Item);
+  void Pack();  // removes the nil entries
+  void Sort(const TListSortCompare& Compare);
+
+  int Count() const { return static_cast<int>(fItems.size()); }
+  void SetCount(int NewCount);
+  int Capacity() const { return fCapacity; }
+  void SetCapacity(int NewCapacity);
+  void* Items(int Index) const;
+  void SetItems(int Index, void* Item);
+  void* operator[](int Index) const { return Items(Index); }
+  template <class T>
+  T* ItemAs(int Index) const { return static_cast<T*>(Items(Index)); }
+  void* const* List() const { return fItems.data(); }
+
+ protected:
+  virtual void Notify(void* Ptr, TListNotification Action);
+  virtual void Grow();
+  [[noreturn]] static void Error(const char* message, Int64 data);
+
+ private:
+  std::vector<void*> fItems;
+  int fCapacity = 0;
+};
+
+// ---------------------------------------------------------------------------
+// TBits: a growable array of bits
+// ---------------------------------------------------------------------------
+
+class TBits : public TObject {
+  DECLARE_CLASS(TBits, TObject)
+ public:
+  TBits() = default;
+  int Size() const { return static_cast<int>(fBits.size()); }
+  void SetSize(int Value);
+  // Reading beyond Size raises EBitsError; setting beyond it grows the array.
+  bool Bits(int Index) const;
+  void SetBits(int Index, bool Value);
+  bool operator[](int Index) const { return Bits(Index); }
+  int OpenBit() const;  // index of the first clear bit (Size when all are set)
+
+ private:
+  std::vector<bool> fBits;
+};
+
+// ---------------------------------------------------------------------------
+// TPersistent
+// ---------------------------------------------------------------------------
+
+class TPersistent : public TObject {
+  DECLARE_CLASS(TPersistent, TObject)
+ public:
+  TPersistent() = default;
+  // Copies Source into this object; a class that does not know Source asks
+  // Source->AssignTo, and the default of that raises EConvertError.
+  virtual void Assign(const TPersistent* Source);
+  virtual String GetNamePath() const;
+
+ protected:
+  virtual void AssignTo(TPersistent* Dest) const;
+  virtual TPersistent* GetOwner() const { return nullptr; }
+  // Named values stored beside the published state: binary payloads and
+  // values a plain property cannot express.
+  virtual void DefineProperties(TFiler* Filer);
+  [[noreturn]] void AssignError(const TPersistent* Source) const;
+
+ private:
+  friend class TFiler;
+  friend class TReader;
+  friend class TWriter;
+  friend class TCollection;
+  friend class TCollectionItem;
+};
+
+using TPersistentClass = TClass;
+
+// ---------------------------------------------------------------------------
+// TStrings / TStringList
+// ---------------------------------------------------------------------------
+
+enum TDuplicates { dupIgnore, dupAccept, dupError };
+
+// Abstract list of strings with an object per line. Controls derive from it to
+// expose their item lists; the protected virtuals are what such a list must
+// provide (Get, GetCount, Insert, Delete, Clear) and may refine.
+class TStrings : public TPersistent {
+  DECLARE_CLASS(TStrings, TPersistent)
+ public:
+  TStrings() = default;
+
+  virtual int Add(const String& S);
+  virtual int AddObject(const String& S, TObject* AObject);
+  void Append(const String& S) { Add(S); }
+  virtual void AddStrings(const TStrings* Strings);
+  void Assign(const TPersistent* Source) override;
+  void BeginUpdate();
+  void EndUpdate();
+  virtual void Clear() = 0;
+  virtual void Delete(int Index) = 0;
+  virtual void Exchange(int Index1, int Index2);
+  virtual void Insert(int Index, const String& S) = 0;
+  virtual void InsertObject(int Index, const String& S, TObject* AObject);
+  virtual int IndexOf(const String& S) const;
+  int IndexOfName(const String& Name) const;
+  int IndexOfObject(const TObject* AObject) const;
+  virtual void Move(int CurIndex, int NewIndex);
+  // Same strings in the same order, compared exactly.
+  bool Equals(const TStrings* Strings) const;
+
+  // UTF-8 text, CR LF after every line; reading accepts any line end and skips a byte-order mark.
+  virtual void LoadFromFile(const String& FileName);
+  virtual void SaveToFile(const String& FileName) const;
+  virtual void LoadFromStream(TStream* Stream);
+  virtual void SaveToStream(TStream* Stream) const;
+
+  int Count() const { return GetCount(); }
+  String Strings(int Index) const { return Get(Index); }
+  void SetStrings(int Index, const String& S) { Put(Index, S); }
+  String operator[](int Index) const { return Get(Index); }
+  TObject* Objects(int Index) const { return GetObject(Index); }
+  void SetObjects(int Index, TObject* AObject) { PutObject(Index, AObject); }
+
+  // "name=value" lines: the first line whose name matches (case-insensitively) wins.
+  String Names(int Index) const;
+  String Values(const String& Name) const;
+  void SetValues(const String& Name, const String& Value);  // "" deletes the line
+  String ValueFromIndex(int Index) const;
+  void SetValueFromIndex(int Index, const String& Value);
+
+  // Every line followed by CR LF; setting splits on CR LF, LF or CR.
+  virtual String Text() const;
+  virtual void SetText(const String& Value);
+  String CommaText() const;
+  void SetCommaText(const String& Value);
+  String DelimitedText() const;
+  void SetDelimitedText(const String& Value);
+  char Delimiter() const { return fDelimiter; }
+  void SetDelimiter(char Value) { fDelimiter = Value; }
+  char QuoteChar() const { return fQuoteChar; }
+  void SetQuoteChar(char Value) { fQuoteChar = Value; }
+  char NameValueSeparator() const { return fNameValueSeparator; }
+  void SetNameValueSeparator(char Value) { fNameValueSeparator = Value; }
+  int UpdateCount() const { return fUpdateCount; }
+
+ protected:
+  virtual String Get(int Index) const = 0;
+  virtual int GetCount() const = 0;
+  virtual TObject* GetObject(int Index) const;
+  virtual void Put(int Index, const String& S);
+  virtual void PutObject(int Index, TObject* AObject);
+  // Called when the first BeginUpdate starts and the last EndUpdate ends.
+  virtual void SetUpdateState(bool Updating);
+  virtual int CompareStrings(const String& S1, const String& S2) const;
+  [[noreturn]] static void Error(const char* message, Int64 data);
+
+ private:
+  String Delimited(char delimiter, char quote) const;
+  void SetDelimited(const String& value, char delimiter, char quote);
+
+  int fUpdateCount = 0;
+  char fDelimiter = ',';
+  char fQuoteChar = '"';
+  char fNameValueSeparator = '=';
+};
+
+class TStringList;
+using TStringListSortCompare = std::function<int(TStringList* List, int Index1, int Index2)>;
+
+class TStringList : public TStrings {
+  DECLARE_CLASS(TStringList, TStrings)
+ public:
+  TStringList() = default;
+  ~TStringList() override;
+
+  int Add(const String& S) override;
+  int AddObject(const String& S, TObject* AObject) override;
+  void Clear() override;
+  void Delete(int Index) override;
+  void Exchange(int Index1, int Index2) override;
+  // Binary search; meaningful on a sorted list. Index is the match (the first
+  // of equal strings) or the place where S would be inserted.
+  virtual bool Find(const String& S, int& Index) const;
+  int IndexOf(const String& S) const override;
+  void Insert(int Index, const String& S) override;
+  void InsertObject(int Index, const String& S, TObject* AObject) override;
+  virtual void Sort();
+  // Stable: lines the compare calls equal keep their order.
+  virtual void CustomSort(const TStringListSortCompare& Compare);
+
+  TDuplicates Duplicates() const { return fDuplicates; }
+  void SetDuplicates(TDuplicates Value) { fDuplicates = Value; }
+  bool Sorted() const { return fSorted; }
+  void SetSorted(bool Value);
+  bool CaseSensitive() const { return fCaseSensitive; }
+  void SetCaseSensitive(bool Value);
+  const TNotifyEvent& OnChange() const { return fOnChange; }
+  void SetOnChange(TNotifyEvent Value) { fOnChange = std::move(Value); }
+  const TNotifyEvent& OnChanging() const { return fOnChanging; }
+  void SetOnChanging(TNotifyEvent Value) { fOnChanging = std::move(Value); }
+
+ protected:
+  virtual void Changed();
+  virtual void Changing();
+  String Get(int Index) const override;
+  int GetCount() const override { return static_cast<int>(fList.size()); }
+  TObject* GetObject(int Index) const override;
+  void Put(int Index, const String& S) override;
+  void PutObject(int Index, TObject* AObject) override;
+  void SetUpdateState(bool Updating) override;
+  int CompareStrings(const String& S1, const String& S2) const override;
+  virtual void InsertItem(int Index, const String& S, TObject* AObject);
+
+ private:
+  struct Item {
+    String string;
+    TObject* object;
+  };
+  void CheckIndex(int Index) const;
+  void SortBy(const TStringListSortCompare& Compare);
+
+  std::vector<Item> fList;
+  TDuplicates fDuplicates = dupIgnore;
+  bool fSorted = false;
+  bool fCaseSensitive = false;
+  TNotifyEvent fOnChange;
+  TNotifyEvent fOnChanging;
+};
+
+// ---------------------------------------------------------------------------
+// TComponent
+// ---------------------------------------------------------------------------
+
+enum TOperation { opInsert, opRemove };
+
+// ComponentState flags; csDesigning exists for the code that asks but is never set.
+enum : unsigned {
+  csLoading = 1u << 0,
+  csReading = 1u << 1,
+  csWriting = 1u << 2,
+  csDestroying = 1u << 3,
+  csDesigning = 1u << 4,
+  csAncestor = 1u << 5,
+  csUpdating = 1u << 6,
+  csFixups = 1u << 7,
+  csFreeNotification = 1u << 8,
+  csInline = 1u << 9,
+};
+using TComponentState = unsigned;
+
+// Descriptor type of the component classes: the virtual constructor taking the owner.
+class TComponentMeta : public TMetaClass {
+ public:
+  using TMetaClass::TMetaClass;
+  // Raises EAbstractError for classes without a (TComponent* owner) constructor.
+  virtual TComponent* Create(TComponent* AOwner) const;
+
+  template <class C>
+  void BindFactory() {
+    TMetaClass::BindFactory<C>();
+    if constexpr (std::is_constructible_v<C, TComponent*> && !std::is_abstract_v<C>)
+      fCreate = [](TComponent* owner) -> TComponent* { return new C(owner); };
+  }
+
+ private:
+  TComponent* (*fCreate)(TComponent*) = nullptr;
+};
+
+using TComponentClass = const TComponentMeta*;
+
+class TComponent : public TPersistent {
+  DECLARE_CLASS_META(TComponent, TPersistent, TComponentMeta)
+ public:
+  // An owner frees the component with itself.
+  explicit TComponent(TComponent* AOwner);
+  ~TComponent() override;
+
+  // Marks this component and everything it owns csDestroying; the destructor
+  // calls it before any owned component is freed.
+  void Destroying();
+  void DestroyComponents();
+  TComponent* FindComponent(const String& AName) const;  // case-insensitive
+  // Makes this component the owner of AComponent (taking it from its old owner).
+  void InsertComponent(TComponent* AComponent);
+  void RemoveComponent(TComponent* AComponent);
+  // Each of the two components is told (Notification with opRemove) when the other one is freed.
+  void FreeNotification(TComponent* AComponent);
+  void RemoveFreeNotification(TComponent* AComponent);
+
+  // A code-built tree behaves as one just read from a stream: BeginLoading
+  // marks this component and all it owns csLoading; EndLoading calls Loaded on
+  // each of them (this one first, then the owned ones in order).
+  void BeginLoading();
+  void EndLoading();
+
+  const String& Name() const { return fName; }
+  // Raises EComponentError for a name that is not an identifier or that
+  // another component of the same owner already has.
+  virtual void SetName(const String& NewName);
+  TComponent* Owner() const { return fOwner; }
+  int ComponentCount() const { return static_cast<int>(fComponents.size()); }
+  TComponent* Components(int Index) const;
+  int ComponentIndex() const;
+  void SetComponentIndex(int Value);
+  TComponentState ComponentState() const { return fComponentState; }
+  NativeInt Tag() const { return fTag; }
+  void SetTag(NativeInt Value) { fTag = Value; }
+  String GetNamePath() const override { return fName; }
+
+ protected:
+  virtual void Loaded();
+  virtual void Notification(TComponent* AComponent, TOperation Operation);
+  virtual void ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName);
+  virtual void SetChildOrder(TComponent* Child, int Order);
+  void ChangeName(const String& NewName) { fName = NewName; }
+  TPersistent* GetOwner() const override { return fOwner; }
+  void SetComponentState(TComponentState State) { fComponentState = State; }
+  void Updating() { fComponentState |= csUpdating; }
+  void Updated() { fComponentState &= ~csUpdating; }
+
+ private:
+  void DetachFreeNotify(TComponent* AComponent);
+  void CollectTree(std::vector<TComponent*>& out);
+
+  TComponent* fOwner = nullptr;
+  String fName;
+  NativeInt fTag = 0;
+  TComponentState fComponentState = 0;
+  std::vector<TComponent*> fComponents;
+  std::vector<TComponent*> fFreeNotifies;
+};
+
+bool IsValidIdent(const String& Ident);
+
+// ---------------------------------------------------------------------------
+// Streams
+// ---------------------------------------------------------------------------
+
+enum TSeekOrigin { soBeginning, soCurrent, soEnd };
+
+// File modes of TFileStream; the share flags are accepted and ignored (POSIX
+// has no mandatory sharing).
+constexpr Word fmCreate = 0xFF00;
+constexpr Word fmOpenRead = 0x0000;
+constexpr Word fmOpenWrite = 0x0001;
+constexpr Word fmOpenReadWrite = 0x0002;
+constexpr Word fmShareCompat = 0x0000;
+constexpr Word fmShareExclusive = 0x0010;
+constexpr Word fmShareDenyWrite = 0x0020;
+constexpr Word fmShareDenyRead = 0x0030;
+constexpr Word fmShareDenyNone = 0x0040;
+
+class TStream : public TObject {
+  DECLARE_CLASS(TStream, TObject)
+ public:
+  TStream() = default;
+  // Return the number of bytes moved; 0 at the end, never negative.
+  virtual Int64 Read(void* Buffer, Int64 Count) = 0;
+  virtual Int64 Write(const void* Buffer, Int64 Count) = 0;
+  // Returns the new position. Positions past the end are allowed.
+  virtual Int64 Seek(Int64 Offset, TSeekOrigin Origin) = 0;
+
+  // Raise EReadError "Stream read error" / EWriteError "Stream write error"
+  // when fewer than Count bytes move.
+  void ReadBuffer(void* Buffer, Int64 Count);
+  void WriteBuffer(const void* Buffer, Int64 Count);
+  // Count 0 copies the whole of Source from its beginning.
+  Int64 CopyFrom(TStream* Source, Int64 Count);
+
+  Int64 Position() { return Seek(0, soCurrent); }
+  void SetPosition(Int64 Pos) { Seek(Pos, soBeginning); }
+  virtual Int64 Size();
+  // Raises EStreamError for streams that cannot change their size.
+  virtual void SetSize(Int64 NewSize);
+};
+
+// A stream over one block of memory; the derived classes say whose memory.
+class TCustomMemoryStream : public TStream {
+  DECLARE_CLASS(TCustomMemoryStream, TStream)
+ public:
+  Int64 Read(void* Buffer, Int64 Count) override;
+  Int64 Seek(Int64 Offset, TSeekOrigin Origin) override;
+  Int64 Size() override { return fSize; }
+  void SaveToStream(TStream* Stream) const;
+  void SaveToFile(const String& FileName) const;
+  const void* Memory() const { return fMemory; }
+
+ protected:
+  TCustomMemoryStream() = default;
+  void SetPointer(const Byte* Ptr, Int64 Size);
+  Int64 Pos() const { return fPosition; }
+  void SetPos(Int64 Value) { fPosition = Value; }
+
+ private:
+  const Byte* fMemory = nullptr;
+  Int64 fSize = 0;
+  Int64 fPosition = 0;
+};
+
+class TMemoryStream : public TCustomMemoryStream {
+  DECLARE_CLASS(TMemoryStream, TCustomMemoryStream)
+ public:
+  TMemoryStream() = default;
+  Int64 Write(const void* Buffer, Int64 Count) override;
+  void SetSize(Int64 NewSize) override;  // new bytes are zero
+  void Clear();
+  // Replace the content with the whole of Stream / the file; the position goes to 0.
+  void LoadFromStream(TStream* Stream);
+  void LoadFromFile(const String& FileName);
+  void* Memory() { return fBuffer.data(); }
+  using TCustomMemoryStream::Memory;
+
+ protected:
+  const TBytes& Buffer() const { return fBuffer; }
+
+ private:
+  void Resize(Int64 NewSize);
+  TBytes fBuffer;
+};
+
+class TBytesStream : public TMemoryStream {
+  DECLARE_CLASS(TBytesStream, TMemoryStream)
+ public:
+  TBytesStream() = default;
+  explicit TBytesStream(const TBytes& Data);
+  const TBytes& Bytes() const { return Buffer(); }
+};
+
+// A memory stream whose bytes read as a string (raw bytes, no conversion).
+class TStringStream : public TMemoryStream {
+  DECLARE_CLASS(TStringStream, TMemoryStream)
+ public:
+  explicit TStringStream(const String& AString = String());
+  String DataString() const;
+  String ReadString(Int64 Count);
+  void WriteString(const String& AString);
+};
+
+// Reads bytes the caller keeps alive; writes and resizing are refused.
+class TReadOnlyMemoryStream : public TCustomMemoryStream {
+  DECLARE_CLASS(TReadOnlyMemoryStream, TCustomMemoryStream)
+ public:
+  TReadOnlyMemoryStream(const void* Data, Int64 Size);
+  explicit TReadOnlyMemoryStream(const TBytes& Data) : TReadOnlyMemoryStream(Data.data(), static_cast<Int64>(Data.size())) {}
+  Int64 Write(const void* Buffer, Int64 Count) override;
+};
+
+class TFileStream : public TStream {
+  DECLARE_CLASS(TFileStream, TStream)
+ public:
+  // Raises EFCreateError / EFOpenError with the system's reason.
+  TFileStream(const String& FileName, Word Mode);
+  ~TFileStream() override;
+  Int64 Read(void* Buffer, Int64 Count) override;
+  Int64 Write(const void* Buffer, Int64 Count) override;
+  Int64 Seek(Int64 Offset, TSeekOrigin Origin) override;
+  void SetSize(Int64 NewSize) override;
+  const String& FileName() const { return fFileName; }
+
+ private:
+  String fFileName;
+  int fHandle = -1;
+};
