@@ -390,3 +390,182 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
 }
 
 void TComponent::SetChildOrder(TComponent*, int) {}
+
+// ---------------------------------------------------------------------------
+// TCollection / TCollectionItem
+// ---------------------------------------------------------------------------
+
+IMPLEMENT_CLASS(TCollectionItem)
+IMPLEMENT_CLASS(TCollection)
+IMPLEMENT_CLASS(TOwnedCollection)
+
+TCollectionItem* TCollectionItemMeta::Create(TCollection* Collection) const {
+  if (!fCreate) throw EAbstractError(String("Class ") + ClassName() + " cannot be created by its class reference");
+  return fCreate(Collection);
+}
+
+TCollectionItem::TCollectionItem(TCollection* Collection) {
+  if (Collection) Collection->InsertItem(this);
+}
+
+TCollectionItem::~TCollectionItem() {
+  if (fCollection) fCollection->RemoveItem(this);
+}
+
+void TCollectionItem::SetCollection(TCollection* Value) {
+  if (fCollection == Value) return;
+  if (fCollection) fCollection->RemoveItem(this);
+  if (Value) {
+    Value->InsertItem(this);
+    Value->Added(this);
+  }
+}
+
+int TCollectionItem::Index() const {
+  if (!fCollection) return -1;
+  auto& items = fCollection->fItems;
+  auto it = std::find(items.begin(), items.end(), this);
+  return it == items.end() ? -1 : static_cast<int>(it - items.begin());
+}
+
+void TCollectionItem::SetIndex(int Value) {
+  int cur = Index();
+  if (cur < 0 || cur == Value) return;
+  auto& items = fCollection->fItems;
+  if (Value < 0 || Value >= static_cast<int>(items.size()))
+    throw EListError("List index out of bounds (" + std::to_string(Value) + ")");
+  items.erase(items.begin() + cur);
+  items.insert(items.begin() + Value, this);
+  Changed(true);
+}
+
+String TCollectionItem::DisplayName() const { return ClassName(); }
+
+void TCollectionItem::SetDisplayName(const String&) { Changed(false); }
+
+String TCollectionItem::GetNamePath() const {
+  if (!fCollection) return ClassName();
+  return fCollection->GetNamePath() + "[" + std::to_string(Index()) + "]";
+}
+
+void TCollectionItem::Changed(bool AllItems) {
+  if (fCollection && fCollection->fUpdateCount == 0) fCollection->Update(AllItems ? nullptr : this);
+}
+
+TPersistent* TCollectionItem::GetOwner() const { return fCollection; }
+
+TCollection::TCollection(TCollectionItemClass ItemClass) : fItemClass(ItemClass) {}
+
+TCollection::~TCollection() {
+  // No Update calls while the collection goes away.
+  fUpdateCount = 1;
+  Clear();
+}
+
+TCollectionItem* TCollection::Add() {
+  TCollectionItem* item = fItemClass->Create(this);
+  Added(item);
+  return item;
+}
+
+TCollectionItem* TCollection::Insert(int Index) {
+  if (Index < 0 || Index > Count()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+  BeginUpdate();
+  TCollectionItem* item;
+  try {
+    item = Add();
+    item->SetIndex(Index);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+  return item;
+}
+
+void TCollection::Delete(int Index) {
+  TCollectionItem* item = Items(Index);
+  Notify(item, cnDeleting);
+  delete item;
+}
+
+void TCollection::Clear() {
+  if (fItems.empty()) return;
+  BeginUpdate();
+  try {
+    while (!fItems.empty()) Delete(Count() - 1);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TCollection::Assign(const TPersistent* Source) {
+  auto* source = dynamic_cast<const TCollection*>(Source);
+  if (!source) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  if (source == this) return;
+  BeginUpdate();
+  try {
+    Clear();
+    for (TCollectionItem* item : source->fItems) Add()->Assign(item);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TCollection::BeginUpdate() { ++fUpdateCount; }
+
+void TCollection::EndUpdate() {
+  if (fUpdateCount == 0) return;
+  --fUpdateCount;
+  Changed();
+}
+
+TCollectionItem* TCollection::FindItemID(int ID) const {
+  for (TCollectionItem* item : fItems)
+    if (item->fID == ID) return item;
+  return nullptr;
+}
+
+TCollectionItem* TCollection::Items(int Index) const {
+  if (Index < 0 || Index >= Count()) throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+  return fItems[static_cast<size_t>(Index)];
+}
+
+String TCollection::GetNamePath() const {
+  TPersistent* owner = GetOwner();
+  return owner ? owner->GetNamePath() : String(ClassName());
+}
+
+void TCollection::Update(TCollectionItem*) {}
+
+void TCollection::Notify(TCollectionItem*, TCollectionNotification) {}
+
+void TCollection::Changed() {
+  if (fUpdateCount == 0) Update(nullptr);
+}
+
+void TCollection::InsertItem(TCollectionItem* Item) {
+  fItems.push_back(Item);
+  Item->fCollection = this;
+  Item->fID = fNextID++;
+}
+
+void TCollection::Added(TCollectionItem* Item) {
+  Notify(Item, cnAdded);
+  Changed();
+}
+
+void TCollection::RemoveItem(TCollectionItem* Item) {
+  Notify(Item, cnExtracting);
+  auto it = std::find(fItems.begin(), fItems.end(), Item);
+  if (it != fItems.end()) fItems.erase(it);
+  Item->fCollection = nullptr;
+  Changed();
+}

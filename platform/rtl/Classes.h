@@ -377,6 +377,123 @@ class TComponent : public TPersistent {
 bool IsValidIdent(const String& Ident);
 
 // ---------------------------------------------------------------------------
+// TCollection / TCollectionItem
+// ---------------------------------------------------------------------------
+
+class TCollection;
+class TCollectionItem;
+
+// Descriptor type of the collection item classes: the virtual constructor taking the collection.
+class TCollectionItemMeta : public TMetaClass {
+ public:
+  using TMetaClass::TMetaClass;
+  // Raises EAbstractError for classes without a (TCollection*) constructor.
+  virtual TCollectionItem* Create(TCollection* Collection) const;
+
+  template <class C>
+  void BindFactory() {
+    TMetaClass::BindFactory<C>();
+    if constexpr (std::is_constructible_v<C, TCollection*> && !std::is_abstract_v<C>)
+      fCreate = [](TCollection* collection) -> TCollectionItem* { return new C(collection); };
+  }
+
+ private:
+  TCollectionItem* (*fCreate)(TCollection*) = nullptr;
+};
+
+using TCollectionItemClass = const TCollectionItemMeta*;
+
+enum TCollectionNotification { cnAdded, cnExtracting, cnDeleting };
+
+class TCollectionItem : public TPersistent {
+  DECLARE_CLASS_META(TCollectionItem, TPersistent, TCollectionItemMeta)
+ public:
+  // Joins Collection's list with the next ID. The collection is told of the
+  // new item (Notify, Update) by Add/Insert once the item is fully built, so
+  // create items through them.
+  explicit TCollectionItem(TCollection* Collection);
+  ~TCollectionItem() override;
+
+  TCollection* Collection() const { return fCollection; }
+  // Moves the item to another collection (a new ID there), or out of any with nullptr.
+  virtual void SetCollection(TCollection* Value);
+  int ID() const { return fID; }
+  int Index() const;
+  // Moves the item within its collection.
+  virtual void SetIndex(int Value);
+  virtual String DisplayName() const;
+  virtual void SetDisplayName(const String& Value);
+  String GetNamePath() const override;
+
+ protected:
+  // Tells the collection (Update with this item, or nullptr for all) unless it is updating.
+  void Changed(bool AllItems);
+  TPersistent* GetOwner() const override;
+
+ private:
+  friend class TCollection;
+  TCollection* fCollection = nullptr;
+  int fID = 0;
+};
+
+class TCollection : public TPersistent {
+  DECLARE_CLASS(TCollection, TPersistent)
+ public:
+  explicit TCollection(TCollectionItemClass ItemClass);
+  ~TCollection() override;
+
+  TCollectionItem* Add();
+  TCollectionItem* Insert(int Index);
+  void Delete(int Index);
+  void Clear();
+  // Items assigned one by one into new items of this collection's class.
+  void Assign(const TPersistent* Source) override;
+  virtual void BeginUpdate();
+  virtual void EndUpdate();  // the last one reports a whole change
+  TCollectionItem* FindItemID(int ID) const;
+
+  int Count() const { return static_cast<int>(fItems.size()); }
+  TCollectionItem* Items(int Index) const;
+  void SetItems(int Index, const TCollectionItem* Value) { Items(Index)->Assign(Value); }
+  template <class T>
+  T* ItemAs(int Index) const { return static_cast<T*>(Items(Index)); }
+  TCollectionItemClass ItemClass() const { return fItemClass; }
+  int UpdateCount() const { return fUpdateCount; }
+  String GetNamePath() const override;
+
+ protected:
+  // Called with the item that changed, or nullptr when the whole collection did.
+  virtual void Update(TCollectionItem* Item);
+  virtual void Notify(TCollectionItem* Item, TCollectionNotification Action);
+  void Changed();
+
+ private:
+  friend class TCollectionItem;
+  void InsertItem(TCollectionItem* Item);
+  void RemoveItem(TCollectionItem* Item);
+  void Added(TCollectionItem* Item);
+
+  TCollectionItemClass fItemClass;
+  std::vector<TCollectionItem*> fItems;
+  int fUpdateCount = 0;
+  int fNextID = 0;
+};
+
+// A collection whose GetOwner is the persistent object that holds it.
+class TOwnedCollection : public TCollection {
+  DECLARE_CLASS(TOwnedCollection, TCollection)
+ public:
+  TOwnedCollection(TPersistent* AOwner, TCollectionItemClass ItemClass)
+      : TCollection(ItemClass), fOwner(AOwner) {}
+
+ protected:
+  TPersistent* GetOwner() const override { return fOwner; }
+
+ private:
+  TPersistent* fOwner;
+};
+
+// ---------------------------------------------------------------------------
 // Streams
 // ---------------------------------------------------------------------------
 
