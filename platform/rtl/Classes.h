@@ -5,6 +5,7 @@
 
 #include "platform/rtl/System.h"
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -337,6 +338,11 @@ class TComponent : public TPersistent {
   void BeginLoading();
   void EndLoading();
 
+  // Stream hooks of the component filer: the component's defined properties,
+  // with csWriting / csReading set meanwhile.
+  virtual void WriteState(TWriter* Writer);
+  virtual void ReadState(TReader* Reader);
+
   const String& Name() const { return fName; }
   // Raises EComponentError for a name that is not an identifier or that
   // another component of the same owner already has.
@@ -621,4 +627,160 @@ class TFileStream : public TStream {
  private:
   String fFileName;
   int fHandle = -1;
+};
+
+// ---------------------------------------------------------------------------
+// The component filer
+// ---------------------------------------------------------------------------
+
+// Tag byte in front of every value. vaNull ends a list (and a property list,
+// whose names are length-prefixed so that an empty name is the same 0 byte).
+enum TValueType : Byte {
+  vaNull = 0,
+  vaList = 1,
+  vaInt8 = 2,
+  vaInt16 = 3,
+  vaInt32 = 4,
+  vaExtended = 5,
+  vaString = 6,
+  vaIdent = 7,
+  vaFalse = 8,
+  vaTrue = 9,
+  vaBinary = 10,
+  vaSet = 11,
+  vaNil = 13,
+  vaCollection = 14,
+  vaSingle = 15,
+  vaInt64 = 19,
+  vaDouble = 21,
+};
+
+// The 10-byte little-endian stream form of an extended value (x87 layout:
+// 64-bit mantissa with explicit leading bit, 15-bit exponent, sign), built by
+// hand so that it does not depend on the memory layout of long double.
+std::array<Byte, 10> ExtendedToBytes(Extended Value);
+Extended BytesToExtended(const Byte* Bytes);
+
+using TReaderProc = std::function<void(TReader* Reader)>;
+using TWriterProc = std::function<void(TWriter* Writer)>;
+using TStreamProc = std::function<void(TStream* Stream)>;
+
+class TFiler : public TObject {
+  DECLARE_CLASS(TFiler, TObject)
+ public:
+  explicit TFiler(TStream* Stream) : fStream(Stream) {}
+
+  // Called from DefineProperties: a reader calls ReadData when the property
+  // being read has this name; a writer writes the property when HasData.
+  virtual void DefineProperty(const String& Name, const TReaderProc& ReadData, const TWriterProc& WriteData,
+                              bool HasData) = 0;
+  // A binary property: its bytes go through a memory stream.
+  virtual void DefineBinaryProperty(const String& Name, const TStreamProc& ReadData, const TStreamProc& WriteData,
+                                    bool HasData) = 0;
+
+  TStream* Stream() const { return fStream; }
+  TComponent* Root() const { return fRoot; }
+  void SetRoot(TComponent* Value) { fRoot = Value; }
+  // The object whose values a written one is compared with; there are no
+  // inherited forms here, so it is always nullptr.
+  TPersistent* Ancestor() const { return nullptr; }
+
+ private:
+  TStream* fStream;
+  TComponent* fRoot = nullptr;
+};
+
+// Reads values from a stream. Every tag, count and length is checked against
+// the bytes that are left; a stream that does not fit raises EReadError
+// "Invalid stream format", a value of another kind than asked for raises
+// EReadError "Invalid property value".
+class TReader : public TFiler {
+  DECLARE_CLASS(TReader, TFiler)
+ public:
+  explicit TReader(TStream* Stream) : TFiler(Stream) {}
+
+  void DefineProperty(const String& Name, const TReaderProc& ReadData, const TWriterProc& WriteData,
+                      bool HasData) override;
+  void DefineBinaryProperty(const String& Name, const TStreamProc& ReadData, const TStreamProc& WriteData,
+                            bool HasData) override;
+
+  TValueType ReadValue();
+  TValueType NextValue();
+  bool EndOfList();
+  void ReadListBegin();
+  void ReadListEnd();
+  void SkipValue();
+
+  Integer ReadInteger();  // any integer kind that fits 32 bits
+  Int64 ReadInt64();
+  bool ReadBoolean();
+  Extended ReadFloat();  // extended, double, single or an integer
+  Single ReadSingle();
+  Double ReadDouble();
+  String ReadString();
+  String ReadIdent();  // identifiers, and False/True/nil as their names
+  String ReadSet();    // the element names, comma-separated
+  TBytes ReadBinary();
+  // Replaces the items of Collection with the stored ones.
+  void ReadCollection(TCollection* Collection);
+
+  // Reads the named properties up to the end of their list. Each goes to the
+  // DefineProperties of Instance; a name it does not define is skipped.
+  void ReadProperties(TPersistent* Instance);
+
+  TComponent* Owner() const { return fOwner; }
+  void SetOwner(TComponent* Value) { fOwner = Value; }
+  TComponent* Parent() const { return fParent; }
+  void SetParent(TComponent* Value) { fParent = Value; }
+
+ private:
+  void Need(Int64 Count);
+  Byte ReadByte();
+  UInt64 ReadLE(int Bytes);
+  String ReadPropName();
+  String ReadLengthPrefixed();
+  void ReadProperty(TPersistent* Instance);
+  void SkipProperties();
+  [[noreturn]] static void InvalidFormat();
+  [[noreturn]] static void InvalidValue();
+
+  String fPropName;
+  bool fPropHandled = false;
+  int fDepth = 0;
+  TComponent* fOwner = nullptr;
+  TComponent* fParent = nullptr;
+};
+
+class TWriter : public TFiler {
+  DECLARE_CLASS(TWriter, TFiler)
+ public:
+  explicit TWriter(TStream* Stream) : TFiler(Stream) {}
+
+  void DefineProperty(const String& Name, const TReaderProc& ReadData, const TWriterProc& WriteData,
+                      bool HasData) override;
+  void DefineBinaryProperty(const String& Name, const TStreamProc& ReadData, const TStreamProc& WriteData,
+                            bool HasData) override;
+
+  void WriteValue(TValueType Value);
+  void WriteListBegin() { WriteValue(vaList); }
+  void WriteListEnd() { WriteValue(vaNull); }
+  void WriteInteger(Int64 Value);  // the smallest integer kind that holds it
+  void WriteBoolean(bool Value) { WriteValue(Value ? vaTrue : vaFalse); }
+  void WriteFloat(Extended Value);  // as the 10-byte extended
+  void WriteSingle(Single Value);
+  void WriteDouble(Double Value);
+  void WriteString(const String& Value);
+  void WriteIdent(const String& Ident);
+  void WriteSet(const String& Names);
+  void WriteBinary(const void* Data, Int64 Count);
+  void WriteBinary(const TBytes& Data) { WriteBinary(Data.data(), static_cast<Int64>(Data.size())); }
+  void WriteCollection(TCollection* Collection);
+
+  // Writes the properties Instance defines, followed by the end of their list.
+  void WriteProperties(TPersistent* Instance);
+
+ private:
+  void WriteLE(UInt64 Value, int Bytes);
+  void WritePropName(const String& Name);
+  void WriteLengthPrefixed(TValueType Type, const void* Data, Int64 Count);
 };

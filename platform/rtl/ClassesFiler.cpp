@@ -1,0 +1,469 @@
+// The component filer: tagged values over a stream, named properties through
+// DefineProperties, the hand-built 10-byte extended form.
+#include "platform/rtl/Classes.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <strings.h>
+
+IMPLEMENT_CLASS(TFiler)
+IMPLEMENT_CLASS(TReader)
+IMPLEMENT_CLASS(TWriter)
+
+namespace {
+
+// Lists and collections nest; a forged stream must not nest without end.
+constexpr int MaxDepth = 256;
+
+constexpr int ExtendedBias = 16383;
+
+}  // namespace
+
+std::array<Byte, 10> ExtendedToBytes(Extended Value) {
+  UInt64 mantissa = 0;
+  unsigned exponent = 0;
+  const bool negative = std::signbit(Value);
+  const Extended a = std::fabs(Value);
+  if (std::isnan(Value)) {
+    exponent = 0x7FFF;
+    mantissa = 0xC000000000000000ull;
+  } else if (std::isinf(Value)) {
+    exponent = 0x7FFF;
+    mantissa = 0x8000000000000000ull;
+  } else if (a != 0) {
+    int e = 0;
+    Extended m = std::frexp(a, &e);  // a = m * 2^e, 0.5 <= m < 1
+    int biased = e - 1 + ExtendedBias;
+    if (biased >= 0x7FFF) {
+      exponent = 0x7FFF;
+      mantissa = 0x8000000000000000ull;
+    } else if (biased <= 0) {
+      // Denormal: the exponent field is 0 and the value is mantissa * 2^(1 - bias - 63).
+      mantissa = static_cast<UInt64>(std::ldexp(a, ExtendedBias - 1 + 63));
+    } else {
+      exponent = static_cast<unsigned>(biased);
+      mantissa = static_cast<UInt64>(std::ldexp(m, 64));
+    }
+  }
+  std::array<Byte, 10> bytes{};
+  for (int i = 0; i < 8; ++i) bytes[static_cast<size_t>(i)] = static_cast<Byte>(mantissa >> (8 * i));
+  unsigned se = exponent | (negative ? 0x8000u : 0u);
+  bytes[8] = static_cast<Byte>(se);
+  bytes[9] = static_cast<Byte>(se >> 8);
+  return bytes;
+}
+
+Extended BytesToExtended(const Byte* Bytes) {
+  UInt64 mantissa = 0;
+  for (int i = 0; i < 8; ++i) mantissa |= static_cast<UInt64>(Bytes[i]) << (8 * i);
+  unsigned se = Bytes[8] | (static_cast<unsigned>(Bytes[9]) << 8);
+  const bool negative = se & 0x8000u;
+  const int exponent = static_cast<int>(se & 0x7FFFu);
+  Extended value;
+  if (exponent == 0x7FFF) {
+    value = (mantissa << 1) == 0 ? std::numeric_limits<Extended>::infinity()
+                                 : std::numeric_limits<Extended>::quiet_NaN();
+  } else {
+    int e = exponent == 0 ? 1 - ExtendedBias - 63 : exponent - ExtendedBias - 63;
+    value = std::ldexp(static_cast<Extended>(mantissa), e);
+  }
+  return negative ? -value : value;
+}
+
+// ---------------------------------------------------------------------------
+// TReader
+// ---------------------------------------------------------------------------
+
+void TReader::InvalidFormat() { throw EReadError("Invalid stream format"); }
+
+void TReader::InvalidValue() { throw EReadError("Invalid property value"); }
+
+void TReader::Need(Int64 Count) {
+  TStream* s = Stream();
+  if (Count < 0 || Count > s->Size() - s->Position()) InvalidFormat();
+}
+
+Byte TReader::ReadByte() {
+  Need(1);
+  Byte b;
+  Stream()->ReadBuffer(&b, 1);
+  return b;
+}
+
+UInt64 TReader::ReadLE(int Bytes) {
+  Need(Bytes);
+  Byte buf[8];
+  Stream()->ReadBuffer(buf, Bytes);
+  UInt64 v = 0;
+  for (int i = 0; i < Bytes; ++i) v |= static_cast<UInt64>(buf[i]) << (8 * i);
+  return v;
+}
+
+TValueType TReader::ReadValue() {
+  Byte b = ReadByte();
+  switch (b) {
+    case vaNull: case vaList: case vaInt8: case vaInt16: case vaInt32: case vaExtended: case vaString:
+    case vaIdent: case vaFalse: case vaTrue: case vaBinary: case vaSet: case vaNil: case vaCollection:
+    case vaSingle: case vaInt64: case vaDouble:
+      return static_cast<TValueType>(b);
+    default:
+      InvalidFormat();
+  }
+}
+
+TValueType TReader::NextValue() {
+  TValueType v = ReadValue();
+  Stream()->Seek(-1, soCurrent);
+  return v;
+}
+
+bool TReader::EndOfList() { return NextValue() == vaNull; }
+
+void TReader::ReadListBegin() {
+  if (ReadValue() != vaList) InvalidValue();
+}
+
+void TReader::ReadListEnd() {
+  if (ReadValue() != vaNull) InvalidValue();
+}
+
+String TReader::ReadLengthPrefixed() {
+  UInt64 n = ReadLE(4);
+  Need(static_cast<Int64>(n));
+  String s(static_cast<size_t>(n), '\0');
+  if (n) Stream()->ReadBuffer(s.data(), static_cast<Int64>(n));
+  return s;
+}
+
+void TReader::SkipValue() {
+  if (++fDepth > MaxDepth) InvalidFormat();
+  TValueType v = ReadValue();
+  switch (v) {
+    case vaNull: case vaFalse: case vaTrue: case vaNil: break;
+    case vaList:
+      while (!EndOfList()) SkipValue();
+      ReadValue();
+      break;
+    case vaInt8: Need(1); Stream()->Seek(1, soCurrent); break;
+    case vaInt16: Need(2); Stream()->Seek(2, soCurrent); break;
+    case vaInt32: case vaSingle: Need(4); Stream()->Seek(4, soCurrent); break;
+    case vaInt64: case vaDouble: Need(8); Stream()->Seek(8, soCurrent); break;
+    case vaExtended: Need(10); Stream()->Seek(10, soCurrent); break;
+    case vaString: case vaIdent: case vaSet: case vaBinary: {
+      Int64 n = static_cast<Int64>(ReadLE(4));
+      Need(n);
+      Stream()->Seek(n, soCurrent);
+      break;
+    }
+    case vaCollection:
+      while (!EndOfList()) {
+        ReadListBegin();
+        SkipProperties();
+      }
+      ReadValue();
+      break;
+  }
+  --fDepth;
+}
+
+Int64 TReader::ReadInt64() {
+  switch (ReadValue()) {
+    case vaInt8: return static_cast<int8_t>(ReadLE(1));
+    case vaInt16: return static_cast<int16_t>(ReadLE(2));
+    case vaInt32: return static_cast<int32_t>(ReadLE(4));
+    case vaInt64: return static_cast<Int64>(ReadLE(8));
+    default: InvalidValue();
+  }
+}
+
+Integer TReader::ReadInteger() {
+  Int64 v = ReadInt64();
+  if (v < std::numeric_limits<Integer>::min() || v > std::numeric_limits<Integer>::max()) InvalidValue();
+  return static_cast<Integer>(v);
+}
+
+bool TReader::ReadBoolean() {
+  switch (ReadValue()) {
+    case vaTrue: return true;
+    case vaFalse: return false;
+    default: InvalidValue();
+  }
+}
+
+Extended TReader::ReadFloat() {
+  switch (NextValue()) {
+    case vaExtended: {
+      ReadValue();
+      Need(10);
+      Byte buf[10];
+      Stream()->ReadBuffer(buf, 10);
+      return BytesToExtended(buf);
+    }
+    case vaDouble: return ReadDouble();
+    case vaSingle: return ReadSingle();
+    default: return static_cast<Extended>(ReadInt64());
+  }
+}
+
+Single TReader::ReadSingle() {
+  if (ReadValue() != vaSingle) InvalidValue();
+  auto bits = static_cast<uint32_t>(ReadLE(4));
+  Single v;
+  std::memcpy(&v, &bits, 4);
+  return v;
+}
+
+Double TReader::ReadDouble() {
+  if (ReadValue() != vaDouble) InvalidValue();
+  UInt64 bits = ReadLE(8);
+  Double v;
+  std::memcpy(&v, &bits, 8);
+  return v;
+}
+
+String TReader::ReadString() {
+  if (ReadValue() != vaString) InvalidValue();
+  return ReadLengthPrefixed();
+}
+
+String TReader::ReadIdent() {
+  switch (ReadValue()) {
+    case vaIdent: return ReadLengthPrefixed();
+    case vaFalse: return "False";
+    case vaTrue: return "True";
+    case vaNil: return "nil";
+    default: InvalidValue();
+  }
+}
+
+String TReader::ReadSet() {
+  if (ReadValue() != vaSet) InvalidValue();
+  return ReadLengthPrefixed();
+}
+
+TBytes TReader::ReadBinary() {
+  if (ReadValue() != vaBinary) InvalidValue();
+  Int64 n = static_cast<Int64>(ReadLE(4));
+  Need(n);
+  TBytes data(static_cast<size_t>(n));
+  if (n) Stream()->ReadBuffer(data.data(), n);
+  return data;
+}
+
+void TReader::ReadCollection(TCollection* Collection) {
+  if (ReadValue() != vaCollection) InvalidValue();
+  if (++fDepth > MaxDepth) InvalidFormat();
+  Collection->BeginUpdate();
+  try {
+    Collection->Clear();
+    while (!EndOfList()) {
+      ReadListBegin();
+      ReadProperties(Collection->Add());
+    }
+    ReadListEnd();
+  } catch (...) {
+    Collection->EndUpdate();
+    throw;
+  }
+  Collection->EndUpdate();
+  --fDepth;
+}
+
+String TReader::ReadPropName() {
+  Byte n = ReadByte();
+  Need(n);
+  String name(n, '\0');
+  if (n) Stream()->ReadBuffer(name.data(), n);
+  return name;
+}
+
+void TReader::SkipProperties() {
+  if (++fDepth > MaxDepth) InvalidFormat();
+  while (!EndOfList()) {
+    ReadPropName();
+    SkipValue();
+  }
+  ReadValue();
+  --fDepth;
+}
+
+// A read handler may read the properties of a nested object; the state of the
+// property being read is kept aside meanwhile.
+void TReader::ReadProperty(TPersistent* Instance) {
+  String outerName = std::move(fPropName);
+  bool outerHandled = fPropHandled;
+  fPropName = ReadPropName();
+  fPropHandled = false;
+  Instance->DefineProperties(this);
+  bool handled = fPropHandled;
+  fPropName = std::move(outerName);
+  fPropHandled = outerHandled;
+  if (!handled) SkipValue();
+}
+
+void TReader::ReadProperties(TPersistent* Instance) {
+  if (++fDepth > MaxDepth) InvalidFormat();
+  while (!EndOfList()) ReadProperty(Instance);
+  ReadValue();
+  --fDepth;
+}
+
+void TReader::DefineProperty(const String& Name, const TReaderProc& ReadData, const TWriterProc&, bool) {
+  if (fPropHandled || !ReadData || ::strcasecmp(Name.c_str(), fPropName.c_str()) != 0) return;
+  fPropHandled = true;
+  ReadData(this);
+}
+
+void TReader::DefineBinaryProperty(const String& Name, const TStreamProc& ReadData, const TStreamProc&, bool) {
+  if (fPropHandled || !ReadData || ::strcasecmp(Name.c_str(), fPropName.c_str()) != 0) return;
+  fPropHandled = true;
+  TBytes data = ReadBinary();
+  TReadOnlyMemoryStream stream(data);
+  ReadData(&stream);
+}
+
+// ---------------------------------------------------------------------------
+// TWriter
+// ---------------------------------------------------------------------------
+
+void TWriter::WriteValue(TValueType Value) {
+  Byte b = Value;
+  Stream()->WriteBuffer(&b, 1);
+}
+
+void TWriter::WriteLE(UInt64 Value, int Bytes) {
+  Byte buf[8];
+  for (int i = 0; i < Bytes; ++i) buf[i] = static_cast<Byte>(Value >> (8 * i));
+  Stream()->WriteBuffer(buf, Bytes);
+}
+
+void TWriter::WriteLengthPrefixed(TValueType Type, const void* Data, Int64 Count) {
+  if (Count < 0 || Count > std::numeric_limits<uint32_t>::max())
+    throw EWriteError("Value too large for the stream format");
+  WriteValue(Type);
+  WriteLE(static_cast<UInt64>(Count), 4);
+  if (Count) Stream()->WriteBuffer(Data, Count);
+}
+
+void TWriter::WriteInteger(Int64 Value) {
+  if (Value >= INT8_MIN && Value <= INT8_MAX) {
+    WriteValue(vaInt8);
+    WriteLE(static_cast<UInt64>(Value), 1);
+  } else if (Value >= INT16_MIN && Value <= INT16_MAX) {
+    WriteValue(vaInt16);
+    WriteLE(static_cast<UInt64>(Value), 2);
+  } else if (Value >= INT32_MIN && Value <= INT32_MAX) {
+    WriteValue(vaInt32);
+    WriteLE(static_cast<UInt64>(Value), 4);
+  } else {
+    WriteValue(vaInt64);
+    WriteLE(static_cast<UInt64>(Value), 8);
+  }
+}
+
+void TWriter::WriteFloat(Extended Value) {
+  WriteValue(vaExtended);
+  auto bytes = ExtendedToBytes(Value);
+  Stream()->WriteBuffer(bytes.data(), 10);
+}
+
+void TWriter::WriteSingle(Single Value) {
+  uint32_t bits;
+  std::memcpy(&bits, &Value, 4);
+  WriteValue(vaSingle);
+  WriteLE(bits, 4);
+}
+
+void TWriter::WriteDouble(Double Value) {
+  UInt64 bits;
+  std::memcpy(&bits, &Value, 8);
+  WriteValue(vaDouble);
+  WriteLE(bits, 8);
+}
+
+void TWriter::WriteString(const String& Value) {
+  WriteLengthPrefixed(vaString, Value.data(), static_cast<Int64>(Value.size()));
+}
+
+void TWriter::WriteIdent(const String& Ident) {
+  if (::strcasecmp(Ident.c_str(), "False") == 0) {
+    WriteValue(vaFalse);
+  } else if (::strcasecmp(Ident.c_str(), "True") == 0) {
+    WriteValue(vaTrue);
+  } else if (::strcasecmp(Ident.c_str(), "nil") == 0) {
+    WriteValue(vaNil);
+  } else {
+    WriteLengthPrefixed(vaIdent, Ident.data(), static_cast<Int64>(Ident.size()));
+  }
+}
+
+void TWriter::WriteSet(const String& Names) {
+  WriteLengthPrefixed(vaSet, Names.data(), static_cast<Int64>(Names.size()));
+}
+
+void TWriter::WriteBinary(const void* Data, Int64 Count) { WriteLengthPrefixed(vaBinary, Data, Count); }
+
+void TWriter::WriteCollection(TCollection* Collection) {
+  WriteValue(vaCollection);
+  if (Collection) {
+    for (int i = 0; i < Collection->Count(); ++i) {
+      WriteListBegin();
+      WriteProperties(Collection->Items(i));
+    }
+  }
+  WriteListEnd();
+}
+
+void TWriter::WritePropName(const String& Name) {
+  if (Name.empty() || Name.size() > 255) throw EWriteError("Invalid property name \"" + Name + "\"");
+  Byte n = static_cast<Byte>(Name.size());
+  Stream()->WriteBuffer(&n, 1);
+  Stream()->WriteBuffer(Name.data(), n);
+}
+
+void TWriter::WriteProperties(TPersistent* Instance) {
+  Instance->DefineProperties(this);
+  WriteListEnd();
+}
+
+void TWriter::DefineProperty(const String& Name, const TReaderProc&, const TWriterProc& WriteData, bool HasData) {
+  if (!HasData || !WriteData) return;
+  WritePropName(Name);
+  WriteData(this);
+}
+
+void TWriter::DefineBinaryProperty(const String& Name, const TStreamProc&, const TStreamProc& WriteData,
+                                   bool HasData) {
+  if (!HasData || !WriteData) return;
+  TMemoryStream data;
+  WriteData(&data);
+  WritePropName(Name);
+  WriteBinary(data.Memory(), data.Size());
+}
+
+// ---------------------------------------------------------------------------
+// TComponent stream hooks
+// ---------------------------------------------------------------------------
+
+void TComponent::WriteState(TWriter* Writer) {
+  fComponentState |= csWriting;
+  try {
+    Writer->WriteProperties(this);
+  } catch (...) {
+    fComponentState &= ~csWriting;
+    throw;
+  }
+  fComponentState &= ~csWriting;
+}
+
+void TComponent::ReadState(TReader* Reader) {
+  fComponentState |= csReading;
+  try {
+    Reader->ReadProperties(this);
+  } catch (...) {
+    fComponentState &= ~csReading;
+    throw;
+  }
+  fComponentState &= ~csReading;
+}

@@ -1,0 +1,303 @@
+// Component filer: every value kind round-trips, defined properties (binary
+// "Data" among them) survive a component's write and read, and truncated or
+// forged streams are refused with EReadError.
+#include "platform/rtl/Classes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+TBytes Written(const std::function<void(TWriter&)>& write) {
+  TBytesStream stream;
+  TWriter writer(&stream);
+  write(writer);
+  return stream.Bytes();
+}
+
+TEST(Filer, ExtendedBytesAreBuiltByHand) {
+  struct Case {
+    Extended value;
+    TBytes bytes;
+  };
+  const Case cases[] = {
+      {1.0L, {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F}},
+      {-2.0L, {0, 0, 0, 0, 0, 0, 0, 0x80, 0x00, 0xC0}},
+      {0.0L, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {-0.0L, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80}},
+      {0.5L, {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFE, 0x3F}},
+      {std::numeric_limits<Extended>::infinity(), {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x7F}},
+      {std::numeric_limits<Extended>::denorm_min(), {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    auto bytes = ExtendedToBytes(c.value);
+    EXPECT_EQ(TBytes(bytes.begin(), bytes.end()), c.bytes) << static_cast<double>(c.value);
+    Extended back = BytesToExtended(c.bytes.data());
+    EXPECT_EQ(back, c.value);
+    EXPECT_EQ(std::signbit(back), std::signbit(c.value));
+  }
+  for (Extended v : {3.14159265358979323846L, -1e4000L, 1e-4940L, 12345.678e300L,
+                     std::numeric_limits<Extended>::max(), std::numeric_limits<Extended>::min()}) {
+    auto bytes = ExtendedToBytes(v);
+    EXPECT_EQ(BytesToExtended(bytes.data()), v);
+  }
+  auto nan = ExtendedToBytes(std::numeric_limits<Extended>::quiet_NaN());
+  EXPECT_TRUE(std::isnan(BytesToExtended(nan.data())));
+}
+
+TEST(Filer, EveryValueKindRoundTrips) {
+  TBytes data = Written([](TWriter& w) {
+    w.WriteListBegin();
+    for (Int64 v : {Int64{0}, Int64{-128}, Int64{127}, Int64{-129}, Int64{32767}, Int64{-32769}, Int64{2147483647},
+                    Int64{-2147483648LL}, Int64{2147483648LL}, std::numeric_limits<Int64>::min()})
+      w.WriteInteger(v);
+    w.WriteListEnd();
+    w.WriteBoolean(true);
+    w.WriteBoolean(false);
+    w.WriteFloat(-1.5e300L);
+    w.WriteSingle(0.25f);
+    w.WriteDouble(6.02e23);
+    w.WriteString("Größe \"x\"");
+    w.WriteString("");
+    w.WriteIdent("clRed");
+    w.WriteIdent("nil");
+    w.WriteSet("fsBold,fsItalic");
+    w.WriteBinary(TBytes{0, 1, 255});
+    w.WriteValue(vaNil);
+  });
+  TReadOnlyMemoryStream stream(data);
+  TReader r(&stream);
+  r.ReadListBegin();
+  std::vector<Int64> ints;
+  while (!r.EndOfList()) ints.push_back(r.ReadInt64());
+  r.ReadListEnd();
+  EXPECT_EQ(ints, (std::vector<Int64>{0, -128, 127, -129, 32767, -32769, 2147483647, -2147483648LL, 2147483648LL,
+                                      std::numeric_limits<Int64>::min()}));
+  EXPECT_TRUE(r.ReadBoolean());
+  EXPECT_FALSE(r.ReadBoolean());
+  EXPECT_EQ(r.ReadFloat(), -1.5e300L);
+  EXPECT_EQ(r.NextValue(), vaSingle);
+  EXPECT_EQ(r.ReadSingle(), 0.25f);
+  EXPECT_EQ(r.ReadFloat(), 6.02e23);
+  EXPECT_EQ(r.ReadString(), "Größe \"x\"");
+  EXPECT_EQ(r.ReadString(), "");
+  EXPECT_EQ(r.ReadIdent(), "clRed");
+  EXPECT_EQ(r.ReadIdent(), "nil");
+  EXPECT_EQ(r.ReadSet(), "fsBold,fsItalic");
+  EXPECT_EQ(r.ReadBinary(), (TBytes{0, 1, 255}));
+  EXPECT_EQ(r.ReadValue(), vaNil);
+  EXPECT_EQ(stream.Position(), stream.Size());
+
+  // Smallest integer kinds, so equal values give equal bytes.
+  EXPECT_EQ(Written([](TWriter& w) { w.WriteInteger(-1); }), (TBytes{vaInt8, 0xFF}));
+  EXPECT_EQ(Written([](TWriter& w) { w.WriteInteger(300); }), (TBytes{vaInt16, 0x2C, 0x01}));
+}
+
+TEST(Filer, SkipValueStepsOverEveryKind) {
+  TBytes data = Written([](TWriter& w) {
+    w.WriteListBegin();
+    w.WriteInteger(70000);
+    w.WriteListBegin();
+    w.WriteString("nested");
+    w.WriteFloat(1);
+    w.WriteListEnd();
+    w.WriteBinary(TBytes(100, 7));
+    w.WriteIdent("x");
+    w.WriteSet("");
+    w.WriteDouble(1);
+    w.WriteSingle(1);
+    w.WriteInteger(1LL << 40);
+    w.WriteBoolean(true);
+    w.WriteListEnd();
+    w.WriteString("after");
+  });
+  TReadOnlyMemoryStream stream(data);
+  TReader r(&stream);
+  r.SkipValue();
+  EXPECT_EQ(r.ReadString(), "after");
+}
+
+TEST(Filer, WrongKindIsAnInvalidPropertyValue) {
+  TBytes data = Written([](TWriter& w) {
+    w.WriteString("text");
+    w.WriteInteger(5000000000LL);
+  });
+  TReadOnlyMemoryStream stream(data);
+  TReader r(&stream);
+  try {
+    r.ReadInteger();
+    FAIL();
+  } catch (const EReadError& e) {
+    EXPECT_STREQ(e.what(), "Invalid property value");
+  }
+  stream.SetPosition(0);
+  r.SkipValue();
+  EXPECT_THROW(r.ReadInteger(), EReadError);  // beyond 32 bits
+}
+
+// A component with named values beside its state: an integer, a string and binary "Data".
+class TStore : public TComponent {
+  DECLARE_CLASS(TStore, TComponent)
+ public:
+  explicit TStore(TComponent* AOwner) : TComponent(AOwner) {}
+  Integer count = 0;
+  String caption;
+  TBytes data;
+  bool withCaption = true;
+
+ protected:
+  void DefineProperties(TFiler* Filer) override {
+    TComponent::DefineProperties(Filer);
+    Filer->DefineProperty(
+        "Count", [this](TReader* r) { count = r->ReadInteger(); }, [this](TWriter* w) { w->WriteInteger(count); },
+        count != 0);
+    if (withCaption)
+      Filer->DefineProperty(
+          "Caption", [this](TReader* r) { caption = r->ReadString(); },
+          [this](TWriter* w) { w->WriteString(caption); }, true);
+    Filer->DefineBinaryProperty(
+        "Data",
+        [this](TStream* s) {
+          data.resize(static_cast<size_t>(s->Size()));
+          s->ReadBuffer(data.data(), s->Size());
+        },
+        [this](TStream* s) { s->WriteBuffer(data.data(), static_cast<Int64>(data.size())); }, !data.empty());
+  }
+};
+IMPLEMENT_CLASS(TStore)
+
+TBytes WriteStore(TStore& store) {
+  TBytesStream stream;
+  TWriter writer(&stream);
+  store.WriteState(&writer);
+  return stream.Bytes();
+}
+
+TEST(Filer, ComponentPropertiesRoundTripAndUnknownOnesAreSkipped) {
+  TStore source(nullptr);
+  source.count = -7;
+  source.caption = "Kunden";
+  source.data = {1, 2, 3, 0, 255};
+  TBytes bytes = WriteStore(source);
+
+  TStore target(nullptr);
+  TReadOnlyMemoryStream stream(bytes);
+  TReader reader(&stream);
+  target.ReadState(&reader);
+  EXPECT_EQ(target.count, -7);
+  EXPECT_EQ(target.caption, "Kunden");
+  EXPECT_EQ(target.data, source.data);
+  EXPECT_EQ(stream.Position(), stream.Size());
+  EXPECT_FALSE(target.ComponentState() & csReading);
+
+  // A reader that no longer defines "Caption" steps over it.
+  TStore older(nullptr);
+  older.withCaption = false;
+  stream.SetPosition(0);
+  TReader again(&stream);
+  older.ReadState(&again);
+  EXPECT_EQ(older.caption, "");
+  EXPECT_EQ(older.data, source.data);
+
+  // Values without data are not written at all.
+  TStore empty(nullptr);
+  empty.withCaption = false;
+  EXPECT_EQ(WriteStore(empty), (TBytes{vaNull}));
+}
+
+class TNamedItem : public TCollectionItem {
+  DECLARE_CLASS(TNamedItem, TCollectionItem)
+ public:
+  explicit TNamedItem(TCollection* Collection) : TCollectionItem(Collection) {}
+  String name;
+
+ protected:
+  void DefineProperties(TFiler* Filer) override {
+    Filer->DefineProperty(
+        "Name", [this](TReader* r) { name = r->ReadString(); }, [this](TWriter* w) { w->WriteString(name); }, true);
+  }
+};
+IMPLEMENT_CLASS(TNamedItem)
+
+TEST(Filer, CollectionsRoundTrip) {
+  TCollection source(TNamedItem::StaticClass());
+  for (const char* n : {"eins", "zwei", "drei"}) static_cast<TNamedItem*>(source.Add())->name = n;
+  TBytes bytes = Written([&](TWriter& w) {
+    w.WriteCollection(&source);
+    w.WriteInteger(42);
+  });
+  TCollection target(TNamedItem::StaticClass());
+  target.Add();
+  TReadOnlyMemoryStream stream(bytes);
+  TReader r(&stream);
+  EXPECT_EQ(r.NextValue(), vaCollection);
+  r.ReadCollection(&target);
+  ASSERT_EQ(target.Count(), 3);
+  EXPECT_EQ(target.ItemAs<TNamedItem>(2)->name, "drei");
+  EXPECT_EQ(r.ReadInteger(), 42);
+  stream.SetPosition(0);
+  r.SkipValue();
+  EXPECT_EQ(r.ReadInteger(), 42);
+}
+
+TEST(Filer, TruncatedStreamsAreRefused) {
+  TStore source(nullptr);
+  source.count = 100000;
+  source.caption = "abc";
+  source.data = TBytes(40, 9);
+  TBytes full = WriteStore(source);
+  TBytes values = Written([](TWriter& w) {
+    w.WriteListBegin();
+    w.WriteFloat(2);
+    w.WriteInteger(1LL << 40);
+    w.WriteDouble(3);
+    w.WriteSet("a");
+    w.WriteListEnd();
+  });
+  for (size_t len = 0; len < full.size(); ++len) {
+    TStore target(nullptr);
+    TReadOnlyMemoryStream stream(full.data(), static_cast<Int64>(len));
+    TReader reader(&stream);
+    EXPECT_THROW(target.ReadState(&reader), EReadError) << len;
+  }
+  for (size_t len = 0; len < values.size(); ++len) {
+    TReadOnlyMemoryStream stream(values.data(), static_cast<Int64>(len));
+    TReader reader(&stream);
+    EXPECT_THROW(reader.SkipValue(), EReadError) << len;
+  }
+}
+
+TEST(Filer, ForgedStreamsAreRefused) {
+  struct Case {
+    const char* what;
+    TBytes bytes;
+  };
+  TBytes deep(1000, vaList);
+  const Case cases[] = {
+      {"unknown tag", {0x7E}},
+      {"string longer than the stream", {vaString, 0xFF, 0xFF, 0xFF, 0x7F, 'a'}},
+      {"binary length over 2 GB", {vaBinary, 0xFF, 0xFF, 0xFF, 0xFF}},
+      {"list without end", {vaList, vaInt8, 1}},
+      {"nesting without end", deep},
+      {"collection item without list", {vaCollection, vaInt8, 1, vaNull}},
+  };
+  for (const Case& c : cases) {
+    TReadOnlyMemoryStream stream(c.bytes);
+    TReader reader(&stream);
+    try {
+      reader.SkipValue();
+      ADD_FAILURE() << c.what;
+    } catch (const EReadError&) {
+    }
+  }
+  // A property whose name length runs past the end.
+  TBytes forgedName{40, 'D', 'a'};
+  TReadOnlyMemoryStream stream(forgedName);
+  TReader reader(&stream);
+  TStore target(nullptr);
+  EXPECT_THROW(target.ReadState(&reader), EReadError);
+}
+
+}  // namespace
