@@ -1,0 +1,841 @@
+// The Firebird driver ("INTRBASE") over the ISC API of the client library. A
+// local path opens the embedded engine, "host:path" or "host/port:path" a
+// server; the connection character set is UTF8. Values always travel in the
+// parameter and row buffers of the API, never inside the SQL text.
+#include "platform/db/DbDriver.h"
+
+#include <ibase.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Status vectors and errors
+// ---------------------------------------------------------------------------
+
+struct TStatus {
+  ISC_STATUS_ARRAY v{};
+  ISC_STATUS* operator&() { return v; }
+};
+
+bool HasCode(const ISC_STATUS* status, ISC_STATUS code) {
+  // A status vector is a sequence of (argument kind, value) pairs ending in isc_arg_end.
+  for (const ISC_STATUS* p = status; *p != isc_arg_end;) {
+    ISC_STATUS kind = p[0];
+    if (kind == isc_arg_gds && p[1] == code) return true;
+    p += kind == isc_arg_cstring ? 3 : 2;
+  }
+  return false;
+}
+
+[[noreturn]] void RaiseStatus(const ISC_STATUS* status) {
+  String text;
+  char buf[1024];
+  const ISC_STATUS* p = status;
+  while (fb_interpret(buf, sizeof buf, &p) > 0) {
+    if (!text.empty()) text += "\r\n";
+    text += buf;
+  }
+  if (text.empty()) text = "Unbekannter Fehler der Datenbank";
+  int sqlCode = static_cast<int>(isc_sqlcode(status));
+  throw EDbError(text, sqlCode, status[0] == isc_arg_gds ? status[1] : 0, HasCode(status, isc_login));
+}
+
+void Check(ISC_STATUS rc, const ISC_STATUS* status) {
+  if (rc) RaiseStatus(status);
+}
+
+[[noreturn]] void RaiseClient(const String& text) { throw EDbError(text, -902); }
+
+// ---------------------------------------------------------------------------
+// Dates: the engine counts days from 17 Nov 1858 and time in 1/10000 s
+// ---------------------------------------------------------------------------
+
+constexpr int kDateOffset = 15018;  // 30 Dec 1899 in the engine's day count
+constexpr double kTicksPerDay = 864000000.0;
+
+TDateTime FromEngine(ISC_DATE date, ISC_TIME time) {
+  double days = static_cast<double>(date) - kDateOffset;
+  double fraction = time / kTicksPerDay;
+  // The platform's negative dates keep a positive time of day.
+  return days >= 0 ? days + fraction : days - fraction;
+}
+
+void ToEngine(TDateTime value, ISC_DATE& date, ISC_TIME& time) {
+  double days = std::trunc(value);
+  double ticks = std::round(std::fabs(value - days) * kTicksPerDay);
+  if (ticks >= kTicksPerDay) {
+    ticks -= kTicksPerDay;
+    days += 1;
+  }
+  date = static_cast<ISC_DATE>(days + kDateOffset);
+  time = static_cast<ISC_TIME>(ticks);
+}
+
+int BytesPerChar(int charSet) {
+  switch (charSet) {
+    case 3: return 3;  // UNICODE_FSS
+    case 4: return 4;  // UTF8
+    default: return 1;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Descriptor areas
+// ---------------------------------------------------------------------------
+
+class TSqlda {
+ public:
+  explicit TSqlda(int count) { Resize(count); }
+  void Resize(int count) {
+    count = std::max(count, 1);
+    fMemory.assign(XSQLDA_LENGTH(count), 0);
+    Area()->version = SQLDA_VERSION1;
+    Area()->sqln = static_cast<ISC_SHORT>(count);
+  }
+  XSQLDA* Area() { return reinterpret_cast<XSQLDA*>(fMemory.data()); }
+  const XSQLDA* Area() const { return reinterpret_cast<const XSQLDA*>(fMemory.data()); }
+  int Count() const { return Area()->sqld; }
+  int Capacity() const { return Area()->sqln; }
+  XSQLVAR& Var(int i) { return Area()->sqlvar[i]; }
+  const XSQLVAR& Var(int i) const { return Area()->sqlvar[i]; }
+
+ private:
+  std::vector<char> fMemory;
+};
+
+TDbColumn Describe(const XSQLVAR& var) {
+  TDbColumn c;
+  c.Name.assign(var.sqlname, static_cast<size_t>(var.sqlname_length));
+  c.Alias.assign(var.aliasname, static_cast<size_t>(var.aliasname_length));
+  if (c.Alias.empty()) c.Alias = c.Name;
+  c.Relation.assign(var.relname, static_cast<size_t>(var.relname_length));
+  c.Scale = var.sqlscale;
+  c.SubType = var.sqlsubtype;
+  c.ByteSize = var.sqllen;
+  c.Size = var.sqllen;
+  c.Nullable = (var.sqltype & 1) != 0;
+  switch (var.sqltype & ~1) {
+    case SQL_SHORT: c.Type = TDbType::Smallint; break;
+    case SQL_LONG: c.Type = TDbType::Integer; break;
+    case SQL_INT64: c.Type = TDbType::Largeint; break;
+    case SQL_FLOAT: c.Type = TDbType::Float; break;
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: c.Type = TDbType::Double; break;
+    case SQL_TEXT:
+    case SQL_VARYING: {
+      bool binary = (var.sqlsubtype & 0xFF) == 1;  // OCTETS
+      bool fixed = (var.sqltype & ~1) == SQL_TEXT;
+      c.Type = binary ? (fixed ? TDbType::Bytes : TDbType::VarBytes) : (fixed ? TDbType::Char : TDbType::VarChar);
+      c.Size = binary ? var.sqllen : var.sqllen / BytesPerChar(var.sqlsubtype & 0xFF);
+      break;
+    }
+    case SQL_TYPE_DATE: c.Type = TDbType::Date; break;
+    case SQL_TYPE_TIME: c.Type = TDbType::Time; break;
+    case SQL_TIMESTAMP: c.Type = TDbType::TimeStamp; break;
+    case SQL_BOOLEAN: c.Type = TDbType::Boolean; break;
+    case SQL_BLOB: c.Type = var.sqlsubtype == 1 ? TDbType::Memo : TDbType::Blob; break;
+    case SQL_ARRAY: c.Type = TDbType::Array; break;
+    default: c.Type = TDbType::Unknown; break;
+  }
+  return c;
+}
+
+// Places the data and indicator of every variable in one buffer.
+void LayOut(TSqlda& da, std::vector<char>& buffer) {
+  size_t size = 0;
+  auto align = [](size_t n) { return (n + 7) & ~size_t{7}; };
+  std::vector<size_t> offsets(da.Count());
+  for (int i = 0; i < da.Count(); ++i) {
+    XSQLVAR& v = da.Var(i);
+    size_t len = static_cast<size_t>(v.sqllen) + ((v.sqltype & ~1) == SQL_VARYING ? 2 : 0);
+    offsets[i] = size;
+    size = align(size + len) + 8;
+  }
+  buffer.assign(std::max<size_t>(size, 8), 0);
+  for (int i = 0; i < da.Count(); ++i) {
+    XSQLVAR& v = da.Var(i);
+    size_t len = static_cast<size_t>(v.sqllen) + ((v.sqltype & ~1) == SQL_VARYING ? 2 : 0);
+    v.sqldata = buffer.data() + offsets[i];
+    v.sqlind = reinterpret_cast<ISC_SHORT*>(buffer.data() + align(offsets[i] + len));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Attachment state shared by a connection and its children
+// ---------------------------------------------------------------------------
+
+class FbStatement;
+
+struct TAttachment {
+  isc_db_handle db = 0;
+  unsigned short dialect = 3;
+  bool utf8 = true;
+  std::vector<isc_tr_handle*> transactions;  // active ones, rolled back on close
+  std::vector<FbStatement*> statements;
+
+  void CheckOpen() const {
+    if (!db) RaiseClient("Die Verbindung zur Datenbank ist geschlossen");
+  }
+};
+using TAttachmentRef = std::shared_ptr<TAttachment>;
+
+isc_tr_handle* HandleOf(TDbTransaction& transaction);
+
+// ---------------------------------------------------------------------------
+// Blobs
+// ---------------------------------------------------------------------------
+
+String ReadBlobData(TAttachment& at, isc_tr_handle* tr, const ISC_QUAD& id) {
+  TStatus st;
+  isc_blob_handle blob = 0;
+  ISC_QUAD blobId = id;
+  Check(isc_open_blob2(&st, &at.db, tr, &blob, &blobId, 0, nullptr), st.v);
+  String data;
+  char chunk[32768];
+  for (;;) {
+    unsigned short got = 0;
+    ISC_STATUS rc = isc_get_segment(&st, &blob, &got, sizeof chunk, chunk);
+    if (rc == 0 || st.v[1] == isc_segment) {
+      data.append(chunk, got);
+      continue;
+    }
+    if (st.v[1] == isc_segstr_eof) break;
+    TStatus ignore;
+    isc_close_blob(&ignore, &blob);
+    RaiseStatus(st.v);
+  }
+  Check(isc_close_blob(&st, &blob), st.v);
+  return data;
+}
+
+ISC_QUAD WriteBlobData(TAttachment& at, isc_tr_handle* tr, std::string_view data) {
+  TStatus st;
+  isc_blob_handle blob = 0;
+  ISC_QUAD id{};
+  Check(isc_create_blob2(&st, &at.db, tr, &blob, &id, 0, nullptr), st.v);
+  for (size_t pos = 0; pos < data.size();) {
+    unsigned short n = static_cast<unsigned short>(std::min<size_t>(data.size() - pos, 32768));
+    if (isc_put_segment(&st, &blob, n, data.data() + pos)) {
+      TStatus ignore;
+      isc_cancel_blob(&ignore, &blob);
+      RaiseStatus(st.v);
+    }
+    pos += n;
+  }
+  Check(isc_close_blob(&st, &blob), st.v);
+  return id;
+}
+
+// ---------------------------------------------------------------------------
+// Transactions
+// ---------------------------------------------------------------------------
+
+class FbTransaction final : public TDbTransaction {
+ public:
+  FbTransaction(TAttachmentRef at, TDbIsolation isolation, bool readOnly) : fAt(std::move(at)) {
+    fAt->CheckOpen();
+    std::vector<char> tpb{isc_tpb_version3, readOnly ? static_cast<char>(isc_tpb_read) : static_cast<char>(isc_tpb_write)};
+    if (isolation == TDbIsolation::Snapshot) {
+      tpb.push_back(isc_tpb_concurrency);
+    } else {
+      tpb.push_back(isc_tpb_read_committed);
+      tpb.push_back(isc_tpb_rec_version);
+    }
+    tpb.push_back(isc_tpb_nowait);
+    TStatus st;
+    Check(isc_start_transaction(&st, &fHandle, 1, &fAt->db, static_cast<unsigned short>(tpb.size()), tpb.data()), st.v);
+    fAt->transactions.push_back(&fHandle);
+  }
+  ~FbTransaction() override {
+    if (Active()) {
+      TStatus st;
+      isc_rollback_transaction(&st, &fHandle);
+    }
+    std::erase(fAt->transactions, &fHandle);
+  }
+
+  bool Active() const override { return fHandle != 0; }
+  void Commit() override { End(true); }
+  void Rollback() override { End(false); }
+  isc_tr_handle* Handle() {
+    fAt->CheckOpen();
+    if (!fHandle) RaiseClient("Die Transaktion ist nicht aktiv");
+    return &fHandle;
+  }
+
+ private:
+  void End(bool commit) {
+    if (!fHandle) RaiseClient("Die Transaktion ist nicht aktiv");
+    TStatus st;
+    ISC_STATUS rc = commit ? isc_commit_transaction(&st, &fHandle) : isc_rollback_transaction(&st, &fHandle);
+    if (rc) {
+      // A failed commit leaves the transaction to be rolled back, never dangling.
+      if (commit && fHandle) {
+        TStatus ignore;
+        isc_rollback_transaction(&ignore, &fHandle);
+      }
+      fHandle = 0;
+      RaiseStatus(st.v);
+    }
+    fHandle = 0;
+  }
+
+  TAttachmentRef fAt;
+  isc_tr_handle fHandle = 0;
+};
+
+isc_tr_handle* HandleOf(TDbTransaction& transaction) {
+  auto* fb = dynamic_cast<FbTransaction*>(&transaction);
+  if (!fb) RaiseClient("Die Transaktion gehört zu einem anderen Treiber");
+  return fb->Handle();
+}
+
+// ---------------------------------------------------------------------------
+// Reading a value out of a row buffer
+// ---------------------------------------------------------------------------
+
+bool VarIsNull(const XSQLVAR& v) { return (v.sqltype & 1) && *v.sqlind == -1; }
+
+Int64 VarInt64(const XSQLVAR& v) {
+  switch (v.sqltype & ~1) {
+    case SQL_SHORT: return *reinterpret_cast<const ISC_SHORT*>(v.sqldata);
+    case SQL_LONG: return *reinterpret_cast<const ISC_LONG*>(v.sqldata);
+    case SQL_INT64: return *reinterpret_cast<const ISC_INT64*>(v.sqldata);
+    case SQL_BOOLEAN: return *reinterpret_cast<const FB_BOOLEAN*>(v.sqldata) ? 1 : 0;
+    case SQL_FLOAT: return static_cast<Int64>(*reinterpret_cast<const float*>(v.sqldata));
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: return static_cast<Int64>(*reinterpret_cast<const double*>(v.sqldata));
+    default: return 0;
+  }
+}
+
+double ScaleDown(Int64 value, int scale) {
+  static const double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
+                                  1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+  int n = std::clamp(-scale, 0, 18);
+  return static_cast<double>(value) / powers[n];
+}
+
+double VarDouble(const XSQLVAR& v) {
+  switch (v.sqltype & ~1) {
+    case SQL_FLOAT: return *reinterpret_cast<const float*>(v.sqldata);
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: return *reinterpret_cast<const double*>(v.sqldata);
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64: return ScaleDown(VarInt64(v), v.sqlscale);
+    case SQL_BOOLEAN: return static_cast<double>(VarInt64(v));
+    case SQL_TYPE_DATE: return FromEngine(*reinterpret_cast<const ISC_DATE*>(v.sqldata), 0);
+    case SQL_TYPE_TIME: return *reinterpret_cast<const ISC_TIME*>(v.sqldata) / kTicksPerDay;
+    case SQL_TIMESTAMP: {
+      const auto* ts = reinterpret_cast<const ISC_TIMESTAMP*>(v.sqldata);
+      return FromEngine(ts->timestamp_date, ts->timestamp_time);
+    }
+    default: return 0;
+  }
+}
+
+std::string_view VarText(const XSQLVAR& v) {
+  switch (v.sqltype & ~1) {
+    case SQL_TEXT: return {v.sqldata, static_cast<size_t>(v.sqllen)};
+    case SQL_VARYING: {
+      auto len = *reinterpret_cast<const unsigned short*>(v.sqldata);
+      return {v.sqldata + 2, std::min<size_t>(len, static_cast<size_t>(v.sqllen))};
+    }
+    case SQL_BLOB: return {v.sqldata, sizeof(ISC_QUAD)};
+    default: return {};
+  }
+}
+
+TDbValue VarValue(const XSQLVAR& v, TAttachment& at, isc_tr_handle* tr) {
+  if (VarIsNull(v)) return TDbValue::Null();
+  switch (v.sqltype & ~1) {
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64: return TDbValue::Int(VarInt64(v), v.sqlscale);
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: return TDbValue::Float(VarDouble(v));
+    case SQL_BOOLEAN: return TDbValue::Boolean(VarInt64(v) != 0);
+    case SQL_TYPE_DATE: return TDbValue::Date(VarDouble(v));
+    case SQL_TYPE_TIME: return TDbValue::Time(VarDouble(v));
+    case SQL_TIMESTAMP: return TDbValue::DateTime(VarDouble(v));
+    case SQL_TEXT:
+    case SQL_VARYING:
+      return (v.sqlsubtype & 0xFF) == 1 ? TDbValue::Bytes(String(VarText(v))) : TDbValue::Text(String(VarText(v)));
+    case SQL_BLOB: {
+      ISC_QUAD id;
+      std::memcpy(&id, v.sqldata, sizeof id);
+      String data = ReadBlobData(at, tr, id);
+      return v.sqlsubtype == 1 ? TDbValue::Text(std::move(data)) : TDbValue::Bytes(std::move(data));
+    }
+    default: return TDbValue::Null();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Statements and cursors
+// ---------------------------------------------------------------------------
+
+class FbCursor;
+
+class FbStatement final : public TDbStatement {
+ public:
+  FbStatement(TAttachmentRef at, TDbTransaction& transaction, const String& sql)
+      : fAt(std::move(at)), fIn(1), fOut(1) {
+    fAt->CheckOpen();
+    isc_tr_handle* tr = HandleOf(transaction);
+    TStatus st;
+    Check(isc_dsql_allocate_statement(&st, &fAt->db, &fHandle), st.v);
+    fAt->statements.push_back(this);
+    try {
+      Check(isc_dsql_prepare(&st, tr, &fHandle, 0, sql.c_str(), fAt->dialect, fOut.Area()), st.v);
+      if (fOut.Count() > fOut.Capacity()) {
+        fOut.Resize(fOut.Count());
+        Check(isc_dsql_describe(&st, &fHandle, fAt->dialect, fOut.Area()), st.v);
+      }
+      Check(isc_dsql_describe_bind(&st, &fHandle, fAt->dialect, fIn.Area()), st.v);
+      if (fIn.Count() > fIn.Capacity()) {
+        fIn.Resize(fIn.Count());
+        Check(isc_dsql_describe_bind(&st, &fHandle, fAt->dialect, fIn.Area()), st.v);
+      }
+      ReadType();
+    } catch (...) {
+      Drop();
+      throw;
+    }
+    for (int i = 0; i < fOut.Count(); ++i) {
+      // Text arrives in the connection's character set; no NUL sentinel types.
+      if ((fOut.Var(i).sqltype & ~1) == SQL_NULL) fOut.Var(i).sqltype = SQL_TEXT | 1;
+      fColumns.push_back(Describe(fOut.Var(i)));
+    }
+    for (int i = 0; i < fIn.Count(); ++i) fParams.push_back(Describe(fIn.Var(i)));
+    LayOut(fOut, fRow);
+    fParamTypes.resize(fIn.Count());
+    for (int i = 0; i < fIn.Count(); ++i) fParamTypes[i] = {fIn.Var(i).sqltype, fIn.Var(i).sqlscale, fIn.Var(i).sqlsubtype, fIn.Var(i).sqllen};
+  }
+  ~FbStatement() override;
+
+  TDbStatementType Type() const override { return fType; }
+  int ParamCount() const override { return static_cast<int>(fParams.size()); }
+  const TDbColumn& Param(int index) const override { return fParams.at(index); }
+  int ColumnCount() const override { return static_cast<int>(fColumns.size()); }
+  const TDbColumn& Column(int index) const override { return fColumns.at(index); }
+  Int64 RowsAffected() const override { return fRowsAffected; }
+  const std::vector<TDbValue>& Output() const override { return fOutput; }
+
+  void Execute(TDbTransaction& transaction, const std::vector<TDbValue>& params) override {
+    CheckUsable();
+    isc_tr_handle* tr = HandleOf(transaction);
+    Bind(tr, params);
+    TStatus st;
+    fRowsAffected = 0;
+    fOutput.clear();
+    bool singleton = fType != TDbStatementType::Select && fType != TDbStatementType::SelectForUpdate && fOut.Count() > 0;
+    if (singleton) {
+      Check(isc_dsql_execute2(&st, tr, &fHandle, fAt->dialect, InArea(), fOut.Area()), st.v);
+      for (int i = 0; i < fOut.Count(); ++i) fOutput.push_back(VarValue(fOut.Var(i), *fAt, tr));
+    } else {
+      Check(isc_dsql_execute(&st, tr, &fHandle, fAt->dialect, InArea()), st.v);
+      if (fType == TDbStatementType::Select || fType == TDbStatementType::SelectForUpdate) {
+        TStatus ignore;
+        isc_dsql_free_statement(&ignore, &fHandle, DSQL_close);
+      }
+    }
+    fRowsAffected = CountRows();
+  }
+
+  std::unique_ptr<TDbCursor> Open(TDbTransaction& transaction, const std::vector<TDbValue>& params) override;
+
+  // Called by the connection when it goes away first.
+  void Drop() {
+    if (fHandle) {
+      TStatus st;
+      isc_dsql_free_statement(&st, &fHandle, DSQL_drop);
+      fHandle = 0;
+    }
+    std::erase(fAt->statements, this);
+  }
+
+  TAttachment& Attachment() { return *fAt; }
+  XSQLDA* OutArea() { return fOut.Area(); }
+  const XSQLVAR& OutVar(int i) const { return fOut.Var(i); }
+  isc_stmt_handle* Handle() { return &fHandle; }
+  void CheckUsable() {
+    fAt->CheckOpen();
+    if (!fHandle) RaiseClient("Die Anweisung ist nicht mehr vorbereitet");
+  }
+  FbCursor* fCursor = nullptr;
+
+ private:
+  struct TParamType {
+    ISC_SHORT type, scale, subType, len;
+  };
+
+  XSQLDA* InArea() { return fIn.Count() ? fIn.Area() : nullptr; }
+
+  void ReadType() {
+    static const char items[] = {isc_info_sql_stmt_type};
+    char buf[16];
+    TStatus st;
+    Check(isc_dsql_sql_info(&st, &fHandle, sizeof items, items, sizeof buf, buf), st.v);
+    fType = TDbStatementType::Unknown;
+    if (buf[0] != isc_info_sql_stmt_type) return;
+    short len = static_cast<short>(isc_vax_integer(buf + 1, 2));
+    switch (isc_vax_integer(buf + 3, len)) {
+      case isc_info_sql_stmt_select: fType = TDbStatementType::Select; break;
+      case isc_info_sql_stmt_insert: fType = TDbStatementType::Insert; break;
+      case isc_info_sql_stmt_update: fType = TDbStatementType::Update; break;
+      case isc_info_sql_stmt_delete: fType = TDbStatementType::Delete; break;
+      case isc_info_sql_stmt_ddl: fType = TDbStatementType::Ddl; break;
+      case isc_info_sql_stmt_exec_procedure: fType = TDbStatementType::ExecProcedure; break;
+      case isc_info_sql_stmt_start_trans: fType = TDbStatementType::StartTransaction; break;
+      case isc_info_sql_stmt_commit: fType = TDbStatementType::Commit; break;
+      case isc_info_sql_stmt_rollback: fType = TDbStatementType::Rollback; break;
+      case isc_info_sql_stmt_select_for_upd: fType = TDbStatementType::SelectForUpdate; break;
+      case isc_info_sql_stmt_set_generator: fType = TDbStatementType::SetGenerator; break;
+      case isc_info_sql_stmt_savepoint: fType = TDbStatementType::SavePoint; break;
+      default: fType = TDbStatementType::Other; break;
+    }
+  }
+
+  Int64 CountRows() {
+    static const char items[] = {isc_info_sql_records};
+    char buf[64];
+    TStatus st;
+    if (isc_dsql_sql_info(&st, &fHandle, sizeof items, items, sizeof buf, buf) || buf[0] != isc_info_sql_records)
+      return 0;
+    Int64 rows = 0;
+    const char* p = buf + 3;  // item, two length bytes
+    while (*p != isc_info_end && p < buf + sizeof buf - 7) {
+      char item = *p;
+      short len = static_cast<short>(isc_vax_integer(p + 1, 2));
+      Int64 n = isc_vax_integer(p + 3, len);
+      if (item == isc_info_req_insert_count || item == isc_info_req_update_count || item == isc_info_req_delete_count)
+        rows += n;
+      p += 3 + len;
+    }
+    return rows;
+  }
+
+  // Fills the input area with the values, setting each variable's type to
+  // the value's own so that the server does the conversion to the parameter.
+  void Bind(isc_tr_handle* tr, const std::vector<TDbValue>& params) {
+    if (static_cast<int>(params.size()) != fIn.Count())
+      RaiseClient("Die Anweisung erwartet " + std::to_string(fIn.Count()) + " Parameter, erhalten " +
+                  std::to_string(params.size()));
+    size_t size = 0;
+    for (const TDbValue& v : params) size += ((v.AsText().size() + 2 + 7) & ~size_t{7}) + 16;
+    fInBuffer.assign(size + 8, 0);
+    char* p = fInBuffer.data();
+    fInd.assign(params.size(), 0);
+    for (int i = 0; i < fIn.Count(); ++i) {
+      XSQLVAR& var = fIn.Var(i);
+      const TDbValue& v = params[i];
+      const TParamType& described = fParamTypes[i];
+      var.sqlind = &fInd[i];
+      var.sqldata = p;
+      var.sqlscale = 0;
+      var.sqlsubtype = described.subType;
+      auto put = [&](ISC_SHORT type, const void* data, size_t len) {
+        var.sqltype = static_cast<ISC_SHORT>(type | 1);
+        var.sqllen = static_cast<ISC_SHORT>(len);
+        std::memcpy(p, data, len);
+        p += (len + 7) & ~size_t{7};
+      };
+      if ((described.type & ~1) == SQL_BLOB && !v.IsNull()) {
+        bool raw = v.Kind() == TDbValueKind::Text || v.Kind() == TDbValueKind::Bytes;
+        ISC_QUAD id = WriteBlobData(*fAt, tr, raw ? v.AsText() : v.DebugText());
+        put(SQL_BLOB, &id, sizeof id);
+        continue;
+      }
+      switch (v.Kind()) {
+        case TDbValueKind::Null:
+          var.sqltype = static_cast<ISC_SHORT>(described.type | 1);
+          var.sqlscale = described.scale;
+          var.sqllen = described.len;
+          fInd[i] = -1;
+          break;
+        case TDbValueKind::Int: {
+          ISC_INT64 n = v.AsInt();
+          if (fAt->dialect >= 3) {
+            put(SQL_INT64, &n, sizeof n);
+            var.sqlscale = static_cast<ISC_SHORT>(-v.Scale());
+          } else if (v.Scale() == 0 && n >= INT32_MIN && n <= INT32_MAX) {
+            // Dialect 1 knows no 64-bit values on the wire.
+            ISC_LONG l = static_cast<ISC_LONG>(n);
+            put(SQL_LONG, &l, sizeof l);
+          } else {
+            double d = v.ToDouble();
+            put(SQL_DOUBLE, &d, sizeof d);
+          }
+          break;
+        }
+        case TDbValueKind::Float: {
+          double d = v.AsFloat();
+          put(SQL_DOUBLE, &d, sizeof d);
+          break;
+        }
+        case TDbValueKind::Boolean: {
+          FB_BOOLEAN b = v.AsBoolean() ? FB_TRUE : FB_FALSE;
+          put(SQL_BOOLEAN, &b, sizeof b);
+          break;
+        }
+        case TDbValueKind::Date:
+        case TDbValueKind::Time:
+        case TDbValueKind::DateTime: {
+          ISC_TIMESTAMP ts;
+          ToEngine(v.AsDateTime(), ts.timestamp_date, ts.timestamp_time);
+          if (v.Kind() == TDbValueKind::Date && fAt->dialect >= 3) {
+            put(SQL_TYPE_DATE, &ts.timestamp_date, sizeof ts.timestamp_date);
+          } else if (v.Kind() == TDbValueKind::Time && fAt->dialect >= 3) {
+            put(SQL_TYPE_TIME, &ts.timestamp_time, sizeof ts.timestamp_time);
+          } else {
+            if (v.Kind() == TDbValueKind::Date) ts.timestamp_time = 0;
+            put(SQL_TIMESTAMP, &ts, sizeof ts);
+          }
+          break;
+        }
+        case TDbValueKind::Text:
+        case TDbValueKind::Bytes: {
+          const String& s = v.AsText();
+          if (s.size() > 32765) RaiseClient("Der Wert des Parameters " + std::to_string(i + 1) + " ist zu lang");
+          put(SQL_TEXT, s.data(), s.size());
+          // Text in the connection's character set, bytes as octets.
+          var.sqlsubtype = v.Kind() == TDbValueKind::Bytes ? 1 : (fAt->utf8 ? 4 : 0);
+          break;
+        }
+      }
+    }
+  }
+
+  TAttachmentRef fAt;
+  isc_stmt_handle fHandle = 0;
+  TSqlda fIn, fOut;
+  std::vector<char> fRow, fInBuffer;
+  std::vector<ISC_SHORT> fInd;
+  std::vector<TParamType> fParamTypes;
+  std::vector<TDbColumn> fColumns, fParams;
+  std::vector<TDbValue> fOutput;
+  TDbStatementType fType = TDbStatementType::Unknown;
+  Int64 fRowsAffected = 0;
+};
+
+class FbCursor final : public TDbCursor {
+ public:
+  FbCursor(FbStatement* statement, isc_tr_handle* tr) : fStatement(statement), fTr(tr) {}
+  ~FbCursor() override { Close(); }
+
+  bool Fetch() override {
+    if (fEof) return false;
+    if (!fStatement) RaiseClient("Die Datenmenge ist geschlossen");
+    fStatement->CheckUsable();
+    TStatus st;
+    ISC_STATUS rc = isc_dsql_fetch(&st, fStatement->Handle(), fStatement->Attachment().dialect, fStatement->OutArea());
+    if (rc == 100) {
+      fEof = true;
+      return false;
+    }
+    Check(rc, st.v);
+    return true;
+  }
+  bool Eof() const override { return fEof; }
+  int ColumnCount() const override { return fStatement ? fStatement->ColumnCount() : 0; }
+  const TDbColumn& Column(int index) const override { return fStatement->Column(index); }
+  bool IsNull(int index) const override { return VarIsNull(fStatement->OutVar(index)); }
+  Int64 AsInt64(int index) const override { return VarInt64(fStatement->OutVar(index)); }
+  double AsDouble(int index) const override { return VarDouble(fStatement->OutVar(index)); }
+  std::string_view AsText(int index) const override { return VarText(fStatement->OutVar(index)); }
+  TDbValue Value(int index) const override {
+    return VarValue(fStatement->OutVar(index), fStatement->Attachment(), fTr);
+  }
+  void Close() override {
+    if (!fStatement) return;
+    if (fStatement->Attachment().db && *fStatement->Handle()) {
+      TStatus st;
+      isc_dsql_free_statement(&st, fStatement->Handle(), DSQL_close);
+    }
+    fStatement->fCursor = nullptr;
+    fStatement = nullptr;
+    fEof = true;
+  }
+  // The statement goes away before its cursor.
+  void Detach() {
+    fStatement = nullptr;
+    fEof = true;
+  }
+
+ private:
+  FbStatement* fStatement;
+  isc_tr_handle* fTr;
+  bool fEof = false;
+};
+
+FbStatement::~FbStatement() {
+  if (fCursor) fCursor->Detach();
+  Drop();
+}
+
+std::unique_ptr<TDbCursor> FbStatement::Open(TDbTransaction& transaction, const std::vector<TDbValue>& params) {
+  CheckUsable();
+  if (fType != TDbStatementType::Select && fType != TDbStatementType::SelectForUpdate)
+    RaiseClient("Die Anweisung liefert keine Datenmenge");
+  if (fCursor) fCursor->Close();
+  isc_tr_handle* tr = HandleOf(transaction);
+  Bind(tr, params);
+  TStatus st;
+  Check(isc_dsql_execute(&st, tr, &fHandle, fAt->dialect, InArea()), st.v);
+  fRowsAffected = 0;
+  auto cursor = std::make_unique<FbCursor>(this, tr);
+  fCursor = cursor.get();
+  return cursor;
+}
+
+// ---------------------------------------------------------------------------
+// Connections
+// ---------------------------------------------------------------------------
+
+class TParamBlock {
+ public:
+  explicit TParamBlock(char version) { fData.push_back(version); }
+  void Add(char tag, std::string_view text) {
+    if (text.size() > 255) RaiseClient("Ein Verbindungsparameter ist zu lang");
+    fData.push_back(tag);
+    fData.push_back(static_cast<char>(text.size()));
+    fData.append(text);
+  }
+  void AddInt(char tag, unsigned value) {
+    fData.push_back(tag);
+    fData.push_back(4);
+    for (int i = 0; i < 4; ++i) fData.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+  }
+  const char* Data() const { return fData.data(); }
+  short Size() const { return static_cast<short>(fData.size()); }
+
+ private:
+  String fData;
+};
+
+TParamBlock ConnectBlock(const TDbConnectParams& params, bool create) {
+  TParamBlock dpb(isc_dpb_version1);
+  if (!params.UserName.empty()) dpb.Add(isc_dpb_user_name, params.UserName);
+  if (!params.Password.empty()) dpb.Add(isc_dpb_password, params.Password);
+  if (!params.Role.empty()) dpb.Add(isc_dpb_sql_role_name, params.Role);
+  dpb.Add(isc_dpb_lc_ctype, params.CharSet.empty() ? "UTF8" : params.CharSet);
+  if (create) {
+    dpb.AddInt(isc_dpb_sql_dialect, static_cast<unsigned>(params.Dialect));
+    dpb.Add(isc_dpb_set_db_charset, params.CharSet.empty() ? "UTF8" : params.CharSet);
+    if (params.PageSize > 0) dpb.AddInt(isc_dpb_page_size, static_cast<unsigned>(params.PageSize));
+  }
+  return dpb;
+}
+
+bool IsUtf8(const String& charSet) {
+  return charSet.empty() || charSet == "UTF8" || charSet == "utf8" || charSet == "UTF-8";
+}
+
+class FbConnection final : public TDbConnection {
+ public:
+  FbConnection(const TDbConnectParams& params, bool create) : fAt(std::make_shared<TAttachment>()) {
+    // Control characters in a connection parameter never reach the server.
+    for (const String* s : {&params.Database, &params.UserName, &params.Password, &params.Role})
+      if (std::any_of(s->begin(), s->end(), [](char c) { return static_cast<unsigned char>(c) < ' '; }))
+        RaiseClient("Ein Verbindungsparameter enthält Steuerzeichen");
+    if (params.Database.empty()) RaiseClient("Es wurde keine Datenbank angegeben");
+    TParamBlock dpb = ConnectBlock(params, create);
+    TStatus st;
+    auto len = static_cast<short>(std::min<size_t>(params.Database.size(), 32767));
+    if (create)
+      Check(isc_create_database(&st, len, params.Database.c_str(), &fAt->db, dpb.Size(), dpb.Data(), 0), st.v);
+    else
+      Check(isc_attach_database(&st, len, params.Database.c_str(), &fAt->db, dpb.Size(), dpb.Data()), st.v);
+    fAt->utf8 = IsUtf8(params.CharSet);
+    ReadDialect();
+  }
+  ~FbConnection() override { Close(); }
+
+  bool Connected() const override { return fAt->db != 0; }
+  int Dialect() const override { return fAt->dialect; }
+  bool IsSQLBased() const override { return true; }
+
+  std::unique_ptr<TDbTransaction> StartTransaction(TDbIsolation isolation, bool readOnly) override {
+    return std::make_unique<FbTransaction>(fAt, isolation, readOnly);
+  }
+  std::unique_ptr<TDbStatement> Prepare(TDbTransaction& transaction, const String& sql) override {
+    return std::make_unique<FbStatement>(fAt, transaction, sql);
+  }
+  void ExecuteImmediate(TDbTransaction& transaction, const String& sql) override {
+    fAt->CheckOpen();
+    TStatus st;
+    Check(isc_dsql_execute_immediate(&st, &fAt->db, HandleOf(transaction), 0, sql.c_str(), fAt->dialect, nullptr),
+          st.v);
+  }
+  String ReadBlob(TDbTransaction& transaction, std::string_view blobId) override {
+    if (blobId.size() != sizeof(ISC_QUAD)) RaiseClient("Ungültige Blob-Kennung");
+    ISC_QUAD id;
+    std::memcpy(&id, blobId.data(), sizeof id);
+    return ReadBlobData(*fAt, HandleOf(transaction), id);
+  }
+  void Close() override {
+    if (!fAt->db) return;
+    Release();
+    TStatus st;
+    ISC_STATUS rc = isc_detach_database(&st, &fAt->db);
+    fAt->db = 0;
+    Check(rc, st.v);
+  }
+  void Drop() override {
+    fAt->CheckOpen();
+    Release();
+    TStatus st;
+    Check(isc_drop_database(&st, &fAt->db), st.v);
+    fAt->db = 0;
+  }
+
+ private:
+  // Statements and transactions end before the attachment does.
+  void Release() {
+    while (!fAt->statements.empty()) fAt->statements.back()->Drop();
+    for (isc_tr_handle* tr : fAt->transactions) {
+      TStatus st;
+      if (*tr) isc_rollback_transaction(&st, tr);
+      *tr = 0;
+    }
+  }
+
+  void ReadDialect() {
+    static const char items[] = {isc_info_db_sql_dialect, isc_info_end};
+    char buf[32];
+    TStatus st;
+    Check(isc_database_info(&st, &fAt->db, sizeof items, items, sizeof buf, buf), st.v);
+    if (buf[0] == isc_info_db_sql_dialect) {
+      short len = static_cast<short>(isc_vax_integer(buf + 1, 2));
+      fAt->dialect = static_cast<unsigned short>(isc_vax_integer(buf + 3, len));
+    }
+  }
+
+  TAttachmentRef fAt;
+};
+
+class FbDriver final : public TDbDriver {
+ public:
+  String Name() const override { return "INTRBASE"; }
+  std::unique_ptr<TDbConnection> Connect(const TDbConnectParams& params) override {
+    return std::make_unique<FbConnection>(params, false);
+  }
+  std::unique_ptr<TDbConnection> CreateDatabase(const TDbConnectParams& params) override {
+    return std::make_unique<FbConnection>(params, true);
+  }
+};
+
+}  // namespace
+
+TDbDriver& FirebirdDriver() {
+  static FbDriver driver;
+  return driver;
+}

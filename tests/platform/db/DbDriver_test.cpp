@@ -1,0 +1,285 @@
+// The Firebird driver against real databases: the embedded engine for local
+// paths, the loopback server of scripts/test for "host/port:path".
+#include "platform/db/DbDriver.h"
+
+#include "tests/platform/db/FbTestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+class FbDriverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db = CreateEmbeddedDatabase(folder.File("driver.fdb"));
+    ExecuteScript(*db, {
+        "create table T (ID integer not null primary key, NAME varchar(40), CODE char(31), "
+        "PRICE numeric(9,2), RATE double precision, BIG bigint, WHEN_ timestamp, DAY_ date, AT_ time, "
+        "FLAG boolean, NOTE blob sub_type text, DATA blob sub_type binary)",
+    });
+  }
+
+  std::vector<std::vector<TDbValue>> Rows(const String& sql, const std::vector<TDbValue>& params = {}) {
+    auto tr = db->StartTransaction(TDbIsolation::ReadCommitted, true);
+    auto st = db->Prepare(*tr, sql);
+    auto cursor = st->Open(*tr, params);
+    std::vector<std::vector<TDbValue>> rows;
+    while (cursor->Fetch()) {
+      rows.emplace_back();
+      for (int i = 0; i < cursor->ColumnCount(); ++i) rows.back().push_back(cursor->Value(i));
+    }
+    EXPECT_FALSE(cursor->Fetch()) << "stays at the end";
+    return rows;
+  }
+
+  void Exec(const String& sql, const std::vector<TDbValue>& params, Int64* rows = nullptr) {
+    auto tr = db->StartTransaction(TDbIsolation::ReadCommitted);
+    auto st = db->Prepare(*tr, sql);
+    st->Execute(*tr, params);
+    if (rows) *rows = st->RowsAffected();
+    tr->Commit();
+  }
+
+  TTempFolder folder;
+  std::unique_ptr<TDbConnection> db;
+};
+
+TEST_F(FbDriverTest, ValuesOfEveryKindTravelAsParametersAndComeBack) {
+  String longText(70000, 'x');
+  longText[69999] = 'y';
+  String bytes("\x00\x01\xFF\x7F", 4);
+  TDateTime when = 45000.75;      // 13 Mar 2023 18:00
+  TDateTime before1899 = -1.25;  // 29 Dec 1899 06:00: negative day, positive time
+  Exec("insert into T values (?,?,?,?,?,?,?,?,?,?,?,?)",
+       {TDbValue::Int(1), TDbValue::Text("Grüße; 'quoted'"), TDbValue::Text("abc"), TDbValue::Int(-150, -2),
+        TDbValue::Float(2.5), TDbValue::Int(9007199254740993LL), TDbValue::DateTime(when), TDbValue::Date(45000),
+        TDbValue::Time(0.5), TDbValue::Boolean(true), TDbValue::Text(longText), TDbValue::Bytes(bytes)});
+  Exec("insert into T (ID, WHEN_, PRICE) values (?, ?, ?)",
+       {TDbValue::Int(2), TDbValue::DateTime(before1899), TDbValue::Float(1.005)});
+  Exec("insert into T (ID) values (?)", {TDbValue::Int(3)});
+
+  auto rows = Rows("select * from T order by ID");
+  ASSERT_EQ(rows.size(), 3u);
+  const auto& r = rows[0];
+  EXPECT_EQ(r[0], TDbValue::Int(1));
+  EXPECT_EQ(r[1], TDbValue::Text("Grüße; 'quoted'"));
+  EXPECT_EQ(r[2].AsText().find_last_not_of(' '), 2u) << "the driver hands CHAR over as padded by the server";
+  EXPECT_EQ(r[3], TDbValue::Int(-150, -2));
+  EXPECT_EQ(r[3].DebugText(), "-1.50");
+  EXPECT_EQ(r[4], TDbValue::Float(2.5));
+  EXPECT_EQ(r[5], TDbValue::Int(9007199254740993LL)) << "64-bit values stay exact";
+  EXPECT_EQ(r[6], TDbValue::DateTime(when));
+  EXPECT_EQ(r[7], TDbValue::Date(45000));
+  EXPECT_EQ(r[8], TDbValue::Time(0.5));
+  EXPECT_EQ(r[9], TDbValue::Boolean(true));
+  EXPECT_EQ(r[10], TDbValue::Text(longText)) << "blobs longer than one segment";
+  EXPECT_EQ(r[11], TDbValue::Bytes(bytes));
+  EXPECT_NEAR(rows[1][6].AsDateTime(), before1899, 1e-9);
+  EXPECT_EQ(rows[1][3], TDbValue::Int(101, -2)) << "the server rounds a float to the column's scale";
+  for (size_t i = 1; i < rows[2].size(); ++i) EXPECT_TRUE(rows[2][i].IsNull()) << "column " << i;
+}
+
+TEST_F(FbDriverTest, DescribesColumnsAndParametersWithTheLayersTypes) {
+  auto tr = db->StartTransaction(TDbIsolation::ReadCommitted);
+  auto st = db->Prepare(*tr, "select ID, NAME as N, CODE, PRICE, RATE, BIG, WHEN_, DAY_, AT_, FLAG, NOTE, DATA, "
+                             "RDB$DB_KEY, 1 + 1 from T where ID = ? and NAME = ?");
+  EXPECT_EQ(st->Type(), TDbStatementType::Select);
+  ASSERT_EQ(st->ColumnCount(), 14);
+  struct Expected {
+    const char* alias;
+    TDbType type;
+    int size;
+  };
+  const Expected expected[] = {
+      {"ID", TDbType::Integer, 4},     {"N", TDbType::VarChar, 40},     {"CODE", TDbType::Char, 31},
+      {"PRICE", TDbType::Integer, 4},  {"RATE", TDbType::Double, 8},    {"BIG", TDbType::Largeint, 8},
+      {"WHEN_", TDbType::TimeStamp, 8}, {"DAY_", TDbType::Date, 4},     {"AT_", TDbType::Time, 4},
+      {"FLAG", TDbType::Boolean, 1},   {"NOTE", TDbType::Memo, 8},      {"DATA", TDbType::Blob, 8},
+      {"DB_KEY", TDbType::Bytes, 8},   {"ADD", TDbType::Largeint, 8},
+  };
+  for (int i = 0; i < 14; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(st->Column(i).Alias, expected[i].alias);
+    EXPECT_EQ(st->Column(i).Type, expected[i].type);
+    EXPECT_EQ(st->Column(i).Size, expected[i].size);
+  }
+  EXPECT_EQ(st->Column(1).Name, "NAME");
+  EXPECT_EQ(st->Column(1).Relation, "T");
+  EXPECT_FALSE(st->Column(0).Nullable);
+  EXPECT_TRUE(st->Column(1).Nullable);
+  EXPECT_EQ(st->Column(3).Scale, -2);
+  EXPECT_EQ(st->Column(13).Relation, "");
+  ASSERT_EQ(st->ParamCount(), 2);
+  EXPECT_EQ(st->Param(0).Type, TDbType::Integer);
+  EXPECT_EQ(st->Param(1).Type, TDbType::VarChar);
+}
+
+TEST_F(FbDriverTest, StatementTypesAndRowsAffected) {
+  for (int id = 1; id <= 5; ++id) Exec("insert into T (ID, NAME) values (?, ?)", {TDbValue::Int(id), TDbValue::Text("n")});
+  Int64 rows = -1;
+  Exec("update T set NAME = ? where ID > ?", {TDbValue::Text("m"), TDbValue::Int(2)}, &rows);
+  EXPECT_EQ(rows, 3);
+  Exec("delete from T where ID = ?", {TDbValue::Int(1)}, &rows);
+  EXPECT_EQ(rows, 1);
+  Exec("update T set NAME = 'z' where ID = 99", {}, &rows);
+  EXPECT_EQ(rows, 0);
+
+  auto tr = db->StartTransaction(TDbIsolation::ReadCommitted);
+  struct Case {
+    const char* sql;
+    TDbStatementType type;
+  } cases[] = {
+      {"select * from T", TDbStatementType::Select},
+      {"select * from T for update", TDbStatementType::SelectForUpdate},
+      {"insert into T (ID) values (10)", TDbStatementType::Insert},
+      {"update T set ID = 1 where 1 = 0", TDbStatementType::Update},
+      {"delete from T where 1 = 0", TDbStatementType::Delete},
+      {"create table U (A integer)", TDbStatementType::Ddl},
+      {"execute block as begin end", TDbStatementType::ExecProcedure},
+  };
+  for (const auto& c : cases) EXPECT_EQ(db->Prepare(*tr, c.sql)->Type(), c.type) << c.sql;
+
+  auto ret = db->Prepare(*tr, "update T set NAME = ? where ID = ? returning NAME, ID");
+  ret->Execute(*tr, {TDbValue::Text("neu"), TDbValue::Int(4)});
+  ASSERT_EQ(ret->Output().size(), 2u);
+  EXPECT_EQ(ret->Output()[0], TDbValue::Text("neu"));
+  EXPECT_EQ(ret->RowsAffected(), 1);
+  tr->Rollback();
+}
+
+TEST_F(FbDriverTest, FailuresCarryTheServersTextAndCode) {
+  auto tr = db->StartTransaction(TDbIsolation::ReadCommitted);
+  try {
+    db->Prepare(*tr, "selec * from T");
+    FAIL() << "a syntax error must raise";
+  } catch (const EDbError& e) {
+    EXPECT_EQ(e.SqlCode(), -104);
+    EXPECT_NE(e.Message().find("Token unknown"), String::npos) << e.Message();
+    EXPECT_FALSE(e.LoginFailure());
+  }
+  try {
+    db->Prepare(*tr, "select * from NO_SUCH_TABLE");
+    FAIL();
+  } catch (const EDbError& e) {
+    EXPECT_EQ(e.SqlCode(), -204);
+    EXPECT_NE(e.Message().find("NO_SUCH_TABLE"), String::npos) << e.Message();
+  }
+  auto insert = db->Prepare(*tr, "insert into T (ID) values (?)");
+  insert->Execute(*tr, {TDbValue::Int(1)});
+  EXPECT_THROW(insert->Execute(*tr, {TDbValue::Int(1)}), EDbError) << "primary key violation";
+  EXPECT_THROW(insert->Execute(*tr, {TDbValue::Text("eins")}), EDbError) << "text that is no number";
+  EXPECT_THROW(insert->Execute(*tr, {}), EDbError) << "missing parameter value";
+  EXPECT_THROW(insert->Open(*tr, {TDbValue::Int(2)}), EDbError) << "an INSERT has no rows";
+  EXPECT_TRUE(tr->Active()) << "a failed statement does not end the transaction by itself";
+  tr->Rollback();
+  EXPECT_FALSE(tr->Active());
+  EXPECT_THROW(tr->Commit(), EDbError);
+}
+
+TEST_F(FbDriverTest, IsolationLevels) {
+  auto snapshot = db->StartTransaction(TDbIsolation::Snapshot, true);
+  auto committed = db->StartTransaction(TDbIsolation::ReadCommitted, true);
+  auto count = [&](TDbTransaction& tr) {
+    auto st = db->Prepare(tr, "select count(*) from T");
+    auto c = st->Open(tr, {});
+    EXPECT_TRUE(c->Fetch());
+    return c->AsInt64(0);
+  };
+  EXPECT_EQ(count(*snapshot), 0);
+  Exec("insert into T (ID) values (1)", {});
+  EXPECT_EQ(count(*snapshot), 0) << "a snapshot keeps what it saw first";
+  EXPECT_EQ(count(*committed), 1) << "read committed sees the commit";
+}
+
+TEST_F(FbDriverTest, CursorFetchesOnDemandAndClosesEarly) {
+  Exec("execute block as declare i integer = 0; begin while (i < 2000) do begin "
+       "insert into T (ID, NAME) values (:i, 'row ' || :i); i = i + 1; end end",
+       {});
+  auto tr = db->StartTransaction(TDbIsolation::ReadCommitted, true);
+  auto st = db->Prepare(*tr, "select ID, NAME from T order by ID");
+  for (int pass = 0; pass < 2; ++pass) {
+    auto cursor = st->Open(*tr, {});
+    ASSERT_TRUE(cursor->Fetch());
+    EXPECT_EQ(cursor->AsInt64(0), 0);
+    EXPECT_EQ(cursor->AsText(1), "row 0");
+    ASSERT_TRUE(cursor->Fetch());
+    EXPECT_DOUBLE_EQ(cursor->AsDouble(0), 1.0);
+    cursor->Close();  // the statement is opened again on the next pass
+    EXPECT_FALSE(cursor->Fetch());
+  }
+}
+
+TEST_F(FbDriverTest, ClosingTheConnectionEndsItsChildren) {
+  auto tr = db->StartTransaction(TDbIsolation::ReadCommitted);
+  auto st = db->Prepare(*tr, "select ID from T");
+  auto cursor = st->Open(*tr, {});
+  db->Close();
+  EXPECT_FALSE(db->Connected());
+  EXPECT_FALSE(tr->Active());
+  EXPECT_THROW(cursor->Fetch(), EDbError);
+  EXPECT_THROW(st->Execute(*tr, {}), EDbError);
+  EXPECT_THROW(db->StartTransaction(TDbIsolation::ReadCommitted), EDbError);
+}
+
+TEST(FbDriver, DialectOneDatabase) {
+  TTempFolder folder;
+  auto db = CreateEmbeddedDatabase(folder.File("d1.fdb"), 1);
+  EXPECT_EQ(db->Dialect(), 1);
+  ExecuteScript(*db, {"create table T (ID integer, D date, N numeric(15,2))"});
+  auto tr = db->StartTransaction(TDbIsolation::ReadCommitted);
+  auto ins = db->Prepare(*tr, "insert into T values (?, ?, ?)");
+  ins->Execute(*tr, {TDbValue::Int(7), TDbValue::Date(45000), TDbValue::Int(12345, -2)});
+  auto sel = db->Prepare(*tr, "select ID, D, N from T");
+  EXPECT_EQ(sel->Column(1).Type, TDbType::TimeStamp) << "a dialect 1 DATE holds a time stamp";
+  EXPECT_EQ(sel->Column(2).Type, TDbType::Double) << "large dialect 1 numerics are doubles";
+  auto c = sel->Open(*tr, {});
+  ASSERT_THROW(ins->Execute(*tr, {TDbValue::Int(1LL << 40), TDbValue::Null(), TDbValue::Null()}), EDbError)
+      << "integer overflow of a 32-bit column";
+  ASSERT_TRUE(c->Fetch());
+  EXPECT_DOUBLE_EQ(c->AsDouble(1), 45000);
+  EXPECT_DOUBLE_EQ(c->AsDouble(2), 123.45);
+}
+
+TEST(FbDriver, ConnectionParametersAreChecked) {
+  TDbConnectParams p;
+  p.Database = "/tmp/x.fdb\n";
+  EXPECT_THROW(FirebirdDriver().Connect(p), EDbError) << "control characters never reach the server";
+  p.Database = "";
+  EXPECT_THROW(FirebirdDriver().Connect(p), EDbError);
+  p.Database = "/nonexistent/folder/none.fdb";
+  try {
+    FirebirdDriver().Connect(p);
+    FAIL();
+  } catch (const EDbError& e) {
+    EXPECT_FALSE(e.LoginFailure());
+    EXPECT_NE(e.Message().find("none.fdb"), String::npos) << e.Message();
+  }
+  EXPECT_EQ(FindDbDriver("intrbase"), &FirebirdDriver());
+  EXPECT_EQ(FindDbDriver("NOSUCH"), nullptr);
+}
+
+TEST(FbDriver, RemoteServerChecksThePassword) {
+  if (RemotePrefix().empty()) GTEST_SKIP() << "KORVADA_FB_REMOTE is not set: run through scripts/test for the server";
+  TTempFolder folder;
+  TDbConnectParams p;
+  p.Database = RemotePrefix() + folder.File("remote.fdb");
+  p.UserName = RemoteUser();
+  p.Password = RemotePassword();
+  FirebirdDriver().CreateDatabase(p)->Close();
+  p.Password = "wrong-password";
+  try {
+    FirebirdDriver().Connect(p);
+    FAIL() << "a wrong password must be refused";
+  } catch (const EDbError& e) {
+    EXPECT_TRUE(e.LoginFailure()) << e.Message();
+  }
+  p.Password = RemotePassword();
+  auto db = FirebirdDriver().Connect(p);
+  ExecuteScript(*db, {"create table R (A varchar(10))", "insert into R values ('fern')"});
+  db->Drop();
+  EXPECT_FALSE(db->Connected());
+}
+
+}  // namespace
