@@ -370,14 +370,15 @@ bool TinyMagnitude(const String& c) {
 }
 }  // namespace
 
-bool TextToFloat(std::string_view s, Extended& value, const TFormatSettings& fs) {
+namespace {
+// Checks the shape of a number text (blanks, sign, digits with the settings'
+// decimal separator, exponent) and rewrites it into the C form, so that neither
+// the process locale nor a stray character reaches the number parser.
+bool NumberShape(std::string_view s, const TFormatSettings& fs, String& c) {
   size_t b = 0, e = s.size();
   while (b < e && s[b] == ' ') ++b;
   while (e > b && s[e - 1] == ' ') --e;
   std::string_view t = s.substr(b, e - b);
-  // Rewrite into the C form after checking the shape, so that neither the
-  // process locale nor a stray character reaches the number parser.
-  String c;
   size_t i = 0;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
     if (t[i] == '-') c += '-';
@@ -400,6 +401,14 @@ bool TextToFloat(std::string_view s, Extended& value, const TFormatSettings& fs)
     if (expDigits == 0) return false;
   }
   if (i != t.size()) return false;
+  return true;
+}
+
+}  // namespace
+
+bool TextToFloat(std::string_view s, Extended& value, const TFormatSettings& fs) {
+  String c;
+  if (!NumberShape(s, fs, c)) return false;
   long double v = 0;
   auto res = std::from_chars(c.data(), c.data() + c.size(), v);
   if (res.ec == std::errc::result_out_of_range && TinyMagnitude(c)) {
@@ -436,11 +445,53 @@ Extended StrToFloatDef(std::string_view s, Extended def) {
 }
 
 bool TryStrToCurr(std::string_view s, Currency& value) {
-  Extended v;
-  if (!TextToFloat(s, v, FormatSettings())) return false;
-  long double scaled = std::nearbyint(v * 10000.0L);  // half to even, the default rounding mode
-  if (!(scaled > -9223372036854775808.0L && scaled < 9223372036854775808.0L)) return false;
-  value = Currency::FromScaled(static_cast<Int64>(scaled));
+  // Decimal text to the scaled integer directly, rounding half to even at the
+  // fourth decimal, so that no binary fraction gets in between.
+  String c;
+  if (!NumberShape(s, FormatSettings(), c)) return false;
+  size_t i = 0;
+  bool negative = c[0] == '-';
+  if (negative) ++i;
+  String digits;
+  long long fracDigits = 0;
+  bool point = false;
+  for (; i < c.size() && c[i] != 'e'; ++i) {
+    if (c[i] == '.') {
+      point = true;
+      continue;
+    }
+    if (digits.empty() && c[i] == '0') {
+      if (point) ++fracDigits;
+      continue;
+    }
+    digits += c[i];
+    if (point) ++fracDigits;
+  }
+  long long exp = 0;
+  if (i < c.size()) {
+    ++i;
+    bool expNegative = c[i] == '-';
+    if (c[i] == '-' || c[i] == '+') ++i;
+    for (; i < c.size(); ++i) exp = std::min<long long>(exp * 10 + (c[i] - '0'), 1000000LL);
+    if (expNegative) exp = -exp;
+  }
+  if (digits.empty()) {
+    value = Currency();
+    return true;
+  }
+  long long keep = static_cast<long long>(digits.size()) + exp - fracDigits + 4;  // digits left of the scaled point
+  if (keep > 19) return false;
+  unsigned __int128 mag = 0;
+  for (long long k = 0; k < keep; ++k)
+    mag = mag * 10 + (k < static_cast<long long>(digits.size()) ? static_cast<unsigned>(digits[static_cast<size_t>(k)] - '0') : 0u);
+  if (keep >= 0 && keep < static_cast<long long>(digits.size())) {
+    char first = digits[static_cast<size_t>(keep)];
+    bool beyondHalf = digits.find_first_not_of('0', static_cast<size_t>(keep) + 1) != String::npos;
+    if (first > '5' || (first == '5' && (beyondHalf || (mag & 1)))) ++mag;
+  }
+  const unsigned __int128 limit = negative ? (static_cast<unsigned __int128>(1) << 63) : INT64_MAX;
+  if (mag > limit) return false;
+  value = Currency::FromScaled(negative ? static_cast<Int64>(0 - static_cast<UInt64>(mag)) : static_cast<Int64>(mag));
   return true;
 }
 

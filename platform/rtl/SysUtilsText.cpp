@@ -269,8 +269,6 @@ char32_t ToUpper(char32_t cp) {
   return (it != t.end() && it->first == cp) ? it->second : cp;
 }
 
-bool IsCased(char32_t cp) { return ToLower(cp) != cp || ToUpper(cp) != cp; }
-
 const LatinLetter* FindLatin(char32_t cp) {
   auto it = std::lower_bound(std::begin(kLatinLetters), std::end(kLatinLetters), cp,
                              [](const LatinLetter& l, char32_t c) { return l.cp < c; });
@@ -293,15 +291,13 @@ String MapChars(std::string_view s, F map) {
   return out;
 }
 
-// Collation keys in levels: primary = base letter (punctuation, then digits,
-// then letters), secondary = accent, tertiary = case (lower first), and a last
-// level of the (case-folded) characters themselves so that only identical
-// texts compare equal.
-struct CollationKey {
-  std::vector<UInt64> primary;
-  std::vector<Byte> secondary;
-  std::vector<Byte> tertiary;
-  std::vector<char32_t> identity;
+// Collation in levels, as the platform's word sort does: primary = base letter
+// (punctuation, then digits, then letters), secondary = accent, tertiary = case
+// (lower first), and a last level of the (case-folded) characters themselves so
+// that only identical texts compare equal. Elements are produced on the fly, so
+// comparing allocates nothing; most comparisons end in the first level.
+struct TElement {
+  UInt64 weight[3];
 };
 
 constexpr UInt64 kPunctuation = UInt64{1} << 32;
@@ -309,65 +305,82 @@ constexpr UInt64 kDigit = UInt64{2} << 32;
 constexpr UInt64 kLatin = UInt64{3} << 32;
 constexpr UInt64 kOtherLetter = UInt64{4} << 32;
 
-void AddElement(CollationKey& key, UInt64 primary, Byte accent, Byte upper) {
-  key.primary.push_back(primary);
-  key.secondary.push_back(accent);
-  key.tertiary.push_back(upper);
-}
+class TElementReader {
+ public:
+  TElementReader(std::string_view s, bool ignoreCase) : fS(s), fIgnoreCase(ignoreCase) {}
 
-CollationKey MakeKey(std::string_view s, bool ignoreCase) {
-  CollationKey key;
-  for (size_t pos = 0; pos < s.size();) {
+  bool Next(TElement& e) {
+    if (fPending && *fPending) {  // the rest of an expansion ("ß" = "ss")
+      e = {{kLatin + static_cast<UInt64>(*fPending++ - 'a'), fPendingAccent, fPendingUpper}};
+      return true;
+    }
+    if (fPos >= fS.size()) return false;
     size_t len;
-    char32_t cp = Decode(s, pos, len);
-    pos += len;
-    if (cp == kInvalid) {
-      // A stray byte sorts after everything, by its value.
-      cp = 0x110000 + static_cast<unsigned char>(s[pos - len]);
-      AddElement(key, kOtherLetter + cp, 0, 0);
-      key.identity.push_back(cp);
-      continue;
+    char32_t cp = Decode(fS, fPos, len);
+    fPos += len;
+    if (cp == kInvalid) {  // a stray byte sorts after everything, by its value
+      e = {{kOtherLetter + 0x110000 + static_cast<unsigned char>(fS[fPos - 1]), 0, 0}};
+      return true;
     }
-    char32_t folded = ignoreCase ? ToLower(cp) : cp;
-    key.identity.push_back(folded);
     if (cp < 0x80) {
-      if (cp >= 'a' && cp <= 'z')
-        AddElement(key, kLatin + (cp - 'a'), 0, 0);
-      else if (cp >= 'A' && cp <= 'Z')
-        AddElement(key, kLatin + (cp - 'A'), 0, ignoreCase ? 0 : 1);
-      else if (cp >= '0' && cp <= '9')
-        AddElement(key, kDigit + (cp - '0'), 0, 0);
-      else
-        AddElement(key, kPunctuation + cp, 0, 0);
-    } else if (const LatinLetter* l = FindLatin(cp)) {
-      Byte upper = ignoreCase ? 0 : l->upper;
-      for (const char* b = l->base; *b; ++b) AddElement(key, kLatin + (*b - 'a'), l->accent, upper);
-    } else if (IsCased(cp)) {
-      Byte upper = (!ignoreCase && ToLower(cp) != cp) ? 1 : 0;
-      AddElement(key, kOtherLetter + ToLower(cp), 0, upper);
-    } else {
-      AddElement(key, kPunctuation + cp, 0, 0);
+      if (cp >= 'a' && cp <= 'z') e = {{kLatin + (cp - 'a'), 0, 0}};
+      else if (cp >= 'A' && cp <= 'Z') e = {{kLatin + (cp - 'A'), 0, fIgnoreCase ? 0u : 1u}};
+      else if (cp >= '0' && cp <= '9') e = {{kDigit + (cp - '0'), 0, 0}};
+      else e = {{kPunctuation + cp, 0, 0}};
+      return true;
     }
+    if (const LatinLetter* l = FindLatin(cp)) {
+      fPendingAccent = l->accent;
+      fPendingUpper = fIgnoreCase ? 0 : l->upper;
+      fPending = l->base + 1;
+      e = {{kLatin + static_cast<UInt64>(l->base[0] - 'a'), fPendingAccent, fPendingUpper}};
+      return true;
+    }
+    char32_t lower = ToLower(cp);
+    if (lower != cp || ToUpper(cp) != cp) e = {{kOtherLetter + lower, 0, (!fIgnoreCase && lower != cp) ? 1u : 0u}};
+    else e = {{kPunctuation + cp, 0, 0}};
+    return true;
   }
-  return key;
+
+ private:
+  std::string_view fS;
+  size_t fPos = 0;
+  bool fIgnoreCase;
+  const char* fPending = nullptr;
+  UInt64 fPendingAccent = 0, fPendingUpper = 0;
+};
+
+int CompareLevel(std::string_view a, std::string_view b, bool ignoreCase, int level) {
+  TElementReader ra(a, ignoreCase), rb(b, ignoreCase);
+  for (;;) {
+    TElement ea, eb;
+    bool ha = ra.Next(ea), hb = rb.Next(eb);
+    if (!ha || !hb) return ha == hb ? 0 : (ha ? 1 : -1);
+    if (ea.weight[level] != eb.weight[level]) return ea.weight[level] < eb.weight[level] ? -1 : 1;
+  }
 }
 
-template <class T>
-int CompareSeq(const std::vector<T>& a, const std::vector<T>& b) {
-  size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i)
-    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
+int CompareIdentity(std::string_view a, std::string_view b, bool ignoreCase) {
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    size_t li, lj;
+    char32_t ca = Decode(a, i, li), cb = Decode(b, j, lj);
+    // Stray bytes rank above every character, by their value.
+    UInt64 ka = ca == kInvalid ? 0x110000u + static_cast<unsigned char>(a[i]) : (ignoreCase ? ToLower(ca) : ca);
+    UInt64 kb = cb == kInvalid ? 0x110000u + static_cast<unsigned char>(b[j]) : (ignoreCase ? ToLower(cb) : cb);
+    if (ka != kb) return ka < kb ? -1 : 1;
+    i += li;
+    j += lj;
+  }
+  if (i < a.size()) return 1;
+  return j < b.size() ? -1 : 0;
 }
 
 int Collate(std::string_view a, std::string_view b, bool ignoreCase) {
   if (a == b) return 0;
-  CollationKey ka = MakeKey(a, ignoreCase), kb = MakeKey(b, ignoreCase);
-  if (int r = CompareSeq(ka.primary, kb.primary)) return r;
-  if (int r = CompareSeq(ka.secondary, kb.secondary)) return r;
-  if (int r = CompareSeq(ka.tertiary, kb.tertiary)) return r;
-  return CompareSeq(ka.identity, kb.identity);
+  for (int level = 0; level < 3; ++level)
+    if (int r = CompareLevel(a, b, ignoreCase, level)) return r;
+  return CompareIdentity(a, b, ignoreCase);
 }
 
 // Byte length of the case-insensitive match of pattern at s[pos], or npos.

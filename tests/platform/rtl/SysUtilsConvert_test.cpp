@@ -84,7 +84,17 @@ TEST_F(WithGermanSettings, CurrencyAndBooleanText) {
   EXPECT_EQ(StrToCurr("0,00005").Value, 0);   // half to even
   EXPECT_EQ(StrToCurr("0,00015").Value, 2);
   EXPECT_EQ(StrToCurrDef("x", Currency::FromInt(7)).Value, 70000);
-  EXPECT_EQ(StrToCurrDef("1e20", Currency::FromInt(7)).Value, 70000);  // beyond the range
+  struct CurrCase {
+    const char* text;
+    Int64 scaled;  // -99 = refused
+  } currCases[] = {
+      {"1e20", -99},                       {"922337203685477,5807", INT64_MAX}, {"922337203685477,5808", -99},
+      {"-922337203685477,5808", INT64_MIN}, {"1,23456e2", 1234560},           {"0,00025", 2},
+      {"0,00035", 4},                      {"0,000250001", 3},                 {"-0,00015", -2},
+      {"1e-10", 0},                        {"12e15", -99},                     {"000,10", 1000},
+      {" 5 ", 50000},                      {"5.0", -99},
+  };
+  for (const auto& c : currCases) EXPECT_EQ(StrToCurrDef(c.text, Currency::FromScaled(-99)).Value, c.scaled) << c.text;
   struct Case {
     const char* text;
     int expected;  // -1 refused
