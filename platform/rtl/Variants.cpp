@@ -1,0 +1,1096 @@
+// Variant storage, conversions, arithmetic and comparison. Scalars live in the
+// variant itself; text, bytes, BCD, time stamps and arrays in a heap block that
+// copies share until one of them writes (only arrays are ever written in place).
+#include "platform/rtl/Variants.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <variant>
+
+namespace {
+
+struct TArrayData {
+  TVarType elementType = varVariant;
+  std::vector<int> lows;
+  std::vector<int> counts;
+  std::vector<Variant> items;
+};
+
+// Classes of operands in arithmetic and comparison.
+enum class TKind { Empty, Null, Int, Int64, Float, Cur, Str, Bool, Date, Bcd, Bytes, Object, Array, Other };
+
+constexpr size_t MaxArrayElements = size_t{1} << 26;
+
+}  // namespace
+
+struct Variant::THeap {
+  std::variant<String, WideString, TBcd, TSQLTimeStamp, TArrayData> data;
+};
+
+// The one friend of Variant: everything below reaches the storage through it.
+struct TVariantAccess {
+  using THeap = Variant::THeap;
+
+  static Variant Make(TVarType type) {
+    Variant v;
+    v.fType = type;
+    return v;
+  }
+  static Variant MakeInt(TVarType type, Int64 value) {
+    Variant v = Make(type);
+    v.fInt = value;
+    return v;
+  }
+  static Variant MakeDouble(TVarType type, double value) {
+    Variant v = Make(type);
+    v.fDouble = value;
+    return v;
+  }
+  template <class T>
+  static Variant MakeHeap(TVarType type, T&& value) {
+    Variant v = Make(type);
+    v.fHeap = std::make_shared<THeap>(THeap{std::forward<T>(value)});
+    return v;
+  }
+  static Variant MakeObject(TObject* obj) {
+    Variant v = Make(varObject);
+    v.fObject = obj;
+    return v;
+  }
+
+  static Int64 Int(const Variant& v) { return v.fInt; }
+  static double Dbl(const Variant& v) { return v.fDouble; }
+  static float Sgl(const Variant& v) { return v.fSingle; }
+  static TObject* Obj(const Variant& v) { return v.fObject; }
+  static const String& Text(const Variant& v) { return std::get<String>(v.fHeap->data); }
+  static const WideString& Wide(const Variant& v) { return std::get<WideString>(v.fHeap->data); }
+  static const TBcd& Bcd(const Variant& v) { return std::get<TBcd>(v.fHeap->data); }
+  static const TSQLTimeStamp& Stamp(const Variant& v) { return std::get<TSQLTimeStamp>(v.fHeap->data); }
+  static const TArrayData& Array(const Variant& v) { return std::get<TArrayData>(v.fHeap->data); }
+  // The array for writing: a block shared with copies is copied first.
+  static TArrayData& MutableArray(Variant& v) {
+    if (v.fHeap.use_count() > 1) v.fHeap = std::make_shared<THeap>(*v.fHeap);
+    return std::get<TArrayData>(v.fHeap->data);
+  }
+};
+
+using A = TVariantAccess;
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Errors
+// ---------------------------------------------------------------------------
+
+[[noreturn]] void CastError(TVarType from, TVarType to) {
+  throw EVariantTypeCastError("Could not convert variant of type (" + VarTypeAsText(from) + ") into type (" +
+                              VarTypeAsText(to) + ")");
+}
+
+[[noreturn]] void OverflowError(TVarType from, TVarType to) {
+  throw EVariantOverflowError("Overflow while converting variant of type (" + VarTypeAsText(from) +
+                              ") into type (" + VarTypeAsText(to) + ")");
+}
+
+[[noreturn]] void InvalidOp() { throw EVariantInvalidOpError("Invalid variant operation"); }
+[[noreturn]] void ArithmeticOverflow() { throw EVariantOverflowError("Variant overflow"); }
+[[noreturn]] void BadIndex() { throw EVariantBadIndexError("Variant or safe array index out of bounds"); }
+[[noreturn]] void ArrayCreateError() { throw EVariantArrayCreateError("Error creating variant or safe array"); }
+[[noreturn]] void InvalidArg() { throw EVariantInvalidArgError("Invalid argument"); }
+[[noreturn]] void FloatDivByZero() { throw EZeroDivide("Floating point division by zero"); }
+
+bool IsTextType(TVarType t) { return t == varString || t == varOleStr; }
+
+TKind KindOf(const Variant& v) {
+  TVarType t = v.VType();
+  if (t & varArray) return TKind::Array;
+  switch (t) {
+    case varEmpty: return TKind::Empty;
+    case varNull: return TKind::Null;
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord: return TKind::Int;
+    case varLongWord:
+    case varInt64: return TKind::Int64;
+    case varSingle:
+    case varDouble: return TKind::Float;
+    case varCurrency: return TKind::Cur;
+    case varDate: return TKind::Date;
+    case varString:
+    case varOleStr: return TKind::Str;
+    case varBoolean: return TKind::Bool;
+    case varBytes: return TKind::Bytes;
+    case varObject: return TKind::Object;
+    default:
+      if (t == VarFMTBcd()) return TKind::Bcd;
+      if (t == VarSQLTimeStamp()) return TKind::Date;
+      return TKind::Other;
+  }
+}
+
+String TextOf(const Variant& v) { return v.VType() == varOleStr ? Utf16ToUtf8(A::Wide(v)) : A::Text(v); }
+
+// ---------------------------------------------------------------------------
+// Conversions of one value; `to` names the target in messages
+// ---------------------------------------------------------------------------
+
+Int64 RoundToInt64(long double value, TVarType from, TVarType to) {
+  if (!std::isfinite(value) || value >= 9223372036854775808.0L || value < -9223372036854775808.0L)
+    OverflowError(from, to);
+  return static_cast<Int64>(std::nearbyintl(value));  // the default rounding mode: half to even
+}
+
+Int64 RoundCurrency(Currency c) {
+  Int64 q = c.Value / 10000, r = c.Value % 10000;
+  if (r > 5000 || (r == 5000 && (q & 1))) ++q;
+  if (r < -5000 || (r == -5000 && (q & 1))) --q;
+  return q;
+}
+
+double ToDouble(const Variant& v, TVarType to);
+
+Int64 ToInt64(const Variant& v, TVarType to) {
+  TVarType t = v.VType();
+  switch (KindOf(v)) {
+    case TKind::Empty: return 0;
+    case TKind::Int:
+    case TKind::Int64: return A::Int(v);
+    case TKind::Bool: return A::Int(v) ? -1 : 0;
+    case TKind::Float:
+    case TKind::Date: return RoundToInt64(ToDouble(v, to), t, to);
+    case TKind::Cur: return RoundCurrency(Currency::FromScaled(A::Int(v)));
+    case TKind::Str: {
+      String s = TextOf(v);
+      Int64 i;
+      if (TryStrToInt64(s, i)) return i;
+      Extended e;
+      if (TryStrToFloat(s, e)) return RoundToInt64(e, t, to);
+      CastError(t, to);
+    }
+    case TKind::Bcd:
+      try {
+        return BcdToInt64(A::Bcd(v));
+      } catch (const EBcdOverflowException&) {
+        OverflowError(t, to);
+      }
+    default: CastError(t, to);
+  }
+}
+
+Int64 ToRange(const Variant& v, TVarType to, Int64 low, Int64 high) {
+  Int64 value = ToInt64(v, to);
+  if (value < low || value > high) OverflowError(v.VType(), to);
+  return value;
+}
+
+double ToDouble(const Variant& v, TVarType to) {
+  TVarType t = v.VType();
+  switch (KindOf(v)) {
+    case TKind::Empty: return 0;
+    case TKind::Int:
+    case TKind::Int64: return static_cast<double>(A::Int(v));
+    case TKind::Bool: return A::Int(v) ? -1 : 0;
+    case TKind::Float: return t == varSingle ? A::Sgl(v) : A::Dbl(v);
+    case TKind::Date: return t == varDate ? A::Dbl(v) : SQLTimeStampToDateTime(A::Stamp(v));
+    case TKind::Cur: return Currency::FromScaled(A::Int(v)).ToDouble();
+    case TKind::Str: {
+      Extended e;
+      if (TryStrToFloat(TextOf(v), e)) return static_cast<double>(e);
+      CastError(t, to);
+    }
+    case TKind::Bcd: return BcdToDouble(A::Bcd(v));
+    default: CastError(t, to);
+  }
+}
+
+Currency ToCurrency(const Variant& v, TVarType to) {
+  TVarType t = v.VType();
+  constexpr Int64 maxWhole = std::numeric_limits<Int64>::max() / 10000;
+  auto fromDouble = [&](double d) {
+    try {
+      return Currency::FromDouble(d);
+    } catch (const EMathError&) {
+      OverflowError(t, to);
+    }
+  };
+  switch (KindOf(v)) {
+    case TKind::Empty: return Currency();
+    case TKind::Int:
+    case TKind::Int64:
+    case TKind::Bool: {
+      Int64 i = ToInt64(v, to);
+      if (i > maxWhole || i < -maxWhole) OverflowError(t, to);
+      return Currency::FromInt(i);
+    }
+    case TKind::Cur: return Currency::FromScaled(A::Int(v));
+    case TKind::Str: {
+      String s = TextOf(v);
+      Currency c;
+      if (TryStrToCurr(s, c)) return c;
+      Extended e;
+      if (TryStrToFloat(s, e)) return fromDouble(static_cast<double>(e));
+      CastError(t, to);
+    }
+    case TKind::Bcd: {
+      Currency c;
+      if (!BCDToCurr(A::Bcd(v), c)) OverflowError(t, to);
+      return c;
+    }
+    case TKind::Float:
+    case TKind::Date: return fromDouble(ToDouble(v, to));
+    default: CastError(t, to);
+  }
+}
+
+TDateTime ToDate(const Variant& v, TVarType to) {
+  TVarType t = v.VType();
+  switch (KindOf(v)) {
+    case TKind::Str: {
+      TDateTime d;
+      if (TryStrToDateTime(TextOf(v), d)) return d;
+      CastError(t, to);
+    }
+    case TKind::Empty:
+    case TKind::Int:
+    case TKind::Int64:
+    case TKind::Bool:
+    case TKind::Float:
+    case TKind::Date:
+    case TKind::Cur:
+    case TKind::Bcd: return ToDouble(v, to);
+    default: CastError(t, to);
+  }
+}
+
+bool ToBool(const Variant& v, TVarType to) {
+  TVarType t = v.VType();
+  switch (KindOf(v)) {
+    case TKind::Empty: return false;
+    case TKind::Int:
+    case TKind::Int64:
+    case TKind::Bool:
+    case TKind::Cur: return A::Int(v) != 0;
+    case TKind::Float:
+    case TKind::Date: return ToDouble(v, to) != 0;
+    case TKind::Bcd: return !IsBcdZero(A::Bcd(v));
+    case TKind::Str: {
+      bool b;
+      if (TryStrToBool(TextOf(v), b)) return b;
+      CastError(t, to);
+    }
+    default: CastError(t, to);
+  }
+}
+
+String ToString(const Variant& v, TVarType to) {
+  TVarType t = v.VType();
+  switch (KindOf(v)) {
+    case TKind::Empty: return String();
+    case TKind::Int:
+    case TKind::Int64: return IntToStr(A::Int(v));
+    case TKind::Bool: return BoolToStr(A::Int(v) != 0, true);
+    case TKind::Float:
+      // A Single holds about seven digits; more would print its binary noise.
+      return t == varSingle ? FloatToStrF(A::Sgl(v), TFloatFormat::ffGeneral, 7, 0) : FloatToStr(A::Dbl(v));
+    case TKind::Cur: return CurrToStr(Currency::FromScaled(A::Int(v)));
+    case TKind::Date: return t == varDate ? DateTimeToStr(A::Dbl(v)) : SQLTimeStampToStr("", A::Stamp(v));
+    case TKind::Str:
+    case TKind::Bytes: return TextOf(v);
+    case TKind::Bcd: return BcdToStr(A::Bcd(v));
+    default: CastError(t, to);
+  }
+}
+
+TBcd ToBcd(const Variant& v, TVarType to) {
+  TVarType t = v.VType();
+  switch (KindOf(v)) {
+    case TKind::Empty: return TBcd();
+    case TKind::Int:
+    case TKind::Int64:
+    case TKind::Bool: return Int64ToBcd(ToInt64(v, to));
+    case TKind::Cur: {
+      TBcd bcd;
+      CurrToBCD(Currency::FromScaled(A::Int(v)), bcd);
+      return bcd;
+    }
+    case TKind::Float:
+    case TKind::Date: {
+      double d = ToDouble(v, to);
+      if (!std::isfinite(d)) OverflowError(t, to);
+      try {
+        return DoubleToBcd(d);
+      } catch (const EBcdException&) {
+        OverflowError(t, to);
+      }
+    }
+    case TKind::Bcd: return A::Bcd(v);
+    case TKind::Str: {
+      TBcd bcd;
+      if (TryStrToBcd(TextOf(v), bcd)) return bcd;
+      CastError(t, to);
+    }
+    default: CastError(t, to);
+  }
+}
+
+TSQLTimeStamp ToStamp(const Variant& v, TVarType to) {
+  TVarType t = v.VType();
+  if (t == VarSQLTimeStamp()) return A::Stamp(v);
+  if (t == varEmpty) return NullSQLTimeStamp;
+  if (KindOf(v) == TKind::Str) {
+    TSQLTimeStamp ts;
+    if (TryStrToSQLTimeStamp(TextOf(v), ts)) return ts;
+    CastError(t, to);
+  }
+  double d = ToDate(v, to);
+  if (!std::isfinite(d) || d < MinDateTime || d >= MaxDateTime + 1) OverflowError(t, to);
+  return DateTimeToSQLTimeStamp(d);
+}
+
+TBytes ToBytes(const Variant& v, TVarType to) {
+  switch (KindOf(v)) {
+    case TKind::Empty: return TBytes();
+    case TKind::Str:
+    case TKind::Bytes: {
+      String s = TextOf(v);
+      return TBytes(s.begin(), s.end());
+    }
+    default: CastError(v.VType(), to);
+  }
+}
+
+void CheckNotNull(const Variant& v, TVarType to) {
+  if (v.VType() == varNull) CastError(varNull, to);
+}
+
+// The zero value of an element type: what fresh array elements hold.
+Variant ZeroOf(TVarType type) {
+  if (type == varVariant) return Variant();
+  if (type == varObject) return VarFromObject(nullptr);
+  return VarAsType(Variant(), type);
+}
+
+// ---------------------------------------------------------------------------
+// Arithmetic
+// ---------------------------------------------------------------------------
+
+enum class TOp { Add, Sub, Mul, Div, Mod };
+
+bool IsIntegral(TKind k) { return k == TKind::Int || k == TKind::Int64 || k == TKind::Bool || k == TKind::Empty; }
+
+Variant IntegerResult(Int64 value, bool wide) {
+  if (!wide && value >= std::numeric_limits<Integer>::min() && value <= std::numeric_limits<Integer>::max())
+    return Variant(static_cast<Integer>(value));
+  return Variant(static_cast<long long>(value));
+}
+
+Variant IntegerOp(TOp op, Int64 x, Int64 y, bool wide) {
+  Int64 r = 0;
+  switch (op) {
+    case TOp::Add:
+      if (__builtin_add_overflow(x, y, &r)) ArithmeticOverflow();
+      break;
+    case TOp::Sub:
+      if (__builtin_sub_overflow(x, y, &r)) ArithmeticOverflow();
+      break;
+    case TOp::Mul:
+      if (__builtin_mul_overflow(x, y, &r)) ArithmeticOverflow();
+      break;
+    case TOp::Mod:
+      if (y == 0) throw EDivByZero("Division by zero");
+      r = (y == -1) ? 0 : x % y;
+      break;
+    case TOp::Div:
+      if (y == 0) FloatDivByZero();
+      return Variant(static_cast<double>(x) / static_cast<double>(y));
+  }
+  return IntegerResult(r, wide);
+}
+
+double FloatOp(TOp op, double x, double y) {
+  switch (op) {
+    case TOp::Add: return x + y;
+    case TOp::Sub: return x - y;
+    case TOp::Mul: return x * y;
+    default:
+      if (y == 0) FloatDivByZero();
+      return x / y;
+  }
+}
+
+Variant CurrencyOp(TOp op, Currency x, Currency y) {
+  Int64 r = 0;
+  switch (op) {
+    case TOp::Add:
+      if (__builtin_add_overflow(x.Value, y.Value, &r)) ArithmeticOverflow();
+      return Variant(Currency::FromScaled(r));
+    case TOp::Sub:
+      if (__builtin_sub_overflow(x.Value, y.Value, &r)) ArithmeticOverflow();
+      return Variant(Currency::FromScaled(r));
+    default:
+      if (op == TOp::Div && y.Value == 0) FloatDivByZero();
+      try {
+        return Variant(op == TOp::Mul ? x * y : x / y);
+      } catch (const EOverflow&) {
+        ArithmeticOverflow();
+      }
+  }
+}
+
+Variant BcdOp(TOp op, const TBcd& x, const TBcd& y) {
+  try {
+    switch (op) {
+      case TOp::Add: return Variant(BcdAdd(x, y));
+      case TOp::Sub: return Variant(BcdSubtract(x, y));
+      case TOp::Mul: return Variant(BcdMultiply(x, y));
+      default:
+        if (IsBcdZero(y)) FloatDivByZero();
+        return Variant(BcdDivide(x, y));
+    }
+  } catch (const EBcdOverflowException&) {
+    ArithmeticOverflow();
+  }
+}
+
+Variant BinaryOp(TOp op, const Variant& a, const Variant& b) {
+  TKind ka = KindOf(a), kb = KindOf(b);
+  auto invalid = [](TKind k) {
+    return k == TKind::Bytes || k == TKind::Object || k == TKind::Array || k == TKind::Other;
+  };
+  if (invalid(ka) || invalid(kb)) InvalidOp();
+  if (ka == TKind::Null || kb == TKind::Null) return Null();
+
+  bool textA = ka == TKind::Str || (ka == TKind::Empty && kb == TKind::Str);
+  bool textB = kb == TKind::Str || (kb == TKind::Empty && ka == TKind::Str);
+  if (op == TOp::Add && textA && textB) {
+    if (a.VType() == varOleStr && b.VType() == varOleStr) return Variant(A::Wide(a) + A::Wide(b));
+    return Variant(ToString(a, varString) + ToString(b, varString));
+  }
+  // Text beside anything else counts as the number it spells.
+  Variant na = ka == TKind::Str ? Variant(ToDouble(a, varDouble)) : a;
+  Variant nb = kb == TKind::Str ? Variant(ToDouble(b, varDouble)) : b;
+  ka = KindOf(na);
+  kb = KindOf(nb);
+
+  if (op == TOp::Mod) {
+    bool wide = ka == TKind::Int64 || kb == TKind::Int64;
+    return IntegerOp(op, ToInt64(na, varInt64), ToInt64(nb, varInt64), wide);
+  }
+  if (ka == TKind::Date || kb == TKind::Date) {
+    double r = FloatOp(op, ToDouble(na, varDate), ToDouble(nb, varDate));
+    bool dateResult = (op == TOp::Add || op == TOp::Sub) && !(op == TOp::Sub && ka == TKind::Date && kb == TKind::Date);
+    return dateResult ? VarFromDateTime(r) : Variant(r);
+  }
+  if (ka == TKind::Bcd || kb == TKind::Bcd) return BcdOp(op, ToBcd(na, VarFMTBcd()), ToBcd(nb, VarFMTBcd()));
+  if (ka == TKind::Cur || kb == TKind::Cur) return CurrencyOp(op, ToCurrency(na, varCurrency), ToCurrency(nb, varCurrency));
+  if (ka == TKind::Float || kb == TKind::Float) return Variant(FloatOp(op, ToDouble(na, varDouble), ToDouble(nb, varDouble)));
+  bool wide = ka == TKind::Int64 || kb == TKind::Int64;
+  return IntegerOp(op, ToInt64(na, varInt64), ToInt64(nb, varInt64), wide);
+}
+
+// ---------------------------------------------------------------------------
+// Comparison
+// ---------------------------------------------------------------------------
+
+int Sign(long double x) { return (x > 0) - (x < 0); }
+
+template <class T>
+int Cmp(const T& x, const T& y) {
+  return (y < x) - (x < y);
+}
+
+int CompareBytes(std::string_view x, std::string_view y) {
+  size_t n = std::min(x.size(), y.size());
+  int c = n ? std::memcmp(x.data(), y.data(), n) : 0;
+  if (c != 0) return c < 0 ? -1 : 1;
+  return Cmp(x.size(), y.size());
+}
+
+int CompareTexts(const String& x, const String& y) {
+  int c = AnsiCompareStr(x, y);
+  if (c != 0) return c < 0 ? -1 : 1;
+  return CompareBytes(x, y);
+}
+
+// NaN compares equal to NaN and above every number, so that the order stays strict.
+int CompareDoubles(long double x, long double y) {
+  bool nx = std::isnan(x), ny = std::isnan(y);
+  if (nx || ny) return Cmp(nx, ny);
+  return Sign(x - y) == 0 ? 0 : (x < y ? -1 : 1);
+}
+
+long double NumberOf(const Variant& v) {
+  switch (KindOf(v)) {
+    case TKind::Int:
+    case TKind::Int64: return static_cast<long double>(A::Int(v));
+    case TKind::Bool: return A::Int(v) ? -1 : 0;
+    case TKind::Cur: return static_cast<long double>(A::Int(v)) / 10000.0L;
+    case TKind::Empty: return 0;
+    default: return ToDouble(v, varDouble);
+  }
+}
+
+// Integers, Booleans, Empty and currency, scaled by 10000: exact.
+__int128 ScaledOf(const Variant& v) {
+  if (v.VType() == varCurrency) return A::Int(v);
+  return static_cast<__int128>(static_cast<Int64>(NumberOf(v))) * 10000;
+}
+
+// Two numeric operands (integers, Booleans, floats, currency, dates, BCD, Empty).
+int CompareNumbers(const Variant& a, const Variant& b) {
+  TKind ka = KindOf(a), kb = KindOf(b);
+  if (ka == TKind::Bcd || kb == TKind::Bcd) {
+    // Beyond 64 digits or not finite no BCD holds the other side.
+    long double x = NumberOf(a), y = NumberOf(b);
+    if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) >= 1e63L || std::fabs(y) >= 1e63L)
+      return CompareDoubles(x, y);
+    return BcdCompare(ToBcd(a, VarFMTBcd()), ToBcd(b, VarFMTBcd()));
+  }
+  if (a.VType() == VarSQLTimeStamp() && b.VType() == VarSQLTimeStamp()) {
+    int c = SQLTimeStampCompare(A::Stamp(a), A::Stamp(b));
+    return (c > 0) - (c < 0);
+  }
+  if (IsIntegral(ka) && IsIntegral(kb)) return Cmp(NumberOf(a), NumberOf(b));  // exact: 64-bit mantissa
+  if ((ka == TKind::Cur || IsIntegral(ka)) && (kb == TKind::Cur || IsIntegral(kb)))
+    return Cmp(ScaledOf(a), ScaledOf(b));
+  return CompareDoubles(NumberOf(a), NumberOf(b));
+}
+
+// Three-way comparison of two non-Null variants by the platform's rules.
+int CompareValues(const Variant& a, const Variant& b) {
+  TKind ka = KindOf(a), kb = KindOf(b);
+  if (ka == TKind::Array || kb == TKind::Array || ka == TKind::Other || kb == TKind::Other) InvalidOp();
+  if (ka == TKind::Object || kb == TKind::Object) InvalidOp();
+  if (ka == TKind::Bytes || kb == TKind::Bytes) {
+    auto bytesLike = [](TKind k) { return k == TKind::Bytes || k == TKind::Str || k == TKind::Empty; };
+    if (!bytesLike(ka)) CastError(a.VType(), varBytes);
+    if (!bytesLike(kb)) CastError(b.VType(), varBytes);
+    return CompareBytes(ToString(a, varBytes), ToString(b, varBytes));
+  }
+  bool textA = ka == TKind::Str, textB = kb == TKind::Str;
+  if ((textA && (textB || kb == TKind::Empty)) || (textB && ka == TKind::Empty))
+    return CompareTexts(ToString(a, varString), ToString(b, varString));
+  if (ka == TKind::Bool && kb == TKind::Bool) return Cmp(A::Int(a) != 0, A::Int(b) != 0);
+  if (textA || textB) {
+    const Variant& text = textA ? a : b;
+    const Variant& other = textA ? b : a;
+    TKind ko = textA ? kb : ka;
+    Variant converted;
+    if (ko == TKind::Bool)
+      converted = Variant(ToBool(text, varBoolean));
+    else if (ko == TKind::Date)
+      converted = VarFromDateTime(ToDate(text, varDate));
+    else if (ko == TKind::Bcd)
+      converted = Variant(ToBcd(text, VarFMTBcd()));
+    else
+      converted = Variant(ToDouble(text, varDouble));
+    if (ko == TKind::Bool) {
+      int c = Cmp(A::Int(converted) != 0, A::Int(other) != 0);
+      return textA ? c : -c;
+    }
+    return textA ? CompareNumbers(converted, other) : CompareNumbers(other, converted);
+  }
+  return CompareNumbers(a, b);
+}
+
+int SortRank(TKind k) {
+  switch (k) {
+    case TKind::Empty: return 0;
+    case TKind::Null: return 1;
+    case TKind::Bool: return 2;
+    case TKind::Int:
+    case TKind::Int64:
+    case TKind::Float:
+    case TKind::Cur:
+    case TKind::Date:
+    case TKind::Bcd: return 3;
+    case TKind::Str: return 4;
+    case TKind::Bytes: return 5;
+    case TKind::Object: return 6;
+    case TKind::Array: return 7;
+    default: return 8;
+  }
+}
+
+int CompareRecordBytes(const TBcd& x, const TBcd& y) {
+  int c = std::memcmp(&x, &y, sizeof(TBcd));
+  return (c > 0) - (c < 0);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Variant
+// ---------------------------------------------------------------------------
+
+Variant::Variant(bool value) : fType(varBoolean), fInt(value ? 1 : 0) {}
+Variant::Variant(signed char value) : fType(varShortInt), fInt(value) {}
+Variant::Variant(unsigned char value) : fType(varByte), fInt(value) {}
+Variant::Variant(short value) : fType(varSmallint), fInt(value) {}
+Variant::Variant(unsigned short value) : fType(varWord), fInt(value) {}
+Variant::Variant(int value) : fType(varInteger), fInt(value) {}
+Variant::Variant(unsigned int value) : fType(varLongWord), fInt(value) {}
+Variant::Variant(long value) : fType(varInt64), fInt(value) {}
+Variant::Variant(long long value) : fType(varInt64), fInt(value) {}
+Variant::Variant(unsigned long value) : Variant(static_cast<unsigned long long>(value)) {}
+Variant::Variant(unsigned long long value) : fType(varInt64) {
+  if (value > static_cast<unsigned long long>(std::numeric_limits<Int64>::max())) ArithmeticOverflow();
+  fInt = static_cast<Int64>(value);
+}
+Variant::Variant(float value) : fType(varSingle) { fSingle = value; }
+Variant::Variant(double value) : fType(varDouble) { fDouble = value; }
+Variant::Variant(long double value) : fType(varDouble) { fDouble = static_cast<double>(value); }
+Variant::Variant(Currency value) : fType(varCurrency), fInt(value.Value) {}
+Variant::Variant(const char* text) : Variant(String(text ? text : "")) {}
+Variant::Variant(std::string_view text) : Variant(String(text)) {}
+Variant::Variant(const String& text) : Variant(String(text)) {}
+Variant::Variant(String&& text)
+    : fType(varString), fHeap(std::make_shared<THeap>(THeap{std::move(text)})) {}
+Variant::Variant(const WideString& text) : fType(varOleStr), fHeap(std::make_shared<THeap>(THeap{text})) {}
+Variant::Variant(const char16_t* text) : Variant(WideString(text ? text : u"")) {}
+Variant::Variant(const TBcd& value) : fType(VarFMTBcd()), fHeap(std::make_shared<THeap>(THeap{value})) {}
+Variant::Variant(const TSQLTimeStamp& value)
+    : fType(VarSQLTimeStamp()), fHeap(std::make_shared<THeap>(THeap{value})) {}
+
+Variant::Variant(Variant&& other) noexcept : fType(other.fType), fInt(other.fInt), fHeap(std::move(other.fHeap)) {
+  other.fType = varEmpty;
+  other.fInt = 0;
+}
+
+Variant& Variant::operator=(Variant&& other) noexcept {
+  if (this != &other) {
+    fType = other.fType;
+    fInt = other.fInt;
+    fHeap = std::move(other.fHeap);
+    other.fType = varEmpty;
+    other.fInt = 0;
+  }
+  return *this;
+}
+
+Variant Variant::Null() { return A::Make(varNull); }
+Variant Variant::Unassigned() { return Variant(); }
+
+void Variant::Clear() noexcept {
+  fType = varEmpty;
+  fInt = 0;
+  fHeap.reset();
+}
+
+Integer Variant::AsInteger() const {
+  CheckNotNull(*this, varInteger);
+  return static_cast<Integer>(ToRange(*this, varInteger, std::numeric_limits<Integer>::min(), std::numeric_limits<Integer>::max()));
+}
+
+Int64 Variant::AsInt64() const {
+  CheckNotNull(*this, varInt64);
+  return ToInt64(*this, varInt64);
+}
+
+Smallint Variant::AsSmallint() const {
+  CheckNotNull(*this, varSmallint);
+  return static_cast<Smallint>(ToRange(*this, varSmallint, -32768, 32767));
+}
+
+ShortInt Variant::AsShortInt() const {
+  CheckNotNull(*this, varShortInt);
+  return static_cast<ShortInt>(ToRange(*this, varShortInt, -128, 127));
+}
+
+Byte Variant::AsByte() const {
+  CheckNotNull(*this, varByte);
+  return static_cast<Byte>(ToRange(*this, varByte, 0, 255));
+}
+
+Word Variant::AsWord() const {
+  CheckNotNull(*this, varWord);
+  return static_cast<Word>(ToRange(*this, varWord, 0, 65535));
+}
+
+LongWord Variant::AsLongWord() const {
+  CheckNotNull(*this, varLongWord);
+  return static_cast<LongWord>(ToRange(*this, varLongWord, 0, 4294967295LL));
+}
+
+Single Variant::AsSingle() const {
+  CheckNotNull(*this, varSingle);
+  double d = ToDouble(*this, varSingle);
+  if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max()) OverflowError(fType, varSingle);
+  return static_cast<Single>(d);
+}
+
+Double Variant::AsDouble() const {
+  CheckNotNull(*this, varDouble);
+  return ToDouble(*this, varDouble);
+}
+
+Currency Variant::AsCurrency() const {
+  CheckNotNull(*this, varCurrency);
+  return ToCurrency(*this, varCurrency);
+}
+
+TDateTime Variant::AsDateTime() const {
+  CheckNotNull(*this, varDate);
+  return ToDate(*this, varDate);
+}
+
+bool Variant::AsBoolean() const {
+  CheckNotNull(*this, varBoolean);
+  return ToBool(*this, varBoolean);
+}
+
+String Variant::AsString() const {
+  CheckNotNull(*this, varString);
+  return ToString(*this, varString);
+}
+
+WideString Variant::AsWideString() const {
+  CheckNotNull(*this, varOleStr);
+  if (fType == varOleStr) return A::Wide(*this);
+  if (fType == varBytes) CastError(fType, varOleStr);
+  return Utf8ToUtf16(ToString(*this, varOleStr));
+}
+
+TBytes Variant::AsBytes() const {
+  CheckNotNull(*this, varBytes);
+  return ToBytes(*this, varBytes);
+}
+
+TBcd Variant::AsBcd() const {
+  CheckNotNull(*this, VarFMTBcd());
+  return ToBcd(*this, VarFMTBcd());
+}
+
+TSQLTimeStamp Variant::AsSQLTimeStamp() const {
+  CheckNotNull(*this, VarSQLTimeStamp());
+  return ToStamp(*this, VarSQLTimeStamp());
+}
+
+namespace {
+
+size_t ElementOffset(const TArrayData& a, const std::vector<int>& indexes) {
+  if (indexes.size() != a.lows.size()) BadIndex();
+  size_t offset = 0, stride = 1;
+  for (size_t d = 0; d < indexes.size(); ++d) {
+    Int64 i = static_cast<Int64>(indexes[d]) - a.lows[d];
+    if (i < 0 || i >= a.counts[d]) BadIndex();
+    offset += static_cast<size_t>(i) * stride;
+    stride *= static_cast<size_t>(a.counts[d]);
+  }
+  return offset;
+}
+
+}  // namespace
+
+Variant Variant::GetElement(int index) const { return GetElement(std::vector<int>{index}); }
+
+Variant Variant::GetElement(const std::vector<int>& indexes) const {
+  if (!(fType & varArray)) InvalidArg();
+  const TArrayData& a = A::Array(*this);
+  return a.items[ElementOffset(a, indexes)];
+}
+
+void Variant::PutElement(int index, const Variant& value) { PutElement(std::vector<int>{index}, value); }
+
+void Variant::PutElement(const std::vector<int>& indexes, const Variant& value) {
+  if (!(fType & varArray)) InvalidArg();
+  size_t offset = ElementOffset(A::Array(*this), indexes);
+  TVarType elementType = A::Array(*this).elementType;
+  Variant stored = elementType == varVariant ? value : VarAsType(value, elementType);
+  A::MutableArray(*this).items[offset] = std::move(stored);
+}
+
+Variant operator+(const Variant& a, const Variant& b) { return BinaryOp(TOp::Add, a, b); }
+Variant operator-(const Variant& a, const Variant& b) { return BinaryOp(TOp::Sub, a, b); }
+Variant operator*(const Variant& a, const Variant& b) { return BinaryOp(TOp::Mul, a, b); }
+Variant operator/(const Variant& a, const Variant& b) { return BinaryOp(TOp::Div, a, b); }
+Variant operator%(const Variant& a, const Variant& b) { return BinaryOp(TOp::Mod, a, b); }
+
+Variant operator-(const Variant& a) {
+  switch (KindOf(a)) {
+    case TKind::Null: return a;
+    case TKind::Empty: return Variant(0);
+    case TKind::Int:
+    case TKind::Bool: return IntegerResult(-ToInt64(a, varInteger), false);
+    case TKind::Int64: {
+      Int64 i = A::Int(a);
+      if (i == std::numeric_limits<Int64>::min()) ArithmeticOverflow();
+      return Variant(static_cast<long long>(-i));
+    }
+    case TKind::Float: return a.VType() == varSingle ? Variant(-A::Sgl(a)) : Variant(-A::Dbl(a));
+    case TKind::Cur: {
+      if (A::Int(a) == std::numeric_limits<Int64>::min()) ArithmeticOverflow();
+      return Variant(Currency::FromScaled(-A::Int(a)));
+    }
+    case TKind::Date: return VarFromDateTime(-ToDouble(a, varDate));
+    case TKind::Str: return Variant(-ToDouble(a, varDouble));
+    case TKind::Bcd: return Variant(BcdNegate(A::Bcd(a)));
+    default: InvalidOp();
+  }
+}
+
+bool operator==(const Variant& a, const Variant& b) {
+  TKind ka = KindOf(a), kb = KindOf(b);
+  if (ka == TKind::Null || kb == TKind::Null) return ka == kb;
+  if (ka == TKind::Object || kb == TKind::Object) return ka == kb && A::Obj(a) == A::Obj(b);
+  return CompareValues(a, b) == 0;
+}
+
+bool operator<(const Variant& a, const Variant& b) {
+  bool na = a.VType() == varNull, nb = b.VType() == varNull;
+  if (na || nb) return na && !nb;
+  return CompareValues(a, b) < 0;
+}
+
+bool operator<=(const Variant& a, const Variant& b) {
+  bool na = a.VType() == varNull, nb = b.VType() == varNull;
+  if (na || nb) return na;
+  return CompareValues(a, b) <= 0;
+}
+
+// ---------------------------------------------------------------------------
+// Free functions
+// ---------------------------------------------------------------------------
+
+Variant Null() { return Variant::Null(); }
+Variant Unassigned() { return Variant(); }
+
+TVarType VarType(const Variant& v) { return v.VType(); }
+bool VarIsType(const Variant& v, TVarType type) { return v.VType() == type; }
+bool VarIsEmpty(const Variant& v) { return v.VType() == varEmpty; }
+bool VarIsNull(const Variant& v) { return v.VType() == varNull; }
+bool VarIsClear(const Variant& v) { return v.VType() == varEmpty || (v.VType() == varObject && !A::Obj(v)); }
+
+bool VarIsOrdinal(const Variant& v) {
+  switch (v.VType()) {
+    case varSmallint:
+    case varInteger:
+    case varBoolean:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64: return true;
+    default: return false;
+  }
+}
+
+bool VarIsFloat(const Variant& v) {
+  TVarType t = v.VType();
+  return t == varSingle || t == varDouble || t == varCurrency;
+}
+
+bool VarIsNumeric(const Variant& v) { return VarIsOrdinal(v) || VarIsFloat(v); }
+bool VarIsStr(const Variant& v) { return IsTextType(v.VType()); }
+bool VarIsArray(const Variant& v) { return (v.VType() & varArray) != 0; }
+bool VarIsBytes(const Variant& v) { return v.VType() == varBytes; }
+bool VarIsObject(const Variant& v) { return v.VType() == varObject; }
+bool VarIsFMTBcd(const Variant& v) { return v.VType() == VarFMTBcd(); }
+bool VarIsSQLTimeStamp(const Variant& v) { return v.VType() == VarSQLTimeStamp(); }
+
+String VarTypeAsText(TVarType type) {
+  if (type & varArray) return "Array " + VarTypeAsText(type & ~varArray);
+  if (type & varByRef) return "^" + VarTypeAsText(type & ~varByRef);
+  switch (type) {
+    case varEmpty: return "Empty";
+    case varNull: return "Null";
+    case varSmallint: return "Smallint";
+    case varInteger: return "Integer";
+    case varSingle: return "Single";
+    case varDouble: return "Double";
+    case varCurrency: return "Currency";
+    case varDate: return "Date";
+    case varOleStr: return "OleStr";
+    case varError: return "Error";
+    case varBoolean: return "Boolean";
+    case varVariant: return "Variant";
+    case varShortInt: return "ShortInt";
+    case varByte: return "Byte";
+    case varWord: return "Word";
+    case varLongWord: return "LongWord";
+    case varInt64: return "Int64";
+    case varString: return "String";
+    case varBytes: return "Bytes";
+    case varObject: return "Object";
+    default:
+      if (type == VarFMTBcd()) return "FMTBcd";
+      if (type == VarSQLTimeStamp()) return "SQLTimeStamp";
+      return "Unknown";
+  }
+}
+
+String VarToStr(const Variant& v) { return VarToStrDef(v, String()); }
+
+String VarToStrDef(const Variant& v, const String& def) {
+  if (v.VType() == varNull) return def;
+  return ToString(v, varString);
+}
+
+WideString VarToWideStr(const Variant& v) {
+  if (v.VType() == varNull) return WideString();
+  return v.AsWideString();
+}
+
+TDateTime VarToDateTime(const Variant& v) { return v.AsDateTime(); }
+Variant VarFromDateTime(TDateTime value) { return A::MakeDouble(varDate, value); }
+
+Variant VarFromBytes(const TBytes& bytes) { return A::MakeHeap(varBytes, String(bytes.begin(), bytes.end())); }
+Variant VarFromBytes(std::string_view bytes) { return A::MakeHeap(varBytes, String(bytes)); }
+
+Variant VarFromObject(TObject* obj) { return A::MakeObject(obj); }
+
+TObject* VarToObjectRef(const Variant& v) {
+  if (v.VType() != varObject) CastError(v.VType(), varObject);
+  return A::Obj(v);
+}
+
+void VarObjectClassError(const TObject* obj, const char* wantedClass) {
+  throw EVariantTypeCastError(String("Could not convert variant of type (Object ") + obj->ClassName() +
+                              ") into type (" + wantedClass + ")");
+}
+
+Variant VarFMTBcdCreate(const TBcd& value) { return Variant(value); }
+TBcd VarToBcd(const Variant& v) { return v.AsBcd(); }
+Variant VarSQLTimeStampCreate(const TSQLTimeStamp& value) { return Variant(value); }
+TSQLTimeStamp VarToSQLTimeStamp(const Variant& v) { return v.AsSQLTimeStamp(); }
+
+Variant VarAsType(const Variant& v, TVarType type) {
+  TVarType from = v.VType();
+  if (type == varEmpty) return Variant();
+  if (type == varNull) return Null();
+  if (type == varVariant || type == from) return v;
+  if (from == varNull) CastError(from, type);
+  if ((type & (varArray | varByRef)) || (from & varArray)) CastError(from, type);
+  switch (type) {
+    case varSmallint: return Variant(v.AsSmallint());
+    case varInteger: return Variant(v.AsInteger());
+    case varSingle: return Variant(v.AsSingle());
+    case varDouble: return Variant(v.AsDouble());
+    case varCurrency: return Variant(v.AsCurrency());
+    case varDate: return VarFromDateTime(v.AsDateTime());
+    case varOleStr: return Variant(v.AsWideString());
+    case varBoolean: return Variant(v.AsBoolean());
+    case varShortInt: return Variant(v.AsShortInt());
+    case varByte: return Variant(v.AsByte());
+    case varWord: return Variant(v.AsWord());
+    case varLongWord: return Variant(v.AsLongWord());
+    case varInt64: return Variant(static_cast<long long>(v.AsInt64()));
+    case varString: return Variant(v.AsString());
+    case varBytes: return VarFromBytes(v.AsBytes());
+    default:
+      if (type == VarFMTBcd()) return Variant(v.AsBcd());
+      if (type == VarSQLTimeStamp()) return Variant(v.AsSQLTimeStamp());
+      CastError(from, type);
+  }
+}
+
+void VarCast(Variant& dest, const Variant& source, TVarType type) { dest = VarAsType(source, type); }
+void VarClear(Variant& v) { v.Clear(); }
+
+bool VarSameValue(const Variant& a, const Variant& b) {
+  if (a.VType() == varEmpty) return b.VType() == varEmpty;
+  if (a.VType() == varNull) return b.VType() == varNull;
+  if (b.VType() == varEmpty || b.VType() == varNull) return false;
+  return a == b;
+}
+
+TVariantRelationship VarCompareValue(const Variant& a, const Variant& b) {
+  TKind ka = KindOf(a), kb = KindOf(b);
+  if (ka == TKind::Empty && kb == TKind::Empty) return vrEqual;
+  if (ka == TKind::Null || kb == TKind::Null) return ka == kb ? vrEqual : vrNotEqual;
+  if (ka == TKind::Object || kb == TKind::Object) return a == b ? vrEqual : vrNotEqual;
+  int c = CompareValues(a, b);
+  return c == 0 ? vrEqual : (c < 0 ? vrLessThan : vrGreaterThan);
+}
+
+int VarCompareForSort(const Variant& a, const Variant& b) {
+  TKind ka = KindOf(a), kb = KindOf(b);
+  int ra = SortRank(ka), rb = SortRank(kb);
+  if (ra != rb) return ra < rb ? -1 : 1;
+  switch (ra) {
+    case 2: return Cmp(A::Int(a) != 0, A::Int(b) != 0);
+    case 3:
+      try {
+        return CompareNumbers(a, b);
+      } catch (const Exception&) {
+        // Only a damaged BCD record gets here; its bytes still order it.
+        if (ka == TKind::Bcd && kb == TKind::Bcd) return CompareRecordBytes(A::Bcd(a), A::Bcd(b));
+        return Cmp(static_cast<int>(ka == TKind::Bcd), static_cast<int>(kb == TKind::Bcd));
+      }
+    case 4: return CompareTexts(TextOf(a), TextOf(b));
+    case 5: return CompareBytes(A::Text(a), A::Text(b));
+    case 6: return std::less<const TObject*>()(A::Obj(a), A::Obj(b)) ? -1 : (A::Obj(a) == A::Obj(b) ? 0 : 1);
+    case 7: {
+      const TArrayData& x = A::Array(a);
+      const TArrayData& y = A::Array(b);
+      if (int c = Cmp(x.lows.size(), y.lows.size())) return c;
+      for (size_t d = 0; d < x.lows.size(); ++d) {
+        if (int c = Cmp(x.lows[d], y.lows[d])) return c;
+        if (int c = Cmp(x.counts[d], y.counts[d])) return c;
+      }
+      for (size_t i = 0; i < x.items.size(); ++i)
+        if (int c = VarCompareForSort(x.items[i], y.items[i])) return c;
+      return 0;
+    }
+    case 8: return Cmp(a.VType(), b.VType());
+    default: return 0;  // Empty or Null on both sides
+  }
+}
+
+Variant VarArrayCreate(const std::vector<int>& bounds, TVarType elementType) {
+  if (bounds.empty() || bounds.size() % 2 != 0) ArrayCreateError();
+  TVarType t = elementType & varTypeMask;
+  if (t != elementType || t == varEmpty || t == varNull || t == varError || VarTypeAsText(t) == "Unknown")
+    ArrayCreateError();
+  TArrayData a;
+  a.elementType = t;
+  size_t total = 1;
+  for (size_t i = 0; i < bounds.size(); i += 2) {
+    Int64 count = static_cast<Int64>(bounds[i + 1]) - bounds[i] + 1;
+    if (count < 0 || (count > 0 && total > MaxArrayElements / static_cast<size_t>(count))) ArrayCreateError();
+    a.lows.push_back(bounds[i]);
+    a.counts.push_back(static_cast<int>(count));
+    total *= static_cast<size_t>(count);
+  }
+  a.items.assign(total, ZeroOf(t));
+  return A::MakeHeap(static_cast<TVarType>(varArray | t), std::move(a));
+}
+
+Variant VarArrayOf(const std::vector<Variant>& values) {
+  TArrayData a;
+  a.lows = {0};
+  a.counts = {static_cast<int>(values.size())};
+  a.items = values;
+  return A::MakeHeap(static_cast<TVarType>(varArray | varVariant), std::move(a));
+}
+
+int VarArrayDimCount(const Variant& v) {
+  return VarIsArray(v) ? static_cast<int>(A::Array(v).lows.size()) : 0;
+}
+
+int VarArrayLowBound(const Variant& v, int dim) {
+  if (dim < 1 || dim > VarArrayDimCount(v)) InvalidArg();
+  return A::Array(v).lows[static_cast<size_t>(dim - 1)];
+}
+
+int VarArrayHighBound(const Variant& v, int dim) {
+  if (dim < 1 || dim > VarArrayDimCount(v)) InvalidArg();
+  const TArrayData& a = A::Array(v);
+  return static_cast<int>(static_cast<Int64>(a.lows[static_cast<size_t>(dim - 1)]) + a.counts[static_cast<size_t>(dim - 1)] - 1);
+}
+
+void VarArrayRedim(Variant& v, int highBound) {
+  if (!VarIsArray(v)) InvalidArg();
+  const TArrayData& current = A::Array(v);
+  Int64 count = static_cast<Int64>(highBound) - current.lows.back() + 1;
+  if (count < 0) ArrayCreateError();
+  size_t slice = 1;
+  for (size_t d = 0; d + 1 < current.counts.size(); ++d) slice *= static_cast<size_t>(current.counts[d]);
+  if (slice != 0 && static_cast<size_t>(count) > MaxArrayElements / slice) ArrayCreateError();
+  TArrayData& a = A::MutableArray(v);
+  a.counts.back() = static_cast<int>(count);
+  a.items.resize(slice * static_cast<size_t>(count), ZeroOf(a.elementType));
+}
