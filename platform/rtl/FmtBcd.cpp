@@ -100,6 +100,7 @@ TBcd Pack(TDecimal d) {
     d.digits.insert(d.digits.end(), static_cast<size_t>(-d.scale), 0);
     d.scale = 0;
   }
+  d.PadToScale();
   if (d.IntDigits() > MaxFMTBcdDigits) Overflow();
   int maxScale = std::min(MaxPlaces, MaxFMTBcdDigits - std::max(d.IntDigits(), 0));
   d.RoundTo(std::min(d.scale, maxScale));

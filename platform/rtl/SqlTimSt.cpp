@@ -24,6 +24,10 @@ void CheckSQLTimeStamp(const TSQLTimeStamp& ts) {
 
 TSQLTimeStamp DateTimeToSQLTimeStamp(TDateTime dateTime) {
   TTimeStamp stamp = DateTimeToTimeStamp(dateTime);
+  if (stamp.Time >= static_cast<Integer>(MSecsPerDay)) {  // rounded up to midnight
+    stamp.Time -= static_cast<Integer>(MSecsPerDay);
+    ++stamp.Date;
+  }
   TSQLTimeStamp ts;
   Word year, month, day;
   DecodeDate(static_cast<TDateTime>(stamp.Date - DateDelta), year, month, day);
