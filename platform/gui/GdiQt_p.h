@@ -1,0 +1,141 @@
+// Internal to platform/: the device-context object behind an HDC, its output
+// devices, and the conversions between our types and Qt's. The window layer
+// creates raster DCs over its widgets' QImages here. Rectangles convert only
+// through RectToQRect/QRectToRect (ours half-open, Qt's inclusive).
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QRect>
+#include <QRegion>
+
+#include <memory>
+#include <vector>
+
+#include "platform/gui/Gdi.h"
+
+class TFont;
+
+struct TGdiBitmap::Impl {
+  QImage image;  // Format_ARGB32
+};
+
+// Where a DC's output goes. A raster device has a QImage surface the drawing
+// code works on pixel by pixel; a recording device keeps the calls; a device
+// without surface (a printer, later) is drawn on through PaintDevice().
+class TDCDevice {
+ public:
+  virtual ~TDCDevice() = default;
+  virtual QImage* Surface() { return nullptr; }
+  virtual QPaintDevice* PaintDevice() { return Surface(); }
+  virtual TSize Size() const = 0;
+  virtual bool Recording() const { return false; }
+  virtual void Record(const TDCRecord&) {}
+  virtual const TFakeTextMetrics* FakeMetrics() const { return nullptr; }
+  virtual int LogPixels() const { return 96; }
+};
+
+class TDeviceContext {
+ public:
+  struct State {
+    bool HasClip = false;
+    TRegionData Clip;  // device space
+    TPoint WindowOrg, ViewportOrg, BrushOrg;
+    int Rop2 = R2_COPYPEN;
+    int BkMode = OPAQUE;
+    COLORREF BkColor = 0xFFFFFF;
+    COLORREF TextColor = 0;
+    UINT TextAlign = 0;
+    int PolyFillMode = ALTERNATE;
+    int StretchMode = BLACKONWHITE;
+    int CharExtra = 0;
+  };
+
+  explicit TDeviceContext(std::unique_ptr<TDCDevice> device, bool memory = false);
+  ~TDeviceContext();
+
+  TDCDevice& Device() { return *fDevice; }
+  QImage* Surface() { return fDevice->Surface(); }
+  bool IsMemory() const { return fMemory; }
+  void SetDevice(std::unique_ptr<TDCDevice> device) { fDevice = std::move(device); }
+
+  State St;
+  std::vector<State> Saved;
+  HFONT Font = nullptr;
+  HBRUSH Brush = nullptr;
+  HPEN Pen = nullptr;
+  HBITMAP Bitmap = nullptr;  // memory DCs
+  TPoint Pos;                // logical
+  COLORREF DCBrushColor = 0xFFFFFF, DCPenColor = 0;
+  int JustifyExtra = 0, JustifyBreaks = 0;
+  std::vector<TDCRecord> Records;
+
+  TPoint ToDevice(TPoint p) const {
+    return {p.X - St.WindowOrg.X + St.ViewportOrg.X, p.Y - St.WindowOrg.Y + St.ViewportOrg.Y};
+  }
+  TPoint ToLogical(TPoint p) const {
+    return {p.X + St.WindowOrg.X - St.ViewportOrg.X, p.Y + St.WindowOrg.Y - St.ViewportOrg.Y};
+  }
+  TRect ToDevice(const TRect& r) const { return TRect(ToDevice(r.TopLeft()), ToDevice(r.BottomRight())); }
+  TRect ToLogical(const TRect& r) const { return TRect(ToLogical(r.TopLeft()), ToLogical(r.BottomRight())); }
+  // The visible part of the surface: the clip region within the surface bounds (device space).
+  TRegionData Visible() const;
+  void Record(TDCRecord rec);
+
+ private:
+  std::unique_ptr<TDCDevice> fDevice;
+  bool fMemory;
+};
+
+// Makes an object immune to DeleteObject (shared brushes and fonts).
+void MarkStockObject(HGDIOBJ obj);
+
+// A raster DC over an image the caller keeps alive (a window's back buffer).
+HDC CreateImageDC(QImage* image);
+QImage* DCImage(HDC dc);
+// A QPainter on the DC's surface, set up with the clip region; nullptr without surface.
+std::unique_ptr<QPainter> DCPainter(HDC dc);
+
+inline QRect RectToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
+inline TRect QRectToRect(const QRect& r) { return TRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()); }
+inline QColor ColorRefToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+inline COLORREF QColorToColorRef(const QColor& c) { return RGB(Byte(c.red()), Byte(c.green()), Byte(c.blue())); }
+QColor ColorToQColor(Integer color);  // a TColor, system colours resolved
+QRegion RegionToQRegion(const TRegionData& rgn);
+QFont LogFontToQFont(const TLogFont& lf);
+QFont FontToQFont(const TFont& font);
+
+// Pixel values of the surfaces: 0xAARRGGBB.
+inline Cardinal ColorRefToPixel(COLORREF c) {
+  return 0xFF000000u | (Cardinal(GetRValue(c)) << 16) | (Cardinal(GetGValue(c)) << 8) | GetBValue(c);
+}
+inline COLORREF PixelToColorRef(Cardinal p) { return RGB(Byte(p >> 16), Byte(p >> 8), Byte(p)); }
+
+// Shared between the Gdi*.cpp files.
+namespace gdi_detail {
+// Applies a ternary raster code (0..255) to pattern, source and destination bits.
+inline Cardinal Rop3(Byte code, Cardinal p, Cardinal s, Cardinal d) {
+  Cardinal r = 0;
+  for (int i = 0; i < 8; ++i)
+    if (code & (1u << i)) r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
+  return r;
+}
+inline Cardinal Rop2(int code, Cardinal p, Cardinal d) {
+  Cardinal r = 0;
+  const int t = code - 1;
+  for (int i = 0; i < 4; ++i)
+    if (t & (1 << i)) r |= ((i & 2) ? p : ~p) & ((i & 1) ? d : ~d);
+  return r;
+}
+// The brush's pixel at device (x, y); false where a hatch leaves a transparent gap.
+bool BrushPixel(TDeviceContext& dc, HBRUSH brush, Integer x, Integer y, Cardinal& pixel);
+// Fills the device-space region with the brush and ternary code, clipped.
+void FillRegionDevice(TDeviceContext& dc, const TRegionData& rgn, HBRUSH brush, Byte rop3);
+void FillRectDevice(TDeviceContext& dc, const TRect& r, HBRUSH brush, Byte rop3);
+HBRUSH SolidBrushFor(COLORREF color);  // a shared temporary brush
+TRegionData RectRegion(const TRect& r);
+TRegionData Combine(const TRegionData& a, const TRegionData& b, int mode);
+TSize MeasureText(TDeviceContext& dc, const String& text);
+}  // namespace gdi_detail

@@ -1,0 +1,666 @@
+// Pixel work on raster DCs: brushes (solid, hatched, pattern) anchored at the
+// brush origin in device space, fills, pens with ROP2, lines without their end
+// point, shapes, the focus rectangle, and blits with any ternary raster code.
+// Everything here writes QImage pixels directly; nothing is antialiased.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gui/Gdi.h"
+#include "platform/gui/GdiQt_p.h"
+#include "platform/gui/SysServices.h"
+
+using namespace gdi_detail;
+
+namespace {
+
+constexpr Cardinal kRgbMask = 0x00FFFFFF;
+
+inline Cardinal* Row(QImage& img, int y) { return reinterpret_cast<Cardinal*>(img.scanLine(y)); }
+
+// 8x8 hatch patterns, one byte per row, bit 7 = leftmost pixel; a set bit is the hatch line.
+constexpr Byte kHatch[6][8] = {
+    {0x00, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00},  // HS_HORIZONTAL
+    {0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08},  // HS_VERTICAL
+    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01},  // HS_FDIAGONAL
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80},  // HS_BDIAGONAL
+    {0x08, 0x08, 0x08, 0x08, 0xFF, 0x08, 0x08, 0x08},  // HS_CROSS
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // HS_DIAGCROSS
+};
+
+inline int Mod(int a, int m) { return ((a % m) + m) % m; }
+
+COLORREF PenColor(TDeviceContext& dc) {
+  if (dc.Pen == static_cast<HPEN>(GetStockObject(DC_PEN))) return dc.DCPenColor;
+  return dc.Pen ? dc.Pen->LogPen().lopnColor : 0;
+}
+
+bool NullPen(TDeviceContext& dc) { return !dc.Pen || (dc.Pen->LogPen().lopnStyle & PS_STYLE_MASK) == PS_NULL; }
+bool NullBrush(HBRUSH b) { return !b || b->LogBrush().lbStyle == BS_NULL; }
+
+// Applies fn(x0, x1, row) to every visible span of the device rectangle.
+template <class F>
+void ForVisibleSpans(TDeviceContext& dc, const TRegionData& area, F&& fn) {
+  QImage* img = dc.Surface();
+  if (!img) return;
+  const TRegionData vis = Combine(area, dc.Visible(), RGN_AND);
+  for (auto& band : vis.Bands())
+    for (int y = band.Top; y < band.Bottom; ++y) {
+      Cardinal* row = Row(*img, y);
+      for (auto& s : band.Spans) fn(s.first, s.second, y, row);
+    }
+}
+
+// Pen pixels: one device pixel with the pen colour and the DC's ROP2.
+struct TPenPlotter {
+  TDeviceContext& dc;
+  QImage* img;
+  TRegionData vis;
+  Cardinal pen;
+  Cardinal bk;
+  int rop2;
+  int width;
+  int style;
+  bool opaque;
+  int step = 0;
+
+  explicit TPenPlotter(TDeviceContext& d)
+      : dc(d), img(d.Surface()), vis(img ? d.Visible() : TRegionData()), pen(ColorRefToPixel(PenColor(d))),
+        bk(ColorRefToPixel(d.St.BkColor)), rop2(d.St.Rop2), width(d.Pen ? std::max(1, d.Pen->LogPen().lopnWidth.X) : 1),
+        style(d.Pen ? int(d.Pen->LogPen().lopnStyle & PS_STYLE_MASK) : int(PS_SOLID)), opaque(d.St.BkMode == OPAQUE) {
+    if (width > 1 && style != PS_SOLID && style != PS_INSIDEFRAME) width = 1;  // styled pens are cosmetic
+  }
+
+  // Whether the style's dash pattern is "on" at this step.
+  bool On(int n) const {
+    static const std::vector<int> dash{18, 6}, dot{3, 3}, dashdot{9, 6, 3, 6}, dashdotdot{9, 3, 3, 3, 3, 3},
+        alternate{1, 1};
+    const std::vector<int>* pattern = nullptr;
+    switch (style) {
+      case PS_DASH: pattern = &dash; break;
+      case PS_DOT: pattern = &dot; break;
+      case PS_DASHDOT: pattern = &dashdot; break;
+      case PS_DASHDOTDOT: pattern = &dashdotdot; break;
+      case PS_ALTERNATE: pattern = &alternate; break;
+      default: return true;
+    }
+    int total = 0;
+    for (int v : *pattern) total += v;
+    int k = n % total;
+    for (size_t i = 0; i < pattern->size(); ++i) {
+      if (k < (*pattern)[i]) return i % 2 == 0;
+      k -= (*pattern)[i];
+    }
+    return true;
+  }
+
+  void Put(int x, int y, Cardinal colour) {
+    if (!vis.Contains(x, y)) return;
+    Cardinal& d = Row(*img, y)[x];
+    d = 0xFF000000u | (Rop2(rop2, colour, d) & kRgbMask);
+  }
+
+  void Plot(int x, int y) {
+    if (!img) return;
+    const bool on = On(step++);
+    if (!on && !opaque) return;
+    const Cardinal c = on ? pen : bk;
+    if (width <= 1) {
+      Put(x, y, c);
+      return;
+    }
+    const int half = width / 2;
+    for (int dy = -half; dy < width - half; ++dy)
+      for (int dx = -half; dx < width - half; ++dx) Put(x + dx, y + dy, c);
+  }
+
+  // Bresenham from a to b (device), leaving out b.
+  void Line(TPoint a, TPoint b) {
+    int x = a.X, y = a.Y;
+    const int dx = std::abs(b.X - a.X), dy = -std::abs(b.Y - a.Y);
+    const int sx = a.X < b.X ? 1 : -1, sy = a.Y < b.Y ? 1 : -1;
+    int err = dx + dy;
+    while (x != b.X || y != b.Y) {
+      Plot(x, y);
+      const int e2 = 2 * err;
+      if (e2 >= dy) {
+        err += dy;
+        x += sx;
+      }
+      if (e2 <= dx) {
+        err += dx;
+        y += sy;
+      }
+    }
+  }
+
+  void Region(const TRegionData& rgn) {
+    if (!img) return;
+    const TRegionData r = Combine(rgn, vis, RGN_AND);
+    for (auto& band : r.Bands())
+      for (int y = band.Top; y < band.Bottom; ++y)
+        for (auto& s : band.Spans)
+          for (int x = s.first; x < s.second; ++x) Put(x, y, pen);
+  }
+};
+
+TRegionData Outline(const TRegionData& shape, int width) {
+  TRegionData eroded = shape;
+  for (auto [dx, dy] : {std::pair{-width, 0}, std::pair{width, 0}, std::pair{0, -width}, std::pair{0, width}}) {
+    TRegionData s = shape;
+    s.Offset(dx, dy);
+    eroded = Combine(eroded, s, RGN_AND);
+  }
+  return Combine(shape, eroded, RGN_DIFF);
+}
+
+int PenWidth(TDeviceContext& dc) { return dc.Pen ? std::max(1, dc.Pen->LogPen().lopnWidth.X) : 1; }
+
+// Fills a shape region (device space) with the brush and outlines it with the pen.
+void FillAndOutline(TDeviceContext& dc, const TRegionData& shape) {
+  if (!NullBrush(dc.Brush)) FillRegionDevice(dc, shape, dc.Brush, 0xF0);
+  if (!NullPen(dc)) {
+    TPenPlotter pen(dc);
+    pen.Region(Outline(shape, PenWidth(dc)));
+  }
+}
+
+Cardinal SysPixel(int index) { return ColorRefToPixel(GetSysColor(index)); }
+
+bool NeedsSource(Byte code) { return ((code >> 2) & 0x33) != (code & 0x33); }
+bool NeedsPattern(Byte code) { return ((code >> 4) & 0x0F) != (code & 0x0F); }
+
+}  // namespace
+
+namespace gdi_detail {
+
+bool BrushPixel(TDeviceContext& dc, HBRUSH brush, Integer x, Integer y, Cardinal& pixel) {
+  if (!brush) return false;
+  const TLogBrush& lb = brush->LogBrush();
+  const int px = Mod(x - dc.St.BrushOrg.X, 8), py = Mod(y - dc.St.BrushOrg.Y, 8);
+  switch (lb.lbStyle) {
+    case BS_NULL: return false;
+    case BS_HATCHED: {
+      const int h = lb.lbHatch >= 0 && lb.lbHatch < 6 ? int(lb.lbHatch) : 0;
+      if (kHatch[h][py] & (0x80 >> px)) {
+        pixel = ColorRefToPixel(lb.lbColor);
+        return true;
+      }
+      if (dc.St.BkMode != OPAQUE) return false;
+      pixel = ColorRefToPixel(dc.St.BkColor);
+      return true;
+    }
+    case BS_PATTERN: {
+      const auto& pat = brush->Pattern();
+      if (!pat) return false;
+      const int w = pat->Width(), h = pat->Height();
+      const Cardinal p = pat->ScanLine(Mod(y - dc.St.BrushOrg.Y, h))[Mod(x - dc.St.BrushOrg.X, w)];
+      if (pat->BitsPerPixel() == 1)
+        pixel = ColorRefToPixel((p & kRgbMask) ? dc.St.BkColor : dc.St.TextColor);
+      else
+        pixel = 0xFF000000u | p;
+      return true;
+    }
+    default:
+      pixel = ColorRefToPixel(brush == static_cast<HBRUSH>(GetStockObject(DC_BRUSH)) ? dc.DCBrushColor : lb.lbColor);
+      return true;
+  }
+}
+
+void FillRegionDevice(TDeviceContext& dc, const TRegionData& rgn, HBRUSH brush, Byte rop3) {
+  const bool usesPattern = NeedsPattern(rop3);
+  if (usesPattern && NullBrush(brush)) return;
+  ForVisibleSpans(dc, rgn, [&](int x0, int x1, int y, Cardinal* row) {
+    for (int x = x0; x < x1; ++x) {
+      Cardinal p = 0;
+      if (usesPattern && !BrushPixel(dc, brush, x, y, p)) continue;
+      row[x] = 0xFF000000u | (Rop3(rop3, p, 0, row[x]) & kRgbMask);
+    }
+  });
+}
+
+void FillRectDevice(TDeviceContext& dc, const TRect& r, HBRUSH brush, Byte rop3) {
+  FillRegionDevice(dc, RectRegion(r), brush, rop3);
+}
+
+HBRUSH SolidBrushFor(COLORREF color) {
+  static HBRUSH brush = nullptr;
+  if (brush && brush->LogBrush().lbColor == (color & kRgbMask)) return brush;
+  static std::vector<HBRUSH> cache;
+  for (HBRUSH b : cache)
+    if (b->LogBrush().lbColor == (color & kRgbMask)) return brush = b;
+  if (cache.size() > 64) cache.erase(cache.begin());
+  brush = CreateSolidBrush(color);
+  MarkStockObject(brush);
+  cache.push_back(brush);
+  return brush;
+}
+
+}  // namespace gdi_detail
+
+// ---------------------------------------------------------------------------
+// Fills
+// ---------------------------------------------------------------------------
+
+int FillRect(HDC dc, const TRect& r, HBRUSH brush) {
+  if (!dc || !brush) return 0;
+  dc->Record({"FillRect", r, brush->LogBrush().lbColor, {}, 0});
+  FillRectDevice(*dc, dc->ToDevice(r), brush, 0xF0);
+  return 1;
+}
+
+int FrameRect(HDC dc, const TRect& r, HBRUSH brush) {
+  if (!dc || !brush || r.IsEmpty()) return 0;
+  dc->Record({"FrameRect", r, brush->LogBrush().lbColor, {}, 0});
+  const TRect d = dc->ToDevice(r);
+  TRect inner = d;
+  InflateRect(inner, -1, -1);
+  FillRegionDevice(*dc, Combine(RectRegion(d), RectRegion(inner), RGN_DIFF), brush, 0xF0);
+  return 1;
+}
+
+BOOL InvertRect(HDC dc, const TRect& r) {
+  if (!dc) return false;
+  dc->Record({"InvertRect", r, 0, {}, 0});
+  FillRectDevice(*dc, dc->ToDevice(r), nullptr, 0x55);
+  return true;
+}
+
+BOOL DrawFocusRect(HDC dc, const TRect& r) {
+  if (!dc || r.IsEmpty()) return false;
+  dc->Record({"DrawFocusRect", r, 0, {}, 0});
+  const TRect d = dc->ToDevice(r);
+  TRect inner = d;
+  InflateRect(inner, -1, -1);
+  const TRegionData frame = Combine(RectRegion(d), RectRegion(inner), RGN_DIFF);
+  // Every other pixel of the frame, counted in device space, is inverted.
+  const Cardinal text = ColorRefToPixel(dc->St.TextColor), bk = ColorRefToPixel(dc->St.BkColor);
+  ForVisibleSpans(*dc, frame, [&](int x0, int x1, int y, Cardinal* row) {
+    for (int x = x0; x < x1; ++x) row[x] ^= (((x + y) & 1) == 0 ? bk : text) & kRgbMask;
+  });
+  return true;
+}
+
+BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
+  if (!dc) return false;
+  TRect r(std::min(x, x + width), std::min(y, y + height), std::max(x, x + width), std::max(y, y + height));
+  dc->Record({"PatBlt", r, dc->Brush ? dc->Brush->LogBrush().lbColor : 0, {}, rop});
+  FillRectDevice(*dc, dc->ToDevice(r), dc->Brush, Byte(rop >> 16));
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Lines and shapes
+// ---------------------------------------------------------------------------
+
+BOOL MoveToEx(HDC dc, int x, int y, TPoint* old) {
+  if (!dc) return false;
+  if (old) *old = dc->Pos;
+  dc->Pos = {x, y};
+  return true;
+}
+
+BOOL GetCurrentPositionEx(HDC dc, TPoint* pos) {
+  if (!dc || !pos) return false;
+  *pos = dc->Pos;
+  return true;
+}
+
+BOOL LineTo(HDC dc, int x, int y) {
+  if (!dc) return false;
+  dc->Record({"LineTo", TRect(dc->Pos, TPoint(x, y)), PenColor(*dc), {}, 0});
+  if (!NullPen(*dc)) {
+    TPenPlotter pen(*dc);
+    pen.Line(dc->ToDevice(dc->Pos), dc->ToDevice(TPoint(x, y)));
+  }
+  dc->Pos = {x, y};
+  return true;
+}
+
+BOOL Polyline(HDC dc, const TPoint* points, int count) {
+  if (!dc || !points || count < 2) return false;
+  dc->Record({"Polyline", TRect(points[0], points[count - 1]), PenColor(*dc), {}, UINT(count)});
+  if (NullPen(*dc)) return true;
+  TPenPlotter pen(*dc);
+  for (int i = 0; i + 1 < count; ++i) pen.Line(dc->ToDevice(points[i]), dc->ToDevice(points[i + 1]));
+  return true;
+}
+
+BOOL PolyPolyline(HDC dc, const TPoint* points, const DWORD* counts, DWORD polylines) {
+  if (!dc || !points || !counts) return false;
+  const TPoint* p = points;
+  for (DWORD i = 0; i < polylines; ++i) {
+    Polyline(dc, p, int(counts[i]));
+    p += counts[i];
+  }
+  return true;
+}
+
+BOOL Polygon(HDC dc, const TPoint* points, int count) {
+  if (!dc || !points || count < 2) return false;
+  dc->Record({"Polygon", TRect(points[0], points[count - 1]), dc->Brush ? dc->Brush->LogBrush().lbColor : 0, {},
+              UINT(count)});
+  std::vector<TPoint> dev(points, points + count);
+  for (auto& p : dev) p = dc->ToDevice(p);
+  if (!NullBrush(dc->Brush)) {
+    HRGN rgn = CreatePolygonRgn(dev.data(), count, dc->St.PolyFillMode);
+    FillRegionDevice(*dc, *rgn, dc->Brush, 0xF0);
+    DeleteObject(rgn);
+  }
+  if (!NullPen(*dc)) {
+    TPenPlotter pen(*dc);
+    for (int i = 0; i < count; ++i) pen.Line(dev[i], dev[(i + 1) % count]);
+  }
+  return true;
+}
+
+BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
+  if (!dc) return false;
+  TRect r(std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom));
+  dc->Record({"Rectangle", r, dc->Brush ? dc->Brush->LogBrush().lbColor : 0, {}, PenColor(*dc)});
+  const TRect d = dc->ToDevice(r);
+  if (NullPen(*dc)) {
+    // Without a pen GDI fills one pixel less to the right and bottom.
+    if (!NullBrush(dc->Brush)) FillRectDevice(*dc, TRect(d.Left, d.Top, d.Right - 1, d.Bottom - 1), dc->Brush, 0xF0);
+    return true;
+  }
+  FillAndOutline(*dc, RectRegion(d));
+  return true;
+}
+
+BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
+  if (!dc) return false;
+  TRect r(std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom));
+  dc->Record({"Ellipse", r, dc->Brush ? dc->Brush->LogBrush().lbColor : 0, {}, PenColor(*dc)});
+  const TRect d = dc->ToDevice(r);
+  HRGN rgn = CreateEllipticRgnIndirect(d);
+  FillAndOutline(*dc, *rgn);
+  DeleteObject(rgn);
+  return true;
+}
+
+BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int height) {
+  if (!dc) return false;
+  TRect r(std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom));
+  dc->Record({"RoundRect", r, dc->Brush ? dc->Brush->LogBrush().lbColor : 0, {}, PenColor(*dc)});
+  const TRect d = dc->ToDevice(r);
+  HRGN rgn = CreateRoundRectRgn(d.Left, d.Top, d.Right, d.Bottom, width, height);
+  FillAndOutline(*dc, *rgn);
+  DeleteObject(rgn);
+  return true;
+}
+
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
+  if (!dc) return CLR_INVALID;
+  dc->Record({"SetPixel", TRect(x, y, x + 1, y + 1), color & kRgbMask, {}, 0});
+  const TPoint d = dc->ToDevice(TPoint(x, y));
+  QImage* img = dc->Surface();
+  if (!img || !dc->Visible().Contains(d.X, d.Y)) return CLR_INVALID;
+  Row(*img, d.Y)[d.X] = ColorRefToPixel(color);
+  return color & kRgbMask;
+}
+
+COLORREF GetPixel(HDC dc, int x, int y) {
+  if (!dc) return CLR_INVALID;
+  const TPoint d = dc->ToDevice(TPoint(x, y));
+  QImage* img = dc->Surface();
+  if (!img || !dc->Visible().Contains(d.X, d.Y)) return CLR_INVALID;
+  return PixelToColorRef(Row(*img, d.Y)[d.X]);
+}
+
+// ---------------------------------------------------------------------------
+// Blits
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The source pixel in the destination's terms: a monochrome source gives the
+// destination's text (0) and background (1) colours.
+struct TSourceReader {
+  QImage copy;
+  bool mono = false;
+  bool valid = false;
+  int srcWidth = 0, srcHeight = 0;
+  Cardinal zero = 0, one = 0;
+
+  TSourceReader(HDC dst, HDC src, const TRect& srcDevice) {
+    if (!src || !src->Surface()) return;
+    QImage* img = src->Surface();
+    srcWidth = img->width();
+    srcHeight = img->height();
+    copy = img->copy(RectToQRect(srcDevice));  // a copy, since source and destination may overlap
+    valid = !copy.isNull();
+    mono = src->Bitmap && src->Bitmap->BitsPerPixel() == 1;
+    zero = ColorRefToPixel(dst->St.TextColor);
+    one = ColorRefToPixel(dst->St.BkColor);
+  }
+  int Width() const { return copy.width(); }
+  int Height() const { return copy.height(); }
+  Cardinal At(int x, int y) const {
+    const Cardinal p = reinterpret_cast<const Cardinal*>(copy.constScanLine(y))[x];
+    if (mono) return (p & kRgbMask) ? one : zero;
+    return p;
+  }
+};
+
+bool DestMono(HDC dst) { return dst->Bitmap && dst->Bitmap->BitsPerPixel() == 1; }
+
+// Writes a raster-op result; monochrome destinations keep black or white only.
+// SRCCOPY keeps the source's alpha; every other code works on colour bits only.
+inline void Store(Cardinal& d, Cardinal value, bool mono, Byte code) {
+  d = code == 0xCC ? value : 0xFF000000u | (value & kRgbMask);
+  if (mono) d = (d & kRgbMask) ? 0xFFFFFFFFu : 0xFF000000u;
+}
+
+BOOL Blit(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, int swidth, int sheight,
+          DWORD rop, HBITMAP mask, int mx, int my, const char* op) {
+  if (!dst) return false;
+  const Byte fore = Byte(rop >> 16);
+  const Byte back = mask ? Byte(rop >> 24) : fore;
+  TRect logical(std::min(x, x + width), std::min(y, y + height), std::max(x, x + width), std::max(y, y + height));
+  dst->Record({op, logical, dst->Brush ? dst->Brush->LogBrush().lbColor : 0, {}, rop});
+  if (width == 0 || height == 0) return true;
+  const bool source = NeedsSource(fore) || NeedsSource(back);
+  if (source && (!src || swidth == 0 || sheight == 0)) return false;
+
+  const TRect d = dst->ToDevice(logical);
+  TRect srcLogical(std::min(sx, sx + swidth), std::min(sy, sy + sheight), std::max(sx, sx + swidth),
+                   std::max(sy, sy + sheight));
+  const TRect sd = source ? src->ToDevice(srcLogical) : TRect();
+  TSourceReader reader(dst, source ? src : nullptr, sd);
+  if (source && !reader.valid && src->Surface()) return false;
+  const bool flipX = (width < 0) != (swidth < 0), flipY = (height < 0) != (sheight < 0);
+  const int dw = d.Width(), dh = d.Height(), sw = sd.Width(), shh = sd.Height();
+  const bool mono = DestMono(dst);
+  // A colour source onto a monochrome destination: the source's background colour becomes white.
+  const Cardinal srcBk = source ? ColorRefToPixel(src->St.BkColor) : 0;
+  const bool monoFromColour = mono && source && !(src->Bitmap && src->Bitmap->BitsPerPixel() == 1);
+
+  ForVisibleSpans(*dst, RectRegion(d), [&](int x0, int x1, int yy, Cardinal* row) {
+    const int iy = yy - d.Top;
+    int jy = source ? int((Int64(iy) * 2 + 1) * shh / (Int64(dh) * 2)) : 0;
+    if (flipY) jy = shh - 1 - jy;
+    for (int xx = x0; xx < x1; ++xx) {
+      const int ix = xx - d.Left;
+      Byte code = fore;
+      if (mask) {
+        const COLORREF m = mask->Pixel(mx + ix, my + iy);
+        code = (m != CLR_INVALID && m != 0) ? fore : back;
+      }
+      Cardinal s = 0;
+      if (NeedsSource(code)) {
+        int jx = int((Int64(ix) * 2 + 1) * sw / (Int64(dw) * 2));
+        if (flipX) jx = sw - 1 - jx;
+        // Source pixels outside the source surface leave the destination alone.
+        if (sd.Left + jx < 0 || sd.Top + jy < 0 || sd.Left + jx >= reader.srcWidth || sd.Top + jy >= reader.srcHeight)
+          continue;
+        s = reader.At(jx, jy);
+        if (monoFromColour) s = ((s & kRgbMask) == (srcBk & kRgbMask)) ? 0xFFFFFFFFu : 0xFF000000u;
+      }
+      Cardinal p = 0;
+      if (NeedsPattern(code) && !BrushPixel(*dst, dst->Brush, xx, yy, p)) continue;
+      Store(row[xx], code == 0xCC ? s : Rop3(code, p, s, row[xx]), mono, code);
+    }
+  });
+  return true;
+}
+
+}  // namespace
+
+BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, DWORD rop) {
+  return Blit(dst, x, y, width, height, src, sx, sy, width, height, rop, nullptr, 0, 0, "BitBlt");
+}
+
+BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, int swidth, int sheight,
+                DWORD rop) {
+  return Blit(dst, x, y, width, height, src, sx, sy, swidth, sheight, rop, nullptr, 0, 0, "StretchBlt");
+}
+
+BOOL MaskBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, HBITMAP mask, int mx, int my,
+             DWORD rop) {
+  return Blit(dst, x, y, width, height, src, sx, sy, width, height, rop, mask, mx, my, "MaskBlt");
+}
+
+BOOL TransparentBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, int swidth,
+                    int sheight, COLORREF transparent) {
+  if (!dst || !src || !src->Surface() || width <= 0 || height <= 0 || swidth <= 0 || sheight <= 0) return false;
+  dst->Record({"TransparentBlt", Bounds(x, y, width, height), transparent & kRgbMask, {}, 0});
+  const TRect d = dst->ToDevice(Bounds(x, y, width, height));
+  const TRect sd = src->ToDevice(Bounds(sx, sy, swidth, sheight));
+  TSourceReader reader(dst, src, sd);
+  if (!reader.valid) return false;
+  const Cardinal key = transparent & kRgbMask;
+  ForVisibleSpans(*dst, RectRegion(d), [&](int x0, int x1, int yy, Cardinal* row) {
+    const int jy = int((Int64(yy - d.Top) * 2 + 1) * sheight / (Int64(height) * 2));
+    for (int xx = x0; xx < x1; ++xx) {
+      const int jx = int((Int64(xx - d.Left) * 2 + 1) * swidth / (Int64(width) * 2));
+      if (jx >= reader.Width() || jy >= reader.Height()) continue;
+      const Cardinal s = reader.At(jx, jy);
+      if ((s & kRgbMask) != key) row[xx] = 0xFF000000u | (s & kRgbMask);
+    }
+  });
+  return true;
+}
+
+BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, int swidth, int sheight,
+                TBlendFunction blend) {
+  if (!dst || !src || !src->Surface() || width <= 0 || height <= 0 || swidth <= 0 || sheight <= 0) return false;
+  dst->Record({"AlphaBlend", Bounds(x, y, width, height), 0, {}, blend.SourceConstantAlpha});
+  const TRect d = dst->ToDevice(Bounds(x, y, width, height));
+  const TRect sd = src->ToDevice(Bounds(sx, sy, swidth, sheight));
+  TSourceReader reader(dst, src, sd);
+  if (!reader.valid) return false;
+  const double c = blend.SourceConstantAlpha / 255.0;
+  const bool perPixel = blend.AlphaFormat & AC_SRC_ALPHA;
+  ForVisibleSpans(*dst, RectRegion(d), [&](int x0, int x1, int yy, Cardinal* row) {
+    const int jy = int((Int64(yy - d.Top) * 2 + 1) * sheight / (Int64(height) * 2));
+    for (int xx = x0; xx < x1; ++xx) {
+      const int jx = int((Int64(xx - d.Left) * 2 + 1) * swidth / (Int64(width) * 2));
+      if (jx >= reader.Width() || jy >= reader.Height()) continue;
+      const Cardinal s = reader.At(jx, jy);
+      Cardinal& t = row[xx];
+      const double a = perPixel ? c * (s >> 24) : c * 255.0;
+      const double e = 1.0 - a / 255.0;
+      auto channel = [&](int shift) {
+        const double sv = (s >> shift) & 0xFF, dv = (t >> shift) & 0xFF;
+        const double v = (perPixel ? c * sv : c * sv) + e * dv;
+        return Cardinal(std::min(255.0, std::round(v)));
+      };
+      const Cardinal na = Cardinal(std::min(255.0, std::round(a + e * (t >> 24))));
+      t = (na << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
+    }
+  });
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Edges
+// ---------------------------------------------------------------------------
+
+namespace {
+
+void FillDevice(TDeviceContext& dc, const TRect& r, Cardinal pixel) {
+  if (r.IsEmpty()) return;
+  ForVisibleSpans(dc, RectRegion(r), [&](int x0, int x1, int, Cardinal* row) {
+    for (int x = x0; x < x1; ++x) row[x] = pixel;
+  });
+}
+
+// One ring of an edge: left/top in lt, right/bottom in rb (device rect). The
+// top-right and bottom-left corner pixels belong to the right and bottom sides.
+void EdgeRing(TDeviceContext& dc, const TRect& r, UINT flags, Cardinal lt, Cardinal rb) {
+  if (flags & BF_LEFT) FillDevice(dc, TRect(r.Left, r.Top, r.Left + 1, r.Bottom - ((flags & BF_BOTTOM) ? 1 : 0)), lt);
+  if (flags & BF_TOP) FillDevice(dc, TRect(r.Left, r.Top, r.Right - ((flags & BF_RIGHT) ? 1 : 0), r.Top + 1), lt);
+  if (flags & BF_RIGHT) FillDevice(dc, TRect(r.Right - 1, r.Top, r.Right, r.Bottom), rb);
+  if (flags & BF_BOTTOM) FillDevice(dc, TRect(r.Left, r.Bottom - 1, r.Right, r.Bottom), rb);
+}
+
+void Shrink(TRect& r, UINT flags) {
+  if (flags & BF_LEFT) ++r.Left;
+  if (flags & BF_TOP) ++r.Top;
+  if (flags & BF_RIGHT) --r.Right;
+  if (flags & BF_BOTTOM) --r.Bottom;
+}
+
+}  // namespace
+
+BOOL DrawEdge(HDC dc, TRect& r, UINT edge, UINT flags) {
+  if (!dc) return false;
+  dc->Record({"DrawEdge", r, edge, {}, flags});
+  const UINT outer = edge & BDR_OUTER, inner = edge & BDR_INNER;
+  Cardinal olt = 0, orb = 0, ilt = 0, irb = 0;
+  if (flags & BF_MONO) {
+    olt = orb = SysPixel(COLOR_WINDOWFRAME);
+    ilt = irb = SysPixel(COLOR_WINDOW);
+  } else if (flags & BF_FLAT) {
+    olt = orb = SysPixel(COLOR_BTNSHADOW);
+    ilt = irb = SysPixel(COLOR_BTNFACE);
+  } else {
+    const bool soft = flags & BF_SOFT;
+    if (outer & BDR_RAISEDOUTER) {
+      olt = SysPixel(soft ? COLOR_BTNHIGHLIGHT : COLOR_3DLIGHT);
+      orb = SysPixel(COLOR_3DDKSHADOW);
+    } else {
+      olt = SysPixel(COLOR_BTNSHADOW);
+      orb = SysPixel(COLOR_BTNHIGHLIGHT);
+    }
+    if (inner & BDR_RAISEDINNER) {
+      ilt = SysPixel(soft ? COLOR_3DLIGHT : COLOR_BTNHIGHLIGHT);
+      irb = SysPixel(COLOR_BTNSHADOW);
+    } else {
+      ilt = SysPixel(COLOR_3DDKSHADOW);
+      irb = SysPixel(COLOR_3DLIGHT);
+    }
+  }
+  TRect d = dc->ToDevice(r);
+  if (flags & BF_DIAGONAL) {
+    // A diagonal edge: one line per ring from one corner to the opposite one.
+    TPenPlotter pen(*dc);
+    pen.rop2 = R2_COPYPEN;
+    pen.style = PS_SOLID;
+    pen.width = 1;
+    const bool up = (flags & (BF_TOP | BF_RIGHT)) == (BF_TOP | BF_RIGHT) ||
+                    (flags & (BF_BOTTOM | BF_LEFT)) == (BF_BOTTOM | BF_LEFT);
+    const TPoint a = up ? TPoint(d.Left, d.Bottom - 1) : TPoint(d.Left, d.Top);
+    const TPoint b = up ? TPoint(d.Right, d.Top - 1) : TPoint(d.Right, d.Bottom);
+    if (outer) {
+      pen.pen = (flags & (BF_TOP | BF_LEFT)) ? olt : orb;
+      pen.Line(a, b);
+    }
+    if (inner) {
+      pen.pen = (flags & (BF_TOP | BF_LEFT)) ? ilt : irb;
+      pen.Line(a + TPoint(0, up ? -1 : 1), b + TPoint(0, up ? -1 : 1));
+    }
+    return true;
+  }
+  if (outer) {
+    EdgeRing(*dc, d, flags, olt, orb);
+    Shrink(d, flags);
+  }
+  if (inner) {
+    EdgeRing(*dc, d, flags, ilt, irb);
+    Shrink(d, flags);
+  }
+  if (flags & BF_MIDDLE) FillDevice(*dc, d, SysPixel((flags & BF_MONO) ? COLOR_WINDOW : COLOR_BTNFACE));
+  if (flags & BF_ADJUST) r = dc->ToLogical(d);
+  return true;
+}

@@ -1,0 +1,379 @@
+// Regions as exact pixel sets (bands of spans): set algebra, the shapes GDI
+// builds regions from (rectangles, polygons by fill rule, ellipses, rounded
+// rectangles), and the region drawing calls.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gui/Gdi.h"
+#include "platform/gui/GdiQt_p.h"
+
+using Band = TRegionData::Band;
+using Spans = std::vector<std::pair<Integer, Integer>>;
+
+namespace {
+
+Spans CombineSpans(const Spans& a, const Spans& b, int mode) {
+  // Sweep over the span boundaries of both operands.
+  std::vector<Integer> xs;
+  for (auto& s : a) xs.insert(xs.end(), {s.first, s.second});
+  for (auto& s : b) xs.insert(xs.end(), {s.first, s.second});
+  std::sort(xs.begin(), xs.end());
+  xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+  auto inside = [](const Spans& s, Integer x) {
+    auto it = std::upper_bound(s.begin(), s.end(), x, [](Integer v, const auto& sp) { return v < sp.second; });
+    return it != s.end() && it->first <= x;
+  };
+  Spans out;
+  for (size_t i = 0; i + 1 < xs.size(); ++i) {
+    const Integer x = xs[i];
+    const bool ia = inside(a, x), ib = inside(b, x);
+    bool in = false;
+    switch (mode) {
+      case RGN_AND: in = ia && ib; break;
+      case RGN_OR: in = ia || ib; break;
+      case RGN_XOR: in = ia != ib; break;
+      case RGN_DIFF: in = ia && !ib; break;
+      default: in = ia; break;
+    }
+    if (!in) continue;
+    if (!out.empty() && out.back().second == x)
+      out.back().second = xs[i + 1];
+    else
+      out.emplace_back(x, xs[i + 1]);
+  }
+  return out;
+}
+
+const Spans* SpansAt(const std::vector<Band>& bands, Integer y) {
+  auto it = std::upper_bound(bands.begin(), bands.end(), y, [](Integer v, const Band& b) { return v < b.Bottom; });
+  if (it != bands.end() && it->Top <= y) return &it->Spans;
+  return nullptr;
+}
+
+// Builds a region from per-row spans starting at row top.
+TRegionData FromRows(Integer top, const std::vector<Spans>& rows) {
+  std::vector<Band> bands;
+  for (size_t i = 0; i < rows.size(); ++i)
+    bands.push_back(Band{top + Integer(i), top + Integer(i) + 1, rows[i]});
+  TRegionData r;
+  r.SetBands(std::move(bands));
+  return r;
+}
+
+Spans NormaliseSpans(Spans s) {
+  std::sort(s.begin(), s.end());
+  Spans out;
+  for (auto& sp : s) {
+    if (sp.first >= sp.second) continue;
+    if (!out.empty() && sp.first <= out.back().second)
+      out.back().second = std::max(out.back().second, sp.second);
+    else
+      out.push_back(sp);
+  }
+  return out;
+}
+
+}  // namespace
+
+void TRegionData::SetBands(std::vector<Band> bands) {
+  fBands.clear();
+  for (auto& b : bands) {
+    if (b.Top >= b.Bottom || b.Spans.empty()) continue;
+    if (!fBands.empty() && fBands.back().Bottom == b.Top && fBands.back().Spans == b.Spans)
+      fBands.back().Bottom = b.Bottom;
+    else
+      fBands.push_back(std::move(b));
+  }
+}
+
+void TRegionData::SetRect(const TRect& r) {
+  fBands.clear();
+  if (!r.IsEmpty()) fBands.push_back(Band{r.Top, r.Bottom, {{r.Left, r.Right}}});
+}
+
+TRect TRegionData::Box() const {
+  if (fBands.empty()) return TRect();
+  TRect box(fBands.front().Spans.front().first, fBands.front().Top, fBands.front().Spans.back().second,
+            fBands.back().Bottom);
+  for (auto& b : fBands) {
+    box.Left = std::min(box.Left, b.Spans.front().first);
+    box.Right = std::max(box.Right, b.Spans.back().second);
+  }
+  return box;
+}
+
+bool TRegionData::Contains(Integer x, Integer y) const {
+  const Spans* s = SpansAt(fBands, y);
+  if (!s) return false;
+  for (auto& sp : *s)
+    if (x >= sp.first && x < sp.second) return true;
+  return false;
+}
+
+void TRegionData::Offset(Integer dx, Integer dy) {
+  for (auto& b : fBands) {
+    b.Top += dy;
+    b.Bottom += dy;
+    for (auto& s : b.Spans) {
+      s.first += dx;
+      s.second += dx;
+    }
+  }
+}
+
+std::vector<TRect> TRegionData::Rects() const {
+  std::vector<TRect> out;
+  for (auto& b : fBands)
+    for (auto& s : b.Spans) out.emplace_back(s.first, b.Top, s.second, b.Bottom);
+  return out;
+}
+
+namespace gdi_detail {
+
+TRegionData RectRegion(const TRect& r) {
+  TRegionData rgn;
+  rgn.SetRect(r);
+  return rgn;
+}
+
+TRegionData Combine(const TRegionData& a, const TRegionData& b, int mode) {
+  if (mode == RGN_COPY) return a;
+  std::vector<Integer> ys;
+  for (auto& band : a.Bands()) ys.insert(ys.end(), {band.Top, band.Bottom});
+  for (auto& band : b.Bands()) ys.insert(ys.end(), {band.Top, band.Bottom});
+  std::sort(ys.begin(), ys.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  static const Spans none;
+  std::vector<Band> bands;
+  for (size_t i = 0; i + 1 < ys.size(); ++i) {
+    const Spans* sa = SpansAt(a.Bands(), ys[i]);
+    const Spans* sb = SpansAt(b.Bands(), ys[i]);
+    Spans s = CombineSpans(sa ? *sa : none, sb ? *sb : none, mode);
+    if (!s.empty()) bands.push_back(Band{ys[i], ys[i + 1], std::move(s)});
+  }
+  TRegionData out;
+  out.SetBands(std::move(bands));
+  return out;
+}
+
+}  // namespace gdi_detail
+
+static int Kind(const TRegionData& r) {
+  if (r.IsEmpty()) return NULLREGION;
+  return r.Bands().size() == 1 && r.Bands()[0].Spans.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+static TRect Ordered(int l, int t, int r, int b) {
+  return TRect(std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b));
+}
+
+HRGN CreateRectRgn(int left, int top, int right, int bottom) {
+  auto* r = new TGdiRegion;
+  r->SetRect(Ordered(left, top, right, bottom));
+  return r;
+}
+
+HRGN CreateRectRgnIndirect(const TRect& r) { return CreateRectRgn(r.Left, r.Top, r.Right, r.Bottom); }
+
+HRGN CreatePolyPolygonRgn(const TPoint* points, const int* counts, int polygons, int fillMode) {
+  auto* rgn = new TGdiRegion;
+  if (!points || !counts || polygons <= 0) return rgn;
+  struct Edge {
+    double x0, y0, x1, y1;
+    int dir;
+  };
+  std::vector<Edge> edges;
+  Integer minY = INT32_MAX, maxY = INT32_MIN;
+  const TPoint* p = points;
+  for (int k = 0; k < polygons; ++k) {
+    const int n = counts[k];
+    for (int i = 0; i < n; ++i) {
+      const TPoint a = p[i], b = p[(i + 1) % n];
+      minY = std::min(minY, a.Y);
+      maxY = std::max(maxY, a.Y);
+      if (a.Y == b.Y) continue;
+      if (a.Y < b.Y)
+        edges.push_back({double(a.X), double(a.Y), double(b.X), double(b.Y), 1});
+      else
+        edges.push_back({double(b.X), double(b.Y), double(a.X), double(a.Y), -1});
+    }
+    p += n;
+  }
+  if (edges.empty() || maxY - minY > (1 << 16)) return rgn;
+  std::vector<Spans> rows;
+  for (Integer y = minY; y < maxY; ++y) {
+    const double cy = y + 0.5;
+    std::vector<std::pair<double, int>> xs;
+    for (auto& e : edges)
+      if (cy >= e.y0 && cy < e.y1) xs.emplace_back(e.x0 + (cy - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0), e.dir);
+    std::sort(xs.begin(), xs.end());
+    Spans row;
+    int winding = 0;
+    for (size_t i = 0; i + 1 < xs.size(); ++i) {
+      winding += fillMode == WINDING ? xs[i].second : 1;
+      const bool in = fillMode == WINDING ? winding != 0 : (winding & 1);
+      if (!in) continue;
+      // Pixel x is inside when its centre x + 0.5 lies in [xa, xb).
+      const Integer l = Integer(std::ceil(xs[i].first - 0.5));
+      const Integer r = Integer(std::ceil(xs[i + 1].first - 0.5));
+      if (l < r) row.emplace_back(l, r);
+    }
+    rows.push_back(NormaliseSpans(std::move(row)));
+  }
+  *rgn = FromRows(minY, rows);
+  return rgn;
+}
+
+HRGN CreatePolygonRgn(const TPoint* points, int count, int fillMode) {
+  return CreatePolyPolygonRgn(points, &count, 1, fillMode);
+}
+
+// Rows of the ellipse inscribed in the half-open box, by pixel centres.
+static std::vector<Spans> EllipseRows(const TRect& box) {
+  std::vector<Spans> rows;
+  const double cx = (box.Left + box.Right) / 2.0, cy = (box.Top + box.Bottom) / 2.0;
+  const double rx = box.Width() / 2.0, ry = box.Height() / 2.0;
+  for (Integer y = box.Top; y < box.Bottom; ++y) {
+    const double dy = (y + 0.5 - cy) / ry;
+    const double q = 1.0 - dy * dy;
+    Spans row;
+    if (q >= 0) {
+      const double half = rx * std::sqrt(q);
+      const Integer l = Integer(std::ceil(cx - half - 0.5));
+      const Integer r = Integer(std::floor(cx + half - 0.5)) + 1;
+      if (l < r) row.emplace_back(std::max(l, box.Left), std::min(r, box.Right));
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+HRGN CreateEllipticRgn(int left, int top, int right, int bottom) {
+  auto* rgn = new TGdiRegion;
+  const TRect box = Ordered(left, top, right, bottom);
+  if (box.IsEmpty() || box.Height() > (1 << 16)) return rgn;
+  *rgn = FromRows(box.Top, EllipseRows(box));
+  return rgn;
+}
+
+HRGN CreateEllipticRgnIndirect(const TRect& r) { return CreateEllipticRgn(r.Left, r.Top, r.Right, r.Bottom); }
+
+HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ew, int eh) {
+  auto* rgn = new TGdiRegion;
+  const TRect box = Ordered(left, top, right, bottom);
+  if (box.IsEmpty() || box.Height() > (1 << 16)) return rgn;
+  ew = std::min(std::abs(ew), box.Width());
+  eh = std::min(std::abs(eh), box.Height());
+  if (ew < 2 || eh < 2) {
+    rgn->SetRect(box);
+    return rgn;
+  }
+  // The corners are the quarters of an ew x eh ellipse.
+  const std::vector<Spans> corner = EllipseRows(TRect(0, 0, ew, eh));
+  std::vector<Spans> rows;
+  for (Integer y = box.Top; y < box.Bottom; ++y) {
+    const Integer ry = y - box.Top;
+    const Spans* s = nullptr;
+    if (ry < eh / 2)
+      s = &corner[ry];
+    else if (box.Bottom - y <= eh - eh / 2 && ry >= box.Height() - (eh - eh / 2))
+      s = &corner[eh - (box.Bottom - y)];
+    Spans row;
+    if (s) {
+      if (!s->empty()) {
+        const Integer indentL = s->front().first;
+        const Integer indentR = ew - s->back().second;
+        row.emplace_back(box.Left + indentL, box.Right - indentR);
+      }
+    } else {
+      row.emplace_back(box.Left, box.Right);
+    }
+    rows.push_back(std::move(row));
+  }
+  *rgn = FromRows(box.Top, rows);
+  return rgn;
+}
+
+int CombineRgn(HRGN dst, HRGN src1, HRGN src2, int mode) {
+  if (!dst || !src1 || mode < RGN_AND || mode > RGN_COPY) return ERROR_REGION;
+  if (mode != RGN_COPY && !src2) return ERROR_REGION;
+  *dst = mode == RGN_COPY ? TRegionData(*src1) : gdi_detail::Combine(*src1, *src2, mode);
+  return Kind(*dst);
+}
+
+int OffsetRgn(HRGN rgn, int dx, int dy) {
+  if (!rgn) return ERROR_REGION;
+  rgn->Offset(dx, dy);
+  return Kind(*rgn);
+}
+
+BOOL SetRectRgn(HRGN rgn, int left, int top, int right, int bottom) {
+  if (!rgn) return false;
+  rgn->SetRect(Ordered(left, top, right, bottom));
+  return true;
+}
+
+BOOL PtInRegion(HRGN rgn, int x, int y) { return rgn && rgn->Contains(x, y); }
+
+BOOL RectInRegion(HRGN rgn, const TRect& r) {
+  if (!rgn) return false;
+  const TRect o = Ordered(r.Left, r.Top, r.Right, r.Bottom);
+  return !gdi_detail::Combine(*rgn, gdi_detail::RectRegion(o), RGN_AND).IsEmpty();
+}
+
+BOOL EqualRgn(HRGN a, HRGN b) { return a && b && *a == *b; }
+
+int GetRgnBox(HRGN rgn, TRect* box) {
+  if (!rgn || !box) return ERROR_REGION;
+  *box = rgn->Box();
+  return Kind(*rgn);
+}
+
+static TRegionData ToDeviceRegion(HDC dc, const TRegionData& rgn) {
+  TRegionData d = rgn;
+  const TPoint o = dc->ToDevice(TPoint(0, 0));
+  d.Offset(o.X, o.Y);
+  return d;
+}
+
+BOOL FillRgn(HDC dc, HRGN rgn, HBRUSH brush) {
+  if (!dc || !rgn || !brush) return false;
+  dc->Record({"FillRgn", rgn->Box(), brush->LogBrush().lbColor, {}, 0});
+  gdi_detail::FillRegionDevice(*dc, ToDeviceRegion(dc, *rgn), brush, 0xF0);
+  return true;
+}
+
+BOOL PaintRgn(HDC dc, HRGN rgn) { return dc && FillRgn(dc, rgn, dc->Brush); }
+
+BOOL InvertRgn(HDC dc, HRGN rgn) {
+  if (!dc || !rgn) return false;
+  dc->Record({"InvertRgn", rgn->Box(), 0, {}, 0});
+  gdi_detail::FillRegionDevice(*dc, ToDeviceRegion(dc, *rgn), dc->Brush, 0x55);
+  return true;
+}
+
+BOOL FrameRgn(HDC dc, HRGN rgn, HBRUSH brush, int width, int height) {
+  if (!dc || !rgn || !brush) return false;
+  dc->Record({"FrameRgn", rgn->Box(), brush->LogBrush().lbColor, {}, 0});
+  // The frame is the region minus its copy eroded by width and height.
+  TRegionData eroded = *rgn;
+  for (int dx : {-width, width}) {
+    TRegionData s = *rgn;
+    s.Offset(dx, 0);
+    eroded = gdi_detail::Combine(eroded, s, RGN_AND);
+  }
+  for (int dy : {-height, height}) {
+    TRegionData s = *rgn;
+    s.Offset(0, dy);
+    eroded = gdi_detail::Combine(eroded, s, RGN_AND);
+  }
+  const TRegionData frame = gdi_detail::Combine(*rgn, eroded, RGN_DIFF);
+  gdi_detail::FillRegionDevice(*dc, ToDeviceRegion(dc, frame), brush, 0xF0);
+  return true;
+}
+
+QRegion RegionToQRegion(const TRegionData& rgn) {
+  QRegion q;
+  for (auto& r : rgn.Rects()) q += RectToQRect(r);
+  return q;
+}

@@ -1,0 +1,583 @@
+// Text on DCs: fonts as Qt fonts, metrics (real or the recording DC's fake
+// ones), TextOut/ExtTextOut with alignment, spacing and justification,
+// TabbedTextOut, extents, and DrawText's layout (prefixes, tabs, word breaks,
+// ellipses, CALCRECT) computed from the measured metrics.
+#include <QFontMetrics>
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gui/Gdi.h"
+#include "platform/gui/GdiQt_p.h"
+#include "platform/gui/Graphics.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+QString Q(const String& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+// UTF-8 character boundaries of s (byte offsets, with s.size() at the end).
+std::vector<size_t> CharStarts(const String& s) {
+  std::vector<size_t> out;
+  size_t i = 0;
+  while (i < s.size()) {
+    out.push_back(i);
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    i = std::min(s.size(), i + n);
+  }
+  out.push_back(s.size());
+  return out;
+}
+
+const QFont& CachedFont(const TLogFont& lf) {
+  struct Entry {
+    TLogFont lf;
+    QFont font;
+  };
+  static std::vector<Entry> cache;
+  for (auto& e : cache)
+    if (e.lf == lf) return e.font;
+  if (cache.size() >= 64) cache.erase(cache.begin());
+  cache.push_back({lf, LogFontToQFont(lf)});
+  return cache.back().font;
+}
+
+// Measures with the DC's font: the real one, or a recording DC's fake metrics.
+class TMeasure {
+ public:
+  explicit TMeasure(TDeviceContext& dc)
+      : fFake(dc.Device().FakeMetrics()),
+        fLogFont(dc.Font ? dc.Font->LogFont() : TLogFont()),
+        fFont(CachedFont(fLogFont)),
+        fMetrics(fFont),
+        fExtra(dc.St.CharExtra) {}
+
+  const QFont& Font() const { return fFont; }
+  int Ascent() const { return fFake ? fFake->Ascent : fMetrics.ascent(); }
+  int Descent() const { return fFake ? fFake->Descent : fMetrics.descent(); }
+  int Height() const { return Ascent() + Descent(); }
+  int ExternalLeading() const { return fFake ? fFake->ExternalLeading : std::max(0, fMetrics.leading()); }
+  int InternalLeading() const {
+    if (fFake) return fFake->InternalLeading;
+    return std::max(0, Height() - fFont.pixelSize());
+  }
+  int AveCharWidth() const { return fFake ? fFake->CharWidth : fMetrics.averageCharWidth(); }
+  int MaxCharWidth() const { return fFake ? fFake->CharWidth : fMetrics.maxWidth(); }
+  int Width(const String& s) const {
+    if (s.empty()) return 0;
+    const int chars = int(CharStarts(s).size()) - 1;
+    if (fFake) return chars * (fFake->CharWidth + fExtra);
+    return fMetrics.horizontalAdvance(Q(s)) + chars * fExtra;
+  }
+  int CharWidth(const String& s, size_t from, size_t to) const { return Width(s.substr(from, to - from)); }
+  bool Fake() const { return fFake != nullptr; }
+
+ private:
+  const TFakeTextMetrics* fFake;
+  TLogFont fLogFont;
+  QFont fFont;
+  QFontMetrics fMetrics;
+  int fExtra;
+};
+
+// Draws a run of text with its cell's top-left at device (x, y). Advances
+// per character when given; otherwise the font's own. Opaque mode fills the
+// cell in the background colour first.
+void DrawRun(TDeviceContext& dc, const TMeasure& m, int x, int y, const String& text, const std::vector<int>* advances,
+             const TRect* clip, bool opaque) {
+  QImage* img = dc.Surface();
+  if (!img || text.empty()) return;
+  QPainter p(img);
+  QRegion region = RegionToQRegion(dc.Visible());
+  if (clip) region &= RectToQRect(*clip);
+  p.setClipRegion(region);
+  const int escapement = dc.Font ? dc.Font->LogFont().lfEscapement : 0;
+  if (escapement) {
+    p.translate(x, y);
+    p.rotate(-escapement / 10.0);
+    p.translate(-x, -y);
+  }
+  const auto starts = CharStarts(text);
+  int width = 0;
+  if (advances)
+    for (int a : *advances) width += a;
+  else
+    width = m.Width(text);
+  if (opaque) p.fillRect(QRect(x, y, width, m.Height()), ColorRefToQColor(dc.St.BkColor));
+  p.setFont(m.Font());
+  p.setPen(ColorRefToQColor(dc.St.TextColor));
+  const int baseline = y + m.Ascent();
+  if (!advances && dc.St.CharExtra == 0) {
+    p.drawText(QPoint(x, baseline), Q(text));
+    return;
+  }
+  int cx = x;
+  for (size_t i = 0; i + 1 < starts.size(); ++i) {
+    const String ch = text.substr(starts[i], starts[i + 1] - starts[i]);
+    p.drawText(QPoint(cx, baseline), Q(ch));
+    cx += advances && i < advances->size() ? (*advances)[i] : m.Width(ch);
+  }
+}
+
+COLORREF TextColorOf(TDeviceContext& dc) { return dc.St.TextColor; }
+
+}  // namespace
+
+QFont LogFontToQFont(const TLogFont& lf) {
+  QFont f(Q(SubstituteFontName(lf.lfFaceName.empty() ? String("MS Sans Serif") : lf.lfFaceName)));
+  f.setStyleStrategy(lf.lfQuality == ANTIALIASED_QUALITY ? QFont::PreferDefault : QFont::NoAntialias);
+  f.setHintingPreference(QFont::PreferFullHinting);
+  f.setKerning(false);
+  f.setWeight(QFont::Weight(std::clamp(lf.lfWeight == 0 ? 400 : lf.lfWeight, 100, 900)));
+  f.setItalic(lf.lfItalic);
+  f.setUnderline(lf.lfUnderline);
+  f.setStrikeOut(lf.lfStrikeOut);
+  if ((lf.lfPitchAndFamily & 0x3) == FIXED_PITCH) f.setFixedPitch(true);
+  int h = lf.lfHeight == 0 ? -11 : lf.lfHeight;
+  if (h < 0) {
+    f.setPixelSize(std::max(1, -h));
+  } else {
+    // A positive height is the cell (ascent + descent): scale the em to fit it.
+    f.setPixelSize(h);
+    if (qGuiApp) {
+      const QFontMetrics fm(f);
+      const int cell = fm.ascent() + fm.descent();
+      if (cell > 0 && cell != h) f.setPixelSize(std::max(1, int(std::lround(double(h) * h / cell))));
+    }
+  }
+  return f;
+}
+
+QFont FontToQFont(const TFont& font) { return LogFontToQFont(font.LogFont()); }
+
+namespace gdi_detail {
+TSize MeasureText(TDeviceContext& dc, const String& text) {
+  const TMeasure m(dc);
+  return {m.Width(text), m.Height()};
+}
+}  // namespace gdi_detail
+
+BOOL GetTextMetrics(HDC dc, TTextMetric* tm) {
+  if (!dc || !tm) return false;
+  const TMeasure m(*dc);
+  *tm = TTextMetric();
+  tm->tmAscent = m.Ascent();
+  tm->tmDescent = m.Descent();
+  tm->tmHeight = m.Height();
+  tm->tmInternalLeading = m.InternalLeading();
+  tm->tmExternalLeading = m.ExternalLeading();
+  tm->tmAveCharWidth = m.AveCharWidth();
+  tm->tmMaxCharWidth = m.MaxCharWidth();
+  if (dc->Font) {
+    const TLogFont& lf = dc->Font->LogFont();
+    tm->tmWeight = lf.lfWeight == 0 ? FW_NORMAL : lf.lfWeight;
+    tm->tmItalic = lf.lfItalic;
+    tm->tmUnderlined = lf.lfUnderline;
+    tm->tmStruckOut = lf.lfStrikeOut;
+    tm->tmCharSet = lf.lfCharSet;
+    tm->tmPitchAndFamily = lf.lfPitchAndFamily;
+  }
+  return true;
+}
+
+String GetTextFace(HDC dc) {
+  if (!dc || !dc->Font) return {};
+  return dc->Font->LogFont().lfFaceName;
+}
+
+BOOL GetTextExtentPoint32(HDC dc, const String& text, TSize* size) {
+  if (!dc || !size) return false;
+  const TMeasure m(*dc);
+  *size = {m.Width(text), m.Height()};
+  return true;
+}
+
+BOOL GetTextExtentExPoint(HDC dc, const String& text, int maxExtent, int* fit, int* partial, TSize* size) {
+  if (!dc) return false;
+  const TMeasure m(*dc);
+  const auto starts = CharStarts(text);
+  int fitted = 0;
+  for (size_t i = 1; i < starts.size(); ++i) {
+    const int w = m.Width(text.substr(0, starts[i]));
+    if (partial) partial[i - 1] = w;
+    if (w <= maxExtent) fitted = int(i);
+  }
+  if (fit) *fit = fitted;
+  if (size) *size = {m.Width(text), m.Height()};
+  return true;
+}
+
+BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const TRect* r, const String& text, const int* dx) {
+  if (!dc) return false;
+  const TMeasure m(*dc);
+  const auto starts = CharStarts(text);
+  const size_t chars = starts.size() - 1;
+  std::vector<int> advances;
+  const bool justify = dc->JustifyBreaks > 0 && dc->JustifyExtra != 0;
+  if (dx || justify) {
+    int breaks = 0;
+    for (size_t i = 0; i < chars; ++i) {
+      const String ch = text.substr(starts[i], starts[i + 1] - starts[i]);
+      int a = dx ? dx[i] : m.Width(ch);
+      if (justify && ch == " ") {
+        // The extra pixels are spread evenly, the remainder going to the first breaks.
+        a += dc->JustifyExtra / dc->JustifyBreaks + (breaks < dc->JustifyExtra % dc->JustifyBreaks ? 1 : 0);
+        ++breaks;
+      }
+      advances.push_back(a);
+    }
+  }
+  int width = 0;
+  if (!advances.empty())
+    for (int a : advances) width += a;
+  else
+    width = m.Width(text);
+
+  TPoint origin(x, y);
+  if (dc->St.TextAlign & TA_UPDATECP) origin = dc->Pos;
+  const UINT h = dc->St.TextAlign & TA_CENTER, v = dc->St.TextAlign & TA_BASELINE;
+  if (h == TA_CENTER)
+    origin.X -= width / 2;
+  else if (h == TA_RIGHT)
+    origin.X -= width;
+  if (v == TA_BASELINE)
+    origin.Y -= m.Ascent();
+  else if (v == TA_BOTTOM)
+    origin.Y -= m.Height();
+  if (dc->St.TextAlign & TA_UPDATECP) dc->Pos.X = h == TA_RIGHT ? dc->Pos.X - width : dc->Pos.X + width;
+
+  dc->Record({"ExtTextOut", r ? *r : Bounds(origin.X, origin.Y, width, m.Height()), TextColorOf(*dc), text, options});
+  if (r && (options & ETO_OPAQUE))
+    gdi_detail::FillRectDevice(*dc, dc->ToDevice(*r), gdi_detail::SolidBrushFor(dc->St.BkColor), 0xF0);
+  TRect clip;
+  if (r && (options & ETO_CLIPPED)) clip = dc->ToDevice(*r);
+  const TPoint d = dc->ToDevice(origin);
+  DrawRun(*dc, m, d.X, d.Y, text, advances.empty() ? nullptr : &advances,
+          (r && (options & ETO_CLIPPED)) ? &clip : nullptr, dc->St.BkMode == OPAQUE && !(r && (options & ETO_OPAQUE)));
+  return true;
+}
+
+BOOL TextOut(HDC dc, int x, int y, const String& text) { return ExtTextOut(dc, x, y, 0, nullptr, text, nullptr); }
+
+namespace {
+
+// Tab positions: none = every 8 average characters, one = that interval,
+// more = those positions and then the last interval repeated.
+int NextTabStop(int x, int tabCount, const int* tabStops, int defaultInterval) {
+  if (tabCount <= 0 || !tabStops) return (x / defaultInterval + 1) * defaultInterval;
+  if (tabCount == 1) {
+    const int t = std::max(1, tabStops[0]);
+    return (x / t + 1) * t;
+  }
+  for (int i = 0; i < tabCount; ++i)
+    if (tabStops[i] > x) return tabStops[i];
+  const int last = tabStops[tabCount - 1];
+  const int step = std::max(1, last - tabStops[tabCount - 2]);
+  return last + ((x - last) / step + 1) * step;
+}
+
+}  // namespace
+
+static TSize TabbedRun(HDC dc, int x, int y, const String& text, int tabCount, const int* tabStops, int tabOrigin,
+                       bool draw) {
+  const TMeasure m(*dc);
+  const int interval = std::max(1, 8 * m.AveCharWidth());
+  int cx = x;
+  size_t start = 0;
+  while (true) {
+    const size_t tab = text.find('\t', start);
+    const String part = text.substr(start, tab == String::npos ? String::npos : tab - start);
+    if (draw && !part.empty()) {
+      const TPoint d = dc->ToDevice(TPoint(cx, y));
+      DrawRun(*dc, m, d.X, d.Y, part, nullptr, nullptr, dc->St.BkMode == OPAQUE);
+    }
+    cx += m.Width(part);
+    if (tab == String::npos) break;
+    cx = tabOrigin + NextTabStop(cx - tabOrigin, tabCount, tabStops, interval);
+    start = tab + 1;
+  }
+  return {cx - x, m.Height()};
+}
+
+TSize TabbedTextOut(HDC dc, int x, int y, const String& text, int tabCount, const int* tabStops, int tabOrigin) {
+  if (!dc) return {};
+  const TSize s = TabbedRun(dc, x, y, text, tabCount, tabStops, tabOrigin, true);
+  dc->Record({"TabbedTextOut", Bounds(x, y, s.cx, s.cy), dc->St.TextColor, text, UINT(tabCount)});
+  return s;
+}
+
+DWORD GetTabbedTextExtent(HDC dc, const String& text, int tabCount, const int* tabStops) {
+  if (!dc) return 0;
+  const TSize s = TabbedRun(dc, 0, 0, text, tabCount, tabStops, 0, false);
+  return DWORD(s.cx & 0xFFFF) | (DWORD(s.cy & 0xFFFF) << 16);
+}
+
+// ---------------------------------------------------------------------------
+// DrawText
+// ---------------------------------------------------------------------------
+
+namespace {
+
+struct TLine {
+  String text;
+  int prefix = -1;  // byte offset of the underlined character, -1 for none
+};
+
+class TTextLayout {
+ public:
+  TTextLayout(TDeviceContext& dc, UINT format) : fDC(dc), fM(dc), fFormat(format) {
+    fTab = std::max(1, 8 * fM.AveCharWidth());
+  }
+
+  const TMeasure& Measure() const { return fM; }
+
+  // Width of a line with tabs expanded (when asked).
+  int Width(const String& s) const {
+    if (!(fFormat & DT_EXPANDTABS) || s.find('\t') == String::npos) return fM.Width(s);
+    int x = 0;
+    size_t start = 0;
+    while (true) {
+      const size_t tab = s.find('\t', start);
+      x += fM.Width(s.substr(start, tab == String::npos ? String::npos : tab - start));
+      if (tab == String::npos) return x;
+      x = (x / fTab + 1) * fTab;
+      start = tab + 1;
+    }
+  }
+
+  // Draws a line (tabs expanded) with its top-left at logical (x, y).
+  void Draw(const TLine& line, int x, int y, const TRect* clip) const {
+    fDC.Record({"DrawTextLine", Bounds(x, y, Width(line.text), fM.Height()), fDC.St.TextColor, line.text, fFormat});
+    const bool opaque = fDC.St.BkMode == OPAQUE;
+    int cx = x;
+    size_t start = 0;
+    const bool tabs = fFormat & DT_EXPANDTABS;
+    while (true) {
+      const size_t tab = tabs ? line.text.find('\t', start) : String::npos;
+      const String part = line.text.substr(start, tab == String::npos ? String::npos : tab - start);
+      const TPoint d = fDC.ToDevice(TPoint(cx, y));
+      DrawRun(fDC, fM, d.X, d.Y, part, nullptr, clip, opaque);
+      cx += fM.Width(part);
+      if (tab == String::npos) break;
+      cx = x + ((cx - x) / fTab + 1) * fTab;
+      start = tab + 1;
+    }
+    if (line.prefix >= 0 && !(fFormat & DT_HIDEPREFIX) && fDC.Surface()) {
+      const auto starts = CharStarts(line.text);
+      size_t end = line.text.size();
+      for (size_t s : starts)
+        if (s > size_t(line.prefix)) {
+          end = s;
+          break;
+        }
+      const int ux = x + Width(line.text.substr(0, line.prefix));
+      const int uw = fM.Width(line.text.substr(line.prefix, end - line.prefix));
+      const int uy = y + fM.Ascent() + 1;
+      const TRect u = fDC.ToDevice(TRect(ux, uy, ux + uw, uy + 1));
+      TRegionData area = gdi_detail::RectRegion(u);
+      if (clip) area = gdi_detail::Combine(area, gdi_detail::RectRegion(*clip), RGN_AND);
+      gdi_detail::FillRegionDevice(fDC, area, gdi_detail::SolidBrushFor(fDC.St.TextColor), 0xF0);
+    }
+  }
+
+ private:
+  TDeviceContext& fDC;
+  TMeasure fM;
+  UINT fFormat;
+  int fTab;
+};
+
+// Removes "&" prefixes: "&&" gives "&", "&x" underlines x.
+TLine StripPrefix(const String& s, UINT format) {
+  TLine line;
+  if (format & DT_NOPREFIX) {
+    line.text = s;
+    return line;
+  }
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '&' && i + 1 < s.size()) {
+      ++i;
+      if (s[i] != '&') line.prefix = int(line.text.size());
+    } else if (s[i] == '&') {
+      continue;
+    }
+    line.text += s[i];
+  }
+  return line;
+}
+
+bool IsBreakSpace(char c) { return c == ' '; }
+
+// Splits a paragraph into lines no wider than width. Long words overflow
+// unless breakWords is set, in which case they break between characters.
+std::vector<TLine> Wrap(const TTextLayout& lay, const TLine& para, int width, bool breakWords) {
+  std::vector<TLine> out;
+  const String& s = para.text;
+  size_t pos = 0;
+  auto addLine = [&](size_t from, size_t to) {
+    TLine l;
+    size_t end = to;
+    while (end > from && IsBreakSpace(s[end - 1])) --end;
+    l.text = s.substr(from, end - from);
+    if (para.prefix >= 0 && size_t(para.prefix) >= from && size_t(para.prefix) < end)
+      l.prefix = int(size_t(para.prefix) - from);
+    out.push_back(std::move(l));
+  };
+  if (s.empty()) {
+    out.push_back(para);
+    return out;
+  }
+  while (pos < s.size()) {
+    // Take whole words while the line, without trailing blanks, fits.
+    size_t lineEnd = pos, scan = pos, w = pos;
+    while (scan < s.size()) {
+      w = scan;
+      while (w < s.size() && IsBreakSpace(s[w])) ++w;
+      while (w < s.size() && !IsBreakSpace(s[w])) ++w;
+      if (lay.Width(s.substr(pos, w - pos)) > width) break;
+      lineEnd = scan = w;
+    }
+    if (lineEnd == pos) {
+      // The first word alone is too wide: it overflows, or breaks between characters.
+      lineEnd = w;
+      if (breakWords) {
+        const auto starts = CharStarts(s.substr(pos, w - pos));
+        lineEnd = pos + starts[1];
+        for (size_t i = 2; i < starts.size() && lay.Width(s.substr(pos, starts[i])) <= width; ++i)
+          lineEnd = pos + starts[i];
+      }
+    }
+    addLine(pos, lineEnd);
+    pos = lineEnd;
+    while (pos < s.size() && IsBreakSpace(s[pos])) ++pos;
+  }
+  return out;
+}
+
+// Cuts s so that it fits width with "..." appended.
+String EndEllipsis(const TTextLayout& lay, const String& s, int width, bool wordsOnly) {
+  if (lay.Width(s) <= width) return s;
+  const String dots = "...";
+  const auto starts = CharStarts(s);
+  String best = dots;
+  for (size_t i = starts.size() - 1; i-- > 0;) {
+    const String head = s.substr(0, starts[i]);
+    if (wordsOnly && i > 0 && starts[i] < s.size() && !IsBreakSpace(s[starts[i]]) && !IsBreakSpace(s[starts[i] - 1]))
+      continue;
+    if (lay.Width(head + dots) <= width) {
+      best = head + dots;
+      break;
+    }
+  }
+  return best;
+}
+
+// Keeps the last path component and shortens the part before it.
+String PathEllipsis(const TTextLayout& lay, const String& s, int width) {
+  if (lay.Width(s) <= width) return s;
+  const size_t slash = s.find_last_of("\\/");
+  if (slash == String::npos) return EndEllipsis(lay, s, width, false);
+  const String tail = s.substr(slash);
+  const String head = s.substr(0, slash);
+  const auto starts = CharStarts(head);
+  for (size_t i = starts.size() - 1; i-- > 0;) {
+    const String candidate = head.substr(0, starts[i]) + "..." + tail;
+    if (lay.Width(candidate) <= width) return candidate;
+  }
+  return "..." + tail;
+}
+
+}  // namespace
+
+int DrawText(HDC dc, String& text, TRect& r, UINT format) {
+  if (!dc) return 0;
+  TTextLayout lay(*dc, format);
+  const TMeasure& m = lay.Measure();
+  const int lineHeight = m.Height() + ((format & DT_EXTERNALLEADING) ? m.ExternalLeading() : 0);
+  const int width = r.Width();
+  const bool single = format & DT_SINGLELINE;
+
+  // Paragraphs: the whole text on one line, or split at line breaks.
+  std::vector<TLine> lines;
+  if (single) {
+    String flat;
+    for (char c : text)
+      if (c != '\r' && c != '\n') flat += c;
+    lines.push_back(StripPrefix(flat, format));
+  } else {
+    size_t start = 0;
+    while (true) {
+      size_t br = text.find_first_of("\r\n", start);
+      const TLine para = StripPrefix(text.substr(start, br == String::npos ? String::npos : br - start), format);
+      if (format & DT_WORDBREAK) {
+        auto wrapped = Wrap(lay, para, width, format & DT_EDITCONTROL);
+        lines.insert(lines.end(), wrapped.begin(), wrapped.end());
+      } else {
+        lines.push_back(para);
+      }
+      if (br == String::npos) break;
+      if (text[br] == '\r' && br + 1 < text.size() && text[br + 1] == '\n') ++br;
+      start = br + 1;
+      if (start >= text.size()) break;
+    }
+  }
+
+  const UINT ellipsis = format & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS);
+  if (ellipsis) {
+    for (auto& line : lines) {
+      if (lay.Width(line.text) <= width) continue;
+      line.text = (format & DT_PATH_ELLIPSIS) ? PathEllipsis(lay, line.text, width)
+                                               : EndEllipsis(lay, line.text, width, !(format & DT_END_ELLIPSIS));
+      if (line.prefix >= int(line.text.size()) - 3) line.prefix = -1;
+    }
+    if ((format & DT_MODIFYSTRING) && lines.size() == 1) text = lines[0].text;
+  }
+
+  int maxWidth = 0;
+  for (auto& line : lines) maxWidth = std::max(maxWidth, lay.Width(line.text));
+  const int total = text.empty() ? (single ? lineHeight : 0) : int(lines.size()) * lineHeight;
+
+  if (format & DT_CALCRECT) {
+    dc->Record({"DrawText", r, dc->St.TextColor, text, format});
+    if (format & (DT_CENTER | DT_RIGHT) && single && !text.empty()) {
+      // Aligned single lines keep their position inside the given width.
+      const int shift = (format & DT_CENTER) ? (width - maxWidth) / 2 : width - maxWidth;
+      if (shift > 0) r.Left += shift;
+    }
+    r.Right = r.Left + maxWidth;
+    r.Bottom = r.Top + total;
+    return total;
+  }
+
+  dc->Record({"DrawText", r, dc->St.TextColor, text, format});
+  int y = r.Top;
+  if (single) {
+    if (format & DT_VCENTER)
+      y = r.Top + (r.Height() - lineHeight) / 2;
+    else if (format & DT_BOTTOM)
+      y = r.Bottom - lineHeight;
+  }
+  const TRect clip = dc->ToDevice(r);
+  const TRect* clipPtr = (format & DT_NOCLIP) ? nullptr : &clip;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const int ly = y + int(i) * lineHeight;
+    // An edit control shows no partly visible last line.
+    if ((format & DT_EDITCONTROL) && i > 0 && ly + lineHeight > r.Bottom) break;
+    if (lines[i].text.empty()) continue;
+    const int lw = lay.Width(lines[i].text);
+    int lx = r.Left;
+    if (format & DT_CENTER)
+      lx = r.Left + (width - lw) / 2;
+    else if (format & DT_RIGHT)
+      lx = r.Right - lw;
+    lay.Draw(lines[i], lx, ly, clipPtr);
+  }
+  return (y - r.Top) + total;
+}
+
+int DrawText(HDC dc, const String& text, TRect& r, UINT format) {
+  String copy = text;
+  return DrawText(dc, copy, r, format & ~DT_MODIFYSTRING);
+}

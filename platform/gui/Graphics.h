@@ -1,0 +1,566 @@
+// The platform's graphics classes: colours, fonts, brushes and pens with change
+// notification, the canvas over a device context, and the graphic classes
+// (bitmap, icon, picture) with their registry by file extension. Drawing goes
+// through the GDI-style API of Gdi.h; no Qt type appears here.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/gui/Gdi.h"
+#include "platform/rtl/System.h"
+#include "platform/rtl/Types.h"
+
+class TStream;
+
+// ---------------------------------------------------------------------------
+// Colours
+// ---------------------------------------------------------------------------
+
+// 0x00BBGGRR, or a system colour 0x80000000 + COLOR_* index (the flag may also
+// appear as 0xFF000000), or one of the special values clNone and clDefault.
+using TColor = Integer;
+
+constexpr TColor TColorOf(Cardinal v) { return static_cast<TColor>(v); }
+
+constexpr TColor clSystemColor = TColorOf(0xFF000000);
+constexpr TColor clScrollBar = TColorOf(0x80000000);
+constexpr TColor clBackground = TColorOf(0x80000001);
+constexpr TColor clActiveCaption = TColorOf(0x80000002);
+constexpr TColor clInactiveCaption = TColorOf(0x80000003);
+constexpr TColor clMenu = TColorOf(0x80000004);
+constexpr TColor clWindow = TColorOf(0x80000005);
+constexpr TColor clWindowFrame = TColorOf(0x80000006);
+constexpr TColor clMenuText = TColorOf(0x80000007);
+constexpr TColor clWindowText = TColorOf(0x80000008);
+constexpr TColor clCaptionText = TColorOf(0x80000009);
+constexpr TColor clActiveBorder = TColorOf(0x8000000A);
+constexpr TColor clInactiveBorder = TColorOf(0x8000000B);
+constexpr TColor clAppWorkSpace = TColorOf(0x8000000C);
+constexpr TColor clHighlight = TColorOf(0x8000000D);
+constexpr TColor clHighlightText = TColorOf(0x8000000E);
+constexpr TColor clBtnFace = TColorOf(0x8000000F);
+constexpr TColor clBtnShadow = TColorOf(0x80000010);
+constexpr TColor clGrayText = TColorOf(0x80000011);
+constexpr TColor clBtnText = TColorOf(0x80000012);
+constexpr TColor clInactiveCaptionText = TColorOf(0x80000013);
+constexpr TColor clBtnHighlight = TColorOf(0x80000014);
+constexpr TColor cl3DDkShadow = TColorOf(0x80000015);
+constexpr TColor cl3DLight = TColorOf(0x80000016);
+constexpr TColor clInfoText = TColorOf(0x80000017);
+constexpr TColor clInfoBk = TColorOf(0x80000018);
+constexpr TColor clHotLight = TColorOf(0x8000001A);
+constexpr TColor clGradientActiveCaption = TColorOf(0x8000001B);
+constexpr TColor clGradientInactiveCaption = TColorOf(0x8000001C);
+constexpr TColor clMenuHighlight = TColorOf(0x8000001D);
+constexpr TColor clMenuBar = TColorOf(0x8000001E);
+
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clMaroon = 0x000080;
+constexpr TColor clGreen = 0x008000;
+constexpr TColor clOlive = 0x008080;
+constexpr TColor clNavy = 0x800000;
+constexpr TColor clPurple = 0x800080;
+constexpr TColor clTeal = 0x808000;
+constexpr TColor clGray = 0x808080;
+constexpr TColor clSilver = 0xC0C0C0;
+constexpr TColor clRed = 0x0000FF;
+constexpr TColor clLime = 0x00FF00;
+constexpr TColor clYellow = 0x00FFFF;
+constexpr TColor clBlue = 0xFF0000;
+constexpr TColor clFuchsia = 0xFF00FF;
+constexpr TColor clAqua = 0xFFFF00;
+constexpr TColor clLtGray = 0xC0C0C0;
+constexpr TColor clDkGray = 0x808080;
+constexpr TColor clWhite = 0xFFFFFF;
+constexpr TColor clMoneyGreen = 0xC0DCC0;
+constexpr TColor clSkyBlue = 0xF0CAA6;
+constexpr TColor clCream = 0xF0FBFF;
+constexpr TColor clMedGray = 0xA4A0A0;
+constexpr TColor clNone = 0x1FFFFFFF;
+constexpr TColor clDefault = 0x20000000;
+
+// System colours resolved through GetSysColor (both flag forms); every other
+// value is answered as it stands (masked to 24 bits).
+TColorRef ColorToRGB(TColor color);
+bool IsSystemColor(TColor color);
+String ColorToString(TColor color);            // "clRed", or "$00BBGGRR"
+bool IdentToColor(const String& ident, TColor& color);
+TColor StringToColor(const String& s);          // raises EConvertError
+
+// ---------------------------------------------------------------------------
+// Fonts, brushes, pens
+// ---------------------------------------------------------------------------
+
+enum class TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+using enum TFontStyle;
+class TFontStyles {
+ public:
+  constexpr TFontStyles() = default;
+  constexpr TFontStyles(std::initializer_list<TFontStyle> styles) {
+    for (auto s : styles) fBits |= Bit(s);
+  }
+  constexpr bool Contains(TFontStyle s) const { return fBits & Bit(s); }
+  constexpr TFontStyles& Include(TFontStyle s) { fBits |= Bit(s); return *this; }
+  constexpr TFontStyles& Exclude(TFontStyle s) { fBits &= ~Bit(s); return *this; }
+  constexpr bool Empty() const { return fBits == 0; }
+  constexpr unsigned Bits() const { return fBits; }
+  friend constexpr bool operator==(TFontStyles, TFontStyles) = default;
+  friend constexpr TFontStyles operator+(TFontStyles a, TFontStyles b) { a.fBits |= b.fBits; return a; }
+  friend constexpr TFontStyles operator-(TFontStyles a, TFontStyles b) { a.fBits &= ~b.fBits; return a; }
+  friend constexpr TFontStyles operator*(TFontStyles a, TFontStyles b) { a.fBits &= b.fBits; return a; }
+
+ private:
+  static constexpr unsigned Bit(TFontStyle s) { return 1u << static_cast<unsigned>(s); }
+  unsigned fBits = 0;
+};
+
+enum class TFontPitch { fpDefault, fpVariable, fpFixed };
+using enum TFontPitch;
+using TFontCharset = Byte;
+
+// Common base of TFont, TBrush and TPen: a change fires OnChange, and the GDI
+// handle is recreated on the next request.
+class TGraphicsObject : public TObject {
+  DECLARE_CLASS(TGraphicsObject, TObject)
+ public:
+  TNotifyEvent OnChange;
+  // Copies the properties of another object of the same class; others raise
+  // EConvertError ("Cannot assign a %s to a %s").
+  virtual void Assign(const TObject* source) = 0;
+
+ protected:
+  TGraphicsObject() = default;
+  virtual void Changed();
+};
+
+// Pixels per inch of every font size conversion (the screen's logical DPI).
+constexpr int FontPixelsPerInch = 96;
+
+class TFont final : public TGraphicsObject {
+  DECLARE_CLASS(TFont, TGraphicsObject)
+ public:
+  TFont();  // "MS Sans Serif", Height -11 (8 points), black, no style
+  ~TFont() override;
+
+  void Assign(const TObject* source) override;
+  friend bool operator==(const TFont& a, const TFont& b);
+
+  const String& Name() const { return fLogFont.lfFaceName; }
+  void SetName(const String& name);
+  // Points; Size = -MulDiv(Height, 72, 96), so a positive Height gives a negative Size.
+  Integer Size() const;
+  void SetSize(Integer points);
+  Integer Height() const { return fLogFont.lfHeight; }
+  void SetHeight(Integer height);
+  TFontStyles Style() const;
+  void SetStyle(TFontStyles style);
+  TColor Color() const { return fColor; }
+  void SetColor(TColor color);
+  TFontCharset Charset() const { return fLogFont.lfCharSet; }
+  void SetCharset(TFontCharset charset);
+  TFontPitch Pitch() const;
+  void SetPitch(TFontPitch pitch);
+  // Rotation of the text in tenths of a degree.
+  Integer Orientation() const { return fLogFont.lfEscapement; }
+  void SetOrientation(Integer tenths);
+  Integer PixelsPerInch() const { return FontPixelsPerInch; }
+
+  HFONT Handle() const;
+  // Takes ownership of the handle and adopts its logical font (colour kept).
+  void SetHandle(HFONT font);
+  const TLogFont& LogFont() const { return fLogFont; }
+
+ private:
+  void SetLogFont(const TLogFont& lf);
+  TLogFont fLogFont;
+  TColor fColor = clWindowText;
+  mutable HFONT fHandle = nullptr;
+};
+
+enum class TBrushStyle { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+using enum TBrushStyle;
+
+class TBitmap;
+
+class TBrush final : public TGraphicsObject {
+  DECLARE_CLASS(TBrush, TGraphicsObject)
+ public:
+  TBrush();  // solid white
+  ~TBrush() override;
+  void Assign(const TObject* source) override;
+
+  TColor Color() const { return fColor; }
+  void SetColor(TColor color);  // a solid colour ends a bitmap brush and clears bsClear
+  TBrushStyle Style() const { return fStyle; }
+  void SetStyle(TBrushStyle style);
+  // A pattern brush from the bitmap's top-left 8x8 pixels (not owned; copied
+  // into the handle when it is made).
+  TBitmap* Bitmap() const { return fBitmap; }
+  void SetBitmap(TBitmap* bitmap);
+  HBRUSH Handle() const;
+  void SetHandle(HBRUSH brush);  // takes ownership
+
+ private:
+  void FreeHandle() const;
+  TColor fColor = clWhite;
+  TBrushStyle fStyle = bsSolid;
+  TBitmap* fBitmap = nullptr;
+  mutable HBRUSH fHandle = nullptr;
+};
+
+enum class TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+using enum TPenStyle;
+enum class TPenMode {
+  pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot, pmMergeNotPen, pmMaskNotPen,
+  pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor
+};
+using enum TPenMode;
+
+class TPen final : public TGraphicsObject {
+  DECLARE_CLASS(TPen, TGraphicsObject)
+ public:
+  TPen();  // solid black, width 1, pmCopy
+  ~TPen() override;
+  void Assign(const TObject* source) override;
+
+  TColor Color() const { return fColor; }
+  void SetColor(TColor color);
+  TPenStyle Style() const { return fStyle; }
+  void SetStyle(TPenStyle style);
+  Integer Width() const { return fWidth; }
+  void SetWidth(Integer width);
+  TPenMode Mode() const { return fMode; }
+  void SetMode(TPenMode mode);  // the canvas applies it as ROP2
+  HPEN Handle() const;
+  void SetHandle(HPEN pen);  // takes ownership
+
+ private:
+  TColor fColor = clBlack;
+  TPenStyle fStyle = psSolid;
+  Integer fWidth = 1;
+  TPenMode fMode = pmCopy;
+  mutable HPEN fHandle = nullptr;
+};
+
+int PenModeToROP2(TPenMode mode);
+
+// ---------------------------------------------------------------------------
+// Canvas
+// ---------------------------------------------------------------------------
+
+class TGraphic;
+
+using TCopyMode = DWORD;  // a raster operation (SRCCOPY ...)
+enum class TFillStyle { fsSurface, fsBorder };
+enum class TCanvasOrientation { coLeftToRight, coRightToLeft };
+
+// TextRect options.
+enum class TTextFormats {
+  tfBottom, tfCalcRect, tfCenter, tfEditControl, tfEndEllipsis, tfPathEllipsis, tfExpandTabs,
+  tfExternalLeading, tfLeft, tfModifyString, tfNoClip, tfNoPrefix, tfRight, tfRtlReading, tfSingleLine,
+  tfTop, tfVerticalCenter, tfWordBreak
+};
+
+// A drawing surface with its font, brush and pen. The canvas selects its own
+// objects into the DC before each call that uses them, also after RestoreDC.
+// A canvas without a handle asks CreateHandle for one (a control's canvas gets
+// its window DC there).
+class TCanvas : public TObject {
+  DECLARE_CLASS(TCanvas, TObject)
+ public:
+  TCanvas();
+  ~TCanvas() override;
+
+  HDC Handle();
+  void SetHandle(HDC dc);  // not owned; nullptr deselects the canvas's objects
+  bool HandleAllocated() const { return fHandle != nullptr; }
+  TFont* Font() const { return fFont.get(); }
+  void SetFont(const TFont* font) { fFont->Assign(font); }
+  TBrush* Brush() const { return fBrush.get(); }
+  void SetBrush(const TBrush* brush) { fBrush->Assign(brush); }
+  TPen* Pen() const { return fPen.get(); }
+  void SetPen(const TPen* pen) { fPen->Assign(pen); }
+  TCopyMode CopyMode() const { return fCopyMode; }
+  void SetCopyMode(TCopyMode mode) { fCopyMode = mode; }
+  TPoint PenPos();
+  void SetPenPos(TPoint p) { MoveTo(p.X, p.Y); }
+  TColor Pixels(Integer x, Integer y);
+  void SetPixels(Integer x, Integer y, TColor color);
+  TRect ClipRect();
+  TCanvasOrientation CanvasOrientation() const { return TCanvasOrientation::coLeftToRight; }
+
+  // Re-selects font, brush and pen into the DC (after RestoreDC, say).
+  void Refresh();
+  void Lock() { ++fLockCount; }
+  void Unlock() { --fLockCount; }
+  bool TryLock() { Lock(); return true; }
+  int LockCount() const { return fLockCount; }
+
+  void MoveTo(Integer x, Integer y);
+  void LineTo(Integer x, Integer y);
+  void Rectangle(Integer x1, Integer y1, Integer x2, Integer y2);
+  void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
+  void RoundRect(Integer x1, Integer y1, Integer x2, Integer y2, Integer x3, Integer y3);
+  void Ellipse(Integer x1, Integer y1, Integer x2, Integer y2);
+  void Ellipse(const TRect& r) { Ellipse(r.Left, r.Top, r.Right, r.Bottom); }
+  void Polygon(const std::vector<TPoint>& points);
+  void Polyline(const std::vector<TPoint>& points);
+  void FillRect(const TRect& r);
+  void FrameRect(const TRect& r);
+  void DrawFocusRect(const TRect& r);
+  void FloodFill(Integer x, Integer y, TColor color, TFillStyle style);
+
+  void TextOut(Integer x, Integer y, const String& text);
+  void TextRect(const TRect& r, Integer x, Integer y, const String& text);  // clipped to r, opaque with the brush
+  void TextRect(TRect& r, String& text, std::initializer_list<TTextFormats> formats);
+  TSize TextExtent(const String& text);
+  Integer TextWidth(const String& text) { return TextExtent(text).cx; }
+  Integer TextHeight(const String& text) { return TextExtent(text).cy; }
+  Integer TextFlags() const { return fTextFlags; }  // ETO_* added to TextOut
+  void SetTextFlags(Integer flags) { fTextFlags = flags; }
+
+  void Draw(Integer x, Integer y, TGraphic* graphic);
+  void StretchDraw(const TRect& r, TGraphic* graphic);
+  void CopyRect(const TRect& dest, TCanvas* source, const TRect& sourceRect);  // with CopyMode
+  // Copies source onto dest; pixels of the transparent colour show the brush.
+  void BrushCopy(const TRect& dest, TBitmap* source, const TRect& sourceRect, TColor transparent);
+
+  TNotifyEvent OnChange;
+  TNotifyEvent OnChanging;
+
+ protected:
+  virtual void CreateHandle() {}
+  virtual void Changing();
+  virtual void Changed();
+  // Makes sure the handle exists and the canvas's objects are selected.
+  void RequireHandle();
+  void RequireFont();
+  void RequireBrush();
+  void RequirePen();
+
+ private:
+  void ObjectChanged(TObject* sender);
+  void DeselectObjects();
+  std::unique_ptr<TFont> fFont;
+  std::unique_ptr<TBrush> fBrush;
+  std::unique_ptr<TPen> fPen;
+  HDC fHandle = nullptr;
+  TCopyMode fCopyMode = SRCCOPY;
+  Integer fTextFlags = 0;
+  int fLockCount = 0;
+  HGDIOBJ fOldFont = nullptr, fOldBrush = nullptr, fOldPen = nullptr;
+  HFONT fSelFont = nullptr;
+  HBRUSH fSelBrush = nullptr;
+  HPEN fSelPen = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+// Graphics
+// ---------------------------------------------------------------------------
+
+DECLARE_EXCEPTION(EInvalidGraphic, Exception)
+DECLARE_EXCEPTION(EInvalidGraphicOperation, Exception)
+DECLARE_EXCEPTION(EResNotFound, Exception)
+
+// Abstract picture content: a bitmap, an icon, later JPEG.
+class TGraphic : public TObject {
+  DECLARE_CLASS(TGraphic, TObject)
+ public:
+  ~TGraphic() override = default;
+
+  virtual void Assign(const TGraphic* source) = 0;
+  virtual bool Empty() const = 0;
+  virtual Integer Width() const = 0;
+  virtual Integer Height() const = 0;
+  virtual void SetWidth(Integer width) = 0;
+  virtual void SetHeight(Integer height) = 0;
+  virtual bool Transparent() const { return fTransparent; }
+  virtual void SetTransparent(bool value);
+  bool Modified() const { return fModified; }
+  void SetModified(bool value);
+
+  // Draws into r of the canvas (stretched when r differs from the size).
+  virtual void Draw(TCanvas* canvas, const TRect& r) = 0;
+  void StretchDraw(TCanvas* canvas, const TRect& r) { Draw(canvas, r); }
+
+  // The stored form of the graphic (BMP, ICO ...). Untrusted bytes: a
+  // malformed form raises EInvalidGraphic.
+  virtual void LoadFromBytes(const Byte* data, size_t size) = 0;
+  virtual TBytes SaveToBytes() const = 0;
+  void LoadFromStream(TStream& stream);
+  void SaveToStream(TStream& stream) const;
+  void LoadFromFile(const String& fileName);
+  void SaveToFile(const String& fileName) const;
+
+  TNotifyEvent OnChange;
+
+ protected:
+  TGraphic() = default;
+  virtual void Changed();
+
+ private:
+  bool fTransparent = false;
+  bool fModified = false;
+};
+
+using TGraphicClass = TClass;
+
+// The registry of graphic classes by file extension (without the dot,
+// case-insensitive) and by a leading signature of the stored bytes.
+struct TGraphicFormat {
+  String Extension;
+  String Description;
+  TGraphicClass Class = nullptr;
+  std::function<TGraphic*()> Create;
+  std::function<bool(const Byte* data, size_t size)> Matches;  // may be empty
+};
+void RegisterGraphicFormat(TGraphicFormat format);
+void UnregisterGraphicClass(TGraphicClass cls);
+const TGraphicFormat* FindGraphicFormatByExtension(const String& extension);
+const TGraphicFormat* FindGraphicFormatBySignature(const Byte* data, size_t size);
+const std::vector<TGraphicFormat>& GraphicFormats();
+// "All (*.bmp;*.ico)|*.bmp;*.ico|Bitmaps (*.bmp)|*.bmp|..."
+String GraphicFilter(TGraphicClass cls);
+
+enum class TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
+using enum TPixelFormat;
+enum class TTransparentMode { tmAuto, tmFixed };
+using enum TTransparentMode;
+
+// A bitmap over a 32-bit pixel store. ScanLine rows run top-down (row 0 is the
+// top row), four bytes per pixel (B, G, R, A) whatever the PixelFormat says;
+// pf1bit and pf24bit only affect the stored form and Monochrome.
+class TBitmap final : public TGraphic {
+  DECLARE_CLASS(TBitmap, TGraphic)
+ public:
+  TBitmap();
+  TBitmap(Integer width, Integer height);
+  ~TBitmap() override;
+
+  void Assign(const TGraphic* source) override;
+  bool Empty() const override { return Width() == 0 || Height() == 0; }
+  Integer Width() const override;
+  Integer Height() const override;
+  void SetWidth(Integer width) override { SetSize(width, Height()); }
+  void SetHeight(Integer height) override { SetSize(Width(), height); }
+  void SetSize(Integer width, Integer height);  // keeps the overlapping pixels; new ones are white
+  void SetTransparent(bool value) override;
+  void Draw(TCanvas* canvas, const TRect& r) override;
+
+  TPixelFormat PixelFormat() const { return fPixelFormat; }
+  void SetPixelFormat(TPixelFormat format);
+  bool Monochrome() const { return fPixelFormat == pf1bit; }
+  void SetMonochrome(bool value);
+  // tmAuto: the bottom-left pixel's colour; tmFixed: the colour set.
+  TColor TransparentColor() const;
+  void SetTransparentColor(TColor color);  // also sets tmFixed (clDefault: tmAuto)
+  TTransparentMode TransparentMode() const { return fTransparentMode; }
+  void SetTransparentMode(TTransparentMode mode);
+
+  TCanvas* Canvas();
+  HBITMAP Handle() const { return fImage.get(); }
+  // Takes ownership of a bitmap handle.
+  void SetHandle(HBITMAP bitmap);
+  HBITMAP ReleaseHandle();
+  Cardinal* ScanLine(Integer row);
+  void Dormant() {}
+  void FreeImage() {}
+  void Mask(TColor transparent);  // turns the bitmap into its 1-bit mask: white where transparent
+
+  void LoadFromBytes(const Byte* data, size_t size) override;
+  TBytes SaveToBytes() const override;
+  // Qt resource ":/bitmaps/<NAME>.png"; missing: EResNotFound "Resource %s not found".
+  void LoadFromResourceName(const String& name);
+
+ protected:
+  void Changed() override;
+
+ private:
+  class TBitmapCanvas;
+  std::unique_ptr<TGdiBitmap> fImage;
+  std::unique_ptr<TCanvas> fCanvas;
+  TPixelFormat fPixelFormat = pfDevice;
+  TColor fTransparentColor = clDefault;
+  TTransparentMode fTransparentMode = tmAuto;
+};
+
+// An icon: one image of an ICO file (the largest 32-bit one or the first),
+// with its AND mask folded into the alpha channel.
+class TIcon final : public TGraphic {
+  DECLARE_CLASS(TIcon, TGraphic)
+ public:
+  TIcon();
+  ~TIcon() override;
+  void Assign(const TGraphic* source) override;
+  bool Empty() const override { return !fImage; }
+  Integer Width() const override;
+  Integer Height() const override;
+  void SetWidth(Integer) override;   // raises EInvalidGraphicOperation ("Cannot change the size of an icon")
+  void SetHeight(Integer) override;
+  bool Transparent() const override { return true; }
+  void Draw(TCanvas* canvas, const TRect& r) override;
+  void LoadFromBytes(const Byte* data, size_t size) override;
+  TBytes SaveToBytes() const override;
+  HBITMAP Handle() const { return fImage.get(); }
+
+ private:
+  std::unique_ptr<TGdiBitmap> fImage;
+  TBytes fStored;
+};
+
+// Holds one graphic of any registered class.
+class TPicture final : public TObject {
+  DECLARE_CLASS(TPicture, TObject)
+ public:
+  TPicture();
+  ~TPicture() override;
+
+  TGraphic* Graphic() const { return fGraphic.get(); }
+  void SetGraphic(const TGraphic* graphic);  // a copy of it of the same class
+  // The graphic as a bitmap; any other graphic is replaced by an empty bitmap.
+  TBitmap* Bitmap();
+  void SetBitmap(const TBitmap* bitmap) { SetGraphic(bitmap); }
+  TIcon* Icon();
+  Integer Width() const { return fGraphic ? fGraphic->Width() : 0; }
+  Integer Height() const { return fGraphic ? fGraphic->Height() : 0; }
+  void Assign(const TPicture* source);
+  void Assign(const TGraphic* source) { SetGraphic(source); }
+  void Clear();
+
+  // By the file's extension (EInvalidGraphic "Unknown picture file extension (.%s)").
+  void LoadFromFile(const String& fileName);
+  void SaveToFile(const String& fileName) const;
+  // By the bytes' signature (EInvalidGraphic "Unsupported picture format").
+  void LoadFromBytes(const Byte* data, size_t size);
+  static void RegisterFileFormat(const String& extension, const String& description, TGraphicClass cls,
+                                 std::function<TGraphic*()> create,
+                                 std::function<bool(const Byte*, size_t)> matches = {});
+  static void UnregisterGraphicClass(TGraphicClass cls) { ::UnregisterGraphicClass(cls); }
+
+  TNotifyEvent OnChange;
+
+ private:
+  void GraphicChanged(TObject* sender);
+  void Adopt(TGraphic* graphic);
+  std::unique_ptr<TGraphic> fGraphic;
+};
+
+// ---------------------------------------------------------------------------
+// Font names and substitution
+// ---------------------------------------------------------------------------
+
+// The installed families a requested name falls back onto:
+//   Arial, Helvetica, MS Sans Serif, Microsoft Sans Serif, Tahoma, Segoe UI,
+//   Verdana, MS Shell Dlg, MS Shell Dlg 2, System, Small Fonts -> Liberation Sans
+//   Times New Roman, Times, MS Serif                          -> Liberation Serif
+//   Courier New, Courier, Fixedsys, Terminal, Lucida Console  -> Liberation Mono
+//   Marlett, Wingdings, Symbol -> DejaVu Sans (the glyphs callers need from
+//   those symbol fonts are drawn as vectors instead)
+// Names not in the table are used as given; an unknown family ends with the
+// font system's own fallback.
+String SubstituteFontName(const String& name);
+void AddFontSubstitute(const String& name, const String& family);
+// The installed families, sorted case-insensitively, plus the substituted names.
+std::vector<String> GetFontNames();

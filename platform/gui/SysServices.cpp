@@ -1,0 +1,322 @@
+// The replaceable system services and their fixed defaults; the real answers
+// (screens, desktop opener, names) come from Qt and POSIX here as well.
+#include "platform/gui/SysServices.h"
+
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QUrl>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "platform/gui/GdiQt_p.h"
+#include "platform/rtl/SysUtils.h"
+
+// ---------------------------------------------------------------------------
+// Colours
+// ---------------------------------------------------------------------------
+
+TSysColorService::TSysColorService() { ResetToClassic(); }
+
+void TSysColorService::ResetToClassic() {
+  static constexpr COLORREF classic[SystemColorCount] = {
+      RGB(212, 208, 200), RGB(58, 110, 165), RGB(10, 36, 106),   RGB(128, 128, 128), RGB(212, 208, 200),
+      RGB(255, 255, 255), RGB(0, 0, 0),      RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(255, 255, 255),
+      RGB(212, 208, 200), RGB(212, 208, 200), RGB(128, 128, 128), RGB(10, 36, 106),  RGB(255, 255, 255),
+      RGB(212, 208, 200), RGB(128, 128, 128), RGB(128, 128, 128), RGB(0, 0, 0),       RGB(212, 208, 200),
+      RGB(255, 255, 255), RGB(64, 64, 64),    RGB(212, 208, 200), RGB(0, 0, 0),       RGB(255, 255, 225),
+      RGB(181, 181, 181), RGB(0, 0, 128),     RGB(166, 202, 240), RGB(192, 192, 192), RGB(10, 36, 106),
+      RGB(212, 208, 200)};
+  std::copy(std::begin(classic), std::end(classic), fColors.begin());
+}
+
+COLORREF TSysColorService::SysColor(int index) const {
+  return index >= 0 && index < SystemColorCount ? fColors[index] : 0;
+}
+
+void TSysColorService::SetSysColor(int index, COLORREF color) {
+  if (index >= 0 && index < SystemColorCount) fColors[index] = color & 0xFFFFFF;
+}
+
+static TSysColorService*& ColorServiceSlot() {
+  static TSysColorService builtIn;
+  static TSysColorService* current = &builtIn;
+  return current;
+}
+
+TSysColorService& SysColors() { return *ColorServiceSlot(); }
+
+void SetSysColorService(TSysColorService* service) {
+  static TSysColorService builtIn;
+  ColorServiceSlot() = service ? service : &builtIn;
+}
+
+COLORREF GetSysColor(int index) { return SysColors().SysColor(index); }
+
+HBRUSH GetSysColorBrush(int index) {
+  if (index < 0 || index >= SystemColorCount) return nullptr;
+  // One brush per index, re-made when the scheme changed its colour.
+  static std::array<HBRUSH, SystemColorCount> brushes{};
+  static std::array<COLORREF, SystemColorCount> made{};
+  const COLORREF c = GetSysColor(index);
+  if (!brushes[index] || made[index] != c) {
+    static std::vector<HBRUSH> retired;  // may still be selected somewhere
+    if (brushes[index]) retired.push_back(brushes[index]);
+    brushes[index] = CreateSolidBrush(c);
+    MarkStockObject(brushes[index]);
+    made[index] = c;
+  }
+  return brushes[index];
+}
+
+// ---------------------------------------------------------------------------
+// Metrics and screens
+// ---------------------------------------------------------------------------
+
+int TSystemMetricsService::Metric(int index) const {
+  for (auto& [i, v] : fOverrides)
+    if (i == index) return v;
+  const auto mons = Monitors();
+  const TMonitorInfo primary = mons.empty() ? TMonitorInfo{} : mons.front();
+  TRect virt = primary.Bounds;
+  for (auto& m : mons) UnionRect(virt, virt, m.Bounds);
+  switch (index) {
+    case SM_CXSCREEN: return primary.Bounds.Width();
+    case SM_CYSCREEN: return primary.Bounds.Height();
+    case SM_CXVSCROLL: case SM_CYHSCROLL: case SM_CYVSCROLL: case SM_CXHSCROLL: return 16;
+    case SM_CYVTHUMB: case SM_CXHTHUMB: return 16;
+    case SM_CYCAPTION: return 19;
+    case SM_CXBORDER: case SM_CYBORDER: return 1;
+    case SM_CXDLGFRAME: case SM_CYDLGFRAME: return 3;
+    case SM_CXFRAME: case SM_CYFRAME: return 4;
+    case SM_CXEDGE: case SM_CYEDGE: return 2;
+    case SM_CXICON: case SM_CYICON: case SM_CXCURSOR: case SM_CYCURSOR: return 32;
+    case SM_CXSMICON: case SM_CYSMICON: return 16;
+    case SM_CYMENU: return 19;
+    case SM_CXSIZE: case SM_CYSIZE: return 18;
+    case SM_CXSMSIZE: case SM_CYSMSIZE: return 12;
+    case SM_CYSMCAPTION: return 15;
+    case SM_CXMENUSIZE: case SM_CYMENUSIZE: return 18;
+    case SM_CXMENUCHECK: case SM_CYMENUCHECK: return 13;
+    case SM_CXFULLSCREEN: return primary.WorkArea.Width();
+    case SM_CYFULLSCREEN: return primary.WorkArea.Height() - 19;
+    case SM_CXMIN: return 112;
+    case SM_CYMIN: return 27;
+    case SM_CXMINTRACK: return 112;
+    case SM_CYMINTRACK: return 27;
+    case SM_CXMAXTRACK: return virt.Width() + 12;
+    case SM_CYMAXTRACK: return virt.Height() + 12;
+    case SM_CXMAXIMIZED: return primary.WorkArea.Width() + 8;
+    case SM_CYMAXIMIZED: return primary.WorkArea.Height() + 8;
+    case SM_CXDOUBLECLK: case SM_CYDOUBLECLK: return 4;
+    case SM_CXDRAG: case SM_CYDRAG: return 4;
+    case SM_CXICONSPACING: case SM_CYICONSPACING: return 75;
+    case SM_MOUSEPRESENT: case SM_MOUSEWHEELPRESENT: return 1;
+    case SM_CMOUSEBUTTONS: return 3;
+    case SM_NETWORK: return 1;
+    case SM_XVIRTUALSCREEN: return virt.Left;
+    case SM_YVIRTUALSCREEN: return virt.Top;
+    case SM_CXVIRTUALSCREEN: return virt.Width();
+    case SM_CYVIRTUALSCREEN: return virt.Height();
+    case SM_CMONITORS: return int(mons.size());
+  }
+  return 0;
+}
+
+std::vector<TMonitorInfo> TSystemMetricsService::Monitors() const {
+  if (!fMonitors.empty()) return fMonitors;
+  return {TMonitorInfo{TRect(0, 0, 1024, 768), TRect(0, 0, 1024, 738), true}};
+}
+
+void TSystemMetricsService::SetMetric(int index, int value) {
+  for (auto& [i, v] : fOverrides)
+    if (i == index) {
+      v = value;
+      return;
+    }
+  fOverrides.emplace_back(index, value);
+}
+
+void TSystemMetricsService::SetMonitors(std::vector<TMonitorInfo> monitors) { fMonitors = std::move(monitors); }
+
+namespace {
+class TScreenMetrics final : public TSystemMetricsService {
+ public:
+  std::vector<TMonitorInfo> Monitors() const override {
+    std::vector<TMonitorInfo> out;
+    if (!qGuiApp) return TSystemMetricsService::Monitors();
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    for (const QScreen* s : QGuiApplication::screens()) {
+      const QRect g = s->geometry(), a = s->availableGeometry();
+      TMonitorInfo m{TRect(g.x(), g.y(), g.x() + g.width(), g.y() + g.height()),
+                     TRect(a.x(), a.y(), a.x() + a.width(), a.y() + a.height()), s == primary};
+      if (m.Primary)
+        out.insert(out.begin(), m);
+      else
+        out.push_back(m);
+    }
+    return out.empty() ? TSystemMetricsService::Monitors() : out;
+  }
+};
+}  // namespace
+
+std::unique_ptr<TSystemMetricsService> CreateScreenMetricsService() { return std::make_unique<TScreenMetrics>(); }
+
+static TSystemMetricsService*& MetricsSlot() {
+  static TSystemMetricsService builtIn;
+  static TSystemMetricsService* current = &builtIn;
+  return current;
+}
+
+TSystemMetricsService& SystemMetrics() { return *MetricsSlot(); }
+
+void SetSystemMetricsService(TSystemMetricsService* service) {
+  static TSystemMetricsService builtIn;
+  MetricsSlot() = service ? service : &builtIn;
+}
+
+int GetSystemMetrics(int index) { return SystemMetrics().Metric(index); }
+int ScreenDPI() { return SystemMetrics().ScreenDPI(); }
+
+static Int64 DistanceSq(const TRect& r, TPoint p) {
+  const Int64 dx = p.X < r.Left ? r.Left - p.X : p.X >= r.Right ? p.X - r.Right + 1 : 0;
+  const Int64 dy = p.Y < r.Top ? r.Top - p.Y : p.Y >= r.Bottom ? p.Y - r.Bottom + 1 : 0;
+  return dx * dx + dy * dy;
+}
+
+TMonitorInfo MonitorFromPoint(TPoint p) {
+  const auto mons = SystemMetrics().Monitors();
+  const TMonitorInfo* best = &mons.front();
+  for (auto& m : mons)
+    if (DistanceSq(m.Bounds, p) < DistanceSq(best->Bounds, p)) best = &m;
+  return *best;
+}
+
+TMonitorInfo MonitorFromRect(const TRect& r) {
+  const auto mons = SystemMetrics().Monitors();
+  const TMonitorInfo* best = nullptr;
+  Int64 bestArea = 0;
+  for (auto& m : mons) {
+    TRect i;
+    if (IntersectRect(i, m.Bounds, r) && Int64(i.Width()) * i.Height() > bestArea) {
+      bestArea = Int64(i.Width()) * i.Height();
+      best = &m;
+    }
+  }
+  return best ? *best : MonitorFromPoint(CenterPoint(r));
+}
+
+TRect GetDesktopWorkArea() { return SystemMetrics().Monitors().front().WorkArea; }
+
+// ---------------------------------------------------------------------------
+// Beeps
+// ---------------------------------------------------------------------------
+
+static TBeepSink*& BeepSlot() {
+  static TBeepSink builtIn;
+  static TBeepSink* current = &builtIn;
+  return current;
+}
+
+TBeepSink& BeepSink() { return *BeepSlot(); }
+
+void SetBeepSink(TBeepSink* sink) {
+  static TBeepSink builtIn;
+  BeepSlot() = sink ? sink : &builtIn;
+}
+
+BOOL MessageBeep(UINT kind) {
+  BeepSink().Beep(kind);
+  return true;
+}
+
+void Beep() { MessageBeep(MB_OK); }
+
+// ---------------------------------------------------------------------------
+// Shell open
+// ---------------------------------------------------------------------------
+
+bool IsAllowedShellTarget(const String& target) {
+  if (target.empty() || target.find_first_of("\r\n") != String::npos) return false;
+  if (target.front() == '/') return true;
+  const QUrl url(QString::fromStdString(target), QUrl::StrictMode);
+  if (!url.isValid()) return false;
+  const QString scheme = url.scheme().toLower();
+  return scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "file";
+}
+
+namespace {
+class TDesktopShellOpener final : public TShellOpener {
+ public:
+  bool Open(const String& target) override {
+    const QString t = QString::fromStdString(target);
+    const QUrl url = target.front() == '/' ? QUrl::fromLocalFile(t) : QUrl(t, QUrl::StrictMode);
+    return QDesktopServices::openUrl(url);
+  }
+};
+}  // namespace
+
+std::unique_ptr<TShellOpener> CreateDesktopShellOpener() { return std::make_unique<TDesktopShellOpener>(); }
+
+static TShellOpener*& OpenerSlot() {
+  static TRecordingShellOpener builtIn;
+  static TShellOpener* current = &builtIn;
+  return current;
+}
+
+TShellOpener& ShellOpener() { return *OpenerSlot(); }
+
+void SetShellOpener(TShellOpener* opener) {
+  static TRecordingShellOpener builtIn;
+  OpenerSlot() = opener ? opener : &builtIn;
+}
+
+bool ShellOpen(const String& target) {
+  if (!IsAllowedShellTarget(target)) return false;
+  return ShellOpener().Open(target);
+}
+
+// ---------------------------------------------------------------------------
+// Names
+// ---------------------------------------------------------------------------
+
+namespace {
+class TRealSystemNames final : public TSystemNames {
+ public:
+  String UserName() const override {
+    if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name) return pw->pw_name;
+    return TSystemNames::UserName();
+  }
+  String ComputerName() const override {
+    char buf[256] = {};
+    if (gethostname(buf, sizeof buf - 1) == 0 && buf[0]) {
+      String name(buf);
+      if (auto dot = name.find('.'); dot != String::npos) name.resize(dot);
+      for (auto& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+      return name;
+    }
+    return TSystemNames::ComputerName();
+  }
+};
+}  // namespace
+
+std::unique_ptr<TSystemNames> CreateSystemNames() { return std::make_unique<TRealSystemNames>(); }
+
+static TSystemNames*& NamesSlot() {
+  static TSystemNames builtIn;
+  static TSystemNames* current = &builtIn;
+  return current;
+}
+
+TSystemNames& SystemNames() { return *NamesSlot(); }
+
+void SetSystemNames(TSystemNames* names) {
+  static TSystemNames builtIn;
+  NamesSlot() = names ? names : &builtIn;
+}
+
+String GetUserName() { return SystemNames().UserName(); }
+String GetComputerName() { return SystemNames().ComputerName(); }
