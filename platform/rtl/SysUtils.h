@@ -80,11 +80,12 @@ struct TFormatSettings {
   static TFormatSettings English();  // en-US, for tests of the other separators
 };
 
-// The process-wide settings: filled from the user's locale at start-up (German
+// The process-wide settings: filled from the user's locale on first use (German
 // defaults for whatever the locale leaves open); tests assign them directly.
 TFormatSettings& FormatSettings();
 void SetFormatSettings(const TFormatSettings& settings);
-// Reads the user's locale (LC_ALL/LC_NUMERIC/LC_TIME/LANG) into the settings.
+// Reads the user's locale (LC_ALL, else LC_NUMERIC/LC_MONETARY/LC_TIME, else LANG)
+// into the settings; a C/POSIX, unset or unknown locale leaves the German defaults.
 TFormatSettings FormatSettingsFromLocale();
 
 // ---------------------------------------------------------------------------
@@ -93,7 +94,8 @@ TFormatSettings FormatSettingsFromLocale();
 
 // Characters, not bytes: these step over whole UTF-8 sequences.
 size_t Utf8Length(std::string_view s);                   // number of characters
-size_t Utf8CharSize(std::string_view s, size_t bytePos);  // bytes of the character at bytePos (1 for invalid bytes)
+// Bytes of the character at bytePos: 1 for an invalid byte, 0 at or after the end.
+size_t Utf8CharSize(std::string_view s, size_t bytePos);
 size_t Utf8ByteOffset(std::string_view s, size_t charIndex);  // byte offset of the charIndex-th character (clamped)
 String Utf8Copy(std::string_view s, size_t charIndex, size_t charCount);  // 0-based, clamped
 // Longest prefix of at most maxBytes bytes that ends on a character boundary.
@@ -106,6 +108,7 @@ String Utf16ToUtf8(std::u16string_view s);
 // raises EConvertError naming the first character it cannot encode.
 std::string Utf8ToCp1252(std::string_view s);
 std::optional<std::string> TryUtf8ToCp1252(std::string_view s);
+// The five bytes without a character (0x81, 0x8D, 0x8F, 0x90, 0x9D) become U+FFFD.
 String Cp1252ToUtf8(std::string_view s);
 
 String UpperCase(std::string_view s);  // ASCII only
@@ -115,7 +118,10 @@ String AnsiLowerCase(std::string_view s);
 int CompareStr(std::string_view a, std::string_view b);   // bytes
 int CompareText(std::string_view a, std::string_view b);  // ASCII case-insensitive
 bool SameText(std::string_view a, std::string_view b);
-// Locale-aware collation (German rules, deterministic): "a" < "Ä" < "b".
+// Locale-aware collation (German rules, deterministic, independent of the
+// machine's locale): base letters first ("ä" sorts with "a", "ß" as "ss"), then
+// accents, then case, lower first: "a" < "A" < "ä" < "Ä" < "b". Punctuation sorts
+// before digits, digits before letters.
 int AnsiCompareStr(std::string_view a, std::string_view b);
 int AnsiCompareText(std::string_view a, std::string_view b);
 bool AnsiSameText(std::string_view a, std::string_view b);
@@ -144,7 +150,9 @@ String StringReplace(std::string_view s, std::string_view pattern, std::string_v
 String StringOfChar(char c, int count);
 String Copy(std::string_view s, int index1, int count);  // 1-based byte index, clamped like the platform's Copy
 String IntToStr(Int64 value);
-String IntToHex(Int64 value, int digits);  // upper case, at least digits digits
+// Upper case, at least digits digits; a negative value of the 32-bit range shows
+// its 32-bit pattern (IntToHex(-1, 8) = "FFFFFFFF"), a wider one all 64 bits.
+String IntToHex(Int64 value, int digits);
 String CurrToStr(Currency value);
 // Strips accelerator marks: "&&" -> "&", a lone "&" is dropped.
 String StripHotkey(std::string_view s);
