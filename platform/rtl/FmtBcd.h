@@ -25,8 +25,8 @@ constexpr int MaxFMTBcdDigits = 64;
 DECLARE_EXCEPTION(EBcdException, Exception)
 DECLARE_EXCEPTION(EBcdOverflowException, EBcdException)
 
-// Text: optional blanks, sign, digits with the settings' decimal separator (or '.'),
-// an optional exponent ("1,5E3"). More than 64 significant digits after the point
+// Text: optional blanks, sign, digits with the settings' decimal separator (no
+// thousands separators), an optional exponent ("1,5E3"). More than 64 significant digits after the point
 // are rounded half away from zero. The places of the text are kept: "1,50" has two.
 bool TryStrToBcd(std::string_view s, TBcd& bcd);
 bool TryStrToBcd(std::string_view s, TBcd& bcd, const TFormatSettings& fs);

@@ -133,6 +133,17 @@ TKind KindOf(const Variant& v) {
 
 String TextOf(const Variant& v) { return v.VType() == varOleStr ? Utf16ToUtf8(A::Wide(v)) : A::Text(v); }
 
+// Text, bytes or Empty without a copy where the variant holds UTF-8 already;
+// scratch keeps a converted wide string alive.
+std::string_view TextView(const Variant& v, String& scratch) {
+  switch (v.VType()) {
+    case varString:
+    case varBytes: return A::Text(v);
+    case varOleStr: return scratch = Utf16ToUtf8(A::Wide(v));
+    default: return {};
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Conversions of one value; `to` names the target in messages
 // ---------------------------------------------------------------------------
@@ -151,6 +162,13 @@ Int64 RoundCurrency(Currency c) {
 }
 
 double ToDouble(const Variant& v, TVarType to);
+
+// A stamp that is no real moment converts to nothing.
+const TSQLTimeStamp& ValidStamp(const Variant& v, TVarType to) {
+  const TSQLTimeStamp& ts = A::Stamp(v);
+  if (!IsSQLTimeStampValid(ts)) CastError(v.VType(), to);
+  return ts;
+}
 
 Int64 ToInt64(const Variant& v, TVarType to) {
   TVarType t = v.VType();
@@ -194,7 +212,7 @@ double ToDouble(const Variant& v, TVarType to) {
     case TKind::Int64: return static_cast<double>(A::Int(v));
     case TKind::Bool: return A::Int(v) ? -1 : 0;
     case TKind::Float: return t == varSingle ? A::Sgl(v) : A::Dbl(v);
-    case TKind::Date: return t == varDate ? A::Dbl(v) : SQLTimeStampToDateTime(A::Stamp(v));
+    case TKind::Date: return t == varDate ? A::Dbl(v) : SQLTimeStampToDateTime(ValidStamp(v, to));
     case TKind::Cur: return Currency::FromScaled(A::Int(v)).ToDouble();
     case TKind::Str: {
       Extended e;
@@ -296,7 +314,11 @@ String ToString(const Variant& v, TVarType to) {
       // A Single holds about seven digits; more would print its binary noise.
       return t == varSingle ? FloatToStrF(A::Sgl(v), TFloatFormat::ffGeneral, 7, 0) : FloatToStr(A::Dbl(v));
     case TKind::Cur: return CurrToStr(Currency::FromScaled(A::Int(v)));
-    case TKind::Date: return t == varDate ? DateTimeToStr(A::Dbl(v)) : SQLTimeStampToStr("", A::Stamp(v));
+    case TKind::Date:
+      if (t != varDate) return SQLTimeStampToStr("", ValidStamp(v, to));
+      // Only the years 100 to 9999 have a text (NaN neither).
+      if (!(A::Dbl(v) >= MinDateTime && A::Dbl(v) < MaxDateTime + 1)) CastError(t, to);
+      return DateTimeToStr(A::Dbl(v));
     case TKind::Str:
     case TKind::Bytes: return TextOf(v);
     case TKind::Bcd: return BcdToStr(A::Bcd(v));
@@ -509,7 +531,9 @@ int CompareBytes(std::string_view x, std::string_view y) {
   return Cmp(x.size(), y.size());
 }
 
-int CompareTexts(const String& x, const String& y) {
+// Equal only when the bytes are, so that the collation never merges two texts.
+int CompareTexts(std::string_view x, std::string_view y) {
+  if (x == y) return 0;
   int c = AnsiCompareStr(x, y);
   if (c != 0) return c < 0 ? -1 : 1;
   return CompareBytes(x, y);
@@ -568,11 +592,14 @@ int CompareValues(const Variant& a, const Variant& b) {
     auto bytesLike = [](TKind k) { return k == TKind::Bytes || k == TKind::Str || k == TKind::Empty; };
     if (!bytesLike(ka)) CastError(a.VType(), varBytes);
     if (!bytesLike(kb)) CastError(b.VType(), varBytes);
-    return CompareBytes(ToString(a, varBytes), ToString(b, varBytes));
+    String sa, sb;
+    return CompareBytes(TextView(a, sa), TextView(b, sb));
   }
   bool textA = ka == TKind::Str, textB = kb == TKind::Str;
-  if ((textA && (textB || kb == TKind::Empty)) || (textB && ka == TKind::Empty))
-    return CompareTexts(ToString(a, varString), ToString(b, varString));
+  if ((textA && (textB || kb == TKind::Empty)) || (textB && ka == TKind::Empty)) {
+    String sa, sb;
+    return CompareTexts(TextView(a, sa), TextView(b, sb));
+  }
   if (ka == TKind::Bool && kb == TKind::Bool) return Cmp(A::Int(a) != 0, A::Int(b) != 0);
   if (textA || textB) {
     const Variant& text = textA ? a : b;
@@ -644,6 +671,7 @@ Variant::Variant(float value) : fType(varSingle) { fSingle = value; }
 Variant::Variant(double value) : fType(varDouble) { fDouble = value; }
 Variant::Variant(long double value) : fType(varDouble) { fDouble = static_cast<double>(value); }
 Variant::Variant(Currency value) : fType(varCurrency), fInt(value.Value) {}
+Variant::Variant(char c) : Variant(String(1, c)) {}
 Variant::Variant(const char* text) : Variant(String(text ? text : "")) {}
 Variant::Variant(std::string_view text) : Variant(String(text)) {}
 Variant::Variant(const String& text) : Variant(String(text)) {}
@@ -1020,7 +1048,10 @@ int VarCompareForSort(const Variant& a, const Variant& b) {
         if (ka == TKind::Bcd && kb == TKind::Bcd) return CompareRecordBytes(A::Bcd(a), A::Bcd(b));
         return Cmp(static_cast<int>(ka == TKind::Bcd), static_cast<int>(kb == TKind::Bcd));
       }
-    case 4: return CompareTexts(TextOf(a), TextOf(b));
+    case 4: {
+      String sa, sb;
+      return CompareTexts(TextView(a, sa), TextView(b, sb));
+    }
     case 5: return CompareBytes(A::Text(a), A::Text(b));
     case 6: return std::less<const TObject*>()(A::Obj(a), A::Obj(b)) ? -1 : (A::Obj(a) == A::Obj(b) ? 0 : 1);
     case 7: {

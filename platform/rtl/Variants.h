@@ -91,6 +91,7 @@ class Variant {
   Variant(double value);                 // NOLINT: varDouble (not a date: see VarFromDateTime)
   Variant(long double value);            // NOLINT: varDouble
   Variant(Currency value);               // NOLINT: varCurrency
+  Variant(char c);                       // NOLINT: varString of one character, as the platform's Char
   Variant(const char* text);             // NOLINT: varString; nullptr gives ""
   Variant(char* text) : Variant(static_cast<const char*>(text)) {}  // NOLINT
   Variant(std::string_view text);        // NOLINT: varString

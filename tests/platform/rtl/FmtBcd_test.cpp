@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -235,6 +236,65 @@ TEST(Bcd, Arithmetic) {
   EXPECT_EQ(S(BcdNegate(B("1,5"))), "-1,5");
   EXPECT_TRUE(IsBcdNegative(B("-0,1")));
   EXPECT_FALSE(IsBcdNegative(B("-0")));
+}
+
+// Scaled integers as text: value / 10^scale.
+String ScaledText(__int128 value, int scale) {
+  bool negative = value < 0;
+  unsigned __int128 m = negative ? static_cast<unsigned __int128>(-value) : static_cast<unsigned __int128>(value);
+  String digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(m % 10)));
+    m /= 10;
+  } while (m != 0);
+  while (static_cast<int>(digits.size()) <= scale) digits.insert(digits.begin(), '0');
+  if (scale > 0) digits.insert(digits.end() - scale, ',');
+  return (negative ? "-" : "") + digits;
+}
+
+__int128 Pow10(int n) {
+  __int128 p = 1;
+  while (n-- > 0) p *= 10;
+  return p;
+}
+
+TEST(Bcd, ArithmeticAgreesWithWideIntegers) {
+  std::mt19937_64 rng(20241226);
+  std::uniform_int_distribution<Int64> value(-999999999999LL, 999999999999LL);
+  std::uniform_int_distribution<int> scale(0, 6);
+  for (int i = 0; i < 3000; ++i) {
+    Int64 x = value(rng), y = value(rng);
+    int sx = scale(rng), sy = scale(rng), s = std::max(sx, sy);
+    TBcd a = B(ScaledText(x, sx).c_str()), b = B(ScaledText(y, sy).c_str());
+    SCOPED_TRACE(ScaledText(x, sx) + " , " + ScaledText(y, sy));
+    __int128 sum = x * Pow10(s - sx) + y * Pow10(s - sy);
+    EXPECT_EQ(S(BcdAdd(a, b)), ScaledText(sum, s));
+    EXPECT_EQ(S(BcdSubtract(a, b)), ScaledText(x * Pow10(s - sx) - y * Pow10(s - sy), s));
+    EXPECT_EQ(S(BcdMultiply(a, b)), ScaledText(static_cast<__int128>(x) * y, sx + sy));
+    int order = (x * Pow10(s - sx) > y * Pow10(s - sy)) - (x * Pow10(s - sx) < y * Pow10(s - sy));
+    EXPECT_EQ(BcdCompare(a, b), order);
+    if (y != 0) {  // (x * y) / y gives x back exactly
+      TBcd product = BcdMultiply(a, b);
+      EXPECT_EQ(BcdCompare(BcdDivide(product, b), a), 0) << S(BcdDivide(product, b));
+    }
+  }
+}
+
+TEST(Bcd, RandomTextNeverBreaksTheParser) {
+  std::mt19937 rng(7);
+  const char alphabet[] = "0123456789,,--++eE. x";
+  std::uniform_int_distribution<int> length(0, 24), pick(0, sizeof(alphabet) - 2);
+  for (int i = 0; i < 20000; ++i) {
+    String text;
+    for (int n = length(rng); n > 0; --n) text += alphabet[pick(rng)];
+    TBcd bcd;
+    if (!TryStrToBcd(text, bcd, de)) continue;
+    String back = S(bcd);
+    TBcd again;
+    ASSERT_TRUE(TryStrToBcd(back, again, de)) << text;
+    EXPECT_EQ(S(again), back) << text;
+    EXPECT_EQ(BcdCompare(bcd, again), 0) << text;
+  }
 }
 
 }  // namespace

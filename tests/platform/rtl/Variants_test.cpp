@@ -73,6 +73,7 @@ TEST_F(VariantTest, ConstructionGivesThePlatformTypeCodes) {
       {Variant(Currency::FromInt(2)), varCurrency},
       {VarFromDateTime(45000.5), varDate},
       {Variant("text"), varString},
+      {Variant('c'), varString},
       {Variant(String("text")), varString},
       {Variant(std::string_view("text")), varString},
       {Variant(WideString(u"text")), varOleStr},
@@ -85,6 +86,7 @@ TEST_F(VariantTest, ConstructionGivesThePlatformTypeCodes) {
   };
   for (const auto& c : cases) EXPECT_EQ(VarType(c.value), c.type) << VarTypeAsText(c.type);
   EXPECT_THROW(Variant(std::numeric_limits<UInt64>::max()), EVariantOverflowError);
+  EXPECT_EQ(VarToStr(Variant('c')), "c");
 }
 
 TEST_F(VariantTest, TypeNamesAsThePlatformPrintsThem) {
@@ -165,6 +167,9 @@ TEST_F(VariantTest, ConversionTable) {
       {VarFromDateTime(feb1), varString, "String:01.02.2024"},
       {VarFromDateTime(feb1 + 0.5), varString, "String:01.02.2024 12:00:00"},
       {VarFromDateTime(feb1), varDouble, "Double:45323"},
+      {VarFromDateTime(3e6), varString, "Could not convert variant of type (Date) into type (String)"},
+      {VarFromDateTime(std::nan("")), varString, "Could not convert variant of type (Date) into type (String)"},
+      {VarFromDateTime(MinDateTime), varString, "String:01.01.0100"},
       {45323, varDate, "Date:01.02.2024"},
       // Null and Empty
       {Null(), varInteger, "Could not convert variant of type (Null) into type (Integer)"},
@@ -681,6 +686,51 @@ TEST_F(VariantTest, BcdAndTimeStampVariants) {
             "Overflow while converting variant of type (Double) into type (SQLTimeStamp)");
   EXPECT_EQ(ErrorOf([] { VarToSQLTimeStamp(Null()); }),
             "Could not convert variant of type (Null) into type (SQLTimeStamp)");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VariantTest, EveryConversionFailsOnlyWithAVariantError) {
+  TFruit fruit;
+  const std::vector<Variant> values = {
+      Variant(), Null(), true, false, 0, -1, std::numeric_limits<Integer>::min(), std::numeric_limits<Int64>::max(),
+      std::numeric_limits<Int64>::min(), 4294967295u, static_cast<Byte>(255), 0.5, -2.5, 1e300, -1e300,
+      std::numeric_limits<double>::infinity(), std::nan(""), std::numeric_limits<float>::max(),
+      Currency::FromScaled(std::numeric_limits<Int64>::max()), Currency::FromScaled(std::numeric_limits<Int64>::min()),
+      VarFromDateTime(1e300), VarFromDateTime(-1e12), VarFromDateTime(std::nan("")), VarFromDateTime(45000.75),
+      "", " ", "abc", "1,5", "-7", "True", "01.02.2024 10:00", "1e400", "$FFFFFFFFFFFFFFFFF", u"12",
+      VarFromBytes(std::string_view("\0\xff", 2)), VarFromObject(&fruit), VarFromObject(nullptr),
+      Variant(StrToBcd("-123456789012345678901234567890,5")), Variant(StrToBcd("0,0001")),
+      Variant(TSQLTimeStamp{2024, 2, 29, 1, 2, 3, 4}), Variant(TSQLTimeStamp{2023, 2, 29, 0, 0, 0, 0}),
+      Variant(NullSQLTimeStamp), VarArrayOf({1}), VarArrayCreate({0, 1, 0, 1}, varInteger),
+  };
+  const TVarType types[] = {varEmpty,    varNull,     varSmallint, varInteger,  varSingle,   varDouble,
+                            varCurrency, varDate,     varOleStr,   varError,    varBoolean,  varVariant,
+                            varShortInt, varByte,     varWord,     varLongWord, varInt64,    varString,
+                            varBytes,    varObject,   VarFMTBcd(), VarSQLTimeStamp(), varArray | varVariant, 0x0FFF};
+  for (const auto& v : values) {
+    for (TVarType t : types) {
+      try {
+        Variant r = VarAsType(v, t);
+        if (t != varVariant) {
+          EXPECT_EQ(VarType(r), t) << VarTypeAsText(VarType(v)) << " -> " << VarTypeAsText(t);
+        }
+      } catch (const EVariantError&) {
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << VarTypeAsText(VarType(v)) << " -> " << VarTypeAsText(t) << ": " << e.what();
+      }
+      try {
+        (void)VarToStr(v);
+        (void)(v == Variant(1));
+        (void)(v < Variant("a"));
+      } catch (const EVariantError&) {
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << VarTypeAsText(VarType(v)) << ": " << e.what();
+      }
+    }
+  }
 }
 
 }  // namespace
