@@ -391,6 +391,10 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
 
 void TComponent::SetChildOrder(TComponent*, int) {}
 
+void TComponent::GetChildren(const TGetChildProc&, TComponent*) {}
+
+void TComponent::SetParentComponent(TComponent*) {}
+
 // ---------------------------------------------------------------------------
 // TCollection / TCollectionItem
 // ---------------------------------------------------------------------------

@@ -338,10 +338,29 @@ class TComponent : public TPersistent {
   void BeginLoading();
   void EndLoading();
 
-  // Stream hooks of the component filer: the component's defined properties,
-  // with csWriting / csReading set meanwhile.
+  // Component streaming: the component's defined properties and then its
+  // children (GetChildren), read back with csReading set. An override that
+  // wraps the inherited call wraps the reading of the children as well.
   virtual void WriteState(TWriter* Writer);
   virtual void ReadState(TReader* Reader);
+  using TGetChildProc = std::function<void(TComponent* Child)>;
+  // Hands the children to stream to Proc; none by default.
+  virtual void GetChildren(const TGetChildProc& Proc, TComponent* Root);
+  // Owner of the children read (nullptr: the root) and their reader parent.
+  virtual TComponent* GetChildOwner() { return nullptr; }
+  virtual TComponent* GetChildParent() { return this; }
+  virtual void SetChildOrder(TComponent* Child, int Order);
+  virtual TComponent* GetParentComponent() const { return nullptr; }
+  virtual bool HasParent() const { return false; }
+  virtual void SetParentComponent(TComponent* Value);
+
+  // Tells the component that AComponent joins or leaves its owner's tree or
+  // one it asked FreeNotification for; the base passes it on to the owned ones.
+  virtual void Notification(TComponent* AComponent, TOperation Operation);
+  // After loading (a stream, or EndLoading); the base clears csLoading.
+  virtual void Loaded();
+  void Updating() { fComponentState |= csUpdating; }
+  void Updated() { fComponentState &= ~csUpdating; }
 
   const String& Name() const { return fName; }
   // Raises EComponentError for a name that is not an identifier or that
@@ -358,17 +377,14 @@ class TComponent : public TPersistent {
   String GetNamePath() const override { return fName; }
 
  protected:
-  virtual void Loaded();
-  virtual void Notification(TComponent* AComponent, TOperation Operation);
   virtual void ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName);
-  virtual void SetChildOrder(TComponent* Child, int Order);
   void ChangeName(const String& NewName) { fName = NewName; }
   TPersistent* GetOwner() const override { return fOwner; }
   void SetComponentState(TComponentState State) { fComponentState = State; }
-  void Updating() { fComponentState |= csUpdating; }
-  void Updated() { fComponentState &= ~csUpdating; }
 
  private:
+  friend class TReader;
+  friend class TWriter;
   void DetachFreeNotify(TComponent* AComponent);
   void CollectTree(std::vector<TComponent*>& out);
 
@@ -533,6 +549,10 @@ class TStream : public TObject {
   void WriteBuffer(const void* Buffer, Int64 Count);
   // Count 0 copies the whole of Source from its beginning.
   Int64 CopyFrom(TStream* Source, Int64 Count);
+  // Component streaming in the filer's format (TWriter::WriteRootComponent,
+  // TReader::ReadRootComponent).
+  void WriteComponent(TComponent* Instance);
+  TComponent* ReadComponent(TComponent* Instance);
 
   Int64 Position() { return Seek(0, soCurrent); }
   void SetPosition(Int64 Pos) { Seek(Pos, soBeginning); }
@@ -724,6 +744,20 @@ class TReader : public TFiler {
   // Replaces the items of Collection with the stored ones.
   void ReadCollection(TCollection* Collection);
 
+  // Reads a component written by TWriter::WriteRootComponent into Root, or
+  // into a new instance of the stored class when Root is nullptr. Children are
+  // created from the class registry (RegisterClass) with the root as owner;
+  // every component read gets Loaded once all are read.
+  TComponent* ReadRootComponent(TComponent* Root);
+  // One component with its properties and children; Component nullptr makes it.
+  TComponent* ReadComponent(TComponent* Component);
+  // The properties and children of Instance (what TComponent::ReadState reads).
+  void ReadData(TComponent* Instance);
+  // May change the name a component read gets, before it is set.
+  using TSetNameEvent = TEvent<void(TReader* Reader, TComponent* Component, String& Name)>;
+  const TSetNameEvent& OnSetName() const { return fOnSetName; }
+  void SetOnSetName(TSetNameEvent Value) { fOnSetName = std::move(Value); }
+
   // Reads the named properties up to the end of their list. Each goes to the
   // DefineProperties of Instance; a name it does not define is skipped.
   void ReadProperties(TPersistent* Instance);
@@ -749,6 +783,8 @@ class TReader : public TFiler {
   int fDepth = 0;
   TComponent* fOwner = nullptr;
   TComponent* fParent = nullptr;
+  TSetNameEvent fOnSetName;
+  std::vector<TWeakRef<TComponent>> fLoaded;
 };
 
 class TWriter : public TFiler {
@@ -778,9 +814,16 @@ class TWriter : public TFiler {
 
   // Writes the properties Instance defines, followed by the end of their list.
   void WriteProperties(TPersistent* Instance);
+  // A component tree: class name, name, properties, children (each the same way).
+  void WriteRootComponent(TComponent* Root);
+  void WriteComponent(TComponent* Component);
+  // The properties and children of Instance (what TComponent::WriteState writes).
+  void WriteData(TComponent* Instance);
 
  private:
   void WriteLE(UInt64 Value, int Bytes);
   void WritePropName(const String& Name);
   void WriteLengthPrefixed(TValueType Type, const void* Data, Int64 Count);
+
+  int fDepth = 0;
 };

@@ -443,27 +443,150 @@ void TWriter::DefineBinaryProperty(const String& Name, const TStreamProc&, const
 }
 
 // ---------------------------------------------------------------------------
-// TComponent stream hooks
+// Component streaming
 // ---------------------------------------------------------------------------
 
-void TComponent::WriteState(TWriter* Writer) {
-  fComponentState |= csWriting;
+void TWriter::WriteData(TComponent* Instance) {
+  Instance->fComponentState |= csWriting;
   try {
-    Writer->WriteProperties(this);
+    WriteProperties(Instance);
+    Instance->GetChildren([this](TComponent* child) { WriteComponent(child); }, Root() ? Root() : Instance);
+    WriteListEnd();
   } catch (...) {
-    fComponentState &= ~csWriting;
+    Instance->fComponentState &= ~csWriting;
     throw;
   }
-  fComponentState &= ~csWriting;
+  Instance->fComponentState &= ~csWriting;
 }
+
+void TWriter::WriteComponent(TComponent* Component) {
+  if (++fDepth > MaxDepth) throw EWriteError("Components nested too deeply");
+  WriteString(Component->ClassName());
+  WriteString(Component->Name());
+  Component->WriteState(this);
+  --fDepth;
+}
+
+void TWriter::WriteRootComponent(TComponent* Root) {
+  SetRoot(Root);
+  WriteComponent(Root);
+}
+
+void TReader::ReadData(TComponent* Instance) {
+  ReadProperties(Instance);
+  TComponent* oldParent = fParent;
+  TComponent* oldOwner = fOwner;
+  fParent = Instance->GetChildParent();
+  TComponent* childOwner = Instance->GetChildOwner();
+  fOwner = childOwner ? childOwner : Root();
+  try {
+    while (!EndOfList()) ReadComponent(nullptr);
+    ReadListEnd();
+  } catch (...) {
+    fParent = oldParent;
+    fOwner = oldOwner;
+    throw;
+  }
+  fParent = oldParent;
+  fOwner = oldOwner;
+}
+
+TComponent* TReader::ReadComponent(TComponent* Component) {
+  if (++fDepth > MaxDepth) InvalidFormat();
+  String className = ReadString();
+  String name = ReadString();
+  bool created = false;
+  if (!Component) {
+    TClass cls = FindClass(className);
+    if (!cls->InheritsFrom(TComponent::StaticClass())) InvalidFormat();
+    Component = static_cast<TComponentClass>(cls)->Create(fOwner);
+    created = true;
+  } else if (!Component->ClassType()->ClassNameIs(className)) {
+    InvalidFormat();
+  }
+  TWeakRef<TComponent> link(Component);
+  try {
+    Component->fComponentState |= csLoading | csReading;
+    fLoaded.push_back(link);
+    if (created || Component->Name().empty()) {
+      if (fOnSetName) fOnSetName(this, Component, name);
+      Component->SetName(name);
+    }
+    Component->ReadState(this);
+  } catch (...) {
+    if (TComponent* c = link.Get()) {
+      if (created)
+        delete c;
+      else
+        c->fComponentState &= ~csReading;
+    }
+    throw;
+  }
+  if (TComponent* c = link.Get()) c->fComponentState &= ~csReading;
+  --fDepth;
+  return link.Get();
+}
+
+TComponent* TReader::ReadRootComponent(TComponent* Root) {
+  fLoaded.clear();
+  auto unmark = [this] {
+    for (auto& l : fLoaded)
+      if (TComponent* c = l.Get()) c->fComponentState &= ~(csLoading | csReading);
+    fLoaded.clear();
+  };
+  TComponent* result = nullptr;
+  try {
+    if (!Root) {
+      // Peek at the class name to make the root, then read it as usual.
+      Int64 start = Stream()->Position();
+      TClass cls = FindClass(ReadString());
+      if (!cls->InheritsFrom(TComponent::StaticClass())) InvalidFormat();
+      Stream()->SetPosition(start);
+      Root = static_cast<TComponentClass>(cls)->Create(nullptr);
+      std::unique_ptr<TComponent> guard(Root);
+      SetRoot(Root);
+      fOwner = Root;
+      result = ReadComponent(Root);
+      guard.release();
+    } else {
+      SetRoot(Root);
+      fOwner = Root;
+      result = ReadComponent(Root);
+    }
+  } catch (...) {
+    unmark();
+    throw;
+  }
+  std::vector<TWeakRef<TComponent>> loaded = std::move(fLoaded);
+  fLoaded.clear();
+  for (auto& l : loaded) {
+    TComponent* c = l.Get();
+    if (!c || !(c->fComponentState & csLoading)) continue;
+    c->Loaded();
+    if ((c = l.Get())) c->fComponentState &= ~csLoading;
+  }
+  return result;
+}
+
+void TComponent::WriteState(TWriter* Writer) { Writer->WriteData(this); }
 
 void TComponent::ReadState(TReader* Reader) {
   fComponentState |= csReading;
   try {
-    Reader->ReadProperties(this);
+    Reader->ReadData(this);
   } catch (...) {
     fComponentState &= ~csReading;
     throw;
   }
   fComponentState &= ~csReading;
+}
+
+void TStream::WriteComponent(TComponent* Instance) {
+  TWriter writer(this);
+  writer.WriteRootComponent(Instance);
+}
+
+TComponent* TStream::ReadComponent(TComponent* Instance) {
+  TReader reader(this);
+  return reader.ReadRootComponent(Instance);
 }

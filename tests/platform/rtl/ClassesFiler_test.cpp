@@ -201,10 +201,10 @@ TEST(Filer, ComponentPropertiesRoundTripAndUnknownOnesAreSkipped) {
   EXPECT_EQ(older.caption, "");
   EXPECT_EQ(older.data, source.data);
 
-  // Values without data are not written at all.
+  // Values without data are not written at all: an empty property list and no children.
   TStore empty(nullptr);
   empty.withCaption = false;
-  EXPECT_EQ(WriteStore(empty), (TBytes{vaNull}));
+  EXPECT_EQ(WriteStore(empty), (TBytes{vaNull, vaNull}));
 }
 
 class TNamedItem : public TCollectionItem {
@@ -298,6 +298,152 @@ TEST(Filer, ForgedStreamsAreRefused) {
   TReader reader(&stream);
   TStore target(nullptr);
   EXPECT_THROW(target.ReadState(&reader), EReadError);
+}
+
+// A container that streams the components it owns as its children, and
+// records what its children see while they are read.
+class TShelf : public TComponent {
+  DECLARE_CLASS(TShelf, TComponent)
+ public:
+  explicit TShelf(TComponent* AOwner) : TComponent(AOwner) {}
+  String label;
+  std::vector<String> log;
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override {
+    for (int i = 0; i < ComponentCount(); ++i)
+      if (Components(i)->Owner() == Root) Proc(Components(i));
+  }
+
+ protected:
+  void DefineProperties(TFiler* Filer) override {
+    Filer->DefineProperty(
+        "Label", [this](TReader* r) { label = r->ReadString(); }, [this](TWriter* w) { w->WriteString(label); },
+        !label.empty());
+  }
+  void Loaded() override {
+    TComponent::Loaded();
+    log.push_back("loaded " + Name() + " with " + std::to_string(ComponentCount()) + " components");
+  }
+};
+IMPLEMENT_CLASS(TShelf)
+
+class TBook : public TComponent {
+  DECLARE_CLASS(TBook, TComponent)
+ public:
+  explicit TBook(TComponent* AOwner) : TComponent(AOwner) {}
+  String title;
+  TComponent* readerParent = nullptr;
+  bool loadedWhileReading = false;
+  void ReadState(TReader* Reader) override {
+    TComponent::ReadState(Reader);
+    readerParent = Reader->Parent();
+  }
+
+ protected:
+  void DefineProperties(TFiler* Filer) override {
+    Filer->DefineProperty(
+        "Title", [this](TReader* r) { title = r->ReadString(); }, [this](TWriter* w) { w->WriteString(title); }, true);
+  }
+  void Loaded() override {
+    loadedWhileReading = ComponentState() & csReading;
+    TComponent::Loaded();
+  }
+};
+IMPLEMENT_CLASS(TBook)
+
+TBytes WriteShelf() {
+  TShelf shelf(nullptr);
+  shelf.SetName("Shelf1");
+  shelf.label = "Fach A";
+  for (const char* t : {"Faust", "Woyzeck"}) {
+    auto* b = new TBook(&shelf);
+    b->SetName(String("Book") + std::to_string(shelf.ComponentCount()));
+    b->title = t;
+  }
+  TBytesStream stream;
+  stream.WriteComponent(&shelf);
+  return stream.Bytes();
+}
+
+TEST(ComponentStreaming, ATreeIsReadIntoAnExistingRoot) {
+  RegisterClass(TBook::StaticClass());
+  TBytes bytes = WriteShelf();
+  TShelf target(nullptr);
+  TReadOnlyMemoryStream stream(bytes);
+  ASSERT_EQ(stream.ReadComponent(&target), &target);
+  EXPECT_EQ(target.Name(), "Shelf1");  // an unnamed root takes the stored name
+  EXPECT_EQ(target.label, "Fach A");
+  ASSERT_EQ(target.ComponentCount(), 2);
+  auto* second = dynamic_cast<TBook*>(target.FindComponent("book2"));
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->title, "Woyzeck");
+  EXPECT_EQ(second->readerParent, &target);
+  EXPECT_FALSE(second->loadedWhileReading);
+  EXPECT_FALSE(second->ComponentState() & (csLoading | csReading));
+  // Loaded runs once everything is read.
+  EXPECT_EQ(target.log, (std::vector<String>{"loaded Shelf1 with 2 components"}));
+  UnRegisterClass(TBook::StaticClass());
+}
+
+TEST(ComponentStreaming, TheSetNameHookAndANewRoot) {
+  RegisterClass(TBook::StaticClass());
+  RegisterClass(TShelf::StaticClass());
+  TBytes bytes = WriteShelf();
+  TReadOnlyMemoryStream stream(bytes);
+  TReader reader(&stream);
+  int tag = 0;
+  reader.SetOnSetName(TReader::TSetNameEvent::Function(
+      [](TReader*, TComponent* c, String& name) {
+        if (dynamic_cast<TBook*>(c)) name = "Copy" + name;
+      },
+      &tag));
+  std::unique_ptr<TComponent> root(reader.ReadRootComponent(nullptr));
+  ASSERT_TRUE(root->Is<TShelf>());
+  EXPECT_EQ(root->Name(), "Shelf1");
+  EXPECT_NE(root->FindComponent("CopyBook1"), nullptr);
+  UnRegisterClass(TBook::StaticClass());
+  UnRegisterClass(TShelf::StaticClass());
+}
+
+TEST(ComponentStreaming, ClassesOnlyFromTheRegistry) {
+  TBytes bytes = WriteShelf();  // TBook is not registered now
+  TShelf target(nullptr);
+  TReadOnlyMemoryStream stream(bytes);
+  EXPECT_THROW(stream.ReadComponent(&target), EClassNotFound);
+  EXPECT_EQ(target.ComponentCount(), 0);
+  EXPECT_FALSE(target.ComponentState() & (csLoading | csReading));
+
+  // A stored class that is no component is refused as well.
+  RegisterClass(TStringList::StaticClass());
+  TBytesStream forged;
+  TWriter w(&forged);
+  w.WriteString("TShelf");
+  w.WriteString("S");
+  w.WriteListEnd();
+  w.WriteString("TStringList");
+  w.WriteString("X");
+  w.WriteListEnd();
+  w.WriteListEnd();
+  w.WriteListEnd();
+  forged.SetPosition(0);
+  TShelf other(nullptr);
+  EXPECT_THROW(forged.ReadComponent(&other), EReadError);
+  UnRegisterClass(TStringList::StaticClass());
+
+  // The root's class must be the stored one.
+  TStore wrong(nullptr);
+  TReadOnlyMemoryStream again(bytes);
+  EXPECT_THROW(again.ReadComponent(&wrong), EReadError);
+}
+
+TEST(ComponentStreaming, TruncatedComponentStreamsAreRefused) {
+  RegisterClass(TBook::StaticClass());
+  TBytes bytes = WriteShelf();
+  for (size_t len = 0; len < bytes.size(); ++len) {
+    TShelf target(nullptr);
+    TReadOnlyMemoryStream stream(bytes.data(), static_cast<Int64>(len));
+    EXPECT_THROW(stream.ReadComponent(&target), EReadError) << len;
+  }
+  UnRegisterClass(TBook::StaticClass());
 }
 
 }  // namespace
