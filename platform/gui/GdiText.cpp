@@ -463,9 +463,11 @@ String EndEllipsis(const TTextLayout& lay, const String& s, int width, bool word
   const auto starts = CharStarts(s);
   String best = dots;
   for (size_t i = starts.size() - 1; i-- > 0;) {
-    const String head = s.substr(0, starts[i]);
+    String head = s.substr(0, starts[i]);
     if (wordsOnly && i > 0 && starts[i] < s.size() && !IsBreakSpace(s[starts[i]]) && !IsBreakSpace(s[starts[i] - 1]))
       continue;
+    if (wordsOnly)
+      while (!head.empty() && IsBreakSpace(head.back())) head.pop_back();
     if (lay.Width(head + dots) <= width) {
       best = head + dots;
       break;

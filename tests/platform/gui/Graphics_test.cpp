@@ -1,7 +1,10 @@
 // Fonts, brushes, pens and the canvas over raster and recording DCs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/gui/Graphics.h"
+#include "platform/gui/SysServices.h"
 
 TEST(Font, DefaultsAndChangeNotification) {
   TFont font;
@@ -29,4 +32,260 @@ TEST(Canvas, BitmapCanvasFillsAndReadsPixels) {
   c->Font()->SetColor(clBlue);
   EXPECT_GT(c->TextWidth("Hallo"), 0);
   EXPECT_GT(c->TextHeight("Hallo"), 0);
+}
+
+TEST(Color, ColorToRGBTakesBothSystemFlagForms) {
+  EXPECT_EQ(ColorToRGB(clBtnFace), RGB(212, 208, 200));
+  EXPECT_EQ(ColorToRGB(TColor(0xFF00000F)), RGB(212, 208, 200));
+  EXPECT_EQ(ColorToRGB(clHighlight), GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_EQ(ColorToRGB(clHotLight), GetSysColor(COLOR_HOTLIGHT));
+  EXPECT_EQ(ColorToRGB(clRed), RGB(255, 0, 0));
+  EXPECT_EQ(ColorToRGB(clMoneyGreen), RGB(192, 220, 192));
+  EXPECT_EQ(GetRValue(ColorToRGB(clSkyBlue)), 166);
+  EXPECT_EQ(GetNearestColor(nullptr, RGB(1, 2, 3)), RGB(1, 2, 3));
+  EXPECT_EQ(ColorToString(clBtnFace), "clBtnFace");
+  EXPECT_EQ(ColorToString(0x00123456), "$00123456");
+  EXPECT_EQ(StringToColor("clInfoBk"), clInfoBk);
+  EXPECT_EQ(StringToColor("$00FF0000"), clBlue);
+  EXPECT_THROW(StringToColor("purple-ish"), EConvertError);
+}
+
+TEST(Font, AssignEqualityAndHandle) {
+  TFont a, b;
+  EXPECT_TRUE(a == b);
+  a.SetName("Arial");
+  a.SetStyle({fsItalic, fsUnderline});
+  a.SetColor(clRed);
+  a.SetOrientation(900);
+  EXPECT_FALSE(a == b);
+  b.Assign(&a);
+  EXPECT_TRUE(a == b);
+  EXPECT_TRUE(b.Style().Contains(fsItalic));
+  EXPECT_FALSE(b.Style().Contains(fsBold));
+  TLogFont lf;
+  ASSERT_TRUE(GetObject(b.Handle(), lf));
+  EXPECT_EQ(lf.lfFaceName, "Arial");
+  EXPECT_EQ(lf.lfEscapement, 900);
+  // A handle taken over brings its logical font along.
+  lf.lfHeight = 24;
+  lf.lfWeight = FW_BOLD;
+  TFont c;
+  c.SetHandle(CreateFontIndirect(lf));
+  EXPECT_EQ(c.Height(), 24);
+  EXPECT_EQ(c.Size(), -18);
+  EXPECT_TRUE(c.Style().Contains(fsBold));
+  TBrush brush;
+  EXPECT_THROW(c.Assign(&brush), EConvertError);
+  EXPECT_EQ(SubstituteFontName("Courier New"), "Liberation Mono");
+  EXPECT_EQ(SubstituteFontName("TAHOMA"), "Liberation Sans");
+  EXPECT_EQ(SubstituteFontName("Liberation Serif"), "Liberation Serif");
+  const auto names = GetFontNames();
+  EXPECT_NE(std::find(names.begin(), names.end(), "Arial"), names.end());
+}
+
+TEST(Canvas, ObjectsAreReselectedAfterTheirChangeAndAfterRestoreDC) {
+  TBitmap bmp(10, 10);
+  TCanvas* c = bmp.Canvas();
+  HDC dc = c->Handle();
+  c->Brush()->SetColor(clRed);
+  c->FillRect(Rect(0, 0, 5, 5));
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), c->Brush()->Handle());
+  const int saved = SaveDC(dc);
+  c->Brush()->SetColor(clBlue);
+  c->FillRect(Rect(5, 5, 10, 10));
+  RestoreDC(dc, saved);
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_BRUSH), c->Brush()->Handle());  // the brush object stays
+  EXPECT_EQ(c->Pixels(1, 1), clRed);
+  EXPECT_EQ(c->Pixels(6, 6), clBlue);
+  int changes = 0;
+  c->OnChange = TNotifyEvent::Function([&](TObject*) { ++changes; }, &changes);
+  c->Pen()->SetColor(clLime);
+  c->MoveTo(0, 9);
+  c->LineTo(10, 9);
+  EXPECT_EQ(c->Pixels(3, 9), clLime);
+  EXPECT_EQ(changes, 1);
+  c->Brush()->SetStyle(bsClear);
+  c->Pen()->SetMode(pmNot);
+  c->Rectangle(0, 0, 10, 10);
+  EXPECT_EQ(c->Pixels(5, 0), TColor(ColorToRGB(clWhite) ^ 0xFFFFFF ^ 0));  // white turned black
+  EXPECT_EQ(c->Pixels(1, 1), clRed);                                        // the clear brush left it
+}
+
+TEST(Canvas, TextOutMovesThePenAndTextRectClips) {
+  TBitmap bmp(100, 30);
+  TCanvas* c = bmp.Canvas();
+  c->TextOut(3, 4, "Hallo");
+  EXPECT_EQ(c->PenPos(), TPoint(3 + c->TextWidth("Hallo"), 4));
+  TBitmap other(100, 30);
+  TCanvas* o = other.Canvas();
+  o->Brush()->SetColor(clYellow);
+  o->TextRect(Rect(0, 0, 10, 10), 0, 0, "WWWWWW");
+  EXPECT_EQ(o->Pixels(9, 9), clYellow);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 10; x < 100; ++x) ASSERT_EQ(o->Pixels(x, y), clWhite) << x << "," << y;
+  TRect r(0, 0, 1, 0);
+  String text = "zwei Worte";
+  c->TextRect(r, text, {TTextFormats::tfWordBreak, TTextFormats::tfCalcRect});
+  EXPECT_EQ(r.Height(), 2 * c->TextHeight("Wg"));
+}
+
+// ---------------------------------------------------------------------------
+// Bitmaps
+// ---------------------------------------------------------------------------
+
+namespace {
+TBytes BmpBytes(TPixelFormat format) {
+  TBitmap b(5, 3);
+  b.SetPixelFormat(format);
+  b.Canvas()->SetPixels(0, 0, clRed);
+  b.Canvas()->SetPixels(4, 2, clBlack);
+  b.Canvas()->SetPixels(2, 1, clBlue);
+  return b.SaveToBytes();
+}
+}  // namespace
+
+TEST(Bitmap, StoredFormRoundTripsPerPixelFormat) {
+  for (TPixelFormat f : {pf24bit, pf32bit, pf1bit}) {
+    const TBytes bytes = BmpBytes(f);
+    TBitmap b;
+    b.LoadFromBytes(bytes.data(), bytes.size());
+    EXPECT_EQ(b.Width(), 5);
+    EXPECT_EQ(b.Height(), 3);
+    EXPECT_EQ(b.PixelFormat(), f);
+    EXPECT_EQ(b.Canvas()->Pixels(4, 2), clBlack);
+    EXPECT_EQ(b.Canvas()->Pixels(1, 1), clWhite);
+    if (f != pf1bit) {
+      EXPECT_EQ(b.Canvas()->Pixels(0, 0), clRed);
+      EXPECT_EQ(b.Canvas()->Pixels(2, 1), clBlue);
+    }
+    EXPECT_EQ(b.SaveToBytes(), bytes);
+  }
+}
+
+TEST(Bitmap, MalformedStoredFormsAreRefused) {
+  const TBytes good = BmpBytes(pf24bit);
+  auto with = [&](size_t at, std::initializer_list<Byte> bytes) {
+    TBytes b = good;
+    size_t i = at;
+    for (Byte v : bytes) b[i++] = v;
+    return b;
+  };
+  const std::vector<std::pair<const char*, TBytes>> cases = {
+      {"empty", {}},
+      {"truncated pixels", TBytes(good.begin(), good.end() - 5)},
+      {"truncated header", TBytes(good.begin(), good.begin() + 30)},
+      {"no signature", with(0, {'X', 'M'})},
+      {"pixel offset past the end", with(10, {0xFF, 0xFF, 0, 0})},
+      {"huge width", with(18, {0xFF, 0xFF, 0xFF, 0x7F})},
+      {"zero height", with(22, {0, 0, 0, 0})},
+      {"bit count 7", with(28, {7, 0})},
+      {"run-length compression", with(30, {1, 0, 0, 0})},
+      {"header size beyond the data", with(14, {0xFF, 0xFF, 0, 0})},
+  };
+  for (const auto& [name, bytes] : cases) {
+    TBitmap b(2, 2);
+    try {
+      b.LoadFromBytes(bytes.data(), bytes.size());
+      ADD_FAILURE() << name << " was accepted";
+    } catch (const EInvalidGraphic& e) {
+      EXPECT_STREQ(e.what(), "Bitmap image is not valid") << name;
+    }
+    EXPECT_EQ(b.Width(), 2) << name << ": a refused form keeps the old image";
+  }
+}
+
+TEST(Bitmap, TransparentColourModesAndMask) {
+  TBitmap b(4, 4);
+  b.Canvas()->SetPixels(0, 3, clLime);
+  EXPECT_EQ(b.TransparentMode(), tmAuto);
+  EXPECT_EQ(b.TransparentColor(), clLime);  // the bottom-left pixel
+  b.SetTransparentColor(clRed);
+  EXPECT_EQ(b.TransparentMode(), tmFixed);
+  EXPECT_EQ(b.TransparentColor(), clRed);
+  b.SetTransparentMode(tmAuto);
+  EXPECT_EQ(b.TransparentColor(), clLime);
+
+  // A transparent bitmap leaves the canvas showing through its transparent colour.
+  TBitmap target(4, 4);
+  target.Canvas()->Brush()->SetColor(clBlue);
+  target.Canvas()->FillRect(Rect(0, 0, 4, 4));
+  b.SetTransparent(true);
+  target.Canvas()->Draw(0, 0, &b);
+  EXPECT_EQ(target.Canvas()->Pixels(0, 3), clBlue);
+  EXPECT_EQ(target.Canvas()->Pixels(1, 1), clWhite);
+
+  b.Mask(clLime);
+  EXPECT_TRUE(b.Monochrome());
+  EXPECT_EQ(b.Canvas()->Pixels(0, 3), clWhite);
+  EXPECT_EQ(b.Canvas()->Pixels(1, 1), clBlack);
+}
+
+TEST(Bitmap, SizeScanLinesAndChangeEvents) {
+  TBitmap b;
+  EXPECT_TRUE(b.Empty());
+  int changes = 0;
+  b.OnChange = TNotifyEvent::Function([&](TObject*) { ++changes; }, &changes);
+  b.SetSize(3, 2);
+  EXPECT_EQ(changes, 1);
+  b.Canvas()->SetPixels(2, 1, clRed);
+  EXPECT_EQ(b.ScanLine(1)[2], 0xFFFF0000u);  // B, G, R, A in memory
+  b.SetSize(4, 4);
+  EXPECT_EQ(b.Canvas()->Pixels(2, 1), clRed);
+  EXPECT_EQ(b.Canvas()->Pixels(3, 3), clWhite);
+  EXPECT_THROW(b.ScanLine(4), EInvalidGraphicOperation);
+  TBitmap copy;
+  copy.Assign(&b);
+  EXPECT_EQ(copy.Canvas()->Pixels(2, 1), clRed);
+  EXPECT_THROW(b.LoadFromResourceName("NOSUCHBITMAP"), EResNotFound);
+}
+
+TEST(Icon, DecodesAnIcoWithItsMask) {
+  // One 2x2 32-bit image (no alpha values) with an AND mask hiding the top-left pixel.
+  TBytes ico = {0, 0, 1, 0, 1, 0, 2, 2, 0, 0, 1, 0, 32, 0};
+  const Cardinal size = 40 + 16 + 8;
+  for (Cardinal v : {size, Cardinal(22)})
+    for (int i = 0; i < 4; ++i) ico.push_back(Byte(v >> (8 * i)));
+  const Byte header[40] = {40, 0, 0, 0, 2, 0, 0, 0, 4, 0, 0, 0, 1, 0, 32, 0};
+  ico.insert(ico.end(), header, header + 40);
+  for (int i = 0; i < 4; ++i) ico.insert(ico.end(), {0x00, 0x00, 0xFF, 0x00});  // red, bottom row first
+  ico.insert(ico.end(), {0, 0, 0, 0, 0x80, 0, 0, 0});                            // bottom row, then top row
+  TIcon icon;
+  icon.LoadFromBytes(ico.data(), ico.size());
+  EXPECT_EQ(icon.Width(), 2);
+  EXPECT_EQ(icon.Height(), 2);
+  TBitmap target(2, 2);
+  target.Canvas()->Draw(0, 0, &icon);
+  EXPECT_EQ(target.Canvas()->Pixels(0, 0), clWhite);
+  EXPECT_EQ(target.Canvas()->Pixels(1, 0), clRed);
+  EXPECT_EQ(target.Canvas()->Pixels(0, 1), clRed);
+  EXPECT_THROW(icon.SetWidth(3), EInvalidGraphicOperation);
+  TBytes broken(ico.begin(), ico.begin() + 30);
+  EXPECT_THROW(icon.LoadFromBytes(broken.data(), broken.size()), EInvalidGraphic);
+}
+
+TEST(Picture, RegistryFindsClassesByExtensionAndSignature) {
+  EXPECT_EQ(FindGraphicFormatByExtension(".BMP")->Class, TBitmap::StaticClass());
+  EXPECT_EQ(FindGraphicFormatByExtension("ico")->Class, TIcon::StaticClass());
+  EXPECT_EQ(FindGraphicFormatByExtension("wmf"), nullptr);
+  EXPECT_EQ(GraphicFilter(TGraphic::StaticClass()),
+            "All (*.bmp;*.ico)|*.bmp;*.ico|Bitmaps (*.bmp)|*.bmp|Icons (*.ico)|*.ico");
+  TPicture pic;
+  int changes = 0;
+  pic.OnChange = TNotifyEvent::Function([&](TObject*) { ++changes; }, &changes);
+  const TBytes bytes = BmpBytes(pf24bit);
+  pic.LoadFromBytes(bytes.data(), bytes.size());
+  ASSERT_NE(dynamic_cast<TBitmap*>(pic.Graphic()), nullptr);
+  EXPECT_EQ(pic.Width(), 5);
+  EXPECT_GE(changes, 1);
+  changes = 0;
+  pic.Bitmap()->Canvas()->SetPixels(0, 0, clGreen);
+  EXPECT_GE(changes, 1);
+  TPicture other;
+  other.Assign(&pic);
+  EXPECT_EQ(other.Bitmap()->Canvas()->Pixels(0, 0), clGreen);
+  const Byte junk[] = {1, 2, 3, 4};
+  EXPECT_THROW(pic.LoadFromBytes(junk, sizeof junk), EInvalidGraphic);
+  EXPECT_THROW(pic.LoadFromFile("/tmp/bild.xyz"), EInvalidGraphic);
+  EXPECT_NE(pic.Icon(), nullptr);  // asking for another class replaces the graphic
+  EXPECT_EQ(pic.Width(), 0);
 }

@@ -1,0 +1,296 @@
+// Text layout and output: DrawText's flags on a recording DC with fake
+// metrics (exact sizes) and on raster DCs with real fonts (sizes from the
+// measured metrics), ExtTextOut, TabbedTextOut and the extent calls.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/gui/Gdi.h"
+
+namespace {
+
+constexpr TFakeTextMetrics Fake{8, 13, 3, 3, 0};
+constexpr int W = 8, H = 16;
+
+class Recorder {
+ public:
+  Recorder() : fDC(CreateRecordingDC(400, 400, &Fake)) {}
+  ~Recorder() { DeleteDC(fDC); }
+  HDC dc() const { return fDC; }
+  // The lines DrawText put out, in order.
+  std::vector<TDCRecord> Lines() const {
+    std::vector<TDCRecord> out;
+    for (auto& r : GetDCRecords(fDC))
+      if (r.Op == "DrawTextLine") out.push_back(r);
+    return out;
+  }
+  std::vector<String> Texts() const {
+    std::vector<String> out;
+    for (auto& r : Lines()) out.push_back(r.Text);
+    return out;
+  }
+  void Clear() { ClearDCRecords(fDC); }
+
+ private:
+  HDC fDC;
+};
+
+class Raster {
+ public:
+  Raster(int w, int h) : fDC(CreateCompatibleDC(nullptr)), fBitmap(CreateDIBSection32(w, h)) {
+    fOld = SelectObject(fDC, fBitmap);
+    PatBlt(fDC, 0, 0, w, h, WHITENESS);
+    TLogFont lf;
+    lf.lfHeight = -13;
+    lf.lfFaceName = "Arial";
+    fFont = CreateFontIndirect(lf);
+    fOldFont = SelectObject(fDC, fFont);
+  }
+  ~Raster() {
+    SelectObject(fDC, fOld);
+    SelectObject(fDC, fOldFont);
+    DeleteDC(fDC);
+    DeleteObject(fBitmap);
+    DeleteObject(fFont);
+  }
+  HDC dc() const { return fDC; }
+  COLORREF At(int x, int y) const { return fBitmap->Pixel(x, y); }
+  int Width(const String& s) const {
+    TSize sz;
+    GetTextExtentPoint32(fDC, s, &sz);
+    return sz.cx;
+  }
+  // Whether any pixel of the row range has the colour.
+  bool AnyInRows(int x0, int x1, int y0, int y1, COLORREF c) const {
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (At(x, y) == c) return true;
+    return false;
+  }
+
+ private:
+  HDC fDC;
+  HBITMAP fBitmap;
+  HFONT fFont;
+  HGDIOBJ fOld, fOldFont;
+};
+
+}  // namespace
+
+TEST(DrawText, WordBreakWrapsAtBlanksAndCalcRectMeasures) {
+  struct Case {
+    const char* text;
+    int width;
+    UINT flags;
+    std::vector<String> lines;
+    int calcWidth;
+  } cases[] = {
+      {"aaa bbb ccc dddd", 10 * W, DT_WORDBREAK, {"aaa bbb", "ccc dddd"}, 8 * W},
+      {"aaa bbb ccc dddd", 100 * W, DT_WORDBREAK, {"aaa bbb ccc dddd"}, 16 * W},
+      // At width 1 every word stands alone and the widest one sets the width.
+      {"a bb cccc dd", 1, DT_WORDBREAK, {"a", "bb", "cccc", "dd"}, 4 * W},
+      // An edit control breaks words that do not fit between characters.
+      {"abcdef", 4 * W, DT_WORDBREAK | DT_EDITCONTROL, {"abcd", "ef"}, 4 * W},
+      {"abcdef", 4 * W, DT_WORDBREAK, {"abcdef"}, 6 * W},
+      {"eins\r\nzwei\nvier", 100 * W, 0, {"eins", "zwei", "vier"}, 4 * W},
+      {"eins\r\nzwei", 100 * W, DT_SINGLELINE, {"einszwei"}, 8 * W},
+      {"sehr lange\nZeile hier", 6 * W, DT_WORDBREAK, {"sehr", "lange", "Zeile", "hier"}, 5 * W},
+  };
+  for (const auto& c : cases) {
+    Recorder rec;
+    TRect r(10, 20, 10 + c.width, 20);
+    const int h = DrawText(rec.dc(), c.text, r, c.flags | DT_CALCRECT);
+    EXPECT_EQ(h, int(c.lines.size()) * H) << c.text;
+    EXPECT_EQ(r, Rect(10, 20, 10 + c.calcWidth, 20 + h)) << c.text;
+    rec.Clear();
+    TRect out(10, 20, 10 + c.width, 400);
+    DrawText(rec.dc(), c.text, out, c.flags);
+    EXPECT_EQ(rec.Texts(), c.lines) << c.text;
+  }
+}
+
+TEST(DrawText, AlignmentPlacesEachLine) {
+  Recorder rec;
+  TRect r(0, 0, 100, 40);
+  DrawText(rec.dc(), "abcd", r, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+  DrawText(rec.dc(), "abcd", r, DT_SINGLELINE | DT_RIGHT | DT_BOTTOM);
+  DrawText(rec.dc(), "ab\nabcd", r, DT_CENTER | DT_VCENTER);  // DT_VCENTER needs a single line
+  const auto lines = rec.Lines();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].Rect, Rect((100 - 4 * W) / 2, (40 - H) / 2, (100 - 4 * W) / 2 + 4 * W, (40 - H) / 2 + H));
+  EXPECT_EQ(lines[1].Rect, Rect(100 - 4 * W, 40 - H, 100, 40));
+  EXPECT_EQ(lines[2].Rect.Top, 0);
+  EXPECT_EQ(lines[2].Rect.Left, (100 - 2 * W) / 2);
+  EXPECT_EQ(lines[3].Rect.Top, H);
+  // The answer counts the offset from the top with DT_VCENTER and DT_BOTTOM.
+  TRect again(0, 0, 100, 40);
+  EXPECT_EQ(DrawText(rec.dc(), "abcd", again, DT_SINGLELINE | DT_BOTTOM), 40);
+}
+
+TEST(DrawText, EllipsesAndModifyString) {
+  struct Case {
+    String text;
+    int width;
+    UINT flags;
+    String shown;
+  } cases[] = {
+      {"abcdefghij", 50, DT_END_ELLIPSIS, "abc..."},
+      {"abcdefghij", 80, DT_END_ELLIPSIS, "abcdefghij"},
+      {"eins zwei drei", 11 * W, DT_WORD_ELLIPSIS, "eins..."},
+      {"eins zwei drei", 12 * W, DT_WORD_ELLIPSIS, "eins zwei..."},
+      {"C:\\Daten\\Archiv\\datei.txt", 17 * W, DT_PATH_ELLIPSIS, "C:\\D...\\datei.txt"},
+      {"abc", 1, DT_END_ELLIPSIS, "..."},
+  };
+  for (const auto& c : cases) {
+    Recorder rec;
+    String text = c.text;
+    TRect r(0, 0, c.width, 20);
+    DrawText(rec.dc(), text, r, c.flags | DT_SINGLELINE | DT_MODIFYSTRING);
+    ASSERT_EQ(rec.Texts().size(), 1u) << c.text;
+    EXPECT_EQ(rec.Texts()[0], c.shown) << c.text;
+    EXPECT_EQ(text, c.shown) << "DT_MODIFYSTRING";
+    String kept = c.text;
+    TRect r2(0, 0, c.width, 20);
+    DrawText(rec.dc(), kept, r2, c.flags | DT_SINGLELINE);
+    EXPECT_EQ(kept, c.text) << "unchanged without DT_MODIFYSTRING";
+  }
+}
+
+TEST(DrawText, PrefixesAndTabs) {
+  struct Case {
+    const char* text;
+    UINT flags;
+    const char* shown;
+    int width;
+  } cases[] = {
+      {"&Datei", 0, "Datei", 5 * W},
+      {"A&&B", 0, "A&B", 3 * W},
+      {"&Datei", DT_NOPREFIX, "&Datei", 6 * W},
+      {"&Datei", DT_HIDEPREFIX, "Datei", 5 * W},
+      {"Ende&", 0, "Ende", 4 * W},
+      {"a\tb", DT_EXPANDTABS, "a\tb", 8 * W + W},
+      {"a\tb", 0, "a\tb", 3 * W},
+  };
+  for (const auto& c : cases) {
+    Recorder rec;
+    TRect r(0, 0, 0, 0);
+    DrawText(rec.dc(), c.text, r, c.flags | DT_SINGLELINE | DT_CALCRECT);
+    EXPECT_EQ(r.Width(), c.width) << c.text << " " << c.flags;
+    TRect out(0, 0, 300, 20);
+    DrawText(rec.dc(), c.text, out, c.flags | DT_SINGLELINE);
+    ASSERT_EQ(rec.Texts().size(), 1u);
+    EXPECT_EQ(rec.Texts()[0], c.shown) << c.text;
+  }
+}
+
+TEST(DrawText, PrefixUnderlinesItsCharacterOnRealFonts) {
+  TTextMetric tm;
+  auto underlined = [&](UINT flags) {
+    Raster ras(100, 40);
+    GetTextMetrics(ras.dc(), &tm);
+    SetBkMode(ras.dc(), TRANSPARENT);
+    TRect r(0, 0, 100, 40);
+    DrawText(ras.dc(), "&W", r, flags | DT_SINGLELINE);
+    const int w = ras.Width("W");
+    // Below the baseline a W has no ink; only the underline can be there.
+    return ras.AnyInRows(0, w, tm.tmAscent + 1, tm.tmAscent + 2, 0);
+  };
+  EXPECT_TRUE(underlined(0));
+  EXPECT_FALSE(underlined(DT_HIDEPREFIX));
+  EXPECT_FALSE(underlined(DT_NOPREFIX));
+}
+
+TEST(DrawText, CalcRectOnRealFontsMatchesTheMeasuredExtents) {
+  Raster ras(10, 10);
+  TTextMetric tm;
+  ASSERT_TRUE(GetTextMetrics(ras.dc(), &tm));
+  EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+  EXPECT_GT(tm.tmAscent, tm.tmDescent);
+  EXPECT_GE(tm.tmMaxCharWidth, tm.tmAveCharWidth);
+  EXPECT_GT(tm.tmAveCharWidth, 0);
+
+  TRect r(0, 0, 0, 0);
+  EXPECT_EQ(DrawText(ras.dc(), "Tabellenstruktur", r, DT_SINGLELINE | DT_CALCRECT), tm.tmHeight);
+  EXPECT_EQ(r.Width(), ras.Width("Tabellenstruktur"));
+  const String words[] = {"ein", "Datenbankwerkzeug", "für", "Firebird"};
+  int widest = 0;
+  for (auto& w : words) widest = std::max(widest, ras.Width(w));
+  TRect narrow(0, 0, 1, 0);
+  EXPECT_EQ(DrawText(ras.dc(), "ein Datenbankwerkzeug für Firebird", narrow, DT_WORDBREAK | DT_CALCRECT),
+            4 * tm.tmHeight);
+  EXPECT_EQ(narrow.Width(), widest);
+  // Text drawn into a rectangle never leaves it without DT_NOCLIP.
+  Raster clip(60, 30);
+  TRect box(10, 10, 20, 20);
+  DrawText(clip.dc(), "WWWWWWWW", box, DT_SINGLELINE);
+  EXPECT_FALSE(clip.AnyInRows(20, 60, 0, 30, 0));
+  EXPECT_TRUE(clip.AnyInRows(10, 20, 10, 20, 0));
+  TRect free(10, 10, 20, 20);
+  DrawText(clip.dc(), "WWWWWWWW", free, DT_SINGLELINE | DT_NOCLIP);
+  EXPECT_TRUE(clip.AnyInRows(20, 60, 0, 30, 0));
+}
+
+TEST(TextOut, ExtTextOutOpaqueClippedAndSpacing) {
+  Raster ras(80, 30);
+  HDC dc = ras.dc();
+  SetBkColor(dc, RGB(0, 0, 255));
+  TRect r(5, 5, 30, 25);
+  ExtTextOut(dc, 5, 5, ETO_OPAQUE | ETO_CLIPPED, &r, "WWWWWWWWWW", nullptr);
+  EXPECT_EQ(ras.At(5, 5), RGB(0, 0, 255));
+  EXPECT_EQ(ras.At(29, 24), RGB(0, 0, 255));
+  EXPECT_EQ(ras.At(30, 10), 0xFFFFFFu);
+  EXPECT_FALSE(ras.AnyInRows(30, 80, 0, 30, 0));
+
+  Recorder rec;
+  const int dx[] = {20, 20, 20};
+  SetTextAlign(rec.dc(), TA_RIGHT | TA_BOTTOM);
+  ExtTextOut(rec.dc(), 100, 50, 0, nullptr, "abc", dx);
+  const auto& out = GetDCRecords(rec.dc()).back();
+  EXPECT_EQ(out.Rect, Rect(40, 50 - H, 100, 50));
+}
+
+TEST(TextOut, ExtentsTabsAndJustification) {
+  Recorder rec;
+  HDC dc = rec.dc();
+  int fit = 0;
+  int partial[6] = {};
+  TSize size;
+  GetTextExtentExPoint(dc, "abcdef", 20, &fit, partial, &size);
+  EXPECT_EQ(fit, 2);
+  EXPECT_EQ(partial[0], W);
+  EXPECT_EQ(partial[5], 6 * W);
+  EXPECT_EQ(size, TSize(6 * W, H));
+  // Umlauts count as one character each.
+  GetTextExtentPoint32(dc, "äöü", &size);
+  EXPECT_EQ(size.cx, 3 * W);
+
+  const int stops[] = {100};
+  EXPECT_EQ(TabbedTextOut(dc, 0, 0, "a\tb\tc", 1, stops, 0).cx, 200 + W);
+  const int list[] = {30, 50};
+  EXPECT_EQ(TabbedTextOut(dc, 0, 0, "a\tb\tc\td", 2, list, 0).cx, 70 + W);
+  EXPECT_EQ(TabbedTextOut(dc, 0, 0, "a\tb", 0, nullptr, 0).cx, 8 * W + W);
+
+  SetTextJustification(dc, 5, 2);
+  ExtTextOut(dc, 0, 0, 0, nullptr, "a b c", nullptr);
+  EXPECT_EQ(GetDCRecords(dc).back().Rect.Width(), 5 * W + 5);
+}
+
+TEST(Font, NegativeHeightIsTheCharacterHeightPositiveTheCell) {
+  Raster ras(10, 10);
+  TLogFont lf;
+  lf.lfFaceName = "Arial";
+  lf.lfHeight = 20;
+  HFONT cell = CreateFontIndirect(lf);
+  HGDIOBJ old = SelectObject(ras.dc(), cell);
+  TTextMetric tm;
+  GetTextMetrics(ras.dc(), &tm);
+  EXPECT_NEAR(tm.tmHeight, 20, 1);
+  lf.lfHeight = -20;
+  HFONT chars = CreateFontIndirect(lf);
+  SelectObject(ras.dc(), chars);
+  GetTextMetrics(ras.dc(), &tm);
+  EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 20);
+  SelectObject(ras.dc(), old);
+  DeleteObject(cell);
+  DeleteObject(chars);
+}

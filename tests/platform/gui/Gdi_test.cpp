@@ -1,0 +1,651 @@
+// Pixel rules of the GDI-style API on raster DCs: regions, clipping, origins,
+// the DC-state stack, pens, brushes, raster operations and edges.
+#include <gtest/gtest.h>
+
+#include "platform/gui/Gdi.h"
+#include "platform/gui/SysServices.h"
+
+namespace {
+
+// A memory DC with a 32-bit bitmap filled white.
+class Surface {
+ public:
+  Surface(int w, int h) : fDC(CreateCompatibleDC(nullptr)), fBitmap(CreateDIBSection32(w, h)) {
+    fOld = SelectObject(fDC, fBitmap);
+    Fill(Rect(0, 0, w, h), 0xFFFFFF);
+  }
+  ~Surface() {
+    SelectObject(fDC, fOld);
+    DeleteDC(fDC);
+    DeleteObject(fBitmap);
+  }
+  HDC dc() const { return fDC; }
+  HBITMAP bitmap() const { return fBitmap; }
+  void Fill(const TRect& r, COLORREF c) {
+    HBRUSH b = CreateSolidBrush(c);
+    FillRect(fDC, r, b);
+    DeleteObject(b);
+  }
+  // The pixel in device space, whatever the DC's origins and clip are.
+  COLORREF At(int x, int y) const { return fBitmap->Pixel(x, y); }
+
+ private:
+  HDC fDC;
+  HBITMAP fBitmap;
+  HGDIOBJ fOld;
+};
+
+constexpr COLORREF White = 0xFFFFFF, Black = 0, Red = RGB(255, 0, 0), Blue = RGB(0, 0, 255);
+
+std::vector<TRect> RectsOf(HRGN r) { return r->Rects(); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Regions
+// ---------------------------------------------------------------------------
+
+TEST(Region, CombineModes) {
+  HRGN a = CreateRectRgn(0, 0, 10, 10);
+  HRGN b = CreateRectRgn(5, 5, 15, 15);
+  HRGN r = CreateRectRgn(0, 0, 0, 0);
+  struct Case {
+    int mode;
+    int kind;
+    std::vector<std::pair<int, int>> in, out;
+  } cases[] = {
+      {RGN_AND, SIMPLEREGION, {{5, 5}, {9, 9}}, {{4, 4}, {10, 10}, {0, 0}}},
+      {RGN_OR, COMPLEXREGION, {{0, 0}, {14, 14}, {9, 5}}, {{15, 15}, {12, 2}, {2, 12}}},
+      {RGN_XOR, COMPLEXREGION, {{0, 0}, {14, 14}, {9, 4}}, {{5, 5}, {9, 9}, {12, 2}}},
+      {RGN_DIFF, COMPLEXREGION, {{0, 0}, {9, 4}, {4, 9}}, {{5, 5}, {9, 9}, {14, 14}}},
+      {RGN_COPY, SIMPLEREGION, {{0, 0}, {9, 9}}, {{10, 10}, {14, 14}}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CombineRgn(r, a, b, c.mode), c.kind) << c.mode;
+    for (auto [x, y] : c.in) EXPECT_TRUE(PtInRegion(r, x, y)) << c.mode << " " << x << "," << y;
+    for (auto [x, y] : c.out) EXPECT_FALSE(PtInRegion(r, x, y)) << c.mode << " " << x << "," << y;
+  }
+  // Disjoint operands of AND give the null region; its box is empty.
+  HRGN far = CreateRectRgn(100, 100, 110, 110);
+  EXPECT_EQ(CombineRgn(r, a, far, RGN_AND), NULLREGION);
+  TRect box;
+  EXPECT_EQ(GetRgnBox(r, &box), NULLREGION);
+  EXPECT_TRUE(box.IsEmpty());
+  for (HRGN h : {a, b, r, far}) DeleteObject(h);
+}
+
+TEST(Region, NormalisedFormMakesEqualRegionsEqual) {
+  // Two halves joined give the same bands as the whole.
+  HRGN top = CreateRectRgn(0, 0, 10, 5), bottom = CreateRectRgn(0, 5, 10, 10);
+  HRGN whole = CreateRectRgn(0, 0, 10, 10), joined = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(CombineRgn(joined, top, bottom, RGN_OR), SIMPLEREGION);
+  EXPECT_TRUE(EqualRgn(joined, whole));
+  EXPECT_EQ(RectsOf(joined), std::vector<TRect>{Rect(0, 0, 10, 10)});
+  // Offsetting keeps the shape; the box moves.
+  EXPECT_EQ(OffsetRgn(joined, 3, -2), SIMPLEREGION);
+  TRect box;
+  GetRgnBox(joined, &box);
+  EXPECT_EQ(box, Rect(3, -2, 13, 8));
+  EXPECT_FALSE(EqualRgn(joined, whole));
+  EXPECT_TRUE(RectInRegion(whole, Rect(9, 9, 20, 20)));
+  EXPECT_FALSE(RectInRegion(whole, Rect(10, 0, 20, 20)));
+  // A reversed rectangle is normalised.
+  HRGN reversed = CreateRectRgn(10, 10, 0, 0);
+  EXPECT_TRUE(EqualRgn(reversed, whole));
+  for (HRGN h : {top, bottom, whole, joined, reversed}) DeleteObject(h);
+}
+
+TEST(Region, PolygonPixelsFollowTheCentreRule) {
+  // A square polygon covers the same pixels as the half-open rectangle.
+  const TPoint square[] = {{2, 2}, {6, 2}, {6, 6}, {2, 6}};
+  HRGN p = CreatePolygonRgn(square, 4, ALTERNATE);
+  HRGN r = CreateRectRgn(2, 2, 6, 6);
+  EXPECT_TRUE(EqualRgn(p, r));
+  // A right triangle: row y holds the pixels whose centres lie left of the
+  // diagonal; a centre on that right-hand edge stays outside.
+  const TPoint tri[] = {{0, 0}, {8, 8}, {0, 8}};
+  HRGN t = CreatePolygonRgn(tri, 3, ALTERNATE);
+  EXPECT_FALSE(PtInRegion(t, 0, 0));
+  for (int y = 1; y < 8; ++y) {
+    EXPECT_TRUE(PtInRegion(t, 0, y)) << y;
+    EXPECT_TRUE(PtInRegion(t, y - 1, y)) << y;
+    EXPECT_FALSE(PtInRegion(t, y, y)) << y;
+  }
+  EXPECT_FALSE(PtInRegion(t, 0, 8));
+  // Mirrored, the diagonal is the left-hand edge: centres on it count inside.
+  const TPoint mirrored[] = {{8, 0}, {8, 8}, {0, 8}};
+  HRGN m = CreatePolygonRgn(mirrored, 3, ALTERNATE);
+  for (int y = 0; y < 8; ++y) {
+    EXPECT_TRUE(PtInRegion(m, 7 - y, y)) << y;
+    EXPECT_FALSE(PtInRegion(m, 6 - y, y)) << y;
+  }
+  DeleteObject(m);
+  for (HRGN h : {p, r, t}) DeleteObject(h);
+}
+
+TEST(Region, WindingAndAlternateDifferForOverlappingLoops) {
+  // Two overlapping squares drawn as one outline in the same direction.
+  const TPoint pts[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {4, 4}, {14, 4}, {14, 14}, {4, 14}, {4, 4}};
+  HRGN alt = CreatePolygonRgn(pts, 10, ALTERNATE);
+  HRGN wind = CreatePolygonRgn(pts, 10, WINDING);
+  EXPECT_FALSE(PtInRegion(alt, 6, 6));
+  EXPECT_TRUE(PtInRegion(wind, 6, 6));
+  EXPECT_TRUE(PtInRegion(alt, 1, 1));
+  EXPECT_TRUE(PtInRegion(wind, 12, 12));
+  DeleteObject(alt);
+  DeleteObject(wind);
+}
+
+TEST(Region, EllipseAndRoundRectStayInsideTheirBox) {
+  HRGN e = CreateEllipticRgn(0, 0, 10, 6);
+  TRect box;
+  GetRgnBox(e, &box);
+  EXPECT_EQ(box, Rect(0, 0, 10, 6));
+  EXPECT_TRUE(PtInRegion(e, 5, 3));
+  EXPECT_FALSE(PtInRegion(e, 0, 0));
+  EXPECT_FALSE(PtInRegion(e, 9, 5));
+  HRGN rr = CreateRoundRectRgn(0, 0, 20, 20, 6, 6);
+  EXPECT_FALSE(PtInRegion(rr, 0, 0));
+  EXPECT_FALSE(PtInRegion(rr, 19, 19));
+  EXPECT_TRUE(PtInRegion(rr, 10, 0));
+  EXPECT_TRUE(PtInRegion(rr, 0, 10));
+  EXPECT_TRUE(PtInRegion(rr, 19, 10));
+  GetRgnBox(rr, &box);
+  EXPECT_EQ(box, Rect(0, 0, 20, 20));
+  DeleteObject(e);
+  DeleteObject(rr);
+}
+
+TEST(Region, FillFrameAndInvertRegionsOnPixels) {
+  Surface s(20, 20);
+  HRGN r = CreateRectRgn(2, 2, 8, 8);
+  HBRUSH red = CreateSolidBrush(Red);
+  FrameRgn(s.dc(), r, red, 2, 1);
+  EXPECT_EQ(s.At(2, 4), Red);
+  EXPECT_EQ(s.At(3, 4), Red);
+  EXPECT_EQ(s.At(4, 4), White);
+  EXPECT_EQ(s.At(4, 2), Red);
+  EXPECT_EQ(s.At(4, 3), White);
+  FillRgn(s.dc(), r, red);
+  EXPECT_EQ(s.At(5, 5), Red);
+  InvertRgn(s.dc(), r);
+  EXPECT_EQ(s.At(5, 5), RGB(0, 255, 255));
+  EXPECT_EQ(s.At(8, 8), White);
+  DeleteObject(r);
+  DeleteObject(red);
+}
+
+// ---------------------------------------------------------------------------
+// Clipping, origins and the DC-state stack
+// ---------------------------------------------------------------------------
+
+TEST(Clip, IntersectExcludeAndSelectWorkInDeviceSpace) {
+  Surface s(30, 30);
+  HDC dc = s.dc();
+  TRect box;
+  EXPECT_EQ(GetClipBox(dc, &box), SIMPLEREGION);
+  EXPECT_EQ(box, Rect(0, 0, 30, 30));
+  HRGN probe = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetClipRgn(dc, probe), 0);
+
+  IntersectClipRect(dc, 5, 5, 20, 20);
+  ExcludeClipRect(dc, 10, 10, 15, 15);
+  EXPECT_EQ(GetClipBox(dc, &box), COMPLEXREGION);
+  EXPECT_EQ(box, Rect(5, 5, 20, 20));
+  EXPECT_TRUE(RectVisible(dc, Rect(0, 0, 6, 6)));
+  EXPECT_FALSE(RectVisible(dc, Rect(10, 10, 15, 15)));
+  EXPECT_FALSE(RectVisible(dc, Rect(0, 0, 5, 5)));
+  s.Fill(Rect(0, 0, 30, 30), Red);
+  EXPECT_EQ(s.At(5, 5), Red);
+  EXPECT_EQ(s.At(4, 5), White);
+  EXPECT_EQ(s.At(12, 12), White);
+  EXPECT_EQ(GetClipRgn(dc, probe), 1);
+  EXPECT_TRUE(PtInRegion(probe, 19, 19));
+  EXPECT_FALSE(PtInRegion(probe, 12, 12));
+
+  // A moved origin moves logical rectangles, not the clip region already set.
+  SetWindowOrgEx(dc, 5, 5, nullptr);
+  EXPECT_FALSE(RectVisible(dc, Rect(15, 15, 20, 20)));  // device (10,10)-(15,15) is excluded
+  EXPECT_TRUE(RectVisible(dc, Rect(10, 10, 12, 12)));
+  GetClipBox(dc, &box);
+  EXPECT_EQ(box, Rect(10, 10, 25, 25));
+
+  // XOR and COPY with a region, and removal of the clip.
+  HRGN rg = CreateRectRgn(0, 0, 10, 10);
+  EXPECT_EQ(SelectClipRgn(dc, rg), SIMPLEREGION);
+  EXPECT_EQ(ExtSelectClipRgn(dc, rg, RGN_XOR), NULLREGION);
+  EXPECT_EQ(SelectClipRgn(dc, nullptr), SIMPLEREGION);
+  EXPECT_EQ(GetClipRgn(dc, probe), 0);
+  DeleteObject(rg);
+  DeleteObject(probe);
+}
+
+TEST(DCState, RestoreDCRestoresClipOriginsAndModesButNotTheFont) {
+  Surface s(40, 40);
+  HDC dc = s.dc();
+  TLogFont lf;
+  lf.lfHeight = -12;
+  lf.lfFaceName = "Arial";
+  HFONT first = CreateFontIndirect(lf);
+  lf.lfHeight = -20;
+  HFONT second = CreateFontIndirect(lf);
+  HGDIOBJ oldFont = SelectObject(dc, first);
+
+  const int level = SaveDC(dc);
+  EXPECT_EQ(level, 1);
+  IntersectClipRect(dc, 0, 0, 10, 10);
+  SetWindowOrgEx(dc, 3, 4, nullptr);
+  SetViewportOrgEx(dc, 7, 8, nullptr);
+  SetROP2(dc, R2_XORPEN);
+  SetBkMode(dc, TRANSPARENT);
+  SetBkColor(dc, Red);
+  SetTextColor(dc, Blue);
+  SetBrushOrgEx(dc, 2, 3, nullptr);
+  SelectObject(dc, second);
+  EXPECT_EQ(SaveDC(dc), 2);
+  OffsetWindowOrgEx(dc, 1, 1, nullptr);
+  EXPECT_TRUE(RestoreDC(dc, -1));
+  TPoint p;
+  GetWindowOrgEx(dc, &p);
+  EXPECT_EQ(p, TPoint(3, 4));
+
+  EXPECT_TRUE(RestoreDC(dc, level));
+  GetWindowOrgEx(dc, &p);
+  EXPECT_EQ(p, TPoint(0, 0));
+  GetViewportOrgEx(dc, &p);
+  EXPECT_EQ(p, TPoint(0, 0));
+  GetBrushOrgEx(dc, &p);
+  EXPECT_EQ(p, TPoint(0, 0));
+  TRect box;
+  EXPECT_EQ(GetClipBox(dc, &box), SIMPLEREGION);
+  EXPECT_EQ(box, Rect(0, 0, 40, 40));
+  EXPECT_EQ(GetROP2(dc), R2_COPYPEN);
+  EXPECT_EQ(GetBkMode(dc), OPAQUE);
+  EXPECT_EQ(GetBkColor(dc), White);
+  EXPECT_EQ(GetTextColor(dc), Black);
+  EXPECT_EQ(GetCurrentObject(dc, OBJ_FONT), second);  // the selected font stays
+  EXPECT_FALSE(RestoreDC(dc, 1));                      // nothing left to restore
+
+  SelectObject(dc, oldFont);
+  DeleteObject(first);
+  DeleteObject(second);
+}
+
+TEST(DCState, DeletingASelectedObjectWaitsForItsDeselection) {
+  Surface s(10, 10);
+  HBRUSH b = CreateSolidBrush(Red);
+  HGDIOBJ old = SelectObject(s.dc(), b);
+  EXPECT_TRUE(DeleteObject(b));
+  PatBlt(s.dc(), 0, 0, 5, 5, PATCOPY);  // the brush is still usable while selected
+  EXPECT_EQ(s.At(1, 1), Red);
+  SelectObject(s.dc(), old);
+  EXPECT_TRUE(DeleteObject(GetStockObject(BLACK_BRUSH)));  // stock objects survive
+  EXPECT_EQ(GetObjectType(GetStockObject(BLACK_BRUSH)), OBJ_BRUSH);
+}
+
+TEST(Origins, ViewportAndWindowOriginsMapLogicalToDevice) {
+  Surface s(30, 30);
+  HDC dc = s.dc();
+  SetViewportOrgEx(dc, 10, 10, nullptr);
+  SetWindowOrgEx(dc, 2, 3, nullptr);
+  s.Fill(Rect(2, 3, 4, 5), Red);  // device (10,10)-(12,12)
+  EXPECT_EQ(s.At(10, 10), Red);
+  EXPECT_EQ(s.At(11, 11), Red);
+  EXPECT_EQ(s.At(12, 12), White);
+  EXPECT_EQ(GetPixel(dc, 2, 3), Red);
+  TPoint pts[] = {{2, 3}};
+  LPtoDP(dc, pts, 1);
+  EXPECT_EQ(pts[0], TPoint(10, 10));
+  DPtoLP(dc, pts, 1);
+  EXPECT_EQ(pts[0], TPoint(2, 3));
+}
+
+// ---------------------------------------------------------------------------
+// Brushes and raster operations
+// ---------------------------------------------------------------------------
+
+TEST(Brush, PatternIsAnchoredAtTheBrushOriginInDeviceSpace) {
+  // An 8x8 monochrome pattern with only its top-left pixel black.
+  HBITMAP pat = CreateBitmap(8, 8, 1, 1, nullptr);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) pat->ScanLine(y)[x] = (x == 0 && y == 0) ? 0xFF000000u : 0xFFFFFFFFu;
+  HBRUSH brush = CreatePatternBrush(pat);
+  DeleteObject(pat);  // the brush keeps its own copy
+  Surface s(32, 32);
+  HDC dc = s.dc();
+  SetTextColor(dc, Blue);  // 0 bits
+  SetBkColor(dc, Red);     // 1 bits
+  // A moved window origin leaves the pattern where the device grid puts it.
+  SetWindowOrgEx(dc, 3, 3, nullptr);
+  FillRect(dc, Rect(3, 3, 35, 35), brush);
+  EXPECT_EQ(s.At(0, 0), Blue);
+  EXPECT_EQ(s.At(8, 16), Blue);
+  EXPECT_EQ(s.At(3, 3), Red);
+  // The brush origin moves it.
+  SetBrushOrgEx(dc, 2, 1, nullptr);
+  FillRect(dc, Rect(3, 3, 35, 35), brush);
+  EXPECT_EQ(s.At(2, 1), Blue);
+  EXPECT_EQ(s.At(10, 9), Blue);
+  EXPECT_EQ(s.At(0, 0), Red);
+  DeleteObject(brush);
+}
+
+TEST(Brush, HatchGapsShowTheBackgroundOnlyWhenOpaque) {
+  Surface s(16, 16);
+  HBRUSH h = CreateHatchBrush(HS_HORIZONTAL, Red);
+  SetBkColor(s.dc(), Blue);
+  SetBkMode(s.dc(), TRANSPARENT);
+  FillRect(s.dc(), Rect(0, 0, 16, 16), h);
+  EXPECT_EQ(s.At(0, 4), Red);
+  EXPECT_EQ(s.At(0, 0), White);
+  SetBkMode(s.dc(), OPAQUE);
+  FillRect(s.dc(), Rect(0, 0, 16, 16), h);
+  EXPECT_EQ(s.At(0, 0), Blue);
+  EXPECT_EQ(s.At(5, 12), Red);
+  DeleteObject(h);
+}
+
+TEST(Rop, DstInvertTwiceRestoresThePixels) {
+  Surface s(10, 10);
+  s.Fill(Rect(0, 0, 5, 10), RGB(12, 34, 56));
+  PatBlt(s.dc(), 0, 0, 10, 10, DSTINVERT);
+  EXPECT_EQ(s.At(1, 1), RGB(243, 221, 199));
+  EXPECT_EQ(s.At(7, 1), Black);
+  BitBlt(s.dc(), 0, 0, 10, 10, s.dc(), 0, 0, DSTINVERT);
+  EXPECT_EQ(s.At(1, 1), RGB(12, 34, 56));
+  EXPECT_EQ(s.At(7, 1), White);
+}
+
+TEST(Rop, TernaryCodesFollowTheirTruthTables) {
+  // Destination, source and pattern bits are chosen so that each channel tests one combination.
+  const COLORREF D = RGB(0xF0, 0xCC, 0xAA), S = RGB(0xFF, 0x0F, 0x33), P = RGB(0x55, 0xAA, 0x0F);
+  auto apply = [&](DWORD rop) {
+    Surface dst(4, 4), src(4, 4);
+    dst.Fill(Rect(0, 0, 4, 4), D);
+    src.Fill(Rect(0, 0, 4, 4), S);
+    HBRUSH b = CreateSolidBrush(P);
+    HGDIOBJ old = SelectObject(dst.dc(), b);
+    BitBlt(dst.dc(), 0, 0, 4, 4, src.dc(), 0, 0, rop);
+    SelectObject(dst.dc(), old);
+    DeleteObject(b);
+    return dst.At(2, 2);
+  };
+  auto bits = [](COLORREF c, int shift) { return Byte(c >> shift); };
+  auto expect = [&](DWORD rop, auto fn) {
+    const COLORREF got = apply(rop);
+    for (int shift : {0, 8, 16}) {
+      const Byte d = bits(D, shift), s = bits(S, shift), p = bits(P, shift);
+      EXPECT_EQ(bits(got, shift), Byte(fn(p, s, d))) << std::hex << rop << " channel " << shift;
+    }
+  };
+  expect(SRCAND, [](Byte, Byte s, Byte d) { return s & d; });
+  expect(SRCPAINT, [](Byte, Byte s, Byte d) { return s | d; });
+  expect(SRCINVERT, [](Byte, Byte s, Byte d) { return s ^ d; });
+  expect(0x00B8074A, [](Byte p, Byte s, Byte d) { return (s & d) | (~s & p); });
+  expect(0x00220326, [](Byte, Byte s, Byte d) { return d & ~s; });
+  expect(0x00E20746, [](Byte p, Byte s, Byte d) { return (s & p) | (~s & d); });
+  expect(0x00200F09, [](Byte p, Byte s, Byte d) { return (d & ~s) & p; });
+  expect(MERGECOPY, [](Byte p, Byte s, Byte) { return p & s; });
+  expect(MERGEPAINT, [](Byte, Byte s, Byte d) { return ~s | d; });
+  expect(NOTSRCERASE, [](Byte, Byte s, Byte d) { return ~(s | d); });
+  expect(SRCERASE, [](Byte, Byte s, Byte d) { return s & ~d; });
+  expect(PATINVERT, [](Byte p, Byte, Byte d) { return p ^ d; });
+  expect(PATPAINT, [](Byte p, Byte s, Byte d) { return p | ~s | d; });
+  expect(BLACKNESS, [](Byte, Byte, Byte) { return 0; });
+  expect(WHITENESS, [](Byte, Byte, Byte) { return 0xFF; });
+}
+
+TEST(Blit, MonochromeSourceTakesTheDestinationsTextAndBackgroundColours) {
+  HDC monoDC = CreateCompatibleDC(nullptr);
+  HBITMAP mono = CreateBitmap(4, 1, 1, 1, nullptr);  // all black
+  mono->ScanLine(0)[2] = 0xFFFFFFFFu;
+  HGDIOBJ old = SelectObject(monoDC, mono);
+  Surface dst(4, 1);
+  SetTextColor(dst.dc(), Red);
+  SetBkColor(dst.dc(), Blue);
+  BitBlt(dst.dc(), 0, 0, 4, 1, monoDC, 0, 0, SRCCOPY);
+  EXPECT_EQ(dst.At(0, 0), Red);
+  EXPECT_EQ(dst.At(2, 0), Blue);
+  // Colour onto monochrome: the source's background colour becomes white.
+  Surface colour(4, 1);
+  colour.Fill(Rect(0, 0, 2, 1), Red);
+  SetBkColor(colour.dc(), Red);
+  BitBlt(monoDC, 0, 0, 4, 1, colour.dc(), 0, 0, SRCCOPY);
+  EXPECT_EQ(mono->Pixel(0, 0), White);
+  EXPECT_EQ(mono->Pixel(3, 0), Black);
+  SelectObject(monoDC, old);
+  DeleteDC(monoDC);
+  DeleteObject(mono);
+}
+
+TEST(Blit, StretchWithNegativeExtentMirrors) {
+  Surface src(4, 1), dst(8, 1);
+  src.Fill(Rect(0, 0, 1, 1), Red);
+  StretchBlt(dst.dc(), 0, 0, 8, 1, src.dc(), 0, 0, 4, 1, SRCCOPY);
+  EXPECT_EQ(dst.At(0, 0), Red);
+  EXPECT_EQ(dst.At(1, 0), Red);
+  EXPECT_EQ(dst.At(2, 0), White);
+  StretchBlt(dst.dc(), 8, 0, -8, 1, src.dc(), 0, 0, 4, 1, SRCCOPY);
+  EXPECT_EQ(dst.At(7, 0), Red);
+  EXPECT_EQ(dst.At(6, 0), Red);
+  EXPECT_EQ(dst.At(0, 0), White);
+}
+
+TEST(Blit, MaskBltChoosesTheCodePerMaskBit) {
+  Surface src(4, 1), dst(4, 1);
+  src.Fill(Rect(0, 0, 4, 1), Red);
+  HBITMAP mask = CreateBitmap(4, 1, 1, 1, nullptr);
+  mask->ScanLine(0)[1] = 0xFFFFFFFFu;
+  // Foreground (1 bits) copies the source, background keeps the destination.
+  MaskBlt(dst.dc(), 0, 0, 4, 1, src.dc(), 0, 0, mask, 0, 0, MAKEROP4(SRCCOPY, 0x00AA0029));
+  EXPECT_EQ(dst.At(0, 0), White);
+  EXPECT_EQ(dst.At(1, 0), Red);
+  DeleteObject(mask);
+}
+
+// ---------------------------------------------------------------------------
+// Pens and shapes
+// ---------------------------------------------------------------------------
+
+TEST(Pen, LineToLeavesOutItsEndPoint) {
+  Surface s(12, 12);
+  HDC dc = s.dc();
+  MoveToEx(dc, 1, 1, nullptr);
+  LineTo(dc, 6, 1);
+  EXPECT_EQ(s.At(1, 1), Black);
+  EXPECT_EQ(s.At(5, 1), Black);
+  EXPECT_EQ(s.At(6, 1), White);
+  LineTo(dc, 6, 6);
+  EXPECT_EQ(s.At(6, 1), Black);  // drawn as the start of the second line
+  EXPECT_EQ(s.At(6, 5), Black);
+  EXPECT_EQ(s.At(6, 6), White);
+  TPoint p;
+  GetCurrentPositionEx(dc, &p);
+  EXPECT_EQ(p, TPoint(6, 6));
+  // A diagonal covers one pixel per step.
+  MoveToEx(dc, 0, 11, nullptr);
+  LineTo(dc, 4, 7);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(s.At(i, 11 - i), Black) << i;
+  EXPECT_EQ(s.At(4, 7), White);
+}
+
+TEST(Pen, XorAndNotXorPensCancelWhenDrawnTwice) {
+  Surface s(10, 3);
+  s.Fill(Rect(0, 0, 5, 3), RGB(10, 20, 30));
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(200, 100, 50));
+  HGDIOBJ old = SelectObject(s.dc(), pen);
+  for (int rop : {R2_XORPEN, R2_NOTXORPEN, R2_NOT}) {
+    SetROP2(s.dc(), rop);
+    for (int k = 0; k < 2; ++k) {
+      MoveToEx(s.dc(), 0, 1, nullptr);
+      LineTo(s.dc(), 10, 1);
+    }
+    EXPECT_EQ(s.At(2, 1), RGB(10, 20, 30)) << rop;
+    EXPECT_EQ(s.At(7, 1), White) << rop;
+  }
+  SetROP2(s.dc(), R2_NOTXORPEN);
+  MoveToEx(s.dc(), 0, 1, nullptr);
+  LineTo(s.dc(), 10, 1);
+  EXPECT_EQ(s.At(7, 1), RGB(200, 100, 50));  // NOT(pen XOR white) = pen
+  SelectObject(s.dc(), old);
+  DeleteObject(pen);
+}
+
+TEST(Pen, DottedPenAndNullPen) {
+  Surface s(20, 3);
+  HPEN dot = CreatePen(PS_DOT, 1, Black);
+  HGDIOBJ old = SelectObject(s.dc(), dot);
+  SetBkMode(s.dc(), TRANSPARENT);
+  MoveToEx(s.dc(), 0, 0, nullptr);
+  LineTo(s.dc(), 12, 0);
+  EXPECT_EQ(s.At(0, 0), Black);
+  EXPECT_EQ(s.At(2, 0), Black);
+  EXPECT_EQ(s.At(3, 0), White);
+  EXPECT_EQ(s.At(6, 0), Black);
+  SelectObject(s.dc(), GetStockObject(NULL_PEN));
+  MoveToEx(s.dc(), 0, 2, nullptr);
+  LineTo(s.dc(), 12, 2);
+  EXPECT_EQ(s.At(1, 2), White);
+  SelectObject(s.dc(), old);
+  DeleteObject(dot);
+}
+
+TEST(Shape, RectangleOutlinesAndFillsInsideItsBounds) {
+  Surface s(12, 12);
+  HBRUSH red = CreateSolidBrush(Red);
+  HGDIOBJ old = SelectObject(s.dc(), red);
+  Rectangle(s.dc(), 2, 2, 8, 8);
+  EXPECT_EQ(s.At(2, 2), Black);
+  EXPECT_EQ(s.At(7, 7), Black);
+  EXPECT_EQ(s.At(8, 8), White);
+  EXPECT_EQ(s.At(3, 3), Red);
+  EXPECT_EQ(s.At(6, 6), Red);
+  // Without a pen the fill leaves out the right column and the bottom row.
+  SelectObject(s.dc(), GetStockObject(NULL_PEN));
+  s.Fill(Rect(0, 0, 12, 12), White);
+  Rectangle(s.dc(), 2, 2, 8, 8);
+  EXPECT_EQ(s.At(2, 2), Red);
+  EXPECT_EQ(s.At(6, 6), Red);
+  EXPECT_EQ(s.At(7, 7), White);
+  SelectObject(s.dc(), old);
+  DeleteObject(red);
+}
+
+TEST(Shape, PolygonAndEllipseStayInsideTheirOutline) {
+  Surface s(20, 20);
+  HBRUSH red = CreateSolidBrush(Red);
+  HGDIOBJ old = SelectObject(s.dc(), red);
+  Ellipse(s.dc(), 0, 0, 20, 20);
+  EXPECT_EQ(s.At(10, 10), Red);
+  EXPECT_EQ(s.At(0, 0), White);
+  EXPECT_EQ(s.At(19, 19), White);
+  EXPECT_EQ(s.At(10, 0), Black);
+  const TPoint tri[] = {{0, 0}, {10, 0}, {0, 10}};
+  s.Fill(Rect(0, 0, 20, 20), White);
+  Polygon(s.dc(), tri, 3);
+  EXPECT_EQ(s.At(2, 2), Red);
+  EXPECT_EQ(s.At(0, 0), Black);
+  EXPECT_EQ(s.At(9, 9), White);
+  SelectObject(s.dc(), old);
+  DeleteObject(red);
+}
+
+TEST(Focus, DrawFocusRectTwiceRestoresThePixels) {
+  Surface s(12, 12);
+  s.Fill(Rect(0, 0, 6, 12), RGB(10, 200, 30));
+  DrawFocusRect(s.dc(), Rect(1, 1, 11, 11));
+  int changed = 0;
+  for (int x = 1; x < 11; ++x) changed += s.At(x, 1) != (x < 6 ? RGB(10, 200, 30) : White);
+  EXPECT_EQ(changed, 5);  // every other pixel
+  EXPECT_EQ(s.At(5, 5), RGB(10, 200, 30));  // the inside is untouched
+  DrawFocusRect(s.dc(), Rect(1, 1, 11, 11));
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 12; ++x) ASSERT_EQ(s.At(x, y), x < 6 ? RGB(10, 200, 30) : White) << x << "," << y;
+}
+
+// ---------------------------------------------------------------------------
+// Edges
+// ---------------------------------------------------------------------------
+
+TEST(Edge, ClassicColoursPerBorder) {
+  const COLORREF light = GetSysColor(COLOR_3DLIGHT), dark = GetSysColor(COLOR_3DDKSHADOW),
+                 hi = GetSysColor(COLOR_BTNHIGHLIGHT), shadow = GetSysColor(COLOR_BTNSHADOW),
+                 face = GetSysColor(COLOR_BTNFACE);
+  struct Case {
+    UINT edge, flags;
+    COLORREF outerTL, outerBR, innerTL, innerBR;
+  } cases[] = {
+      {EDGE_RAISED, BF_RECT, light, dark, hi, shadow},
+      {EDGE_SUNKEN, BF_RECT, shadow, hi, dark, light},
+      {EDGE_ETCHED, BF_RECT, shadow, hi, hi, shadow},
+      {EDGE_BUMP, BF_RECT, light, dark, dark, light},
+      {EDGE_RAISED, BF_RECT | BF_SOFT, hi, dark, light, shadow},
+      {EDGE_SUNKEN, BF_RECT | BF_FLAT, shadow, shadow, face, face},
+      {EDGE_SUNKEN, BF_RECT | BF_MONO, GetSysColor(COLOR_WINDOWFRAME), GetSysColor(COLOR_WINDOWFRAME),
+       GetSysColor(COLOR_WINDOW), GetSysColor(COLOR_WINDOW)},
+  };
+  for (const auto& c : cases) {
+    Surface s(10, 10);
+    s.Fill(Rect(0, 0, 10, 10), Red);
+    TRect r(0, 0, 10, 10);
+    DrawEdge(s.dc(), r, c.edge, c.flags);
+    EXPECT_EQ(r, Rect(0, 0, 10, 10)) << "no BF_ADJUST";
+    EXPECT_EQ(s.At(0, 5), c.outerTL) << c.edge << "/" << c.flags;
+    EXPECT_EQ(s.At(5, 0), c.outerTL);
+    EXPECT_EQ(s.At(9, 5), c.outerBR);
+    EXPECT_EQ(s.At(5, 9), c.outerBR);
+    EXPECT_EQ(s.At(9, 0), c.outerBR);  // top-right corner belongs to the right side
+    EXPECT_EQ(s.At(0, 9), c.outerBR);  // bottom-left corner to the bottom side
+    EXPECT_EQ(s.At(1, 5), c.innerTL);
+    EXPECT_EQ(s.At(8, 5), c.innerBR);
+    EXPECT_EQ(s.At(5, 5), Red) << "no BF_MIDDLE";
+  }
+}
+
+TEST(Edge, SidesAdjustAndMiddle) {
+  Surface s(10, 10);
+  s.Fill(Rect(0, 0, 10, 10), Red);
+  TRect r(0, 0, 10, 10);
+  DrawEdge(s.dc(), r, BDR_SUNKENOUTER, BF_LEFT | BF_BOTTOM | BF_ADJUST | BF_MIDDLE);
+  EXPECT_EQ(r, Rect(1, 0, 10, 9));
+  EXPECT_EQ(s.At(0, 3), GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(s.At(4, 9), GetSysColor(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(s.At(9, 0), GetSysColor(COLOR_BTNFACE));  // no right or top border: middle reaches the edge
+  EXPECT_EQ(s.At(5, 5), GetSysColor(COLOR_BTNFACE));
+  TRect both(0, 0, 10, 10);
+  DrawEdge(s.dc(), both, EDGE_RAISED, BF_RECT | BF_ADJUST);
+  EXPECT_EQ(both, Rect(2, 2, 8, 8));
+}
+
+// ---------------------------------------------------------------------------
+// Recording DC
+// ---------------------------------------------------------------------------
+
+TEST(Recording, KeepsOperationsWithRectanglesColoursAndTexts) {
+  TFakeTextMetrics fake;
+  HDC dc = CreateRecordingDC(200, 100, &fake);
+  HBRUSH red = CreateSolidBrush(Red);
+  SetWindowOrgEx(dc, 5, 0, nullptr);
+  FillRect(dc, Rect(10, 10, 20, 20), red);
+  SetTextColor(dc, Blue);
+  TextOut(dc, 1, 2, "Hallo");
+  TRect r(0, 0, 100, 20);
+  DrawText(dc, "Zeile", r, DT_SINGLELINE);
+  const auto& rec = GetDCRecords(dc);
+  ASSERT_GE(rec.size(), 3u);
+  EXPECT_EQ(rec[0].Op, "FillRect");
+  EXPECT_EQ(rec[0].Rect, Rect(10, 10, 20, 20));
+  EXPECT_EQ(rec[0].Color, Red);
+  EXPECT_EQ(rec[1].Op, "ExtTextOut");
+  EXPECT_EQ(rec[1].Text, "Hallo");
+  EXPECT_EQ(rec[1].Color, Blue);
+  EXPECT_EQ(rec[1].Rect, Rect(1, 2, 1 + 5 * fake.CharWidth, 2 + fake.Ascent + fake.Descent));
+  EXPECT_EQ(rec[2].Op, "DrawText");
+  TSize size;
+  GetTextExtentPoint32(dc, "abc", &size);
+  EXPECT_EQ(size, TSize(3 * fake.CharWidth, fake.Ascent + fake.Descent));
+  ClearDCRecords(dc);
+  EXPECT_TRUE(GetDCRecords(dc).empty());
+  DeleteObject(red);
+  DeleteDC(dc);
+}
