@@ -4,6 +4,7 @@
 #include "platform/rtl/Variants.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <variant>
@@ -563,7 +564,9 @@ __int128 ScaledOf(const Variant& v) {
   return static_cast<__int128>(static_cast<Int64>(NumberOf(v))) * 10000;
 }
 
-// Two numeric operands (integers, Booleans, floats, currency, dates, BCD, Empty).
+// Two numeric operands (integers, Booleans, floats, currency, dates, BCD, Empty)
+// by the platform's rules: BCD against a float converts the float to BCD (15
+// digits), currency against a float converts the float to currency.
 int CompareNumbers(const Variant& a, const Variant& b) {
   TKind ka = KindOf(a), kb = KindOf(b);
   if (ka == TKind::Bcd || kb == TKind::Bcd) {
@@ -580,7 +583,99 @@ int CompareNumbers(const Variant& a, const Variant& b) {
   if (IsIntegral(ka) && IsIntegral(kb)) return Cmp(NumberOf(a), NumberOf(b));  // exact: 64-bit mantissa
   if ((ka == TKind::Cur || IsIntegral(ka)) && (kb == TKind::Cur || IsIntegral(kb)))
     return Cmp(ScaledOf(a), ScaledOf(b));
+  if ((ka == TKind::Cur && kb == TKind::Float) || (ka == TKind::Float && kb == TKind::Cur)) {
+    double d = ToDouble(ka == TKind::Float ? a : b, varCurrency);
+    if (std::isfinite(d) && std::fabs(d) < 9.2e14) {
+      Int64 c = A::Int(ka == TKind::Cur ? a : b), f = Currency::FromDouble(d).Value;
+      return ka == TKind::Cur ? Cmp(c, f) : Cmp(f, c);
+    }
+  }
   return CompareDoubles(NumberOf(a), NumberOf(b));
+}
+
+// The exact order of numbers for sorting. Every pair is compared by its true
+// value, so that the order stays transitive across kinds; values without a
+// number (NaN, impossible time stamps, damaged BCD records) come after all numbers.
+bool IsNaNLike(const Variant& v) {
+  switch (KindOf(v)) {
+    case TKind::Float: return std::isnan(v.VType() == varSingle ? A::Sgl(v) : A::Dbl(v));
+    case TKind::Date: return v.VType() == varDate ? std::isnan(A::Dbl(v)) : !IsSQLTimeStampValid(A::Stamp(v));
+    case TKind::Bcd:
+      try {
+        IsBcdZero(A::Bcd(v));
+        return false;
+      } catch (const EBcdException&) {
+        return true;
+      }
+    default: return false;
+  }
+}
+
+bool IsBinaryFloat(TKind k) { return k == TKind::Float || k == TKind::Date; }
+
+// "-12.5": every digit of the value, with a point.
+String ExactDecimal(const Variant& v) {
+  if (KindOf(v) == TKind::Bcd) {
+    static const TFormatSettings point = TFormatSettings::English();
+    return BcdToStr(A::Bcd(v), point);
+  }
+  if (KindOf(v) == TKind::Cur) {
+    Int64 scaled = A::Int(v);
+    unsigned __int128 m = scaled < 0 ? static_cast<unsigned __int128>(-static_cast<__int128>(scaled))
+                                     : static_cast<unsigned __int128>(scaled);
+    String digits;
+    for (int i = 0; i < 5 || m != 0; ++i, m /= 10) {
+      if (i == 4) digits.insert(digits.begin(), '.');
+      digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(m % 10)));
+    }
+    return (scaled < 0 ? "-" : "") + digits;
+  }
+  char buf[1500];  // 309 digits before the point, at most 1074 after
+  auto end = std::to_chars(buf, buf + sizeof buf, ToDouble(v, varDouble), std::chars_format::fixed, 1074).ptr;
+  return String(buf, end);
+}
+
+int CompareDecimals(const String& x, const String& y) {
+  struct TParts {
+    bool negative;
+    std::string_view whole, fraction;
+  };
+  auto split = [](std::string_view s) {
+    TParts p{!s.empty() && s[0] == '-', {}, {}};
+    if (p.negative) s.remove_prefix(1);
+    size_t dot = s.find('.');
+    p.whole = s.substr(0, dot);
+    p.fraction = dot == std::string_view::npos ? std::string_view() : s.substr(dot + 1);
+    while (!p.whole.empty() && p.whole.front() == '0') p.whole.remove_prefix(1);
+    while (!p.fraction.empty() && p.fraction.back() == '0') p.fraction.remove_suffix(1);
+    if (p.whole.empty() && p.fraction.empty()) p.negative = false;
+    return p;
+  };
+  TParts a = split(x), b = split(y);
+  if (a.negative != b.negative) return a.negative ? -1 : 1;
+  int magnitude = Cmp(a.whole.size(), b.whole.size());
+  if (magnitude == 0) magnitude = Cmp(a.whole, b.whole);
+  if (magnitude == 0) magnitude = Cmp(a.fraction, b.fraction);
+  return a.negative ? -magnitude : magnitude;
+}
+
+int CompareNumbersExactly(const Variant& a, const Variant& b) {
+  bool na = IsNaNLike(a), nb = IsNaNLike(b);
+  if (na || nb) return Cmp(na, nb);
+  TKind ka = KindOf(a), kb = KindOf(b);
+  if (!IsBinaryFloat(ka) && !IsBinaryFloat(kb)) {
+    if (ka == TKind::Bcd || kb == TKind::Bcd) return BcdCompare(ToBcd(a, VarFMTBcd()), ToBcd(b, VarFMTBcd()));
+    return CompareNumbers(a, b);  // integers and currency: exact
+  }
+  auto exactInLongDouble = [](TKind k) { return IsBinaryFloat(k) || IsIntegral(k); };
+  long double x = NumberOf(a), y = NumberOf(b);
+  if (exactInLongDouble(ka) && exactInLongDouble(kb)) return Cmp(x, y);
+  // A binary float against currency or BCD, whose long double is only near its value.
+  if (!std::isfinite(x) || !std::isfinite(y)) return Cmp(x, y);
+  long double margin = (std::fabs(x) + std::fabs(y)) * 0x1p-50L;
+  if (x - y > margin) return 1;
+  if (y - x > margin) return -1;
+  return CompareDecimals(ExactDecimal(a), ExactDecimal(b));
 }
 
 // Three-way comparison of two non-Null variants by the platform's rules.
@@ -640,11 +735,6 @@ int SortRank(TKind k) {
     case TKind::Array: return 7;
     default: return 8;
   }
-}
-
-int CompareRecordBytes(const TBcd& x, const TBcd& y) {
-  int c = std::memcmp(&x, &y, sizeof(TBcd));
-  return (c > 0) - (c < 0);
 }
 
 }  // namespace
@@ -1040,14 +1130,7 @@ int VarCompareForSort(const Variant& a, const Variant& b) {
   if (ra != rb) return ra < rb ? -1 : 1;
   switch (ra) {
     case 2: return Cmp(A::Int(a) != 0, A::Int(b) != 0);
-    case 3:
-      try {
-        return CompareNumbers(a, b);
-      } catch (const Exception&) {
-        // Only a damaged BCD record gets here; its bytes still order it.
-        if (ka == TKind::Bcd && kb == TKind::Bcd) return CompareRecordBytes(A::Bcd(a), A::Bcd(b));
-        return Cmp(static_cast<int>(ka == TKind::Bcd), static_cast<int>(kb == TKind::Bcd));
-      }
+    case 3: return CompareNumbersExactly(a, b);
     case 4: {
       String sa, sb;
       return CompareTexts(TextView(a, sa), TextView(b, sb));

@@ -399,6 +399,8 @@ TEST_F(VariantTest, ComparisonTable) {
       {Currency::FromInt(1), 1, true, false, false},
       {Currency::FromScaled(10001), 1, false, false, true},
       {Currency::FromScaled(5000), 0.5, true, false, false},
+      {Currency::FromScaled(1000), 0.1, true, false, false},  // the float as currency
+      {0.1001, Currency::FromScaled(1000), false, false, true},
       {VarFromDateTime(2), 2.0, true, false, false},
       {"01.02.2024", VarFromDateTime(EncodeDate(2024, 2, 1)), true, false, false},
       {p53 + 1, static_cast<double>(p53), false, false, true},
@@ -500,6 +502,15 @@ TEST_F(VariantTest, SortOrderIsAStrictWeakOrderOverEveryKind) {
       Variant(std::numeric_limits<Int64>::max() - 1),
       Variant(9.2233720368547758e18),
       Variant(-1),
+      Variant(0.1),
+      Variant(std::nextafter(0.1, 1.0)),
+      Variant(std::nextafter(0.1, 0.0)),
+      Variant(0.1f),
+      Variant(Currency::FromScaled(1000)),
+      Variant(StrToBcd("0,1")),
+      Variant(StrToBcd("0,1000000000000000055511151231257827021181583404541015625")),  // the double 0.1
+      Variant(StrToBcd("0,10000000000000000555")),
+      VarFromDateTime(0.1),
       Variant(true),
       Variant(false),
       Null(),
@@ -532,6 +543,14 @@ TEST_F(VariantTest, SortOrderIsAStrictWeakOrderOverEveryKind) {
   EXPECT_EQ(VarCompareForSort("a", "b"), -1);
   EXPECT_EQ(VarCompareForSort(VarArrayOf({1}), VarArrayOf({1, 0})), -1);
   EXPECT_EQ(VarCompareForSort(2, Variant(StrToBcd("2,00"))), 0);
+  // Across kinds numbers sort by their true value.
+  const Variant exactTenth(StrToBcd("0,1000000000000000055511151231257827021181583404541015625"));
+  EXPECT_EQ(VarCompareForSort(0.1, exactTenth), 0);
+  EXPECT_EQ(VarCompareForSort(Variant(StrToBcd("0,10000000000000000555")), 0.1), -1);
+  EXPECT_EQ(VarCompareForSort(Currency::FromScaled(1000), 0.1), -1);
+  EXPECT_EQ(VarCompareForSort(Currency::FromScaled(1000), Variant(StrToBcd("0,1"))), 0);
+  EXPECT_EQ(VarCompareForSort(std::nextafter(0.1, 0.0), Currency::FromScaled(1000)), -1);
+  EXPECT_EQ(VarCompareForSort(Variant(TSQLTimeStamp{2023, 2, 29, 0, 0, 0, 0}), Variant(std::nan(""))), 0);
 }
 
 TEST_F(VariantTest, ArraysOfOneAndMoreDimensions) {
