@@ -47,8 +47,6 @@ void QuickSort(std::vector<void*>& items, int left, int right, const TListSortCo
 // TList
 // ---------------------------------------------------------------------------
 
-// Notify no longer reaches a derived list here, so a list that owns its items
-// (TObjectList) frees them in its own destructor.
 TList::~TList() = default;
 
 void TList::Error(const char* message, Int64 data) {

@@ -31,6 +31,8 @@ class TList : public TObject {
   DECLARE_CLASS(TList, TObject)
  public:
   TList() = default;
+  // Virtual calls do not reach a derived list from here: a list whose Clear or
+  // Notify frees the items calls Clear() in its own destructor.
   ~TList() override;
 
   int Add(void* Item);
@@ -321,7 +323,9 @@ class TComponent : public TPersistent {
   ~TComponent() override;
 
   // Marks this component and everything it owns csDestroying; the destructor
-  // calls it before any owned component is freed.
+  // calls it before any owned component is freed. A derived destructor runs
+  // before the base one, so one that must see the flag on itself calls
+  // Destroying() first (owned components are marked by their owner in time).
   void Destroying();
   void DestroyComponents();
   TComponent* FindComponent(const String& AName) const;  // case-insensitive
@@ -574,7 +578,7 @@ class TCustomMemoryStream : public TStream {
 
  protected:
   TCustomMemoryStream() = default;
-  void SetPointer(const Byte* Ptr, Int64 Size);
+  void SetPointer(const void* Ptr, Int64 Size);
   Int64 Pos() const { return fPosition; }
   void SetPos(Int64 Value) { fPosition = Value; }
 

@@ -85,8 +85,8 @@ void TCustomMemoryStream::SaveToFile(const String& FileName) const {
   SaveToStream(&stream);
 }
 
-void TCustomMemoryStream::SetPointer(const Byte* Ptr, Int64 Size) {
-  fMemory = Ptr;
+void TCustomMemoryStream::SetPointer(const void* Ptr, Int64 Size) {
+  fMemory = static_cast<const Byte*>(Ptr);
   fSize = Size;
 }
 
@@ -171,7 +171,7 @@ void TStringStream::WriteString(const String& AString) {
 
 TReadOnlyMemoryStream::TReadOnlyMemoryStream(const void* Data, Int64 Size) {
   if (Size < 0) throw EStreamError("Invalid stream size");
-  SetPointer(static_cast<const Byte*>(Data), Size);
+  SetPointer(Data, Size);
 }
 
 Int64 TReadOnlyMemoryStream::Write(const void*, Int64) { return 0; }
