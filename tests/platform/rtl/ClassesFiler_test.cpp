@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -443,6 +444,40 @@ TEST(ComponentStreaming, TruncatedComponentStreamsAreRefused) {
     TReadOnlyMemoryStream stream(bytes.data(), static_cast<Int64>(len));
     EXPECT_THROW(stream.ReadComponent(&target), EReadError) << len;
   }
+  UnRegisterClass(TBook::StaticClass());
+}
+
+// Damaged copies of a valid component stream: each is read completely or
+// refused with a filer or component error, never read out of bounds.
+TEST(ComponentStreaming, MutatedStreamsAreReadOrRefused) {
+  RegisterClass(TBook::StaticClass());
+  const TBytes valid = WriteShelf();
+  std::mt19937 random(20261226);
+  int refused = 0;
+  for (int round = 0; round < 3000; ++round) {
+    TBytes bytes = valid;
+    int edits = 1 + static_cast<int>(random() % 4);
+    for (int e = 0; e < edits; ++e) {
+      size_t at = random() % bytes.size();
+      switch (random() % 3) {
+        case 0: bytes[at] = static_cast<Byte>(random()); break;
+        case 1: bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(at)); break;
+        default: bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), static_cast<Byte>(random())); break;
+      }
+      if (bytes.empty()) bytes.push_back(0);
+    }
+    TShelf target(nullptr);
+    TReadOnlyMemoryStream stream(bytes);
+    try {
+      stream.ReadComponent(&target);
+    } catch (const EFilerError&) {
+      ++refused;
+    } catch (const EComponentError&) {
+      ++refused;
+    }
+    EXPECT_FALSE(target.ComponentState() & (csLoading | csReading));
+  }
+  EXPECT_GT(refused, 1000);
   UnRegisterClass(TBook::StaticClass());
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -282,6 +283,39 @@ TEST_F(Registry, RegIniFileMapsSectionsToSubkeys) {
   ini.EraseSection("Page");
   ini.ReadSections(&list);
   EXPECT_EQ(Lines(list), (std::vector<String>{"Margins"}));
+}
+
+TEST_F(Registry, MutatedFilesAreReadOrRefused) {
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("\\Software\\A b\\C%", true));
+    reg.WriteString("Name", "Wert mit Blanks");
+    reg.WriteInteger("N", -7);
+    const Byte blob[] = {1, 2, 3};
+    reg.WriteBinaryData("B", blob, 3);
+  }
+  const String valid = Get(user);
+  std::mt19937 random(7);
+  for (int round = 0; round < 1000; ++round) {
+    String bytes = valid;
+    for (int e = 0; e < 3; ++e) {
+      size_t at = random() % bytes.size();
+      if (random() % 2)
+        bytes[at] = static_cast<char>(random());
+      else
+        bytes.erase(at, 1);
+    }
+    Put(user, bytes);
+    TRegistry reg;
+    try {
+      if (reg.OpenKeyReadOnly("\\Software\\A b\\C%")) {
+        TStringList names;
+        reg.GetValueNames(&names);
+        for (int i = 0; i < names.Count(); ++i) reg.GetDataSize(names[i]);
+      }
+    } catch (const ERegistryException&) {
+    }
+  }
 }
 
 }  // namespace
