@@ -146,6 +146,84 @@ std::string_view TextView(const Variant& v, String& scratch) {
 }
 
 // ---------------------------------------------------------------------------
+// Text as the system's parser behind the platform's variant conversion reads it
+// ---------------------------------------------------------------------------
+
+// The text without its thousands separators, when each of them stands between
+// digits of the whole part and is followed by exactly three digits ("1.000,5");
+// empty otherwise. "1.5" in German stays refused rather than becoming 15.
+String WithoutThousands(std::string_view s) {
+  const TFormatSettings& fs = FormatSettings();
+  char sep = fs.ThousandSeparator;
+  if (sep == 0 || sep == fs.DecimalSeparator || s.find(sep) == std::string_view::npos) return String();
+  size_t end = s.find_first_of(String(1, fs.DecimalSeparator) + "eE");
+  if (end == std::string_view::npos) end = s.size();
+  auto digit = [&](size_t i) { return i < end && s[i] >= '0' && s[i] <= '9'; };
+  String out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (i < end && s[i] == sep) {
+      bool grouped = i > 0 && s[i - 1] >= '0' && s[i - 1] <= '9' && digit(i + 1) && digit(i + 2) && digit(i + 3) &&
+                     !digit(i + 4);
+      if (!grouped) return String();
+      continue;
+    }
+    out += s[i];
+  }
+  return out;
+}
+
+bool TryTextToFloat(std::string_view s, Extended& value) {
+  if (TryStrToFloat(s, value)) return true;
+  String plain = WithoutThousands(s);
+  return !plain.empty() && TryStrToFloat(plain, value);
+}
+
+bool TryTextToCurr(std::string_view s, Currency& value) {
+  if (TryStrToCurr(s, value)) return true;
+  String plain = WithoutThousands(s);
+  return !plain.empty() && TryStrToCurr(plain, value);
+}
+
+// Reads up to maxDigits digits (at least one) at pos.
+bool ReadNumber(std::string_view s, size_t& pos, size_t maxDigits, Word& value) {
+  size_t start = pos;
+  value = 0;
+  while (pos < s.size() && pos - start < maxDigits && s[pos] >= '0' && s[pos] <= '9')
+    value = static_cast<Word>(value * 10 + (s[pos++] - '0'));
+  return pos > start;
+}
+
+// "yyyy-mm-dd", optionally followed by " " or "T" and "hh:nn[:ss[.zzz]]".
+bool TryIsoDateTime(std::string_view text, TDateTime& value) {
+  String trimmed = Trim(text);
+  std::string_view s = trimmed;
+  size_t pos = 0;
+  Word y, m, d, h = 0, n = 0, sec = 0, ms = 0;
+  if (!ReadNumber(s, pos, 4, y) || pos != 4 || pos >= s.size() || s[pos++] != '-') return false;
+  if (!ReadNumber(s, pos, 2, m) || pos >= s.size() || s[pos++] != '-' || !ReadNumber(s, pos, 2, d)) return false;
+  if (pos < s.size()) {
+    if (s[pos] != ' ' && s[pos] != 'T') return false;
+    ++pos;
+    if (!ReadNumber(s, pos, 2, h) || pos >= s.size() || s[pos++] != ':' || !ReadNumber(s, pos, 2, n)) return false;
+    if (pos < s.size() && s[pos] == ':') {
+      ++pos;
+      if (!ReadNumber(s, pos, 2, sec)) return false;
+      if (pos < s.size() && s[pos] == '.') {
+        ++pos;
+        size_t start = pos;
+        if (!ReadNumber(s, pos, 3, ms)) return false;
+        for (size_t k = pos - start; k < 3; ++k) ms = static_cast<Word>(ms * 10);
+      }
+    }
+    if (pos != s.size()) return false;
+  }
+  TDateTime date, time;
+  if (!TryEncodeDate(y, m, d, date) || !TryEncodeTime(h, n, sec, ms, time)) return false;
+  value = ComposeDateTime(date, time);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
 // Conversions of one value; `to` names the target in messages
 // ---------------------------------------------------------------------------
 
@@ -186,7 +264,7 @@ Int64 ToInt64(const Variant& v, TVarType to) {
       Int64 i;
       if (TryStrToInt64(s, i)) return i;
       Extended e;
-      if (TryStrToFloat(s, e)) return RoundToInt64(e, t, to);
+      if (TryTextToFloat(s, e)) return RoundToInt64(e, t, to);
       CastError(t, to);
     }
     case TKind::Bcd:
@@ -217,7 +295,7 @@ double ToDouble(const Variant& v, TVarType to) {
     case TKind::Cur: return Currency::FromScaled(A::Int(v)).ToDouble();
     case TKind::Str: {
       Extended e;
-      if (TryStrToFloat(TextOf(v), e)) return static_cast<double>(e);
+      if (TryTextToFloat(TextOf(v), e)) return static_cast<double>(e);
       CastError(t, to);
     }
     case TKind::Bcd: return BcdToDouble(A::Bcd(v));
@@ -248,9 +326,9 @@ Currency ToCurrency(const Variant& v, TVarType to) {
     case TKind::Str: {
       String s = TextOf(v);
       Currency c;
-      if (TryStrToCurr(s, c)) return c;
+      if (TryTextToCurr(s, c)) return c;
       Extended e;
-      if (TryStrToFloat(s, e)) return fromDouble(static_cast<double>(e));
+      if (TryTextToFloat(s, e)) return fromDouble(static_cast<double>(e));
       CastError(t, to);
     }
     case TKind::Bcd: {
@@ -269,7 +347,8 @@ TDateTime ToDate(const Variant& v, TVarType to) {
   switch (KindOf(v)) {
     case TKind::Str: {
       TDateTime d;
-      if (TryStrToDateTime(TextOf(v), d)) return d;
+      String s = TextOf(v);
+      if (TryStrToDateTime(s, d) || TryIsoDateTime(s, d)) return d;
       CastError(t, to);
     }
     case TKind::Empty:

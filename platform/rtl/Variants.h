@@ -121,8 +121,10 @@ class Variant {
 
   // Conversions with the platform's rules. Null raises EVariantTypeCastError
   // ("Could not convert variant of type (Null) into type (Integer)"); Empty
-  // gives 0, "", False, date 0; text is parsed with SysUtils and raises
-  // EVariantTypeCastError when it does not parse; a value outside the target's
+  // gives 0, "", False, date 0; text is parsed with SysUtils (numbers may also
+  // carry thousands separators between groups of three digits, dates may also
+  // be "yyyy-mm-dd[ hh:nn[:ss[.zzz]]]", as the system's parser reads them) and
+  // raises EVariantTypeCastError when it does not parse; a value outside the target's
   // range raises EVariantOverflowError. Floating point values are rounded to
   // integers half to even. True is -1 as a number.
   Integer AsInteger() const;

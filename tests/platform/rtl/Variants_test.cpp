@@ -149,6 +149,20 @@ TEST_F(VariantTest, ConversionTable) {
       {"yes", varBoolean, "Could not convert variant of type (String) into type (Boolean)"},
       {"01.02.2024", varDate, "Date:01.02.2024"},
       {"31.02.2024", varDate, "Could not convert variant of type (String) into type (Date)"},
+      {"2024-02-01", varDate, "Date:01.02.2024"},
+      {" 2024-02-01T13:45:10 ", varDate, "Date:01.02.2024 13:45:10"},
+      {"2024-02-01 06:00", varDate, "Date:01.02.2024 06:00:00"},
+      {"2024-02-30", varDate, "Could not convert variant of type (String) into type (Date)"},
+      {"2024-02-01 25:00", varDate, "Could not convert variant of type (String) into type (Date)"},
+      {"2024-2-1x", varDate, "Could not convert variant of type (String) into type (Date)"},
+      // thousands separators only between groups of three digits
+      {"1.000,5", varDouble, "Double:1000,5"},
+      {"-12.345.678", varInteger, "Integer:-12345678"},
+      {"1.234,5", varCurrency, "Currency:1234,5"},
+      {"1.5", varDouble, "Could not convert variant of type (String) into type (Double)"},
+      {"1.0000", varDouble, "Could not convert variant of type (String) into type (Double)"},
+      {".100", varDouble, "Could not convert variant of type (String) into type (Double)"},
+      {"1,000.5", varDouble, "Could not convert variant of type (String) into type (Double)"},
       {"äb", varOleStr, "OleStr:äb"},
       {u"äb", varString, "String:äb"},
       {u"7", varInteger, "Integer:7"},
@@ -222,6 +236,7 @@ TEST_F(VariantTest, ToStrAndAccessors) {
   EXPECT_EQ(VarToWideStr(Variant("ä")), u"ä");
   EXPECT_EQ(VarToDateTime(Variant("01.02.2024 06:00")), EncodeDate(2024, 2, 1) + 0.25);
   EXPECT_THROW(VarToDateTime(Null()), EVariantTypeCastError);
+  EXPECT_DOUBLE_EQ(VarToDateTime(Variant("2024-02-01 06:00:00.5")), EncodeDate(2024, 2, 1) + EncodeTime(6, 0, 0, 500));
   EXPECT_EQ(Variant(-5).AsInt64(), -5);
   EXPECT_EQ(Variant("255").AsByte(), 255);
   EXPECT_EQ(Variant(2.75).AsSingle(), 2.75f);
