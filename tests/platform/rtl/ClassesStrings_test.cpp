@@ -1,5 +1,6 @@
 // String lists: sorting, duplicates, name=value lines, delimited text, Text, change events.
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,19 @@ TEST(StringList, DuplicatesOnASortedList) {
   list.Add("x");
   EXPECT_EQ(list.Add("a"), 0);
   EXPECT_EQ(list.Add("X"), 1);
+}
+
+TEST(StringList, ChangingCaseSensitivityResortsASortedList) {
+  TStringList list;
+  list.SetSorted(true);
+  list.SetDuplicates(dupAccept);
+  Fill(list, {"b", "B", "a", "A"});
+  list.SetCaseSensitive(true);
+  for (int i = 1; i < list.Count(); ++i) EXPECT_LT(AnsiCompareStr(list[i - 1], list[i]), 0);
+  int index = -1;
+  EXPECT_TRUE(list.Find("B", index));
+  EXPECT_EQ(list[index], "B");
+  EXPECT_FALSE(list.Find("c", index));
 }
 
 TEST(StringList, SortedListRefusesPositionalChanges) {

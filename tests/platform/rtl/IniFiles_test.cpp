@@ -137,6 +137,27 @@ TEST_F(IniFile, TypedWritesAndTheEmptyKeyRoundTrip) {
   ini.UpdateFile();
 }
 
+TEST_F(IniFile, DatesFollowTheFormatSettings) {
+  TFormatSettings saved = FormatSettings();
+  SetFormatSettings(TFormatSettings::German());
+  TIniFile ini(path);
+  const TDateTime day = EncodeDate(2026, 12, 24);
+  const TDateTime moment = day + EncodeTime(18, 30, 5, 0);
+  ini.WriteDate("D", "Day", day);
+  ini.WriteDateTime("D", "Moment", moment);
+  ini.WriteTime("D", "Time", EncodeTime(7, 5, 0, 0));
+  ini.WriteString("D", "Bad", "32.13.2026");
+  EXPECT_EQ(ini.ReadString("D", "Day", ""), "24.12.2026");
+  EXPECT_EQ(ini.ReadDate("D", "Day", 0), day);
+  EXPECT_NEAR(ini.ReadDateTime("D", "Moment", 0), moment, 1e-8);
+  EXPECT_NEAR(ini.ReadTime("D", "Time", 0), EncodeTime(7, 5, 0, 0), 1e-8);
+  EXPECT_EQ(ini.ReadDate("D", "Bad", -1), -1);
+  EXPECT_EQ(ini.ReadDateTime("D", "Missing", -2), -2);
+  ini.WriteFloat("D", "F", 2.5);
+  EXPECT_EQ(ini.ReadString("D", "F", ""), "2,5");
+  SetFormatSettings(saved);
+}
+
 TEST_F(IniFile, AWriteThatCannotBeMadeRaises) {
   TIniFile ini(dir + "no/such/dir/settings.ini");
   try {
