@@ -38,11 +38,6 @@ struct TVariantAccess {
     v.fType = type;
     return v;
   }
-  static Variant MakeInt(TVarType type, Int64 value) {
-    Variant v = Make(type);
-    v.fInt = value;
-    return v;
-  }
   static Variant MakeDouble(TVarType type, double value) {
     Variant v = Make(type);
     v.fDouble = value;
@@ -76,7 +71,7 @@ struct TVariantAccess {
   }
 };
 
-using A = TVariantAccess;
+using Access = TVariantAccess;
 
 namespace {
 
@@ -132,15 +127,15 @@ TKind KindOf(const Variant& v) {
   }
 }
 
-String TextOf(const Variant& v) { return v.VType() == varOleStr ? Utf16ToUtf8(A::Wide(v)) : A::Text(v); }
+String TextOf(const Variant& v) { return v.VType() == varOleStr ? Utf16ToUtf8(Access::Wide(v)) : Access::Text(v); }
 
 // Text, bytes or Empty without a copy where the variant holds UTF-8 already;
 // scratch keeps a converted wide string alive.
 std::string_view TextView(const Variant& v, String& scratch) {
   switch (v.VType()) {
     case varString:
-    case varBytes: return A::Text(v);
-    case varOleStr: return scratch = Utf16ToUtf8(A::Wide(v));
+    case varBytes: return Access::Text(v);
+    case varOleStr: return scratch = Utf16ToUtf8(Access::Wide(v));
     default: return {};
   }
 }
@@ -244,7 +239,7 @@ double ToDouble(const Variant& v, TVarType to);
 
 // A stamp that is no real moment converts to nothing.
 const TSQLTimeStamp& ValidStamp(const Variant& v, TVarType to) {
-  const TSQLTimeStamp& ts = A::Stamp(v);
+  const TSQLTimeStamp& ts = Access::Stamp(v);
   if (!IsSQLTimeStampValid(ts)) CastError(v.VType(), to);
   return ts;
 }
@@ -254,11 +249,11 @@ Int64 ToInt64(const Variant& v, TVarType to) {
   switch (KindOf(v)) {
     case TKind::Empty: return 0;
     case TKind::Int:
-    case TKind::Int64: return A::Int(v);
-    case TKind::Bool: return A::Int(v) ? -1 : 0;
+    case TKind::Int64: return Access::Int(v);
+    case TKind::Bool: return Access::Int(v) ? -1 : 0;
     case TKind::Float:
     case TKind::Date: return RoundToInt64(ToDouble(v, to), t, to);
-    case TKind::Cur: return RoundCurrency(Currency::FromScaled(A::Int(v)));
+    case TKind::Cur: return RoundCurrency(Currency::FromScaled(Access::Int(v)));
     case TKind::Str: {
       String s = TextOf(v);
       Int64 i;
@@ -269,7 +264,7 @@ Int64 ToInt64(const Variant& v, TVarType to) {
     }
     case TKind::Bcd:
       try {
-        return BcdToInt64(A::Bcd(v));
+        return BcdToInt64(Access::Bcd(v));
       } catch (const EBcdOverflowException&) {
         OverflowError(t, to);
       }
@@ -288,17 +283,17 @@ double ToDouble(const Variant& v, TVarType to) {
   switch (KindOf(v)) {
     case TKind::Empty: return 0;
     case TKind::Int:
-    case TKind::Int64: return static_cast<double>(A::Int(v));
-    case TKind::Bool: return A::Int(v) ? -1 : 0;
-    case TKind::Float: return t == varSingle ? A::Sgl(v) : A::Dbl(v);
-    case TKind::Date: return t == varDate ? A::Dbl(v) : SQLTimeStampToDateTime(ValidStamp(v, to));
-    case TKind::Cur: return Currency::FromScaled(A::Int(v)).ToDouble();
+    case TKind::Int64: return static_cast<double>(Access::Int(v));
+    case TKind::Bool: return Access::Int(v) ? -1 : 0;
+    case TKind::Float: return t == varSingle ? Access::Sgl(v) : Access::Dbl(v);
+    case TKind::Date: return t == varDate ? Access::Dbl(v) : SQLTimeStampToDateTime(ValidStamp(v, to));
+    case TKind::Cur: return Currency::FromScaled(Access::Int(v)).ToDouble();
     case TKind::Str: {
       Extended e;
       if (TryTextToFloat(TextOf(v), e)) return static_cast<double>(e);
       CastError(t, to);
     }
-    case TKind::Bcd: return BcdToDouble(A::Bcd(v));
+    case TKind::Bcd: return BcdToDouble(Access::Bcd(v));
     default: CastError(t, to);
   }
 }
@@ -322,7 +317,7 @@ Currency ToCurrency(const Variant& v, TVarType to) {
       if (i > maxWhole || i < -maxWhole) OverflowError(t, to);
       return Currency::FromInt(i);
     }
-    case TKind::Cur: return Currency::FromScaled(A::Int(v));
+    case TKind::Cur: return Currency::FromScaled(Access::Int(v));
     case TKind::Str: {
       String s = TextOf(v);
       Currency c;
@@ -333,7 +328,7 @@ Currency ToCurrency(const Variant& v, TVarType to) {
     }
     case TKind::Bcd: {
       Currency c;
-      if (!BCDToCurr(A::Bcd(v), c)) OverflowError(t, to);
+      if (!BCDToCurr(Access::Bcd(v), c)) OverflowError(t, to);
       return c;
     }
     case TKind::Float:
@@ -370,10 +365,10 @@ bool ToBool(const Variant& v, TVarType to) {
     case TKind::Int:
     case TKind::Int64:
     case TKind::Bool:
-    case TKind::Cur: return A::Int(v) != 0;
+    case TKind::Cur: return Access::Int(v) != 0;
     case TKind::Float:
     case TKind::Date: return ToDouble(v, to) != 0;
-    case TKind::Bcd: return !IsBcdZero(A::Bcd(v));
+    case TKind::Bcd: return !IsBcdZero(Access::Bcd(v));
     case TKind::Str: {
       bool b;
       if (TryStrToBool(TextOf(v), b)) return b;
@@ -388,20 +383,20 @@ String ToString(const Variant& v, TVarType to) {
   switch (KindOf(v)) {
     case TKind::Empty: return String();
     case TKind::Int:
-    case TKind::Int64: return IntToStr(A::Int(v));
-    case TKind::Bool: return BoolToStr(A::Int(v) != 0, true);
+    case TKind::Int64: return IntToStr(Access::Int(v));
+    case TKind::Bool: return BoolToStr(Access::Int(v) != 0, true);
     case TKind::Float:
       // A Single holds about seven digits; more would print its binary noise.
-      return t == varSingle ? FloatToStrF(A::Sgl(v), TFloatFormat::ffGeneral, 7, 0) : FloatToStr(A::Dbl(v));
-    case TKind::Cur: return CurrToStr(Currency::FromScaled(A::Int(v)));
+      return t == varSingle ? FloatToStrF(Access::Sgl(v), TFloatFormat::ffGeneral, 7, 0) : FloatToStr(Access::Dbl(v));
+    case TKind::Cur: return CurrToStr(Currency::FromScaled(Access::Int(v)));
     case TKind::Date:
       if (t != varDate) return SQLTimeStampToStr("", ValidStamp(v, to));
       // Only the years 100 to 9999 have a text (NaN neither).
-      if (!(A::Dbl(v) >= MinDateTime && A::Dbl(v) < MaxDateTime + 1)) CastError(t, to);
-      return DateTimeToStr(A::Dbl(v));
+      if (!(Access::Dbl(v) >= MinDateTime && Access::Dbl(v) < MaxDateTime + 1)) CastError(t, to);
+      return DateTimeToStr(Access::Dbl(v));
     case TKind::Str:
     case TKind::Bytes: return TextOf(v);
-    case TKind::Bcd: return BcdToStr(A::Bcd(v));
+    case TKind::Bcd: return BcdToStr(Access::Bcd(v));
     default: CastError(t, to);
   }
 }
@@ -415,7 +410,7 @@ TBcd ToBcd(const Variant& v, TVarType to) {
     case TKind::Bool: return Int64ToBcd(ToInt64(v, to));
     case TKind::Cur: {
       TBcd bcd;
-      CurrToBCD(Currency::FromScaled(A::Int(v)), bcd);
+      CurrToBCD(Currency::FromScaled(Access::Int(v)), bcd);
       return bcd;
     }
     case TKind::Float:
@@ -428,7 +423,7 @@ TBcd ToBcd(const Variant& v, TVarType to) {
         OverflowError(t, to);
       }
     }
-    case TKind::Bcd: return A::Bcd(v);
+    case TKind::Bcd: return Access::Bcd(v);
     case TKind::Str: {
       TBcd bcd;
       if (TryStrToBcd(TextOf(v), bcd)) return bcd;
@@ -440,13 +435,8 @@ TBcd ToBcd(const Variant& v, TVarType to) {
 
 TSQLTimeStamp ToStamp(const Variant& v, TVarType to) {
   TVarType t = v.VType();
-  if (t == VarSQLTimeStamp()) return A::Stamp(v);
+  if (t == VarSQLTimeStamp()) return Access::Stamp(v);
   if (t == varEmpty) return NullSQLTimeStamp;
-  if (KindOf(v) == TKind::Str) {
-    TSQLTimeStamp ts;
-    if (TryStrToSQLTimeStamp(TextOf(v), ts)) return ts;
-    CastError(t, to);
-  }
   double d = ToDate(v, to);
   if (!std::isfinite(d) || d < MinDateTime || d >= MaxDateTime + 1) OverflowError(t, to);
   return DateTimeToSQLTimeStamp(d);
@@ -568,7 +558,7 @@ Variant BinaryOp(TOp op, const Variant& a, const Variant& b) {
   bool textA = ka == TKind::Str || (ka == TKind::Empty && kb == TKind::Str);
   bool textB = kb == TKind::Str || (kb == TKind::Empty && ka == TKind::Str);
   if (op == TOp::Add && textA && textB) {
-    if (a.VType() == varOleStr && b.VType() == varOleStr) return Variant(A::Wide(a) + A::Wide(b));
+    if (a.VType() == varOleStr && b.VType() == varOleStr) return Variant(Access::Wide(a) + Access::Wide(b));
     return Variant(ToString(a, varString) + ToString(b, varString));
   }
   // Text beside anything else counts as the number it spells.
@@ -629,9 +619,9 @@ int CompareDoubles(long double x, long double y) {
 long double NumberOf(const Variant& v) {
   switch (KindOf(v)) {
     case TKind::Int:
-    case TKind::Int64: return static_cast<long double>(A::Int(v));
-    case TKind::Bool: return A::Int(v) ? -1 : 0;
-    case TKind::Cur: return static_cast<long double>(A::Int(v)) / 10000.0L;
+    case TKind::Int64: return static_cast<long double>(Access::Int(v));
+    case TKind::Bool: return Access::Int(v) ? -1 : 0;
+    case TKind::Cur: return static_cast<long double>(Access::Int(v)) / 10000.0L;
     case TKind::Empty: return 0;
     default: return ToDouble(v, varDouble);
   }
@@ -639,7 +629,7 @@ long double NumberOf(const Variant& v) {
 
 // Integers, Booleans, Empty and currency, scaled by 10000: exact.
 __int128 ScaledOf(const Variant& v) {
-  if (v.VType() == varCurrency) return A::Int(v);
+  if (v.VType() == varCurrency) return Access::Int(v);
   return static_cast<__int128>(static_cast<Int64>(NumberOf(v))) * 10000;
 }
 
@@ -656,7 +646,7 @@ int CompareNumbers(const Variant& a, const Variant& b) {
     return BcdCompare(ToBcd(a, VarFMTBcd()), ToBcd(b, VarFMTBcd()));
   }
   if (a.VType() == VarSQLTimeStamp() && b.VType() == VarSQLTimeStamp()) {
-    int c = SQLTimeStampCompare(A::Stamp(a), A::Stamp(b));
+    int c = SQLTimeStampCompare(Access::Stamp(a), Access::Stamp(b));
     return (c > 0) - (c < 0);
   }
   if (IsIntegral(ka) && IsIntegral(kb)) return Cmp(NumberOf(a), NumberOf(b));  // exact: 64-bit mantissa
@@ -665,7 +655,7 @@ int CompareNumbers(const Variant& a, const Variant& b) {
   if ((ka == TKind::Cur && kb == TKind::Float) || (ka == TKind::Float && kb == TKind::Cur)) {
     double d = ToDouble(ka == TKind::Float ? a : b, varCurrency);
     if (std::isfinite(d) && std::fabs(d) < 9.2e14) {
-      Int64 c = A::Int(ka == TKind::Cur ? a : b), f = Currency::FromDouble(d).Value;
+      Int64 c = Access::Int(ka == TKind::Cur ? a : b), f = Currency::FromDouble(d).Value;
       return ka == TKind::Cur ? Cmp(c, f) : Cmp(f, c);
     }
   }
@@ -677,11 +667,11 @@ int CompareNumbers(const Variant& a, const Variant& b) {
 // number (NaN, impossible time stamps, damaged BCD records) come after all numbers.
 bool IsNaNLike(const Variant& v) {
   switch (KindOf(v)) {
-    case TKind::Float: return std::isnan(v.VType() == varSingle ? A::Sgl(v) : A::Dbl(v));
-    case TKind::Date: return v.VType() == varDate ? std::isnan(A::Dbl(v)) : !IsSQLTimeStampValid(A::Stamp(v));
+    case TKind::Float: return std::isnan(v.VType() == varSingle ? Access::Sgl(v) : Access::Dbl(v));
+    case TKind::Date: return v.VType() == varDate ? std::isnan(Access::Dbl(v)) : !IsSQLTimeStampValid(Access::Stamp(v));
     case TKind::Bcd:
       try {
-        IsBcdZero(A::Bcd(v));
+        IsBcdZero(Access::Bcd(v));
         return false;
       } catch (const EBcdException&) {
         return true;
@@ -696,10 +686,10 @@ bool IsBinaryFloat(TKind k) { return k == TKind::Float || k == TKind::Date; }
 String ExactDecimal(const Variant& v) {
   if (KindOf(v) == TKind::Bcd) {
     static const TFormatSettings point = TFormatSettings::English();
-    return BcdToStr(A::Bcd(v), point);
+    return BcdToStr(Access::Bcd(v), point);
   }
   if (KindOf(v) == TKind::Cur) {
-    Int64 scaled = A::Int(v);
+    Int64 scaled = Access::Int(v);
     unsigned __int128 m = scaled < 0 ? static_cast<unsigned __int128>(-static_cast<__int128>(scaled))
                                      : static_cast<unsigned __int128>(scaled);
     String digits;
@@ -774,7 +764,7 @@ int CompareValues(const Variant& a, const Variant& b) {
     String sa, sb;
     return CompareTexts(TextView(a, sa), TextView(b, sb));
   }
-  if (ka == TKind::Bool && kb == TKind::Bool) return Cmp(A::Int(a) != 0, A::Int(b) != 0);
+  if (ka == TKind::Bool && kb == TKind::Bool) return Cmp(Access::Int(a) != 0, Access::Int(b) != 0);
   if (textA || textB) {
     const Variant& text = textA ? a : b;
     const Variant& other = textA ? b : a;
@@ -789,7 +779,7 @@ int CompareValues(const Variant& a, const Variant& b) {
     else
       converted = Variant(ToDouble(text, varDouble));
     if (ko == TKind::Bool) {
-      int c = Cmp(A::Int(converted) != 0, A::Int(other) != 0);
+      int c = Cmp(Access::Int(converted) != 0, Access::Int(other) != 0);
       return textA ? c : -c;
     }
     return textA ? CompareNumbers(converted, other) : CompareNumbers(other, converted);
@@ -868,7 +858,7 @@ Variant& Variant::operator=(Variant&& other) noexcept {
   return *this;
 }
 
-Variant Variant::Null() { return A::Make(varNull); }
+Variant Variant::Null() { return Access::Make(varNull); }
 Variant Variant::Unassigned() { return Variant(); }
 
 void Variant::Clear() noexcept {
@@ -946,7 +936,7 @@ String Variant::AsString() const {
 
 WideString Variant::AsWideString() const {
   CheckNotNull(*this, varOleStr);
-  if (fType == varOleStr) return A::Wide(*this);
+  if (fType == varOleStr) return Access::Wide(*this);
   if (fType == varBytes) CastError(fType, varOleStr);
   return Utf8ToUtf16(ToString(*this, varOleStr));
 }
@@ -986,7 +976,7 @@ Variant Variant::GetElement(int index) const { return GetElement(std::vector<int
 
 Variant Variant::GetElement(const std::vector<int>& indexes) const {
   if (!(fType & varArray)) InvalidArg();
-  const TArrayData& a = A::Array(*this);
+  const TArrayData& a = Access::Array(*this);
   return a.items[ElementOffset(a, indexes)];
 }
 
@@ -994,10 +984,10 @@ void Variant::PutElement(int index, const Variant& value) { PutElement(std::vect
 
 void Variant::PutElement(const std::vector<int>& indexes, const Variant& value) {
   if (!(fType & varArray)) InvalidArg();
-  size_t offset = ElementOffset(A::Array(*this), indexes);
-  TVarType elementType = A::Array(*this).elementType;
+  size_t offset = ElementOffset(Access::Array(*this), indexes);
+  TVarType elementType = Access::Array(*this).elementType;
   Variant stored = elementType == varVariant ? value : VarAsType(value, elementType);
-  A::MutableArray(*this).items[offset] = std::move(stored);
+  Access::MutableArray(*this).items[offset] = std::move(stored);
 }
 
 Variant operator+(const Variant& a, const Variant& b) { return BinaryOp(TOp::Add, a, b); }
@@ -1013,18 +1003,18 @@ Variant operator-(const Variant& a) {
     case TKind::Int:
     case TKind::Bool: return IntegerResult(-ToInt64(a, varInteger), false);
     case TKind::Int64: {
-      Int64 i = A::Int(a);
+      Int64 i = Access::Int(a);
       if (i == std::numeric_limits<Int64>::min()) ArithmeticOverflow();
       return Variant(static_cast<long long>(-i));
     }
-    case TKind::Float: return a.VType() == varSingle ? Variant(-A::Sgl(a)) : Variant(-A::Dbl(a));
+    case TKind::Float: return a.VType() == varSingle ? Variant(-Access::Sgl(a)) : Variant(-Access::Dbl(a));
     case TKind::Cur: {
-      if (A::Int(a) == std::numeric_limits<Int64>::min()) ArithmeticOverflow();
-      return Variant(Currency::FromScaled(-A::Int(a)));
+      if (Access::Int(a) == std::numeric_limits<Int64>::min()) ArithmeticOverflow();
+      return Variant(Currency::FromScaled(-Access::Int(a)));
     }
     case TKind::Date: return VarFromDateTime(-ToDouble(a, varDate));
     case TKind::Str: return Variant(-ToDouble(a, varDouble));
-    case TKind::Bcd: return Variant(BcdNegate(A::Bcd(a)));
+    case TKind::Bcd: return Variant(BcdNegate(Access::Bcd(a)));
     default: InvalidOp();
   }
 }
@@ -1032,7 +1022,7 @@ Variant operator-(const Variant& a) {
 bool operator==(const Variant& a, const Variant& b) {
   TKind ka = KindOf(a), kb = KindOf(b);
   if (ka == TKind::Null || kb == TKind::Null) return ka == kb;
-  if (ka == TKind::Object || kb == TKind::Object) return ka == kb && A::Obj(a) == A::Obj(b);
+  if (ka == TKind::Object || kb == TKind::Object) return ka == kb && Access::Obj(a) == Access::Obj(b);
   return CompareValues(a, b) == 0;
 }
 
@@ -1059,7 +1049,7 @@ TVarType VarType(const Variant& v) { return v.VType(); }
 bool VarIsType(const Variant& v, TVarType type) { return v.VType() == type; }
 bool VarIsEmpty(const Variant& v) { return v.VType() == varEmpty; }
 bool VarIsNull(const Variant& v) { return v.VType() == varNull; }
-bool VarIsClear(const Variant& v) { return v.VType() == varEmpty || (v.VType() == varObject && !A::Obj(v)); }
+bool VarIsClear(const Variant& v) { return v.VType() == varEmpty || (v.VType() == varObject && !Access::Obj(v)); }
 
 bool VarIsOrdinal(const Variant& v) {
   switch (v.VType()) {
@@ -1132,16 +1122,16 @@ WideString VarToWideStr(const Variant& v) {
 }
 
 TDateTime VarToDateTime(const Variant& v) { return v.AsDateTime(); }
-Variant VarFromDateTime(TDateTime value) { return A::MakeDouble(varDate, value); }
+Variant VarFromDateTime(TDateTime value) { return Access::MakeDouble(varDate, value); }
 
-Variant VarFromBytes(const TBytes& bytes) { return A::MakeHeap(varBytes, String(bytes.begin(), bytes.end())); }
-Variant VarFromBytes(std::string_view bytes) { return A::MakeHeap(varBytes, String(bytes)); }
+Variant VarFromBytes(const TBytes& bytes) { return Access::MakeHeap(varBytes, String(bytes.begin(), bytes.end())); }
+Variant VarFromBytes(std::string_view bytes) { return Access::MakeHeap(varBytes, String(bytes)); }
 
-Variant VarFromObject(TObject* obj) { return A::MakeObject(obj); }
+Variant VarFromObject(TObject* obj) { return Access::MakeObject(obj); }
 
 TObject* VarToObjectRef(const Variant& v) {
   if (v.VType() != varObject) CastError(v.VType(), varObject);
-  return A::Obj(v);
+  return Access::Obj(v);
 }
 
 void VarObjectClassError(const TObject* obj, const char* wantedClass) {
@@ -1208,17 +1198,17 @@ int VarCompareForSort(const Variant& a, const Variant& b) {
   int ra = SortRank(ka), rb = SortRank(kb);
   if (ra != rb) return ra < rb ? -1 : 1;
   switch (ra) {
-    case 2: return Cmp(A::Int(a) != 0, A::Int(b) != 0);
+    case 2: return Cmp(Access::Int(a) != 0, Access::Int(b) != 0);
     case 3: return CompareNumbersExactly(a, b);
     case 4: {
       String sa, sb;
       return CompareTexts(TextView(a, sa), TextView(b, sb));
     }
-    case 5: return CompareBytes(A::Text(a), A::Text(b));
-    case 6: return std::less<const TObject*>()(A::Obj(a), A::Obj(b)) ? -1 : (A::Obj(a) == A::Obj(b) ? 0 : 1);
+    case 5: return CompareBytes(Access::Text(a), Access::Text(b));
+    case 6: return std::less<const TObject*>()(Access::Obj(a), Access::Obj(b)) ? -1 : (Access::Obj(a) == Access::Obj(b) ? 0 : 1);
     case 7: {
-      const TArrayData& x = A::Array(a);
-      const TArrayData& y = A::Array(b);
+      const TArrayData& x = Access::Array(a);
+      const TArrayData& y = Access::Array(b);
       if (int c = Cmp(x.lows.size(), y.lows.size())) return c;
       for (size_t d = 0; d < x.lows.size(); ++d) {
         if (int c = Cmp(x.lows[d], y.lows[d])) return c;
@@ -1249,7 +1239,7 @@ Variant VarArrayCreate(const std::vector<int>& bounds, TVarType elementType) {
     total *= static_cast<size_t>(count);
   }
   a.items.assign(total, ZeroOf(t));
-  return A::MakeHeap(static_cast<TVarType>(varArray | t), std::move(a));
+  return Access::MakeHeap(static_cast<TVarType>(varArray | t), std::move(a));
 }
 
 Variant VarArrayOf(const std::vector<Variant>& values) {
@@ -1257,33 +1247,33 @@ Variant VarArrayOf(const std::vector<Variant>& values) {
   a.lows = {0};
   a.counts = {static_cast<int>(values.size())};
   a.items = values;
-  return A::MakeHeap(static_cast<TVarType>(varArray | varVariant), std::move(a));
+  return Access::MakeHeap(static_cast<TVarType>(varArray | varVariant), std::move(a));
 }
 
 int VarArrayDimCount(const Variant& v) {
-  return VarIsArray(v) ? static_cast<int>(A::Array(v).lows.size()) : 0;
+  return VarIsArray(v) ? static_cast<int>(Access::Array(v).lows.size()) : 0;
 }
 
 int VarArrayLowBound(const Variant& v, int dim) {
   if (dim < 1 || dim > VarArrayDimCount(v)) InvalidArg();
-  return A::Array(v).lows[static_cast<size_t>(dim - 1)];
+  return Access::Array(v).lows[static_cast<size_t>(dim - 1)];
 }
 
 int VarArrayHighBound(const Variant& v, int dim) {
   if (dim < 1 || dim > VarArrayDimCount(v)) InvalidArg();
-  const TArrayData& a = A::Array(v);
+  const TArrayData& a = Access::Array(v);
   return static_cast<int>(static_cast<Int64>(a.lows[static_cast<size_t>(dim - 1)]) + a.counts[static_cast<size_t>(dim - 1)] - 1);
 }
 
 void VarArrayRedim(Variant& v, int highBound) {
   if (!VarIsArray(v)) InvalidArg();
-  const TArrayData& current = A::Array(v);
+  const TArrayData& current = Access::Array(v);
   Int64 count = static_cast<Int64>(highBound) - current.lows.back() + 1;
   if (count < 0) ArrayCreateError();
   size_t slice = 1;
   for (size_t d = 0; d + 1 < current.counts.size(); ++d) slice *= static_cast<size_t>(current.counts[d]);
   if (slice != 0 && static_cast<size_t>(count) > MaxArrayElements / slice) ArrayCreateError();
-  TArrayData& a = A::MutableArray(v);
+  TArrayData& a = Access::MutableArray(v);
   a.counts.back() = static_cast<int>(count);
   a.items.resize(slice * static_cast<size_t>(count), ZeroOf(a.elementType));
 }
