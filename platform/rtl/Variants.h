@@ -183,8 +183,11 @@ class Variant {
   // Comparison with the platform's rules: Null equals only Null and orders
   // before every other value (Null < x is true, Null > x false); Empty counts
   // as 0 or ""; text against a number compares numerically after converting
-  // the text (EVariantTypeCastError when it does not parse); text against text
-  // with AnsiCompareStr; Booleans as -1/0 against numbers; byte strings
+  // the text (EVariantTypeCastError when it does not parse; against a date or
+  // a Boolean the text is read as one); text against text with AnsiCompareStr
+  // (equal only when the bytes are); Booleans as -1/0 against numbers, False <
+  // True between themselves; a Double against Currency is taken as Currency,
+  // against FMT BCD as its 15-digit BCD; byte strings
   // bytewise against byte strings or text; objects only by identity (ordering
   // them raises). Arrays raise EVariantInvalidOpError.
   friend bool operator==(const Variant& a, const Variant& b);
@@ -281,7 +284,8 @@ TVariantRelationship VarCompareValue(const Variant& a, const Variant& b);
 
 // A strict weak order over all variants, for sorting; never raises. Kinds first:
 // Empty < Null < Booleans (False < True) < numbers, dates, BCD and time stamps
-// (by value; NaN last) < text (AnsiCompareStr, then bytes) < byte strings
+// (by their exact value across kinds, so Currency 0.1 sorts before the double
+// 0.1; NaN, impossible time stamps and damaged BCD records last) < text (AnsiCompareStr, then bytes) < byte strings
 // (bytewise) < objects (by address) < arrays (dimensions, bounds, then elements
 // in order). Answers -1, 0 or 1.
 int VarCompareForSort(const Variant& a, const Variant& b);
