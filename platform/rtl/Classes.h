@@ -107,17 +107,15 @@ class TPersistent : public TObject {
  protected:
   virtual void AssignTo(TPersistent* Dest) const;
   virtual TPersistent* GetOwner() const { return nullptr; }
-  // Named values stored beside the published state: binary payloads and
-  // values a plain property cannot express.
+  // The named values a filer stores for the object. Properties are not
+  // streamed by reflection here, so everything an object streams (plain
+  // values, binary payloads such as "Data") is defined in this one place.
   virtual void DefineProperties(TFiler* Filer);
   [[noreturn]] void AssignError(const TPersistent* Source) const;
 
  private:
-  friend class TFiler;
   friend class TReader;
   friend class TWriter;
-  friend class TCollection;
-  friend class TCollectionItem;
 };
 
 using TPersistentClass = TClass;
@@ -287,11 +285,8 @@ enum : unsigned {
   csWriting = 1u << 2,
   csDestroying = 1u << 3,
   csDesigning = 1u << 4,
-  csAncestor = 1u << 5,
-  csUpdating = 1u << 6,
-  csFixups = 1u << 7,
-  csFreeNotification = 1u << 8,
-  csInline = 1u << 9,
+  csUpdating = 1u << 5,
+  csFreeNotification = 1u << 6,
 };
 using TComponentState = unsigned;
 
