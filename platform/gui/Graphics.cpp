@@ -19,10 +19,6 @@ String Lower(const String& s) {
   return r;
 }
 
-[[noreturn]] void CannotAssign(const TObject* source, const char* target) {
-  throw EConvertError(String("Cannot assign a ") + (source ? source->ClassName() : "nil") + " to a " + target);
-}
-
 }  // namespace
 
 IMPLEMENT_CLASS(TGraphicsObject)
@@ -142,9 +138,9 @@ void TFont::SetLogFont(const TLogFont& lf) {
   Changed();
 }
 
-void TFont::Assign(const TObject* source) {
+void TFont::Assign(const TPersistent* source) {
   const auto* f = dynamic_cast<const TFont*>(source);
-  if (!f) CannotAssign(source, "TFont");
+  if (!f) return TPersistent::Assign(source);
   if (f == this) return;
   if (f->fLogFont == fLogFont && f->fColor == fColor) return;
   fColor = f->fColor;
@@ -256,9 +252,9 @@ void TBrush::FreeHandle() const {
   if (fHandle) DeleteObject(std::exchange(fHandle, nullptr));
 }
 
-void TBrush::Assign(const TObject* source) {
+void TBrush::Assign(const TPersistent* source) {
   const auto* b = dynamic_cast<const TBrush*>(source);
-  if (!b) CannotAssign(source, "TBrush");
+  if (!b) return TPersistent::Assign(source);
   if (b == this) return;
   fColor = b->fColor;
   fStyle = b->fStyle;
@@ -329,9 +325,9 @@ TPen::~TPen() {
   if (fHandle) DeleteObject(fHandle);
 }
 
-void TPen::Assign(const TObject* source) {
+void TPen::Assign(const TPersistent* source) {
   const auto* p = dynamic_cast<const TPen*>(source);
-  if (!p) CannotAssign(source, "TPen");
+  if (!p) return TPersistent::Assign(source);
   if (p == this) return;
   fColor = p->fColor;
   fStyle = p->fStyle;

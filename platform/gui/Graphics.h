@@ -9,10 +9,9 @@
 #include <vector>
 
 #include "platform/gui/Gdi.h"
+#include "platform/rtl/Classes.h"
 #include "platform/rtl/System.h"
 #include "platform/rtl/Types.h"
-
-class TStream;
 
 // ---------------------------------------------------------------------------
 // Colours
@@ -122,13 +121,10 @@ using TFontCharset = Byte;
 
 // Common base of TFont, TBrush and TPen: a change fires OnChange, and the GDI
 // handle is recreated on the next request.
-class TGraphicsObject : public TObject {
-  DECLARE_CLASS(TGraphicsObject, TObject)
+class TGraphicsObject : public TPersistent {
+  DECLARE_CLASS(TGraphicsObject, TPersistent)
  public:
   TNotifyEvent OnChange;
-  // Copies the properties of another object of the same class; others raise
-  // EConvertError ("Cannot assign a %s to a %s").
-  virtual void Assign(const TObject* source) = 0;
 
  protected:
   TGraphicsObject() = default;
@@ -144,7 +140,7 @@ class TFont final : public TGraphicsObject {
   TFont();  // "MS Sans Serif", Height -11 (8 points), black, no style
   ~TFont() override;
 
-  void Assign(const TObject* source) override;
+  void Assign(const TPersistent* source) override;
   friend bool operator==(const TFont& a, const TFont& b);
 
   const String& Name() const { return fLogFont.lfFaceName; }
@@ -189,7 +185,7 @@ class TBrush final : public TGraphicsObject {
  public:
   TBrush();  // solid white
   ~TBrush() override;
-  void Assign(const TObject* source) override;
+  void Assign(const TPersistent* source) override;
 
   TColor Color() const { return fColor; }
   void SetColor(TColor color);  // a solid colour ends a bitmap brush and clears bsClear
@@ -223,7 +219,7 @@ class TPen final : public TGraphicsObject {
  public:
   TPen();  // solid black, width 1, pmCopy
   ~TPen() override;
-  void Assign(const TObject* source) override;
+  void Assign(const TPersistent* source) override;
 
   TColor Color() const { return fColor; }
   void SetColor(TColor color);
@@ -365,12 +361,11 @@ DECLARE_EXCEPTION(EInvalidGraphicOperation, Exception)
 DECLARE_EXCEPTION(EResNotFound, Exception)
 
 // Abstract picture content: a bitmap, an icon, later JPEG.
-class TGraphic : public TObject {
-  DECLARE_CLASS(TGraphic, TObject)
+class TGraphic : public TPersistent {
+  DECLARE_CLASS(TGraphic, TPersistent)
  public:
   ~TGraphic() override = default;
 
-  virtual void Assign(const TGraphic* source) = 0;
   virtual bool Empty() const = 0;
   virtual Integer Width() const = 0;
   virtual Integer Height() const = 0;
@@ -389,8 +384,9 @@ class TGraphic : public TObject {
   // malformed form raises EInvalidGraphic.
   virtual void LoadFromBytes(const Byte* data, size_t size) = 0;
   virtual TBytes SaveToBytes() const = 0;
-  void LoadFromStream(TStream& stream);
-  void SaveToStream(TStream& stream) const;
+  // From the stream's position to its end.
+  void LoadFromStream(TStream* stream);
+  void SaveToStream(TStream* stream) const;
   void LoadFromFile(const String& fileName);
   void SaveToFile(const String& fileName) const;
 
@@ -439,7 +435,7 @@ class TBitmap final : public TGraphic {
   TBitmap(Integer width, Integer height);
   ~TBitmap() override;
 
-  void Assign(const TGraphic* source) override;
+  void Assign(const TPersistent* source) override;
   bool Empty() const override { return Width() == 0 || Height() == 0; }
   Integer Width() const override;
   Integer Height() const override;
@@ -493,7 +489,7 @@ class TIcon final : public TGraphic {
  public:
   TIcon();
   ~TIcon() override;
-  void Assign(const TGraphic* source) override;
+  void Assign(const TPersistent* source) override;
   bool Empty() const override { return !fImage; }
   Integer Width() const override;
   Integer Height() const override;
@@ -511,8 +507,8 @@ class TIcon final : public TGraphic {
 };
 
 // Holds one graphic of any registered class.
-class TPicture final : public TObject {
-  DECLARE_CLASS(TPicture, TObject)
+class TPicture final : public TPersistent {
+  DECLARE_CLASS(TPicture, TPersistent)
  public:
   TPicture();
   ~TPicture() override;
@@ -525,8 +521,8 @@ class TPicture final : public TObject {
   TIcon* Icon();
   Integer Width() const { return fGraphic ? fGraphic->Width() : 0; }
   Integer Height() const { return fGraphic ? fGraphic->Height() : 0; }
-  void Assign(const TPicture* source);
-  void Assign(const TGraphic* source) { SetGraphic(source); }
+  // A picture or a graphic (copied); nullptr clears.
+  void Assign(const TPersistent* source) override;
   void Clear();
 
   // By the file's extension (EInvalidGraphic "Unknown picture file extension (.%s)").

@@ -313,6 +313,21 @@ void TGraphic::Changed() {
   if (OnChange) OnChange(this);
 }
 
+void TGraphic::LoadFromStream(TStream* stream) {
+  if (!stream) return;
+  const Int64 left = stream->Size() - stream->Position();
+  if (left < 0 || left > Int64(kMaxFileSize)) throw EInvalidGraphic("Bitmap image is not valid");
+  TBytes bytes(static_cast<size_t>(left));
+  stream->ReadBuffer(bytes.data(), left);
+  LoadFromBytes(bytes.data(), bytes.size());
+}
+
+void TGraphic::SaveToStream(TStream* stream) const {
+  if (!stream) return;
+  const TBytes bytes = SaveToBytes();
+  stream->WriteBuffer(bytes.data(), Int64(bytes.size()));
+}
+
 void TGraphic::LoadFromFile(const String& fileName) {
   const TBytes bytes = ReadFileBytes(fileName);
   LoadFromBytes(bytes.data(), bytes.size());
@@ -364,14 +379,14 @@ TBitmap::~TBitmap() { fCanvas.reset(); }
 Integer TBitmap::Width() const { return fImage->Width(); }
 Integer TBitmap::Height() const { return fImage->Height(); }
 
-void TBitmap::Assign(const TGraphic* source) {
+void TBitmap::Assign(const TPersistent* source) {
   if (source == this) return;
   const auto* b = dynamic_cast<const TBitmap*>(source);
   if (!source) {
     SetSize(0, 0);
     return;
   }
-  if (!b) throw EConvertError(String("Cannot assign a ") + source->ClassName() + " to a TBitmap");
+  if (!b) return TPersistent::Assign(source);
   fImage->Data().image = b->fImage->Data().image.copy();
   fImage->SetBitsPerPixel(b->fImage->BitsPerPixel());
   fPixelFormat = b->fPixelFormat;
@@ -540,7 +555,7 @@ Integer TIcon::Height() const { return fImage ? fImage->Height() : 0; }
 void TIcon::SetWidth(Integer) { throw EInvalidGraphicOperation("Cannot change the size of an icon"); }
 void TIcon::SetHeight(Integer) { throw EInvalidGraphicOperation("Cannot change the size of an icon"); }
 
-void TIcon::Assign(const TGraphic* source) {
+void TIcon::Assign(const TPersistent* source) {
   if (source == this) return;
   if (!source) {
     fImage.reset();
@@ -549,7 +564,7 @@ void TIcon::Assign(const TGraphic* source) {
     return;
   }
   const auto* i = dynamic_cast<const TIcon*>(source);
-  if (!i) throw EConvertError(String("Cannot assign a ") + source->ClassName() + " to a TIcon");
+  if (!i) return TPersistent::Assign(source);
   fStored = i->fStored;
   fImage.reset();
   if (i->fImage) {
@@ -713,7 +728,12 @@ TIcon* TPicture::Icon() {
   return static_cast<TIcon*>(fGraphic.get());
 }
 
-void TPicture::Assign(const TPicture* source) { SetGraphic(source ? source->Graphic() : nullptr); }
+void TPicture::Assign(const TPersistent* source) {
+  if (!source) return SetGraphic(nullptr);
+  if (const auto* p = dynamic_cast<const TPicture*>(source)) return SetGraphic(p->Graphic());
+  if (const auto* g = dynamic_cast<const TGraphic*>(source)) return SetGraphic(g);
+  TPersistent::Assign(source);
+}
 
 void TPicture::Clear() { Adopt(nullptr); }
 

@@ -55,8 +55,9 @@ void TChangeLink::Change() {
 // The list
 // ---------------------------------------------------------------------------
 
-TCustomImageList::TCustomImageList() = default;
-TCustomImageList::TCustomImageList(Integer width, Integer height) : fWidth(std::max(1, width)), fHeight(std::max(1, height)) {}
+TCustomImageList::TCustomImageList(TComponent* owner) : TComponent(owner) {}
+TCustomImageList::TCustomImageList(TComponent* owner, Integer width, Integer height)
+    : TComponent(owner), fWidth(std::max(1, width)), fHeight(std::max(1, height)) {}
 
 TCustomImageList::~TCustomImageList() {
   if (gDragging == this) gDragging = nullptr;
@@ -243,8 +244,10 @@ void TCustomImageList::Clear() {
   Change();
 }
 
-void TCustomImageList::Assign(const TCustomImageList* source) {
-  if (!source || source == this) return;
+void TCustomImageList::Assign(const TPersistent* src) {
+  if (src == this) return;
+  const auto* source = dynamic_cast<const TCustomImageList*>(src);
+  if (!source) return TComponent::Assign(src);
   fWidth = source->fWidth;
   fHeight = source->fHeight;
   fAllocBy = source->fAllocBy;

@@ -47,11 +47,11 @@ class TChangeLink : public TObject {
   TCustomImageList* fSender = nullptr;
 };
 
-class TCustomImageList : public TObject {
-  DECLARE_CLASS(TCustomImageList, TObject)
+class TCustomImageList : public TComponent {
+  DECLARE_CLASS(TCustomImageList, TComponent)
  public:
-  TCustomImageList();  // 16 x 16
-  TCustomImageList(Integer width, Integer height);
+  explicit TCustomImageList(TComponent* owner = nullptr);  // 16 x 16
+  TCustomImageList(TComponent* owner, Integer width, Integer height);
   ~TCustomImageList() override;
 
   HIMAGELIST Handle() { return this; }
@@ -90,7 +90,7 @@ class TCustomImageList : public TObject {
   void Delete(Integer index);
   void Move(Integer curIndex, Integer newIndex);
   void Clear();
-  void Assign(const TCustomImageList* source);
+  void Assign(const TPersistent* source) override;
   // Copies the image and its mask (white = transparent) into the bitmaps,
   // sized to the list; the list keeps its own storage.
   void GetBitmap(Integer index, TBitmap* image);
@@ -147,8 +147,8 @@ class TCustomImageList : public TObject {
 class TDragImageList : public TCustomImageList {
   DECLARE_CLASS(TDragImageList, TCustomImageList)
  public:
-  TDragImageList() = default;
-  TDragImageList(Integer width, Integer height) : TCustomImageList(width, height) {}
+  explicit TDragImageList(TComponent* owner = nullptr) : TCustomImageList(owner) {}
+  TDragImageList(TComponent* owner, Integer width, Integer height) : TCustomImageList(owner, width, height) {}
 
   bool SetDragImage(Integer index, Integer hotSpotX, Integer hotSpotY);
   TPoint HotSpot() const { return fHotSpot; }
@@ -177,8 +177,8 @@ class TDragImageList : public TCustomImageList {
 class TImageList final : public TDragImageList {
   DECLARE_CLASS(TImageList, TDragImageList)
  public:
-  TImageList() = default;
-  TImageList(Integer width, Integer height) : TDragImageList(width, height) {}
+  explicit TImageList(TComponent* owner = nullptr) : TDragImageList(owner) {}
+  TImageList(TComponent* owner, Integer width, Integer height) : TDragImageList(owner, width, height) {}
 };
 
 struct TImageInfo {

@@ -76,6 +76,7 @@ TEST(Font, AssignEqualityAndHandle) {
   EXPECT_TRUE(c.Style().Contains(fsBold));
   TBrush brush;
   EXPECT_THROW(c.Assign(&brush), EConvertError);
+  EXPECT_THROW(brush.Assign(&c), EConvertError);
   EXPECT_EQ(SubstituteFontName("Courier New"), "Liberation Mono");
   EXPECT_EQ(SubstituteFontName("TAHOMA"), "Liberation Sans");
   EXPECT_EQ(SubstituteFontName("Liberation Serif"), "Liberation Serif");
@@ -160,6 +161,18 @@ TEST(Bitmap, StoredFormRoundTripsPerPixelFormat) {
     }
     EXPECT_EQ(b.SaveToBytes(), bytes);
   }
+  // Through a stream, from its position to its end.
+  TMemoryStream stream;
+  const Byte prefix[3] = {1, 2, 3};
+  stream.WriteBuffer(prefix, 3);
+  TBitmap source(3, 2);
+  source.Canvas()->SetPixels(2, 1, clNavy);
+  source.SaveToStream(&stream);
+  stream.SetPosition(3);
+  TBitmap loaded;
+  loaded.LoadFromStream(&stream);
+  EXPECT_EQ(loaded.Canvas()->Pixels(2, 1), clNavy);
+  EXPECT_EQ(stream.Position(), stream.Size());
 }
 
 TEST(Bitmap, MalformedStoredFormsAreRefused) {

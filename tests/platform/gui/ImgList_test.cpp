@@ -30,7 +30,7 @@ std::unique_ptr<TBitmap> Target(TColor background = clAqua) {
 }  // namespace
 
 TEST(ImageList, AddMaskedSplitsAStripAndMasksTheColour) {
-  TImageList list(4, 4);
+  TImageList list(nullptr, 4, 4);
   auto strip = Strip({clRed, clBlue});
   EXPECT_EQ(list.AddMasked(strip.get(), clDefault), 0);  // the strip's own transparent colour: lime
   EXPECT_EQ(list.Count(), 2);
@@ -62,7 +62,7 @@ TEST(ImageList, AddMaskedSplitsAStripAndMasksTheColour) {
 }
 
 TEST(ImageList, AddWithMaskBitmapAndBackgroundColour) {
-  TImageList list(4, 4);
+  TImageList list(nullptr, 4, 4);
   auto strip = Strip({clRed});
   TBitmap mask(4, 4);
   mask.Canvas()->Brush()->SetColor(clBlack);
@@ -85,7 +85,7 @@ TEST(ImageList, AddWithMaskBitmapAndBackgroundColour) {
 }
 
 TEST(ImageList, SelectedStyleBlendsAndDisabledLookIsEmbossed) {
-  TImageList list(4, 4);
+  TImageList list(nullptr, 4, 4);
   auto strip = Strip({clBlack});
   list.AddMasked(strip.get(), clLime);
   list.SetBlendColor(clWhite);
@@ -106,7 +106,7 @@ TEST(ImageList, SelectedStyleBlendsAndDisabledLookIsEmbossed) {
 }
 
 TEST(ImageList, OverlayIsDrawnOverTheImage) {
-  TImageList list(4, 4);
+  TImageList list(nullptr, 4, 4);
   auto strip = Strip({clRed, clBlue});
   list.AddMasked(strip.get(), clLime);
   TBitmap dot(4, 4);
@@ -127,7 +127,7 @@ TEST(ImageList, ChangeLinksAreNotifiedAndClearedWithTheList) {
   int changes = 0;
   link.OnChange = TNotifyEvent::Function([&](TObject*) { ++changes; }, &changes);
   {
-    TImageList list(4, 4);
+    TImageList list(nullptr, 4, 4);
     list.RegisterChanges(&link);
     EXPECT_EQ(link.Sender(), &list);
     auto strip = Strip({clRed});
@@ -146,7 +146,7 @@ TEST(ImageList, ChangeLinksAreNotifiedAndClearedWithTheList) {
 }
 
 TEST(ImageList, PlatformCallsAndImageInfoCopies) {
-  TImageList list(4, 4);
+  TImageList list(nullptr, 4, 4);
   auto strip = Strip({clRed, clGreen});
   list.AddMasked(strip.get(), clLime);
   TImageInfo info;
@@ -165,7 +165,7 @@ TEST(ImageList, PlatformCallsAndImageInfoCopies) {
 }
 
 TEST(DragImageList, KeepsTheDragState) {
-  TImageList list(4, 4);
+  TImageList list(nullptr, 4, 4);
   auto strip = Strip({clRed});
   list.AddMasked(strip.get(), clLime);
   int notices = 0;
