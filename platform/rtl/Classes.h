@@ -313,7 +313,10 @@ using TComponentClass = const TComponentMeta*;
 class TComponent : public TPersistent {
   DECLARE_CLASS_META(TComponent, TPersistent, TComponentMeta)
  public:
-  // An owner frees the component with itself.
+  // An owner frees the component with itself. The owned components are freed
+  // by this base destructor, after a derived class's members are gone: a
+  // derived class whose owned components use it while they are freed calls
+  // DestroyComponents() in its own destructor.
   explicit TComponent(TComponent* AOwner);
   ~TComponent() override;
 
@@ -460,6 +463,8 @@ class TCollectionItem : public TPersistent {
 class TCollection : public TPersistent {
   DECLARE_CLASS(TCollection, TPersistent)
  public:
+  // Items are freed by this base destructor; a derived collection whose items
+  // use it while they are freed calls Clear() in its own destructor.
   explicit TCollection(TCollectionItemClass ItemClass);
   ~TCollection() override;
 

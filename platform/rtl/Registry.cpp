@@ -334,6 +334,7 @@ template <class F>
 bool ModifyHive(HKEY root, F&& change) {
   std::lock_guard<std::mutex> guard(HiveMutex());
   String file = TRegistry::HiveFileName(root);
+  if (file.empty()) throw ERegistryException("No registry file for this root key (is HOME set?)");
   HiveLock lock(file);
   Hive hive = LoadHive(root);
   if (!change(hive)) return false;

@@ -244,6 +244,17 @@ TEST_F(Registry, DefaultFileFollowsXdgConfigHome) {
   EXPECT_EQ(TRegistry::HiveFileName(HKEY_CURRENT_USER), "/tmp/xdg-test/korvada/registry");
   ::unsetenv("XDG_CONFIG_HOME");
   EXPECT_EQ(TRegistry::HiveFileName(HKEY_CURRENT_USER), GetEnvironmentVariable("HOME") + "/.config/korvada/registry");
+  // Without a home there is no per-user file: reads find nothing, writes are refused.
+  String home = GetEnvironmentVariable("HOME");
+  ::unsetenv("HOME");
+  {
+    TRegistry reg;
+    EXPECT_EQ(TRegistry::HiveFileName(HKEY_CURRENT_USER), "");
+    EXPECT_FALSE(reg.KeyExists("\\Software"));
+    EXPECT_THROW(reg.OpenKey("\\Software", true), ERegistryException);
+    EXPECT_FALSE(FileExists(".lock"));
+  }
+  ::setenv("HOME", home.c_str(), 1);
   if (saved) ::setenv("XDG_CONFIG_HOME", savedValue.c_str(), 1);
   EXPECT_EQ(TRegistry::HiveFileName(HKEY_LOCAL_MACHINE), machine);
   TRegistry::SetHiveFileName(HKEY_LOCAL_MACHINE, "");
