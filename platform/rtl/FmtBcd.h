@@ -21,7 +21,8 @@ static_assert(sizeof(TBcd) == 34, "TBcd is the platform's 34-byte record");
 constexpr int MaxFMTBcdDigits = 64;
 
 // Bad text ("'%s' is not a valid BCD value"), a value that needs more than 64
-// digits before the point ("BCD overflow"), division by zero ("BCD division by zero").
+// digits before the point ("BCD overflow"), division by zero ("BCD division by
+// zero"), a damaged record (a digit above 9, more than 64 digits: "Invalid BCD value").
 DECLARE_EXCEPTION(EBcdException, Exception)
 DECLARE_EXCEPTION(EBcdOverflowException, EBcdException)
 

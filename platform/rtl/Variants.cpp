@@ -244,6 +244,17 @@ const TSQLTimeStamp& ValidStamp(const Variant& v, TVarType to) {
   return ts;
 }
 
+// A damaged BCD record (from outside bytes) converts to nothing.
+const TBcd& ValidBcd(const Variant& v, TVarType to) {
+  const TBcd& bcd = Access::Bcd(v);
+  try {
+    IsBcdZero(bcd);
+  } catch (const EBcdException&) {
+    CastError(v.VType(), to);
+  }
+  return bcd;
+}
+
 Int64 ToInt64(const Variant& v, TVarType to) {
   TVarType t = v.VType();
   switch (KindOf(v)) {
@@ -264,7 +275,7 @@ Int64 ToInt64(const Variant& v, TVarType to) {
     }
     case TKind::Bcd:
       try {
-        return BcdToInt64(Access::Bcd(v));
+        return BcdToInt64(ValidBcd(v, to));
       } catch (const EBcdOverflowException&) {
         OverflowError(t, to);
       }
@@ -293,7 +304,7 @@ double ToDouble(const Variant& v, TVarType to) {
       if (TryTextToFloat(TextOf(v), e)) return static_cast<double>(e);
       CastError(t, to);
     }
-    case TKind::Bcd: return BcdToDouble(Access::Bcd(v));
+    case TKind::Bcd: return BcdToDouble(ValidBcd(v, to));
     default: CastError(t, to);
   }
 }
@@ -328,7 +339,7 @@ Currency ToCurrency(const Variant& v, TVarType to) {
     }
     case TKind::Bcd: {
       Currency c;
-      if (!BCDToCurr(Access::Bcd(v), c)) OverflowError(t, to);
+      if (!BCDToCurr(ValidBcd(v, to), c)) OverflowError(t, to);
       return c;
     }
     case TKind::Float:
@@ -368,7 +379,7 @@ bool ToBool(const Variant& v, TVarType to) {
     case TKind::Cur: return Access::Int(v) != 0;
     case TKind::Float:
     case TKind::Date: return ToDouble(v, to) != 0;
-    case TKind::Bcd: return !IsBcdZero(Access::Bcd(v));
+    case TKind::Bcd: return !IsBcdZero(ValidBcd(v, to));
     case TKind::Str: {
       bool b;
       if (TryStrToBool(TextOf(v), b)) return b;
@@ -396,7 +407,7 @@ String ToString(const Variant& v, TVarType to) {
       return DateTimeToStr(Access::Dbl(v));
     case TKind::Str:
     case TKind::Bytes: return TextOf(v);
-    case TKind::Bcd: return BcdToStr(Access::Bcd(v));
+    case TKind::Bcd: return BcdToStr(ValidBcd(v, to));
     default: CastError(t, to);
   }
 }
@@ -423,7 +434,7 @@ TBcd ToBcd(const Variant& v, TVarType to) {
         OverflowError(t, to);
       }
     }
-    case TKind::Bcd: return Access::Bcd(v);
+    case TKind::Bcd: return ValidBcd(v, to);
     case TKind::Str: {
       TBcd bcd;
       if (TryStrToBcd(TextOf(v), bcd)) return bcd;
@@ -456,6 +467,30 @@ TBytes ToBytes(const Variant& v, TVarType to) {
 
 void CheckNotNull(const Variant& v, TVarType to) {
   if (v.VType() == varNull) CastError(varNull, to);
+}
+
+// Every value type but Empty, Null and Error can be an element type.
+bool IsElementType(TVarType t) {
+  switch (t) {
+    case varSmallint:
+    case varInteger:
+    case varSingle:
+    case varDouble:
+    case varCurrency:
+    case varDate:
+    case varOleStr:
+    case varBoolean:
+    case varVariant:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64:
+    case varString:
+    case varBytes:
+    case varObject: return true;
+    default: return t == VarFMTBcd() || t == VarSQLTimeStamp();
+  }
 }
 
 // The zero value of an element type: what fresh array elements hold.
@@ -1225,9 +1260,8 @@ int VarCompareForSort(const Variant& a, const Variant& b) {
 
 Variant VarArrayCreate(const std::vector<int>& bounds, TVarType elementType) {
   if (bounds.empty() || bounds.size() % 2 != 0) ArrayCreateError();
-  TVarType t = elementType & varTypeMask;
-  if (t != elementType || t == varEmpty || t == varNull || t == varError || VarTypeAsText(t) == "Unknown")
-    ArrayCreateError();
+  TVarType t = elementType;
+  if (!IsElementType(t)) ArrayCreateError();
   TArrayData a;
   a.elementType = t;
   size_t total = 1;

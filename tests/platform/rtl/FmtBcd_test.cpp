@@ -35,6 +35,20 @@ TEST(Bcd, RecordLayout) {
   EXPECT_EQ(S(zeroed), "0");
   EXPECT_TRUE(IsBcdZero(zeroed));
   EXPECT_EQ(S(TBcd()), "0");
+
+  // Damaged records from outside bytes are refused, not misread.
+  TBcd badDigit = B("12");
+  badDigit.Fraction[0] = 0xA2;
+  TBcd tooLong;
+  tooLong.Precision = 65;
+  for (const TBcd& bad : {badDigit, tooLong}) {
+    try {
+      (void)S(bad);
+      ADD_FAILURE();
+    } catch (const EBcdException& e) {
+      EXPECT_EQ(e.Message(), "Invalid BCD value");
+    }
+  }
 }
 
 TEST(Bcd, TextRoundTripsWithPrecisionAndScale) {

@@ -566,6 +566,13 @@ TEST_F(VariantTest, SortOrderIsAStrictWeakOrderOverEveryKind) {
   EXPECT_EQ(VarCompareForSort(Currency::FromScaled(1000), Variant(StrToBcd("0,1"))), 0);
   EXPECT_EQ(VarCompareForSort(std::nextafter(0.1, 0.0), Currency::FromScaled(1000)), -1);
   EXPECT_EQ(VarCompareForSort(Variant(TSQLTimeStamp{2023, 2, 29, 0, 0, 0, 0}), Variant(std::nan(""))), 0);
+  TBcd damaged;
+  damaged.Fraction[0] = 0xF0;
+  EXPECT_EQ(VarCompareForSort(Variant(damaged), Variant(std::nan(""))), 0);
+  EXPECT_EQ(VarCompareForSort(Variant(damaged), 1e300), 1);
+  EXPECT_THROW(VarToStr(Variant(damaged)), EVariantTypeCastError);
+  EXPECT_THROW((void)(Variant(damaged) + 1), EVariantTypeCastError);
+  EXPECT_THROW((void)(Variant(damaged) == Variant(damaged)), EVariantTypeCastError);
 }
 
 TEST_F(VariantTest, ArraysOfOneAndMoreDimensions) {
@@ -728,8 +735,10 @@ namespace {
 
 TEST_F(VariantTest, EveryConversionFailsOnlyWithAVariantError) {
   TFruit fruit;
+  TBcd damaged;
+  damaged.Precision = 70;
   const std::vector<Variant> values = {
-      Variant(), Null(), true, false, 0, -1, std::numeric_limits<Integer>::min(), std::numeric_limits<Int64>::max(),
+      Variant(damaged), Variant(), Null(), true, false, 0, -1, std::numeric_limits<Integer>::min(), std::numeric_limits<Int64>::max(),
       std::numeric_limits<Int64>::min(), 4294967295u, static_cast<Byte>(255), 0.5, -2.5, 1e300, -1e300,
       std::numeric_limits<double>::infinity(), std::nan(""), std::numeric_limits<float>::max(),
       Currency::FromScaled(std::numeric_limits<Int64>::max()), Currency::FromScaled(std::numeric_limits<Int64>::min()),
