@@ -43,6 +43,7 @@
 #include "platform/rtl/Variants.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -381,6 +382,7 @@ class TField : public TComponent {
  protected:
   friend class TDataSet;
   friend class TFields;
+  friend class TFieldDef;
 
   virtual String GetAsString() const;
   virtual void SetAsStringValue(const String& Value);
@@ -417,6 +419,7 @@ class TField : public TComponent {
   virtual void Change();
   // Tells the dataset's links (deLayoutChange when the layout is affected, else deDataSetChange).
   void PropertyChanged(bool LayoutAffected);
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   void SetDataType(TFieldType Value) { fDataType = Value; }
   void SetFieldNo(int Value) { fFieldNo = Value; }
   void SetOffset(int Value) { fOffset = Value; }
@@ -464,9 +467,6 @@ class TStringField : public TField {
   explicit TStringField(TComponent* AOwner);
   bool FixedChar() const { return fFixedChar; }
   void SetFixedChar(bool Value);
-  // Right-trimmed when read (the database layer sets it for CHAR columns).
-  bool Transliterate() const { return fTransliterate; }
-  void SetTransliterate(bool Value) { fTransliterate = Value; }
 
  protected:
   String GetAsString() const override;
@@ -493,7 +493,6 @@ class TStringField : public TField {
 
  private:
   bool fFixedChar = false;
-  bool fTransliterate = true;
 };
 
 // UTF-16 text; the native buffer is a WideString object.
@@ -547,8 +546,6 @@ class TIntegerField : public TNumericField {
   void SetAsFloatValue(double Value) override;
   Currency GetAsCurrency() const override;
   void SetAsCurrencyValue(Currency Value) override;
-  bool GetAsBoolean() const override;
-  void SetAsBooleanValue(bool Value) override;
   Variant GetAsVariant() const override;
   void SetVarValue(const Variant& Value) override;
   void GetText(String& Text, bool DisplayText) const override;
@@ -562,6 +559,8 @@ class TIntegerField : public TNumericField {
   virtual Int64 TypeMax() const { return 2147483647LL; }
 
  private:
+  // Raises the range error for a value outside MinValue/MaxValue or the type's range.
+  void CheckRange(Int64 Value) const;
   Integer fMinValue = 0;
   Integer fMaxValue = 0;
 };
@@ -719,11 +718,8 @@ class TBooleanField : public TField {
   void SetAsStringValue(const String& Value) override;
   bool GetAsBoolean() const override;
   void SetAsBooleanValue(bool Value) override;
-  Integer GetAsInteger() const override;
-  void SetAsIntegerValue(Integer Value) override;
   Variant GetAsVariant() const override;
   void SetVarValue(const Variant& Value) override;
-  void GetText(String& Text, bool DisplayText) const override;
   int GetDataSize() const override { return 2; }
   int GetDefaultWidth() const override;
 
@@ -880,8 +876,6 @@ class TBlobField : public TField {
   void SetBlobType(TFieldType Value);
   bool Modified() const { return fModified; }
   void SetModified(bool Value) { fModified = Value; }
-  bool Transliterate() const { return fTransliterate; }
-  void SetTransliterate(bool Value) { fTransliterate = Value; }
 
  protected:
   String GetAsString() const override;
@@ -895,7 +889,6 @@ class TBlobField : public TField {
 
  private:
   bool fModified = false;
-  bool fTransliterate = true;
 };
 
 // Text blobs: AsString is the text, DisplayText shows it as the platform does ("(Memo)").
@@ -954,6 +947,8 @@ class TFields : public TObject {
 // TDataSet
 // ---------------------------------------------------------------------------
 
+// A descendant's destructor calls Destroying() and Close() first: only the descendant's own
+// buffer and cursor code can free what it allocated.
 class TDataSet : public TComponent {
   DECLARE_CLASS(TDataSet, TComponent)
  public:
@@ -1137,6 +1132,7 @@ class TDataSet : public TComponent {
   friend class TFieldDefs;
   friend class TDataSource;
   friend class TDataLink;
+  friend class TBlobField;
 
   // --- Record buffers -----------------------------------------------------
   // The default allocates GetRecordSize() + CalcFieldsSize() zero bytes.
@@ -1219,7 +1215,7 @@ class TDataSet : public TComponent {
   TDataSetState SetTempState(TDataSetState Value);
   void RestoreState(TDataSetState Value);
   // Runs an edit operation; an EDatabaseError goes to ErrorEvent, which may retry or abort.
-  void CheckOperation(void (TDataSet::*Operation)(), const TDataSetErrorEvent& ErrorEvent);
+  void CheckOperation(const std::function<void()>& Operation, const TDataSetErrorEvent& ErrorEvent);
   // Converts between native and TDateTime forms (ToNative: TDateTime -> native).
   virtual void DataConvert(TField* Field, const void* Source, void* Dest, bool ToNative);
   static TDateTime NativeToDateTime(TFieldType DataType, const void* Source);
@@ -1273,10 +1269,11 @@ class TDataSet : public TComponent {
   bool FilterActive() const { return fFiltered && static_cast<bool>(fOnFilterRecord); }
 
   void Loaded() override;
-  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
   void SetBufListSize(int Value);
+  // Leaves a failed open closed, whatever step failed.
+  void AbandonOpen() noexcept;
   void BeginInsertAppend();
   void EndInsertAppend();
   void AddRecordWithValues(const std::vector<Variant>& Values, bool Append);
@@ -1311,6 +1308,7 @@ class TDataSet : public TComponent {
   bool fDefaultFields = false;
   bool fAutoCalcFields = true;
   bool fInternalOpenComplete = false;
+  bool fFieldsBound = false;
   bool fStreamedActive = false;
   bool fFiltered = false;
   String fFilterText;
@@ -1414,6 +1412,7 @@ class TDataLink : public TPersistent {
 
  protected:
   friend class TDataSource;
+  friend class TDataSet;
   virtual void ActiveChanged() {}
   virtual void CheckBrowseMode() {}
   virtual void DataSetChanged() { RecordChanged(nullptr); }

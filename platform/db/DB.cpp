@@ -1,0 +1,1321 @@
+// TDataSet: opening and closing, the ring of record buffers around the current record,
+// navigation, editing with its events, bookmarks, data events, calculated fields and the
+// generic Locate/Lookup.
+#include "platform/db/DB.h"
+
+#include "platform/db/DBConsts.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace DBConsts;
+
+IMPLEMENT_CLASS(TDataSet)
+
+// ---------------------------------------------------------------------------
+// Errors and enumerations
+// ---------------------------------------------------------------------------
+
+void DatabaseError(const String& Message, const TComponent* Component) {
+  if (Component && !Component->Name().empty()) throw EDatabaseError(Component->Name() + ": " + Message);
+  throw EDatabaseError(Message);
+}
+
+void DatabaseErrorFmt(const String& Message, std::initializer_list<TVarRec> Args, const TComponent* Component) {
+  DatabaseError(Format(Message, Args), Component);
+}
+
+String FieldTypeName(TFieldType DataType) {
+  static const char* const names[FieldTypeCount] = {
+      "Unknown", "String", "SmallInt", "Integer", "Word", "Boolean", "Float", "Currency", "BCD", "Date",
+      "Time", "DateTime", "Bytes", "VarBytes", "AutoInc", "Blob", "Memo", "Graphic", "FmtMemo",
+      "ParadoxOle", "DBaseOle", "TypedBinary", "Cursor", "FixedChar", "WideString", "LargeInt", "ADT",
+      "Array", "Reference", "DataSet", "OraBlob", "OraClob", "Variant", "Interface", "IDispatch", "Guid",
+      "TimeStamp", "FMTBcd"};
+  if (DataType < 0 || DataType >= FieldTypeCount) return "Unknown";
+  return names[DataType];
+}
+
+bool IsEditMode(TDataSetState State) { return State == dsEdit || State == dsInsert || State == dsSetKey; }
+
+bool IsWriteMode(TDataSetState State) {
+  switch (State) {
+    case dsEdit: case dsInsert: case dsSetKey: case dsCalcFields: case dsFilter: case dsNewValue:
+    case dsInternalCalc:
+      return true;
+    default:
+      return false;
+  }
+}
+
+namespace {
+
+bool IsDateType(TFieldType t) { return t == ftDate || t == ftTime || t == ftDateTime; }
+
+// Events that change what a control shows; EnableControls makes up for those held back.
+bool IsChangeEvent(TDataEvent e) {
+  return e != deUpdateRecord && e != deCheckBrowseMode && e != deFocusControl;
+}
+
+std::vector<String> SplitNames(const String& Names) {
+  std::vector<String> out;
+  size_t start = 0;
+  while (start <= Names.size()) {
+    size_t end = Names.find(';', start);
+    if (end == String::npos) end = Names.size();
+    String name = Trim(std::string_view(Names).substr(start, end - start));
+    if (!name.empty()) out.push_back(name);
+    start = end + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Construction
+// ---------------------------------------------------------------------------
+
+TDataSet::TDataSet(TComponent* AOwner)
+    : TComponent(AOwner), fFields(std::make_unique<TFields>(this)), fFieldDefs(std::make_unique<TFieldDefs>(this)) {}
+
+TDataSet::~TDataSet() {
+  Destroying();
+  try {
+    SetActive(false);
+  } catch (...) {
+  }
+  while (!fDataSources.empty()) fDataSources.back()->SetDataSet(nullptr);
+  // Fields owned elsewhere outlive the dataset; they must not reach back into it.
+  for (int i = fFields->Count() - 1; i >= 0; --i) fFields->Fields(i)->fDataSet = nullptr;
+  fFields->Clear();
+}
+
+// ---------------------------------------------------------------------------
+// Opening and closing
+// ---------------------------------------------------------------------------
+
+void TDataSet::SetActive(bool Value) {
+  if (ComponentState() & csLoading) {
+    fStreamedActive = Value;
+    return;
+  }
+  if (Active() == Value) return;
+  if (Value) {
+    DoBeforeOpen();
+    try {
+      OpenCursor(false);
+    } catch (...) {
+      AbandonOpen();
+      throw;
+    }
+    if (fState != dsOpening) OpenCursorComplete();
+  } else {
+    const bool destroying = ComponentState() & csDestroying;
+    if (!destroying) DoBeforeClose();
+    SetState(dsInactive);
+    CloseCursor();
+    if (!destroying) DoAfterClose();
+  }
+}
+
+void TDataSet::OpenCursor(bool InfoQuery) {
+  if (InfoQuery)
+    InternalInitFieldDefs();
+  else if (fState != dsOpening)
+    DoInternalOpen();
+}
+
+void TDataSet::DoInternalOpen() {
+  fDefaultFields = FieldCount() == 0;
+  InternalOpen();
+  fInternalOpenComplete = true;
+  if (!fFieldsBound) BindFields(true);
+  UpdateBufferCount();
+  fBOF = true;
+}
+
+void TDataSet::OpenCursorComplete() {
+  try {
+    if (fState == dsOpening) DoInternalOpen();
+  } catch (...) {
+    AbandonOpen();
+    throw;
+  }
+  if (!fInternalOpenComplete) {
+    AbandonOpen();
+    return;
+  }
+  SetState(dsBrowse);
+  DoAfterOpen();
+  if (!IsEmpty()) DoAfterScroll();
+}
+
+void TDataSet::AbandonOpen() noexcept {
+  try {
+    SetState(dsInactive);
+    CloseCursor();
+  } catch (...) {
+  }
+}
+
+void TDataSet::CloseCursor() {
+  fBlockReadSize = 0;
+  fInternalOpenComplete = false;
+  FreeFieldBuffers();
+  ClearBuffers();
+  SetBufListSize(0);
+  InternalClose();
+  fBufferCount = 0;
+  if (fFieldsBound) BindFields(false);
+  if (fDefaultFields) DestroyFields();
+  fDefaultFields = false;
+}
+
+void TDataSet::InitFieldDefs() {
+  if (IsCursorOpen()) {
+    InternalInitFieldDefs();
+  } else {
+    try {
+      OpenCursor(true);
+    } catch (...) {
+      CloseCursor();
+      throw;
+    }
+    CloseCursor();
+  }
+  fFieldDefs->SetUpdated(true);
+}
+
+void TDataSet::CheckActive() const {
+  if (fState == dsInactive) DatabaseError(SDataSetClosed, this);
+}
+
+void TDataSet::CheckInactive() {
+  if (!Active()) return;
+  if (ComponentState() & csUpdating)
+    Close();
+  else
+    DatabaseError(SDataSetOpen, this);
+}
+
+void TDataSet::Loaded() {
+  TComponent::Loaded();
+  if (fStreamedActive) {
+    fStreamedActive = false;
+    SetActive(true);
+  }
+}
+
+void TDataSet::SetState(TDataSetState Value) {
+  if (fState == Value) return;
+  fState = Value;
+  fModified = false;
+  DataEvent(deUpdateState);
+}
+
+TDataSetState TDataSet::SetTempState(TDataSetState Value) {
+  TDataSetState old = fState;
+  fState = Value;
+  ++fDisableCount;
+  return old;
+}
+
+void TDataSet::RestoreState(TDataSetState Value) {
+  fState = Value;
+  --fDisableCount;
+}
+
+// ---------------------------------------------------------------------------
+// Fields
+// ---------------------------------------------------------------------------
+
+void TDataSet::BindFields(bool Binding) {
+  fCalcFieldsSize = 0;
+  fBlobFieldCount = 0;
+  for (int i = 0; i < fFields->Count(); ++i) {
+    TField* field = fFields->Fields(i);
+    if (Binding) {
+      if (field->FieldKind() == fkCalculated || field->FieldKind() == fkLookup) {
+        field->fFieldNo = -1;
+        field->fOffset = fCalcFieldsSize;
+        fCalcFieldsSize += field->DataSize() + 1;
+      } else {
+        int def = fFieldDefs->IndexOf(field->FieldName());
+        if (def < 0) DatabaseErrorFmt(SFieldNotFound, {field->DisplayName()}, this);
+        field->fFieldNo = fFieldDefs->Items(def)->FieldNo();
+        if (field->IsBlob()) field->fOffset = fBlobFieldCount++;
+      }
+    }
+    field->Bind(Binding);
+  }
+  fFieldsBound = Binding;
+}
+
+void TDataSet::CreateFields() {
+  for (int i = 0; i < fFieldDefs->Count(); ++i) {
+    TFieldDef* def = fFieldDefs->Items(i);
+    if (def->DataType() != ftUnknown) def->CreateField(this);
+  }
+}
+
+void TDataSet::DestroyFields() {
+  for (int i = fFields->Count() - 1; i >= 0; --i) {
+    TField* field = fFields->Fields(i);
+    fFields->Remove(field);
+    field->fDataSet = nullptr;
+    if (field->Owner() == this) delete field;
+  }
+}
+
+std::vector<TField*> TDataSet::GetFieldList(const String& FieldNames) const {
+  std::vector<TField*> out;
+  for (const String& name : SplitNames(FieldNames)) out.push_back(FieldByName(name));
+  return out;
+}
+
+Variant TDataSet::FieldValues(const String& FieldName) const {
+  if (FieldName.find(';') == String::npos) return FieldByName(FieldName)->Value();
+  std::vector<TField*> fields = GetFieldList(FieldName);
+  std::vector<Variant> values;
+  for (TField* f : fields) values.push_back(f->Value());
+  return VarArrayOf(values);
+}
+
+void TDataSet::SetFieldValues(const String& FieldName, const Variant& Value) {
+  if (FieldName.find(';') == String::npos) {
+    FieldByName(FieldName)->SetValue(Value);
+    return;
+  }
+  std::vector<TField*> fields = GetFieldList(FieldName);
+  int low = VarArrayLowBound(Value, 1);
+  for (size_t i = 0; i < fields.size(); ++i) fields[i]->SetValue(Value.GetElement(low + static_cast<int>(i)));
+}
+
+void TDataSet::SetFields(const std::vector<Variant>& Values) {
+  int n = std::min(static_cast<int>(Values.size()), FieldCount());
+  for (int i = 0; i < n; ++i) fFields->Fields(i)->SetAsVariant(Values[static_cast<size_t>(i)]);
+}
+
+void TDataSet::ClearFields() {
+  if (!IsEditMode(fState)) DatabaseError(SNotEditing, this);
+  DataEvent(deCheckBrowseMode);
+  FreeFieldBuffers();
+  InternalInitRecord(ActiveBuffer());
+  if (fState != dsSetKey) GetCalcFields(ActiveBuffer());
+  DataEvent(deRecordChange);
+}
+
+void TDataSet::FreeFieldBuffers() {
+  for (int i = 0; i < fFields->Count(); ++i) fFields->Fields(i)->FreeBuffers();
+}
+
+// ---------------------------------------------------------------------------
+// Field data
+// ---------------------------------------------------------------------------
+
+TRecordBuffer TDataSet::GetActiveRecordBuffer() {
+  switch (fState) {
+    case dsBrowse:
+    case dsBlockRead:
+      return IsEmpty() ? nullptr : ActiveBuffer();
+    case dsEdit:
+    case dsInsert:
+      return ActiveBuffer();
+    case dsCalcFields:
+    case dsInternalCalc:
+      return fCalcBuffer;
+    case dsFilter:
+      return fFilterBuffer;
+    default:
+      return nullptr;
+  }
+}
+
+bool TDataSet::GetFieldData(TField*, void*) { return false; }
+
+bool TDataSet::GetFieldData(TField* Field, void* Buffer, bool NativeFormat) {
+  if (NativeFormat || !IsDateType(Field->DataType())) return GetFieldData(Field, Buffer);
+  Byte native[8] = {};
+  bool hasValue = GetFieldData(Field, Buffer ? native : nullptr);
+  if (hasValue && Buffer) DataConvert(Field, native, Buffer, false);
+  return hasValue;
+}
+
+void TDataSet::SetFieldData(TField*, const void*) {}
+
+void TDataSet::SetFieldData(TField* Field, const void* Buffer, bool NativeFormat) {
+  if (NativeFormat || !IsDateType(Field->DataType()) || !Buffer) {
+    SetFieldData(Field, Buffer);
+    return;
+  }
+  Byte native[8] = {};
+  DataConvert(Field, Buffer, native, true);
+  SetFieldData(Field, native);
+}
+
+bool TDataSet::GetCurrentRecord(TRecordBuffer) { return false; }
+
+void TDataSet::DataConvert(TField* Field, const void* Source, void* Dest, bool ToNative) {
+  if (!IsDateType(Field->DataType())) return;
+  if (ToNative) {
+    double value;
+    std::memcpy(&value, Source, sizeof value);
+    DateTimeToNative(Field->DataType(), value, Dest);
+  } else {
+    double value = NativeToDateTime(Field->DataType(), Source);
+    std::memcpy(Dest, &value, sizeof value);
+  }
+}
+
+TDateTime TDataSet::NativeToDateTime(TFieldType DataType, const void* Source) {
+  TTimeStamp ts;
+  switch (DataType) {
+    case ftDate: {
+      Integer date;
+      std::memcpy(&date, Source, sizeof date);
+      if (date == 0) return 0;
+      ts.Date = date;
+      ts.Time = 0;
+      return TimeStampToDateTime(ts);
+    }
+    case ftTime: {
+      Integer time;
+      std::memcpy(&time, Source, sizeof time);
+      ts.Date = DateDelta;
+      ts.Time = time;
+      return TimeStampToDateTime(ts);
+    }
+    case ftDateTime: {
+      double msecs;
+      std::memcpy(&msecs, Source, sizeof msecs);
+      if (msecs == 0) return 0;
+      return TimeStampToDateTime(MSecsToTimeStamp(msecs));
+    }
+    default:
+      return 0;
+  }
+}
+
+void TDataSet::DateTimeToNative(TFieldType DataType, TDateTime Value, void* Dest) {
+  TTimeStamp ts = DateTimeToTimeStamp(Value);
+  switch (DataType) {
+    case ftDate:
+      std::memcpy(Dest, &ts.Date, sizeof ts.Date);
+      break;
+    case ftTime:
+      std::memcpy(Dest, &ts.Time, sizeof ts.Time);
+      break;
+    case ftDateTime: {
+      double msecs = TimeStampToMSecs(ts);
+      std::memcpy(Dest, &msecs, sizeof msecs);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+Variant TDataSet::GetStateFieldValue(TDataSetState State, TField* Field) {
+  // Outside an edit the old and the current value are what the record shows.
+  if ((State == dsOldValue || State == dsCurValue) && !IsEditMode(fState)) return Field->AsVariant();
+  TDataSetState saved = SetTempState(State);
+  Variant value;
+  try {
+    value = Field->AsVariant();
+  } catch (...) {
+    RestoreState(saved);
+    throw;
+  }
+  RestoreState(saved);
+  return value;
+}
+
+void TDataSet::SetStateFieldValue(TDataSetState State, TField* Field, const Variant& Value) {
+  TDataSetState saved = SetTempState(State);
+  try {
+    Field->SetAsVariant(Value);
+  } catch (...) {
+    RestoreState(saved);
+    throw;
+  }
+  RestoreState(saved);
+}
+
+std::unique_ptr<TStream> TDataSet::CreateBlobStream(TField*, TBlobStreamMode) { return nullptr; }
+
+bool TDataSet::GetCalcFieldValue(const Byte* Area, TField* Field, void* Buffer) {
+  const Byte* slot = Area + Field->Offset();
+  if (!slot[0]) return false;
+  if (Buffer) std::memcpy(Buffer, slot + 1, static_cast<size_t>(Field->DataSize()));
+  return true;
+}
+
+void TDataSet::SetCalcFieldValue(Byte* Area, TField* Field, const void* Buffer) {
+  Byte* slot = Area + Field->Offset();
+  slot[0] = Buffer ? 1 : 0;
+  if (Buffer) std::memcpy(slot + 1, Buffer, static_cast<size_t>(Field->DataSize()));
+}
+
+// ---------------------------------------------------------------------------
+// Record buffers
+// ---------------------------------------------------------------------------
+
+TRecordBuffer TDataSet::AllocRecordBuffer() {
+  size_t size = static_cast<size_t>(std::max(0, GetRecordSize() + CalcFieldsSize()));
+  return new Byte[size == 0 ? 1 : size]();
+}
+
+void TDataSet::FreeRecordBuffer(TRecordBuffer& Buffer) {
+  delete[] Buffer;
+  Buffer = nullptr;
+}
+
+TGetResult TDataSet::GetRecord(TRecordBuffer, TGetMode, bool) { return grError; }
+
+void TDataSet::SetBufListSize(int Value) {
+  int current = static_cast<int>(fBuffers.size());
+  if (current == Value) return;
+  if (Value < current) {
+    for (int i = Value; i < current; ++i) FreeRecordBuffer(fBuffers[static_cast<size_t>(i)]);
+    fBuffers.resize(static_cast<size_t>(Value));
+  } else {
+    fBuffers.reserve(static_cast<size_t>(Value));
+    while (static_cast<int>(fBuffers.size()) < Value) fBuffers.push_back(AllocRecordBuffer());
+  }
+}
+
+void TDataSet::SetBufferCount(int Value) {
+  if (fBufferCount == Value) return;
+  auto adjustFirstRecord = [this](int delta) {
+    if (delta == 0) return;
+    for (TDataSource* source : fDataSources)
+      for (TDataLink* link : source->fDataLinks)
+        if (link->fActive) link->fFirstRecord += delta;
+  };
+  if (fBufferCount > Value && fRecordCount > 0) {
+    int delta = fActiveRecord;
+    for (TDataSource* source : fDataSources)
+      for (TDataLink* link : source->fDataLinks)
+        if (link->fActive && link->fFirstRecord < delta) delta = link->fFirstRecord;
+    for (int i = 0; i < Value; ++i) MoveBuffer(i + delta, i);
+    fActiveRecord -= delta;
+    if (fCurrentRecord != -1) fCurrentRecord -= delta;
+    if (fRecordCount > Value) fRecordCount = Value;
+    if (fActiveRecord >= Value) fActiveRecord = Value - 1;
+    adjustFirstRecord(-delta);
+  }
+  SetBufListSize(Value + 1);
+  fBufferCount = Value;
+  if (!(ComponentState() & csDestroying)) {
+    GetNextRecords();
+    adjustFirstRecord(GetPriorRecords());
+  }
+}
+
+void TDataSet::UpdateBufferCount() {
+  if (!IsCursorOpen()) return;
+  int wanted = 1;
+  for (TDataSource* source : fDataSources)
+    for (TDataLink* link : source->fDataLinks) wanted = std::max(wanted, link->fBufferCount);
+  SetBufferCount(wanted);
+}
+
+void TDataSet::ClearBuffers() {
+  fRecordCount = 0;
+  fActiveRecord = 0;
+  fCurrentRecord = -1;
+  fBOF = true;
+  fEOF = true;
+}
+
+void TDataSet::ActivateBuffers() {
+  fRecordCount = 1;
+  fActiveRecord = 0;
+  fCurrentRecord = 0;
+  fBOF = false;
+  fEOF = false;
+}
+
+void TDataSet::UpdateCursorPos() {
+  if (fRecordCount > 0) SetCurrentRecord(fActiveRecord);
+}
+
+void TDataSet::SetCurrentRecord(int Index) {
+  if (fCurrentRecord == Index) return;
+  TRecordBuffer buffer = fBuffers[static_cast<size_t>(Index)];
+  switch (GetBookmarkFlag(buffer)) {
+    case bfCurrent:
+    case bfInserted:
+      InternalSetToRecord(buffer);
+      break;
+    case bfBOF:
+      InternalFirst();
+      break;
+    case bfEOF:
+      InternalLast();
+      break;
+  }
+  fCurrentRecord = Index;
+}
+
+void TDataSet::MoveBuffer(int CurIndex, int NewIndex) {
+  if (CurIndex == NewIndex) return;
+  auto begin = fBuffers.begin();
+  if (CurIndex < NewIndex)
+    std::rotate(begin + CurIndex, begin + CurIndex + 1, begin + NewIndex + 1);
+  else
+    std::rotate(begin + NewIndex, begin + CurIndex, begin + CurIndex + 1);
+}
+
+bool TDataSet::GetNextRecord() {
+  TGetMode mode = gmNext;
+  if (fRecordCount > 0) {
+    SetCurrentRecord(fRecordCount - 1);
+    // A record being inserted before the cursor's record: the cursor's record comes next.
+    if (fState == dsInsert && fCurrentRecord == fActiveRecord && GetBookmarkFlag(ActiveBuffer()) == bfCurrent)
+      mode = gmCurrent;
+  }
+  bool ok = GetRecord(fBuffers[static_cast<size_t>(fRecordCount)], mode, true) == grOK;
+  if (ok) {
+    if (fRecordCount == 0) {
+      ActivateBuffers();
+    } else if (fRecordCount < fBufferCount) {
+      ++fRecordCount;
+    } else {
+      MoveBuffer(0, fRecordCount);
+    }
+    fCurrentRecord = fRecordCount - 1;
+  } else {
+    CursorPosChanged();
+  }
+  return ok;
+}
+
+bool TDataSet::GetPriorRecord() {
+  if (fRecordCount > 0) SetCurrentRecord(0);
+  bool ok = GetRecord(fBuffers[static_cast<size_t>(fRecordCount)], gmPrior, true) == grOK;
+  if (ok) {
+    if (fRecordCount == 0) {
+      ActivateBuffers();
+    } else {
+      MoveBuffer(fRecordCount, 0);
+      if (fRecordCount < fBufferCount) {
+        ++fRecordCount;
+        ++fActiveRecord;
+      }
+    }
+    fCurrentRecord = 0;
+  } else {
+    CursorPosChanged();
+  }
+  return ok;
+}
+
+int TDataSet::GetNextRecords() {
+  int n = 0;
+  while (fRecordCount < fBufferCount && GetNextRecord()) ++n;
+  return n;
+}
+
+int TDataSet::GetPriorRecords() {
+  int n = 0;
+  while (fRecordCount < fBufferCount && GetPriorRecord()) ++n;
+  return n;
+}
+
+// ---------------------------------------------------------------------------
+// Navigation
+// ---------------------------------------------------------------------------
+
+void TDataSet::First() {
+  CheckBrowseMode();
+  DoBeforeScroll();
+  ClearBuffers();
+  try {
+    InternalFirst();
+    GetNextRecord();
+    GetNextRecords();
+  } catch (...) {
+    fBOF = true;
+    DataEvent(deDataSetChange);
+    throw;
+  }
+  fBOF = true;
+  DataEvent(deDataSetChange);
+  DoAfterScroll();
+}
+
+void TDataSet::Last() {
+  CheckBrowseMode();
+  DoBeforeScroll();
+  ClearBuffers();
+  try {
+    InternalLast();
+    GetPriorRecord();
+    GetPriorRecords();
+  } catch (...) {
+    fEOF = true;
+    DataEvent(deDataSetChange);
+    throw;
+  }
+  fEOF = true;
+  DataEvent(deDataSetChange);
+  DoAfterScroll();
+}
+
+void TDataSet::Next() { MoveBy(1); }
+
+void TDataSet::Prior() { MoveBy(-1); }
+
+int TDataSet::MoveBy(int Distance) {
+  CheckBrowseMode();
+  int moved = 0;
+  DoBeforeScroll();
+  if ((Distance > 0 && !fEOF) || (Distance < 0 && !fBOF)) {
+    fBOF = false;
+    fEOF = false;
+    int scrollCount = 0;
+    try {
+      while (Distance > 0) {
+        if (fActiveRecord < fRecordCount - 1) {
+          ++fActiveRecord;
+        } else {
+          int shift = fRecordCount < fBufferCount ? 0 : 1;
+          if (GetNextRecord()) {
+            scrollCount -= shift;
+          } else {
+            fEOF = true;
+            break;
+          }
+        }
+        --Distance;
+        ++moved;
+      }
+      while (Distance < 0) {
+        if (fActiveRecord > 0) {
+          --fActiveRecord;
+        } else {
+          int shift = fRecordCount < fBufferCount ? 0 : 1;
+          if (GetPriorRecord()) {
+            scrollCount += shift;
+          } else {
+            fBOF = true;
+            break;
+          }
+        }
+        ++Distance;
+        --moved;
+      }
+    } catch (...) {
+      DataEvent(deDataSetScroll, scrollCount);
+      throw;
+    }
+    DataEvent(deDataSetScroll, scrollCount);
+    DoAfterScroll();
+  }
+  return moved;
+}
+
+void TDataSet::SetBlockReadSize(int Value) {
+  if (Value > 0) {
+    CheckActive();
+    SetState(dsBlockRead);
+  } else if (fState == dsBlockRead) {
+    SetState(dsBrowse);
+  }
+  fBlockReadSize = std::max(0, Value);
+}
+
+void TDataSet::Resync(TResyncMode Mode) {
+  TRecordBuffer spare = fBuffers[static_cast<size_t>(fRecordCount)];
+  if (Mode & rmExact) {
+    CursorPosChanged();
+    if (GetRecord(spare, gmCurrent, true) != grOK) DatabaseError(SRecordNotFound, this);
+  } else if (GetRecord(spare, gmCurrent, false) != grOK && GetRecord(spare, gmNext, false) != grOK &&
+             GetRecord(spare, gmPrior, false) != grOK) {
+    ClearBuffers();
+    DataEvent(deDataSetChange);
+    return;
+  }
+  int count = (Mode & rmCenter) ? (fBufferCount - 1) / 2 : fActiveRecord;
+  MoveBuffer(fRecordCount, 0);
+  ActivateBuffers();
+  try {
+    while (count > 0 && GetPriorRecord()) --count;
+    GetNextRecords();
+    GetPriorRecords();
+  } catch (...) {
+    DataEvent(deDataSetChange);
+    throw;
+  }
+  DataEvent(deDataSetChange);
+}
+
+void TDataSet::Refresh() {
+  CheckBrowseMode();
+  UpdateCursorPos();
+  InternalRefresh();
+  Resync(0);
+}
+
+// ---------------------------------------------------------------------------
+// Editing
+// ---------------------------------------------------------------------------
+
+void TDataSet::CheckBrowseMode() {
+  CheckActive();
+  DataEvent(deCheckBrowseMode);
+  switch (fState) {
+    case dsEdit:
+    case dsInsert:
+      UpdateRecord();
+      if (fModified)
+        Post();
+      else
+        Cancel();
+      break;
+    case dsSetKey:
+      Post();
+      break;
+    default:
+      break;
+  }
+}
+
+void TDataSet::CheckCanModify() {
+  if (!CanModify()) DatabaseError(SDataSetReadOnly, this);
+}
+
+void TDataSet::UpdateRecord() {
+  if (!IsEditMode(fState)) DatabaseError(SNotEditing, this);
+  DataEvent(deUpdateRecord);
+}
+
+void TDataSet::CheckOperation(const std::function<void()>& Operation, const TDataSetErrorEvent& ErrorEvent) {
+  for (;;) {
+    try {
+      UpdateCursorPos();
+      Operation();
+      return;
+    } catch (EDatabaseError& e) {
+      TDataAction action = daFail;
+      if (ErrorEvent) ErrorEvent(this, e, action);
+      if (action == daFail) throw;
+      if (action == daAbort) Abort();
+    }
+  }
+}
+
+void TDataSet::Edit() {
+  if (fState == dsEdit || fState == dsInsert) return;
+  if (fRecordCount == 0) {
+    Insert();
+    return;
+  }
+  CheckBrowseMode();
+  CheckCanModify();
+  DoBeforeEdit();
+  CheckOperation([this] { InternalEdit(); }, fOnEditError);
+  GetCalcFields(ActiveBuffer());
+  SetState(dsEdit);
+  DataEvent(deRecordChange);
+  DoAfterEdit();
+}
+
+void TDataSet::BeginInsertAppend() {
+  CheckBrowseMode();
+  CheckCanModify();
+  DoBeforeInsert();
+  DoBeforeScroll();
+}
+
+void TDataSet::EndInsertAppend() {
+  SetState(dsInsert);
+  try {
+    DoOnNewRecord();
+  } catch (...) {
+    UpdateCursorPos();
+    FreeFieldBuffers();
+    SetState(dsBrowse);
+    Resync(0);
+    throw;
+  }
+  fModified = false;
+  DataEvent(deDataSetChange);
+  DoAfterInsert();
+  DoAfterScroll();
+}
+
+void TDataSet::InitRecord(TRecordBuffer Buffer) {
+  InternalInitRecord(Buffer);
+  ClearCalcFields(Buffer);
+  SetBookmarkFlag(Buffer, bfInserted);
+}
+
+void TDataSet::ClearCalcFields(TRecordBuffer) {}
+
+void TDataSet::Insert() {
+  BeginInsertAppend();
+  TBookmark current = GetBookmark();
+  MoveBuffer(fRecordCount, fActiveRecord);
+  // The buffers moved under the cursor: let the next use position it again.
+  CursorPosChanged();
+  TRecordBuffer buffer = ActiveBuffer();
+  InitRecord(buffer);
+  if (fRecordCount == 0)
+    SetBookmarkFlag(buffer, bfBOF);
+  else if (!current.empty())
+    SetBookmarkData(buffer, current.data());
+  if (fRecordCount < fBufferCount) ++fRecordCount;
+  InternalInsert();
+  EndInsertAppend();
+}
+
+void TDataSet::Append() {
+  BeginInsertAppend();
+  ClearBuffers();
+  TRecordBuffer buffer = fBuffers[0];
+  InitRecord(buffer);
+  SetBookmarkFlag(buffer, bfEOF);
+  fRecordCount = 1;
+  fBOF = false;
+  GetPriorRecords();
+  InternalInsert();
+  EndInsertAppend();
+}
+
+void TDataSet::InternalPost() { CheckRequiredFields(); }
+
+void TDataSet::InternalAddRecord(TRecordBuffer, bool) {}
+
+void TDataSet::CheckRequiredFields() {
+  for (int i = 0; i < fFields->Count(); ++i) {
+    TField* field = fFields->Fields(i);
+    if (field->Required() && !field->ReadOnly() && field->FieldKind() == fkData && field->IsNull()) {
+      field->FocusControl();
+      DatabaseErrorFmt(SFieldRequired, {field->DisplayName()});
+    }
+  }
+}
+
+void TDataSet::Post() {
+  UpdateRecord();
+  if (fState != dsEdit && fState != dsInsert) return;
+  DataEvent(deCheckBrowseMode);
+  DoBeforePost();
+  CheckOperation([this] { InternalPost(); }, fOnPostError);
+  FreeFieldBuffers();
+  SetState(dsBrowse);
+  Resync(0);
+  DoAfterPost();
+}
+
+void TDataSet::Cancel() {
+  if (fState != dsEdit && fState != dsInsert) return;
+  DataEvent(deCheckBrowseMode);
+  DoBeforeCancel();
+  bool scrollEvents = fState == dsInsert;
+  if (scrollEvents) DoBeforeScroll();
+  UpdateCursorPos();
+  InternalCancel();
+  FreeFieldBuffers();
+  SetState(dsBrowse);
+  Resync(0);
+  DoAfterCancel();
+  if (scrollEvents) DoAfterScroll();
+}
+
+void TDataSet::Delete() {
+  CheckActive();
+  if (fState == dsInsert || fState == dsSetKey) {
+    Cancel();
+    return;
+  }
+  if (fRecordCount == 0) DatabaseError(SDataSetEmpty, this);
+  DataEvent(deCheckBrowseMode);
+  DoBeforeDelete();
+  DoBeforeScroll();
+  CheckOperation([this] { InternalDelete(); }, fOnDeleteError);
+  FreeFieldBuffers();
+  SetState(dsBrowse);
+  Resync(0);
+  DoAfterDelete();
+  DoAfterScroll();
+}
+
+void TDataSet::AddRecordWithValues(const std::vector<Variant>& Values, bool ToEnd) {
+  if (ToEnd)
+    Append();
+  else
+    Insert();
+  SetFields(Values);
+  UpdateRecord();
+  DataEvent(deCheckBrowseMode);
+  DoBeforePost();
+  CheckRequiredFields();
+  CheckOperation([this, ToEnd] { InternalAddRecord(ActiveBuffer(), ToEnd); }, fOnPostError);
+  FreeFieldBuffers();
+  SetState(dsBrowse);
+  Resync(0);
+  DoAfterPost();
+}
+
+void TDataSet::InsertRecord(const std::vector<Variant>& Values) { AddRecordWithValues(Values, false); }
+
+void TDataSet::AppendRecord(const std::vector<Variant>& Values) { AddRecordWithValues(Values, true); }
+
+// ---------------------------------------------------------------------------
+// Calculated fields and filtering
+// ---------------------------------------------------------------------------
+
+void TDataSet::GetCalcFields(TRecordBuffer Buffer) {
+  if (fCalcFieldsSize <= 0) return;
+  TDataSetState saved = SetTempState(dsCalcFields);
+  TRecordBuffer savedCalc = fCalcBuffer;
+  try {
+    fCalcBuffer = Buffer;
+    ClearCalcFields(Buffer);
+    CalculateFields(Buffer);
+  } catch (...) {
+    fCalcBuffer = savedCalc;
+    RestoreState(saved);
+    throw;
+  }
+  fCalcBuffer = savedCalc;
+  RestoreState(saved);
+}
+
+void TDataSet::CalculateFields(TRecordBuffer) {
+  for (int i = 0; i < fFields->Count(); ++i) {
+    TField* field = fFields->Fields(i);
+    if (field->FieldKind() != fkLookup) continue;
+    TDataSet* lookup = field->LookupDataSet();
+    if (!lookup || !lookup->Active() || field->KeyFields().empty() || field->LookupKeyFields().empty() ||
+        field->LookupResultField().empty())
+      continue;
+    Variant keys = FieldValues(field->KeyFields());
+    field->SetAsVariant(lookup->Lookup(field->LookupKeyFields(), keys, field->LookupResultField()));
+  }
+  DoOnCalcFields();
+}
+
+bool TDataSet::FilterRecordBuffer(TRecordBuffer Buffer) {
+  bool accept = true;
+  if (!fOnFilterRecord) return accept;
+  TDataSetState saved = SetTempState(dsFilter);
+  TRecordBuffer savedFilter = fFilterBuffer;
+  fFilterBuffer = Buffer;
+  try {
+    fOnFilterRecord(this, accept);
+  } catch (...) {
+    fFilterBuffer = savedFilter;
+    RestoreState(saved);
+    throw;
+  }
+  fFilterBuffer = savedFilter;
+  RestoreState(saved);
+  return accept;
+}
+
+void TDataSet::SetFiltered(bool Value) {
+  if (fFiltered == Value) return;
+  if (Active()) {
+    CheckBrowseMode();
+    fFiltered = Value;
+    First();
+  } else {
+    fFiltered = Value;
+  }
+}
+
+void TDataSet::SetFilterText(const String& Value) {
+  if (Active() && fFiltered) {
+    CheckBrowseMode();
+    fFilterText = Value;
+    First();
+  } else {
+    fFilterText = Value;
+  }
+}
+
+void TDataSet::SetFilterOptions(TFilterOptions Value) {
+  if (Active() && fFiltered) {
+    CheckBrowseMode();
+    fFilterOptions = Value;
+    First();
+  } else {
+    fFilterOptions = Value;
+  }
+}
+
+void TDataSet::SetOnFilterRecord(const TFilterRecordEvent& Value) {
+  if (Active()) {
+    CheckBrowseMode();
+    fOnFilterRecord = Value;
+    if (fFiltered) First();
+  } else {
+    fOnFilterRecord = Value;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Bookmarks
+// ---------------------------------------------------------------------------
+
+bool TDataSet::BookmarkAvailable() {
+  return (fState == dsBrowse || fState == dsEdit || fState == dsInsert) && !IsEmpty() &&
+         GetBookmarkFlag(ActiveBuffer()) == bfCurrent;
+}
+
+TBookmark TDataSet::GetBookmark() {
+  TBookmark bookmark;
+  if (BookmarkAvailable() && fBookmarkSize > 0) {
+    bookmark.resize(static_cast<size_t>(fBookmarkSize));
+    GetBookmarkData(ActiveBuffer(), bookmark.data());
+  }
+  return bookmark;
+}
+
+void TDataSet::GotoBookmark(const TBookmark& Bookmark) {
+  if (Bookmark.empty()) return;
+  CheckBrowseMode();
+  if (static_cast<int>(Bookmark.size()) != fBookmarkSize) DatabaseError(SBookmarkNotFound, this);
+  DoBeforeScroll();
+  InternalGotoBookmark(Bookmark.data());
+  Resync(rmExact | rmCenter);
+  DoAfterScroll();
+}
+
+bool TDataSet::BookmarkValid(const TBookmark&) { return false; }
+
+int TDataSet::CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2) {
+  if (Bookmark1.empty() || Bookmark2.empty()) {
+    if (Bookmark1.empty() && Bookmark2.empty()) return 0;
+    return Bookmark1.empty() ? 1 : -1;
+  }
+  if (Bookmark1 == Bookmark2) return 0;
+  return Bookmark1 < Bookmark2 ? -1 : 1;
+}
+
+TBookmarkStr TDataSet::Bookmark() {
+  TBookmark bookmark = GetBookmark();
+  return TBookmarkStr(bookmark.begin(), bookmark.end());
+}
+
+void TDataSet::SetBookmark(const TBookmarkStr& Value) { GotoBookmark(TBookmark(Value.begin(), Value.end())); }
+
+// ---------------------------------------------------------------------------
+// Controls and data events
+// ---------------------------------------------------------------------------
+
+void TDataSet::DisableControls() {
+  if (fDisableCount == 0) {
+    fDisableState = fState;
+    fEnableEvent = -1;
+  }
+  ++fDisableCount;
+}
+
+void TDataSet::EnableControls() {
+  if (fDisableCount == 0) return;
+  if (--fDisableCount != 0) return;
+  int held = fEnableEvent;
+  fEnableEvent = -1;
+  if (fDisableState != fState) DataEvent(deUpdateState);
+  if (fDisableState != dsInactive && fState != dsInactive && held >= 0) DataEvent(static_cast<TDataEvent>(held));
+}
+
+void TDataSet::DataEvent(TDataEvent Event, TDataEventInfo Info) {
+  TField* changed = nullptr;
+  switch (Event) {
+    case deFieldChange:
+      if (Info.Field) {
+        TFieldKind kind = Info.Field->FieldKind();
+        if (kind == fkData || kind == fkInternalCalc) fModified = true;
+        if (fState != dsSetKey && kind == fkData && fAutoCalcFields && fCalcFieldsSize > 0)
+          GetCalcFields(ActiveBuffer());
+        changed = Info.Field;
+      }
+      break;
+    case dePropertyChange:
+      fFieldDefs->SetUpdated(false);
+      break;
+    default:
+      break;
+  }
+  if (!ControlsDisabled() && fState != dsBlockRead) {
+    std::vector<TDataSource*> sources = fDataSources;
+    for (TDataSource* source : sources) source->DataEvent(Event, Info);
+  } else if (ControlsDisabled() && IsChangeEvent(Event)) {
+    if ((Event == deUpdateState && fState == dsInactive) || Event == deLayoutChange)
+      fEnableEvent = deLayoutChange;
+    else if (fEnableEvent != deLayoutChange)
+      fEnableEvent = deDataSetChange;
+  }
+  if (changed) changed->Change();
+}
+
+void TDataSet::AddDataSource(TDataSource* DataSource) {
+  fDataSources.push_back(DataSource);
+  DataSource->fDataSet = this;
+  UpdateBufferCount();
+  DataSource->UpdateState();
+}
+
+void TDataSet::RemoveDataSource(TDataSource* DataSource) {
+  DataSource->fDataSet = nullptr;
+  fDataSources.erase(std::remove(fDataSources.begin(), fDataSources.end(), DataSource), fDataSources.end());
+  DataSource->UpdateState();
+  UpdateBufferCount();
+}
+
+bool TDataSet::IsLinkedTo(const TDataSource* DataSource) const {
+  return DataSource && DataSource->IsLinkedTo(this);
+}
+
+// ---------------------------------------------------------------------------
+// Locate and Lookup
+// ---------------------------------------------------------------------------
+
+namespace {
+
+bool IsTextField(const TField* f) {
+  switch (f->DataType()) {
+    case ftString: case ftFixedChar: case ftWideString: case ftMemo: case ftFmtMemo:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TextMatches(const String& value, const String& key, TLocateOptions options) {
+  const bool caseless = options & loCaseInsensitive;
+  auto same = [caseless](std::string_view a, std::string_view b) {
+    return caseless ? AnsiSameText(a, b) : a == b;
+  };
+  size_t keyLen = Utf8Length(key);
+  size_t valueLen = Utf8Length(value);
+  if (keyLen == valueLen) return same(value, key);
+  if ((options & loPartialKey) && keyLen >= 1 && keyLen < valueLen)
+    return same(Utf8Copy(value, 0, keyLen), key);
+  return false;
+}
+
+}  // namespace
+
+bool TDataSet::RecordMatches(const std::vector<TField*>& Fields, const Variant& KeyValues, TLocateOptions Options) {
+  const bool isArray = VarIsArray(KeyValues);
+  const int low = isArray ? VarArrayLowBound(KeyValues, 1) : 0;
+  for (size_t i = 0; i < Fields.size(); ++i) {
+    TField* field = Fields[i];
+    Variant key = isArray ? KeyValues.GetElement(low + static_cast<int>(i)) : KeyValues;
+    if (VarIsClear(key) || VarIsNull(key)) {
+      if (!field->IsNull()) return false;
+      continue;
+    }
+    if (field->IsNull()) return false;
+    if (IsTextField(field)) {
+      if (!TextMatches(field->AsString(), VarToStr(key), Options)) return false;
+      continue;
+    }
+    try {
+      if (!(field->AsVariant() == key)) return false;
+    } catch (const EVariantError&) {
+      return false;  // a key of another kind matches no value
+    }
+  }
+  return true;
+}
+
+bool TDataSet::LocateRecord(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options) {
+  std::vector<TField*> fields = GetFieldList(KeyFields);
+  if (fields.empty()) DatabaseErrorFmt(SFieldNotFound, {KeyFields}, this);
+  if (IsEmpty()) return false;
+  if (fields.size() > 1) {
+    if (!VarIsArray(KeyValues)) return false;
+    int count = VarArrayHighBound(KeyValues, 1) - VarArrayLowBound(KeyValues, 1) + 1;
+    if (count < static_cast<int>(fields.size())) return false;
+  }
+  TBookmark saved = GetBookmark();
+  bool found = false;
+  DisableControls();
+  try {
+    First();
+    while (!Eof()) {
+      if (RecordMatches(fields, KeyValues, Options)) {
+        found = true;
+        break;
+      }
+      Next();
+    }
+    if (!found && !saved.empty()) GotoBookmark(saved);
+  } catch (...) {
+    EnableControls();
+    throw;
+  }
+  EnableControls();
+  return found;
+}
+
+bool TDataSet::Locate(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options) {
+  CheckBrowseMode();
+  return LocateRecord(KeyFields, KeyValues, Options);
+}
+
+Variant TDataSet::Lookup(const String& KeyFields, const Variant& KeyValues, const String& ResultFields) {
+  CheckBrowseMode();
+  TBookmark saved = GetBookmark();
+  Variant result = Null();
+  DisableControls();
+  try {
+    if (LocateRecord(KeyFields, KeyValues, 0)) {
+      auto valueOf = [this](const String& name) {
+        TField* f = FindField(Trim(name));
+        return f ? f->AsVariant() : Null();
+      };
+      if (ResultFields.find(';') != String::npos) {
+        std::vector<Variant> values;
+        size_t start = 0;
+        for (;;) {
+          size_t end = ResultFields.find(';', start);
+          values.push_back(valueOf(ResultFields.substr(start, end == String::npos ? String::npos : end - start)));
+          if (end == String::npos) break;
+          start = end + 1;
+        }
+        result = VarArrayOf(values);
+      } else {
+        result = valueOf(ResultFields);
+      }
+      if (!saved.empty()) GotoBookmark(saved);
+    }
+  } catch (...) {
+    EnableControls();
+    throw;
+  }
+  EnableControls();
+  return result;
+}
+
+// ---------------------------------------------------------------------------
+// Events
+// ---------------------------------------------------------------------------
+
+void TDataSet::DoBeforeOpen() { if (fBeforeOpen) fBeforeOpen(this); }
+void TDataSet::DoAfterOpen() { if (fAfterOpen) fAfterOpen(this); }
+void TDataSet::DoBeforeClose() { if (fBeforeClose) fBeforeClose(this); }
+void TDataSet::DoAfterClose() { if (fAfterClose) fAfterClose(this); }
+void TDataSet::DoBeforeInsert() { if (fBeforeInsert) fBeforeInsert(this); }
+void TDataSet::DoAfterInsert() { if (fAfterInsert) fAfterInsert(this); }
+void TDataSet::DoBeforeEdit() { if (fBeforeEdit) fBeforeEdit(this); }
+void TDataSet::DoAfterEdit() { if (fAfterEdit) fAfterEdit(this); }
+void TDataSet::DoBeforePost() { if (fBeforePost) fBeforePost(this); }
+void TDataSet::DoAfterPost() { if (fAfterPost) fAfterPost(this); }
+void TDataSet::DoBeforeCancel() { if (fBeforeCancel) fBeforeCancel(this); }
+void TDataSet::DoAfterCancel() { if (fAfterCancel) fAfterCancel(this); }
+void TDataSet::DoBeforeDelete() { if (fBeforeDelete) fBeforeDelete(this); }
+void TDataSet::DoAfterDelete() { if (fAfterDelete) fAfterDelete(this); }
+void TDataSet::DoBeforeScroll() { if (fBeforeScroll) fBeforeScroll(this); }
+void TDataSet::DoAfterScroll() { if (fAfterScroll) fAfterScroll(this); }
+void TDataSet::DoOnNewRecord() { if (fOnNewRecord) fOnNewRecord(this); }
+void TDataSet::DoOnCalcFields() { if (fOnCalcFields) fOnCalcFields(this); }
