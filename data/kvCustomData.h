@@ -1,0 +1,1078 @@
+// The data controller's model: data fields, sorting and grouping field lists,
+// groups, focusing, expanding and selection state, the engine that turns the
+// records of the storage into rows (filter, sort, group, expand, keep focus and
+// selection), the data provider that holds the edit state, the grouping facade,
+// the change notifications handed to the owning view, and the controller.
+//
+// The engine is driven by requests (change bits) that are applied together in
+// one recalculation whenever it is not locked; the controller records what
+// changed and turns it into notifications at the outermost EndUpdate.
+#pragma once
+
+#include "data/kvDataStorage.h"
+
+#include <memory>
+
+class TkvCustomDataController;
+class TkvCustomDataControllerInfo;
+class TkvCustomDataFieldList;
+class TkvCustomDataProvider;
+class TkvDataControllerGroups;
+class TkvDataControllerNotifier;
+
+DECLARE_EXCEPTION(EkvInvalidDataControllerOperation, Exception)
+
+// No record is being edited.
+constexpr int kvNoEditingRecord = static_cast<int>(0x80000001u);
+
+// ---------------------------------------------------------------------------
+// Data fields
+// ---------------------------------------------------------------------------
+
+class TkvCustomDataField;
+
+class TkvDataFieldMeta : public TMetaClass {
+ public:
+  using TMetaClass::TMetaClass;
+  virtual TkvCustomDataField* Create(TkvCustomDataFieldList* AFieldList) const;
+
+  template <class C>
+  void BindFactory() {
+    TMetaClass::BindFactory<C>();
+    if constexpr (std::is_constructible_v<C, TkvCustomDataFieldList*> && !std::is_abstract_v<C>)
+      fCreate = [](TkvCustomDataFieldList* list) -> TkvCustomDataField* { return new C(list); };
+  }
+
+ private:
+  TkvCustomDataField* (*fCreate)(TkvCustomDataFieldList*) = nullptr;
+};
+using TkvCustomDataFieldClass = const TkvDataFieldMeta*;
+
+// One column of a data controller. Its value definition is created and dropped
+// with its settings; a field that references another shares that field's
+// definition instead of having one.
+class TkvCustomDataField : public TObject {
+  DECLARE_CLASS_META(TkvCustomDataField, TObject, TkvDataFieldMeta)
+ public:
+  explicit TkvCustomDataField(TkvCustomDataFieldList* AFieldList);
+  ~TkvCustomDataField() override;
+
+  virtual void TakeOverFrom(TkvCustomDataField* Source);
+  virtual void ComponentRemoved(TComponent* AComponent);
+  virtual bool CanHoldValues() const;
+  virtual bool IsInternalField() const { return fInternal; }
+
+  TkvCustomDataFieldList* FieldList() const { return fFieldList; }
+  TkvCustomDataController* DataController() const;
+  TObject* Item() const { return fItem; }
+  void SetItem(TObject* Value) { fItem = Value; }
+  bool Internal() const { return fInternal; }
+  void SetInternal(bool Value) { fInternal = Value; }
+  bool ItemFlag() const { return fItemFlag; }
+  void SetItemFlag(bool Value) { fItemFlag = Value; }
+  // -1 plain typed comparison, 1 by compared values, 2 by display texts, 0 outside a sort.
+  int CompareMode() const { return fCompareMode; }
+  void SetCompareMode(int Value) { fCompareMode = Value; }
+  bool Prepared() const { return fPrepared; }
+  void SetPrepared(bool Value) { fPrepared = Value; }
+
+  TkvValueDef* ValueDef() const;
+  TkvValueTypeClass ValueTypeClass() const;
+  void SetValueTypeClass(TkvValueTypeClass Value);
+  bool TextStored() const;
+  void SetTextStored(bool Value);
+  TkvCustomDataField* ReferenceField() const { return fReferenceField; }
+  void LinkToField(TkvCustomDataField* AField);
+  int FieldIndex() const;
+  void SetFieldIndex(int Value);
+  // Definition changes inside the bracket recreate the definition once.
+  void BeginRecreate() { ++fRecreateLock; }
+  void EndRecreate();
+
+ private:
+  friend class TkvCustomDataFieldList;
+  const TkvCustomDataField* Root() const;
+  void DropValueDef();
+  void CreateValueDef();
+
+  TkvCustomDataFieldList* fFieldList;
+  bool fInternal = false;
+  TObject* fItem = nullptr;
+  int fRecreateLock = 0;
+  bool fItemFlag = false;
+  int fCompareMode = 0;
+  bool fPrepared = false;
+  TkvCustomDataField* fReferenceField = nullptr;
+  bool fTextStored = false;
+  TkvValueDef* fValueDef = nullptr;
+  TkvValueTypeClass fValueTypeClass = nullptr;
+};
+
+// Item fields first, internal fields after them.
+class TkvCustomDataFieldList : public TObject {
+  DECLARE_CLASS(TkvCustomDataFieldList, TObject)
+ public:
+  explicit TkvCustomDataFieldList(TkvCustomDataController* ADataController);
+  ~TkvCustomDataFieldList() override;
+
+  virtual void RemoveNotification(TComponent* AComponent);
+
+  void AddField(TkvCustomDataField* AField);
+  void RemoveField(TkvCustomDataField* AField);
+  TkvCustomDataField* FieldByItem(const TObject* AItem) const;
+  int Count() const { return static_cast<int>(fItems.size()); }
+  TkvCustomDataField* Items(int Index) const { return fItems.at(static_cast<size_t>(Index)); }
+  int ItemCount() const { return Count() - fInternalCount; }
+  int IndexOf(const TkvCustomDataField* AField) const;
+  void Move(int CurIndex, int NewIndex);
+  TkvCustomDataController* DataController() const { return fDataController; }
+  bool FieldDestroyed() const { return fFieldDestroyed; }
+  void SetFieldDestroyed(bool Value) { fFieldDestroyed = Value; }
+
+ private:
+  void Recount();
+
+  TkvCustomDataController* fDataController;
+  bool fFieldDestroyed = false;
+  int fInternalCount = 0;
+  std::vector<TkvCustomDataField*> fItems;
+};
+
+// ---------------------------------------------------------------------------
+// Sorting and grouping field lists
+// ---------------------------------------------------------------------------
+
+enum TkvDataSortOrder { soNone = 0, soAscending = 1, soDescending = 2 };
+
+struct TkvDataSortInfo {
+  TkvCustomDataField* Field = nullptr;
+  TkvDataSortOrder SortOrder = soNone;
+};
+
+class TkvSortingFieldList : public TObject {
+  DECLARE_CLASS(TkvSortingFieldList, TObject)
+ public:
+  TkvSortingFieldList() = default;
+
+  virtual void ChangeSorting(TkvCustomDataField* AField, TkvDataSortOrder ASortOrder);
+
+  int FindField(const TkvCustomDataField* AField) const;
+  void AddSorting(TkvCustomDataField* AField, TkvDataSortOrder ASortOrder);
+  void InsertSorting(int Index, TkvCustomDataField* AField, TkvDataSortOrder ASortOrder);
+  void MoveSorting(int CurIndex, int NewIndex);
+  void RemoveSorting(TkvCustomDataField* AField);
+  void DeleteSorting(int Index);
+  void ClearSorting();
+  void SetOrder(int Index, TkvDataSortOrder ASortOrder);
+  TkvDataSortOrder OrderOf(const TkvCustomDataField* AField) const;
+  void AppendMissing(const TkvSortingFieldList* AList);
+  void PlaceField(TkvCustomDataField* AField, int Index);
+  int Count() const { return static_cast<int>(fItems.size()); }
+  const TkvDataSortInfo& Items(int Index) const { return fItems.at(static_cast<size_t>(Index)); }
+  void NotifyIfListed(const TkvCustomDataField* AField);
+
+  TNotifyEvent OnChanged;
+
+ protected:
+  void Changed();
+  std::vector<TkvDataSortInfo> fItems;
+};
+
+// A grouping field is never unsorted.
+class TkvGroupingFieldList : public TkvSortingFieldList {
+  DECLARE_CLASS(TkvGroupingFieldList, TkvSortingFieldList)
+ public:
+  TkvGroupingFieldList() = default;
+  void ChangeSorting(TkvCustomDataField* AField, TkvDataSortOrder ASortOrder) override;
+  void SyncOrders(const TkvSortingFieldList* ASortingList);
+};
+
+// ---------------------------------------------------------------------------
+// Groups
+// ---------------------------------------------------------------------------
+
+struct TkvDataGroupInfo {
+  int RowIndex = 0;
+  bool Expanded = false;
+  int Level = 0;
+  // Lowest level: record list positions of the group's records; higher
+  // levels: index of the first child group and of the last group of the subtree.
+  int First = 0;
+  int Last = 0;
+  Variant SummaryValues;
+};
+
+// One row's description: expanded flag, level, record index.
+struct TkvRowInfo {
+  bool Expanded = false;
+  int Level = 0;
+  int RecordIndex = -1;
+  int RecordListIndex = -1;
+};
+
+// The group rows built by grouping, in pre-order.
+class TkvDataGroups : public TObject {
+  DECLARE_CLASS(TkvDataGroups, TObject)
+ public:
+  explicit TkvDataGroups(TkvCustomDataControllerInfo* AInfo) : fInfo(AInfo) {}
+
+  void AddLevelField(TkvCustomDataField* AField) { fLevelFields.push_back(AField); }
+  TkvCustomDataField* LevelField(int Level) const { return fLevelFields.at(static_cast<size_t>(Level)); }
+  int LevelCount() const { return static_cast<int>(fLevelFields.size()); }
+  int AddGroupInfo(const TkvDataGroupInfo& AInfo);
+  void ClearGroups();
+  int Count() const { return static_cast<int>(fItems.size()); }
+  TkvDataGroupInfo& Items(int Index) { return fItems.at(static_cast<size_t>(Index)); }
+  const TkvDataGroupInfo& Items(int Index) const { return fItems.at(static_cast<size_t>(Index)); }
+
+  // The displayed group at the row (or, for a data row, -1 and the last group before it).
+  int FindByRowIndex(int ARowIndex, int& AGroupIndex) const;
+  int DisplayedGroupAt(int AGroupIndex) const;
+  TkvRowInfo RowInfo(int ARowIndex) const;
+  int RowCount() const;
+  void ChangeExpanded(int ARowIndex, bool AExpanded, bool ARecursive);
+  void SetAllExpanded(bool AExpanded);
+  bool ExpandPath(int AGroupIndex, bool AIncludeSelf);
+  bool IsDisplayed(int AGroupIndex) const;
+  int ChildCount(int AGroupIndex) const;
+  int ChildGroupIndex(int AGroupIndex, int N) const;
+  int ChildRecordListIndex(int AGroupIndex, int N) const;
+  int GroupAtLevelOfListIndex(int ARecordListIndex, int ALevel) const;
+  int GroupIndexByRowIndex(int ARowIndex, int ALevel) const;
+  int ParentGroupIndex(int AGroupIndex) const;
+  int LowestGroupOfListIndex(int ARecordListIndex) const;
+  int GetFirstRecordListIndex(int AGroupIndex) const;
+  int RecordCountOf(int AGroupIndex) const;
+  int LastDescendant(int AGroupIndex) const;
+  bool IsLowestLevel(int AGroupIndex) const { return Items(AGroupIndex).Level == LevelCount() - 1; }
+  void UpdateRowIndexes();
+
+ private:
+  TkvCustomDataControllerInfo* fInfo;
+  std::vector<TkvCustomDataField*> fLevelFields;
+  std::vector<TkvDataGroupInfo> fItems;
+};
+
+// ---------------------------------------------------------------------------
+// Focusing, expanding infos, selection
+// ---------------------------------------------------------------------------
+
+class TkvDataFocusingInfo : public TObject {
+  DECLARE_CLASS(TkvDataFocusingInfo, TObject)
+ public:
+  explicit TkvDataFocusingInfo(TkvCustomDataControllerInfo* AInfo) : fInfo(AInfo) {}
+  void CopyFrom(const TkvDataFocusingInfo* Source);
+  void ResetFocus();
+  bool SameFocus(const TkvDataFocusingInfo* Other) const;
+  void TakeControllerFocus();
+  void RefreshFromRow();
+
+  bool Changed = false;
+  int Level = -1;
+  bool PrevNewItemRowFocused = false;
+  int PrevRecordIndex = -1;
+  int RecordIndex = -1;
+  int RowIndex = -1;
+
+ private:
+  TkvCustomDataControllerInfo* fInfo;
+};
+
+struct TkvDataExpandingInfo {
+  int Level = 0;
+  Variant Value;
+  int State = 0;  // 1 expanded, 2 selected
+};
+
+class TkvDataExpandingInfos : public TObject {
+  DECLARE_CLASS(TkvDataExpandingInfos, TObject)
+ public:
+  TkvDataExpandingInfos() = default;
+  void AddField(TkvCustomDataField* AField);
+  void AddInfo(const TkvDataExpandingInfo& AInfo) { fItems.push_back(AInfo); }
+  void ResetAll();
+  void ResetIfField(const TkvCustomDataField* AField);
+  int FieldCount() const { return static_cast<int>(fFields.size()); }
+  TkvCustomDataField* Fields(int Index) const { return fFields.at(static_cast<size_t>(Index)); }
+  int Count() const { return static_cast<int>(fItems.size()); }
+  const TkvDataExpandingInfo& Items(int Index) const { return fItems.at(static_cast<size_t>(Index)); }
+  int SaveStates = 0;  // 1 expanded groups, 2 selected rows
+
+ private:
+  std::vector<TkvCustomDataField*> fFields;
+  std::vector<TkvDataExpandingInfo> fItems;
+};
+
+struct TkvDataSelectionEntry {
+  int Level = 0;  // -1 marks a group row
+  int Index = 0;  // record index, or group index for a group row
+  int RowIndex = 0;
+};
+
+class TkvDataSelectionMeta : public TMetaClass {
+ public:
+  using TMetaClass::TMetaClass;
+  virtual class TkvDataSelection* Create(TkvCustomDataController* ADataController) const;
+
+  template <class C>
+  void BindFactory() {
+    TMetaClass::BindFactory<C>();
+    if constexpr (std::is_constructible_v<C, TkvCustomDataController*> && !std::is_abstract_v<C>)
+      fCreate = [](TkvCustomDataController* c) -> TkvDataSelection* { return new C(c); };
+  }
+
+ private:
+  TkvDataSelection* (*fCreate)(TkvCustomDataController*) = nullptr;
+};
+using TkvDataSelectionClass = const TkvDataSelectionMeta*;
+
+// Selected rows in ascending row order.
+class TkvDataSelection : public TObject {
+  DECLARE_CLASS_META(TkvDataSelection, TObject, TkvDataSelectionMeta)
+ public:
+  explicit TkvDataSelection(TkvCustomDataController* ADataController) : fDataController(ADataController) {}
+
+  virtual void ClearAnchor() { fAnchorRowIndex = -1; }
+  virtual void AddEntry(int Position, int ARowIndex, int AIndex, int ALevel);
+  virtual void ClearEntries() { fItems.clear(); }
+  virtual void DeleteEntry(int Position);
+  virtual void ResizeTo(int ACount);
+  virtual void Add(int Position, int ARowIndex, int AIndex, int ALevel);
+  virtual bool FindRow(int ARowIndex, int& Position) const;
+
+  void Empty();
+  void EmptyAll();
+  void Remove(int Position);
+  int FindGroupEntry(int AGroupIndex) const;
+  int FindRecordEntry(int ARecordIndex) const;
+  bool ContainsRecord(int ARecordIndex) const { return FindRecordEntry(ARecordIndex) >= 0; }
+  bool HasRow(int ARowIndex) const;
+  void SortByRow();
+  void DropMissingRecords(const TkvCustomDataControllerInfo* AInfo);
+  int Count() const { return static_cast<int>(fItems.size()); }
+  TkvDataSelectionEntry& Entry(int Position) { return fItems.at(static_cast<size_t>(Position)); }
+  const TkvDataSelectionEntry& Entry(int Position) const { return fItems.at(static_cast<size_t>(Position)); }
+  int AnchorRowIndex() const { return fAnchorRowIndex; }
+  void SetAnchorRowIndex(int Value) { fAnchorRowIndex = Value; }
+  TkvCustomDataController* DataController() const { return fDataController; }
+
+  TNotifyEvent OnChanged;
+
+ protected:
+  void Changed();
+
+ private:
+  int fAnchorRowIndex = -1;
+  TkvCustomDataController* fDataController;
+  std::vector<TkvDataSelectionEntry> fItems;
+};
+
+// ---------------------------------------------------------------------------
+// The engine
+// ---------------------------------------------------------------------------
+
+// Change bits of the engine's pending requests.
+enum : Word {
+  kvdcRecords = 1,
+  kvdcGrouping = 2,
+  kvdcSorting = 4,
+  kvdcFocus = 8,
+  kvdcItemData = 16,
+  kvdcExpansion = 32,
+  kvdcFocusCheck = 64,
+  kvdcSelection = 128,
+  kvdcSummary = 256,
+  kvdcPrevFocus = 512,
+};
+
+class TkvCustomDataControllerInfo : public TObject {
+  DECLARE_CLASS(TkvCustomDataControllerInfo, TObject)
+ public:
+  explicit TkvCustomDataControllerInfo(TkvCustomDataController* ADataController);
+  ~TkvCustomDataControllerInfo() override;
+
+  virtual void CorrectSelection();
+  virtual void Calculate();
+
+  TkvCustomDataController* DataController() const { return fDataController; }
+  TkvDataGroups* Groups() const { return fGroups.get(); }
+  TkvDataExpandingInfos* ExpandingInfos() const { return fExpandingInfos.get(); }
+  TkvDataFocusingInfo* FocusingInfo() const { return fFocusingInfo.get(); }
+  TkvDataFocusingInfo* PrevFocusingInfo() const { return fPrevFocusingInfo.get(); }
+  TkvGroupingFieldList* GroupingFieldList() const { return fGroupingFieldList.get(); }
+  TkvSortingFieldList* SortingFieldList() const { return fSortingFieldList.get(); }
+  TkvSortingFieldList* TotalSortingFieldList() const { return fTotalSortingFieldList.get(); }
+  TkvDataSelection* Selection() const { return fSelection.get(); }
+  Word PendingChanges() const { return fChanges; }
+  bool Calculating() const { return fCalculating; }
+  bool InCanFocus() const { return fInCanFocus; }
+  int LockCount() const { return fLockCount; }
+
+  // Requests
+  void LockUpdate() { ++fLockCount; }
+  void UnlockUpdate();
+  void RequestRefresh();
+  void RequestFocusCheck();
+  void RequestSummaryUpdate(bool AValuesOnly);
+  void RequestRecordsChanged();
+  void MarkExpandingChanged();
+  void MarkPrevFocusChanged(bool AFlag);
+  void ForgetField(TkvCustomDataField* AField);
+  void FieldDataChanged(TkvCustomDataField* AField);
+  void MoveSortingField(TkvCustomDataField* AField, int AIndex);
+  void ChangeSortOrder(TkvCustomDataField* AField, TkvDataSortOrder AOrder);
+  void ClearSortingFields(bool AKeepGrouping);
+  void ChangeGroupIndex(TkvCustomDataField* AField, int AIndex);
+  void ClearGroupingFields();
+
+  // Queries
+  int RowCount() const;
+  TkvRowInfo RowInfoAt(int ARowIndex) const;
+  int RowOfRecord(int ARecordIndex, bool AExpand);
+  int RecordListCount() const { return static_cast<int>(fRecordList.size()); }
+  int GetRecordIndexByListIndex(int AListIndex) const { return fRecordList.at(static_cast<size_t>(AListIndex)); }
+  int ListIndexOfRecord(int ARecordIndex) const;
+  bool IsGrouped() const { return fGroups->Count() > 0; }
+  int FocusedRowIndex() const { return fFocusingInfo->RowIndex; }
+  int FocusedRecordIndex() const;
+  int PrevFocusedRowIndex() const { return fPrevFocusingInfo->RowIndex; }
+  int PrevFocusedRecordIndex() const { return fPrevFocusingInfo->RecordIndex; }
+  bool PrevFocusChanged() const { return fPrevFocusingInfo->Changed; }
+  virtual int CompareRecords(int A, int B);
+  void CheckRowIndex(int ARowIndex) const;
+
+  // Focus
+  void ChangeFocusedRow(int ARowIndex, bool AForce);
+  void FocusRowReset(int ARowIndex);
+  void FocusRowInUpdate(int ARowIndex);
+  bool CanFocusRow(int ARowIndex);
+  int FindFocusedRow(bool ANoExpand);
+  int GetNearestRowIndex(int ARowIndex) const;
+
+  // Expansion
+  void ExpandRow(int ARowIndex, bool AExpand, bool ARecursive);
+  void CollapseAll();
+  void ExpandAll();
+
+  // Selection
+  void SelectRowState(int ARowIndex, bool ASelected);
+  void ClearRowSelection();
+  void ClearSelectionAnchor() { fSelection->ClearAnchor(); }
+  int SelectedCount() const { return fSelection->Count(); }
+  int SelectedRowIndex(int N) const { return fSelection->Entry(N).RowIndex; }
+  bool IsRowSelectedAt(int ARowIndex) const;
+  void SaveExpandingStates(int AFlags);
+  void RecomputeSelectionRows();
+
+  // The sort of record indexes, Hoare's partition with bounded scans.
+  using TCompareRecords = std::function<int(int A, int B)>;
+  static void SortIndexList(std::vector<int>& List, int L, int R, const TCompareRecords& Compare);
+
+ protected:
+  void Request(Word Bits);
+  void ApplyIfUnlocked();
+  int CompareGroupLevel(int A, int B, int ALevel);
+
+ private:
+  void CalculatePass();
+  void ResetRecordList();
+  void DoFilter();
+  void DoSort();
+  void BuildGroups();
+  void PrepareCompareModes();
+  void ResetCompareModes();
+  void RestoreExpandingStates();
+  void CheckFocus();
+  void RestoreFocusAfterCollapse();
+  void FocusTopRowAfterSorting();
+  void Report();
+  void GroupingListChanged(TObject* Sender);
+  void SortingListChanged(TObject* Sender);
+  void SelectionChanged(TObject* Sender);
+  void RebuildTotalSortingList();
+
+  Word fChanges = 0;
+  Word fDeferred = 0;
+  TkvCustomDataController* fDataController;
+  std::unique_ptr<TkvDataGroups> fGroups;
+  std::unique_ptr<TkvDataExpandingInfos> fExpandingInfos;
+  bool fExpansionChanged = false;
+  bool fFocusing = false;
+  std::unique_ptr<TkvDataFocusingInfo> fFocusingInfo;
+  std::unique_ptr<TkvGroupingFieldList> fGroupingFieldList;
+  bool fInCanFocus = false;
+  bool fCalculating = false;
+  int fLockCount = 0;
+  std::unique_ptr<TkvDataFocusingInfo> fPrevFocusingInfo;
+  std::vector<int> fRecordList;
+  std::unique_ptr<TkvDataSelection> fSelection;
+  std::unique_ptr<TkvSortingFieldList> fSortingFieldList;
+  std::unique_ptr<TkvSortingFieldList> fTotalSortingFieldList;
+};
+
+// ---------------------------------------------------------------------------
+// The data provider: edit state and the neutral answers of the unbound mode
+// ---------------------------------------------------------------------------
+
+class TkvDataProviderMeta : public TMetaClass {
+ public:
+  using TMetaClass::TMetaClass;
+  virtual TkvCustomDataProvider* Create(TkvCustomDataController* ADataController) const;
+
+  template <class C>
+  void BindFactory() {
+    TMetaClass::BindFactory<C>();
+    if constexpr (std::is_constructible_v<C, TkvCustomDataController*> && !std::is_abstract_v<C>)
+      fCreate = [](TkvCustomDataController* c) -> TkvCustomDataProvider* { return new C(c); };
+  }
+
+ private:
+  TkvCustomDataProvider* (*fCreate)(TkvCustomDataController*) = nullptr;
+};
+using TkvCustomDataProviderClass = const TkvDataProviderMeta*;
+
+class TkvCustomDataProvider : public TObject {
+  DECLARE_CLASS_META(TkvCustomDataProvider, TObject, TkvDataProviderMeta)
+ public:
+  explicit TkvCustomDataProvider(TkvCustomDataController* ADataController);
+  ~TkvCustomDataProvider() override;
+
+  virtual void CustomSort() {}
+  virtual bool AcceptsDataSource() const { return true; }
+  virtual bool IsCustomSorting() const { return false; }
+  virtual bool IsBuffered() const { return false; }
+  virtual bool TracksCurrentRecord() const { return false; }
+  virtual bool UsesRecordKeys() const { return false; }
+  virtual bool HasOwnFocus() const { return false; }
+  virtual bool IsActive() const { return fCustomDataSource != nullptr; }
+  virtual bool IsItemUpdateNeeded() const { return false; }
+  virtual bool AtFirstRecord() const { return true; }
+  virtual bool IsChanging() const { return fChanging; }
+  virtual bool IsEditing() const { return fEditingRecordIndex != kvNoEditingRecord; }
+  virtual bool AtLastRecord() const { return true; }
+  virtual bool IsInserting() const { return IsEditing() && fInserting; }
+  virtual bool IsModified() const { return fModified; }
+  virtual bool CanModify() const { return true; }
+  virtual bool IsImmediatePostWanted() const { return !CanModify(); }
+  virtual void RecordInserted(int) {}
+  virtual void MoveToFirst() { fFieldsRecreated = false; }
+  virtual void MoveToLast() {}
+  virtual void MoveByRecords(int) {}
+  virtual void BeginUpdate() {}
+  virtual void EndUpdate() {}
+  virtual bool CanAppend() const { return CanModify(); }
+  virtual bool CanDelete() const;
+  virtual bool CanInsert() const { return CanModify(); }
+  virtual void ResetNearestRecord();
+  virtual void EndChanging() { fChanging = false; }
+  virtual void ResetEditing();
+  virtual void ClearModified() { fModified = false; }
+  virtual void BeginChanging() { fChanging = true; }
+  virtual void SetModified() { fModified = true; }
+  void IncLocateCount() { ++fLocateCount; }
+  void DecLocateCount() { --fLocateCount; }
+  void IncLockCount() { ++fLockCount; }
+  void DecLockCount() { --fLockCount; }
+  virtual int DataSourceAppendRecord() { return -1; }
+  virtual void DataSourceDeleteRecord(int) {}
+  virtual int DataSourceDetailCheck(int, int) { return 0; }
+  virtual String DataSourceDisplayText(int, TkvCustomDataField*) { return String(); }
+  virtual String BufferedDisplayText(int, TkvCustomDataField*) { return String(); }
+  virtual Variant BufferedValue(int, TkvCustomDataField*) { return Variant::Null(); }
+  virtual Variant DataSourceRecordKey(int) { return Variant::Null(); }
+  virtual int OwnFocusedRecordIndex() const { return -1; }
+  virtual Variant DataSourceValue(int, TkvCustomDataField*) { return Variant::Null(); }
+  virtual int DataSourceInsertRecord(int) { return -1; }
+  virtual int CompareOnField(int ARecordIndexA, int ARecordIndexB, TkvCustomDataField* AField);
+  virtual void StoreDisplayText(int, TkvCustomDataField*, const String&) {}
+  virtual void DataSourceSetRecordCount(int) {}
+  virtual void DataSourceSetValue(int, TkvCustomDataField*, const Variant&) {}
+  virtual void ActiveChanged(bool AActive);
+  virtual void DataChanged(int AKind, int AItemIndex, int ARecordIndex);
+  virtual void LayoutChanged(bool AFlag);
+
+  TkvCustomDataController* DataController() const { return fDataController; }
+  TObject* CustomDataSource() const { return fCustomDataSource; }
+  int EditingRecordIndex() const { return fEditingRecordIndex; }
+  int RecordBefore() const { return fRecordBefore; }
+  int RecordAfter() const { return fRecordAfter; }
+  int InsertedRecordIndex() const { return fInsertedRecordIndex; }
+  int LocateCount() const { return fLocateCount; }
+  int LockCount() const { return fLockCount; }
+  int SavedRecordIndex() const { return fSavedRecordIndex; }
+  bool ActiveChanging() const { return fActiveChanging; }
+  bool FieldsRecreated() const { return fFieldsRecreated; }
+  bool InsertionRunning() const { return fInsertionRunning; }
+  bool Grouped() const { return fGrouped; }
+  void SetGrouped(bool Value) { fGrouped = Value; }
+  // The edit position that the engine keeps an edited or new record at
+  // (set by the edit cycle; a saved copy marks an edited existing record).
+  void SetEditingState(int AEditingRecordIndex, int ARecordBefore, int ARecordAfter, bool AInserting);
+  void SetSavedRecordIndex(int Value) { fSavedRecordIndex = Value; }
+  void DropSavedRecord();
+
+ private:
+  bool fActiveChanging = false;
+  bool fChanging = false;
+  TObject* fCustomDataSource = nullptr;
+  bool fDataChangeLock = false;
+  TkvCustomDataController* fDataController;
+  int fEditingRecordIndex = kvNoEditingRecord;
+  int fRecordBefore = kvNoEditingRecord;
+  int fRecordAfter = kvNoEditingRecord;
+  int fInsertedRecordIndex = -1;
+  int fLocateCount = 0;
+  int fLockCount = 0;
+  bool fModified = false;
+  bool fFieldsRecreated = false;
+  int fSavedRecordIndex = 0;
+  bool fInsertionRunning = false;
+  bool fInserting = false;
+  bool fGrouped = false;
+};
+
+// Focus and selection saved across a full update. Without keyed records the
+// restore only lets the engine correct its selection.
+class TkvSaveObject : public TObject {
+  DECLARE_CLASS(TkvSaveObject, TObject)
+ public:
+  TkvSaveObject() = default;
+  void Save(TkvCustomDataController* ADataController);
+  void Restore(TkvCustomDataController* ADataController);
+};
+
+// ---------------------------------------------------------------------------
+// Change notifications handed to the owning view
+// ---------------------------------------------------------------------------
+
+enum TkvDataChangeKind { dckValue = 0, dckRecord = 1, dckRecordsAdded = 2, dckRecordsRemoved = 3, dckAll = 4 };
+
+class TkvUpdateControlInfo : public TObject {
+  DECLARE_CLASS(TkvUpdateControlInfo, TObject)
+ public:
+  TkvUpdateControlInfo() = default;
+};
+
+class TkvDataChangedInfo : public TkvUpdateControlInfo {
+  DECLARE_CLASS(TkvDataChangedInfo, TkvUpdateControlInfo)
+ public:
+  TkvDataChangedInfo() = default;
+  TkvDataChangeKind Kind = dckAll;
+  int ItemIndex = -1;
+  int RecordIndex = -1;
+};
+
+class TkvFocusedRecordChangedInfo : public TkvUpdateControlInfo {
+  DECLARE_CLASS(TkvFocusedRecordChangedInfo, TkvUpdateControlInfo)
+ public:
+  TkvFocusedRecordChangedInfo(int APrevRecordIndex, int AFocusedRecordIndex, int APrevRowIndex, int AFocusedRowIndex,
+                              bool ANewItemRowFocusingChanged)
+      : PrevFocusedRecordIndex(APrevRecordIndex),
+        FocusedRecordIndex(AFocusedRecordIndex),
+        FocusedRowIndex(AFocusedRowIndex),
+        PrevFocusedRowIndex(APrevRowIndex),
+        NewItemRowFocusingChanged(ANewItemRowFocusingChanged) {}
+  int PrevFocusedRecordIndex;
+  int FocusedRecordIndex;
+  int FocusedRowIndex;
+  int PrevFocusedRowIndex;
+  bool NewItemRowFocusingChanged;
+};
+
+class TkvFocusedRowChangedInfo : public TkvUpdateControlInfo {
+  DECLARE_CLASS(TkvFocusedRowChangedInfo, TkvUpdateControlInfo)
+ public:
+  TkvFocusedRowChangedInfo(int APrevRowIndex, int AFocusedRowIndex)
+      : FocusedRowIndex(AFocusedRowIndex), PrevFocusedRowIndex(APrevRowIndex) {}
+  int FocusedRowIndex;
+  int PrevFocusedRowIndex;
+};
+
+class TkvGroupingChangingInfo : public TkvUpdateControlInfo {
+  DECLARE_CLASS(TkvGroupingChangingInfo, TkvUpdateControlInfo)
+ public:
+  TkvGroupingChangingInfo() = default;
+};
+
+class TkvLayoutChangedInfo : public TkvUpdateControlInfo {
+  DECLARE_CLASS(TkvLayoutChangedInfo, TkvUpdateControlInfo)
+ public:
+  TkvLayoutChangedInfo() = default;
+};
+
+class TkvUpdateRecordInfo : public TkvUpdateControlInfo {
+  DECLARE_CLASS(TkvUpdateRecordInfo, TkvUpdateControlInfo)
+ public:
+  explicit TkvUpdateRecordInfo(int ARecordIndex) : RecordIndex(ARecordIndex) {}
+  int RecordIndex;
+};
+
+class TkvBookmarkChangedInfo : public TkvUpdateControlInfo {
+  DECLARE_CLASS(TkvBookmarkChangedInfo, TkvUpdateControlInfo)
+ public:
+  TkvBookmarkChangedInfo() = default;
+};
+
+// Zero, one or two distinct rows; an empty list means "several rows", redraw all.
+class TkvSelectionChangedInfo : public TkvUpdateControlInfo {
+  DECLARE_CLASS(TkvSelectionChangedInfo, TkvUpdateControlInfo)
+ public:
+  TkvSelectionChangedInfo() = default;
+  TkvSelectionChangedInfo(int APrevRowIndex, int ARowIndex);
+  int GetCount() const { return static_cast<int>(fRowIndexes.size()); }
+  int GetRowIndex(int Index) const { return fRowIndexes.at(static_cast<size_t>(Index)); }
+
+ private:
+  std::vector<int> fRowIndexes;
+};
+
+class TkvSearchChangedInfo : public TkvUpdateControlInfo {
+  DECLARE_CLASS(TkvSearchChangedInfo, TkvUpdateControlInfo)
+ public:
+  TkvSearchChangedInfo() = default;
+};
+
+// Receives free notifications on the controller's behalf.
+class TkvDataControllerNotifier : public TComponent {
+  DECLARE_CLASS(TkvDataControllerNotifier, TComponent)
+ public:
+  TkvDataControllerNotifier(TComponent* AOwner, TkvCustomDataController* ADataController)
+      : TComponent(AOwner), fDataController(ADataController) {}
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  TkvCustomDataController* fDataController;
+};
+
+// ---------------------------------------------------------------------------
+// Grouping facade
+// ---------------------------------------------------------------------------
+
+class TkvDataControllerGroups : public TObject {
+  DECLARE_CLASS(TkvDataControllerGroups, TObject)
+ public:
+  explicit TkvDataControllerGroups(TkvCustomDataController* ADataController) : fDataController(ADataController) {}
+
+  void ChangeExpanding(int ARowIndex, bool AExpanded, bool ARecursive);
+  void ChangeGrouping(int AItemIndex, int AGroupIndex);
+  void ClearGrouping();
+  void FullCollapse();
+  void FullExpand();
+  bool IsRowInGroup(int ARowIndex, int AGroupRowIndex) const;
+  void CollectGroupRecordIndexes(std::vector<int>& AList, int AGroupIndex) const;
+  void CollectRowRecordIndexes(std::vector<int>& AList, int ARowIndex) const;
+  int GetChildCount(int AGroupIndex) const;
+  int GetChildGroupIndex(int AGroupIndex, int N) const;
+  int GetGroupRecordIndex(int AGroupIndex, int N) const;
+  int GetGroupIndexOfRow(int ARowIndex) const;
+  int GetGroupLevel(int AGroupIndex) const;
+  int GetFieldGroupLevel(const TkvCustomDataField* AField) const;
+  int GetGroupingItemCount() const;
+  int GetGroupingItemIndex(int ALevel) const;
+  int GetItemGroupIndex(int AItemIndex) const;
+
+ private:
+  TkvDataGroups* Groups() const;
+  TkvCustomDataController* fDataController;
+};
+
+// ---------------------------------------------------------------------------
+// The controller
+// ---------------------------------------------------------------------------
+
+enum TkvDataControllerOption : Word {
+  dcoAnsiSort = 1,
+  dcoCaseInsensitive = 2,
+  dcoAssignGroupingValues = 4,
+  dcoAssignMasterDetailKeys = 8,
+  dcoSaveExpanding = 16,
+  dcoSortByDisplayText = 32,
+  dcoFocusTopRowAfterSorting = 64,
+  dcoGroupsAlwaysExpanded = 128,
+  dcoImmediatePost = 256,
+  dcoInsertOnNewItemRowFocusing = 512,
+};
+using TkvDataControllerOptions = Word;
+constexpr TkvDataControllerOptions kvDefaultDataControllerOptions =
+    dcoAssignGroupingValues | dcoAssignMasterDetailKeys | dcoSaveExpanding;
+
+// Change flags of the controller (pending notifications).
+enum : Word {
+  kvcfLayout = 1,
+  kvcfData = 2,
+  kvcfFocus = 4,
+  kvcfSelection = 8,
+  kvcfDetail = 16,
+  kvcfSummary = 32,
+  kvcfSearch = 64,
+  kvcfSorting = 128,
+  kvcfGrouping = 256,
+  kvcfPatternFocus = 512,
+  kvcfBookmark = 1024,
+  kvcfFocusedRecord = 2048,
+};
+
+using TkvDataControllerNotifyEvent = TEvent<void(TkvCustomDataController* ADataController)>;
+using TkvDataDetailExpandedEvent = TEvent<void(TkvCustomDataController* ADataController, int ARecordIndex)>;
+using TkvDataDetailExpandingEvent =
+    TEvent<void(TkvCustomDataController* ADataController, int ARecordIndex, bool& AAllow)>;
+using TkvDataControllerCompareEvent =
+    TEvent<void(TkvCustomDataController* ADataController, int ARecordIndex1, int ARecordIndex2, int AItemIndex,
+                const Variant& V1, const Variant& V2, int& Compare)>;
+using TkvDataFilterRecordEvent =
+    TEvent<void(TkvCustomDataController* ADataController, int ARecordIndex, bool& Accept)>;
+using TkvDataRecordChangedEvent =
+    TEvent<void(TkvCustomDataController* ADataController, int ARecordIndex, int AItemIndex)>;
+using TkvUpdateControlEvent = TEvent<void(TkvUpdateControlInfo* AInfo)>;
+
+// A destruction guard: its reference becomes nil when the controller is freed.
+class TkvDataListenerLink : public TObject {
+  DECLARE_CLASS(TkvDataListenerLink, TObject)
+ public:
+  explicit TkvDataListenerLink(TkvCustomDataController* ADataController) : Ref(ADataController) {}
+  TkvCustomDataController* Ref;
+};
+
+class TkvCustomDataController : public TPersistent {
+  DECLARE_CLASS(TkvCustomDataController, TPersistent)
+ public:
+  explicit TkvCustomDataController(TComponent* AOwner);
+  ~TkvCustomDataController() override;
+
+  void Assign(const TPersistent* Source) override;
+
+  // Collaborators
+  TkvDataStorage* DataStorage() const { return fDataStorage.get(); }
+  TkvCustomDataFieldList* Fields() const { return fFields.get(); }
+  TkvCustomDataProvider* Provider() const { return fProvider.get(); }
+  TkvCustomDataControllerInfo* DataControllerInfo() const { return fInfo.get(); }
+  TkvDataControllerGroups* Groups() const { return fGroups.get(); }
+  TComponent* Owner() const { return fOwner; }
+  virtual TkvCustomDataProviderClass GetDataProviderClass() const;
+  virtual TkvDataSelectionClass GetDataSelectionClass() const;
+  virtual TkvCustomDataFieldClass GetFieldClass() const;
+
+  TkvDataControllerOptions Options() const { return fOptions; }
+  void SetOptions(TkvDataControllerOptions Value);
+  void SetOnFilterRecord(const TkvDataFilterRecordEvent& Value);
+  const TkvDataFilterRecordEvent& OnFilterRecord() const { return fOnFilterRecord; }
+
+  // Items and fields
+  virtual TkvCustomDataField* AddInternalField();
+  virtual TkvCustomDataField* CreateField();
+  virtual TkvCustomDataField* AddItem(TObject* AItem);
+  virtual void RemoveItem(TObject* AItem);
+  virtual void UpdateItemIndexes();
+  virtual TObject* GetItem(int Index) const;
+  virtual int GetItemCount() const;
+  virtual TkvCustomDataField* GetItemField(int AItemIndex) const;
+  virtual bool GetItemFlag(int AItemIndex) const;
+  virtual void SetItemFlag(int AItemIndex, bool Value);
+  virtual bool GetDisplayTextStored(int AItemIndex) const;
+  virtual void SetDisplayTextStored(int AItemIndex, bool Value);
+  virtual TkvValueTypeClass GetItemValueTypeClass(int AItemIndex) const;
+  virtual void SetValueTypeClass(int AItemIndex, TkvValueTypeClass AClass);
+  virtual void ItemValueTypeChanged(int) {}
+  virtual int GetItemID(const TObject*) const { return -1; }
+  virtual String GetItemName(const TObject* AItem) const;
+  virtual TObject* FindItemByID(int AID) const;
+  virtual TObject* FindItemByName(const String& AName) const;
+  virtual void FieldRemoved(TkvCustomDataField* AField);
+  virtual void RemoveNotification(TComponent* AComponent);
+  int ItemIndexOfField(const TkvCustomDataField* AField) const;
+
+  // Records and values
+  virtual int GetRecordCount() const;
+  virtual void SetRecordCount(int ACount);
+  virtual Variant GetValue(int ARecordIndex, int AItemIndex) const;
+  virtual void SetValue(int ARecordIndex, int AItemIndex, const Variant& Value);
+  virtual String GetDisplayText(int ARecordIndex, int AItemIndex) const;
+  virtual void SetDisplayText(int ARecordIndex, int AItemIndex, const String& Text);
+  virtual Variant GetFieldValue(int ARecordIndex, TkvCustomDataField* AField) const;
+  virtual String GetFieldDisplayText(int ARecordIndex, TkvCustomDataField* AField) const;
+  Variant GetItemValue(int ARecordIndex, TkvCustomDataField* AField) const { return GetFieldValue(ARecordIndex, AField); }
+  virtual Variant GetRecordId(int ARecordIndex);
+  virtual Variant GetKeyFieldValues(int ARecordIndex, const std::vector<TkvCustomDataField*>& AFields) const;
+  virtual std::vector<Variant> GetGroupingValues(int ARecordIndex) const;
+  virtual int AppendStorageRecord();
+  virtual int InsertStorageRecord(int AIndex);
+  virtual void DeleteRecord(int ARecordIndex);
+  virtual void CopyRecord(int ASourceIndex, int ADestIndex);
+  virtual void BeginLoadRecords();
+  virtual int AppendRecordFromReader(TkvValueDefReader* AReader);
+  virtual void EndLoadRecords();
+  virtual Variant GetComparedValue(int ARecordIndex, TkvCustomDataField* AField) const;
+  void CheckRecordIndex(int ARecordIndex) const;
+  void CheckItemIndex(int AItemIndex) const;
+  void CheckRecordAndItemIndex(int ARecordIndex, int AItemIndex) const;
+
+  // Modes and hooks
+  virtual bool IsProviderMode() const { return fProvider->CustomDataSource() != nullptr; }
+  virtual bool IsUnboundMode() const { return !IsProviderMode(); }
+  virtual bool IsProviderKeyMode() const { return false; }
+  virtual bool IsSmartLoad() const { return false; }
+  virtual bool IsPostResyncNeeded() const { return false; }
+  virtual bool IsDestroying() const;
+  virtual bool IsLoading() const;
+  bool IsReading() const;
+  bool IsProviderBuffered() const { return fProvider->IsBuffered(); }
+  virtual bool DoFilterRecord(int ARecordIndex);
+  virtual bool HasFilterRecordHandler() const { return static_cast<bool>(fOnFilterRecord); }
+  virtual bool IsIncrementalFilterActive() const { return false; }
+  virtual bool MatchesIncrementalFilter(int) const { return true; }
+
+  // Comparison
+  virtual int CompareRecordsByField(int ARecordIndex1, int ARecordIndex2, TkvCustomDataField* AField);
+  virtual int CompareRecordIndexes(int A, int B) const { return A - B; }
+  virtual int CompareRecordsBySortingField(int ARecordIndex1, int ARecordIndex2, const TkvDataSortInfo& ASortInfo);
+  virtual bool IsCustomCompareField(TkvCustomDataField* AField) const;
+  virtual bool NeedsStringConversion(TkvCustomDataField* AField) const;
+  virtual bool IsSortByDisplayText(TkvCustomDataField* AField) const;
+  virtual bool GetItemSortByDisplayText(int AItemIndex, bool ADefault) const;
+  virtual bool IsTextCompareItem(int AItemIndex) const;
+  // The record of the sorted record list equal to ARecordIndex on the first
+  // ACount sorting fields, or -1.
+  int CompareRecordsByKeys(int ARecordIndex, int ACount);
+  int FindRecordByFieldValues(int ARecordIndex, const std::vector<TkvCustomDataField*>& AFields);
+
+  // Sorting and grouping through the engine
+  void ChangeSorting(int AItemIndex, TkvDataSortOrder AOrder);
+  void ClearSorting(bool AKeepGroupIndex);
+  void PostBeforeSortingChange() {}
+  void MarkSortingChanged() { fSortingChanged = true; }
+  void MarkGroupingChanged() { fGroupingChanged = true; }
+  bool SortingChanged() const { return fSortingChanged; }
+  bool GroupingChanged() const { return fGroupingChanged; }
+  bool FilterChangedFlag() const { return fFilterChanged; }
+  void SetFilterChangedFlag(bool Value) { fFilterChanged = Value; }
+  bool LoadedStorageFlag() const { return fLoadedStorage; }
+  void ClearEngineFlags();
+  bool SortingBySummary() const { return false; }
+  bool HasGroupSummaries() const { return false; }
+  bool InsideNotification() const { return fInNotify; }
+  bool DeletingSelection() const { return fDeletingSelection; }
+
+  // Rows, focus and selection as the engine needs them
+  virtual bool CanFocusRecord(int) { return true; }
+  virtual bool CanSelectRow(int) { return true; }
+  virtual int GetFocusedDataRecordIndex() const;
+  virtual void BeforeFocusedRowChange(int) {}
+  virtual void AfterFocusedRowChange() {}
+  virtual void MasterFocusChanging() {}
+  virtual void CheckBookmarkOnDelete(int) {}
+  virtual void CheckEditingRecordOnDelete(int ARecordIndex);
+  void BeforeRecordsChange(int ARecordIndex);
+  void ResetNewItemRowFocused() { fNewItemRowFocused = false; }
+  void SetFocusedSelected();
+  bool IsSingleSelection() const { return !fMultiSelect; }
+  bool MultiSelect() const { return fMultiSelect; }
+  void SetMultiSelect(bool Value) { fMultiSelect = Value; }
+  bool FocusedSelected() const { return fFocusedSelected; }
+  void UpdateSelectionChangedInfo();
+  void UpdateProviderGrouping();
+  void DoGroupingChanging();
+  virtual void UpdateFocusing() {}
+  int GetNewItemRecordIndex() const { return fNewItemRecordIndex; }
+  int NearestRecordIndex() const { return fNearestRecordIndex; }
+  void SetNearestRecordIndex(int Value) { fNearestRecordIndex = Value; }
+  virtual void ResetNewItemRecord(TObject* Sender);
+  bool UseNewItemRowForEditing() const { return fUseNewItemRowForEditing; }
+  int GetRowCount() const { return fInfo->RowCount(); }
+  TkvRowInfo GetRowInfo(int ARowIndex) const { return fInfo->RowInfoAt(ARowIndex); }
+  int GetFocusedRowIndex() const { return fInfo->FocusedRowIndex(); }
+  void ChangeFocusedRowIndex(int ARowIndex) { fInfo->FocusRowInUpdate(ARowIndex); }
+  int GetFocusedRecordIndex() const { return fInfo->FocusedRecordIndex(); }
+
+  // Updates and notifications
+  void BeginUpdate();
+  void EndUpdate();
+  virtual void BeginUpdateAll() { BeginUpdate(); }
+  virtual void EndUpdateAll() { EndUpdate(); }
+  void BeginFullUpdate();
+  void EndFullUpdate();
+  int GetLockCount() const { return fInfo->LockCount(); }
+  bool IsNotCalculating() const { return !fInfo->Calculating(); }
+  bool IsDataChangeLocked() const { return false; }
+  virtual void Refresh();
+  void Changed(Word AFlags);
+  void AddChangeFlags(Word AFlags) { fChanges |= AFlags; }
+  void CheckChanges();
+  virtual void BeforeUpdateApplied() {}
+  virtual void DataChanged(TkvDataChangeKind AKind, int AItemIndex, int ARecordIndex);
+  virtual void NotifyControl(TkvUpdateControlInfo* AInfo);
+  virtual void DoDataChanged();
+  virtual void Loaded();
+  virtual void SetActive(bool Value);
+  bool Active() const { return fActive; }
+  virtual void ProviderStateChanged();
+  virtual void UpdateData() {}
+  TkvDataChangeKind PendingChangeKind() const { return fChangeKind; }
+
+  TkvUpdateControlEvent OnUpdateControl;
+
+  TkvDataControllerNotifyEvent OnAfterCancel, OnAfterDelete, OnAfterInsert, OnAfterPost;
+  TkvDataControllerNotifyEvent OnBeforeCancel, OnBeforeInsert, OnBeforePost;
+  TkvDataDetailExpandedEvent OnBeforeDelete, OnNewRecord, OnDetailCollapsed, OnDetailExpanded;
+  TkvDataDetailExpandingEvent OnDetailCollapsing, OnDetailExpanding;
+  TkvDataControllerCompareEvent OnCompare;
+  TNotifyEvent OnDataChanged, OnGroupingChanged, OnSortingChanged;
+  TkvDataRecordChangedEvent OnRecordChanged;
+
+ protected:
+  TPersistent* GetOwner() const override { return fOwner; }
+
+ private:
+  void NotifyChanges();
+  void Notify(TkvUpdateControlInfo* AInfo);
+  void DoFocusedChanged();
+  void DoSelectionChanged();
+  void ResetDataChangeInfo();
+  bool IsRecordConcerned(int ARecordIndex) const;
+
+  TComponent* fOwner;
+  TkvDataControllerOptions fOptions = kvDefaultDataControllerOptions;
+  std::unique_ptr<TkvDataStorage> fDataStorage;
+  std::unique_ptr<TkvDataControllerGroups> fGroups;
+  std::unique_ptr<TkvCustomDataFieldList> fFields;
+  std::unique_ptr<TkvCustomDataProvider> fProvider;
+  std::unique_ptr<TkvCustomDataControllerInfo> fInfo;
+  TkvDataControllerNotifier* fNotifier = nullptr;
+  std::vector<TkvDataListenerLink*> fListenerLinks;
+  bool fActive = false;
+
+  int fBookmarkRecordIndex = -1;
+  int fNearestRecordIndex = -1;
+  int fMasterRecordIndex = -1;
+  int fNewItemRecordIndex = 0;
+  TkvDataChangeKind fChangeKind = dckAll;
+  int fChangeItemIndex = -1;
+  int fChangeRecordIndex = -1;
+  Word fChanges = 0;
+
+  bool fMultiSelect = false;
+  bool fFocusedSelected = true;
+  int fPrevSelectedCount = 0;
+  int fPrevSelectedRow = -1;
+  bool fNewItemRowFocused = false;
+  bool fUseNewItemRowForEditing = false;
+
+  bool fGroupingChanged = false;
+  bool fSortingChanged = false;
+  bool fLoadedStorage = false;
+  bool fFilterChanged = false;
+  bool fInNotify = false;
+  bool fInSortingChangedEvent = false;
+  bool fInStructureCheck = false;
+  bool fStructureChanged = false;
+  bool fDeletingSelection = false;
+  bool fDataChangedEventPending = false;
+  std::unique_ptr<TkvSaveObject> fSaveObject;
+  int fSaveObjectCount = 0;
+
+  bool fChangePending = false;
+  bool fDestroying = false;
+
+  TkvDataFilterRecordEvent fOnFilterRecord;
+};

@@ -1,0 +1,709 @@
+// The data controller: items and fields, record values, record comparison,
+// update brackets, the recording and merging of changes and their
+// notifications to the owning view.
+#include "data/kvCustomData.h"
+
+#include "foundation/kvDataConsts.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <algorithm>
+
+IMPLEMENT_CLASS(TkvCustomDataController)
+IMPLEMENT_CLASS(TkvDataListenerLink)
+
+namespace {
+int Sign(int Value) { return (Value > 0) - (Value < 0); }
+}  // namespace
+
+TkvCustomDataController::TkvCustomDataController(TComponent* AOwner) : fOwner(AOwner) {
+  fDataStorage = std::make_unique<TkvDataStorage>();
+  fGroups = std::make_unique<TkvDataControllerGroups>(this);
+  fFields = std::make_unique<TkvCustomDataFieldList>(this);
+  fProvider.reset(GetDataProviderClass()->Create(this));
+  fInfo = std::make_unique<TkvCustomDataControllerInfo>(this);
+  ResetDataChangeInfo();
+  fNotifier = new TkvDataControllerNotifier(AOwner, this);
+  fDataStorage->OnInternalRecordsCleared = TNotifyEvent(this, &TkvCustomDataController::ResetNewItemRecord);
+}
+
+TkvCustomDataController::~TkvCustomDataController() {
+  fDestroying = true;
+  delete fNotifier;
+  fNotifier = nullptr;
+  fInfo.reset();
+  fProvider.reset();
+  // Fields free their definitions, so they go before the storage.
+  fFields.reset();
+  fDataStorage->ClearAll(false);
+  fDataStorage.reset();
+  fGroups.reset();
+  for (TkvDataListenerLink* link : fListenerLinks) link->Ref = nullptr;
+}
+
+void TkvCustomDataController::Assign(const TPersistent* Source) {
+  const auto* source = dynamic_cast<const TkvCustomDataController*>(Source);
+  if (!source) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  SetOptions(source->fOptions);
+  OnAfterCancel = source->OnAfterCancel;
+  OnAfterDelete = source->OnAfterDelete;
+  OnAfterInsert = source->OnAfterInsert;
+  OnAfterPost = source->OnAfterPost;
+  OnBeforeCancel = source->OnBeforeCancel;
+  OnBeforeDelete = source->OnBeforeDelete;
+  OnBeforeInsert = source->OnBeforeInsert;
+  OnBeforePost = source->OnBeforePost;
+  OnNewRecord = source->OnNewRecord;
+  OnCompare = source->OnCompare;
+  OnDataChanged = source->OnDataChanged;
+  OnDetailCollapsing = source->OnDetailCollapsing;
+  OnDetailCollapsed = source->OnDetailCollapsed;
+  OnDetailExpanding = source->OnDetailExpanding;
+  OnDetailExpanded = source->OnDetailExpanded;
+  SetOnFilterRecord(source->fOnFilterRecord);
+  OnGroupingChanged = source->OnGroupingChanged;
+  OnRecordChanged = source->OnRecordChanged;
+  OnSortingChanged = source->OnSortingChanged;
+}
+
+TkvCustomDataProviderClass TkvCustomDataController::GetDataProviderClass() const {
+  return TkvCustomDataProvider::StaticClass();
+}
+TkvDataSelectionClass TkvCustomDataController::GetDataSelectionClass() const { return TkvDataSelection::StaticClass(); }
+TkvCustomDataFieldClass TkvCustomDataController::GetFieldClass() const { return TkvCustomDataField::StaticClass(); }
+
+void TkvCustomDataController::SetOptions(TkvDataControllerOptions Value) {
+  if (fOptions == Value) return;
+  fOptions = Value;
+  Refresh();
+}
+
+void TkvCustomDataController::SetOnFilterRecord(const TkvDataFilterRecordEvent& Value) {
+  if (fOnFilterRecord == Value) return;
+  fOnFilterRecord = Value;
+  Refresh();
+}
+
+// Items and fields ---------------------------------------------------------------------
+
+TkvCustomDataField* TkvCustomDataController::CreateField() {
+  TkvCustomDataField* field = GetFieldClass()->Create(fFields.get());
+  fFields->AddField(field);
+  return field;
+}
+
+TkvCustomDataField* TkvCustomDataController::AddInternalField() {
+  TkvCustomDataField* field = GetFieldClass()->Create(fFields.get());
+  field->SetInternal(true);
+  fFields->AddField(field);
+  return field;
+}
+
+TkvCustomDataField* TkvCustomDataController::AddItem(TObject* AItem) {
+  if (AItem && fFields->FieldByItem(AItem)) throw EkvInvalidDataControllerOperation(kvSItemExists);
+  TkvCustomDataField* field = CreateField();
+  field->SetItem(AItem);
+  return field;
+}
+
+void TkvCustomDataController::RemoveItem(TObject* AItem) {
+  TkvCustomDataField* field = fFields->FieldByItem(AItem);
+  if (!field) return;
+  BeginUpdate();
+  try {
+    fInfo->ForgetField(field);
+    delete field;
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TkvCustomDataController::UpdateItemIndexes() {
+  for (int i = 0; i < GetItemCount(); ++i)
+    if (TkvCustomDataField* field = fFields->FieldByItem(GetItem(i))) field->SetFieldIndex(i);
+  Changed(kvcfLayout);
+}
+
+TObject* TkvCustomDataController::GetItem(int Index) const { return fFields->Items(Index)->Item(); }
+int TkvCustomDataController::GetItemCount() const { return fFields->ItemCount(); }
+TkvCustomDataField* TkvCustomDataController::GetItemField(int AItemIndex) const { return fFields->Items(AItemIndex); }
+bool TkvCustomDataController::GetItemFlag(int) const { return false; }
+
+void TkvCustomDataController::SetItemFlag(int AItemIndex, bool Value) {
+  CheckItemIndex(AItemIndex);
+  TkvCustomDataField* field = GetItemField(AItemIndex);
+  if (field->ItemFlag() == Value) return;
+  field->SetItemFlag(Value);
+  fInfo->FieldDataChanged(field);
+}
+
+bool TkvCustomDataController::GetDisplayTextStored(int AItemIndex) const {
+  CheckItemIndex(AItemIndex);
+  return GetItemField(AItemIndex)->TextStored();
+}
+
+void TkvCustomDataController::SetDisplayTextStored(int AItemIndex, bool Value) {
+  CheckItemIndex(AItemIndex);
+  TkvCustomDataField* field = GetItemField(AItemIndex);
+  if (field->TextStored() == Value) return;
+  field->SetTextStored(Value);
+  fInfo->FieldDataChanged(field);
+}
+
+TkvValueTypeClass TkvCustomDataController::GetItemValueTypeClass(int AItemIndex) const {
+  CheckItemIndex(AItemIndex);
+  return GetItemField(AItemIndex)->ValueTypeClass();
+}
+
+void TkvCustomDataController::SetValueTypeClass(int AItemIndex, TkvValueTypeClass AClass) {
+  CheckItemIndex(AItemIndex);
+  TkvCustomDataField* field = GetItemField(AItemIndex);
+  if (field->ValueTypeClass() == AClass) return;
+  field->SetValueTypeClass(AClass);
+  fInfo->FieldDataChanged(field);
+  ItemValueTypeChanged(AItemIndex);
+}
+
+String TkvCustomDataController::GetItemName(const TObject* AItem) const {
+  const auto* component = dynamic_cast<const TComponent*>(AItem);
+  return component ? component->Name() : String();
+}
+
+TObject* TkvCustomDataController::FindItemByID(int AID) const {
+  for (int i = 0; i < GetItemCount(); ++i)
+    if (GetItemID(GetItem(i)) == AID) return GetItem(i);
+  return nullptr;
+}
+
+TObject* TkvCustomDataController::FindItemByName(const String& AName) const {
+  for (int i = 0; i < GetItemCount(); ++i)
+    if (AnsiSameText(GetItemName(GetItem(i)), AName)) return GetItem(i);
+  return nullptr;
+}
+
+void TkvCustomDataController::FieldRemoved(TkvCustomDataField*) {}
+
+void TkvCustomDataController::RemoveNotification(TComponent* AComponent) { fFields->RemoveNotification(AComponent); }
+
+int TkvCustomDataController::ItemIndexOfField(const TkvCustomDataField* AField) const {
+  const int index = fFields->IndexOf(AField);
+  return index < GetItemCount() ? index : -1;
+}
+
+// Records and values -----------------------------------------------------------------------
+
+void TkvCustomDataController::CheckRecordIndex(int ARecordIndex) const {
+  if (ARecordIndex >= 0 && ARecordIndex < GetRecordCount()) return;
+  if (ARecordIndex < 0 && (ARecordIndex == fNewItemRecordIndex || ARecordIndex == fProvider->SavedRecordIndex())) return;
+  throw EkvInvalidDataControllerOperation(kvSRecordIndexError);
+}
+
+void TkvCustomDataController::CheckItemIndex(int AItemIndex) const {
+  if (AItemIndex < 0 || AItemIndex >= GetItemCount()) throw EkvInvalidDataControllerOperation(kvSItemIndexError);
+}
+
+void TkvCustomDataController::CheckRecordAndItemIndex(int ARecordIndex, int AItemIndex) const {
+  CheckRecordIndex(ARecordIndex);
+  CheckItemIndex(AItemIndex);
+}
+
+int TkvCustomDataController::GetRecordCount() const { return fDataStorage->RecordCount(); }
+
+void TkvCustomDataController::SetRecordCount(int ACount) {
+  if (IsProviderBuffered()) return;
+  ACount = std::max(ACount, 0);
+  const int old = GetRecordCount();
+  if (ACount == old) return;
+  fDataStorage->SetRecordCount(ACount);
+  BeforeRecordsChange(-1);
+  CheckEditingRecordOnDelete(-1);
+  DataChanged(ACount > old ? dckRecordsAdded : dckRecordsRemoved, -1, -1);
+}
+
+Variant TkvCustomDataController::GetValue(int ARecordIndex, int AItemIndex) const {
+  CheckRecordAndItemIndex(ARecordIndex, AItemIndex);
+  return GetFieldValue(ARecordIndex, GetItemField(AItemIndex));
+}
+
+String TkvCustomDataController::GetDisplayText(int ARecordIndex, int AItemIndex) const {
+  CheckRecordAndItemIndex(ARecordIndex, AItemIndex);
+  return GetFieldDisplayText(ARecordIndex, GetItemField(AItemIndex));
+}
+
+void TkvCustomDataController::SetValue(int ARecordIndex, int AItemIndex, const Variant& Value) {
+  if (IsProviderBuffered()) return;
+  CheckRecordAndItemIndex(ARecordIndex, AItemIndex);
+  TkvValueDef* def = GetItemField(AItemIndex)->ValueDef();
+  if (!def) return;
+  fDataStorage->StoreValueOf(ARecordIndex, def, Value);
+  DataChanged(dckValue, AItemIndex, ARecordIndex);
+}
+
+void TkvCustomDataController::SetDisplayText(int ARecordIndex, int AItemIndex, const String& Text) {
+  if (IsProviderBuffered()) return;
+  CheckRecordAndItemIndex(ARecordIndex, AItemIndex);
+  TkvValueDef* def = GetItemField(AItemIndex)->ValueDef();
+  if (!def) return;
+  fDataStorage->StoreTextOf(ARecordIndex, def, Text);
+  DataChanged(dckValue, AItemIndex, ARecordIndex);
+}
+
+Variant TkvCustomDataController::GetFieldValue(int ARecordIndex, TkvCustomDataField* AField) const {
+  TkvValueDef* def = AField->ValueDef();
+  return def ? fDataStorage->ValueOf(ARecordIndex, def) : Variant::Null();
+}
+
+String TkvCustomDataController::GetFieldDisplayText(int ARecordIndex, TkvCustomDataField* AField) const {
+  TkvValueDef* def = AField->ValueDef();
+  return def ? fDataStorage->TextOf(ARecordIndex, def) : String();
+}
+
+Variant TkvCustomDataController::GetRecordId(int ARecordIndex) {
+  if (ARecordIndex < 0 || ARecordIndex >= GetRecordCount()) throw EkvInvalidDataControllerOperation(kvSRecordIndexError);
+  if (fDataStorage->UseRecordIds()) return Variant(static_cast<int>(fDataStorage->RecordIdOf(ARecordIndex)));
+  return Variant::Null();
+}
+
+Variant TkvCustomDataController::GetKeyFieldValues(int ARecordIndex,
+                                                   const std::vector<TkvCustomDataField*>& AFields) const {
+  if (AFields.empty()) return Variant::Null();
+  if (AFields.size() == 1) return GetFieldValue(ARecordIndex, AFields[0]);
+  std::vector<Variant> values;
+  values.reserve(AFields.size());
+  for (TkvCustomDataField* field : AFields) values.push_back(GetFieldValue(ARecordIndex, field));
+  return VarArrayOf(values);
+}
+
+std::vector<Variant> TkvCustomDataController::GetGroupingValues(int ARecordIndex) const {
+  const TkvSortingFieldList* grouping = fInfo->GroupingFieldList();
+  std::vector<Variant> values(static_cast<size_t>(grouping->Count()), Variant::Null());
+  const bool valid = (ARecordIndex >= 0 && ARecordIndex < GetRecordCount()) ||
+                     (ARecordIndex < 0 && ARecordIndex == fNewItemRecordIndex);
+  if (valid)
+    for (int i = 0; i < grouping->Count(); ++i)
+      values[static_cast<size_t>(i)] = GetFieldValue(ARecordIndex, grouping->Items(i).Field);
+  return values;
+}
+
+int TkvCustomDataController::AppendStorageRecord() {
+  const int index = fDataStorage->AddRecord();
+  DataChanged(dckRecordsAdded, -1, index);
+  return index;
+}
+
+int TkvCustomDataController::InsertStorageRecord(int AIndex) {
+  if (AIndex < 0 || AIndex > GetRecordCount()) throw EkvInvalidDataControllerOperation(kvSRecordIndexError);
+  fDataStorage->InsertRecordAt(AIndex);
+  DataChanged(dckRecordsAdded, -1, AIndex);
+  return AIndex;
+}
+
+void TkvCustomDataController::DeleteRecord(int ARecordIndex) {
+  BeforeRecordsChange(ARecordIndex);
+  if (ARecordIndex == fProvider->EditingRecordIndex()) fProvider->ResetEditing();
+  fDataStorage->RemoveRecord(ARecordIndex);
+  CheckEditingRecordOnDelete(ARecordIndex);
+  if (ARecordIndex == fNewItemRecordIndex) fNewItemRecordIndex = 0;
+  DataChanged(dckRecordsRemoved, -1, ARecordIndex);
+}
+
+void TkvCustomDataController::CopyRecord(int ASourceIndex, int ADestIndex) {
+  TkvValueDefs* defs = fDataStorage->ValueDefs();
+  for (int i = 0; i < defs->Count(); ++i) {
+    TkvValueDef* def = defs->Items(i);
+    fDataStorage->StoreValueOf(ADestIndex, def, fDataStorage->ValueOf(ASourceIndex, def));
+    if (def->IsTextKept()) fDataStorage->StoreTextOf(ADestIndex, def, fDataStorage->TextOf(ASourceIndex, def));
+  }
+  if (ADestIndex >= 0) DataChanged(dckRecord, -1, ADestIndex);
+}
+
+void TkvCustomDataController::BeginLoadRecords() {
+  fProvider->IncLockCount();
+  fProvider->BeginUpdate();
+  fDataStorage->BeginBulkLoad();
+}
+
+int TkvCustomDataController::AppendRecordFromReader(TkvValueDefReader* AReader) {
+  const int index = fDataStorage->AddRecord();
+  fDataStorage->LoadFromReader(index, AReader);
+  return index;
+}
+
+void TkvCustomDataController::EndLoadRecords() {
+  fDataStorage->EndBulkLoad();
+  fProvider->EndUpdate();
+  fProvider->DecLockCount();
+  UpdateFocusing();
+  fInfo->RequestRefresh();
+  CheckChanges();
+}
+
+Variant TkvCustomDataController::GetComparedValue(int ARecordIndex, TkvCustomDataField* AField) const {
+  if (AField->CompareMode() == 2) return Variant(GetFieldDisplayText(ARecordIndex, AField));
+  return GetFieldValue(ARecordIndex, AField);
+}
+
+bool TkvCustomDataController::IsDestroying() const {
+  return fDestroying || (fOwner && (fOwner->ComponentState() & csDestroying));
+}
+
+bool TkvCustomDataController::IsLoading() const { return fOwner && (fOwner->ComponentState() & csLoading); }
+bool TkvCustomDataController::IsReading() const { return fOwner && (fOwner->ComponentState() & csReading); }
+
+bool TkvCustomDataController::DoFilterRecord(int ARecordIndex) {
+  bool accept = true;
+  if (fOnFilterRecord) fOnFilterRecord(this, ARecordIndex, accept);
+  return accept;
+}
+
+// Comparison ------------------------------------------------------------------------------
+
+int TkvCustomDataController::CompareRecordsByField(int ARecordIndex1, int ARecordIndex2, TkvCustomDataField* AField) {
+  const bool byHandler = OnCompare && !AField->IsInternalField();
+  if (byHandler || IsCustomCompareField(AField)) {
+    const Variant v1 = GetComparedValue(ARecordIndex1, AField);
+    const Variant v2 = GetComparedValue(ARecordIndex2, AField);
+    if (byHandler) {
+      int compare = 0;
+      OnCompare(this, ARecordIndex1, ARecordIndex2, ItemIndexOfField(AField), v1, v2, compare);
+      return compare;
+    }
+    if (VarIsStr(v1) && VarIsStr(v2)) {
+      const bool caseInsensitive = fOptions & dcoCaseInsensitive;
+      if (fOptions & dcoAnsiSort)
+        return caseInsensitive ? AnsiCompareText(v1.AsString(), v2.AsString()) : AnsiCompareStr(v1.AsString(), v2.AsString());
+      if (!caseInsensitive) return VarCompareEx(v1, v2);
+      return Sign(CompareStr(AnsiUpperCase(v1.AsString()), AnsiUpperCase(v2.AsString())));
+    }
+    return VarCompareEx(v1, v2);
+  }
+  TkvValueDef* def = AField->ValueDef();
+  return def ? fDataStorage->CompareOnDef(ARecordIndex1, ARecordIndex2, def) : 0;
+}
+
+int TkvCustomDataController::CompareRecordsBySortingField(int ARecordIndex1, int ARecordIndex2,
+                                                          const TkvDataSortInfo& ASortInfo) {
+  const int result = CompareRecordsByField(ARecordIndex1, ARecordIndex2, ASortInfo.Field);
+  return ASortInfo.SortOrder == soDescending ? -result : result;
+}
+
+bool TkvCustomDataController::IsCustomCompareField(TkvCustomDataField* AField) const {
+  if (AField->CompareMode() != 0) return AField->CompareMode() > 0;
+  return AField->ItemFlag() || NeedsStringConversion(AField) || IsSortByDisplayText(AField);
+}
+
+bool TkvCustomDataController::NeedsStringConversion(TkvCustomDataField* AField) const {
+  const TkvValueDef* def = AField->ValueDef();
+  return (fOptions & (dcoAnsiSort | dcoCaseInsensitive)) && def && def->IsStringType();
+}
+
+bool TkvCustomDataController::IsSortByDisplayText(TkvCustomDataField* AField) const {
+  if (AField->IsInternalField()) return false;
+  return GetItemSortByDisplayText(ItemIndexOfField(AField), fOptions & dcoSortByDisplayText);
+}
+
+bool TkvCustomDataController::GetItemSortByDisplayText(int, bool) const { return false; }
+
+bool TkvCustomDataController::IsTextCompareItem(int AItemIndex) const {
+  if (GetItemSortByDisplayText(AItemIndex, true)) return true;
+  return (fOptions & dcoAnsiSort) && GetItemField(AItemIndex)->ValueDef() &&
+         GetItemField(AItemIndex)->ValueDef()->IsStringType();
+}
+
+int TkvCustomDataController::CompareRecordsByKeys(int ARecordIndex, int ACount) {
+  const TkvSortingFieldList* sorting = fInfo->TotalSortingFieldList();
+  ACount = std::min(ACount, sorting->Count());
+  int low = 0, high = fInfo->RecordListCount() - 1;
+  while (low <= high) {
+    const int middle = (low + high) / 2;
+    const int record = fInfo->GetRecordIndexByListIndex(middle);
+    int result = 0;
+    for (int i = 0; i < ACount && result == 0; ++i)
+      result = CompareRecordsBySortingField(ARecordIndex, record, sorting->Items(i));
+    if (result == 0) return record;
+    // The key sorts after the middle record: only the upper half can hold it.
+    if (result > 0) {
+      low = middle + 1;
+    } else {
+      high = middle - 1;
+    }
+  }
+  return -1;
+}
+
+int TkvCustomDataController::FindRecordByFieldValues(int ARecordIndex, const std::vector<TkvCustomDataField*>& AFields) {
+  if (AFields.empty()) return -1;
+  for (int record = 0; record < GetRecordCount(); ++record) {
+    bool match = true;
+    for (TkvCustomDataField* field : AFields) {
+      if (CompareRecordsByField(record, ARecordIndex, field) != 0) {
+        match = false;
+        break;
+      }
+    }
+    if (match) return record;
+  }
+  return -1;
+}
+
+void TkvCustomDataController::ChangeSorting(int AItemIndex, TkvDataSortOrder AOrder) {
+  CheckItemIndex(AItemIndex);
+  BeginUpdate();
+  try {
+    PostBeforeSortingChange();
+    MarkSortingChanged();
+    fInfo->ChangeSortOrder(GetItemField(AItemIndex), AOrder);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TkvCustomDataController::ClearSorting(bool AKeepGroupIndex) {
+  BeginUpdate();
+  try {
+    fInfo->ClearSortingFields(AKeepGroupIndex);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TkvCustomDataController::ClearEngineFlags() {
+  fGroupingChanged = false;
+  fSortingChanged = false;
+  fLoadedStorage = false;
+  fFilterChanged = false;
+}
+
+// Rows, focus and selection ---------------------------------------------------------------
+
+int TkvCustomDataController::GetFocusedDataRecordIndex() const { return fInfo->FocusedRecordIndex(); }
+
+void TkvCustomDataController::CheckEditingRecordOnDelete(int ARecordIndex) {
+  const int editing = fProvider->EditingRecordIndex();
+  if (editing == kvNoEditingRecord || editing < 0) return;
+  if (editing == ARecordIndex || editing >= GetRecordCount()) fProvider->ResetEditing();
+}
+
+void TkvCustomDataController::BeforeRecordsChange(int ARecordIndex) {
+  fInfo->CorrectSelection();
+  CheckBookmarkOnDelete(ARecordIndex);
+}
+
+void TkvCustomDataController::SetFocusedSelected() {
+  if (IsSingleSelection() && fFocusedSelected) fChanges |= kvcfSelection;
+}
+
+void TkvCustomDataController::UpdateSelectionChangedInfo() {
+  const TkvDataSelection* selection = fInfo->Selection();
+  fPrevSelectedCount = selection->Count();
+  fPrevSelectedRow = fPrevSelectedCount == 1 ? selection->Entry(0).RowIndex : -1;
+}
+
+void TkvCustomDataController::UpdateProviderGrouping() {
+  fProvider->SetGrouped(fInfo->GroupingFieldList()->Count() > 0);
+}
+
+void TkvCustomDataController::DoGroupingChanging() { Notify(new TkvGroupingChangingInfo()); }
+
+void TkvCustomDataController::ResetNewItemRecord(TObject*) { fNewItemRecordIndex = 0; }
+
+// Updates and notifications -------------------------------------------------------------------
+
+void TkvCustomDataController::BeginUpdate() { fInfo->LockUpdate(); }
+
+void TkvCustomDataController::EndUpdate() {
+  fInfo->UnlockUpdate();
+  CheckChanges();
+}
+
+void TkvCustomDataController::BeginFullUpdate() {
+  if (fSaveObjectCount++ > 0) return;
+  BeginUpdateAll();
+  fSaveObject = std::make_unique<TkvSaveObject>();
+  fSaveObject->Save(this);
+}
+
+void TkvCustomDataController::EndFullUpdate() {
+  if (fSaveObjectCount == 0 || --fSaveObjectCount > 0) return;
+  try {
+    fSaveObject->Restore(this);
+  } catch (...) {
+    fSaveObject.reset();
+    EndUpdateAll();
+    throw;
+  }
+  fSaveObject.reset();
+  EndUpdateAll();
+}
+
+void TkvCustomDataController::Refresh() {
+  BeginUpdate();
+  fInfo->RequestRefresh();
+  EndUpdate();
+}
+
+void TkvCustomDataController::Changed(Word AFlags) {
+  fChanges |= AFlags;
+  CheckChanges();
+}
+
+void TkvCustomDataController::CheckChanges() {
+  if (GetLockCount() > 0 || !IsNotCalculating()) return;
+  BeforeUpdateApplied();
+  if (fChanges == 0) return;
+  if (fStructureChanged) {
+    fStructureChanged = false;
+    ProviderStateChanged();
+  }
+  NotifyChanges();
+}
+
+bool TkvCustomDataController::IsRecordConcerned(int ARecordIndex) const {
+  return ARecordIndex != -1 ||
+         (fNewItemRecordIndex != 0 && ARecordIndex == fNewItemRecordIndex && fUseNewItemRowForEditing);
+}
+
+void TkvCustomDataController::DataChanged(TkvDataChangeKind AKind, int AItemIndex, int ARecordIndex) {
+  // A change that already covers all records, or records added or removed,
+  // is never narrowed by a later value change: the view must redraw them all.
+  const bool wide = fChangePending &&
+                    (fChangeKind == dckAll || ((fChangeKind == dckRecordsAdded || fChangeKind == dckRecordsRemoved) &&
+                                               AKind != fChangeKind));
+  if (wide) {
+    fChangeKind = dckAll;
+  } else if (IsRecordConcerned(fChangeRecordIndex) && ARecordIndex != fChangeRecordIndex) {
+    fChangeKind = dckAll;
+  } else if (AKind != dckValue || fChangeItemIndex == -1 || AItemIndex == fChangeItemIndex) {
+    fChangeKind = AKind;
+  } else {
+    fChangeKind = dckRecord;
+    AItemIndex = -1;
+  }
+  fChangeItemIndex = AItemIndex;
+  fChangeRecordIndex = ARecordIndex;
+  fChangePending = true;
+  fInfo->RequestRecordsChanged();
+  CheckChanges();
+}
+
+void TkvCustomDataController::ResetDataChangeInfo() {
+  fChangeKind = dckAll;
+  fChangeItemIndex = -1;
+  fChangeRecordIndex = -1;
+  fChangePending = false;
+}
+
+void TkvCustomDataController::NotifyControl(TkvUpdateControlInfo* AInfo) {
+  if (OnUpdateControl) OnUpdateControl(AInfo);
+}
+
+void TkvCustomDataController::Notify(TkvUpdateControlInfo* AInfo) {
+  std::unique_ptr<TkvUpdateControlInfo> info(AInfo);
+  const bool wasNotifying = fInNotify;
+  fInNotify = true;
+  try {
+    NotifyControl(info.get());
+  } catch (...) {
+    fInNotify = wasNotifying;
+    throw;
+  }
+  fInNotify = wasNotifying;
+}
+
+void TkvCustomDataController::NotifyChanges() {
+  const Word flags = fChanges;
+  fChanges = 0;
+  if (flags & kvcfData) {
+    TkvDataChangeKind kind = fChangeKind;
+    if (kind == dckValue && fChangeItemIndex == -1) kind = dckRecord;
+    if ((kind == dckValue || kind == dckRecord) && !IsRecordConcerned(fChangeRecordIndex)) kind = dckAll;
+    fChangeKind = kind;
+    auto* info = new TkvDataChangedInfo();
+    info->Kind = kind;
+    info->ItemIndex = fChangeItemIndex;
+    info->RecordIndex = fChangeRecordIndex;
+    try {
+      Notify(info);
+      DoDataChanged();
+    } catch (...) {
+      ResetDataChangeInfo();
+      throw;
+    }
+    ResetDataChangeInfo();
+  } else if (flags & (kvcfLayout | kvcfDetail | kvcfSummary)) {
+    Notify(new TkvLayoutChangedInfo());
+  } else if (flags & kvcfFocusedRecord) {
+    Notify(new TkvUpdateRecordInfo(GetFocusedRecordIndex()));
+  }
+  if (flags & kvcfFocus) DoFocusedChanged();
+  if (flags & kvcfSelection) DoSelectionChanged();
+  if (flags & kvcfSearch) Notify(new TkvSearchChangedInfo());
+  if (flags & kvcfBookmark) Notify(new TkvBookmarkChangedInfo());
+  if ((flags & kvcfGrouping) && !IsReading() && OnGroupingChanged) OnGroupingChanged(this);
+  if ((flags & kvcfSorting) && !IsReading() && !fInSortingChangedEvent && OnSortingChanged) {
+    fInSortingChangedEvent = true;
+    try {
+      OnSortingChanged(this);
+    } catch (...) {
+      fInSortingChangedEvent = false;
+      throw;
+    }
+    fInSortingChangedEvent = false;
+  }
+}
+
+void TkvCustomDataController::DoFocusedChanged() {
+  const int prevRow = fInfo->PrevFocusedRowIndex();
+  const int row = fInfo->FocusedRowIndex();
+  const int prevRecord = fInfo->PrevFocusedRecordIndex();
+  const int record = fInfo->FocusedRecordIndex();
+  const bool marked = fInfo->PrevFocusChanged();
+  fInfo->PrevFocusingInfo()->CopyFrom(fInfo->FocusingInfo());
+  if (prevRow != row) Notify(new TkvFocusedRowChangedInfo(prevRow, row));
+  if (prevRecord >= 0 || record >= 0 || marked)
+    Notify(new TkvFocusedRecordChangedInfo(prevRecord, record, prevRow, row, false));
+}
+
+void TkvCustomDataController::DoSelectionChanged() {
+  const TkvDataSelection* selection = fInfo->Selection();
+  int count = selection->Count();
+  int row = count == 1 ? selection->Entry(0).RowIndex : -1;
+  if (count == 0 && IsSingleSelection() && fFocusedSelected && fInfo->FocusedRowIndex() >= 0) {
+    count = 1;
+    row = fInfo->FocusedRowIndex();
+  }
+  const int prevRow = fPrevSelectedCount == 1 ? fPrevSelectedRow : -1;
+  fPrevSelectedCount = count;
+  fPrevSelectedRow = row;
+  Notify(new TkvSelectionChangedInfo(prevRow, count == 1 ? row : -1));
+}
+
+void TkvCustomDataController::DoDataChanged() {
+  if (IsDestroying() || (!OnDataChanged && !OnRecordChanged)) return;
+  if (IsLoading()) {
+    fDataChangedEventPending = true;
+    return;
+  }
+  fDataChangedEventPending = false;
+  if ((fChangeKind == dckValue || fChangeKind == dckRecord) &&
+      (fChangeRecordIndex >= 0 || (fNewItemRecordIndex != 0 && fChangeRecordIndex == fNewItemRecordIndex)) &&
+      OnRecordChanged)
+    OnRecordChanged(this, fChangeRecordIndex, fChangeItemIndex);
+  if (OnDataChanged) OnDataChanged(this);
+}
+
+void TkvCustomDataController::Loaded() {
+  if (fDataChangedEventPending) DoDataChanged();
+}
+
+void TkvCustomDataController::SetActive(bool Value) { fActive = Value; }
+
+void TkvCustomDataController::ProviderStateChanged() {}

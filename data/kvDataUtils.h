@@ -1,0 +1,70 @@
+// Base of the objects that tie an editor control to the value it shows: it
+// binds to nothing, keeps a read-only flag and relays three notifications of
+// a data source to its owner.
+#pragma once
+
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/Variants.h"
+
+class TkvCustomDataBinding;
+
+class TkvDataBindingMeta : public TMetaClass {
+ public:
+  using TMetaClass::TMetaClass;
+  virtual TkvCustomDataBinding* Create(TPersistent* AOwner, TComponent* ADataComponent) const;
+
+  template <class C>
+  void BindFactory() {
+    TMetaClass::BindFactory<C>();
+    if constexpr (std::is_constructible_v<C, TPersistent*, TComponent*> && !std::is_abstract_v<C>)
+      fCreate = [](TPersistent* owner, TComponent* data) -> TkvCustomDataBinding* { return new C(owner, data); };
+  }
+
+ private:
+  TkvCustomDataBinding* (*fCreate)(TPersistent*, TComponent*) = nullptr;
+};
+using TkvCustomDataBindingClass = const TkvDataBindingMeta*;
+
+// The two arguments a data source passes are handed on unchanged.
+using TkvDataBindingNotifyEvent = TEvent<void(TObject* Sender, TObject* Data)>;
+
+class TkvCustomDataBinding : public TPersistent {
+  DECLARE_CLASS_META(TkvCustomDataBinding, TPersistent, TkvDataBindingMeta)
+ public:
+  TkvCustomDataBinding(TPersistent* AOwner, TComponent* ADataComponent);
+
+  virtual void DoDataChange(TObject* Sender, TObject* Data);
+  virtual void DoDataSetChange(TObject* Sender, TObject* Data);
+  virtual bool IsBound() const { return false; }
+  virtual bool GetReadOnly() const { return fReadOnly; }
+  virtual void SetReadOnly(bool Value) { fReadOnly = Value; }
+  virtual void DoUpdateData(TObject* Sender, TObject* Data);
+  virtual void VisualControlChanged() {}
+  virtual bool CanModify() const { return !GetReadOnly(); }
+  virtual bool ExecuteAction(TObject*) { return false; }
+  virtual Variant GetStoredValue() const { return Variant::Null(); }
+  virtual bool IsDataAvailable() const { return true; }
+  virtual bool IsDataStorage() const { return false; }
+  virtual void Reset() {}
+  virtual bool Modify() { return CanModify(); }
+  virtual void UpdateNotConnectedState() {}
+  virtual bool UpdateAction(TObject*) { return false; }
+  virtual void UpdateDataOnExit() {}
+
+  TComponent* DataComponent() const { return fDataComponent; }
+  TObject* VisualControl() const { return fVisualControl; }
+  void SetVisualControl(TObject* Value);
+
+  TkvDataBindingNotifyEvent OnDataChange;
+  TkvDataBindingNotifyEvent OnDataSetChange;
+  TkvDataBindingNotifyEvent OnUpdateData;
+
+ protected:
+  TPersistent* GetOwner() const override { return fOwner; }
+
+ private:
+  TComponent* fDataComponent;
+  TPersistent* fOwner;
+  bool fReadOnly = false;
+  TObject* fVisualControl = nullptr;
+};

@@ -1,0 +1,448 @@
+// The data controller: values, sorting, grouping, rows, focus, update brackets
+// and the notifications to the owning view.
+#include "data/kvData.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+// An owning view that records what the controller tells it.
+class TRecordingView : public TComponent {
+ public:
+  TRecordingView() : TComponent(nullptr) {}
+  void Update(TkvUpdateControlInfo* info) {
+    if (auto* data = dynamic_cast<TkvDataChangedInfo*>(info)) {
+      log.push_back("data " + IntToStr(data->Kind) + " " + IntToStr(data->ItemIndex) + " " + IntToStr(data->RecordIndex));
+    } else if (dynamic_cast<TkvLayoutChangedInfo*>(info)) {
+      log.push_back("layout");
+    } else if (auto* row = dynamic_cast<TkvFocusedRowChangedInfo*>(info)) {
+      log.push_back("row " + IntToStr(row->PrevFocusedRowIndex) + ">" + IntToStr(row->FocusedRowIndex));
+    } else if (auto* rec = dynamic_cast<TkvFocusedRecordChangedInfo*>(info)) {
+      log.push_back("record " + IntToStr(rec->PrevFocusedRecordIndex) + ">" + IntToStr(rec->FocusedRecordIndex));
+    } else if (dynamic_cast<TkvSelectionChangedInfo*>(info)) {
+      log.push_back("selection");
+    } else if (dynamic_cast<TkvGroupingChangingInfo*>(info)) {
+      log.push_back("grouping changing");
+    }
+  }
+  std::vector<String> DataLog() const {
+    std::vector<String> out;
+    std::copy_if(log.begin(), log.end(), std::back_inserter(out), [](const String& s) { return s.rfind("data", 0) == 0; });
+    return out;
+  }
+  std::vector<String> log;
+};
+
+struct ControllerFixture : ::testing::Test {
+  TRecordingView view;
+  TkvDataController controller{&view};
+  std::vector<String> events;
+  int filterCalls = 0;
+
+  void SetUp() override {
+    controller.OnUpdateControl = TkvUpdateControlEvent(&view, &TRecordingView::Update);
+  }
+  // Items of the given value types.
+  void AddItems(std::initializer_list<TkvValueTypeClass> types) {
+    for (TkvValueTypeClass type : types) {
+      controller.AddItem(nullptr);
+      controller.SetValueTypeClass(controller.GetItemCount() - 1, type);
+    }
+  }
+  void Fill(int item, std::initializer_list<Variant> values) {
+    controller.BeginUpdate();
+    if (controller.GetRecordCount() < static_cast<int>(values.size()))
+      controller.SetRecordCount(static_cast<int>(values.size()));
+    int r = 0;
+    for (const Variant& v : values) controller.SetValue(r++, item, v);
+    controller.EndUpdate();
+  }
+  std::vector<int> RecordList() const {
+    std::vector<int> out;
+    const auto* info = controller.DataControllerInfo();
+    for (int i = 0; i < info->RecordListCount(); ++i) out.push_back(info->GetRecordIndexByListIndex(i));
+    return out;
+  }
+  void CountFilterCalls() {
+    controller.SetOnFilterRecord(TkvDataFilterRecordEvent::Function(
+        [this](TkvCustomDataController*, int, bool&) { ++filterCalls; }, this));
+    filterCalls = 0;
+  }
+};
+
+}  // namespace
+
+TEST_F(ControllerFixture, ParameterDialogFillsAndReadsBack) {
+  AddItems({TkvStringValueType::StaticClass(), TkvVariantValueType::StaticClass()});
+  controller.SetRecordCount(0);
+  CountFilterCalls();
+  view.log.clear();
+  controller.BeginUpdate();
+  controller.SetRecordCount(3);
+  const char* names[] = {"ID", "NAME", "DATUM"};
+  const Variant values[] = {Variant(42), Variant("Müller"), Variant::Null()};
+  for (int r = 0; r < 3; ++r) {
+    controller.SetValue(r, 0, Variant(names[r]));
+    controller.SetValue(r, 1, values[r]);
+  }
+  EXPECT_TRUE(view.log.empty());
+  EXPECT_EQ(filterCalls, 0);
+  controller.EndUpdate();
+  // One recalculation for the whole bracket, one full data change.
+  EXPECT_EQ(filterCalls, 3);
+  EXPECT_EQ(view.DataLog(), std::vector<String>{"data 4 1 2"});
+  for (int r = 0; r < 3; ++r) {
+    EXPECT_EQ(controller.GetValue(r, 0).AsString(), names[r]);
+    EXPECT_EQ(VarCompareEx(controller.GetValue(r, 1), values[r]), 0);
+  }
+  EXPECT_EQ(controller.GetDisplayText(0, 1), "42");
+  EXPECT_EQ(controller.GetRowCount(), 3);
+}
+
+TEST_F(ControllerFixture, ChangesMergeIntoOneNotificationPerBracket) {
+  AddItems({TkvIntegerValueType::StaticClass(), TkvIntegerValueType::StaticClass()});
+  controller.SetRecordCount(3);
+  struct Case {
+    std::vector<std::pair<int, int>> writes;  // record, item
+    String expected;
+  };
+  const Case cases[] = {
+      {{{1, 0}}, "data 0 0 1"},
+      {{{1, 0}, {1, 0}}, "data 0 0 1"},
+      {{{1, 0}, {1, 1}}, "data 1 -1 1"},
+      {{{1, 0}, {2, 0}}, "data 4 0 2"},
+      // once all records are concerned, later values of one record do not narrow it
+      {{{1, 0}, {2, 0}, {2, 1}}, "data 4 1 2"},
+  };
+  for (const Case& c : cases) {
+    view.log.clear();
+    controller.BeginUpdate();
+    controller.BeginUpdate();
+    for (auto [record, item] : c.writes) controller.SetValue(record, item, Variant(record * 10 + item));
+    controller.EndUpdate();
+    EXPECT_TRUE(view.log.empty());
+    controller.EndUpdate();
+    EXPECT_EQ(view.DataLog(), std::vector<String>{c.expected});
+  }
+  view.log.clear();
+  controller.BeginUpdate();
+  controller.SetRecordCount(5);
+  controller.SetValue(4, 0, Variant(1));
+  controller.EndUpdate();
+  EXPECT_EQ(view.DataLog(), std::vector<String>{"data 4 0 4"});
+}
+
+TEST_F(ControllerFixture, ValueOutsideABracketNotifiesAtOnceInEventOrder) {
+  AddItems({TkvIntegerValueType::StaticClass()});
+  controller.SetRecordCount(2);
+  controller.OnRecordChanged = TkvDataRecordChangedEvent::Function(
+      [this](TkvCustomDataController*, int record, int item) {
+        events.push_back("record " + IntToStr(record) + " " + IntToStr(item));
+      },
+      this);
+  controller.OnDataChanged = TNotifyEvent::Function([this](TObject*) { events.push_back("data"); }, this);
+  view.log.clear();
+  controller.SetValue(1, 0, Variant(7));
+  EXPECT_EQ(view.DataLog(), std::vector<String>{"data 0 0 1"});
+  EXPECT_EQ(events, (std::vector<String>{"record 1 0", "data"}));
+
+  // While the owner loads, the events wait for Loaded.
+  events.clear();
+  view.BeginLoading();
+  controller.SetValue(0, 0, Variant(8));
+  EXPECT_TRUE(events.empty());
+  view.EndLoading();
+  controller.Loaded();
+  EXPECT_EQ(events, std::vector<String>{"data"});
+}
+
+TEST_F(ControllerFixture, RecordCountChangesAndIndexChecks) {
+  AddItems({TkvIntegerValueType::StaticClass()});
+  view.log.clear();
+  controller.SetRecordCount(-5);
+  EXPECT_TRUE(view.log.empty());
+  controller.SetRecordCount(3);
+  controller.SetRecordCount(1);
+  EXPECT_EQ(view.DataLog(), (std::vector<String>{"data 2 -1 -1", "data 3 -1 -1"}));
+  try {
+    controller.SetValue(1, 0, Variant(1));
+    FAIL();
+  } catch (const EkvInvalidDataControllerOperation& e) {
+    EXPECT_EQ(e.Message(), "RecordIndex out of range");
+  }
+  try {
+    controller.GetValue(0, 1);
+    FAIL();
+  } catch (const EkvInvalidDataControllerOperation& e) {
+    EXPECT_EQ(e.Message(), "ItemIndex out of range");
+  }
+  EXPECT_THROW(controller.GetRowInfo(1), EkvInvalidDataControllerOperation);
+  TObject item;
+  controller.AddItem(&item);
+  controller.AddItem(nullptr);
+  EXPECT_THROW(controller.AddItem(&item), EkvInvalidDataControllerOperation);
+  EXPECT_EQ(controller.GetItemCount(), 3);
+  controller.RemoveItem(&item);
+  EXPECT_EQ(controller.GetItemCount(), 2);
+  EXPECT_TRUE(VarIsNull(controller.GetRecordId(0)));
+}
+
+TEST_F(ControllerFixture, KeyValuesAndTextCompareOptions) {
+  AddItems({TkvStringValueType::StaticClass(), TkvIntegerValueType::StaticClass()});
+  Fill(0, {Variant("abc"), Variant("ABC")});
+  Fill(1, {Variant(1), Variant(2)});
+  auto* f0 = controller.GetItemField(0);
+  auto* f1 = controller.GetItemField(1);
+  const Variant keys = controller.GetKeyFieldValues(1, {f0, f1});
+  ASSERT_TRUE(VarIsArray(keys));
+  EXPECT_EQ(VarArrayLowBound(keys, 1), 0);
+  EXPECT_EQ(VarArrayHighBound(keys, 1), 1);
+  EXPECT_EQ(keys.GetElement(1).AsInteger(), 2);
+  EXPECT_TRUE(VarIsNull(controller.GetKeyFieldValues(0, {})));
+  EXPECT_NE(controller.CompareRecordsByField(0, 1, f0), 0);
+  controller.SetOptions(dcoAnsiSort | dcoCaseInsensitive);
+  EXPECT_EQ(controller.CompareRecordsByField(0, 1, f0), 0);
+  controller.SetOptions(dcoCaseInsensitive);
+  EXPECT_EQ(controller.CompareRecordsByField(0, 1, f0), 0);
+}
+
+TEST_F(ControllerFixture, SortingIsStableBothWays) {
+  AddItems({TkvIntegerValueType::StaticClass()});
+  Fill(0, {Variant(2), Variant(1), Variant(2), Variant(1), Variant::Null()});
+  EXPECT_EQ(RecordList(), (std::vector<int>{0, 1, 2, 3, 4}));
+  int sortingEvents = 0;
+  controller.OnSortingChanged = TNotifyEvent::Function([&](TObject*) { ++sortingEvents; }, &sortingEvents);
+  controller.ChangeSorting(0, soAscending);
+  EXPECT_EQ(RecordList(), (std::vector<int>{4, 1, 3, 0, 2}));
+  controller.ChangeSorting(0, soDescending);
+  EXPECT_EQ(RecordList(), (std::vector<int>{0, 2, 1, 3, 4}));
+  controller.ChangeSorting(0, soNone);
+  EXPECT_EQ(RecordList(), (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(sortingEvents, 3);
+}
+
+TEST_F(ControllerFixture, TheEditedRecordKeepsItsPlace) {
+  AddItems({TkvIntegerValueType::StaticClass()});
+  Fill(0, {Variant(3), Variant(1), Variant(2)});
+  controller.ChangeSorting(0, soAscending);
+  EXPECT_EQ(RecordList(), (std::vector<int>{1, 2, 0}));
+  TkvCustomDataProvider* provider = controller.Provider();
+
+  // An appended record stays last while it is entered.
+  const int appended = controller.AppendStorageRecord();
+  provider->SetEditingState(appended, 0, kvNoEditingRecord, true);
+  controller.SetValue(appended, 0, Variant(0));
+  EXPECT_EQ(RecordList(), (std::vector<int>{1, 2, 0, 3}));
+  provider->ResetEditing();
+  controller.Refresh();
+  EXPECT_EQ(RecordList(), (std::vector<int>{3, 1, 2, 0}));
+
+  // A record inserted before the record at list position 2 stays directly before it.
+  const int inserted = controller.AppendStorageRecord();
+  provider->SetEditingState(inserted, kvNoEditingRecord, 2, true);
+  controller.SetValue(inserted, 0, Variant(99));
+  EXPECT_EQ(RecordList(), (std::vector<int>{3, 1, 4, 2, 0}));
+  provider->ResetEditing();
+  controller.Refresh();
+  EXPECT_EQ(RecordList(), (std::vector<int>{3, 1, 2, 0, 4}));
+}
+
+TEST_F(ControllerFixture, AnInconsistentCompareStaysInsideTheList) {
+  AddItems({TkvIntegerValueType::StaticClass()});
+  controller.BeginUpdate();
+  controller.SetRecordCount(2000);
+  for (int r = 0; r < 2000; ++r) controller.SetValue(r, 0, Variant(r % 7));
+  controller.EndUpdate();
+  const int answers[] = {-1, 1};
+  for (int answer : answers) {
+    int calls = 0;
+    controller.OnCompare = TkvDataControllerCompareEvent::Function(
+        [&](TkvCustomDataController*, int, int, int, const Variant&, const Variant&, int& compare) {
+          compare = (++calls % 3 == 0) ? -answer : answer;
+        },
+        &calls);
+    controller.ChangeSorting(0, answer < 0 ? soAscending : soDescending);
+    std::vector<int> list = RecordList();
+    std::sort(list.begin(), list.end());
+    std::vector<int> all(2000);
+    std::iota(all.begin(), all.end(), 0);
+    EXPECT_EQ(list, all);
+  }
+}
+
+TEST_F(ControllerFixture, ARecalculationRequestedWhileOneRunsIsDeferred) {
+  AddItems({TkvIntegerValueType::StaticClass()});
+  Fill(0, {Variant(1), Variant(2), Variant(3)});
+  int depth = 0, maxDepth = 0, calls = 0;
+  controller.SetOnFilterRecord(TkvDataFilterRecordEvent::Function(
+      [&](TkvCustomDataController* dc, int, bool&) {
+        ++depth;
+        maxDepth = std::max(maxDepth, depth);
+        if (++calls == 1) dc->Refresh();
+        --depth;
+      },
+      &calls));
+  calls = 0;
+  controller.Refresh();
+  EXPECT_EQ(maxDepth, 1);
+  EXPECT_EQ(calls, 6);  // the request ran as a second pass of the same recalculation
+}
+
+TEST_F(ControllerFixture, CompareRecordsByKeysFindsKeysInBothHalves) {
+  AddItems({TkvIntegerValueType::StaticClass()});
+  Fill(0, {Variant(70), Variant(10), Variant(50), Variant(30), Variant(20), Variant(60), Variant(40)});
+  controller.ChangeSorting(0, soAscending);
+  TkvDataStorage* storage = controller.DataStorage();
+  const int key = storage->NewInternalRecord();
+  TkvValueDef* def = controller.GetItemField(0)->ValueDef();
+  struct Case {
+    int value, record;
+  };
+  const Case cases[] = {{10, 1}, {20, 4}, {30, 3}, {40, 6}, {50, 2}, {60, 5}, {70, 0}, {35, -1}, {5, -1}, {80, -1}};
+  for (const Case& c : cases) {
+    storage->StoreValueOf(key, def, Variant(c.value));
+    EXPECT_EQ(controller.CompareRecordsByKeys(key, 1), c.record) << c.value;
+  }
+  controller.ChangeSorting(0, soDescending);
+  for (const Case& c : cases) {
+    storage->StoreValueOf(key, def, Variant(c.value));
+    EXPECT_EQ(controller.CompareRecordsByKeys(key, 1), c.record) << c.value;
+  }
+  storage->DropInternalRecord(key);
+}
+
+TEST_F(ControllerFixture, GroupingAAB) {
+  AddItems({TkvStringValueType::StaticClass()});
+  Fill(0, {Variant("B"), Variant("A"), Variant("A")});
+  int groupingEvents = 0;
+  controller.OnGroupingChanged = TNotifyEvent::Function([&](TObject*) { ++groupingEvents; }, &groupingEvents);
+  view.log.clear();
+  controller.Groups()->ChangeGrouping(0, 0);
+  EXPECT_EQ(groupingEvents, 1);
+  EXPECT_NE(std::find(view.log.begin(), view.log.end(), "grouping changing"), view.log.end());
+  const TkvDataGroups* groups = controller.DataControllerInfo()->Groups();
+  ASSERT_EQ(groups->Count(), 2);
+  EXPECT_EQ(RecordList(), (std::vector<int>{1, 2, 0}));
+  EXPECT_EQ(groups->Items(0).First, 0);
+  EXPECT_EQ(groups->Items(0).Last, 1);
+  EXPECT_EQ(groups->Items(1).First, 2);
+  EXPECT_EQ(groups->Items(1).Last, 2);
+  EXPECT_EQ(controller.GetRowCount(), 2);
+  controller.Groups()->ChangeExpanding(0, true, false);
+  EXPECT_EQ(controller.GetRowCount(), 4);
+  const TkvRowInfo dataRow = controller.GetRowInfo(2);
+  EXPECT_EQ(dataRow.Level, 1);
+  EXPECT_EQ(dataRow.RecordIndex, 2);
+  EXPECT_TRUE(controller.Groups()->IsRowInGroup(2, 0));
+  EXPECT_FALSE(controller.Groups()->IsRowInGroup(3, 0));
+  std::vector<int> records;
+  controller.Groups()->CollectRowRecordIndexes(records, 0);
+  EXPECT_EQ(records, (std::vector<int>{1, 2}));
+  EXPECT_EQ(controller.Groups()->GetItemGroupIndex(0), 0);
+  // The same level again changes nothing.
+  groupingEvents = 0;
+  controller.Groups()->ChangeGrouping(0, 0);
+  EXPECT_EQ(groupingEvents, 0);
+  // Regrouping after a refresh keeps the expanded group, found again by its value.
+  controller.Refresh();
+  EXPECT_EQ(controller.GetRowCount(), 4);
+  EXPECT_TRUE(controller.DataControllerInfo()->Groups()->Items(0).Expanded);
+  controller.Groups()->ClearGrouping();
+  EXPECT_EQ(controller.GetRowCount(), 3);
+  EXPECT_EQ(controller.Groups()->GetItemGroupIndex(0), -1);
+}
+
+TEST_F(ControllerFixture, RowNumberingOfTwoLevels) {
+  AddItems({TkvStringValueType::StaticClass(), TkvIntegerValueType::StaticClass()});
+  Fill(0, {Variant("A"), Variant("A"), Variant("A"), Variant("B")});
+  Fill(1, {Variant(1), Variant(1), Variant(2), Variant(1)});
+  controller.Groups()->ChangeGrouping(0, 0);
+  controller.Groups()->ChangeGrouping(1, 1);
+  const TkvDataGroups* groups = controller.DataControllerInfo()->Groups();
+  ASSERT_EQ(groups->Count(), 5);  // A, A1, A2, B, B1 in pre-order
+  EXPECT_EQ(groups->Items(0).First, 1);
+  EXPECT_EQ(groups->Items(0).Last, 2);
+  EXPECT_EQ(groups->Items(3).Last, 4);
+  controller.Groups()->ChangeExpanding(0, true, false);  // A
+  controller.Groups()->ChangeExpanding(1, true, false);  // A1
+  const int rows[] = {0, 1, 4, 5, 5};
+  for (int g = 0; g < 5; ++g) EXPECT_EQ(groups->Items(g).RowIndex, rows[g]) << g;
+  EXPECT_EQ(controller.GetRowCount(), 6);
+  const TkvRowInfo b = controller.GetRowInfo(5);
+  EXPECT_EQ(b.Level, 0);
+  EXPECT_EQ(b.RecordIndex, 3);
+  EXPECT_EQ(controller.GetRowInfo(3).Level, 2);
+  EXPECT_EQ(controller.GetRowInfo(3).RecordIndex, 1);
+  int last = -1;
+  EXPECT_EQ(groups->FindByRowIndex(5, last), 3);
+  EXPECT_EQ(groups->DisplayedGroupAt(4), 3);
+  EXPECT_FALSE(groups->IsDisplayed(4));
+
+  // Collapsing the group of the focused data row moves the focus to the group row.
+  controller.ChangeFocusedRowIndex(3);
+  EXPECT_EQ(controller.GetFocusedRowIndex(), 3);
+  controller.Groups()->ChangeExpanding(1, false, false);
+  EXPECT_EQ(controller.GetFocusedRowIndex(), 1);
+  controller.Groups()->FullExpand();
+  EXPECT_EQ(controller.GetRowCount(), 9);
+  controller.Groups()->FullCollapse();
+  EXPECT_EQ(controller.GetRowCount(), 2);
+  EXPECT_EQ(controller.GetFocusedRowIndex(), 0);
+}
+
+TEST_F(ControllerFixture, FocusIsClampedAndReported) {
+  AddItems({TkvIntegerValueType::StaticClass()});
+  Fill(0, {Variant(5), Variant(4), Variant(3), Variant(2), Variant(1)});
+  view.log.clear();
+  controller.ChangeFocusedRowIndex(10);
+  EXPECT_EQ(controller.GetFocusedRowIndex(), 4);
+  EXPECT_EQ(controller.GetFocusedRecordIndex(), 4);
+  EXPECT_NE(std::find(view.log.begin(), view.log.end(), "row -1>4"), view.log.end());
+  EXPECT_NE(std::find(view.log.begin(), view.log.end(), "record -1>4"), view.log.end());
+  // Sorting keeps the focus on its record.
+  controller.ChangeSorting(0, soAscending);
+  EXPECT_EQ(controller.GetFocusedRecordIndex(), 4);
+  EXPECT_EQ(controller.GetFocusedRowIndex(), 0);
+  controller.ChangeFocusedRowIndex(-5);
+  EXPECT_EQ(controller.GetFocusedRowIndex(), -1);
+  // With dcoFocusTopRowAfterSorting a sort focuses row 0.
+  controller.SetOptions(controller.Options() | dcoFocusTopRowAfterSorting);
+  controller.ChangeSorting(0, soDescending);
+  EXPECT_EQ(controller.GetFocusedRowIndex(), 0);
+  EXPECT_EQ(controller.GetFocusedRecordIndex(), 0);
+}
+
+TEST_F(ControllerFixture, SelectionFollowsTheRows) {
+  AddItems({TkvIntegerValueType::StaticClass()});
+  Fill(0, {Variant(3), Variant(1), Variant(2)});
+  TkvCustomDataControllerInfo* info = controller.DataControllerInfo();
+  info->SelectRowState(0, true);
+  info->SelectRowState(2, true);
+  EXPECT_EQ(info->SelectedCount(), 2);
+  controller.ChangeSorting(0, soAscending);
+  // Records 0 and 2 now show in rows 2 and 1.
+  ASSERT_EQ(info->SelectedCount(), 2);
+  EXPECT_EQ(info->SelectedRowIndex(0), 1);
+  EXPECT_EQ(info->SelectedRowIndex(1), 2);
+  EXPECT_TRUE(info->IsRowSelectedAt(2));
+  EXPECT_FALSE(info->IsRowSelectedAt(0));
+  controller.SetRecordCount(1);
+  EXPECT_EQ(info->SelectedCount(), 1);
+  EXPECT_EQ(info->Selection()->Entry(0).Index, 0);
+}
+
+TEST_F(ControllerFixture, FilterKeepsTheEditedRecord) {
+  AddItems({TkvIntegerValueType::StaticClass()});
+  Fill(0, {Variant(1), Variant(2), Variant(3), Variant(4)});
+  controller.Provider()->SetEditingState(1, kvNoEditingRecord, 2, false);
+  controller.SetOnFilterRecord(TkvDataFilterRecordEvent::Function(
+      [](TkvCustomDataController* dc, int record, bool& accept) { accept = dc->GetValue(record, 0).AsInteger() > 2; },
+      nullptr));
+  EXPECT_EQ(RecordList(), (std::vector<int>{1, 2, 3}));
+  controller.Provider()->ResetEditing();
+  controller.Refresh();
+  EXPECT_EQ(RecordList(), (std::vector<int>{2, 3}));
+}

@@ -1,0 +1,305 @@
+// Value types, value definitions and the record storage.
+#include "data/kvDataStorage.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+struct Registry : ::testing::Environment {
+  void SetUp() override { kvDataStorageInitialization(); }
+  void TearDown() override { kvDataStorageFinalization(); }
+};
+const auto* const gRegistry = ::testing::AddGlobalTestEnvironment(new Registry);
+
+TBytes Bytes(TMemoryStream& s) {
+  const auto* p = static_cast<const Byte*>(s.Memory());
+  return TBytes(p, p + s.Size());
+}
+
+// Counts the instances alive, to see who frees the objects of an object column.
+class TTracked : public TObject {
+ public:
+  static int Alive;
+  TTracked() { ++Alive; }
+  ~TTracked() override { --Alive; }
+};
+int TTracked::Alive = 0;
+
+}  // namespace
+
+TEST(ValueTypes, SizeCompareTextAndStreamFormOfEveryType) {
+  struct Case {
+    TkvValueTypeClass type;
+    const char* name;
+    int size;
+    TVarType varType;
+    Variant low, high;
+    String lowText;
+    TBytes lowStream;  // the value's stream form inside the record form
+  };
+  TBcd bcdLow = DoubleToBcd(1.5);
+  TBcd bcdHigh = DoubleToBcd(12);
+  const String bcdText = BcdToStr(bcdLow);
+  TBytes bcdStream = {6, static_cast<Byte>(bcdText.size())};
+  bcdStream.insert(bcdStream.end(), bcdText.begin(), bcdText.end());
+  TMemoryStream dateForm;
+  StreamWriteVariant(&dateForm, VarFromDateTime(EncodeDate(1999, 12, 31)));
+  const Case cases[] = {
+      {TkvStringValueType::StaticClass(), "String", 8, varString, Variant("Abc"), Variant("abc"), "Abc",
+       {3, 0, 0, 0, 'A', 'b', 'c'}},
+      {TkvWideStringValueType::StaticClass(), "WideString", 8, varOleStr, Variant(u"A"), Variant(u"\u00e4"), "A",
+       {1, 0, 0, 0, 'A', 0}},
+      {TkvSmallintValueType::StaticClass(), "Smallint", 2, varSmallint, Variant(-300), Variant(7), "-300", {0xD4, 0xFE}},
+      {TkvIntegerValueType::StaticClass(), "Integer", 4, varInteger, Variant(-2000000000), Variant(2000000000),
+       "-2000000000", {0x00, 0x6C, 0xCA, 0x88}},
+      {TkvWordValueType::StaticClass(), "Word", 2, varWord, Variant(1), Variant(65535), "1", {1, 0}},
+      {TkvBooleanValueType::StaticClass(), "Boolean", 1, varBoolean, Variant(false), Variant(true), "False", {0}},
+      {TkvFloatValueType::StaticClass(), "Float", 8, varDouble, Variant(-1.0), Variant(0.5), "-1",
+       {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0xBF}},
+      {TkvCurrencyValueType::StaticClass(), "Currency", 8, varCurrency, Variant(Currency::FromScaled(-5)),
+       Variant(Currency::FromInt(3)), CurrToStr(Currency::FromScaled(-5)), {0xFB, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+      {TkvDateTimeValueType::StaticClass(), "DateTime", 8, varDate, VarFromDateTime(0.0), VarFromDateTime(1.0), "",
+       {0, 0, 0, 0, 0, 0, 0, 0}},
+      {TkvLargeIntValueType::StaticClass(), "LargeInt", 8, varInt64, Variant(-1LL), Variant(1LL << 40), "-1",
+       {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+      {TkvFMTBcdValueType::StaticClass(), "FMTBcd", 34, VarFMTBcd(), Variant(bcdLow), Variant(bcdHigh),
+       BcdToStrF(bcdLow, TFloatFormat::ffGeneral, 0, 0), bcdStream},
+      {TkvSQLTimeStampValueType::StaticClass(), "SQLTimeStamp", 16, VarSQLTimeStamp(),
+       VarSQLTimeStampCreate(TSQLTimeStamp{1999, 12, 31, 0, 0, 0, 0}),
+       VarSQLTimeStampCreate(TSQLTimeStamp{2000, 1, 1, 0, 0, 0, 0}), "", Bytes(dateForm)},
+      {TkvVariantValueType::StaticClass(), "Variant", 8, varVariant, Variant(1), Variant(2), "1", {2, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.type->TypeName(), c.name);
+    EXPECT_EQ(GetValueTypeClassList()->ItemByName(c.name), c.type);
+    EXPECT_EQ(c.type->ValueSize(), c.size);
+    EXPECT_EQ(c.type->VariantTypeCode(), c.varType);
+
+    TkvDataStorage storage;
+    TkvValueDef* def = storage.ValueDefs()->AddValueDef(c.type, true, nullptr, false);
+    EXPECT_EQ(def->BufferSize(), 1 + c.size);
+    storage.SetRecordCount(3);
+    storage.StoreValueOf(0, def, c.low);
+    storage.StoreValueOf(1, def, c.high);
+    EXPECT_LT(storage.CompareOnDef(0, 1, def), 0);
+    EXPECT_GT(storage.CompareOnDef(1, 0, def), 0);
+    EXPECT_EQ(storage.CompareOnDef(0, 0, def), 0);
+    EXPECT_LT(storage.CompareOnDef(2, 0, def), 0);  // Null first
+    if (!c.lowText.empty()) {
+      EXPECT_EQ(storage.TextOf(0, def), c.lowText);
+    }
+
+    TMemoryStream s;
+    storage.StreamOutRecord(0, &s);
+    TBytes expected = {0, 0};
+    expected.insert(expected.end(), c.lowStream.begin(), c.lowStream.end());
+    EXPECT_EQ(Bytes(s), expected);
+    s.SetPosition(0);
+    storage.StreamInRecord(2, &s);
+    EXPECT_EQ(s.Position(), s.Size());
+    EXPECT_EQ(storage.CompareOnDef(0, 2, def), 0);
+  }
+  EXPECT_EQ(TkvObjectValueType::StaticClass()->TypeName(), "Object");
+  EXPECT_EQ(TkvObjectValueType::StaticClass()->ValueSize(), 8);
+  EXPECT_EQ(GetValueTypeClassList()->ItemByName("string"), nullptr);
+  EXPECT_EQ(GetValueTypeClassList()->Count(), 14);
+}
+
+TEST(ValueTypes, DefaultTexts) {
+  TkvDataStorage storage;
+  TkvValueDef* boolean = storage.ValueDefs()->AddValueDef(TkvBooleanValueType::StaticClass(), true, nullptr, false);
+  TkvValueDef* date = storage.ValueDefs()->AddValueDef(TkvDateTimeValueType::StaticClass(), true, nullptr, false);
+  storage.SetRecordCount(1);
+  storage.StoreValueOf(0, boolean, Variant(true));
+  storage.StoreValueOf(0, date, VarFromDateTime(EncodeDate(2024, 2, 29)));
+  EXPECT_EQ(storage.TextOf(0, boolean), "True");
+  EXPECT_EQ(storage.TextOf(0, date), DateTimeToStr(EncodeDate(2024, 2, 29)));
+}
+
+TEST(DataStorage, UnwrittenRecordsReadNull) {
+  TkvDataStorage storage;
+  TkvValueDef* def = storage.ValueDefs()->AddValueDef(TkvIntegerValueType::StaticClass(), true, nullptr, false);
+  storage.SetRecordCount(3);
+  EXPECT_TRUE(VarIsNull(storage.ValueOf(0, def)));
+  EXPECT_EQ(storage.TextOf(0, def), "");
+  EXPECT_EQ(storage.CompareOnDef(0, 1, def), 0);
+  storage.StoreValueOf(2, def, Variant(-5));
+  EXPECT_LT(storage.CompareOnDef(0, 2, def), 0);
+  EXPECT_FALSE(storage.HasBuffer(0));
+  TMemoryStream s;
+  storage.StreamOutRecord(0, &s);
+  EXPECT_EQ(Bytes(s), TBytes{1});  // a record without buffer takes one byte
+  storage.SetRecordCount(-4);
+  EXPECT_EQ(storage.RecordCount(), 0);
+}
+
+TEST(DataStorage, FailedConversionLeavesTheColumnUnchanged) {
+  TkvDataStorage storage;
+  TkvValueDef* def = storage.ValueDefs()->AddValueDef(TkvIntegerValueType::StaticClass(), true, nullptr, false);
+  TkvValueDef* text = storage.ValueDefs()->AddValueDef(TkvStringValueType::StaticClass(), true, nullptr, false);
+  storage.SetRecordCount(2);
+  storage.StoreValueOf(0, def, Variant(5));
+  EXPECT_THROW(storage.StoreValueOf(0, def, Variant("fünf")), EVariantError);
+  EXPECT_EQ(storage.ValueOf(0, def).AsInteger(), 5);
+  EXPECT_THROW(storage.StoreValueOf(1, def, Variant("x")), EVariantError);
+  EXPECT_TRUE(VarIsNull(storage.ValueOf(1, def)));
+  EXPECT_THROW(storage.StoreValueOf(1, text, VarArrayOf({1})), EVariantError);
+  EXPECT_TRUE(VarIsNull(storage.ValueOf(1, text)));
+  // Null releases the string and a new value creates it again.
+  storage.StoreValueOf(1, text, Variant("eins"));
+  storage.StoreValueOf(1, text, Variant::Null());
+  EXPECT_TRUE(VarIsNull(storage.ValueOf(1, text)));
+  storage.StoreValueOf(1, text, Variant("zwei"));
+  EXPECT_EQ(storage.ValueOf(1, text).AsString(), "zwei");
+}
+
+TEST(DataStorage, ColumnsAddedAndRemovedWithRecordsPresent) {
+  TTracked::Alive = 0;
+  TkvDataStorage storage;
+  TkvValueDefs* defs = storage.ValueDefs();
+  TkvValueDef* a = defs->AddValueDef(TkvIntegerValueType::StaticClass(), true, nullptr, false);
+  TkvValueDef* b = defs->AddValueDef(TkvStringValueType::StaticClass(), true, nullptr, true);
+  storage.SetRecordCount(3);
+  for (int i = 0; i < 3; ++i) {
+    storage.StoreValueOf(i, a, Variant(i * 10));
+    storage.StoreValueOf(i, b, Variant("r" + IntToStr(i)));
+    storage.StoreTextOf(i, b, "t" + IntToStr(i));
+  }
+  EXPECT_EQ(a->Offset(), 1);
+  EXPECT_EQ(b->Offset(), 6);
+  EXPECT_EQ(defs->RecordSize(), 1 + 5 + 1 + 8 + 8);
+
+  TkvValueDef* obj = defs->AddValueDef(TkvObjectValueType::StaticClass(), true, nullptr, false);
+  TkvValueDef* c = defs->AddValueDef(TkvFloatValueType::StaticClass(), true, nullptr, false);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(storage.ValueOf(i, a).AsInteger(), i * 10);
+    EXPECT_EQ(storage.ValueOf(i, b).AsString(), "r" + IntToStr(i));
+    EXPECT_EQ(storage.TextOf(i, b), "t" + IntToStr(i));
+    EXPECT_TRUE(VarIsNull(storage.ValueOf(i, c)));
+    storage.StoreValueOf(i, obj, VarFromObject(new TTracked()));
+    storage.StoreValueOf(i, c, Variant(i + 0.5));
+  }
+  EXPECT_EQ(TTracked::Alive, 3);
+  // Storing Null or another object frees the one held; deleting a record frees its object.
+  storage.StoreValueOf(0, obj, Variant::Null());
+  EXPECT_EQ(TTracked::Alive, 2);
+  storage.StoreValueOf(1, obj, VarFromObject(new TTracked()));
+  EXPECT_EQ(TTracked::Alive, 2);
+  storage.RemoveRecord(1);
+  EXPECT_EQ(TTracked::Alive, 1);
+  storage.InsertRecordAt(0);
+  storage.StoreValueOf(0, obj, VarFromObject(new TTracked()));
+
+  // Removing a column in the middle keeps the others and frees its objects.
+  delete b;
+  EXPECT_EQ(c->Offset(), 6 + 9);
+  delete obj;
+  EXPECT_EQ(TTracked::Alive, 0);
+  EXPECT_EQ(storage.ValueOf(1, a).AsInteger(), 0);
+  EXPECT_EQ(storage.ValueOf(1, c).AsDouble(), 0.5);
+  EXPECT_EQ(storage.ValueOf(2, a).AsInteger(), 20);
+  EXPECT_EQ(storage.ValueOf(2, c).AsDouble(), 2.5);
+  // Only when no stored column remains are the buffers freed.
+  delete a;
+  EXPECT_TRUE(storage.HasBuffer(1));
+  EXPECT_EQ(storage.ValueOf(2, c).AsDouble(), 2.5);
+  delete c;
+  EXPECT_FALSE(storage.HasBuffer(1));
+  EXPECT_EQ(defs->RecordSize(), 1);
+  EXPECT_EQ(storage.RecordCount(), 3);
+}
+
+TEST(DataStorage, InternalRecordsMirrorTheColumnsAndAreReused) {
+  TkvDataStorage storage;
+  TkvValueDef* def = storage.ValueDefs()->AddValueDef(TkvStringValueType::StaticClass(), true, nullptr, false);
+  storage.SetRecordCount(1);
+  storage.StoreValueOf(0, def, Variant("b"));
+  EXPECT_EQ(storage.NewInternalRecord(), -1);
+  EXPECT_EQ(storage.NewInternalRecord(), -2);
+  storage.StoreValueOf(-2, def, Variant("a"));
+  EXPECT_EQ(storage.ValueOf(-2, def).AsString(), "a");
+  EXPECT_LT(storage.CompareOnDef(-2, 0, def), 0);
+  EXPECT_GT(storage.CompareOnDef(0, -1, def), 0);
+  storage.DropInternalRecord(-1);
+  EXPECT_EQ(storage.NewInternalRecord(), -1);
+  EXPECT_TRUE(VarIsNull(storage.ValueOf(-1, def)));
+  EXPECT_EQ(storage.NewInternalRecord(), -3);
+  // A column added later widens the internal records too.
+  TkvValueDef* more = storage.ValueDefs()->AddValueDef(TkvIntegerValueType::StaticClass(), true, nullptr, false);
+  storage.StoreValueOf(-2, more, Variant(9));
+  EXPECT_EQ(storage.ValueOf(-2, def).AsString(), "a");
+  EXPECT_EQ(storage.ValueOf(-2, more).AsInteger(), 9);
+  // Removing every column keeps the internal records in use.
+  delete def;
+  delete more;
+  EXPECT_EQ(storage.NewInternalRecord(), -4);
+  bool cleared = false;
+  storage.OnInternalRecordsCleared = TNotifyEvent::Function([&](TObject*) { cleared = true; }, &cleared);
+  storage.ClearAll(false);
+  EXPECT_TRUE(cleared);
+  EXPECT_EQ(storage.NewInternalRecord(), -1);
+}
+
+TEST(DataStorage, RecordStreamRoundTrip) {
+  TkvDataStorage storage;
+  TkvValueDefs* defs = storage.ValueDefs();
+  TkvValueDef* wide = defs->AddValueDef(TkvWideStringValueType::StaticClass(), true, nullptr, false);
+  TkvValueDef* number = defs->AddValueDef(TkvFloatValueType::StaticClass(), true, nullptr, true);
+  TkvValueDef* skipped = defs->AddValueDef(TkvIntegerValueType::StaticClass(), true, nullptr, false);
+  skipped->SetStreamStored(false);
+  storage.SetRecordCount(4);
+  const WideString text = u"\u0416\u00e4\U0001F600";  // outside any 8-bit code page
+  storage.StoreValueOf(0, wide, Variant(text));
+  storage.StoreValueOf(0, number, Variant(0.1));
+  storage.StoreTextOf(0, number, "0,1");
+  storage.StoreValueOf(0, skipped, Variant(3));
+  storage.StoreTextOf(1, number, "leer");
+
+  TMemoryStream s;
+  for (int i = 0; i < 3; ++i) storage.StreamOutRecord(i, &s);
+  // record 0: flag, wide (mark, count, 4 units), float (mark, 10 bytes, text), record 1, record 2
+  EXPECT_EQ(s.Size(), (1 + 1 + 4 + 8 + 1 + 10 + 4 + 3) + (1 + 1 + 1 + 4 + 4) + 1);
+  s.SetPosition(0);
+  TkvDataStorage copy;
+  TkvValueDef* wide2 = copy.ValueDefs()->AddValueDef(TkvWideStringValueType::StaticClass(), true, nullptr, false);
+  TkvValueDef* number2 = copy.ValueDefs()->AddValueDef(TkvFloatValueType::StaticClass(), true, nullptr, true);
+  TkvValueDef* skipped2 = copy.ValueDefs()->AddValueDef(TkvIntegerValueType::StaticClass(), true, nullptr, false);
+  skipped2->SetStreamStored(false);
+  copy.SetRecordCount(3);
+  for (int i = 0; i < 3; ++i) copy.StreamInRecord(i, &s);
+  EXPECT_EQ(copy.ValueOf(0, wide2).AsWideString(), text);
+  EXPECT_EQ(copy.ValueOf(0, number2).AsDouble(), 0.1);
+  EXPECT_EQ(copy.TextOf(0, number2), "0,1");
+  EXPECT_TRUE(VarIsNull(copy.ValueOf(0, skipped2)));
+  EXPECT_TRUE(VarIsNull(copy.ValueOf(1, number2)));
+  EXPECT_EQ(copy.TextOf(1, number2), "leer");
+  EXPECT_FALSE(copy.HasBuffer(2));
+
+  // A damaged stream raises and leaves the record as it was.
+  const TBytes damaged = {0, 0, 0xFF, 0xFF, 0, 0, 'x'};
+  TReadOnlyMemoryStream bad(damaged);
+  EXPECT_THROW(copy.StreamInRecord(0, &bad), EReadError);
+  EXPECT_EQ(copy.ValueOf(0, wide2).AsWideString(), text);
+}
+
+TEST(DataStorage, RecordIdsAndLayoutOptions) {
+  TkvDataStorage storage;
+  TkvValueDef* def = storage.ValueDefs()->AddValueDef(TkvIntegerValueType::StaticClass(), false, nullptr, false);
+  storage.SetRecordCount(2);
+  storage.StoreValueOf(0, def, Variant(1));
+  storage.SetUseRecordIds(true);
+  EXPECT_EQ(def->Offset(), 5);
+  EXPECT_EQ(storage.RecordIdOf(0), 1);
+  EXPECT_EQ(storage.RecordIdOf(1), 2);
+  EXPECT_TRUE(VarIsNull(storage.ValueOf(0, def)));  // buffers released on a layout change
+  EXPECT_EQ(storage.RecordIdOf(storage.AddRecord()), 3);
+  storage.SetStoredDefsOnly(true);  // the definition does not wish to be stored
+  EXPECT_EQ(def->BufferSize(), 0);
+  storage.StoreValueOf(0, def, Variant(4));
+  EXPECT_TRUE(VarIsNull(storage.ValueOf(0, def)));
+  storage.SetRecordCount(0);
+  EXPECT_EQ(storage.RecordIdOf(storage.AddRecord()), 1);
+}
