@@ -622,8 +622,6 @@ Variant BinaryOp(TOp op, const Variant& a, const Variant& b) {
 // Comparison
 // ---------------------------------------------------------------------------
 
-int Sign(long double x) { return (x > 0) - (x < 0); }
-
 template <class T>
 int Cmp(const T& x, const T& y) {
   return (y < x) - (x < y);
@@ -648,7 +646,7 @@ int CompareTexts(std::string_view x, std::string_view y) {
 int CompareDoubles(long double x, long double y) {
   bool nx = std::isnan(x), ny = std::isnan(y);
   if (nx || ny) return Cmp(nx, ny);
-  return Sign(x - y) == 0 ? 0 : (x < y ? -1 : 1);
+  return Cmp(x, y);
 }
 
 long double NumberOf(const Variant& v) {
@@ -805,7 +803,10 @@ int CompareValues(const Variant& a, const Variant& b) {
     const Variant& other = textA ? b : a;
     TKind ko = textA ? kb : ka;
     Variant converted;
-    if (ko == TKind::Bool)
+    Int64 whole;
+    if ((ko == TKind::Int || ko == TKind::Int64) && TryStrToInt64(TextOf(text), whole))
+      converted = Variant(whole);  // exact, beyond the 53 bits of a double
+    else if (ko == TKind::Bool)
       converted = Variant(ToBool(text, varBoolean));
     else if (ko == TKind::Date)
       converted = VarFromDateTime(ToDate(text, varDate));

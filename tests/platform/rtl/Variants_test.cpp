@@ -394,6 +394,8 @@ TEST_F(VariantTest, ComparisonTable) {
       {"10", 9, false, false, true},  // numerically, not as text
       {9, "10", false, true, false},
       {"1,5", 1.5, true, false, false},
+      {"9223372036854775807", std::numeric_limits<Int64>::max() - 1, false, false, true},
+      {"1,5", 1, false, false, true},
       {"a", "b", false, true, false},
       {"a", "A", false, true, false},
       {"abc", "abc", true, false, false},
