@@ -649,3 +649,106 @@ TEST(Recording, KeepsOperationsWithRectanglesColoursAndTexts) {
   DeleteObject(red);
   DeleteDC(dc);
 }
+
+// ---------------------------------------------------------------------------
+// Frame controls
+// ---------------------------------------------------------------------------
+
+TEST(FrameControl, CheckBoxIsA13PixelSunkenBox) {
+  const COLORREF window = GetSysColor(COLOR_WINDOW), text = GetSysColor(COLOR_WINDOWTEXT),
+                 face = GetSysColor(COLOR_BTNFACE), shadow = GetSysColor(COLOR_BTNSHADOW);
+  struct Case {
+    UINT state;
+    COLORREF corner, inside, mark;
+  } cases[] = {
+      {0, shadow, window, window},
+      {DFCS_CHECKED, shadow, window, text},
+      {DFCS_CHECKED | DFCS_INACTIVE, shadow, face, shadow},
+      {DFCS_BUTTON3STATE | DFCS_CHECKED, shadow, face, shadow},
+      {DFCS_PUSHED, shadow, face, face},
+      {DFCS_CHECKED | DFCS_FLAT, shadow, window, text},
+  };
+  for (const auto& c : cases) {
+    Surface s(13, 13);
+    TRect r(0, 0, 13, 13);
+    DrawFrameControl(s.dc(), r, DFC_BUTTON, DFCS_BUTTONCHECK | c.state);
+    EXPECT_EQ(s.At(0, 0), c.corner) << c.state;
+    EXPECT_EQ(s.At(12, 12), (c.state & DFCS_FLAT) ? shadow : GetSysColor(COLOR_BTNHIGHLIGHT)) << c.state;
+    EXPECT_EQ(s.At(1, 1), (c.state & DFCS_FLAT) ? window : GetSysColor(COLOR_3DDKSHADOW)) << c.state;
+    EXPECT_EQ(s.At(4, 2), c.inside) << c.state;
+    EXPECT_EQ(s.At(9, 3), c.mark) << c.state;  // the tip of the check mark
+  }
+}
+
+TEST(FrameControl, RadioMaskAndDotCanBeMeasured) {
+  // The circle as the radio-glyph measurement finds it on a black cell.
+  Surface s(13, 13);
+  PatBlt(s.dc(), 0, 0, 13, 13, BLACKNESS);
+  TRect r(0, 0, 13, 13);
+  DrawFrameControl(s.dc(), r, DFC_BUTTON, DFCS_BUTTONRADIOMASK | DFCS_FLAT);
+  // The first column and row holding a black pixel, and how many do.
+  int left = -1, width = 0, top = -1, height = 0;
+  for (int i = 0; i < 13; ++i) {
+    bool column = false, row = false;
+    for (int j = 0; j < 13; ++j) {
+      column |= s.At(i, j) == Black;
+      row |= s.At(j, i) == Black;
+    }
+    if (column && left < 0) left = i;
+    if (row && top < 0) top = i;
+    width += column;
+    height += row;
+  }
+  EXPECT_EQ(left, 0);
+  EXPECT_EQ(width, 12);
+  EXPECT_EQ(top, 0);
+  EXPECT_EQ(height, 12);
+  EXPECT_EQ(s.At(0, 0), White);
+  EXPECT_EQ(s.At(6, 6), Black);
+  EXPECT_EQ(s.At(12, 12), White);  // the mask covers the whole cell
+
+  PatBlt(s.dc(), 0, 0, 13, 13, BLACKNESS);
+  DrawFrameControl(s.dc(), r, DFC_BUTTON, DFCS_BUTTONRADIOIMAGE | DFCS_CHECKED | DFCS_FLAT);
+  const COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
+  const COLORREF window = GetSysColor(COLOR_WINDOW);
+  // The dot is a 4x4 disc in the middle, on the window colour.
+  EXPECT_EQ(s.At(5, 4), text);
+  EXPECT_EQ(s.At(5, 3), window);
+  EXPECT_EQ(s.At(5, 7), text);
+  EXPECT_EQ(s.At(5, 8), window);
+  EXPECT_EQ(s.At(4, 5), text);
+  EXPECT_EQ(s.At(7, 5), text);
+  EXPECT_EQ(s.At(8, 5), window);
+  EXPECT_EQ(s.At(4, 4), window);  // a round dot: no corners
+}
+
+TEST(FrameControl, ScrollArrowsComboButtonAndSizeGrip) {
+  const COLORREF text = GetSysColor(COLOR_BTNTEXT), face = GetSysColor(COLOR_BTNFACE);
+  Surface s(16, 16);
+  TRect r(0, 0, 16, 16);
+  DrawFrameControl(s.dc(), r, DFC_SCROLL, DFCS_SCROLLUP);
+  EXPECT_EQ(s.At(7, 6), text);  // apex
+  EXPECT_EQ(s.At(6, 6), face);
+  EXPECT_EQ(s.At(4, 9), text);  // base, seven pixels wide
+  EXPECT_EQ(s.At(10, 9), text);
+  EXPECT_EQ(s.At(11, 9), face);
+  EXPECT_EQ(s.At(0, 0), GetSysColor(COLOR_BTNHIGHLIGHT));
+  EXPECT_EQ(s.At(15, 15), GetSysColor(COLOR_3DDKSHADOW));
+  DrawFrameControl(s.dc(), r, DFC_SCROLL, DFCS_SCROLLCOMBOBOX | DFCS_PUSHED);
+  EXPECT_EQ(s.At(5, 7), text);  // a down arrow, shifted one pixel right and down
+  EXPECT_EQ(s.At(8, 10), text);
+  EXPECT_EQ(s.At(8, 11), face);
+  DrawFrameControl(s.dc(), r, DFC_SCROLL, DFCS_SCROLLLEFT | DFCS_INACTIVE);
+  EXPECT_EQ(s.At(6, 7), GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(s.At(10, 11), GetSysColor(COLOR_BTNHIGHLIGHT));  // the embossed copy
+
+  Surface grip(16, 16);
+  DrawFrameControl(grip.dc(), r, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
+  EXPECT_EQ(grip.At(14, 15), GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(grip.At(15, 15), White);
+  EXPECT_EQ(grip.At(1, 1), White);
+
+  TRect adjust(0, 0, 16, 16);
+  DrawFrameControl(grip.dc(), adjust, DFC_BUTTON, DFCS_BUTTONPUSH | DFCS_ADJUSTRECT);
+  EXPECT_EQ(adjust, Rect(2, 2, 14, 14));
+}
