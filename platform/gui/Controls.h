@@ -1,0 +1,633 @@
+// The control layer: TControl (anything with bounds on a parent), TWinControl
+// (a control with a window of its own), TCustomControl and TGraphicControl (the
+// bases of self-painted controls), their canvas, the in-process drag manager
+// with its drag objects, and the mouse object. Controls receive messages in
+// WndProc/Dispatch; events are comparable delegates with the platform's
+// signatures (reference parameters where a handler may change a value).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/gui/Graphics.h"
+#include "platform/gui/Messages.h"
+#include "platform/gui/WinUser.h"
+#include "platform/rtl/Classes.h"
+
+class TWinControl;
+class TCustomForm;
+class TDragObject;
+class TControlCanvas;
+
+// ---------------------------------------------------------------------------
+// Enumerations and sets
+// ---------------------------------------------------------------------------
+
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+
+enum TAnchorKind { akLeft, akTop, akRight, akBottom };
+using TAnchors = Byte;  // bit (1 << TAnchorKind)
+constexpr TAnchors AnchorSet(std::initializer_list<TAnchorKind> kinds) {
+  TAnchors a = 0;
+  for (auto k : kinds) a = static_cast<TAnchors>(a | (1u << k));
+  return a;
+}
+constexpr bool HasAnchor(TAnchors a, TAnchorKind k) { return (a >> k) & 1u; }
+constexpr TAnchors akLeftTop = (1u << akLeft) | (1u << akTop);
+
+using TControlStyle = unsigned;
+enum : TControlStyle {
+  csAcceptsControls = 1u << 0,
+  csCaptureMouse = 1u << 1,
+  csDesignInteractive = 1u << 2,
+  csClickEvents = 1u << 3,
+  csFramed = 1u << 4,
+  csSetCaption = 1u << 5,
+  csOpaque = 1u << 6,
+  csDoubleClicks = 1u << 7,
+  csFixedWidth = 1u << 8,
+  csFixedHeight = 1u << 9,
+  csNoDesignVisible = 1u << 10,
+  csReplicatable = 1u << 11,
+  csNoStdEvents = 1u << 12,
+  csDisplayDragImage = 1u << 13,
+  csReflector = 1u << 14,
+  csActionClient = 1u << 15,
+  csMenuEvents = 1u << 16,
+  csNeedsBorderPaint = 1u << 17,
+  csParentBackground = 1u << 18,
+};
+
+using TControlState = unsigned;
+enum : TControlState {
+  csLButtonDown = 1u << 0,
+  csClicked = 1u << 1,
+  csPalette = 1u << 2,
+  csReadingState = 1u << 3,
+  csAlignmentNeeded = 1u << 4,
+  csFocusing = 1u << 5,
+  csCreating = 1u << 6,
+  csPaintCopy = 1u << 7,
+  csCustomPaint = 1u << 8,
+  csDestroyingHandle = 1u << 9,
+  csDocking = 1u << 10,
+};
+
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+enum TDragMode { dmManual, dmAutomatic };
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+enum TDragMessage { dmDragEnter, dmDragLeave, dmDragMove, dmDragDrop, dmDragCancel, dmFindTarget };
+enum TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+// Cursor ids: negative ones are the platform's shapes, positive ones are
+// registered by the program in Screen.Cursors.
+using TCursor = Smallint;
+constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4, crSize = -22,
+                  crSizeNESW = -6, crSizeNS = -7, crSizeNWSE = -8, crSizeWE = -9, crUpArrow = -10,
+                  crHourGlass = -11, crDrag = -12, crNoDrop = -13, crHSplit = -14, crVSplit = -15,
+                  crMultiDrag = -16, crSQLWait = -17, crNo = -18, crAppStart = -19, crHelp = -20,
+                  crHandPoint = -21, crSizeAll = -22;
+
+// ---------------------------------------------------------------------------
+// Events
+// ---------------------------------------------------------------------------
+
+using TMouseEvent = TEvent<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = TEvent<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+using TKeyEvent = TEvent<void(TObject* Sender, Word& Key, TShiftState Shift)>;
+// Characters are UTF-16 code units so that every character of the BMP reaches
+// the handler; Key = 0 suppresses it.
+using TKeyPressEvent = TEvent<void(TObject* Sender, WideChar& Key)>;
+using TMouseWheelEvent =
+    TEvent<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
+using TMouseWheelUpDownEvent = TEvent<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
+using TDragOverEvent =
+    TEvent<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TDragDropEvent = TEvent<void(TObject* Sender, TObject* Source, int X, int Y)>;
+using TStartDragEvent = TEvent<void(TObject* Sender, TDragObject*& DragObject)>;
+using TEndDragEvent = TEvent<void(TObject* Sender, TObject* Target, int X, int Y)>;
+using TContextPopupEvent = TEvent<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
+
+// The record behind CM_DRAG's LParam.
+struct TDragRec {
+  TPoint Pos;  // screen coordinates
+  TDragObject* Source = nullptr;
+  void* Target = nullptr;  // the control found (dmFindTarget answers it in Result)
+};
+
+// CM_HINTSHOW's LParam.
+struct THintInfo {
+  class TControl* HintControl = nullptr;
+  TPoint HintPos;  // screen
+  int HintMaxWidth = 0;
+  TColor HintColor = clInfoBk;
+  TRect CursorRect;  // client coordinates of HintControl
+  TPoint CursorPos;  // client coordinates
+  int ReshowTimeout = 0;
+  int HideTimeout = 0;
+  String HintStr;
+};
+
+// ---------------------------------------------------------------------------
+// TControl
+// ---------------------------------------------------------------------------
+
+class TControl : public TComponent {
+  DECLARE_CLASS(TControl, TComponent)
+ public:
+  explicit TControl(TComponent* AOwner);
+  ~TControl() override;
+
+  // Parent and position
+  TWinControl* Parent() const { return fParent; }
+  virtual void SetParent(TWinControl* AParent);
+  Integer Left() const { return fLeft; }
+  Integer Top() const { return fTop; }
+  Integer Width() const { return fWidth; }
+  Integer Height() const { return fHeight; }
+  void SetLeft(Integer v) { SetBounds(v, fTop, fWidth, fHeight); }
+  void SetTop(Integer v) { SetBounds(fLeft, v, fWidth, fHeight); }
+  void SetWidth(Integer v) { SetBounds(fLeft, fTop, v, fHeight); }
+  void SetHeight(Integer v) { SetBounds(fLeft, fTop, fWidth, v); }
+  virtual void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight);
+  TRect BoundsRect() const { return Bounds(fLeft, fTop, fWidth, fHeight); }
+  void SetBoundsRect(const TRect& r) { SetBounds(r.Left, r.Top, r.Width(), r.Height()); }
+  virtual TRect ClientRect();
+  Integer ClientWidth() { return ClientRect().Width(); }
+  Integer ClientHeight() { return ClientRect().Height(); }
+  void SetClientWidth(Integer v);
+  void SetClientHeight(Integer v);
+  // The screen position of the client area's top-left corner.
+  virtual TPoint ClientOrigin();
+  TPoint ClientToScreen(TPoint p) { return p + ClientOrigin(); }
+  TPoint ScreenToClient(TPoint p) { return p - ClientOrigin(); }
+  TAlign Align() const { return fAlign; }
+  void SetAlign(TAlign v);
+  TAnchors Anchors() const { return fAnchors; }
+  void SetAnchors(TAnchors v);
+
+  // Appearance
+  bool Visible() const { return fVisible; }
+  void SetVisible(bool v);
+  void Show();
+  void Hide();
+  // Visible with every parent visible, up to a showing form.
+  virtual bool ShowingOnScreen();
+  bool Enabled() const { return fEnabled; }
+  virtual void SetEnabled(bool v);
+  TColor Color() const { return fColor; }
+  void SetColor(TColor v);
+  bool ParentColor() const { return fParentColor; }
+  void SetParentColor(bool v);
+  TFont* Font() const { return fFont.get(); }
+  void SetFont(const TFont* v) { fFont->Assign(v); }
+  bool ParentFont() const { return fParentFont; }
+  void SetParentFont(bool v);
+  TCursor Cursor() const { return fCursor; }
+  void SetCursor(TCursor v);
+  const String& Hint() const { return fHint; }
+  void SetHint(const String& v) { fHint = v; }
+  bool ShowHint() const { return fShowHint; }
+  void SetShowHint(bool v);
+  bool ParentShowHint() const { return fParentShowHint; }
+  void SetParentShowHint(bool v);
+  // An opaque hook for the menu unit: the component shown on a context click.
+  TComponent* PopupMenu() const { return fPopupMenu; }
+  void SetPopupMenu(TComponent* v);
+  const String& Caption() const { return fText; }
+  void SetCaption(const String& v) { SetText(v); }
+  const String& Text() const { return fText; }
+  virtual void SetText(const String& v);
+
+  TControlStyle ControlStyle() const { return fControlStyle; }
+  void SetControlStyle(TControlStyle v) { fControlStyle = v; }
+  TControlState ControlState() const { return fControlState; }
+  void SetControlState(TControlState v) { fControlState = v; }
+
+  // Drag and drop
+  TDragMode DragMode() const { return fDragMode; }
+  void SetDragMode(TDragMode v) { fDragMode = v; }
+  TCursor DragCursor() const { return fDragCursor; }
+  void SetDragCursor(TCursor v) { fDragCursor = v; }
+  // Threshold < 0: the system's drag distance.
+  void BeginDrag(bool Immediate, int Threshold = -1);
+  void EndDrag(bool Drop);
+  bool Dragging() const;
+
+  // Messages
+  LRESULT Perform(UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0);
+  // The message entry: WindowProc points to WndProc unless a subclasser replaced it.
+  TWndMethod WindowProc;
+  virtual void WndProc(TMessage& Message);
+  // Routes to the handler of the message's number; unhandled numbers reach DefaultHandler.
+  virtual void Dispatch(TMessage& Message);
+  virtual void DefaultHandler(TMessage& Message);
+
+  // Painting
+  virtual void Invalidate();
+  virtual void Update();
+  virtual void Repaint();
+  void Refresh() { Repaint(); }
+  void BringToFront();
+  void SendToBack();
+  bool MouseCapture();
+  void SetMouseCapture(bool v);
+  bool IsWindowed() const { return fWindowed; }
+
+  TNotifyEvent OnClick;
+  TNotifyEvent OnDblClick;
+  TMouseEvent OnMouseDown;
+  TMouseMoveEvent OnMouseMove;
+  TMouseEvent OnMouseUp;
+  TMouseWheelEvent OnMouseWheel;
+  TMouseWheelUpDownEvent OnMouseWheelDown;
+  TMouseWheelUpDownEvent OnMouseWheelUp;
+  TNotifyEvent OnResize;
+  TDragOverEvent OnDragOver;
+  TDragDropEvent OnDragDrop;
+  TStartDragEvent OnStartDrag;
+  TEndDragEvent OnEndDrag;
+  TContextPopupEvent OnContextPopup;
+
+ protected:
+  virtual void Click();
+  virtual void DblClick();
+  virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+  virtual void MouseMove(TShiftState Shift, int X, int Y);
+  virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+  virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos);
+  virtual bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos);
+  virtual bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos);
+  virtual void DoContextPopup(TPoint MousePos, bool& Handled);
+  virtual void Resize();
+  virtual void Changed();
+  virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
+  virtual void DoDragDrop(TObject* Source, int X, int Y);
+  virtual void DoStartDrag(TDragObject*& DragObject);
+  virtual void DoEndDrag(TObject* Target, int X, int Y);
+  virtual TDragObject* CreateDragObject();
+  virtual void VisibleChanging() {}
+  virtual void FontChanged();
+  virtual void RequestAlign();
+  // The font, colour and show-hint values parents pass down.
+  virtual void ParentFontChanged();
+  virtual void ParentColorChanged();
+  virtual bool CanResize(Integer& NewWidth, Integer& NewHeight);
+  virtual void UpdateBoundsRect(const TRect& R);
+  void InvalidateControl(bool IsVisible, bool IsOpaque);
+  TCustomForm* ParentFormOf() const;
+  void SendCancelMode();
+  void SetParentNoNotify(TWinControl* AParent) { fParent = AParent; }
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+  bool fWindowed = false;
+
+ private:
+  friend class TWinControl;
+  friend class TCustomForm;
+  friend class TDragManager;
+  friend class TBaseDragControlObject;
+  void HandleMouseButton(TMessage& Message, TMouseButton Button, int Kind);
+  void HandleWheel(TMessage& Message);
+  void HandleDrag(TMessage& Message);
+  void FontChangedEvent(TObject* Sender);
+  void RecordAnchorDistances();
+
+  TWinControl* fParent = nullptr;
+  Integer fLeft = 0, fTop = 0, fWidth = 0, fHeight = 0;
+  TAlign fAlign = alNone;
+  TAnchors fAnchors = akLeftTop;
+  Integer fAnchorRight = 0, fAnchorBottom = 0;  // distances to the parent's client edges
+  bool fAnchorsKnown = false;
+  bool fVisible = true;
+  bool fEnabled = true;
+  TColor fColor = clWindow;
+  bool fParentColor = false;
+  std::unique_ptr<TFont> fFont;
+  bool fParentFont = true;
+  TCursor fCursor = crDefault;
+  String fHint;
+  bool fShowHint = false;
+  bool fParentShowHint = true;
+  TComponent* fPopupMenu = nullptr;
+  String fText;
+  TControlStyle fControlStyle = csCaptureMouse | csClickEvents | csSetCaption | csDoubleClicks;
+  TControlState fControlState = 0;
+  TDragMode fDragMode = dmManual;
+  TCursor fDragCursor = crDrag;
+  int fWheelAccumulator = 0;
+  bool fUpdatingFont = false;
+};
+
+// ---------------------------------------------------------------------------
+// TWinControl
+// ---------------------------------------------------------------------------
+
+// What CreateParams fills in before a window is made.
+struct TCreateParams {
+  String Caption;
+  DWORD Style = 0;
+  DWORD ExStyle = 0;
+  Integer X = 0, Y = 0, Width = 0, Height = 0;
+  HWND WndParent = nullptr;
+  UINT WindowClassStyle = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
+  String WinClassName;
+};
+
+class TWinControl : public TControl {
+  DECLARE_CLASS(TWinControl, TControl)
+ public:
+  explicit TWinControl(TComponent* AOwner);
+  ~TWinControl() override;
+
+  // A control parented by a window that is not one of our controls (a popup's owner, say).
+  static TWinControl* CreateParented(TComponent* AOwner, HWND ParentWindow);
+  HWND ParentWindow() const { return fParentWindow; }
+  void SetParentWindow(HWND v);
+
+  HWND Handle();
+  bool HandleAllocated() const { return fHandle != nullptr; }
+  void HandleNeeded();
+  void RecreateWnd();
+
+  int ControlCount() const { return static_cast<int>(fControls.size()); }
+  TControl* Controls(int Index) const { return fControls.at(static_cast<size_t>(Index)); }
+  bool ContainsControl(const TControl* Control) const;
+  // The child at a client point: windowed ones only when AllowWindowed, disabled ones only when AllowDisabled.
+  TControl* ControlAtPos(TPoint Pos, bool AllowDisabled, bool AllowWindowed = false);
+  TControl* FindChildControl(const String& ControlName) const;
+  void InsertControl(TControl* AControl);
+  void RemoveControl(TControl* AControl);
+  void Broadcast(TMessage& Message);
+  void NotifyControls(UINT Msg);
+
+  bool TabStop() const { return fTabStop; }
+  void SetTabStop(bool v);
+  int TabOrder() const;
+  void SetTabOrder(int v);
+  void GetTabOrderList(std::vector<TWinControl*>& List);
+  TWinControl* FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop, bool CheckParent);
+  void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);
+  bool Focused();
+  virtual bool CanFocus();
+  virtual void SetFocus();
+  bool Showing() const { return fShowing; }
+  bool ShowingOnScreen() override { return fShowing; }
+
+  TBrush* Brush() const { return fBrush.get(); }
+  Integer BorderWidth() const { return fBorderWidth; }
+  void SetBorderWidth(Integer v);
+  bool DoubleBuffered() const { return fDoubleBuffered; }
+  void SetDoubleBuffered(bool v) { fDoubleBuffered = v; }
+
+  TRect ClientRect() override;
+  TPoint ClientOrigin() override;
+  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+  void SetParent(TWinControl* AParent) override;
+  void SetEnabled(bool v) override;
+  void SetText(const String& v) override;
+  void Invalidate() override;
+  void Update() override;
+  void Repaint() override;
+  void DisableAlign();
+  void EnableAlign();
+  void Realign();
+  void ScrollBy(int DeltaX, int DeltaY);
+  // Paints the control's window into a foreign DC at X, Y.
+  void PaintTo(HDC DC, int X, int Y);
+
+  void WndProc(TMessage& Message) override;
+  void Dispatch(TMessage& Message) override;
+  void DefaultHandler(TMessage& Message) override;
+
+  TNotifyEvent OnEnter;
+  TNotifyEvent OnExit;
+  TKeyEvent OnKeyDown;
+  TKeyPressEvent OnKeyPress;
+  TKeyEvent OnKeyUp;
+
+ protected:
+  virtual void CreateParams(TCreateParams& Params);
+  virtual void CreateWnd();
+  virtual void CreateWindowHandle(const TCreateParams& Params);
+  virtual void DestroyWnd();
+  virtual void DestroyWindowHandle();
+  virtual void CreateHandle();
+  virtual void DestroyHandle();
+  // Called once the window exists (children still to come).
+  virtual void CreateHandleDone() {}
+  virtual void AlignControls(TControl* AControl, TRect& Rect);
+  virtual void AdjustClientRect(TRect& Rect);
+  virtual void KeyDown(Word& Key, TShiftState Shift);
+  virtual void KeyUp(Word& Key, TShiftState Shift);
+  virtual void KeyPress(WideChar& Key);
+  // True when the key was consumed (form preview, a handler setting it to 0).
+  virtual bool DoKeyDown(TMessage& Message);
+  virtual bool DoKeyUp(TMessage& Message);
+  virtual bool DoKeyPress(TMessage& Message);
+  virtual void DoEnter();
+  virtual void DoExit();
+  virtual void PaintWindow(HDC DC);
+  void PaintHandler(TMessage& Message);
+  void PaintControls(HDC DC, TControl* First);
+  void UpdateShowing();
+  void UpdateControlState();
+  void AlignControl(TControl* AControl);
+  bool AlignDisabled() const { return fAlignLevel > 0; }
+  // Whether the control can be a top-level window of its own (forms; controls with a parent window).
+  virtual bool IsTopLevelHost() const { return fParentWindow != nullptr; }
+  // The original window procedure of the window: DefWindowProc unless a subclass installed its own.
+  WNDPROC fDefWndProc;
+
+ private:
+  friend class TControl;
+  friend class TCustomForm;
+  void MainWndProc(TMessage& Message);
+  bool IsControlMouseMsg(TMessage& Message);
+  void HandleKey(TMessage& Message);
+  void HandleCNKey(TMessage& Message);
+  void HandleCNChar(TMessage& Message);
+  void DestroyChildHandles();
+
+  HWND fHandle = nullptr;
+  HWND fParentWindow = nullptr;
+  std::vector<TControl*> fControls;     // all children, z-order bottom first
+  std::vector<TWinControl*> fTabList;   // windowed children in tab order
+  bool fTabStop = false;
+  bool fShowing = false;
+  std::unique_ptr<TBrush> fBrush;
+  Integer fBorderWidth = 0;
+  bool fDoubleBuffered = false;
+  int fAlignLevel = 0;
+  bool fAligning = false;
+  TSize fLastClientSize;
+};
+
+// ---------------------------------------------------------------------------
+// Self-painted controls
+// ---------------------------------------------------------------------------
+
+// A canvas on a control: the DC is the control's own (or its parent's for a
+// graphic control, moved and clipped to the control) while painting, or made
+// on demand outside painting.
+class TControlCanvas : public TCanvas {
+  DECLARE_CLASS(TControlCanvas, TCanvas)
+ public:
+  TControlCanvas() = default;
+  ~TControlCanvas() override;
+  TControl* Control() const { return fControl; }
+  void SetControl(TControl* v);
+  void FreeHandle();
+  void UpdateTextFlags() {}
+
+ protected:
+  void CreateHandle() override;
+
+ private:
+  TControl* fControl = nullptr;
+  HDC fDeviceContext = nullptr;
+  HWND fWindowHandle = nullptr;
+};
+
+class TCustomControl : public TWinControl {
+  DECLARE_CLASS(TCustomControl, TWinControl)
+ public:
+  explicit TCustomControl(TComponent* AOwner);
+  ~TCustomControl() override;
+  TCanvas* Canvas() const { return fCanvas.get(); }
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  virtual void Paint() {}
+  void PaintWindow(HDC DC) override;
+
+ private:
+  std::unique_ptr<TControlCanvas> fCanvas;
+};
+
+class TGraphicControl : public TControl {
+  DECLARE_CLASS(TGraphicControl, TControl)
+ public:
+  explicit TGraphicControl(TComponent* AOwner);
+  ~TGraphicControl() override;
+  TCanvas* Canvas() const { return fCanvas.get(); }
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  virtual void Paint() {}
+
+ private:
+  std::unique_ptr<TControlCanvas> fCanvas;
+};
+
+// ---------------------------------------------------------------------------
+// Drag and drop
+// ---------------------------------------------------------------------------
+
+class TDragObject : public TObject {
+  DECLARE_CLASS(TDragObject, TObject)
+ public:
+  TDragObject() = default;
+  // The control under the mouse and the last screen position.
+  TControl* DragTarget() const { return fDragTarget; }
+  TPoint DragPos() const { return fDragPos; }
+  bool Cancelling() const { return fCancelling; }
+  bool Dropped() const { return fDropped; }
+  virtual TCursor GetDragCursor(bool Accepted, int X, int Y);
+  // The image list dragged along, if any (state only: nothing is drawn on the screen).
+  virtual TObject* GetDragImages() { return nullptr; }
+  virtual void HideDragImage() {}
+  virtual void ShowDragImage() {}
+  // Freed by the drag manager when the drag ends.
+  virtual bool AutoFree() const { return false; }
+
+ protected:
+  virtual void Finished(TObject* Target, int X, int Y, bool Accepted);
+
+ private:
+  friend class TDragManager;
+  TControl* fDragTarget = nullptr;
+  TPoint fDragPos;
+  bool fCancelling = false;
+  bool fDropped = false;
+};
+
+// A drag object that stands for a control (what BeginDrag makes when
+// OnStartDrag supplies nothing).
+class TBaseDragControlObject : public TDragObject {
+  DECLARE_CLASS(TBaseDragControlObject, TDragObject)
+ public:
+  explicit TBaseDragControlObject(TControl* AControl) : fControl(AControl) {}
+  TControl* Control() const { return fControl; }
+  void SetControl(TControl* v) { fControl = v; }
+
+ protected:
+  void Finished(TObject* Target, int X, int Y, bool Accepted) override;
+
+ private:
+  TControl* fControl;
+};
+
+class TDragControlObject : public TBaseDragControlObject {
+  DECLARE_CLASS(TDragControlObject, TBaseDragControlObject)
+ public:
+  using TBaseDragControlObject::TBaseDragControlObject;
+  TCursor GetDragCursor(bool Accepted, int X, int Y) override;
+};
+
+// The drag manager's state, for the controls that show it.
+TDragObject* CurrentDragObject();
+TControl* CurrentDragTarget();
+// The cursor id the drag manager shows now (crNone when no drag runs).
+TCursor CurrentDragCursor();
+void CancelDrag();
+// The control (windowed or graphic) under a screen point.
+TControl* FindDragTarget(TPoint Pos, bool AllowDisabled);
+TWinControl* FindControl(HWND Handle);
+TControl* FindVCLWindow(TPoint Pos);
+
+// ---------------------------------------------------------------------------
+// The mouse
+// ---------------------------------------------------------------------------
+
+class TMouse : public TObject {
+  DECLARE_CLASS(TMouse, TObject)
+ public:
+  TMouse() = default;
+  TControl* Capture() const;
+  void SetCapture(TControl* c);
+  TPoint CursorPos() const;
+  void SetCursorPos(TPoint p);
+  bool MousePresent() const { return true; }
+  bool WheelPresent() const { return true; }
+  int WheelScrollLines() const { return fWheelScrollLines; }
+  void SetWheelScrollLines(int v) { fWheelScrollLines = v; }
+  int DragThreshold() const { return fDragThreshold; }
+  void SetDragThreshold(int v) { fDragThreshold = v; }
+  bool DragImmediate() const { return fDragImmediate; }
+  void SetDragImmediate(bool v) { fDragImmediate = v; }
+
+ private:
+  int fWheelScrollLines = 3;
+  int fDragThreshold = 5;
+  bool fDragImmediate = true;
+};
+
+extern TMouse* Mouse;
+
+// Releases the DCs that control canvases took outside painting (the application does it when idle).
+void FreeDeviceContexts();
+
+// The graphic control holding the mouse capture inside its parent's window.
+TControl* GetCaptureControl();
+void SetCaptureControl(TControl* Control);
+
+// Installed by the menu unit: shows a popup menu component at a screen point,
+// and offers a key message to the menus of a control's form (true = a shortcut ran).
+extern void (*PopupMenuHandler)(TComponent* Menu, TControl* Control, TPoint ScreenPos);
+extern bool (*MenuShortCutHandler)(TWinControl* Control, TMessage& Message);
+// True when the text has the key as its "&" accelerator (case-insensitive).
+bool IsAccel(Word VK, const String& Str);
+// Removes "&" prefixes ("&&" stays one "&").
+String StripHotkey(const String& Text);

@@ -1,0 +1,346 @@
+// Forms and the application: TCustomForm/TForm (top-level windows with focus
+// bookkeeping, modal loops and close protocol), the hint window, TApplication
+// (message loop, exceptions, hints, the main form) and TScreen (forms, cursors,
+// fonts, work areas). The unit's objects are made by FormsInitialization.
+#pragma once
+
+#include <map>
+
+#include "platform/gui/Controls.h"
+
+class TStrings;
+
+enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
+using TBorderIcons = Byte;  // bit (1 << TBorderIcon)
+constexpr TBorderIcons AllBorderIcons = (1u << biSystemMenu) | (1u << biMinimize) | (1u << biMaximize);
+enum TPosition {
+  poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter, poMainFormCenter,
+  poOwnerFormCenter
+};
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+
+using TModalResult = int;
+constexpr TModalResult mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
+                       mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10;
+
+using TCloseEvent = TEvent<void(TObject* Sender, TCloseAction& Action)>;
+using TCloseQueryEvent = TEvent<void(TObject* Sender, bool& CanClose)>;
+using TShortCutEvent = TEvent<void(TMessage& Msg, bool& Handled)>;
+using TExceptionEvent = TEvent<void(TObject* Sender, const Exception& E)>;
+using TIdleEvent = TEvent<void(TObject* Sender, bool& Done)>;
+using TShowHintEvent = TEvent<void(String& HintStr, bool& CanShow, THintInfo& HintInfo)>;
+
+// ---------------------------------------------------------------------------
+// Forms
+// ---------------------------------------------------------------------------
+
+class TCustomForm : public TWinControl {
+  DECLARE_CLASS(TCustomForm, TWinControl)
+ public:
+  explicit TCustomForm(TComponent* AOwner);
+  ~TCustomForm() override;
+
+  // Fires OnCreate once the most derived constructor is done (CreateForm calls it).
+  virtual void AfterConstruction();
+  // Fires OnDestroy while the form is still whole; the destructor calls it when nobody did.
+  virtual void BeforeDestruction();
+
+  TBorderStyle BorderStyle() const { return fBorderStyle; }
+  void SetBorderStyle(TBorderStyle v);
+  TBorderIcons BorderIcons() const { return fBorderIcons; }
+  void SetBorderIcons(TBorderIcons v);
+  TPosition Position() const { return fPosition; }
+  void SetPosition(TPosition v) { fPosition = v; }
+  // fsStayOnTop may be switched while shown; the geometry stays.
+  TFormStyle FormStyle() const { return fFormStyle; }
+  void SetFormStyle(TFormStyle v);
+  TWindowState WindowState() const { return fWindowState; }
+  void SetWindowState(TWindowState v);
+  bool KeyPreview() const { return fKeyPreview; }
+  void SetKeyPreview(bool v) { fKeyPreview = v; }
+  // The control the form gives the focus to; it may differ from the window
+  // that has the keyboard focus (FocusedControl) while an inner window of it is focused.
+  TWinControl* ActiveControl() const { return fActiveControl; }
+  void SetActiveControl(TWinControl* Control);
+  TWinControl* FocusedControl() const { return fFocusedControl; }
+  TModalResult ModalResult() const { return fModalResult; }
+  void SetModalResult(TModalResult v) { fModalResult = v; }
+  bool Active() const { return fActive; }
+  bool Modal() const { return fModal; }
+  bool Scaled() const { return fScaled; }
+  void SetScaled(bool v) { fScaled = v; }
+  int PixelsPerInch() const { return 96; }
+  TCanvas* Canvas() const { return fCanvas.get(); }
+
+  void Show();
+  void Hide();
+  // Asks CloseQuery, fires OnClose and does what its action says (a modal form only sets mrCancel).
+  void Close();
+  // Frees the form once the messages queued now are handled.
+  void Release();
+  // Runs a modal loop until ModalResult is set (or the application quits).
+  virtual TModalResult ShowModal();
+  virtual bool CloseQuery();
+  void FocusControl(TWinControl* Control);
+  // Moves the form's focus bookkeeping to Control (CM_EXIT up the old chain,
+  // CM_ENTER down the new one). An exception on the way restores the old state,
+  // releases the capture and propagates. False when the move was abandoned.
+  bool SetFocusedControl(TWinControl* Control);
+  void DefocusControl(TWinControl* Control, bool Removing);
+  void SendCancelMode(TControl* Sender);
+  virtual bool IsShortCut(TMessage& Message);
+  void SetFocus() override;
+  bool CanFocus() override;
+
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnDestroy;
+  TNotifyEvent OnShow;
+  TNotifyEvent OnHide;
+  TCloseEvent OnClose;
+  TCloseQueryEvent OnCloseQuery;
+  TNotifyEvent OnActivate;
+  TNotifyEvent OnDeactivate;
+  TNotifyEvent OnPaint;
+  TShortCutEvent OnShortCut;
+
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  bool IsTopLevelHost() const override { return true; }
+  virtual void DoCreate();
+  virtual void DoDestroy();
+  virtual void DoShow();
+  virtual void DoHide();
+  virtual void DoClose(TCloseAction& Action);
+  virtual void Activate();
+  virtual void Deactivate();
+  virtual void Paint();
+  void PaintWindow(HDC DC) override;
+
+ private:
+  void SetActive(bool v);
+  void SetWindowFocus();
+  void ApplyPosition();
+  void ShowingChanged();
+  void CloseModal();
+
+  TBorderStyle fBorderStyle = bsSizeable;
+  TBorderIcons fBorderIcons = AllBorderIcons;
+  TPosition fPosition = poDesigned;
+  TFormStyle fFormStyle = fsNormal;
+  TWindowState fWindowState = wsNormal;
+  bool fKeyPreview = false;
+  TWinControl* fActiveControl = nullptr;
+  TWinControl* fFocusedControl = nullptr;
+  TModalResult fModalResult = mrNone;
+  bool fActive = false;
+  bool fModal = false;
+  bool fScaled = true;
+  bool fCreated = false;
+  bool fDestroyed = false;
+  bool fPositioned = false;
+  int fFocusCount = 0;
+  std::unique_ptr<TControlCanvas> fCanvas;
+};
+
+class TForm : public TCustomForm {
+  DECLARE_CLASS(TForm, TCustomForm)
+ public:
+  using TCustomForm::TCustomForm;
+};
+
+// The form (of any class) a control sits on, or nullptr.
+TCustomForm* GetParentForm(TControl* Control);
+// As GetParentForm, raising EInvalidOperation ("Control '%s' has no parent form") when there is none.
+TCustomForm* ValidParentForm(TControl* Control);
+
+// ---------------------------------------------------------------------------
+// Hint window
+// ---------------------------------------------------------------------------
+
+// A top-most, mouse-transparent window that never takes the focus.
+class THintWindow : public TCustomControl {
+  DECLARE_CLASS(THintWindow, TCustomControl)
+ public:
+  explicit THintWindow(TComponent* AOwner);
+  // Shows the text at Rect (screen coordinates).
+  virtual void ActivateHint(TRect Rect, const String& AHint);
+  virtual void ActivateHintData(TRect Rect, const String& AHint, void* AData);
+  // The rectangle (from 0, 0) the text needs, wrapped at MaxWidth.
+  virtual TRect CalcHintRect(int MaxWidth, const String& AHint, void* AData);
+  void ReleaseHandle();
+  bool IsHintShowing();
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void Paint() override;
+  void Dispatch(TMessage& Message) override;
+};
+
+// ---------------------------------------------------------------------------
+// Application
+// ---------------------------------------------------------------------------
+
+class TApplication : public TComponent {
+  DECLARE_CLASS(TApplication, TComponent)
+ public:
+  explicit TApplication(TComponent* AOwner);
+  ~TApplication() override;
+
+  const String& Title() const { return fTitle; }
+  void SetTitle(const String& v) { fTitle = v; }
+  void Initialize() {}
+  template <class T>
+  void CreateForm(T*& Reference) {
+    Reference = new T(this);
+    FormCreated(Reference);
+  }
+  void Run();
+  void Terminate();
+  bool Terminated() const { return fTerminated; }
+  // Handles every message queued now (and due timers, paint requests); re-entrant.
+  void ProcessMessages();
+  // Handles one message, or idles (waiting) when there is none.
+  void HandleMessage();
+  // Handles the exception being handled now: OnException when assigned, else
+  // ShowException; EAbort is silent.
+  void HandleException(TObject* Sender);
+  void ShowException(const Exception& E);
+  int MessageBox(const String& Text, const String& Caption, int Flags);
+  bool Active() const;
+  String ExeName() const;
+  TCustomForm* MainForm() const { return fMainForm; }
+  void SetMainForm(TCustomForm* Form) { fMainForm = Form; }
+  // A hidden window owning the application's top-level windows.
+  HWND Handle() const { return fHandle; }
+  int ModalLevel() const { return fModalLevel; }
+  void ModalStarted();
+  void ModalFinished();
+  // One turn of a local message loop: the form's modal loop and controls' own loops use it.
+  bool ProcessMessage(TMsg& Msg);
+  // Whether a removed WM_QUIT belongs to a nested loop (which re-posts it).
+  int LoopDepth() const { return fLoopDepth; }
+
+  bool ShowHint() const { return fShowHint; }
+  void SetShowHint(bool v);
+  int HintPause() const { return fHintPause; }
+  void SetHintPause(int v) { fHintPause = v; }
+  int HintShortPause() const { return fHintShortPause; }
+  void SetHintShortPause(int v) { fHintShortPause = v; }
+  int HintHidePause() const { return fHintHidePause; }
+  void SetHintHidePause(int v) { fHintHidePause = v; }
+  TColor HintColor() const { return fHintColor; }
+  void SetHintColor(TColor v) { fHintColor = v; }
+  const String& Hint() const { return fHint; }
+  void SetHint(const String& v);
+  void CancelHint();
+  void ActivateHint(TPoint CursorPos);
+  void HideHint();
+  void HintMouseMessage(TControl* Control, TMessage& Message);
+  THintWindow* HintWindow() const { return fHintWindow; }
+  TControl* MouseControl() const { return fMouseControl; }
+
+  TExceptionEvent OnException;
+  TIdleEvent OnIdle;
+  TNotifyEvent OnHint;
+  TShowHintEvent OnShowHint;
+  TNotifyEvent OnActivate;
+  TNotifyEvent OnDeactivate;
+
+ private:
+  friend class TCustomForm;
+  friend class TControl;
+  friend void FormsInitialization(int& argc, char** argv);
+  void FormCreated(TCustomForm* Form);
+  void Idle(const TMsg& Msg);
+  void DoMouseIdle();
+  bool IsKeyMsg(TMsg& Msg);
+  bool IsHintMsg(const TMsg& Msg);
+  void WndProc(TMessage& Message);
+  void HintTimerExpired();
+  void StartHintTimer(int Value, int Kind);
+  void StopHintTimer();
+
+  String fTitle;
+  bool fTerminated = false;
+  TCustomForm* fMainForm = nullptr;
+  HWND fHandle = nullptr;
+  int fModalLevel = 0;
+  int fLoopDepth = 0;
+  bool fShowHint = true;
+  int fHintPause = 500;
+  int fHintShortPause = 50;
+  int fHintHidePause = 2500;
+  TColor fHintColor = clInfoBk;
+  String fHint;
+  THintWindow* fHintWindow = nullptr;
+  TControl* fHintControl = nullptr;
+  TControl* fMouseControl = nullptr;
+  bool fHintActive = false;
+  bool fHintShown = false;
+  int fHintTimerKind = 0;  // 0 none, 1 show, 2 hide
+  TRect fHintCursorRect;
+  bool fWasActive = false;
+};
+
+extern TApplication* Application;
+
+// ---------------------------------------------------------------------------
+// Screen
+// ---------------------------------------------------------------------------
+
+class TScreen : public TComponent {
+  DECLARE_CLASS(TScreen, TComponent)
+ public:
+  explicit TScreen(TComponent* AOwner);
+  ~TScreen() override;
+
+  int Width() const;
+  int Height() const;
+  TRect WorkAreaRect() const;
+  // The work area of the monitor nearest the point.
+  TRect MonitorWorkAreaFromPoint(TPoint P) const;
+  TCustomForm* ActiveForm() const { return fActiveForm; }
+  TWinControl* ActiveControl() const { return fActiveControl; }
+  int FormCount() const { return static_cast<int>(fForms.size()); }
+  TCustomForm* Forms(int Index) const { return fForms.at(static_cast<size_t>(Index)); }
+  // Cursors by id; an id without a cursor of its own gives the default arrow.
+  HCURSOR Cursors(int Index) const;
+  void SetCursors(int Index, HCURSOR Handle);
+  // A cursor for every window of the application; crDefault lets each control choose.
+  TCursor Cursor() const { return fCursor; }
+  void SetCursor(TCursor v);
+  TStrings* Fonts();
+  int PixelsPerInch() const { return 96; }
+  TFont* HintFont() const { return fHintFont.get(); }
+  TFont* IconFont() const { return fIconFont.get(); }
+  TFont* MenuFont() const { return fMenuFont.get(); }
+
+  TNotifyEvent OnActiveFormChange;
+  TNotifyEvent OnActiveControlChange;
+
+ private:
+  friend class TCustomForm;
+  void AddForm(TCustomForm* Form);
+  void RemoveForm(TCustomForm* Form);
+  void SetActiveForm(TCustomForm* Form);
+  void UpdateActiveControl(TWinControl* Control);
+
+  std::vector<TCustomForm*> fForms;
+  TCustomForm* fActiveForm = nullptr;
+  TWinControl* fActiveControl = nullptr;
+  std::map<int, HCURSOR> fCursors;
+  TCursor fCursor = crDefault;
+  std::unique_ptr<TStrings> fFonts;
+  std::unique_ptr<TFont> fHintFont, fIconFont, fMenuFont;
+};
+
+extern TScreen* Screen;
+
+// Creates the Qt application object, Mouse, Screen and Application; the
+// program's main block (and the test main) runs it first and the finalization last.
+void FormsInitialization(int& argc, char** argv);
+void FormsFinalization();

@@ -1,0 +1,366 @@
+// Painting of windows: update regions, WM_PAINT/WM_NCPAINT through raster DCs
+// over each window's back buffers, the default non-client frame (borders,
+// edges, window scroll bars), scrolling of client pixels, window regions and
+// the copy of the buffers onto the Qt widgets.
+#include <QBitmap>
+#include <QPainter>
+#include <QWidget>
+
+#include <unordered_map>
+
+#include "platform/gui/Gdi.h"
+#include "platform/gui/GdiQt_p.h"
+#include "platform/gui/SysServices.h"
+#include "platform/gui/WinPaint_p.h"
+
+namespace {
+
+struct TWindowDC {
+  HWND wnd;
+  bool shared;  // the screen DC handed out for a window without buffers
+};
+std::unordered_map<HDC, TWindowDC> gWindowDCs;
+
+std::unordered_map<NativeUInt, QCursor> gCustomCursors;
+
+TRect ClientBounds(HWND wnd) {
+  TRect r;
+  GetClientRect(wnd, r);
+  return r;
+}
+
+HDC BufferDC(HWND wnd, QImage& image) {
+  if (image.isNull()) {
+    HDC screen = GetDC(nullptr);
+    gWindowDCs[screen] = TWindowDC{wnd, true};
+    return screen;
+  }
+  HDC dc = CreateImageDC(&image);
+  gWindowDCs[dc] = TWindowDC{wnd, false};
+  return dc;
+}
+
+void DropDC(HDC dc) {
+  auto it = gWindowDCs.find(dc);
+  if (it == gWindowDCs.end()) return;
+  const bool shared = it->second.shared;
+  gWindowDCs.erase(it);
+  if (shared) ReleaseDC(nullptr, dc);
+  else DeleteDC(dc);
+}
+
+void SendPaintGuarded(HWND wnd, UINT msg, WPARAM wParam) {
+  try {
+    SendMessage(wnd, msg, wParam, 0);
+  } catch (...) {
+    HandleDispatchException(std::current_exception());
+  }
+}
+
+void PaintArrowButton(HDC dc, TRect r) {
+  FillRect(dc, r, GetSysColorBrush(COLOR_BTNFACE));
+  DrawEdge(dc, r, EDGE_RAISED, BF_RECT);
+}
+
+void PaintScrollBar(HDC dc, const TScrollBarPaintInfo& bar, bool vertical) {
+  if (!bar.visible) return;
+  const TRect& r = bar.rect;
+  const int s = vertical ? r.Width() : r.Height();
+  PaintArrowButton(dc, Bounds(r.Left, r.Top, s, s));
+  PaintArrowButton(dc, vertical ? TRect(r.Left, r.Bottom - s, r.Right, r.Bottom) : TRect(r.Right - s, r.Top, r.Right, r.Bottom));
+  TRect track = vertical ? TRect(r.Left, r.Top + s, r.Right, r.Bottom - s) : TRect(r.Left + s, r.Top, r.Right - s, r.Bottom);
+  FillRect(dc, track, GetSysColorBrush(COLOR_SCROLLBAR));
+  if (bar.enabled && bar.thumbLen > 0) {
+    TRect thumb = vertical ? Bounds(r.Left, r.Top + bar.thumbStart, r.Width(), bar.thumbLen)
+                           : Bounds(r.Left + bar.thumbStart, r.Top, bar.thumbLen, r.Height());
+    FillRect(dc, thumb, GetSysColorBrush(COLOR_BTNFACE));
+    DrawEdge(dc, thumb, EDGE_RAISED, BF_RECT);
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Back buffers and the widgets
+// ---------------------------------------------------------------------------
+
+void ResizeBuffers(TWindowPaintState& state, TSize window, TSize client) {
+  auto fit = [](QImage& img, TSize size) {
+    if (size.cx <= 0 || size.cy <= 0) {
+      img = QImage();
+      return;
+    }
+    if (img.width() == size.cx && img.height() == size.cy) return;
+    QImage next(size.cx, size.cy, QImage::Format_ARGB32);
+    next.fill(ColorRefToPixel(GetSysColor(COLOR_BTNFACE)));
+    if (!img.isNull()) {
+      QPainter p(&next);
+      p.drawImage(0, 0, img);
+    }
+    img = std::move(next);
+  };
+  if (state.paintDepth > 0) return;  // a DC is open on the buffers; the next paint catches up
+  fit(state.frame, window);
+  fit(state.client, client);
+}
+
+void PaintClientFromBuffer(HWND wnd, TWindowPaintState& state, const TRect& rect, QWidget* widget) {
+  if (state.needsPaint && state.paintDepth == 0) SendPaintGuarded(wnd, WM_PAINT, 0);
+  TWindowPaintState* s = WindowPaintState(wnd);
+  if (!s || s->client.isNull()) return;
+  QPainter p(widget);
+  p.drawImage(QPoint(rect.Left, rect.Top), s->client, RectToQRect(rect));
+}
+
+void PaintFrameFromBuffer(HWND wnd, TWindowPaintState& state, QPainter& painter) {
+  if (state.frame.isNull()) return;
+  SendPaintGuarded(wnd, WM_NCPAINT, 1);
+  TWindowPaintState* s = WindowPaintState(wnd);
+  if (s && !s->frame.isNull()) painter.drawImage(0, 0, s->frame);
+}
+
+void PaintDefaultFrame(HWND wnd) {
+  TFrameStyle fs = WindowFrameStyle(wnd);
+  HDC dc = GetWindowDC(wnd);
+  if (!dc) return;
+  TRect r(0, 0, fs.size.cx, fs.size.cy);
+  if (fs.style & WS_THICKFRAME) {
+    DrawEdge(dc, r, EDGE_RAISED, BF_RECT | BF_ADJUST);
+    FrameRect(dc, r, GetSysColorBrush(COLOR_BTNFACE));
+    InflateRect(r, -1, -1);
+    FrameRect(dc, r, GetSysColorBrush(COLOR_BTNFACE));
+    InflateRect(r, -1, -1);
+  } else if (fs.style & WS_DLGFRAME) {
+    DrawEdge(dc, r, EDGE_RAISED, BF_RECT | BF_ADJUST);
+    FrameRect(dc, r, GetSysColorBrush(COLOR_BTNFACE));
+    InflateRect(r, -1, -1);
+  } else if (fs.style & WS_BORDER) {
+    FrameRect(dc, r, GetSysColorBrush(COLOR_WINDOWFRAME));
+    InflateRect(r, -1, -1);
+  }
+  if (fs.exStyle & WS_EX_CLIENTEDGE) DrawEdge(dc, r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+  if (fs.exStyle & WS_EX_STATICEDGE) DrawEdge(dc, r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+  PaintScrollBar(dc, ScrollBarPaintInfo(wnd, SB_VERT), true);
+  PaintScrollBar(dc, ScrollBarPaintInfo(wnd, SB_HORZ), false);
+  TRect grip;
+  if (WindowHasSizeGrip(wnd, grip)) FillRect(dc, grip, GetSysColorBrush(COLOR_BTNFACE));
+  ReleaseDC(wnd, dc);
+}
+
+// ---------------------------------------------------------------------------
+// Update regions
+// ---------------------------------------------------------------------------
+
+BOOL InvalidateRect(HWND wnd, const TRect* rect, BOOL erase) {
+  TWindowPaintState* s = WindowPaintState(wnd);
+  if (!s) return false;
+  TRect all = ClientBounds(wnd);
+  TRect r = rect ? *rect : all;
+  IntersectRect(r, r, all);
+  if (r.IsEmpty()) return true;
+  if (s->needsPaint) UnionRect(s->update, s->update, r);
+  else s->update = r;
+  s->needsPaint = true;
+  s->erase = s->erase || erase;
+  UpdateWidgetOf(wnd, &r, false);
+  return true;
+}
+
+BOOL InvalidateRgn(HWND wnd, HRGN rgn, BOOL erase) {
+  if (!rgn) return InvalidateRect(wnd, nullptr, erase);
+  TRect box;
+  GetRgnBox(rgn, &box);
+  return InvalidateRect(wnd, &box, erase);
+}
+
+BOOL ValidateRect(HWND wnd, const TRect* rect) {
+  TWindowPaintState* s = WindowPaintState(wnd);
+  if (!s) return false;
+  if (!rect) {
+    s->needsPaint = false;
+    return true;
+  }
+  TRect rest;
+  SubtractRect(rest, s->update, *rect);
+  s->update = rest;
+  if (rest.IsEmpty()) s->needsPaint = false;
+  return true;
+}
+
+BOOL GetUpdateRect(HWND wnd, TRect* rect, BOOL) {
+  TWindowPaintState* s = WindowPaintState(wnd);
+  if (!s) return false;
+  if (rect) *rect = s->needsPaint ? s->update : TRect();
+  return s->needsPaint && !s->update.IsEmpty();
+}
+
+BOOL UpdateWindow(HWND wnd) {
+  TWindowPaintState* s = WindowPaintState(wnd);
+  if (!s) return false;
+  if (s->needsPaint && IsWindowVisible(wnd)) SendPaintGuarded(wnd, WM_PAINT, 0);
+  return true;
+}
+
+BOOL RedrawWindow(HWND wnd, const TRect* rect, HRGN rgn, UINT flags) {
+  if (!IsWindow(wnd)) return false;
+  TRect box;
+  const TRect* area = rect;
+  if (!area && rgn) {
+    GetRgnBox(rgn, &box);
+    area = &box;
+  }
+  if (flags & RDW_INVALIDATE) InvalidateRect(wnd, area, (flags & RDW_ERASE) && !(flags & RDW_NOERASE));
+  if (flags & RDW_VALIDATE) ValidateRect(wnd, area);
+  if ((flags & RDW_FRAME) && (flags & RDW_INVALIDATE)) UpdateWidgetOf(wnd, nullptr, true);
+  if (flags & RDW_ALLCHILDREN) {
+    for (HWND c = GetWindow(wnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+      RedrawWindow(c, nullptr, nullptr, flags & ~RDW_UPDATENOW);
+  }
+  if (flags & RDW_UPDATENOW) {
+    UpdateWindow(wnd);
+    if (flags & RDW_ALLCHILDREN)
+      for (HWND c = GetWindow(wnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) UpdateWindow(c);
+  }
+  return true;
+}
+
+int ScrollWindowEx(HWND wnd, int dx, int dy, const TRect* scroll, const TRect* clip, HRGN update, TRect* updateRect,
+                   UINT flags) {
+  TWindowPaintState* s = WindowPaintState(wnd);
+  if (!s) return 0;
+  TRect all = ClientBounds(wnd);
+  TRect area = scroll ? *scroll : all;
+  IntersectRect(area, area, all);
+  if (clip) IntersectRect(area, area, *clip);
+  if (!s->client.isNull() && !area.IsEmpty()) {
+    QImage copy = s->client.copy(RectToQRect(area));
+    QPainter p(&s->client);
+    p.setClipRect(RectToQRect(area));
+    p.drawImage(area.Left + dx, area.Top + dy, copy);
+  }
+  // What the move uncovered, as one rectangle per axis.
+  TRect exposed;
+  if (dx > 0) exposed = TRect(area.Left, area.Top, std::min(area.Right, area.Left + dx), area.Bottom);
+  else if (dx < 0) exposed = TRect(std::max(area.Left, area.Right + dx), area.Top, area.Right, area.Bottom);
+  TRect exposedY;
+  if (dy > 0) exposedY = TRect(area.Left, area.Top, area.Right, std::min(area.Bottom, area.Top + dy));
+  else if (dy < 0) exposedY = TRect(area.Left, std::max(area.Top, area.Bottom + dy), area.Right, area.Bottom);
+  TRect total;
+  UnionRect(total, exposed, exposedY);
+  // A pending update region moves with the pixels.
+  if (s->needsPaint) OffsetRect(s->update, dx, dy);
+  if (flags & SW_SCROLLCHILDREN) {
+    for (HWND c = GetWindow(wnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+      TRect b = GetWindowBounds(c);
+      SetWindowPos(c, nullptr, b.Left + dx, b.Top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
+  if (update) {
+    HRGN tmp = CreateRectRgnIndirect(total);
+    CombineRgn(update, tmp, nullptr, RGN_COPY);
+    DeleteObject(tmp);
+  }
+  if (updateRect) *updateRect = total;
+  if (flags & SW_INVALIDATE) {
+    if (!exposed.IsEmpty()) InvalidateRect(wnd, &exposed, flags & SW_ERASE);
+    if (!exposedY.IsEmpty()) InvalidateRect(wnd, &exposedY, flags & SW_ERASE);
+  }
+  UpdateWidgetOf(wnd, &area, false);
+  return total.IsEmpty() ? NULLREGION : SIMPLEREGION;
+}
+
+// ---------------------------------------------------------------------------
+// Device contexts of windows
+// ---------------------------------------------------------------------------
+
+HDC GetDC(HWND wnd) {
+  if (!wnd) return GetDC(nullptr);
+  TWindowPaintState* s = WindowPaintState(wnd);
+  if (!s) return nullptr;
+  return BufferDC(wnd, s->client);
+}
+
+HDC GetWindowDC(HWND wnd) {
+  TWindowPaintState* s = WindowPaintState(wnd);
+  if (!s) return nullptr;
+  HDC dc = BufferDC(wnd, s->frame);
+  TRect c = WindowClientInWindow(wnd);
+  if (!gWindowDCs[dc].shared) ExcludeClipRect(dc, c.Left, c.Top, c.Right, c.Bottom);
+  return dc;
+}
+
+int ReleaseDC(HWND wnd, HDC dc) {
+  if (!wnd) return ReleaseDC(nullptr, dc);
+  auto it = gWindowDCs.find(dc);
+  if (it == gWindowDCs.end()) return 0;
+  DropDC(dc);
+  UpdateWidgetOf(wnd, nullptr, true);
+  return 1;
+}
+
+HDC BeginPaint(HWND wnd, TPaintStruct& ps) {
+  ps = TPaintStruct{};
+  TWindowPaintState* s = WindowPaintState(wnd);
+  if (!s) return nullptr;
+  ps.rcPaint = s->needsPaint ? s->update : TRect();
+  const bool erase = s->erase;
+  s->needsPaint = false;
+  s->erase = false;
+  ps.hdc = BufferDC(wnd, s->client);
+  ++s->paintDepth;
+  if (!gWindowDCs[ps.hdc].shared)
+    IntersectClipRect(ps.hdc, ps.rcPaint.Left, ps.rcPaint.Top, ps.rcPaint.Right, ps.rcPaint.Bottom);
+  if (erase) ps.fErase = SendMessage(wnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(ps.hdc), 0) == 0;
+  return ps.hdc;
+}
+
+BOOL EndPaint(HWND wnd, const TPaintStruct& ps) {
+  if (TWindowPaintState* s = WindowPaintState(wnd)) --s->paintDepth;
+  if (ps.hdc) DropDC(ps.hdc);
+  UpdateWidgetOf(wnd, &ps.rcPaint, false);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Regions and cursors
+// ---------------------------------------------------------------------------
+
+void FreeRegion(HRGN rgn) {
+  if (rgn) DeleteObject(rgn);
+}
+
+bool RegionContains(HRGN rgn, TPoint pt) { return rgn && PtInRegion(rgn, pt.X, pt.Y); }
+
+TRect RegionBox(HRGN rgn) {
+  TRect box;
+  if (rgn) GetRgnBox(rgn, &box);
+  return box;
+}
+
+void ApplyWidgetMask(HWND, QWidget* frame, HRGN rgn) {
+  if (!frame) return;
+  if (!rgn) {
+    frame->clearMask();
+    return;
+  }
+  if (rgn->IsEmpty()) {
+    // An empty region hides every pixel yet keeps the window (focus, input).
+    QBitmap none(std::max(1, frame->width()), std::max(1, frame->height()));
+    none.fill(Qt::color0);
+    frame->setMask(none);
+    return;
+  }
+  frame->setMask(RegionToQRegion(*rgn));
+}
+
+HCURSOR RegisterCustomCursor(const QCursor& cursor) {
+  static NativeUInt next = 0x100000;
+  NativeUInt id = next++;
+  gCustomCursors.emplace(id, cursor);
+  return reinterpret_cast<HCURSOR>(id);
+}
+
+QCursor CustomCursor(HCURSOR cursor) {
+  auto it = gCustomCursors.find(reinterpret_cast<NativeUInt>(cursor));
+  return it == gCustomCursors.end() ? QCursor(Qt::ArrowCursor) : it->second;
+}

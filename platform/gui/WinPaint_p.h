@@ -1,0 +1,61 @@
+// Internal to platform/gui: painting of windows. Each window keeps two back
+// buffers (the whole window for the non-client frame, the client area); WM_PAINT
+// and WM_NCPAINT draw into them through raster DCs, and the Qt widgets only
+// copy them to the screen. Shared between WinUser.cpp and WinPaint.cpp.
+#pragma once
+
+#include <QCursor>
+#include <QImage>
+
+#include "platform/gui/WinUser.h"
+
+class QPainter;
+class QWidget;
+
+struct TWindowPaintState {
+  QImage frame;   // the whole window; only the non-client part is shown from it
+  QImage client;  // the client area
+  bool needsPaint = false;
+  bool erase = false;
+  TRect update;  // client coordinates; meaningful while needsPaint
+  int paintDepth = 0;
+};
+
+struct TScrollBarPaintInfo {
+  bool visible = false;
+  bool enabled = true;
+  TRect rect;  // window coordinates
+  int thumbStart = 0;
+  int thumbLen = 0;
+};
+
+struct TFrameStyle {
+  bool child = false;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  TSize size;
+};
+
+// Window facts for the painting code (WinUser.cpp).
+TWindowPaintState* WindowPaintState(HWND wnd);
+TPoint WindowScreenOrigin(HWND wnd);
+TRect WindowClientInWindow(HWND wnd);
+HRGN WindowRegion(HWND wnd);
+TScrollBarPaintInfo ScrollBarPaintInfo(HWND wnd, int bar);
+bool WindowHasSizeGrip(HWND wnd, TRect& grip);
+TFrameStyle WindowFrameStyle(HWND wnd);
+void UpdateWidgetOf(HWND wnd, const TRect* clientRect, bool frame);
+void ApplyCursorToWidgets(HCURSOR cursor);
+
+// Painting services (WinPaint.cpp).
+void ResizeBuffers(TWindowPaintState& state, TSize window, TSize client);
+void PaintClientFromBuffer(HWND wnd, TWindowPaintState& state, const TRect& rect, QWidget* widget);
+void PaintFrameFromBuffer(HWND wnd, TWindowPaintState& state, QPainter& painter);
+// DefWindowProc's WM_NCPAINT: borders, edges, scroll bars and the size grip.
+void PaintDefaultFrame(HWND wnd);
+void FreeRegion(HRGN rgn);
+bool RegionContains(HRGN rgn, TPoint pt);
+TRect RegionBox(HRGN rgn);
+void ApplyWidgetMask(HWND wnd, QWidget* frame, HRGN rgn);
+QCursor CustomCursor(HCURSOR cursor);
+HCURSOR RegisterCustomCursor(const QCursor& cursor);

@@ -1,0 +1,2100 @@
+// The window manager over Qt widgets: window objects and their registry, the
+// own message queue with timers and paint requests, focus, capture and
+// activation, window scroll bars in the non-client area, and the boundary that
+// turns Qt events (or test input) into messages with Win32 routing rules.
+#include "platform/gui/WinUser.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <unordered_map>
+
+#include "platform/gui/WinUser_p.h"
+#include "platform/gui/WinPaint_p.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+class TFrameWidget;
+class TClientWidget;
+
+struct TScrollBarState {
+  TScrollInfo info;
+  bool shown = false;
+  UINT arrows = ESB_ENABLE_BOTH;
+};
+
+struct TWnd {
+  HWND handle = nullptr;
+  String className;
+  String caption;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  UINT classStyle = 0;
+  WNDPROC proc;
+  HWND parent = nullptr;
+  bool child = false;
+  bool messageOnly = false;
+  bool destroying = false;
+  std::vector<HWND> children;  // z-order, topmost first
+  TRect bounds;                // parent client coordinates; screen for top-level windows
+  TRect client;                // window coordinates
+  NativeInt userData = 0;
+  NativeInt id = 0;
+  TScrollBarState bars[2];
+  HRGN region = nullptr;
+  bool topMost = false;
+  TTopLevelKind kind = TTopLevelKind::Normal;
+  TWindowPaintState paint;
+  QPointer<QWidget> frame;
+  QPointer<QWidget> clientWidget;
+};
+
+std::unordered_map<HWND, std::unique_ptr<TWnd>> gWindows;
+std::vector<HWND> gTopLevels;  // z-order, topmost first
+NativeUInt gNextHandle = 0x1000;
+std::deque<TMsg> gQueue;
+TMsg gCurrentMsg;
+
+HWND gFocus = nullptr;
+HWND gActive = nullptr;
+HWND gCapture = nullptr;
+HWND gMouseWnd = nullptr;
+bool gAppActive = false;
+TAppActiveService* gAppActiveService = nullptr;
+TPoint gCursorPos;
+HCURSOR gCursor = nullptr;
+UINT gDoubleClickTime = 500;
+std::array<Byte, 256> gKeyState{};  // bit 7 down, bit 0 toggled
+
+struct TLastClick {
+  HWND wnd = nullptr;
+  TInputButton button = TInputButton::Left;
+  UInt64 time = 0;
+  TPoint pt;
+  bool nonClient = false;
+  bool valid = false;
+} gLastClick;
+
+struct TScrollTrack {
+  HWND wnd = nullptr;
+  int bar = SB_VERT;
+  Word code = SB_ENDSCROLL;
+  bool thumb = false;
+  int grabOffset = 0;
+  int pos = 0;
+} gScrollTrack;
+
+struct TTimer {
+  HWND wnd;
+  NativeUInt id;
+  UINT elapse;
+  UInt64 due;
+  TIMERPROC proc;
+  UInt64 serial;
+};
+std::vector<TTimer> gTimers;
+NativeUInt gNextTimerId = 1;
+UInt64 gTimerSerial = 0;
+
+struct THook {
+  HHOOK handle;
+  int id;
+  HOOKPROC proc;
+};
+std::vector<THook> gHooks;  // most recently installed first
+std::function<void(std::exception_ptr)> gExceptionHandler;
+std::function<void(TMsg&)> gMessageProcessor;
+
+void ProcessQueued(TMsg& msg) {
+  try {
+    if (gMessageProcessor) {
+      gMessageProcessor(msg);
+    } else {
+      TranslateMessage(msg);
+      DispatchMessage(msg);
+    }
+  } catch (...) {
+    HandleDispatchException(std::current_exception());
+  }
+}
+NativeUInt gNextHook = 1;
+
+constexpr int kScrollBarSize = 16;
+constexpr int kDoubleClickDistance = 4;
+constexpr int kCaptionHeight = 19;
+constexpr int kToolCaptionHeight = 15;
+
+TWnd* W(HWND h) {
+  if (!h) return nullptr;
+  auto it = gWindows.find(h);
+  return it == gWindows.end() ? nullptr : it->second.get();
+}
+
+UInt64 Ticks() { return Clock().TickCount64(); }
+
+TPoint ClientOrigin(const TWnd* w);
+
+TPoint WindowOrigin(const TWnd* w) {
+  if (!w->child) return w->bounds.TopLeft();
+  const TWnd* p = W(w->parent);
+  TPoint base = p ? ClientOrigin(p) : TPoint();
+  return base + w->bounds.TopLeft();
+}
+
+TPoint ClientOrigin(const TWnd* w) { return WindowOrigin(w) + w->client.TopLeft(); }
+
+bool VisibleChain(const TWnd* w) {
+  while (w) {
+    if (!(w->style & WS_VISIBLE)) return false;
+    if (!w->child) return true;
+    w = W(w->parent);
+  }
+  return false;
+}
+
+LRESULT RunHooks(int id, int code, WPARAM wParam, LPARAM lParam) {
+  for (size_t i = 0; i < gHooks.size(); ++i) {
+    if (gHooks[i].id != id) continue;
+    HOOKPROC proc = gHooks[i].proc;  // a hook may unhook itself
+    return proc(code, wParam, lParam);
+  }
+  return 0;
+}
+
+bool HasHook(int id) {
+  return std::any_of(gHooks.begin(), gHooks.end(), [id](const THook& h) { return h.id == id; });
+}
+
+// ---------------------------------------------------------------------------
+// Qt widgets
+// ---------------------------------------------------------------------------
+
+struct TQtKey {
+  int qt;
+  Word vk;
+};
+constexpr TQtKey kQtKeys[] = {
+    {Qt::Key_Backspace, VK_BACK}, {Qt::Key_Tab, VK_TAB},       {Qt::Key_Backtab, VK_TAB},
+    {Qt::Key_Clear, VK_CLEAR},    {Qt::Key_Return, VK_RETURN}, {Qt::Key_Enter, VK_RETURN},
+    {Qt::Key_Shift, VK_SHIFT},    {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU},
+    {Qt::Key_AltGr, VK_MENU},     {Qt::Key_Pause, VK_PAUSE},   {Qt::Key_CapsLock, VK_CAPITAL},
+    {Qt::Key_Escape, VK_ESCAPE},  {Qt::Key_Space, VK_SPACE},   {Qt::Key_PageUp, VK_PRIOR},
+    {Qt::Key_PageDown, VK_NEXT},  {Qt::Key_End, VK_END},       {Qt::Key_Home, VK_HOME},
+    {Qt::Key_Left, VK_LEFT},      {Qt::Key_Up, VK_UP},         {Qt::Key_Right, VK_RIGHT},
+    {Qt::Key_Down, VK_DOWN},      {Qt::Key_Select, VK_SELECT}, {Qt::Key_Print, VK_SNAPSHOT},
+    {Qt::Key_Insert, VK_INSERT},  {Qt::Key_Delete, VK_DELETE}, {Qt::Key_Help, VK_HELP},
+    {Qt::Key_Meta, VK_LWIN},      {Qt::Key_Menu, VK_APPS},     {Qt::Key_NumLock, VK_NUMLOCK},
+    {Qt::Key_ScrollLock, VK_SCROLL}, {Qt::Key_Plus, VK_OEM_PLUS}, {Qt::Key_Comma, VK_OEM_COMMA},
+    {Qt::Key_Minus, VK_OEM_MINUS}, {Qt::Key_Period, VK_OEM_PERIOD},
+};
+
+Word QtKeyToVK(const QKeyEvent* e) {
+  const int k = e->key();
+  const bool keypad = e->modifiers() & Qt::KeypadModifier;
+  if (keypad) {
+    if (k >= Qt::Key_0 && k <= Qt::Key_9) return static_cast<Word>(VK_NUMPAD0 + (k - Qt::Key_0));
+    switch (k) {
+      case Qt::Key_Asterisk: return VK_MULTIPLY;
+      case Qt::Key_Plus: return VK_ADD;
+      case Qt::Key_Minus: return VK_SUBTRACT;
+      case Qt::Key_Slash: return VK_DIVIDE;
+      case Qt::Key_Period:
+      case Qt::Key_Comma: return VK_DECIMAL;
+      default: break;
+    }
+  }
+  if (k >= Qt::Key_A && k <= Qt::Key_Z) return static_cast<Word>('A' + (k - Qt::Key_A));
+  if (k >= Qt::Key_0 && k <= Qt::Key_9) return static_cast<Word>('0' + (k - Qt::Key_0));
+  if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return static_cast<Word>(VK_F1 + (k - Qt::Key_F1));
+  for (const auto& m : kQtKeys)
+    if (m.qt == k) return m.vk;
+  // Layout-dependent keys: use the native virtual key when the platform gives one in range.
+  const quint32 native = e->nativeVirtualKey();
+  if (native > 0 && native < 256) return static_cast<Word>(native);
+  return 0;
+}
+
+// Both widgets forward raw input to the boundary in screen coordinates of our
+// own geometry (never Qt's, so the offscreen platform and tests agree).
+class TWindowWidgetBase : public QWidget {
+ public:
+  TWindowWidgetBase(HWND wnd, QWidget* parent, bool isClient) : QWidget(parent), fWnd(wnd), fIsClient(isClient) {
+    setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_InputMethodEnabled);
+  }
+  HWND Wnd() const { return fWnd; }
+
+ protected:
+  TPoint ToScreen(const QPointF& local) const {
+    const TWnd* w = W(fWnd);
+    if (!w) return {};
+    TPoint origin = (fIsClient || !w->child) ? ClientOrigin(w) : WindowOrigin(w);
+    return origin + TPoint(static_cast<Integer>(local.x()), static_cast<Integer>(local.y()));
+  }
+  static TInputButton Button(Qt::MouseButton b) {
+    return b == Qt::RightButton ? TInputButton::Right : b == Qt::MiddleButton ? TInputButton::Middle
+                                                                                : TInputButton::Left;
+  }
+  bool event(QEvent* e) override {
+    try {
+      return HandleEvent(e);
+    } catch (...) {
+      HandleDispatchException(std::current_exception());
+      return true;
+    }
+  }
+  bool HandleEvent(QEvent* e) {
+    switch (e->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease: {
+        // Handled before QWidget::event so that Qt's own Tab chain never runs.
+        auto* k = static_cast<QKeyEvent*>(e);
+        Word vk = QtKeyToVK(k);
+        if (vk) InputKey(vk, e->type() == QEvent::KeyPress, k->text().toStdString());
+        return true;
+      }
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        InputMouseButton(ToScreen(m->position()), Button(m->button()), true);
+        return true;
+      }
+      case QEvent::MouseButtonRelease: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        InputMouseButton(ToScreen(m->position()), Button(m->button()), false);
+        return true;
+      }
+      case QEvent::MouseMove:
+        InputMouseMove(ToScreen(static_cast<QMouseEvent*>(e)->position()));
+        return true;
+      case QEvent::Wheel: {
+        auto* m = static_cast<QWheelEvent*>(e);
+        InputMouseWheel(ToScreen(m->position()), m->angleDelta().y());
+        return true;
+      }
+      case QEvent::Close:
+        if (!fIsClient) {
+          e->ignore();
+          PostMessage(fWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+          return true;
+        }
+        break;
+      case QEvent::FocusIn:
+      case QEvent::FocusOut:
+        return true;  // focus is ours; Qt's follows it
+      default:
+        break;
+    }
+    return QWidget::event(e);
+  }
+  bool focusNextPrevChild(bool) override { return false; }
+
+ private:
+  HWND fWnd;
+  bool fIsClient;
+};
+
+class TFrameWidget final : public TWindowWidgetBase {
+ public:
+  TFrameWidget(HWND wnd, QWidget* parent) : TWindowWidgetBase(wnd, parent, false) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    TWnd* w = W(Wnd());
+    if (!w || !w->child) return;
+    QPainter p(this);
+    PaintFrameFromBuffer(Wnd(), w->paint, p);
+  }
+  void changeEvent(QEvent* e) override {
+    if (e->type() == QEvent::ActivationChange && isWindow() && isActiveWindow() && GetActiveWindow() != Wnd())
+      SetActiveWindow(Wnd());
+    QWidget::changeEvent(e);
+  }
+  void resizeEvent(QResizeEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
+};
+
+class TClientWidget final : public TWindowWidgetBase {
+ public:
+  TClientWidget(HWND wnd, QWidget* parent) : TWindowWidgetBase(wnd, parent, true) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    TWnd* w = W(Wnd());
+    if (!w) return;
+    const QRect r = e->rect();
+    PaintClientFromBuffer(Wnd(), w->paint, TRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()),
+                          this);
+  }
+};
+
+// The window manager changed a top-level window's geometry (a user resize).
+void TopLevelGeometryFromQt(HWND wnd, const QRect& g) {
+  TWnd* w = W(wnd);
+  if (!w || w->child) return;
+  TPoint clientScreen = ClientOrigin(w);
+  TSize clientSize(w->client.Width(), w->client.Height());
+  if (g.x() == clientScreen.X && g.y() == clientScreen.Y && g.width() == clientSize.cx && g.height() == clientSize.cy)
+    return;
+  const int dl = w->client.Left, dt = w->client.Top;
+  const int dr = w->bounds.Width() - w->client.Right, db = w->bounds.Height() - w->client.Bottom;
+  SetWindowPos(wnd, nullptr, g.x() - dl, g.y() - dt, g.width() + dl + dr, g.height() + dt + db,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TFrameWidget::resizeEvent(QResizeEvent* e) {
+  if (isWindow() && isVisible()) TopLevelGeometryFromQt(Wnd(), geometry());
+  QWidget::resizeEvent(e);
+}
+void TFrameWidget::moveEvent(QMoveEvent* e) {
+  if (isWindow() && isVisible()) TopLevelGeometryFromQt(Wnd(), geometry());
+  QWidget::moveEvent(e);
+}
+
+// Wakes our queue from Qt's event loop when a message is posted while a loop of
+// Qt's own (a native dialog, say) runs instead of ours.
+class TQueuePump final : public QObject {
+ public:
+  bool event(QEvent* e) override {
+    if (e->type() != kPumpEvent) return QObject::event(e);
+    fScheduled = false;
+    TMsg msg;
+    while (PeekMessage(msg, nullptr, 0, WM_QUIT - 1, PM_REMOVE) ||
+           PeekMessage(msg, nullptr, WM_QUIT + 1, 0xFFFFFFFF, PM_REMOVE))
+      ProcessQueued(msg);
+    return true;
+  }
+  void Schedule() {
+    if (fScheduled || !QCoreApplication::instance()) return;
+    fScheduled = true;
+    QCoreApplication::postEvent(this, new QEvent(kPumpEvent), Qt::LowEventPriority);
+  }
+  static constexpr QEvent::Type kPumpEvent = static_cast<QEvent::Type>(QEvent::User + 0x4B);
+
+ private:
+  bool fScheduled = false;
+};
+
+TQueuePump* Pump() {
+  static TQueuePump* pump = QCoreApplication::instance() ? new TQueuePump() : nullptr;
+  return pump;
+}
+
+// Keeps the widgets in line with our geometry.
+void SyncWidgets(TWnd* w) {
+  if (!w->frame) return;
+  if (w->child) {
+    w->frame->setGeometry(w->bounds.Left, w->bounds.Top, std::max(0, w->bounds.Width()),
+                          std::max(0, w->bounds.Height()));
+    if (w->clientWidget)
+      w->clientWidget->setGeometry(w->client.Left, w->client.Top, std::max(0, w->client.Width()),
+                                   std::max(0, w->client.Height()));
+  } else {
+    TPoint c = ClientOrigin(w);
+    w->frame->setGeometry(c.X, c.Y, std::max(1, w->client.Width()), std::max(1, w->client.Height()));
+    if (w->clientWidget)
+      w->clientWidget->setGeometry(0, 0, std::max(0, w->client.Width()), std::max(0, w->client.Height()));
+  }
+  ResizeBuffers(w->paint, TSize(w->bounds.Width(), w->bounds.Height()),
+                TSize(w->client.Width(), w->client.Height()));
+}
+
+void ApplyTopLevelFlags(TWnd* w) {
+  if (!w->frame || w->child) return;
+  Qt::WindowFlags f;
+  switch (w->kind) {
+    case TTopLevelKind::Popup:
+      f = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
+      break;
+    case TTopLevelKind::Hint:
+      f = Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput;
+      break;
+    case TTopLevelKind::Tool:
+      f = Qt::Tool;
+      break;
+    case TTopLevelKind::Normal:
+      f = Qt::Window;
+      if (!(w->style & WS_CAPTION)) f |= Qt::FramelessWindowHint;
+      break;
+  }
+  if (w->topMost || w->kind == TTopLevelKind::Hint) f |= Qt::WindowStaysOnTopHint;
+  const bool wasVisible = w->frame->isVisible();
+  w->frame->setWindowFlags(f);
+  w->frame->setAttribute(Qt::WA_ShowWithoutActivating,
+                         w->kind == TTopLevelKind::Popup || w->kind == TTopLevelKind::Hint ||
+                             (w->exStyle & WS_EX_NOACTIVATE));
+  SyncWidgets(w);
+  if (wasVisible) w->frame->show();
+}
+
+void RecalcClient(TWnd* w) {
+  TNCCalcSizeParams params;
+  params.rgrc[0] = w->bounds;
+  SendMessage(w->handle, WM_NCCALCSIZE, 0, reinterpret_cast<LPARAM>(&params));
+  if (!W(w->handle)) return;
+  TRect c = params.rgrc[0];
+  if (c.Right < c.Left) c.Right = c.Left;
+  if (c.Bottom < c.Top) c.Bottom = c.Top;
+  w->client = TRect(c.Left - w->bounds.Left, c.Top - w->bounds.Top, c.Right - w->bounds.Left,
+                    c.Bottom - w->bounds.Top);
+  SyncWidgets(w);
+}
+
+void DropQueued(HWND h) {
+  gQueue.erase(std::remove_if(gQueue.begin(), gQueue.end(), [h](const TMsg& m) { return m.hwnd == h; }),
+               gQueue.end());
+}
+
+bool InRange(UINT msg, UINT lo, UINT hi) { return (lo == 0 && hi == 0) || (msg >= lo && msg <= hi); }
+
+bool MatchesWindow(HWND filter, HWND target) {
+  if (!filter) return true;
+  return target == filter || IsChild(filter, target);
+}
+
+// Finds the timer due first for the filter; nullptr when none is due.
+TTimer* DueTimer(HWND filter) {
+  const UInt64 now = Ticks();
+  TTimer* best = nullptr;
+  for (auto& t : gTimers) {
+    if (t.due > now) continue;
+    if (filter && !MatchesWindow(filter, t.wnd)) continue;
+    if (!best || t.due < best->due || (t.due == best->due && t.serial < best->serial)) best = &t;
+  }
+  return best;
+}
+
+// ---------------------------------------------------------------------------
+// Non-client geometry
+// ---------------------------------------------------------------------------
+
+int BorderInset(const TWnd* w) {
+  int inset = 0;
+  if (w->child) {
+    if (w->style & WS_THICKFRAME) inset += 4;
+    else if (w->style & WS_DLGFRAME) inset += 3;
+    else if (w->style & WS_BORDER) inset += 1;
+  } else {
+    if (w->style & WS_THICKFRAME) inset += 4;
+    else if ((w->style & WS_DLGFRAME) || (w->exStyle & WS_EX_DLGMODALFRAME)) inset += 3;
+    else if (w->style & WS_BORDER) inset += 1;
+  }
+  if (w->exStyle & WS_EX_CLIENTEDGE) inset += 2;
+  if (w->exStyle & WS_EX_STATICEDGE) inset += 1;
+  return inset;
+}
+
+int CaptionHeight(const TWnd* w) {
+  if ((w->style & WS_CAPTION) != WS_CAPTION) return 0;
+  return (w->exStyle & WS_EX_TOOLWINDOW) ? kToolCaptionHeight : kCaptionHeight;
+}
+
+// The rectangle of the client area plus visible bars, in window coordinates.
+TRect InnerRect(const TWnd* w) {
+  const int b = BorderInset(w);
+  return TRect(b, b + CaptionHeight(w), w->bounds.Width() - b, w->bounds.Height() - b);
+}
+
+TRect BarRect(const TWnd* w, int bar) {
+  const TScrollBarState& s = w->bars[bar];
+  if (!s.shown) return {};
+  TRect inner = InnerRect(w);
+  const bool other = w->bars[1 - bar].shown;
+  if (bar == SB_VERT)
+    return TRect(inner.Right - kScrollBarSize, inner.Top, inner.Right,
+                 inner.Bottom - (other ? kScrollBarSize : 0));
+  return TRect(inner.Left, inner.Bottom - kScrollBarSize, inner.Right - (other ? kScrollBarSize : 0), inner.Bottom);
+}
+
+int ScrollRange(const TScrollInfo& si) { return si.nMax - si.nMin + 1; }
+
+int MaxScrollPos(const TScrollInfo& si) {
+  int page = static_cast<int>(si.nPage);
+  return page > 0 ? std::max(si.nMin, si.nMax - page + 1) : si.nMax;
+}
+
+struct TThumb {
+  int trackStart, trackLen, thumbStart, thumbLen;
+};
+
+TThumb ThumbOf(const TWnd* w, int bar) {
+  TRect r = BarRect(w, bar);
+  const int len = bar == SB_VERT ? r.Height() : r.Width();
+  const int arrow = kScrollBarSize;
+  TThumb t{arrow, std::max(0, len - 2 * arrow), arrow, 0};
+  const TScrollInfo& si = w->bars[bar].info;
+  const int range = ScrollRange(si);
+  if (range <= 0 || t.trackLen <= 0) return t;
+  t.thumbLen = si.nPage ? std::max(8, static_cast<int>(static_cast<Int64>(t.trackLen) * si.nPage / range))
+                        : std::min(kScrollBarSize, t.trackLen);
+  t.thumbLen = std::min(t.thumbLen, t.trackLen);
+  const int span = MaxScrollPos(si) - si.nMin;
+  const int room = t.trackLen - t.thumbLen;
+  t.thumbStart = arrow + (span > 0 ? static_cast<int>(static_cast<Int64>(si.nPos - si.nMin) * room / span) : 0);
+  return t;
+}
+
+int HitScrollPart(const TWnd* w, int bar, TPoint windowPt, int& offsetInThumb) {
+  TRect r = BarRect(w, bar);
+  const int along = bar == SB_VERT ? windowPt.Y - r.Top : windowPt.X - r.Left;
+  const int len = bar == SB_VERT ? r.Height() : r.Width();
+  TThumb t = ThumbOf(w, bar);
+  offsetInThumb = along - t.thumbStart;
+  if (along < kScrollBarSize) return SB_LINEUP;
+  if (along >= len - kScrollBarSize) return SB_LINEDOWN;
+  if (along < t.thumbStart) return SB_PAGEUP;
+  if (along >= t.thumbStart + t.thumbLen) return SB_PAGEDOWN;
+  return SB_THUMBTRACK;
+}
+
+void SendScroll(HWND wnd, int bar, Word code, int pos) {
+  SendMessage(wnd, bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, static_cast<Word>(pos)), 0);
+}
+
+void BeginScrollTracking(TWnd* w, int bar, TPoint screenPt) {
+  TScrollBarState& s = w->bars[bar];
+  if (s.arrows == ESB_DISABLE_BOTH) return;
+  TPoint wp = screenPt - WindowOrigin(w);
+  int offset = 0;
+  int part = HitScrollPart(w, bar, wp, offset);
+  gScrollTrack = TScrollTrack{w->handle, bar, static_cast<Word>(part), part == SB_THUMBTRACK, offset, s.info.nPos};
+  SetCapture(w->handle);
+  if (part != SB_THUMBTRACK) SendScroll(w->handle, bar, static_cast<Word>(part), 0);
+}
+
+void TrackScrollMove(TPoint screenPt) {
+  TWnd* w = W(gScrollTrack.wnd);
+  if (!w || !gScrollTrack.thumb) return;
+  TPoint wp = screenPt - WindowOrigin(w);
+  TRect r = BarRect(w, gScrollTrack.bar);
+  TThumb t = ThumbOf(w, gScrollTrack.bar);
+  const int along = (gScrollTrack.bar == SB_VERT ? wp.Y - r.Top : wp.X - r.Left) - gScrollTrack.grabOffset;
+  const TScrollInfo& si = w->bars[gScrollTrack.bar].info;
+  const int room = t.trackLen - t.thumbLen;
+  const int span = MaxScrollPos(si) - si.nMin;
+  int pos = si.nMin + (room > 0 ? static_cast<int>(static_cast<Int64>(along - kScrollBarSize) * span / room) : 0);
+  pos = std::clamp(pos, si.nMin, MaxScrollPos(si));
+  gScrollTrack.pos = pos;
+  w->bars[gScrollTrack.bar].info.nTrackPos = pos;
+  SendScroll(w->handle, gScrollTrack.bar, SB_THUMBTRACK, pos);
+}
+
+void EndScrollTracking() {
+  TScrollTrack t = gScrollTrack;
+  gScrollTrack = TScrollTrack{};
+  if (GetCapture() == t.wnd) ReleaseCapture();
+  if (!W(t.wnd)) return;
+  if (t.thumb) SendScroll(t.wnd, t.bar, SB_THUMBPOSITION, t.pos);
+  if (W(t.wnd)) SendScroll(t.wnd, t.bar, SB_ENDSCROLL, 0);
+}
+
+LRESULT NCHitTest(TWnd* w, TPoint screenPt) {
+  TPoint p = screenPt - WindowOrigin(w);
+  if (!TRect(0, 0, w->bounds.Width(), w->bounds.Height()).Contains(p)) return HTNOWHERE;
+  if (w->client.Contains(p)) return HTCLIENT;
+  for (int bar : {SB_VERT, SB_HORZ})
+    if (BarRect(w, bar).Contains(p)) return bar == SB_VERT ? HTVSCROLL : HTHSCROLL;
+  if (w->bars[0].shown && w->bars[1].shown) {
+    TRect inner = InnerRect(w);
+    if (TRect(inner.Right - kScrollBarSize, inner.Bottom - kScrollBarSize, inner.Right, inner.Bottom).Contains(p))
+      return HTGROWBOX;
+  }
+  if (w->style & WS_THICKFRAME) {
+    const int f = 4;
+    const bool l = p.X < f, r = p.X >= w->bounds.Width() - f, t = p.Y < f, b = p.Y >= w->bounds.Height() - f;
+    if (t && l) return HTTOPLEFT;
+    if (t && r) return HTTOPRIGHT;
+    if (b && l) return HTBOTTOMLEFT;
+    if (b && r) return HTBOTTOMRIGHT;
+    if (l) return HTLEFT;
+    if (r) return HTRIGHT;
+    if (t) return HTTOP;
+    if (b) return HTBOTTOM;
+  }
+  if (CaptionHeight(w) && p.Y < InnerRect(w).Top) return HTCAPTION;
+  return HTBORDER;
+}
+
+// ---------------------------------------------------------------------------
+// Input routing
+// ---------------------------------------------------------------------------
+
+WPARAM MouseKeys() {
+  WPARAM k = 0;
+  if (GetKeyState(VK_LBUTTON) < 0) k |= MK_LBUTTON;
+  if (GetKeyState(VK_RBUTTON) < 0) k |= MK_RBUTTON;
+  if (GetKeyState(VK_MBUTTON) < 0) k |= MK_MBUTTON;
+  if (GetKeyState(VK_SHIFT) < 0) k |= MK_SHIFT;
+  if (GetKeyState(VK_CONTROL) < 0) k |= MK_CONTROL;
+  return k;
+}
+
+void Enqueue(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, char32_t chr = 0) {
+  TMsg m{wnd, msg, wParam, lParam, GetTickCount(), gCursorPos, chr};
+  gQueue.push_back(m);
+  if (TQueuePump* p = Pump()) p->Schedule();
+}
+
+// The deepest visible, enabled window under the point whose hit test is not
+// HTTRANSPARENT, with that hit code.
+HWND ChildUnder(HWND parent, TPoint screenPt, const std::vector<HWND>& skip);
+
+HWND HitWindow(TPoint screenPt, LRESULT& hit) {
+  std::vector<HWND> skip;
+  for (int guard = 0; guard < 64; ++guard) {
+    HWND cand = nullptr;
+    for (HWND top : gTopLevels) {
+      TWnd* t = W(top);
+      if (!t || t->messageOnly || !(t->style & WS_VISIBLE) || t->kind == TTopLevelKind::Hint) continue;
+      TRect r;
+      GetWindowRect(top, r);
+      if (!r.Contains(screenPt)) continue;
+      if (std::find(skip.begin(), skip.end(), top) != skip.end()) continue;
+      cand = ChildUnder(top, screenPt, skip);
+      if (cand) break;
+    }
+    if (!cand) return nullptr;
+    hit = SendMessage(cand, WM_NCHITTEST, 0, PointToLParam(screenPt));
+    if (hit != HTTRANSPARENT) return cand;
+    skip.push_back(cand);
+  }
+  return nullptr;
+}
+
+HWND ChildUnder(HWND parent, TPoint screenPt, const std::vector<HWND>& skip) {
+  TWnd* p = W(parent);
+  if (!p || !(p->style & WS_VISIBLE) || (p->style & WS_DISABLED)) return nullptr;
+  if (std::find(skip.begin(), skip.end(), parent) != skip.end()) return nullptr;
+  TPoint cp = screenPt - ClientOrigin(p);
+  if (TRect(0, 0, p->client.Width(), p->client.Height()).Contains(cp)) {
+    for (HWND c : p->children) {
+      TWnd* cw = W(c);
+      if (!cw || !(cw->style & WS_VISIBLE) || !cw->bounds.Contains(cp)) continue;
+      if (cw->region) {
+        TPoint wp = cp - cw->bounds.TopLeft();
+        if (!RegionContains(cw->region, wp)) continue;
+      }
+      if (HWND deeper = ChildUnder(c, screenPt, skip)) return deeper;
+    }
+  }
+  return parent;
+}
+
+UINT ButtonMsg(TInputButton b, int kind, bool nonClient) {
+  // kind: 0 down, 1 up, 2 double click
+  UINT base = b == TInputButton::Left ? WM_LBUTTONDOWN : b == TInputButton::Right ? WM_RBUTTONDOWN : WM_MBUTTONDOWN;
+  if (nonClient) base = base - WM_LBUTTONDOWN + WM_NCLBUTTONDOWN;
+  return base + static_cast<UINT>(kind);
+}
+
+int ButtonVK(TInputButton b) {
+  return b == TInputButton::Left ? VK_LBUTTON : b == TInputButton::Right ? VK_RBUTTON : VK_MBUTTON;
+}
+
+bool MouseHookSwallows(UINT msg, HWND wnd, TPoint pt, LRESULT hit) {
+  if (!HasHook(WH_MOUSE)) return false;
+  TMouseHookStruct mh{pt, wnd, static_cast<UINT>(hit)};
+  return RunHooks(WH_MOUSE, HC_ACTION, msg, reinterpret_cast<LPARAM>(&mh)) != 0;
+}
+
+void RouteMouse(TPoint screenPt, bool isMove, TInputButton button, int kind) {
+  HWND target;
+  LRESULT hit = HTCLIENT;
+  if (gCapture && W(gCapture)) {
+    target = gCapture;
+  } else {
+    target = HitWindow(screenPt, hit);
+    if (!target) return;
+  }
+  TWnd* w = W(target);
+  if (!w) return;
+  const bool nonClient = hit != HTCLIENT;
+  UINT msg;
+  if (isMove) {
+    msg = nonClient ? WM_NCMOUSEMOVE : WM_MOUSEMOVE;
+  } else {
+    int k = kind;
+    if (kind == 0) {
+      const UInt64 now = Ticks();
+      const bool wantsDbl = nonClient || (w->classStyle & CS_DBLCLKS);
+      if (gLastClick.valid && gLastClick.wnd == target && gLastClick.button == button &&
+          gLastClick.nonClient == nonClient && now - gLastClick.time <= gDoubleClickTime &&
+          std::abs(screenPt.X - gLastClick.pt.X) <= kDoubleClickDistance / 2 &&
+          std::abs(screenPt.Y - gLastClick.pt.Y) <= kDoubleClickDistance / 2 && wantsDbl) {
+        k = 2;
+        gLastClick.valid = false;
+      } else {
+        gLastClick = TLastClick{target, button, now, screenPt, nonClient, true};
+      }
+    }
+    msg = ButtonMsg(button, k, nonClient);
+  }
+  if (MouseHookSwallows(msg, target, screenPt, hit)) return;
+  if (!gCapture && (isMove || kind == 0)) {
+    const UINT mouseMsg = msg;
+    SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(static_cast<Word>(hit), mouseMsg));
+    if (!W(target)) return;
+  }
+  if (!isMove && kind == 0) {
+    HWND top = GetTopLevel(target);
+    TWnd* t = W(top);
+    if (t && top != gActive && !(t->exStyle & WS_EX_NOACTIVATE) && t->kind == TTopLevelKind::Normal) {
+      LRESULT ma = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
+                               MAKELPARAM(static_cast<Word>(hit), msg));
+      if (ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT) SetActiveWindow(top);
+      if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATEANDEAT) return;
+      if (!W(target)) return;
+    }
+  }
+  if (nonClient) {
+    Enqueue(target, msg, static_cast<WPARAM>(hit), PointToLParam(screenPt));
+  } else {
+    TPoint cp = screenPt - ClientOrigin(w);
+    Enqueue(target, msg, MouseKeys(), PointToLParam(cp));
+  }
+  if (isMove) gMouseWnd = target;
+}
+
+// ---------------------------------------------------------------------------
+// Text of the keyboard
+// ---------------------------------------------------------------------------
+
+char32_t FirstCodePoint(const String& s) {
+  if (s.empty()) return 0;
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const size_t n = s.size();
+  if (p[0] < 0x80) return p[0];
+  if ((p[0] & 0xE0) == 0xC0 && n >= 2) return ((p[0] & 0x1F) << 6) | (p[1] & 0x3F);
+  if ((p[0] & 0xF0) == 0xE0 && n >= 3) return ((p[0] & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+  if ((p[0] & 0xF8) == 0xF0 && n >= 4)
+    return ((p[0] & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
+  return 0;
+}
+
+// The character of a key without text from Qt (tests): US-style layout for
+// letters, digits and the control keys.
+char32_t CharOfKey(Word vk) {
+  const bool shift = GetKeyState(VK_SHIFT) < 0;
+  const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+  const bool caps = GetKeyState(VK_CAPITAL) & 1;
+  if (vk >= 'A' && vk <= 'Z') {
+    if (ctrl) return vk - 'A' + 1;
+    return (shift != caps) ? vk : vk + 32;
+  }
+  if (ctrl) return 0;
+  if (vk >= '0' && vk <= '9' && !shift) return vk;
+  switch (vk) {
+    case VK_SPACE: return ' ';
+    case VK_RETURN: return '\r';
+    case VK_BACK: return '\b';
+    case VK_TAB: return '\t';
+    case VK_ESCAPE: return 0x1B;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Internal accessors
+// ---------------------------------------------------------------------------
+
+QWidget* WindowFrameWidget(HWND wnd) {
+  TWnd* w = W(wnd);
+  return w ? w->frame.data() : nullptr;
+}
+QWidget* WindowClientWidget(HWND wnd) {
+  TWnd* w = W(wnd);
+  return w ? w->clientWidget.data() : nullptr;
+}
+HWND WidgetWindow(const QWidget* widget) {
+  for (const QWidget* q = widget; q; q = q->parentWidget())
+    if (auto* b = dynamic_cast<const TWindowWidgetBase*>(q)) return b->Wnd();
+  return nullptr;
+}
+
+void SetTopLevelKind(HWND wnd, TTopLevelKind kind) {
+  TWnd* w = W(wnd);
+  if (!w || w->child || w->kind == kind) return;
+  w->kind = kind;
+  ApplyTopLevelFlags(w);
+}
+
+void SetWindowTopMost(HWND wnd, bool topMost) {
+  TWnd* w = W(wnd);
+  if (!w || w->child || w->topMost == topMost) return;
+  w->topMost = topMost;
+  if (topMost) w->exStyle |= WS_EX_TOPMOST;
+  else w->exStyle &= ~WS_EX_TOPMOST;
+  ApplyTopLevelFlags(w);
+}
+
+void SetWindowOpacity(HWND wnd, double opacity) {
+  if (QWidget* f = WindowFrameWidget(wnd)) f->setWindowOpacity(opacity);
+}
+
+void SetWindowMouseTransparent(HWND wnd, bool transparent) {
+  TWnd* w = W(wnd);
+  if (!w) return;
+  if (transparent) w->exStyle |= WS_EX_TRANSPARENT;
+  else w->exStyle &= ~WS_EX_TRANSPARENT;
+  if (w->frame) w->frame->setAttribute(Qt::WA_TransparentForMouseEvents, transparent);
+}
+
+TWindowPaintState* WindowPaintState(HWND wnd) {
+  TWnd* w = W(wnd);
+  return w ? &w->paint : nullptr;
+}
+
+TPoint WindowScreenOrigin(HWND wnd) {
+  TWnd* w = W(wnd);
+  return w ? WindowOrigin(w) : TPoint();
+}
+
+TRect WindowClientInWindow(HWND wnd) {
+  TWnd* w = W(wnd);
+  return w ? w->client : TRect();
+}
+
+HRGN WindowRegion(HWND wnd) {
+  TWnd* w = W(wnd);
+  return w ? w->region : nullptr;
+}
+
+void UpdateWidgetOf(HWND wnd, const TRect* clientRect, bool frame) {
+  TWnd* w = W(wnd);
+  if (!w) return;
+  if (frame && w->frame) w->frame->update();
+  if (!w->clientWidget) return;
+  if (clientRect)
+    w->clientWidget->update(clientRect->Left, clientRect->Top, clientRect->Width(), clientRect->Height());
+  else
+    w->clientWidget->update();
+}
+
+// ---------------------------------------------------------------------------
+// Window objects
+// ---------------------------------------------------------------------------
+
+HWND CreateWindowEx(const TCreateWindowParams& params) {
+  auto owned = std::make_unique<TWnd>();
+  TWnd* w = owned.get();
+  w->handle = reinterpret_cast<HWND>(gNextHandle);
+  gNextHandle += 4;
+  w->className = params.ClassName;
+  w->caption = params.Caption;
+  w->style = params.Style;
+  w->exStyle = params.ExStyle;
+  w->classStyle = params.ClassStyle;
+  w->proc = params.WndProc;
+  w->messageOnly = params.MessageOnly;
+  w->child = (params.Style & WS_CHILD) && params.Parent && W(params.Parent);
+  w->parent = params.Parent && W(params.Parent) ? params.Parent : nullptr;
+  w->bounds = params.Bounds;
+  w->topMost = params.ExStyle & WS_EX_TOPMOST;
+  HWND h = w->handle;
+  gWindows.emplace(h, std::move(owned));
+  if (w->child) {
+    W(w->parent)->children.insert(W(w->parent)->children.begin(), h);
+  } else {
+    gTopLevels.insert(gTopLevels.begin(), h);
+  }
+  if (!w->messageOnly && QApplication::instance()) {
+    QWidget* parentWidget = w->child ? W(w->parent)->clientWidget.data() : nullptr;
+    w->frame = new TFrameWidget(h, parentWidget);
+    w->clientWidget = new TClientWidget(h, w->frame);
+    if (!w->child) {
+      w->frame->setWindowTitle(QString::fromStdString(w->caption));
+      ApplyTopLevelFlags(w);
+    }
+  }
+  SendMessage(h, WM_NCCREATE, 0, 0);
+  if (!W(h)) return nullptr;
+  RecalcClient(w);
+  if (!W(h)) return nullptr;
+  if (SendMessage(h, WM_CREATE, 0, 0) == -1) {
+    DestroyWindow(h);
+    return nullptr;
+  }
+  if (!W(h)) return nullptr;
+  w->paint.needsPaint = true;
+  w->paint.update = TRect(0, 0, w->client.Width(), w->client.Height());
+  w->paint.erase = true;
+  if (w->style & WS_VISIBLE) {
+    w->style &= ~WS_VISIBLE;
+    ShowWindow(h, SW_SHOWNOACTIVATE);
+  }
+  return h;
+}
+
+BOOL DestroyWindow(HWND wnd) {
+  TWnd* w = W(wnd);
+  if (!w || w->destroying) return false;
+  w->destroying = true;
+  if (gFocus && (gFocus == wnd || IsChild(wnd, gFocus))) {
+    HWND old = gFocus;
+    gFocus = nullptr;
+    SendMessage(old, WM_KILLFOCUS, 0, 0);
+  }
+  if (gCapture && (gCapture == wnd || IsChild(wnd, gCapture))) ReleaseCapture();
+  if (gScrollTrack.wnd == wnd) gScrollTrack = TScrollTrack{};
+  SendMessage(wnd, WM_DESTROY, 0, 0);
+  // Owned top-level windows and children go with their window.
+  std::vector<HWND> owned;
+  for (HWND t : gTopLevels)
+    if (W(t) && W(t)->parent == wnd) owned.push_back(t);
+  for (HWND t : owned) DestroyWindow(t);
+  if (!W(wnd)) return true;
+  std::vector<HWND> kids = W(wnd)->children;
+  for (HWND c : kids) DestroyWindow(c);
+  w = W(wnd);
+  if (!w) return true;
+  SendMessage(wnd, WM_NCDESTROY, 0, 0);
+  w = W(wnd);
+  if (!w) return true;
+  gTimers.erase(std::remove_if(gTimers.begin(), gTimers.end(), [wnd](const TTimer& t) { return t.wnd == wnd; }),
+                gTimers.end());
+  DropQueued(wnd);
+  if (w->child) {
+    if (TWnd* p = W(w->parent)) std::erase(p->children, wnd);
+  } else {
+    std::erase(gTopLevels, wnd);
+  }
+  if (gActive == wnd) {
+    gActive = nullptr;
+    if (w->parent && W(w->parent) && IsWindowVisible(w->parent)) SetActiveWindow(w->parent);
+  }
+  if (gMouseWnd == wnd) gMouseWnd = nullptr;
+  if (gLastClick.wnd == wnd) gLastClick = TLastClick{};
+  if (w->region) FreeRegion(w->region);
+  QWidget* frame = w->frame.data();
+  std::unique_ptr<TWnd> dead = std::move(gWindows[wnd]);
+  gWindows.erase(wnd);
+  if (frame) {
+    frame->hide();
+    delete frame;
+  }
+  return true;
+}
+
+BOOL IsWindow(HWND wnd) {
+  TWnd* w = W(wnd);
+  return w && !w->destroying;
+}
+
+WNDPROC SetWindowProc(HWND wnd, WNDPROC proc) {
+  TWnd* w = W(wnd);
+  if (!w) return nullptr;
+  WNDPROC old = std::move(w->proc);
+  w->proc = std::move(proc);
+  return old;
+}
+
+LRESULT CallWindowProc(const WNDPROC& proc, HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return proc ? proc(wnd, msg, wParam, lParam) : DefWindowProc(wnd, msg, wParam, lParam);
+}
+
+NativeInt GetWindowLongPtr(HWND wnd, int index) {
+  TWnd* w = W(wnd);
+  if (!w) return 0;
+  switch (index) {
+    case GWL_STYLE: return static_cast<NativeInt>(w->style);
+    case GWL_EXSTYLE: return static_cast<NativeInt>(w->exStyle);
+    case GWLP_USERDATA: return w->userData;
+    case GWLP_ID: return w->id;
+    default: return 0;
+  }
+}
+
+NativeInt SetWindowLongPtr(HWND wnd, int index, NativeInt value) {
+  TWnd* w = W(wnd);
+  if (!w) return 0;
+  NativeInt old = GetWindowLongPtr(wnd, index);
+  switch (index) {
+    case GWL_STYLE: {
+      const DWORD visible = w->style & WS_VISIBLE;
+      w->style = (static_cast<DWORD>(value) & ~WS_VISIBLE) | visible;
+      if ((static_cast<DWORD>(value) & WS_DISABLED) != (static_cast<DWORD>(old) & WS_DISABLED))
+        EnableWindow(wnd, !(static_cast<DWORD>(value) & WS_DISABLED));
+      break;
+    }
+    case GWL_EXSTYLE: w->exStyle = static_cast<DWORD>(value); break;
+    case GWLP_USERDATA: w->userData = value; break;
+    case GWLP_ID: w->id = value; break;
+    default: break;
+  }
+  return old;
+}
+
+String GetClassName(HWND wnd) {
+  TWnd* w = W(wnd);
+  return w ? w->className : String();
+}
+
+UINT GetClassStyle(HWND wnd) {
+  TWnd* w = W(wnd);
+  return w ? w->classStyle : 0;
+}
+
+String GetWindowText(HWND wnd) {
+  TWnd* w = W(wnd);
+  return w ? w->caption : String();
+}
+
+BOOL SetWindowText(HWND wnd, const String& text) {
+  if (!W(wnd)) return false;
+  SendMessage(wnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  return true;
+}
+
+HWND AllocateHWnd(const TWndMethod& method) {
+  TCreateWindowParams p;
+  p.ClassName = "TPUtilWindow";
+  p.MessageOnly = true;
+  p.WndProc = [method](HWND h, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    if (!method) return DefWindowProc(h, msg, wParam, lParam);
+    TMessage m{msg, wParam, lParam, 0};
+    method(m);
+    return m.Result;
+  };
+  return CreateWindowEx(p);
+}
+
+void DeallocateHWnd(HWND wnd) { DestroyWindow(wnd); }
+
+HWND FindWindow(const String& className, const String& title) {
+  for (HWND h : gTopLevels) {
+    TWnd* w = W(h);
+    if (!w || w->destroying) continue;
+    if (!className.empty() && !SameText(w->className, className)) continue;
+    if (!title.empty() && w->caption != title) continue;
+    return h;
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Default window procedure
+// ---------------------------------------------------------------------------
+
+LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  TWnd* w = W(wnd);
+  if (!w) return 0;
+  switch (msg) {
+    case WM_NCCALCSIZE: {
+      auto* p = reinterpret_cast<TNCCalcSizeParams*>(lParam);
+      if (!p) return 0;
+      TRect inner = InnerRect(w);
+      TRect& r = p->rgrc[0];
+      r = TRect(r.Left + inner.Left, r.Top + inner.Top, r.Left + inner.Right, r.Top + inner.Bottom);
+      if (w->bars[SB_VERT].shown) r.Right -= kScrollBarSize;
+      if (w->bars[SB_HORZ].shown) r.Bottom -= kScrollBarSize;
+      return 0;
+    }
+    case WM_NCHITTEST:
+      return NCHitTest(w, TPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+    case WM_NCLBUTTONDOWN:
+      if (wParam == static_cast<WPARAM>(HTVSCROLL) || wParam == static_cast<WPARAM>(HTHSCROLL))
+        BeginScrollTracking(w, wParam == static_cast<WPARAM>(HTVSCROLL) ? SB_VERT : SB_HORZ,
+                            TPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+      return 0;
+    case WM_NCPAINT:
+      PaintDefaultFrame(wnd);
+      return 0;
+    case WM_SETCURSOR: {
+      if (w->child && w->parent && SendMessage(w->parent, WM_SETCURSOR, wParam, lParam)) return 1;
+      if (static_cast<Smallint>(LOWORD(static_cast<NativeUInt>(lParam))) == HTCLIENT) {
+        SetCursor(LoadCursor(IDC_ARROW));
+        return 1;
+      }
+      return 0;
+    }
+    case WM_MOUSEACTIVATE:
+      if (w->child && w->parent) {
+        LRESULT r = SendMessage(w->parent, WM_MOUSEACTIVATE, wParam, lParam);
+        if (r) return r;
+      }
+      return MA_ACTIVATE;
+    case WM_MOUSEWHEEL:
+    case WM_CONTEXTMENU:
+      if (w->child && w->parent) return SendMessage(w->parent, msg, wParam, lParam);
+      return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) SetFocus(wnd);
+      return 0;
+    case WM_SETTEXT:
+      w->caption = lParam ? reinterpret_cast<const char*>(lParam) : "";
+      if (w->frame && !w->child) w->frame->setWindowTitle(QString::fromStdString(w->caption));
+      return 1;
+    case WM_GETTEXT: {
+      if (!lParam || wParam == 0) return 0;
+      size_t n = std::min<size_t>(wParam - 1, w->caption.size());
+      std::memcpy(reinterpret_cast<char*>(lParam), w->caption.data(), n);
+      reinterpret_cast<char*>(lParam)[n] = 0;
+      return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(w->caption.size());
+    case WM_PAINT: {
+      TPaintStruct ps;
+      BeginPaint(wnd, ps);
+      EndPaint(wnd, ps);
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return 0;
+    case WM_CLOSE:
+      DestroyWindow(wnd);
+      return 0;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(wnd, WM_CLOSE, 0, 0);
+      return 0;
+    case WM_CANCELMODE:
+      if (gCapture == wnd) ReleaseCapture();
+      if (gScrollTrack.wnd == wnd) gScrollTrack = TScrollTrack{};
+      return 0;
+    case WM_TIMER:
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Messages
+// ---------------------------------------------------------------------------
+
+LRESULT SendMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  TWnd* w = W(wnd);
+  if (!w) return 0;
+  if (HasHook(WH_CALLWNDPROC)) {
+    TCWPStruct cwp{lParam, wParam, msg, wnd};
+    RunHooks(WH_CALLWNDPROC, HC_ACTION, 0, reinterpret_cast<LPARAM>(&cwp));
+    w = W(wnd);
+    if (!w) return 0;
+  }
+  WNDPROC proc = w->proc;  // the procedure may replace itself while it runs
+  return CallWindowProc(proc, wnd, msg, wParam, lParam);
+}
+
+BOOL PostMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (wnd && !IsWindow(wnd)) return false;
+  Enqueue(wnd, msg, wParam, lParam);
+  return true;
+}
+
+void PostQuitMessage(int exitCode) { Enqueue(nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0); }
+
+BOOL PeekMessage(TMsg& msg, HWND wnd, UINT filterMin, UINT filterMax, UINT removeMsg) {
+  for (;;) {
+    auto it = std::find_if(gQueue.begin(), gQueue.end(), [&](const TMsg& m) {
+      return InRange(m.message, filterMin, filterMax) && (!wnd || m.message == WM_QUIT || MatchesWindow(wnd, m.hwnd));
+    });
+    if (it == gQueue.end()) break;
+    TMsg m = *it;
+    if (removeMsg & PM_REMOVE) gQueue.erase(it);
+    if (m.hwnd && !IsWindow(m.hwnd)) {
+      if (!(removeMsg & PM_REMOVE)) gQueue.erase(std::find_if(gQueue.begin(), gQueue.end(), [&](const TMsg& q) {
+        return q.hwnd == m.hwnd && q.message == m.message && q.time == m.time;
+      }));
+      continue;
+    }
+    if ((removeMsg & PM_REMOVE) && HasHook(WH_GETMESSAGE)) {
+      RunHooks(WH_GETMESSAGE, HC_ACTION, PM_REMOVE, reinterpret_cast<LPARAM>(&m));
+    }
+    msg = m;
+    gCurrentMsg = m;
+    return true;
+  }
+  if (InRange(WM_PAINT, filterMin, filterMax)) {
+    for (auto& [h, w] : gWindows) {
+      if (w->destroying || w->messageOnly || !w->paint.needsPaint || !VisibleChain(w.get())) continue;
+      if (wnd && !MatchesWindow(wnd, h)) continue;
+      msg = TMsg{h, WM_PAINT, 0, 0, GetTickCount(), gCursorPos, 0};
+      return true;
+    }
+  }
+  if (InRange(WM_TIMER, filterMin, filterMax)) {
+    if (TTimer* t = DueTimer(wnd)) {
+      msg = TMsg{t->wnd, WM_TIMER, t->id, 0, GetTickCount(), gCursorPos, 0};
+      if (removeMsg & PM_REMOVE) t->due = Ticks() + t->elapse;
+      gCurrentMsg = msg;
+      return true;
+    }
+  }
+  return false;
+}
+
+void ProcessQtEvents() {
+  if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void WaitMessage() {
+  if (!gQueue.empty() || DueTimer(nullptr)) return;
+  if (!QCoreApplication::instance()) return;
+  Int64 due = NextTimerDue();
+  if (due >= 0) {
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(std::min<Int64>(due, 1 << 30)), &loop, &QEventLoop::quit);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, static_cast<int>(std::min<Int64>(due + 1, 1 << 30)));
+  } else {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+}
+
+BOOL GetMessage(TMsg& msg, HWND wnd, UINT filterMin, UINT filterMax) {
+  for (;;) {
+    ProcessQtEvents();
+    if (PeekMessage(msg, wnd, filterMin, filterMax, PM_REMOVE)) return msg.message != WM_QUIT;
+    WaitMessage();
+  }
+}
+
+LRESULT DispatchMessage(const TMsg& msg) {
+  if (msg.message == WM_TIMER) {
+    auto it = std::find_if(gTimers.begin(), gTimers.end(),
+                           [&](const TTimer& t) { return t.wnd == msg.hwnd && t.id == msg.wParam; });
+    if (it != gTimers.end() && it->proc) {
+      TIMERPROC proc = it->proc;  // the procedure may kill its own timer
+      proc(msg.hwnd, WM_TIMER, msg.wParam, msg.time);
+      return 0;
+    }
+  }
+  if (!msg.hwnd || !IsWindow(msg.hwnd)) return 0;
+  TMsg saved = gCurrentMsg;
+  gCurrentMsg = msg;
+  LRESULT r = SendMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+  if (msg.message == WM_PAINT) {
+    // A window whose procedure did not paint must not be asked forever.
+    if (TWnd* w = W(msg.hwnd)) w->paint.needsPaint = false;
+  }
+  gCurrentMsg = saved;
+  return r;
+}
+
+BOOL TranslateMessage(const TMsg& msg) {
+  if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return false;
+  char32_t c = msg.TranslatedChar;
+  if (!c) c = CharOfKey(static_cast<Word>(msg.wParam));
+  if (!c) return false;
+  const UINT charMsg = msg.message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+  // Queued right behind the key message, ahead of anything posted later.
+  TMsg m{msg.hwnd, charMsg, static_cast<WPARAM>(c), msg.lParam, msg.time, msg.pt, 0};
+  gQueue.push_front(m);
+  return true;
+}
+
+DWORD GetMessageTime() { return gCurrentMsg.time; }
+TPoint GetMessagePos() { return gCurrentMsg.pt; }
+
+bool HasPendingMessage(HWND wnd, UINT filterMin, UINT filterMax) {
+  return std::any_of(gQueue.begin(), gQueue.end(), [&](const TMsg& m) {
+    return InRange(m.message, filterMin, filterMax) && (!wnd || MatchesWindow(wnd, m.hwnd)) &&
+           (!m.hwnd || IsWindow(m.hwnd));
+  });
+}
+
+void SetDispatchExceptionHandler(std::function<void(std::exception_ptr)> handler) {
+  gExceptionHandler = std::move(handler);
+}
+
+void HandleDispatchException(std::exception_ptr e) {
+  if (gExceptionHandler) {
+    try {
+      gExceptionHandler(e);
+    } catch (...) {
+      // The last resort must not throw into Qt; the error is dropped.
+    }
+  }
+}
+
+void SetMessageProcessor(std::function<void(TMsg&)> processor) { gMessageProcessor = std::move(processor); }
+
+// ---------------------------------------------------------------------------
+// State of windows
+// ---------------------------------------------------------------------------
+
+BOOL IsWindowVisible(HWND wnd) {
+  TWnd* w = W(wnd);
+  return w && VisibleChain(w);
+}
+
+BOOL IsWindowEnabled(HWND wnd) {
+  TWnd* w = W(wnd);
+  return w && !(w->style & WS_DISABLED);
+}
+
+BOOL ShowWindow(HWND wnd, int cmdShow) {
+  TWnd* w = W(wnd);
+  if (!w) return false;
+  const bool was = w->style & WS_VISIBLE;
+  const bool show = cmdShow != SW_HIDE;
+  if (was == show) return was;
+  SendMessage(wnd, WM_SHOWWINDOW, show, 0);
+  w = W(wnd);
+  if (!w) return was;
+  if (show) w->style |= WS_VISIBLE;
+  else w->style &= ~WS_VISIBLE;
+  if (w->frame) {
+    if (show) {
+      SyncWidgets(w);
+      w->frame->show();
+      if (w->clientWidget) w->clientWidget->show();
+    } else {
+      w->frame->hide();
+    }
+  }
+  if (!show) {
+    if (gFocus && (gFocus == wnd || IsChild(wnd, gFocus))) {
+      HWND next = w->child ? w->parent : nullptr;
+      SetFocus(next && IsWindowVisible(next) ? next : nullptr);
+    }
+    if (!w->child && gActive == wnd) {
+      gActive = nullptr;
+      SendMessage(wnd, WM_NCACTIVATE, false, 0);
+      SendMessage(wnd, WM_ACTIVATE, WA_INACTIVE, 0);
+    }
+  } else {
+    w->paint.needsPaint = true;
+    w->paint.update = TRect(0, 0, w->client.Width(), w->client.Height());
+    w->paint.erase = true;
+    if (!w->child && cmdShow != SW_SHOWNOACTIVATE && cmdShow != SW_SHOWNA && w->kind == TTopLevelKind::Normal &&
+        !(w->exStyle & WS_EX_NOACTIVATE))
+      SetActiveWindow(wnd);
+  }
+  TWindowPos wp{wnd, nullptr, w->bounds.Left, w->bounds.Top, w->bounds.Width(), w->bounds.Height(),
+                static_cast<UINT>(SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW))};
+  SendMessage(wnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+  return was;
+}
+
+BOOL EnableWindow(HWND wnd, BOOL enable) {
+  TWnd* w = W(wnd);
+  if (!w) return false;
+  const bool wasDisabled = w->style & WS_DISABLED;
+  if (wasDisabled == !enable) return wasDisabled;
+  if (!enable) {
+    w->style |= WS_DISABLED;
+    if (gFocus && (gFocus == wnd || IsChild(wnd, gFocus))) SetFocus(nullptr);
+    if (gCapture == wnd) ReleaseCapture();
+  } else {
+    w->style &= ~WS_DISABLED;
+  }
+  SendMessage(wnd, WM_ENABLE, enable, 0);
+  return wasDisabled;
+}
+
+HWND GetParent(HWND wnd) {
+  TWnd* w = W(wnd);
+  return w ? w->parent : nullptr;
+}
+
+HWND SetParent(HWND wnd, HWND newParent) {
+  TWnd* w = W(wnd);
+  if (!w) return nullptr;
+  HWND old = w->parent;
+  if (old == newParent) return old;
+  if (w->child) {
+    if (TWnd* p = W(old)) std::erase(p->children, wnd);
+  } else {
+    std::erase(gTopLevels, wnd);
+  }
+  TWnd* np = W(newParent);
+  w->parent = np ? newParent : nullptr;
+  w->child = np && (w->style & WS_CHILD);
+  if (w->child) np->children.insert(np->children.begin(), wnd);
+  else gTopLevels.insert(gTopLevels.begin(), wnd);
+  if (w->frame) {
+    const bool vis = w->style & WS_VISIBLE;
+    w->frame->setParent(w->child ? np->clientWidget.data() : nullptr);
+    if (!w->child) ApplyTopLevelFlags(w);
+    SyncWidgets(w);
+    if (vis) w->frame->show();
+  }
+  return old;
+}
+
+HWND GetWindow(HWND wnd, UINT cmd) {
+  TWnd* w = W(wnd);
+  if (!w) return nullptr;
+  if (cmd == GW_CHILD) return w->children.empty() ? nullptr : w->children.front();
+  if (cmd == GW_OWNER) return w->child ? nullptr : w->parent;
+  const std::vector<HWND>& list = w->child ? W(w->parent)->children : gTopLevels;
+  auto it = std::find(list.begin(), list.end(), wnd);
+  switch (cmd) {
+    case GW_HWNDFIRST: return list.front();
+    case GW_HWNDLAST: return list.back();
+    case GW_HWNDNEXT: return it + 1 < list.end() ? *(it + 1) : nullptr;
+    case GW_HWNDPREV: return it > list.begin() ? *(it - 1) : nullptr;
+    default: return nullptr;
+  }
+}
+
+BOOL IsChild(HWND parent, HWND wnd) {
+  TWnd* w = W(wnd);
+  while (w && w->child) {
+    if (w->parent == parent) return true;
+    w = W(w->parent);
+  }
+  return false;
+}
+
+HWND GetTopLevel(HWND wnd) {
+  TWnd* w = W(wnd);
+  while (w && w->child) w = W(w->parent);
+  return w ? w->handle : nullptr;
+}
+
+BOOL SetWindowPos(HWND wnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+  TWnd* w = W(wnd);
+  if (!w) return false;
+  TWindowPos wp{wnd, insertAfter, x, y, cx, cy, flags};
+  if (flags & SWP_NOMOVE) {
+    wp.x = w->bounds.Left;
+    wp.y = w->bounds.Top;
+  }
+  if (flags & SWP_NOSIZE) {
+    wp.cx = w->bounds.Width();
+    wp.cy = w->bounds.Height();
+  }
+  if (!(flags & SWP_NOSENDCHANGING)) {
+    SendMessage(wnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
+    w = W(wnd);
+    if (!w) return false;
+  }
+  const TRect old = w->bounds;
+  const TRect oldClient = w->client;
+  w->bounds = Bounds(wp.x, wp.y, std::max(0, wp.cx), std::max(0, wp.cy));
+  if (!(flags & SWP_NOZORDER) && insertAfter != HWND_NOTOPMOST && insertAfter != HWND_TOPMOST) {
+    std::vector<HWND>& list = w->child ? W(w->parent)->children : gTopLevels;
+    std::erase(list, wnd);
+    if (insertAfter == HWND_BOTTOM) list.push_back(wnd);
+    else if (!insertAfter) list.insert(list.begin(), wnd);
+    else {
+      auto it = std::find(list.begin(), list.end(), insertAfter);
+      list.insert(it == list.end() ? list.end() : it + 1, wnd);
+    }
+    if (w->frame) {
+      if (insertAfter == HWND_BOTTOM) w->frame->lower();
+      else w->frame->raise();
+    }
+  }
+  if (insertAfter == HWND_TOPMOST) SetWindowTopMost(wnd, true);
+  else if (insertAfter == HWND_NOTOPMOST) SetWindowTopMost(wnd, false);
+  const bool sized = old.Width() != w->bounds.Width() || old.Height() != w->bounds.Height();
+  if (sized || (flags & SWP_FRAMECHANGED)) {
+    RecalcClient(w);
+    w = W(wnd);
+    if (!w) return false;
+  } else {
+    SyncWidgets(w);
+  }
+  if (w->client.Width() != oldClient.Width() || w->client.Height() != oldClient.Height()) {
+    w->paint.needsPaint = true;
+    w->paint.update = TRect(0, 0, w->client.Width(), w->client.Height());
+    w->paint.erase = true;
+  }
+  if (flags & SWP_SHOWWINDOW) ShowWindow(wnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+  if (flags & SWP_HIDEWINDOW) ShowWindow(wnd, SW_HIDE);
+  if (!W(wnd)) return false;
+  if (old != w->bounds || (flags & SWP_FRAMECHANGED)) {
+    wp.x = w->bounds.Left;
+    wp.y = w->bounds.Top;
+    wp.cx = w->bounds.Width();
+    wp.cy = w->bounds.Height();
+    SendMessage(wnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+    if (!W(wnd)) return true;
+    if (old.TopLeft() != w->bounds.TopLeft())
+      SendMessage(wnd, WM_MOVE, 0, MAKELPARAM(w->bounds.Left + w->client.Left, w->bounds.Top + w->client.Top));
+    if (!W(wnd)) return true;
+    if (sized || (flags & SWP_FRAMECHANGED))
+      SendMessage(wnd, WM_SIZE, 0, MAKELPARAM(w->client.Width(), w->client.Height()));
+  }
+  return true;
+}
+
+BOOL MoveWindow(HWND wnd, int x, int y, int width, int height, BOOL repaint) {
+  return SetWindowPos(wnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+}
+
+BOOL GetWindowRect(HWND wnd, TRect& rect) {
+  TWnd* w = W(wnd);
+  if (!w) return false;
+  TPoint o = WindowOrigin(w);
+  rect = Bounds(o.X, o.Y, w->bounds.Width(), w->bounds.Height());
+  return true;
+}
+
+TRect GetWindowBounds(HWND wnd) {
+  TWnd* w = W(wnd);
+  return w ? w->bounds : TRect();
+}
+
+BOOL GetClientRect(HWND wnd, TRect& rect) {
+  TWnd* w = W(wnd);
+  if (!w) return false;
+  rect = TRect(0, 0, w->client.Width(), w->client.Height());
+  return true;
+}
+
+void RecalcNonClient(HWND wnd) {
+  TWnd* w = W(wnd);
+  if (!w) return;
+  SetWindowPos(wnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  if ((w = W(wnd))) UpdateWidgetOf(wnd, nullptr, true);
+}
+
+BOOL ClientToScreen(HWND wnd, TPoint& pt) {
+  TWnd* w = W(wnd);
+  if (!w) return false;
+  pt = pt + ClientOrigin(w);
+  return true;
+}
+
+BOOL ScreenToClient(HWND wnd, TPoint& pt) {
+  TWnd* w = W(wnd);
+  if (!w) return false;
+  pt = pt - ClientOrigin(w);
+  return true;
+}
+
+int MapWindowPoints(HWND from, HWND to, TPoint* points, UINT count) {
+  TPoint a = from && W(from) ? ClientOrigin(W(from)) : TPoint();
+  TPoint b = to && W(to) ? ClientOrigin(W(to)) : TPoint();
+  TPoint d = a - b;
+  for (UINT i = 0; i < count; ++i) points[i] = points[i] + d;
+  return MAKELONG(static_cast<Word>(d.X), static_cast<Word>(d.Y));
+}
+
+HWND WindowFromPoint(TPoint screenPt) {
+  LRESULT hit = HTNOWHERE;
+  return HitWindow(screenPt, hit);
+}
+
+HWND ChildWindowFromPoint(HWND parent, TPoint clientPt) {
+  TWnd* p = W(parent);
+  if (!p) return nullptr;
+  if (!TRect(0, 0, p->client.Width(), p->client.Height()).Contains(clientPt)) return nullptr;
+  for (HWND c : p->children)
+    if (TWnd* cw = W(c); cw && cw->bounds.Contains(clientPt)) return c;
+  return parent;
+}
+
+int SetWindowRgn(HWND wnd, HRGN rgn, BOOL redraw) {
+  TWnd* w = W(wnd);
+  if (!w) {
+    if (rgn) FreeRegion(rgn);
+    return 0;
+  }
+  if (w->region) FreeRegion(w->region);
+  w->region = rgn;
+  ApplyWidgetMask(wnd, w->frame.data(), rgn);
+  if (redraw) InvalidateRect(wnd, nullptr, true);
+  return 1;
+}
+
+bool GetWindowRgnBox(HWND wnd, TRect& box) {
+  TWnd* w = W(wnd);
+  if (!w || !w->region) return false;
+  box = RegionBox(w->region);
+  return true;
+}
+
+BOOL IsTopMost(HWND wnd) {
+  TWnd* w = W(wnd);
+  return w && w->topMost;
+}
+
+// ---------------------------------------------------------------------------
+// Focus, activation, capture
+// ---------------------------------------------------------------------------
+
+HWND SetFocus(HWND wnd) {
+  HWND old = gFocus;
+  if (wnd && !W(wnd)) return nullptr;
+  if (wnd == old) return old;
+  if (wnd) {
+    HWND top = GetTopLevel(wnd);
+    TWnd* t = W(top);
+    if (t && t->kind == TTopLevelKind::Normal && gActive != top) {
+      SetActiveWindow(top);
+      if (gFocus == wnd || !W(wnd)) return old;
+    }
+  }
+  old = gFocus;
+  gFocus = wnd;
+  if (old && W(old)) SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(wnd), 0);
+  if (gFocus != wnd) return old;  // the loser moved the focus elsewhere
+  if (wnd && W(wnd)) {
+    if (QWidget* c = WindowClientWidget(wnd)) c->setFocus(Qt::OtherFocusReason);
+    SendMessage(wnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+  }
+  return old;
+}
+
+HWND GetFocus() { return gFocus && W(gFocus) ? gFocus : nullptr; }
+
+HWND SetActiveWindow(HWND wnd) {
+  wnd = GetTopLevel(wnd);
+  HWND old = gActive;
+  if (wnd == old) return old;
+  const bool wasAppActive = IsAppActive();
+  gActive = wnd;
+  if (old && W(old)) {
+    if (gCapture && (gCapture == old || IsChild(old, gCapture))) ReleaseCapture();
+    SendMessage(old, WM_NCACTIVATE, false, 0);
+    SendMessage(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(wnd));
+    if (gFocus && W(old) && (gFocus == old || IsChild(old, gFocus)) && !wnd) {
+      HWND f = gFocus;
+      gFocus = nullptr;
+      SendMessage(f, WM_KILLFOCUS, 0, 0);
+    }
+  }
+  if (gActive != wnd) return old;
+  if (wnd) {
+    gAppActive = true;
+    if (!wasAppActive && !gAppActiveService)
+      for (HWND t : std::vector<HWND>(gTopLevels)) SendMessage(t, WM_ACTIVATEAPP, true, 0);
+    if (!W(wnd)) return old;
+    if (QWidget* f = WindowFrameWidget(wnd); f && f->isVisible()) f->activateWindow();
+    SendMessage(wnd, WM_NCACTIVATE, true, 0);
+    SendMessage(wnd, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
+  }
+  return old;
+}
+
+HWND GetActiveWindow() { return gActive && W(gActive) ? gActive : nullptr; }
+
+BOOL SetForegroundWindow(HWND wnd) { return SetActiveWindow(wnd) != wnd || GetActiveWindow() == wnd; }
+
+HWND SetCapture(HWND wnd) {
+  HWND old = gCapture;
+  if (wnd && !W(wnd)) return old;
+  gCapture = wnd;
+  if (old && old != wnd && W(old)) SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(wnd));
+  return old;
+}
+
+BOOL ReleaseCapture() {
+  HWND old = gCapture;
+  gCapture = nullptr;
+  if (gScrollTrack.wnd == old) gScrollTrack = TScrollTrack{};
+  if (old && W(old)) SendMessage(old, WM_CAPTURECHANGED, 0, 0);
+  return true;
+}
+
+HWND GetCapture() { return gCapture && W(gCapture) ? gCapture : nullptr; }
+
+void SetAppActiveService(TAppActiveService* service) { gAppActiveService = service; }
+
+bool IsAppActive() { return gAppActiveService ? gAppActiveService->IsAppActive() : gAppActive; }
+
+void SetAppActive(bool active) {
+  if (gAppActive == active) return;
+  gAppActive = active;
+  for (HWND t : std::vector<HWND>(gTopLevels)) SendMessage(t, WM_ACTIVATEAPP, active, 0);
+  if (!active) {
+    if (gCapture) ReleaseCapture();
+    HWND a = gActive;
+    if (a && W(a)) {
+      SendMessage(a, WM_NCACTIVATE, false, 0);
+      SendMessage(a, WM_ACTIVATE, WA_INACTIVE, 0);
+    }
+  } else if (gActive && W(gActive)) {
+    SendMessage(gActive, WM_NCACTIVATE, true, 0);
+    SendMessage(gActive, WM_ACTIVATE, WA_ACTIVE, 0);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Timers
+// ---------------------------------------------------------------------------
+
+NativeUInt SetTimer(HWND wnd, NativeUInt id, UINT elapse, TIMERPROC proc) {
+  if (wnd && !IsWindow(wnd)) return 0;
+  if (!wnd) id = gNextTimerId++;
+  const UINT interval = std::max<UINT>(elapse, 1);
+  for (auto& t : gTimers)
+    if (t.wnd == wnd && t.id == id) {
+      t.elapse = interval;
+      t.due = Ticks() + interval;
+      t.proc = std::move(proc);
+      t.serial = ++gTimerSerial;
+      return id;
+    }
+  gTimers.push_back(TTimer{wnd, id, interval, Ticks() + interval, std::move(proc), ++gTimerSerial});
+  if (QCoreApplication::instance() && Pump()) {
+    // Wake an idle Qt loop when the timer is due on the real clock.
+    QTimer::singleShot(static_cast<int>(interval), Pump(), [] { Pump()->Schedule(); });
+  }
+  return id;
+}
+
+BOOL KillTimer(HWND wnd, NativeUInt id) {
+  auto it = std::find_if(gTimers.begin(), gTimers.end(), [&](const TTimer& t) { return t.wnd == wnd && t.id == id; });
+  if (it == gTimers.end()) return false;
+  gTimers.erase(it);
+  return true;
+}
+
+void ProcessTimers() {
+  // Each due timer fires once per call; a handler that restarts its timer makes it due later.
+  std::vector<std::pair<HWND, NativeUInt>> fired;
+  TMsg msg;
+  while (PeekMessage(msg, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE)) {
+    if (std::find(fired.begin(), fired.end(), std::make_pair(msg.hwnd, msg.wParam)) != fired.end()) break;
+    if (!PeekMessage(msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) break;
+    fired.emplace_back(msg.hwnd, msg.wParam);
+    DispatchMessage(msg);
+  }
+}
+
+Int64 NextTimerDue() {
+  if (gTimers.empty()) return -1;
+  const UInt64 now = Ticks();
+  UInt64 best = UINT64_MAX;
+  for (const auto& t : gTimers) best = std::min(best, t.due);
+  return best <= now ? 0 : static_cast<Int64>(best - now);
+}
+
+// ---------------------------------------------------------------------------
+// Scroll bars
+// ---------------------------------------------------------------------------
+
+namespace {
+void BarVisibility(HWND wnd, int bar, bool show) {
+  TWnd* w = W(wnd);
+  if (!w || w->bars[bar].shown == show) return;
+  w->bars[bar].shown = show;
+  if (bar == SB_VERT) {
+    if (show) w->style |= WS_VSCROLL;
+    else w->style &= ~WS_VSCROLL;
+  } else {
+    if (show) w->style |= WS_HSCROLL;
+    else w->style &= ~WS_HSCROLL;
+  }
+  RecalcNonClient(wnd);
+}
+}  // namespace
+
+int SetScrollInfo(HWND wnd, int bar, const TScrollInfo& info, BOOL redraw) {
+  TWnd* w = W(wnd);
+  if (!w || (bar != SB_HORZ && bar != SB_VERT)) return 0;
+  TScrollInfo& si = w->bars[bar].info;
+  if (info.fMask & SIF_RANGE) {
+    si.nMin = info.nMin;
+    si.nMax = info.nMax;
+  }
+  if (info.fMask & SIF_PAGE) si.nPage = info.nPage;
+  if (info.fMask & SIF_POS) si.nPos = info.nPos;
+  const int range = ScrollRange(si);
+  if (si.nPage > static_cast<UINT>(std::max(0, range))) si.nPage = static_cast<UINT>(std::max(0, range));
+  si.nPos = std::clamp(si.nPos, si.nMin, std::max(si.nMin, MaxScrollPos(si)));
+  if (info.fMask & (SIF_RANGE | SIF_PAGE)) {
+    const bool scrollable = si.nMax > si.nMin && (si.nPage == 0 || static_cast<int>(si.nPage) < range);
+    if (info.fMask & SIF_DISABLENOSCROLL) {
+      w->bars[bar].arrows = scrollable ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH;
+      BarVisibility(wnd, bar, true);
+    } else {
+      w->bars[bar].arrows = ESB_ENABLE_BOTH;
+      BarVisibility(wnd, bar, scrollable);
+    }
+  }
+  if (redraw) UpdateWidgetOf(wnd, nullptr, true);
+  return W(wnd) ? W(wnd)->bars[bar].info.nPos : 0;
+}
+
+BOOL GetScrollInfo(HWND wnd, int bar, TScrollInfo& info) {
+  TWnd* w = W(wnd);
+  if (!w || (bar != SB_HORZ && bar != SB_VERT)) return false;
+  const TScrollInfo& si = w->bars[bar].info;
+  if (info.fMask & SIF_RANGE) {
+    info.nMin = si.nMin;
+    info.nMax = si.nMax;
+  }
+  if (info.fMask & SIF_PAGE) info.nPage = si.nPage;
+  if (info.fMask & SIF_POS) info.nPos = si.nPos;
+  if (info.fMask & SIF_TRACKPOS) info.nTrackPos = gScrollTrack.wnd == wnd && gScrollTrack.bar == bar ? gScrollTrack.pos
+                                                                                                      : si.nPos;
+  return true;
+}
+
+int SetScrollPos(HWND wnd, int bar, int pos, BOOL redraw) {
+  TWnd* w = W(wnd);
+  if (!w || (bar != SB_HORZ && bar != SB_VERT)) return 0;
+  const int old = w->bars[bar].info.nPos;
+  TScrollInfo si;
+  si.fMask = SIF_POS;
+  si.nPos = pos;
+  SetScrollInfo(wnd, bar, si, redraw);
+  return old;
+}
+
+int GetScrollPos(HWND wnd, int bar) {
+  TWnd* w = W(wnd);
+  return w && (bar == SB_HORZ || bar == SB_VERT) ? w->bars[bar].info.nPos : 0;
+}
+
+BOOL SetScrollRange(HWND wnd, int bar, int minPos, int maxPos, BOOL redraw) {
+  TScrollInfo si;
+  si.fMask = SIF_RANGE;
+  si.nMin = minPos;
+  si.nMax = maxPos;
+  SetScrollInfo(wnd, bar, si, redraw);
+  return W(wnd) != nullptr;
+}
+
+BOOL ShowScrollBar(HWND wnd, int bar, BOOL show) {
+  if (!W(wnd)) return false;
+  if (bar == SB_BOTH || bar == SB_HORZ) BarVisibility(wnd, SB_HORZ, show);
+  if (bar == SB_BOTH || bar == SB_VERT) BarVisibility(wnd, SB_VERT, show);
+  return true;
+}
+
+BOOL EnableScrollBar(HWND wnd, UINT bar, UINT arrows) {
+  TWnd* w = W(wnd);
+  if (!w) return false;
+  if (bar == static_cast<UINT>(SB_BOTH) || bar == static_cast<UINT>(SB_HORZ)) w->bars[SB_HORZ].arrows = arrows;
+  if (bar == static_cast<UINT>(SB_BOTH) || bar == static_cast<UINT>(SB_VERT)) w->bars[SB_VERT].arrows = arrows;
+  UpdateWidgetOf(wnd, nullptr, true);
+  return true;
+}
+
+bool IsScrollBarVisible(HWND wnd, int bar) {
+  TWnd* w = W(wnd);
+  return w && (bar == SB_HORZ || bar == SB_VERT) && w->bars[bar].shown;
+}
+
+TRect ScrollBarRect(HWND wnd, int bar) {
+  TWnd* w = W(wnd);
+  return w && (bar == SB_HORZ || bar == SB_VERT) ? BarRect(w, bar) : TRect();
+}
+
+TScrollBarPaintInfo ScrollBarPaintInfo(HWND wnd, int bar) {
+  TScrollBarPaintInfo p;
+  TWnd* w = W(wnd);
+  if (!w || !w->bars[bar].shown) return p;
+  p.rect = BarRect(w, bar);
+  TThumb t = ThumbOf(w, bar);
+  p.thumbStart = t.thumbStart;
+  p.thumbLen = t.thumbLen;
+  p.enabled = w->bars[bar].arrows != ESB_DISABLE_BOTH;
+  p.visible = true;
+  return p;
+}
+
+bool WindowHasSizeGrip(HWND wnd, TRect& grip) {
+  TWnd* w = W(wnd);
+  if (!w || !w->bars[0].shown || !w->bars[1].shown) return false;
+  TRect inner = InnerRect(w);
+  grip = TRect(inner.Right - kScrollBarSize, inner.Bottom - kScrollBarSize, inner.Right, inner.Bottom);
+  return true;
+}
+
+TFrameStyle WindowFrameStyle(HWND wnd) {
+  TFrameStyle s;
+  TWnd* w = W(wnd);
+  if (!w) return s;
+  s.child = w->child;
+  s.style = w->style;
+  s.exStyle = w->exStyle;
+  s.size = TSize(w->bounds.Width(), w->bounds.Height());
+  return s;
+}
+
+// ---------------------------------------------------------------------------
+// Keyboard, mouse and cursor services
+// ---------------------------------------------------------------------------
+
+Smallint GetKeyState(int vk) {
+  if (vk < 0 || vk > 255) return 0;
+  Byte s = gKeyState[static_cast<size_t>(vk)];
+  if (vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU) {
+    const int l = vk == VK_SHIFT ? VK_LSHIFT : vk == VK_CONTROL ? VK_LCONTROL : VK_LMENU;
+    s |= gKeyState[static_cast<size_t>(l)] | gKeyState[static_cast<size_t>(l + 1)];
+    s &= 0x81;
+  }
+  return static_cast<Smallint>(((s & 0x80) ? 0x8000 : 0) | (s & 1));
+}
+
+Smallint GetAsyncKeyState(int vk) { return static_cast<Smallint>(GetKeyState(vk) & 0x8000); }
+
+void SetKeyState(int vk, bool down) {
+  if (vk < 0 || vk > 255) return;
+  Byte& s = gKeyState[static_cast<size_t>(vk)];
+  if (down && !(s & 0x80)) s ^= 1;
+  s = static_cast<Byte>(down ? (s | 0x80) : (s & ~0x80));
+}
+
+void SetKeyToggled(int vk, bool toggled) {
+  if (vk < 0 || vk > 255) return;
+  Byte& s = gKeyState[static_cast<size_t>(vk)];
+  s = static_cast<Byte>(toggled ? (s | 1) : (s & ~1));
+}
+
+void ResetKeyState() { gKeyState.fill(0); }
+
+BOOL GetCursorPos(TPoint& pt) {
+  pt = gCursorPos;
+  return true;
+}
+
+BOOL SetCursorPos(int x, int y) {
+  gCursorPos = TPoint(x, y);
+  return true;
+}
+
+HWND GetMouseWindow() { return gMouseWnd && W(gMouseWnd) ? gMouseWnd : nullptr; }
+
+UINT GetDoubleClickTime() { return gDoubleClickTime; }
+
+BOOL SetDoubleClickTime(UINT ms) {
+  gDoubleClickTime = ms ? ms : 500;
+  return true;
+}
+
+namespace {
+struct TCursorEntry {
+  NativeInt idc;
+  Qt::CursorShape shape;
+};
+constexpr TCursorEntry kCursors[] = {
+    {IDC_ARROW, Qt::ArrowCursor},       {IDC_IBEAM, Qt::IBeamCursor},       {IDC_WAIT, Qt::WaitCursor},
+    {IDC_CROSS, Qt::CrossCursor},       {IDC_UPARROW, Qt::UpArrowCursor},   {IDC_SIZENWSE, Qt::SizeFDiagCursor},
+    {IDC_SIZENESW, Qt::SizeBDiagCursor}, {IDC_SIZEWE, Qt::SizeHorCursor},    {IDC_SIZENS, Qt::SizeVerCursor},
+    {IDC_SIZEALL, Qt::SizeAllCursor},   {IDC_NO, Qt::ForbiddenCursor},      {IDC_HAND, Qt::PointingHandCursor},
+    {IDC_APPSTARTING, Qt::BusyCursor},  {IDC_HELP, Qt::WhatsThisCursor},
+};
+}  // namespace
+
+HCURSOR LoadCursor(NativeInt idc) {
+  for (const auto& c : kCursors)
+    if (c.idc == idc) return reinterpret_cast<HCURSOR>(idc);
+  return nullptr;
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+  HCURSOR old = gCursor;
+  gCursor = cursor;
+  if (cursor != old) ApplyCursorToWidgets(cursor);
+  return old;
+}
+
+HCURSOR GetCursor() { return gCursor; }
+
+void ApplyCursorToWidgets(HCURSOR cursor) {
+  if (!QApplication::instance()) return;
+  Qt::CursorShape shape = Qt::ArrowCursor;
+  const NativeInt id = reinterpret_cast<NativeInt>(cursor);
+  bool found = false;
+  for (const auto& c : kCursors)
+    if (c.idc == id) {
+      shape = c.shape;
+      found = true;
+    }
+  QCursor qc = found ? QCursor(shape) : CustomCursor(cursor);
+  if (!cursor) qc = QCursor(Qt::BlankCursor);
+  if (TWnd* w = W(gMouseWnd); w && w->clientWidget) w->clientWidget->setCursor(qc);
+  if (TWnd* w = W(gMouseWnd); w && w->frame) w->frame->setCursor(qc);
+}
+
+// ---------------------------------------------------------------------------
+// Hooks
+// ---------------------------------------------------------------------------
+
+HHOOK SetWindowsHookEx(int idHook, HOOKPROC proc) {
+  HHOOK h = reinterpret_cast<HHOOK>(gNextHook++);
+  gHooks.insert(gHooks.begin(), THook{h, idHook, std::move(proc)});
+  return h;
+}
+
+BOOL UnhookWindowsHookEx(HHOOK hook) {
+  auto it = std::find_if(gHooks.begin(), gHooks.end(), [hook](const THook& h) { return h.handle == hook; });
+  if (it == gHooks.end()) return false;
+  gHooks.erase(it);
+  return true;
+}
+
+LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
+  auto it = std::find_if(gHooks.begin(), gHooks.end(), [hook](const THook& h) { return h.handle == hook; });
+  if (it == gHooks.end()) return 0;
+  const int id = it->id;
+  for (++it; it != gHooks.end(); ++it)
+    if (it->id == id) {
+      HOOKPROC proc = it->proc;
+      return proc(code, wParam, lParam);
+    }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// The input boundary
+// ---------------------------------------------------------------------------
+
+void InputMouseMove(TPoint screenPt) {
+  gCursorPos = screenPt;
+  if (gScrollTrack.wnd) {
+    TrackScrollMove(screenPt);
+    return;
+  }
+  RouteMouse(screenPt, true, TInputButton::Left, 0);
+}
+
+void InputMouseButton(TPoint screenPt, TInputButton button, bool down) {
+  gCursorPos = screenPt;
+  SetKeyState(ButtonVK(button), down);
+  if (gScrollTrack.wnd) {
+    if (!down) EndScrollTracking();
+    return;
+  }
+  RouteMouse(screenPt, false, button, down ? 0 : 1);
+}
+
+void InputMouseWheel(TPoint screenPt, int delta) {
+  gCursorPos = screenPt;
+  if (delta == 0) return;
+  HWND target = GetFocus();
+  if (!target) {
+    LRESULT hit = HTNOWHERE;
+    target = HitWindow(screenPt, hit);
+  }
+  if (!target) return;
+  const WPARAM keys = MouseKeys();
+  if (MouseHookSwallows(WM_MOUSEWHEEL, target, screenPt, HTCLIENT)) return;
+  Enqueue(target, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<Word>(keys), static_cast<Word>(static_cast<Smallint>(delta))),
+          PointToLParam(screenPt));
+}
+
+void InputKey(Word vk, bool down, const String& text) {
+  const bool wasDown = GetKeyState(vk) < 0;
+  SetKeyState(vk, down);
+  HWND target = GetFocus();
+  if (!target) target = GetActiveWindow();
+  if (!target) return;
+  const bool alt = GetKeyState(VK_MENU) < 0;
+  const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+  const bool sys = (alt && !ctrl) || vk == VK_F10 || (vk == VK_MENU && !ctrl);
+  UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+  LPARAM keyData = 1;
+  if (alt) keyData |= KF_ALTDOWN_LPARAM;
+  if (down && wasDown) keyData |= 0x40000000;
+  if (!down) keyData |= static_cast<LPARAM>(0xC0000000u);
+  char32_t c = down ? FirstCodePoint(text) : 0;
+  if (c && c < 0x20 && vk != VK_RETURN && vk != VK_BACK && vk != VK_TAB && vk != VK_ESCAPE && !ctrl) c = 0;
+  Enqueue(target, msg, vk, keyData, c);
+}
