@@ -825,6 +825,13 @@ void TkvDataStorage::StoreTextOf(int RecordIndex, TkvValueDef* Def, const String
 }
 
 int TkvDataStorage::CompareOnDef(int RecordIndexA, int RecordIndexB, TkvValueDef* Def) const {
+  if (RecordIndexA >= 0 && RecordIndexB >= 0 && Def->Owner() == fValueDefs) {
+    // Two ordinary records: the sort's case, without resolving the lists.
+    const size_t count = fRecords.size();
+    const Byte* a = static_cast<size_t>(RecordIndexA) < count ? fRecords[static_cast<size_t>(RecordIndexA)] : nullptr;
+    const Byte* b = static_cast<size_t>(RecordIndexB) < count ? fRecords[static_cast<size_t>(RecordIndexB)] : nullptr;
+    return Def->CompareBuffers(a, b);
+  }
   // The two records may lie in different lists (an internal record against an
   // ordinary one), so each side is read through its own definition.
   const TkvValueDef* defA = ResolveDef(RecordIndexA, Def);
