@@ -444,6 +444,17 @@ enum : UINT {
 // extent. With DT_MODIFYSTRING the shortened text is written back to text.
 int DrawText(HDC dc, String& text, TRect& r, UINT format);
 int DrawText(HDC dc, const String& text, TRect& r, UINT format);
+// DT_TABSTOP: tabs every iTabLength average characters (DrawText takes it from
+// bits 8-15 of the format); the margins narrow the rectangle; uiLengthDrawn
+// gets the number of characters laid out.
+struct TDrawTextParams {
+  UINT cbSize = sizeof(TDrawTextParams);
+  int iTabLength = 8;
+  int iLeftMargin = 0;
+  int iRightMargin = 0;
+  UINT uiLengthDrawn = 0;
+};
+int DrawTextEx(HDC dc, String& text, TRect& r, UINT format, TDrawTextParams* params);
 
 enum : UINT { ETO_OPAQUE = 0x2, ETO_CLIPPED = 0x4, ETO_GLYPH_INDEX = 0x10, ETO_RTLREADING = 0x80 };
 // dx: one advance per character (UTF-8 characters counted), or nullptr.
@@ -454,6 +465,7 @@ BOOL TextOut(HDC dc, int x, int y, const String& text);
 TSize TabbedTextOut(HDC dc, int x, int y, const String& text, int tabCount, const int* tabStops, int tabOrigin);
 DWORD GetTabbedTextExtent(HDC dc, const String& text, int tabCount, const int* tabStops);
 BOOL GetTextExtentPoint32(HDC dc, const String& text, TSize* size);
+inline BOOL GetTextExtentPoint(HDC dc, const String& text, TSize* size) { return GetTextExtentPoint32(dc, text, size); }
 // Fits characters into maxExtent; fit gets their count, partial the extent
 // after each character (UTF-8 characters counted).
 BOOL GetTextExtentExPoint(HDC dc, const String& text, int maxExtent, int* fit, int* partial, TSize* size);
@@ -499,9 +511,37 @@ enum : Byte { AC_SRC_OVER = 0, AC_SRC_ALPHA = 1 };
 BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, int swidth, int sheight,
                 TBlendFunction blend);
 
+// Path brackets are recorded; the drawing between them still goes to the surface.
+BOOL BeginPath(HDC dc);
+BOOL EndPath(HDC dc);
+
 // Bitmaps
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 // A 32-bit bitmap whose pixel rows (top-down, 0xAARRGGBB) are reached by GetBitmapBits-free access.
 HBITMAP CreateDIBSection32(int width, int height);
 Cardinal* GetBitmapScanLine(HBITMAP bitmap, int row);
+
+// Device-independent pixel access, 32 bits per pixel (BI_RGB) only: a positive
+// biHeight means bottom-up rows, a negative one top-down.
+enum : UINT { BI_RGB = 0, BI_BITFIELDS = 3, DIB_RGB_COLORS = 0 };
+struct TBitmapInfoHeader {
+  DWORD biSize = 40;
+  Integer biWidth = 0;
+  Integer biHeight = 0;
+  Word biPlanes = 1;
+  Word biBitCount = 32;
+  DWORD biCompression = BI_RGB;
+  DWORD biSizeImage = 0;
+  Integer biXPelsPerMeter = 0, biYPelsPerMeter = 0;
+  DWORD biClrUsed = 0, biClrImportant = 0;
+};
+// Answer the number of rows copied, 0 on a format other than 32-bit BI_RGB
+// or a width other than the bitmap's.
+int GetDIBits(HDC dc, HBITMAP bitmap, UINT startRow, UINT rows, void* bits, TBitmapInfoHeader* info, UINT usage);
+int SetDIBits(HDC dc, HBITMAP bitmap, UINT startRow, UINT rows, const void* bits, const TBitmapInfoHeader* info,
+              UINT usage);
+enum : UINT { IMAGE_BITMAP = 0, LR_DEFAULTCOLOR = 0, LR_COPYDELETEORG = 0x8, LR_CREATEDIBSECTION = 0x2000 };
+// A new bitmap (the caller deletes it), resized by nearest pixel when
+// width/height differ from the source's (0 keeps the source's).
+HBITMAP CopyImage(HBITMAP bitmap, UINT type, int width, int height, UINT flags);

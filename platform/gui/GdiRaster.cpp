@@ -664,3 +664,66 @@ BOOL DrawEdge(HDC dc, TRect& r, UINT edge, UINT flags) {
   if (flags & BF_ADJUST) r = dc->ToLogical(d);
   return true;
 }
+
+// ---------------------------------------------------------------------------
+// Paths and device-independent pixels
+// ---------------------------------------------------------------------------
+
+BOOL BeginPath(HDC dc) {
+  if (!dc) return false;
+  dc->Record({"BeginPath", {}, 0, {}, 0});
+  return true;
+}
+
+BOOL EndPath(HDC dc) {
+  if (!dc) return false;
+  dc->Record({"EndPath", {}, 0, {}, 0});
+  return true;
+}
+
+static bool DibUsable(HBITMAP bitmap, const TBitmapInfoHeader* info) {
+  return bitmap && info && info->biBitCount == 32 && info->biCompression == BI_RGB && info->biPlanes == 1 &&
+         info->biWidth == bitmap->Width() && info->biHeight != INT32_MIN;
+}
+
+int GetDIBits(HDC, HBITMAP bitmap, UINT startRow, UINT rows, void* bits, TBitmapInfoHeader* info, UINT) {
+  if (!DibUsable(bitmap, info) || !bits) return 0;
+  const int h = std::min(std::abs(info->biHeight), bitmap->Height());
+  auto* out = static_cast<Cardinal*>(bits);
+  int copied = 0;
+  for (UINT i = 0; i < rows && int(startRow + i) < h; ++i) {
+    // Row startRow + i of the DIB, counted from the bottom unless top-down.
+    const int dibRow = int(startRow + i);
+    const int y = info->biHeight > 0 ? h - 1 - dibRow : dibRow;
+    std::copy_n(bitmap->ScanLine(y), bitmap->Width(), out + size_t(i) * bitmap->Width());
+    ++copied;
+  }
+  return copied;
+}
+
+int SetDIBits(HDC, HBITMAP bitmap, UINT startRow, UINT rows, const void* bits, const TBitmapInfoHeader* info, UINT) {
+  if (!DibUsable(bitmap, info) || !bits) return 0;
+  const int h = std::min(std::abs(info->biHeight), bitmap->Height());
+  const auto* in = static_cast<const Cardinal*>(bits);
+  int copied = 0;
+  for (UINT i = 0; i < rows && int(startRow + i) < h; ++i) {
+    const int dibRow = int(startRow + i);
+    const int y = info->biHeight > 0 ? h - 1 - dibRow : dibRow;
+    std::copy_n(in + size_t(i) * bitmap->Width(), bitmap->Width(), bitmap->ScanLine(y));
+    ++copied;
+  }
+  return copied;
+}
+
+HBITMAP CopyImage(HBITMAP bitmap, UINT type, int width, int height, UINT flags) {
+  if (!bitmap || type != IMAGE_BITMAP) return nullptr;
+  const int w = width > 0 ? width : bitmap->Width(), h = height > 0 ? height : bitmap->Height();
+  auto* copy = new TGdiBitmap(w, h, (flags & LR_CREATEDIBSECTION) ? 32 : bitmap->BitsPerPixel());
+  for (int y = 0; y < h && bitmap->Height() > 0; ++y) {
+    const Cardinal* src = bitmap->ScanLine(int(Int64(y) * bitmap->Height() / h));
+    Cardinal* dst = copy->ScanLine(y);
+    for (int x = 0; x < w; ++x) dst[x] = src[Int64(x) * bitmap->Width() / w];
+  }
+  if (flags & LR_COPYDELETEORG) DeleteObject(bitmap);
+  return copy;
+}

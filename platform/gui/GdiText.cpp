@@ -327,8 +327,8 @@ struct TLine {
 
 class TTextLayout {
  public:
-  TTextLayout(TDeviceContext& dc, UINT format) : fDC(dc), fM(dc), fFormat(format) {
-    fTab = std::max(1, 8 * fM.AveCharWidth());
+  TTextLayout(TDeviceContext& dc, UINT format, int tabChars) : fDC(dc), fM(dc), fFormat(format) {
+    fTab = std::max(1, tabChars * fM.AveCharWidth());
   }
 
   const TMeasure& Measure() const { return fM; }
@@ -493,9 +493,23 @@ String PathEllipsis(const TTextLayout& lay, const String& s, int width) {
 
 }  // namespace
 
-int DrawText(HDC dc, String& text, TRect& r, UINT format) {
+int DrawTextEx(HDC dc, String& text, TRect& rect, UINT format, TDrawTextParams* params) {
   if (!dc) return 0;
-  TTextLayout lay(*dc, format);
+  // Without parameters, DT_TABSTOP takes bits 8-15 of the format for the tab length.
+  int tabChars = 8;
+  if (params)
+    tabChars = std::max(1, params->iTabLength);
+  else if (format & DT_TABSTOP)
+    tabChars = std::max(1, int((format >> 8) & 0xFF));
+  if ((format & DT_TABSTOP) && !params) format &= ~0xFF00u;
+  format &= ~UINT(DT_TABSTOP);
+  TRect inner = rect;
+  if (params) {
+    inner.Left += params->iLeftMargin;
+    inner.Right -= params->iRightMargin;
+  }
+  TRect& r = inner;
+  TTextLayout lay(*dc, format, tabChars);
   const TMeasure& m = lay.Measure();
   const int lineHeight = m.Height() + ((format & DT_EXTERNALLEADING) ? m.ExternalLeading() : 0);
   const int width = r.Width();
@@ -550,6 +564,12 @@ int DrawText(HDC dc, String& text, TRect& r, UINT format) {
     }
     r.Right = r.Left + maxWidth;
     r.Bottom = r.Top + total;
+    rect = r;
+    if (params) {
+      rect.Left -= params->iLeftMargin;
+      rect.Right += params->iRightMargin;
+      params->uiLengthDrawn = UINT(CharStarts(text).size() - 1);
+    }
     return total;
   }
 
@@ -576,8 +596,11 @@ int DrawText(HDC dc, String& text, TRect& r, UINT format) {
       lx = r.Right - lw;
     lay.Draw(lines[i], lx, ly, clipPtr);
   }
+  if (params) params->uiLengthDrawn = UINT(CharStarts(text).size() - 1);
   return (y - r.Top) + total;
 }
+
+int DrawText(HDC dc, String& text, TRect& r, UINT format) { return DrawTextEx(dc, text, r, format, nullptr); }
 
 int DrawText(HDC dc, const String& text, TRect& r, UINT format) {
   String copy = text;

@@ -608,7 +608,7 @@ void TIcon::LoadFromBytes(const Byte* data, size_t size) {
     // Check the PNG's stated size before Qt allocates it.
     const Int64 w = Int64(Cardinal(img[16]) << 24 | Cardinal(img[17]) << 16 | Cardinal(img[18]) << 8 | img[19]);
     const Int64 h = Int64(Cardinal(img[20]) << 24 | Cardinal(img[21]) << 16 | Cardinal(img[22]) << 8 | img[23]);
-    if (w <= 0 || h <= 0 || w * h > kMaxPixels) InvalidIcon();
+    if (w <= 0 || h <= 0 || w > 1024 || h > 1024) InvalidIcon();
     decoded = QImage::fromData(img, int(bytes), "PNG");
     if (decoded.isNull()) InvalidIcon();
     decoded = decoded.convertToFormat(QImage::Format_ARGB32);

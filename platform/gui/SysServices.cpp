@@ -211,6 +211,35 @@ TMonitorInfo MonitorFromRect(const TRect& r) {
 
 TRect GetDesktopWorkArea() { return SystemMetrics().Monitors().front().WorkArea; }
 
+TNonClientMetrics NonClientMetrics() {
+  TNonClientMetrics m;
+  TLogFont f;
+  f.lfHeight = -11;
+  f.lfFaceName = "Tahoma";
+  m.lfSmCaptionFont = m.lfMenuFont = m.lfStatusFont = m.lfMessageFont = f;
+  f.lfWeight = FW_BOLD;
+  m.lfCaptionFont = f;
+  m.iScrollWidth = GetSystemMetrics(SM_CXVSCROLL);
+  m.iScrollHeight = GetSystemMetrics(SM_CYHSCROLL);
+  return m;
+}
+
+BOOL SystemParametersInfo(UINT action, UINT, void* data, UINT) {
+  if (!data) return false;
+  switch (action) {
+    case SPI_GETWORKAREA: *static_cast<TRect*>(data) = GetDesktopWorkArea(); return true;
+    case SPI_GETNONCLIENTMETRICS: {
+      auto* m = static_cast<TNonClientMetrics*>(data);
+      if (m->cbSize != sizeof(TNonClientMetrics)) return false;
+      *m = NonClientMetrics();
+      return true;
+    }
+    case SPI_GETWHEELSCROLLLINES: *static_cast<UINT*>(data) = 3; return true;
+    case SPI_GETDRAGFULLWINDOWS: *static_cast<BOOL*>(data) = false; return true;
+  }
+  return false;
+}
+
 // ---------------------------------------------------------------------------
 // Beeps
 // ---------------------------------------------------------------------------

@@ -105,6 +105,28 @@ TMonitorInfo MonitorFromPoint(TPoint p);
 TMonitorInfo MonitorFromRect(const TRect& r);
 TRect GetDesktopWorkArea();  // of the primary monitor
 
+// The fonts and sizes of the window frames (the classic scheme at 96 DPI:
+// 8-point sans fonts, the caption font bold).
+struct TNonClientMetrics {
+  UINT cbSize = sizeof(TNonClientMetrics);
+  int iBorderWidth = 1, iScrollWidth = 16, iScrollHeight = 16, iCaptionWidth = 18, iCaptionHeight = 18;
+  TLogFont lfCaptionFont;
+  int iSmCaptionWidth = 12, iSmCaptionHeight = 15;
+  TLogFont lfSmCaptionFont;
+  int iMenuWidth = 18, iMenuHeight = 18;
+  TLogFont lfMenuFont, lfStatusFont, lfMessageFont;
+};
+TNonClientMetrics NonClientMetrics();
+
+enum : UINT {
+  SPI_GETWORKAREA = 0x30, SPI_GETNONCLIENTMETRICS = 0x29, SPI_SETNONCLIENTMETRICS = 0x2A,
+  SPI_GETWHEELSCROLLLINES = 0x68, SPI_GETDRAGFULLWINDOWS = 0x26
+};
+// SPI_GETWORKAREA fills a TRect, SPI_GETNONCLIENTMETRICS a TNonClientMetrics,
+// SPI_GETWHEELSCROLLLINES (3) a UINT, SPI_GETDRAGFULLWINDOWS (false) a BOOL.
+// Setting is refused: the system's settings are not ours to change.
+BOOL SystemParametersInfo(UINT action, UINT param, void* data, UINT winIni);
+
 // ---------------------------------------------------------------------------
 // Beeps
 // ---------------------------------------------------------------------------

@@ -294,3 +294,21 @@ TEST(Font, NegativeHeightIsTheCharacterHeightPositiveTheCell) {
   DeleteObject(cell);
   DeleteObject(chars);
 }
+
+TEST(DrawText, TabStopsAndMarginsOfDrawTextEx) {
+  Recorder rec;
+  TRect r(0, 0, 0, 0);
+  // Tabs every 4 average characters, from bits 8-15 of the format.
+  DrawText(rec.dc(), "a\tb", r, DT_SINGLELINE | DT_EXPANDTABS | DT_TABSTOP | (4 << 8));
+  TRect calc(0, 0, 0, 0);
+  TDrawTextParams params;
+  params.iTabLength = 4;
+  params.iLeftMargin = 3;
+  params.iRightMargin = 5;
+  String text = "a\tb";
+  DrawTextEx(rec.dc(), text, calc, DT_SINGLELINE | DT_EXPANDTABS | DT_TABSTOP | DT_CALCRECT, &params);
+  EXPECT_EQ(calc, Rect(0, 0, 3 + 4 * W + W + 5, H));
+  EXPECT_EQ(params.uiLengthDrawn, 3u);
+  ASSERT_FALSE(rec.Lines().empty());
+  EXPECT_EQ(rec.Lines()[0].Rect.Width(), 4 * W + W);
+}

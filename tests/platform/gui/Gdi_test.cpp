@@ -752,3 +752,30 @@ TEST(FrameControl, ScrollArrowsComboButtonAndSizeGrip) {
   DrawFrameControl(grip.dc(), adjust, DFC_BUTTON, DFCS_BUTTONPUSH | DFCS_ADJUSTRECT);
   EXPECT_EQ(adjust, Rect(2, 2, 14, 14));
 }
+
+TEST(Dib, BottomUpAndTopDownRowsAndCopies) {
+  HBITMAP b = CreateDIBSection32(2, 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 2; ++x) b->ScanLine(y)[x] = 0xFF000000u | Cardinal(y * 16 + x);
+  TBitmapInfoHeader info;
+  info.biWidth = 2;
+  info.biHeight = 3;
+  Cardinal px[6] = {};
+  EXPECT_EQ(GetDIBits(nullptr, b, 0, 3, px, &info, DIB_RGB_COLORS), 3);
+  EXPECT_EQ(px[0] & 0xFF, 0x20u);  // bottom row first
+  EXPECT_EQ(px[5] & 0xFF, 0x01u);
+  info.biHeight = -3;
+  GetDIBits(nullptr, b, 0, 3, px, &info, DIB_RGB_COLORS);
+  EXPECT_EQ(px[0] & 0xFF, 0x00u);
+  px[0] = 0xFF123456u;
+  EXPECT_EQ(SetDIBits(nullptr, b, 0, 1, px, &info, DIB_RGB_COLORS), 1);
+  EXPECT_EQ(b->ScanLine(0)[0], 0xFF123456u);
+  info.biBitCount = 24;
+  EXPECT_EQ(GetDIBits(nullptr, b, 0, 3, px, &info, DIB_RGB_COLORS), 0);
+  HBITMAP big = CopyImage(b, IMAGE_BITMAP, 4, 6, LR_CREATEDIBSECTION);
+  EXPECT_EQ(big->Width(), 4);
+  EXPECT_EQ(big->ScanLine(0)[1], 0xFF123456u);
+  EXPECT_EQ(big->ScanLine(5)[3], b->ScanLine(2)[1]);
+  DeleteObject(big);
+  DeleteObject(b);
+}

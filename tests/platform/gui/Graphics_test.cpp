@@ -302,3 +302,50 @@ TEST(Picture, RegistryFindsClassesByExtensionAndSignature) {
   EXPECT_NE(pic.Icon(), nullptr);  // asking for another class replaces the graphic
   EXPECT_EQ(pic.Width(), 0);
 }
+
+TEST(Bitmap, MutatedStoredFormsLoadOrAreRefusedNeverMisread) {
+  // Random byte changes, truncations and extensions of valid BMP and ICO forms.
+  TBitmap b(6, 5);
+  b.SetPixelFormat(pf24bit);
+  const TBytes bmp = b.SaveToBytes();
+  TBitmap mono(9, 3);
+  mono.SetPixelFormat(pf1bit);
+  const TBytes bmp1 = mono.SaveToBytes();
+  TBytes ico = {0, 0, 1, 0, 1, 0, 2, 2, 0, 0, 1, 0, 32, 0, 64, 0, 0, 0, 22, 0, 0, 0,
+                40, 0, 0, 0, 2, 0, 0, 0, 4, 0, 0, 0, 1, 0, 32, 0};
+  ico.resize(22 + 64, 0);
+  unsigned seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  int loaded = 0, refused = 0;
+  for (int round = 0; round < 3000; ++round) {
+    const TBytes& base = round % 3 == 0 ? bmp : round % 3 == 1 ? bmp1 : ico;
+    TBytes m = base;
+    const int edits = 1 + int(next() % 4);
+    for (int e = 0; e < edits; ++e) {
+      switch (next() % 4) {
+        case 0: m[next() % m.size()] = Byte(next()); break;
+        case 1: m[next() % std::min<size_t>(m.size(), 40)] = Byte(next() >> 8); break;
+        case 2: m.resize(next() % (m.size() + 1)); break;
+        case 3: m.insert(m.end(), next() % 16, Byte(next())); break;
+      }
+      if (m.empty()) break;
+    }
+    try {
+      if (&base == &ico) {
+        TIcon icon;
+        icon.LoadFromBytes(m.data(), m.size());
+        EXPECT_GT(icon.Width(), 0);
+      } else {
+        TBitmap out;
+        out.LoadFromBytes(m.data(), m.size());
+        EXPECT_GT(out.Width(), 0);
+        EXPECT_LE(Int64(out.Width()) * out.Height(), Int64(1) << 26);
+      }
+      ++loaded;
+    } catch (const EInvalidGraphic&) {
+      ++refused;
+    }
+  }
+  EXPECT_GT(loaded, 0);
+  EXPECT_GT(refused, 0);
+}

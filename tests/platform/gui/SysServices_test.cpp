@@ -87,3 +87,15 @@ TEST(Names, FixedDefaultsUnlessReplaced) {
   EXPECT_FALSE(real->UserName().empty());
   EXPECT_FALSE(real->ComputerName().empty());
 }
+
+TEST(SystemParameters, WorkAreaAndNonClientFonts) {
+  TRect work;
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0));
+  EXPECT_EQ(work, GetDesktopWorkArea());
+  TNonClientMetrics m;
+  ASSERT_TRUE(SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof m, &m, 0));
+  EXPECT_EQ(m.lfStatusFont.lfHeight, -11);
+  EXPECT_EQ(m.lfCaptionFont.lfWeight, FW_BOLD);
+  EXPECT_EQ(m.iScrollWidth, 16);
+  EXPECT_FALSE(SystemParametersInfo(SPI_SETNONCLIENTMETRICS, sizeof m, &m, 0));
+}
