@@ -735,7 +735,7 @@ TEST_F(VariantTest, BcdAndTimeStampVariants) {
 
 namespace {
 
-TEST_F(VariantTest, EveryConversionFailsOnlyWithAVariantError) {
+TEST_F(VariantTest, EveryConversionAndComparisonFailsOnlyWithAVariantError) {
   TFruit fruit;
   TBcd damaged;
   damaged.Precision = 70;
@@ -755,6 +755,38 @@ TEST_F(VariantTest, EveryConversionFailsOnlyWithAVariantError) {
                             varCurrency, varDate,     varOleStr,   varError,    varBoolean,  varVariant,
                             varShortInt, varByte,     varWord,     varLongWord, varInt64,    varString,
                             varBytes,    varObject,   VarFMTBcd(), VarSQLTimeStamp(), varArray | varVariant, 0x0FFF};
+  // The operators agree with each other wherever they answer.
+  for (const auto& a : values) {
+    for (const auto& b : values) {
+      try {
+        bool eq = a == b, lt = a < b, gt = a > b, le = a <= b;
+        EXPECT_EQ(eq, b == a) << Describe(a) << " / " << Describe(b);
+        EXPECT_FALSE(lt && gt) << Describe(a) << " / " << Describe(b);
+        EXPECT_EQ(le, lt || eq) << Describe(a) << " / " << Describe(b);
+        if (!VarIsObject(a) && !VarIsObject(b) && !(VarIsNull(a) || VarIsNull(b))) {
+          EXPECT_EQ(eq, !lt && !gt) << Describe(a) << " / " << Describe(b);
+        }
+      } catch (const EVariantError&) {
+      }
+      for (char op : {'+', '-', '*', '/', '%'}) {
+        try {
+          switch (op) {
+            case '+': (void)(a + b); break;
+            case '-': (void)(a - b); break;
+            case '*': (void)(a * b); break;
+            case '/': (void)(a / b); break;
+            default: (void)(a % b); break;
+          }
+        } catch (const EVariantError&) {
+        } catch (const EZeroDivide&) {
+        } catch (const EDivByZero&) {
+        } catch (const std::exception& e) {
+          ADD_FAILURE() << VarTypeAsText(VarType(a)) << ' ' << op << ' ' << VarTypeAsText(VarType(b)) << ": "
+                        << e.what();
+        }
+      }
+    }
+  }
   for (const auto& v : values) {
     for (TVarType t : types) {
       try {
