@@ -61,7 +61,8 @@ struct TDecimal {
   // At least one digit, and at least one per place.
   void PadToScale() {
     if (digits.empty()) digits.push_back(0);
-    if (static_cast<int>(digits.size()) < scale) digits.insert(digits.begin(), static_cast<size_t>(scale) - digits.size(), 0);
+    if (static_cast<int>(digits.size()) < scale)
+      digits.insert(digits.begin(), static_cast<size_t>(scale) - digits.size(), 0);
   }
   void TruncateTo(int newScale) {
     if (newScale >= scale) return;
@@ -106,7 +107,10 @@ TBcd Pack(TDecimal d) {
   d.RoundTo(std::min(d.scale, maxScale));
   d.Trim();
   if (d.IntDigits() > MaxFMTBcdDigits) Overflow();  // rounding carried into a new digit
-  if (static_cast<int>(d.digits.size()) > MaxFMTBcdDigits) d.RoundTo(d.scale - 1), d.Trim();
+  if (static_cast<int>(d.digits.size()) > MaxFMTBcdDigits) {
+    d.RoundTo(d.scale - 1);  // the carry left a zero in the last place
+    d.Trim();
+  }
   TBcd bcd;
   bcd.Precision = static_cast<Byte>(d.digits.size());
   bcd.SignSpecialPlaces = static_cast<Byte>((d.negative ? 0x80 : 0) | d.scale);

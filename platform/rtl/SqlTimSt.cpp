@@ -67,7 +67,9 @@ TSQLTimeStamp StrToSQLTimeStamp(std::string_view s, const TFormatSettings& fs) {
   return ts;
 }
 
-bool TryStrToSQLTimeStamp(std::string_view s, TSQLTimeStamp& ts) { return TryStrToSQLTimeStamp(s, ts, FormatSettings()); }
+bool TryStrToSQLTimeStamp(std::string_view s, TSQLTimeStamp& ts) {
+  return TryStrToSQLTimeStamp(s, ts, FormatSettings());
+}
 
 bool TryStrToSQLTimeStamp(std::string_view s, TSQLTimeStamp& ts, const TFormatSettings& fs) {
   TDateTime value;

@@ -612,8 +612,10 @@ Variant BinaryOp(TOp op, const Variant& a, const Variant& b) {
     return dateResult ? VarFromDateTime(r) : Variant(r);
   }
   if (ka == TKind::Bcd || kb == TKind::Bcd) return BcdOp(op, ToBcd(na, VarFMTBcd()), ToBcd(nb, VarFMTBcd()));
-  if (ka == TKind::Cur || kb == TKind::Cur) return CurrencyOp(op, ToCurrency(na, varCurrency), ToCurrency(nb, varCurrency));
-  if (ka == TKind::Float || kb == TKind::Float) return Variant(FloatOp(op, ToDouble(na, varDouble), ToDouble(nb, varDouble)));
+  if (ka == TKind::Cur || kb == TKind::Cur)
+    return CurrencyOp(op, ToCurrency(na, varCurrency), ToCurrency(nb, varCurrency));
+  if (ka == TKind::Float || kb == TKind::Float)
+    return Variant(FloatOp(op, ToDouble(na, varDouble), ToDouble(nb, varDouble)));
   bool wide = ka == TKind::Int64 || kb == TKind::Int64;
   return IntegerOp(op, ToInt64(na, varInt64), ToInt64(nb, varInt64), wide);
 }
@@ -905,7 +907,8 @@ void Variant::Clear() noexcept {
 
 Integer Variant::AsInteger() const {
   CheckNotNull(*this, varInteger);
-  return static_cast<Integer>(ToRange(*this, varInteger, std::numeric_limits<Integer>::min(), std::numeric_limits<Integer>::max()));
+  return static_cast<Integer>(
+      ToRange(*this, varInteger, std::numeric_limits<Integer>::min(), std::numeric_limits<Integer>::max()));
 }
 
 Int64 Variant::AsInt64() const {
@@ -1241,7 +1244,10 @@ int VarCompareForSort(const Variant& a, const Variant& b) {
       return CompareTexts(TextView(a, sa), TextView(b, sb));
     }
     case 5: return CompareBytes(Access::Text(a), Access::Text(b));
-    case 6: return std::less<const TObject*>()(Access::Obj(a), Access::Obj(b)) ? -1 : (Access::Obj(a) == Access::Obj(b) ? 0 : 1);
+    case 6: {
+      std::less<const TObject*> less;
+      return less(Access::Obj(a), Access::Obj(b)) ? -1 : (less(Access::Obj(b), Access::Obj(a)) ? 1 : 0);
+    }
     case 7: {
       const TArrayData& x = Access::Array(a);
       const TArrayData& y = Access::Array(b);
@@ -1297,7 +1303,8 @@ int VarArrayLowBound(const Variant& v, int dim) {
 int VarArrayHighBound(const Variant& v, int dim) {
   if (dim < 1 || dim > VarArrayDimCount(v)) InvalidArg();
   const TArrayData& a = Access::Array(v);
-  return static_cast<int>(static_cast<Int64>(a.lows[static_cast<size_t>(dim - 1)]) + a.counts[static_cast<size_t>(dim - 1)] - 1);
+  size_t d = static_cast<size_t>(dim - 1);
+  return static_cast<int>(static_cast<Int64>(a.lows[d]) + a.counts[d] - 1);
 }
 
 void VarArrayRedim(Variant& v, int highBound) {
