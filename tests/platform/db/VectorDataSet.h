@@ -39,6 +39,7 @@ class TVectorDataSet : public TDataSet {
     return TBytes(data.begin() + static_cast<long>(off) + 1, data.begin() + static_cast<long>(off) + 1 + f->DataSize());
   }
   using TDataSet::ActiveRecord;
+  using TDataSet::GetActiveRecordBuffer;
   using TDataSet::BufferCount;
 
   using TDataSet::GetFieldData;
@@ -49,9 +50,22 @@ class TVectorDataSet : public TDataSet {
     if (!rb) return false;
     if (Field->FieldKind() == fkCalculated || Field->FieldKind() == fkLookup)
       return GetCalcFieldValue(rb + fRecordSize, Field, Buffer);
+    if (Field->IsBlob()) return !fBlobs[rb][Field].empty();
     const Byte* slot = rb + fOffsets.at(Field);
     if (!slot[0]) return false;
-    if (Buffer) std::memcpy(Buffer, slot + 1, static_cast<size_t>(Field->DataSize()));
+    if (!Buffer) return true;
+    if (Field->DataType() == ftWideString) {
+      // Stored as zero-terminated UTF-16; the field's buffer is a WideString.
+      WideString text;
+      for (size_t i = 1; i + 1 < static_cast<size_t>(Field->DataSize()) + 1; i += 2) {
+        char16_t ch = static_cast<char16_t>(slot[i] | (slot[i + 1] << 8));
+        if (!ch) break;
+        text.push_back(ch);
+      }
+      *static_cast<WideString*>(Buffer) = text;
+      return true;
+    }
+    std::memcpy(Buffer, slot + 1, static_cast<size_t>(Field->DataSize()));
     return true;
   }
 
@@ -66,7 +80,16 @@ class TVectorDataSet : public TDataSet {
     Field->Validate(Buffer);
     Byte* slot = rb + fOffsets.at(Field);
     slot[0] = Buffer ? 1 : 0;
-    if (Buffer) std::memcpy(slot + 1, Buffer, static_cast<size_t>(Field->DataSize()));
+    if (Buffer && Field->DataType() == ftWideString) {
+      std::memset(slot + 1, 0, static_cast<size_t>(Field->DataSize()));
+      const WideString& text = *static_cast<const WideString*>(Buffer);
+      for (size_t i = 0; i < text.size() && i < static_cast<size_t>(Field->Size()); ++i) {
+        slot[1 + 2 * i] = static_cast<Byte>(text[i] & 0xFF);
+        slot[2 + 2 * i] = static_cast<Byte>(text[i] >> 8);
+      }
+    } else if (Buffer) {
+      std::memcpy(slot + 1, Buffer, static_cast<size_t>(Field->DataSize()));
+    }
     if (State() != dsCalcFields && State() != dsFilter) DataEvent(deFieldChange, Field);
   }
 
@@ -75,6 +98,8 @@ class TVectorDataSet : public TDataSet {
     int a = IndexOfId(IdOf(A.data())), b = IndexOfId(IdOf(B.data()));
     return a == b ? 0 : (a < b ? -1 : 1);
   }
+  std::unique_ptr<TStream> CreateBlobStream(TField* Field, TBlobStreamMode Mode) override;
+
   bool BookmarkValid(const TBookmark& Bookmark) override {
     return Bookmark.size() == 4 && IndexOfId(IdOf(Bookmark.data())) >= 0;
   }
@@ -83,12 +108,15 @@ class TVectorDataSet : public TDataSet {
   struct Row {
     Integer id;
     TBytes data;
+    std::map<const TField*, String> blobs;
   };
+  friend class TVectorBlobStream;
 
   TRecordBuffer AllocRecordBuffer() override {
     return new Byte[static_cast<size_t>(fRecordSize + CalcFieldsSize() + 5)]();
   }
   void FreeRecordBuffer(TRecordBuffer& Buffer) override {
+    fBlobs.erase(Buffer);
     delete[] Buffer;
     Buffer = nullptr;
   }
@@ -108,7 +136,7 @@ class TVectorDataSet : public TDataSet {
     fRecordSize = 0;
     for (int i = 0; i < FieldCount(); ++i) {
       TField* f = Fields()->Fields(i);
-      if (f->FieldKind() != fkData) continue;
+      if (f->FieldKind() != fkData || f->IsBlob()) continue;
       fOffsets[f] = static_cast<size_t>(fRecordSize);
       fRecordSize += f->DataSize() + 1;
     }
@@ -150,6 +178,7 @@ class TVectorDataSet : public TDataSet {
       const Row& row = fRows[static_cast<size_t>(fCursor)];
       std::memcpy(Buffer, row.data.data(), row.data.size());
       std::memcpy(Buffer + IdOffset(), &row.id, 4);
+      fBlobs[Buffer] = row.blobs;
       Buffer[IdOffset() + 4] = bfCurrent;
       GetCalcFields(Buffer);
       if (!FilterActive() || FilterRecordBuffer(Buffer)) return grOK;
@@ -173,6 +202,7 @@ class TVectorDataSet : public TDataSet {
   }
 
   void InternalInitRecord(TRecordBuffer Buffer) override {
+    fBlobs[Buffer].clear();
     std::memset(Buffer, 0, static_cast<size_t>(fRecordSize + CalcFieldsSize()));
   }
   void ClearCalcFields(TRecordBuffer Buffer) override {
@@ -184,6 +214,7 @@ class TVectorDataSet : public TDataSet {
     TRecordBuffer rb = ActiveBuffer();
     if (State() == dsEdit) {
       fRows[static_cast<size_t>(fCursor)].data.assign(rb, rb + fRecordSize);
+      fRows[static_cast<size_t>(fCursor)].blobs = fBlobs[rb];
       return;
     }
     StoreNew(rb, GetBookmarkFlag(rb) == bfEOF);
@@ -226,15 +257,58 @@ class TVectorDataSet : public TDataSet {
   }
   void StoreNew(TRecordBuffer Buffer, bool Append) {
     int at = Append ? StoredCount() : std::clamp(fCursor, 0, StoredCount());
-    Row row{fNextId++, TBytes(Buffer, Buffer + fRecordSize)};
+    Row row{fNextId++, TBytes(Buffer, Buffer + fRecordSize), fBlobs[Buffer]};
     fRows.insert(fRows.begin() + at, row);
     fCursor = at;
   }
 
   std::vector<Row> fRows;
   std::map<const TField*, size_t> fOffsets;
+  std::map<const Byte*, std::map<const TField*, String>> fBlobs;
   int fRecordSize = 0;
   int fCursor = -1;
   Integer fNextId = 1;
   bool fOpen = false;
 };
+
+// A blob value of the current buffer; what is written goes back into the buffer when the
+// stream is freed, and marks the field modified.
+class TVectorBlobStream : public TMemoryStream {
+ public:
+  TVectorBlobStream(TVectorDataSet* DataSet, TField* Field, TBlobStreamMode Mode)
+      : fDataSet(DataSet), fField(Field), fMode(Mode), fBuffer(DataSet->GetActiveRecordBuffer()) {
+    if (Mode != bmRead) {
+      if (!IsEditMode(DataSet->State())) DatabaseError(DBConsts::SNotEditing, DataSet);
+      if (Field->ReadOnly()) DatabaseErrorFmt(DBConsts::SFieldReadOnly, {Field->DisplayName()}, DataSet);
+    }
+    if (fBuffer && Mode != bmWrite) {
+      const String& value = DataSet->fBlobs[fBuffer][Field];
+      TMemoryStream::Write(value.data(), static_cast<Int64>(value.size()));
+      SetPosition(0);
+    }
+    if (Mode == bmWrite) fModified = true;
+  }
+  ~TVectorBlobStream() override {
+    if (!fModified || !fBuffer) return;
+    const Byte* bytes = static_cast<const Byte*>(Memory());
+    fDataSet->fBlobs[fBuffer][fField] = String(bytes, bytes + Size());
+    static_cast<TBlobField*>(fField)->SetModified(true);
+    fDataSet->DataEvent(deFieldChange, fField);
+  }
+  Int64 Write(const void* Buffer, Int64 Count) override {
+    if (fMode == bmRead) return 0;
+    fModified = true;
+    return TMemoryStream::Write(Buffer, Count);
+  }
+
+ private:
+  TVectorDataSet* fDataSet;
+  TField* fField;
+  TBlobStreamMode fMode;
+  TRecordBuffer fBuffer;
+  bool fModified = false;
+};
+
+inline std::unique_ptr<TStream> TVectorDataSet::CreateBlobStream(TField* Field, TBlobStreamMode Mode) {
+  return std::make_unique<TVectorBlobStream>(this, Field, Mode);
+}

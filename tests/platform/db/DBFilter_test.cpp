@@ -1,0 +1,138 @@
+// Tests of the filter-expression language: a table of expressions against a fixture of
+// records, and the parse errors.
+#include "platform/db/DBFilter.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using Record = std::map<String, Variant>;
+
+std::vector<Record> Fixture() {
+  return {
+      {{"ID", 1}, {"NAME", "Müller"}, {"CITY", "Köln"}, {"AMOUNT", 10.5}, {"BORN", VarFromDateTime(EncodeDate(1970, 5, 1))},
+       {"ACTIVE", true}, {"NOTE", Null()}},
+      {{"ID", 2}, {"NAME", "Maier"}, {"CITY", "Bonn"}, {"AMOUNT", 200.0}, {"BORN", VarFromDateTime(EncodeDate(1985, 1, 15))},
+       {"ACTIVE", false}, {"NOTE", "O'Brien"}},
+      {{"ID", 3}, {"NAME", "möller"}, {"CITY", "Köln"}, {"AMOUNT", Null()}, {"BORN", Null()}, {"ACTIVE", true},
+       {"NOTE", "x*y"}},
+      {{"ID", 4}, {"NAME", "Schulz"}, {"CITY", "Bremen"}, {"AMOUNT", -3.0}, {"BORN", VarFromDateTime(EncodeDate(2001, 12, 31))},
+       {"ACTIVE", false}, {"NOTE", "Mühe"}},
+  };
+}
+
+// The IDs of the fixture records the expression accepts, as "1,3".
+String Matches(const String& text, TFilterOptions options = 0) {
+  TFilterExpression expr(text, options);
+  String out;
+  for (const Record& r : Fixture()) {
+    bool accepted = expr.Evaluate([&r](const String& name) {
+      auto it = r.find(UpperCase(name));
+      if (it == r.end()) throw EDatabaseError("Das Feld '" + name + "' wurde nicht gefunden");
+      return it->second;
+    });
+    if (accepted) out += (out.empty() ? "" : ",") + IntToStr(r.at("ID").AsInteger());
+  }
+  return out;
+}
+
+class FilterTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SetFormatSettings(TFormatSettings::German()); }
+};
+
+TEST_F(FilterTest, ExpressionsSelectTheExpectedRecords) {
+  struct Case {
+    const char* text;
+    TFilterOptions options;
+    const char* ids;
+  };
+  const Case cases[] = {
+      {"", 0, "1,2,3,4"},
+      {"   ", 0, "1,2,3,4"},
+      {"ID = 2", 0, "2"},
+      {"ID <> 2", 0, "1,3,4"},
+      {"ID > 2", 0, "3,4"},
+      {"ID >= 2", 0, "2,3,4"},
+      {"ID < 2", 0, "1"},
+      {"ID <= 2", 0, "1,2"},
+      {"2 < ID", 0, "3,4"},
+      {"AMOUNT > 10.25", 0, "1,2"},
+      {"AMOUNT < -1", 0, "4"},
+      {"AMOUNT = '10,5'", 0, "1"},
+      {"NAME = 'Müller'", 0, "1"},
+      {"NAME = 'müller'", 0, ""},
+      {"NAME = 'müller'", foCaseInsensitive, "1"},
+      {"NAME = 'M*'", 0, "1,2"},
+      {"NAME = 'm*'", foCaseInsensitive, "1,2,3"},
+      {"NAME = 'Mü*'", 0, "1"},
+      {"NAME <> 'M*'", 0, "3,4"},
+      {"NOTE = 'x*'", foNoPartialCompare, ""},
+      {"NOTE = 'x*y'", foNoPartialCompare, "3"},
+      {"NOTE = 'O''Brien'", 0, "2"},
+      {"NAME > 'Maier'", 0, "1,3,4"},
+      {"CITY = 'Köln' AND ACTIVE = 'True'", 0, "1,3"},
+      {"CITY = 'Bonn' OR CITY = 'Bremen'", 0, "2,4"},
+      {"city = 'Bonn' or id = 1", 0, "1,2"},
+      {"NOT CITY = 'Köln'", 0, "2,4"},
+      {"NOT (CITY = 'Köln' OR ID = 2)", 0, "4"},
+      {"(ID = 1 OR ID = 2) AND AMOUNT > 100", 0, "2"},
+      {"ID = 1 OR ID = 2 AND AMOUNT > 100", 0, "1,2"},  // AND binds tighter
+      {"NOTE IS NULL", 0, "1"},
+      {"NOTE IS NOT NULL", 0, "2,3,4"},
+      {"AMOUNT is null or BORN is null", 0, "3"},
+      {"AMOUNT <> 0", 0, "1,2,4"},  // a null value matches no comparison
+      {"BORN < '01.01.1980'", 0, "1"},
+      {"BORN >= '15.01.1985'", 0, "2,4"},
+      {"[NAME] = 'Schulz'", 0, "4"},
+      {"\"CITY\" = 'Bremen'", 0, "4"},
+      {"ACTIVE = 'False'", 0, "2,4"},
+      {"ID = AMOUNT", 0, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Matches(c.text, c.options), c.ids) << c.text;
+}
+
+TEST_F(FilterTest, FieldNamesAreCollectedOnce) {
+  TFilterExpression expr("[First Name] = 'a' and CITY = 'x' or city = 'y' and \"Zip\" is null");
+  EXPECT_EQ(expr.FieldNames(), (std::vector<String>{"First Name", "CITY", "Zip"}));
+  EXPECT_TRUE(TFilterExpression("").IsEmpty());
+}
+
+TEST_F(FilterTest, MalformedExpressionsRaiseDatabaseErrors) {
+  const char* bad[] = {
+      "NAME = 'open",  "[NAME = 'x'",   "NAME =",        "NAME 'x'",      "= 'x'",
+      "(ID = 1",       "ID = 1)",       "ID = 1 AND",    "NOT",           "ID = 1 ID = 2",
+      "'a' = 'b'",     "1 = 2",         "NAME IS 'x'",   "'x' IS NULL",   "ID == 1",
+      "ID = 1 ; drop", "ID = 12abc",    "NAME ! 'x'",    "[] = 1",        "ID = 1 OR OR ID = 2",
+  };
+  for (const char* text : bad) {
+    EXPECT_THROW(TFilterExpression expr(text), EDatabaseError) << text;
+  }
+  try {
+    TFilterExpression expr("(ID = 1");
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "Filter expression: ')' expected but end of expression found");
+  }
+}
+
+TEST_F(FilterTest, LiteralsThatDoNotFitTheFieldAreReported) {
+  EXPECT_THROW(Matches("ID = 'eins'"), EDatabaseError);
+  EXPECT_THROW(Matches("BORN = 'gestern'"), EDatabaseError);
+  EXPECT_THROW(Matches("ACTIVE = 'vielleicht'"), EDatabaseError);
+  EXPECT_THROW(Matches("NOSUCH = 1"), EDatabaseError);
+}
+
+TEST_F(FilterTest, DeepNestingIsRefusedInsteadOfOverflowing) {
+  String text(5000, '(');
+  text += "ID = 1";
+  text += String(5000, ')');
+  EXPECT_THROW(TFilterExpression expr(text), EDatabaseError);
+  String nots;
+  for (int i = 0; i < 5000; ++i) nots += "NOT ";
+  EXPECT_THROW(TFilterExpression expr(nots + "ID = 1"), EDatabaseError);
+}
+
+}  // namespace
