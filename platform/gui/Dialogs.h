@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "platform/gui/Forms.h"
+#include "platform/gui/SysServices.h"
 
 constexpr UINT MB_OKCANCEL = 0x1, MB_ABORTRETRYIGNORE = 0x2, MB_YESNOCANCEL = 0x3, MB_YESNO = 0x4,
                MB_RETRYCANCEL = 0x5, MB_TYPEMASK = 0xF, MB_ICONMASK = 0xF0, MB_DEFBUTTON1 = 0x0,

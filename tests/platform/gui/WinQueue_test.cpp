@@ -1,0 +1,261 @@
+// The own message queue: posted messages to dead windows, timers by window and
+// id on the manual clock, range peeks, hooks, window scroll bars and painting
+// through the window's DC.
+#include "WinTestSupport.h"
+
+#include "platform/gui/Gdi.h"
+
+namespace {
+
+// Keeps timer ticks and private messages (the window's own life-cycle messages are left out).
+struct TRecorder {
+  std::vector<TMessage> Got;
+  void Proc(TMessage& m) {
+    if (m.Msg == WM_TIMER || m.Msg >= WM_USER) Got.push_back(m);
+    m.Result = 0;
+  }
+};
+
+}  // namespace
+
+TEST_F(WinTest, PostedMessageToADestroyedWindowIsDropped) {
+  TRecorder rec;
+  HWND w = AllocateHWnd(TWndMethod(&rec, &TRecorder::Proc));
+  ASSERT_TRUE(PostMessage(w, WM_APP + 101, 7, 8));
+  DeallocateHWnd(w);
+  Pump();
+  EXPECT_TRUE(rec.Got.empty());
+  EXPECT_FALSE(IsWindow(w));
+  EXPECT_FALSE(PostMessage(w, WM_APP + 101, 0, 0));
+  HWND again = AllocateHWnd(TWndMethod(&rec, &TRecorder::Proc));
+  EXPECT_NE(again, w);  // handles are never reused
+  PostMessage(again, WM_APP + 101, 7, 8);
+  Pump();
+  ASSERT_EQ(rec.Got.size(), 1u);
+  EXPECT_EQ(rec.Got[0].Msg, WM_APP + 101);
+  EXPECT_EQ(rec.Got[0].WParam, 7u);
+  DeallocateHWnd(again);
+}
+
+TEST_F(WinTest, TimersByIdAreReplacedAndFollowTheManualClock) {
+  TRecorder rec;
+  HWND w = AllocateHWnd(TWndMethod(&rec, &TRecorder::Proc));
+  auto ticks = [&rec](NativeUInt id) {
+    return std::count_if(rec.Got.begin(), rec.Got.end(),
+                         [id](const TMessage& m) { return m.Msg == WM_TIMER && m.WParam == id; });
+  };
+  SetTimer(w, 1, 100);
+  SetTimer(w, 2, 30);
+  Clock_.Advance(50);
+  Pump();
+  EXPECT_EQ(ticks(1), 0);
+  EXPECT_EQ(ticks(2), 1);
+  SetTimer(w, 1, 500);  // the same id: replaced, restarted
+  Clock_.Advance(100);
+  Pump();
+  EXPECT_EQ(ticks(1), 0);
+  Clock_.Advance(5000);  // many intervals late: one tick
+  Pump();
+  EXPECT_EQ(ticks(1), 1);
+  KillTimer(w, 2);
+  const auto before = ticks(2);
+  Clock_.Advance(1000);
+  Pump();
+  EXPECT_EQ(ticks(2), before);
+  DeallocateHWnd(w);
+}
+
+TEST_F(WinTest, TimerKilledAndRestartedInsideItsOwnTick) {
+  HWND w = nullptr;
+  int fired = 0;
+  TWndMethod proc = TWndMethod::Function(
+      [&](TMessage& m) {
+        if (m.Msg != WM_TIMER) return;
+        ++fired;
+        KillTimer(w, 1);
+        SetTimer(w, 1, 10);
+      },
+      &fired);
+  w = AllocateHWnd(proc);
+  SetTimer(w, 1, 10);
+  Clock_.Advance(10);
+  ProcessTimers();
+  EXPECT_EQ(fired, 1);
+  ProcessTimers();
+  EXPECT_EQ(fired, 1);
+  Clock_.Advance(10);
+  ProcessTimers();
+  EXPECT_EQ(fired, 2);
+  DeallocateHWnd(w);
+}
+
+TEST_F(WinTest, PeekOverARangeAndQuitInTheQueue) {
+  TRecorder rec;
+  HWND w = AllocateHWnd(TWndMethod(&rec, &TRecorder::Proc));
+  PostMessage(w, WM_USER + 1);
+  PostMessage(w, WM_APP + 5);
+  PostMessage(w, WM_USER + 2);
+  TMsg m;
+  ASSERT_TRUE(PeekMessage(m, nullptr, WM_APP, WM_APP + 10, PM_NOREMOVE));
+  EXPECT_EQ(m.message, WM_APP + 5);
+  ASSERT_TRUE(PeekMessage(m, w, WM_USER, WM_USER + 10, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_USER + 1u);
+  EXPECT_TRUE(HasPendingMessage(w, WM_APP, WM_APP + 10));
+  Pump();
+  ASSERT_EQ(rec.Got.size(), 2u);
+  EXPECT_EQ(rec.Got[0].Msg, WM_APP + 5);
+  EXPECT_EQ(rec.Got[1].Msg, WM_USER + 2u);
+  DeallocateHWnd(w);
+}
+
+TEST_F(WinTest, HooksFilterMessagesAndMouseInput) {
+  TProbe* p = AddProbe(Form, "P", 10, 10);
+  ShowForm();
+  p->Log.clear();
+  int seen = 0;
+  HHOOK getMsg = SetWindowsHookEx(WH_GETMESSAGE, [&seen](int, WPARAM, LPARAM l) -> LRESULT {
+    auto* m = reinterpret_cast<TMsg*>(l);
+    if (m->message == WM_LBUTTONDOWN) {
+      ++seen;
+      m->message = WM_NULL;
+    }
+    return 0;
+  });
+  const TPoint pt = ScreenOf(p, 5, 5);
+  Press(pt);
+  EXPECT_EQ(seen, 1);
+  EXPECT_EQ(std::count(p->Log.begin(), p->Log.end(), "WM_LBUTTONDOWN"), 0);
+  UnhookWindowsHookEx(getMsg);
+  Release(pt);
+
+  HHOOK mouse = SetWindowsHookEx(WH_MOUSE, [](int, WPARAM msg, LPARAM) -> LRESULT { return msg == WM_LBUTTONDOWN; });
+  p->Log.clear();
+  Clock_.Advance(1000);
+  Press(pt);
+  EXPECT_EQ(std::count(p->Log.begin(), p->Log.end(), "WM_LBUTTONDOWN"), 0);
+  UnhookWindowsHookEx(mouse);
+  Release(pt);
+}
+
+// A control with a vertical window scroll bar that logs the scroll codes.
+class TScroller : public TProbe {
+ public:
+  using TProbe::TProbe;
+  std::vector<int> Codes;
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == WM_VSCROLL) Codes.push_back(static_cast<Smallint>(LOWORD(Message.WParam)));
+    TProbe::WndProc(Message);
+  }
+};
+
+TEST_F(WinTest, WindowScrollBarsSizeTheClientAndSendScrollCodes) {
+  auto* s = new TScroller(Form);
+  s->SetBounds(10, 10, 120, 100);
+  s->SetParent(Form);
+  ShowForm();
+  const HWND h = s->Handle();
+  EXPECT_EQ(s->ClientWidth(), 120);
+
+  TScrollInfo si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMin = 0;
+  si.nMax = 99;
+  si.nPage = 10;
+  si.nPos = 95;
+  SetScrollInfo(h, SB_VERT, si, true);
+  EXPECT_TRUE(IsScrollBarVisible(h, SB_VERT));
+  EXPECT_EQ(s->ClientWidth(), 104);
+  EXPECT_EQ(GetScrollPos(h, SB_VERT), 90);  // clamped to max - page + 1
+
+  si.nMax = 5;  // nothing to scroll: the bar goes
+  SetScrollInfo(h, SB_VERT, si, true);
+  EXPECT_FALSE(IsScrollBarVisible(h, SB_VERT));
+  EXPECT_EQ(s->ClientWidth(), 120);
+  si.fMask |= SIF_DISABLENOSCROLL;  // ... unless it is kept disabled
+  SetScrollInfo(h, SB_VERT, si, true);
+  EXPECT_TRUE(IsScrollBarVisible(h, SB_VERT));
+
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMax = 99;
+  si.nPos = 0;
+  SetScrollInfo(h, SB_VERT, si, true);
+  TRect bar = ScrollBarRect(h, SB_VERT);
+  TRect wr;
+  GetWindowRect(h, wr);
+  const TPoint downArrow(wr.Left + bar.Left + 8, wr.Top + bar.Bottom - 4);
+  EXPECT_EQ(WindowFromPoint(downArrow), h);
+  Press(downArrow);
+  Release(downArrow);
+  EXPECT_EQ(s->Codes, (std::vector<int>{SB_LINEDOWN, SB_ENDSCROLL}));
+}
+
+// A graphic child painted by its parent's WM_PAINT.
+class TSwatch : public TGraphicControl {
+ public:
+  using TGraphicControl::TGraphicControl;
+
+ protected:
+  void Paint() override {
+    Canvas()->Brush()->SetColor(clBlue);
+    Canvas()->FillRect(ClientRect());
+  }
+};
+
+TEST_F(WinTest, PaintingGoesThroughTheWindowDCWithGraphicChildren) {
+  TProbe* p = AddProbe(Form, "P", 10, 10, 60, 40);
+  p->PaintColor = clRed;
+  auto* sw = new TSwatch(Form);
+  sw->SetBounds(20, 10, 10, 10);
+  sw->SetParent(p);
+  ShowForm();
+  HDC dc = GetDC(p->Handle());
+  EXPECT_EQ(GetPixel(dc, 2, 2), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 25, 15), RGB(0, 0, 255));
+  ReleaseDC(p->Handle(), dc);
+
+  p->PaintColor = clLime;
+  p->Invalidate();
+  TRect upd;
+  EXPECT_TRUE(GetUpdateRect(p->Handle(), &upd, false));
+  Pump();
+  EXPECT_FALSE(GetUpdateRect(p->Handle(), &upd, false));
+  dc = GetDC(p->Handle());
+  EXPECT_EQ(GetPixel(dc, 2, 2), RGB(0, 255, 0));
+  EXPECT_EQ(GetPixel(dc, 25, 15), RGB(0, 0, 255));
+  ReleaseDC(p->Handle(), dc);
+}
+
+TEST_F(WinTest, ExceptionInAHandlerGoesToTheApplication) {
+  TProbe* p = AddProbe(Form, "P", 10, 10);
+  ShowForm();
+  p->OnClick = TNotifyEvent::Function([](TObject*) { throw EConvertError("'x' is not a valid integer value"); },
+                                      nullptr);
+  const TPoint pt = ScreenOf(p, 5, 5);
+  Press(pt);
+  Release(pt);
+  ASSERT_EQ(Presenter.Requests().size(), 1u);
+  EXPECT_EQ(Presenter.Requests()[0].Text, "'x' is not a valid integer value.");
+  EXPECT_EQ(Presenter.Requests()[0].Flags & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
+
+  p->OnClick = TNotifyEvent::Function([](TObject*) { Abort(); }, nullptr);
+  Clock_.Advance(1000);
+  Press(pt);
+  Release(pt);
+  EXPECT_EQ(Presenter.Requests().size(), 1u);  // EAbort is silent
+
+  TObject* sender = nullptr;
+  String text;
+  Application->OnException = TExceptionEvent::Function(
+      [&](TObject* s, const Exception& e) {
+        sender = s;
+        text = e.Message();
+      },
+      &text);
+  p->OnClick = TNotifyEvent::Function([](TObject*) { throw Exception("kaputt"); }, nullptr);
+  Clock_.Advance(1000);
+  Press(pt);
+  Release(pt);
+  Application->OnException = nullptr;
+  EXPECT_EQ(sender, p);
+  EXPECT_EQ(text, "kaputt");
+}
