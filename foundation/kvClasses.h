@@ -227,9 +227,8 @@ String LoadLocalizedResString(const char* const& ResourceString);
 TComponent* ComponentOwnerOf(const TPersistent* APersistent);
 using TkvGetSubComponent = TComponent* (*)(TComponent* AOwner, int Index);
 // Items owned by Caller whose names are longer than OldName and start with it
-// (ignoring case) get
-// NewName in front of the rest of their names; a name the platform refuses
-// is skipped.
+// (ignoring case) get NewName in front of the rest of their names; a name the
+// platform refuses is skipped.
 void RenameSubComponents(TComponent* AOwner, TComponent* ACaller, const String& ANewName,
                          TkvGetSubComponent AGetItem, int ACount, const String& AOldName);
 // Bytes of the character at the 1-based byte position.
