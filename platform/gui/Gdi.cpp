@@ -210,7 +210,8 @@ HGDIOBJ GetStockObject(int index) {
       add(DC_PEN, CreatePen(PS_SOLID, 0, 0));
     }
   };
-  static Stock stock;
+  // Stock objects live as long as the process; DCs may still hold them at exit.
+  static Stock& stock = *new Stock;
   if (index < 0 || size_t(index) >= stock.objects.size()) return nullptr;
   return stock.objects[index];
 }

@@ -225,7 +225,7 @@ void FillRectDevice(TDeviceContext& dc, const TRect& r, HBRUSH brush, Byte rop3)
 HBRUSH SolidBrushFor(COLORREF color) {
   static HBRUSH brush = nullptr;
   if (brush && brush->LogBrush().lbColor == (color & kRgbMask)) return brush;
-  static std::vector<HBRUSH> cache;
+  static std::vector<HBRUSH>& cache = *new std::vector<HBRUSH>;  // shared like stock objects
   for (HBRUSH b : cache)
     if (b->LogBrush().lbColor == (color & kRgbMask)) return brush = b;
   if (cache.size() > 64) cache.erase(cache.begin());

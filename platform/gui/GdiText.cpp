@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "platform/gui/Gdi.h"
@@ -31,12 +32,18 @@ std::vector<size_t> CharStarts(const String& s) {
   return out;
 }
 
+bool IsSymbolFace(const String& face) {
+  String l = face;
+  for (auto& c : l) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return l == "marlett";
+}
+
 const QFont& CachedFont(const TLogFont& lf) {
   struct Entry {
     TLogFont lf;
     QFont font;
   };
-  static std::vector<Entry> cache;
+  static std::vector<Entry>& cache = *new std::vector<Entry>;  // outlives the application object
   for (auto& e : cache)
     if (e.lf == lf) return e.font;
   if (cache.size() >= 64) cache.erase(cache.begin());
@@ -52,23 +59,28 @@ class TMeasure {
         fLogFont(dc.Font ? dc.Font->LogFont() : TLogFont()),
         fFont(CachedFont(fLogFont)),
         fMetrics(fFont),
-        fExtra(dc.St.CharExtra) {}
+        fExtra(dc.St.CharExtra),
+        fSymbols(IsSymbolFace(fLogFont.lfFaceName)) {}
 
   const QFont& Font() const { return fFont; }
-  int Ascent() const { return fFake ? fFake->Ascent : fMetrics.ascent(); }
-  int Descent() const { return fFake ? fFake->Descent : fMetrics.descent(); }
+  // The symbol face's glyphs are squares of the em size, drawn as vectors.
+  bool Symbols() const { return fSymbols && !fFake; }
+  int Em() const { return std::max(1, fFont.pixelSize()); }
+  int Ascent() const { return fFake ? fFake->Ascent : Symbols() ? Em() : fMetrics.ascent(); }
+  int Descent() const { return fFake ? fFake->Descent : Symbols() ? 0 : fMetrics.descent(); }
   int Height() const { return Ascent() + Descent(); }
   int ExternalLeading() const { return fFake ? fFake->ExternalLeading : std::max(0, fMetrics.leading()); }
   int InternalLeading() const {
     if (fFake) return fFake->InternalLeading;
     return std::max(0, Height() - fFont.pixelSize());
   }
-  int AveCharWidth() const { return fFake ? fFake->CharWidth : fMetrics.averageCharWidth(); }
-  int MaxCharWidth() const { return fFake ? fFake->CharWidth : fMetrics.maxWidth(); }
+  int AveCharWidth() const { return fFake ? fFake->CharWidth : Symbols() ? Em() : fMetrics.averageCharWidth(); }
+  int MaxCharWidth() const { return fFake ? fFake->CharWidth : Symbols() ? Em() : fMetrics.maxWidth(); }
   int Width(const String& s) const {
     if (s.empty()) return 0;
     const int chars = int(CharStarts(s).size()) - 1;
     if (fFake) return chars * (fFake->CharWidth + fExtra);
+    if (Symbols()) return chars * (Em() + fExtra);
     return fMetrics.horizontalAdvance(Q(s)) + chars * fExtra;
   }
   int CharWidth(const String& s, size_t from, size_t to) const { return Width(s.substr(from, to - from)); }
@@ -80,7 +92,65 @@ class TMeasure {
   QFont fFont;
   QFontMetrics fMetrics;
   int fExtra;
+  bool fSymbols;
 };
+
+// The window-control symbol glyphs callers take from that face, drawn into
+// the em square at (x, y): arrows, window buttons, check mark, bullet.
+void DrawSymbol(QPainter& p, char c, int x, int y, int s) {
+  const int n = std::max(1, s * 3 / 10);  // triangle rows
+  auto triangle = [&](bool vertical, bool forward) {
+    const int along = (s - n) / 2, across = (s - (2 * n - 1)) / 2;
+    for (int i = 0; i < n; ++i) {
+      const int row = forward ? n - 1 - i : i;
+      const int from = across + n - 1 - i, len = 2 * i + 1;
+      if (vertical)
+        p.fillRect(QRect(x + from, y + along + row, len, 1), p.pen().color());
+      else
+        p.fillRect(QRect(x + along + row, y + from, 1, len), p.pen().color());
+    }
+  };
+  const QColor col = p.pen().color();
+  const int m = std::max(1, s / 4), w = s - 2 * m, t = std::max(1, s / 10);
+  switch (c) {
+    case '3': triangle(false, false); break;
+    case '4': triangle(false, true); break;
+    case '5': triangle(true, false); break;
+    case '6': triangle(true, true); break;
+    case '0': p.fillRect(QRect(x + m, y + s - m - 2 * t, w, 2 * t), col); break;
+    case '1':
+      p.fillRect(QRect(x + m, y + m, w, 2 * t), col);
+      p.fillRect(QRect(x + m, y + m, t, w), col);
+      p.fillRect(QRect(x + s - m - t, y + m, t, w), col);
+      p.fillRect(QRect(x + m, y + s - m - t, w, t), col);
+      break;
+    case '2': {
+      const int b = w * 2 / 3;
+      for (int k : {1, 0}) {
+        const int bx = x + m + k * (w - b), by = y + m + (1 - k) * (w - b);
+        p.fillRect(QRect(bx, by, b, 2 * t), col);
+        p.fillRect(QRect(bx, by, t, b), col);
+        p.fillRect(QRect(bx + b - t, by, t, b), col);
+        p.fillRect(QRect(bx, by + b - t, b, t), col);
+      }
+      break;
+    }
+    case 'r':
+      for (int i = 0; i < w; ++i) {
+        p.fillRect(QRect(x + m + i, y + m + i, std::max(1, 2 * t), 1), col);
+        p.fillRect(QRect(x + m + w - i - std::max(1, 2 * t), y + m + i, std::max(1, 2 * t), 1), col);
+      }
+      break;
+    case 'a':
+      for (int i = 0; i < w / 3; ++i) p.fillRect(QRect(x + m + i, y + m + w / 2 + i, 1, 2 * t + 1), col);
+      for (int i = 0; i <= 2 * w / 3; ++i)
+        p.fillRect(QRect(x + m + w / 3 + i, y + m + w / 2 + w / 3 - i, 1, 2 * t + 1), col);
+      break;
+    case 'h':
+    case 'i': p.fillRect(QRect(x + s / 2 - m / 2, y + s / 2 - m / 2, std::max(1, m), std::max(1, m)), col); break;
+    default: break;
+  }
+}
 
 // Draws a run of text with its cell's top-left at device (x, y). Advances
 // per character when given; otherwise the font's own. Opaque mode fills the
@@ -108,6 +178,14 @@ void DrawRun(TDeviceContext& dc, const TMeasure& m, int x, int y, const String& 
   if (opaque) p.fillRect(QRect(x, y, width, m.Height()), ColorRefToQColor(dc.St.BkColor));
   p.setFont(m.Font());
   p.setPen(ColorRefToQColor(dc.St.TextColor));
+  if (m.Symbols()) {
+    int cx = x;
+    for (size_t i = 0; i + 1 < starts.size(); ++i) {
+      if (starts[i + 1] - starts[i] == 1) DrawSymbol(p, text[starts[i]], cx, y, m.Em());
+      cx += advances && i < advances->size() ? (*advances)[i] : m.Em() + dc.St.CharExtra;
+    }
+    return;
+  }
   const int baseline = y + m.Ascent();
   if (!advances && dc.St.CharExtra == 0) {
     p.drawText(QPoint(x, baseline), Q(text));

@@ -41,18 +41,19 @@ void TSysColorService::SetSysColor(int index, COLORREF color) {
   if (index >= 0 && index < SystemColorCount) fColors[index] = color & 0xFFFFFF;
 }
 
-static TSysColorService*& ColorServiceSlot() {
+static TSysColorService& ColorServiceSlotBuiltIn() {
   static TSysColorService builtIn;
-  static TSysColorService* current = &builtIn;
+  return builtIn;
+}
+
+static TSysColorService*& ColorServiceSlot() {
+  static TSysColorService* current = &ColorServiceSlotBuiltIn();
   return current;
 }
 
 TSysColorService& SysColors() { return *ColorServiceSlot(); }
 
-void SetSysColorService(TSysColorService* service) {
-  static TSysColorService builtIn;
-  ColorServiceSlot() = service ? service : &builtIn;
-}
+void SetSysColorService(TSysColorService* service) { ColorServiceSlot() = service ? service : &ColorServiceSlotBuiltIn(); }
 
 COLORREF GetSysColor(int index) { return SysColors().SysColor(index); }
 
@@ -63,7 +64,7 @@ HBRUSH GetSysColorBrush(int index) {
   static std::array<COLORREF, SystemColorCount> made{};
   const COLORREF c = GetSysColor(index);
   if (!brushes[index] || made[index] != c) {
-    static std::vector<HBRUSH> retired;  // may still be selected somewhere
+    static std::vector<HBRUSH>& retired = *new std::vector<HBRUSH>;  // may still be selected somewhere
     if (brushes[index]) retired.push_back(brushes[index]);
     brushes[index] = CreateSolidBrush(c);
     MarkStockObject(brushes[index]);
@@ -165,18 +166,19 @@ class TScreenMetrics final : public TSystemMetricsService {
 
 std::unique_ptr<TSystemMetricsService> CreateScreenMetricsService() { return std::make_unique<TScreenMetrics>(); }
 
-static TSystemMetricsService*& MetricsSlot() {
+static TSystemMetricsService& MetricsSlotBuiltIn() {
   static TSystemMetricsService builtIn;
-  static TSystemMetricsService* current = &builtIn;
+  return builtIn;
+}
+
+static TSystemMetricsService*& MetricsSlot() {
+  static TSystemMetricsService* current = &MetricsSlotBuiltIn();
   return current;
 }
 
 TSystemMetricsService& SystemMetrics() { return *MetricsSlot(); }
 
-void SetSystemMetricsService(TSystemMetricsService* service) {
-  static TSystemMetricsService builtIn;
-  MetricsSlot() = service ? service : &builtIn;
-}
+void SetSystemMetricsService(TSystemMetricsService* service) { MetricsSlot() = service ? service : &MetricsSlotBuiltIn(); }
 
 int GetSystemMetrics(int index) { return SystemMetrics().Metric(index); }
 int ScreenDPI() { return SystemMetrics().ScreenDPI(); }
@@ -244,18 +246,19 @@ BOOL SystemParametersInfo(UINT action, UINT, void* data, UINT) {
 // Beeps
 // ---------------------------------------------------------------------------
 
-static TBeepSink*& BeepSlot() {
+static TBeepSink& BeepSlotBuiltIn() {
   static TBeepSink builtIn;
-  static TBeepSink* current = &builtIn;
+  return builtIn;
+}
+
+static TBeepSink*& BeepSlot() {
+  static TBeepSink* current = &BeepSlotBuiltIn();
   return current;
 }
 
 TBeepSink& BeepSink() { return *BeepSlot(); }
 
-void SetBeepSink(TBeepSink* sink) {
-  static TBeepSink builtIn;
-  BeepSlot() = sink ? sink : &builtIn;
-}
+void SetBeepSink(TBeepSink* sink) { BeepSlot() = sink ? sink : &BeepSlotBuiltIn(); }
 
 BOOL MessageBeep(UINT kind) {
   BeepSink().Beep(kind);
@@ -290,18 +293,19 @@ class TDesktopShellOpener final : public TShellOpener {
 
 std::unique_ptr<TShellOpener> CreateDesktopShellOpener() { return std::make_unique<TDesktopShellOpener>(); }
 
-static TShellOpener*& OpenerSlot() {
+static TRecordingShellOpener& OpenerSlotBuiltIn() {
   static TRecordingShellOpener builtIn;
-  static TShellOpener* current = &builtIn;
+  return builtIn;
+}
+
+static TShellOpener*& OpenerSlot() {
+  static TShellOpener* current = &OpenerSlotBuiltIn();
   return current;
 }
 
 TShellOpener& ShellOpener() { return *OpenerSlot(); }
 
-void SetShellOpener(TShellOpener* opener) {
-  static TRecordingShellOpener builtIn;
-  OpenerSlot() = opener ? opener : &builtIn;
-}
+void SetShellOpener(TShellOpener* opener) { OpenerSlot() = opener ? opener : &OpenerSlotBuiltIn(); }
 
 bool ShellOpen(const String& target) {
   if (!IsAllowedShellTarget(target)) return false;
@@ -334,18 +338,19 @@ class TRealSystemNames final : public TSystemNames {
 
 std::unique_ptr<TSystemNames> CreateSystemNames() { return std::make_unique<TRealSystemNames>(); }
 
-static TSystemNames*& NamesSlot() {
+static TSystemNames& NamesSlotBuiltIn() {
   static TSystemNames builtIn;
-  static TSystemNames* current = &builtIn;
+  return builtIn;
+}
+
+static TSystemNames*& NamesSlot() {
+  static TSystemNames* current = &NamesSlotBuiltIn();
   return current;
 }
 
 TSystemNames& SystemNames() { return *NamesSlot(); }
 
-void SetSystemNames(TSystemNames* names) {
-  static TSystemNames builtIn;
-  NamesSlot() = names ? names : &builtIn;
-}
+void SetSystemNames(TSystemNames* names) { NamesSlot() = names ? names : &NamesSlotBuiltIn(); }
 
 String GetUserName() { return SystemNames().UserName(); }
 String GetComputerName() { return SystemNames().ComputerName(); }

@@ -312,3 +312,29 @@ TEST(DrawText, TabStopsAndMarginsOfDrawTextEx) {
   ASSERT_FALSE(rec.Lines().empty());
   EXPECT_EQ(rec.Lines()[0].Rect.Width(), 4 * W + W);
 }
+
+TEST(Font, SymbolFaceGlyphsAreDrawnAsVectors) {
+  Raster ras(60, 20);
+  TLogFont lf;
+  lf.lfFaceName = "Marlett";
+  lf.lfHeight = -16;
+  HFONT marlett = CreateFontIndirect(lf);
+  HGDIOBJ old = SelectObject(ras.dc(), marlett);
+  EXPECT_EQ(ras.Width("66"), 32);
+  SetBkMode(ras.dc(), TRANSPARENT);
+  TextOut(ras.dc(), 0, 0, "6");  // the down-pointing triangle
+  // Its widest row is above its apex.
+  int widest = -1, apex = -1;
+  for (int y = 0; y < 16; ++y) {
+    int n = 0;
+    for (int x = 0; x < 16; ++x) n += ras.At(x, y) == 0;
+    if (n > 0 && widest < 0) widest = n;
+    if (n > 0) apex = n;
+  }
+  EXPECT_GT(widest, 1);
+  EXPECT_EQ(apex, 1);
+  TextOut(ras.dc(), 20, 0, "r");  // the close cross
+  EXPECT_TRUE(ras.AnyInRows(20, 36, 0, 16, 0));
+  SelectObject(ras.dc(), old);
+  DeleteObject(marlett);
+}
