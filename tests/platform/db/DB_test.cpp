@@ -303,6 +303,61 @@ TEST_F(DataSetTest, DataLinkWindowFollowsTheBuffers) {
   EXPECT_EQ(link.ActiveRecord(), 0);
 }
 
+TEST_F(DataSetTest, FieldDataLinkFollowsItsField) {
+  TDataSource source(nullptr);
+  TFieldDataLink link;
+  std::vector<String> log;
+  auto note = [&log](const char* what) {
+    return TNotifyEvent::Function([&log, what](TObject*) { log.push_back(what); }, what);
+  };
+  link.SetOnDataChange(note("data"));
+  link.SetOnEditingChange(note("editing"));
+  link.SetOnActiveChange(note("active"));
+  link.SetOnFocusControl(note("focus"));
+  String pending;
+  link.SetOnUpdateData(TNotifyEvent::Function([&](TObject*) { link.Field()->SetAsString(pending); }, &pending));
+  link.SetFieldName("Name");
+  source.SetDataSet(&ds);
+  link.SetDataSource(&source);
+  FillFive();
+  ASSERT_EQ(link.Field(), ds.FieldByName("Name"));
+  log.clear();
+
+  ds.Next();
+  EXPECT_EQ(log, (std::vector<String>{"data"}));
+  log.clear();
+  ds.FieldByName("Amount")->FocusControl();
+  ds.FieldByName("Name")->FocusControl();
+  EXPECT_EQ(log, (std::vector<String>{"focus"}));
+  log.clear();
+
+  // The control edits: the link puts the dataset into edit state and writes its value on post.
+  EXPECT_TRUE(link.Edit());
+  EXPECT_TRUE(link.Editing());
+  pending = "Bernhard";
+  link.Modified();
+  ds.FieldByName("Amount")->SetAsFloat(1);  // another field: no data change for this link
+  ds.Post();
+  EXPECT_EQ(ds.FieldByName("Name")->AsString(), "Bernhard");
+  EXPECT_FALSE(link.Editing());
+  EXPECT_EQ(log.front(), "editing");
+
+  ds.FieldByName("Name")->SetReadOnly(true);
+  EXPECT_FALSE(link.CanModify());
+  EXPECT_FALSE(link.Edit());
+  EXPECT_EQ(ds.State(), dsBrowse);
+}
+
+TEST_F(DataSetTest, RefreshAndRecNoKeepThePosition) {
+  FillFive();
+  ds.SetRecNo(4);
+  EXPECT_EQ(ds.FieldByName("Name")->AsString(), "Dieter");
+  ds.Refresh();
+  EXPECT_EQ(ds.FieldByName("Name")->AsString(), "Dieter");
+  ds.SetRecNo(99);
+  EXPECT_EQ(ds.RecNo(), 4);
+}
+
 TEST_F(DataSetTest, DataSourceStateFollowsTheDataSetAndEnabled) {
   TDataSource source(nullptr);
   std::vector<TDataSetState> states;

@@ -176,7 +176,7 @@ class TVectorDataSet : public TDataSet {
           break;
       }
       const Row& row = fRows[static_cast<size_t>(fCursor)];
-      std::memcpy(Buffer, row.data.data(), row.data.size());
+      if (!row.data.empty()) std::memcpy(Buffer, row.data.data(), row.data.size());
       std::memcpy(Buffer + IdOffset(), &row.id, 4);
       fBlobs[Buffer] = row.blobs;
       Buffer[IdOffset() + 4] = bfCurrent;
