@@ -196,11 +196,18 @@ void TqzMemData::SortRecords() {
   QuickSort(fStorage->fRecords, descriptor, fSortOptions, &fRecordIds, fBlobArrays.empty() ? nullptr : &fBlobArrays,
             nullptr);
   MarkIndexesDirty();
-  RebuildFilteredList();
   if (!Active()) return;
-  // The cursor keeps its position number, whatever record sorted there.
-  if (!fFilterListActive && position >= 0 && position < fStorage->StoredCount()) SetRecNoValue(position + 1);
-  Resync(0);
+  DisableControls();
+  try {
+    RebuildFilteredList();
+    // The cursor keeps its position number, whatever record sorted there.
+    if (!fFilterListActive && position >= 0 && position < fStorage->StoredCount()) SetRecNoValue(position + 1);
+    Resync(0);
+  } catch (...) {
+    EnableControls();
+    throw;
+  }
+  EnableControls();
 }
 
 void TqzMemData::MoveToSortedPlace() {
