@@ -96,7 +96,7 @@ struct TPenPlotter {
   void Put(int x, int y, Cardinal colour) {
     if (!vis.Contains(x, y)) return;
     Cardinal& d = Row(*img, y)[x];
-    d = 0xFF000000u | (Rop2(rop2, colour, d) & kRgbMask);
+    d = rop2 == R2_COPYPEN ? colour : 0xFF000000u | (Rop2(rop2, colour, d) & kRgbMask);
   }
 
   void Plot(int x, int y) {
@@ -209,6 +209,12 @@ bool BrushPixel(TDeviceContext& dc, HBRUSH brush, Integer x, Integer y, Cardinal
 void FillRegionDevice(TDeviceContext& dc, const TRegionData& rgn, HBRUSH brush, Byte rop3) {
   const bool usesPattern = NeedsPattern(rop3);
   if (usesPattern && NullBrush(brush)) return;
+  // The common case, a solid colour copied, fills whole spans.
+  Cardinal solid = 0;
+  if (rop3 == 0xF0 && brush->LogBrush().lbStyle == BS_SOLID && BrushPixel(dc, brush, 0, 0, solid)) {
+    ForVisibleSpans(dc, rgn, [&](int x0, int x1, int, Cardinal* row) { std::fill(row + x0, row + x1, solid); });
+    return;
+  }
   ForVisibleSpans(dc, rgn, [&](int x0, int x1, int y, Cardinal* row) {
     for (int x = x0; x < x1; ++x) {
       Cardinal p = 0;

@@ -338,3 +338,13 @@ TEST(Font, SymbolFaceGlyphsAreDrawnAsVectors) {
   SelectObject(ras.dc(), old);
   DeleteObject(marlett);
 }
+
+TEST(DrawText, EditControlHidesAPartlyVisibleLastLine) {
+  Recorder rec;
+  TRect r(0, 0, 100, H + H / 2);
+  DrawText(rec.dc(), "eins\nzwei\ndrei", r, DT_EDITCONTROL);
+  EXPECT_EQ(rec.Texts(), std::vector<String>{"eins"});
+  rec.Clear();
+  DrawText(rec.dc(), "eins\nzwei\ndrei", r, 0);  // clipped, but put out
+  EXPECT_EQ(rec.Texts().size(), 3u);
+}

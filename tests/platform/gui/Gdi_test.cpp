@@ -779,3 +779,16 @@ TEST(Dib, BottomUpAndTopDownRowsAndCopies) {
   DeleteObject(big);
   DeleteObject(b);
 }
+
+TEST(Pen, PolyPolylineDrawsEachRunWithoutClosingIt) {
+  Surface s(10, 10);
+  const TPoint pts[] = {{0, 0}, {5, 0}, {5, 5}, {0, 8}, {9, 8}};
+  const DWORD counts[] = {3, 2};
+  PolyPolyline(s.dc(), pts, counts, 2);
+  EXPECT_EQ(s.At(4, 0), Black);
+  EXPECT_EQ(s.At(5, 4), Black);
+  EXPECT_EQ(s.At(5, 5), White);  // end point of the first run
+  EXPECT_EQ(s.At(2, 3), White);  // no line back from (5,5) to the second run
+  EXPECT_EQ(s.At(8, 8), Black);
+  EXPECT_EQ(s.At(9, 8), White);
+}
