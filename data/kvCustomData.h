@@ -945,6 +945,10 @@ class TkvCustomDataController : public TPersistent {
   void MarkGroupingChanged() { fGroupingChanged = true; }
   bool SortingChanged() const { return fSortingChanged; }
   bool GroupingChanged() const { return fGroupingChanged; }
+  // After a change of the filter the focus is checked again: a focused record
+  // that the filter removed gives way to the first row.
+  virtual void FilterChanged();
+  bool TakeFocusCheckAfterFilter();
   bool FilterChangedFlag() const { return fFilterChanged; }
   void SetFilterChangedFlag(bool Value) { fFilterChanged = Value; }
   bool LoadedStorageFlag() const { return fLoadedStorage; }
@@ -1062,6 +1066,7 @@ class TkvCustomDataController : public TPersistent {
   bool fSortingChanged = false;
   bool fLoadedStorage = false;
   bool fFilterChanged = false;
+  bool fCheckFocusAfterFilter = false;
   bool fInNotify = false;
   bool fInSortingChangedEvent = false;
   bool fInStructureCheck = false;

@@ -83,7 +83,19 @@ void TkvCustomDataController::SetOptions(TkvDataControllerOptions Value) {
 void TkvCustomDataController::SetOnFilterRecord(const TkvDataFilterRecordEvent& Value) {
   if (fOnFilterRecord == Value) return;
   fOnFilterRecord = Value;
+  FilterChanged();
+}
+
+void TkvCustomDataController::FilterChanged() {
+  fCheckFocusAfterFilter = true;
   Refresh();
+  if (fPrevSelectedCount == 1) UpdateSelectionChangedInfo();
+}
+
+bool TkvCustomDataController::TakeFocusCheckAfterFilter() {
+  const bool requested = fCheckFocusAfterFilter;
+  fCheckFocusAfterFilter = false;
+  return requested;
 }
 
 // Items and fields ---------------------------------------------------------------------

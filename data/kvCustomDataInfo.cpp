@@ -356,6 +356,7 @@ void TkvCustomDataControllerInfo::ResetRecordList() {
 }
 
 void TkvCustomDataControllerInfo::DoFilter() {
+  const bool checkFocus = fDataController->TakeFocusCheckAfterFilter();
   const bool byEvent = !fDataController->IsProviderBuffered() && fDataController->HasFilterRecordHandler();
   const bool byIncremental = fDataController->IsIncrementalFilterActive();
   if (!byEvent && !byIncremental) return;
@@ -377,6 +378,7 @@ void TkvCustomDataControllerInfo::DoFilter() {
     if (keep[p]) fRecordList[out++] = fRecordList[p];
   fRecordList.resize(out);
   fSelection->DropMissingRecords(this);
+  if (checkFocus) fDataController->SetFilterChangedFlag(true);
 }
 
 void TkvCustomDataControllerInfo::RebuildTotalSortingList() {

@@ -446,3 +446,62 @@ TEST_F(ControllerFixture, FilterKeepsTheEditedRecord) {
   controller.Refresh();
   EXPECT_EQ(RecordList(), (std::vector<int>{2, 3}));
 }
+
+TEST_F(ControllerFixture, FilteringAwayTheFocusedRecordFocusesTheFirstRow) {
+  AddItems({TkvIntegerValueType::StaticClass()});
+  Fill(0, {Variant(1), Variant(2), Variant(3), Variant(4)});
+  const auto above2 = TkvDataFilterRecordEvent::Function(
+      [](TkvCustomDataController* dc, int record, bool& accept) { accept = dc->GetValue(record, 0).AsInteger() > 2; },
+      nullptr);
+  controller.ChangeFocusedRowIndex(1);
+  controller.SetOnFilterRecord(above2);
+  EXPECT_EQ(controller.GetFocusedRowIndex(), 0);
+  EXPECT_EQ(controller.GetFocusedRecordIndex(), 2);
+
+  // While a locate runs, the focus stays away.
+  controller.SetOnFilterRecord(nullptr);
+  controller.ChangeFocusedRowIndex(0);
+  controller.Provider()->IncLocateCount();
+  controller.SetOnFilterRecord(above2);
+  EXPECT_EQ(controller.GetFocusedRowIndex(), -1);
+  controller.Provider()->DecLocateCount();
+}
+
+TEST_F(ControllerFixture, SelectionAcrossRegrouping) {
+  AddItems({TkvStringValueType::StaticClass(), TkvStringValueType::StaticClass()});
+  Fill(0, {Variant("A"), Variant("A"), Variant("B")});
+  Fill(1, {Variant("x"), Variant("y"), Variant("x")});
+  controller.Groups()->ChangeGrouping(0, 0);
+  controller.Groups()->FullExpand();
+  TkvCustomDataControllerInfo* info = controller.DataControllerInfo();
+  info->SelectRowState(1, true);  // record 0, a data row of group A
+  info->SelectRowState(4, true);  // record 2, a data row of group B
+  EXPECT_EQ(info->SelectedCount(), 2);
+  // B collapses: its selected data row leaves the selection after the refresh.
+  controller.Groups()->ChangeExpanding(3, false, false);
+  controller.Refresh();
+  ASSERT_EQ(info->SelectedCount(), 1);
+  EXPECT_EQ(info->Selection()->Entry(0).Index, 0);
+  // Grouping by another field empties the selection.
+  controller.Groups()->ChangeGrouping(0, -1);
+  controller.Groups()->ChangeGrouping(1, 0);
+  EXPECT_EQ(info->SelectedCount(), 0);
+  EXPECT_EQ(controller.Groups()->GetGroupingItemCount(), 1);
+  EXPECT_EQ(controller.Groups()->GetGroupingItemIndex(0), 1);
+  EXPECT_THROW(controller.Groups()->GetItemGroupIndex(5), EkvInvalidDataControllerOperation);
+}
+
+TEST_F(ControllerFixture, NearestRowAfterADeletion) {
+  AddItems({TkvStringValueType::StaticClass()});
+  Fill(0, {Variant("A"), Variant("A"), Variant("B")});
+  const TkvCustomDataControllerInfo* info = controller.DataControllerInfo();
+  EXPECT_EQ(info->GetNearestRowIndex(0), 1);
+  EXPECT_EQ(info->GetNearestRowIndex(2), 1);
+  controller.Groups()->ChangeGrouping(0, 0);
+  controller.Groups()->FullExpand();  // A, a0, a1, B, b2
+  EXPECT_EQ(info->GetNearestRowIndex(1), 2);
+  EXPECT_EQ(info->GetNearestRowIndex(2), 1);
+  EXPECT_EQ(info->GetNearestRowIndex(4), 3);
+  EXPECT_EQ(info->GetNearestRowIndex(0), 1);  // no sibling next to it: the next row
+  EXPECT_THROW(info->GetNearestRowIndex(5), EkvInvalidDataControllerOperation);
+}
