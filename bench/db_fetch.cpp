@@ -1,0 +1,166 @@
+// Opening and walking a SELECT of one million rows (integer, varchar(40),
+// double, timestamp) through TQuery, against a plain client-library fetch loop
+// over the same rows, in one run; prints the time ratio and the memory the row
+// cache takes per fetched row. KORVADA_BENCH_ROWS changes the row count.
+#include "platform/db/DBTables.h"
+
+#include <benchmark/benchmark.h>
+#include <ibase.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string gPath;
+long gRows = 1000000;
+double gPlainSeconds = 0, gQuerySeconds = 0, gOpenSeconds = 0;
+long gQueryBytes = 0;
+double gPlainSum = 0, gQuerySum = 0;
+
+long ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  long size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * 4096;
+}
+
+void Check(ISC_STATUS rc, ISC_STATUS* status) {
+  if (!rc) return;
+  char buf[512];
+  const ISC_STATUS* p = status;
+  fb_interpret(buf, sizeof buf, &p);
+  std::fprintf(stderr, "db_fetch: %s\n", buf);
+  std::exit(1);
+}
+
+void CreateData() {
+  TDbConnectParams p;
+  p.Database = gPath;
+  p.UserName = "SYSDBA";
+  auto c = FirebirdDriver().CreateDatabase(p);
+  auto tr = c->StartTransaction(TDbIsolation::ReadCommitted);
+  c->ExecuteImmediate(*tr, "create table B (I integer, S varchar(40), D double precision, T timestamp)");
+  tr->Commit();
+  tr = c->StartTransaction(TDbIsolation::ReadCommitted);
+  c->ExecuteImmediate(*tr,
+                      ("execute block as declare i integer = 0; begin while (i < " + std::to_string(gRows) +
+                       ") do begin insert into B values (:i, 'Zeile Nummer ' || :i, :i * 0.5, "
+                       "dateadd(:i second to timestamp '2020-01-01 00:00:00')); i = i + 1; end end")
+                          .c_str());
+  tr->Commit();
+}
+
+void PlainLoop(benchmark::State& state) {
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    ISC_STATUS_ARRAY st;
+    isc_db_handle db = 0;
+    isc_tr_handle tr = 0;
+    isc_stmt_handle stmt = 0;
+    char dpb[] = {isc_dpb_version1, isc_dpb_user_name, 6, 'S', 'Y', 'S', 'D', 'B', 'A',
+                  isc_dpb_lc_ctype, 4, 'U', 'T', 'F', '8'};
+    Check(isc_attach_database(st, 0, gPath.c_str(), &db, sizeof dpb, dpb), st);
+    static char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
+    Check(isc_start_transaction(st, &tr, 1, &db, sizeof tpb, tpb), st);
+    std::vector<char> daMemory(XSQLDA_LENGTH(4));
+    auto* da = reinterpret_cast<XSQLDA*>(daMemory.data());
+    da->version = SQLDA_VERSION1;
+    da->sqln = 4;
+    Check(isc_dsql_allocate_statement(st, &db, &stmt), st);
+    Check(isc_dsql_prepare(st, &tr, &stmt, 0, "select I, S, D, T from B", 3, da), st);
+    std::vector<char> row(512);
+    std::vector<short> nulls(4);
+    size_t offset = 0;
+    for (int i = 0; i < 4; ++i) {
+      da->sqlvar[i].sqldata = row.data() + offset;
+      da->sqlvar[i].sqlind = &nulls[static_cast<size_t>(i)];
+      offset += (static_cast<size_t>(da->sqlvar[i].sqllen) + 2 + 7) & ~size_t{7};
+    }
+    Check(isc_dsql_execute(st, &tr, &stmt, 3, nullptr), st);
+    double sum = 0;
+    long n = 0;
+    while (isc_dsql_fetch(st, &stmt, 3, da) == 0) {
+      sum += *reinterpret_cast<ISC_LONG*>(da->sqlvar[0].sqldata);
+      sum += *reinterpret_cast<unsigned short*>(da->sqlvar[1].sqldata);
+      sum += *reinterpret_cast<double*>(da->sqlvar[2].sqldata);
+      sum += reinterpret_cast<ISC_TIMESTAMP*>(da->sqlvar[3].sqldata)->timestamp_date;
+      ++n;
+    }
+    isc_dsql_free_statement(st, &stmt, DSQL_drop);
+    isc_commit_transaction(st, &tr);
+    isc_detach_database(st, &db);
+    gPlainSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    gPlainSum = sum;
+    benchmark::DoNotOptimize(sum);
+    state.counters["rows"] = static_cast<double>(n);
+  }
+}
+
+void QueryWalk(benchmark::State& state) {
+  for (auto _ : state) {
+    long before = ResidentBytes();
+    auto start = std::chrono::steady_clock::now();
+    TDatabase db(nullptr);
+    db.SetDatabaseName("bench");
+    db.SetDriverName("INTRBASE");
+    db.Params()->Add("SERVER NAME=" + gPath);
+    db.Params()->Add("USER NAME=SYSDBA");
+    db.SetLoginPrompt(false);
+    TQuery q(nullptr);
+    q.SetDatabaseName("bench");
+    q.SQL()->SetText("select I, S, D, T from B");
+    q.Open();
+    gOpenSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    TField* i = q.FieldByName("I");
+    TField* s = q.FieldByName("S");
+    TField* d = q.FieldByName("D");
+    TField* t = q.FieldByName("T");
+    double sum = 0;
+    long n = 0;
+    for (; !q.Eof(); q.Next()) {
+      sum += i->AsInteger();
+      sum += static_cast<double>(s->AsString().size());
+      sum += d->AsFloat();
+      sum += static_cast<long>(t->AsDateTime()) + 15018;  // the engine's day count, as the plain loop reads it
+      ++n;
+    }
+    gQuerySeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    gQueryBytes = ResidentBytes() - before;
+    gQuerySum = sum;
+    benchmark::DoNotOptimize(sum);
+    state.counters["rows"] = static_cast<double>(n);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (const char* rows = std::getenv("KORVADA_BENCH_ROWS")) gRows = std::atol(rows);
+  std::string folder = (std::filesystem::temp_directory_path() / "korvada-bench-XXXXXX").string();
+  if (!mkdtemp(folder.data())) return 1;
+  gPath = folder + "/fetch.fdb";
+  CreateData();
+
+  benchmark::RegisterBenchmark("PlainFetchLoop", PlainLoop)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::RegisterBenchmark("TQueryOpenAndWalk", QueryWalk)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+
+  std::printf("rows: %ld\n", gRows);
+  std::printf("plain fetch loop: %.3f s\n", gPlainSeconds);
+  std::printf("TQuery open (first rows): %.4f s\n", gOpenSeconds);
+  std::printf("TQuery open and walk: %.3f s\n", gQuerySeconds);
+  if (gPlainSeconds > 0) std::printf("ratio TQuery / plain: %.2f (goal: at most 1.30)\n", gQuerySeconds / gPlainSeconds);
+  std::printf("memory per fetched row: %.1f bytes\n", static_cast<double>(gQueryBytes) / static_cast<double>(gRows));
+  if (gPlainSum != gQuerySum) std::printf("warning: the two walks read different values (%.0f, %.0f)\n", gPlainSum, gQuerySum);
+  std::filesystem::remove_all(folder);
+  return 0;
+}

@@ -1,0 +1,2043 @@
+// Sessions, databases, and the row cache with its live editing under queries
+// and tables. The layer speaks to the server only through DbDriver.h.
+#include "platform/db/DBTables.h"
+
+#include "platform/db/DBConsts.h"
+#include "platform/db/DbLogin.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <fstream>
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Texts
+// ---------------------------------------------------------------------------
+
+constexpr const char* SUnknownAlias = "Unknown alias: %s";
+constexpr const char* SNoDriver = "Database '%s' names neither an alias nor a driver";
+constexpr const char* SUnknownDriver = "Unknown database driver: %s";
+constexpr const char* SLoginError = "Cannot connect to database '%s'";
+constexpr const char* SDatabaseClosed = "Cannot perform this operation on a closed database";
+constexpr const char* SDatabaseOpen = "Cannot perform this operation on an open database";
+constexpr const char* SNoTransaction = "No transaction is active";
+constexpr const char* SInTransaction = "A transaction is already active";
+constexpr const char* SEmptySQL = "No SQL statement available";
+constexpr const char* SNotLive = "The result of this statement cannot be edited (only single-table SELECTs with a key are live)";
+constexpr const char* SNoResultSet = "The statement returns no result set";
+constexpr const char* SRecordChanged = "Couldn't perform the edit because another user changed the record";
+constexpr const char* SRecordDeleted = "Couldn't delete the record because another user changed or deleted it";
+constexpr const char* SNoTableName = "Table name missing";
+constexpr const char* SUniDirectional = "Operation not allowed on a unidirectional dataset";
+constexpr const char* SNotEditing = "Dataset not in edit or insert mode";
+constexpr const char* SInvalidText = "Field '%s' holds characters that are no valid text of the connection";
+
+// ---------------------------------------------------------------------------
+// Names and SQL text
+// ---------------------------------------------------------------------------
+
+bool IsPlainIdentifier(std::string_view name) {
+  if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0]))) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$';
+  });
+}
+
+// The name as the catalogue stores it: plain names folded to upper case,
+// quoted names without their quotes.
+String CatalogName(const String& name) {
+  if (name.size() >= 2 && name.front() == '"' && name.back() == '"') {
+    String inner;
+    for (size_t i = 1; i + 1 < name.size(); ++i) {
+      inner += name[i];
+      if (name[i] == '"' && i + 2 < name.size() && name[i + 1] == '"') ++i;
+    }
+    return inner;
+  }
+  return IsPlainIdentifier(name) ? UpperCase(name) : name;
+}
+
+// A catalogue name (exact spelling) in generated SQL.
+String QuoteExact(const String& name, int dialect) {
+  if (dialect < 3) return name;
+  String out = "\"";
+  for (char c : name) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+String TrimBlanks(std::string_view s) {
+  size_t e = s.find_last_not_of(' ');
+  return e == std::string_view::npos ? String() : String(s.substr(0, e + 1));
+}
+
+// Upper-cased words of the text at parenthesis depth 0, with their positions;
+// literals, quoted names and comments are skipped.
+struct TToken {
+  String Word;  // upper-cased; "," and "*" as themselves; a quoted name with its quotes
+  size_t Pos;
+  size_t End;
+};
+
+std::vector<TToken> TopLevelTokens(const String& sql) {
+  std::vector<TToken> tokens;
+  int depth = 0;
+  for (size_t i = 0; i < sql.size();) {
+    char c = sql[i];
+    if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
+      size_t e = sql.find('\n', i);
+      i = e == String::npos ? sql.size() : e + 1;
+    } else if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
+      size_t e = sql.find("*/", i + 2);
+      i = e == String::npos ? sql.size() : e + 2;
+    } else if (c == '\'' || c == '"') {
+      size_t e = i + 1;
+      for (;;) {
+        e = sql.find(c, e);
+        if (e == String::npos) { e = sql.size(); break; }
+        if (e + 1 < sql.size() && sql[e + 1] == c) { e += 2; continue; }
+        ++e;
+        break;
+      }
+      if (depth == 0) tokens.push_back({sql.substr(i, e - i), i, e});
+      i = e;
+    } else if (c == '(') {
+      ++depth;
+      ++i;
+    } else if (c == ')') {
+      --depth;
+      ++i;
+    } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$') {
+      size_t e = i;
+      while (e < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[e])) || sql[e] == '_' || sql[e] == '$' ||
+                                sql[e] == '.'))
+        ++e;
+      if (depth == 0) tokens.push_back({UpperCase(sql.substr(i, e - i)), i, e});
+      i = e;
+    } else {
+      if (depth == 0 && (c == ',' || c == '*' || c == '.')) tokens.push_back({String(1, c), i, i + 1});
+      ++i;
+    }
+  }
+  return tokens;
+}
+
+bool WildcardMatch(std::string_view text, std::string_view pattern) {
+  // Iterative "*" / "?" matching, ASCII case-insensitive.
+  size_t t = 0, p = 0, star = String::npos, mark = 0;
+  auto up = [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); };
+  while (t < text.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || up(pattern[p]) == up(text[t]))) {
+      ++t;
+      ++p;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      mark = t;
+    } else if (star != String::npos) {
+      p = star + 1;
+      t = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+// ---------------------------------------------------------------------------
+// Values
+// ---------------------------------------------------------------------------
+
+TDbValue ParamToValue(const TParam* p) {
+  const Variant& v = p->Value();
+  if (VarIsNull(v) || VarIsEmpty(v)) return TDbValue::Null();
+  switch (p->DataType()) {
+    case ftString: case ftFixedChar: case ftWideString: case ftMemo: case ftFmtMemo:
+      return TDbValue::Text(v.AsString());
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint:
+      return TDbValue::Int(v.AsInt64());
+    case ftCurrency:
+      return TDbValue::Int(v.AsCurrency().Value, -4);
+    case ftFloat:
+      return TDbValue::Float(v.AsDouble());
+    case ftBCD: case ftFMTBcd:
+      // The server reads the decimal text exactly.
+      return TDbValue::Text(v.AsString());
+    case ftDate: return TDbValue::Date(v.AsDateTime());
+    case ftTime: return TDbValue::Time(v.AsDateTime());
+    case ftDateTime: case ftTimeStamp: return TDbValue::DateTime(v.AsDateTime());
+    case ftBoolean: return TDbValue::Boolean(v.AsBoolean());
+    case ftBlob: case ftGraphic: case ftBytes: case ftVarBytes: case ftTypedBinary: {
+      TBytes b = v.AsBytes();
+      return TDbValue::Bytes(String(b.begin(), b.end()));
+    }
+    default: break;
+  }
+  switch (VarType(v) & varTypeMask) {
+    case varSmallint: case varInteger: case varShortInt: case varByte: case varWord: case varLongWord: case varInt64:
+      return TDbValue::Int(v.AsInt64());
+    case varSingle: case varDouble: return TDbValue::Float(v.AsDouble());
+    case varCurrency: return TDbValue::Int(v.AsCurrency().Value, -4);
+    case varDate: return TDbValue::DateTime(v.AsDateTime());
+    case varBoolean: return TDbValue::Boolean(v.AsBoolean());
+    case varBytes: {
+      TBytes b = v.AsBytes();
+      return TDbValue::Bytes(String(b.begin(), b.end()));
+    }
+    default: return TDbValue::Text(v.AsString());
+  }
+}
+
+TFieldType FieldTypeOf(const TDbColumn& c) {
+  switch (c.Type) {
+    case TDbType::Smallint: return c.Scale < 0 ? ftFloat : ftSmallint;
+    case TDbType::Integer: return c.Scale < 0 ? ftFloat : ftInteger;
+    case TDbType::Largeint: return c.Scale < 0 ? ftFloat : ftLargeint;
+    case TDbType::Float: case TDbType::Double: return ftFloat;
+    case TDbType::Char: case TDbType::VarChar: return ftString;
+    case TDbType::Bytes: return ftBytes;
+    case TDbType::VarBytes: return ftVarBytes;
+    case TDbType::Date: return ftDate;
+    case TDbType::Time: return ftTime;
+    case TDbType::TimeStamp: return ftDateTime;
+    case TDbType::Boolean: return ftBoolean;
+    case TDbType::Blob: return ftBlob;
+    case TDbType::Memo: return ftMemo;
+    default: return ftUnknown;
+  }
+}
+
+// Bytes of the native value in a record buffer (without the null flag).
+int NativeSize(TFieldType type, int size) {
+  switch (type) {
+    case ftSmallint: case ftBoolean: return 2;
+    case ftInteger: case ftDate: case ftTime: return 4;
+    case ftLargeint: case ftFloat: case ftDateTime: return 8;
+    case ftString: return size + 1;
+    case ftBytes: return size;
+    case ftVarBytes: return size + 2;
+    default: return 0;  // blobs live beside the buffer
+  }
+}
+
+bool IsBlobType(TFieldType t) { return t == ftBlob || t == ftMemo; }
+bool IsVariableType(TFieldType t) { return t == ftString || t == ftBytes || t == ftVarBytes || IsBlobType(t); }
+
+bool IsValidUtf8(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    auto c = static_cast<unsigned char>(s[i]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    for (size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += n;
+  }
+  return true;
+}
+
+// The UTF-8 text cut to at most max bytes, at a character boundary.
+size_t CutAtCharacter(std::string_view s, size_t max) {
+  if (s.size() <= max) return s.size();
+  size_t n = max;
+  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+  return n;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Errors and quoting
+// ---------------------------------------------------------------------------
+
+EDBEngineError::EDBEngineError(const String& message, int nativeError, Int64 errorCode) : EDatabaseError(message) {
+  fErrors.push_back({message, errorCode, nativeError});
+}
+
+String QuoteIdentifier(const String& Name) {
+  if (IsPlainIdentifier(Name)) return UpperCase(Name);
+  String out = "\"";
+  for (char c : Name) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+String QuoteLiteral(const String& Text) {
+  String out = "'";
+  for (char c : Text) {
+    if (c == '\'') out += '\'';
+    out += c;
+  }
+  return out + "'";
+}
+
+[[noreturn]] static void RaiseEngineError(const EDbError& e) {
+  throw EDBEngineError(e.Message(), e.SqlCode(), e.ErrorCode());
+}
+
+// ---------------------------------------------------------------------------
+// Catalogue helper
+// ---------------------------------------------------------------------------
+
+namespace {
+
+std::vector<std::vector<TDbValue>> QueryRows(TDatabase& db, const String& sql, const std::vector<TDbValue>& params) {
+  std::vector<std::vector<TDbValue>> rows;
+  TDbTransaction& tr = db.BeginStatement(true);
+  try {
+    auto st = db.Connection().Prepare(tr, sql);
+    auto cursor = st->Open(tr, params);
+    while (cursor->Fetch()) {
+      rows.emplace_back();
+      for (int i = 0; i < cursor->ColumnCount(); ++i) rows.back().push_back(cursor->Value(i));
+    }
+  } catch (const EDbError& e) {
+    db.EndStatement(tr, false);
+    RaiseEngineError(e);
+  }
+  db.EndStatement(tr, true);
+  return rows;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TSession
+// ---------------------------------------------------------------------------
+
+IMPLEMENT_CLASS(TSession)
+
+TSession::TSession(TComponent* AOwner) : TComponent(AOwner), fAliasFiles(DefaultAliasFiles()) {}
+
+TSession::~TSession() {
+  // Databases the session made for aliases go with it; the others are owned elsewhere.
+  std::vector<TDatabase*> dbs = fDatabases;
+  for (TDatabase* db : dbs) {
+    if (db->Temporary())
+      delete db;
+    else
+      db->fSession = nullptr;
+  }
+}
+
+TSession& Session() {
+  static TSession session(nullptr);
+  return session;
+}
+
+std::vector<String> TSession::DefaultAliasFiles() {
+  std::vector<String> files;
+  String config = GetEnvironmentVariable("XDG_CONFIG_HOME");
+  if (config.empty()) {
+    String home = GetEnvironmentVariable("HOME");
+    if (!home.empty()) config = IncludeTrailingPathDelimiter(home) + ".config";
+  }
+  if (!config.empty()) files.push_back(IncludeTrailingPathDelimiter(config) + "korvada/aliases.ini");
+  String exe = ParamStr0();
+  if (!exe.empty()) files.push_back(ExtractFilePath(exe) + "aliases.ini");
+  return files;
+}
+
+void TSession::SetAliasFiles(const std::vector<String>& Files) {
+  fAliasFiles = Files;
+  fAliasesLoaded = false;
+}
+
+void TSession::LoadAliases() {
+  if (fAliasesLoaded) return;
+  fAliasesLoaded = true;
+  fAliases.clear();
+  for (const String& file : fAliasFiles) {
+    std::ifstream in(file);
+    if (!in) continue;
+    String folder = ExtractFilePath(file);
+    TAlias* current = nullptr;
+    std::string line;
+    while (std::getline(in, line)) {
+      String t = Trim(line);
+      if (t.empty() || t[0] == ';' || t[0] == '#') continue;
+      if (t.front() == '[' && t.back() == ']') {
+        String name = Trim(t.substr(1, t.size() - 2));
+        current = nullptr;
+        bool known = std::any_of(fAliases.begin(), fAliases.end(), [&](const TAlias& a) { return SameText(a.Name, name); });
+        if (!name.empty() && !known) {
+          fAliases.push_back({name, {}, {}});
+          current = &fAliases.back();
+        }
+        continue;
+      }
+      if (!current) continue;
+      size_t eq = t.find('=');
+      if (eq == String::npos) continue;
+      String key = Trim(t.substr(0, eq));
+      String value = Trim(t.substr(eq + 1));
+      if (SameText(key, "DRIVER") || SameText(key, "TYPE")) {
+        current->DriverName = value;
+        continue;
+      }
+      if (SameText(key, "SERVER NAME") && !value.empty() && value[0] != '/') {
+        // A local path counts from the alias file; "host:path" and "host/port:path" stay.
+        size_t colon = value.find(':');
+        if (colon == String::npos) value = folder + value;
+      }
+      current->Params.push_back(key + "=" + value);
+    }
+  }
+}
+
+const TSession::TAlias* TSession::FindAlias(const String& Name) {
+  LoadAliases();
+  for (const TAlias& a : fAliases)
+    if (SameText(a.Name, Name)) return &a;
+  return nullptr;
+}
+
+void TSession::GetAliasNames(TStrings* List) {
+  LoadAliases();
+  List->BeginUpdate();
+  List->Clear();
+  for (const TAlias& a : fAliases) List->Add(a.Name);
+  List->EndUpdate();
+}
+
+bool TSession::IsAlias(const String& Name) { return FindAlias(Name) != nullptr; }
+
+String TSession::GetAliasDriverName(const String& AliasName) {
+  const TAlias* a = FindAlias(AliasName);
+  if (!a) DatabaseErrorFmt(SUnknownAlias, {AliasName});
+  return a->DriverName;
+}
+
+void TSession::GetAliasParams(const String& AliasName, TStrings* List) {
+  const TAlias* a = FindAlias(AliasName);
+  if (!a) DatabaseErrorFmt(SUnknownAlias, {AliasName});
+  List->BeginUpdate();
+  List->Clear();
+  for (const String& p : a->Params) List->Add(p);
+  List->EndUpdate();
+}
+
+void TSession::GetDatabaseNames(TStrings* List) {
+  LoadAliases();
+  TStringList names;
+  names.SetSorted(true);
+  names.SetDuplicates(dupIgnore);
+  for (const TAlias& a : fAliases) names.Add(a.Name);
+  for (TDatabase* db : fDatabases)
+    if (!db->DatabaseName().empty()) names.Add(db->DatabaseName());
+  List->Assign(&names);
+}
+
+void TSession::GetTableNames(const String& DatabaseName, const String& Pattern, bool, bool SystemTables,
+                             TStrings* List) {
+  TDatabase* db = OpenDatabase(DatabaseName);
+  List->BeginUpdate();
+  List->Clear();
+  try {
+    auto rows = QueryRows(*db, "select RDB$RELATION_NAME, RDB$SYSTEM_FLAG from RDB$RELATIONS order by RDB$RELATION_NAME", {});
+    for (const auto& row : rows) {
+      String name = TrimBlanks(row[0].AsText());
+      bool system = (!row[1].IsNull() && row[1].AsInt() != 0) || name.starts_with("RDB$") ||
+                    name.starts_with("MON$") || name.starts_with("SEC$");
+      if (system && !SystemTables) continue;
+      if (!Pattern.empty() && Pattern != "*" && !WildcardMatch(name, Pattern)) continue;
+      List->Add(name);
+    }
+  } catch (...) {
+    List->EndUpdate();
+    CloseDatabase(db);
+    throw;
+  }
+  List->EndUpdate();
+  CloseDatabase(db);
+}
+
+void TSession::GetFieldNames(const String& DatabaseName, const String& TableName, TStrings* List) {
+  TDatabase* db = OpenDatabase(DatabaseName);
+  List->BeginUpdate();
+  List->Clear();
+  try {
+    auto rows = QueryRows(*db,
+                          "select RDB$FIELD_NAME from RDB$RELATION_FIELDS where RDB$RELATION_NAME = ? "
+                          "order by RDB$FIELD_POSITION",
+                          {TDbValue::Text(CatalogName(TableName))});
+    for (const auto& row : rows) List->Add(TrimBlanks(row[0].AsText()));
+  } catch (...) {
+    List->EndUpdate();
+    CloseDatabase(db);
+    throw;
+  }
+  List->EndUpdate();
+  CloseDatabase(db);
+}
+
+TDatabase* TSession::FindDatabase(const String& DatabaseName) const {
+  for (TDatabase* db : fDatabases)
+    if (AnsiSameText(db->DatabaseName(), DatabaseName)) return db;
+  return nullptr;
+}
+
+TDatabase* TSession::OpenDatabase(const String& DatabaseName) {
+  TDatabase* db = FindDatabase(DatabaseName);
+  bool made = false;
+  if (!db) {
+    if (!IsAlias(DatabaseName)) DatabaseErrorFmt(SUnknownAlias, {DatabaseName});
+    db = new TDatabase(nullptr);
+    db->SetDatabaseName(DatabaseName);
+    db->SetAliasName(DatabaseName);
+    db->SetTemporary(true);
+    made = true;
+  }
+  try {
+    db->Open();
+  } catch (...) {
+    if (made) delete db;
+    throw;
+  }
+  return db;
+}
+
+void TSession::CloseDatabase(TDatabase* Database) {
+  if (!Database || !Database->Temporary() || Database->DataSetCount() > 0) return;
+  if (Database->KeepConnection()) return;
+  delete Database;
+}
+
+void TSession::AddDatabase(TDatabase* Database) { fDatabases.push_back(Database); }
+
+void TSession::RemoveDatabase(TDatabase* Database) { std::erase(fDatabases, Database); }
+
+// ---------------------------------------------------------------------------
+// TDatabase
+// ---------------------------------------------------------------------------
+
+IMPLEMENT_CLASS(TDatabase)
+
+TDatabase::TDatabase(TComponent* AOwner)
+    : TComponent(AOwner), fSession(&Session()), fParams(std::make_unique<TStringList>()) {
+  fSession->AddDatabase(this);
+}
+
+TDatabase::~TDatabase() {
+  Destroying();
+  try {
+    DoDisconnect();
+  } catch (...) {
+    // A failing detach while the object goes away leaves nothing to report to.
+  }
+  for (TDBDataSet* ds : std::vector<TDBDataSet*>(fDataSets)) ds->DetachDatabase();
+  if (fSession) fSession->RemoveDatabase(this);
+}
+
+void TDatabase::SetDatabaseName(const String& Value) {
+  if (Value == fDatabaseName) return;
+  if (Connected()) DatabaseError(SDatabaseOpen, this);
+  fDatabaseName = Value;
+}
+
+void TDatabase::SetAliasName(const String& Value) {
+  if (Connected()) DatabaseError(SDatabaseOpen, this);
+  fAliasName = Value;
+  if (!Value.empty()) fDriverName.clear();
+}
+
+void TDatabase::SetDriverName(const String& Value) {
+  if (Connected()) DatabaseError(SDatabaseOpen, this);
+  fDriverName = Value;
+  if (!Value.empty()) fAliasName.clear();
+}
+
+bool TDatabase::Connected() const { return fConnection && fConnection->Connected(); }
+
+void TDatabase::SetConnected(bool Value) {
+  if (Value == Connected()) return;
+  if (Value)
+    DoConnect();
+  else
+    DoDisconnect();
+}
+
+bool TDatabase::IsSQLBased() const {
+  if (Connected()) return fConnection->IsSQLBased();
+  String driver = fDriverName;
+  if (driver.empty() && !fAliasName.empty() && fSession)
+    if (const auto* a = fSession->FindAlias(fAliasName)) driver = a->DriverName;
+  return !(SameText(driver, "STANDARD") || SameText(driver, "PARADOX") || SameText(driver, "DBASE"));
+}
+
+void TDatabase::DoConnect() {
+  String driverName = fDriverName;
+  std::vector<String> lines;
+  String alias = fAliasName;
+  if (alias.empty() && driverName.empty() && fSession && fSession->IsAlias(fDatabaseName)) alias = fDatabaseName;
+  if (!alias.empty()) {
+    const TSession::TAlias* a = fSession ? fSession->FindAlias(alias) : nullptr;
+    if (!a) DatabaseErrorFmt(SUnknownAlias, {alias}, this);
+    driverName = a->DriverName;
+    lines = a->Params;
+  }
+  if (driverName.empty()) DatabaseErrorFmt(SNoDriver, {fDatabaseName}, this);
+  fDriver = FindDbDriver(driverName);
+  if (!fDriver) DatabaseErrorFmt(SUnknownDriver, {driverName}, this);
+  // The database's own lines override the alias's.
+  for (int i = 0; i < fParams->Count(); ++i) lines.push_back(fParams->Strings(i));
+  TDbConnectParams p;
+  for (const String& line : lines) {
+    size_t eq = line.find('=');
+    if (eq == String::npos) continue;
+    String key = Trim(line.substr(0, eq));
+    String value = line.substr(eq + 1);
+    if (SameText(key, "SERVER NAME"))
+      p.Database = Trim(value);
+    else if (SameText(key, "USER NAME"))
+      p.UserName = Trim(value);
+    else if (SameText(key, "PASSWORD"))
+      p.Password = value;
+    else if (SameText(key, "ROLE NAME"))
+      p.Role = Trim(value);
+  }
+  // A refused login asks the prompt again, a bounded number of times.
+  for (int attempt = 0;; ++attempt) {
+    try {
+      fConnection = fDriver->Connect(p);
+      return;
+    } catch (const EDbError& e) {
+      if (!e.LoginFailure() || !fLoginPrompt || attempt >= 3) RaiseEngineError(e);
+    }
+    String user = p.UserName, password;
+    if (!LoginDialog(fDatabaseName, user, password)) DatabaseErrorFmt(SLoginError, {fDatabaseName});
+    p.UserName = user;
+    p.Password = password;
+  }
+}
+
+void TDatabase::DoDisconnect() {
+  if (!fConnection) return;
+  for (TDBDataSet* ds : std::vector<TDBDataSet*>(fDataSets)) ds->ConnectionClosing();
+  fStatementTransactions.clear();
+  fTransaction.reset();
+  std::unique_ptr<TDbConnection> connection = std::move(fConnection);
+  try {
+    connection->Close();
+  } catch (const EDbError& e) {
+    RaiseEngineError(e);
+  }
+}
+
+void TDatabase::CloseDataSets() {
+  for (TDBDataSet* ds : std::vector<TDBDataSet*>(fDataSets)) ds->Close();
+}
+
+TDbConnection& TDatabase::Connection() const {
+  if (!Connected()) DatabaseError(SDatabaseClosed, this);
+  return *fConnection;
+}
+
+TDbIsolation TDatabase::Isolation() const {
+  return fTransIsolation == tiRepeatableRead ? TDbIsolation::Snapshot : TDbIsolation::ReadCommitted;
+}
+
+TDbTransaction& TDatabase::BeginStatement(bool readOnly) {
+  if (InTransaction()) return *fTransaction;
+  try {
+    fStatementTransactions.push_back(Connection().StartTransaction(TDbIsolation::ReadCommitted, readOnly));
+  } catch (const EDbError& e) {
+    RaiseEngineError(e);
+  }
+  return *fStatementTransactions.back();
+}
+
+void TDatabase::EndStatement(TDbTransaction& Transaction, bool Ok) {
+  if (&Transaction == fTransaction.get()) return;
+  auto it = std::find_if(fStatementTransactions.begin(), fStatementTransactions.end(),
+                         [&](const auto& t) { return t.get() == &Transaction; });
+  if (it == fStatementTransactions.end()) return;
+  std::unique_ptr<TDbTransaction> tr = std::move(*it);
+  fStatementTransactions.erase(it);
+  if (!tr->Active()) return;
+  try {
+    if (Ok)
+      tr->Commit();
+    else
+      tr->Rollback();
+  } catch (const EDbError& e) {
+    if (Ok) RaiseEngineError(e);
+  }
+}
+
+namespace {
+
+// A transaction statement in the SQL text steers the database's transaction
+// instead of reaching the server, where it would end the layer's own.
+bool HandleTransactionStatement(TDatabase& db, TDbStatementType type) {
+  switch (type) {
+    case TDbStatementType::StartTransaction:
+      if (!db.InTransaction()) db.StartTransaction();
+      return true;
+    case TDbStatementType::Commit:
+      if (db.InTransaction()) db.Commit();
+      return true;
+    case TDbStatementType::Rollback:
+      if (db.InTransaction()) db.Rollback();
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Runs a prepared statement in auto-commit (or the open transaction) and
+// answers the rows affected; a failure rolls its own transaction back.
+Int64 RunStatement(TDatabase& db, const String& sql, TDbStatement* prepared, const std::vector<TDbValue>& values) {
+  TDbTransaction& tr = db.BeginStatement(false);
+  Int64 rows = 0;
+  try {
+    std::unique_ptr<TDbStatement> own;
+    if (!prepared) {
+      own = db.Connection().Prepare(tr, sql);
+      prepared = own.get();
+    }
+    if (HandleTransactionStatement(db, prepared->Type())) {
+      db.EndStatement(tr, true);
+      return 0;
+    }
+    prepared->Execute(tr, values);
+    rows = prepared->RowsAffected();
+  } catch (const EDbError& e) {
+    db.EndStatement(tr, false);
+    RaiseEngineError(e);
+  } catch (...) {
+    db.EndStatement(tr, false);
+    throw;
+  }
+  db.EndStatement(tr, true);
+  return rows;
+}
+
+std::vector<TDbValue> BindValues(const TParams& params, const std::vector<String>& occurrences,
+                                 const TComponent* component) {
+  std::vector<TDbValue> values;
+  values.reserve(occurrences.size());
+  for (const String& name : occurrences) {
+    const TParam* p = params.FindParam(name);
+    if (!p || !p->Bound()) DatabaseErrorFmt(DBConsts::SNoParameterValue, {name}, component);
+    values.push_back(ParamToValue(p));
+  }
+  return values;
+}
+
+}  // namespace
+
+int TDatabase::Execute(const String& SQL, TParams* Params) {
+  if (Trim(SQL).empty()) DatabaseError(SEmptySQL, this);
+  Open();
+  String sql = SQL;
+  std::vector<TDbValue> values;
+  if (Params) {
+    TParams parsed;
+    std::vector<String> occurrences;
+    sql = parsed.ParseSQL(SQL, true, &occurrences);
+    parsed.AssignValues(Params);
+    values = BindValues(parsed, occurrences, this);
+  }
+  return static_cast<int>(RunStatement(*this, sql, nullptr, values));
+}
+
+bool TDatabase::InTransaction() const { return fTransaction && fTransaction->Active(); }
+
+void TDatabase::StartTransaction() {
+  Open();
+  if (InTransaction()) DatabaseError(SInTransaction, this);
+  try {
+    fTransaction = Connection().StartTransaction(Isolation(), false);
+  } catch (const EDbError& e) {
+    RaiseEngineError(e);
+  }
+}
+
+void TDatabase::FetchAllOnTransaction() {
+  for (TDBDataSet* ds : fDataSets)
+    if (ds->Active() && ds->UsesTransaction(fTransaction.get())) ds->FetchAll();
+}
+
+void TDatabase::Commit() {
+  if (!InTransaction()) DatabaseError(SNoTransaction, this);
+  FetchAllOnTransaction();
+  std::unique_ptr<TDbTransaction> tr = std::move(fTransaction);
+  for (TDBDataSet* ds : fDataSets) ds->TransactionEnded(tr.get());
+  try {
+    tr->Commit();
+  } catch (const EDbError& e) {
+    RaiseEngineError(e);
+  }
+}
+
+void TDatabase::Rollback() {
+  if (!InTransaction()) DatabaseError(SNoTransaction, this);
+  FetchAllOnTransaction();
+  std::unique_ptr<TDbTransaction> tr = std::move(fTransaction);
+  for (TDBDataSet* ds : fDataSets) ds->TransactionEnded(tr.get());
+  try {
+    tr->Rollback();
+  } catch (const EDbError& e) {
+    RaiseEngineError(e);
+  }
+}
+
+void TDatabase::AddDataSet(TDBDataSet* DataSet) {
+  if (std::find(fDataSets.begin(), fDataSets.end(), DataSet) == fDataSets.end()) fDataSets.push_back(DataSet);
+}
+
+void TDatabase::RemoveDataSet(TDBDataSet* DataSet) { std::erase(fDataSets, DataSet); }
+
+// ---------------------------------------------------------------------------
+// The row cache
+// ---------------------------------------------------------------------------
+
+// Rows are kept encoded in an arena: per field a flag byte (1 = has a value)
+// and then the value: fixed-size native bytes, or a 4-byte length and the
+// bytes for text, binary and blob values. A record buffer holds the header
+// below, then per field its flag byte and native value; blob values of a
+// buffer live in a vector beside it.
+struct TRecHeader {
+  UInt64 Id;
+  Integer Flag;
+  std::vector<String>* Blobs;
+};
+
+struct TSlot {
+  int Column;         // in the cursor
+  TFieldType Type;
+  TDbType DbType;
+  int Size;           // the field's Size
+  int Offset;         // of the flag byte in a record buffer
+  int Native;         // native bytes
+  int Blob = -1;      // index among the buffer's blob values
+  bool Trim = false;  // CHAR values lose their trailing blanks
+  bool Editable = false;
+  String ColumnName;  // the table's column, for generated SQL
+};
+
+struct TRow {
+  UInt64 Id;
+  const Byte* Data;
+};
+
+struct TRowCache {
+  TDatabase* Db = nullptr;
+  TDbTransaction* Transaction = nullptr;  // the one the cursor reads in
+  bool OwnTransaction = false;
+  std::unique_ptr<TDbStatement> OwnStatement;
+  TDbStatement* Statement = nullptr;
+  std::unique_ptr<TDbCursor> Cursor;
+  std::vector<TSlot> Slots;
+  int BlobCount = 0;
+  int RecordSize = 0;
+  std::vector<TRow> Rows;
+  Int64 Current = -1;  // -1 = before the first row; Rows.size() = after the last
+  // Ids leave room between fetched rows, so that inserted rows keep them sorted.
+  static constexpr UInt64 kIdStep = UInt64{1} << 20;
+  UInt64 NextId = kIdStep;
+  bool IdsSorted = true;
+  // Live editing
+  bool Live = false;
+  String Table;                // quoted for generated SQL
+  std::vector<int> KeySlots;   // primary key slots, or empty with DbKeyColumn
+  int DbKeyColumn = -1;        // the cursor column of RDB$DB_KEY
+  int Dialect = 3;
+  bool Returning = false;
+  // Arena
+  struct TChunk {
+    std::unique_ptr<Byte[]> Memory;
+    UInt64 MaxId = 0;  // the newest row stored in it
+  };
+  std::deque<TChunk> Chunks;
+  size_t ChunkUsed = 0, ChunkSize = 0;
+  String Scratch;
+
+  const Byte* Store(const String& bytes, UInt64 id) {
+    if (Chunks.empty() || ChunkUsed + bytes.size() > ChunkSize) {
+      ChunkSize = std::max<size_t>(bytes.size(), 1 << 20);
+      Chunks.push_back({std::unique_ptr<Byte[]>(new Byte[ChunkSize]), 0});
+      ChunkUsed = 0;
+    }
+    Chunks.back().MaxId = std::max(Chunks.back().MaxId, id);
+    Byte* p = Chunks.back().Memory.get() + ChunkUsed;
+    std::memcpy(p, bytes.data(), bytes.size());
+    ChunkUsed += bytes.size();
+    return p;
+  }
+
+  Int64 IndexOfId(UInt64 id) const {
+    if (IdsSorted) {
+      auto it = std::lower_bound(Rows.begin(), Rows.end(), id, [](const TRow& r, UInt64 v) { return r.Id < v; });
+      return it != Rows.end() && it->Id == id ? it - Rows.begin() : -1;
+    }
+    for (size_t i = 0; i < Rows.size(); ++i)
+      if (Rows[i].Id == id) return static_cast<Int64>(i);
+    return -1;
+  }
+
+  // With a row key, a row's data starts with its length byte and bytes.
+  String DbKeyOf(const TRow& row) const {
+    if (DbKeyColumn < 0) return {};
+    return String(reinterpret_cast<const char*>(row.Data + 1), row.Data[0]);
+  }
+
+  void ReleaseCursor() {
+    if (Cursor) {
+      Cursor->Close();
+      Cursor.reset();
+    }
+    if (OwnTransaction && Transaction) {
+      TDbTransaction* tr = Transaction;
+      Transaction = nullptr;
+      OwnTransaction = false;
+      Db->EndStatement(*tr, true);
+    }
+  }
+
+  // A unidirectional dataset forgets the rows before keep, in batches, with
+  // the memory of the chunks that hold nothing newer.
+  void DropBefore(Int64 keep) {
+    if (keep < 4096) return;
+    Rows.erase(Rows.begin(), Rows.begin() + keep);
+    Current -= keep;
+    UInt64 oldest = Rows.empty() ? NextId : Rows.front().Id;
+    while (Chunks.size() > 1 && Chunks.front().MaxId < oldest) Chunks.pop_front();
+  }
+
+  // Encodes the cursor's current row and appends it.
+  void AppendFromCursor() {
+    String& s = Scratch;
+    s.clear();
+    if (DbKeyColumn >= 0) {
+      std::string_view key = Cursor->AsText(DbKeyColumn);
+      s += static_cast<char>(std::min<size_t>(key.size(), 255));
+      s.append(key.substr(0, 255));
+    }
+    for (const TSlot& slot : Slots) {
+      if (Cursor->IsNull(slot.Column)) {
+        s += '\0';
+        continue;
+      }
+      s += '\1';
+      switch (slot.Type) {
+        case ftSmallint: { Smallint v = static_cast<Smallint>(Cursor->AsInt64(slot.Column)); s.append(reinterpret_cast<char*>(&v), 2); break; }
+        case ftInteger: { Integer v = static_cast<Integer>(Cursor->AsInt64(slot.Column)); s.append(reinterpret_cast<char*>(&v), 4); break; }
+        case ftLargeint: { Int64 v = Cursor->AsInt64(slot.Column); s.append(reinterpret_cast<char*>(&v), 8); break; }
+        case ftBoolean: { Word v = Cursor->AsInt64(slot.Column) ? 1 : 0; s.append(reinterpret_cast<char*>(&v), 2); break; }
+        case ftFloat: { double v = Cursor->AsDouble(slot.Column); s.append(reinterpret_cast<char*>(&v), 8); break; }
+        case ftDate: case ftTime: case ftDateTime: {
+          Byte native[8];
+          TDBDataSet::DateTimeToNativeValue(slot.Type, Cursor->AsDouble(slot.Column), native);
+          s.append(reinterpret_cast<char*>(native), static_cast<size_t>(slot.Native));
+          break;
+        }
+        case ftBlob: case ftMemo: {
+          String data = Cursor->Value(slot.Column).AsText();
+          if (slot.Type == ftMemo && !IsValidUtf8(data)) s.back() = '\2';
+          LongWord n = static_cast<LongWord>(data.size());
+          s.append(reinterpret_cast<char*>(&n), 4);
+          s += data;
+          break;
+        }
+        default: {
+          std::string_view text = Cursor->AsText(slot.Column);
+          if (slot.Trim) text = text.substr(0, text.find_last_not_of(' ') + 1);
+          if (slot.Type == ftString && !IsValidUtf8(text)) s.back() = '\2';
+          size_t len = slot.Type == ftString ? CutAtCharacter(text, static_cast<size_t>(slot.Size))
+                                             : std::min(text.size(), static_cast<size_t>(slot.Size));
+          LongWord n = static_cast<LongWord>(len);
+          s.append(reinterpret_cast<char*>(&n), 4);
+          s.append(text.data(), len);
+          break;
+        }
+      }
+    }
+    UInt64 id = NextId;
+    NextId += kIdStep;
+    Rows.push_back({id, Store(s, id)});
+  }
+
+  // Fetches one more row; false at the end of the cursor.
+  bool FetchOne() {
+    if (!Cursor) return false;
+    bool got;
+    try {
+      got = Cursor->Fetch();
+    } catch (const EDbError& e) {
+      ReleaseCursor();
+      RaiseEngineError(e);
+    }
+    if (!got) {
+      // The rows are all here: the reading transaction has done its work.
+      ReleaseCursor();
+      return false;
+    }
+    AppendFromCursor();
+    return true;
+  }
+
+  void FetchAll() {
+    while (FetchOne()) {
+    }
+  }
+
+  // Decodes a row into a record buffer.
+  void Decode(const TRow& row, TRecordBuffer buffer) const {
+    auto* h = reinterpret_cast<TRecHeader*>(buffer);
+    h->Id = row.Id;
+    h->Flag = bfCurrent;
+    const Byte* p = row.Data;
+    if (DbKeyColumn >= 0) p += 1 + p[0];
+    for (const TSlot& slot : Slots) {
+      Byte* dst = buffer + slot.Offset;
+      Byte flag = *p++;
+      bool has = flag != 0;
+      dst[0] = flag;
+      if (slot.Blob >= 0) (*h->Blobs)[static_cast<size_t>(slot.Blob)].clear();
+      if (!has) continue;
+      if (!IsVariableType(slot.Type)) {
+        std::memcpy(dst + 1, p, static_cast<size_t>(slot.Native));
+        p += slot.Native;
+        continue;
+      }
+      LongWord n;
+      std::memcpy(&n, p, 4);
+      p += 4;
+      switch (slot.Type) {
+        case ftString:
+          std::memcpy(dst + 1, p, n);
+          dst[1 + n] = 0;
+          break;
+        case ftBytes:
+          std::memset(dst + 1, 0, static_cast<size_t>(slot.Size));
+          std::memcpy(dst + 1, p, n);
+          break;
+        case ftVarBytes: {
+          Word len = static_cast<Word>(n);
+          std::memcpy(dst + 1, &len, 2);
+          std::memcpy(dst + 3, p, n);
+          break;
+        }
+        default:
+          (*h->Blobs)[static_cast<size_t>(slot.Blob)].assign(reinterpret_cast<const char*>(p), n);
+          break;
+      }
+      p += n;
+    }
+  }
+
+  // Encodes a record buffer as a row.
+  const Byte* Encode(TRecordBuffer buffer, std::string_view dbKey) {
+    auto* h = reinterpret_cast<TRecHeader*>(buffer);
+    UInt64 id = h->Id;
+    String& s = Scratch;
+    s.clear();
+    if (DbKeyColumn >= 0) {
+      s += static_cast<char>(std::min<size_t>(dbKey.size(), 255));
+      s.append(dbKey.substr(0, 255));
+    }
+    for (const TSlot& slot : Slots) {
+      const Byte* src = buffer + slot.Offset;
+      if (!src[0]) {
+        s += '\0';
+        continue;
+      }
+      s += '\1';
+      if (!IsVariableType(slot.Type)) {
+        s.append(reinterpret_cast<const char*>(src + 1), static_cast<size_t>(slot.Native));
+        continue;
+      }
+      std::string_view value;
+      switch (slot.Type) {
+        case ftString: value = reinterpret_cast<const char*>(src + 1); break;
+        case ftBytes: value = {reinterpret_cast<const char*>(src + 1), static_cast<size_t>(slot.Size)}; break;
+        case ftVarBytes: {
+          Word len;
+          std::memcpy(&len, src + 1, 2);
+          value = {reinterpret_cast<const char*>(src + 3), len};
+          break;
+        }
+        default: value = (*h->Blobs)[static_cast<size_t>(slot.Blob)]; break;
+      }
+      LongWord n = static_cast<LongWord>(value.size());
+      s.append(reinterpret_cast<char*>(&n), 4);
+      s.append(value);
+    }
+    return Store(s, id);
+  }
+
+  // The value of a slot in a record buffer, as the driver takes it.
+  TDbValue ValueOf(const TSlot& slot, TRecordBuffer buffer) const {
+    const Byte* src = buffer + slot.Offset;
+    if (!src[0]) return TDbValue::Null();
+    const Byte* d = src + 1;
+    switch (slot.Type) {
+      case ftSmallint: { Smallint v; std::memcpy(&v, d, 2); return TDbValue::Int(v); }
+      case ftInteger: { Integer v; std::memcpy(&v, d, 4); return TDbValue::Int(v); }
+      case ftLargeint: { Int64 v; std::memcpy(&v, d, 8); return TDbValue::Int(v); }
+      case ftBoolean: { Word v; std::memcpy(&v, d, 2); return TDbValue::Boolean(v != 0); }
+      case ftFloat: {
+        double v;
+        std::memcpy(&v, d, 8);
+        return TDbValue::Float(v);
+      }
+      case ftDate: return TDbValue::Date(TDBDataSet::NativeToDateTimeValue(slot.Type, d));
+      case ftTime: return TDbValue::Time(TDBDataSet::NativeToDateTimeValue(slot.Type, d));
+      case ftDateTime: return TDbValue::DateTime(TDBDataSet::NativeToDateTimeValue(slot.Type, d));
+      case ftString: return TDbValue::Text(reinterpret_cast<const char*>(d));
+      case ftBytes: return TDbValue::Bytes(String(reinterpret_cast<const char*>(d), static_cast<size_t>(slot.Size)));
+      case ftVarBytes: {
+        Word len;
+        std::memcpy(&len, d, 2);
+        return TDbValue::Bytes(String(reinterpret_cast<const char*>(d + 2), len));
+      }
+      case ftMemo: return TDbValue::Text((*reinterpret_cast<const TRecHeader*>(buffer)->Blobs)[static_cast<size_t>(slot.Blob)]);
+      default: return TDbValue::Bytes((*reinterpret_cast<const TRecHeader*>(buffer)->Blobs)[static_cast<size_t>(slot.Blob)]);
+    }
+  }
+
+  bool SameValue(const TSlot& slot, TRecordBuffer a, TRecordBuffer b) const { return ValueOf(slot, a) == ValueOf(slot, b); }
+};
+
+// ---------------------------------------------------------------------------
+// TDBDataSet
+// ---------------------------------------------------------------------------
+
+IMPLEMENT_CLASS(TDBDataSet)
+
+TDBDataSet::TDBDataSet(TComponent* AOwner) : TDataSet(AOwner) {}
+
+TDBDataSet::~TDBDataSet() {
+  Destroying();
+  try {
+    Close();
+  } catch (...) {
+    // Closing while the dataset goes away: the cursor is dropped either way.
+  }
+  fCache.reset();
+  if (fDatabase) fDatabase->RemoveDataSet(this);
+}
+
+TDateTime TDBDataSet::NativeToDateTimeValue(TFieldType Type, const void* Source) {
+  return NativeToDateTime(Type, Source);
+}
+
+void TDBDataSet::DateTimeToNativeValue(TFieldType Type, TDateTime Value, void* Dest) {
+  DateTimeToNative(Type, Value, Dest);
+}
+
+void TDBDataSet::SetDatabaseName(const String& Value) {
+  if (Value == fDatabaseName) return;
+  CheckInactive();
+  fDatabaseName = Value;
+  if (fDatabase) {
+    fDatabase->RemoveDataSet(this);
+    fDatabase = nullptr;
+  }
+}
+
+void TDBDataSet::SetUniDirectional(bool Value) {
+  CheckInactive();
+  fUniDirectional = Value;
+}
+
+bool TDBDataSet::Live() const { return fCache && fCache->Live; }
+
+bool TDBDataSet::UsesTransaction(const TDbTransaction* Transaction) const {
+  return fCache && fCache->Transaction == Transaction && fCache->Cursor;
+}
+
+void TDBDataSet::TransactionEnded(const TDbTransaction* Transaction) {
+  if (fCache && fCache->Transaction == Transaction) {
+    fCache->Cursor.reset();
+    fCache->Transaction = nullptr;
+  }
+}
+
+void TDBDataSet::FetchAll() {
+  if (fCache) fCache->FetchAll();
+}
+
+void TDBDataSet::ConnectionClosing() {
+  Close();
+  fCache.reset();
+}
+
+void TDBDataSet::DetachDatabase() {
+  fCache.reset();
+  fDatabase = nullptr;
+}
+
+TDatabase& TDBDataSet::OpenDatabaseOf() {
+  if (!fDatabase) {
+    fDatabase = Session().OpenDatabase(fDatabaseName);
+    fDatabase->AddDataSet(this);
+  }
+  fDatabase->Open();
+  return *fDatabase;
+}
+
+void TDBDataSet::RaiseEngine(const EDbError& E) const { RaiseEngineError(E); }
+
+void TDBDataSet::Notification(TComponent* AComponent, TOperation Operation) { TDataSet::Notification(AComponent, Operation); }
+
+String TDBDataSet::LiveTableOf(const String& Sql, const TDbStatement& Statement, bool Raise) {
+  auto refuse = [&]() -> String {
+    if (Raise) DatabaseError(SNotLive, this);
+    return {};
+  };
+  if (Statement.Type() != TDbStatementType::Select) return refuse();
+  std::vector<TToken> tokens = TopLevelTokens(Sql);
+  size_t from = String::npos;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const String& w = tokens[i].Word;
+    if (w == "UNION" || w == "GROUP" || w == "HAVING" || w == "DISTINCT" || w == "JOIN") return refuse();
+    if (w == "FROM") {
+      if (from != String::npos) return refuse();
+      from = i;
+    }
+  }
+  if (from == String::npos || from + 1 >= tokens.size()) return refuse();
+  // One relation: FROM <name> [[AS] alias], then WHERE/ORDER/ROWS/FOR/PLAN or the end.
+  for (size_t i = from + 1; i < tokens.size(); ++i) {
+    const String& w = tokens[i].Word;
+    if (w == "WHERE" || w == "ORDER" || w == "ROWS" || w == "FOR" || w == "PLAN" || w == "FIRST") break;
+    if (w == ",") return refuse();
+  }
+  String relation = CatalogName(tokens[from + 1].Word[0] == '"' ? tokens[from + 1].Word
+                                                                 : Sql.substr(tokens[from + 1].Pos, tokens[from + 1].End - tokens[from + 1].Pos));
+  int fromTable = 0;
+  for (int i = 0; i < Statement.ColumnCount(); ++i) {
+    const TDbColumn& c = Statement.Column(i);
+    if (c.Relation.empty()) continue;
+    if (c.Relation != relation) return refuse();
+    ++fromTable;
+  }
+  if (fromTable == 0) return refuse();
+  return relation;
+}
+
+bool TDBDataSet::AcceptRecord(TRecordBuffer Buffer) { return !FilterActive() || FilterRecordBuffer(Buffer); }
+
+TRecordBuffer TDBDataSet::AllocRecordBuffer() {
+  size_t size = static_cast<size_t>(GetRecordSize() + CalcFieldsSize());
+  auto* buffer = new Byte[std::max<size_t>(size, sizeof(TRecHeader))]();
+  auto* h = reinterpret_cast<TRecHeader*>(buffer);
+  h->Blobs = new std::vector<String>(fCache ? static_cast<size_t>(fCache->BlobCount) : 0);
+  return buffer;
+}
+
+void TDBDataSet::FreeRecordBuffer(TRecordBuffer& Buffer) {
+  if (!Buffer) return;
+  delete reinterpret_cast<TRecHeader*>(Buffer)->Blobs;
+  delete[] Buffer;
+  Buffer = nullptr;
+}
+
+int TDBDataSet::GetRecordSize() { return fCache ? fCache->RecordSize : static_cast<int>(sizeof(TRecHeader)); }
+
+bool TDBDataSet::IsCursorOpen() const { return static_cast<bool>(fCache); }
+
+bool TDBDataSet::IsSequenced() const { return false; }
+
+void TDBDataSet::InternalInitFieldDefs() {
+  std::unique_ptr<TDbStatement> own;
+  const TDbStatement* st = fCache ? fCache->Statement : nullptr;
+  if (!st) {
+    TDatabase& db = OpenDatabaseOf();
+    TSelect sel = BuildSelect(false);
+    st = sel.Prepared;
+    if (!st) {
+      TDbTransaction& tr = db.BeginStatement(true);
+      try {
+        own = db.Connection().Prepare(tr, sel.Sql);
+      } catch (const EDbError& e) {
+        db.EndStatement(tr, false);
+        RaiseEngineError(e);
+      }
+      db.EndStatement(tr, true);
+      st = own.get();
+    }
+  }
+  FieldDefs()->Clear();
+  std::vector<String> names;
+  for (int i = 0; i < st->ColumnCount(); ++i) {
+    const TDbColumn& c = st->Column(i);
+    TFieldType type = FieldTypeOf(c);
+    if (type == ftUnknown || (fCache && i == fCache->DbKeyColumn)) continue;
+    String name = c.Alias.empty() ? "COLUMN" + std::to_string(i + 1) : c.Alias;
+    // A repeated result name (a join's two ID columns) gets a number, as the platform does.
+    String unique = name;
+    for (int n = 1; std::any_of(names.begin(), names.end(), [&](const String& x) { return SameText(x, unique); }); ++n)
+      unique = name + "_" + std::to_string(n);
+    names.push_back(unique);
+    int size = 0;
+    if (type == ftString) size = std::max(c.ByteSize, 1);
+    if (type == ftBytes || type == ftVarBytes) size = std::max(c.Size, 1);
+    FieldDefs()->Add(unique, type, size, false);
+  }
+}
+
+void TDBDataSet::InternalOpen() {
+  TDatabase& db = OpenDatabaseOf();
+  TSelect sel = BuildSelect(true);
+  auto cache = std::make_unique<TRowCache>();
+  cache->Db = &db;
+  cache->Dialect = db.Connection().Dialect();
+  cache->Returning = db.fDriver == &FirebirdDriver();
+  TDbTransaction& tr = db.BeginStatement(true);
+  cache->Transaction = &tr;
+  cache->OwnTransaction = !db.InTransaction();
+  try {
+    cache->Statement = sel.Prepared;
+    if (!cache->Statement) {
+      cache->OwnStatement = db.Connection().Prepare(tr, sel.Sql);
+      cache->Statement = cache->OwnStatement.get();
+    }
+    if (cache->Statement->Type() != TDbStatementType::Select &&
+        cache->Statement->Type() != TDbStatementType::SelectForUpdate)
+      DatabaseError(SNoResultSet, this);
+    String sql = sel.Sql;
+    if (sel.Live) {
+      String relation = LiveTableOf(sql, *cache->Statement, true);
+      cache->Table = QuoteExact(relation, cache->Dialect);
+      auto keys = QueryRows(db,
+                            "select s.RDB$FIELD_NAME from RDB$RELATION_CONSTRAINTS c join RDB$INDEX_SEGMENTS s "
+                            "on s.RDB$INDEX_NAME = c.RDB$INDEX_NAME where c.RDB$RELATION_NAME = ? and "
+                            "c.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' order by s.RDB$FIELD_POSITION",
+                            {TDbValue::Text(relation)});
+      std::vector<String> keyNames;
+      for (const auto& k : keys) keyNames.push_back(TrimBlanks(k[0].AsText()));
+      bool keysSelected = !keyNames.empty();
+      for (const String& k : keyNames) {
+        bool found = false;
+        for (int i = 0; i < cache->Statement->ColumnCount(); ++i)
+          if (cache->Statement->Column(i).Relation == relation && cache->Statement->Column(i).Name == k) found = true;
+        keysSelected = keysSelected && found;
+      }
+      if (!keysSelected) {
+        // No usable primary key: the rows are found again by their RDB$DB_KEY,
+        // selected as one more (hidden) column.
+        std::vector<TToken> tokens = TopLevelTokens(sql);
+        size_t selectPos = String::npos, fromPos = String::npos, tableEnd = String::npos;
+        String qualifier = QuoteExact(relation, cache->Dialect);
+        for (size_t i = 0; i < tokens.size(); ++i) {
+          if (tokens[i].Word == "SELECT" && selectPos == String::npos) selectPos = i;
+          if (tokens[i].Word == "FROM") {
+            fromPos = i;
+            tableEnd = i + 1;
+            break;
+          }
+        }
+        if (fromPos == String::npos || selectPos == String::npos) DatabaseError(SNotLive, this);
+        if (tableEnd + 1 < tokens.size()) {
+          const String& w = tokens[tableEnd + 1].Word;
+          size_t aliasIndex = w == "AS" ? tableEnd + 2 : tableEnd + 1;
+          if (aliasIndex < tokens.size()) {
+            const String& a = tokens[aliasIndex].Word;
+            if (a != "WHERE" && a != "ORDER" && a != "ROWS" && a != "FOR" && a != "PLAN")
+              qualifier = sql.substr(tokens[aliasIndex].Pos, tokens[aliasIndex].End - tokens[aliasIndex].Pos);
+          }
+        }
+        bool star = fromPos == selectPos + 2 && tokens[selectPos + 1].Word == "*";
+        String rewritten;
+        if (star)
+          rewritten = sql.substr(0, tokens[selectPos + 1].Pos) + qualifier + ".*, " + qualifier + ".RDB$DB_KEY " +
+                      sql.substr(tokens[fromPos].Pos);
+        else
+          rewritten = sql.substr(0, tokens[fromPos].Pos) + ", " + qualifier + ".RDB$DB_KEY " + sql.substr(tokens[fromPos].Pos);
+        cache->OwnStatement = db.Connection().Prepare(tr, rewritten);
+        cache->Statement = cache->OwnStatement.get();
+        cache->DbKeyColumn = cache->Statement->ColumnCount() - 1;
+      }
+      cache->Live = true;
+      cache->Cursor = cache->Statement->Open(tr, sel.Values);
+      // Key columns become slots below; until then they are kept as -1 - column.
+      if (keysSelected)
+        for (const String& k : keyNames)
+          for (int i = 0; i < cache->Statement->ColumnCount(); ++i)
+            if (cache->Statement->Column(i).Relation == relation && cache->Statement->Column(i).Name == k)
+              cache->KeySlots.push_back(-1 - i);
+    } else {
+      cache->Cursor = cache->Statement->Open(tr, sel.Values);
+    }
+  } catch (const EDbError& e) {
+    cache->Cursor.reset();
+    cache->OwnStatement.reset();
+    db.EndStatement(tr, false);
+    RaiseEngineError(e);
+  } catch (...) {
+    cache->Cursor.reset();
+    cache->OwnStatement.reset();
+    db.EndStatement(tr, false);
+    throw;
+  }
+  fCache = std::move(cache);
+  InternalInitFieldDefs();
+  if (DefaultFields()) CreateFields();
+  BindFields(true);
+  // Lay out the record buffer by the fields' numbers.
+  TRowCache& c = *fCache;
+  int offset = static_cast<int>(sizeof(TRecHeader));
+  std::vector<int> columnOfDef;
+  for (int i = 0; i < c.Statement->ColumnCount(); ++i)
+    if (FieldTypeOf(c.Statement->Column(i)) != ftUnknown && i != c.DbKeyColumn) columnOfDef.push_back(i);
+  for (int d = 0; d < FieldDefs()->Count(); ++d) {
+    TFieldDef* def = FieldDefs()->Items(d);
+    TSlot slot;
+    slot.Column = columnOfDef[static_cast<size_t>(d)];
+    const TDbColumn& col = c.Statement->Column(slot.Column);
+    slot.Type = def->DataType();
+    slot.DbType = col.Type;
+    slot.Size = def->Size();
+    slot.Offset = offset;
+    slot.Native = NativeSize(slot.Type, slot.Size);
+    slot.Trim = col.Type == TDbType::Char;
+    slot.ColumnName = col.Name;
+    slot.Editable = c.Live && !col.Relation.empty() && !col.Name.empty();
+    if (IsBlobType(slot.Type)) slot.Blob = c.BlobCount++;
+    offset += 1 + slot.Native;
+    c.Slots.push_back(slot);
+  }
+  c.RecordSize = offset;
+  for (int& k : c.KeySlots) {
+    int column = -1 - k;
+    k = -1;
+    for (size_t s = 0; s < c.Slots.size(); ++s)
+      if (c.Slots[s].Column == column) k = static_cast<int>(s);
+  }
+  std::erase(c.KeySlots, -1);
+  for (int i = 0; i < FieldCount(); ++i) {
+    TField* f = Fields()->Fields(i);
+    if (f->FieldKind() == fkData && f->FieldNo() > 0 && !c.Slots[static_cast<size_t>(f->FieldNo() - 1)].Editable && c.Live)
+      f->SetReadOnly(true);
+  }
+  SetBookmarkSize(static_cast<int>(sizeof(UInt64)));
+}
+
+void TDBDataSet::InternalClose() {
+  if (fCache) {
+    fCache->ReleaseCursor();
+    fCache->OwnStatement.reset();
+  }
+  BindFields(false);
+  if (DefaultFields()) DestroyFields();
+  fCache.reset();
+  if (fDatabase && fDatabase->Temporary() && !fDatabase->KeepConnection()) {
+    TDatabase* db = fDatabase;
+    db->RemoveDataSet(this);
+    fDatabase = nullptr;
+    Session().CloseDatabase(db);
+  }
+}
+
+void TDBDataSet::InternalHandleException() {}
+
+TGetResult TDBDataSet::GetRecord(TRecordBuffer Buffer, TGetMode GetMode, bool) {
+  TRowCache& c = *fCache;
+  for (;;) {
+    switch (GetMode) {
+      case gmCurrent:
+        if (c.Current < 0 || c.Current >= static_cast<Int64>(c.Rows.size())) return grError;
+        break;
+      case gmNext:
+        if (c.Current < static_cast<Int64>(c.Rows.size())) ++c.Current;
+        while (c.Current >= static_cast<Int64>(c.Rows.size()) && c.FetchOne()) {
+        }
+        if (c.Current >= static_cast<Int64>(c.Rows.size())) {
+          c.Current = static_cast<Int64>(c.Rows.size());
+          return grEOF;
+        }
+        if (fUniDirectional) c.DropBefore(c.Current - BufferCount());
+        break;
+      case gmPrior:
+        if (fUniDirectional) DatabaseError(SUniDirectional, this);
+        if (c.Current >= 0) --c.Current;
+        if (c.Current < 0) {
+          c.Current = -1;
+          return grBOF;
+        }
+        break;
+    }
+    c.Decode(c.Rows[static_cast<size_t>(c.Current)], Buffer);
+    GetCalcFields(Buffer);
+    if (AcceptRecord(Buffer)) return grOK;
+    if (GetMode == gmCurrent) GetMode = gmNext;
+  }
+}
+
+void TDBDataSet::InternalFirst() {
+  if (fUniDirectional && !fCache->Rows.empty() && fCache->Rows.front().Id != TRowCache::kIdStep) DatabaseError(SUniDirectional, this);
+  fCache->Current = -1;
+}
+
+void TDBDataSet::InternalLast() {
+  fCache->FetchAll();
+  fCache->Current = static_cast<Int64>(fCache->Rows.size());
+}
+
+void TDBDataSet::InternalSetToRecord(TRecordBuffer Buffer) {
+  Int64 index = fCache->IndexOfId(reinterpret_cast<TRecHeader*>(Buffer)->Id);
+  if (index >= 0) fCache->Current = index;
+}
+
+void TDBDataSet::InternalGotoBookmark(const void* Bookmark) {
+  UInt64 id;
+  std::memcpy(&id, Bookmark, sizeof id);
+  Int64 index = fCache->IndexOfId(id);
+  if (index < 0) DatabaseError(DBConsts::SRecordNotFound, this);
+  fCache->Current = index;
+}
+
+bool TDBDataSet::BookmarkValid(const TBookmark& Bookmark) {
+  if (!fCache || Bookmark.size() != sizeof(UInt64)) return false;
+  UInt64 id;
+  std::memcpy(&id, Bookmark.data(), sizeof id);
+  return fCache->IndexOfId(id) >= 0;
+}
+
+int TDBDataSet::CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2) {
+  if (Bookmark1.empty() || Bookmark2.empty()) return TDataSet::CompareBookmarks(Bookmark1, Bookmark2);
+  UInt64 a, b;
+  std::memcpy(&a, Bookmark1.data(), sizeof a);
+  std::memcpy(&b, Bookmark2.data(), sizeof b);
+  Int64 ia = fCache ? fCache->IndexOfId(a) : 0, ib = fCache ? fCache->IndexOfId(b) : 0;
+  return ia < ib ? -1 : ia > ib ? 1 : 0;
+}
+
+void TDBDataSet::GetBookmarkData(TRecordBuffer Buffer, void* Data) {
+  std::memcpy(Data, &reinterpret_cast<TRecHeader*>(Buffer)->Id, sizeof(UInt64));
+}
+
+void TDBDataSet::SetBookmarkData(TRecordBuffer Buffer, const void* Data) {
+  std::memcpy(&reinterpret_cast<TRecHeader*>(Buffer)->Id, Data, sizeof(UInt64));
+}
+
+TBookmarkFlag TDBDataSet::GetBookmarkFlag(TRecordBuffer Buffer) {
+  return static_cast<TBookmarkFlag>(reinterpret_cast<TRecHeader*>(Buffer)->Flag);
+}
+
+void TDBDataSet::SetBookmarkFlag(TRecordBuffer Buffer, TBookmarkFlag Value) {
+  reinterpret_cast<TRecHeader*>(Buffer)->Flag = Value;
+}
+
+void TDBDataSet::InternalRefresh() {
+  Int64 position = fCache->Current;
+  TRowCache& c = *fCache;
+  c.ReleaseCursor();
+  TDatabase& db = *c.Db;
+  TSelect sel = BuildSelect(true);
+  TDbTransaction& tr = db.BeginStatement(true);
+  c.Transaction = &tr;
+  c.OwnTransaction = !db.InTransaction();
+  try {
+    c.Cursor = c.Statement->Open(tr, sel.Values);
+  } catch (const EDbError& e) {
+    c.ReleaseCursor();
+    RaiseEngineError(e);
+  }
+  c.Rows.clear();
+  c.Chunks.clear();
+  c.ChunkUsed = c.ChunkSize = 0;
+  c.NextId = TRowCache::kIdStep;
+  c.IdsSorted = true;
+  while (static_cast<Int64>(c.Rows.size()) <= position && c.FetchOne()) {
+  }
+  c.Current = std::min<Int64>(position, static_cast<Int64>(c.Rows.size()));
+}
+
+int TDBDataSet::GetRecordCount() {
+  if (!fCache) return 0;
+  fCache->FetchAll();
+  if (!FilterActive() && !Filtered()) return static_cast<int>(fCache->Rows.size());
+  int n = 0;
+  TRecordBuffer buffer = AllocRecordBuffer();
+  for (const TRow& row : fCache->Rows) {
+    fCache->Decode(row, buffer);
+    if (AcceptRecord(buffer)) ++n;
+  }
+  FreeRecordBuffer(buffer);
+  return n;
+}
+
+int TDBDataSet::GetRecNo() {
+  TRecordBuffer buffer = ActiveBuffer();
+  if (!fCache || !buffer || State() == dsInsert) return -1;
+  Int64 index = fCache->IndexOfId(reinterpret_cast<TRecHeader*>(buffer)->Id);
+  return index < 0 ? -1 : static_cast<int>(index + 1);
+}
+
+void TDBDataSet::SetRecNoValue(int Value) {
+  CheckBrowseMode();
+  while (static_cast<int>(fCache->Rows.size()) < Value && fCache->FetchOne()) {
+  }
+  Value = std::clamp(Value, 1, static_cast<int>(fCache->Rows.size()));
+  if (fCache->Rows.empty()) return;
+  DoBeforeScroll();
+  fCache->Current = Value - 1;
+  Resync(rmCenter);
+  DoAfterScroll();
+}
+
+bool TDBDataSet::GetFieldData(TField* Field, void* Buffer) {
+  TRecordBuffer rec = GetActiveRecordBuffer();
+  if (!rec) return false;
+  if (Field->FieldKind() != fkData) return GetCalcFieldValue(rec + GetRecordSize(), Field, Buffer);
+  if (!fCache || Field->FieldNo() < 1 || Field->FieldNo() > static_cast<int>(fCache->Slots.size())) return false;
+  const TSlot& slot = fCache->Slots[static_cast<size_t>(Field->FieldNo() - 1)];
+  const Byte* src = rec + slot.Offset;
+  if (!src[0]) return false;
+  if (src[0] == 2) DatabaseErrorFmt(SInvalidText, {Field->FieldName()}, this);
+  if (Buffer && slot.Native > 0) std::memcpy(Buffer, src + 1, static_cast<size_t>(slot.Native));
+  return true;
+}
+
+void TDBDataSet::SetFieldData(TField* Field, const void* Buffer) {
+  TRecordBuffer rec = GetActiveRecordBuffer();
+  if (!rec) DatabaseError(SNotEditing, this);
+  if (Field->FieldKind() != fkData) {
+    SetCalcFieldValue(rec + GetRecordSize(), Field, Buffer);
+    if (State() != dsCalcFields && State() != dsInternalCalc) DataEvent(deFieldChange, Field);
+    return;
+  }
+  if (!IsWriteMode(State())) DatabaseError(SNotEditing, this);
+  const TSlot& slot = fCache->Slots.at(static_cast<size_t>(Field->FieldNo() - 1));
+  Field->Validate(Buffer);
+  Byte* dst = rec + slot.Offset;
+  if (!Buffer) {
+    dst[0] = 0;
+    if (slot.Native > 0) std::memset(dst + 1, 0, static_cast<size_t>(slot.Native));
+    if (slot.Blob >= 0) (*reinterpret_cast<TRecHeader*>(rec)->Blobs)[static_cast<size_t>(slot.Blob)].clear();
+  } else {
+    dst[0] = 1;
+    if (slot.Native > 0) std::memcpy(dst + 1, Buffer, static_cast<size_t>(slot.Native));
+  }
+  DataEvent(deFieldChange, Field);
+}
+
+namespace {
+
+// A stream over one blob value of a record buffer; writing stores the value
+// back into the buffer when the stream goes away.
+class TDBBlobStream final : public TStream {
+ public:
+  TDBBlobStream(TDBDataSet* dataSet, TField* field, String* value, Byte* flag, bool write)
+      : fDataSet(dataSet), fField(field), fValue(value), fFlag(flag), fWrite(write) {
+    if (write) fData.clear(); else fData = *value;
+  }
+  ~TDBBlobStream() override {
+    if (!fWrite || !fWritten) return;
+    *fValue = fData;
+    *fFlag = 1;
+    if (auto* blob = dynamic_cast<TBlobField*>(fField)) blob->SetModified(true);
+    try {
+      fDataSet->DataEvent(deFieldChange, fField);
+    } catch (...) {
+      // A control refreshing from the new value must not break the unwinding.
+    }
+  }
+  Int64 Read(void* Buffer, Int64 Count) override {
+    Int64 n = std::max<Int64>(0, std::min<Int64>(Count, static_cast<Int64>(fData.size()) - fPos));
+    if (n > 0) std::memcpy(Buffer, fData.data() + fPos, static_cast<size_t>(n));
+    fPos += n;
+    return n;
+  }
+  Int64 Write(const void* Buffer, Int64 Count) override {
+    if (!fWrite) return 0;
+    if (fPos + Count > static_cast<Int64>(fData.size())) fData.resize(static_cast<size_t>(fPos + Count));
+    std::memcpy(fData.data() + fPos, Buffer, static_cast<size_t>(Count));
+    fPos += Count;
+    fWritten = true;
+    return Count;
+  }
+  Int64 Seek(Int64 Offset, TSeekOrigin Origin) override {
+    Int64 base = Origin == soBeginning ? 0 : Origin == soCurrent ? fPos : static_cast<Int64>(fData.size());
+    fPos = std::max<Int64>(0, base + Offset);
+    return fPos;
+  }
+  Int64 Size() override { return static_cast<Int64>(fData.size()); }
+  void SetSize(Int64 NewSize) override {
+    if (!fWrite) TStream::SetSize(NewSize);
+    fData.resize(static_cast<size_t>(std::max<Int64>(0, NewSize)));
+    fWritten = true;
+  }
+
+ private:
+  TDBDataSet* fDataSet;
+  TField* fField;
+  String* fValue;
+  Byte* fFlag;
+  bool fWrite;
+  bool fWritten = false;
+  String fData;
+  Int64 fPos = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<TStream> TDBDataSet::CreateBlobStream(TField* Field, TBlobStreamMode Mode) {
+  TRecordBuffer rec = GetActiveRecordBuffer();
+  if (!fCache || !rec || Field->FieldNo() < 1) return nullptr;
+  const TSlot& slot = fCache->Slots.at(static_cast<size_t>(Field->FieldNo() - 1));
+  if (slot.Blob < 0) return nullptr;
+  bool write = Mode != bmRead;
+  if (write && !IsWriteMode(State())) DatabaseError(SNotEditing, this);
+  String* value = &(*reinterpret_cast<TRecHeader*>(rec)->Blobs)[static_cast<size_t>(slot.Blob)];
+  Byte* flag = rec + slot.Offset;
+  if (!write && *flag == 2) DatabaseErrorFmt(SInvalidText, {Field->FieldName()}, this);
+  if (!write && !*flag) value->clear();
+  return std::make_unique<TDBBlobStream>(this, Field, value, flag, write);
+}
+
+void TDBDataSet::InternalInitRecord(TRecordBuffer Buffer) {
+  auto* h = reinterpret_cast<TRecHeader*>(Buffer);
+  std::vector<String>* blobs = h->Blobs;
+  std::memset(Buffer + sizeof(TRecHeader), 0, static_cast<size_t>(GetRecordSize()) - sizeof(TRecHeader));
+  for (String& b : *blobs) b.clear();
+}
+
+void TDBDataSet::InternalEdit() {}
+
+void TDBDataSet::InternalInsert() {}
+
+void TDBDataSet::InternalCancel() {}
+
+bool TDBDataSet::GetCanModify() { return Live(); }
+
+namespace {
+
+void CheckUpdated(Int64 rows, const char* text, const TComponent* component) {
+  if (rows == 0) DatabaseError(text, component);
+}
+
+}  // namespace
+
+void TDBDataSet::InternalPost() {
+  TDataSet::InternalPost();
+  TRowCache& c = *fCache;
+  if (!c.Live) DatabaseError(DBConsts::SDataSetReadOnly, this);
+  TRecordBuffer rec = ActiveBuffer();
+  if (State() == dsEdit) {
+    UInt64 id = reinterpret_cast<TRecHeader*>(rec)->Id;
+    Int64 index = c.IndexOfId(id);
+    if (index < 0) DatabaseError(DBConsts::SRecordNotFound, this);
+    TRecordBuffer old = AllocRecordBuffer();
+    c.Decode(c.Rows[static_cast<size_t>(index)], old);
+    String set;
+    std::vector<TDbValue> values;
+    for (const TSlot& slot : c.Slots) {
+      if (!slot.Editable || c.SameValue(slot, rec, old)) continue;
+      set += (set.empty() ? "" : ", ") + QuoteExact(slot.ColumnName, c.Dialect) + " = ?";
+      values.push_back(c.ValueOf(slot, rec));
+    }
+    if (!set.empty()) {
+      String where;
+      if (c.KeySlots.empty()) {
+        where = "RDB$DB_KEY = ?";
+        values.push_back(TDbValue::Bytes(c.DbKeyOf(c.Rows[static_cast<size_t>(index)])));
+      } else {
+        for (int k : c.KeySlots) {
+          const TSlot& slot = c.Slots[static_cast<size_t>(k)];
+          where += (where.empty() ? "" : " and ") + QuoteExact(slot.ColumnName, c.Dialect) + " = ?";
+          values.push_back(c.ValueOf(slot, old));
+        }
+      }
+      FreeRecordBuffer(old);
+      CheckUpdated(RunStatement(*c.Db, "update " + c.Table + " set " + set + " where " + where, nullptr, values),
+                   SRecordChanged, this);
+    } else {
+      FreeRecordBuffer(old);
+    }
+    TRow& row = c.Rows[static_cast<size_t>(index)];
+    row.Data = c.Encode(rec, c.DbKeyOf(row));
+    return;
+  }
+  // Insert
+  String columns, marks;
+  std::vector<TDbValue> values;
+  for (const TSlot& slot : c.Slots) {
+    if (!slot.Editable || !rec[slot.Offset]) continue;
+    columns += (columns.empty() ? "" : ", ") + QuoteExact(slot.ColumnName, c.Dialect);
+    marks += marks.empty() ? "?" : ", ?";
+    values.push_back(c.ValueOf(slot, rec));
+  }
+  String sql = columns.empty() ? "insert into " + c.Table + " default values"
+                               : "insert into " + c.Table + " (" + columns + ") values (" + marks + ")";
+  // The server's defaults and triggers fill columns: the new row is read back.
+  std::vector<const TSlot*> returned;
+  if (c.Returning) {
+    String list;
+    for (const TSlot& slot : c.Slots)
+      if (slot.Editable && !IsBlobType(slot.Type)) {
+        list += (list.empty() ? "" : ", ") + QuoteExact(slot.ColumnName, c.Dialect);
+        returned.push_back(&slot);
+      }
+    if (c.KeySlots.empty()) list += String(list.empty() ? "" : ", ") + "RDB$DB_KEY";
+    if (!list.empty()) sql += " returning " + list;
+  }
+  TDbTransaction& tr = c.Db->BeginStatement(false);
+  std::vector<TDbValue> output;
+  try {
+    auto st = c.Db->Connection().Prepare(tr, sql);
+    st->Execute(tr, values);
+    output = st->Output();
+  } catch (const EDbError& e) {
+    c.Db->EndStatement(tr, false);
+    RaiseEngineError(e);
+  }
+  c.Db->EndStatement(tr, true);
+  for (size_t i = 0; i < returned.size() && i < output.size(); ++i) {
+    const TSlot& slot = *returned[i];
+    const TDbValue& v = output[i];
+    Byte* dst = rec + slot.Offset;
+    if (v.IsNull()) {
+      dst[0] = 0;
+      continue;
+    }
+    dst[0] = 1;
+    switch (slot.Type) {
+      case ftSmallint: { Smallint x = static_cast<Smallint>(v.AsInt()); std::memcpy(dst + 1, &x, 2); break; }
+      case ftInteger: { Integer x = static_cast<Integer>(v.AsInt()); std::memcpy(dst + 1, &x, 4); break; }
+      case ftLargeint: { Int64 x = v.AsInt(); std::memcpy(dst + 1, &x, 8); break; }
+      case ftBoolean: { Word x = v.AsBoolean() ? 1 : 0; std::memcpy(dst + 1, &x, 2); break; }
+      case ftFloat: { double x = v.ToDouble(); std::memcpy(dst + 1, &x, 8); break; }
+      case ftDate: case ftTime: case ftDateTime: DateTimeToNative(slot.Type, v.AsDateTime(), dst + 1); break;
+      case ftString: {
+        std::string_view t = v.AsText();
+        if (slot.Trim) t = t.substr(0, t.find_last_not_of(' ') + 1);
+        size_t n = CutAtCharacter(t, static_cast<size_t>(slot.Size));
+        std::memcpy(dst + 1, t.data(), n);
+        dst[1 + n] = 0;
+        break;
+      }
+      case ftBytes: {
+        std::memset(dst + 1, 0, static_cast<size_t>(slot.Size));
+        std::memcpy(dst + 1, v.AsText().data(), std::min(v.AsText().size(), static_cast<size_t>(slot.Size)));
+        break;
+      }
+      case ftVarBytes: {
+        Word n = static_cast<Word>(std::min(v.AsText().size(), static_cast<size_t>(slot.Size)));
+        std::memcpy(dst + 1, &n, 2);
+        std::memcpy(dst + 3, v.AsText().data(), n);
+        break;
+      }
+      default: break;
+    }
+  }
+  String dbKey = c.DbKeyColumn >= 0 && output.size() > returned.size() ? output.back().AsText() : String();
+  bool append = GetBookmarkFlag(rec) == bfEOF || c.Current >= static_cast<Int64>(c.Rows.size());
+  if (append) c.FetchAll();
+  Int64 at = append ? static_cast<Int64>(c.Rows.size()) : std::max<Int64>(c.Current, 0);
+  UInt64 before = at > 0 ? c.Rows[static_cast<size_t>(at - 1)].Id : 0;
+  UInt64 id;
+  if (append) {
+    id = c.NextId;
+    c.NextId += TRowCache::kIdStep;
+  } else if (c.Rows[static_cast<size_t>(at)].Id - before > 1) {
+    id = before + (c.Rows[static_cast<size_t>(at)].Id - before) / 2;
+  } else {
+    id = c.NextId;
+    c.NextId += TRowCache::kIdStep;
+    c.IdsSorted = false;
+  }
+  reinterpret_cast<TRecHeader*>(rec)->Id = id;
+  c.Rows.insert(c.Rows.begin() + at, TRow{id, c.Encode(rec, dbKey)});
+  c.Current = at;
+}
+
+void TDBDataSet::InternalAddRecord(TRecordBuffer Buffer, bool Append) {
+  (void)Buffer;
+  (void)Append;
+  InternalPost();
+}
+
+void TDBDataSet::InternalDelete() {
+  TRowCache& c = *fCache;
+  if (!c.Live) DatabaseError(DBConsts::SDataSetReadOnly, this);
+  TRecordBuffer rec = ActiveBuffer();
+  UInt64 id = reinterpret_cast<TRecHeader*>(rec)->Id;
+  Int64 index = c.IndexOfId(id);
+  if (index < 0) DatabaseError(DBConsts::SRecordNotFound, this);
+  String where;
+  std::vector<TDbValue> values;
+  if (c.KeySlots.empty()) {
+    where = "RDB$DB_KEY = ?";
+    values.push_back(TDbValue::Bytes(c.DbKeyOf(c.Rows[static_cast<size_t>(index)])));
+  } else {
+    TRecordBuffer old = AllocRecordBuffer();
+    c.Decode(c.Rows[static_cast<size_t>(index)], old);
+    for (int k : c.KeySlots) {
+      const TSlot& slot = c.Slots[static_cast<size_t>(k)];
+      where += (where.empty() ? "" : " and ") + QuoteExact(slot.ColumnName, c.Dialect) + " = ?";
+      values.push_back(c.ValueOf(slot, old));
+    }
+    FreeRecordBuffer(old);
+  }
+  CheckUpdated(RunStatement(*c.Db, "delete from " + c.Table + " where " + where, nullptr, values), SRecordDeleted, this);
+  c.Rows.erase(c.Rows.begin() + index);
+  c.Current = std::min<Int64>(index, static_cast<Int64>(c.Rows.size()));
+}
+
+// ---------------------------------------------------------------------------
+// TQuery
+// ---------------------------------------------------------------------------
+
+IMPLEMENT_CLASS(TQuery)
+
+TQuery::TQuery(TComponent* AOwner)
+    : TDBDataSet(AOwner), fSQL(std::make_unique<TStringList>()), fParams(std::make_unique<TParams>(this)) {
+  fSQL->SetOnChange(TNotifyEvent(this, &TQuery::SQLChanged));
+}
+
+TQuery::~TQuery() {
+  Destroying();
+  try {
+    Close();
+  } catch (...) {
+    // See TDBDataSet's destructor.
+  }
+  fStatement.reset();
+  fSQL->SetOnChange(nullptr);
+}
+
+void TQuery::SQLChanged(TObject*) {
+  Close();
+  SetPrepared(false);
+  fText = fParams->ParseSQL(fSQL->Text(), true, &fOccurrences);
+}
+
+void TQuery::SetRequestLive(bool Value) {
+  if (Value == fRequestLive) return;
+  CheckInactive();
+  fRequestLive = Value;
+}
+
+void TQuery::CheckSQL() const {
+  if (Trim(fText).empty()) DatabaseError(SEmptySQL, this);
+}
+
+void TQuery::SetPrepared(bool Value) {
+  if (Value == Prepared()) return;
+  if (!Value) {
+    Close();
+    fStatement.reset();
+    return;
+  }
+  CheckSQL();
+  TDatabase& db = OpenDatabaseOf();
+  TDbTransaction& tr = db.BeginStatement(true);
+  try {
+    fStatement = db.Connection().Prepare(tr, fText);
+  } catch (const EDbError& e) {
+    db.EndStatement(tr, false);
+    RaiseEngineError(e);
+  }
+  db.EndStatement(tr, true);
+}
+
+void TQuery::ConnectionClosing() {
+  TDBDataSet::ConnectionClosing();
+  fStatement.reset();
+}
+
+std::vector<TDbValue> TQuery::ParamValues() const { return BindValues(*fParams, fOccurrences, this); }
+
+TDBDataSet::TSelect TQuery::BuildSelect(bool WithValues) {
+  CheckSQL();
+  TSelect sel;
+  sel.Sql = fText;
+  if (WithValues) sel.Values = ParamValues();
+  sel.Live = fRequestLive;
+  if (!fStatement) SetPrepared(true);
+  sel.Prepared = fStatement.get();
+  return sel;
+}
+
+void TQuery::InternalClose() { TDBDataSet::InternalClose(); }
+
+void TQuery::ExecSQL() {
+  CheckInactive();
+  CheckSQL();
+  std::vector<TDbValue> values = ParamValues();
+  if (!fStatement) SetPrepared(true);
+  fRowsAffected = static_cast<int>(RunStatement(*Database(), fText, fStatement.get(), values));
+}
+
+// ---------------------------------------------------------------------------
+// TTable
+// ---------------------------------------------------------------------------
+
+IMPLEMENT_CLASS(TTable)
+
+TTable::TTable(TComponent* AOwner) : TDBDataSet(AOwner) {}
+
+TTable::~TTable() {
+  Destroying();
+  try {
+    Close();
+  } catch (...) {
+    // See TDBDataSet's destructor.
+  }
+}
+
+void TTable::SetTableName(const String& Value) {
+  if (Value == fTableName) return;
+  CheckInactive();
+  fTableName = Value;
+  FieldDefs()->Clear();
+}
+
+void TTable::SetReadOnly(bool Value) {
+  CheckInactive();
+  fReadOnly = Value;
+}
+
+bool TTable::GetCanModify() { return !fReadOnly && TDBDataSet::GetCanModify(); }
+
+TDBDataSet::TSelect TTable::BuildSelect(bool) {
+  if (Trim(fTableName).empty()) DatabaseError(SNoTableName, this);
+  TDatabase& db = OpenDatabaseOf();
+  String table = QuoteIdentifier(fTableName);
+  auto keys = QueryRows(db,
+                        "select s.RDB$FIELD_NAME from RDB$RELATION_CONSTRAINTS c join RDB$INDEX_SEGMENTS s "
+                        "on s.RDB$INDEX_NAME = c.RDB$INDEX_NAME where c.RDB$RELATION_NAME = ? and "
+                        "c.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' order by s.RDB$FIELD_POSITION",
+                        {TDbValue::Text(CatalogName(fTableName))});
+  TSelect sel;
+  sel.Sql = "select * from " + table;
+  int dialect = db.Connection().Dialect();
+  for (size_t i = 0; i < keys.size(); ++i)
+    sel.Sql += (i == 0 ? " order by " : ", ") + QuoteExact(TrimBlanks(keys[i][0].AsText()), dialect);
+  sel.Live = !fReadOnly;
+  return sel;
+}
+
+void TTable::EmptyTable() {
+  if (Trim(fTableName).empty()) DatabaseError(SNoTableName, this);
+  if (Active()) CheckBrowseMode();
+  TDatabase& db = OpenDatabaseOf();
+  db.Execute("delete from " + QuoteIdentifier(fTableName));
+  if (Active()) Refresh();
+}
+
+bool TTable::Exists() {
+  if (Trim(fTableName).empty()) return false;
+  TDatabase& db = OpenDatabaseOf();
+  auto rows = QueryRows(db, "select 1 from RDB$RELATIONS where RDB$RELATION_NAME = ?",
+                        {TDbValue::Text(CatalogName(fTableName))});
+  return !rows.empty();
+}
+
+bool TTable::AcceptRecord(TRecordBuffer Buffer) { return TDBDataSet::AcceptRecord(Buffer); }
+
+void TTable::SetFiltered(bool Value) { TDBDataSet::SetFiltered(Value); }
+
+void TTable::SetFilterText(const String& Value) { TDBDataSet::SetFilterText(Value); }

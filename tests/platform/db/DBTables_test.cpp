@@ -1,0 +1,487 @@
+// Sessions, databases, queries and tables against embedded Firebird databases
+// (and the loopback server of scripts/test for logins and remote paths), and
+// the other server branch through the recording driver.
+#include "platform/db/DBTables.h"
+
+#include "platform/db/DbLogin.h"
+#include "platform/db/RecordingDriver.h"
+#include "tests/platform/db/FbTestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+std::vector<String> Lines(const TStrings& list) {
+  std::vector<String> out;
+  for (int i = 0; i < list.Count(); ++i) out.push_back(list.Strings(i));
+  return out;
+}
+
+class DBTablesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path = folder.File("tables.fdb");
+    auto c = CreateEmbeddedDatabase(path);
+    ExecuteScript(*c, {
+        "create table KUNDE (ID integer not null primary key, NAME varchar(40), CODE char(31), "
+        "NOTE blob sub_type text, PRICE numeric(9,2), WHEN_ timestamp, ORT varchar(20) default 'Bern')",
+        "create table NOPK (A integer, B varchar(10))",
+        "create table ORDERS (ID integer not null primary key, KUNDE_ID integer, AMOUNT double precision)",
+        "create table \"Mixed Case\" (\"id\" integer not null primary key, \"Wert\" varchar(5))",
+        "insert into KUNDE (ID, NAME, CODE, PRICE) values (1, 'Anna', 'A1', 10.5)",
+        "insert into KUNDE (ID, NAME, CODE, PRICE) values (2, 'Bruno', 'B2', 20)",
+        "insert into KUNDE (ID, NAME, CODE, PRICE) values (3, 'Clara', 'C3', null)",
+        "insert into NOPK values (1, 'eins')",
+        "insert into NOPK values (2, 'zwei')",
+        "insert into ORDERS values (10, 1, 99.5)",
+        "insert into \"Mixed Case\" values (1, 'x')",
+    });
+    c->Close();
+    db = std::make_unique<TDatabase>(nullptr);
+    db->SetDatabaseName("_DataBase_");
+    db->SetDriverName("INTRBASE");
+    db->Params()->Add("SERVER NAME=" + path);
+    db->Params()->Add("USER NAME=SYSDBA");
+    db->Params()->Add("PASSWORD=masterkey");
+    db->Params()->Add("LANGDRIVER=DBWINWE0");  // accepted and ignored
+    db->SetLoginPrompt(false);
+    db->SetTransIsolation(tiDirtyRead);
+    db->Open();
+  }
+  void TearDown() override {
+    query.reset();
+    db.reset();
+  }
+
+  TQuery& Query(const String& sql, bool live = false) {
+    query = std::make_unique<TQuery>(nullptr);
+    query->SetDatabaseName("_Database_");  // the same database in other spelling
+    query->SQL()->SetText(sql);
+    query->SetRequestLive(live);
+    return *query;
+  }
+
+  std::vector<String> Column(const String& sql, const String& field) {
+    TQuery q(nullptr);
+    q.SetDatabaseName("_DataBase_");
+    q.SQL()->SetText(sql);
+    q.Open();
+    std::vector<String> out;
+    for (; !q.Eof(); q.Next()) out.push_back(q.FieldByName(field)->AsString());
+    return out;
+  }
+
+  TTempFolder folder;
+  String path;
+  std::unique_ptr<TDatabase> db;
+  std::unique_ptr<TQuery> query;
+};
+
+TEST_F(DBTablesTest, ConnectionByPathAndByAlias) {
+  EXPECT_TRUE(db->Connected());
+  EXPECT_TRUE(db->IsSQLBased());
+  EXPECT_EQ(Session().FindDatabase("_database_"), db.get()) << "names are found ignoring case";
+
+  String aliasFile = folder.File("aliases.ini");
+  std::ofstream(aliasFile) << "; test aliases\n[TESTDB]\nDRIVER=INTRBASE\nSERVER NAME=tables.fdb\nUSER NAME=SYSDBA\n"
+                              "[Other]\nDRIVER=ORACLE\nSERVER NAME=orcl\n";
+  std::vector<String> saved = Session().AliasFiles();
+  Session().SetAliasFiles({aliasFile});
+  TStringList list;
+  Session().GetAliasNames(&list);
+  EXPECT_EQ(Lines(list), (std::vector<String>{"TESTDB", "Other"}));
+  EXPECT_EQ(Session().GetAliasDriverName("testdb"), "INTRBASE");
+  Session().GetAliasParams("TESTDB", &list);
+  EXPECT_EQ(list.Values("SERVER NAME"), path) << "a relative path counts from the alias file";
+  EXPECT_THROW(Session().GetAliasDriverName("NOSUCH"), EDatabaseError);
+  Session().GetDatabaseNames(&list);
+  EXPECT_NE(list.IndexOf("_DataBase_"), -1);
+  EXPECT_NE(list.IndexOf("TESTDB"), -1);
+
+  TDatabase byAlias(nullptr);
+  byAlias.SetDatabaseName("ByAlias");
+  byAlias.SetDriverName("INTRBASE");
+  byAlias.SetAliasName("TESTDB");
+  EXPECT_EQ(byAlias.DriverName(), "") << "setting the alias clears the driver";
+  byAlias.SetLoginPrompt(false);
+  byAlias.Open();
+  EXPECT_EQ(byAlias.Execute("update KUNDE set NAME = NAME"), 3);
+  EXPECT_THROW(byAlias.SetDriverName("INTRBASE"), EDatabaseError) << "not while connected";
+  byAlias.Close();
+  byAlias.SetDriverName("INTRBASE");
+  EXPECT_EQ(byAlias.AliasName(), "") << "setting the driver clears the alias";
+  Session().SetAliasFiles(saved);
+}
+
+TEST_F(DBTablesTest, TableAndFieldNames) {
+  TStringList names;
+  Session().GetTableNames("_DataBase_", "", false, false, &names);
+  EXPECT_EQ(Lines(names), (std::vector<String>{"KUNDE", "Mixed Case", "NOPK", "ORDERS"}));
+  Session().GetTableNames("_DataBase_", "k*", false, false, &names);
+  EXPECT_EQ(Lines(names), (std::vector<String>{"KUNDE"}));
+  Session().GetTableNames("_DataBase_", "", false, true, &names);
+  EXPECT_NE(names.IndexOf("RDB$RELATIONS"), -1);
+  EXPECT_NE(names.IndexOf("MON$ATTACHMENTS"), -1);
+  Session().GetFieldNames("_DataBase_", "kunde", &names);
+  EXPECT_EQ(Lines(names), (std::vector<String>{"ID", "NAME", "CODE", "NOTE", "PRICE", "WHEN_", "ORT"}));
+}
+
+TEST_F(DBTablesTest, LiveSelectIsEditedPostedAndReadBack) {
+  TQuery& q = Query("select * from KUNDE order by ID", true);
+  q.Open();
+  ASSERT_TRUE(q.CanModify());
+  EXPECT_EQ(q.FieldByName("CODE")->AsString(), "A1") << "CHAR values come back right-trimmed";
+  EXPECT_EQ(q.FieldByName("CODE")->DataType(), ftString);
+  EXPECT_DOUBLE_EQ(q.FieldByName("PRICE")->AsFloat(), 10.5);
+  q.Next();
+  q.Edit();
+  q.FieldByName("NAME")->SetAsString("Bruno Müller");
+  q.FieldByName("NOTE")->SetAsString("eine Notiz; mit 'Quote'");
+  q.Post();
+  EXPECT_EQ(q.FieldByName("NAME")->AsString(), "Bruno Müller");
+  q.Append();
+  q.FieldByName("ID")->SetAsInteger(4);
+  q.FieldByName("NAME")->SetAsString("Dora");
+  q.Post();
+  EXPECT_EQ(q.FieldByName("ORT")->AsString(), "Bern") << "the server's default comes back with the new row";
+  q.First();
+  q.Delete();
+  EXPECT_EQ(q.FieldByName("ID")->AsInteger(), 2);
+  q.Close();
+
+  EXPECT_EQ(Column("select NAME from KUNDE order by ID", "NAME"),
+            (std::vector<String>{"Bruno Müller", "Clara", "Dora"}));
+  EXPECT_EQ(Column("select NOTE from KUNDE where ID = 2", "NOTE"), (std::vector<String>{"eine Notiz; mit 'Quote'"}));
+  EXPECT_FALSE(db->InTransaction()) << "every edit committed on its own";
+}
+
+TEST_F(DBTablesTest, TablesWithoutKeyAndWithQuotedNames) {
+  TQuery& q = Query("select B from NOPK where A = 2", true);
+  q.Open();
+  ASSERT_TRUE(q.CanModify()) << "rows without a key are found by RDB$DB_KEY";
+  EXPECT_EQ(q.FieldCount(), 1) << "the row key is not a field";
+  q.Edit();
+  q.FieldByName("B")->SetAsString("deux");
+  q.Post();
+  q.Close();
+  EXPECT_EQ(Column("select B from NOPK order by A", "B"), (std::vector<String>{"eins", "deux"}));
+
+  TQuery& all = Query("select * from NOPK order by A", true);
+  all.Open();
+  all.Next();
+  all.Insert();  // before the second row
+  all.FieldByName("A")->SetAsInteger(3);
+  all.FieldByName("B")->SetAsString("drei");
+  all.Post();
+  TBookmark inserted = all.GetBookmark();
+  all.Edit();
+  all.FieldByName("B")->SetAsString("trois");
+  all.Post();  // the new row is found by the key the server gave it
+  all.First();
+  all.GotoBookmark(inserted);
+  EXPECT_EQ(all.FieldByName("B")->AsString(), "trois");
+  EXPECT_EQ(all.RecNo(), 2);
+  all.Last();
+  all.Delete();
+  all.Close();
+  EXPECT_EQ(Column("select B from NOPK order by A", "B"), (std::vector<String>{"eins", "trois"}));
+
+  TTable t(nullptr);
+  t.SetDatabaseName("_DataBase_");
+  t.SetTableName("Mixed Case");
+  t.Open();
+  t.Edit();
+  t.FieldByName("Wert")->SetAsString("y");
+  t.Post();
+  t.Close();
+  EXPECT_EQ(Column("select \"Wert\" from \"Mixed Case\"", "Wert"), (std::vector<String>{"y"}));
+}
+
+TEST_F(DBTablesTest, JoinRefusesLiveAndOpensReadOnly) {
+  TQuery& q = Query("select k.NAME, o.AMOUNT from KUNDE k join ORDERS o on o.KUNDE_ID = k.ID", true);
+  EXPECT_THROW(q.Open(), EDatabaseError);
+  EXPECT_FALSE(q.Active());
+  q.SetRequestLive(false);
+  q.Open();
+  EXPECT_FALSE(q.CanModify());
+  EXPECT_EQ(q.FieldByName("NAME")->AsString(), "Anna");
+  EXPECT_THROW(q.Edit(), EDatabaseError);
+  for (const char* sql : {"select count(*) from KUNDE", "select NAME from KUNDE union select B from NOPK",
+                          "select distinct NAME from KUNDE", "select * from KUNDE, ORDERS"}) {
+    TQuery& other = Query(sql, true);
+    EXPECT_THROW(other.Open(), EDatabaseError) << sql;
+  }
+}
+
+TEST_F(DBTablesTest, ParametersAreBoundNeverSpliced) {
+  TQuery& q = Query("select ID from KUNDE where NAME = :name and CODE <> ':x' -- :comment\n order by ID");
+  ASSERT_EQ(q.ParamCount(), 1) << "':x' is text and the comment's name no parameter";
+  EXPECT_EQ(q.Text().find(":name"), String::npos);
+  q.ParamByName("NAME")->SetAsString("Anna' or '1'='1");
+  q.Open();
+  EXPECT_TRUE(q.IsEmpty()) << "the value is a value, not SQL";
+  q.Close();
+  q.ParamByName("name")->SetAsString("Clara");
+  q.Open();
+  EXPECT_EQ(q.FieldByName("ID")->AsInteger(), 3);
+
+  TQuery& unset = Query("update KUNDE set NAME = :neu where ID = :id");
+  unset.ParamByName("neu")->SetAsString("x");
+  try {
+    unset.ExecSQL();
+    FAIL() << "an unassigned parameter must not run";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(e.Message().find("'id'"), String::npos) << e.Message();
+  }
+  unset.ParamByName("id")->SetAsInteger(2);
+  unset.ExecSQL();
+  EXPECT_EQ(unset.RowsAffected(), 1);
+  TQuery& all = Query("update KUNDE set PRICE = PRICE * :f");
+  all.ParamByName("f")->SetAsFloat(2);
+  all.ExecSQL();
+  EXPECT_EQ(all.RowsAffected(), 3);
+  TQuery& nulls = Query("update KUNDE set PRICE = :p where ID = 1");
+  nulls.ParamByName("p")->Clear();
+  nulls.ExecSQL();
+  EXPECT_EQ(Column("select PRICE from KUNDE where ID = 1", "PRICE"), (std::vector<String>{""}));
+}
+
+TEST_F(DBTablesTest, EmptyAndFailingStatements) {
+  TQuery& q = Query("   ");
+  EXPECT_THROW(q.Open(), EDatabaseError);
+  EXPECT_THROW(q.ExecSQL(), EDatabaseError);
+  EXPECT_THROW(db->Execute(""), EDatabaseError);
+
+  try {
+    db->Execute("insert into KUNDE (ID) values (1)");
+    FAIL();
+  } catch (const EDBEngineError& e) {
+    EXPECT_NE(e.Message().find("PRIMARY"), String::npos) << e.Message();
+    EXPECT_EQ(e.ErrorCount(), 1);
+    EXPECT_NE(e.Errors(0).NativeError, 0);
+  }
+  EXPECT_FALSE(db->InTransaction()) << "a failed statement leaves no transaction open";
+  TQuery& bad = Query("selct * from KUNDE");
+  EXPECT_THROW(bad.Open(), EDBEngineError);
+  EXPECT_FALSE(db->InTransaction());
+  EXPECT_EQ(db->Execute("update KUNDE set NAME = NAME where ID = 1"), 1) << "the connection stays usable";
+
+  db->StartTransaction();
+  db->Execute("update KUNDE set NAME = 'in tx' where ID = 1");
+  EXPECT_THROW(db->Execute("insert into KUNDE (ID) values (2)"), EDBEngineError);
+  EXPECT_TRUE(db->InTransaction()) << "inside a transaction the caller decides";
+  db->Rollback();
+  EXPECT_FALSE(db->InTransaction());
+  EXPECT_EQ(Column("select NAME from KUNDE where ID = 1", "NAME"), (std::vector<String>{"Anna"}));
+}
+
+TEST_F(DBTablesTest, TransactionsAndCursorsThatOutliveThem) {
+  db->Execute("execute block as declare i integer = 100; begin while (i < 400) do begin "
+              "insert into ORDERS (ID, KUNDE_ID, AMOUNT) values (:i, 1, :i); i = i + 1; end end");
+  db->StartTransaction();
+  TQuery& q = Query("select ID from ORDERS order by ID");
+  q.Open();
+  db->Commit();
+  int n = 0;
+  for (; !q.Eof(); q.Next()) ++n;
+  EXPECT_EQ(n, 301) << "committing fetched the open cursor's rows first";
+  EXPECT_THROW(db->Commit(), EDatabaseError);
+  db->SetTransIsolation(tiRepeatableRead);
+  db->StartTransaction();
+  EXPECT_EQ(Column("select count(*) as N from ORDERS", "N"), (std::vector<String>{"301"}));
+  {
+    TDatabase other(nullptr);
+    other.SetDatabaseName("other");
+    other.SetDriverName("INTRBASE");
+    other.Params()->Add("SERVER NAME=" + path);
+    other.SetLoginPrompt(false);
+    other.Execute("delete from ORDERS where ID < 200");
+  }
+  EXPECT_EQ(Column("select count(*) as N from ORDERS", "N"), (std::vector<String>{"301"})) << "a snapshot";
+  db->Commit();
+  EXPECT_EQ(Column("select count(*) as N from ORDERS", "N"), (std::vector<String>{"200"}));
+}
+
+TEST_F(DBTablesTest, BookmarkSurvivesDisabledControls) {
+  db->Execute("execute block as declare i integer = 100; begin while (i < 200) do begin "
+              "insert into ORDERS (ID, KUNDE_ID, AMOUNT) values (:i, 1, :i); i = i + 1; end end");
+  TQuery& q = Query("select ID from ORDERS order by ID", true);
+  q.Open();
+  q.MoveBy(5);
+  int id = q.FieldByName("ID")->AsInteger();
+  TBookmark mark = q.GetBookmark();
+  q.DisableControls();
+  int n = 0;
+  for (q.First(); !q.Eof(); q.Next()) ++n;
+  EXPECT_EQ(n, 101);
+  EXPECT_TRUE(q.BookmarkValid(mark));
+  q.GotoBookmark(mark);
+  q.EnableControls();
+  EXPECT_EQ(q.FieldByName("ID")->AsInteger(), id);
+  EXPECT_EQ(q.RecNo(), 6);
+  q.Last();
+  EXPECT_EQ(q.FieldByName("ID")->AsInteger(), 199);
+  q.Prior();
+  EXPECT_EQ(q.FieldByName("ID")->AsInteger(), 198) << "the cursor moves back through the row cache";
+  EXPECT_EQ(q.RecordCount(), 101);
+}
+
+TEST_F(DBTablesTest, TableByNameEmptyAndExists) {
+  TTable t(nullptr);
+  t.SetDatabaseName("_DataBase_");
+  t.SetTableName("kunde");
+  EXPECT_TRUE(t.Exists()) << "plain names ignore case";
+  t.Open();
+  EXPECT_TRUE(t.CanModify());
+  EXPECT_EQ(t.RecordCount(), 3);
+  t.Last();
+  EXPECT_EQ(t.FieldByName("ID")->AsInteger(), 3) << "rows in key order";
+  t.EmptyTable();
+  EXPECT_TRUE(t.IsEmpty());
+  t.Close();
+  t.SetTableName("NO_SUCH");
+  EXPECT_FALSE(t.Exists());
+  EXPECT_THROW(t.Open(), EDBEngineError);
+  t.SetTableName("ORDERS\"; drop table KUNDE; --");
+  EXPECT_FALSE(t.Exists());
+  EXPECT_THROW(t.Open(), EDBEngineError) << "an odd name is quoted, never run as SQL";
+  TStringList names;
+  Session().GetTableNames("_DataBase_", "", false, false, &names);
+  EXPECT_NE(names.IndexOf("KUNDE"), -1);
+}
+
+TEST_F(DBTablesTest, UnidirectionalWalkAndUnconvertibleText) {
+  db->Execute("execute block as declare i integer = 100; begin while (i < 10100) do begin "
+              "insert into ORDERS (ID, KUNDE_ID, AMOUNT) values (:i, 1, :i); i = i + 1; end end");
+  TQuery& q = Query("select ID from ORDERS where ID >= :von order by ID");
+  q.FieldDefs()->Update();
+  EXPECT_EQ(q.FieldDefs()->Count(), 1) << "the columns are known before the parameter has a value";
+  q.ParamByName("von")->SetAsInteger(100);
+  q.SetUniDirectional(true);
+  q.Open();
+  Int64 sum = 0;
+  for (; !q.Eof(); q.Next()) sum += q.FieldByName("ID")->AsInteger();
+  EXPECT_EQ(sum, (100LL + 10099) * 10000 / 2);
+  EXPECT_THROW(q.First(), EDatabaseError) << "the first rows are gone";
+  q.Close();
+
+  db->Execute("create table RAW (ID integer, V varchar(5) character set none)");
+  TParams p;
+  p.CreateParam(ftInteger, "id", ptInput)->SetAsInteger(1);
+  p.CreateParam(ftBytes, "v", ptInput)->SetAsBlob(TBytes{0x41, 0xE4, 0x42});  // "A", a single-byte umlaut, "B"
+  db->Execute("insert into RAW values (:id, :v)", &p);
+  TQuery& raw = Query("select ID, V from RAW");
+  raw.Open();
+  EXPECT_EQ(raw.FieldByName("ID")->AsInteger(), 1) << "the row itself reads";
+  EXPECT_THROW(raw.FieldByName("V")->AsString(), EDatabaseError) << "text that is no UTF-8 is that field's read error";
+}
+
+// ---------------------------------------------------------------------------
+// Logins and remote paths against the loopback server
+// ---------------------------------------------------------------------------
+
+int gPrompts = 0;
+bool gCancel = false;
+
+bool ScriptedLogin(const String& databaseName, String& userName, String& password) {
+  ++gPrompts;
+  EXPECT_EQ(databaseName, "remote");
+  if (gCancel) return false;
+  userName = RemoteUser();
+  password = RemotePassword();
+  return true;
+}
+
+TEST(DBTablesRemote, DefaultCredentialsFailThenTheLoginPromptSucceeds) {
+  if (RemotePrefix().empty()) GTEST_SKIP() << "KORVADA_FB_REMOTE is not set: run through scripts/test for the server";
+  TTempFolder folder;
+  String file = RemotePrefix() + folder.File("remote.fdb");
+  {
+    TDbConnectParams p;
+    p.Database = file;
+    p.UserName = RemoteUser();
+    p.Password = RemotePassword();
+    auto c = FirebirdDriver().CreateDatabase(p);
+    ExecuteScript(*c, {"create table R (A varchar(10))", "insert into R values ('fern')"});
+  }
+  TDatabase db(nullptr);
+  db.SetDatabaseName("remote");
+  db.SetDriverName("INTRBASE");
+  db.Params()->Add("SERVER NAME=" + file);  // "localhost/<port>:/path"
+  db.Params()->Add("USER NAME=sysdba");
+  db.Params()->Add("PASSWORD=plumbvane");
+  db.SetLoginPrompt(false);
+  EXPECT_THROW(db.Open(), EDBEngineError) << "the default password is refused";
+
+  SetLoginDialogProc(ScriptedLogin);
+  gPrompts = 0;
+  gCancel = true;
+  db.SetLoginPrompt(true);
+  EXPECT_THROW(db.Open(), EDatabaseError) << "Cancel raises";
+  EXPECT_EQ(gPrompts, 1);
+  gCancel = false;
+  db.Open();
+  EXPECT_EQ(gPrompts, 2);
+  TQuery q(nullptr);
+  q.SetDatabaseName("remote");
+  q.SQL()->SetText("select A from R");
+  q.Open();
+  EXPECT_EQ(q.FieldByName("A")->AsString(), "fern");
+  SetLoginDialogProc(nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// The other server branch through the recording driver
+// ---------------------------------------------------------------------------
+
+TEST(DBTablesRecording, OracleSessionStatementsAndTableNames) {
+  TRecordingDriver driver("Oracle");
+  RegisterDbDriver(&driver);
+  driver.SetLogin("", "kez");
+  driver.AddResult("RDB$RELATIONS", {{TRecordingDriver::Column("RDB$RELATION_NAME", TDbType::VarChar, 31),
+                                      TRecordingDriver::Column("RDB$SYSTEM_FLAG", TDbType::Integer)},
+                                     {{TDbValue::Text("SCOTT.EMP"), TDbValue::Int(0)},
+                                      {TDbValue::Text("DEPT"), TDbValue::Int(0)}}});
+  TDatabase db(nullptr);
+  db.SetDatabaseName("ora");
+  db.SetDriverName("ORACLE");
+  db.Params()->Add("PASSWORD=kez");
+  db.SetLoginPrompt(false);
+  db.Open();
+  db.Execute("alter session set nls_date_format = \"DD-MM-YYYY HH24:MI:SS\"");
+  TStringList names;
+  Session().GetTableNames("ora", "", false, false, &names);
+  EXPECT_EQ(Lines(names), (std::vector<String>{"SCOTT.EMP", "DEPT"}));
+  TQuery q(nullptr);
+  q.SetDatabaseName("ora");
+  q.SQL()->SetText("update EMP set SAL = :sal where ENAME = :n");
+  q.ParamByName("sal")->SetAsInteger(5000);
+  q.ParamByName("n")->SetAsString("KING");
+  q.ExecSQL();
+  db.Close();
+  const String update = "update EMP set SAL = ? where ENAME = ?\r\n";
+  EXPECT_EQ(driver.Log(), (std::vector<String>{
+                              "CONNECT  ",
+                              "START READ COMMITTED",
+                              "PREPARE alter session set nls_date_format = \"DD-MM-YYYY HH24:MI:SS\"",
+                              "EXECUTE alter session set nls_date_format = \"DD-MM-YYYY HH24:MI:SS\" []",
+                              "COMMIT",
+                              "START READ COMMITTED READ ONLY",
+                              "PREPARE select RDB$RELATION_NAME, RDB$SYSTEM_FLAG from RDB$RELATIONS order by RDB$RELATION_NAME",
+                              "OPEN select RDB$RELATION_NAME, RDB$SYSTEM_FLAG from RDB$RELATIONS order by RDB$RELATION_NAME []",
+                              "COMMIT",
+                              "START READ COMMITTED READ ONLY",
+                              "PREPARE " + update,
+                              "COMMIT",
+                              "START READ COMMITTED",
+                              "EXECUTE " + update + " [5000, 'KING']",
+                              "COMMIT",
+                              "DISCONNECT",
+                          }))
+      << "every statement in a transaction of its own, values apart from the text";
+  UnregisterDbDriver(&driver);
+}
+
+}  // namespace
