@@ -1187,8 +1187,6 @@ TDatabase& TDBDataSet::OpenDatabaseOf() {
 
 void TDBDataSet::RaiseEngine(const EDbError& E) const { RaiseEngineError(E); }
 
-void TDBDataSet::Notification(TComponent* AComponent, TOperation Operation) { TDataSet::Notification(AComponent, Operation); }
-
 String TDBDataSet::LiveTableOf(const String& Sql, const TDbStatement& Statement, bool Raise) {
   auto refuse = [&]() -> String {
     if (Raise) DatabaseError(SNotLive, this);
@@ -1223,6 +1221,24 @@ String TDBDataSet::LiveTableOf(const String& Sql, const TDbStatement& Statement,
   }
   if (fromTable == 0) return refuse();
   return relation;
+}
+
+Variant TDBDataSet::RecordValue(TRecordBuffer Buffer, const TField* Field) const {
+  if (!fCache || Field->FieldKind() != fkData || Field->FieldNo() < 1) return Null();
+  const TSlot& slot = fCache->Slots.at(static_cast<size_t>(Field->FieldNo() - 1));
+  const Byte* src = Buffer + slot.Offset;
+  if (!src[0]) return Null();
+  if (src[0] == 2) DatabaseErrorFmt(SInvalidText, {Field->FieldName()}, this);
+  TDbValue v = fCache->ValueOf(slot, Buffer);
+  switch (v.Kind()) {
+    case TDbValueKind::Int: return v.AsInt() >= INT32_MIN && v.AsInt() <= INT32_MAX ? Variant(static_cast<int>(v.AsInt())) : Variant(v.AsInt());
+    case TDbValueKind::Float: return Variant(v.AsFloat());
+    case TDbValueKind::Boolean: return Variant(v.AsBoolean());
+    case TDbValueKind::Date: case TDbValueKind::Time: case TDbValueKind::DateTime: return VarFromDateTime(v.AsDateTime());
+    case TDbValueKind::Text: return Variant(v.AsText());
+    case TDbValueKind::Bytes: return VarFromBytes(std::string_view(v.AsText()));
+    default: return Null();
+  }
 }
 
 bool TDBDataSet::AcceptRecord(TRecordBuffer Buffer) { return !FilterActive() || FilterRecordBuffer(Buffer); }
@@ -2036,8 +2052,36 @@ bool TTable::Exists() {
   return !rows.empty();
 }
 
-bool TTable::AcceptRecord(TRecordBuffer Buffer) { return TDBDataSet::AcceptRecord(Buffer); }
+bool TTable::AcceptRecord(TRecordBuffer Buffer) {
+  if (fExpression && !fExpression->IsEmpty()) {
+    bool accepted = fExpression->Evaluate([&](const String& name) {
+      TField* field = FieldByName(name);
+      return RecordValue(Buffer, field);
+    });
+    if (!accepted) return false;
+  }
+  return TDBDataSet::AcceptRecord(Buffer);
+}
 
-void TTable::SetFiltered(bool Value) { TDBDataSet::SetFiltered(Value); }
+void TTable::SetFiltered(bool Value) {
+  if (Value) {
+    // Parsed first, so that a malformed text leaves filtering as it was.
+    auto expression = std::make_unique<TFilterExpression>(Filter(), FilterOptions());
+    fExpression = std::move(expression);
+  }
+  TDBDataSet::SetFiltered(Value);
+  if (!Value) fExpression.reset();
+}
 
-void TTable::SetFilterText(const String& Value) { TDBDataSet::SetFilterText(Value); }
+void TTable::SetFilterText(const String& Value) {
+  if (Filtered()) {
+    auto expression = std::make_unique<TFilterExpression>(Value, FilterOptions());
+    fExpression = std::move(expression);
+  }
+  TDBDataSet::SetFilterText(Value);
+}
+
+void TTable::SetFilterOptions(TFilterOptions Value) {
+  if (Filtered()) fExpression = std::make_unique<TFilterExpression>(Filter(), Value);
+  TDBDataSet::SetFilterOptions(Value);
+}

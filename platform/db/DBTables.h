@@ -16,6 +16,7 @@
 #pragma once
 
 #include "platform/db/DB.h"
+#include "platform/db/DBFilter.h"
 #include "platform/db/DbDriver.h"
 
 #include <memory>
@@ -228,6 +229,8 @@ class TDBDataSet : public TDataSet {
   // The database while open (nullptr otherwise).
   TDatabase* Database() const { return fDatabase; }
   TSession* DBSession() const { return &Session(); }
+  // Edits always find their row by its key (as upWhereKeyOnly does); the
+  // setting is kept for the forms that name it.
   TUpdateMode UpdateMode() const { return fUpdateMode; }
   void SetUpdateMode(TUpdateMode Value) { fUpdateMode = Value; }
   // Fetched rows stay in the cache; without it only the current row is kept
@@ -264,6 +267,8 @@ class TDBDataSet : public TDataSet {
   virtual bool AcceptRecord(TRecordBuffer Buffer);
   // The database closes: the dataset closes and lets go of what it prepared.
   virtual void ConnectionClosing();
+  // A data field's value in a record buffer (Null for other fields).
+  Variant RecordValue(TRecordBuffer Buffer, const TField* Field) const;
   bool Live() const;
   TDatabase& OpenDatabaseOf();
   [[noreturn]] void RaiseEngine(const EDbError& E) const;
@@ -297,7 +302,6 @@ class TDBDataSet : public TDataSet {
   void SetBookmarkData(TRecordBuffer Buffer, const void* Data) override;
   TBookmarkFlag GetBookmarkFlag(TRecordBuffer Buffer) override;
   void SetBookmarkFlag(TRecordBuffer Buffer, TBookmarkFlag Value) override;
-  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
   friend class TDatabase;
@@ -382,9 +386,11 @@ class TTable : public TDBDataSet {
   bool Exists();
 
   // Filter holds an expression of the platform's filter language, evaluated
-  // by the layer on each row while Filtered is set.
+  // by the layer on each row while Filtered is set; a malformed expression
+  // raises when filtering is switched on or the text is set while it is.
   void SetFiltered(bool Value) override;
   void SetFilterText(const String& Value) override;
+  void SetFilterOptions(TFilterOptions Value) override;
 
  protected:
   TSelect BuildSelect(bool WithValues) override;
@@ -394,4 +400,5 @@ class TTable : public TDBDataSet {
  private:
   String fTableName;
   bool fReadOnly = false;
+  std::unique_ptr<TFilterExpression> fExpression;  // while Filtered
 };

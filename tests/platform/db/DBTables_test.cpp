@@ -378,6 +378,48 @@ TEST_F(DBTablesTest, UnidirectionalWalkAndUnconvertibleText) {
   EXPECT_THROW(raw.FieldByName("V")->AsString(), EDatabaseError) << "text that is no UTF-8 is that field's read error";
 }
 
+TEST_F(DBTablesTest, TableFilterExpressions) {
+  TTable t(nullptr);
+  t.SetDatabaseName("_DataBase_");
+  t.SetTableName("KUNDE");
+  t.Open();
+  auto ids = [&]() {
+    std::vector<int> out;
+    for (t.First(); !t.Eof(); t.Next()) out.push_back(t.FieldByName("ID")->AsInteger());
+    return out;
+  };
+  struct Case {
+    const char* filter;
+    std::vector<int> ids;
+  } cases[] = {
+      {"NAME = 'Bruno'", {2}},
+      {"ID > 1 and ID < 3", {2}},
+      {"PRICE is null", {3}},
+      {"NAME = 'C*'", {3}},
+      {"not (ID = 2) or PRICE >= 20", {1, 2, 3}},
+      {"CODE = 'A1'", {1}},
+      {"", {1, 2, 3}},
+  };
+  for (const auto& c : cases) {
+    t.SetFilterText(c.filter);
+    t.SetFiltered(true);
+    EXPECT_EQ(ids(), c.ids) << c.filter;
+    EXPECT_EQ(t.RecordCount(), static_cast<int>(c.ids.size())) << c.filter;
+    t.SetFiltered(false);
+  }
+  t.SetFilterText("NAME = ");
+  EXPECT_THROW(t.SetFiltered(true), EDatabaseError);
+  t.SetFiltered(false);
+  t.SetFilterText("");
+  EXPECT_EQ(ids(), (std::vector<int>{1, 2, 3})) << "all rows again";
+  t.SetFilterText("name = 'anna'");
+  t.SetFilterOptions(foCaseInsensitive);
+  t.SetFiltered(true);
+  EXPECT_EQ(ids(), (std::vector<int>{1}));
+  t.SetFilterText("ORT = 'Genf'");
+  EXPECT_TRUE(t.IsEmpty()) << "a new text applies at once while filtering";
+}
+
 // ---------------------------------------------------------------------------
 // Logins and remote paths against the loopback server
 // ---------------------------------------------------------------------------
