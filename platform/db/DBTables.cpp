@@ -810,6 +810,14 @@ struct TRecHeader {
   std::vector<String>* Blobs;
 };
 
+// The buffer's blob value of that index; buffers made before the layout was
+// known grow their list on first use.
+String& BlobOf(TRecordBuffer buffer, int index) {
+  std::vector<String>& blobs = *reinterpret_cast<TRecHeader*>(buffer)->Blobs;
+  if (blobs.size() <= static_cast<size_t>(index)) blobs.resize(static_cast<size_t>(index) + 1);
+  return blobs[static_cast<size_t>(index)];
+}
+
 struct TSlot {
   int Column;         // in the cursor
   TFieldType Type;
@@ -1001,7 +1009,7 @@ struct TRowCache {
       Byte flag = *p++;
       bool has = flag != 0;
       dst[0] = flag;
-      if (slot.Blob >= 0) (*h->Blobs)[static_cast<size_t>(slot.Blob)].clear();
+      if (slot.Blob >= 0) BlobOf(buffer, slot.Blob).clear();
       if (!has) continue;
       if (!IsVariableType(slot.Type)) {
         std::memcpy(dst + 1, p, static_cast<size_t>(slot.Native));
@@ -1027,7 +1035,7 @@ struct TRowCache {
           break;
         }
         default:
-          (*h->Blobs)[static_cast<size_t>(slot.Blob)].assign(reinterpret_cast<const char*>(p), n);
+          BlobOf(buffer, slot.Blob).assign(reinterpret_cast<const char*>(p), n);
           break;
       }
       p += n;
@@ -1065,7 +1073,7 @@ struct TRowCache {
           value = {reinterpret_cast<const char*>(src + 3), len};
           break;
         }
-        default: value = (*h->Blobs)[static_cast<size_t>(slot.Blob)]; break;
+        default: value = BlobOf(buffer, slot.Blob); break;
       }
       LongWord n = static_cast<LongWord>(value.size());
       s.append(reinterpret_cast<char*>(&n), 4);
@@ -1099,8 +1107,8 @@ struct TRowCache {
         std::memcpy(&len, d, 2);
         return TDbValue::Bytes(String(reinterpret_cast<const char*>(d + 2), len));
       }
-      case ftMemo: return TDbValue::Text((*reinterpret_cast<const TRecHeader*>(buffer)->Blobs)[static_cast<size_t>(slot.Blob)]);
-      default: return TDbValue::Bytes((*reinterpret_cast<const TRecHeader*>(buffer)->Blobs)[static_cast<size_t>(slot.Blob)]);
+      case ftMemo: return TDbValue::Text(BlobOf(buffer, slot.Blob));
+      default: return TDbValue::Bytes(BlobOf(buffer, slot.Blob));
     }
   }
 
@@ -1631,7 +1639,7 @@ void TDBDataSet::SetFieldData(TField* Field, const void* Buffer) {
   if (!Buffer) {
     dst[0] = 0;
     if (slot.Native > 0) std::memset(dst + 1, 0, static_cast<size_t>(slot.Native));
-    if (slot.Blob >= 0) (*reinterpret_cast<TRecHeader*>(rec)->Blobs)[static_cast<size_t>(slot.Blob)].clear();
+    if (slot.Blob >= 0) BlobOf(rec, slot.Blob).clear();
   } else {
     dst[0] = 1;
     if (slot.Native > 0) std::memcpy(dst + 1, Buffer, static_cast<size_t>(slot.Native));
@@ -1706,7 +1714,7 @@ std::unique_ptr<TStream> TDBDataSet::CreateBlobStream(TField* Field, TBlobStream
   if (slot.Blob < 0) return nullptr;
   bool write = Mode != bmRead;
   if (write && !IsWriteMode(State())) DatabaseError(SNotEditing, this);
-  String* value = &(*reinterpret_cast<TRecHeader*>(rec)->Blobs)[static_cast<size_t>(slot.Blob)];
+  String* value = &BlobOf(rec, slot.Blob);
   Byte* flag = rec + slot.Offset;
   if (!write && *flag == 2) DatabaseErrorFmt(SInvalidText, {Field->FieldName()}, this);
   if (!write && !*flag) value->clear();
