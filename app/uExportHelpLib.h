@@ -1,0 +1,16 @@
+// Single CSV fields: quoting a value for a line, unquoting a field as read, and
+// reading one field from a stream. Records end with CR LF and fields are
+// separated by ";"; a quoted field may hold the separator and line breaks.
+#pragma once
+
+#include "platform/rtl/Classes.h"
+
+// A value as the text of one field ready to be joined into a line.
+String CsvQuoteField(const String& Value);
+// The value of a field as CsvReadField delivers it (quotes still in place).
+String CsvUnquoteField(const String& Field);
+// Reads one field from Stream. EndOfLine is set when the field ended at a CR
+// outside quotes or at the end of the stream, EndOfFile when the stream had no
+// more bytes. The field keeps its quotes; LF and NUL outside quotes are dropped.
+void CsvReadField(TStream* Stream, bool& EndOfLine, bool& EndOfFile, String& Field,
+                  const String& Separator = ";");
