@@ -728,6 +728,7 @@ void TDataSet::SetBlockReadSize(int Value) {
 }
 
 void TDataSet::Resync(TResyncMode Mode) {
+  CheckActive();
   TRecordBuffer spare = fBuffers[static_cast<size_t>(fRecordCount)];
   if (Mode & rmExact) {
     CursorPosChanged();

@@ -72,7 +72,7 @@ DECLARE_EXCEPTION(EDatabaseError, Exception)
 // Enumerations
 // ---------------------------------------------------------------------------
 
-// The ordinal is stored by the in-memory dataset's record stream: keep the order.
+// Keep the order: code outside the layer keeps the ordinals.
 enum TFieldType {
   ftUnknown, ftString, ftSmallint, ftInteger, ftWord, ftBoolean, ftFloat, ftCurrency, ftBCD, ftDate,
   ftTime, ftDateTime, ftBytes, ftVarBytes, ftAutoInc, ftBlob, ftMemo, ftGraphic, ftFmtMemo,

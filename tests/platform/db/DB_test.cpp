@@ -358,6 +358,52 @@ TEST_F(DataSetTest, RefreshAndRecNoKeepThePosition) {
   EXPECT_EQ(ds.RecNo(), 4);
 }
 
+// The names a link of several rows shows, read as a grid paints them.
+String Rows(TDataLink& link, TDataSet& ds) {
+  String out;
+  int saved = link.ActiveRecord();
+  for (int i = 0; i < link.RecordCount(); ++i) {
+    link.SetActiveRecord(i);
+    out += (out.empty() ? "" : ",") + ds.FieldByName("Name")->AsString();
+  }
+  link.SetActiveRecord(saved);
+  return out;
+}
+
+TEST_F(DataSetTest, InsertingInsideAFullWindowShiftsTheRows) {
+  TDataSource source(nullptr);
+  RecordingLink link;
+  link.SetBufferCount(4);
+  source.SetDataSet(&ds);
+  link.SetDataSource(&source);
+  FillFive();
+  ds.MoveBy(2);
+  EXPECT_EQ(Rows(link, ds), "Anna,Bernd,Carla,Dieter");
+  EXPECT_EQ(link.ActiveRecord(), 2);
+  ds.Insert();
+  EXPECT_EQ(link.ActiveRecord(), 2);
+  EXPECT_EQ(ds.FieldByName("Name")->AsString(), "");
+  EXPECT_EQ(Rows(link, ds), "Anna,Bernd,,Carla");
+  ds.FieldByName("Id")->SetAsInteger(9);
+  ds.FieldByName("Name")->SetAsString("Neu");
+  ds.Post();
+  EXPECT_EQ(Rows(link, ds), "Anna,Bernd,Neu,Carla");
+  ds.Insert();
+  ds.Cancel();
+  EXPECT_EQ(Rows(link, ds), "Anna,Bernd,Neu,Carla");
+  EXPECT_EQ(ds.FieldByName("Name")->AsString(), "Neu");
+  ds.Last();
+  EXPECT_EQ(Rows(link, ds), "Neu,Carla,Dieter,Eva");
+  ds.Append();
+  EXPECT_EQ(Rows(link, ds), "Carla,Dieter,Eva,");
+  EXPECT_EQ(link.ActiveRecord(), 3);
+  ds.Cancel();
+  EXPECT_EQ(ds.FieldByName("Name")->AsString(), "Eva");
+  ds.Delete();
+  EXPECT_EQ(Rows(link, ds), "Bernd,Neu,Carla,Dieter");
+  EXPECT_EQ(ds.FieldByName("Name")->AsString(), "Dieter");
+}
+
 TEST_F(DataSetTest, DataSourceStateFollowsTheDataSetAndEnabled) {
   TDataSource source(nullptr);
   std::vector<TDataSetState> states;
