@@ -319,11 +319,16 @@ TModalResult TCustomForm::ShowModal() {
   try {
     Show();
     DialogPresenter().ModalFormStarted(this);
-    while (self && fModalResult == mrNone) {
+    while (self) {
+      if (gQuitPending || Application->Terminated()) {
+        fModalResult = mrCancel;
+        break;
+      }
+      if (fModalResult != mrNone) {
+        CloseModal();
+        if (!self || fModalResult != mrNone) break;
+      }
       Application->HandleMessage();
-      if (!self) break;
-      if (gQuitPending || Application->Terminated()) fModalResult = mrCancel;
-      else if (fModalResult != mrNone) CloseModal();
     }
     if (self) {
       result = fModalResult;

@@ -144,6 +144,11 @@ TWnd* W(HWND h) {
 
 UInt64 Ticks() { return Clock().TickCount64(); }
 
+bool OffscreenPlatform() {
+  static const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
+  return offscreen;
+}
+
 TPoint ClientOrigin(const TWnd* w);
 
 TPoint WindowOrigin(const TWnd* w) {
@@ -318,11 +323,6 @@ class TFrameWidget final : public TWindowWidgetBase {
     QPainter p(this);
     PaintFrameFromBuffer(Wnd(), w->paint, p);
   }
-  void changeEvent(QEvent* e) override {
-    if (e->type() == QEvent::ActivationChange && isWindow() && isActiveWindow() && GetActiveWindow() != Wnd())
-      SetActiveWindow(Wnd());
-    QWidget::changeEvent(e);
-  }
   void resizeEvent(QResizeEvent* e) override;
   void moveEvent(QMoveEvent* e) override;
 };
@@ -391,7 +391,14 @@ class TQueuePump final : public QObject {
 };
 
 TQueuePump* Pump() {
-  static TQueuePump* pump = QCoreApplication::instance() ? new TQueuePump() : nullptr;
+  static TQueuePump* pump = [] {
+    if (!QCoreApplication::instance()) return static_cast<TQueuePump*>(nullptr);
+    auto* p = new TQueuePump();
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()); gui && !OffscreenPlatform())
+      QObject::connect(gui, &QGuiApplication::applicationStateChanged, p,
+                       [](Qt::ApplicationState st) { SetAppActive(st == Qt::ApplicationActive); });
+    return p;
+  }();
   return pump;
 }
 
@@ -1671,7 +1678,9 @@ HWND SetActiveWindow(HWND wnd) {
     if (!wasAppActive && !gAppActiveService)
       for (HWND t : std::vector<HWND>(gTopLevels)) SendMessage(t, WM_ACTIVATEAPP, true, 0);
     if (!W(wnd)) return old;
-    if (QWidget* f = WindowFrameWidget(wnd); f && f->isVisible()) f->activateWindow();
+    // Activation is ours: Qt is told, but its activation events are not fed back
+    // (stale ones would make two windows take turns).
+    if (QWidget* f = WindowFrameWidget(wnd); f && f->isVisible() && !OffscreenPlatform()) f->activateWindow();
     SendMessage(wnd, WM_NCACTIVATE, true, 0);
     SendMessage(wnd, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
   }

@@ -1,0 +1,227 @@
+// Forms and the application: modal forms answered by the scripted presenter,
+// nested modal loops with the quit re-posted, close protocol, message dialogs;
+// the drag manager's over, drop and cancel; alignment; hints.
+#include "WinTestSupport.h"
+
+using Log = std::vector<std::string>;
+
+namespace {
+
+TForm* NewDialog(const char* name) {
+  auto* f = new TForm(Application);
+  f->SetName(name);
+  f->SetBorderStyle(bsDialog);
+  f->SetPosition(poScreenCenter);
+  f->SetBounds(0, 0, 200, 100);
+  return f;
+}
+
+}  // namespace
+
+TEST_F(WinTest, ModalFormAnsweredByThePresenter) {
+  TForm* dlg = NewDialog("Dlg");
+  TProbe* edit = AddProbe(dlg, "Edit", 10, 10);
+  Log events;
+  dlg->OnShow = TNotifyEvent::Function([&](TObject*) { events.push_back("Show"); }, &events);
+  dlg->OnClose = TCloseEvent::Function([&](TObject*, TCloseAction&) { events.push_back("Close"); }, &events);
+  dlg->OnCloseQuery = TCloseQueryEvent::Function([&](TObject*, bool&) { events.push_back("CloseQuery"); }, &events);
+  ShowForm();
+  Presenter.OnModalForm = [&](TCustomForm* f) {
+    events.push_back("Modal " + f->Name());
+    EXPECT_TRUE(f->Active());
+    EXPECT_FALSE(IsWindowEnabled(Form->Handle()));  // the other forms wait
+    PostMessage(f->Handle(), WM_APP + 1);  // something to handle first
+    f->SetModalResult(mrOk);
+  };
+  EXPECT_EQ(dlg->ShowModal(), mrOk);
+  EXPECT_EQ(events, (Log{"Show", "Modal Dlg", "CloseQuery", "Close"}));
+  EXPECT_EQ(edit->Log.back(), "Exit");  // the focused control leaves before the form closes
+  EXPECT_FALSE(dlg->Visible());
+  EXPECT_TRUE(IsWindowEnabled(Form->Handle()));
+  EXPECT_EQ(GetActiveWindow(), Form->Handle());
+  TRect work = Screen->WorkAreaRect();
+  EXPECT_EQ(dlg->Left(), work.Left + (work.Width() - 200) / 2);
+}
+
+TEST_F(WinTest, CloseQueryRefusalKeepsTheModalLoopRunning) {
+  TForm* dlg = NewDialog("Dlg");
+  int asked = 0;
+  dlg->OnCloseQuery = TCloseQueryEvent::Function([&](TObject*, bool& can) { can = ++asked > 1; }, &asked);
+  Presenter.OnModalForm = [](TCustomForm* f) {
+    f->SetModalResult(mrCancel);
+    // The first refusal resets the result; a message from the "user" closes again.
+    PostMessage(f->Handle(), WM_CLOSE);
+  };
+  EXPECT_EQ(dlg->ShowModal(), mrCancel);
+  EXPECT_EQ(asked, 2);
+}
+
+TEST_F(WinTest, NestedModalLoopsEndOnQuitAndRepostIt) {
+  TForm* outer = NewDialog("Outer");
+  TForm* inner = NewDialog("Inner");
+  TModalResult innerResult = -1;
+  Presenter.OnModalForm = [&](TCustomForm* f) {
+    if (f == outer) innerResult = inner->ShowModal();
+    else PostQuitMessage(3);
+  };
+  EXPECT_EQ(outer->ShowModal(), mrCancel);
+  EXPECT_EQ(innerResult, mrCancel);
+  EXPECT_FALSE(outer->Visible());
+  EXPECT_FALSE(inner->Visible());
+  // The quit waits for the main loop.
+  TMsg m;
+  ASSERT_TRUE(PeekMessage(m, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+  EXPECT_EQ(m.wParam, 3u);
+  EXPECT_FALSE(Application->Terminated());
+}
+
+TEST_F(WinTest, ModalLoopWithoutScriptedInputRaisesInsteadOfBlocking) {
+  TForm* dlg = NewDialog("Stuck");
+  EXPECT_THROW(dlg->ShowModal(), EInvalidOperation);
+  EXPECT_FALSE(dlg->Modal());
+  EXPECT_FALSE(dlg->Visible());
+}
+
+TEST_F(WinTest, MessageDialogsTakeQueuedAnswersOrTheSafeOne) {
+  Presenter.Answer(mrYes);
+  EXPECT_EQ(MessageDlg("Tabelle leeren?", mtConfirmation, mbYesNoCancel), mrYes);
+  EXPECT_EQ(MessageDlg("Tabelle leeren?", mtConfirmation, mbYesNoCancel), mrCancel);
+  EXPECT_EQ(MessageDlg("Weiter?", mtConfirmation, MsgDlgButtons({mbYes, mbNo})), mrNo);
+  EXPECT_EQ(Application->MessageBox("Fertig", "Korvada", MB_OK), IDOK);
+  Presenter.Answer(1, "RDB$GEN");
+  String v = "alt";
+  EXPECT_TRUE(InputQuery("Generator", "Name:", v));
+  EXPECT_EQ(v, "RDB$GEN");
+  EXPECT_FALSE(InputQuery("Generator", "Name:", v));
+  auto* open = new TOpenDialog(Form);
+  open->SetFilter("CSV|*.csv");
+  Presenter.Answer(1, "/tmp/t.csv");
+  EXPECT_TRUE(open->Execute());
+  EXPECT_EQ(open->FileName(), "/tmp/t.csv");
+  const auto& r = Presenter.Requests();
+  ASSERT_EQ(r.size(), 7u);
+  EXPECT_EQ(r[0].Caption, "Confirm");
+  EXPECT_EQ(r[6].Kind, "OpenDialog");
+}
+
+TEST_F(WinTest, ReleaseFreesTheFormAfterQueuedMessages) {
+  TForm* f = NewDialog("Temp");
+  bool destroyed = false;
+  f->OnDestroy = TNotifyEvent::Function([&](TObject*) { destroyed = true; }, &destroyed);
+  TWeakRef<TForm> ref(f);
+  f->Show();
+  f->Release();
+  EXPECT_TRUE(ref.Alive());
+  Pump();
+  EXPECT_FALSE(ref.Alive());
+  EXPECT_TRUE(destroyed);
+}
+
+TEST_F(WinTest, StayOnTopSwitchedAtRunTimeKeepsGeometry) {
+  ShowForm();
+  const TRect before = Form->BoundsRect();
+  Form->SetFormStyle(fsStayOnTop);
+  EXPECT_TRUE(IsTopMost(Form->Handle()));
+  Form->SetFormStyle(fsNormal);
+  EXPECT_FALSE(IsTopMost(Form->Handle()));
+  EXPECT_EQ(Form->BoundsRect(), before);
+}
+
+TEST_F(WinTest, AlignPlacesTopBottomAndClientChildren) {
+  TProbe* top = AddProbe(Form, "Top", 0, 0, 10, 30);
+  TProbe* bottom = AddProbe(Form, "Bottom", 0, 0, 10, 20);
+  TProbe* client = AddProbe(Form, "Client", 0, 0, 10, 10);
+  TProbe* anchored = AddProbe(Form, "Anchored", 250, 10, 40, 10);
+  anchored->SetAnchors(AnchorSet({akTop, akRight}));
+  top->SetAlign(alTop);
+  bottom->SetAlign(alBottom);
+  client->SetAlign(alClient);
+  ShowForm();
+  EXPECT_EQ(top->BoundsRect(), TRect(0, 0, 300, 30));
+  EXPECT_EQ(bottom->BoundsRect(), TRect(0, 180, 300, 200));
+  EXPECT_EQ(client->BoundsRect(), TRect(0, 30, 300, 180));
+  Form->SetBounds(100, 100, 400, 300);
+  EXPECT_EQ(client->BoundsRect(), TRect(0, 30, 400, 280));
+  EXPECT_EQ(anchored->Left(), 350);
+}
+
+// ---------------------------------------------------------------------------
+// Drag and drop
+// ---------------------------------------------------------------------------
+
+class DragTest : public WinTest {
+ protected:
+  void SetUp() override {
+    WinTest::SetUp();
+    Source = AddProbe(Form, "Source", 10, 10);
+    Target = AddProbe(Form, "Target", 10, 100, 150, 50);
+    Source->OnMouseDown = TMouseEvent::Function(
+        [this](TObject*, TMouseButton, TShiftState, int, int) { Source->BeginDrag(false, 5); }, this);
+    Target->OnDragOver = TDragOverEvent::Function(
+        [this](TObject*, TObject* src, int x, int y, TDragState st, bool& accept) {
+          const char* names[] = {"enter", "leave", "move"};
+          Events.push_back(std::string("over ") + names[st] + " " + std::to_string(x) + "," + std::to_string(y));
+          EXPECT_EQ(src, Source);
+          accept = Accept;
+        },
+        this);
+    Target->OnDragDrop = TDragDropEvent::Function(
+        [this](TObject*, TObject*, int x, int y) {
+          Events.push_back("drop " + std::to_string(x) + "," + std::to_string(y));
+        },
+        this);
+    Source->OnEndDrag = TEndDragEvent::Function(
+        [this](TObject*, TObject* target, int, int) { Events.push_back(target == Target ? "end Target" : "end none"); },
+        this);
+    ShowForm();
+  }
+  void MoveTo(TControl* c, int x, int y) {
+    InputMouseMove(ScreenOf(c, x, y));
+    Pump();
+  }
+
+  TProbe* Source = nullptr;
+  TProbe* Target = nullptr;
+  Log Events;
+  bool Accept = true;
+};
+
+TEST_F(DragTest, DragOverThenDropOnTheTarget) {
+  Press(ScreenOf(Source, 5, 5));
+  MoveTo(Source, 7, 7);  // within the threshold: no drag yet
+  EXPECT_TRUE(Events.empty());
+  EXPECT_TRUE(Source->Dragging());
+  MoveTo(Target, 20, 10);
+  EXPECT_EQ(Events, (Log{"over enter 20,10", "over move 20,10"}));
+  EXPECT_EQ(GetCursor(), Screen->Cursors(crDrag));
+  Accept = false;
+  MoveTo(Target, 30, 10);
+  EXPECT_EQ(GetCursor(), Screen->Cursors(crNoDrop));
+  Accept = true;
+  MoveTo(Target, 40, 12);
+  Events.clear();
+  Release(ScreenOf(Target, 40, 12));
+  EXPECT_EQ(Events, (Log{"over leave 40,12", "drop 40,12", "end Target"}));
+  EXPECT_FALSE(Source->Dragging());
+  EXPECT_EQ(CurrentDragObject(), nullptr);
+}
+
+TEST_F(DragTest, EscapeCancelsWithoutDrop) {
+  Press(ScreenOf(Source, 5, 5));
+  MoveTo(Target, 20, 10);
+  Events.clear();
+  Key(VK_ESCAPE);
+  EXPECT_EQ(Events, (Log{"over leave 20,10", "end none"}));
+  EXPECT_FALSE(Source->Dragging());
+  Release(ScreenOf(Target, 20, 10));
+  EXPECT_EQ(Events.size(), 2u);
+}
+
+TEST_F(DragTest, RefusedDropEndsWithoutTarget) {
+  Accept = false;
+  Press(ScreenOf(Source, 5, 5));
+  MoveTo(Target, 20, 10);
+  Events.clear();
+  Release(ScreenOf(Target, 20, 10));
+  EXPECT_EQ(Events, (Log{"over leave 20,10", "end none"}));
+}
