@@ -522,6 +522,12 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 HBITMAP CreateDIBSection32(int width, int height);
 Cardinal* GetBitmapScanLine(HBITMAP bitmap, int row);
 
+// The predefined system bitmaps (instance nullptr); the caller deletes the
+// answer. OBM_CHECKBOXES: 4 x 3 cells of 13 x 13 pixels, rows check box,
+// radio button, three-state box; columns plain, checked, pushed, pushed and checked.
+enum : int { OBM_CHECKBOXES = 32759 };
+HBITMAP LoadBitmap(std::nullptr_t instance, int id);
+
 // Device-independent pixel access, 32 bits per pixel (BI_RGB) only: a positive
 // biHeight means bottom-up rows, a negative one top-down.
 enum : UINT { BI_RGB = 0, BI_BITFIELDS = 3, DIB_RGB_COLORS = 0 };

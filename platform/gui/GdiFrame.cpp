@@ -265,3 +265,21 @@ BOOL DrawFrameControl(HDC dc, TRect& r, UINT type, UINT state) {
   }
   return false;
 }
+
+HBITMAP LoadBitmap(std::nullptr_t, int id) {
+  if (id != OBM_CHECKBOXES) return nullptr;
+  HBITMAP bitmap = CreateDIBSection32(4 * 13, 3 * 13);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  PatBlt(dc, 0, 0, 4 * 13, 3 * 13, WHITENESS);
+  static constexpr UINT rows[3] = {DFCS_BUTTONCHECK, DFCS_BUTTONRADIO, DFCS_BUTTON3STATE};
+  static constexpr UINT columns[4] = {0, DFCS_CHECKED, DFCS_PUSHED, DFCS_PUSHED | DFCS_CHECKED};
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 4; ++col) {
+      TRect cell = Bounds(col * 13, row * 13, 13, 13);
+      DrawFrameControl(dc, cell, DFC_BUTTON, rows[row] | columns[col]);
+    }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return bitmap;
+}

@@ -684,10 +684,7 @@ void TCanvas::TextRect(TRect& r, String& text, std::initializer_list<TTextFormat
   Changing();
   RequireFont();
   RequireBrush();
-  if (fBrush->Style() != bsClear && !(flags & DT_CALCRECT)) ::FillRect(fHandle, r, fBrush->Handle());
-  const int oldMode = SetBkMode(fHandle, TRANSPARENT);
   DrawText(fHandle, text, r, flags);
-  SetBkMode(fHandle, oldMode);
   Changed();
 }
 

@@ -792,3 +792,16 @@ TEST(Pen, PolyPolylineDrawsEachRunWithoutClosingIt) {
   EXPECT_EQ(s.At(8, 8), Black);
   EXPECT_EQ(s.At(9, 8), White);
 }
+
+TEST(FrameControl, SystemCheckBoxBitmapHas13PixelCells) {
+  HBITMAP b = LoadBitmap(nullptr, OBM_CHECKBOXES);
+  ASSERT_NE(b, nullptr);
+  TBitmapInfo info;
+  GetObject(b, info);
+  EXPECT_EQ(info.bmWidth / 4, 13);
+  EXPECT_EQ(info.bmHeight / 3, 13);
+  EXPECT_EQ(b->Pixel(13 + 9, 3), GetSysColor(COLOR_WINDOWTEXT));  // the checked box's mark
+  EXPECT_EQ(b->Pixel(9, 3), GetSysColor(COLOR_WINDOW));
+  EXPECT_EQ(LoadBitmap(nullptr, 1), nullptr);
+  DeleteObject(b);
+}
