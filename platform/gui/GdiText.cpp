@@ -12,7 +12,6 @@
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiQt_p.h"
 #include "platform/gui/Graphics.h"
-#include "platform/rtl/SysUtils.h"
 
 namespace {
 
@@ -83,8 +82,6 @@ class TMeasure {
     if (Symbols()) return chars * (Em() + fExtra);
     return fMetrics.horizontalAdvance(Q(s)) + chars * fExtra;
   }
-  int CharWidth(const String& s, size_t from, size_t to) const { return Width(s.substr(from, to - from)); }
-  bool Fake() const { return fFake != nullptr; }
 
  private:
   const TFakeTextMetrics* fFake;
@@ -198,8 +195,6 @@ void DrawRun(TDeviceContext& dc, const TMeasure& m, int x, int y, const String& 
     cx += advances && i < advances->size() ? (*advances)[i] : m.Width(ch);
   }
 }
-
-COLORREF TextColorOf(TDeviceContext& dc) { return dc.St.TextColor; }
 
 }  // namespace
 
@@ -326,7 +321,7 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const TRect* r, const String
     origin.Y -= m.Height();
   if (dc->St.TextAlign & TA_UPDATECP) dc->Pos.X = h == TA_RIGHT ? dc->Pos.X - width : dc->Pos.X + width;
 
-  dc->Record({"ExtTextOut", r ? *r : Bounds(origin.X, origin.Y, width, m.Height()), TextColorOf(*dc), text, options});
+  dc->Record({"ExtTextOut", r ? *r : Bounds(origin.X, origin.Y, width, m.Height()), dc->St.TextColor, text, options});
   if (r && (options & ETO_OPAQUE))
     gdi_detail::FillRectDevice(*dc, dc->ToDevice(*r), gdi_detail::SolidBrushFor(dc->St.BkColor), 0xF0);
   TRect clip;
