@@ -10,7 +10,9 @@
 // inside the buffers, reads and writes field values in the native formats below (GetFieldData,
 // SetFieldData) and carries out edits (InternalInitRecord, InternalInsert, InternalPost,
 // InternalDelete, InternalAddRecord, InternalCancel). TDataSet runs the buffers, the states, the
-// events and the links over these.
+// events and the links over these. A descendant that keeps calculated values in the default
+// area behind its record (CalcFieldsSize bytes) calls GetCalcFields(Buffer) in GetRecord, and
+// skips the records that FilterRecordBuffer(Buffer) rejects while FilterActive().
 //
 // Native data formats (what TField::GetData/SetData move with NativeFormat true, and what a
 // descendant stores byte for byte):

@@ -616,6 +616,27 @@ TEST_F(DataSetTest, FieldValuesAndSetFields) {
   EXPECT_EQ(ds.FieldCount(), 0);  // default fields go with the cursor
 }
 
+TEST_F(DataSetTest, ActiveSetWhileLoadingOpensWhenLoaded) {
+  int opened = 0;
+  ds.SetAfterOpen(TDataSetNotifyEvent::Function([&opened](TDataSet*) { ++opened; }, &opened));
+  ds.BeginLoading();
+  ds.SetActive(true);
+  EXPECT_FALSE(ds.Active());
+  ds.EndLoading();
+  EXPECT_TRUE(ds.Active());
+  EXPECT_EQ(opened, 1);
+}
+
+TEST_F(DataSetTest, AFailedOpenLeavesTheDataSetClosed) {
+  ds.AddDef("Broken", ftCursor);  // no field class for the type
+  EXPECT_THROW(ds.Open(), EDatabaseError);
+  EXPECT_FALSE(ds.Active());
+  EXPECT_EQ(ds.State(), dsInactive);
+  ds.defs.pop_back();
+  ds.Open();
+  EXPECT_TRUE(ds.Active());
+}
+
 TEST_F(DataSetTest, FreeingAFieldClosesItsDataSet) {
   TComponent owner(nullptr);
   auto* id = new TIntegerField(&owner);
