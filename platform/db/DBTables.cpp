@@ -505,7 +505,6 @@ TDatabase* TSession::OpenDatabase(const String& DatabaseName) {
 
 void TSession::CloseDatabase(TDatabase* Database) {
   if (!Database || !Database->Temporary() || Database->DataSetCount() > 0) return;
-  if (Database->KeepConnection()) return;
   delete Database;
 }
 
@@ -1270,6 +1269,7 @@ int TDBDataSet::GetRecordSize() { return fCache ? fCache->RecordSize : static_ca
 
 bool TDBDataSet::IsCursorOpen() const { return static_cast<bool>(fCache); }
 
+// The number of rows is known only once all are fetched.
 bool TDBDataSet::IsSequenced() const { return false; }
 
 void TDBDataSet::InternalInitFieldDefs() {
@@ -1462,8 +1462,6 @@ void TDBDataSet::InternalClose() {
     Session().CloseDatabase(db);
   }
 }
-
-void TDBDataSet::InternalHandleException() {}
 
 TGetResult TDBDataSet::GetRecord(TRecordBuffer Buffer, TGetMode GetMode, bool) {
   TRowCache& c = *fCache;
@@ -1728,12 +1726,6 @@ void TDBDataSet::InternalInitRecord(TRecordBuffer Buffer) {
   for (String& b : *blobs) b.clear();
 }
 
-void TDBDataSet::InternalEdit() {}
-
-void TDBDataSet::InternalInsert() {}
-
-void TDBDataSet::InternalCancel() {}
-
 bool TDBDataSet::GetCanModify() { return Live(); }
 
 namespace {
@@ -1877,11 +1869,9 @@ void TDBDataSet::InternalPost() {
   c.Current = at;
 }
 
-void TDBDataSet::InternalAddRecord(TRecordBuffer Buffer, bool Append) {
-  (void)Buffer;
-  (void)Append;
-  InternalPost();
-}
+// The platform adds the record from the active buffer in the insert state,
+// which the post of an insert handles, appending included.
+void TDBDataSet::InternalAddRecord(TRecordBuffer, bool) { InternalPost(); }
 
 void TDBDataSet::InternalDelete() {
   TRowCache& c = *fCache;
@@ -1984,8 +1974,6 @@ TDBDataSet::TSelect TQuery::BuildSelect(bool WithValues) {
   sel.Prepared = fStatement.get();
   return sel;
 }
-
-void TQuery::InternalClose() { TDBDataSet::InternalClose(); }
 
 void TQuery::ExecSQL() {
   CheckInactive();

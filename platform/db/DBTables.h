@@ -97,6 +97,8 @@ class TSession : public TComponent {
   // The named database, or a temporary one for the alias, opened.
   TDatabase* OpenDatabase(const String& DatabaseName);
   // Closes a temporary database (and frees it) unless datasets still use it.
+  // Its KeepConnection (on by default) keeps it for its datasets: it goes
+  // with the last of them only when that is off.
   void CloseDatabase(TDatabase* Database);
   int DatabaseCount() const { return static_cast<int>(fDatabases.size()); }
   TDatabase* Databases(int Index) const { return fDatabases.at(static_cast<size_t>(Index)); }
@@ -286,15 +288,11 @@ class TDBDataSet : public TDataSet {
   void InternalSetToRecord(TRecordBuffer Buffer) override;
   void InternalGotoBookmark(const void* Bookmark) override;
   void InternalRefresh() override;
-  void InternalHandleException() override;
   int GetRecordCount() override;
   int GetRecNo() override;
   void SetRecNoValue(int Value) override;
   void InternalInitRecord(TRecordBuffer Buffer) override;
-  void InternalEdit() override;
-  void InternalInsert() override;
   void InternalPost() override;
-  void InternalCancel() override;
   void InternalDelete() override;
   void InternalAddRecord(TRecordBuffer Buffer, bool Append) override;
   bool GetCanModify() override;
@@ -350,7 +348,6 @@ class TQuery : public TDBDataSet {
 
  protected:
   TSelect BuildSelect(bool WithValues) override;
-  void InternalClose() override;
   void ConnectionClosing() override;
 
  private:

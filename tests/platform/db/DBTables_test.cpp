@@ -112,6 +112,24 @@ TEST_F(DBTablesTest, ConnectionByPathAndByAlias) {
   byAlias.Close();
   byAlias.SetDriverName("INTRBASE");
   EXPECT_EQ(byAlias.AliasName(), "") << "setting the driver clears the alias";
+
+  // A dataset may name the alias itself: the session makes a database for it.
+  Session().GetTableNames("TESTDB", "N*", false, false, &list);
+  EXPECT_EQ(Lines(list), (std::vector<String>{"NOPK"}));
+  EXPECT_EQ(Session().FindDatabase("TESTDB"), nullptr) << "the temporary database went with the call";
+  {
+    TQuery q(nullptr);
+    q.SetDatabaseName("testdb");
+    q.SQL()->SetText("select count(*) as N from KUNDE");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("N")->AsInteger(), 3);
+    TDatabase* temporary = q.Database();
+    ASSERT_NE(temporary, nullptr);
+    EXPECT_TRUE(temporary->Temporary());
+    temporary->SetKeepConnection(false);
+    q.Close();
+    EXPECT_EQ(Session().FindDatabase("testdb"), nullptr) << "without KeepConnection it goes with its last dataset";
+  }
   Session().SetAliasFiles(saved);
 }
 
