@@ -369,7 +369,20 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
     if (!NullBrush(dc->Brush)) FillRectDevice(*dc, TRect(d.Left, d.Top, d.Right - 1, d.Bottom - 1), dc->Brush, 0xF0);
     return true;
   }
-  FillAndOutline(*dc, RectRegion(d));
+  if (PenWidth(*dc) > 1) {
+    FillAndOutline(*dc, RectRegion(d));
+    return true;
+  }
+  // A cosmetic pen walks the border once, so dotted and XOR pens come out right.
+  if (!NullBrush(dc->Brush)) FillRectDevice(*dc, TRect(d.Left + 1, d.Top + 1, d.Right - 1, d.Bottom - 1), dc->Brush, 0xF0);
+  if (d.IsEmpty()) return true;
+  TPenPlotter pen(*dc);
+  const TPoint corners[] = {{d.Left, d.Top}, {d.Right - 1, d.Top}, {d.Right - 1, d.Bottom - 1}, {d.Left, d.Bottom - 1}};
+  if (d.Width() == 1 || d.Height() == 1) {
+    pen.Line(corners[0], corners[2] + TPoint(d.Width() == 1 ? 0 : 1, d.Height() == 1 ? 0 : 1));
+    return true;
+  }
+  for (int i = 0; i < 4; ++i) pen.Line(corners[i], corners[(i + 1) % 4]);
   return true;
 }
 

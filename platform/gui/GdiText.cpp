@@ -629,12 +629,8 @@ int DrawTextEx(HDC dc, String& text, TRect& rect, UINT format, TDrawTextParams* 
   const int total = text.empty() ? (single ? lineHeight : 0) : int(lines.size()) * lineHeight;
 
   if (format & DT_CALCRECT) {
+    // Only the right and bottom move, whatever the alignment.
     dc->Record({"DrawText", r, dc->St.TextColor, text, format});
-    if (format & (DT_CENTER | DT_RIGHT) && single && !text.empty()) {
-      // Aligned single lines keep their position inside the given width.
-      const int shift = (format & DT_CENTER) ? (width - maxWidth) / 2 : width - maxWidth;
-      if (shift > 0) r.Left += shift;
-    }
     r.Right = r.Left + maxWidth;
     r.Bottom = r.Top + total;
     rect = r;

@@ -122,6 +122,9 @@ TEST(DrawText, AlignmentPlacesEachLine) {
   EXPECT_EQ(lines[2].Rect.Top, 0);
   EXPECT_EQ(lines[2].Rect.Left, (100 - 2 * W) / 2);
   EXPECT_EQ(lines[3].Rect.Top, H);
+  TRect calc(10, 0, 100, 0);
+  DrawText(rec.dc(), "abcd", calc, DT_SINGLELINE | DT_CENTER | DT_CALCRECT);
+  EXPECT_EQ(calc, Rect(10, 0, 10 + 4 * W, H));  // CALCRECT keeps the left side when centring
   // The answer counts the offset from the top with DT_VCENTER and DT_BOTTOM.
   TRect again(0, 0, 100, 40);
   EXPECT_EQ(DrawText(rec.dc(), "abcd", again, DT_SINGLELINE | DT_BOTTOM), 40);

@@ -805,3 +805,28 @@ TEST(FrameControl, SystemCheckBoxBitmapHas13PixelCells) {
   EXPECT_EQ(LoadBitmap(nullptr, 1), nullptr);
   DeleteObject(b);
 }
+
+TEST(Shape, DottedAndXorRectangleOutlinesTouchEachBorderPixelOnce) {
+  Surface s(12, 12);
+  HPEN dot = CreatePen(PS_DOT, 1, Black);
+  HGDIOBJ oldPen = SelectObject(s.dc(), dot);
+  HGDIOBJ oldBrush = SelectObject(s.dc(), GetStockObject(NULL_BRUSH));
+  SetBkMode(s.dc(), TRANSPARENT);
+  Rectangle(s.dc(), 0, 0, 12, 12);
+  EXPECT_EQ(s.At(0, 0), Black);
+  EXPECT_EQ(s.At(3, 0), White);  // a gap of the dot pattern
+  SelectObject(s.dc(), GetStockObject(BLACK_PEN));
+  s.Fill(Rect(0, 0, 12, 12), White);
+  SetROP2(s.dc(), R2_NOT);
+  Rectangle(s.dc(), 0, 0, 12, 12);
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_EQ(s.At(i, 0), Black) << i;  // corners inverted once, not twice
+    EXPECT_EQ(s.At(11, i), Black) << i;
+  }
+  Rectangle(s.dc(), 0, 0, 12, 12);
+  EXPECT_EQ(s.At(0, 0), White);
+  EXPECT_EQ(s.At(11, 11), White);
+  SelectObject(s.dc(), oldPen);
+  SelectObject(s.dc(), oldBrush);
+  DeleteObject(dot);
+}
