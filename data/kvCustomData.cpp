@@ -163,6 +163,159 @@ void TkvCustomDataFieldList::Recount() {
 }
 
 // ---------------------------------------------------------------------------
+// Relations and detail objects
+// ---------------------------------------------------------------------------
+
+IMPLEMENT_CLASS(TkvCustomDataRelation)
+IMPLEMENT_CLASS(TkvCustomDataRelationList)
+IMPLEMENT_CLASS(TkvDetailInfoObject)
+IMPLEMENT_CLASS(TkvDetailObject)
+
+TkvCustomDataRelation* TkvDataRelationMeta::Create(TkvCustomDataRelationList* ARelationList, TObject* AItem) const {
+  if (!fCreate) throw EAbstractError(String("Cannot create an instance of ") + ClassName());
+  return fCreate(ARelationList, AItem);
+}
+
+TkvCustomDataRelation::TkvCustomDataRelation(TkvCustomDataRelationList* ARelationList, TObject* AItem)
+    : fItem(AItem), fRelationList(ARelationList) {
+  fRelationList->fItems.push_back(this);
+}
+
+TkvCustomDataRelation::~TkvCustomDataRelation() {
+  fDetailDataController = nullptr;
+  auto& items = fRelationList->fItems;
+  auto it = std::find(items.begin(), items.end(), this);
+  if (it == items.end()) return;
+  if (!fRelationList->fDestroying) fRelationList->DataController()->ResetMasterRelationOfDetails(this);
+  items.erase(it);
+  fRelationList->Changed();
+}
+
+TkvCustomDataController* TkvCustomDataRelation::GetDataController() const { return fRelationList->DataController(); }
+
+int TkvCustomDataRelation::GetIndex() const {
+  const auto& items = fRelationList->fItems;
+  return static_cast<int>(std::find(items.begin(), items.end(), this) - items.begin());
+}
+
+TkvCustomDataRelationList::~TkvCustomDataRelationList() {
+  fDestroying = true;
+  while (!fItems.empty()) delete fItems.back();
+  delete fDetailField;
+}
+
+TkvCustomDataRelation* TkvCustomDataRelationList::Add(TObject* AItem) {
+  TkvCustomDataRelation* relation = fDataController->GetRelationClass()->Create(this, AItem);
+  Changed();
+  return relation;
+}
+
+void TkvCustomDataRelationList::Assign(const TkvCustomDataRelationList* Source) {
+  BeginUpdate();
+  try {
+    while (!fItems.empty()) delete fItems.back();
+    for (const TkvCustomDataRelation* relation : Source->fItems) Add(relation->Item())->Assign(relation);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TkvCustomDataRelationList::EndUpdate() {
+  if (fLockCount > 0) --fLockCount;
+  Changed();
+}
+
+void TkvCustomDataRelationList::Move(int CurIndex, int NewIndex) {
+  if (CurIndex == NewIndex) return;
+  TkvCustomDataRelation* relation = fItems.at(static_cast<size_t>(CurIndex));
+  fItems.erase(fItems.begin() + CurIndex);
+  fItems.insert(fItems.begin() + std::clamp(NewIndex, 0, GetCount()), relation);
+  Changed();
+}
+
+TkvCustomDataRelation* TkvCustomDataRelationList::FindByItem(const TObject* AItem) const {
+  for (TkvCustomDataRelation* relation : fItems)
+    if (relation->Item() == AItem) return relation;
+  return nullptr;
+}
+
+void TkvCustomDataRelationList::Changed() {
+  if (fLockCount > 0 || fDestroying) return;
+  fDataController->BeginUpdate();
+  try {
+    if (fItems.empty()) {
+      FreeAndNil(fDetailField);
+    } else if (fDetailField) {
+      TkvDataStorage* storage = fDataController->DataStorage();
+      for (int record = 0; record < fDataController->GetRecordCount(); ++record) {
+        const Variant value = storage->ValueOf(record, fDetailField->ValueDef());
+        if (auto* detail = VarIsNull(value) ? nullptr : VarToObject<TkvDetailObject>(value)) {
+          detail->ClearInfoObject(-1);
+          fDataController->AddChangeFlags(kvcfDetail);
+        }
+      }
+    } else {
+      fDetailField = fDataController->AddInternalField();
+      fDetailField->SetValueTypeClass(TkvObjectValueType::StaticClass());
+    }
+    fDataController->DetailStructureChanged();
+  } catch (...) {
+    fDataController->EndUpdate();
+    throw;
+  }
+  fDataController->EndUpdate();
+}
+
+TkvDetailObject::~TkvDetailObject() { ClearInfoObject(-1); }
+
+TkvDetailInfoObject* TkvDetailObject::InfoObject(int ARelationIndex) const {
+  return ARelationIndex >= 0 && ARelationIndex < InfoCount() ? fInfos[static_cast<size_t>(ARelationIndex)] : nullptr;
+}
+
+void TkvDetailObject::ClearInfoObject(int ARelationIndex) {
+  for (int i = 0; i < InfoCount(); ++i) {
+    if (ARelationIndex != -1 && i != ARelationIndex) continue;
+    delete fInfos[static_cast<size_t>(i)];
+    fInfos[static_cast<size_t>(i)] = nullptr;
+  }
+}
+
+bool TkvDetailObject::HasLinkObject(int ARelationIndex) const {
+  if (ARelationIndex != -1) {
+    const TkvDetailInfoObject* info = InfoObject(ARelationIndex);
+    return info && info->LinkObject;
+  }
+  return std::any_of(fInfos.begin(), fInfos.end(), [](const TkvDetailInfoObject* i) { return i && i->LinkObject; });
+}
+
+bool TkvDetailObject::ResetHasChildrenFlags() {
+  bool known = false;
+  for (TkvDetailInfoObject* info : fInfos) {
+    if (info && info->HasChildrenKnown) {
+      known = true;
+      info->HasChildrenKnown = false;
+    }
+  }
+  return known;
+}
+
+void TkvDetailObject::SetLinkObject(int ARelationIndex, TObject* ALinkObject) {
+  GrowTo(ARelationIndex + 1);
+  TkvDetailInfoObject*& info = fInfos[static_cast<size_t>(ARelationIndex)];
+  if (!info) info = new TkvDetailInfoObject();
+  if (info->LinkObject != ALinkObject) {
+    delete info->LinkObject;
+    info->LinkObject = ALinkObject;
+  }
+}
+
+void TkvDetailObject::GrowTo(int ACount) {
+  if (InfoCount() < ACount) fInfos.resize(static_cast<size_t>(ACount), nullptr);
+}
+
+// ---------------------------------------------------------------------------
 // Sorting and grouping lists
 // ---------------------------------------------------------------------------
 

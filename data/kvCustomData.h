@@ -139,6 +139,122 @@ class TkvCustomDataFieldList : public TObject {
 };
 
 // ---------------------------------------------------------------------------
+// Master-detail relations and the detail state of a master record
+// ---------------------------------------------------------------------------
+
+class TkvCustomDataRelation;
+class TkvCustomDataRelationList;
+
+class TkvDataRelationMeta : public TMetaClass {
+ public:
+  using TMetaClass::TMetaClass;
+  virtual TkvCustomDataRelation* Create(TkvCustomDataRelationList* ARelationList, TObject* AItem) const;
+
+  template <class C>
+  void BindFactory() {
+    TMetaClass::BindFactory<C>();
+    if constexpr (std::is_constructible_v<C, TkvCustomDataRelationList*, TObject*> && !std::is_abstract_v<C>)
+      fCreate = [](TkvCustomDataRelationList* list, TObject* item) -> TkvCustomDataRelation* { return new C(list, item); };
+  }
+
+ private:
+  TkvCustomDataRelation* (*fCreate)(TkvCustomDataRelationList*, TObject*) = nullptr;
+};
+using TkvCustomDataRelationClass = const TkvDataRelationMeta*;
+
+// One detail level of a master controller.
+class TkvCustomDataRelation : public TObject {
+  DECLARE_CLASS_META(TkvCustomDataRelation, TObject, TkvDataRelationMeta)
+ public:
+  // Joins the list.
+  TkvCustomDataRelation(TkvCustomDataRelationList* ARelationList, TObject* AItem);
+  // Detaches the detail controller and leaves the list.
+  ~TkvCustomDataRelation() override;
+
+  virtual void Changed() {}
+  virtual void Assign(const TkvCustomDataRelation*) {}
+
+  TkvCustomDataController* DetailDataController() const { return fDetailDataController; }
+  void SetDetailDataController(TkvCustomDataController* Value) { fDetailDataController = Value; }
+  TObject* Item() const { return fItem; }
+  TkvCustomDataRelationList* RelationList() const { return fRelationList; }
+  TkvCustomDataController* GetDataController() const;
+  int GetIndex() const;
+
+ private:
+  TkvCustomDataController* fDetailDataController = nullptr;
+  TObject* fItem;
+  TkvCustomDataRelationList* fRelationList;
+};
+
+class TkvCustomDataRelationList : public TObject {
+  DECLARE_CLASS(TkvCustomDataRelationList, TObject)
+ public:
+  explicit TkvCustomDataRelationList(TkvCustomDataController* ADataController) : fDataController(ADataController) {}
+  ~TkvCustomDataRelationList() override;
+
+  TkvCustomDataRelation* Add(TObject* AItem);
+  void Assign(const TkvCustomDataRelationList* Source);
+  void BeginUpdate() { ++fLockCount; }
+  void EndUpdate();
+  void Move(int CurIndex, int NewIndex);
+  TkvCustomDataRelation* FindByItem(const TObject* AItem) const;
+  int GetCount() const { return static_cast<int>(fItems.size()); }
+  TkvCustomDataRelation* Items(int Index) const { return fItems.at(static_cast<size_t>(Index)); }
+  TkvCustomDataController* DataController() const { return fDataController; }
+  // The internal field of object type that holds each master record's detail object.
+  TkvCustomDataField* DetailField() const { return fDetailField; }
+
+ private:
+  friend class TkvCustomDataRelation;
+  void Changed();
+
+  TkvCustomDataController* fDataController;
+  TkvCustomDataField* fDetailField = nullptr;
+  std::vector<TkvCustomDataRelation*> fItems;
+  int fLockCount = 0;
+  bool fDestroying = false;
+};
+
+// What a master record knows about one relation's detail: the object that
+// shows it (owned) and the cached answer whether it has detail records.
+class TkvDetailInfoObject : public TObject {
+  DECLARE_CLASS(TkvDetailInfoObject, TObject)
+ public:
+  TkvDetailInfoObject() = default;
+  ~TkvDetailInfoObject() override { delete LinkObject; }
+  TObject* LinkObject = nullptr;
+  bool HasChildren = false;
+  bool HasChildrenKnown = false;
+};
+
+// The detail state of one master record, held as its object value in the
+// detail field, so that deleting the record or clearing the value frees it.
+class TkvDetailObject : public TObject {
+  DECLARE_CLASS(TkvDetailObject, TObject)
+ public:
+  TkvDetailObject() = default;
+  ~TkvDetailObject() override;
+
+  int ActiveRelationIndex = -1;
+  bool Expanded = false;
+  int InfoCount() const { return static_cast<int>(fInfos.size()); }
+  TkvDetailInfoObject* InfoObject(int ARelationIndex) const;
+  // -1 frees every info object, else the one of that relation.
+  void ClearInfoObject(int ARelationIndex);
+  // -1: whether any link object exists.
+  bool HasLinkObject(int ARelationIndex) const;
+  // Whether any cached answer was known; every one is forgotten.
+  bool ResetHasChildrenFlags();
+  void SetLinkObject(int ARelationIndex, TObject* ALinkObject);
+  // One slot per relation.
+  void GrowTo(int ACount);
+
+ private:
+  std::vector<TkvDetailInfoObject*> fInfos;
+};
+
+// ---------------------------------------------------------------------------
 // Sorting and grouping field lists
 // ---------------------------------------------------------------------------
 
@@ -853,6 +969,18 @@ class TkvCustomDataController : public TPersistent {
   virtual TkvCustomDataProviderClass GetDataProviderClass() const;
   virtual TkvDataSelectionClass GetDataSelectionClass() const;
   virtual TkvCustomDataFieldClass GetFieldClass() const;
+  virtual TkvCustomDataRelationClass GetRelationClass() const;
+  // Created on first use.
+  TkvCustomDataRelationList* GetRelations();
+  bool HasRelations() const { return fRelations != nullptr; }
+  virtual int GetDefaultActiveRelationIndex() const { return 0; }
+  virtual void DetailStructureChanged();
+  virtual void ResetMasterRelationOfDetails(TkvCustomDataRelation*) {}
+  // The record's detail state, created when some relation has a detail
+  // controller; nil (and any old state freed) when none has.
+  TkvDetailObject* GetDetailObject(int ARecordIndex);
+  void ClearDetails(int ARecordIndex, int ARelationIndex);
+  bool HasDetails(int ARecordIndex, int ARelationIndex);
 
   TkvDataControllerOptions Options() const { return fOptions; }
   void SetOptions(TkvDataControllerOptions Value);
@@ -1043,6 +1171,7 @@ class TkvCustomDataController : public TPersistent {
   std::unique_ptr<TkvCustomDataProvider> fProvider;
   std::unique_ptr<TkvCustomDataControllerInfo> fInfo;
   TkvDataControllerNotifier* fNotifier = nullptr;
+  std::unique_ptr<TkvCustomDataRelationList> fRelations;
   std::vector<TkvDataListenerLink*> fListenerLinks;
   bool fActive = false;
 

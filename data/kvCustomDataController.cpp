@@ -30,6 +30,7 @@ TkvCustomDataController::~TkvCustomDataController() {
   fDestroying = true;
   delete fNotifier;
   fNotifier = nullptr;
+  fRelations.reset();
   fInfo.reset();
   fProvider.reset();
   // Fields free their definitions, so they go before the storage.
@@ -73,6 +74,61 @@ TkvCustomDataProviderClass TkvCustomDataController::GetDataProviderClass() const
 }
 TkvDataSelectionClass TkvCustomDataController::GetDataSelectionClass() const { return TkvDataSelection::StaticClass(); }
 TkvCustomDataFieldClass TkvCustomDataController::GetFieldClass() const { return TkvCustomDataField::StaticClass(); }
+TkvCustomDataRelationClass TkvCustomDataController::GetRelationClass() const {
+  return TkvCustomDataRelation::StaticClass();
+}
+
+// Master-detail state ---------------------------------------------------------------------
+
+TkvCustomDataRelationList* TkvCustomDataController::GetRelations() {
+  if (!fRelations) fRelations = std::make_unique<TkvCustomDataRelationList>(this);
+  return fRelations.get();
+}
+
+void TkvCustomDataController::DetailStructureChanged() {
+  if (!IsDestroying()) Changed(kvcfData);
+}
+
+TkvDetailObject* TkvCustomDataController::GetDetailObject(int ARecordIndex) {
+  CheckRecordIndex(ARecordIndex);
+  if (!fRelations || !fRelations->DetailField()) return nullptr;
+  TkvValueDef* def = fRelations->DetailField()->ValueDef();
+  const Variant stored = fDataStorage->ValueOf(ARecordIndex, def);
+  auto* detail = VarIsNull(stored) ? nullptr : VarToObject<TkvDetailObject>(stored);
+  const int count = fRelations->GetCount();
+  bool possible = false;
+  for (int i = 0; i < count && !possible; ++i) possible = fRelations->Items(i)->DetailDataController() != nullptr;
+  if (!possible) {
+    if (detail) fDataStorage->StoreValueOf(ARecordIndex, def, Variant::Null());
+    return nullptr;
+  }
+  if (!detail) {
+    auto owned = std::make_unique<TkvDetailObject>();
+    owned->ActiveRelationIndex = GetDefaultActiveRelationIndex();
+    fDataStorage->StoreValueOf(ARecordIndex, def, VarFromObject(owned.get()));
+    detail = owned.release();
+  }
+  detail->GrowTo(count);
+  detail->ActiveRelationIndex = std::clamp(detail->ActiveRelationIndex, 0, count - 1);
+  if (!fRelations->Items(detail->ActiveRelationIndex)->DetailDataController()) {
+    for (int i = 0; i < count; ++i) {
+      if (fRelations->Items(i)->DetailDataController()) {
+        detail->ActiveRelationIndex = i;
+        break;
+      }
+    }
+  }
+  return detail;
+}
+
+void TkvCustomDataController::ClearDetails(int ARecordIndex, int ARelationIndex) {
+  if (TkvDetailObject* detail = GetDetailObject(ARecordIndex)) detail->ClearInfoObject(ARelationIndex);
+}
+
+bool TkvCustomDataController::HasDetails(int ARecordIndex, int ARelationIndex) {
+  const TkvDetailObject* detail = GetDetailObject(ARecordIndex);
+  return detail && detail->HasLinkObject(ARelationIndex);
+}
 
 void TkvCustomDataController::SetOptions(TkvDataControllerOptions Value) {
   if (fOptions == Value) return;

@@ -256,3 +256,60 @@ TEST(DataBinding, BindsToNothing) {
   EXPECT_EQ(counting.changes, 1);
   EXPECT_EQ(counting.VisualControl(), &control);
 }
+
+namespace {
+class TTrackedLink : public TObject {
+ public:
+  static int Alive;
+  TTrackedLink() { ++Alive; }
+  ~TTrackedLink() override { --Alive; }
+};
+int TTrackedLink::Alive = 0;
+}  // namespace
+
+TEST_F(ModelFixture, RelationsKeepADetailObjectPerMasterRecord) {
+  TTrackedLink::Alive = 0;
+  NewField(TkvIntegerValueType::StaticClass());
+  controller.SetRecordCount(3);
+  TkvCustomDataRelationList* relations = controller.GetRelations();
+  TObject levelA, levelB;
+  TkvCustomDataRelation* a = relations->Add(&levelA);
+  TkvCustomDataRelation* b = relations->Add(&levelB);
+  ASSERT_NE(relations->DetailField(), nullptr);
+  EXPECT_TRUE(relations->DetailField()->IsInternalField());
+  EXPECT_EQ(relations->DetailField()->ValueTypeClass(), TkvObjectValueType::StaticClass());
+  EXPECT_EQ(controller.GetItemCount(), 1);
+  EXPECT_EQ(b->GetIndex(), 1);
+  EXPECT_EQ(relations->FindByItem(&levelB), b);
+  EXPECT_EQ(a->GetDataController(), &controller);
+  // No relation has a detail controller: no detail is possible.
+  EXPECT_EQ(controller.GetDetailObject(0), nullptr);
+
+  TkvDataController detail(nullptr);
+  b->SetDetailDataController(&detail);
+  TkvDetailObject* object = controller.GetDetailObject(1);
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->ActiveRelationIndex, 1);  // the first relation with a detail controller
+  EXPECT_EQ(object->InfoCount(), 2);
+  EXPECT_EQ(controller.GetDetailObject(1), object);
+  object->SetLinkObject(1, new TTrackedLink());
+  EXPECT_TRUE(controller.HasDetails(1, -1));
+  EXPECT_FALSE(controller.HasDetails(1, 0));
+  controller.GetDetailObject(2)->SetLinkObject(1, new TTrackedLink());
+  EXPECT_EQ(TTrackedLink::Alive, 2);
+  // Deleting the master record frees its detail state.
+  controller.DeleteRecord(2);
+  EXPECT_EQ(TTrackedLink::Alive, 1);
+  controller.ClearDetails(1, -1);
+  EXPECT_EQ(TTrackedLink::Alive, 0);
+  EXPECT_FALSE(controller.HasDetails(1, -1));
+
+  controller.GetDetailObject(0)->SetLinkObject(1, new TTrackedLink());
+  relations->Move(1, 0);  // a change clears the details of every record
+  EXPECT_EQ(TTrackedLink::Alive, 0);
+  delete a;
+  delete b;
+  EXPECT_EQ(relations->GetCount(), 0);
+  EXPECT_EQ(relations->DetailField(), nullptr);
+  EXPECT_EQ(controller.Fields()->Count(), 1);
+}
