@@ -438,6 +438,51 @@ TEST_F(DBTablesTest, TableFilterExpressions) {
   EXPECT_TRUE(t.IsEmpty()) << "a new text applies at once while filtering";
 }
 
+TEST(DBTablesDialect, CatalogueAndLiveEditsOnADialectOneDatabase) {
+  TTempFolder folder;
+  String path = folder.File("d1.fdb");
+  ExecuteScript(*CreateEmbeddedDatabase(path, 1), {
+                    "create table ALT (NR integer not null primary key, TXT varchar(20), AM date)",
+                    "insert into ALT values (1, 'eins', '1-JAN-2020')",
+                });
+  TDatabase db(nullptr);
+  db.SetDatabaseName("dialect1");
+  db.SetDriverName("INTRBASE");
+  db.Params()->Add("SERVER NAME=" + path);
+  db.SetLoginPrompt(false);
+  TStringList names;
+  Session().GetTableNames("dialect1", "", false, false, &names);
+  EXPECT_EQ(Lines(names), (std::vector<String>{"ALT"}));
+  TTable t(nullptr);
+  t.SetDatabaseName("dialect1");
+  t.SetTableName("alt");
+  t.Open();
+  EXPECT_EQ(t.FieldByName("AM")->DataType(), ftDateTime) << "a dialect 1 DATE holds a time stamp";
+  t.Edit();
+  t.FieldByName("TXT")->SetAsString("one");
+  t.Post();
+  t.Close();
+  TQuery q(nullptr);
+  q.SetDatabaseName("dialect1");
+  q.SQL()->SetText("select TXT from ALT where NR = :nr");
+  q.ParamByName("nr")->SetAsInteger(1);
+  q.Open();
+  EXPECT_EQ(q.FieldByName("TXT")->AsString(), "one");
+}
+
+TEST(DBTablesQuoting, IdentifiersAndLiterals) {
+  struct Case {
+    const char* name;
+    const char* quoted;
+  } cases[] = {
+      {"kunde", "KUNDE"}, {"Kunde_1$", "KUNDE_1$"}, {"Mixed Case", "\"Mixed Case\""},
+      {"1abc", "\"1abc\""}, {"a\"b", "\"a\"\"b\""}, {"Größe", "\"Größe\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(QuoteIdentifier(c.name), c.quoted) << c.name;
+  EXPECT_EQ(QuoteLiteral("it's"), "'it''s'");
+  EXPECT_EQ(QuoteLiteral(""), "''");
+}
+
 // ---------------------------------------------------------------------------
 // Logins and remote paths against the loopback server
 // ---------------------------------------------------------------------------
