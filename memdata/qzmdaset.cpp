@@ -393,7 +393,9 @@ void TqzMemData::InternalPost() {
       if (const TqzMemField* descriptor = fStorage->FindByField(fSortField)) {
         const Byte* stored = descriptor->ValuePtr(index);
         const Byte* edited = buffer[descriptor->SlotOffset()] ? buffer + descriptor->ValueOffset() : nullptr;
-        moved = edited && (!stored || CompareFieldValues(stored, edited, fSortOptions & soCaseInsensitive, descriptor) != 0);
+        // A value that became null moves too: nulls lead the sorted order.
+        moved = edited ? !stored || CompareFieldValues(stored, edited, fSortOptions & soCaseInsensitive, descriptor) != 0
+                       : stored != nullptr;
       }
     }
     fStorage->CopyFromBuffer(buffer, index);

@@ -217,29 +217,33 @@ void TqzMemData::MoveToSortedPlace() {
   if (!descriptor) return;
   const bool caseless = fSortOptions & soCaseInsensitive;
   const int s = (fSortOptions & soDesc) ? -1 : 1;
-  auto cmp = [&](int a, int b) {
-    return CompareFieldValues(descriptor->ValuePtr(a), descriptor->ValuePtr(b), caseless, descriptor);
+  // Where record a belongs against record b in the list's order (-1 before, 1 after): the
+  // values in the sort's direction, nulls first in either direction.
+  auto order = [&](int a, int b) {
+    const Byte* va = descriptor->ValuePtr(a);
+    const Byte* vb = descriptor->ValuePtr(b);
+    if (!va || !vb) return va ? 1 : (vb ? -1 : 0);
+    return s * CompareFieldValues(va, vb, caseless, descriptor);
   };
   const int C = fCurrentIndex;
   if (C < 0 || C >= count) return;
   int target = -1;
   if (!descriptor->ValuePtr(C)) {
-    // Nulls lead the order in both directions, as the sort puts them.
     target = 0;
   } else {
-    if (C > 0 && cmp(C, C - 1) == -s)
+    if (C > 0 && order(C, C - 1) == -1)
       fSearchHigh = C - 1;
-    else if (C < count - 1 && cmp(C, C + 1) == s)
+    else if (C < count - 1 && order(C, C + 1) == 1)
       fSearchLow = C + 1;
     FindSortedPosition(fStorage->fRecords, descriptor, fSortOptions, descriptor->ValuePtr(C), target);
     fSearchLow = -1;
     fSearchHigh = -1;
     if (target == -1) {
       const int t = C == 0 ? 1 : 0;
-      target = cmp(C, t) == -s ? t : count - 1;
+      target = order(C, t) == -1 ? t : count - 1;
     }
     if (target == -1) target = 0;
-    if (C < target && cmp(target, C) == s) --target;
+    if (C < target && order(target, C) == 1) --target;
   }
   target = std::clamp(target, 0, count - 1);
   MoveRecord(C, target);
@@ -430,7 +434,11 @@ int TqzMemData::LocateByFields(const String& KeyFields, const Variant& KeyValues
     TField* field = fields[0];
     const TqzMemField* descriptor = fStorage->FindByField(field);
     TqzMemIndex* index = field == fSortField ? nullptr : fIndexes->FindIndexForField(field);
-    if (descriptor && (field == fSortField || index)) {
+    // A prefix on the sorted texts is scanned for: the collation puts case and accents after
+    // the letters, so texts that start with the prefix need not follow where the search lands.
+    const bool prefix = (Options & loPartialKey) && descriptor &&
+                        (descriptor->DataType() == ftString || descriptor->DataType() == ftWideString);
+    if (descriptor && ((field == fSortField && !prefix) || index)) {
       if (isArray && high < low) return -1;
       std::vector<Byte> key;
       int kind = nativeKey(isArray ? KeyValues.GetElement(low) : KeyValues, descriptor, key);

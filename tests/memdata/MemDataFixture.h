@@ -48,10 +48,12 @@ class MemDataTest : public ::testing::Test {
     note = AddField<TMemoField>(ds, &owner, "Note");
   }
 
-  // Appends a record; a negative id or an empty name leaves that value null.
+  static constexpr int NoId = -2147483647 - 1;
+
+  // Appends a record; NoId or an empty name leaves that value null.
   void Add(int Id, const String& Name, double Amount = 0, const String& Note = String()) {
     ds->Append();
-    if (Id >= 0) id->SetAsInteger(Id);
+    if (Id != NoId) id->SetAsInteger(Id);
     if (!Name.empty()) name->SetAsString(Name);
     amount->SetAsFloat(Amount);
     if (!Note.empty()) note->SetAsString(Note);

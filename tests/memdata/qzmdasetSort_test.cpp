@@ -1,0 +1,389 @@
+// Sorting, Locate, Lookup, indexes and the filter of the in-memory dataset.
+#include "tests/memdata/MemDataFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+namespace {
+
+class MemDataSortTest : public MemDataTest {
+ protected:
+  // Names with a null, duplicates and case differences, in this record order.
+  void Fill() {
+    ds->Open();
+    Add(1, "delta");
+    Add(2, "Alpha");
+    Add(3, "");  // null
+    Add(4, "charlie");
+    Add(5, "alpha");
+    Add(6, "Alpha");
+    Add(7, "bravo");
+  }
+
+  // The records' ids in record order, and whether every neighbour pair keeps the order.
+  bool SortedBy(const TqzMemField* d, bool descending, bool caseless) {
+    for (int i = 1; i < ds->Storage()->StoredCount(); ++i) {
+      int c = ds->CompareFieldValues(d->ValuePtr(i - 1), d->ValuePtr(i), caseless, d);
+      bool nullFirst = !d->ValuePtr(i - 1) || !d->ValuePtr(i);
+      if (nullFirst ? c > 0 : (descending ? c < 0 : c > 0)) return false;
+    }
+    return true;
+  }
+};
+
+TEST_F(MemDataSortTest, SortPutsNullsFirstAndEqualKeysInRecordNumberOrder) {
+  Fill();
+  struct Case {
+    TqzSortOptions options;
+    const char* ids;
+  } cases[] = {
+      {0, "3,5,2,6,7,4,1"},                         // a < A in the collation
+      {soDesc, "3,1,4,7,2,6,5"},                     // nulls still first, then equal keys ascending
+      {soCaseInsensitive, "3,2,5,6,7,4,1"},          // equal keys by record number
+      {soDesc | soCaseInsensitive, "3,1,4,7,2,5,6"},
+  };
+  ds->SetSortedField("Name");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ids);
+    ds->SetSortOptions(c.options);
+    EXPECT_EQ(c.ids, Column("Id"));
+  }
+  EXPECT_EQ(name, ds->SortField());
+  ds->SetSortedField("Nothing");
+  EXPECT_EQ(nullptr, ds->SortField());
+}
+
+TEST_F(MemDataSortTest, SortingKeepsTheCursorsPositionNumber) {
+  Fill();
+  ds->SetRecNo(2);
+  EXPECT_EQ(2, id->AsInteger());
+  ds->SetSortedField("Id");
+  ds->SetSortOptions(soDesc);
+  EXPECT_EQ(2, ds->RecNo());
+  EXPECT_EQ(6, id->AsInteger()) << "another record sorted into the place";
+}
+
+TEST_F(MemDataSortTest, PostedRecordsMoveToTheirSortedPlaceOnlyWhenTheSortValueChanged) {
+  Fill();
+  ds->SetSortedField("Id");
+  struct Edit {
+    TqzSortOptions options;
+    int from;       // id of the record edited
+    int newId;      // its new id (0: edit the name instead)
+    const char* ids;
+  } edits[] = {
+      {0, 1, 9, "2,3,4,5,6,7,9"},
+      {0, 9, 0, "2,3,4,5,6,7,9"},
+      {0, 9, -5, "-5,2,3,4,5,6,7"},
+      {0, 4, 8, "-5,2,3,5,6,7,8"},
+      {soDesc, 8, 1, "7,6,5,3,2,1,-5"},
+      {soDesc, -5, 10, "10,7,6,5,3,2,1"},
+      {soDesc, 3, 6, "10,7,6,6,5,2,1"},
+  };
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.ids);
+    ds->SetSortOptions(e.options);
+    ASSERT_TRUE(ds->Locate("Id", e.from, 0));
+    ds->Edit();
+    if (e.newId)
+      id->SetAsInteger(e.newId);
+    else
+      name->SetAsString("renamed");
+    ds->Post();
+    EXPECT_EQ(e.ids, Column("Id"));
+    EXPECT_EQ(e.newId ? e.newId : e.from, id->AsInteger()) << "the cursor follows the record";
+  }
+}
+
+TEST_F(MemDataSortTest, AppendedRecordsTakeTheirSortedPlaceNullsFirstInBothDirections) {
+  Fill();
+  ds->SetSortedField("Id");
+  Add(0, "zero");
+  Add(-1, "");
+  EXPECT_EQ("-1,0,1,2,3,4,5,6,7", Column("Id"));
+  ds->SetSortOptions(soDesc);
+  ds->Append();
+  name->SetAsString("no id");
+  ds->Post();
+  Add(4, "four again");
+  EXPECT_EQ("-,7,6,5,4,4,3,2,1,0,-1", Column("Id"));
+}
+
+TEST_F(MemDataSortTest, RandomEditsKeepTheRecordsSorted) {
+  ds->Open();
+  std::mt19937 rng(7);
+  for (int i = 0; i < 60; ++i) Add(static_cast<int>(rng() % 20), "n" + IntToStr(static_cast<int>(rng() % 9)));
+  for (TqzSortOptions options : {0u, unsigned(soDesc), unsigned(soCaseInsensitive), unsigned(soDesc | soCaseInsensitive)}) {
+    for (const char* field : {"Id", "Name"}) {
+      SCOPED_TRACE(String(field) + " " + IntToStr(options));
+      ds->SetSortedField(field);
+      ds->SetSortOptions(options);
+      const TqzMemField* d = ds->Storage()->FindByField(ds->FieldByName(field));
+      for (int step = 0; step < 40; ++step) {
+        ds->SetRecNo(1 + static_cast<int>(rng() % 60));
+        ds->Edit();
+        if (step % 7 == 0)
+          ds->FieldByName(field)->Clear();
+        else if (String(field) == "Id")
+          id->SetAsInteger(static_cast<int>(rng() % 25) - 2);
+        else
+          name->SetAsString((rng() % 2 ? "N" : "n") + IntToStr(static_cast<int>(rng() % 12)));
+        ds->Post();
+        ASSERT_TRUE(SortedBy(d, options & soDesc, options & soCaseInsensitive));
+      }
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Locate and Lookup
+// ---------------------------------------------------------------------------
+
+TEST_F(MemDataSortTest, LocateFindsByWholeTextPrefixAndCaseAsTheOptionsSay) {
+  Fill();
+  struct Case {
+    const char* sorted;  // "" = no sort field
+    const char* key;
+    TLocateOptions options;
+    int id;  // 0 = not found
+  } cases[] = {
+      {"", "alpha", 0, 5},
+      {"", "ALPHA", 0, 0},
+      {"", "ALPHA", loCaseInsensitive, 2},
+      {"", "al", 0, 0},
+      {"", "al", loPartialKey, 5},
+      {"", "Al", loPartialKey, 2},
+      {"", "AL", loPartialKey | loCaseInsensitive, 2},
+      {"", "alphas", loPartialKey, 0},
+      {"Name", "alpha", 0, 5},
+      {"Name", "Alpha", 0, 2},
+      {"Name", "Al", loPartialKey, 2},
+      {"Name", "b", loPartialKey, 7},
+      {"Name", "al", 0, 0},
+      {"Name", "zulu", loPartialKey, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(String(c.sorted) + "/" + c.key + "/" + IntToStr(c.options));
+    ds->SetSortedField(c.sorted);
+    ds->SetRecNo(ds->RecordCount());
+    int before = id->AsInteger();
+    bool found = ds->Locate("Name", c.key, c.options);
+    EXPECT_EQ(c.id != 0, found);
+    EXPECT_EQ(c.id != 0 ? c.id : before, id->AsInteger());
+  }
+}
+
+TEST_F(MemDataSortTest, PartialKeyOnTheSortedFieldFindsTheFirstInSortOrderAndThroughAnIndexOnlyExactText) {
+  ds->Open();
+  Add(1, "abz");
+  Add(2, "aby");
+  Add(3, "ab");
+  Add(4, "abx");
+  ds->SetSortedField("Name");
+  ds->SetSortOptions(soDesc);
+  ASSERT_TRUE(ds->Locate("Name", "ab", loPartialKey));
+  EXPECT_EQ(1, id->AsInteger()) << "first in the descending order that starts with the key";
+  ds->SetSortOptions(0);
+  ASSERT_TRUE(ds->Locate("Name", "ab", loPartialKey));
+  EXPECT_EQ(3, id->AsInteger());
+  ASSERT_TRUE(ds->Locate("Name", "abx", loPartialKey));
+  EXPECT_EQ(4, id->AsInteger());
+
+  ds->SetSortedField("");
+  TqzMemIndex* index = ds->Indexes()->Add();
+  index->SetFieldName("name");
+  EXPECT_EQ("Name", index->FieldName()) << "the field's own spelling";
+  ASSERT_TRUE(ds->Locate("Name", "ab", loPartialKey));
+  EXPECT_EQ(3, id->AsInteger());
+  ds->First();
+  EXPECT_FALSE(ds->Locate("Name", "a", loPartialKey)) << "an index finds only the exact text";
+  ASSERT_TRUE(ds->Locate("Name", "aby", 0));
+  EXPECT_EQ(2, id->AsInteger());
+  EXPECT_FALSE(index->Dirty());
+  Add(5, "aaa");
+  EXPECT_TRUE(index->Dirty());
+  EXPECT_TRUE(ds->Locate("Name", "aaa", 0));
+  EXPECT_THROW(index->SetFieldName("Unknown"), EDatabaseError);
+  EXPECT_EQ("Name", index->FieldName()) << "keeps its field";
+}
+
+TEST_F(MemDataSortTest, NullKeysFindNullValuesOnlyByScanning) {
+  Fill();
+  EXPECT_TRUE(ds->Locate("Name", Null(), 0));
+  EXPECT_EQ(3, id->AsInteger());
+  ds->SetSortedField("Name");
+  ds->Last();
+  EXPECT_FALSE(ds->Locate("Name", Null(), 0)) << "the binary search never finds a null key";
+  ds->SetSortedField("");
+  ds->Indexes()->Add()->SetFieldName("Name");
+  EXPECT_FALSE(ds->Locate("Name", Null(), 0));
+}
+
+TEST_F(MemDataSortTest, BinarySearchSkipsNullsWhatEverBytesTheyStillHold) {
+  ds->Open();
+  for (int i = 0; i < 6; ++i) Add(i, "x");
+  // Two records were zero before they became null: their bytes still say 0 and 1.
+  ds->First();
+  for (int i = 0; i < 2; ++i) {
+    ds->Edit();
+    id->Clear();
+    ds->Post();
+    ds->Next();
+  }
+  Add(0, "real zero");
+  ds->SetSortedField("Id");
+  EXPECT_EQ("-,-,0,2,3,4,5", Column("Id"));
+  ASSERT_TRUE(ds->Locate("Id", 0, 0));
+  EXPECT_EQ("real zero", name->AsString());
+  ASSERT_TRUE(ds->Locate("Id", 1, loPartialKey) == false);
+  ds->SetSortOptions(soDesc);
+  ASSERT_TRUE(ds->Locate("Id", 0, 0));
+  EXPECT_EQ("real zero", name->AsString());
+}
+
+TEST_F(MemDataSortTest, SearchOverBytesOutOfOrderStaysInBounds) {
+  ds->Open();
+  for (int i = 0; i < 50; ++i) Add(i * 2, "n");
+  ds->SetSortedField("Id");
+  // Scramble the stored values behind the sort's back: the order no longer holds.
+  std::mt19937 rng(3);
+  const TqzMemField* d = ds->Storage()->FindByField(id);
+  for (int i = 0; i < ds->Storage()->StoredCount(); ++i) {
+    Integer v = static_cast<Integer>(rng() % 100);
+    std::memcpy(ds->Storage()->StoredRecord(i) + d->ValueOffset(), &v, sizeof v);
+  }
+  for (int key = -5; key < 105; ++key) {
+    bool found = ds->Locate("Id", key, 0);
+    if (found) {
+      EXPECT_EQ(key, id->AsInteger());
+    }
+    ds->Locate("Id", key, loPartialKey);
+  }
+  ds->SetSortOptions(soDesc);
+  for (int key = -5; key < 105; ++key) ds->Locate("Id", key, 0);
+}
+
+TEST_F(MemDataSortTest, LocateOverSeveralFieldsWantsAnArrayOfKeys) {
+  Fill();
+  EXPECT_TRUE(ds->Locate("Name;Id", VarArrayOf({"Alpha", 6}), 0));
+  EXPECT_EQ(6, id->AsInteger());
+  EXPECT_FALSE(ds->Locate("Name;Id", VarArrayOf({"Alpha", 5}), 0));
+  EXPECT_FALSE(ds->Locate("Name;Id", "Alpha", 0)) << "not an array";
+  EXPECT_TRUE(ds->Locate("Id", VarArrayOf({4}), 0)) << "element 0 of an array for one field";
+  EXPECT_EQ(4, id->AsInteger());
+  EXPECT_FALSE(ds->Locate("Id", "no number", 0));
+  EXPECT_EQ(5, ds->LocateRecNo("Id", 5));
+  EXPECT_EQ(-1, ds->LocateRecNo("Id", 55));
+  try {
+    ds->Locate("Unknown", 1, 0);
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(nullptr, std::strstr(e.what(), "Das Feld 'Unknown' wurde nicht gefunden"));
+  }
+  try {
+    ds->Locate("", 1, 0);
+    FAIL();
+  } catch (const EDatabaseError& e) {
+    EXPECT_STREQ("mdTest: Das Feld '' wurde nicht gefunden", e.what());
+  }
+}
+
+TEST_F(MemDataSortTest, LookupAnswersValuesWithoutMovingAndAnArrayForSeveralNames) {
+  Fill();
+  Add(8, "eight", 8.5, "memo text");
+  ds->SetRecNo(3);
+  EXPECT_EQ(Variant("charlie"), ds->Lookup("Id", 4, "Name"));
+  EXPECT_EQ(Variant(8.5), ds->Lookup("Name", "eight", "Amount"));
+  EXPECT_EQ(Variant("memo text"), ds->Lookup("Id", 8, "Note"));
+  EXPECT_TRUE(VarIsNull(ds->Lookup("Id", 99, "Name")));
+  EXPECT_TRUE(VarIsNull(ds->Lookup("Id", 3, "Name")));
+  Variant pair = ds->Lookup("Id", 7, "Name;NoSuchField");
+  ASSERT_TRUE(VarIsArray(pair));
+  EXPECT_EQ(0, VarArrayLowBound(pair, 1));
+  EXPECT_EQ(1, VarArrayHighBound(pair, 1));
+  EXPECT_EQ(Variant("bravo"), pair.GetElement(0));
+  EXPECT_TRUE(VarIsNull(pair.GetElement(1)));
+  EXPECT_TRUE(VarIsNull(ds->Lookup("Id", 7, " Name"))) << "names are not trimmed";
+  EXPECT_EQ(3, ds->RecNo()) << "the cursor does not move";
+}
+
+// ---------------------------------------------------------------------------
+// Filter
+// ---------------------------------------------------------------------------
+
+TEST_F(MemDataSortTest, FilterShowsAcceptedRecordsAndKeepsTheListCurrent) {
+  Fill();
+  int minimum = 3;
+  ds->SetOnFilterRecord(TFilterRecordEvent::Function(
+      [&](TDataSet*, bool& accept) { accept = id->AsInteger() >= minimum; }, &minimum));
+  EXPECT_EQ(7, ds->RecordCount()) << "not filtered yet";
+  ds->SetFiltered(true);
+  EXPECT_TRUE(ds->FilterListActive());
+  EXPECT_EQ(5, ds->RecordCount());
+  EXPECT_EQ("3,4,5,6,7", Column("Id"));
+  EXPECT_EQ(1, ds->RecNo());
+
+  Add(1, "rejected");
+  EXPECT_EQ(5, ds->RecordCount()) << "an appended record the filter rejects is not shown";
+  Add(9, "accepted");
+  EXPECT_EQ("3,4,5,6,7,9", Column("Id"));
+
+  ds->SetRecNo(2);
+  ds->Insert();
+  id->SetAsInteger(20);
+  ds->Post();
+  EXPECT_EQ("3,20,4,5,6,7,9", Column("Id"));
+  ds->Edit();
+  id->SetAsInteger(0);
+  ds->Post();
+  EXPECT_EQ("3,4,5,6,7,9", Column("Id")) << "an edit the filter rejects hides the record";
+
+  ds->SetRecNo(3);
+  ds->Delete();
+  EXPECT_EQ("3,4,6,7,9", Column("Id"));
+  EXPECT_EQ(6, id->AsInteger());
+  TBookmark hiddenOne = [&] {
+    ds->SetFiltered(false);
+    ds->Locate("Id", 1, 0);
+    TBookmark b = ds->GetBookmark();
+    ds->SetFiltered(true);
+    return b;
+  }();
+  EXPECT_FALSE(ds->BookmarkValid(hiddenOne));
+  ds->Last();
+  ds->Delete();
+  EXPECT_EQ(7, id->AsInteger());
+
+  ds->SetSortedField("Name");
+  EXPECT_EQ(4, ds->RecordCount());
+  ds->SetFiltered(false);
+  EXPECT_FALSE(ds->FilterListActive());
+  EXPECT_EQ(8, ds->RecordCount());
+}
+
+TEST_F(MemDataSortTest, LookupAndLocateWorkOverTheFilteredRecords) {
+  Fill();
+  ds->SetOnFilterRecord(TFilterRecordEvent::Function(
+      [this](TDataSet*, bool& accept) { accept = id->AsInteger() % 2 == 0; }, this));
+  ds->SetFiltered(true);
+  EXPECT_EQ("2,4,6", Column("Id"));
+  EXPECT_TRUE(ds->Locate("Id", 6, 0));
+  EXPECT_EQ(3, ds->RecNo());
+  EXPECT_FALSE(ds->Locate("Id", 5, 0));
+  EXPECT_EQ(Variant("charlie"), ds->Lookup("Id", 4, "Name"));
+  EXPECT_TRUE(VarIsNull(ds->Lookup("Id", 5, "Name")));
+}
+
+TEST_F(MemDataSortTest, AFilterSetWhileClosedTakesEffectOnOpen) {
+  ds->SetOnFilterRecord(TFilterRecordEvent::Function([](TDataSet*, bool& accept) { accept = false; }, nullptr));
+  ds->SetFiltered(true);
+  ds->Open();
+  EXPECT_TRUE(ds->FilterListActive());
+  Add(1, "a");
+  EXPECT_EQ(0, ds->RecordCount());
+  EXPECT_TRUE(ds->IsEmpty());
+}
+
+}  // namespace
