@@ -1,13 +1,16 @@
-// Test runner of the application's libraries: the application object first
-// (the progress and wait windows are real forms), then GoogleTest.
+// Test runner of the application's libraries: the forms unit first (the
+// application object, Screen and Application; the progress and wait windows
+// are real forms), then GoogleTest.
 #include <gtest/gtest.h>
 
+#include "platform/gui/Forms.h"
 #include "platform/gui/GuiRuntime.h"
 
 int main(int argc, char** argv) {
-  InitGuiRuntime(argc, argv);
+  FormsInitialization(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
+  FormsFinalization();
   DoneGuiRuntime();
   return result;
 }
