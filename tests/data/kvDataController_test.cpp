@@ -505,3 +505,60 @@ TEST_F(ControllerFixture, NearestRowAfterADeletion) {
   EXPECT_EQ(info->GetNearestRowIndex(0), 1);  // no sibling next to it: the next row
   EXPECT_THROW(info->GetNearestRowIndex(5), EkvInvalidDataControllerOperation);
 }
+
+namespace {
+// Supplies the values of one record by column position.
+class TRowReader : public TkvValueDefReader {
+ public:
+  explicit TRowReader(std::vector<Variant> values) : fValues(std::move(values)) {}
+  void ReadValue(TkvValueDef* Def, Variant& Value) override {
+    TkvValueDefs* defs = Def->Owner();
+    for (int i = 0; i < defs->Count(); ++i)
+      if (defs->Items(i) == Def) Value = fValues.at(static_cast<size_t>(i));
+  }
+
+ private:
+  std::vector<Variant> fValues;
+};
+}  // namespace
+
+TEST_F(ControllerFixture, RecordOperationsAndDisplayTexts) {
+  AddItems({TkvStringValueType::StaticClass(), TkvIntegerValueType::StaticClass()});
+  controller.BeginLoadRecords();
+  TRowReader first({Variant("eins"), Variant(1)});
+  TRowReader second({Variant("zwei"), Variant(2)});
+  EXPECT_EQ(controller.AppendRecordFromReader(&first), 0);
+  EXPECT_EQ(controller.AppendRecordFromReader(&second), 1);
+  controller.EndLoadRecords();
+  EXPECT_EQ(controller.GetRowCount(), 2);
+  EXPECT_EQ(controller.GetValue(1, 0).AsString(), "zwei");
+
+  view.log.clear();
+  EXPECT_THROW(controller.InsertStorageRecord(3), EkvInvalidDataControllerOperation);
+  EXPECT_EQ(controller.InsertStorageRecord(0), 0);
+  controller.CopyRecord(2, 0);
+  EXPECT_EQ(controller.GetValue(0, 1).AsInteger(), 2);
+  controller.DeleteRecord(1);
+  EXPECT_EQ(controller.GetRecordCount(), 2);
+  EXPECT_EQ(view.DataLog(), (std::vector<String>{"data 2 -1 0", "data 1 -1 0", "data 3 -1 1"}));
+
+  // A column that keeps texts answers the kept text, others the value's text.
+  controller.SetDisplayTextStored(1, true);
+  EXPECT_TRUE(controller.GetDisplayTextStored(1));
+  controller.SetValue(0, 1, Variant(7));
+  EXPECT_EQ(controller.GetDisplayText(0, 1), "");
+  controller.SetDisplayText(0, 1, "sieben");
+  EXPECT_EQ(controller.GetDisplayText(0, 1), "sieben");
+  EXPECT_EQ(controller.GetValue(0, 1).AsInteger(), 7);
+  controller.SetDisplayText(0, 0, "ignoriert");
+  EXPECT_EQ(controller.GetDisplayText(0, 0), "zwei");
+
+  controller.Groups()->ChangeGrouping(0, 0);
+  const std::vector<Variant> grouping = controller.GetGroupingValues(1);
+  ASSERT_EQ(grouping.size(), 1u);
+  EXPECT_EQ(grouping[0].AsString(), "zwei");
+  EXPECT_TRUE(VarIsNull(controller.GetGroupingValues(9)[0]));
+  EXPECT_EQ(controller.GetItemValueTypeClass(0), TkvStringValueType::StaticClass());
+  EXPECT_EQ(controller.FindRecordByFieldValues(1, {controller.GetItemField(0)}), 0);
+  EXPECT_EQ(controller.FindRecordByFieldValues(1, {}), -1);
+}
