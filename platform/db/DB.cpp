@@ -498,11 +498,12 @@ void TDataSet::SetBufferCount(int Value) {
     for (TDataSource* source : fDataSources)
       for (TDataLink* link : source->fDataLinks)
         if (link->fActive && link->fFirstRecord < delta) delta = link->fFirstRecord;
-    for (int i = 0; i < Value; ++i) MoveBuffer(i + delta, i);
+    // The current record must stay among the buffers that remain.
+    delta = std::max(delta, fActiveRecord - Value + 1);
+    for (int i = 0; i < Value && i + delta < static_cast<int>(fBuffers.size()); ++i) MoveBuffer(i + delta, i);
     fActiveRecord -= delta;
     if (fCurrentRecord != -1) fCurrentRecord -= delta;
-    if (fRecordCount > Value) fRecordCount = Value;
-    if (fActiveRecord >= Value) fActiveRecord = Value - 1;
+    fRecordCount = std::min(fRecordCount - delta, Value);
     adjustFirstRecord(-delta);
   }
   SetBufListSize(Value + 1);

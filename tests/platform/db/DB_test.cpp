@@ -404,6 +404,26 @@ TEST_F(DataSetTest, InsertingInsideAFullWindowShiftsTheRows) {
   EXPECT_EQ(ds.FieldByName("Name")->AsString(), "Dieter");
 }
 
+TEST_F(DataSetTest, ShrinkingTheBuffersKeepsTheCurrentRecord) {
+  TDataSource source(nullptr);
+  RecordingLink grid;
+  grid.SetBufferCount(6);
+  source.SetDataSet(&ds);
+  grid.SetDataSource(&source);
+  FillFive();
+  ds.MoveBy(4);
+  EXPECT_EQ(ds.FieldByName("Name")->AsString(), "Eva");
+  grid.SetBufferCount(2);
+  EXPECT_EQ(ds.BufferCount(), 2);
+  EXPECT_EQ(ds.FieldByName("Name")->AsString(), "Eva");
+  EXPECT_EQ(Rows(grid, ds), "Dieter,Eva");
+  grid.SetDataSource(nullptr);
+  EXPECT_EQ(ds.BufferCount(), 1);
+  EXPECT_EQ(ds.FieldByName("Name")->AsString(), "Eva");
+  ds.Prior();
+  EXPECT_EQ(ds.FieldByName("Name")->AsString(), "Dieter");
+}
+
 TEST_F(DataSetTest, DataSourceStateFollowsTheDataSetAndEnabled) {
   TDataSource source(nullptr);
   std::vector<TDataSetState> states;
