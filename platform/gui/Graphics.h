@@ -537,6 +537,10 @@ class TPicture final : public TPersistent {
 
   TNotifyEvent OnChange;
 
+ protected:
+  // A graphic takes a copy of the picture's graphic.
+  void AssignTo(TPersistent* dest) const override;
+
  private:
   void GraphicChanged(TObject* sender);
   void Adopt(TGraphic* graphic);

@@ -735,6 +735,12 @@ void TPicture::Assign(const TPersistent* source) {
   TPersistent::Assign(source);
 }
 
+void TPicture::AssignTo(TPersistent* dest) const {
+  auto* g = dynamic_cast<TGraphic*>(dest);
+  if (g && fGraphic) return g->Assign(fGraphic.get());
+  TPersistent::AssignTo(dest);
+}
+
 void TPicture::Clear() { Adopt(nullptr); }
 
 void TPicture::LoadFromFile(const String& fileName) {

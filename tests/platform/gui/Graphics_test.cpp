@@ -349,3 +349,27 @@ TEST(Bitmap, MutatedStoredFormsLoadOrAreRefusedNeverMisread) {
   EXPECT_GT(loaded, 0);
   EXPECT_GT(refused, 0);
 }
+
+TEST(Canvas, CopyRectUsesTheCopyModeAndBrushCopyShowsTheBrush) {
+  TBitmap src(4, 4), dst(4, 4);
+  src.Canvas()->Brush()->SetColor(clRed);
+  src.Canvas()->FillRect(Rect(0, 0, 2, 4));  // left half red, right half white
+  dst.Canvas()->Brush()->SetColor(clBlue);
+  dst.Canvas()->FillRect(Rect(0, 0, 4, 4));
+  dst.Canvas()->SetCopyMode(SRCAND);
+  dst.Canvas()->CopyRect(Rect(0, 0, 4, 4), src.Canvas(), Rect(0, 0, 4, 4));
+  EXPECT_EQ(dst.Canvas()->Pixels(0, 0), clBlack);  // red AND blue
+  EXPECT_EQ(dst.Canvas()->Pixels(3, 0), clBlue);   // white AND blue
+
+  TBitmap target(4, 4);
+  target.Canvas()->Brush()->SetColor(clYellow);
+  target.Canvas()->BrushCopy(Rect(0, 0, 4, 4), &src, Rect(0, 0, 4, 4), clWhite);
+  EXPECT_EQ(target.Canvas()->Pixels(0, 0), clRed);
+  EXPECT_EQ(target.Canvas()->Pixels(3, 3), clYellow);
+
+  TPicture pic;
+  pic.Bitmap()->Assign(&src);
+  TBitmap fromPicture;
+  fromPicture.Assign(&pic);
+  EXPECT_EQ(fromPicture.Canvas()->Pixels(0, 0), clRed);
+}
