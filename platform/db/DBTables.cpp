@@ -645,7 +645,8 @@ TDbIsolation TDatabase::Isolation() const {
 TDbTransaction& TDatabase::BeginStatement(bool readOnly) {
   if (InTransaction()) return *fTransaction;
   try {
-    fStatementTransactions.push_back(Connection().StartTransaction(TDbIsolation::ReadCommitted, readOnly));
+    // A cursor reading in a transaction of its own sees what the isolation promises.
+    fStatementTransactions.push_back(Connection().StartTransaction(Isolation(), readOnly));
   } catch (const EDbError& e) {
     RaiseEngineError(e);
   }
@@ -826,6 +827,7 @@ struct TSlot {
   int Native;         // native bytes
   int Blob = -1;      // index among the buffer's blob values
   bool Trim = false;  // CHAR values lose their trailing blanks
+  bool Check = false;  // text the server hands over unconverted (character set NONE) may be no UTF-8
   bool Editable = false;
   String ColumnName;  // the table's column, for generated SQL
 };
@@ -957,7 +959,7 @@ struct TRowCache {
         default: {
           std::string_view text = Cursor->AsText(slot.Column);
           if (slot.Trim) text = text.substr(0, text.find_last_not_of(' ') + 1);
-          if (slot.Type == ftString && !IsValidUtf8(text)) s.back() = '\2';
+          if (slot.Check && !IsValidUtf8(text)) s.back() = '\2';
           size_t len = slot.Type == ftString ? CutAtCharacter(text, static_cast<size_t>(slot.Size))
                                              : std::min(text.size(), static_cast<size_t>(slot.Size));
           LongWord n = static_cast<LongWord>(len);
@@ -1425,6 +1427,7 @@ void TDBDataSet::InternalOpen() {
     slot.Offset = offset;
     slot.Native = NativeSize(slot.Type, slot.Size);
     slot.Trim = col.Type == TDbType::Char;
+    slot.Check = slot.Type == ftString && (col.SubType & 0xFF) != 3 && (col.SubType & 0xFF) != 4;
     slot.ColumnName = col.Name;
     slot.Editable = c.Live && !col.Relation.empty() && !col.Name.empty();
     if (IsBlobType(slot.Type)) slot.Blob = c.BlobCount++;
