@@ -36,8 +36,10 @@ const char* const kCannotFocus = "Cannot focus a disabled or invisible window";
 
 // The forms whose modal loops run, innermost last.
 std::vector<TCustomForm*> gModalForms;
-bool gQuitPending = false;
 bool gRunning = false;
+
+// A WM_QUIT waiting in the queue ends every loop inside the main one.
+bool QuitQueued() { return HasPendingMessage(nullptr, WM_QUIT, WM_QUIT); }
 
 String ShortHint(const String& hint) {
   auto bar = hint.find('|');
@@ -320,7 +322,7 @@ TModalResult TCustomForm::ShowModal() {
     Show();
     DialogPresenter().ModalFormStarted(this);
     while (self) {
-      if (gQuitPending || Application->Terminated()) {
+      if (QuitQueued() || Application->Terminated()) {
         fModalResult = mrCancel;
         break;
       }
@@ -664,10 +666,8 @@ bool TApplication::ProcessMessage(TMsg& Msg) {
   if (Msg.message == WM_QUIT) {
     if (gRunning && fLoopDepth == 0 && gModalForms.empty()) {
       fTerminated = true;
-      gQuitPending = false;
     } else {
       // A loop inside the main one ends and hands the quit on outwards.
-      gQuitPending = true;
       PostQuitMessage(static_cast<int>(Msg.wParam));
     }
     return true;
@@ -685,7 +685,7 @@ void TApplication::ProcessMessages() {
     ProcessQtEvents();
     TMsg msg;
     std::vector<HWND> painted;
-    while (!gQuitPending) {
+    while (!QuitQueued()) {
       if (!PeekMessage(msg, nullptr, 0, 0, PM_NOREMOVE)) break;
       if (msg.message == WM_PAINT) {
         if (std::find(painted.begin(), painted.end(), msg.hwnd) != painted.end()) break;

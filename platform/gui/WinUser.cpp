@@ -914,6 +914,11 @@ HWND CreateWindowEx(const TCreateWindowParams& params) {
   w->parent = params.Parent && W(params.Parent) ? params.Parent : nullptr;
   w->bounds = params.Bounds;
   w->topMost = params.ExStyle & WS_EX_TOPMOST;
+  if (!w->child) {
+    // Windows that never activate take the keyboard as popups; tool windows keep a small frame.
+    if (params.ExStyle & WS_EX_NOACTIVATE) w->kind = TTopLevelKind::Popup;
+    else if (params.ExStyle & WS_EX_TOOLWINDOW) w->kind = TTopLevelKind::Tool;
+  }
   HWND h = w->handle;
   gWindows.emplace(h, std::move(owned));
   if (w->child) {

@@ -7,8 +7,9 @@ using Log = std::vector<std::string>;
 
 namespace {
 
-TForm* NewDialog(const char* name) {
-  auto* f = new TForm(Application);
+// Owned by the fixture's form, which frees it.
+TForm* NewDialog(TForm* owner, const char* name) {
+  auto* f = new TForm(owner);
   f->SetName(name);
   f->SetBorderStyle(bsDialog);
   f->SetPosition(poScreenCenter);
@@ -19,7 +20,7 @@ TForm* NewDialog(const char* name) {
 }  // namespace
 
 TEST_F(WinTest, ModalFormAnsweredByThePresenter) {
-  TForm* dlg = NewDialog("Dlg");
+  TForm* dlg = NewDialog(Form, "Dlg");
   TProbe* edit = AddProbe(dlg, "Edit", 10, 10);
   Log events;
   dlg->OnShow = TNotifyEvent::Function([&](TObject*) { events.push_back("Show"); }, &events);
@@ -44,7 +45,7 @@ TEST_F(WinTest, ModalFormAnsweredByThePresenter) {
 }
 
 TEST_F(WinTest, CloseQueryRefusalKeepsTheModalLoopRunning) {
-  TForm* dlg = NewDialog("Dlg");
+  TForm* dlg = NewDialog(Form, "Dlg");
   int asked = 0;
   dlg->OnCloseQuery = TCloseQueryEvent::Function([&](TObject*, bool& can) { can = ++asked > 1; }, &asked);
   Presenter.OnModalForm = [](TCustomForm* f) {
@@ -57,8 +58,8 @@ TEST_F(WinTest, CloseQueryRefusalKeepsTheModalLoopRunning) {
 }
 
 TEST_F(WinTest, NestedModalLoopsEndOnQuitAndRepostIt) {
-  TForm* outer = NewDialog("Outer");
-  TForm* inner = NewDialog("Inner");
+  TForm* outer = NewDialog(Form, "Outer");
+  TForm* inner = NewDialog(Form, "Inner");
   TModalResult innerResult = -1;
   Presenter.OnModalForm = [&](TCustomForm* f) {
     if (f == outer) innerResult = inner->ShowModal();
@@ -70,13 +71,14 @@ TEST_F(WinTest, NestedModalLoopsEndOnQuitAndRepostIt) {
   EXPECT_FALSE(inner->Visible());
   // The quit waits for the main loop.
   TMsg m;
-  ASSERT_TRUE(PeekMessage(m, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+  ASSERT_TRUE(PeekMessage(m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
   EXPECT_EQ(m.wParam, 3u);
   EXPECT_FALSE(Application->Terminated());
+  EXPECT_FALSE(PeekMessage(m, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));  // handed on once, not duplicated
 }
 
 TEST_F(WinTest, ModalLoopWithoutScriptedInputRaisesInsteadOfBlocking) {
-  TForm* dlg = NewDialog("Stuck");
+  TForm* dlg = NewDialog(Form, "Stuck");
   EXPECT_THROW(dlg->ShowModal(), EInvalidOperation);
   EXPECT_FALSE(dlg->Modal());
   EXPECT_FALSE(dlg->Visible());
@@ -105,7 +107,7 @@ TEST_F(WinTest, MessageDialogsTakeQueuedAnswersOrTheSafeOne) {
 }
 
 TEST_F(WinTest, ReleaseFreesTheFormAfterQueuedMessages) {
-  TForm* f = NewDialog("Temp");
+  TForm* f = NewDialog(Form, "Temp");
   bool destroyed = false;
   f->OnDestroy = TNotifyEvent::Function([&](TObject*) { destroyed = true; }, &destroyed);
   TWeakRef<TForm> ref(f);

@@ -1,0 +1,130 @@
+// The clipboard over QClipboard; formats set between Open and Close are
+// collected into one QMimeData.
+#include "platform/gui/Clipbrd.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+
+#include <algorithm>
+
+#include "platform/gui/GdiQt_p.h"
+
+IMPLEMENT_CLASS(TClipboard)
+
+struct TClipboard::Impl {
+  int openCount = 0;
+  std::unique_ptr<QMimeData> pending;
+  std::vector<TNotifyEvent> listeners;
+  QMetaObject::Connection connection;
+
+  static QClipboard* Qt() { return QGuiApplication::clipboard(); }
+  const QMimeData* Current() const {
+    if (pending) return pending.get();
+    QClipboard* c = Qt();
+    return c ? c->mimeData() : nullptr;
+  }
+  QMimeData* Writable() {
+    if (!pending) pending = std::make_unique<QMimeData>();
+    return pending.get();
+  }
+};
+
+TClipboard::TClipboard() : fImpl(std::make_unique<Impl>()) {
+  if (QClipboard* c = Impl::Qt())
+    fImpl->connection = QObject::connect(c, &QClipboard::dataChanged, [this] { Changed(); });
+}
+
+TClipboard::~TClipboard() { QObject::disconnect(fImpl->connection); }
+
+void TClipboard::Open() { ++fImpl->openCount; }
+
+void TClipboard::Close() {
+  if (fImpl->openCount == 0) return;
+  if (--fImpl->openCount > 0 || !fImpl->pending) return;
+  if (QClipboard* c = Impl::Qt()) c->setMimeData(fImpl->pending.release());
+  fImpl->pending.reset();
+}
+
+void TClipboard::Clear() {
+  Open();
+  fImpl->pending = std::make_unique<QMimeData>();
+  Close();
+}
+
+String TClipboard::AsText() const {
+  const QMimeData* d = fImpl->Current();
+  return d && d->hasText() ? d->text().toStdString() : String();
+}
+
+void TClipboard::SetAsText(const String& Value) {
+  Open();
+  fImpl->Writable()->setText(QString::fromStdString(Value));
+  Close();
+}
+
+bool TClipboard::HasFormat(Word Format) const {
+  const QMimeData* d = fImpl->Current();
+  if (!d) return false;
+  switch (Format) {
+    case CF_TEXT:
+    case CF_UNICODETEXT: return d->hasText();
+    case CF_BITMAP: return d->hasImage();
+    default: return false;
+  }
+}
+
+bool TClipboard::HasMimeFormat(const String& Mime) const {
+  const QMimeData* d = fImpl->Current();
+  return d && d->hasFormat(QString::fromStdString(Mime));
+}
+
+TBytes TClipboard::MimeData(const String& Mime) const {
+  const QMimeData* d = fImpl->Current();
+  if (!d) return {};
+  const QByteArray a = d->data(QString::fromStdString(Mime));
+  return TBytes(reinterpret_cast<const Byte*>(a.constData()), reinterpret_cast<const Byte*>(a.constData()) + a.size());
+}
+
+void TClipboard::SetMimeData(const String& Mime, const TBytes& Data) {
+  Open();
+  fImpl->Writable()->setData(QString::fromStdString(Mime),
+                             QByteArray(reinterpret_cast<const char*>(Data.data()), static_cast<qsizetype>(Data.size())));
+  Close();
+}
+
+bool TClipboard::GetBitmap(TBitmap& Bitmap) const {
+  const QMimeData* d = fImpl->Current();
+  if (!d || !d->hasImage()) return false;
+  const QImage img = qvariant_cast<QImage>(d->imageData()).convertToFormat(QImage::Format_ARGB32);
+  if (img.isNull()) return false;
+  Bitmap.SetSize(img.width(), img.height());
+  for (int y = 0; y < img.height(); ++y) {
+    const auto* src = reinterpret_cast<const Cardinal*>(img.constScanLine(y));
+    std::copy(src, src + img.width(), Bitmap.ScanLine(y));
+  }
+  return true;
+}
+
+void TClipboard::SetBitmap(const TBitmap& Bitmap) {
+  if (!Bitmap.Handle()) return;
+  Open();
+  fImpl->Writable()->setImageData(Bitmap.Handle()->Data().image.copy());
+  Close();
+}
+
+void TClipboard::AddChangeListener(const TNotifyEvent& Listener) { fImpl->listeners.push_back(Listener); }
+
+void TClipboard::RemoveChangeListener(const TNotifyEvent& Listener) { std::erase(fImpl->listeners, Listener); }
+
+void TClipboard::Changed() {
+  std::vector<TNotifyEvent> listeners = fImpl->listeners;
+  for (const auto& l : listeners)
+    if (l) l(this);
+}
+
+TClipboard* Clipboard() {
+  static TClipboard* clipboard = new TClipboard();
+  return clipboard;
+}

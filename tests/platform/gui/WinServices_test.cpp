@@ -1,0 +1,147 @@
+// The timer component, the clipboard, popups that take the keyboard without
+// activating, hints on the manual clock, and mouse enter/leave.
+#include "WinTestSupport.h"
+
+#include "platform/gui/Clipbrd.h"
+#include "platform/gui/ExtCtrls.h"
+
+TEST_F(WinTest, TimerComponentRestartsAndMayFreeItselfInItsTick) {
+  auto* t = new TTimer(nullptr);
+  int ticks = 0;
+  t->SetInterval(100);
+  EXPECT_EQ(NextTimerDue(), -1);  // no handler, no timer
+  t->SetOnTimer(TNotifyEvent::Function([&](TObject*) { ++ticks; }, &ticks));
+  Clock_.Advance(60);
+  t->SetEnabled(false);
+  t->SetEnabled(true);  // restarts the interval
+  Clock_.Advance(60);
+  Pump();
+  EXPECT_EQ(ticks, 0);
+  Clock_.Advance(40);
+  Pump();
+  EXPECT_EQ(ticks, 1);
+  t->SetInterval(0);
+  Clock_.Advance(1000);
+  Pump();
+  EXPECT_EQ(ticks, 1);
+
+  TTimer* self = t;
+  t->SetInterval(10);
+  t->SetOnTimer(TNotifyEvent::Function([&](TObject*) { delete self, self = nullptr; }, &self));
+  Clock_.Advance(10);
+  Pump();
+  EXPECT_EQ(self, nullptr);
+  Clock_.Advance(100);
+  Pump();
+}
+
+TEST_F(WinTest, ClipboardTextBitmapAndChangeNotice) {
+  int changes = 0;
+  TNotifyEvent listener = TNotifyEvent::Function([&](TObject*) { ++changes; }, &changes);
+  Clipboard()->AddChangeListener(listener);
+  Clipboard()->SetAsText("SELECT * FROM KUNDEN");
+  EXPECT_EQ(Clipboard()->AsText(), "SELECT * FROM KUNDEN");
+  EXPECT_TRUE(Clipboard()->HasFormat(CF_TEXT));
+  EXPECT_FALSE(Clipboard()->HasFormat(CF_BITMAP));
+  EXPECT_EQ(changes, 1);
+
+  TBitmap bmp(4, 3);
+  bmp.Canvas()->Brush()->SetColor(clRed);
+  bmp.Canvas()->FillRect(TRect(0, 0, 4, 3));
+  Clipboard()->Open();
+  Clipboard()->SetBitmap(bmp);
+  Clipboard()->SetMimeData("application/x-korvada-test", TBytes{1, 2, 3});
+  Clipboard()->Close();
+  EXPECT_EQ(changes, 2);  // one change for both formats
+  TBitmap back;
+  ASSERT_TRUE(Clipboard()->GetBitmap(back));
+  EXPECT_EQ(back.Width(), 4);
+  EXPECT_EQ(back.Canvas()->Pixels(1, 1), clRed);
+  EXPECT_EQ(Clipboard()->MimeData("application/x-korvada-test"), (TBytes{1, 2, 3}));
+  Clipboard()->RemoveChangeListener(listener);
+  Clipboard()->Clear();
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(Clipboard()->AsText(), "");
+}
+
+// A drop-down window: top-level, never activated, but focusable.
+class TPopupProbe : public TProbe {
+ public:
+  using TProbe::TProbe;
+  int AppDeactivations = 0;
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == WM_ACTIVATEAPP && !Message.WParam) ++AppDeactivations;
+    TProbe::WndProc(Message);
+  }
+
+ protected:
+  void CreateParams(TCreateParams& Params) override {
+    TProbe::CreateParams(Params);
+    Params.Style = WS_POPUP | WS_BORDER;
+    Params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE;
+  }
+};
+
+TEST_F(WinTest, PopupTakesTheKeyboardButNeverActivates) {
+  TProbe* edit = AddProbe(Form, "Edit", 10, 10);
+  ShowForm();
+  ASSERT_TRUE(edit->Focused());
+  auto* popup = new TPopupProbe(Form);
+  popup->SetParentWindow(Form->Handle());
+  popup->SetBounds(200, 200, 80, 60);
+  SetWindowPos(popup->Handle(), HWND_TOPMOST, 200, 200, 80, 60, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  ::SetFocus(popup->Handle());
+  EXPECT_EQ(GetFocus(), popup->Handle());
+  EXPECT_EQ(GetActiveWindow(), Form->Handle());
+  EXPECT_TRUE(Form->Active());
+  EXPECT_EQ(Form->ActiveControl(), edit);
+  popup->Log.clear();
+  Key('X', "x");
+  EXPECT_EQ(popup->Log, (std::vector<std::string>{"KeyDown 88", "KeyPress x", "KeyUp 88"}));
+  SetAppActive(false);
+  EXPECT_EQ(popup->AppDeactivations, 1);
+  SetAppActive(true);
+  delete popup;
+}
+
+TEST_F(WinTest, HintShowsAfterThePauseAndHidesOnAPress) {
+  TProbe* p = AddProbe(Form, "P", 10, 10);
+  p->SetHint("Tabellen zählen|Zählt alle Datensätze");
+  p->SetShowHint(true);
+  ShowForm();
+  InputMouseMove(ScreenOf(p, 5, 5));
+  Pump();
+  EXPECT_TRUE(!Application->HintWindow() || !Application->HintWindow()->IsHintShowing());
+  Clock_.Advance(Application->HintPause());
+  Pump();
+  ASSERT_NE(Application->HintWindow(), nullptr);
+  EXPECT_TRUE(Application->HintWindow()->IsHintShowing());
+  EXPECT_EQ(Application->HintWindow()->Caption(), "Tabellen zählen");
+  EXPECT_EQ(WindowFromPoint(ScreenOf(p, 5, 25)), p->Handle());  // the hint is transparent for the mouse
+  Press(ScreenOf(p, 5, 5));
+  EXPECT_FALSE(Application->HintWindow()->IsHintShowing());
+  Release(ScreenOf(p, 5, 5));
+}
+
+TEST_F(WinTest, MouseEnterAndLeaveFollowTheCursor) {
+  TProbe* a = AddProbe(Form, "A", 10, 10);
+  TProbe* b = AddProbe(Form, "B", 10, 60);
+  std::vector<std::string> log;
+  auto track = [&log](TProbe* p) {
+    p->WindowProc = TWndMethod::Function(
+        [p, &log](TMessage& m) {
+          if (m.Msg == CM_MOUSEENTER) log.push_back("enter " + p->Name());
+          if (m.Msg == CM_MOUSELEAVE) log.push_back("leave " + p->Name());
+          p->WndProc(m);
+        },
+        p);
+  };
+  track(a);
+  track(b);
+  ShowForm();
+  InputMouseMove(ScreenOf(a, 5, 5));
+  Pump();
+  InputMouseMove(ScreenOf(b, 5, 5));
+  Pump();
+  EXPECT_EQ(log, (std::vector<std::string>{"enter A", "leave A", "enter B"}));
+}
