@@ -136,3 +136,55 @@ TEST_F(FilterTest, DeepNestingIsRefusedInsteadOfOverflowing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Arbitrary text either parses or raises EDatabaseError, and a parsed expression evaluates
+// or raises EDatabaseError: no other failure, whatever the bytes.
+TEST_F(FilterTest, ArbitraryTextNeverFailsOtherwise) {
+  const char* pieces[] = {"ID", "NAME", "[x y]", "\"q\"", "'a''b'", "'", "'M*'", "12", "-3.5", "1e5",
+                          "=", "<>", "<", ">=", "(", ")", "AND", "OR", "NOT", "IS", "NULL",
+                          " ", "ü", "\xff", ";", "*", "[", "\"", "BORN", "'01.01.1990'"};
+  unsigned seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7fff;
+  };
+  int parsed = 0;
+  for (int round = 0; round < 3000; ++round) {
+    String text;
+    int n = 1 + static_cast<int>(next() % 9);
+    for (int i = 0; i < n; ++i) text += String(pieces[next() % std::size(pieces)]) + " ";
+    try {
+      TFilterExpression expr(text);
+      ++parsed;
+      try {
+        Matches(text);
+      } catch (const EDatabaseError&) {
+      }
+    } catch (const EDatabaseError&) {
+    }
+  }
+  EXPECT_GT(parsed, 0);
+}
+
+TEST_F(FilterTest, ParseSqlOfArbitraryTextCountsItsParameters) {
+  const char* pieces[] = {":a", "::", ":", "'", "\"", "--", "\n", "/*", "*/", "x", " ", ":\"p q\"", "''", "ü"};
+  unsigned seed = 777;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7fff;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    String sql;
+    int n = static_cast<int>(next() % 12);
+    for (int i = 0; i < n; ++i) sql += pieces[next() % std::size(pieces)];
+    TParams params;
+    std::vector<String> names;
+    String out = params.ParseSQL(sql, true, &names);
+    EXPECT_LE(out.size(), sql.size()) << sql;
+    EXPECT_LE(params.Count(), static_cast<int>(names.size())) << sql;
+  }
+}
+
+}  // namespace
