@@ -607,7 +607,8 @@ void TDatabase::DoConnect() {
       fConnection = fDriver->Connect(p);
       return;
     } catch (const EDbError& e) {
-      if (!e.LoginFailure() || !fLoginPrompt || attempt >= 3) RaiseEngineError(e);
+      // Without a prompt to ask, the server's refusal is the answer.
+      if (!e.LoginFailure() || !fLoginPrompt || attempt >= 3 || !GetLoginDialogProc()) RaiseEngineError(e);
     }
     String user = p.UserName, password;
     if (!LoginDialog(fDatabaseName, user, password)) DatabaseErrorFmt(SLoginError, {fDatabaseName});

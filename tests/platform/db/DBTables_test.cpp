@@ -519,6 +519,9 @@ TEST(DBTablesRemote, DefaultCredentialsFailThenTheLoginPromptSucceeds) {
   db.Params()->Add("PASSWORD=plumbvane");
   db.SetLoginPrompt(false);
   EXPECT_THROW(db.Open(), EDBEngineError) << "the default password is refused";
+  db.SetLoginPrompt(true);
+  SetLoginDialogProc(nullptr);
+  EXPECT_THROW(db.Open(), EDBEngineError) << "without a prompt to show, the server's text is the error";
 
   SetLoginDialogProc(ScriptedLogin);
   gPrompts = 0;
