@@ -346,7 +346,7 @@ void TkvCustomDataControllerInfo::Report() {
   if (fDataController->SortingChanged()) flags |= kvcfSorting;
   fChanges = 0;
   fDataController->ClearEngineFlags();
-  fDataController->AddChangeFlags(flags);
+  fDataController->Changed(flags);
 }
 
 void TkvCustomDataControllerInfo::ResetRecordList() {

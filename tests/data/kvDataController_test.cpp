@@ -562,3 +562,30 @@ TEST_F(ControllerFixture, RecordOperationsAndDisplayTexts) {
   EXPECT_EQ(controller.FindRecordByFieldValues(1, {controller.GetItemField(0)}), 0);
   EXPECT_EQ(controller.FindRecordByFieldValues(1, {}), -1);
 }
+
+TEST_F(ControllerFixture, NotificationsOfOnePassComeInTheirOrder) {
+  AddItems({TkvIntegerValueType::StaticClass()});
+  Fill(0, {Variant(1), Variant(2), Variant(3)});
+  view.log.clear();
+  controller.BeginUpdate();
+  controller.ChangeFocusedRowIndex(1);
+  controller.SetValue(0, 0, Variant(5));
+  controller.EndUpdate();
+  EXPECT_EQ(view.log, (std::vector<String>{"data 0 0 0", "row -1>1", "record -1>1", "selection"}));
+  view.log.clear();
+  controller.ChangeSorting(0, soDescending);  // the focused record moves to another row
+  EXPECT_EQ(view.log, (std::vector<String>{"layout", "row 1>2", "record 1>1", "selection"}));
+}
+
+TEST_F(ControllerFixture, EngineChangesOutsideABracketAreAnnounced) {
+  AddItems({TkvIntegerValueType::StaticClass()});
+  Fill(0, {Variant(1), Variant(1), Variant(2)});
+  controller.ChangeSorting(0, soAscending);
+  view.log.clear();
+  controller.SetItemFlag(0, true);  // the sorting field changed: a resort, announced as a layout change
+  EXPECT_EQ(view.log, std::vector<String>{"layout"});
+  controller.Groups()->ChangeGrouping(0, 0);
+  view.log.clear();
+  controller.DataControllerInfo()->ExpandRow(0, true, false);
+  EXPECT_EQ(view.DataLog(), std::vector<String>{"data 4 -1 -1"});
+}
