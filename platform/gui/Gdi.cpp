@@ -94,7 +94,8 @@ HBITMAP CreateBitmap(int width, int height, UINT, UINT bitsPerPixel, const void*
 }
 
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
-  const bool mono = dc && dc->IsMemory() && !dc->Bitmap;
+  // Compatible with what the DC holds: a fresh memory DC's 1x1 bitmap is monochrome.
+  const bool mono = dc && dc->Bitmap && dc->Bitmap->BitsPerPixel() == 1;
   return new TGdiBitmap(width, height, mono ? 1 : 32);
 }
 

@@ -517,8 +517,9 @@ BOOL EndPath(HDC dc);
 
 // Bitmaps
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
+// Monochrome when the DC holds a monochrome bitmap (a fresh memory DC), else 32-bit.
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
-// A 32-bit bitmap whose pixel rows (top-down, 0xAARRGGBB) are reached by GetBitmapBits-free access.
+// A 32-bit bitmap; its rows (top-down, 0xAARRGGBB) are reached through GetBitmapScanLine.
 HBITMAP CreateDIBSection32(int width, int height);
 Cardinal* GetBitmapScanLine(HBITMAP bitmap, int row);
 

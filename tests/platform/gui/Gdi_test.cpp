@@ -830,3 +830,18 @@ TEST(Shape, DottedAndXorRectangleOutlinesTouchEachBorderPixelOnce) {
   SelectObject(s.dc(), oldBrush);
   DeleteObject(dot);
 }
+
+TEST(Bitmap, CompatibleBitmapsFollowTheDCsBitmap) {
+  HDC fresh = CreateCompatibleDC(nullptr);
+  HBITMAP mono = CreateCompatibleBitmap(fresh, 4, 4);
+  EXPECT_EQ(mono->BitsPerPixel(), 1);
+  Surface colour(4, 4);
+  HBITMAP full = CreateCompatibleBitmap(colour.dc(), 4, 4);
+  EXPECT_EQ(full->BitsPerPixel(), 32);
+  EXPECT_EQ(GetDeviceCaps(fresh, BITSPIXEL), 1);
+  EXPECT_EQ(GetDeviceCaps(colour.dc(), BITSPIXEL), 32);
+  EXPECT_EQ(GetDeviceCaps(colour.dc(), LOGPIXELSY), 96);
+  DeleteObject(mono);
+  DeleteObject(full);
+  DeleteDC(fresh);
+}
