@@ -845,3 +845,33 @@ TEST(Bitmap, CompatibleBitmapsFollowTheDCsBitmap) {
   DeleteObject(full);
   DeleteDC(fresh);
 }
+
+TEST(Clip, CombiningWithoutAClipStartsFromTheWholeSurface) {
+  Surface s(20, 20);
+  HRGN r = CreateRectRgn(30, 30, 40, 40);
+  // OR with a region outside the surface keeps the whole surface visible.
+  EXPECT_EQ(ExtSelectClipRgn(s.dc(), r, RGN_OR), SIMPLEREGION);
+  TRect box;
+  GetClipBox(s.dc(), &box);
+  EXPECT_EQ(box, Rect(0, 0, 20, 20));
+  // A clip that shuts everything out.
+  EXPECT_EQ(ExtSelectClipRgn(s.dc(), r, RGN_AND), NULLREGION);
+  EXPECT_EQ(GetClipBox(s.dc(), &box), NULLREGION);
+  EXPECT_TRUE(box.IsEmpty());
+  EXPECT_FALSE(RectVisible(s.dc(), Rect(0, 0, 20, 20)));
+  EXPECT_EQ(GetPixel(s.dc(), 1, 1), CLR_INVALID);
+  s.Fill(Rect(0, 0, 20, 20), Red);
+  EXPECT_EQ(s.At(1, 1), White);
+  EXPECT_EQ(SelectClipRgn(s.dc(), nullptr), SIMPLEREGION);
+  EXPECT_FALSE(RectVisible(s.dc(), Rect(5, 5, 5, 9)));  // an empty rectangle is never visible
+  DeleteObject(r);
+}
+
+TEST(Edge, DiagonalEdgesDrawOneLinePerBorder) {
+  Surface s(8, 8);
+  TRect r(0, 0, 8, 8);
+  DrawEdge(s.dc(), r, BDR_RAISEDOUTER, BF_DIAGONAL_ENDTOPRIGHT);
+  EXPECT_EQ(s.At(0, 7), GetSysColor(COLOR_3DLIGHT));
+  EXPECT_EQ(s.At(7, 0), GetSysColor(COLOR_3DLIGHT));
+  EXPECT_EQ(s.At(0, 0), White);
+}

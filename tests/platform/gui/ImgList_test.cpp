@@ -184,3 +184,24 @@ TEST(DragImageList, KeepsTheDragState) {
   EXPECT_FALSE(ImageList_DragShowNolock(true));
   EXPECT_GE(notices, 4);
 }
+
+TEST(ImageList, AlphaImagesBlendOverTheBackground) {
+  TImageList list(nullptr, 2, 1);
+  TBitmap b(2, 1);
+  b.SetPixelFormat(pf32bit);
+  b.ScanLine(0)[0] = 0x80FF0000u;  // half-transparent red
+  b.ScanLine(0)[1] = 0x00000000u;  // fully transparent
+  list.Add(&b, nullptr);
+  TBitmap t(2, 1);
+  t.Canvas()->Brush()->SetColor(clBlue);
+  t.Canvas()->FillRect(Rect(0, 0, 2, 1));
+  list.Draw(t.Canvas(), 0, 0, 0);
+  const COLORREF mixed = ColorToRGB(t.Canvas()->Pixels(0, 0));
+  EXPECT_NEAR(GetRValue(mixed), 128, 1);
+  EXPECT_NEAR(GetBValue(mixed), 127, 1);
+  EXPECT_EQ(t.Canvas()->Pixels(1, 0), clBlue);
+  TBitmap copy;
+  list.GetBitmap(0, &copy);
+  EXPECT_EQ(copy.PixelFormat(), pf32bit);
+  EXPECT_EQ(copy.ScanLine(0)[0], 0x80FF0000u);
+}
