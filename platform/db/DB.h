@@ -862,6 +862,8 @@ class TBlobField : public TField {
   explicit TBlobField(TComponent* AOwner);
   bool IsBlob() const override { return true; }
   void Clear() override;
+  // Takes another blob field's bytes, a string list's text, or a value of a class registered
+  // with RegisterBlobAssignSource.
   void Assign(const TPersistent* Source) override;
 
   // The dataset's stream over this field's value in the current record (owned by the caller).
@@ -892,6 +894,13 @@ class TBlobField : public TField {
  private:
   bool fModified = false;
 };
+
+// Writes a value of a registered class into a blob stream, so that TBlobField::Assign takes it
+// (a picture: the layer that knows both graphics and fields registers the graphic class at its
+// start-up). The nearest registered ancestor of the source's class wins.
+using TBlobAssignProc = void (*)(const TPersistent* Source, TStream* Stream);
+void RegisterBlobAssignSource(TClass SourceClass, TBlobAssignProc Proc);
+void UnRegisterBlobAssignSource(TClass SourceClass);
 
 // Text blobs: AsString is the text, DisplayText shows it as the platform does ("(Memo)").
 class TMemoField : public TBlobField {

@@ -1333,10 +1333,50 @@ Int64 TBlobField::BlobSize() const {
 
 void TBlobField::Clear() { CreateBlobStream(bmWrite); }
 
+namespace {
+
+std::vector<std::pair<TClass, TBlobAssignProc>>& BlobAssignSources() {
+  static std::vector<std::pair<TClass, TBlobAssignProc>> sources;
+  return sources;
+}
+
+}  // namespace
+
+void RegisterBlobAssignSource(TClass SourceClass, TBlobAssignProc Proc) {
+  UnRegisterBlobAssignSource(SourceClass);
+  BlobAssignSources().emplace_back(SourceClass, Proc);
+}
+
+void UnRegisterBlobAssignSource(TClass SourceClass) {
+  auto& sources = BlobAssignSources();
+  sources.erase(std::remove_if(sources.begin(), sources.end(), [&](const auto& e) { return e.first == SourceClass; }),
+                sources.end());
+}
+
 void TBlobField::Assign(const TPersistent* Source) {
   if (auto* blob = dynamic_cast<const TBlobField*>(Source)) {
     SetAsBytes(blob->AsBytes());
     return;
+  }
+  if (auto* lines = dynamic_cast<const TStrings*>(Source)) {
+    SetAsString(lines->Text());
+    return;
+  }
+  if (Source) {
+    TBlobAssignProc best = nullptr;
+    int bestDistance = -1;
+    for (const auto& [cls, proc] : BlobAssignSources()) {
+      int d = Source->ClassType()->InheritanceDistance(cls);
+      if (d >= 0 && (bestDistance < 0 || d < bestDistance)) {
+        best = proc;
+        bestDistance = d;
+      }
+    }
+    if (best) {
+      std::unique_ptr<TStream> stream = CreateBlobStream(bmWrite);
+      best(Source, stream.get());
+      return;
+    }
   }
   TField::Assign(Source);
 }

@@ -287,6 +287,45 @@ TEST_F(FieldTest, BlobStreamsReadAndWrite) {
   EXPECT_EQ(blob->BlobSize(), 0);
 }
 
+// Stands in for a picture class that a higher layer registers.
+class TTestPicture : public TPersistent {
+  DECLARE_CLASS(TTestPicture, TPersistent)
+ public:
+  String pixels = "PIX";
+};
+IMPLEMENT_CLASS(TTestPicture)
+class TTestBitmap : public TTestPicture {
+  DECLARE_CLASS(TTestBitmap, TTestPicture)
+};
+IMPLEMENT_CLASS(TTestBitmap)
+
+TEST_F(FieldTest, BlobAssignTakesFieldsStringsAndRegisteredClasses) {
+  ds.AddDef("A", ftMemo);
+  ds.AddDef("P", ftGraphic);
+  ds.Open();
+  ds.Append();
+  auto* memo = static_cast<TBlobField*>(ds.FieldByName("A"));
+  auto* picture = static_cast<TBlobField*>(ds.FieldByName("P"));
+  TStringList lines;
+  lines.Add("eins");
+  lines.Add("zwei");
+  memo->Assign(&lines);
+  EXPECT_EQ(memo->AsString(), "eins\r\nzwei\r\n");
+  picture->Assign(memo);
+  EXPECT_EQ(picture->AsString(), "eins\r\nzwei\r\n");
+
+  TTestBitmap bitmap;
+  EXPECT_THROW(picture->Assign(&bitmap), EConvertError);
+  RegisterBlobAssignSource(TTestPicture::StaticClass(), [](const TPersistent* source, TStream* stream) {
+    const String& pixels = static_cast<const TTestPicture*>(source)->pixels;
+    stream->WriteBuffer(pixels.data(), static_cast<Int64>(pixels.size()));
+  });
+  picture->Assign(&bitmap);
+  EXPECT_EQ(picture->AsString(), "PIX");
+  UnRegisterBlobAssignSource(TTestPicture::StaticClass());
+  ds.Cancel();
+}
+
 TEST_F(FieldTest, OldValueOutsideAnEditIsTheCurrentValue) {
   TField* f = One(ftInteger);
   f->SetAsInteger(3);
