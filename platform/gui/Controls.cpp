@@ -571,8 +571,6 @@ LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
   return m.Result;
 }
 
-TCustomForm* TControl::ParentFormOf() const { return GetParentForm(const_cast<TControl*>(this)); }
-
 void TControl::SendCancelMode() {
   for (TControl* c = this; c; c = c->fParent)
     if (auto* f = dynamic_cast<TCustomForm*>(c)) f->SendCancelMode(this);

@@ -276,9 +276,7 @@ class TControl : public TComponent {
   virtual bool CanResize(Integer& NewWidth, Integer& NewHeight);
   virtual void UpdateBoundsRect(const TRect& R);
   void InvalidateControl(bool IsVisible, bool IsOpaque);
-  TCustomForm* ParentFormOf() const;
   void SendCancelMode();
-  void SetParentNoNotify(TWinControl* AParent) { fParent = AParent; }
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
   bool fWindowed = false;
@@ -445,7 +443,6 @@ class TWinControl : public TControl {
   friend class TCustomForm;
   void MainWndProc(TMessage& Message);
   bool IsControlMouseMsg(TMessage& Message);
-  void HandleKey(TMessage& Message);
   void HandleCNKey(TMessage& Message);
   void HandleCNChar(TMessage& Message);
   void DestroyChildHandles();
@@ -461,7 +458,6 @@ class TWinControl : public TControl {
   bool fDoubleBuffered = false;
   int fAlignLevel = 0;
   bool fAligning = false;
-  TSize fLastClientSize;
 };
 
 // ---------------------------------------------------------------------------

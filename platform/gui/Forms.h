@@ -283,7 +283,6 @@ class TApplication : public TComponent {
   bool fHintShown = false;
   int fHintTimerKind = 0;  // 0 none, 1 show, 2 hide
   TRect fHintCursorRect;
-  bool fWasActive = false;
 };
 
 extern TApplication* Application;

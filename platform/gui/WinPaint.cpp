@@ -114,7 +114,10 @@ void PaintClientFromBuffer(HWND wnd, TWindowPaintState& state, const TRect& rect
 
 void PaintFrameFromBuffer(HWND wnd, TWindowPaintState& state, QPainter& painter) {
   if (state.frame.isNull()) return;
-  SendPaintGuarded(wnd, WM_NCPAINT, 1);
+  if (state.frameDirty) {
+    state.frameDirty = false;
+    SendPaintGuarded(wnd, WM_NCPAINT, 1);
+  }
   TWindowPaintState* s = WindowPaintState(wnd);
   if (s && !s->frame.isNull()) painter.drawImage(0, 0, s->frame);
 }
@@ -211,7 +214,10 @@ BOOL RedrawWindow(HWND wnd, const TRect* rect, HRGN rgn, UINT flags) {
   }
   if (flags & RDW_INVALIDATE) InvalidateRect(wnd, area, (flags & RDW_ERASE) && !(flags & RDW_NOERASE));
   if (flags & RDW_VALIDATE) ValidateRect(wnd, area);
-  if ((flags & RDW_FRAME) && (flags & RDW_INVALIDATE)) UpdateWidgetOf(wnd, nullptr, true);
+  if ((flags & RDW_FRAME) && (flags & RDW_INVALIDATE)) {
+    if (TWindowPaintState* s = WindowPaintState(wnd)) s->frameDirty = true;
+    UpdateWidgetOf(wnd, nullptr, true);
+  }
   if (flags & RDW_ALLCHILDREN) {
     for (HWND c = GetWindow(wnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
       RedrawWindow(c, nullptr, nullptr, flags & ~RDW_UPDATENOW);

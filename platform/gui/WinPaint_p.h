@@ -16,6 +16,7 @@ struct TWindowPaintState {
   QImage frame;   // the whole window; only the non-client part is shown from it
   QImage client;  // the client area
   bool needsPaint = false;
+  bool frameDirty = true;  // WM_NCPAINT is due before the next WM_PAINT
   bool erase = false;
   TRect update;  // client coordinates; meaningful while needsPaint
   int paintDepth = 0;

@@ -945,6 +945,7 @@ HWND CreateWindowEx(const TCreateWindowParams& params) {
   }
   if (!W(h)) return nullptr;
   w->paint.needsPaint = true;
+  w->paint.frameDirty = true;
   w->paint.update = TRect(0, 0, w->client.Width(), w->client.Height());
   w->paint.erase = true;
   if (w->style & WS_VISIBLE) {
@@ -1235,7 +1236,9 @@ BOOL PeekMessage(TMsg& msg, HWND wnd, UINT filterMin, UINT filterMax, UINT remov
   }
   if (InRange(WM_PAINT, filterMin, filterMax)) {
     for (auto& [h, w] : gWindows) {
-      if (w->destroying || w->messageOnly || !w->paint.needsPaint || !VisibleChain(w.get())) continue;
+      if (w->destroying || w->messageOnly || !(w->paint.needsPaint || w->paint.frameDirty) ||
+          !VisibleChain(w.get()))
+        continue;
       if (wnd && !MatchesWindow(wnd, h)) continue;
       msg = TMsg{h, WM_PAINT, 0, 0, GetTickCount(), gCursorPos, 0};
       return true;
@@ -1290,6 +1293,19 @@ LRESULT DispatchMessage(const TMsg& msg) {
   if (!msg.hwnd || !IsWindow(msg.hwnd)) return 0;
   TMsg saved = gCurrentMsg;
   gCurrentMsg = msg;
+  if (msg.message == WM_PAINT) {
+    // The frame first, then the client area it surrounds.
+    if (TWnd* w = W(msg.hwnd); w && w->paint.frameDirty) {
+      w->paint.frameDirty = false;
+      SendMessage(msg.hwnd, WM_NCPAINT, 1, 0);
+      if (!W(msg.hwnd)) return 0;
+      UpdateWidgetOf(msg.hwnd, nullptr, true);
+      if (!W(msg.hwnd)->paint.needsPaint) {
+        gCurrentMsg = saved;
+        return 0;
+      }
+    }
+  }
   LRESULT r = SendMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
   if (msg.message == WM_PAINT) {
     // A window whose procedure did not paint must not be asked forever.
@@ -1383,6 +1399,7 @@ BOOL ShowWindow(HWND wnd, int cmdShow) {
     }
   } else {
     w->paint.needsPaint = true;
+  w->paint.frameDirty = true;
     w->paint.update = TRect(0, 0, w->client.Width(), w->client.Height());
     w->paint.erase = true;
     if (!w->child && cmdShow != SW_SHOWNOACTIVATE && cmdShow != SW_SHOWNA && w->kind == TTopLevelKind::Normal &&
@@ -1518,6 +1535,7 @@ BOOL SetWindowPos(HWND wnd, HWND insertAfter, int x, int y, int cx, int cy, UINT
   }
   if (w->client.Width() != oldClient.Width() || w->client.Height() != oldClient.Height()) {
     w->paint.needsPaint = true;
+  w->paint.frameDirty = true;
     w->paint.update = TRect(0, 0, w->client.Width(), w->client.Height());
     w->paint.erase = true;
   }
@@ -1568,7 +1586,10 @@ void RecalcNonClient(HWND wnd) {
   TWnd* w = W(wnd);
   if (!w) return;
   SetWindowPos(wnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-  if ((w = W(wnd))) UpdateWidgetOf(wnd, nullptr, true);
+  if ((w = W(wnd))) {
+    w->paint.frameDirty = true;
+    UpdateWidgetOf(wnd, nullptr, true);
+  }
 }
 
 BOOL ClientToScreen(HWND wnd, TPoint& pt) {
@@ -1829,7 +1850,10 @@ int SetScrollInfo(HWND wnd, int bar, const TScrollInfo& info, BOOL redraw) {
       BarVisibility(wnd, bar, scrollable);
     }
   }
-  if (redraw) UpdateWidgetOf(wnd, nullptr, true);
+  if (redraw && W(wnd)) {
+    W(wnd)->paint.frameDirty = true;
+    UpdateWidgetOf(wnd, nullptr, true);
+  }
   return W(wnd) ? W(wnd)->bars[bar].info.nPos : 0;
 }
 
@@ -1885,6 +1909,7 @@ BOOL EnableScrollBar(HWND wnd, UINT bar, UINT arrows) {
   if (!w) return false;
   if (bar == static_cast<UINT>(SB_BOTH) || bar == static_cast<UINT>(SB_HORZ)) w->bars[SB_HORZ].arrows = arrows;
   if (bar == static_cast<UINT>(SB_BOTH) || bar == static_cast<UINT>(SB_VERT)) w->bars[SB_VERT].arrows = arrows;
+  w->paint.frameDirty = true;
   UpdateWidgetOf(wnd, nullptr, true);
   return true;
 }
