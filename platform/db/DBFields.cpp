@@ -202,6 +202,19 @@ void TFieldDefs::Assign(const TPersistent* Source) {
 // TFields
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// Field names compare without case; the collation is needed only for names beyond ASCII.
+bool NamesMatch(const String& a, const String& b) {
+  if (SameText(a, b)) return true;
+  auto ascii = [](const String& s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  };
+  return !(ascii(a) && ascii(b)) && AnsiSameText(a, b);
+}
+
+}  // namespace
+
 TFields::TFields(TDataSet* DataSet) : fDataSet(DataSet) {}
 
 TFields::~TFields() = default;
@@ -213,7 +226,7 @@ TField* TFields::Fields(int Index) const {
 
 TField* TFields::FindField(const String& FieldName) const {
   for (TField* field : fList)
-    if (AnsiSameText(field->FieldName(), FieldName)) return field;
+    if (NamesMatch(field->FieldName(), FieldName)) return field;
   return nullptr;
 }
 

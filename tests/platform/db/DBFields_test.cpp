@@ -227,7 +227,10 @@ TEST_F(FieldTest, ValidateSeesTheNewValueAndMayRefuseIt) {
 
 TEST_F(FieldTest, PropertiesAndDefaults) {
   ds.AddDef("Name", ftString, 30, true);
+  ds.AddDef("Größe", ftInteger);
   ds.Open();
+  EXPECT_EQ(ds.FindField("GRÖßE"), ds.Fields()->Fields(1));
+  EXPECT_EQ(ds.FindField("name"), ds.Fields()->Fields(0));
   TField* f = ds.FieldByName("Name");
   EXPECT_EQ(f->Size(), 30);
   EXPECT_EQ(f->DataSize(), 31);
