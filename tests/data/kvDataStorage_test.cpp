@@ -278,7 +278,7 @@ TEST(DataStorage, RecordStreamRoundTrip) {
   EXPECT_EQ(copy.TextOf(1, number2), "leer");
   EXPECT_FALSE(copy.HasBuffer(2));
 
-  // A damaged stream raises and leaves the record as it was.
+  // A damaged value raises and leaves its column as it was.
   const TBytes damaged = {0, 0, 0xFF, 0xFF, 0, 0, 'x'};
   TReadOnlyMemoryStream bad(damaged);
   EXPECT_THROW(copy.StreamInRecord(0, &bad), EReadError);
@@ -302,4 +302,31 @@ TEST(DataStorage, RecordIdsAndLayoutOptions) {
   EXPECT_TRUE(VarIsNull(storage.ValueOf(0, def)));
   storage.SetRecordCount(0);
   EXPECT_EQ(storage.RecordIdOf(storage.AddRecord()), 1);
+}
+
+TEST(DataStorage, RandomRecordStreamsNeverCorruptTheStore) {
+  TkvDataStorage storage;
+  TkvValueDefs* defs = storage.ValueDefs();
+  defs->AddValueDef(TkvStringValueType::StaticClass(), true, nullptr, true);
+  defs->AddValueDef(TkvWideStringValueType::StaticClass(), true, nullptr, false);
+  defs->AddValueDef(TkvFloatValueType::StaticClass(), true, nullptr, false);
+  defs->AddValueDef(TkvVariantValueType::StaticClass(), true, nullptr, false);
+  storage.SetRecordCount(1);
+  std::uint32_t seed = 11;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<Byte>(seed >> 24);
+  };
+  for (int round = 0; round < 3000; ++round) {
+    TBytes bytes(next() % 40);
+    for (Byte& b : bytes) b = next() % 8;
+    TReadOnlyMemoryStream s(bytes);
+    try {
+      storage.StreamInRecord(0, &s);
+    } catch (const EReadError&) {
+    } catch (const EVariantError&) {
+    }
+    TMemoryStream out;  // whatever was read is a consistent record
+    storage.StreamOutRecord(0, &out);
+  }
 }

@@ -256,3 +256,35 @@ TEST(TypedStream, ReaderAndWriter) {
   EXPECT_EQ(reader.ReadString(), "Hallo");
   EXPECT_THROW(reader.ReadInteger(), EReadError);
 }
+
+TEST(TypedStream, RandomBytesNeverReadOutsideTheStream) {
+  // Damaged streams must end in a read error or a value, never in a crash or
+  // an allocation the stream cannot back.
+  std::uint32_t seed = 7;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<Byte>(seed >> 24);
+  };
+  const TBytes valid = [] {
+    TMemoryStream s;
+    StreamWriteVariant(&s, VarArrayOf({1, "abc", 2.5, VarArrayOf({Variant(u"w"), Variant::Null()}), true}));
+    return Bytes(s);
+  }();
+  for (int round = 0; round < 5000; ++round) {
+    TBytes bytes = valid;
+    if (round % 2 == 0) {
+      bytes[next() % bytes.size()] = next();  // one damaged byte
+      bytes.resize(bytes.size() - next() % 4);
+    } else {
+      bytes.resize(next() % 24);
+      for (Byte& b : bytes) b = next() % 24;  // mostly valid codes
+    }
+    TReadOnlyMemoryStream s(bytes);
+    try {
+      StreamReadVariant(&s);
+    } catch (const EReadError&) {
+    } catch (const EVariantError&) {
+    }
+    EXPECT_LE(s.Position(), s.Size());
+  }
+}
