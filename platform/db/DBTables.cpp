@@ -1195,13 +1195,8 @@ TDatabase& TDBDataSet::OpenDatabaseOf() {
   return *fDatabase;
 }
 
-void TDBDataSet::RaiseEngine(const EDbError& E) const { RaiseEngineError(E); }
-
-String TDBDataSet::LiveTableOf(const String& Sql, const TDbStatement& Statement, bool Raise) {
-  auto refuse = [&]() -> String {
-    if (Raise) DatabaseError(SNotLive, this);
-    return {};
-  };
+String TDBDataSet::LiveTableOf(const String& Sql, const TDbStatement& Statement) {
+  auto refuse = [&]() -> String { DatabaseError(SNotLive, this); };
   if (Statement.Type() != TDbStatementType::Select) return refuse();
   std::vector<TToken> tokens = TopLevelTokens(Sql);
   size_t from = String::npos;
@@ -1334,7 +1329,7 @@ void TDBDataSet::InternalOpen() {
       DatabaseError(SNoResultSet, this);
     String sql = sel.Sql;
     if (sel.Live) {
-      String relation = LiveTableOf(sql, *cache->Statement, true);
+      String relation = LiveTableOf(sql, *cache->Statement);
       cache->Table = QuoteExact(relation, cache->Dialect);
       auto keys = QueryRows(db,
                             "select s.RDB$FIELD_NAME from RDB$RELATION_CONSTRAINTS c join RDB$INDEX_SEGMENTS s "

@@ -263,8 +263,9 @@ class TDBDataSet : public TDataSet {
   };
   // Without values only the statement is asked for (to describe its columns).
   virtual TSelect BuildSelect(bool WithValues) = 0;
-  // Makes the statement live (raises when it cannot be) given its result.
-  String LiveTableOf(const String& Sql, const TDbStatement& Statement, bool Raise);
+  // The one table a live SELECT edits, from its text and its result's
+  // columns; raises when the statement cannot be live.
+  String LiveTableOf(const String& Sql, const TDbStatement& Statement);
   // Rows passing the descendant's own filter (TTable.Filter).
   virtual bool AcceptRecord(TRecordBuffer Buffer);
   // The database closes: the dataset closes and lets go of what it prepared.
@@ -273,7 +274,6 @@ class TDBDataSet : public TDataSet {
   Variant RecordValue(TRecordBuffer Buffer, const TField* Field) const;
   bool Live() const;
   TDatabase& OpenDatabaseOf();
-  [[noreturn]] void RaiseEngine(const EDbError& E) const;
 
   TRecordBuffer AllocRecordBuffer() override;
   void FreeRecordBuffer(TRecordBuffer& Buffer) override;

@@ -757,7 +757,13 @@ class FbConnection final : public TDbConnection {
     fAt->utf8 = IsUtf8(params.CharSet);
     ReadDialect();
   }
-  ~FbConnection() override { Close(); }
+  ~FbConnection() override {
+    try {
+      Close();
+    } catch (const EDbError&) {
+      // The attachment is gone on the client side either way.
+    }
+  }
 
   bool Connected() const override { return fAt->db != 0; }
   int Dialect() const override { return fAt->dialect; }
