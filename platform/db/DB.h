@@ -902,7 +902,7 @@ using TBlobAssignProc = void (*)(const TPersistent* Source, TStream* Stream);
 void RegisterBlobAssignSource(TClass SourceClass, TBlobAssignProc Proc);
 void UnRegisterBlobAssignSource(TClass SourceClass);
 
-// Text blobs: AsString is the text, DisplayText shows it as the platform does ("(Memo)").
+// Text blobs: AsString is the text; DisplayText shows "(Memo)", or "(MEMO)" when there is text.
 class TMemoField : public TBlobField {
   DECLARE_CLASS(TMemoField, TBlobField)
  public:
@@ -973,7 +973,7 @@ class TDataSet : public TComponent {
   virtual void SetActive(bool Value);
   TDataSetState State() const { return fState; }
   void CheckActive() const;    // raises SDataSetClosed
-  void CheckInactive();        // raises SDataSetOpen (closes silently while the owner is loading)
+  void CheckInactive();        // raises SDataSetOpen (closes instead while csUpdating)
 
   // Navigation
   void First();
@@ -990,7 +990,7 @@ class TDataSet : public TComponent {
   void SetRecNo(int Value) { SetRecNoValue(Value); }
   int RecordCount() const { return const_cast<TDataSet*>(this)->GetRecordCount(); }
   virtual bool IsSequenced() const { return true; }
-  // Number of records fetched at once into the buffers by Next while the state is dsBlockRead.
+  // Above 0 the dataset is in dsBlockRead: a fast walk that tells no control; 0 goes back to dsBrowse.
   int BlockReadSize() const { return fBlockReadSize; }
   virtual void SetBlockReadSize(int Value);
 
@@ -1085,7 +1085,8 @@ class TDataSet : public TComponent {
   virtual void SetFieldData(TField* Field, const void* Buffer, bool NativeFormat);
   // Copies the active record's buffer (GetRecordSize bytes); false without one.
   virtual bool GetCurrentRecord(TRecordBuffer Buffer);
-  // The value of Field as the state would show it (dsOldValue: before the edit...).
+  // The value of Field as the state shows it. Outside an edit dsOldValue and dsCurValue give the
+  // record's value; during one, a descendant that keeps the stored record answers from it.
   virtual Variant GetStateFieldValue(TDataSetState State, TField* Field);
   virtual void SetStateFieldValue(TDataSetState State, TField* Field, const Variant& Value);
 
@@ -1233,6 +1234,7 @@ class TDataSet : public TComponent {
   static void DateTimeToNative(TFieldType DataType, TDateTime Value, void* Dest);
 
   // --- Bookmarks ------------------------------------------------------------
+  // Bytes of a bookmark; a descendant sets it in InternalOpen (0 = no bookmarks).
   int BookmarkSize() const { return fBookmarkSize; }
   void SetBookmarkSize(int Value) { fBookmarkSize = Value; }
   virtual void GetBookmarkData(TRecordBuffer Buffer, void* Data) { (void)Buffer; (void)Data; }
