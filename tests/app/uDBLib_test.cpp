@@ -1,0 +1,220 @@
+// CSV export of a Firebird table and of an in-memory dataset against fixture
+// files; import by the fast and the record-by-record path with bad values,
+// failing rows, a last line without line break and a cancelled run; SQL quoting.
+#include "app/uDBLib.h"
+
+#include "app/uCommonLib.h"
+#include "memdata/qzmdaset.h"
+#include "tests/app/AppDbFixture.h"
+
+namespace {
+
+String Fixture(const char* name) { return AppDbTest::ReadFile(String(KORVADA_TEST_DATA) + "/" + name); }
+
+template <class F>
+F* AddField(TDataSet* DataSet, TComponent* Owner, const String& Name, int Size = 0) {
+  auto* field = new F(Owner);
+  field->SetFieldName(Name);
+  if (Size > 0) field->SetSize(Size);
+  field->SetDataSet(DataSet);
+  return field;
+}
+
+// Id (integer), Name (string 20), Amount (float) in memory.
+struct MemData {
+  TComponent owner{nullptr};
+  TqzMemData* ds = new TqzMemData(&owner);
+  TIntegerField* id = AddField<TIntegerField>(ds, &owner, "Id");
+  TStringField* name = AddField<TStringField>(ds, &owner, "Name", 20);
+  TFloatField* amount = AddField<TFloatField>(ds, &owner, "Amount");
+  std::vector<String> Rows() {
+    std::vector<String> rows;
+    for (ds->First(); !ds->Eof(); ds->Next())
+      rows.push_back((id->IsNull() ? String("<null>") : id->AsString()) + "|" + name->AsString() + "|" +
+                     (amount->IsNull() ? String("<null>") : amount->AsString()));
+    return rows;
+  }
+};
+
+class DBLibTest : public AppDbTest {};
+
+}  // namespace
+
+TEST(SqlQuote, LiteralsAndIdentifiers) {
+  const std::vector<std::pair<String, String>> literals = {
+      {"", "''"}, {"abc", "'abc'"}, {"O'Brien", "'O''Brien'"}, {"''", "''''''"}, {"a\"b", "'a\"b'"}};
+  for (const auto& [text, expected] : literals) EXPECT_EQ(SqlQuoteString(text), expected);
+  struct Case {
+    const char* name;
+    bool foldsCase;
+    const char* expected;
+  };
+  const std::vector<Case> names = {
+      {"KUNDE", false, "KUNDE"},         {"RDB$X_1", false, "RDB$X_1"}, {"Mixed Case", false, "\"Mixed Case\""},
+      {"lower", false, "\"lower\""},     {"lower", true, "lower"},      {"1ABC", false, "\"1ABC\""},
+      {"A\"B", false, "\"A\"\"B\""},     {"_X", true, "\"_X\""},        {"", false, "\"\""},
+      {"GRÖSSE", false, "\"GRÖSSE\""},
+  };
+  for (const auto& c : names) EXPECT_EQ(SqlQuoteIdentifier(c.name, c.foldsCase), c.expected) << c.name;
+}
+
+TEST_F(DBLibTest, ExportOfATableMatchesTheFixtureByteForByte) {
+  OpenDatabase({
+      "create table KUNDE (ID integer not null primary key, NAME varchar(40), CODE varchar(10), "
+      "PRICE double precision, BORN date, BIG bigint)",
+      "insert into KUNDE values (1, 'Anna', '0815', 10.5, '2003-02-01', 9007199254740993)",
+      "insert into KUNDE values (2, 'Semi;colon \"q\"', 'id', null, null, null)",
+      "insert into KUNDE values (3, 'Zeile1' || ascii_char(13) || ascii_char(10) || 'Zeile2', '', -1.25, "
+      "'1999-12-31', -5)",
+      "insert into KUNDE values (4, 'trail  ', null, 0, null, null)",
+  });
+  TTable table(nullptr);
+  table.SetDatabaseName("_DataBase_");
+  table.SetTableName("KUNDE");
+  const String file = folder.File("KUNDE");  // no extension: ".csv" is added
+  EXPECT_TRUE(ExportDataSetToCsv(&table, file, true, "Export KUNDE.csv", 0, true));
+  EXPECT_EQ(ReadFile(file + ".csv"), Fixture("kunde.csv"));
+  EXPECT_EQ(ProgressWindow(), nullptr);
+
+  // A record limit, no header, and the hidden fields left out unless all are asked for.
+  table.Fields()->FieldByName("CODE")->SetVisible(false);
+  const String limited = folder.File("two.txt");
+  EXPECT_TRUE(ExportDataSetToCsv(&table, limited, false, "", 2, false));
+  EXPECT_EQ(ReadFile(limited), "1;Anna;10,5;01.02.2003;9007199254740993\r\n"
+                               "2;\"Semi;colon \"\"q\"\"\";\"\";\"\";\"\"\r\n");
+  EXPECT_FALSE(ExportDataSetToCsv(&table, folder.File("missing/dir/x.csv"), true, "Export", 0, true));
+  EXPECT_EQ(ProgressWindow(), nullptr);
+}
+
+TEST(DBLibMemData, ExportSkipsTheRecordNumberField) {
+  SetFormatSettings(TFormatSettings::German());
+  MemData m;
+  m.ds->Open();
+  m.ds->AppendRecord({Variant(), 1, "Anna", 2.5});
+  m.ds->AppendRecord({Variant(), 2, "", 0.0});
+  m.ds->AppendRecord({Variant(), 3, "x;y", -0.125});
+  TTempFolder folder;
+  const String file = folder.File("MEM.csv");
+  EXPECT_TRUE(ExportDataSetToCsv(m.ds, file, true, "", 0, true));
+  EXPECT_EQ(AppDbTest::ReadFile(file), Fixture("memdata.csv"));
+}
+
+TEST_F(DBLibTest, FastImportReportsABadValueAndAFailedRowAndLosesNothingElse) {
+  OpenDatabase({"create table IMP (ID integer not null primary key, NAME varchar(20), PRICE double precision, "
+                "BORN date, BIG bigint, OK boolean)"});
+  const String file = WriteFile("IMP.csv",
+                                "ID;NAME;PRICE;BORN;BIG;OK\r\n"
+                                "1;Anna;10,5;01.02.2003;9007199254740993;True\r\n"
+                                "2;Bruno;abc;;;\r\n"
+                                "1;Dup;1;;;False\r\n"
+                                "3;\"Semi;colon\";;;;;extra;fields\r\n"
+                                "4;Last;2,5;31.12.1999;-7;False");
+  presenter.Answer(mrOk);  // go on after the bad value
+  TTable table(nullptr);
+  table.SetDatabaseName("_DataBase_");
+  table.SetTableName("IMP");
+  TStringList errors;
+  errors.SetSorted(true);
+  errors.SetDuplicates(dupIgnore);
+  EXPECT_EQ(ImportCsvToTable(&table, file, true, &errors, "ImportMax IMP.csv"), 4);
+  EXPECT_EQ(ProgressWindow(), nullptr);
+  EXPECT_EQ(Rows("select ID, NAME, PRICE, BORN, BIG, OK from IMP order by ID"),
+            (std::vector<String>{"1|Anna|10,5|01.02.2003|9007199254740993|True", "2|Bruno|<null>|<null>|<null>|<null>",
+                                 "3|Semi;colon|<null>|<null>|<null>|<null>", "4|Last|2,5|31.12.1999|-7|False"}));
+  ASSERT_EQ(Messages().size(), 2u);
+  EXPECT_EQ(Messages()[0], "Fehler in Zeile 1\r'abc' is not a valid floating point value");
+  EXPECT_EQ(presenter.Requests()[0].Flags, mbOKCancel);
+  EXPECT_EQ(Messages()[1], "Achtung. Es konnten 1 Records nicht importiert werden!");
+  ASSERT_EQ(errors.Count(), 1) << errors.Text();
+  EXPECT_EQ(errors[0].find("\r\n"), String::npos);
+  EXPECT_NE(errors[0].find("PRIMARY"), String::npos) << errors[0];
+
+  // The same failure twice gives one entry in a list that ignores duplicates.
+  errors.Clear();
+  presenter.ClearRequests();
+  const String dups = WriteFile("DUP.csv", "1;a;;;;\r\n1;b;;;;\r\n");
+  EXPECT_EQ(ImportCsvToTable(&table, dups, false, &errors, ""), 0);
+  EXPECT_EQ(errors.Count(), 1);
+  EXPECT_EQ(Messages(), std::vector<String>{"Achtung. Es konnten 2 Records nicht importiert werden!"});
+}
+
+TEST_F(DBLibTest, TableWithAMemoImportsRecordByRecord) {
+  OpenDatabase({"create table MEMO (ID integer not null primary key, NAME varchar(20), QTY integer, "
+                "NOTE blob sub_type text)"});
+  const String file = WriteFile("MEMO.csv",
+                                "ID;NAME;QTY;NOTE\r\n"
+                                "1;Anna;5;\"multi\nline\"\r\n"
+                                "2;Bruno;zwei;plain\r\n"
+                                "3;;;\r\n"
+                                "3;Dup;1;x\r\n"
+                                "4;Last;7;end");
+  presenter.Answer(mrOk);
+  TTable table(nullptr);
+  table.SetDatabaseName("_DataBase_");
+  table.SetTableName("MEMO");
+  TStringList errors;
+  EXPECT_EQ(ImportCsvToTable(&table, file, true, &errors, "Import MEMO.csv"), 4);
+  EXPECT_EQ(errors.Count(), 0);
+  table.Close();
+  EXPECT_EQ(Rows("select ID, NAME, QTY, NOTE from MEMO order by ID"),
+            (std::vector<String>{"1|Anna|5|multi\r\nline", "2|Bruno|<null>|plain", "3||<null>|<null>", "4|Last|7|end"}));
+  EXPECT_EQ(Messages(), (std::vector<String>{"Fehler in Zeile 1\r'zwei' is not a valid integer value for field 'QTY'",
+                                             "Achtung. Es konnten 1 Records nicht importiert werden!"}));
+  EXPECT_EQ(ProgressWindow(), nullptr);
+}
+
+TEST_F(DBLibTest, CancelEndsTheImportOnBothPaths) {
+  OpenDatabase({"create table T (ID integer not null primary key, N integer)"});
+  const String file = WriteFile("T.csv", "1;1\r\n2;x\r\n3;3\r\n");
+  for (bool fast : {true, false}) {
+    presenter.Answer(mrCancel);
+    TTable table(nullptr);
+    table.SetDatabaseName("_DataBase_");
+    table.SetTableName("T");
+    const int n = fast ? ImportCsvToTable(&table, file, false, nullptr, "Import")
+                       : ImportCsvToDataSet(&table, file, false, "Import");
+    EXPECT_EQ(n, 1) << fast;
+    EXPECT_NE(table.State(), dsInsert);
+    EXPECT_EQ(ProgressWindow(), nullptr);
+    table.Close();
+    EXPECT_EQ(Rows("select ID, N from T"), std::vector<String>{"1|1"});
+    db->Execute("delete from T");
+  }
+}
+
+TEST(DBLibMemData, ImportFillsFromFieldOneAndLfOnlyLinesRunTogether) {
+  SetFormatSettings(TFormatSettings::German());
+  TTempFolder folder;
+  const auto write = [&](const String& name, const String& bytes) {
+    std::ofstream(folder.File(name), std::ios::binary) << bytes;
+    return folder.File(name);
+  };
+  MemData m;
+  EXPECT_EQ(ImportCsvToDataSet(m.ds, write("a.csv", "1;a\n;2,5\n"), false, ""), 1);
+  EXPECT_EQ(m.Rows(), std::vector<String>{"1|a|2,5"});
+
+  MemData n;
+  EXPECT_EQ(ImportCsvToDataSet(n.ds, write("b.csv", "Id;Name;Amount\r\n7;;\r\n;\"x\r\ny\";1\r\n8;last;0,5"), true, ""), 3);
+  EXPECT_EQ(n.Rows(), (std::vector<String>{"7||<null>", "<null>|x\r\ny|1", "8|last|0,5"}));
+  EXPECT_NE(n.ds->State(), dsInsert);
+  // The empty piece after the final line break adds nothing.
+  MemData e;
+  EXPECT_EQ(ImportCsvToDataSet(e.ds, write("c.csv", "1;a;1\r\n\n"), false, ""), 1);
+  EXPECT_THROW(ImportCsvToDataSet(e.ds, folder.File("none.csv"), false, ""), EFOpenError);
+}
+
+TEST(DBLibMemData, AnErrorThatEndsTheImportHidesTheProgressAndCancelsTheRecord) {
+  TTempFolder folder;
+  std::ofstream(folder.File("e.csv"), std::ios::binary) << "1;a;1\r\n2;b;2\r\n3;c;3\r\n";
+  MemData m;
+  int inserts = 0;
+  m.ds->SetBeforeInsert(TDataSetNotifyEvent::Function(
+      [&](TDataSet*) {
+        if (++inserts == 2) throw EDatabaseError("no more");
+      },
+      &inserts));
+  EXPECT_THROW(ImportCsvToDataSet(m.ds, folder.File("e.csv"), false, "Import e.csv"), EDatabaseError);
+  EXPECT_EQ(ProgressWindow(), nullptr);
+  EXPECT_EQ(m.ds->State(), dsBrowse);
+  EXPECT_EQ(m.Rows(), std::vector<String>{"1|a|1"});
+}
