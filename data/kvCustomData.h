@@ -1170,7 +1170,8 @@ class TkvCustomDataController : public TPersistent {
   std::unique_ptr<TkvCustomDataFieldList> fFields;
   std::unique_ptr<TkvCustomDataProvider> fProvider;
   std::unique_ptr<TkvCustomDataControllerInfo> fInfo;
-  TkvDataControllerNotifier* fNotifier = nullptr;
+  // Owned by the controller's owner as well: whichever goes first frees it.
+  TWeakRef<TkvDataControllerNotifier> fNotifier;
   std::unique_ptr<TkvCustomDataRelationList> fRelations;
   std::vector<TkvDataListenerLink*> fListenerLinks;
   bool fActive = false;

@@ -22,14 +22,14 @@ TkvCustomDataController::TkvCustomDataController(TComponent* AOwner) : fOwner(AO
   fProvider.reset(GetDataProviderClass()->Create(this));
   fInfo = std::make_unique<TkvCustomDataControllerInfo>(this);
   ResetDataChangeInfo();
-  fNotifier = new TkvDataControllerNotifier(AOwner, this);
+  fNotifier.Reset(new TkvDataControllerNotifier(AOwner, this));
   fDataStorage->OnInternalRecordsCleared = TNotifyEvent(this, &TkvCustomDataController::ResetNewItemRecord);
 }
 
 TkvCustomDataController::~TkvCustomDataController() {
   fDestroying = true;
-  delete fNotifier;
-  fNotifier = nullptr;
+  delete fNotifier.Get();
+  fNotifier.Reset();
   fRelations.reset();
   fInfo.reset();
   fProvider.reset();

@@ -589,3 +589,15 @@ TEST_F(ControllerFixture, EngineChangesOutsideABracketAreAnnounced) {
   controller.DataControllerInfo()->ExpandRow(0, true, false);
   EXPECT_EQ(view.DataLog(), std::vector<String>{"data 4 -1 -1"});
 }
+
+TEST(DataControllerOwner, EitherMayGoFirst) {
+  auto* owner = new TComponent(nullptr);
+  auto* controller = new TkvDataController(owner);
+  owner->DestroyComponents();  // frees the controller's notifier
+  delete controller;
+  delete owner;
+  TComponent other(nullptr);
+  auto* freedFirst = new TkvDataController(&other);
+  delete freedFirst;
+  EXPECT_EQ(other.ComponentCount(), 0);
+}
