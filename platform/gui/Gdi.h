@@ -225,7 +225,7 @@ struct TFakeTextMetrics {
 // Memory DC without bitmap: 1x1 monochrome as in GDI; select a bitmap to draw.
 HDC CreateCompatibleDC(HDC dc);
 // A DC that records every call; with fake metrics the text calls measure with
-// them, otherwise with the real fonts.
+// them (and need no window system), otherwise with the real fonts.
 HDC CreateRecordingDC(Integer width, Integer height, const TFakeTextMetrics* fakeMetrics = nullptr);
 const std::vector<TDCRecord>& GetDCRecords(HDC dc);
 void ClearDCRecords(HDC dc);

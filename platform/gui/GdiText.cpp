@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <optional>
 
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiQt_p.h"
@@ -50,46 +51,50 @@ const QFont& CachedFont(const TLogFont& lf) {
   return cache.back().font;
 }
 
-// Measures with the DC's font: the real one, or a recording DC's fake metrics.
+// Measures with the DC's font: the real one, or a recording DC's fake
+// metrics (which need no fonts, so painting tests run without the window system).
 class TMeasure {
  public:
   explicit TMeasure(TDeviceContext& dc)
       : fFake(dc.Device().FakeMetrics()),
         fLogFont(dc.Font ? dc.Font->LogFont() : TLogFont()),
-        fFont(CachedFont(fLogFont)),
-        fMetrics(fFont),
         fExtra(dc.St.CharExtra),
-        fSymbols(IsSymbolFace(fLogFont.lfFaceName)) {}
+        fSymbols(!fFake && IsSymbolFace(fLogFont.lfFaceName)) {
+    if (fFake) return;
+    if (!qGuiApp) throw EInvalidOperation("Text output needs the window system (InitGuiRuntime)");
+    fFont.emplace(CachedFont(fLogFont));
+    fMetrics.emplace(*fFont);
+  }
 
-  const QFont& Font() const { return fFont; }
+  const QFont& Font() const { return *fFont; }
   // The symbol face's glyphs are squares of the em size, drawn as vectors.
-  bool Symbols() const { return fSymbols && !fFake; }
-  int Em() const { return std::max(1, fFont.pixelSize()); }
-  int Ascent() const { return fFake ? fFake->Ascent : Symbols() ? Em() : fMetrics.ascent(); }
-  int Descent() const { return fFake ? fFake->Descent : Symbols() ? 0 : fMetrics.descent(); }
+  bool Symbols() const { return fSymbols; }
+  int Em() const { return std::max(1, fFont->pixelSize()); }
+  int Ascent() const { return fFake ? fFake->Ascent : Symbols() ? Em() : fMetrics->ascent(); }
+  int Descent() const { return fFake ? fFake->Descent : Symbols() ? 0 : fMetrics->descent(); }
   int Height() const { return Ascent() + Descent(); }
-  int ExternalLeading() const { return fFake ? fFake->ExternalLeading : std::max(0, fMetrics.leading()); }
+  int ExternalLeading() const { return fFake ? fFake->ExternalLeading : std::max(0, fMetrics->leading()); }
   int InternalLeading() const {
     if (fFake) return fFake->InternalLeading;
-    return std::max(0, Height() - fFont.pixelSize());
+    return std::max(0, Height() - fFont->pixelSize());
   }
-  int AveCharWidth() const { return fFake ? fFake->CharWidth : Symbols() ? Em() : fMetrics.averageCharWidth(); }
-  int MaxCharWidth() const { return fFake ? fFake->CharWidth : Symbols() ? Em() : fMetrics.maxWidth(); }
+  int AveCharWidth() const { return fFake ? fFake->CharWidth : Symbols() ? Em() : fMetrics->averageCharWidth(); }
+  int MaxCharWidth() const { return fFake ? fFake->CharWidth : Symbols() ? Em() : fMetrics->maxWidth(); }
   int Width(const String& s) const {
     if (s.empty()) return 0;
     const int chars = int(CharStarts(s).size()) - 1;
     if (fFake) return chars * (fFake->CharWidth + fExtra);
     if (Symbols()) return chars * (Em() + fExtra);
-    return fMetrics.horizontalAdvance(Q(s)) + chars * fExtra;
+    return fMetrics->horizontalAdvance(Q(s)) + chars * fExtra;
   }
 
  private:
   const TFakeTextMetrics* fFake;
   TLogFont fLogFont;
-  QFont fFont;
-  QFontMetrics fMetrics;
   int fExtra;
   bool fSymbols;
+  std::optional<QFont> fFont;
+  std::optional<QFontMetrics> fMetrics;
 };
 
 // The window-control symbol glyphs callers take from that face, drawn into
