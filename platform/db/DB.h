@@ -271,7 +271,7 @@ class TField : public TComponent {
   void FocusControl();
   // False when the value is null (nothing copied). Buffer may be nullptr to ask only for null.
   bool GetData(void* Buffer, bool NativeFormat = true) const;
-  // nullptr clears the value.
+  // nullptr clears the value. ReadOnly is for controls (CanModify); code may still write.
   void SetData(const void* Buffer, bool NativeFormat = true);
   // Runs OnValidate with the value about to be stored; reading the field inside the handler
   // gives that new value.
@@ -428,8 +428,6 @@ class TField : public TComponent {
   [[noreturn]] void AccessError(const char* TypeName) const;
   [[noreturn]] void RangeError(double Value, double Min, double Max) const;
   void CheckDataSet() const;
-  // Raises SFieldReadOnly for a read-only data field written while editing a record.
-  void CheckCanWrite() const;
 
  private:
   void Notify(bool Binding);

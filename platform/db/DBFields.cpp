@@ -444,15 +444,8 @@ bool TField::GetData(void* Buffer, bool NativeFormat) const {
   return fDataSet->GetFieldData(const_cast<TField*>(this), Buffer, NativeFormat);
 }
 
-void TField::CheckCanWrite() const {
-  TDataSetState state = fDataSet->State();
-  if (fReadOnly && fFieldKind == fkData && (state == dsEdit || state == dsInsert))
-    DatabaseErrorFmt(SFieldReadOnly, {DisplayName()}, fDataSet);
-}
-
 void TField::SetData(const void* Buffer, bool NativeFormat) {
   CheckDataSet();
-  CheckCanWrite();
   fDataSet->SetFieldData(this, Buffer, NativeFormat);
 }
 

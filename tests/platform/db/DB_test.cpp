@@ -201,10 +201,6 @@ TEST_F(DataSetTest, ErrorsUseThePlatformTexts) {
   EXPECT_EQ(ErrorText([&] { ds.FieldByName("Id")->SetAsInteger(3); }),
             "Datenmenge weder im Editier- noch im Einfügemodus");
   EXPECT_EQ(ErrorText([&] { ds.FieldByName("Nichts"); }), "Das Feld 'Nichts' wurde nicht gefunden");
-  ds.FieldByName("Name")->SetReadOnly(true);
-  ds.Edit();
-  EXPECT_EQ(ErrorText([&] { ds.FieldByName("Name")->SetAsString("x"); }), "Feld 'Name' kann nicht verändert werden");
-  ds.Cancel();
   ds.readOnly = true;
   EXPECT_EQ(ErrorText([&] { ds.Edit(); }), DBConsts::SDataSetReadOnly);
 }
