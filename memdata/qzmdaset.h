@@ -386,8 +386,8 @@ class TqzMemData : public TDataSet {
   bool MatchesKey(const TqzMemField* Descriptor, const void* Key, int Index, TLocateOptions Options) const;
   void QuickSort(std::vector<Byte*>& List, const TqzMemField* Descriptor, TqzSortOptions Options,
                  std::vector<Integer>* Ids, std::vector<TqzBlobArray>* Blobs, std::vector<int>* Positions) const;
-  int CompareRecords(const Byte* First, const Byte* Second, const TqzMemField* Descriptor,
-                     TqzSortOptions Options) const;
+  int CompareRecords(const Byte* First, const Byte* Second, const TqzMemField* Descriptor, TqzSortOptions Options,
+                     const TqzMemField* Number) const;
   bool FindSortedPosition(const std::vector<Byte*>& List, const TqzMemField* Descriptor, TqzSortOptions Options,
                           const void* Key, int& Index) const;
   // Drops every record, as closing and opening again would.

@@ -57,19 +57,17 @@ void TqzMemData::SetSortOptions(TqzSortOptions Value) {
 // ---------------------------------------------------------------------------
 
 int TqzMemData::CompareRecords(const Byte* First, const Byte* Second, const TqzMemField* Descriptor,
-                               TqzSortOptions Options) const {
+                               TqzSortOptions Options, const TqzMemField* Number) const {
   const int slot = Descriptor->SlotOffset();
   const bool h1 = First[slot] != 0;
   const bool h2 = Second[slot] != 0;
   if (!h1 || !h2) return h1 ? 1 : (h2 ? -1 : 0);
   const int value = Descriptor->ValueOffset();
   int d = CompareFieldValues(First + value, Second + value, Options & soCaseInsensitive, Descriptor);
-  if (d == 0 && fRecordNumberField) {
-    if (const TqzMemField* number = fStorage->FindByField(fRecordNumberField)) {
-      const Byte* n1 = First[number->SlotOffset()] ? First + number->ValueOffset() : nullptr;
-      const Byte* n2 = Second[number->SlotOffset()] ? Second + number->ValueOffset() : nullptr;
-      return CompareFieldValues(n1, n2, false, number);
-    }
+  if (d == 0 && Number) {
+    const Byte* n1 = First[Number->SlotOffset()] ? First + Number->ValueOffset() : nullptr;
+    const Byte* n2 = Second[Number->SlotOffset()] ? Second + Number->ValueOffset() : nullptr;
+    return CompareFieldValues(n1, n2, false, Number);
   }
   return (Options & soDesc) ? -d : d;
 }
@@ -78,6 +76,8 @@ void TqzMemData::QuickSort(std::vector<Byte*>& List, const TqzMemField* Descript
                            std::vector<Integer>* Ids, std::vector<TqzBlobArray>* Blobs,
                            std::vector<int>* Positions) const {
   if (List.size() < 2) return;
+  // Equal keys are ordered by the record-number field while it exists.
+  const TqzMemField* number = fRecordNumberField ? fStorage->FindByField(fRecordNumberField) : nullptr;
   auto exchange = [&](int a, int b) {
     std::swap(List[static_cast<size_t>(a)], List[static_cast<size_t>(b)]);
     if (Ids) std::swap((*Ids)[static_cast<size_t>(a)], (*Ids)[static_cast<size_t>(b)]);
@@ -98,8 +98,8 @@ void TqzMemData::QuickSort(std::vector<Byte*>& List, const TqzMemField* Descript
       const Byte* pivot = List[static_cast<size_t>(L + (R - L) / 2)];
       int I = L, J = R;
       do {
-        while (I < R && CompareRecords(List[static_cast<size_t>(I)], pivot, Descriptor, Options) < 0) ++I;
-        while (J > L && CompareRecords(List[static_cast<size_t>(J)], pivot, Descriptor, Options) > 0) --J;
+        while (I < R && CompareRecords(List[static_cast<size_t>(I)], pivot, Descriptor, Options, number) < 0) ++I;
+        while (J > L && CompareRecords(List[static_cast<size_t>(J)], pivot, Descriptor, Options, number) > 0) --J;
         if (I <= J) {
           exchange(I, J);
           ++I;

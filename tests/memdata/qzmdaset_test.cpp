@@ -283,6 +283,72 @@ TEST_F(MemDataTest, CalculatedValuesAreStoredOnlyWhenAssignedDuringRefresh) {
   EXPECT_FALSE(ds->LoadingRecords());
 }
 
+TEST_F(MemDataTest, BookmarksCompareByRecordIdOrBySortedPosition) {
+  ds->Open();
+  Add(1, "a");
+  Add(2, "b");
+  Add(3, "c");
+  ds->First();
+  TBookmark b1 = ds->GetBookmark();
+  ds->Last();
+  TBookmark b3 = ds->GetBookmark();
+  struct Case {
+    const TBookmark *x, *y;
+    int expected;
+  };
+  const TBookmark none;
+  for (const Case& c : {Case{&b1, &b3, -1}, Case{&b3, &b1, 1}, Case{&b1, &b1, 0}, Case{&none, &b1, 1},
+                        Case{&b1, &none, -1}, Case{&none, &none, 0}})
+    EXPECT_EQ(c.expected, ds->CompareBookmarks(*c.x, *c.y));
+  ds->SetSortedField("Id");
+  ds->SetSortOptions(soDesc);
+  EXPECT_EQ(1, ds->CompareBookmarks(b1, b3)) << "by the records' places while sorted";
+  ds->GotoBookmark(b1);
+  EXPECT_EQ(1, id->AsInteger()) << "the id moved with its record";
+}
+
+TEST_F(MemDataTest, FreeingTheRecordNumberFieldDropsItAndTheTieBreak) {
+  delete ds->RecordNumberField();
+  EXPECT_EQ(nullptr, ds->RecordNumberField());
+  ds->Open();
+  EXPECT_EQ(3, ds->Storage()->DescriptorCount());
+  Add(1, "b");
+  Add(2, "a");
+  Add(3, "b");
+  ds->SetSortedField("Name");
+  EXPECT_EQ("a,b,b", Column("Name"));
+  ds->Insert();
+  ds->Post();
+  EXPECT_EQ(4, ds->RecordCount());
+}
+
+TEST_F(MemDataTest, RefreshStoresLookupValuesFromTheLookupDataset) {
+  auto* codes = new TqzMemData(&owner);
+  auto* code = AddField<TIntegerField>(codes, &owner, "Code");
+  auto* text = AddField<TStringField>(codes, &owner, "Text", 10);
+  auto* label = AddField<TStringField>(ds, &owner, "Label", 10);
+  label->SetFieldKind(fkLookup);
+  label->SetLookupDataSet(codes);
+  label->SetKeyFields("Id");
+  label->SetLookupKeyFields("Code");
+  label->SetLookupResultField("Text");
+  codes->Open();
+  for (int k = 1; k <= 2; ++k) {
+    codes->Append();
+    code->SetAsInteger(k);
+    text->SetAsString("text " + IntToStr(k));
+    codes->Post();
+  }
+  ds->Open();
+  Add(2, "a");
+  Add(1, "b");
+  Add(5, "c");
+  ds->Refresh();
+  EXPECT_EQ("text 2,text 1,-", Column("Label"));
+  EXPECT_EQ(Variant("text 1"), ds->Lookup("Id", 1, "Label")) << "the value is stored with the record";
+  EXPECT_EQ(ds->RecordCount(), ds->RecNo()) << "the refresh goes back to the record it started on";
+}
+
 // ---------------------------------------------------------------------------
 // Blobs
 // ---------------------------------------------------------------------------
