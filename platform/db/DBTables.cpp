@@ -1149,6 +1149,8 @@ void TDBDataSet::SetDatabaseName(const String& Value) {
   CheckInactive();
   fDatabaseName = Value;
   if (fDatabase) {
+    // What was prepared on the old database goes with it.
+    ConnectionClosing();
     fDatabase->RemoveDataSet(this);
     fDatabase = nullptr;
   }
@@ -1956,6 +1958,12 @@ void TQuery::SetPrepared(bool Value) {
   db.EndStatement(tr, true);
 }
 
+void TQuery::InternalClose() {
+  TDBDataSet::InternalClose();
+  // A temporary database that went with this close took the statement's connection along.
+  if (!Database()) fStatement.reset();
+}
+
 void TQuery::ConnectionClosing() {
   TDBDataSet::ConnectionClosing();
   fStatement.reset();
@@ -1978,8 +1986,9 @@ void TQuery::ExecSQL() {
   CheckInactive();
   CheckSQL();
   std::vector<TDbValue> values = ParamValues();
+  TDatabase& db = OpenDatabaseOf();
   if (!fStatement) SetPrepared(true);
-  fRowsAffected = static_cast<int>(RunStatement(*Database(), fText, fStatement.get(), values));
+  fRowsAffected = static_cast<int>(RunStatement(db, fText, fStatement.get(), values));
 }
 
 // ---------------------------------------------------------------------------

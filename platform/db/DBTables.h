@@ -180,6 +180,7 @@ class TDatabase : public TComponent {
   void Commit();
   void Rollback();
 
+  // The datasets that use the database: open ones and prepared queries.
   int DataSetCount() const { return static_cast<int>(fDataSets.size()); }
   TDBDataSet* DataSets(int Index) const { return fDataSets.at(static_cast<size_t>(Index)); }
   void CloseDataSets();
@@ -348,6 +349,7 @@ class TQuery : public TDBDataSet {
 
  protected:
   TSelect BuildSelect(bool WithValues) override;
+  void InternalClose() override;
   void ConnectionClosing() override;
 
  private:

@@ -129,7 +129,11 @@ TEST_F(DBTablesTest, ConnectionByPathAndByAlias) {
     temporary->SetKeepConnection(false);
     q.Close();
     EXPECT_EQ(Session().FindDatabase("testdb"), nullptr) << "without KeepConnection it goes with its last dataset";
+    q.Open();  // on a new temporary database, with the statement prepared again
+    EXPECT_EQ(q.FieldByName("N")->AsInteger(), 3);
+    q.Database()->SetKeepConnection(false);
   }
+  EXPECT_EQ(Session().FindDatabase("testdb"), nullptr);
   Session().SetAliasFiles(saved);
 }
 
@@ -320,6 +324,30 @@ TEST_F(DBTablesTest, TransactionsAndCursorsThatOutliveThem) {
   EXPECT_EQ(Column("select count(*) as N from ORDERS", "N"), (std::vector<String>{"301"})) << "a snapshot";
   db->Commit();
   EXPECT_EQ(Column("select count(*) as N from ORDERS", "N"), (std::vector<String>{"200"}));
+}
+
+TEST_F(DBTablesTest, ClosingTheDatabaseClosesItsDataSets) {
+  TQuery& q = Query("select NAME from KUNDE where ID = :id");
+  q.ParamByName("id")->SetAsInteger(1);
+  q.Prepare();
+  q.Open();
+  TTable t(nullptr);
+  t.SetDatabaseName("_DataBase_");
+  t.SetTableName("ORDERS");
+  t.Open();
+  ASSERT_EQ(db->DataSetCount(), 2);
+  EXPECT_EQ(db->DataSets(0), &q);
+  db->CloseDataSets();
+  EXPECT_FALSE(q.Active());
+  EXPECT_FALSE(t.Active());
+  EXPECT_TRUE(db->Connected());
+  q.Open();
+  db->Close();
+  EXPECT_FALSE(q.Active());
+  EXPECT_FALSE(q.Prepared()) << "a statement does not outlive its connection";
+  q.Open();  // opens the database again
+  EXPECT_TRUE(db->Connected());
+  EXPECT_EQ(q.FieldByName("NAME")->AsString(), "Anna");
 }
 
 TEST_F(DBTablesTest, BookmarkSurvivesDisabledControls) {
