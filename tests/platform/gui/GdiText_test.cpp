@@ -351,3 +351,37 @@ TEST(DrawText, EditControlHidesAPartlyVisibleLastLine) {
   DrawText(rec.dc(), "eins\nzwei\ndrei", r, 0);  // clipped, but put out
   EXPECT_EQ(rec.Texts().size(), 3u);
 }
+
+TEST(DrawText, RandomTextsAndFlagsKeepTheLayoutRules) {
+  // Whatever the text, flags and width: lines never exceed the width unless a
+  // single word does, and CALCRECT agrees with what is drawn.
+  unsigned seed = 99;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  const char* const tokens[] = {"a", "b", " ", "&", "\t", "\r", "\n", "-", "xyz", "ä", "ö", "&&"};
+  const UINT flags[] = {DT_WORDBREAK, DT_WORDBREAK | DT_EDITCONTROL, DT_SINGLELINE | DT_END_ELLIPSIS,
+                        DT_SINGLELINE | DT_PATH_ELLIPSIS, DT_WORDBREAK | DT_EXPANDTABS, DT_NOPREFIX, 0,
+                        DT_WORDBREAK | DT_WORD_ELLIPSIS | DT_HIDEPREFIX};
+  for (int round = 0; round < 500; ++round) {
+    String text;
+    const int len = int(next() % 30);
+    for (int i = 0; i < len; ++i) text += tokens[next() % (sizeof tokens / sizeof tokens[0])];
+    const UINT f = flags[next() % (sizeof flags / sizeof flags[0])];
+    const int width = 1 + int(next() % 120);
+    Recorder rec;
+    TRect calc(0, 0, width, 0);
+    const int h = DrawText(rec.dc(), text, calc, f | DT_CALCRECT);
+    EXPECT_EQ(h, calc.Height());
+    rec.Clear();
+    TRect box(0, 0, width, 1000);
+    DrawText(rec.dc(), text, box, f);
+    for (const auto& line : rec.Lines()) {
+      if (f & (DT_END_ELLIPSIS | DT_PATH_ELLIPSIS | DT_WORD_ELLIPSIS)) {
+        EXPECT_LE(line.Rect.Width(), std::max(width, 3 * W)) << text;
+      }
+      if ((f & DT_EDITCONTROL) && !(f & DT_EXPANDTABS)) {
+        EXPECT_LE(line.Rect.Width(), std::max(width, W)) << text;
+      }
+      EXPECT_LE(line.Rect.Width(), calc.Width()) << text << " flags " << f;
+    }
+  }
+}
