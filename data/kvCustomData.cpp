@@ -99,6 +99,11 @@ int TkvCustomDataField::FieldIndex() const { return fFieldList->IndexOf(this); }
 
 void TkvCustomDataField::SetFieldIndex(int Value) { fFieldList->Move(FieldIndex(), Value); }
 
+bool IsInternalFieldDef(const TkvValueDef* ADef) {
+  const auto* field = ADef ? dynamic_cast<const TkvCustomDataField*>(ADef->LinkedObject()) : nullptr;
+  return field && field->IsInternalField();
+}
+
 TkvCustomDataFieldList::TkvCustomDataFieldList(TkvCustomDataController* ADataController)
     : fDataController(ADataController) {}
 

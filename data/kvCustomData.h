@@ -108,6 +108,9 @@ class TkvCustomDataField : public TObject {
   TkvValueTypeClass fValueTypeClass = nullptr;
 };
 
+// Whether the definition belongs to an internal field (the data stream leaves such columns out).
+bool IsInternalFieldDef(const TkvValueDef* ADef);
+
 // Item fields first, internal fields after them.
 class TkvCustomDataFieldList : public TObject {
   DECLARE_CLASS(TkvCustomDataFieldList, TObject)
@@ -1007,6 +1010,12 @@ class TkvCustomDataController : public TPersistent {
   virtual String GetItemName(const TObject* AItem) const;
   virtual TObject* FindItemByID(int AID) const;
   virtual TObject* FindItemByName(const String& AName) const;
+  virtual TObject* FindItem(const TObject* AItem) const { return FindItemByID(GetItemID(AItem)); }
+  virtual String GetItemDisplayName(int) const { return String(); }
+  String GetItemCaption(int AItemIndex) const { return GetItemDisplayName(AItemIndex); }
+  bool GetItemTextStored(int AItemIndex) const { return GetDisplayTextStored(AItemIndex); }
+  // Every item field, and an internal field only when it refers to an item field.
+  virtual bool IsProviderField(const TkvCustomDataField* AField) const;
   virtual void FieldRemoved(TkvCustomDataField* AField);
   virtual void RemoveNotification(TComponent* AComponent);
   int ItemIndexOfField(const TkvCustomDataField* AField) const;
@@ -1032,6 +1041,21 @@ class TkvCustomDataController : public TPersistent {
   virtual int AppendRecordFromReader(TkvValueDefReader* AReader);
   virtual void EndLoadRecords();
   virtual Variant GetComparedValue(int ARecordIndex, TkvCustomDataField* AField) const;
+  // What filtering, the filter value lists and the incremental search read; a
+  // view replaces them with its own values and captions.
+  virtual Variant GetFilterDataValue(int ARecordIndex, TkvCustomDataField* AField) const {
+    return GetFieldValue(ARecordIndex, AField);
+  }
+  virtual String GetFilterDisplayText(int ARecordIndex, int AItemIndex) const {
+    return GetDisplayText(ARecordIndex, AItemIndex);
+  }
+  virtual String GetIncrementalSearchText(int ARecordIndex, int AItemIndex) const {
+    return GetDisplayText(ARecordIndex, AItemIndex);
+  }
+  Variant GetRecordIdValue(int AID) const { return Variant(AID); }
+  // Around a locate object reading its key into an internal record.
+  virtual void BeginLocate() {}
+  virtual void EndLocate() {}
   void CheckRecordIndex(int ARecordIndex) const;
   void CheckItemIndex(int AItemIndex) const;
   void CheckRecordAndItemIndex(int ARecordIndex, int AItemIndex) const;
@@ -1128,6 +1152,12 @@ class TkvCustomDataController : public TPersistent {
   bool IsNotCalculating() const { return !fInfo->Calculating(); }
   bool IsDataChangeLocked() const { return false; }
   virtual void Refresh();
+  void RefreshAll() { Refresh(); }
+  void ProviderBeginUpdate() { fProvider->BeginUpdate(); }
+  void ProviderEndUpdate() { fProvider->EndUpdate(); }
+  bool IsProviderLocked() const { return fProvider->LockCount() > 0; }
+  bool IsStructureChanged() const { return fStructureChanged && IsProviderBuffered(); }
+  bool IsStructureReloadNeeded() const { return IsProviderMode(); }
   void Changed(Word AFlags);
   void AddChangeFlags(Word AFlags) { fChanges |= AFlags; }
   void CheckChanges();

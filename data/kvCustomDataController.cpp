@@ -255,6 +255,12 @@ TObject* TkvCustomDataController::FindItemByName(const String& AName) const {
 
 void TkvCustomDataController::FieldRemoved(TkvCustomDataField*) {}
 
+bool TkvCustomDataController::IsProviderField(const TkvCustomDataField* AField) const {
+  if (!AField->IsInternalField()) return true;
+  const TkvCustomDataField* reference = AField->ReferenceField();
+  return reference && !reference->IsInternalField();
+}
+
 void TkvCustomDataController::RemoveNotification(TComponent* AComponent) { fFields->RemoveNotification(AComponent); }
 
 int TkvCustomDataController::ItemIndexOfField(const TkvCustomDataField* AField) const {

@@ -313,3 +313,22 @@ TEST_F(ModelFixture, RelationsKeepADetailObjectPerMasterRecord) {
   EXPECT_EQ(relations->DetailField(), nullptr);
   EXPECT_EQ(controller.Fields()->Count(), 1);
 }
+
+TEST_F(ModelFixture, ItemsByNameAndInternalDefinitions) {
+  TComponent column(nullptr);
+  column.SetName("SpalteName");
+  TkvCustomDataField* item = controller.AddItem(&column);
+  item->SetValueTypeClass(TkvStringValueType::StaticClass());
+  TkvCustomDataField* internal = controller.AddInternalField();
+  internal->SetValueTypeClass(TkvIntegerValueType::StaticClass());
+  EXPECT_EQ(controller.FindItemByName("spaltename"), &column);
+  EXPECT_EQ(controller.FindItemByName("andere"), nullptr);
+  EXPECT_EQ(controller.FindItemByID(-1), &column);  // the base gives every item the ID -1
+  EXPECT_FALSE(IsInternalFieldDef(item->ValueDef()));
+  EXPECT_TRUE(IsInternalFieldDef(internal->ValueDef()));
+  EXPECT_TRUE(controller.IsProviderField(item));
+  EXPECT_FALSE(controller.IsProviderField(internal));
+  internal->LinkToField(item);
+  EXPECT_TRUE(controller.IsProviderField(internal));
+  EXPECT_EQ(controller.GetItemCaption(0), "");
+}
