@@ -119,7 +119,6 @@ enum TDataAction { daFail, daAbort, daRetry };
 enum TFieldKind { fkData, fkCalculated, fkLookup, fkInternalCalc };
 enum TBlobStreamMode { bmRead, bmWrite, bmReadWrite };
 enum TParamType { ptUnknown, ptInput, ptOutput, ptInputOutput, ptResult };
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 // Sets as bit masks: Locate("A", v, loCaseInsensitive | loPartialKey).
 enum TResyncModeFlag : unsigned { rmExact = 1, rmCenter = 2 };

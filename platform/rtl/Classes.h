@@ -125,6 +125,8 @@ using TPersistentClass = TClass;
 // ---------------------------------------------------------------------------
 
 enum TDuplicates { dupIgnore, dupAccept, dupError };
+// Horizontal alignment of text, shared by fields and controls.
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 // Abstract list of strings with an object per line. Controls derive from it to
 // expose their item lists; the protected virtuals are what such a list must

@@ -1,0 +1,321 @@
+// The text interface run as one table of operations against the Qt
+// implementation and the in-memory model, and the edit messages of the window
+// control (selection, undo chain, limit, case, password, line API, paste hook).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "WinTestSupport.h"
+#include "platform/gui/Clipbrd.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/TextControl.h"
+
+namespace {
+
+using TFactory = std::function<std::unique_ptr<ITextControl>(bool multiLine)>;
+
+struct TRecorder final : ITextControlOwner {
+  int changes = 0, selChanges = 0, maxText = 0;
+  std::function<bool(const String&)> validate;
+  bool ValidateTextChange(const String& t) override { return validate ? validate(t) : true; }
+  void TextChanged() override { ++changes; }
+  void SelectionChanged() override { ++selChanges; }
+  void MaxTextReached() override { ++maxText; }
+};
+
+// One step of a case: an operation and, when Expect is set, the text and selection after it.
+struct TStep {
+  std::function<void(ITextControl&)> Op;
+  const char* Text;  // nullptr: not checked
+  int SelStart = -1;
+  int SelLength = -1;
+};
+
+struct TCase {
+  const char* Name;
+  bool MultiLine;
+  std::vector<TStep> Steps;
+};
+
+const std::vector<TCase>& Cases() {
+  static const std::vector<TCase> cases = {
+      {"selection counts characters, not bytes",
+       false,
+       {{[](ITextControl& c) { c.SetText("Größe ändern"); }, "Größe ändern", 0, 0},
+        {[](ITextControl& c) { c.SetSel(2, 5); }, nullptr, 2, 3},
+        {[](ITextControl& c) { EXPECT_EQ(c.SelText(), "öße"); }, nullptr, 2, 3},
+        {[](ITextControl& c) { c.ReplaceSel("ü", true); }, "Grü ändern", 3, 0},
+        {[](ITextControl& c) { c.SetSel(-1, 0); }, nullptr, 3, 0},
+        {[](ITextControl& c) { c.SetSel(100, -1); }, nullptr, 10, 0},
+        {[](ITextControl& c) { c.SetSel(0, -1); }, nullptr, 0, 10},
+        {[](ITextControl& c) { EXPECT_EQ(c.TextLength(), 10); }, nullptr}}},
+      {"undo and redo chain",
+       false,
+       {{[](ITextControl& c) { c.SetText("abc"); }, "abc", 0, 0},
+        {[](ITextControl& c) { EXPECT_FALSE(c.CanUndo()); c.SetSel(3, 3); c.ReplaceSel("d", true); }, "abcd", 4, 0},
+        {[](ITextControl& c) { c.ReplaceSel("e", true); }, "abcde", 5, 0},
+        {[](ITextControl& c) { c.SetSel(0, 2); c.ReplaceSel("X", true); }, "Xcde", 1, 0},
+        {[](ITextControl& c) { EXPECT_TRUE(c.Undo()); }, "abcde", 0, 2},
+        {[](ITextControl& c) { EXPECT_TRUE(c.Undo()); }, "abcd", 4, 0},
+        {[](ITextControl& c) { EXPECT_TRUE(c.CanRedo()); EXPECT_TRUE(c.Redo()); }, "abcde", 5, 0},
+        {[](ITextControl& c) { EXPECT_TRUE(c.Undo()); EXPECT_TRUE(c.Undo()); EXPECT_FALSE(c.Undo()); }, "abc", 3, 0},
+        {[](ITextControl& c) { c.ReplaceSel("Z", true); EXPECT_FALSE(c.CanRedo()); }, "abcZ", 4, 0},
+        {[](ITextControl& c) { c.EmptyUndoBuffer(); EXPECT_FALSE(c.CanUndo()); EXPECT_FALSE(c.Undo()); }, "abcZ"},
+        {[](ITextControl& c) { c.ReplaceSel("1", true); c.ReplaceSel("2", false); EXPECT_FALSE(c.CanUndo()); },
+         "abcZ12"}}},
+      {"limit in characters, also across a line break",
+       true,
+       {{[](ITextControl& c) { c.SetMaxLength(5); c.SetText("äöü"); }, "äöü", 0, 0},
+        {[](ITextControl& c) { c.SetSel(3, 3); c.ReplaceSel("xyz", true); }, "äöüxy", 5, 0},
+        {[](ITextControl& c) { EXPECT_FALSE(c.ReplaceSel("q", true)); }, "äöüxy", 5, 0},
+        {[](ITextControl& c) { c.SetSel(3, 5); c.ReplaceSel("\r\nk", true); }, "äöü\r\n", 5, 0},
+        {[](ITextControl& c) { c.SetSel(4, 5); c.ReplaceSel("a\nb", true); }, "äöüa", 4, 0},
+        {[](ITextControl& c) { c.SetMaxLength(2); c.SetSel(0, 0); EXPECT_FALSE(c.ReplaceSel("w", true)); },
+         "äöüa"}}},
+      {"case conversion of typed and present text",
+       false,
+       {{[](ITextControl& c) { c.SetText("Maße"); c.SetModified(true); c.SetSel(1, 3); }, "Maße", 1, 2},
+        {[](ITextControl& c) { c.SetCharCase(ecLowerCase); EXPECT_TRUE(c.Modified()); }, "maße", 1, 2},
+        {[](ITextControl& c) { c.ReplaceSel("ÄÖ", true); }, "mäöe", 3, 0},
+        {[](ITextControl& c) { c.SetCharCase(ecUpperCase); }, nullptr},
+        {[](ITextControl& c) { EXPECT_EQ(c.Text(), AnsiUpperCase("mäöe")); c.SetText("abc"); }, "ABC"}}},
+      {"password mode masks outside queries and refuses copy",
+       false,
+       {{[](ITextControl& c) { c.SetText("geheim"); c.SetPasswordChar(U'●'); c.SelectAll(); }, "geheim", 0, 6},
+        {[](ITextControl& c) {
+           EXPECT_EQ(c.DisplayText(), "●●●●●●");
+           EXPECT_FALSE(c.CanCopy());
+           EXPECT_FALSE(c.CanCut());
+         },
+         nullptr},
+        {[](ITextControl& c) { c.SetPasswordChar(0); EXPECT_TRUE(c.CanCopy()); EXPECT_EQ(c.DisplayText(), "geheim"); },
+         nullptr}}},
+      {"line API with CR LF and normalised breaks",
+       true,
+       {{[](ITextControl& c) { c.SetText("eins\nzwei\r\rdrei\r\n"); }, "eins\r\nzwei\r\n\r\ndrei\r\n", 0, 0},
+        {[](ITextControl& c) {
+           EXPECT_EQ(c.LineCount(), 5);
+           EXPECT_EQ(c.LineIndex(0), 0);
+           EXPECT_EQ(c.LineIndex(1), 6);
+           EXPECT_EQ(c.LineIndex(2), 12);
+           EXPECT_EQ(c.LineIndex(3), 14);
+           EXPECT_EQ(c.LineIndex(4), 20);
+           EXPECT_EQ(c.LineIndex(5), -1);
+           EXPECT_EQ(c.LineLength(7), 4);
+           EXPECT_EQ(c.LineLength(12), 0);
+           EXPECT_EQ(c.GetLine(3), "drei");
+           EXPECT_EQ(c.GetLine(4), "");
+           EXPECT_EQ(c.LineFromChar(5), 0);
+           EXPECT_EQ(c.LineFromChar(6), 1);
+           EXPECT_EQ(c.LineFromChar(20), 4);
+         },
+         nullptr},
+        {[](ITextControl& c) { c.SetSel(5, 5); }, nullptr, 4, 0},
+        {[](ITextControl& c) { EXPECT_EQ(c.LineFromChar(-1), 0); c.SetSel(14, 16); c.ReplaceSel("x\ry", true); },
+         "eins\r\nzwei\r\n\r\nx\r\nyei\r\n", 18, 0},
+        {[](ITextControl& c) { EXPECT_EQ(c.LineIndex(-1), 17); EXPECT_EQ(c.GetLine(4), "yei"); }, nullptr}}},
+      {"a long line comes back whole",
+       true,
+       {{[](ITextControl& c) { c.SetText(String(70000, 'x') + "\r\nkurz"); },
+         nullptr},
+        {[](ITextControl& c) { EXPECT_EQ(c.GetLine(0).size(), 70000u); EXPECT_EQ(c.LineLength(0), 70000); }, nullptr}}},
+      {"single line keeps the first line only",
+       false,
+       {{[](ITextControl& c) { c.SetText("a\r\nb"); }, "a", 0, 0},
+        {[](ITextControl& c) { c.SetSel(1, 1); c.ReplaceSel("x\ny", true); }, "ax", 2, 0}}},
+      {"read-only refuses user edits but not the program's",
+       false,
+       {{[](ITextControl& c) { c.SetText("abc"); c.SetSel(0, 1); c.ReplaceSel("z", true); c.SetReadOnly(true); },
+         "zbc"},
+        {[](ITextControl& c) { EXPECT_FALSE(c.Undo()); c.SelectAll(); EXPECT_FALSE(c.DeleteSelection()); }, "zbc"},
+        {[](ITextControl& c) { c.ReplaceSel("neu", false); }, "neu"}}},
+  };
+  return cases;
+}
+
+class TextControlTable : public ::testing::TestWithParam<int> {
+ protected:
+  std::unique_ptr<ITextControl> Make(bool multiLine) {
+    return GetParam() == 0 ? std::unique_ptr<ITextControl>(new TTextModel(multiLine))
+                           : CreateWidgetTextControl(multiLine);
+  }
+};
+
+TEST_P(TextControlTable, EveryCaseAgreesWithTheTable) {
+  for (const TCase& tc : Cases()) {
+    SCOPED_TRACE(tc.Name);
+    auto c = Make(tc.MultiLine);
+    int n = 0;
+    for (const TStep& s : tc.Steps) {
+      SCOPED_TRACE("step " + std::to_string(n++));
+      s.Op(*c);
+      if (s.Text) {
+        EXPECT_EQ(c->Text(), s.Text);
+      }
+      if (s.SelStart >= 0) {
+        EXPECT_EQ(c->SelStart(), s.SelStart);
+      }
+      if (s.SelLength >= 0) {
+        EXPECT_EQ(c->SelLength(), s.SelLength);
+      }
+    }
+  }
+}
+
+TEST_P(TextControlTable, OwnerValidatesBeforeTheChangeAndHearsAfterIt) {
+  auto c = Make(false);
+  TRecorder owner;
+  c->SetOwner(&owner);
+  c->SetText("12");
+  EXPECT_EQ(owner.changes, 1);
+  std::vector<String> offered;
+  owner.validate = [&](const String& t) {
+    offered.push_back(t);
+    return t.find('x') == String::npos;
+  };
+  c->SetSel(2, 2);
+  EXPECT_FALSE(c->ReplaceSel("x", true));
+  EXPECT_TRUE(c->ReplaceSel("3", true));
+  EXPECT_EQ(offered, (std::vector<String>{"12x", "123"}));
+  EXPECT_EQ(c->Text(), "123");
+  EXPECT_EQ(owner.changes, 2);
+  EXPECT_TRUE(c->Modified());
+  c->SetMaxLength(3);
+  EXPECT_FALSE(c->ReplaceSel("4", true));
+  EXPECT_EQ(owner.maxText, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Implementations, TextControlTable, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& i) { return i.param == 0 ? "Model" : "Qt"; });
+
+// ---------------------------------------------------------------------------
+// The window control
+// ---------------------------------------------------------------------------
+
+class TPasteCounter : public TCustomTextControl {
+ public:
+  explicit TPasteCounter(TComponent* AOwner) : TCustomTextControl(AOwner, true) {}
+  int Pastes = 0;
+  std::vector<UINT> Notices;
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == WM_PASTE) ++Pastes;
+    if (Message.Msg == CN_COMMAND) Notices.push_back(HIWORD(Message.WParam));
+    TCustomTextControl::WndProc(Message);
+  }
+};
+
+class TextControlWindow : public WinTest {
+ protected:
+  void SetUp() override {
+    WinTest::SetUp();
+    SetMenuService(&Menus);
+    Edit = new TPasteCounter(Form);
+    Edit->SetBounds(10, 10, 200, 80);
+    Edit->SetParent(Form);
+    ShowForm();
+    Edit->SetFocus();
+    Pump();
+  }
+  void TearDown() override {
+    WinTest::TearDown();
+    SetMenuService(nullptr);
+  }
+  TScriptedMenuService Menus;
+  TPasteCounter* Edit = nullptr;
+};
+
+TEST_F(TextControlWindow, EditMessagesSpeakCharactersAndCrLf) {
+  Edit->SetText("Zeile ä\r\nzwei");
+  EXPECT_EQ(Edit->Perform(EM_GETLINECOUNT), 2);
+  EXPECT_EQ(Edit->Perform(EM_LINEINDEX, 1), 9);
+  EXPECT_EQ(Edit->Perform(EM_LINELENGTH, 3), 7);
+  EXPECT_EQ(Edit->Perform(EM_LINEFROMCHAR, 10), 1);
+  char buf[16] = {};
+  const Word size = 4;
+  std::memcpy(buf, &size, sizeof(size));
+  EXPECT_EQ(Edit->Perform(EM_GETLINE, 1, reinterpret_cast<LPARAM>(buf)), 4);
+  EXPECT_EQ(std::string(buf, 4), "zwei");
+  Edit->Perform(EM_SETSEL, 6, 7);
+  DWORD s = 0, e = 0;
+  Edit->Perform(EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&e));
+  EXPECT_EQ(s, 6u);
+  EXPECT_EQ(e, 7u);
+  Edit->Perform(EM_REPLACESEL, 1, reinterpret_cast<LPARAM>("ö"));
+  EXPECT_EQ(Edit->Text(), "Zeile ö\r\nzwei");
+  EXPECT_EQ(Edit->TControl::Text(), "Zeile ö\r\nzwei");
+  EXPECT_EQ(Edit->Perform(EM_CANUNDO), 1);
+  Edit->Perform(EM_UNDO);
+  EXPECT_EQ(Edit->Text(), "Zeile ä\r\nzwei");
+  Edit->Perform(EM_EMPTYUNDOBUFFER);
+  EXPECT_EQ(Edit->Perform(EM_CANUNDO), 0);
+  Edit->Perform(EM_SETMODIFY, 0);
+  EXPECT_EQ(Edit->Perform(EM_GETMODIFY), 0);
+  TRect r(5, 5, 100, 50);
+  Edit->Perform(EM_SETRECT, 0, reinterpret_cast<LPARAM>(&r));
+  TRect back;
+  Edit->Perform(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&back));
+  EXPECT_EQ(back, r);
+}
+
+TEST_F(TextControlWindow, EveryPastePathGoesThroughWmPasteOnce) {
+  Clipboard()->SetAsText("Ab");
+  InputKey(VK_CONTROL, true);
+  Key('V');
+  InputKey(VK_CONTROL, false);
+  Pump();
+  EXPECT_EQ(Edit->Pastes, 1);
+  InputKey(VK_SHIFT, true);
+  Key(VK_INSERT);
+  InputKey(VK_SHIFT, false);
+  Pump();
+  EXPECT_EQ(Edit->Pastes, 2);
+  Menus.Choose("Einfügen");
+  Edit->Perform(WM_CONTEXTMENU, 0, PointToLParam(Edit->ClientToScreen(TPoint(5, 5))));
+  EXPECT_EQ(Edit->Pastes, 3);
+  EXPECT_TRUE(Edit->DropText("Cd", TPoint(0, 0)));
+  EXPECT_EQ(Edit->Pastes, 4);
+  EXPECT_EQ(Edit->Text(), "CdAbAbAb");
+  Edit->SetRefuseDrops(true);
+  EXPECT_FALSE(Edit->DropText("Ef", TPoint(0, 0)));
+  EXPECT_EQ(Edit->Pastes, 4);
+}
+
+TEST_F(TextControlWindow, PasswordModeRefusesCopyAndTheMenuSaysSo) {
+  Edit->SetText("geheim");
+  Edit->SetPasswordChar(U'#');
+  Edit->SelectAll();
+  Clipboard()->SetAsText("vorher");
+  Edit->Perform(WM_COPY);
+  Edit->Perform(WM_CUT);
+  EXPECT_EQ(Clipboard()->AsText(), "vorher");
+  EXPECT_EQ(Edit->Text(), "geheim");
+  Menus.Close();
+  Edit->Perform(WM_CONTEXTMENU, 0, PointToLParam(Edit->ClientToScreen(TPoint(5, 5))));
+  TPopupMenu* menu = Edit->EditMenu();
+  EXPECT_FALSE(menu->Items()->Find("Ausschneiden")->Enabled());
+  EXPECT_FALSE(menu->Items()->Find("Kopieren")->Enabled());
+  EXPECT_FALSE(menu->Items()->Find("Alles markieren")->Enabled());
+}
+
+TEST_F(TextControlWindow, TypingGoesThroughTheKeyPipelineAndAnnouncesChanges) {
+  Key('A', "a");
+  Key('B', "b");
+  Key(VK_LEFT);
+  Key(VK_BACK);
+  EXPECT_EQ(Edit->Text(), "b");
+  Key(VK_RETURN, "\r");
+  EXPECT_EQ(Edit->Text(), "\r\nb");
+  EXPECT_NE(std::find(Edit->Notices.begin(), Edit->Notices.end(), EN_CHANGE), Edit->Notices.end());
+  EXPECT_NE(std::find(Edit->Notices.begin(), Edit->Notices.end(), EN_SELCHANGE), Edit->Notices.end());
+  Edit->SetMaxLength(4);
+  Edit->Notices.clear();
+  Key('C', "c");
+  Key('D', "d");
+  EXPECT_EQ(Edit->Text(), "\r\ncb");
+  EXPECT_NE(std::find(Edit->Notices.begin(), Edit->Notices.end(), EN_MAXTEXT), Edit->Notices.end());
+}
+
+}  // namespace
