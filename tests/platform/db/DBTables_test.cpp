@@ -424,6 +424,34 @@ TEST_F(DBTablesTest, UnidirectionalWalkAndUnconvertibleText) {
   EXPECT_THROW(raw.FieldByName("V")->AsString(), EDatabaseError) << "text that is no UTF-8 is that field's read error";
 }
 
+TEST_F(DBTablesTest, AFailedPostKeepsTheRecordForCancel) {
+  TTable t(nullptr);
+  t.SetDatabaseName("_DataBase_");
+  t.SetTableName("KUNDE");
+  t.Open();
+  t.Append();
+  t.FieldByName("ID")->SetAsInteger(1);  // taken
+  t.FieldByName("NAME")->SetAsString("Doppelt");
+  EXPECT_THROW(t.Post(), EDBEngineError);
+  EXPECT_EQ(t.State(), dsInsert) << "the record stays for the caller to mend or cancel";
+  t.Cancel();
+  EXPECT_EQ(t.RecordCount(), 3);
+  t.Append();
+  t.FieldByName("ID")->SetAsInteger(9);
+  t.FieldByName("NOTE")->SetAsString(String(40000, 'n'));
+  t.Post();
+  t.First();
+  t.Edit();
+  t.FieldByName("ID")->SetAsInteger(2);  // taken as well
+  EXPECT_THROW(t.Post(), EDBEngineError);
+  t.Cancel();
+  EXPECT_EQ(t.FieldByName("ID")->AsInteger(), 1) << "the cache keeps the row as the server has it";
+  t.Close();
+  EXPECT_EQ(Column("select ID from KUNDE order by ID", "ID"), (std::vector<String>{"1", "2", "3", "9"}));
+  EXPECT_EQ(Column("select char_length(NOTE) as L from KUNDE where ID = 9", "L"), (std::vector<String>{"40000"}));
+  EXPECT_FALSE(db->InTransaction());
+}
+
 TEST_F(DBTablesTest, TableFilterExpressions) {
   TTable t(nullptr);
   t.SetDatabaseName("_DataBase_");
