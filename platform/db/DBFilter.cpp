@@ -82,6 +82,7 @@ std::vector<Token> Tokenize(const String& s) {
       if (j < n && IsNameStart(static_cast<unsigned char>(s[j])))
         DatabaseErrorFmt(SExprInvalidChar, {s.substr(j, Utf8CharSize(s, j))});
       t = {TokKind::Number, s.substr(i, j - i)};
+      if (std::count(t.text.begin(), t.text.end(), '.') > 1) DatabaseErrorFmt(SExprExpected, {"number", Describe(t)});
       i = j;
     } else if (IsNameStart(c)) {
       size_t j = i + 1;

@@ -105,7 +105,7 @@ TEST_F(FilterTest, MalformedExpressionsRaiseDatabaseErrors) {
       "NAME = 'open",  "[NAME = 'x'",   "NAME =",        "NAME 'x'",      "= 'x'",
       "(ID = 1",       "ID = 1)",       "ID = 1 AND",    "NOT",           "ID = 1 ID = 2",
       "'a' = 'b'",     "1 = 2",         "NAME IS 'x'",   "'x' IS NULL",   "ID == 1",
-      "ID = 1 ; drop", "ID = 12abc",    "NAME ! 'x'",    "[] = 1",        "ID = 1 OR OR ID = 2",
+      "ID = 1 ; drop", "ID = 12abc",    "NAME ! 'x'",    "[] = 1",        "ID = 1 OR OR ID = 2", "ID = 1.2.3",
   };
   for (const char* text : bad) {
     EXPECT_THROW(TFilterExpression expr(text), EDatabaseError) << text;
