@@ -434,6 +434,9 @@ int TqzMemData::LocateByFields(const String& KeyFields, const Variant& KeyValues
     TField* field = fields[0];
     const TqzMemField* descriptor = fStorage->FindByField(field);
     TqzMemIndex* index = field == fSortField ? nullptr : fIndexes->FindIndexForField(field);
+    // An index that compares case otherwise than asked would miss records: those are scanned for.
+    if (index && ((Options & loCaseInsensitive) != 0) != ((index->SortOptions() & soCaseInsensitive) != 0))
+      index = nullptr;
     // A prefix on the sorted texts is scanned for: the collation puts case and accents after
     // the letters, so texts that start with the prefix need not follow where the search lands.
     const bool prefix = (Options & loPartialKey) && descriptor &&

@@ -429,6 +429,13 @@ void TqzMemData::ReadRecordStream(TStream* Stream) {
     }
     FinishLoad();
   } catch (...) {
+    // Whatever was added stays numbered and sorted: the dataset remains usable.
+    if (fLoadingRecords) {
+      try {
+        FinishLoad();
+      } catch (...) {
+      }
+    }
     fLoadingRecords = false;
     EnableControls();
     throw;

@@ -209,6 +209,41 @@ TEST_F(MemDataSortTest, PartialKeyOnTheSortedFieldFindsTheFirstInSortOrderAndThr
   EXPECT_EQ("Name", index->FieldName()) << "keeps its field";
 }
 
+TEST_F(MemDataSortTest, AnIndexIsUsedOnlyWhenItComparesCaseAsTheLocateAsks) {
+  Fill();
+  TqzMemIndex* index = ds->Indexes()->Add();
+  index->SetFieldName("Name");
+  index->SetSortOptions(soCaseInsensitive);
+  ASSERT_TRUE(ds->Locate("Name", "alpha", 0));
+  EXPECT_EQ(5, id->AsInteger());
+  ASSERT_TRUE(ds->Locate("Name", "ALPHA", loCaseInsensitive));
+  EXPECT_EQ(2, id->AsInteger());
+}
+
+TEST_F(MemDataSortTest, IndexesTravelWithTheFormAndTakeTheirFieldAfterLoading) {
+  TqzMemIndex* index = ds->Indexes()->Add();
+  index->SetFieldName("Name");
+  index->SetSortOptions(soDesc);
+  TMemoryStream form;
+  {
+    TWriter writer(&form);
+    ds->WriteState(&writer);
+  }
+  TComponent other{nullptr};
+  auto* copy = new TqzMemData(&other);
+  AddField<TStringField>(copy, &other, "Name", 20);
+  form.SetPosition(0);
+  copy->BeginLoading();
+  TReader reader(&form);
+  copy->ReadState(&reader);
+  ASSERT_EQ(1, copy->Indexes()->Count());
+  EXPECT_EQ(nullptr, copy->Indexes()->Items(0)->Field()) << "the name waits for the end of loading";
+  copy->EndLoading();
+  EXPECT_EQ("Name", copy->Indexes()->Items(0)->FieldName());
+  EXPECT_EQ(copy->FieldByName("Name"), copy->Indexes()->Items(0)->Field());
+  EXPECT_EQ(TqzSortOptions(soDesc), copy->Indexes()->Items(0)->SortOptions());
+}
+
 TEST_F(MemDataSortTest, NullKeysFindNullValuesOnlyByScanning) {
   Fill();
   EXPECT_TRUE(ds->Locate("Name", Null(), 0));
