@@ -486,6 +486,24 @@ TLine StripPrefix(const String& s, UINT format) {
   return line;
 }
 
+// The longest candidate cut (byte offsets, ascending) whose text fits: the
+// widths grow with the cut, so a binary search finds it in a few measurements
+// even for long texts. -1 when none fits.
+template <class Fits>
+int LongestFitting(const std::vector<size_t>& cuts, Fits fits) {
+  int lo = 0, hi = int(cuts.size()) - 1, best = -1;
+  while (lo <= hi) {
+    const int mid = (lo + hi) / 2;
+    if (fits(cuts[mid])) {
+      best = mid;
+      lo = mid + 1;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  return best;
+}
+
 bool IsBreakSpace(char c) { return c == ' '; }
 
 // Splits a paragraph into lines no wider than width. Long words overflow
@@ -521,10 +539,12 @@ std::vector<TLine> Wrap(const TTextLayout& lay, const TLine& para, int width, bo
       // The first word alone is too wide: it overflows, or breaks between characters.
       lineEnd = w;
       if (breakWords) {
-        const auto starts = CharStarts(s.substr(pos, w - pos));
-        lineEnd = pos + starts[1];
-        for (size_t i = 2; i < starts.size() && lay.Width(s.substr(pos, starts[i])) <= width; ++i)
-          lineEnd = pos + starts[i];
+        // At least one character per line; as many as fit.
+        const String word = s.substr(pos, w - pos);
+        std::vector<size_t> cuts = CharStarts(word);
+        cuts.erase(cuts.begin());
+        const int best = LongestFitting(cuts, [&](size_t cut) { return lay.Width(word.substr(0, cut)) <= width; });
+        lineEnd = pos + cuts[std::max(best, 0)];
       }
     }
     addLine(pos, lineEnd);
@@ -534,24 +554,24 @@ std::vector<TLine> Wrap(const TTextLayout& lay, const TLine& para, int width, bo
   return out;
 }
 
-// Cuts s so that it fits width with "..." appended.
+// Cuts s so that it fits width with "..." appended (at word ends only, when asked).
 String EndEllipsis(const TTextLayout& lay, const String& s, int width, bool wordsOnly) {
   if (lay.Width(s) <= width) return s;
   const String dots = "...";
-  const auto starts = CharStarts(s);
-  String best = dots;
-  for (size_t i = starts.size() - 1; i-- > 0;) {
-    String head = s.substr(0, starts[i]);
-    if (wordsOnly && i > 0 && starts[i] < s.size() && !IsBreakSpace(s[starts[i]]) && !IsBreakSpace(s[starts[i] - 1]))
-      continue;
-    if (wordsOnly)
-      while (!head.empty() && IsBreakSpace(head.back())) head.pop_back();
-    if (lay.Width(head + dots) <= width) {
-      best = head + dots;
-      break;
-    }
+  std::vector<size_t> cuts;
+  for (size_t c : CharStarts(s)) {
+    if (c >= s.size()) break;
+    if (wordsOnly && c > 0 && !IsBreakSpace(s[c]) && !IsBreakSpace(s[c - 1])) continue;
+    cuts.push_back(c);
   }
-  return best;
+  auto head = [&](size_t cut) {
+    String h = s.substr(0, cut);
+    if (wordsOnly)
+      while (!h.empty() && IsBreakSpace(h.back())) h.pop_back();
+    return h;
+  };
+  const int best = LongestFitting(cuts, [&](size_t cut) { return lay.Width(head(cut) + dots) <= width; });
+  return best < 0 ? dots : head(cuts[best]) + dots;
 }
 
 // Keeps the last path component and shortens the part before it.
@@ -561,12 +581,11 @@ String PathEllipsis(const TTextLayout& lay, const String& s, int width) {
   if (slash == String::npos) return EndEllipsis(lay, s, width, false);
   const String tail = s.substr(slash);
   const String head = s.substr(0, slash);
-  const auto starts = CharStarts(head);
-  for (size_t i = starts.size() - 1; i-- > 0;) {
-    const String candidate = head.substr(0, starts[i]) + "..." + tail;
-    if (lay.Width(candidate) <= width) return candidate;
-  }
-  return "..." + tail;
+  std::vector<size_t> cuts = CharStarts(head);
+  cuts.pop_back();
+  const int best =
+      LongestFitting(cuts, [&](size_t cut) { return lay.Width(head.substr(0, cut) + "..." + tail) <= width; });
+  return best < 0 ? "..." + tail : head.substr(0, cuts[best]) + "..." + tail;
 }
 
 }  // namespace
