@@ -1230,10 +1230,6 @@ void TWinControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer
   RequestAlign();
 }
 
-void TWinControl::SetParent(TWinControl* AParent) { TControl::SetParent(AParent); }
-
-void TWinControl::SetEnabled(bool v) { TControl::SetEnabled(v); }
-
 void TWinControl::SetText(const String& v) {
   if (Text() == v) return;
   if (fHandle) SetWindowText(fHandle, v);

@@ -382,8 +382,6 @@ class TWinControl : public TControl {
   TRect ClientRect() override;
   TPoint ClientOrigin() override;
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
-  void SetParent(TWinControl* AParent) override;
-  void SetEnabled(bool v) override;
   void SetText(const String& v) override;
   void Invalidate() override;
   void Update() override;

@@ -30,6 +30,8 @@ TScreen* Screen = nullptr;
 namespace {
 
 constexpr NativeUInt kHintTimerId = 1;
+// Posted to the application window to show errors raised while Qt painted.
+constexpr UINT kShowDeferredErrors = CM_BASE + 0x100;
 constexpr int kHintShow = 1, kHintHide = 2;
 
 const char* const kCannotFocus = "Cannot focus a disabled or invisible window";
@@ -173,6 +175,13 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
     }
   }
   if (fFormStyle == fsStayOnTop) Params.ExStyle |= WS_EX_TOPMOST;
+}
+
+void TCustomForm::CreateWindowHandle(const TCreateParams& Params) {
+  TWinControl::CreateWindowHandle(Params);
+  // A borderless form is still a window of its own in the window system, not a drop-down.
+  if (HandleAllocated() && !Parent())
+    SetTopLevelKind(Handle(), (Params.ExStyle & WS_EX_TOOLWINDOW) ? TTopLevelKind::Tool : TTopLevelKind::Normal);
 }
 
 void TCustomForm::SetBorderStyle(TBorderStyle v) {
@@ -760,6 +769,12 @@ bool TApplication::IsHintMsg(const TMsg& Msg) {
 void TApplication::HandleException(TObject* Sender) {
   std::exception_ptr e = std::current_exception();
   if (!e) return;
+  if (PaintingForQt()) {
+    // No message box inside a paint event: the error is shown once the paint is over.
+    fDeferredErrors.push_back(TDeferredError{e, TWeakRef<TObject>(Sender)});
+    if (fDeferredErrors.size() == 1) PostMessage(fHandle, kShowDeferredErrors);
+    return;
+  }
   try {
     std::rethrow_exception(e);
   } catch (const EAbort&) {
@@ -910,6 +925,18 @@ void TApplication::WndProc(TMessage& Message) {
     case WM_TIMER:
       if (Message.WParam == kHintTimerId) HintTimerExpired();
       return;
+    case kShowDeferredErrors: {
+      std::vector<TDeferredError> errors = std::move(fDeferredErrors);
+      fDeferredErrors.clear();
+      for (auto& d : errors) {
+        try {
+          std::rethrow_exception(d.Error);
+        } catch (...) {
+          HandleException(d.Sender.Get());
+        }
+      }
+      return;
+    }
     case WM_ACTIVATEAPP:
       if (Message.WParam) {
         if (OnActivate) OnActivate(this);

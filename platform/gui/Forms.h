@@ -110,6 +110,7 @@ class TCustomForm : public TWinControl {
  protected:
   void CreateParams(TCreateParams& Params) override;
   bool IsTopLevelHost() const override { return true; }
+  void CreateWindowHandle(const TCreateParams& Params) override;
   virtual void DoCreate();
   virtual void DoDestroy();
   virtual void DoShow();
@@ -264,6 +265,11 @@ class TApplication : public TComponent {
   void StartHintTimer(int Value, int Kind);
   void StopHintTimer();
 
+  struct TDeferredError {
+    std::exception_ptr Error;
+    TWeakRef<TObject> Sender;
+  };
+  std::vector<TDeferredError> fDeferredErrors;  // raised while Qt painted; shown afterwards
   String fTitle;
   bool fTerminated = false;
   TCustomForm* fMainForm = nullptr;

@@ -22,6 +22,7 @@ struct TWindowDC {
 std::unordered_map<HDC, TWindowDC> gWindowDCs;
 
 std::unordered_map<NativeUInt, QCursor> gCustomCursors;
+int gQtPaintDepth = 0;
 
 TRect ClientBounds(HWND wnd) {
   TRect r;
@@ -50,11 +51,13 @@ void DropDC(HDC dc) {
 }
 
 void SendPaintGuarded(HWND wnd, UINT msg, WPARAM wParam) {
+  ++gQtPaintDepth;
   try {
     SendMessage(wnd, msg, wParam, 0);
   } catch (...) {
     HandleDispatchException(std::current_exception());
   }
+  --gQtPaintDepth;
 }
 
 void PaintArrowButton(HDC dc, TRect r) {
@@ -79,6 +82,8 @@ void PaintScrollBar(HDC dc, const TScrollBarPaintInfo& bar, bool vertical) {
 }
 
 }  // namespace
+
+bool PaintingForQt() { return gQtPaintDepth > 0; }
 
 // ---------------------------------------------------------------------------
 // Back buffers and the widgets

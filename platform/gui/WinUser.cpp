@@ -144,6 +144,9 @@ TWnd* W(HWND h) {
 
 UInt64 Ticks() { return Clock().TickCount64(); }
 
+// Whether a top-level window takes the activation (Win32's rule, whatever Qt shows it as).
+bool Activates(const TWnd* t) { return !(t->exStyle & WS_EX_NOACTIVATE) && t->kind != TTopLevelKind::Hint; }
+
 bool OffscreenPlatform() {
   static const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
   return offscreen;
@@ -760,7 +763,7 @@ void RouteMouse(TPoint screenPt, bool isMove, TInputButton button, int kind) {
   if (!isMove && kind == 0) {
     HWND top = GetTopLevel(target);
     TWnd* t = W(top);
-    if (t && top != gActive && !(t->exStyle & WS_EX_NOACTIVATE) && t->kind == TTopLevelKind::Normal) {
+    if (t && top != gActive && Activates(t)) {
       LRESULT ma = SendMessage(target, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
                                MAKELPARAM(static_cast<Word>(hit), msg));
       if (ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT) SetActiveWindow(top);
@@ -916,8 +919,12 @@ HWND CreateWindowEx(const TCreateWindowParams& params) {
   w->topMost = params.ExStyle & WS_EX_TOPMOST;
   if (!w->child) {
     // Windows that never activate take the keyboard as popups; tool windows keep a small frame.
-    if (params.ExStyle & WS_EX_NOACTIVATE) w->kind = TTopLevelKind::Popup;
-    else if (params.ExStyle & WS_EX_TOOLWINDOW) w->kind = TTopLevelKind::Tool;
+    // Qt shows captionless popups as tool windows that leave the focus of the
+    // window system where it is; the keyboard reaches them through our routing.
+    if ((params.ExStyle & WS_EX_NOACTIVATE) || ((params.Style & WS_POPUP) && (params.Style & WS_CAPTION) != WS_CAPTION))
+      w->kind = TTopLevelKind::Popup;
+    else if (params.ExStyle & WS_EX_TOOLWINDOW)
+      w->kind = TTopLevelKind::Tool;
   }
   HWND h = w->handle;
   gWindows.emplace(h, std::move(owned));
@@ -1402,7 +1409,7 @@ BOOL ShowWindow(HWND wnd, int cmdShow) {
   w->paint.frameDirty = true;
     w->paint.update = TRect(0, 0, w->client.Width(), w->client.Height());
     w->paint.erase = true;
-    if (!w->child && cmdShow != SW_SHOWNOACTIVATE && cmdShow != SW_SHOWNA && w->kind == TTopLevelKind::Normal &&
+    if (!w->child && cmdShow != SW_SHOWNOACTIVATE && cmdShow != SW_SHOWNA && Activates(w) &&
         !(w->exStyle & WS_EX_NOACTIVATE))
       SetActiveWindow(wnd);
   }
@@ -1664,7 +1671,7 @@ HWND SetFocus(HWND wnd) {
   if (wnd) {
     HWND top = GetTopLevel(wnd);
     TWnd* t = W(top);
-    if (t && t->kind == TTopLevelKind::Normal && gActive != top) {
+    if (t && Activates(t) && gActive != top) {
       SetActiveWindow(top);
       if (gFocus == wnd || !W(wnd)) return old;
     }
@@ -1706,7 +1713,9 @@ HWND SetActiveWindow(HWND wnd) {
     if (!W(wnd)) return old;
     // Activation is ours: Qt is told, but its activation events are not fed back
     // (stale ones would make two windows take turns).
-    if (QWidget* f = WindowFrameWidget(wnd); f && f->isVisible() && !OffscreenPlatform()) f->activateWindow();
+    if (QWidget* f = WindowFrameWidget(wnd);
+        f && f->isVisible() && !OffscreenPlatform() && W(wnd)->kind != TTopLevelKind::Popup)
+      f->activateWindow();
     SendMessage(wnd, WM_NCACTIVATE, true, 0);
     SendMessage(wnd, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
   }

@@ -146,6 +146,8 @@ BOOL TranslateMessage(const TMsg& msg);
 // Qt's event loop; the application object installs its HandleException here.
 void SetDispatchExceptionHandler(std::function<void(std::exception_ptr)> handler);
 void HandleDispatchException(std::exception_ptr e);
+// True while Qt paints a window of ours: errors raised meanwhile are shown after the paint.
+bool PaintingForQt();
 // How a message taken from the queue is processed when Qt's own event loop
 // drives our queue (a native dialog's loop, say): by default TranslateMessage and
 // DispatchMessage; the application object installs its key preprocessing here.

@@ -145,3 +145,68 @@ TEST_F(WinTest, MouseEnterAndLeaveFollowTheCursor) {
   Pump();
   EXPECT_EQ(log, (std::vector<std::string>{"enter A", "leave A", "enter B"}));
 }
+
+// A drop-down of the classic editors: WS_POPUP alone, owned by the editor's form.
+class TDropDown : public TProbe {
+ public:
+  using TProbe::TProbe;
+  int NoActivateAnswers = 0;
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == WM_MOUSEACTIVATE) {
+      ++NoActivateAnswers;
+      Message.Result = MA_NOACTIVATE;
+      return;
+    }
+    TProbe::WndProc(Message);
+  }
+
+ protected:
+  void CreateParams(TCreateParams& Params) override {
+    TProbe::CreateParams(Params);
+    Params.Style = WS_POPUP;
+    Params.WindowClassStyle |= CS_SAVEBITS;
+  }
+};
+
+TEST_F(WinTest, PopupShownActivatesAsOnThePlatformButAClickDoesNot) {
+  TProbe* edit = AddProbe(Form, "Edit", 10, 10);
+  ShowForm();
+  auto* drop = new TDropDown(Form);
+  drop->SetParentWindow(Form->Handle());
+  drop->SetBounds(150, 150, 60, 60);
+  ShowWindow(drop->Handle(), SW_SHOWNOACTIVATE);
+  EXPECT_EQ(GetActiveWindow(), Form->Handle());
+  Press(TPoint(170, 170));
+  Release(TPoint(170, 170));
+  EXPECT_EQ(drop->NoActivateAnswers, 1);
+  EXPECT_EQ(GetActiveWindow(), Form->Handle());
+  EXPECT_TRUE(edit->Focused());
+  EXPECT_EQ(std::count(drop->Log.begin(), drop->Log.end(), "Click"), 1);
+  delete drop;
+  EXPECT_TRUE(edit->Focused());
+}
+
+TEST_F(WinTest, ScreenCursorsByIdAndTheScreenWideCursor) {
+  EXPECT_EQ(Screen->Cursors(crArrow), LoadCursor(IDC_ARROW));
+  EXPECT_EQ(Screen->Cursors(crHourGlass), LoadCursor(IDC_WAIT));
+  EXPECT_NE(Screen->Cursors(crDrag), nullptr);
+  EXPECT_NE(Screen->Cursors(crDrag), Screen->Cursors(crNoDrop));
+  EXPECT_EQ(Screen->Cursors(-2099), Screen->Cursors(crDefault));  // unknown ids give the default
+  HCURSOR own = Screen->Cursors(crHandPoint);
+  Screen->SetCursors(2100, own);
+  EXPECT_EQ(Screen->Cursors(2100), own);
+
+  TProbe* p = AddProbe(Form, "P", 10, 10);
+  p->SetCursor(crIBeam);
+  ShowForm();
+  InputMouseMove(ScreenOf(p, 5, 5));
+  Pump();
+  EXPECT_EQ(GetCursor(), Screen->Cursors(crIBeam));
+  const TCursor saved = Screen->Cursor();
+  Screen->SetCursor(crHourGlass);
+  InputMouseMove(ScreenOf(p, 6, 6));
+  Pump();
+  EXPECT_EQ(GetCursor(), Screen->Cursors(crHourGlass));
+  Screen->SetCursor(saved);
+  EXPECT_EQ(GetCursor(), Screen->Cursors(crIBeam));
+}
