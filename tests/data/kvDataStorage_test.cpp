@@ -330,3 +330,19 @@ TEST(DataStorage, RandomRecordStreamsNeverCorruptTheStore) {
     storage.StreamOutRecord(0, &out);
   }
 }
+
+TEST(DataStorage, StreamingOrder) {
+  TkvDataStorage storage;
+  TkvValueDef* first = storage.ValueDefs()->AddValueDef(TkvBooleanValueType::StaticClass(), true, nullptr, false);
+  TkvValueDef* second = storage.ValueDefs()->AddValueDef(TkvSmallintValueType::StaticClass(), true, nullptr, false);
+  storage.SetRecordCount(1);
+  storage.StoreValueOf(0, first, Variant(true));
+  storage.StoreValueOf(0, second, Variant(2));
+  storage.BeginStreamOrder([&](const TkvValueDef* a, const TkvValueDef*) { return a == second; });
+  EXPECT_EQ(storage.ValueDefs()->Items(0), second);
+  TMemoryStream s;
+  storage.StreamOutRecord(0, &s);
+  storage.EndStreamOrder();
+  EXPECT_EQ(storage.ValueDefs()->Items(0), first);
+  EXPECT_EQ(Bytes(s), (TBytes{0, 0, 2, 0, 0, 1}));
+}
