@@ -1,6 +1,9 @@
 // The metadata snapshot's model, its file writer and the column DDL text.
 #include "app/uDBStructs.h"
 
+#include "app/uDBLib.h"
+#include "platform/db/DBTables.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -403,4 +406,263 @@ String ColumnDefinition(const TDBStructField* Field, int Dialect) {
     result += " " + Field->DefaultSource();
   if (Field->NotNull()) result += " NOT NULL";
   return result;
+}
+
+// ---------------------------------------------------------------------------
+// Reading the catalogue
+// ---------------------------------------------------------------------------
+
+namespace {
+
+const String CRLF = "\r\n";
+
+void KeepAlive() {
+  if (Application) Application->ProcessMessages();
+}
+
+void SetSql(TQuery* Query, std::initializer_list<String> Lines) {
+  Query->Close();
+  Query->SQL()->BeginUpdate();
+  Query->SQL()->Clear();
+  for (const String& line : Lines) Query->SQL()->Add(line);
+  Query->SQL()->EndUpdate();
+}
+
+TField* Col(TQuery* Query, int Index) { return Query->Fields()->Fields(Index); }
+String Text(TQuery* Query, int Index) { return Col(Query, Index)->AsString(); }
+Smallint Small(TQuery* Query, int Index) { return static_cast<Smallint>(Col(Query, Index)->AsInteger()); }
+
+// The dialect decides what type code 35 means in a column definition.
+int DialectOf(TQuery* Query) {
+  TDatabase* db = Query->DBSession()->FindDatabase(Query->DatabaseName());
+  return db && db->Connected() ? db->Connection().Dialect() : 1;
+}
+
+// The length of a CHAR or VARCHAR as declared, in characters: the stored
+// length counts bytes, which differ in a multi-byte character set.
+Smallint DeclaredLength(TQuery* Query, int TypeColumn, int LengthColumn, int CharLengthColumn) {
+  const int type = Col(Query, TypeColumn)->AsInteger();
+  TField* chars = Col(Query, CharLengthColumn);
+  if ((type == 14 || type == 37) && !chars->IsNull()) return static_cast<Smallint>(chars->AsInteger());
+  return Small(Query, LengthColumn);
+}
+
+String TriggerTypeText(Int64 Type) {
+  switch (Type) {
+    case 1: return " BEFORE INSERT";
+    case 2: return " AFTER INSERT";
+    case 3: return " BEFORE UPDATE";
+    case 4: return " AFTER UPDATE";
+    case 5: return " BEFORE DELETE";
+    case 6: return " AFTER DELETE";
+    default: return String();
+  }
+}
+
+// The first column of every row.
+std::vector<String> FirstColumn(TQuery* Query) {
+  std::vector<String> values;
+  Query->Open();
+  for (; !Query->Eof(); Query->Next()) values.push_back(Text(Query, 0));
+  Query->Close();
+  return values;
+}
+
+}  // namespace
+
+void TDBStructGenerators::LoadFromQuery(TQuery* Query) {
+  Clear();
+  SetSql(Query, {"select RDB$GENERATOR_NAME FROM RDB$GENERATORS WHERE (RDB$SYSTEM_FLAG = 0 OR RDB$SYSTEM_FLAG IS NULL)"});
+  for (const String& name : FirstColumn(Query)) AddGenerator(name);
+  KeepAlive();
+}
+
+void TDBStructProcedures::LoadFromQuery(TQuery* Query) {
+  Clear();
+  const int dialect = DialectOf(Query);
+  SetSql(Query, {"select rdb$Procedure_name, rdb$Procedure_Source from rdb$Procedures where (RDB$SYSTEM_FLAG = 0 "
+                 "OR RDB$SYSTEM_FLAG IS NULL) ORDER BY rdb$Procedure_name"});
+  Query->Open();
+  for (int row = 1; !Query->Eof(); Query->Next(), ++row) {
+    const String name = Text(Query, 0);
+    try {
+      AddProcedure(name, Text(Query, 1));
+    } catch (const EDatabaseError&) {
+      MessageDlg("Der Quellcode der Procedure " + name + " enthält ungültige Zeichen!", mtError,
+                 MsgDlgButtons({mbOK}));
+    }
+    if (row % 10 == 0) KeepAlive();
+  }
+  Query->Close();
+
+  for (int i = 0; i < Count(); ++i) {
+    TDBStructProcedure* procedure = Items(i);
+    SetSql(Query, {"select pp.RDB$Parameter_Name, pp.rdb$PARAMETER_TYPE, f.RDB$Field_TYPE, f.RDB$FIELD_SUB_TYPE, "
+                   "F.RDB$FIELD_LENGTH, f.RDB$FIELD_SCALE, f.RDB$CHARACTER_LENGTH from rdb$procedure_parameters pp, "
+                   "rdb$fields f",
+                   "where pp.rdb$field_source=f.rdb$field_name and pp.rdb$procedure_Name = " +
+                       SqlQuoteString(procedure->Name()) + " Order by pp.rdb$PARAMETER_TYPE, RDB$PARAMETER_NUMBER"});
+    String header = "create procedure " + procedure->Name();
+    String separator;
+    int previousType = -1;
+    Query->Open();
+    for (; !Query->Eof(); Query->Next()) {
+      const int type = Col(Query, 1)->AsInteger();
+      if (type != previousType) {
+        if (previousType == -1 && type == 0) separator = " (";
+        else if (previousType == -1) separator = CRLF + " returns (";
+        else separator = ")" + CRLF + " returns (";
+        previousType = type;
+      }
+      const TDBStructField parameter(Text(Query, 0), Small(Query, 2), Small(Query, 3), DeclaredLength(Query, 2, 4, 6),
+                                     static_cast<Smallint>(-Small(Query, 5)), false, String(), String(), 80,
+                                     String());
+      header += separator + ColumnDefinition(&parameter, dialect);
+      separator = ",";
+    }
+    Query->Close();
+    header += (previousType == -1 ? CRLF : ")" + CRLF) + "AS" + CRLF;
+    procedure->SetSource(header + procedure->Source());
+    if ((i + 1) % 10 == 0) KeepAlive();
+  }
+}
+
+void TDBStructTriggers::LoadFromQuery(TQuery* Query) {
+  Clear();
+  SetSql(Query, {"select cc.RDB$Trigger_Name from RDB$Relation_COnstraints rc, rdb$Check_Constraints cc where "
+                 "(rc.RDB$CONSTRAINT_TYPE = 'CHECK' or rc.RDB$CONSTRAINT_TYPE = 'FOREIGN KEY' ) and "
+                 "rc.RDB$CONSTRAINT_NAME = cc.RDB$CONSTRAINT_NAME"});
+  TStringList constraintTriggers;  // compares ignoring case
+  for (const String& name : FirstColumn(Query)) constraintTriggers.Add(name);
+
+  SetSql(Query, {"select RDB$TRIGGER_NAME, RDB$RELATION_NAME, RDB$TRIGGER_SEQUENCE, RDB$TRIGGER_TYPE, "
+                 "RDB$TRIGGER_SOURCE, RDB$TRIGGER_INACTIVE from rdb$triggers where (RDB$System_Flag=0 or "
+                 "RDB$System_Flag is null)"});
+  Query->Open();
+  for (int row = 1; !Query->Eof(); Query->Next(), ++row) {
+    if (row % 10 == 0) KeepAlive();
+    const String name = Text(Query, 0);
+    if (constraintTriggers.IndexOf(name) >= 0) continue;
+    const Int64 type = Col(Query, 3)->AsLargeInt();
+    if (type < -32768 || type > 32767) continue;
+    const String relation = Text(Query, 1);
+    const int sequence = Col(Query, 2)->AsInteger();
+    const bool inactive = Col(Query, 5)->AsInteger() == 1;
+    String source = "CREATE TRIGGER " + name + " FOR " + relation + (inactive ? " INACTIVE" : " ACTIVE") +
+                    TriggerTypeText(type) + " POSITION " + IntToStr(sequence) + CRLF;
+    try {
+      source += Text(Query, 4);
+    } catch (const EDatabaseError&) {
+      MessageDlg("Der Quellcode des Triggers " + name + " enthält ungültige Zeichen!", mtError,
+                 MsgDlgButtons({mbOK}));
+    }
+    AddTrigger(name, relation, static_cast<Smallint>(sequence), static_cast<Smallint>(type), source, inactive);
+  }
+  Query->Close();
+}
+
+String TDBStructTables::IndexFieldList(TQuery* Query, const String& IndexName) {
+  SetSql(Query, {"Select RDB$FIELD_NAME from rdb$INDEX_Segments where RDB$INDEX_NAME = " + SqlQuoteString(IndexName) +
+                 " ORDER BY RDB$FIELD_POSITION"});
+  String list;
+  for (const String& name : FirstColumn(Query)) list += (list.empty() ? "" : ",") + name;
+  return list;
+}
+
+void TDBStructTables::LoadFromQuery(TQuery* Query) {
+  Clear();
+  SetSql(Query, {"Select RDB$RELATION_NAME from RDB$RELATIONS WHERE (RDB$SYSTEM_FLAG = 0 OR RDB$SYSTEM_FLAG IS NULL)"});
+  const std::vector<String> names = FirstColumn(Query);
+  for (size_t i = 0; i < names.size(); ++i) {
+    LoadTable(Query, names[i]);
+    if ((i + 1) % 10 == 0) KeepAlive();
+  }
+  KeepAlive();
+}
+
+void TDBStructTables::LoadTable(TQuery* Query, const String& TableName) {
+  int index = IndexOfTable(TableName);
+  if (index < 0) index = AddTable(TableName);
+  TDBStructTable* table = Items(index);
+  table->Fields()->Clear();
+  table->Indizes()->Clear();
+  const String quotedTable = SqlQuoteString(TableName);
+
+  SetSql(Query, {"SELECT RF.RDB$FIELD_NAME, f.RDB$Field_TYPE, f.RDB$FIELD_SUB_TYPE, F.RDB$FIELD_LENGTH, "
+                 "f.RDB$FIELD_SCALE, RF.RDB$NULL_FLAG, RF.RDB$DEFAULT_SOURCE, F.RDB$COMPUTED_SOURCE, "
+                 "F.RDB$SEGMENT_LENGTH, c.RDB$CHARACTER_SET_NAME, F.RDB$CHARACTER_LENGTH",
+                 "FROM RDB$RELATION_FIELDS RF inner join RDB$FIELDS F on RF.RDB$FIELD_SOURCE = F.RDB$FIELD_NAME left "
+                 "outer join RDB$CHARACTER_SETS C on F.RDB$CHARACTER_SET_ID = C.RDB$CHARACTER_SET_ID where "
+                 "RF.RDB$RELATION_NAME = " + quotedTable + " ORDER BY RDB$FIELD_POSITION"});
+  Query->Open();
+  for (; !Query->Eof(); Query->Next())
+    table->Fields()->AddField(Text(Query, 0), Small(Query, 1), Small(Query, 2), DeclaredLength(Query, 1, 3, 10),
+                              static_cast<Smallint>(-Small(Query, 4)), Col(Query, 5)->AsInteger() == 1,
+                              Text(Query, 6), Text(Query, 7), Small(Query, 8), Text(Query, 9));
+  Query->Close();
+
+  SetSql(Query, {"Select RDB$INDEX_NAME, RDB$UNIQUE_FLAG, RDB$INDEX_TYPE, RDB$FOREIGN_KEY from rdb$INDICES Where "
+                 "RDB$RELATION_NAME = " + quotedTable + " ORDER BY RDB$INDEX_ID"});
+  Query->Open();
+  for (; !Query->Eof(); Query->Next()) {
+    const String foreignKey = Text(Query, 3);
+    table->Indizes()->AddIndex(Text(Query, 0), String(), String(), false, Col(Query, 1)->AsInteger() == 1,
+                               Col(Query, 2)->AsInteger() == 1, !foreignKey.empty(), foreignKey, String(), String());
+  }
+  Query->Close();
+
+  for (int i = 0; i < table->Indizes()->Count(); ++i) {
+    TDBStructIndex* x = table->Indizes()->Items(i);
+    const String quotedIndex = SqlQuoteString(x->Name());
+    x->SetFieldList(IndexFieldList(Query, x->Name()));
+
+    SetSql(Query, {"Select RDB$CONSTRAINT_TYPE, RDB$CONSTRAINT_NAME from rdb$RELATION_CONSTRAINTS where "
+                   "RDB$INDEX_NAME = " + quotedIndex + " AND RDB$RELATION_NAME=" + quotedTable});
+    Query->Open();
+    if (!Query->Eof()) {
+      x->SetPrimary(Text(Query, 0) == "PRIMARY KEY");
+      if (x->Primary() || x->Foreign()) x->SetConstraintName(Text(Query, 1));
+    }
+    Query->Close();
+    if (!x->Foreign()) continue;
+
+    const String referencedIndex = x->Reference();
+    SetSql(Query, {"Select RDB$RELATION_NAME from rdb$INDICES Where RDB$INDEX_NAME = " + SqlQuoteString(referencedIndex)});
+    const std::vector<String> referenced = FirstColumn(Query);
+    const String referencedTable = referenced.empty() ? String() : referenced.front();
+    x->SetReference(referencedTable + "(" + IndexFieldList(Query, referencedIndex) + ")");
+
+    SetSql(Query, {"Select RDB$DELETE_RULE, RDB$UPDATE_RULE from rdb$Ref_Constraints WHERE RDB$CONSTRAINT_NAME=" +
+                   SqlQuoteString(x->ConstraintName())});
+    Query->Open();
+    if (!Query->Eof()) {
+      const String deleteRule = Text(Query, 0), updateRule = Text(Query, 1);
+      x->SetDeleteRule(deleteRule == "RESTRICT" ? String() : deleteRule);
+      x->SetUpdateRule(updateRule == "RESTRICT" ? String() : updateRule);
+    }
+    Query->Close();
+  }
+}
+
+void TDBStructPrivileges::LoadFromQuery(TQuery* Query) {
+  Clear();
+  SetSql(Query, {"select RDB$USER, RDB$USER_TYPE, RDB$PRIVILEGE, RDB$GRANT_OPTION, RDB$RELATION_NAME, "
+                 "RDB$OBJECT_TYPE, RDB$FIELD_NAME  From RDB$USER_PRIVILEGES where (RDB$USER <> 'SYSDBA') and not "
+                 "(RDB$Relation_name Like 'RDB$%')"});
+  Query->Open();
+  for (; !Query->Eof(); Query->Next())
+    AddPrivilege(Text(Query, 0), Small(Query, 1), Text(Query, 2), Text(Query, 3) == "1", Text(Query, 4),
+                 Small(Query, 5), Text(Query, 6));
+  Query->Close();
+  KeepAlive();
+}
+
+void TDBStruct::LoadFromDatabase(TQuery* Query) {
+  fTag = "DBUPDAT23";
+  fGenerators->LoadFromQuery(Query);
+  fProcedures->LoadFromQuery(Query);
+  fTriggers->LoadFromQuery(Query);
+  fTables->LoadFromQuery(Query);
+  fPrivileges->LoadFromQuery(Query);
+  fSQLStatements->Clear();
 }

@@ -10,6 +10,8 @@
 
 #include "platform/rtl/Classes.h"
 
+class TQuery;
+
 // A snapshot that the file cannot hold: the message names the object.
 DECLARE_EXCEPTION(EDBStructError, Exception)
 
@@ -196,6 +198,8 @@ class TDBStructGenerators : public TDBStructList {
   TDBStructGenerator* Items(int Index) const { return static_cast<TDBStructGenerator*>(Item(Index)); }
   int AddGenerator(const String& Name, const String& Reserved = String());
 
+  // Each loader clears its list, runs its catalogue query and reads every row.
+  void LoadFromQuery(TQuery* Query);
  protected:
   void WriteItem(TStream* Stream, const TObject* Item) const override;
   String Describe(const TObject* Item) const override;
@@ -250,6 +254,12 @@ class TDBStructTables : public TDBStructList {
   // Ignoring case; -1 when absent.
   int IndexOfTable(const String& Name) const;
 
+  // The tables and views in catalogue order.
+  void LoadFromQuery(TQuery* Query);
+  // Finds or adds the table and reads its fields and indexes anew.
+  void LoadTable(TQuery* Query, const String& TableName);
+  // The index's field names joined by ",".
+  static String IndexFieldList(TQuery* Query, const String& IndexName);
  protected:
   void WriteItem(TStream* Stream, const TObject* Item) const override;
   String Describe(const TObject* Item) const override;
@@ -261,6 +271,9 @@ class TDBStructProcedures : public TDBStructList {
   TDBStructProcedure* Items(int Index) const { return static_cast<TDBStructProcedure*>(Item(Index)); }
   int AddProcedure(const String& Name, const String& Source);
 
+  // Each procedure's source becomes the full CREATE PROCEDURE text. A procedure
+  // whose row cannot be read as text is reported and left out.
+  void LoadFromQuery(TQuery* Query);
  protected:
   void WriteItem(TStream* Stream, const TObject* Item) const override;
   String Describe(const TObject* Item) const override;
@@ -273,6 +286,10 @@ class TDBStructTriggers : public TDBStructList {
   int AddTrigger(const String& Name, const String& RelationName, Smallint Sequence, Smallint TriggerType,
                  const String& Source, bool Inactive);
 
+  // Leaves out the triggers the server made for CHECK and FOREIGN KEY
+  // constraints and the database-level triggers, whose type codes the file
+  // cannot hold. A trigger whose source cannot be read is reported and kept.
+  void LoadFromQuery(TQuery* Query);
  protected:
   void WriteItem(TStream* Stream, const TObject* Item) const override;
   String Describe(const TObject* Item) const override;
@@ -296,6 +313,7 @@ class TDBStructPrivileges : public TDBStructList {
   int AddPrivilege(const String& User, Smallint UserType, const String& Privilege, bool GrantOption,
                    const String& RelationName, Smallint ObjectType, const String& FieldName);
 
+  void LoadFromQuery(TQuery* Query);
  protected:
   void WriteItem(TStream* Stream, const TObject* Item) const override;
   String Describe(const TObject* Item) const override;
@@ -320,6 +338,9 @@ class TDBStruct : public TObject {
   TDBStructSQLStatements* SQLStatements() const { return fSQLStatements.get(); }
   TDBStructPrivileges* Privileges() const { return fPrivileges.get(); }
 
+  // Reads the catalogue of the query's database: the tag "DBUPDAT23", then the
+  // generators, procedures, triggers, tables and privileges; no SQL statements.
+  void LoadFromDatabase(TQuery* Query);
   // Writes the file's bytes. They are built in memory first, so an object the
   // file cannot hold (EDBStructError) leaves Stream untouched.
   void SaveToStream(TStream* Stream) const;
