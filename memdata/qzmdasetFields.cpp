@@ -6,6 +6,7 @@
 #include "platform/db/DBConsts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -353,6 +354,12 @@ int Sign(T a, T b) {
 
 int SignOf(int d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); }
 
+// Not-a-number would equal every value and break the order: it sorts after all numbers.
+int DoubleSign(double a, double b) {
+  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) ? (std::isnan(b) ? 0 : 1) : -1;
+  return Sign(a, b);
+}
+
 }  // namespace
 
 int TqzMemData::CompareFieldValues(const void* Value1, const void* Value2, bool CaseInsensitive,
@@ -382,7 +389,7 @@ int TqzMemData::CompareFieldValues(const void* Value1, const void* Value2, bool 
       return Sign(Load<Int64>(a), Load<Int64>(b));
     case ftFloat:
     case ftCurrency:
-      return Sign(Load<double>(a), Load<double>(b));
+      return DoubleSign(Load<double>(a), Load<double>(b));
     case ftBCD: {
       Currency c1, c2;
       BCDToCurr(Load<TBcd>(a), c1);
@@ -397,7 +404,7 @@ int TqzMemData::CompareFieldValues(const void* Value1, const void* Value2, bool 
       TDateTime d1 = 0, d2 = 0;
       const_cast<TqzMemData*>(this)->DataConvert(Descriptor->BoundField(), a, &d1, false);
       const_cast<TqzMemData*>(this)->DataConvert(Descriptor->BoundField(), b, &d2, false);
-      return Sign(d1, d2);
+      return DoubleSign(d1, d2);
     }
     case ftTimeStamp:
       return SignOf(SQLTimeStampCompare(Load<TSQLTimeStamp>(a), Load<TSQLTimeStamp>(b)));

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 
 namespace {
@@ -298,6 +300,28 @@ TEST_F(MemDataSortTest, SearchOverBytesOutOfOrderStaysInBounds) {
   }
   ds->SetSortOptions(soDesc);
   for (int key = -5; key < 105; ++key) ds->Locate("Id", key, 0);
+}
+
+TEST_F(MemDataSortTest, NotANumberSortsAfterEveryNumberAndMatchesOnlyItself) {
+  ds->Open();
+  std::mt19937 rng(11);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (int i = 0; i < 300; ++i) Add(i, "n", rng() % 3 == 0 ? nan : static_cast<double>(rng() % 50));
+  for (TqzSortOptions options : {0u, unsigned(soDesc)}) {
+    ds->SetSortOptions(options);
+    ds->SetSortedField("Amount");
+    EXPECT_EQ(300, ds->RecordCount());
+    for (int key = -1; key < 52; ++key) {
+      if (ds->Locate("Amount", static_cast<double>(key), 0)) {
+        EXPECT_EQ(key, amount->AsFloat());
+      }
+    }
+    ASSERT_TRUE(ds->Locate("Amount", nan, 0));
+    EXPECT_TRUE(std::isnan(amount->AsFloat()));
+    ds->Last();
+    EXPECT_EQ(options == 0, std::isnan(amount->AsFloat()));
+    ds->SetSortedField("");
+  }
 }
 
 TEST_F(MemDataSortTest, LocateOverSeveralFieldsWantsAnArrayOfKeys) {
