@@ -229,15 +229,16 @@ class TDBDataSet : public TDataSet {
 
   const String& DatabaseName() const { return fDatabaseName; }
   void SetDatabaseName(const String& Value);
-  // The database while open (nullptr otherwise).
+  // The database in use, found (or made for an alias) when the dataset opens
+  // or prepares; nullptr before.
   TDatabase* Database() const { return fDatabase; }
   TSession* DBSession() const { return &Session(); }
   // Edits always find their row by its key (as upWhereKeyOnly does); the
   // setting is kept for the forms that name it.
   TUpdateMode UpdateMode() const { return fUpdateMode; }
   void SetUpdateMode(TUpdateMode Value) { fUpdateMode = Value; }
-  // Fetched rows stay in the cache; without it only the current row is kept
-  // and moving back is refused.
+  // Unidirectional: rows already passed leave the cache (in batches), and
+  // moving back to them is refused.
   bool UniDirectional() const { return fUniDirectional; }
   void SetUniDirectional(bool Value);
 
@@ -254,13 +255,13 @@ class TDBDataSet : public TDataSet {
   bool IsSequenced() const override;
 
  protected:
-  // What a descendant tells the cache: the statement text (with "?" markers)
-  // and its values, and for live datasets the table that edits go to.
+  // What a descendant tells the cache: the statement text (with "?" markers),
+  // its values, whether the result is to be live, and its prepared statement.
   struct TSelect {
     String Sql;
     std::vector<TDbValue> Values;
     bool Live = false;
-    TDbStatement* Prepared = nullptr;  // the descendant's prepared statement, if it keeps one
+    TDbStatement* Prepared = nullptr;  // nullptr: the cache prepares Sql itself
   };
   // Without values only the statement is asked for (to describe its columns).
   virtual TSelect BuildSelect(bool WithValues) = 0;

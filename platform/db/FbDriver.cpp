@@ -410,7 +410,7 @@ class FbStatement final : public TDbStatement {
       throw;
     }
     for (int i = 0; i < fOut.Count(); ++i) {
-      // Text arrives in the connection's character set; no NUL sentinel types.
+      // A column of the NULL type (select null ...) is read as text that is always null.
       if ((fOut.Var(i).sqltype & ~1) == SQL_NULL) fOut.Var(i).sqltype = SQL_TEXT | 1;
       fColumns.push_back(Describe(fOut.Var(i)));
     }
