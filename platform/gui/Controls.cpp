@@ -158,6 +158,8 @@ class TDragManager {
     TPoint pos = obj->fDragPos;
     HWND wnd = fWnd;
     fWnd = nullptr;
+    if (fActive)
+      if (TDragImageList* images = obj->GetDragImages()) images->EndDrag();
     if (GetCapture() == wnd) ReleaseCapture();
     DeallocateHWnd(wnd);
     SetCursor(fSavedCursor);
@@ -210,6 +212,7 @@ class TDragManager {
 
   void Activate(TPoint pos) {
     fActive = true;
+    if (TDragImageList* images = fObject->GetDragImages()) images->BeginDrag(pos.X, pos.Y);
     Move(pos);
   }
 
@@ -217,7 +220,8 @@ class TDragManager {
     if (!fObject) return;
     if (!fActive) {
       if (std::abs(pos.X - fStartPos.X) < fThreshold && std::abs(pos.Y - fStartPos.Y) < fThreshold) return;
-      fActive = true;
+      Activate(pos);
+      return;
     }
     fObject->fDragPos = pos;
     TControl* target = FindTarget(pos);
@@ -233,6 +237,11 @@ class TDragManager {
     if (fTarget) fAccepted = Message(fTarget, dmDragMove, pos) != 0;
     if (!fObject) return;
     TPoint local = fTarget ? fTarget->ScreenToClient(pos) : pos;
+    if (TDragImageList* images = fObject->GetDragImages()) {
+      if (fTarget && (fTarget->ControlStyle() & csDisplayDragImage)) fObject->ShowDragImage();
+      else fObject->HideDragImage();
+      images->DragMove(pos.X, pos.Y);
+    }
     fCursor = fObject->GetDragCursor(fAccepted && fTarget, local.X, local.Y);
     if (Screen) ::SetCursor(Screen->Cursors(fCursor));
   }
@@ -279,6 +288,13 @@ TCursor CurrentDragCursor() { return TDragManager::Get().Cursor(); }
 void CancelDrag() { TDragManager::Get().Done(false); }
 
 TCursor TDragObject::GetDragCursor(bool Accepted, int, int) { return Accepted ? crDrag : crNoDrop; }
+void TDragObject::HideDragImage() {
+  if (TDragImageList* images = GetDragImages()) images->HideDragImage();
+}
+void TDragObject::ShowDragImage() {
+  if (TDragImageList* images = GetDragImages()) images->ShowDragImage();
+}
+TDragImageList* TDragControlObject::GetDragImages() { return Control() ? Control()->GetDragImages() : nullptr; }
 void TDragObject::Finished(TObject*, int, int, bool) {}
 
 void TBaseDragControlObject::Finished(TObject* Target, int X, int Y, bool Accepted) {

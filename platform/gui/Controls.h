@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gui/Graphics.h"
+#include "platform/gui/ImgList.h"
 #include "platform/gui/Messages.h"
 #include "platform/gui/WinUser.h"
 #include "platform/rtl/Classes.h"
@@ -234,6 +235,8 @@ class TControl : public TComponent {
   bool MouseCapture();
   void SetMouseCapture(bool v);
   bool IsWindowed() const { return fWindowed; }
+  // The images a drag of this control shows (none by default).
+  virtual TDragImageList* GetDragImages() { return nullptr; }
 
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;
@@ -529,10 +532,11 @@ class TDragObject : public TObject {
   bool Cancelling() const { return fCancelling; }
   bool Dropped() const { return fDropped; }
   virtual TCursor GetDragCursor(bool Accepted, int X, int Y);
-  // The image list dragged along, if any (state only: nothing is drawn on the screen).
-  virtual TObject* GetDragImages() { return nullptr; }
-  virtual void HideDragImage() {}
-  virtual void ShowDragImage() {}
+  // The image list dragged along, if any; the drag manager moves it with the
+  // mouse and shows it over controls with csDisplayDragImage.
+  virtual TDragImageList* GetDragImages() { return nullptr; }
+  virtual void HideDragImage();
+  virtual void ShowDragImage();
   // Freed by the drag manager when the drag ends.
   virtual bool AutoFree() const { return false; }
 
@@ -568,6 +572,7 @@ class TDragControlObject : public TBaseDragControlObject {
  public:
   using TBaseDragControlObject::TBaseDragControlObject;
   TCursor GetDragCursor(bool Accepted, int X, int Y) override;
+  TDragImageList* GetDragImages() override;
 };
 
 // The drag manager's state, for the controls that show it.

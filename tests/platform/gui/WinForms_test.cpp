@@ -163,7 +163,7 @@ class DragTest : public WinTest {
         [this](TObject*, TObject* src, int x, int y, TDragState st, bool& accept) {
           const char* names[] = {"enter", "leave", "move"};
           Events.push_back(std::string("over ") + names[st] + " " + std::to_string(x) + "," + std::to_string(y));
-          EXPECT_EQ(src, Source);
+          EXPECT_EQ(src, ExpectedSource);
           accept = Accept;
         },
         this);
@@ -175,6 +175,7 @@ class DragTest : public WinTest {
     Source->OnEndDrag = TEndDragEvent::Function(
         [this](TObject*, TObject* target, int, int) { Events.push_back(target == Target ? "end Target" : "end none"); },
         this);
+    ExpectedSource = Source;
     ShowForm();
   }
   void MoveTo(TControl* c, int x, int y) {
@@ -184,6 +185,7 @@ class DragTest : public WinTest {
 
   TProbe* Source = nullptr;
   TProbe* Target = nullptr;
+  TObject* ExpectedSource = nullptr;
   Log Events;
   bool Accept = true;
 };
@@ -226,4 +228,34 @@ TEST_F(DragTest, RefusedDropEndsWithoutTarget) {
   Events.clear();
   Release(ScreenOf(Target, 20, 10));
   EXPECT_EQ(Events, (Log{"over leave 20,10", "end none"}));
+}
+
+// A source whose drags carry an image.
+class TImageSource : public TProbe {
+ public:
+  explicit TImageSource(TComponent* AOwner) : TProbe(AOwner), Images(this, 16, 16) {
+    TBitmap bmp(16, 16);
+    Images.Add(&bmp, nullptr);
+    Images.SetDragImage(0, 4, 4);
+  }
+  TDragImageList* GetDragImages() override { return &Images; }
+  TDragImageList Images;
+};
+
+TEST_F(DragTest, DragImageFollowsTheMouseOverControlsThatShowIt) {
+  auto* src = new TImageSource(Form);
+  src->SetBounds(200, 10, 50, 30);
+  src->SetParent(Form);
+  src->SetDragMode(dmAutomatic);
+  Target->SetControlStyle(Target->ControlStyle() | csDisplayDragImage);
+  ExpectedSource = src;
+  Press(ScreenOf(src, 5, 5));
+  MoveTo(src, 20, 20);
+  EXPECT_TRUE(src->Images.Dragging());
+  EXPECT_FALSE(src->Images.DragImageVisible());  // over the source, which does not show drag images
+  MoveTo(Target, 30, 10);
+  EXPECT_TRUE(src->Images.DragImageVisible());
+  EXPECT_EQ(src->Images.DragPosition(), ScreenOf(Target, 30, 10));
+  Release(ScreenOf(Target, 30, 10));
+  EXPECT_FALSE(src->Images.Dragging());
 }
