@@ -493,6 +493,11 @@ void TCustomForm::Dispatch(TMessage& Message) {
     case WM_CLOSE:
       Close();
       return;
+    case WM_DESTROY:
+      // A recreated window is activated afresh.
+      fActive = false;
+      TWinControl::Dispatch(Message);
+      return;
     case CM_RELEASE:
       BeforeDestruction();
       delete this;

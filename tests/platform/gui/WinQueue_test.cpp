@@ -259,3 +259,67 @@ TEST_F(WinTest, ExceptionInAHandlerGoesToTheApplication) {
   EXPECT_EQ(sender, p);
   EXPECT_EQ(text, "kaputt");
 }
+
+TEST_F(WinTest, ThumbTrackingReportsPositionsAndTheFinalOne) {
+  auto* s = new TScroller(Form);
+  s->SetBounds(10, 10, 120, 116);
+  s->SetParent(Form);
+  ShowForm();
+  const HWND h = s->Handle();
+  TScrollInfo si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMax = 99;
+  si.nPage = 20;
+  SetScrollInfo(h, SB_VERT, si, true);
+  TRect bar = ScrollBarRect(h, SB_VERT);  // 116 high: arrows of 16, a track of 84, a thumb of 16
+  TRect wr;
+  GetWindowRect(h, wr);
+  const int x = wr.Left + bar.Left + 8;
+  Press(TPoint(x, wr.Top + 16 + 4));  // on the thumb at the top of the track
+  InputMouseMove(TPoint(x, wr.Top + 16 + 4 + 34));  // half of the free track further down
+  Pump();
+  TScrollInfo track;
+  track.fMask = SIF_TRACKPOS;
+  GetScrollInfo(h, SB_VERT, track);
+  EXPECT_EQ(track.nTrackPos, 40);
+  Release(TPoint(x, wr.Top + 16 + 4 + 34));
+  EXPECT_EQ(s->Codes, (std::vector<int>{SB_THUMBTRACK, SB_THUMBPOSITION, SB_ENDSCROLL}));
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(WinTest, ScrollWindowMovesPixelsAndInvalidatesTheUncoveredStrip) {
+  TProbe* p = AddProbe(Form, "P", 10, 10, 60, 40);
+  p->PaintColor = clRed;
+  ShowForm();
+  HDC dc = GetDC(p->Handle());
+  SetPixel(dc, 5, 5, RGB(0, 0, 255));
+  ReleaseDC(p->Handle(), dc);
+  TRect upd;
+  ScrollWindowEx(p->Handle(), 0, 10, nullptr, nullptr, nullptr, &upd, SW_INVALIDATE);
+  EXPECT_EQ(upd, TRect(0, 0, 60, 10));
+  TRect pending;
+  EXPECT_TRUE(GetUpdateRect(p->Handle(), &pending, false));
+  EXPECT_EQ(pending, TRect(0, 0, 60, 10));
+  dc = GetDC(p->Handle());
+  EXPECT_EQ(GetPixel(dc, 5, 15), RGB(0, 0, 255));
+  ReleaseDC(p->Handle(), dc);
+}
+
+TEST_F(WinTest, RecreatedFormKeepsItsControlsAndFocus) {
+  TProbe* a = AddProbe(Form, "A", 10, 10);
+  TProbe* b = AddProbe(Form, "B", 10, 60);
+  ShowForm();
+  b->SetFocus();
+  const HWND old = Form->Handle();
+  a->Log.clear();
+  b->Log.clear();
+  Form->SetBorderStyle(bsSingle);
+  Pump();
+  EXPECT_NE(Form->Handle(), old);
+  EXPECT_TRUE(Form->Showing());
+  EXPECT_TRUE(a->HandleAllocated());
+  EXPECT_EQ(GetParent(a->Handle()), Form->Handle());
+  EXPECT_TRUE(b->Focused());
+  EXPECT_EQ(std::count(b->Log.begin(), b->Log.end(), "Enter"), 0);  // the focus never left it
+  EXPECT_EQ(Form->ClientHeight(), 200 - 19 - 3 * 2);  // caption and dialog frame of the single border
+}
