@@ -1,0 +1,522 @@
+// The standard controls: push buttons, labels and static text, edits and memos
+// (over the text control), check boxes and radio buttons, group boxes, the
+// own-drawn list box over a row-count model (owner draw and virtual styles
+// with exact item rectangles), the combo box and the scroll bar. Every control
+// paints through the platform canvas.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/gui/Forms.h"
+#include "platform/gui/TextControl.h"
+
+class TCustomListBox;
+
+enum TTextLayout { tlTop, tlCenter, tlBottom };
+enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable, lbVirtual, lbVirtualOwnerDraw };
+enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
+
+// The state of an owner-drawn item.
+enum TOwnerDrawStateItem { odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odComboBoxEdit };
+using TOwnerDrawState = unsigned;  // bit (1 << TOwnerDrawStateItem)
+constexpr bool HasState(TOwnerDrawState s, TOwnerDrawStateItem i) { return (s >> i) & 1u; }
+
+using TDrawItemEvent = TEvent<void(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State)>;
+using TMeasureItemEvent = TEvent<void(TWinControl* Control, int Index, int& Height)>;
+using TLBGetDataEvent = TEvent<void(TWinControl* Control, int Index, String& Data)>;
+
+// ---------------------------------------------------------------------------
+// Buttons
+// ---------------------------------------------------------------------------
+
+// The base of push buttons, check boxes and radio buttons: pressed look while
+// the mouse or the space bar holds it, a click on release.
+class TButtonControl : public TCustomControl {
+  DECLARE_CLASS(TButtonControl, TCustomControl)
+ public:
+  explicit TButtonControl(TComponent* AOwner);
+  void WndProc(TMessage& Message) override;
+
+ protected:
+  bool Pressed() const { return fPressed; }
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void DoExit() override;
+  // The click of a completed press (mouse release inside, space release).
+  virtual void PressClick() { Click(); }
+  // Draws the caption with its "&" underline, centred or left in R.
+  void DrawCaption(TRect R, UINT Format);
+
+ private:
+  void SetPressed(bool v);
+  bool fPressed = false;
+  bool fMouseDown = false;
+};
+
+class TButton : public TButtonControl {
+  DECLARE_CLASS(TButton, TButtonControl)
+ public:
+  explicit TButton(TComponent* AOwner);
+  bool Default() const { return fDefault; }
+  void SetDefault(bool v);
+  bool Cancel() const { return fCancel; }
+  void SetCancel(bool v) { fCancel = v; }
+  TModalResult ModalResult() const { return fModalResult; }
+  void SetModalResult(TModalResult v) { fModalResult = v; }
+  // Sets the form's ModalResult (which ends a modal form), then fires OnClick.
+  void Click() override;
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void Paint() override;
+
+ private:
+  bool fDefault = false;
+  bool fCancel = false;
+  TModalResult fModalResult = mrNone;
+};
+
+class TCustomCheckBox : public TButtonControl {
+  DECLARE_CLASS(TCustomCheckBox, TButtonControl)
+ public:
+  explicit TCustomCheckBox(TComponent* AOwner);
+  bool Checked() const { return fState == cbChecked; }
+  void SetChecked(bool v) { SetState(v ? cbChecked : cbUnchecked); }
+  TCheckBoxState State() const { return fState; }
+  // A change fires OnClick, as a click does.
+  void SetState(TCheckBoxState v);
+  bool AllowGrayed() const { return fAllowGrayed; }
+  void SetAllowGrayed(bool v) { fAllowGrayed = v; }
+  TAlignment Alignment() const { return fAlignment; }
+  void SetAlignment(TAlignment v);
+  // Unchecked → checked → grayed (only with AllowGrayed) → unchecked.
+  virtual void Toggle();
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void PressClick() override { Toggle(); }
+  void Paint() override;
+
+ private:
+  TCheckBoxState fState = cbUnchecked;
+  bool fAllowGrayed = false;
+  TAlignment fAlignment = taRightJustify;
+};
+
+class TCheckBox : public TCustomCheckBox {
+  DECLARE_CLASS(TCheckBox, TCustomCheckBox)
+ public:
+  using TCustomCheckBox::TCustomCheckBox;
+};
+
+class TRadioButton : public TButtonControl {
+  DECLARE_CLASS(TRadioButton, TButtonControl)
+ public:
+  explicit TRadioButton(TComponent* AOwner);
+  bool Checked() const { return fChecked; }
+  // Checking unchecks the other radio buttons of the same parent; fires OnClick.
+  void SetChecked(bool v);
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void PressClick() override { SetChecked(true); }
+  void DoEnter() override;
+  void Paint() override;
+
+ private:
+  bool fChecked = false;
+};
+
+class TGroupBox : public TCustomControl {
+  DECLARE_CLASS(TGroupBox, TCustomControl)
+ public:
+  explicit TGroupBox(TComponent* AOwner);
+
+ protected:
+  void AdjustClientRect(TRect& Rect) override;
+  void Paint() override;
+};
+
+// ---------------------------------------------------------------------------
+// Labels
+// ---------------------------------------------------------------------------
+
+class TCustomLabel : public TGraphicControl {
+  DECLARE_CLASS(TCustomLabel, TGraphicControl)
+ public:
+  explicit TCustomLabel(TComponent* AOwner);
+  ~TCustomLabel() override;
+  TWinControl* FocusControl() const { return fFocusControl; }
+  void SetFocusControl(TWinControl* v);
+  bool WordWrap() const { return fWordWrap; }
+  void SetWordWrap(bool v);
+  bool AutoSize() const { return fAutoSize; }
+  void SetAutoSize(bool v);
+  TAlignment Alignment() const { return fAlignment; }
+  void SetAlignment(TAlignment v);
+  TTextLayout Layout() const { return fLayout; }
+  void SetLayout(TTextLayout v);
+  bool Transparent() const { return fTransparent; }
+  void SetTransparent(bool v);
+  bool ShowAccelChar() const { return fShowAccelChar; }
+  void SetShowAccelChar(bool v);
+  void SetText(const String& v) override;
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void Paint() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  // The DT_* flags the caption is drawn with.
+  UINT TextFormat() const;
+  void AdjustBounds();
+
+ private:
+  TWinControl* fFocusControl = nullptr;
+  bool fWordWrap = false;
+  bool fAutoSize = true;
+  TAlignment fAlignment = taLeftJustify;
+  TTextLayout fLayout = tlTop;
+  bool fTransparent = false;
+  bool fShowAccelChar = true;
+};
+
+class TLabel : public TCustomLabel {
+  DECLARE_CLASS(TLabel, TCustomLabel)
+ public:
+  using TCustomLabel::TCustomLabel;
+};
+
+// A label with a window of its own (it can sit above windowed siblings).
+class TStaticText : public TCustomControl {
+  DECLARE_CLASS(TStaticText, TCustomControl)
+ public:
+  explicit TStaticText(TComponent* AOwner);
+  ~TStaticText() override;
+  TWinControl* FocusControl() const { return fFocusControl; }
+  void SetFocusControl(TWinControl* v);
+  TAlignment Alignment() const { return fAlignment; }
+  void SetAlignment(TAlignment v);
+  bool ShowAccelChar() const { return fShowAccelChar; }
+  void SetShowAccelChar(bool v);
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void Paint() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  TWinControl* fFocusControl = nullptr;
+  TAlignment fAlignment = taLeftJustify;
+  bool fShowAccelChar = true;
+};
+
+// ---------------------------------------------------------------------------
+// Edits
+// ---------------------------------------------------------------------------
+
+class TCustomEdit : public TCustomTextControl {
+  DECLARE_CLASS(TCustomEdit, TCustomTextControl)
+ public:
+  explicit TCustomEdit(TComponent* AOwner, bool MultiLine = false);
+  TBorderStyle BorderStyle() const { return fBorderStyle; }
+  void SetBorderStyle(TBorderStyle v);
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+
+ private:
+  TBorderStyle fBorderStyle = bsSingle;
+};
+
+class TEdit : public TCustomEdit {
+  DECLARE_CLASS(TEdit, TCustomEdit)
+ public:
+  explicit TEdit(TComponent* AOwner) : TCustomEdit(AOwner, false) {}
+};
+
+class TCustomMemo : public TCustomEdit {
+  DECLARE_CLASS(TCustomMemo, TCustomEdit)
+ public:
+  explicit TCustomMemo(TComponent* AOwner);
+  ~TCustomMemo() override;
+  // A live view of the text's lines (a last empty line after a final CR LF is not counted).
+  TStrings* Lines() const { return fLines.get(); }
+  void SetLines(const TStrings* v);
+  bool WordWrap() const { return fWordWrap; }
+  void SetWordWrap(bool v);
+  TScrollStyle ScrollBars() const { return fScrollBars; }
+  void SetScrollBars(TScrollStyle v);
+  bool WantReturns() const { return fWantReturns; }
+  void SetWantReturns(bool v) { fWantReturns = v; }
+  bool WantTabs() const { return fWantTabs; }
+  void SetWantTabs(bool v) { fWantTabs = v; }
+  void WndProc(TMessage& Message) override;
+
+ protected:
+  void CreateHandleDone() override;
+
+ private:
+  std::unique_ptr<TStrings> fLines;
+  bool fWordWrap = true;
+  TScrollStyle fScrollBars = ssNone;
+  bool fWantReturns = true;
+  bool fWantTabs = false;
+};
+
+class TMemo : public TCustomMemo {
+  DECLARE_CLASS(TMemo, TCustomMemo)
+ public:
+  using TCustomMemo::TCustomMemo;
+};
+
+// ---------------------------------------------------------------------------
+// List box
+// ---------------------------------------------------------------------------
+
+class TCustomListBox : public TCustomControl {
+  DECLARE_CLASS(TCustomListBox, TCustomControl)
+ public:
+  explicit TCustomListBox(TComponent* AOwner);
+  ~TCustomListBox() override;
+
+  TStrings* Items() const;
+  void SetItems(const TStrings* v);
+  TListBoxStyle Style() const { return fStyle; }
+  void SetStyle(TListBoxStyle v);
+  // The row count of a virtual list (whose texts come from OnData).
+  int Count() const;
+  void SetCount(int v);
+  int ItemHeight() const { return fItemHeight; }
+  void SetItemHeight(int v);
+  bool MultiSelect() const { return fMultiSelect; }
+  void SetMultiSelect(bool v);
+  bool ExtendedSelect() const { return fExtendedSelect; }
+  void SetExtendedSelect(bool v) { fExtendedSelect = v; }
+  bool Selected(int Index) const;
+  void SetSelected(int Index, bool v);
+  int SelCount() const;
+  void ClearSelection();
+  void SelectAll();
+  // The focused item (in a single-select list also the selected one); -1 for none.
+  int ItemIndex() const { return fItemIndex; }
+  void SetItemIndex(int v);
+  int TopIndex() const { return fTopIndex; }
+  void SetTopIndex(int v);
+  // The item at a client point; with Existing, -1 where there is none, else the nearest.
+  int ItemAtPos(TPoint Pos, bool Existing) const;
+  TRect ItemRect(int Index) const;
+  int Columns() const { return fColumns; }
+  void SetColumns(int v);
+  // The horizontal extent in pixels; a wider extent than the client adds a horizontal scroll bar.
+  int ScrollWidth() const { return fScrollWidth; }
+  void SetScrollWidth(int v);
+  bool Sorted() const { return fSorted; }
+  void SetSorted(bool v);
+  bool IntegralHeight() const { return fIntegralHeight; }
+  void SetIntegralHeight(bool v) { fIntegralHeight = v; }
+  void Clear();
+  // The text an item shows (OnData's answer in the virtual styles).
+  String ItemText(int Index) const;
+
+  TDrawItemEvent OnDrawItem;
+  TMeasureItemEvent OnMeasureItem;
+  TLBGetDataEvent OnData;
+
+  void WndProc(TMessage& Message) override;
+
+ protected:
+  void Paint() override;
+  virtual void DrawItem(int Index, TRect Rect, TOwnerDrawState State);
+  virtual void MeasureItem(int Index, int& Height);
+  virtual TOwnerDrawState ItemState(int Index);
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(WideChar& Key) override;
+  void Resize() override;
+  void DoEnter() override;
+  void DoExit() override;
+  void CreateParams(TCreateParams& Params) override;
+  void CreateHandleDone() override;
+  bool IsOwnerDraw() const;
+  bool IsVirtual() const { return fStyle == lbVirtual || fStyle == lbVirtualOwnerDraw; }
+  // Rows that fit in the client area (at least one).
+  int RowsPerPage() const;
+  int HeightOf(int Index) const;
+  // Moves the focus to Index as a key or click would (Extend: range from the anchor; Toggle: ctrl).
+  void MoveTo(int Index, bool Extend, bool Toggle);
+  void ItemsChanged();
+  void UpdateScrollBars();
+  void MakeVisible(int Index);
+  // Fires OnClick when the selection has changed by the user.
+  void SelectionChangedByUser();
+
+ private:
+  class TListBoxStrings;
+  friend class TListBoxStrings;
+  std::unique_ptr<TListBoxStrings> fItems;
+  TListBoxStyle fStyle = lbStandard;
+  int fVirtualCount = 0;
+  int fItemHeight = 16;
+  bool fMultiSelect = false;
+  bool fExtendedSelect = true;
+  std::vector<bool> fSelected;
+  mutable std::vector<int> fHeights;  // measured heights of the variable style
+  int fItemIndex = -1;
+  int fAnchor = -1;
+  int fTopIndex = 0;
+  int fColumns = 0;
+  int fScrollWidth = 0;
+  int fHorzOffset = 0;
+  bool fSorted = false;
+  bool fIntegralHeight = false;
+  bool fMouseSelecting = false;
+  String fSearch;
+  UInt64 fSearchTime = 0;
+};
+
+class TListBox : public TCustomListBox {
+  DECLARE_CLASS(TListBox, TCustomListBox)
+ public:
+  using TCustomListBox::TCustomListBox;
+};
+
+// ---------------------------------------------------------------------------
+// Combo box
+// ---------------------------------------------------------------------------
+
+class TCustomComboBox : public TCustomControl {
+  DECLARE_CLASS(TCustomComboBox, TCustomControl)
+ public:
+  explicit TCustomComboBox(TComponent* AOwner);
+  ~TCustomComboBox() override;
+
+  TStrings* Items() const;
+  void SetItems(const TStrings* v);
+  TComboBoxStyle Style() const { return fStyle; }
+  void SetStyle(TComboBoxStyle v);
+  int ItemIndex() const { return fItemIndex; }
+  // Selects the item and shows its text; -1 clears the text of a list-only style.
+  void SetItemIndex(int v);
+  String Text() const;
+  void SetText(const String& v) override;
+  int DropDownCount() const { return fDropDownCount; }
+  void SetDropDownCount(int v) { fDropDownCount = std::max(1, v); }
+  bool DroppedDown() const { return fDroppedDown; }
+  void SetDroppedDown(bool v);
+  int ItemHeight() const { return fItemHeight; }
+  void SetItemHeight(int v) { fItemHeight = std::max(1, v); }
+  bool Sorted() const;
+  void SetSorted(bool v);
+  int MaxLength() const;
+  void SetMaxLength(int v);
+  // The edit of the editable styles (nullptr for the list-only ones).
+  TCustomEdit* EditControl() const { return fEdit; }
+  // The drop-down list while it exists.
+  TCustomListBox* DropDownList() const { return fList; }
+  void SelectAll();
+
+  TNotifyEvent OnChange;
+  TNotifyEvent OnDropDown;
+  TNotifyEvent OnCloseUp;
+  TDrawItemEvent OnDrawItem;
+  TMeasureItemEvent OnMeasureItem;
+
+  void WndProc(TMessage& Message) override;
+
+ protected:
+  virtual void Change();
+  virtual void DropDown();
+  virtual void CloseUp();
+  virtual void DrawItem(int Index, TRect Rect, TOwnerDrawState State);
+  void Paint() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(WideChar& Key) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void Resize() override;
+  void DoExit() override;
+  TRect ButtonRect();
+  bool IsOwnerDraw() const { return fStyle == csOwnerDrawFixed || fStyle == csOwnerDrawVariable; }
+  bool IsListOnly() const { return fStyle == csDropDownList || IsOwnerDraw(); }
+
+ private:
+  class TComboItems;
+  friend class TComboItems;
+  friend class TComboList;
+  void SelectByUser(int Index);
+  void EditChanged(TObject* Sender);
+  void EditKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  void ListItemChosen(int Index);
+  void PlaceEdit();
+  void ItemsChanged();
+
+  std::unique_ptr<TComboItems> fItems;
+  TComboBoxStyle fStyle = csDropDown;
+  int fItemIndex = -1;
+  String fListText;  // the text of the list-only styles
+  int fDropDownCount = 8;
+  bool fDroppedDown = false;
+  int fItemHeight = 16;
+  TCustomEdit* fEdit = nullptr;
+  TCustomListBox* fList = nullptr;
+  bool fSettingText = false;
+  String fSearch;
+  UInt64 fSearchTime = 0;
+};
+
+class TComboBox : public TCustomComboBox {
+  DECLARE_CLASS(TComboBox, TCustomComboBox)
+ public:
+  using TCustomComboBox::TCustomComboBox;
+};
+
+// ---------------------------------------------------------------------------
+// Scroll bar
+// ---------------------------------------------------------------------------
+
+enum TScrollBarKind { sbHorizontal, sbVertical };
+enum TScrollCode { scLineUp, scLineDown, scPageUp, scPageDown, scPosition, scTrack, scTop, scBottom, scEndScroll };
+using TScrollEvent = TEvent<void(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos)>;
+
+// A scroll bar control: the window's own scroll bar filling it.
+class TScrollBar : public TWinControl {
+  DECLARE_CLASS(TScrollBar, TWinControl)
+ public:
+  explicit TScrollBar(TComponent* AOwner);
+  TScrollBarKind Kind() const { return fKind; }
+  void SetKind(TScrollBarKind v);
+  int Min() const { return fMin; }
+  int Max() const { return fMax; }
+  int Position() const { return fPosition; }
+  void SetParams(int APosition, int AMin, int AMax);
+  void SetPosition(int v) { SetParams(v, fMin, fMax); }
+  void SetMin(int v) { SetParams(fPosition, v, fMax); }
+  void SetMax(int v) { SetParams(fPosition, fMin, v); }
+  int PageSize() const { return fPageSize; }
+  void SetPageSize(int v);
+  int SmallChange() const { return fSmallChange; }
+  void SetSmallChange(int v) { fSmallChange = v; }
+  int LargeChange() const { return fLargeChange; }
+  void SetLargeChange(int v) { fLargeChange = v; }
+
+  TNotifyEvent OnChange;
+  TScrollEvent OnScroll;
+
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateHandleDone() override;
+
+ private:
+  void UpdateBar();
+  TScrollBarKind fKind = sbHorizontal;
+  int fMin = 0, fMax = 100, fPosition = 0, fPageSize = 0;
+  int fSmallChange = 1, fLargeChange = 1;
+};

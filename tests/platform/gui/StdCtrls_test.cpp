@@ -1,0 +1,372 @@
+// Standard controls on a shown form: buttons closing modal forms and taking
+// Enter/Escape, label accelerators, edit limits, case and password, the memo's
+// line view, check box cycles, the owner-drawn and multi-select list box, and
+// the keys of a drop-down list.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "WinTestSupport.h"
+#include "platform/gui/StdCtrls.h"
+
+namespace {
+
+class StdCtrlsTest : public WinTest {
+ protected:
+  template <class T>
+  T* Add(int x, int y, int w, int h, TWinControl* parent = nullptr) {
+    auto* c = new T(Form);
+    c->SetBounds(x, y, w, h);
+    c->SetParent(parent ? parent : Form);
+    return c;
+  }
+  void KeyWith(Word modifier, Word vk, const String& text = String()) {
+    InputKey(modifier, true);
+    Pump();
+    Key(vk, text);
+    InputKey(modifier, false);
+    Pump();
+  }
+};
+
+TEST_F(StdCtrlsTest, ButtonModalResultEndsTheModalFormItSitsOn) {
+  auto* dialog = new TForm(Application);
+  auto* ok = new TButton(dialog);
+  ok->SetParent(dialog);
+  ok->SetModalResult(mrOk);
+  int clicks = 0;
+  ok->OnClick = TNotifyEvent::Function([&](TObject*) { ++clicks; }, &clicks);
+  Presenter.OnModalForm = [&](TCustomForm* f) {
+    ASSERT_EQ(f, dialog);
+    ok->Perform(BM_CLICK);
+  };
+  EXPECT_EQ(dialog->ShowModal(), mrOk);
+  EXPECT_EQ(clicks, 1);
+  delete dialog;
+}
+
+TEST_F(StdCtrlsTest, DefaultAndCancelButtonsTakeEnterAndEscape) {
+  auto* edit = Add<TEdit>(10, 10, 100, 21);
+  auto* ok = Add<TButton>(10, 40, 75, 25);
+  auto* cancel = Add<TButton>(90, 40, 75, 25);
+  auto* other = Add<TButton>(170, 40, 75, 25);
+  ok->SetDefault(true);
+  cancel->SetCancel(true);
+  std::vector<std::string> log;
+  ok->OnClick = TNotifyEvent::Function([&](TObject*) { log.push_back("ok"); }, &log, ok);
+  cancel->OnClick = TNotifyEvent::Function([&](TObject*) { log.push_back("cancel"); }, &log, cancel);
+  other->OnClick = TNotifyEvent::Function([&](TObject*) { log.push_back("other"); }, &log, other);
+  ShowForm();
+  edit->SetFocus();
+  Pump();
+  Key(VK_RETURN, "\r");
+  Key(VK_ESCAPE, "\x1b");
+  // A focused button takes Enter itself, the default one stays quiet.
+  other->SetFocus();
+  Pump();
+  Key(VK_RETURN, "\r");
+  EXPECT_EQ(log, (std::vector<std::string>{"ok", "cancel", "other"}));
+  EXPECT_EQ(edit->Text(), "");
+}
+
+TEST_F(StdCtrlsTest, ClickVetoedByTheFocusedControlsExitDoesNotHappen) {
+  auto* edit = Add<TEdit>(10, 10, 100, 21);
+  auto* button = Add<TButton>(10, 40, 75, 25);
+  int clicks = 0;
+  button->OnClick = TNotifyEvent::Function([&](TObject*) { ++clicks; }, &clicks);
+  edit->OnExit = TNotifyEvent::Function([](TObject*) { throw Exception("Eingabe fehlt"); }, &clicks);
+  ShowForm();
+  edit->SetFocus();
+  Pump();
+  Press(ScreenOf(button, 5, 5));
+  Release(ScreenOf(button, 5, 5));
+  EXPECT_EQ(clicks, 0);
+  EXPECT_TRUE(edit->Focused());
+}
+
+TEST_F(StdCtrlsTest, LabelAcceleratorFocusesItsControl) {
+  auto* label = Add<TLabel>(10, 10, 60, 17);
+  label->SetCaption("&Name:");
+  auto* first = Add<TEdit>(80, 40, 100, 21);
+  auto* target = Add<TEdit>(80, 10, 100, 21);
+  label->SetFocusControl(target);
+  ShowForm();
+  first->SetFocus();
+  Pump();
+  KeyWith(VK_MENU, 'N', "n");
+  EXPECT_TRUE(target->Focused());
+  // Without accelerator display the "&" is a plain character.
+  label->SetShowAccelChar(false);
+  first->SetFocus();
+  Pump();
+  KeyWith(VK_MENU, 'N', "n");
+  EXPECT_TRUE(first->Focused());
+}
+
+TEST_F(StdCtrlsTest, AutoSizedLabelFollowsItsCaption) {
+  auto* label = Add<TLabel>(10, 10, 200, 17);
+  label->SetCaption("kurz");
+  const int shortWidth = label->Width();
+  label->SetCaption("ein deutlich längerer Text");
+  EXPECT_GT(label->Width(), shortWidth);
+  EXPECT_GT(label->Height(), 0);
+}
+
+TEST_F(StdCtrlsTest, EditLimitCaseAndPasswordApplyToTyping) {
+  auto* edit = Add<TEdit>(10, 10, 100, 21);
+  ShowForm();
+  edit->SetFocus();
+  Pump();
+  edit->SetMaxLength(3);
+  edit->SetCharCase(ecUpperCase);
+  int changes = 0;
+  edit->OnChange = TNotifyEvent::Function([&](TObject*) { ++changes; }, &changes);
+  for (const char* ch : {"a", "ö", "c", "d"}) Key('A', ch);
+  EXPECT_EQ(edit->Text(), "AÖC");
+  EXPECT_EQ(changes, 3);
+  EXPECT_TRUE(edit->Modified());
+  edit->SetPasswordChar(U'*');
+  edit->SelectAll();
+  EXPECT_EQ(edit->TextControl().DisplayText(), "***");
+  EXPECT_EQ(edit->SelText(), "AÖC");
+  edit->SetSelStart(1);
+  edit->SetSelLength(1);
+  edit->SetSelText("x");
+  EXPECT_EQ(edit->Text(), "AXC");
+}
+
+TEST_F(StdCtrlsTest, EntryByTabSelectsAllButAClickKeepsTheCaret) {
+  auto* a = Add<TEdit>(10, 10, 100, 21);
+  auto* b = Add<TEdit>(10, 40, 100, 21);
+  b->SetText("Wert");
+  ShowForm();
+  a->SetFocus();
+  Pump();
+  Key(VK_TAB, "\t");
+  ASSERT_TRUE(b->Focused());
+  EXPECT_EQ(b->SelLength(), 4);
+  a->SetFocus();
+  Pump();
+  Press(ScreenOf(b, 1, 5));
+  Release(ScreenOf(b, 1, 5));
+  EXPECT_TRUE(b->Focused());
+  EXPECT_EQ(b->SelLength(), 0);
+}
+
+TEST_F(StdCtrlsTest, MemoLinesAreALiveViewOfTheText) {
+  auto* memo = Add<TMemo>(10, 10, 200, 100);
+  TStrings* lines = memo->Lines();
+  EXPECT_EQ(lines->Count(), 0);
+  lines->Add("eins");
+  lines->Add("zwei");
+  EXPECT_EQ(memo->Text(), "eins\r\nzwei\r\n");
+  EXPECT_EQ(lines->Count(), 2);
+  memo->SetText("a\r\nb\r\nc");
+  EXPECT_EQ(lines->Count(), 3);
+  EXPECT_EQ(lines->Strings(2), "c");
+  lines->SetStrings(1, "B");
+  lines->Insert(0, "null");
+  EXPECT_EQ(memo->Text(), "null\r\na\r\nB\r\nc");
+  lines->Delete(3);
+  EXPECT_EQ(memo->Text(), "null\r\na\r\nB");
+  lines->Delete(0);
+  EXPECT_EQ(memo->Text(), "a\r\nB");
+  memo->SetReadOnly(true);
+  lines->Add("programm");
+  EXPECT_EQ(lines->Strings(2), "programm");
+}
+
+TEST_F(StdCtrlsTest, MemoTakesReturnsAndTabsAsConfigured) {
+  auto* memo = Add<TMemo>(10, 10, 200, 100);
+  auto* next = Add<TEdit>(10, 120, 100, 21);
+  ShowForm();
+  memo->SetFocus();
+  Pump();
+  Key('A', "a");
+  Key(VK_RETURN, "\r");
+  Key('B', "b");
+  EXPECT_EQ(memo->Text(), "a\r\nb");
+  memo->SetWantTabs(true);
+  Key(VK_TAB, "\t");
+  EXPECT_EQ(memo->Text(), "a\r\nb\t");
+  memo->SetWantTabs(false);
+  Key(VK_TAB, "\t");
+  EXPECT_TRUE(next->Focused());
+  EXPECT_EQ(memo->Text(), "a\r\nb\t");
+}
+
+TEST_F(StdCtrlsTest, CheckBoxCyclesThroughGrayedOnlyWhenAllowed) {
+  auto* box = Add<TCheckBox>(10, 10, 100, 17);
+  ShowForm();
+  int clicks = 0;
+  box->OnClick = TNotifyEvent::Function([&](TObject*) { ++clicks; }, &clicks);
+  const struct {
+    bool allowGrayed;
+    std::vector<TCheckBoxState> states;
+  } cases[] = {{false, {cbChecked, cbUnchecked, cbChecked}}, {true, {cbChecked, cbGrayed, cbUnchecked, cbChecked}}};
+  for (const auto& c : cases) {
+    box->SetState(cbUnchecked);
+    clicks = 0;
+    box->SetAllowGrayed(c.allowGrayed);
+    for (TCheckBoxState expected : c.states) {
+      Press(ScreenOf(box, 3, 8));
+      Release(ScreenOf(box, 3, 8));
+      EXPECT_EQ(box->State(), expected) << "AllowGrayed " << c.allowGrayed;
+    }
+    EXPECT_EQ(clicks, static_cast<int>(c.states.size()));
+  }
+  box->SetFocus();
+  Pump();
+  box->SetState(cbUnchecked);
+  Key(VK_SPACE, " ");
+  EXPECT_TRUE(box->Checked());
+}
+
+TEST_F(StdCtrlsTest, RadioButtonsOfOneParentExcludeEachOther) {
+  auto* group = Add<TGroupBox>(10, 10, 200, 100);
+  auto* a = Add<TRadioButton>(10, 20, 100, 17, group);
+  auto* b = Add<TRadioButton>(10, 40, 100, 17, group);
+  auto* outside = Add<TRadioButton>(10, 120, 100, 17);
+  outside->SetChecked(true);
+  a->SetChecked(true);
+  b->SetChecked(true);
+  EXPECT_FALSE(a->Checked());
+  EXPECT_TRUE(b->Checked());
+  EXPECT_TRUE(outside->Checked());
+}
+
+TEST_F(StdCtrlsTest, OwnerDrawnListBoxDrawsOnlyVisibleItemsInExactRectangles) {
+  auto* list = Add<TListBox>(10, 10, 120, 100);
+  list->SetStyle(lbOwnerDrawVariable);
+  for (int i = 0; i < 20; ++i) list->Items()->Add("Zeile " + std::to_string(i));
+  list->OnMeasureItem = TMeasureItemEvent::Function([](TWinControl*, int i, int& h) { h = i % 2 ? 30 : 20; }, list);
+  struct TDraw {
+    int index;
+    TRect rect;
+    TOwnerDrawState state;
+  };
+  std::vector<TDraw> draws;
+  list->OnDrawItem = TDrawItemEvent::Function(
+      [&](TWinControl*, int i, TRect r, TOwnerDrawState s) { draws.push_back({i, r, s}); }, &draws);
+  ShowForm();
+  list->SetFocus();
+  list->SetItemIndex(1);
+  Pump();
+  draws.clear();
+  list->Repaint();
+  Pump();
+  const int width = list->ClientWidth();
+  // 20 + 30 + 20 + 30: the fourth is cut by the border, the fifth would start below the client area.
+  ASSERT_EQ(list->ClientHeight(), 96);
+  ASSERT_EQ(draws.size(), 4u);
+  EXPECT_EQ(draws[0].rect, TRect(0, 0, width, 20));
+  EXPECT_EQ(draws[1].rect, TRect(0, 20, width, 50));
+  EXPECT_EQ(draws[3].rect, TRect(0, 70, width, 100));
+  EXPECT_TRUE(HasState(draws[1].state, odSelected));
+  EXPECT_TRUE(HasState(draws[1].state, odFocused));
+  EXPECT_FALSE(HasState(draws[0].state, odSelected));
+  EXPECT_EQ(list->ItemAtPos(TPoint(5, 55), true), 2);
+  EXPECT_EQ(list->ItemRect(2), TRect(0, 50, width, 70));
+  list->SetTopIndex(10);
+  draws.clear();
+  list->Repaint();
+  Pump();
+  ASSERT_FALSE(draws.empty());
+  EXPECT_EQ(draws.front().index, 10);
+  EXPECT_EQ(list->ItemRect(9), TRect(0, -30, width, 0));
+}
+
+TEST_F(StdCtrlsTest, FixedOwnerDrawAndColumnsPlaceItemsInAGrid) {
+  auto* list = Add<TListBox>(10, 10, 200, 60);
+  list->SetStyle(lbVirtualOwnerDraw);
+  list->SetItemHeight(20);
+  list->SetColumns(2);
+  list->SetCount(10);
+  ShowForm();
+  const int colWidth = list->ClientWidth() / 2;
+  const int rows = list->ClientHeight() / 20;
+  EXPECT_EQ(list->ItemRect(0), Bounds(0, 0, colWidth, 20));
+  EXPECT_EQ(list->ItemRect(rows), Bounds(colWidth, 0, colWidth, 20));
+  EXPECT_EQ(list->ItemAtPos(TPoint(colWidth + 3, 21), true), rows + 1);
+}
+
+TEST_F(StdCtrlsTest, ListBoxMultiSelectByClicksAndKeys) {
+  auto* list = Add<TListBox>(10, 10, 120, 160);
+  for (const char* s : {"Anton", "Berta", "Cäsar", "Dora", "Emil"}) list->Items()->Add(s);
+  list->SetMultiSelect(true);
+  list->SetExtendedSelect(true);
+  ShowForm();
+  auto itemPoint = [&](int i) { return ScreenOf(list, 5, list->ItemRect(i).Top + 3); };
+  Press(itemPoint(1));
+  Release(itemPoint(1));
+  InputKey(VK_SHIFT, true);
+  Press(itemPoint(3));
+  Release(itemPoint(3));
+  InputKey(VK_SHIFT, false);
+  Pump();
+  EXPECT_EQ(list->SelCount(), 3);
+  EXPECT_TRUE(list->Selected(2));
+  InputKey(VK_CONTROL, true);
+  Press(itemPoint(2));
+  Release(itemPoint(2));
+  InputKey(VK_CONTROL, false);
+  Pump();
+  EXPECT_EQ(list->SelCount(), 2);
+  EXPECT_FALSE(list->Selected(2));
+  KeyWith(VK_SHIFT, VK_DOWN);
+  EXPECT_EQ(list->ItemIndex(), 3);
+  EXPECT_TRUE(list->Selected(2));
+  EXPECT_TRUE(list->Selected(3));
+  EXPECT_FALSE(list->Selected(1));
+  // Type-ahead: "d" finds Dora, "e" within the pause extends to nothing and a fresh "e" finds Emil.
+  list->SetMultiSelect(false);
+  Key('C', "c");
+  EXPECT_EQ(list->ItemIndex(), 2);
+  Clock_.Advance(1000);
+  Key('E', "e");
+  EXPECT_EQ(list->ItemIndex(), 4);
+  EXPECT_THROW(list->Selected(5), EListError);
+}
+
+TEST_F(StdCtrlsTest, DropDownListKeysSelectAndDropTheList) {
+  auto* combo = Add<TComboBox>(10, 10, 120, 21);
+  combo->SetStyle(csDropDownList);
+  for (const char* s : {"Rot", "Grün", "Blau", "Braun"}) combo->Items()->Add(s);
+  std::vector<std::string> log;
+  combo->OnChange = TNotifyEvent::Function([&](TObject*) { log.push_back("change " + combo->Text()); }, &log, combo);
+  combo->OnDropDown = TNotifyEvent::Function([&](TObject*) { log.push_back("drop"); }, &log, &log);
+  combo->OnCloseUp = TNotifyEvent::Function([&](TObject*) { log.push_back("close"); }, &log, Form);
+  ShowForm();
+  combo->SetFocus();
+  Pump();
+  Key(VK_DOWN);
+  Key(VK_DOWN);
+  Key(VK_UP);
+  KeyWith(VK_MENU, VK_DOWN);
+  EXPECT_TRUE(combo->DroppedDown());
+  Key(VK_DOWN);
+  Key(VK_RETURN, "\r");
+  EXPECT_FALSE(combo->DroppedDown());
+  Key('B', "b");
+  Key('R', "r");
+  EXPECT_EQ(combo->ItemIndex(), 3);
+  EXPECT_EQ(log, (std::vector<std::string>{"change Rot", "change Grün", "change Rot", "drop", "change Grün", "close",
+                                           "change Blau", "change Braun"}));
+}
+
+TEST_F(StdCtrlsTest, EditableComboTextComesFromItsEdit) {
+  auto* combo = Add<TComboBox>(10, 10, 120, 21);
+  combo->Items()->Add("eins");
+  combo->Items()->Add("zwei");
+  combo->SetItemIndex(1);
+  EXPECT_EQ(combo->Text(), "zwei");
+  ASSERT_NE(combo->EditControl(), nullptr);
+  combo->EditControl()->SetText("eins");
+  EXPECT_EQ(combo->ItemIndex(), 0);
+  combo->SetText("frei");
+  EXPECT_EQ(combo->ItemIndex(), -1);
+  EXPECT_EQ(combo->Text(), "frei");
+}
+
+}  // namespace
