@@ -276,9 +276,10 @@ BOOL GetTextExtentExPoint(HDC dc, const String& text, int maxExtent, int* fit, i
   if (!dc) return false;
   const TMeasure m(*dc);
   const auto starts = CharStarts(text);
-  int fitted = 0;
+  // Advances add up (no kerning), so the extents accumulate character by character.
+  int fitted = 0, w = 0;
   for (size_t i = 1; i < starts.size(); ++i) {
-    const int w = m.Width(text.substr(0, starts[i]));
+    w += m.Width(text.substr(starts[i - 1], starts[i] - starts[i - 1]));
     if (partial) partial[i - 1] = w;
     if (w <= maxExtent) fitted = int(i);
   }

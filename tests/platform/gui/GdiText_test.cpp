@@ -212,6 +212,11 @@ TEST(DrawText, CalcRectOnRealFontsMatchesTheMeasuredExtents) {
   EXPECT_GE(tm.tmMaxCharWidth, tm.tmAveCharWidth);
   EXPECT_GT(tm.tmAveCharWidth, 0);
 
+  int partial[16] = {}, fit = 0;
+  GetTextExtentExPoint(ras.dc(), "Tabellenstruktur", ras.Width("Tabellen"), &fit, partial, nullptr);
+  EXPECT_EQ(fit, 8);
+  EXPECT_EQ(partial[7], ras.Width("Tabellen"));
+  EXPECT_EQ(partial[15], ras.Width("Tabellenstruktur"));
   TRect r(0, 0, 0, 0);
   EXPECT_EQ(DrawText(ras.dc(), "Tabellenstruktur", r, DT_SINGLELINE | DT_CALCRECT), tm.tmHeight);
   EXPECT_EQ(r.Width(), ras.Width("Tabellenstruktur"));
