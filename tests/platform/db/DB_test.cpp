@@ -437,6 +437,32 @@ TEST_F(DataSetTest, DataSourceStateFollowsTheDataSetAndEnabled) {
   EXPECT_EQ(states, (std::vector<TDataSetState>{dsEdit, dsBrowse, dsInactive, dsBrowse, dsInactive}));
 }
 
+TEST_F(DataSetTest, DataSourceReportsChangesAndEditsOnlyWithAutoEdit) {
+  TDataSource source(nullptr);
+  std::vector<String> changes;
+  source.SetOnDataChange(TDataChangeEvent::Function(
+      [&changes](TObject*, TField* field) { changes.push_back(field ? field->FieldName() : String("nil")); },
+      &changes));
+  int updates = 0;
+  source.SetOnUpdateData(TNotifyEvent::Function([&updates](TObject*) { ++updates; }, &updates));
+  source.SetDataSet(&ds);
+  FillFive();
+  changes.clear();
+  updates = 0;
+  source.SetAutoEdit(false);
+  source.Edit();
+  EXPECT_EQ(ds.State(), dsBrowse);
+  source.SetAutoEdit(true);
+  source.Edit();
+  EXPECT_EQ(ds.State(), dsEdit);
+  ds.FieldByName("Name")->SetAsString("x");
+  ds.Post();
+  EXPECT_EQ(changes, (std::vector<String>{"nil", "Name", "nil"}));
+  EXPECT_EQ(updates, 1);
+  EXPECT_TRUE(source.IsLinkedTo(&ds));
+  EXPECT_TRUE(ds.IsLinkedTo(&source));
+}
+
 TEST_F(DataSetTest, DisableControlsHoldsEventsAndABookmarkSurvives) {
   TDataSource source(nullptr);
   RecordingLink link;
