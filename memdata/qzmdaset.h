@@ -216,6 +216,7 @@ class TqzMemPersistent : public TPersistent {
   TqzMemData* MemData() const { return fMemData; }
   bool Loading() const { return fLoading; }
 
+ protected:
   // The "Option" and "Data" properties of the form resource.
   void DefineProperties(TFiler* Filer) override;
 
