@@ -66,29 +66,7 @@ void TParam::SetBound(bool Value) {
   if (!Value) fValue = Unassigned();
 }
 
-void TParam::SetDataType(TFieldType Value) {
-  if (Value == fDataType) return;
-  fDataType = Value;
-  // A value of the old type would reach the database with the wrong meaning: convert it.
-  if (!VarIsNull(fValue) && !VarIsEmpty(fValue)) {
-    try {
-      Variant converted = fValue;
-      switch (Value) {
-        case ftString: case ftFixedChar: case ftMemo: case ftWideString: converted = Variant(VarToStr(fValue)); break;
-        case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: converted = Variant(fValue.AsInteger()); break;
-        case ftLargeint: converted = Variant(static_cast<long long>(fValue.AsInt64())); break;
-        case ftFloat: converted = Variant(fValue.AsDouble()); break;
-        case ftCurrency: converted = Variant(fValue.AsCurrency()); break;
-        case ftBoolean: converted = Variant(fValue.AsBoolean()); break;
-        case ftDate: case ftTime: case ftDateTime: converted = VarFromDateTime(VarToDateTime(fValue)); break;
-        default: break;
-      }
-      fValue = converted;
-    } catch (const Exception&) {
-      fValue = Null();
-    }
-  }
-}
+void TParam::SetDataType(TFieldType Value) { fDataType = Value; }
 
 void TParam::SetValue(const Variant& Value) {
   if (fDataType == ftUnknown) {

@@ -109,11 +109,11 @@ TEST(Params, TypedSettersSetTheDataType) {
   date->SetAsDateTime(EncodeDate(2024, 2, 1));
   EXPECT_EQ(date->DataType(), ftDateTime);
   EXPECT_DOUBLE_EQ(date->AsDateTime(), EncodeDate(2024, 2, 1));
-  // A later type keeps the value with the new type's meaning.
+  // A later type keeps the value as it was given; the value converts when it is read.
   TParam* typed = params.CreateParam(ftUnknown, "T", ptInput);
   typed->SetAsString("42");
   typed->SetDataType(ftInteger);
-  EXPECT_EQ(typed->Value().VType(), varInteger);
+  EXPECT_EQ(typed->Value().VType(), varString);
   EXPECT_EQ(typed->AsInteger(), 42);
 }
 
