@@ -114,6 +114,7 @@ struct THook {
   HOOKPROC proc;
 };
 std::vector<THook> gHooks;  // most recently installed first
+int gQtEventDepth = 0;  // > 0 while a Qt event of one of our widgets is delivered
 std::function<void(std::exception_ptr)> gExceptionHandler;
 std::function<void(TMsg&)> gMessageProcessor;
 
@@ -257,12 +258,15 @@ class TWindowWidgetBase : public QWidget {
                                                                                 : TInputButton::Left;
   }
   bool event(QEvent* e) override {
+    ++gQtEventDepth;
+    bool r = true;
     try {
-      return HandleEvent(e);
+      r = HandleEvent(e);
     } catch (...) {
       HandleDispatchException(std::current_exception());
-      return true;
     }
+    --gQtEventDepth;
+    return r;
   }
   bool HandleEvent(QEvent* e) {
     switch (e->type()) {
@@ -303,6 +307,14 @@ class TWindowWidgetBase : public QWidget {
       case QEvent::FocusIn:
       case QEvent::FocusOut:
         return true;  // focus is ours; Qt's follows it
+      case QEvent::Leave:
+        // The mouse left a top-level window of ours; Qt's screen coordinates are ours there.
+        if (!fIsClient && isWindow()) {
+          const QPoint p = QCursor::pos();
+          gCursorPos = TPoint(p.x(), p.y());
+          gMouseWnd = nullptr;
+        }
+        break;
       default:
         break;
     }
@@ -1007,7 +1019,9 @@ BOOL DestroyWindow(HWND wnd) {
   gWindows.erase(wnd);
   if (frame) {
     frame->hide();
-    delete frame;
+    // Qt may be delivering an event to this very widget.
+    if (gQtEventDepth > 0) frame->deleteLater();
+    else delete frame;
   }
   return true;
 }
@@ -1269,14 +1283,11 @@ void ProcessQtEvents() {
 void WaitMessage() {
   if (!gQueue.empty() || DueTimer(nullptr)) return;
   if (!QCoreApplication::instance()) return;
-  Int64 due = NextTimerDue();
-  if (due >= 0) {
-    QEventLoop loop;
-    QTimer::singleShot(static_cast<int>(std::min<Int64>(due, 1 << 30)), &loop, &QEventLoop::quit);
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, static_cast<int>(std::min<Int64>(due + 1, 1 << 30)));
-  } else {
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
+  // A real timer at the next due time wakes the wait like any other event.
+  QTimer wake;
+  wake.setSingleShot(true);
+  if (const Int64 due = NextTimerDue(); due >= 0) wake.start(static_cast<int>(std::min<Int64>(due, 1 << 30)));
+  QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 BOOL GetMessage(TMsg& msg, HWND wnd, UINT filterMin, UINT filterMax) {
