@@ -81,6 +81,20 @@ TEST_F(FbDriverTest, ValuesOfEveryKindTravelAsParametersAndComeBack) {
   for (size_t i = 1; i < rows[2].size(); ++i) EXPECT_TRUE(rows[2][i].IsNull()) << "column " << i;
 }
 
+TEST_F(FbDriverTest, BlobsReadByTheirIdentifier) {
+  Exec("insert into T (ID, NOTE, DATA) values (?, ?, ?)",
+       {TDbValue::Int(1), TDbValue::Text(String(100000, 'a')), TDbValue::Bytes(String("\x00\x01", 2))});
+  auto tr = db->StartTransaction(TDbIsolation::ReadCommitted, true);
+  auto st = db->Prepare(*tr, "select NOTE, DATA from T");
+  auto cursor = st->Open(*tr, {});
+  ASSERT_TRUE(cursor->Fetch());
+  String id(cursor->AsText(0));
+  EXPECT_EQ(id.size(), 8u);
+  EXPECT_EQ(db->ReadBlob(*tr, id), String(100000, 'a'));
+  EXPECT_EQ(db->ReadBlob(*tr, String(cursor->AsText(1))), String("\x00\x01", 2));
+  EXPECT_THROW(db->ReadBlob(*tr, "short"), EDbError);
+}
+
 TEST_F(FbDriverTest, DescribesColumnsAndParametersWithTheLayersTypes) {
   auto tr = db->StartTransaction(TDbIsolation::ReadCommitted);
   auto st = db->Prepare(*tr, "select ID, NAME as N, CODE, PRICE, RATE, BIG, WHEN_, DAY_, AT_, FLAG, NOTE, DATA, "
