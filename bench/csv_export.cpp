@@ -1,0 +1,214 @@
+// CSV export of a table of one million rows (integer, varchar(40), double,
+// timestamp) through ExportDataSetToCsv, and its import back through the
+// prepared-INSERT path, against a plain client-library fetch loop that formats
+// the same bytes and writes them with fwrite, and against isql-fb reading the
+// same rows; prints the times and ratios of one run. KORVADA_BENCH_ROWS
+// changes the row count.
+#include "app/uDBLib.h"
+#include "app/uExportHelpLib.h"
+#include "platform/db/DBTables.h"
+
+#include <benchmark/benchmark.h>
+#include <ibase.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string gFolder, gPath;
+long gRows = 1000000;
+double gPlainSeconds = 0, gExportSeconds = 0, gImportSeconds = 0, gIsqlSeconds = 0;
+long gImported = 0;
+
+using Clock = std::chrono::steady_clock;
+double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+void Check(ISC_STATUS rc, ISC_STATUS* status) {
+  if (!rc) return;
+  char buf[512];
+  const ISC_STATUS* p = status;
+  fb_interpret(buf, sizeof buf, &p);
+  std::fprintf(stderr, "csv_export: %s\n", buf);
+  std::exit(1);
+}
+
+void CreateData() {
+  TDbConnectParams p;
+  p.Database = gPath;
+  p.UserName = "SYSDBA";
+  auto c = FirebirdDriver().CreateDatabase(p);
+  auto tr = c->StartTransaction(TDbIsolation::ReadCommitted);
+  c->ExecuteImmediate(*tr, "create table B (I integer not null primary key, S varchar(40), D double precision, T timestamp)");
+  c->ExecuteImmediate(*tr, "create table B2 (I integer not null primary key, S varchar(40), D double precision, T timestamp)");
+  tr->Commit();
+  tr = c->StartTransaction(TDbIsolation::ReadCommitted);
+  c->ExecuteImmediate(*tr,
+                      ("execute block as declare i integer = 0; begin while (i < " + std::to_string(gRows) +
+                       ") do begin insert into B values (:i, 'Zeile Nummer ' || :i, :i * 0.5, "
+                       "dateadd(:i second to timestamp '2020-01-01 00:00:00')); i = i + 1; end end")
+                          .c_str());
+  tr->Commit();
+}
+
+String File(const char* name) { return gFolder + "/" + name; }
+
+// The same lines the export writes, formatted by the same runtime routines.
+void PlainLoop(benchmark::State& state) {
+  for (auto _ : state) {
+    auto start = Clock::now();
+    ISC_STATUS_ARRAY st;
+    isc_db_handle db = 0;
+    isc_tr_handle tr = 0;
+    isc_stmt_handle stmt = 0;
+    char dpb[] = {isc_dpb_version1, isc_dpb_user_name, 6, 'S', 'Y', 'S', 'D', 'B', 'A',
+                  isc_dpb_lc_ctype, 4, 'U', 'T', 'F', '8'};
+    Check(isc_attach_database(st, 0, gPath.c_str(), &db, sizeof dpb, dpb), st);
+    static char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
+    Check(isc_start_transaction(st, &tr, 1, &db, sizeof tpb, tpb), st);
+    std::vector<char> daMemory(XSQLDA_LENGTH(4));
+    auto* da = reinterpret_cast<XSQLDA*>(daMemory.data());
+    da->version = SQLDA_VERSION1;
+    da->sqln = 4;
+    Check(isc_dsql_allocate_statement(st, &db, &stmt), st);
+    Check(isc_dsql_prepare(st, &tr, &stmt, 0, "select I, S, D, T from B", 3, da), st);
+    std::vector<char> row(512);
+    std::vector<short> nulls(4);
+    size_t offset = 0;
+    for (int i = 0; i < 4; ++i) {
+      da->sqlvar[i].sqldata = row.data() + offset;
+      da->sqlvar[i].sqlind = &nulls[static_cast<size_t>(i)];
+      offset += (static_cast<size_t>(da->sqlvar[i].sqllen) + 2 + 7) & ~size_t{7};
+    }
+    Check(isc_dsql_execute(st, &tr, &stmt, 3, nullptr), st);
+    std::FILE* out = std::fopen(File("plain.csv").c_str(), "wb");
+    String buffer, line;
+    long n = 0;
+    while (isc_dsql_fetch(st, &stmt, 3, da) == 0) {
+      const auto* text = reinterpret_cast<const char*>(da->sqlvar[1].sqldata);
+      const auto length = *reinterpret_cast<const unsigned short*>(text);
+      const auto* ts = reinterpret_cast<const ISC_TIMESTAMP*>(da->sqlvar[3].sqldata);
+      const TDateTime when = ts->timestamp_date - 15018 + ts->timestamp_time / 864000000.0;
+      line = CsvQuoteField(IntToStr(*reinterpret_cast<const ISC_LONG*>(da->sqlvar[0].sqldata)));
+      line += ';';
+      line += CsvQuoteField(String(text + 2, length));
+      line += ';';
+      line += CsvQuoteField(FloatToStr(*reinterpret_cast<const double*>(da->sqlvar[2].sqldata)));
+      line += ';';
+      line += CsvQuoteField(DateTimeToStr(when));
+      line += "\r\n";
+      buffer += line;
+      if (buffer.size() > (1 << 20)) {
+        std::fwrite(buffer.data(), 1, buffer.size(), out);
+        buffer.clear();
+      }
+      ++n;
+    }
+    std::fwrite(buffer.data(), 1, buffer.size(), out);
+    std::fclose(out);
+    isc_dsql_free_statement(st, &stmt, DSQL_drop);
+    isc_commit_transaction(st, &tr);
+    isc_detach_database(st, &db);
+    gPlainSeconds = Since(start);
+    state.counters["rows"] = static_cast<double>(n);
+  }
+}
+
+std::unique_ptr<TDatabase> OpenDatabase() {
+  auto db = std::make_unique<TDatabase>(nullptr);
+  db->SetDatabaseName("_DataBase_");
+  db->SetDriverName("INTRBASE");
+  db->Params()->Add("SERVER NAME=" + gPath);
+  db->Params()->Add("USER NAME=SYSDBA");
+  db->SetLoginPrompt(false);
+  db->Open();
+  return db;
+}
+
+void Export(benchmark::State& state) {
+  for (auto _ : state) {
+    auto start = Clock::now();
+    auto db = OpenDatabase();
+    TTable table(nullptr);
+    table.SetDatabaseName("_DataBase_");
+    table.SetTableName("B");
+    if (!ExportDataSetToCsv(&table, File("export.csv"), false, "", 0, true)) std::fprintf(stderr, "export failed\n");
+    table.Close();
+    gExportSeconds = Since(start);
+  }
+}
+
+void Import(benchmark::State& state) {
+  for (auto _ : state) {
+    auto start = Clock::now();
+    auto db = OpenDatabase();
+    TTable table(nullptr);
+    table.SetDatabaseName("_DataBase_");
+    table.SetTableName("B2");
+    db->StartTransaction();
+    gImported = ImportCsvToTable(&table, File("export.csv"), false, nullptr, "");
+    table.Close();
+    db->Commit();
+    gImportSeconds = Since(start);
+    state.counters["rows"] = static_cast<double>(gImported);
+  }
+}
+
+void Isql(benchmark::State& state) {
+  for (auto _ : state) {
+    std::ofstream(File("select.sql")) << "set heading off;\nselect I, S, D, T from B;\n";
+    const std::string command = "isql-fb -q -u SYSDBA -ch UTF8 -i '" + File("select.sql") + "' '" + gPath + "' > '" +
+                                File("isql.txt") + "' 2>&1";
+    auto start = Clock::now();
+    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "isql-fb failed: see %s\n", File("isql.txt").c_str());
+    gIsqlSeconds = Since(start);
+  }
+}
+
+String Contents(const String& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (const char* rows = std::getenv("KORVADA_BENCH_ROWS")) gRows = std::atol(rows);
+  SetFormatSettings(TFormatSettings::German());
+  gFolder = (std::filesystem::temp_directory_path() / "korvada-bench-XXXXXX").string();
+  if (!mkdtemp(gFolder.data())) return 1;
+  gPath = gFolder + "/csv.fdb";
+  CreateData();
+
+  benchmark::RegisterBenchmark("PlainFetchAndFwrite", PlainLoop)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::RegisterBenchmark("ExportDataSetToCsv", Export)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::RegisterBenchmark("ImportCsvToTable", Import)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::RegisterBenchmark("IsqlSelect", Isql)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+
+  std::printf("rows: %ld\n", gRows);
+  std::printf("plain fetch, format and fwrite: %.3f s\n", gPlainSeconds);
+  std::printf("ExportDataSetToCsv:             %.3f s\n", gExportSeconds);
+  std::printf("ImportCsvToTable (fast path):   %.3f s (%ld rows)\n", gImportSeconds, gImported);
+  std::printf("isql-fb select:                 %.3f s\n", gIsqlSeconds);
+  if (gPlainSeconds > 0) {
+    std::printf("ratio export / plain: %.2f (goal: at most 1.50)\n", gExportSeconds / gPlainSeconds);
+    std::printf("ratio import / plain: %.2f\n", gImportSeconds / gPlainSeconds);
+    std::printf("ratio isql-fb / plain: %.2f\n", gIsqlSeconds / gPlainSeconds);
+  }
+  if (gIsqlSeconds > 0) std::printf("ratio export / isql-fb: %.2f\n", gExportSeconds / gIsqlSeconds);
+  if (Contents(File("plain.csv")) != Contents(File("export.csv")))
+    std::printf("warning: the export and the plain loop wrote different bytes\n");
+  std::filesystem::remove_all(gFolder);
+  return 0;
+}
