@@ -491,6 +491,13 @@ TEST_F(DataSetTest, DisableControlsHoldsEventsAndABookmarkSurvives) {
   ds.EnableControls();
   EXPECT_EQ(link.Take(), "");  // nothing held back, nothing sent
 
+  ds.DisableControls();
+  ds.Next();
+  ds.FieldByName("Amount")->SetVisible(false);
+  ds.Prior();
+  ds.EnableControls();
+  EXPECT_EQ(link.Take(), "LayoutChanged");  // a layout change outweighs the moves
+
   EXPECT_TRUE(ds.BookmarkValid(mark));
   ds.First();
   EXPECT_EQ(ds.CompareBookmarks(ds.GetBookmark(), mark), -1);
