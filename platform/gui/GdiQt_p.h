@@ -134,7 +134,8 @@ bool BrushPixel(TDeviceContext& dc, HBRUSH brush, Integer x, Integer y, Cardinal
 // Fills the device-space region with the brush and ternary code, clipped.
 void FillRegionDevice(TDeviceContext& dc, const TRegionData& rgn, HBRUSH brush, Byte rop3);
 void FillRectDevice(TDeviceContext& dc, const TRect& r, HBRUSH brush, Byte rop3);
-HBRUSH SolidBrushFor(COLORREF color);  // a shared temporary brush
+// A shared temporary brush, valid until 64 other colours were asked for; never select it.
+HBRUSH SolidBrushFor(COLORREF color);
 TRegionData RectRegion(const TRect& r);
 TRegionData Combine(const TRegionData& a, const TRegionData& b, int mode);
 TSize MeasureText(TDeviceContext& dc, const String& text);

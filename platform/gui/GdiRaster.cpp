@@ -229,13 +229,17 @@ void FillRectDevice(TDeviceContext& dc, const TRect& r, HBRUSH brush, Byte rop3)
 }
 
 HBRUSH SolidBrushFor(COLORREF color) {
-  static HBRUSH brush = nullptr;
-  if (brush && brush->LogBrush().lbColor == (color & kRgbMask)) return brush;
-  static std::vector<HBRUSH>& cache = *new std::vector<HBRUSH>;  // shared like stock objects
-  for (HBRUSH b : cache)
-    if (b->LogBrush().lbColor == (color & kRgbMask)) return brush = b;
-  if (cache.size() > 64) cache.erase(cache.begin());
-  brush = CreateSolidBrush(color);
+  // The most recent colours; an evicted brush is freed, as these brushes are
+  // only ever used for the call at hand, never selected.
+  static std::vector<HBRUSH>& cache = *new std::vector<HBRUSH>;
+  color &= kRgbMask;
+  for (size_t i = cache.size(); i-- > 0;)
+    if (cache[i]->LogBrush().lbColor == color) return cache[i];
+  if (cache.size() >= 64) {
+    delete cache.front();
+    cache.erase(cache.begin());
+  }
+  HBRUSH brush = CreateSolidBrush(color);
   MarkStockObject(brush);
   cache.push_back(brush);
   return brush;
