@@ -59,9 +59,14 @@ TEST_F(FbDriverTest, ValuesOfEveryKindTravelAsParametersAndComeBack) {
   Exec("insert into T (ID, WHEN_, PRICE) values (?, ?, ?)",
        {TDbValue::Int(2), TDbValue::DateTime(before1899), TDbValue::Float(1.005)});
   Exec("insert into T (ID) values (?)", {TDbValue::Int(3)});
+  Exec("insert into T (ID, NAME, CODE, NOTE) values (?, ?, ?, ?)",
+       {TDbValue::Int(4), TDbValue::Text(""), TDbValue::Text(""), TDbValue::Text("")});
 
   auto rows = Rows("select * from T order by ID");
-  ASSERT_EQ(rows.size(), 3u);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[3][1], TDbValue::Text("")) << "an empty text is a value, not null";
+  EXPECT_EQ(rows[3][2].AsText().find_first_not_of(' '), String::npos);
+  EXPECT_EQ(rows[3][10], TDbValue::Text(""));
   const auto& r = rows[0];
   EXPECT_EQ(r[0], TDbValue::Int(1));
   EXPECT_EQ(r[1], TDbValue::Text("Grüße; 'quoted'"));
