@@ -493,6 +493,14 @@ void TCustomForm::Dispatch(TMessage& Message) {
     case WM_CLOSE:
       Close();
       return;
+    case WM_NEXTDLGCTL:
+      // LParam set: WParam names the window to focus; else WParam 0 = next, 1 = previous.
+      if (Message.LParam) {
+        if (TWinControl* c = FindControl(reinterpret_cast<HWND>(Message.WParam)); c && c->CanFocus()) c->SetFocus();
+      } else {
+        SelectNext(fActiveControl, Message.WParam == 0, true);
+      }
+      return;
     case WM_DESTROY:
       // A recreated window is activated afresh.
       fActive = false;

@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -304,6 +305,9 @@ class TWindowWidgetBase : public QWidget {
           return true;
         }
         break;
+      case QEvent::InputMethod:
+        InputText(static_cast<QInputMethodEvent*>(e)->commitString().toStdString());
+        return true;
       case QEvent::FocusIn:
       case QEvent::FocusOut:
         return true;  // focus is ours; Qt's follows it
@@ -2156,4 +2160,10 @@ void InputKey(Word vk, bool down, const String& text) {
   char32_t c = down ? FirstCodePoint(text) : 0;
   if (c && c < 0x20 && vk != VK_RETURN && vk != VK_BACK && vk != VK_TAB && vk != VK_ESCAPE && !ctrl) c = 0;
   Enqueue(target, msg, vk, keyData, c);
+}
+
+void InputText(const String& text) {
+  HWND target = GetFocus();
+  if (!target || text.empty()) return;
+  for (char32_t c : QString::fromStdString(text).toUcs4()) Enqueue(target, WM_CHAR, static_cast<WPARAM>(c), 1);
 }

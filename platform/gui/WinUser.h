@@ -367,3 +367,5 @@ void InputMouseButton(TPoint screenPt, TInputButton button, bool down);
 void InputMouseWheel(TPoint screenPt, int delta);  // 120 per notch; small deltas accumulate
 // A key going down or up; text is the character it produces (UTF-8), if any.
 void InputKey(Word vk, bool down, const String& text = String());
+// Text composed by an input method: one WM_CHAR per character, to the focus.
+void InputText(const String& text);

@@ -221,3 +221,21 @@ TEST_F(WinTest, ShortcutTexts) {
   EXPECT_EQ(TextToShortCut("Hyper+Q"), 0);
   EXPECT_EQ(ShortCut(VK_F2, TShiftState{ssAlt}), static_cast<TShortCut>(VK_F2 | scAlt));
 }
+
+TEST_F(WinTest, ComposedTextAndQueuedFocusMoves) {
+  TProbe* a = AddProbe(Form, "A", 10, 10);
+  TProbe* b = AddProbe(Form, "B", 10, 60);
+  ShowForm();
+  std::u16string typed;
+  a->OnKeyPress = TKeyPressEvent::Function([&](TObject*, WideChar& Key) { typed += Key; }, &typed);
+  InputText("ä€");
+  Pump();
+  EXPECT_EQ(typed, u"ä€");
+  PostMessage(Form->Handle(), WM_NEXTDLGCTL, 0, 0);
+  EXPECT_TRUE(a->Focused());  // queued: nothing happens before the message is handled
+  Pump();
+  EXPECT_TRUE(b->Focused());
+  PostMessage(Form->Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(a->Handle()), 1);
+  Pump();
+  EXPECT_TRUE(a->Focused());
+}
