@@ -392,9 +392,10 @@ class TQueuePump final : public QObject {
   bool event(QEvent* e) override {
     if (e->type() != kPumpEvent) return QObject::event(e);
     fScheduled = false;
+    // Everything in queue order up to a WM_QUIT, which stays for the loop it belongs to.
     TMsg msg;
-    while (PeekMessage(msg, nullptr, 0, WM_QUIT - 1, PM_REMOVE) ||
-           PeekMessage(msg, nullptr, WM_QUIT + 1, 0xFFFFFFFF, PM_REMOVE))
+    while (PeekMessage(msg, nullptr, 0, 0, PM_NOREMOVE) && msg.message != WM_QUIT &&
+           PeekMessage(msg, nullptr, 0, 0, PM_REMOVE))
       ProcessQueued(msg);
     return true;
   }
@@ -440,6 +441,16 @@ void SyncWidgets(TWnd* w) {
                 TSize(w->client.Width(), w->client.Height()));
 }
 
+// Z-order of top-level windows: topmost ones first, then the others, most recently raised first.
+void RaiseTopLevel(TWnd* w) {
+  if (w->child) return;
+  std::erase(gTopLevels, w->handle);
+  auto pos = gTopLevels.begin();
+  if (!w->topMost)
+    while (pos != gTopLevels.end() && W(*pos) && W(*pos)->topMost) ++pos;
+  gTopLevels.insert(pos, w->handle);
+}
+
 void ApplyTopLevelFlags(TWnd* w) {
   if (!w->frame || w->child) return;
   Qt::WindowFlags f;
@@ -459,6 +470,7 @@ void ApplyTopLevelFlags(TWnd* w) {
       break;
   }
   if (w->topMost || w->kind == TTopLevelKind::Hint) f |= Qt::WindowStaysOnTopHint;
+  RaiseTopLevel(w);
   const bool wasVisible = w->frame->isVisible();
   w->frame->setWindowFlags(f);
   w->frame->setAttribute(Qt::WA_ShowWithoutActivating,
@@ -948,6 +960,7 @@ HWND CreateWindowEx(const TCreateWindowParams& params) {
     W(w->parent)->children.insert(W(w->parent)->children.begin(), h);
   } else {
     gTopLevels.insert(gTopLevels.begin(), h);
+    RaiseTopLevel(w);
   }
   if (!w->messageOnly && QApplication::instance()) {
     QWidget* parentWidget = w->child ? W(w->parent)->clientWidget.data() : nullptr;
@@ -1400,6 +1413,7 @@ BOOL ShowWindow(HWND wnd, int cmdShow) {
   if (!w) return was;
   if (show) w->style |= WS_VISIBLE;
   else w->style &= ~WS_VISIBLE;
+  if (show) RaiseTopLevel(w);
   if (w->frame) {
     if (show) {
       SyncWidgets(w);
@@ -1722,6 +1736,7 @@ HWND SetActiveWindow(HWND wnd) {
   }
   if (gActive != wnd) return old;
   if (wnd) {
+    if (TWnd* t = W(wnd)) RaiseTopLevel(t);
     gAppActive = true;
     if (!wasAppActive && !gAppActiveService)
       for (HWND t : std::vector<HWND>(gTopLevels)) SendMessage(t, WM_ACTIVATEAPP, true, 0);

@@ -259,3 +259,21 @@ TEST_F(DragTest, DragImageFollowsTheMouseOverControlsThatShowIt) {
   Release(ScreenOf(Target, 30, 10));
   EXPECT_FALSE(src->Images.Dragging());
 }
+
+TEST_F(WinTest, ActivationAndStayOnTopDecideWhichFormIsUnderTheMouse) {
+  TForm* other = NewDialog(Form, "Other");
+  other->SetBorderStyle(bsNone);
+  other->SetPosition(poDesigned);
+  other->SetBounds(150, 150, 100, 100);
+  ShowForm();
+  other->Show();
+  Pump();
+  const TPoint overlap(160, 160);
+  EXPECT_EQ(WindowFromPoint(overlap), other->Handle());
+  SetActiveWindow(Form->Handle());
+  EXPECT_EQ(WindowFromPoint(overlap), Form->Handle());
+  other->SetFormStyle(fsStayOnTop);
+  EXPECT_EQ(WindowFromPoint(overlap), other->Handle());
+  SetActiveWindow(Form->Handle());
+  EXPECT_EQ(WindowFromPoint(overlap), other->Handle());  // stays on top of the active form
+}
