@@ -92,13 +92,15 @@ class TRecordingTransaction final : public TDbTransaction {
 
 class TRecordingCursor final : public TDbCursor {
  public:
-  TRecordingCursor(const TRecordingDriver::TResultSet& result) : fResult(result) {}
+  TRecordingCursor(TRecordingDriver* driver, const TRecordingDriver::TResultSet& result)
+      : fDriver(driver), fResult(result) {}
   bool Fetch() override {
     if (fRow + 1 >= static_cast<Int64>(fResult.Rows.size())) {
       fRow = static_cast<Int64>(fResult.Rows.size());
       return false;
     }
     ++fRow;
+    ++fDriver->fRowsFetched;
     return true;
   }
   bool Eof() const override { return fRow >= static_cast<Int64>(fResult.Rows.size()); }
@@ -124,6 +126,7 @@ class TRecordingCursor final : public TDbCursor {
     static const TDbValue null;
     return index < static_cast<int>(row.size()) ? row.at(index) : null;
   }
+  TRecordingDriver* fDriver;
   TRecordingDriver::TResultSet fResult;  // a copy: scripts may change while the cursor lives
   Int64 fRow = -1;
 };
@@ -154,7 +157,7 @@ class TRecordingStatement final : public TDbStatement {
     fRowsAffected = 0;
     const auto* r = fDriver->FindResult(fSql);
     static const TRecordingDriver::TResultSet empty;
-    return std::make_unique<TRecordingCursor>(r ? *r : empty);
+    return std::make_unique<TRecordingCursor>(fDriver, r ? *r : empty);
   }
   Int64 RowsAffected() const override { return fRowsAffected; }
   const std::vector<TDbValue>& Output() const override { return fOutput; }

@@ -55,6 +55,8 @@ class TRecordingDriver final : public TDbDriver {
   // "OPEN <sql> [<values>]", "IMMEDIATE <sql>", "COMMIT", "ROLLBACK", "DISCONNECT".
   std::vector<String> Log() const;
   void ClearRecords() { fRecords.clear(); }
+  // Rows handed out by the cursors so far (to see that rows come on demand).
+  Int64 RowsFetched() const { return fRowsFetched; }
 
   // A column descriptor for scripted results.
   static TDbColumn Column(const String& name, TDbType type, int size = 0, int scale = 0);
@@ -63,6 +65,7 @@ class TRecordingDriver final : public TDbDriver {
   friend class TRecordingConnection;
   friend class TRecordingStatement;
   friend class TRecordingTransaction;
+  friend class TRecordingCursor;
   struct TFailure {
     String Pattern, Message;
     int SqlCode;
@@ -80,4 +83,5 @@ class TRecordingDriver final : public TDbDriver {
   std::vector<std::pair<String, TResultSet>> fResults;
   std::vector<TFailure> fFailures;
   std::vector<TRecord> fRecords;
+  Int64 fRowsFetched = 0;
 };

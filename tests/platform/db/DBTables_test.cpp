@@ -648,4 +648,35 @@ TEST(DBTablesRecording, OracleSessionStatementsAndTableNames) {
   UnregisterDbDriver(&driver);
 }
 
+TEST(DBTablesRecording, RowsComeOnDemand) {
+  TRecordingDriver driver("ONDEMAND");
+  RegisterDbDriver(&driver);
+  TRecordingDriver::TResultSet big;
+  big.Columns = {TRecordingDriver::Column("N", TDbType::Integer)};
+  for (int i = 0; i < 100000; ++i) big.Rows.push_back({TDbValue::Int(i)});
+  driver.AddResult("from BIG", std::move(big));
+  TDatabase db(nullptr);
+  db.SetDatabaseName("ondemand");
+  db.SetDriverName("ONDEMAND");
+  db.SetLoginPrompt(false);
+  TQuery q(nullptr);
+  q.SetDatabaseName("ondemand");
+  q.SQL()->SetText("select N from BIG");
+  q.Open();
+  EXPECT_LT(driver.RowsFetched(), 100) << "opening fetches only the first rows";
+  Int64 opened = driver.RowsFetched();
+  q.MoveBy(500);
+  EXPECT_EQ(q.FieldByName("N")->AsInteger(), 500);
+  EXPECT_LE(driver.RowsFetched(), opened + 500);
+  q.First();
+  EXPECT_EQ(q.FieldByName("N")->AsInteger(), 0) << "back through the cache";
+  q.Last();
+  EXPECT_EQ(driver.RowsFetched(), 100000);
+  EXPECT_EQ(q.FieldByName("N")->AsInteger(), 99999);
+  EXPECT_EQ(q.RecordCount(), 100000);
+  q.Close();
+  db.Close();
+  UnregisterDbDriver(&driver);
+}
+
 }  // namespace
