@@ -723,7 +723,10 @@ void TDataSet::SetBlockReadSize(int Value) {
     CheckActive();
     SetState(dsBlockRead);
   } else if (fState == dsBlockRead) {
+    fBlockReadSize = 0;
     SetState(dsBrowse);
+    // The controls were told nothing while the block was read.
+    DataEvent(deDataSetChange);
   }
   fBlockReadSize = std::max(0, Value);
 }

@@ -420,6 +420,27 @@ TEST_F(DataSetTest, ShrinkingTheBuffersKeepsTheCurrentRecord) {
   EXPECT_EQ(ds.FieldByName("Name")->AsString(), "Dieter");
 }
 
+TEST_F(DataSetTest, BlockReadsTellTheControlsOnlyAtTheEnd) {
+  TDataSource source(nullptr);
+  RecordingLink link;
+  source.SetDataSet(&ds);
+  link.SetDataSource(&source);
+  FillFive();
+  link.Take();
+  ds.SetBlockReadSize(10);
+  EXPECT_EQ(ds.State(), dsBlockRead);
+  String names;
+  while (!ds.Eof()) {
+    names += ds.FieldByName("Name")->AsString().substr(0, 1);
+    ds.Next();
+  }
+  EXPECT_EQ(names, "ABCDE");
+  EXPECT_EQ(link.Take(), "");
+  ds.SetBlockReadSize(0);
+  EXPECT_EQ(ds.State(), dsBrowse);
+  EXPECT_EQ(link.Take(), "DataSetChanged");
+}
+
 TEST_F(DataSetTest, DataSourceStateFollowsTheDataSetAndEnabled) {
   TDataSource source(nullptr);
   std::vector<TDataSetState> states;
