@@ -206,8 +206,9 @@ void TPopupMenu::Notification(TComponent* AComponent, TOperation Operation) {
 
 void TPopupMenu::Popup(int X, int Y) {
   fPopupPoint = TPoint(X, Y);
-  if (OnPopup) OnPopup(this);
   TWeakRef<TPopupMenu> alive(this);
+  if (OnPopup) OnPopup(this);
+  if (!alive.Alive()) return;
   TMenuItem* chosen = MenuService().Popup(this, fPopupPoint);
   if (!alive.Alive()) return;
   if (chosen && !chosen->IsLine()) chosen->Click();
