@@ -358,7 +358,9 @@ TModalResult TCustomForm::ShowModal() {
 void TCustomForm::CloseModal() {
   try {
     // The focused control leaves first: an exit handler may still refuse.
-    if (fFocusedControl && fFocusedControl != this && !SetFocusedControl(this)) {
+    TWinControl* const focused = fFocusedControl;
+    TWinControl* const active = fActiveControl;
+    if (focused && focused != this && !SetFocusedControl(this)) {
       fModalResult = mrNone;
       return;
     }
@@ -367,8 +369,14 @@ void TCustomForm::CloseModal() {
       action = caHide;
       DoClose(action);
     }
-    if (action == caNone) fModalResult = mrNone;
-    else if (action == caFree) Release();
+    if (action == caNone) {
+      // The form stays: its controls keep the focus they had.
+      fModalResult = mrNone;
+      fFocusedControl = focused;
+      fActiveControl = active;
+    } else if (action == caFree) {
+      Release();
+    }
   } catch (...) {
     fModalResult = mrNone;
     Application->HandleException(this);

@@ -46,15 +46,28 @@ TEST_F(WinTest, ModalFormAnsweredByThePresenter) {
 
 TEST_F(WinTest, CloseQueryRefusalKeepsTheModalLoopRunning) {
   TForm* dlg = NewDialog(Form, "Dlg");
+  TProbe* edit = AddProbe(dlg, "Edit", 10, 10);
   int asked = 0;
-  dlg->OnCloseQuery = TCloseQueryEvent::Function([&](TObject*, bool& can) { can = ++asked > 1; }, &asked);
-  Presenter.OnModalForm = [](TCustomForm* f) {
-    f->SetModalResult(mrCancel);
-    // The first refusal resets the result; a message from the "user" closes again.
-    PostMessage(f->Handle(), WM_CLOSE);
-  };
-  EXPECT_EQ(dlg->ShowModal(), mrCancel);
+  TWinControl* activeAfterRefusal = nullptr;
+  // Stands for the user: after the refusal, looks at the form and closes it again.
+  HWND user = AllocateHWnd(TWndMethod::Function(
+      [&](TMessage& m) {
+        if (m.Msg != WM_APP + 9) return;
+        activeAfterRefusal = dlg->ActiveControl();
+        PostMessage(dlg->Handle(), WM_CLOSE);
+      },
+      &asked));
+  dlg->OnCloseQuery = TCloseQueryEvent::Function(
+      [&](TObject*, bool& can) {
+        can = ++asked > 1;
+        if (!can) PostMessage(user, WM_APP + 9);
+      },
+      &asked);
+  Presenter.OnModalForm = [](TCustomForm* f) { f->SetModalResult(mrOk); };
+  EXPECT_EQ(dlg->ShowModal(), mrCancel);  // the second close came through Close
   EXPECT_EQ(asked, 2);
+  EXPECT_EQ(activeAfterRefusal, edit);  // the refused close left the active control in place
+  DeallocateHWnd(user);
 }
 
 TEST_F(WinTest, NestedModalLoopsEndOnQuitAndRepostIt) {
