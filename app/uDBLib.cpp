@@ -167,15 +167,14 @@ bool ExportDataSetToCsv(TDataSet* DataSet, const String& FileName, bool WithHead
   }
   TProgressScope progress(ProgressCaption, ProgressCaption.empty() ? 0 : DataSet->RecordCount());
 
-  TStringList lines;
-  String line;
-  const auto addLine = [&](auto&& text) {
-    line.clear();
+  // Every line is kept in memory and the file is written in one call at the end.
+  String text;
+  const auto addLine = [&](auto&& value) {
     for (size_t i = 0; i < fields.size(); ++i) {
-      if (i) line += ';';
-      line += CsvQuoteField(text(fields[i]));
+      if (i) text += ';';
+      text += CsvQuoteField(value(fields[i]));
     }
-    lines.Add(line);
+    text += "\r\n";
   };
   if (WithHeader) addLine([](TField* f) { return f->FieldName(); });
   for (int n = 0; !DataSet->Eof() && (MaxCount < 1 || n < MaxCount); ++n) {
@@ -186,7 +185,8 @@ bool ExportDataSetToCsv(TDataSet* DataSet, const String& FileName, bool WithHead
 
   const String name = ExtractFileExt(FileName).empty() ? FileName + ".csv" : FileName;
   try {
-    lines.SaveToFile(name);
+    TFileStream file(name, fmCreate);
+    file.WriteBuffer(text.data(), static_cast<Int64>(text.size()));
     return true;
   } catch (const std::exception&) {
     return false;
@@ -279,7 +279,8 @@ int ImportCsvToTable(TDataSet* DataSet, const String& FileName, bool HasHeader, 
                        ") values (" + values + ")");
   query.Prepare();
   // Parameters follow the fields one to one: a name given twice would be one parameter.
-  if (query.ParamCount() != count) DatabaseError("Insert into " + table->TableName() + ": field names collide");
+  if (query.ParamCount() != count)
+    DatabaseError("Die Feldnamen der Tabelle " + table->TableName() + " sind als Parameter nicht eindeutig.");
   const auto resetParams = [&] {
     for (int i = 0; i < count; ++i) {
       TParam* p = query.Params()->Items(i);

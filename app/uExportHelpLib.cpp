@@ -7,20 +7,25 @@ String CsvQuoteField(const String& Value) {
   const bool hasSeparator = Value.find(';') != String::npos;
   const bool hasLineBreak = Value.find_first_of("\r\n") != String::npos;
   const bool hasQuote = Value.find('"') != String::npos;
-  const bool isId = UpperCase(Value) == "ID";
+  const bool isId = Value.size() == 2 && (Value[0] == 'I' || Value[0] == 'i') && (Value[1] == 'D' || Value[1] == 'd');
 
   String result;
-  result.reserve(Value.size() + 2);
-  for (char c : Value) {
-    if (c == '\0' || (hasLineBreak && c == '\r')) continue;
-    result += c;
-    if (c == '"') result += '"';
+  if (hasLineBreak || hasQuote || Value.find('\0') != String::npos) {
+    result.reserve(Value.size() + 2);
+    for (char c : Value) {
+      if (c == '\0' || (hasLineBreak && c == '\r')) continue;
+      result += c;
+      if (c == '"') result += '"';
+    }
+  } else {
+    result = Value;
   }
 
   // A number with a leading zero would lose it in a spreadsheet, and trailing
-  // blanks would be trimmed by the reader's consumers.
-  const bool leadingZeroNumber = StrToIntDef(result, -1) != -1 && result.size() >= 2 && result[0] == '0';
-  const bool trailingBlank = TrimRight(result) != result;
+  // blanks or control characters (what TrimRight removes) would be trimmed by
+  // the reader's consumers.
+  const bool leadingZeroNumber = result.size() >= 2 && result[0] == '0' && StrToIntDef(result, -1) != -1;
+  const bool trailingBlank = !result.empty() && static_cast<unsigned char>(result.back()) <= ' ';
 
   if (hasSeparator || hasLineBreak || hasQuote || isId || result.empty() || leadingZeroNumber || trailingBlank)
     return '"' + result + '"';
