@@ -109,8 +109,9 @@ class TqzFieldReader : public TqzFieldStreamer {
     if (field && field->FieldKind() != fkCalculated && field->FieldKind() != fkLookup && Accepts(Data, field))
       fField = field;
   }
-  virtual int ValueSizeFrom(Integer Declared) const { return Declared; }
-  virtual int FieldSizeFrom(Integer Declared) const { return Declared; }
+  // In 64 bits: a declared size near the 32-bit limit must not wrap.
+  virtual Int64 ValueSizeFrom(Int64 Declared) const { return Declared; }
+  virtual Int64 FieldSizeFrom(Int64 Declared) const { return Declared; }
   virtual void ReadValue(TqzStreamCursor& Cursor, double Version) = 0;
   // The value in the form TqzMemField::SetValue takes; nullptr for null.
   virtual const void* Native() const = 0;
@@ -123,8 +124,8 @@ class TqzFieldReader : public TqzFieldStreamer {
   virtual bool Accepts(TqzMemData* Data, TField* Field) const = 0;
 
   TField* fField = nullptr;
-  int fValueSize = 0;
-  int fFieldSize = 0;
+  Int64 fValueSize = 0;
+  Int64 fFieldSize = 0;
   String fBlobText;
   Integer fLastCount = 0;
   bool fHasValue = true;
@@ -157,6 +158,7 @@ class TqzOrdinalFieldReader : public TqzFieldReader {
   void ReadValue(TqzStreamCursor& Cursor, double Version) override {
     fHasValue = Version > 0 ? Cursor.Read<Byte>() != 0 : true;
     fValue = Cursor.Bytes(fValueSize);
+    if (fHasValue && fField && !Valid()) Cursor.Malformed("value of field '" + fName + "'");
   }
   const void* Native() const override { return fHasValue ? fValue.data() : nullptr; }
 
@@ -168,6 +170,49 @@ class TqzOrdinalFieldReader : public TqzFieldReader {
   }
 
  private:
+  // Values the dataset could not show again: decimals with digits beyond 9 or too many of
+  // them, impossible time stamps, days and times outside the calendar.
+  bool Valid() const {
+    switch (fFieldType) {
+      case ftBCD:
+      case ftFMTBcd: {
+        TBcd bcd;
+        std::memcpy(&bcd, fValue.data(), sizeof bcd);
+        try {
+          BcdToStr(bcd);
+          return true;
+        } catch (const EBcdException&) {
+          return false;
+        }
+      }
+      case ftTimeStamp: {
+        TSQLTimeStamp stamp;
+        std::memcpy(&stamp, fValue.data(), sizeof stamp);
+        return IsSQLTimeStampValid(stamp);
+      }
+      case ftDate: {
+        Integer day;
+        std::memcpy(&day, fValue.data(), sizeof day);
+        return day >= 0 && day <= kLastDay;
+      }
+      case ftTime: {
+        Integer msecs;
+        std::memcpy(&msecs, fValue.data(), sizeof msecs);
+        return msecs >= 0 && msecs < 86400000;
+      }
+      case ftDateTime: {
+        double msecs;
+        std::memcpy(&msecs, fValue.data(), sizeof msecs);
+        return msecs == 0 || (msecs >= MSecsPerDay && msecs < (kLastDay + 1) * MSecsPerDay);
+      }
+      default:
+        return true;
+    }
+  }
+
+  // The day number of 31 Dec 9999.
+  static constexpr Integer kLastDay = 3652059;
+
   std::string_view fValue;
 };
 
@@ -176,10 +221,8 @@ class TqzStringFieldReader : public TqzFieldReader {
  public:
   using TqzFieldReader::TqzFieldReader;
 
-  int ValueSizeFrom(Integer Declared) const override {
-    return fFieldType == ftWideString ? (Declared + 1) * 2 : Declared;
-  }
-  int FieldSizeFrom(Integer Declared) const override { return fFieldType == ftWideString ? Declared : Declared - 1; }
+  Int64 ValueSizeFrom(Int64 Declared) const override { return fFieldType == ftWideString ? (Declared + 1) * 2 : Declared; }
+  Int64 FieldSizeFrom(Int64 Declared) const override { return fFieldType == ftWideString ? Declared : Declared - 1; }
 
   void ReadValue(TqzStreamCursor& Cursor, double) override {
     fLastCount = Cursor.Read<Integer>();
@@ -245,8 +288,8 @@ class TqzStringFieldReaderVer191 : public TqzStringFieldReaderVer190 {
  public:
   using TqzStringFieldReaderVer190::TqzStringFieldReaderVer190;
 
-  int ValueSizeFrom(Integer Declared) const override { return (Declared + 1) * (fFieldType == ftWideString ? 2 : 1); }
-  int FieldSizeFrom(Integer Declared) const override { return Declared; }
+  Int64 ValueSizeFrom(Int64 Declared) const override { return (Declared + 1) * (fFieldType == ftWideString ? 2 : 1); }
+  Int64 FieldSizeFrom(Int64 Declared) const override { return Declared; }
 };
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <unistd.h>
 
 namespace {
@@ -339,6 +340,17 @@ TEST_F(MemDataStreamTest, MalformedCountsAndLengthsAreRefused) {
        "truncated"},
       {"version not a number", [](StreamWriter& o) { o.Version(std::nan("")).Count(0); }, "version"},
       {"two bytes", [](StreamWriter& o) { o.Raw("Ve"); }, "truncated"},
+      {"decimal digit beyond 9",
+       [](StreamWriter& o) {
+         TBcd bad;
+         bad.Precision = 2;
+         bad.Fraction[0] = 0xAB;
+         o.Version(2).Count(1).Entry(34, 8, "D").Fixed(bad);
+       },
+       "value of field 'D'"},
+      {"time stamp of month 13",
+       [](StreamWriter& o) { o.Version(2).Count(1).Entry(16, 22, "TS").Fixed(TSQLTimeStamp{2024, 13, 1, 0, 0, 0, 0}); },
+       "value of field 'TS'"},
   };
   ds->Open();
   ds->AppendRecord({Null(), 1});
@@ -354,6 +366,28 @@ TEST_F(MemDataStreamTest, MalformedCountsAndLengthsAreRefused) {
       EXPECT_NE(nullptr, std::strstr(e.what(), k.message)) << e.what();
     }
     EXPECT_EQ(before, Snapshot());
+  }
+}
+
+TEST_F(MemDataStreamTest, MutatedStreamsEitherLoadOrAreRefusedWhole) {
+  const TBytes fixture = Fixture().bytes;
+  std::mt19937 rng(2024);
+  ds->Open();
+  for (int round = 0; round < 3000; ++round) {
+    TBytes bytes = fixture;
+    const int changes = 1 + static_cast<int>(rng() % 4);
+    for (int k = 0; k < changes; ++k) bytes[rng() % bytes.size()] = static_cast<Byte>(rng());
+    if (rng() % 4 == 0) bytes.resize(rng() % bytes.size());
+    ds->AppendRecord({Null(), 1});
+    const String before = Snapshot();
+    try {
+      Load(bytes);
+    } catch (const EReadError&) {
+      ASSERT_EQ(before, Snapshot()) << "round " << round;
+    }
+    // Whatever loaded can be shown and sorted.
+    Snapshot();
+    ds->SetSortedField(ds->Fields()->Fields(1 + static_cast<int>(rng() % 17))->FieldName());
   }
 }
 
