@@ -22,6 +22,7 @@
 #include <unordered_map>
 
 #include "platform/gui/WinUser_p.h"
+#include "platform/gui/SysServices.h"
 #include "platform/gui/WinPaint_p.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -133,10 +134,10 @@ void ProcessQueued(TMsg& msg) {
 }
 NativeUInt gNextHook = 1;
 
-constexpr int kScrollBarSize = 16;
-constexpr int kDoubleClickDistance = 4;
-constexpr int kCaptionHeight = 19;
-constexpr int kToolCaptionHeight = 15;
+// Sizes of the non-client parts come from the system metrics service.
+int VBarWidth() { return GetSystemMetrics(SM_CXVSCROLL); }
+int HBarHeight() { return GetSystemMetrics(SM_CYHSCROLL); }
+int BarThickness(int bar) { return bar == SB_VERT ? VBarWidth() : HBarHeight(); }
 
 TWnd* W(HWND h) {
   if (!h) return nullptr;
@@ -523,23 +524,18 @@ TTimer* DueTimer(HWND filter) {
 
 int BorderInset(const TWnd* w) {
   int inset = 0;
-  if (w->child) {
-    if (w->style & WS_THICKFRAME) inset += 4;
-    else if (w->style & WS_DLGFRAME) inset += 3;
-    else if (w->style & WS_BORDER) inset += 1;
-  } else {
-    if (w->style & WS_THICKFRAME) inset += 4;
-    else if ((w->style & WS_DLGFRAME) || (w->exStyle & WS_EX_DLGMODALFRAME)) inset += 3;
-    else if (w->style & WS_BORDER) inset += 1;
-  }
-  if (w->exStyle & WS_EX_CLIENTEDGE) inset += 2;
-  if (w->exStyle & WS_EX_STATICEDGE) inset += 1;
+  if (w->style & WS_THICKFRAME) inset += GetSystemMetrics(SM_CXFRAME);
+  else if ((w->style & WS_DLGFRAME) || (!w->child && (w->exStyle & WS_EX_DLGMODALFRAME)))
+    inset += GetSystemMetrics(SM_CXDLGFRAME);
+  else if (w->style & WS_BORDER) inset += GetSystemMetrics(SM_CXBORDER);
+  if (w->exStyle & WS_EX_CLIENTEDGE) inset += GetSystemMetrics(SM_CXEDGE);
+  if (w->exStyle & WS_EX_STATICEDGE) inset += GetSystemMetrics(SM_CXBORDER);
   return inset;
 }
 
 int CaptionHeight(const TWnd* w) {
   if ((w->style & WS_CAPTION) != WS_CAPTION) return 0;
-  return (w->exStyle & WS_EX_TOOLWINDOW) ? kToolCaptionHeight : kCaptionHeight;
+  return GetSystemMetrics((w->exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
 }
 
 // The rectangle of the client area plus visible bars, in window coordinates.
@@ -554,9 +550,8 @@ TRect BarRect(const TWnd* w, int bar) {
   TRect inner = InnerRect(w);
   const bool other = w->bars[1 - bar].shown;
   if (bar == SB_VERT)
-    return TRect(inner.Right - kScrollBarSize, inner.Top, inner.Right,
-                 inner.Bottom - (other ? kScrollBarSize : 0));
-  return TRect(inner.Left, inner.Bottom - kScrollBarSize, inner.Right - (other ? kScrollBarSize : 0), inner.Bottom);
+    return TRect(inner.Right - VBarWidth(), inner.Top, inner.Right, inner.Bottom - (other ? HBarHeight() : 0));
+  return TRect(inner.Left, inner.Bottom - HBarHeight(), inner.Right - (other ? VBarWidth() : 0), inner.Bottom);
 }
 
 int ScrollRange(const TScrollInfo& si) { return si.nMax - si.nMin + 1; }
@@ -573,13 +568,13 @@ struct TThumb {
 TThumb ThumbOf(const TWnd* w, int bar) {
   TRect r = BarRect(w, bar);
   const int len = bar == SB_VERT ? r.Height() : r.Width();
-  const int arrow = kScrollBarSize;
+  const int arrow = bar == SB_VERT ? GetSystemMetrics(SM_CYVSCROLL) : GetSystemMetrics(SM_CXHSCROLL);
   TThumb t{arrow, std::max(0, len - 2 * arrow), arrow, 0};
   const TScrollInfo& si = w->bars[bar].info;
   const int range = ScrollRange(si);
   if (range <= 0 || t.trackLen <= 0) return t;
   t.thumbLen = si.nPage ? std::max(8, static_cast<int>(static_cast<Int64>(t.trackLen) * si.nPage / range))
-                        : std::min(kScrollBarSize, t.trackLen);
+                        : std::min(BarThickness(bar), t.trackLen);
   t.thumbLen = std::min(t.thumbLen, t.trackLen);
   const int span = MaxScrollPos(si) - si.nMin;
   const int room = t.trackLen - t.thumbLen;
@@ -593,8 +588,8 @@ int HitScrollPart(const TWnd* w, int bar, TPoint windowPt, int& offsetInThumb) {
   const int len = bar == SB_VERT ? r.Height() : r.Width();
   TThumb t = ThumbOf(w, bar);
   offsetInThumb = along - t.thumbStart;
-  if (along < kScrollBarSize) return SB_LINEUP;
-  if (along >= len - kScrollBarSize) return SB_LINEDOWN;
+  if (along < t.trackStart) return SB_LINEUP;
+  if (along >= len - t.trackStart) return SB_LINEDOWN;
   if (along < t.thumbStart) return SB_PAGEUP;
   if (along >= t.thumbStart + t.thumbLen) return SB_PAGEDOWN;
   return SB_THUMBTRACK;
@@ -625,7 +620,7 @@ void TrackScrollMove(TPoint screenPt) {
   const TScrollInfo& si = w->bars[gScrollTrack.bar].info;
   const int room = t.trackLen - t.thumbLen;
   const int span = MaxScrollPos(si) - si.nMin;
-  int pos = si.nMin + (room > 0 ? static_cast<int>(static_cast<Int64>(along - kScrollBarSize) * span / room) : 0);
+  int pos = si.nMin + (room > 0 ? static_cast<int>(static_cast<Int64>(along - t.trackStart) * span / room) : 0);
   pos = std::clamp(pos, si.nMin, MaxScrollPos(si));
   gScrollTrack.pos = pos;
   w->bars[gScrollTrack.bar].info.nTrackPos = pos;
@@ -649,11 +644,11 @@ LRESULT NCHitTest(TWnd* w, TPoint screenPt) {
     if (BarRect(w, bar).Contains(p)) return bar == SB_VERT ? HTVSCROLL : HTHSCROLL;
   if (w->bars[0].shown && w->bars[1].shown) {
     TRect inner = InnerRect(w);
-    if (TRect(inner.Right - kScrollBarSize, inner.Bottom - kScrollBarSize, inner.Right, inner.Bottom).Contains(p))
+    if (TRect(inner.Right - VBarWidth(), inner.Bottom - HBarHeight(), inner.Right, inner.Bottom).Contains(p))
       return HTGROWBOX;
   }
   if (w->style & WS_THICKFRAME) {
-    const int f = 4;
+    const int f = GetSystemMetrics(SM_CXFRAME);
     const bool l = p.X < f, r = p.X >= w->bounds.Width() - f, t = p.Y < f, b = p.Y >= w->bounds.Height() - f;
     if (t && l) return HTTOPLEFT;
     if (t && r) return HTTOPRIGHT;
@@ -772,8 +767,8 @@ void RouteMouse(TPoint screenPt, bool isMove, TInputButton button, int kind) {
       const bool wantsDbl = nonClient || (w->classStyle & CS_DBLCLKS);
       if (gLastClick.valid && gLastClick.wnd == target && gLastClick.button == button &&
           gLastClick.nonClient == nonClient && now - gLastClick.time <= gDoubleClickTime &&
-          std::abs(screenPt.X - gLastClick.pt.X) <= kDoubleClickDistance / 2 &&
-          std::abs(screenPt.Y - gLastClick.pt.Y) <= kDoubleClickDistance / 2 && wantsDbl) {
+          std::abs(screenPt.X - gLastClick.pt.X) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+          std::abs(screenPt.Y - gLastClick.pt.Y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2 && wantsDbl) {
         k = 2;
         gLastClick.valid = false;
       } else {
@@ -1153,8 +1148,8 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       TRect inner = InnerRect(w);
       TRect& r = p->rgrc[0];
       r = TRect(r.Left + inner.Left, r.Top + inner.Top, r.Left + inner.Right, r.Top + inner.Bottom);
-      if (w->bars[SB_VERT].shown) r.Right -= kScrollBarSize;
-      if (w->bars[SB_HORZ].shown) r.Bottom -= kScrollBarSize;
+      if (w->bars[SB_VERT].shown) r.Right -= VBarWidth();
+      if (w->bars[SB_HORZ].shown) r.Bottom -= HBarHeight();
       return 0;
     }
     case WM_NCHITTEST:
@@ -1980,7 +1975,7 @@ bool WindowHasSizeGrip(HWND wnd, TRect& grip) {
   TWnd* w = W(wnd);
   if (!w || !w->bars[0].shown || !w->bars[1].shown) return false;
   TRect inner = InnerRect(w);
-  grip = TRect(inner.Right - kScrollBarSize, inner.Bottom - kScrollBarSize, inner.Right, inner.Bottom);
+  grip = TRect(inner.Right - VBarWidth(), inner.Bottom - HBarHeight(), inner.Right, inner.Bottom);
   return true;
 }
 
