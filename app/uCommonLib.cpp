@@ -3,121 +3,21 @@
 
 #include "platform/rtl/SysUtils.h"
 
-#include <algorithm>
-#include <cmath>
-
-// ---------------------------------------------------------------------------
-// TCommonLabel
-// ---------------------------------------------------------------------------
-
-IMPLEMENT_CLASS(TCommonLabel)
-
-TCommonLabel::TCommonLabel(TComponent* AOwner) : TGraphicControl(AOwner) {}
-
-void TCommonLabel::SetAutoSize(bool Value) {
-  fAutoSize = Value;
-  AdjustSize();
-}
-
-void TCommonLabel::SetCentered(bool Value) {
-  fCentered = Value;
-  Invalidate();
-}
-
-void TCommonLabel::SetWordWrap(bool Value) {
-  fWordWrap = Value;
-  Invalidate();
-}
-
-void TCommonLabel::SetText(const String& Value) {
-  TGraphicControl::SetText(Value);
-  AdjustSize();
-  Invalidate();
-}
-
-void TCommonLabel::AdjustSize() {
-  if (!fAutoSize) return;
-  TBitmap measure;
-  measure.Canvas()->Font()->Assign(Font());
-  SetBounds(Left(), Top(), measure.Canvas()->TextWidth(Caption()), Height());
-}
-
-void TCommonLabel::Paint() {
-  TCanvas* c = Canvas();
-  c->Font()->Assign(Font());
-  c->Brush()->SetStyle(bsClear);
-  TRect r = ClientRect();
-  String text = Caption();
-  if (fWordWrap)
-    c->TextRect(r, text, {fCentered ? TTextFormats::tfCenter : TTextFormats::tfLeft, TTextFormats::tfWordBreak});
-  else
-    c->TextRect(r, text, {fCentered ? TTextFormats::tfCenter : TTextFormats::tfLeft, TTextFormats::tfSingleLine});
-}
-
-// ---------------------------------------------------------------------------
-// TCommonProgressBar
-// ---------------------------------------------------------------------------
-
-IMPLEMENT_CLASS(TCommonProgressBar)
-
-TCommonProgressBar::TCommonProgressBar(TComponent* AOwner) : TCustomControl(AOwner) {}
-
-void TCommonProgressBar::SetMin(int Value) {
-  fMin = Value;
-  fMax = std::max(fMax, fMin);
-  SetPosition(fPosition);
-  Invalidate();
-}
-
-void TCommonProgressBar::SetMax(int Value) {
-  fMax = Value;
-  fMin = std::min(fMin, fMax);
-  SetPosition(fPosition);
-  Invalidate();
-}
-
-void TCommonProgressBar::SetPosition(int Value) {
-  const int v = std::clamp(Value, fMin, fMax);
-  if (v == fPosition) return;
-  fPosition = v;
-  Invalidate();
-}
-
-void TCommonProgressBar::Paint() {
-  TCanvas* c = Canvas();
-  const TRect r = ClientRect();
-  c->Brush()->SetColor(clBtnFace);
-  c->FillRect(r);
-  c->Brush()->SetColor(clBtnShadow);
-  c->FrameRect(r);
-  const Int64 range = Int64(fMax) - fMin;
-  if (range <= 0) return;
-  const int inner = r.Width() - 4;
-  const int filled = static_cast<int>(inner * (Int64(fPosition) - fMin) / range);
-  if (filled <= 0) return;
-  c->Brush()->SetColor(clHighlight);
-  c->FillRect(TRect(r.Left + 2, r.Top + 2, r.Left + 2 + filled, r.Bottom - 2));
-}
-
-// ---------------------------------------------------------------------------
-// The windows
-// ---------------------------------------------------------------------------
-
 namespace {
 
 const String kProgressCaption = "Fortschritt";
 
 struct TProgressState {
   TForm* Window = nullptr;
-  TCommonLabel* Message = nullptr;
-  TCommonLabel* Time = nullptr;
-  TCommonProgressBar* Bar = nullptr;
+  TLabel* Message = nullptr;
+  TLabel* Time = nullptr;
+  TProgressBar* Bar = nullptr;
   Cardinal StartTime = 0;
 };
 
 struct TWaitState {
   TForm* Window = nullptr;
-  TCommonLabel* Message = nullptr;
+  TLabel* Message = nullptr;
 };
 
 TProgressState& Progress() {
@@ -145,9 +45,11 @@ TForm* NewDialogWindow(const String& Caption, int ClientWidth, int ClientHeight)
   return form;
 }
 
-TCommonLabel* NewLabel(TForm* Form, const String& Name, int Left, int Top, int Width, int Height) {
-  auto* label = new TCommonLabel(Form);
+// An auto-sized label takes the size of its text in the form's font.
+TLabel* NewLabel(TForm* Form, const String& Name, bool AutoSize, int Left, int Top, int Width, int Height) {
+  auto* label = new TLabel(Form);
   label->SetName(Name);
+  label->SetAutoSize(AutoSize);
   label->SetBounds(Left, Top, Width, Height);
   label->SetParent(Form);
   return label;
@@ -181,11 +83,11 @@ void ShowProgress(const String& Text, int Maximum, const String& Language, int S
   if (p.Window || Maximum <= 0) return;
   TForm* form = NewDialogWindow(kProgressCaption, 247, 74);
   form->SetFormStyle(fsStayOnTop);
-  p.Message = NewLabel(form, "laMSG", 4, 4, 0, 13);
+  p.Message = NewLabel(form, "laMSG", true, 4, 4, 0, 13);
   p.Message->SetCaption(Text);
-  p.Time = NewLabel(form, "laTime", 4, 24, 0, 13);
+  p.Time = NewLabel(form, "laTime", true, 4, 24, 0, 13);
   p.Time->SetCaption(Language == "ITA" ? "Tempo rimanente: sconosciuto" : "Verbleibende Zeit: unbekannt");
-  p.Bar = new TCommonProgressBar(form);
+  p.Bar = new TProgressBar(form);
   p.Bar->SetBounds(4, 44, 237, 21);
   p.Bar->SetMin(0);
   p.Bar->SetMax(Maximum);
@@ -226,9 +128,8 @@ void ShowWaitMessage(const String& Caption, const String& Text) {
   TWaitState& w = Wait();
   if (w.Window) return;
   TForm* form = NewDialogWindow(Caption, 247, 34);
-  w.Message = NewLabel(form, "laMSG", 4, 4, 239, 26);
-  w.Message->SetAutoSize(false);
-  w.Message->SetCentered(true);
+  w.Message = NewLabel(form, "laMSG", false, 4, 4, 239, 26);
+  w.Message->SetAlignment(taCenter);
   w.Message->SetWordWrap(true);
   w.Message->SetCaption(Text);
   w.Window = form;
@@ -243,8 +144,8 @@ void HideWaitMessage() {
 }
 
 TForm* ProgressWindow() { return Progress().Window; }
-TCommonLabel* ProgressMessageLabel() { return Progress().Message; }
-TCommonLabel* ProgressTimeLabel() { return Progress().Time; }
-TCommonProgressBar* ProgressBar() { return Progress().Bar; }
+TLabel* ProgressMessageLabel() { return Progress().Message; }
+TLabel* ProgressTimeLabel() { return Progress().Time; }
+TProgressBar* ProgressBar() { return Progress().Bar; }
 TForm* WaitWindow() { return Wait().Window; }
-TCommonLabel* WaitMessageLabel() { return Wait().Message; }
+TLabel* WaitMessageLabel() { return Wait().Message; }

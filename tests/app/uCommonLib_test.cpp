@@ -110,13 +110,18 @@ TEST_F(ProgressTest, ProgressWindowGeometry) {
   const TRect area = Screen->WorkAreaRect();
   EXPECT_EQ(f->Left(), area.Left + (area.Width() - f->Width()) / 2);
   EXPECT_EQ(f->Top(), area.Top + (area.Height() - f->Height()) / 2);
-  TCommonLabel* msg = ProgressMessageLabel();
+  TLabel* msg = ProgressMessageLabel();
   EXPECT_EQ(msg->Name(), "laMSG");
   EXPECT_EQ(msg->Caption(), "Export KUNDE.csv");
-  EXPECT_EQ(msg->BoundsRect(), TRect(4, 4, 4 + msg->Width(), 17));
+  // Auto-sized: the text's extent in the form's font.
+  EXPECT_EQ(msg->Left(), 4);
+  EXPECT_EQ(msg->Top(), 4);
   EXPECT_GT(msg->Width(), 0);
+  EXPECT_GT(msg->Height(), 0);
+  EXPECT_TRUE(msg->AutoSize());
   EXPECT_EQ(ProgressTimeLabel()->Top(), 24);
-  EXPECT_EQ(ProgressTimeLabel()->Height(), 13);
+  EXPECT_EQ(ProgressTimeLabel()->Left(), 4);
+  EXPECT_EQ(ProgressTimeLabel()->Height(), msg->Height());
   EXPECT_EQ(ProgressBar()->BoundsRect(), TRect(4, 44, 241, 65));
   EXPECT_EQ(ProgressBar()->Min(), 0);
   EXPECT_EQ(ProgressBar()->Max(), 100);
@@ -134,10 +139,11 @@ TEST_F(ProgressTest, WaitWindowGeometryAndOnce) {
   const TRect area = Screen->WorkAreaRect();
   EXPECT_EQ(f->Left(), area.Left + (area.Width() - f->Width()) / 2);
   EXPECT_EQ(f->Top(), area.Top + (area.Height() - f->Height()) / 2);
-  TCommonLabel* label = WaitMessageLabel();
+  TLabel* label = WaitMessageLabel();
   EXPECT_EQ(label->Name(), "laMSG");
   EXPECT_EQ(label->BoundsRect(), TRect(4, 4, 243, 30));
-  EXPECT_TRUE(label->Centered());
+  EXPECT_EQ(label->Alignment(), taCenter);
+  EXPECT_FALSE(label->AutoSize());
   EXPECT_TRUE(label->WordWrap());
   EXPECT_EQ(label->Caption(), "Die Metadaten werden gelesen. Bitte warten");
   ShowWaitMessage("other", "other");
