@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TempDir.h"
+
 #include <sys/stat.h>
 
 namespace {
@@ -94,8 +96,7 @@ TEST(Stream, BytesAndStringStreams) {
 }
 
 TEST(FileStream, ModesAndErrors) {
-  String dir = testing::TempDir() + "filestream_test/";
-  ::mkdir(dir.c_str(), 0700);
+  String dir = MakeTestDir("filestream_");
   String path = dir + "data.bin";
   {
     TFileStream f(path, fmCreate);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TempDir.h"
+
 namespace {
 
 std::vector<String> Lines(const TStrings& list) {
@@ -312,7 +314,7 @@ TEST(StringList, StreamsAndFilesCarryUtf8WithCrLf) {
   TMemoryStream stream;
   list.SaveToStream(&stream);
   EXPECT_EQ(stream.Size(), static_cast<Int64>(String("Größe\r\nzwei\r\n").size()));
-  String path = testing::TempDir() + "strings_test.txt";
+  String path = MakeTestDir("strings_") + "strings_test.txt";
   list.SaveToFile(path);
   TStringList back;
   back.LoadFromFile(path);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TempDir.h"
+
 #include <dirent.h>
 #include <fstream>
 #include <sstream>
@@ -18,8 +20,7 @@ class IniFile : public testing::Test {
   String dir;
   String path;
   void SetUp() override {
-    dir = testing::TempDir() + "ini_" + testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
-    ::mkdir(dir.c_str(), 0700);
+    dir = MakeTestDir(String("ini_") + testing::UnitTest::GetInstance()->current_test_info()->name() + "_");
     path = dir + "settings.ini";
     ::unlink(path.c_str());
   }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TempDir.h"
+
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -18,8 +20,7 @@ class Registry : public testing::Test {
   String user;
   String machine;
   void SetUp() override {
-    String dir = testing::TempDir() + "reg_" + testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
-    ::mkdir(dir.c_str(), 0700);
+    String dir = MakeTestDir(String("reg_") + testing::UnitTest::GetInstance()->current_test_info()->name() + "_");
     user = dir + "user/registry";  // the folder is made by the first write
     machine = dir + "machine";
     ::unlink(user.c_str());
