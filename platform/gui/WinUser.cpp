@@ -56,6 +56,8 @@ struct TWnd {
   NativeInt id = 0;
   TScrollBarState bars[2];
   HRGN region = nullptr;
+  bool flatBars = false;
+  std::map<UINT, NativeInt> flatProps;
   bool topMost = false;
   TTopLevelKind kind = TTopLevelKind::Normal;
   TWindowPaintState paint;
@@ -1945,6 +1947,39 @@ BOOL EnableScrollBar(HWND wnd, UINT bar, UINT arrows) {
   if (bar == static_cast<UINT>(SB_BOTH) || bar == static_cast<UINT>(SB_VERT)) w->bars[SB_VERT].arrows = arrows;
   w->paint.frameDirty = true;
   UpdateWidgetOf(wnd, nullptr, true);
+  return true;
+}
+
+BOOL InitializeFlatSB(HWND wnd) {
+  TWnd* w = W(wnd);
+  if (!w) return false;
+  w->flatBars = true;
+  return true;
+}
+
+void UninitializeFlatSB(HWND wnd) {
+  if (TWnd* w = W(wnd)) {
+    w->flatBars = false;
+    w->flatProps.clear();
+  }
+}
+
+BOOL FlatSB_SetScrollProp(HWND wnd, UINT index, NativeInt value, BOOL redraw) {
+  TWnd* w = W(wnd);
+  if (!w || !w->flatBars) return false;
+  w->flatProps[index] = value;
+  if (redraw) {
+    w->paint.frameDirty = true;
+    UpdateWidgetOf(wnd, nullptr, true);
+  }
+  return true;
+}
+
+BOOL FlatSB_GetScrollProp(HWND wnd, UINT index, NativeInt* value) {
+  TWnd* w = W(wnd);
+  if (!w || !w->flatBars || !value) return false;
+  auto it = w->flatProps.find(index);
+  *value = it != w->flatProps.end() ? it->second : 0;
   return true;
 }
 

@@ -267,6 +267,26 @@ bool IsScrollBarVisible(HWND wnd, int bar);
 // The bar's rectangle in window coordinates (empty when hidden).
 TRect ScrollBarRect(HWND wnd, int bar);
 
+// The flat-scroll-bar calls work on the same window scroll bars; their
+// properties (styles, sizes, colours) are kept and answered, the bars look the same.
+constexpr UINT WSB_PROP_CYVSCROLL = 0x1, WSB_PROP_CXHSCROLL = 0x2, WSB_PROP_CYHSCROLL = 0x4,
+               WSB_PROP_CXVSCROLL = 0x8, WSB_PROP_CXHTHUMB = 0x10, WSB_PROP_CYVTHUMB = 0x20,
+               WSB_PROP_VBKGCOLOR = 0x40, WSB_PROP_HBKGCOLOR = 0x80, WSB_PROP_VSTYLE = 0x100,
+               WSB_PROP_HSTYLE = 0x200, WSB_PROP_WINSTYLE = 0x400, WSB_PROP_PALETTE = 0x800;
+constexpr NativeInt FSB_REGULAR_MODE = 0, FSB_ENCARTA_MODE = 1, FSB_FLAT_MODE = 2;
+BOOL InitializeFlatSB(HWND wnd);
+void UninitializeFlatSB(HWND wnd);
+BOOL FlatSB_SetScrollProp(HWND wnd, UINT index, NativeInt value, BOOL redraw);
+BOOL FlatSB_GetScrollProp(HWND wnd, UINT index, NativeInt* value);
+inline int FlatSB_SetScrollInfo(HWND wnd, int bar, const TScrollInfo& info, BOOL redraw) {
+  return SetScrollInfo(wnd, bar, info, redraw);
+}
+inline BOOL FlatSB_GetScrollInfo(HWND wnd, int bar, TScrollInfo& info) { return GetScrollInfo(wnd, bar, info); }
+inline int FlatSB_SetScrollPos(HWND wnd, int bar, int pos, BOOL redraw) { return SetScrollPos(wnd, bar, pos, redraw); }
+inline int FlatSB_GetScrollPos(HWND wnd, int bar) { return GetScrollPos(wnd, bar); }
+inline BOOL FlatSB_ShowScrollBar(HWND wnd, int bar, BOOL show) { return ShowScrollBar(wnd, bar, show); }
+inline BOOL FlatSB_EnableScrollBar(HWND wnd, UINT bar, UINT arrows) { return EnableScrollBar(wnd, bar, arrows); }
+
 // ---------------------------------------------------------------------------
 // Keyboard, mouse and cursor services
 // ---------------------------------------------------------------------------

@@ -323,3 +323,24 @@ TEST_F(WinTest, RecreatedFormKeepsItsControlsAndFocus) {
   EXPECT_EQ(std::count(b->Log.begin(), b->Log.end(), "Enter"), 0);  // the focus never left it
   EXPECT_EQ(Form->ClientHeight(), 200 - 19 - 3 * 2);  // caption and dialog frame of the single border
 }
+
+TEST_F(WinTest, FlatScrollBarCallsWorkOnTheWindowBars) {
+  TProbe* p = AddProbe(Form, "P", 10, 10, 100, 100);
+  ShowForm();
+  const HWND h = p->Handle();
+  NativeInt v = -1;
+  EXPECT_FALSE(FlatSB_SetScrollProp(h, WSB_PROP_VSTYLE, FSB_FLAT_MODE, false));  // not initialised yet
+  ASSERT_TRUE(InitializeFlatSB(h));
+  EXPECT_TRUE(FlatSB_SetScrollProp(h, WSB_PROP_VSTYLE, FSB_FLAT_MODE, true));
+  EXPECT_TRUE(FlatSB_GetScrollProp(h, WSB_PROP_VSTYLE, &v));
+  EXPECT_EQ(v, FSB_FLAT_MODE);
+  TScrollInfo si;
+  si.fMask = SIF_ALL;
+  si.nMax = 199;
+  si.nPage = 50;
+  si.nPos = 20;
+  FlatSB_SetScrollInfo(h, SB_HORZ, si, true);
+  EXPECT_TRUE(IsScrollBarVisible(h, SB_HORZ));
+  EXPECT_EQ(FlatSB_GetScrollPos(h, SB_HORZ), 20);
+  EXPECT_EQ(p->ClientHeight(), 84);
+}
