@@ -218,3 +218,29 @@ TEST(DBLibMemData, AnErrorThatEndsTheImportHidesTheProgressAndCancelsTheRecord) 
   EXPECT_EQ(m.ds->State(), dsBrowse);
   EXPECT_EQ(m.Rows(), std::vector<String>{"1|a|1"});
 }
+
+TEST(DBLibMemData, ProgressFollowsRecordsOnExportAndBytesOnImport) {
+  SetFormatSettings(TFormatSettings::German());
+  TTempFolder folder;
+  MemData m;
+  m.ds->Open();
+  for (int i = 1; i <= 3; ++i) m.ds->AppendRecord({Variant(), i, "n", 1.0});
+  std::vector<int> seen;
+  const auto sample = [&](TDataSet*) {
+    if (ProgressBar()) seen.push_back(ProgressBar()->Max() * 1000 + ProgressBar()->Position());
+  };
+  m.ds->SetAfterScroll(TDataSetNotifyEvent::Function(sample, &seen));
+  EXPECT_TRUE(ExportDataSetToCsv(m.ds, folder.File("p.csv"), false, "Export p.csv", 0, true));
+  EXPECT_EQ(seen, (std::vector<int>{3001, 3002, 3003}));
+  EXPECT_EQ(ProgressWindow(), nullptr);
+
+  std::ofstream(folder.File("q.csv"), std::ios::binary) << "1;a;1\r\n22;bb;2\r\n";
+  MemData n;
+  seen.clear();
+  n.ds->SetAfterPost(TDataSetNotifyEvent::Function(sample, &seen));
+  EXPECT_EQ(ImportCsvToDataSet(n.ds, folder.File("q.csv"), false, "Import q.csv"), 2);
+  // A line's bytes are counted after its record is posted, up to its CR (the LF
+  // goes with the next line).
+  EXPECT_EQ(seen, (std::vector<int>{16000, 16006}));
+  EXPECT_EQ(ProgressWindow(), nullptr);
+}
