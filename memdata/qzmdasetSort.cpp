@@ -84,8 +84,8 @@ void TqzMemData::QuickSort(std::vector<Byte*>& List, const TqzMemField* Descript
     if (Blobs) std::swap((*Blobs)[static_cast<size_t>(a)], (*Blobs)[static_cast<size_t>(b)]);
     if (Positions) std::swap((*Positions)[static_cast<size_t>(a)], (*Positions)[static_cast<size_t>(b)]);
   };
-  // The smaller part is sorted first by recursion and the larger one by the loop, so that
-  // the depth stays logarithmic whatever the data.
+  // The larger part waits on a stack while the loop goes on with the smaller one, so the
+  // stack stays logarithmic whatever the data.
   struct Range {
     int L, R;
   };

@@ -256,6 +256,18 @@ TEST_F(MemDataStreamTest, FormatsOfTheVersions) {
   }
 }
 
+TEST_F(MemDataStreamTest, SingleByteTextLongerInUtf8IsCutAtACharacterBoundary) {
+  StreamWriter o;
+  o.Version(2).Count(1).Entry(10, 1, "Str");
+  o.Text("\xC4\xD6\xDC\xC4\xD6\xDC");  // six letters, twelve bytes in UTF-8
+  o.Text("\x80 sign");
+  Load(o.bytes);
+  ds->First();
+  EXPECT_EQ("ÄÖÜÄÖ", str->AsString()) << "ten bytes of storage";
+  ds->Next();
+  EXPECT_EQ("€ sign", str->AsString());
+}
+
 TEST_F(MemDataStreamTest, EntriesWithoutAMatchingFieldAreSkippedAndMissingFieldsStayNull) {
   StreamWriter o;
   o.Version(2).Count(4).Entry(4, 3, "Gone").Entry(8, 6, "I").Entry(6, 1, "Str").Entry(0, 13, "Old");
