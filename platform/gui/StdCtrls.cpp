@@ -662,8 +662,20 @@ void TCustomMemo::WndProc(TMessage& Message) {
 class TCustomListBox::TListBoxStrings final : public TStringList {
  public:
   explicit TListBoxStrings(TCustomListBox* Owner) : fOwner(Owner) {}
+  void Delete(int Index) override {
+    TStringList::Delete(Index);
+    fOwner->ItemDeleted(Index);
+  }
+  void Clear() override {
+    TStringList::Clear();
+    fOwner->ItemsCleared();
+  }
 
  protected:
+  void InsertItem(int Index, const String& S, TObject* AObject) override {
+    TStringList::InsertItem(Index, S, AObject);
+    fOwner->ItemInserted(Index);
+  }
   void Changed() override {
     TStringList::Changed();
     if (UpdateCount() == 0) fOwner->ItemsChanged();
