@@ -1465,6 +1465,33 @@ void TWinControl::Dispatch(TMessage& Message) {
     case CM_DIALOGCHAR:
       Broadcast(Message);
       return;
+    case WM_COMMAND:
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+      if (!ReflectToChild(reinterpret_cast<HWND>(Message.LParam), Message)) DefaultHandler(Message);
+      return;
+    case WM_NOTIFY: {
+      auto* hdr = reinterpret_cast<const TNMHdr*>(Message.LParam);
+      if (!hdr || !ReflectToChild(hdr->hwndFrom, Message)) DefaultHandler(Message);
+      return;
+    }
+    case WM_DRAWITEM: {
+      auto* di = reinterpret_cast<const TDrawItemStruct*>(Message.LParam);
+      if (!di || !ReflectToChild(di->hwndItem, Message)) DefaultHandler(Message);
+      return;
+    }
+    case WM_MEASUREITEM: {
+      auto* mi = reinterpret_cast<const TMeasureItemStruct*>(Message.LParam);
+      if (!mi || !ReflectToChild(mi->hwndItem, Message)) DefaultHandler(Message);
+      return;
+    }
     case CM_ENTER:
       DoEnter();
       return;
@@ -1612,6 +1639,14 @@ void TWinControl::DefaultHandler(TMessage& Message) {
     return;
   }
   Message.Result = CallWindowProc(fDefWndProc, fHandle, Message.Msg, Message.WParam, Message.LParam);
+}
+
+bool TWinControl::ReflectToChild(HWND Child, TMessage& Message) {
+  // Notifications a child window sends its parent go back to the child's control as CN_*.
+  TWinControl* c = Child && Child != fHandle ? FindControl(Child) : nullptr;
+  if (!c) return false;
+  Message.Result = c->Perform(CN_BASE + Message.Msg, Message.WParam, Message.LParam);
+  return true;
 }
 
 void TWinControl::HandleCNKey(TMessage& Message) {

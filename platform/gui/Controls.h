@@ -446,6 +446,7 @@ class TWinControl : public TControl {
   bool IsControlMouseMsg(TMessage& Message);
   void HandleCNKey(TMessage& Message);
   void HandleCNChar(TMessage& Message);
+  bool ReflectToChild(HWND Child, TMessage& Message);
   void DestroyChildHandles();
 
   HWND fHandle = nullptr;

@@ -461,6 +461,41 @@ struct TWMCopyData : TMessageView {
   TMsgPtr<TCopyDataStruct, LPARAM> CopyDataStruct;
 };
 
+// WM_NOTIFY's LParam starts with this.
+struct TNMHdr {
+  HWND hwndFrom = nullptr;
+  NativeUInt idFrom = 0;
+  UINT code = 0;
+};
+
+// WM_DRAWITEM's LParam (reflected to the control as CN_DRAWITEM).
+struct TDrawItemStruct {
+  UINT CtlType = 0;
+  UINT CtlID = 0;
+  UINT itemID = 0;
+  UINT itemAction = 0;
+  UINT itemState = 0;
+  HWND hwndItem = nullptr;
+  class TDeviceContext* hDC = nullptr;
+  TRect rcItem;
+  NativeUInt itemData = 0;
+};
+constexpr UINT ODT_MENU = 1, ODT_LISTBOX = 2, ODT_COMBOBOX = 3, ODT_BUTTON = 4, ODT_STATIC = 5;
+constexpr UINT ODA_DRAWENTIRE = 1, ODA_SELECT = 2, ODA_FOCUS = 4;
+constexpr UINT ODS_SELECTED = 0x1, ODS_GRAYED = 0x2, ODS_DISABLED = 0x4, ODS_CHECKED = 0x8, ODS_FOCUS = 0x10,
+               ODS_DEFAULT = 0x20, ODS_COMBOBOXEDIT = 0x1000;
+
+// WM_MEASUREITEM's LParam; the window of the item rides along so that the message can be reflected.
+struct TMeasureItemStruct {
+  UINT CtlType = 0;
+  UINT CtlID = 0;
+  UINT itemID = 0;
+  UINT itemWidth = 0;
+  UINT itemHeight = 0;
+  NativeUInt itemData = 0;
+  HWND hwndItem = nullptr;
+};
+
 struct TWMCaptureChanged : TMessageView {
   explicit TWMCaptureChanged(TMessage& m) : TMessageView(m) {}
   HWND NewCapture() const { return reinterpret_cast<HWND>(Message.LParam); }

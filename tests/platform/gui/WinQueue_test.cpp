@@ -344,3 +344,31 @@ TEST_F(WinTest, FlatScrollBarCallsWorkOnTheWindowBars) {
   EXPECT_EQ(FlatSB_GetScrollPos(h, SB_HORZ), 20);
   EXPECT_EQ(p->ClientHeight(), 84);
 }
+
+TEST_F(WinTest, NotificationsToTheParentAreReflectedToTheChild) {
+  TProbe* child = AddProbe(Form, "Child", 10, 10);
+  ShowForm();
+  std::vector<UINT> reflected;
+  child->WindowProc = TWndMethod::Function(
+      [&reflected, child](TMessage& m) {
+        if (m.Msg >= CN_BASE && m.Msg < CN_BASE + 0x400) {
+          reflected.push_back(m.Msg);
+          m.Result = 42;
+          return;
+        }
+        child->WndProc(m);
+      },
+      &reflected);
+  EXPECT_EQ(SendMessage(Form->Handle(), WM_COMMAND, MAKEWPARAM(0, EN_CHANGE), reinterpret_cast<LPARAM>(child->Handle())),
+            42);
+  TDrawItemStruct di;
+  di.CtlType = ODT_LISTBOX;
+  di.hwndItem = child->Handle();
+  SendMessage(Form->Handle(), WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&di));
+  TNMHdr hdr;
+  hdr.hwndFrom = child->Handle();
+  SendMessage(Form->Handle(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&hdr));
+  SendMessage(Form->Handle(), WM_COMMAND, 0, 0);  // a menu command: not reflected
+  EXPECT_EQ(reflected, (std::vector<UINT>{CN_COMMAND, CN_DRAWITEM, CN_NOTIFY}));
+  child->WindowProc = TWndMethod(child, &TControl::WndProc);
+}

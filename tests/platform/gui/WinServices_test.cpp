@@ -144,6 +144,8 @@ TEST_F(WinTest, MouseEnterAndLeaveFollowTheCursor) {
   InputMouseMove(ScreenOf(b, 5, 5));
   Pump();
   EXPECT_EQ(log, (std::vector<std::string>{"enter A", "leave A", "enter B"}));
+  a->WindowProc = TWndMethod(a, &TControl::WndProc);
+  b->WindowProc = TWndMethod(b, &TControl::WndProc);
 }
 
 // A drop-down of the classic editors: WS_POPUP alone, owned by the editor's form.
