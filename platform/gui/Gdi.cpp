@@ -315,13 +315,32 @@ HDC CreateImageDC(QImage* image) {
   return new TDeviceContext(std::make_unique<TImageDevice>(image));
 }
 
+HDC CreateDeviceDC(std::unique_ptr<TDCDevice> device) {
+  return device ? new TDeviceContext(std::move(device)) : nullptr;
+}
+
 QImage* DCImage(HDC dc) { return dc ? dc->Surface() : nullptr; }
 
 std::unique_ptr<QPainter> DCPainter(HDC dc) {
-  if (!dc || !dc->Device().PaintDevice()) return nullptr;
+  if (!dc || !dc->Surface()) return nullptr;
   auto p = std::make_unique<QPainter>(dc->Device().PaintDevice());
   if (dc->St.HasClip) p->setClipRegion(RegionToQRegion(dc->St.Clip));
   return p;
+}
+
+bool PaintOnDC(HDC dc, const std::function<void(QPainter&)>& fn) {
+  if (!dc) return false;
+  if (auto own = DCPainter(dc)) {
+    fn(*own);
+    return true;
+  }
+  QPainter* shared = dc->Device().Painter();
+  if (!shared) return false;
+  shared->save();
+  shared->setClipRegion(RegionToQRegion(dc->Visible()));
+  fn(*shared);
+  shared->restore();
+  return true;
 }
 
 HDC CreateCompatibleDC(HDC) {

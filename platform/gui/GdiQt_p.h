@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QRegion>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,13 +24,16 @@ struct TGdiBitmap::Impl {
 };
 
 // Where a DC's output goes. A raster device has a QImage surface the drawing
-// code works on pixel by pixel; a recording device keeps the calls; a device
-// without surface (a printer, later) is drawn on through PaintDevice().
+// code works on pixel by pixel; a recording device keeps the calls; a vector
+// device (a picture, a printer) has no surface but a painter that lives as
+// long as the device, and the drawing code goes through it: fills, lines,
+// text and image blits; raster operations other than copies do not apply there.
 class TDCDevice {
  public:
   virtual ~TDCDevice() = default;
   virtual QImage* Surface() { return nullptr; }
   virtual QPaintDevice* PaintDevice() { return Surface(); }
+  virtual QPainter* Painter() { return nullptr; }
   virtual TSize Size() const = 0;
   virtual bool Recording() const { return false; }
   virtual void Record(const TDCRecord&) {}
@@ -94,9 +98,15 @@ void MarkStockObject(HGDIOBJ obj);
 
 // A raster DC over an image the caller keeps alive (a window's back buffer).
 HDC CreateImageDC(QImage* image);
+// A DC over any device (a printer's, say).
+HDC CreateDeviceDC(std::unique_ptr<TDCDevice> device);
 QImage* DCImage(HDC dc);
 // A QPainter on the DC's surface, set up with the clip region; nullptr without surface.
 std::unique_ptr<QPainter> DCPainter(HDC dc);
+// Runs fn with a painter in device coordinates clipped as the DC is: on a
+// raster surface a painter of its own, on a vector device the device's
+// (saved and restored around fn). False when the DC has neither.
+bool PaintOnDC(HDC dc, const std::function<void(QPainter&)>& fn);
 
 inline QRect RectToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
 inline TRect QRectToRect(const QRect& r) { return TRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()); }
@@ -134,6 +144,8 @@ bool BrushPixel(TDeviceContext& dc, HBRUSH brush, Integer x, Integer y, Cardinal
 // Fills the device-space region with the brush and ternary code, clipped.
 void FillRegionDevice(TDeviceContext& dc, const TRegionData& rgn, HBRUSH brush, Byte rop3);
 void FillRectDevice(TDeviceContext& dc, const TRect& r, HBRUSH brush, Byte rop3);
+// The vector device's painter, set up with the DC's clip; nullptr for raster DCs.
+QPainter* VectorPainter(TDeviceContext& dc);
 // A shared temporary brush, valid until 64 other colours were asked for; never select it.
 HBRUSH SolidBrushFor(COLORREF color);
 TRegionData RectRegion(const TRect& r);

@@ -9,6 +9,10 @@
 #include "platform/gui/GdiQt_p.h"
 #include "platform/gui/SysServices.h"
 
+#include <QBrush>
+#include <QPen>
+#include <QTransform>
+
 using namespace gdi_detail;
 
 namespace {
@@ -115,6 +119,15 @@ struct TPenPlotter {
 
   // Bresenham from a to b (device), leaving out b.
   void Line(TPoint a, TPoint b) {
+    if (QPainter* p = img ? nullptr : VectorPainter(dc)) {
+      static constexpr Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+                                                Qt::DashDotDotLine, Qt::NoPen, Qt::SolidLine, Qt::SolidLine,
+                                                Qt::DotLine};
+      QPen qp(QColor::fromRgb(pen), width, style >= 0 && style <= 8 ? styles[style] : Qt::SolidLine, Qt::FlatCap);
+      p->setPen(qp);
+      p->drawLine(QPoint(a.X, a.Y), QPoint(b.X, b.Y));
+      return;
+    }
     int x = a.X, y = a.Y;
     const int dx = std::abs(b.X - a.X), dy = -std::abs(b.Y - a.Y);
     const int sx = a.X < b.X ? 1 : -1, sy = a.Y < b.Y ? 1 : -1;
@@ -134,6 +147,10 @@ struct TPenPlotter {
   }
 
   void Region(const TRegionData& rgn) {
+    if (QPainter* p = img ? nullptr : VectorPainter(dc)) {
+      for (auto& r : rgn.Rects()) p->fillRect(RectToQRect(r), QColor::fromRgb(pen));
+      return;
+    }
     if (!img) return;
     const TRegionData r = Combine(rgn, vis, RGN_AND);
     for (auto& band : r.Bands())
@@ -173,6 +190,15 @@ bool NeedsPattern(Byte code) { return ((code >> 4) & 0x0F) != (code & 0x0F); }
 
 namespace gdi_detail {
 
+QPainter* VectorPainter(TDeviceContext& dc) {
+  if (dc.Surface()) return nullptr;
+  QPainter* p = dc.Device().Painter();
+  if (!p) return nullptr;
+  p->setClipRegion(RegionToQRegion(dc.Visible()));
+  p->setRenderHint(QPainter::Antialiasing, false);
+  return p;
+}
+
 bool BrushPixel(TDeviceContext& dc, HBRUSH brush, Integer x, Integer y, Cardinal& pixel) {
   if (!brush) return false;
   const TLogBrush& lb = brush->LogBrush();
@@ -206,9 +232,47 @@ bool BrushPixel(TDeviceContext& dc, HBRUSH brush, Integer x, Integer y, Cardinal
   }
 }
 
+// Fills on a vector device: copies of the pattern, black and white only.
+void PaintRegion(QPainter& p, TDeviceContext& dc, const TRegionData& rgn, HBRUSH brush, Byte rop3) {
+  QBrush qb;
+  if (rop3 == 0x00 || rop3 == 0xFF) {
+    qb = QBrush(rop3 ? Qt::white : Qt::black);
+  } else if (rop3 == 0xF0 && brush) {
+    const TLogBrush& lb = brush->LogBrush();
+    if (lb.lbStyle == BS_HATCHED) {
+      static constexpr Qt::BrushStyle hatch[6] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern,
+                                                  Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+      if (dc.St.BkMode == OPAQUE)
+        for (auto& r : rgn.Rects()) p.fillRect(RectToQRect(r), ColorRefToQColor(dc.St.BkColor));
+      qb = QBrush(ColorRefToQColor(lb.lbColor), hatch[lb.lbHatch >= 0 && lb.lbHatch < 6 ? lb.lbHatch : 0]);
+    } else if (lb.lbStyle == BS_PATTERN && brush->Pattern()) {
+      QImage tile = brush->Pattern()->Data().image.copy();
+      if (brush->Pattern()->BitsPerPixel() == 1)
+        for (int y = 0; y < tile.height(); ++y) {
+          auto* line = reinterpret_cast<Cardinal*>(tile.scanLine(y));
+          for (int x = 0; x < tile.width(); ++x)
+            line[x] = ColorRefToPixel((line[x] & kRgbMask) ? dc.St.BkColor : dc.St.TextColor);
+        }
+      qb = QBrush(tile);
+      qb.setTransform(QTransform::fromTranslate(dc.St.BrushOrg.X, dc.St.BrushOrg.Y));
+    } else {
+      Cardinal px = 0;
+      if (!BrushPixel(dc, brush, 0, 0, px)) return;
+      qb = QBrush(QColor::fromRgb(px));
+    }
+  } else {
+    return;
+  }
+  for (auto& r : rgn.Rects()) p.fillRect(RectToQRect(r), qb);
+}
+
 void FillRegionDevice(TDeviceContext& dc, const TRegionData& rgn, HBRUSH brush, Byte rop3) {
   const bool usesPattern = NeedsPattern(rop3);
   if (usesPattern && NullBrush(brush)) return;
+  if (QPainter* p = VectorPainter(dc)) {
+    PaintRegion(*p, dc, rgn, brush, rop3);
+    return;
+  }
   // The common case, a solid colour copied, fills whole spans.
   Cardinal solid = 0;
   if (rop3 == 0xF0 && brush->LogBrush().lbStyle == BS_SOLID && BrushPixel(dc, brush, 0, 0, solid)) {
@@ -489,6 +553,17 @@ BOOL Blit(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy,
   TRect srcLogical(std::min(sx, sx + swidth), std::min(sy, sy + sheight), std::max(sx, sx + swidth),
                    std::max(sy, sy + sheight));
   const TRect sd = source ? src->ToDevice(srcLogical) : TRect();
+  if (QPainter* p = VectorPainter(*dst)) {
+    // A vector device takes the source as an image (mirrored as asked) or the pattern.
+    if (!source) {
+      PaintRegion(*p, *dst, RectRegion(d), dst->Brush, fore);
+    } else if (src->Surface()) {
+      const QImage part = src->Surface()->copy(RectToQRect(sd)).mirrored((width < 0) != (swidth < 0),
+                                                                         (height < 0) != (sheight < 0));
+      p->drawImage(RectToQRect(d), part);
+    }
+    return true;
+  }
   TSourceReader reader(dst, source ? src : nullptr, sd);
   if (source && !reader.valid && src->Surface()) return false;
   const bool flipX = (width < 0) != (swidth < 0), flipY = (height < 0) != (sheight < 0);
@@ -603,6 +678,10 @@ namespace {
 
 void FillDevice(TDeviceContext& dc, const TRect& r, Cardinal pixel) {
   if (r.IsEmpty()) return;
+  if (!dc.Surface()) {
+    FillRectDevice(dc, r, SolidBrushFor(PixelToColorRef(pixel)), 0xF0);
+    return;
+  }
   ForVisibleSpans(dc, RectRegion(r), [&](int x0, int x1, int, Cardinal* row) {
     for (int x = x0; x < x1; ++x) row[x] = pixel;
   });

@@ -160,8 +160,19 @@ void DrawSymbol(QPainter& p, char c, int x, int y, int s) {
 void DrawRun(TDeviceContext& dc, const TMeasure& m, int x, int y, const String& text, const std::vector<int>* advances,
              const TRect* clip, bool opaque) {
   QImage* img = dc.Surface();
-  if (!img || text.empty()) return;
-  QPainter p(img);
+  QPainter* shared = img ? nullptr : dc.Device().Painter();
+  if ((!img && !shared) || text.empty()) return;
+  std::optional<QPainter> own;
+  if (img) own.emplace(img);
+  QPainter& p = img ? *own : *shared;
+  // A vector device's painter is shared by the calls: leave it as found.
+  struct TRestore {
+    QPainter* painter;
+    ~TRestore() {
+      if (painter) painter->restore();
+    }
+  } restore{shared};
+  if (shared) shared->save();
   QRegion region = RegionToQRegion(dc.Visible());
   if (clip) region &= RectToQRect(*clip);
   p.setClipRegion(region);
@@ -443,7 +454,7 @@ class TTextLayout {
       cx = x + ((cx - x) / fTab + 1) * fTab;
       start = tab + 1;
     }
-    if (line.prefix >= 0 && !(fFormat & DT_HIDEPREFIX) && fDC.Surface()) {
+    if (line.prefix >= 0 && !(fFormat & DT_HIDEPREFIX) && !fDC.Device().Recording()) {
       const auto starts = CharStarts(line.text);
       size_t end = line.text.size();
       for (size_t s : starts)

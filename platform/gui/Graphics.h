@@ -506,6 +506,49 @@ class TIcon final : public TGraphic {
   TBytes fStored;
 };
 
+// A recorded picture: what a TMetafileCanvas drew, replayed scaled into the
+// rectangle it is drawn in. It has no stored form: loading refuses every byte
+// sequence ("Metafile is not valid"), saving gives no bytes.
+class TMetafile final : public TGraphic {
+  DECLARE_CLASS(TMetafile, TGraphic)
+ public:
+  TMetafile();
+  ~TMetafile() override;
+  void Assign(const TPersistent* source) override;
+  bool Empty() const override;
+  // The recording's size in pixels (the frame it is scaled from).
+  Integer Width() const override { return fWidth; }
+  Integer Height() const override { return fHeight; }
+  void SetWidth(Integer width) override;
+  void SetHeight(Integer height) override;
+  void Draw(TCanvas* canvas, const TRect& r) override;
+  void LoadFromBytes(const Byte* data, size_t size) override;
+  TBytes SaveToBytes() const override { return {}; }
+  void Clear();
+
+ private:
+  friend class TMetafileCanvas;
+  struct Impl;
+  std::shared_ptr<Impl> fImpl;
+  Integer fWidth = 0, fHeight = 0;
+};
+
+// Draws into a metafile; what was drawn becomes the metafile's content when
+// the canvas is destroyed. Drawing happens in the metafile's own pixels (0, 0)
+// to (Width, Height); without a size the frame is 32767 square.
+class TMetafileCanvas final : public TCanvas {
+  DECLARE_CLASS(TMetafileCanvas, TCanvas)
+ public:
+  explicit TMetafileCanvas(TMetafile* metafile, HDC reference = nullptr);
+  ~TMetafileCanvas() override;
+
+ private:
+  TMetafile* fMetafile;
+  class TDevice;
+  TDevice* fDevice;
+  HDC fDC;
+};
+
 // Holds one graphic of any registered class.
 class TPicture final : public TPersistent {
   DECLARE_CLASS(TPicture, TPersistent)

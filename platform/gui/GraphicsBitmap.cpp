@@ -577,9 +577,8 @@ void TIcon::Assign(const TPersistent* source) {
 void TIcon::Draw(TCanvas* canvas, const TRect& r) {
   if (!canvas || !fImage) return;
   HDC dc = canvas->Handle();
-  auto painter = DCPainter(dc);
-  if (!painter) return;
-  painter->drawImage(RectToQRect(dc->ToDevice(r)), fImage->Data().image);
+  const QImage& image = fImage->Data().image;
+  PaintOnDC(dc, [&](QPainter& p) { p.drawImage(RectToQRect(dc->ToDevice(r)), image); });
 }
 
 void TIcon::LoadFromBytes(const Byte* data, size_t size) {

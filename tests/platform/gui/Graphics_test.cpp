@@ -373,3 +373,55 @@ TEST(Canvas, CopyRectUsesTheCopyModeAndBrushCopyShowsTheBrush) {
   fromPicture.Assign(&pic);
   EXPECT_EQ(fromPicture.Canvas()->Pixels(0, 0), clRed);
 }
+
+TEST(Metafile, RecordsThroughACanvasAndReplaysScaled) {
+  TMetafile meta;
+  meta.SetWidth(10);
+  meta.SetHeight(10);
+  EXPECT_TRUE(meta.Empty());
+  {
+    TMetafileCanvas mc(&meta);
+    mc.Brush()->SetColor(clRed);
+    mc.FillRect(Rect(0, 0, 5, 10));
+    mc.Brush()->SetColor(clBlue);
+    mc.FillRect(Rect(5, 0, 10, 5));
+    TBitmap small(2, 2);
+    small.Canvas()->Brush()->SetColor(clLime);
+    small.Canvas()->FillRect(Rect(0, 0, 2, 2));
+    mc.Draw(6, 6, &small);
+  }
+  ASSERT_FALSE(meta.Empty());
+  TBitmap target(20, 20);
+  target.Canvas()->StretchDraw(Rect(0, 0, 20, 20), &meta);
+  EXPECT_EQ(target.Canvas()->Pixels(3, 15), clRed);    // left half, scaled two times
+  EXPECT_EQ(target.Canvas()->Pixels(15, 3), clBlue);   // top right quarter
+  EXPECT_EQ(target.Canvas()->Pixels(13, 13), clLime);  // the bitmap at (6,6)-(8,8)
+  EXPECT_EQ(target.Canvas()->Pixels(18, 18), clWhite);
+
+  TMetafile copy;
+  copy.Assign(&meta);
+  TBitmap same(10, 10);
+  same.Canvas()->Draw(0, 0, &copy);
+  EXPECT_EQ(same.Canvas()->Pixels(7, 2), clBlue);
+  const Byte bytes[] = {1, 0, 0, 0};
+  EXPECT_THROW(copy.LoadFromBytes(bytes, sizeof bytes), EInvalidGraphic);
+
+  // Text and lines are recorded too.
+  TMetafile text;
+  text.SetWidth(40);
+  text.SetHeight(20);
+  {
+    TMetafileCanvas mc(&text);
+    mc.Brush()->SetStyle(bsClear);
+    mc.TextOut(2, 2, "WW");
+    mc.MoveTo(0, 19);
+    mc.LineTo(40, 19);
+  }
+  TBitmap plain(40, 20);
+  plain.Canvas()->Draw(0, 0, &text);
+  int ink = 0;
+  for (int y = 0; y < 18; ++y)
+    for (int x = 0; x < 40; ++x) ink += plain.Canvas()->Pixels(x, y) == clBlack;
+  EXPECT_GT(ink, 10);
+  EXPECT_EQ(plain.Canvas()->Pixels(20, 19), clBlack);
+}
