@@ -367,7 +367,7 @@ COLORREF GetTextColor(HDC dc);
 int SetROP2(HDC dc, int rop2);
 int GetROP2(HDC dc);
 enum : int { BLACKONWHITE = 1, WHITEONBLACK = 2, COLORONCOLOR = 3, HALFTONE = 4 };
-int SetStretchBltMode(HDC dc, int mode);  // recorded; stretching is nearest-pixel in every mode
+int SetStretchBltMode(HDC dc, int mode);  // kept; stretching takes the nearest pixel in every mode
 int GetStretchBltMode(HDC dc);
 COLORREF GetNearestColor(HDC dc, COLORREF color);  // identity: every DC is true colour
 

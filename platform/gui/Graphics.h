@@ -426,8 +426,9 @@ enum class TTransparentMode { tmAuto, tmFixed };
 using enum TTransparentMode;
 
 // A bitmap over a 32-bit pixel store. ScanLine rows run top-down (row 0 is the
-// top row), four bytes per pixel (B, G, R, A) whatever the PixelFormat says;
-// pf1bit and pf24bit only affect the stored form and Monochrome.
+// top row), four bytes per pixel (B, G, R, A) whatever the PixelFormat says.
+// The format decides the stored form; pf1bit also makes the canvas a
+// monochrome DC (blits onto it give black or white), pf32bit keeps alpha.
 class TBitmap final : public TGraphic {
   DECLARE_CLASS(TBitmap, TGraphic)
  public:
@@ -482,8 +483,8 @@ class TBitmap final : public TGraphic {
   TTransparentMode fTransparentMode = tmAuto;
 };
 
-// An icon: one image of an ICO file (the largest 32-bit one or the first),
-// with its AND mask folded into the alpha channel.
+// An icon: one image of an ICO file (the one with the most colours, then the
+// largest), with its AND mask folded into the alpha channel.
 class TIcon final : public TGraphic {
   DECLARE_CLASS(TIcon, TGraphic)
  public:
