@@ -425,3 +425,23 @@ TEST(Metafile, RecordsThroughACanvasAndReplaysScaled) {
   EXPECT_GT(ink, 10);
   EXPECT_EQ(plain.Canvas()->Pixels(20, 19), clBlack);
 }
+
+TEST(Canvas, RotatedFontRunsUpwards) {
+  TBitmap bmp(40, 80);
+  TCanvas* c = bmp.Canvas();
+  c->Brush()->SetStyle(bsClear);
+  c->Font()->SetName("Arial");
+  c->Font()->SetHeight(-14);
+  c->Font()->SetOrientation(900);
+  const int w = c->TextWidth("WWW");
+  c->TextOut(5, 70, "WWW");
+  int above = 0, right = 0;
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 40; ++x)
+      if (c->Pixels(x, y) == clBlack) {
+        if (y < 70 - w / 2) ++above;
+        if (x > 5 + w) ++right;
+      }
+  EXPECT_GT(above, 5);
+  EXPECT_EQ(right, 0);
+}
