@@ -448,7 +448,7 @@ class TTextLayout {
       const size_t tab = tabs ? line.text.find('\t', start) : String::npos;
       const String part = line.text.substr(start, tab == String::npos ? String::npos : tab - start);
       const TPoint d = fDC.ToDevice(TPoint(cx, y));
-      DrawRun(fDC, fM, d.X, d.Y, part, nullptr, clip, opaque);
+      if (!(fFormat & DT_PREFIXONLY)) DrawRun(fDC, fM, d.X, d.Y, part, nullptr, clip, opaque);
       cx += fM.Width(part);
       if (tab == String::npos) break;
       cx = x + ((cx - x) / fTab + 1) * fTab;

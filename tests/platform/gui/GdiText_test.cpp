@@ -199,8 +199,14 @@ TEST(DrawText, PrefixUnderlinesItsCharacterOnRealFonts) {
     return ras.AnyInRows(0, w, tm.tmAscent + 1, tm.tmAscent + 2, 0);
   };
   EXPECT_TRUE(underlined(0));
+  EXPECT_TRUE(underlined(DT_PREFIXONLY));
   EXPECT_FALSE(underlined(DT_HIDEPREFIX));
   EXPECT_FALSE(underlined(DT_NOPREFIX));
+  // DT_PREFIXONLY draws the underline alone.
+  Raster only(100, 40);
+  TRect r(0, 0, 100, 40);
+  DrawText(only.dc(), "&W", r, DT_SINGLELINE | DT_PREFIXONLY);
+  EXPECT_FALSE(only.AnyInRows(0, 100, 0, tm.tmAscent, 0));
 }
 
 TEST(DrawText, CalcRectOnRealFontsMatchesTheMeasuredExtents) {
