@@ -1,8 +1,10 @@
-// The replaceable login prompt hook.
+// The replaceable login prompt hook; the login dialog form unless replaced.
 #include "platform/db/DbLogin.h"
 
+#include "platform/db/DBLogDlg.h"
+
 namespace {
-TLoginDialogProc gLoginDialogProc = nullptr;
+TLoginDialogProc gLoginDialogProc = LoginDialogForm;
 }
 
 void SetLoginDialogProc(TLoginDialogProc proc) { gLoginDialogProc = proc; }

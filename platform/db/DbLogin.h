@@ -1,7 +1,7 @@
 // The login prompt of the database layer: asked for a user name and password
 // when a database with LoginPrompt set refuses the credentials of its
-// parameters. The prompt is a replaceable hook: the window layer installs the
-// dialog, tests install a scripted answer.
+// parameters. The prompt is a replaceable hook: by default the login dialog
+// form (DBLogDlg.h), in tests a scripted answer or none.
 #pragma once
 
 #include "platform/rtl/System.h"
