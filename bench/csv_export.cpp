@@ -207,7 +207,7 @@ int main(int argc, char** argv) {
     std::printf("ratio isql-fb / plain: %.2f\n", gIsqlSeconds / gPlainSeconds);
   }
   if (gIsqlSeconds > 0) std::printf("ratio export / isql-fb: %.2f\n", gExportSeconds / gIsqlSeconds);
-  if (Contents(File("plain.csv")) != Contents(File("export.csv")))
+  if (gPlainSeconds > 0 && gExportSeconds > 0 && Contents(File("plain.csv")) != Contents(File("export.csv")))
     std::printf("warning: the export and the plain loop wrote different bytes\n");
   std::filesystem::remove_all(gFolder);
   return 0;
