@@ -2,6 +2,8 @@
 // capture and graphic children, keys with dialog-key routing, focus through the
 // parent form, painting with graphic children, alignment and anchors), window
 // handles, the canvases of controls and the capture-based drag manager.
+// Event handlers are called through a copy of the delegate, so that a handler
+// may free the object whose event it is.
 #include "platform/gui/Controls.h"
 
 #include <algorithm>
@@ -760,7 +762,7 @@ void TControl::HandleWheel(TMessage& Message) {
 
 bool TControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
   bool handled = false;
-  if (OnMouseWheel) OnMouseWheel(this, Shift, WheelDelta, MousePos, handled);
+  if (auto handler = OnMouseWheel) handler(this, Shift, WheelDelta, MousePos, handled);
   if (handled) return true;
   fWheelAccumulator += WheelDelta;
   while (std::abs(fWheelAccumulator) >= WHEEL_DELTA) {
@@ -773,18 +775,18 @@ bool TControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) 
 
 bool TControl::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
   bool handled = false;
-  if (OnMouseWheelDown) OnMouseWheelDown(this, Shift, MousePos, handled);
+  if (auto handler = OnMouseWheelDown) handler(this, Shift, MousePos, handled);
   return handled;
 }
 
 bool TControl::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
   bool handled = false;
-  if (OnMouseWheelUp) OnMouseWheelUp(this, Shift, MousePos, handled);
+  if (auto handler = OnMouseWheelUp) handler(this, Shift, MousePos, handled);
   return handled;
 }
 
 void TControl::DoContextPopup(TPoint MousePos, bool& Handled) {
-  if (OnContextPopup) OnContextPopup(this, MousePos, Handled);
+  if (auto handler = OnContextPopup) handler(this, MousePos, Handled);
 }
 
 void TControl::HandleDrag(TMessage& Message) {
@@ -817,22 +819,22 @@ void TControl::HandleDrag(TMessage& Message) {
 }
 
 void TControl::Click() {
-  if (OnClick) OnClick(this);
+  if (auto handler = OnClick) handler(this);
 }
 void TControl::DblClick() {
-  if (OnDblClick) OnDblClick(this);
+  if (auto handler = OnDblClick) handler(this);
 }
 void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
+  if (auto handler = OnMouseDown) handler(this, Button, Shift, X, Y);
 }
 void TControl::MouseMove(TShiftState Shift, int X, int Y) {
-  if (OnMouseMove) OnMouseMove(this, Shift, X, Y);
+  if (auto handler = OnMouseMove) handler(this, Shift, X, Y);
 }
 void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
+  if (auto handler = OnMouseUp) handler(this, Button, Shift, X, Y);
 }
 void TControl::Resize() {
-  if (OnResize) OnResize(this);
+  if (auto handler = OnResize) handler(this);
 }
 void TControl::Changed() { Perform(CM_CHANGED, 0, reinterpret_cast<LPARAM>(this)); }
 void TControl::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
@@ -843,13 +845,13 @@ void TControl::DragOver(TObject* Source, int X, int Y, TDragState State, bool& A
   }
 }
 void TControl::DoDragDrop(TObject* Source, int X, int Y) {
-  if (OnDragDrop) OnDragDrop(this, Source, X, Y);
+  if (auto handler = OnDragDrop) handler(this, Source, X, Y);
 }
 void TControl::DoStartDrag(TDragObject*& DragObject) {
-  if (OnStartDrag) OnStartDrag(this, DragObject);
+  if (auto handler = OnStartDrag) handler(this, DragObject);
 }
 void TControl::DoEndDrag(TObject* Target, int X, int Y) {
-  if (OnEndDrag) OnEndDrag(this, Target, X, Y);
+  if (auto handler = OnEndDrag) handler(this, Target, X, Y);
 }
 
 // ---------------------------------------------------------------------------
@@ -873,6 +875,8 @@ TWinControl::~TWinControl() {
     RemoveControl(c);
     delete c;
   }
+  // Leaves the parent while still a windowed control (TControl's destructor would see a plain control).
+  if (fParent) fParent->RemoveControl(this);
 }
 
 TWinControl* TWinControl::CreateParented(TComponent* AOwner, HWND ParentWindow) {
@@ -1725,19 +1729,19 @@ bool TWinControl::DoKeyPress(TMessage& Message) {
 }
 
 void TWinControl::KeyDown(Word& Key, TShiftState Shift) {
-  if (OnKeyDown) OnKeyDown(this, Key, Shift);
+  if (auto handler = OnKeyDown) handler(this, Key, Shift);
 }
 void TWinControl::KeyUp(Word& Key, TShiftState Shift) {
-  if (OnKeyUp) OnKeyUp(this, Key, Shift);
+  if (auto handler = OnKeyUp) handler(this, Key, Shift);
 }
 void TWinControl::KeyPress(WideChar& Key) {
-  if (OnKeyPress) OnKeyPress(this, Key);
+  if (auto handler = OnKeyPress) handler(this, Key);
 }
 void TWinControl::DoEnter() {
-  if (OnEnter) OnEnter(this);
+  if (auto handler = OnEnter) handler(this);
 }
 void TWinControl::DoExit() {
-  if (OnExit) OnExit(this);
+  if (auto handler = OnExit) handler(this);
 }
 
 void TWinControl::PaintWindow(HDC DC) {

@@ -208,7 +208,7 @@ TOpenDialog::TOpenDialog(TComponent* AOwner) : TCommonDialog(AOwner), fFiles(std
 TOpenDialog::~TOpenDialog() = default;
 
 bool TOpenDialog::Execute() {
-  if (OnShow) OnShow(this);
+  if (auto handler = OnShow) handler(this);
   if (Application) Application->ModalStarted();
   bool ok = false;
   try {
@@ -218,23 +218,23 @@ bool TOpenDialog::Execute() {
     throw;
   }
   if (Application) Application->ModalFinished();
-  if (OnClose) OnClose(this);
+  if (auto handler = OnClose) handler(this);
   return ok;
 }
 
 TFontDialog::TFontDialog(TComponent* AOwner) : TCommonDialog(AOwner), fFont(std::make_unique<TFont>()) {}
 
 bool TFontDialog::Execute() {
-  if (OnShow) OnShow(this);
+  if (auto handler = OnShow) handler(this);
   const bool ok = DialogPresenter().ExecuteFontDialog(*this);
-  if (OnClose) OnClose(this);
+  if (auto handler = OnClose) handler(this);
   return ok;
 }
 
 bool TColorDialog::Execute() {
-  if (OnShow) OnShow(this);
+  if (auto handler = OnShow) handler(this);
   const bool ok = DialogPresenter().ExecuteColorDialog(*this);
-  if (OnClose) OnClose(this);
+  if (auto handler = OnClose) handler(this);
   return ok;
 }
 
@@ -300,7 +300,7 @@ bool TScriptedPresenter::ExecuteColorDialog(TColorDialog& Dialog) {
 
 void TScriptedPresenter::ModalFormStarted(TCustomForm* Form) {
   fRequests.push_back(TRequest{"ModalForm", Form->Name(), Form->Caption(), 0});
-  if (OnModalForm) OnModalForm(Form);
+  if (auto handler = OnModalForm) handler(Form);
 }
 
 bool TScriptedPresenter::ModalIdle(TCustomForm* Form) {

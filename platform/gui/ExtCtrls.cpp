@@ -53,7 +53,7 @@ void TTimer::UpdateTimer() {
 }
 
 void TTimer::Timer() {
-  if (fOnTimer) fOnTimer(this);
+  if (auto handler = fOnTimer) handler(this);
 }
 
 void TTimer::WndProc(TMessage& Message) {
@@ -246,7 +246,7 @@ void TSplitter::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) 
 void TSplitter::ApplySize(int NewSize) {
   NewSize = std::clamp(NewSize, fMinSize, fMaxSize);
   bool accept = true;
-  if (OnCanResize) OnCanResize(this, NewSize, accept);
+  if (auto handler = OnCanResize) handler(this, NewSize, accept);
   if (!accept || !fControl) return;
   if (Align() == alLeft || Align() == alRight) fControl->SetWidth(NewSize);
   else fControl->SetHeight(NewSize);
@@ -282,7 +282,7 @@ TPaintBox::TPaintBox(TComponent* AOwner) : TGraphicControl(AOwner) { SetBounds(0
 void TPaintBox::Paint() {
   Canvas()->Font()->Assign(Font());
   Canvas()->Brush()->SetColor(Color());
-  if (OnPaint) OnPaint(this);
+  if (auto handler = OnPaint) handler(this);
 }
 
 TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner), fPicture(std::make_unique<TPicture>()) {

@@ -103,28 +103,28 @@ void TCustomForm::BeforeDestruction() {
 }
 
 void TCustomForm::DoCreate() {
-  if (OnCreate) OnCreate(this);
+  if (auto handler = OnCreate) handler(this);
 }
 void TCustomForm::DoDestroy() {
-  if (OnDestroy) OnDestroy(this);
+  if (auto handler = OnDestroy) handler(this);
 }
 void TCustomForm::DoShow() {
-  if (OnShow) OnShow(this);
+  if (auto handler = OnShow) handler(this);
 }
 void TCustomForm::DoHide() {
-  if (OnHide) OnHide(this);
+  if (auto handler = OnHide) handler(this);
 }
 void TCustomForm::DoClose(TCloseAction& Action) {
-  if (OnClose) OnClose(this, Action);
+  if (auto handler = OnClose) handler(this, Action);
 }
 void TCustomForm::Activate() {
-  if (OnActivate) OnActivate(this);
+  if (auto handler = OnActivate) handler(this);
 }
 void TCustomForm::Deactivate() {
-  if (OnDeactivate) OnDeactivate(this);
+  if (auto handler = OnDeactivate) handler(this);
 }
 void TCustomForm::Paint() {
-  if (OnPaint) OnPaint(this);
+  if (auto handler = OnPaint) handler(this);
 }
 
 void TCustomForm::PaintWindow(HDC DC) {
@@ -218,7 +218,7 @@ void TCustomForm::Hide() { SetVisible(false); }
 
 bool TCustomForm::CloseQuery() {
   bool canClose = true;
-  if (OnCloseQuery) OnCloseQuery(this, canClose);
+  if (auto handler = OnCloseQuery) handler(this, canClose);
   return canClose;
 }
 
@@ -467,7 +467,7 @@ void TCustomForm::SendCancelMode(TControl* Sender) {
 
 bool TCustomForm::IsShortCut(TMessage& Message) {
   bool handled = false;
-  if (OnShortCut) OnShortCut(Message, handled);
+  if (auto handler = OnShortCut) handler(Message, handled);
   return handled;
 }
 
@@ -741,7 +741,7 @@ void TApplication::Idle(const TMsg&) {
   DoMouseIdle();
   FreeDeviceContexts();
   bool done = true;
-  if (OnIdle) OnIdle(this, done);
+  if (auto handler = OnIdle) handler(this, done);
   if (!done) return;
   bool wait = true;
   if (!gModalForms.empty()) wait = DialogPresenter().ModalIdle(gModalForms.back());
@@ -800,15 +800,15 @@ void TApplication::HandleException(TObject* Sender) {
     std::rethrow_exception(e);
   } catch (const EAbort&) {
   } catch (const Exception& ex) {
-    if (OnException) OnException(Sender, ex);
+    if (auto handler = OnException) handler(Sender, ex);
     else ShowException(ex);
   } catch (const std::exception& ex) {
     Exception wrapped(ex.what());
-    if (OnException) OnException(Sender, wrapped);
+    if (auto handler = OnException) handler(Sender, wrapped);
     else ShowException(wrapped);
   } catch (...) {
     Exception wrapped("Unknown exception");
-    if (OnException) OnException(Sender, wrapped);
+    if (auto handler = OnException) handler(Sender, wrapped);
     else ShowException(wrapped);
   }
 }
@@ -844,7 +844,7 @@ void TApplication::SetShowHint(bool v) {
 void TApplication::SetHint(const String& v) {
   if (fHint == v) return;
   fHint = v;
-  if (OnHint) OnHint(this);
+  if (auto handler = OnHint) handler(this);
 }
 
 void TApplication::StartHintTimer(int Value, int Kind) {
@@ -960,10 +960,10 @@ void TApplication::WndProc(TMessage& Message) {
     }
     case WM_ACTIVATEAPP:
       if (Message.WParam) {
-        if (OnActivate) OnActivate(this);
+        if (auto handler = OnActivate) handler(this);
       } else {
         CancelHint();
-        if (OnDeactivate) OnDeactivate(this);
+        if (auto handler = OnDeactivate) handler(this);
       }
       return;
     default:
@@ -1065,13 +1065,13 @@ void TScreen::SetActiveForm(TCustomForm* Form) {
   // The active form moves to the end so that activation falls back in order.
   std::erase(fForms, Form);
   fForms.push_back(Form);
-  if (OnActiveFormChange) OnActiveFormChange(this);
+  if (auto handler = OnActiveFormChange) handler(this);
 }
 
 void TScreen::UpdateActiveControl(TWinControl* Control) {
   if (fActiveControl == Control) return;
   fActiveControl = Control;
-  if (OnActiveControlChange) OnActiveControlChange(this);
+  if (auto handler = OnActiveControlChange) handler(this);
 }
 
 // ---------------------------------------------------------------------------
