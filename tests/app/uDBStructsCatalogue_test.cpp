@@ -41,7 +41,8 @@ TEST_F(CatalogueTest, ReadsProceduresTriggersKeysGeneratorsAndPrivileges) {
       "create generator GEN_A",
       "create generator GEN_B",
       "create table ORDERS (ID integer not null primary key, PRICE numeric(9,2) default 0 not null, "
-      "NOTE varchar(20) character set WIN1252, MEMO blob sub_type 1, WHEN_ timestamp, TOTAL computed by (PRICE * 2))",
+      "NOTE varchar(20) character set WIN1252, MEMO blob sub_type 1, WHEN_ timestamp, TOTAL computed by (PRICE * 2), "
+      "CODE char(3))",
       "create table ITEMS (ID integer not null, ORDER_ID integer, QTY smallint, constraint PK_ITEMS primary key (ID), "
       "constraint FK_ITEMS_ORDERS foreign key (ORDER_ID) references ORDERS (ID) on delete cascade, "
       "constraint CK_QTY check (QTY > 0))",
@@ -93,7 +94,9 @@ TEST_F(CatalogueTest, ReadsProceduresTriggersKeysGeneratorsAndPrivileges) {
   EXPECT_EQ(Definitions(orders, 3),
             (std::vector<String>{"ID INTEGER NOT NULL", "PRICE NUMERIC(9,2) default 0 NOT NULL",
                                  "NOTE VARCHAR(20) character set WIN1252", "MEMO BLOB SUB_TYPE 1 character set UTF8",
-                                 "WHEN_ TIMESTAMP", "TOTAL NUMERIC(18,2) COMPUTED BY (PRICE * 2)"}));
+                                 "WHEN_ TIMESTAMP", "TOTAL NUMERIC(18,2) COMPUTED BY (PRICE * 2)",
+                                 // declared lengths in characters, not the bytes of the character set
+                                 "CODE CHAR(3) character set UTF8"}));
   ASSERT_EQ(orders->Indizes()->Count(), 1);
   const TDBStructIndex* pk = orders->Indizes()->Items(0);
   EXPECT_TRUE(pk->Primary());
