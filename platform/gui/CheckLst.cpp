@@ -45,14 +45,19 @@ void TCheckListBox::SetFlat(bool v) {
 }
 
 void TCheckListBox::ItemInserted(int Index) {
+  TCustomListBox::ItemInserted(Index);
   if (static_cast<size_t>(Index) <= fStates.size()) fStates.insert(fStates.begin() + Index, TItemState());
 }
 
 void TCheckListBox::ItemDeleted(int Index) {
+  TCustomListBox::ItemDeleted(Index);
   if (static_cast<size_t>(Index) < fStates.size()) fStates.erase(fStates.begin() + Index);
 }
 
-void TCheckListBox::ItemsCleared() { fStates.clear(); }
+void TCheckListBox::ItemsCleared() {
+  TCustomListBox::ItemsCleared();
+  fStates.clear();
+}
 
 TRect TCheckListBox::CheckRect(int Index) const {
   const TRect r = ItemRect(Index);

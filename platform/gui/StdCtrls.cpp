@@ -663,8 +663,8 @@ class TCustomListBox::TListBoxStrings final : public TStringList {
  public:
   explicit TListBoxStrings(TCustomListBox* Owner) : fOwner(Owner) {}
   void Delete(int Index) override {
+    if (Index >= 0 && Index < Count()) fOwner->ItemDeleted(Index);
     TStringList::Delete(Index);
-    fOwner->ItemDeleted(Index);
   }
   void Clear() override {
     TStringList::Clear();
@@ -673,8 +673,8 @@ class TCustomListBox::TListBoxStrings final : public TStringList {
 
  protected:
   void InsertItem(int Index, const String& S, TObject* AObject) override {
-    TStringList::InsertItem(Index, S, AObject);
     fOwner->ItemInserted(Index);
+    TStringList::InsertItem(Index, S, AObject);
   }
   void Changed() override {
     TStringList::Changed();
@@ -755,6 +755,30 @@ String TCustomListBox::ItemText(int Index) const {
 void TCustomListBox::CreateParams(TCreateParams& Params) {
   TCustomControl::CreateParams(Params);
   Params.ExStyle |= WS_EX_CLIENTEDGE;
+}
+
+void TCustomListBox::ItemInserted(int Index) {
+  if (static_cast<size_t>(Index) <= fSelected.size()) fSelected.insert(fSelected.begin() + Index, false);
+  fHeights.clear();
+  if (fItemIndex >= Index) ++fItemIndex;
+  if (fAnchor >= Index) ++fAnchor;
+}
+
+void TCustomListBox::ItemDeleted(int Index) {
+  if (static_cast<size_t>(Index) < fSelected.size()) fSelected.erase(fSelected.begin() + Index);
+  fHeights.clear();
+  if (fItemIndex > Index) --fItemIndex;
+  else if (fItemIndex == Index) fItemIndex = -1;
+  if (fAnchor > Index) --fAnchor;
+  else if (fAnchor == Index) fAnchor = -1;
+  Invalidate();
+}
+
+void TCustomListBox::ItemsCleared() {
+  fSelected.clear();
+  fHeights.clear();
+  fItemIndex = fAnchor = -1;
+  fTopIndex = 0;
 }
 
 void TCustomListBox::ItemsChanged() {

@@ -352,10 +352,11 @@ class TCustomListBox : public TCustomControl {
   // Moves the focus to Index as a key or click would (Extend: range from the anchor; Toggle: ctrl).
   void MoveTo(int Index, bool Extend, bool Toggle);
   void ItemsChanged();
-  // An item came in at, or went from, Index (the list of items has already changed).
-  virtual void ItemInserted(int) {}
-  virtual void ItemDeleted(int) {}
-  virtual void ItemsCleared() {}
+  // An item is about to come in at, or go from, Index (Items is not changed
+  // yet); the base moves the selection and the measured heights along.
+  virtual void ItemInserted(int Index);
+  virtual void ItemDeleted(int Index);
+  virtual void ItemsCleared();
   void UpdateScrollBars();
   void MakeVisible(int Index);
   // Fires OnClick when the selection has changed by the user.

@@ -809,6 +809,7 @@ void TCustomTextControl::SetMaxLength(int v) {
 void TCustomTextControl::SetPasswordChar(char32_t v) {
   fPasswordChar = v;
   fControl->SetPasswordChar(v);
+  SyncText();
   Invalidate();
 }
 
@@ -843,8 +844,9 @@ bool TCustomTextControl::CanChangeText(const String&) { return true; }
 bool TCustomTextControl::ValidateTextChange(const String& NewText) { return CanChangeText(NewText); }
 
 void TCustomTextControl::SyncText() {
-  // Keeps the control's own copy (what TControl::Text answers) equal to the text.
-  const String text = fControl->Text();
+  // Keeps the control's own copy (what TControl::Text answers) equal to the
+  // text; in password mode it holds the mask, so no second plain copy exists.
+  const String text = fControl->DisplayText();
   fSyncing = true;
   TMessage m{WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), 0};
   TControl::Dispatch(m);

@@ -129,6 +129,8 @@ TEST_F(StdCtrlsTest, EditLimitCaseAndPasswordApplyToTyping) {
   edit->SetPasswordChar(U'*');
   edit->SelectAll();
   EXPECT_EQ(edit->TextControl().DisplayText(), "***");
+  // The control's plain copy holds the mask only.
+  EXPECT_EQ(static_cast<TControl*>(edit)->Text(), "***");
   EXPECT_EQ(edit->SelText(), "AÖC");
   edit->SetSelStart(1);
   edit->SetSelLength(1);
@@ -319,6 +321,15 @@ TEST_F(StdCtrlsTest, ListBoxMultiSelectByClicksAndKeys) {
   EXPECT_TRUE(list->Selected(2));
   EXPECT_TRUE(list->Selected(3));
   EXPECT_FALSE(list->Selected(1));
+  // Items coming and going take their selection along.
+  list->Items()->Insert(0, "Null");
+  EXPECT_TRUE(list->Selected(3));
+  EXPECT_TRUE(list->Selected(4));
+  EXPECT_FALSE(list->Selected(0));
+  EXPECT_EQ(list->ItemIndex(), 4);
+  list->Items()->Delete(0);
+  EXPECT_TRUE(list->Selected(2));
+  EXPECT_EQ(list->ItemIndex(), 3);
   // Type-ahead: "d" finds Dora, "e" within the pause extends to nothing and a fresh "e" finds Emil.
   list->SetMultiSelect(false);
   Key('C', "c");
