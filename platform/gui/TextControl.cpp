@@ -527,8 +527,23 @@ class TWidgetTextControl final : public ITextControl {
       fWidget->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
     fWidget->setGeometry(RectToQRect(fBounds));
+    // Input never gives the widget Qt's focus, so the caret is a thin bar of our own.
+    fCaretBar = new QWidget(fWidget->viewport());
+    fCaretBar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    fCaretBar->setAutoFillBackground(true);
+    QPalette cp = fCaretBar->palette();
+    cp.setColor(QPalette::Window, Qt::black);
+    fCaretBar->setPalette(cp);
+    fCaretBar->hide();
+    QObject::connect(fWidget->verticalScrollBar(), &QScrollBar::valueChanged, fWidget, [this] { PlaceCaret(); });
+    QObject::connect(fWidget->horizontalScrollBar(), &QScrollBar::valueChanged, fWidget, [this] { PlaceCaret(); });
     PresentationChanged();
     fWidget->show();
+  }
+
+  void ShowCaret(bool Visible) override {
+    fCaretVisible = Visible;
+    PlaceCaret();
   }
 
   TPoint PosFromChar(int CharIndex) const override {
@@ -706,11 +721,26 @@ class TWidgetTextControl final : public ITextControl {
     c.setPosition(ShownPos(fAnchor));
     c.setPosition(ShownPos(fCaret), QTextCursor::KeepAnchor);
     fWidget->setTextCursor(c);
+    PlaceCaret();
+  }
+
+  void PlaceCaret() {
+    if (!fCaretBar) return;
+    if (!fCaretVisible || !fWidget) {
+      fCaretBar->hide();
+      return;
+    }
+    const QRect r = fWidget->cursorRect();
+    fCaretBar->setGeometry(r.left(), r.top(), 1, r.height());
+    fCaretBar->show();
+    fCaretBar->raise();
   }
 
   mutable QTextDocument fDoc;
   mutable QTextDocument fMaskDoc;
   QPointer<QPlainTextEdit> fWidget;
+  QPointer<QWidget> fCaretBar;
+  bool fCaretVisible = false;
   TRect fBounds;
   int fAnchor = 0, fCaret = 0;
   mutable std::u32string fCache;
@@ -1323,6 +1353,13 @@ void TCustomTextControl::WndProc(TMessage& Message) {
     }
     case CM_COLORCHANGED:
       c.SetBackgroundColor(Color());
+      break;
+    case WM_SETFOCUS:
+      c.ShowCaret(true);
+      break;
+    case WM_KILLFOCUS:
+      c.ShowCaret(false);
+      fSelecting = false;
       break;
     case CM_ENABLEDCHANGED:
       if (!Enabled()) fSelecting = false;

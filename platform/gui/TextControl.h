@@ -151,6 +151,8 @@ class ITextControl {
   virtual void SetScrollBars(bool Horizontal, bool Vertical) = 0;
   // Shows the text inside the client area of a window (nullptr: no window).
   virtual void AttachWindow(HWND Host) = 0;
+  // The caret is shown while the owning window has the keyboard focus.
+  virtual void ShowCaret(bool Visible) = 0;
 
   // The edit operations of the keyboard and the menus; false when refused.
   bool CanCopy() const { return fPasswordChar == 0 && SelLength() > 0; }
@@ -221,6 +223,7 @@ class TTextModel final : public ITextControl {
   void SetVisible(bool) override {}
   void SetScrollBars(bool, bool) override {}
   void AttachWindow(HWND) override {}
+  void ShowCaret(bool) override {}
 
  protected:
   const std::u32string& Chars() const override { return fText; }
