@@ -2040,6 +2040,15 @@ Smallint GetKeyState(int vk) {
   return static_cast<Smallint>(((s & 0x80) ? 0x8000 : 0) | (s & 1));
 }
 
+BOOL GetKeyboardState(Byte* keyState) {
+  if (!keyState) return false;
+  for (int vk = 0; vk < 256; ++vk) {
+    const Smallint st = GetKeyState(vk);
+    keyState[vk] = static_cast<Byte>((st < 0 ? 0x80 : 0) | (st & 1));
+  }
+  return true;
+}
+
 Smallint GetAsyncKeyState(int vk) { return static_cast<Smallint>(GetKeyState(vk) & 0x8000); }
 
 void SetKeyState(int vk, bool down) {

@@ -129,6 +129,11 @@ HWND FindWindow(const String& className, const String& title);
 
 // Synchronous: runs the window procedure now (the call-window-procedure hooks first).
 LRESULT SendMessage(HWND wnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
+// In one process a notification is sent at once, as SendMessage.
+inline BOOL SendNotifyMessage(HWND wnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) {
+  SendMessage(wnd, msg, wParam, lParam);
+  return true;
+}
 // Queued; dropped when the window is destroyed before it is dispatched. A null
 // window posts a thread message that GetMessage hands out with hwnd = nullptr.
 BOOL PostMessage(HWND wnd, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0);
@@ -295,6 +300,8 @@ inline BOOL FlatSB_EnableScrollBar(HWND wnd, UINT bar, UINT arrows) { return Ena
 // up to date; tests set it directly.
 Smallint GetKeyState(int vk);
 Smallint GetAsyncKeyState(int vk);
+// All 256 keys at once: bit 7 down, bit 0 toggled.
+BOOL GetKeyboardState(Byte* keyState);
 void SetKeyState(int vk, bool down);
 void SetKeyToggled(int vk, bool toggled);
 void ResetKeyState();

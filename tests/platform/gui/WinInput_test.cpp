@@ -239,3 +239,32 @@ TEST_F(WinTest, ComposedTextAndQueuedFocusMoves) {
   Pump();
   EXPECT_TRUE(a->Focused());
 }
+
+TEST_F(WinTest, KeyStateServiceDrivesShiftStatesAndCharacters) {
+  TProbe* p = AddProbe(Form, "P", 10, 10);
+  ShowForm();
+  TShiftState seen;
+  p->OnKeyDown = TKeyEvent::Function([&](TObject*, Word&, TShiftState s) { seen = s; }, &seen);
+  InputKey(VK_SHIFT, true);
+  Pump();
+  Byte keys[256];
+  ASSERT_TRUE(GetKeyboardState(keys));
+  EXPECT_TRUE(keys[VK_SHIFT] & 0x80);
+  p->Log.clear();
+  Key('Q');  // no text from the window system: the character comes from the key state
+  EXPECT_EQ(seen, TShiftState{ssShift});
+  EXPECT_EQ(p->Log[1], "KeyPress Q");
+  InputKey(VK_SHIFT, false);
+  Pump();
+  SetKeyToggled(VK_CAPITAL, true);
+  p->Log.clear();
+  Key('Q');
+  EXPECT_EQ(p->Log[1], "KeyPress Q");
+  SetKeyToggled(VK_CAPITAL, false);
+  p->Log.clear();
+  Key('Q');
+  EXPECT_EQ(p->Log[1], "KeyPress q");
+  SetKeyState(VK_CONTROL, true);
+  EXPECT_EQ(KeyboardStateToShiftState(), TShiftState{ssCtrl});
+  SetKeyState(VK_CONTROL, false);
+}
