@@ -118,7 +118,8 @@ struct THook {
   HOOKPROC proc;
 };
 std::vector<THook> gHooks;  // most recently installed first
-int gQtEventDepth = 0;  // > 0 while a Qt event of one of our widgets is delivered
+int gQtEventDepth = 0;
+bool gBlockingWaitAllowed = true;  // > 0 while a Qt event of one of our widgets is delivered
 std::function<void(std::exception_ptr)> gExceptionHandler;
 std::function<void(TMsg&)> gMessageProcessor;
 
@@ -1294,9 +1295,18 @@ void ProcessQtEvents() {
   if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+void SetBlockingWaitAllowed(bool allowed) { gBlockingWaitAllowed = allowed; }
+
 void WaitMessage() {
   if (!gQueue.empty() || DueTimer(nullptr)) return;
   if (!QCoreApplication::instance()) return;
+  if (!gBlockingWaitAllowed) {
+    ProcessQtEvents();  // what Qt still holds becomes messages
+    if (!gQueue.empty() || DueTimer(nullptr)) return;
+    const bool manualClock = dynamic_cast<const TManualClock*>(&Clock()) != nullptr;
+    if (manualClock || NextTimerDue() < 0)
+      throw EInvalidOperation("The message loop waits for input that nothing will give");
+  }
   // A real timer at the next due time wakes the wait like any other event.
   QTimer wake;
   wake.setSingleShot(true);

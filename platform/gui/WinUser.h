@@ -159,6 +159,9 @@ bool PaintingForQt();
 void SetMessageProcessor(std::function<void(TMsg&)> processor);
 // Blocks until the queue has something or Qt delivers an event (returns at once when a message is pending).
 void WaitMessage();
+// Headless test runs forbid waits that nothing could end (no message, no event,
+// no timer due on a real clock): WaitMessage raises EInvalidOperation instead of blocking.
+void SetBlockingWaitAllowed(bool allowed);
 DWORD GetMessageTime();
 TPoint GetMessagePos();
 // True while a posted message for the window (nullptr = any) is queued in the range.

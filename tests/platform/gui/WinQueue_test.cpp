@@ -372,3 +372,15 @@ TEST_F(WinTest, NotificationsToTheParentAreReflectedToTheChild) {
   EXPECT_EQ(reflected, (std::vector<UINT>{CN_COMMAND, CN_DRAWITEM, CN_NOTIFY}));
   child->WindowProc = TWndMethod(child, &TControl::WndProc);
 }
+
+TEST_F(WinTest, AWaitNothingCouldEndRaisesInTestRuns) {
+  TMsg m;
+  EXPECT_THROW(GetMessage(m, nullptr, 0, 0), EInvalidOperation);
+  HWND w = AllocateHWnd(TWndMethod::Function([](TMessage&) {}, nullptr));
+  SetTimer(w, 1, 100);  // never due on the manual clock unless the test advances it
+  EXPECT_THROW(WaitMessage(), EInvalidOperation);
+  Clock_.Advance(100);
+  ASSERT_TRUE(GetMessage(m, nullptr, 0, 0));
+  EXPECT_EQ(m.message, WM_TIMER);
+  DeallocateHWnd(w);
+}
