@@ -154,6 +154,7 @@ UInt64 Ticks() { return Clock().TickCount64(); }
 bool Activates(const TWnd* t) { return !(t->exStyle & WS_EX_NOACTIVATE) && t->kind != TTopLevelKind::Hint; }
 
 bool OffscreenPlatform() {
+  if (!QCoreApplication::instance()) return true;
   static const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
   return offscreen;
 }
@@ -415,14 +416,13 @@ class TQueuePump final : public QObject {
 };
 
 TQueuePump* Pump() {
-  static TQueuePump* pump = [] {
-    if (!QCoreApplication::instance()) return static_cast<TQueuePump*>(nullptr);
-    auto* p = new TQueuePump();
-    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()); gui && !OffscreenPlatform())
-      QObject::connect(gui, &QGuiApplication::applicationStateChanged, p,
-                       [](Qt::ApplicationState st) { SetAppActive(st == Qt::ApplicationActive); });
-    return p;
-  }();
+  // Made once the Qt application object exists (messages may be posted before it).
+  static TQueuePump* pump = nullptr;
+  if (pump || !QCoreApplication::instance()) return pump;
+  pump = new TQueuePump();
+  if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()); gui && !OffscreenPlatform())
+    QObject::connect(gui, &QGuiApplication::applicationStateChanged, pump,
+                     [](Qt::ApplicationState st) { SetAppActive(st == Qt::ApplicationActive); });
   return pump;
 }
 
