@@ -2,6 +2,7 @@
 #include "platform/gui/StdCtrls.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/gui/Forms.h"
 #include "platform/gui/Gdi.h"
@@ -665,16 +666,31 @@ class TCustomListBox::TListBoxStrings final : public TStringList {
   void Delete(int Index) override {
     if (Index >= 0 && Index < Count()) fOwner->ItemDeleted(Index);
     TStringList::Delete(Index);
+    Announce(LB_DELETESTRING, static_cast<WPARAM>(Index), 0);
   }
   void Clear() override {
     TStringList::Clear();
     fOwner->ItemsCleared();
+    Announce(LB_RESETCONTENT, 0, 0);
   }
 
  protected:
   void InsertItem(int Index, const String& S, TObject* AObject) override {
     fOwner->ItemInserted(Index);
     TStringList::InsertItem(Index, S, AObject);
+    Announce(LB_INSERTSTRING, static_cast<WPARAM>(Index), reinterpret_cast<LPARAM>(S.c_str()));
+  }
+  // The change is done; the message tells window procedures of subclasses about it.
+  void Announce(UINT Msg, WPARAM WParam, LPARAM LParam) {
+    const bool was = fOwner->fItemsNotifying;
+    fOwner->fItemsNotifying = true;
+    try {
+      fOwner->Perform(Msg, WParam, LParam);
+    } catch (...) {
+      fOwner->fItemsNotifying = was;
+      throw;
+    }
+    fOwner->fItemsNotifying = was;
   }
   void Changed() override {
     TStringList::Changed();
@@ -754,7 +770,13 @@ String TCustomListBox::ItemText(int Index) const {
 
 void TCustomListBox::CreateParams(TCreateParams& Params) {
   TCustomControl::CreateParams(Params);
-  Params.ExStyle |= WS_EX_CLIENTEDGE;
+  if (fBorderStyle == bsSingle) Params.ExStyle |= WS_EX_CLIENTEDGE;
+}
+
+void TCustomListBox::SetBorderStyle(TBorderStyle v) {
+  if (fBorderStyle == v) return;
+  fBorderStyle = v;
+  if (HandleAllocated()) RecreateWnd();
 }
 
 void TCustomListBox::ItemInserted(int Index) {
@@ -849,13 +871,37 @@ void TCustomListBox::SetTopIndex(int v) {
 int TCustomListBox::HeightOf(int Index) const {
   if (fStyle != lbOwnerDrawVariable) return fItemHeight;
   if (fHeights.size() != static_cast<size_t>(Count())) fHeights.assign(static_cast<size_t>(Count()), -1);
-  int& h = fHeights[static_cast<size_t>(Index)];
-  if (h < 0) {
-    int m = fItemHeight;
-    const_cast<TCustomListBox*>(this)->MeasureItem(Index, m);
-    h = std::max(1, m);
+  if (fHeights[static_cast<size_t>(Index)] < 0) {
+    TMeasureItemStruct m;
+    m.CtlType = ODT_LISTBOX;
+    m.itemID = static_cast<UINT>(Index);
+    m.itemHeight = static_cast<UINT>(fItemHeight);
+    auto* self = const_cast<TCustomListBox*>(this);
+    m.hwndItem = self->HandleAllocated() ? self->Handle() : nullptr;
+    self->Perform(CN_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&m));
+    fHeights[static_cast<size_t>(Index)] = std::max(1, static_cast<int>(m.itemHeight));
   }
-  return h;
+  return fHeights[static_cast<size_t>(Index)];
+}
+
+void TCustomListBox::CNMeasureItem(TMeasureItemStruct& Item) {
+  int h = static_cast<int>(Item.itemHeight);
+  MeasureItem(static_cast<int>(Item.itemID), h);
+  Item.itemHeight = static_cast<UINT>(std::max(0, h));
+}
+
+void TCustomListBox::CNDrawItem(TDrawItemStruct& Item) {
+  TOwnerDrawState state = 0;
+  if (Item.itemState & ODS_SELECTED) state |= 1u << odSelected;
+  if (Item.itemState & ODS_FOCUS) state |= 1u << odFocused;
+  if (Item.itemState & ODS_DISABLED) state |= 1u << odDisabled;
+  if (Item.itemState & ODS_GRAYED) state |= 1u << odGrayed;
+  if (Item.itemState & ODS_CHECKED) state |= 1u << odChecked;
+  TCanvas* c = Canvas();
+  c->Font()->Assign(Font());
+  c->Brush()->SetColor(Color());
+  DrawItem(static_cast<int>(Item.itemID), Item.rcItem, state);
+  if (Item.itemState & ODS_FOCUS) c->DrawFocusRect(Item.rcItem);
 }
 
 void TCustomListBox::MeasureItem(int Index, int& Height) {
@@ -945,10 +991,17 @@ void TCustomListBox::Paint() {
     const TRect r = ItemRect(i);
     if (r.Top >= client.Bottom || r.Left >= client.Right) break;
     const TOwnerDrawState state = ItemState(i);
-    c->Font()->Assign(Font());
-    c->Brush()->SetColor(Color());
-    DrawItem(i, r, state);
-    if (HasState(state, odFocused)) c->DrawFocusRect(r);
+    TDrawItemStruct item;
+    item.CtlType = ODT_LISTBOX;
+    item.itemID = static_cast<UINT>(i);
+    item.itemAction = ODA_DRAWENTIRE;
+    item.itemState = (HasState(state, odSelected) ? ODS_SELECTED : 0u) | (HasState(state, odFocused) ? ODS_FOCUS : 0u) |
+                     (HasState(state, odDisabled) ? ODS_DISABLED : 0u) | (HasState(state, odGrayed) ? ODS_GRAYED : 0u) |
+                     (HasState(state, odChecked) ? ODS_CHECKED : 0u);
+    item.hwndItem = Handle();
+    item.hDC = c->Handle();
+    item.rcItem = r;
+    Perform(CN_DRAWITEM, 0, reinterpret_cast<LPARAM>(&item));
   }
   if (n == 0 && Focused()) c->DrawFocusRect(TRect(0, 0, client.Right, fItemHeight));
 }
@@ -1181,6 +1234,94 @@ void TCustomListBox::WndProc(TMessage& Message) {
       Message.Result = 1;
       return;
     }
+    case CN_DRAWITEM:
+      if (auto* item = reinterpret_cast<TDrawItemStruct*>(Message.LParam)) CNDrawItem(*item);
+      Message.Result = 1;
+      return;
+    case CN_MEASUREITEM:
+      if (auto* item = reinterpret_cast<TMeasureItemStruct*>(Message.LParam)) CNMeasureItem(*item);
+      Message.Result = 1;
+      return;
+    case LB_ADDSTRING:
+    case LB_INSERTSTRING:
+      if (fItemsNotifying) {
+        Message.Result = static_cast<LRESULT>(Message.WParam);
+      } else if (!IsVirtual()) {
+        const String s = Message.LParam ? reinterpret_cast<const char*>(Message.LParam) : "";
+        Message.Result = Message.Msg == LB_ADDSTRING || static_cast<NativeInt>(Message.WParam) < 0
+                             ? fItems->Add(s)
+                             : (fItems->Insert(static_cast<int>(Message.WParam), s), static_cast<int>(Message.WParam));
+      }
+      return;
+    case LB_DELETESTRING:
+      if (!fItemsNotifying && !IsVirtual() && static_cast<int>(Message.WParam) < fItems->Count())
+        fItems->Delete(static_cast<int>(Message.WParam));
+      Message.Result = Count();
+      return;
+    case LB_RESETCONTENT:
+      if (!fItemsNotifying) Clear();
+      return;
+    case LB_GETTEXT: {
+      const String t = ItemText(static_cast<int>(Message.WParam));
+      if (auto* buf = reinterpret_cast<char*>(Message.LParam)) {
+        std::memcpy(buf, t.data(), t.size());
+        buf[t.size()] = 0;
+      }
+      Message.Result = static_cast<int>(Message.WParam) < Count() ? static_cast<LRESULT>(t.size()) : LB_ERR;
+      return;
+    }
+    case LB_GETTEXTLEN:
+      Message.Result = static_cast<int>(Message.WParam) < Count()
+                           ? static_cast<LRESULT>(ItemText(static_cast<int>(Message.WParam)).size())
+                           : LB_ERR;
+      return;
+    case LB_FINDSTRING:
+    case LB_FINDSTRINGEXACT: {
+      // From the item after WParam, wrapping; case-insensitive prefix or whole text.
+      const String wanted = Message.LParam ? reinterpret_cast<const char*>(Message.LParam) : "";
+      const int n = Count();
+      const int start = static_cast<int>(static_cast<NativeInt>(Message.WParam)) + 1;
+      Message.Result = LB_ERR;
+      for (int k = 0; k < n; ++k) {
+        const int i = ((start + k) % n + n) % n;
+        const String t = ItemText(i);
+        if (Message.Msg == LB_FINDSTRING ? StartsWithText(t, wanted) : AnsiCompareText(t, wanted) == 0) {
+          Message.Result = i;
+          break;
+        }
+      }
+      return;
+    }
+    case LB_SETSEL:
+      if (static_cast<NativeInt>(Message.LParam) == -1) {
+        if (Message.WParam) SelectAll();
+        else ClearSelection();
+      } else if (static_cast<int>(Message.LParam) < Count()) {
+        SetSelected(static_cast<int>(Message.LParam), Message.WParam != 0);
+      }
+      return;
+    case LB_GETSEL:
+      Message.Result = static_cast<int>(Message.WParam) < Count() ? Selected(static_cast<int>(Message.WParam)) : LB_ERR;
+      return;
+    case LB_SELITEMRANGE:
+      if (fMultiSelect) {
+        const int a = LOWORD(static_cast<NativeUInt>(Message.LParam)), b = HIWORD(static_cast<NativeUInt>(Message.LParam));
+        for (int i = std::min(a, b); i <= std::max(a, b) && i < Count(); ++i) fSelected[static_cast<size_t>(i)] = Message.WParam != 0;
+        Invalidate();
+      }
+      return;
+    case LB_SETCARETINDEX:
+      if (static_cast<int>(Message.WParam) < Count()) {
+        fItemIndex = static_cast<int>(Message.WParam);
+        MakeVisible(fItemIndex);
+        Invalidate();
+      }
+      return;
+    case LB_GETCARETINDEX: Message.Result = fItemIndex; return;
+    case LB_SETHORIZONTALEXTENT: SetScrollWidth(static_cast<int>(Message.WParam)); return;
+    case LB_GETHORIZONTALEXTENT: Message.Result = fScrollWidth; return;
+    case LB_SETITEMHEIGHT: SetItemHeight(LOWORD(static_cast<NativeUInt>(Message.LParam))); return;
+    case LB_SETCOUNT: SetCount(static_cast<int>(Message.WParam)); return;
     case LB_GETCOUNT: Message.Result = Count(); return;
     case LB_GETCURSEL: Message.Result = fItemIndex; return;
     case LB_SETCURSEL: SetItemIndex(static_cast<int>(static_cast<NativeInt>(Message.WParam))); Message.Result = fItemIndex; return;

@@ -284,6 +284,8 @@ class TCustomListBox : public TCustomControl {
   explicit TCustomListBox(TComponent* AOwner);
   ~TCustomListBox() override;
 
+  // Every change of Items is announced afterwards by LB_INSERTSTRING,
+  // LB_DELETESTRING or LB_RESETCONTENT; the same messages sent by others change Items.
   TStrings* Items() const;
   void SetItems(const TStrings* v);
   TListBoxStyle Style() const { return fStyle; }
@@ -319,6 +321,8 @@ class TCustomListBox : public TCustomControl {
   void SetSorted(bool v);
   bool IntegralHeight() const { return fIntegralHeight; }
   void SetIntegralHeight(bool v) { fIntegralHeight = v; }
+  TBorderStyle BorderStyle() const { return fBorderStyle; }
+  void SetBorderStyle(TBorderStyle v);
   void Clear();
   // The text an item shows (OnData's answer in the virtual styles).
   String ItemText(int Index) const;
@@ -361,6 +365,10 @@ class TCustomListBox : public TCustomControl {
   void MakeVisible(int Index);
   // Fires OnClick when the selection has changed by the user.
   void SelectionChangedByUser();
+  // Items are painted and measured through CN_DRAWITEM and CN_MEASUREITEM, so
+  // that a subclass may take them over; these are the default answers.
+  void CNDrawItem(TDrawItemStruct& Item);
+  void CNMeasureItem(TMeasureItemStruct& Item);
 
  private:
   class TListBoxStrings;
@@ -382,6 +390,8 @@ class TCustomListBox : public TCustomControl {
   bool fSorted = false;
   bool fIntegralHeight = false;
   bool fMouseSelecting = false;
+  TBorderStyle fBorderStyle = bsSingle;
+  bool fItemsNotifying = false;  // Items itself announces a change through an LB_ message
   String fSearch;
   UInt64 fSearchTime = 0;
 };

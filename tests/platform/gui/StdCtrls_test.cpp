@@ -340,6 +340,52 @@ TEST_F(StdCtrlsTest, ListBoxMultiSelectByClicksAndKeys) {
   EXPECT_THROW(list->Selected(5), EListError);
 }
 
+// A subclass sees item changes and item painting as messages.
+class TMessageListBox : public TListBox {
+ public:
+  using TListBox::TListBox;
+  std::vector<UINT> Seen;
+  std::vector<UINT> Drawn;
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == LB_INSERTSTRING || Message.Msg == LB_DELETESTRING || Message.Msg == LB_RESETCONTENT)
+      Seen.push_back(Message.Msg);
+    if (Message.Msg == CN_DRAWITEM) {
+      Drawn.push_back(reinterpret_cast<TDrawItemStruct*>(Message.LParam)->itemID);
+      Message.Result = 1;
+      return;
+    }
+    TListBox::WndProc(Message);
+  }
+};
+
+TEST_F(StdCtrlsTest, ListBoxSpeaksTheListMessages) {
+  auto* list = Add<TMessageListBox>(10, 10, 120, 100);
+  list->Items()->Add("Anton");
+  EXPECT_EQ(list->Perform(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Berta")), 1);
+  EXPECT_EQ(list->Perform(LB_INSERTSTRING, 0, reinterpret_cast<LPARAM>("Äpfel")), 0);
+  EXPECT_EQ(list->Items()->Text(), "Äpfel\r\nAnton\r\nBerta\r\n");
+  EXPECT_EQ(list->Perform(LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("äp")), 0);
+  EXPECT_EQ(list->Perform(LB_FINDSTRINGEXACT, 0, reinterpret_cast<LPARAM>("anton")), 1);
+  EXPECT_EQ(list->Perform(LB_FINDSTRING, 0, reinterpret_cast<LPARAM>("x")), LB_ERR);
+  char buf[32];
+  EXPECT_EQ(list->Perform(LB_GETTEXT, 2, reinterpret_cast<LPARAM>(buf)), 5);
+  EXPECT_STREQ(buf, "Berta");
+  list->Perform(LB_DELETESTRING, 1);
+  list->Perform(LB_SETCURSEL, 1);
+  EXPECT_EQ(list->ItemIndex(), 1);
+  // Requests are seen, and so is every change of Items after the fact.
+  EXPECT_EQ(list->Seen, (std::vector<UINT>{LB_INSERTSTRING, LB_INSERTSTRING, LB_INSERTSTRING, LB_INSERTSTRING,
+                                           LB_DELETESTRING, LB_DELETESTRING}));
+  ShowForm();
+  list->Drawn.clear();
+  list->Repaint();
+  Pump();
+  EXPECT_EQ(list->Drawn, (std::vector<UINT>{0, 1}));
+  list->Perform(LB_RESETCONTENT);
+  EXPECT_EQ(list->Count(), 0);
+  EXPECT_EQ(list->Seen.back(), LB_RESETCONTENT);
+}
+
 TEST_F(StdCtrlsTest, DropDownListKeysSelectAndDropTheList) {
   auto* combo = Add<TComboBox>(10, 10, 120, 21);
   combo->SetStyle(csDropDownList);
