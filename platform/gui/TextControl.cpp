@@ -1132,7 +1132,8 @@ void TCustomTextControl::HandleContextMenu(TMessage& Message) {
 void TCustomTextControl::DefaultHandler(TMessage& Message) {
   switch (Message.Msg) {
     case WM_KEYDOWN: HandleKey(Message); return;
-    case WM_CHAR: HandleChar(Message); return;
+    case WM_CHAR:
+    case WM_IME_CHAR: HandleChar(Message); return;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
