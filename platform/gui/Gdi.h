@@ -182,6 +182,15 @@ class TGdiBitmap final : public TGdiObject {
 
 using HGDIOBJ = TGdiObject*;
 using HRGN = TGdiRegion*;
+
+BOOL DeleteObject(HGDIOBJ obj);
+// Owns a GDI object and frees it with DeleteObject, so that a still selected
+// object lives on until its DC lets go of it.
+struct TGdiObjectDeleter {
+  void operator()(TGdiObject* obj) const { DeleteObject(obj); }
+};
+template <class T>
+using TGdiObjectPtr = std::unique_ptr<T, TGdiObjectDeleter>;
 using HBRUSH = TGdiBrush*;
 using HPEN = TGdiPen*;
 using HFONT = TGdiFont*;

@@ -476,7 +476,7 @@ class TBitmap final : public TGraphic {
 
  private:
   class TBitmapCanvas;
-  std::unique_ptr<TGdiBitmap> fImage;
+  TGdiObjectPtr<TGdiBitmap> fImage;
   std::unique_ptr<TCanvas> fCanvas;
   TPixelFormat fPixelFormat = pfDevice;
   TColor fTransparentColor = clDefault;
@@ -503,7 +503,7 @@ class TIcon final : public TGraphic {
   HBITMAP Handle() const { return fImage.get(); }
 
  private:
-  std::unique_ptr<TGdiBitmap> fImage;
+  TGdiObjectPtr<TGdiBitmap> fImage;
   TBytes fStored;
 };
 

@@ -370,7 +370,7 @@ class TBitmap::TBitmapCanvas final : public TCanvas {
   TBitmap* fOwner;
 };
 
-TBitmap::TBitmap() : fImage(std::make_unique<TGdiBitmap>(0, 0, 32)) {}
+TBitmap::TBitmap() : fImage(new TGdiBitmap(0, 0, 32)) {}
 
 TBitmap::TBitmap(Integer width, Integer height) : TBitmap() { SetSize(width, height); }
 
@@ -489,7 +489,7 @@ void TBitmap::SetHandle(HBITMAP bitmap) {
 HBITMAP TBitmap::ReleaseHandle() {
   if (fCanvas) static_cast<TBitmapCanvas*>(fCanvas.get())->Release();
   HBITMAP h = fImage.release();
-  fImage = std::make_unique<TGdiBitmap>(0, 0, 32);
+  fImage.reset(new TGdiBitmap(0, 0, 32));
   Changed();
   return h;
 }
@@ -568,7 +568,7 @@ void TIcon::Assign(const TPersistent* source) {
   fStored = i->fStored;
   fImage.reset();
   if (i->fImage) {
-    fImage = std::make_unique<TGdiBitmap>(0, 0, 32);
+    fImage.reset(new TGdiBitmap(0, 0, 32));
     fImage->Data().image = i->fImage->Data().image.copy();
   }
   Changed();
@@ -614,7 +614,7 @@ void TIcon::LoadFromBytes(const Byte* data, size_t size) {
   } else {
     decoded = DecodeDib(img, bytes, size_t(-1), true, FailIcon).image;
   }
-  fImage = std::make_unique<TGdiBitmap>(0, 0, 32);
+  fImage.reset(new TGdiBitmap(0, 0, 32));
   fImage->Data().image = std::move(decoded);
   fStored.assign(data, data + size);
   Changed();

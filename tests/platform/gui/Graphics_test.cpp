@@ -445,3 +445,17 @@ TEST(Canvas, RotatedFontRunsUpwards) {
   EXPECT_GT(above, 5);
   EXPECT_EQ(right, 0);
 }
+
+TEST(Bitmap, AHandleSelectedElsewhereOutlivesItsBitmap) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = nullptr;
+  {
+    TBitmap b(3, 3);
+    b.Canvas()->Brush()->SetColor(clRed);
+    b.Canvas()->FillRect(Rect(0, 0, 3, 3));
+    old = SelectObject(dc, b.Handle());
+  }
+  EXPECT_EQ(GetPixel(dc, 1, 1), ColorToRGB(clRed));  // still there while selected
+  SelectObject(dc, old);                              // now it goes
+  DeleteDC(dc);
+}
