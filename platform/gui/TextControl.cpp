@@ -950,8 +950,26 @@ void TCustomTextControl::HandleKey(TMessage& Message) {
   const TShiftState shift = KeyDataToShiftState(Message.LParam);
   const bool sh = shift.Contains(ssShift), ctrl = shift.Contains(ssCtrl);
   ITextControl& c = *fControl;
-  const String text = c.Text();
-  const std::u32string chars = DecodeUtf8(text);
+  const bool navigation = key == VK_LEFT || key == VK_RIGHT || key == VK_HOME || key == VK_END || key == VK_UP ||
+                          key == VK_DOWN || key == VK_PRIOR || key == VK_NEXT || key == VK_DELETE ||
+                          key == VK_BACK || key == VK_INSERT;
+  if (!navigation) {
+    if (ctrl && !shift.Contains(ssAlt)) {
+      switch (key) {
+        case 'A': c.SelectAll(); return;
+        case 'C': Perform(WM_COPY); return;
+        case 'X': Perform(WM_CUT); return;
+        case 'V': Perform(WM_PASTE); return;
+        case 'Z': Perform(sh ? EM_REDO : EM_UNDO); return;
+        case 'Y': Perform(EM_REDO); return;
+        default: break;
+      }
+    }
+    TWinControl::DefaultHandler(Message);
+    return;
+  }
+  // Only the moving and deleting keys need the characters themselves.
+  const std::u32string chars = DecodeUtf8(c.Text());
   const int len = static_cast<int>(chars.size());
   const int caret = c.CaretIndex();
   auto prevChar = [&](int i) { return i <= 0 ? 0 : (BreakAt(chars, i - 2) ? i - 2 : i - 1); };
@@ -1014,18 +1032,6 @@ void TCustomTextControl::HandleKey(TMessage& Message) {
       return;
     default: break;
   }
-  if (ctrl && !shift.Contains(ssAlt)) {
-    switch (key) {
-      case 'A': c.SelectAll(); return;
-      case 'C': Perform(WM_COPY); return;
-      case 'X': Perform(WM_CUT); return;
-      case 'V': Perform(WM_PASTE); return;
-      case 'Z': Perform(sh ? EM_REDO : EM_UNDO); return;
-      case 'Y': Perform(EM_REDO); return;
-      default: break;
-    }
-  }
-  TWinControl::DefaultHandler(Message);
 }
 
 void TCustomTextControl::HandleChar(TMessage& Message) {
