@@ -1,0 +1,336 @@
+// The extended classic editors' shared resources, date text routines and
+// picture-value conversions.
+#include "classic/editors/qzExEdtr.h"
+
+#include <cstdint>
+
+#include "platform/gui/Forms.h"
+#include "platform/gui/Gdi.h"
+#include "platform/gui/WinUser.h"
+#include "platform/rtl/SysUtils.h"
+
+IMPLEMENT_CLASS(TMemoryStreamReadOnly)
+
+// ---------------------------------------------------------------------------
+// Shared resources
+// ---------------------------------------------------------------------------
+
+TDateTime qzOneSecond = 0, qzOneMinute = 0, qzOneHour = 0, qzMinTime = 0, qzMaxTime = 0;
+const std::array<const char*, 3> qzTimeEditFormats = {"hh:nn:ss", "hh:nn", "hh"};
+const std::array<const char*, 3> qzTimeEditMasks = {"00:00:00;1;0", "00:00;1;0", "00;1;0"};
+
+namespace {
+
+constexpr std::array<const char*, qzDateWordCount> kDateWords = {
+    "TODAY", "YESTERDAY", "TOMORROW", "SUNDAY", "MONDAY", "TUESDAY", "WEDNESDAY",
+    "THURSDAY", "FRIDAY", "SATURDAY", "FIRST", "SECOND", "THIRD", "FOURTH",
+    "FIFTH", "SIXTH", "SEVENTH", "BOM", "EOM", "NOW"};
+
+std::array<String, qzDateWordCount> EnglishDateWords() {
+  std::array<String, qzDateWordCount> words;
+  for (size_t i = 0; i < words.size(); ++i) words[i] = kDateWords[i];
+  return words;
+}
+
+constexpr std::array<const char*, 6> kToolBitmaps = {"QZTOOL_CUT",    "QZTOOL_COPY", "QZTOOL_PASTE",
+                                                     "QZTOOL_DELETE", "QZTOOL_LOAD", "QZTOOL_SAVE"};
+constexpr std::array<const char*, 8> kBlobBitmaps = {
+    "QZINPLACE_BLOB_NULL", "QZINPLACE_BLOB", "QZINPLACE_MEMO_NULL", "QZINPLACE_MEMO",
+    "QZINPLACE_PICT_NULL", "QZINPLACE_PICT", "QZINPLACE_OLE_NULL",  "QZINPLACE_OLE"};
+
+int gInitCount = 0;
+Integer gCheckWidth = 0, gCheckHeight = 0;
+String gInvalidDateText = "Invalid Date";
+std::unique_ptr<TImageList> gToolImages, gBlobImages;
+std::unique_ptr<TCanvas> gSharedCanvas;
+std::recursive_mutex gSharedCanvasMutex;
+
+// The first bitmap gives the list its image size.
+std::unique_ptr<TImageList> LoadImageList(const char* const* names, size_t count, TColor maskColor) {
+  std::unique_ptr<TImageList> list;
+  for (size_t i = 0; i < count; ++i) {
+    TBitmap bitmap;
+    bitmap.LoadFromResourceName(names[i]);
+    if (!list) list = std::make_unique<TImageList>(nullptr, bitmap.Width(), bitmap.Height());
+    list->AddMasked(&bitmap, maskColor);
+  }
+  return list;
+}
+
+HCURSOR LoadHandPointCursor() {
+  // The drawn hand of the resources has no loader in the window layer yet; the
+  // system hand has the same hot spot and meaning.
+  return LoadCursor(IDC_HAND);
+}
+
+}  // namespace
+
+std::array<String, qzDateWordCount> qzDateWords = EnglishDateWords();
+
+Integer qzCheckBoxWidth() { return gCheckWidth; }
+Integer qzCheckBoxHeight() { return gCheckHeight; }
+TImageList* qzToolImages() { return gToolImages.get(); }
+TImageList* qzBlobImages() { return gBlobImages.get(); }
+const String& qzInvalidDateText() { return gInvalidDateText; }
+
+TqzSharedCanvasLock::TqzSharedCanvasLock(HDC DC) : fLock(gSharedCanvasMutex), fOuterDC(nullptr) {
+  TCanvas* canvas = gSharedCanvas.get();
+  if (!canvas) return;
+  canvas->Lock();
+  if (canvas->HandleAllocated()) fOuterDC = canvas->Handle();
+  canvas->SetHandle(DC);
+}
+
+TqzSharedCanvasLock::~TqzSharedCanvasLock() {
+  TCanvas* canvas = gSharedCanvas.get();
+  if (!canvas) return;
+  canvas->SetHandle(fOuterDC);
+  canvas->Unlock();
+}
+
+TCanvas* TqzSharedCanvasLock::Canvas() const { return gSharedCanvas.get(); }
+
+void qzExEdtrInitialization() {
+  if (gInitCount++ > 0) return;
+  if (HBITMAP strip = LoadBitmap(nullptr, OBM_CHECKBOXES)) {
+    TBitmapInfo info;
+    if (GetObject(strip, info)) {
+      gCheckWidth = info.bmWidth / 4;
+      gCheckHeight = info.bmHeight / 3;
+    }
+    DeleteObject(strip);
+  }
+  if (Screen) Screen->SetCursors(crqzHandPoint, LoadHandPointCursor());
+  gInvalidDateText = "Invalid Date";
+  qzOneSecond = EncodeTime(0, 0, 1, 0);
+  qzOneMinute = EncodeTime(0, 1, 0, 0);
+  qzOneHour = EncodeTime(1, 0, 0, 0);
+  qzMinTime = EncodeTime(0, 0, 0, 0);
+  qzMaxTime = EncodeTime(23, 59, 59, 0);
+  gToolImages = LoadImageList(kToolBitmaps.data(), kToolBitmaps.size(), clDefault);
+  gSharedCanvas = std::make_unique<TCanvas>();
+  gBlobImages = LoadImageList(kBlobBitmaps.data(), kBlobBitmaps.size(), clOlive);
+  qzDateWords = EnglishDateWords();
+}
+
+void qzExEdtrFinalization() {
+  if (gInitCount == 0 || --gInitCount > 0) return;
+  {
+    std::lock_guard<std::recursive_mutex> lock(gSharedCanvasMutex);
+    gSharedCanvas.reset();
+  }
+  gToolImages.reset();
+  gBlobImages.reset();
+  if (Screen) Screen->SetCursors(crqzHandPoint, nullptr);
+  qzDateWords = EnglishDateWords();
+  gInvalidDateText = String();
+}
+
+// ---------------------------------------------------------------------------
+// Date text routines
+// ---------------------------------------------------------------------------
+
+namespace {
+
+bool IsDateLetter(char c) {
+  return c == 'd' || c == 'D' || c == 'm' || c == 'M' || c == 'y' || c == 'Y';
+}
+
+size_t RunLength(const String& s, size_t i) {
+  size_t n = 1;
+  while (i + n < s.size() && s[i + n] == s[i]) ++n;
+  return n;
+}
+
+TDateTime Today() { return DatePart(Now()); }
+
+}  // namespace
+
+String DateEditMask() {
+  const String& format = FormatSettings().ShortDateFormat;
+  String mask = "!";
+  for (size_t i = 0; i < format.size();) {
+    if (!IsDateLetter(format[i])) {
+      mask += format[i++];
+      continue;
+    }
+    const size_t n = RunLength(format, i);
+    if (n <= 2) {
+      mask += "99";
+    } else {
+      mask += (format[i] == 'y' || format[i] == 'Y') ? "9999" : "lll";
+    }
+    i += n;
+  }
+  return mask + ";1; ";
+}
+
+String DateEditFormat() {
+  const String& format = FormatSettings().ShortDateFormat;
+  String result;
+  for (size_t i = 0; i < format.size();) {
+    const char c = format[i];
+    const size_t n = RunLength(format, i);
+    const bool day = c == 'd' || c == 'D';
+    const bool month = c == 'm' || c == 'M';
+    if ((day || month) && n == 1) {
+      result.append(2, c);
+    } else if (month && n > 3) {
+      result.append(3, c);
+    } else {
+      result.append(n, c);
+    }
+    i += n;
+  }
+  return result;
+}
+
+bool SmartDateToDate(const String& Text, TDateTime& Date) {
+  for (size_t w = 0; w < qzDateWords.size(); ++w) {
+    const String& word = qzDateWords[w];
+    if (word.empty() || Text.size() < word.size()) continue;
+    if (AnsiCompareText(std::string_view(Text).substr(0, word.size()), word) != 0) continue;
+    const TDateTime today = Today();
+    const Integer weekDay = DayOfWeek(today);
+    Word year = 0, month = 0, day = 0;
+    DecodeDate(today, year, month, day);
+    const Integer k = static_cast<Integer>(w);
+    if (w == 0) {
+      Date = today;
+    } else if (w == 1) {
+      Date = today - 1;
+    } else if (w == 2) {
+      Date = today + 1;
+    } else if (w <= 9) {
+      Integer delta = (k - 2) - weekDay;
+      if (delta < 0) delta += 7;
+      Date = today + delta;
+    } else if (w <= 16) {
+      Date = today - weekDay + (k - 9);
+    } else if (w == 17) {
+      Date = EncodeDate(year, month, 1);
+    } else if (w == 18) {
+      Date = EncodeDate(year, month, static_cast<Word>(DaysPerMonth(year, month)));
+    } else {
+      Date = Now();
+    }
+    const String rest = Trim(std::string_view(Text).substr(word.size()));
+    if (rest.size() >= 2 && (rest[0] == '+' || rest[0] == '-')) {
+      Integer days = 0;
+      if (TryStrToInt(Trim(std::string_view(rest).substr(1)), days)) Date += rest[0] == '+' ? days : -days;
+    }
+    return true;
+  }
+  return false;
+}
+
+bool TextToDate(const String& Text, TDateTime& Date) {
+  const String trimmed = Trim(Text);
+  String text = trimmed;
+  if (text.empty()) return false;
+  const TFormatSettings& fs = FormatSettings();
+  if (fs.DateSeparator == '.') {
+    int replaced = 0;
+    for (char& c : text) {
+      if (c == '.' && replaced < 2) {
+        c = ' ';
+        ++replaced;
+      }
+    }
+  }
+  if (SmartDateToDate(text, Date)) return true;
+  // The platform's parser reads the blank-separated form only where the
+  // locale's own separator is a blank; the typed form is read as well.
+  for (const String& candidate : {text, trimmed}) {
+    try {
+      Date = VarToDateTime(Variant(candidate));
+      return true;
+    } catch (const EVariantError&) {
+    }
+  }
+  return false;
+}
+
+String DateToLocaleText(TDateTime Date) {
+  if (Date == NullDate) return String();
+  const TFormatSettings& fs = FormatSettings();
+  String text = FormatDateTime(fs.ShortDateFormat, Date);
+  if (TimeOfDay(Date) != 0) text += " " + FormatDateTime(fs.LongTimeFormat, Date);
+  return text;
+}
+
+String DateToText(bool ForMask, TDateTime Date) {
+  if (Date == NullDate) return String();
+  return ForMask ? FormatDateTime(DateEditFormat(), Date) : DateToLocaleText(Date);
+}
+
+// ---------------------------------------------------------------------------
+// Picture values
+// ---------------------------------------------------------------------------
+
+Int64 TMemoryStreamReadOnly::Write(const void*, Int64) { return 0; }
+
+bool IsPictureEmpty(const TPicture* Picture) {
+  return !Picture || !Picture->Graphic() || Picture->Graphic()->Empty();
+}
+
+namespace {
+
+constexpr size_t kGraphicHeaderSize = 8;
+
+bool IsGraphicHeader(const Byte* h, size_t length) {
+  const unsigned count = h[0] | (h[1] << 8);
+  const unsigned type = h[2] | (h[3] << 8);
+  const Int64 size = static_cast<std::int32_t>(Cardinal(h[4]) | (Cardinal(h[5]) << 8) | (Cardinal(h[6]) << 16) |
+                                        (Cardinal(h[7]) << 24));
+  return count == 1 && type == 0x0100 && size == Int64(length) - Int64(kGraphicHeaderSize);
+}
+
+// JPEG pictures have no decoder in the drawing layer yet: they are reported as
+// a format the picture loader does not know instead of as a damaged bitmap.
+void RefuseUnknownFormats(TMemoryStreamReadOnly& stream) {
+  const Int64 at = stream.Position();
+  Byte sig[3] = {};
+  const bool jpeg = stream.Read(sig, 3) == 3 && sig[0] == 0xFF && sig[1] == 0xD8 && sig[2] == 0xFF;
+  stream.SetPosition(at);
+  if (jpeg && !FindGraphicFormatByExtension("jpg"))
+    throw EInvalidGraphic("Unknown picture file extension (.jpg)");
+}
+
+}  // namespace
+
+void LoadPictureFromVariant(TPicture* Picture, TGraphicClass GraphicClass, const Variant& Value) {
+  if (!VarIsStr(Value) && !VarIsBytes(Value)) {
+    Picture->Assign(nullptr);
+    return;
+  }
+  const String bytes = VarToStr(Value);
+  TMemoryStreamReadOnly stream;
+  if (bytes.size() >= kGraphicHeaderSize) {
+    stream.SetPointer(bytes.data(), Int64(bytes.size()));
+    Byte header[kGraphicHeaderSize];
+    stream.Read(header, kGraphicHeaderSize);
+    if (!IsGraphicHeader(header, bytes.size())) stream.SetPosition(0);
+  }
+  if (stream.Size() == 0) {
+    Picture->Assign(nullptr);
+    return;
+  }
+  RefuseUnknownFormats(stream);
+  if (GraphicClass) {
+    std::unique_ptr<TObject> object(GraphicClass->NewInstance());
+    auto* graphic = dynamic_cast<TGraphic*>(object.get());
+    if (!graphic) throw EInvalidGraphic("Unsupported picture format");
+    graphic->LoadFromStream(&stream);
+    Picture->SetGraphic(graphic);
+  } else {
+    Picture->Bitmap()->LoadFromStream(&stream);
+  }
+}
+
+void SavePictureToString(const TPicture* Picture, String& S) {
+  S.clear();
+  if (IsPictureEmpty(Picture)) return;
+  const TBytes bytes = Picture->Graphic()->SaveToBytes();
+  S.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}

@@ -1,0 +1,102 @@
+// The extended classic editors' unit: the resources its editors share (image
+// lists of tool and blob icons, the hand cursor, the measuring canvas, time
+// constants, the check-box size, the date words), the date text routines of
+// the date editor and its columns, and the picture-value conversions of the
+// picture editors and columns.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <mutex>
+
+#include "classic/editors/qzGrDate.h"
+#include "platform/gui/Graphics.h"
+#include "platform/gui/ImgList.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/Variants.h"
+
+// ---------------------------------------------------------------------------
+// Shared resources
+// ---------------------------------------------------------------------------
+
+constexpr int crqzHandPoint = -1140;
+
+enum TqzTimeEditFormat { tfHourMinSec, tfHourMin, tfHour };
+
+// The size of one box of the system check-box strip.
+Integer qzCheckBoxWidth();
+Integer qzCheckBoxHeight();
+
+extern TDateTime qzOneSecond, qzOneMinute, qzOneHour, qzMinTime, qzMaxTime;
+extern const std::array<const char*, 3> qzTimeEditFormats;
+extern const std::array<const char*, 3> qzTimeEditMasks;
+
+// "QZTOOL_CUT" ... "QZTOOL_SAVE" at the indexes of the commands Cut, Copy,
+// Paste, Delete, Load, Save.
+TImageList* qzToolImages();
+// "QZINPLACE_BLOB_NULL" ... "QZINPLACE_OLE" at the indexes 0 to 7.
+TImageList* qzBlobImages();
+
+// The date words in the order of the string table; the English words until
+// the unit is initialised.
+constexpr int qzDateWordCount = 20;
+extern std::array<String, qzDateWordCount> qzDateWords;
+const String& qzInvalidDateText();
+
+// The measuring canvas shared by the picture editors. Holding a lock binds it
+// to a device context for the lifetime of the lock. The lock is recursive on
+// the owning thread: a drawing nested in another (a picture drawn while a cell
+// is painted) rebinds the canvas and hands the outer context back when it
+// ends; other threads wait.
+class TqzSharedCanvasLock {
+ public:
+  explicit TqzSharedCanvasLock(HDC DC);
+  ~TqzSharedCanvasLock();
+  TqzSharedCanvasLock(const TqzSharedCanvasLock&) = delete;
+  TqzSharedCanvasLock& operator=(const TqzSharedCanvasLock&) = delete;
+  TCanvas* Canvas() const;
+
+ private:
+  std::unique_lock<std::recursive_mutex> fLock;
+  HDC fOuterDC;
+};
+
+// Counted: only the first call creates and the matching last call releases.
+void qzExEdtrInitialization();
+void qzExEdtrFinalization();
+
+// ---------------------------------------------------------------------------
+// Date text routines
+// ---------------------------------------------------------------------------
+
+// "!" + the short date format with its day, month and year runs as digit
+// places + ";1; ".
+String DateEditMask();
+// The short date format with one-letter day and month runs doubled, so that
+// every date fits DateEditMask.
+String DateEditFormat();
+// Reads a leading date word ("today +3", "EOM", "Monday" ...).
+bool SmartDateToDate(const String& Text, TDateTime& Date);
+bool TextToDate(const String& Text, TDateTime& Date);
+String DateToLocaleText(TDateTime Date);
+String DateToText(bool ForMask, TDateTime Date);
+
+// ---------------------------------------------------------------------------
+// Picture values
+// ---------------------------------------------------------------------------
+
+// A read stream over memory it does not own; writing writes nothing.
+class TMemoryStreamReadOnly : public TCustomMemoryStream {
+  DECLARE_CLASS(TMemoryStreamReadOnly, TCustomMemoryStream)
+ public:
+  TMemoryStreamReadOnly() = default;
+  void SetPointer(const void* Ptr, Int64 Size) { TCustomMemoryStream::SetPointer(Ptr, Size); }
+  Int64 Write(const void* Buffer, Int64 Count) override;
+};
+
+bool IsPictureEmpty(const TPicture* Picture);
+// Value: a byte string or a text holding the graphic's stored form, with or
+// without the 8-byte graphic header; any other kind, or fewer than 8 bytes,
+// clears the picture. Malformed bytes raise EInvalidGraphic.
+void LoadPictureFromVariant(TPicture* Picture, TGraphicClass GraphicClass, const Variant& Value);
+void SavePictureToString(const TPicture* Picture, String& S);

@@ -1,0 +1,272 @@
+// The extended editors' shared resources, date text routines and picture
+// values.
+#include "classic/editors/qzExEdtr.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/gui/Forms.h"
+#include "platform/gui/Gdi.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+class ExEdtrEnvironment : public testing::Environment {
+ public:
+  void SetUp() override { qzExEdtrInitialization(); }
+  void TearDown() override { qzExEdtrFinalization(); }
+};
+const testing::Environment* const gEnvironment = testing::AddGlobalTestEnvironment(new ExEdtrEnvironment);
+
+TDateTime D(Word y, Word m, Word d) { return EncodeDate(y, m, d); }
+
+// Today fixed on the clock, the date settings chosen per test.
+class DateTextTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = FormatSettings();
+    SetFormatSettings(TFormatSettings::German());
+    SetClock(&clock_);
+  }
+  void TearDown() override {
+    SetClock(nullptr);
+    SetFormatSettings(saved_);
+  }
+  void SetToday(TDateTime day, TDateTime time = 0) { clock_.SetNow(day + time); }
+
+  TManualClock clock_;
+  TFormatSettings saved_;
+};
+
+}  // namespace
+
+TEST(QzExEdtrResources, ImageListsCursorAndConstants) {
+  ASSERT_NE(qzToolImages(), nullptr);
+  EXPECT_EQ(qzToolImages()->Count(), 6);
+  EXPECT_EQ(qzToolImages()->Width(), 16);
+  ASSERT_NE(qzBlobImages(), nullptr);
+  EXPECT_EQ(qzBlobImages()->Count(), 8);
+  EXPECT_EQ(qzCheckBoxWidth(), 13);
+  EXPECT_EQ(qzCheckBoxHeight(), 13);
+  EXPECT_NE(Screen->Cursors(crqzHandPoint), Screen->Cursors(0));
+  EXPECT_NEAR(qzOneHour * 24, 1.0, 1e-12);
+  EXPECT_NEAR(qzOneMinute * 24 * 60, 1.0, 1e-9);
+  EXPECT_NEAR(qzOneSecond * 86400, 1.0, 1e-6);
+  EXPECT_NEAR(qzMaxTime, EncodeTime(23, 59, 59, 0), 1e-12);
+  EXPECT_STREQ(qzTimeEditMasks[tfHourMin], "00:00;1;0");
+  EXPECT_EQ(qzInvalidDateText(), "Invalid Date");
+  EXPECT_EQ(qzDateWords[18], "EOM");
+  // Every named bitmap is shipped: a missing one would have thrown above, and
+  // the transparent background leaves the corner pixel of an image clear.
+  TBitmap mask;
+  qzBlobImages()->GetMask(1, &mask);
+  EXPECT_EQ(mask.Canvas()->Pixels(0, 0), clWhite);
+}
+
+TEST(QzExEdtrResources, InitialisationIsCounted) {
+  TImageList* images = qzToolImages();
+  qzExEdtrInitialization();
+  EXPECT_EQ(qzToolImages(), images);
+  qzExEdtrFinalization();
+  EXPECT_EQ(qzToolImages(), images);
+}
+
+TEST(QzExEdtrResources, SharedCanvasNestsOnTheGuiThreadAndExcludesOthers) {
+  HDC outer = CreateCompatibleDC(nullptr);
+  HDC inner = CreateCompatibleDC(nullptr);
+  bool otherRan = false;
+  std::thread other;
+  {
+    TqzSharedCanvasLock lock(outer);
+    EXPECT_EQ(lock.Canvas()->Handle(), outer);
+    other = std::thread([&] {
+      TqzSharedCanvasLock waits(nullptr);
+      otherRan = true;
+    });
+    {
+      TqzSharedCanvasLock nested(inner);  // would hang with a plain lock
+      EXPECT_EQ(nested.Canvas()->Handle(), inner);
+    }
+    EXPECT_EQ(lock.Canvas()->Handle(), outer);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(otherRan);
+  }
+  other.join();
+  EXPECT_TRUE(otherRan);
+  DeleteDC(inner);
+  DeleteDC(outer);
+}
+
+TEST_F(DateTextTest, MaskAndFormatFollowTheShortDateFormat) {
+  struct Case { const char* format; const char* mask; const char* editFormat; };
+  for (Case c : {Case{"dd.MM.yyyy", "!99.99.9999;1; ", "dd.MM.yyyy"}, Case{"d/M/yy", "!99/99/99;1; ", "dd/MM/yy"},
+                 Case{"dd.mm.yyyy", "!99.99.9999;1; ", "dd.mm.yyyy"},
+                 Case{"d-MMMM-yyyy", "!99-lll-9999;1; ", "dd-MMM-yyyy"}}) {
+    FormatSettings().ShortDateFormat = c.format;
+    EXPECT_EQ(DateEditMask(), c.mask) << c.format;
+    EXPECT_EQ(DateEditFormat(), c.editFormat) << c.format;
+  }
+  FormatSettings().ShortDateFormat = "d.M.yyyy";
+  EXPECT_EQ(DateToText(true, D(2005, 3, 7)), "07.03.2005");
+}
+
+TEST_F(DateTextTest, SmartDateWords) {
+  const TDateTime tue = D(2010, 3, 9);  // a Tuesday
+  SetToday(tue, EncodeTime(10, 15, 0, 0));
+  struct Case { const char* text; TDateTime date; };
+  const Case cases[] = {
+      {"today", tue},          {"today +3", tue + 3},  {"TODAY - 2", tue - 2}, {"tomorrow-1", tue},
+      {"yesterday", tue - 1},  {"today x", tue},       {"TODAYS", tue},        {"today +x", tue},
+      {"Tuesday", tue},        {"Monday", tue + 6},    {"sunday", tue + 5},    {"first", D(2010, 3, 7)},
+      {"seventh", D(2010, 3, 13)}, {"BOM", D(2010, 3, 1)}, {"eom", D(2010, 3, 31)},
+  };
+  for (const Case& c : cases) {
+    TDateTime date = 0;
+    ASSERT_TRUE(SmartDateToDate(c.text, date)) << c.text;
+    EXPECT_EQ(date, c.date) << c.text;
+  }
+  TDateTime date = 0;
+  ASSERT_TRUE(SmartDateToDate("now", date));
+  EXPECT_EQ(date, tue + EncodeTime(10, 15, 0, 0));
+  EXPECT_FALSE(SmartDateToDate("tod", date));
+  EXPECT_FALSE(SmartDateToDate("12.03.2010", date));
+
+  SetToday(D(2012, 2, 10));
+  ASSERT_TRUE(SmartDateToDate("EOM", date));
+  EXPECT_EQ(date, D(2012, 2, 29));
+  SetToday(D(2010, 3, 8));  // a Monday
+  ASSERT_TRUE(SmartDateToDate("Monday", date));
+  EXPECT_EQ(date, D(2010, 3, 8));
+  SetToday(D(2010, 3, 7));  // a Sunday
+  ASSERT_TRUE(SmartDateToDate("first", date));
+  EXPECT_EQ(date, D(2010, 3, 7));
+}
+
+TEST_F(DateTextTest, SmartWordsComeFromTheWordTable) {
+  SetToday(D(2010, 3, 9));
+  const auto saved = qzDateWords;
+  qzDateWords[0] = "HEUTE";
+  TDateTime date = 0;
+  EXPECT_TRUE(SmartDateToDate("heute +1", date));
+  EXPECT_EQ(date, D(2010, 3, 10));
+  EXPECT_FALSE(SmartDateToDate("today", date));
+  qzDateWords = saved;
+}
+
+TEST_F(DateTextTest, ReadingAndShowingDates) {
+  SetToday(D(2010, 3, 9));
+  TDateTime date = 0;
+  EXPECT_FALSE(TextToDate("   ", date));
+  EXPECT_FALSE(TextToDate("kein Datum", date));
+  ASSERT_TRUE(TextToDate(" 24.12.2004 ", date));
+  EXPECT_EQ(date, D(2004, 12, 24));
+  ASSERT_TRUE(TextToDate("01.01.2005 14:30", date));
+  EXPECT_NEAR(date, D(2005, 1, 1) + EncodeTime(14, 30, 0, 0), 1e-9);
+  ASSERT_TRUE(TextToDate("today+1", date));
+  EXPECT_EQ(date, D(2010, 3, 10));
+
+  EXPECT_EQ(DateToLocaleText(NullDate), "");
+  EXPECT_EQ(DateToText(false, NullDate), "");
+  EXPECT_EQ(DateToText(true, NullDate), "");
+  EXPECT_EQ(DateToLocaleText(D(2004, 12, 24)), "24.12.2004");
+  EXPECT_EQ(DateToLocaleText(D(2005, 1, 1) + EncodeTime(14, 30, 0, 0)), "01.01.2005 14:30:00");
+
+  SetFormatSettings(TFormatSettings::English());
+  ASSERT_TRUE(TextToDate(FormatDateTime(FormatSettings().ShortDateFormat, D(2004, 12, 24)), date));
+  EXPECT_EQ(date, D(2004, 12, 24));
+}
+
+// ---------------------------------------------------------------------------
+// Picture values
+// ---------------------------------------------------------------------------
+
+namespace {
+
+String BitmapBytes(Integer w, Integer h, TColor color) {
+  TBitmap bitmap(w, h);
+  bitmap.Canvas()->Brush()->SetColor(color);
+  bitmap.Canvas()->FillRect(TRect(0, 0, w, h));
+  const TBytes bytes = bitmap.SaveToBytes();
+  return String(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+String WithHeader(const String& body, Integer sizeField) {
+  String header(8, '\0');
+  header[0] = 1;
+  header[3] = 1;  // type 0x0100
+  for (int i = 0; i < 4; ++i) header[4 + i] = char((sizeField >> (8 * i)) & 0xFF);
+  return header + body;
+}
+
+}  // namespace
+
+TEST(QzPictureValue, LoadsWithAndWithoutTheGraphicHeader) {
+  const String body = BitmapBytes(5, 3, clRed);
+  for (const Variant& value : {Variant(body), VarFromBytes(body), VarFromBytes(WithHeader(body, Integer(body.size())))}) {
+    TPicture picture;
+    LoadPictureFromVariant(&picture, nullptr, value);
+    ASSERT_FALSE(IsPictureEmpty(&picture));
+    EXPECT_TRUE(dynamic_cast<TBitmap*>(picture.Graphic()));
+    EXPECT_EQ(picture.Width(), 5);
+    EXPECT_EQ(picture.Height(), 3);
+    EXPECT_EQ(picture.Bitmap()->Canvas()->Pixels(2, 1), clRed);
+  }
+  // A header whose size does not fit is part of the picture: not a bitmap then.
+  TPicture picture;
+  EXPECT_THROW(LoadPictureFromVariant(&picture, nullptr, VarFromBytes(WithHeader(body, 3))), EInvalidGraphic);
+}
+
+TEST(QzPictureValue, ShortOrForeignValuesClearThePicture) {
+  const String body = BitmapBytes(2, 2, clBlue);
+  for (const Variant& value : {VarFromBytes(String("BM\1\2\3\4\5", 7)), Variant(), Variant::Null(), Variant(42),
+                               VarFromBytes(String())}) {
+    TPicture picture;
+    LoadPictureFromVariant(&picture, nullptr, Variant(body));
+    ASSERT_FALSE(IsPictureEmpty(&picture));
+    LoadPictureFromVariant(&picture, nullptr, value);
+    EXPECT_TRUE(IsPictureEmpty(&picture));
+  }
+}
+
+TEST(QzPictureValue, MalformedBytesRaiseInsteadOfCrashing) {
+  String body = BitmapBytes(40, 30, clGreen);
+  struct Mutation { size_t at; char value; };
+  // Width, height, bit count and pixel offset made absurd; the body cut short.
+  for (Mutation m : {Mutation{18, char(0x7F)}, Mutation{25, char(0x7F)}, Mutation{28, char(0x21)},
+                     Mutation{13, char(0x7F)}}) {
+    String bad = body;
+    bad[m.at] = m.value;
+    TPicture picture;
+    EXPECT_THROW(LoadPictureFromVariant(&picture, nullptr, VarFromBytes(bad)), EInvalidGraphic) << m.at;
+  }
+  TPicture picture;
+  EXPECT_THROW(LoadPictureFromVariant(&picture, nullptr, VarFromBytes(body.substr(0, 60))), EInvalidGraphic);
+  EXPECT_THROW(LoadPictureFromVariant(&picture, TIcon::StaticClass(), VarFromBytes(body)), EInvalidGraphic);
+  try {
+    LoadPictureFromVariant(&picture, nullptr, VarFromBytes(String("\xFF\xD8\xFF\xE0\0\x10JFIF\0", 11)));
+    FAIL() << "a JPEG signature loaded";
+  } catch (const EInvalidGraphic& e) {
+    EXPECT_EQ(String(e.Message()), "Unknown picture file extension (.jpg)");
+  }
+}
+
+TEST(QzPictureValue, SavingGivesTheStoredBytesAndReadsBack) {
+  TPicture picture;
+  String s = "old";
+  SavePictureToString(&picture, s);
+  EXPECT_EQ(s, "");
+  SavePictureToString(nullptr, s);
+  EXPECT_EQ(s, "");
+  const String body = BitmapBytes(4, 4, clYellow);
+  LoadPictureFromVariant(&picture, TBitmap::StaticClass(), VarFromBytes(body));
+  SavePictureToString(&picture, s);
+  TPicture again;
+  LoadPictureFromVariant(&again, nullptr, VarFromBytes(s));
+  EXPECT_EQ(again.Bitmap()->Canvas()->Pixels(3, 3), clYellow);
+
+  TMemoryStreamReadOnly stream;
+  stream.SetPointer(s.data(), Int64(s.size()));
+  EXPECT_EQ(stream.Write("xx", 2), 0);
+  EXPECT_EQ(stream.Size(), Int64(s.size()));
+}
