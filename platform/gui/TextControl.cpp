@@ -341,6 +341,11 @@ void ITextControl::SetTextColor(TColor Value) {
   PresentationChanged();
 }
 
+void ITextControl::SetEnabled(bool Value) {
+  fEnabled = Value;
+  PresentationChanged();
+}
+
 void ITextControl::SetUnderline(bool Value) {
   fUnderline = Value;
   PresentationChanged();
@@ -656,8 +661,9 @@ class TWidgetTextControl final : public ITextControl {
     if (fWidget->document() != shown) fWidget->setDocument(shown);
     fWidget->setLineWrapMode(MultiLine() && WordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     QPalette p = fWidget->palette();
-    p.setColor(QPalette::Base, ColorToQColor(BackgroundColor()));
-    p.setColor(QPalette::Text, ColorToQColor(TextColor() == clDefault ? clWindowText : TextColor()));
+    p.setColor(QPalette::Base, ColorToQColor(Enabled() ? BackgroundColor() : clBtnFace));
+    p.setColor(QPalette::Text,
+               ColorToQColor(!Enabled() ? clGrayText : TextColor() == clDefault ? clWindowText : TextColor()));
     fWidget->setPalette(p);
     QFont f = fDoc.defaultFont();
     if (f.underline() != Underline()) {
@@ -785,6 +791,7 @@ TCustomTextControl::~TCustomTextControl() {
 ITextControl& TCustomTextControl::TextControl() { return *fControl; }
 
 void TCustomTextControl::ApplySettings(ITextControl& c) {
+  c.SetEnabled(Enabled());
   c.SetMaxLength(fMaxLength);
   c.SetPasswordChar(fPasswordChar);
   c.SetCharCase(fCharCase);
@@ -1370,6 +1377,7 @@ void TCustomTextControl::WndProc(TMessage& Message) {
       break;
     case CM_ENABLEDCHANGED:
       if (!Enabled()) fSelecting = false;
+      c.SetEnabled(Enabled());
       break;
     case WM_CANCELMODE:
       fSelecting = false;

@@ -128,6 +128,9 @@ class ITextControl {
   void SetUnderline(bool Value);
   TColor BackgroundColor() const { return fBackgroundColor; }
   void SetBackgroundColor(TColor Value);
+  // A disabled text shows greyed.
+  bool Enabled() const { return fEnabled; }
+  void SetEnabled(bool Value);
 
   // Lines are the text's own lines (separated by CR LF), not wrapped rows.
   int LineCount() const;
@@ -203,6 +206,7 @@ class ITextControl {
   TColor fTextColor = clDefault;
   bool fUnderline = false;
   TColor fBackgroundColor = clWindow;
+  bool fEnabled = true;
   std::vector<TStep> fUndo, fRedo;
 };
 
