@@ -22,6 +22,8 @@
 constexpr int crqzHandPoint = -1140;
 
 enum TqzTimeEditFormat { tfHourMinSec, tfHourMin, tfHour };
+// What a blob cell holds.
+enum TqzBlobEditKind { bekMemo, bekPict, bekOle, bekBlob };
 
 // The size of one box of the system check-box strip.
 Integer qzCheckBoxWidth();
