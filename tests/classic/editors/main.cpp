@@ -1,14 +1,23 @@
 // Test runner of the classic editors: the application object on the offscreen
-// platform, then GoogleTest.
+// platform, the editor units' start-up, then GoogleTest.
 #include <gtest/gtest.h>
 
+#include "classic/editors/qzCntner.h"
+#include "classic/editors/qzEditor.h"
+#include "classic/editors/qzUtils.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiRuntime.h"
 
 int main(int argc, char** argv) {
   FormsInitialization(argc, argv);
+  TUnitList units;
+  units.Add("qzUtils", qzUtilsInitialization, qzUtilsFinalization);
+  units.Add("qzCntner", qzCntnerInitialization, qzCntnerFinalization);
+  units.Add("qzEditor", qzEditorInitialization, qzEditorFinalization);
+  units.Initialize();
   testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
+  units.Finalize();
   FormsFinalization();
   DoneGuiRuntime();
   return result;

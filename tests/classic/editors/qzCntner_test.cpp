@@ -1,0 +1,467 @@
+// Edit styles and controllers, view data and draw layout, the editor's key
+// routing to its host, validation and undo, and the popup frame.
+#include "classic/editors/qzCntner.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "classic/editors/qzEditor.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/SysServices.h"
+
+namespace {
+
+// An editor that counts its repaints by style.
+class TCountingEdit : public TqzInplaceEdit {
+ public:
+  explicit TCountingEdit(TComponent* AOwner) : TqzInplaceEdit(AOwner) {}
+  int StyleChanges = 0;
+  void StyleChanged() override {
+    ++StyleChanges;
+    TqzInplaceEdit::StyleChanged();
+  }
+};
+
+// A host that records what its editor hands it.
+class THost : public TCustomqzContainer {
+ public:
+  explicit THost(TComponent* AOwner) : TCustomqzContainer(AOwner) {}
+  std::vector<std::string> Log;
+  bool Modify = true;
+  bool ValidChars = true;
+  bool CanEditModify() override { return Modify; }
+  bool IsEditValidChar(WideChar) override { return ValidChars; }
+  void EditorKeyDown(Word& Key, TShiftState Shift) override {
+    Log.push_back("EditorKeyDown " + std::to_string(Key));
+    TCustomqzContainer::EditorKeyDown(Key, Shift);
+  }
+  std::vector<int> Scrolls;
+
+ protected:
+  void KeyDown(Word& Key, TShiftState Shift) override {
+    Log.push_back("KeyDown " + std::to_string(Key));
+    TCustomqzContainer::KeyDown(Key, Shift);
+  }
+  void KeyPress(WideChar& Key) override {
+    Log.push_back("KeyPress " + std::to_string(Key));
+    TCustomqzContainer::KeyPress(Key);
+  }
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == WM_VSCROLL) Scrolls.push_back(static_cast<int>(Message.WParam));
+    TCustomqzContainer::WndProc(Message);
+  }
+};
+
+class TLoadableController : public TqzEditStyleController {
+ public:
+  using TqzEditStyleController::TqzEditStyleController;
+  using TComponent::SetComponentState;
+};
+
+class QzStyles : public testing::Test {
+ protected:
+  void SetUp() override { DefaultEditStyleController()->RestoreDefaults(); }
+  void TearDown() override { DefaultEditStyleController()->RestoreDefaults(); }
+};
+
+}  // namespace
+
+TEST_F(QzStyles, ValueResolutionOwnControllerDefaultConstant) {
+  TCountingEdit edit(nullptr);
+  TqzEditStyle* s = edit.Style();
+  EXPECT_EQ(s->BorderStyle(), xbs3D);
+  EXPECT_EQ(s->ButtonStyle(), btsDefault);
+  EXPECT_EQ(s->ButtonTransparence(), ebtNone);
+  EXPECT_EQ(s->Edges(), qzAllEdges);
+  EXPECT_FALSE(s->HotTrack());
+  EXPECT_FALSE(s->Shadow());
+  EXPECT_EQ(s->BorderColor(), clWindowFrame);
+
+  const int before = edit.StyleChanges;
+  DefaultEditStyleController()->SetBorderStyle(xbsFlat);
+  EXPECT_EQ(s->BorderStyle(), xbsFlat) << "the default controller";
+  EXPECT_EQ(edit.StyleChanges, before + 1);
+
+  TqzEditStyleController own(nullptr);
+  own.SetBorderStyle(xbsSingle);
+  edit.SetStyleController(&own);
+  EXPECT_EQ(s->BorderStyle(), xbsSingle) << "the editor's own controller";
+  const int withOwn = edit.StyleChanges;
+  DefaultEditStyleController()->SetShadow(true);
+  EXPECT_EQ(edit.StyleChanges, withOwn) << "an editor with its own controller ignores the default one";
+  EXPECT_FALSE(s->Shadow());
+
+  s->SetBorderStyle(xbsThick);
+  EXPECT_EQ(s->BorderStyle(), xbsThick) << "the style's own value";
+  s->RestoreDefaults();
+  EXPECT_EQ(s->AssignedValues(), 0);
+  EXPECT_EQ(s->BorderStyle(), xbsSingle);
+
+  // Setting the value it already reports still marks it assigned.
+  s->SetBorderStyle(xbsSingle);
+  EXPECT_TRUE(s->IsAssigned(svBorderStyle));
+  own.SetBorderStyle(xbsFlat);
+  EXPECT_EQ(s->BorderStyle(), xbsSingle);
+
+  edit.SetStyleController(nullptr);
+  EXPECT_EQ(own.EditorCount(), 0);
+}
+
+TEST_F(QzStyles, UpdateBracketRepaintsEachEditorOnce) {
+  TLoadableController c(nullptr);
+  TCountingEdit a(nullptr), b(nullptr);
+  a.SetStyleController(&c);
+  b.SetStyleController(&c);
+  a.StyleChanges = b.StyleChanges = 0;
+  int events = 0;
+  c.OnStyleChanged = TqzStyleChangedEvent::Function([&](TObject*, TObject*) { ++events; }, &events);
+  c.BeginUpdate();
+  c.SetBorderStyle(xbsSingle);
+  c.SetHotTrack(true);
+  c.SetShadow(true);
+  EXPECT_EQ(a.StyleChanges, 0);
+  c.EndUpdate();
+  EXPECT_EQ(a.StyleChanges, 1);
+  EXPECT_EQ(b.StyleChanges, 1);
+  EXPECT_EQ(events, 2);
+
+  // A controller being loaded holds its broadcast until Loaded.
+  c.SetComponentState(c.ComponentState() | csLoading);
+  c.SetEdges(0);
+  EXPECT_EQ(a.StyleChanges, 1);
+  c.SetComponentState(c.ComponentState() & ~csLoading);
+  c.Changed();
+  EXPECT_EQ(a.StyleChanges, 2);
+}
+
+TEST_F(QzStyles, ControllerFreedFirstLeavesTheEditorsWithout) {
+  TCountingEdit edit(nullptr);
+  auto* c = new TqzEditStyleController(nullptr);
+  edit.SetStyleController(c);
+  delete c;
+  EXPECT_EQ(edit.StyleController(), nullptr);
+  EXPECT_EQ(edit.Style()->BorderStyle(), xbs3D);
+}
+
+TEST_F(QzStyles, AssignCopiesEffectiveValues) {
+  TCountingEdit a(nullptr), b(nullptr);
+  a.Style()->SetShadow(true);
+  b.Style()->Assign(a.Style());
+  EXPECT_EQ(b.Style()->AssignedValues(), 0x7F);
+  EXPECT_TRUE(b.Style()->Shadow());
+  EXPECT_EQ(b.Style()->BorderStyle(), xbs3D);
+}
+
+// ---------------------------------------------------------------------------
+// View data and layout
+// ---------------------------------------------------------------------------
+
+TEST_F(QzStyles, CreateViewDataHotTrackAndButtons) {
+  struct Case {
+    TqzEditBorderStyle border;
+    bool hotTrack, selected;
+    TqzEditButtonTransparence transparence;
+    TqzEditBorderStyle drawn;
+    TqzEditButtonViewStyle buttons;
+    bool transparent;
+  } cases[] = {
+      {xbsNone, false, false, ebtNone, xbsNone, btsSimple, false},
+      {xbsNone, true, true, ebtNone, xbsFlat, btsFlat, false},
+      {xbsSingle, false, true, ebtNone, xbsSingle, btsHotFlat, false},
+      {xbsSingle, true, true, ebtNone, xbsThick, bts3D, false},
+      {xbsSingle, true, false, ebtNone, xbsSingle, btsHotFlat, false},
+      {xbsFlat, true, true, ebtAlways, xbs3D, bts3D, true},
+      {xbsThick, true, true, ebtNone, xbsThick, bts3D, false},
+      {xbs3D, true, true, ebtInactive, xbs3D, bts3D, false},
+      {xbs3D, false, false, ebtInactive, xbs3D, bts3D, true},
+      {xbs3D, false, false, ebtHideInactive, xbs3D, bts3D, false},
+  };
+  for (const auto& c : cases) {
+    TqzInplaceEdit edit(nullptr);
+    edit.Style()->SetBorderStyle(c.border);
+    edit.Style()->SetHotTrack(c.hotTrack);
+    edit.Style()->SetButtonTransparence(c.transparence);
+    edit.SetSelected(c.selected);
+    edit.SetBounds(5, 5, 80, 20);
+    std::unique_ptr<TqzEditViewData> d(edit.CreateViewData(false));
+    EXPECT_EQ(d->BorderStyle, c.drawn) << c.border << c.hotTrack << c.selected;
+    EXPECT_EQ(d->ButtonStyle, c.buttons) << c.border << c.hotTrack << c.selected;
+    EXPECT_EQ(d->ButtonsTransparent, c.transparent) << c.border << c.transparence;
+    EXPECT_EQ(d->Bounds, TRect(0, 0, 80, 20));
+  }
+}
+
+TEST(QzViewInfo, BordersEdgesShadowAndShape) {
+  TqzInplaceEditClass cls = TqzInplaceEdit::StaticClass();
+  struct Case {
+    TqzEditBorderStyle border;
+    TqzEditEdges edges;
+    bool shadow;
+    int borderWidth;
+    TRect content, box;
+    bool wholeRect;
+  } cases[] = {
+      {xbs3D, qzAllEdges, false, 2, TRect(10, 20, 110, 38), TRect(8, 18, 112, 40), true},
+      {xbsSingle, qzAllEdges, false, 1, TRect(10, 20, 110, 38), TRect(9, 19, 111, 39), false},
+      {xbsNone, qzAllEdges, false, 0, TRect(10, 20, 110, 38), TRect(10, 20, 110, 38), false},
+      {xbsFlat, qzAllEdges, true, 2, TRect(10, 20, 108, 36), TRect(8, 18, 110, 38), false},
+      {xbs3D, (1 << edgLeft) | (1 << edgRight), false, 2, TRect(10, 20, 110, 38), TRect(8, 20, 112, 38), false},
+  };
+  for (const auto& c : cases) {
+    TqzEditViewData d;
+    d.Bounds = TRect(8, 18, 112, 40);
+    d.BorderStyle = c.border;
+    d.Edges = c.edges;
+    d.Shadow = c.shadow;
+    TqzEditDrawInfo info;
+    cls->CalcViewInfo(&d, false, info);
+    EXPECT_EQ(info.BorderWidth, c.borderWidth) << c.border;
+    EXPECT_EQ(info.ContentRect, c.content) << c.border;
+    EXPECT_EQ(info.BoxRect, c.box) << c.border;
+    EXPECT_EQ(info.ShadowSize, c.shadow ? 2 : 0);
+    if (c.shadow) {
+      EXPECT_EQ(info.ShadowRect, TRect(10, 20, 112, 40));
+    }
+    HRGN rgn = cls->CreateVisibleRegion(info);
+    EXPECT_EQ(rgn == nullptr, c.wholeRect) << c.border;
+    if (rgn) {
+      TRect box;
+      GetRgnBox(rgn, &box);
+      EXPECT_EQ(box, c.shadow ? TRect(8, 18, 112, 40) : c.box);
+      DeleteObject(rgn);
+    }
+  }
+}
+
+TEST(QzViewInfo, DrawBorderOperations) {
+  TqzInplaceEditClass cls = TqzInplaceEdit::StaticClass();
+  constexpr TFakeTextMetrics fake{8, 13, 3, 3, 0};
+  struct Case {
+    TqzEditBorderStyle border;
+    TqzEditEdges edges;
+    std::vector<String> ops;
+  } cases[] = {
+      {xbsNone, qzAllEdges, {}},
+      {xbsSingle, qzAllEdges, {"FrameRect"}},
+      {xbsThick, qzAllEdges, {"FrameRect", "FrameRect"}},
+      {xbsThick, (1 << edgLeft) | (1 << edgBottom), {"FillRect", "FillRect"}},
+      {xbsFlat, qzAllEdges, {"DrawEdge", "DrawEdge"}},
+      {xbs3D, qzAllEdges, {"DrawEdge"}},
+  };
+  for (const auto& c : cases) {
+    TqzEditViewData d;
+    d.Bounds = TRect(0, 0, 100, 20);
+    d.BorderStyle = c.border;
+    d.Edges = c.edges;
+    TqzEditDrawInfo info;
+    cls->CalcViewInfo(&d, false, info);
+    HDC dc = CreateRecordingDC(100, 20, &fake);
+    cls->DrawBorder(dc, info, &d);
+    std::vector<String> ops;
+    for (const auto& r : GetDCRecords(dc))
+      if (r.Op == "FrameRect" || r.Op == "FillRect" || r.Op == "DrawEdge") ops.push_back(r.Op);
+    EXPECT_EQ(ops, c.ops) << c.border;
+    if (c.border == xbsThick && c.edges != qzAllEdges) {
+      // The left strip reaches BorderWidth above the box where the top edge is missing.
+      EXPECT_EQ(GetDCRecords(dc)[0].Rect.Top, info.BoxRect.Top - 2);
+    }
+    DeleteDC(dc);
+  }
+}
+
+TEST(QzViewInfo, DrawSubtractsThePaintedShapeFromTheClip) {
+  TqzInplaceEditClass cls = TqzInplaceEdit::StaticClass();
+  constexpr TFakeTextMetrics fake{8, 13, 3, 3, 0};
+  TqzEditViewData d;
+  d.Bounds = TRect(8, 18, 112, 40);
+  d.Brush = GetSysColorBrush(COLOR_WINDOW);
+  HDC dc = CreateRecordingDC(200, 100, &fake);
+  HRGN clip = CreateRectRgn(0, 0, 200, 100);
+  cls->Draw(dc, d.Bounds, clip, &d);
+  EXPECT_FALSE(PtInRegion(clip, 50, 30));
+  EXPECT_TRUE(PtInRegion(clip, 150, 30));
+  bool filled = false;
+  for (const auto& r : GetDCRecords(dc))
+    if (r.Op == "FillRect" && r.Rect == TRect(10, 20, 110, 38)) filled = true;
+  EXPECT_TRUE(filled) << "the content is filled with the view data's brush";
+  DeleteObject(clip);
+  DeleteDC(dc);
+}
+
+// ---------------------------------------------------------------------------
+// Hosted editor: placement, keys, validation
+// ---------------------------------------------------------------------------
+
+namespace {
+
+class QzHosted : public testing::Test {
+ protected:
+  void SetUp() override {
+    BeepSink().Clear();
+    Form = new TForm(Application);
+    Form->SetBounds(100, 100, 400, 300);
+    Host = new THost(Form);
+    Host->SetBounds(0, 0, 300, 200);
+    Host->SetParent(Form);
+    Edit = new TqzInplaceTextEdit(Host);
+    Edit->SetParent(Host);
+    Edit->SetTextControl(std::make_unique<TTextModel>(false));
+  }
+  void TearDown() override { delete Form; }
+  void Key(Word vk, TShiftState shift = {}) {
+    LPARAM data = 0;
+    if (shift.Contains(ssAlt)) data |= 0x20000000;
+    (void)shift;
+    Edit->Perform(WM_KEYDOWN, vk, data);
+  }
+  void Char(WideChar c) { Edit->Perform(WM_CHAR, c, 0); }
+  TForm* Form = nullptr;
+  THost* Host = nullptr;
+  TqzInplaceTextEdit* Edit = nullptr;
+};
+
+}  // namespace
+
+TEST_F(QzHosted, ShowAtCoversTheCellWithTheContent) {
+  Form->Show();
+  Edit->ShowAt(TRect(10, 20, 110, 38));
+  EXPECT_EQ(Edit->BoundsRect(), TRect(8, 18, 112, 40));
+  EXPECT_TRUE(Edit->IsVisibleNow());
+  TqzEditDrawInfo info;
+  std::unique_ptr<TqzEditViewData> d(Edit->CreateViewData(false));
+  Edit->ClassType()->CalcViewInfo(d.get(), Edit->IsAutoHeight(), info);
+  EXPECT_EQ(info.ContentRect, TRect(2, 2, 102, 20));
+  EXPECT_FALSE(Edit->IsAutoHeight()) << "a hosted editor does not size itself";
+  Edit->HideEditor();
+  EXPECT_FALSE(Edit->IsVisibleNow());
+  EXPECT_EQ(Edit->Container(), Host);
+}
+
+TEST_F(QzHosted, KeyRoutingOrder) {
+  struct Case {
+    Word key;
+    std::vector<std::string> log;
+  } cases[] = {
+      {VK_UP, {"KeyDown 38"}},
+      {VK_RETURN, {"KeyDown 13"}},
+      {VK_NEXT, {"KeyDown 34"}},
+      {VK_INSERT, {"KeyDown 45"}},
+      {VK_LEFT, {"EditorKeyDown 37"}},
+      {VK_DELETE, {"EditorKeyDown 46"}},
+      {VK_F2, {"EditorKeyDown 113"}},
+  };
+  for (const auto& c : cases) {
+    Host->Log.clear();
+    Key(c.key);
+    EXPECT_EQ(Host->Log, c.log) << c.key;
+  }
+  // Delete is not even offered to the host when it refuses changes.
+  Host->Modify = false;
+  Host->Log.clear();
+  Key(VK_DELETE);
+  EXPECT_TRUE(Host->Log.empty());
+}
+
+TEST_F(QzHosted, EscapeRestoresTheActivationValueAndReachesTheHost) {
+  Edit->SetEditValue(Variant(String("old")));
+  Edit->Perform(CM_ENTER);
+  EXPECT_TRUE(Edit->Active());
+  Edit->SetSelRange(0, -1);
+  Char('n');
+  Char('e');
+  Char('w');
+  EXPECT_EQ(Edit->Text(), "new");
+  EXPECT_TRUE(Edit->GetModified());
+  Host->Log.clear();
+  Key(VK_ESCAPE);
+  EXPECT_EQ(Edit->Text(), "old");
+  EXPECT_FALSE(Edit->GetModified());
+  EXPECT_EQ(Host->Log, (std::vector<std::string>{"KeyDown 27"}));
+}
+
+TEST_F(QzHosted, RefusedValidationKeepsTheKeyFromTheHost) {
+  int validations = 0;
+  Edit->OnValidate = TqzEditValidateEvent::Function(
+      [&](TObject*, String& error, bool& accept) {
+        ++validations;
+        error = "nope";
+        accept = false;
+      },
+      &validations);
+  Key(VK_UP);
+  EXPECT_EQ(validations, 0) << "an unmodified editor is not validated";
+  Host->Log.clear();
+  Char('x');
+  ASSERT_TRUE(Edit->GetModified());
+  Host->Log.clear();
+  try {
+    Key(VK_DOWN);
+    ADD_FAILURE() << "no exception";
+  } catch (const EqzEditInvalidInput& e) {
+    EXPECT_STREQ(e.what(), "nope");
+  }
+  EXPECT_EQ(validations, 1);
+  EXPECT_TRUE(Host->Log.empty());
+  EXPECT_EQ(BeepSink().Beeps(), (std::vector<UINT>{0}));
+  EXPECT_TRUE(Edit->GetModified());
+}
+
+TEST_F(QzHosted, CharactersRefusedByTheHostBeepAndAreDropped) {
+  Host->ValidChars = false;
+  Char('a');
+  EXPECT_EQ(Edit->Text(), "");
+  EXPECT_EQ(BeepSink().Beeps(), (std::vector<UINT>{0}));
+  EXPECT_EQ(Host->Log, (std::vector<std::string>{"KeyPress 97"}));
+  Host->ValidChars = true;
+  Host->Modify = false;
+  Char('b');
+  EXPECT_EQ(Edit->Text(), "") << "a host that refuses changes drops typed text silently";
+  EXPECT_EQ(BeepSink().Beeps().size(), 1u);
+  Host->Modify = true;
+  Char('\t');
+  EXPECT_EQ(Edit->Text(), "") << "a hosted editor drops Tab";
+}
+
+TEST_F(QzHosted, ReadOnlyEditorKeepsTextButIsMarkedModified) {
+  Edit->SetEditValue(Variant(String("keep")));
+  Edit->SetReadOnlyExplicit(true);
+  Edit->SetEditText("changed");
+  EXPECT_EQ(Edit->Text(), "keep");
+  EXPECT_TRUE(Edit->GetModified());
+  EXPECT_TRUE(Edit->StoredValues() & qzsvReadOnly);
+  Edit->RestoreDefaults();
+  EXPECT_FALSE(Edit->GetReadOnly());
+  EXPECT_EQ(Edit->StoredValues(), 0);
+}
+
+TEST_F(QzHosted, DialogCodesAndWheel) {
+  const LRESULT code = Edit->Perform(WM_GETDLGCODE);
+  EXPECT_TRUE(code & DLGC_WANTCHARS);
+  EXPECT_TRUE(code & DLGC_WANTALLKEYS);
+  EXPECT_FALSE(code & DLGC_WANTTAB);
+  Mouse->SetWheelScrollLines(3);
+  Edit->Perform(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<Word>(-120)), 0);
+  EXPECT_EQ(Host->Scrolls, (std::vector<int>{SB_LINEDOWN, SB_LINEDOWN, SB_LINEDOWN}));
+  Host->Scrolls.clear();
+  Host->Perform(WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+  EXPECT_EQ(Host->Scrolls, (std::vector<int>{SB_LINEUP, SB_LINEUP, SB_LINEUP}));
+}
+
+TEST(QzPopup, Frame3DWithShadowClientArea) {
+  TForm form(Application);
+  form.SetBounds(50, 50, 300, 300);
+  TqzInplacePopupControl popup(&form);
+  popup.SetIsPopupControl(true);
+  popup.SetPopupBorderStyle(pbFrame3D);
+  popup.SetShadow(true);
+  popup.SetBounds(0, 0, 100, 80);
+  popup.HandleNeeded();
+  TNCCalcSizeParams params;
+  params.rgrc[0] = TRect(0, 0, 100, 80);
+  popup.Perform(WM_NCCALCSIZE, 0, reinterpret_cast<LPARAM>(&params));
+  EXPECT_EQ(params.rgrc[0], TRect(4, 4, 94, 74));
+  EXPECT_EQ(popup.Perform(WM_MOUSEACTIVATE), MA_NOACTIVATE);
+}
