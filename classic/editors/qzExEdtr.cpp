@@ -10,6 +10,8 @@
 #include "platform/rtl/SysUtils.h"
 
 IMPLEMENT_CLASS(TMemoryStreamReadOnly)
+IMPLEMENT_CLASS(TqzEditButton)
+IMPLEMENT_CLASS(TqzEditButtons)
 
 // ---------------------------------------------------------------------------
 // Shared resources
@@ -124,6 +126,189 @@ void qzExEdtrFinalization() {
   if (Screen) Screen->SetCursors(crqzHandPoint, nullptr);
   qzDateWords = EnglishDateWords();
   gInvalidDateText = String();
+}
+
+// ---------------------------------------------------------------------------
+// Edit buttons
+// ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kMaxEditButtons = 8;
+
+TCollection* RoomForAButton(TCollection* Collection) {
+  if (Collection && Collection->Count() >= kMaxEditButtons)
+    throw Exception(Format("Too many buttons ( >= %d)", {kMaxEditButtons}));
+  return Collection;
+}
+
+}  // namespace
+
+TqzEditButton::TqzEditButton(TCollection* Collection) : TCollectionItem(RoomForAButton(Collection)) {}
+
+TqzEditButton::~TqzEditButton() = default;
+
+void TqzEditButton::RestoreDefaults() {
+  fGlyph.reset();
+  fKind = bkEllipsis;
+  fLeftAlignment = false;
+  fVisible = true;
+  fWidth = 0;
+  Changed(true);
+}
+
+void TqzEditButton::Assign(const TPersistent* Source) {
+  const auto* source = dynamic_cast<const TqzEditButton*>(Source);
+  if (!source) {
+    TCollectionItem::Assign(Source);
+    return;
+  }
+  TCollection* collection = Collection();
+  if (collection) collection->BeginUpdate();
+  RestoreDefaults();
+  SetDefault(source->fDefault);
+  SetGlyph(source->fGlyph.get());
+  SetKind(source->fKind);
+  SetLeftAlignment(source->fLeftAlignment);
+  SetVisible(source->fVisible);
+  SetWidth(source->fWidth);
+  if (collection) collection->EndUpdate();
+}
+
+void TqzEditButton::SetDefault(bool Value) {
+  if (fDefault == Value) return;
+  if (Value && Collection()) {
+    for (int i = 0; i < Collection()->Count(); ++i) {
+      auto* other = Collection()->ItemAs<TqzEditButton>(i);
+      if (other != this) other->fDefault = false;
+    }
+  }
+  fDefault = Value;
+  Changed(true);
+}
+
+TBitmap* TqzEditButton::Glyph() {
+  if (!fGlyph) fGlyph = std::make_unique<TBitmap>();
+  return fGlyph.get();
+}
+
+void TqzEditButton::SetGlyph(const TBitmap* Value) {
+  if (!Value) {
+    fGlyph.reset();
+  } else {
+    Glyph()->Assign(Value);
+  }
+  Changed(true);
+}
+
+void TqzEditButton::SetKind(TqzEditButtonKind Value) {
+  if (fKind == Value) return;
+  fKind = Value;
+  Changed(true);
+}
+
+void TqzEditButton::SetLeftAlignment(bool Value) {
+  if (fLeftAlignment == Value) return;
+  fLeftAlignment = Value;
+  Changed(true);
+}
+
+void TqzEditButton::SetVisible(bool Value) {
+  if (fVisible == Value) return;
+  fVisible = Value;
+  Changed(true);
+}
+
+void TqzEditButton::SetWidth(Integer Value) {
+  if (fWidth == Value) return;
+  fWidth = Value;
+  Changed(true);
+}
+
+TqzEditButtons::TqzEditButtons(TComponent* Owner, TCollectionItemClass ItemClass)
+    : TCollection(ItemClass), fOwner(Owner) {}
+
+TqzEditButtons::~TqzEditButtons() { Clear(); }
+
+TPersistent* TqzEditButtons::GetOwner() const { return fOwner; }
+
+Integer TqzEditButtons::VisibleCount() const {
+  Integer n = 0;
+  for (int i = 0; i < Count(); ++i) n += Items(i)->Visible() ? 1 : 0;
+  return n;
+}
+
+Integer TqzEditButtons::VisibleIndexToIndex(Integer N) const {
+  for (int i = 0; i < Count(); ++i) {
+    if (Items(i)->Visible() && N-- == 0) return i;
+  }
+  return -1;
+}
+
+TqzEditButton* TqzEditButtons::VisibleItem(Integer N) const {
+  const Integer index = VisibleIndexToIndex(N);
+  return index < 0 ? nullptr : Items(index);
+}
+
+void TqzEditButtons::RestoreDefaults() {
+  BeginUpdate();
+  for (int i = 0; i < Count(); ++i) Items(i)->RestoreDefaults();
+  EndUpdate();
+}
+
+void TqzEditButtons::Update(TCollectionItem* Item) {
+  TCollection::Update(Item);
+  const bool loading = fOwner && (fOwner->ComponentState() & csLoading);
+  if (!loading && Count() == 1) Items(0)->SetDefault(true);
+}
+
+// ---------------------------------------------------------------------------
+// Image and check cells
+// ---------------------------------------------------------------------------
+
+void GetImageIndexForValue(const String& Value, const TStrings* ImageIndexes, Integer& DescriptionIndex,
+                           Integer& ImageIndex, bool DefaultImages, const TStrings* Values,
+                           const TStrings* Descriptions) {
+  const Integer position = Values ? Values->IndexOf(Value) : -1;
+  DescriptionIndex = (Descriptions && position >= 0 && position < Descriptions->Count()) ? position : -1;
+  ImageIndex = position;
+  if (!DefaultImages && ImageIndexes && position >= 0 && position < ImageIndexes->Count()) {
+    Integer index = -1;
+    ImageIndex = TryStrToInt(ImageIndexes->Strings(position), index) ? index : -1;
+  }
+}
+
+bool GetCheckGlyphSize(TBitmap* Glyph, Integer GlyphCount, Integer& W, Integer& H) {
+  if (Glyph && !Glyph->Empty() && GlyphCount > 0) {
+    W = Glyph->Width() / GlyphCount;
+    H = Glyph->Height();
+    return true;
+  }
+  W = qzCheckBoxWidth();
+  H = qzCheckBoxHeight();
+  return false;
+}
+
+void CalcCheckRects(Integer W, Integer H, TRect& CheckRect, TRect& TextRect, TAlignment Alignment) {
+  if (Alignment == taCenter) {
+    CheckRect.Left = TextRect.Left + (TextRect.Width() - W) / 2;
+    CheckRect.Top = TextRect.Top + (TextRect.Height() - H) / 2;
+    CheckRect.Right = CheckRect.Left + W;
+    CheckRect.Bottom = CheckRect.Top + H;
+    TextRect = TRect();
+    return;
+  }
+  InflateRect(TextRect, -2, -2);
+  CheckRect.Top = TextRect.Top + (TextRect.Height() - H) / 2;
+  CheckRect.Bottom = CheckRect.Top + H;
+  if (Alignment == taLeftJustify) {
+    CheckRect.Left = TextRect.Left;
+    TextRect.Left = CheckRect.Left + W + 3;
+  } else {
+    CheckRect.Left = TextRect.Right - W;
+    TextRect.Right = CheckRect.Left - 3;
+  }
+  CheckRect.Right = CheckRect.Left + W;
 }
 
 // ---------------------------------------------------------------------------

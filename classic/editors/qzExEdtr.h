@@ -68,6 +68,90 @@ void qzExEdtrInitialization();
 void qzExEdtrFinalization();
 
 // ---------------------------------------------------------------------------
+// Edit buttons
+// ---------------------------------------------------------------------------
+
+enum TqzEditButtonKind { bkEllipsis, bkDown, bkGlyph };
+
+// One button drawn inside a button editor's border.
+class TqzEditButton : public TCollectionItem {
+  DECLARE_CLASS(TqzEditButton, TCollectionItem)
+ public:
+  // A collection holds at most eight buttons: a ninth raises Exception.
+  explicit TqzEditButton(TCollection* Collection);
+  ~TqzEditButton() override;
+  void Assign(const TPersistent* Source) override;
+  // Everything but Default back to its initial value.
+  virtual void RestoreDefaults();
+
+  bool Default() const { return fDefault; }
+  // Only one button of a collection is the default.
+  void SetDefault(bool Value);
+  TBitmap* Glyph();
+  bool HasGlyph() const { return fGlyph != nullptr; }
+  // nullptr frees the glyph; anything else is copied.
+  void SetGlyph(const TBitmap* Value);
+  TqzEditButtonKind Kind() const { return fKind; }
+  void SetKind(TqzEditButtonKind Value);
+  bool LeftAlignment() const { return fLeftAlignment; }
+  void SetLeftAlignment(bool Value);
+  bool Visible() const { return fVisible; }
+  void SetVisible(bool Value);
+  // 0: the width the editor computes.
+  Integer Width() const { return fWidth; }
+  void SetWidth(Integer Value);
+
+ private:
+  bool fDefault = false;
+  std::unique_ptr<TBitmap> fGlyph;
+  TqzEditButtonKind fKind = bkEllipsis;
+  bool fLeftAlignment = false;
+  bool fVisible = true;
+  Integer fWidth = 0;
+};
+
+class TqzEditButtons : public TCollection {
+  DECLARE_CLASS(TqzEditButtons, TCollection)
+ public:
+  TqzEditButtons(TComponent* Owner, TCollectionItemClass ItemClass);
+  ~TqzEditButtons() override;
+  TqzEditButton* Add() { return static_cast<TqzEditButton*>(TCollection::Add()); }
+  TqzEditButton* Items(int Index) const { return ItemAs<TqzEditButton>(Index); }
+  Integer VisibleCount() const;
+  // The N-th visible button, or nullptr.
+  TqzEditButton* VisibleItem(Integer N) const;
+  // The collection index of the N-th visible button, or -1.
+  Integer VisibleIndexToIndex(Integer N) const;
+  void RestoreDefaults();
+
+ protected:
+  TPersistent* GetOwner() const override;
+  // A sole button becomes the default one (not while the owner is loading).
+  void Update(TCollectionItem* Item) override;
+
+ private:
+  TComponent* fOwner;
+};
+
+// ---------------------------------------------------------------------------
+// Image and check cells
+// ---------------------------------------------------------------------------
+
+// The value's position in Values gives the description (when there is one)
+// and the image; without DefaultImages an ImageIndexes entry at that position
+// names the image (-1 when it is not a number).
+void GetImageIndexForValue(const String& Value, const TStrings* ImageIndexes, Integer& DescriptionIndex,
+                           Integer& ImageIndex, bool DefaultImages, const TStrings* Values,
+                           const TStrings* Descriptions);
+
+// The size of one check image: from a strip of GlyphCount images when there
+// is one (answer true), else the system check box.
+bool GetCheckGlyphSize(TBitmap* Glyph, Integer GlyphCount, Integer& W, Integer& H);
+// Places a W x H check and its caption in TextRect (which becomes the caption
+// area; empty for a centred check).
+void CalcCheckRects(Integer W, Integer H, TRect& CheckRect, TRect& TextRect, TAlignment Alignment);
+
+// ---------------------------------------------------------------------------
 // Date text routines
 // ---------------------------------------------------------------------------
 
