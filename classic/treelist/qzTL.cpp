@@ -1,0 +1,359 @@
+// The tree list core: construction, options and looks, the update and
+// selection locks, the state setter, focus and selection basics, the string
+// table and the base answers of the query interface.
+#include <algorithm>
+
+#include "classic/treelist/qzTL.h"
+#include "platform/rtl/SysUtils.h"
+
+IMPLEMENT_CLASS(TCustomqzTreeList)
+
+String qzTLLoadStr(int Id) {
+  switch (Id) {
+    case qzTL_InvalidOwner: return "Invalid Owner TqzTreeListNode";
+    case qzTL_Customize: return "Customize";
+    case qzTL_Confirm: return "Confirm";
+    case qzTL_DeleteRecord: return "Delete record?";
+    case qzTL_DeleteSelected: return "Delete all selected records?";
+    case qzTL_ColumnNotFound: return "%s: Column by Field ''%s'' not found";
+    case qzTL_GroupPanelText: return "Drag a column header here to group by that column";
+    case qzTL_DataSetEditing: return "Dataset in edit or insert mode";
+    case qzTL_BandsCaption: return "    Bands    ";
+    case qzTL_HeadersCaption: return "   Headers   ";
+    case qzTL_DefaultFieldsSet: return "DefaultFields property should be set to False";
+    case qzTL_InvalidGroupName: return "Invalidate group name!";
+    case qzTL_DuplicateGroupName: return "Invalidate group name: duplicate!";
+    default: return String();
+  }
+}
+
+TCustomqzTreeList::TCustomqzTreeList(TComponent* AOwner)
+    : TCustomControl(AOwner),
+      fBandFont(std::make_unique<TFont>()),
+      fHeaderFont(std::make_unique<TFont>()),
+      fPreviewFont(std::make_unique<TFont>()) {
+  SetControlStyle(ControlStyle() | csCaptureMouse | csOpaque | csDoubleClicks | csDisplayDragImage);
+  SetBounds(Left(), Top(), 250, 150);
+  SetColor(clWindow);
+  SetParentColor(false);
+  SetTabStop(true);
+  fPreviewFont->SetColor(clBlue);
+  fBandFont->OnChange = TNotifyEvent(this, &TCustomqzTreeList::LayoutFontChanged);
+  fHeaderFont->OnChange = TNotifyEvent(this, &TCustomqzTreeList::LayoutFontChanged);
+  fPreviewFont->OnChange = TNotifyEvent(this, &TCustomqzTreeList::LayoutFontChanged);
+}
+
+TCustomqzTreeList::~TCustomqzTreeList() {
+  Destroying();
+  fEditorNode = nullptr;
+  fEditorColumn = -1;
+  ClearListNodes();
+  fRowListsExist = false;
+  ClearNodes();
+}
+
+void TCustomqzTreeList::Loaded() {
+  TCustomControl::Loaded();
+  LayoutChanged();
+}
+
+void TCustomqzTreeList::LayoutFontChanged(TObject*) { LayoutChanged(); }
+
+void TCustomqzTreeList::SetColorField(TColor& Field, TColor Value) {
+  if (Field == Value) return;
+  Field = Value;
+  if (HandleAllocated()) Invalidate();
+}
+
+void TCustomqzTreeList::SetLayoutFlag(bool& Field, bool Value) {
+  if (Field == Value) return;
+  Field = Value;
+  LayoutChanged();
+}
+
+void TCustomqzTreeList::SetOptions(TqzTreeListOptions Value) {
+  if (fOptions == Value) return;
+  fOptions = Value;
+  LayoutChanged();
+}
+
+void TCustomqzTreeList::SetOptionsEx(TqzTreeListOptionsEx Value) {
+  if (fOptionsEx == Value) return;
+  fOptionsEx = Value;
+  LayoutChanged();
+}
+
+void TCustomqzTreeList::SetLookAndFeel(TqzLookAndFeel Value) {
+  if (fLookAndFeel == Value) return;
+  fLookAndFeel = Value;
+  LayoutChanged();
+}
+
+void TCustomqzTreeList::SetPaintStyle(TqzTreeListPaintStyle Value) {
+  if (fPaintStyle == Value) return;
+  fPaintStyle = Value;
+  LayoutChanged();
+}
+
+void TCustomqzTreeList::SetDefaultRowHeight(int Value) {
+  if (Value < 0) Value = 0;
+  fCurrentRowHeight = Value;
+  fRowHeightSet = true;
+  LayoutChanged();
+}
+
+void TCustomqzTreeList::SetFixedBandLineWidth(int Value) {
+  if (Value < 0) Value = 0;
+  if (fFixedBandLineWidth == Value) return;
+  fFixedBandLineWidth = Value;
+  LayoutChanged();
+}
+
+void TCustomqzTreeList::SetRowSeparatorLineWidth(int Value) {
+  if (fRowSeparatorLineWidth == Value) return;
+  fRowSeparatorLineWidth = Value;
+  LayoutChanged();
+}
+
+void TCustomqzTreeList::SetMaxRowLineCount(int Value) {
+  if (Value < -1) Value = -1;
+  if (fMaxRowLineCount == Value) return;
+  fMaxRowLineCount = Value;
+  LayoutChanged();
+}
+
+void TCustomqzTreeList::SetIndentDesc(int Value) {
+  if (fIndentDesc == Value) return;
+  fIndentDesc = Value;
+  LayoutChanged();
+}
+
+void TCustomqzTreeList::SetPreviewLines(int Value) {
+  if (Value < 0) Value = 0;
+  if (fPreviewLines == Value) return;
+  fPreviewLines = Value;
+  LayoutChanged();
+}
+
+void TCustomqzTreeList::SetLeftCoord(int Value) {
+  if (Value < 0) Value = 0;
+  if (fLeftCoord == Value) return;
+  fLeftCoord = Value;
+  if (OnChangeLeftCoord) OnChangeLeftCoord(this);
+  if (HandleAllocated()) Invalidate();
+}
+
+// ---------------------------------------------------------------------------
+// Locks and state
+// ---------------------------------------------------------------------------
+
+void TCustomqzTreeList::BeginUpdate() {
+  ++fUpdateLockCount;
+  fEditorNode = nullptr;
+  fEditorColumn = -1;
+  SetState(stIdle);
+  ClearListNodes();
+  BeginSelection();
+}
+
+void TCustomqzTreeList::EndUpdate() {
+  if (fUpdateLockCount > 0) --fUpdateLockCount;
+  LayoutChanged();
+  EndSelection();
+}
+
+void TCustomqzTreeList::EndUpdateSilently() {
+  if (fUpdateLockCount > 0) --fUpdateLockCount;
+  EndSelection();
+}
+
+void TCustomqzTreeList::BeginSelection() {
+  if (fSelectionLockCount++ == 0) fSelectedCountAtLock = GetSelectedCount();
+}
+
+void TCustomqzTreeList::EndSelection() {
+  if (fSelectionLockCount == 0) return;
+  if (--fSelectionLockCount == 0 && GetSelectedCount() != fSelectedCountAtLock) DoSelectedCountChange();
+}
+
+void TCustomqzTreeList::SetState(TTreeListState NewState) { fState = NewState; }
+
+// ---------------------------------------------------------------------------
+// Focus and selection
+// ---------------------------------------------------------------------------
+
+void TCustomqzTreeList::SetFocusedNodeColumn(TqzTreeListNode* Node, int VisibleColumn, bool MakeVisible) {
+  TqzTreeListNode* old = fFocusedNode;
+  const int oldColumn = fFocusedHeaderPos;
+  fFocusedNode = Node;
+  fFocusedHeaderPos = VisibleColumn;
+  fFocusedColumnCache = -1;
+  if (Node && MakeVisible) MakeNodeVisible(Node);
+  if (old != Node) {
+    InvalidateNode(old, false);
+    InvalidateNode(Node, false);
+    DoChangeNode(old, Node);
+  }
+  if (oldColumn != VisibleColumn) DoChangeColumn(Node, GetFocusedAbsoluteColumn());
+}
+
+void TCustomqzTreeList::SetFocusedColumn(int VisiblePos) {
+  SetFocusedNodeColumn(fFocusedNode, VisiblePos, false);
+}
+
+void TCustomqzTreeList::MakeNodeVisible(TqzTreeListNode* Node) {
+  if (!Node) return;
+  BeginUpdate();
+  for (TqzTreeListNode* p = Node->Parent(); p; p = p->Parent()) p->SetExpanded(true);
+  EndUpdate();
+}
+
+bool TCustomqzTreeList::IsNodeSelected(const TqzTreeListNode* Node) const {
+  return std::find(fSelected.begin(), fSelected.end(), Node) != fSelected.end();
+}
+
+void TCustomqzTreeList::SelectNode(TqzTreeListNode* Node, bool Value) {
+  if (!IsMultiSelect()) {
+    if (Value) SetFocusedNodeColumn(Node, fFocusedHeaderPos, true);
+    return;
+  }
+  if (IsNodeSelected(Node) == Value) return;
+  BeginSelection();
+  if (Value)
+    fSelected.push_back(Node);
+  else
+    fSelected.erase(std::find(fSelected.begin(), fSelected.end(), Node));
+  InvalidateNode(Node, false);
+  EndSelection();
+}
+
+void TCustomqzTreeList::SetTopVisibleNode(TqzTreeListNode* Node) {
+  if (fTopVisibleNode == Node) return;
+  fTopVisibleNode = Node;
+  if (OnChangeTopVisibleNode) OnChangeTopVisibleNode(this);
+}
+
+void TCustomqzTreeList::InvalidateNode(TqzTreeListNode* Node, bool) {
+  if (!Node || Node->IsDeleting() || !Node->IsVisible() || IsUpdateLocked() || IsDestroying()) return;
+  if (HandleAllocated()) Invalidate();
+}
+
+void TCustomqzTreeList::GetNodeSortValue(TqzTreeListNode*, int, Variant& Value) { Value = String(); }
+
+// ---------------------------------------------------------------------------
+// Base answers that need more than a constant
+// ---------------------------------------------------------------------------
+
+int TCustomqzTreeList::GetHeaderButtonState(int) { return IsFilterActive() ? 1 : 0; }
+
+bool TCustomqzTreeList::IsHeaderVisible(int Column) {
+  const int band = GetVisibleBandIndex(GetHeaderBandIndex(Column));
+  if (band < 0) return false;
+  const int row = GetHeaderRowIndex(Column);
+  for (int pos = 0; pos < GetHeaderColCount(band, row); ++pos)
+    if (GetHeaderAbsoluteIndex(band, row, pos) == Column) return true;
+  return false;
+}
+
+int TCustomqzTreeList::GetCellLineHeight(TCanvas* ACanvas, int Column) {
+  if (!IsCellFontAssigned(Column)) return 0;
+  ACanvas->SetFont(GetCellFont(Column));
+  return ACanvas->TextHeight("Wg") + 3;
+}
+
+int TCustomqzTreeList::GetRowLineHeight(TCanvas* ACanvas) {
+  int result = 0;
+  for (int c = 0; c < GetHeaderCount(); ++c)
+    if (IsHeaderVisible(c)) result = std::max(result, GetCellLineHeight(ACanvas, c));
+  return result;
+}
+
+int TCustomqzTreeList::GetPreviewLineCount(const TqzTreeListNode* Node) {
+  if (!Node || !IsAutoCalcPreviewLines()) return std::max(0, fPreviewLines);
+  String text;
+  GetPreviewText(Node, text);
+  if (text.empty()) return 0;
+  int imagesLeft = 0, textLeft = 0;
+  GetTreeIndents(Node, imagesLeft, textLeft);
+  const int width = GetRowsClientRect().Width() - (fShowGrid ? GetRowSeparatorLineWidth() : 0) - textLeft;
+  int height = 0;
+  const int lines = CalcTextLineCount(text, width - fIndentDesc, fPreviewLineHeight, height, 0, false,
+                                      fPreviewFont.get(), fPreviewLines);
+  return std::max(0, lines);
+}
+
+int TCustomqzTreeList::GetRowLineCount(TqzTreeListNode* Node, int& LineHeight) {
+  if (Node->fCachedLineCount > 0) return Node->fCachedLineCount;
+  if (IsGroupNode(Node)) return 1;
+  int result = -1;
+  const int count = GetVisibleHeaderCount();
+  int imagesLeft = 0, textLeft = 0;
+  GetTreeIndents(Node, imagesLeft, textLeft);
+  const bool bothGrids = fShowGrid && fShowPreviewGrid;
+  const bool invert = HasOptionEx(aoInvertSelect);
+  int tallest = LineHeight;
+  for (int pos = 0; pos < count; ++pos) {
+    const int column = GetAbsoluteColumnIndex(pos);
+    String text;
+    GetCellText(Node, column, text);
+    int width = GetHeaderWidth(column);
+    if (pos == 0) width -= textLeft;
+    if (invert && (pos == 0 || pos == count - 1)) --width;
+    if (bothGrids) --width;
+    int lines = 1, height = LineHeight;
+    if (CalcRowLineHeight(Node, column, text, width, fFontLineHeight, fMaxRowLineCount, bothGrids ? 1 : 0,
+                          lines, height)) {
+      if (bothGrids) ++height;
+      if (invert) height += 2;
+    }
+    result = std::max(result, lines);
+    tallest = std::max(tallest, height);
+  }
+  LineHeight = tallest;
+  return result;
+}
+
+void TCustomqzTreeList::DoCollapsed(TqzTreeListNode* Node) {
+  if (OnCollapsed) OnCollapsed(this, Node);
+}
+void TCustomqzTreeList::DoExpanded(TqzTreeListNode* Node) {
+  if (OnExpanded) OnExpanded(this, Node);
+}
+void TCustomqzTreeList::DoCollapsing(TqzTreeListNode* Node, bool& Allow) {
+  if (OnCollapsing) OnCollapsing(this, Node, Allow);
+}
+void TCustomqzTreeList::DoExpanding(TqzTreeListNode* Node, bool& Allow) {
+  if (OnExpanding) OnExpanding(this, Node, Allow);
+}
+void TCustomqzTreeList::DoChangeNode(TqzTreeListNode* OldNode, TqzTreeListNode* Node) {
+  if (OnChangeNode) OnChangeNode(this, OldNode, Node);
+}
+void TCustomqzTreeList::DoChangeColumn(TqzTreeListNode* Node, int Column) {
+  if (OnChangeColumn) OnChangeColumn(this, Node, Column);
+}
+void TCustomqzTreeList::DoSelectedCountChange() {
+  if (OnSelectedCountChange) OnSelectedCountChange(this);
+}
+
+void TCustomqzTreeList::SetImages(TCustomImageList* Value) {
+  if (fImages == Value) return;
+  if (fImages) fImages->RemoveFreeNotification(this);
+  fImages = Value;
+  if (fImages) fImages->FreeNotification(this);
+  LayoutChanged();
+}
+
+void TCustomqzTreeList::SetStateImages(TCustomImageList* Value) {
+  if (fStateImages == Value) return;
+  if (fStateImages) fStateImages->RemoveFreeNotification(this);
+  fStateImages = Value;
+  if (fStateImages) fStateImages->FreeNotification(this);
+  LayoutChanged();
+}
+
+void TCustomqzTreeList::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomControl::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == fImages) SetImages(nullptr);
+  if (AComponent == fStateImages) SetStateImages(nullptr);
+}

@@ -1,0 +1,1274 @@
+// The classic banded tree list: its nodes (rows) and node tree with the flat
+// row index, the tree list core with its options, states, layout metrics and
+// layout record, the neutral query interface through which the core learns
+// everything about bands, headers and cells, and the column-owning control
+// layer with bands, columns, sorted columns and stored layouts.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/gui/Controls.h"
+#include "platform/gui/StdCtrls.h"
+#include "platform/gui/TextControl.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/Variants.h"
+
+class TCustomqzTreeList;
+class TCustomqzTreeListControl;
+class TqzTreeListColumn;
+class TqzTreeListBands;
+
+DECLARE_EXCEPTION(EInvalidqzTreeListOperation, Exception)
+
+// String table of the tree list (loaded by number).
+enum : int {
+  qzTL_InvalidOwner = 38801,
+  qzTL_Customize = 38802,
+  qzTL_Confirm = 38803,
+  qzTL_DeleteRecord = 38804,
+  qzTL_DeleteSelected = 38805,
+  qzTL_ColumnNotFound = 38806,
+  qzTL_GroupPanelText = 38807,
+  qzTL_DataSetEditing = 38808,
+  qzTL_BandsCaption = 38809,
+  qzTL_HeadersCaption = 38810,
+  qzTL_DefaultFieldsSet = 38811,
+  qzTL_InvalidGroupName = 38812,
+  qzTL_DuplicateGroupName = 38813,
+};
+String qzTLLoadStr(int Id);  // empty for an id outside the table
+
+// ---------------------------------------------------------------------------
+// Nodes
+// ---------------------------------------------------------------------------
+
+enum TTreeListAttachMode { amLastSibling, amFirstSibling, amLastChild, amFirstChild, amBefore };
+
+class TqzTreeListNode : public TObject {
+  DECLARE_CLASS(TqzTreeListNode, TObject)
+ public:
+  // Raises EInvalidqzTreeListOperation without an owner.
+  explicit TqzTreeListNode(TCustomqzTreeList* AOwner);
+  ~TqzTreeListNode() override;
+
+  TCustomqzTreeList* Owner() const { return fOwner; }
+  TqzTreeListNode* Parent() const { return fParent; }
+  NativeInt Data() const { return fData; }
+  void SetData(NativeInt Value);
+  bool IsDeleting() const { return fIsDeleting; }
+  bool Expanded() const { return fExpanded; }
+  void SetExpanded(bool Value);
+  bool HasChildren() const { return fHasChildren; }
+  void SetHasChildren(bool Value);
+  Integer CachedRowHeight() const { return fCachedRowHeight; }
+  Integer CachedLineCount() const { return fCachedLineCount; }
+
+  TqzTreeListNode* AddChild() { return InsertChild(nullptr); }
+  TqzTreeListNode* InsertChild(TqzTreeListNode* Before);
+  int GetCount() const { return fChildren ? static_cast<int>(fChildren->size()) : 0; }
+  TqzTreeListNode* GetItem(int Index) const;
+  int IndexOf(const TqzTreeListNode* Child) const;
+  int GetIndex() const;
+  int GetLevel() const;
+  bool IsLast() const;
+  bool IsVisible() const;
+  bool HasAsAncestor(const TqzTreeListNode* Node) const;
+  TqzTreeListNode* GetFirstChild() const;
+  TqzTreeListNode* GetLastChild() const;
+  TqzTreeListNode* GetNextSibling() const;
+  TqzTreeListNode* GetPrevSibling() const;
+  TqzTreeListNode* GetNext() const;
+  TqzTreeListNode* GetPrev() const;
+  TqzTreeListNode* GetNextVisible() const;
+  TqzTreeListNode* GetPrevVisible() const;
+  TqzTreeListNode* GetPriorNode() const;
+  void Expand(bool Recursive);
+  void MoveTo(TqzTreeListNode* Destination, TTreeListAttachMode Mode);
+  void MakeVisible();
+  bool GetFocused() const;
+  void SetFocused(bool Value);
+  bool GetSelected() const;
+  void SetSelected(bool Value);
+  int GetAbsoluteIndex() const;
+  String GetString(int Column) const;
+  void SetString(int Column, const String& Text);
+  Variant GetValue(int Column) const;
+  void SetValue(int Column, const Variant& Value);
+  int GetImageIndex() const;
+  void SetImageIndex(int Value);
+  int GetSelectedIndex() const;
+  void SetSelectedIndex(int Value);
+  int GetStateIndex() const;
+  void SetStateIndex(int Value);
+  void AppendChildrenTo(std::vector<TqzTreeListNode*>& List) const;
+  void MoveTopNodeUnder(TqzTreeListNode* NewParent, int Index);
+  void AddToTopNodes();
+  void PromoteChildren();
+
+ private:
+  friend class TCustomqzTreeList;
+  std::vector<TqzTreeListNode*>& Siblings() const;
+  void Detach();
+  void AttachChild(TqzTreeListNode* Child, int Index);
+
+  NativeInt fData = 0;
+  bool fIsDeleting = false;
+  bool fExpanded = false;
+  bool fHasChildren = false;
+  std::unique_ptr<std::vector<TqzTreeListNode*>> fChildren;
+  TCustomqzTreeList* fOwner;
+  TqzTreeListNode* fParent = nullptr;
+  Integer fCachedRowHeight = 0;
+  Integer fCachedLineCount = 0;
+};
+
+// The node of the tree lists that keep their cells as text: one string per
+// column index and three image indexes.
+class TqzTreeListTextNode : public TqzTreeListNode {
+  DECLARE_CLASS(TqzTreeListTextNode, TqzTreeListNode)
+ public:
+  explicit TqzTreeListTextNode(TCustomqzTreeList* AOwner) : TqzTreeListNode(AOwner) {}
+  TStringList* Strings() const { return fStrings.get(); }
+  int ImageIndex = -1;
+  int SelectedIndex = -1;
+  int StateIndex = -1;
+
+ private:
+  std::unique_ptr<TStringList> fStrings = std::make_unique<TStringList>();
+};
+
+// One sort key of a node; the keys of a multi-column sort form a chain.
+struct TNodeVariant {
+  TqzTreeListNode* Node = nullptr;
+  Variant Value;
+  bool Desc = false;
+  TNodeVariant* Next = nullptr;
+};
+
+// Sorting routines. Every one is a strict weak ordering: values that cannot be
+// compared have a fixed rank, and nodes tie-break by a total order on their
+// identities, never by subtracting addresses.
+int CompareVariants(const Variant& A, const Variant& B);
+int CompareNodeKeys(const TNodeVariant* A, const TNodeVariant* B);
+int CompareSortNodes(const TNodeVariant* A, const TNodeVariant* B);
+int CompareSortNodesAnsi(const TNodeVariant* A, const TNodeVariant* B);
+int CompareSortNodesByEvent(const TNodeVariant* A, const TNodeVariant* B);
+int CompareNodePositions(const TqzTreeListNode* A, const TqzTreeListNode* B);
+int CompareAddresses(const void* A, const void* B);
+int CompareSortOrder(const TqzTreeListColumn* A, const TqzTreeListColumn* B);
+
+// ---------------------------------------------------------------------------
+// Options, looks and states
+// ---------------------------------------------------------------------------
+
+enum TqzTreeListOption {
+  aoColumnSizing, aoColumnMoving, aoEditing, aoTabs, aoTabThrough, aoRowSelect, aoMultiSelect,
+  aoImmediateEditor, aoPreview, aoDrawEndEllipsis, aoAutoWidth, aoExtMultiSelect, aoExtCustomizing,
+  aoHideFocusRect, aoAutoSort, aoCaseInsensitive, aoStoreToRegistry, aoStoreToIniFile
+};
+enum TqzTreeListOptionEx {
+  aoInvertSelect, aoUseBitmap, aoBandHeaderWidth, aoAutoCalcPreviewLines, aoBandSizing, aoBandMoving,
+  aoHorzThrough, aoVertThrough, aoCellMultiSelect, aoEnterThrough, aoEnterShowEditor, aoFullSizing,
+  aoDragScroll, aoDragExpand, aoDragCollapse, aoRowAutoHeight, aoShowHourGlass, aoBandButtonClicking,
+  aoBandPanelSizing, aoHeaderButtonClicking, aoHeaderPanelSizing, aoRowSizing, aoMultiSort,
+  aoAutoSortRefresh, aoShowButtonAlways, aoAutoHeaderPanelHeight, aoKeepColumnWidth, aoAnsiSort,
+  aoMouseScroll, aoAutoSearch, aoHotTrack, aoAutoCopySelectedToClipboard
+};
+using TqzTreeListOptions = Cardinal;    // bit n: the n-th TqzTreeListOption
+using TqzTreeListOptionsEx = Cardinal;  // bit n: the n-th TqzTreeListOptionEx
+constexpr Cardinal OptionBit(int Option) { return 1u << Option; }
+constexpr TqzTreeListOptions qzTLDefaultOptions = 55;
+constexpr TqzTreeListOptionsEx qzTLDefaultOptionsEx = 12350;
+
+enum TqzTreeListPaintStyle { psStandard, psOutlook };
+enum TqzLookAndFeel { lfStandard, lfFlat, lfUltraFlat };
+enum TqzTreeLineStyle { tlSolid, tlDot };
+enum TqzShowButtonStyle { sbDefault, sbAlways, sbNone };
+enum TqzGridBandFixed { bfNone, bfLeft, bfRight };
+enum TqzTreeListColumnSort { csNone, csDown, csUp };
+
+enum TTreeListState : Byte {
+  stIdle, stHeaderSizing, stEditing, stHeaderDragging, stHeaderPressed, stNodeDragging, stRowsPressed,
+  stHeaderCornerPressed, stBandSizing, stBandDragging, stBandPressed, stBandCornerPressed,
+  stBandPanelSizing, stHeaderPanelSizing, stRowSizing, stDropDownPressed, stFilterClosePressed
+};
+
+// ---------------------------------------------------------------------------
+// Layout record
+// ---------------------------------------------------------------------------
+
+struct TTreeListBandInfo {
+  int Index = -1;  // visible band index
+  TRect BandRect;
+  TRect BandClipRect;
+};
+
+struct TTreeListHeaderInfo {
+  int AbsoluteIndex = -1;  // column index
+  int BandIndex = -1;      // visible band index
+  int RowIndex = 0;
+  int ColIndex = 0;
+  int RowCount = 1;  // row span
+  TRect HeaderRect;
+  TRect HeaderClipRect;
+  TRect FillerRect;
+  bool First = false;
+  bool Last = false;
+  bool FirstOfAll = false;
+  bool LastOfBandRow = false;
+  bool MultiLine = false;
+};
+
+struct TTreeListEmptyBandInfo {
+  int Index = -1;
+  TRect EmptyRect;
+  bool Clipped = false;
+};
+
+struct TTreeListRowInfo {
+  TqzTreeListNode* Node = nullptr;
+  bool GroupRow = false;
+  bool Selected = false;
+  int RowHeight = 0;
+  int FooterCount = 0;
+  int FooterHeight = 0;
+  int IndicatorKind = 0;
+  int PreviewLineCount = 0;
+  int LineCount = -1;
+};
+
+struct TTreeListViewInfo {
+  TRect ClientRect;
+  TRect GroupPanel;
+  TRect BandPanel, BandCorner;
+  TRect HeaderPanel, HeaderCorner;
+  TRect Indicator;
+  TRect NewItemRow;
+  TRect Rows;
+  TRect EmptyRight;
+  TRect EmptyBottom;
+  TRect Footer;
+  TRect FilterPanel;
+  TRect LeftFixedBand, RightFixedBand;
+  int LeftFixedIndex = -1, RightFixedIndex = -1;
+  int LastScrollableIndex = -1;
+  int DataRight = 0;
+  int LastRowBottom = -1;
+  int TreeWidth = 0;
+  int GridLineWidth = 0;
+  std::vector<TTreeListBandInfo> Bands;
+  std::vector<TTreeListHeaderInfo> Headers;
+  std::vector<TTreeListEmptyBandInfo> EmptyBands;
+  std::vector<TTreeListRowInfo> RowInfos;
+  int BandCount() const { return static_cast<int>(Bands.size()); }
+  int HeaderCount() const { return static_cast<int>(Headers.size()); }
+  int EmptyBandCount() const { return static_cast<int>(EmptyBands.size()); }
+  int RowCount() const { return static_cast<int>(RowInfos.size()); }
+};
+
+// How many lines Text needs in Width − Reduce pixels (Height receives the
+// measured height + 3); 0 for an empty text or MaxLines 0.
+int CalcTextLineCount(const String& Text, int Width, int LineHeight, int& Height, int Reduce, bool Tight,
+                      const TFont* Font, int MaxLines);
+
+// ---------------------------------------------------------------------------
+// The tree list core
+// ---------------------------------------------------------------------------
+
+using TTLNodeEvent = TEvent<void(TObject* Sender, TqzTreeListNode* Node)>;
+using TTLNodeAllowEvent = TEvent<void(TObject* Sender, TqzTreeListNode* Node, bool& Allow)>;
+using TTLCompareEvent =
+    TEvent<void(TObject* Sender, TqzTreeListNode* Node1, TqzTreeListNode* Node2, int& Compare)>;
+using TTLChangeNodeEvent = TEvent<void(TObject* Sender, TqzTreeListNode* OldNode, TqzTreeListNode* Node)>;
+using TTLChangeColumnEvent = TEvent<void(TObject* Sender, TqzTreeListNode* Node, int Column)>;
+using TTLGetColorEvent = TEvent<void(TObject* Sender, TColor& AColor)>;
+
+class TCustomqzTreeList : public TCustomControl {
+  DECLARE_CLASS(TCustomqzTreeList, TCustomControl)
+ public:
+  explicit TCustomqzTreeList(TComponent* AOwner);
+  ~TCustomqzTreeList() override;
+
+  // Node tree
+  TqzTreeListNode* Add();
+  TqzTreeListNode* Insert(TqzTreeListNode* Before);
+  void ClearNodes();
+  void FullExpand();
+  int GetCount() const { return static_cast<int>(fTopNodes.size()); }
+  TqzTreeListNode* GetItem(int Index) const;
+  TqzTreeListNode* GetFirstNode() const { return fTopNodes.empty() ? nullptr : fTopNodes.front(); }
+  TqzTreeListNode* GetLastVisibleNode() const;
+  TqzTreeListNode* GetNextVisibleNode(const TqzTreeListNode* Node) const;
+  int GetAbsoluteCount() const;
+  int GetNodeAbsoluteIndex(const TqzTreeListNode* Node) const;
+  TqzTreeListNode* GetAbsoluteNode(int Row) const;
+  bool RowListsValid() const { return fRowListsValid; }
+  void MakeListNodes();
+  void UpdateListNodes(TqzTreeListNode* Node, bool Deleted);
+  virtual void ClearListNodes();
+  void ClearNodeCache();
+  void ResetFocusToFirstNode();
+  void ResetNodeReferences();
+  bool FocusNode(TqzTreeListNode* Node);
+  void SortNodes(int Level, int Column, bool Descending);
+  const std::vector<TqzTreeListNode*>& HiddenNodes() const { return fHiddenNodes; }
+  void AddHiddenNode(TqzTreeListNode* Node) { fHiddenNodes.push_back(Node); }
+
+  TqzTreeListNode* FocusedNode() const { return fFocusedNode; }
+  TqzTreeListNode* TopVisibleNode() const { return fTopVisibleNode; }
+  int GetTopIndex() const { return GetNodeAbsoluteIndex(fTopVisibleNode); }
+  int FocusedColumn() const { return fFocusedHeaderPos; }  // visible header position, -1 when none
+  void SetFocusedColumn(int VisiblePos);
+
+  // Locks
+  void BeginUpdate();
+  void EndUpdate();
+  void EndUpdateSilently();
+  bool IsUpdateLocked() const { return fUpdateLockCount != 0; }
+  void BeginSelection();
+  void EndSelection();
+
+  // Options and looks
+  TqzTreeListOptions Options() const { return fOptions; }
+  void SetOptions(TqzTreeListOptions Value);
+  TqzTreeListOptionsEx OptionsEx() const { return fOptionsEx; }
+  void SetOptionsEx(TqzTreeListOptionsEx Value);
+  bool HasOption(TqzTreeListOption O) const { return (fOptions & OptionBit(O)) != 0; }
+  bool HasOptionEx(TqzTreeListOptionEx O) const { return (fOptionsEx & OptionBit(O)) != 0; }
+  TTreeListState State() const { return fState; }
+  void SetState(TTreeListState NewState);
+  TFont* BandFont() const { return fBandFont.get(); }
+  void SetBandFont(const TFont* Value) { fBandFont->Assign(Value); }
+  TFont* HeaderFont() const { return fHeaderFont.get(); }
+  void SetHeaderFont(const TFont* Value) { fHeaderFont->Assign(Value); }
+  TFont* PreviewFont() const { return fPreviewFont.get(); }
+  void SetPreviewFont(const TFont* Value) { fPreviewFont->Assign(Value); }
+  TqzLookAndFeel LookAndFeel() const { return fLookAndFeel; }
+  void SetLookAndFeel(TqzLookAndFeel Value);
+  TqzTreeListPaintStyle PaintStyle() const { return fPaintStyle; }
+  void SetPaintStyle(TqzTreeListPaintStyle Value);
+  TScrollStyle ScrollBars() const { return fScrollBars; }
+  void SetScrollBars(TScrollStyle Value) { fScrollBars = Value; }
+  TBorderStyle BorderStyle() const { return fBorderStyle; }
+  void SetBorderStyle(TBorderStyle Value) { fBorderStyle = Value; }
+  TColor BandColor() const { return fBandColor; }
+  void SetBandColor(TColor Value) { SetColorField(fBandColor, Value); }
+  TColor HeaderColor() const { return fHeaderColor; }
+  void SetHeaderColor(TColor Value) { SetColorField(fHeaderColor, Value); }
+  TColor GroupNodeColor() const { return fGroupNodeColor; }
+  void SetGroupNodeColor(TColor Value) { SetColorField(fGroupNodeColor, Value); }
+  TColor GroupNodeTextColor() const { return fGroupNodeTextColor; }
+  void SetGroupNodeTextColor(TColor Value) { SetColorField(fGroupNodeTextColor, Value); }
+  TColor GridLineColor() const { return fGridLineColor; }
+  void SetGridLineColor(TColor Value) { SetColorField(fGridLineColor, Value); }
+  TColor RowFooterColor() const { return fRowFooterColor; }
+  void SetRowFooterColor(TColor Value) { SetColorField(fRowFooterColor, Value); }
+  TColor RowFooterTextColor() const { return fRowFooterTextColor; }
+  TColor HighlightColor() const { return fHighlightColor; }
+  TColor HighlightTextColor() const { return fHighlightTextColor; }
+  TColor HideSelectionColor() const { return fHideSelectionColor; }
+  TColor HideSelectionTextColor() const { return fHideSelectionTextColor; }
+  TColor TreeLineColor() const { return fTreeLineColor; }
+  void SetTreeLineColor(TColor Value) { SetColorField(fTreeLineColor, Value); }
+  TqzTreeLineStyle TreeLineStyle() const { return fTreeLineStyle; }
+  TCustomImageList* Images() const { return fImages; }
+  void SetImages(TCustomImageList* Value);
+  TCustomImageList* StateImages() const { return fStateImages; }
+  void SetStateImages(TCustomImageList* Value);
+  TColor ArrowsColor() const { return fArrowsColor; }
+  TColor FixedBandLineColor() const { return fFixedBandLineColor; }
+  bool DblClkExpanding() const { return fDblClkExpanding; }
+  bool HideFocusRect() const { return fHideFocusRect; }
+  bool HideSelection() const { return fHideSelection; }
+
+  bool ShowBands() const { return fShowBands; }
+  void SetShowBands(bool Value) { SetLayoutFlag(fShowBands, Value); }
+  bool ShowButtons() const { return fShowButtons; }
+  void SetShowButtons(bool Value) { SetLayoutFlag(fShowButtons, Value); }
+  bool ShowFooter() const { return fShowFooter; }
+  void SetShowFooter(bool Value) { SetLayoutFlag(fShowFooter, Value); }
+  bool ShowGrid() const { return fShowGrid; }
+  void SetShowGrid(bool Value) { SetLayoutFlag(fShowGrid, Value); }
+  bool ShowHeader() const { return fShowHeader; }
+  void SetShowHeader(bool Value) { SetLayoutFlag(fShowHeader, Value); }
+  bool ShowIndicator() const { return fShowIndicator; }
+  void SetShowIndicator(bool Value) { SetLayoutFlag(fShowIndicator, Value); }
+  bool ShowLines() const { return fShowLines; }
+  void SetShowLines(bool Value) { SetLayoutFlag(fShowLines, Value); }
+  bool ShowNewItemRow() const { return fShowNewItemRow; }
+  void SetShowNewItemRow(bool Value) { SetLayoutFlag(fShowNewItemRow, Value); }
+  bool ShowPreviewGrid() const { return fShowPreviewGrid; }
+  void SetShowPreviewGrid(bool Value) { SetLayoutFlag(fShowPreviewGrid, Value); }
+  bool ShowRoot() const { return fShowRoot; }
+  void SetShowRoot(bool Value) { SetLayoutFlag(fShowRoot, Value); }
+  bool ShowRowFooter() const { return fShowRowFooter; }
+  void SetShowRowFooter(bool Value) { SetLayoutFlag(fShowRowFooter, Value); }
+
+  int DefaultRowHeight() const { return fCurrentRowHeight; }
+  void SetDefaultRowHeight(int Value);
+  bool RowHeightSet() const { return fRowHeightSet; }
+  int FixedBandLineWidth() const { return fFixedBandLineWidth; }
+  void SetFixedBandLineWidth(int Value);
+  int RowSeparatorLineWidth() const { return fRowSeparatorLineWidth; }
+  void SetRowSeparatorLineWidth(int Value);
+  int MaxRowLineCount() const { return fMaxRowLineCount; }
+  void SetMaxRowLineCount(int Value);
+  int IndentDesc() const { return fIndentDesc; }
+  void SetIndentDesc(int Value);
+  int PreviewLines() const { return fPreviewLines; }
+  void SetPreviewLines(int Value);
+  Cardinal WaitForExpandNodeTime() const { return fWaitForExpandNodeTime; }
+  void SetWaitForExpandNodeTime(Cardinal Value) { fWaitForExpandNodeTime = Value; }
+  int LeftCoord() const { return fLeftCoord; }
+  void SetLeftCoord(int Value);
+
+  // Layout metrics of the last layout pass
+  int GroupPanelSize() const { return fGroupPanelSize; }
+  int BandPanelHeight() const { return fBandPanelHeight; }
+  int BandLineHeight() const { return fBandLineHeight; }
+  int HeaderPanelHeight() const { return fHeaderPanelHeight; }
+  int HeaderRowPitch() const { return fHeaderRowPitch; }
+  int HeaderLinesPerRow() const { return fHeaderLinesPerRow; }
+  int HeaderPanelRowCountMetric() const { return fHeaderPanelRowCount; }
+  int BandRowCountMetric() const { return fBandRowCount; }
+  int NewItemRowSize() const { return fNewItemRowSize; }
+  int NewItemRowGap() const { return fNewItemRowGap; }
+  int MinimumRowSize() const { return fMinimumRowSize; }
+  int FontLineHeight() const { return fFontLineHeight; }
+  int PreviewLineHeight() const { return fPreviewLineHeight; }
+  int IndicatorColumnWidth() const { return fIndicatorColumnWidth; }
+  int FooterRowPitch() const { return fFooterRowPitch; }
+  int RowFooterSize() const { return fRowFooterSize; }
+  int FooterPanelSize() const { return fFooterPanelSize; }
+  int FilterPanelSize() const { return fFilterPanelSize; }
+  int HorzScrollStep() const { return fHorzScrollStep; }
+  int LevelIndent() const { return fLevelIndent; }
+  bool IsFlatLook() const { return fIsFlatLook; }
+  bool IsStandardPaint() const { return fIsStandardPaint; }
+
+  // Layout
+  void LayoutChanged();
+  void CalcRectInfo(TTreeListViewInfo& ViewInfo);
+  void CalcViewInfo(TTreeListViewInfo& ViewInfo);
+  void FreeViewInfo(TTreeListViewInfo& ViewInfo);
+  int GetBandsWidth();
+  int GetBandDisplayWidth(int VisibleBand);
+  int GetBandMinWidth(int VisibleBand);
+  int GetBandNaturalWidth(int VisibleBand);
+  int GetRowMinWidth(int VisibleBand, int Row);
+  int GetRowDefaultWidth(int VisibleBand, int Row);
+  int GetHeaderRowSpan(int VisibleBand, int Row, int Pos);
+  TRect GetRowsClientRect();
+  TRect GetScrollAreaRect();
+  int GetScrollAreaWidth();
+  int GetScrollableBandsWidth();
+  int GetBandLeftOffset(int VisibleBand);
+  TRect GetNodeRect(const TqzTreeListNode* Node);
+  TRect GetNodeRectToBottom(const TqzTreeListNode* Node);
+  TRect GetCellRect(const TqzTreeListNode* Node, int Pos);
+  int GetNodeRowHeight(TqzTreeListNode* Node, int LineHeight, bool Force);
+  int GetRowFooterCount(const TqzTreeListNode* Node);
+  int GetRowFooterLevel(const TqzTreeListNode* Node, int N);
+  int CountRowFootersBelow(const TqzTreeListNode* Node, int Level);
+  void GetTreeIndents(const TqzTreeListNode* Node, int& ImagesLeft, int& TextLeft);
+  int GetTreeTextWidth(const TqzTreeListNode* Node);
+  bool IsRowAutoHeightMode();
+  int GetVisibleHeaderCount();
+  int GetAbsoluteColumnIndex(int Pos);
+  int GetVisibleColumnIndex(int Column);
+  int GetFocusedAbsoluteColumn();
+  void MakeColumnVisible(int Column);
+  void MakeBandVisible(int VisibleBand);
+
+  // --- the query interface: node and focus ---
+  virtual void InvalidateNode(TqzTreeListNode* Node, bool Full);
+  virtual bool CanAssignNodeData() { return true; }
+  virtual TqzTreeListNode* CreateNode() = 0;
+  virtual int GetImageIndex(const TqzTreeListNode* Node) = 0;
+  virtual int GetSelectedIndex(const TqzTreeListNode* Node) = 0;
+  virtual int GetStateIndex(const TqzTreeListNode* Node) = 0;
+  virtual Variant GetNodeVariant(const TqzTreeListNode* Node, int Column) = 0;
+  virtual void GetNodeString(const TqzTreeListNode* Node, int Column, String& Text) = 0;
+  virtual void GetNodeSortValue(TqzTreeListNode* Node, int Column, Variant& Value);
+  virtual void SetFocusedNodeColumn(TqzTreeListNode* Node, int VisibleColumn, bool MakeVisible);
+  virtual void SetImageIndex(TqzTreeListNode* Node, int Value) = 0;
+  virtual void SetSelectedIndex(TqzTreeListNode* Node, int Value) = 0;
+  virtual void SetStateIndex(TqzTreeListNode* Node, int Value) = 0;
+  virtual void SetNodeString(TqzTreeListNode* Node, int Column, const String& Text) = 0;
+  virtual void SetNodeVariant(TqzTreeListNode* Node, int Column, const Variant& Value) = 0;
+  virtual void SetTopVisibleNode(TqzTreeListNode* Node);
+  virtual int GetGroupPanelHeight() { return 0; }
+  virtual void MakeNodeVisible(TqzTreeListNode* Node);
+  virtual bool IsNodeSelected(const TqzTreeListNode* Node) const;
+  virtual void SelectNode(TqzTreeListNode* Node, bool Value);
+  virtual int GetSelectedCount() const { return static_cast<int>(fSelected.size()); }
+  virtual bool NodeHasChildren(const TqzTreeListNode* Node) const { return Node->GetCount() > 0; }
+  virtual void DeleteColumnValues(TqzTreeListNode* Node, int Column);
+
+  // --- bands ---
+  virtual TAlignment GetBandAlignment(int) { return taLeftJustify; }
+  virtual int GetBandCount() { return 0; }
+  virtual int GetAbsoluteBandIndex(int VisibleBand) { return VisibleBand; }
+  virtual void GetBandCaption(int, String& Text) { Text.clear(); }
+  virtual int GetBandWidth(int) { return 0; }
+  virtual TAlignment GetVisibleBandAlignment(int) { return taLeftJustify; }
+  virtual int GetVisibleBandCount() { return 0; }
+  virtual int GetLeftFixedBandIndex() { return -1; }
+  virtual int GetRightFixedBandIndex() { return -1; }
+  virtual int GetVisibleBandMinWidth(int) { return 0; }
+  virtual int GetVisibleBandWidth(int) { return 0; }
+  virtual void GetVisibleBandCaption(int, String& Text) { Text.clear(); }
+  virtual int GetGroupIndent() { return 0; }
+  virtual int GetVisibleBandIndex(int Band) { return Band; }
+  virtual bool IsBandOnlyOwnColumns(int) { return false; }
+
+  // --- headers ---
+  virtual int GetHeaderCount() { return 0; }
+  virtual int GetHeaderAbsoluteIndex(int, int, int) { return -1; }
+  virtual TAlignment GetHeaderAlignment(int) { return taLeftJustify; }
+  virtual int GetHeaderBandIndex(int) { return 0; }
+  virtual int GetHeaderWidth(int Column);
+  virtual int GetHeaderColCount(int, int) { return 0; }
+  virtual int GetHeaderColIndex(int) { return 0; }
+  virtual int GetHeaderButtonState(int Column);
+  virtual TBitmap* GetHeaderGlyph(int) { return nullptr; }
+  virtual int GetHeaderMaxLineCount(int) { return 1; }
+  virtual int GetHeaderMinWidth(int) { return 0; }
+  virtual int GetHeaderRowCount(int) { return 0; }
+  virtual int GetHeaderRowIndex(int) { return 0; }
+  virtual TqzTreeListColumnSort GetHeaderSorted(int) { return csNone; }
+  virtual bool GetHeaderTabStop(int) { return true; }
+  virtual void GetHeaderCaption(int, String& Text) { Text.clear(); }
+  virtual void GetCustomizeCaption(int Column, String& Text) { GetHeaderCaption(Column, Text); }
+  virtual int GetHeaderDefaultWidth(int) { return 0; }
+  virtual bool IsHeaderVisible(int Column);
+
+  // --- cells and rows ---
+  virtual TColor GetCellColor(int) { return Color(); }
+  virtual TFont* GetCellFont(int) { return Font(); }
+  virtual bool IsCellFontAssigned(int) { return false; }
+  virtual bool HasHeaderGlyph(int) { return false; }
+  virtual TAlignment GetCellAlignment(const TqzTreeListNode*, int) { return taLeftJustify; }
+  virtual void GetCellText(const TqzTreeListNode*, int, String& Text) { Text.clear(); }
+  virtual void GetNewItemRowText(int, String& Text) { Text.clear(); }
+  virtual bool IsMultiLineColumn(int) { return false; }
+  virtual bool NewItemRowHasValues() { return true; }
+  virtual int GetIndicatorWidth() { return 12; }
+  virtual int GetCellLineHeight(TCanvas* ACanvas, int Column);
+  virtual void GetPreviewText(const TqzTreeListNode*, String& Text) { Text.clear(); }
+  virtual int GetIndicatorKind(const TqzTreeListNode*, bool) { return 0; }
+  virtual int GetRowLineCount(TqzTreeListNode* Node, int& LineHeight);
+  virtual bool HasFilterCriteria() { return false; }
+  virtual void GetFilterText(String& Text) { Text.clear(); }
+  virtual void GetFilterCloseHint(String& Text) { Text.clear(); }
+  virtual bool CalcRowLineHeight(TqzTreeListNode*, int, const String&, int, int, int, int, int&, int&) {
+    return false;
+  }
+  virtual int GetRowLineHeight(TCanvas* ACanvas);
+  virtual int GetPreviewLineCount(const TqzTreeListNode* Node);
+  virtual int GetRowSeparatorLineWidth() { return fRowSeparatorLineWidth < 1 ? 1 : fRowSeparatorLineWidth; }
+  virtual void UpdateHeaderPanelRowCount() {}
+  virtual bool IsGroupNode(const TqzTreeListNode*) { return false; }
+  virtual TAlignment GetFooterCellAlignment(const TqzTreeListNode* Node, int Column, int) {
+    return GetCellAlignment(Node, Column);
+  }
+  virtual void GetFooterCellText(const TqzTreeListNode*, int, int, String& Text) { Text.clear(); }
+  // The argument order of the report links.
+  void GetFooterCellText(const TqzTreeListNode* Node, int Column, String& Text, int FooterIndex) {
+    GetFooterCellText(Node, Column, FooterIndex, Text);
+  }
+  virtual bool IsExistFooterCell(int) { return false; }
+  virtual bool IsExistRowFooterCell(const TqzTreeListNode*, int, int) { return false; }
+  virtual bool IsLevelFooter(int) { return false; }
+  virtual TColor GetGridLineColor() { return fGridLineColor == clNone ? fDefaultGridColor : fGridLineColor; }
+  virtual void DoGetLevelColor(int, TColor&) {}
+  virtual void BeginReadNode(TqzTreeListNode*) {}
+  virtual void EndReadNode(TqzTreeListNode*) {}
+
+  // --- option queries ---
+  virtual bool IsAnsiSort() { return HasOptionEx(aoAnsiSort); }
+  virtual bool IsAutoCalcPreviewLines() { return HasOptionEx(aoAutoCalcPreviewLines); }
+  virtual bool CanDragCopy() { return false; }
+  virtual bool IsFilterActive() { return false; }
+  virtual bool IsAutoHeaderPanelHeight() { return HasOptionEx(aoAutoHeaderPanelHeight); }
+  virtual bool IsAutoSearch() { return HasOptionEx(aoAutoSearch); }
+  virtual bool IsAutoSort() { return HasOption(aoAutoSort); }
+  virtual bool IsAutoSortRefresh() { return HasOptionEx(aoAutoSortRefresh); }
+  virtual bool IsAutoWidth() { return HasOption(aoAutoWidth); }
+  virtual bool IsBandHeaderWidth() { return HasOptionEx(aoBandHeaderWidth); }
+  virtual bool IsCaseInsensitive() { return HasOption(aoCaseInsensitive); }
+  virtual bool IsCellMultiSelect() { return HasOptionEx(aoCellMultiSelect); }
+  virtual bool IsDragCollapse() { return HasOptionEx(aoDragCollapse); }
+  virtual bool IsDrawEndEllipsis() { return HasOption(aoDrawEndEllipsis); }
+  virtual bool IsDragExpand() { return HasOptionEx(aoDragExpand); }
+  virtual bool IsDragScroll() { return HasOptionEx(aoDragScroll); }
+  virtual bool IsEditingEnabled() { return HasOption(aoEditing); }
+  virtual bool IsEnterShowEditor() { return HasOptionEx(aoEnterShowEditor); }
+  virtual bool IsEnterThrough() { return HasOptionEx(aoEnterThrough) && HasOptionEx(aoEnterShowEditor); }
+  virtual bool IsExtCustomizing() { return HasOption(aoExtCustomizing); }
+  virtual bool IsExtMultiSelect() { return HasOption(aoExtMultiSelect); }
+  virtual bool IsFilterPanelVisible() { return false; }
+  virtual bool IsHorzThrough() { return HasOptionEx(aoHorzThrough); }
+  virtual bool HasHorzScrollBar() { return fScrollBars == ssHorizontal || fScrollBars == ssBoth; }
+  virtual bool IsMouseScroll() {
+    return HasOptionEx(aoMouseScroll) && (HasOption(aoRowSelect) || !HasOption(aoEditing));
+  }
+  virtual bool IsMultiSelect() { return HasOption(aoMultiSelect); }
+  virtual bool IsMultiSort() { return HasOptionEx(aoMultiSort); }
+  virtual bool IsNewItemRowActive() { return fNewItemRowFocused; }
+  virtual bool IsNewItemRowVisible() { return fShowNewItemRow && fNewItemRowSize > 0; }
+  virtual bool IsRowAutoHeight() { return HasOptionEx(aoRowAutoHeight) && fMaxRowLineCount != 0; }
+  virtual bool IsRowSelect() { return HasOption(aoRowSelect); }
+  virtual bool IsShowHourGlass() { return HasOptionEx(aoShowHourGlass); }
+  virtual bool IsShowRowFooter() { return fShowRowFooter; }
+  virtual bool IsShowPreview() { return HasOption(aoPreview) && fPreviewLines != 0; }
+  virtual bool CanCacheRowHeight() { return true; }
+  virtual bool IsTabThrough() { return HasOption(aoTabThrough); }
+  virtual bool IsVertThrough() { return HasOptionEx(aoVertThrough); }
+  virtual bool IsGridModeVertScroll() { return false; }
+  virtual bool HasVertScrollBar() { return fScrollBars == ssVertical || fScrollBars == ssBoth; }
+  virtual bool IsUseBitmap() { return HasOptionEx(aoUseBitmap); }
+  virtual bool IsBandButtonClicking() { return HasOptionEx(aoBandButtonClicking); }
+  virtual bool IsBandFullSizing() { return HasOptionEx(aoFullSizing); }
+  virtual bool IsBandPanelSizing() { return HasOptionEx(aoBandPanelSizing); }
+  virtual bool CanBandSizing(int) { return true; }
+  virtual bool IsBandWidthByHeaders() { return IsBandHeaderWidth() && !fShowBands; }
+  virtual bool IsHeaderButtonClicking() { return HasOptionEx(aoHeaderButtonClicking); }
+  virtual bool IsHeaderFullSizing() { return HasOptionEx(aoFullSizing); }
+  virtual bool IsHeaderPanelSizing() { return HasOptionEx(aoHeaderPanelSizing); }
+  virtual bool CanHeaderSizing(int) { return true; }
+  virtual bool CanColumnSizing(int Column) { return HasOption(aoColumnSizing) && CanHeaderSizing(Column); }
+  virtual bool IsRowSizing() { return HasOptionEx(aoRowSizing); }
+
+  // --- user changes, hooks and row counts ---
+  virtual void ChangeBandRowCount(int) {}
+  virtual void ChangeBandWidth(int, int) {}
+  virtual void ChangeHeaderPanelRowCount(int) {}
+  virtual void ChangeHeaderWidth(int, int) {}
+  virtual void ScaleBandWidths(int, int) {}
+  virtual void ScaleHeaderWidths(int, int, int) {}
+  virtual void ChangeDefaultRowHeight(int Height) { SetDefaultRowHeight(Height); }
+  virtual void DoColumnClick(int) {}
+  virtual int GetBandMaxRowCount() { return 5; }
+  virtual int GetBandRowCount() { return 1; }
+  virtual int GetHeaderPanelMaxRowCount() { return 4; }
+  virtual int GetHeaderPanelRowCount() { return 1; }
+  virtual int GetHeaderMinRowCount() { return 1; }
+  virtual int GetDefaultHeaderWidth() { return 100; }
+
+  // --- sorting ---
+  virtual void ClearSortedColumns() {}
+  virtual int CompareNodes(const TqzTreeListNode* Node1, const TqzTreeListNode* Node2);
+  virtual int GetSortedColumnCount() { return 0; }
+  virtual bool IsSortedDescending(int) { return false; }
+  virtual int GetSortedColumnIndex(int Position) { return Position; }
+  virtual bool CanMultiSort(int) { return IsMultiSort(); }
+
+  // --- hooks of Part-level events ---
+  virtual void DoCollapsed(TqzTreeListNode* Node);
+  virtual void DoExpanded(TqzTreeListNode* Node);
+  virtual void DoCollapsing(TqzTreeListNode* Node, bool& Allow);
+  virtual void DoExpanding(TqzTreeListNode* Node, bool& Allow);
+  virtual void DoChangeNode(TqzTreeListNode* OldNode, TqzTreeListNode* Node);
+  virtual void DoChangeColumn(TqzTreeListNode* Node, int Column);
+  virtual void DoSelectedCountChange();
+  virtual void DoLayoutChanged() {}
+  virtual void ClearHeaderCache() {}
+  virtual void RefreshDataBinding() {}
+  virtual void RebuildBandLists(bool) {}
+  virtual void RebuildHeaderBounds() {}
+  virtual void LoadStoredLayout() {}
+  virtual void SaveStoredLayout() {}
+
+  TTLNodeEvent OnCollapsed, OnExpanded, OnDeletion;
+  TTLNodeAllowEvent OnCollapsing, OnExpanding;
+  TTLCompareEvent OnCompare;
+  TTLChangeNodeEvent OnChangeNode;
+  TTLChangeColumnEvent OnChangeColumn;
+  TNotifyEvent OnChangeTopVisibleNode, OnChangeLeftCoord, OnSelectedCountChange;
+
+ protected:
+  void Loaded() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void NodeAdded(TqzTreeListNode* Node);
+  void DoDeletion(TqzTreeListNode* Node, TqzTreeListNode* Prior, bool WasVisible, bool WasLast,
+                  TqzTreeListNode* NextVisible);
+  int ComputeHeaderWidth(int Column);
+  bool ClearingNodesNow() const { return fClearingNodes; }
+  bool IsDestroying() const { return (ComponentState() & csDestroying) != 0; }
+  bool IsLoading() const { return (ComponentState() & csLoading) != 0; }
+
+ private:
+  friend class TqzTreeListNode;
+  void SetColorField(TColor& Field, TColor Value);
+  void SetLayoutFlag(bool& Field, bool Value);
+  void LayoutFontChanged(TObject* Sender);
+  void RunLayoutPass();
+  void BuildRowList(std::vector<TqzTreeListNode*>& Out) const;
+  int RowOfAddress(const TqzTreeListNode* Node) const;
+  int CountRowsBefore(const TqzTreeListNode* Node) const;
+  void SortNodeList(std::vector<TqzTreeListNode*>& List, int Column, bool Descending);
+  void SortLevel(std::vector<TqzTreeListNode*>& List, int Depth, int Level, int Column, bool Descending);
+  void LayoutHeaderRow(TTreeListViewInfo& VI, const TTreeListBandInfo& Band, int Row);
+  std::vector<int> RowHeaderWidths(int VisibleBand, int Row);
+
+  std::vector<TqzTreeListNode*> fTopNodes;
+  int fUpdateLockCount = 0;
+  TqzTreeListNode* fFocusedNode = nullptr;
+  TqzTreeListNode* fMouseDownFocusedNode = nullptr;
+  std::vector<int> fRowByAddress;
+  std::vector<TqzTreeListNode*> fNodesByAddress;
+  std::vector<TqzTreeListNode*> fRowNodes;
+  bool fRowListsExist = true;
+  bool fRowListsValid = false;
+  TqzTreeListNode* fChangedNode = nullptr;
+  bool fChangedNodeVisible = false;
+  bool fChangedNodeDeleted = false;
+
+  TColor fArrowsColor = 0x00FF00;
+  TColor fBandColor = clBtnFace;
+  std::unique_ptr<TFont> fBandFont;
+  TBorderStyle fBorderStyle = bsSingle;
+  bool fDblClkExpanding = true;
+  TColor fFixedBandLineColor = clWindowFrame;
+  bool fIsFlatLook = false;
+  TColor fRowFooterColor = cl3DLight;
+  TColor fRowFooterTextColor = clWindowText;
+  TColor fDefaultGridColor = clBtnShadow;
+  TColor fGridLineColor = clNone;
+  TColor fGroupNodeColor = clBtnFace;
+  TColor fGroupNodeTextColor = clNone;
+  TColor fHeaderColor = clBtnFace;
+  std::unique_ptr<TFont> fHeaderFont;
+  bool fHideFocusRect = true;
+  bool fHideSelection = true;
+  TColor fHideSelectionColor = clBtnFace;
+  TColor fHideSelectionTextColor = clBtnText;
+  TColor fHighlightColor = clHighlight;
+  TColor fHighlightTextColor = clHighlightText;
+  TqzLookAndFeel fLookAndFeel = lfStandard;
+  bool fIsStandardPaint = true;
+  TqzTreeListPaintStyle fPaintStyle = psStandard;
+  std::unique_ptr<TFont> fPreviewFont;
+  TScrollStyle fScrollBars = ssBoth;
+  bool fShowBands = false, fShowButtons = true, fShowFooter = false, fShowGrid = false, fShowHeader = true,
+       fShowIndicator = false, fShowLines = true, fShowNewItemRow = false, fShowPreviewGrid = true,
+       fShowRoot = true, fShowRowFooter = false;
+  TColor fTreeLineColor = clGrayText;
+  TqzTreeLineStyle fTreeLineStyle = tlDot;
+
+  int fGroupPanelSize = 0;
+  int fBandPanelHeight = 0;
+  int fBandRowCount = 1;
+  int fBandLineHeight = 0;
+  int fHeaderPanelHeight = 18;
+  int fHeaderLinesPerRow = 1;
+  int fHeaderPanelRowCount = 1;
+  int fHeaderRowPitch = 18;
+  int fNewItemRowSize = 0, fNewItemRowGap = 0;
+  int fFixedBandLineWidth = 2;
+  int fMinimumRowSize = 0;
+  int fCurrentRowHeight = 18;
+  bool fRowHeightSet = false;
+  int fRowSeparatorLineWidth = 1;
+  int fFontLineHeight = 11;
+  int fMaxRowLineCount = -1;
+  int fPreviewLineHeight = 11;
+  int fIndentDesc = 20;
+  int fPreviewLines = 2;
+  int fIndicatorColumnWidth = 0;
+  int fFooterRowPitch = 0;
+  int fRowFooterSize = 0;
+  int fFooterPanelSize = 0;
+  int fFilterPanelSize = 0;
+  int fHorzScrollStep = 0;
+  TCustomImageList* fImages = nullptr;
+  TCustomImageList* fStateImages = nullptr;
+  TSize fImageSize, fButtonSize{16, 16}, fStateImageSize;
+  int fLevelIndent = 16;
+
+  int fFocusedColumnCache = -1;
+  int fFocusedHeaderPos = -1;
+  int fLeftCoord = 0;
+  TqzTreeListNode* fTopVisibleNode = nullptr;
+  TqzTreeListNode* fDraggedNode = nullptr;
+  TqzTreeListNode* fRangeAnchor = nullptr;
+  TqzTreeListNode* fHotTrackNode = nullptr;
+  TqzTreeListNode* fEditorNode = nullptr;
+  int fEditorColumn = -1;
+  bool fKeyRangeSelecting = false;
+  Cardinal fWaitForExpandNodeTime = 500;
+  int fSelectionLockCount = 0;
+  int fSelectedCountAtLock = 0;
+  bool fNewItemRowFocused = false;
+  TqzTreeListOptions fOptions = qzTLDefaultOptions;
+  TqzTreeListOptionsEx fOptionsEx = qzTLDefaultOptionsEx;
+  TTreeListState fState = stIdle;
+  bool fListNodesFrozen = false;
+  bool fClearingNodes = false;
+  bool fInLayout = false;
+  std::vector<TqzTreeListNode*> fHiddenNodes;
+  std::vector<TqzTreeListNode*> fSelected;
+};
+
+// ---------------------------------------------------------------------------
+// Bands
+// ---------------------------------------------------------------------------
+
+class TqzTreeListBand : public TCollectionItem {
+  DECLARE_CLASS(TqzTreeListBand, TCollectionItem)
+ public:
+  explicit TqzTreeListBand(TCollection* Collection);
+  ~TqzTreeListBand() override;
+  void Assign(const TPersistent* Source) override;
+  void SetIndex(int Value) override;
+
+  TAlignment Alignment() const { return fAlignment; }
+  void SetAlignment(TAlignment Value);
+  const String& Caption() const { return fCaption; }
+  void SetCaption(const String& Value);
+  bool DisableCustomizing() const { return fDisableCustomizing; }
+  void SetDisableCustomizing(bool Value);
+  bool DisableDragging() const { return fDisableDragging; }
+  void SetDisableDragging(bool Value) { fDisableDragging = Value; }
+  TqzGridBandFixed Fixed() const { return fFixed; }
+  void SetFixed(TqzGridBandFixed Value);
+  int MinWidth() const { return fMinWidth; }
+  void SetMinWidth(int Value);
+  bool OnlyOwnColumns() const { return fOnlyOwnColumns; }
+  void SetOnlyOwnColumns(bool Value) { fOnlyOwnColumns = Value; }
+  bool Sizing() const { return fSizing; }
+  void SetSizing(bool Value);
+  bool Visible() const { return fVisible; }
+  void SetVisible(bool Value);
+  int Width() const { return fWidth; }
+  void SetWidth(int Value);
+
+  int GetVisibleIndex() const;
+  int GetHeaderRowCount() const;
+  int GetHeaderColCount(int Row) const;
+  TqzTreeListColumn* GetHeader(int Row, int Pos) const;
+
+ private:
+  friend class TqzTreeListBands;
+  TqzTreeListBands* Bands() const;
+  TCustomqzTreeListControl* Control() const;
+
+  TAlignment fAlignment = taCenter;
+  String fCaption;
+  bool fDisableCustomizing = false;
+  bool fDisableDragging = false;
+  TqzGridBandFixed fFixed = bfNone;
+  int fMinWidth = 30;
+  bool fOnlyOwnColumns = false;
+  bool fSizing = true;
+  bool fVisible = true;
+  int fWidth = 250;
+};
+
+class TqzTreeListBands : public TCollection {
+  DECLARE_CLASS(TqzTreeListBands, TCollection)
+ public:
+  explicit TqzTreeListBands(TCustomqzTreeListControl* AControl);
+  ~TqzTreeListBands() override;
+
+  TCustomqzTreeListControl* Control() const { return fControl; }
+  TqzTreeListBand* Add() { return static_cast<TqzTreeListBand*>(TCollection::Add()); }
+  TqzTreeListBand* GetItem(int Index) const { return ItemAs<TqzTreeListBand>(Index); }
+  int GetVisibleCount() const;
+  TqzTreeListBand* GetVisibleItem(int VisibleIndex) const;
+  int GetAbsoluteIndex(int VisibleIndex) const;
+  int GetVisibleIndex(int Index) const;
+  void CheckFixedBands();
+
+ protected:
+  TPersistent* GetOwner() const override;
+  void Update(TCollectionItem* Item) override;
+
+ private:
+  friend class TCustomqzTreeListControl;
+  TCustomqzTreeListControl* fControl;
+};
+
+// ---------------------------------------------------------------------------
+// Columns
+// ---------------------------------------------------------------------------
+
+enum TqzColumnAssignedValue { cavAlignment, cavCaption, cavReadOnly, cavWidth, cavColor, cavFont, cavMaxLength };
+
+class TqzTreeListColumn : public TComponent {
+  DECLARE_CLASS(TqzTreeListColumn, TComponent)
+ public:
+  explicit TqzTreeListColumn(TComponent* AOwner);
+  ~TqzTreeListColumn() override;
+  void Assign(const TPersistent* Source) override;
+
+  TCustomqzTreeListControl* TreeList() const { return fTreeList; }
+  void SetTreeList(TCustomqzTreeListControl* Value);
+  bool IsAssigned(TqzColumnAssignedValue V) const { return (fAssigned & (1u << V)) != 0; }
+
+  TAlignment Alignment() const;
+  void SetAlignment(TAlignment Value);
+  String Caption() const;
+  void SetCaption(const String& Value);
+  TEditCharCase CharCase() const { return fCharCase; }
+  void SetCharCase(TEditCharCase Value);
+  TColor Color() const;
+  void SetColor(TColor Value);
+  bool DisableCaption() const { return fDisableCaption; }
+  void SetDisableCaption(bool Value);
+  bool DisableCustomizing() const { return fDisableCustomizing; }
+  void SetDisableCustomizing(bool Value);
+  bool DisableDragging() const { return fDisableDragging; }
+  void SetDisableDragging(bool Value) { fDisableDragging = Value; }
+  bool DisableEditor() const { return fDisableEditor; }
+  void SetDisableEditor(bool Value) { fDisableEditor = Value; }
+  bool DisableFilter() const { return fDisableFilter; }
+  void SetDisableFilter(bool Value);
+  TFont* Font();
+  void SetFont(const TFont* Value);
+  TAlignment HeaderAlignment() const { return fHeaderAlignment; }
+  void SetHeaderAlignment(TAlignment Value);
+  TBitmap* HeaderGlyph();
+  void SetHeaderGlyph(const TBitmap* Value);
+  bool HasHeaderGlyph() const { return fHeaderGlyph != nullptr; }
+  int MaxLength() const;
+  void SetMaxLength(int Value);
+  int MinWidth() const { return fMinWidth; }
+  void SetMinWidth(int Value);
+  bool OEMConvert() const { return fOEMConvert; }
+  void SetOEMConvert(bool Value);
+  Char PasswordChar() const { return fPasswordChar; }
+  void SetPasswordChar(Char Value);
+  bool ReadOnly() const;
+  void SetReadOnly(bool Value);
+  bool Sizing() const { return fSizing; }
+  void SetSizing(bool Value);
+  TqzTreeListColumnSort Sorted() const { return fSorted; }
+  void SetSorted(TqzTreeListColumnSort Value);
+  int SortedOrder() const { return fSortedOrder; }
+  void SetSortedOrder(int Value) { fSortedOrder = Value; }
+  bool TabStop() const { return fTabStop; }
+  void SetTabStop(bool Value) { fTabStop = Value; }
+  TTextLayout VertAlignment() const { return fVertAlignment; }
+  void SetVertAlignment(TTextLayout Value);
+  bool Visible() const { return fVisible; }
+  void SetVisible(bool Value);
+  int Width() const { return fWidth; }
+  void SetWidth(int Value);
+  int BandIndex() const { return fBandIndex; }
+  void SetBandIndex(int Value);
+  int RowIndex() const;
+  void SetRowIndex(int Value);
+  int StoredRowIndex() const { return fStoredRowIndex; }
+  void SetStoredRowIndex(int Value) { fStoredRowIndex = Value; }
+  int ColIndex() const;
+  void SetColIndex(int Value);
+  int HeaderMaxLineCount() const { return fHeaderMaxLineCount; }
+  void SetHeaderMaxLineCount(int Value);
+  int IndexOverride() const { return fIndexOverride; }
+
+  TNotifyEvent OnChange;
+
+  // The column's virtual operations.
+  virtual bool HasCustomDrawCell() { return false; }
+  virtual void GetDisplayText(const TqzTreeListNode* Node, String& Text);
+  virtual bool CanEditing() { return !fDisableEditor; }
+  virtual int GetIndex() const;
+  virtual int GetMinCellHeight(TCanvas*) { return 0; }
+  virtual bool IsMultiLine() { return false; }
+  virtual void SetIndex(int NewIndex);
+  virtual TAlignment GetDefaultAlignment() const { return taLeftJustify; }
+  virtual void GetDefaultCaption(String& Text) const { Text.clear(); }
+  virtual int GetDefaultMaxLength() const { return 0; }
+  virtual bool GetDefaultReadOnly() const { return false; }
+  virtual int GetDefaultWidth() const { return 100; }
+  virtual int GetCellTextWidth(TCanvas* ACanvas, const TqzTreeListNode* Node);
+  virtual void ConvertDisplayText(const TqzTreeListNode* Node, const String& Stored, String& Display);
+  virtual void RestoreDefaults();
+
+  void Changed(bool AllColumns);
+  void RestoreDefaultWidth();
+  TColor GetDefaultColor() const;
+  const TFont* GetDefaultFont() const;
+  void RefreshDefaultFont();
+  int GetSortedPosition() const;
+
+  TComponent* GetParentComponent() const override;
+  bool HasParent() const override { return true; }
+  void SetParentComponent(TComponent* Value) override;
+
+ protected:
+  void DefineProperties(TFiler* Filer) override;
+  virtual void FontChanged(TObject* Sender);
+
+ private:
+  friend class TCustomqzTreeListControl;
+  friend class TqzTreeListBand;
+  void MarkAssigned(TqzColumnAssignedValue V) { fAssigned |= 1u << V; }
+  void ReadSortedOrder(TReader* Reader);
+  void WriteSortedOrder(TWriter* Writer);
+  void ReadStoredRowIndex(TReader* Reader);
+  void WriteStoredRowIndex(TWriter* Writer);
+
+  TCustomqzTreeListControl* fTreeList = nullptr;
+  unsigned fAssigned = 0;
+  TAlignment fAlignment = taLeftJustify;
+  String fCaption;
+  TEditCharCase fCharCase = ecNormal;
+  TColor fColor = clWindow;
+  bool fDisableCaption = false, fDisableCustomizing = false, fDisableDragging = false, fDisableEditor = false,
+       fDisableFilter = false;
+  std::unique_ptr<TFont> fFont;
+  TAlignment fHeaderAlignment = taLeftJustify;
+  std::unique_ptr<TBitmap> fHeaderGlyph;
+  int fMaxLength = 0;
+  int fMinWidth = 20;
+  bool fOEMConvert = false;
+  Char fPasswordChar = 0;
+  bool fReadOnly = false;
+  bool fSizing = true;
+  TqzTreeListColumnSort fSorted = csNone;
+  int fSortedOrder = -1;
+  bool fTabStop = true;
+  TTextLayout fVertAlignment = tlTop;
+  bool fVisible = true;
+  int fWidth = 100;
+  int fBandIndex = 0;
+  int fRowIndex = 0;
+  int fStoredRowIndex = 0;
+  int fHeaderMaxLineCount = 1;
+  int fIndexOverride = -1;
+  bool fChangingFont = false;
+};
+
+using TqzTreeListColumnClass = const TComponentMeta*;
+
+// ---------------------------------------------------------------------------
+// The column-owning control layer
+// ---------------------------------------------------------------------------
+
+using TTLColumnEvent = TEvent<void(TObject* Sender, TqzTreeListColumn* Column)>;
+using TTLColumnSortingEvent = TEvent<void(TObject* Sender, TqzTreeListColumn* Column, bool& Allow)>;
+using TTLColumnSortedEvent =
+    TEvent<void(TObject* Sender, TqzTreeListColumn* Column, TqzTreeListColumnSort& Sorted)>;
+using TTLIsExistFooterCellEvent = TEvent<void(TObject* Sender, TqzTreeListColumn* Column, bool& Exist)>;
+
+class TCustomqzTreeListControl : public TCustomqzTreeList {
+  DECLARE_CLASS(TCustomqzTreeListControl, TCustomqzTreeList)
+ public:
+  explicit TCustomqzTreeListControl(TComponent* AOwner);
+  ~TCustomqzTreeListControl() override;
+
+  // Published settings
+  int BandMaxRowCount() const { return fBandMaxRowCount; }
+  void SetBandMaxRowCount(int Value);
+  int BandRowCount() const { return fBandRowCountProp; }
+  void SetBandRowCount(int Value);
+  TqzTreeListBands* Bands() const { return fBands.get(); }
+  void SetBands(const TqzTreeListBands* Value) { fBands->Assign(Value); }
+  bool DefaultLayout() const { return fDefaultLayout; }
+  void SetDefaultLayout(bool Value);
+  int HeaderMinRowCount() const { return fHeaderMinRowCount; }
+  void SetHeaderMinRowCount(int Value);
+  int HeaderPanelMaxRowCount() const { return fHeaderPanelMaxRowCount; }
+  void SetHeaderPanelMaxRowCount(int Value);
+  int HeaderPanelRowCount() const { return fHeaderPanelRowCountProp; }
+  void SetHeaderPanelRowCount(int Value);
+  const String& IniFileName() const { return fIniFileName; }
+  void SetIniFileName(const String& Value) { fIniFileName = Value; }
+  const String& IniSectionName() const { return fIniSectionName; }
+  void SetIniSectionName(const String& Value) { fIniSectionName = Value; }
+  const String& RegistryPath() const { return fRegistryPath; }
+  void SetRegistryPath(const String& Value) { fRegistryPath = Value; }
+
+  // Columns
+  int GetColumnCount() const { return static_cast<int>(fColumns.size()); }
+  TqzTreeListColumn* GetColumn(int Index) const;
+  void AddColumn(TqzTreeListColumn* Column);
+  TqzTreeListColumn* FindColumnByName(const String& Name) const;
+  TqzTreeListColumn* CreateColumnEx(TqzTreeListColumnClass ColumnClass, TComponent* AOwner);
+  TqzTreeListColumn* CreateColumn(TqzTreeListColumnClass ColumnClass) { return CreateColumnEx(ColumnClass, this); }
+  TqzTreeListColumn* GetVisibleColumn(int N) const;
+  void GetCellDisplayText(const TqzTreeListNode* Node, int Column, String& Text);
+  void RestoreDefaultWidths();
+  void LockSorting() { ++fSortingLock; }
+  void UnlockSorting();
+  bool IsSortingLocked() const { return fSortingLock != 0; }
+  void RestoreSortedColumns();
+  void RefreshRowIndexes();
+  void MakeDefaultLayout();
+  int GetSortedColumnsCount() const { return static_cast<int>(fSortedColumns.size()); }
+  TqzTreeListColumn* GetSortedColumn(int Position) const;
+
+  // Stored layouts
+  void LoadLayout(TCustomIniFile* Storage, const String& Path);
+  void SaveLayout(TCustomIniFile* Storage, const String& Path);
+  void LoadFromIniFile(const String& FileName);
+  void SaveToIniFile(const String& FileName);
+
+  // The layer's virtual operations.
+  virtual void MoveColumnValues(int OldIndex, int NewIndex);
+  virtual void ResetAutoHeaderPanelHeight();
+  virtual void UpdateHeaderPanelHeight();
+  virtual void ColumnChanged(TqzTreeListColumn* Column);
+  virtual void BandsChanged() { LayoutChanged(); }
+  virtual void AddSortedColumn(TqzTreeListColumn* Column);
+  virtual bool DoColumnSorting(TqzTreeListColumn* Column);
+  virtual void ToggleColumnSort(TqzTreeListColumn* Column, bool ClearSort);
+  virtual void PrepareColumnSort(TqzTreeListColumn*) {}
+  virtual void RemoveSortedColumn(TqzTreeListColumn* Column);
+  virtual void ColumnSortChanged(TqzTreeListColumn* Column);
+  virtual void RemoveColumn(TqzTreeListColumn* Column);
+  virtual void BeginLoadLayout(TCustomIniFile* Storage);
+  virtual void EndLoadLayout(TCustomIniFile* Storage);
+  virtual void LoadColumnLayout(TCustomIniFile* Storage, const String& Key, TqzTreeListColumn* Column);
+  virtual void LoadControlLayout(TCustomIniFile* Storage, const String& Key);
+  virtual void SaveColumnLayout(TCustomIniFile* Storage, const String& Key, TqzTreeListColumn* Column);
+  virtual void SaveControlLayout(TCustomIniFile* Storage, const String& Key);
+  virtual void CalcEditRect(const TRect& CellRect, TRect& EditRect);
+  virtual void ApplyBestFit(TqzTreeListColumn* Column);
+  virtual void AssignColumns(TCustomqzTreeListControl* Source);
+  virtual void DestroyColumns();
+  virtual void RefreshSorting() {}
+
+  // Answers to the tree list's queries.
+  TqzTreeListNode* CreateNode() override;
+  int GetImageIndex(const TqzTreeListNode* Node) override;
+  int GetSelectedIndex(const TqzTreeListNode* Node) override;
+  int GetStateIndex(const TqzTreeListNode* Node) override;
+  Variant GetNodeVariant(const TqzTreeListNode* Node, int Column) override;
+  void GetNodeString(const TqzTreeListNode* Node, int Column, String& Text) override;
+  void SetImageIndex(TqzTreeListNode* Node, int Value) override;
+  void SetSelectedIndex(TqzTreeListNode* Node, int Value) override;
+  void SetStateIndex(TqzTreeListNode* Node, int Value) override;
+  void SetNodeString(TqzTreeListNode* Node, int Column, const String& Text) override;
+  void SetNodeVariant(TqzTreeListNode* Node, int Column, const Variant& Value) override;
+
+  TAlignment GetBandAlignment(int Band) override;
+  int GetBandCount() override { return fBands->Count(); }
+  int GetAbsoluteBandIndex(int VisibleBand) override { return fBands->GetAbsoluteIndex(VisibleBand); }
+  void GetBandCaption(int Band, String& Text) override;
+  int GetBandWidth(int Band) override;
+  TAlignment GetVisibleBandAlignment(int VisibleBand) override;
+  int GetVisibleBandCount() override { return fBands->GetVisibleCount(); }
+  int GetLeftFixedBandIndex() override;
+  int GetRightFixedBandIndex() override;
+  int GetVisibleBandMinWidth(int VisibleBand) override;
+  int GetVisibleBandWidth(int VisibleBand) override;
+  void GetVisibleBandCaption(int VisibleBand, String& Text) override;
+  int GetVisibleBandIndex(int Band) override { return fBands->GetVisibleIndex(Band); }
+  bool IsBandOnlyOwnColumns(int VisibleBand) override;
+
+  int GetHeaderCount() override { return GetColumnCount(); }
+  int GetHeaderAbsoluteIndex(int VisibleBand, int Row, int Pos) override;
+  TAlignment GetHeaderAlignment(int Column) override;
+  int GetHeaderBandIndex(int Column) override;
+  int GetHeaderWidth(int Column) override;
+  int GetHeaderColCount(int VisibleBand, int Row) override;
+  int GetHeaderColIndex(int Column) override;
+  int GetHeaderButtonState(int Column) override;
+  TBitmap* GetHeaderGlyph(int Column) override;
+  int GetHeaderMaxLineCount(int Column) override;
+  int GetHeaderMinWidth(int Column) override;
+  int GetHeaderRowCount(int VisibleBand) override;
+  int GetHeaderRowIndex(int Column) override;
+  TqzTreeListColumnSort GetHeaderSorted(int Column) override;
+  bool GetHeaderTabStop(int Column) override;
+  void GetHeaderCaption(int Column, String& Text) override;
+  void GetCustomizeCaption(int Column, String& Text) override;
+  int GetHeaderDefaultWidth(int Column) override;
+
+  TColor GetCellColor(int Column) override;
+  TFont* GetCellFont(int Column) override;
+  bool IsCellFontAssigned(int Column) override;
+  bool HasHeaderGlyph(int Column) override;
+  TAlignment GetCellAlignment(const TqzTreeListNode* Node, int Column) override;
+  void GetCellText(const TqzTreeListNode* Node, int Column, String& Text) override;
+  bool IsMultiLineColumn(int Column) override;
+  int GetCellLineHeight(TCanvas* ACanvas, int Column) override;
+  void UpdateHeaderPanelRowCount() override;
+  bool IsExistFooterCell(int Column) override;
+  bool IsBandHeaderWidth() override { return TCustomqzTreeList::IsBandHeaderWidth() || fDefaultLayout; }
+  bool CanBandSizing(int VisibleBand) override;
+  bool CanHeaderSizing(int Column) override;
+
+  void ChangeBandRowCount(int Count) override { SetBandRowCount(Count); }
+  void ChangeBandWidth(int VisibleBand, int Width) override;
+  void ChangeHeaderPanelRowCount(int Count) override { SetHeaderPanelRowCount(Count); }
+  void ChangeHeaderWidth(int Column, int Width) override;
+  void ScaleBandWidths(int Numerator, int Denominator) override;
+  void ScaleHeaderWidths(int VisibleBand, int Numerator, int Denominator) override;
+  void DoColumnClick(int Column) override;
+  void DoColumnClick(int Column, bool ClearSort);
+  int GetBandMaxRowCount() override { return fBandMaxRowCount; }
+  int GetBandRowCount() override { return fBandRowCountProp; }
+  int GetHeaderPanelMaxRowCount() override { return fHeaderPanelMaxRowCount; }
+  int GetHeaderPanelRowCount() override { return fHeaderPanelRowCountProp; }
+  int GetHeaderMinRowCount() override { return std::max(1, fHeaderMinRowCount); }
+
+  void ClearSortedColumns() override { fSortedColumns.clear(); }
+  int GetSortedColumnCount() override { return GetSortedColumnsCount(); }
+  bool IsSortedDescending(int Position) override;
+  int GetSortedColumnIndex(int Position) override;
+
+  void DoLayoutChanged() override { RebuildBandLists(true); }
+  void ClearHeaderCache() override { fHeaderWidths.clear(); }
+  void ClearListNodes() override;
+  void RebuildBandLists(bool Rebuild) override;
+  void RebuildHeaderBounds() override;
+  void LoadStoredLayout() override;
+  void SaveStoredLayout() override;
+
+  TTLColumnSortingEvent OnColumnSorting;
+  TTLColumnSortedEvent OnColumnSorted;
+  TTLColumnEvent OnColumnClick;
+  TNotifyEvent OnChangedColumnsWidth;
+  TTLIsExistFooterCellEvent OnIsExistFooterCell;
+
+ protected:
+  void Loaded() override;
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+  void SetChildOrder(TComponent* Child, int Order) override;
+  void SetParent(TWinControl* AParent) override;
+  void FontChanged() override;
+
+ private:
+  friend class TqzTreeListColumn;
+  friend class TqzTreeListBand;
+  friend class TqzTreeListBands;
+  TqzTreeListColumn* ColumnAt(int Column) const;
+  TqzTreeListBand* VisibleBand(int VisibleBand) const { return fBands->GetVisibleItem(VisibleBand); }
+  void MoveNodeValues(TqzTreeListNode* Node, int OldIndex, int NewIndex);
+  bool IsBandListsBuilt() const { return fBandListsBuilt && !fRebuildingBandLists; }
+  String LayoutSectionPath() const;
+
+  std::vector<TqzTreeListColumn*> fColumns;
+  std::unique_ptr<TqzTreeListBands> fBands;
+  std::vector<TqzTreeListColumn*> fSortedColumns;
+  std::vector<int> fBandList;
+  std::vector<int> fVisibleIndexList;
+  bool fBandListsBuilt = false;
+  bool fRebuildingBandLists = false;
+  std::vector<std::vector<std::vector<int>>> fHeaderList;
+  bool fHeaderListBuilt = false;
+  std::vector<int> fHeaderWidths;
+  bool fRebuildingHeaderWidths = false;
+  int fSortingLock = 0;
+  int fRowIndexLock = 0;
+  bool fAutoRowCountChange = false;
+  String fParentFormName;
+  bool fStoredLayoutLoaded = false;
+  bool fStoredLayoutSaved = false;
+
+  int fBandMaxRowCount = 5;
+  int fBandRowCountProp = 1;
+  bool fDefaultLayout = true;
+  int fHeaderMinRowCount = 1;
+  int fHeaderPanelMaxRowCount = 5;
+  int fHeaderPanelRowCountProp = 1;
+  String fIniFileName, fIniSectionName, fRegistryPath;
+};
