@@ -465,3 +465,105 @@ TEST(QzPopup, Frame3DWithShadowClientArea) {
   EXPECT_EQ(params.rgrc[0], TRect(4, 4, 94, 74));
   EXPECT_EQ(popup.Perform(WM_MOUSEACTIVATE), MA_NOACTIVATE);
 }
+
+namespace {
+
+class TDblHost : public THost {
+ public:
+  using THost::THost;
+  bool Immediate = true;
+  int DblClicks = 0;
+  bool IsImmediateEditor() override { return Immediate; }
+
+ protected:
+  void DblClick() override { ++DblClicks; }
+};
+
+// An editor that records the popup-closed notice.
+class TPopupOwner : public TqzInplaceTextEdit {
+ public:
+  using TqzInplaceTextEdit::TqzInplaceTextEdit;
+  int Closed = 0;
+  int FocusOuts = 0;
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == WM_QZPOPUPCLOSED) ++Closed;
+    TqzInplaceTextEdit::WndProc(Message);
+  }
+
+ protected:
+  void DoFocusOut(TMessage& Message) override {
+    ++FocusOuts;
+    TqzInplaceTextEdit::DoFocusOut(Message);
+  }
+};
+
+}  // namespace
+
+TEST(QzImmediateEditor, ASecondClickWithinTheDoubleClickTimeIsADoubleClick) {
+  TForm form(Application);
+  auto* host = new TDblHost(&form);
+  host->SetParent(&form);
+  auto* edit = new TqzInplaceTextEdit(host);
+  edit->SetParent(host);
+  edit->SetTextControl(std::make_unique<TTextModel>(false));
+  edit->SetClickTime(GetMessageTime() == 0 ? 1 : GetMessageTime());
+  edit->Perform(WM_LBUTTONDOWN, MK_LBUTTON, 0);
+  EXPECT_EQ(host->DblClicks, 1);
+  EXPECT_EQ(edit->ClickTime(), 0u);
+  edit->Perform(WM_LBUTTONUP, 0, 0);
+  edit->Perform(WM_LBUTTONDOWN, MK_LBUTTON, 0);
+  EXPECT_EQ(host->DblClicks, 1) << "the next click counts anew";
+}
+
+TEST(QzHintWindow, PlacedOnTheScreenAndWrappedAtItsWidth) {
+  TForm form(Application);
+  TqzContainerHintWindow hint(&form);
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  hint.ActivateHint(TPoint(-20, -5), 0, false, form.Font(), "Hint");
+  EXPECT_EQ(hint.Left(), 0);
+  EXPECT_EQ(hint.Top(), 0);
+  EXPECT_TRUE(hint.Visible());
+  const int oneLine = hint.Height();
+  hint.ActivateHint(TPoint(sw - 3, sh - 3), 0, false, form.Font(), "Hint");
+  EXPECT_EQ(hint.Left() + hint.Width(), sw);
+  EXPECT_EQ(hint.Top() + hint.Height(), sh);
+  String longText;
+  for (int i = 0; i < 400; ++i) longText += "word ";
+  hint.ActivateHint(TPoint(0, 0), 0, false, form.Font(), longText);
+  EXPECT_LE(hint.Width(), sw + 6);
+  EXPECT_GT(hint.Height(), oneLine) << "wrapped at the screen width";
+  EXPECT_EQ(hint.Perform(WM_NCHITTEST), HTTRANSPARENT);
+  hint.ActivateHint(TPoint(0, 0), 100, false, form.Font(), "a few words that need more than one line");
+  EXPECT_LE(hint.Width(), 106);
+}
+
+TEST(QzPopup, ClosingTellsTheOwnerAndFocusLossCloses) {
+  TForm form(Application);
+  form.SetBounds(50, 50, 300, 300);
+  auto* owner = new TPopupOwner(&form);
+  owner->SetParent(&form);
+  owner->SetBounds(10, 10, 100, 21);
+  form.Show();
+  Application->ProcessMessages();
+  auto* popup = new TqzInplacePopupControl(&form);
+  popup->SetOwnerControl(owner);
+  popup->SetIsPopupControl(true);
+  popup->SetBounds(10, 40, 100, 80);
+  popup->ShowPopup();
+  Application->ProcessMessages();
+  EXPECT_TRUE(IsWindowVisible(popup->Handle()));
+  popup->ClosePopup();
+  Application->ProcessMessages();
+  EXPECT_FALSE(IsWindowVisible(popup->Handle()));
+  // The owner takes the focus back, and the popup losing it closes (and posts) once more.
+  EXPECT_GE(owner->Closed, 1);
+  const int closed = owner->Closed;
+
+  popup->ShowPopup();
+  const int before = owner->FocusOuts;
+  popup->Perform(WM_KILLFOCUS, 0, 0);
+  Application->ProcessMessages();
+  EXPECT_FALSE(IsWindowVisible(popup->Handle())) << "losing the focus closes the popup";
+  EXPECT_GT(owner->FocusOuts, before) << "the owner editor gets its focus-out handling";
+  EXPECT_GT(owner->Closed, closed);
+}
