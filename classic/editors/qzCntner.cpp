@@ -911,7 +911,7 @@ void TqzInplaceEdit::WndProc(TMessage& Message) {
       break;
     case WM_LBUTTONDOWN:
       if (host && host->IsImmediateEditor() && fClickTime != 0 &&
-          GetMessageTime() - fClickTime < GetDoubleClickTime())
+          static_cast<int>(GetMessageTime() - fClickTime) < static_cast<int>(GetDoubleClickTime()))
         Message.Msg = WM_LBUTTONDBLCLK;
       if (host) fClickTime = 0;
       break;

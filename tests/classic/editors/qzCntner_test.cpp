@@ -506,13 +506,20 @@ TEST(QzImmediateEditor, ASecondClickWithinTheDoubleClickTimeIsADoubleClick) {
   auto* edit = new TqzInplaceTextEdit(host);
   edit->SetParent(host);
   edit->SetTextControl(std::make_unique<TTextModel>(false));
-  edit->SetClickTime(GetMessageTime() == 0 ? 1 : GetMessageTime());
+  TManualClock clock(45000.0, 1000000);
+  SetClock(&clock);
+  form.HandleNeeded();
+  PostMessage(form.Handle(), WM_NULL);
+  Application->ProcessMessages();
+  ASSERT_NE(GetMessageTime(), 0u);
+  edit->SetClickTime(GetMessageTime() - 10);
   edit->Perform(WM_LBUTTONDOWN, MK_LBUTTON, 0);
   EXPECT_EQ(host->DblClicks, 1);
   EXPECT_EQ(edit->ClickTime(), 0u);
   edit->Perform(WM_LBUTTONUP, 0, 0);
   edit->Perform(WM_LBUTTONDOWN, MK_LBUTTON, 0);
   EXPECT_EQ(host->DblClicks, 1) << "the next click counts anew";
+  SetClock(nullptr);
 }
 
 TEST(QzHintWindow, PlacedOnTheScreenAndWrappedAtItsWidth) {

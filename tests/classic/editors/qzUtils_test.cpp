@@ -18,7 +18,9 @@
 namespace {
 
 String TestDir(const char* prefix) {
-  String dir = testing::TempDir() + prefix + testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+  // The process id keeps parallel runs of the suite (other checkouts too) apart.
+  String dir = testing::TempDir() + prefix + testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+               std::to_string(::getpid()) + "/";
   ::mkdir(dir.c_str(), 0700);
   return dir;
 }
