@@ -244,3 +244,19 @@ TEST(DBLibMemData, ProgressFollowsRecordsOnExportAndBytesOnImport) {
   EXPECT_EQ(seen, (std::vector<int>{16000, 16006}));
   EXPECT_EQ(ProgressWindow(), nullptr);
 }
+
+TEST_F(DBLibTest, FastImportQuotesNamesThatAreNoPlainIdentifiers) {
+  OpenDatabase({"create table \"Preis Liste\" (ID integer not null primary key, \"Größe\" varchar(20), "
+                "\"it's\" integer, \"lower\" integer)"});
+  const String file = WriteFile("PL.csv", "1;groß;5;6\r\n2;;;7\r\n");
+  TTable table(nullptr);
+  table.SetDatabaseName("_DataBase_");
+  table.SetTableName("Preis Liste");
+  TStringList errors;
+  EXPECT_EQ(ImportCsvToTable(&table, file, false, &errors, ""), 2) << errors.Text();
+  EXPECT_EQ(errors.Count(), 0);
+  EXPECT_TRUE(Messages().empty());
+  table.Close();
+  EXPECT_EQ(Rows("select ID, \"Größe\", \"it's\", \"lower\" from \"Preis Liste\" order by ID"),
+            (std::vector<String>{"1|groß|5|6", "2||<null>|7"}));
+}
