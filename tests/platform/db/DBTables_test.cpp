@@ -288,6 +288,10 @@ TEST_F(DBTablesTest, EmptyAndFailingStatements) {
   TQuery& bad = Query("selct * from KUNDE");
   EXPECT_THROW(bad.Open(), EDBEngineError);
   EXPECT_FALSE(db->InTransaction());
+  // The server itself holds no transaction of the failed statements: only the
+  // one of the statement that counts them.
+  EXPECT_EQ(Column("select count(*) as N from MON$TRANSACTIONS where MON$ATTACHMENT_ID = current_connection", "N"),
+            (std::vector<String>{"1"}));
   EXPECT_EQ(db->Execute("update KUNDE set NAME = NAME where ID = 1"), 1) << "the connection stays usable";
 
   db->StartTransaction();
