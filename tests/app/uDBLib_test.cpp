@@ -260,3 +260,20 @@ TEST_F(DBLibTest, FastImportQuotesNamesThatAreNoPlainIdentifiers) {
   EXPECT_EQ(Rows("select ID, \"Größe\", \"it's\", \"lower\" from \"Preis Liste\" order by ID"),
             (std::vector<String>{"1|groß|5|6", "2||<null>|7"}));
 }
+
+TEST(DBLibMemData, AnErrorThatEndsTheExportHidesTheProgressAndWritesNoFile) {
+  TTempFolder folder;
+  MemData m;
+  m.ds->Open();
+  for (int i = 1; i <= 3; ++i) m.ds->AppendRecord({Variant(), i, "n", 1.0});
+  int scrolls = 0;
+  m.ds->SetAfterScroll(TDataSetNotifyEvent::Function(
+      [&](TDataSet*) {
+        if (++scrolls == 2) throw EDatabaseError("no more");
+      },
+      &scrolls));
+  const String file = folder.File("x.csv");
+  EXPECT_THROW(ExportDataSetToCsv(m.ds, file, true, "Export x.csv", 0, true), EDatabaseError);
+  EXPECT_EQ(ProgressWindow(), nullptr);
+  EXPECT_FALSE(FileExists(file));
+}
