@@ -989,6 +989,20 @@ void TqzInplaceEdit::WndProc(TMessage& Message) {
     case CM_SHOWINGCHANGED:
       if (host) return;
       break;
+    case WM_SETCURSOR:
+      if (HandleAllocated() && reinterpret_cast<HWND>(Message.WParam) == Handle() &&
+          static_cast<Smallint>(LOWORD(Message.LParam)) == HTCLIENT) {
+        TPoint p;
+        GetCursorPos(p);
+        std::unique_ptr<TqzEditViewData> data(CreateViewData(false));
+        const TCursor cursor = ClassType()->GetCursorForViewData(ScreenToClient(p), data.get());
+        if (cursor != crDefault && Screen) {
+          ::SetCursor(Screen->Cursors(cursor));
+          Message.Result = 1;
+          return;
+        }
+      }
+      break;
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
       if (!IsTextEditor() && CanFocus() && !IsFocused()) SetFocus();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -573,4 +574,71 @@ TEST(QzPopup, ClosingTellsTheOwnerAndFocusLossCloses) {
   EXPECT_FALSE(IsWindowVisible(popup->Handle())) << "losing the focus closes the popup";
   EXPECT_GT(owner->FocusOuts, before) << "the owner editor gets its focus-out handling";
   EXPECT_GT(owner->Closed, closed);
+}
+
+TEST(QzLiveHostedEditor, TakesKeysOverTheCellAndHandsNavigationToTheHost) {
+  BeepSink().Clear();
+  TForm form(Application);
+  form.SetBounds(100, 100, 400, 300);
+  auto* host = new THost(&form);
+  host->SetBounds(0, 0, 300, 200);
+  host->SetParent(&form);
+  host->SetTabStop(true);
+  auto* edit = new TqzInplaceTextEdit(host);
+  edit->SetParent(host);
+  edit->SetEditValue(Variant(String("ab")));
+  form.Show();
+  Application->ProcessMessages();
+  edit->ShowAt(TRect(10, 20, 110, 38));
+  Application->ProcessMessages();
+  ASSERT_TRUE(edit->HandleAllocated());
+  EXPECT_EQ(GetFocus(), edit->Handle());
+  EXPECT_EQ(form.ActiveControl(), host) << "the form keeps the host as its active control";
+  EXPECT_EQ(edit->GetSelLength(), 2) << "showing selects the text";
+  auto key = [](Word vk, const char* text) {
+    InputKey(vk, true, text ? String(text) : String());
+    Application->ProcessMessages();
+    InputKey(vk, false);
+    Application->ProcessMessages();
+  };
+  key('X', "x");
+  key('Y', "y");
+  EXPECT_EQ(edit->Text(), "xy");
+  EXPECT_TRUE(edit->GetModified());
+  host->Log.clear();
+  key(VK_DOWN, nullptr);
+  EXPECT_NE(std::find(host->Log.begin(), host->Log.end(), "KeyDown 40"), host->Log.end());
+  edit->HideEditor();
+  Application->ProcessMessages();
+  EXPECT_FALSE(IsWindowVisible(edit->Handle()));
+}
+
+TEST(QzViewInfo, CursorAndEditHeightByClass) {
+  TqzEditViewData d;
+  TqzInplaceEditClass base = TqzInplaceEdit::StaticClass();
+  EXPECT_EQ(base->GetCursorForViewData(TPoint(), &d), crArrow);
+  d.IsTextEditor = true;
+  EXPECT_EQ(base->GetCursorForViewData(TPoint(), &d), crDefault);
+  d.Cursor = crHandPoint;
+  EXPECT_EQ(base->GetCursorForViewData(TPoint(), &d), crHandPoint);
+
+  TFont font;
+  font.SetName("Arial");
+  font.SetSize(10);
+  d.FontHandle = font.Handle();
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font.Handle());
+  TTextMetric tm;
+  GetTextMetrics(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  EXPECT_EQ(base->CalcEditHeight(&d), tm.tmHeight + 3) << "hosted editor classes";
+  EXPECT_TRUE(base->IsInplace());
+  EXPECT_EQ(base->GetEditStyleClass(), TqzEditStyle::StaticClass());
+  EXPECT_EQ(TqzInplaceMaskEdit::StaticClass()->GetViewDataClass(), TqzTextEditViewData::StaticClass());
+  std::unique_ptr<TqzEditViewData> v(TqzInplaceMaskEdit::StaticClass()->NewViewData());
+  EXPECT_NE(dynamic_cast<TqzTextEditViewData*>(v.get()), nullptr);
+  // A column holds the editor class and creates the editor through it.
+  std::unique_ptr<TComponent> made(TqzInplaceMaskEdit::StaticClass()->Create(nullptr));
+  EXPECT_NE(dynamic_cast<TqzInplaceMaskEdit*>(made.get()), nullptr);
 }
