@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 
+#include "classic/editors/qzCntner.h"
 #include "classic/editors/qzGrDate.h"
 #include "platform/gui/Graphics.h"
 #include "platform/gui/ImgList.h"
@@ -150,6 +151,94 @@ bool GetCheckGlyphSize(TBitmap* Glyph, Integer GlyphCount, Integer& W, Integer& 
 // Places a W x H check and its caption in TextRect (which becomes the caption
 // area; empty for a centred check).
 void CalcCheckRects(Integer W, Integer H, TRect& CheckRect, TRect& TextRect, TAlignment Alignment);
+
+// ---------------------------------------------------------------------------
+// Check editor
+// ---------------------------------------------------------------------------
+
+enum TqzCheckBoxState { cbsUnchecked, cbsChecked, cbsGrayed };
+enum TqzShowNullFieldStyle { nsUnchecked, nsInactive, nsGrayedChecked };
+
+class TqzCheckEditViewData : public TqzEditViewData {
+  DECLARE_CLASS(TqzCheckEditViewData, TqzEditViewData)
+ public:
+  TqzCheckEditViewData() = default;
+  String Caption;
+  bool TextFocusOnly = true;
+  TBitmap* Glyph = nullptr;  // not owned
+  Integer GlyphCount = 6;
+  TqzShowNullFieldStyle NullStyle = nsGrayedChecked;
+  bool Pressed = false;
+};
+
+class TqzInplaceCheckEditMeta : public TqzInplaceEditMeta {
+ public:
+  using TqzInplaceEditMeta::TqzInplaceEditMeta;
+  TClass GetViewDataClass() const override;
+  bool DrawContent(HDC DC, const TRect& Rect, bool OwnWindow, TqzEditViewData* ViewData) const override;
+  Integer CalcEditHeight(TqzEditViewData* ViewData) const override;
+};
+
+// The glyph strip image of a state: pressed states fall back to the plain
+// ones when the strip has fewer images.
+Integer CheckGlyphIndex(TqzCheckBoxState State, bool Pressed, Integer GlyphCount);
+
+// A three-state check box with an optional caption; its value is the state.
+class TqzInplaceCheckEdit : public TqzInplaceEdit {
+  DECLARE_CLASS_META(TqzInplaceCheckEdit, TqzInplaceEdit, TqzInplaceCheckEditMeta)
+ public:
+  explicit TqzInplaceCheckEdit(TComponent* AOwner);
+  ~TqzInplaceCheckEdit() override;
+
+  virtual void Toggle();
+  void GetDataValue(Variant& Value, bool FromData) override;
+  void GetEditValue(Variant& Value) override;
+  void SetEditValue(const Variant& Value) override;
+  void ActivateByClick() override { Toggle(); }
+  TqzEditViewData* CreateViewData(bool FromData) override;
+
+  bool AllowGrayed() const { return fAllowGrayed; }
+  void SetAllowGrayed(bool Value) { fAllowGrayed = Value; }
+  bool FullFocusRect() const { return fFullFocusRect; }
+  void SetFullFocusRect(bool Value) { fFullFocusRect = Value; }
+  TBitmap* Glyph();
+  // nullptr frees the glyph; anything else is copied.
+  void SetGlyph(const TBitmap* Value);
+  Integer GlyphCount() const { return fGlyphCount; }
+  void SetGlyphCount(Integer Value);
+  bool MultiLine() const { return fMultiLine; }
+  void SetMultiLine(bool Value) { fMultiLine = Value; }
+  TqzShowNullFieldStyle NullStyle() const { return fNullStyle; }
+  void SetShowNullFieldStyle(TqzShowNullFieldStyle Value);
+  TqzCheckBoxState State() const { return fState; }
+  void SetState(TqzCheckBoxState Value);
+  bool Pressed() const { return fPressed; }
+
+ protected:
+  void Click() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void KeyPress(WideChar& Key) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void WndProc(TMessage& Message) override;
+
+ private:
+  void InvalidateCheck();
+  void UpdatePressed(int X, int Y);
+  void StopTracking();
+
+  bool fAllowGrayed = false;
+  bool fFullFocusRect = false;
+  std::unique_ptr<TBitmap> fGlyph;
+  Integer fGlyphCount = 6;
+  bool fMultiLine = false;
+  TqzShowNullFieldStyle fNullStyle = nsGrayedChecked;
+  bool fPressed = false;
+  TqzCheckBoxState fState = cbsUnchecked;
+  bool fTracking = false;
+};
 
 // ---------------------------------------------------------------------------
 // Date text routines

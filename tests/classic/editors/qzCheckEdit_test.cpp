@@ -1,0 +1,162 @@
+// The check editor: toggling with and without the grayed state, the mouse's
+// pressed look, read-only editors, the glyph strip and check cells painted
+// through the editor class.
+#include <gtest/gtest.h>
+
+#include "classic/editors/qzExEdtr.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/Gdi.h"
+#include "platform/gui/TextControl.h"
+
+namespace {
+
+std::unique_ptr<TqzInplaceCheckEdit> NewCheck() {
+  auto e = std::make_unique<TqzInplaceCheckEdit>(nullptr);
+  e->SetTextControl(std::make_unique<TTextModel>(false));
+  e->SetBounds(0, 0, 80, 20);
+  return e;
+}
+
+std::unique_ptr<TBitmap> WhiteImage(int w, int h) {
+  auto bmp = std::make_unique<TBitmap>();
+  bmp->SetSize(w, h);
+  HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+  FillRect(bmp->Canvas()->Handle(), TRect(0, 0, w, h), white);
+  DeleteObject(white);
+  return bmp;
+}
+
+int DarkPixels(TBitmap& bmp, const TRect& r) {
+  int n = 0;
+  for (int y = r.Top; y < r.Bottom; ++y)
+    for (int x = r.Left; x < r.Right; ++x) n += (ColorToRGB(bmp.Canvas()->Pixels(x, y)) & 0xFF) < 100 ? 1 : 0;
+  return n;
+}
+
+}  // namespace
+
+TEST(QzCheckEdit, ToggleCyclesWithAndWithoutGrayed) {
+  auto e = NewCheck();
+  int clicks = 0;
+  e->OnClick = TNotifyEvent::Function([&](TObject*) { ++clicks; }, &clicks);
+  const TqzCheckBoxState plain[] = {cbsChecked, cbsUnchecked, cbsChecked};
+  for (TqzCheckBoxState s : plain) {
+    e->Toggle();
+    EXPECT_EQ(e->State(), s);
+  }
+  EXPECT_EQ(clicks, 3);
+  EXPECT_TRUE(e->GetModified());
+
+  e->SetEditValue(Variant(0));
+  EXPECT_EQ(e->State(), cbsUnchecked);
+  EXPECT_EQ(clicks, 3) << "loading a value reports no click";
+  e->SetAllowGrayed(true);
+  const TqzCheckBoxState grayed[] = {cbsGrayed, cbsChecked, cbsUnchecked};
+  for (TqzCheckBoxState s : grayed) {
+    e->Toggle();
+    EXPECT_EQ(e->State(), s);
+  }
+  Variant v;
+  e->SetEditValue(Variant(2));
+  e->GetEditValue(v);
+  EXPECT_EQ(v.AsInteger(), 2);
+  e->SetEditValue(Variant::Null());
+  EXPECT_EQ(e->State(), cbsUnchecked);
+}
+
+TEST(QzCheckEdit, MouseReleaseTogglesOnlyInsideAndNeverWhenReadOnly) {
+  TForm form(Application);
+  form.SetBounds(100, 100, 300, 200);
+  auto* e = new TqzInplaceCheckEdit(&form);
+  e->SetParent(&form);
+  e->SetBounds(10, 10, 80, 20);
+  form.Show();
+  Application->ProcessMessages();
+  e->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  EXPECT_TRUE(e->Pressed());
+  e->Perform(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(200, 5));
+  EXPECT_FALSE(e->Pressed());
+  e->Perform(WM_LBUTTONUP, 0, MAKELPARAM(200, 5));
+  EXPECT_EQ(e->State(), cbsUnchecked);
+
+  e->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  e->Perform(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(200, 5));
+  e->Perform(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(6, 6));
+  e->Perform(WM_LBUTTONUP, 0, MAKELPARAM(6, 6));
+  EXPECT_EQ(e->State(), cbsChecked);
+
+  e->SetReadOnly(true);
+  e->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  EXPECT_TRUE(e->Pressed()) << "the pressed look shows";
+  e->Perform(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  e->Toggle();
+  EXPECT_EQ(e->State(), cbsChecked);
+}
+
+TEST(QzCheckEdit, GlyphStripImagesFallBackToThePlainStates) {
+  struct Case { TqzCheckBoxState state; bool pressed; Integer count; Integer index; };
+  for (Case c : {Case{cbsChecked, true, 6, 4}, Case{cbsChecked, true, 3, 1}, Case{cbsGrayed, true, 3, 2},
+                 Case{cbsGrayed, false, 3, 2}, Case{cbsUnchecked, true, 4, 3}, Case{cbsChecked, true, 4, 1}, Case{cbsGrayed, true, 5, 2}}) {
+    EXPECT_EQ(CheckGlyphIndex(c.state, c.pressed, c.count), c.index) << c.state << c.pressed << c.count;
+  }
+}
+
+TEST(QzCheckEdit, CellsPaintedThroughTheClass) {
+  TqzInplaceEditClass cls = TqzInplaceCheckEdit::StaticClass();
+  std::unique_ptr<TqzEditViewData> data(cls->NewViewData());
+  auto* d = dynamic_cast<TqzCheckEditViewData*>(data.get());
+  ASSERT_NE(d, nullptr);
+  d->Bounds = TRect(0, 0, 40, 20);
+  d->BorderStyle = xbsNone;
+  d->Brush = CreateSolidBrush(RGB(255, 255, 255));
+  d->BackColor = RGB(255, 255, 255);
+  d->Alignment = taCenter;
+  const TRect box(13, 3, 26, 16);  // the 13 x 13 box centred in the cell
+
+  d->Value = Variant(0);
+  auto unchecked = WhiteImage(40, 20);
+  cls->Draw(unchecked->Canvas()->Handle(), d->Bounds, nullptr, d);
+  d->Value = Variant(1);
+  auto checked = WhiteImage(40, 20);
+  cls->Draw(checked->Canvas()->Handle(), d->Bounds, nullptr, d);
+  EXPECT_GT(DarkPixels(*checked, box), DarkPixels(*unchecked, box)) << "the check mark is drawn";
+  EXPECT_EQ(DarkPixels(*checked, TRect(0, 0, 12, 20)), 0) << "nothing beside the centred box";
+
+  // A strip of three 10 x 10 images: red, green, blue. Pressed and checked
+  // falls back to the green one.
+  TBitmap strip(30, 10);
+  const TColor colors[] = {clRed, clLime, clBlue};
+  for (int i = 0; i < 3; ++i) {
+    strip.Canvas()->Brush()->SetColor(colors[i]);
+    strip.Canvas()->FillRect(TRect(i * 10, 0, i * 10 + 10, 10));
+  }
+  strip.SetTransparentColor(clFuchsia);
+  d->Glyph = &strip;
+  d->GlyphCount = 3;
+  d->Pressed = true;
+  auto glyph = WhiteImage(40, 20);
+  cls->Draw(glyph->Canvas()->Handle(), d->Bounds, nullptr, d);
+  EXPECT_EQ(ColorToRGB(glyph->Canvas()->Pixels(20, 10)), ColorToRGB(clLime));
+  d->Value = Variant(2);
+  cls->Draw(glyph->Canvas()->Handle(), d->Bounds, nullptr, d);
+  EXPECT_EQ(ColorToRGB(glyph->Canvas()->Pixels(20, 10)), ColorToRGB(clBlue));
+  EXPECT_GE(cls->CalcEditHeight(d), 13);
+  DeleteObject(d->Brush);
+}
+
+TEST(QzCheckEdit, ViewDataFollowsTheEditor) {
+  auto e = NewCheck();
+  e->SetText("&Aktiv");
+  e->SetAllowGrayed(true);
+  e->SetEditValue(Variant(2));
+  e->SetShowNullFieldStyle(nsInactive);
+  e->SetMultiLine(true);
+  std::unique_ptr<TqzEditViewData> data(e->CreateViewData(true));
+  auto* d = dynamic_cast<TqzCheckEditViewData*>(data.get());
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->Caption, "&Aktiv");
+  EXPECT_EQ(d->Value.AsInteger(), 2);
+  EXPECT_EQ(d->NullStyle, nsInactive);
+  EXPECT_EQ(d->Layout, 3);
+  EXPECT_TRUE(d->TextFocusOnly);
+}
