@@ -60,17 +60,20 @@ void SendPaintGuarded(HWND wnd, UINT msg, WPARAM wParam) {
   --gQtPaintDepth;
 }
 
-void PaintArrowButton(HDC dc, TRect r) {
-  FillRect(dc, r, GetSysColorBrush(COLOR_BTNFACE));
-  DrawEdge(dc, r, EDGE_RAISED, BF_RECT);
+void PaintArrowButton(HDC dc, TRect r, UINT kind, bool disabled, bool pushed) {
+  DrawFrameControl(dc, r, DFC_SCROLL, kind | (disabled ? UINT{DFCS_INACTIVE} : 0u) | (pushed ? UINT{DFCS_PUSHED} : 0u));
 }
 
 void PaintScrollBar(HDC dc, const TScrollBarPaintInfo& bar, bool vertical) {
   if (!bar.visible) return;
   const TRect& r = bar.rect;
   const int s = vertical ? r.Width() : r.Height();
-  PaintArrowButton(dc, Bounds(r.Left, r.Top, s, s));
-  PaintArrowButton(dc, vertical ? TRect(r.Left, r.Bottom - s, r.Right, r.Bottom) : TRect(r.Right - s, r.Top, r.Right, r.Bottom));
+  const bool upDisabled = !bar.enabled || (bar.arrows & ESB_DISABLE_UP);
+  const bool downDisabled = !bar.enabled || (bar.arrows & ESB_DISABLE_DOWN);
+  PaintArrowButton(dc, Bounds(r.Left, r.Top, s, s), vertical ? DFCS_SCROLLUP : DFCS_SCROLLLEFT, upDisabled,
+                   bar.pressedArrow == SB_LINEUP);
+  PaintArrowButton(dc, vertical ? TRect(r.Left, r.Bottom - s, r.Right, r.Bottom) : TRect(r.Right - s, r.Top, r.Right, r.Bottom),
+                   vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT, downDisabled, bar.pressedArrow == SB_LINEDOWN);
   TRect track = vertical ? TRect(r.Left, r.Top + s, r.Right, r.Bottom - s) : TRect(r.Left + s, r.Top, r.Right - s, r.Bottom);
   FillRect(dc, track, GetSysColorBrush(COLOR_SCROLLBAR));
   if (bar.enabled && bar.thumbLen > 0) {

@@ -25,6 +25,8 @@ struct TWindowPaintState {
 struct TScrollBarPaintInfo {
   bool visible = false;
   bool enabled = true;
+  UINT arrows = ESB_ENABLE_BOTH;  // the arrows disabled by EnableScrollBar
+  int pressedArrow = -1;          // SB_LINEUP or SB_LINEDOWN while held with the cursor on it
   TRect rect;  // window coordinates
   int thumbStart = 0;
   int thumbLen = 0;

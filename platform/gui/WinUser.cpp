@@ -98,7 +98,12 @@ struct TScrollTrack {
   bool thumb = false;
   int grabOffset = 0;
   int pos = 0;
+  NativeUInt repeatTimer = 0;  // the thread timer that repeats an arrow or page code while held
+  bool over = true;            // the cursor is over the pressed part (the arrow shows pushed)
 } gScrollTrack;
+
+// A held arrow or track area repeats as on the platform: first after 400 ms, then every 100 ms.
+constexpr UINT kScrollFirstRepeat = 400, kScrollRepeat = 100;
 
 struct TTimer {
   HWND wnd;
@@ -602,20 +607,65 @@ void SendScroll(HWND wnd, int bar, Word code, int pos) {
   SendMessage(wnd, bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, static_cast<Word>(pos)), 0);
 }
 
+void ResetScrollTrack() {
+  if (gScrollTrack.repeatTimer) KillTimer(nullptr, gScrollTrack.repeatTimer);
+  gScrollTrack = TScrollTrack{};
+}
+
+void InvalidateBars(TWnd* w) {
+  w->paint.frameDirty = true;
+  UpdateWidgetOf(w->handle, nullptr, true);
+}
+
+// Whether the cursor is over the part that was pressed; the part moves with
+// the thumb, so a page area held long enough stops under the thumb.
+bool CursorOverPressedPart(TWnd* w) {
+  TPoint wp = gCursorPos - WindowOrigin(w);
+  if (!BarRect(w, gScrollTrack.bar).Contains(wp)) return false;
+  int offset = 0;
+  return HitScrollPart(w, gScrollTrack.bar, wp, offset) == gScrollTrack.code;
+}
+
+void ScrollRepeatTick(HWND, UINT, NativeUInt, DWORD) {
+  KillTimer(nullptr, gScrollTrack.repeatTimer);
+  gScrollTrack.repeatTimer = 0;
+  TWnd* w = W(gScrollTrack.wnd);
+  if (!w || gScrollTrack.thumb || GetCapture() != w->handle) return;
+  const HWND wnd = w->handle;
+  if (CursorOverPressedPart(w)) SendScroll(wnd, gScrollTrack.bar, gScrollTrack.code, 0);
+  if (gScrollTrack.wnd == wnd && W(wnd)) gScrollTrack.repeatTimer = SetTimer(nullptr, 0, kScrollRepeat, ScrollRepeatTick);
+}
+
 void BeginScrollTracking(TWnd* w, int bar, TPoint screenPt) {
   TScrollBarState& s = w->bars[bar];
   if (s.arrows == ESB_DISABLE_BOTH) return;
   TPoint wp = screenPt - WindowOrigin(w);
   int offset = 0;
   int part = HitScrollPart(w, bar, wp, offset);
+  if ((part == SB_LINEUP && (s.arrows & ESB_DISABLE_UP)) || (part == SB_LINEDOWN && (s.arrows & ESB_DISABLE_DOWN)))
+    return;
+  ResetScrollTrack();
   gScrollTrack = TScrollTrack{w->handle, bar, static_cast<Word>(part), part == SB_THUMBTRACK, offset, s.info.nPos};
   SetCapture(w->handle);
-  if (part != SB_THUMBTRACK) SendScroll(w->handle, bar, static_cast<Word>(part), 0);
+  if (part == SB_THUMBTRACK) return;
+  const HWND wnd = w->handle;
+  if (part == SB_LINEUP || part == SB_LINEDOWN) InvalidateBars(w);
+  SendScroll(wnd, bar, static_cast<Word>(part), 0);
+  if (gScrollTrack.wnd == wnd && W(wnd))
+    gScrollTrack.repeatTimer = SetTimer(nullptr, 0, kScrollFirstRepeat, ScrollRepeatTick);
 }
 
 void TrackScrollMove(TPoint screenPt) {
   TWnd* w = W(gScrollTrack.wnd);
-  if (!w || !gScrollTrack.thumb) return;
+  if (!w) return;
+  if (!gScrollTrack.thumb) {
+    const bool over = CursorOverPressedPart(w);
+    if (over != gScrollTrack.over && (gScrollTrack.code == SB_LINEUP || gScrollTrack.code == SB_LINEDOWN)) {
+      gScrollTrack.over = over;
+      InvalidateBars(w);
+    }
+    return;
+  }
   TPoint wp = screenPt - WindowOrigin(w);
   TRect r = BarRect(w, gScrollTrack.bar);
   TThumb t = ThumbOf(w, gScrollTrack.bar);
@@ -632,9 +682,10 @@ void TrackScrollMove(TPoint screenPt) {
 
 void EndScrollTracking() {
   TScrollTrack t = gScrollTrack;
-  gScrollTrack = TScrollTrack{};
+  ResetScrollTrack();
   if (GetCapture() == t.wnd) ReleaseCapture();
   if (!W(t.wnd)) return;
+  if (t.code == SB_LINEUP || t.code == SB_LINEDOWN) InvalidateBars(W(t.wnd));
   if (t.thumb) SendScroll(t.wnd, t.bar, SB_THUMBPOSITION, t.pos);
   if (W(t.wnd)) SendScroll(t.wnd, t.bar, SB_ENDSCROLL, 0);
 }
@@ -999,7 +1050,7 @@ BOOL DestroyWindow(HWND wnd) {
     SendMessage(old, WM_KILLFOCUS, 0, 0);
   }
   if (gCapture && (gCapture == wnd || IsChild(wnd, gCapture))) ReleaseCapture();
-  if (gScrollTrack.wnd == wnd) gScrollTrack = TScrollTrack{};
+  if (gScrollTrack.wnd == wnd) ResetScrollTrack();
   SendMessage(wnd, WM_DESTROY, 0, 0);
   // Owned top-level windows and children go with their window.
   std::vector<HWND> owned;
@@ -1215,7 +1266,7 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_CANCELMODE:
       if (gCapture == wnd) ReleaseCapture();
-      if (gScrollTrack.wnd == wnd) gScrollTrack = TScrollTrack{};
+      if (gScrollTrack.wnd == wnd) ResetScrollTrack();
       return 0;
     case WM_TIMER:
       return 0;
@@ -1229,6 +1280,11 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 // ---------------------------------------------------------------------------
 
 LRESULT SendMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (wnd == HWND_BROADCAST) {
+    for (HWND t : std::vector<HWND>(gTopLevels))
+      if (W(t)) SendMessage(t, msg, wParam, lParam);
+    return 0;
+  }
   TWnd* w = W(wnd);
   if (!w) return 0;
   if (HasHook(WH_CALLWNDPROC)) {
@@ -1242,6 +1298,10 @@ LRESULT SendMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL PostMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (wnd == HWND_BROADCAST) {
+    for (HWND t : gTopLevels) Enqueue(t, msg, wParam, lParam);
+    return true;
+  }
   if (wnd && !IsWindow(wnd)) return false;
   Enqueue(wnd, msg, wParam, lParam);
   return true;
@@ -1774,7 +1834,7 @@ HWND SetCapture(HWND wnd) {
 BOOL ReleaseCapture() {
   HWND old = gCapture;
   gCapture = nullptr;
-  if (gScrollTrack.wnd == old) gScrollTrack = TScrollTrack{};
+  if (gScrollTrack.wnd == old) ResetScrollTrack();
   if (old && W(old)) SendMessage(old, WM_CAPTURECHANGED, 0, 0);
   return true;
 }
@@ -1998,6 +2058,18 @@ bool IsScrollBarVisible(HWND wnd, int bar) {
   return w && (bar == SB_HORZ || bar == SB_VERT) && w->bars[bar].shown;
 }
 
+BOOL GetScrollBarInfo(HWND, LongInt, TScrollBarInfo&) { return false; }
+
+BOOL SetSysColors(int count, const int* elements, const Cardinal* colors) {
+  if (count < 0 || (count > 0 && (!elements || !colors))) return false;
+  for (int i = 0; i < count; ++i) SysColors().SetSysColor(elements[i], colors[i]);
+  SendMessage(HWND_BROADCAST, WM_SYSCOLORCHANGE, 0, 0);
+  for (HWND t : std::vector<HWND>(gTopLevels))
+    if (TWnd* w = W(t); w && !w->messageOnly)
+      RedrawWindow(t, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  return true;
+}
+
 TRect ScrollBarRect(HWND wnd, int bar) {
   TWnd* w = W(wnd);
   return w && (bar == SB_HORZ || bar == SB_VERT) ? BarRect(w, bar) : TRect();
@@ -2012,6 +2084,10 @@ TScrollBarPaintInfo ScrollBarPaintInfo(HWND wnd, int bar) {
   p.thumbStart = t.thumbStart;
   p.thumbLen = t.thumbLen;
   p.enabled = w->bars[bar].arrows != ESB_DISABLE_BOTH;
+  p.arrows = w->bars[bar].arrows;
+  if (gScrollTrack.wnd == wnd && gScrollTrack.bar == bar && gScrollTrack.over &&
+      (gScrollTrack.code == SB_LINEUP || gScrollTrack.code == SB_LINEDOWN))
+    p.pressedArrow = gScrollTrack.code;
   p.visible = true;
   return p;
 }

@@ -55,6 +55,8 @@ inline const HWND HWND_TOP = nullptr;
 inline const HWND HWND_BOTTOM = reinterpret_cast<HWND>(1);
 inline const HWND HWND_TOPMOST = reinterpret_cast<HWND>(-1);
 inline const HWND HWND_NOTOPMOST = reinterpret_cast<HWND>(-2);
+// SendMessage and PostMessage to it reach every top-level window, the hidden message windows included.
+inline const HWND HWND_BROADCAST = reinterpret_cast<HWND>(0xFFFF);
 constexpr UINT GW_HWNDFIRST = 0, GW_HWNDLAST = 1, GW_HWNDNEXT = 2, GW_HWNDPREV = 3, GW_OWNER = 4, GW_CHILD = 5;
 
 constexpr UINT RDW_INVALIDATE = 0x0001, RDW_INTERNALPAINT = 0x0002, RDW_ERASE = 0x0004, RDW_VALIDATE = 0x0008,
@@ -272,6 +274,23 @@ BOOL SetScrollRange(HWND wnd, int bar, int minPos, int maxPos, BOOL redraw);
 BOOL ShowScrollBar(HWND wnd, int bar, BOOL show);
 BOOL EnableScrollBar(HWND wnd, UINT bar, UINT arrows);
 bool IsScrollBarVisible(HWND wnd, int bar);
+
+// The accessibility view of a scroll bar is not offered: GetScrollBarInfo always
+// answers FALSE, and callers fall back to the plain window scroll bars.
+constexpr LongInt OBJID_HSCROLL = -6, OBJID_VSCROLL = -5, OBJID_CLIENT = -4;
+constexpr DWORD STATE_SYSTEM_UNAVAILABLE = 0x1, STATE_SYSTEM_PRESSED = 0x8, STATE_SYSTEM_INVISIBLE = 0x8000,
+                STATE_SYSTEM_OFFSCREEN = 0x10000;
+struct TScrollBarInfo {
+  DWORD cbSize = sizeof(TScrollBarInfo);
+  TRect rcScrollBar;
+  int dxyLineButton = 0;
+  int xyThumbTop = 0;
+  int xyThumbBottom = 0;
+  int reserved = 0;
+  DWORD rgstate[6] = {};
+};
+using SCROLLBARINFO = TScrollBarInfo;
+BOOL GetScrollBarInfo(HWND wnd, LongInt idObject, TScrollBarInfo& info);
 // The bar's rectangle in window coordinates (empty when hidden).
 TRect ScrollBarRect(HWND wnd, int bar);
 
@@ -294,6 +313,14 @@ inline int FlatSB_SetScrollPos(HWND wnd, int bar, int pos, BOOL redraw) { return
 inline int FlatSB_GetScrollPos(HWND wnd, int bar) { return GetScrollPos(wnd, bar); }
 inline BOOL FlatSB_ShowScrollBar(HWND wnd, int bar, BOOL show) { return ShowScrollBar(wnd, bar, show); }
 inline BOOL FlatSB_EnableScrollBar(HWND wnd, UINT bar, UINT arrows) { return EnableScrollBar(wnd, bar, arrows); }
+
+// ---------------------------------------------------------------------------
+// System changes
+// ---------------------------------------------------------------------------
+
+// Sets system colours through the colour service, then tells every top-level
+// window WM_SYSCOLORCHANGE and repaints all windows, as the platform does.
+BOOL SetSysColors(int count, const int* elements, const Cardinal* colors);  // colours as COLORREF
 
 // ---------------------------------------------------------------------------
 // Keyboard, mouse and cursor services
