@@ -711,6 +711,16 @@ void TqzInplaceEdit::Notification(TComponent* AComponent, TOperation Operation) 
   if (Operation == opRemove && AComponent == fStyleController) SetStyleController(nullptr);
 }
 
+void TqzInplaceEdit::DefineProperties(TFiler* Filer) {
+  TCustomTextControl::DefineProperties(Filer);
+  Filer->DefineProperty(
+      "StoredValues", [this](TReader* r) { fStoredValues = static_cast<Word>(r->ReadInteger()); },
+      [this](TWriter* w) { w->WriteInteger(fStoredValues); }, fStoredValues != 0);
+  Filer->DefineProperty(
+      "Height", [this](TReader* r) { SetHeight(r->ReadInteger()); }, [this](TWriter* w) { w->WriteInteger(Height()); },
+      !IsAutoHeight());
+}
+
 void TqzInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
   if (Key == VK_ESCAPE) Undo();
   TCustomqzContainer* host = Container();

@@ -413,6 +413,9 @@ class TqzInplaceEdit : public TCustomTextControl {
   void CreateHandleDone() override;
   void PaintWindow(HDC DC) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // "StoredValues" (only when some value was set explicitly) and "Height"
+  // (only while the editor does not size itself).
+  void DefineProperties(TFiler* Filer) override;
   // The layout of the editor's own window, from fresh view data.
   void CurrentDrawInfo(TqzEditDrawInfo& Info);
   // What Escape goes back to (the text and Modified flag of the activation).

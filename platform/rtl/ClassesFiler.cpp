@@ -118,7 +118,13 @@ TValueType TReader::NextValue() {
   return v;
 }
 
-bool TReader::EndOfList() { return NextValue() == vaNull; }
+bool TReader::EndOfList() {
+  // The byte ending a list may stand where a property name's length byte would,
+  // so it is compared as it stands, not read as a value type.
+  const Byte b = ReadByte();
+  Stream()->Seek(-1, soCurrent);
+  return b == vaNull;
+}
 
 void TReader::ReadListBegin() {
   if (ReadValue() != vaList) InvalidValue();

@@ -642,3 +642,42 @@ TEST(QzViewInfo, CursorAndEditHeightByClass) {
   std::unique_ptr<TComponent> made(TqzInplaceMaskEdit::StaticClass()->Create(nullptr));
   EXPECT_NE(dynamic_cast<TqzInplaceMaskEdit*>(made.get()), nullptr);
 }
+
+TEST(QzStreaming, StoredValuesAndHeightAreWrittenOnlyWhenNeeded) {
+  auto written = [](TqzInplaceEdit& e) {
+    TMemoryStream stream;
+    {
+      TWriter w(&stream);
+      w.WriteProperties(&e);
+    }
+    return stream.Size();
+  };
+  TForm form(Application);
+  auto* host = new THost(&form);
+  TqzInplaceEdit hosted(host);
+  hosted.SetHeight(30);
+  const Int64 empty = [&] {
+    TqzInplaceEdit standalone(nullptr);
+    standalone.SetAutoSize(true);
+    return written(standalone);
+  }();
+  EXPECT_GT(written(hosted), empty) << "a hosted editor does not size itself: its height is stored";
+
+  TqzInplaceEdit source(host);
+  source.SetAlignmentExplicit(taRightJustify);
+  source.SetReadOnlyExplicit(true);
+  source.SetHeight(44);
+  TMemoryStream stream;
+  {
+    TWriter w(&stream);
+    w.WriteProperties(&source);
+  }
+  stream.SetPosition(0);
+  TqzInplaceEdit target(host);
+  {
+    TReader r(&stream);
+    r.ReadProperties(&target);
+  }
+  EXPECT_EQ(target.StoredValues(), qzsvAlignment | qzsvReadOnly);
+  EXPECT_EQ(target.Height(), 44);
+}

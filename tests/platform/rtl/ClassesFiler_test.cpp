@@ -482,3 +482,33 @@ TEST(ComponentStreaming, MutatedStreamsAreReadOrRefused) {
 }
 
 }  // namespace
+
+// Property names whose length byte equals a value type the reader does not know
+// (12, 16, 20 letters ...) still end their list where the list ends.
+class TLongNames : public TPersistent {
+ public:
+  Integer a = 0, b = 0;
+
+ protected:
+  void DefineProperties(TFiler* Filer) override {
+    Filer->DefineProperty(
+        "StoredValues", [this](TReader* r) { a = r->ReadInteger(); }, [this](TWriter* w) { w->WriteInteger(a); }, true);
+    Filer->DefineProperty(
+        "ATwentyLetterNameXYZ", [this](TReader* r) { b = r->ReadInteger(); }, [this](TWriter* w) { w->WriteInteger(b); },
+        true);
+  }
+};
+
+TEST(Filer, PropertyNamesOfAnyLengthRoundTrip) {
+  TLongNames source;
+  source.a = 64;
+  source.b = -3;
+  TBytes bytes = Written([&](TWriter& w) { w.WriteProperties(&source); });
+  TLongNames target;
+  TReadOnlyMemoryStream stream(bytes);
+  TReader reader(&stream);
+  reader.ReadProperties(&target);
+  EXPECT_EQ(target.a, 64);
+  EXPECT_EQ(target.b, -3);
+  EXPECT_EQ(stream.Position(), stream.Size());
+}
