@@ -28,6 +28,9 @@ constexpr int kChunkRows = 16;
 // The codec's own working memory (a progressive picture keeps all its
 // coefficients); beyond it the codec fails instead of allocating more.
 constexpr long kMaxCodecMemory = 1L << 30;
+// A progressive picture needs about ten scans; each scan costs a pass over
+// the whole picture, so a few bytes could otherwise keep the decoder busy.
+constexpr int kMaxScans = 1000;
 
 struct TCodecError {
   jpeg_error_mgr pub;
@@ -78,6 +81,8 @@ bool ReportProgress(TCodecSession* s, TProgressStage stage, int percent) noexcep
 }
 
 void ProgressMonitor(j_common_ptr cinfo) {
+  if (cinfo->is_decompressor && reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans)
+    ERREXIT1(cinfo, JERR_BAD_SCAN_SCRIPT, kMaxScans);
   const jpeg_progress_mgr* p = cinfo->progress;
   const long limit = std::max(1L, p->pass_limit);
   const int passes = std::max(1, p->total_passes);

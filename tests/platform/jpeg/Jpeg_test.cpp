@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
-#include <regex>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -89,7 +88,22 @@ void SetFrameSize(TBytes& b, unsigned width, unsigned height) {
   b[at + 3] = Byte(width);
 }
 
-const std::regex kErrorText("JPEG-Fehler #[0-9]+");
+// "JPEG-Fehler #" and the codec's message code.
+bool IsCodecErrorText(const String& text) {
+  const String prefix = "JPEG-Fehler #";
+  return text.size() > prefix.size() && text.compare(0, prefix.size(), prefix) == 0 &&
+         std::all_of(text.begin() + std::ptrdiff_t(prefix.size()), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+size_t Find(const TBytes& b, Byte marker, bool last = false) {
+  size_t found = String::npos;
+  for (size_t i = 0; i + 1 < b.size(); ++i)
+    if (b[i] == 0xFF && b[i + 1] == marker) {
+      found = i;
+      if (!last) break;
+    }
+  return found;
+}
 
 }  // namespace
 
@@ -357,7 +371,7 @@ TEST(JpegImage, BrokenHeadersRaiseTheCodecError) {
       jpeg.LoadFromBytes(c.data(), c.size());
       ADD_FAILURE() << "loaded " << c.size() << " bytes";
     } catch (const EJPEG& e) {
-      EXPECT_TRUE(std::regex_match(e.Message(), kErrorText)) << e.Message();
+      EXPECT_TRUE(IsCodecErrorText(e.Message())) << e.Message();
     }
     EXPECT_EQ(jpeg.Width(), 16);  // a failed load keeps the former picture
   }
@@ -393,7 +407,7 @@ TEST(JpegImage, OversizedPicturesAreRefusedBeforeDecoding) {
     }
     EXPECT_TRUE(jpeg.Empty());
   }
-  EXPECT_TRUE(std::regex_match(tooBig, kErrorText)) << tooBig;
+  EXPECT_TRUE(IsCodecErrorText(tooBig)) << tooBig;
 }
 
 TEST(JpegImage, MutatedBytesDecodeOrRaise) {
@@ -404,9 +418,11 @@ TEST(JpegImage, MutatedBytesDecodeOrRaise) {
   int decoded = 0, refused = 0;
   for (int i = 0; i < 3000; ++i) {
     TBytes b = seeds[size_t(i) % seeds.size()];
+    // Every other case damages the markers and tables in front of the first scan.
+    const size_t range = i % 2 ? b.size() : Find(b, 0xDA) + 12;
     const int edits = 1 + int(random() % 4);
     for (int k = 0; k < edits; ++k) {
-      const size_t at = random() % b.size();
+      const size_t at = random() % std::min(range, b.size());
       switch (random() % 4) {
         case 0: b[at] = Byte(random()); break;
         case 1: b[at] ^= Byte(1u << (random() % 8)); break;
@@ -427,6 +443,30 @@ TEST(JpegImage, MutatedBytesDecodeOrRaise) {
   }
   EXPECT_GT(decoded, 0);
   EXPECT_GT(refused, 0);
+}
+
+TEST(JpegImage, EndlessScansAreRefused) {
+  auto source = Gradient(16, 16);
+  const TBytes bytes = Encode(source.get(), 90, false, true);
+  const size_t lastScan = Find(bytes, 0xDA, true), end = Find(bytes, 0xD9, true);
+  ASSERT_LT(lastScan, end);
+  TBytes many(bytes.begin(), bytes.begin() + std::ptrdiff_t(end));
+  for (int i = 0; i < 1100; ++i)
+    many.insert(many.end(), bytes.begin() + std::ptrdiff_t(lastScan), bytes.begin() + std::ptrdiff_t(end));
+  many.insert(many.end(), {0xFF, 0xD9});
+  TJPEGImage jpeg;
+  try {
+    jpeg.LoadFromBytes(many.data(), many.size());
+    ADD_FAILURE() << "decoded 1100 extra scans";
+  } catch (const EJPEG& e) {
+    EXPECT_TRUE(IsCodecErrorText(e.Message())) << e.Message();
+  }
+  TBytes some(bytes.begin(), bytes.begin() + std::ptrdiff_t(end));
+  for (int i = 0; i < 20; ++i)
+    some.insert(some.end(), bytes.begin() + std::ptrdiff_t(lastScan), bytes.begin() + std::ptrdiff_t(end));
+  some.insert(some.end(), {0xFF, 0xD9});
+  jpeg.LoadFromBytes(some.data(), some.size());
+  EXPECT_EQ(jpeg.Width(), 16);
 }
 
 TEST(JpegImage, RegisteredForItsExtensionsAndSignature) {
