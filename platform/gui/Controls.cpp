@@ -1467,7 +1467,18 @@ void TWinControl::Dispatch(TMessage& Message) {
     }
     case CM_DIALOGKEY:
     case CM_DIALOGCHAR:
+    case CM_SYSCOLORCHANGE:
+    case CM_WININICHANGE:
       Broadcast(Message);
+      return;
+    // The platform tells only top-level windows; the controls inside hear it as a component message.
+    case WM_SYSCOLORCHANGE:
+      Perform(CM_SYSCOLORCHANGE, Message.WParam, Message.LParam);
+      DefaultHandler(Message);
+      return;
+    case WM_SETTINGCHANGE:
+      Perform(CM_WININICHANGE, Message.WParam, Message.LParam);
+      DefaultHandler(Message);
       return;
     case WM_COMMAND:
     case WM_HSCROLL:
