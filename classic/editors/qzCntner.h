@@ -410,6 +410,8 @@ class TqzInplaceEdit : public TCustomTextControl {
   void KeyUp(Word& Key, TShiftState Shift) override;
   void KeyPress(WideChar& Key) override;
   void DblClick() override;
+  // The editors select on entering themselves (AutoSelect, re-entering after a refusal).
+  void DoEnter() override { TWinControl::DoEnter(); }
   void CreateHandleDone() override;
   void PaintWindow(HDC DC) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;

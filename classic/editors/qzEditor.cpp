@@ -779,7 +779,7 @@ void TqzInplaceMaskEdit::SetEditMask(const String& Value) {
   fMaskSave = MaskSavesLiterals(Value);
   fMaskBlank = MaskBlankOf(Value);
   fMasked = HasMask();
-  if (fMasked) SetRawText(FormatIntoMask(fEditMask, value, fMaskBlank));
+  SetRawText(FormatIntoMask(fEditMask, value, fMaskBlank));
   SetMaxLength(0);
   if (fMasked && fMaxChars > 0) SetMaxLength(fMaxChars);
   if (IsFocused()) PlaceCaret(selStart);

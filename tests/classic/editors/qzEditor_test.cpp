@@ -520,3 +520,32 @@ TEST_F(QzMask, LiveMaskEditorOnAFormTakesKeys) {
   const LRESULT code = edit->Perform(WM_GETDLGCODE);
   EXPECT_FALSE(code & DLGC_WANTTAB) << "Tab moves the focus away from a standalone editor";
 }
+
+TEST_F(QzMask, ReEnteringAfterARefusalKeepsTheCaretAndUnmaskingKeepsTheValue) {
+  auto e = NewStandalone<TqzInplaceMaskEdit>();
+  e->SetEditMask("00/00;1;_");
+  e->SetEditValue(Variant(String("12.34")));
+  e->Perform(CM_ENTER);
+  EXPECT_EQ(e->GetSelLength(), 5) << "entering by keyboard selects everything";
+  e->PlaceCaret(3);
+  Key(*e, VK_DELETE);
+  EXPECT_THROW(e->ValidateEdit(), EDBEditError);
+  EXPECT_THROW(e->Perform(CM_EXIT), EDBEditError) << "leaving is refused as well";
+  e->Perform(CM_ENTER);
+  EXPECT_EQ(e->GetSelStart(), 3) << "back after the error, the caret stays on the empty position";
+  EXPECT_EQ(e->GetSelLength(), 1);
+
+  e->SetEditMask("");
+  EXPECT_FALSE(e->HasMask());
+  EXPECT_EQ(e->Text(), "12. 4") << "the value text of the old mask, blanks as spaces";
+}
+
+TEST_F(QzMask, MaskedEditorsRefuseDroppedText) {
+  auto plain = NewStandalone<TqzInplaceTextEdit>();
+  EXPECT_TRUE(plain->DropText("ab", TPoint(0, 0)));
+  EXPECT_EQ(plain->Text(), "ab");
+  auto masked = NewStandalone<TqzInplaceMaskEdit>();
+  masked->SetEditMask("00;1;_");
+  EXPECT_FALSE(masked->DropText("12", TPoint(0, 0)));
+  EXPECT_EQ(masked->GetRawText(), "__");
+}
