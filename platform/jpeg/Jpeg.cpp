@@ -397,6 +397,8 @@ struct TEncodeSettings {
 TBytes EncodeJpeg(TBitmap* bitmap, const TEncodeSettings& settings, const TProgressEvent& onProgress,
                   TObject* sender) {
   const Integer width = bitmap->Width(), height = bitmap->Height();
+  // What is written must load again.
+  if (width > JpegMaxDimension || height > JpegMaxDimension) RaiseCodecError(JERR_IMAGE_TOO_BIG);
   std::vector<Cardinal*> rows(static_cast<size_t>(height));
   for (Integer y = 0; y < height; ++y) rows[size_t(y)] = bitmap->ScanLine(y);
   std::vector<JSAMPLE> row(size_t(width) * 3);

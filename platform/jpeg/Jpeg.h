@@ -25,9 +25,10 @@ using enum TJPEGPixelFormat;
 enum class TProgressStage { psStarting, psRunning, psEnding };
 using enum TProgressStage;
 // Decoding and encoding report psStarting, psRunning with the percentage done
-// (only when it changes) and psEnding. RedrawNow is always false: the picture
-// is drawn when it is complete. A handler may raise; the operation then stops,
-// the image keeps its former content, and the exception reaches the caller.
+// (only when it changes) and psEnding once the work is done (a failure ends
+// with the exception instead). RedrawNow is always false: the picture is drawn
+// when it is complete. A handler may raise; the operation then stops, the
+// image keeps its former content, and the exception reaches the caller.
 using TProgressEvent = TEvent<void(TObject* Sender, TProgressStage Stage, Byte PercentDone, bool RedrawNow,
                                    const TRect& R, const String& Msg)>;
 
@@ -59,7 +60,8 @@ class TJPEGImage final : public TGraphic {
   // keeps its former content. A truncated picture decodes to what arrived;
   // the rest stays grey.
   void LoadFromBytes(const Byte* data, size_t size) override;
-  // The stored bytes as loaded, or the bitmap compressed (JPEGNeeded).
+  // The stored bytes as loaded, or the bitmap compressed (JPEGNeeded); a
+  // bitmap beyond the size limits raises EJPEG, as it could not be loaded.
   TBytes SaveToBytes() const override;
 
   // The decoded bitmap exists (decoding the stored bytes when needed).

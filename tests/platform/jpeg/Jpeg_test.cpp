@@ -408,6 +408,17 @@ TEST(JpegImage, OversizedPicturesAreRefusedBeforeDecoding) {
     EXPECT_TRUE(jpeg.Empty());
   }
   EXPECT_TRUE(IsCodecErrorText(tooBig)) << tooBig;
+
+  // Nor is a picture written that could not be read again.
+  TBitmap wide(JpegMaxDimension + 1, 2);
+  TJPEGImage jpeg;
+  jpeg.Assign(&wide);
+  try {
+    jpeg.SaveToBytes();
+    ADD_FAILURE() << "compressed a picture beyond the limits";
+  } catch (const EJPEG& e) {
+    EXPECT_EQ(e.Message(), tooBig);
+  }
 }
 
 TEST(JpegImage, MutatedBytesDecodeOrRaise) {
