@@ -28,7 +28,7 @@ String qzTLLoadStr(int Id) {
 }
 
 TCustomqzTreeList::TCustomqzTreeList(TComponent* AOwner)
-    : TCustomControl(AOwner),
+    : TCustomqzContainer(AOwner),
       fBandFont(std::make_unique<TFont>()),
       fHeaderFont(std::make_unique<TFont>()),
       fPreviewFont(std::make_unique<TFont>()) {
@@ -53,7 +53,7 @@ TCustomqzTreeList::~TCustomqzTreeList() {
 }
 
 void TCustomqzTreeList::Loaded() {
-  TCustomControl::Loaded();
+  TCustomqzContainer::Loaded();
   LayoutChanged();
 }
 
@@ -352,7 +352,7 @@ void TCustomqzTreeList::SetStateImages(TCustomImageList* Value) {
 }
 
 void TCustomqzTreeList::Notification(TComponent* AComponent, TOperation Operation) {
-  TCustomControl::Notification(AComponent, Operation);
+  TCustomqzContainer::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
   if (AComponent == fImages) SetImages(nullptr);
   if (AComponent == fStateImages) SetStateImages(nullptr);

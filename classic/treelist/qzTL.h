@@ -13,7 +13,9 @@
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/TextControl.h"
 #include "platform/rtl/Classes.h"
-#include "platform/rtl/IniFiles.h"
+#include "classic/editors/qzCntner.h"
+#include "classic/editors/qzEditor.h"
+#include "classic/editors/qzUtils.h"
 #include "platform/rtl/Variants.h"
 
 class TCustomqzTreeList;
@@ -286,8 +288,8 @@ using TTLChangeNodeEvent = TEvent<void(TObject* Sender, TqzTreeListNode* OldNode
 using TTLChangeColumnEvent = TEvent<void(TObject* Sender, TqzTreeListNode* Node, int Column)>;
 using TTLGetColorEvent = TEvent<void(TObject* Sender, TColor& AColor)>;
 
-class TCustomqzTreeList : public TCustomControl {
-  DECLARE_CLASS(TCustomqzTreeList, TCustomControl)
+class TCustomqzTreeList : public TCustomqzContainer {
+  DECLARE_CLASS(TCustomqzTreeList, TCustomqzContainer)
  public:
   explicit TCustomqzTreeList(TComponent* AOwner);
   ~TCustomqzTreeList() override;
@@ -588,6 +590,39 @@ class TCustomqzTreeList : public TCustomControl {
   virtual void BeginReadNode(TqzTreeListNode*) {}
   virtual void EndReadNode(TqzTreeListNode*) {}
 
+  // --- editing ---
+  void ShowEditor();
+  void HideEditor();
+  void CloseEditor();
+  void RefreshEditor();
+  TqzInplaceEdit* InplaceEditor() const { return fEditor; }
+  TqzTreeListNode* EditorNode() const { return fEditorNode; }
+  int EditorColumn() const { return fEditorColumn; }
+  virtual void AssignEditValue(TqzTreeListNode* Node, int VisibleColumn, TqzInplaceEdit* Editor, Variant& Value);
+  virtual bool CanShowEditor();
+  virtual TqzInplaceEdit* CreateEditor(int VisibleColumn);
+  virtual TqzInplaceEdit* GetEditor(int VisibleColumn);
+  virtual void InitEditor(TqzInplaceEdit* Editor);
+  virtual void InitEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value);
+  virtual void DoEditing(TqzTreeListNode* Node, bool& Allow);
+  virtual void DoEdited(TqzTreeListNode* Node);
+  virtual void BeginNewItemRowEdit(bool&) {}
+  virtual void GetEditText(String& Text);
+  virtual void SetEditText(const String& Text);
+
+  // --- answers to the container ---
+  bool CanEditModify() override { return true; }
+  bool IsEditValidChar(WideChar) override { return true; }
+  TColor GetEditColor() override;
+  TFont* GetEditFont() override;
+  bool IsEditorOutOfDate() override;
+  bool IsImmediateEditor() override { return HasOption(aoImmediateEditor); }
+  bool WantsEditorTabs() override;
+  bool IsFocusRectHidden() override { return HasOption(aoHideFocusRect); }
+  bool IsButtonShownAlways() override { return HasOptionEx(aoShowButtonAlways); }
+  void SelectAdjacentColumn(bool Previous) override;
+  TqzPopupBorder GetEditPopupBorder(TqzEditBorderStyle) override { return fIsFlatLook ? pbSingle : pbFrame3D; }
+
   // --- option queries ---
   virtual bool IsAnsiSort() { return HasOptionEx(aoAnsiSort); }
   virtual bool IsAutoCalcPreviewLines() { return HasOptionEx(aoAutoCalcPreviewLines); }
@@ -689,10 +724,18 @@ class TCustomqzTreeList : public TCustomControl {
   TTLChangeNodeEvent OnChangeNode;
   TTLChangeColumnEvent OnChangeColumn;
   TNotifyEvent OnChangeTopVisibleNode, OnChangeLeftCoord, OnSelectedCountChange;
+  TTLNodeEvent OnEdited;
+  TTLNodeAllowEvent OnEditing;
+  TTLGetColorEvent OnGetEditColor;
 
  protected:
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void DoExit() override;
+  void ShowInplaceEditor(bool Activate);
+  void HideInplaceEditor(bool TakeFocus);
+  void PostEditValue();
   void NodeAdded(TqzTreeListNode* Node);
   void DoDeletion(TqzTreeListNode* Node, TqzTreeListNode* Prior, bool WasVisible, bool WasLast,
                   TqzTreeListNode* NextVisible);
@@ -797,8 +840,10 @@ class TCustomqzTreeList : public TCustomControl {
   TqzTreeListNode* fDraggedNode = nullptr;
   TqzTreeListNode* fRangeAnchor = nullptr;
   TqzTreeListNode* fHotTrackNode = nullptr;
+  TqzInplaceEdit* fEditor = nullptr;
   TqzTreeListNode* fEditorNode = nullptr;
   int fEditorColumn = -1;
+  bool fCanceling = false;
   bool fKeyRangeSelecting = false;
   Cardinal fWaitForExpandNodeTime = 500;
   int fSelectionLockCount = 0;
@@ -974,7 +1019,11 @@ class TqzTreeListColumn : public TComponent {
   TNotifyEvent OnChange;
 
   // The column's virtual operations.
+  virtual void AssignEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value);
   virtual bool HasCustomDrawCell() { return false; }
+  virtual TqzInplaceEditClass GetEditorClass() const { return TqzInplaceTextEdit::StaticClass(); }
+  virtual void InitEditor(TqzInplaceEdit* Editor);
+  virtual void InitEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value);
   virtual void GetDisplayText(const TqzTreeListNode* Node, String& Text);
   virtual bool CanEditing() { return !fDisableEditor; }
   virtual int GetIndex() const;
@@ -1105,10 +1154,12 @@ class TCustomqzTreeListControl : public TCustomqzTreeList {
   TqzTreeListColumn* GetSortedColumn(int Position) const;
 
   // Stored layouts
-  void LoadLayout(TCustomIniFile* Storage, const String& Path);
-  void SaveLayout(TCustomIniFile* Storage, const String& Path);
+  void LoadLayout(TqzRegIniWrapper* Storage, const String& Path);
+  void SaveLayout(TqzRegIniWrapper* Storage, const String& Path);
   void LoadFromIniFile(const String& FileName);
   void SaveToIniFile(const String& FileName);
+  void LoadFromRegistry(const String& Path);
+  void SaveToRegistry(const String& Path);
 
   // The layer's virtual operations.
   virtual void MoveColumnValues(int OldIndex, int NewIndex);
@@ -1123,12 +1174,12 @@ class TCustomqzTreeListControl : public TCustomqzTreeList {
   virtual void RemoveSortedColumn(TqzTreeListColumn* Column);
   virtual void ColumnSortChanged(TqzTreeListColumn* Column);
   virtual void RemoveColumn(TqzTreeListColumn* Column);
-  virtual void BeginLoadLayout(TCustomIniFile* Storage);
-  virtual void EndLoadLayout(TCustomIniFile* Storage);
-  virtual void LoadColumnLayout(TCustomIniFile* Storage, const String& Key, TqzTreeListColumn* Column);
-  virtual void LoadControlLayout(TCustomIniFile* Storage, const String& Key);
-  virtual void SaveColumnLayout(TCustomIniFile* Storage, const String& Key, TqzTreeListColumn* Column);
-  virtual void SaveControlLayout(TCustomIniFile* Storage, const String& Key);
+  virtual void BeginLoadLayout(TqzRegIniWrapper* Storage);
+  virtual void EndLoadLayout(TqzRegIniWrapper* Storage);
+  virtual void LoadColumnLayout(TqzRegIniWrapper* Storage, const String& Key, TqzTreeListColumn* Column);
+  virtual void LoadControlLayout(TqzRegIniWrapper* Storage, const String& Key);
+  virtual void SaveColumnLayout(TqzRegIniWrapper* Storage, const String& Key, TqzTreeListColumn* Column);
+  virtual void SaveControlLayout(TqzRegIniWrapper* Storage, const String& Key);
   virtual void CalcEditRect(const TRect& CellRect, TRect& EditRect);
   virtual void ApplyBestFit(TqzTreeListColumn* Column);
   virtual void AssignColumns(TCustomqzTreeListControl* Source);
@@ -1136,6 +1187,15 @@ class TCustomqzTreeListControl : public TCustomqzTreeList {
   virtual void RefreshSorting() {}
 
   // Answers to the tree list's queries.
+  bool CanEditModify() override;
+  TColor GetEditColor() override;
+  TFont* GetEditFont() override;
+  TqzInplaceEdit* CreateEditor(int VisibleColumn) override;
+  TqzInplaceEdit* GetEditor(int VisibleColumn) override;
+  void InitEditor(TqzInplaceEdit* Editor) override;
+  void InitEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value) override;
+  void AssignEditValue(TqzTreeListNode* Node, int VisibleColumn, TqzInplaceEdit* Editor, Variant& Value) override;
+  void DoEditing(TqzTreeListNode* Node, bool& Allow) override;
   TqzTreeListNode* CreateNode() override;
   int GetImageIndex(const TqzTreeListNode* Node) override;
   int GetSelectedIndex(const TqzTreeListNode* Node) override;
@@ -1246,7 +1306,9 @@ class TCustomqzTreeListControl : public TCustomqzTreeList {
   bool IsBandListsBuilt() const { return fBandListsBuilt && !fRebuildingBandLists; }
   String LayoutSectionPath() const;
 
+  TqzTreeListColumn* FocusedColumnObject();
   std::vector<TqzTreeListColumn*> fColumns;
+  std::vector<TqzInplaceEdit*> fEditors;
   std::unique_ptr<TqzTreeListBands> fBands;
   std::vector<TqzTreeListColumn*> fSortedColumns;
   std::vector<int> fBandList;

@@ -330,7 +330,7 @@ void TqzTreeListColumn::FontChanged(TObject*) {
 }
 
 void TqzTreeListColumn::RefreshDefaultFont() {
-  if (!fFont) return;
+  if (!fFont || IsAssigned(cavFont)) return;
   fChangingFont = true;
   fFont->Assign(GetDefaultFont());
   fChangingFont = false;

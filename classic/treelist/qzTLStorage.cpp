@@ -5,6 +5,8 @@
 
 #include "classic/treelist/qzTL.h"
 #include "platform/gui/Forms.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/Registry.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -27,7 +29,8 @@ String ColumnSection(const String& Path, const TqzTreeListColumn* Column) {
 // Erases the layout's own section and the sections below it; a section whose
 // name merely begins with the same text ("Grid10" beside "Grid1") is another
 // layout's.
-void EraseLayoutSections(TCustomIniFile* Storage, const String& Path) {
+void EraseLayoutSections(TqzRegIniWrapper* Storage, const String& Path) {
+  if (!dynamic_cast<TCustomIniFile*>(Storage->RegIniObject())) return;  // registry keys are overwritten
   TStringList sections;
   Storage->ReadSections(&sections);
   const String below = Path + "\\";
@@ -38,7 +41,7 @@ void EraseLayoutSections(TCustomIniFile* Storage, const String& Path) {
   }
 }
 
-int ReadRanged(TCustomIniFile* Storage, const String& Section, const String& Name, int Current, int Low, int High) {
+int ReadRanged(TqzRegIniWrapper* Storage, const String& Section, const String& Name, int Current, int Low, int High) {
   const int value = Storage->ReadInteger(Section, Name, Current);
   return value >= Low && value <= High ? value : Current;
 }
@@ -50,7 +53,7 @@ void SortByStoredIndex(std::vector<std::pair<int, T*>>& Items) {
 
 }  // namespace
 
-void TCustomqzTreeListControl::SaveControlLayout(TCustomIniFile* Storage, const String& Key) {
+void TCustomqzTreeListControl::SaveControlLayout(TqzRegIniWrapper* Storage, const String& Key) {
   Storage->WriteBool(Key, "ShowGrid", ShowGrid());
   Storage->WriteBool(Key, "ShowPreviewGrid", ShowPreviewGrid());
   Storage->WriteInteger(Key, "BandRowCount", fBandRowCountProp);
@@ -66,7 +69,7 @@ void TCustomqzTreeListControl::SaveControlLayout(TCustomIniFile* Storage, const 
   }
 }
 
-void TCustomqzTreeListControl::SaveColumnLayout(TCustomIniFile* Storage, const String& Key,
+void TCustomqzTreeListControl::SaveColumnLayout(TqzRegIniWrapper* Storage, const String& Key,
                                                 TqzTreeListColumn* Column) {
   Storage->WriteInteger(Key, "BandIndex", Column->BandIndex());
   Storage->WriteInteger(Key, "RowIndex", Column->RowIndex());
@@ -79,24 +82,24 @@ void TCustomqzTreeListControl::SaveColumnLayout(TCustomIniFile* Storage, const S
   Storage->WriteInteger(Key, "StoredRowIndex", Column->StoredRowIndex());
 }
 
-void TCustomqzTreeListControl::SaveLayout(TCustomIniFile* Storage, const String& Path) {
+void TCustomqzTreeListControl::SaveLayout(TqzRegIniWrapper* Storage, const String& Path) {
   const String key = NormalisePath(Path);
   EraseLayoutSections(Storage, key);
   SaveControlLayout(Storage, key);
   for (TqzTreeListColumn* c : fColumns) SaveColumnLayout(Storage, ColumnSection(key, c), c);
 }
 
-void TCustomqzTreeListControl::BeginLoadLayout(TCustomIniFile*) {
+void TCustomqzTreeListControl::BeginLoadLayout(TqzRegIniWrapper*) {
   BeginUpdate();
   if (HasOptionEx(aoMultiSort)) LockSorting();
 }
 
-void TCustomqzTreeListControl::EndLoadLayout(TCustomIniFile*) {
+void TCustomqzTreeListControl::EndLoadLayout(TqzRegIniWrapper*) {
   if (HasOptionEx(aoMultiSort)) UnlockSorting();
   EndUpdate();
 }
 
-void TCustomqzTreeListControl::LoadControlLayout(TCustomIniFile* Storage, const String& Key) {
+void TCustomqzTreeListControl::LoadControlLayout(TqzRegIniWrapper* Storage, const String& Key) {
   SetShowGrid(Storage->ReadBool(Key, "ShowGrid", ShowGrid()));
   SetShowPreviewGrid(Storage->ReadBool(Key, "ShowPreviewGrid", ShowPreviewGrid()));
   SetBandRowCount(Storage->ReadInteger(Key, "BandRowCount", fBandRowCountProp));
@@ -110,7 +113,7 @@ void TCustomqzTreeListControl::LoadControlLayout(TCustomIniFile* Storage, const 
   }
 }
 
-void TCustomqzTreeListControl::LoadColumnLayout(TCustomIniFile* Storage, const String& Key,
+void TCustomqzTreeListControl::LoadColumnLayout(TqzRegIniWrapper* Storage, const String& Key,
                                                 TqzTreeListColumn* Column) {
   Column->SetVisible(Storage->ReadBool(Key, "Visible", Column->Visible()));
   Column->SetWidth(ReadRanged(Storage, Key, "Width", Column->Width(), 0, kMaxStoredSize));
@@ -119,7 +122,7 @@ void TCustomqzTreeListControl::LoadColumnLayout(TCustomIniFile* Storage, const S
   Column->SetSortedOrder(ReadRanged(Storage, Key, "SortedOrder", -1, -1, kMaxStoredSize));
 }
 
-void TCustomqzTreeListControl::LoadLayout(TCustomIniFile* Storage, const String& Path) {
+void TCustomqzTreeListControl::LoadLayout(TqzRegIniWrapper* Storage, const String& Path) {
   const String key = NormalisePath(Path);
   BeginLoadLayout(Storage);
   bool rowLock = false;
@@ -181,23 +184,44 @@ void TCustomqzTreeListControl::LoadFromIniFile(const String& FileName) {
     path = (form ? form->Name() : String()) + "_" + Name();
   }
   TMemIniFile ini(FileName);
-  LoadLayout(&ini, path);
+  TqzRegIniWrapper wrapper;
+  wrapper.SetRegIniObject(&ini);
+  LoadLayout(&wrapper, path);
 }
 
 void TCustomqzTreeListControl::SaveToIniFile(const String& FileName) {
   TMemIniFile ini(FileName);
-  SaveLayout(&ini, LayoutSectionPath());
+  TqzRegIniWrapper wrapper;
+  wrapper.SetRegIniObject(&ini);
+  SaveLayout(&wrapper, LayoutSectionPath());
   ini.UpdateFile();
+}
+
+void TCustomqzTreeListControl::LoadFromRegistry(const String& Path) {
+  TRegIniFile reg("");
+  if (!reg.KeyExists(NormalisePath(Path))) return;
+  TqzRegIniWrapper wrapper;
+  wrapper.SetRegIniObject(&reg);
+  LoadLayout(&wrapper, Path);
+}
+
+void TCustomqzTreeListControl::SaveToRegistry(const String& Path) {
+  TRegIniFile reg("");
+  TqzRegIniWrapper wrapper;
+  wrapper.SetRegIniObject(&reg);
+  SaveLayout(&wrapper, Path);
 }
 
 void TCustomqzTreeListControl::LoadStoredLayout() {
   if (fStoredLayoutLoaded) return;
   fStoredLayoutLoaded = true;
+  if (HasOption(aoStoreToRegistry) && !fRegistryPath.empty()) LoadFromRegistry(fRegistryPath);
   if (HasOption(aoStoreToIniFile) && !fIniFileName.empty()) LoadFromIniFile(fIniFileName);
 }
 
 void TCustomqzTreeListControl::SaveStoredLayout() {
   if (fStoredLayoutSaved) return;
   fStoredLayoutSaved = true;
+  if (HasOption(aoStoreToRegistry) && !fRegistryPath.empty()) SaveToRegistry(fRegistryPath);
   if (HasOption(aoStoreToIniFile) && !fIniFileName.empty()) SaveToIniFile(fIniFileName);
 }
