@@ -549,3 +549,44 @@ TEST_F(QzMask, MaskedEditorsRefuseDroppedText) {
   EXPECT_FALSE(masked->DropText("12", TPoint(0, 0)));
   EXPECT_EQ(masked->GetRawText(), "__");
 }
+
+TEST(QzTextEdit, ContextMenuPlacesAtTheCaretAndYieldsToAParentsMenu) {
+  TScriptedMenuService menus;
+  SetMenuService(&menus);
+  TForm form(Application);
+  form.SetBounds(100, 100, 300, 200);
+  auto* panel = new TCustomqzContainer(&form);
+  panel->SetParent(&form);
+  panel->SetBounds(0, 0, 300, 200);
+  auto* edit = new TqzInplaceTextEdit(&form);
+  edit->SetParent(panel);
+  edit->SetBounds(10, 10, 60, 24);
+  edit->SetTextControl(std::make_unique<TTextModel>(false));
+  form.Show();
+  Application->ProcessMessages();
+  edit->SetEditValue(Variant(String("a rather long text beyond the right edge")));
+  edit->MoveCaretToEnd();
+
+  // The keyboard form: the caret's position, held inside the client width.
+  menus.Choose("Select All");
+  edit->Perform(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(edit->Handle()), MAKELPARAM(0xFFFF, 0xFFFF));
+  ASSERT_EQ(menus.Popups().size(), 1u);
+  const TPoint caret = edit->TextControl().PosFromChar(edit->TextControl().CaretIndex());
+  EXPECT_EQ(menus.Popups()[0].Pos, edit->ClientToScreen(TPoint(std::min(caret.X, edit->ClientWidth()), caret.Y)));
+  EXPECT_EQ(menus.Popups()[0].Captions.front(), "&Undo");
+  Application->ProcessMessages();
+  EXPECT_EQ(edit->GetSelLength(), edit->GetTextLength()) << "the chosen item ran";
+
+  // A point outside the client area shows nothing.
+  edit->Perform(WM_CONTEXTMENU, 0, MAKELPARAM(5, 5));
+  EXPECT_EQ(menus.Popups().size(), 1u);
+
+  // A parent with a menu of its own: the editor never shows its own.
+  TPopupMenu parentMenu(&form);
+  parentMenu.Items()->Add(NewItem("Parent", 0, false, true, nullptr));
+  panel->SetPopupMenu(&parentMenu);
+  const TPoint inside = edit->ClientToScreen(TPoint(5, 5));
+  edit->Perform(WM_CONTEXTMENU, 0, MAKELPARAM(inside.X, inside.Y));
+  for (size_t i = 1; i < menus.Popups().size(); ++i) EXPECT_NE(menus.Popups()[i].Menu, edit->EditMenu());
+  SetMenuService(nullptr);
+}
