@@ -16,6 +16,8 @@ IMPLEMENT_CLASS(TMemoryStreamReadOnly)
 IMPLEMENT_CLASS(TqzEditButton)
 IMPLEMENT_CLASS(TqzEditButtons)
 IMPLEMENT_CLASS(TqzCheckEditViewData)
+IMPLEMENT_CLASS(TqzDropDownEditViewData)
+IMPLEMENT_CLASS(TqzInplaceDropDownEdit)
 IMPLEMENT_CLASS(TqzInplaceCheckEdit)
 
 // ---------------------------------------------------------------------------
@@ -265,6 +267,418 @@ void TqzEditButtons::Update(TCollectionItem* Item) {
   TCollection::Update(Item);
   const bool loading = fOwner && (fOwner->ComponentState() & csLoading);
   if (!loading && Count() == 1) Items(0)->SetDefault(true);
+}
+
+// ---------------------------------------------------------------------------
+// Drop-down editor
+// ---------------------------------------------------------------------------
+
+TClass TqzInplaceDropDownEditMeta::GetViewDataClass() const { return TqzDropDownEditViewData::StaticClass(); }
+
+void TqzInplaceDropDownEditMeta::FillButtonViewData(TqzDropDownEditViewData* ViewData) const {
+  ViewData->Buttons.fill(TqzEditButtonRecord());
+  if (ViewData->HideButtons) {
+    ViewData->ButtonCount = 0;
+    return;
+  }
+  ViewData->ButtonCount = 1;
+  TqzEditButtonRecord& b = ViewData->Buttons[0];
+  b.Index = 0;
+  b.LeftAlignment = false;
+  b.Glyph = ViewData->ButtonGlyph;
+  b.Kind = b.Glyph ? bkGlyph : bkDown;
+  b.Width = GetButtonWidth(ViewData, b);
+}
+
+Integer TqzInplaceDropDownEditMeta::GetButtonWidth(TqzDropDownEditViewData* ViewData,
+                                                   const TqzEditButtonRecord& Button) const {
+  const bool flat = ViewData->ButtonStyle == btsFlat || ViewData->ButtonStyle == btsSimple;
+  if (Button.Kind == bkGlyph && Button.Glyph && Button.Glyph->Width() > 0)
+    return Button.Glyph->Width() + 2 + (flat ? 1 : 0) + (ViewData->ButtonStyle == bts3D ? 2 : 0);
+  return GetSystemMetrics(SM_CXVSCROLL) - (flat ? 1 : 0);
+}
+
+void TqzInplaceDropDownEditMeta::CalcViewInfo(TqzEditViewData* ViewData, bool AutoHeight,
+                                              TqzEditDrawInfo& Info) const {
+  TqzInplaceTextEditMeta::CalcViewInfo(ViewData, AutoHeight, Info);
+  auto* d = dynamic_cast<TqzDropDownEditViewData*>(ViewData);
+  if (!d) return;
+  FillButtonViewData(d);
+  for (Integer i = 0; i < d->ButtonCount; ++i) {
+    if (d->Buttons[i].LeftAlignment) {
+      Info.ContentRect.Left += d->Buttons[i].Width;
+    } else {
+      Info.ContentRect.Right -= d->Buttons[i].Width;
+    }
+  }
+}
+
+void TqzInplaceDropDownEditMeta::GetButtonRects(const TqzEditDrawInfo& Info,
+                                                const TqzDropDownEditViewData* ViewData,
+                                                std::array<TRect, qzMaxViewButtons>& Rects) const {
+  TRect area = Info.BoxRect;
+  if (Info.EdgeLeft) area.Left += Info.BorderWidth;
+  if (Info.EdgeTop) area.Top += Info.BorderWidth;
+  if (Info.EdgeRight) area.Right -= Info.BorderWidth;
+  if (Info.EdgeBottom) area.Bottom -= Info.BorderWidth;
+  Rects.fill(TRect());
+  for (Integer i = ViewData->ButtonCount - 1; i >= 0; --i) {
+    const TqzEditButtonRecord& b = ViewData->Buttons[i];
+    TRect r = area;
+    if (b.LeftAlignment) {
+      r.Right = r.Left + b.Width;
+      area.Left = r.Right;
+    } else {
+      r.Left = r.Right - b.Width;
+      area.Right = r.Left;
+    }
+    Rects[i] = r;
+  }
+}
+
+namespace {
+
+void FillColor(HDC DC, const TRect& r, COLORREF color) {
+  HBRUSH brush = CreateSolidBrush(color);
+  FillRect(DC, r, brush);
+  DeleteObject(brush);
+}
+
+void DrawButtonSign(HDC DC, const TRect& r, const TqzEditButtonRecord& b, COLORREF color, bool flat) {
+  if (b.Kind == bkEllipsis) {
+    const Integer size = r.Width() + (flat ? 1 : 0) > 15 ? 2 : 1;
+    const Integer x = r.Left + (r.Width() - size) / 2;
+    const Integer y = r.Top + (r.Height() - size) / 2;
+    for (Integer k = -1; k <= 1; ++k) {
+      const Integer dx = x + k * 2 * size;
+      FillColor(DC, TRect(dx, y, dx + size, y + size), color);
+    }
+  } else if (b.Kind == bkDown) {
+    Integer w = r.Width() / 2;
+    if (w % 2 == 0) --w;
+    if (w < 1) w = 1;
+    const Integer left = r.Left + (r.Width() - w) / 2;
+    const Integer top = r.Top + (r.Height() - (w + 1) / 2) / 2;
+    for (Integer row = 0; row < (w + 1) / 2; ++row)
+      FillColor(DC, TRect(left + row, top + row, left + w - row, top + row + 1), color);
+  }
+}
+
+}  // namespace
+
+void TqzInplaceDropDownEditMeta::DrawBorder(HDC DC, const TqzEditDrawInfo& Info, TqzEditViewData* ViewData) const {
+  TqzInplaceTextEditMeta::DrawBorder(DC, Info, ViewData);
+  auto* d = dynamic_cast<TqzDropDownEditViewData*>(ViewData);
+  if (!d) return;
+  std::array<TRect, qzMaxViewButtons> rects;
+  GetButtonRects(Info, d, rects);
+  for (Integer i = d->ButtonCount - 1; i >= 0; --i) {
+    const TqzEditButtonRecord& b = d->Buttons[i];
+    TRect r = rects[i];
+    const bool pressed = d->PressedButton == i && d->ActiveButton == i;
+    const bool hot = d->ActiveButton == i;
+    const bool transparent = d->ButtonsTransparent;
+    TqzEditButtonViewStyle style = d->ButtonStyle;
+    if (style == btsSimple && (hot || pressed)) style = btsFlat;
+    HBRUSH fill = transparent ? d->Brush : GetSysColorBrush(COLOR_BTNFACE);
+    if (transparent && b.Kind != bkGlyph) FillRect(DC, r, d->Brush);
+    const UINT middle = (transparent || b.Kind == bkGlyph) ? 0 : BF_MIDDLE;
+    COLORREF sign = GetSysColor(COLOR_BTNTEXT);
+    switch (style) {
+      case btsFlat:
+        if (!transparent) {
+          FillRect(DC, TRect(r.Left, r.Top, r.Left + 1, r.Bottom), GetSysColorBrush(COLOR_BTNFACE));
+          ++r.Left;
+        }
+        DrawEdge(DC, r, pressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT | BF_ADJUST | middle);
+        break;
+      case btsSimple:
+        if (transparent) {
+          InflateRect(r, -1, -1);
+        } else {
+          FrameRect(DC, r, d->Brush);
+          InflateRect(r, -1, -1);
+          FillRect(DC, TRect(r.Left, r.Top, r.Left + 1, r.Bottom), d->Brush);
+          ++r.Left;
+          if (b.Kind != bkGlyph) FillRect(DC, r, fill);
+        }
+        break;
+      case btsHotFlat:
+        FrameRect(DC, r, GetSysColorBrush(COLOR_BTNSHADOW));
+        InflateRect(r, -1, -1);
+        if (!transparent && d->Enabled) {
+          fill = GetSysColorBrush(pressed ? COLOR_BTNTEXT : hot ? COLOR_BTNSHADOW : COLOR_BTNFACE);
+          if (b.Kind != bkGlyph) FillRect(DC, r, fill);
+        }
+        if ((hot || pressed) && !transparent) sign = GetSysColor(COLOR_WINDOW);
+        if (hot && !pressed && transparent) sign = GetSysColor(COLOR_BTNSHADOW);
+        break;
+      default:
+        if (pressed) {
+          DrawEdge(DC, r, BDR_RAISEDINNER, BF_RIGHT | BF_BOTTOM | BF_ADJUST | middle);
+          DrawEdge(DC, r, BDR_SUNKENOUTER, BF_LEFT | BF_TOP | BF_ADJUST | middle);
+        } else {
+          DrawEdge(DC, r, EDGE_RAISED, BF_RECT | BF_ADJUST | middle);
+        }
+        break;
+    }
+    if (pressed && style != btsHotFlat) {
+      const Integer shift = (b.Kind == bkGlyph && style == bts3D) ? 2 : 1;
+      OffsetRect(r, shift, shift);
+    }
+    const bool flat = d->ButtonStyle == btsFlat || d->ButtonStyle == btsSimple;
+    if (b.Kind == bkGlyph && b.Glyph && !b.Glyph->Empty()) {
+      Integer x = r.Left + (r.Width() - b.Glyph->Width()) / 2;
+      if (pressed && (style == bts3D || style == btsFlat) && (r.Width() - b.Glyph->Width()) % 2 != 0) ++x;
+      const Integer y = r.Top + (r.Height() - b.Glyph->Height()) / 2;
+      DrawBitmapOnBrush(DC, fill, TRect(x, y, x + b.Glyph->Width(), y + b.Glyph->Height()), b.Glyph);
+    } else if (d->Enabled) {
+      DrawButtonSign(DC, r, b, sign, flat);
+    } else {
+      TRect shadowed = r;
+      OffsetRect(shadowed, 1, 1);
+      DrawButtonSign(DC, shadowed, b, GetSysColor(COLOR_BTNHIGHLIGHT), flat);
+      DrawButtonSign(DC, r, b, GetSysColor(COLOR_BTNSHADOW), flat);
+    }
+  }
+}
+
+TqzInplaceDropDownEdit::TqzInplaceDropDownEdit(TComponent* AOwner, TqzInplaceEditClass Cls)
+    : TqzInplaceMaskEdit(AOwner, Cls) {}
+
+TqzInplaceDropDownEdit::~TqzInplaceDropDownEdit() = default;
+
+TBitmap* TqzInplaceDropDownEdit::GetButtonGlyph() {
+  if (!fButtonGlyph) fButtonGlyph = std::make_unique<TBitmap>();
+  return fButtonGlyph.get();
+}
+
+void TqzInplaceDropDownEdit::SetButtonGlyph(const TBitmap* Bitmap) {
+  if (!Bitmap || Bitmap->Empty()) {
+    fButtonGlyph.reset();
+  } else {
+    GetButtonGlyph()->Assign(Bitmap);
+  }
+  StyleChanged();
+}
+
+TqzEditViewData* TqzInplaceDropDownEdit::CreateViewData(bool FromData) {
+  auto* d = static_cast<TqzDropDownEditViewData*>(TqzInplaceMaskEdit::CreateViewData(FromData));
+  d->ButtonGlyph = (fButtonGlyph && !fButtonGlyph->Empty()) ? fButtonGlyph.get() : nullptr;
+  d->HideButtons = !IsSelected() && Style()->ButtonTransparence() == ebtHideInactive;
+  d->ActiveButton = fActiveButton;
+  d->PressedButton = fPressedButton;
+  return d;
+}
+
+bool TqzInplaceDropDownEdit::IsPopupActive() {
+  if (!fActiveList || !fActiveList->HandleAllocated() || !IsWindowVisible(fActiveList->Handle())) return false;
+  return fForwardKeysToPopup || fActiveList->Focused();
+}
+
+void TqzInplaceDropDownEdit::SetActiveButton(Integer Index) {
+  if (fActiveButton == Index) return;
+  fActiveButton = Index;
+  if (HandleAllocated()) Perform(WM_NCPAINT, 0, 0);
+}
+
+void TqzInplaceDropDownEdit::SetDroppedDown(bool Value) {
+  if (Value == IsPopupActive()) return;
+  if (Value) {
+    PostMessage(Handle(), WM_QZDROPDOWN, 0, 0);
+  } else {
+    CloseUp(false);
+  }
+}
+
+void TqzInplaceDropDownEdit::ReleaseButton() {
+  if (fPressedButton == -1) return;
+  fPressedButton = -1;
+  if (MouseCapture()) SetMouseCapture(false);
+  if (HandleAllocated()) Perform(WM_NCPAINT, 0, 0);
+}
+
+void TqzInplaceDropDownEdit::FocusEditor() {
+  if (!Focused() && CanFocus() && HandleAllocated() && IsWindowVisible(Handle()) && Application->Active())
+    SetFocus();
+}
+
+TqzPopupBorder TqzInplaceDropDownEdit::GetEffectivePopupBorder() {
+  if (fPopupBorder != pbDefault) return fPopupBorder;
+  const TqzEditBorderStyle border = Style()->BorderStyle();
+  if (TCustomqzContainer* host = Container()) return host->GetEditPopupBorder(border);
+  switch (border) {
+    case xbsSingle:
+    case xbs3D: return pbSingle;
+    case xbsFlat: return pbFlat;
+    default: return pbFrame3D;
+  }
+}
+
+void TqzInplaceDropDownEdit::PressButton(bool NoCapture, Integer Index) {
+  if (IsPopupActive()) {
+    if (fForwardKeysToPopup) CloseUp(false);
+    return;
+  }
+  fPressedButton = fActiveButton;
+  if (!NoCapture) SetMouseCapture(true);
+  if (HandleAllocated()) Perform(WM_NCPAINT, 0, 0);
+  if (Index != -1) SetDroppedDown(true);
+}
+
+void TqzInplaceDropDownEdit::DoCloseUp(String& Value, bool& Accept) {
+  if (CloseUpHook) CloseUpHook(this, Value, Accept);
+}
+
+void TqzInplaceDropDownEdit::DoDropDown() {
+  if (DropDownHook) DropDownHook(this);
+  if (OnDropDown) OnDropDown(this);
+}
+
+void TqzInplaceDropDownEdit::DropDownKeyDown(Word& Key, TShiftState Shift) {
+  const bool alt = Shift.Contains(ssAlt);
+  if (((Key == VK_UP || Key == VK_DOWN) && alt) || (Key == VK_F4 && !alt)) {
+    if (IsPopupActive()) {
+      CloseUp(true);
+    } else {
+      DropDown();
+    }
+    Key = 0;
+  } else if ((Key == VK_RETURN || Key == VK_ESCAPE) && !alt && IsPopupActive()) {
+    const bool accept = Key == VK_RETURN;
+    CloseUp(accept);
+    if (accept && HandleAllocated()) {
+      TMsg pending;
+      PeekMessage(pending, Handle(), WM_CHAR, WM_CHAR, PM_REMOVE);
+    }
+    Key = 0;
+  }
+}
+
+void TqzInplaceDropDownEdit::KeyDown(Word& Key, TShiftState Shift) {
+  if (!fForwardKeysToPopup) {
+    const bool alt = Shift.Contains(ssAlt);
+    if (((Key == VK_UP || Key == VK_DOWN) && alt) || (Key == VK_F4 && !alt)) {
+      DropDown();
+      Key = 0;
+      return;
+    }
+  }
+  TqzInplaceMaskEdit::KeyDown(Key, Shift);
+}
+
+void TqzInplaceDropDownEdit::PlacePopup(TControl* Popup, bool AtLeastEditorWidth) {
+  std::unique_ptr<TqzEditViewData> data(CreateViewData(false));
+  TqzEditDrawInfo info;
+  ClassType()->CalcViewInfo(data.get(), false, info);
+  const Integer width = info.BoxRect.Width() + (data->Shadow ? 2 : 0);
+  Integer popupWidth = Popup->Width();
+  if (AtLeastEditorWidth && popupWidth < width) popupWidth = width;
+  const TPoint origin = Parent() ? Parent()->ClientToScreen(TPoint(Left(), Top())) : TPoint(Left(), Top());
+  TRect r(origin.X + info.BoxRect.Left, origin.Y, origin.X + info.BoxRect.Left + width, origin.Y + Height());
+  const TqzEditBorderStyle border = data->BorderStyle;
+  if (border == xbsNone || border == xbsSingle) {
+    ++r.Top;
+    --r.Bottom;
+  }
+  if (!ClassType()->IsInplace() && border == xbsNone) {
+    ++r.Top;
+    --r.Bottom;
+  }
+  TPoint p(r.Left, r.Bottom);
+  if (fPopupAlignment == taRightJustify) p.X = r.Right - popupWidth;
+  if (fPopupAlignment == taCenter) p.X = (r.Left + r.Right) / 2 - popupWidth / 2;
+  AdjustPopupPosition(p, popupWidth, Popup->Height(), r.Height());
+  Popup->SetBounds(p.X, p.Y, popupWidth, Popup->Height());
+}
+
+void TqzInplaceDropDownEdit::AfterShow() {
+  TqzInplaceMaskEdit::AfterShow();
+  if (fImmediatePopup) SetDroppedDown(true);
+}
+
+void TqzInplaceDropDownEdit::HideEditor() {
+  if (fActiveList && fActiveList->HandleAllocated() && fListVisible)
+    PostMessage(fActiveList->Handle(), WM_CLOSE, 0, 0);
+  fListVisible = false;
+  TqzInplaceMaskEdit::HideEditor();
+}
+
+void TqzInplaceDropDownEdit::ShowEditor() {
+  fListVisible = false;
+  TqzInplaceMaskEdit::ShowEditor();
+}
+
+void TqzInplaceDropDownEdit::SetSelected(bool Value) {
+  if (!Value) fActiveButton = -1;
+  TqzInplaceMaskEdit::SetSelected(Value);
+}
+
+bool TqzInplaceDropDownEdit::RouteKeyToPopup(TMessage& Message) {
+  if (!IsPopupActive() || !fActiveList) return false;
+  const Word key = static_cast<Word>(Message.WParam);
+  if (!fSearchInPopup) {
+    Message.Result = fActiveList->Perform(Message.Msg, Message.WParam, Message.LParam);
+    return true;
+  }
+  if (Message.Msg == WM_CHAR || (Message.Msg == WM_KEYDOWN && (key == VK_BACK || key == VK_DELETE))) {
+    TqzInplaceMaskEdit::WndProc(Message);
+    String text;
+    GetDisplayText(text);
+    FindPopupText(text);
+    return true;
+  }
+  if (Message.Msg == WM_KEYDOWN) {
+    const bool textKey = key == VK_END || key == VK_HOME || key == VK_LEFT || key == VK_RIGHT;
+    if (textKey && IsTextEditor()) return false;
+    if (textKey || key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN) {
+      Message.Result = fActiveList->Perform(Message.Msg, Message.WParam, Message.LParam);
+      return true;
+    }
+  }
+  return false;
+}
+
+void TqzInplaceDropDownEdit::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_QZDROPDOWN:
+      DropDown();
+      return;
+    case WM_QZPOPUPCLOSED:
+      fListVisible = false;
+      return;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_CHAR:
+      if (fForwardKeysToPopup) {
+        if (Message.Msg != WM_CHAR) {
+          Word key = static_cast<Word>(Message.WParam);
+          DropDownKeyDown(key, KeyDataToShiftState(Message.LParam));
+          if (key == 0) return;
+        }
+        if (RouteKeyToPopup(Message)) return;
+      }
+      break;
+    case WM_LBUTTONUP:
+      if (fPressedButton != -1) {
+        const Integer index = fPressedButton;
+        const bool released = fActiveButton != -1;
+        ReleaseButton();
+        if (released) ButtonReleased(index);
+      }
+      break;
+    case WM_CANCELMODE:
+    case WM_CAPTURECHANGED:
+      ReleaseButton();
+      break;
+    case WM_KILLFOCUS:
+      TqzInplaceMaskEdit::WndProc(Message);
+      CloseUp(false);
+      return;
+    default:
+      break;
+  }
+  TqzInplaceMaskEdit::WndProc(Message);
 }
 
 // ---------------------------------------------------------------------------

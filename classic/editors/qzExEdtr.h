@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "classic/editors/qzCntner.h"
+#include "classic/editors/qzEditor.h"
 #include "classic/editors/qzGrDate.h"
 #include "platform/gui/Graphics.h"
 #include "platform/gui/ImgList.h"
@@ -132,6 +133,134 @@ class TqzEditButtons : public TCollection {
 
  private:
   TComponent* fOwner;
+};
+
+// ---------------------------------------------------------------------------
+// Drop-down editor
+// ---------------------------------------------------------------------------
+
+// The private message a drop-down editor posts to itself so that a button
+// press is finished before its popup opens.
+constexpr UINT WM_QZDROPDOWN = WM_APP + 102;
+constexpr int qzMaxViewButtons = 8;
+
+struct TqzEditButtonRecord {
+  TBitmap* Glyph = nullptr;  // not owned
+  Integer Index = 0;
+  TqzEditButtonKind Kind = bkDown;
+  bool LeftAlignment = false;
+  Integer Width = 0;
+};
+
+class TqzDropDownEditViewData : public TqzTextEditViewData {
+  DECLARE_CLASS(TqzDropDownEditViewData, TqzTextEditViewData)
+ public:
+  TqzDropDownEditViewData() = default;
+  Integer ButtonCount = 0;
+  std::array<TqzEditButtonRecord, qzMaxViewButtons> Buttons{};
+  TBitmap* ButtonGlyph = nullptr;  // not owned
+  bool HideButtons = false;
+  Integer ActiveButton = -1;
+  Integer PressedButton = -1;
+};
+
+class TqzInplaceDropDownEditMeta : public TqzInplaceTextEditMeta {
+ public:
+  using TqzInplaceTextEditMeta::TqzInplaceTextEditMeta;
+  TClass GetViewDataClass() const override;
+  void CalcViewInfo(TqzEditViewData* ViewData, bool AutoHeight, TqzEditDrawInfo& Info) const override;
+  void DrawBorder(HDC DC, const TqzEditDrawInfo& Info, TqzEditViewData* ViewData) const override;
+  virtual void FillButtonViewData(TqzDropDownEditViewData* ViewData) const;
+  virtual Integer GetButtonWidth(TqzDropDownEditViewData* ViewData, const TqzEditButtonRecord& Button) const;
+  // The rectangles of the view data's buttons, by button index; drawing and
+  // hit testing share them.
+  void GetButtonRects(const TqzEditDrawInfo& Info, const TqzDropDownEditViewData* ViewData,
+                      std::array<TRect, qzMaxViewButtons>& Rects) const;
+};
+
+// A mask editor with buttons inside its border and a popup below it.
+class TqzInplaceDropDownEdit : public TqzInplaceMaskEdit {
+  DECLARE_CLASS_META(TqzInplaceDropDownEdit, TqzInplaceMaskEdit, TqzInplaceDropDownEditMeta)
+ public:
+  explicit TqzInplaceDropDownEdit(TComponent* AOwner) : TqzInplaceDropDownEdit(AOwner, StaticClass()) {}
+  ~TqzInplaceDropDownEdit() override;
+
+  virtual void PlacePopup(TControl* Popup, bool AtLeastEditorWidth);
+  virtual void CloseUp(bool) {}
+  virtual void PressButton(bool NoCapture, Integer Index);
+  virtual void ButtonReleased(Integer) {}
+  virtual void DoCloseUp(String& Value, bool& Accept);
+  virtual void DropDownKeyDown(Word& Key, TShiftState Shift);
+  virtual void SelectPopupItem(Integer, bool) {}
+  virtual void DropDown() {}
+  virtual void DoDropDown();
+  virtual void FindPopupText(const String&) {}
+
+  TqzEditViewData* CreateViewData(bool FromData) override;
+  void HideEditor() override;
+  void ShowEditor() override;
+  void SetSelected(bool Value) override;
+  bool WantsMouseWheel() override { return true; }
+  void WndProc(TMessage& Message) override;
+
+  TBitmap* GetButtonGlyph();
+  // nullptr or an empty bitmap frees the own glyph; anything else is copied.
+  void SetButtonGlyph(const TBitmap* Bitmap);
+  bool IsPopupActive();
+  void SetActiveButton(Integer Index);
+  void SetDroppedDown(bool Value);
+  void ReleaseButton();
+  void FocusEditor();
+  TqzPopupBorder GetEffectivePopupBorder();
+
+  Integer ActiveButton() const { return fActiveButton; }
+  Integer PressedButton() const { return fPressedButton; }
+  Integer DropDownRows() const { return fDropDownRows; }
+  void SetDropDownRows(Integer Value) { fDropDownRows = Value; }
+  Integer DropDownWidth() const { return fDropDownWidth; }
+  void SetDropDownWidth(Integer Value) { fDropDownWidth = Value; }
+  bool ImmediateDropDown() const { return fImmediateDropDown; }
+  void SetImmediateDropDown(bool Value) { fImmediateDropDown = Value; }
+  bool ImmediatePopup() const { return fImmediatePopup; }
+  void SetImmediatePopup(bool Value) { fImmediatePopup = Value; }
+  TAlignment PopupAlignment() const { return fPopupAlignment; }
+  void SetPopupAlignment(TAlignment Value) { fPopupAlignment = Value; }
+  TqzPopupBorder PopupBorder() const { return fPopupBorder; }
+  void SetPopupBorder(TqzPopupBorder Value) { fPopupBorder = Value; }
+  TWinControl* ActiveList() const { return fActiveList; }
+  void SetActiveList(TWinControl* Value) { fActiveList = Value; }
+  bool ListVisible() const { return fListVisible; }
+  void SetListVisible(bool Value) { fListVisible = Value; }
+  bool ForwardKeysToPopup() const { return fForwardKeysToPopup; }
+  void SetForwardKeysToPopup(bool Value) { fForwardKeysToPopup = Value; }
+  bool SearchInPopup() const { return fSearchInPopup; }
+  void SetSearchInPopup(bool Value) { fSearchInPopup = Value; }
+
+  TEvent<void(TObject* Sender, String& Value, bool& Accept)> CloseUpHook;
+  TNotifyEvent DropDownHook;
+  TNotifyEvent OnDropDown;
+
+ protected:
+  TqzInplaceDropDownEdit(TComponent* AOwner, TqzInplaceEditClass Cls);
+  void AfterShow() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+
+ private:
+  bool RouteKeyToPopup(TMessage& Message);
+
+  Integer fActiveButton = -1;
+  std::unique_ptr<TBitmap> fButtonGlyph;
+  Integer fDropDownRows = 7;
+  Integer fDropDownWidth = 0;
+  bool fImmediateDropDown = true;
+  bool fImmediatePopup = false;
+  TAlignment fPopupAlignment = taLeftJustify;
+  TqzPopupBorder fPopupBorder = pbDefault;
+  Integer fPressedButton = -1;
+  TWinControl* fActiveList = nullptr;
+  bool fListVisible = false;
+  bool fForwardKeysToPopup = true;
+  bool fSearchInPopup = false;
 };
 
 // ---------------------------------------------------------------------------
