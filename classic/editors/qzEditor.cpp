@@ -596,8 +596,6 @@ void TqzInplaceTextEdit::CreateHandleDone() {
   fCreatingWindow = false;
 }
 
-void TqzInplaceTextEdit::DestroyWnd() { TqzInplaceEdit::DestroyWnd(); }
-
 void TqzInplaceTextEdit::Loaded() {
   TqzInplaceEdit::Loaded();
   ApplyCharCase();

@@ -96,7 +96,6 @@ class TqzInplaceTextEdit : public TqzInplaceEdit {
   void SetAssigning(bool Value) { fAssigningText = Value; }
   bool CreatingWindow() const { return fCreatingWindow; }
   void CreateHandleDone() override;
-  void DestroyWnd() override;
   void Loaded() override;
   void DefaultHandler(TMessage& Message) override;
   void UpdateFormatRect() override;
@@ -199,7 +198,6 @@ class TqzInplaceMaskEdit : public TqzInplaceTextEdit {
   void KeyPress(WideChar& Key) override;
 
  private:
-  bool Masked() const { return fMasked; }
   int NextEditable(int Pos) const;
   int PrevEditable(int Pos) const;
   void ArrowKey(Word Key, TShiftState Shift);
