@@ -399,12 +399,19 @@ TEST(JpegImage, OversizedPicturesAreRefusedBeforeDecoding) {
     TBytes b = bytes;
     SetFrameSize(b, c.width, c.height);
     TJPEGImage jpeg;
+    // Progress is reported once the picture's data is decoded; the refusal
+    // comes before that, on the header alone.
+    std::vector<TProgressStage> stages;
+    jpeg.OnProgress = TProgressEvent::Function(
+        [&](TObject*, TProgressStage stage, Byte, bool, const TRect&, const String&) { stages.push_back(stage); },
+        &stages);
     try {
       jpeg.LoadFromBytes(b.data(), b.size());
       ADD_FAILURE() << "decoded " << c.width << " x " << c.height;
     } catch (const EInvalidGraphic& e) {
       EXPECT_EQ(e.Message(), tooBig);
     }
+    EXPECT_EQ(stages, std::vector<TProgressStage>{psStarting});
     EXPECT_TRUE(jpeg.Empty());
   }
   EXPECT_TRUE(IsCodecErrorText(tooBig)) << tooBig;
