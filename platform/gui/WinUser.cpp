@@ -489,10 +489,20 @@ void ApplyTopLevelFlags(TWnd* w) {
   if (wasVisible) w->frame->show();
 }
 
-void RecalcClient(TWnd* w) {
+// With a position record the window is being moved, sized or re-framed, and the
+// handlers see calcValidRects as on the platform: the new window rectangle, the
+// old one and the old client rectangle, all in parent coordinates.
+void RecalcClient(TWnd* w, const TRect* oldBounds = nullptr, const TRect* oldClient = nullptr,
+                  TWindowPos* pos = nullptr) {
   TNCCalcSizeParams params;
   params.rgrc[0] = w->bounds;
-  SendMessage(w->handle, WM_NCCALCSIZE, 0, reinterpret_cast<LPARAM>(&params));
+  if (pos && oldBounds && oldClient) {
+    params.rgrc[1] = *oldBounds;
+    params.rgrc[2] = *oldClient;
+    OffsetRect(params.rgrc[2], oldBounds->Left, oldBounds->Top);
+    params.lppos = pos;
+  }
+  SendMessage(w->handle, WM_NCCALCSIZE, params.lppos != nullptr, reinterpret_cast<LPARAM>(&params));
   if (!W(w->handle)) return;
   TRect c = params.rgrc[0];
   if (c.Right < c.Left) c.Right = c.Left;
@@ -1199,9 +1209,11 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCCALCSIZE: {
       auto* p = reinterpret_cast<TNCCalcSizeParams*>(lParam);
       if (!p) return 0;
-      TRect inner = InnerRect(w);
+      // Each side loses its own frame, so a handler that shrank the proposal first keeps its share.
+      const TRect inner = InnerRect(w);
       TRect& r = p->rgrc[0];
-      r = TRect(r.Left + inner.Left, r.Top + inner.Top, r.Left + inner.Right, r.Top + inner.Bottom);
+      r = TRect(r.Left + inner.Left, r.Top + inner.Top, r.Right - (w->bounds.Width() - inner.Right),
+                r.Bottom - (w->bounds.Height() - inner.Bottom));
       if (w->bars[SB_VERT].shown) r.Right -= VBarWidth();
       if (w->bars[SB_HORZ].shown) r.Bottom -= HBarHeight();
       return 0;
@@ -1630,7 +1642,7 @@ BOOL SetWindowPos(HWND wnd, HWND insertAfter, int x, int y, int cx, int cy, UINT
   else if (insertAfter == HWND_NOTOPMOST) SetWindowTopMost(wnd, false);
   const bool sized = old.Width() != w->bounds.Width() || old.Height() != w->bounds.Height();
   if (sized || (flags & SWP_FRAMECHANGED)) {
-    RecalcClient(w);
+    RecalcClient(w, &old, &oldClient, &wp);
     w = W(wnd);
     if (!w) return false;
   } else {
