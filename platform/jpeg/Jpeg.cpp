@@ -11,7 +11,7 @@
 
 #include <algorithm>
 #include <csetjmp>
-#include <cstdio>
+#include <cstdio>  // jpeglib.h expects FILE declared
 #include <exception>
 #include <string>
 #include <vector>
