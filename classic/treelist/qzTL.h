@@ -322,6 +322,9 @@ class TCustomqzTreeList : public TCustomqzContainer {
   TqzTreeListNode* FocusedNode() const { return fFocusedNode; }
   TqzTreeListNode* TopVisibleNode() const { return fTopVisibleNode; }
   int GetTopIndex() const { return GetNodeAbsoluteIndex(fTopVisibleNode); }
+  void SetTopIndex(int Index) {
+    if (TqzTreeListNode* n = GetAbsoluteNode(Index)) SetTopVisibleNode(n);
+  }
   int FocusedColumn() const { return fFocusedHeaderPos; }  // visible header position, -1 when none
   void SetFocusedColumn(int VisiblePos);
 
@@ -507,6 +510,9 @@ class TCustomqzTreeList : public TCustomqzContainer {
   virtual bool IsNodeSelected(const TqzTreeListNode* Node) const;
   virtual void SelectNode(TqzTreeListNode* Node, bool Value);
   virtual int GetSelectedCount() const { return static_cast<int>(fSelected.size()); }
+  virtual TqzTreeListNode* GetSelectedItem(int Index) const {
+    return Index >= 0 && Index < GetSelectedCount() ? fSelected[static_cast<size_t>(Index)] : nullptr;
+  }
   virtual bool NodeHasChildren(const TqzTreeListNode* Node) const { return Node->GetCount() > 0; }
   virtual void DeleteColumnValues(TqzTreeListNode* Node, int Column);
 
@@ -1112,6 +1118,8 @@ class TCustomqzTreeListControl : public TCustomqzTreeList {
   explicit TCustomqzTreeListControl(TComponent* AOwner);
   ~TCustomqzTreeListControl() override;
 
+  void SetParent(TWinControl* AParent) override;
+
   // Published settings
   int BandMaxRowCount() const { return fBandMaxRowCount; }
   void SetBandMaxRowCount(int Value);
@@ -1293,7 +1301,6 @@ class TCustomqzTreeListControl : public TCustomqzTreeList {
   void Loaded() override;
   void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
   void SetChildOrder(TComponent* Child, int Order) override;
-  void SetParent(TWinControl* AParent) override;
   void FontChanged() override;
 
  private:

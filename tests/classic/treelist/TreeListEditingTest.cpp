@@ -1,0 +1,134 @@
+// The editing cycle of the tree list with a text column: the editor shown
+// over the focused cell, typing, posting the value with Enter, cancelling
+// with Escape, and one editor shared by the columns of one editor class.
+#include <gtest/gtest.h>
+
+#include "classic/treelist/qzTL.h"
+#include "platform/gui/Forms.h"
+
+namespace {
+
+class Editing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = new TForm(Application);
+    form->SetBounds(100, 100, 500, 400);
+    tl = new TCustomqzTreeListControl(form);
+    tl->SetName("Grid1");
+    tl->SetBounds(0, 0, 400, 300);
+    tl->SetParent(form);
+    tl->SetOptions(tl->Options() & ~OptionBit(aoRowSelect));
+    for (const char* n : {"Name", "Note"}) {
+      TqzTreeListColumn* c = tl->CreateColumn(TqzTreeListColumn::StaticClass());
+      c->SetCaption(n);
+    }
+    node = tl->Add();
+    node->SetString(0, "alt");
+    node->SetString(1, "note");
+    tl->Add()->SetString(0, "second");
+    tl->OnEdited = TTLNodeEvent::Function([this](TObject*, TqzTreeListNode* n) { edited.push_back(n); }, this);
+    form->Show();
+    tl->SetFocus();
+    tl->SetFocusedNodeColumn(node, 0, false);
+  }
+  void TearDown() override { delete form; }
+
+  void Type(const String& text) {
+    for (char ch : text) tl->InplaceEditor()->Perform(WM_CHAR, static_cast<WPARAM>(ch), 0);
+  }
+  void Key(Word vk) { tl->InplaceEditor()->Perform(WM_KEYDOWN, vk, 0); }
+
+  TForm* form = nullptr;
+  TCustomqzTreeListControl* tl = nullptr;
+  TqzTreeListNode* node = nullptr;
+  std::vector<TqzTreeListNode*> edited;
+};
+
+TEST_F(Editing, ShowTypePostWithEnter) {
+  tl->ShowEditor();
+  ASSERT_EQ(tl->State(), stEditing);
+  TqzInplaceEdit* editor = tl->InplaceEditor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(editor->IsVisibleNow());
+  EXPECT_EQ(editor->Text(), "alt");
+  EXPECT_EQ(editor->Parent(), tl);
+  TRect cell = tl->GetCellRect(node, 0);
+  InflateRect(cell, 2, 2);
+  EXPECT_EQ(editor->BoundsRect(), cell) << "the editor covers the cell";
+  EXPECT_FALSE(tl->IsEditorOutOfDate());
+
+  editor->SelectAll();
+  Type("neu");
+  EXPECT_EQ(editor->Text(), "neu");
+  EXPECT_EQ(node->GetString(0), "alt") << "nothing is posted while typing";
+  Key(VK_RETURN);
+  EXPECT_EQ(tl->State(), stIdle);
+  EXPECT_FALSE(editor->IsVisibleNow());
+  EXPECT_EQ(node->GetString(0), "neu");
+  EXPECT_EQ(edited, std::vector<TqzTreeListNode*>{node});
+}
+
+TEST_F(Editing, EscapeCancelsAndPostsNothing) {
+  tl->ShowEditor();
+  TqzInplaceEdit* editor = tl->InplaceEditor();
+  ASSERT_NE(editor, nullptr);
+  editor->SelectAll();
+  Type("verworfen");
+  Key(VK_ESCAPE);
+  EXPECT_EQ(tl->State(), stIdle);
+  EXPECT_FALSE(editor->IsVisibleNow());
+  EXPECT_EQ(node->GetString(0), "alt");
+  EXPECT_EQ(edited.size(), 1u) << "an unmodified editor still reports the end of editing";
+}
+
+TEST_F(Editing, ColumnsOfOneEditorClassShareTheEditor) {
+  tl->ShowEditor();
+  TqzInplaceEdit* first = tl->InplaceEditor();
+  tl->HideEditor();
+  tl->SetFocusedColumn(1);
+  EXPECT_TRUE(tl->IsEditorOutOfDate());
+  tl->ShowEditor();
+  EXPECT_EQ(tl->InplaceEditor(), first);
+  EXPECT_EQ(first->Text(), "note");
+  EXPECT_EQ(tl->EditorColumn(), 1);
+  tl->HideEditor();
+}
+
+TEST_F(Editing, RefusedEditing) {
+  struct Case {
+    const char* what;
+    std::function<void()> setup;
+  } cases[] = {
+      {"row select", [&] { tl->SetOptions(tl->Options() | OptionBit(aoRowSelect)); }},
+      {"editing off", [&] { tl->SetOptions(tl->Options() & ~OptionBit(aoEditing)); }},
+      {"column without editor", [&] { tl->GetColumn(0)->SetDisableEditor(true); }},
+      {"event refuses",
+       [&] {
+         tl->OnEditing =
+             TTLNodeAllowEvent::Function([](TObject*, TqzTreeListNode*, bool& allow) { allow = false; }, &tl);
+       }},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    k.setup();
+    tl->ShowEditor();
+    EXPECT_EQ(tl->State(), stIdle);
+    tl->SetOptions((tl->Options() | OptionBit(aoEditing)) & ~OptionBit(aoRowSelect));
+    tl->GetColumn(0)->SetDisableEditor(false);
+    tl->OnEditing = nullptr;
+  }
+}
+
+TEST_F(Editing, EditorColourAndFontComeFromTheColumn) {
+  TqzTreeListColumn* c = tl->GetColumn(0);
+  c->SetColor(clYellow);
+  c->Font()->SetSize(14);
+  tl->ShowEditor();
+  TqzInplaceEdit* editor = tl->InplaceEditor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(ColorToRGB(editor->Color()), ColorToRGB(clYellow));
+  EXPECT_EQ(editor->Font()->Size(), 14);
+  tl->HideEditor();
+}
+
+}  // namespace
