@@ -601,6 +601,11 @@ class TCustomqzTreeList : public TCustomqzContainer {
   void HideEditor();
   void CloseEditor();
   void RefreshEditor();
+  // The delayed editing of a click on the focused cell: timer 2 of this tree
+  // list, due after the double-click time.
+  void StartEditingTimer();
+  void KillEditingTimer();
+  bool EditingTimerActive() const { return fEditingTimerActive; }
   TqzInplaceEdit* InplaceEditor() const { return fEditor; }
   TqzTreeListNode* EditorNode() const { return fEditorNode; }
   int EditorColumn() const { return fEditorColumn; }
@@ -739,6 +744,7 @@ class TCustomqzTreeList : public TCustomqzContainer {
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void DoExit() override;
+  void WndProc(TMessage& Message) override;
   void ShowInplaceEditor(bool Activate);
   void HideInplaceEditor(bool TakeFocus);
   void PostEditValue();
@@ -850,6 +856,9 @@ class TCustomqzTreeList : public TCustomqzContainer {
   TqzTreeListNode* fEditorNode = nullptr;
   int fEditorColumn = -1;
   bool fCanceling = false;
+  // Each tree list keeps its own timer state (the application runs several
+  // grids at once).
+  bool fEditingTimerActive = false;
   bool fKeyRangeSelecting = false;
   Cardinal fWaitForExpandNodeTime = 500;
   int fSelectionLockCount = 0;

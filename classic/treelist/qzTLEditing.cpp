@@ -199,6 +199,35 @@ void TCustomqzTreeList::KeyDown(Word& Key, TShiftState Shift) {
   TCustomqzContainer::KeyDown(Key, Shift);
 }
 
+namespace {
+constexpr NativeUInt kEditingTimer = 2;
+}
+
+void TCustomqzTreeList::StartEditingTimer() {
+  if (!HandleAllocated()) return;
+  SetTimer(Handle(), kEditingTimer, GetDoubleClickTime());
+  fEditingTimerActive = true;
+}
+
+void TCustomqzTreeList::KillEditingTimer() {
+  if (!fEditingTimerActive) return;
+  fEditingTimerActive = false;
+  if (HandleAllocated()) KillTimer(Handle(), kEditingTimer);
+}
+
+void TCustomqzTreeList::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_TIMER && Message.WParam == kEditingTimer) {
+    KillEditingTimer();
+    if (fState == stIdle) ShowEditor();
+    return;
+  }
+  if (Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_RBUTTONDOWN || Message.Msg == WM_MBUTTONDOWN) {
+    KillEditingTimer();
+    if (Message.Msg == WM_LBUTTONDOWN && fEditor) fEditor->SetClickTime(static_cast<DWORD>(GetMessageTime()));
+  }
+  TCustomqzContainer::WndProc(Message);
+}
+
 void TCustomqzTreeList::DoExit() {
   TCustomqzContainer::DoExit();
   CloseEditor();

@@ -5,6 +5,7 @@
 
 #include "classic/treelist/qzTL.h"
 #include "platform/gui/Forms.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 
@@ -129,6 +130,45 @@ TEST_F(Editing, EditorColourAndFontComeFromTheColumn) {
   EXPECT_EQ(ColorToRGB(editor->Color()), ColorToRGB(clYellow));
   EXPECT_EQ(editor->Font()->Size(), 14);
   tl->HideEditor();
+}
+
+}  // namespace
+
+namespace {
+
+// Two tree lists on one form, each with one text column and one focused node.
+TEST(EditingTimer, EachTreeListKeepsItsOwnDelayedEditing) {
+  TManualClock clock(0, 1000);
+  SetClock(&clock);
+  auto* form = new TForm(Application);
+  form->SetBounds(0, 0, 600, 300);
+  TCustomqzTreeListControl* lists[2];
+  for (int i = 0; i < 2; ++i) {
+    auto* tl = new TCustomqzTreeListControl(form);
+    tl->SetName("Grid" + IntToStr(i + 1));
+    tl->SetBounds(i * 300, 0, 290, 200);
+    tl->SetParent(form);
+    tl->SetOptions(tl->Options() & ~OptionBit(aoRowSelect));
+    tl->CreateColumn(TqzTreeListColumn::StaticClass());
+    TqzTreeListNode* n = tl->Add();
+    n->SetString(0, "x");
+    tl->SetFocusedNodeColumn(n, 0, false);
+    lists[i] = tl;
+  }
+  form->Show();
+  lists[0]->StartEditingTimer();
+  lists[1]->StartEditingTimer();
+  lists[0]->Perform(WM_LBUTTONDOWN, MK_LBUTTON, 0);  // a further press on the first list only
+  EXPECT_FALSE(lists[0]->EditingTimerActive());
+  EXPECT_TRUE(lists[1]->EditingTimerActive());
+  clock.Advance(GetDoubleClickTime() + 1);
+  ProcessTimers();
+  EXPECT_EQ(lists[0]->State(), stIdle);
+  EXPECT_EQ(lists[1]->State(), stEditing);
+  EXPECT_FALSE(lists[1]->EditingTimerActive());
+  lists[1]->HideEditor();
+  delete form;
+  SetClock(nullptr);
 }
 
 }  // namespace
