@@ -1533,6 +1533,9 @@ BOOL EnableWindow(HWND wnd, BOOL enable) {
   const bool wasDisabled = w->style & WS_DISABLED;
   if (wasDisabled == !enable) return wasDisabled;
   if (!enable) {
+    // As on the platform, a window being disabled drops what its mouse was doing first.
+    SendMessage(wnd, WM_CANCELMODE, 0, 0);
+    if (!(w = W(wnd))) return false;
     w->style |= WS_DISABLED;
     if (gFocus && (gFocus == wnd || IsChild(wnd, gFocus))) SetFocus(nullptr);
     if (gCapture == wnd) ReleaseCapture();
