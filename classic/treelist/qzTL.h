@@ -620,6 +620,8 @@ class TCustomqzTreeList : public TCustomqzContainer {
   virtual void BeginNewItemRowEdit(bool&) {}
   virtual void GetEditText(String& Text);
   virtual void SetEditText(const String& Text);
+  virtual void DoEditChange(TObject* Sender);
+  virtual void DoEditValidate(TObject* Sender, String& ErrorText, bool& Accept);
 
   // --- answers to the container ---
   bool CanEditModify() override { return true; }
@@ -738,6 +740,8 @@ class TCustomqzTreeList : public TCustomqzContainer {
   TTLNodeEvent OnEdited;
   TTLNodeAllowEvent OnEditing;
   TTLGetColorEvent OnGetEditColor;
+  TNotifyEvent OnEditChange;
+  TqzEditValidateEvent OnEditValidate;
 
  protected:
   void Loaded() override;
@@ -1032,10 +1036,13 @@ class TqzTreeListColumn : public TComponent {
   int IndexOverride() const { return fIndexOverride; }
 
   TNotifyEvent OnChange;
+  TqzEditValidateEvent OnValidate;
 
   // The column's virtual operations.
   virtual void AssignEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value);
   virtual bool HasCustomDrawCell() { return false; }
+  virtual void DoChange(TObject* Sender);
+  virtual void DoValidate(TObject* Sender, String& ErrorText, bool& Accept);
   virtual TqzInplaceEditClass GetEditorClass() const { return TqzInplaceTextEdit::StaticClass(); }
   virtual void InitEditor(TqzInplaceEdit* Editor);
   virtual void InitEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value);

@@ -154,6 +154,14 @@ void TCustomqzTreeList::SetEditText(const String& Text) {
   if (fState == stEditing && fEditor) fEditor->SetEditText(Text);
 }
 
+void TCustomqzTreeList::DoEditChange(TObject* Sender) {
+  if (OnEditChange) OnEditChange(Sender);
+}
+
+void TCustomqzTreeList::DoEditValidate(TObject* Sender, String& ErrorText, bool& Accept) {
+  if (OnEditValidate) OnEditValidate(Sender, ErrorText, Accept);
+}
+
 TColor TCustomqzTreeList::GetEditColor() {
   TColor color = Color();
   const int column = GetFocusedAbsoluteColumn();
@@ -298,6 +306,8 @@ void TCustomqzTreeListControl::DoEditing(TqzTreeListNode* Node, bool& Allow) {
 void TqzTreeListColumn::InitEditor(TqzInplaceEdit* Editor) {
   if (!Editor) return;
   Editor->SetReadOnlyExplicit(ReadOnly());
+  Editor->OnChange = TNotifyEvent(this, &TqzTreeListColumn::DoChange);
+  Editor->OnValidate = TqzEditValidateEvent(this, &TqzTreeListColumn::DoValidate);
   if (auto* text = dynamic_cast<TqzInplaceTextEdit*>(Editor)) {
     text->SetCharCase(fCharCase);
     text->SetMaxLength(MaxLength());
@@ -317,4 +327,17 @@ void TqzTreeListColumn::AssignEditValue(TqzTreeListNode* Node, TqzInplaceEdit* E
   if (!fTreeList) return;
   if (dynamic_cast<TqzInplaceTextEdit*>(Editor)) fTreeList->SetNodeString(Node, GetIndex(), Editor->Text());
   Value = fTreeList->GetNodeVariant(Node, GetIndex());
+}
+
+// The hooks stay quiet while the host loads a value into the editor.
+void TqzTreeListColumn::DoChange(TObject*) {
+  if (!fTreeList || fTreeList->InitEdit()) return;
+  fTreeList->DoEditChange(this);
+  if (OnChange) OnChange(this);
+}
+
+void TqzTreeListColumn::DoValidate(TObject*, String& ErrorText, bool& Accept) {
+  if (!fTreeList || fTreeList->InitEdit()) return;
+  fTreeList->DoEditValidate(this, ErrorText, Accept);
+  if (OnValidate) OnValidate(this, ErrorText, Accept);
 }

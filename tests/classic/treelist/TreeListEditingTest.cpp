@@ -120,6 +120,37 @@ TEST_F(Editing, RefusedEditing) {
   }
 }
 
+TEST_F(Editing, ARefusedValueKeepsTheEditorOpen) {
+  TqzTreeListColumn* c = tl->GetColumn(0);
+  int changes = 0;
+  c->OnChange = TNotifyEvent::Function([&](TObject*) { ++changes; }, &changes);
+  bool accept = false;
+  c->OnValidate = TqzEditValidateEvent::Function(
+      [&](TObject* sender, String& error, bool& ok) {
+        EXPECT_EQ(sender, c);
+        error = "zu kurz";
+        ok = accept;
+      },
+      &accept);
+  tl->ShowEditor();
+  EXPECT_EQ(changes, 0) << "loading the cell's value is no change";
+  tl->InplaceEditor()->SelectAll();
+  Type("n");
+  EXPECT_GT(changes, 0);
+  try {
+    tl->HideEditor();
+    FAIL() << "the refused value was accepted";
+  } catch (const EqzEditInvalidInput& e) {
+    EXPECT_EQ(e.Message(), "zu kurz");
+  }
+  EXPECT_EQ(tl->State(), stEditing);
+  EXPECT_TRUE(tl->InplaceEditor()->IsVisibleNow());
+  EXPECT_EQ(node->GetString(0), "alt");
+  accept = true;
+  tl->HideEditor();
+  EXPECT_EQ(node->GetString(0), "n");
+}
+
 TEST_F(Editing, EditorColourAndFontComeFromTheColumn) {
   TqzTreeListColumn* c = tl->GetColumn(0);
   c->SetColor(clYellow);
