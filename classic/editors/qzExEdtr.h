@@ -370,6 +370,70 @@ class TqzInplaceCheckEdit : public TqzInplaceEdit {
 };
 
 // ---------------------------------------------------------------------------
+// Date editor
+// ---------------------------------------------------------------------------
+
+enum TDateButton { btnToday, btnClear };
+using TDateButtons = Byte;  // bit (1 << TDateButton)
+enum TDateOnError { deToday, deNull };
+using TqzDateValidateInput =
+    TEvent<void(TObject* Sender, const String& AText, TDateTime& ADate, String& AMessage, bool& AError)>;
+
+class TqzInplaceDateEdit : public TqzInplaceDropDownEdit {
+  DECLARE_CLASS(TqzInplaceDateEdit, TqzInplaceDropDownEdit)
+ public:
+  explicit TqzInplaceDateEdit(TComponent* AOwner);
+  ~TqzInplaceDateEdit() override;
+
+  virtual void DoDateValidateInput(const String& Text, TDateTime& Date, String& Message, bool& Error);
+  void GetDisplayText(String& Text) override;
+  bool ValidatesOnEnter() override { return true; }
+  void ValidateEdit() override;
+  void SetEditValue(const Variant& Value) override;
+  void GetEditValue(Variant& Value) override;
+  bool IsCloseEditorDisabled() override { return false; }
+  void DropDown() override;
+
+  TDateTime GetDate() const { return fDate; }
+  void SetDate(TDateTime Value);
+  void SetDateValue(TDateTime Value);
+  void UpdateEditMask();
+  bool UseEditMask() const { return fUseEditMask; }
+  void SetUseEditMask(bool Value);
+  TDateButtons DateButtons() const { return fDateButtons; }
+  void SetDateButtons(TDateButtons Value) { fDateButtons = Value; }
+  TDateTime DateDropDown() const { return fDateDropDown; }
+  TDateOnError DateOnError() const { return fDateOnError; }
+  void SetDateOnError(TDateOnError Value) { fDateOnError = Value; }
+  bool DateValidation() const { return fDateValidation; }
+  void SetDateValidation(bool Value) { fDateValidation = Value; }
+  bool SaveTime() const { return fSaveTime; }
+  void SetSaveTime(bool Value) { fSaveTime = Value; }
+  TqzGridDatePopup* DateNavigator() const { return fDateNavigator.get(); }
+
+  TNotifyEvent OnDateChange;
+  TqzDateValidateInput DateValidateHook;
+
+ protected:
+  void Change() override;
+
+ private:
+  void DatePicked(TObject* Sender);
+  // Puts the activation text back and the date it reads as.
+  void RestoreActivationValue();
+
+  TDateTime fDate = NullDate;
+  TDateButtons fDateButtons = (1 << btnToday) | (1 << btnClear);
+  TDateTime fDateDropDown = NullDate;
+  TDateOnError fDateOnError = deNull;
+  std::unique_ptr<TqzGridDatePopup> fDateNavigator;
+  bool fDateValidation = false;
+  bool fSaveTime = true;
+  bool fTextChanged = false;
+  bool fUseEditMask = false;
+};
+
+// ---------------------------------------------------------------------------
 // Date text routines
 // ---------------------------------------------------------------------------
 

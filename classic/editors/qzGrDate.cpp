@@ -140,3 +140,320 @@ bool CalendarKeyMove(Word Key, TShiftState Shift, TDateTime SelStart, TDateTime&
     default: return false;
   }
 }
+
+// ---------------------------------------------------------------------------
+// Calendar popup
+// ---------------------------------------------------------------------------
+
+IMPLEMENT_CLASS(TCustomqzCalendar)
+IMPLEMENT_CLASS(TqzGridDatePopup)
+
+namespace {
+
+constexpr NativeUInt kLeftArrowTimer = 1, kRightArrowTimer = 2;
+constexpr UINT kArrowRepeat = 170;
+
+TDateTime Today() { return DatePart(Now()); }
+
+}  // namespace
+
+TCustomqzCalendar::TCustomqzCalendar(TComponent* AOwner) : TqzInplacePopupControl(AOwner) {
+  fFirstDate = Today();
+  fSelStart = fFirstDate;
+  fSelFinish = fFirstDate;
+  SetControlStyle(ControlStyle() | csDoubleClicks);
+}
+
+TDateTime TCustomqzCalendar::GetSelStart() {
+  return (fSelStart < fSelFinish || fSelFinish == NullDate) ? fSelStart : fSelFinish;
+}
+
+TDateTime TCustomqzCalendar::GetSelFinish() { return fSelStart >= fSelFinish ? fSelStart : fSelFinish; }
+
+void TCustomqzCalendar::SetFirstDate(TDateTime Date) {
+  if (fFirstDate != Date) fFirstDate = Date;
+}
+
+void TCustomqzCalendar::SetSelStart(TDateTime Date) {
+  fSelStart = Date;
+  fSelFinish = NullDate;
+  SetSelFinish(Date);
+}
+
+void TCustomqzCalendar::SetSelFinish(TDateTime Date) {
+  if (Date == fSelFinish) return;
+  CheckFirstDate();
+  fSelFinish = Date;
+  CheckFirstDate();
+  Repaint();
+}
+
+void TCustomqzCalendar::DoDateSelected() {
+  if (OnDateSelected) OnDateSelected(this);
+}
+
+void TCustomqzCalendar::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TqzInplacePopupControl::MouseDown(Button, Shift, X, Y);
+  if (Shift.Contains(ssDouble) || Button != mbLeft) return;
+  fDragDate = GetSelStart();
+  const TDateTime date = GetDateAtPos(TPoint(X, Y));
+  if (date != NullDate) SetSelStart(date);
+}
+
+void TCustomqzCalendar::MouseMove(TShiftState Shift, int X, int Y) {
+  TqzInplacePopupControl::MouseMove(Shift, X, Y);
+  if (!Shift.Contains(ssLeft)) return;
+  const TDateTime date = GetDateAtPos(TPoint(X, Y));
+  if (date != NullDate) {
+    SetSelFinish(date);
+  } else if (!PtInRect(ClientRect(), TPoint(X, Y)) && fDragDate != NullDate && fDragDate != GetSelFinish()) {
+    const TDateTime before = fSelFinish;
+    SetSelFinish(fDragDate);
+    if (fSelFinish == before) Repaint();
+  }
+}
+
+void TCustomqzCalendar::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TqzInplacePopupControl::MouseUp(Button, Shift, X, Y);
+  if (PtInRect(ClientRect(), TPoint(X, Y))) DoDateSelected();
+}
+
+void TCustomqzCalendar::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_ERASEBKGND) {
+    Message.Result = 1;
+    return;
+  }
+  TqzInplacePopupControl::WndProc(Message);
+}
+
+TqzGridDatePopup::TqzGridDatePopup(TComponent* AOwner) : TCustomqzCalendar(AOwner) {
+  fFirstDate = DatePart(Today()) - DateElement(3, Today()) + 1;
+  SetBounds(Left(), Top(), 20, 20);
+  SetIsPopupControl(true);
+  UpdateMetrics();
+}
+
+TqzGridDatePopup::~TqzGridDatePopup() { StopArrowTimer(); }
+
+TDateTime TqzGridDatePopup::GetFirstDate() { return CalendarFirstVisibleDate(fFirstDate); }
+
+TDateTime TqzGridDatePopup::GetRealLastDate() {
+  Word year = 0, month = 0, day = 0;
+  DecodeDate(fFirstDate, year, month, day);
+  return EncodeDate(year, month, static_cast<Word>(DaysPerMonth(year, month)));
+}
+
+void TqzGridDatePopup::SetFirstDate(TDateTime Date) {
+  TCustomqzCalendar::SetFirstDate(DatePart(Date) - DateElement(3, Date) + 1);
+}
+
+void TqzGridDatePopup::SetSelFinish(TDateTime Date) {
+  if (Date != fSelFinish) fSelStart = Date;
+  TCustomqzCalendar::SetSelFinish(Date);
+}
+
+void TqzGridDatePopup::CheckFirstDate() {
+  if (fSelStart == NullDate) return;
+  if (GetFirstDate() > fSelStart) {
+    Word year = 0, month = 0, day = 0;
+    DecodeDate(fSelStart, year, month, day);
+    AddMonths(year, month, -1);
+    SetFirstDate(EncodeDate(year, month, static_cast<Word>(CheckDay(year, month, day))));
+  }
+  if (GetLastDate() < fSelStart) SetFirstDate(DatePart(fSelStart));
+}
+
+TDateTime TqzGridDatePopup::GetDateAtPos(TPoint P) {
+  const TRect client = ClientRect();
+  const TRect grid(fSideWidth, fHeaderHeight + fDaysOfWeekHeight, client.Right - fSideWidth,
+                   fHeaderHeight + fDaysOfWeekHeight + 6 * fRowHeight);
+  if (!PtInRect(client, P) || !PtInRect(grid, P) || fColWidth <= 0 || fRowHeight <= 0) return NullDate;
+  const Integer col = (P.X - grid.Left) / fColWidth;
+  const Integer row = (P.Y - grid.Top) / fRowHeight;
+  return GetFirstDate() + 7 * row + col;
+}
+
+void TqzGridDatePopup::UpdateMetrics() {
+  TCanvas* canvas = Canvas();
+  canvas->SetFont(Font());
+  const Integer w0 = canvas->TextWidth("0");
+  const Integer h0 = canvas->TextHeight("0");
+  fColWidth = 3 * w0;
+  fSideWidth = 2 * w0;
+  fRowHeight = h0 + 2;
+  fHeaderHeight = h0 + 5;
+  fDaysOfWeekHeight = h0 + 3;
+  fTodayButtonWidth = canvas->TextWidth("Today") + fColWidth;
+  fClearButtonWidth = canvas->TextWidth("Clear") + fColWidth;
+  fButtonsOffset = Font()->Size() / 2;
+  fButtonsHeight = MulDiv(canvas->TextHeight("Wg"), 20, 13);
+  fButtonsRegionHeight = (3 * Font()->Size()) / 4 + fButtonsHeight + fButtonsOffset;
+}
+
+void TqzGridDatePopup::UpdateSize() {
+  const Integer clientWidth = 2 * fSideWidth + 7 * fColWidth;
+  Integer clientHeight = fHeaderHeight + fDaysOfWeekHeight + 6 * fRowHeight + 1;
+  if (fShowTodayButton || fShowClearButton) clientHeight += fButtonsRegionHeight;
+  const TRect client = ClientRect();
+  SetBounds(Left(), Top(), clientWidth + Width() - client.Width(), clientHeight + Height() - client.Height());
+}
+
+void TqzGridDatePopup::ShowPrevMonth() {
+  Word year = 0, month = 0, day = 0;
+  DecodeDate(fFirstDate, year, month, day);
+  PrevMonth(year, month);
+  fFirstDate = EncodeDate(year, month, 1);
+  Repaint();
+}
+
+void TqzGridDatePopup::ShowNextMonth() {
+  Word year = 0, month = 0, day = 0;
+  DecodeDate(fFirstDate, year, month, day);
+  NextMonth(year, month);
+  fFirstDate = EncodeDate(year, month, 1);
+  Repaint();
+}
+
+void TqzGridDatePopup::ClosePopup() {
+  if (HandleAllocated() && IsWindowVisible(Handle())) {
+    if (MouseCapture()) SetMouseCapture(false);
+    StopArrowTimer();
+  }
+  TCustomqzCalendar::ClosePopup();
+}
+
+void TqzGridDatePopup::StopArrowTimer() {
+  if (fTimer != 0 && HandleAllocated()) KillTimer(Handle(), fTimer);
+  fTimer = 0;
+}
+
+void TqzGridDatePopup::ArrowTick() {
+  TPoint p;
+  GetCursorPos(p);
+  p = ScreenToClient(p);
+  const Integer w = ClientWidth();
+  const TRect left(1, 1, fColWidth - 1, fHeaderHeight - 1);
+  const TRect right(w - fColWidth, 1, w - 1, fHeaderHeight - 1);
+  if (fTimer == kLeftArrowTimer && PtInRect(left, p)) ShowPrevMonth();
+  if (fTimer == kRightArrowTimer && PtInRect(right, p)) ShowNextMonth();
+}
+
+void TqzGridDatePopup::KeyDown(Word& Key, TShiftState Shift) {
+  TCustomqzCalendar::KeyDown(Key, Shift);
+  switch (Key) {
+    case VK_RETURN:
+      ClosePopup();
+      DoDateSelected();
+      return;
+    case VK_ESCAPE:
+    case VK_F4:
+      ClosePopup();
+      return;
+    default:
+      break;
+  }
+  TDateTime date = 0;
+  if (CalendarKeyMove(Key, Shift, GetSelStart(), date)) {
+    SetSelStart(date);
+  } else if ((Key == VK_UP || Key == VK_DOWN) && Shift.Contains(ssAlt)) {
+    ClosePopup();
+  }
+}
+
+void TqzGridDatePopup::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TCustomqzCalendar::MouseDown(Button, Shift, X, Y);
+  if (Button != mbLeft) return;
+  const Integer w = ClientWidth();
+  const TPoint p(X, Y);
+  const bool left = PtInRect(TRect(1, 1, fColWidth - 1, fHeaderHeight - 1), p);
+  const bool right = PtInRect(TRect(w - fColWidth, 1, w - 1, fHeaderHeight - 1), p);
+  if (!left && !right) return;
+  if (left) {
+    ShowPrevMonth();
+  } else {
+    ShowNextMonth();
+  }
+  if (fTimer == 0 && HandleAllocated()) {
+    fTimer = left ? kLeftArrowTimer : kRightArrowTimer;
+    SetTimer(Handle(), fTimer, kArrowRepeat);
+  }
+}
+
+void TqzGridDatePopup::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (fTimer != 0) {
+    StopArrowTimer();
+    return;
+  }
+  if (HandleAllocated() && PtInRect(ClientRect(), TPoint(X, Y))) ClosePopup();
+  TCustomqzCalendar::MouseUp(Button, Shift, X, Y);
+}
+
+void TqzGridDatePopup::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_TIMER:
+      if (fTimer != 0 && Message.WParam == fTimer) {
+        ArrowTick();
+        return;
+      }
+      break;
+    case WM_DESTROY:
+      StopArrowTimer();
+      break;
+    case CM_FONTCHANGED:
+      TCustomqzCalendar::WndProc(Message);
+      UpdateMetrics();
+      UpdateSize();
+      return;
+    default:
+      break;
+  }
+  TCustomqzCalendar::WndProc(Message);
+}
+
+void TqzGridDatePopup::Paint() {
+  TCanvas* c = Canvas();
+  const TRect client = ClientRect();
+  const Integer w = client.Width();
+  const TDateTime today = Today();
+  c->SetFont(Font());
+  c->Brush()->SetColor(clBtnFace);
+  c->FillRect(TRect(0, 0, w, fHeaderHeight));
+  TRect header(0, 0, w, fHeaderHeight);
+  DrawEdge(c->Handle(), header, BDR_RAISEDINNER, BF_RECT | BF_ADJUST);
+  Word year = 0, month = 0, day = 0;
+  DecodeDate(fFirstDate, year, month, day);
+  const String title = FormatSettings().LongMonthNames[month - 1] + " " + IntToStr(year);
+  c->Font()->SetColor(clBtnText);
+  c->TextOut((header.Left + header.Right - c->TextWidth(title)) / 2,
+             (header.Top + header.Bottom - c->TextHeight(title)) / 2, title);
+  c->Brush()->SetColor(clWindow);
+  c->FillRect(TRect(0, fHeaderHeight, w, client.Bottom));
+  const Integer gridTop = fHeaderHeight + fDaysOfWeekHeight;
+  for (Integer i = 0; i < 7; ++i) {
+    const String letter = FormatSettings().ShortDayNames[(FirstWeekDay + i) % 7].substr(0, 1);
+    const Integer right = fSideWidth + (i + 1) * fColWidth - 3;
+    c->TextOut(right - c->TextWidth(letter), fHeaderHeight, letter);
+  }
+  const TDateTime first = GetFirstDate();
+  const TDateTime selStart = GetSelStart(), selFinish = GetSelFinish();
+  for (Integer col = 0; col < 7; ++col) {
+    for (Integer row = 0; row < 6; ++row) {
+      const TDateTime date = first + 7 * row + col;
+      TRect cell(fSideWidth + col * fColWidth, gridTop + row * fRowHeight, 0, 0);
+      cell.Right = cell.Left + fColWidth;
+      cell.Bottom = cell.Top + fRowHeight;
+      const bool selected = selStart != NullDate && date >= selStart && date <= selFinish;
+      c->Brush()->SetColor(selected ? clBtnFace : clWindow);
+      c->FillRect(cell);
+      if (date == today) {
+        c->Brush()->SetColor(TColor(0x000080));
+        c->FrameRect(cell);
+      }
+      c->Brush()->SetColor(selected ? clBtnFace : clWindow);
+      c->Font()->SetColor(selected ? clHighlightText
+                                   : (date < fFirstDate || date > GetRealLastDate()) ? clGrayText : clWindowText);
+      const String text = IntToStr(DateElement(3, date));
+      c->TextOut(cell.Right - 3 - c->TextWidth(text), cell.Top + (fRowHeight - c->TextHeight(text)) / 2, text);
+    }
+  }
+}

@@ -1,8 +1,9 @@
-// Date arithmetic of the classic calendar popup, shared with the classic date
-// and time editors: months, leap years, day numbers, the week position of a
-// date, the first date a month page shows and the calendar's key moves.
+// The classic calendar popup and the date arithmetic it shares with the
+// classic date and time editors: months, leap years, day numbers, the week
+// position of a date, the first date a month page shows and the key moves.
 #pragma once
 
+#include "classic/editors/qzCntner.h"
 #include "platform/gui/Messages.h"
 #include "platform/rtl/System.h"
 
@@ -38,3 +39,89 @@ TDateTime CalendarFirstVisibleDate(TDateTime MonthDate);
 // The calendar's navigation keys: the date a key moves the selection to from
 // SelStart, or false for a key that does not move it.
 bool CalendarKeyMove(Word Key, TShiftState Shift, TDateTime SelStart, TDateTime& NewDate);
+
+// ---------------------------------------------------------------------------
+// Calendar popup
+// ---------------------------------------------------------------------------
+
+// A calendar on the popup base: the month shown and a selected range.
+class TCustomqzCalendar : public TqzInplacePopupControl {
+  DECLARE_CLASS(TCustomqzCalendar, TqzInplacePopupControl)
+ public:
+  explicit TCustomqzCalendar(TComponent* AOwner);
+
+  virtual TDateTime GetFirstDate() { return fFirstDate; }
+  virtual TDateTime GetLastDate() { return GetRealLastDate(); }
+  virtual TDateTime GetRealLastDate() = 0;
+  virtual TDateTime GetSelStart();
+  virtual TDateTime GetSelFinish();
+  virtual void SetFirstDate(TDateTime Date);
+  virtual void SetSelStart(TDateTime Date);
+  virtual void SetSelFinish(TDateTime Date);
+  virtual void CheckFirstDate() = 0;
+  virtual TDateTime GetDateAtPos(TPoint P) = 0;
+
+  TDateTime FirstDate() const { return fFirstDate; }
+  TNotifyEvent OnDateSelected;
+
+ protected:
+  virtual void DoDateSelected();
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void WndProc(TMessage& Message) override;
+
+  TDateTime fDragDate = NullDate;
+  TDateTime fFirstDate;
+  TDateTime fSelStart;
+  TDateTime fSelFinish;
+};
+
+// The month calendar the date editor drops down.
+class TqzGridDatePopup : public TCustomqzCalendar {
+  DECLARE_CLASS(TqzGridDatePopup, TCustomqzCalendar)
+ public:
+  explicit TqzGridDatePopup(TComponent* AOwner);
+  ~TqzGridDatePopup() override;
+
+  TDateTime GetFirstDate() override;
+  TDateTime GetLastDate() override { return GetFirstDate() + 41; }
+  TDateTime GetRealLastDate() override;
+  void SetFirstDate(TDateTime Date) override;
+  void SetSelFinish(TDateTime Date) override;
+  void CheckFirstDate() override;
+  TDateTime GetDateAtPos(TPoint P) override;
+  void ClosePopup() override;
+  void UpdateSize();
+  void ShowPrevMonth();
+  void ShowNextMonth();
+
+  bool ShowTodayButton() const { return fShowTodayButton; }
+  void SetShowTodayButton(bool Value) { fShowTodayButton = Value; }
+  bool ShowClearButton() const { return fShowClearButton; }
+  void SetShowClearButton(bool Value) { fShowClearButton = Value; }
+  Integer ColWidth() const { return fColWidth; }
+  Integer SideWidth() const { return fSideWidth; }
+  Integer RowHeight() const { return fRowHeight; }
+  Integer HeaderHeight() const { return fHeaderHeight; }
+  Integer DaysOfWeekHeight() const { return fDaysOfWeekHeight; }
+
+ protected:
+  void Paint() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void WndProc(TMessage& Message) override;
+
+ private:
+  void UpdateMetrics();
+  void StopArrowTimer();
+  void ArrowTick();
+
+  Integer fColWidth = 0, fSideWidth = 0, fRowHeight = 0, fHeaderHeight = 0, fDaysOfWeekHeight = 0;
+  Integer fButtonsOffset = 0, fButtonsHeight = 0, fButtonsRegionHeight = 0;
+  Integer fTodayButtonWidth = 0, fClearButtonWidth = 0;
+  NativeUInt fTimer = 0;
+  bool fShowTodayButton = true;
+  bool fShowClearButton = false;
+};
