@@ -154,6 +154,16 @@ TEST_F(CatalogueTest, ReadsProceduresTriggersKeysGeneratorsAndPrivileges) {
   EXPECT_TRUE(Messages().empty());
 }
 
+TEST_F(CatalogueTest, DialectThreeTypesGetTheirTypeTexts) {
+  OpenDatabase({"create table T (A date, B time, C timestamp, D bigint, E numeric(18,4), F decimal(15,2), "
+                "G boolean not null, H numeric(4,1), I decimal(9,3))"});
+  Load();
+  ASSERT_NE(Table("T"), nullptr);
+  EXPECT_EQ(Definitions(Table("T"), 3),
+            (std::vector<String>{"A DATE", "B TIME", "C TIMESTAMP", "D BIGINT", "E NUMERIC(18,4)", "F NUMERIC(18,2)",
+                                 "G BOOLEAN NOT NULL", "H NUMERIC(4,1)", "I NUMERIC(9,3)"}));
+}
+
 TEST_F(CatalogueTest, DialectOneTypesAndAnEmptyDatabase) {
   OpenDatabase({"create table T (A numeric(15,2), B double precision, C date, D numeric(9,2))"}, 1);
   Load();
