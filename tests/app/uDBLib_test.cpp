@@ -277,3 +277,33 @@ TEST(DBLibMemData, AnErrorThatEndsTheExportHidesTheProgressAndWritesNoFile) {
   EXPECT_EQ(ProgressWindow(), nullptr);
   EXPECT_FALSE(FileExists(file));
 }
+
+// Text that does not convert to the column's type is reported per value on the
+// prepared-INSERT path, never stored as 0, false or day 0.
+TEST_F(DBLibTest, FastImportReportsEveryUnconvertibleValue) {
+  OpenDatabase({"create table V (ID integer not null primary key, N integer, D date, B boolean, L bigint, "
+                "F double precision)"});
+  const String file = WriteFile("V.csv",
+                                "1;x;;;;\r\n"
+                                "2;;32.13.2003;;;\r\n"
+                                "3;;;vielleicht;;\r\n"
+                                "4;;;;9223372036854775808;\r\n"
+                                "5;;;;;1,2,3\r\n"
+                                "6;7;01.02.2003;True;9223372036854775807;-0,5\r\n");
+  for (int i = 0; i < 5; ++i) presenter.Answer(mrOk);
+  TTable table(nullptr);
+  table.SetDatabaseName("_DataBase_");
+  table.SetTableName("V");
+  EXPECT_EQ(ImportCsvToTable(&table, file, false, nullptr, ""), 6);
+  const std::vector<String> messages = Messages();
+  ASSERT_EQ(messages.size(), 5u);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(messages[static_cast<size_t>(i)].rfind("Fehler in Zeile " + IntToStr(i) + "\r", 0), 0u)
+        << messages[static_cast<size_t>(i)];
+  table.Close();
+  EXPECT_EQ(Rows("select ID, N, D, B, L, F from V order by ID"),
+            (std::vector<String>{"1|<null>|<null>|<null>|<null>|<null>", "2|<null>|<null>|<null>|<null>|<null>",
+                                 "3|<null>|<null>|<null>|<null>|<null>", "4|<null>|<null>|<null>|<null>|<null>",
+                                 "5|<null>|<null>|<null>|<null>|<null>",
+                                 "6|7|01.02.2003|True|9223372036854775807|-0,5"}));
+}
