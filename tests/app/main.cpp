@@ -10,6 +10,8 @@ int main(int argc, char** argv) {
   FormsInitialization(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
+  // Windows released by the last test are freed by their queued release message.
+  Application->ProcessMessages();
   FormsFinalization();
   DoneGuiRuntime();
   return result;

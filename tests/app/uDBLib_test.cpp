@@ -208,13 +208,18 @@ TEST(DBLibMemData, AnErrorThatEndsTheImportHidesTheProgressAndCancelsTheRecord) 
   std::ofstream(folder.File("e.csv"), std::ios::binary) << "1;a;1\r\n2;b;2\r\n3;c;3\r\n";
   MemData m;
   int inserts = 0;
+  TWeakRef<TForm> window;
   m.ds->SetBeforeInsert(TDataSetNotifyEvent::Function(
       [&](TDataSet*) {
+        window.Reset(ProgressWindow());
         if (++inserts == 2) throw EDatabaseError("no more");
       },
       &inserts));
   EXPECT_THROW(ImportCsvToDataSet(m.ds, folder.File("e.csv"), false, "Import e.csv"), EDatabaseError);
   EXPECT_EQ(ProgressWindow(), nullptr);
+  ASSERT_TRUE(window.Alive()) << "released, freed once the queue runs";
+  Application->ProcessMessages();
+  EXPECT_FALSE(window.Alive());
   EXPECT_EQ(m.ds->State(), dsBrowse);
   EXPECT_EQ(m.Rows(), std::vector<String>{"1|a|1"});
 }
@@ -267,14 +272,19 @@ TEST(DBLibMemData, AnErrorThatEndsTheExportHidesTheProgressAndWritesNoFile) {
   m.ds->Open();
   for (int i = 1; i <= 3; ++i) m.ds->AppendRecord({Variant(), i, "n", 1.0});
   int scrolls = 0;
+  TWeakRef<TForm> window;
   m.ds->SetAfterScroll(TDataSetNotifyEvent::Function(
       [&](TDataSet*) {
+        window.Reset(ProgressWindow());
         if (++scrolls == 2) throw EDatabaseError("no more");
       },
       &scrolls));
   const String file = folder.File("x.csv");
   EXPECT_THROW(ExportDataSetToCsv(m.ds, file, true, "Export x.csv", 0, true), EDatabaseError);
   EXPECT_EQ(ProgressWindow(), nullptr);
+  ASSERT_TRUE(window.Alive());
+  Application->ProcessMessages();
+  EXPECT_FALSE(window.Alive()) << "the progress window is freed";
   EXPECT_FALSE(FileExists(file));
 }
 
