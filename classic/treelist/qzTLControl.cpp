@@ -3,7 +3,7 @@
 // columns, best fit, the default layout, and saving and restoring the user's
 // layout in an ini file.
 #include <algorithm>
-#include <map>
+#include <functional>
 
 #include "classic/treelist/qzTL.h"
 #include "platform/gui/Forms.h"

@@ -9,6 +9,17 @@
 
 namespace {
 
+int TextWidthOf(const TFont* font, const String& text) {
+  HDC dc = GetDC(nullptr);
+  TCanvas canvas;
+  canvas.SetHandle(dc);
+  canvas.SetFont(font);
+  const int w = canvas.TextWidth(text);
+  canvas.SetHandle(nullptr);
+  ReleaseDC(nullptr, dc);
+  return w;
+}
+
 int TextHeightOf(const TFont* font) {
   HDC dc = GetDC(nullptr);
   TCanvas canvas;
@@ -449,18 +460,36 @@ TEST_F(Layout, QueryAnswersFromTheColumnLayer) {
   EXPECT_EQ(tl->GetEditFont(), tl->Font());
 }
 
+TEST_F(Layout, BestFitMeasuresCellsAndCaption) {
+  TqzTreeListColumn* a = Column("Kurz", 50);
+  TqzTreeListColumn* b = Column("Eine recht lange Spaltenüberschrift", 50);
+  TqzTreeListNode* top = tl->Add();
+  top->SetString(0, "Wert");
+  top->SetString(1, "x");
+  TqzTreeListNode* child = top->AddChild();
+  child->SetString(0, "ein längerer Wert");
+  const int margin = TextWidthOf(tl->Font(), "0") / 2 + 1;
+  // The first column of the first band carries the tree indent: level + 1 (root shown) times 16.
+  const int cells = std::max(TextWidthOf(tl->Font(), "Wert") + 16, TextWidthOf(tl->Font(), "ein längerer Wert") + 32);
+  const int caption = TextWidthOf(tl->HeaderFont(), "Kurz") + 15;
+  tl->ApplyBestFit(a);
+  EXPECT_EQ(a->Width(), std::max(cells, caption) + 2 * margin);
+  b->SetDisableFilter(true);
+  tl->ApplyBestFit(b);
+  EXPECT_EQ(b->Width(), TextWidthOf(tl->HeaderFont(), b->Caption()) + 2 * margin) << "no room for a filter button";
+  b->SetSizing(false);
+  b->SetWidth(70);
+  tl->ApplyBestFit(b);
+  EXPECT_EQ(b->Width(), 70);
+}
+
 TEST_F(Layout, RowHeightsAndIndents) {
   TqzTreeListNode* a = tl->Add();
   TqzTreeListNode* a1 = a->AddChild();
-  tl->LayoutChanged();
-  const int rowH = tl->DefaultRowHeight();
-  struct Case {
-    bool grid;
-    int expected;
-  } cases[] = {{false, rowH}, {true, rowH}};  // with both grids the line lies inside the cell height
-  for (const auto& k : cases) {
-    tl->SetShowGrid(k.grid);
-    EXPECT_EQ(tl->GetNodeRowHeight(a1, tl->DefaultRowHeight(), true), k.grid ? tl->DefaultRowHeight() : k.expected);
+  // With both grids the grid line lies inside the cell height.
+  for (bool grid : {false, true}) {
+    tl->SetShowGrid(grid);
+    EXPECT_EQ(tl->GetNodeRowHeight(a1, tl->DefaultRowHeight(), true), tl->DefaultRowHeight()) << grid;
   }
   int images = 0, text = 0;
   tl->GetTreeIndents(a1, images, text);
