@@ -50,7 +50,7 @@ constexpr std::array<const char*, 8> kBlobBitmaps = {
 
 int gInitCount = 0;
 Integer gCheckWidth = 0, gCheckHeight = 0;
-String gInvalidDateText = "Invalid Date";
+String gInvalidDateText;
 std::unique_ptr<TImageList> gToolImages, gBlobImages;
 std::unique_ptr<TCanvas> gSharedCanvas;
 std::recursive_mutex gSharedCanvasMutex;
@@ -76,6 +76,8 @@ HCURSOR LoadHandPointCursor() {
 }  // namespace
 
 std::array<String, qzDateWordCount> qzDateWords = EnglishDateWords();
+std::array<String, 7> qzToolCaptions, qzToolHints;
+std::array<String, 3> qzPopupButtonCaptions;
 
 Integer qzCheckBoxWidth() { return gCheckWidth; }
 Integer qzCheckBoxHeight() { return gCheckHeight; }
@@ -111,16 +113,23 @@ void qzExEdtrInitialization() {
     DeleteObject(strip);
   }
   if (Screen) Screen->SetCursors(crqzHandPoint, LoadHandPointCursor());
-  gInvalidDateText = "Invalid Date";
+  gInvalidDateText = qzEdLoadStr(sqzEdInvalidDate);
   qzOneSecond = EncodeTime(0, 0, 1, 0);
   qzOneMinute = EncodeTime(0, 1, 0, 0);
   qzOneHour = EncodeTime(1, 0, 0, 0);
   qzMinTime = EncodeTime(0, 0, 0, 0);
   qzMaxTime = EncodeTime(23, 59, 59, 0);
   gToolImages = LoadImageList(kToolBitmaps.data(), kToolBitmaps.size(), clDefault);
+  for (int i = 0; i < 6; ++i) {
+    qzToolCaptions[size_t(i)] = qzEdLoadStr(sqzEdToolCut + i);
+    qzToolHints[size_t(i)] = qzEdLoadStr(sqzEdToolHintCut + i);
+  }
+  qzToolCaptions[6].clear();
+  qzToolHints[6].clear();
   gSharedCanvas = std::make_unique<TCanvas>();
   gBlobImages = LoadImageList(kBlobBitmaps.data(), kBlobBitmaps.size(), clOlive);
-  qzDateWords = EnglishDateWords();
+  for (int i = 0; i < 3; ++i) qzPopupButtonCaptions[size_t(i)] = qzEdLoadStr(sqzEdBlobOK + i);
+  for (int i = 0; i < qzDateWordCount; ++i) qzDateWords[size_t(i)] = qzEdLoadStr(sqzEdDateToday2 + i);
 }
 
 void qzExEdtrFinalization() {
@@ -133,6 +142,9 @@ void qzExEdtrFinalization() {
   gBlobImages.reset();
   if (Screen) Screen->SetCursors(crqzHandPoint, nullptr);
   qzDateWords = EnglishDateWords();
+  qzToolCaptions.fill(String());
+  qzToolHints.fill(String());
+  qzPopupButtonCaptions.fill(String());
   gInvalidDateText = String();
 }
 

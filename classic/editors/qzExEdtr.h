@@ -46,6 +46,11 @@ TImageList* qzBlobImages();
 constexpr int qzDateWordCount = 20;
 extern std::array<String, qzDateWordCount> qzDateWords;
 const String& qzInvalidDateText();
+// Captions and hints of the tool commands Cut, Copy, Paste, Delete, Load,
+// Save and the custom one (empty).
+extern std::array<String, 7> qzToolCaptions, qzToolHints;
+// "&OK", "&Cancel", "&Close" of the blob popup.
+extern std::array<String, 3> qzPopupButtonCaptions;
 
 // The measuring canvas shared by the picture editors. Holding a lock binds it
 // to a device context for the lifetime of the lock. The lock is recursive on

@@ -3,9 +3,23 @@
 
 #include <cmath>
 
+#include "classic/editors/qzEdStr.h"
+
 #include "platform/rtl/SysUtils.h"
 
 Byte FirstWeekDay = 0;
+String TodayCaption, ClearCaption;
+
+void qzGrDateInitialization() {
+  TodayCaption = qzEdLoadStr(sqzEdDateToday);
+  ClearCaption = qzEdLoadStr(sqzEdDateClear);
+  ReadFirstDayOfWeek();
+}
+
+void qzGrDateFinalization() {
+  TodayCaption.clear();
+  ClearCaption.clear();
+}
 
 void ReadFirstDayOfWeek() {
   // The settings' 0 also means Monday; the locale value is one less than that.
@@ -283,8 +297,8 @@ void TqzGridDatePopup::UpdateMetrics() {
   fRowHeight = h0 + 2;
   fHeaderHeight = h0 + 5;
   fDaysOfWeekHeight = h0 + 3;
-  fTodayButtonWidth = canvas->TextWidth("Today") + fColWidth;
-  fClearButtonWidth = canvas->TextWidth("Clear") + fColWidth;
+  fTodayButtonWidth = canvas->TextWidth(TodayCaption) + fColWidth;
+  fClearButtonWidth = canvas->TextWidth(ClearCaption) + fColWidth;
   fButtonsOffset = Font()->Size() / 2;
   fButtonsHeight = MulDiv(canvas->TextHeight("Wg"), 20, 13);
   fButtonsRegionHeight = (3 * Font()->Size()) / 4 + fButtonsHeight + fButtonsOffset;

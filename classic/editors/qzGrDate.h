@@ -13,6 +13,11 @@ constexpr TDateTime NullDate = -700000.0;
 // The first day of the week: 0 = Sunday ... 6 = Saturday.
 extern Byte FirstWeekDay;
 
+// The captions of the calendar's Today and Clear buttons.
+extern String TodayCaption, ClearCaption;
+void qzGrDateInitialization();
+void qzGrDateFinalization();
+
 // Takes the first day of the week from the format settings (which count
 // Monday 1 ... Sunday 7, like the locale's 0 ... 6 plus one).
 void ReadFirstDayOfWeek();

@@ -14,8 +14,14 @@ namespace {
 
 class ExEdtrEnvironment : public testing::Environment {
  public:
-  void SetUp() override { qzExEdtrInitialization(); }
-  void TearDown() override { qzExEdtrFinalization(); }
+  void SetUp() override {
+    qzGrDateInitialization();
+    qzExEdtrInitialization();
+  }
+  void TearDown() override {
+    qzExEdtrFinalization();
+    qzGrDateFinalization();
+  }
 };
 const testing::Environment* const gEnvironment = testing::AddGlobalTestEnvironment(new ExEdtrEnvironment);
 
@@ -57,6 +63,10 @@ TEST(QzExEdtrResources, ImageListsCursorAndConstants) {
   EXPECT_STREQ(qzTimeEditMasks[tfHourMin], "00:00;1;0");
   EXPECT_EQ(qzInvalidDateText(), "Invalid Date");
   EXPECT_EQ(qzDateWords[18], "EOM");
+  EXPECT_EQ(qzToolCaptions[5], "&Save To...");
+  EXPECT_EQ(qzToolHints[4], "Load from file...");
+  EXPECT_EQ(qzToolCaptions[6], "");
+  EXPECT_EQ(qzPopupButtonCaptions[2], "&Close");
   // Every named bitmap is shipped: a missing one would have thrown above, and
   // the transparent background leaves the corner pixel of an image clear.
   TBitmap mask;
