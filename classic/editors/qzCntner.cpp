@@ -660,6 +660,11 @@ void TqzInplaceEdit::UpdateRegion() {
   if (info.Bounds.Width() != Width() || info.Bounds.Height() != Height())
     SetBounds(Left(), Top(), info.Bounds.Width(), info.Bounds.Height());
   SetWindowRgn(Handle(), ClassType()->CreateVisibleRegion(info), true);
+  // The content rectangle moves with the shadow: the frame is measured again.
+  TRect client;
+  GetClientRect(Handle(), client);
+  if (client.Width() != info.ContentRect.Width() || client.Height() != info.ContentRect.Height())
+    RecalcNonClient(Handle());
 }
 
 void TqzInplaceEdit::UpdateLook() {

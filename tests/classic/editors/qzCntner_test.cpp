@@ -681,3 +681,31 @@ TEST(QzStreaming, StoredValuesAndHeightAreWrittenOnlyWhenNeeded) {
   EXPECT_EQ(target.StoredValues(), qzsvAlignment | qzsvReadOnly);
   EXPECT_EQ(target.Height(), 44);
 }
+
+TEST(QzWindowShape, RegionFollowsTheStyle) {
+  TForm form(Application);
+  form.SetBounds(100, 100, 400, 300);
+  auto* host = new THost(&form);
+  host->SetBounds(0, 0, 300, 200);
+  host->SetParent(&form);
+  auto* edit = new TqzInplaceTextEdit(host);
+  edit->SetParent(host);
+  form.Show();
+  Application->ProcessMessages();
+  edit->ShowAt(TRect(10, 20, 110, 38));
+  Application->ProcessMessages();
+  TRect box;
+  EXPECT_FALSE(GetWindowRgnBox(edit->Handle(), box)) << "3D with all edges covers the whole rectangle";
+  edit->Style()->SetBorderStyle(xbsSingle);
+  ASSERT_TRUE(GetWindowRgnBox(edit->Handle(), box));
+  EXPECT_EQ(box, TRect(1, 1, 103, 21)) << "the outer rectangle inset by 1";
+  // The client area is the content: the cell itself.
+  EXPECT_EQ(edit->ClientToScreen(TPoint()), host->ClientToScreen(TPoint(10, 20)));
+  EXPECT_EQ(edit->ClientWidth(), 100);
+  EXPECT_EQ(edit->ClientHeight(), 18);
+  edit->Style()->SetShadow(true);
+  ASSERT_TRUE(GetWindowRgnBox(edit->Handle(), box));
+  EXPECT_EQ(box, TRect(1, 1, 103, 21)) << "the box and its shadow, moved by two";
+  EXPECT_EQ(edit->ClientWidth(), 98);
+  EXPECT_EQ(edit->ClientHeight(), 16);
+}
