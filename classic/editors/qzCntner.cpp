@@ -654,7 +654,13 @@ void TqzInplaceEdit::CurrentDrawInfo(TqzEditDrawInfo& Info) {
 }
 
 void TqzInplaceEdit::UpdateRegion() {
-  if (!HandleAllocated()) return;
+  // Sizing and measuring the frame send WM_SIZE, which comes back here.
+  if (!HandleAllocated() || fUpdatingRegion) return;
+  fUpdatingRegion = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{fUpdatingRegion};
   TqzEditDrawInfo info;
   CurrentDrawInfo(info);
   if (info.Bounds.Width() != Width() || info.Bounds.Height() != Height())

@@ -454,6 +454,7 @@ class TqzInplaceEdit : public TCustomTextControl {
   bool fValueLock = false;
   bool fClickOpensPopup = false;
   bool fInternalChange = false;
+  bool fUpdatingRegion = false;
 };
 
 // ---------------------------------------------------------------------------
