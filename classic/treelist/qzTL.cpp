@@ -152,6 +152,7 @@ void TCustomqzTreeList::BeginUpdate() {
   fEditorNode = nullptr;
   fEditorColumn = -1;
   SetState(stIdle);
+  if (fEditor && fEditor->IsVisibleNow()) fEditor->HideEditor();
   ClearListNodes();
   BeginSelection();
 }
@@ -202,7 +203,7 @@ void TCustomqzTreeList::SetFocusedColumn(int VisiblePos) {
 }
 
 void TCustomqzTreeList::MakeNodeVisible(TqzTreeListNode* Node) {
-  if (!Node) return;
+  if (!Node || Node->IsVisible()) return;
   BeginUpdate();
   for (TqzTreeListNode* p = Node->Parent(); p; p = p->Parent()) p->SetExpanded(true);
   EndUpdate();

@@ -95,6 +95,16 @@ TEST_F(Editing, ColumnsOfOneEditorClassShareTheEditor) {
   tl->HideEditor();
 }
 
+TEST_F(Editing, AnUpdateLockEndsEditing) {
+  tl->ShowEditor();
+  ASSERT_TRUE(tl->InplaceEditor()->IsVisibleNow());
+  tl->BeginUpdate();
+  EXPECT_EQ(tl->State(), stIdle);
+  EXPECT_FALSE(tl->InplaceEditor()->IsVisibleNow());
+  EXPECT_EQ(tl->EditorNode(), nullptr);
+  tl->EndUpdate();
+}
+
 TEST_F(Editing, RefusedEditing) {
   struct Case {
     const char* what;
