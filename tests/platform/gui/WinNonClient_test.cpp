@@ -1,7 +1,7 @@
 // The non-client calculation as window procedures see it (calcValidRects with
 // the old rectangles, a handler that shrinks the proposal before or after the
-// default one, styles changed and re-framed), the cursor asked of the parent
-// first, and the message time of a queued press.
+// default one, styles changed and re-framed), non-client double clicks, the
+// cursor asked of the parent first, and the message time of a queued press.
 #include "WinTestSupport.h"
 
 #include "platform/gui/Gdi.h"
@@ -148,6 +148,50 @@ TEST_F(WinTest, ControlCursorWinsOtherwiseTheParentIsAskedFirst) {
   Pump();
   EXPECT_EQ(parent->Asked, std::vector<std::string>{"self"});
   EXPECT_EQ(GetCursor(), LoadCursor(IDC_HAND));
+}
+
+// Logs the non-client presses of its border; the class has no CS_DBLCLKS.
+class TNcLog : public TProbe {
+ public:
+  using TProbe::TProbe;
+  std::vector<std::string> Nc;
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == WM_NCLBUTTONDOWN) Nc.push_back("down " + std::to_string(Message.WParam));
+    if (Message.Msg == WM_NCLBUTTONUP) Nc.push_back("up");
+    if (Message.Msg == WM_NCLBUTTONDBLCLK) Nc.push_back("dblclk " + std::to_string(Message.WParam));
+    TProbe::WndProc(Message);
+  }
+
+ protected:
+  void CreateParams(TCreateParams& Params) override {
+    TProbe::CreateParams(Params);
+    Params.Style |= WS_BORDER;
+    Params.WindowClassStyle &= ~CS_DBLCLKS;
+  }
+};
+
+TEST_F(WinTest, NonClientDoubleClickNeedsNoClassStyle) {
+  auto* p = new TNcLog(Form);
+  p->SetBounds(10, 10, 60, 40);
+  p->SetParent(Form);
+  ShowForm();
+  TRect wr;
+  GetWindowRect(p->Handle(), wr);
+  const TPoint border = wr.TopLeft();  // the 1-pixel border at the top-left corner
+  for (int i = 0; i < 2; ++i) {
+    Press(border);
+    Release(border);
+  }
+  const std::string hit = std::to_string(HTBORDER);
+  EXPECT_EQ(p->Nc, (std::vector<std::string>{"down " + hit, "up", "dblclk " + hit, "up"}));
+
+  p->Log.clear();
+  Clock_.Advance(1000);
+  for (int i = 0; i < 2; ++i) {
+    Press(ScreenOf(p, 5, 5));
+    Release(ScreenOf(p, 5, 5));
+  }
+  EXPECT_EQ(std::count(p->Log.begin(), p->Log.end(), "WM_LBUTTONDBLCLK"), 0);  // the client needs the style
 }
 
 }  // namespace
