@@ -227,8 +227,19 @@ BOOL RedrawWindow(HWND wnd, const TRect* rect, HRGN rgn, UINT flags) {
     UpdateWidgetOf(wnd, nullptr, true);
   }
   if (flags & RDW_ALLCHILDREN) {
-    for (HWND c = GetWindow(wnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-      RedrawWindow(c, nullptr, nullptr, flags & ~RDW_UPDATENOW);
+    // A child takes only its share of the area, in its own client coordinates.
+    for (HWND c = GetWindow(wnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+      if (!area) {
+        RedrawWindow(c, nullptr, nullptr, flags & ~RDW_UPDATENOW);
+        continue;
+      }
+      TPoint corners[2] = {area->TopLeft(), area->BottomRight()};
+      MapWindowPoints(wnd, c, corners, 2);
+      TRect part, childClient;
+      GetClientRect(c, childClient);
+      if (IntersectRect(part, TRect(corners[0], corners[1]), childClient))
+        RedrawWindow(c, &part, nullptr, flags & ~RDW_UPDATENOW);
+    }
   }
   if (flags & RDW_UPDATENOW) {
     UpdateWindow(wnd);
