@@ -85,3 +85,280 @@ void qzDBEdtrFinalization() {
   if (gInitCount == 0 || --gInitCount > 0) return;
   UnRegisterBlobAssignSource(TGraphic::StaticClass());
 }
+
+// ---------------------------------------------------------------------------
+// Lookup editor
+// ---------------------------------------------------------------------------
+
+IMPLEMENT_CLASS(TqzInplaceLookupEdit)
+
+namespace {
+
+String FirstName(const String& names) { return names.substr(0, names.find(';')); }
+
+}  // namespace
+
+TqzInplaceLookupEdit::TqzInplaceLookupEdit(TComponent* AOwner) : TqzInplaceDropDownEdit(AOwner, StaticClass()) {
+  SetSearchInPopup(true);
+}
+
+TqzInplaceLookupEdit::~TqzInplaceLookupEdit() {
+  if (fLookupField) fLookupField->RemoveFreeNotification(this);
+}
+
+void TqzInplaceLookupEdit::SetLookupField(TField* Value) {
+  if (fLookupField == Value) return;
+  if (fLookupField) fLookupField->RemoveFreeNotification(this);
+  fLookupField = Value;
+  if (fLookupField) fLookupField->FreeNotification(this);
+}
+
+void TqzInplaceLookupEdit::Notification(TComponent* AComponent, TOperation Operation) {
+  TqzInplaceDropDownEdit::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == fLookupField) fLookupField = nullptr;
+}
+
+void TqzInplaceLookupEdit::SetUseLookupDefinition(bool Value) {
+  if (fUseLookupDefinition == Value) return;
+  fUseLookupDefinition = Value;
+  if (Value) {
+    fListSource = nullptr;
+    fKeyFieldName.clear();
+  }
+}
+
+TField* TqzInplaceLookupEdit::KeyField() const {
+  if (!fLookupField) return nullptr;
+  if (!LookupDefinitionMode()) return fLookupField;
+  TDataSet* ds = fLookupField->DataSet();
+  return ds ? ds->FindField(FirstName(fLookupField->KeyFields())) : nullptr;
+}
+
+TDataSet* TqzInplaceLookupEdit::ListDataSet() const {
+  if (LookupDefinitionMode()) return fLookupField->LookupDataSet();
+  return fListSource ? fListSource->DataSet() : nullptr;
+}
+
+String TqzInplaceLookupEdit::ListKeyFields() const {
+  return LookupDefinitionMode() ? fLookupField->LookupKeyFields() : fKeyFieldName;
+}
+
+String TqzInplaceLookupEdit::ListFieldName() const {
+  if (LookupDefinitionMode()) return fLookupField->LookupResultField();
+  return FirstName(fListFieldName.empty() ? fKeyFieldName : fListFieldName);
+}
+
+bool TqzInplaceLookupEdit::CanLookUp() {
+  if (GetReadOnly()) return false;
+  if (fKeyValueMode) return true;
+  return fLookupField && (fLookupField->FieldKind() == fkLookup || !fUseLookupDefinition);
+}
+
+bool TqzInplaceLookupEdit::GetDefaultReadOnly() {
+  TField* key = KeyField();
+  if (key && key->CanModify()) return false;
+  return !fKeyValueMode;
+}
+
+String TqzInplaceLookupEdit::LookupText() {
+  TDataSet* list = ListDataSet();
+  if (!LookupDefinitionMode()) {
+    if (!list || !list->Active() || fKeyFieldName.empty() || ListFieldName().empty()) return String();
+    TField* keyField = list->FindField(FirstName(fKeyFieldName));
+    if (!keyField || !VariantsEqual(keyField->AsVariant(), fKeyValue)) {
+      if (!list->Locate(fKeyFieldName, fKeyValue, 0)) return String();
+    }
+    TField* shown = list->FindField(ListFieldName());
+    return shown ? shown->DisplayText() : String();
+  }
+  if (!fKeyValueMode) {
+    if (fPositionedBySearch && list) {
+      if (TField* shown = list->FindField(ListFieldName())) return shown->DisplayText();
+    }
+    return fLookupField->DisplayText();
+  }
+  if (list && list->Active() && list->Locate(ListKeyFields(), fKeyValue, 0)) {
+    if (TField* shown = list->FindField(ListFieldName())) return shown->DisplayText();
+  }
+  return String();
+}
+
+bool TqzInplaceLookupEdit::SetKeyValue(const Variant& V) {
+  if (!fKeyValueMode) {
+    TField* key = KeyField();
+    if (!fLookupField || !key || !key->CanModify() || !CanModify()) return false;
+    if (VarIsNull(V)) {
+      key->Clear();
+    } else {
+      key->SetAsVariant(V);
+    }
+  }
+  fKeyValue = V;
+  SetValueText(LookupText());
+  SetModified(true);
+  Change();
+  return true;
+}
+
+void TqzInplaceLookupEdit::SetEditValue(const Variant& Value) {
+  if (ValueLock()) return;
+  TqzInplaceDropDownEdit::SetEditValue(Value);
+  if (!LookupDefinitionMode()) {
+    fKeyValue = Value;
+    SetValueText(LookupText());
+  }
+  ResetSearch();
+}
+
+void TqzInplaceLookupEdit::GetDataValue(Variant& Value, bool) { Value = Variant(Text()); }
+
+void TqzInplaceLookupEdit::SetActive(bool Value) {
+  TqzInplaceDropDownEdit::SetActive(Value);
+  ResetSearch();
+}
+
+void TqzInplaceLookupEdit::ResetSearch() {
+  fSearching = false;
+  fSearchText.clear();
+  fPositionedBySearch = false;
+}
+
+void TqzInplaceLookupEdit::ClearValue() {
+  if (!fLookupField && !fKeyValueMode) return;
+  SetKeyValue(Variant::Null());
+  SetValueText(LookupText());
+  ResetSearch();
+  SelectAll();
+}
+
+bool TqzInplaceLookupEdit::WholeTextSelected() {
+  Integer start = 0, end = 0;
+  GetSelRange(start, end);
+  return start == 0 && end == GetTextLength() && end > 0;
+}
+
+void TqzInplaceLookupEdit::SearchStep() {
+  // The typed text goes to the dataset's Locate as a value, never into a
+  // statement, whatever characters it holds.
+  SetValueText(fSearchText);
+  TDataSet* list = ListDataSet();
+  bool found = false;
+  try {
+    found = list && list->Locate(ListFieldName(), Variant(fSearchText), loCaseInsensitive | loPartialKey);
+  } catch (const Exception&) {
+    found = false;
+  }
+  if (found) {
+    SetValueLock(true);
+    bool accepted = false;
+    try {
+      accepted = SetKeyValue(list->FieldByName(ListKeyFields())->AsVariant());
+    } catch (...) {
+      SetValueLock(false);
+      throw;
+    }
+    SetValueLock(false);
+    fPositionedBySearch = accepted;
+    SetValueText(LookupText());
+    SetSelRange(Integer(fSearchText.size()), GetTextLength());
+    return;
+  }
+  if (fSearchText.size() > 1) {
+    fSearchText.pop_back();
+    SearchStep();
+    return;
+  }
+  ResetSearch();
+  SetValueText(LookupText());
+}
+
+void TqzInplaceLookupEdit::KeyPress(WideChar& Key) {
+  if (GetReadOnly()) {
+    Key = 0;
+    return;
+  }
+  if (!fLookupField && !fKeyValueMode) {
+    Key = 0;
+    return;
+  }
+  if (Key == VK_BACK) {
+    if (WholeTextSelected() && fCanDeleteText) {
+      ClearValue();
+    } else {
+      Integer start = 0, end = 0;
+      GetSelRange(start, end);
+      if (!fSearching && start > 0) {
+        fSearching = true;
+        fSearchText = Text().substr(0, size_t(start));
+      }
+      if (fSearching) {
+        if (!fSearchText.empty()) fSearchText.pop_back();
+        if (!fSearchText.empty() || !fCanDeleteText) {
+          SearchStep();
+        } else {
+          ClearValue();
+        }
+      }
+    }
+  } else if (Key > 31) {
+    if (ListDataSet() && !ListFieldName().empty()) {
+      if (!fSearching) {
+        fSearching = true;
+        fSearchText.clear();
+      }
+      fSearchText += static_cast<char>(Key);
+      SearchStep();
+    }
+  }
+  Key = 0;
+}
+
+void TqzInplaceLookupEdit::KeyDown(Word& Key, TShiftState Shift) {
+  if (Key == VK_ESCAPE) ResetSearch();
+  if (Key == VK_DELETE && fCanDeleteText && WholeTextSelected()) {
+    ClearValue();
+    Key = 0;
+    return;
+  }
+  if (!ClassType()->IsInplace()) {
+    const Integer rows = DropDownRows();
+    Integer delta = 0;
+    switch (Key) {
+      case VK_PRIOR: delta = -(rows - 1); break;
+      case VK_NEXT: delta = rows - 1; break;
+      case VK_UP: delta = -1; break;
+      case VK_DOWN: delta = 1; break;
+      default: break;
+    }
+    if (delta != 0) {
+      SelectPopupItem(delta, false);
+      Key = 0;
+      return;
+    }
+  }
+  if (fClearKey != 0 && ShortCut(Key, Shift) == fClearKey) {
+    ClearValue();
+    Key = 0;
+    return;
+  }
+  TqzInplaceDropDownEdit::KeyDown(Key, Shift);
+}
+
+void TqzInplaceLookupEdit::SelectPopupItem(Integer Delta, bool) {
+  if (!CanLookUp()) return;
+  ResetSearch();
+  TDataSet* list = ListDataSet();
+  const String keys = ListKeyFields();
+  if (!list || keys.empty()) return;
+  TField* listKey = list->FindField(FirstName(keys));
+  Variant key = fKeyValueMode ? fKeyValue : KeyField() ? KeyField()->AsVariant()
+                                         : listKey ? listKey->AsVariant() : Variant::Null();
+  if (list->Locate(keys, key, 0)) {
+    list->MoveBy(Delta);
+  } else {
+    list->First();
+  }
+  const Variant now = list->FieldByName(keys)->AsVariant();
+  if (!VariantsEqual(now, key)) SetKeyValue(now);
+  SelectAll();
+}

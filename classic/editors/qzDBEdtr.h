@@ -23,3 +23,75 @@ bool LookupKeysModifiable(const TField* Field);
 // Registers graphics as values a blob field may be assigned.
 void qzDBEdtrInitialization();
 void qzDBEdtrFinalization();
+
+// Edits a key chosen from the records of a lookup dataset: the cell shows the
+// chosen record's list field and stores its key. Typing searches the list
+// dataset incrementally through Locate.
+class TqzInplaceLookupEdit : public TqzInplaceDropDownEdit {
+  DECLARE_CLASS(TqzInplaceLookupEdit, TqzInplaceDropDownEdit)
+ public:
+  explicit TqzInplaceLookupEdit(TComponent* AOwner);
+  ~TqzInplaceLookupEdit() override;
+
+  virtual void ClearValue();
+  virtual bool SetKeyValue(const Variant& V);
+  void SetEditValue(const Variant& Value) override;
+  void GetDataValue(Variant& Value, bool FromData) override;
+  void SetActive(bool Value) override;
+  bool IsEditable() override { return false; }
+  bool GetDefaultReadOnly() override;
+  void SelectPopupItem(Integer Delta, bool Wrap) override;
+
+  bool CanLookUp();
+  String LookupText();
+  // The dataset, key fields and shown field of the list in the current mode.
+  TDataSet* ListDataSet() const;
+  String ListKeyFields() const;
+  String ListFieldName() const;
+  TField* KeyField() const;
+
+  TField* LookupField() const { return fLookupField; }
+  void SetLookupField(TField* Value);
+  bool CanDeleteText() const { return fCanDeleteText; }
+  void SetCanDeleteText(bool Value) { fCanDeleteText = Value; }
+  TShortCut ClearKey() const { return fClearKey; }
+  void SetClearKey(TShortCut Value) { fClearKey = Value; }
+  const String& KeyFieldName() const { return fKeyFieldName; }
+  void SetKeyFieldName(const String& Value) { fKeyFieldName = Value; }
+  void SetListFieldName(const String& Value) { fListFieldName = Value; }
+  TDataSource* ListSource() const { return fListSource; }
+  void SetListSource(TDataSource* Value) { fListSource = Value; }
+  const Variant& KeyValue() const { return fKeyValue; }
+  bool UseLookupDefinition() const { return fUseLookupDefinition; }
+  void SetUseLookupDefinition(bool Value);
+  bool KeyValueMode() const { return fKeyValueMode; }
+  void SetKeyValueMode(bool Value) { fKeyValueMode = Value; }
+  bool Searching() const { return fSearching; }
+  const String& SearchText() const { return fSearchText; }
+
+  TEvent<void(TObject* Sender, Variant& Value, bool& Accept)> OnCloseUp;
+
+ protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(WideChar& Key) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  bool LookupDefinitionMode() const { return fUseLookupDefinition && fLookupField; }
+  void ResetSearch();
+  void SearchStep();
+  bool WholeTextSelected();
+
+  bool fCanDeleteText = false;
+  TShortCut fClearKey = 0;
+  TField* fLookupField = nullptr;
+  bool fSearching = false;
+  String fSearchText;
+  bool fPositionedBySearch = false;
+  String fKeyFieldName;
+  String fListFieldName;
+  TDataSource* fListSource = nullptr;
+  Variant fKeyValue = Variant::Null();
+  bool fUseLookupDefinition = true;
+  bool fKeyValueMode = false;
+};
