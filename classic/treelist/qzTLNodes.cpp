@@ -48,6 +48,10 @@ TqzTreeListNode::~TqzTreeListNode() {
       while (fChildren && !fChildren->empty()) delete fChildren->front();
     }
   }
+  // The row index still lists the freed children: drop it before the
+  // neighbours are looked up, so no freed node is taken for one.
+  const bool rebuildRows = childRowsShown && owner->fRowListsValid;
+  if (rebuildRows) owner->ClearListNodes();
   TqzTreeListNode* prior = nullptr;
   TqzTreeListNode* nextVisible = nullptr;
   bool wasLast = false, wasVisible = false;
@@ -71,10 +75,7 @@ TqzTreeListNode::~TqzTreeListNode() {
   }
   fChildren.reset();
   owner->DoDeletion(this, prior, wasVisible, wasLast, nextVisible);
-  if (childRowsShown && owner->fRowListsValid) {
-    owner->ClearListNodes();
-    if (!owner->IsUpdateLocked()) owner->MakeListNodes();
-  }
+  if (rebuildRows && !owner->IsUpdateLocked()) owner->MakeListNodes();
 }
 
 std::vector<TqzTreeListNode*>& TqzTreeListNode::Siblings() const {
