@@ -19,6 +19,8 @@ IMPLEMENT_CLASS(TqzCheckEditViewData)
 IMPLEMENT_CLASS(TqzDropDownEditViewData)
 IMPLEMENT_CLASS(TqzInplaceDropDownEdit)
 IMPLEMENT_CLASS(TqzInplaceDateEdit)
+IMPLEMENT_CLASS(TqzImageEditViewData)
+IMPLEMENT_CLASS(TqzInplaceImageEdit)
 IMPLEMENT_CLASS(TqzInplaceCheckEdit)
 
 // ---------------------------------------------------------------------------
@@ -1402,4 +1404,157 @@ void TqzInplaceDateEdit::DatePicked(TObject*) {
   }
   SetDate(date);
   SetModified(true);
+}
+
+// ---------------------------------------------------------------------------
+// Image editor
+// ---------------------------------------------------------------------------
+
+TClass TqzInplaceImageEditMeta::GetViewDataClass() const { return TqzImageEditViewData::StaticClass(); }
+
+bool TqzInplaceImageEditMeta::DrawContent(HDC DC, const TRect& Rect, bool OwnWindow, TqzEditViewData* ViewData) const {
+  auto* d = dynamic_cast<TqzImageEditViewData*>(ViewData);
+  if (!d) return TqzInplaceDropDownEditMeta::DrawContent(DC, Rect, OwnWindow, ViewData);
+  const String value = VarToStr(d->Value);
+  Integer description = -1, image = -1;
+  GetImageIndexForValue(value, d->ImageIndexes, description, image, d->DefaultImages, d->Values, d->Descriptions);
+  const Integer iw = d->Images ? d->Images->Width() : 0;
+  const Integer ih = d->Images ? d->Images->Height() : 0;
+  const bool hasImage = d->Images && image >= 0 && image < d->Images->Count();
+  TRect rest = Rect;
+  if (d->ShowDescription) {
+    if (description >= 0) d->Value = Variant(d->Descriptions->Strings(description));
+    if (iw > 0) {
+      const TRect column(Rect.Left, Rect.Top, Rect.Left + iw, Rect.Bottom);
+      rest.Left = column.Right;
+      if (!d->MeasureOnly) {
+        if (!d->Transparent) FillRect(DC, column, d->Brush);
+        if (hasImage) DrawImageListItem(DC, column.Left, column.Top + (column.Height() - ih) / 2, d->Images, image);
+      }
+    }
+  } else {
+    if (!d->MeasureOnly) {
+      if (!d->Transparent) FillRect(DC, Rect, d->Brush);
+      if (hasImage)
+        DrawImageListItem(DC, Rect.Left + (Rect.Width() - iw) / 2, Rect.Top + (Rect.Height() - ih) / 2, d->Images,
+                          image);
+    }
+    d->Transparent = true;
+    d->Value = Variant(String());
+  }
+  return TqzInplaceDropDownEditMeta::DrawContent(DC, rest, OwnWindow, d);
+}
+
+Integer TqzInplaceImageEditMeta::CalcEditHeight(TqzEditViewData* ViewData) const {
+  Integer height = TqzInplaceDropDownEditMeta::CalcEditHeight(ViewData);
+  auto* d = dynamic_cast<TqzImageEditViewData*>(ViewData);
+  if (d && d->Images) height = std::max(height, d->Images->Height());
+  return height;
+}
+
+TqzInplaceImageEdit::TqzInplaceImageEdit(TComponent* AOwner)
+    : TqzInplaceDropDownEdit(AOwner, StaticClass()),
+      fDescriptions(std::make_unique<TStringList>()),
+      fImageIndexes(std::make_unique<TStringList>()),
+      fValues(std::make_unique<TStringList>()) {
+  SetControlStyle(ControlStyle() | csCaptureMouse);
+  SetClickOpensPopup(true);
+}
+
+TqzInplaceImageEdit::~TqzInplaceImageEdit() = default;
+
+void TqzInplaceImageEdit::SetImages(TCustomImageList* Value) {
+  if (fImages == Value) return;
+  if (fImages) fImages->RemoveFreeNotification(this);
+  fImages = Value;
+  if (fImages) fImages->FreeNotification(this);
+  StyleChanged();
+}
+
+void TqzInplaceImageEdit::Notification(TComponent* AComponent, TOperation Operation) {
+  TqzInplaceDropDownEdit::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == fImages) fImages = nullptr;
+}
+
+void TqzInplaceImageEdit::SetDefaultImages(bool Value) {
+  if (fDefaultImages == Value) return;
+  fDefaultImages = Value;
+  Invalidate();
+}
+
+void TqzInplaceImageEdit::SetShowDescription(bool Value) {
+  if (fShowDescription == Value) return;
+  fShowDescription = Value;
+  Invalidate();
+}
+
+TqzEditViewData* TqzInplaceImageEdit::CreateViewData(bool FromData) {
+  auto* d = static_cast<TqzImageEditViewData*>(TqzInplaceDropDownEdit::CreateViewData(FromData));
+  // Hosted image cells never draw a focus rectangle.
+  d->Focused = d->Focused && !ClassType()->IsInplace() && !IsPopupActive();
+  d->DefaultImages = fDefaultImages;
+  d->Descriptions = fDescriptions.get();
+  d->ImageIndexes = fImageIndexes.get();
+  d->Images = fImages;
+  d->ShowDescription = fShowDescription;
+  d->Values = fValues.get();
+  return d;
+}
+
+void TqzInplaceImageEdit::ApplySelectedValue(const String& Value) {
+  if (Value == Text() || !CanModify()) return;
+  SetValueText(Value);
+  SetModified(true);
+}
+
+Integer TqzInplaceImageEdit::ValuePosition() { return fValues->IndexOf(Text()); }
+
+void TqzInplaceImageEdit::ApplyPosition(Integer Position) {
+  if (fValues->Count() == 0) return;
+  Position = std::clamp(Position, Integer(0), Integer(fValues->Count() - 1));
+  ApplySelectedValue(fValues->Strings(Position));
+}
+
+void TqzInplaceImageEdit::SelectPopupItem(Integer Delta, bool) {
+  if (GetReadOnly() || fValues->Count() == 0) return;
+  ApplyPosition(std::max(ValuePosition(), Integer(0)) + Delta);
+}
+
+void TqzInplaceImageEdit::KeyDown(Word& Key, TShiftState Shift) {
+  if (!ClassType()->IsInplace() || fIncremental) {
+    const Integer page = DropDownRows() - 1;
+    bool handled = true;
+    switch (Key) {
+      case VK_PRIOR: SelectPopupItem(-page, false); break;
+      case VK_NEXT: SelectPopupItem(page, false); break;
+      case VK_HOME: ApplyPosition(0); break;
+      case VK_END: ApplyPosition(fValues->Count() - 1); break;
+      case VK_LEFT:
+      case VK_UP: SelectPopupItem(-1, false); break;
+      case VK_RIGHT:
+      case VK_DOWN: SelectPopupItem(1, false); break;
+      default: handled = false; break;
+    }
+    if (handled) Key = 0;
+  } else if (Key == VK_LEFT || Key == VK_RIGHT) {
+    SelectAdjacentColumn(Key == VK_LEFT);
+  }
+  TqzInplaceDropDownEdit::KeyDown(Key, Shift);
+}
+
+void TqzInplaceImageEdit::KeyPress(WideChar& Key) {
+  TqzInplaceDropDownEdit::KeyPress(Key);
+  if (Key <= 31 || fDescriptions->Count() == 0) return;
+  const String typed = AnsiUpperCase(String(1, static_cast<char>(Key)));
+  const Integer count = fDescriptions->Count();
+  const Integer current = ValuePosition();
+  for (Integer step = 1; step <= count; ++step) {
+    const Integer i = ((current < 0 ? -1 : current) + step) % count;
+    const String description = fDescriptions->Strings(i);
+    if (!description.empty() && AnsiUpperCase(description.substr(0, 1)) == typed) {
+      if (i != current && i < fValues->Count()) ApplySelectedValue(fValues->Strings(i));
+      break;
+    }
+  }
+  Key = 0;
 }

@@ -375,6 +375,71 @@ class TqzInplaceCheckEdit : public TqzInplaceEdit {
 };
 
 // ---------------------------------------------------------------------------
+// Image editor
+// ---------------------------------------------------------------------------
+
+class TqzImageEditViewData : public TqzDropDownEditViewData {
+  DECLARE_CLASS(TqzImageEditViewData, TqzDropDownEditViewData)
+ public:
+  TqzImageEditViewData() = default;
+  bool DefaultImages = true;
+  const TStrings* Descriptions = nullptr;  // the editor's lists, not owned
+  const TStrings* ImageIndexes = nullptr;
+  TCustomImageList* Images = nullptr;
+  bool ShowDescription = true;
+  const TStrings* Values = nullptr;
+};
+
+class TqzInplaceImageEditMeta : public TqzInplaceDropDownEditMeta {
+ public:
+  using TqzInplaceDropDownEditMeta::TqzInplaceDropDownEditMeta;
+  TClass GetViewDataClass() const override;
+  bool DrawContent(HDC DC, const TRect& Rect, bool OwnWindow, TqzEditViewData* ViewData) const override;
+  Integer CalcEditHeight(TqzEditViewData* ViewData) const override;
+};
+
+// Shows the image (and description) of a value; values are chosen, not typed.
+class TqzInplaceImageEdit : public TqzInplaceDropDownEdit {
+  DECLARE_CLASS_META(TqzInplaceImageEdit, TqzInplaceDropDownEdit, TqzInplaceImageEditMeta)
+ public:
+  explicit TqzInplaceImageEdit(TComponent* AOwner);
+  ~TqzInplaceImageEdit() override;
+
+  virtual void ApplySelectedValue(const String& Value);
+  void SelectPopupItem(Integer Delta, bool Wrap) override;
+  bool IsTextEditor() override { return false; }
+  bool CanRestoreText() override { return true; }
+  TqzEditViewData* CreateViewData(bool FromData) override;
+
+  TStrings* Values() const { return fValues.get(); }
+  TStrings* Descriptions() const { return fDescriptions.get(); }
+  TStrings* ImageIndexes() const { return fImageIndexes.get(); }
+  TCustomImageList* Images() const { return fImages; }
+  void SetImages(TCustomImageList* Value);
+  bool DefaultImages() const { return fDefaultImages; }
+  void SetDefaultImages(bool Value);
+  bool ShowDescription() const { return fShowDescription; }
+  void SetShowDescription(bool Value);
+  bool Incremental() const { return fIncremental; }
+  void SetIncremental(bool Value) { fIncremental = Value; }
+
+ protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(WideChar& Key) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  Integer ValuePosition();
+  void ApplyPosition(Integer Position);
+
+  bool fDefaultImages = true;
+  std::unique_ptr<TStringList> fDescriptions, fImageIndexes, fValues;
+  TCustomImageList* fImages = nullptr;
+  bool fIncremental = false;
+  bool fShowDescription = true;
+};
+
+// ---------------------------------------------------------------------------
 // Date editor
 // ---------------------------------------------------------------------------
 

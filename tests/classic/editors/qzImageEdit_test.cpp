@@ -1,0 +1,84 @@
+// The image editor: choosing values by key and by description letter, and
+// image cells painted through the editor class.
+#include <gtest/gtest.h>
+
+#include "classic/editors/qzExEdtr.h"
+#include "platform/gui/Gdi.h"
+#include "platform/gui/TextControl.h"
+
+namespace {
+
+struct ImageCells {
+  ImageCells() {
+    const TColor colors[] = {clRed, clLime, clBlue, clYellow};
+    for (TColor c : colors) {
+      TBitmap bmp(10, 10);
+      bmp.Canvas()->Brush()->SetColor(c);
+      bmp.Canvas()->FillRect(TRect(0, 0, 10, 10));
+      images.Add(&bmp, nullptr);
+    }
+    edit.SetTextControl(std::make_unique<TTextModel>(false));
+    for (const char* v : {"A", "B", "C"}) edit.Values()->Add(v);
+    for (const char* v : {"Apple", "Banana", "Avocado"}) edit.Descriptions()->Add(v);
+    edit.SetImages(&images);
+    edit.SetBounds(0, 0, 120, 20);
+  }
+  void Type(char c) { edit.Perform(WM_CHAR, static_cast<unsigned char>(c), 0); }
+  TColor PaintAndRead(Integer x, Integer y) {
+    std::unique_ptr<TqzEditViewData> d(edit.CreateViewData(true));
+    d->BorderStyle = xbsNone;
+    d->Bounds = TRect(0, 0, 120, 20);
+    TBitmap img;
+    img.SetSize(120, 20);
+    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    FillRect(img.Canvas()->Handle(), TRect(0, 0, 120, 20), white);
+    DeleteObject(white);
+    edit.ClassType()->Draw(img.Canvas()->Handle(), d->Bounds, nullptr, d.get());
+    return ColorToRGB(img.Canvas()->Pixels(x, y));
+  }
+
+  TImageList images{nullptr, 10, 10};
+  TqzInplaceImageEdit edit{nullptr};
+};
+
+}  // namespace
+
+TEST(QzImageEdit, LettersSearchTheDescriptionsAndKeysStep) {
+  ImageCells c;
+  c.edit.SetIncremental(true);  // navigation keys choose values in a hosted editor
+  c.edit.SetEditValue(Variant("A"));
+  c.Type('a');
+  EXPECT_EQ(c.edit.Text(), "C");
+  c.Type('a');
+  EXPECT_EQ(c.edit.Text(), "A");
+  c.edit.Perform(WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(c.edit.Text(), "B");
+  c.edit.Perform(WM_KEYDOWN, VK_END, 0);
+  EXPECT_EQ(c.edit.Text(), "C");
+  c.edit.Perform(WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(c.edit.Text(), "C") << "limited to the last value";
+  c.edit.SelectPopupItem(-5, false);
+  EXPECT_EQ(c.edit.Text(), "A");
+}
+
+TEST(QzImageEdit, CellsShowTheImageOfTheValue) {
+  ImageCells c;
+  c.edit.SetEditValue(Variant("B"));
+  EXPECT_EQ(c.PaintAndRead(2 + 5, 10), ColorToRGB(clLime)) << "the image column at the left";
+
+  c.edit.SetDefaultImages(false);
+  c.edit.ImageIndexes()->Add("3");
+  c.edit.ImageIndexes()->Add("x");
+  c.edit.SetEditValue(Variant("A"));
+  EXPECT_EQ(c.PaintAndRead(7, 10), ColorToRGB(clYellow));
+  c.edit.SetEditValue(Variant("B"));
+  EXPECT_EQ(c.PaintAndRead(7, 10), ColorToRGB(clWhite)) << "no image for an index that is not a number";
+  c.edit.SetEditValue(Variant("C"));
+  EXPECT_EQ(c.PaintAndRead(7, 10), ColorToRGB(clBlue)) << "beyond the indexes the position counts";
+
+  c.edit.SetShowDescription(false);
+  // The content leaves the drop-down button 16 pixels at the right.
+  const Integer centre = 2 + (120 - 4 - 16) / 2;
+  EXPECT_EQ(c.PaintAndRead(centre, 10), ColorToRGB(clBlue)) << "centred without a description";
+  EXPECT_EQ(c.PaintAndRead(7, 10), ColorToRGB(clWhite));
+}
