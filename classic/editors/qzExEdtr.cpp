@@ -20,6 +20,8 @@ IMPLEMENT_CLASS(TqzDropDownEditViewData)
 IMPLEMENT_CLASS(TqzInplaceDropDownEdit)
 IMPLEMENT_CLASS(TqzInplaceDateEdit)
 IMPLEMENT_CLASS(TqzImageEditViewData)
+IMPLEMENT_CLASS(TqzButtonEditViewData)
+IMPLEMENT_CLASS(TqzInplaceButtonEdit)
 IMPLEMENT_CLASS(TqzInplaceImageEdit)
 IMPLEMENT_CLASS(TqzInplaceCheckEdit)
 
@@ -1557,4 +1559,86 @@ void TqzInplaceImageEdit::KeyPress(WideChar& Key) {
     }
   }
   Key = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Button editor
+// ---------------------------------------------------------------------------
+
+TClass TqzInplaceButtonEditMeta::GetViewDataClass() const { return TqzButtonEditViewData::StaticClass(); }
+
+void TqzInplaceButtonEditMeta::FillButtonViewData(TqzDropDownEditViewData* ViewData) const {
+  TqzInplaceDropDownEditMeta::FillButtonViewData(ViewData);
+  auto* d = dynamic_cast<TqzButtonEditViewData*>(ViewData);
+  if (!d || !d->EditButtons || d->HideButtons) return;
+  d->Buttons.fill(TqzEditButtonRecord());
+  d->ButtonCount = 0;
+  for (Integer n = 0; n < d->EditButtons->VisibleCount() && n < qzMaxViewButtons; ++n) {
+    TqzEditButton* button = d->EditButtons->VisibleItem(n);
+    TqzEditButtonRecord& r = d->Buttons[size_t(n)];
+    r.Glyph = button->Glyph();
+    r.Index = n;
+    r.Kind = button->Kind();
+    r.LeftAlignment = button->LeftAlignment();
+    r.Width = button->Width() != 0 ? button->Width() : GetButtonWidth(d, r);
+    d->ButtonCount = n + 1;
+  }
+}
+
+void TqzInplaceButtonEditMeta::CalcViewInfo(TqzEditViewData* ViewData, bool AutoHeight, TqzEditDrawInfo& Info) const {
+  // The buttons of a buttons-only editor fill the content the base layout leaves.
+  TqzInplaceTextEditMeta::CalcViewInfo(ViewData, AutoHeight, Info);
+  const Integer contentWidth = Info.ContentRect.Width();
+  TqzInplaceDropDownEditMeta::CalcViewInfo(ViewData, AutoHeight, Info);
+  auto* d = dynamic_cast<TqzButtonEditViewData*>(ViewData);
+  if (!d || !d->ButtonOnly) return;
+  Integer total = 0;
+  for (Integer i = 0; i < d->ButtonCount; ++i) total += d->Buttons[size_t(i)].Width;
+  if (d->ButtonCount > 0 && total < contentWidth) d->Buttons[size_t(d->ButtonCount - 1)].Width += contentWidth - total;
+  Info.ContentRect.Right = Info.ContentRect.Left;
+}
+
+TqzInplaceButtonEdit::TqzInplaceButtonEdit(TComponent* AOwner)
+    : TqzInplaceDropDownEdit(AOwner, StaticClass()),
+      fButtons(std::make_unique<TqzEditButtons>(this, TqzEditButton::StaticClass())) {
+  fButtons->Add();
+}
+
+TqzInplaceButtonEdit::~TqzInplaceButtonEdit() = default;
+
+TqzEditViewData* TqzInplaceButtonEdit::CreateViewData(bool FromData) {
+  auto* d = static_cast<TqzButtonEditViewData*>(TqzInplaceDropDownEdit::CreateViewData(FromData));
+  d->EditButtons = fButtons.get();
+  d->ButtonOnly = fViewStyle == 2 && fButtons->Count() > 0;
+  d->HideEditCursor = !IsTextEditor();
+  return d;
+}
+
+void TqzInplaceButtonEdit::ButtonReleased(Integer Index) {
+  if (OnButtonClick && Index < fButtons->VisibleCount())
+    OnButtonClick(this, fButtons->VisibleIndexToIndex(Index));
+  DoDropDown();
+}
+
+void TqzInplaceButtonEdit::ClickDefaultButton() {
+  for (Integer n = 0; n < fButtons->VisibleCount(); ++n) {
+    if (fButtons->VisibleItem(n)->Default()) {
+      ButtonReleased(n);
+      return;
+    }
+  }
+}
+
+void TqzInplaceButtonEdit::KeyDown(Word& Key, TShiftState Shift) {
+  if (fViewStyle != 0 && (Key == VK_LEFT || Key == VK_RIGHT)) SelectAdjacentColumn(Key == VK_LEFT);
+  if (fButtons->Count() > 0 && ShortCut(Key, Shift) == fClickKey) {
+    if (HandleAllocated()) {
+      TMsg pending;
+      PeekMessage(pending, Handle(), WM_CHAR, WM_CHAR, PM_REMOVE);
+    }
+    ClickDefaultButton();
+    Key = 0;
+    return;
+  }
+  TqzInplaceDropDownEdit::KeyDown(Key, Shift);
 }

@@ -375,6 +375,62 @@ class TqzInplaceCheckEdit : public TqzInplaceEdit {
 };
 
 // ---------------------------------------------------------------------------
+// Button editor
+// ---------------------------------------------------------------------------
+
+class TqzButtonEditViewData : public TqzDropDownEditViewData {
+  DECLARE_CLASS(TqzButtonEditViewData, TqzDropDownEditViewData)
+ public:
+  TqzButtonEditViewData() = default;
+  bool ButtonOnly = false;
+  TqzEditButtons* EditButtons = nullptr;  // not owned
+  bool HideEditCursor = false;
+};
+
+class TqzInplaceButtonEditMeta : public TqzInplaceDropDownEditMeta {
+ public:
+  using TqzInplaceDropDownEditMeta::TqzInplaceDropDownEditMeta;
+  TClass GetViewDataClass() const override;
+  void CalcViewInfo(TqzEditViewData* ViewData, bool AutoHeight, TqzEditDrawInfo& Info) const override;
+  void FillButtonViewData(TqzDropDownEditViewData* ViewData) const override;
+};
+
+using TqzEditButtonClickEvent = TEvent<void(TObject* Sender, Integer AbsoluteIndex)>;
+
+// A drop-down editor whose buttons are a collection of up to eight.
+class TqzInplaceButtonEdit : public TqzInplaceDropDownEdit {
+  DECLARE_CLASS_META(TqzInplaceButtonEdit, TqzInplaceDropDownEdit, TqzInplaceButtonEditMeta)
+ public:
+  explicit TqzInplaceButtonEdit(TComponent* AOwner);
+  ~TqzInplaceButtonEdit() override;
+
+  virtual void ClickDefaultButton();
+  void ButtonReleased(Integer Index) override;
+  void DropDownKeyDown(Word&, TShiftState) override {}
+  bool IsTextEditor() override { return fViewStyle == 0; }
+  bool CanRestoreText() override { return true; }
+  TqzEditViewData* CreateViewData(bool FromData) override;
+
+  TqzEditButtons* Buttons() const { return fButtons.get(); }
+  void SetButtons(const TqzEditButtons* Value) { fButtons->Assign(Value); }
+  TShortCut ClickKey() const { return fClickKey; }
+  void SetClickKey(TShortCut Value) { fClickKey = Value; }
+  // 0 normal, 1 no text box, 2 buttons only.
+  Byte ViewStyle() const { return fViewStyle; }
+  void SetViewStyle(Byte Value) { fViewStyle = Value; }
+
+  TqzEditButtonClickEvent OnButtonClick;
+
+ protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+
+ private:
+  std::unique_ptr<TqzEditButtons> fButtons;
+  TShortCut fClickKey = 16397;  // Ctrl+Enter
+  Byte fViewStyle = 0;
+};
+
+// ---------------------------------------------------------------------------
 // Image editor
 // ---------------------------------------------------------------------------
 
