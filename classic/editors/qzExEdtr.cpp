@@ -399,7 +399,7 @@ void TqzInplaceDropDownEditMeta::DrawBorder(HDC DC, const TqzEditDrawInfo& Info,
     if (style == btsSimple && (hot || pressed)) style = btsFlat;
     HBRUSH fill = transparent ? d->Brush : GetSysColorBrush(COLOR_BTNFACE);
     if (transparent && b.Kind != bkGlyph) FillRect(DC, r, d->Brush);
-    const UINT middle = (transparent || b.Kind == bkGlyph) ? 0 : BF_MIDDLE;
+    const UINT middle = (transparent || b.Kind == bkGlyph) ? 0u : UINT(BF_MIDDLE);
     COLORREF sign = GetSysColor(COLOR_BTNTEXT);
     switch (style) {
       case btsFlat:
@@ -626,6 +626,11 @@ void TqzInplaceDropDownEdit::ShowEditor() {
   TqzInplaceMaskEdit::ShowEditor();
 }
 
+void TqzInplaceDropDownEdit::ActivateByClick() {
+  if (ClickOpensPopup() && !IsPopupActive()) DropDown();
+  TqzInplaceMaskEdit::ActivateByClick();
+}
+
 void TqzInplaceDropDownEdit::SetSelected(bool Value) {
   if (!Value) fActiveButton = -1;
   TqzInplaceMaskEdit::SetSelected(Value);
@@ -692,6 +697,15 @@ void TqzInplaceDropDownEdit::WndProc(TMessage& Message) {
       TqzInplaceMaskEdit::WndProc(Message);
       CloseUp(false);
       return;
+    case WM_MOUSEWHEEL: {
+      const auto delta = static_cast<short>(HIWORD(Message.WParam));
+      if (IsPopupActive()) {
+        fActiveList->Perform(WM_VSCROLL, delta <= 0 ? SB_LINEDOWN : SB_LINEUP, 0);
+      } else {
+        SelectPopupItem(delta <= 0 ? 1 : -1, false);
+      }
+      return;
+    }
     default:
       break;
   }

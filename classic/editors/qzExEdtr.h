@@ -206,6 +206,7 @@ class TqzInplaceDropDownEdit : public TqzInplaceMaskEdit {
   void ShowEditor() override;
   void SetSelected(bool Value) override;
   bool WantsMouseWheel() override { return true; }
+  void ActivateByClick() override;
   void WndProc(TMessage& Message) override;
 
   TBitmap* GetButtonGlyph();

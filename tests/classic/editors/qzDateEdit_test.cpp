@@ -186,3 +186,31 @@ TEST_F(DateEditTest, DateCellPaintedThroughTheClass) {
   EXPECT_GT(darkIn(4, 100), 20) << "the date text";
   EXPECT_GT(darkIn(150 - 2 - dd->Buttons[0].Width, 148), 3) << "the drop-down arrow";
 }
+
+TEST_F(DateEditTest, HeldArrowRepeatsEvery170MillisecondsWhileThePointerStaysOnIt) {
+  edit->DropDown();
+  TqzGridDatePopup* popup = edit->DateNavigator();
+  ASSERT_TRUE(popup->HandleAllocated());
+  popup->SetFirstDate(D(2010, 3, 1));
+  const TPoint arrow(popup->ColWidth() / 2, popup->HeaderHeight() / 2);
+  SetCursorPos(popup->ClientToScreen(arrow).X, popup->ClientToScreen(arrow).Y);
+  popup->Perform(WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(arrow));
+  EXPECT_EQ(popup->FirstDate(), D(2010, 2, 1)) << "the previous month at once";
+  clock.Advance(100);
+  Application->ProcessMessages();
+  EXPECT_EQ(popup->FirstDate(), D(2010, 2, 1));
+  clock.Advance(80);
+  Application->ProcessMessages();
+  EXPECT_EQ(popup->FirstDate(), D(2010, 1, 1));
+  SetCursorPos(0, 0);  // off the arrow: the timer runs on, the month stays
+  clock.Advance(170);
+  Application->ProcessMessages();
+  EXPECT_EQ(popup->FirstDate(), D(2010, 1, 1));
+  popup->Perform(WM_LBUTTONUP, 0, PointToLParam(arrow));
+  SetCursorPos(popup->ClientToScreen(arrow).X, popup->ClientToScreen(arrow).Y);
+  clock.Advance(340);
+  Application->ProcessMessages();
+  EXPECT_EQ(popup->FirstDate(), D(2010, 1, 1)) << "released: no more steps";
+  EXPECT_TRUE(IsWindowVisible(popup->Handle())) << "a release on the arrow keeps the popup open";
+  popup->ClosePopup();
+}

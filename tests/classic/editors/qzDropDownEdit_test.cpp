@@ -40,6 +40,7 @@ class TestDropDown : public TqzInplaceDropDownEdit {
     SetListVisible(false);
   }
   void ButtonReleased(Integer Index) override { log.push_back("Released(" + IntToStr(Index) + ")"); }
+  void SelectPopupItem(Integer Delta, bool) override { log.push_back("Select(" + IntToStr(Delta) + ")"); }
   String Take() {
     String s;
     for (const String& e : log) s += (s.empty() ? "" : " ") + e;
@@ -211,4 +212,17 @@ TEST_F(DropDownTest, EffectivePopupBorderOfAStandaloneEditor) {
   EXPECT_EQ(edit->GetEffectivePopupBorder(), pbFrame3D);
   edit->SetPopupBorder(pbSingle);
   EXPECT_EQ(edit->GetEffectivePopupBorder(), pbSingle);
+}
+
+TEST_F(DropDownTest, ClickOpensThePopupAndTheWheelStepsAClosedEditor) {
+  edit->ActivateByClick();
+  EXPECT_EQ(edit->Take(), "") << "only editors that open on a click";
+  edit->SetClickOpensPopup(true);
+  edit->ActivateByClick();
+  EXPECT_EQ(edit->Take(), "DropDown");
+  edit->CloseUp(false);
+  edit->Take();
+  edit->Perform(WM_MOUSEWHEEL, MAKEWPARAM(0, -120), 0);
+  edit->Perform(WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
+  EXPECT_EQ(edit->Take(), "Select(1) Select(-1)");
 }
