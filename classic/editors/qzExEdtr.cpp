@@ -626,6 +626,28 @@ void TqzInplaceDropDownEdit::ShowEditor() {
   TqzInplaceMaskEdit::ShowEditor();
 }
 
+Integer TqzInplaceDropDownEdit::ButtonAt(TPoint P) {
+  std::unique_ptr<TqzEditViewData> data(CreateViewData(false));
+  auto* d = static_cast<TqzDropDownEditViewData*>(data.get());
+  TqzEditDrawInfo info;
+  ClassType()->CalcViewInfo(d, false, info);
+  std::array<TRect, qzMaxViewButtons> rects;
+  ClassType()->GetButtonRects(info, d, rects);
+  for (Integer i = d->ButtonCount - 1; i >= 0; --i) {
+    if (PtInRect(rects[size_t(i)], P)) return i;
+  }
+  return -1;
+}
+
+void TqzInplaceDropDownEdit::MouseDownAt(TMouseButton, TShiftState, int X, int Y) {
+  // A click on the button area of a cell presses the button at once.
+  TCustomqzContainer* host = Container();
+  const TPoint screen = host ? host->ClientToScreen(TPoint(X, Y)) : TPoint(X, Y);
+  if (GetCapture()) ReleaseCapture();
+  const LRESULT hit = Perform(WM_NCHITTEST, 0, PointToLParam(screen));
+  Perform(WM_NCLBUTTONDOWN, WPARAM(hit), PointToLParam(screen));
+}
+
 void TqzInplaceDropDownEdit::ActivateByClick() {
   if (ClickOpensPopup() && !IsPopupActive()) DropDown();
   TqzInplaceMaskEdit::ActivateByClick();
@@ -696,6 +718,27 @@ void TqzInplaceDropDownEdit::WndProc(TMessage& Message) {
     case WM_KILLFOCUS:
       TqzInplaceMaskEdit::WndProc(Message);
       CloseUp(false);
+      return;
+    case WM_NCHITTEST: {
+      TqzInplaceMaskEdit::WndProc(Message);
+      const TPoint screen(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));
+      const TPoint origin = Parent() ? Parent()->ClientToScreen(TPoint(Left(), Top())) : TPoint(Left(), Top());
+      const Integer hit = ButtonAt(TPoint(screen.X - origin.X, screen.Y - origin.Y));
+      if (hit >= 0) {
+        if (!(GetCapture() && fPressedButton == -1)) SetActiveButton(fPressedButton == -1 || fPressedButton == hit ? hit : -1);
+        Message.Result = HTBORDER;
+      } else {
+        SetActiveButton(-1);
+      }
+      return;
+    }
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+      TqzInplaceMaskEdit::WndProc(Message);
+      if (fActiveButton != -1) {
+        PressButton(false, fActiveButton);
+        FocusEditor();
+      }
       return;
     case WM_MOUSEWHEEL: {
       const auto delta = static_cast<short>(HIWORD(Message.WParam));

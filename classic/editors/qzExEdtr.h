@@ -207,7 +207,10 @@ class TqzInplaceDropDownEdit : public TqzInplaceMaskEdit {
   void SetSelected(bool Value) override;
   bool WantsMouseWheel() override { return true; }
   void ActivateByClick() override;
+  void MouseDownAt(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void WndProc(TMessage& Message) override;
+  // The button under a point in window coordinates, or -1.
+  Integer ButtonAt(TPoint P);
 
   TBitmap* GetButtonGlyph();
   // nullptr or an empty bitmap frees the own glyph; anything else is copied.

@@ -226,3 +226,19 @@ TEST_F(DropDownTest, ClickOpensThePopupAndTheWheelStepsAClosedEditor) {
   edit->Perform(WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
   EXPECT_EQ(edit->Take(), "Select(1) Select(-1)");
 }
+
+TEST_F(DropDownTest, APressOnTheButtonAreaHitsTheButtonAndOpensThePopup) {
+  const TPoint origin = form->ClientToScreen(TPoint(10, 10));
+  const LRESULT text = edit->Perform(WM_NCHITTEST, 0, PointToLParam(TPoint(origin.X + 20, origin.Y + 10)));
+  EXPECT_NE(text, LRESULT(HTBORDER));
+  EXPECT_EQ(edit->ActiveButton(), -1);
+  const TPoint button(origin.X + 150 - 8, origin.Y + 12);
+  EXPECT_EQ(edit->Perform(WM_NCHITTEST, 0, PointToLParam(button)), LRESULT(HTBORDER));
+  EXPECT_EQ(edit->ActiveButton(), 0);
+  edit->Perform(WM_NCLBUTTONDOWN, HTBORDER, PointToLParam(button));
+  EXPECT_EQ(edit->PressedButton(), 0);
+  Application->ProcessMessages();
+  EXPECT_EQ(edit->Take(), "DropDown");
+  edit->Perform(WM_LBUTTONUP, 0, 0);
+  EXPECT_EQ(edit->Take(), "Released(0)");
+}
