@@ -1073,6 +1073,14 @@ void TqzInplaceCheckEdit::WndProc(TMessage& Message) {
       TqzInplaceEdit::WndProc(Message);
       StyleChanged();
       return;
+    case CM_DIALOGCHAR:
+      if (IsAccel(static_cast<Word>(Message.WParam), Text()) && CanFocus()) {
+        SetFocus();
+        if (Focused()) Toggle();
+        Message.Result = 1;
+        return;
+      }
+      break;
     default:
       break;
   }

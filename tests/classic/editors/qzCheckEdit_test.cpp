@@ -85,6 +85,12 @@ TEST(QzCheckEdit, MouseReleaseTogglesOnlyInsideAndNeverWhenReadOnly) {
   e->Perform(WM_LBUTTONUP, 0, MAKELPARAM(6, 6));
   EXPECT_EQ(e->State(), cbsChecked);
 
+  e->SetText("&Aktiv");
+  EXPECT_EQ(e->Perform(CM_DIALOGCHAR, 'A', 0), 1);
+  EXPECT_EQ(e->State(), cbsUnchecked) << "the access key toggles";
+  EXPECT_EQ(e->Perform(CM_DIALOGCHAR, 'X', 0), 0);
+  e->Toggle();
+
   e->SetReadOnly(true);
   e->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
   EXPECT_TRUE(e->Pressed()) << "the pressed look shows";
