@@ -302,7 +302,7 @@ int TCustomqzTreeList::GetRowLineCount(TqzTreeListNode* Node, int& LineHeight) {
     if (invert && (pos == 0 || pos == count - 1)) --width;
     if (bothGrids) --width;
     int lines = 1, height = LineHeight;
-    if (CalcRowLineHeight(Node, column, text, width, fFontLineHeight, fMaxRowLineCount, bothGrids ? 1 : 0,
+    if (CalcRowLineHeight(Node, column, text, width, fFontLineHeight, fMaxRowLineCount, (bothGrids ? 1 : 0) | (invert ? 2 : 0),
                           lines, height)) {
       if (bothGrids) ++height;
       if (invert) height += 2;

@@ -277,6 +277,57 @@ int CalcTextLineCount(const String& Text, int Width, int LineHeight, int& Height
                       const TFont* Font, int MaxLines);
 
 // ---------------------------------------------------------------------------
+// Cell paint record and hot tracking
+// ---------------------------------------------------------------------------
+
+// What one cell is painted (or measured) from; refilled for every cell and
+// turned by the cell's column into its editor class's view data.
+struct TqzTreeListCellViewData {
+  HBRUSH Brush = nullptr;
+  HFONT Font = nullptr;
+  TColor Color = clWindow;
+  TColor TextColor = clWindowText;
+  TAlignment Alignment = taLeftJustify;
+  String Text;
+  int TextLength = 0;  // 0: the whole text; above 0: only that many leading characters
+  bool Selected = false;
+  bool InvertSelect = false;
+  bool LeftEdge = false;   // first of all headers
+  bool RightEdge = false;  // last of its row in the last scrollable band
+  bool MultiLine = false;
+  bool InvertedText = false;
+  bool EndEllipsis = false;
+  TqzTreeListNode* Node = nullptr;  // nil on the new-item row
+  bool NoValues = false;
+  TColor SelectionColor = clHighlight;
+  HBRUSH CellBrush = nullptr;
+  TColor CellColor = clWindow;
+  bool HotTracked = false;
+  bool Transparent = false;
+  TRect Rect;  // the cell at the origin, grown by 2 on each side
+};
+
+// The cell or header the mouse is over while hot tracking runs.
+struct TqzTreeListHotTrackInfo {
+  TqzTreeListNode* Node = nullptr;
+  int Column = -1;      // column index
+  int ActivePart = 0;   // the part of the cell the hit test reported
+  int HeaderPart = 0;   // 0 a cell; for a header 2 its drop-down button, 3 while its list is open
+  bool operator==(const TqzTreeListHotTrackInfo&) const = default;
+};
+
+// What the hit test tells hot tracking about the mouse position.
+enum TqzTreeListHitKind { htNowhere, htCell, htHeader, htOther };
+struct TqzTreeListHitInfo {
+  TqzTreeListHitKind Kind = htNowhere;
+  TPoint Pos;
+  TqzTreeListNode* Node = nullptr;
+  int Column = -1;  // column index
+  int ActivePart = 0;
+  int HeaderPart = 0;
+};
+
+// ---------------------------------------------------------------------------
 // The tree list core
 // ---------------------------------------------------------------------------
 
@@ -287,6 +338,8 @@ using TTLCompareEvent =
 using TTLChangeNodeEvent = TEvent<void(TObject* Sender, TqzTreeListNode* OldNode, TqzTreeListNode* Node)>;
 using TTLChangeColumnEvent = TEvent<void(TObject* Sender, TqzTreeListNode* Node, int Column)>;
 using TTLGetColorEvent = TEvent<void(TObject* Sender, TColor& AColor)>;
+using TTLHotTrackNodeEvent =
+    TEvent<void(TObject* Sender, const TqzTreeListHotTrackInfo& AHotTrackInfo, TCursor& ACursor)>;
 
 class TCustomqzTreeList : public TCustomqzContainer {
   DECLARE_CLASS(TCustomqzTreeList, TCustomqzContainer)
@@ -474,6 +527,9 @@ class TCustomqzTreeList : public TCustomqzContainer {
   TRect GetNodeRect(const TqzTreeListNode* Node);
   TRect GetNodeRectToBottom(const TqzTreeListNode* Node);
   TRect GetCellRect(const TqzTreeListNode* Node, int Pos);
+  // The cell rectangle fitted to the grid lines and the tree indentation: what
+  // the in-place editor covers.
+  TRect GetEditorRect(const TqzTreeListNode* Node, int Pos);
   int GetNodeRowHeight(TqzTreeListNode* Node, int LineHeight, bool Force);
   int GetRowFooterCount(const TqzTreeListNode* Node);
   int GetRowFooterLevel(const TqzTreeListNode* Node, int N);
@@ -591,6 +647,11 @@ class TCustomqzTreeList : public TCustomqzContainer {
   virtual bool IsExistFooterCell(int) { return false; }
   virtual bool IsExistRowFooterCell(const TqzTreeListNode*, int, int) { return false; }
   virtual bool IsLevelFooter(int) { return false; }
+  // Custom drawing of cells (the column layer fires the events).
+  virtual bool HasCustomDrawCell(const TqzTreeListNode*, int) { return false; }
+  virtual void DoCustomDrawCell(TCanvas*, const TRect&, TqzTreeListNode*, int, bool, bool, bool, bool, bool,
+                                HBRUSH&, String&, TColor&, TFont*, TAlignment&, bool&) {}
+  virtual void DrawCellByEditor(HDC, const TRect&, int, TqzTreeListCellViewData&) {}
   virtual TColor GetGridLineColor() { return fGridLineColor == clNone ? fDefaultGridColor : fGridLineColor; }
   virtual void DoGetLevelColor(int, TColor&) {}
   virtual void BeginReadNode(TqzTreeListNode*) {}
@@ -622,6 +683,17 @@ class TCustomqzTreeList : public TCustomqzContainer {
   virtual void SetEditText(const String& Text);
   virtual void DoEditChange(TObject* Sender);
   virtual void DoEditValidate(TObject* Sender, String& ErrorText, bool& Accept);
+
+  // --- hot tracking ---
+  void UpdateHotTrack(const TqzTreeListHitInfo& Hit);
+  const TqzTreeListHotTrackInfo& HotTrackInfo() const { return fHotTrack; }
+  virtual bool CanHotTrackCell(const TqzTreeListHitInfo&) { return HasOptionEx(aoHotTrack); }
+  virtual bool IsHeaderButtonHit(const TqzTreeListHitInfo& Hit) { return Hit.Kind == htHeader && IsFilterActive(); }
+  virtual bool IsHotTrackedCell(const TqzTreeListNode* Node, int Column) {
+    return Node && fHotTrack.Node == Node && fHotTrack.Column == Column;
+  }
+  virtual void DoHotTrackNode(const TqzTreeListHotTrackInfo& Info, TCursor& ACursor);
+  TTLHotTrackNodeEvent OnHotTrackNode;
 
   // --- answers to the container ---
   bool CanEditModify() override { return true; }
@@ -856,6 +928,10 @@ class TCustomqzTreeList : public TCustomqzContainer {
   TqzTreeListNode* fDraggedNode = nullptr;
   TqzTreeListNode* fRangeAnchor = nullptr;
   TqzTreeListNode* fHotTrackNode = nullptr;
+  TqzTreeListHotTrackInfo fHotTrack;
+  TCursor fDefaultCursor = crDefault;
+  bool fCursorByHotTrack = false;
+  void InvalidateHotTrack(const TqzTreeListHotTrackInfo& Info);
   TqzInplaceEdit* fEditor = nullptr;
   TqzTreeListNode* fEditorNode = nullptr;
   int fEditorColumn = -1;
@@ -961,6 +1037,12 @@ class TqzTreeListBands : public TCollection {
 // Columns
 // ---------------------------------------------------------------------------
 
+using TqzTLCustomDrawCell =
+    TEvent<void(TObject* Sender, TCanvas* ACanvas, const TRect& ARect, TqzTreeListNode* ANode,
+                TqzTreeListColumn* AColumn, bool ASelected, bool AFocused, bool ANewItemRow, bool ALeftEdge,
+                bool ARightEdge, HBRUSH& ABrush, String& AText, TColor& AColor, TFont* AFont,
+                TAlignment& AAlignment, bool& ADone)>;
+
 enum TqzColumnAssignedValue { cavAlignment, cavCaption, cavReadOnly, cavWidth, cavColor, cavFont, cavMaxLength };
 
 class TqzTreeListColumn : public TComponent {
@@ -1036,11 +1118,21 @@ class TqzTreeListColumn : public TComponent {
   int IndexOverride() const { return fIndexOverride; }
 
   TNotifyEvent OnChange;
+  TqzTLCustomDrawCell OnCustomDrawCell;
   TqzEditValidateEvent OnValidate;
 
   // The column's virtual operations.
   virtual void AssignEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value);
-  virtual bool HasCustomDrawCell() { return false; }
+  virtual bool HasCustomDrawCell() { return static_cast<bool>(OnCustomDrawCell); }
+  virtual void DoCustomDrawCell(TCanvas* ACanvas, const TRect& ARect, TqzTreeListNode* ANode, bool ASelected,
+                                bool AFocused, bool ANewItemRow, bool ALeftEdge, bool ARightEdge, HBRUSH& ABrush,
+                                String& AText, TColor& AColor, TFont* AFont, TAlignment& AAlignment, bool& ADone);
+  virtual void HotTrackNode(TqzTreeListNode*, TCursor&) {}
+  virtual bool NeedsHotTrack(const TqzTreeListHitInfo&) { return false; }
+  // The view data of the column's editor class, made on first use (a typed
+  // column's editor class is known only once it is constructed).
+  virtual TqzEditViewData* GetViewData();
+  virtual void PrepareViewData(TqzEditViewData* ViewData, const TqzTreeListCellViewData& Cell);
   virtual void DoChange(TObject* Sender);
   virtual void DoValidate(TObject* Sender, String& ErrorText, bool& Accept);
   virtual TqzInplaceEditClass GetEditorClass() const { return TqzInplaceTextEdit::StaticClass(); }
@@ -1113,7 +1205,9 @@ class TqzTreeListColumn : public TComponent {
   int fStoredRowIndex = 0;
   int fHeaderMaxLineCount = 1;
   int fIndexOverride = -1;
+  TqzTreeListNode* fIndexOverrideNode = nullptr;
   bool fChangingFont = false;
+  std::unique_ptr<TqzEditViewData> fViewData;
 };
 
 using TqzTreeListColumnClass = const TComponentMeta*;
@@ -1127,6 +1221,10 @@ using TTLColumnSortingEvent = TEvent<void(TObject* Sender, TqzTreeListColumn* Co
 using TTLColumnSortedEvent =
     TEvent<void(TObject* Sender, TqzTreeListColumn* Column, TqzTreeListColumnSort& Sorted)>;
 using TTLIsExistFooterCellEvent = TEvent<void(TObject* Sender, TqzTreeListColumn* Column, bool& Exist)>;
+using TTLCalcRowLineHeightEvent =
+    TEvent<void(TObject* Sender, TqzTreeListNode* Node, TqzTreeListColumn* Column, const String& Text,
+                int BoundsWidth, int TextHeight, int MaxLineCount, bool InflateFlag, bool GridFlag,
+                int& LineCount, int& LineHeight, bool& Done)>;
 
 class TCustomqzTreeListControl : public TCustomqzTreeList {
   DECLARE_CLASS(TCustomqzTreeListControl, TCustomqzTreeList)
@@ -1276,6 +1374,16 @@ class TCustomqzTreeListControl : public TCustomqzTreeList {
   int GetCellLineHeight(TCanvas* ACanvas, int Column) override;
   void UpdateHeaderPanelRowCount() override;
   bool IsExistFooterCell(int Column) override;
+  bool CalcRowLineHeight(TqzTreeListNode* Node, int Column, const String& Text, int Width, int TextHeight,
+                         int MaxLines, int Flags, int& LineCount, int& LineHeight) override;
+  bool HasCustomDrawCell(const TqzTreeListNode* Node, int Column) override;
+  void DoCustomDrawCell(TCanvas* ACanvas, const TRect& ARect, TqzTreeListNode* ANode, int Column, bool ASelected,
+                        bool AFocused, bool ANewItemRow, bool ALeftEdge, bool ARightEdge, HBRUSH& ABrush,
+                        String& AText, TColor& AColor, TFont* AFont, TAlignment& AAlignment,
+                        bool& ADone) override;
+  void DrawCellByEditor(HDC DC, const TRect& Rect, int Column, TqzTreeListCellViewData& Cell) override;
+  bool CanHotTrackCell(const TqzTreeListHitInfo& Hit) override;
+  void DoHotTrackNode(const TqzTreeListHotTrackInfo& Info, TCursor& ACursor) override;
   bool IsBandHeaderWidth() override { return TCustomqzTreeList::IsBandHeaderWidth() || fDefaultLayout; }
   bool CanBandSizing(int VisibleBand) override;
   bool CanHeaderSizing(int Column) override;
@@ -1312,6 +1420,8 @@ class TCustomqzTreeListControl : public TCustomqzTreeList {
   TTLColumnEvent OnColumnClick;
   TNotifyEvent OnChangedColumnsWidth;
   TTLIsExistFooterCellEvent OnIsExistFooterCell;
+  TTLCalcRowLineHeightEvent OnCalcRowLineHeight;
+  TqzTLCustomDrawCell OnCustomDraw, OnCustomDrawCell;
 
  protected:
   void Loaded() override;

@@ -629,3 +629,54 @@ void TqzTreeListColumn::ReadStoredRowIndex(TReader* Reader) {
   fRowIndex = fStoredRowIndex;
 }
 void TqzTreeListColumn::WriteStoredRowIndex(TWriter* Writer) { Writer->WriteInteger(fStoredRowIndex); }
+
+// ---------------------------------------------------------------------------
+// TqzTreeListColumn: view data and custom drawing
+// ---------------------------------------------------------------------------
+
+TqzEditViewData* TqzTreeListColumn::GetViewData() {
+  TqzInplaceEditClass cls = GetEditorClass();
+  if (!fViewData || fViewData->ClassType() != cls->GetViewDataClass()) fViewData.reset(cls->NewViewData());
+  return fViewData.get();
+}
+
+void TqzTreeListColumn::PrepareViewData(TqzEditViewData* ViewData, const TqzTreeListCellViewData& Cell) {
+  ViewData->Enabled = true;
+  ViewData->Focused = false;
+  ViewData->Selected = Cell.Selected;
+  ViewData->BorderColor = clNone;
+  ViewData->BorderStyle = xbsNone;
+  const bool flat = fTreeList && fTreeList->IsFlatLook();
+  ViewData->ButtonStyle = flat ? btsFlat : bts3D;
+  ViewData->Edges = qzAllEdges;
+  ViewData->Shadow = false;
+  ViewData->ButtonsTransparent = false;
+  ViewData->Transparent = Cell.Transparent;
+  ViewData->KeepBkMode = Cell.Transparent;
+  ViewData->TextOffsets = TRect(1, 0, 0, 0);
+  ViewData->Bounds = Cell.Rect;
+  ViewData->Layout = Cell.MultiLine ? 3 : static_cast<Byte>(fVertAlignment);
+  ViewData->Brush = Cell.Brush;
+  ViewData->FontHandle = Cell.Font;
+  ViewData->BackColor = static_cast<COLORREF>(ColorToRGB(Cell.Color));
+  ViewData->FontColor = static_cast<COLORREF>(ColorToRGB(Cell.TextColor));
+  ViewData->Alignment = Cell.Alignment;
+  ViewData->IsTextEditor = false;
+  ViewData->Value = Variant(Cell.Text);
+  ViewData->DrawLength = Cell.TextLength;
+  ViewData->MeasureOnly = false;
+  if (auto* text = dynamic_cast<TqzTextEditViewData*>(ViewData)) {
+    text->CharCase = fCharCase;
+    text->PasswordChar = fPasswordChar;
+    text->EndEllipsis = Cell.EndEllipsis;
+  }
+}
+
+void TqzTreeListColumn::DoCustomDrawCell(TCanvas* ACanvas, const TRect& ARect, TqzTreeListNode* ANode,
+                                         bool ASelected, bool AFocused, bool ANewItemRow, bool ALeftEdge,
+                                         bool ARightEdge, HBRUSH& ABrush, String& AText, TColor& AColor,
+                                         TFont* AFont, TAlignment& AAlignment, bool& ADone) {
+  if (OnCustomDrawCell)
+    OnCustomDrawCell(fTreeList, ACanvas, ARect, ANode, this, ASelected, AFocused, ANewItemRow, ALeftEdge, ARightEdge,
+                     ABrush, AText, AColor, AFont, AAlignment, ADone);
+}

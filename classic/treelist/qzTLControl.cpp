@@ -632,6 +632,129 @@ bool TCustomqzTreeListControl::IsExistFooterCell(int Column) {
   return exist;
 }
 
+bool TCustomqzTreeListControl::CalcRowLineHeight(TqzTreeListNode* Node, int Column, const String& Text, int Width,
+                                                 int TextHeight, int MaxLines, int Flags, int& LineCount,
+                                                 int& LineHeight) {
+  TqzTreeListColumn* c = ColumnAt(Column);
+  bool done = false;
+  if (OnCalcRowLineHeight)
+    OnCalcRowLineHeight(this, Node, c, Text, Width, TextHeight, MaxLines, (Flags & 2) != 0, (Flags & 1) != 0,
+                        LineCount, LineHeight, done);
+  if (done) return true;
+  if (!c) return false;
+  TqzTreeListCellViewData cell;
+  cell.Brush = Brush()->Handle();
+  cell.Font = (IsCellFontAssigned(Column) ? GetCellFont(Column) : Font())->Handle();
+  cell.Alignment = c->Alignment();
+  cell.Text = Text;
+  cell.MultiLine = true;
+  cell.Node = Node;
+  cell.SelectionColor = HighlightColor();
+  cell.HotTracked = IsHotTrackedCell(Node, Column);
+  cell.Rect = TRect(-2, -2, Width + 2, TextHeight + 2);
+  TqzInplaceEditClass cls = c->GetEditorClass();
+  TqzEditViewData* vd = c->GetViewData();
+  c->PrepareViewData(vd, cell);
+  TRect content = vd->Bounds;
+  InflateRect(content, -2, -2);
+  vd->MeasureOnly = true;
+  vd->MeasuredLineCount = vd->MeasuredHeight = vd->MeasuredLineHeight = 0;
+  HDC dc = GetDC(nullptr);
+  bool measured = false;
+  try {
+    measured = cls->DrawContent(dc, content, false, vd);
+  } catch (...) {
+    vd->MeasureOnly = false;
+    ReleaseDC(nullptr, dc);
+    throw;
+  }
+  vd->MeasureOnly = false;
+  ReleaseDC(nullptr, dc);
+  if (measured && vd->MeasuredLineHeight > 0 && vd->MeasuredLineCount > 0) {
+    LineCount = vd->MeasuredLineCount;
+    LineHeight = vd->MeasuredHeight;
+    if (MaxLines > 0 && LineCount > MaxLines) {
+      LineCount = MaxLines;
+      LineHeight = LineCount * vd->MeasuredLineHeight;
+    }
+    LineHeight += 3;
+  } else {
+    // Nothing to measure as text (an empty cell, an editor class that draws
+    // no text): one line as tall as the editor class makes its editor.
+    LineCount = 1;
+    LineHeight = std::max(TextHeight + 3, static_cast<int>(cls->CalcEditHeight(vd)));
+  }
+  return true;
+}
+
+bool TCustomqzTreeListControl::HasCustomDrawCell(const TqzTreeListNode*, int Column) {
+  if (OnCustomDrawCell || OnCustomDraw) return true;
+  TqzTreeListColumn* c = ColumnAt(Column);
+  return c && c->HasCustomDrawCell();
+}
+
+void TCustomqzTreeListControl::DoCustomDrawCell(TCanvas* ACanvas, const TRect& ARect, TqzTreeListNode* ANode,
+                                                int Column, bool ASelected, bool AFocused, bool ANewItemRow,
+                                                bool ALeftEdge, bool ARightEdge, HBRUSH& ABrush, String& AText,
+                                                TColor& AColor, TFont* AFont, TAlignment& AAlignment, bool& ADone) {
+  TqzTreeListColumn* c = ColumnAt(Column);
+  if (OnCustomDraw)
+    OnCustomDraw(this, ACanvas, ARect, ANode, c, ASelected, AFocused, ANewItemRow, ALeftEdge, ARightEdge, ABrush,
+                 AText, AColor, AFont, AAlignment, ADone);
+  if (!ADone && OnCustomDrawCell)
+    OnCustomDrawCell(this, ACanvas, ARect, ANode, c, ASelected, AFocused, ANewItemRow, ALeftEdge, ARightEdge,
+                     ABrush, AText, AColor, AFont, AAlignment, ADone);
+  const bool hasValues = ANewItemRow ? NewItemRowHasValues() : !(ANode && IsGroupNode(ANode));
+  if (!ADone && c && hasValues)
+    c->DoCustomDrawCell(ACanvas, ARect, ANode, ASelected, AFocused, ANewItemRow, ALeftEdge, ARightEdge, ABrush,
+                        AText, AColor, AFont, AAlignment, ADone);
+}
+
+void TCustomqzTreeListControl::DrawCellByEditor(HDC DC, const TRect& Rect, int Column, TqzTreeListCellViewData& Cell) {
+  TqzTreeListColumn* c = ColumnAt(Column);
+  if (!c) return;
+  c->fIndexOverrideNode = Cell.Node;
+  struct ResetNode {
+    TqzTreeListColumn* c;
+    ~ResetNode() { c->fIndexOverrideNode = nullptr; }
+  } reset{c};
+  TqzEditViewData* vd = c->GetViewData();
+  c->PrepareViewData(vd, Cell);
+  TRect r = Rect;
+  if (Cell.InvertSelect) {
+    TRect line(r.Left, r.Top, r.Right, r.Top + 1);
+    FillRect(DC, line, Cell.Brush);
+    line = TRect(r.Left, r.Bottom - 1, r.Right, r.Bottom);
+    FillRect(DC, line, Cell.Brush);
+    ++r.Top;
+    --r.Bottom;
+    if (Cell.LeftEdge) {
+      line = TRect(r.Left, r.Top, r.Left + 1, r.Bottom);
+      FillRect(DC, line, Cell.Brush);
+      ++r.Left;
+    }
+    if (Cell.RightEdge) {
+      line = TRect(r.Right - 1, r.Top, r.Right, r.Bottom);
+      FillRect(DC, line, Cell.Brush);
+      --r.Right;
+    }
+  }
+  CalcEditRect(r, vd->Bounds);
+  c->GetEditorClass()->Draw(DC, r, nullptr, vd);
+}
+
+bool TCustomqzTreeListControl::CanHotTrackCell(const TqzTreeListHitInfo& Hit) {
+  if (TCustomqzTreeList::CanHotTrackCell(Hit)) return true;
+  TqzTreeListColumn* c = ColumnAt(Hit.Column);
+  return c && c->NeedsHotTrack(Hit);
+}
+
+void TCustomqzTreeListControl::DoHotTrackNode(const TqzTreeListHotTrackInfo& Info, TCursor& ACursor) {
+  if (Info.Node && Info.Column >= 0)
+    if (TqzTreeListColumn* c = ColumnAt(Info.Column)) c->HotTrackNode(Info.Node, ACursor);
+  TCustomqzTreeList::DoHotTrackNode(Info, ACursor);
+}
+
 void TCustomqzTreeListControl::ChangeBandWidth(int VisibleBand, int Width) {
   if (TqzTreeListBand* b = this->VisibleBand(VisibleBand)) b->SetWidth(Width);
 }

@@ -65,7 +65,7 @@ void TCustomqzTreeList::ShowInplaceEditor(bool Activate) {
     fEditorColumn = -1;
     return;
   }
-  const TRect cell = GetCellRect(fEditorNode, fEditorColumn);
+  const TRect cell = GetEditorRect(fEditorNode, fEditorColumn);
   if (Activate) {
     editor->ShowAt(cell);
     editor->SetFocus();
@@ -340,4 +340,56 @@ void TqzTreeListColumn::DoValidate(TObject*, String& ErrorText, bool& Accept) {
   if (!fTreeList || fTreeList->InitEdit()) return;
   fTreeList->DoEditValidate(this, ErrorText, Accept);
   if (OnValidate) OnValidate(this, ErrorText, Accept);
+}
+
+// ---------------------------------------------------------------------------
+// Hot tracking
+// ---------------------------------------------------------------------------
+
+void TCustomqzTreeList::DoHotTrackNode(const TqzTreeListHotTrackInfo& Info, TCursor& ACursor) {
+  if (OnHotTrackNode) OnHotTrackNode(this, Info, ACursor);
+}
+
+void TCustomqzTreeList::InvalidateHotTrack(const TqzTreeListHotTrackInfo& Info) {
+  if (!HandleAllocated()) return;
+  if (Info.Node && Info.Column >= 0) {
+    const int pos = GetVisibleColumnIndex(Info.Column);
+    TRect cell = GetCellRect(Info.Node, pos);
+    if (cell.Left != -1 || cell.Right != -1) {
+      // The indent and images left of the cell's content belong to it as well.
+      const TRect row = GetNodeRect(Info.Node);
+      TRect area(row.Left, cell.Top, cell.Right, cell.Bottom);
+      InvalidateRect(Handle(), &area, false);
+    }
+  }
+  if (Info.HeaderPart != 0) {
+    TTreeListViewInfo vi;
+    CalcRectInfo(vi);
+    InvalidateRect(Handle(), &vi.HeaderPanel, false);
+  }
+}
+
+void TCustomqzTreeList::UpdateHotTrack(const TqzTreeListHitInfo& Hit) {
+  if (!HasOptionEx(aoHotTrack) && !IsFilterActive()) return;
+  const TqzTreeListHotTrackInfo previous = fHotTrack;
+  TqzTreeListHotTrackInfo next;
+  if (Hit.Node && Hit.Column >= 0 && CanHotTrackCell(Hit)) {
+    next.Node = Hit.Node;
+    next.Column = Hit.Column;
+    next.ActivePart = Hit.ActivePart;
+  } else if (Hit.Kind == htHeader && IsHeaderButtonHit(Hit)) {
+    next.Column = Hit.Column;
+    next.HeaderPart = Hit.HeaderPart;
+  }
+  if (next == previous) return;
+  fHotTrack = next;
+  if (next.Node != previous.Node || next.Column != previous.Column) {
+    if (!fCursorByHotTrack) fDefaultCursor = Cursor();
+    TCursor cursor = fDefaultCursor;
+    DoHotTrackNode(fHotTrack, cursor);
+    fCursorByHotTrack = true;
+    SetCursor(cursor);
+  }
+  InvalidateHotTrack(previous);
+  InvalidateHotTrack(next);
 }

@@ -669,6 +669,46 @@ TRect TCustomqzTreeList::GetCellRect(const TqzTreeListNode* Node, int Pos) {
   return result;
 }
 
+TRect TCustomqzTreeList::GetEditorRect(const TqzTreeListNode* Node, int Pos) {
+  TRect result = GetCellRect(Node, Pos);
+  if (result.Left == -1 && result.Right == -1) return result;
+  const int column = GetAbsoluteColumnIndex(Pos);
+  TTreeListViewInfo vi;
+  CalcViewInfo(vi);
+  const TTreeListHeaderInfo* header = nullptr;
+  for (const TTreeListHeaderInfo& h : vi.Headers)
+    if (h.AbsoluteIndex == column) header = &h;
+  if (!header) return result;
+  const int lastBand = GetVisibleBandCount() - 1;
+  const int leftFixed = GetLeftFixedBandIndex();
+  const int rightFixed = GetRightFixedBandIndex();
+  const bool firstOfTree = header->BandIndex == 0 && header->First;
+  const bool lastOfAll = header->Last && header->BandIndex == lastBand;
+  const bool invert = HasOptionEx(aoInvertSelect);
+  if (fShowGrid && fShowPreviewGrid) {
+    // The grid line right of the cell belongs to the cell, except where a
+    // fixed band's separator takes its place.
+    const bool besideFixedLine =
+        header->Last && ((leftFixed >= 0 && header->BandIndex == leftFixed) ||
+                         (rightFixed > 0 && header->BandIndex == rightFixed - 1));
+    if (!besideFixedLine) --result.Right;
+  } else if (lastOfAll && (!invert || fShowGrid)) {
+    --result.Right;
+  }
+  if (firstOfTree) {
+    int imagesLeft = 0, textLeft = 0;
+    GetTreeIndents(Node, imagesLeft, textLeft);
+    result.Left = std::max(result.Left, vi.Rows.Left + textLeft);
+  }
+  if (invert) {
+    ++result.Top;
+    --result.Bottom;
+    if (firstOfTree) ++result.Left;
+    if (lastOfAll) --result.Right;
+  }
+  return result;
+}
+
 // ---------------------------------------------------------------------------
 // Visible column order and scrolling into view
 // ---------------------------------------------------------------------------

@@ -389,6 +389,7 @@ void TCustomqzTreeList::DoDeletion(TqzTreeListNode* Node, TqzTreeListNode* Prior
   if (fMouseDownFocusedNode == Node) fMouseDownFocusedNode = nullptr;
   if (fDraggedNode == Node) fDraggedNode = nullptr;
   if (fHotTrackNode == Node) fHotTrackNode = nullptr;
+  if (fHotTrack.Node == Node) fHotTrack = TqzTreeListHotTrackInfo();
   if (fRangeAnchor == Node) fRangeAnchor = replacement;
   if (fEditorNode == Node) {
     fEditorNode = nullptr;
@@ -444,6 +445,7 @@ void TCustomqzTreeList::ResetFocusToFirstNode() {
 void TCustomqzTreeList::ResetNodeReferences() {
   SetTopVisibleNode(nullptr);
   fFocusedNode = fEditorNode = fRangeAnchor = fMouseDownFocusedNode = fDraggedNode = fHotTrackNode = nullptr;
+  fHotTrack = TqzTreeListHotTrackInfo();
   fEditorColumn = -1;
   fKeyRangeSelecting = false;
 }
