@@ -287,12 +287,17 @@ void TBrush::SetBitmap(TBitmap* bitmap) {
 }
 
 HBRUSH TBrush::Handle() const {
+  const COLORREF c = ColorToRGB(fColor);
+  // A system colour is re-resolved on every use: a handle made before the
+  // colour scheme changed is remade in the new colour (a selected one is only
+  // released once the DC lets go of it).
+  if (fHandle && !fBitmap && IsSystemColor(fColor) && c != fHandleRGB) FreeHandle();
   if (fHandle) return fHandle;
   if (fBitmap && fBitmap->Handle()) {
     fHandle = CreatePatternBrush(fBitmap->Handle());
     if (fHandle) return fHandle;
   }
-  const COLORREF c = ColorToRGB(fColor);
+  fHandleRGB = c;
   switch (fStyle) {
     case bsSolid: fHandle = CreateSolidBrush(c); break;
     case bsClear: fHandle = CreateBrushIndirect(TLogBrush{BS_NULL, 0, 0}); break;
@@ -365,9 +370,12 @@ void TPen::SetMode(TPenMode mode) {
 }
 
 HPEN TPen::Handle() const {
+  const COLORREF c = ColorToRGB(fColor);
+  if (fHandle && IsSystemColor(fColor) && c != fHandleRGB) DeleteObject(std::exchange(fHandle, nullptr));
   if (!fHandle) {
     static constexpr int styles[] = {PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT, PS_NULL, PS_INSIDEFRAME};
-    fHandle = CreatePen(styles[int(fStyle)], fWidth, ColorToRGB(fColor));
+    fHandle = CreatePen(styles[int(fStyle)], fWidth, c);
+    fHandleRGB = c;
   }
   return fHandle;
 }

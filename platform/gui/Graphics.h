@@ -204,6 +204,7 @@ class TBrush final : public TGraphicsObject {
   TBrushStyle fStyle = bsSolid;
   TBitmap* fBitmap = nullptr;
   mutable HBRUSH fHandle = nullptr;
+  mutable TColorRef fHandleRGB = 0;  // what fColor resolved to when the handle was made
 };
 
 enum class TPenStyle { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
@@ -238,6 +239,7 @@ class TPen final : public TGraphicsObject {
   Integer fWidth = 1;
   TPenMode fMode = pmCopy;
   mutable HPEN fHandle = nullptr;
+  mutable TColorRef fHandleRGB = 0;  // what fColor resolved to when the handle was made
 };
 
 int PenModeToROP2(TPenMode mode);

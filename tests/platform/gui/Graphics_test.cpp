@@ -5,6 +5,7 @@
 
 #include "platform/gui/Graphics.h"
 #include "platform/gui/SysServices.h"
+#include "platform/gui/WinUser.h"
 
 TEST(Font, DefaultsAndChangeNotification) {
   TFont font;
@@ -458,4 +459,36 @@ TEST(Bitmap, AHandleSelectedElsewhereOutlivesItsBitmap) {
   EXPECT_EQ(GetPixel(dc, 1, 1), ColorToRGB(clRed));  // still there while selected
   SelectObject(dc, old);                              // now it goes
   DeleteDC(dc);
+}
+
+// Brushes and pens of system colours made before a scheme change paint in the
+// new colours afterwards; plain colours keep their handle.
+TEST(Canvas, SystemColourObjectsFollowSchemeChange) {
+  TBitmap bmp(10, 10);
+  TCanvas* c = bmp.Canvas();
+  c->Brush()->SetColor(clBtnFace);
+  c->Pen()->SetColor(clBtnShadow);
+  c->FillRect(Rect(0, 0, 5, 5));
+  c->MoveTo(0, 8);
+  c->LineTo(10, 8);
+  ASSERT_EQ(ColorToRGB(c->Pixels(2, 2)), RGB(212, 208, 200));
+  ASSERT_EQ(ColorToRGB(c->Pixels(3, 8)), RGB(128, 128, 128));
+
+  TBrush plain;
+  plain.SetColor(clRed);
+  HBRUSH plainHandle = plain.Handle();
+
+  const int elements[] = {COLOR_BTNFACE, COLOR_BTNSHADOW};
+  const Cardinal colors[] = {RGB(10, 20, 30), RGB(40, 50, 60)};
+  ASSERT_TRUE(SetSysColors(2, elements, colors));
+  c->FillRect(Rect(0, 0, 5, 5));
+  c->MoveTo(0, 8);
+  c->LineTo(10, 8);
+  EXPECT_EQ(ColorToRGB(c->Pixels(2, 2)), RGB(10, 20, 30));
+  EXPECT_EQ(ColorToRGB(c->Pixels(3, 8)), RGB(40, 50, 60));
+  EXPECT_EQ(plain.Handle(), plainHandle);
+
+  SysColors().ResetToClassic();
+  c->FillRect(Rect(0, 0, 5, 5));
+  EXPECT_EQ(ColorToRGB(c->Pixels(2, 2)), RGB(212, 208, 200));
 }
