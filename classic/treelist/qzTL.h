@@ -647,8 +647,21 @@ class TCustomqzTreeList : public TCustomqzContainer {
   virtual bool IsExistFooterCell(int) { return false; }
   virtual bool IsExistRowFooterCell(const TqzTreeListNode*, int, int) { return false; }
   virtual bool IsLevelFooter(int) { return false; }
-  // Custom drawing of cells (the column layer fires the events).
+  // Custom drawing (the column layer fires the events).
+  virtual bool HasCustomDrawBand() { return false; }
   virtual bool HasCustomDrawCell(const TqzTreeListNode*, int) { return false; }
+  virtual bool HasCustomDrawFooter(const TqzTreeListNode*, int, int) { return false; }
+  virtual bool HasCustomDrawHeader(int) { return false; }
+  virtual bool HasCustomDrawPreview() { return false; }
+  virtual bool HasGetLevelColor() { return false; }
+  virtual void DoCustomDrawBand(int, TCanvas*, const TRect&, const TRect&, String&, TColor&, TFont*, TAlignment&,
+                                bool&) {}
+  virtual void DoCustomDrawFooter(TCanvas*, const TRect&, TqzTreeListNode*, int, int, String&, TColor&, TFont*,
+                                  TAlignment&, bool&) {}
+  virtual void DoCustomDrawHeader(int, TCanvas*, const TRect&, String&, TColor&, TFont*, TAlignment&,
+                                  TqzTreeListColumnSort&, bool&) {}
+  virtual void DoCustomDrawPreview(TCanvas*, const TRect&, TqzTreeListNode*, bool, String&, TColor&, TColor&,
+                                   TFont*, bool&) {}
   virtual void DoCustomDrawCell(TCanvas*, const TRect&, TqzTreeListNode*, int, bool, bool, bool, bool, bool,
                                 HBRUSH&, String&, TColor&, TFont*, TAlignment&, bool&) {}
   virtual void DrawCellByEditor(HDC, const TRect&, int, TqzTreeListCellViewData&) {}
@@ -1043,6 +1056,11 @@ using TqzTLCustomDrawCell =
                 bool ARightEdge, HBRUSH& ABrush, String& AText, TColor& AColor, TFont* AFont,
                 TAlignment& AAlignment, bool& ADone)>;
 
+using TqzTLCustomDrawHeader =
+    TEvent<void(TObject* Sender, TqzTreeListColumn* AColumn, TCanvas* ACanvas, const TRect& ARect, String& AText,
+                TColor& AColor, TFont* AFont, TAlignment& AAlignment, TqzTreeListColumnSort& ASorted,
+                bool& ADone)>;
+
 enum TqzColumnAssignedValue { cavAlignment, cavCaption, cavReadOnly, cavWidth, cavColor, cavFont, cavMaxLength };
 
 class TqzTreeListColumn : public TComponent {
@@ -1119,6 +1137,7 @@ class TqzTreeListColumn : public TComponent {
 
   TNotifyEvent OnChange;
   TqzTLCustomDrawCell OnCustomDrawCell;
+  TqzTLCustomDrawHeader OnCustomDrawColumnHeader;
   TqzEditValidateEvent OnValidate;
 
   // The column's virtual operations.
@@ -1221,6 +1240,21 @@ using TTLColumnSortingEvent = TEvent<void(TObject* Sender, TqzTreeListColumn* Co
 using TTLColumnSortedEvent =
     TEvent<void(TObject* Sender, TqzTreeListColumn* Column, TqzTreeListColumnSort& Sorted)>;
 using TTLIsExistFooterCellEvent = TEvent<void(TObject* Sender, TqzTreeListColumn* Column, bool& Exist)>;
+using TqzTLCustomDrawBand =
+    TEvent<void(TObject* Sender, TqzTreeListBand* ABand, TCanvas* ACanvas, const TRect& ARect, String& AText,
+                TColor& AColor, TFont* AFont, TAlignment& AAlignment, bool& ADone)>;
+using TqzTLCustomDrawFooter =
+    TEvent<void(TObject* Sender, TCanvas* ACanvas, const TRect& ARect, TqzTreeListNode* ANode,
+                TqzTreeListColumn* AColumn, String& AText, TColor& AColor, TFont* AFont, TAlignment& AAlignment,
+                bool& ADone)>;
+using TqzTLCustomDrawFooterNode =
+    TEvent<void(TObject* Sender, TCanvas* ACanvas, const TRect& ARect, TqzTreeListNode* ANode,
+                TqzTreeListColumn* AColumn, int AFooterIndex, String& AText, TColor& AColor, TFont* AFont,
+                TAlignment& AAlignment, bool& ADone)>;
+using TqzTLCustomDrawPreview =
+    TEvent<void(TObject* Sender, TCanvas* ACanvas, const TRect& ARect, TqzTreeListNode* ANode, bool ASelected,
+                String& AText, TColor& AColor, TColor& ATextColor, TFont* AFont, bool& ADone)>;
+using TqzTLGetLevelColor = TEvent<void(TObject* Sender, int ALevel, TColor& AColor)>;
 using TTLCalcRowLineHeightEvent =
     TEvent<void(TObject* Sender, TqzTreeListNode* Node, TqzTreeListColumn* Column, const String& Text,
                 int BoundsWidth, int TextHeight, int MaxLineCount, bool InflateFlag, bool GridFlag,
@@ -1382,6 +1416,26 @@ class TCustomqzTreeListControl : public TCustomqzTreeList {
                         String& AText, TColor& AColor, TFont* AFont, TAlignment& AAlignment,
                         bool& ADone) override;
   void DrawCellByEditor(HDC DC, const TRect& Rect, int Column, TqzTreeListCellViewData& Cell) override;
+  bool HasCustomDrawBand() override { return static_cast<bool>(OnCustomDrawBand); }
+  bool HasCustomDrawFooter(const TqzTreeListNode*, int, int Level) override {
+    return Level == -1 ? static_cast<bool>(OnCustomDrawFooter) : static_cast<bool>(OnCustomDrawFooterNode);
+  }
+  bool HasCustomDrawHeader(int Column) override;
+  bool HasCustomDrawPreview() override { return OnCustomDrawPreviewCell || OnCustomDrawPreview; }
+  bool HasGetLevelColor() override { return static_cast<bool>(OnGetLevelColor); }
+  void DoCustomDrawBand(int VisibleBand, TCanvas* ACanvas, const TRect& ARect, const TRect& AClipRect, String& AText,
+                        TColor& AColor, TFont* AFont, TAlignment& AAlignment, bool& ADone) override;
+  void DoCustomDrawFooter(TCanvas* ACanvas, const TRect& ARect, TqzTreeListNode* ANode, int Column, int Level,
+                          String& AText, TColor& AColor, TFont* AFont, TAlignment& AAlignment,
+                          bool& ADone) override;
+  void DoCustomDrawHeader(int Column, TCanvas* ACanvas, const TRect& ARect, String& AText, TColor& AColor,
+                          TFont* AFont, TAlignment& AAlignment, TqzTreeListColumnSort& ASorted,
+                          bool& ADone) override;
+  void DoCustomDrawPreview(TCanvas* ACanvas, const TRect& ARect, TqzTreeListNode* ANode, bool ASelected,
+                           String& AText, TColor& AColor, TColor& ATextColor, TFont* AFont, bool& ADone) override;
+  void DoGetLevelColor(int Level, TColor& AColor) override {
+    if (OnGetLevelColor) OnGetLevelColor(this, Level, AColor);
+  }
   bool CanHotTrackCell(const TqzTreeListHitInfo& Hit) override;
   void DoHotTrackNode(const TqzTreeListHotTrackInfo& Info, TCursor& ACursor) override;
   bool IsBandHeaderWidth() override { return TCustomqzTreeList::IsBandHeaderWidth() || fDefaultLayout; }
@@ -1422,6 +1476,12 @@ class TCustomqzTreeListControl : public TCustomqzTreeList {
   TTLIsExistFooterCellEvent OnIsExistFooterCell;
   TTLCalcRowLineHeightEvent OnCalcRowLineHeight;
   TqzTLCustomDrawCell OnCustomDraw, OnCustomDrawCell;
+  TqzTLCustomDrawBand OnCustomDrawBand;
+  TqzTLCustomDrawHeader OnCustomDrawColumnHeader;
+  TqzTLCustomDrawFooter OnCustomDrawFooter;
+  TqzTLCustomDrawFooterNode OnCustomDrawFooterNode;
+  TqzTLCustomDrawPreview OnCustomDrawPreview, OnCustomDrawPreviewCell;
+  TqzTLGetLevelColor OnGetLevelColor;
 
  protected:
   void Loaded() override;

@@ -743,6 +743,49 @@ void TCustomqzTreeListControl::DrawCellByEditor(HDC DC, const TRect& Rect, int C
   c->GetEditorClass()->Draw(DC, r, nullptr, vd);
 }
 
+bool TCustomqzTreeListControl::HasCustomDrawHeader(int Column) {
+  if (OnCustomDrawColumnHeader) return true;
+  TqzTreeListColumn* c = ColumnAt(Column);
+  return c && c->OnCustomDrawColumnHeader;
+}
+
+void TCustomqzTreeListControl::DoCustomDrawBand(int VisibleBand, TCanvas* ACanvas, const TRect& ARect, const TRect&,
+                                                String& AText, TColor& AColor, TFont* AFont, TAlignment& AAlignment,
+                                                bool& ADone) {
+  if (OnCustomDrawBand)
+    OnCustomDrawBand(this, this->VisibleBand(VisibleBand), ACanvas, ARect, AText, AColor, AFont, AAlignment, ADone);
+}
+
+void TCustomqzTreeListControl::DoCustomDrawFooter(TCanvas* ACanvas, const TRect& ARect, TqzTreeListNode* ANode,
+                                                  int Column, int Level, String& AText, TColor& AColor, TFont* AFont,
+                                                  TAlignment& AAlignment, bool& ADone) {
+  TqzTreeListColumn* c = ColumnAt(Column);
+  if (Level == -1) {
+    if (OnCustomDrawFooter) OnCustomDrawFooter(this, ACanvas, ARect, ANode, c, AText, AColor, AFont, AAlignment, ADone);
+  } else if (OnCustomDrawFooterNode) {
+    OnCustomDrawFooterNode(this, ACanvas, ARect, ANode, c, Level, AText, AColor, AFont, AAlignment, ADone);
+  }
+}
+
+void TCustomqzTreeListControl::DoCustomDrawHeader(int Column, TCanvas* ACanvas, const TRect& ARect, String& AText,
+                                                  TColor& AColor, TFont* AFont, TAlignment& AAlignment,
+                                                  TqzTreeListColumnSort& ASorted, bool& ADone) {
+  TqzTreeListColumn* c = ColumnAt(Column);
+  if (OnCustomDrawColumnHeader)
+    OnCustomDrawColumnHeader(this, c, ACanvas, ARect, AText, AColor, AFont, AAlignment, ASorted, ADone);
+  if (!ADone && c && c->OnCustomDrawColumnHeader)
+    c->OnCustomDrawColumnHeader(this, c, ACanvas, ARect, AText, AColor, AFont, AAlignment, ASorted, ADone);
+}
+
+void TCustomqzTreeListControl::DoCustomDrawPreview(TCanvas* ACanvas, const TRect& ARect, TqzTreeListNode* ANode,
+                                                   bool ASelected, String& AText, TColor& AColor, TColor& ATextColor,
+                                                   TFont* AFont, bool& ADone) {
+  if (OnCustomDrawPreview)
+    OnCustomDrawPreview(this, ACanvas, ARect, ANode, ASelected, AText, AColor, ATextColor, AFont, ADone);
+  if (!ADone && OnCustomDrawPreviewCell)
+    OnCustomDrawPreviewCell(this, ACanvas, ARect, ANode, ASelected, AText, AColor, ATextColor, AFont, ADone);
+}
+
 bool TCustomqzTreeListControl::CanHotTrackCell(const TqzTreeListHitInfo& Hit) {
   if (TCustomqzTreeList::CanHotTrackCell(Hit)) return true;
   TqzTreeListColumn* c = ColumnAt(Hit.Column);

@@ -304,6 +304,108 @@ TEST_F(ViewData, CustomDrawCellHooksInOrderUntilDone) {
   }
 }
 
+TEST_F(ViewData, HeaderFooterPreviewBandAndLevelHooks) {
+  TqzTreeListColumn* c = Column("A", 80);
+  TqzTreeListNode* node = tl->Add();
+  std::vector<String> calls;
+  bool stopFirst = false;
+  EXPECT_FALSE(tl->HasCustomDrawHeader(0));
+  EXPECT_FALSE(tl->HasCustomDrawFooter(node, 0, -1));
+  EXPECT_FALSE(tl->HasCustomDrawPreview());
+  EXPECT_FALSE(tl->HasCustomDrawBand());
+  EXPECT_FALSE(tl->HasGetLevelColor());
+
+  // Headers: the control's event, then, unless done, the column's.
+  auto header = [&](const char* who, bool first) {
+    return TqzTLCustomDrawHeader::Function(
+        [&calls, &stopFirst, who, first, c](TObject*, TqzTreeListColumn* col, TCanvas*, const TRect&, String&,
+                                            TColor&, TFont*, TAlignment&, TqzTreeListColumnSort&, bool& done) {
+          EXPECT_EQ(col, c);
+          calls.push_back(who);
+          done = first && stopFirst;
+        },
+        this);
+  };
+  c->OnCustomDrawColumnHeader = header("column", false);
+  EXPECT_TRUE(tl->HasCustomDrawHeader(0));
+  tl->OnCustomDrawColumnHeader = header("control", true);
+  // Previews: the row's event, then the cell's.
+  auto preview = [&](const char* who, bool first) {
+    return TqzTLCustomDrawPreview::Function(
+        [&calls, &stopFirst, who, first, node](TObject*, TCanvas*, const TRect&, TqzTreeListNode* n, bool, String&,
+                                               TColor&, TColor&, TFont*, bool& done) {
+          EXPECT_EQ(n, node);
+          calls.push_back(who);
+          done = first && stopFirst;
+        },
+        this);
+  };
+  tl->OnCustomDrawPreviewCell = preview("preview cell", false);
+  EXPECT_TRUE(tl->HasCustomDrawPreview());
+  tl->OnCustomDrawPreview = preview("preview", true);
+  for (bool stop : {false, true}) {
+    SCOPED_TRACE(stop);
+    stopFirst = stop;
+    calls.clear();
+    String text;
+    TColor color = clWindow, textColor = clWindowText;
+    TAlignment alignment = taLeftJustify;
+    TqzTreeListColumnSort sorted = csNone;
+    bool done = false;
+    tl->DoCustomDrawHeader(0, nullptr, TRect(), text, color, tl->Font(), alignment, sorted, done);
+    done = false;
+    tl->DoCustomDrawPreview(nullptr, TRect(), node, false, text, color, textColor, tl->Font(), done);
+    const std::vector<String> expected = stop ? std::vector<String>{"control", "preview"}
+                                              : std::vector<String>{"control", "column", "preview", "preview cell"};
+    EXPECT_EQ(calls, expected);
+  }
+
+  // Footers: level -1 is the footer panel, other levels the row footers.
+  std::vector<int> footers;
+  tl->OnCustomDrawFooter = TqzTLCustomDrawFooter::Function(
+      [&](TObject*, TCanvas*, const TRect&, TqzTreeListNode*, TqzTreeListColumn*, String&, TColor&, TFont*,
+          TAlignment&, bool&) { footers.push_back(-1); },
+      this);
+  EXPECT_TRUE(tl->HasCustomDrawFooter(node, 0, -1));
+  EXPECT_FALSE(tl->HasCustomDrawFooter(node, 0, 0));
+  tl->OnCustomDrawFooterNode = TqzTLCustomDrawFooterNode::Function(
+      [&](TObject*, TCanvas*, const TRect&, TqzTreeListNode*, TqzTreeListColumn*, int index, String&, TColor&,
+          TFont*, TAlignment&, bool&) { footers.push_back(index); },
+      this);
+  for (int level : {-1, 0, 2}) {
+    String text;
+    TColor color = clWindow;
+    TAlignment alignment = taLeftJustify;
+    bool done = false;
+    tl->DoCustomDrawFooter(nullptr, TRect(), node, 0, level, text, color, tl->Font(), alignment, done);
+  }
+  EXPECT_EQ(footers, (std::vector<int>{-1, 0, 2}));
+
+  // Bands are handed over as the band object of the visible index.
+  tl->Bands()->Add();
+  tl->Bands()->GetItem(0)->SetVisible(false);
+  TqzTreeListBand* drawn = nullptr;
+  tl->OnCustomDrawBand = TqzTLCustomDrawBand::Function(
+      [&](TObject*, TqzTreeListBand* band, TCanvas*, const TRect&, String&, TColor&, TFont*, TAlignment&, bool&) {
+        drawn = band;
+      },
+      this);
+  EXPECT_TRUE(tl->HasCustomDrawBand());
+  String text;
+  TColor color = clBtnFace;
+  TAlignment alignment = taCenter;
+  bool done = false;
+  tl->DoCustomDrawBand(0, nullptr, TRect(), TRect(), text, color, tl->Font(), alignment, done);
+  EXPECT_EQ(drawn, tl->Bands()->GetItem(1));
+
+  tl->OnGetLevelColor = TqzTLGetLevelColor::Function(
+      [](TObject*, int level, TColor& col) { col = level == 1 ? clYellow : col; }, this);
+  EXPECT_TRUE(tl->HasGetLevelColor());
+  TColor level = clWindow;
+  tl->DoGetLevelColor(1, level);
+  EXPECT_EQ(level, clYellow);
+}
+
 TEST_F(ViewData, HotTrackingFollowsTheMouseOverCells) {
   Column("A", 80);
   Column("B", 80);
