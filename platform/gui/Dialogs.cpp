@@ -122,7 +122,8 @@ class TQtPresenter final : public TDialogPresenter {
     dlg.setAcceptMode(Dialog.IsSaveDialog() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (Dialog.IsSaveDialog()) {
       dlg.setFileMode(QFileDialog::AnyFile);
-      dlg.setOption(QFileDialog::DontConfirmOverwrite, !HasOption(Dialog.Options(), ofOverwritePrompt));
+      // The overwrite prompt and the default extension are the dialog's own (Execute).
+      dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
     } else {
       dlg.setFileMode(HasOption(Dialog.Options(), ofAllowMultiSelect) ? QFileDialog::ExistingFiles
                                                                       : QFileDialog::ExistingFile);
@@ -137,7 +138,6 @@ class TQtPresenter final : public TDialogPresenter {
       const int idx = std::clamp(Dialog.FilterIndex() - 1, 0, static_cast<int>(filters.size()) - 1);
       dlg.selectNameFilter(filters[idx]);
     }
-    if (!Dialog.DefaultExt().empty()) dlg.setDefaultSuffix(QtText(Dialog.DefaultExt()));
     if (!Dialog.FileName().empty()) dlg.selectFile(QtText(Dialog.FileName()));
     if (dlg.exec() != QDialog::Accepted) return false;
     const QStringList files = dlg.selectedFiles();
@@ -207,12 +207,42 @@ void SetDialogPresenter(TDialogPresenter* Presenter) { gPresenter = Presenter; }
 TOpenDialog::TOpenDialog(TComponent* AOwner) : TCommonDialog(AOwner), fFiles(std::make_unique<TStringList>()) {}
 TOpenDialog::~TOpenDialog() = default;
 
+namespace {
+
+// The default extension goes onto a name whose last part has none.
+String WithDefaultExt(const String& name, const String& defaultExt) {
+  String ext = defaultExt;
+  while (!ext.empty() && ext.front() == '.') ext.erase(0, 1);
+  if (ext.empty() || name.empty() || !ExtractFileExt(name).empty()) return name;
+  const char last = name.back();
+  if (last == '/' || last == '\\') return name;
+  return name + "." + ext;
+}
+
+}  // namespace
+
+// The presenter asks for the name; what the platform adds to the answer (the
+// default extension, the overwrite prompt) is done here for every presenter.
+// A No to the prompt asks for the name again.
+bool TOpenDialog::RunFileDialog() {
+  TDialogPresenter& presenter = DialogPresenter();
+  for (;;) {
+    if (!presenter.ExecuteFileDialog(*this)) return false;
+    if (!IsSaveDialog()) return true;
+    SetFileName(WithDefaultExt(FileName(), DefaultExt()));
+    for (int i = 0; i < Files()->Count(); ++i) Files()->SetStrings(i, WithDefaultExt(Files()->Strings(i), DefaultExt()));
+    if (!HasOption(Options(), ofOverwritePrompt) || !FileExists(FileName())) return true;
+    const String msg = "Die Datei " + FileName() + " existiert bereits. Soll sie überschrieben werden?";
+    if (presenter.MessageDlg(msg, mtWarning, MsgDlgButtons({mbYes, mbNo})) == mrYes) return true;
+  }
+}
+
 bool TOpenDialog::Execute() {
   if (auto handler = OnShow) handler(this);
   if (Application) Application->ModalStarted();
   bool ok = false;
   try {
-    ok = DialogPresenter().ExecuteFileDialog(*this);
+    ok = RunFileDialog();
   } catch (...) {
     if (Application) Application->ModalFinished();
     throw;

@@ -86,6 +86,7 @@ class TOpenDialog : public TCommonDialog {
   virtual bool IsSaveDialog() const { return false; }
 
  private:
+  bool RunFileDialog();
   String fFileName, fFilter, fDefaultExt, fInitialDir;
   int fFilterIndex = 1;
   TOpenOptions fOptions = (1u << ofHideReadOnly) | (1u << ofEnableSizing);

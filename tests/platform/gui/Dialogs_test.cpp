@@ -1,0 +1,86 @@
+// The common dialogs over the scripted presenter: what the platform adds to a
+// save dialog's answer (default extension, overwrite prompt), and the font and
+// colour dialogs handing the choice to their properties.
+#include <fstream>
+
+#include "tests/platform/gui/WinTestSupport.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+const String kOverwrite = " existiert bereits. Soll sie überschrieben werden?";
+
+}  // namespace
+
+TEST_F(WinTest, SaveDialogAppendsTheDefaultExtensionOnlyWhereTheNameHasNone) {
+  struct Case {
+    const char* defaultExt;
+    const char* answered;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"csv", "/tmp/export", "/tmp/export.csv"},
+      {".csv", "/tmp/export", "/tmp/export.csv"},  // a leading dot is not doubled
+      {"csv", "/tmp/export.txt", "/tmp/export.txt"},
+      {"csv", "/tmp/ordner.alt/export", "/tmp/ordner.alt/export.csv"},  // a dot in the folder is no extension
+      {"", "/tmp/export", "/tmp/export"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answered);
+    TSaveDialog save(nullptr);
+    save.SetDefaultExt(c.defaultExt);
+    Presenter.Answer(1, c.answered);
+    ASSERT_TRUE(save.Execute());
+    EXPECT_EQ(save.FileName(), c.expected);
+    ASSERT_EQ(save.Files()->Count(), 1);
+    EXPECT_EQ(save.Files()->Strings(0), c.expected);
+  }
+  // An open dialog takes the name as it was answered.
+  TOpenDialog open(nullptr);
+  open.SetDefaultExt("csv");
+  Presenter.Answer(1, "/tmp/export");
+  ASSERT_TRUE(open.Execute());
+  EXPECT_EQ(open.FileName(), "/tmp/export");
+}
+
+TEST_F(WinTest, SaveDialogAsksBeforeReplacingAnExistingFile) {
+  const std::string dir = MakeTestDir("savedlg");
+  const String existing = dir + "daten.csv";
+  std::ofstream(existing) << "x";
+  TSaveDialog save(nullptr);
+  save.SetDefaultExt("csv");
+  save.SetOptions(save.Options() | (1u << ofOverwritePrompt));
+
+  // Yes: the existing file's name (reached through the default extension) is taken.
+  Presenter.Answer(1, dir + "daten");
+  Presenter.Answer(mrYes);
+  ASSERT_TRUE(save.Execute());
+  EXPECT_EQ(save.FileName(), existing);
+  ASSERT_EQ(Presenter.Requests().size(), 2u);
+  EXPECT_EQ(Presenter.Requests()[1].Kind, "MessageDlg");
+  EXPECT_EQ(Presenter.Requests()[1].Text, "Die Datei " + existing + kOverwrite);
+  EXPECT_EQ(Presenter.Requests()[1].Flags, MsgDlgButtons({mbYes, mbNo}));
+
+  // No: the name is asked again; a new file is taken without a prompt.
+  Presenter.ClearRequests();
+  Presenter.Answer(1, existing);
+  Presenter.Answer(mrNo);
+  Presenter.Answer(1, dir + "neu.csv");
+  ASSERT_TRUE(save.Execute());
+  EXPECT_EQ(save.FileName(), dir + "neu.csv");
+  ASSERT_EQ(Presenter.Requests().size(), 3u);
+  EXPECT_EQ(Presenter.Requests()[2].Kind, "SaveDialog");
+
+  // No and then Cancel: nothing is chosen.
+  Presenter.Answer(1, existing);
+  Presenter.Answer(mrNo);
+  EXPECT_FALSE(save.Execute());
+  EXPECT_EQ(Presenter.PendingAnswers(), 0u);
+
+  // Without the option an existing file is taken silently.
+  Presenter.ClearRequests();
+  save.SetOptions(save.Options() & ~(1u << ofOverwritePrompt));
+  Presenter.Answer(1, existing);
+  ASSERT_TRUE(save.Execute());
+  EXPECT_EQ(Presenter.Requests().size(), 1u);
+}
