@@ -84,3 +84,37 @@ TEST_F(WinTest, SaveDialogAsksBeforeReplacingAnExistingFile) {
   ASSERT_TRUE(save.Execute());
   EXPECT_EQ(Presenter.Requests().size(), 1u);
 }
+
+TEST_F(WinTest, FontDialogHandsTheChosenFontToItsFontAndCancelKeepsIt) {
+  TFontDialog dlg(Form);
+  TFont start;
+  start.SetName("Arial");
+  start.SetSize(10);
+  dlg.SetFont(&start);
+  Presenter.Answer(1, "Courier New");
+  ASSERT_TRUE(dlg.Execute());
+  EXPECT_EQ(dlg.Font()->Name(), "Courier New");
+  EXPECT_EQ(dlg.Font()->Size(), 10);
+  ASSERT_EQ(Presenter.Requests().size(), 1u);
+  EXPECT_EQ(Presenter.Requests()[0].Kind, "FontDialog");
+  EXPECT_EQ(Presenter.Requests()[0].Text, "Arial");  // the presenter saw the starting font
+
+  Presenter.Answer(0, "Times New Roman");
+  EXPECT_FALSE(dlg.Execute());
+  EXPECT_FALSE(dlg.Execute());  // nothing queued: cancelled
+  EXPECT_EQ(dlg.Font()->Name(), "Courier New");
+}
+
+TEST_F(WinTest, ColorDialogHandsTheChosenColourToItsColorAndCancelKeepsIt) {
+  TColorDialog dlg(Form);
+  dlg.SetColor(clRed);
+  Presenter.AnswerColor(clTeal);
+  ASSERT_TRUE(dlg.Execute());
+  EXPECT_EQ(dlg.Color(), clTeal);
+  Presenter.Answer(0);
+  EXPECT_FALSE(dlg.Execute());
+  EXPECT_FALSE(dlg.Execute());
+  EXPECT_EQ(dlg.Color(), clTeal);
+  ASSERT_EQ(Presenter.Requests().size(), 3u);
+  EXPECT_EQ(Presenter.Requests()[2].Kind, "ColorDialog");
+}
