@@ -5,6 +5,7 @@
 // same rows; prints the times and ratios of one run. KORVADA_BENCH_ROWS
 // changes the row count.
 #include "app/uDBLib.h"
+#include "bench/FbBenchData.h"
 #include "app/uExportHelpLib.h"
 #include "platform/db/DBTables.h"
 
@@ -30,33 +31,6 @@ long gImported = 0;
 using Clock = std::chrono::steady_clock;
 double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-void Check(ISC_STATUS rc, ISC_STATUS* status) {
-  if (!rc) return;
-  char buf[512];
-  const ISC_STATUS* p = status;
-  fb_interpret(buf, sizeof buf, &p);
-  std::fprintf(stderr, "csv_export: %s\n", buf);
-  std::exit(1);
-}
-
-void CreateData() {
-  TDbConnectParams p;
-  p.Database = gPath;
-  p.UserName = "SYSDBA";
-  auto c = FirebirdDriver().CreateDatabase(p);
-  auto tr = c->StartTransaction(TDbIsolation::ReadCommitted);
-  c->ExecuteImmediate(*tr, "create table B (I integer not null primary key, S varchar(40), D double precision, T timestamp)");
-  c->ExecuteImmediate(*tr, "create table B2 (I integer not null primary key, S varchar(40), D double precision, T timestamp)");
-  tr->Commit();
-  tr = c->StartTransaction(TDbIsolation::ReadCommitted);
-  c->ExecuteImmediate(*tr,
-                      ("execute block as declare i integer = 0; begin while (i < " + std::to_string(gRows) +
-                       ") do begin insert into B values (:i, 'Zeile Nummer ' || :i, :i * 0.5, "
-                       "dateadd(:i second to timestamp '2020-01-01 00:00:00')); i = i + 1; end end")
-                          .c_str());
-  tr->Commit();
-}
-
 String File(const char* name) { return gFolder + "/" + name; }
 
 // The same lines the export writes, formatted by the same runtime routines.
@@ -69,15 +43,15 @@ void PlainLoop(benchmark::State& state) {
     isc_stmt_handle stmt = 0;
     char dpb[] = {isc_dpb_version1, isc_dpb_user_name, 6, 'S', 'Y', 'S', 'D', 'B', 'A',
                   isc_dpb_lc_ctype, 4, 'U', 'T', 'F', '8'};
-    Check(isc_attach_database(st, 0, gPath.c_str(), &db, sizeof dpb, dpb), st);
+    CheckStatus("csv_export", isc_attach_database(st, 0, gPath.c_str(), &db, sizeof dpb, dpb), st);
     static char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
-    Check(isc_start_transaction(st, &tr, 1, &db, sizeof tpb, tpb), st);
+    CheckStatus("csv_export", isc_start_transaction(st, &tr, 1, &db, sizeof tpb, tpb), st);
     std::vector<char> daMemory(XSQLDA_LENGTH(4));
     auto* da = reinterpret_cast<XSQLDA*>(daMemory.data());
     da->version = SQLDA_VERSION1;
     da->sqln = 4;
-    Check(isc_dsql_allocate_statement(st, &db, &stmt), st);
-    Check(isc_dsql_prepare(st, &tr, &stmt, 0, "select I, S, D, T from B", 3, da), st);
+    CheckStatus("csv_export", isc_dsql_allocate_statement(st, &db, &stmt), st);
+    CheckStatus("csv_export", isc_dsql_prepare(st, &tr, &stmt, 0, "select I, S, D, T from B", 3, da), st);
     std::vector<char> row(512);
     std::vector<short> nulls(4);
     size_t offset = 0;
@@ -86,7 +60,7 @@ void PlainLoop(benchmark::State& state) {
       da->sqlvar[i].sqlind = &nulls[static_cast<size_t>(i)];
       offset += (static_cast<size_t>(da->sqlvar[i].sqllen) + 2 + 7) & ~size_t{7};
     }
-    Check(isc_dsql_execute(st, &tr, &stmt, 3, nullptr), st);
+    CheckStatus("csv_export", isc_dsql_execute(st, &tr, &stmt, 3, nullptr), st);
     std::FILE* out = std::fopen(File("plain.csv").c_str(), "wb");
     String buffer, line;
     long n = 0;
@@ -186,7 +160,7 @@ int main(int argc, char** argv) {
   gFolder = (std::filesystem::temp_directory_path() / "korvada-bench-XXXXXX").string();
   if (!mkdtemp(gFolder.data())) return 1;
   gPath = gFolder + "/csv.fdb";
-  CreateData();
+  CreateBenchDatabase(gPath, gRows, true, {"B2"});
 
   benchmark::RegisterBenchmark("PlainFetchAndFwrite", PlainLoop)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::RegisterBenchmark("ExportDataSetToCsv", Export)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -2,6 +2,7 @@
 // double, timestamp) through TQuery, against a plain client-library fetch loop
 // over the same rows, in one run; prints the time ratio and the memory the row
 // cache takes per fetched row. KORVADA_BENCH_ROWS changes the row count.
+#include "bench/FbBenchData.h"
 #include "platform/db/DBTables.h"
 
 #include <benchmark/benchmark.h>
@@ -31,32 +32,6 @@ long ResidentBytes() {
   return resident * 4096;
 }
 
-void Check(ISC_STATUS rc, ISC_STATUS* status) {
-  if (!rc) return;
-  char buf[512];
-  const ISC_STATUS* p = status;
-  fb_interpret(buf, sizeof buf, &p);
-  std::fprintf(stderr, "db_fetch: %s\n", buf);
-  std::exit(1);
-}
-
-void CreateData() {
-  TDbConnectParams p;
-  p.Database = gPath;
-  p.UserName = "SYSDBA";
-  auto c = FirebirdDriver().CreateDatabase(p);
-  auto tr = c->StartTransaction(TDbIsolation::ReadCommitted);
-  c->ExecuteImmediate(*tr, "create table B (I integer, S varchar(40), D double precision, T timestamp)");
-  tr->Commit();
-  tr = c->StartTransaction(TDbIsolation::ReadCommitted);
-  c->ExecuteImmediate(*tr,
-                      ("execute block as declare i integer = 0; begin while (i < " + std::to_string(gRows) +
-                       ") do begin insert into B values (:i, 'Zeile Nummer ' || :i, :i * 0.5, "
-                       "dateadd(:i second to timestamp '2020-01-01 00:00:00')); i = i + 1; end end")
-                          .c_str());
-  tr->Commit();
-}
-
 void PlainLoop(benchmark::State& state) {
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
@@ -66,15 +41,15 @@ void PlainLoop(benchmark::State& state) {
     isc_stmt_handle stmt = 0;
     char dpb[] = {isc_dpb_version1, isc_dpb_user_name, 6, 'S', 'Y', 'S', 'D', 'B', 'A',
                   isc_dpb_lc_ctype, 4, 'U', 'T', 'F', '8'};
-    Check(isc_attach_database(st, 0, gPath.c_str(), &db, sizeof dpb, dpb), st);
+    CheckStatus("db_fetch", isc_attach_database(st, 0, gPath.c_str(), &db, sizeof dpb, dpb), st);
     static char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
-    Check(isc_start_transaction(st, &tr, 1, &db, sizeof tpb, tpb), st);
+    CheckStatus("db_fetch", isc_start_transaction(st, &tr, 1, &db, sizeof tpb, tpb), st);
     std::vector<char> daMemory(XSQLDA_LENGTH(4));
     auto* da = reinterpret_cast<XSQLDA*>(daMemory.data());
     da->version = SQLDA_VERSION1;
     da->sqln = 4;
-    Check(isc_dsql_allocate_statement(st, &db, &stmt), st);
-    Check(isc_dsql_prepare(st, &tr, &stmt, 0, "select I, S, D, T from B", 3, da), st);
+    CheckStatus("db_fetch", isc_dsql_allocate_statement(st, &db, &stmt), st);
+    CheckStatus("db_fetch", isc_dsql_prepare(st, &tr, &stmt, 0, "select I, S, D, T from B", 3, da), st);
     std::vector<char> row(512);
     std::vector<short> nulls(4);
     size_t offset = 0;
@@ -83,7 +58,7 @@ void PlainLoop(benchmark::State& state) {
       da->sqlvar[i].sqlind = &nulls[static_cast<size_t>(i)];
       offset += (static_cast<size_t>(da->sqlvar[i].sqllen) + 2 + 7) & ~size_t{7};
     }
-    Check(isc_dsql_execute(st, &tr, &stmt, 3, nullptr), st);
+    CheckStatus("db_fetch", isc_dsql_execute(st, &tr, &stmt, 3, nullptr), st);
     double sum = 0;
     long n = 0;
     while (isc_dsql_fetch(st, &stmt, 3, da) == 0) {
@@ -146,7 +121,7 @@ int main(int argc, char** argv) {
   std::string folder = (std::filesystem::temp_directory_path() / "korvada-bench-XXXXXX").string();
   if (!mkdtemp(folder.data())) return 1;
   gPath = folder + "/fetch.fdb";
-  CreateData();
+  CreateBenchDatabase(gPath, gRows, false);
 
   benchmark::RegisterBenchmark("PlainFetchLoop", PlainLoop)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::RegisterBenchmark("TQueryOpenAndWalk", QueryWalk)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
