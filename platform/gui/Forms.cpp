@@ -18,6 +18,8 @@
 #include "platform/gui/WinUser_p.h"
 #include "platform/rtl/SysUtils.h"
 
+IMPLEMENT_CLASS(TScrollingWinControl)
+IMPLEMENT_CLASS(TScrollBox)
 IMPLEMENT_CLASS(TCustomForm)
 IMPLEMENT_CLASS(TForm)
 IMPLEMENT_CLASS(THintWindow)
@@ -1092,4 +1094,113 @@ void FormsFinalization() {
   Screen = nullptr;
   delete Mouse;
   Mouse = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Scrolling controls
+// ---------------------------------------------------------------------------
+
+// The extent of the visible children in unscrolled coordinates.
+TPoint TScrollingWinControl::Extent() {
+  TPoint e;
+  for (int i = 0; i < ControlCount(); ++i) {
+    TControl* c = Controls(i);
+    if (!c->Visible()) continue;
+    e.X = std::max(e.X, c->Left() + c->Width() + fPos.X);
+    e.Y = std::max(e.Y, c->Top() + c->Height() + fPos.Y);
+  }
+  return e;
+}
+
+int TScrollingWinControl::MaxPosition(int Bar) {
+  const TPoint e = Extent();
+  const TRect r = ClientRect();
+  return std::max(0, Bar == SB_HORZ ? e.X - r.Width() : e.Y - r.Height());
+}
+
+void TScrollingWinControl::UpdateScrollBars() {
+  if (fUpdating || !HandleAllocated()) return;
+  fUpdating = true;
+  try {
+    // A bar that appears narrows the client area and may call for the other
+    // one, so the ranges are set until the client area stays as it is.
+    for (int pass = 0; pass < 3; ++pass) {
+      const TRect before = ClientRect();
+      const TPoint e = Extent();
+      for (int bar : {SB_HORZ, SB_VERT}) {
+        TScrollInfo si;
+        si.fMask = SIF_RANGE | SIF_PAGE;
+        si.nMin = 0;
+        si.nMax = std::max(0, (bar == SB_HORZ ? e.X : e.Y) - 1);
+        si.nPage = UINT(std::max(0, bar == SB_HORZ ? before.Width() : before.Height()));
+        SetScrollInfo(Handle(), bar, si, true);
+      }
+      if (ClientRect() == before) break;
+    }
+  } catch (...) {
+    fUpdating = false;
+    throw;
+  }
+  fUpdating = false;
+  // A grown client area or a shrunk extent leaves less to scroll.
+  if (fPos.X > MaxPosition(SB_HORZ)) ScrollTo(SB_HORZ, fPos.X);
+  if (fPos.Y > MaxPosition(SB_VERT)) ScrollTo(SB_VERT, fPos.Y);
+}
+
+void TScrollingWinControl::ScrollTo(int Bar, int Position) {
+  if (Bar != SB_HORZ && Bar != SB_VERT) return;
+  const int pos = std::clamp(Position, 0, MaxPosition(Bar));
+  int& current = Bar == SB_HORZ ? fPos.X : fPos.Y;
+  const int delta = current - pos;
+  if (HandleAllocated()) SetScrollPos(Handle(), Bar, pos, true);
+  if (delta == 0) return;
+  // The children move while the position is in between: no range updates then.
+  const bool wasUpdating = std::exchange(fUpdating, true);
+  try {
+    if (Bar == SB_HORZ) ScrollBy(delta, 0); else ScrollBy(0, delta);
+  } catch (...) {
+    fUpdating = wasUpdating;
+    throw;
+  }
+  current = pos;
+  fUpdating = wasUpdating;
+}
+
+void TScrollingWinControl::AlignControls(TControl* AControl, TRect& Rect) {
+  TWinControl::AlignControls(AControl, Rect);
+  UpdateScrollBars();
+}
+
+void TScrollingWinControl::CreateHandleDone() {
+  TWinControl::CreateHandleDone();
+  UpdateScrollBars();
+}
+
+void TScrollingWinControl::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_HSCROLL || Message.Msg == WM_VSCROLL) {
+    const int bar = Message.Msg == WM_HSCROLL ? SB_HORZ : SB_VERT;
+    const TRect r = ClientRect();
+    const int page = std::max(1, bar == SB_HORZ ? r.Width() : r.Height());
+    const int line = std::max(1, page / 10);
+    const int pos = bar == SB_HORZ ? fPos.X : fPos.Y;
+    switch (LOWORD(Message.WParam)) {
+      case SB_LINEUP: ScrollTo(bar, pos - line); break;
+      case SB_LINEDOWN: ScrollTo(bar, pos + line); break;
+      case SB_PAGEUP: ScrollTo(bar, pos - page); break;
+      case SB_PAGEDOWN: ScrollTo(bar, pos + page); break;
+      case SB_THUMBPOSITION:
+      case SB_THUMBTRACK: ScrollTo(bar, HIWORD(Message.WParam)); break;
+      case SB_TOP: ScrollTo(bar, 0); break;
+      case SB_BOTTOM: ScrollTo(bar, MaxPosition(bar)); break;
+      default: break;
+    }
+    Message.Result = 0;
+    return;
+  }
+  TWinControl::WndProc(Message);
+  if (Message.Msg == WM_SIZE) UpdateScrollBars();
+}
+
+TScrollBox::TScrollBox(TComponent* AOwner) : TScrollingWinControl(AOwner) {
+  SetBounds(Left(), Top(), 185, 41);
 }

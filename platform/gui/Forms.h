@@ -33,6 +33,43 @@ using TIdleEvent = TEvent<void(TObject* Sender, bool& Done)>;
 using TShowHintEvent = TEvent<void(String& HintStr, bool& CanShow, THintInfo& HintInfo)>;
 
 // ---------------------------------------------------------------------------
+// Scrolling controls
+// ---------------------------------------------------------------------------
+
+// A control whose window scroll bars follow the extent of its visible children
+// (a bar shows only while they reach past the client area); scrolling moves
+// the children with ScrollBy.
+class TScrollingWinControl : public TWinControl {
+  DECLARE_CLASS(TScrollingWinControl, TWinControl)
+ public:
+  explicit TScrollingWinControl(TComponent* AOwner) : TWinControl(AOwner) {}
+  // How far the children are scrolled (0 when not scrolled).
+  int HorzPosition() const { return fPos.X; }
+  int VertPosition() const { return fPos.Y; }
+  // Scrolls to the position (clamped to the range) of the bar (SB_HORZ, SB_VERT).
+  void ScrollTo(int Bar, int Position);
+  // Recomputes the ranges from the children; done on every realignment.
+  void UpdateScrollBars();
+  void WndProc(TMessage& Message) override;
+
+ protected:
+  void AlignControls(TControl* AControl, TRect& Rect) override;
+  void CreateHandleDone() override;
+
+ private:
+  TPoint Extent();
+  int MaxPosition(int Bar);
+  TPoint fPos;
+  bool fUpdating = false;
+};
+
+class TScrollBox : public TScrollingWinControl {
+  DECLARE_CLASS(TScrollBox, TScrollingWinControl)
+ public:
+  explicit TScrollBox(TComponent* AOwner);
+};
+
+// ---------------------------------------------------------------------------
 // Forms
 // ---------------------------------------------------------------------------
 
