@@ -37,58 +37,34 @@ String File(const char* name) { return gFolder + "/" + name; }
 void PlainLoop(benchmark::State& state) {
   for (auto _ : state) {
     auto start = Clock::now();
-    ISC_STATUS_ARRAY st;
-    isc_db_handle db = 0;
-    isc_tr_handle tr = 0;
-    isc_stmt_handle stmt = 0;
-    char dpb[] = {isc_dpb_version1, isc_dpb_user_name, 6, 'S', 'Y', 'S', 'D', 'B', 'A',
-                  isc_dpb_lc_ctype, 4, 'U', 'T', 'F', '8'};
-    CheckStatus("csv_export", isc_attach_database(st, 0, gPath.c_str(), &db, sizeof dpb, dpb), st);
-    static char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
-    CheckStatus("csv_export", isc_start_transaction(st, &tr, 1, &db, sizeof tpb, tpb), st);
-    std::vector<char> daMemory(XSQLDA_LENGTH(4));
-    auto* da = reinterpret_cast<XSQLDA*>(daMemory.data());
-    da->version = SQLDA_VERSION1;
-    da->sqln = 4;
-    CheckStatus("csv_export", isc_dsql_allocate_statement(st, &db, &stmt), st);
-    CheckStatus("csv_export", isc_dsql_prepare(st, &tr, &stmt, 0, "select I, S, D, T from B", 3, da), st);
-    std::vector<char> row(512);
-    std::vector<short> nulls(4);
-    size_t offset = 0;
-    for (int i = 0; i < 4; ++i) {
-      da->sqlvar[i].sqldata = row.data() + offset;
-      da->sqlvar[i].sqlind = &nulls[static_cast<size_t>(i)];
-      offset += (static_cast<size_t>(da->sqlvar[i].sqllen) + 2 + 7) & ~size_t{7};
-    }
-    CheckStatus("csv_export", isc_dsql_execute(st, &tr, &stmt, 3, nullptr), st);
-    std::FILE* out = std::fopen(File("plain.csv").c_str(), "wb");
-    String buffer, line;
     long n = 0;
-    while (isc_dsql_fetch(st, &stmt, 3, da) == 0) {
-      const auto* text = reinterpret_cast<const char*>(da->sqlvar[1].sqldata);
-      const auto length = *reinterpret_cast<const unsigned short*>(text);
-      const auto* ts = reinterpret_cast<const ISC_TIMESTAMP*>(da->sqlvar[3].sqldata);
-      const TDateTime when = ts->timestamp_date - 15018 + ts->timestamp_time / 864000000.0;
-      line = CsvQuoteField(IntToStr(*reinterpret_cast<const ISC_LONG*>(da->sqlvar[0].sqldata)));
-      line += ';';
-      line += CsvQuoteField(String(text + 2, length));
-      line += ';';
-      line += CsvQuoteField(FloatToStr(*reinterpret_cast<const double*>(da->sqlvar[2].sqldata)));
-      line += ';';
-      line += CsvQuoteField(DateTimeToStr(when));
-      line += "\r\n";
-      buffer += line;
-      if (buffer.size() > (1 << 20)) {
-        std::fwrite(buffer.data(), 1, buffer.size(), out);
-        buffer.clear();
+    {
+      TPlainCursor cursor("csv_export", gPath);
+      std::FILE* out = std::fopen(File("plain.csv").c_str(), "wb");
+      String buffer, line;
+      while (cursor.Fetch()) {
+        const char* text = &cursor.Column<char>(1);
+        const auto length = cursor.Column<unsigned short>(1);
+        const auto& ts = cursor.Column<ISC_TIMESTAMP>(3);
+        const TDateTime when = ts.timestamp_date - 15018 + ts.timestamp_time / 864000000.0;
+        line = CsvQuoteField(IntToStr(cursor.Column<ISC_LONG>(0)));
+        line += ';';
+        line += CsvQuoteField(String(text + 2, length));
+        line += ';';
+        line += CsvQuoteField(FloatToStr(cursor.Column<double>(2)));
+        line += ';';
+        line += CsvQuoteField(DateTimeToStr(when));
+        line += "\r\n";
+        buffer += line;
+        if (buffer.size() > (1 << 20)) {
+          std::fwrite(buffer.data(), 1, buffer.size(), out);
+          buffer.clear();
+        }
+        ++n;
       }
-      ++n;
+      std::fwrite(buffer.data(), 1, buffer.size(), out);
+      std::fclose(out);
     }
-    std::fwrite(buffer.data(), 1, buffer.size(), out);
-    std::fclose(out);
-    isc_dsql_free_statement(st, &stmt, DSQL_drop);
-    isc_commit_transaction(st, &tr);
-    isc_detach_database(st, &db);
     gPlainSeconds = Since(start);
     state.counters["rows"] = static_cast<double>(n);
   }

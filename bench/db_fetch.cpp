@@ -35,42 +35,18 @@ long ResidentBytes() {
 void PlainLoop(benchmark::State& state) {
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
-    ISC_STATUS_ARRAY st;
-    isc_db_handle db = 0;
-    isc_tr_handle tr = 0;
-    isc_stmt_handle stmt = 0;
-    char dpb[] = {isc_dpb_version1, isc_dpb_user_name, 6, 'S', 'Y', 'S', 'D', 'B', 'A',
-                  isc_dpb_lc_ctype, 4, 'U', 'T', 'F', '8'};
-    CheckStatus("db_fetch", isc_attach_database(st, 0, gPath.c_str(), &db, sizeof dpb, dpb), st);
-    static char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
-    CheckStatus("db_fetch", isc_start_transaction(st, &tr, 1, &db, sizeof tpb, tpb), st);
-    std::vector<char> daMemory(XSQLDA_LENGTH(4));
-    auto* da = reinterpret_cast<XSQLDA*>(daMemory.data());
-    da->version = SQLDA_VERSION1;
-    da->sqln = 4;
-    CheckStatus("db_fetch", isc_dsql_allocate_statement(st, &db, &stmt), st);
-    CheckStatus("db_fetch", isc_dsql_prepare(st, &tr, &stmt, 0, "select I, S, D, T from B", 3, da), st);
-    std::vector<char> row(512);
-    std::vector<short> nulls(4);
-    size_t offset = 0;
-    for (int i = 0; i < 4; ++i) {
-      da->sqlvar[i].sqldata = row.data() + offset;
-      da->sqlvar[i].sqlind = &nulls[static_cast<size_t>(i)];
-      offset += (static_cast<size_t>(da->sqlvar[i].sqllen) + 2 + 7) & ~size_t{7};
-    }
-    CheckStatus("db_fetch", isc_dsql_execute(st, &tr, &stmt, 3, nullptr), st);
     double sum = 0;
     long n = 0;
-    while (isc_dsql_fetch(st, &stmt, 3, da) == 0) {
-      sum += *reinterpret_cast<ISC_LONG*>(da->sqlvar[0].sqldata);
-      sum += *reinterpret_cast<unsigned short*>(da->sqlvar[1].sqldata);
-      sum += *reinterpret_cast<double*>(da->sqlvar[2].sqldata);
-      sum += reinterpret_cast<ISC_TIMESTAMP*>(da->sqlvar[3].sqldata)->timestamp_date;
-      ++n;
+    {
+      TPlainCursor cursor("db_fetch", gPath);
+      while (cursor.Fetch()) {
+        sum += cursor.Column<ISC_LONG>(0);
+        sum += cursor.Column<unsigned short>(1);
+        sum += cursor.Column<double>(2);
+        sum += cursor.Column<ISC_TIMESTAMP>(3).timestamp_date;
+        ++n;
+      }
     }
-    isc_dsql_free_statement(st, &stmt, DSQL_drop);
-    isc_commit_transaction(st, &tr);
-    isc_detach_database(st, &db);
     gPlainSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     gPlainSum = sum;
     benchmark::DoNotOptimize(sum);
