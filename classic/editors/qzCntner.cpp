@@ -1149,6 +1149,71 @@ void TqzContainerHintWindow::WndProc(TMessage& Message) {
 }
 
 // ---------------------------------------------------------------------------
+// Popup frame
+// ---------------------------------------------------------------------------
+
+Integer qzPopupFrameWidth(TqzPopupBorder Border) {
+  switch (Border) {
+    case pbSingle: return 1;
+    case pbFrame3D: return 4;
+    case pbFlat: return 2;
+    default: return 0;
+  }
+}
+
+TRect qzPopupFrameInsets(TqzPopupBorder Border, Integer ShadowSize) {
+  const Integer f = qzPopupFrameWidth(Border);
+  return TRect(f, f, f + ShadowSize, f + ShadowSize);
+}
+
+void qzAdjustPopupClientRect(TRect& R, TqzPopupBorder Border, Integer ShadowSize) {
+  const TRect insets = qzPopupFrameInsets(Border, ShadowSize);
+  R = TRect(R.Left + insets.Left, R.Top + insets.Top, R.Right - insets.Right, R.Bottom - insets.Bottom);
+}
+
+void qzPaintPopupFrame(HWND Wnd, TqzPopupBorder Border, Integer ShadowSize, bool BothScrollBars) {
+  TRect wr;
+  GetWindowRect(Wnd, wr);
+  TRect r(0, 0, wr.Width() - ShadowSize, wr.Height() - ShadowSize);
+  TRect shadow = r;
+  OffsetRect(shadow, ShadowSize, ShadowSize);
+  HDC dc = GetWindowDC(Wnd);
+  if (!dc) return;
+  switch (Border) {
+    case pbSingle: DrawEdge(dc, r, BDR_RAISEDOUTER, BF_RECT | BF_ADJUST | BF_MONO); break;
+    case pbFrame3D:
+      DrawEdge(dc, r, EDGE_RAISED, BF_RECT | BF_ADJUST);
+      DrawEdge(dc, r, BDR_SUNKENINNER, BF_RECT | BF_ADJUST | BF_FLAT);
+      DrawEdge(dc, r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+      break;
+    case pbFlat: DrawEdge(dc, r, EDGE_RAISED, BF_RECT | BF_ADJUST); break;
+    default: break;
+  }
+  if (ShadowSize > 0) FillShadowStrips(dc, shadow, ShadowSize, gShadowBrush);
+  if (BothScrollBars) {
+    const int w = GetSystemMetrics(SM_CXVSCROLL), h = GetSystemMetrics(SM_CYHSCROLL);
+    FillRect(dc, TRect(r.Right - w, r.Bottom - h, r.Right, r.Bottom), GetSysColorBrush(COLOR_BTNFACE));
+  }
+  ReleaseDC(Wnd, dc);
+}
+
+void qzSetPopupRegion(HWND Wnd, Integer ShadowSize) {
+  if (ShadowSize <= 0) {
+    SetWindowRgn(Wnd, nullptr, true);
+    return;
+  }
+  TRect wr;
+  GetWindowRect(Wnd, wr);
+  TRect r(0, 0, wr.Width() - ShadowSize, wr.Height() - ShadowSize);
+  HRGN rgn = CreateRectRgnIndirect(r);
+  OffsetRect(r, ShadowSize, ShadowSize);
+  HRGN moved = CreateRectRgnIndirect(r);
+  CombineRgn(rgn, rgn, moved, RGN_OR);
+  DeleteObject(moved);
+  SetWindowRgn(Wnd, rgn, true);
+}
+
+// ---------------------------------------------------------------------------
 // Popup control
 // ---------------------------------------------------------------------------
 
@@ -1164,15 +1229,6 @@ void TqzInplacePopupControl::SetShadow(bool Value) {
   if (fShadow == Value) return;
   fShadow = Value;
   if (HandleAllocated()) RecreateWnd();
-}
-
-Integer TqzInplacePopupControl::FrameWidth() const {
-  switch (fPopupBorderStyle) {
-    case pbSingle: return 1;
-    case pbFrame3D: return 4;
-    case pbFlat: return 2;
-    default: return 0;
-  }
 }
 
 void TqzInplacePopupControl::CreateParams(TCreateParams& Params) {
@@ -1203,51 +1259,6 @@ void TqzInplacePopupControl::ShowPopup() {
     if (TCustomForm* form = GetParentForm(fOwnerControl)) form->Perform(WM_NCACTIVATE, 1);
 }
 
-void TqzInplacePopupControl::PaintFrame() {
-  TRect wr;
-  GetWindowRect(Handle(), wr);
-  TRect r(0, 0, wr.Width(), wr.Height());
-  TRect shadow;
-  if (fShadow) {
-    r.Right -= fShadowSize;
-    r.Bottom -= fShadowSize;
-    shadow = r;
-    OffsetRect(shadow, fShadowSize, fShadowSize);
-  }
-  HDC dc = GetWindowDC(Handle());
-  switch (fPopupBorderStyle) {
-    case pbSingle: DrawEdge(dc, r, BDR_RAISEDOUTER, BF_RECT | BF_ADJUST | BF_MONO); break;
-    case pbFrame3D:
-      DrawEdge(dc, r, EDGE_RAISED, BF_RECT | BF_ADJUST);
-      DrawEdge(dc, r, BDR_SUNKENINNER, BF_RECT | BF_ADJUST | BF_FLAT);
-      DrawEdge(dc, r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
-      break;
-    case pbFlat: DrawEdge(dc, r, EDGE_RAISED, BF_RECT | BF_ADJUST); break;
-    default: break;
-  }
-  if (fShadow) FillShadowStrips(dc, shadow, fShadowSize, gShadowBrush);
-  const NativeInt style = GetWindowLongPtr(Handle(), GWL_STYLE);
-  if ((style & WS_HSCROLL) && (style & WS_VSCROLL)) {
-    const int w = GetSystemMetrics(SM_CXVSCROLL), h = GetSystemMetrics(SM_CYHSCROLL);
-    FillRect(dc, TRect(r.Right - w, r.Bottom - h, r.Right, r.Bottom), GetSysColorBrush(COLOR_BTNFACE));
-  }
-  ReleaseDC(Handle(), dc);
-}
-
-void TqzInplacePopupControl::UpdatePopupRegion() {
-  if (!fShadow) {
-    SetWindowRgn(Handle(), nullptr, true);
-    return;
-  }
-  TRect r(0, 0, Width() - fShadowSize, Height() - fShadowSize);
-  HRGN rgn = CreateRectRgnIndirect(r);
-  OffsetRect(r, fShadowSize, fShadowSize);
-  HRGN moved = CreateRectRgnIndirect(r);
-  CombineRgn(rgn, rgn, moved, RGN_OR);
-  DeleteObject(moved);
-  SetWindowRgn(Handle(), rgn, true);
-}
-
 void TqzInplacePopupControl::WndProc(TMessage& Message) {
   if (!fIsPopupControl) {
     TCustomControl::WndProc(Message);
@@ -1255,22 +1266,20 @@ void TqzInplacePopupControl::WndProc(TMessage& Message) {
   }
   switch (Message.Msg) {
     case WM_NCCALCSIZE:
-      if (auto* params = reinterpret_cast<TNCCalcSizeParams*>(Message.LParam)) {
-        const int f = FrameWidth();
-        TRect& r = params->rgrc[0];
-        r.Left += f;
-        r.Top += f;
-        r.Right -= f + (fShadow ? fShadowSize : 0);
-        r.Bottom -= f + (fShadow ? fShadowSize : 0);
-      }
+      if (auto* params = reinterpret_cast<TNCCalcSizeParams*>(Message.LParam))
+        qzAdjustPopupClientRect(params->rgrc[0], fPopupBorderStyle, RealShadowSize());
       Message.Result = 0;
       return;
     case WM_NCPAINT:
-      if (fDrawNonClient && HandleAllocated()) PaintFrame();
+      if (fDrawNonClient && HandleAllocated()) {
+        const NativeInt style = GetWindowLongPtr(Handle(), GWL_STYLE);
+        qzPaintPopupFrame(Handle(), fPopupBorderStyle, RealShadowSize(),
+                          (style & WS_HSCROLL) && (style & WS_VSCROLL));
+      }
       return;
     case WM_SIZE:
       TCustomControl::WndProc(Message);
-      if (HandleAllocated()) UpdatePopupRegion();
+      if (HandleAllocated()) qzSetPopupRegion(Handle(), RealShadowSize());
       return;
     case WM_MOUSEACTIVATE:
       Message.Result = MA_NOACTIVATE;

@@ -524,6 +524,37 @@ class TqzContainerHintWindow : public TCustomControl {
 };
 
 // ---------------------------------------------------------------------------
+// Popup frame
+// ---------------------------------------------------------------------------
+
+// Every drop-down window of the classic editors, whatever control class it
+// descends from, draws the same frame and shadow. Its window procedure calls
+// these: qzAdjustPopupClientRect on WM_NCCALCSIZE, qzPaintPopupFrame on
+// WM_NCPAINT and qzSetPopupRegion on WM_SIZE. ShadowSize is 0 for a popup
+// without a shadow; the shadow lies along the right and bottom.
+
+// The frame width of Border on each side: 1 for pbSingle, 4 for pbFrame3D,
+// 2 for pbFlat, none for pbDefault.
+Integer qzPopupFrameWidth(TqzPopupBorder Border);
+
+// The non-client insets of a popup (Left, Top, Right, Bottom each the width
+// taken from that side): the frame on all sides, the shadow at right and bottom.
+TRect qzPopupFrameInsets(TqzPopupBorder Border, Integer ShadowSize);
+
+// Shrinks R, a window rectangle proposed as client area, by the insets.
+void qzAdjustPopupClientRect(TRect& R, TqzPopupBorder Border, Integer ShadowSize);
+
+// Paints the frame and the shadow on the window DC of Wnd. With both scroll
+// bars shown the square between them is filled with the button face, as the
+// frame painting covers the whole non-client area.
+void qzPaintPopupFrame(HWND Wnd, TqzPopupBorder Border, Integer ShadowSize, bool BothScrollBars);
+
+// Sets the window region of Wnd so the corners beside the shadow stay
+// see-through: without a shadow no region, else the window less the shadow
+// united with that rectangle moved by the shadow size.
+void qzSetPopupRegion(HWND Wnd, Integer ShadowSize);
+
+// ---------------------------------------------------------------------------
 // Popup control
 // ---------------------------------------------------------------------------
 
@@ -551,7 +582,7 @@ class TqzInplacePopupControl : public TCustomControl {
   bool DrawNonClient() const { return fDrawNonClient; }
   void SetDrawNonClient(bool Value) { fDrawNonClient = Value; }
   // The frame width of the border style at the left and top.
-  Integer FrameWidth() const;
+  Integer FrameWidth() const { return qzPopupFrameWidth(fPopupBorderStyle); }
 
   void WndProc(TMessage& Message) override;
 
@@ -559,8 +590,7 @@ class TqzInplacePopupControl : public TCustomControl {
   void CreateParams(TCreateParams& Params) override;
 
  private:
-  void PaintFrame();
-  void UpdatePopupRegion();
+  Integer RealShadowSize() const { return fShadow ? fShadowSize : 0; }
 
   TqzInplaceEdit* fOwnerControl = nullptr;
   bool fIsPopupControl = false;

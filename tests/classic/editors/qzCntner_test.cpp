@@ -709,3 +709,50 @@ TEST(QzWindowShape, RegionFollowsTheStyle) {
   EXPECT_EQ(edit->ClientWidth(), 98);
   EXPECT_EQ(edit->ClientHeight(), 16);
 }
+
+TEST(QzPopupFrame, InsetsPerBorderAndShadow) {
+  struct TCase {
+    TqzPopupBorder Border;
+    Integer Shadow;
+    TRect Client;
+  } cases[] = {
+      {pbDefault, 0, TRect(0, 0, 100, 80)}, {pbSingle, 0, TRect(1, 1, 99, 79)}, {pbFlat, 0, TRect(2, 2, 98, 78)},
+      {pbFrame3D, 0, TRect(4, 4, 96, 76)},  {pbSingle, 3, TRect(1, 1, 96, 76)}, {pbFrame3D, 2, TRect(4, 4, 94, 74)},
+  };
+  for (const TCase& c : cases) {
+    TRect r(0, 0, 100, 80);
+    qzAdjustPopupClientRect(r, c.Border, c.Shadow);
+    EXPECT_EQ(r, c.Client) << c.Border << " shadow " << c.Shadow;
+  }
+  EXPECT_EQ(qzPopupFrameInsets(pbFlat, 2), TRect(2, 2, 4, 4));
+}
+
+TEST(QzPopupFrame, PaintsFrameAndShadowAndSetsTheRegion) {
+  TForm form(Application);
+  auto* wnd = new TqzInplacePopupControl(&form);
+  wnd->SetIsPopupControl(true);
+  wnd->SetDrawNonClient(false);
+  wnd->SetPopupBorderStyle(pbSingle);
+  wnd->SetShadow(true);
+  wnd->SetBounds(0, 0, 60, 50);
+  wnd->ShowPopup();
+  Application->ProcessMessages();
+  HWND h = wnd->Handle();
+  qzPaintPopupFrame(h, pbSingle, 2, false);
+  HDC dc = GetWindowDC(h);
+  const COLORREF shadow = ColorToRGB(clBtnShadow);
+  const COLORREF corner = GetPixel(dc, 0, 0);
+  EXPECT_NE(corner, CLR_INVALID);
+  EXPECT_NE(corner, shadow) << "the frame, not the shadow, at the top left";
+  EXPECT_EQ(GetPixel(dc, 59, 49), shadow);
+  EXPECT_EQ(GetPixel(dc, 59, 10), shadow);
+  EXPECT_EQ(GetPixel(dc, 10, 49), shadow);
+  ReleaseDC(h, dc);
+
+  qzSetPopupRegion(h, 2);
+  TRect box;
+  ASSERT_TRUE(GetWindowRgnBox(h, box));
+  EXPECT_EQ(box, TRect(0, 0, 60, 50));
+  qzSetPopupRegion(h, 0);
+  EXPECT_FALSE(GetWindowRgnBox(h, box)) << "no shadow, no region";
+}
