@@ -1,10 +1,13 @@
 // Date arithmetic of the classic calendar popup.
 #include "classic/editors/qzGrDate.h"
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "classic/editors/qzEdStr.h"
 
+#include "platform/gui/SysServices.h"
 #include "platform/rtl/SysUtils.h"
 
 Byte FirstWeekDay = 0;
@@ -161,6 +164,7 @@ bool CalendarKeyMove(Word Key, TShiftState Shift, TDateTime SelStart, TDateTime&
 
 IMPLEMENT_CLASS(TCustomqzCalendar)
 IMPLEMENT_CLASS(TqzGridDatePopup)
+IMPLEMENT_CLASS(TAMonthListBox)
 
 namespace {
 
@@ -232,6 +236,11 @@ void TCustomqzCalendar::MouseUp(TMouseButton Button, TShiftState Shift, int X, i
   if (PtInRect(ClientRect(), TPoint(X, Y))) DoDateSelected();
 }
 
+void TCustomqzCalendar::CreateWnd() {
+  TqzInplacePopupControl::CreateWnd();
+  Perform(CM_FONTCHANGED);
+}
+
 void TCustomqzCalendar::WndProc(TMessage& Message) {
   if (Message.Msg == WM_ERASEBKGND) {
     Message.Result = 1;
@@ -247,7 +256,10 @@ TqzGridDatePopup::TqzGridDatePopup(TComponent* AOwner) : TCustomqzCalendar(AOwne
   UpdateMetrics();
 }
 
-TqzGridDatePopup::~TqzGridDatePopup() { StopArrowTimer(); }
+TqzGridDatePopup::~TqzGridDatePopup() {
+  FreeMonthList();
+  StopArrowTimer();
+}
 
 TDateTime TqzGridDatePopup::GetFirstDate() { return CalendarFirstVisibleDate(fFirstDate); }
 
@@ -332,6 +344,9 @@ void TqzGridDatePopup::ClosePopup() {
   if (HandleAllocated() && IsWindowVisible(Handle())) {
     if (MouseCapture()) SetMouseCapture(false);
     StopArrowTimer();
+    FreeMonthList();
+    fTodayButtonActive = false;
+    fClearButtonActive = false;
   }
   TCustomqzCalendar::ClosePopup();
 }
@@ -339,6 +354,26 @@ void TqzGridDatePopup::ClosePopup() {
 void TqzGridDatePopup::StopArrowTimer() {
   if (fTimer != 0 && HandleAllocated()) KillTimer(Handle(), fTimer);
   fTimer = 0;
+}
+
+TRect TqzGridDatePopup::TitleRect() {
+  return TRect(fColWidth, 1, ClientWidth() - fColWidth, fHeaderHeight - 1);
+}
+
+TRect TqzGridDatePopup::TodayButtonRect() {
+  if (!fShowTodayButton) return TRect();
+  const Integer w = ClientWidth();
+  const Integer gap = fShowClearButton ? (w - fTodayButtonWidth - fClearButtonWidth) / 3 : (w - fTodayButtonWidth) / 2;
+  const Integer top = ClientHeight() - fButtonsRegionHeight + fButtonsOffset;
+  return TRect(gap, top, gap + fTodayButtonWidth, top + fButtonsHeight);
+}
+
+TRect TqzGridDatePopup::ClearButtonRect() {
+  if (!fShowClearButton) return TRect();
+  const Integer w = ClientWidth();
+  const Integer gap = fShowTodayButton ? (w - fTodayButtonWidth - fClearButtonWidth) / 3 : (w - fClearButtonWidth) / 2;
+  const Integer top = ClientHeight() - fButtonsRegionHeight + fButtonsOffset;
+  return TRect(w - fClearButtonWidth - gap, top, w - gap, top + fButtonsHeight);
 }
 
 void TqzGridDatePopup::ArrowTick() {
@@ -352,10 +387,37 @@ void TqzGridDatePopup::ArrowTick() {
   if (fTimer == kRightArrowTimer && PtInRect(right, p)) ShowNextMonth();
 }
 
+void TqzGridDatePopup::OpenMonthList() {
+  FreeMonthList();
+  fListBox = new TAMonthListBox(this);
+  fListBox->SetVisible(false);
+  fListBox->SetParent(this);
+  Word year = 0, month = 0, day = 0;
+  DecodeDate(fFirstDate, year, month, day);
+  AddMonths(year, month, -3);
+  fListBox->SetTopDate(EncodeDate(year, month, 1));
+  fListBox->Font()->Assign(Font());
+  fListBox->Perform(CM_FONTCHANGED);
+  const TRect title = TitleRect();
+  const TPoint topLeft = ClientToScreen(TPoint(title.Left, title.Top));
+  const TPoint bottomRight = ClientToScreen(TPoint(title.Right, title.Bottom));
+  const Integer w = fListBox->Width(), h = fListBox->Height();
+  fListBox->SetBounds((topLeft.X + bottomRight.X - w) / 2, (topLeft.Y + bottomRight.Y) / 2 - h / 2, w, h);
+  ShowWindow(fListBox->Handle(), SW_SHOWNOACTIVATE);
+  fListBox->SetVisible(true);
+}
+
+void TqzGridDatePopup::FreeMonthList() {
+  TAMonthListBox* list = fListBox;
+  fListBox = nullptr;
+  delete list;
+}
+
 void TqzGridDatePopup::KeyDown(Word& Key, TShiftState Shift) {
   TCustomqzCalendar::KeyDown(Key, Shift);
   switch (Key) {
     case VK_RETURN:
+      if (fListBox) return;
       ClosePopup();
       DoDateSelected();
       return;
@@ -375,10 +437,26 @@ void TqzGridDatePopup::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TqzGridDatePopup::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const TPoint p(X, Y);
+  if (Button == mbLeft) {
+    for (auto [rect, active, pressed] : {std::tuple{TodayButtonRect(), &fTodayButtonActive, &fTodayButtonPressed},
+                                         std::tuple{ClearButtonRect(), &fClearButtonActive, &fClearButtonPressed}}) {
+      if (PtInRect(rect, p)) {
+        *active = true;
+        *pressed = true;
+        InvalidateRect(Handle(), &rect, false);
+        return;
+      }
+    }
+    if ((fShowTodayButton || fShowClearButton) && Y >= ClientHeight() - fButtonsRegionHeight) return;
+  }
   TCustomqzCalendar::MouseDown(Button, Shift, X, Y);
   if (Button != mbLeft) return;
+  if (PtInRect(TitleRect(), p)) {
+    OpenMonthList();
+    return;
+  }
   const Integer w = ClientWidth();
-  const TPoint p(X, Y);
   const bool left = PtInRect(TRect(1, 1, fColWidth - 1, fHeaderHeight - 1), p);
   const bool right = PtInRect(TRect(w - fColWidth, 1, w - 1, fHeaderHeight - 1), p);
   if (!left && !right) return;
@@ -393,10 +471,60 @@ void TqzGridDatePopup::MouseDown(TMouseButton Button, TShiftState Shift, int X, 
   }
 }
 
+void TqzGridDatePopup::MouseMove(TShiftState Shift, int X, int Y) {
+  if (fTimer != 0) return;
+  if (fListBox) {
+    const TPoint p = fListBox->ScreenToClient(ClientToScreen(TPoint(X, Y)));
+    fListBox->MouseMove(Shift, p.X, p.Y);
+    return;
+  }
+  const TPoint p(X, Y);
+  bool tracked = false;
+  for (auto [rect, active, pressed] : {std::tuple{TodayButtonRect(), &fTodayButtonActive, &fTodayButtonPressed},
+                                       std::tuple{ClearButtonRect(), &fClearButtonActive, &fClearButtonPressed}}) {
+    if (!*active) continue;
+    tracked = true;
+    const bool over = PtInRect(rect, p);
+    if (over != *pressed) {
+      *pressed = over;
+      InvalidateRect(Handle(), &rect, false);
+    }
+  }
+  if (tracked) return;
+  TCustomqzCalendar::MouseMove(Shift, X, Y);
+  if (Shift.Contains(ssLeft)) Update();
+}
+
 void TqzGridDatePopup::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (fTimer != 0) {
     StopArrowTimer();
     return;
+  }
+  if (fListBox) {
+    TDateTime month = NullDate;
+    if (fListBox->ItemIndex() >= 0) {
+      Word year = 0, m = 0, day = 0;
+      DecodeDate(fListBox->TopDate(), year, m, day);
+      AddMonths(year, m, fListBox->ItemIndex());
+      month = EncodeDate(year, m, 1);
+    }
+    FreeMonthList();
+    if (month != NullDate) {
+      SetFirstDate(month);
+      Repaint();
+    }
+    return;
+  }
+  const TDateTime today = Today();
+  for (auto [rect, active, pressed, date] :
+       {std::tuple{TodayButtonRect(), &fTodayButtonActive, &fTodayButtonPressed, today},
+        std::tuple{ClearButtonRect(), &fClearButtonActive, &fClearButtonPressed, NullDate}}) {
+    if (!*active) continue;
+    *active = false;
+    InvalidateRect(Handle(), &rect, false);
+    if (!*pressed) return;
+    *pressed = false;
+    SetSelStart(date);
   }
   if (HandleAllocated() && PtInRect(ClientRect(), TPoint(X, Y))) ClosePopup();
   TCustomqzCalendar::MouseUp(Button, Shift, X, Y);
@@ -413,10 +541,14 @@ void TqzGridDatePopup::WndProc(TMessage& Message) {
     case WM_DESTROY:
       StopArrowTimer();
       break;
+    case WM_SIZE:
+      TCustomqzCalendar::WndProc(Message);
+      UpdateSize();
+      return;
     case CM_FONTCHANGED:
       TCustomqzCalendar::WndProc(Message);
       UpdateMetrics();
-      UpdateSize();
+      Perform(WM_SIZE);
       return;
     default:
       break;
@@ -424,50 +556,283 @@ void TqzGridDatePopup::WndProc(TMessage& Message) {
   TCustomqzCalendar::WndProc(Message);
 }
 
+namespace {
+
+// The not yet painted rest of the client area.
+void Exclude(HRGN Rgn, const TRect& R) {
+  HRGN part = CreateRectRgnIndirect(R);
+  CombineRgn(Rgn, Rgn, part, RGN_DIFF);
+  DeleteObject(part);
+}
+
+}  // namespace
+
+void TqzGridDatePopup::PaintArrows(TRect Header) {
+  HDC dc = Canvas()->Handle();
+  Integer s = fHeaderHeight / 2;
+  if (s % 2 == 0) ++s;
+  const Integer y0 = (Header.Top + Header.Bottom - s) / 2;
+  const Integer leftSide = Header.Left + fSideWidth - 2, rightSide = Header.Right - fSideWidth + 1;
+  Canvas()->Brush()->SetColor(clBtnText);
+  Canvas()->Pen()->SetColor(clBtnText);
+  Canvas()->Polygon({TPoint(leftSide, y0), TPoint(leftSide, y0 + s - 1), TPoint(leftSide - s / 2, y0 + s / 2)});
+  Canvas()->Polygon({TPoint(rightSide, y0), TPoint(rightSide, y0 + s - 1), TPoint(rightSide + s / 2, y0 + s / 2)});
+  // The title's opaque fill must leave the arrows alone; a polygon region
+  // leaves out its right and bottom edge, hence the pixel more. Clip regions
+  // are in device coordinates.
+  TPoint leftClip[] = {TPoint(leftSide + 1, y0 - 1), TPoint(leftSide + 1, y0 + s),
+                       TPoint(leftSide - s / 2, y0 + s / 2)};
+  TPoint rightClip[] = {TPoint(rightSide, y0 - 1), TPoint(rightSide, y0 + s),
+                        TPoint(rightSide + s / 2 + 1, y0 + s / 2)};
+  for (TPoint* points : {leftClip, rightClip}) {
+    LPtoDP(dc, points, 3);
+    HRGN rgn = CreatePolygonRgn(points, 3, WINDING);
+    ExtSelectClipRgn(dc, rgn, RGN_DIFF);
+    DeleteObject(rgn);
+  }
+}
+
+void TqzGridDatePopup::PaintButton(const TRect& R, const String& Caption, bool Down) {
+  TCanvas* c = Canvas();
+  HDC dc = c->Handle();
+  if (Down) {
+    TRect r = R;
+    DrawFrameControl(dc, r, DFC_BUTTON, DFCS_BUTTONPUSH | DFCS_PUSHED);
+  } else {
+    auto line = [c](TColor color, Integer x1, Integer y1, Integer x2, Integer y2) {
+      c->Pen()->SetColor(color);
+      c->MoveTo(x1, y1);
+      c->LineTo(x2, y2);
+    };
+    line(clBtnText, R.Left, R.Bottom - 1, R.Right, R.Bottom - 1);
+    line(clBtnText, R.Right - 1, R.Top, R.Right - 1, R.Bottom - 1);
+    line(clBtnFace, R.Left, R.Top, R.Right - 1, R.Top);
+    line(clBtnFace, R.Left, R.Top, R.Left, R.Bottom - 1);
+    line(clBtnShadow, R.Left + 1, R.Bottom - 2, R.Right - 1, R.Bottom - 2);
+    line(clBtnShadow, R.Right - 2, R.Top + 1, R.Right - 2, R.Bottom - 2);
+    line(clBtnHighlight, R.Left + 1, R.Top + 1, R.Right - 2, R.Top + 1);
+    line(clBtnHighlight, R.Left + 1, R.Top + 1, R.Left + 1, R.Bottom - 2);
+    c->SetPixels(R.Right - 2, R.Top + 1, clBtnFace);
+  }
+  TRect text = R;
+  InflateRect(text, -2, -2);
+  c->Brush()->SetColor(clBtnFace);
+  c->Font()->SetColor(clBtnText);
+  const TSize size = c->TextExtent(Caption);
+  const Integer shift = Down ? 1 : 0;
+  c->TextRect(text, (text.Left + text.Right - size.cx) / 2 + shift, (text.Top + text.Bottom - size.cy) / 2 + shift,
+              Caption);
+}
+
 void TqzGridDatePopup::Paint() {
   TCanvas* c = Canvas();
-  const TRect client = ClientRect();
-  const Integer w = client.Width();
-  const TDateTime today = Today();
   c->SetFont(Font());
-  c->Brush()->SetColor(clBtnFace);
-  c->FillRect(TRect(0, 0, w, fHeaderHeight));
+  HDC dc = c->Handle();
+  const Integer w = ClientWidth(), h = ClientHeight();
+  const TDateTime today = Today();
+  const Integer gridTop = fHeaderHeight + fDaysOfWeekHeight;
+  HRGN rest = CreateRectRgn(0, 0, w, h);
+  Exclude(rest, TRect(fSideWidth, fHeaderHeight, w - fSideWidth, gridTop + 6 * fRowHeight));
+  Exclude(rest, TRect(0, 0, w, fHeaderHeight));
+
   TRect header(0, 0, w, fHeaderHeight);
-  DrawEdge(c->Handle(), header, BDR_RAISEDINNER, BF_RECT | BF_ADJUST);
+  c->Brush()->SetColor(clBtnFace);
+  DrawEdge(dc, header, BDR_RAISEDINNER, BF_RECT | BF_ADJUST);
+  const int saved = SaveDC(dc);
+  PaintArrows(header);
   Word year = 0, month = 0, day = 0;
   DecodeDate(fFirstDate, year, month, day);
   const String title = FormatSettings().LongMonthNames[month - 1] + " " + IntToStr(year);
+  const TSize titleSize = c->TextExtent(title);
+  c->Brush()->SetColor(clBtnFace);
   c->Font()->SetColor(clBtnText);
-  c->TextOut((header.Left + header.Right - c->TextWidth(title)) / 2,
-             (header.Top + header.Bottom - c->TextHeight(title)) / 2, title);
+  c->TextRect(header, (header.Left + header.Right - titleSize.cx) / 2,
+              (header.Top + header.Bottom - titleSize.cy) / 2, title);
+  RestoreDC(dc, saved);
+  c->Refresh();
+
   c->Brush()->SetColor(clWindow);
-  c->FillRect(TRect(0, fHeaderHeight, w, client.Bottom));
-  const Integer gridTop = fHeaderHeight + fDaysOfWeekHeight;
   for (Integer i = 0; i < 7; ++i) {
-    const String letter = FormatSettings().ShortDayNames[(FirstWeekDay + i) % 7].substr(0, 1);
-    const Integer right = fSideWidth + (i + 1) * fColWidth - 3;
-    c->TextOut(right - c->TextWidth(letter), fHeaderHeight, letter);
+    const String letter = Utf8Copy(FormatSettings().ShortDayNames[(FirstWeekDay + i) % 7], 0, 1);
+    const TRect cell(fSideWidth + i * fColWidth, fHeaderHeight, fSideWidth + (i + 1) * fColWidth,
+                     fHeaderHeight + fDaysOfWeekHeight - 2);
+    const TSize size = c->TextExtent(letter);
+    c->TextRect(cell, cell.Right - 3 - size.cx, (cell.Top + cell.Bottom - size.cy) / 2, letter);
   }
+  c->Pen()->SetColor(clBtnShadow);
+  c->MoveTo(fSideWidth, gridTop - 2);
+  c->LineTo(w - fSideWidth, gridTop - 2);
+  c->Pen()->SetColor(clWindow);
+  c->MoveTo(fSideWidth, gridTop - 1);
+  c->LineTo(w - fSideWidth, gridTop - 1);
+
   const TDateTime first = GetFirstDate();
   const TDateTime selStart = GetSelStart(), selFinish = GetSelFinish();
+  const TDateTime lastOfMonth = GetRealLastDate();
   for (Integer col = 0; col < 7; ++col) {
     for (Integer row = 0; row < 6; ++row) {
       const TDateTime date = first + 7 * row + col;
-      TRect cell(fSideWidth + col * fColWidth, gridTop + row * fRowHeight, 0, 0);
-      cell.Right = cell.Left + fColWidth;
-      cell.Bottom = cell.Top + fRowHeight;
+      const TRect cell(fSideWidth + col * fColWidth, gridTop + row * fRowHeight,
+                       fSideWidth + (col + 1) * fColWidth, gridTop + (row + 1) * fRowHeight);
       const bool selected = selStart != NullDate && date >= selStart && date <= selFinish;
-      c->Brush()->SetColor(selected ? clBtnFace : clWindow);
-      c->FillRect(cell);
+      TRect text = cell;
       if (date == today) {
         c->Brush()->SetColor(TColor(0x000080));
         c->FrameRect(cell);
+        InflateRect(text, -1, -1);
       }
       c->Brush()->SetColor(selected ? clBtnFace : clWindow);
       c->Font()->SetColor(selected ? clHighlightText
-                                   : (date < fFirstDate || date > GetRealLastDate()) ? clGrayText : clWindowText);
-      const String text = IntToStr(DateElement(3, date));
-      c->TextOut(cell.Right - 3 - c->TextWidth(text), cell.Top + (fRowHeight - c->TextHeight(text)) / 2, text);
+                                   : (date < fFirstDate || date > lastOfMonth) ? clGrayText : clWindowText);
+      const String number = IntToStr(DateElement(3, date));
+      const TSize size = c->TextExtent(number);
+      c->TextRect(text, cell.Right - 3 - size.cx, (cell.Top + cell.Bottom - size.cy) / 2, number);
     }
   }
+
+  if (fShowTodayButton || fShowClearButton) {
+    const Integer y = h - fButtonsRegionHeight - 1;
+    c->Pen()->SetColor(clBtnShadow);
+    c->MoveTo(fSideWidth, y);
+    c->LineTo(w - fSideWidth, y);
+    Exclude(rest, TRect(fSideWidth, y, w - fSideWidth, y + 1));
+    if (fShowTodayButton) {
+      const TRect r = TodayButtonRect();
+      Exclude(rest, r);
+      PaintButton(r, TodayCaption, fTodayButtonActive && fTodayButtonPressed);
+    }
+    if (fShowClearButton) {
+      const TRect r = ClearButtonRect();
+      Exclude(rest, r);
+      PaintButton(r, ClearCaption, fClearButtonActive && fClearButtonPressed);
+    }
+  }
+  c->Brush()->SetColor(clWindow);
+  FillRgn(dc, rest, c->Brush()->Handle());
+  DeleteObject(rest);
+}
+
+// ---------------------------------------------------------------------------
+// Month list
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The scroll period by the size of the step: the further from the list, the faster.
+constexpr UINT kMonthScrollPeriod[4] = {500, 250, 100, 50};
+constexpr NativeUInt kMonthScrollBase = 5;  // timer id = step + 5
+
+}  // namespace
+
+TAMonthListBox::TAMonthListBox(TComponent* AOwner) : TCustomControl(AOwner) {}
+
+TAMonthListBox::~TAMonthListBox() { StopTimer(); }
+
+void TAMonthListBox::CreateParams(TCreateParams& Params) {
+  TCustomControl::CreateParams(Params);
+  Params.Style = WS_POPUP | WS_BORDER;
+  Params.ExStyle = WS_EX_TOPMOST;
+  Params.WindowClassStyle |= CS_SAVEBITS;
+}
+
+void TAMonthListBox::SetTopDate(TDateTime Value) {
+  if (fTopDate == Value) return;
+  fTopDate = Value;
+  Repaint();
+}
+
+TRect TAMonthListBox::ItemRect(Integer Index) {
+  return TRect(0, Index * fItemHeight, ClientWidth(), (Index + 1) * fItemHeight);
+}
+
+void TAMonthListBox::SetItemIndex(Integer Value) {
+  if (fItemIndex == Value) return;
+  if (HandleAllocated()) {
+    for (Integer index : {fItemIndex, Value}) {
+      if (index < 0) continue;
+      const TRect r = ItemRect(index);
+      InvalidateRect(Handle(), &r, false);
+    }
+  }
+  fItemIndex = Value;
+}
+
+void TAMonthListBox::UpdateMetrics() {
+  Canvas()->SetFont(Font());
+  auto* popup = dynamic_cast<TqzGridDatePopup*>(Owner());
+  if (!popup) return;
+  fItemHeight = popup->HeaderHeight() - 2;
+  SetBounds(Left(), Top(), 2 * GetSystemMetrics(SM_CXBORDER) + 6 * popup->ColWidth(),
+            2 * GetSystemMetrics(SM_CYBORDER) + 7 * fItemHeight);
+}
+
+void TAMonthListBox::StopTimer() {
+  if (fTimerId != 0 && HandleAllocated()) KillTimer(Handle(), fTimerId);
+  fTimerId = 0;
+}
+
+void TAMonthListBox::MouseMove(TShiftState Shift, int X, int Y) {
+  TCustomControl::MouseMove(Shift, X, Y);
+  if (PtInRect(ClientRect(), TPoint(X, Y))) {
+    StopTimer();
+    SetItemIndex(fItemHeight > 0 ? Y / fItemHeight : 0);
+    return;
+  }
+  SetItemIndex(-1);
+  const Integer height = ClientHeight();
+  if (Y >= 0 && Y < height) return;
+  const Integer d = Y < 0 ? Y : Y + 1 - height;
+  const Integer sign = d < 0 ? -1 : 1;
+  const Integer step = std::clamp(sign + d / 12, -4, 4);
+  const NativeUInt id = static_cast<NativeUInt>(step + static_cast<Integer>(kMonthScrollBase));
+  if (id == fTimerId || !HandleAllocated()) return;
+  StopTimer();
+  fTimerId = id;
+  SetTimer(Handle(), fTimerId, kMonthScrollPeriod[std::abs(step) - 1]);
+}
+
+void TAMonthListBox::Paint() {
+  TCanvas* c = Canvas();
+  c->SetFont(Font());
+  Word year = 0, month = 0, day = 0;
+  if (fTopDate != NullDate) DecodeDate(fTopDate, year, month, day);
+  for (Integer i = 0; i < 7; ++i) {
+    Word y = year, m = month;
+    if (fTopDate != NullDate) AddMonths(y, m, i);
+    const bool highlighted = i == fItemIndex;
+    TRect r = ItemRect(i);
+    c->Brush()->SetColor(highlighted ? clWindowText : clWindow);
+    c->FillRect(r);
+    c->Font()->SetColor(highlighted ? clWindow : clWindowText);
+    String text = fTopDate == NullDate ? String() : FormatSettings().LongMonthNames[m - 1] + " " + IntToStr(y);
+    c->TextRect(r, text, {TTextFormats::tfCenter, TTextFormats::tfVerticalCenter, TTextFormats::tfSingleLine,
+                          TTextFormats::tfNoClip});
+  }
+}
+
+void TAMonthListBox::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_ERASEBKGND:
+      Message.Result = 1;
+      return;
+    case WM_DESTROY:
+      StopTimer();
+      break;
+    case WM_TIMER:
+      if (fTimerId != 0 && Message.WParam == fTimerId) {
+        Word year = 0, month = 0, day = 0;
+        DecodeDate(fTopDate, year, month, day);
+        AddMonths(year, month, fTimerId < 6 ? -1 : 1);
+        SetTopDate(EncodeDate(year, month, 1));
+        return;
+      }
+      break;
+    case CM_FONTCHANGED:
+      TCustomControl::WndProc(Message);
+      UpdateMetrics();
+      return;
+    default:
+      break;
+  }
+  TCustomControl::WndProc(Message);
 }

@@ -74,12 +74,51 @@ class TCustomqzCalendar : public TqzInplacePopupControl {
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void CreateWnd() override;
   void WndProc(TMessage& Message) override;
 
   TDateTime fDragDate = NullDate;
   TDateTime fFirstDate;
   TDateTime fSelStart;
   TDateTime fSelFinish;
+};
+
+// The seven months shown over the calendar's title while the left button is
+// held on it; pointer moves beyond it scroll the months, faster the further
+// away the pointer is. Owned and parented by the calendar, which frees it on
+// the release.
+class TAMonthListBox : public TCustomControl {
+  DECLARE_CLASS(TAMonthListBox, TCustomControl)
+ public:
+  explicit TAMonthListBox(TComponent* AOwner);
+  ~TAMonthListBox() override;
+
+  TDateTime TopDate() const { return fTopDate; }
+  void SetTopDate(TDateTime Value);
+  Integer ItemHeight() const { return fItemHeight; }
+  Integer ItemIndex() const { return fItemIndex; }
+  void SetItemIndex(Integer Value);
+  // The id of the running scroll timer (1 to 4 back, 6 to 9 forward), 0 for none.
+  NativeUInt TimerId() const { return fTimerId; }
+  // The calendar holds the mouse and hands its moves on in the list's client
+  // coordinates.
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+
+  void WndProc(TMessage& Message) override;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void Paint() override;
+
+ private:
+  void UpdateMetrics();
+  void StopTimer();
+  TRect ItemRect(Integer Index);
+
+  TDateTime fTopDate = NullDate;
+  Integer fItemHeight = 0;
+  Integer fItemIndex = 0;
+  NativeUInt fTimerId = 0;
 };
 
 // The month calendar the date editor drops down.
@@ -110,11 +149,22 @@ class TqzGridDatePopup : public TCustomqzCalendar {
   Integer RowHeight() const { return fRowHeight; }
   Integer HeaderHeight() const { return fHeaderHeight; }
   Integer DaysOfWeekHeight() const { return fDaysOfWeekHeight; }
+  Integer ButtonsRegionHeight() const { return fButtonsRegionHeight; }
+  // The title zone that opens the month list, in client coordinates.
+  TRect TitleRect();
+  // The buttons in client coordinates; empty while the button is not shown.
+  TRect TodayButtonRect();
+  TRect ClearButtonRect();
+  // The open month list, or nullptr.
+  TAMonthListBox* ListBox() const { return fListBox; }
+  // The date editor makes the window anew on each drop-down.
+  using TCustomqzCalendar::DestroyHandle;
 
  protected:
   void Paint() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void WndProc(TMessage& Message) override;
 
@@ -122,11 +172,18 @@ class TqzGridDatePopup : public TCustomqzCalendar {
   void UpdateMetrics();
   void StopArrowTimer();
   void ArrowTick();
+  void OpenMonthList();
+  void FreeMonthList();
+  void PaintArrows(TRect Header);
+  void PaintButton(const TRect& R, const String& Caption, bool Down);
 
   Integer fColWidth = 0, fSideWidth = 0, fRowHeight = 0, fHeaderHeight = 0, fDaysOfWeekHeight = 0;
   Integer fButtonsOffset = 0, fButtonsHeight = 0, fButtonsRegionHeight = 0;
   Integer fTodayButtonWidth = 0, fClearButtonWidth = 0;
   NativeUInt fTimer = 0;
+  TAMonthListBox* fListBox = nullptr;
+  bool fTodayButtonActive = false, fTodayButtonPressed = false;
+  bool fClearButtonActive = false, fClearButtonPressed = false;
   bool fShowTodayButton = true;
   bool fShowClearButton = false;
 };

@@ -214,3 +214,126 @@ TEST_F(DateEditTest, HeldArrowRepeatsEvery170MillisecondsWhileThePointerStaysOnI
   EXPECT_TRUE(IsWindowVisible(popup->Handle())) << "a release on the arrow keeps the popup open";
   popup->ClosePopup();
 }
+
+namespace {
+
+// Presses, moves and releases the left button on the calendar, in its client coordinates.
+void Press(TWinControl* c, TPoint p) { c->Perform(WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(p)); }
+void Drag(TWinControl* c, TPoint p) { c->Perform(WM_MOUSEMOVE, MK_LBUTTON, PointToLParam(p)); }
+void Release(TWinControl* c, TPoint p) { c->Perform(WM_LBUTTONUP, 0, PointToLParam(p)); }
+TPoint Centre(const TRect& r) { return TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2); }
+
+}  // namespace
+
+TEST_F(DateEditTest, MonthListScrollsFasterTheFurtherThePointerIsAndTakesTheMonthOnRelease) {
+  edit->DropDown();
+  TqzGridDatePopup* popup = edit->DateNavigator();
+  popup->SetFirstDate(D(2010, 3, 1));
+  Press(popup, Centre(popup->TitleRect()));
+  TAMonthListBox* list = popup->ListBox();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->TopDate(), D(2009, 12, 1)) << "three months before the one shown";
+  EXPECT_EQ(list->ItemHeight(), popup->HeaderHeight() - 2);
+  EXPECT_EQ(list->ClientHeight(), 7 * list->ItemHeight());
+  EXPECT_EQ(list->ClientWidth(), 6 * popup->ColWidth());
+  ASSERT_TRUE(IsWindowVisible(list->Handle()));
+  EXPECT_EQ(GetWindowLongPtr(list->Handle(), GWL_STYLE) & (WS_POPUP | WS_BORDER | WS_CHILD), WS_POPUP | WS_BORDER);
+  EXPECT_TRUE(GetWindowLongPtr(list->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST);
+  TRect listRect;
+  GetWindowRect(list->Handle(), listRect);
+  const TPoint title = popup->ClientToScreen(Centre(popup->TitleRect()));
+  EXPECT_LE(std::abs(Centre(listRect).X - title.X), 1) << "centred on the title";
+  EXPECT_LE(std::abs(Centre(listRect).Y - title.Y), 1);
+
+  // Pointer d pixels beyond the list: a step of sign(d) + d div 12, at most 4.
+  struct Case { Integer d; UINT period; NativeUInt id; Integer months; };
+  TDateTime top = list->TopDate();
+  const Integer h = list->ClientHeight();
+  for (Case c : {Case{5, 500, 6, 1}, Case{40, 50, 9, 1}, Case{15, 250, 7, 1}, Case{-30, 100, 2, -1}}) {
+    SCOPED_TRACE(c.d);
+    const TPoint inList(list->ClientWidth() / 2, c.d > 0 ? h - 1 + c.d : c.d);
+    Drag(popup, popup->ScreenToClient(list->ClientToScreen(inList)));
+    EXPECT_EQ(list->ItemIndex(), -1);
+    EXPECT_EQ(list->TimerId(), c.id);
+    clock.Advance(c.period - 1);
+    Application->ProcessMessages();
+    EXPECT_EQ(list->TopDate(), top);
+    clock.Advance(1);
+    Application->ProcessMessages();
+    top = IncMonth(top, c.months);
+    EXPECT_EQ(list->TopDate(), top);
+    clock.Advance(c.period);
+    Application->ProcessMessages();
+    top = IncMonth(top, c.months);
+    EXPECT_EQ(list->TopDate(), top);
+  }
+  // Beside the list the scroll goes on; on an item it stops.
+  Drag(popup, popup->ScreenToClient(list->ClientToScreen(TPoint(-20, h / 2))));
+  EXPECT_EQ(list->TimerId(), 2u);
+  const TPoint item5(list->ClientWidth() / 2, 5 * list->ItemHeight() + 1);
+  Drag(popup, popup->ScreenToClient(list->ClientToScreen(item5)));
+  EXPECT_EQ(list->ItemIndex(), 5);
+  EXPECT_EQ(list->TimerId(), 0u);
+  top = list->TopDate();
+  clock.Advance(1000);
+  Application->ProcessMessages();
+  EXPECT_EQ(list->TopDate(), top);
+
+  bool picked = false;
+  popup->OnDateSelected = TNotifyEvent::Function([&](TObject*) { picked = true; }, this);
+  Release(popup, popup->ScreenToClient(list->ClientToScreen(item5)));
+  EXPECT_EQ(popup->ListBox(), nullptr) << "freed on release";
+  EXPECT_EQ(popup->FirstDate(), IncMonth(top, 5));
+  EXPECT_TRUE(IsWindowVisible(popup->Handle())) << "choosing a month keeps the calendar open";
+  EXPECT_FALSE(picked);
+
+  // Released on the middle item, or beside the list, the month stays.
+  for (Integer x : {Integer(-1), Integer(1)}) {
+    popup->SetFirstDate(D(2010, 3, 1));
+    Press(popup, Centre(popup->TitleRect()));
+    list = popup->ListBox();
+    const TPoint middle = popup->ScreenToClient(
+        list->ClientToScreen(TPoint(x < 0 ? -10 : list->ClientWidth() / 2, 3 * list->ItemHeight() + 2)));
+    Drag(popup, middle);
+    Release(popup, middle);
+    EXPECT_EQ(popup->FirstDate(), D(2010, 3, 1)) << x;
+  }
+  Press(popup, Centre(popup->TitleRect()));
+  ASSERT_NE(popup->ListBox(), nullptr);
+  popup->ClosePopup();
+  EXPECT_EQ(popup->ListBox(), nullptr) << "freed on closing";
+}
+
+TEST_F(DateEditTest, ButtonRectanglesShareTheWidthEvenly) {
+  TqzGridDatePopup popup(nullptr);
+  popup.SetShowTodayButton(false);
+  popup.SetShowClearButton(false);
+  popup.UpdateSize();
+  const Integer plainHeight = popup.ClientHeight();
+  EXPECT_TRUE(IsRectEmpty(popup.TodayButtonRect()));
+  struct Case { bool today, clear; };
+  for (Case c : {Case{true, true}, Case{true, false}, Case{false, true}}) {
+    SCOPED_TRACE(testing::Message() << c.today << c.clear);
+    popup.SetShowTodayButton(c.today);
+    popup.SetShowClearButton(c.clear);
+    popup.UpdateSize();
+    const Integer w = popup.ClientWidth(), h = popup.ClientHeight();
+    EXPECT_EQ(h, plainHeight + popup.ButtonsRegionHeight());
+    const TRect today = popup.TodayButtonRect(), clear = popup.ClearButtonRect();
+    EXPECT_EQ(IsRectEmpty(today), !c.today);
+    EXPECT_EQ(IsRectEmpty(clear), !c.clear);
+    const TRect shown = c.today ? today : clear;
+    EXPECT_GT(shown.Top, h - popup.ButtonsRegionHeight());
+    EXPECT_LT(shown.Bottom, h);
+    if (c.today && c.clear) {
+      const Integer gap = (w - today.Width() - clear.Width()) / 3;
+      EXPECT_EQ(today.Left, gap);
+      EXPECT_EQ(clear.Right, w - gap);
+      EXPECT_EQ(today.Top, clear.Top);
+    } else {
+      const Integer gap = (w - shown.Width()) / 2;  // a single button is centred
+      if (c.today) EXPECT_EQ(today.Left, gap);
+      else EXPECT_EQ(clear.Right, w - gap);
+    }
+  }
+}
