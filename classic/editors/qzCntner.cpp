@@ -135,12 +135,12 @@ TqzEditStyle* TqzEditStyleMeta::Create(TqzInplaceEdit* Editor) const {
 
 TqzEditStyleController* TqzEditStyleMeta::GetDefaultStyleController() const { return gDefaultController; }
 
-TqzEditStyle::TqzEditStyle(TqzInplaceEdit* Editor) : fEdit(Editor) {
-  if (TqzEditStyleController* c = ClassType()->GetDefaultStyleController(); c && fEdit) c->AddEditor(fEdit);
+TqzEditStyle::TqzEditStyle(TqzInplaceEdit* Editor, TqzEditStyleClass Cls) : fEdit(Editor), fClass(Cls) {
+  if (TqzEditStyleController* c = fClass->GetDefaultStyleController(); c && fEdit) c->AddEditor(fEdit);
 }
 
 TqzEditStyle::~TqzEditStyle() {
-  if (TqzEditStyleController* c = ClassType()->GetDefaultStyleController(); c && fEdit) c->RemoveEditor(fEdit);
+  if (TqzEditStyleController* c = fClass->GetDefaultStyleController(); c && fEdit) c->RemoveEditor(fEdit);
 }
 
 void TqzEditStyle::Assign(const TPersistent* Source) {

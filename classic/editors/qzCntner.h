@@ -148,7 +148,7 @@ using TqzEditStyleClass = const TqzEditStyleMeta*;
 class TqzEditStyle : public TPersistent {
   DECLARE_CLASS_META(TqzEditStyle, TPersistent, TqzEditStyleMeta)
  public:
-  explicit TqzEditStyle(TqzInplaceEdit* Editor);
+  explicit TqzEditStyle(TqzInplaceEdit* Editor) : TqzEditStyle(Editor, StaticClass()) {}
   ~TqzEditStyle() override;
 
   void Assign(const TPersistent* Source) override;
@@ -185,12 +185,16 @@ class TqzEditStyle : public TPersistent {
   virtual bool GetDefaultShadow() const;
   // The controller the defaults come from: the editor's own, else the class's default one.
   TqzEditStyleController* SourceController() const;
+  // A derived constructor names its own class: while the base is being built
+  // and destroyed, ClassType would answer the base's default controller.
+  TqzEditStyle(TqzInplaceEdit* Editor, TqzEditStyleClass Cls);
 
  private:
   template <class T>
   void SetValue(TqzEditStyleValue Flag, T& Field, T Value);
 
   TqzInplaceEdit* fEdit;
+  TqzEditStyleClass fClass;
   TqzEditStyleValues fAssignedValues = 0;
   TColor fBorderColor = clWindowFrame;
   TqzEditBorderStyle fBorderStyle = xbs3D;

@@ -22,8 +22,11 @@ IMPLEMENT_CLASS(TqzInplaceDateEdit)
 IMPLEMENT_CLASS(TqzImageEditViewData)
 IMPLEMENT_CLASS(TqzButtonEditViewData)
 IMPLEMENT_CLASS(TqzInplaceButtonEdit)
+IMPLEMENT_CLASS(TqzInplaceEditButtons)
 IMPLEMENT_CLASS(TqzInplaceImageEdit)
 IMPLEMENT_CLASS(TqzInplaceCheckEdit)
+IMPLEMENT_CLASS(TqzCheckEditStyleController)
+IMPLEMENT_CLASS(TqzCheckEditStyle)
 
 // ---------------------------------------------------------------------------
 // Shared resources
@@ -58,6 +61,7 @@ String gInvalidDateText;
 std::unique_ptr<TImageList> gToolImages, gBlobImages;
 std::unique_ptr<TCanvas> gSharedCanvas;
 std::recursive_mutex gSharedCanvasMutex;
+TqzCheckEditStyleController* gCheckEditStyleController = nullptr;
 
 // The first bitmap gives the list its image size.
 std::unique_ptr<TImageList> LoadImageList(const char* const* names, size_t count, TColor maskColor) {
@@ -133,11 +137,13 @@ void qzExEdtrInitialization() {
   gSharedCanvas = std::make_unique<TCanvas>();
   gBlobImages = LoadImageList(kBlobBitmaps.data(), kBlobBitmaps.size(), clOlive);
   for (int i = 0; i < 3; ++i) qzPopupButtonCaptions[size_t(i)] = qzEdLoadStr(sqzEdBlobOK + i);
+  gCheckEditStyleController = new TqzCheckEditStyleController(nullptr);
   for (int i = 0; i < qzDateWordCount; ++i) qzDateWords[size_t(i)] = qzEdLoadStr(sqzEdDateToday2 + i);
 }
 
 void qzExEdtrFinalization() {
   if (gInitCount == 0 || --gInitCount > 0) return;
+  FreeAndNil(gCheckEditStyleController);
   {
     std::lock_guard<std::recursive_mutex> lock(gSharedCanvasMutex);
     gSharedCanvas.reset();
@@ -164,6 +170,14 @@ TCollection* RoomForAButton(TCollection* Collection) {
   if (Collection && Collection->Count() >= kMaxEditButtons)
     throw Exception(Format("Too many buttons ( >= %d)", {kMaxEditButtons}));
   return Collection;
+}
+
+constexpr std::array<const char*, 3> kButtonKindNames = {"bkEllipsis", "bkDown", "bkGlyph"};
+
+TqzEditButtonKind ButtonKindFromName(const String& Name) {
+  for (size_t i = 0; i < kButtonKindNames.size(); ++i)
+    if (SameText(Name, kButtonKindNames[i])) return static_cast<TqzEditButtonKind>(i);
+  throw EReadError("Invalid property value");
 }
 
 }  // namespace
@@ -247,6 +261,28 @@ void TqzEditButton::SetWidth(Integer Value) {
   if (fWidth == Value) return;
   fWidth = Value;
   Changed(true);
+}
+
+void TqzEditButton::DefineProperties(TFiler* Filer) {
+  TCollectionItem::DefineProperties(Filer);
+  Filer->DefineProperty(
+      "Default", [this](TReader* r) { SetDefault(r->ReadBoolean()); }, [this](TWriter* w) { w->WriteBoolean(fDefault); },
+      fDefault);
+  Filer->DefineBinaryProperty(
+      "Glyph", [this](TStream* s) { Glyph()->LoadFromStream(s); }, [this](TStream* s) { fGlyph->SaveToStream(s); },
+      fGlyph && !fGlyph->Empty());
+  Filer->DefineProperty(
+      "Kind", [this](TReader* r) { SetKind(ButtonKindFromName(r->ReadIdent())); },
+      [this](TWriter* w) { w->WriteIdent(kButtonKindNames[size_t(fKind)]); }, fKind != bkEllipsis);
+  Filer->DefineProperty(
+      "LeftAlignment", [this](TReader* r) { SetLeftAlignment(r->ReadBoolean()); },
+      [this](TWriter* w) { w->WriteBoolean(fLeftAlignment); }, fLeftAlignment);
+  Filer->DefineProperty(
+      "Visible", [this](TReader* r) { SetVisible(r->ReadBoolean()); }, [this](TWriter* w) { w->WriteBoolean(fVisible); },
+      !fVisible);
+  Filer->DefineProperty(
+      "Width", [this](TReader* r) { SetWidth(r->ReadInteger()); }, [this](TWriter* w) { w->WriteInteger(fWidth); },
+      fWidth != 0);
 }
 
 TqzEditButtons::TqzEditButtons(TComponent* Owner, TCollectionItemClass ItemClass)
@@ -808,6 +844,25 @@ void CalcCheckRects(Integer W, Integer H, TRect& CheckRect, TRect& TextRect, TAl
 // Check editor
 // ---------------------------------------------------------------------------
 
+TqzCheckEditStyleController::TqzCheckEditStyleController(TComponent* AOwner) : TqzEditStyleController(AOwner) {
+  SetBorderStyle(xbsNone);
+  SetButtonStyle(bts3D);
+}
+
+void TqzCheckEditStyleController::RestoreDefaults() {
+  BeginUpdate();
+  TqzEditStyleController::RestoreDefaults();
+  SetBorderStyle(xbsNone);
+  SetButtonStyle(bts3D);
+  EndUpdate();
+}
+
+TqzCheckEditStyleController* DefaultCheckEditStyleController() { return gCheckEditStyleController; }
+
+TqzEditStyleController* TqzCheckEditStyleMeta::GetDefaultStyleController() const {
+  return gCheckEditStyleController;
+}
+
 Integer CheckGlyphIndex(TqzCheckBoxState State, bool Pressed, Integer GlyphCount) {
   Integer index = Integer(State) + (Pressed ? 3 : 0);
   while (index >= GlyphCount && index > 2) index %= 3;
@@ -815,6 +870,7 @@ Integer CheckGlyphIndex(TqzCheckBoxState State, bool Pressed, Integer GlyphCount
 }
 
 TClass TqzInplaceCheckEditMeta::GetViewDataClass() const { return TqzCheckEditViewData::StaticClass(); }
+TqzEditStyleClass TqzInplaceCheckEditMeta::GetEditStyleClass() const { return TqzCheckEditStyle::StaticClass(); }
 
 namespace {
 
@@ -905,8 +961,21 @@ bool TqzInplaceCheckEditMeta::DrawContent(HDC DC, const TRect& Rect, bool, TqzEd
 Integer TqzInplaceCheckEditMeta::CalcEditHeight(TqzEditViewData* ViewData) const {
   Integer height = std::max(TqzInplaceEditMeta::CalcEditHeight(ViewData), qzCheckBoxHeight());
   auto* d = dynamic_cast<TqzCheckEditViewData*>(ViewData);
-  if (d && d->Glyph && !d->Glyph->Empty()) height = std::max(height, d->Glyph->Height());
-  return height;
+  if (!d) return height;
+  if (d->Glyph && !d->Glyph->Empty()) height = std::max(height, d->Glyph->Height());
+  if (d->Alignment == taCenter) return height;
+  TqzEditDrawInfo info;
+  CalcViewInfo(d, false, info);
+  Integer w = 0, h = 0;
+  GetCheckGlyphSize(d->Glyph, d->GlyphCount, w, h);
+  TRect check, text = info.ContentRect;
+  CalcCheckRects(w, h, check, text, d->Alignment);
+  const Word flags = Word((d->Layout == 3 ? qzdtWordWrap : qzdtVCenter) | qzdtShowPrefix | qzdtMeasure);
+  HDC dc = GetDC(nullptr);
+  const Integer caption = DrawCellText(dc, d->Caption, Integer(Utf8Length(d->Caption)), text, text, flags, nullptr,
+                                       d->FontHandle, 0, 0, nullptr);
+  ReleaseDC(nullptr, dc);
+  return std::max(height, caption + 4);
 }
 
 TqzInplaceCheckEdit::TqzInplaceCheckEdit(TComponent* AOwner) : TqzInplaceEdit(AOwner, StaticClass(), false) {
@@ -995,7 +1064,14 @@ void TqzInplaceCheckEdit::Click() {
   Change();
 }
 
-void TqzInplaceCheckEdit::InvalidateCheck() { Invalidate(); }
+void TqzInplaceCheckEdit::InvalidateCheck() {
+  if (!HandleAllocated()) return;
+  Integer w = 0, h = 0;
+  GetCheckGlyphSize(fGlyph.get(), fGlyphCount, w, h);
+  TRect check, text = ClientRect();
+  CalcCheckRects(w, h, check, text, Alignment());
+  InvalidateRect(Handle(), &check, false);
+}
 
 void TqzInplaceCheckEdit::UpdatePressed(int X, int Y) {
   const bool pressed = PtInRect(ClientRect(), TPoint(X, Y));
@@ -1032,7 +1108,7 @@ void TqzInplaceCheckEdit::KeyUp(Word& Key, TShiftState Shift) {
 void TqzInplaceCheckEdit::KeyPress(WideChar& Key) {
   TqzInplaceEdit::KeyPress(Key);
   // A space whose key press was not seen (the host handed only the character on).
-  if (Key == ' ' && ClassType()->IsInplace() && IsEditable() && !fPressed) Toggle();
+  if (Key == ' ' && Container() && IsEditable() && !fPressed) Toggle();
 }
 
 void TqzInplaceCheckEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -1063,7 +1139,7 @@ void TqzInplaceCheckEdit::WndProc(TMessage& Message) {
       break;
     case WM_GETDLGCODE:
       TqzInplaceEdit::WndProc(Message);
-      if (ClassType()->IsInplace()) {
+      if (Container()) {
         Message.Result |= DLGC_WANTARROWS | DLGC_WANTALLKEYS;
       } else {
         Message.Result &= ~DLGC_WANTCHARS;
@@ -1663,13 +1739,63 @@ void TqzInplaceButtonEditMeta::CalcViewInfo(TqzEditViewData* ViewData, bool Auto
   Info.ContentRect.Right = Info.ContentRect.Left;
 }
 
+bool TqzInplaceButtonEditMeta::DrawContent(HDC DC, const TRect& Rect, bool OwnWindow,
+                                           TqzEditViewData* ViewData) const {
+  auto* d = dynamic_cast<TqzButtonEditViewData*>(ViewData);
+  const bool noTextBox = d && d->HideEditCursor;
+  return TqzInplaceDropDownEditMeta::DrawContent(DC, Rect, OwnWindow && !noTextBox, ViewData);
+}
+
+TqzInplaceEditButtons::TqzInplaceEditButtons(TqzInplaceButtonEdit* Editor)
+    : TqzEditButtons(Editor, TqzEditButton::StaticClass()), fEditor(Editor) {}
+
+void TqzInplaceEditButtons::Update(TCollectionItem* Item) {
+  TqzEditButtons::Update(Item);
+  if (fEditor && !(fEditor->ComponentState() & csDestroying)) fEditor->StyleChanged();
+}
+
 TqzInplaceButtonEdit::TqzInplaceButtonEdit(TComponent* AOwner)
-    : TqzInplaceDropDownEdit(AOwner, StaticClass()),
-      fButtons(std::make_unique<TqzEditButtons>(this, TqzEditButton::StaticClass())) {
+    : TqzInplaceDropDownEdit(AOwner, StaticClass()), fButtons(std::make_unique<TqzInplaceEditButtons>(this)) {
   fButtons->Add();
 }
 
-TqzInplaceButtonEdit::~TqzInplaceButtonEdit() = default;
+TqzInplaceButtonEdit::~TqzInplaceButtonEdit() {
+  // The buttons are freed after this body: the editor no longer restyles then.
+  Destroying();
+}
+
+void TqzInplaceButtonEdit::SetViewStyle(Byte Value) {
+  if (fViewStyle == Value) return;
+  fViewStyle = Value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TqzInplaceButtonEdit::DefineProperties(TFiler* Filer) {
+  TqzInplaceDropDownEdit::DefineProperties(Filer);
+  Filer->DefineProperty(
+      "Buttons", [this](TReader* r) { r->ReadCollection(fButtons.get()); },
+      [this](TWriter* w) { w->WriteCollection(fButtons.get()); }, fButtons->Count() > 0);
+  Filer->DefineProperty(
+      "ClickKey", [this](TReader* r) { fClickKey = static_cast<TShortCut>(r->ReadInteger()); },
+      [this](TWriter* w) { w->WriteInteger(fClickKey); }, fClickKey != 16397);
+  Filer->DefineProperty(
+      "ExistButtons", [this](TReader* r) { fExistButtons = r->ReadBoolean(); },
+      [this](TWriter* w) { w->WriteBoolean(fButtons->Count() > 0); }, true);
+  Filer->DefineProperty(
+      "ViewStyle", [this](TReader* r) { SetViewStyle(static_cast<Byte>(r->ReadInteger())); },
+      [this](TWriter* w) { w->WriteInteger(fViewStyle); }, fViewStyle != 0);
+}
+
+void TqzInplaceButtonEdit::Loaded() {
+  if (!fExistButtons) fButtons->Clear();
+  fExistButtons = true;
+  TqzInplaceDropDownEdit::Loaded();
+}
+
+void TqzInplaceButtonEdit::WndProc(TMessage& Message) {
+  TqzInplaceDropDownEdit::WndProc(Message);
+  if (Message.Msg == WM_GETDLGCODE && Container()) Message.Result |= DLGC_WANTARROWS;
+}
 
 TqzEditViewData* TqzInplaceButtonEdit::CreateViewData(bool FromData) {
   auto* d = static_cast<TqzButtonEditViewData*>(TqzInplaceDropDownEdit::CreateViewData(FromData));

@@ -108,6 +108,10 @@ class TqzEditButton : public TCollectionItem {
   Integer Width() const { return fWidth; }
   void SetWidth(Integer Value);
 
+ protected:
+  // The values that differ from their defaults.
+  void DefineProperties(TFiler* Filer) override;
+
  private:
   bool fDefault = false;
   std::unique_ptr<TBitmap> fGlyph;
@@ -297,6 +301,31 @@ void CalcCheckRects(Integer W, Integer H, TRect& CheckRect, TRect& TextRect, TAl
 enum TqzCheckBoxState { cbsUnchecked, cbsChecked, cbsGrayed };
 enum TqzShowNullFieldStyle { nsUnchecked, nsInactive, nsGrayedChecked };
 
+// The controller of check editors: no border and 3D boxes by default.
+class TqzCheckEditStyleController : public TqzEditStyleController {
+  DECLARE_CLASS(TqzCheckEditStyleController, TqzEditStyleController)
+ public:
+  explicit TqzCheckEditStyleController(TComponent* AOwner);
+  void RestoreDefaults() override;
+};
+
+// The process-wide controller of check editors without one of their own
+// (made by the unit's start-up).
+TqzCheckEditStyleController* DefaultCheckEditStyleController();
+
+class TqzCheckEditStyleMeta : public TqzEditStyleMeta {
+ public:
+  using TqzEditStyleMeta::TqzEditStyleMeta;
+  TqzEditStyleController* GetDefaultStyleController() const override;
+};
+
+// The style of check editors: unassigned values come from the check-edit controller.
+class TqzCheckEditStyle : public TqzEditStyle {
+  DECLARE_CLASS_META(TqzCheckEditStyle, TqzEditStyle, TqzCheckEditStyleMeta)
+ public:
+  explicit TqzCheckEditStyle(TqzInplaceEdit* Editor) : TqzEditStyle(Editor, StaticClass()) {}
+};
+
 class TqzCheckEditViewData : public TqzEditViewData {
   DECLARE_CLASS(TqzCheckEditViewData, TqzEditViewData)
  public:
@@ -313,7 +342,9 @@ class TqzInplaceCheckEditMeta : public TqzInplaceEditMeta {
  public:
   using TqzInplaceEditMeta::TqzInplaceEditMeta;
   TClass GetViewDataClass() const override;
+  TqzEditStyleClass GetEditStyleClass() const override;
   bool DrawContent(HDC DC, const TRect& Rect, bool OwnWindow, TqzEditViewData* ViewData) const override;
+  // At least the check and, unless centred, the caption measured in its place.
   Integer CalcEditHeight(TqzEditViewData* ViewData) const override;
 };
 
@@ -396,7 +427,24 @@ class TqzInplaceButtonEditMeta : public TqzInplaceDropDownEditMeta {
   using TqzInplaceDropDownEditMeta::TqzInplaceDropDownEditMeta;
   TClass GetViewDataClass() const override;
   void CalcViewInfo(TqzEditViewData* ViewData, bool AutoHeight, TqzEditDrawInfo& Info) const override;
+  // Without a text box the text is drawn in the editor's own window as well.
+  bool DrawContent(HDC DC, const TRect& Rect, bool OwnWindow, TqzEditViewData* ViewData) const override;
   void FillButtonViewData(TqzDropDownEditViewData* ViewData) const override;
+};
+
+class TqzInplaceButtonEdit;
+
+// The button editor's collection: a change of its buttons restyles the editor.
+class TqzInplaceEditButtons : public TqzEditButtons {
+  DECLARE_CLASS(TqzInplaceEditButtons, TqzEditButtons)
+ public:
+  explicit TqzInplaceEditButtons(TqzInplaceButtonEdit* Editor);
+
+ protected:
+  void Update(TCollectionItem* Item) override;
+
+ private:
+  TqzInplaceButtonEdit* fEditor;
 };
 
 using TqzEditButtonClickEvent = TEvent<void(TObject* Sender, Integer AbsoluteIndex)>;
@@ -414,23 +462,31 @@ class TqzInplaceButtonEdit : public TqzInplaceDropDownEdit {
   bool IsTextEditor() override { return fViewStyle == 0; }
   bool CanRestoreText() override { return true; }
   TqzEditViewData* CreateViewData(bool FromData) override;
+  void WndProc(TMessage& Message) override;
+  // An editor stored without buttons loses the button its constructor made.
+  void Loaded() override;
 
   TqzEditButtons* Buttons() const { return fButtons.get(); }
   void SetButtons(const TqzEditButtons* Value) { fButtons->Assign(Value); }
   TShortCut ClickKey() const { return fClickKey; }
   void SetClickKey(TShortCut Value) { fClickKey = Value; }
-  // 0 normal, 1 no text box, 2 buttons only.
+  // 0 normal, 1 no text box, 2 buttons only. A change makes the window anew,
+  // with or without its text box.
   Byte ViewStyle() const { return fViewStyle; }
-  void SetViewStyle(Byte Value) { fViewStyle = Value; }
+  void SetViewStyle(Byte Value);
 
   TqzEditButtonClickEvent OnButtonClick;
 
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
+  // "Buttons" (when there are any), "ClickKey", "ViewStyle" (when not the
+  // default) and "ExistButtons": whether there were buttons at all.
+  void DefineProperties(TFiler* Filer) override;
 
  private:
   std::unique_ptr<TqzEditButtons> fButtons;
   TShortCut fClickKey = 16397;  // Ctrl+Enter
+  bool fExistButtons = true;
   Byte fViewStyle = 0;
 };
 

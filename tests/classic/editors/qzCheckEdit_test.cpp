@@ -33,6 +33,14 @@ int DarkPixels(TBitmap& bmp, const TRect& r) {
   return n;
 }
 
+// A host that lets its editors change the value.
+class TEditableHost : public TCustomqzContainer {
+ public:
+  using TCustomqzContainer::TCustomqzContainer;
+  bool CanEditModify() override { return true; }
+  bool IsEditValidChar(WideChar) override { return true; }
+};
+
 }  // namespace
 
 TEST(QzCheckEdit, ToggleCyclesWithAndWithoutGrayed) {
@@ -165,4 +173,143 @@ TEST(QzCheckEdit, ViewDataFollowsTheEditor) {
   EXPECT_EQ(d->NullStyle, nsInactive);
   EXPECT_EQ(d->Layout, 3);
   EXPECT_TRUE(d->TextFocusOnly);
+}
+
+TEST(QzCheckEdit, CheckControllerHasNoBorderAnd3DBoxesAndRestoresThem) {
+  TqzCheckEditStyleController controller(nullptr);
+  EXPECT_EQ(controller.BorderStyle(), xbsNone);
+  EXPECT_EQ(controller.ButtonStyle(), bts3D);
+  EXPECT_EQ(controller.BorderColor(), clWindowFrame);
+  EXPECT_EQ(controller.Edges(), qzAllEdges);
+
+  auto e = NewCheck();
+  e->SetStyleController(&controller);
+  int changes = 0;
+  controller.OnStyleChanged = TqzStyleChangedEvent::Function([&](TObject*, TObject*) { ++changes; }, &changes);
+  controller.SetBorderStyle(xbsFlat);
+  controller.SetButtonStyle(btsSimple);
+  controller.SetShadow(true);
+  changes = 0;
+  controller.RestoreDefaults();
+  EXPECT_EQ(changes, 1) << "one repaint for the whole restore";
+  EXPECT_EQ(controller.BorderStyle(), xbsNone);
+  EXPECT_EQ(controller.ButtonStyle(), bts3D);
+  EXPECT_FALSE(controller.Shadow());
+  e->SetStyleController(nullptr);
+}
+
+TEST(QzCheckEdit, EditorsWithoutAControllerFollowTheProcessWideCheckController) {
+  TqzCheckEditStyleController* shared = DefaultCheckEditStyleController();
+  ASSERT_NE(shared, nullptr);
+  auto check = NewCheck();
+  TqzInplaceEdit plain(nullptr);
+  EXPECT_NE(dynamic_cast<TqzCheckEditStyle*>(check->Style()), nullptr);
+  EXPECT_EQ(check->Style()->BorderStyle(), xbsNone);
+  EXPECT_EQ(check->Style()->ButtonStyle(), bts3D);
+  EXPECT_EQ(plain.Style()->BorderStyle(), xbs3D) << "other editors keep the general defaults";
+
+  shared->SetButtonStyle(btsFlat);
+  EXPECT_EQ(check->Style()->ButtonStyle(), btsFlat);
+  EXPECT_EQ(plain.Style()->ButtonStyle(), btsDefault);
+  shared->RestoreDefaults();
+
+  const int listed = shared->EditorCount();
+  check.reset();
+  EXPECT_EQ(shared->EditorCount(), listed - 1) << "a freed editor leaves the check controller's list";
+  for (int i = 0; i < shared->EditorCount(); ++i) EXPECT_NE(shared->Editors(i), &plain);
+}
+
+TEST(QzCheckEdit, HeightFitsTheCaptionInItsPlaceAndTheGlyphStrip) {
+  TqzInplaceEditClass cls = TqzInplaceCheckEdit::StaticClass();
+  TFont tall;
+  tall.SetHeight(-40);
+  HDC screen = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(screen, tall.Handle());
+  TTextMetric tm;
+  GetTextMetrics(screen, &tm);
+  SelectObject(screen, old);
+  ReleaseDC(nullptr, screen);
+  const Integer line = tm.tmHeight;
+  TBitmap strip(60, 50);
+
+  struct Case { const char* caption; TAlignment alignment; Byte layout; bool glyph; bool tallFont; Integer height; };
+  const Case cases[] = {
+      {"&Aktiv", taLeftJustify, 1, false, true, line + 4},
+      {"&Aktiv", taRightJustify, 1, false, true, line + 4},
+      {"Zeile eins\nZeile zwei", taLeftJustify, 3, false, true, 2 * line + 4},
+      {"&Aktiv", taCenter, 1, false, true, line + 3},  // no caption: the base height
+      {"", taLeftJustify, 1, true, false, 50},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<TqzEditViewData> data(cls->NewViewData());
+    auto* d = static_cast<TqzCheckEditViewData*>(data.get());
+    d->Bounds = TRect(0, 0, 400, 20);
+    d->Caption = c.caption;
+    d->Alignment = c.alignment;
+    d->Layout = c.layout;
+    TFont small;
+    d->FontHandle = c.tallFont ? tall.Handle() : small.Handle();
+    d->Glyph = c.glyph ? &strip : nullptr;
+    d->GlyphCount = 3;
+    EXPECT_EQ(cls->CalcEditHeight(d), c.height) << c.caption << " " << c.alignment;
+  }
+}
+
+TEST(QzCheckEdit, StateChangesRepaintOnlyTheCheck) {
+  TForm form(Application);
+  form.SetBounds(100, 100, 300, 200);
+  auto* e = new TqzInplaceCheckEdit(&form);
+  e->SetParent(&form);
+  e->SetAutoSize(false);
+  e->SetBounds(10, 10, 120, 30);
+  e->SetText("Aktiv");
+  form.Show();
+  Application->ProcessMessages();
+  const TRect client = e->ClientRect();
+  const Integer top = 2 + (client.Height() - 4 - 13) / 2;
+  const TRect left(2, top, 15, top + 13), right(client.Width() - 15, top, client.Width() - 2, top + 13);
+
+  struct Case { const char* what; TAlignment alignment; std::function<void()> change; };
+  const Case cases[] = {
+      {"state", taLeftJustify, [&] { e->SetState(cbsChecked); }},
+      {"null style", taLeftJustify, [&] { e->SetShowNullFieldStyle(nsInactive); }},
+      {"pressed", taLeftJustify, [&] { e->Perform(WM_KEYDOWN, VK_SPACE, 0); }},
+      {"right", taRightJustify, [&] { e->SetState(cbsUnchecked); }},
+  };
+  for (const Case& c : cases) {
+    e->SetAlignment(c.alignment);
+    Application->ProcessMessages();
+    ValidateRect(e->Handle(), nullptr);
+    c.change();
+    TRect pending;
+    ASSERT_TRUE(GetUpdateRect(e->Handle(), &pending, false)) << c.what;
+    EXPECT_EQ(pending, c.alignment == taLeftJustify ? left : right) << c.what;
+  }
+}
+
+TEST(QzCheckEdit, HostedEditorsTakeArrowsAndASpaceAloneToggles) {
+  TForm form(Application);
+  form.SetBounds(100, 100, 300, 200);
+  auto* host = new TEditableHost(&form);
+  host->SetParent(&form);
+  host->SetBounds(0, 0, 300, 200);
+  auto* hosted = new TqzInplaceCheckEdit(host);
+  hosted->SetParent(host);
+  auto* alone = new TqzInplaceCheckEdit(&form);
+  alone->SetParent(&form);
+  form.Show();
+  Application->ProcessMessages();
+
+  const LRESULT hostedCode = hosted->Perform(WM_GETDLGCODE, 0, 0);
+  EXPECT_EQ(hostedCode & (DLGC_WANTARROWS | DLGC_WANTALLKEYS), DLGC_WANTARROWS | DLGC_WANTALLKEYS);
+  EXPECT_EQ(alone->Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTCHARS, 0);
+
+  hosted->Perform(WM_CHAR, ' ', 0);
+  EXPECT_EQ(hosted->State(), cbsChecked) << "a space whose key press the host kept";
+  alone->Perform(WM_CHAR, ' ', 0);
+  EXPECT_EQ(alone->State(), cbsUnchecked) << "a standalone editor toggles on the key's release";
+  alone->Perform(WM_KEYDOWN, VK_SPACE, 0);
+  alone->Perform(WM_CHAR, ' ', 0);
+  alone->Perform(WM_KEYUP, VK_SPACE, 0);
+  EXPECT_EQ(alone->State(), cbsChecked);
 }
