@@ -1508,7 +1508,12 @@ void TqzInplaceDateEdit::DropDown() {
   if ((fDateNavigator && fDateNavigator->HandleAllocated() && IsWindowVisible(fDateNavigator->Handle())) ||
       !IsEditable())
     return;
-  if (!fDateNavigator) fDateNavigator = std::make_unique<TqzGridDatePopup>(nullptr);
+  if (!fDateNavigator) {
+    fDateNavigator = std::make_unique<TqzGridDatePopup>(nullptr);
+  } else if (fDateNavigator->HandleAllocated()) {
+    // Made again when shown, with the metrics of the font it gets now.
+    fDateNavigator->DestroyHandle();
+  }
   TqzGridDatePopup* popup = fDateNavigator.get();
   popup->SetOwnerControl(this);
   SetActiveList(popup);

@@ -337,3 +337,143 @@ TEST_F(DateEditTest, ButtonRectanglesShareTheWidthEvenly) {
     }
   }
 }
+
+namespace {
+
+// The calendar's client area as painted into an image.
+class CalendarImage {
+ public:
+  explicit CalendarImage(TqzGridDatePopup* popup) : fPopup(popup) { Paint(); }
+  void Paint() {
+    TRect wr;
+    GetWindowRect(fPopup->Handle(), wr);
+    fOffset = fPopup->ClientOrigin() - wr.TopLeft();
+    fImage.SetSize(wr.Width(), wr.Height());
+    fPopup->PaintTo(fImage.Canvas()->Handle(), 0, 0);
+  }
+  COLORREF At(Integer x, Integer y) { return ColorToRGB(fImage.Canvas()->Pixels(x + fOffset.X, y + fOffset.Y)); }
+  COLORREF At(TPoint p) { return At(p.X, p.Y); }
+  int DarkIn(const TRect& r) {
+    int n = 0;
+    for (Integer y = r.Top; y < r.Bottom; ++y)
+      for (Integer x = r.Left; x < r.Right; ++x) n += (At(x, y) & 0xFF) < 100 ? 1 : 0;
+    return n;
+  }
+
+ private:
+  TqzGridDatePopup* fPopup;
+  TBitmap fImage;
+  TPoint fOffset;
+};
+
+TRect CellOf(TqzGridDatePopup* popup, TDateTime date) {
+  const Integer i = static_cast<Integer>(date - popup->GetFirstDate());
+  const Integer left = popup->SideWidth() + (i % 7) * popup->ColWidth();
+  const Integer top = popup->HeaderHeight() + popup->DaysOfWeekHeight() + (i / 7) * popup->RowHeight();
+  return TRect(left, top, left + popup->ColWidth(), top + popup->RowHeight());
+}
+
+}  // namespace
+
+TEST_F(DateEditTest, TodayReleasedAwayFromTheButtonSelectsNothingAndStaysOpen) {
+  edit->DropDown();
+  TqzGridDatePopup* popup = edit->DateNavigator();
+  popup->SetSelStart(D(2005, 1, 20));
+  bool picked = false;
+  popup->OnDateSelected = TNotifyEvent::Function([&](TObject*) { picked = true; }, this);
+  const TRect today = popup->TodayButtonRect();
+  Press(popup, Centre(today));
+  CalendarImage image(popup);
+  EXPECT_EQ(image.At(today.Left, today.Top), ColorToRGB(clBtnShadow)) << "pressed look";
+  const TPoint away = Centre(CellOf(popup, D(2005, 1, 12)));
+  Drag(popup, away);
+  image.Paint();
+  EXPECT_EQ(image.At(today.Left, today.Top), ColorToRGB(clBtnFace)) << "raised again once the pointer left it";
+  Release(popup, away);
+  EXPECT_EQ(popup->GetSelStart(), D(2005, 1, 20));
+  EXPECT_TRUE(IsWindowVisible(popup->Handle()));
+  EXPECT_FALSE(picked);
+  EXPECT_EQ(edit->GetDate(), D(2005, 1, 1));
+
+  // Pressed and released on it: today is picked.
+  Press(popup, Centre(today));
+  Release(popup, Centre(today));
+  EXPECT_FALSE(IsWindowVisible(popup->Handle()));
+  EXPECT_TRUE(picked);
+}
+
+TEST_F(DateEditTest, ClearPicksNoDateClosesAndNotifies) {
+  int changes = 0;
+  edit->OnDateChange = TNotifyEvent::Function([&](TObject*) { ++changes; }, this);
+  edit->DropDown();
+  TqzGridDatePopup* popup = edit->DateNavigator();
+  const TRect clear = popup->ClearButtonRect();
+  Press(popup, Centre(clear));
+  Release(popup, Centre(clear));
+  EXPECT_EQ(popup->GetSelStart(), NullDate);
+  EXPECT_FALSE(IsWindowVisible(popup->Handle()));
+  EXPECT_EQ(edit->GetDate(), NullDate);
+  EXPECT_EQ(changes, 1);
+  CalendarImage image(popup);
+  for (TDateTime d = popup->GetFirstDate(); d <= popup->GetLastDate(); d += 1) {
+    const TRect cell = CellOf(popup, d);
+    ASSERT_NE(image.At(cell.Left + 2, cell.Top + 2), ColorToRGB(clBtnFace)) << DateToStr(d) << " drawn selected";
+  }
+}
+
+TEST_F(DateEditTest, CalendarPaintsHeaderTodayAndBothButtons) {
+  edit->SetEditValue(VarFromDateTime(D(2010, 3, 9)));
+  edit->DropDown();
+  TqzGridDatePopup* popup = edit->DateNavigator();
+  ASSERT_EQ(popup->GetSelStart(), D(2010, 3, 9)) << "today, selected";
+  CalendarImage image(popup);
+  const TRect today = CellOf(popup, D(2010, 3, 9));
+  EXPECT_EQ(image.At(today.Left, today.Top + 2), RGB(128, 0, 0)) << "the maroon frame";
+  EXPECT_EQ(image.At(today.Right - 1, today.Bottom - 1), RGB(128, 0, 0));
+  EXPECT_EQ(image.At(today.Left + 1, today.Top + 1), ColorToRGB(clBtnFace)) << "selected";
+  const TRect next = CellOf(popup, D(2010, 3, 10));
+  EXPECT_EQ(image.At(next.Left, next.Top), ColorToRGB(clWindow));
+  EXPECT_GT(image.DarkIn(next), 3) << "the day number";
+
+  // Left arrow: filled in the button text colour, its side SideWidth - 2 into the header.
+  Integer s = popup->HeaderHeight() / 2;
+  if (s % 2 == 0) ++s;
+  const Integer y0 = (popup->HeaderHeight() - s) / 2;
+  EXPECT_EQ(image.At(popup->SideWidth() - 2, y0 + s / 2), ColorToRGB(clBtnText));
+  EXPECT_EQ(image.At(popup->SideWidth() - 2 - s / 2 - 1, y0 + s / 2), ColorToRGB(clBtnFace));
+  EXPECT_GT(image.DarkIn(popup->TitleRect()), 20) << "the month title";
+
+  const Integer h = popup->ClientHeight();
+  EXPECT_EQ(image.At(popup->SideWidth() + 1, h - popup->ButtonsRegionHeight() - 1), ColorToRGB(clBtnShadow));
+  for (const TRect& b : {popup->TodayButtonRect(), popup->ClearButtonRect()}) {
+    EXPECT_EQ(image.At(b.Right - 1, b.Bottom - 1), ColorToRGB(clBtnText));
+    EXPECT_EQ(image.At(b.Left, b.Top), ColorToRGB(clBtnFace));
+    EXPECT_EQ(image.At(b.Left + 1, b.Top + 1), ColorToRGB(clBtnHighlight));
+    EXPECT_EQ(image.At(b.Right - 2, b.Top + 1), ColorToRGB(clBtnFace));
+    EXPECT_EQ(image.At(b.Right - 2, b.Bottom - 2), ColorToRGB(clBtnShadow));
+    TRect caption = b;
+    InflateRect(caption, -2, -2);
+    EXPECT_GT(image.DarkIn(caption), 5) << "the caption";
+  }
+  EXPECT_EQ(image.At(1, h - 1), ColorToRGB(clWindow)) << "the rest in the window colour";
+  popup->ClosePopup();
+}
+
+TEST_F(DateEditTest, EveryDropDownAfterTheFirstMakesTheCalendarWindowAnew) {
+  edit->DropDown();
+  TqzGridDatePopup* popup = edit->DateNavigator();
+  const HWND first = popup->Handle();
+  const Integer colWidth = popup->ColWidth();
+  popup->ClosePopup();
+  edit->Font()->SetSize(edit->Font()->Size() * 2);
+  edit->DropDown();
+  ASSERT_EQ(edit->DateNavigator(), popup) << "one calendar, kept";
+  EXPECT_NE(popup->Handle(), first);
+  EXPECT_FALSE(IsWindow(first));
+  EXPECT_TRUE(IsWindowVisible(popup->Handle()));
+  EXPECT_GT(popup->ColWidth(), colWidth);
+  EXPECT_EQ(popup->ClientWidth(), 2 * popup->SideWidth() + 7 * popup->ColWidth());
+  EXPECT_EQ(popup->ClientHeight(), popup->HeaderHeight() + popup->DaysOfWeekHeight() + 6 * popup->RowHeight() + 1 +
+                                       popup->ButtonsRegionHeight());
+  popup->ClosePopup();
+}
