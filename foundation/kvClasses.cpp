@@ -2,6 +2,7 @@
 // most-recently-used list and the small helpers of the control library.
 #include "foundation/kvClasses.h"
 
+#include "platform/rtl/StrTables.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
@@ -299,7 +300,7 @@ void TkvMRUItems::Trim() {
 
 String LocalizeDefaultText(const String& Text) { return Text; }
 
-String LoadLocalizedResString(const char* const& ResourceString) { return ResourceString ? ResourceString : ""; }
+String LoadLocalizedResString(const char* const& ResourceString) { return LoadResString(&ResourceString); }
 
 // Helpers ----------------------------------------------------------------------------------
 

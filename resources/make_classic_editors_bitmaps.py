@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the bitmaps of the classic editors (tool commands, blob cell icons,
-the hand cursor) and writes them as PNG files next to this script. Run once
-after changing a drawing; the PNGs are committed with it."""
+the hand cursor with its hot spot) and writes them as PNG files next to this
+script. Run once after changing a drawing; the PNGs are committed with it."""
 import os
 import struct
 import zlib
@@ -56,15 +56,17 @@ class Image:
                 if abs(d - r) < 0.6:
                     self.set(x, y, c)
 
-    def write(self, name):
+    def write(self, name, text=None):
         raw = b"".join(b"\0" + b"".join(bytes(p) for p in row) for row in self.px)
 
         def chunk(kind, data):
             body = kind + data
             return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
+        texts = b"".join(chunk(b"tEXt", key.encode("latin-1") + b"\0" + value.encode("latin-1"))
+                         for key, value in (text or {}).items())
         png = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0))
-               + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+               + texts + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
         with open(os.path.join(HERE, name + ".png"), "wb") as f:
             f.write(png)
 
@@ -182,7 +184,8 @@ def hand_point():
         img.line(x0, y0, x1, y1, BLACK)
     for x in (9, 13, 17):
         img.line(x, 8, x, 13, BLACK)
-    img.write("QZ_HANDPOINT")
+    # The cursor loader reads the hot spot, the tip of the pointing finger, from this text.
+    img.write("QZ_HANDPOINT", {"HotSpot": "7,0"})
 
 
 def main():

@@ -1,7 +1,11 @@
-// The texts of the classic editors' string table, in id order from 38901.
+// The texts of the classic editors' string table, in id order from 38901,
+// registered with the platform's string tables on the first read so that an
+// installed localiser translates them.
 #include "classic/editors/qzEdStr.h"
 
 #include <array>
+
+#include "platform/rtl/StrTables.h"
 
 namespace {
 
@@ -17,7 +21,8 @@ constexpr std::array<const char*, 56> kTexts = {
 }  // namespace
 
 String qzEdLoadStr(int Ident) {
-  const int index = Ident - sqzEdTrue;
-  if (index < 0 || index >= static_cast<int>(kTexts.size())) return String();
-  return kTexts[static_cast<size_t>(index)];
+  static const bool registered = (RegisterStringTable(sqzEdTrue, kTexts), true);
+  (void)registered;
+  if (Ident < sqzEdTrue || Ident >= sqzEdTrue + static_cast<int>(kTexts.size())) return String();
+  return LoadStr(Ident);
 }

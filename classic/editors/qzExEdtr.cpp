@@ -62,6 +62,7 @@ std::unique_ptr<TImageList> gToolImages, gBlobImages;
 std::unique_ptr<TCanvas> gSharedCanvas;
 std::recursive_mutex gSharedCanvasMutex;
 TqzCheckEditStyleController* gCheckEditStyleController = nullptr;
+HCURSOR gHandCursor = nullptr;
 
 // The first bitmap gives the list its image size.
 std::unique_ptr<TImageList> LoadImageList(const char* const* names, size_t count, TColor maskColor) {
@@ -73,12 +74,6 @@ std::unique_ptr<TImageList> LoadImageList(const char* const* names, size_t count
     list->AddMasked(&bitmap, maskColor);
   }
   return list;
-}
-
-HCURSOR LoadHandPointCursor() {
-  // The drawn hand of the resources has no loader in the window layer yet; the
-  // system hand has the same hot spot and meaning.
-  return LoadCursor(IDC_HAND);
 }
 
 }  // namespace
@@ -120,7 +115,8 @@ void qzExEdtrInitialization() {
     }
     DeleteObject(strip);
   }
-  if (Screen) Screen->SetCursors(crqzHandPoint, LoadHandPointCursor());
+  gHandCursor = LoadCursorFromResourceName("QZ_HANDPOINT");
+  if (Screen) Screen->SetCursors(crqzHandPoint, gHandCursor);
   gInvalidDateText = qzEdLoadStr(sqzEdInvalidDate);
   qzOneSecond = EncodeTime(0, 0, 1, 0);
   qzOneMinute = EncodeTime(0, 1, 0, 0);
@@ -151,6 +147,8 @@ void qzExEdtrFinalization() {
   gToolImages.reset();
   gBlobImages.reset();
   if (Screen) Screen->SetCursors(crqzHandPoint, nullptr);
+  DestroyCursor(gHandCursor);
+  gHandCursor = nullptr;
   qzDateWords = EnglishDateWords();
   qzToolCaptions.fill(String());
   qzToolHints.fill(String());

@@ -2,29 +2,40 @@
 // selection locks, the state setter, focus and selection basics, the string
 // table and the base answers of the query interface.
 #include <algorithm>
+#include <array>
 
 #include "classic/treelist/qzTL.h"
+#include "platform/rtl/StrTables.h"
 #include "platform/rtl/SysUtils.h"
 
 IMPLEMENT_CLASS(TCustomqzTreeList)
 
+namespace {
+
+// In id order from 38801; registered with the platform's string tables on the
+// first read so that an installed localiser translates them.
+constexpr std::array<const char*, 13> kTreeListTexts = {
+    "Invalid Owner TqzTreeListNode",
+    "Customize",
+    "Confirm",
+    "Delete record?",
+    "Delete all selected records?",
+    "%s: Column by Field ''%s'' not found",
+    "Drag a column header here to group by that column",
+    "Dataset in edit or insert mode",
+    "    Bands    ",
+    "   Headers   ",
+    "DefaultFields property should be set to False",
+    "Invalidate group name!",
+    "Invalidate group name: duplicate!"};
+
+}  // namespace
+
 String qzTLLoadStr(int Id) {
-  switch (Id) {
-    case qzTL_InvalidOwner: return "Invalid Owner TqzTreeListNode";
-    case qzTL_Customize: return "Customize";
-    case qzTL_Confirm: return "Confirm";
-    case qzTL_DeleteRecord: return "Delete record?";
-    case qzTL_DeleteSelected: return "Delete all selected records?";
-    case qzTL_ColumnNotFound: return "%s: Column by Field ''%s'' not found";
-    case qzTL_GroupPanelText: return "Drag a column header here to group by that column";
-    case qzTL_DataSetEditing: return "Dataset in edit or insert mode";
-    case qzTL_BandsCaption: return "    Bands    ";
-    case qzTL_HeadersCaption: return "   Headers   ";
-    case qzTL_DefaultFieldsSet: return "DefaultFields property should be set to False";
-    case qzTL_InvalidGroupName: return "Invalidate group name!";
-    case qzTL_DuplicateGroupName: return "Invalidate group name: duplicate!";
-    default: return String();
-  }
+  static const bool registered = (RegisterStringTable(qzTL_InvalidOwner, kTreeListTexts), true);
+  (void)registered;
+  if (Id < qzTL_InvalidOwner || Id > qzTL_DuplicateGroupName) return String();
+  return LoadStr(Id);
 }
 
 TCustomqzTreeList::TCustomqzTreeList(TComponent* AOwner)

@@ -1023,7 +1023,10 @@ HCURSOR TScreen::Cursors(int Index) const {
 
 void TScreen::SetCursors(int Index, HCURSOR Handle) {
   if (Index == crDefault && !Handle) Handle = LoadCursor(IDC_ARROW);
-  fCursors[Index] = Handle;
+  if (Handle)
+    fCursors[Index] = Handle;
+  else
+    fCursors.erase(Index);
 }
 
 void TScreen::SetCursor(TCursor v) {

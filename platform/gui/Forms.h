@@ -351,6 +351,8 @@ class TScreen : public TComponent {
   TCustomForm* Forms(int Index) const { return fForms.at(static_cast<size_t>(Index)); }
   // Cursors by id; an id without a cursor of its own gives the default arrow.
   HCURSOR Cursors(int Index) const;
+  // nullptr takes the id's own cursor away (crDefault: back to the arrow); the
+  // screen does not own the cursors it lists.
   void SetCursors(int Index, HCURSOR Handle);
   // A cursor for every window of the application; crDefault lets each control choose.
   TCursor Cursor() const { return fCursor; }

@@ -386,6 +386,13 @@ HCURSOR RegisterCustomCursor(const QCursor& cursor) {
 }
 
 QCursor CustomCursor(HCURSOR cursor) {
-  auto it = gCustomCursors.find(reinterpret_cast<NativeUInt>(cursor));
-  return it == gCustomCursors.end() ? QCursor(Qt::ArrowCursor) : it->second;
+  const QCursor* found = FindCustomCursor(cursor);
+  return found ? *found : QCursor(Qt::ArrowCursor);
 }
+
+const QCursor* FindCustomCursor(HCURSOR cursor) {
+  auto it = gCustomCursors.find(reinterpret_cast<NativeUInt>(cursor));
+  return it == gCustomCursors.end() ? nullptr : &it->second;
+}
+
+bool UnregisterCustomCursor(HCURSOR cursor) { return gCustomCursors.erase(reinterpret_cast<NativeUInt>(cursor)) > 0; }

@@ -62,3 +62,6 @@ TRect RegionBox(HRGN rgn);
 void ApplyWidgetMask(HWND wnd, QWidget* frame, HRGN rgn);
 QCursor CustomCursor(HCURSOR cursor);
 HCURSOR RegisterCustomCursor(const QCursor& cursor);
+// nullptr for a cursor that was never registered or is unregistered.
+const QCursor* FindCustomCursor(HCURSOR cursor);
+bool UnregisterCustomCursor(HCURSOR cursor);

@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -21,6 +24,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "platform/gui/Gdi.h"
 #include "platform/gui/WinUser_p.h"
 #include "platform/gui/SysServices.h"
 #include "platform/gui/WinPaint_p.h"
@@ -2214,6 +2218,42 @@ HCURSOR SetCursor(HCURSOR cursor) {
 }
 
 HCURSOR GetCursor() { return gCursor; }
+
+HCURSOR LoadCursorFromResourceName(const String& Name) {
+  if (!QGuiApplication::instance()) return nullptr;  // a cursor picture needs the window system
+  const QImage picture(QString::fromStdString(":/cursors/" + Name + ".png"));
+  if (picture.isNull()) return nullptr;
+  int x = 0, y = 0;
+  const QStringList spot = picture.text("HotSpot").split(',');
+  if (spot.size() == 2) {
+    x = std::clamp(spot[0].trimmed().toInt(), 0, picture.width() - 1);
+    y = std::clamp(spot[1].trimmed().toInt(), 0, picture.height() - 1);
+  }
+  return RegisterCustomCursor(QCursor(QPixmap::fromImage(picture), x, y));
+}
+
+BOOL DestroyCursor(HCURSOR cursor) { return UnregisterCustomCursor(cursor); }
+
+BOOL GetIconInfo(HCURSOR cursor, TIconInfo& info) {
+  const QCursor* found = FindCustomCursor(cursor);
+  if (!found || found->pixmap().isNull()) return false;
+  const QImage picture = found->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+  info.fIcon = false;
+  info.xHotspot = DWORD(found->hotSpot().x());
+  info.yHotspot = DWORD(found->hotSpot().y());
+  info.hbmColor = CreateDIBSection32(picture.width(), picture.height());
+  info.hbmMask = CreateBitmap(picture.width(), picture.height(), 1, 1, nullptr);
+  for (int row = 0; row < picture.height(); ++row) {
+    const auto* line = reinterpret_cast<const Cardinal*>(picture.constScanLine(row));
+    Cardinal* color = GetBitmapScanLine(info.hbmColor, row);
+    Cardinal* mask = GetBitmapScanLine(info.hbmMask, row);
+    for (int col = 0; col < picture.width(); ++col) {
+      color[col] = line[col];
+      mask[col] = (line[col] >> 24) == 0 ? 0xFFFFFFFFu : 0xFF000000u;
+    }
+  }
+  return true;
+}
 
 void ApplyCursorToWidgets(HCURSOR cursor) {
   if (!QApplication::instance()) return;

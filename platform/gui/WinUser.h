@@ -14,7 +14,9 @@
 
 struct TGdiRegion;
 class TDeviceContext;
+class TGdiBitmap;
 using HRGN = TGdiRegion*;
+using HBITMAP = TGdiBitmap*;
 using HDC = TDeviceContext*;
 
 struct HCURSOR__;
@@ -350,6 +352,23 @@ constexpr NativeInt IDC_ARROW = 32512, IDC_IBEAM = 32513, IDC_WAIT = 32514, IDC_
                     IDC_SIZENS = 32645, IDC_SIZEALL = 32646, IDC_NO = 32648, IDC_HAND = 32649,
                     IDC_APPSTARTING = 32650, IDC_HELP = 32651;
 HCURSOR LoadCursor(NativeInt idc);
+// A cursor drawn in the program's resources (":/cursors/<Name>.png"); the
+// picture's text "HotSpot" ("x,y") gives the hot spot, else it is the top-left
+// pixel. nullptr when the resource is missing. The caller destroys the answer.
+HCURSOR LoadCursorFromResourceName(const String& Name);
+// Frees a cursor made by the program; the shapes of LoadCursor are shared and
+// stay. Answers whether a cursor was freed.
+BOOL DestroyCursor(HCURSOR cursor);
+struct TIconInfo {
+  BOOL fIcon = false;
+  DWORD xHotspot = 0;
+  DWORD yHotspot = 0;
+  HBITMAP hbmMask = nullptr;   // monochrome, white where the picture is transparent
+  HBITMAP hbmColor = nullptr;  // 32-bit, the picture itself
+};
+// The picture and hot spot of a drawn cursor; the caller deletes both bitmaps.
+// The shapes of LoadCursor belong to the window system and answer FALSE.
+BOOL GetIconInfo(HCURSOR cursor, TIconInfo& info);
 // Sets the shape shown over our windows; answers the previous one.
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();

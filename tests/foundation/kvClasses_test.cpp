@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/rtl/StrTables.h"
+
 namespace {
 
 class TBase : public TObject {
@@ -45,6 +47,15 @@ std::vector<int> Widths(int available, std::initializer_list<std::tuple<int, int
   for (int i = 0; i < widths.Count(); ++i) out.push_back(widths.GetItem(i)->ResultWidth);
   return out;
 }
+
+TResStringRec sPrintCaption = "Drucken";
+
+class PrintTranslation : public TStringLocalizer {
+ public:
+  String LocalizeResString(TResStringRec* Rec, const String& Text) override {
+    return Rec == &sPrintCaption ? String("Print") : Text;
+  }
+};
 
 }  // namespace
 
@@ -148,6 +159,15 @@ TEST(ClassHelpers, IntegersListsStreamsAndTexts) {
   EXPECT_EQ(CharByteLength("aüb", 2), 2);
   EXPECT_EQ(CharByteLength("aüb", 1), 1);
   EXPECT_EQ(LocalizeDefaultText("Drucken"), "Drucken");
+  EXPECT_EQ(LoadLocalizedResString(sPrintCaption), "Drucken");
+  {
+    PrintTranslation translation;
+    TStringLocalizer* previous = SetStringLocalizer(&translation);
+    EXPECT_EQ(LoadLocalizedResString(sPrintCaption), "Print");  // the record, not the text, is the key
+    const char* const sameText = "Drucken";
+    EXPECT_EQ(LoadLocalizedResString(sameText), "Drucken");
+    SetStringLocalizer(previous);
+  }
 
   TkvOpenList open;
   int x = 0;

@@ -6,8 +6,11 @@
 
 #include <thread>
 
+#include "classic/editors/qzEdStr.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Gdi.h"
+#include "platform/gui/WinUser.h"
+#include "platform/rtl/StrTables.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -74,12 +77,120 @@ TEST(QzExEdtrResources, ImageListsCursorAndConstants) {
   EXPECT_EQ(mask.Canvas()->Pixels(0, 0), clWhite);
 }
 
+// Every image holds its named bitmap at its index, with the bitmap's
+// transparent colour masked out and every other pixel kept.
+TEST(QzExEdtrResources, ImageIndexesFollowTheNamesAndTheMaskColours) {
+  struct List { TImageList* images; std::vector<const char*> names; TColor key; };
+  const List lists[] = {
+      {qzToolImages(), {"QZTOOL_CUT", "QZTOOL_COPY", "QZTOOL_PASTE", "QZTOOL_DELETE", "QZTOOL_LOAD", "QZTOOL_SAVE"},
+       clDefault},
+      {qzBlobImages(),
+       {"QZINPLACE_BLOB_NULL", "QZINPLACE_BLOB", "QZINPLACE_MEMO_NULL", "QZINPLACE_MEMO", "QZINPLACE_PICT_NULL",
+        "QZINPLACE_PICT", "QZINPLACE_OLE_NULL", "QZINPLACE_OLE"},
+       clOlive}};
+  for (const List& list : lists) {
+    ASSERT_EQ(list.images->Count(), Integer(list.names.size()));
+    for (size_t i = 0; i < list.names.size(); ++i) {
+      TBitmap source, image, mask;
+      source.LoadFromResourceName(list.names[i]);
+      const TColor key = list.key == clDefault ? source.TransparentColor() : list.key;
+      list.images->GetBitmap(Integer(i), &image);
+      list.images->GetMask(Integer(i), &mask);
+      int masked = 0, kept = 0, wrong = 0;
+      for (int y = 0; y < source.Height(); ++y)
+        for (int x = 0; x < source.Width(); ++x) {
+          const TColor pixel = source.Canvas()->Pixels(x, y);
+          if (pixel == key) {
+            ++masked;
+            wrong += mask.Canvas()->Pixels(x, y) != clWhite;
+          } else {
+            ++kept;
+            wrong += mask.Canvas()->Pixels(x, y) != clBlack || image.Canvas()->Pixels(x, y) != pixel;
+          }
+        }
+      EXPECT_GT(masked, 0) << list.names[i];
+      EXPECT_GT(kept, 0) << list.names[i];
+      EXPECT_EQ(wrong, 0) << list.names[i];
+    }
+  }
+}
+
 TEST(QzExEdtrResources, InitialisationIsCounted) {
   TImageList* images = qzToolImages();
   qzExEdtrInitialization();
   EXPECT_EQ(qzToolImages(), images);
   qzExEdtrFinalization();
   EXPECT_EQ(qzToolImages(), images);
+}
+
+namespace {
+
+// A German string table for the editors' texts that it knows.
+class GermanEditorTexts : public TStringLocalizer {
+ public:
+  String LocalizeStr(int Ident, const String& Text) override {
+    switch (Ident) {
+      case sqzEdDateToday2: return "HEUTE";
+      case sqzEdToolCut: return "&Ausschneiden";
+      case sqzEdToolHintSave: return "In Datei speichern...";
+      case sqzEdBlobCancel: return "&Abbrechen";
+      default: return Text;
+    }
+  }
+};
+
+// The resources as a fresh start-up of the unit creates them.
+void ReloadEditorResources() {
+  qzExEdtrFinalization();
+  qzExEdtrInitialization();
+}
+
+}  // namespace
+
+TEST_F(DateTextTest, ATranslatedStringTableReachesTheLoadedTexts) {
+  const TDateTime tue = D(2010, 3, 9);
+  SetToday(tue);
+  GermanEditorTexts german;
+  TStringLocalizer* previous = SetStringLocalizer(&german);
+  ReloadEditorResources();
+  SetStringLocalizer(previous);  // the texts stay as loaded until the next start-up
+  TDateTime date = 0;
+  EXPECT_TRUE(SmartDateToDate("heute +1", date));
+  EXPECT_EQ(date, tue + 1);
+  EXPECT_FALSE(SmartDateToDate("today", date));
+  EXPECT_EQ(qzDateWords[0], "HEUTE");
+  EXPECT_EQ(qzDateWords[1], "YESTERDAY");
+  EXPECT_EQ(qzToolCaptions[0], "&Ausschneiden");
+  EXPECT_EQ(qzToolHints[5], "In Datei speichern...");
+  EXPECT_EQ(qzPopupButtonCaptions[1], "&Abbrechen");
+  EXPECT_EQ(qzPopupButtonCaptions[0], "&OK");
+
+  ReloadEditorResources();
+  EXPECT_TRUE(SmartDateToDate("today", date));
+  EXPECT_EQ(date, tue);
+  EXPECT_EQ(qzDateWords[0], "TODAY");
+  EXPECT_EQ(qzToolCaptions[0], "Cu&t");
+  EXPECT_EQ(qzToolHints[5], "Save to file...");
+  EXPECT_EQ(qzPopupButtonCaptions[1], "&Cancel");
+}
+
+TEST(QzExEdtrResources, TheHandCursorComesFromTheResourceAndGoesWithTheUnit) {
+  HCURSOR hand = Screen->Cursors(crqzHandPoint);
+  EXPECT_NE(hand, Screen->Cursors(crDefault));
+  EXPECT_NE(hand, LoadCursor(IDC_HAND));
+  TIconInfo info;
+  ASSERT_TRUE(GetIconInfo(hand, info));  // a drawn picture, not a shape of the system
+  EXPECT_EQ(info.xHotspot, 7u);
+  EXPECT_EQ(info.yHotspot, 0u);
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+
+  qzExEdtrFinalization();
+  EXPECT_EQ(Screen->Cursors(crqzHandPoint), Screen->Cursors(crDefault));
+  EXPECT_FALSE(GetIconInfo(hand, info));  // destroyed
+  EXPECT_FALSE(DestroyCursor(hand));
+  qzExEdtrInitialization();
+  EXPECT_NE(Screen->Cursors(crqzHandPoint), Screen->Cursors(crDefault));
 }
 
 TEST(QzExEdtrResources, SharedCanvasNestsOnTheGuiThreadAndExcludesOthers) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "classic/treelist/qzTL.h"
+#include "platform/rtl/StrTables.h"
 
 namespace {
 
@@ -69,6 +70,38 @@ TEST_F(NodeTree, CreatingANodeWithoutOwnerRaises) {
   } catch (const EInvalidqzTreeListOperation& e) {
     EXPECT_EQ(e.Message(), "Invalid Owner TqzTreeListNode");
   }
+}
+
+namespace {
+
+class GermanTreeListTexts : public TStringLocalizer {
+ public:
+  String LocalizeStr(int Ident, const String& Text) override {
+    return Ident == qzTL_InvalidOwner ? String("Knoten ohne Besitzer") : Text;
+  }
+};
+
+}  // namespace
+
+TEST(TreeListStrings, TheTableReadsByIdAndPassesTheLocalizer) {
+  struct Case { int id; const char* text; };
+  for (Case c : {Case{38800, ""}, Case{qzTL_InvalidOwner, "Invalid Owner TqzTreeListNode"},
+                 Case{qzTL_ColumnNotFound, "%s: Column by Field ''%s'' not found"},
+                 Case{qzTL_DuplicateGroupName, "Invalidate group name: duplicate!"}, Case{38814, ""}})
+    EXPECT_EQ(qzTLLoadStr(c.id), c.text) << c.id;
+  EXPECT_EQ(LoadStr(qzTL_Confirm), "Confirm");  // registered with the platform's tables
+
+  GermanTreeListTexts german;
+  TStringLocalizer* previous = SetStringLocalizer(&german);
+  try {
+    TqzTreeListNode node(nullptr);
+    ADD_FAILURE() << "no exception";
+  } catch (const EInvalidqzTreeListOperation& e) {
+    EXPECT_EQ(e.Message(), "Knoten ohne Besitzer");
+  }
+  EXPECT_EQ(qzTLLoadStr(qzTL_Confirm), "Confirm");
+  SetStringLocalizer(previous);
+  EXPECT_EQ(qzTLLoadStr(qzTL_InvalidOwner), "Invalid Owner TqzTreeListNode");
 }
 
 TEST_F(NodeTree, ExpandingAndCollapsingChangeTheVisibleRows) {

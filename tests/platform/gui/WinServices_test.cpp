@@ -212,3 +212,37 @@ TEST_F(WinTest, ScreenCursorsByIdAndTheScreenWideCursor) {
   Screen->SetCursor(saved);
   EXPECT_EQ(GetCursor(), Screen->Cursors(crIBeam));
 }
+
+TEST_F(WinTest, CursorFromANamedResourceKeepsItsPictureAndHotSpot) {
+  EXPECT_EQ(LoadCursorFromResourceName("NO_SUCH_CURSOR"), nullptr);
+  HCURSOR hand = LoadCursorFromResourceName("QZ_HANDPOINT");
+  ASSERT_NE(hand, nullptr);
+  EXPECT_NE(hand, LoadCursor(IDC_HAND));
+  EXPECT_NE(hand, LoadCursor(IDC_ARROW));
+  TIconInfo info;
+  ASSERT_TRUE(GetIconInfo(hand, info));
+  EXPECT_EQ(info.xHotspot, 7u);  // the finger tip
+  EXPECT_EQ(info.yHotspot, 0u);
+  TBitmapInfo size;
+  ASSERT_TRUE(GetObject(info.hbmColor, size));
+  EXPECT_EQ(size.bmWidth, 32);
+  EXPECT_EQ(size.bmHeight, 32);
+  EXPECT_EQ(GetBitmapScanLine(info.hbmColor, 0)[7], 0xFF000000u);   // the outline
+  EXPECT_EQ(GetBitmapScanLine(info.hbmMask, 0)[7], 0xFF000000u);
+  EXPECT_EQ(GetBitmapScanLine(info.hbmMask, 31)[0], 0xFFFFFFFFu);  // a clear corner
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  EXPECT_FALSE(GetIconInfo(LoadCursor(IDC_ARROW), info));
+
+  Screen->SetCursors(-1140, hand);
+  EXPECT_EQ(Screen->Cursors(-1140), hand);
+  Screen->SetCursors(-1140, nullptr);  // the id falls back to the default, it does not turn blank
+  EXPECT_EQ(Screen->Cursors(-1140), Screen->Cursors(crDefault));
+  EXPECT_NE(Screen->Cursors(crDefault), nullptr);
+
+  EXPECT_TRUE(DestroyCursor(hand));
+  EXPECT_FALSE(DestroyCursor(hand));
+  EXPECT_FALSE(GetIconInfo(hand, info));
+  EXPECT_FALSE(DestroyCursor(LoadCursor(IDC_ARROW)));  // shared shapes stay
+  EXPECT_EQ(LoadCursor(IDC_ARROW), Screen->Cursors(crDefault));
+}
