@@ -19,5 +19,6 @@ enum : int {
   sqzEdSelectAll
 };
 
-// The text of a string-table entry; an id outside the table gives "".
+// The text of a string-table entry as the platform's LoadStr answers it, so
+// that an installed localiser translates it; an id outside the table gives "".
 String qzEdLoadStr(int Ident);

@@ -41,7 +41,9 @@ enum : int {
   qzTL_InvalidGroupName = 38812,
   qzTL_DuplicateGroupName = 38813,
 };
-String qzTLLoadStr(int Id);  // empty for an id outside the table
+// Read through the platform's LoadStr, so that an installed localiser
+// translates it; empty for an id outside the table.
+String qzTLLoadStr(int Id);
 
 // ---------------------------------------------------------------------------
 // Nodes

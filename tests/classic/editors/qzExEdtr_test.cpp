@@ -174,7 +174,7 @@ TEST_F(DateTextTest, ATranslatedStringTableReachesTheLoadedTexts) {
   EXPECT_EQ(qzPopupButtonCaptions[1], "&Cancel");
 }
 
-TEST(QzExEdtrResources, TheHandCursorComesFromTheResourceAndGoesWithTheUnit) {
+TEST(QzExEdtrResources, TheHandCursorComesFromTheResourceAndFinalizationReleasesEverything) {
   HCURSOR hand = Screen->Cursors(crqzHandPoint);
   EXPECT_NE(hand, Screen->Cursors(crDefault));
   EXPECT_NE(hand, LoadCursor(IDC_HAND));
@@ -189,8 +189,19 @@ TEST(QzExEdtrResources, TheHandCursorComesFromTheResourceAndGoesWithTheUnit) {
   EXPECT_EQ(Screen->Cursors(crqzHandPoint), Screen->Cursors(crDefault));
   EXPECT_FALSE(GetIconInfo(hand, info));  // destroyed
   EXPECT_FALSE(DestroyCursor(hand));
+  EXPECT_EQ(qzToolImages(), nullptr);
+  EXPECT_EQ(qzBlobImages(), nullptr);
+  EXPECT_EQ(DefaultCheckEditStyleController(), nullptr);
+  EXPECT_EQ(TqzSharedCanvasLock(nullptr).Canvas(), nullptr);
+  EXPECT_EQ(qzInvalidDateText(), "");
+  EXPECT_EQ(qzToolCaptions[0], "");
+  EXPECT_EQ(qzPopupButtonCaptions[0], "");
+  EXPECT_EQ(qzDateWords[0], "TODAY");  // the English words stay for parsing
+  qzExEdtrFinalization();                // one too many changes nothing
   qzExEdtrInitialization();
   EXPECT_NE(Screen->Cursors(crqzHandPoint), Screen->Cursors(crDefault));
+  EXPECT_NE(qzToolImages(), nullptr);
+  EXPECT_EQ(qzToolCaptions[0], "Cu&t");
 }
 
 TEST(QzExEdtrResources, SharedCanvasNestsOnTheGuiThreadAndExcludesOthers) {
