@@ -886,11 +886,12 @@ UINT CheckFrameState(const TqzCheckEditViewData& d, TqzCheckBoxState state) {
 }
 
 void DrawCheckFrame(HDC DC, const TqzCheckEditViewData& d, TRect check, UINT flags) {
-  if (d.ButtonStyle == bts3D) {
+  if (d.ButtonStyle != bts3D) flags |= DFCS_FLAT;
+  if (d.ButtonStyle != btsFlat && d.ButtonStyle != btsSimple) {
     DrawFrameControl(DC, check, DFC_BUTTON, flags);
     return;
   }
-  flags |= DFCS_FLAT;
+  // The flat box's own frame is clipped away: these looks draw a frame of their own.
   TRect clip = check;
   if (d.ButtonStyle == btsFlat) InflateRect(clip, -1, -1);
   const int saved = SaveDC(DC);

@@ -313,3 +313,25 @@ TEST(QzCheckEdit, HostedEditorsTakeArrowsAndASpaceAloneToggles) {
   alone->Perform(WM_KEYUP, VK_SPACE, 0);
   EXPECT_EQ(alone->State(), cbsChecked);
 }
+
+TEST(QzCheckEdit, ButtonStylesChooseTheFrameOfTheBox) {
+  TqzInplaceEditClass cls = TqzInplaceCheckEdit::StaticClass();
+  std::unique_ptr<TqzEditViewData> data(cls->NewViewData());
+  auto* d = static_cast<TqzCheckEditViewData*>(data.get());
+  d->Bounds = TRect(0, 0, 40, 20);
+  d->BorderStyle = xbsNone;
+  d->Brush = CreateSolidBrush(RGB(255, 255, 255));
+  d->Alignment = taCenter;
+  d->Value = Variant(0);
+  // The box is (13, 3, 26, 16); its left edge column and the one inside it.
+  struct Case { TqzEditButtonViewStyle style; bool edge; bool inside; };
+  for (Case c : {Case{bts3D, true, true}, Case{btsDefault, true, false}, Case{btsHotFlat, true, false},
+                 Case{btsFlat, true, true}, Case{btsSimple, false, true}}) {
+    d->ButtonStyle = c.style;
+    auto bmp = WhiteImage(40, 20);
+    cls->Draw(bmp->Canvas()->Handle(), d->Bounds, nullptr, d);
+    EXPECT_EQ(ColorToRGB(bmp->Canvas()->Pixels(13, 9)) != 0xFFFFFF, c.edge) << c.style;
+    EXPECT_EQ(ColorToRGB(bmp->Canvas()->Pixels(14, 9)) != 0xFFFFFF, c.inside) << c.style;
+  }
+  DeleteObject(d->Brush);
+}
