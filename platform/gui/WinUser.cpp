@@ -566,14 +566,19 @@ TRect InnerRect(const TWnd* w) {
   return TRect(b, b + CaptionHeight(w), w->bounds.Width() - b, w->bounds.Height() - b);
 }
 
+// The bars lie beside the client area as the frame handler left it, so a window
+// that draws a frame of its own (a popup with a shadow, say) keeps its frame outside them.
 TRect BarRect(const TWnd* w, int bar) {
   const TScrollBarState& s = w->bars[bar];
   if (!s.shown) return {};
-  TRect inner = InnerRect(w);
-  const bool other = w->bars[1 - bar].shown;
-  if (bar == SB_VERT)
-    return TRect(inner.Right - VBarWidth(), inner.Top, inner.Right, inner.Bottom - (other ? HBarHeight() : 0));
-  return TRect(inner.Left, inner.Bottom - HBarHeight(), inner.Right - (other ? VBarWidth() : 0), inner.Bottom);
+  const TRect& c = w->client;
+  if (bar == SB_VERT) return TRect(c.Right, c.Top, c.Right + VBarWidth(), c.Bottom);
+  return TRect(c.Left, c.Bottom, c.Right, c.Bottom + HBarHeight());
+}
+
+TRect SizeBoxRect(const TWnd* w) {
+  const TRect& c = w->client;
+  return TRect(c.Right, c.Bottom, c.Right + VBarWidth(), c.Bottom + HBarHeight());
 }
 
 int ScrollRange(const TScrollInfo& si) { return si.nMax - si.nMin + 1; }
@@ -710,11 +715,7 @@ LRESULT NCHitTest(TWnd* w, TPoint screenPt) {
   if (w->client.Contains(p)) return HTCLIENT;
   for (int bar : {SB_VERT, SB_HORZ})
     if (BarRect(w, bar).Contains(p)) return bar == SB_VERT ? HTVSCROLL : HTHSCROLL;
-  if (w->bars[0].shown && w->bars[1].shown) {
-    TRect inner = InnerRect(w);
-    if (TRect(inner.Right - VBarWidth(), inner.Bottom - HBarHeight(), inner.Right, inner.Bottom).Contains(p))
-      return HTGROWBOX;
-  }
+  if (w->bars[0].shown && w->bars[1].shown && SizeBoxRect(w).Contains(p)) return HTGROWBOX;
   if (w->style & WS_THICKFRAME) {
     const int f = GetSystemMetrics(SM_CXFRAME);
     const bool l = p.X < f, r = p.X >= w->bounds.Width() - f, t = p.Y < f, b = p.Y >= w->bounds.Height() - f;
@@ -2114,8 +2115,7 @@ TScrollBarPaintInfo ScrollBarPaintInfo(HWND wnd, int bar) {
 bool WindowHasSizeGrip(HWND wnd, TRect& grip) {
   TWnd* w = W(wnd);
   if (!w || !w->bars[0].shown || !w->bars[1].shown) return false;
-  TRect inner = InnerRect(w);
-  grip = TRect(inner.Right - VBarWidth(), inner.Bottom - HBarHeight(), inner.Right, inner.Bottom);
+  grip = SizeBoxRect(w);
   return true;
 }
 

@@ -151,3 +151,43 @@ TEST_F(ScrollBarTest, ScrollBarInfoIsUnavailable) {
 }
 
 }  // namespace
+
+namespace {
+
+// Takes a frame of its own from every side before the platform takes the bars.
+class TOwnFramed : public TProbe {
+ public:
+  using TProbe::TProbe;
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == WM_NCCALCSIZE && Message.LParam) {
+      TRect& r = reinterpret_cast<TNCCalcSizeParams*>(Message.LParam)->rgrc[0];
+      r = TRect(r.Left + 4, r.Top + 4, r.Right - 6, r.Bottom - 6);
+    }
+    TProbe::WndProc(Message);
+  }
+};
+
+}  // namespace
+
+TEST_F(WinTest, ScrollBarsLieBesideTheClientAreaAFrameHandlerLeft) {
+  auto* c = new TOwnFramed(Form);
+  c->SetBounds(10, 10, 120, 100);
+  c->SetParent(Form);
+  ShowForm();
+  TScrollInfo si;
+  si.fMask = SIF_RANGE | SIF_PAGE;
+  si.nMax = 99;
+  si.nPage = 10;
+  SetScrollInfo(c->Handle(), SB_VERT, si, true);
+  SetScrollInfo(c->Handle(), SB_HORZ, si, true);
+  const int vw = GetSystemMetrics(SM_CXVSCROLL), hh = GetSystemMetrics(SM_CYHSCROLL);
+  EXPECT_EQ(c->ClientRect(), TRect(0, 0, 110 - vw, 90 - hh));
+  EXPECT_EQ(ScrollBarRect(c->Handle(), SB_VERT), TRect(114 - vw, 4, 114, 94 - hh));
+  EXPECT_EQ(ScrollBarRect(c->Handle(), SB_HORZ), TRect(4, 94 - hh, 114 - vw, 94));
+  TRect window;
+  GetWindowRect(c->Handle(), window);
+  EXPECT_EQ(SendMessage(c->Handle(), WM_NCHITTEST, 0, PointToLParam(TPoint(window.Left + 112, window.Top + 92))),
+            HTGROWBOX);
+  EXPECT_EQ(SendMessage(c->Handle(), WM_NCHITTEST, 0, PointToLParam(TPoint(window.Left + 116, window.Top + 50))),
+            HTBORDER) << "the own frame stays frame";
+}
