@@ -885,6 +885,16 @@ UINT CheckFrameState(const TqzCheckEditViewData& d, TqzCheckBoxState state) {
   return flags;
 }
 
+// The caption's place in its rectangle: top, centred, bottom or word-wrapped lines.
+Word CaptionLayoutFlags(Byte Layout) {
+  switch (Layout) {
+    case 1: return qzdtVCenter;
+    case 2: return qzdtBottom;
+    case 3: return qzdtWordWrap;
+    default: return qzdtTop;
+  }
+}
+
 void DrawCheckFrame(HDC DC, const TqzCheckEditViewData& d, TRect check, UINT flags) {
   if (d.ButtonStyle != bts3D) flags |= DFCS_FLAT;
   if (d.ButtonStyle != btsFlat && d.ButtonStyle != btsSimple) {
@@ -928,7 +938,7 @@ bool TqzInplaceCheckEditMeta::DrawContent(HDC DC, const TRect& Rect, bool, TqzEd
   if (d->Alignment == taCenter) {
     if (!d->Transparent) FillRect(DC, Rect, d->Brush);
   } else {
-    Word flags = Word((d->Layout == 3 ? qzdtWordWrap : qzdtVCenter) | qzdtShowPrefix);
+    Word flags = Word(CaptionLayoutFlags(d->Layout) | qzdtShowPrefix);
     if (d->Enabled) {
       if (d->Focused) flags |= Word(qzdtFocusRect | (d->TextFocusOnly ? qzdtFocusOnText : 0));
       if (d->Transparent) flags |= qzdtTransparent;
@@ -969,7 +979,7 @@ Integer TqzInplaceCheckEditMeta::CalcEditHeight(TqzEditViewData* ViewData) const
   GetCheckGlyphSize(d->Glyph, d->GlyphCount, w, h);
   TRect check, text = info.ContentRect;
   CalcCheckRects(w, h, check, text, d->Alignment);
-  const Word flags = Word((d->Layout == 3 ? qzdtWordWrap : qzdtVCenter) | qzdtShowPrefix | qzdtMeasure);
+  const Word flags = Word(CaptionLayoutFlags(d->Layout) | qzdtShowPrefix | qzdtMeasure);
   HDC dc = GetDC(nullptr);
   const Integer caption = DrawCellText(dc, d->Caption, Integer(Utf8Length(d->Caption)), text, text, flags, nullptr,
                                        d->FontHandle, 0, 0, nullptr);

@@ -335,3 +335,27 @@ TEST(QzCheckEdit, ButtonStylesChooseTheFrameOfTheBox) {
   }
   DeleteObject(d->Brush);
 }
+
+TEST(QzCheckEdit, TheCaptionTakesTheCellsVerticalPlace) {
+  TqzInplaceEditClass cls = TqzInplaceCheckEdit::StaticClass();
+  std::unique_ptr<TqzEditViewData> data(cls->NewViewData());
+  auto* d = static_cast<TqzCheckEditViewData*>(data.get());
+  TFont font;
+  d->Bounds = TRect(0, 0, 100, 40);
+  d->BorderStyle = xbsNone;
+  d->Brush = CreateSolidBrush(RGB(255, 255, 255));
+  d->BackColor = RGB(255, 255, 255);
+  d->FontHandle = font.Handle();
+  d->Caption = "Wg";
+  d->Value = Variant(0);
+  const TRect upper(20, 0, 100, 20), lower(20, 20, 100, 40);
+  struct Case { Byte layout; bool up; bool down; };
+  for (Case c : {Case{0, true, false}, Case{2, false, true}}) {
+    d->Layout = c.layout;
+    auto bmp = WhiteImage(100, 40);
+    cls->Draw(bmp->Canvas()->Handle(), d->Bounds, nullptr, d);
+    EXPECT_EQ(DarkPixels(*bmp, upper) > 0, c.up) << int(c.layout);
+    EXPECT_EQ(DarkPixels(*bmp, lower) > 0, c.down) << int(c.layout);
+  }
+  DeleteObject(d->Brush);
+}
