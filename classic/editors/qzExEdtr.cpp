@@ -901,23 +901,22 @@ void DrawCheckFrame(HDC DC, const TqzCheckEditViewData& d, TRect check, UINT fla
     DrawFrameControl(DC, check, DFC_BUTTON, flags);
     return;
   }
-  // The flat box's own frame is clipped away: these looks draw a frame of their own.
-  TRect clip = check;
-  if (d.ButtonStyle == btsFlat) InflateRect(clip, -1, -1);
+  // These looks frame the box themselves. The frame control's box has the
+  // classic fixed size, so the box one pixel larger with its own frame clipped
+  // away is drawn as the box in the check rectangle without its outer ring.
+  TRect inner = check;
+  InflateRect(inner, -1, -1);
   const int saved = SaveDC(DC);
-  IntersectClipRect(DC, clip.Left, clip.Top, clip.Right, clip.Bottom);
-  TRect larger = check;
-  InflateRect(larger, 1, 1);
-  DrawFrameControl(DC, larger, DFC_BUTTON, flags);
+  IntersectClipRect(DC, inner.Left, inner.Top, inner.Right, inner.Bottom);
+  DrawFrameControl(DC, check, DFC_BUTTON, flags);
   RestoreDC(DC, saved);
   if (d.ButtonStyle == btsFlat) {
     TRect edge = check;
     DrawEdge(DC, edge, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
     DrawEdge(DC, edge, BDR_SUNKENINNER, BF_RECT | BF_FLAT);
-  } else if (d.ButtonStyle == btsSimple) {
-    TRect frame = check;
-    InflateRect(frame, -1, -1);
-    FrameRect(DC, frame, GetSysColorBrush(COLOR_BTNSHADOW));
+  } else {
+    FrameRect(DC, check, GetSysColorBrush(COLOR_WINDOW));
+    FrameRect(DC, inner, GetSysColorBrush(COLOR_BTNSHADOW));
   }
 }
 

@@ -324,6 +324,7 @@ TEST(QzCheckEdit, ButtonStylesChooseTheFrameOfTheBox) {
   d->Alignment = taCenter;
   d->Value = Variant(0);
   // The box is (13, 3, 26, 16); its left edge column and the one inside it.
+  // Every look frames the box alike on all four sides.
   struct Case { TqzEditButtonViewStyle style; bool edge; bool inside; };
   for (Case c : {Case{bts3D, true, true}, Case{btsDefault, true, false}, Case{btsHotFlat, true, false},
                  Case{btsFlat, true, true}, Case{btsSimple, false, true}}) {
@@ -332,6 +333,8 @@ TEST(QzCheckEdit, ButtonStylesChooseTheFrameOfTheBox) {
     cls->Draw(bmp->Canvas()->Handle(), d->Bounds, nullptr, d);
     EXPECT_EQ(ColorToRGB(bmp->Canvas()->Pixels(13, 9)) != 0xFFFFFF, c.edge) << c.style;
     EXPECT_EQ(ColorToRGB(bmp->Canvas()->Pixels(14, 9)) != 0xFFFFFF, c.inside) << c.style;
+    EXPECT_EQ(ColorToRGB(bmp->Canvas()->Pixels(19, 3)) != 0xFFFFFF, c.edge) << c.style << " top";
+    EXPECT_EQ(ColorToRGB(bmp->Canvas()->Pixels(19, 4)) != 0xFFFFFF, c.inside) << c.style << " top";
   }
   DeleteObject(d->Brush);
 }
