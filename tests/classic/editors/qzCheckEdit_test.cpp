@@ -362,3 +362,21 @@ TEST(QzCheckEdit, TheCaptionTakesTheCellsVerticalPlace) {
   }
   DeleteObject(d->Brush);
 }
+
+TEST(QzCheckEdit, CancelModeEndsTheMousePressWithoutToggling) {
+  TForm form(Application);
+  form.SetBounds(100, 100, 300, 200);
+  auto* e = new TqzInplaceCheckEdit(&form);
+  e->SetParent(&form);
+  e->SetBounds(10, 10, 80, 20);
+  form.Show();
+  Application->ProcessMessages();
+  e->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  ASSERT_TRUE(e->Pressed());
+  e->Perform(WM_CANCELMODE, 0, 0);
+  EXPECT_FALSE(e->Pressed());
+  EXPECT_NE(GetCapture(), e->Handle());
+  e->Perform(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(6, 6));
+  e->Perform(WM_LBUTTONUP, 0, MAKELPARAM(6, 6));
+  EXPECT_EQ(e->State(), cbsUnchecked);
+}
