@@ -566,6 +566,25 @@ TqzPopupBorder TqzInplaceDropDownEdit::GetEffectivePopupBorder() {
   }
 }
 
+void TqzInplaceDropDownEdit::ListMouseUp(TObject* Sender, TMouseButton Button, TShiftState, int X, int Y) {
+  if (Button != mbLeft) return;
+  auto* list = dynamic_cast<TControl*>(Sender);
+  CloseUp(list && PtInRect(list->ClientRect(), TPoint(X, Y)));
+}
+
+void TqzInplaceDropDownEdit::MouseMove(TShiftState Shift, int X, int Y) {
+  TqzInplaceMaskEdit::MouseMove(Shift, X, Y);
+  const bool dragging = fPressedButton != -1 || (ClickOpensPopup() && Shift.Contains(ssLeft));
+  if (!dragging || !fListVisible || !fActiveList || !fActiveList->HandleAllocated() ||
+      !IsWindowVisible(fActiveList->Handle()))
+    return;
+  const TPoint p = fActiveList->ScreenToClient(ClientToScreen(TPoint(X, Y)));
+  if (!PtInRect(fActiveList->ClientRect(), p)) return;
+  ReleaseButton();
+  if (MouseCapture()) SetMouseCapture(false);
+  fActiveList->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(static_cast<Word>(p.X), static_cast<Word>(p.Y)));
+}
+
 void TqzInplaceDropDownEdit::PressButton(bool NoCapture, Integer Index) {
   if (IsPopupActive()) {
     if (fForwardKeysToPopup) CloseUp(false);
@@ -745,6 +764,10 @@ void TqzInplaceDropDownEdit::WndProc(TMessage& Message) {
         if (released) ButtonReleased(index);
       }
       break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      if (ClickOpensPopup()) PressButton(true, 0);
+      break;
     case WM_CANCELMODE:
     case WM_CAPTURECHANGED:
       ReleaseButton();
@@ -752,6 +775,21 @@ void TqzInplaceDropDownEdit::WndProc(TMessage& Message) {
     case WM_KILLFOCUS:
       TqzInplaceMaskEdit::WndProc(Message);
       CloseUp(false);
+      return;
+    case CM_CANCELMODE: {
+      const auto* sender = reinterpret_cast<const TControl*>(Message.LParam);
+      if (sender != this && !(fActiveList && sender && fActiveList->ContainsControl(sender))) CloseUp(false);
+      break;
+    }
+    case CM_HINTSHOW:
+      if (IsPopupActive()) {
+        Message.Result = 1;
+        return;
+      }
+      break;
+    case WM_GETDLGCODE:
+      TqzInplaceMaskEdit::WndProc(Message);
+      if (Container() || IsPopupActive()) Message.Result |= DLGC_WANTALLKEYS;
       return;
     case WM_NCHITTEST: {
       TqzInplaceMaskEdit::WndProc(Message);
@@ -787,6 +825,101 @@ void TqzInplaceDropDownEdit::WndProc(TMessage& Message) {
       break;
   }
   TqzInplaceMaskEdit::WndProc(Message);
+}
+
+// ---------------------------------------------------------------------------
+// Popup list box
+// ---------------------------------------------------------------------------
+
+IMPLEMENT_CLASS(TCustomqzPopupListBox)
+
+TCustomqzPopupListBox::TCustomqzPopupListBox(TComponent* AOwner) : TCustomListBox(AOwner) {
+  SetStyle(lbOwnerDrawVariable);
+  SetBorderStyle(bsNone);
+  SetTabStop(false);
+  SetShowHint(false);
+  SetParentShowHint(false);
+  // The editor keeps the focus and hands its keys on; the list looks focused all the same.
+  SetFocusedLook(true);
+}
+
+void TCustomqzPopupListBox::SetPopupBorderStyle(TqzPopupBorder Value) {
+  if (fPopupBorderStyle == Value) return;
+  fPopupBorderStyle = Value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TCustomqzPopupListBox::SetShadow(bool Value) {
+  if (fShadow == Value) return;
+  fShadow = Value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
+Integer TCustomqzPopupListBox::RealItemHeight() {
+  if (Count() > 0) {
+    HeightOf(0);
+  } else {
+    int height = ItemHeight();
+    MeasureItem(-1, height);
+  }
+  return fRealItemHeight;
+}
+
+Integer TCustomqzPopupListBox::TextHeightOfFont() {
+  TCanvas* canvas = Canvas();
+  HandleNeeded();
+  canvas->Font()->Assign(Font());
+  return canvas->TextHeight("Wg");
+}
+
+void TCustomqzPopupListBox::MeasureItem(int, int& Height) {
+  Height = TextHeightOfFont();
+  fRealItemHeight = Height;
+}
+
+void TCustomqzPopupListBox::CreateParams(TCreateParams& Params) {
+  TCustomListBox::CreateParams(Params);
+  Params.Style = (Params.Style & ~static_cast<DWORD>(WS_CHILD | WS_BORDER)) | WS_POPUP;
+  Params.ExStyle |= WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE;
+  Params.WindowClassStyle |= CS_SAVEBITS;
+  if (auto* owner = dynamic_cast<TControl*>(Owner()))
+    if (TCustomForm* form = GetParentForm(owner); form && form->HandleAllocated()) Params.WndParent = form->Handle();
+}
+
+void TCustomqzPopupListBox::MouseMove(TShiftState Shift, int X, int Y) {
+  if (fHotTrack && !Shift.Contains(ssLeft)) {
+    const int index = ItemAtPos(TPoint(X, Y), true);
+    if (index >= 0 && index != ItemIndex()) SetItemIndex(index);
+  }
+  TCustomListBox::MouseMove(Shift, X, Y);
+}
+
+void TCustomqzPopupListBox::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_NCCALCSIZE:
+      // The frame first; the default handling then takes the scroll bars' room inside it.
+      if (auto* params = reinterpret_cast<TNCCalcSizeParams*>(Message.LParam))
+        qzAdjustPopupClientRect(params->rgrc[0], fPopupBorderStyle, RealShadowSize());
+      break;
+    case WM_NCPAINT: {
+      TCustomListBox::WndProc(Message);
+      const NativeInt style = GetWindowLongPtr(Handle(), GWL_STYLE);
+      qzPaintPopupFrame(Handle(), fPopupBorderStyle, RealShadowSize(), (style & WS_HSCROLL) && (style & WS_VSCROLL));
+      return;
+    }
+    case WM_SIZE:
+      TCustomListBox::WndProc(Message);
+      if (HandleAllocated()) qzSetPopupRegion(Handle(), RealShadowSize());
+      return;
+    case WM_MOUSEACTIVATE:
+      Message.Result = MA_NOACTIVATE;
+      return;
+    case CM_HINTSHOW:
+      Message.Result = 1;
+      return;
+    default: break;
+  }
+  TCustomListBox::WndProc(Message);
 }
 
 // ---------------------------------------------------------------------------
@@ -1563,6 +1696,68 @@ void TqzInplaceDateEdit::DatePicked(TObject*) {
 }
 
 // ---------------------------------------------------------------------------
+// Popup image list box
+// ---------------------------------------------------------------------------
+
+IMPLEMENT_CLASS(TqzPopupImageListBox)
+
+TqzPopupImageListBox::TqzPopupImageListBox(TComponent* AOwner) : TCustomqzPopupListBox(AOwner) {}
+
+TqzPopupImageListBox::~TqzPopupImageListBox() {
+  if (fImages) fImages->RemoveFreeNotification(this);
+}
+
+void TqzPopupImageListBox::SetImages(TCustomImageList* Value) {
+  if (fImages == Value) return;
+  if (fImages) fImages->RemoveFreeNotification(this);
+  fImages = Value;
+  if (fImages) fImages->FreeNotification(this);
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TqzPopupImageListBox::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomqzPopupListBox::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == fImages) fImages = nullptr;
+}
+
+// The image index rides in the item's object slot.
+void TqzPopupImageListBox::AddItem(const String& Text, Integer ImageIndex) {
+  Items()->AddObject(Text, reinterpret_cast<TObject*>(static_cast<std::intptr_t>(ImageIndex)));
+}
+
+Integer TqzPopupImageListBox::ItemImageIndex(Integer Index) const {
+  if (Index < 0 || Index >= Items()->Count()) return -2;
+  return static_cast<Integer>(reinterpret_cast<std::intptr_t>(Items()->Objects(Index)));
+}
+
+void TqzPopupImageListBox::MeasureItem(int, int& Height) {
+  Height = TextHeightOfFont() + 5;
+  if (fImages) Height = std::max<int>(Height, fImages->Height() + 2);
+  SetRealItemHeight(Height);
+}
+
+void TqzPopupImageListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState) {
+  TCanvas* canvas = Canvas();
+  canvas->FillRect(Rect);
+  HDC dc = canvas->Handle();
+  const Integer imageWidth = fImages ? fImages->Width() : 0;
+  const Integer image = ItemImageIndex(Index);
+  if (fImages && image >= 0 && image < fImages->Count())
+    DrawImageListItem(dc, Rect.Left + 1, Rect.Top + (Rect.Height() - fImages->Height()) / 2, fImages, image);
+  const Integer imageRight = Rect.Left + 1 + imageWidth;
+  SetBkMode(dc, TRANSPARENT);
+  TRect text = Rect;
+  if (fIsMultiLineText) {
+    InflateRect(text, -2, -2);
+    text.Left = imageRight + 1;
+    DrawText(dc, ItemText(Index), text, DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | DT_END_ELLIPSIS);
+  } else {
+    text.Left = imageRight + 3;
+    DrawText(dc, ItemText(Index), text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  }
+}
+
+// ---------------------------------------------------------------------------
 // Image editor
 // ---------------------------------------------------------------------------
 
@@ -1608,28 +1803,143 @@ Integer TqzInplaceImageEditMeta::CalcEditHeight(TqzEditViewData* ViewData) const
   return height;
 }
 
+
 TqzInplaceImageEdit::TqzInplaceImageEdit(TComponent* AOwner)
     : TqzInplaceDropDownEdit(AOwner, StaticClass()),
       fDescriptions(std::make_unique<TStringList>()),
       fImageIndexes(std::make_unique<TStringList>()),
-      fValues(std::make_unique<TStringList>()) {
+      fValues(std::make_unique<TStringList>()),
+      fPopupListBox(new TqzPopupImageListBox(this)) {
   SetControlStyle(ControlStyle() | csCaptureMouse);
+  fImagesLink.OnChange = TNotifyEvent(this, &TqzInplaceImageEdit::ImagesChanged);
+  fLargeImagesLink.OnChange = TNotifyEvent(this, &TqzInplaceImageEdit::ImagesChanged);
+  fPopupListBox->SetVisible(false);
+  fPopupListBox->SetControlStyle(fPopupListBox->ControlStyle() | csReplicatable);
+  fPopupListBox->OnMouseUp = TMouseEvent(this, &TqzInplaceImageEdit::ListMouseUp);
   SetClickOpensPopup(true);
 }
 
-TqzInplaceImageEdit::~TqzInplaceImageEdit() = default;
+TqzInplaceImageEdit::~TqzInplaceImageEdit() {
+  if (fImages) fImages->UnRegisterChanges(&fImagesLink);
+  if (fLargeImages) fLargeImages->UnRegisterChanges(&fLargeImagesLink);
+}
+
+void TqzInplaceImageEdit::ImagesChanged(TObject*) { StyleChanged(); }
 
 void TqzInplaceImageEdit::SetImages(TCustomImageList* Value) {
   if (fImages == Value) return;
-  if (fImages) fImages->RemoveFreeNotification(this);
+  if (fImages) {
+    fImages->UnRegisterChanges(&fImagesLink);
+    fImages->RemoveFreeNotification(this);
+  }
   fImages = Value;
-  if (fImages) fImages->FreeNotification(this);
+  if (fImages) {
+    fImages->RegisterChanges(&fImagesLink);
+    fImages->FreeNotification(this);
+  }
+  StyleChanged();
+}
+
+void TqzInplaceImageEdit::SetLargeImages(TCustomImageList* Value) {
+  if (fLargeImages == Value) return;
+  if (fLargeImages) {
+    fLargeImages->UnRegisterChanges(&fLargeImagesLink);
+    fLargeImages->RemoveFreeNotification(this);
+  }
+  fLargeImages = Value;
+  if (fLargeImages) {
+    fLargeImages->RegisterChanges(&fLargeImagesLink);
+    fLargeImages->FreeNotification(this);
+  }
+  StyleChanged();
+}
+
+void TqzInplaceImageEdit::SetMultiLineText(bool Value) {
+  if (fMultiLineText == Value) return;
+  fMultiLineText = Value;
   StyleChanged();
 }
 
 void TqzInplaceImageEdit::Notification(TComponent* AComponent, TOperation Operation) {
   TqzInplaceDropDownEdit::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == fImages) fImages = nullptr;
+  if (Operation != opRemove) return;
+  if (AComponent == fImages) fImages = nullptr;
+  if (AComponent == fLargeImages) fLargeImages = nullptr;
+  if (AComponent == fPopupListBox) {
+    if (ActiveList() == fPopupListBox) SetActiveList(nullptr);
+    fPopupListBox = nullptr;
+  }
+}
+
+void TqzInplaceImageEdit::DropDown() {
+  if (!IsEditable() || !fPopupListBox) return;
+  FocusEditor();
+  if (!Focused()) return;
+  DoDropDown();
+  if (fValues->Count() == 0) return;
+  TqzPopupImageListBox* list = fPopupListBox;
+  SetActiveList(list);
+  list->SetColor(Color());
+  list->Font()->Assign(Font());
+  list->SetImages(fLargeImages ? fLargeImages : fImages);
+  list->SetIsMultiLineText(fMultiLineText);
+  list->SetPopupBorderStyle(GetEffectivePopupBorder());
+  list->SetShadow(Style()->Shadow());
+  list->HandleNeeded();
+  list->Items()->BeginUpdate();
+  list->Items()->Clear();
+  const Integer count = fValues->Count();
+  for (Integer i = 0; i < count; ++i) {
+    const String description = i < fDescriptions->Count() ? fDescriptions->Strings(i) : String();
+    Integer image = i;
+    if (!fDefaultImages) image = i < fImageIndexes->Count() ? StrToIntDef(fImageIndexes->Strings(i), -1) : -1;
+    list->AddItem(description, image < 0 ? -2 : image);
+  }
+  list->Items()->EndUpdate();
+  const Integer itemHeight = list->RealItemHeight();
+  list->SetClientHeight(std::min(count, DropDownRows()) * itemHeight);
+  if (DropDownWidth() > 0) {
+    list->SetClientWidth(DropDownWidth());
+  } else {
+    TCanvas* canvas = list->Canvas();
+    canvas->Font()->Assign(list->Font());
+    Integer widest = 0;
+    for (Integer i = 0; i < count; ++i) widest = std::max(widest, canvas->TextWidth(list->ItemText(i)));
+    const Integer imageWidth = fLargeImages ? fLargeImages->Width() : list->Images() ? list->Images()->Width()
+                                                                                      : itemHeight;
+    list->SetClientWidth(std::max<Integer>(widest + 2, 10) + imageWidth + 4);
+  }
+  list->SetItemIndex(ValuePosition());
+  PlacePopup(list, true);
+  SetWindowPos(list->Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  list->SetVisible(true);
+  SetListVisible(true);
+  Invalidate();
+}
+
+void TqzInplaceImageEdit::CloseUp(bool Accept) {
+  if (!ListVisible() || !fPopupListBox) return;
+  TqzPopupImageListBox* list = fPopupListBox;
+  if (HWND capture = GetCapture()) SendMessage(capture, WM_CANCELMODE, 0, 0);
+  // Only a focus nobody else took comes back: closing on focus loss must not take it back.
+  const HWND focus = GetFocus();
+  if (!focus || (list->HandleAllocated() && focus == list->Handle())) FocusEditor();
+  if (list->HandleAllocated())
+    SetWindowPos(list->Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOZORDER);
+  list->SetVisible(false);
+  SetListVisible(false);
+  Invalidate();
+  const Integer index = list->ItemIndex();
+  if (index < 0 || index >= fValues->Count()) return;
+  String value = fValues->Strings(index);
+  DoCloseUp(value, Accept);
+  if (Accept) ApplySelectedValue(value);
+}
+
+void TqzInplaceImageEdit::WndProc(TMessage& Message) {
+  TqzInplaceDropDownEdit::WndProc(Message);
+  if (Message.Msg == WM_GETDLGCODE) Message.Result |= DLGC_WANTARROWS;
 }
 
 void TqzInplaceImageEdit::SetDefaultImages(bool Value) {

@@ -14,6 +14,7 @@
 #include "classic/editors/qzGrDate.h"
 #include "platform/gui/Graphics.h"
 #include "platform/gui/ImgList.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Variants.h"
 
@@ -225,6 +226,9 @@ class TqzInplaceDropDownEdit : public TqzInplaceMaskEdit {
   void ReleaseButton();
   void FocusEditor();
   TqzPopupBorder GetEffectivePopupBorder();
+  // The OnMouseUp of a popup list: a left-button release closes the list,
+  // accepting when it was released inside the list's client area.
+  void ListMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
 
   Integer ActiveButton() const { return fActiveButton; }
   Integer PressedButton() const { return fPressedButton; }
@@ -257,6 +261,8 @@ class TqzInplaceDropDownEdit : public TqzInplaceMaskEdit {
   TqzInplaceDropDownEdit(TComponent* AOwner, TqzInplaceEditClass Cls);
   void AfterShow() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
+  // Dragging from a pressed button into the open popup hands the mouse to it.
+  void MouseMove(TShiftState Shift, int X, int Y) override;
 
  private:
   bool RouteKeyToPopup(TMessage& Message);
@@ -274,6 +280,51 @@ class TqzInplaceDropDownEdit : public TqzInplaceMaskEdit {
   bool fListVisible = false;
   bool fForwardKeysToPopup = true;
   bool fSearchInPopup = false;
+};
+
+// ---------------------------------------------------------------------------
+// Popup list box
+// ---------------------------------------------------------------------------
+
+// The list a drop-down editor opens below itself: a top-most top-level tool
+// window with the popup frame and shadow. It never takes the focus (the
+// editor keeps it and passes keys on) yet draws its selection as focused, and
+// with HotTrack the item under the mouse becomes the selected one.
+class TCustomqzPopupListBox : public TCustomListBox {
+  DECLARE_CLASS(TCustomqzPopupListBox, TCustomListBox)
+ public:
+  explicit TCustomqzPopupListBox(TComponent* AOwner);
+
+  TqzPopupBorder PopupBorderStyle() const { return fPopupBorderStyle; }
+  void SetPopupBorderStyle(TqzPopupBorder Value);
+  bool HotTrack() const { return fHotTrack; }
+  void SetHotTrack(bool Value) { fHotTrack = Value; }
+  // The measured height of an item; a list that measured none yet measures now.
+  Integer RealItemHeight();
+  bool Shadow() const { return fShadow; }
+  void SetShadow(bool Value);
+  Integer ShadowSize() const { return fShadowSize; }
+  void SetShadowSize(Integer Value) { fShadowSize = Value; }
+
+  bool CanFocus() override { return false; }
+  void WndProc(TMessage& Message) override;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  // The text height of "Wg" in the list's font.
+  void MeasureItem(int Index, int& Height) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void SetRealItemHeight(Integer Value) { fRealItemHeight = Value; }
+  Integer TextHeightOfFont();
+
+ private:
+  Integer RealShadowSize() const { return fShadow ? fShadowSize : 0; }
+
+  TqzPopupBorder fPopupBorderStyle = pbDefault;
+  bool fHotTrack = true;
+  Integer fRealItemHeight = 0;
+  bool fShadow = false;
+  Integer fShadowSize = 2;
 };
 
 // ---------------------------------------------------------------------------
@@ -514,6 +565,31 @@ class TqzInplaceImageEditMeta : public TqzInplaceDropDownEditMeta {
   Integer CalcEditHeight(TqzEditViewData* ViewData) const override;
 };
 
+// The image editor's list: each item's text is a description, its object an
+// image index (-2 for none).
+class TqzPopupImageListBox : public TCustomqzPopupListBox {
+  DECLARE_CLASS(TqzPopupImageListBox, TCustomqzPopupListBox)
+ public:
+  explicit TqzPopupImageListBox(TComponent* AOwner);
+  ~TqzPopupImageListBox() override;
+
+  TCustomImageList* Images() const { return fImages; }
+  void SetImages(TCustomImageList* Value);
+  bool IsMultiLineText() const { return fIsMultiLineText; }
+  void SetIsMultiLineText(bool Value) { fIsMultiLineText = Value; }
+  void AddItem(const String& Text, Integer ImageIndex);
+  Integer ItemImageIndex(Integer Index) const;
+
+ protected:
+  void MeasureItem(int Index, int& Height) override;
+  void DrawItem(int Index, TRect Rect, TOwnerDrawState State) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  TCustomImageList* fImages = nullptr;
+  bool fIsMultiLineText = false;
+};
+
 // Shows the image (and description) of a value; values are chosen, not typed.
 class TqzInplaceImageEdit : public TqzInplaceDropDownEdit {
   DECLARE_CLASS_META(TqzInplaceImageEdit, TqzInplaceDropDownEdit, TqzInplaceImageEditMeta)
@@ -523,9 +599,12 @@ class TqzInplaceImageEdit : public TqzInplaceDropDownEdit {
 
   virtual void ApplySelectedValue(const String& Value);
   void SelectPopupItem(Integer Delta, bool Wrap) override;
+  void DropDown() override;
+  void CloseUp(bool Accept) override;
   bool IsTextEditor() override { return false; }
   bool CanRestoreText() override { return true; }
   TqzEditViewData* CreateViewData(bool FromData) override;
+  void WndProc(TMessage& Message) override;
 
   TStrings* Values() const { return fValues.get(); }
   TStrings* Descriptions() const { return fDescriptions.get(); }
@@ -538,6 +617,12 @@ class TqzInplaceImageEdit : public TqzInplaceDropDownEdit {
   void SetShowDescription(bool Value);
   bool Incremental() const { return fIncremental; }
   void SetIncremental(bool Value) { fIncremental = Value; }
+  // The images of the popup list; without them the list shows Images.
+  TCustomImageList* LargeImages() const { return fLargeImages; }
+  void SetLargeImages(TCustomImageList* Value);
+  bool MultiLineText() const { return fMultiLineText; }
+  void SetMultiLineText(bool Value);
+  TqzPopupImageListBox* PopupListBox() const { return fPopupListBox; }
 
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
@@ -547,11 +632,16 @@ class TqzInplaceImageEdit : public TqzInplaceDropDownEdit {
  private:
   Integer ValuePosition();
   void ApplyPosition(Integer Position);
+  void ImagesChanged(TObject* Sender);
 
   bool fDefaultImages = true;
   std::unique_ptr<TStringList> fDescriptions, fImageIndexes, fValues;
+  TChangeLink fImagesLink, fLargeImagesLink;
   TCustomImageList* fImages = nullptr;
+  TCustomImageList* fLargeImages = nullptr;
   bool fIncremental = false;
+  bool fMultiLineText = false;
+  TqzPopupImageListBox* fPopupListBox;  // owned as a component
   bool fShowDescription = true;
 };
 

@@ -755,6 +755,12 @@ void TCustomListBox::SetScrollWidth(int v) {
   UpdateScrollBars();
 }
 
+void TCustomListBox::SetFocusedLook(bool v) {
+  if (fFocusedLook == v) return;
+  fFocusedLook = v;
+  Invalidate();
+}
+
 void TCustomListBox::Clear() {
   if (IsVirtual()) SetCount(0);
   else fItems->Clear();
@@ -897,9 +903,14 @@ void TCustomListBox::CNDrawItem(TDrawItemStruct& Item) {
   if (Item.itemState & ODS_DISABLED) state |= 1u << odDisabled;
   if (Item.itemState & ODS_GRAYED) state |= 1u << odGrayed;
   if (Item.itemState & ODS_CHECKED) state |= 1u << odChecked;
+  // An owner-drawn item starts from the colours of its state.
   TCanvas* c = Canvas();
   c->Font()->Assign(Font());
   c->Brush()->SetColor(Color());
+  if (Item.itemState & ODS_SELECTED) {
+    c->Brush()->SetColor(clHighlight);
+    c->Font()->SetColor(clHighlightText);
+  }
   DrawItem(static_cast<int>(Item.itemID), Item.rcItem, state);
   if (Item.itemState & ODS_FOCUS) c->DrawFocusRect(Item.rcItem);
 }
@@ -910,7 +921,10 @@ void TCustomListBox::MeasureItem(int Index, int& Height) {
 
 int TCustomListBox::RowsPerPage() const {
   const int h = const_cast<TCustomListBox*>(this)->ClientHeight();
-  return std::max(1, h / fItemHeight);
+  // Variable heights page by the top item's height.
+  const int n = Count();
+  const int row = fStyle == lbOwnerDrawVariable && n > 0 ? HeightOf(std::min(fTopIndex, n - 1)) : fItemHeight;
+  return std::max(1, h / row);
 }
 
 TRect TCustomListBox::ItemRect(int Index) const {
@@ -959,7 +973,7 @@ int TCustomListBox::ItemAtPos(TPoint Pos, bool Existing) const {
 TOwnerDrawState TCustomListBox::ItemState(int Index) {
   TOwnerDrawState s = 0;
   if (Selected(Index)) s |= 1u << odSelected;
-  if (Index == fItemIndex && Focused()) s |= 1u << odFocused;
+  if (Index == fItemIndex && (fFocusedLook || Focused())) s |= 1u << odFocused;
   if (!Enabled()) s |= 1u << odDisabled;
   return s;
 }
@@ -1003,7 +1017,7 @@ void TCustomListBox::Paint() {
     item.rcItem = r;
     Perform(CN_DRAWITEM, 0, reinterpret_cast<LPARAM>(&item));
   }
-  if (n == 0 && Focused()) c->DrawFocusRect(TRect(0, 0, client.Right, fItemHeight));
+  if (n == 0 && (fFocusedLook || Focused())) c->DrawFocusRect(TRect(0, 0, client.Right, fItemHeight));
 }
 
 void TCustomListBox::MakeVisible(int Index) {
@@ -1241,6 +1255,13 @@ void TCustomListBox::WndProc(TMessage& Message) {
     case CN_MEASUREITEM:
       if (auto* item = reinterpret_cast<TMeasureItemStruct*>(Message.LParam)) CNMeasureItem(*item);
       Message.Result = 1;
+      return;
+    case CM_FONTCHANGED:
+      // Variable heights usually follow the font: they are measured again.
+      TCustomControl::WndProc(Message);
+      fHeights.clear();
+      UpdateScrollBars();
+      Invalidate();
       return;
     case LB_ADDSTRING:
     case LB_INSERTSTRING:

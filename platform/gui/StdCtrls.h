@@ -323,6 +323,10 @@ class TCustomListBox : public TCustomControl {
   void SetIntegralHeight(bool v) { fIntegralHeight = v; }
   TBorderStyle BorderStyle() const { return fBorderStyle; }
   void SetBorderStyle(TBorderStyle v);
+  // The current item looks focused whether or not the window has the focus:
+  // for a list that gets its keys from another control.
+  bool FocusedLook() const { return fFocusedLook; }
+  void SetFocusedLook(bool v);
   void Clear();
   // The text an item shows (OnData's answer in the virtual styles).
   String ItemText(int Index) const;
@@ -390,6 +394,7 @@ class TCustomListBox : public TCustomControl {
   bool fSorted = false;
   bool fIntegralHeight = false;
   bool fMouseSelecting = false;
+  bool fFocusedLook = false;
   TBorderStyle fBorderStyle = bsSingle;
   bool fItemsNotifying = false;  // Items itself announces a change through an LB_ message
   String fSearch;

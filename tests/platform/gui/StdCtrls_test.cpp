@@ -279,6 +279,55 @@ TEST_F(StdCtrlsTest, OwnerDrawnListBoxDrawsOnlyVisibleItemsInExactRectangles) {
   EXPECT_EQ(list->ItemRect(9), TRect(0, -30, width, 0));
 }
 
+// A list fed with keys by another control: it looks focused without the
+// focus, owner-drawn selected items start from the highlight colours, a new
+// font is measured again, and pages of equal variable rows are whole rows.
+TEST_F(StdCtrlsTest, ListBoxFocusedLookHighlightColoursAndVariablePages) {
+  auto* other = Add<TListBox>(150, 10, 100, 40);
+  auto* list = Add<TListBox>(10, 10, 120, 100);
+  list->SetBorderStyle(bsNone);
+  list->SetStyle(lbOwnerDrawVariable);
+  for (int i = 0; i < 30; ++i) list->Items()->Add("Zeile " + std::to_string(i));
+  int rowHeight = 20;
+  list->OnMeasureItem = TMeasureItemEvent::Function([&](TWinControl*, int, int& h) { h = rowHeight; }, &rowHeight);
+  struct TDraw {
+    int index;
+    TOwnerDrawState state;
+    TColor brush, font;
+  };
+  std::vector<TDraw> draws;
+  list->OnDrawItem = TDrawItemEvent::Function(
+      [&](TWinControl* c, int i, TRect, TOwnerDrawState st) {
+        TCanvas* canvas = static_cast<TListBox*>(c)->Canvas();
+        draws.push_back({i, st, canvas->Brush()->Color(), canvas->Font()->Color()});
+      },
+      &draws);
+  ShowForm();
+  other->SetFocus();
+  list->SetItemIndex(1);
+  auto paint = [&] {
+    draws.clear();
+    list->Repaint();
+    Pump();
+  };
+  paint();
+  ASSERT_GE(draws.size(), 2u);
+  EXPECT_FALSE(HasState(draws[1].state, odFocused)) << "no focus, no focused look";
+  EXPECT_EQ(draws[1].brush, clHighlight);
+  EXPECT_EQ(draws[1].font, clHighlightText);
+  EXPECT_EQ(draws[0].brush, list->Color());
+  list->SetFocusedLook(true);
+  paint();
+  EXPECT_TRUE(HasState(draws[1].state, odFocused));
+  EXPECT_EQ(GetFocus(), other->Handle());
+
+  list->Perform(WM_KEYDOWN, VK_NEXT, 0);
+  EXPECT_EQ(list->ItemIndex(), 1 + 100 / 20 - 1) << "a page of 20-pixel rows";
+  rowHeight = 25;
+  list->Font()->SetSize(list->Font()->Size() + 2);
+  EXPECT_EQ(list->ItemRect(1).Height(), 25) << "measured again for the new font";
+}
+
 TEST_F(StdCtrlsTest, FixedOwnerDrawAndColumnsPlaceItemsInAGrid) {
   auto* list = Add<TListBox>(10, 10, 200, 60);
   list->SetStyle(lbVirtualOwnerDraw);
