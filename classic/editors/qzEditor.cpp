@@ -900,7 +900,7 @@ void TqzInplaceMaskEdit::ValidateEdit() {
     RestorePreviousValue();
     return;
   }
-  fReEntering = true;
+  SetReEntering();
   if (HandleAllocated() && IsWindowVisible(Handle()) && CanFocus()) SetFocus();
   PlaceCaret(incomplete);
   MessageBeep(0);

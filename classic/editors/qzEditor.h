@@ -196,6 +196,9 @@ class TqzInplaceMaskEdit : public TqzInplaceTextEdit {
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyUp(Word& Key, TShiftState Shift) override;
   void KeyPress(WideChar& Key) override;
+  // After a refused entry the next CM_ENTER keeps the caret instead of
+  // selecting all text.
+  void SetReEntering() { fReEntering = true; }
 
  private:
   int NextEditable(int Pos) const;

@@ -1571,6 +1571,7 @@ void TqzInplaceDateEdit::ValidateEdit() {
           return;
         }
       } else if (refuse) {
+        SetReEntering();
         if (HandleAllocated() && IsWindowVisible(Handle()) && CanFocus()) SetFocus();
         MessageBeep(0);
         throw Exception(message);
@@ -1683,6 +1684,17 @@ void TqzInplaceDateEdit::DropDown() {
   PlacePopup(popup, false);
   SetListVisible(true);
   popup->ShowPopup();
+}
+
+void TqzInplaceDateEdit::WndProc(TMessage& Message) {
+  TqzInplaceDropDownEdit::WndProc(Message);
+  if (Message.Msg == CM_WININICHANGE && Application && Application->UpdateFormatSettings()) {
+    // The regional settings changed: the mask follows the short date format,
+    // the calendar the first day of the week.
+    SetFormatSettings(FormatSettingsFromLocale());
+    ReadFirstDayOfWeek();
+    UpdateEditMask();
+  }
 }
 
 void TqzInplaceDateEdit::DatePicked(TObject*) {

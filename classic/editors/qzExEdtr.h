@@ -669,6 +669,7 @@ class TqzInplaceDateEdit : public TqzInplaceDropDownEdit {
   void GetEditValue(Variant& Value) override;
   bool IsCloseEditorDisabled() override { return false; }
   void DropDown() override;
+  void WndProc(TMessage& Message) override;
 
   TDateTime GetDate() const { return fDate; }
   void SetDate(TDateTime Value);

@@ -960,6 +960,9 @@ void TApplication::WndProc(TMessage& Message) {
       }
       return;
     }
+    case WM_WININICHANGE:
+      if (fUpdateFormatSettings) SetFormatSettings(FormatSettingsFromLocale());
+      return;
     case WM_ACTIVATEAPP:
       if (Message.WParam) {
         if (auto handler = OnActivate) handler(this);

@@ -279,6 +279,9 @@ class TApplication : public TComponent {
   void HideHint();
   void HintMouseMessage(TControl* Control, TMessage& Message);
   THintWindow* HintWindow() const { return fHintWindow; }
+  // Changed regional settings (WM_WININICHANGE) are read into the format settings.
+  bool UpdateFormatSettings() const { return fUpdateFormatSettings; }
+  void SetUpdateFormatSettings(bool v) { fUpdateFormatSettings = v; }
   TControl* MouseControl() const { return fMouseControl; }
 
   TExceptionEvent OnException;
@@ -314,6 +317,7 @@ class TApplication : public TComponent {
   int fModalLevel = 0;
   int fLoopDepth = 0;
   bool fShowHint = true;
+  bool fUpdateFormatSettings = true;
   int fHintPause = 500;
   int fHintShortPause = 50;
   int fHintHidePause = 2500;

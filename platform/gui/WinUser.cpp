@@ -403,6 +403,11 @@ void TFrameWidget::moveEvent(QMoveEvent* e) {
 // Qt's own (a native dialog, say) runs instead of ours.
 class TQueuePump final : public QObject {
  public:
+  // The application object hears of a changed system locale.
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::LocaleChange && o == QCoreApplication::instance()) InputLocaleChange();
+    return false;
+  }
   bool event(QEvent* e) override {
     if (e->type() != kPumpEvent) return QObject::event(e);
     fScheduled = false;
@@ -429,6 +434,7 @@ TQueuePump* Pump() {
   static TQueuePump* pump = nullptr;
   if (pump || !QCoreApplication::instance()) return pump;
   pump = new TQueuePump();
+  QCoreApplication::instance()->installEventFilter(pump);
   if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()); gui && !OffscreenPlatform())
     QObject::connect(gui, &QGuiApplication::applicationStateChanged, pump,
                      [](Qt::ApplicationState st) { SetAppActive(st == Qt::ApplicationActive); });
@@ -1026,6 +1032,7 @@ HWND CreateWindowEx(const TCreateWindowParams& params) {
     gTopLevels.insert(gTopLevels.begin(), h);
     RaiseTopLevel(w);
   }
+  Pump();  // made with the first window, so that it hears the application's events from the start
   if (!w->messageOnly && QApplication::instance()) {
     QWidget* parentWidget = w->child ? W(w->parent)->clientWidget.data() : nullptr;
     w->frame = new TFrameWidget(h, parentWidget);
@@ -2355,6 +2362,14 @@ void InputKey(Word vk, bool down, const String& text) {
   char32_t c = down ? FirstCodePoint(text) : 0;
   if (c && c < 0x20 && vk != VK_RETURN && vk != VK_BACK && vk != VK_TAB && vk != VK_ESCAPE && !ctrl) c = 0;
   Enqueue(target, msg, vk, keyData, c);
+}
+
+void InputLocaleChange() {
+  static const char kSection[] = "intl";
+  for (bool hidden : {true, false})
+    for (HWND t : gTopLevels)
+      if (TWnd* w = W(t); w && !w->destroying && w->messageOnly == hidden)
+        Enqueue(t, WM_WININICHANGE, 0, reinterpret_cast<LPARAM>(kSection));
 }
 
 void InputText(const String& text) {

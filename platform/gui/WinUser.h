@@ -445,3 +445,8 @@ void InputMouseWheel(TPoint screenPt, int delta);  // 120 per notch; small delta
 void InputKey(Word vk, bool down, const String& text = String());
 // Text composed by an input method: one WM_CHAR per character, to the focus.
 void InputText(const String& text);
+// The user changed the regional settings: WM_WININICHANGE "intl" is posted to
+// every top-level window, the hidden message windows first, so that the state
+// they keep for all (the application's format settings) is fresh when the
+// forms react.
+void InputLocaleChange();

@@ -9,6 +9,7 @@
 #include "platform/gui/SysServices.h"
 #include "platform/gui/TextControl.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/support/UserLocale.h"
 
 namespace {
 
@@ -476,4 +477,38 @@ TEST_F(DateEditTest, EveryDropDownAfterTheFirstMakesTheCalendarWindowAnew) {
   EXPECT_EQ(popup->ClientHeight(), popup->HeaderHeight() + popup->DaysOfWeekHeight() + 6 * popup->RowHeight() + 1 +
                                        popup->ButtonsRegionHeight());
   popup->ClosePopup();
+}
+
+TEST_F(DateEditTest, RefusedDateKeepsTheCaretWhenTheEditorIsEnteredAgain) {
+  edit->SetUseEditMask(true);
+  edit->SetDateValidation(true);
+  Accepting(false);
+  edit->SetFocus();
+  EXPECT_EQ(edit->GetSelLength(), 10) << "entering selects everything";
+  Type("24.12.2004");
+  edit->PlaceCaret(3);
+  EXPECT_THROW(edit->ValidateEdit(), Exception);
+  EXPECT_TRUE(edit->Focused());
+  edit->Perform(CM_ENTER);
+  EXPECT_EQ(edit->GetSelStart(), 3) << "back after the refusal, the caret stays";
+  EXPECT_EQ(edit->GetSelLength(), 1);
+  edit->Perform(CM_ENTER);
+  EXPECT_EQ(edit->GetSelLength(), 10) << "only the first entering after the refusal";
+}
+
+TEST_F(DateEditTest, ChangedRegionalSettingsGiveTheFirstWeekDayAndTheMask) {
+  UserLocaleScope english("en_US.UTF-8");
+  edit->SetUseEditMask(true);
+  ASSERT_EQ(edit->EditMask(), "!99.99.9999;1; ");
+  ASSERT_EQ(FirstWeekDay, 1);
+  Application->SetUpdateFormatSettings(false);
+  form->Perform(CM_WININICHANGE);
+  EXPECT_EQ(FirstWeekDay, 1) << "the application keeps its settings";
+  Application->SetUpdateFormatSettings(true);
+  form->Perform(CM_WININICHANGE);
+  EXPECT_EQ(FirstWeekDay, 0) << "Sunday";
+  EXPECT_EQ(edit->EditMask(), "!99/99/9999;1; ");
+  String shown;
+  edit->GetDisplayText(shown);
+  EXPECT_EQ(shown, "01/01/2005");
 }

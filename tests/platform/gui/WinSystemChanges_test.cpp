@@ -1,10 +1,12 @@
 // System changes told to the windows: colour, setting and theme changes reach
 // every top-level window (hidden message windows included) and, as component
-// messages, every control inside a form; a colour change repaints in the new colour.
+// messages, every control inside a form; a colour change repaints in the new colour;
+// a changed locale is read into the format settings before the controls hear of it.
 #include "WinTestSupport.h"
 
 #include "platform/gui/Gdi.h"
 #include "platform/gui/SysServices.h"
+#include "tests/support/UserLocale.h"
 
 namespace {
 
@@ -106,6 +108,42 @@ TEST_F(SystemChangeTest, SettingAndThemeBroadcastsSentAndPosted) {
   EXPECT_EQ(HiddenGot.size(), 1u);  // queued, not sent
   Pump();
   EXPECT_EQ(HiddenGot, (std::vector<UINT>{WM_SETTINGCHANGE, WM_THEMECHANGED}));
+}
+
+// Notes the decimal separator of the format settings when the settings change reaches it.
+class TSeparatorProbe : public TProbe {
+ public:
+  using TProbe::TProbe;
+  std::vector<char> Seen;
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == CM_WININICHANGE) Seen.push_back(FormatSettings().DecimalSeparator);
+    TProbe::WndProc(Message);
+  }
+};
+
+TEST_F(SystemChangeTest, ChangedLocaleIsReadIntoTheFormatSettingsBeforeTheControlsHearIt) {
+  UserLocaleScope english("en_US.UTF-8");
+  auto* probe = new TSeparatorProbe(Form);
+  probe->SetBounds(10, 10, 50, 50);
+  probe->SetParent(Form);
+  AllocateListener();
+  ShowForm();
+  ASSERT_TRUE(Application->UpdateFormatSettings());
+  SetFormatSettings(TFormatSettings::German());
+
+  InputLocaleChange();
+  EXPECT_TRUE(probe->Seen.empty()) << "posted, as all input";
+  Pump();
+  EXPECT_EQ(HiddenGot, std::vector<UINT>{WM_SETTINGCHANGE});
+  EXPECT_EQ(probe->Seen, std::vector<char>{'.'}) << "read before the form passed it on";
+  EXPECT_EQ(FormatSettings().FirstDayOfWeek, 7);
+
+  Application->SetUpdateFormatSettings(false);
+  SetFormatSettings(TFormatSettings::German());
+  InputLocaleChange();
+  Pump();
+  Application->SetUpdateFormatSettings(true);
+  EXPECT_EQ(probe->Seen, (std::vector<char>{'.', ','})) << "heard, but the settings stay as they were set";
 }
 
 }  // namespace
