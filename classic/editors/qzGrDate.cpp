@@ -1,4 +1,5 @@
-// Date arithmetic of the classic calendar popup.
+// The classic calendar popup: its date arithmetic, the month page with its
+// keys, repeating arrows and Today and Clear buttons, and the month list.
 #include "classic/editors/qzGrDate.h"
 
 #include <algorithm>
@@ -236,6 +237,11 @@ void TCustomqzCalendar::MouseUp(TMouseButton Button, TShiftState Shift, int X, i
   if (PtInRect(ClientRect(), TPoint(X, Y))) DoDateSelected();
 }
 
+void TCustomqzCalendar::CreateParams(TCreateParams& Params) {
+  TqzInplacePopupControl::CreateParams(Params);
+  Params.Style |= WS_CLIPCHILDREN;
+}
+
 void TCustomqzCalendar::CreateWnd() {
   TqzInplacePopupControl::CreateWnd();
   Perform(CM_FONTCHANGED);
@@ -259,6 +265,12 @@ TqzGridDatePopup::TqzGridDatePopup(TComponent* AOwner) : TCustomqzCalendar(AOwne
 TqzGridDatePopup::~TqzGridDatePopup() {
   FreeMonthList();
   StopArrowTimer();
+}
+
+void TqzGridDatePopup::CreateParams(TCreateParams& Params) {
+  TCustomqzCalendar::CreateParams(Params);
+  Params.Style = WS_POPUP;
+  Params.WindowClassStyle |= CS_SAVEBITS;
 }
 
 TDateTime TqzGridDatePopup::GetFirstDate() { return CalendarFirstVisibleDate(fFirstDate); }

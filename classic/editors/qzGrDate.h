@@ -1,6 +1,7 @@
 // The classic calendar popup and the date arithmetic it shares with the
 // classic date and time editors: months, leap years, day numbers, the week
-// position of a date, the first date a month page shows and the key moves.
+// position of a date, the first date a month page shows and the key moves;
+// and the list of months the calendar shows over its title.
 #pragma once
 
 #include "classic/editors/qzCntner.h"
@@ -74,6 +75,7 @@ class TCustomqzCalendar : public TqzInplacePopupControl {
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   void WndProc(TMessage& Message) override;
 
@@ -161,6 +163,7 @@ class TqzGridDatePopup : public TCustomqzCalendar {
   using TCustomqzCalendar::DestroyHandle;
 
  protected:
+  void CreateParams(TCreateParams& Params) override;
   void Paint() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;

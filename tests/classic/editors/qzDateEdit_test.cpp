@@ -1,6 +1,7 @@
-// The date editor's validation while the host closes it, the drop-down date
-// of each value, the time kept on picking, the calendar's month page and
-// date cells painted through the editor class.
+// The date editor's validation while the host closes it and after a refusal,
+// the drop-down date of each value, the time kept on picking, changed regional
+// settings, date cells painted through the editor class; the calendar's month
+// page, arrows, month list, Today and Clear buttons and its painting.
 #include <gtest/gtest.h>
 
 #include "classic/editors/qzExEdtr.h"
