@@ -513,3 +513,22 @@ TEST_F(DateEditTest, ChangedRegionalSettingsGiveTheFirstWeekDayAndTheMask) {
   edit->GetDisplayText(shown);
   EXPECT_EQ(shown, "01/01/2005");
 }
+
+TEST_F(DateEditTest, DragOutOfTheCalendarReturnsToTheDateBeforeThePress) {
+  edit->DropDown();
+  TqzGridDatePopup* popup = edit->DateNavigator();
+  ASSERT_EQ(popup->GetSelStart(), D(2005, 1, 1));
+  bool picked = false;
+  popup->OnDateSelected = TNotifyEvent::Function([&](TObject*) { picked = true; }, this);
+  Press(popup, Centre(CellOf(popup, D(2005, 1, 12))));
+  EXPECT_EQ(popup->GetSelStart(), D(2005, 1, 12));
+  Drag(popup, Centre(CellOf(popup, D(2005, 1, 14))));
+  EXPECT_EQ(popup->GetSelStart(), D(2005, 1, 14));
+  const TPoint outside(popup->ClientWidth() + 10, 5);
+  Drag(popup, outside);
+  EXPECT_EQ(popup->GetSelStart(), D(2005, 1, 1));
+  Release(popup, outside);
+  EXPECT_TRUE(IsWindowVisible(popup->Handle()));
+  EXPECT_FALSE(picked);
+  popup->ClosePopup();
+}
