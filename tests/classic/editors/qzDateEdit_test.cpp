@@ -225,6 +225,39 @@ void Drag(TWinControl* c, TPoint p) { c->Perform(WM_MOUSEMOVE, MK_LBUTTON, Point
 void Release(TWinControl* c, TPoint p) { c->Perform(WM_LBUTTONUP, 0, PointToLParam(p)); }
 TPoint Centre(const TRect& r) { return TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2); }
 
+// A window's client area as painted into an image.
+class ClientImage {
+ public:
+  explicit ClientImage(TWinControl* control) : fControl(control) { Paint(); }
+  void Paint() {
+    TRect wr;
+    GetWindowRect(fControl->Handle(), wr);
+    fOffset = fControl->ClientOrigin() - wr.TopLeft();
+    fImage.SetSize(wr.Width(), wr.Height());
+    fControl->PaintTo(fImage.Canvas()->Handle(), 0, 0);
+  }
+  COLORREF At(Integer x, Integer y) { return ColorToRGB(fImage.Canvas()->Pixels(x + fOffset.X, y + fOffset.Y)); }
+  COLORREF At(TPoint p) { return At(p.X, p.Y); }
+  int DarkIn(const TRect& r) {
+    int n = 0;
+    for (Integer y = r.Top; y < r.Bottom; ++y)
+      for (Integer x = r.Left; x < r.Right; ++x) n += (At(x, y) & 0xFF) < 100 ? 1 : 0;
+    return n;
+  }
+
+ private:
+  TWinControl* fControl;
+  TBitmap fImage;
+  TPoint fOffset;
+};
+
+TRect CellOf(TqzGridDatePopup* popup, TDateTime date) {
+  const Integer i = static_cast<Integer>(date - popup->GetFirstDate());
+  const Integer left = popup->SideWidth() + (i % 7) * popup->ColWidth();
+  const Integer top = popup->HeaderHeight() + popup->DaysOfWeekHeight() + (i / 7) * popup->RowHeight();
+  return TRect(left, top, left + popup->ColWidth(), top + popup->RowHeight());
+}
+
 }  // namespace
 
 TEST_F(DateEditTest, MonthListScrollsFasterTheFurtherThePointerIsAndTakesTheMonthOnRelease) {
@@ -276,6 +309,10 @@ TEST_F(DateEditTest, MonthListScrollsFasterTheFurtherThePointerIsAndTakesTheMont
   Drag(popup, popup->ScreenToClient(list->ClientToScreen(item5)));
   EXPECT_EQ(list->ItemIndex(), 5);
   EXPECT_EQ(list->TimerId(), 0u);
+  ClientImage image(list);
+  EXPECT_EQ(image.At(1, item5.Y), ColorToRGB(clWindowText)) << "the item under the pointer inverted";
+  EXPECT_EQ(image.At(1, 4 * list->ItemHeight() + 1), ColorToRGB(clWindow));
+  EXPECT_GT(image.DarkIn(TRect(0, 0, list->ClientWidth(), list->ItemHeight())), 10) << "a month name";
   top = list->TopDate();
   clock.Advance(1000);
   Application->ProcessMessages();
@@ -340,43 +377,6 @@ TEST_F(DateEditTest, ButtonRectanglesShareTheWidthEvenly) {
   }
 }
 
-namespace {
-
-// The calendar's client area as painted into an image.
-class CalendarImage {
- public:
-  explicit CalendarImage(TqzGridDatePopup* popup) : fPopup(popup) { Paint(); }
-  void Paint() {
-    TRect wr;
-    GetWindowRect(fPopup->Handle(), wr);
-    fOffset = fPopup->ClientOrigin() - wr.TopLeft();
-    fImage.SetSize(wr.Width(), wr.Height());
-    fPopup->PaintTo(fImage.Canvas()->Handle(), 0, 0);
-  }
-  COLORREF At(Integer x, Integer y) { return ColorToRGB(fImage.Canvas()->Pixels(x + fOffset.X, y + fOffset.Y)); }
-  COLORREF At(TPoint p) { return At(p.X, p.Y); }
-  int DarkIn(const TRect& r) {
-    int n = 0;
-    for (Integer y = r.Top; y < r.Bottom; ++y)
-      for (Integer x = r.Left; x < r.Right; ++x) n += (At(x, y) & 0xFF) < 100 ? 1 : 0;
-    return n;
-  }
-
- private:
-  TqzGridDatePopup* fPopup;
-  TBitmap fImage;
-  TPoint fOffset;
-};
-
-TRect CellOf(TqzGridDatePopup* popup, TDateTime date) {
-  const Integer i = static_cast<Integer>(date - popup->GetFirstDate());
-  const Integer left = popup->SideWidth() + (i % 7) * popup->ColWidth();
-  const Integer top = popup->HeaderHeight() + popup->DaysOfWeekHeight() + (i / 7) * popup->RowHeight();
-  return TRect(left, top, left + popup->ColWidth(), top + popup->RowHeight());
-}
-
-}  // namespace
-
 TEST_F(DateEditTest, TodayReleasedAwayFromTheButtonSelectsNothingAndStaysOpen) {
   edit->DropDown();
   TqzGridDatePopup* popup = edit->DateNavigator();
@@ -385,7 +385,7 @@ TEST_F(DateEditTest, TodayReleasedAwayFromTheButtonSelectsNothingAndStaysOpen) {
   popup->OnDateSelected = TNotifyEvent::Function([&](TObject*) { picked = true; }, this);
   const TRect today = popup->TodayButtonRect();
   Press(popup, Centre(today));
-  CalendarImage image(popup);
+  ClientImage image(popup);
   EXPECT_EQ(image.At(today.Left, today.Top), ColorToRGB(clBtnShadow)) << "pressed look";
   const TPoint away = Centre(CellOf(popup, D(2005, 1, 12)));
   Drag(popup, away);
@@ -416,7 +416,7 @@ TEST_F(DateEditTest, ClearPicksNoDateClosesAndNotifies) {
   EXPECT_FALSE(IsWindowVisible(popup->Handle()));
   EXPECT_EQ(edit->GetDate(), NullDate);
   EXPECT_EQ(changes, 1);
-  CalendarImage image(popup);
+  ClientImage image(popup);
   for (TDateTime d = popup->GetFirstDate(); d <= popup->GetLastDate(); d += 1) {
     const TRect cell = CellOf(popup, d);
     ASSERT_NE(image.At(cell.Left + 2, cell.Top + 2), ColorToRGB(clBtnFace)) << DateToStr(d) << " drawn selected";
@@ -428,7 +428,7 @@ TEST_F(DateEditTest, CalendarPaintsHeaderTodayAndBothButtons) {
   edit->DropDown();
   TqzGridDatePopup* popup = edit->DateNavigator();
   ASSERT_EQ(popup->GetSelStart(), D(2010, 3, 9)) << "today, selected";
-  CalendarImage image(popup);
+  ClientImage image(popup);
   const TRect today = CellOf(popup, D(2010, 3, 9));
   EXPECT_EQ(image.At(today.Left, today.Top + 2), RGB(128, 0, 0)) << "the maroon frame";
   EXPECT_EQ(image.At(today.Right - 1, today.Bottom - 1), RGB(128, 0, 0));
