@@ -1838,32 +1838,25 @@ TqzInplaceImageEdit::~TqzInplaceImageEdit() {
 
 void TqzInplaceImageEdit::ImagesChanged(TObject*) { StyleChanged(); }
 
-void TqzInplaceImageEdit::SetImages(TCustomImageList* Value) {
-  if (fImages == Value) return;
-  if (fImages) {
-    fImages->UnRegisterChanges(&fImagesLink);
-    fImages->RemoveFreeNotification(this);
+// Moves the change link and the free notification from the list in Field to Value.
+void TqzInplaceImageEdit::ReferImageList(TCustomImageList*& Field, TChangeLink& Link, TCustomImageList* Value) {
+  if (Field == Value) return;
+  if (Field) {
+    Field->UnRegisterChanges(&Link);
+    Field->RemoveFreeNotification(this);
   }
-  fImages = Value;
-  if (fImages) {
-    fImages->RegisterChanges(&fImagesLink);
-    fImages->FreeNotification(this);
+  Field = Value;
+  if (Field) {
+    Field->RegisterChanges(&Link);
+    Field->FreeNotification(this);
   }
   StyleChanged();
 }
 
+void TqzInplaceImageEdit::SetImages(TCustomImageList* Value) { ReferImageList(fImages, fImagesLink, Value); }
+
 void TqzInplaceImageEdit::SetLargeImages(TCustomImageList* Value) {
-  if (fLargeImages == Value) return;
-  if (fLargeImages) {
-    fLargeImages->UnRegisterChanges(&fLargeImagesLink);
-    fLargeImages->RemoveFreeNotification(this);
-  }
-  fLargeImages = Value;
-  if (fLargeImages) {
-    fLargeImages->RegisterChanges(&fLargeImagesLink);
-    fLargeImages->FreeNotification(this);
-  }
-  StyleChanged();
+  ReferImageList(fLargeImages, fLargeImagesLink, Value);
 }
 
 void TqzInplaceImageEdit::SetMultiLineText(bool Value) {

@@ -633,6 +633,7 @@ class TqzInplaceImageEdit : public TqzInplaceDropDownEdit {
   Integer ValuePosition();
   void ApplyPosition(Integer Position);
   void ImagesChanged(TObject* Sender);
+  void ReferImageList(TCustomImageList*& Field, TChangeLink& Link, TCustomImageList* Value);
 
   bool fDefaultImages = true;
   std::unique_ptr<TStringList> fDescriptions, fImageIndexes, fValues;

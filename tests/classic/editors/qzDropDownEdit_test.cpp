@@ -41,6 +41,7 @@ class TestDropDown : public TqzInplaceDropDownEdit {
   }
   void ButtonReleased(Integer Index) override { log.push_back("Released(" + IntToStr(Index) + ")"); }
   void SelectPopupItem(Integer Delta, bool) override { log.push_back("Select(" + IntToStr(Delta) + ")"); }
+  void FindPopupText(const String& Text) override { log.push_back("Find(" + Text + ")"); }
   String Take() {
     String s;
     for (const String& e : log) s += (s.empty() ? "" : " ") + e;
@@ -241,4 +242,54 @@ TEST_F(DropDownTest, APressOnTheButtonAreaHitsTheButtonAndOpensThePopup) {
   EXPECT_EQ(edit->Take(), "DropDown");
   edit->Perform(WM_LBUTTONUP, 0, 0);
   EXPECT_EQ(edit->Take(), "Released(0)");
+}
+
+namespace {
+
+// A panel that logs the keys the editor hands it.
+class TKeyPanel : public TPanel {
+ public:
+  using TPanel::TPanel;
+  std::vector<String>* log = nullptr;
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == WM_KEYDOWN || Message.Msg == WM_CHAR)
+      log->push_back((Message.Msg == WM_KEYDOWN ? "PopupKey(" : "PopupChar(") + IntToStr(Message.WParam) + ")");
+    TPanel::WndProc(Message);
+  }
+};
+
+}  // namespace
+
+TEST_F(DropDownTest, KeysOfAnOpenPopupGoToItOrSearchIt) {
+  auto* panel = new TKeyPanel(form.get());
+  panel->log = &edit->log;
+  panel->SetParent(form.get());
+  panel->SetBounds(10, 40, 150, 100);
+  panel->SetVisible(false);
+  edit->popup = panel;
+  edit->SetFocus();
+  Key(VK_F4);
+  edit->Take();
+  auto chr = [&](char c) {
+    edit->Perform(WM_CHAR, static_cast<WPARAM>(c), 0);
+    Application->ProcessMessages();
+  };
+  chr('x');
+  Key(VK_DOWN);
+  EXPECT_EQ(edit->Take(), "PopupChar(120) PopupKey(40)") << "without search everything goes to the popup";
+  EXPECT_EQ(edit->Text(), "");
+
+  edit->SetSearchInPopup(true);
+  chr('a');
+  chr('b');
+  Key(VK_BACK);
+  Key(VK_DOWN);
+  Key(VK_HOME);
+  EXPECT_EQ(edit->Take(), "Find(a) Find(ab) Find(a) PopupKey(40)")
+      << "typing searches; Down goes to the popup; Home stays with the text editor";
+  EXPECT_EQ(edit->Text(), "a");
+  Key(VK_DELETE);
+  EXPECT_EQ(edit->Take(), "Find()") << "Home put the caret before the character Delete removes";
+  Key(VK_ESCAPE);
+  EXPECT_EQ(edit->Take(), "CloseUp(cancel)");
 }

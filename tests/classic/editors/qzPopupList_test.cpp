@@ -238,21 +238,25 @@ TEST_F(PopupListTest, TheCloseUpHookMayRefuseOrChangeTheValue) {
   EXPECT_EQ(edit->Text(), "E") << "the hook's value";
 }
 
-TEST_F(PopupListTest, DraggingFromTheButtonIntoTheListTracksAndAccepts) {
+TEST_F(PopupListTest, DraggingFromTheButtonOrTheTextIntoTheListTracksAndAccepts) {
   TRect er;
   GetWindowRect(edit->Handle(), er);
-  Press(TPoint(er.Right - 6, er.Top + 10));  // the drop-down button
-  ASSERT_TRUE(Open());
-  InputMouseMove(OnItem(0));
-  Pump();
-  InputMouseMove(OnItem(2));
-  Pump();
-  EXPECT_EQ(List()->ItemIndex(), 2) << "the list follows the held button";
-  EXPECT_EQ(GetCapture(), List()->Handle());
-  EXPECT_EQ(edit->PressedButton(), -1);
-  Release(OnItem(2));
-  EXPECT_FALSE(Open());
-  EXPECT_EQ(edit->Text(), "C");
+  // The drop-down button, and the text: a click anywhere opens the image editor's list.
+  for (TPoint start : {TPoint(er.Right - 6, er.Top + 10), TPoint(er.Left + 20, er.Top + 10)}) {
+    edit->SetEditValue(Variant("B"));
+    Press(start);
+    ASSERT_TRUE(Open()) << start.X;
+    InputMouseMove(OnItem(0));
+    Pump();
+    InputMouseMove(OnItem(2));
+    Pump();
+    EXPECT_EQ(List()->ItemIndex(), 2) << "the list follows the held button";
+    EXPECT_EQ(GetCapture(), List()->Handle());
+    EXPECT_EQ(edit->PressedButton(), -1);
+    Release(OnItem(2));
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(edit->Text(), "C");
+  }
 }
 
 TEST_F(PopupListTest, HotTrackingSelectsTheItemUnderTheMouse) {
@@ -368,4 +372,26 @@ TEST_F(PopupListTest, ImageItemsArePaintedImageFirstThenTheText) {
     ReleaseDC(List()->Handle(), dc);
     edit->CloseUp(false);
   }
+}
+
+TEST_F(PopupListTest, FocusLossAndHidingTheEditorClose) {
+  edit->DropDown();
+  Key(VK_DOWN);
+  other->SetFocus();
+  Pump();
+  EXPECT_FALSE(Open());
+  EXPECT_EQ(GetFocus(), other->Handle()) << "closing does not take the focus back";
+  EXPECT_EQ(edit->Text(), "B");
+
+  edit->SetFocus();
+  edit->DropDown();
+  edit->HideEditor();
+  Pump();
+  EXPECT_FALSE(List()->HandleAllocated() && IsWindowVisible(List()->Handle()));
+  EXPECT_FALSE(edit->ListVisible());
+  edit->ShowEditor();
+  edit->SetFocus();
+  edit->DropDown();
+  EXPECT_TRUE(Open()) << "the list opens again";
+  edit->CloseUp(false);
 }
