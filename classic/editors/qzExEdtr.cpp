@@ -1877,7 +1877,7 @@ void TqzInplaceImageEdit::Notification(TComponent* AComponent, TOperation Operat
 }
 
 void TqzInplaceImageEdit::DropDown() {
-  if (!IsEditable() || !fPopupListBox) return;
+  if (!IsEditable() || !fPopupListBox || (ListVisible() && IsPopupActive())) return;
   FocusEditor();
   if (!Focused()) return;
   DoDropDown();

@@ -156,6 +156,16 @@ TEST_F(PopupListTest, OpensSizedByRowsWidthAndWidestTextWithTheValueSelected) {
     EXPECT_EQ(List()->Count(), 5);
     EXPECT_EQ(List()->ItemText(4), "Elderberry");
     EXPECT_EQ(GetFocus(), edit->Handle()) << "the editor keeps the focus";
+    if (c.Height < 5) {
+      TRect lr;
+      GetWindowRect(List()->Handle(), lr);
+      EXPECT_EQ(ScrollBarRect(List()->Handle(), SB_VERT).Right, lr.Width() - 1) << "the bar inside the frame";
+    }
+    int opened = 0;
+    edit->OnDropDown = TNotifyEvent::Function([&](TObject*) { ++opened; }, &opened);
+    edit->DropDown();
+    EXPECT_EQ(opened, 0) << "an open list is not opened again";
+    edit->OnDropDown = nullptr;
     edit->CloseUp(false);
     EXPECT_FALSE(Open());
   }
