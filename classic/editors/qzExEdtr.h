@@ -311,10 +311,11 @@ class TCustomqzPopupListBox : public TCustomListBox {
 
  protected:
   void CreateParams(TCreateParams& Params) override;
-  // The text height of "Wg" in the list's font.
+  // An item is one line of the list's font high.
   void MeasureItem(int Index, int& Height) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void SetRealItemHeight(Integer Value) { fRealItemHeight = Value; }
+  // The height of "Wg" on the list's canvas in the list's font.
   Integer TextHeightOfFont();
 
  private:

@@ -405,3 +405,35 @@ TEST_F(PopupListTest, FocusLossAndHidingTheEditorClose) {
   EXPECT_TRUE(Open()) << "the list opens again";
   edit->CloseUp(false);
 }
+
+namespace {
+
+class TRestyleCounter : public TqzInplaceImageEdit {
+ public:
+  using TqzInplaceImageEdit::TqzInplaceImageEdit;
+  int Changes = 0;
+  void StyleChanged() override {
+    ++Changes;
+    TqzInplaceImageEdit::StyleChanged();
+  }
+};
+
+}  // namespace
+
+TEST(QzImageEditLists, AChangeOfEitherImageListRestylesTheEditorUntilItLetsGo) {
+  TRestyleCounter edit(nullptr);
+  TImageList small(nullptr, 10, 10), large(nullptr, 24, 24);
+  edit.SetImages(&small);
+  edit.SetLargeImages(&large);
+  for (TImageList* list : {&small, &large}) {
+    const int before = edit.Changes;
+    FillImages(*list, {clRed});
+    EXPECT_GT(edit.Changes, before) << list->Width();
+  }
+  edit.SetImages(nullptr);
+  edit.SetLargeImages(nullptr);
+  const int before = edit.Changes;
+  FillImages(small, {clRed});
+  FillImages(large, {clRed});
+  EXPECT_EQ(edit.Changes, before) << "the links went with the lists";
+}
