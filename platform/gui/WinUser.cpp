@@ -772,6 +772,8 @@ HWND HitWindow(TPoint screenPt, LRESULT& hit) {
       TRect r;
       GetWindowRect(top, r);
       if (!r.Contains(screenPt)) continue;
+      // A shaped window (a popup with a shadow, say) lets the pointer through outside its region.
+      if (t->region && !RegionContains(t->region, screenPt - r.TopLeft())) continue;
       if (std::find(skip.begin(), skip.end(), top) != skip.end()) continue;
       cand = ChildUnder(top, screenPt, skip);
       if (cand) break;

@@ -106,6 +106,12 @@ TEST_F(WinTest, TransparentHitTestsAndRegionsPassTheMouseOn) {
   SetWindowRgn(round->Handle(), CreateEllipticRgn(0, 0, 40, 40), true);
   EXPECT_EQ(WindowFromPoint(ScreenOf(round, 20, 20)), round->Handle());
   EXPECT_EQ(WindowFromPoint(ScreenOf(round, 1, 1)), under->Handle());  // the corner lies outside the ellipse
+  // A shaped top-level window: its cut-off corner belongs to no window of ours.
+  TRect formRect;
+  GetWindowRect(Form->Handle(), formRect);
+  SetWindowRgn(Form->Handle(), CreateRectRgn(0, 0, formRect.Width() - 4, formRect.Height() - 4), true);
+  EXPECT_EQ(WindowFromPoint(TPoint(formRect.Right - 2, formRect.Bottom - 2)), nullptr);
+  EXPECT_EQ(WindowFromPoint(TPoint(formRect.Right - 6, formRect.Bottom - 6)), Form->Handle());
 }
 
 class TEdged : public TProbe {
