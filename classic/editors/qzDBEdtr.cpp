@@ -90,6 +90,8 @@ void qzDBEdtrFinalization() {
 // Lookup editor
 // ---------------------------------------------------------------------------
 
+IMPLEMENT_CLASS(TPopupDBLookupListBox)
+IMPLEMENT_CLASS(TqzListSourceLink)
 IMPLEMENT_CLASS(TqzInplaceLookupEdit)
 
 namespace {
@@ -98,11 +100,87 @@ String FirstName(const String& names) { return names.substr(0, names.find(';'));
 
 }  // namespace
 
-TqzInplaceLookupEdit::TqzInplaceLookupEdit(TComponent* AOwner) : TqzInplaceDropDownEdit(AOwner, StaticClass()) {
+TPopupDBLookupListBox::TPopupDBLookupListBox(TComponent* AOwner) : TPopupDataList(AOwner) {}
+
+void TPopupDBLookupListBox::SetPopupBorder(TqzPopupBorder Value) {
+  if (fPopupBorder == Value) return;
+  fPopupBorder = Value;
+  if (HandleAllocated()) RecreateWnd();
+  SetRowCount(RowCount());
+}
+
+void TPopupDBLookupListBox::SetShadow(bool Value) {
+  if (fShadow == Value) return;
+  fShadow = Value;
+  if (HandleAllocated()) RecreateWnd();
+  SetRowCount(RowCount());
+}
+
+int TPopupDBLookupListBox::GetBorderSize() {
+  int size = 0;
+  switch (fPopupBorder) {
+    case pbSingle: size = 2; break;
+    case pbFrame3D: size = 8; break;
+    case pbFlat: size = 4; break;
+    case pbDefault: size = TPopupDataList::GetBorderSize(); break;
+  }
+  return size + RealShadowSize();
+}
+
+void TPopupDBLookupListBox::CreateParams(TCreateParams& Params) {
+  TPopupDataList::CreateParams(Params);
+  Params.Style &= ~WS_BORDER;
+  Params.ExStyle = WS_EX_TOOLWINDOW;
+  Params.WindowClassStyle = CS_SAVEBITS;
+}
+
+void TPopupDBLookupListBox::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_NCCALCSIZE:
+      // The frame first; the platform then takes the scroll bar from what is left.
+      if (auto* params = reinterpret_cast<TNCCalcSizeParams*>(Message.LParam))
+        qzAdjustPopupClientRect(params->rgrc[0], fPopupBorder, RealShadowSize());
+      break;
+    case WM_NCPAINT: {
+      TPopupDataList::WndProc(Message);
+      const NativeInt style = GetWindowLongPtr(Handle(), GWL_STYLE);
+      qzPaintPopupFrame(Handle(), fPopupBorder, RealShadowSize(), (style & WS_HSCROLL) && (style & WS_VSCROLL));
+      return;
+    }
+    case WM_SIZE:
+      TPopupDataList::WndProc(Message);
+      if (HandleAllocated()) qzSetPopupRegion(Handle(), RealShadowSize());
+      return;
+    default: break;
+  }
+  TPopupDataList::WndProc(Message);
+}
+
+void TqzListSourceLink::ActiveChanged() {
+  if (fEditor) fEditor->ListLinkChanged();
+}
+
+void TqzListSourceLink::LayoutChanged() {
+  if (fEditor) fEditor->ListLinkChanged();
+}
+
+void TqzListSourceLink::DataSetChanged() {
+  if (fEditor) fEditor->ListDataSetChanged();
+}
+
+TqzInplaceLookupEdit::TqzInplaceLookupEdit(TComponent* AOwner)
+    : TqzInplaceDropDownEdit(AOwner, StaticClass()), fListSourceLink(std::make_unique<TqzListSourceLink>(this)) {
+  fList = new TPopupDBLookupListBox(this);
+  fList->SetVisible(false);
+  fList->OnMouseUp = TMouseEvent(this, &TqzInplaceDropDownEdit::ListMouseUp);
+  SetActiveList(fList);
+  fInternalSource = new TDataSource(this);
   SetSearchInPopup(true);
 }
 
 TqzInplaceLookupEdit::~TqzInplaceLookupEdit() {
+  fListSourceLink->ClearEditor();
+  fListSourceLink.reset();
   if (fLookupField) fLookupField->RemoveFreeNotification(this);
 }
 
@@ -122,9 +200,48 @@ void TqzInplaceLookupEdit::SetUseLookupDefinition(bool Value) {
   if (fUseLookupDefinition == Value) return;
   fUseLookupDefinition = Value;
   if (Value) {
-    fListSource = nullptr;
+    SetListSource(nullptr);
     fKeyFieldName.clear();
+    fInternalSource->SetDataSet(nullptr);
   }
+}
+
+void TqzInplaceLookupEdit::SetListFieldName(const String& Value) {
+  if (fListFieldName == Value) return;
+  fListFieldName = Value;
+  ListLinkChanged();
+}
+
+void TqzInplaceLookupEdit::ListLinkChanged() {
+  if (LookupDefinitionMode()) return;
+  fListTextValid = false;
+  SetValueText(ListText());
+  ResetSearch();
+}
+
+String TqzInplaceLookupEdit::ListText() {
+  TDataSet* list = ListDataSet();
+  if (!list || !list->Active() || fKeyFieldName.empty()) {
+    fListTextValid = false;
+    return String();
+  }
+  if (fListTextValid) return fListText;
+  fListText.clear();
+  if (!ListFieldName().empty()) {
+    TField* keyField = list->FindField(FirstName(fKeyFieldName));
+    bool there = keyField && VariantsEqual(keyField->AsVariant(), fKeyValue);
+    if (!there) {
+      try {
+        there = list->Locate(fKeyFieldName, fKeyValue, 0);
+      } catch (const Exception&) {
+        there = false;  // a key the list cannot compare shows no text
+      }
+    }
+    if (there)
+      if (TField* shown = list->FindField(ListFieldName())) fListText = shown->DisplayText();
+  }
+  fListTextValid = true;
+  return fListText;
 }
 
 TField* TqzInplaceLookupEdit::KeyField() const {
@@ -136,7 +253,7 @@ TField* TqzInplaceLookupEdit::KeyField() const {
 
 TDataSet* TqzInplaceLookupEdit::ListDataSet() const {
   if (LookupDefinitionMode()) return fLookupField->LookupDataSet();
-  return fListSource ? fListSource->DataSet() : nullptr;
+  return fListSourceLink->DataSet();
 }
 
 String TqzInplaceLookupEdit::ListKeyFields() const {
@@ -161,16 +278,8 @@ bool TqzInplaceLookupEdit::GetDefaultReadOnly() {
 }
 
 String TqzInplaceLookupEdit::LookupText() {
+  if (!LookupDefinitionMode()) return ListText();
   TDataSet* list = ListDataSet();
-  if (!LookupDefinitionMode()) {
-    if (!list || !list->Active() || fKeyFieldName.empty() || ListFieldName().empty()) return String();
-    TField* keyField = list->FindField(FirstName(fKeyFieldName));
-    if (!keyField || !VariantsEqual(keyField->AsVariant(), fKeyValue)) {
-      if (!list->Locate(fKeyFieldName, fKeyValue, 0)) return String();
-    }
-    TField* shown = list->FindField(ListFieldName());
-    return shown ? shown->DisplayText() : String();
-  }
   if (!fKeyValueMode) {
     if (fPositionedBySearch && list) {
       if (TField* shown = list->FindField(ListFieldName())) return shown->DisplayText();
@@ -194,6 +303,7 @@ bool TqzInplaceLookupEdit::SetKeyValue(const Variant& V) {
     }
   }
   fKeyValue = V;
+  fListTextValid = false;
   SetValueText(LookupText());
   SetModified(true);
   Change();
@@ -204,6 +314,8 @@ void TqzInplaceLookupEdit::SetEditValue(const Variant& Value) {
   if (ValueLock()) return;
   TqzInplaceDropDownEdit::SetEditValue(Value);
   if (!LookupDefinitionMode()) {
+    // Another key must not show the text cached for the last one.
+    if (!VariantsEqual(fKeyValue, Value)) fListTextValid = false;
     fKeyValue = Value;
     SetValueText(LookupText());
   }
@@ -215,6 +327,12 @@ void TqzInplaceLookupEdit::GetDataValue(Variant& Value, bool) { Value = Variant(
 void TqzInplaceLookupEdit::SetActive(bool Value) {
   TqzInplaceDropDownEdit::SetActive(Value);
   ResetSearch();
+}
+
+void TqzInplaceLookupEdit::SetReadOnly(bool Value) {
+  TqzInplaceDropDownEdit::SetReadOnly(Value);
+  // Text is only ever chosen, never typed into the window.
+  Perform(EM_SETREADONLY, 1);
 }
 
 void TqzInplaceLookupEdit::ResetSearch() {
@@ -308,6 +426,10 @@ void TqzInplaceLookupEdit::KeyPress(WideChar& Key) {
       }
       fSearchText += static_cast<char>(Key);
       SearchStep();
+      if (ImmediateDropDown() && !ListVisible()) {
+        DropDown();
+        FindPopupText(Text());
+      }
     }
   }
   Key = 0;
@@ -360,5 +482,84 @@ void TqzInplaceLookupEdit::SelectPopupItem(Integer Delta, bool) {
   }
   const Variant now = list->FieldByName(keys)->AsVariant();
   if (!VariantsEqual(now, key)) SetKeyValue(now);
+  SelectAll();
+}
+
+void TqzInplaceLookupEdit::PrepareList() {
+  fList->SetParent(this);
+  fList->SetPopupBorder(GetEffectivePopupBorder());
+  fList->SetColor(Color());
+  fList->Font()->Assign(Font());
+  fList->SetShadow(Style()->Shadow());
+  fList->SetWidth(DropDownWidth() > 0 ? DropDownWidth() : Width());
+  fList->SetRowCount(DropDownRows());
+  fList->SetListSource(nullptr);
+  try {
+    if (LookupDefinitionMode()) {
+      fInternalSource->SetDataSet(fLookupField->LookupDataSet());
+      fList->SetKeyField(fLookupField->LookupKeyFields());
+      fList->SetListField(fListFieldName.empty() ? fLookupField->LookupResultField() : fListFieldName);
+      fList->SetListSource(fInternalSource);
+      TField* key = KeyField();
+      fList->SetKeyValue(key ? key->AsVariant() : Variant::Null());
+    } else {
+      fList->SetKeyField(fKeyFieldName);
+      fList->SetKeyValue(fKeyValue);
+      fList->SetListField(fListFieldName.empty() ? fKeyFieldName : fListFieldName);
+      fList->SetListSource(ListSource());
+    }
+  } catch (...) {
+    fList->SetListSource(nullptr);
+    throw;
+  }
+  TDataSet* list = ListDataSet();
+  const int count = list && list->Active() ? list->RecordCount() : -1;
+  if (count >= 1 && count < fList->RowCount()) fList->SetRowCount(count);
+}
+
+void TqzInplaceLookupEdit::DropDown() {
+  if (!CanLookUp()) return;
+  FocusEditor();
+  if (!Focused()) return;
+  DoDropDown();
+  PrepareList();
+  PlacePopup(fList, false);
+  SetWindowPos(fList->Handle(), HWND_TOP, fList->Left(), fList->Top(), 0, 0,
+               SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOSIZE);
+  SetListVisible(true);
+  Invalidate();
+}
+
+void TqzInplaceLookupEdit::FindPopupText(const String&) {
+  TField* key = KeyField();
+  fList->SetKeyValue(fKeyValueMode ? fKeyValue : key ? key->AsVariant() : Variant::Null());
+}
+
+void TqzInplaceLookupEdit::CloseUp(bool Accept) {
+  if (!ListVisible() && !(fList->HandleAllocated() && IsWindowVisible(fList->Handle()))) return;
+  ResetSearch();
+  if (HWND capture = GetCapture()) SendMessage(capture, WM_CANCELMODE);
+  // Only a focus nobody else took comes back: closing on focus loss must not take it back,
+  // nor may a form that is going away be focused again.
+  const HWND focus = GetFocus();
+  const TControl* top = this;
+  while (top->Parent()) top = top->Parent();
+  if ((!focus || (fList->HandleAllocated() && focus == fList->Handle())) && !(top->ComponentState() & csDestroying))
+    FocusEditor();
+  if (fList->HandleAllocated())
+    SetWindowPos(fList->Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_HIDEWINDOW);
+  SetListVisible(false);
+  Variant value = fList->KeyValue();
+  // No list keeps a dataset open between openings.
+  fList->SetListSource(nullptr);
+  fInternalSource->SetDataSet(nullptr);
+  Invalidate();
+  bool accept = Accept;
+  if (OnCloseUp) OnCloseUp(this, value, accept);
+  if (accept && SetKeyValue(value) && fLookupField) {
+    const String text = LookupText();
+    if (text != Text()) SetValueText(text);
+  }
   SelectAll();
 }

@@ -3,8 +3,11 @@
 // helpers of its lookup columns.
 #pragma once
 
+#include <memory>
+
 #include "classic/editors/qzExEdtr.h"
 #include "platform/db/DB.h"
+#include "platform/db/DBCtrls.h"
 
 // How a blob column shows its field.
 enum TqzBlobKind { bkAuto, bkBlob, bkMemo, bkPict, bkOle };
@@ -24,6 +27,53 @@ bool LookupKeysModifiable(const TField* Field);
 void qzDBEdtrInitialization();
 void qzDBEdtrFinalization();
 
+class TqzInplaceLookupEdit;
+
+// The lookup editor's drop-down list: the platform's popup data list in the
+// classic popup frame, with a shadow along its right and bottom.
+class TPopupDBLookupListBox : public TPopupDataList {
+  DECLARE_CLASS(TPopupDBLookupListBox, TPopupDataList)
+ public:
+  explicit TPopupDBLookupListBox(TComponent* AOwner);
+
+  TqzPopupBorder PopupBorder() const { return fPopupBorder; }
+  void SetPopupBorder(TqzPopupBorder Value);
+  bool Shadow() const { return fShadow; }
+  void SetShadow(bool Value);
+  Integer ShadowSize() const { return fShadowSize; }
+
+  void WndProc(TMessage& Message) override;
+
+ protected:
+  int GetBorderSize() override;
+  void CreateParams(TCreateParams& Params) override;
+
+ private:
+  Integer RealShadowSize() const { return fShadow ? fShadowSize : 0; }
+
+  TqzPopupBorder fPopupBorder = pbDefault;
+  bool fShadow = false;
+  Integer fShadowSize = 2;
+};
+
+// The lookup editor's link to its list source: a change of the list dataset's
+// state or layout, or of its data, reaches the editor.
+class TqzListSourceLink : public TDataLink {
+  DECLARE_CLASS(TqzListSourceLink, TDataLink)
+ public:
+  explicit TqzListSourceLink(TqzInplaceLookupEdit* Editor) : fEditor(Editor) {}
+  // The editor is going: no further notices.
+  void ClearEditor() { fEditor = nullptr; }
+
+ protected:
+  void ActiveChanged() override;
+  void LayoutChanged() override;
+  void DataSetChanged() override;
+
+ private:
+  TqzInplaceLookupEdit* fEditor;
+};
+
 // Edits a key chosen from the records of a lookup dataset: the cell shows the
 // chosen record's list field and stores its key. Typing searches the list
 // dataset incrementally through Locate.
@@ -40,7 +90,13 @@ class TqzInplaceLookupEdit : public TqzInplaceDropDownEdit {
   void SetActive(bool Value) override;
   bool IsEditable() override { return false; }
   bool GetDefaultReadOnly() override;
+  void SetReadOnly(bool Value) override;
   void SelectPopupItem(Integer Delta, bool Wrap) override;
+  void DropDown() override;
+  void CloseUp(bool Accept) override;
+  void FindPopupText(const String& Text) override;
+  virtual void ListDataSetChanged() {}
+  virtual void ListLinkChanged();
 
   bool CanLookUp();
   String LookupText();
@@ -58,9 +114,12 @@ class TqzInplaceLookupEdit : public TqzInplaceDropDownEdit {
   void SetClearKey(TShortCut Value) { fClearKey = Value; }
   const String& KeyFieldName() const { return fKeyFieldName; }
   void SetKeyFieldName(const String& Value) { fKeyFieldName = Value; }
-  void SetListFieldName(const String& Value) { fListFieldName = Value; }
-  TDataSource* ListSource() const { return fListSource; }
-  void SetListSource(TDataSource* Value) { fListSource = Value; }
+  // A changed name shows the list text anew.
+  void SetListFieldName(const String& Value);
+  TDataSource* ListSource() const { return fListSourceLink->DataSource(); }
+  void SetListSource(TDataSource* Value) { fListSourceLink->SetDataSource(Value); }
+  // The drop-down list (created hidden, owned by the editor).
+  TPopupDBLookupListBox* PopupList() const { return fList; }
   const Variant& KeyValue() const { return fKeyValue; }
   bool UseLookupDefinition() const { return fUseLookupDefinition; }
   void SetUseLookupDefinition(bool Value);
@@ -81,6 +140,9 @@ class TqzInplaceLookupEdit : public TqzInplaceDropDownEdit {
   void ResetSearch();
   void SearchStep();
   bool WholeTextSelected();
+  // The list text of KeyValue in list-source mode, kept until the key or the link changes.
+  String ListText();
+  void PrepareList();
 
   bool fCanDeleteText = false;
   TShortCut fClearKey = 0;
@@ -90,8 +152,12 @@ class TqzInplaceLookupEdit : public TqzInplaceDropDownEdit {
   bool fPositionedBySearch = false;
   String fKeyFieldName;
   String fListFieldName;
-  TDataSource* fListSource = nullptr;
+  std::unique_ptr<TqzListSourceLink> fListSourceLink;
+  String fListText;
+  bool fListTextValid = false;
   Variant fKeyValue = Variant::Null();
   bool fUseLookupDefinition = true;
+  TDataSource* fInternalSource = nullptr;  // owned: feeds the list from LookupDataSet
+  TPopupDBLookupListBox* fList = nullptr;  // owned
   bool fKeyValueMode = false;
 };
