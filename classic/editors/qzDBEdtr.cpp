@@ -1,4 +1,5 @@
-// Blob and picture field values and lookup keys of the data-aware grid.
+// Blob and picture field values and lookup keys of the data-aware grid, and the
+// lookup editor: incremental search, stepping, and its drop-down list.
 #include "classic/editors/qzDBEdtr.h"
 
 TqzBlobEditKind GetBlobEditKind(TqzBlobKind BlobKind, const TField* Field) {

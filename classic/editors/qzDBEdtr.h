@@ -1,6 +1,6 @@
 // The data-bound classic editors' unit: the routines through which the
-// data-aware grid reads and writes blob and picture fields, and the key
-// helpers of its lookup columns.
+// data-aware grid reads and writes blob and picture fields, the key helpers
+// of its lookup columns, and the lookup editor with its drop-down list.
 #pragma once
 
 #include <memory>

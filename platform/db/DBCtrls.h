@@ -3,7 +3,8 @@
 // TDBLookupListBox (an own-drawn list of RowCount records around the current
 // record of the list dataset, scrolled by keys, wheel and scroll bar) and
 // TPopupDataList (the list as a drop-down window that never takes the focus).
-// The list walks its dataset only through Locate and MoveBy.
+// The list moves through its dataset only by Locate, MoveBy, First and Last;
+// no key or list value ever becomes part of a statement.
 #pragma once
 
 #include <memory>

@@ -107,6 +107,8 @@ TEST_F(LookupPopupTest, ThreeRecordsOpenAListOfThreeRowsBelowTheEditor) {
   EXPECT_GE(list->Top(), edit->ClientToScreen(TPoint(0, 0)).Y + edit->Height() - 2);
   EXPECT_EQ(list->RowText(list->SelectedRow()), "Aachen") << "the current key is selected";
   EXPECT_TRUE(edit->Focused()) << "the list never takes the focus";
+  edit->SetReadOnly(false);
+  EXPECT_TRUE(static_cast<TCustomTextControl*>(edit)->ReadOnly()) << "text is only chosen, never typed";
 }
 
 TEST_F(LookupPopupTest, ClickingARowStoresItsKeyAndDetachesTheList) {
@@ -119,6 +121,31 @@ TEST_F(LookupPopupTest, ClickingARowStoresItsKeyAndDetachesTheList) {
   EXPECT_TRUE(edit->GetModified());
   EXPECT_EQ(list->ListSource(), nullptr) << "no list keeps its dataset between openings";
   EXPECT_FALSE(list->ListActive());
+}
+
+TEST_F(LookupPopupTest, DraggingFromTheButtonIntoTheListTracksAndAccepts) {
+  TRect er;
+  GetWindowRect(edit->Handle(), er);
+  const TPoint button(er.Right - 6, er.Top + er.Height() / 2);
+  auto onRow = [this](int row) { return list->ClientToScreen(TPoint(20, row * list->ItemHeight() + 2)); };
+  InputMouseMove(button);
+  InputMouseButton(button, TInputButton::Left, true);
+  Application->ProcessMessages();
+  ASSERT_TRUE(Shown());
+  for (int row : {0, 2, 1}) {
+    InputMouseMove(onRow(row));
+    Application->ProcessMessages();
+  }
+  EXPECT_TRUE(list->Tracking());
+  EXPECT_EQ(GetCapture(), list->Handle());
+  EXPECT_EQ(list->KeyValue().AsInteger(), 2) << "the selection follows the held button";
+  EXPECT_EQ(cityId->AsInteger(), 1) << "nothing is chosen before the release";
+  InputMouseButton(onRow(1), TInputButton::Left, false);
+  Application->ProcessMessages();
+  EXPECT_FALSE(Shown());
+  EXPECT_EQ(cityId->AsInteger(), 2);
+  EXPECT_EQ(edit->Text(), "Bonn");
+  EXPECT_TRUE(edit->Focused());
 }
 
 TEST_F(LookupPopupTest, OnCloseUpMayChangeOrRefuseTheChosenKey) {
