@@ -150,7 +150,8 @@ void TDBLookupControl::SelectCurrent() {
 // ---------------------------------------------------------------------------
 
 TDBLookupListBox::TDBLookupListBox(TComponent* AOwner) : TDBLookupControl(AOwner) {
-  // OnClick tells a choice of the user, not every release of the button.
+  // OnClick tells a choice of the user, not every release of the button; double
+  // clicks are told from the press.
   SetControlStyle((ControlStyle() | csOpaque | csDoubleClicks) & ~csClickEvents);
   SetTabStop(true);
   SetColor(clWindow);
@@ -377,7 +378,9 @@ void TDBLookupListBox::SelectItemAt(int Y) {
 void TDBLookupListBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (Button == mbLeft) {
     if (!IsPopup() && !Focused() && CanFocus()) SetFocus();
-    if (!Shift.Contains(ssDouble)) {
+    if (Shift.Contains(ssDouble)) {
+      DblClick();
+    } else {
       fTracking = true;
       fMouseY = Y;
       if (HandleAllocated()) {

@@ -103,6 +103,12 @@ TEST_F(LookupListTest, ClickingARowChoosesItsKey) {
   list->Perform(WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(TPoint(5, 1000)));
   list->Perform(WM_LBUTTONUP, 0, PointToLParam(TPoint(5, 1000)));
   EXPECT_EQ(SelectedId(), 4) << "below the rows counts as the last row";
+  int doubles = 0;
+  list->OnDblClick = TNotifyEvent::Function([&doubles](TObject*) { ++doubles; }, this);
+  list->Perform(WM_LBUTTONDBLCLK, MK_LBUTTON, At(0));
+  list->Perform(WM_LBUTTONUP, 0, At(0));
+  EXPECT_EQ(doubles, 1);
+  EXPECT_EQ(SelectedId(), 4) << "the second press of a double click chooses nothing itself";
 }
 
 TEST_F(LookupListTest, KeysMoveTheSelectionAndTheWindowFollowsIt) {
