@@ -63,9 +63,17 @@ QWidget* ActiveDialogParent() {
   return WindowFrameWidget(Screen->ActiveForm()->Handle());
 }
 
+// A native dialog runs its own event loop, which nothing answers in a headless
+// test run: there it is refused like any other wait for input.
+void RefuseHeadlessDialog(const String& What) {
+  if (!BlockingWaitAllowed())
+    throw EInvalidOperation("A dialog would wait for input that nothing will give: " + What);
+}
+
 class TQtPresenter final : public TDialogPresenter {
  public:
   int MessageBox(const String& Text, const String& Caption, UINT Flags) override {
+    RefuseHeadlessDialog(Text);
     QMessageBox box(ActiveDialogParent());
     box.setWindowTitle(QtText(Caption));
     box.setText(QtText(Text));
@@ -90,6 +98,7 @@ class TQtPresenter final : public TDialogPresenter {
   }
 
   TModalResult MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons) override {
+    RefuseHeadlessDialog(Msg);
     QMessageBox box(ActiveDialogParent());
     box.setWindowTitle(QtCaption(kDlgCaptions[DlgType]));
     box.setText(QtText(Msg));
@@ -109,6 +118,7 @@ class TQtPresenter final : public TDialogPresenter {
   }
 
   bool InputQuery(const String& Caption, const String& Prompt, String& Value) override {
+    RefuseHeadlessDialog(Caption);
     bool ok = false;
     QString v = QInputDialog::getText(ActiveDialogParent(), QtText(Caption), QtText(Prompt), QLineEdit::Normal,
                                       QtText(Value), &ok);
@@ -117,6 +127,7 @@ class TQtPresenter final : public TDialogPresenter {
   }
 
   bool ExecuteFileDialog(TOpenDialog& Dialog) override {
+    RefuseHeadlessDialog(Dialog.Title());
     QFileDialog dlg(ActiveDialogParent(), QtText(Dialog.Title()), QtText(Dialog.InitialDir()));
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     dlg.setAcceptMode(Dialog.IsSaveDialog() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -150,6 +161,7 @@ class TQtPresenter final : public TDialogPresenter {
   }
 
   bool ExecuteFontDialog(TFontDialog& Dialog) override {
+    RefuseHeadlessDialog(Dialog.Title());
     bool ok = false;
     QFont f = QFontDialog::getFont(&ok, FontToQFont(*Dialog.Font()), ActiveDialogParent(), QtText(Dialog.Title()));
     if (!ok) return false;
@@ -165,6 +177,7 @@ class TQtPresenter final : public TDialogPresenter {
   }
 
   bool ExecuteColorDialog(TColorDialog& Dialog) override {
+    RefuseHeadlessDialog(Dialog.Title());
     QColor c = QColorDialog::getColor(ColorToQColor(Dialog.Color()), ActiveDialogParent(), QtText(Dialog.Title()));
     if (!c.isValid()) return false;
     Dialog.SetColor(static_cast<TColor>(QColorToColorRef(c)));

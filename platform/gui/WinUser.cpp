@@ -1382,6 +1382,7 @@ void ProcessQtEvents() {
 }
 
 void SetBlockingWaitAllowed(bool allowed) { gBlockingWaitAllowed = allowed; }
+bool BlockingWaitAllowed() { return gBlockingWaitAllowed; }
 
 void WaitMessage() {
   if (!gQueue.empty() || DueTimer(nullptr)) return;

@@ -166,6 +166,7 @@ void WaitMessage();
 // Headless test runs forbid waits that nothing could end (no message, no event,
 // no timer due on a real clock): WaitMessage raises EInvalidOperation instead of blocking.
 void SetBlockingWaitAllowed(bool allowed);
+bool BlockingWaitAllowed();
 DWORD GetMessageTime();
 TPoint GetMessagePos();
 // True while a posted message for the window (nullptr = any) is queued in the range.

@@ -10,6 +10,7 @@
 
 int main(int argc, char** argv) {
   FormsInitialization(argc, argv);
+  SetBlockingWaitAllowed(false);  // a test that would wait for input fails instead of hanging
   TUnitList units;
   units.Add("qzUtils", qzUtilsInitialization, qzUtilsFinalization);
   units.Add("qzCntner", qzCntnerInitialization, qzCntnerFinalization);

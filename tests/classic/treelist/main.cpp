@@ -7,6 +7,7 @@
 
 int main(int argc, char** argv) {
   FormsInitialization(argc, argv);
+  SetBlockingWaitAllowed(false);  // a test that would wait for input fails instead of hanging
   testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
   FormsFinalization();

@@ -19,6 +19,7 @@ class LookupListTest : public testing::Test {
     static char name[] = "db_tests";
     static char* argv[] = {name, nullptr};
     if (!GuiRuntimeReady()) FormsInitialization(argc, argv);
+    SetBlockingWaitAllowed(false);  // a test that would wait for input fails instead of hanging
   }
   void SetUp() override {
     cities.AddDef("Id", ftInteger);

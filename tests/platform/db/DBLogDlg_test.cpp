@@ -20,6 +20,7 @@ class LoginDialogTest : public testing::Test {
     static char name[] = "db_tests";
     static char* argv[] = {name, nullptr};
     if (!GuiRuntimeReady()) FormsInitialization(argc, argv);
+    SetBlockingWaitAllowed(false);  // a test that would wait for input fails instead of hanging
   }
   void SetUp() override { SetDialogPresenter(&Presenter); }
   void TearDown() override { SetDialogPresenter(nullptr); }

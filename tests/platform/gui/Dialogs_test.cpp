@@ -118,3 +118,14 @@ TEST_F(WinTest, ColorDialogHandsTheChosenColourToItsColorAndCancelKeepsIt) {
   ASSERT_EQ(Presenter.Requests().size(), 3u);
   EXPECT_EQ(Presenter.Requests()[2].Kind, "ColorDialog");
 }
+
+// Headless runs forbid waits nobody could end: the native dialogs refuse
+// instead of hanging, so an unexpected error box fails the test.
+TEST_F(WinTest, NativeDialogsRefuseWhenNothingCouldAnswerThem) {
+  SetDialogPresenter(nullptr);
+  TColorDialog colors(Form);
+  EXPECT_THROW(Application->MessageBox("Fehler", "Korvada", MB_OK), EInvalidOperation);
+  EXPECT_THROW(MessageDlg("Weiter?", mtConfirmation, MsgDlgButtons({mbYes, mbNo})), EInvalidOperation);
+  EXPECT_THROW(colors.Execute(), EInvalidOperation);
+  SetDialogPresenter(&Presenter);
+}

@@ -8,6 +8,7 @@
 
 int main(int argc, char** argv) {
   FormsInitialization(argc, argv);
+  SetBlockingWaitAllowed(false);  // a test that would wait for input fails instead of hanging
   JpegInitialization();
   testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
