@@ -6,19 +6,11 @@
 #include "app/uCommonLib.h"
 #include "memdata/qzmdaset.h"
 #include "tests/app/AppDbFixture.h"
+#include "tests/support/DataSetFields.h"
 
 namespace {
 
 String Fixture(const char* name) { return AppDbTest::ReadFile(String(KORVADA_TEST_DATA) + "/" + name); }
-
-template <class F>
-F* AddField(TDataSet* DataSet, TComponent* Owner, const String& Name, int Size = 0) {
-  auto* field = new F(Owner);
-  field->SetFieldName(Name);
-  if (Size > 0) field->SetSize(Size);
-  field->SetDataSet(DataSet);
-  return field;
-}
 
 // Id (integer), Name (string 20), Amount (float) in memory.
 struct MemData {

@@ -3,17 +3,9 @@
 #pragma once
 
 #include "memdata/qzmdaset.h"
+#include "tests/support/DataSetFields.h"
 
 #include <gtest/gtest.h>
-
-template <class F>
-F* AddField(TDataSet* DataSet, TComponent* Owner, const String& Name, int Size = 0) {
-  auto* field = new F(Owner);
-  field->SetFieldName(Name);
-  if (Size > 0) field->SetSize(Size);
-  field->SetDataSet(DataSet);
-  return field;
-}
 
 // Records every data event a control would see.
 class RecordingLink : public TDataLink {

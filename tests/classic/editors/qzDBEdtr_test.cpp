@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "memdata/qzmdaset.h"
+#include "tests/support/DataSetFields.h"
 
 namespace {
 
@@ -13,14 +14,6 @@ class DBEdtrEnvironment : public testing::Environment {
   void TearDown() override { qzDBEdtrFinalization(); }
 };
 const testing::Environment* const gEnvironment = testing::AddGlobalTestEnvironment(new DBEdtrEnvironment);
-
-template <class F>
-F* AddField(TDataSet* DataSet, TComponent* Owner, const String& Name) {
-  auto* field = new F(Owner);
-  field->SetFieldName(Name);
-  field->SetDataSet(DataSet);
-  return field;
-}
 
 class BlobFieldTest : public testing::Test {
  protected:

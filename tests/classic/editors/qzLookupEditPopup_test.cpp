@@ -11,24 +11,16 @@
 #include "platform/gui/SysServices.h"
 #include "tests/platform/db/FbTestDatabase.h"
 #include "tests/platform/db/VectorDataSet.h"
+#include "tests/support/DataSetFields.h"
 
 namespace {
-
-template <class F>
-F* NewField(TDataSet* DataSet, TComponent* Owner, const String& Name, int Size = 0) {
-  auto* field = new F(Owner);
-  field->SetFieldName(Name);
-  if (Size > 0) field->SetSize(Size);
-  field->SetDataSet(DataSet);
-  return field;
-}
 
 class LookupPopupTest : public testing::Test {
  protected:
   void SetUp() override {
     cities = new TqzMemData(&owner);
-    NewField<TIntegerField>(cities, &owner, "Id");
-    NewField<TStringField>(cities, &owner, "Name", 20);
+    AddField<TIntegerField>(cities, &owner, "Id");
+    AddField<TStringField>(cities, &owner, "Name", 20);
     cities->Open();
     int id = 1;
     for (const char* name : {"Aachen", "Bonn", "Celle"}) {
@@ -40,8 +32,8 @@ class LookupPopupTest : public testing::Test {
     // The master computes its lookup field whenever the key changes, as a query does.
     master = std::make_unique<TVectorDataSet>();
     master->AddDef("CityId", ftInteger);
-    cityId = NewField<TIntegerField>(master.get(), &owner, "CityId");
-    city = NewField<TStringField>(master.get(), &owner, "City", 20);
+    cityId = AddField<TIntegerField>(master.get(), &owner, "CityId");
+    city = AddField<TStringField>(master.get(), &owner, "City", 20);
     city->SetFieldKind(fkLookup);
     city->SetLookupDataSet(cities);
     city->SetLookupKeyFields("Id");

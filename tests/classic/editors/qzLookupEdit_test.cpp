@@ -5,24 +5,16 @@
 #include "classic/editors/qzDBEdtr.h"
 #include "memdata/qzmdaset.h"
 #include "platform/gui/TextControl.h"
+#include "tests/support/DataSetFields.h"
 
 namespace {
-
-template <class F>
-F* NewField(TDataSet* DataSet, TComponent* Owner, const String& Name, int Size = 0) {
-  auto* field = new F(Owner);
-  field->SetFieldName(Name);
-  if (Size > 0) field->SetSize(Size);
-  field->SetDataSet(DataSet);
-  return field;
-}
 
 class LookupEditTest : public testing::Test {
  protected:
   LookupEditTest() {
     cities = new TqzMemData(&owner);
-    NewField<TIntegerField>(cities, &owner, "Id");
-    NewField<TStringField>(cities, &owner, "Name", 20);
+    AddField<TIntegerField>(cities, &owner, "Id");
+    AddField<TStringField>(cities, &owner, "Name", 20);
     cities->Open();
     int id = 1;
     for (const char* name : {"Abc", "Bonn", "Berlin", "O'Hara"}) {
@@ -32,9 +24,9 @@ class LookupEditTest : public testing::Test {
       cities->Post();
     }
     master = new TqzMemData(&owner);
-    NewField<TIntegerField>(master, &owner, "Nr");
-    cityId = NewField<TIntegerField>(master, &owner, "CityId");
-    city = NewField<TStringField>(master, &owner, "City", 20);
+    AddField<TIntegerField>(master, &owner, "Nr");
+    cityId = AddField<TIntegerField>(master, &owner, "CityId");
+    city = AddField<TStringField>(master, &owner, "City", 20);
     city->SetFieldKind(fkLookup);
     city->SetLookupDataSet(cities);
     city->SetLookupKeyFields("Id");
