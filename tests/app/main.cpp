@@ -5,10 +5,10 @@
 
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiRuntime.h"
+#include "tests/support/HeadlessGui.h"
 
 int main(int argc, char** argv) {
-  FormsInitialization(argc, argv);
-  SetBlockingWaitAllowed(false);  // a test that would wait for input fails instead of hanging
+  StartHeadlessGui(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
   // Windows released by the last test are freed by their queued release message.

@@ -7,10 +7,10 @@
 #include "classic/editors/qzUtils.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiRuntime.h"
+#include "tests/support/HeadlessGui.h"
 
 int main(int argc, char** argv) {
-  FormsInitialization(argc, argv);
-  SetBlockingWaitAllowed(false);  // a test that would wait for input fails instead of hanging
+  StartHeadlessGui(argc, argv);
   TUnitList units;
   units.Add("qzUtils", qzUtilsInitialization, qzUtilsFinalization);
   units.Add("qzCntner", qzCntnerInitialization, qzCntnerFinalization);

@@ -4,10 +4,10 @@
 
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiRuntime.h"
+#include "tests/support/HeadlessGui.h"
 
 int main(int argc, char** argv) {
-  FormsInitialization(argc, argv);
-  SetBlockingWaitAllowed(false);  // a test that would wait for input fails instead of hanging
+  StartHeadlessGui(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
   FormsFinalization();

@@ -9,17 +9,14 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiRuntime.h"
 #include "platform/gui/SysServices.h"
+#include "tests/support/HeadlessGui.h"
 
 namespace {
 
 class LookupListTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "db_tests";
-    static char* argv[] = {name, nullptr};
-    if (!GuiRuntimeReady()) FormsInitialization(argc, argv);
-    SetBlockingWaitAllowed(false);  // a test that would wait for input fails instead of hanging
+    StartHeadlessGui("db_tests");
   }
   void SetUp() override {
     cities.AddDef("Id", ftInteger);

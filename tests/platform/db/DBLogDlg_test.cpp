@@ -10,17 +10,14 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiRuntime.h"
 #include "platform/gui/StdCtrls.h"
+#include "tests/support/HeadlessGui.h"
 
 namespace {
 
 class LoginDialogTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "db_tests";
-    static char* argv[] = {name, nullptr};
-    if (!GuiRuntimeReady()) FormsInitialization(argc, argv);
-    SetBlockingWaitAllowed(false);  // a test that would wait for input fails instead of hanging
+    StartHeadlessGui("db_tests");
   }
   void SetUp() override { SetDialogPresenter(&Presenter); }
   void TearDown() override { SetDialogPresenter(nullptr); }

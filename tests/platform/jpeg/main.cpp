@@ -5,10 +5,10 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiRuntime.h"
 #include "platform/jpeg/Jpeg.h"
+#include "tests/support/HeadlessGui.h"
 
 int main(int argc, char** argv) {
-  FormsInitialization(argc, argv);
-  SetBlockingWaitAllowed(false);  // a test that would wait for input fails instead of hanging
+  StartHeadlessGui(argc, argv);
   JpegInitialization();
   testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
