@@ -105,8 +105,27 @@ TqzSharedCanvasLock::~TqzSharedCanvasLock() {
 
 TCanvas* TqzSharedCanvasLock::Canvas() const { return gSharedCanvas.get(); }
 
-void qzExEdtrInitialization() {
-  if (gInitCount++ > 0) return;
+namespace {
+
+void ReleaseSharedResources() {
+  FreeAndNil(gCheckEditStyleController);
+  {
+    std::lock_guard<std::recursive_mutex> lock(gSharedCanvasMutex);
+    gSharedCanvas.reset();
+  }
+  gToolImages.reset();
+  gBlobImages.reset();
+  if (Screen && gHandCursor) Screen->SetCursors(crqzHandPoint, nullptr);
+  DestroyCursor(gHandCursor);
+  gHandCursor = nullptr;
+  qzDateWords = EnglishDateWords();
+  qzToolCaptions.fill(String());
+  qzToolHints.fill(String());
+  qzPopupButtonCaptions.fill(String());
+  gInvalidDateText = String();
+}
+
+void CreateSharedResources() {
   if (HBITMAP strip = LoadBitmap(nullptr, OBM_CHECKBOXES)) {
     TBitmapInfo info;
     if (GetObject(strip, info)) {
@@ -137,23 +156,24 @@ void qzExEdtrInitialization() {
   for (int i = 0; i < qzDateWordCount; ++i) qzDateWords[size_t(i)] = qzEdLoadStr(sqzEdDateToday2 + i);
 }
 
+}  // namespace
+
+// A start-up that fails halfway releases what it made and leaves the unit
+// uninitialised, so that a later start-up creates everything anew.
+void qzExEdtrInitialization() {
+  if (gInitCount++ > 0) return;
+  try {
+    CreateSharedResources();
+  } catch (...) {
+    ReleaseSharedResources();
+    gInitCount = 0;
+    throw;
+  }
+}
+
 void qzExEdtrFinalization() {
   if (gInitCount == 0 || --gInitCount > 0) return;
-  FreeAndNil(gCheckEditStyleController);
-  {
-    std::lock_guard<std::recursive_mutex> lock(gSharedCanvasMutex);
-    gSharedCanvas.reset();
-  }
-  gToolImages.reset();
-  gBlobImages.reset();
-  if (Screen) Screen->SetCursors(crqzHandPoint, nullptr);
-  DestroyCursor(gHandCursor);
-  gHandCursor = nullptr;
-  qzDateWords = EnglishDateWords();
-  qzToolCaptions.fill(String());
-  qzToolHints.fill(String());
-  qzPopupButtonCaptions.fill(String());
-  gInvalidDateText = String();
+  ReleaseSharedResources();
 }
 
 // ---------------------------------------------------------------------------

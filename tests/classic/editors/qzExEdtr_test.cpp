@@ -147,6 +147,36 @@ void ReloadEditorResources() {
 
 }  // namespace
 
+namespace {
+
+// A translation that fails on one text, as a damaged table would.
+class FailingEditorTexts : public TStringLocalizer {
+ public:
+  String LocalizeStr(int Ident, const String& Text) override {
+    if (Ident == sqzEdBlobClose) throw EConvertError("damaged translation");
+    return Text;
+  }
+};
+
+}  // namespace
+
+TEST(QzExEdtrResources, AFailedStartUpReleasesWhatItMadeAndTheNextOneSucceeds) {
+  qzExEdtrFinalization();
+  FailingEditorTexts failing;
+  TStringLocalizer* previous = SetStringLocalizer(&failing);
+  EXPECT_THROW(qzExEdtrInitialization(), EConvertError);
+  SetStringLocalizer(previous);
+  EXPECT_EQ(qzToolImages(), nullptr);
+  EXPECT_EQ(DefaultCheckEditStyleController(), nullptr);
+  EXPECT_EQ(qzToolCaptions[0], "");
+  qzExEdtrInitialization();
+  EXPECT_NE(qzToolImages(), nullptr);
+  EXPECT_NE(DefaultCheckEditStyleController(), nullptr);
+  EXPECT_EQ(qzPopupButtonCaptions[2], "&Close");
+  EXPECT_EQ(qzDateWords[19], "NOW");
+  EXPECT_NE(Screen->Cursors(crqzHandPoint), Screen->Cursors(0));
+}
+
 TEST_F(DateTextTest, ATranslatedStringTableReachesTheLoadedTexts) {
   const TDateTime tue = D(2010, 3, 9);
   SetToday(tue);
