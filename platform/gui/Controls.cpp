@@ -988,6 +988,7 @@ void TWinControl::DestroyWindowHandle() {
   if (!fHandle) return;
   fControlState |= csDestroyingHandle;
   HWND h = fHandle;
+  FreeDeviceContextsOf(h);
   DestroyWindow(h);
   gControlOfWnd.erase(h);
   fHandle = nullptr;
@@ -1836,7 +1837,14 @@ void TControlCanvas::CreateHandle() {
       offset = offset + c->BoundsRect().TopLeft();
       c = c->Parent();
     }
-    fWindowHandle = static_cast<TWinControl*>(c)->Handle();
+    // Asking for the handle may create the window, and its creation may already
+    // have drawn through this canvas and taken a context.
+    HWND wnd = static_cast<TWinControl*>(c)->Handle();
+    if (fDeviceContext) {
+      SetHandle(fDeviceContext);
+      return;
+    }
+    fWindowHandle = wnd;
     fDeviceContext = GetDC(fWindowHandle);
     if (c != fControl) {
       SetViewportOrgEx(fDeviceContext, offset.X, offset.Y, nullptr);
@@ -1851,6 +1859,15 @@ void FreeDeviceContexts() {
   std::vector<TControlCanvas*> list = gCanvasesWithDC;
   for (TControlCanvas* c : list)
     if (c->LockCount() == 0) c->FreeHandle();
+}
+
+// A device context must not outlive its window: canvases that measured or drew
+// outside a paint (and would give their context back only when idle) let it go
+// before the window is destroyed.
+void FreeDeviceContextsOf(HWND Wnd) {
+  std::vector<TControlCanvas*> list = gCanvasesWithDC;
+  for (TControlCanvas* c : list)
+    if (c->WindowHandle() == Wnd) c->FreeHandle();
 }
 
 TCustomControl::TCustomControl(TComponent* AOwner)

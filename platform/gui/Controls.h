@@ -478,6 +478,8 @@ class TControlCanvas : public TCanvas {
   void SetControl(TControl* v);
   void FreeHandle();
   void UpdateTextFlags() {}
+  // The window whose device context the canvas holds (none without one).
+  HWND WindowHandle() const { return fWindowHandle; }
 
  protected:
   void CreateHandle() override;
@@ -618,6 +620,8 @@ extern TMouse* Mouse;
 
 // Releases the DCs that control canvases took outside painting (the application does it when idle).
 void FreeDeviceContexts();
+// Releases the device contexts canvases hold of the window (before it is destroyed).
+void FreeDeviceContextsOf(HWND Wnd);
 
 // The graphic control holding the mouse capture inside its parent's window.
 TControl* GetCaptureControl();

@@ -27,3 +27,47 @@ TEST_F(WinTest, RedrawWithAllChildrenInvalidatesOnlyEachChildsShare) {
 }
 
 }  // namespace
+
+// A canvas that measured outside a paint holds its window's device context
+// until idle; destroying the window takes it back, and the canvas works on the
+// new window afterwards.
+TEST_F(WinTest, DestroyingAWindowReleasesTheDeviceContextsOfItsCanvases) {
+  TProbe* probe = AddProbe(Form, "Probe", 10, 10);
+  ShowForm();
+  auto* canvas = static_cast<TControlCanvas*>(probe->Canvas());
+  const int width = canvas->TextWidth("Wg");
+  ASSERT_EQ(canvas->WindowHandle(), probe->Handle());
+  probe->RecreateWnd();
+  EXPECT_EQ(canvas->WindowHandle(), nullptr);
+  EXPECT_EQ(canvas->TextWidth("Wg"), width);
+  EXPECT_EQ(canvas->WindowHandle(), probe->Handle());
+}
+
+// A control that measures through its canvas while its window is being made.
+class TMeasuringProbe : public TProbe {
+ public:
+  using TProbe::TProbe;
+  int MeasuredOnCreate = 0;
+  HDC ContextOnCreate = nullptr;
+
+ protected:
+  void CreateWnd() override {
+    TProbe::CreateWnd();
+    MeasuredOnCreate = Canvas()->TextWidth("Wg");
+    ContextOnCreate = Canvas()->Handle();
+  }
+};
+
+// The first use of a canvas can create the window, whose creation uses the
+// canvas again: one device context serves both.
+TEST_F(WinTest, ACanvasUsedWhileItsWindowIsMadeKeepsOneDeviceContext) {
+  auto* probe = new TMeasuringProbe(Form);
+  probe->SetBounds(10, 10, 100, 40);
+  probe->SetParent(Form);
+  auto* canvas = static_cast<TControlCanvas*>(probe->Canvas());
+  const int width = canvas->TextWidth("Wg");  // makes the window first
+  EXPECT_EQ(probe->MeasuredOnCreate, width);
+  EXPECT_EQ(canvas->Handle(), probe->ContextOnCreate);  // not a second context over the first
+  FreeDeviceContexts();
+  EXPECT_EQ(canvas->WindowHandle(), nullptr);
+}
