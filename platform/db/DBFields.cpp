@@ -620,16 +620,26 @@ void TStringField::CheckTypeSize(int Value) const {
 }
 
 bool TStringField::GetValue(String& Value) const {
-  std::vector<char> buffer(static_cast<size_t>(Size()) + 1, '\0');
-  if (!GetData(buffer.data())) return false;
-  buffer.back() = '\0';  // a descendant that filled every byte still gives a terminated text
-  Value = buffer.data();
+  // Walking a dataset reads this for every row: the common sizes need no buffer from the heap.
+  const size_t size = static_cast<size_t>(Size()) + 1;
+  char local[256];
+  std::unique_ptr<char[]> heap;
+  char* buffer = local;
+  if (size > sizeof local) {
+    heap = std::make_unique<char[]>(size);
+    buffer = heap.get();
+  }
+  std::memset(buffer, 0, size);
+  if (!GetData(buffer)) return false;
+  buffer[size - 1] = '\0';  // a descendant that filled every byte still gives a terminated text
+  Value.assign(buffer, std::strlen(buffer));
   return true;
 }
 
 String TStringField::GetAsString() const {
   String value;
-  return GetValue(value) ? value : String();
+  if (!GetValue(value)) value.clear();
+  return value;
 }
 
 void TStringField::SetAsStringValue(const String& Value) {
@@ -669,7 +679,8 @@ TWideStringField::TWideStringField(TComponent* AOwner) : TStringField(AOwner) { 
 
 WideString TWideStringField::Value16() const {
   WideString value;
-  return GetData(&value) ? value : WideString();
+  if (!GetData(&value)) value.clear();
+  return value;
 }
 
 String TWideStringField::GetAsString() const { return Utf16ToUtf8(Value16()); }

@@ -922,57 +922,87 @@ struct TRowCache {
     while (Chunks.size() > 1 && Chunks.front().MaxId < oldest) Chunks.pop_front();
   }
 
-  // Encodes the cursor's current row and appends it.
+  // Room for more bytes behind p, the end of the row being written from start
+  // on; a row that outgrows its chunk moves on to a new one.
+  Byte* Room(Byte*& start, Byte* p, size_t more) {
+    if (!Chunks.empty() && Chunks.back().Memory.get() + ChunkSize - p >= static_cast<std::ptrdiff_t>(more)) return p;
+    const size_t written = Chunks.empty() ? 0 : static_cast<size_t>(p - start);
+    const size_t size = std::max<size_t>(written + more, 1 << 20);
+    auto memory = std::unique_ptr<Byte[]>(new Byte[size]);
+    if (written) std::memcpy(memory.get(), start, written);
+    Chunks.push_back({std::move(memory), 0});
+    ChunkSize = size;
+    ChunkUsed = 0;
+    start = Chunks.back().Memory.get();
+    return start + written;
+  }
+
+  // Encodes the cursor's current row straight into the arena and appends it.
   void AppendFromCursor() {
-    String& s = Scratch;
-    s.clear();
+    Byte* start = Chunks.empty() ? nullptr : Chunks.back().Memory.get() + ChunkUsed;
+    Byte* p = start;
+    const auto put = [&p](const void* data, size_t n) {
+      std::memcpy(p, data, n);
+      p += n;
+    };
     if (DbKeyColumn >= 0) {
-      std::string_view key = Cursor->AsText(DbKeyColumn);
-      s += static_cast<char>(std::min<size_t>(key.size(), 255));
-      s.append(key.substr(0, 255));
+      std::string_view key = Cursor->AsText(DbKeyColumn).substr(0, 255);
+      p = Room(start, p, 1 + key.size());
+      *p++ = static_cast<Byte>(key.size());
+      put(key.data(), key.size());
     }
     for (const TSlot& slot : Slots) {
       if (Cursor->IsNull(slot.Column)) {
-        s += '\0';
+        p = Room(start, p, 1);
+        *p++ = 0;
         continue;
       }
-      s += '\1';
+      if (!IsVariableType(slot.Type)) {
+        p = Room(start, p, 1 + static_cast<size_t>(slot.Native));
+        *p++ = 1;
+      }
       switch (slot.Type) {
-        case ftSmallint: { Smallint v = static_cast<Smallint>(Cursor->AsInt64(slot.Column)); s.append(reinterpret_cast<char*>(&v), 2); break; }
-        case ftInteger: { Integer v = static_cast<Integer>(Cursor->AsInt64(slot.Column)); s.append(reinterpret_cast<char*>(&v), 4); break; }
-        case ftLargeint: { Int64 v = Cursor->AsInt64(slot.Column); s.append(reinterpret_cast<char*>(&v), 8); break; }
-        case ftBoolean: { Word v = Cursor->AsInt64(slot.Column) ? 1 : 0; s.append(reinterpret_cast<char*>(&v), 2); break; }
-        case ftFloat: { double v = Cursor->AsDouble(slot.Column); s.append(reinterpret_cast<char*>(&v), 8); break; }
-        case ftDate: case ftTime: case ftDateTime: {
-          Byte native[8];
-          TDBDataSet::DateTimeToNativeValue(slot.Type, Cursor->AsDouble(slot.Column), native);
-          s.append(reinterpret_cast<char*>(native), static_cast<size_t>(slot.Native));
+        case ftSmallint: { Smallint v = static_cast<Smallint>(Cursor->AsInt64(slot.Column)); put(&v, 2); break; }
+        case ftInteger: { Integer v = static_cast<Integer>(Cursor->AsInt64(slot.Column)); put(&v, 4); break; }
+        case ftLargeint: { Int64 v = Cursor->AsInt64(slot.Column); put(&v, 8); break; }
+        case ftBoolean: { Word v = Cursor->AsInt64(slot.Column) ? 1 : 0; put(&v, 2); break; }
+        case ftFloat: { double v = Cursor->AsDouble(slot.Column); put(&v, 8); break; }
+        case ftDate: case ftTime: case ftDateTime:
+          TDBDataSet::DateTimeToNativeValue(slot.Type, Cursor->AsDouble(slot.Column), p);
+          p += slot.Native;
           break;
-        }
         case ftBlob: case ftMemo: {
-          String data = Cursor->Value(slot.Column).AsText();
-          if (slot.Type == ftMemo && !IsValidUtf8(data)) s.back() = '\2';
+          const TDbValue value = Cursor->Value(slot.Column);
+          const String& data = value.AsText();
+          p = Room(start, p, 5 + data.size());
+          *p++ = slot.Type == ftMemo && !IsValidUtf8(data) ? 2 : 1;
           LongWord n = static_cast<LongWord>(data.size());
-          s.append(reinterpret_cast<char*>(&n), 4);
-          s += data;
+          put(&n, 4);
+          put(data.data(), data.size());
           break;
         }
         default: {
           std::string_view text = Cursor->AsText(slot.Column);
           if (slot.Trim) text = text.substr(0, text.find_last_not_of(' ') + 1);
-          if (slot.Check && !IsValidUtf8(text)) s.back() = '\2';
+          const bool valid = !slot.Check || IsValidUtf8(text);
           size_t len = slot.Type == ftString ? CutAtCharacter(text, static_cast<size_t>(slot.Size))
                                              : std::min(text.size(), static_cast<size_t>(slot.Size));
+          p = Room(start, p, 5 + len);
+          *p++ = valid ? 1 : 2;
           LongWord n = static_cast<LongWord>(len);
-          s.append(reinterpret_cast<char*>(&n), 4);
-          s.append(text.data(), len);
+          put(&n, 4);
+          put(text.data(), len);
           break;
         }
       }
     }
+    // A row of no bytes still needs a place of its own.
+    if (p == start) p = Room(start, p, 0);
     UInt64 id = NextId;
     NextId += kIdStep;
-    Rows.push_back({id, Store(s, id)});
+    Chunks.back().MaxId = std::max(Chunks.back().MaxId, id);
+    ChunkUsed = static_cast<size_t>(p - Chunks.back().Memory.get());
+    Rows.push_back({id, start});
   }
 
   // Fetches one more row; false at the end of the cursor.

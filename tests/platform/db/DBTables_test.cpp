@@ -684,3 +684,46 @@ TEST(DBTablesRecording, RowsComeOnDemand) {
 }
 
 }  // namespace
+
+// Rows of very different lengths, some longer than the cache's memory blocks,
+// read forward, back and once more one-way: each row reads back as it came.
+TEST(DBTablesRecording, RowsOfEveryLengthReadBackBothWays) {
+  TRecordingDriver driver("LONGROWS");
+  RegisterDbDriver(&driver);
+  TRecordingDriver::TResultSet rows;
+  rows.Columns = {TRecordingDriver::Column("N", TDbType::Integer), TRecordingDriver::Column("T", TDbType::VarChar, 2000),
+                  TRecordingDriver::Column("M", TDbType::Memo)};
+  const int count = 2500;
+  const auto text = [](int i) { return String(static_cast<size_t>(i * 7 % 2001), static_cast<char>('a' + i % 26)); };
+  const auto memo = [](int i) { return String(i == 1200 ? size_t{3} << 20 : static_cast<size_t>(i * 37 % 3000), 'm'); };
+  for (int i = 0; i < count; ++i)
+    rows.Rows.push_back({TDbValue::Int(i), i % 7 == 0 ? TDbValue::Null() : TDbValue::Text(text(i)), TDbValue::Text(memo(i))});
+  driver.AddResult("from LONGROWS", std::move(rows));
+  TDatabase db(nullptr);
+  db.SetDatabaseName("longrows");
+  db.SetDriverName("LONGROWS");
+  db.SetLoginPrompt(false);
+  TQuery q(nullptr);
+  q.SetDatabaseName("longrows");
+  q.SQL()->SetText("select N, T, M from LONGROWS");
+  const auto check = [&](int i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(q.FieldByName("N")->AsInteger(), i);
+    EXPECT_EQ(q.FieldByName("T")->IsNull(), i % 7 == 0);
+    EXPECT_EQ(q.FieldByName("T")->AsString(), i % 7 == 0 ? String() : text(i));
+    EXPECT_EQ(q.FieldByName("M")->AsString(), memo(i));
+  };
+  q.Open();
+  for (int i = 0; i < count; ++i, q.Next()) check(i);
+  EXPECT_TRUE(q.Eof());
+  q.Last();
+  for (int i = count - 1; i >= 0; --i, q.Prior()) check(i);
+  q.Close();
+  q.SetUniDirectional(true);
+  q.Open();
+  for (int i = 0; i < count; ++i, q.Next()) check(i);
+  EXPECT_TRUE(q.Eof());
+  q.Close();
+  db.Close();
+  UnregisterDbDriver(&driver);
+}
