@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -167,14 +168,19 @@ bool ExportDataSetToCsv(TDataSet* DataSet, const String& FileName, bool WithHead
   }
   TProgressScope progress(ProgressCaption, ProgressCaption.empty() ? 0 : DataSet->RecordCount());
 
-  // Every line is kept in memory and the file is written in one call at the end.
-  String text;
+  // Every line is kept in memory and the file is written only when all are
+  // made. Blocks of about a megabyte spare the copies of one ever-growing text.
+  constexpr size_t kBlockSize = 1 << 20;
+  std::vector<String> blocks(1);
+  blocks.back().reserve(kBlockSize + kBlockSize / 16);
   const auto addLine = [&](auto&& value) {
+    String& text = blocks.back();
     for (size_t i = 0; i < fields.size(); ++i) {
       if (i) text += ';';
-      text += CsvQuoteField(value(fields[i]));
+      CsvAppendField(text, value(fields[i]));
     }
     text += "\r\n";
+    if (text.size() >= kBlockSize) blocks.emplace_back().reserve(kBlockSize + kBlockSize / 16);
   };
   if (WithHeader) addLine([](TField* f) { return f->FieldName(); });
   for (int n = 0; !DataSet->Eof() && (MaxCount < 1 || n < MaxCount); ++n) {
@@ -186,7 +192,7 @@ bool ExportDataSetToCsv(TDataSet* DataSet, const String& FileName, bool WithHead
   const String name = ExtractFileExt(FileName).empty() ? FileName + ".csv" : FileName;
   try {
     TFileStream file(name, fmCreate);
-    file.WriteBuffer(text.data(), static_cast<Int64>(text.size()));
+    for (const String& text : blocks) file.WriteBuffer(text.data(), static_cast<Int64>(text.size()));
     return true;
   } catch (const std::exception&) {
     return false;

@@ -3,32 +3,60 @@
 
 #include "platform/rtl/SysUtils.h"
 
-String CsvQuoteField(const String& Value) {
-  const bool hasSeparator = Value.find(';') != String::npos;
-  const bool hasLineBreak = Value.find_first_of("\r\n") != String::npos;
-  const bool hasQuote = Value.find('"') != String::npos;
+namespace {
+
+// A value that needs no change of its own, quoted when a flag of the scan
+// asks for it or when it would not survive as it stands: empty, a number with
+// a leading zero (a spreadsheet drops it), or ending in a blank or control
+// character (TrimRight in the reader's consumers would cut it).
+void AppendPlain(String& Line, std::string_view Value, bool Quote) {
+  Quote = Quote || Value.empty() || static_cast<unsigned char>(Value.back()) <= ' ' ||
+          (Value.size() >= 2 && Value[0] == '0' && StrToIntDef(Value, -1) != -1);
+  if (Quote) Line += '"';
+  Line += Value;
+  if (Quote) Line += '"';
+}
+
+}  // namespace
+
+void CsvAppendField(String& Line, std::string_view Value) {
+  bool hasSeparator = false, hasLineBreak = false, hasQuote = false, hasNul = false;
+  for (const char c : Value) {
+    // Every byte the rules look at sorts at or below the double quote, but the separator.
+    if (static_cast<unsigned char>(c) > '"' && c != ';') continue;
+    hasSeparator |= c == ';';
+    hasLineBreak |= c == '\r' || c == '\n';
+    hasQuote |= c == '"';
+    hasNul |= c == '\0';
+  }
   const bool isId = Value.size() == 2 && (Value[0] == 'I' || Value[0] == 'i') && (Value[1] == 'D' || Value[1] == 'd');
 
-  String result;
-  if (hasLineBreak || hasQuote || Value.find('\0') != String::npos) {
-    result.reserve(Value.size() + 2);
-    for (char c : Value) {
+  if (hasLineBreak || hasQuote) {
+    // Quoted in any case: NUL goes, CR goes where the value has line breaks, quotes are doubled.
+    Line += '"';
+    for (const char c : Value) {
       if (c == '\0' || (hasLineBreak && c == '\r')) continue;
-      result += c;
-      if (c == '"') result += '"';
+      Line += c;
+      if (c == '"') Line += '"';
     }
-  } else {
-    result = Value;
+    Line += '"';
+    return;
   }
+  if (hasNul) {
+    String kept;
+    kept.reserve(Value.size());
+    for (const char c : Value)
+      if (c != '\0') kept += c;
+    AppendPlain(Line, kept, hasSeparator || isId);
+    return;
+  }
+  AppendPlain(Line, Value, hasSeparator || isId);
+}
 
-  // A number with a leading zero would lose it in a spreadsheet, and trailing
-  // blanks or control characters (what TrimRight removes) would be trimmed by
-  // the reader's consumers.
-  const bool leadingZeroNumber = result.size() >= 2 && result[0] == '0' && StrToIntDef(result, -1) != -1;
-  const bool trailingBlank = !result.empty() && static_cast<unsigned char>(result.back()) <= ' ';
-
-  if (hasSeparator || hasLineBreak || hasQuote || isId || result.empty() || leadingZeroNumber || trailingBlank)
-    return '"' + result + '"';
+String CsvQuoteField(const String& Value) {
+  String result;
+  result.reserve(Value.size() + 2);
+  CsvAppendField(result, Value);
   return result;
 }
 

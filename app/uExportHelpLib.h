@@ -7,6 +7,9 @@
 
 // A value as the text of one field ready to be joined into a line.
 String CsvQuoteField(const String& Value);
+// Appends what CsvQuoteField gives for the value to Line; building a file of
+// many fields this way needs no text per field.
+void CsvAppendField(String& Line, std::string_view Value);
 // The value of a field as CsvReadField delivers it (quotes still in place).
 String CsvUnquoteField(const String& Field);
 // Reads one field from Stream. EndOfLine is set when the field ended at a CR

@@ -4,6 +4,7 @@
 #include "app/uDBLib.h"
 
 #include "app/uCommonLib.h"
+#include "app/uExportHelpLib.h"
 #include "memdata/qzmdaset.h"
 #include "tests/app/AppDbFixture.h"
 #include "tests/support/DataSetFields.h"
@@ -89,6 +90,28 @@ TEST(DBLibMemData, ExportSkipsTheRecordNumberField) {
   const String file = folder.File("MEM.csv");
   EXPECT_TRUE(ExportDataSetToCsv(m.ds, file, true, "", 0, true));
   EXPECT_EQ(AppDbTest::ReadFile(file), Fixture("memdata.csv"));
+}
+
+// An export of some megabytes comes out whole and in order, line for line
+// what the field quoting gives.
+TEST(DBLibMemData, ALargeExportWritesEveryLineInOrder) {
+  SetFormatSettings(TFormatSettings::German());
+  MemData m;
+  m.ds->Open();
+  String expected = "\"Id\";Name;Amount\r\n";
+  for (int i = 0; i < 120000; ++i) {
+    const String name =
+        i % 5 == 0 ? String() : String(static_cast<size_t>(i % 20), static_cast<char>('a' + i % 26)) + (i % 7 ? "" : ";");
+    m.ds->AppendRecord({Variant(), i, name, i * 0.25});
+    expected += IntToStr(i) + ";" + CsvQuoteField(name) + ";" + FloatToStr(i * 0.25) + "\r\n";
+  }
+  TTempFolder folder;
+  const String file = folder.File("BIG.csv");
+  EXPECT_TRUE(ExportDataSetToCsv(m.ds, file, true, "", 0, true));
+  const String written = AppDbTest::ReadFile(file);
+  EXPECT_GT(written.size(), size_t{2} << 20);
+  const auto differs = std::mismatch(written.begin(), written.end(), expected.begin(), expected.end()).first;
+  EXPECT_TRUE(written == expected) << "the file differs from byte " << differs - written.begin();
 }
 
 TEST_F(DBLibTest, FastImportReportsABadValueAndAFailedRowAndLosesNothingElse) {

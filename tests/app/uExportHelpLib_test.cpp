@@ -17,8 +17,15 @@ TEST(CsvQuoteField, QuotesExactlyTheValuesThatNeedIt) {
       {"a\r\nb", "\"a\nb\""}, {"a\rb", "\"ab\""},        {"a\nb", "\"a\nb\""},   {"a\"b", "\"a\"\"b\""},
       {"\"", "\"\"\"\""},     {"a\0b"s, "ab"},           {"\0"s, "\"\""},        {"0\0"s, "0"},
       {"00", "\"00\""},       {"Grüße", "Grüße"},        {"x;\"\r\n", "\"x;\"\"\n\""},
+      {"I\0D"s, "ID"},        {"a\0 "s, "\"a \""},       {"0\0" "7"s, "\"07\""},  {"\0a;"s, "\"a;\""},
+      {"\0\"\r"s, "\"\"\"\""},
   };
-  for (const auto& [value, expected] : cases) EXPECT_EQ(CsvQuoteField(value), expected) << "value: " << value;
+  for (const auto& [value, expected] : cases) {
+    EXPECT_EQ(CsvQuoteField(value), expected) << "value: " << value;
+    String line = "x;";
+    CsvAppendField(line, value);
+    EXPECT_EQ(line, "x;" + expected) << "appended: " << value;
+  }
 }
 
 TEST(CsvUnquoteField, RemovesQuotesAndRestoresLineBreaks) {
