@@ -1150,8 +1150,14 @@ void TDataSet::DataEvent(TDataEvent Event, TDataEventInfo Info) {
       break;
   }
   if (!ControlsDisabled() && fState != dsBlockRead) {
-    std::vector<TDataSource*> sources = fDataSources;
-    for (TDataSource* source : sources) source->DataEvent(Event, Info);
+    // The sources are walked over a copy, for a handler may add or remove one;
+    // a single source (the common case, per scrolled row) needs no copy on the heap.
+    if (fDataSources.size() == 1) {
+      fDataSources.front()->DataEvent(Event, Info);
+    } else if (!fDataSources.empty()) {
+      std::vector<TDataSource*> sources = fDataSources;
+      for (TDataSource* source : sources) source->DataEvent(Event, Info);
+    }
   } else if (ControlsDisabled() && IsChangeEvent(Event)) {
     if ((Event == deUpdateState && fState == dsInactive) || Event == deLayoutChange)
       fEnableEvent = deLayoutChange;

@@ -240,6 +240,16 @@ bool IsValidUtf8(std::string_view s) {
   return true;
 }
 
+// Copies a native value; the common sizes as single moves, for it runs per field and row.
+void CopyFixed(void* dst, const void* src, int n) {
+  switch (n) {
+    case 2: std::memcpy(dst, src, 2); break;
+    case 4: std::memcpy(dst, src, 4); break;
+    case 8: std::memcpy(dst, src, 8); break;
+    default: std::memcpy(dst, src, static_cast<size_t>(n)); break;
+  }
+}
+
 // The UTF-8 text cut to at most max bytes, at a character boundary.
 size_t CutAtCharacter(std::string_view s, size_t max) {
   if (s.size() <= max) return s.size();
@@ -848,7 +858,7 @@ struct TRowCache {
   std::vector<TSlot> Slots;
   int BlobCount = 0;
   int RecordSize = 0;
-  std::vector<TRow> Rows;
+  std::deque<TRow> Rows;  // grows without moving what it holds, and drops from the front cheaply
   Int64 Current = -1;  // -1 = before the first row; Rows.size() = after the last
   // Ids leave room between fetched rows, so that inserted rows keep them sorted.
   static constexpr UInt64 kIdStep = UInt64{1} << 20;
@@ -867,19 +877,16 @@ struct TRowCache {
     UInt64 MaxId = 0;  // the newest row stored in it
   };
   std::deque<TChunk> Chunks;
-  size_t ChunkUsed = 0, ChunkSize = 0;
+  Byte* Free = nullptr;  // the next unused byte of the newest chunk
+  Byte* End = nullptr;   // behind the newest chunk
   String Scratch;
 
   const Byte* Store(const String& bytes, UInt64 id) {
-    if (Chunks.empty() || ChunkUsed + bytes.size() > ChunkSize) {
-      ChunkSize = std::max<size_t>(bytes.size(), 1 << 20);
-      Chunks.push_back({std::unique_ptr<Byte[]>(new Byte[ChunkSize]), 0});
-      ChunkUsed = 0;
-    }
-    Chunks.back().MaxId = std::max(Chunks.back().MaxId, id);
-    Byte* p = Chunks.back().Memory.get() + ChunkUsed;
+    Byte* start = Free;
+    Byte* p = Room(start, Free, bytes.size());
     std::memcpy(p, bytes.data(), bytes.size());
-    ChunkUsed += bytes.size();
+    Chunks.back().MaxId = std::max(Chunks.back().MaxId, id);
+    Free = p + bytes.size();
     return p;
   }
 
@@ -925,21 +932,25 @@ struct TRowCache {
   // Room for more bytes behind p, the end of the row being written from start
   // on; a row that outgrows its chunk moves on to a new one.
   Byte* Room(Byte*& start, Byte* p, size_t more) {
-    if (!Chunks.empty() && Chunks.back().Memory.get() + ChunkSize - p >= static_cast<std::ptrdiff_t>(more)) return p;
-    const size_t written = Chunks.empty() ? 0 : static_cast<size_t>(p - start);
+    if (p && static_cast<size_t>(End - p) >= more) return p;
+    return NewChunk(start, p, more);
+  }
+
+  [[gnu::noinline]] Byte* NewChunk(Byte*& start, Byte* p, size_t more) {
+    const size_t written = p ? static_cast<size_t>(p - start) : 0;
     const size_t size = std::max<size_t>(written + more, 1 << 20);
     auto memory = std::unique_ptr<Byte[]>(new Byte[size]);
     if (written) std::memcpy(memory.get(), start, written);
+    start = memory.get();
+    Free = start;
+    End = start + size;
     Chunks.push_back({std::move(memory), 0});
-    ChunkSize = size;
-    ChunkUsed = 0;
-    start = Chunks.back().Memory.get();
     return start + written;
   }
 
   // Encodes the cursor's current row straight into the arena and appends it.
   void AppendFromCursor() {
-    Byte* start = Chunks.empty() ? nullptr : Chunks.back().Memory.get() + ChunkUsed;
+    Byte* start = Free;
     Byte* p = start;
     const auto put = [&p](const void* data, size_t n) {
       std::memcpy(p, data, n);
@@ -1001,7 +1012,7 @@ struct TRowCache {
     UInt64 id = NextId;
     NextId += kIdStep;
     Chunks.back().MaxId = std::max(Chunks.back().MaxId, id);
-    ChunkUsed = static_cast<size_t>(p - Chunks.back().Memory.get());
+    Free = p;
     Rows.push_back({id, start});
   }
 
@@ -1044,7 +1055,7 @@ struct TRowCache {
       if (slot.Blob >= 0) BlobOf(buffer, slot.Blob).clear();
       if (!has) continue;
       if (!IsVariableType(slot.Type)) {
-        std::memcpy(dst + 1, p, static_cast<size_t>(slot.Native));
+        CopyFixed(dst + 1, p, slot.Native);
         p += slot.Native;
         continue;
       }
@@ -1599,7 +1610,7 @@ void TDBDataSet::InternalRefresh() {
   }
   c.Rows.clear();
   c.Chunks.clear();
-  c.ChunkUsed = c.ChunkSize = 0;
+  c.Free = c.End = nullptr;
   c.NextId = TRowCache::kIdStep;
   c.IdsSorted = true;
   while (static_cast<Int64>(c.Rows.size()) <= position && c.FetchOne()) {
@@ -1649,7 +1660,7 @@ bool TDBDataSet::GetFieldData(TField* Field, void* Buffer) {
   const Byte* src = rec + slot.Offset;
   if (!src[0]) return false;
   if (src[0] == 2) DatabaseErrorFmt(SInvalidText, {Field->FieldName()}, this);
-  if (Buffer && slot.Native > 0) std::memcpy(Buffer, src + 1, static_cast<size_t>(slot.Native));
+  if (Buffer && slot.Native > 0) CopyFixed(Buffer, src + 1, slot.Native);
   return true;
 }
 
