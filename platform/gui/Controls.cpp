@@ -1893,17 +1893,8 @@ void TCustomControl::Dispatch(TMessage& Message) {
 }
 
 void TCustomControl::PaintWindow(HDC DC) {
-  fCanvas->Lock();
-  fCanvas->SetHandle(DC);
-  try {
-    Paint();
-  } catch (...) {
-    fCanvas->SetHandle(nullptr);
-    fCanvas->Unlock();
-    throw;
-  }
-  fCanvas->SetHandle(nullptr);
-  fCanvas->Unlock();
+  TCanvasPaintScope scope(*fCanvas, DC);
+  Paint();
 }
 
 TGraphicControl::TGraphicControl(TComponent* AOwner)
@@ -1917,17 +1908,8 @@ void TGraphicControl::Dispatch(TMessage& Message) {
   if (Message.Msg == WM_PAINT) {
     auto* dc = reinterpret_cast<HDC>(Message.WParam);
     if (!dc) return;
-    fCanvas->Lock();
-    fCanvas->SetHandle(dc);
-    try {
-      Paint();
-    } catch (...) {
-      fCanvas->SetHandle(nullptr);
-      fCanvas->Unlock();
-      throw;
-    }
-    fCanvas->SetHandle(nullptr);
-    fCanvas->Unlock();
+    TCanvasPaintScope scope(*fCanvas, dc);
+    Paint();
     return;
   }
   TControl::Dispatch(Message);

@@ -490,6 +490,25 @@ class TControlCanvas : public TCanvas {
   HWND fWindowHandle = nullptr;
 };
 
+// One paint through a canvas: locked and bound to the paint's device context
+// for the scope, unbound and unlocked again however the paint ends.
+class TCanvasPaintScope {
+ public:
+  TCanvasPaintScope(TCanvas& Canvas, HDC DC) : fCanvas(Canvas) {
+    fCanvas.Lock();
+    fCanvas.SetHandle(DC);
+  }
+  ~TCanvasPaintScope() {
+    fCanvas.SetHandle(nullptr);
+    fCanvas.Unlock();
+  }
+  TCanvasPaintScope(const TCanvasPaintScope&) = delete;
+  TCanvasPaintScope& operator=(const TCanvasPaintScope&) = delete;
+
+ private:
+  TCanvas& fCanvas;
+};
+
 class TCustomControl : public TWinControl {
   DECLARE_CLASS(TCustomControl, TWinControl)
  public:

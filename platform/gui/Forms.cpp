@@ -130,17 +130,8 @@ void TCustomForm::Paint() {
 }
 
 void TCustomForm::PaintWindow(HDC DC) {
-  fCanvas->Lock();
-  fCanvas->SetHandle(DC);
-  try {
-    Paint();
-  } catch (...) {
-    fCanvas->SetHandle(nullptr);
-    fCanvas->Unlock();
-    throw;
-  }
-  fCanvas->SetHandle(nullptr);
-  fCanvas->Unlock();
+  TCanvasPaintScope scope(*fCanvas, DC);
+  Paint();
 }
 
 void TCustomForm::CreateParams(TCreateParams& Params) {
