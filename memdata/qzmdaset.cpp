@@ -718,7 +718,9 @@ TMemBlobStream::TMemBlobStream(TBlobField* Field, TBlobStreamMode Mode)
     if (fDataSet->State() != dsEdit && fDataSet->State() != dsInsert) DatabaseError(DBConsts::SNotEditing, fDataSet);
     fCached = true;
   } else {
-    fCached = fBuffer == fDataSet->ActiveBuffer();
+    // A filter is offered each record in a buffer of its own, which holds that record's
+    // blob values: read from there, not from the cursor's record.
+    fCached = fBuffer == fDataSet->ActiveBuffer() || fDataSet->State() == dsFilter;
   }
   fOpened = true;
   if (fMode == bmWrite) Truncate();

@@ -446,3 +446,29 @@ TEST_F(MemDataSortTest, AFilterSetWhileClosedTakesEffectOnOpen) {
 }
 
 }  // namespace
+
+// A handler that reads a memo sees the memo of the record offered, not that of the cursor's
+// record, both when the list is rebuilt and when a posted record is checked.
+TEST_F(MemDataSortTest, AFilterReadingAMemoSeesTheRecordOffered) {
+  ds->Open();
+  Add(1, "a", 0, "keep");
+  Add(2, "b", 0, "drop");
+  Add(3, "c", 0, "other");
+  ds->First();
+  std::vector<String> seen;
+  ds->SetOnFilterRecord(TFilterRecordEvent::Function(
+      [&](TDataSet*, bool& accept) {
+        seen.push_back(note->AsString());
+        accept = note->AsString() == "keep";
+      },
+      &seen));
+  ds->SetFiltered(true);
+  EXPECT_EQ((std::vector<String>{"keep", "drop", "other"}), seen);
+  EXPECT_EQ(1, ds->RecordCount());
+  EXPECT_EQ("1", Column("Id"));
+  seen.clear();
+  Add(4, "d", 0, "keep");
+  Add(5, "e", 0, "lose");
+  EXPECT_EQ((std::vector<String>{"keep", "lose"}), seen);
+  EXPECT_EQ("1,4", Column("Id"));
+}
