@@ -483,7 +483,7 @@ Variant TqzMemData::GetStateFieldValue(TDataSetState State, TField* Field) {
   return TDataSet::GetStateFieldValue(State, Field);
 }
 
-void TqzMemData::InternalHandleException() {}
+void TqzMemData::InternalHandleException() { TDataSet::InternalHandleException(); }
 
 // ---------------------------------------------------------------------------
 // Stored calculated and lookup values

@@ -4,6 +4,7 @@
 #include "platform/db/DB.h"
 
 #include "platform/db/DBConsts.h"
+#include "platform/gui/Forms.h"
 
 #include <algorithm>
 #include <cstring>
@@ -891,6 +892,10 @@ void TDataSet::Append() {
 }
 
 void TDataSet::InternalPost() { CheckRequiredFields(); }
+
+void TDataSet::InternalHandleException() {
+  if (Application) Application->HandleException(this);
+}
 
 void TDataSet::InternalAddRecord(TRecordBuffer, bool) {}
 

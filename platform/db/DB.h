@@ -1181,7 +1181,10 @@ class TDataSet : public TComponent {
   virtual void InternalSetToRecord(TRecordBuffer Buffer) { (void)Buffer; }
   virtual void InternalGotoBookmark(const void* Bookmark) { (void)Bookmark; }
   virtual void InternalRefresh() {}
-  virtual void InternalHandleException() {}
+  // Called while an error is being handled that cannot be raised further (a blob stream
+  // reporting its change from its destructor): hands it to the application's exception
+  // handler when there is an application object.
+  virtual void InternalHandleException();
   virtual int GetRecordCount() { return -1; }
   virtual int GetRecNo() { return -1; }
   virtual void SetRecNoValue(int Value) { (void)Value; }

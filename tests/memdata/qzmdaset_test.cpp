@@ -2,6 +2,7 @@
 // field, strings cut to their size, bookmarks across inserts and deletes, read-only datasets,
 // stored calculated values, blob streams and what a data link sees.
 #include "tests/memdata/MemDataFixture.h"
+#include "tests/support/HeadlessGui.h"
 
 #include "memdata/qzmdaset.h"
 
@@ -427,6 +428,67 @@ TEST_F(MemDataTest, BlobStreamForWritingNeedsAnEditStateAndAWritableField) {
   }
   ds->Cancel();
   EXPECT_EQ("text", note->AsString());
+}
+
+// An error a field-change listener raises while a blob stream reports its value reaches the
+// application's exception handler: it neither escapes the stream's destructor nor vanishes.
+TEST_F(MemDataTest, AnErrorWhileABlobStreamReportsItsChangeReachesTheApplication) {
+  StartHeadlessGui("memdata_tests");
+  class RaisingLink : public TDataLink {
+   protected:
+    void RecordChanged(TField* Field) override {
+      if (Field && Field->FieldName() == "Note") throw EDatabaseError("listener failed");
+    }
+  };
+  TDataSource source(nullptr);
+  RaisingLink link;
+  source.SetDataSet(ds);
+  link.SetDataSource(&source);
+  ds->Open();
+  Add(1, "a");
+  std::vector<String> handled;
+  TObject* sender = nullptr;
+  Application->OnException = TExceptionEvent::Function(
+      [&](TObject* s, const Exception& e) {
+        sender = s;
+        handled.push_back(e.Message());
+      },
+      &handled);
+  ds->Edit();
+  EXPECT_NO_THROW(note->SetAsString("written"));
+  Application->OnException = nullptr;
+  EXPECT_EQ(std::vector<String>{"listener failed"}, handled);
+  EXPECT_EQ(ds, sender);
+  ds->Post();
+  EXPECT_EQ("written", note->AsString()) << "the value was stored all the same";
+}
+
+// The layout of the stored records is fixed at open: a field joins only a closed dataset.
+TEST_F(MemDataTest, AFieldJoinsOnlyAClosedDataset) {
+  ds->Open();
+  Add(1, "a", 2.5);
+  auto* extra = new TIntegerField(&owner);
+  extra->SetFieldName("Extra");
+  try {
+    extra->SetDataSet(ds);
+    FAIL() << "a field was added to the open dataset";
+  } catch (const EDatabaseError& e) {
+    EXPECT_STREQ("mdTest: Cannot perform this operation on an open dataset", e.what());
+  }
+  EXPECT_EQ(nullptr, ds->FindField("Extra"));
+  EXPECT_EQ(nullptr, ds->Storage()->FindByField(extra));
+  ds->First();
+  EXPECT_EQ(1, id->AsInteger());
+  EXPECT_EQ("a", name->AsString());
+  EXPECT_EQ(2.5, amount->AsFloat());
+  ds->Close();
+  extra->SetDataSet(ds);
+  ds->Open();
+  Add(2, "b");
+  ds->Edit();
+  extra->SetAsInteger(42);
+  ds->Post();
+  EXPECT_EQ(42, extra->AsInteger()) << "after reopening the field has its own storage";
 }
 
 // ---------------------------------------------------------------------------
