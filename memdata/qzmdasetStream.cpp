@@ -568,6 +568,14 @@ void TqzMemData::ImportTextRecords(const String& FileName) {
       Post();
     }
   } catch (...) {
+    // The record that failed is dropped; those read before it stay, in sorted order.
+    try {
+      if (State() == dsInsert || State() == dsEdit) Cancel();
+      fLoadingRecords = false;
+      First();
+      SortRecords();
+    } catch (...) {
+    }
     fLoadingRecords = false;
     EnableControls();
     throw;

@@ -534,13 +534,17 @@ TEST_F(MemDataTextTest, ImportEdgeCases) {
   EXPECT_EQ(1, ds->RecordNumberField()->AsInteger()) << "calculated fields are not imported";
   EXPECT_TRUE(note->IsNull()) << "blob fields are not imported";
 
-  Write(File("bad.txt"), "Id\tName\r\n1\ta\r\nnot a number\tb\r\n3\tc\r\n");
+  ds->SetSortedField("Id");
+  Write(File("bad.txt"), "Id\tName\r\n5\ta\r\n2\tb\r\nnot a number\tc\r\n3\td\r\n");
   EXPECT_THROW(ds->ImportTextRecords(File("bad.txt")), EConvertError);
-  EXPECT_EQ(dsInsert, ds->State()) << "the record that failed stays in insert state";
+  EXPECT_EQ(dsBrowse, ds->State()) << "the record that failed is cancelled";
   EXPECT_FALSE(ds->LoadingRecords());
   EXPECT_FALSE(ds->ControlsDisabled());
-  ds->Cancel();
-  EXPECT_EQ(1, ds->RecordCount());
+  EXPECT_EQ("2,5", Column("Id")) << "the lines before it stay, in sorted order";
+  EXPECT_EQ("b,a", Column("Name"));
+  EXPECT_EQ(1, ds->RecNo());
+  Add(4, "e");
+  EXPECT_EQ("2,4,5", Column("Id"));
 }
 
 }  // namespace
