@@ -33,7 +33,7 @@ TWaitState& Wait() {
 TForm* NewDialogWindow(const String& Caption, int ClientWidth, int ClientHeight) {
   auto* form = new TForm(nullptr);
   form->SetBorderStyle(bsDialog);
-  form->SetBorderIcons(0);
+  form->SetBorderIcons({});
   form->SetCaption(Caption);
   // The client size counts from the frame that the window's border style gives.
   form->HandleNeeded();

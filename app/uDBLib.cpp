@@ -111,7 +111,7 @@ bool ReportValueError(int Line, const Exception& E) {
 void ReportFailedRecords(int Failed) {
   if (Failed > 0)
     MessageDlg("Achtung. Es konnten " + IntToStr(Failed) + " Records nicht importiert werden!", mtError,
-               MsgDlgButtons({mbOK}));
+               TMsgDlgButtons{mbOK});
 }
 
 // Whether the piece just read is a value: the empty piece after the final line

@@ -489,7 +489,7 @@ void TDBStructProcedures::LoadFromQuery(TQuery* Query) {
       AddProcedure(name, Text(Query, 1));
     } catch (const EDatabaseError&) {
       MessageDlg("Der Quellcode der Procedure " + name + " enthält ungültige Zeichen!", mtError,
-                 MsgDlgButtons({mbOK}));
+                 TMsgDlgButtons{mbOK});
     }
     if (row % 10 == 0) KeepAlive();
   }
@@ -554,7 +554,7 @@ void TDBStructTriggers::LoadFromQuery(TQuery* Query) {
       source += Text(Query, 4);
     } catch (const EDatabaseError&) {
       MessageDlg("Der Quellcode des Triggers " + name + " enthält ungültige Zeichen!", mtError,
-                 MsgDlgButtons({mbOK}));
+                 TMsgDlgButtons{mbOK});
     }
     AddTrigger(name, relation, static_cast<Smallint>(sequence), static_cast<Smallint>(type), source, inactive);
   }

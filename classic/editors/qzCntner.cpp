@@ -893,7 +893,7 @@ void TqzInplaceEdit::HandlePaint(TMessage& Message) {
   TPaintStruct ps;
   HDC dc = BeginPaint(Handle(), ps);
   std::unique_ptr<TqzEditViewData> data(CreateViewData(true));
-  if (ControlState() & csPaintCopy) {
+  if (ControlState().Contains(csPaintCopy)) {
     ClassType()->Draw(dc, data->Bounds, nullptr, data.get());
   } else {
     TRect client = ClientRect();

@@ -411,7 +411,7 @@ bool TqzInplaceTextEditMeta::DrawContent(HDC DC, const TRect& Rect, bool OwnWind
 
 TqzInplaceTextEdit::TqzInplaceTextEdit(TComponent* AOwner, TqzInplaceEditClass Cls, bool MultiLine)
     : TqzInplaceEdit(AOwner, Cls, MultiLine) {
-  SetControlStyle(csClickEvents | csSetCaption | csDoubleClicks);
+  SetControlStyle(TControlStyle{csClickEvents, csSetCaption, csDoubleClicks});
   SetParentColor(false);
   SetAutoSelect(true);
 }
@@ -712,7 +712,7 @@ void TqzInplaceTextEdit::WndProc(TMessage& Message) {
       else if (fCharCase == ecLowerCase) Message.WParam = LowerChar(static_cast<char32_t>(Message.WParam));
       break;
     case CM_ENTER:
-      if (AutoSelect() && !(ControlState() & csLButtonDown)) SelectAll();
+      if (AutoSelect() && !ControlState().Contains(csLButtonDown)) SelectAll();
       break;
     case WM_GETDLGCODE:
       TqzInplaceEdit::WndProc(Message);

@@ -1140,7 +1140,7 @@ Integer TqzInplaceCheckEditMeta::CalcEditHeight(TqzEditViewData* ViewData) const
 }
 
 TqzInplaceCheckEdit::TqzInplaceCheckEdit(TComponent* AOwner) : TqzInplaceEdit(AOwner, StaticClass(), false) {
-  SetControlStyle(csSetCaption | csDoubleClicks);
+  SetControlStyle(TControlStyle{csSetCaption, csDoubleClicks});
 }
 
 TqzInplaceCheckEdit::~TqzInplaceCheckEdit() = default;
@@ -1538,7 +1538,7 @@ void SavePictureToString(const TPicture* Picture, String& S) {
 // ---------------------------------------------------------------------------
 
 TqzInplaceDateEdit::TqzInplaceDateEdit(TComponent* AOwner) : TqzInplaceDropDownEdit(AOwner, StaticClass()) {
-  SetControlStyle(ControlStyle() & ~csSetCaption);
+  SetControlStyle(ControlStyle() - TControlStyle{csSetCaption});
   SetForwardKeysToPopup(false);
 }
 
@@ -1842,11 +1842,11 @@ TqzInplaceImageEdit::TqzInplaceImageEdit(TComponent* AOwner)
       fImageIndexes(std::make_unique<TStringList>()),
       fValues(std::make_unique<TStringList>()),
       fPopupListBox(new TqzPopupImageListBox(this)) {
-  SetControlStyle(ControlStyle() | csCaptureMouse);
+  SetControlStyle(ControlStyle() + TControlStyle{csCaptureMouse});
   fImagesLink.OnChange = TNotifyEvent(this, &TqzInplaceImageEdit::ImagesChanged);
   fLargeImagesLink.OnChange = TNotifyEvent(this, &TqzInplaceImageEdit::ImagesChanged);
   fPopupListBox->SetVisible(false);
-  fPopupListBox->SetControlStyle(fPopupListBox->ControlStyle() | csReplicatable);
+  fPopupListBox->SetControlStyle(fPopupListBox->ControlStyle() + TControlStyle{csReplicatable});
   fPopupListBox->OnMouseUp = TMouseEvent(this, &TqzInplaceImageEdit::ListMouseUp);
   SetClickOpensPopup(true);
 }

@@ -180,7 +180,7 @@ TCustomqzCalendar::TCustomqzCalendar(TComponent* AOwner) : TqzInplacePopupContro
   fFirstDate = Today();
   fSelStart = fFirstDate;
   fSelFinish = fFirstDate;
-  SetControlStyle(ControlStyle() | csDoubleClicks);
+  SetControlStyle(ControlStyle() + TControlStyle{csDoubleClicks});
 }
 
 TDateTime TCustomqzCalendar::GetSelStart() {

@@ -43,7 +43,7 @@ TCustomqzTreeList::TCustomqzTreeList(TComponent* AOwner)
       fBandFont(std::make_unique<TFont>()),
       fHeaderFont(std::make_unique<TFont>()),
       fPreviewFont(std::make_unique<TFont>()) {
-  SetControlStyle(ControlStyle() | csCaptureMouse | csOpaque | csDoubleClicks | csDisplayDragImage);
+  SetControlStyle(ControlStyle() + TControlStyle{csCaptureMouse, csOpaque, csDoubleClicks, csDisplayDragImage});
   SetBounds(Left(), Top(), 250, 150);
   SetColor(clWindow);
   SetParentColor(false);

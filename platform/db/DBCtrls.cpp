@@ -152,7 +152,7 @@ void TDBLookupControl::SelectCurrent() {
 TDBLookupListBox::TDBLookupListBox(TComponent* AOwner) : TDBLookupControl(AOwner) {
   // OnClick tells a choice of the user, not every release of the button; double
   // clicks are told from the press.
-  SetControlStyle((ControlStyle() | csOpaque | csDoubleClicks) & ~csClickEvents);
+  SetControlStyle((ControlStyle() + TControlStyle{csOpaque, csDoubleClicks}) - TControlStyle{csClickEvents});
   SetTabStop(true);
   SetColor(clWindow);
   SetWidth(121);

@@ -72,7 +72,7 @@ void CalcButtonLayout(const TRect& Client, TSize Glyph, TSize Text, TButtonLayou
 
 TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner), fGlyph(std::make_unique<TBitmap>()) {
   SetBounds(0, 0, 23, 22);
-  SetControlStyle(csCaptureMouse | csDoubleClicks | csOpaque);
+  SetControlStyle(TControlStyle{csCaptureMouse, csDoubleClicks, csOpaque});
   SetParentColor(true);
 }
 

@@ -83,9 +83,9 @@ void TCheckListBox::ToggleClickCheck(int Index) {
 
 TOwnerDrawState TCheckListBox::ItemState(int Index) {
   TOwnerDrawState s = TCustomListBox::ItemState(Index);
-  if (!ItemEnabled(Index)) s |= 1u << odDisabled;
-  if (State(Index) == cbChecked) s |= 1u << odChecked;
-  if (State(Index) == cbGrayed) s |= 1u << odGrayed;
+  if (!ItemEnabled(Index)) s.Include(odDisabled);
+  if (State(Index) == cbChecked) s.Include(odChecked);
+  if (State(Index) == cbGrayed) s.Include(odGrayed);
   return s;
 }
 

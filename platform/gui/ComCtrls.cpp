@@ -33,7 +33,7 @@ UINT AlignFormat(TAlignment a) { return a == taCenter ? DT_CENTER : a == taRight
 // ---------------------------------------------------------------------------
 
 TTabSheet::TTabSheet(TComponent* AOwner) : TCustomControl(AOwner) {
-  SetControlStyle(ControlStyle() | csAcceptsControls);
+  SetControlStyle(ControlStyle() + TControlStyle{csAcceptsControls});
   SetAlign(alClient);
   SetVisible(false);
   SetParentColor(true);
@@ -99,7 +99,7 @@ void TTabSheet::Paint() {
 TPageControl::TPageControl(TComponent* AOwner) : TCustomControl(AOwner) {
   SetBounds(0, 0, 289, 193);
   SetTabStop(true);
-  SetControlStyle(ControlStyle() | csAcceptsControls);
+  SetControlStyle(ControlStyle() + TControlStyle{csAcceptsControls});
   SetParentColor(true);
 }
 
@@ -381,7 +381,7 @@ TStatusBar::TStatusBar(TComponent* AOwner) : TCustomControl(AOwner), fPanels(std
   SetBounds(0, 0, 200, 19);
   SetAlign(alBottom);
   SetColor(clBtnFace);
-  SetControlStyle(ControlStyle() | csOpaque);
+  SetControlStyle(ControlStyle() + TControlStyle{csOpaque});
 }
 
 TStatusBar::~TStatusBar() {
@@ -507,7 +507,7 @@ void TStatusBar::Dispatch(TMessage& Message) {
 
 TProgressBar::TProgressBar(TComponent* AOwner) : TCustomControl(AOwner) {
   SetBounds(0, 0, 150, 16);
-  SetControlStyle(ControlStyle() | csOpaque);
+  SetControlStyle(ControlStyle() + TControlStyle{csOpaque});
 }
 
 void TProgressBar::SetMin(int v) {

@@ -240,7 +240,7 @@ class TDragManager {
     if (!fObject) return;
     TPoint local = fTarget ? fTarget->ScreenToClient(pos) : pos;
     if (TDragImageList* images = fObject->GetDragImages()) {
-      if (fTarget && (fTarget->ControlStyle() & csDisplayDragImage)) fObject->ShowDragImage();
+      if (fTarget && fTarget->ControlStyle().Contains(csDisplayDragImage)) fObject->ShowDragImage();
       else fObject->HideDragImage();
       images->DragMove(pos.X, pos.Y);
     }
@@ -526,7 +526,7 @@ void TControl::InvalidateControl(bool IsVisible, bool IsOpaque) {
   InvalidateRect(fParent->Handle(), &r, !IsOpaque);
 }
 
-void TControl::Invalidate() { InvalidateControl(fVisible, fControlStyle & csOpaque); }
+void TControl::Invalidate() { InvalidateControl(fVisible, fControlStyle.Contains(csOpaque)); }
 
 void TControl::Update() {
   if (fParent) fParent->Update();
@@ -596,7 +596,7 @@ void TControl::SendCancelMode() {
 
 void TControl::WndProc(TMessage& Message) {
   if (Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST) {
-    if (!(fControlStyle & csDoubleClicks)) {
+    if (!fControlStyle.Contains(csDoubleClicks)) {
       if (Message.Msg == WM_LBUTTONDBLCLK || Message.Msg == WM_RBUTTONDBLCLK || Message.Msg == WM_MBUTTONDBLCLK)
         Message.Msg -= WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
     }
@@ -610,10 +610,10 @@ void TControl::WndProc(TMessage& Message) {
           BeginDrag(Mouse ? Mouse->DragImmediate() : true, Mouse ? Mouse->DragThreshold() : 5);
           return;
         }
-        fControlState |= csLButtonDown;
+        fControlState.Include(csLButtonDown);
         break;
       case WM_LBUTTONUP:
-        fControlState &= ~csLButtonDown;
+        fControlState.Exclude(csLButtonDown);
         break;
       default:
         break;
@@ -635,7 +635,7 @@ void TControl::Dispatch(TMessage& Message) {
     case WM_MBUTTONDBLCLK: HandleMouseButton(Message, mbMiddle, 2); return;
     case WM_MOUSEMOVE:
       DefaultHandler(Message);
-      if (!(fControlStyle & csNoStdEvents)) {
+      if (!fControlStyle.Contains(csNoStdEvents)) {
         TPoint p = MsgPoint(Message);
         MouseMove(KeysToShiftState(Message.WParam), p.X, p.Y);
       }
@@ -661,7 +661,7 @@ void TControl::Dispatch(TMessage& Message) {
     }
     case WM_CANCELMODE:
       if (MouseCapture()) SetMouseCapture(false);
-      fControlState &= ~(csLButtonDown | csClicked);
+      fControlState -= TControlState{csLButtonDown, csClicked};
       DefaultHandler(Message);
       return;
     case CM_DRAG:
@@ -689,7 +689,7 @@ void TControl::Dispatch(TMessage& Message) {
       Invalidate();
       return;
     case CM_VISIBLECHANGED:
-      InvalidateControl(true, fVisible && (fControlStyle & csOpaque));
+      InvalidateControl(true, fVisible && fControlStyle.Contains(csOpaque));
       return;
     case WM_GETTEXTLENGTH:
       Message.Result = static_cast<LRESULT>(fText.size());
@@ -722,14 +722,14 @@ void TControl::HandleMouseButton(TMessage& Message, TMouseButton Button, int Kin
     if (!self) return;
     DefaultHandler(Message);
     if (!self) return;
-    if (Button == mbLeft && (fControlStyle & csCaptureMouse)) SetMouseCapture(true);
-    if (Kind == 0 && Button == mbLeft && (fControlStyle & csClickEvents)) fControlState |= csClicked;
-    if (Kind == 2 && Button == mbLeft && (fControlStyle & csClickEvents)) {
+    if (Button == mbLeft && fControlStyle.Contains(csCaptureMouse)) SetMouseCapture(true);
+    if (Kind == 0 && Button == mbLeft && fControlStyle.Contains(csClickEvents)) fControlState.Include(csClicked);
+    if (Kind == 2 && Button == mbLeft && fControlStyle.Contains(csClickEvents)) {
       DblClick();
       if (!self) return;
     }
-    if (!(fControlStyle & csNoStdEvents)) {
-      if (Kind == 2) shift << ssDouble;
+    if (!fControlStyle.Contains(csNoStdEvents)) {
+      if (Kind == 2) shift.Include(ssDouble);
       MouseDown(Button, shift, p.X, p.Y);
     }
     return;
@@ -737,16 +737,16 @@ void TControl::HandleMouseButton(TMessage& Message, TMouseButton Button, int Kin
   DefaultHandler(Message);
   if (!self) return;
   if (Button == mbLeft) {
-    if (fControlStyle & csCaptureMouse) SetMouseCapture(false);
-    if (fControlState & csClicked) {
-      fControlState &= ~csClicked;
+    if (fControlStyle.Contains(csCaptureMouse)) SetMouseCapture(false);
+    if (fControlState.Contains(csClicked)) {
+      fControlState.Exclude(csClicked);
       if (ClientRect().Contains(p)) {
         Click();
         if (!self) return;
       }
     }
   }
-  if (!(fControlStyle & csNoStdEvents)) MouseUp(Button, shift, p.X, p.Y);
+  if (!fControlStyle.Contains(csNoStdEvents)) MouseUp(Button, shift, p.X, p.Y);
 }
 
 void TControl::HandleWheel(TMessage& Message) {
@@ -908,7 +908,7 @@ void TWinControl::CreateParams(TCreateParams& Params) {
   Params = TCreateParams();
   Params.Caption = Text();
   Params.Style = WS_CHILD | WS_CLIPSIBLINGS;
-  if (ControlStyle() & csAcceptsControls) Params.Style |= WS_CLIPCHILDREN;
+  if (ControlStyle().Contains(csAcceptsControls)) Params.Style |= WS_CLIPCHILDREN;
   if (!Enabled()) Params.Style |= WS_DISABLED;
   if (fTabStop) Params.Style |= WS_TABSTOP;
   Params.X = Left();
@@ -917,7 +917,7 @@ void TWinControl::CreateParams(TCreateParams& Params) {
   Params.Height = Height();
   Params.WndParent = fParent ? fParent->Handle() : fParentWindow;
   Params.WindowClassStyle = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
-  if (!(ControlStyle() & csDoubleClicks)) Params.WindowClassStyle &= ~CS_DBLCLKS;
+  if (!ControlStyle().Contains(csDoubleClicks)) Params.WindowClassStyle &= ~CS_DBLCLKS;
   Params.WinClassName = ClassName();
 }
 
@@ -927,14 +927,14 @@ void TWinControl::CreateWnd() {
   if (!p.WndParent && (p.Style & WS_CHILD) && !IsTopLevelHost())
     throw EInvalidOperation(Format("Control '%s' has no parent window", {Name()}));
   fDefWndProc = nullptr;
-  fControlState |= csCreating;
+  fControlState.Include(csCreating);
   try {
     CreateWindowHandle(p);
   } catch (...) {
-    fControlState &= ~csCreating;
+    fControlState.Exclude(csCreating);
     throw;
   }
-  fControlState &= ~csCreating;
+  fControlState.Exclude(csCreating);
   if (!fHandle) throw EOutOfResources("Error creating window");
 }
 
@@ -986,14 +986,14 @@ void TWinControl::DestroyWnd() { DestroyWindowHandle(); }
 
 void TWinControl::DestroyWindowHandle() {
   if (!fHandle) return;
-  fControlState |= csDestroyingHandle;
+  fControlState.Include(csDestroyingHandle);
   HWND h = fHandle;
   FreeDeviceContextsOf(h);
   DestroyWindow(h);
   gControlOfWnd.erase(h);
   fHandle = nullptr;
   fShowing = false;
-  fControlState &= ~csDestroyingHandle;
+  fControlState.Exclude(csDestroyingHandle);
 }
 
 void TWinControl::DestroyChildHandles() {
@@ -1259,7 +1259,7 @@ void TWinControl::SetText(const String& v) {
 }
 
 void TWinControl::Invalidate() {
-  if (fHandle) InvalidateRect(fHandle, nullptr, !(ControlStyle() & csOpaque));
+  if (fHandle) InvalidateRect(fHandle, nullptr, !ControlStyle().Contains(csOpaque));
 }
 
 void TWinControl::Update() {
@@ -1274,7 +1274,7 @@ void TWinControl::Repaint() {
 void TWinControl::DisableAlign() { ++fAlignLevel; }
 
 void TWinControl::EnableAlign() {
-  if (--fAlignLevel == 0 && (ControlState() & csAlignmentNeeded)) Realign();
+  if (--fAlignLevel == 0 && ControlState().Contains(csAlignmentNeeded)) Realign();
 }
 
 void TWinControl::Realign() { AlignControl(nullptr); }
@@ -1282,10 +1282,10 @@ void TWinControl::Realign() { AlignControl(nullptr); }
 void TWinControl::AlignControl(TControl* AControl) {
   if (fAligning) return;
   if (AlignDisabled()) {
-    fControlState |= csAlignmentNeeded;
+    fControlState.Include(csAlignmentNeeded);
     return;
   }
-  fControlState &= ~csAlignmentNeeded;
+  fControlState.Exclude(csAlignmentNeeded);
   TRect r = ClientRect();
   AdjustClientRect(r);
   fAligning = true;
@@ -1306,12 +1306,12 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
     if (c->Align() != alNone || !c->fAnchorsKnown || !c->Visible()) continue;
     const TAnchors a = c->Anchors();
     Integer l = c->Left(), t = c->Top(), w = c->Width(), h = c->Height();
-    if (HasAnchor(a, akRight)) {
-      if (HasAnchor(a, akLeft)) w = Rect.Right - c->fAnchorRight - l;
+    if (a.Contains(akRight)) {
+      if (a.Contains(akLeft)) w = Rect.Right - c->fAnchorRight - l;
       else l = Rect.Right - c->fAnchorRight - w;
     }
-    if (HasAnchor(a, akBottom)) {
-      if (HasAnchor(a, akTop)) h = Rect.Bottom - c->fAnchorBottom - t;
+    if (a.Contains(akBottom)) {
+      if (a.Contains(akTop)) h = Rect.Bottom - c->fAnchorBottom - t;
       else t = Rect.Bottom - c->fAnchorBottom - h;
     }
     if (l != c->Left() || t != c->Top() || w != c->Width() || h != c->Height()) c->SetBounds(l, t, w, h);
@@ -1319,7 +1319,7 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
   auto place = [&](TAlign align) {
     std::vector<TControl*> list;
     for (TControl* c : fControls)
-      if (c->Align() == align && (c->Visible() || (c->ControlStyle() & csNoDesignVisible) == 0) && c->Visible())
+      if (c->Align() == align && (c->Visible() || !c->ControlStyle().Contains(csNoDesignVisible)) && c->Visible())
         list.push_back(c);
     // The control being aligned goes where its coordinates put it among the others.
     auto key = [&](TControl* c) {
@@ -1416,7 +1416,7 @@ void TWinControl::WndProc(TMessage& Message) {
       break;
     }
     case WM_KILLFOCUS:
-      if (ControlState() & csFocusing) return;
+      if (ControlState().Contains(csFocusing)) return;
       break;
     case WM_NCHITTEST: {
       TControl::WndProc(Message);
@@ -1532,7 +1532,7 @@ void TWinControl::Dispatch(TMessage& Message) {
       DefaultHandler(Message);
       return;
     case WM_PAINT:
-      if ((ControlState() & csCustomPaint) || !fControls.empty()) PaintHandler(Message);
+      if (ControlState().Contains(csCustomPaint) || !fControls.empty()) PaintHandler(Message);
       else DefaultHandler(Message);
       return;
     case WM_ERASEBKGND: {
@@ -1704,7 +1704,7 @@ bool TWinControl::DoKeyDown(TMessage& Message) {
   TCustomForm* form = GetParentForm(this);
   if (form && form != this && form->KeyPreview() && static_cast<TWinControl*>(form)->DoKeyDown(Message)) return true;
   TWMKey k(Message);
-  if (!(ControlStyle() & csNoStdEvents)) {
+  if (!ControlStyle().Contains(csNoStdEvents)) {
     Word key = k.CharCode;
     KeyDown(key, KeyDataToShiftState(k.KeyData));
     k.CharCode = key;
@@ -1717,7 +1717,7 @@ bool TWinControl::DoKeyUp(TMessage& Message) {
   TCustomForm* form = GetParentForm(this);
   if (form && form != this && form->KeyPreview() && static_cast<TWinControl*>(form)->DoKeyUp(Message)) return true;
   TWMKey k(Message);
-  if (!(ControlStyle() & csNoStdEvents)) {
+  if (!ControlStyle().Contains(csNoStdEvents)) {
     Word key = k.CharCode;
     KeyUp(key, KeyDataToShiftState(k.KeyData));
     k.CharCode = key;
@@ -1730,7 +1730,7 @@ bool TWinControl::DoKeyPress(TMessage& Message) {
   TCustomForm* form = GetParentForm(this);
   if (form && form != this && form->KeyPreview() && static_cast<TWinControl*>(form)->DoKeyPress(Message))
     return true;
-  if (!(ControlStyle() & csNoStdEvents)) {
+  if (!ControlStyle().Contains(csNoStdEvents)) {
     if (Message.WParam > 0xFFFF) return false;
     WideChar ch = static_cast<WideChar>(Message.WParam);
     KeyPress(ch);
@@ -1773,7 +1773,7 @@ void TWinControl::PaintHandler(TMessage& Message) {
       const int saved = SaveDC(dc);
       int clip = SIMPLEREGION;
       for (TControl* c : fControls) {
-        if (c->IsWindowed() || !c->Visible() || !(c->ControlStyle() & csOpaque)) continue;
+        if (c->IsWindowed() || !c->Visible() || !c->ControlStyle().Contains(csOpaque)) continue;
         clip = ExcludeClipRect(dc, c->Left(), c->Top(), c->Left() + c->Width(), c->Top() + c->Height());
         if (clip == NULLREGION) break;
       }
@@ -1879,14 +1879,14 @@ TCustomControl::~TCustomControl() { fCanvas->FreeHandle(); }
 
 void TCustomControl::Dispatch(TMessage& Message) {
   if (Message.Msg == WM_PAINT) {
-    SetControlState(ControlState() | csCustomPaint);
+    SetControlState(ControlState() + TControlState{csCustomPaint});
     try {
       TWinControl::Dispatch(Message);
     } catch (...) {
-      SetControlState(ControlState() & ~csCustomPaint);
+      SetControlState(ControlState() - TControlState{csCustomPaint});
       throw;
     }
-    SetControlState(ControlState() & ~csCustomPaint);
+    SetControlState(ControlState() - TControlState{csCustomPaint});
     return;
   }
   TWinControl::Dispatch(Message);

@@ -27,52 +27,24 @@ class TControlCanvas;
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 
 enum TAnchorKind { akLeft, akTop, akRight, akBottom };
-using TAnchors = Byte;  // bit (1 << TAnchorKind)
-constexpr TAnchors AnchorSet(std::initializer_list<TAnchorKind> kinds) {
-  TAnchors a = 0;
-  for (auto k : kinds) a = static_cast<TAnchors>(a | (1u << k));
-  return a;
-}
-constexpr bool HasAnchor(TAnchors a, TAnchorKind k) { return (a >> k) & 1u; }
-constexpr TAnchors akLeftTop = (1u << akLeft) | (1u << akTop);
+constexpr TAnchorKind SetHigh(TAnchorKind) { return akBottom; }
+using TAnchors = TSet<TAnchorKind>;
+constexpr TAnchors akLeftTop{akLeft, akTop};
 
-using TControlStyle = unsigned;
-enum : TControlStyle {
-  csAcceptsControls = 1u << 0,
-  csCaptureMouse = 1u << 1,
-  csDesignInteractive = 1u << 2,
-  csClickEvents = 1u << 3,
-  csFramed = 1u << 4,
-  csSetCaption = 1u << 5,
-  csOpaque = 1u << 6,
-  csDoubleClicks = 1u << 7,
-  csFixedWidth = 1u << 8,
-  csFixedHeight = 1u << 9,
-  csNoDesignVisible = 1u << 10,
-  csReplicatable = 1u << 11,
-  csNoStdEvents = 1u << 12,
-  csDisplayDragImage = 1u << 13,
-  csReflector = 1u << 14,
-  csActionClient = 1u << 15,
-  csMenuEvents = 1u << 16,
-  csNeedsBorderPaint = 1u << 17,
-  csParentBackground = 1u << 18,
+enum TControlStyleItem {
+  csAcceptsControls, csCaptureMouse, csDesignInteractive, csClickEvents, csFramed, csSetCaption, csOpaque,
+  csDoubleClicks, csFixedWidth, csFixedHeight, csNoDesignVisible, csReplicatable, csNoStdEvents, csDisplayDragImage,
+  csReflector, csActionClient, csMenuEvents, csNeedsBorderPaint, csParentBackground
 };
+constexpr TControlStyleItem SetHigh(TControlStyleItem) { return csParentBackground; }
+using TControlStyle = TSet<TControlStyleItem>;
 
-using TControlState = unsigned;
-enum : TControlState {
-  csLButtonDown = 1u << 0,
-  csClicked = 1u << 1,
-  csPalette = 1u << 2,
-  csReadingState = 1u << 3,
-  csAlignmentNeeded = 1u << 4,
-  csFocusing = 1u << 5,
-  csCreating = 1u << 6,
-  csPaintCopy = 1u << 7,
-  csCustomPaint = 1u << 8,
-  csDestroyingHandle = 1u << 9,
-  csDocking = 1u << 10,
+enum TControlStateItem {
+  csLButtonDown, csClicked, csPalette, csReadingState, csAlignmentNeeded, csFocusing, csCreating, csPaintCopy,
+  csCustomPaint, csDestroyingHandle, csDocking
 };
+constexpr TControlStateItem SetHigh(TControlStateItem) { return csDocking; }
+using TControlState = TSet<TControlStateItem>;
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 enum TDragMode { dmManual, dmAutomatic };
@@ -313,8 +285,8 @@ class TControl : public TComponent {
   bool fParentShowHint = true;
   TComponent* fPopupMenu = nullptr;
   String fText;
-  TControlStyle fControlStyle = csCaptureMouse | csClickEvents | csSetCaption | csDoubleClicks;
-  TControlState fControlState = 0;
+  TControlStyle fControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+  TControlState fControlState;
   TDragMode fDragMode = dmManual;
   TCursor fDragCursor = crDrag;
   int fWheelAccumulator = 0;

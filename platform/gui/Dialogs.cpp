@@ -54,7 +54,7 @@ int SafeId(const std::vector<int>& ids) {
 
 TModalResult SafeResult(TMsgDlgButtons b) {
   for (TMsgDlgBtn x : {mbCancel, mbNo, mbIgnore, mbOK, mbAbort, mbYes})
-    if (b & (1u << x)) return ModalResultOf(x);
+    if (b.Contains(x)) return ModalResultOf(x);
   return mrCancel;
 }
 
@@ -106,10 +106,8 @@ class TQtPresenter final : public TDialogPresenter {
                                        QMessageBox::Question, QMessageBox::NoIcon};
     box.setIcon(icons[DlgType]);
     std::vector<std::pair<QAbstractButton*, TMsgDlgBtn>> buttons;
-    for (int b = mbYes; b <= mbHelp; ++b)
-      if (Buttons & (1u << b))
-        buttons.emplace_back(box.addButton(QtCaption(kButtonCaptions[b]), QMessageBox::AcceptRole),
-                             static_cast<TMsgDlgBtn>(b));
+    for (TMsgDlgBtn b : Buttons)
+      buttons.emplace_back(box.addButton(QtCaption(kButtonCaptions[b]), QMessageBox::AcceptRole), b);
     if (buttons.empty()) buttons.emplace_back(box.addButton("OK", QMessageBox::AcceptRole), mbOK);
     box.exec();
     for (auto& [b, id] : buttons)
@@ -136,7 +134,7 @@ class TQtPresenter final : public TDialogPresenter {
       // The overwrite prompt and the default extension are the dialog's own (Execute).
       dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
     } else {
-      dlg.setFileMode(HasOption(Dialog.Options(), ofAllowMultiSelect) ? QFileDialog::ExistingFiles
+      dlg.setFileMode(Dialog.Options().Contains(ofAllowMultiSelect) ? QFileDialog::ExistingFiles
                                                                       : QFileDialog::ExistingFile);
     }
     // "Text|*.txt|All|*.*" becomes Qt's "Text (*.txt)" list; patterns separated by ";" become spaces.
@@ -244,9 +242,9 @@ bool TOpenDialog::RunFileDialog() {
     if (!IsSaveDialog()) return true;
     SetFileName(WithDefaultExt(FileName(), DefaultExt()));
     for (int i = 0; i < Files()->Count(); ++i) Files()->SetStrings(i, WithDefaultExt(Files()->Strings(i), DefaultExt()));
-    if (!HasOption(Options(), ofOverwritePrompt) || !FileExists(FileName())) return true;
+    if (!Options().Contains(ofOverwritePrompt) || !FileExists(FileName())) return true;
     const String msg = "Die Datei " + FileName() + " existiert bereits. Soll sie überschrieben werden?";
-    if (presenter.MessageDlg(msg, mtWarning, MsgDlgButtons({mbYes, mbNo})) == mrYes) return true;
+    if (presenter.MessageDlg(msg, mtWarning, TMsgDlgButtons{mbYes, mbNo}) == mrYes) return true;
   }
 }
 
@@ -301,7 +299,7 @@ int TScriptedPresenter::MessageBox(const String& Text, const String& Caption, UI
 }
 
 TModalResult TScriptedPresenter::MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons) {
-  fRequests.push_back(TRequest{"MessageDlg", Msg, kDlgCaptions[DlgType], Buttons});
+  fRequests.push_back(TRequest{"MessageDlg", Msg, kDlgCaptions[DlgType], 0, Buttons});
   TAnswer a;
   return Take(a) ? a.Result : SafeResult(Buttons);
 }
@@ -315,7 +313,7 @@ bool TScriptedPresenter::InputQuery(const String& Caption, const String& Prompt,
 }
 
 bool TScriptedPresenter::ExecuteFileDialog(TOpenDialog& Dialog) {
-  fRequests.push_back(TRequest{Dialog.IsSaveDialog() ? "SaveDialog" : "OpenDialog", Dialog.Filter(), Dialog.Title(),
+  fRequests.push_back(TRequest{Dialog.IsSaveDialog() ? "SaveDialog" : "OpenDialog", Dialog.Filter(), Dialog.Title(), 0, {},
                                Dialog.Options()});
   TAnswer a;
   if (!Take(a) || a.Result == 0) return false;
@@ -372,7 +370,7 @@ TModalResult MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons B
   return r;
 }
 
-void ShowMessage(const String& Msg) { MessageDlg(Msg, mtCustom, 1u << mbOK); }
+void ShowMessage(const String& Msg) { MessageDlg(Msg, mtCustom, TMsgDlgButtons{mbOK}); }
 
 bool InputQuery(const String& ACaption, const String& APrompt, String& Value) {
   return DialogPresenter().InputQuery(ACaption, APrompt, Value);

@@ -19,18 +19,13 @@ constexpr int IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, ID
 
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp };
-using TMsgDlgButtons = unsigned;  // bit (1 << TMsgDlgBtn)
-constexpr TMsgDlgButtons MsgDlgButtons(std::initializer_list<TMsgDlgBtn> b) {
-  TMsgDlgButtons r = 0;
-  for (auto x : b) r |= 1u << x;
-  return r;
-}
-constexpr TMsgDlgButtons mbYesNoCancel = (1u << mbYes) | (1u << mbNo) | (1u << mbCancel);
-constexpr TMsgDlgButtons mbYesAllNoAllCancel =
-    (1u << mbYes) | (1u << mbYesToAll) | (1u << mbNo) | (1u << mbNoToAll) | (1u << mbCancel);
-constexpr TMsgDlgButtons mbOKCancel = (1u << mbOK) | (1u << mbCancel);
-constexpr TMsgDlgButtons mbAbortRetryIgnore = (1u << mbAbort) | (1u << mbRetry) | (1u << mbIgnore);
-constexpr TMsgDlgButtons mbAbortIgnore = (1u << mbAbort) | (1u << mbIgnore);
+constexpr TMsgDlgBtn SetHigh(TMsgDlgBtn) { return mbHelp; }
+using TMsgDlgButtons = TSet<TMsgDlgBtn>;
+constexpr TMsgDlgButtons mbYesNoCancel{mbYes, mbNo, mbCancel};
+constexpr TMsgDlgButtons mbYesAllNoAllCancel{mbYes, mbYesToAll, mbNo, mbNoToAll, mbCancel};
+constexpr TMsgDlgButtons mbOKCancel{mbOK, mbCancel};
+constexpr TMsgDlgButtons mbAbortRetryIgnore{mbAbort, mbRetry, mbIgnore};
+constexpr TMsgDlgButtons mbAbortIgnore{mbAbort, mbIgnore};
 
 // The modal result of a dialog button.
 TModalResult ModalResultOf(TMsgDlgBtn Button);
@@ -59,8 +54,8 @@ enum TOpenOption {
   ofNoTestFileCreate, ofNoNetworkButton, ofNoLongNames, ofOldStyleDialog, ofNoDereferenceLinks,
   ofEnableIncludeNotify, ofEnableSizing
 };
-using TOpenOptions = unsigned;  // bit (1 << TOpenOption)
-constexpr bool HasOption(TOpenOptions o, TOpenOption x) { return (o >> x) & 1u; }
+constexpr TOpenOption SetHigh(TOpenOption) { return ofEnableSizing; }
+using TOpenOptions = TSet<TOpenOption>;
 
 class TOpenDialog : public TCommonDialog {
   DECLARE_CLASS(TOpenDialog, TCommonDialog)
@@ -89,7 +84,7 @@ class TOpenDialog : public TCommonDialog {
   bool RunFileDialog();
   String fFileName, fFilter, fDefaultExt, fInitialDir;
   int fFilterIndex = 1;
-  TOpenOptions fOptions = (1u << ofHideReadOnly) | (1u << ofEnableSizing);
+  TOpenOptions fOptions{ofHideReadOnly, ofEnableSizing};
   std::unique_ptr<TStrings> fFiles;
 };
 
@@ -160,7 +155,9 @@ class TScriptedPresenter : public TDialogPresenter {
     String Kind;  // "MessageBox", "MessageDlg", "InputQuery", "OpenDialog", "SaveDialog", "FontDialog", "ColorDialog", "ModalForm"
     String Text;
     String Caption;
-    UINT Flags = 0;  // MB_* flags, or the dialog's buttons
+    UINT Flags = 0;               // MB_* flags of a message box
+    TMsgDlgButtons Buttons;       // the buttons of a message dialog
+    TOpenOptions Options;         // the options of a file dialog
   };
   struct TAnswer {
     int Result = 0;  // ID* for message boxes, mr* for dialogs, 1/0 for the others

@@ -90,7 +90,7 @@ void DrawBevel(HDC dc, TRect& R, TBevelCut cut, int width) {
 }  // namespace
 
 TCustomPanel::TCustomPanel(TComponent* AOwner) : TCustomControl(AOwner) {
-  SetControlStyle(ControlStyle() | csAcceptsControls | csOpaque);
+  SetControlStyle(ControlStyle() + TControlStyle{csAcceptsControls, csOpaque});
   SetBounds(0, 0, 185, 41);
   SetColor(clBtnFace);
 }

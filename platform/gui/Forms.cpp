@@ -70,7 +70,7 @@ TCustomForm* ValidParentForm(TControl* Control) {
 // ---------------------------------------------------------------------------
 
 TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), fCanvas(std::make_unique<TControlCanvas>()) {
-  SetControlStyle(csAcceptsControls | csCaptureMouse | csClickEvents | csSetCaption | csDoubleClicks);
+  SetControlStyle(TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks});
   fVisible = false;
   SetColor(clBtnFace);
   SetParentColor(false);
@@ -160,11 +160,11 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
       Params.ExStyle |= WS_EX_TOOLWINDOW;
       break;
   }
-  if (fBorderStyle != bsNone && (fBorderIcons & (1u << biSystemMenu))) {
+  if (fBorderStyle != bsNone && fBorderIcons.Contains(biSystemMenu)) {
     Params.Style |= WS_SYSMENU;
     if (fBorderStyle == bsSingle || fBorderStyle == bsSizeable) {
-      if (fBorderIcons & (1u << biMinimize)) Params.Style |= WS_MINIMIZEBOX;
-      if (fBorderIcons & (1u << biMaximize)) Params.Style |= WS_MAXIMIZEBOX;
+      if (fBorderIcons.Contains(biMinimize)) Params.Style |= WS_MINIMIZEBOX;
+      if (fBorderIcons.Contains(biMaximize)) Params.Style |= WS_MAXIMIZEBOX;
     }
   }
   if (fFormStyle == fsStayOnTop) Params.ExStyle |= WS_EX_TOPMOST;
@@ -515,14 +515,14 @@ void TCustomForm::Dispatch(TMessage& Message) {
       ShowingChanged();
       return;
     case WM_PAINT:
-      SetControlState(ControlState() | csCustomPaint);
+      SetControlState(ControlState() + TControlState{csCustomPaint});
       try {
         TWinControl::Dispatch(Message);
       } catch (...) {
-        SetControlState(ControlState() & ~csCustomPaint);
+        SetControlState(ControlState() - TControlState{csCustomPaint});
         throw;
       }
-      SetControlState(ControlState() & ~csCustomPaint);
+      SetControlState(ControlState() - TControlState{csCustomPaint});
       return;
     case CM_DIALOGKEY:
       if (GetKeyState(VK_MENU) >= 0) {
@@ -562,7 +562,7 @@ void TCustomForm::Dispatch(TMessage& Message) {
 THintWindow::THintWindow(TComponent* AOwner) : TCustomControl(AOwner) {
   SetColor(Application ? Application->HintColor() : clInfoBk);
   if (Screen) Font()->Assign(Screen->HintFont());
-  SetControlStyle(ControlStyle() | csOpaque);
+  SetControlStyle(ControlStyle() + TControlStyle{csOpaque});
 }
 
 void THintWindow::CreateParams(TCreateParams& Params) {

@@ -12,8 +12,9 @@ class TStrings;
 
 enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
-using TBorderIcons = Byte;  // bit (1 << TBorderIcon)
-constexpr TBorderIcons AllBorderIcons = (1u << biSystemMenu) | (1u << biMinimize) | (1u << biMaximize);
+constexpr TBorderIcon SetHigh(TBorderIcon) { return biHelp; }
+using TBorderIcons = TSet<TBorderIcon>;
+constexpr TBorderIcons AllBorderIcons{biSystemMenu, biMinimize, biMaximize};
 enum TPosition {
   poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter, poMainFormCenter,
   poOwnerFormCenter

@@ -10,6 +10,7 @@
 
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/Sets.h"
 #include "platform/rtl/System.h"
 #include "platform/rtl/Types.h"
 
@@ -94,26 +95,8 @@ TColor StringToColor(const String& s);          // raises EConvertError
 
 enum class TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 using enum TFontStyle;
-class TFontStyles {
- public:
-  constexpr TFontStyles() = default;
-  constexpr TFontStyles(std::initializer_list<TFontStyle> styles) {
-    for (auto s : styles) fBits |= Bit(s);
-  }
-  constexpr bool Contains(TFontStyle s) const { return fBits & Bit(s); }
-  constexpr TFontStyles& Include(TFontStyle s) { fBits |= Bit(s); return *this; }
-  constexpr TFontStyles& Exclude(TFontStyle s) { fBits &= ~Bit(s); return *this; }
-  constexpr bool Empty() const { return fBits == 0; }
-  constexpr unsigned Bits() const { return fBits; }
-  friend constexpr bool operator==(TFontStyles, TFontStyles) = default;
-  friend constexpr TFontStyles operator+(TFontStyles a, TFontStyles b) { a.fBits |= b.fBits; return a; }
-  friend constexpr TFontStyles operator-(TFontStyles a, TFontStyles b) { a.fBits &= ~b.fBits; return a; }
-  friend constexpr TFontStyles operator*(TFontStyles a, TFontStyles b) { a.fBits &= b.fBits; return a; }
-
- private:
-  static constexpr unsigned Bit(TFontStyle s) { return 1u << static_cast<unsigned>(s); }
-  unsigned fBits = 0;
-};
+constexpr TFontStyle SetHigh(TFontStyle) { return fsStrikeOut; }
+using TFontStyles = TSet<TFontStyle>;
 
 enum class TFontPitch { fpDefault, fpVariable, fpFixed };
 using enum TFontPitch;

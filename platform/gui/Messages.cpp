@@ -7,31 +7,31 @@
 
 TShiftState KeyDataToShiftState(LPARAM keyData) {
   TShiftState s;
-  if (GetKeyState(VK_SHIFT) < 0) s << ssShift;
-  if (GetKeyState(VK_CONTROL) < 0) s << ssCtrl;
-  if (keyData & KF_ALTDOWN_LPARAM) s << ssAlt;
+  if (GetKeyState(VK_SHIFT) < 0) s.Include(ssShift);
+  if (GetKeyState(VK_CONTROL) < 0) s.Include(ssCtrl);
+  if (keyData & KF_ALTDOWN_LPARAM) s.Include(ssAlt);
   return s;
 }
 
 TShiftState KeysToShiftState(WPARAM keys) {
   TShiftState s;
-  if (keys & MK_SHIFT) s << ssShift;
-  if (keys & MK_CONTROL) s << ssCtrl;
-  if (keys & MK_LBUTTON) s << ssLeft;
-  if (keys & MK_RBUTTON) s << ssRight;
-  if (keys & MK_MBUTTON) s << ssMiddle;
-  if (GetKeyState(VK_MENU) < 0) s << ssAlt;
+  if (keys & MK_SHIFT) s.Include(ssShift);
+  if (keys & MK_CONTROL) s.Include(ssCtrl);
+  if (keys & MK_LBUTTON) s.Include(ssLeft);
+  if (keys & MK_RBUTTON) s.Include(ssRight);
+  if (keys & MK_MBUTTON) s.Include(ssMiddle);
+  if (GetKeyState(VK_MENU) < 0) s.Include(ssAlt);
   return s;
 }
 
 TShiftState KeyboardStateToShiftState() {
   TShiftState s;
-  if (GetKeyState(VK_SHIFT) < 0) s << ssShift;
-  if (GetKeyState(VK_CONTROL) < 0) s << ssCtrl;
-  if (GetKeyState(VK_MENU) < 0) s << ssAlt;
-  if (GetKeyState(VK_LBUTTON) < 0) s << ssLeft;
-  if (GetKeyState(VK_RBUTTON) < 0) s << ssRight;
-  if (GetKeyState(VK_MBUTTON) < 0) s << ssMiddle;
+  if (GetKeyState(VK_SHIFT) < 0) s.Include(ssShift);
+  if (GetKeyState(VK_CONTROL) < 0) s.Include(ssCtrl);
+  if (GetKeyState(VK_MENU) < 0) s.Include(ssAlt);
+  if (GetKeyState(VK_LBUTTON) < 0) s.Include(ssLeft);
+  if (GetKeyState(VK_RBUTTON) < 0) s.Include(ssRight);
+  if (GetKeyState(VK_MBUTTON) < 0) s.Include(ssMiddle);
   return s;
 }
 
@@ -47,9 +47,9 @@ TShortCut ShortCut(Word Key, TShiftState Shift) {
 void ShortCutToKey(TShortCut ShortCut, Word& Key, TShiftState& Shift) {
   Key = ShortCut & 0xFF;
   Shift = TShiftState();
-  if (ShortCut & scShift) Shift << ssShift;
-  if (ShortCut & scCtrl) Shift << ssCtrl;
-  if (ShortCut & scAlt) Shift << ssAlt;
+  if (ShortCut & scShift) Shift.Include(ssShift);
+  if (ShortCut & scCtrl) Shift.Include(ssCtrl);
+  if (ShortCut & scAlt) Shift.Include(ssAlt);
 }
 
 namespace {

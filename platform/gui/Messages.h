@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 
+#include "platform/rtl/Sets.h"
 #include "platform/rtl/System.h"
 #include "platform/rtl/Types.h"
 
@@ -507,32 +508,8 @@ struct TWMCaptureChanged : TMessageView {
 
 enum TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
 
-// A set of TShiftStateItem.
-class TShiftState {
- public:
-  constexpr TShiftState() = default;
-  constexpr TShiftState(std::initializer_list<TShiftStateItem> items) {
-    for (auto i : items) fBits |= Bit(i);
-  }
-  constexpr bool Contains(TShiftStateItem i) const { return (fBits & Bit(i)) != 0; }
-  constexpr bool Empty() const { return fBits == 0; }
-  constexpr TShiftState& Include(TShiftStateItem i) { fBits |= Bit(i); return *this; }
-  constexpr TShiftState& Exclude(TShiftStateItem i) { fBits &= static_cast<Byte>(~Bit(i)); return *this; }
-  constexpr TShiftState& operator<<(TShiftStateItem i) { return Include(i); }
-  constexpr TShiftState& operator>>(TShiftStateItem i) { return Exclude(i); }
-  friend constexpr TShiftState operator+(TShiftState a, TShiftState b) { return FromBits(a.fBits | b.fBits); }
-  friend constexpr TShiftState operator-(TShiftState a, TShiftState b) {
-    return FromBits(static_cast<Byte>(a.fBits & ~b.fBits));
-  }
-  friend constexpr TShiftState operator*(TShiftState a, TShiftState b) { return FromBits(a.fBits & b.fBits); }
-  friend constexpr bool operator==(TShiftState a, TShiftState b) = default;
-  constexpr Byte Bits() const { return fBits; }
-  static constexpr TShiftState FromBits(Byte b) { TShiftState s; s.fBits = b; return s; }
-
- private:
-  static constexpr Byte Bit(TShiftStateItem i) { return static_cast<Byte>(1u << static_cast<unsigned>(i)); }
-  Byte fBits = 0;
-};
+constexpr TShiftStateItem SetHigh(TShiftStateItem) { return ssDouble; }
+using TShiftState = TSet<TShiftStateItem>;
 
 // Shift, Alt and Ctrl as the key data of a keystroke message and the key-state
 // service report them.

@@ -56,7 +56,7 @@ bool StartsWithText(const String& text, const String& prefix) {
 
 TButtonControl::TButtonControl(TComponent* AOwner) : TCustomControl(AOwner) {
   SetTabStop(true);
-  SetControlStyle(csSetCaption | csDoubleClicks | csCaptureMouse);
+  SetControlStyle(TControlStyle{csSetCaption, csDoubleClicks, csCaptureMouse});
   SetParentColor(true);
 }
 
@@ -305,7 +305,7 @@ void TRadioButton::SetChecked(bool v) {
 void TRadioButton::DoEnter() {
   TButtonControl::DoEnter();
   // Arrow keys move the focus among radio buttons and check the one reached.
-  if (!(ControlState() & csLButtonDown) && !fChecked) SetChecked(true);
+  if (!ControlState().Contains(csLButtonDown) && !fChecked) SetChecked(true);
 }
 
 void TRadioButton::Dispatch(TMessage& Message) {
@@ -341,7 +341,7 @@ void TRadioButton::Paint() {
 // ---------------------------------------------------------------------------
 
 TGroupBox::TGroupBox(TComponent* AOwner) : TCustomControl(AOwner) {
-  SetControlStyle(csAcceptsControls | csCaptureMouse | csClickEvents | csSetCaption | csDoubleClicks);
+  SetControlStyle(TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks});
   SetBounds(0, 0, 185, 105);
   SetParentColor(true);
 }
@@ -375,7 +375,7 @@ void TGroupBox::Paint() {
 // ---------------------------------------------------------------------------
 
 TCustomLabel::TCustomLabel(TComponent* AOwner) : TGraphicControl(AOwner) {
-  SetControlStyle(ControlStyle() | csOpaque | csReplicatable);
+  SetControlStyle(ControlStyle() + TControlStyle{csOpaque, csReplicatable});
   SetBounds(0, 0, 65, 17);
   SetParentColor(true);
 }
@@ -417,7 +417,7 @@ void TCustomLabel::SetLayout(TTextLayout v) {
 
 void TCustomLabel::SetTransparent(bool v) {
   fTransparent = v;
-  SetControlStyle(v ? ControlStyle() & ~csOpaque : ControlStyle() | csOpaque);
+  SetControlStyle(v ? ControlStyle() - TControlStyle{csOpaque} : ControlStyle() + TControlStyle{csOpaque});
   Invalidate();
 }
 
@@ -706,7 +706,7 @@ TCustomListBox::TCustomListBox(TComponent* AOwner)
   SetBounds(0, 0, 121, 97);
   SetTabStop(true);
   SetColor(clWindow);
-  SetControlStyle(ControlStyle() | csOpaque);
+  SetControlStyle(ControlStyle() + TControlStyle{csOpaque});
 }
 
 TCustomListBox::~TCustomListBox() = default;
@@ -897,12 +897,12 @@ void TCustomListBox::CNMeasureItem(TMeasureItemStruct& Item) {
 }
 
 void TCustomListBox::CNDrawItem(TDrawItemStruct& Item) {
-  TOwnerDrawState state = 0;
-  if (Item.itemState & ODS_SELECTED) state |= 1u << odSelected;
-  if (Item.itemState & ODS_FOCUS) state |= 1u << odFocused;
-  if (Item.itemState & ODS_DISABLED) state |= 1u << odDisabled;
-  if (Item.itemState & ODS_GRAYED) state |= 1u << odGrayed;
-  if (Item.itemState & ODS_CHECKED) state |= 1u << odChecked;
+  TOwnerDrawState state;
+  if (Item.itemState & ODS_SELECTED) state.Include(odSelected);
+  if (Item.itemState & ODS_FOCUS) state.Include(odFocused);
+  if (Item.itemState & ODS_DISABLED) state.Include(odDisabled);
+  if (Item.itemState & ODS_GRAYED) state.Include(odGrayed);
+  if (Item.itemState & ODS_CHECKED) state.Include(odChecked);
   // An owner-drawn item starts from the colours of its state.
   TCanvas* c = Canvas();
   c->Font()->Assign(Font());
@@ -971,10 +971,10 @@ int TCustomListBox::ItemAtPos(TPoint Pos, bool Existing) const {
 }
 
 TOwnerDrawState TCustomListBox::ItemState(int Index) {
-  TOwnerDrawState s = 0;
-  if (Selected(Index)) s |= 1u << odSelected;
-  if (Index == fItemIndex && (fFocusedLook || Focused())) s |= 1u << odFocused;
-  if (!Enabled()) s |= 1u << odDisabled;
+  TOwnerDrawState s;
+  if (Selected(Index)) s.Include(odSelected);
+  if (Index == fItemIndex && (fFocusedLook || Focused())) s.Include(odFocused);
+  if (!Enabled()) s.Include(odDisabled);
   return s;
 }
 
@@ -984,11 +984,11 @@ void TCustomListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State) {
     return;
   }
   TCanvas* c = Canvas();
-  c->Brush()->SetColor(HasState(State, odSelected) ? clHighlight : Color());
+  c->Brush()->SetColor(State.Contains(odSelected) ? clHighlight : Color());
   c->FillRect(Rect);
   c->Font()->Assign(Font());
-  if (HasState(State, odSelected)) c->Font()->SetColor(clHighlightText);
-  if (HasState(State, odDisabled)) c->Font()->SetColor(clGrayText);
+  if (State.Contains(odSelected)) c->Font()->SetColor(clHighlightText);
+  if (State.Contains(odDisabled)) c->Font()->SetColor(clGrayText);
   SetBkMode(c->Handle(), TRANSPARENT);
   TRect t = Rect;
   t.Left += 2;
@@ -1009,9 +1009,9 @@ void TCustomListBox::Paint() {
     item.CtlType = ODT_LISTBOX;
     item.itemID = static_cast<UINT>(i);
     item.itemAction = ODA_DRAWENTIRE;
-    item.itemState = (HasState(state, odSelected) ? ODS_SELECTED : 0u) | (HasState(state, odFocused) ? ODS_FOCUS : 0u) |
-                     (HasState(state, odDisabled) ? ODS_DISABLED : 0u) | (HasState(state, odGrayed) ? ODS_GRAYED : 0u) |
-                     (HasState(state, odChecked) ? ODS_CHECKED : 0u);
+    item.itemState = (state.Contains(odSelected) ? ODS_SELECTED : 0u) | (state.Contains(odFocused) ? ODS_FOCUS : 0u) |
+                     (state.Contains(odDisabled) ? ODS_DISABLED : 0u) | (state.Contains(odGrayed) ? ODS_GRAYED : 0u) |
+                     (state.Contains(odChecked) ? ODS_CHECKED : 0u);
     item.hwndItem = Handle();
     item.hDC = c->Handle();
     item.rcItem = r;
@@ -1662,10 +1662,10 @@ void TCustomComboBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State) {
     return;
   }
   TCanvas* c = Canvas();
-  c->Brush()->SetColor(HasState(State, odSelected) ? clHighlight : Color());
+  c->Brush()->SetColor(State.Contains(odSelected) ? clHighlight : Color());
   c->FillRect(Rect);
   c->Font()->Assign(Font());
-  if (HasState(State, odSelected)) c->Font()->SetColor(clHighlightText);
+  if (State.Contains(odSelected)) c->Font()->SetColor(clHighlightText);
   SetBkMode(c->Handle(), TRANSPARENT);
   TRect t = Rect;
   t.Left += 2;
@@ -1684,11 +1684,11 @@ void TCustomComboBox::Paint() {
                                                     (Enabled() ? 0u : UINT(DFCS_INACTIVE)));
   if (IsListOnly()) {
     TRect r(2, 2, b.IsEmpty() ? client.Right - 2 : b.Left - 2, std::min(client.Bottom - 2, fItemHeight + 2));
-    TOwnerDrawState s = 1u << odComboBoxEdit;
-    if (Focused() && !fDroppedDown) s |= (1u << odSelected) | (1u << odFocused);
-    if (!Enabled()) s |= 1u << odDisabled;
+    TOwnerDrawState s{odComboBoxEdit};
+    if (Focused() && !fDroppedDown) s += TOwnerDrawState{odSelected, odFocused};
+    if (!Enabled()) s.Include(odDisabled);
     DrawItem(fItemIndex, r, s);
-    if (HasState(s, odFocused)) c->DrawFocusRect(r);
+    if (s.Contains(odFocused)) c->DrawFocusRect(r);
   }
 }
 

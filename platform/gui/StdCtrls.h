@@ -20,8 +20,8 @@ enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, cs
 
 // The state of an owner-drawn item.
 enum TOwnerDrawStateItem { odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odComboBoxEdit };
-using TOwnerDrawState = unsigned;  // bit (1 << TOwnerDrawStateItem)
-constexpr bool HasState(TOwnerDrawState s, TOwnerDrawStateItem i) { return (s >> i) & 1u; }
+constexpr TOwnerDrawStateItem SetHigh(TOwnerDrawStateItem) { return odComboBoxEdit; }
+using TOwnerDrawState = TSet<TOwnerDrawStateItem>;
 
 using TDrawItemEvent = TEvent<void(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State)>;
 using TMeasureItemEvent = TEvent<void(TWinControl* Control, int Index, int& Height)>;

@@ -777,7 +777,7 @@ TCustomTextControl::TCustomTextControl(TComponent* AOwner, bool MultiLine)
     : TWinControl(AOwner), fMultiLine(MultiLine), fControl(CreateWidgetTextControl(MultiLine)) {
   fControl->SetOwner(this);
   SetTabStop(true);
-  SetControlStyle(csClickEvents | csSetCaption | csDoubleClicks | csCaptureMouse);
+  SetControlStyle(TControlStyle{csClickEvents, csSetCaption, csDoubleClicks, csCaptureMouse});
   SetCursor(crIBeam);
   Brush()->SetColor(clWindow);
 }
@@ -940,7 +940,7 @@ void TCustomTextControl::UpdateFormatRect() {
 
 void TCustomTextControl::DoEnter() {
   // A click places the caret; only keyboard entry selects everything.
-  if (fAutoSelect && !(ControlState() & csLButtonDown) && !fMultiLine) SelectAll();
+  if (fAutoSelect && !ControlState().Contains(csLButtonDown) && !fMultiLine) SelectAll();
   TWinControl::DoEnter();
 }
 

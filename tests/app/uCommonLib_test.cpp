@@ -101,7 +101,7 @@ TEST_F(ProgressTest, ProgressWindowGeometry) {
   TForm* f = ProgressWindow();
   EXPECT_EQ(f->Caption(), "Fortschritt");
   EXPECT_EQ(f->BorderStyle(), bsDialog);
-  EXPECT_EQ(f->BorderIcons(), 0);
+  EXPECT_TRUE(f->BorderIcons().Empty());
   EXPECT_EQ(f->FormStyle(), fsStayOnTop);
   EXPECT_EQ(f->Owner(), nullptr);
   EXPECT_TRUE(f->Visible());

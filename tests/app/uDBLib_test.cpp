@@ -138,7 +138,7 @@ TEST_F(DBLibTest, FastImportReportsABadValueAndAFailedRowAndLosesNothingElse) {
                                  "3|Semi;colon|<null>|<null>|<null>|<null>", "4|Last|2,5|31.12.1999|-7|False"}));
   ASSERT_EQ(Messages().size(), 2u);
   EXPECT_EQ(Messages()[0], "Fehler in Zeile 1\r'abc' is not a valid floating point value");
-  EXPECT_EQ(presenter.Requests()[0].Flags, mbOKCancel);
+  EXPECT_EQ(presenter.Requests()[0].Buttons, mbOKCancel);
   EXPECT_EQ(Messages()[1], "Achtung. Es konnten 1 Records nicht importiert werden!");
   ASSERT_EQ(errors.Count(), 1) << errors.Text();
   EXPECT_EQ(errors[0].find("\r\n"), String::npos);

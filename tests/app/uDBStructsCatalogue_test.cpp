@@ -222,7 +222,7 @@ TEST(CatalogueRows, ASourceThatCannotBeReadAsTextIsReported) {
     for (const auto& r : presenter.Requests()) messages.push_back(r.Text);
     EXPECT_EQ(messages, (std::vector<String>{"Der Quellcode der Procedure P_BAD enthält ungültige Zeichen!",
                                              "Der Quellcode des Triggers TR_BAD enthält ungültige Zeichen!"}));
-    EXPECT_EQ(presenter.Requests()[0].Flags, MsgDlgButtons({mbOK}));
+    EXPECT_EQ(presenter.Requests()[0].Buttons, TMsgDlgButtons{mbOK});
   }
   UnregisterDbDriver(&driver);
   SetDialogPresenter(nullptr);

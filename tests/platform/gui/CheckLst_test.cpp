@@ -82,9 +82,9 @@ TEST_F(CheckLstTest, OwnerDrawGetsTheRectangleRightOfTheBox) {
   ASSERT_EQ(draws.size(), 3u);
   EXPECT_EQ(draws[0].rect.Left, List->CheckRect(0).Right + 2);
   EXPECT_EQ(draws[0].rect.Right, List->ItemRect(0).Right);
-  EXPECT_TRUE(HasState(draws[0].state, odChecked));
-  EXPECT_TRUE(HasState(draws[2].state, odDisabled));
-  EXPECT_FALSE(HasState(draws[1].state, odDisabled));
+  EXPECT_TRUE(draws[0].state.Contains(odChecked));
+  EXPECT_TRUE(draws[2].state.Contains(odDisabled));
+  EXPECT_FALSE(draws[1].state.Contains(odDisabled));
 }
 
 }  // namespace

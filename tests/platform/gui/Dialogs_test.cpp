@@ -49,7 +49,7 @@ TEST_F(WinTest, SaveDialogAsksBeforeReplacingAnExistingFile) {
   std::ofstream(existing) << "x";
   TSaveDialog save(nullptr);
   save.SetDefaultExt("csv");
-  save.SetOptions(save.Options() | (1u << ofOverwritePrompt));
+  save.SetOptions(save.Options() + TOpenOptions{ofOverwritePrompt});
 
   // Yes: the existing file's name (reached through the default extension) is taken.
   Presenter.Answer(1, dir + "daten");
@@ -59,7 +59,7 @@ TEST_F(WinTest, SaveDialogAsksBeforeReplacingAnExistingFile) {
   ASSERT_EQ(Presenter.Requests().size(), 2u);
   EXPECT_EQ(Presenter.Requests()[1].Kind, "MessageDlg");
   EXPECT_EQ(Presenter.Requests()[1].Text, "Die Datei " + existing + kOverwrite);
-  EXPECT_EQ(Presenter.Requests()[1].Flags, MsgDlgButtons({mbYes, mbNo}));
+  EXPECT_EQ(Presenter.Requests()[1].Buttons, (TMsgDlgButtons{mbYes, mbNo}));
 
   // No: the name is asked again; a new file is taken without a prompt.
   Presenter.ClearRequests();
@@ -79,7 +79,7 @@ TEST_F(WinTest, SaveDialogAsksBeforeReplacingAnExistingFile) {
 
   // Without the option an existing file is taken silently.
   Presenter.ClearRequests();
-  save.SetOptions(save.Options() & ~(1u << ofOverwritePrompt));
+  save.SetOptions(save.Options() - TOpenOptions{ofOverwritePrompt});
   Presenter.Answer(1, existing);
   ASSERT_TRUE(save.Execute());
   EXPECT_EQ(Presenter.Requests().size(), 1u);
@@ -125,7 +125,7 @@ TEST_F(WinTest, NativeDialogsRefuseWhenNothingCouldAnswerThem) {
   SetDialogPresenter(nullptr);
   TColorDialog colors(Form);
   EXPECT_THROW(Application->MessageBox("Fehler", "Korvada", MB_OK), EInvalidOperation);
-  EXPECT_THROW(MessageDlg("Weiter?", mtConfirmation, MsgDlgButtons({mbYes, mbNo})), EInvalidOperation);
+  EXPECT_THROW(MessageDlg("Weiter?", mtConfirmation, TMsgDlgButtons{mbYes, mbNo}), EInvalidOperation);
   EXPECT_THROW(colors.Execute(), EInvalidOperation);
   SetDialogPresenter(&Presenter);
 }

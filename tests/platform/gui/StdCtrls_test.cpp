@@ -265,9 +265,9 @@ TEST_F(StdCtrlsTest, OwnerDrawnListBoxDrawsOnlyVisibleItemsInExactRectangles) {
   EXPECT_EQ(draws[0].rect, TRect(0, 0, width, 20));
   EXPECT_EQ(draws[1].rect, TRect(0, 20, width, 50));
   EXPECT_EQ(draws[3].rect, TRect(0, 70, width, 100));
-  EXPECT_TRUE(HasState(draws[1].state, odSelected));
-  EXPECT_TRUE(HasState(draws[1].state, odFocused));
-  EXPECT_FALSE(HasState(draws[0].state, odSelected));
+  EXPECT_TRUE(draws[1].state.Contains(odSelected));
+  EXPECT_TRUE(draws[1].state.Contains(odFocused));
+  EXPECT_FALSE(draws[0].state.Contains(odSelected));
   EXPECT_EQ(list->ItemAtPos(TPoint(5, 55), true), 2);
   EXPECT_EQ(list->ItemRect(2), TRect(0, 50, width, 70));
   list->SetTopIndex(10);
@@ -312,13 +312,13 @@ TEST_F(StdCtrlsTest, ListBoxFocusedLookHighlightColoursAndVariablePages) {
   };
   paint();
   ASSERT_GE(draws.size(), 2u);
-  EXPECT_FALSE(HasState(draws[1].state, odFocused)) << "no focus, no focused look";
+  EXPECT_FALSE(draws[1].state.Contains(odFocused)) << "no focus, no focused look";
   EXPECT_EQ(draws[1].brush, clHighlight);
   EXPECT_EQ(draws[1].font, clHighlightText);
   EXPECT_EQ(draws[0].brush, list->Color());
   list->SetFocusedLook(true);
   paint();
-  EXPECT_TRUE(HasState(draws[1].state, odFocused));
+  EXPECT_TRUE(draws[1].state.Contains(odFocused));
   EXPECT_EQ(GetFocus(), other->Handle());
 
   list->Perform(WM_KEYDOWN, VK_NEXT, 0);

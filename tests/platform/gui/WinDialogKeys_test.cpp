@@ -96,7 +96,7 @@ class TGhost : public TProbe {
 
 TEST_F(WinTest, TransparentHitTestsAndRegionsPassTheMouseOn) {
   TProbe* under = AddProbe(Form, "Under", 10, 10, 200, 100);
-  under->SetControlStyle(under->ControlStyle() | csAcceptsControls);
+  under->SetControlStyle(under->ControlStyle() + TControlStyle{csAcceptsControls});
   auto* ghost = new TGhost(Form);
   ghost->SetBounds(10, 10, 50, 50);
   ghost->SetParent(under);

@@ -101,7 +101,7 @@ TEST_F(WinTest, MessageDialogsTakeQueuedAnswersOrTheSafeOne) {
   Presenter.Answer(mrYes);
   EXPECT_EQ(MessageDlg("Tabelle leeren?", mtConfirmation, mbYesNoCancel), mrYes);
   EXPECT_EQ(MessageDlg("Tabelle leeren?", mtConfirmation, mbYesNoCancel), mrCancel);
-  EXPECT_EQ(MessageDlg("Weiter?", mtConfirmation, MsgDlgButtons({mbYes, mbNo})), mrNo);
+  EXPECT_EQ(MessageDlg("Weiter?", mtConfirmation, (TMsgDlgButtons{mbYes, mbNo})), mrNo);
   EXPECT_EQ(Application->MessageBox("Fertig", "Korvada", MB_OK), IDOK);
   Presenter.Answer(1, "RDB$GEN");
   String v = "alt";
@@ -147,7 +147,7 @@ TEST_F(WinTest, AlignPlacesTopBottomAndClientChildren) {
   TProbe* bottom = AddProbe(Form, "Bottom", 0, 0, 10, 20);
   TProbe* client = AddProbe(Form, "Client", 0, 0, 10, 10);
   TProbe* anchored = AddProbe(Form, "Anchored", 250, 10, 40, 10);
-  anchored->SetAnchors(AnchorSet({akTop, akRight}));
+  anchored->SetAnchors(TAnchors{akTop, akRight});
   top->SetAlign(alTop);
   bottom->SetAlign(alBottom);
   client->SetAlign(alClient);
@@ -260,7 +260,7 @@ TEST_F(DragTest, DragImageFollowsTheMouseOverControlsThatShowIt) {
   src->SetBounds(200, 10, 50, 30);
   src->SetParent(Form);
   src->SetDragMode(dmAutomatic);
-  Target->SetControlStyle(Target->ControlStyle() | csDisplayDragImage);
+  Target->SetControlStyle(Target->ControlStyle() + TControlStyle{csDisplayDragImage});
   ExpectedSource = src;
   Press(ScreenOf(src, 5, 5));
   MoveTo(src, 20, 20);

@@ -30,7 +30,7 @@ TEST_F(WinTest, ClickAndDoubleClickArriveInPlatformOrder) {
 TEST_F(WinTest, NoDoubleClickAfterTheTimeOrWithoutTheStyle) {
   TProbe* p = AddProbe(Form, "P", 10, 10);
   TProbe* q = AddProbe(Form, "Q", 10, 60);
-  q->SetControlStyle(q->ControlStyle() & ~csDoubleClicks);
+  q->SetControlStyle(q->ControlStyle() - TControlStyle{csDoubleClicks});
   ShowForm();
   const TPoint pp = ScreenOf(p, 5, 5);
   Press(pp);
@@ -164,7 +164,7 @@ TEST_F(WinTest, ExitHandlerRaisingKeepsTheFocusAndShowsTheMessage) {
 TEST_F(WinTest, EnterAndExitRunUpAndDownTheParentChain) {
   auto* panel = new TProbe(Form);
   panel->SetName("Panel");
-  panel->SetControlStyle(panel->ControlStyle() | csAcceptsControls);
+  panel->SetControlStyle(panel->ControlStyle() + TControlStyle{csAcceptsControls});
   panel->SetBounds(0, 0, 200, 100);
   panel->SetParent(Form);
   panel->SetTabStop(false);
