@@ -833,3 +833,48 @@ class TWriter : public TFiler {
 
   int fDepth = 0;
 };
+
+// ---------------------------------------------------------------------------
+// TThread: a thread of the program's own
+// ---------------------------------------------------------------------------
+
+DECLARE_EXCEPTION(EThread, Exception)
+
+// Execute runs in a new thread from Start on; the creating thread polls
+// Finished or waits with WaitFor. A thread is always made suspended: a running
+// Execute must not meet an object whose constructors have not all run. An
+// exception that leaves Execute ends the thread and is kept as FatalException.
+class TThread : public TObject {
+  DECLARE_CLASS(TThread, TObject)
+ public:
+  TThread();
+  // Terminates the thread and waits for it. A derived class whose Execute uses
+  // members of its own calls Terminate and WaitFor in its destructor, before
+  // those members go. A thread is never freed from its own Execute.
+  ~TThread() override;
+
+  // Raises EThread "Cannot call Start on a running or terminated thread" for a
+  // thread that was started before.
+  void Start();
+  // Asks Execute to stop; it looks at Terminated and returns.
+  void Terminate();
+  // Waits until Execute has returned and answers ReturnValue. Raises EThread
+  // when called from the thread itself; answers at once for an unstarted thread.
+  Integer WaitFor();
+
+  bool Started() const;
+  bool Finished() const;
+  Cardinal ThreadID() const;  // 0 until started
+  Integer ReturnValue() const;
+  // The exception that ended Execute, or null.
+  std::exception_ptr FatalException() const;
+
+ protected:
+  virtual void Execute() = 0;
+  bool Terminated() const;
+  void SetReturnValue(Integer Value);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> fImpl;
+};

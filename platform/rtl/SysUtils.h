@@ -355,3 +355,42 @@ String GetCurrentDir();
 String GetEnvironmentVariable(std::string_view name);
 String ParamStr0();  // the executable's full path
 Cardinal GetCurrentProcessId();
+Cardinal GetCurrentThreadId();  // the system's id of the calling thread
+// Suspends the calling thread for at least the given milliseconds of real time.
+void Sleep(Cardinal milliseconds);
+
+// The user's documents folder: XDG_DOCUMENTS_DIR from the environment or from
+// the user's folder list ($XDG_CONFIG_HOME/user-dirs.dirs, else
+// ~/.config/user-dirs.dirs), else "Documents" in the home folder; without a
+// trailing delimiter. Empty when no home folder is known.
+String GetDocumentsFolder();
+
+// The local time zone as the platform describes it, in minutes, positive west
+// of UTC: UTC = local time + Bias (+ DaylightBias while daylight saving time
+// holds). Central Europe: Bias -60, DaylightBias -60.
+struct TTimeZoneInformation {
+  Integer Bias = 0;
+  Integer StandardBias = 0;
+  Integer DaylightBias = 0;
+};
+enum : Cardinal { TIME_ZONE_ID_UNKNOWN = 0, TIME_ZONE_ID_STANDARD = 1, TIME_ZONE_ID_DAYLIGHT = 2 };
+// Answers whether daylight saving time holds now (TIME_ZONE_ID_UNKNOWN for a
+// zone without it).
+Cardinal GetTimeZoneInformation(TTimeZoneInformation& info);
+
+// ---------------------------------------------------------------------------
+// GUIDs
+// ---------------------------------------------------------------------------
+
+struct TGUID {
+  Cardinal D1 = 0;
+  Word D2 = 0;
+  Word D3 = 0;
+  std::array<Byte, 8> D4{};
+  friend bool operator==(const TGUID&, const TGUID&) = default;
+};
+// A new random GUID (version 4) from the system's random source; false when
+// that source cannot be read.
+bool CreateGUID(TGUID& guid);
+// "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in upper-case hexadecimal, 38 characters.
+String GUIDToString(const TGUID& guid);
