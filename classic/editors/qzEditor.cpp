@@ -30,52 +30,13 @@ enum : NativeInt { tagUndo = -1, tagRedo = -2, tagCut = -3, tagCopy = -4, tagPas
 
 const char* kMaskError = "Ungültiger Eingabewert. Mit der Taste ESC machen Sie die Änderungen rückgängig.";
 
-std::u32string ToU32(std::string_view s) {
-  std::u32string r;
-  size_t i = 0;
-  while (i < s.size()) {
-    const size_t n = Utf8CharSize(s, i);
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    char32_t c = b0;
-    if (n == 2) c = b0 & 0x1F;
-    else if (n == 3) c = b0 & 0x0F;
-    else if (n == 4) c = b0 & 0x07;
-    for (size_t k = 1; k < n; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    r.push_back(c);
-    i += std::max<size_t>(n, 1);
-  }
-  return r;
-}
-
-String ToU8(std::u32string_view s) {
-  String r;
-  for (char32_t c : s) {
-    if (c < 0x80) {
-      r.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      r.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      r.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      r.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      r.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      r.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      r.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      r.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      r.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      r.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return r;
-}
-
 char32_t UpperChar(char32_t c) {
-  const std::u32string u = ToU32(AnsiUpperCase(ToU8(std::u32string(1, c))));
+  const std::u32string u = Utf8ToUtf32(AnsiUpperCase(Utf32ToUtf8(std::u32string(1, c))));
   return u.size() == 1 ? u[0] : c;
 }
 
 char32_t LowerChar(char32_t c) {
-  const std::u32string u = ToU32(AnsiLowerCase(ToU8(std::u32string(1, c))));
+  const std::u32string u = Utf8ToUtf32(AnsiLowerCase(Utf32ToUtf8(std::u32string(1, c))));
   return u.size() == 1 ? u[0] : c;
 }
 
@@ -106,7 +67,7 @@ struct TMaskInfo {
   std::vector<TqzMaskCharType> kinds;
   std::vector<int> positions;  // mask index of each text position
 
-  explicit TMaskInfo(const String& Mask) : chars(ToU32(Mask)) {
+  explicit TMaskInfo(const String& Mask) : chars(Utf8ToUtf32(Mask)) {
     kinds.resize(chars.size());
     for (size_t i = 0; i < chars.size(); ++i) {
       kinds[i] = MaskCharKind(Mask, static_cast<int>(i));
@@ -149,7 +110,7 @@ bool SeparatorAt(const std::u32string& m, int i) {
 }  // namespace
 
 TqzMaskCharType MaskCharKind(const String& Mask, int Index) {
-  const std::u32string m = ToU32(Mask);
+  const std::u32string m = Utf8ToUtf32(Mask);
   if (Index < 0 || Index >= static_cast<int>(m.size())) return mcNone;
   if (EscapedAt(m, Index)) return mcLiteral;
   if (SeparatorAt(m, Index)) return mcFieldSeparator;
@@ -164,7 +125,7 @@ TqzMaskCharType MaskCharKind(const String& Mask, int Index) {
 }
 
 TqzMaskDirectives MaskDirectivesAt(const String& Mask, int Index) {
-  const std::u32string m = ToU32(Mask);
+  const std::u32string m = Utf8ToUtf32(Mask);
   TqzMaskDirectives d = 0;
   for (int i = 0; i < static_cast<int>(m.size()); ++i) {
     if (MaskCharKind(Mask, i) != mcDirective) continue;
@@ -192,7 +153,7 @@ char32_t LocaleLiteralChar(char32_t Char) {
 
 String FormatIntoMask(const String& Mask, const String& Value, char32_t Blank) {
   const TMaskInfo info(Mask);
-  std::u32string r = ToU32(Value);
+  std::u32string r = Utf8ToUtf32(Value);
   const int n = static_cast<int>(info.chars.size());
   if (!info.Reverse()) {
     size_t pos = 0;
@@ -220,11 +181,11 @@ String FormatIntoMask(const String& Mask, const String& Value, char32_t Blank) {
       }
     }
   }
-  return ToU8(r);
+  return Utf32ToUtf8(r);
 }
 
 bool MaskSavesLiterals(const String& Mask) {
-  const std::u32string m = ToU32(Mask);
+  const std::u32string m = Utf8ToUtf32(Mask);
   std::vector<int> seps;
   for (int i = 0; i < static_cast<int>(m.size()); ++i)
     if (SeparatorAt(m, i)) seps.push_back(i);
@@ -234,7 +195,7 @@ bool MaskSavesLiterals(const String& Mask) {
 }
 
 char32_t MaskBlankOf(const String& Mask) {
-  const std::u32string m = ToU32(Mask);
+  const std::u32string m = Utf8ToUtf32(Mask);
   const int n = static_cast<int>(m.size());
   if (n >= 4 && SeparatorAt(m, n - 2) && (SeparatorAt(m, n - 3) || SeparatorAt(m, n - 4))) return m.back();
   return U'_';
@@ -258,7 +219,7 @@ int TextPosToMaskIndex(const String& Mask, int Offset) {
 bool IsLiteralPos(const String& Mask, int Offset) { return TMaskInfo(Mask).LiteralAt(Offset); }
 
 String PadMaskSubField(const String& Value, int Length, char32_t Blank, bool Reverse) {
-  std::u32string v = ToU32(Value);
+  std::u32string v = Utf8ToUtf32(Value);
   const auto len = static_cast<size_t>(std::max(0, Length));
   if (v.size() < len) {
     if (Reverse) v.insert(v.begin(), len - v.size(), Blank);
@@ -266,13 +227,13 @@ String PadMaskSubField(const String& Value, int Length, char32_t Blank, bool Rev
   } else if (v.size() > len) {
     v = Reverse ? v.substr(v.size() - len) : v.substr(0, len);
   }
-  return ToU8(v);
+  return Utf32ToUtf8(v);
 }
 
 String AlignValueToLiterals(const String& Mask, const String& Value, char32_t Blank) {
   const TMaskInfo info(Mask);
   const bool reverse = info.Reverse();
-  std::u32string v = ToU32(Value);
+  std::u32string v = Utf8ToUtf32(Value);
   size_t search = 0;   // where the sub-field after the previous literal starts in the value
   int fieldStart = 0;  // its text offset in the mask
   for (int offset = 0; offset < info.Count(); ++offset) {
@@ -284,23 +245,23 @@ String AlignValueToLiterals(const String& Mask, const String& Value, char32_t Bl
       found = v.size() - 1;
     }
     const String padded =
-        PadMaskSubField(ToU8(v.substr(search, found - search)), offset - fieldStart, Blank, reverse);
-    const std::u32string p = ToU32(padded);
+        PadMaskSubField(Utf32ToUtf8(v.substr(search, found - search)), offset - fieldStart, Blank, reverse);
+    const std::u32string p = Utf8ToUtf32(padded);
     v.replace(search, found - search, p);
     search += p.size() + 1;
     fieldStart = offset + 1;
   }
   const std::u32string rest = search < v.size() ? v.substr(search) : std::u32string();
-  const std::u32string p = ToU32(PadMaskSubField(ToU8(rest), info.Count() - fieldStart, Blank, reverse));
+  const std::u32string p = Utf8ToUtf32(PadMaskSubField(Utf32ToUtf8(rest), info.Count() - fieldStart, Blank, reverse));
   v.replace(std::min(search, v.size()), std::u32string::npos, p);
   for (int offset = 0; offset < static_cast<int>(v.size()); ++offset)
     if (v[static_cast<size_t>(offset)] == U' ' && !info.LiteralAt(offset)) v[static_cast<size_t>(offset)] = Blank;
-  return ToU8(v);
+  return Utf32ToUtf8(v);
 }
 
 char32_t CheckMaskChar(const String& Mask, int Index, char32_t Char, char32_t Blank) {
   const TqzMaskCharType kind = MaskCharKind(Mask, Index);
-  const std::u32string m = ToU32(Mask);
+  const std::u32string m = Utf8ToUtf32(Mask);
   if (IsLiteralKind(kind)) {
     const char32_t lit = m[static_cast<size_t>(Index)];
     return kind == mcIntlLiteral ? LocaleLiteralChar(lit) : lit;
@@ -329,7 +290,7 @@ char32_t CheckMaskChar(const String& Mask, int Index, char32_t Char, char32_t Bl
 
 int FirstIncompletePos(const String& Mask, const String& RawText, char32_t Blank, bool IgnoreBlank) {
   const TMaskInfo info(Mask);
-  const std::u32string raw = ToU32(RawText);
+  const std::u32string raw = Utf8ToUtf32(RawText);
   for (int offset = 0; offset < info.Count(); ++offset) {
     const auto index = static_cast<size_t>(info.positions[static_cast<size_t>(offset)]);
     if (info.kinds[index] != mcMask) continue;
@@ -358,7 +319,7 @@ bool TqzInplaceTextEditMeta::DrawContent(HDC DC, const TRect& Rect, bool OwnWind
     ViewData->Value = Variant(text);
   }
   if (data && data->PasswordChar != 0 && !text.empty()) {
-    text = ToU8(std::u32string(Utf8Length(text), data->PasswordChar));
+    text = Utf32ToUtf8(std::u32string(Utf8Length(text), data->PasswordChar));
     ViewData->Value = Variant(text);
   }
   if (data && data->SelectionBar) r.Left += 8;
@@ -818,7 +779,7 @@ void TqzInplaceMaskEdit::GetValueText(String& Text) {
     return;
   }
   const TMaskInfo info(fEditMask);
-  const std::u32string raw = ToU32(GetRawText());
+  const std::u32string raw = Utf8ToUtf32(GetRawText());
   std::u32string v;
   for (int i = 0; i < static_cast<int>(raw.size()); ++i)
     if (!info.LiteralAt(i)) v.push_back(raw[static_cast<size_t>(i)]);
@@ -832,7 +793,7 @@ void TqzInplaceMaskEdit::GetValueText(String& Text) {
   if (fMaskBlank != U' ')
     for (char32_t& c : v)
       if (c == fMaskBlank) c = U' ';
-  Text = ToU8(v);
+  Text = Utf32ToUtf8(v);
   if (fMaskSave) Text = FormatIntoMask(fEditMask, Text, U' ');
 }
 
@@ -850,8 +811,8 @@ void TqzInplaceMaskEdit::SetRawText(const String& Text) {
 }
 
 String TqzInplaceMaskEdit::GetEmptyText() {
-  const std::u32string raw = ToU32(GetRawText());
-  return ToU8(Blanked(raw, 0, static_cast<int>(raw.size())));
+  const std::u32string raw = Utf8ToUtf32(GetRawText());
+  return Utf32ToUtf8(Blanked(raw, 0, static_cast<int>(raw.size())));
 }
 
 std::u32string TqzInplaceMaskEdit::Blanked(std::u32string Raw, int Start, int Stop) const {
@@ -863,7 +824,7 @@ std::u32string TqzInplaceMaskEdit::Blanked(std::u32string Raw, int Start, int St
 
 void TqzInplaceMaskEdit::ReplaceRaw(const std::u32string& Raw) {
   ITextControl& c = TextControl();
-  c.ReplaceRange(0, c.TextLength(), ToU8(Raw), true);
+  c.ReplaceRange(0, c.TextLength(), Utf32ToUtf8(Raw), true);
 }
 
 void TqzInplaceMaskEdit::GetDisplayText(String& Text) {
@@ -958,7 +919,7 @@ void TqzInplaceMaskEdit::TypeChar(char32_t Ch) {
   Integer s = 0, e = 0;
   GetSelRange(s, e);
   if (e - s > 1) {
-    ReplaceRaw(Blanked(ToU32(GetRawText()), s, e));
+    ReplaceRaw(Blanked(Utf8ToUtf32(GetRawText()), s, e));
     PlaceCaret(NextEditable(s));
   } else if (s == e) {
     PlaceCaret(s);
@@ -967,7 +928,7 @@ void TqzInplaceMaskEdit::TypeChar(char32_t Ch) {
   const int index = TextPosToMaskIndex(fEditMask, pos);
   const char32_t ok = index >= 0 ? CheckMaskChar(fEditMask, index, Ch, fMaskBlank) : 0;
   if (ok != 0 && !IsLiteralKind(MaskCharKind(fEditMask, index))) {
-    const String replacement = ToU8(std::u32string(1, ok));
+    const String replacement = Utf32ToUtf8(std::u32string(1, ok));
     Perform(EM_REPLACESEL, 1, reinterpret_cast<LPARAM>(replacement.c_str()));
     PlaceCaret(NextEditable(pos + 1));
     return;
@@ -1001,11 +962,11 @@ void TqzInplaceMaskEdit::DeleteKey(bool Backspace) {
     }
     if (s >= fMaxChars) return;
     e = s + 1;
-    ReplaceRaw(Blanked(ToU32(GetRawText()), s, e));
+    ReplaceRaw(Blanked(Utf8ToUtf32(GetRawText()), s, e));
     PlaceCaret(s);
     return;
   }
-  ReplaceRaw(Blanked(ToU32(GetRawText()), s, e));
+  ReplaceRaw(Blanked(Utf8ToUtf32(GetRawText()), s, e));
   PlaceCaret(NextEditable(s));
 }
 
@@ -1120,9 +1081,9 @@ void TqzInplaceMaskEdit::PasteMasked(const String& Text) {
   if (!GetModified()) SetRestorePoint(GetRawText(), false);
   Integer s = 0, e = 0;
   GetSelRange(s, e);
-  std::u32string raw = Blanked(ToU32(GetRawText()), s, e);
+  std::u32string raw = Blanked(Utf8ToUtf32(GetRawText()), s, e);
   const TMaskInfo info(fEditMask);
-  const std::u32string pasted = ToU32(Text);
+  const std::u32string pasted = Utf8ToUtf32(Text);
   int pos = s;
   for (size_t k = 0; k < pasted.size() && pos < fMaxChars;) {
     const char32_t c = pasted[k];
@@ -1144,7 +1105,7 @@ void TqzInplaceMaskEdit::PasteMasked(const String& Text) {
 
 void TqzInplaceMaskEdit::ClearMasked() {
   if (!GetModified()) SetRestorePoint(GetRawText(), false);
-  const std::u32string raw = ToU32(GetRawText());
+  const std::u32string raw = Utf8ToUtf32(GetRawText());
   SelectAll();
   ReplaceRaw(Blanked(raw, 0, static_cast<int>(raw.size())));
   SetModified(true);

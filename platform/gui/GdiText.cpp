@@ -13,6 +13,7 @@
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiQt_p.h"
 #include "platform/gui/Graphics.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 
@@ -21,13 +22,7 @@ QString Q(const String& s) { return QString::fromUtf8(s.data(), qsizetype(s.size
 // UTF-8 character boundaries of s (byte offsets, with s.size() at the end).
 std::vector<size_t> CharStarts(const String& s) {
   std::vector<size_t> out;
-  size_t i = 0;
-  while (i < s.size()) {
-    out.push_back(i);
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-    i = std::min(s.size(), i + n);
-  }
+  for (size_t i = 0; i < s.size(); i = Utf8NextChar(s, i)) out.push_back(i);
   out.push_back(s.size());
   return out;
 }

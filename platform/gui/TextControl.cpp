@@ -27,54 +27,6 @@ IMPLEMENT_CLASS(TCustomTextControl)
 
 namespace {
 
-std::u32string DecodeUtf8(std::string_view s) {
-  std::u32string out;
-  out.reserve(s.size());
-  size_t i = 0;
-  while (i < s.size()) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    int n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    char32_t c = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
-    bool ok = n > 0 && i + static_cast<size_t>(n) <= s.size();
-    for (int k = 1; ok && k < n; ++k) {
-      const auto t = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-      if ((t & 0xC0) != 0x80) ok = false;
-      else c = (c << 6) | (t & 0x3F);
-    }
-    if (!ok) {
-      out.push_back(U'\uFFFD');
-      ++i;
-      continue;
-    }
-    out.push_back(c);
-    i += static_cast<size_t>(n);
-  }
-  return out;
-}
-
-String EncodeUtf8(std::u32string_view s) {
-  String out;
-  out.reserve(s.size());
-  for (char32_t c : s) {
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
-}
-
 bool BreakAt(const std::u32string& t, int i) {
   return i >= 0 && static_cast<size_t>(i) + 1 < t.size() && t[static_cast<size_t>(i)] == U'\r' &&
          t[static_cast<size_t>(i) + 1] == U'\n';
@@ -97,15 +49,15 @@ String ApplyCase(const String& s, TEditCharCase c) {
 // ITextControl
 // ---------------------------------------------------------------------------
 
-String ITextControl::Text() const { return EncodeUtf8(Chars()); }
+String ITextControl::Text() const { return Utf32ToUtf8(Chars()); }
 
 String ITextControl::DisplayText() const {
   if (fPasswordChar == 0) return Text();
-  return EncodeUtf8(std::u32string(Chars().size(), fPasswordChar));
+  return Utf32ToUtf8(std::u32string(Chars().size(), fPasswordChar));
 }
 
 std::u32string ITextControl::Normalize(const String& Value) const {
-  const std::u32string in = DecodeUtf8(ApplyCase(Value, fCharCase));
+  const std::u32string in = Utf8ToUtf32(ApplyCase(Value, fCharCase));
   std::u32string out;
   out.reserve(in.size());
   for (size_t i = 0; i < in.size(); ++i) {
@@ -157,7 +109,7 @@ int ITextControl::SelLength() const { return std::abs(StoredCaret() - StoredAnch
 int ITextControl::CaretIndex() const { return StoredCaret(); }
 
 String ITextControl::SelText() const {
-  return EncodeUtf8(Chars().substr(static_cast<size_t>(SelStart()), static_cast<size_t>(SelLength())));
+  return Utf32ToUtf8(Chars().substr(static_cast<size_t>(SelStart()), static_cast<size_t>(SelLength())));
 }
 
 void ITextControl::NotifySel(int OldAnchor, int OldCaret) {
@@ -204,7 +156,7 @@ bool ITextControl::Apply(int Start, int End, std::u32string Text, bool CanUndo) 
   if (fOwner) {
     std::u32string next = cur;
     next.replace(static_cast<size_t>(Start), static_cast<size_t>(End - Start), Text);
-    if (!fOwner->ValidateTextChange(EncodeUtf8(next))) return false;
+    if (!fOwner->ValidateTextChange(Utf32ToUtf8(next))) return false;
   }
   const int caret = Start + static_cast<int>(Text.size());
   const std::u32string old = cur.substr(static_cast<size_t>(Start), static_cast<size_t>(End - Start));
@@ -399,7 +351,7 @@ String ITextControl::GetLine(int Line) const {
   const std::u32string& t = Chars();
   int end = start;
   while (end < static_cast<int>(t.size()) && !BreakAt(t, end)) ++end;
-  return EncodeUtf8(std::u32string_view(t).substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
+  return Utf32ToUtf8(std::u32string_view(t).substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
 }
 
 // ---------------------------------------------------------------------------
@@ -976,7 +928,7 @@ void TCustomTextControl::HandleKey(TMessage& Message) {
     return;
   }
   // Only the moving and deleting keys need the characters themselves.
-  const std::u32string chars = DecodeUtf8(c.Text());
+  const std::u32string chars = Utf8ToUtf32(c.Text());
   const int len = static_cast<int>(chars.size());
   const int caret = c.CaretIndex();
   auto prevChar = [&](int i) { return i <= 0 ? 0 : (BreakAt(chars, i - 2) ? i - 2 : i - 1); };
@@ -1053,7 +1005,7 @@ void TCustomTextControl::HandleChar(TMessage& Message) {
     return;
   }
   if (ch < 0x20 || ch == 0x7F || (ch >= 0xD800 && ch <= 0xDFFF)) return;
-  fControl->ReplaceSel(EncodeUtf8(std::u32string(1, ch)), true);
+  fControl->ReplaceSel(Utf32ToUtf8(std::u32string(1, ch)), true);
   fControl->ScrollCaret();
 }
 
@@ -1074,7 +1026,7 @@ void TCustomTextControl::HandleMouse(TMessage& Message) {
       fSelecting = false;
       return;
     case WM_LBUTTONDBLCLK: {
-      const std::u32string chars = DecodeUtf8(fControl->Text());
+      const std::u32string chars = Utf8ToUtf32(fControl->Text());
       int s = fControl->CharFromPos(p), e = s;
       while (s > 0 && IsWordChar(chars[static_cast<size_t>(s) - 1])) --s;
       while (e < static_cast<int>(chars.size()) && IsWordChar(chars[static_cast<size_t>(e)])) ++e;

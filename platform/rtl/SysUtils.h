@@ -92,14 +92,34 @@ TFormatSettings FormatSettingsFromLocale();
 // Strings (UTF-8)
 // ---------------------------------------------------------------------------
 
-// Characters, not bytes: these step over whole UTF-8 sequences.
+// Characters, not bytes: these step over whole UTF-8 sequences. A byte that
+// starts no valid sequence counts as one character of its own. Whatever a user
+// sees as characters (a typed key, a caret or selection position, a search
+// text, MaxLength, a cut) goes through these, never through byte counts.
 size_t Utf8Length(std::string_view s);                   // number of characters
 // Bytes of the character at bytePos: 1 for an invalid byte, 0 at or after the end.
 size_t Utf8CharSize(std::string_view s, size_t bytePos);
+// Stepping: the byte position of the next character after the one at bytePos
+// (s.size() at the end), and of the character that ends at bytePos (0 at the start).
+size_t Utf8NextChar(std::string_view s, size_t bytePos);
+size_t Utf8PrevChar(std::string_view s, size_t bytePos);
+// The character at bytePos; U+FFFD for an invalid byte, 0 at or after the end.
+char32_t Utf8CharAt(std::string_view s, size_t bytePos);
 size_t Utf8ByteOffset(std::string_view s, size_t charIndex);  // byte offset of the charIndex-th character (clamped)
+size_t Utf8CharIndex(std::string_view s, size_t bytePos);     // characters before bytePos (clamped)
 String Utf8Copy(std::string_view s, size_t charIndex, size_t charCount);  // 0-based, clamped
+String Utf8LeftStr(std::string_view s, size_t charCount);                 // the first charCount characters
+// Removes the last character (a Backspace on a search text); nothing when empty.
+void Utf8DeleteLastChar(String& s);
 // Longest prefix of at most maxBytes bytes that ends on a character boundary.
 String Utf8Truncate(std::string_view s, size_t maxBytes);
+// The text of one character, as a key typed it (a WM_CHAR or KeyPress code):
+// a surrogate half or a value beyond U+10FFFF gives U+FFFD.
+String Utf8Char(char32_t ch);
+// Whole texts as code points, for editors that work on characters; an invalid
+// byte becomes U+FFFD.
+std::u32string Utf8ToUtf32(std::string_view s);
+String Utf32ToUtf8(std::u32string_view s);
 bool Utf8IsValid(std::string_view s);
 WideString Utf8ToUtf16(std::string_view s);
 String Utf16ToUtf8(std::u16string_view s);

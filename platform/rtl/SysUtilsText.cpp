@@ -430,6 +430,67 @@ size_t Utf8ByteOffset(std::string_view s, size_t charIndex) {
   return pos;
 }
 
+size_t Utf8NextChar(std::string_view s, size_t bytePos) {
+  return bytePos >= s.size() ? s.size() : bytePos + Utf8CharSize(s, bytePos);
+}
+
+size_t Utf8PrevChar(std::string_view s, size_t bytePos) {
+  bytePos = std::min(bytePos, s.size());
+  if (bytePos == 0) return 0;
+  // Every byte that is no continuation byte starts a character; a valid
+  // sequence holds continuation bytes only after its first.
+  for (size_t k = 1; k <= 4 && k <= bytePos; ++k) {
+    const size_t start = bytePos - k;
+    if ((static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) continue;
+    if (Utf8CharSize(s, start) == k) return start;
+    break;
+  }
+  return bytePos - 1;  // a stray continuation byte is a character of its own
+}
+
+char32_t Utf8CharAt(std::string_view s, size_t bytePos) {
+  if (bytePos >= s.size()) return 0;
+  size_t len;
+  const char32_t cp = Decode(s, bytePos, len);
+  return cp == kInvalid ? 0xFFFD : cp;
+}
+
+size_t Utf8CharIndex(std::string_view s, size_t bytePos) {
+  size_t n = 0;
+  for (size_t pos = 0; pos < s.size() && pos < bytePos; pos += Utf8CharSize(s, pos)) ++n;
+  return n;
+}
+
+String Utf8LeftStr(std::string_view s, size_t charCount) { return String(s.substr(0, Utf8ByteOffset(s, charCount))); }
+
+void Utf8DeleteLastChar(String& s) { s.erase(Utf8PrevChar(s, s.size())); }
+
+String Utf8Char(char32_t ch) {
+  if ((ch >= 0xD800 && ch <= 0xDFFF) || ch > 0x10FFFF) ch = 0xFFFD;
+  String out;
+  Encode(ch, out);
+  return out;
+}
+
+std::u32string Utf8ToUtf32(std::string_view s) {
+  std::u32string out;
+  out.reserve(s.size());
+  for (size_t pos = 0; pos < s.size();) {
+    size_t len;
+    const char32_t cp = Decode(s, pos, len);
+    out += cp == kInvalid ? char32_t(0xFFFD) : cp;
+    pos += len;
+  }
+  return out;
+}
+
+String Utf32ToUtf8(std::u32string_view s) {
+  String out;
+  out.reserve(s.size());
+  for (char32_t cp : s) Encode((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF ? char32_t(0xFFFD) : cp, out);
+  return out;
+}
+
 String Utf8Copy(std::string_view s, size_t charIndex, size_t charCount) {
   size_t start = Utf8ByteOffset(s, charIndex);
   std::string_view rest = s.substr(start);

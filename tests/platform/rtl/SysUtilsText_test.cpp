@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -48,6 +49,69 @@ TEST(Utf8, InvalidBytesCountAsOneCharacterEach) {
     EXPECT_EQ(Utf8Length(c.bytes), c.length) << c.bytes;
   }
   EXPECT_EQ(Utf8Truncate("a\xC3", 2), "a\xC3");  // a lone byte is a character of its own
+}
+
+TEST(Utf8, SteppingForwardAndBackMeetsTheSameCharacters) {
+  const std::string texts[] = {"Köln", "Straße", "aä€😀b", "\xC3\xA4\xA4", "a\xC3", "\x80\x80ö", "\xE2\x82", ""};
+  for (const std::string& s : texts) {
+    std::vector<size_t> forward;
+    for (size_t pos = 0; pos < s.size(); pos = Utf8NextChar(s, pos)) forward.push_back(pos);
+    EXPECT_EQ(forward.size(), Utf8Length(s)) << s;
+    std::vector<size_t> back;
+    for (size_t pos = s.size(); pos > 0;) back.insert(back.begin(), pos = Utf8PrevChar(s, pos));
+    EXPECT_EQ(back, forward) << s;
+    for (size_t i = 0; i < forward.size(); ++i) {
+      EXPECT_EQ(Utf8CharIndex(s, forward[i]), i) << s;
+      EXPECT_EQ(Utf8ByteOffset(s, i), forward[i]) << s;
+    }
+    EXPECT_EQ(Utf8CharIndex(s, s.size() + 5), forward.size());
+    EXPECT_EQ(Utf8NextChar(s, s.size()), s.size());
+  }
+}
+
+TEST(Utf8, TypedCharactersSearchTextsAndCuts) {
+  struct Case {
+    char32_t ch;
+    const char* text;
+  } typed[] = {{U'k', "k"}, {U'ö', "ö"}, {U'Ö', "Ö"}, {U'ß', "ß"}, {U'€', "€"}, {U'😀', "😀"},
+               {0xD800, "\xEF\xBF\xBD"}, {0x110000, "\xEF\xBF\xBD"}};
+  for (const auto& c : typed) {
+    EXPECT_EQ(Utf8Char(c.ch), c.text);
+    if (c.ch < 0xD800) {
+      EXPECT_EQ(Utf8CharAt(c.text, 0), c.ch);
+    }
+  }
+  EXPECT_EQ(Utf8CharAt("\xA4x", 0), char32_t(0xFFFD));
+  EXPECT_EQ(Utf8CharAt("x", 1), char32_t(0));
+
+  String search = "k";
+  search += Utf8Char(U'ö');
+  search += Utf8Char(U'l');
+  EXPECT_EQ(search, "köl");
+  Utf8DeleteLastChar(search);
+  EXPECT_EQ(search, "kö");
+  Utf8DeleteLastChar(search);
+  EXPECT_EQ(search, "k");
+  Utf8DeleteLastChar(search);
+  Utf8DeleteLastChar(search);
+  EXPECT_EQ(search, "");
+  String stray = "a\xA4";
+  Utf8DeleteLastChar(stray);
+  EXPECT_EQ(stray, "a");
+
+  EXPECT_EQ(Utf8LeftStr("Österreich", 1), "Ö");
+  EXPECT_EQ(Utf8LeftStr("Straße", 5), "Straß");
+  EXPECT_EQ(Utf8LeftStr("Straße", 99), "Straße");
+  EXPECT_EQ(Utf8LeftStr("Straße", 0), "");
+}
+
+TEST(Utf8, Utf32RoundTrip) {
+  const String s = "Grüße € 😀";
+  const std::u32string u = Utf8ToUtf32(s);
+  EXPECT_EQ(u, U"Grüße € 😀");
+  EXPECT_EQ(Utf32ToUtf8(u), s);
+  EXPECT_EQ(Utf8ToUtf32("a\xC3"), std::u32string(U"a\uFFFD"));
+  EXPECT_EQ(Utf32ToUtf8(std::u32string(1, char32_t(0xDC00))), "\xEF\xBF\xBD");
 }
 
 TEST(Utf8, Utf16RoundTrip) {
