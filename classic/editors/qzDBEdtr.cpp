@@ -379,11 +379,11 @@ void TqzInplaceLookupEdit::SearchStep() {
     SetValueLock(false);
     fPositionedBySearch = accepted;
     SetValueText(LookupText());
-    SetSelRange(Integer(fSearchText.size()), GetTextLength());
+    SetSelRange(Integer(Utf8Length(fSearchText)), GetTextLength());
     return;
   }
-  if (fSearchText.size() > 1) {
-    fSearchText.pop_back();
+  if (Utf8Length(fSearchText) > 1) {
+    Utf8DeleteLastChar(fSearchText);
     SearchStep();
     return;
   }
@@ -408,10 +408,10 @@ void TqzInplaceLookupEdit::KeyPress(WideChar& Key) {
       GetSelRange(start, end);
       if (!fSearching && start > 0) {
         fSearching = true;
-        fSearchText = Text().substr(0, size_t(start));
+        fSearchText = Utf8LeftStr(Text(), size_t(start));
       }
       if (fSearching) {
-        if (!fSearchText.empty()) fSearchText.pop_back();
+        Utf8DeleteLastChar(fSearchText);
         if (!fSearchText.empty() || !fCanDeleteText) {
           SearchStep();
         } else {
@@ -425,7 +425,7 @@ void TqzInplaceLookupEdit::KeyPress(WideChar& Key) {
         fSearching = true;
         fSearchText.clear();
       }
-      fSearchText += static_cast<char>(Key);
+      fSearchText += Utf8Char(Key);
       SearchStep();
       if (ImmediateDropDown() && !ListVisible()) {
         DropDown();

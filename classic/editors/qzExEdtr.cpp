@@ -2036,13 +2036,13 @@ void TqzInplaceImageEdit::KeyDown(Word& Key, TShiftState Shift) {
 void TqzInplaceImageEdit::KeyPress(WideChar& Key) {
   TqzInplaceDropDownEdit::KeyPress(Key);
   if (Key <= 31 || fDescriptions->Count() == 0) return;
-  const String typed = AnsiUpperCase(String(1, static_cast<char>(Key)));
+  const String typed = Utf8Char(Key);
   const Integer count = fDescriptions->Count();
   const Integer current = ValuePosition();
   for (Integer step = 1; step <= count; ++step) {
     const Integer i = ((current < 0 ? -1 : current) + step) % count;
     const String description = fDescriptions->Strings(i);
-    if (!description.empty() && AnsiUpperCase(description.substr(0, 1)) == typed) {
+    if (!description.empty() && AnsiSameText(Utf8LeftStr(description, 1), typed)) {
       if (i != current && i < fValues->Count()) ApplySelectedValue(fValues->Strings(i));
       break;
     }

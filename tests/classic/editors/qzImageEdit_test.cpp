@@ -61,6 +61,21 @@ TEST(QzImageEdit, LettersSearchTheDescriptionsAndKeysStep) {
   EXPECT_EQ(c.edit.Text(), "A");
 }
 
+TEST(QzImageEdit, TypeAheadFindsDescriptionsThatStartWithUmlautsOrSharpS) {
+  ImageCells c;
+  for (const char* v : {"D", "E", "F"}) c.edit.Values()->Add(v);
+  for (const char* v : {"Äpfel", "Öl", "ßmall"}) c.edit.Descriptions()->Add(v);
+  c.edit.SetEditValue(Variant("A"));
+  struct Case {
+    char32_t typed;
+    const char* value;
+  } cases[] = {{U'ä', "D"}, {U'Ö', "E"}, {U'ß', "F"}, {U'Ä', "D"}, {U'a', "A"}, {U'ü', "A"}};
+  for (const auto& k : cases) {
+    c.edit.Perform(WM_CHAR, WPARAM(k.typed), 0);
+    EXPECT_EQ(c.edit.Text(), k.value) << Utf8Char(k.typed);
+  }
+}
+
 TEST(QzImageEdit, CellsShowTheImageOfTheValue) {
   ImageCells c;
   c.edit.SetEditValue(Variant("B"));

@@ -41,6 +41,17 @@ class LookupEditTest : public testing::Test {
     edit->SetLookupField(city);
   }
   void Type(char c) { edit->Perform(WM_CHAR, static_cast<unsigned char>(c), 0); }
+  // A key as the window layer delivers it: the character's code, not a byte.
+  void Type(char32_t c) { edit->Perform(WM_CHAR, WPARAM(c), 0); }
+  void AddCities(std::initializer_list<const char*> names) {
+    int id = cities->RecordCount() + 1;
+    for (const char* name : names) {
+      cities->Append();
+      cities->FieldByName("Id")->SetAsInteger(id++);
+      cities->FieldByName("Name")->SetAsString(name);
+      cities->Post();
+    }
+  }
   std::pair<Integer, Integer> Sel() {
     Integer s = 0, e = 0;
     edit->GetSelRange(s, e);
@@ -129,4 +140,41 @@ TEST_F(LookupEditTest, KeyValueModeWritesNoField) {
   edit->ClearValue();
   EXPECT_TRUE(VarIsNull(edit->KeyValue()));
   EXPECT_EQ(edit->Text(), "");
+}
+
+TEST_F(LookupEditTest, UmlautsAndSharpSExtendAndShortenTheSearchByCharacters) {
+  AddCities({"Kiel", "Köln", "Österreich", "Straße"});  // ids 5 to 8
+  Type(U'k');
+  EXPECT_EQ(edit->Text(), "Kiel");
+  Type(U'ö');
+  EXPECT_EQ(edit->SearchText(), "kö");
+  EXPECT_EQ(edit->Text(), "Köln");
+  EXPECT_EQ(cityId->AsInteger(), 6);
+  EXPECT_EQ(Sel(), std::make_pair(Integer(2), Integer(4)));
+  Type(U'l');
+  EXPECT_EQ(Sel(), std::make_pair(Integer(3), Integer(4)));
+  edit->Perform(WM_CHAR, VK_BACK, 0);
+  EXPECT_EQ(edit->SearchText(), "kö");
+  EXPECT_EQ(edit->Text(), "Köln");
+  EXPECT_EQ(Sel(), std::make_pair(Integer(2), Integer(4)));
+
+  // A new search starts from what stands before the caret, in characters.
+  edit->SetEditValue(Variant("Köln"));  // as the record shows it: no search running
+  EXPECT_FALSE(edit->Searching());
+  edit->SetSelRange(3, 4);
+  edit->Perform(WM_CHAR, VK_BACK, 0);
+  EXPECT_EQ(edit->SearchText(), "Kö");
+  EXPECT_EQ(edit->Text(), "Köln");
+
+  edit->Perform(WM_KEYDOWN, VK_ESCAPE, 0);
+  Type(U'ö');
+  EXPECT_EQ(edit->Text(), "Österreich");
+  EXPECT_EQ(cityId->AsInteger(), 7);
+  EXPECT_EQ(Sel(), std::make_pair(Integer(1), Integer(10)));
+
+  edit->Perform(WM_KEYDOWN, VK_ESCAPE, 0);
+  for (char32_t c : std::u32string(U"straß")) Type(c);
+  EXPECT_EQ(edit->Text(), "Straße");
+  EXPECT_EQ(cityId->AsInteger(), 8);
+  EXPECT_EQ(Sel(), std::make_pair(Integer(5), Integer(6)));
 }
