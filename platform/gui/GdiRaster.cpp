@@ -4,6 +4,7 @@
 // Everything here writes QImage pixels directly; nothing is antialiased.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiQt_p.h"
@@ -538,20 +539,27 @@ inline void Store(Cardinal& d, Cardinal value, bool mono, Byte code) {
   if (mono) d = (d & kRgbMask) ? 0xFFFFFFFFu : 0xFF000000u;
 }
 
+// The pixels a blit's origin and extent cover: a negative extent runs from the
+// origin pixel itself towards smaller coordinates, as GDI takes it, so that
+// (w - 1, -w) mirrors the columns 0 to w - 1.
+TRect ExtentRect(int x, int y, int width, int height) {
+  const int left = width < 0 ? x + width + 1 : x, top = height < 0 ? y + height + 1 : y;
+  return TRect(left, top, left + std::abs(width), top + std::abs(height));
+}
+
 BOOL Blit(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, int swidth, int sheight,
           DWORD rop, HBITMAP mask, int mx, int my, const char* op) {
   if (!dst) return false;
   const Byte fore = Byte(rop >> 16);
   const Byte back = mask ? Byte(rop >> 24) : fore;
-  TRect logical(std::min(x, x + width), std::min(y, y + height), std::max(x, x + width), std::max(y, y + height));
+  const TRect logical = ExtentRect(x, y, width, height);
   dst->Record({op, logical, dst->Brush ? dst->Brush->LogBrush().lbColor : 0, {}, rop});
   if (width == 0 || height == 0) return true;
   const bool source = NeedsSource(fore) || NeedsSource(back);
   if (source && (!src || swidth == 0 || sheight == 0)) return false;
 
   const TRect d = dst->ToDevice(logical);
-  TRect srcLogical(std::min(sx, sx + swidth), std::min(sy, sy + sheight), std::max(sx, sx + swidth),
-                   std::max(sy, sy + sheight));
+  const TRect srcLogical = ExtentRect(sx, sy, swidth, sheight);
   const TRect sd = source ? src->ToDevice(srcLogical) : TRect();
   if (QPainter* p = VectorPainter(*dst)) {
     // A vector device takes the source as an image (mirrored as asked) or the pattern.
@@ -626,7 +634,7 @@ BOOL TransparentBlt(HDC dst, int x, int y, int width, int height, HDC src, int s
   const TRect sd = src->ToDevice(Bounds(sx, sy, swidth, sheight));
   TSourceReader reader(dst, src, sd);
   if (!reader.valid) return false;
-  const Cardinal key = transparent & kRgbMask;
+  const Cardinal key = ColorRefToPixel(transparent) & kRgbMask;
   ForVisibleSpans(*dst, RectRegion(d), [&](int x0, int x1, int yy, Cardinal* row) {
     const int jy = int((Int64(yy - d.Top) * 2 + 1) * sheight / (Int64(height) * 2));
     for (int xx = x0; xx < x1; ++xx) {

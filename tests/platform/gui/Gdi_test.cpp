@@ -425,10 +425,59 @@ TEST(Blit, StretchWithNegativeExtentMirrors) {
   EXPECT_EQ(dst.At(0, 0), Red);
   EXPECT_EQ(dst.At(1, 0), Red);
   EXPECT_EQ(dst.At(2, 0), White);
-  StretchBlt(dst.dc(), 8, 0, -8, 1, src.dc(), 0, 0, 4, 1, SRCCOPY);
+  // A negative extent runs from the origin pixel itself: (7, -8) covers 7 down to 0.
+  StretchBlt(dst.dc(), 7, 0, -8, 1, src.dc(), 0, 0, 4, 1, SRCCOPY);
   EXPECT_EQ(dst.At(7, 0), Red);
   EXPECT_EQ(dst.At(6, 0), Red);
   EXPECT_EQ(dst.At(0, 0), White);
+}
+
+TEST(Blit, MirroredCopiesTakeEveryColumnAndRowOfTheSource) {
+  // A 3x3 source with distinct pixels, copied mirrored from its last column or
+  // row (origin w - 1, extent -w) and mirrored at the destination (the same form).
+  Surface src(3, 3);
+  auto colourAt = [](int x, int y) { return RGB(40 + 80 * x, 40 + 80 * y, 7); };
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 3; ++x) src.Fill(Rect(x, y, x + 1, y + 1), colourAt(x, y));
+  struct Case {
+    const char* name;
+    int dx, dy, dw, dh, sx, sy, sw, sh;
+    bool flipX, flipY;
+  } cases[] = {
+      {"source mirrored across", 1, 1, 3, 3, 2, 0, -3, 3, true, false},
+      {"source mirrored down", 1, 1, 3, 3, 0, 2, 3, -3, false, true},
+      {"source mirrored both ways", 1, 1, 3, 3, 2, 2, -3, -3, true, true},
+      {"destination mirrored", 3, 3, -3, -3, 0, 0, 3, 3, true, true},
+      {"mirrored twice", 3, 1, -3, 3, 2, 0, -3, 3, false, false},
+  };
+  for (const Case& c : cases) {
+    Surface dst(5, 5);
+    StretchBlt(dst.dc(), c.dx, c.dy, c.dw, c.dh, src.dc(), c.sx, c.sy, c.sw, c.sh, SRCCOPY);
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 3; ++x)
+        EXPECT_EQ(dst.At(1 + x, 1 + y), colourAt(c.flipX ? 2 - x : x, c.flipY ? 2 - y : y))
+            << c.name << " at " << x << "," << y;
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(dst.At(i, 0), White) << c.name;
+      EXPECT_EQ(dst.At(0, i), White) << c.name;
+      EXPECT_EQ(dst.At(i, 4), White) << c.name;
+      EXPECT_EQ(dst.At(4, i), White) << c.name;
+    }
+  }
+}
+
+TEST(Blit, TransparentBltLeavesOnlyTheKeyColour) {
+  // Keys whose red and blue differ (olive, teal, the classic glyph backgrounds) as well as grey.
+  const COLORREF keys[] = {RGB(128, 128, 0), RGB(0, 128, 128), RGB(255, 0, 0), RGB(192, 192, 192)};
+  for (COLORREF key : keys) {
+    Surface src(2, 1), dst(2, 1);
+    src.Fill(Rect(0, 0, 1, 1), key);
+    src.Fill(Rect(1, 0, 2, 1), Blue);
+    dst.Fill(Rect(0, 0, 2, 1), Black);
+    ASSERT_TRUE(TransparentBlt(dst.dc(), 0, 0, 2, 1, src.dc(), 0, 0, 2, 1, key));
+    EXPECT_EQ(dst.At(0, 0), Black) << std::hex << key;
+    EXPECT_EQ(dst.At(1, 0), Blue) << std::hex << key;
+  }
 }
 
 TEST(Blit, MaskBltChoosesTheCodePerMaskBit) {
