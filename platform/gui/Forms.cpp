@@ -410,7 +410,6 @@ bool TCustomForm::CanFocus() { return Visible() && Enabled(); }
 bool TCustomForm::SetFocusedControl(TWinControl* Control) {
   const int count = ++fFocusCount;
   TWinControl* const oldFocused = fFocusedControl;
-  TWinControl* const oldActive = fActiveControl;
   fActiveControl = Control != this ? Control : nullptr;
   if (Screen) Screen->UpdateActiveControl(Control);
   try {
@@ -432,10 +431,12 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
       fFocusedControl = Control;
     }
   } catch (...) {
-    // The move is vetoed: the focus goes back where it was.
+    // The move is vetoed: the focus goes back where it was, and the form names
+    // the control that keeps it (a caller may have stored the target already,
+    // and a handler may have moved the focus back on its own).
     fFocusedControl = oldFocused;
-    fActiveControl = oldActive;
-    if (Screen) Screen->UpdateActiveControl(oldActive);
+    fActiveControl = oldFocused;
+    if (Screen) Screen->UpdateActiveControl(oldFocused);
     ReleaseCapture();
     if (oldFocused && oldFocused->HandleAllocated() && GetFocus() != oldFocused->Handle()) {
       ++fFocusCount;

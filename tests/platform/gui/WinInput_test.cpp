@@ -3,6 +3,8 @@
 // TranslateMessage model, dialog codes, focus moves with a vetoing exit handler.
 #include "WinTestSupport.h"
 
+#include <functional>
+
 using Log = std::vector<std::string>;
 
 TEST_F(WinTest, ClickAndDoubleClickArriveInPlatformOrder) {
@@ -159,6 +161,50 @@ TEST_F(WinTest, ExitHandlerRaisingKeepsTheFocusAndShowsTheMessage) {
   b->SetFocus();
   EXPECT_TRUE(b->Focused());
   EXPECT_EQ(b->Log.back(), "Enter");
+}
+
+TEST_F(WinTest, AFocusMoveTheExitRefusesLeavesTheFormNamingTheControlThatKeptIt) {
+  TProbe* a = AddProbe(Form, "A", 10, 10);
+  TProbe* b = AddProbe(Form, "B", 10, 60);
+  ShowForm();
+  ASSERT_TRUE(a->Focused());
+  // Refusing by raising, and (as editors validate) taking the focus back first, then raising.
+  const TNotifyEvent refusals[] = {
+      TNotifyEvent::Function([](TObject*) { throw Exception("Wert ungültig"); }, nullptr),
+      TNotifyEvent::Function(
+          [a](TObject*) {
+            a->SetFocus();
+            throw Exception("Wert ungültig");
+          },
+          a),
+  };
+  struct Route {
+    const char* name;
+    std::function<void()> move;
+  } routes[] = {
+      {"SetFocus", [&] { b->SetFocus(); }},
+      {"ActiveControl", [&] {
+         try {
+           Form->SetActiveControl(b);
+         } catch (const Exception&) {
+         }
+       }},
+      {"Tab", [&] { Key(VK_TAB); }},
+      {"click", [&] {
+         Press(ScreenOf(b, 5, 5));
+         Release(ScreenOf(b, 5, 5));
+       }},
+  };
+  for (size_t k = 0; k < std::size(refusals); ++k) {
+    a->OnExit = refusals[k];
+    for (const Route& r : routes) {
+      r.move();
+      Pump();
+      EXPECT_TRUE(a->Focused()) << r.name << " " << k;
+      EXPECT_EQ(Form->ActiveControl(), a) << r.name << " " << k;
+      EXPECT_EQ(Form->FocusedControl(), a) << r.name << " " << k;
+    }
+  }
 }
 
 TEST_F(WinTest, EnterAndExitRunUpAndDownTheParentChain) {
