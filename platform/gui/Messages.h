@@ -354,6 +354,14 @@ struct TWMNCHitTest : TMessageView {
   TPoint Pos() const { return {GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)}; }
 };
 
+// The payload of WM_COPYDATA: an application-defined id and a block of bytes
+// that stays valid for the duration of the send.
+struct COPYDATASTRUCT {
+  NativeUInt dwData = 0;
+  DWORD cbData = 0;
+  void* lpData = nullptr;
+};
+
 struct TWindowPos {
   HWND hwnd = nullptr;
   HWND hwndInsertAfter = nullptr;

@@ -1,0 +1,345 @@
+// The logging client's manager, its global logger and the assertion hook.
+#include "logclient/SelvaneLogging.h"
+
+#include "logclient/SelvaneGlobal.h"
+#include "platform/gui/SysServices.h"
+#include "logclient/SelvaneShim.h"
+
+
+IMPLEMENT_CLASS(TSelvaneManager)
+IMPLEMENT_CLASS(TSelvaneLogger)
+
+TSelvaneManager* SelvaneManager = nullptr;
+TSelvaneLogger* Selvane = nullptr;
+
+namespace {
+
+const char* const kMsgTypeNames[SelvaneMsgTypeCount] = {
+    "Info", "Warning", "Error", "CheckPoint", "Object", "ComponentAsText", "StringList", "Property", "Note",
+    "EnterMethod", "ExitMethod", "Separator", "InactiveSeparator", "Clear", "ScratchPad", "SaveLogFile", "Bitmap",
+    "TextFile", "Window", "Memory", "MemoryStatus", "CustomText", "CustomProperties", "Reminder", "Level1",
+    "Level2", "Level3", "Level4", "Level5", "Level6", "Level7", "Color", "Registry", "SystemInfo", "VersionInfo",
+    "XmlData", "StackTrace", "Exception", "CustomTable", "ResetSeparator", "AppStartSeparator", "Collection",
+    "CollapsedMethod", "ExitMethodCollapse", "CustomHierarchy"};
+
+constexpr Integer kMSecsPerDay = 86400000;
+constexpr Integer kColorWhite = 0xFFFFFF;
+
+bool IsControlMessage(Integer type) { return type >= lmtFirstControl && type <= lmtLastControl; }
+
+// The platform's monotonic clock, in milliseconds.
+Int64 CounterNow() { return static_cast<Int64>(Clock().TickCount64()); }
+constexpr Int64 kCounterFrequency = 1000;
+
+TSelvaneTimeStamp FromTimeStamp(const TTimeStamp& ts) { return {ts.Time, ts.Date}; }
+
+String Cut(const String& s, size_t chars) { return Utf8Copy(s, 0, chars); }
+
+}  // namespace
+
+String SelvaneMsgTypeName(Integer MsgType) {
+  return MsgType >= 0 && MsgType < SelvaneMsgTypeCount ? String(kMsgTypeNames[MsgType]) : String();
+}
+
+String EscapeText(const String& Text) {
+  String out;
+  out.reserve(Text.size());
+  for (unsigned char c : Text) {
+    if (c >= 32)
+      out += static_cast<char>(c);
+    else if (c == '\t')
+      out += "[TAB]";
+    else if (c == '\n')
+      out += "[LF]";
+    else if (c == '\r')
+      out += "[CR]";
+    else
+      out += "[#" + IntToStr(c) + "]";
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// TSelvaneManager
+// ---------------------------------------------------------------------------
+
+TSelvaneManager::TSelvaneManager() {
+  CreateConnection();
+  fDefaultDestination = std::make_unique<TSelvaneDestination>(nullptr);
+  fDefaultDestination->Viewer()->SetActive(true);
+  fAppName = Cut(ChangeFileExt(ExtractFileName(ParamStr0()), ""), 40);
+  fComputerName = Cut(GetComputerName(), 15);
+  fProcessId = static_cast<Integer>(GetCurrentProcessId());
+  fThreadNames = std::make_unique<TSelvaneStringList>();
+  fTimeZoneBias = GetTimeZoneBias();
+  // The clock base: a time stamp of now, then the counter; message times run
+  // on from there monotonically, whatever the system clock does later.
+  TTimeStamp now = DateTimeToTimeStamp(Now());
+  fStartTime = now.Time;
+  fStartDate = now.Date;
+  fStartCounter = CounterNow();
+  fCounterAvailable = true;
+}
+
+TSelvaneManager::~TSelvaneManager() {
+  fThreadNames.reset();
+  fFormatters.reset();
+  fDefaultDestination.reset();
+  fConnection.reset();
+}
+
+void TSelvaneManager::CreateConnection() {
+  fConnection.reset();
+  fConnection = std::make_unique<TSelvaneCopyDataConnection>();
+}
+
+void TSelvaneManager::SetConnection(std::unique_ptr<TSelvaneConnection> Connection) {
+  fConnection = std::move(Connection);
+}
+
+TSelvaneFormatterList* TSelvaneManager::GetFormatters() {
+  if (!fFormatters) fFormatters = std::make_unique<TSelvaneFormatterList>();
+  return fFormatters.get();
+}
+
+TSelvaneTimeStamp TSelvaneManager::GetMessageTimeStamp() const {
+  if (!fCounterAvailable) return FromTimeStamp(DateTimeToTimeStamp(Now()));
+  Int64 elapsed = CounterNow() - fStartCounter;
+  Int64 ms = static_cast<Int64>(static_cast<double>(elapsed) / kCounterFrequency * 1000.0 + 0.5);
+  Int64 total = fStartTime + ms;
+  return {static_cast<Integer>(total % kMSecsPerDay), static_cast<Integer>(fStartDate + total / kMSecsPerDay)};
+}
+
+String TSelvaneManager::GetThreadName() {
+  String id = IntToStr(static_cast<Int64>(GetCurrentThreadId()));
+  std::lock_guard<std::mutex> lock(fThreadNamesLock);
+  int i = fThreadNames->IndexOfName(id);
+  if (i >= 0) return fThreadNames->ValueFromIndex(i);
+  fThreadNames->Add(Format("%s=%s", {id, id}));
+  return id;
+}
+
+void TSelvaneManager::SetThreadName(const String& Name) {
+  String id = IntToStr(static_cast<Int64>(GetCurrentThreadId()));
+  std::lock_guard<std::mutex> lock(fThreadNamesLock);
+  int i = fThreadNames->IndexOfName(id);
+  if (i >= 0)
+    fThreadNames->SetValueFromIndex(i, Name);
+  else
+    fThreadNames->Add(id + "=" + Name);
+}
+
+String TSelvaneManager::ThreadNamesText() const {
+  std::lock_guard<std::mutex> lock(fThreadNamesLock);
+  return fThreadNames->Text();
+}
+
+// ---------------------------------------------------------------------------
+// TSelvaneLogger
+// ---------------------------------------------------------------------------
+
+TSelvaneLogger::TSelvaneLogger(TComponent* AOwner) : TComponent(AOwner), fCategoryColor(kColorWhite) {
+  fEnabled = SelvaneManager ? SelvaneManager->Enabled() : true;
+}
+
+TSelvaneLogger::~TSelvaneLogger() {
+  fConnection.reset();
+  if (fDestination) fDestination->RemoveFreeNotification(this);
+}
+
+bool TSelvaneLogger::BothEnabled() const { return fEnabled && SelvaneManager && SelvaneManager->Enabled(); }
+
+void TSelvaneLogger::SetDestination(TSelvaneDestination* Value) {
+  if (Value == fDestination) return;
+  if (fDestination) fDestination->RemoveFreeNotification(this);
+  fDestination = Value;
+  if (Value) Value->FreeNotification(this);
+}
+
+void TSelvaneLogger::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == fDestination) fDestination = nullptr;
+}
+
+void TSelvaneLogger::DefineProperties(TFiler* Filer) {
+  TComponent::DefineProperties(Filer);
+  // Read from older form streams, never written.
+  Filer->DefineProperty("DestinationDetails", [this](TReader* r) { ReadDestinationDetails(r); }, nullptr, false);
+  Filer->DefineProperty("HexNumPrefix", [](TReader* r) { r->ReadString(); }, nullptr, false);
+  Filer->DefineProperty("QuoteChar", [](TReader* r) { r->ReadString(); }, nullptr, false);
+  Filer->DefineProperty("HexViewWidth", [](TReader* r) { r->ReadInteger(); }, nullptr, false);
+}
+
+void TSelvaneLogger::ReadDestinationDetails(TReader* Reader) {
+  TComponent* owner = Owner();
+  auto* destination = new TSelvaneDestination(owner);
+  try {
+    String base = "SvDestination";
+    for (int n = 1;; ++n) {
+      String name = base + IntToStr(n);
+      if (!owner || !owner->FindComponent(name)) {
+        destination->SetName(name);
+        break;
+      }
+    }
+    destination->ParseDestinationDetails(Reader->ReadString());
+  } catch (...) {
+    delete destination;
+    throw;
+  }
+  SetDestination(destination);
+}
+
+bool TSelvaneLogger::DoSendMsg(Integer MsgType, const String& Msg, const String& Details, const String& TypeName,
+                               bool& Handled) {
+  if (!fOnSendMsg || IsControlMessage(MsgType)) return false;
+  TSelvaneMsgData data;
+  auto details = std::make_unique<TStringList>();
+  details->SetText(Details);
+  data.MsgType = MsgType;
+  data.Msg = Msg;
+  data.Details = details.get();
+  data.ProcessId = SelvaneManager->GetAppProcessId();
+  data.ThreadName = Cut(SelvaneManager->GetThreadName(), 25);
+  data.ComputerName = Cut(SelvaneManager->GetLocalComputerName(), 15);
+  data.AppName = Cut(SelvaneManager->GetAppName(), 40);
+  data.TypeName = Cut(TypeName, 40);
+  data.Category = Cut(fCategory, 40);
+  data.CategoryColor = fCategoryColor;
+  data.CategoryFontColor = fCategoryFontColor;
+  data.TimeStamp = SelvaneManager->GetMessageTimeStamp();
+  fOnSendMsg(this, data, Handled);
+  return true;
+}
+
+Integer TSelvaneLogger::SendMsgCore(Integer MsgType, const String& Msg, const String& Details,
+                                    const String& TypeName) {
+  if (!SelvaneManager) return 0;
+  TSelvaneMessage message;
+  TSelvaneTimeStamp stamp = SelvaneManager->GetMessageTimeStamp();
+  bool handled = true;
+  if (DoSendMsg(MsgType, Msg, Details, TypeName, handled) && handled) return 0;
+
+  message.MsgType = MsgType;
+  message.Msg = SelvaneManager->EscapeControlChars() ? EscapeText(Msg) : Msg;
+  message.Details = Details;
+  message.TimeStamp = stamp;
+  message.TimeZoneBias = SelvaneManager->TimeZoneBias();
+  message.ProcessId = SelvaneManager->GetAppProcessId();
+  message.ThreadName = Cut(SelvaneManager->GetThreadName(), 25);
+  message.AppName = Cut(SelvaneManager->GetAppName(), 40);
+  message.ComputerName = Cut(SelvaneManager->GetLocalComputerName(), 15);
+  message.TypeName = Cut(TypeName, 40);
+  message.Category = Cut(fCategory, 40);
+  message.CategoryColor = fCategoryColor;
+  message.CategoryFontColor = fCategoryFontColor;
+
+  TSelvaneConnection* connection = fConnection ? fConnection.get() : SelvaneManager->Connection();
+  Integer result = 0;
+  if (connection) {
+    // One send at a time per connection: the dispatch codes and this logger's
+    // code are shared by every thread that logs.
+    std::lock_guard<std::recursive_mutex> lock(connection->SendLock());
+    result = SendWithDispatchCode(connection, this, fDispatchCode, fDispatchCodeDate, message);
+  }
+  if (result == 0) fEnabled = false;
+  return result;
+}
+
+Integer TSelvaneLogger::SendTypedMsg(Integer MsgType, const String& Msg, const String& TypeName) {
+  return SendMsgCore(MsgType, Msg, String(), TypeName);
+}
+
+Integer TSelvaneLogger::SendMsg(Integer MsgType, const String& Msg) {
+  if (!BothEnabled()) return 0;
+  return SendTypedMsg(MsgType, Msg, String());
+}
+
+Integer TSelvaneLogger::SendFmtMsg(Integer MsgType, const String& Fmt, std::initializer_list<TVarRec> Args) {
+  if (!BothEnabled()) return 0;
+  String text;
+  try {
+    text = Format(Fmt, Args);
+  } catch (const EConvertError&) {
+    return SendTypedMsg(lmtError, "SendFmtMsg Error: Invalid Format Arguments", String());
+  }
+  return SendTypedMsg(MsgType, text, String());
+}
+
+Integer TSelvaneLogger::SendError(const String& Msg) {
+  if (!BothEnabled()) return 0;
+  return SendMsg(lmtError, Msg);
+}
+
+Integer TSelvaneLogger::SendFmtError(const String& Fmt, std::initializer_list<TVarRec> Args) {
+  if (!BothEnabled()) return 0;
+  return SendFmtMsg(lmtError, Fmt, Args);
+}
+
+void TSelvaneLogger::SendMethod(Integer MsgType, TObject* Sender, const String& MethodName) {
+  if (!BothEnabled()) return;
+  if (!Sender) {
+    SendTypedMsg(MsgType, MethodName, String());
+    return;
+  }
+  String cls = Sender->ClassName();
+  auto* component = dynamic_cast<TComponent*>(Sender);
+  String text = component && !component->Name().empty() ? cls + "( " + component->Name() + " )." + MethodName
+                                                         : cls + "." + MethodName;
+  SendTypedMsg(MsgType, text, cls);
+}
+
+void TSelvaneLogger::EnterMethod(const String& MethodName) { SendMethod(lmtEnterMethod, nullptr, MethodName); }
+void TSelvaneLogger::EnterMethod(TObject* Sender, const String& MethodName) {
+  SendMethod(lmtEnterMethod, Sender, MethodName);
+}
+void TSelvaneLogger::ExitMethod(const String& MethodName) { SendMethod(lmtExitMethod, nullptr, MethodName); }
+void TSelvaneLogger::ExitMethod(TObject* Sender, const String& MethodName) {
+  SendMethod(lmtExitMethod, Sender, MethodName);
+}
+void TSelvaneLogger::ExitMethod(TObject* Sender, const String& MethodName, const Variant& Value) {
+  if (!BothEnabled()) return;
+  ExitMethod(Sender, Format("%s = %s", {MethodName, VarToStr(Value)}));
+}
+void TSelvaneLogger::ExitMethodCollapse(const String& MethodName) {
+  SendMethod(lmtExitMethodCollapse, nullptr, MethodName);
+}
+void TSelvaneLogger::ExitMethodCollapse(TObject* Sender, const String& MethodName) {
+  SendMethod(lmtExitMethodCollapse, Sender, MethodName);
+}
+void TSelvaneLogger::ExitMethodCollapse(TObject* Sender, const String& MethodName, const Variant& Value) {
+  if (!BothEnabled()) return;
+  ExitMethodCollapse(Sender, Format("%s = %s", {MethodName, VarToStr(Value)}));
+}
+
+// ---------------------------------------------------------------------------
+// Assertion hook and unit start-up
+// ---------------------------------------------------------------------------
+
+void SelvaneAssertErrorHandler(const String& Message, const char* FileName, int LineNumber) {
+  std::uint8_t mode = SelvaneManager ? SelvaneManager->AssertMode() : 0;
+  String file = FileName ? FileName : "";
+  if ((mode == 1 || mode == 2) && Selvane)
+    Selvane->SendFmtError("Assertion Failed: %s\rFile: %s\rLine: %d\rAddress: %p",
+                          {Message, file, LineNumber, static_cast<const void*>(nullptr)});
+  if (mode == 0 || mode == 2) {
+    String text = Message.empty() ? String("Auswertung von assert fehlgeschlagen") : Message;
+    throw EAssertionFailed(Format("%s (%s, Zeile %d)", {text, file, LineNumber}));
+  }
+}
+
+void SelvaneLoggingInitialize() {
+  if (SelvaneManager) return;
+  SelvaneManager = new TSelvaneManager();
+  Selvane = new TSelvaneLogger(nullptr);
+  AssertErrorProc = SelvaneAssertErrorHandler;
+}
+
+void SelvaneLoggingFinalize() {
+  delete Selvane;
+  Selvane = nullptr;
+  delete SelvaneManager;
+  SelvaneManager = nullptr;
+  // The hook stays installed, as it did; it raises as the default does while
+  // no manager exists.
+}

@@ -1,0 +1,363 @@
+// Transport of the logging client: dispatch codes, the packed message block,
+// and its delivery to the dispatcher program.
+//
+// The dispatcher is found as a window of class "TFrmDispatcher" titled
+// "Selvane Dispatcher" when it lives in this process; a dispatcher in another
+// process listens on a private local endpoint of this user, and the same block
+// travels there as one frame (the copy-data id and the block size as two
+// little-endian 32-bit numbers, then the block), answered by a 32-bit result.
+#include "logclient/SelvaneLogging.h"
+
+#include "platform/gui/Messages.h"
+#include "platform/gui/WinUser.h"
+#include "platform/rtl/LocalIpc.h"
+#include "platform/rtl/Registry.h"
+#include "logclient/SelvaneShim.h"
+
+#include <cstring>
+
+IMPLEMENT_CLASS(TSelvaneConnection)
+IMPLEMENT_CLASS(TSelvaneCopyDataConnection)
+
+const char* const SelvaneDispatcherClass = "TFrmDispatcher";
+const char* const SelvaneDispatcherTitle = "Selvane Dispatcher";
+
+namespace {
+
+// A dispatcher that takes longer than this to answer one block is taken as gone.
+constexpr int kAnswerTimeoutMs = 5000;
+std::atomic<int> gStartTimeoutMs{5000};
+
+// Windows-1252 bytes of a text; characters it cannot hold become "?".
+std::string AnsiOf(const String& s) {
+  if (auto exact = TryUtf8ToCp1252(s)) return *exact;
+  std::string out;
+  for (size_t i = 0; i < s.size();) {
+    size_t n = Utf8CharSize(s, i);
+    auto one = TryUtf8ToCp1252(std::string_view(s).substr(i, n));
+    out += one ? *one : std::string("?");
+    i += n;
+  }
+  return out;
+}
+
+void PutInt(std::vector<std::uint8_t>& b, size_t at, std::int32_t v) {
+  auto u = static_cast<std::uint32_t>(v);
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(u >> (8 * i));
+}
+
+// A zero-ended field of Width bytes holding at most Width - 1 characters.
+void PutText(std::vector<std::uint8_t>& b, size_t at, size_t width, const String& s) {
+  std::string a = AnsiOf(s);
+  std::memcpy(b.data() + at, a.data(), std::min(a.size(), width - 1));
+}
+
+std::string TextBytes(const TSelvaneMessage& m, Integer& L) {
+  std::string text = AnsiOf(m.Msg);
+  L = static_cast<Integer>(text.size());
+  if (text.size() > 1 && text.compare(text.size() - 2, 2, "\r\n") == 0) L -= 2;
+  return text;
+}
+
+}  // namespace
+
+void SetDispatcherStartTimeout(int Milliseconds) { gStartTimeoutMs = Milliseconds; }
+
+void CalcCopyDataSize(const TSelvaneMessage& Message, Integer& L, Integer& D, Integer& Size) {
+  TextBytes(Message, L);
+  D = static_cast<Integer>(AnsiOf(Message.Details).size());
+  Size = L + D + 246;
+}
+
+std::vector<std::uint8_t> PackCopyData(const TSelvaneMessage& Message) {
+  Integer L = 0;
+  std::string text = TextBytes(Message, L);
+  std::string details = AnsiOf(Message.Details);
+  const auto D = static_cast<Integer>(details.size());
+  std::vector<std::uint8_t> b(static_cast<size_t>(L + D + 246), 0);
+  PutInt(b, 0, Message.MsgType);
+  PutInt(b, 4, Message.TimeStamp.Time);
+  PutInt(b, 8, Message.TimeStamp.Date);
+  PutInt(b, 12, Message.TimeZoneBias);
+  PutInt(b, 16, L);
+  PutInt(b, 20, D);
+  PutInt(b, 24, Message.ProcessId);
+  PutText(b, 28, 26, Utf8Copy(Message.ThreadName, 0, 25));
+  PutText(b, 54, 42, Message.DispatchCode);
+  PutText(b, 96, 16, Utf8Copy(Message.ComputerName, 0, 15));
+  PutText(b, 112, 41, Utf8Copy(Message.AppName, 0, 40));
+  PutText(b, 153, 41, Utf8Copy(Message.Category, 0, 40));
+  PutInt(b, 194, Message.CategoryColor);
+  PutInt(b, 198, Message.CategoryFontColor);
+  PutText(b, 202, 41, Utf8Copy(Message.TypeName, 0, 40));
+  std::memcpy(b.data() + SelvaneBlockHeaderSize, text.data(), static_cast<size_t>(L));
+  std::memcpy(b.data() + SelvaneBlockHeaderSize + L, details.data(), details.size());
+  return b;
+}
+
+// ---------------------------------------------------------------------------
+// TSelvaneConnection
+// ---------------------------------------------------------------------------
+
+Integer TSelvaneConnection::Send(TSelvaneMessage&) { return 0; }
+
+int TSelvaneConnection::IndexOfCode(const String& Code) const {
+  std::lock_guard<std::mutex> lock(fCodesLock);
+  for (size_t i = 0; i < fCodes.size(); ++i)
+    if (fCodes[i].Code == Code) return static_cast<int>(i);
+  return -1;
+}
+
+int TSelvaneConnection::NewDispatchCode(String& Code, TDateTime& CodeDate) {
+  Code = CreateGuidText();
+  CodeDate = Date();
+  std::lock_guard<std::mutex> lock(fCodesLock);
+  fCodes.push_back({Code, -1});
+  return static_cast<int>(fCodes.size()) - 1;
+}
+
+int TSelvaneConnection::DispatchCodeCount() const {
+  std::lock_guard<std::mutex> lock(fCodesLock);
+  return static_cast<int>(fCodes.size());
+}
+
+String TSelvaneConnection::DispatchCodeAt(int Index) const {
+  std::lock_guard<std::mutex> lock(fCodesLock);
+  return fCodes.at(static_cast<size_t>(Index)).Code;
+}
+
+Int64 TSelvaneConnection::RegisteredHashAt(int Index) const {
+  std::lock_guard<std::mutex> lock(fCodesLock);
+  return fCodes.at(static_cast<size_t>(Index)).Hash;
+}
+
+void TSelvaneConnection::ForgetRegistrations() {
+  std::lock_guard<std::mutex> lock(fCodesLock);
+  for (TCodeEntry& e : fCodes) e.Hash = -1;
+}
+
+namespace {
+
+TSelvaneMessage ControlMessage(Integer type, const String& code, const String& text, const String& category) {
+  TSelvaneMessage m;
+  m.MsgType = type;
+  m.DispatchCode = code;
+  m.Msg = text;
+  if (SelvaneManager) {
+    m.ProcessId = SelvaneManager->GetAppProcessId();
+    m.AppName = Utf8Copy(SelvaneManager->GetAppName(), 0, 40);
+    m.ComputerName = Utf8Copy(SelvaneManager->GetLocalComputerName(), 0, 15);
+  }
+  m.Category = Utf8Copy(category, 0, 40);
+  return m;
+}
+
+}  // namespace
+
+bool TSelvaneConnection::RegisterDispatchCode(const String& Code, TSelvaneDestination* Destination,
+                                              const String& Category) {
+  Destination->ValidateAll();  // an invalid destination reaches the caller
+  TSelvaneMessage m =
+      ControlMessage(lmtRegisterDispatchCode, Code, Destination->BuildDestinationDetails(), Category);
+  try {
+    return Send(m) != 0;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TSelvaneConnection::ReleaseDispatchCode(const String& Code, const String& Category) {
+  TSelvaneMessage m = ControlMessage(lmtReleaseDispatchCode, Code, String(), Category);
+  try {
+    return Send(m) != 0;
+  } catch (...) {
+    return false;
+  }
+}
+
+void TSelvaneConnection::ReleaseAllCodes() {
+  std::lock_guard<std::recursive_mutex> send(fSendLock);
+  std::vector<String> codes;
+  {
+    std::lock_guard<std::mutex> lock(fCodesLock);
+    for (const TCodeEntry& e : fCodes) codes.push_back(e.Code);
+  }
+  for (const String& code : codes) {
+    try {
+      ReleaseDispatchCode(code, String());  // never starts a dispatcher
+    } catch (...) {
+      // shutdown goes on whatever the dispatcher does
+    }
+  }
+  std::lock_guard<std::mutex> lock(fCodesLock);
+  fCodes.clear();
+}
+
+TSelvaneDestination* GetLoggerDestination(TSelvaneLogger* Logger) {
+  if (Logger->Destination()) return Logger->Destination();
+  return SelvaneManager ? SelvaneManager->DefaultDestination() : nullptr;
+}
+
+Integer SendWithDispatchCode(TSelvaneConnection* Connection, TSelvaneLogger* Logger, String& DispatchCode,
+                             TDateTime& DispatchCodeDate, TSelvaneMessage& Message) {
+  std::lock_guard<std::recursive_mutex> send(Connection->fSendLock);
+  try {
+    if (!Connection->Connect()) return 0;
+  } catch (...) {
+    return 0;
+  }
+  int index = DispatchCode.empty() ? -1 : Connection->IndexOfCode(DispatchCode);
+  if (DispatchCode.empty() || index < 0 || Date() - 1 > DispatchCodeDate)
+    index = Connection->NewDispatchCode(DispatchCode, DispatchCodeDate);
+
+  TSelvaneDestination* destination = GetLoggerDestination(Logger);
+  if (!destination) return 0;
+  const Int64 hash = destination->DetailsHash();
+  if (Connection->RegisteredHashAt(index) != hash) {
+    if (Connection->RegisteredHashAt(index) != -1) {
+      Connection->ReleaseDispatchCode(DispatchCode, Logger->Category());
+      index = Connection->NewDispatchCode(DispatchCode, DispatchCodeDate);
+    }
+    if (!Connection->RegisterDispatchCode(DispatchCode, destination, Logger->Category())) return 0;
+    std::lock_guard<std::mutex> lock(Connection->fCodesLock);
+    Connection->fCodes[static_cast<size_t>(index)].Hash = hash;
+  }
+  Message.DispatchCode = DispatchCode;
+  try {
+    return Connection->Send(Message);
+  } catch (...) {
+    return 0;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// TSelvaneCopyDataConnection
+// ---------------------------------------------------------------------------
+
+class TSelvaneDispatcherEndpoint {
+ public:
+  explicit TSelvaneDispatcherEndpoint(std::unique_ptr<TLocalChannel> channel) : fChannel(std::move(channel)) {}
+  bool Alive() const { return fChannel && fChannel->Alive(); }
+  Integer Deliver(const std::vector<std::uint8_t>& block) {
+    std::uint8_t head[8];
+    const std::uint32_t id = SelvaneCopyDataId, size = static_cast<std::uint32_t>(block.size());
+    for (int i = 0; i < 4; ++i) {
+      head[i] = static_cast<std::uint8_t>(id >> (8 * i));
+      head[4 + i] = static_cast<std::uint8_t>(size >> (8 * i));
+    }
+    std::uint8_t answer[4];
+    if (!fChannel->Write(head, sizeof(head)) || !fChannel->Write(block.data(), block.size()) ||
+        !fChannel->Read(answer, sizeof(answer), kAnswerTimeoutMs)) {
+      fChannel->Close();
+      return 0;
+    }
+    return static_cast<Integer>(answer[0] | answer[1] << 8 | answer[2] << 16 |
+                                static_cast<std::uint32_t>(answer[3]) << 24);
+  }
+  void Close() { fChannel->Close(); }
+
+ private:
+  std::unique_ptr<TLocalChannel> fChannel;
+};
+
+TSelvaneCopyDataConnection::TSelvaneCopyDataConnection() = default;
+
+TSelvaneCopyDataConnection::~TSelvaneCopyDataConnection() { ReleaseAllCodes(); }
+
+bool TSelvaneCopyDataConnection::HasEndpoint() const { return fEndpoint && fEndpoint->Alive(); }
+
+HWND FindDispatcherWindow() { return FindWindow(SelvaneDispatcherClass, SelvaneDispatcherTitle); }
+
+String SelvaneDispatcherEndpointPath() {
+  String folder = PrivateRuntimeFolder("selvane");
+  return folder.empty() ? String() : IncludeTrailingPathDelimiter(folder) + "dispatcher";
+}
+
+namespace {
+
+std::unique_ptr<TSelvaneDispatcherEndpoint> ConnectEndpoint() {
+  String path = SelvaneDispatcherEndpointPath();
+  if (path.empty()) return nullptr;
+  auto channel = ConnectLocalEndpoint(path);
+  return channel ? std::make_unique<TSelvaneDispatcherEndpoint>(std::move(channel)) : nullptr;
+}
+
+}  // namespace
+
+bool TSelvaneCopyDataConnection::Connect() {
+  HWND w = FindDispatcherWindow();
+  if (w) {
+    if (w == fDispatcherWnd) return true;
+    // Another dispatcher window: it knows none of our codes.
+    fDispatcherWnd = w;
+    fEndpoint.reset();
+    ForgetRegistrations();
+    return true;
+  }
+  fDispatcherWnd = nullptr;
+  if (HasEndpoint()) return true;
+  auto endpoint = ConnectEndpoint();
+  if (!endpoint && LaunchDispatcher()) {
+    if (HWND started = FindDispatcherWindow()) {
+      fDispatcherWnd = started;
+      fEndpoint.reset();
+      ForgetRegistrations();
+      return true;
+    }
+    endpoint = ConnectEndpoint();
+  }
+  if (!endpoint) {
+    fEndpoint.reset();
+    return false;
+  }
+  // A new endpoint connection is a dispatcher that may have been restarted.
+  fEndpoint = std::move(endpoint);
+  ForgetRegistrations();
+  return true;
+}
+
+Integer TSelvaneCopyDataConnection::Send(TSelvaneMessage& Message) {
+  std::vector<std::uint8_t> block = PackCopyData(Message);
+  if (fDispatcherWnd) {
+    HWND wnd = fDispatcherWnd;
+    if (!IsWindow(wnd)) return 0;
+    COPYDATASTRUCT cds{SelvaneCopyDataId, static_cast<DWORD>(block.size()), block.data()};
+    return static_cast<Integer>(SendMessage(wnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds)));
+  }
+  if (!HasEndpoint()) return 0;
+  return fEndpoint->Deliver(block);
+}
+
+void TSelvaneCopyDataConnection::ShutdownDispatcher() {
+  if (fDispatcherWnd && IsWindow(fDispatcherWnd)) SendMessage(fDispatcherWnd, WM_CLOSE, 0, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Finding and starting the dispatcher program
+// ---------------------------------------------------------------------------
+
+String GetDispatcherPath() {
+  // Only system-wide settings that the user cannot change may name the program.
+  String configured;
+  if (IsProtectedFile(TRegistry::HiveFileName(HKEY_LOCAL_MACHINE))) {
+    TRegistry reg;
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    for (const char* key : {"\\Software\\Mordane\\Selvane\\4.0", "\\Software\\Policies\\Mordane\\Selvane\\4.0"}) {
+      if (reg.OpenKeyReadOnly(key)) {
+        configured = reg.ReadString("Dispatcher");
+        reg.CloseKey();
+        break;
+      }
+    }
+  }
+  if (configured.empty()) return ExtractFilePath(ParamStr0()) + "SvDispatcher.exe";
+  // Never a search path or the current folder.
+  return configured.front() == '/' ? configured : String();
+}
+
+bool LaunchDispatcher() {
+  String path = GetDispatcherPath();
+  if (path.empty() || !FileExists(path)) return false;
+  auto ready = [] { return FindDispatcherWindow() != nullptr || ConnectEndpoint() != nullptr; };
+  return LaunchHelperProgram(path, {}, ready, gStartTimeoutMs.load());
+}

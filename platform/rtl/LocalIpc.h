@@ -1,0 +1,70 @@
+// Private channels between two processes of the same user on this machine: a
+// Unix-domain stream socket inside a folder only the user can enter. Both ends
+// check that the peer runs as the same user before anything is exchanged, so a
+// process of another user can neither listen in nor pose as the peer.
+#pragma once
+
+#include "platform/rtl/System.h"
+
+#include <cstddef>
+#include <memory>
+
+// The user's private runtime folder for Name ($XDG_RUNTIME_DIR/Name, else
+// /tmp/Name-<uid>), made with mode 0700 when missing. "" when it exists but is
+// not a folder of this user that only this user can enter.
+String PrivateRuntimeFolder(const String& Name);
+
+// True when Path is a regular file that only its owner (this user or the
+// system administrator) can change: settings read from it can be trusted.
+bool IsProtectedFile(const String& Path);
+
+// One connected channel. Reads and writes move whole buffers or fail.
+class TLocalChannel {
+ public:
+  explicit TLocalChannel(int fd) : fFd(fd) {}
+  ~TLocalChannel();
+  TLocalChannel(const TLocalChannel&) = delete;
+  TLocalChannel& operator=(const TLocalChannel&) = delete;
+
+  bool Write(const void* Data, size_t Size);
+  // Waits at most TimeoutMs (negative: without limit) for all Size bytes.
+  bool Read(void* Data, size_t Size, int TimeoutMs = -1);
+  // False once the peer has closed its end or the channel failed.
+  bool Alive() const;
+  void Close();
+  // The user id the peer runs as (-1 when unknown).
+  long PeerUid() const;
+
+ private:
+  int fFd;
+};
+
+// Connects to the endpoint at Path; nullptr (with a reason in Error) when
+// nothing listens there or the listener runs as another user than ExpectedUid
+// (default: this process's user).
+std::unique_ptr<TLocalChannel> ConnectLocalEndpoint(const String& Path, String* Error = nullptr,
+                                                    long ExpectedUid = -1);
+
+// A listening endpoint (the tests' fake peers, helper programs of our own).
+class TLocalEndpointServer {
+ public:
+  TLocalEndpointServer() = default;
+  ~TLocalEndpointServer();
+  TLocalEndpointServer(const TLocalEndpointServer&) = delete;
+  TLocalEndpointServer& operator=(const TLocalEndpointServer&) = delete;
+
+  // Replaces a stale socket file at Path. False when Path is too long or taken.
+  bool Listen(const String& Path);
+  // The next peer of this user, or nullptr after TimeoutMs; peers of other
+  // users are closed unanswered.
+  std::unique_ptr<TLocalChannel> Accept(int TimeoutMs);
+  void Close();
+  const String& Path() const { return fPath; }
+
+ private:
+  int fFd = -1;
+  String fPath;
+};
+
+// The effective user id of this process.
+long CurrentUserId();
