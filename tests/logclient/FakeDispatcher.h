@@ -1,14 +1,14 @@
 // Dispatchers of the tests' own: a window of this process (class
 // "TFrmDispatcher", title "Selvane Dispatcher") and a listener on the private
-// local endpoint, both recording every block they receive.
+// local endpoint, both recording every block they receive (the tests and the
+// benchmark share them).
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,7 +16,6 @@
 #include "logclient/SelvaneLogging.h"
 #include "platform/gui/WinUser.h"
 #include "platform/rtl/LocalIpc.h"
-#include "tests/support/TempDir.h"
 
 // A block taken apart at the offsets the dispatcher reads.
 struct TReceivedBlock {
@@ -124,7 +123,7 @@ class TEndpointDispatcher {
   explicit TEndpointDispatcher(const String& path) : fPath(path) { Start(); }
   ~TEndpointDispatcher() { Stop(); }
   void Start() {
-    ASSERT_TRUE(fServer.Listen(fPath));
+    if (!fServer.Listen(fPath)) throw std::runtime_error("cannot listen on " + fPath);
     fRun = true;
     fThread = std::thread([this] { Serve(); });
   }

@@ -14,6 +14,7 @@
 #include <set>
 
 #include "FakeDispatcher.h"
+#include "tests/support/TempDir.h"
 #include "platform/rtl/Registry.h"
 
 namespace {

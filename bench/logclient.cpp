@@ -1,0 +1,78 @@
+// Messages per second from eight threads through the logging client into a
+// dispatcher on the private local endpoint, against the floor: the same
+// packed blocks written by eight threads through one locked channel to the same
+// dispatcher, answer read back each time. Prints both rates and the ratio.
+#include "logclient/SelvaneLogging.h"
+#include "platform/rtl/LocalIpc.h"
+#include "tests/logclient/FakeDispatcher.h"
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kThreads = 8;
+constexpr int kPerThread = 20000;
+
+double Seconds(const std::function<void(int)>& work) {
+  const auto t0 = std::chrono::steady_clock::now();
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) threads.emplace_back(work, t);
+  for (auto& th : threads) th.join();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+}  // namespace
+
+int main() {
+  char folder[] = "/tmp/korvada-bench-logclient-XXXXXX";
+  if (!::mkdtemp(folder)) return 1;
+  ::setenv("XDG_RUNTIME_DIR", folder, 1);
+  const String path = SelvaneDispatcherEndpointPath();
+  TEndpointDispatcher dispatcher(path);
+  SelvaneLoggingInitialize();
+
+  std::atomic<long> delivered{0};
+  const double ours = Seconds([&](int t) {
+    for (int i = 0; i < kPerThread; ++i)
+      if (Selvane->SendFmtMsg(lmtInfo, "Faden %d meldet Nr. %d", {t, i})) ++delivered;
+  });
+
+  // The floor: blocks of the same size, packed once, through one locked channel.
+  TSelvaneMessage sample;
+  sample.Msg = "Faden 7 meldet Nr. 12345";
+  sample.DispatchCode = Selvane->DispatchCode();
+  sample.ThreadName = "12345";
+  sample.AppName = "logclient";
+  const std::vector<std::uint8_t> block = PackCopyData(sample);
+  std::uint8_t head[8];
+  for (int i = 0; i < 4; ++i) {
+    head[i] = static_cast<std::uint8_t>(SelvaneCopyDataId >> (8 * i));
+    head[4 + i] = static_cast<std::uint8_t>(block.size() >> (8 * i));
+  }
+  auto channel = ConnectLocalEndpoint(path);
+  std::mutex lock;
+  std::atomic<long> floorDelivered{0};
+  const double floor = Seconds([&](int) {
+    for (int i = 0; i < kPerThread; ++i) {
+      std::lock_guard<std::mutex> g(lock);
+      std::uint8_t answer[4];
+      if (channel->Write(head, 8) && channel->Write(block.data(), block.size()) && channel->Read(answer, 4, 5000))
+        ++floorDelivered;
+    }
+  });
+
+  const double total = kThreads * kPerThread;
+  std::printf("%d threads x %d messages through the logging client\n", kThreads, kPerThread);
+  std::printf("logging client: %10.0f messages/s (%ld delivered)\n", total / ours, delivered.load());
+  std::printf("plain channel:  %10.0f messages/s (%ld delivered)\n", total / floor, floorDelivered.load());
+  std::printf("ratio (time, client / plain): %.2f\n", ours / floor);
+  SelvaneLoggingFinalize();
+  dispatcher.Stop();
+  return delivered.load() == static_cast<long>(total) ? 0 : 1;
+}

@@ -1,0 +1,88 @@
+// Private local channels: the folder they live in, the files settings may be
+// trusted from, and a round trip between a listener and a client.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <thread>
+
+#include "platform/rtl/LocalIpc.h"
+#include "platform/rtl/SysUtils.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+TEST(LocalIpc, PrivateRuntimeFolderIsMadeOrRefused) {
+  const std::string base = MakeTestDir("ipc-");
+  ::setenv("XDG_RUNTIME_DIR", base.c_str(), 1);
+  const String made = PrivateRuntimeFolder("made");
+  EXPECT_EQ(made, base + "made");
+  struct stat st {};
+  ASSERT_EQ(::stat(made.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(PrivateRuntimeFolder("made"), made);  // found again
+
+  ::mkdir((base + "open").c_str(), 0755);
+  ::chmod((base + "open").c_str(), 0755);
+  EXPECT_EQ(PrivateRuntimeFolder("open"), "");  // others could enter it
+  ::symlink(made.c_str(), (base + "link").c_str());
+  EXPECT_EQ(PrivateRuntimeFolder("link"), "");  // never followed
+  std::ofstream(base + "file") << "x";
+  EXPECT_EQ(PrivateRuntimeFolder("file"), "");
+  ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+TEST(LocalIpc, ProtectedFilesAreThoseOnlyTheirOwnerCanChange) {
+  const std::string base = MakeTestDir("ipc-");
+  const std::string file = base + "settings";
+  std::ofstream(file) << "x";
+  struct Case {
+    mode_t mode;
+    bool trusted;
+  } cases[] = {{0644, true}, {0600, true}, {0664, false}, {0646, false}, {0666, false}};
+  for (const Case& c : cases) {
+    ::chmod(file.c_str(), c.mode);
+    EXPECT_EQ(IsProtectedFile(file), c.trusted) << std::oct << c.mode;
+  }
+  EXPECT_FALSE(IsProtectedFile(base + "missing"));
+  EXPECT_FALSE(IsProtectedFile(base));  // not a regular file
+}
+
+TEST(LocalIpc, ListenerAndClientExchangeWholeBuffers) {
+  const std::string base = MakeTestDir("ipc-");
+  const std::string path = base + "endpoint";
+  TLocalEndpointServer server;
+  ASSERT_TRUE(server.Listen(path));
+  std::thread peer([&] {
+    auto c = server.Accept(2000);
+    ASSERT_NE(c, nullptr);
+    char buf[6] = {};
+    ASSERT_TRUE(c->Read(buf, 5, 2000));
+    EXPECT_STREQ(buf, "hallo");
+    c->Write("ok", 2);
+  });
+  String why;
+  auto client = ConnectLocalEndpoint(path, &why);
+  ASSERT_NE(client, nullptr) << why;
+  EXPECT_EQ(client->PeerUid(), CurrentUserId());
+  EXPECT_TRUE(client->Write("hallo", 5));
+  char answer[3] = {};
+  EXPECT_TRUE(client->Read(answer, 2, 2000));
+  EXPECT_STREQ(answer, "ok");
+  peer.join();
+  server.Close();
+  EXPECT_FALSE(client->Alive());  // the peer went
+  char more;
+  EXPECT_FALSE(client->Read(&more, 1, 100));
+  EXPECT_EQ(ConnectLocalEndpoint(path, &why), nullptr);  // nothing listens any more
+
+  // A listener never replaces anything but a stale socket.
+  std::ofstream(base + "taken") << "keep";
+  EXPECT_FALSE(server.Listen(base + "taken"));
+  EXPECT_TRUE(FileExists(base + "taken"));
+  EXPECT_FALSE(server.Listen(base + std::string(120, 'x')));  // too long for a socket address
+}
+
+}  // namespace
