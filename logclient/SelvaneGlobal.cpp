@@ -1,7 +1,6 @@
 // Binds the optional system services of the logging client.
 #include "logclient/SelvaneGlobal.h"
 
-#include "logclient/SelvaneShim.h"
 #include "platform/rtl/SysUtils.h"
 
 TSelvaneFolderFunc SelvaneGetDocumentsFolder = nullptr;

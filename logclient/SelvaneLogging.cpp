@@ -3,7 +3,6 @@
 
 #include "logclient/SelvaneGlobal.h"
 #include "platform/gui/SysServices.h"
-#include "logclient/SelvaneShim.h"
 
 
 IMPLEMENT_CLASS(TSelvaneManager)
@@ -71,7 +70,9 @@ TSelvaneManager::TSelvaneManager() {
   fComputerName = Cut(GetComputerName(), 15);
   fProcessId = static_cast<Integer>(GetCurrentProcessId());
   fThreadNames = std::make_unique<TSelvaneStringList>();
-  fTimeZoneBias = GetTimeZoneBias();
+  TTimeZoneInformation zone;
+  GetTimeZoneInformation(zone);
+  fTimeZoneBias = zone.Bias;
   // The clock base: a time stamp of now, then the counter; message times run
   // on from there monotonically, whatever the system clock does later.
   TTimeStamp now = DateTimeToTimeStamp(Now());

@@ -12,7 +12,7 @@
 #include "platform/gui/WinUser.h"
 #include "platform/rtl/LocalIpc.h"
 #include "platform/rtl/Registry.h"
-#include "logclient/SelvaneShim.h"
+#include "platform/rtl/Processes.h"
 
 #include <cstring>
 
@@ -109,7 +109,9 @@ int TSelvaneConnection::IndexOfCode(const String& Code) const {
 }
 
 int TSelvaneConnection::NewDispatchCode(String& Code, TDateTime& CodeDate) {
-  Code = CreateGuidText();
+  TGUID guid;
+  if (!CreateGUID(guid)) throw EOSError("no random source for a dispatch code");
+  Code = GUIDToString(guid);
   CodeDate = Date();
   std::lock_guard<std::mutex> lock(fCodesLock);
   fCodes.push_back({Code, -1});
@@ -358,6 +360,9 @@ String GetDispatcherPath() {
 bool LaunchDispatcher() {
   String path = GetDispatcherPath();
   if (path.empty() || !FileExists(path)) return false;
+  // The dispatcher outlives us; it is ready once its window or endpoint answers.
+  THelperProcess helper;
+  if (!helper.Start(path, {})) return false;
   auto ready = [] { return FindDispatcherWindow() != nullptr || ConnectEndpoint() != nullptr; };
-  return LaunchHelperProgram(path, {}, ready, gStartTimeoutMs.load());
+  return helper.WaitForReady(ready, static_cast<Cardinal>(gStartTimeoutMs.load())) == wrSignaled;
 }
