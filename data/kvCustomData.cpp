@@ -803,7 +803,6 @@ void TkvDataSelection::DropMissingRecords(const TkvCustomDataControllerInfo* AIn
 // ---------------------------------------------------------------------------
 
 IMPLEMENT_CLASS(TkvCustomDataProvider)
-IMPLEMENT_CLASS(TkvSaveObject)
 
 TkvCustomDataProvider* TkvDataProviderMeta::Create(TkvCustomDataController* ADataController) const {
   if (!fCreate) throw EAbstractError(String("Cannot create an instance of ") + ClassName());
@@ -826,9 +825,11 @@ void TkvCustomDataProvider::DropSavedRecord() {
 }
 
 void TkvCustomDataProvider::ResetEditing() {
-  const int newItem = fDataController->GetNewItemRecordIndex();
-  if (fEditingRecordIndex != kvNoEditingRecord && fEditingRecordIndex == newItem && newItem < 0)
+  const int newItem = fDataController->NewItemRecordIndexValue();
+  if (fEditingRecordIndex != kvNoEditingRecord && fEditingRecordIndex == newItem && newItem < 0) {
     fDataController->DataStorage()->RemoveRecord(newItem);
+    fDataController->ForgetNewItemRecord();
+  }
   fEditingRecordIndex = kvNoEditingRecord;
   fRecordBefore = kvNoEditingRecord;
   fRecordAfter = kvNoEditingRecord;
@@ -868,11 +869,6 @@ void TkvCustomDataProvider::DataChanged(int AKind, int AItemIndex, int ARecordIn
 
 void TkvCustomDataProvider::LayoutChanged(bool) { fDataController->ProviderStateChanged(); }
 
-void TkvSaveObject::Save(TkvCustomDataController*) {}
-
-void TkvSaveObject::Restore(TkvCustomDataController* ADataController) {
-  if (!ADataController->IsProviderKeyMode()) ADataController->BeforeRecordsChange(-1);
-}
 
 // ---------------------------------------------------------------------------
 // Notifications
@@ -933,7 +929,11 @@ void TkvDataControllerGroups::ChangeExpanding(int ARowIndex, bool AExpanded, boo
 }
 
 void TkvDataControllerGroups::ChangeGrouping(int AItemIndex, int AGroupIndex) {
-  if (GetItemGroupIndex(AItemIndex) == AGroupIndex) return;
+  // The place the field would take: an index past the last level means the
+  // last level, so asking for it again changes nothing.
+  const int current = GetItemGroupIndex(AItemIndex);
+  const int levels = GetGroupingItemCount();
+  if (current < 0 ? AGroupIndex < 0 : AGroupIndex >= 0 && std::min(AGroupIndex, levels - 1) == current) return;
   InUpdate(fDataController, [&] {
     fDataController->PostBeforeSortingChange();
     fDataController->MarkGroupingChanged();

@@ -60,6 +60,8 @@ class TkvCustomDataField : public TObject {
   virtual void TakeOverFrom(TkvCustomDataField* Source);
   virtual void ComponentRemoved(TComponent* AComponent);
   virtual bool CanHoldValues() const;
+  // Whether the field's value may be set when the provider cannot modify.
+  virtual bool EditableWithoutProvider() const { return false; }
   virtual bool IsInternalField() const { return fInternal; }
 
   TkvCustomDataFieldList* FieldList() const { return fFieldList; }
@@ -525,6 +527,7 @@ class TkvCustomDataControllerInfo : public TObject {
   Word PendingChanges() const { return fChanges; }
   bool Calculating() const { return fCalculating; }
   bool InCanFocus() const { return fInCanFocus; }
+  bool Focusing() const { return fFocusing; }
   int LockCount() const { return fLockCount; }
 
   // Requests
@@ -532,6 +535,11 @@ class TkvCustomDataControllerInfo : public TObject {
   void UnlockUpdate();
   void RequestRefresh();
   void RequestFocusCheck();
+  // The focus is checked again by the next recalculation.
+  void RequestFocusRecheck() {
+    Request(kvdcFocusCheck);
+    ApplyIfUnlocked();
+  }
   void RequestSummaryUpdate(bool AValuesOnly);
   void RequestRecordsChanged();
   void MarkExpandingChanged();
@@ -709,6 +717,38 @@ class TkvCustomDataProvider : public TObject {
   virtual void ActiveChanged(bool AActive);
   virtual void DataChanged(int AKind, int AItemIndex, int ARecordIndex);
   virtual void LayoutChanged(bool AFlag);
+  virtual bool SpareQueryA() const { return false; }
+  virtual bool PrepareFieldsWhenIdleOnly() const { return false; }
+  virtual void SpareStepA() {}
+  virtual void SpareStepB() {}
+  virtual void SpareStepC() {}
+  virtual void SpareStepD() {}
+  virtual int DataSourceCompare(int, int, TkvCustomDataField*) { return 0; }
+  virtual TClass ValueDefReaderClass() const { return TkvValueDefReader::StaticClass(); }
+
+  // The edit cycle
+  virtual bool BeginValueChange(int ARecordIndex);
+  virtual void Append() { InsertOrAppend(true); }
+  virtual void Cancel();
+  virtual void UpdateData();
+  // The deleted record, or -1 when no record is focused.
+  virtual int DeleteFocused();
+  virtual void DeleteRecords(const std::vector<int>& AList);
+  virtual void DeleteSelection();
+  virtual void Edit() { StartEdit(); }
+  virtual Variant GetEditingValue(int ARecordIndex, TkvCustomDataField* AField);
+  virtual void Insert() { InsertOrAppend(false); }
+  virtual void Post();
+  virtual void PostEditingData();
+  // AValueKind 1: the value is an editor's text, and an empty one is stored as Null.
+  virtual bool SetEditingValue(int ARecordIndex, TkvCustomDataField* AField, int AValueKind, const Variant& Value);
+  virtual void PrepareNearestRecord();
+  virtual void StoreFieldValue(int ARecordIndex, TkvCustomDataField* AField, const Variant& Value);
+  virtual void InitNewRecord(int ARecordIndex, const std::vector<Variant>& AGroupingValues);
+  virtual void EditRecord();
+  virtual void InsertOrAppend(bool AAppend);
+  virtual void StartEdit() { EditRecord(); }
+  virtual void FocusChanged(int ARecordIndex);
 
   TkvCustomDataController* DataController() const { return fDataController; }
   TObject* CustomDataSource() const { return fCustomDataSource; }
@@ -729,6 +769,10 @@ class TkvCustomDataProvider : public TObject {
   void SetEditingState(int AEditingRecordIndex, int ARecordBefore, int ARecordAfter, bool AInserting);
   void SetSavedRecordIndex(int Value) { fSavedRecordIndex = Value; }
   void DropSavedRecord();
+  // The storage cleared its internal records: the saved copy is gone already.
+  void ForgetSavedRecord() { fSavedRecordIndex = 0; }
+  void ForgetInsertedRecord() { fInsertedRecordIndex = -1; }
+  bool InUpdateData() const { return fInUpdateData; }
 
  private:
   bool fActiveChanging = false;
@@ -740,6 +784,7 @@ class TkvCustomDataProvider : public TObject {
   int fRecordBefore = kvNoEditingRecord;
   int fRecordAfter = kvNoEditingRecord;
   int fInsertedRecordIndex = -1;
+  bool fInUpdateData = false;
   int fLocateCount = 0;
   int fLockCount = 0;
   bool fModified = false;
@@ -750,14 +795,223 @@ class TkvCustomDataProvider : public TObject {
   bool fGrouped = false;
 };
 
-// Focus and selection saved across a full update. Without keyed records the
-// restore only lets the engine correct its selection.
+// ---------------------------------------------------------------------------
+// Remembered records by key value: the selection and the expanded details of
+// a keyed provider, kept across a reload of its records
+// ---------------------------------------------------------------------------
+
+class TkvSaveObject;
+
+class TkvKeyInfo : public TObject {
+  DECLARE_CLASS(TkvKeyInfo, TObject)
+ public:
+  TkvKeyInfo() = default;
+  Variant Key;
+};
+
+class TkvSelectedKeyInfo : public TkvKeyInfo {
+  DECLARE_CLASS(TkvSelectedKeyInfo, TkvKeyInfo)
+ public:
+  TkvSelectedKeyInfo() = default;
+  int SelectionIndex = -1;
+};
+
+class TkvDetailKeyInfo : public TkvKeyInfo {
+  DECLARE_CLASS(TkvDetailKeyInfo, TkvKeyInfo)
+ public:
+  TkvDetailKeyInfo() = default;
+  ~TkvDetailKeyInfo() override;
+  int ActiveRelationIndex = 0;
+  TkvSaveObject* SaveObject = nullptr;  // owned
+};
+
+class TkvKeys : public TObject {
+  DECLARE_CLASS(TkvKeys, TObject)
+ public:
+  TkvKeys() = default;
+  ~TkvKeys() override;
+
+  virtual void RestoreKeys() {}
+  virtual void SaveKeys() {}
+  virtual void FreeKeyInfo(TkvKeyInfo* AInfo) { delete AInfo; }
+  virtual void ClearKeys();
+
+  void Save(TkvCustomDataController* ADataController);
+  void Restore(TkvCustomDataController* ADataController);
+  // The first key info whose key equals the record's key, or -1.
+  int FindKeyInfo(int ARecordIndex) const;
+  TkvCustomDataController* DataController() const { return fDataController; }
+  int Count() const { return static_cast<int>(fKeyInfos.size()); }
+  TkvKeyInfo* KeyInfo(int Index) const { return fKeyInfos.at(static_cast<size_t>(Index)); }
+
+ protected:
+  void Prepare(TkvCustomDataController* ADataController);
+  void AddKeyInfo(TkvKeyInfo* AInfo) { fKeyInfos.push_back(AInfo); }
+  void DeleteKeyInfo(int Index);
+  std::vector<TkvCustomDataField*> fKeyFields;
+
+ private:
+  TkvCustomDataController* fDataController = nullptr;
+  std::vector<TkvKeyInfo*> fKeyInfos;
+};
+
+class TkvDetailKeys : public TkvKeys {
+  DECLARE_CLASS(TkvDetailKeys, TkvKeys)
+ public:
+  TkvDetailKeys() = default;
+  ~TkvDetailKeys() override { ClearKeys(); }
+  void RestoreKeys() override;
+  void SaveKeys() override;
+  void FreeKeyInfo(TkvKeyInfo* AInfo) override;
+};
+
+class TkvSelectedKeys : public TkvKeys {
+  DECLARE_CLASS(TkvSelectedKeys, TkvKeys)
+ public:
+  TkvSelectedKeys() = default;
+  void RestoreKeys() override;
+  void SaveKeys() override;
+};
+
+// Focus and selection saved across a full update: by key values in the
+// provider's key mode; otherwise the restore only lets the engine correct its
+// selection.
 class TkvSaveObject : public TObject {
   DECLARE_CLASS(TkvSaveObject, TObject)
  public:
   TkvSaveObject() = default;
   void Save(TkvCustomDataController* ADataController);
   void Restore(TkvCustomDataController* ADataController);
+  TkvDetailKeys* DetailKeys() { return &fDetailKeys; }
+  TkvSelectedKeys* SelectedKeys() { return &fSelectedKeys; }
+
+ private:
+  TkvDetailKeys fDetailKeys;
+  TkvSelectedKeys fSelectedKeys;
+};
+
+// ---------------------------------------------------------------------------
+// Readers that fill a record of the storage, the locate objects and the
+// incremental search
+// ---------------------------------------------------------------------------
+
+// Values set by hand, one per definition; the columns of internal fields are skipped.
+class TkvValueDefUnboundReader : public TkvValueDefReader {
+  DECLARE_CLASS(TkvValueDefUnboundReader, TkvValueDefReader)
+ public:
+  TkvValueDefUnboundReader() = default;
+  ~TkvValueDefUnboundReader() override { Clear(); }
+  void SetValue(TkvValueDef* ADef, const Variant& AValue);
+  // Frees the values from the end down to ACount places; the definitions stay.
+  void Truncate(int ACount);
+  void Clear() { Truncate(0); }
+  void ReadValue(TkvValueDef* Def, Variant& Value) override;
+  bool IsSkipped(TkvValueDef* Def) override;
+  int Count() const { return static_cast<int>(fDefs.size()); }
+
+ private:
+  std::vector<TkvValueDef*> fDefs;
+  std::vector<std::unique_ptr<Variant>> fValues;
+};
+
+// The values and kept texts of another record of the controller.
+class TkvValueDefRecordReader : public TkvValueDefReader {
+  DECLARE_CLASS(TkvValueDefRecordReader, TkvValueDefReader)
+ public:
+  TkvValueDefRecordReader(TkvCustomDataController* ADataController, int ARecordIndex)
+      : fDataController(ADataController), fRecordIndex(ARecordIndex) {}
+  void ReadText(TkvValueDef* Def, String& Text) override;
+  void ReadValue(TkvValueDef* Def, Variant& Value) override;
+  bool IsSkipped(TkvValueDef* Def) override;
+
+ private:
+  TkvCustomDataController* fDataController;
+  int fRecordIndex;
+};
+
+// Finds a record by a key read into an internal record of the storage.
+class TkvDataControllerLocateObject : public TObject {
+  DECLARE_CLASS(TkvDataControllerLocateObject, TObject)
+ public:
+  explicit TkvDataControllerLocateObject(TkvCustomDataController* ADataController)
+      : fDataController(ADataController) {}
+  ~TkvDataControllerLocateObject() override { Clear(); }
+  virtual void Clear();
+  virtual int FindRecordIndex() = 0;
+  void ReadRecord(TkvValueDefReader* AReader);
+  TkvCustomDataController* DataController() const { return fDataController; }
+  int RecordIndex() const { return fRecordIndex; }
+
+ private:
+  TkvCustomDataController* fDataController;
+  int fRecordIndex = 0;
+};
+
+// Finds a record of the group whose grouping values equal the key on the
+// first level + 1 grouping fields.
+class TkvDataControllerGroupLocateObject : public TkvDataControllerLocateObject {
+  DECLARE_CLASS(TkvDataControllerGroupLocateObject, TkvDataControllerLocateObject)
+ public:
+  explicit TkvDataControllerGroupLocateObject(TkvCustomDataController* ADataController);
+  int FindRecordIndex() override;
+  int Level() const { return fLevel; }
+  void SetLevel(int Value);
+  bool SearchByGroupRecord() const { return fSearchByGroupRecord; }
+
+ private:
+  void UpdateFindFields();
+  std::vector<TkvCustomDataField*> fGroupingFields;
+  bool fSearchByGroupRecord = true;
+  std::vector<TkvCustomDataField*> fFindFields;
+  int fLevel = 0;
+};
+
+class TkvDataControllerSearchMeta : public TMetaClass {
+ public:
+  using TMetaClass::TMetaClass;
+  virtual class TkvDataControllerSearch* Create(TkvCustomDataController* ADataController) const;
+
+  template <class C>
+  void BindFactory() {
+    TMetaClass::BindFactory<C>();
+    if constexpr (std::is_constructible_v<C, TkvCustomDataController*> && !std::is_abstract_v<C>)
+      fCreate = [](TkvCustomDataController* c) -> TkvDataControllerSearch* { return new C(c); };
+  }
+
+ private:
+  TkvDataControllerSearch* (*fCreate)(TkvCustomDataController*) = nullptr;
+};
+using TkvDataControllerSearchClass = const TkvDataControllerSearchMeta*;
+
+// The incremental search: the first row at or after the focused one (wrapping
+// to the top) whose text in the search column begins with the typed text,
+// ignoring case. The search state lives in the controller.
+class TkvDataControllerSearch : public TObject {
+  DECLARE_CLASS_META(TkvDataControllerSearch, TObject, TkvDataControllerSearchMeta)
+ public:
+  explicit TkvDataControllerSearch(TkvCustomDataController* ADataController) : fDataController(ADataController) {}
+
+  virtual void FocusRow(int APosition);
+  // Filtered-list position of the first match from AStart to AEnd (-1: the last
+  // position forward, the first backward), or -1.
+  virtual int DoSearch(int AStart, int AEnd, const String& AText, bool AForward);
+  virtual bool Locate(int AItemIndex, const String& AText);
+  virtual bool LocateNext(bool AForward);
+  virtual void Lock() { ++fLockCount; }
+  virtual void Unlock() { --fLockCount; }
+
+  void Cancel();
+  int GetItemIndex() const;
+  bool IsSearching() const;
+  String GetSearchText() const;
+  void SetSearchItem(int AItemIndex);
+  bool Locked() const { return fLockCount > 0; }
+  TkvCustomDataController* DataController() const { return fDataController; }
+
+ private:
+  void Found(int APosition, const String& AText);
+  TkvCustomDataController* fDataController;
+  int fLockCount = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -946,13 +1200,27 @@ using TkvDataRecordChangedEvent =
     TEvent<void(TkvCustomDataController* ADataController, int ARecordIndex, int AItemIndex)>;
 using TkvUpdateControlEvent = TEvent<void(TkvUpdateControlInfo* AInfo)>;
 
-// A destruction guard: its reference becomes nil when the controller is freed.
+// A destruction guard: it registers with the controller, and its reference
+// becomes nil when the controller is freed, so code that fired an event can
+// tell whether the controller still exists.
 class TkvDataListenerLink : public TObject {
   DECLARE_CLASS(TkvDataListenerLink, TObject)
  public:
-  explicit TkvDataListenerLink(TkvCustomDataController* ADataController) : Ref(ADataController) {}
+  explicit TkvDataListenerLink(TkvCustomDataController* ADataController);
+  ~TkvDataListenerLink() override;
+  TkvDataListenerLink(const TkvDataListenerLink&) = delete;
+  TkvDataListenerLink& operator=(const TkvDataListenerLink&) = delete;
+  bool Alive() const { return Ref != nullptr; }
   TkvCustomDataController* Ref;
 };
+
+enum TkvDataControllerEditState : Word { desInserting = 1, desEditing = 2, desChanging = 4, desModified = 8 };
+using TkvDataControllerEditStates = Word;
+enum TkvDataControllerEditOperation : Word { deoAppend = 1, deoDelete = 2, deoEdit = 4, deoInsert = 8 };
+using TkvDataControllerEditOperations = Word;
+
+// What ForEachRow calls for each row.
+using TkvDataControllerEachRowProc = std::function<void(void* AUserData, int ARowIndex, const TkvRowInfo& ARowInfo)>;
 
 class TkvCustomDataController : public TPersistent {
   DECLARE_CLASS(TkvCustomDataController, TPersistent)
@@ -973,6 +1241,8 @@ class TkvCustomDataController : public TPersistent {
   virtual TkvDataSelectionClass GetDataSelectionClass() const;
   virtual TkvCustomDataFieldClass GetFieldClass() const;
   virtual TkvCustomDataRelationClass GetRelationClass() const;
+  virtual TkvDataControllerSearchClass GetSearchClass() const;
+  TkvDataControllerSearch* Search() const { return fSearch.get(); }
   // Created on first use.
   TkvCustomDataRelationList* GetRelations();
   bool HasRelations() const { return fRelations != nullptr; }
@@ -1032,10 +1302,13 @@ class TkvCustomDataController : public TPersistent {
   Variant GetItemValue(int ARecordIndex, TkvCustomDataField* AField) const { return GetFieldValue(ARecordIndex, AField); }
   virtual Variant GetRecordId(int ARecordIndex);
   virtual Variant GetKeyFieldValues(int ARecordIndex, const std::vector<TkvCustomDataField*>& AFields) const;
+  // The fields whose values identify a record of a keyed provider; none in the base.
+  virtual void GetKeyFields(std::vector<TkvCustomDataField*>&) const {}
   virtual std::vector<Variant> GetGroupingValues(int ARecordIndex) const;
   virtual int AppendStorageRecord();
   virtual int InsertStorageRecord(int AIndex);
   virtual void DeleteRecord(int ARecordIndex);
+  // Every value and kept text of the record except those of internal fields.
   virtual void CopyRecord(int ASourceIndex, int ADestIndex);
   virtual void BeginLoadRecords();
   virtual int AppendRecordFromReader(TkvValueDefReader* AReader);
@@ -1072,8 +1345,8 @@ class TkvCustomDataController : public TPersistent {
   bool IsProviderBuffered() const { return fProvider->IsBuffered(); }
   virtual bool DoFilterRecord(int ARecordIndex);
   virtual bool HasFilterRecordHandler() const { return static_cast<bool>(fOnFilterRecord); }
-  virtual bool IsIncrementalFilterActive() const { return false; }
-  virtual bool MatchesIncrementalFilter(int) const { return true; }
+  virtual bool IsIncrementalFilterActive() const { return fIncrementalFilterField && !fIncrementalFilterText.empty(); }
+  virtual bool MatchesIncrementalFilter(int ARecordIndex) const;
 
   // Comparison
   virtual int CompareRecordsByField(int ARecordIndex1, int ARecordIndex2, TkvCustomDataField* AField);
@@ -1088,11 +1361,20 @@ class TkvCustomDataController : public TPersistent {
   // ACount sorting fields, or -1.
   int CompareRecordsByKeys(int ARecordIndex, int ACount);
   int FindRecordByFieldValues(int ARecordIndex, const std::vector<TkvCustomDataField*>& AFields);
+  // While set, no field sorts by display text (the linear search compares values).
+  bool InternalFind() const { return fInternalFind; }
+  void SetInternalFind(bool Value) { fInternalFind = Value; }
 
   // Sorting and grouping through the engine
   void ChangeSorting(int AItemIndex, TkvDataSortOrder AOrder);
+  void ChangeItemSortingIndex(int AItemIndex, int AIndex);
   void ClearSorting(bool AKeepGroupIndex);
-  void PostBeforeSortingChange() {}
+  TkvDataSortOrder GetItemSortOrder(int AItemIndex) const;
+  int GetItemSortingIndex(int AItemIndex) const;
+  int GetSortingItemCount() const;
+  int GetSortingItemIndex(int AIndex) const;
+  bool RefreshItemSorting(int AItemIndex);
+  void PostBeforeSortingChange();
   void MarkSortingChanged() { fSortingChanged = true; }
   void MarkGroupingChanged() { fGroupingChanged = true; }
   bool SortingChanged() const { return fSortingChanged; }
@@ -1110,36 +1392,154 @@ class TkvCustomDataController : public TPersistent {
   bool InsideNotification() const { return fInNotify; }
   bool DeletingSelection() const { return fDeletingSelection; }
 
-  // Rows, focus and selection as the engine needs them
-  virtual bool CanFocusRecord(int) { return true; }
+  // Editing
+  virtual void Edit();
+  virtual void Insert();
+  virtual void Append();
+  virtual void Post();
+  virtual void PostEditingData();
+  virtual void Cancel();
+  virtual void DeleteFocused();
+  virtual void DeleteSelection();
+  virtual bool IsEditing() const;
+  virtual TkvDataControllerEditStates GetEditState() const;
+  virtual TkvDataControllerEditOperations GetEditOperations() const;
+  virtual int GetActiveRecordIndex();
+  virtual int GetEditingRecordIndex();
+  virtual Variant GetEditValue(int AItemIndex, int AEditValueSource);
+  virtual bool CanEditItem(int AItemIndex);
+  virtual bool CanModifyItem(int) const { return true; }
+  virtual bool SetEditValue(int AItemIndex, const Variant& Value, int AEditValueSource);
+  virtual bool GetItemIsEditable(int AItemIndex, bool& AEditable) const;
+  virtual void UpdateEditingRecord() {}
+  virtual bool IsImmediatePost() const;
+  void DeleteRecordList(std::vector<int>& AList);
+  void FocusNearestRecord();
+  int GetLastRowRecordIndex() const;
+  bool InCancel() const { return fInCancel; }
+  void SetDeletingSelection(bool Value) { fDeletingSelection = Value; }
+  // Event wrappers
+  virtual void DoBeforeInsert() { if (OnBeforeInsert) OnBeforeInsert(this); }
+  virtual void DoAfterInsert() { if (OnAfterInsert) OnAfterInsert(this); }
+  virtual void DoNewRecord(int ARecordIndex) { if (OnNewRecord) OnNewRecord(this, ARecordIndex); }
+  virtual void DoBeforePost() { if (OnBeforePost) OnBeforePost(this); }
+  virtual void DoAfterPost() { if (OnAfterPost) OnAfterPost(this); }
+  virtual void DoBeforeCancel() { if (OnBeforeCancel) OnBeforeCancel(this); }
+  virtual void DoAfterCancel() { if (OnAfterCancel) OnAfterCancel(this); }
+  virtual void DoBeforeDelete(int ARecordIndex) { if (OnBeforeDelete) OnBeforeDelete(this, ARecordIndex); }
+  virtual void DoAfterDelete() { if (OnAfterDelete) OnAfterDelete(this); }
+  // Destruction guards register here (TkvDataListenerLink does so itself).
+  void AddListenerLink(TkvDataListenerLink* ALink);
+  void RemoveListenerLink(TkvDataListenerLink* ALink);
+
+  // The new item row
+  int GetNewItemRecordIndex();
+  // The new item record without creating it (0: none).
+  int NewItemRecordIndexValue() const { return fNewItemRecordIndex; }
+  void ForgetNewItemRecord() { fNewItemRecordIndex = 0; }
+  void SetNewItemRowFocused(bool Value);
+  bool NewItemRowFocused() const { return fNewItemRowFocused; }
+  void SetUseNewItemRowForEditing(bool Value);
+  bool UseNewItemRowForEditing() const { return fUseNewItemRowForEditing; }
+  bool IsNewItemRowEditing() const;
+  virtual void ResetNewItemRecord(TObject* Sender);
+  void ResetNewItemRowFocused();
+
+  // Rows, focus and selection
+  virtual bool CanFocusRecord(int ARecordIndex);
   virtual bool CanSelectRow(int) { return true; }
+  virtual bool CanChangeFocusedRow() { return true; }
+  virtual bool SyncDetailFocus() const { return false; }
+  virtual void NotifyDetailsFocusChanging() {}
   virtual int GetFocusedDataRecordIndex() const;
+  virtual int GetCurrentRecordIndex() const { return GetFocusedRecordIndex(); }
   virtual void BeforeFocusedRowChange(int) {}
   virtual void AfterFocusedRowChange() {}
   virtual void MasterFocusChanging() {}
-  virtual void CheckBookmarkOnDelete(int) {}
   virtual void CheckEditingRecordOnDelete(int ARecordIndex);
   void BeforeRecordsChange(int ARecordIndex);
-  void ResetNewItemRowFocused() { fNewItemRowFocused = false; }
+  // The engine's report that the focused row changed (single selection).
   void SetFocusedSelected();
+  void SetFocusedSelected(bool Value);
   bool IsSingleSelection() const { return !fMultiSelect; }
   bool MultiSelect() const { return fMultiSelect; }
-  void SetMultiSelect(bool Value) { fMultiSelect = Value; }
+  void SetMultiSelect(bool Value);
   bool FocusedSelected() const { return fFocusedSelected; }
   void UpdateSelectionChangedInfo();
   void UpdateProviderGrouping();
   void DoGroupingChanging();
-  virtual void UpdateFocusing() {}
-  int GetNewItemRecordIndex() const { return fNewItemRecordIndex; }
+  virtual void UpdateFocusing();
+  virtual void UpdateFocusingWithIndex(int) { UpdateFocusing(); }
   int NearestRecordIndex() const { return fNearestRecordIndex; }
   void SetNearestRecordIndex(int Value) { fNearestRecordIndex = Value; }
-  virtual void ResetNewItemRecord(TObject* Sender);
-  bool UseNewItemRowForEditing() const { return fUseNewItemRowForEditing; }
   int GetRowCount() const { return fInfo->RowCount(); }
   TkvRowInfo GetRowInfo(int ARowIndex) const { return fInfo->RowInfoAt(ARowIndex); }
+  int GetRowIndexByRecordIndex(int ARecordIndex, bool AMakeVisible);
+  int GetRowIndexByRecordIndexNoExpand(int ARecordIndex) const;
+  String GetRowDisplayText(const TkvRowInfo& ARowInfo, int& AItemIndex) const;
+  Variant GetRowValue(const TkvRowInfo& ARowInfo, int AItemIndex) const;
+  void ForEachRow(bool ASelectedOnly, const TkvDataControllerEachRowProc& AProc, void* AUserData);
+  int GetFilteredRecordCount() const { return fInfo->RecordListCount(); }
+  int GetFilteredRecordIndex(int APosition) const { return fInfo->GetRecordIndexByListIndex(APosition); }
   int GetFocusedRowIndex() const { return fInfo->FocusedRowIndex(); }
-  void ChangeFocusedRowIndex(int ARowIndex) { fInfo->FocusRowInUpdate(ARowIndex); }
+  bool ChangeFocusedRowIndex(int ARowIndex);
+  void ChangeFocusedRecordIndex(int ARecordIndex);
   int GetFocusedRecordIndex() const { return fInfo->FocusedRecordIndex(); }
+  void FocusFirstRowIfNone();
+  void GotoFirst();
+  void GotoLast();
+  bool IsBOF() const;
+  bool IsEOF() const;
+  void MoveBy(int ADistance);
+  bool ChangeRowSelection(int AIndex);
+  void SelectRow(int ARowIndex, bool ASelect);
+  void ClearSelection();
+  TkvDataSelection* GetSelection() const { return fInfo->Selection(); }
+  int GetSelectedCount() const;
+  int GetSelectedRowIndex(int AIndex) const;
+  bool IsRowSelected(int ARowIndex) const;
+  int GetSelectionAnchorRowIndex() const { return fInfo->Selection()->AnchorRowIndex(); }
+  bool IsSelectionAnchorSet() const { return GetSelectionAnchorRowIndex() != -1; }
+  void SetSelectionAnchor(int ARowIndex);
+  void SelectRowRange(int AFromRowIndex, int AToRowIndex);
+  void SelectAll();
+  void SelectFromAnchor(int ARowIndex, bool AKeepSelection);
+  void SelectFocused();
+  void SelectFocusedOnly();
+  virtual void SelectionChangedHook() {}
+
+  // Incremental filter and text search
+  int SetIncrementalFilter(int AItemIndex, const String& AText);
+  void ResetIncrementalFilter();
+  String GetIncrementalFilterText() const { return fIncrementalFilterText; }
+  TkvCustomDataField* IncrementalFilterField() const { return fIncrementalFilterField; }
+  int FindRecordByDisplayText(int AStartPosition, int AItemIndex, const String& AText, bool APartialCompare, bool AWrap,
+                              bool AForward);
+  virtual int FindRecordIndexByText(int, int, const String&, bool, bool, bool) { return 0; }
+  // The incremental search's state.
+  bool Searching() const { return fSearching; }
+  const String& SearchText() const { return fSearchText; }
+  TkvCustomDataField* SearchField() const { return fSearchField; }
+  void SetSearchState(bool ASearching, const String& AText) {
+    fSearching = ASearching;
+    fSearchText = AText;
+  }
+  void SetSearchField(TkvCustomDataField* AField) { fSearchField = AField; }
+
+  // Bookmarks
+  virtual bool SetBookmark();
+  void NotifyBookmarkSet();
+  virtual void ClearBookmark() { fBookmarkRecordIndex = -1; }
+  void ClearBookmarkAndNotify();
+  bool IsBookmarkAvailable() const { return fBookmarkRecordIndex != -1; }
+  bool IsBookmarkRow(int ARowIndex) const;
+  int BookmarkRecordIndex() const { return fBookmarkRecordIndex; }
+  virtual void GotoBookmarkRecord() { ChangeFocusedRecordIndex(fBookmarkRecordIndex); }
+  void GotoBookmark() {
+    if (IsBookmarkAvailable()) GotoBookmarkRecord();
+  }
+  virtual bool IsBookmarkInvalidated(int ARecordIndex);
+  virtual void CheckBookmarkOnDelete(int ARecordIndex);
 
   // Updates and notifications
   void BeginUpdate();
@@ -1150,14 +1550,22 @@ class TkvCustomDataController : public TPersistent {
   void EndFullUpdate();
   int GetLockCount() const { return fInfo->LockCount(); }
   bool IsNotCalculating() const { return !fInfo->Calculating(); }
-  bool IsDataChangeLocked() const { return false; }
+  virtual bool IsDataChangeLocked() const { return false; }
   virtual void Refresh();
   void RefreshAll() { Refresh(); }
   void ProviderBeginUpdate() { fProvider->BeginUpdate(); }
   void ProviderEndUpdate() { fProvider->EndUpdate(); }
   bool IsProviderLocked() const { return fProvider->LockCount() > 0; }
   bool IsStructureChanged() const { return fStructureChanged && IsProviderBuffered(); }
-  bool IsStructureReloadNeeded() const { return IsProviderMode(); }
+  virtual bool IsStructureReloadNeeded() const { return IsProviderMode() || fStructureRecreated; }
+  virtual void CheckStructure(bool AReload);
+  virtual void UpdateFields(bool AReload);
+  virtual void PrepareFields();
+  virtual void PrepareField(TkvCustomDataField*) {}
+  virtual void RebuildStructure();
+  virtual void ResetData();
+  virtual void DataReset();
+  virtual void AfterDataReset() {}
   void Changed(Word AFlags);
   void AddChangeFlags(Word AFlags) { fChanges |= AFlags; }
   void CheckChanges();
@@ -1204,6 +1612,7 @@ class TkvCustomDataController : public TPersistent {
   TWeakRef<TkvDataControllerNotifier> fNotifier;
   std::unique_ptr<TkvCustomDataRelationList> fRelations;
   std::vector<TkvDataListenerLink*> fListenerLinks;
+  std::unique_ptr<TkvDataControllerSearch> fSearch;
   bool fActive = false;
 
   int fBookmarkRecordIndex = -1;
@@ -1238,6 +1647,16 @@ class TkvCustomDataController : public TPersistent {
 
   bool fChangePending = false;
   bool fDestroying = false;
+  bool fInternalFind = false;
+  bool fInCancel = false;
+  bool fStructureRecreated = false;
+  bool fUpdateFieldsPending = false;
+
+  TkvCustomDataField* fIncrementalFilterField = nullptr;
+  String fIncrementalFilterText;
+  bool fSearching = false;
+  String fSearchText;
+  TkvCustomDataField* fSearchField = nullptr;
 
   TkvDataFilterRecordEvent fOnFilterRecord;
 };

@@ -19,6 +19,7 @@ TkvCustomDataController::TkvCustomDataController(TComponent* AOwner) : fOwner(AO
   fDataStorage = std::make_unique<TkvDataStorage>();
   fGroups = std::make_unique<TkvDataControllerGroups>(this);
   fFields = std::make_unique<TkvCustomDataFieldList>(this);
+  fSearch.reset(GetSearchClass()->Create(this));
   fProvider.reset(GetDataProviderClass()->Create(this));
   fInfo = std::make_unique<TkvCustomDataControllerInfo>(this);
   ResetDataChangeInfo();
@@ -38,7 +39,9 @@ TkvCustomDataController::~TkvCustomDataController() {
   fDataStorage->ClearAll(false);
   fDataStorage.reset();
   fGroups.reset();
+  fSearch.reset();
   for (TkvDataListenerLink* link : fListenerLinks) link->Ref = nullptr;
+  fListenerLinks.clear();
 }
 
 void TkvCustomDataController::Assign(const TPersistent* Source) {
@@ -76,6 +79,9 @@ TkvDataSelectionClass TkvCustomDataController::GetDataSelectionClass() const { r
 TkvCustomDataFieldClass TkvCustomDataController::GetFieldClass() const { return TkvCustomDataField::StaticClass(); }
 TkvCustomDataRelationClass TkvCustomDataController::GetRelationClass() const {
   return TkvCustomDataRelation::StaticClass();
+}
+TkvDataControllerSearchClass TkvCustomDataController::GetSearchClass() const {
+  return TkvDataControllerSearch::StaticClass();
 }
 
 // Master-detail state ---------------------------------------------------------------------
@@ -253,7 +259,14 @@ TObject* TkvCustomDataController::FindItemByName(const String& AName) const {
   return nullptr;
 }
 
-void TkvCustomDataController::FieldRemoved(TkvCustomDataField*) {}
+void TkvCustomDataController::FieldRemoved(TkvCustomDataField* AField) {
+  if (fDestroying) return;
+  if (fIncrementalFilterField == AField) ResetIncrementalFilter();
+  if (fSearchField == AField) {
+    fSearch->Cancel();
+    fSearchField = nullptr;
+  }
+}
 
 bool TkvCustomDataController::IsProviderField(const TkvCustomDataField* AField) const {
   if (!AField->IsInternalField()) return true;
@@ -386,12 +399,10 @@ void TkvCustomDataController::DeleteRecord(int ARecordIndex) {
 }
 
 void TkvCustomDataController::CopyRecord(int ASourceIndex, int ADestIndex) {
-  TkvValueDefs* defs = fDataStorage->ValueDefs();
-  for (int i = 0; i < defs->Count(); ++i) {
-    TkvValueDef* def = defs->Items(i);
-    fDataStorage->StoreValueOf(ADestIndex, def, fDataStorage->ValueOf(ASourceIndex, def));
-    if (def->IsTextKept()) fDataStorage->StoreTextOf(ADestIndex, def, fDataStorage->TextOf(ASourceIndex, def));
-  }
+  // The reader skips the columns of internal fields: an object held there
+  // (a master record's detail state) belongs to its record alone.
+  TkvValueDefRecordReader reader(this, ASourceIndex);
+  fDataStorage->LoadFromReader(ADestIndex, &reader);
   if (ADestIndex >= 0) DataChanged(dckRecord, -1, ADestIndex);
 }
 
@@ -417,7 +428,11 @@ void TkvCustomDataController::EndLoadRecords() {
 }
 
 Variant TkvCustomDataController::GetComparedValue(int ARecordIndex, TkvCustomDataField* AField) const {
-  if (AField->CompareMode() == 2) return Variant(GetFieldDisplayText(ARecordIndex, AField));
+  if (AField->CompareMode() == 2) {
+    // The view's text of the record (GetDisplayText is what a view replaces).
+    const int item = ItemIndexOfField(AField);
+    return Variant(item >= 0 ? GetDisplayText(ARecordIndex, item) : GetFieldDisplayText(ARecordIndex, AField));
+  }
   return GetFieldValue(ARecordIndex, AField);
 }
 
@@ -476,7 +491,7 @@ bool TkvCustomDataController::NeedsStringConversion(TkvCustomDataField* AField) 
 }
 
 bool TkvCustomDataController::IsSortByDisplayText(TkvCustomDataField* AField) const {
-  if (AField->IsInternalField()) return false;
+  if (AField->IsInternalField() || fInternalFind) return false;
   return GetItemSortByDisplayText(ItemIndexOfField(AField), fOptions & dcoSortByDisplayText);
 }
 
@@ -526,6 +541,7 @@ int TkvCustomDataController::FindRecordByFieldValues(int ARecordIndex, const std
 
 void TkvCustomDataController::ChangeSorting(int AItemIndex, TkvDataSortOrder AOrder) {
   CheckItemIndex(AItemIndex);
+  if (fInfo->SortingFieldList()->OrderOf(GetItemField(AItemIndex)) == AOrder) return;
   BeginUpdate();
   try {
     PostBeforeSortingChange();
@@ -562,8 +578,11 @@ int TkvCustomDataController::GetFocusedDataRecordIndex() const { return fInfo->F
 
 void TkvCustomDataController::CheckEditingRecordOnDelete(int ARecordIndex) {
   const int editing = fProvider->EditingRecordIndex();
-  if (editing == kvNoEditingRecord || editing < 0) return;
-  if (editing == ARecordIndex || editing >= GetRecordCount()) fProvider->ResetEditing();
+  if (editing == kvNoEditingRecord) return;
+  // Removing a record at or before the edited one moves the edited record to
+  // another index: the edit ends rather than go on in another record.
+  const bool keep = (ARecordIndex == -1 || ARecordIndex > editing) && editing < GetRecordCount();
+  if (!keep) fProvider->ResetEditing();
 }
 
 void TkvCustomDataController::BeforeRecordsChange(int ARecordIndex) {
@@ -587,7 +606,12 @@ void TkvCustomDataController::UpdateProviderGrouping() {
 
 void TkvCustomDataController::DoGroupingChanging() { Notify(new TkvGroupingChangingInfo()); }
 
-void TkvCustomDataController::ResetNewItemRecord(TObject*) { fNewItemRecordIndex = 0; }
+void TkvCustomDataController::ResetNewItemRecord(TObject*) {
+  // The storage dropped every internal record: the saved copy is gone too,
+  // and its slot may be handed out again.
+  fNewItemRecordIndex = 0;
+  if (fProvider) fProvider->ForgetSavedRecord();
+}
 
 // Updates and notifications -------------------------------------------------------------------
 
@@ -664,6 +688,7 @@ void TkvCustomDataController::DataChanged(TkvDataChangeKind AKind, int AItemInde
   fChangeItemIndex = AItemIndex;
   fChangeRecordIndex = ARecordIndex;
   fChangePending = true;
+  if (AKind == dckAll && IsStructureReloadNeeded()) UpdateFields(false);
   fInfo->RequestRecordsChanged();
   CheckChanges();
 }
@@ -716,6 +741,7 @@ void TkvCustomDataController::NotifyChanges() {
     Notify(new TkvLayoutChangedInfo());
   } else if (flags & kvcfFocusedRecord) {
     Notify(new TkvUpdateRecordInfo(GetFocusedRecordIndex()));
+    fSearch->Cancel();
   }
   if (flags & kvcfFocus) DoFocusedChanged();
   if (flags & kvcfSelection) DoSelectionChanged();
@@ -742,8 +768,10 @@ void TkvCustomDataController::DoFocusedChanged() {
   const bool marked = fInfo->PrevFocusChanged();
   fInfo->PrevFocusingInfo()->CopyFrom(fInfo->FocusingInfo());
   if (prevRow != row) Notify(new TkvFocusedRowChangedInfo(prevRow, row));
-  if (prevRecord >= 0 || record >= 0 || marked)
+  if (prevRecord >= 0 || record >= 0 || marked) {
     Notify(new TkvFocusedRecordChangedInfo(prevRecord, record, prevRow, row, false));
+    fSearch->Cancel();
+  }
 }
 
 void TkvCustomDataController::DoSelectionChanged() {
@@ -778,6 +806,3 @@ void TkvCustomDataController::Loaded() {
   if (fDataChangedEventPending) DoDataChanged();
 }
 
-void TkvCustomDataController::SetActive(bool Value) { fActive = Value; }
-
-void TkvCustomDataController::ProviderStateChanged() {}

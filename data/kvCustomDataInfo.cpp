@@ -749,10 +749,13 @@ void TkvCustomDataControllerInfo::RestoreExpandingStates() {
     if (e.Level < 0 || e.Level != dataLevel) fSelection->DeleteEntry(i);
   }
   if (IsGrouped()) {
-    TkvDataStorage* storage = fDataController->DataStorage();
-    const int key = storage->NewInternalRecord();
+    // The remembered groups are found again through a group locate object: by
+    // a binary search over the sorted records, or linearly when some grouping
+    // field sorts by display text (the list is then not in value order).
+    TkvDataControllerGroupLocateObject locate(fDataController);
+    TkvValueDefUnboundReader reader;
     auto finish = [&] {
-      storage->DropInternalRecord(key);
+      locate.Clear();
       if ((saved & 1) && !alwaysExpanded) fGroups->UpdateRowIndexes();
       RecomputeSelectionRows();
     };
@@ -760,8 +763,11 @@ void TkvCustomDataControllerInfo::RestoreExpandingStates() {
       for (int i = 0; i < fExpandingInfos->Count(); ++i) {
         const TkvDataExpandingInfo& info = fExpandingInfos->Items(i);
         TkvCustomDataField* field = fGroups->LevelField(info.Level);
-        if (TkvValueDef* def = field->ValueDef()) storage->StoreValueOf(key, def, info.Value);
-        const int record = fDataController->CompareRecordsByKeys(key, info.Level + 1);
+        if (info.Level < locate.Level()) reader.Truncate(info.Level);
+        locate.SetLevel(info.Level);
+        if (TkvValueDef* def = field->ValueDef()) reader.SetValue(def, info.Value);
+        locate.ReadRecord(&reader);
+        const int record = locate.FindRecordIndex();
         if (record < 0 || info.State == 0) continue;
         const int group = fGroups->GroupAtLevelOfListIndex(ListIndexOfRecord(record), info.Level);
         if (group < 0) continue;

@@ -499,13 +499,13 @@ void TkvValueDef::CopySettings(const TkvValueDef* Source) {
 
 void TkvValueDef::SetStored(bool Value) {
   if (fStored == Value) return;
-  fStored = Value;
+  fOwner->Storage()->ChangeDefLayout(this, [&] { fStored = Value; });
   fOwner->DefChanged(this, true);
 }
 
 void TkvValueDef::SetTextStored(bool Value) {
   if (fTextStored == Value) return;
-  fTextStored = Value;
+  fOwner->Storage()->ChangeDefLayout(this, [&] { fTextStored = Value; });
   fOwner->DefChanged(this, true);
 }
 
@@ -622,13 +622,7 @@ int TkvValueDefs::StoredCount() const {
   return static_cast<int>(std::count_if(fItems.begin(), fItems.end(), [](const TkvValueDef* d) { return d->IsStored(); }));
 }
 
-void TkvValueDefs::DefChanged(TkvValueDef* Def, bool ResyncNeeded) {
-  // A changed flag changes the layout: the records of this list cannot keep
-  // their bytes, so they are released before the list is laid out anew.
-  fStorage->ReleaseAllBuffers();
-  fStorage->InitLayout(this);
-  fStorage->DefsChanged(Def, ResyncNeeded);
-}
+void TkvValueDefs::DefChanged(TkvValueDef* Def, bool ResyncNeeded) { fStorage->DefsChanged(Def, ResyncNeeded); }
 
 void TkvValueDefs::LayOutDefs(int AStartOffset) {
   fStartOffset = AStartOffset;
@@ -934,6 +928,27 @@ void TkvDataStorage::ClearAll(bool KeepInternal) {
 
 void TkvDataStorage::ReleaseAllBuffers() {
   for (Byte*& buf : fRecords) FreeBuffer(fValueDefs, buf);
+}
+
+void TkvDataStorage::ChangeDefLayout(TkvValueDef* Def, const std::function<void()>& Change) {
+  // A stored or text-kept flag changes the layout of every record: the
+  // records let go of their values under the old layout, then both lists are
+  // laid out anew. Internal records keep their in-use mark.
+  ReleaseAllBuffers();
+  std::vector<Byte> marks(fInternalRecords.size(), 0);
+  for (size_t i = 0; i < fInternalRecords.size(); ++i) {
+    if (!fInternalRecords[i]) continue;
+    marks[i] = fInternalRecords[i][0];
+    FreeBuffer(fInternalValueDefs, fInternalRecords[i]);
+  }
+  Change();
+  if (Def->Owner() == fValueDefs) {
+    if (TkvValueDef* mirror = fInternalValueDefs->FindByLink(Def)) mirror->fTextStored = Def->IsTextKept();
+  }
+  InitLayout(fValueDefs);
+  InitLayout(fInternalValueDefs);
+  for (size_t i = 0; i < fInternalRecords.size(); ++i)
+    if (marks[i] & kRecordInUse) AllocBuffer(-1 - static_cast<int>(i))[0] = marks[i];
 }
 
 void TkvDataStorage::ChangeLayoutOption(bool& Option, bool Value) {

@@ -307,6 +307,7 @@ class TkvValueDef : public TObject {
 
  private:
   friend class TkvValueDefs;
+  friend class TkvDataStorage;
   Byte* ValueBuffer(Byte* Record) const { return Record + fOffset + 1; }
   const Byte* ValueBuffer(const Byte* Record) const { return Record + fOffset + 1; }
   Byte* TextCell(Byte* Record) const { return Record + fOffset + 1 + fValueSize; }
@@ -456,6 +457,7 @@ class TkvDataStorage : public TObject {
   void WidenRecords(TkvValueDefs* Defs, int ExtraBytes);
   void NarrowRecords(TkvValueDefs* Defs, TkvValueDef* Def);
   void ChangeLayoutOption(bool& Option, bool Value);
+  void ChangeDefLayout(TkvValueDef* Def, const std::function<void()>& Change);
 
   bool fDestroying = false;
   std::vector<Byte*> fInternalRecords;  // index -1 - i

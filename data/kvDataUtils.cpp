@@ -1,6 +1,8 @@
 // The data binding base of the editor controls.
 #include "data/kvDataUtils.h"
 
+#include "platform/rtl/SysUtils.h"
+
 IMPLEMENT_CLASS(TkvCustomDataBinding)
 
 TkvCustomDataBinding* TkvDataBindingMeta::Create(TPersistent* AOwner, TComponent* ADataComponent) const {
@@ -27,4 +29,11 @@ void TkvCustomDataBinding::SetVisualControl(TObject* Value) {
   if (fVisualControl == Value) return;
   fVisualControl = Value;
   VisualControlChanged();
+}
+
+bool CompareDisplayText(const String& AText, const String& ASearchText, bool APrefix) {
+  const String text = AnsiUpperCase(AText);
+  const String search = AnsiUpperCase(ASearchText);
+  if (search.empty() || !APrefix) return text == search;
+  return text.size() >= search.size() && text.compare(0, search.size(), search) == 0;
 }

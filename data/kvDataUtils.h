@@ -6,6 +6,10 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Variants.h"
 
+// Both texts upper-cased with the locale's rules: with APrefix and a non-empty
+// search text, whether AText begins with it; otherwise whether they are equal.
+bool CompareDisplayText(const String& AText, const String& ASearchText, bool APrefix);
+
 class TkvCustomDataBinding;
 
 class TkvDataBindingMeta : public TMetaClass {
