@@ -98,6 +98,19 @@ void VectorFill(benchmark::State& state) {
   }
 }
 
+// What every fill through the controller's Variant interface pays before the
+// controller sees a value: the three Variants of each row.
+void VariantsOnly(benchmark::State& state) {
+  for (auto _ : state) {
+    for (const Row& row : Rows()) {
+      Variant number(static_cast<int>(row.Number)), amount(row.Amount), name(row.Name);
+      benchmark::DoNotOptimize(number);
+      benchmark::DoNotOptimize(amount);
+      benchmark::DoNotOptimize(name);
+    }
+  }
+}
+
 // Each iteration sorts the whole list: the direction alternates.
 void ControllerSort(benchmark::State& state) {
   TkvCustomDataController& c = Shared().controller;
@@ -158,6 +171,7 @@ void VectorGroup(benchmark::State& state) {
 
 BENCHMARK(ControllerFill)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(VectorFill)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(VariantsOnly)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(ControllerSort)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(VectorSort)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(ControllerGroup)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -191,6 +205,7 @@ int main(int argc, char** argv) {
   };
   std::printf("\n1,000,000 records, 3 columns (integer, float, string)\n");
   ratio("ControllerFill/iterations:2", "VectorFill/iterations:2");
+  ratio("VariantsOnly/iterations:2", "VectorFill/iterations:2");
   ratio("ControllerSort/0/iterations:2", "VectorSort/0/iterations:2");
   ratio("ControllerSort/1/iterations:2", "VectorSort/1/iterations:2");
   ratio("ControllerSort/2/iterations:2", "VectorSort/2/iterations:2");

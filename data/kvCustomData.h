@@ -506,6 +506,8 @@ enum : Word {
   kvdcPrevFocus = 512,
 };
 
+struct TkvSortKeys;
+
 class TkvCustomDataControllerInfo : public TObject {
   DECLARE_CLASS(TkvCustomDataControllerInfo, TObject)
  public:
@@ -605,6 +607,10 @@ class TkvCustomDataControllerInfo : public TObject {
   void ResetRecordList();
   void DoFilter();
   void DoSort();
+  // The sort by keys read once into typed arrays; False when some field or the
+  // controller needs the record compare (nothing is changed then).
+  bool SortByKeys();
+  bool SameGroupByKeys(int A, int B, int ALevel) const;
   void BuildGroups();
   void PrepareCompareModes();
   void ResetCompareModes();
@@ -635,6 +641,8 @@ class TkvCustomDataControllerInfo : public TObject {
   std::unique_ptr<TkvDataSelection> fSelection;
   std::unique_ptr<TkvSortingFieldList> fSortingFieldList;
   std::unique_ptr<TkvSortingFieldList> fTotalSortingFieldList;
+  // The keys of the last sort by keys, during the pass that sorted.
+  std::unique_ptr<TkvSortKeys> fSortKeys;
 };
 
 // ---------------------------------------------------------------------------
@@ -1349,6 +1357,11 @@ class TkvCustomDataController : public TPersistent {
   virtual bool MatchesIncrementalFilter(int ARecordIndex) const;
 
   // Comparison
+  // Whether the engine may sort by keys read out of the storage instead of
+  // calling CompareRecordsByField for each pair. A controller that replaces
+  // CompareRecordsByField, CompareRecordsBySortingField or CompareRecordIndexes
+  // answers False.
+  virtual bool SortsByStoredKeys() const { return true; }
   virtual int CompareRecordsByField(int ARecordIndex1, int ARecordIndex2, TkvCustomDataField* AField);
   virtual int CompareRecordIndexes(int A, int B) const { return A - B; }
   virtual int CompareRecordsBySortingField(int ARecordIndex1, int ARecordIndex2, const TkvDataSortInfo& ASortInfo);

@@ -34,7 +34,9 @@ TkvCustomDataController::~TkvCustomDataController() {
   fRelations.reset();
   fInfo.reset();
   fProvider.reset();
-  // Fields free their definitions, so they go before the storage.
+  // The records go first, so that the fields' definitions leave an empty
+  // storage; the fields free their definitions before the storage goes.
+  fDataStorage->ClearAll(false);
   fFields.reset();
   fDataStorage->ClearAll(false);
   fDataStorage.reset();

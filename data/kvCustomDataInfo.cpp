@@ -100,7 +100,12 @@ void TkvCustomDataControllerInfo::RequestRefresh() {
   ApplyIfUnlocked();
 }
 
-void TkvCustomDataControllerInfo::RequestRecordsChanged() { RequestRefresh(); }
+void TkvCustomDataControllerInfo::RequestRecordsChanged() {
+  // Inside a bracket the first change of a record already asked for everything
+  // a refresh does; the lists it depends on ask for themselves when they change.
+  if (fLockCount > 0 && !fCalculating && (fChanges & kvdcRecords)) return;
+  RequestRefresh();
+}
 
 void TkvCustomDataControllerInfo::RequestFocusCheck() {
   Request(kvdcFocusCheck);
@@ -322,12 +327,14 @@ void TkvCustomDataControllerInfo::CalculatePass() {
     CheckFocus();
     fDataController->CheckBookmarkOnDelete(-1);
   } catch (...) {
+    fSortKeys.reset();
     fExpandingInfos->ResetAll();
     if (fExpansionChanged) RecomputeSelectionRows();
     fCalculating = false;
     Report();
     throw;
   }
+  fSortKeys.reset();
   fExpandingInfos->ResetAll();
   if (fExpansionChanged) RecomputeSelectionRows();
   if (fChanges & (kvdcSorting | kvdcExpansion)) fDataController->UpdateSelectionChangedInfo();
@@ -406,13 +413,14 @@ void TkvCustomDataControllerInfo::ResetCompareModes() {
 }
 
 void TkvCustomDataControllerInfo::DoSort() {
+  fSortKeys.reset();
   RebuildTotalSortingList();
   if (fDataController->IsProviderBuffered() || fRecordList.empty()) return;
   PrepareCompareModes();
   try {
     if (fDataController->IsProviderMode() && fDataController->Provider()->IsCustomSorting()) {
       fDataController->Provider()->CustomSort();
-    } else {
+    } else if (!SortByKeys()) {
       auto compare = [this](int a, int b) { return CompareRecords(a, b); };
       QuickSortIndexes(fRecordList, 0, RecordListCount() - 1, compare);
     }
@@ -421,6 +429,230 @@ void TkvCustomDataControllerInfo::DoSort() {
     throw;
   }
   ResetCompareModes();
+}
+
+// One sorting field's keys, by record index: rank 0 Null, 1 a string value
+// without a cell, 2 a value; a key or a text cell for the values.
+struct TkvSortKeyColumn {
+  bool Text = false;
+  bool Descending = false;
+  std::vector<Byte> Rank;
+  std::vector<std::uint64_t> Keys;
+  std::vector<const String*> Texts;
+};
+
+// The keys of one sort: a column per sorting field (-1: a field without values,
+// equal everywhere), kept until the groups are built.
+struct TkvSortKeys {
+  std::vector<TkvSortKeyColumn> Columns;
+  std::vector<int> ColumnOfField;
+};
+
+namespace {
+
+// Eight bytes of a text from a position as a big-endian number: the order of
+// these numbers is the order of the bytes.
+std::uint64_t TextWord(const String& AText, size_t AFrom) {
+  std::uint64_t word = 0;
+  const size_t n = AText.size() > AFrom ? std::min<size_t>(AText.size() - AFrom, 8) : 0;
+  for (size_t i = 0; i < n; ++i) word |= std::uint64_t(static_cast<unsigned char>(AText[AFrom + i])) << (56 - 8 * i);
+  return word;
+}
+
+int CompareColumn(const TkvSortKeyColumn& C, int A, int B) {
+  const size_t a = static_cast<size_t>(A), b = static_cast<size_t>(B);
+  int result;
+  if (C.Rank[a] != C.Rank[b]) {
+    result = C.Rank[a] < C.Rank[b] ? -1 : 1;
+  } else if (C.Rank[a] < 2) {
+    result = 0;
+  } else if (C.Text) {
+    const int c = C.Texts[a]->compare(*C.Texts[b]);
+    result = (c > 0) - (c < 0);
+  } else {
+    result = C.Keys[a] < C.Keys[b] ? -1 : (C.Keys[b] < C.Keys[a] ? 1 : 0);
+  }
+  return C.Descending ? -result : result;
+}
+
+struct TKeyEntry {
+  std::uint64_t Key;
+  int Record;
+};
+
+// A text's first sixteen bytes and its length decide most compares without
+// reading the text; the cell is read only past them.
+struct TTextEntry {
+  std::uint64_t Word0;
+  std::uint64_t Word1;
+  std::uint32_t Length;
+  int Record;
+  const String* Text;
+};
+
+}  // namespace
+
+bool TkvCustomDataControllerInfo::SortByKeys() {
+  fSortKeys.reset();
+  TkvCustomDataController* c = fDataController;
+  if (!c->SortsByStoredKeys() || c->OnCompare || c->IsProviderMode()) return false;
+  const TkvDataStorage* storage = c->DataStorage();
+  const int records = c->GetRecordCount();
+  auto keys = std::make_unique<TkvSortKeys>();
+  // The compare modes were prepared: -1 is the storage's typed compare.
+  std::vector<TkvValueDef*> defs;
+  for (int i = 0; i < fTotalSortingFieldList->Count(); ++i) {
+    const TkvDataSortInfo& info = fTotalSortingFieldList->Items(i);
+    if (info.Field->CompareMode() != -1) return false;
+    TkvValueDef* def = info.Field->ValueDef();
+    if (!def) {
+      keys->ColumnOfField.push_back(-1);
+      continue;
+    }
+    if (def->Owner() != storage->ValueDefs()) return false;
+    keys->ColumnOfField.push_back(static_cast<int>(defs.size()));
+    defs.push_back(def);
+    TkvSortKeyColumn column;
+    column.Text = def->ValueTypeClass()->ComparesAsBytes();
+    column.Descending = info.SortOrder == soDescending;
+    keys->Columns.push_back(std::move(column));
+  }
+  std::vector<Byte> listed(static_cast<size_t>(records), 0);
+  for (int record : fRecordList) {
+    if (record < 0 || record >= records) return false;
+    listed[static_cast<size_t>(record)] = 1;
+  }
+
+  // The record being edited keeps its place: after every record while it has
+  // a record before it, else just before the record after it.
+  const TkvCustomDataProvider* provider = c->Provider();
+  const int before = provider->RecordBefore(), after = provider->RecordAfter();
+  const int editing = provider->EditingRecordIndex();
+  bool held = false;
+  if ((before != kvNoEditingRecord || after != kvNoEditingRecord) && editing >= 0 && editing < records &&
+      listed[static_cast<size_t>(editing)]) {
+    if (before == kvNoEditingRecord && (after < 0 || after >= records || !listed[static_cast<size_t>(after)] ||
+                                        after == editing))
+      return false;
+    held = true;
+  }
+
+  // The keys are read in record order, the order the buffers were made in.
+  for (size_t k = 0; k < defs.size(); ++k) {
+    TkvSortKeyColumn& column = keys->Columns[k];
+    const TkvValueDef* def = defs[k];
+    const TkvValueTypeMeta* type = def->ValueTypeClass();
+    column.Rank.assign(static_cast<size_t>(records), 0);
+    if (column.Text) {
+      column.Texts.assign(static_cast<size_t>(records), nullptr);
+    } else {
+      column.Keys.assign(static_cast<size_t>(records), 0);
+    }
+    for (int record = 0; record < records; ++record) {
+      const size_t r = static_cast<size_t>(record);
+      if (!listed[r]) continue;
+      const Byte* buffer = storage->RecordData(record);
+      if (!buffer || def->IsNull(buffer)) continue;
+      if (column.Text) {
+        const auto* text = static_cast<const String*>(def->Resolved(buffer));
+        column.Texts[r] = text;
+        column.Rank[r] = text ? 2 : 1;
+      } else {
+        if (!type->OrderKey(def->ValueData(buffer), column.Keys[r])) return false;
+        column.Rank[r] = 2;
+      }
+    }
+  }
+
+  std::vector<int> list;
+  list.reserve(fRecordList.size());
+  if (keys->Columns.size() == 1) {
+    // One column: the values are sorted as (key, record); the records of the
+    // lower ranks keep their order in front (behind when descending).
+    const TkvSortKeyColumn& column = keys->Columns[0];
+    const bool desc = column.Descending;
+    std::vector<int> ranks[2];
+    if (column.Text) {
+      std::vector<TTextEntry> values;
+      values.reserve(fRecordList.size());
+      for (int record = 0; record < records; ++record) {
+        const size_t r = static_cast<size_t>(record);
+        if (!listed[r] || (held && record == editing)) continue;
+        if (column.Rank[r] < 2) {
+          ranks[column.Rank[r]].push_back(record);
+          continue;
+        }
+        const String& text = *column.Texts[r];
+        const std::uint32_t length = static_cast<std::uint32_t>(std::min<size_t>(text.size(), 0xFFFFFFFFu));
+        if (desc) {
+          values.push_back({~TextWord(text, 0), ~TextWord(text, 8), length, record, &text});
+        } else {
+          values.push_back({TextWord(text, 0), TextWord(text, 8), length, record, &text});
+        }
+      }
+      std::sort(values.begin(), values.end(), [desc](const TTextEntry& a, const TTextEntry& b) {
+        if (a.Word0 != b.Word0) return a.Word0 < b.Word0;
+        if (a.Word1 != b.Word1) return a.Word1 < b.Word1;
+        if (a.Length > 16 && b.Length > 16) {
+          const int cmp = a.Text->compare(16, String::npos, *b.Text, 16, String::npos);
+          if (cmp != 0) return desc ? cmp > 0 : cmp < 0;
+        } else if (a.Length != b.Length) {
+          // One is at most sixteen bytes long and both begin alike: the shorter first.
+          return desc ? a.Length > b.Length : a.Length < b.Length;
+        }
+        return a.Record < b.Record;
+      });
+      if (!desc) list.insert(list.end(), ranks[0].begin(), ranks[0].end());
+      if (!desc) list.insert(list.end(), ranks[1].begin(), ranks[1].end());
+      for (const TTextEntry& e : values) list.push_back(e.Record);
+    } else {
+      std::vector<TKeyEntry> values;
+      values.reserve(fRecordList.size());
+      for (int record = 0; record < records; ++record) {
+        const size_t r = static_cast<size_t>(record);
+        if (!listed[r] || (held && record == editing)) continue;
+        if (column.Rank[r] < 2) {
+          ranks[column.Rank[r]].push_back(record);
+        } else {
+          values.push_back({desc ? ~column.Keys[r] : column.Keys[r], record});
+        }
+      }
+      std::sort(values.begin(), values.end(), [](const TKeyEntry& a, const TKeyEntry& b) {
+        return a.Key != b.Key ? a.Key < b.Key : a.Record < b.Record;
+      });
+      if (!desc) list.insert(list.end(), ranks[0].begin(), ranks[0].end());
+      for (const TKeyEntry& e : values) list.push_back(e.Record);
+    }
+    if (desc) {
+      list.insert(list.end(), ranks[1].begin(), ranks[1].end());
+      list.insert(list.end(), ranks[0].begin(), ranks[0].end());
+    }
+  } else {
+    for (int record = 0; record < records; ++record)
+      if (listed[static_cast<size_t>(record)] && !(held && record == editing)) list.push_back(record);
+    const std::vector<TkvSortKeyColumn>& columns = keys->Columns;
+    std::sort(list.begin(), list.end(), [&columns](int a, int b) {
+      for (const TkvSortKeyColumn& column : columns)
+        if (const int result = CompareColumn(column, a, b)) return result < 0;
+      return a < b;
+    });
+  }
+
+  if (held) {
+    if (before != kvNoEditingRecord) {
+      list.push_back(editing);
+    } else {
+      list.insert(std::find(list.begin(), list.end(), after), editing);
+    }
+  }
+  fRecordList.swap(list);
+  fSortKeys = std::move(keys);
+  return true;
+}
+
+bool TkvCustomDataControllerInfo::SameGroupByKeys(int A, int B, int ALevel) const {
+  const int column = fSortKeys->ColumnOfField[static_cast<size_t>(ALevel)];
+  return column < 0 || CompareColumn(fSortKeys->Columns[static_cast<size_t>(column)], A, B) == 0;
 }
 
 void TkvCustomDataControllerInfo::BuildGroups() {
@@ -444,13 +676,21 @@ void TkvCustomDataControllerInfo::BuildGroups() {
     for (int k = levels - 1; k >= fromLevel; --k)
       fGroups->Items(open[static_cast<size_t>(k)]).Last = k == levels - 1 ? lastPosition : fGroups->Count() - 1;
   };
+  // The keys of the sort tell the groups apart, unless an edited record must
+  // be compared through its saved copy or beside its neighbour.
+  const TkvCustomDataProvider* provider = fDataController->Provider();
+  const bool byKeys = fSortKeys && static_cast<int>(fSortKeys->ColumnOfField.size()) >= levels &&
+                      provider->SavedRecordIndex() >= 0 && provider->RecordBefore() == kvNoEditingRecord &&
+                      provider->RecordAfter() == kvNoEditingRecord;
   PrepareCompareModes();
   try {
     for (int level = 0; level < levels; ++level) openGroup(level, 0, fRecordList[0]);
     for (int p = 1; p < count; ++p) {
       const int record = fRecordList[static_cast<size_t>(p)];
       int level = 0;
-      while (level < levels && CompareGroupLevel(firstRecord[static_cast<size_t>(level)], record, level) == 0) ++level;
+      while (level < levels && (byKeys ? SameGroupByKeys(firstRecord[static_cast<size_t>(level)], record, level)
+                                       : CompareGroupLevel(firstRecord[static_cast<size_t>(level)], record, level) == 0))
+        ++level;
       if (level == levels) continue;
       if (level == 0) ++top;
       closeGroups(level, p - 1);

@@ -23,6 +23,17 @@ void StorePtr(void* Address, P* Pointer) {
 constexpr int kPtrSize = static_cast<int>(sizeof(void*));
 constexpr Byte kRecordInUse = 1;
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KV_POOLED_RECORDS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KV_POOLED_RECORDS 0
+#endif
+#endif
+#ifndef KV_POOLED_RECORDS
+#define KV_POOLED_RECORDS 1
+#endif
+
 int Sign(int Value) { return (Value > 0) - (Value < 0); }
 
 }  // namespace
@@ -161,7 +172,12 @@ void TkvStringValueTypeMeta::StreamReadValue(Byte* Buffer, TStream* Stream) cons
 }
 
 void TkvStringValueTypeMeta::VariantToBuffer(Byte* Buffer, const Variant& Value) const {
-  StoreText(Buffer, Value.AsString());
+  String text = Value.AsString();
+  if (String* cell = LoadPtr<String>(Buffer)) {
+    *cell = std::move(text);
+  } else {
+    StorePtr(Buffer, new String(std::move(text)));
+  }
 }
 
 void TkvStringValueTypeMeta::StreamWriteValue(const Byte* Buffer, TStream* Stream) const {
@@ -306,6 +322,9 @@ int TkvFloatValueTypeMeta::CompareResolved(const void* A, const void* B) const {
   return a < b ? -1 : (b < a ? 1 : 0);
 }
 int TkvFloatValueTypeMeta::ValueSize() const { return sizeof(double); }
+bool TkvFloatValueTypeMeta::OrderKey(const Byte* Buffer, std::uint64_t& Key) const {
+  return FixedOrderKey(LoadDouble(Buffer), Key);
+}
 void TkvFloatValueTypeMeta::BufferToVariant(const Byte* Buffer, Variant& Value) const { Value = Variant(LoadDouble(Buffer)); }
 void TkvFloatValueTypeMeta::VariantToBuffer(Byte* Buffer, const Variant& Value) const {
   const double value = Value.AsDouble();
@@ -671,12 +690,123 @@ void TkvValueDefReader::ReadValue(TkvValueDef*, Variant& Value) { Value = Varian
 bool TkvValueDefReader::IsSkipped(TkvValueDef*) { return false; }
 
 // ---------------------------------------------------------------------------
+// Record buffers: slots of one size taken from large chunks, so that making
+// and dropping a million records is not a million calls into the heap. When
+// a size's last slot is freed its chunks are used again from the start; they
+// go back to the heap when the storage is cleared or freed. Under the address
+// sanitizer every buffer is a heap block of its own, so that the sanitizer
+// sees each one.
+// ---------------------------------------------------------------------------
+
+class TkvBufferPool {
+ public:
+  TkvBufferPool() = default;
+  TkvBufferPool(const TkvBufferPool&) = delete;
+  TkvBufferPool& operator=(const TkvBufferPool&) = delete;
+  ~TkvBufferPool() {
+    for (auto& size : fSizes) size->Release();
+  }
+
+  // Zeroed.
+  Byte* Alloc(size_t ASize) {
+#if KV_POOLED_RECORDS
+    TSize& size = SizeOf(ASize);
+    Byte* p;
+    if (size.FreeList) {
+      p = static_cast<Byte*>(size.FreeList);
+      size.FreeList = LoadPtr<void>(p);
+    } else {
+      if (size.Next == size.End) size.NextChunk();
+      p = size.Next;
+      size.Next += size.Size;
+    }
+    ++size.Live;
+    std::memset(p, 0, size.Size);
+    return p;
+#else
+    auto* p = static_cast<Byte*>(std::calloc(1, ASize));
+    if (!p) throw EOutOfMemory("Out of memory");
+    return p;
+#endif
+  }
+
+  void Free(Byte* ABuffer, size_t ASize) {
+#if KV_POOLED_RECORDS
+    TSize& size = SizeOf(ASize);
+    StorePtr<void>(ABuffer, size.FreeList);
+    size.FreeList = ABuffer;
+    if (--size.Live == 0) size.Rewind();
+#else
+    (void)ASize;
+    std::free(ABuffer);
+#endif
+  }
+
+  // Gives the chunks back to the heap where no slot is in use.
+  void Trim() {
+    for (auto& size : fSizes)
+      if (size->Live == 0) size->Release();
+  }
+
+  // The first bytes kept; grown bytes are zero.
+  Byte* Resize(Byte* ABuffer, size_t AOldSize, size_t ANewSize) {
+    Byte* p = Alloc(ANewSize);
+    std::memcpy(p, ABuffer, std::min(AOldSize, ANewSize));
+    Free(ABuffer, AOldSize);
+    return p;
+  }
+
+ private:
+  struct TSize {
+    size_t Size = 0;
+    void* FreeList = nullptr;
+    Byte* Next = nullptr;
+    Byte* End = nullptr;
+    size_t Live = 0;
+    std::vector<Byte*> Chunks;
+    size_t Current = 0;  // chunks before this one are handed out
+    size_t ChunkBytes() const { return std::max<size_t>(64, (size_t(1) << 16) / Size) * Size; }
+    void NextChunk() {
+      if (Current == Chunks.size()) {
+        auto* chunk = static_cast<Byte*>(std::malloc(ChunkBytes()));
+        if (!chunk) throw EOutOfMemory("Out of memory");
+        Chunks.push_back(chunk);
+      }
+      Next = Chunks[Current++];
+      End = Next + ChunkBytes();
+    }
+    void Rewind() {
+      FreeList = nullptr;
+      Next = End = nullptr;
+      Current = 0;
+    }
+    void Release() {
+      for (Byte* chunk : Chunks) std::free(chunk);
+      Chunks.clear();
+      Rewind();
+      Live = 0;
+    }
+  };
+  TSize& SizeOf(size_t ASize) {
+    ASize = std::max<size_t>((ASize + 7) & ~size_t(7), sizeof(void*));
+    if (fLast && fLast->Size == ASize) return *fLast;
+    for (auto& size : fSizes)
+      if (size->Size == ASize) return *(fLast = size.get());
+    fSizes.push_back(std::make_unique<TSize>());
+    fSizes.back()->Size = ASize;
+    return *(fLast = fSizes.back().get());
+  }
+  std::vector<std::unique_ptr<TSize>> fSizes;
+  TSize* fLast = nullptr;
+};
+
+// ---------------------------------------------------------------------------
 // TkvDataStorage
 // ---------------------------------------------------------------------------
 
 IMPLEMENT_CLASS(TkvDataStorage)
 
-TkvDataStorage::TkvDataStorage() {
+TkvDataStorage::TkvDataStorage() : fPool(std::make_unique<TkvBufferPool>()) {
   fInternalValueDefs = new TkvInternalValueDefs(this);
   fValueDefs = new TkvValueDefs(this);
 }
@@ -712,17 +842,14 @@ Byte* TkvDataStorage::Buffer(int RecordIndex) const {
 Byte* TkvDataStorage::AllocBuffer(int RecordIndex) {
   Byte*& slot = RecordIndex >= 0 ? fRecords.at(static_cast<size_t>(RecordIndex))
                                  : fInternalRecords.at(static_cast<size_t>(-1 - static_cast<Int64>(RecordIndex)));
-  if (!slot) {
-    slot = static_cast<Byte*>(std::calloc(1, static_cast<size_t>(DefsForRecord(RecordIndex)->RecordSize())));
-    if (!slot) throw EOutOfMemory("Out of memory");
-  }
+  if (!slot) slot = fPool->Alloc(static_cast<size_t>(DefsForRecord(RecordIndex)->RecordSize()));
   return slot;
 }
 
 void TkvDataStorage::FreeBuffer(TkvValueDefs* Defs, Byte*& Buf) {
   if (!Buf) return;
   for (TkvValueDef* def : Defs->fItems) def->Release(Buf);
-  std::free(Buf);
+  fPool->Free(Buf, static_cast<size_t>(Defs->RecordSize()));
   Buf = nullptr;
 }
 
@@ -768,6 +895,10 @@ void TkvDataStorage::RemoveRecord(int RecordIndex) {
 
 void TkvDataStorage::SetRecordCount(int Count) {
   if (Count < 0) Count = 0;
+  if (Count > RecordCount()) {
+    fRecords.reserve(static_cast<size_t>(Count));
+    if (!fUseRecordIds) fRecords.resize(static_cast<size_t>(Count), nullptr);
+  }
   while (RecordCount() < Count) AddRecord();
   while (RecordCount() > Count) {
     FreeBuffer(fValueDefs, fRecords.back());
@@ -924,6 +1055,7 @@ void TkvDataStorage::ClearAll(bool KeepInternal) {
   for (Byte*& buf : fRecords) FreeBuffer(fValueDefs, buf);
   fRecords.clear();
   fIdCounter = 1;
+  fPool->Trim();
 }
 
 void TkvDataStorage::ReleaseAllBuffers() {
@@ -970,10 +1102,7 @@ void TkvDataStorage::WidenRecords(TkvValueDefs* Defs, int ExtraBytes) {
   auto& list = Defs->IsInternal() ? fInternalRecords : fRecords;
   for (Byte*& buf : list) {
     if (!buf) continue;
-    auto* grown = static_cast<Byte*>(std::realloc(buf, newSize));
-    if (!grown) throw EOutOfMemory("Out of memory");
-    std::memset(grown + oldSize, 0, newSize - oldSize);
-    buf = grown;
+    buf = fPool->Resize(buf, oldSize, newSize);
   }
 }
 
@@ -990,11 +1119,11 @@ void TkvDataStorage::NarrowRecords(TkvValueDefs* Defs, TkvValueDef* Def) {
     Def->Release(buf);
     // An internal record keeps its header: it carries the in-use mark.
     if (!othersStored && !internal) {
-      std::free(buf);
+      fPool->Free(buf, recordSize);
       buf = nullptr;
       continue;
     }
     std::memmove(buf + offset, buf + offset + width, recordSize - offset - width);
-    if (auto* shrunk = static_cast<Byte*>(std::realloc(buf, recordSize - width))) buf = shrunk;
+    buf = fPool->Resize(buf, recordSize, recordSize - width);
   }
 }

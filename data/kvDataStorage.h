@@ -12,13 +12,16 @@
 
 #include "foundation/kvVariants.h"
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 class TkvValueDef;
 class TkvValueDefs;
 class TkvInternalValueDefs;
 class TkvDataStorage;
+class TkvBufferPool;
 
 // ---------------------------------------------------------------------------
 // Value types: classes that are never instantiated; their behaviour lives in
@@ -59,6 +62,12 @@ class TkvValueTypeMeta : public TMetaClass {
   virtual bool IsStringType() const;
   // What CompareResolved takes for the value buffer at Address.
   virtual const void* ResolveData(const Byte* Address) const;
+  // Sort keys. OrderKey: an unsigned key whose order is the order of
+  // CompareData (equal values, equal keys); False when the type, or this
+  // value, has none. ComparesAsBytes: CompareData is the byte order of the
+  // String cell that ResolveData answers (nil before every cell).
+  virtual bool OrderKey(const Byte*, std::uint64_t&) const { return false; }
+  virtual bool ComparesAsBytes() const { return false; }
 };
 using TkvValueTypeClass = const TkvValueTypeMeta*;
 
@@ -83,6 +92,7 @@ class TkvStringValueTypeMeta : public TkvValueTypeMeta {
   TVarType VariantTypeCode() const override;
   bool IsStringType() const override;
   const void* ResolveData(const Byte* Address) const override;
+  bool ComparesAsBytes() const override { return true; }
 };
 class TkvStringValueType : public TkvValueType {
   DECLARE_CLASS_META(TkvStringValueType, TkvValueType, TkvStringValueTypeMeta)
@@ -99,10 +109,30 @@ class TkvWideStringValueTypeMeta : public TkvStringValueTypeMeta {
   int CompareResolved(const void* A, const void* B) const override;
   void ResolvedToVariant(const void* Resolved, Variant& Value) const override;
   TVarType VariantTypeCode() const override;
+  bool ComparesAsBytes() const override { return false; }
 };
 class TkvWideStringValueType : public TkvStringValueType {
   DECLARE_CLASS_META(TkvWideStringValueType, TkvStringValueType, TkvWideStringValueTypeMeta)
 };
+
+// The order key of a fixed-width value: integers with their sign bit flipped,
+// doubles by their bits (negative ones inverted; -0 is 0; NaN has no order).
+template <class T>
+bool FixedOrderKey(T Value, std::uint64_t& Key) {
+  if constexpr (std::is_floating_point_v<T>) {
+    double value = static_cast<double>(Value);
+    if (value != value) return false;
+    if (value == 0) value = 0;
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    Key = (bits >> 63) ? ~bits : bits | (std::uint64_t(1) << 63);
+  } else if constexpr (std::is_signed_v<T>) {
+    Key = static_cast<std::uint64_t>(static_cast<std::int64_t>(Value)) ^ (std::uint64_t(1) << 63);
+  } else {
+    Key = static_cast<std::uint64_t>(Value);
+  }
+  return true;
+}
 
 // Fixed-width types: T is the C++ type of the bytes held. The stream form is
 // the type's own fixed-size form.
@@ -119,6 +149,7 @@ class TkvFixedValueTypeMeta : public TkvValueTypeMeta {
   void VariantToBuffer(Byte* Buffer, const Variant& Value) const override { Store(Buffer, FromVariant(Value)); }
   void StreamReadValue(Byte* Buffer, TStream* Stream) const override { Store(Buffer, ReadForm(Stream)); }
   void StreamWriteValue(const Byte* Buffer, TStream* Stream) const override { WriteForm(Stream, Load(Buffer)); }
+  bool OrderKey(const Byte* Buffer, std::uint64_t& Key) const override { return FixedOrderKey(Load(Buffer), Key); }
 
  protected:
   virtual Variant ToVariant(T Value) const = 0;
@@ -170,6 +201,7 @@ class TkvFloatValueTypeMeta : public TkvValueTypeMeta {
   void StreamReadValue(Byte* Buffer, TStream* Stream) const override;
   void StreamWriteValue(const Byte* Buffer, TStream* Stream) const override;
   TVarType VariantTypeCode() const override;
+  bool OrderKey(const Byte* Buffer, std::uint64_t& Key) const override;
 };
 class TkvFloatValueType : public TkvValueType {
   DECLARE_CLASS_META(TkvFloatValueType, TkvValueType, TkvFloatValueTypeMeta)
@@ -231,6 +263,7 @@ class TkvObjectValueTypeMeta : public TkvIntegerValueTypeMeta {
   void StreamWriteValue(const Byte* Buffer, TStream* Stream) const override;
   TVarType VariantTypeCode() const override;
   bool ConvertVariant(Variant& Value) const override;
+  bool OrderKey(const Byte*, std::uint64_t&) const override { return false; }
 };
 class TkvObjectValueType : public TkvIntegerValueType {
   DECLARE_CLASS_META(TkvObjectValueType, TkvIntegerValueType, TkvObjectValueTypeMeta)
@@ -301,6 +334,7 @@ class TkvValueDef : public TObject {
   int CompareBuffers(const Byte* A, const Byte* B) const;
   int CompareWithNullFlags(bool NullA, bool NullB, const void* ResolvedA, const void* ResolvedB) const;
   const void* Resolved(const Byte* Record) const { return fValueTypeClass->ResolveData(Record + fOffset + 1); }
+  const Byte* ValueData(const Byte* Record) const { return Record + fOffset + 1; }
 
   void StreamWriteValue(const Byte* Record, TStream* Stream) const;
   void StreamReadValue(Byte* Record, TStream* Stream);
@@ -421,6 +455,8 @@ class TkvDataStorage : public TObject {
   int CompareOnDef(int RecordIndexA, int RecordIndexB, TkvValueDef* Def) const;
   int RecordIdOf(int RecordIndex);
   bool HasBuffer(int RecordIndex) const { return Buffer(RecordIndex) != nullptr; }
+  // The record's bytes (nil when it holds nothing yet), for reading many values fast.
+  const Byte* RecordData(int RecordIndex) const { return Buffer(RecordIndex); }
   void LoadFromReader(int RecordIndex, TkvValueDefReader* Reader);
   void ForEachDefOf(int RecordIndex, const std::function<void(TkvValueDef*)>& Proc) const;
   void StreamOutRecord(int RecordIndex, TStream* Stream);
@@ -460,6 +496,7 @@ class TkvDataStorage : public TObject {
   void ChangeDefLayout(TkvValueDef* Def, const std::function<void()>& Change);
 
   bool fDestroying = false;
+  std::unique_ptr<TkvBufferPool> fPool;
   std::vector<Byte*> fInternalRecords;  // index -1 - i
   TkvInternalValueDefs* fInternalValueDefs = nullptr;
   bool fStoredDefsOnly = false;

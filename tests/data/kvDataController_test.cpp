@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <random>
 
 namespace {
 
@@ -600,4 +601,101 @@ TEST(DataControllerOwner, EitherMayGoFirst) {
   auto* freedFirst = new TkvDataController(&other);
   delete freedFirst;
   EXPECT_EQ(other.ComponentCount(), 0);
+}
+
+namespace {
+
+// The same controller, sorting through the record compare for every pair.
+class TPairwiseController : public TkvDataController {
+ public:
+  using TkvDataController::TkvDataController;
+  bool SortsByStoredKeys() const override { return false; }
+};
+
+std::vector<int> SortedRows(TkvCustomDataController& c, const std::vector<std::pair<int, TkvDataSortOrder>>& orders) {
+  c.ClearSorting(false);
+  for (const auto& [item, order] : orders) c.ChangeSorting(item, order);
+  std::vector<int> rows;
+  for (int row = 0; row < c.GetRowCount(); ++row) rows.push_back(c.GetRowInfo(row).RecordIndex);
+  return rows;
+}
+
+}  // namespace
+
+// The sort by keys read out of the storage gives the order of the pairwise
+// record compare: Nulls, duplicates, signs, -0, shared text prefixes, both
+// directions, one and two fields, and an edited record that keeps its place.
+TEST(SortByKeys, GivesTheOrderOfTheRecordCompare) {
+  TComponent owner(nullptr);
+  TkvDataController fast(&owner);
+  TPairwiseController slow(&owner);
+  std::mt19937 random(7);
+  const TkvValueTypeClass types[] = {TkvIntegerValueType::StaticClass(), TkvFloatValueType::StaticClass(),
+                                     TkvStringValueType::StaticClass(), TkvLargeIntValueType::StaticClass(),
+                                     TkvBooleanValueType::StaticClass()};
+  const char* texts[] = {"",  "a", "ab", "abcdefgh", "abcdefghi", "abcdefgh\xc3\xa4", "B", "b", "\xc3\xa4",
+                         "abcdefghijklmnop", "abcdefghijklmnopq", "abcdefghijklmnopr", "abcdefghijklmnopqr"};
+  for (TkvCustomDataController* c : {static_cast<TkvCustomDataController*>(&fast),
+                                      static_cast<TkvCustomDataController*>(&slow)}) {
+    for (TkvValueTypeClass type : types) {
+      c->AddItem(nullptr);
+      c->SetValueTypeClass(c->GetItemCount() - 1, type);
+    }
+  }
+  constexpr int kCount = 300;
+  for (TkvCustomDataController* c : {static_cast<TkvCustomDataController*>(&fast),
+                                      static_cast<TkvCustomDataController*>(&slow)})
+    c->SetRecordCount(kCount);
+  for (int r = 0; r < kCount; ++r) {
+    const unsigned pick = random();
+    const Variant values[] = {
+        pick % 7 == 0 ? Variant::Null() : Variant(static_cast<int>(random() % 21) - 10),
+        pick % 5 == 0 ? Variant::Null() : Variant(pick % 9 == 0 ? -0.0 : (static_cast<double>(random() % 13) - 6) / 4),
+        pick % 6 == 0 ? Variant::Null() : Variant(texts[random() % 13]),
+        pick % 8 == 0 ? Variant::Null() : Variant(static_cast<long long>(random() % 5) * 3000000000LL - 6000000000LL),
+        pick % 4 == 0 ? Variant::Null() : Variant(random() % 2 == 0),
+    };
+    for (TkvCustomDataController* c : {static_cast<TkvCustomDataController*>(&fast),
+                                        static_cast<TkvCustomDataController*>(&slow)})
+      for (int item = 0; item < 5; ++item) c->SetValue(r, item, values[item]);
+  }
+  const std::vector<std::vector<std::pair<int, TkvDataSortOrder>>> cases = {
+      {{0, soAscending}}, {{0, soDescending}}, {{1, soAscending}}, {{1, soDescending}}, {{2, soAscending}},
+      {{2, soDescending}}, {{3, soDescending}}, {{4, soAscending}}, {{2, soAscending}, {0, soDescending}},
+      {{4, soDescending}, {1, soAscending}, {2, soDescending}},
+  };
+  for (const auto& orders : cases) EXPECT_EQ(SortedRows(fast, orders), SortedRows(slow, orders));
+  // Grouping on two levels finds the same groups.
+  auto groupRows = [](TkvCustomDataController* c) {
+    c->Groups()->ChangeGrouping(2, 0);
+    c->Groups()->ChangeGrouping(4, 1);
+    c->Groups()->FullExpand();
+    std::vector<int> rows;
+    for (int row = 0; row < c->GetRowCount(); ++row) {
+      const TkvRowInfo info = c->GetRowInfo(row);
+      rows.push_back(info.Level * 1000 + info.RecordIndex);
+    }
+    c->Groups()->ClearGrouping();
+    return rows;
+  };
+  SortedRows(fast, {{1, soDescending}});
+  SortedRows(slow, {{1, soDescending}});
+  EXPECT_EQ(groupRows(&fast), groupRows(&slow));
+  // An edited record stays beside its neighbour in both.
+  auto rowsWhileEditing = [](TkvCustomDataController* c, int before, int after) {
+    c->Provider()->SetEditingState(17, before, after, false);
+    c->Refresh();
+    std::vector<int> rows;
+    for (int row = 0; row < c->GetRowCount(); ++row) rows.push_back(c->GetRowInfo(row).RecordIndex);
+    c->Provider()->ResetEditing();
+    return rows;
+  };
+  SortedRows(fast, {{0, soAscending}});
+  SortedRows(slow, {{0, soAscending}});
+  EXPECT_EQ(rowsWhileEditing(&fast, kvNoEditingRecord, 40), rowsWhileEditing(&slow, kvNoEditingRecord, 40));
+  SortedRows(fast, {{2, soDescending}});
+  SortedRows(slow, {{2, soDescending}});
+  const std::vector<int> held = rowsWhileEditing(&fast, 3, kvNoEditingRecord);
+  EXPECT_EQ(held, rowsWhileEditing(&slow, 3, kvNoEditingRecord));
+  EXPECT_EQ(held.back(), 17);
 }
