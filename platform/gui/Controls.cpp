@@ -84,6 +84,11 @@ void SetCaptureControl(TControl* Control) {
   SetCapture(static_cast<TWinControl*>(Control)->Handle());
 }
 
+bool IsContextMenuKey(Word VK) {
+  if (VK == VK_APPS) return true;
+  return VK == VK_F10 && GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0;
+}
+
 bool IsAccel(Word VK, const String& Str) {
   for (size_t i = 0; i + 1 < Str.size(); ++i) {
     if (Str[i] != '&') continue;
@@ -1652,6 +1657,12 @@ void TWinControl::DefaultHandler(TMessage& Message) {
     ::ClientToScreen(fHandle, s);
     Message.Result = CallWindowProc(fDefWndProc, fHandle, Message.Msg, Message.WParam, Message.LParam);
     SendMessage(fHandle, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(fHandle), PointToLParam(s));
+    return;
+  }
+  if ((Message.Msg == WM_KEYDOWN || Message.Msg == WM_SYSKEYDOWN) && IsContextMenuKey(Word(Message.WParam))) {
+    // Shift+F10 and the menu key ask for the context menu in the keyboard form (-1, -1).
+    Message.Result = CallWindowProc(fDefWndProc, fHandle, Message.Msg, Message.WParam, Message.LParam);
+    SendMessage(fHandle, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(fHandle), PointToLParam(TPoint(-1, -1)));
     return;
   }
   Message.Result = CallWindowProc(fDefWndProc, fHandle, Message.Msg, Message.WParam, Message.LParam);

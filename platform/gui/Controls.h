@@ -624,5 +624,7 @@ extern void (*PopupMenuHandler)(TComponent* Menu, TControl* Control, TPoint Scre
 extern bool (*MenuShortCutHandler)(TWinControl* Control, TMessage& Message);
 // True when the text has the key as its "&" accelerator (case-insensitive).
 bool IsAccel(Word VK, const String& Str);
+// Shift+F10 or the menu key: the keys that ask for a context menu.
+bool IsContextMenuKey(Word VK);
 // Removes "&" prefixes ("&&" stays one "&").
 String StripHotkey(const String& Text);

@@ -581,12 +581,23 @@ TEST(QzTextEdit, ContextMenuPlacesAtTheCaretAndYieldsToAParentsMenu) {
   edit->Perform(WM_CONTEXTMENU, 0, MAKELPARAM(5, 5));
   EXPECT_EQ(menus.Popups().size(), 1u);
 
+  // The menu key and Shift+F10 ask in the keyboard form: the menu opens at the caret.
+  edit->Perform(WM_KEYDOWN, VK_APPS, 0);
+  SetKeyState(VK_SHIFT, true);
+  edit->Perform(WM_SYSKEYDOWN, VK_F10, 0);
+  SetKeyState(VK_SHIFT, false);
+  ASSERT_EQ(menus.Popups().size(), 3u);
+  EXPECT_EQ(menus.Popups()[1].Pos, menus.Popups()[0].Pos);
+  EXPECT_EQ(menus.Popups()[2].Pos, menus.Popups()[0].Pos);
+  Application->ProcessMessages();
+
   // A parent with a menu of its own: the editor never shows its own.
   TPopupMenu parentMenu(&form);
   parentMenu.Items()->Add(NewItem("Parent", 0, false, true, nullptr));
   panel->SetPopupMenu(&parentMenu);
   const TPoint inside = edit->ClientToScreen(TPoint(5, 5));
+  const size_t before = menus.Popups().size();
   edit->Perform(WM_CONTEXTMENU, 0, MAKELPARAM(inside.X, inside.Y));
-  for (size_t i = 1; i < menus.Popups().size(); ++i) EXPECT_NE(menus.Popups()[i].Menu, edit->EditMenu());
+  for (size_t i = before; i < menus.Popups().size(); ++i) EXPECT_NE(menus.Popups()[i].Menu, edit->EditMenu());
   SetMenuService(nullptr);
 }

@@ -143,6 +143,51 @@ TEST_F(MenusTest, RightClickPopsTheControlsMenuAndTheChosenItemRuns) {
   EXPECT_EQ(Menus.Popups().size(), 3u);
 }
 
+TEST_F(MenusTest, ShiftF10AndTheMenuKeyPopTheMenuOfTheFocusedControl) {
+  auto* edit = new TEdit(Form);
+  edit->SetBounds(10, 10, 100, 24);
+  edit->SetParent(Form);
+  auto* list = new TListBox(Form);
+  list->SetBounds(10, 50, 100, 100);
+  list->SetParent(Form);
+  auto* popup = NewPopupMenu(Form, "pm", {NewItem("&Kopieren", scNone, false, true, Logger())});
+  list->SetPopupMenu(popup);
+  ShowForm();
+  list->SetFocus();
+  struct Case {
+    const char* name;
+    std::vector<Word> held;
+    Word key;
+    size_t popups;
+  } cases[] = {
+      {"Shift+F10", {VK_SHIFT}, VK_F10, 1},
+      {"menu key", {}, VK_APPS, 2},
+      {"F10 alone", {}, VK_F10, 2},
+      {"Ctrl+F10", {VK_CONTROL}, VK_F10, 2},
+  };
+  for (const Case& c : cases) {
+    for (Word k : c.held) InputKey(k, true);
+    Key(c.key);
+    for (Word k : c.held) InputKey(k, false);
+    Pump();
+    ASSERT_EQ(Menus.Popups().size(), c.popups) << c.name;
+    EXPECT_EQ(Menus.Popups().back().Menu, popup) << c.name;
+  }
+  // The keyboard form has no point: the menu opens at the control's top left corner.
+  EXPECT_EQ(Menus.Popups()[0].Pos, list->ClientToScreen(TPoint(0, 0)));
+
+  // The text control answers the keyboard form at its caret, through the same message.
+  auto* editMenu = NewPopupMenu(Form, "em", {NewItem("&Einfügen", scNone, false, true, Logger())});
+  edit->SetPopupMenu(editMenu);
+  edit->SetFocus();
+  InputKey(VK_SHIFT, true);
+  Key(VK_F10);
+  InputKey(VK_SHIFT, false);
+  Pump();
+  ASSERT_EQ(Menus.Popups().size(), 3u);
+  EXPECT_EQ(Menus.Popups().back().Menu, editMenu);
+}
+
 TEST_F(MenusTest, AHandlerMayFreeThePopupMenu) {
   TPopupMenu* popup = nullptr;
   popup = NewPopupMenu(Form, "pm", {NewItem("x", scNone, false, true, nullptr)});
