@@ -96,8 +96,8 @@ bool IsAccel(Word VK, const String& Str) {
       ++i;
       continue;
     }
-    const char c = Str[i + 1];
-    return std::toupper(static_cast<unsigned char>(c)) == std::toupper(static_cast<int>(VK & 0xFF));
+    // The whole character after the mark against the typed one, whatever its case.
+    return AnsiSameText(Utf8Char(Utf8CharAt(Str, i + 1)), Utf8Char(VK));
   }
   return false;
 }

@@ -1163,11 +1163,10 @@ void TCustomListBox::KeyPress(WideChar& Key) {
   const UInt64 now = GetTickCount64();
   if (now - fSearchTime > kSearchPause) fSearch.clear();
   fSearchTime = now;
-  fSearch += Utf16ToUtf8(std::u16string(1, Key));
+  fSearch += Utf8Char(Key);
   const int n = Count();
   // A longer prefix may still match the current item; a new one starts after it.
-  const int start = fSearch.size() > Utf16ToUtf8(std::u16string(1, Key)).size() ? std::max(0, fItemIndex)
-                                                                                   : fItemIndex + 1;
+  const int start = Utf8Length(fSearch) > 1 ? std::max(0, fItemIndex) : fItemIndex + 1;
   for (int k = 0; k < n; ++k) {
     const int i = (start + k) % n;
     if (StartsWithText(ItemText(i), fSearch)) {
@@ -1622,10 +1621,9 @@ void TCustomComboBox::KeyPress(WideChar& Key) {
   const UInt64 now = GetTickCount64();
   if (now - fSearchTime > kSearchPause) fSearch.clear();
   fSearchTime = now;
-  const String ch = Utf16ToUtf8(std::u16string(1, Key));
-  fSearch += ch;
+  fSearch += Utf8Char(Key);
   const int n = fItems->Count();
-  const int start = fSearch.size() > ch.size() ? std::max(0, fItemIndex) : fItemIndex + 1;
+  const int start = Utf8Length(fSearch) > 1 ? std::max(0, fItemIndex) : fItemIndex + 1;
   for (int k = 0; k < n; ++k) {
     const int i = (start + k) % n;
     if (StartsWithText(fItems->Strings(i), fSearch)) {

@@ -51,3 +51,16 @@ TEST_F(WinTest, ParentColorAndParentFontFollowTheParentUntilTheControlSetsItsOwn
 }
 
 }  // namespace
+
+TEST(Accelerators, TheCharacterAfterTheMarkMatchesWholeAndInEitherCase) {
+  struct Case {
+    const char* caption;
+    char32_t typed;
+    bool accel;
+  } cases[] = {
+      {"&Datei", U'd', true},      {"&Datei", U'D', true},   {"&Über", U'ü', true}, {"&Über", U'Ü', true},
+      {"&Über", U'U', false},      {"Gr&öße", U'Ö', true},   {"Gr&öße", U'o', false}, {"&&Öl", U'Ö', false},
+      {"Stra&ße", U'ß', true},     {"Stra&ße", U's', false}, {"Ende&", U'e', false},  {"&€ Preis", U'€', true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsAccel(Word(c.typed), c.caption), c.accel) << c.caption << " " << Utf8Char(c.typed);
+}

@@ -476,3 +476,22 @@ TEST_F(StdCtrlsTest, EditableComboTextComesFromItsEdit) {
 }
 
 }  // namespace
+
+TEST_F(StdCtrlsTest, ListTypeAheadFindsItemsByWholeCharacters) {
+  auto* list = Add<TListBox>(10, 10, 120, 100);
+  for (const char* item : {"Apfel", "Äpfel", "Öl", "Straße", "Strauß"}) list->Items()->Add(item);
+  ShowForm();
+  list->SetFocus();
+  Pump();
+  Key('A', "ä");
+  EXPECT_EQ(list->ItemIndex(), 1);
+  Clock_.Advance(1000);
+  Key('O', "Ö");
+  EXPECT_EQ(list->ItemIndex(), 2);
+  Clock_.Advance(1000);
+  for (const char* ch : {"s", "t", "r", "a", "u", "ß"}) Key('S', ch);
+  EXPECT_EQ(list->ItemIndex(), 4);
+  Clock_.Advance(1000);
+  for (const char* ch : {"s", "t", "r", "a", "ß"}) Key('S', ch);
+  EXPECT_EQ(list->ItemIndex(), 3);
+}
