@@ -434,6 +434,11 @@ void TCanvas::DeselectObjects() {
 
 HDC TCanvas::Handle() {
   RequireHandle();
+  // GDI calls made on the handle see the canvas's font, brush and pen as its
+  // own calls do; what is already selected stays as the caller may have set it.
+  if (fFont->Handle() != fSelFont) RequireFont();
+  if (fBrush->Handle() != fSelBrush) RequireBrush();
+  if (fPen->Handle() != fSelPen) RequirePen();
   return fHandle;
 }
 

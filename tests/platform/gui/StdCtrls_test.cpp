@@ -4,6 +4,7 @@
 // the keys of a drop-down list.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -494,4 +495,31 @@ TEST_F(StdCtrlsTest, ListTypeAheadFindsItemsByWholeCharacters) {
   Clock_.Advance(1000);
   for (const char* ch : {"s", "t", "r", "a", "ß"}) Key('S', ch);
   EXPECT_EQ(list->ItemIndex(), 3);
+}
+
+TEST_F(StdCtrlsTest, ASelectedListItemIsWrittenInTheHighlightTextColour) {
+  auto* list = Add<TListBox>(10, 10, 120, 80);
+  for (const char* item : {"Apfel", "Äpfel", "Straße"}) list->Items()->Add(item);
+  ShowForm();
+  list->SetItemIndex(1);
+  TBitmap shot(list->Width(), list->Height());
+  list->PaintTo(shot.Canvas()->Handle(), 0, 0);
+  auto coloursIn = [&](const TRect& r) {
+    std::set<COLORREF> seen;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) seen.insert(ColorToRGB(shot.Canvas()->Pixels(x, y)));
+    return seen;
+  };
+  // The client area within the window (past its frame).
+  const TPoint origin = list->ClientToScreen(TPoint(0, 0)) - list->Parent()->ClientToScreen(list->BoundsRect().TopLeft());
+  TRect selected = list->ItemRect(1);
+  OffsetRect(selected, origin.X, origin.Y);
+  InflateRect(selected, -1, -1);  // inside the focus rectangle
+  const auto inSelected = coloursIn(selected);
+  EXPECT_TRUE(inSelected.count(GetSysColor(COLOR_HIGHLIGHT)));
+  EXPECT_TRUE(inSelected.count(GetSysColor(COLOR_HIGHLIGHTTEXT))) << "the text in the highlight text colour";
+  EXPECT_FALSE(inSelected.count(GetSysColor(COLOR_WINDOWTEXT))) << "no text in the window text colour";
+  TRect plain = list->ItemRect(0);
+  OffsetRect(plain, origin.X, origin.Y);
+  EXPECT_TRUE(coloursIn(plain).count(GetSysColor(COLOR_WINDOWTEXT)));
 }
