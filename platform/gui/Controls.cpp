@@ -28,6 +28,7 @@ IMPLEMENT_CLASS(TMouse)
 TMouse* Mouse = nullptr;
 void (*PopupMenuHandler)(TComponent* Menu, TControl* Control, TPoint ScreenPos) = nullptr;
 bool (*MenuShortCutHandler)(TWinControl* Control, TMessage& Message) = nullptr;
+bool (*MenuKeyHandler)(TWinControl* Control, TMessage& Message) = nullptr;
 
 namespace {
 
@@ -1648,6 +1649,11 @@ void TWinControl::Dispatch(TMessage& Message) {
 void TWinControl::DefaultHandler(TMessage& Message) {
   if (!fHandle) {
     TControl::DefaultHandler(Message);
+    return;
+  }
+  if ((Message.Msg == WM_SYSKEYDOWN || Message.Msg == WM_SYSKEYUP || Message.Msg == WM_SYSCHAR) && MenuKeyHandler &&
+      MenuKeyHandler(this, Message)) {
+    Message.Result = 0;
     return;
   }
   if (Message.Msg == WM_RBUTTONUP) {

@@ -622,6 +622,9 @@ void SetCaptureControl(TControl* Control);
 // and offers a key message to the menus of a control's form (true = a shortcut ran).
 extern void (*PopupMenuHandler)(TComponent* Menu, TControl* Control, TPoint ScreenPos);
 extern bool (*MenuShortCutHandler)(TWinControl* Control, TMessage& Message);
+// Installed by the menu unit: the system keys no control handled (WM_SYSKEYDOWN,
+// WM_SYSKEYUP, WM_SYSCHAR) reach the menu bar of the control's form (true = taken).
+extern bool (*MenuKeyHandler)(TWinControl* Control, TMessage& Message);
 // True when the text has the key as its "&" accelerator (case-insensitive).
 bool IsAccel(Word VK, const String& Str);
 // Shift+F10 or the menu key: the keys that ask for a context menu.

@@ -13,6 +13,7 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GuiRuntime.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/SysServices.h"
 #include "platform/gui/WinPaint_p.h"
 #include "platform/gui/WinUser_p.h"
@@ -81,6 +82,7 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), fCanvas(std:
 
 TCustomForm::~TCustomForm() {
   BeforeDestruction();
+  SetMenu(nullptr);
   std::erase(gModalForms, this);
   if (Screen) Screen->RemoveForm(this);
   if (Application && Application->fMainForm == this) Application->fMainForm = nullptr;
@@ -175,6 +177,44 @@ void TCustomForm::CreateWindowHandle(const TCreateParams& Params) {
   // A borderless form is still a window of its own in the window system, not a drop-down.
   if (HandleAllocated() && !Parent())
     SetTopLevelKind(Handle(), (Params.ExStyle & WS_EX_TOOLWINDOW) ? TTopLevelKind::Tool : TTopLevelKind::Normal);
+}
+
+void TCustomForm::SetMenu(TMainMenu* Value) {
+  if (fMenu == Value) return;
+  if (Value && Value->fForm && Value->fForm != this)
+    throw EInvalidOperation(Format("Menu '%s' is already being used by another form", {Value->Name()}));
+  if (fMenu) {
+    fMenu->RemoveFreeNotification(this);
+    fMenu->fForm = nullptr;
+    fMenu->fBar = nullptr;
+  }
+  TMenuBarControl* bar = fMenuBar;
+  fMenuBar = nullptr;
+  delete bar;
+  fMenu = Value;
+  if (fMenu) {
+    fMenu->FreeNotification(this);
+    fMenu->fForm = this;
+    fMenuBar = new TMenuBarControl(fMenu);
+    fMenu->fBar = fMenuBar;
+    fMenuBar->SetParent(this);
+  }
+  if (!(ComponentState() & csDestroying)) Realign();
+}
+
+void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
+  TWinControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == fMenu) SetMenu(nullptr);
+}
+
+void TCustomForm::AdjustClientRect(TRect& Rect) {
+  TWinControl::AdjustClientRect(Rect);
+  if (fMenuBar && fMenuBar->Visible()) Rect.Top += fMenuBar->BarHeight();
+}
+
+void TCustomForm::AlignControls(TControl* AControl, TRect& Rect) {
+  if (fMenuBar && fMenuBar->Visible()) fMenuBar->SetBounds(0, 0, ClientRect().Width(), fMenuBar->BarHeight());
+  TWinControl::AlignControls(AControl, Rect);
 }
 
 void TCustomForm::SetBorderStyle(TBorderStyle v) {

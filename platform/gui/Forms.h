@@ -9,6 +9,8 @@
 #include "platform/gui/Controls.h"
 
 class TStrings;
+class TMainMenu;
+class TMenuBarControl;
 
 enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 enum TBorderIcon { biSystemMenu, biMinimize, biMaximize, biHelp };
@@ -111,6 +113,10 @@ class TCustomForm : public TWinControl {
   void SetScaled(bool v) { fScaled = v; }
   int PixelsPerInch() const { return 96; }
   TCanvas* Canvas() const { return fCanvas.get(); }
+  // The menu shown as the form's menu bar, above the area the form's controls
+  // are aligned in; a main menu serves one form at a time (EInvalidOperation).
+  TMainMenu* Menu() const { return fMenu; }
+  void SetMenu(TMainMenu* Value);
 
   void Show();
   void Hide();
@@ -149,6 +155,9 @@ class TCustomForm : public TWinControl {
   void CreateParams(TCreateParams& Params) override;
   bool IsTopLevelHost() const override { return true; }
   void CreateWindowHandle(const TCreateParams& Params) override;
+  void AdjustClientRect(TRect& Rect) override;
+  void AlignControls(TControl* AControl, TRect& Rect) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   virtual void DoCreate();
   virtual void DoDestroy();
   virtual void DoShow();
@@ -183,6 +192,8 @@ class TCustomForm : public TWinControl {
   bool fPositioned = false;
   int fFocusCount = 0;
   std::unique_ptr<TControlCanvas> fCanvas;
+  TMainMenu* fMenu = nullptr;
+  TMenuBarControl* fMenuBar = nullptr;
 };
 
 class TForm : public TCustomForm {

@@ -1,8 +1,11 @@
 // Menus: menu items in a tree ("&" captions, "-" separators, shortcuts, check
-// and radio groups, images), main menus whose shortcuts the form's key handling
-// dispatches, and popup menus shown on a context click. Showing a menu goes
-// through a menu service: the real one shows a Qt menu modally; tests install
-// a scripted one that picks an item from a queue without blocking.
+// and radio groups, images), main menus shown as a form's menu bar (mouse, "&"
+// accelerators with Alt, Alt alone and F10 for keyboard access, drop-downs
+// with keys) whose shortcuts the form's key handling dispatches, and popup
+// menus shown on a context click. Showing a menu goes through a menu service:
+// the real one tracks the platform's own menu windows in the classic look
+// modally; tests install a scripted one that picks an item from a queue
+// without blocking.
 #pragma once
 
 #include <deque>
@@ -12,7 +15,9 @@
 #include "platform/gui/Controls.h"
 
 class TCustomImageList;
+class TCustomForm;
 class TMenu;
+class TMainMenu;
 
 DECLARE_EXCEPTION(EMenuError, Exception)
 
@@ -22,6 +27,8 @@ class TMenuItem : public TComponent {
   explicit TMenuItem(TComponent* AOwner);
   ~TMenuItem() override;
 
+  // Changing what an item shows (caption, visibility, enabled and checked
+  // state) while its menu bar is shown lays the bar out again.
   const String& Caption() const { return fCaption; }
   void SetCaption(const String& v);
   // A caption of "-" makes the item a separator.
@@ -36,9 +43,9 @@ class TMenuItem : public TComponent {
   Byte GroupIndex() const { return fGroupIndex; }
   void SetGroupIndex(Byte v) { fGroupIndex = v; }
   bool Enabled() const { return fEnabled; }
-  void SetEnabled(bool v) { fEnabled = v; }
+  void SetEnabled(bool v);
   bool Visible() const { return fVisible; }
-  void SetVisible(bool v) { fVisible = v; }
+  void SetVisible(bool v);
   bool Default() const { return fDefault; }
   void SetDefault(bool v) { fDefault = v; }
   int ImageIndex() const { return fImageIndex; }
@@ -67,13 +74,15 @@ class TMenuItem : public TComponent {
   // The menu this item belongs to (through its parents), or nullptr.
   TMenu* GetParentMenu() const;
 
-  // Fires OnClick (with the item as sender) when enabled.
+  // Fires OnClick (with the item as sender) when enabled; an item with
+  // sub-items is clicked just before its drop-down opens.
   virtual void Click();
 
   TNotifyEvent OnClick;
 
  private:
   friend class TMenu;
+  void Changed();
   String fCaption;
   TShortCut fShortCut = scNone;
   bool fChecked = false;
@@ -104,6 +113,9 @@ class TMenu : public TComponent {
   TMenuItem* FindItemByShortCut(TShortCut ShortCut) const;
 
  protected:
+  friend class TMenuItem;
+  // An item of the menu changed what it shows.
+  virtual void MenuChanged(TMenuItem*) {}
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
@@ -111,11 +123,73 @@ class TMenu : public TComponent {
   TCustomImageList* fImages = nullptr;
 };
 
-// A form's menu bar: the form's key handling offers shortcuts to the main menus the form owns.
+class TMenuBarControl;
+
+// A form's menu bar: the form whose Menu it is shows its visible top-level
+// items as a bar above the client area; the form's key handling offers
+// shortcuts to it and to the main menus the form owns.
 class TMainMenu : public TMenu {
   DECLARE_CLASS(TMainMenu, TMenu)
  public:
   using TMenu::TMenu;
+  ~TMainMenu() override;
+  // The form showing the menu, or nullptr.
+  TCustomForm* WindowForm() const { return fForm; }
+  // Opens the menu as the user does: with DropDown the drop-down of the
+  // visible top-level item Index opens, otherwise the bar takes the keyboard
+  // with that item selected (Alt, F10). Returns once the menu is closed;
+  // the chosen item has been clicked then. False when the form shows no bar.
+  bool Track(int Index, bool DropDown);
+  // The bar's rectangle of a visible top-level item in the form's client coordinates (empty when not shown).
+  TRect ItemRect(TMenuItem* Item) const;
+
+ protected:
+  void MenuChanged(TMenuItem* Item) override;
+
+ private:
+  friend class TCustomForm;
+  friend class TMenuBarControl;
+  friend class TMenuTrackingService;
+  TCustomForm* fForm = nullptr;
+  TMenuBarControl* fBar = nullptr;
+};
+
+// The bar a form shows for its main menu (made by the form; painted in the
+// classic look, the items' "&" accelerators underlined).
+class TMenuBarControl : public TCustomControl {
+  DECLARE_CLASS(TMenuBarControl, TCustomControl)
+ public:
+  explicit TMenuBarControl(TMainMenu* Menu);
+  ~TMenuBarControl() override;
+  TMainMenu* Menu() const { return fMenu; }
+  // The height the bar takes from the top of the form.
+  int BarHeight();
+  // The visible top-level items and their rectangles (client coordinates of the bar).
+  int ItemCount();
+  TMenuItem* BarItem(int Index);
+  TRect BarItemRect(int Index);
+  int ItemAtPos(TPoint P);
+  // The item shown selected (-1 none) and whether its drop-down is open.
+  int HotIndex() const { return fHot; }
+  bool DroppedDown() const { return fDropped; }
+  void SetHot(int Index, bool Dropped);
+  void MenuChanged();
+  void WndProc(TMessage& Message) override;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+ private:
+  friend class TMainMenu;
+  void Layout();
+  TMainMenu* fMenu;
+  std::vector<TMenuItem*> fItems;
+  std::vector<TRect> fRects;
+  bool fLayoutValid = false;
+  int fHot = -1;
+  bool fDropped = false;
 };
 
 class TPopupMenu : public TMenu {
@@ -151,29 +225,49 @@ class TMenuService {
   virtual ~TMenuService() = default;
   // Shows the menu modally at the screen point; answers the chosen item or nullptr.
   virtual TMenuItem* Popup(TPopupMenu* Menu, TPoint ScreenPos) = 0;
+  // Runs the form's menu bar modally from its top-level item Index (its
+  // drop-down open when DropDown); answers the chosen item or nullptr.
+  virtual TMenuItem* TrackBar(TMainMenu* Menu, int Index, bool DropDown) = 0;
 };
 
 TMenuService& MenuService();
-// nullptr restores the Qt service; the caller keeps ownership.
+// nullptr restores the platform's own service; the caller keeps ownership.
 void SetMenuService(TMenuService* Service);
+
+// The platform's own menu windows, tracked modally: keys (arrows, Enter,
+// Escape, "&" letters, Alt and F10 close) and the mouse (clicks, moves over
+// items and over the bar) until an item is chosen or the menu is cancelled.
+class TMenuTrackingService : public TMenuService {
+ public:
+  TMenuItem* Popup(TPopupMenu* Menu, TPoint ScreenPos) override;
+  TMenuItem* TrackBar(TMainMenu* Menu, int Index, bool DropDown) override;
+};
 
 // A service for tests: every popup is recorded, and the next queued choice is
 // taken (an item, or a path of captions without "&" such as "Datei|Öffnen").
 // A choice that is disabled, invisible or absent closes the menu with nothing chosen.
+//
+// A menu bar asks the same queue: a path there starts at the bar ("Datei|Ende"),
+// and the record holds the main menu and the top-level item it opened at.
 class TScriptedMenuService : public TMenuService {
  public:
   struct TPopupRecord {
-    TPopupMenu* Menu;
+    TPopupMenu* Menu;  // nullptr for a menu bar
     TPoint Pos;
-    std::vector<String> Captions;  // the visible top-level items, "&" kept
+    std::vector<String> Captions;  // the visible items shown, "&" kept
+    TMainMenu* MainMenu = nullptr;
+    TMenuItem* Item = nullptr;  // the bar's item it opened at
+    bool DropDown = false;
   };
   void Choose(TMenuItem* Item) { fChoices.push_back({Item, String()}); }
   void Choose(const String& Path) { fChoices.push_back({nullptr, Path}); }
   void Close() { fChoices.push_back({nullptr, String()}); }
   const std::vector<TPopupRecord>& Popups() const { return fPopups; }
   TMenuItem* Popup(TPopupMenu* Menu, TPoint ScreenPos) override;
+  TMenuItem* TrackBar(TMainMenu* Menu, int Index, bool DropDown) override;
 
  private:
+  TMenuItem* TakeChoice(TMenuItem* Root);
   struct TChoice {
     TMenuItem* item;
     String path;

@@ -1481,6 +1481,7 @@ void HandleDispatchException(std::exception_ptr e) {
 }
 
 void SetMessageProcessor(std::function<void(TMsg&)> processor) { gMessageProcessor = std::move(processor); }
+std::function<void(TMsg&)> MessageProcessor() { return gMessageProcessor; }
 
 // ---------------------------------------------------------------------------
 // State of windows

@@ -161,6 +161,7 @@ bool PaintingForQt();
 // drives our queue (a native dialog's loop, say): by default TranslateMessage and
 // DispatchMessage; the application object installs its key preprocessing here.
 void SetMessageProcessor(std::function<void(TMsg&)> processor);
+std::function<void(TMsg&)> MessageProcessor();
 // Blocks until the queue has something or Qt delivers an event (returns at once when a message is pending).
 void WaitMessage();
 // Headless test runs forbid waits that nothing could end (no message, no event,
