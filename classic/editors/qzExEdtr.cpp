@@ -1451,9 +1451,8 @@ bool TextToDate(const String& Text, TDateTime& Date) {
 
 String DateToLocaleText(TDateTime Date) {
   if (Date == NullDate) return String();
-  const TFormatSettings& fs = FormatSettings();
-  String text = FormatDateTime(fs.ShortDateFormat, Date);
-  if (TimeOfDay(Date) != 0) text += " " + FormatDateTime(fs.LongTimeFormat, Date);
+  String text = GetDateFormat(0, Date);
+  if (TimeOfDay(Date) != 0) text += " " + GetTimeFormat(0, Date);
   return text;
 }
 

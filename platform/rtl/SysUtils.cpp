@@ -34,6 +34,10 @@ TFormatSettings TFormatSettings::English() {
   fs.LongTimeFormat = "h:nn:ss AMPM";
   fs.TimeAMString = "AM";
   fs.TimePMString = "PM";
+  fs.ShortDatePictures = {"M/d/yyyy", "M/d/yy", "MM/dd/yy", "MM/dd/yyyy", "yy/MM/dd", "yyyy-MM-dd", "dd-MMM-yy"};
+  fs.LongDatePictures = {"dddd, MMMM d, yyyy", "MMMM d, yyyy", "dddd, d MMMM, yyyy", "d MMMM, yyyy"};
+  fs.TimePictures = {"h:mm:ss tt", "hh:mm:ss tt", "H:mm:ss", "HH:mm:ss"};
+  fs.ShortTimePictures = {"h:mm tt", "hh:mm tt", "H:mm", "HH:mm"};
   static const char* const shortMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   static const char* const longMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
@@ -154,6 +158,56 @@ String PictureFromStrftime(const String& f, char& separator, bool& twelveHour) {
   return out;
 }
 
+// strftime picture -> the system's picture syntax of the locale texts; letters
+// that stand as text are quoted. Empty when an item has no equivalent.
+String SystemPictureFromStrftime(const String& f) {
+  String out;
+  auto literal = [&out](char c) {
+    if ((c | 32) >= 'a' && (c | 32) <= 'z') out += String("'") + c + "'";
+    else if (c == '\'') out += "''";
+    else out += c;
+  };
+  for (size_t i = 0; i < f.size(); ++i) {
+    if (f[i] != '%' || i + 1 >= f.size()) {
+      literal(f[i]);
+      continue;
+    }
+    switch (f[++i]) {
+      case 'd': out += "dd"; break;
+      case 'e': out += "d"; break;
+      case 'm': out += "MM"; break;
+      case 'Y': out += "yyyy"; break;
+      case 'y': out += "yy"; break;
+      case 'b': case 'h': out += "MMM"; break;
+      case 'B': out += "MMMM"; break;
+      case 'a': out += "ddd"; break;
+      case 'A': out += "dddd"; break;
+      case 'H': out += "HH"; break;
+      case 'k': out += "H"; break;
+      case 'I': out += "hh"; break;
+      case 'l': out += "h"; break;
+      case 'M': out += "mm"; break;
+      case 'S': out += "ss"; break;
+      case 'p': case 'P': out += "tt"; break;
+      case 'T': out += "HH:mm:ss"; break;
+      case 'R': out += "HH:mm"; break;
+      case 'r': out += "hh:mm:ss tt"; break;
+      case 'D': out += "MM/dd/yy"; break;
+      case 'F': out += "yyyy-MM-dd"; break;
+      case '%': out += '%'; break;
+      default: return String();
+    }
+  }
+  return out;
+}
+
+// The locale's own picture heads its list; the rest keep their order.
+void PutFirst(std::vector<String>& list, const String& picture) {
+  if (picture.empty()) return;
+  std::erase(list, picture);
+  list.insert(list.begin(), picture);
+}
+
 void ReadNumeric(TFormatSettings& fs, const String& name) {
   TLocaleReader r(LC_NUMERIC_MASK, name);
   if (!r.Valid()) return;
@@ -192,11 +246,16 @@ void ReadTime(TFormatSettings& fs, const String& name) {
   bool twelve = false;
   char sep = 0;
   if (auto d = r.Text(D_FMT)) {
+    PutFirst(fs.ShortDatePictures, SystemPictureFromStrftime(*d));
     String pic = PictureFromStrftime(*d, sep, twelve);
     if (sep) fs.DateSeparator = sep;
     if (!pic.empty()) fs.ShortDateFormat = pic;
   }
   if (auto t = r.Text(T_FMT)) {
+    const String picture = SystemPictureFromStrftime(*t);
+    PutFirst(fs.TimePictures, picture);
+    const String shortPicture = StringReplace(picture, ":ss", "", 0);
+    if (shortPicture != picture) PutFirst(fs.ShortTimePictures, shortPicture);
     twelve = false;
     String pic = PictureFromStrftime(*t, sep, twelve);
     if (sep) fs.TimeSeparator = sep;

@@ -75,6 +75,12 @@ struct TFormatSettings {
   Byte FirstWeekOfYear = 0;    // 0 = week holding 1 Jan, 1 = first full week, 2 = first four-day week
   Byte MeasurementSystem = 0;  // 0 = metric, 1 = U.S.
   Word TwoDigitYearCenturyWindow = 50;
+  // The locale's own date and time pictures in the system's picture syntax
+  // (FormatDateTimePicture), as the locale lists them: its choice first.
+  std::vector<String> ShortDatePictures = {"dd.MM.yyyy", "dd.MM.yy", "d.M.yyyy", "d.M.yy", "yyyy-MM-dd"};
+  std::vector<String> LongDatePictures = {"dddd, d. MMMM yyyy", "d. MMMM yyyy", "dddd, d. MMM yyyy", "d. MMM yyyy"};
+  std::vector<String> TimePictures = {"HH:mm:ss", "H:mm:ss"};
+  std::vector<String> ShortTimePictures = {"HH:mm", "H:mm"};
 
   static TFormatSettings German();   // the fixed German defaults
   static TFormatSettings English();  // en-US, for tests of the other separators
@@ -315,6 +321,43 @@ TDateTime StrToDateTime(std::string_view s);
 TDateTime StrToDateTimeDef(std::string_view s, TDateTime def);
 bool TryStrToDateTime(std::string_view s, TDateTime& value);
 bool TryStrToDateTime(std::string_view s, TDateTime& value, const TFormatSettings& fs);
+
+// The system's date and time pictures, as the locale's texts use them:
+// d dd (day of month), ddd dddd (day name), M MM (month), MMM MMMM (month
+// name), y (year in the century without leading zero) yy yyyy, h hh (12-hour)
+// H HH (24-hour), m mm (minutes), s ss (seconds), t tt (the AM/PM text or its
+// first character), 'text' (two quotes inside for one). Letters beyond the
+// longest form count as the longest; every other character stands as it is.
+String FormatDateTimePicture(std::string_view picture, TDateTime value);
+String FormatDateTimePicture(std::string_view picture, TDateTime value, const TFormatSettings& fs);
+
+constexpr Cardinal DATE_SHORTDATE = 0x1, DATE_LONGDATE = 0x2;
+constexpr Cardinal TIME_NOMINUTESORSECONDS = 0x1, TIME_NOSECONDS = 0x2, TIME_NOTIMEMARKER = 0x4,
+                   TIME_FORCE24HOURFORMAT = 0x8;
+// The date by a picture's date letters (time letters stand as text), without a
+// picture by the locale's short date (or long date with DATE_LONGDATE).
+String GetDateFormat(Cardinal flags, TDateTime date, const String* picture = nullptr);
+String GetDateFormat(Cardinal flags, TDateTime date, const String* picture, const TFormatSettings& fs);
+// The time by a picture's time letters (date letters stand as text), without a
+// picture by the locale's time format. The flags leave out the seconds, the
+// minutes and seconds, or the AM/PM text, each with the text just before it,
+// or force 24 hours.
+String GetTimeFormat(Cardinal flags, TDateTime time, const String* picture = nullptr);
+String GetTimeFormat(Cardinal flags, TDateTime time, const String* picture, const TFormatSettings& fs);
+
+// What the locale says, as text, by the system's item numbers.
+constexpr Cardinal LOCALE_SLIST = 0x0C, LOCALE_IMEASURE = 0x0D, LOCALE_SDECIMAL = 0x0E, LOCALE_STHOUSAND = 0x0F,
+                   LOCALE_SCURRENCY = 0x14, LOCALE_ICURRDIGITS = 0x19, LOCALE_ICURRENCY = 0x1B,
+                   LOCALE_INEGCURR = 0x1C, LOCALE_SDATE = 0x1D, LOCALE_STIME = 0x1E, LOCALE_SSHORTDATE = 0x1F,
+                   LOCALE_SLONGDATE = 0x20, LOCALE_ITIME = 0x23, LOCALE_ITLZERO = 0x25, LOCALE_S1159 = 0x28,
+                   LOCALE_S2359 = 0x29, LOCALE_SDAYNAME1 = 0x2A, LOCALE_SABBREVDAYNAME1 = 0x31,
+                   LOCALE_SMONTHNAME1 = 0x38, LOCALE_SABBREVMONTHNAME1 = 0x44, LOCALE_SSHORTTIME = 0x79,
+                   LOCALE_STIMEFORMAT = 0x1003, LOCALE_IFIRSTDAYOFWEEK = 0x100C, LOCALE_IFIRSTWEEKOFYEAR = 0x100D;
+// Day names count from Monday (LOCALE_SDAYNAME1 .. +6), the first day of the
+// week likewise (0 = Monday); ITIME is 1 for a 24-hour clock, ITLZERO 1 for
+// hours with a leading zero. Unknown items answer an empty text.
+String GetLocaleInfo(Cardinal lcType);
+String GetLocaleInfo(Cardinal lcType, const TFormatSettings& fs);
 
 // ---------------------------------------------------------------------------
 // Clock

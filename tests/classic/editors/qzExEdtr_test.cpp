@@ -337,6 +337,8 @@ TEST_F(DateTextTest, ReadingAndShowingDates) {
   SetFormatSettings(TFormatSettings::English());
   ASSERT_TRUE(TextToDate(FormatDateTime(FormatSettings().ShortDateFormat, D(2004, 12, 24)), date));
   EXPECT_EQ(date, D(2004, 12, 24));
+  // The locale's own pictures, not the platform's format strings.
+  EXPECT_EQ(DateToLocaleText(D(2005, 1, 1) + EncodeTime(14, 30, 0, 0)), "1/1/2005 2:30:00 PM");
 }
 
 // ---------------------------------------------------------------------------
