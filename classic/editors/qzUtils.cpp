@@ -296,11 +296,8 @@ void GetWorkAreaAt(TPoint P, TRect& R) {
 }
 
 void AdjustPopupPosition(TPoint& P, Integer Width, Integer Height, Integer OwnerHeight) {
-  TRect w;
-  GetWorkAreaAt(P, w);
-  if (P.X < w.Left) P.X = w.Left;
-  if (P.X + Width > w.Right) P.X = w.Right - Width;
-  if (P.Y + Height > w.Bottom && w.Bottom - P.Y - OwnerHeight < P.Y - w.Top) P.Y -= Height + OwnerHeight;
+  const TRect owner(P.X, P.Y - OwnerHeight, P.X + Width, P.Y);
+  P = CalcPopupPlacement(owner, TSize(Width, Height)).Bounds.TopLeft();
 }
 
 COLORREF ToImageListColor(TColor Color) {

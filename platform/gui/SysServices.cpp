@@ -197,6 +197,46 @@ TMonitorInfo MonitorFromPoint(TPoint p) {
   return *best;
 }
 
+TPopupPlacement CalcPopupPlacement(const TRect& Anchor, TSize Size, TPopupSide Side, TPopupAlign Align) {
+  const bool vertical = Side == TPopupSide::Below || Side == TPopupSide::Above;
+  // Along the edge: the popup's start for the alignment, and the anchor point it meets.
+  const Integer edgeStart = vertical ? Anchor.Left : Anchor.Top;
+  const Integer edgeEnd = vertical ? Anchor.Right : Anchor.Bottom;
+  const Integer length = vertical ? Size.cx : Size.cy;
+  Integer start = edgeStart, meet = edgeStart;
+  if (Align == TPopupAlign::Center) {
+    start = (edgeStart + edgeEnd - length) / 2;
+    meet = (edgeStart + edgeEnd) / 2;
+  } else if (Align == TPopupAlign::End) {
+    start = edgeEnd - length;
+    meet = std::max(edgeStart, edgeEnd - 1);
+  }
+  const TPoint ref = vertical ? TPoint(meet, Side == TPopupSide::Below ? Anchor.Bottom : Anchor.Top)
+                              : TPoint(Side == TPopupSide::Right ? Anchor.Right : Anchor.Left, meet);
+  const TRect work = MonitorFromPoint(ref).WorkArea;
+
+  // Across the edge: the rooms on both sides and the flip.
+  const Integer depth = vertical ? Size.cy : Size.cx;
+  const Integer roomAfter = vertical ? work.Bottom - Anchor.Bottom : work.Right - Anchor.Right;
+  const Integer roomBefore = vertical ? Anchor.Top - work.Top : Anchor.Left - work.Left;
+  bool after = Side == TPopupSide::Below || Side == TPopupSide::Right;
+  if (after && depth > roomAfter && roomAfter < roomBefore) after = false;
+  else if (!after && depth > roomBefore && roomBefore <= roomAfter) after = true;
+  const Integer across = after ? (vertical ? Anchor.Bottom : Anchor.Right)
+                               : (vertical ? Anchor.Top : Anchor.Left) - depth;
+
+  const Integer areaStart = vertical ? work.Left : work.Top;
+  const Integer areaEnd = vertical ? work.Right : work.Bottom;
+  if (start + length > areaEnd) start = areaEnd - length;
+  if (start < areaStart) start = areaStart;
+
+  TPopupPlacement placement;
+  placement.Bounds = vertical ? Bounds(start, across, Size.cx, Size.cy) : Bounds(across, start, Size.cx, Size.cy);
+  placement.Side = vertical ? (after ? TPopupSide::Below : TPopupSide::Above)
+                            : (after ? TPopupSide::Right : TPopupSide::Left);
+  return placement;
+}
+
 TMonitorInfo MonitorFromRect(const TRect& r) {
   const auto mons = SystemMetrics().Monitors();
   const TMonitorInfo* best = nullptr;

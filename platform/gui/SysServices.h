@@ -105,6 +105,25 @@ TMonitorInfo MonitorFromPoint(TPoint p);
 TMonitorInfo MonitorFromRect(const TRect& r);
 TRect GetDesktopWorkArea();  // of the primary monitor
 
+// Where every drop-down goes: on a side of the rectangle it drops from, lined
+// up with the anchor's start (left or top), centre or end along that side.
+enum class TPopupSide { Below, Above, Right, Left };
+enum class TPopupAlign { Start, Center, End };
+struct TPopupPlacement {
+  TRect Bounds;     // screen coordinates, the popup's size unchanged
+  TPopupSide Side;  // where it went: the side asked for, or the opposite one
+};
+// Places a popup of the given size beside Anchor (screen coordinates) in the
+// work area of the monitor nearest the point where it meets the anchor. A popup
+// that passes the work area on its side goes to the opposite side when that
+// has more room (a tie keeps it below or right). Along the anchor's edge it is
+// kept inside the work area: moved back to end at the far edge, then to start
+// at the near one, so a popup wider than the area starts at its left (top).
+// Across the edge it is not moved further: a popup taller than both rooms
+// leaves the work area on the side with more room.
+TPopupPlacement CalcPopupPlacement(const TRect& Anchor, TSize Size, TPopupSide Side = TPopupSide::Below,
+                                   TPopupAlign Align = TPopupAlign::Start);
+
 // The fonts and sizes of the window frames (the classic scheme at 96 DPI:
 // 8-point sans fonts, the caption font bold).
 struct TNonClientMetrics {

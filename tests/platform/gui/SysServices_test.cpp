@@ -99,3 +99,56 @@ TEST(SystemParameters, WorkAreaAndNonClientFonts) {
   EXPECT_EQ(m.iScrollWidth, 16);
   EXPECT_FALSE(SystemParametersInfo(SPI_SETNONCLIENTMETRICS, sizeof m, &m, 0));
 }
+
+// Two monitors side by side; the left one's work area leaves 30 pixels at the
+// bottom, the right one's 24.
+TEST(PopupPlacement, FlipsAtTheEdgesAndStaysOnTheAnchorsMonitor) {
+  TSystemMetricsService screens;
+  screens.SetMonitors({{TRect(0, 0, 1024, 768), TRect(0, 0, 1024, 738), true},
+                       {TRect(1024, 0, 2304, 1024), TRect(1024, 0, 2304, 1000), false}});
+  SetSystemMetricsService(&screens);
+  using S = TPopupSide;
+  using A = TPopupAlign;
+  struct Case {
+    const char* name;
+    TRect anchor;
+    TSize size;
+    S side;
+    A align;
+    TRect expected;
+    S went;
+  };
+  const Case cases[] = {
+      {"fits below", TRect(100, 100, 200, 120), {150, 200}, S::Below, A::Start, Bounds(100, 120, 150, 200), S::Below},
+      {"bottom edge: flips above", TRect(100, 700, 200, 720), {150, 200}, S::Below, A::Start,
+       Bounds(100, 500, 150, 200), S::Above},
+      {"top edge: above flips below", TRect(100, 10, 200, 30), {150, 200}, S::Above, A::Start,
+       Bounds(100, 30, 150, 200), S::Below},
+      {"left edge: held at the left", TRect(5, 100, 25, 120), {150, 100}, S::Below, A::End, Bounds(0, 120, 150, 100),
+       S::Below},
+      {"right edge: held at the right", TRect(1000, 100, 1020, 120), {150, 100}, S::Below, A::Start,
+       Bounds(874, 120, 150, 100), S::Below},
+      {"right edge: a side popup flips left", TRect(900, 100, 1000, 120), {150, 100}, S::Right, A::Start,
+       Bounds(750, 100, 150, 100), S::Left},
+      {"left edge: a side popup flips right", TRect(20, 600, 120, 620), {150, 200}, S::Left, A::Start,
+       Bounds(120, 538, 150, 200), S::Right},
+      {"centred under a narrow anchor at the left", TRect(0, 100, 40, 120), {100, 50}, S::Below, A::Center,
+       Bounds(0, 120, 100, 50), S::Below},
+      {"too tall for both rooms: the larger one", TRect(100, 300, 200, 320), {150, 800}, S::Below, A::Start,
+       Bounds(100, 320, 150, 800), S::Below},
+      {"a tie stays below", TRect(100, 359, 200, 379), {150, 400}, S::Below, A::Start, Bounds(100, 379, 150, 400),
+       S::Below},
+      {"second monitor: its right edge", TRect(2250, 100, 2300, 120), {150, 100}, S::Below, A::Start,
+       Bounds(2154, 120, 150, 100), S::Below},
+      {"second monitor: its bottom", TRect(1100, 900, 1200, 990), {100, 50}, S::Below, A::Start,
+       Bounds(1100, 850, 100, 50), S::Above},
+      {"wider than the area: starts at its left", TRect(100, 100, 200, 120), {1100, 50}, S::Below, A::Start,
+       Bounds(0, 120, 1100, 50), S::Below},
+  };
+  for (const Case& c : cases) {
+    const TPopupPlacement p = CalcPopupPlacement(c.anchor, c.size, c.side, c.align);
+    EXPECT_EQ(p.Bounds, c.expected) << c.name;
+    EXPECT_EQ(p.Side, c.went) << c.name;
+  }
+  SetSystemMetricsService(nullptr);
+}
