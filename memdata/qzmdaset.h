@@ -385,10 +385,11 @@ class TqzMemData : public TDataSet {
   // string as UTF-16); false when the type has none.
   bool VariantToNative(const Variant& Value, const TqzMemField* Descriptor, std::vector<Byte>& Dest) const;
   bool MatchesKey(const TqzMemField* Descriptor, const void* Key, int Index, TLocateOptions Options) const;
-  void QuickSort(std::vector<Byte*>& List, const TqzMemField* Descriptor, TqzSortOptions Options,
-                 std::vector<Integer>* Ids, std::vector<TqzBlobArray>* Blobs, std::vector<int>* Positions) const;
-  int CompareRecords(const Byte* First, const Byte* Second, const TqzMemField* Descriptor, TqzSortOptions Options,
-                     const TqzMemField* Number) const;
+  // The order of List sorted on Descriptor's field: Order[i] is the entry that goes to place i.
+  // Nulls come first in either direction; equal keys (nulls among themselves too) go by the
+  // record-number field, ascending, and where that does not decide keep their relative order.
+  void SortedOrder(const std::vector<Byte*>& List, const TqzMemField* Descriptor, TqzSortOptions Options,
+                   std::vector<int>& Order) const;
   bool FindSortedPosition(const std::vector<Byte*>& List, const TqzMemField* Descriptor, TqzSortOptions Options,
                           const void* Key, int& Index) const;
   // Drops every record, as closing and opening again would.

@@ -1,5 +1,5 @@
-// Sorting, searching and filtering of the in-memory dataset: the record comparison, the
-// in-place quicksort and the binary search over sorted records, keeping a posted record in
+// Sorting, searching and filtering of the in-memory dataset: the sort over keys read once
+// into an array and the binary search over sorted records, keeping a posted record in
 // its sorted place, the indexes, Locate and Lookup, and the list of records the filter passes.
 #include "memdata/qzmdaset.h"
 #include "memdata/qzmdaset_p.h"
@@ -7,7 +7,9 @@
 #include "platform/db/DBConsts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 using namespace qzmdaset;
 
@@ -53,69 +55,8 @@ void TqzMemData::SetSortOptions(TqzSortOptions Value) {
 }
 
 // ---------------------------------------------------------------------------
-// Comparison, quicksort and binary search
+// Binary search
 // ---------------------------------------------------------------------------
-
-int TqzMemData::CompareRecords(const Byte* First, const Byte* Second, const TqzMemField* Descriptor,
-                               TqzSortOptions Options, const TqzMemField* Number) const {
-  const int slot = Descriptor->SlotOffset();
-  const bool h1 = First[slot] != 0;
-  const bool h2 = Second[slot] != 0;
-  if (!h1 || !h2) return h1 ? 1 : (h2 ? -1 : 0);
-  const int value = Descriptor->ValueOffset();
-  int d = CompareFieldValues(First + value, Second + value, Options & soCaseInsensitive, Descriptor);
-  if (d == 0 && Number) {
-    const Byte* n1 = First[Number->SlotOffset()] ? First + Number->ValueOffset() : nullptr;
-    const Byte* n2 = Second[Number->SlotOffset()] ? Second + Number->ValueOffset() : nullptr;
-    return CompareFieldValues(n1, n2, false, Number);
-  }
-  return (Options & soDesc) ? -d : d;
-}
-
-void TqzMemData::QuickSort(std::vector<Byte*>& List, const TqzMemField* Descriptor, TqzSortOptions Options,
-                           std::vector<Integer>* Ids, std::vector<TqzBlobArray>* Blobs,
-                           std::vector<int>* Positions) const {
-  if (List.size() < 2) return;
-  // Equal keys are ordered by the record-number field while it exists.
-  const TqzMemField* number = fRecordNumberField ? fStorage->FindByField(fRecordNumberField) : nullptr;
-  auto exchange = [&](int a, int b) {
-    std::swap(List[static_cast<size_t>(a)], List[static_cast<size_t>(b)]);
-    if (Ids) std::swap((*Ids)[static_cast<size_t>(a)], (*Ids)[static_cast<size_t>(b)]);
-    if (Blobs) std::swap((*Blobs)[static_cast<size_t>(a)], (*Blobs)[static_cast<size_t>(b)]);
-    if (Positions) std::swap((*Positions)[static_cast<size_t>(a)], (*Positions)[static_cast<size_t>(b)]);
-  };
-  // The larger part waits on a stack while the loop goes on with the smaller one, so the
-  // stack stays logarithmic whatever the data.
-  struct Range {
-    int L, R;
-  };
-  std::vector<Range> pending{{0, static_cast<int>(List.size()) - 1}};
-  while (!pending.empty()) {
-    Range range = pending.back();
-    pending.pop_back();
-    int L = range.L, R = range.R;
-    while (L < R) {
-      const Byte* pivot = List[static_cast<size_t>(L + (R - L) / 2)];
-      int I = L, J = R;
-      do {
-        while (I < R && CompareRecords(List[static_cast<size_t>(I)], pivot, Descriptor, Options, number) < 0) ++I;
-        while (J > L && CompareRecords(List[static_cast<size_t>(J)], pivot, Descriptor, Options, number) > 0) --J;
-        if (I <= J) {
-          exchange(I, J);
-          ++I;
-          --J;
-        }
-      } while (I <= J);
-      if (J - L < R - I) {
-        if (I < R) pending.push_back({I, R});
-        R = J;
-      } else {
-        if (L < J) pending.push_back({L, J});
-        L = I;
-      }
-    }
-  }
-}
 
 bool TqzMemData::FindSortedPosition(const std::vector<Byte*>& List, const TqzMemField* Descriptor,
                                     TqzSortOptions Options, const void* Key, int& Index) const {
@@ -181,6 +122,211 @@ bool TqzMemData::FindSortedPosition(const std::vector<Byte*>& List, const TqzMem
 }
 
 // ---------------------------------------------------------------------------
+// Sorting over extracted keys
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// One record of a sort: its key, its record number (the tie-break of equal keys) and its
+// place before the sort (the tie-break where the record numbers do not decide).
+template <class Key>
+struct TSortEntry {
+  Key Value;
+  Int64 Number;
+  int Index;
+};
+
+template <class T>
+T LoadValue(const Byte* p) {
+  T value;
+  std::memcpy(&value, p, sizeof value);
+  return value;
+}
+
+template <class T>
+int CompareScalar(T a, T b) {
+  return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// A double as an unsigned number of the same order: -0 equals 0, and not-a-number sorts after
+// every number.
+UInt64 DoubleKey(double Value) {
+  if (std::isnan(Value)) return std::numeric_limits<UInt64>::max();
+  if (Value == 0) Value = 0;
+  UInt64 bits;
+  std::memcpy(&bits, &Value, sizeof bits);
+  return (bits >> 63) ? ~bits : bits | (UInt64{1} << 63);
+}
+
+// A text key held in the sort entry itself, so that comparing two entries reads no record.
+template <size_t Capacity>
+struct TInlineText {
+  char Data[Capacity];
+  unsigned char Size;
+  operator std::string_view() const { return {Data, Size}; }
+};
+static_assert(sizeof(TInlineText<15>) == 16);
+
+template <size_t Capacity>
+TInlineText<Capacity> MakeInlineText(std::string_view Text) {
+  TInlineText<Capacity> key;
+  std::memcpy(key.Data, Text.data(), Text.size());
+  key.Size = static_cast<unsigned char>(Text.size());
+  return key;
+}
+
+// Sorts the records at the places Valued: the key of each is read once (Extract, from the
+// place) into one contiguous array, ordered by Compare (-1, 0, 1) in the sort's direction,
+// then by record number and place, both ascending. Appends the places in sorted order.
+template <class Key, class Extract, class Compare>
+void SortKeyed(const std::vector<int>& Valued, const std::vector<Int64>& Numbers, bool Descending, Extract extract,
+               Compare compare, std::vector<int>& Order) {
+  std::vector<TSortEntry<Key>> entries;
+  entries.reserve(Valued.size());
+  for (int index : Valued) entries.push_back({extract(index), Numbers[static_cast<size_t>(index)], index});
+  std::sort(entries.begin(), entries.end(), [&](const TSortEntry<Key>& a, const TSortEntry<Key>& b) {
+    if (int c = compare(a.Value, b.Value)) return Descending ? c > 0 : c < 0;
+    if (a.Number != b.Number) return a.Number < b.Number;
+    return a.Index < b.Index;
+  });
+  for (const TSortEntry<Key>& entry : entries) Order.push_back(entry.Index);
+}
+
+}  // namespace
+
+void TqzMemData::SortedOrder(const std::vector<Byte*>& List, const TqzMemField* Descriptor, TqzSortOptions Options,
+                             std::vector<int>& Order) const {
+  const size_t count = List.size();
+  Order.clear();
+  Order.reserve(count);
+  // Equal keys are ordered by the record-number field while it exists (a null number first).
+  const TqzMemField* number = fRecordNumberField ? fStorage->FindByField(fRecordNumberField) : nullptr;
+  const int slot = Descriptor->SlotOffset();
+  const int offset = Descriptor->ValueOffset();
+  std::vector<Int64> numbers(count, 0);
+  std::vector<int> nulls, valued;
+  valued.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    const Byte* record = List[i];
+    if (number)
+      numbers[i] = record[number->SlotOffset()] ? LoadValue<Integer>(record + number->ValueOffset())
+                                                 : std::numeric_limits<Int64>::min();
+    (record[slot] ? valued : nulls).push_back(static_cast<int>(i));
+  }
+  // Nulls come first in both directions, by record number.
+  std::sort(nulls.begin(), nulls.end(),
+            [&](int a, int b) { return numbers[a] != numbers[b] ? numbers[a] < numbers[b] : a < b; });
+  Order.insert(Order.end(), nulls.begin(), nulls.end());
+
+  const bool descending = Options & soDesc;
+  const bool caseless = Options & soCaseInsensitive;
+  auto value = [&](int index) { return List[static_cast<size_t>(index)] + offset; };
+  auto integers = [&](auto load) {
+    SortKeyed<Int64>(valued, numbers, descending, [&](int i) { return static_cast<Int64>(load(value(i))); },
+                     CompareScalar<Int64>, Order);
+  };
+  auto doubles = [&](auto load) {
+    SortKeyed<UInt64>(valued, numbers, descending, [&](int i) { return DoubleKey(load(value(i))); },
+                      CompareScalar<UInt64>, Order);
+  };
+  // Texts short enough travel inside the entries; longer ones are read where they are.
+  auto texts = [&](auto text, size_t longest) {
+    auto collate = [caseless](std::string_view a, std::string_view b) {
+      const int c = caseless ? AnsiCompareText(a, b) : AnsiCompareStr(a, b);
+      return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    };
+    auto inlined = [&](auto capacity) {
+      constexpr size_t N = decltype(capacity)::value;
+      SortKeyed<TInlineText<N>>(valued, numbers, descending, [&](int i) { return MakeInlineText<N>(text(i)); },
+                                collate, Order);
+    };
+    if (longest <= 15)
+      inlined(std::integral_constant<size_t, 15>());
+    else if (longest <= 31)
+      inlined(std::integral_constant<size_t, 31>());
+    else if (longest <= 63)
+      inlined(std::integral_constant<size_t, 63>());
+    else
+      SortKeyed<std::string_view>(valued, numbers, descending, text, collate, Order);
+  };
+  auto* self = const_cast<TqzMemData*>(this);
+  switch (Descriptor->DataType()) {
+    case ftSmallint:
+      integers([](const Byte* v) { return LoadValue<Smallint>(v); });
+      break;
+    case ftWord:
+      integers([](const Byte* v) { return LoadValue<Word>(v); });
+      break;
+    case ftInteger:
+    case ftAutoInc:
+      integers([](const Byte* v) { return LoadValue<Integer>(v); });
+      break;
+    case ftLargeint:
+      integers([](const Byte* v) { return LoadValue<Int64>(v); });
+      break;
+    case ftBoolean:
+      integers([](const Byte* v) { return LoadValue<Word>(v) != 0 ? 1 : 0; });
+      break;
+    case ftBCD:
+      integers([](const Byte* v) {
+        Currency c;
+        BCDToCurr(LoadValue<TBcd>(v), c);
+        return c.Value;
+      });
+      break;
+    case ftFloat:
+    case ftCurrency:
+      doubles([](const Byte* v) { return LoadValue<double>(v); });
+      break;
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+      doubles([self, Descriptor](const Byte* v) {
+        TDateTime d = 0;
+        self->DataConvert(Descriptor->BoundField(), v, &d, false);
+        return d;
+      });
+      break;
+    case ftString: {
+      const int size = Descriptor->ValueSize();
+      texts([&](int i) { return SlotText(value(i), size); }, static_cast<size_t>(size));
+      break;
+    }
+    case ftWideString: {
+      // Each text is converted once, not at every comparison.
+      const int units = Descriptor->ValueSize() / 2;
+      std::vector<String> converted(count);
+      size_t longest = 0;
+      for (int i : valued) {
+        String& text = converted[static_cast<size_t>(i)];
+        text = Utf16ToUtf8(SlotWideText(value(i), units));
+        longest = std::max(longest, text.size());
+      }
+      texts([&](int i) { return std::string_view(converted[static_cast<size_t>(i)]); }, longest);
+      break;
+    }
+    default:
+      SortKeyed<const Byte*>(
+          valued, numbers, descending, value,
+          [&](const Byte* a, const Byte* b) { return CompareFieldValues(a, b, caseless, Descriptor); }, Order);
+      break;
+  }
+}
+
+namespace {
+
+// Puts the entries of List into the order of Order (Order[i] = the entry that goes to i).
+template <class T>
+void ApplyOrder(std::vector<T>& List, const std::vector<int>& Order) {
+  std::vector<T> sorted;
+  sorted.reserve(List.size());
+  for (int index : Order) sorted.push_back(std::move(List[static_cast<size_t>(index)]));
+  List = std::move(sorted);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
 // Sorting and the sorted place of a posted record
 // ---------------------------------------------------------------------------
 
@@ -193,8 +339,13 @@ void TqzMemData::SortRecords() {
   fSortField = field;
   if (Active()) UpdateCursorPos();
   const int position = fCurrentIndex;
-  QuickSort(fStorage->fRecords, descriptor, fSortOptions, &fRecordIds, fBlobArrays.empty() ? nullptr : &fBlobArrays,
-            nullptr);
+  // The keys are read once into an array and sorted there; the order found is then applied
+  // to the records and the lists that run parallel to them.
+  std::vector<int> order;
+  SortedOrder(fStorage->fRecords, descriptor, fSortOptions, order);
+  ApplyOrder(fStorage->fRecords, order);
+  ApplyOrder(fRecordIds, order);
+  if (!fBlobArrays.empty()) ApplyOrder(fBlobArrays, order);
   MarkIndexesDirty();
   if (!Active()) return;
   DisableControls();
@@ -338,10 +489,11 @@ void TqzMemIndex::Rebuild() {
   TqzMemData* data = MemData();
   const TqzMemField* descriptor = data && fField ? data->Storage()->FindByField(fField) : nullptr;
   if (!descriptor) return;
-  fValueList = data->Storage()->fRecords;
-  fPositionList.resize(fValueList.size());
-  for (size_t i = 0; i < fPositionList.size(); ++i) fPositionList[i] = static_cast<int>(i);
-  data->QuickSort(fValueList, descriptor, fSortOptions, nullptr, nullptr, &fPositionList);
+  const std::vector<Byte*>& records = data->Storage()->fRecords;
+  data->SortedOrder(records, descriptor, fSortOptions, fPositionList);
+  fValueList.clear();
+  fValueList.reserve(records.size());
+  for (int position : fPositionList) fValueList.push_back(records[static_cast<size_t>(position)]);
   fDirty = false;
 }
 

@@ -57,6 +57,77 @@ TEST_F(MemDataSortTest, SortPutsNullsFirstAndEqualKeysInRecordNumberOrder) {
   EXPECT_EQ(nullptr, ds->SortField());
 }
 
+// Every sortable type, random values with repeats and nulls, in all four option sets: each
+// neighbour pair keeps the order of CompareFieldValues, nulls lead, and equal keys go by
+// record number.
+TEST_F(MemDataSortTest, EveryFieldTypeSortsInEveryDirectionWithEqualKeysByRecordNumber) {
+  TComponent other{nullptr};
+  auto* data = new TqzMemData(&other);
+  std::vector<TField*> fields = {
+      AddField<TSmallintField>(data, &other, "Small"),    AddField<TWordField>(data, &other, "Word"),
+      AddField<TIntegerField>(data, &other, "Int"),       AddField<TLargeintField>(data, &other, "Large"),
+      AddField<TBooleanField>(data, &other, "Bool"),      AddField<TFloatField>(data, &other, "Float"),
+      AddField<TCurrencyField>(data, &other, "Money"),    AddField<TBCDField>(data, &other, "Bcd"),
+      AddField<TFMTBCDField>(data, &other, "FmtBcd"),     AddField<TDateField>(data, &other, "Date"),
+      AddField<TTimeField>(data, &other, "Time"),         AddField<TDateTimeField>(data, &other, "When"),
+      AddField<TSQLTimeStampField>(data, &other, "Stamp"), AddField<TStringField>(data, &other, "Text", 12),
+      AddField<TWideStringField>(data, &other, "Wide", 12),
+  };
+  data->Open();
+  const char* const texts[] = {"apfel", "Äpfel", "Apfel", "zebra", "Zebra", "émile", "Ωmega", "10", "9", "a b"};
+  std::mt19937 random(11);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  for (int r = 0; r < 300; ++r) {
+    data->Append();
+    for (TField* field : fields) {
+      if (pick(7) == 0) continue;  // null
+      const int v = pick(9) - 4;
+      switch (field->DataType()) {
+        case ftWord: field->SetAsInteger(v + 4); break;
+        case ftBoolean: field->SetAsBoolean(v > 0); break;
+        case ftLargeint: field->SetAsLargeInt(Int64(v) << 40); break;
+        case ftFloat: field->SetAsFloat(v == 4 ? std::nan("") : v / 4.0); break;
+        case ftCurrency: case ftBCD: field->SetAsCurrency(Currency::FromDouble(v * 1.25)); break;
+        case ftFMTBcd: field->SetAsBCD(StrToBcd(IntToStr(v * 1000003) + ",5")); break;
+        case ftDate: case ftDateTime: field->SetAsDateTime(EncodeDate(2024, 3, 10) + v + (v & 1) * 0.25); break;
+        case ftTime: field->SetAsDateTime(EncodeTime(12 + v, 30, 0, 0)); break;
+        case ftTimeStamp: field->SetAsSQLTimeStamp(TSQLTimeStamp{2024, 3, 10, 12, static_cast<Word>(30 + v), 0, 0}); break;
+        case ftString: case ftWideString: field->SetAsString(texts[v + 4]); break;
+        default: field->SetAsInteger(v); break;
+      }
+    }
+    data->Post();
+  }
+  const TqzMemField* number = data->Storage()->FindByField(data->RecordNumberField());
+  auto RecordNumber = [](const TqzMemField* d, int i) {
+    Integer n;
+    std::memcpy(&n, d->ValuePtr(i), sizeof n);
+    return n;
+  };
+  for (TField* field : fields) {
+    const TqzMemField* d = data->Storage()->FindByField(field);
+    for (TqzSortOptions options : {0u, unsigned(soDesc), unsigned(soCaseInsensitive), unsigned(soDesc | soCaseInsensitive)}) {
+      SCOPED_TRACE(field->FieldName() + " " + IntToStr(static_cast<int>(options)));
+      data->SetSortedField(field->FieldName());
+      data->SetSortOptions(options);
+      ASSERT_EQ(300, data->Storage()->StoredCount());
+      for (int i = 1; i < 300; ++i) {
+        const Byte* a = d->ValuePtr(i - 1);
+        const Byte* b = d->ValuePtr(i);
+        const bool byNumber = RecordNumber(number, i - 1) < RecordNumber(number, i);
+        bool inOrder;
+        if (!a || !b) {
+          inOrder = a ? false : (b ? true : byNumber);
+        } else {
+          int c = data->CompareFieldValues(a, b, options & soCaseInsensitive, d);
+          inOrder = c == 0 ? byNumber : ((options & soDesc) ? c > 0 : c < 0);
+        }
+        ASSERT_TRUE(inOrder) << "records " << i - 1 << " and " << i;
+      }
+    }
+  }
+}
+
 TEST_F(MemDataSortTest, SortingKeepsTheCursorsPositionNumber) {
   Fill();
   ds->SetRecNo(2);

@@ -318,6 +318,11 @@ TEST_F(MemDataTest, FreeingTheRecordNumberFieldDropsItAndTheTieBreak) {
   Add(3, "b");
   ds->SetSortedField("Name");
   EXPECT_EQ("a,b,b", Column("Name"));
+  EXPECT_EQ("2,1,3", Column("Id")) << "equal keys keep their relative order";
+  ds->SetSortedField("Id");
+  ds->SetSortOptions(soDesc);
+  ds->SetSortedField("Name");
+  EXPECT_EQ("3,1,2", Column("Id")) << "descending; the two b keep the order they had before this sort";
   ds->Insert();
   ds->Post();
   EXPECT_EQ(4, ds->RecordCount());
