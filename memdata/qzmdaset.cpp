@@ -129,6 +129,7 @@ void TqzMemData::InternalClose() {
 void TqzMemData::ClearRecords() {
   for (Byte* record : fStorage->fRecords) delete[] record;
   fStorage->fRecords.clear();
+  fStorage->Changed();
   for (TqzBlobArray& array : fBlobArrays) FreeBlobArray(array);
   fBlobArrays.clear();
   fRecordIds.clear();
@@ -198,6 +199,14 @@ void TqzMemData::ClearCalcFields(TRecordBuffer Buffer) {
   const std::vector<TField*>& calculated = fStorage->CalculatedFields();
   for (size_t i = 1; i < calculated.size(); ++i)
     if (const TqzMemField* descriptor = fStorage->FindByField(calculated[i])) Buffer[descriptor->SlotOffset()] = 0;
+}
+
+// Calculated and lookup values are stored with the record and change only in a refresh or an
+// edit: the platform's calculation pass stores none of them (SetFieldValue skips them), so of
+// that pass only the OnCalcFields handler runs.
+void TqzMemData::CalculateFields(TRecordBuffer Buffer) {
+  (void)Buffer;
+  DoOnCalcFields();
 }
 
 // ---------------------------------------------------------------------------
@@ -619,9 +628,15 @@ void TqzMemData::Loaded() {
   if (Active() && fPersistent->Option() == poLoad) fPersistent->LoadData();
 }
 
+void TqzMemData::DataEvent(TDataEvent Event, TDataEventInfo Info) {
+  if (Event == deFieldListChange) fLocateField = nullptr;
+  TDataSet::DataEvent(Event, Info);
+}
+
 void TqzMemData::Notification(TComponent* AComponent, TOperation Operation) {
   TDataSet::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
+  if (AComponent == fLocateField) fLocateField = nullptr;
   if (AComponent == fRecordNumberField) fRecordNumberField = nullptr;
   auto* field = dynamic_cast<TField*>(AComponent);
   if (!field) return;

@@ -111,6 +111,9 @@ class TqzMemFields : public TObject {
   int StoredCount() const { return static_cast<int>(fRecords.size()); }
   Byte* StoredRecord(int Index) const { return fRecords[static_cast<size_t>(Index)]; }
   int StoredRecordSize() const { return fStoredRecordSize; }
+  // Counts every change of the stored records or of their order.
+  UInt64 Changes() const { return fChanges; }
+  void Changed() { ++fChanges; }
   TqzMemData* MemData() const { return fMemData; }
   const std::vector<TField*>& CalculatedFields() const { return fCalculatedFields; }
   const std::vector<TqzMemField*>& AutoIncrementFields() const { return fAutoIncrementFields; }
@@ -136,6 +139,7 @@ class TqzMemFields : public TObject {
   bool fHasRecords = false;
   std::vector<TqzMemField*> fAutoIncrementFields;
   int fStoredRecordSize = 0;
+  UInt64 fChanges = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -312,6 +316,7 @@ class TqzMemData : public TDataSet {
   int GetRecordSize() override;
   void InternalInitRecord(TRecordBuffer Buffer) override;
   void ClearCalcFields(TRecordBuffer Buffer) override;
+  void CalculateFields(TRecordBuffer Buffer) override;
 
   // Cursor
   TGetResult GetRecord(TRecordBuffer Buffer, TGetMode GetMode, bool DoCheck) override;
@@ -355,6 +360,7 @@ class TqzMemData : public TDataSet {
   void DoAfterCancel() override;
   void DoOnNewRecord() override;
 
+  void DataEvent(TDataEvent Event, TDataEventInfo Info = {}) override;
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void DefineProperties(TFiler* Filer) override;
@@ -392,6 +398,13 @@ class TqzMemData : public TDataSet {
                    std::vector<int>& Order) const;
   bool FindSortedPosition(const std::vector<Byte*>& List, const TqzMemField* Descriptor, TqzSortOptions Options,
                           const void* Key, int& Index) const;
+  // The sort field's values as ordered numbers, read from the sorted records; used by the
+  // binary search while no record has changed since.
+  void ReadSortKeys(const TqzMemField* Descriptor) const;
+  bool SearchSortKeys(const TqzMemField* Descriptor, const void* Key, int& Index) const;
+  // A locate of one key over the sorted number field while its keys are current: true with
+  // the position found (or -1); false when the general search must answer.
+  bool LocateSortKey(const Variant& Key, int& Position) const;
   // Drops every record, as closing and opening again would.
   void DropRecords();
   void FinishLoad();
@@ -418,6 +431,16 @@ class TqzMemData : public TDataSet {
   int fSearchHigh = -1;
   int fBlobCount = 0;
   bool fStreamLoad = false;
+  std::vector<Byte> fLocateKey;
+  // The field the last single-name search named, until the field list changes.
+  String fLocateName;
+  TField* fLocateField = nullptr;
+  mutable std::vector<UInt64> fSortKeys;
+  mutable int fSortKeysFirst = 0;  // the place of the first record with a value
+  mutable UInt64 fSortKeysStamp = ~UInt64{0};
+  mutable const TqzMemField* fSortKeysField = nullptr;
+  mutable TqzSortOptions fSortKeysOptions = 0;
+  mutable int fStaleSearches = 0;
   std::unique_ptr<TqzMemIndexes> fIndexes;
   std::unique_ptr<TqzMemPersistent> fPersistent;
 };

@@ -156,6 +156,11 @@ void TqzMemField::StoreText(Byte* Value, const void* Source) const {
     const int size = fValueSize - 1;
     // The source may be longer than the slot: look no further than one byte past it.
     std::string_view text = SlotText(static_cast<const Byte*>(Source), size + 1);
+    if (text.size() <= static_cast<size_t>(size)) {
+      std::memcpy(Value, text.data(), text.size());
+      Value[text.size()] = 0;
+      return;
+    }
     String cut = Utf8Truncate(text, static_cast<size_t>(size));
     std::memcpy(Value, cut.data(), cut.size());
     Value[cut.size()] = 0;
@@ -181,6 +186,7 @@ void TqzMemField::SetValue(Byte* Record, const void* Source) const {
 
 void TqzMemField::AppendValue(const void* Source) {
   std::vector<Byte*>& records = fOwnerFields->fRecords;
+  fOwnerFields->Changed();
   if (fPosition == 0) records.push_back(new Byte[static_cast<size_t>(std::max(1, fOwnerFields->fStoredRecordSize))]());
   Byte* record = records.back();
   SetValue(record, Source);
@@ -230,6 +236,7 @@ void TqzMemFields::AddMissing(TField* Field) {
 void TqzMemFields::RemoveField(TField* Field) {
   TqzMemField* descriptor = FindByField(Field);
   if (!descriptor) return;
+  Changed();
   fDescriptors.erase(std::find(fDescriptors.begin(), fDescriptors.end(), descriptor));
   fAutoIncrementFields.erase(std::remove(fAutoIncrementFields.begin(), fAutoIncrementFields.end(), descriptor),
                              fAutoIncrementFields.end());
@@ -237,6 +244,7 @@ void TqzMemFields::RemoveField(TField* Field) {
 }
 
 void TqzMemFields::Clear() {
+  Changed();
   for (Byte* record : fRecords) delete[] record;
   fRecords.clear();
   fHasRecords = false;
@@ -250,8 +258,9 @@ void TqzMemFields::Clear() {
 void TqzMemFields::CreateRecords() { fHasRecords = true; }
 
 void TqzMemFields::InsertRecord(const Byte* Buffer, int Index, bool Append) {
-  auto* record = new Byte[static_cast<size_t>(std::max(1, fStoredRecordSize))]();
+  auto* record = new Byte[static_cast<size_t>(std::max(1, fStoredRecordSize))];
   std::memcpy(record, Buffer, static_cast<size_t>(fStoredRecordSize));
+  Changed();
   if (Append) {
     fRecords.push_back(record);
   } else {
@@ -268,10 +277,12 @@ void TqzMemFields::CopyToBuffer(Byte* Buffer, int Index) const {
 
 void TqzMemFields::CopyFromBuffer(const Byte* Buffer, int Index) {
   if (Index < 0 || Index >= StoredCount()) return;
+  Changed();
   std::memcpy(StoredRecord(Index), Buffer, static_cast<size_t>(fStoredRecordSize));
 }
 
 void TqzMemFields::DeleteRecord(int Index) {
+  Changed();
   delete[] fRecords[static_cast<size_t>(Index)];
   fRecords.erase(fRecords.begin() + Index);
 }

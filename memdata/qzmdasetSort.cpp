@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <span>
 
 using namespace qzmdaset;
 
@@ -58,32 +59,42 @@ void TqzMemData::SetSortOptions(TqzSortOptions Value) {
 // Binary search
 // ---------------------------------------------------------------------------
 
-bool TqzMemData::FindSortedPosition(const std::vector<Byte*>& List, const TqzMemField* Descriptor,
-                                    TqzSortOptions Options, const void* Key, int& Index) const {
-  Index = -1;
+namespace {
+
+template <class T>
+T LoadValue(const Byte* p) {
+  T value;
+  std::memcpy(&value, p, sizeof value);
+  return value;
+}
+
+template <class T>
+int CompareScalar(T a, T b) {
+  return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// The binary search over List, with Compare(value bytes of an entry) answering where the key
+// lies against that value (-1, 0, 1) ascending.
+template <class Compare>
+bool SearchSorted(const std::vector<Byte*>& List, int Slot, int Offset, bool Descending, int SearchLow, int SearchHigh,
+                  Compare compare, int& Index) {
   const int count = static_cast<int>(List.size());
-  // A null key is never found: nulls are not searched for, only scanned for.
-  if (count == 0 || !Key) return false;
-  const bool descending = Options & soDesc;
-  const bool caseless = Options & soCaseInsensitive;
-  const int slot = Descriptor->SlotOffset();
-  const int offset = Descriptor->ValueOffset();
   // Where the key lies against entry i in the list's order: < 0 before it, 0 equal, > 0 after
   // it. Null entries lead the list in both directions, so the key always lies after them.
   auto rel = [&](int i) {
     const Byte* record = List[static_cast<size_t>(i)];
-    if (!record[slot]) return 1;
-    int c = CompareFieldValues(Key, record + offset, caseless, Descriptor);
-    return descending ? -c : c;
+    if (!record[Slot]) return 1;
+    int c = compare(record + Offset);
+    return Descending ? -c : c;
   };
   auto firstEqual = [&](int i) {
     while (i > 0 && rel(i - 1) == 0) --i;
     return i;
   };
-  int Lo = fSearchLow < 0 ? 0 : std::min(fSearchLow, count - 1);
-  int Hi = fSearchHigh < 0 ? count - 1 : std::min(fSearchHigh, count - 1);
+  int Lo = SearchLow < 0 ? 0 : std::min(SearchLow, count - 1);
+  int Hi = SearchHigh < 0 ? count - 1 : std::min(SearchHigh, count - 1);
   if (Hi < Lo) Hi = Lo;
-  if (!descending) {
+  if (!Descending) {
     int c = rel(Lo);
     if (c <= 0) {
       if (c != 0) return false;
@@ -121,6 +132,180 @@ bool TqzMemData::FindSortedPosition(const std::vector<Byte*>& List, const TqzMem
   return false;
 }
 
+// A double as an unsigned number of the same order: -0 equals 0, and not-a-number sorts after
+// every number.
+UInt64 DoubleKey(double Value) {
+  if (std::isnan(Value)) return std::numeric_limits<UInt64>::max();
+  if (Value == 0) Value = 0;
+  UInt64 bits;
+  std::memcpy(&bits, &Value, sizeof bits);
+  return (bits >> 63) ? ~bits : bits | (UInt64{1} << 63);
+}
+
+bool HasOrderedKey(TFieldType Type) {
+  switch (Type) {
+    case ftSmallint: case ftWord: case ftInteger: case ftAutoInc: case ftLargeint: case ftFloat: case ftCurrency:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The value of a number field (HasOrderedKey) as an unsigned number of the same order.
+UInt64 OrderedKey(TFieldType Type, const Byte* Value) {
+  constexpr UInt64 sign = UInt64{1} << 63;
+  switch (Type) {
+    case ftSmallint:
+      return static_cast<UInt64>(static_cast<Int64>(LoadValue<Smallint>(Value))) ^ sign;
+    case ftWord:
+      return LoadValue<Word>(Value);
+    case ftInteger:
+    case ftAutoInc:
+      return static_cast<UInt64>(static_cast<Int64>(LoadValue<Integer>(Value))) ^ sign;
+    case ftLargeint:
+      return static_cast<UInt64>(LoadValue<Int64>(Value)) ^ sign;
+    default:
+      return DoubleKey(LoadValue<double>(Value));
+  }
+}
+
+}  // namespace
+
+void TqzMemData::ReadSortKeys(const TqzMemField* Descriptor) const {
+  fSortKeys.clear();
+  fSortKeysStamp = ~UInt64{0};
+  fStaleSearches = 0;
+  if (!Descriptor || !HasOrderedKey(Descriptor->DataType())) return;
+  const std::vector<Byte*>& records = fStorage->fRecords;
+  const int slot = Descriptor->SlotOffset();
+  const int offset = Descriptor->ValueOffset();
+  size_t first = 0;
+  while (first < records.size() && !records[first][slot]) ++first;
+  fSortKeys.reserve(records.size() - first);
+  for (size_t i = first; i < records.size(); ++i) {
+    const Byte* record = records[i];
+    // A null past the first value: the records are not in sorted order now.
+    if (!record[slot]) {
+      fSortKeys.clear();
+      return;
+    }
+    fSortKeys.push_back(OrderedKey(Descriptor->DataType(), record + offset));
+  }
+  fSortKeysFirst = static_cast<int>(first);
+  fSortKeysField = Descriptor;
+  fSortKeysOptions = fSortOptions;
+  fSortKeysStamp = fStorage->Changes();
+}
+
+bool TqzMemData::SearchSortKeys(const TqzMemField* Descriptor, const void* Key, int& Index) const {
+  const UInt64 key = OrderedKey(Descriptor->DataType(), static_cast<const Byte*>(Key));
+  auto at = (fSortOptions & soDesc) ? std::lower_bound(fSortKeys.begin(), fSortKeys.end(), key, std::greater<UInt64>())
+                                    : std::lower_bound(fSortKeys.begin(), fSortKeys.end(), key);
+  const bool found = at != fSortKeys.end() && *at == key;
+  Index = std::min(fSortKeysFirst + static_cast<int>(at - fSortKeys.begin()), fStorage->StoredCount() - 1);
+  return found;
+}
+
+bool TqzMemData::LocateSortKey(const Variant& Key, int& Position) const {
+  const TqzMemField* descriptor = fSortKeysField;
+  if (!descriptor || descriptor->BoundField() != fSortField || fSortKeysOptions != fSortOptions ||
+      fSortKeysStamp != fStorage->Changes() || VarIsNull(Key) || VarIsClear(Key))
+    return false;
+  // The key converts as VariantToNative converts it; one that does not matches nothing.
+  UInt64 key;
+  try {
+    switch (descriptor->DataType()) {
+      case ftSmallint: {
+        const Smallint value = static_cast<Smallint>(Key.AsInteger());
+        key = OrderedKey(ftSmallint, reinterpret_cast<const Byte*>(&value));
+        break;
+      }
+      case ftWord: {
+        const Word value = static_cast<Word>(Key.AsInteger());
+        key = OrderedKey(ftWord, reinterpret_cast<const Byte*>(&value));
+        break;
+      }
+      case ftInteger:
+      case ftAutoInc: {
+        const Integer value = Key.AsInteger();
+        key = OrderedKey(ftInteger, reinterpret_cast<const Byte*>(&value));
+        break;
+      }
+      case ftLargeint: {
+        const Int64 value = Key.AsInt64();
+        key = OrderedKey(ftLargeint, reinterpret_cast<const Byte*>(&value));
+        break;
+      }
+      default: {
+        const double value = Key.AsDouble();
+        key = OrderedKey(ftFloat, reinterpret_cast<const Byte*>(&value));
+        break;
+      }
+    }
+  } catch (const EVariantError&) {
+    Position = -1;
+    return true;
+  } catch (const EConvertError&) {
+    Position = -1;
+    return true;
+  }
+  auto at = (fSortOptions & soDesc) ? std::lower_bound(fSortKeys.begin(), fSortKeys.end(), key, std::greater<UInt64>())
+                                    : std::lower_bound(fSortKeys.begin(), fSortKeys.end(), key);
+  Position = at != fSortKeys.end() && *at == key ? fSortKeysFirst + static_cast<int>(at - fSortKeys.begin()) : -1;
+  // The record itself has the last word, as with every search.
+  if (Position >= 0) {
+    const Byte* value = descriptor->ValuePtr(Position);
+    if (!value || OrderedKey(descriptor->DataType(), value) != key) Position = -1;
+  }
+  return true;
+}
+
+bool TqzMemData::FindSortedPosition(const std::vector<Byte*>& List, const TqzMemField* Descriptor,
+                                    TqzSortOptions Options, const void* Key, int& Index) const {
+  Index = -1;
+  // A null key is never found: nulls are not searched for, only scanned for.
+  if (List.empty() || !Key) return false;
+  // Over the sorted records a number is searched for among the keys read at the last sort.
+  // After changes the records are searched themselves until enough searches have passed to
+  // pay for reading the keys again.
+  if (&List == &fStorage->fRecords && fSearchLow < 0 && fSearchHigh < 0 && fSortField &&
+      Descriptor->BoundField() == fSortField && Options == fSortOptions &&
+      HasOrderedKey(Descriptor->DataType())) {
+    auto current = [&] {
+      return fSortKeysStamp == fStorage->Changes() && fSortKeysField == Descriptor && fSortKeysOptions == Options;
+    };
+    if (!current() && ++fStaleSearches >= std::max(64, static_cast<int>(List.size() / 32))) ReadSortKeys(Descriptor);
+    if (current()) return SearchSortKeys(Descriptor, Key, Index);
+  }
+  const bool descending = Options & soDesc;
+  const bool caseless = Options & soCaseInsensitive;
+  const int slot = Descriptor->SlotOffset();
+  const int offset = Descriptor->ValueOffset();
+  const auto* key = static_cast<const Byte*>(Key);
+  // Integers are compared in place; every other type as CompareFieldValues does.
+  auto search = [&](auto compare) {
+    return SearchSorted(List, slot, offset, descending, fSearchLow, fSearchHigh, compare, Index);
+  };
+  auto integers = [&](auto type) {
+    using T = decltype(type);
+    const T k = LoadValue<T>(key);
+    return search([k](const Byte* value) { return CompareScalar(k, LoadValue<T>(value)); });
+  };
+  switch (Descriptor->DataType()) {
+    case ftSmallint:
+      return integers(Smallint());
+    case ftWord:
+      return integers(Word());
+    case ftInteger:
+    case ftAutoInc:
+      return integers(Integer());
+    case ftLargeint:
+      return integers(Int64());
+    default:
+      return search([&](const Byte* value) { return CompareFieldValues(key, value, caseless, Descriptor); });
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Sorting over extracted keys
 // ---------------------------------------------------------------------------
@@ -135,28 +320,6 @@ struct TSortEntry {
   Int64 Number;
   int Index;
 };
-
-template <class T>
-T LoadValue(const Byte* p) {
-  T value;
-  std::memcpy(&value, p, sizeof value);
-  return value;
-}
-
-template <class T>
-int CompareScalar(T a, T b) {
-  return a < b ? -1 : (b < a ? 1 : 0);
-}
-
-// A double as an unsigned number of the same order: -0 equals 0, and not-a-number sorts after
-// every number.
-UInt64 DoubleKey(double Value) {
-  if (std::isnan(Value)) return std::numeric_limits<UInt64>::max();
-  if (Value == 0) Value = 0;
-  UInt64 bits;
-  std::memcpy(&bits, &Value, sizeof bits);
-  return (bits >> 63) ? ~bits : bits | (UInt64{1} << 63);
-}
 
 // A text key held in the sort entry itself, so that comparing two entries reads no record.
 template <size_t Capacity>
@@ -346,6 +509,8 @@ void TqzMemData::SortRecords() {
   ApplyOrder(fStorage->fRecords, order);
   ApplyOrder(fRecordIds, order);
   if (!fBlobArrays.empty()) ApplyOrder(fBlobArrays, order);
+  fStorage->Changed();
+  ReadSortKeys(descriptor);
   MarkIndexesDirty();
   if (!Active()) return;
   DisableControls();
@@ -429,6 +594,7 @@ void TqzMemData::MoveRecord(int From, int To) {
       std::rotate(begin + To, begin + From, begin + From + 1);
   };
   move(fStorage->fRecords);
+  fStorage->Changed();
   move(fRecordIds);
   if (!fBlobArrays.empty()) move(fBlobArrays);
   fCurrentIndex = To;
@@ -561,7 +727,26 @@ bool TqzMemData::MatchesKey(const TqzMemField* Descriptor, const void* Key, int 
 }
 
 int TqzMemData::LocateByFields(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options) {
-  std::vector<TField*> fields = GetFieldList(KeyFields);
+  // One plain name, the common case, is looked up without making a list of names.
+  TField* single = nullptr;
+  std::vector<TField*> list;
+  auto sameName = [this](const String& Name) {
+    if (Name.size() != fLocateName.size()) return false;
+    for (size_t i = 0; i < Name.size(); ++i)
+      if (Name[i] != fLocateName[i]) return false;
+    return true;
+  };
+  if (fLocateField && sameName(KeyFields)) {
+    single = fLocateField;
+  } else if (!KeyFields.empty() && KeyFields.find(';') == String::npos &&
+             static_cast<unsigned char>(KeyFields.front()) > ' ' && static_cast<unsigned char>(KeyFields.back()) > ' ') {
+    single = FieldByName(KeyFields);
+    fLocateName = KeyFields;
+    fLocateField = single;
+  } else {
+    list = GetFieldList(KeyFields);
+  }
+  const std::span<TField* const> fields = single ? std::span<TField* const>(&single, 1) : std::span<TField* const>(list);
   if (fields.empty()) DatabaseErrorFmt(DBConsts::SFieldNotFound, {KeyFields}, this);
   if (GetRecordCount() <= 0) return -1;
   CheckBrowseMode();
@@ -584,6 +769,8 @@ int TqzMemData::LocateByFields(const String& KeyFields, const Variant& KeyValues
   const bool caseAgrees = ((Options & loCaseInsensitive) != 0) == ((fSortOptions & soCaseInsensitive) != 0);
   if (fields.size() == 1 && !fFilterListActive && caseAgrees) {
     TField* field = fields[0];
+    int position;
+    if (field == fSortField && !isArray && LocateSortKey(KeyValues, position)) return position;
     const TqzMemField* descriptor = fStorage->FindByField(field);
     TqzMemIndex* index = field == fSortField ? nullptr : fIndexes->FindIndexForField(field);
     // An index that compares case otherwise than asked would miss records: those are scanned for.
@@ -595,8 +782,9 @@ int TqzMemData::LocateByFields(const String& KeyFields, const Variant& KeyValues
                         (descriptor->DataType() == ftString || descriptor->DataType() == ftWideString);
     if (descriptor && ((field == fSortField && !prefix) || index)) {
       if (isArray && high < low) return -1;
-      std::vector<Byte> key;
-      int kind = nativeKey(isArray ? KeyValues.GetElement(low) : KeyValues, descriptor, key);
+      // The key's bytes live in a buffer the dataset keeps: a search allocates nothing.
+      std::vector<Byte>& key = fLocateKey;
+      int kind = isArray ? nativeKey(KeyValues.GetElement(low), descriptor, key) : nativeKey(KeyValues, descriptor, key);
       if (kind < 0) return -1;
       const void* keyPtr = kind == 0 ? nullptr : key.data();
       int position = -1;
@@ -677,8 +865,8 @@ Variant TqzMemData::Lookup(const String& KeyFields, const Variant& KeyValues, co
 
 void TqzMemData::FillBuffer(TRecordBuffer Buffer, int Index) {
   fStorage->CopyToBuffer(Buffer, Index);
-  FreeBufferBlobs(Buffer);
   if (fBlobCount == 0) return;
+  FreeBufferBlobs(Buffer);
   TqzBlobArray stored = fBlobArrays[static_cast<size_t>(Index)];
   TqzBlobArray slots = BufferBlobs(Buffer);
   if (stored)

@@ -214,6 +214,62 @@ TEST_F(MemDataSortTest, RandomEditsKeepTheRecordsSorted) {
 // Locate and Lookup
 // ---------------------------------------------------------------------------
 
+// Locate on the sorted number field right after a sort, after edits and after enough searches
+// that the search reads the sorted keys again: always the first record in order holding the key.
+TEST_F(MemDataSortTest, LocateOnTheSortedNumberFieldFindsTheFirstEqualRecordAcrossEdits) {
+  ds->Open();
+  std::mt19937 rng(5);
+  for (int i = 0; i < 200; ++i) Add(static_cast<int>(rng() % 40), "n", static_cast<int>(rng() % 30) / 4.0);
+  const TqzMemField* ids = ds->Storage()->FindByField(id);
+  const TqzMemField* amounts = ds->Storage()->FindByField(amount);
+  auto firstWith = [&](const TqzMemField* d, const Variant& key) {
+    for (int i = 0; i < ds->Storage()->StoredCount(); ++i) {
+      const Byte* v = d->ValuePtr(i);
+      if (!v) continue;
+      if (d == ids) {
+        Integer stored;
+        std::memcpy(&stored, v, sizeof stored);
+        if (stored == key.AsInteger()) return i + 1;
+      } else {
+        double stored;
+        std::memcpy(&stored, v, sizeof stored);
+        if (stored == key.AsDouble()) return i + 1;
+      }
+    }
+    return -1;
+  };
+  for (const char* field : {"Id", "Amount"}) {
+    for (TqzSortOptions options : {0u, unsigned(soDesc)}) {
+      SCOPED_TRACE(String(field) + " " + IntToStr(options));
+      ds->SetSortedField(field);
+      ds->SetSortOptions(options);
+      const TqzMemField* d = String(field) == "Id" ? ids : amounts;
+      for (int round = 0; round < 6; ++round) {
+        // A burst of searches: the first ones over changed records, the later ones over the keys.
+        for (int k = 0; k < 150; ++k) {
+          const Variant key = d == ids ? Variant(static_cast<int>(rng() % 44) - 2) : Variant(static_cast<int>(rng() % 34) / 4.0 - 0.5);
+          ASSERT_EQ(firstWith(d, key), ds->LocateRecNo(field, key)) << VarToStr(key);
+        }
+        for (int e = 0; e < 5; ++e) {
+          ds->SetRecNo(1 + static_cast<int>(rng() % ds->RecordCount()));
+          if (e == 4) {
+            ds->Delete();
+            continue;
+          }
+          ds->Edit();
+          if (e == 3)
+            ds->FieldByName(field)->Clear();
+          else
+            ds->FieldByName(field)->SetAsFloat(static_cast<int>(rng() % 40));
+          ds->Post();
+        }
+        Add(static_cast<int>(rng() % 40), "new", static_cast<int>(rng() % 30) / 4.0);
+      }
+    }
+  }
+  EXPECT_FALSE(ds->Locate("Id", "no number", 0)) << "a key that does not convert matches nothing";
+}
+
 TEST_F(MemDataSortTest, LocateFindsByWholeTextPrefixAndCaseAsTheOptionsSay) {
   Fill();
   struct Case {
