@@ -643,10 +643,22 @@ String TStringField::GetAsString() const {
 }
 
 void TStringField::SetAsStringValue(const String& Value) {
-  String cut = Utf8Truncate(Value, static_cast<size_t>(Size()));
-  std::vector<char> buffer(static_cast<size_t>(Size()) + 1, '\0');
-  std::memcpy(buffer.data(), cut.data(), cut.size());
-  SetData(buffer.data());
+  // The value goes to the dataset as Size + 1 bytes, the text cut to Size at a character and
+  // zeros after it; a text that fits and a field of the usual sizes need no heap copies.
+  const size_t size = static_cast<size_t>(Size());
+  String cut;
+  std::string_view text = Value;
+  if (text.size() > size) text = cut = Utf8Truncate(Value, size);
+  char local[256];
+  std::vector<char> large;
+  char* buffer = local;
+  if (size + 1 > sizeof local) {
+    large.resize(size + 1);
+    buffer = large.data();
+  }
+  std::memcpy(buffer, text.data(), text.size());
+  std::memset(buffer + text.size(), 0, size + 1 - text.size());
+  SetData(buffer);
 }
 
 Integer TStringField::GetAsInteger() const { return StrToInt(GetAsString()); }
