@@ -46,7 +46,11 @@ const std::vector<Row>& Rows() {
   return rows;
 }
 
-size_t HeapInUse() { return mallinfo2().uordblks; }
+// Heap in use, blocks the allocator maps on their own included.
+size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
 
 struct Data {
   TComponent owner{nullptr};

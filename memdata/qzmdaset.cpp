@@ -127,9 +127,7 @@ void TqzMemData::InternalClose() {
 }
 
 void TqzMemData::ClearRecords() {
-  for (Byte* record : fStorage->fRecords) delete[] record;
-  fStorage->fRecords.clear();
-  fStorage->Changed();
+  fStorage->ClearRecords();
   for (TqzBlobArray& array : fBlobArrays) FreeBlobArray(array);
   fBlobArrays.clear();
   fRecordIds.clear();

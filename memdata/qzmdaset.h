@@ -14,6 +14,7 @@
 
 #include "platform/db/DB.h"
 
+#include <memory>
 #include <vector>
 
 class TqzMemData;
@@ -105,6 +106,8 @@ class TqzMemFields : public TObject {
 
   // The stored records exist from open to close.
   void CreateRecords();
+  // Frees every stored record (the descriptors stay).
+  void ClearRecords();
   bool HasRecords() const { return fHasRecords; }
   int DescriptorCount() const { return static_cast<int>(fDescriptors.size()); }
   TqzMemField* Descriptors(int Index) const { return fDescriptors[static_cast<size_t>(Index)]; }
@@ -140,6 +143,16 @@ class TqzMemFields : public TObject {
   std::vector<TqzMemField*> fAutoIncrementFields;
   int fStoredRecordSize = 0;
   UInt64 fChanges = 0;
+
+  // Each stored record is a block of its own, carved from chunks of many blocks: adding a
+  // record takes the next free block instead of a heap allocation of its own.
+  Byte* NewRecord();
+  void FreeRecord(Byte* Record);
+  std::vector<std::unique_ptr<Byte[]>> fChunks;
+  Byte* fChunkNext = nullptr;
+  Byte* fChunkEnd = nullptr;
+  size_t fRecordStride = 0;
+  std::vector<Byte*> fFreeRecords;
 };
 
 // ---------------------------------------------------------------------------

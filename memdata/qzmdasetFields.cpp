@@ -187,7 +187,11 @@ void TqzMemField::SetValue(Byte* Record, const void* Source) const {
 void TqzMemField::AppendValue(const void* Source) {
   std::vector<Byte*>& records = fOwnerFields->fRecords;
   fOwnerFields->Changed();
-  if (fPosition == 0) records.push_back(new Byte[static_cast<size_t>(std::max(1, fOwnerFields->fStoredRecordSize))]());
+  if (fPosition == 0) {
+    Byte* fresh = fOwnerFields->NewRecord();
+    std::memset(fresh, 0, static_cast<size_t>(fOwnerFields->fStoredRecordSize));
+    records.push_back(fresh);
+  }
   Byte* record = records.back();
   SetValue(record, Source);
   if (fAutoIncrement) ApplyAutoIncrement(Source, record + fSlotOffset);
@@ -243,10 +247,39 @@ void TqzMemFields::RemoveField(TField* Field) {
   delete descriptor;
 }
 
-void TqzMemFields::Clear() {
+Byte* TqzMemFields::NewRecord() {
+  if (!fFreeRecords.empty()) {
+    Byte* record = fFreeRecords.back();
+    fFreeRecords.pop_back();
+    return record;
+  }
+  if (fChunkNext == fChunkEnd) {
+    // The layout is fixed while records exist: the first record of an open sets the size.
+    // Values are read and written byte-wise (their slots have no alignment anyway), so the
+    // records follow each other without padding.
+    if (fChunks.empty()) fRecordStride = static_cast<size_t>(std::max(1, fStoredRecordSize));
+    constexpr size_t kRecordsPerChunk = 4096;
+    fChunks.emplace_back(new Byte[fRecordStride * kRecordsPerChunk]);
+    fChunkNext = fChunks.back().get();
+    fChunkEnd = fChunkNext + fRecordStride * kRecordsPerChunk;
+  }
+  Byte* record = fChunkNext;
+  fChunkNext += fRecordStride;
+  return record;
+}
+
+void TqzMemFields::FreeRecord(Byte* Record) { fFreeRecords.push_back(Record); }
+
+void TqzMemFields::ClearRecords() {
   Changed();
-  for (Byte* record : fRecords) delete[] record;
   fRecords.clear();
+  fFreeRecords.clear();
+  fChunks.clear();
+  fChunkNext = fChunkEnd = nullptr;
+}
+
+void TqzMemFields::Clear() {
+  ClearRecords();
   fHasRecords = false;
   for (TqzMemField* descriptor : fDescriptors) delete descriptor;
   fDescriptors.clear();
@@ -258,7 +291,7 @@ void TqzMemFields::Clear() {
 void TqzMemFields::CreateRecords() { fHasRecords = true; }
 
 void TqzMemFields::InsertRecord(const Byte* Buffer, int Index, bool Append) {
-  auto* record = new Byte[static_cast<size_t>(std::max(1, fStoredRecordSize))];
+  Byte* record = NewRecord();
   std::memcpy(record, Buffer, static_cast<size_t>(fStoredRecordSize));
   Changed();
   if (Append) {
@@ -283,7 +316,7 @@ void TqzMemFields::CopyFromBuffer(const Byte* Buffer, int Index) {
 
 void TqzMemFields::DeleteRecord(int Index) {
   Changed();
-  delete[] fRecords[static_cast<size_t>(Index)];
+  FreeRecord(fRecords[static_cast<size_t>(Index)]);
   fRecords.erase(fRecords.begin() + Index);
 }
 
