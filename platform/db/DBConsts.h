@@ -6,6 +6,7 @@ namespace DBConsts {
 
 // Fields and field lists
 inline constexpr const char* SFieldNotFound = "Das Feld '%s' wurde nicht gefunden";
+inline constexpr const char* SDeleteRecordQuestion = "Datensatz löschen?";
 inline constexpr const char* SFieldReadOnly = "Feld '%s' kann nicht verändert werden";
 inline constexpr const char* SFieldRequired = "Feld '%s' muß einen Wert haben";
 inline constexpr const char* SFieldAccessError = "Cannot access field '%s' as type %s";

@@ -6,10 +6,14 @@
 
 #include <algorithm>
 
+#include "platform/db/DBConsts.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/SysServices.h"
 
 IMPLEMENT_CLASS(TDBLookupControl)
+IMPLEMENT_CLASS(TDBMemo)
+IMPLEMENT_CLASS(TDBNavigator)
 IMPLEMENT_CLASS(TDBLookupListBox)
 IMPLEMENT_CLASS(TPopupDataList)
 
@@ -488,4 +492,430 @@ void TPopupDataList::WndProc(TMessage& Message) {
     return;
   }
   TDBLookupListBox::WndProc(Message);
+}
+
+// ---------------------------------------------------------------------------
+// TDBMemo
+// ---------------------------------------------------------------------------
+
+class TDBMemo::TMemoLink : public TFieldDataLink {
+ public:
+  explicit TMemoLink(TDBMemo* Memo) : fMemo(Memo) {
+    SetControl(Memo);
+    SetOnDataChange(TNotifyEvent(this, &TMemoLink::OnData));
+    SetOnEditingChange(TNotifyEvent(this, &TMemoLink::OnEditing));
+    SetOnUpdateData(TNotifyEvent(this, &TMemoLink::OnUpdate));
+    SetOnActiveChange(TNotifyEvent(this, &TMemoLink::OnData));
+  }
+  void Detach() { fMemo = nullptr; }
+
+ private:
+  void OnData(TObject*) {
+    if (fMemo) fMemo->DataChange();
+  }
+  void OnEditing(TObject*) {
+    if (fMemo) fMemo->EditingChange();
+  }
+  void OnUpdate(TObject*) {
+    if (fMemo) fMemo->UpdateData();
+  }
+  TDBMemo* fMemo;
+};
+
+TDBMemo::TDBMemo(TComponent* AOwner) : TCustomMemo(AOwner), fDataLink(std::make_unique<TMemoLink>(this)) {
+  SetScrollBars(ssVertical);
+  UpdateReadOnly();
+}
+
+TDBMemo::~TDBMemo() {
+  static_cast<TMemoLink*>(fDataLink.get())->Detach();
+  if (TDataSource* source = fDataLink->DataSource()) source->RemoveFreeNotification(this);
+  fDataLink.reset();
+}
+
+const String& TDBMemo::DataField() const { return fDataLink->FieldName(); }
+
+void TDBMemo::SetDataField(const String& Value) { fDataLink->SetFieldName(Value); }
+
+TDataSource* TDBMemo::DataSource() const { return fDataLink->DataSource(); }
+
+void TDBMemo::SetDataSource(TDataSource* Value) {
+  if (TDataSource* old = fDataLink->DataSource()) old->RemoveFreeNotification(this);
+  fDataLink->SetDataSource(Value);
+  if (Value) Value->FreeNotification(this);
+}
+
+TField* TDBMemo::Field() const { return fDataLink->Field(); }
+
+void TDBMemo::SetReadOnly(bool Value) {
+  fReadOnly = Value;
+  fDataLink->SetReadOnly(Value);
+  UpdateReadOnly();
+}
+
+void TDBMemo::SetAutoDisplay(bool Value) {
+  if (fAutoDisplay == Value) return;
+  fAutoDisplay = Value;
+  if (Value) LoadMemo();
+}
+
+void TDBMemo::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomMemo::Notification(AComponent, Operation);
+  if (Operation == opRemove && fDataLink && AComponent == fDataLink->DataSource()) SetDataSource(nullptr);
+}
+
+void TDBMemo::UpdateReadOnly() {
+  // A field nobody may write shows its value but takes no change.
+  TCustomMemo::SetReadOnly(fReadOnly || !fDataLink->Field() || !fDataLink->CanModify());
+}
+
+void TDBMemo::ShowValue(const String& Text) {
+  fShowing = true;
+  try {
+    SetText(Text);
+  } catch (...) {
+    fShowing = false;
+    throw;
+  }
+  fShowing = false;
+  SetModified(false);
+}
+
+void TDBMemo::LoadMemo() {
+  TField* field = fDataLink->Field();
+  if (fMemoLoaded || !field || !field->IsBlob()) return;
+  ShowValue(field->AsString());
+  fMemoLoaded = true;
+}
+
+void TDBMemo::DataChange() {
+  UpdateReadOnly();
+  TField* field = fDataLink->Field();
+  if (!field) {
+    fMemoLoaded = false;
+    ShowValue(Name().empty() || fDataLink->Active() ? String() : Name());
+    return;
+  }
+  if (field->IsBlob()) {
+    if (fAutoDisplay || (fDataLink->Editing() && fMemoLoaded)) {
+      fMemoLoaded = false;
+      LoadMemo();
+    } else {
+      ShowValue("(" + field->DisplayLabel() + ")");
+      fMemoLoaded = false;
+    }
+    return;
+  }
+  ShowValue(Focused() && fDataLink->CanModify() ? field->Text() : field->DisplayText());
+  fMemoLoaded = true;
+}
+
+void TDBMemo::EditingChange() { UpdateReadOnly(); }
+
+void TDBMemo::UpdateData() {
+  TField* field = fDataLink->Field();
+  if (!field) return;
+  if (field->IsBlob()) field->SetAsString(Text());
+  else field->SetText(Text());
+}
+
+bool TDBMemo::CanChangeText(const String& NewText) {
+  if (fShowing) return true;
+  // Typing into a memo that shows only the label loads the value first.
+  if (!fMemoLoaded) return false;
+  return fDataLink->Edit() && TCustomMemo::CanChangeText(NewText);
+}
+
+void TDBMemo::Change() {
+  if (!fShowing && fMemoLoaded) fDataLink->Modified();
+  TCustomMemo::Change();
+}
+
+void TDBMemo::KeyPress(WideChar& Key) {
+  TCustomMemo::KeyPress(Key);
+  if (Key == 27) {
+    fDataLink->Reset();
+    Key = 0;
+  }
+  if (Key == '\r' && !fMemoLoaded) {
+    LoadMemo();
+    Key = 0;
+  }
+}
+
+void TDBMemo::DblClick() {
+  if (!fMemoLoaded) LoadMemo();
+  else TCustomMemo::DblClick();
+}
+
+void TDBMemo::DoExit() {
+  // A value the field refuses raises here, which keeps the focus in the memo.
+  fDataLink->UpdateRecord();
+  TCustomMemo::DoExit();
+}
+
+// ---------------------------------------------------------------------------
+// TDBNavigator
+// ---------------------------------------------------------------------------
+
+namespace {
+
+const char* const kNavHints[] = {"First record", "Prior record", "Next record", "Last record",
+                                 "Insert record", "Delete record", "Edit record", "Post edit",
+                                 "Cancel edit", "Refresh data"};
+constexpr int kNavButtonCount = nbRefresh + 1;
+
+// The button faces, drawn once per size in the button text colour on the
+// transparent face colour: bars and triangles for moving, plus, minus, a
+// pencil-like mark, a check, a cross and a circular arrow.
+void DrawNavGlyph(TCanvas* C, TNavigateBtn Kind, TRect R, TColor Color) {
+  C->Pen()->SetColor(Color);
+  C->Brush()->SetColor(Color);
+  const int cx = (R.Left + R.Right) / 2, cy = (R.Top + R.Bottom) / 2;
+  auto triangle = [&](int tip, int dir) {
+    C->Polygon({TPoint(tip, cy), TPoint(tip - 4 * dir, cy - 4), TPoint(tip - 4 * dir, cy + 4)});
+  };
+  switch (Kind) {
+    case nbFirst:
+      C->FillRect(TRect(cx - 4, cy - 4, cx - 2, cy + 5));
+      triangle(cx - 1, -1);
+      break;
+    case nbPrior: triangle(cx - 2, -1); break;
+    case nbNext: triangle(cx + 2, 1); break;
+    case nbLast:
+      triangle(cx + 1, 1);
+      C->FillRect(TRect(cx + 2, cy - 4, cx + 4, cy + 5));
+      break;
+    case nbInsert:
+      C->FillRect(TRect(cx - 4, cy - 1, cx + 5, cy + 1));
+      C->FillRect(TRect(cx - 1, cy - 4, cx + 1, cy + 5));
+      break;
+    case nbDelete: C->FillRect(TRect(cx - 4, cy - 1, cx + 5, cy + 1)); break;
+    case nbEdit:
+      C->Polygon({TPoint(cx - 4, cy + 4), TPoint(cx - 4, cy + 2), TPoint(cx + 2, cy - 4), TPoint(cx + 4, cy - 2),
+                  TPoint(cx - 2, cy + 4)});
+      break;
+    case nbPost:
+      for (int k = 0; k < 2; ++k) {
+        C->MoveTo(cx - 4, cy + k);
+        C->LineTo(cx - 1, cy + 3 + k);
+        C->LineTo(cx + 5, cy - 3 + k);
+      }
+      break;
+    case nbCancel:
+      for (int k = 0; k < 2; ++k) {
+        C->MoveTo(cx - 4 + k, cy - 4);
+        C->LineTo(cx + 5 + k, cy + 5);
+        C->MoveTo(cx + 4 + k, cy - 4);
+        C->LineTo(cx - 5 + k, cy + 5);
+      }
+      break;
+    case nbRefresh:
+      C->Brush()->SetStyle(TBrushStyle::bsClear);
+      C->Ellipse(cx - 4, cy - 4, cx + 5, cy + 5);
+      C->Brush()->SetColor(Color);
+      C->Polygon({TPoint(cx + 1, cy - 6), TPoint(cx + 5, cy - 6), TPoint(cx + 5, cy - 2)});
+      break;
+  }
+}
+
+}  // namespace
+
+class TNavButton : public TSpeedButton {
+ public:
+  TNavButton(TDBNavigator* Navigator, TNavigateBtn Kind) : TSpeedButton(Navigator), fNavigator(Navigator), fKind(Kind) {
+    SetParentShowHint(true);
+  }
+  TNavigateBtn Kind() const { return fKind; }
+  void Click() override {
+    TSpeedButton::Click();
+    fNavigator->BtnClick(fKind);
+  }
+
+ protected:
+  void Paint() override {
+    SetCaption(String());
+    TSpeedButton::Paint();
+    TRect r = ClientRect();
+    if (State() == bsDown || Down()) OffsetRect(r, 1, 1);
+    if (Enabled()) {
+      DrawNavGlyph(Canvas(), fKind, r, clBtnText);
+    } else {
+      TRect shadow = r;
+      OffsetRect(shadow, 1, 1);
+      DrawNavGlyph(Canvas(), fKind, shadow, clBtnHighlight);
+      DrawNavGlyph(Canvas(), fKind, r, clBtnShadow);
+    }
+  }
+
+ private:
+  TDBNavigator* fNavigator;
+  TNavigateBtn fKind;
+};
+
+class TDBNavigator::TNavLink : public TDataLink {
+ public:
+  explicit TNavLink(TDBNavigator* Navigator) : fNavigator(Navigator) {}
+  void Detach() { fNavigator = nullptr; }
+
+ protected:
+  void EditingChanged() override {
+    if (fNavigator) fNavigator->EditingChanged();
+  }
+  void DataSetChanged() override {
+    if (fNavigator) fNavigator->DataChanged();
+  }
+  void ActiveChanged() override {
+    if (fNavigator) fNavigator->ActiveChanged();
+  }
+
+ private:
+  TDBNavigator* fNavigator;
+};
+
+TDBNavigator::TDBNavigator(TComponent* AOwner)
+    : TCustomControl(AOwner), fDataLink(std::make_unique<TNavLink>(this)), fHints(std::make_unique<TStringList>()) {
+  SetControlStyle(ControlStyle() - TControlStyle{csAcceptsControls, csSetCaption});
+  static_cast<TStringList*>(fHints.get())->SetOnChange(TNotifyEvent(this, &TDBNavigator::HintsChanged));
+  for (int i = 0; i < kNavButtonCount; ++i) {
+    auto* b = new TNavButton(this, static_cast<TNavigateBtn>(i));
+    b->SetParent(this);
+    fButtons.push_back(b);
+  }
+  UpdateHints();
+  SetBounds(Left(), Top(), 241, 25);
+  ActiveChanged();
+}
+
+TDBNavigator::~TDBNavigator() {
+  fDataLink->Detach();
+  if (TDataSource* source = fDataLink->DataSource()) source->RemoveFreeNotification(this);
+  fDataLink.reset();
+}
+
+TDataSource* TDBNavigator::DataSource() const { return fDataLink->DataSource(); }
+
+void TDBNavigator::SetDataSource(TDataSource* Value) {
+  if (TDataSource* old = fDataLink->DataSource()) old->RemoveFreeNotification(this);
+  fDataLink->SetDataSource(Value);
+  if (Value) Value->FreeNotification(this);
+  ActiveChanged();
+}
+
+void TDBNavigator::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && fDataLink && AComponent == fDataLink->DataSource()) SetDataSource(nullptr);
+}
+
+TSpeedButton* TDBNavigator::Buttons(TNavigateBtn Index) const { return fButtons.at(static_cast<size_t>(Index)); }
+
+void TDBNavigator::SetVisibleButtons(TButtonSet Value) {
+  fVisibleButtons = Value;
+  for (TNavButton* b : fButtons) b->SetVisible(Value.Contains(b->Kind()));
+  LayoutButtons();
+  Invalidate();
+}
+
+void TDBNavigator::SetHints(const TStrings* Value) { fHints->Assign(Value); }
+
+void TDBNavigator::HintsChanged(TObject*) { UpdateHints(); }
+
+void TDBNavigator::UpdateHints() {
+  for (int i = 0; i < kNavButtonCount; ++i) {
+    const String own = i < fHints->Count() ? fHints->Strings(i) : String();
+    fButtons[static_cast<size_t>(i)]->SetHint(own.empty() ? String(kNavHints[i]) : own);
+  }
+}
+
+void TDBNavigator::SetFlat(bool Value) {
+  fFlat = Value;
+  for (TNavButton* b : fButtons) b->SetFlat(Value);
+}
+
+void TDBNavigator::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+  LayoutButtons();
+}
+
+// The visible buttons share the width; the pixels left over widen the first ones.
+void TDBNavigator::LayoutButtons() {
+  const int count = static_cast<int>(fVisibleButtons.Count());
+  if (count == 0) return;
+  const int w = Width() / count;
+  int extra = Width() - w * count;
+  int x = 0;
+  for (TNavButton* b : fButtons) {
+    if (!fVisibleButtons.Contains(b->Kind())) continue;
+    const int bw = w + (extra > 0 ? 1 : 0);
+    if (extra > 0) --extra;
+    b->SetBounds(x, 0, bw, Height());
+    x += bw;
+  }
+}
+
+void TDBNavigator::SetEnabled(bool Value) {
+  TCustomControl::SetEnabled(Value);
+  ActiveChanged();
+}
+
+void TDBNavigator::Paint() {
+  Canvas()->Brush()->SetColor(clBtnFace);
+  Canvas()->FillRect(ClientRect());
+}
+
+void TDBNavigator::DataChanged() {
+  TDataSet* ds = fDataLink->DataSet();
+  const bool active = Enabled() && fDataLink->Active() && ds;
+  const bool up = active && !ds->Bof();
+  const bool down = active && !ds->Eof();
+  fButtons[nbFirst]->SetEnabled(up);
+  fButtons[nbPrior]->SetEnabled(up);
+  fButtons[nbNext]->SetEnabled(down);
+  fButtons[nbLast]->SetEnabled(down);
+  fButtons[nbDelete]->SetEnabled(active && ds->CanModify() && !(ds->Bof() && ds->Eof()));
+}
+
+void TDBNavigator::EditingChanged() {
+  TDataSet* ds = fDataLink->DataSet();
+  const bool canModify = Enabled() && fDataLink->Active() && ds && ds->CanModify();
+  fButtons[nbInsert]->SetEnabled(canModify);
+  fButtons[nbEdit]->SetEnabled(canModify && !fDataLink->Editing());
+  fButtons[nbPost]->SetEnabled(canModify && fDataLink->Editing());
+  fButtons[nbCancel]->SetEnabled(canModify && fDataLink->Editing());
+  fButtons[nbRefresh]->SetEnabled(canModify);
+}
+
+void TDBNavigator::ActiveChanged() {
+  if (!(Enabled() && fDataLink->Active())) {
+    for (TNavButton* b : fButtons) b->SetEnabled(false);
+    return;
+  }
+  DataChanged();
+  EditingChanged();
+}
+
+void TDBNavigator::BtnClick(TNavigateBtn Index) {
+  TDataSet* ds = fDataLink->DataSet();
+  if (!ds || !fDataLink->Active() || !fButtons[static_cast<size_t>(Index)]->Enabled()) return;
+  TWeakRef<TDBNavigator> alive(this);
+  if (auto handler = fBeforeAction) handler(this, Index);
+  if (!alive.Alive()) return;
+  switch (Index) {
+    case nbFirst: ds->First(); break;
+    case nbPrior: ds->Prior(); break;
+    case nbNext: ds->Next(); break;
+    case nbLast: ds->Last(); break;
+    case nbInsert: ds->Insert(); break;
+    case nbEdit: ds->Edit(); break;
+    case nbCancel: ds->Cancel(); break;
+    case nbPost: ds->Post(); break;
+    case nbRefresh: ds->Refresh(); break;
+    case nbDelete:
+      if (fConfirmDelete && MessageDlg(DBConsts::SDeleteRecordQuestion, mtConfirmation, mbOKCancel) == mrCancel)
+        return;
+      ds->Delete();
+      break;
+  }
+  if (!alive.Alive()) return;
+  if (auto handler = fOnNavClick) handler(this, Index);
 }

@@ -1,4 +1,5 @@
-// The data-aware lookup list: TDBLookupControl (a list dataset reached through a
+// The data-aware controls: the memo (TDBMemo), the navigator (TDBNavigator)
+// and the lookup list: TDBLookupControl (a list dataset reached through a
 // list source, its key and list fields, and the key value chosen from it),
 // TDBLookupListBox (an own-drawn list of RowCount records around the current
 // record of the list dataset, scrolled by keys, wheel and scroll bar) and
@@ -11,7 +12,10 @@
 #include <vector>
 
 #include "platform/db/DB.h"
+#include "platform/gui/Buttons.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/StdCtrls.h"
+#include "platform/rtl/Sets.h"
 
 class TDBLookupControl : public TCustomControl {
   DECLARE_CLASS(TDBLookupControl, TCustomControl)
@@ -138,4 +142,125 @@ class TPopupDataList : public TDBLookupListBox {
   bool IsTopLevelHost() const override { return true; }
   int GetBorderSize() override;
   void CreateParams(TCreateParams& Params) override;
+};
+
+// ---------------------------------------------------------------------------
+// Data-aware memo
+// ---------------------------------------------------------------------------
+
+// A memo showing one field of the current record of its data source. Typing,
+// pasting or cutting first puts the dataset into edit state; a field or
+// dataset that cannot be modified refuses every change. The text is written
+// into the field when the memo is left (an error keeps the focus there) and
+// when the record is posted; Escape shows the field's value again.
+class TDBMemo : public TCustomMemo {
+  DECLARE_CLASS(TDBMemo, TCustomMemo)
+ public:
+  explicit TDBMemo(TComponent* AOwner);
+  ~TDBMemo() override;
+
+  const String& DataField() const;
+  void SetDataField(const String& Value);
+  TDataSource* DataSource() const;
+  void SetDataSource(TDataSource* Value);
+  // The field shown, or nullptr while unbound or inactive.
+  TField* Field() const;
+  // Refuses editing even where the field could be modified.
+  bool ReadOnly() const { return fReadOnly; }
+  void SetReadOnly(bool Value);
+  // Without it a memo or blob field shows "(label)" until LoadMemo or a double click.
+  bool AutoDisplay() const { return fAutoDisplay; }
+  void SetAutoDisplay(bool Value);
+  void LoadMemo();
+
+ protected:
+  class TMemoLink;
+  bool CanChangeText(const String& NewText) override;
+  void Change() override;
+  void KeyPress(WideChar& Key) override;
+  void DoExit() override;
+  void DblClick() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  void DataChange();
+  void EditingChange();
+  void UpdateData();
+  void ShowValue(const String& Text);
+  void UpdateReadOnly();
+
+  std::unique_ptr<TFieldDataLink> fDataLink;
+  bool fReadOnly = false;
+  bool fAutoDisplay = true;
+  bool fMemoLoaded = false;
+  bool fShowing = false;
+};
+
+// ---------------------------------------------------------------------------
+// Data navigator
+// ---------------------------------------------------------------------------
+
+enum TNavigateBtn { nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel, nbRefresh };
+constexpr TNavigateBtn SetHigh(TNavigateBtn) { return nbRefresh; }
+using TButtonSet = TSet<TNavigateBtn>;
+using TNavClickEvent = TEvent<void(TObject* Sender, TNavigateBtn Button)>;
+
+class TNavButton;
+
+// A row of buttons moving through and editing the dataset of its data source.
+// The buttons shown are VisibleButtons, sharing the width; each is enabled by
+// the dataset's state (open, at its first or last record, editing, modifiable).
+// Hints give each button's help line in button order (an empty or missing line
+// keeps the default). Delete asks first while ConfirmDelete is set.
+class TDBNavigator : public TCustomControl {
+  DECLARE_CLASS(TDBNavigator, TCustomControl)
+ public:
+  explicit TDBNavigator(TComponent* AOwner);
+  ~TDBNavigator() override;
+
+  TDataSource* DataSource() const;
+  void SetDataSource(TDataSource* Value);
+  TButtonSet VisibleButtons() const { return fVisibleButtons; }
+  void SetVisibleButtons(TButtonSet Value);
+  TStrings* Hints() const { return fHints.get(); }
+  void SetHints(const TStrings* Value);
+  bool ConfirmDelete() const { return fConfirmDelete; }
+  void SetConfirmDelete(bool Value) { fConfirmDelete = Value; }
+  bool Flat() const { return fFlat; }
+  void SetFlat(bool Value);
+  // The button of a kind (it exists while hidden too).
+  TSpeedButton* Buttons(TNavigateBtn Index) const;
+  // Runs the button's action as a click does (nothing when it is disabled).
+  void BtnClick(TNavigateBtn Index);
+
+  const TNavClickEvent& BeforeAction() const { return fBeforeAction; }
+  void SetBeforeAction(TNavClickEvent Value) { fBeforeAction = std::move(Value); }
+  const TNavClickEvent& OnClick() const { return fOnNavClick; }
+  void SetOnClick(TNavClickEvent Value) { fOnNavClick = std::move(Value); }
+
+  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+  void SetEnabled(bool Value) override;
+
+ protected:
+  class TNavLink;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Paint() override;
+
+ private:
+  friend class TNavButton;
+  void LayoutButtons();
+  void UpdateHints();
+  void HintsChanged(TObject* Sender);
+  void DataChanged();
+  void EditingChanged();
+  void ActiveChanged();
+
+  std::unique_ptr<TNavLink> fDataLink;
+  std::vector<TNavButton*> fButtons;
+  TButtonSet fVisibleButtons{nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost, nbCancel, nbRefresh};
+  std::unique_ptr<TStrings> fHints;
+  bool fConfirmDelete = true;
+  bool fFlat = false;
+  TNavClickEvent fBeforeAction;
+  TNavClickEvent fOnNavClick;
 };

@@ -1,11 +1,16 @@
 // The lookup list on a shown form over a dataset of ten cities: the window of
 // records around the located key, selection by click, keys and held mouse,
-// scrolling that leaves the selection, the popup's window, and its painting.
+// scrolling that leaves the selection, the popup's window, and its painting;
+// the data-aware memo and the navigator over a real database (a live table
+// with a text blob, a read-only query beside it).
 #include "platform/db/DBCtrls.h"
 #include "VectorDataSet.h"
+#include "FbTestDatabase.h"
 
 #include <gtest/gtest.h>
 
+#include "platform/db/DBTables.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiRuntime.h"
 #include "platform/gui/SysServices.h"
@@ -201,3 +206,259 @@ TEST_F(LookupListTest, PaintsTheSelectedRowHighlighted) {
       ink += ColorToRGB(image.Canvas()->Pixels(x, y)) == ColorToRGB(clHighlightText) ? 1 : 0;
   EXPECT_GT(ink, 0) << "the name is written in the highlight text colour";
 }
+
+namespace {
+
+class DBEditControlsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { StartHeadlessGui("db_tests"); }
+  void SetUp() override {
+    const std::string path = folder.File("controls.fdb");
+    auto c = CreateEmbeddedDatabase(path);
+    ExecuteScript(*c, {
+                          "create table KUNDE (ID integer not null primary key, NAME varchar(20), NOTE blob sub_type text)",
+                          "insert into KUNDE values (1, 'Anna', 'erste Zeile')",
+                          "insert into KUNDE values (2, 'Bruno', 'zweite')",
+                          "insert into KUNDE values (3, 'Clara', null)",
+                      });
+    c->Close();
+    db = std::make_unique<TDatabase>(nullptr);
+    db->SetDatabaseName("_Ctrl_");
+    db->SetDriverName("INTRBASE");
+    db->Params()->Add("SERVER NAME=" + path);
+    db->Params()->Add("USER NAME=SYSDBA");
+    db->Params()->Add("PASSWORD=masterkey");
+    db->SetLoginPrompt(false);
+    db->Open();
+    table = std::make_unique<TTable>(nullptr);
+    table->SetDatabaseName("_Ctrl_");
+    table->SetTableName("KUNDE");
+    table->Open();
+    source.SetDataSet(table.get());
+    SetDialogPresenter(&presenter);
+    form = std::make_unique<TForm>(Application);
+    form->SetBorderStyle(bsNone);
+    form->SetBounds(50, 50, 400, 300);
+    other = new TEdit(form.get());
+    other->SetBounds(10, 250, 100, 20);
+    other->SetParent(form.get());
+  }
+  void TearDown() override {
+    form.reset();
+    SetDialogPresenter(nullptr);
+    table.reset();
+    db.reset();
+  }
+  void Show() {
+    form->Show();
+    Pump();
+  }
+  static void Pump() { Application->ProcessMessages(); }
+  static void Click(TControl* c) {
+    const TPoint p = c->ClientToScreen(TPoint(c->Width() / 2, c->Height() / 2));
+    InputMouseMove(p);
+    InputMouseButton(p, TInputButton::Left, true);
+    InputMouseButton(p, TInputButton::Left, false);
+    Pump();
+  }
+  String Stored(int id) {
+    TQuery q(nullptr);
+    q.SetDatabaseName("_Ctrl_");
+    q.SQL()->SetText("select NOTE from KUNDE where ID = " + IntToStr(id));
+    q.Open();
+    return q.FieldByName("NOTE")->AsString();
+  }
+
+  TTempFolder folder;
+  std::unique_ptr<TDatabase> db;
+  std::unique_ptr<TTable> table;
+  TDataSource source{nullptr};
+  TScriptedPresenter presenter;
+  std::unique_ptr<TForm> form;
+  TEdit* other = nullptr;
+};
+
+TEST_F(DBEditControlsTest, MemoShowsTheFieldFollowsTheRowAndWritesBackOnExit) {
+  auto* memo = new TDBMemo(form.get());
+  memo->SetBounds(10, 10, 200, 100);
+  memo->SetParent(form.get());
+  memo->SetDataSource(&source);
+  memo->SetDataField("NOTE");
+  Show();
+  EXPECT_EQ(memo->Field(), table->FieldByName("NOTE"));
+  EXPECT_EQ(memo->Text(), "erste Zeile");
+  table->Next();
+  EXPECT_EQ(memo->Text(), "zweite");
+
+  // Typing puts the table into edit state; leaving the memo writes the text into the field.
+  memo->SetFocus();
+  Pump();
+  memo->SelectAll();
+  InputText("neu");
+  Pump();
+  EXPECT_EQ(table->State(), dsEdit);
+  EXPECT_EQ(memo->Text(), "neu");
+  other->SetFocus();
+  Pump();
+  EXPECT_EQ(table->FieldByName("NOTE")->AsString(), "neu");
+  table->Post();
+  EXPECT_EQ(Stored(2), "neu");
+
+  // Escape shows the field's value again.
+  memo->SetFocus();
+  Pump();
+  InputText("x");
+  Pump();
+  EXPECT_EQ(memo->Text(), "neux");
+  InputKey(VK_ESCAPE, true, "\x1b");
+  InputKey(VK_ESCAPE, false);
+  Pump();
+  EXPECT_EQ(memo->Text(), "neu");
+  table->Cancel();
+
+  // A null blob shows empty; unbinding empties the memo.
+  table->Last();
+  EXPECT_EQ(memo->Text(), "");
+  table->First();
+  memo->SetDataField("");
+  EXPECT_EQ(memo->Field(), nullptr);
+  EXPECT_EQ(memo->Text(), "");
+  memo->SetDataField("NAME");
+  EXPECT_EQ(memo->Text(), "Anna");
+}
+
+TEST_F(DBEditControlsTest, MemoRefusesChangesToFieldsThatCannotBeModified) {
+  TQuery query(nullptr);
+  query.SetDatabaseName("_Ctrl_");
+  query.SQL()->SetText("select ID, NOTE from KUNDE order by ID");
+  query.Open();
+  ASSERT_FALSE(query.CanModify());
+  TDataSource readOnlySource(nullptr);
+  readOnlySource.SetDataSet(&query);
+  auto* memo = new TDBMemo(form.get());
+  memo->SetBounds(10, 10, 200, 100);
+  memo->SetParent(form.get());
+  memo->SetDataSource(&readOnlySource);
+  memo->SetDataField("NOTE");
+  Show();
+  memo->SetFocus();
+  Pump();
+  InputText("x");
+  Pump();
+  EXPECT_EQ(memo->Text(), "erste Zeile");
+  EXPECT_EQ(query.State(), dsBrowse);
+
+  // The same for a field marked read-only, and for a memo set read-only itself.
+  memo->SetDataSource(&source);
+  table->FieldByName("NOTE")->SetReadOnly(true);
+  table->Refresh();
+  InputText("y");
+  Pump();
+  EXPECT_EQ(memo->Text(), "erste Zeile");
+  EXPECT_EQ(table->State(), dsBrowse);
+  table->FieldByName("NOTE")->SetReadOnly(false);
+  memo->SetReadOnly(true);
+  InputText("z");
+  Pump();
+  EXPECT_EQ(memo->Text(), "erste Zeile");
+  memo->SetReadOnly(false);
+  InputText("!");
+  Pump();
+  EXPECT_EQ(table->State(), dsEdit);
+  table->Cancel();
+}
+
+TEST_F(DBEditControlsTest, NavigatorButtonsFollowTheDataSetAndRunItsCommands) {
+  auto* nav = new TDBNavigator(form.get());
+  nav->SetBounds(10, 120, 240, 25);
+  nav->SetParent(form.get());
+  nav->SetDataSource(&source);
+  std::vector<TNavigateBtn> before, after;
+  nav->SetBeforeAction(TNavClickEvent::Function([&](TObject*, TNavigateBtn b) { before.push_back(b); }, &before));
+  nav->SetOnClick(TNavClickEvent::Function([&](TObject*, TNavigateBtn b) { after.push_back(b); }, &after));
+  Show();
+  auto enabled = [&] {
+    String s;
+    for (int i = nbFirst; i <= nbRefresh; ++i) s += nav->Buttons(static_cast<TNavigateBtn>(i))->Enabled() ? "1" : "0";
+    return s;
+  };
+  // first prior next last insert delete edit post cancel refresh
+  EXPECT_EQ(enabled(), "0011111001");
+  Click(nav->Buttons(nbNext));
+  EXPECT_EQ(table->FieldByName("ID")->AsInteger(), 2);
+  EXPECT_EQ(enabled(), "1111111001");
+  Click(nav->Buttons(nbLast));
+  EXPECT_EQ(table->FieldByName("ID")->AsInteger(), 3);
+  EXPECT_EQ(enabled(), "1100111001");
+  // A disabled button does nothing.
+  Click(nav->Buttons(nbNext));
+  EXPECT_EQ(after.size(), 2u);
+  Click(nav->Buttons(nbEdit));
+  EXPECT_EQ(table->State(), dsEdit);
+  EXPECT_EQ(enabled(), "1100110111");
+  Click(nav->Buttons(nbCancel));
+  EXPECT_EQ(table->State(), dsBrowse);
+  EXPECT_EQ(before, (std::vector<TNavigateBtn>{nbNext, nbLast, nbEdit, nbCancel}));
+  EXPECT_EQ(after, before);
+
+  // Delete asks first: Cancel keeps the record, OK deletes it.
+  presenter.Answer(mrCancel);
+  Click(nav->Buttons(nbDelete));
+  ASSERT_EQ(presenter.Requests().size(), 1u);
+  EXPECT_EQ(presenter.Requests()[0].Kind, "MessageDlg");
+  EXPECT_EQ(presenter.Requests()[0].Text, "Datensatz löschen?");
+  EXPECT_EQ(table->RecordCount(), 3);
+  presenter.Answer(mrOk);
+  Click(nav->Buttons(nbDelete));
+  EXPECT_EQ(table->RecordCount(), 2);
+  nav->SetConfirmDelete(false);
+  Click(nav->Buttons(nbDelete));
+  EXPECT_EQ(table->RecordCount(), 1);
+  EXPECT_EQ(presenter.Requests().size(), 2u);
+
+  // Insert and post through the buttons.
+  Click(nav->Buttons(nbInsert));
+  EXPECT_EQ(table->State(), dsInsert);
+  table->FieldByName("ID")->SetAsInteger(9);
+  Click(nav->Buttons(nbPost));
+  EXPECT_EQ(table->State(), dsBrowse);
+  EXPECT_EQ(table->RecordCount(), 2);
+
+  // A closed dataset disables everything, a read-only one everything that writes.
+  table->Close();
+  EXPECT_EQ(enabled(), "0000000000");
+  TQuery query(nullptr);
+  query.SetDatabaseName("_Ctrl_");
+  query.SQL()->SetText("select ID from KUNDE");
+  query.Open();
+  TDataSource readOnly(nullptr);
+  readOnly.SetDataSet(&query);
+  nav->SetDataSource(&readOnly);
+  EXPECT_EQ(enabled(), "0011000000");
+  nav->SetDataSource(nullptr);
+}
+
+TEST_F(DBEditControlsTest, NavigatorShowsTheButtonsOfItsSetWithTheirHints) {
+  auto* nav = new TDBNavigator(form.get());
+  nav->SetParent(form.get());
+  nav->SetBounds(10, 120, 100, 25);
+  nav->SetVisibleButtons(TButtonSet{nbFirst, nbPrior, nbNext});
+  EXPECT_TRUE(nav->Buttons(nbPrior)->Visible());
+  EXPECT_FALSE(nav->Buttons(nbDelete)->Visible());
+  // The buttons share the width; the pixel left over goes to the first.
+  EXPECT_EQ(nav->Buttons(nbFirst)->Width(), 34);
+  EXPECT_EQ(nav->Buttons(nbPrior)->Left(), 34);
+  EXPECT_EQ(nav->Buttons(nbNext)->Width(), 33);
+  EXPECT_EQ(nav->Buttons(nbNext)->Left() + nav->Buttons(nbNext)->Width(), 100);
+
+  EXPECT_EQ(nav->Buttons(nbFirst)->Hint(), "First record");
+  nav->Hints()->SetText("First (erster Record)\n\nNext (nächster Record)");
+  EXPECT_EQ(nav->Buttons(nbFirst)->Hint(), "First (erster Record)");
+  EXPECT_EQ(nav->Buttons(nbPrior)->Hint(), "Prior record");
+  EXPECT_EQ(nav->Buttons(nbNext)->Hint(), "Next (nächster Record)");
+  EXPECT_EQ(nav->Buttons(nbRefresh)->Hint(), "Refresh data");
+  nav->SetShowHint(true);
+  EXPECT_TRUE(nav->Buttons(nbNext)->ShowHint());
+}
+
+}  // namespace

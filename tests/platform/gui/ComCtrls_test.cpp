@@ -1,5 +1,6 @@
 // Page control changes and their veto, status bar panel geometry and owner
-// drawing, progress bar stepping.
+// drawing, progress bar stepping; tool bars by mouse, list and tree views by
+// keys and mouse.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "WinTestSupport.h"
 #include "platform/gui/ComCtrls.h"
+#include "platform/gui/Menus.h"
 
 namespace {
 
@@ -161,6 +163,477 @@ TEST_F(ComCtrlsTest, ProgressBarStepsWrapAndDeltasStop) {
   }
   pb->SetMin(40);
   EXPECT_EQ(pb->Position(), 40);
+}
+
+
+// ---------------------------------------------------------------------------
+// Tool bar
+// ---------------------------------------------------------------------------
+
+class ToolBarTest : public ComCtrlsTest {
+ protected:
+  TToolButton* AddButton(TToolBar* bar, TToolButtonStyle style, const char* name) {
+    auto* b = new TToolButton(Form);
+    b->SetName(name);
+    b->SetStyle(style);
+    b->SetParent(bar);
+    b->OnClick = TNotifyEvent::Function([this, b](TObject*) { Clicks.push_back(b->Name()); }, b);
+    return b;
+  }
+  // Clicks apart in time, so that two are never a double click.
+  void ClickAt(TControl* c, int x, int y) {
+    Clock_.Advance(1000);
+    Press(ScreenOf(c, x, y));
+    Release(ScreenOf(c, x, y));
+  }
+  std::vector<String> Clicks;
+  TScriptedMenuService Menus;
+};
+
+TEST_F(ToolBarTest, ButtonsLineUpAndCheckGroupsAndDropDownsWork) {
+  SetMenuService(&Menus);
+  auto* bar = new TToolBar(Form);
+  bar->SetParent(Form);
+  bar->SetIndent(4);
+  bar->SetButtonWidth(28);
+  bar->SetButtonHeight(24);
+  bar->SetFlat(true);
+  bar->SetShowHint(true);
+  auto* images = new TImageList(Form);
+  images->SetWidth(16);
+  images->SetHeight(16);
+  bar->SetImages(images);
+  TToolButton* print = AddButton(bar, tbsButton, "tbPrint");
+  TToolButton* setup = AddButton(bar, tbsDropDown, "tbPageSetup");
+  TToolButton* sep = AddButton(bar, tbsSeparator, "tbSeparator1");
+  TToolButton* explorer = AddButton(bar, tbsCheck, "tbViewExplorer");
+  TToolButton* one = AddButton(bar, tbsCheck, "tbOnePage");
+  TToolButton* two = AddButton(bar, tbsCheck, "tbTwoPage");
+  one->SetGrouped(true);
+  two->SetGrouped(true);
+  print->SetImageIndex(1);
+  print->SetHint("Print");
+  auto* styles = NewPopupMenu(Form, "pmPrintStyles", {NewItem("Standard", scNone, false, true, nullptr)});
+  setup->SetDropdownMenu(styles);
+  ShowForm();
+
+  EXPECT_EQ(bar->ButtonCount(), 6);
+  EXPECT_EQ(bar->Buttons(2), sep);
+  EXPECT_EQ(sep->Index(), 2);
+  EXPECT_EQ(print->Left(), 4);
+  EXPECT_EQ(print->Width(), 28);
+  EXPECT_EQ(print->Height(), 24);
+  EXPECT_EQ(setup->Left(), 32);
+  EXPECT_EQ(setup->Width(), 28 + TToolBar::DropDownWidth);
+  EXPECT_EQ(sep->Left(), setup->Left() + setup->Width());
+  EXPECT_EQ(sep->Width(), 8);
+  EXPECT_EQ(explorer->Left(), sep->Left() + 8);
+
+  // A plain button clicks; a check button toggles; a group keeps one down.
+  ClickAt(print, 5, 5);
+  ClickAt(explorer, 5, 5);
+  EXPECT_TRUE(explorer->Down());
+  ClickAt(explorer, 5, 5);
+  EXPECT_FALSE(explorer->Down());
+  ClickAt(one, 5, 5);
+  ClickAt(two, 5, 5);
+  EXPECT_FALSE(one->Down());
+  EXPECT_TRUE(two->Down());
+  ClickAt(two, 5, 5);
+  EXPECT_TRUE(two->Down());  // without AllowAllUp the last one stays down
+  two->SetAllowAllUp(true);
+  one->SetAllowAllUp(true);
+  ClickAt(two, 5, 5);
+  EXPECT_FALSE(two->Down());
+  EXPECT_EQ(Clicks, (std::vector<String>{"tbPrint", "tbViewExplorer", "tbViewExplorer", "tbOnePage", "tbTwoPage",
+                                        "tbTwoPage", "tbTwoPage"}));
+
+  // The face of a drop-down button clicks it; its arrow opens the menu below it instead.
+  Clicks.clear();
+  ClickAt(setup, 5, 5);
+  EXPECT_EQ(Clicks, std::vector<String>{"tbPageSetup"});
+  ClickAt(setup, setup->Width() - 4, 5);
+  EXPECT_EQ(Clicks, std::vector<String>{"tbPageSetup"});
+  ASSERT_EQ(Menus.Popups().size(), 1u);
+  EXPECT_EQ(Menus.Popups()[0].Menu, styles);
+  EXPECT_EQ(Menus.Popups()[0].Pos, ScreenOf(setup, 0, setup->Height()));
+  EXPECT_EQ(styles->PopupComponent(), setup);
+
+  // A press dragged off the button and released elsewhere clicks nothing; a disabled button neither.
+  Press(ScreenOf(print, 5, 5));
+  InputMouseMove(ScreenOf(Form, 250, 150));
+  Release(ScreenOf(Form, 250, 150));
+  print->SetEnabled(false);
+  ClickAt(print, 5, 5);
+  EXPECT_EQ(Clicks.size(), 1u);
+
+  // The hint of a button shows over it.
+  InputMouseMove(ScreenOf(explorer, 3, 3));
+  Pump();
+  explorer->SetHint("Show Explorer");
+  InputMouseMove(ScreenOf(explorer, 5, 5));
+  Pump();
+  Clock_.Advance(Application->HintPause());
+  Pump();
+  ASSERT_NE(Application->HintWindow(), nullptr);
+  EXPECT_EQ(Application->HintWindow()->Caption(), "Show Explorer");
+  SetMenuService(nullptr);
+}
+
+TEST_F(ToolBarTest, WrapableBarsStartNewRowsAndFlatFacesFollowThePointer) {
+  auto* bar = new TToolBar(Form);
+  bar->SetParent(Form);
+  bar->SetAlign(alNone);
+  bar->SetBounds(0, 0, 80, 60);
+  std::vector<TToolButton*> b;
+  for (int i = 0; i < 4; ++i) b.push_back(AddButton(bar, tbsButton, ("b" + std::to_string(i)).c_str()));
+  ShowForm();
+  EXPECT_EQ(b[2]->Left(), 46);
+  EXPECT_EQ(b[3]->Left(), 0);
+  EXPECT_EQ(b[3]->Top(), 22);
+  bar->SetWrapable(false);
+  EXPECT_EQ(b[3]->Left(), 69);
+  EXPECT_EQ(b[3]->Top(), 0);
+  // A control other than a button takes its place in the row (after the buttons put there before), centred.
+  auto* panel = new TProbe(Form);
+  panel->SetBounds(200, 0, 30, 10);
+  panel->SetParent(bar);
+  Pump();
+  EXPECT_EQ(panel->Left(), 92);
+  EXPECT_EQ(panel->Top(), 6);
+  // A flat button under the pointer is raised; pressed it is sunken.
+  bar->SetFlat(true);
+  InputMouseMove(ScreenOf(b[0], 4, 4));
+  Pump();
+  EXPECT_FALSE(b[0]->Pressed());
+  Press(ScreenOf(b[0], 4, 4));
+  EXPECT_TRUE(b[0]->Pressed());
+  Release(ScreenOf(b[0], 4, 4));
+  EXPECT_FALSE(b[0]->Pressed());
+}
+
+// ---------------------------------------------------------------------------
+// List view
+// ---------------------------------------------------------------------------
+
+class ListViewTest : public ComCtrlsTest {
+ protected:
+  void SetUp() override {
+    ComCtrlsTest::SetUp();
+    View = new TListView(Form);
+    View->SetBounds(0, 0, 300, 200);
+    View->SetParent(Form);
+    TListColumn* name = View->Columns()->Add();
+    name->SetCaption("Name");
+    name->SetWidth(120);
+    TListColumn* desc = View->Columns()->Add();
+    desc->SetCaption("Description");
+    desc->SetWidth(150);
+    const char* rows[][2] = {{"Kunden", "Liste"}, {"Artikel", "Bestand"}, {"Lager", "Orte"}, {"Bestellungen", "Offen"}};
+    for (auto& r : rows) {
+      TListItem* i = View->Items()->Add();
+      i->SetCaption(r[0]);
+      i->SubItems()->Add(r[1]);
+    }
+    View->SetOnSelectItem(TLVSelectItemEvent::Function(
+        [this](TObject*, TListItem* i, bool s) { Selections.push_back((s ? "+" : "-") + i->Caption()); }, this));
+    ShowForm();
+    View->SetFocus();
+    Pump();
+  }
+  TPoint RowPoint(int index, int x = 10) {
+    return ScreenOf(View, x, View->HeaderHeight() + index * View->RowHeight() + View->RowHeight() / 2);
+  }
+  std::vector<String> Captions() {
+    std::vector<String> r;
+    for (int i = 0; i < View->Items()->Count(); ++i) r.push_back(View->Items()->Item(i)->Caption());
+    return r;
+  }
+  TListView* View = nullptr;
+  std::vector<String> Selections;
+};
+
+TEST_F(ListViewTest, ClicksAndKeysSelectRows) {
+  EXPECT_EQ(View->Items()->Item(1)->SubItems()->Strings(0), "Bestand");
+  EXPECT_EQ(View->Columns()->Items(1)->Width(), 150);
+  Press(RowPoint(1));
+  Release(RowPoint(1));
+  EXPECT_EQ(View->Selected(), View->Items()->Item(1));
+  EXPECT_EQ(View->ItemFocused(), View->Items()->Item(1));
+  Key(VK_DOWN);
+  EXPECT_EQ(View->Selected(), View->Items()->Item(2));
+  EXPECT_EQ(View->SelCount(), 1);
+  Key(VK_END);
+  EXPECT_EQ(View->Selected(), View->Items()->Item(3));
+  Key(VK_HOME);
+  EXPECT_EQ(View->Selected(), View->Items()->Item(0));
+  EXPECT_EQ(Selections, (std::vector<String>{"+Artikel", "-Artikel", "+Lager", "-Lager", "+Bestellungen",
+                                            "-Bestellungen", "+Kunden"}));
+  // Only the first column's cell is the item unless RowSelect; a click beside the rows selects nothing.
+  EXPECT_EQ(View->GetItemAt(200, RowPoint(1).Y - View->ClientOrigin().Y), nullptr);
+  View->SetRowSelect(true);
+  EXPECT_EQ(View->GetItemAt(200, RowPoint(1).Y - View->ClientOrigin().Y), View->Items()->Item(1));
+  Press(RowPoint(3, 10) + TPoint(0, 3 * View->RowHeight()));
+  Release(RowPoint(3, 10) + TPoint(0, 3 * View->RowHeight()));
+  EXPECT_EQ(View->Selected(), nullptr);
+
+  // Several with MultiSelect: Shift extends from the anchor, Ctrl toggles one.
+  View->SetMultiSelect(true);
+  Press(RowPoint(0));
+  Release(RowPoint(0));
+  InputKey(VK_SHIFT, true);
+  Key(VK_DOWN);
+  Key(VK_DOWN);
+  InputKey(VK_SHIFT, false);
+  Pump();
+  EXPECT_EQ(View->SelCount(), 3);
+  InputKey(VK_CONTROL, true);
+  Press(RowPoint(1));
+  Release(RowPoint(1));
+  InputKey(VK_CONTROL, false);
+  Pump();
+  EXPECT_EQ(View->SelCount(), 2);
+  EXPECT_FALSE(View->Items()->Item(1)->Selected());
+  EXPECT_EQ(View->FindData(0, nullptr, true, false), View->Items()->Item(0));
+  View->Items()->Item(2)->SetData(&Selections);
+  EXPECT_EQ(View->FindData(0, &Selections, true, false), View->Items()->Item(2));
+  EXPECT_EQ(View->FindData(3, &Selections, false, true), View->Items()->Item(2));
+  EXPECT_EQ(View->FindCaption(0, "bes", true, true, false), View->Items()->Item(3));
+}
+
+TEST_F(ListViewTest, HeaderClicksSortAndSizeColumns) {
+  int sortColumn = -1;
+  bool descending = false;
+  View->SetOnColumnClick(TLVColumnClickEvent::Function(
+      [&](TObject*, TListColumn* c) {
+        descending = sortColumn == c->Index() && !descending;
+        sortColumn = c->Index();
+        View->CustomSort(
+            [&](TListItem* a, TListItem* b, int column) {
+              const String& x = column == 0 ? a->Caption() : a->SubItems()->Strings(0);
+              const String& y = column == 0 ? b->Caption() : b->SubItems()->Strings(0);
+              const int r = AnsiCompareText(x, y);
+              return descending ? -r : r;
+            },
+            sortColumn);
+      },
+      &sortColumn));
+  const int headerY = View->HeaderHeight() / 2;
+  Press(ScreenOf(View, 40, headerY));
+  Release(ScreenOf(View, 40, headerY));
+  EXPECT_EQ(Captions(), (std::vector<String>{"Artikel", "Bestellungen", "Kunden", "Lager"}));
+  Press(ScreenOf(View, 40, headerY));
+  Release(ScreenOf(View, 40, headerY));
+  EXPECT_EQ(Captions(), (std::vector<String>{"Lager", "Kunden", "Bestellungen", "Artikel"}));
+  Press(ScreenOf(View, 160, headerY));
+  Release(ScreenOf(View, 160, headerY));
+  EXPECT_EQ(Captions(), (std::vector<String>{"Artikel", "Kunden", "Bestellungen", "Lager"}));
+  // A release off the header button is no click.
+  Press(ScreenOf(View, 40, headerY));
+  Release(ScreenOf(View, 160, headerY));
+  EXPECT_EQ(sortColumn, 1);
+
+  // Dragging a column's right edge sizes it.
+  Press(ScreenOf(View, 120, headerY));
+  InputMouseMove(ScreenOf(View, 90, headerY));
+  Release(ScreenOf(View, 90, headerY));
+  EXPECT_EQ(View->Columns()->Items(0)->Width(), 90);
+
+  // A compare that answers "before" both ways still sorts without fault, keeping ties stable.
+  View->CustomSort([](TListItem*, TListItem*, int) { return -1; }, 0);
+  EXPECT_EQ(View->Items()->Count(), 4);
+  View->CustomSort([](TListItem*, TListItem*, int) { return 0; }, 0);
+  View->AlphaSort();
+  EXPECT_EQ(Captions(), (std::vector<String>{"Artikel", "Bestellungen", "Kunden", "Lager"}));
+}
+
+TEST_F(ListViewTest, CaptionsAreEditedInPlace) {
+  std::vector<String> edited;
+  View->SetOnEdited(
+      TLVEditedEvent::Function([&](TObject*, TListItem*, String& s) { edited.push_back(s); s += "!"; }, &edited));
+  Press(RowPoint(0));
+  Release(RowPoint(0));
+  Key(VK_F2);
+  ASSERT_TRUE(View->IsEditing());
+  InputText("Kundschaft");
+  Pump();
+  Key(VK_RETURN);
+  EXPECT_FALSE(View->IsEditing());
+  EXPECT_EQ(edited, std::vector<String>{"Kundschaft"});
+  EXPECT_EQ(View->Items()->Item(0)->Caption(), "Kundschaft!");
+  EXPECT_TRUE(View->Focused());
+  // Escape drops the text; a read-only view never edits; OnEditing may refuse.
+  Key(VK_F2);
+  InputText("weg");
+  Pump();
+  Key(VK_ESCAPE);
+  EXPECT_EQ(View->Items()->Item(0)->Caption(), "Kundschaft!");
+  View->SetReadOnly(true);
+  EXPECT_FALSE(View->Items()->Item(0)->EditCaption());
+  View->SetReadOnly(false);
+  View->SetOnEditing(TLVEditingEvent::Function([](TObject*, TListItem*, bool& allow) { allow = false; }, nullptr));
+  EXPECT_FALSE(View->Items()->Item(0)->EditCaption());
+  // Deleting an item tells OnDeletion and drops the focus from it.
+  std::vector<String> deleted;
+  View->SetOnDeletion(TLVDeletedEvent::Function([&](TObject*, TListItem* i) { deleted.push_back(i->Caption()); }, &deleted));
+  View->Items()->Delete(0);
+  EXPECT_EQ(deleted, std::vector<String>{"Kundschaft!"});
+  EXPECT_EQ(View->ItemFocused(), nullptr);
+  View->Items()->Clear();
+  EXPECT_EQ(deleted.size(), 4u);
+}
+
+// ---------------------------------------------------------------------------
+// Tree view
+// ---------------------------------------------------------------------------
+
+class TreeViewTest : public ComCtrlsTest {
+ protected:
+  void SetUp() override {
+    ComCtrlsTest::SetUp();
+    Tree = new TTreeView(Form);
+    Tree->SetBounds(0, 0, 250, 200);
+    Tree->SetParent(Form);
+    Root = Tree->Items()->Add(nullptr, "Reports");
+    Sales = Tree->Items()->AddChild(Root, "Sales");
+    Tree->Items()->AddChild(Sales, "January");
+    Tree->Items()->AddChild(Sales, "February");
+    Stock = Tree->Items()->AddChild(Root, "Stock");
+    Lazy = Tree->Items()->AddChild(Root, "Archive");
+    Lazy->SetHasChildren(true);
+    Tree->SetOnChange(TTVChangedEvent::Function([this](TObject*, TTreeNode* n) { Changes.push_back(n ? n->Text() : "-"); }, this));
+    ShowForm();
+    Tree->SetFocus();
+    Pump();
+  }
+  TPoint RowPoint(int row, int x) { return ScreenOf(Tree, x, row * Tree->RowHeight() + Tree->RowHeight() / 2); }
+  TTreeView* Tree = nullptr;
+  TTreeNode *Root = nullptr, *Sales = nullptr, *Stock = nullptr, *Lazy = nullptr;
+  std::vector<String> Changes;
+};
+
+TEST_F(TreeViewTest, NodesFormATreeWalkedDepthFirst) {
+  EXPECT_EQ(Tree->Items()->Count(), 6);
+  EXPECT_EQ(Tree->Items()->Item(2)->Text(), "January");
+  EXPECT_EQ(Sales->Item(1)->Level(), 2);
+  EXPECT_EQ(Stock->Index(), 1);
+  EXPECT_EQ(Stock->AbsoluteIndex(), 4);
+  EXPECT_EQ(Stock->GetPrev()->Text(), "February");
+  EXPECT_EQ(Sales->GetNextSibling(), Stock);
+  EXPECT_TRUE(Sales->Item(0)->HasAsParent(Root));
+  EXPECT_TRUE(Lazy->HasChildren());
+  EXPECT_FALSE(Sales->Item(0)->IsVisible());
+  // Moving a node takes its children along; moving it under itself is refused.
+  Sales->MoveTo(Stock, naAddChild);
+  EXPECT_EQ(Sales->Parent(), Stock);
+  EXPECT_EQ(Tree->Items()->Item(3)->Text(), "January");
+  Stock->MoveTo(Sales, naAddChild);
+  EXPECT_EQ(Stock->Parent(), Root);
+  Sales->MoveTo(Stock, naInsert);
+  EXPECT_EQ(Root->Item(0), Sales);
+  Root->CustomSort([](TTreeNode* a, TTreeNode* b, int) { return -AnsiCompareText(a->Text(), b->Text()); }, 0);
+  EXPECT_EQ(Root->Item(0), Stock);
+  Tree->AlphaSort();
+  EXPECT_EQ(Root->Item(0), Lazy);
+  EXPECT_EQ(Sales->Item(0)->Text(), "February");
+}
+
+TEST_F(TreeViewTest, KeysMoveExpandAndCollapse) {
+  // Archive fills its children when it first expands.
+  Tree->SetOnExpanding(TTVExpandingEvent::Function(
+      [this](TObject*, TTreeNode* n, bool&) {
+        if (n == Lazy && n->Count() == 0) Tree->Items()->AddChild(n, "1999");
+      },
+      this));
+  Key(VK_DOWN);
+  EXPECT_EQ(Tree->Selected(), Root);
+  Key(VK_RIGHT);
+  EXPECT_TRUE(Root->Expanded());
+  Key(VK_RIGHT);
+  EXPECT_EQ(Tree->Selected(), Sales);
+  Key(VK_DOWN);
+  EXPECT_EQ(Tree->Selected(), Stock);
+  Key(VK_END);
+  EXPECT_EQ(Tree->Selected(), Lazy);
+  Key(VK_ADD);
+  ASSERT_EQ(Lazy->Count(), 1);
+  EXPECT_TRUE(Lazy->Expanded());
+  Key(VK_DOWN);
+  EXPECT_EQ(Tree->Selected()->Text(), "1999");
+  Key(VK_LEFT);
+  EXPECT_EQ(Tree->Selected(), Lazy);
+  Key(VK_LEFT);
+  EXPECT_FALSE(Lazy->Expanded());
+  Key(VK_HOME);
+  Key(VK_MULTIPLY);
+  EXPECT_TRUE(Sales->Expanded());
+  // Collapsing a node with the selection inside moves the selection to it.
+  Tree->SetSelected(Sales->Item(1));
+  Root->Collapse(false);
+  EXPECT_EQ(Tree->Selected(), Root);
+  EXPECT_EQ(Changes, (std::vector<String>{"Reports", "Sales", "Stock", "Archive", "1999", "Archive", "Reports",
+                                         "February", "Reports"}));
+  // OnChanging may refuse; OnCollapsing too.
+  Tree->SetOnChanging(TTVChangingEvent::Function([](TObject*, TTreeNode*, bool& allow) { allow = false; }, nullptr));
+  Root->Expand(false);
+  Key(VK_DOWN);
+  EXPECT_EQ(Tree->Selected(), Root);
+  Tree->SetOnChanging(nullptr);
+  Tree->SetOnCollapsing(TTVCollapsingEvent::Function([](TObject*, TTreeNode*, bool& allow) { allow = false; }, nullptr));
+  Key(VK_SUBTRACT);
+  EXPECT_TRUE(Root->Expanded());
+}
+
+TEST_F(TreeViewTest, TheMouseSelectsAndTogglesAndLabelsAreEdited) {
+  const int indent = Tree->Indent();
+  // The root's button lies in the first indent; its label after it.
+  Press(RowPoint(0, indent / 2));
+  Release(RowPoint(0, indent / 2));
+  EXPECT_TRUE(Root->Expanded());
+  EXPECT_EQ(Tree->Selected(), nullptr);
+  EXPECT_TRUE(Tree->GetHitTestInfoAt(indent + 5, Tree->RowHeight() / 2).Contains(htOnLabel));
+  EXPECT_TRUE(Tree->GetHitTestInfoAt(indent / 2, Tree->RowHeight() / 2).Contains(htOnButton));
+  EXPECT_TRUE(Tree->GetHitTestInfoAt(5, 20 * Tree->RowHeight()).Contains(htNowhere));
+  Press(RowPoint(1, 2 * indent + 8));
+  Release(RowPoint(1, 2 * indent + 8));
+  EXPECT_EQ(Tree->Selected(), Sales);
+  EXPECT_EQ(Tree->GetNodeAt(2 * indent + 8, Tree->RowHeight() + 2), Sales);
+  // A double click on the label toggles the node.
+  Clock_.Advance(1000);
+  Press(RowPoint(1, 2 * indent + 8));
+  Release(RowPoint(1, 2 * indent + 8));
+  Press(RowPoint(1, 2 * indent + 8));
+  Release(RowPoint(1, 2 * indent + 8));
+  EXPECT_TRUE(Sales->Expanded());
+
+  std::vector<String> edited;
+  int cancelled = 0;
+  Tree->SetOnEdited(TTVEditedEvent::Function([&](TObject*, TTreeNode*, String& s) { edited.push_back(s); }, &edited));
+  Tree->SetOnCancelEdit(TTVChangedEvent::Function([&](TObject*, TTreeNode*) { ++cancelled; }, &cancelled));
+  Key(VK_F2);
+  ASSERT_TRUE(Tree->IsEditing());
+  InputText("Umsatz");
+  Pump();
+  Key(VK_RETURN);
+  EXPECT_FALSE(Tree->IsEditing());
+  EXPECT_EQ(Sales->Text(), "Umsatz");
+  EXPECT_EQ(edited, std::vector<String>{"Umsatz"});
+  Key(VK_F2);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(cancelled, 1);
+  EXPECT_EQ(Sales->Text(), "Umsatz");
+  Tree->SetReadOnly(true);
+  EXPECT_FALSE(Sales->EditText());
+
+  // Deleting the selected node selects a neighbour and tells OnDeletion of every node that goes.
+  std::vector<String> deleted;
+  Tree->SetOnDeletion(TTVChangedEvent::Function([&](TObject*, TTreeNode* n) { deleted.push_back(n->Text()); }, &deleted));
+  Sales->Delete();
+  EXPECT_EQ(deleted, (std::vector<String>{"February", "January", "Umsatz"}));
+  EXPECT_EQ(Tree->Selected(), Stock);
+  Tree->Items()->Clear();
+  EXPECT_EQ(Tree->Selected(), nullptr);
+  EXPECT_EQ(Tree->Items()->Count(), 0);
 }
 
 }  // namespace
