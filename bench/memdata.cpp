@@ -1,8 +1,9 @@
 // The in-memory dataset with 1,000,000 records of three fields (integer, string, float):
 // appending them through the dataset protocol, sorting on each field and locating the last
 // record's key (by a scan, and by the binary search over the sorted field), against the same
-// work on a std::vector of structs as the floor. Prints the ratios and the memory the
-// dataset takes per record.
+// work on a std::vector of structs as the floor. Prints the ratios of processor time (of the
+// fastest repetition when run with --benchmark_repetitions=N) and the memory the dataset
+// takes per record.
 #include "memdata/qzmdaset.h"
 
 #include <benchmark/benchmark.h>
@@ -197,12 +198,20 @@ BENCHMARK(VectorFind)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(MemDataLocateSorted)->Unit(benchmark::kMicrosecond);
 BENCHMARK(VectorLowerBound)->Unit(benchmark::kMicrosecond);
 
-// Keeps each run's time per iteration so that main can print the ratios.
+// Keeps each benchmark's processor time per iteration so that main can print the ratios:
+// with --benchmark_repetitions the fastest repetition. Processor time, not wall time, for a
+// busy machine stretches the wall time of one run and not of the other.
 class TRatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.iterations > 0) times[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+    for (const Run& run : runs) {
+      if (run.iterations <= 0 || run.run_type != Run::RT_Iteration) continue;
+      const double time = run.cpu_accumulated_time / static_cast<double>(run.iterations);
+      std::string name = run.benchmark_name();
+      if (const size_t repeats = name.find("/repeats:"); repeats != std::string::npos) name.erase(repeats);
+      auto [at, fresh] = times.emplace(name, time);
+      if (!fresh) at->second = std::min(at->second, time);
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> times;
@@ -219,7 +228,7 @@ int main(int argc, char** argv) {
   auto ratio = [&](const char* label, const char* mine, const char* floor) {
     const auto a = reporter.times.find(mine), b = reporter.times.find(floor);
     if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) return;
-    std::printf("%-22s %11.3f ms   floor %10.3f ms   ratio %7.2f\n", label, a->second * 1e3, b->second * 1e3,
+    std::printf("%-22s %14.6f ms   floor %13.6f ms   ratio %7.2f\n", label, a->second * 1e3, b->second * 1e3,
                 a->second / b->second);
   };
   std::printf("\n1,000,000 records, 3 fields (integer, string of 20, float)\n");
