@@ -427,6 +427,40 @@ TBcd DoubleToBcd(double value) {
   return Pack(d);
 }
 
+TBcd ScaledToBcd(Int64 value, int places) {
+  places = std::clamp(places, 0, 18);
+  unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                           : static_cast<unsigned long long>(value);
+  Byte digits[24];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<Byte>(magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  while (n < places + 1) digits[n++] = 0;  // "0,05": a digit before the point
+  TBcd bcd;
+  bcd.Precision = static_cast<Byte>(n);
+  bcd.SignSpecialPlaces = static_cast<Byte>((value < 0 ? 0x80 : 0) | places);
+  for (int i = 0; i < n; ++i) {
+    Byte digit = digits[n - 1 - i];
+    bcd.Fraction[i / 2] |= static_cast<Byte>(i % 2 == 0 ? digit << 4 : digit);
+  }
+  return bcd;
+}
+
+bool BcdToScaled(const TBcd& bcd, int places, Int64& value) {
+  if (places < 0 || places > 18) return false;
+  TDecimal d = Unpack(bcd);
+  d.RoundTo(places);
+  d.SetScale(places);
+  d.Trim();
+  d.scale = 0;  // every digit now counts in the integer
+  __int128 v;
+  if (!ToInt128(d, v) || v < std::numeric_limits<Int64>::min() || v > std::numeric_limits<Int64>::max()) return false;
+  value = static_cast<Int64>(v);
+  return true;
+}
+
 TBcd IntegerToBcd(Integer value) { return Pack(FromInt64(value, 0)); }
 TBcd Int64ToBcd(Int64 value) { return Pack(FromInt64(value, 0)); }
 

@@ -44,6 +44,12 @@ String BcdToStrF(const TBcd& bcd, TFloatFormat format, int precision, int digits
 String BcdToStrF(const TBcd& bcd, TFloatFormat format, int precision, int digits, const TFormatSettings& fs);
 
 double BcdToDouble(const TBcd& bcd);
+// value * 10^-places, keeping every place (150 with two places is "1,50").
+// places is at most 18.
+TBcd ScaledToBcd(Int64 value, int places);
+// The value rounded half away from zero to places decimals (at most 18), times
+// 10^places; false when that does not fit 64 bits.
+bool BcdToScaled(const TBcd& bcd, int places, Int64& value);
 // 15 significant digits, as FloatToStr writes the value. Raises EBcdException
 // for infinities and NaN.
 TBcd DoubleToBcd(double value);
