@@ -4,12 +4,16 @@
 // parameter and row buffers of the API, never inside the SQL text.
 #include "platform/db/DbDriver.h"
 
+#include "platform/rtl/FmtBcd.h"
+#include "platform/rtl/SysUtils.h"
+
 #include <ibase.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -67,11 +71,8 @@ TDateTime FromEngine(ISC_DATE date, ISC_TIME time) {
 
 void ToEngine(TDateTime value, ISC_DATE& date, ISC_TIME& time) {
   double days = std::trunc(value);
-  double ticks = std::round(std::fabs(value - days) * kTicksPerDay);
-  if (ticks >= kTicksPerDay) {
-    ticks -= kTicksPerDay;
-    days += 1;
-  }
+  // A moment of a day stays in that day: the last tick is as far as rounding goes.
+  double ticks = std::min(std::round(std::fabs(value - days) * kTicksPerDay), kTicksPerDay - 1);
   date = static_cast<ISC_DATE>(days + kDateOffset);
   time = static_cast<ISC_TIME>(ticks);
 }
@@ -143,6 +144,97 @@ TDbColumn Describe(const XSQLVAR& var) {
     default: c.Type = TDbType::Unknown; break;
   }
   return c;
+}
+
+// ---------------------------------------------------------------------------
+// Arrays: read whole, shown as text of their elements
+// ---------------------------------------------------------------------------
+
+int ArrayElementBytes(const ISC_ARRAY_DESC& d) {
+  switch (d.array_desc_dtype) {
+    case blr_short: return 2;
+    case blr_long: case blr_float: case blr_sql_date: case blr_sql_time: return 4;
+    case blr_int64: case blr_double: case blr_timestamp: return 8;
+    case blr_bool: return 1;
+    case blr_varying: case blr_varying2: return d.array_desc_length + 2;
+    default: return d.array_desc_length;
+  }
+}
+
+// The widest text of one element.
+int ArrayElementWidth(const ISC_ARRAY_DESC& d) {
+  switch (d.array_desc_dtype) {
+    case blr_short: return 8;
+    case blr_long: return 13;
+    case blr_int64: return 22;
+    case blr_float: case blr_double: return 24;
+    case blr_sql_date: return 10;
+    case blr_sql_time: return 13;
+    case blr_timestamp: return 24;
+    case blr_bool: return 5;
+    default: return d.array_desc_length;
+  }
+}
+
+Int64 ArrayElementCount(const ISC_ARRAY_DESC& d) {
+  Int64 n = 1;
+  for (int i = 0; i < d.array_desc_dimensions && i < 16; ++i)
+    n *= std::max<Int64>(0, d.array_desc_bounds[i].array_bound_upper - d.array_desc_bounds[i].array_bound_lower + 1);
+  return n;
+}
+
+String ArrayElementText(const ISC_ARRAY_DESC& d, const char* p) {
+  auto scaled = [&](Int64 v) {
+    return d.array_desc_scale < 0 ? BcdToStr(ScaledToBcd(v, -d.array_desc_scale)) : IntToStr(v);
+  };
+  switch (d.array_desc_dtype) {
+    case blr_short: { ISC_SHORT v; std::memcpy(&v, p, 2); return scaled(v); }
+    case blr_long: { ISC_LONG v; std::memcpy(&v, p, 4); return scaled(v); }
+    case blr_int64: { ISC_INT64 v; std::memcpy(&v, p, 8); return scaled(v); }
+    case blr_float: { float v; std::memcpy(&v, p, 4); return FloatToStr(v); }
+    case blr_double: { double v; std::memcpy(&v, p, 8); return FloatToStr(v); }
+    case blr_bool: return *p ? "True" : "False";
+    case blr_sql_date: { ISC_DATE v; std::memcpy(&v, p, 4); return DateToStr(FromEngine(v, 0)); }
+    case blr_sql_time: { ISC_TIME v; std::memcpy(&v, p, 4); return TimeToStr(v / kTicksPerDay); }
+    case blr_timestamp: {
+      ISC_TIMESTAMP v;
+      std::memcpy(&v, p, 8);
+      return DateTimeToStr(FromEngine(v.timestamp_date, v.timestamp_time));
+    }
+    case blr_varying: case blr_varying2: {
+      unsigned short n;
+      std::memcpy(&n, p, 2);
+      return String(p + 2, std::min<size_t>(n, d.array_desc_length));
+    }
+    default: {
+      std::string_view text(p, strnlen(p, d.array_desc_length));
+      size_t e = text.find_last_not_of(' ');
+      return String(e == std::string_view::npos ? std::string_view() : text.substr(0, e + 1));
+    }
+  }
+}
+
+// "[1; 2; 3]", one bracket pair per dimension: "[[1; 2]; [3; 4]]".
+String ArrayText(const ISC_ARRAY_DESC& d, const char* data) {
+  const int size = ArrayElementBytes(d);
+  const int dims = std::clamp<int>(d.array_desc_dimensions, 1, 16);
+  String text;
+  Int64 index = 0;
+  auto put = [&](auto&& self, int dim) -> void {
+    const Int64 n = std::max<Int64>(0, d.array_desc_bounds[dim].array_bound_upper -
+                                           d.array_desc_bounds[dim].array_bound_lower + 1);
+    text += '[';
+    for (Int64 i = 0; i < n; ++i) {
+      if (i) text += "; ";
+      if (dim + 1 < dims)
+        self(self, dim + 1);
+      else
+        text += ArrayElementText(d, data + size * index++);
+    }
+    text += ']';
+  };
+  put(put, 0);
+  return text;
 }
 
 // Places the data and indicator of every variable in one buffer.
@@ -415,6 +507,7 @@ class FbStatement final : public TDbStatement {
       fColumns.push_back(Describe(fOut.Var(i)));
     }
     for (int i = 0; i < fIn.Count(); ++i) fParams.push_back(Describe(fIn.Var(i)));
+    DescribeArrays(tr);
     LayOut(fOut, fRow);
     fParamTypes.resize(fIn.Count());
     for (int i = 0; i < fIn.Count(); ++i) fParamTypes[i] = {fIn.Var(i).sqltype, fIn.Var(i).sqlscale, fIn.Var(i).sqlsubtype, fIn.Var(i).sqllen};
@@ -439,7 +532,8 @@ class FbStatement final : public TDbStatement {
     bool singleton = fType != TDbStatementType::Select && fType != TDbStatementType::SelectForUpdate && fOut.Count() > 0;
     if (singleton) {
       Check(isc_dsql_execute2(&st, tr, &fHandle, fAt->dialect, InArea(), fOut.Area()), st.v);
-      for (int i = 0; i < fOut.Count(); ++i) fOutput.push_back(VarValue(fOut.Var(i), *fAt, tr));
+      for (int i = 0; i < fOut.Count(); ++i)
+        fOutput.push_back(IsArrayColumn(i) ? ArrayValue(i, tr) : VarValue(fOut.Var(i), *fAt, tr));
     } else {
       Check(isc_dsql_execute(&st, tr, &fHandle, fAt->dialect, InArea()), st.v);
       if (fType == TDbStatementType::Select || fType == TDbStatementType::SelectForUpdate) {
@@ -462,6 +556,22 @@ class FbStatement final : public TDbStatement {
     std::erase(fAt->statements, this);
   }
 
+  // An array column's elements as one text ("[1; 2; 3]"); Null for a null value.
+  TDbValue ArrayValue(int index, isc_tr_handle* tr) {
+    const XSQLVAR& v = fOut.Var(index);
+    auto it = fArrays.find(index);
+    if (VarIsNull(v) || it == fArrays.end()) return TDbValue::Null();
+    ISC_QUAD id;
+    std::memcpy(&id, v.sqldata, sizeof id);
+    const ISC_ARRAY_DESC& d = it->second;
+    std::vector<char> data(static_cast<size_t>(std::max<Int64>(1, ArrayElementCount(d) * ArrayElementBytes(d))));
+    ISC_LONG length = static_cast<ISC_LONG>(data.size());
+    TStatus st;
+    Check(isc_array_get_slice(&st, &fAt->db, tr, &id, &d, data.data(), &length), st.v);
+    return TDbValue::Text(ArrayText(d, data.data()));
+  }
+  bool IsArrayColumn(int index) const { return fColumns[static_cast<size_t>(index)].Type == TDbType::Array; }
+
   TAttachment& Attachment() { return *fAt; }
   XSQLDA* OutArea() { return fOut.Area(); }
   const XSQLVAR& OutVar(int i) const { return fOut.Var(i); }
@@ -478,6 +588,23 @@ class FbStatement final : public TDbStatement {
   };
 
   XSQLDA* InArea() { return fIn.Count() ? fIn.Area() : nullptr; }
+
+  // Array columns of a table carry their element type and bounds in the
+  // catalogue; their text takes as many characters as the elements can need.
+  void DescribeArrays(isc_tr_handle* tr) {
+    for (size_t i = 0; i < fColumns.size(); ++i) {
+      TDbColumn& c = fColumns[i];
+      if (c.Type != TDbType::Array) continue;
+      c.Size = c.ByteSize = 0;
+      if (c.Relation.empty() || c.Name.empty()) continue;
+      ISC_ARRAY_DESC d{};
+      TStatus st;
+      if (isc_array_lookup_bounds(&st, &fAt->db, tr, c.Relation.c_str(), c.Name.c_str(), &d)) continue;
+      const Int64 n = ArrayElementCount(d);
+      c.Size = c.ByteSize = static_cast<int>(std::min<Int64>(n * (ArrayElementWidth(d) + 4) + 2, 32000));
+      fArrays.emplace(static_cast<int>(i), d);
+    }
+  }
 
   void ReadType() {
     static const char items[] = {isc_info_sql_stmt_type};
@@ -622,6 +749,7 @@ class FbStatement final : public TDbStatement {
   std::vector<TParamType> fParamTypes;
   std::vector<TDbColumn> fColumns, fParams;
   std::vector<TDbValue> fOutput;
+  std::map<int, ISC_ARRAY_DESC> fArrays;  // by column
   TDbStatementType fType = TDbStatementType::Unknown;
   Int64 fRowsAffected = 0;
 };
@@ -652,6 +780,7 @@ class FbCursor final : public TDbCursor {
   double AsDouble(int index) const override { return VarDouble(fStatement->OutVar(index)); }
   std::string_view AsText(int index) const override { return VarText(fStatement->OutVar(index)); }
   TDbValue Value(int index) const override {
+    if (fStatement->IsArrayColumn(index)) return fStatement->ArrayValue(index, fTr);
     return VarValue(fStatement->OutVar(index), fStatement->Attachment(), fTr);
   }
   void Close() override {
