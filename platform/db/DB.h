@@ -728,7 +728,18 @@ class TBooleanField : public TField {
   String fTextFalse;
 };
 
-// Date, time and date-time values; DisplayFormat through FormatDateTime.
+// Texts of times with fractions of a second, to 1/10000 s (what a database
+// keeps). A time's text written with the settings' long time format gains the
+// fraction when there is one: "13:45:12,3456", "13:45:12,500" (three digits
+// for whole milliseconds, four else). The reader takes such a fraction as
+// decimal places of the second (",5" is half a second, more than four places
+// are cut) and everything else as StrToTime, StrToDate and StrToDateTime do.
+String TimeFractionText(TDateTime Value);
+bool TryTextToDateTime(TFieldType DataType, std::string_view Text, TDateTime& Value);
+TDateTime TextToDateTime(TFieldType DataType, std::string_view Text);
+
+// Date, time and date-time values; DisplayFormat through FormatDateTime; times
+// keep fractions of a second in their texts (see TimeFractionText).
 class TDateTimeField : public TField {
   DECLARE_CLASS(TDateTimeField, TField)
  public:

@@ -5,6 +5,8 @@
 #include "platform/db/DBConsts.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 using namespace DBConsts;
@@ -1116,6 +1118,77 @@ void TBooleanField::SetVarValue(const Variant& Value) {
 // Date and time fields
 // ---------------------------------------------------------------------------
 
+namespace {
+
+constexpr double kTicksPerDay = 864000000.0;
+
+Integer TicksOfDay(TDateTime value) {
+  double days = std::trunc(value);
+  return static_cast<Integer>(std::min(std::round(std::fabs(value - days) * kTicksPerDay), kTicksPerDay - 1));
+}
+
+bool EndsWithSeconds(const String& format) {
+  return format.size() >= 2 && (format.back() == 's' || format.back() == 'S') &&
+         (format[format.size() - 2] == 's' || format[format.size() - 2] == 'S');
+}
+
+}  // namespace
+
+String TimeFractionText(TDateTime Value) {
+  const Integer ticks = TicksOfDay(Value) % 10000;
+  if (ticks == 0) return String();
+  char digits[8];
+  if (ticks % 10 == 0)
+    std::snprintf(digits, sizeof digits, "%03d", ticks / 10);
+  else
+    std::snprintf(digits, sizeof digits, "%04d", ticks);
+  return String(1, FormatSettings().DecimalSeparator) + digits;
+}
+
+bool TryTextToDateTime(TFieldType DataType, std::string_view Text, TDateTime& Value) {
+  const TFormatSettings& fs = FormatSettings();
+  const auto parse = [&](std::string_view s, TDateTime& v) {
+    switch (DataType) {
+      case ftDate: return TryStrToDate(s, v);
+      case ftTime: return TryStrToTime(s, v);
+      default: return TryStrToDateTime(s, v);
+    }
+  };
+  if (DataType != ftDate) {
+    // "…:ss,dddd": the digits behind the seconds are places of the second.
+    size_t end = Text.find_last_not_of(' ');
+    size_t sep = Text.rfind(fs.DecimalSeparator);
+    if (end != std::string_view::npos && sep != std::string_view::npos && sep > 0 && sep < end &&
+        std::isdigit(static_cast<unsigned char>(Text[sep - 1])) &&
+        Text.substr(0, sep).find(fs.TimeSeparator) != std::string_view::npos &&
+        std::all_of(Text.begin() + static_cast<std::ptrdiff_t>(sep) + 1, Text.begin() + static_cast<std::ptrdiff_t>(end) + 1,
+                    [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; })) {
+      std::string_view digits = Text.substr(sep + 1, end - sep);
+      TDateTime whole;
+      if (!parse(Text.substr(0, sep), whole)) return false;
+      int ticks = 0;
+      for (size_t i = 0; i < 4; ++i) ticks = ticks * 10 + (i < digits.size() ? digits[i] - '0' : 0);
+      double days = std::trunc(whole);
+      double fraction = (TicksOfDay(whole) + ticks) / kTicksPerDay;
+      Value = whole < 0 ? days - fraction : days + fraction;
+      return true;
+    }
+  }
+  return parse(Text, Value);
+}
+
+TDateTime TextToDateTime(TFieldType DataType, std::string_view Text) {
+  TDateTime v;
+  if (!TryTextToDateTime(DataType, Text, v)) {
+    switch (DataType) {
+      case ftDate: return StrToDate(Text);
+      case ftTime: return StrToTime(Text);
+      default: return StrToDateTime(Text);
+    }
+  }
+  return v;
+}
+
 TDateTimeField::TDateTimeField(TComponent* AOwner) : TField(AOwner) { SetDataType(ftDateTime); }
 
 void TDateTimeField::SetDisplayFormat(const String& Value) {
@@ -1153,11 +1226,7 @@ void TDateTimeField::SetAsStringValue(const String& Value) {
     Clear();
     return;
   }
-  switch (DataType()) {
-    case ftDate: SetAsDateTime(StrToDate(Value)); break;
-    case ftTime: SetAsDateTime(StrToTime(Value)); break;
-    default: SetAsDateTime(StrToDateTime(Value)); break;
-  }
+  SetAsDateTime(TextToDateTime(DataType(), Value));
 }
 
 Variant TDateTimeField::GetAsVariant() const {
@@ -1174,15 +1243,25 @@ void TDateTimeField::GetText(String& Text, bool DisplayText) const {
     return;
   }
   String format;
-  if (DisplayText && !fDisplayFormat.empty())
+  bool fraction = false;
+  if (DisplayText && !fDisplayFormat.empty()) {
     format = fDisplayFormat;
-  else if (DataType() == ftDate)
+  } else if (DataType() == ftDate) {
     format = FormatSettings().ShortDateFormat;
-  else if (DataType() == ftTime)
-    format = FormatSettings().LongTimeFormat;
-  else
-    format = "c";
-  Text = FormatDateTime(format, v);
+  } else {
+    format = DataType() == ftTime ? FormatSettings().LongTimeFormat : String("c");
+    fraction = EndsWithSeconds(FormatSettings().LongTimeFormat);
+  }
+  if (fraction && TicksOfDay(v) % 10000 != 0) {
+    // The whole seconds as the format writes them (never rounded up), then their places.
+    double days = std::trunc(v);
+    double whole = (TicksOfDay(v) / 10000) * 10000 / kTicksPerDay;
+    // "c" leaves out a midnight, which a fraction of its first second still needs.
+    if (format == "c") format = FormatSettings().ShortDateFormat + " " + FormatSettings().LongTimeFormat;
+    Text = FormatDateTime(format, v < 0 ? days - whole : days + whole) + TimeFractionText(v);
+  } else {
+    Text = FormatDateTime(format, v);
+  }
 }
 
 TDateField::TDateField(TComponent* AOwner) : TDateTimeField(AOwner) { SetDataType(ftDate); }

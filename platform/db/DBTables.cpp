@@ -10,6 +10,7 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <set>
 
 namespace {
 
@@ -34,6 +35,9 @@ constexpr const char* SNoTableName = "Table name missing";
 constexpr const char* SUniDirectional = "Operation not allowed on a unidirectional dataset";
 constexpr const char* SNotEditing = "Dataset not in edit or insert mode";
 constexpr const char* SInvalidText = "Field '%s' holds characters that are no valid text of the connection";
+constexpr const char* SFieldTypeMismatch = "Field '%s' is not of its column's type";
+constexpr const char* SArrayReadOnly = "Field '%s' shows the elements of an array column and cannot be written";
+constexpr const char* SScaledRange = "%s is not a valid value for field '%s': it needs more digits than the column holds";
 
 // ---------------------------------------------------------------------------
 // Names and SQL text
@@ -153,6 +157,17 @@ bool WildcardMatch(std::string_view text, std::string_view pattern) {
 // Values
 // ---------------------------------------------------------------------------
 
+// A decimal travels as the integer of its places while it fits 64 bits and
+// 18 places, else as its text with a point, which the server reads exactly.
+TDbValue BcdToValue(const TBcd& bcd) {
+  Int64 raw;
+  const int places = BcdScale(bcd);
+  if (places <= 18 && BcdToScaled(bcd, places, raw)) return TDbValue::Int(raw, -places);
+  TFormatSettings fs = FormatSettings();
+  fs.DecimalSeparator = '.';
+  return TDbValue::Text(BcdToStr(bcd, fs));
+}
+
 TDbValue ParamToValue(const TParam* p) {
   const Variant& v = p->Value();
   if (VarIsNull(v) || VarIsEmpty(v)) return TDbValue::Null();
@@ -166,8 +181,7 @@ TDbValue ParamToValue(const TParam* p) {
     case ftFloat:
       return TDbValue::Float(v.AsDouble());
     case ftBCD: case ftFMTBcd:
-      // The server reads the decimal text exactly.
-      return TDbValue::Text(v.AsString());
+      return BcdToValue(v.AsBcd());
     case ftDate: return TDbValue::Date(v.AsDateTime());
     case ftTime: return TDbValue::Time(v.AsDateTime());
     case ftDateTime: case ftTimeStamp: return TDbValue::DateTime(v.AsDateTime());
@@ -189,15 +203,34 @@ TDbValue ParamToValue(const TParam* p) {
       TBytes b = v.AsBytes();
       return TDbValue::Bytes(String(b.begin(), b.end()));
     }
-    default: return TDbValue::Text(v.AsString());
+    default:
+      if (VarIsFMTBcd(v)) return BcdToValue(v.AsBcd());
+      return TDbValue::Text(v.AsString());
   }
+}
+
+// The digits a scaled number's storage holds, as its declarations allow them.
+int StoragePrecision(TDbType type) {
+  switch (type) {
+    case TDbType::Smallint: return 4;
+    case TDbType::Integer: return 9;
+    default: return 18;
+  }
+}
+
+// A scaled number is a TBCDField while a currency holds each of its values
+// exactly (at most four places and fourteen digits before the point), a
+// TFMTBCDField beyond; both keep every digit.
+TFieldType ScaledTypeOf(const TDbColumn& c) {
+  const int places = -c.Scale;
+  return places <= 4 && StoragePrecision(c.Type) - places <= 14 ? ftBCD : ftFMTBcd;
 }
 
 TFieldType FieldTypeOf(const TDbColumn& c) {
   switch (c.Type) {
-    case TDbType::Smallint: return c.Scale < 0 ? ftFloat : ftSmallint;
-    case TDbType::Integer: return c.Scale < 0 ? ftFloat : ftInteger;
-    case TDbType::Largeint: return c.Scale < 0 ? ftFloat : ftLargeint;
+    case TDbType::Smallint: return c.Scale < 0 ? ScaledTypeOf(c) : ftSmallint;
+    case TDbType::Integer: return c.Scale < 0 ? ScaledTypeOf(c) : ftInteger;
+    case TDbType::Largeint: return c.Scale < 0 ? ScaledTypeOf(c) : ftLargeint;
     case TDbType::Float: case TDbType::Double: return ftFloat;
     case TDbType::Char: case TDbType::VarChar: return ftString;
     case TDbType::Bytes: return ftBytes;
@@ -208,6 +241,7 @@ TFieldType FieldTypeOf(const TDbColumn& c) {
     case TDbType::Boolean: return ftBoolean;
     case TDbType::Blob: return ftBlob;
     case TDbType::Memo: return ftMemo;
+    case TDbType::Array: return ftString;  // the elements as text, read-only
     default: return ftUnknown;
   }
 }
@@ -217,7 +251,7 @@ int NativeSize(TFieldType type, int size) {
   switch (type) {
     case ftSmallint: case ftBoolean: return 2;
     case ftInteger: case ftDate: case ftTime: return 4;
-    case ftLargeint: case ftFloat: case ftDateTime: return 8;
+    case ftLargeint: case ftFloat: case ftDateTime: case ftBCD: case ftFMTBcd: return 8;
     case ftString: return size + 1;
     case ftBytes: return size;
     case ftVarBytes: return size + 2;
@@ -810,11 +844,19 @@ void TDatabase::RemoveDataSet(TDBDataSet* DataSet) { std::erase(fDataSets, DataS
 // The row cache
 // ---------------------------------------------------------------------------
 
-// Rows are kept encoded in an arena: per field a flag byte (1 = has a value)
-// and then the value: fixed-size native bytes, or a 4-byte length and the
-// bytes for text, binary and blob values. A record buffer holds the header
-// below, then per field its flag byte and native value; blob values of a
-// buffer live in a vector beside it.
+// Rows are kept encoded in an arena: the row's id (a varint, see IdCode), the
+// row key when rows are found by RDB$DB_KEY (a length byte and the bytes), a
+// bitmap of the fields that have a value, and then the values that are there:
+// fixed-size values as their bytes, text, binary and blob values as a varint
+// (length * 2, plus 1 for text that is no valid UTF-8) and the bytes. A record
+// buffer holds the header below, then per field its flag byte (0 null, 1 a
+// value, 2 text that is no valid UTF-8) and value; blob values of a buffer live
+// in a vector beside it.
+//
+// The values of a record buffer are the engine's where the platform's native
+// forms would lose digits: scaled numbers as the 64-bit integer of their
+// places, times as 1/10000 s since midnight (Integer), time stamps as the
+// TDateTime rounded to 1/10000 s. GetFieldData and SetFieldData convert.
 struct TRecHeader {
   UInt64 Id;
   Integer Flag;
@@ -829,13 +871,17 @@ String& BlobOf(TRecordBuffer buffer, int index) {
   return blobs[static_cast<size_t>(index)];
 }
 
+enum class TSlotKind : Byte { Plain, Scaled, Time, TimeStamp, Array };
+
 struct TSlot {
   int Column;         // in the cursor
   TFieldType Type;
   TDbType DbType;
+  TSlotKind Kind = TSlotKind::Plain;
+  int Places = 0;     // decimal places of a scaled number
   int Size;           // the field's Size
   int Offset;         // of the flag byte in a record buffer
-  int Native;         // native bytes
+  int Native;         // bytes of the value in a record buffer and a row
   int Blob = -1;      // index among the buffer's blob values
   bool Trim = false;  // CHAR values lose their trailing blanks
   bool Check = false;  // text the server hands over unconverted (character set NONE) may be no UTF-8
@@ -843,10 +889,48 @@ struct TSlot {
   String ColumnName;  // the table's column, for generated SQL
 };
 
-struct TRow {
-  UInt64 Id;
-  const Byte* Data;
-};
+namespace {
+
+constexpr double kTicksPerDay = 864000000.0;  // the engine's 1/10000 s
+constexpr Integer kLastTick = 863999999;
+
+// The time of day in ticks; a moment of a day never rounds into the next one.
+Integer TicksOfDay(TDateTime value) {
+  double days = std::trunc(value);
+  return static_cast<Integer>(std::min<double>(std::round(std::fabs(value - days) * kTicksPerDay), kLastTick));
+}
+
+// The value with its time of day on the nearest tick of the same day.
+TDateTime RoundToTick(TDateTime value) {
+  double days = std::trunc(value);
+  double fraction = TicksOfDay(value) / kTicksPerDay;
+  return value < 0 ? days - fraction : days + fraction;
+}
+
+Byte* PutVarint(Byte* p, UInt64 v) {
+  while (v >= 0x80) {
+    *p++ = static_cast<Byte>(v | 0x80);
+    v >>= 7;
+  }
+  *p++ = static_cast<Byte>(v);
+  return p;
+}
+
+const Byte* GetVarint(const Byte* p, UInt64& v) {
+  v = 0;
+  for (int shift = 0;; shift += 7) {
+    Byte b = *p++;
+    v |= static_cast<UInt64>(b & 0x7F) << shift;
+    if (!(b & 0x80)) return p;
+  }
+}
+
+void AppendVarint(String& s, UInt64 v) {
+  Byte buf[10];
+  s.append(reinterpret_cast<const char*>(buf), static_cast<size_t>(PutVarint(buf, v) - buf));
+}
+
+}  // namespace
 
 struct TRowCache {
   TDatabase* Db = nullptr;
@@ -858,16 +942,21 @@ struct TRowCache {
   std::vector<TSlot> Slots;
   int BlobCount = 0;
   int RecordSize = 0;
-  std::deque<TRow> Rows;  // grows without moving what it holds, and drops from the front cheaply
+  int BitmapBytes = 0;
+  size_t RowBound = 0;  // bytes a row needs at most besides its variable values
+  std::deque<const Byte*> Rows;  // grows without moving what it holds, and drops from the front cheaply
   Int64 Current = -1;  // -1 = before the first row; Rows.size() = after the last
   // Ids leave room between fetched rows, so that inserted rows keep them sorted.
-  static constexpr UInt64 kIdStep = UInt64{1} << 20;
+  static constexpr int kIdShift = 20;
+  static constexpr UInt64 kIdStep = UInt64{1} << kIdShift;
   UInt64 NextId = kIdStep;
   bool IdsSorted = true;
   // Live editing
   bool Live = false;
   String Table;                // quoted for generated SQL
   std::vector<int> KeySlots;   // primary key slots, or empty with DbKeyColumn
+  std::set<String> Computed;      // columns of the table that are COMPUTED BY
+  std::set<String> ServerFilled;  // computed, or with a default or an identity
   int DbKeyColumn = -1;        // the cursor column of RDB$DB_KEY
   int Dialect = 3;
   bool Returning = false;
@@ -881,6 +970,24 @@ struct TRowCache {
   Byte* End = nullptr;   // behind the newest chunk
   String Scratch;
 
+  // A fetched row's id is a multiple of kIdStep and takes the varint of its
+  // step count (three bytes for a million rows); any other id follows in full.
+  static UInt64 IdCode(UInt64 id) {
+    return (id & (kIdStep - 1)) == 0 ? (id >> kIdShift) << 1 : (id << 1) | 1;
+  }
+  static UInt64 RowId(const Byte* row) {
+    UInt64 code;
+    GetVarint(row, code);
+    return code & 1 ? code >> 1 : (code >> 1) << kIdShift;
+  }
+  // Behind the id and the row key: the bitmap.
+  const Byte* BitmapOf(const Byte* row) const {
+    UInt64 code;
+    const Byte* p = GetVarint(row, code);
+    if (DbKeyColumn >= 0) p += 1 + p[0];
+    return p;
+  }
+
   const Byte* Store(const String& bytes, UInt64 id) {
     Byte* start = Free;
     Byte* p = Room(start, Free, bytes.size());
@@ -892,18 +999,19 @@ struct TRowCache {
 
   Int64 IndexOfId(UInt64 id) const {
     if (IdsSorted) {
-      auto it = std::lower_bound(Rows.begin(), Rows.end(), id, [](const TRow& r, UInt64 v) { return r.Id < v; });
-      return it != Rows.end() && it->Id == id ? it - Rows.begin() : -1;
+      auto it = std::lower_bound(Rows.begin(), Rows.end(), id, [](const Byte* r, UInt64 v) { return RowId(r) < v; });
+      return it != Rows.end() && RowId(*it) == id ? it - Rows.begin() : -1;
     }
     for (size_t i = 0; i < Rows.size(); ++i)
-      if (Rows[i].Id == id) return static_cast<Int64>(i);
+      if (RowId(Rows[i]) == id) return static_cast<Int64>(i);
     return -1;
   }
 
-  // With a row key, a row's data starts with its length byte and bytes.
-  String DbKeyOf(const TRow& row) const {
+  String DbKeyOf(const Byte* row) const {
     if (DbKeyColumn < 0) return {};
-    return String(reinterpret_cast<const char*>(row.Data + 1), row.Data[0]);
+    UInt64 code;
+    const Byte* p = GetVarint(row, code);
+    return String(reinterpret_cast<const char*>(p + 1), p[0]);
   }
 
   void ReleaseCursor() {
@@ -925,7 +1033,7 @@ struct TRowCache {
     if (keep < 4096) return;
     Rows.erase(Rows.begin(), Rows.begin() + keep);
     Current -= keep;
-    UInt64 oldest = Rows.empty() ? NextId : Rows.front().Id;
+    UInt64 oldest = Rows.empty() ? NextId : RowId(Rows.front());
     while (Chunks.size() > 1 && Chunks.front().MaxId < oldest) Chunks.pop_front();
   }
 
@@ -948,72 +1056,73 @@ struct TRowCache {
     return start + written;
   }
 
+  // Lays out the row bound once the slots are known.
+  void LayOutRows() {
+    BitmapBytes = static_cast<int>((Slots.size() + 7) / 8);
+    RowBound = 10 + (DbKeyColumn >= 0 ? 256 : 0) + static_cast<size_t>(BitmapBytes);
+    for (const TSlot& slot : Slots) RowBound += IsVariableType(slot.Type) ? 5 : static_cast<size_t>(slot.Native);
+  }
+
   // Encodes the cursor's current row straight into the arena and appends it.
   void AppendFromCursor() {
     Byte* start = Free;
-    Byte* p = start;
-    const auto put = [&p](const void* data, size_t n) {
-      std::memcpy(p, data, n);
-      p += n;
-    };
+    Byte* p = Room(start, start, RowBound);
+    const UInt64 id = NextId;
+    p = PutVarint(p, IdCode(id));
     if (DbKeyColumn >= 0) {
       std::string_view key = Cursor->AsText(DbKeyColumn).substr(0, 255);
-      p = Room(start, p, 1 + key.size());
       *p++ = static_cast<Byte>(key.size());
-      put(key.data(), key.size());
+      std::memcpy(p, key.data(), key.size());
+      p += key.size();
     }
-    for (const TSlot& slot : Slots) {
-      if (Cursor->IsNull(slot.Column)) {
-        p = Room(start, p, 1);
-        *p++ = 0;
-        continue;
-      }
-      if (!IsVariableType(slot.Type)) {
-        p = Room(start, p, 1 + static_cast<size_t>(slot.Native));
-        *p++ = 1;
-      }
+    const size_t bitmap = static_cast<size_t>(p - start);
+    std::memset(p, 0, static_cast<size_t>(BitmapBytes));
+    p += BitmapBytes;
+    const auto putVariable = [&](std::string_view data, bool valid) {
+      p = Room(start, p, data.size() + RowBound);
+      p = PutVarint(p, (static_cast<UInt64>(data.size()) << 1) | (valid ? 0 : 1));
+      std::memcpy(p, data.data(), data.size());
+      p += data.size();
+    };
+    for (size_t i = 0; i < Slots.size(); ++i) {
+      const TSlot& slot = Slots[i];
+      if (Cursor->IsNull(slot.Column)) continue;
+      start[bitmap + (i >> 3)] |= static_cast<Byte>(1u << (i & 7));
       switch (slot.Type) {
-        case ftSmallint: { Smallint v = static_cast<Smallint>(Cursor->AsInt64(slot.Column)); put(&v, 2); break; }
-        case ftInteger: { Integer v = static_cast<Integer>(Cursor->AsInt64(slot.Column)); put(&v, 4); break; }
-        case ftLargeint: { Int64 v = Cursor->AsInt64(slot.Column); put(&v, 8); break; }
-        case ftBoolean: { Word v = Cursor->AsInt64(slot.Column) ? 1 : 0; put(&v, 2); break; }
-        case ftFloat: { double v = Cursor->AsDouble(slot.Column); put(&v, 8); break; }
-        case ftDate: case ftTime: case ftDateTime:
-          TDBDataSet::DateTimeToNativeValue(slot.Type, Cursor->AsDouble(slot.Column), p);
-          p += slot.Native;
-          break;
+        case ftSmallint: { Smallint v = static_cast<Smallint>(Cursor->AsInt64(slot.Column)); std::memcpy(p, &v, 2); p += 2; break; }
+        case ftInteger: { Integer v = static_cast<Integer>(Cursor->AsInt64(slot.Column)); std::memcpy(p, &v, 4); p += 4; break; }
+        case ftLargeint: case ftBCD: case ftFMTBcd: { Int64 v = Cursor->AsInt64(slot.Column); std::memcpy(p, &v, 8); p += 8; break; }
+        case ftBoolean: { Word v = Cursor->AsInt64(slot.Column) ? 1 : 0; std::memcpy(p, &v, 2); p += 2; break; }
+        case ftFloat: { double v = Cursor->AsDouble(slot.Column); std::memcpy(p, &v, 8); p += 8; break; }
+        case ftDate: TDBDataSet::DateTimeToNativeValue(ftDate, Cursor->AsDouble(slot.Column), p); p += 4; break;
+        case ftTime: { Integer v = TicksOfDay(Cursor->AsDouble(slot.Column)); std::memcpy(p, &v, 4); p += 4; break; }
+        case ftDateTime: { double v = RoundToTick(Cursor->AsDouble(slot.Column)); std::memcpy(p, &v, 8); p += 8; break; }
         case ftBlob: case ftMemo: {
           const TDbValue value = Cursor->Value(slot.Column);
-          const String& data = value.AsText();
-          p = Room(start, p, 5 + data.size());
-          *p++ = slot.Type == ftMemo && !IsValidUtf8(data) ? 2 : 1;
-          LongWord n = static_cast<LongWord>(data.size());
-          put(&n, 4);
-          put(data.data(), data.size());
+          putVariable(value.AsText(), slot.Type != ftMemo || IsValidUtf8(value.AsText()));
           break;
         }
         default: {
+          if (slot.Kind == TSlotKind::Array) {
+            const TDbValue value = Cursor->Value(slot.Column);
+            std::string_view text = value.AsText();
+            putVariable(text.substr(0, CutAtCharacter(text, static_cast<size_t>(slot.Size))), true);
+            break;
+          }
           std::string_view text = Cursor->AsText(slot.Column);
           if (slot.Trim) text = text.substr(0, text.find_last_not_of(' ') + 1);
           const bool valid = !slot.Check || IsValidUtf8(text);
           size_t len = slot.Type == ftString ? CutAtCharacter(text, static_cast<size_t>(slot.Size))
                                              : std::min(text.size(), static_cast<size_t>(slot.Size));
-          p = Room(start, p, 5 + len);
-          *p++ = valid ? 1 : 2;
-          LongWord n = static_cast<LongWord>(len);
-          put(&n, 4);
-          put(text.data(), len);
+          putVariable(text.substr(0, len), valid);
           break;
         }
       }
     }
-    // A row of no bytes still needs a place of its own.
-    if (p == start) p = Room(start, p, 0);
-    UInt64 id = NextId;
     NextId += kIdStep;
     Chunks.back().MaxId = std::max(Chunks.back().MaxId, id);
     Free = p;
-    Rows.push_back({id, start});
+    Rows.push_back(start);
   }
 
   // Fetches one more row; false at the end of the cursor.
@@ -1041,17 +1150,17 @@ struct TRowCache {
   }
 
   // Decodes a row into a record buffer.
-  void Decode(const TRow& row, TRecordBuffer buffer) const {
+  void Decode(const Byte* row, TRecordBuffer buffer) const {
     auto* h = reinterpret_cast<TRecHeader*>(buffer);
-    h->Id = row.Id;
+    h->Id = RowId(row);
     h->Flag = bfCurrent;
-    const Byte* p = row.Data;
-    if (DbKeyColumn >= 0) p += 1 + p[0];
-    for (const TSlot& slot : Slots) {
+    const Byte* bitmap = BitmapOf(row);
+    const Byte* p = bitmap + BitmapBytes;
+    for (size_t i = 0; i < Slots.size(); ++i) {
+      const TSlot& slot = Slots[i];
       Byte* dst = buffer + slot.Offset;
-      Byte flag = *p++;
-      bool has = flag != 0;
-      dst[0] = flag;
+      const bool has = (bitmap[i >> 3] >> (i & 7)) & 1;
+      dst[0] = has ? 1 : 0;
       if (slot.Blob >= 0) BlobOf(buffer, slot.Blob).clear();
       if (!has) continue;
       if (!IsVariableType(slot.Type)) {
@@ -1059,9 +1168,10 @@ struct TRowCache {
         p += slot.Native;
         continue;
       }
-      LongWord n;
-      std::memcpy(&n, p, 4);
-      p += 4;
+      UInt64 code;
+      p = GetVarint(p, code);
+      const auto n = static_cast<size_t>(code >> 1);
+      if (code & 1) dst[0] = 2;
       switch (slot.Type) {
         case ftString:
           std::memcpy(dst + 1, p, n);
@@ -1091,17 +1201,18 @@ struct TRowCache {
     UInt64 id = h->Id;
     String& s = Scratch;
     s.clear();
+    AppendVarint(s, IdCode(id));
     if (DbKeyColumn >= 0) {
       s += static_cast<char>(std::min<size_t>(dbKey.size(), 255));
       s.append(dbKey.substr(0, 255));
     }
-    for (const TSlot& slot : Slots) {
+    const size_t bitmap = s.size();
+    s.append(static_cast<size_t>(BitmapBytes), '\0');
+    for (size_t i = 0; i < Slots.size(); ++i) {
+      const TSlot& slot = Slots[i];
       const Byte* src = buffer + slot.Offset;
-      if (!src[0]) {
-        s += '\0';
-        continue;
-      }
-      s += '\1';
+      if (!src[0]) continue;
+      s[bitmap + (i >> 3)] = static_cast<char>(s[bitmap + (i >> 3)] | (1 << (i & 7)));
       if (!IsVariableType(slot.Type)) {
         s.append(reinterpret_cast<const char*>(src + 1), static_cast<size_t>(slot.Native));
         continue;
@@ -1118,8 +1229,7 @@ struct TRowCache {
         }
         default: value = BlobOf(buffer, slot.Blob); break;
       }
-      LongWord n = static_cast<LongWord>(value.size());
-      s.append(reinterpret_cast<char*>(&n), 4);
+      AppendVarint(s, (static_cast<UInt64>(value.size()) << 1) | (src[0] == 2 ? 1 : 0));
       s.append(value);
     }
     return Store(s, id);
@@ -1134,6 +1244,7 @@ struct TRowCache {
       case ftSmallint: { Smallint v; std::memcpy(&v, d, 2); return TDbValue::Int(v); }
       case ftInteger: { Integer v; std::memcpy(&v, d, 4); return TDbValue::Int(v); }
       case ftLargeint: { Int64 v; std::memcpy(&v, d, 8); return TDbValue::Int(v); }
+      case ftBCD: case ftFMTBcd: { Int64 v; std::memcpy(&v, d, 8); return TDbValue::Int(v, -slot.Places); }
       case ftBoolean: { Word v; std::memcpy(&v, d, 2); return TDbValue::Boolean(v != 0); }
       case ftFloat: {
         double v;
@@ -1141,8 +1252,8 @@ struct TRowCache {
         return TDbValue::Float(v);
       }
       case ftDate: return TDbValue::Date(TDBDataSet::NativeToDateTimeValue(slot.Type, d));
-      case ftTime: return TDbValue::Time(TDBDataSet::NativeToDateTimeValue(slot.Type, d));
-      case ftDateTime: return TDbValue::DateTime(TDBDataSet::NativeToDateTimeValue(slot.Type, d));
+      case ftTime: { Integer v; std::memcpy(&v, d, 4); return TDbValue::Time(v / kTicksPerDay); }
+      case ftDateTime: { double v; std::memcpy(&v, d, 8); return TDbValue::DateTime(v); }
       case ftString: return TDbValue::Text(reinterpret_cast<const char*>(d));
       case ftBytes: return TDbValue::Bytes(String(reinterpret_cast<const char*>(d), static_cast<size_t>(slot.Size)));
       case ftVarBytes: {
@@ -1279,7 +1390,9 @@ Variant TDBDataSet::RecordValue(TRecordBuffer Buffer, const TField* Field) const
   if (src[0] == 2) DatabaseErrorFmt(SInvalidText, {Field->FieldName()}, this);
   TDbValue v = fCache->ValueOf(slot, Buffer);
   switch (v.Kind()) {
-    case TDbValueKind::Int: return v.AsInt() >= INT32_MIN && v.AsInt() <= INT32_MAX ? Variant(static_cast<int>(v.AsInt())) : Variant(v.AsInt());
+    case TDbValueKind::Int:
+      if (v.Scale() != 0) return VarFMTBcdCreate(ScaledToBcd(v.AsInt(), v.Scale()));
+      return v.AsInt() >= INT32_MIN && v.AsInt() <= INT32_MAX ? Variant(static_cast<int>(v.AsInt())) : Variant(v.AsInt());
     case TDbValueKind::Float: return Variant(v.AsFloat());
     case TDbValueKind::Boolean: return Variant(v.AsBoolean());
     case TDbValueKind::Date: case TDbValueKind::Time: case TDbValueKind::DateTime: return VarFromDateTime(v.AsDateTime());
@@ -1347,7 +1460,12 @@ void TDBDataSet::InternalInitFieldDefs() {
     int size = 0;
     if (type == ftString) size = std::max(c.ByteSize, 1);
     if (type == ftBytes || type == ftVarBytes) size = std::max(c.Size, 1);
-    FieldDefs()->Add(unique, type, size, false);
+    if (type == ftBCD || type == ftFMTBcd) size = -c.Scale;
+    // A NOT NULL column of the table needs a value, unless the server fills it.
+    bool required = !c.Nullable && !c.Relation.empty() && !c.Name.empty() && c.Type != TDbType::Array &&
+                    !(fCache && fCache->ServerFilled.count(c.Name));
+    TFieldDef* def = FieldDefs()->Add(unique, type, size, required);
+    if (type == ftBCD || type == ftFMTBcd) def->SetPrecision(StoragePrecision(c.Type));
   }
 }
 
@@ -1424,6 +1542,18 @@ void TDBDataSet::InternalOpen() {
         cache->DbKeyColumn = cache->Statement->ColumnCount() - 1;
       }
       cache->Live = true;
+      // Computed columns are never written; columns the server fills need no value.
+      auto extra = QueryRows(db,
+                             "select rf.RDB$FIELD_NAME, iif(f.RDB$COMPUTED_BLR is null, 0, 1), "
+                             "iif(rf.RDB$DEFAULT_SOURCE is null and f.RDB$DEFAULT_SOURCE is null and "
+                             "rf.RDB$IDENTITY_TYPE is null, 0, 1) from RDB$RELATION_FIELDS rf join RDB$FIELDS f "
+                             "on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE where rf.RDB$RELATION_NAME = ?",
+                             {TDbValue::Text(relation)});
+      for (const auto& row : extra) {
+        String name = TrimBlanks(row[0].AsText());
+        if (row[1].AsInt() != 0) cache->Computed.insert(name);
+        if (row[1].AsInt() != 0 || row[2].AsInt() != 0) cache->ServerFilled.insert(name);
+      }
       cache->Cursor = cache->Statement->Open(tr, sel.Values);
       // Key columns become slots below; until then they are kept as -1 - column.
       if (keysSelected)
@@ -1465,10 +1595,22 @@ void TDBDataSet::InternalOpen() {
     slot.Size = def->Size();
     slot.Offset = offset;
     slot.Native = NativeSize(slot.Type, slot.Size);
+    if (slot.Type == ftBCD || slot.Type == ftFMTBcd) {
+      slot.Kind = TSlotKind::Scaled;
+      slot.Places = -col.Scale;
+    } else if (slot.Type == ftTime) {
+      slot.Kind = TSlotKind::Time;
+    } else if (slot.Type == ftDateTime) {
+      slot.Kind = TSlotKind::TimeStamp;
+    } else if (col.Type == TDbType::Array) {
+      slot.Kind = TSlotKind::Array;
+    }
     slot.Trim = col.Type == TDbType::Char;
-    slot.Check = slot.Type == ftString && (col.SubType & 0xFF) != 3 && (col.SubType & 0xFF) != 4;
+    slot.Check = slot.Type == ftString && slot.Kind == TSlotKind::Plain && (col.SubType & 0xFF) != 3 &&
+                 (col.SubType & 0xFF) != 4;
     slot.ColumnName = col.Name;
-    slot.Editable = c.Live && !col.Relation.empty() && !col.Name.empty();
+    slot.Editable = c.Live && !col.Relation.empty() && !col.Name.empty() && slot.Kind != TSlotKind::Array &&
+                    !c.Computed.count(col.Name);
     if (IsBlobType(slot.Type)) slot.Blob = c.BlobCount++;
     offset += 1 + slot.Native;
     c.Slots.push_back(slot);
@@ -1481,10 +1623,12 @@ void TDBDataSet::InternalOpen() {
       if (c.Slots[s].Column == column) k = static_cast<int>(s);
   }
   std::erase(c.KeySlots, -1);
+  c.LayOutRows();
   for (int i = 0; i < FieldCount(); ++i) {
     TField* f = Fields()->Fields(i);
-    if (f->FieldKind() == fkData && f->FieldNo() > 0 && !c.Slots[static_cast<size_t>(f->FieldNo() - 1)].Editable && c.Live)
-      f->SetReadOnly(true);
+    if (f->FieldKind() != fkData || f->FieldNo() < 1) continue;
+    const TSlot& slot = c.Slots[static_cast<size_t>(f->FieldNo() - 1)];
+    if ((!slot.Editable && c.Live) || slot.Kind == TSlotKind::Array) f->SetReadOnly(true);
   }
   SetBookmarkSize(static_cast<int>(sizeof(UInt64)));
 }
@@ -1539,7 +1683,8 @@ TGetResult TDBDataSet::GetRecord(TRecordBuffer Buffer, TGetMode GetMode, bool) {
 }
 
 void TDBDataSet::InternalFirst() {
-  if (fUniDirectional && !fCache->Rows.empty() && fCache->Rows.front().Id != TRowCache::kIdStep) DatabaseError(SUniDirectional, this);
+  if (fUniDirectional && !fCache->Rows.empty() && TRowCache::RowId(fCache->Rows.front()) != TRowCache::kIdStep)
+    DatabaseError(SUniDirectional, this);
   fCache->Current = -1;
 }
 
@@ -1624,7 +1769,7 @@ int TDBDataSet::GetRecordCount() {
   if (!FilterActive() && !Filtered()) return static_cast<int>(fCache->Rows.size());
   int n = 0;
   TRecordBuffer buffer = AllocRecordBuffer();
-  for (const TRow& row : fCache->Rows) {
+  for (const Byte* row : fCache->Rows) {
     fCache->Decode(row, buffer);
     if (AcceptRecord(buffer)) ++n;
   }
@@ -1651,16 +1796,78 @@ void TDBDataSet::SetRecNoValue(int Value) {
   DoAfterScroll();
 }
 
+// The slot of a data field whose type matches the cache's (a converting slot
+// takes its own field class only); nullptr for other fields.
+const TSlot* TDBDataSet::SlotOf(const TField* Field) const {
+  if (!fCache || Field->FieldKind() != fkData || Field->FieldNo() < 1 ||
+      Field->FieldNo() > static_cast<int>(fCache->Slots.size()))
+    return nullptr;
+  const TSlot& slot = fCache->Slots[static_cast<size_t>(Field->FieldNo() - 1)];
+  if (slot.Kind != TSlotKind::Plain && slot.Kind != TSlotKind::Array && Field->DataType() != slot.Type)
+    DatabaseErrorFmt(SFieldTypeMismatch, {Field->DisplayName()}, this);
+  return &slot;
+}
+
 bool TDBDataSet::GetFieldData(TField* Field, void* Buffer) {
   TRecordBuffer rec = GetActiveRecordBuffer();
   if (!rec) return false;
   if (Field->FieldKind() != fkData) return GetCalcFieldValue(rec + GetRecordSize(), Field, Buffer);
-  if (!fCache || Field->FieldNo() < 1 || Field->FieldNo() > static_cast<int>(fCache->Slots.size())) return false;
-  const TSlot& slot = fCache->Slots[static_cast<size_t>(Field->FieldNo() - 1)];
-  const Byte* src = rec + slot.Offset;
+  const TSlot* slot = SlotOf(Field);
+  if (!slot) return false;
+  const Byte* src = rec + slot->Offset;
   if (!src[0]) return false;
   if (src[0] == 2) DatabaseErrorFmt(SInvalidText, {Field->FieldName()}, this);
-  if (Buffer && slot.Native > 0) CopyFixed(Buffer, src + 1, slot.Native);
+  if (!Buffer || slot->Native <= 0) return true;
+  switch (slot->Kind) {
+    case TSlotKind::Scaled: {
+      Int64 raw;
+      std::memcpy(&raw, src + 1, 8);
+      TBcd bcd = ScaledToBcd(raw, slot->Places);
+      std::memcpy(Buffer, &bcd, sizeof bcd);
+      break;
+    }
+    case TSlotKind::Time: {
+      // The native form counts milliseconds; the rest of a tick is cut, never rounded into the next day.
+      Integer ticks;
+      std::memcpy(&ticks, src + 1, 4);
+      Integer ms = ticks / 10;
+      std::memcpy(Buffer, &ms, 4);
+      break;
+    }
+    case TSlotKind::TimeStamp: {
+      double value;
+      std::memcpy(&value, src + 1, 8);
+      TTimeStamp ts = DateTimeToTimeStamp(std::trunc(value));
+      double ms = TimeStampToMSecs(ts) + std::floor(TicksOfDay(value) / 10.0);
+      std::memcpy(Buffer, &ms, 8);
+      break;
+    }
+    default:
+      CopyFixed(Buffer, src + 1, slot->Native);
+      break;
+  }
+  return true;
+}
+
+bool TDBDataSet::GetFieldData(TField* Field, void* Buffer, bool NativeFormat) {
+  // Times and time stamps keep their 1/10000 s as a TDateTime.
+  const TSlot* slot = NativeFormat || Field->FieldKind() != fkData ? nullptr : SlotOf(Field);
+  if (!slot || (slot->Kind != TSlotKind::Time && slot->Kind != TSlotKind::TimeStamp))
+    return TDataSet::GetFieldData(Field, Buffer, NativeFormat);
+  TRecordBuffer rec = GetActiveRecordBuffer();
+  if (!rec) return false;
+  const Byte* src = rec + slot->Offset;
+  if (!src[0]) return false;
+  if (!Buffer) return true;
+  double value;
+  if (slot->Kind == TSlotKind::Time) {
+    Integer ticks;
+    std::memcpy(&ticks, src + 1, 4);
+    value = ticks / kTicksPerDay;
+  } else {
+    std::memcpy(&value, src + 1, 8);
+  }
+  std::memcpy(Buffer, &value, 8);
   return true;
 }
 
@@ -1673,16 +1880,76 @@ void TDBDataSet::SetFieldData(TField* Field, const void* Buffer) {
     return;
   }
   if (!IsWriteMode(State())) DatabaseError(SNotEditing, this);
-  const TSlot& slot = fCache->Slots.at(static_cast<size_t>(Field->FieldNo() - 1));
-  Field->Validate(Buffer);
-  Byte* dst = rec + slot.Offset;
-  if (!Buffer) {
+  const TSlot* slot = SlotOf(Field);
+  if (!slot) DatabaseErrorFmt(DBConsts::SFieldNotFound, {Field->DisplayName()}, this);
+  if (slot->Kind == TSlotKind::Array) DatabaseErrorFmt(SArrayReadOnly, {Field->DisplayName()}, this);
+  Byte value[8] = {};
+  if (Buffer) {
+    switch (slot->Kind) {
+      case TSlotKind::Scaled: {
+        TBcd bcd;
+        std::memcpy(&bcd, Buffer, sizeof bcd);
+        Int64 raw;
+        if (!BcdToScaled(bcd, slot->Places, raw)) DatabaseErrorFmt(SScaledRange, {BcdToStr(bcd), Field->DisplayName()}, this);
+        std::memcpy(value, &raw, 8);
+        break;
+      }
+      case TSlotKind::Time: {
+        Integer ms;
+        std::memcpy(&ms, Buffer, 4);
+        Integer ticks = std::clamp<Integer>(ms, 0, 86399999) * 10;
+        std::memcpy(value, &ticks, 4);
+        break;
+      }
+      case TSlotKind::TimeStamp: {
+        double ms;
+        std::memcpy(&ms, Buffer, 8);
+        double dt = ms == 0 ? 0 : RoundToTick(NativeToDateTime(ftDateTime, &ms));
+        std::memcpy(value, &dt, 8);
+        break;
+      }
+      default: break;
+    }
+  }
+  StoreFieldData(Field, *slot, Buffer, slot->Kind == TSlotKind::Plain ? Buffer : value, Buffer);
+}
+
+void TDBDataSet::SetFieldData(TField* Field, const void* Buffer, bool NativeFormat) {
+  const TSlot* slot = NativeFormat || !Buffer || Field->FieldKind() != fkData ? nullptr : SlotOf(Field);
+  if (!slot || (slot->Kind != TSlotKind::Time && slot->Kind != TSlotKind::TimeStamp)) {
+    TDataSet::SetFieldData(Field, Buffer, NativeFormat);
+    return;
+  }
+  if (!GetActiveRecordBuffer()) DatabaseError(SNotEditing, this);
+  if (!IsWriteMode(State())) DatabaseError(SNotEditing, this);
+  double dt;
+  std::memcpy(&dt, Buffer, 8);
+  // What a validation handler reads is the native form; the record keeps every tick.
+  Byte native[8] = {};
+  DateTimeToNative(Field->DataType(), dt, native);
+  Byte value[8] = {};
+  if (slot->Kind == TSlotKind::Time) {
+    Integer ticks = TicksOfDay(dt);
+    std::memcpy(value, &ticks, 4);
+  } else {
+    double rounded = RoundToTick(dt);
+    std::memcpy(value, &rounded, 8);
+  }
+  StoreFieldData(Field, *slot, native, value, Buffer);
+}
+
+void TDBDataSet::StoreFieldData(TField* Field, const TSlot& Slot, const void* Native, const void* Value,
+                                const void* Given) {
+  TRecordBuffer rec = GetActiveRecordBuffer();
+  Field->Validate(Given ? Native : nullptr);
+  Byte* dst = rec + Slot.Offset;
+  if (!Given) {
     dst[0] = 0;
-    if (slot.Native > 0) std::memset(dst + 1, 0, static_cast<size_t>(slot.Native));
-    if (slot.Blob >= 0) BlobOf(rec, slot.Blob).clear();
+    if (Slot.Native > 0) std::memset(dst + 1, 0, static_cast<size_t>(Slot.Native));
+    if (Slot.Blob >= 0) BlobOf(rec, Slot.Blob).clear();
   } else {
     dst[0] = 1;
-    if (slot.Native > 0) std::memcpy(dst + 1, Buffer, static_cast<size_t>(slot.Native));
+    if (Slot.Native > 0) std::memcpy(dst + 1, Value, static_cast<size_t>(Slot.Native));
   }
   DataEvent(deFieldChange, Field);
 }
@@ -1814,8 +2081,8 @@ void TDBDataSet::InternalPost() {
     } else {
       FreeRecordBuffer(old);
     }
-    TRow& row = c.Rows[static_cast<size_t>(index)];
-    row.Data = c.Encode(rec, c.DbKeyOf(row));
+    const Byte*& row = c.Rows[static_cast<size_t>(index)];
+    row = c.Encode(rec, c.DbKeyOf(row));
     return;
   }
   // Insert
@@ -1865,9 +2132,17 @@ void TDBDataSet::InternalPost() {
       case ftSmallint: { Smallint x = static_cast<Smallint>(v.AsInt()); std::memcpy(dst + 1, &x, 2); break; }
       case ftInteger: { Integer x = static_cast<Integer>(v.AsInt()); std::memcpy(dst + 1, &x, 4); break; }
       case ftLargeint: { Int64 x = v.AsInt(); std::memcpy(dst + 1, &x, 8); break; }
+      case ftBCD: case ftFMTBcd: {
+        Int64 x = v.AsInt();
+        for (int k = v.Scale(); k < slot.Places; ++k) x *= 10;  // the column's own places
+        std::memcpy(dst + 1, &x, 8);
+        break;
+      }
       case ftBoolean: { Word x = v.AsBoolean() ? 1 : 0; std::memcpy(dst + 1, &x, 2); break; }
       case ftFloat: { double x = v.ToDouble(); std::memcpy(dst + 1, &x, 8); break; }
-      case ftDate: case ftTime: case ftDateTime: DateTimeToNative(slot.Type, v.AsDateTime(), dst + 1); break;
+      case ftDate: DateTimeToNative(slot.Type, v.AsDateTime(), dst + 1); break;
+      case ftTime: { Integer x = TicksOfDay(v.AsDateTime()); std::memcpy(dst + 1, &x, 4); break; }
+      case ftDateTime: { double x = RoundToTick(v.AsDateTime()); std::memcpy(dst + 1, &x, 8); break; }
       case ftString: {
         std::string_view t = v.AsText();
         if (slot.Trim) t = t.substr(0, t.find_last_not_of(' ') + 1);
@@ -1894,20 +2169,20 @@ void TDBDataSet::InternalPost() {
   bool append = GetBookmarkFlag(rec) == bfEOF || c.Current >= static_cast<Int64>(c.Rows.size());
   if (append) c.FetchAll();
   Int64 at = append ? static_cast<Int64>(c.Rows.size()) : std::max<Int64>(c.Current, 0);
-  UInt64 before = at > 0 ? c.Rows[static_cast<size_t>(at - 1)].Id : 0;
+  UInt64 before = at > 0 ? TRowCache::RowId(c.Rows[static_cast<size_t>(at - 1)]) : 0;
   UInt64 id;
   if (append) {
     id = c.NextId;
     c.NextId += TRowCache::kIdStep;
-  } else if (c.Rows[static_cast<size_t>(at)].Id - before > 1) {
-    id = before + (c.Rows[static_cast<size_t>(at)].Id - before) / 2;
+  } else if (TRowCache::RowId(c.Rows[static_cast<size_t>(at)]) - before > 1) {
+    id = before + (TRowCache::RowId(c.Rows[static_cast<size_t>(at)]) - before) / 2;
   } else {
     id = c.NextId;
     c.NextId += TRowCache::kIdStep;
     c.IdsSorted = false;
   }
   reinterpret_cast<TRecHeader*>(rec)->Id = id;
-  c.Rows.insert(c.Rows.begin() + at, TRow{id, c.Encode(rec, dbKey)});
+  c.Rows.insert(c.Rows.begin() + at, c.Encode(rec, dbKey));
   c.Current = at;
 }
 

@@ -245,10 +245,10 @@ class TDBDataSet : public TDataSet {
   // Reads the rest of the cursor into the cache (before a commit ends it).
   void FetchAll();
 
-  using TDataSet::GetFieldData;
-  using TDataSet::SetFieldData;
   bool GetFieldData(TField* Field, void* Buffer) override;
+  bool GetFieldData(TField* Field, void* Buffer, bool NativeFormat) override;
   void SetFieldData(TField* Field, const void* Buffer) override;
+  void SetFieldData(TField* Field, const void* Buffer, bool NativeFormat) override;
   std::unique_ptr<TStream> CreateBlobStream(TField* Field, TBlobStreamMode Mode) override;
   bool BookmarkValid(const TBookmark& Bookmark) override;
   int CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2) override;
@@ -309,6 +309,9 @@ class TDBDataSet : public TDataSet {
   void DetachDatabase();
   bool UsesTransaction(const TDbTransaction* Transaction) const;
   void TransactionEnded(const TDbTransaction* Transaction);
+  const struct TSlot* SlotOf(const TField* Field) const;
+  // Validates with the native value, then stores the record buffer's own form.
+  void StoreFieldData(TField* Field, const TSlot& Slot, const void* Native, const void* Value, const void* Given);
   static TDateTime NativeToDateTimeValue(TFieldType Type, const void* Source);
   static void DateTimeToNativeValue(TFieldType Type, TDateTime Value, void* Dest);
   String fDatabaseName;

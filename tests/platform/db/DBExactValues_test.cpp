@@ -1,0 +1,345 @@
+// Values that must arrive digit for digit: scaled numbers of every width, the
+// 64-bit limits and times to 1/10000 s, read, edited through a live query,
+// written back and bound as parameters, each compared as text and checked on
+// the server; array columns shown read-only; computed and NOT NULL columns.
+#include "platform/db/DBTables.h"
+
+#include "tests/platform/db/FbTestDatabase.h"
+
+#include <gtest/gtest.h>
+#include <ibase.h>
+
+#include <cmath>
+
+namespace {
+
+// One column of the table of extremes with the text its field shows.
+struct TColumn {
+  const char* Name;
+  const char* Type;
+  TFieldType FieldType;
+};
+
+const std::vector<TColumn> kColumns = {
+    {"N184", "numeric(18,4)", ftBCD},      {"D182", "decimal(18,2)", ftFMTBcd}, {"N92", "numeric(9,2)", ftBCD},
+    {"N180", "numeric(18,0)", ftLargeint}, {"BIG", "bigint", ftLargeint},       {"N43", "numeric(4,3)", ftBCD},
+    {"T", "time", ftTime},                 {"TS", "timestamp", ftDateTime},
+};
+
+// The rows as SQL literals and as the fields' texts (German settings).
+struct TRow {
+  std::vector<const char*> Sql;
+  std::vector<const char*> Text;
+};
+
+const std::vector<TRow> kRows = {
+    {{"12345678901234.5678", "9999999999999999.99", "9999999.99", "999999999999999999", "9223372036854775807", "9.999",
+      "'13:45:12.3456'", "'2026-12-28 23:59:59.9999'"},
+     {"12345678901234,5678", "9999999999999999,99", "9999999,99", "999999999999999999", "9223372036854775807", "9,999",
+      "13:45:12,3456", "28.12.2026 23:59:59,9999"}},
+    {{"-12345678901234.5678", "-9999999999999999.99", "-9999999.99", "-999999999999999999", "-9223372036854775808",
+      "-9.999", "'23:59:59.9999'", "'1899-12-30 00:00:00.0001'"},
+     {"-12345678901234,5678", "-9999999999999999,99", "-9999999,99", "-999999999999999999", "-9223372036854775808",
+      "-9,999", "23:59:59,9999", "30.12.1899 00:00:00,0001"}},
+    {{"0", "0", "0", "0", "0", "0", "'00:00:00'", "'2000-02-29 12:00:00'"},
+     {"0,0000", "0,00", "0,00", "0", "0", "0,000", "00:00:00", "29.02.2000 12:00:00"}},
+    {{"0.0001", "-0.01", "0.5", "1", "-1", "0.001", "'00:00:00.5'", "'2000-01-01 00:00:00.001'"},
+     {"0,0001", "-0,01", "0,50", "1", "-1", "0,001", "00:00:00,500", "01.01.2000 00:00:00,001"}},
+};
+
+class DBExactValuesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetFormatSettings(TFormatSettings::German());
+    path = folder.File("exact.fdb");
+    auto c = CreateEmbeddedDatabase(path);
+    String columns = "ID integer not null primary key";
+    for (const TColumn& col : kColumns) columns += String(", ") + col.Name + " " + col.Type;
+    ExecuteScript(*c, {});
+    auto tr = c->StartTransaction(TDbIsolation::ReadCommitted);
+    c->ExecuteImmediate(*tr, "create table X (" + columns + ")");
+    c->ExecuteImmediate(*tr, "create table C (ID integer not null primary key, NAME varchar(10) not null, "
+                             "QTY integer default 1 not null, PRICE numeric(9,2), TOTAL computed by (QTY * PRICE))");
+    c->ExecuteImmediate(*tr, "create table A (ID integer not null primary key, ARR integer[3], "
+                             "GRID numeric(9,2)[1:2, 0:1], NAME varchar(5))");
+    tr->Commit();
+    for (size_t r = 0; r < kRows.size(); ++r) {
+      String sql = "insert into X values (" + std::to_string(r + 1);
+      for (const char* v : kRows[r].Sql) sql += String(", ") + v;
+      auto t = c->StartTransaction(TDbIsolation::ReadCommitted);
+      c->ExecuteImmediate(*t, sql + ")");
+      t->Commit();
+    }
+    ExecuteScript(*c, {"insert into A (ID, NAME) values (1, 'eins')", "insert into A (ID, NAME) values (2, 'zwei')"});
+    c->Close();
+    db = std::make_unique<TDatabase>(nullptr);
+    db->SetDatabaseName("exact");
+    db->SetDriverName("INTRBASE");
+    db->Params()->Add("SERVER NAME=" + path);
+    db->Params()->Add("USER NAME=SYSDBA");
+    db->SetLoginPrompt(false);
+    db->Open();
+  }
+  void TearDown() override { db.reset(); }
+
+  std::unique_ptr<TQuery> Query(const String& sql, bool live = false) {
+    auto q = std::make_unique<TQuery>(nullptr);
+    q->SetDatabaseName("exact");
+    q->SQL()->SetText(sql);
+    q->SetRequestLive(live);
+    return q;
+  }
+  // The first column of every row as the server writes it (text, no field in between).
+  std::vector<String> ServerTexts(const String& sql) {
+    auto c = FirebirdDriver().Connect({path, "SYSDBA"});
+    auto tr = c->StartTransaction(TDbIsolation::ReadCommitted);
+    auto st = c->Prepare(*tr, sql);
+    auto cursor = st->Open(*tr, {});
+    std::vector<String> out;
+    while (cursor->Fetch()) {
+      TDbValue v = cursor->Value(0);
+      String t = v.IsNull() ? String("<null>") : v.AsText();
+      out.push_back(t.substr(0, t.find_last_not_of(' ') + 1));
+    }
+    return out;
+  }
+  // Writes the elements of an array column through the client library.
+  void PutArray(const char* column, int id, void* data, ISC_LONG bytes) {
+    ISC_STATUS_ARRAY st{};
+    isc_db_handle handle = 0;
+    isc_tr_handle tr = 0;
+    char dpb[] = {isc_dpb_version1, isc_dpb_user_name, 6, 'S', 'Y', 'S', 'D', 'B', 'A'};
+    auto check = [&](ISC_STATUS rc) {
+      if (!rc) return true;
+      char buf[512];
+      const ISC_STATUS* p = st;
+      fb_interpret(buf, sizeof buf, &p);
+      ADD_FAILURE() << buf;
+      return false;
+    };
+    if (!check(isc_attach_database(st, 0, path.c_str(), &handle, sizeof dpb, dpb))) return;
+    check(isc_start_transaction(st, &tr, 1, &handle, 0, nullptr));
+    ISC_ARRAY_DESC desc{};
+    check(isc_array_lookup_bounds(st, &handle, &tr, "A", column, &desc));
+    ISC_QUAD arr{};
+    check(isc_array_put_slice(st, &handle, &tr, &arr, &desc, data, &bytes));
+    std::vector<char> memory(XSQLDA_LENGTH(1));
+    auto* da = reinterpret_cast<XSQLDA*>(memory.data());
+    da->version = SQLDA_VERSION1;
+    da->sqln = da->sqld = 1;
+    da->sqlvar[0].sqltype = SQL_ARRAY;
+    da->sqlvar[0].sqllen = sizeof arr;
+    da->sqlvar[0].sqldata = reinterpret_cast<char*>(&arr);
+    String sql = String("update A set ") + column + " = ? where ID = " + std::to_string(id);
+    check(isc_dsql_execute_immediate(st, &handle, &tr, 0, sql.c_str(), 3, da));
+    check(isc_commit_transaction(st, &tr));
+    isc_detach_database(st, &handle);
+  }
+
+  TTempFolder folder;
+  String path;
+  std::unique_ptr<TDatabase> db;
+};
+
+}  // namespace
+
+TEST_F(DBExactValuesTest, EveryDigitAndTickReadsIntoTheFieldsTexts) {
+  auto q = Query("select * from X order by ID");
+  q->Open();
+  for (size_t c = 0; c < kColumns.size(); ++c)
+    EXPECT_EQ(q->FieldByName(kColumns[c].Name)->DataType(), kColumns[c].FieldType) << kColumns[c].Name;
+  EXPECT_EQ(dynamic_cast<TBCDField*>(q->FieldByName("N184"))->Precision(), 18);
+  EXPECT_EQ(q->FieldByName("N184")->Size(), 4);
+  for (size_t r = 0; r < kRows.size(); ++r, q->Next()) {
+    ASSERT_FALSE(q->Eof());
+    for (size_t c = 0; c < kColumns.size(); ++c) {
+      TField* f = q->FieldByName(kColumns[c].Name);
+      EXPECT_EQ(f->AsString(), kRows[r].Text[c]) << "row " << r + 1 << ", " << kColumns[c].Name;
+      EXPECT_EQ(f->Text(), kRows[r].Text[c]) << "row " << r + 1 << ", " << kColumns[c].Name;
+      EXPECT_EQ(f->DisplayText(), kRows[r].Text[c]) << "row " << r + 1 << ", " << kColumns[c].Name;
+    }
+  }
+  // The last tick of a day stays in that day.
+  q->First();
+  EXPECT_EQ(std::trunc(q->FieldByName("TS")->AsDateTime()), EncodeDate(2026, 12, 28));
+  EXPECT_LT(q->FieldByName("TS")->AsDateTime(), EncodeDate(2026, 12, 29));
+  q->Next();
+  EXPECT_LT(q->FieldByName("T")->AsDateTime(), 1.0);
+  // Exact values through the other accessors.
+  q->First();
+  EXPECT_EQ(BcdToStr(q->FieldByName("D182")->AsBCD()), "9999999999999999,99");
+  EXPECT_EQ(q->FieldByName("N184")->AsCurrency(), StrToCurr("12345678901234,5678"));
+  EXPECT_EQ(VarToStr(q->FieldByName("D182")->AsVariant()), "9999999999999999,99");
+  EXPECT_EQ(q->FieldByName("BIG")->AsLargeInt(), INT64_MAX);
+}
+
+// Each value is replaced by the next row's through its edit text, posted, read
+// back, and compared on the server as the server writes it.
+TEST_F(DBExactValuesTest, EditedTextsArePostedAndReadBackDigitForDigit) {
+  {
+    auto q = Query("select * from X order by ID", true);
+    q->Open();
+    for (size_t r = 0; r < kRows.size(); ++r, q->Next()) {
+      q->Edit();
+      for (size_t c = 0; c < kColumns.size(); ++c)
+        q->FieldByName(kColumns[c].Name)->SetText(kRows[(r + 1) % kRows.size()].Text[c]);
+      q->Post();
+    }
+  }
+  auto q = Query("select * from X order by ID");
+  q->Open();
+  for (size_t r = 0; r < kRows.size(); ++r, q->Next())
+    for (size_t c = 0; c < kColumns.size(); ++c)
+      EXPECT_EQ(q->FieldByName(kColumns[c].Name)->AsString(), kRows[(r + 1) % kRows.size()].Text[c])
+          << "row " << r + 1 << ", " << kColumns[c].Name;
+  EXPECT_EQ(ServerTexts("select cast(N184 as varchar(30)) from X order by ID"),
+            (std::vector<String>{"-12345678901234.5678", "0.0000", "0.0001", "12345678901234.5678"}));
+  EXPECT_EQ(ServerTexts("select cast(D182 as varchar(30)) from X order by ID"),
+            (std::vector<String>{"-9999999999999999.99", "0.00", "-0.01", "9999999999999999.99"}));
+  EXPECT_EQ(ServerTexts("select cast(T as varchar(30)) from X order by ID"),
+            (std::vector<String>{"23:59:59.9999", "00:00:00.0000", "00:00:00.5000", "13:45:12.3456"}));
+  EXPECT_EQ(ServerTexts("select cast(TS as varchar(30)) from X order by ID"),
+            (std::vector<String>{"1899-12-30 00:00:00.0001", "2000-02-29 12:00:00.0000", "2000-01-01 00:00:00.0010",
+                                 "2026-12-28 23:59:59.9999"}));
+}
+
+TEST_F(DBExactValuesTest, InsertedRowsAndParametersKeepEveryDigit) {
+  {
+    auto q = Query("select ID, N184, D182, T, TS from X", true);
+    q->Open();
+    q->Append();
+    q->FieldByName("ID")->SetAsInteger(10);
+    q->FieldByName("N184")->SetAsString("98765432109876,5432");
+    q->FieldByName("D182")->SetAsBCD(StrToBcd("1234567890123456,78"));
+    q->FieldByName("T")->SetAsString("01:02:03,0405");
+    q->FieldByName("TS")->SetAsDateTime(TextToDateTime(ftDateTime, "31.12.2026 23:59:59,9999"));
+    q->Post();
+    // The row as the server returned it.
+    EXPECT_EQ(q->FieldByName("D182")->AsString(), "1234567890123456,78");
+    EXPECT_EQ(q->FieldByName("TS")->AsString(), "31.12.2026 23:59:59,9999");
+  }
+  auto ins = Query("insert into X (ID, D182, N92, T) values (:ID, :D, :N, :T)");
+  ins->ParamByName("ID")->SetAsInteger(11);
+  ins->ParamByName("D")->SetAsBCD(StrToBcd("1234567890123456,78"));
+  ins->ParamByName("N")->SetValue(VarFMTBcdCreate(StrToBcd("-1234567,89")));
+  ins->ParamByName("T")->SetAsTime(TextToDateTime(ftTime, "23:59:59,9999"));
+  ins->ExecSQL();
+  ins->ParamByName("ID")->SetAsInteger(12);
+  // A value beyond 64 bits at its places travels as text.
+  ins->ParamByName("D")->SetAsBCD(StrToBcd("0,125"));
+  ins->ParamByName("N")->SetAsBCD(StrToBcd("1,005"));
+  ins->ParamByName("T")->SetAsTime(TextToDateTime(ftTime, "00:00:00,00005"));
+  ins->ExecSQL();
+  EXPECT_EQ(ServerTexts("select cast(N184 as varchar(30)) from X where ID = 10"), (std::vector<String>{"98765432109876.5432"}));
+  EXPECT_EQ(ServerTexts("select cast(D182 as varchar(30)) from X where ID >= 10 order by ID"),
+            (std::vector<String>{"1234567890123456.78", "1234567890123456.78", "0.13"}));
+  EXPECT_EQ(ServerTexts("select cast(N92 as varchar(30)) from X where ID >= 11 order by ID"),
+            (std::vector<String>{"-1234567.89", "1.01"}));
+  EXPECT_EQ(ServerTexts("select cast(T as varchar(30)) from X where ID >= 10 order by ID"),
+            (std::vector<String>{"01:02:03.0405", "23:59:59.9999", "00:00:00.0000"}));
+  EXPECT_EQ(ServerTexts("select cast(TS as varchar(30)) from X where ID = 10"),
+            (std::vector<String>{"2026-12-31 23:59:59.9999"}));
+}
+
+TEST_F(DBExactValuesTest, ATextAndAValueBeyondTheColumnAreRefused) {
+  auto q = Query("select ID, N92 from X", true);
+  q->Open();
+  q->Edit();
+  EXPECT_THROW(q->FieldByName("N92")->SetAsString("12,3,4"), EConvertError);
+  EXPECT_THROW(q->FieldByName("N92")->SetAsString("12345678901"), EDatabaseError);
+  q->FieldByName("N92")->SetAsString("1,255");  // rounded to the column's places
+  EXPECT_EQ(q->FieldByName("N92")->AsString(), "1,26");
+  q->Cancel();
+}
+
+TEST_F(DBExactValuesTest, ArrayColumnsShowTheirElementsAndRefuseWrites) {
+  ISC_LONG values[3] = {7, -8, 2147483647};
+  PutArray("ARR", 1, values, sizeof values);
+  ISC_LONG grid[4] = {100, 250, -1, 99999};  // numeric(9,2) at [1,0], [1,1], [2,0], [2,1]
+  PutArray("GRID", 1, grid, sizeof grid);
+
+  TStringList names;
+  Session().GetFieldNames("exact", "A", &names);
+  auto q = Query("select * from A order by ID", true);
+  q->Open();
+  ASSERT_EQ(q->FieldCount(), names.Count());
+  for (int i = 0; i < names.Count(); ++i) EXPECT_EQ(q->Fields()->Fields(i)->FieldName(), names.Strings(i));
+  TField* arr = q->FieldByName("ARR");
+  EXPECT_TRUE(arr->ReadOnly());
+  EXPECT_EQ(arr->AsString(), "[7; -8; 2147483647]");
+  EXPECT_EQ(q->FieldByName("GRID")->AsString(), "[[1,00; 2,50]; [-0,01; 999,99]]");
+  q->Next();
+  EXPECT_TRUE(arr->IsNull());
+  q->First();
+  q->Edit();
+  try {
+    arr->SetAsString("[1; 2; 3]");
+    ADD_FAILURE() << "an array column took a value";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "Field 'ARR' shows the elements of an array column and cannot be written");
+  }
+  q->FieldByName("NAME")->SetAsString("neu");
+  q->Post();  // the other columns are still written
+  EXPECT_EQ(ServerTexts("select NAME from A where ID = 1"), (std::vector<String>{"neu"}));
+
+  // Only the array column selected: one field.
+  auto only = Query("select ARR from A where ID = 1");
+  only->Open();
+  ASSERT_EQ(only->FieldCount(), 1);
+  EXPECT_EQ(only->Fields()->Fields(0)->AsString(), "[7; -8; 2147483647]");
+}
+
+TEST_F(DBExactValuesTest, ComputedColumnsAreReadOnlyAndNotNullColumnsRequired) {
+  auto q = Query("select * from C", true);
+  q->Open();
+  EXPECT_TRUE(q->FieldByName("TOTAL")->ReadOnly());
+  EXPECT_TRUE(q->FieldByName("ID")->Required());
+  EXPECT_TRUE(q->FieldByName("NAME")->Required());
+  EXPECT_FALSE(q->FieldByName("QTY")->Required()) << "the server fills a default";
+  EXPECT_FALSE(q->FieldByName("PRICE")->Required());
+  EXPECT_FALSE(q->FieldByName("TOTAL")->Required());
+
+  q->Append();
+  q->FieldByName("ID")->SetAsInteger(1);
+  q->FieldByName("PRICE")->SetAsString("2,50");
+  try {
+    q->Post();
+    ADD_FAILURE() << "a row without its NOT NULL column was posted";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "Feld 'NAME' muß einen Wert haben");
+  }
+  q->FieldByName("NAME")->SetAsString("Stift");
+  q->FieldByName("TOTAL")->SetAsString("99");  // a program may write it; the server is not asked to
+  q->Post();
+  q->Edit();
+  q->FieldByName("PRICE")->SetAsString("3,25");
+  q->FieldByName("TOTAL")->SetAsString("1");
+  q->Post();
+  EXPECT_EQ(ServerTexts("select cast(TOTAL as varchar(20)) from C"), (std::vector<String>{"3.25"}));
+  q->Refresh();
+  EXPECT_EQ(q->FieldByName("TOTAL")->AsString(), "3,25");
+}
+
+TEST(TimeFractionTexts, FractionsOfASecondAreWrittenAndReadAsPlaces) {
+  SetFormatSettings(TFormatSettings::German());
+  struct Case {
+    TFieldType Type;
+    const char* Text;
+    const char* Fraction;  // as TimeFractionText writes the value read
+  };
+  const std::vector<Case> cases = {
+      {ftTime, "13:45:12,3456", ",3456"},   {ftTime, "13:45:12,5", ",500"},     {ftTime, "13:45:12,050", ",050"},
+      {ftTime, "23:59:59,99999", ",9999"},  {ftTime, "13:45:12", ""},           {ftTime, "00:00:00,0001", ",0001"},
+      {ftDateTime, "28.12.2026 23:59:59,9999", ",9999"}, {ftDateTime, "28.12.2026", ""},
+  };
+  for (const Case& c : cases) {
+    TDateTime v;
+    ASSERT_TRUE(TryTextToDateTime(c.Type, c.Text, v)) << c.Text;
+    EXPECT_EQ(TimeFractionText(v), c.Fraction) << c.Text;
+  }
+  TDateTime v;
+  EXPECT_FALSE(TryTextToDateTime(ftTime, "13:45:12,x", v));
+  EXPECT_FALSE(TryTextToDateTime(ftDate, "28.12.2026 13:00", v));
+  ASSERT_TRUE(TryTextToDateTime(ftDateTime, "28.12.2026 23:59:59,99999", v));
+  EXPECT_LT(v, EncodeDate(2026, 12, 29)) << "more places are cut, never rounded into the next day";
+}
