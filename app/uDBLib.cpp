@@ -65,7 +65,7 @@ int FirstDataField(const TDataSet* DataSet) { return dynamic_cast<const TqzMemDa
 bool EmptyIsNull(TFieldType Type) {
   switch (Type) {
     case ftSmallint: case ftInteger: case ftWord: case ftBoolean: case ftFloat: case ftCurrency:
-    case ftDate: case ftTime: case ftDateTime: case ftLargeint:
+    case ftDate: case ftTime: case ftDateTime: case ftLargeint: case ftBCD: case ftFMTBcd:
       return true;
     default:
       return false;
@@ -132,9 +132,11 @@ void SetParamFromText(TParam* Param, TFieldType Type, const String& Value) {
     case ftBoolean: Param->SetAsBoolean(StrToBool(Value)); break;
     case ftFloat: Param->SetAsFloat(static_cast<double>(StrToFloat(Value))); break;
     case ftCurrency: Param->SetAsCurrency(StrToCurr(Value)); break;
-    case ftDate: Param->SetAsDate(StrToDate(Value)); break;
-    case ftTime: Param->SetAsTime(StrToTime(Value)); break;
-    case ftDateTime: Param->SetAsDateTime(StrToDateTime(Value)); break;
+    // Decimals and fractions of a second as the fields write them, every digit kept.
+    case ftBCD: case ftFMTBcd: Param->SetAsBCD(StrToBcd(Value)); break;
+    case ftDate: Param->SetAsDate(TextToDateTime(ftDate, Value)); break;
+    case ftTime: Param->SetAsTime(TextToDateTime(ftTime, Value)); break;
+    case ftDateTime: Param->SetAsDateTime(TextToDateTime(ftDateTime, Value)); break;
     default: Param->SetAsString(Value); break;
   }
   Param->SetDataType(Type);

@@ -332,3 +332,53 @@ TEST_F(DBLibTest, FastImportReportsEveryUnconvertibleValue) {
                                  "5|<null>|<null>|<null>|<null>|<null>",
                                  "6|7|01.02.2003|True|9223372036854775807|-0,5"}));
 }
+
+// Scaled numbers of every width, the 64-bit limits and fractions of a second
+// go out and come back in by both import paths, digit for digit.
+TEST_F(DBLibTest, ExactNumbersAndFractionsOfASecondSurviveExportAndImport) {
+  const char* columns =
+      " (ID integer not null primary key, N184 numeric(18,4), D182 decimal(18,2), N92 numeric(9,2), "
+      "N180 numeric(18,0), BIG bigint, T time, TS timestamp)";
+  const String ex = String("create table EX") + columns, fast = String("create table FAST") + columns,
+               slow = String("create table SLOW") + columns;
+  OpenDatabase({
+      ex.c_str(), fast.c_str(), slow.c_str(),
+      "insert into EX values (1, 12345678901234.5678, 9999999999999999.99, 9999999.99, 999999999999999999, "
+      "9223372036854775807, '13:45:12.3456', '2026-12-28 23:59:59.9999')",
+      "insert into EX values (2, -12345678901234.5678, -9999999999999999.99, -9999999.99, -999999999999999999, "
+      "-9223372036854775808, '23:59:59.9999', '1899-12-30 00:00:00.0001')",
+      "insert into EX values (3, 0, 0.5, -0.01, 0, 0, '00:00:00.5', '2000-02-29 12:00:00')",
+      "insert into EX (ID) values (4)",
+  });
+  TTable table(nullptr);
+  table.SetDatabaseName("_DataBase_");
+  table.SetTableName("EX");
+  const String file = folder.File("EX.csv");
+  ASSERT_TRUE(ExportDataSetToCsv(&table, file, true, "", 0, true));
+  EXPECT_EQ(ReadFile(file),
+            "\"ID\";N184;D182;N92;N180;BIG;T;TS\r\n"
+            "1;12345678901234,5678;9999999999999999,99;9999999,99;999999999999999999;9223372036854775807;"
+            "13:45:12,3456;28.12.2026 23:59:59,9999\r\n"
+            "2;-12345678901234,5678;-9999999999999999,99;-9999999,99;-999999999999999999;-9223372036854775808;"
+            "23:59:59,9999;30.12.1899 00:00:00,0001\r\n"
+            "3;0,0000;0,50;-0,01;0;0;00:00:00,500;29.02.2000 12:00:00\r\n"
+            "4;\"\";\"\";\"\";\"\";\"\";\"\";\"\"\r\n");
+  table.Close();
+
+  TTable fastTable(nullptr);
+  fastTable.SetDatabaseName("_DataBase_");
+  fastTable.SetTableName("FAST");
+  EXPECT_EQ(ImportCsvToTable(&fastTable, file, true, nullptr, ""), 4);
+  fastTable.Close();
+  TTable slowTable(nullptr);
+  slowTable.SetDatabaseName("_DataBase_");
+  slowTable.SetTableName("SLOW");
+  EXPECT_EQ(ImportCsvToDataSet(&slowTable, file, true, ""), 4);
+  slowTable.Close();
+  EXPECT_TRUE(Messages().empty());
+  const std::vector<String> source = Rows("select * from EX order by ID");
+  EXPECT_EQ(source[0], "1|12345678901234,5678|9999999999999999,99|9999999,99|999999999999999999|9223372036854775807|"
+                       "13:45:12,3456|28.12.2026 23:59:59,9999");
+  EXPECT_EQ(Rows("select * from FAST order by ID"), source);
+  EXPECT_EQ(Rows("select * from SLOW order by ID"), source);
+}
