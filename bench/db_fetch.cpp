@@ -1,7 +1,8 @@
 // Opening and walking a SELECT of one million rows (integer, varchar(40),
 // double, timestamp) through TQuery, against a plain client-library fetch loop
 // over the same rows, in one run; prints the time ratio and the memory the row
-// cache takes per fetched row. KORVADA_BENCH_ROWS changes the row count.
+// cache takes per fetched row against the bytes of the row's values.
+// KORVADA_BENCH_ROWS changes the row count.
 #include "bench/FbBenchData.h"
 #include "platform/db/DBTables.h"
 
@@ -23,6 +24,7 @@ std::string gPath;
 long gRows = 1000000;
 double gPlainSeconds = 0, gQuerySeconds = 0, gOpenSeconds = 0;
 long gQueryBytes = 0;
+long gRawBytes = 0;  // the values as the plain loop reads them: 4 + 2 + text + 8 + 8 bytes a row
 double gPlainSum = 0, gQuerySum = 0;
 
 long ResidentBytes() {
@@ -36,7 +38,7 @@ void PlainLoop(benchmark::State& state) {
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     double sum = 0;
-    long n = 0;
+    long n = 0, raw = 0;
     {
       TPlainCursor cursor("db_fetch", gPath);
       while (cursor.Fetch()) {
@@ -44,11 +46,13 @@ void PlainLoop(benchmark::State& state) {
         sum += cursor.Column<unsigned short>(1);
         sum += cursor.Column<double>(2);
         sum += cursor.Column<ISC_TIMESTAMP>(3).timestamp_date;
+        raw += 4 + 2 + cursor.Column<unsigned short>(1) + 8 + 8;
         ++n;
       }
     }
     gPlainSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     gPlainSum = sum;
+    gRawBytes = raw;
     benchmark::DoNotOptimize(sum);
     state.counters["rows"] = static_cast<double>(n);
   }
@@ -98,6 +102,18 @@ int main(int argc, char** argv) {
   if (!mkdtemp(folder.data())) return 1;
   gPath = folder + "/fetch.fdb";
   CreateBenchDatabase(gPath, gRows, false);
+  // An attachment held over both walks keeps the engine's page cache of the
+  // database alive, so that the memory measured for the walk is the row cache's.
+  TDbConnectParams keep;
+  keep.Database = gPath;
+  keep.UserName = "SYSDBA";
+  auto keepAttached = FirebirdDriver().Connect(keep);
+  {
+    // Both timed walks then start from the same engine state.
+    TPlainCursor warm("db_fetch", gPath);
+    while (warm.Fetch()) {
+    }
+  }
 
   benchmark::RegisterBenchmark("PlainFetchLoop", PlainLoop)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::RegisterBenchmark("TQueryOpenAndWalk", QueryWalk)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -110,7 +126,11 @@ int main(int argc, char** argv) {
   std::printf("TQuery open (first rows): %.4f s\n", gOpenSeconds);
   std::printf("TQuery open and walk: %.3f s\n", gQuerySeconds);
   if (gPlainSeconds > 0) std::printf("ratio TQuery / plain: %.2f (goal: at most 1.30)\n", gQuerySeconds / gPlainSeconds);
-  std::printf("memory per fetched row: %.1f bytes\n", static_cast<double>(gQueryBytes) / static_cast<double>(gRows));
+  const double perRow = static_cast<double>(gQueryBytes) / static_cast<double>(gRows);
+  std::printf("memory per fetched row: %.1f bytes\n", perRow);
+  if (gRawBytes > 0)
+    std::printf("row values: %.1f bytes per row; memory / values: %.2f (goal: at most 1.50)\n",
+                static_cast<double>(gRawBytes) / static_cast<double>(gRows), perRow * static_cast<double>(gRows) / static_cast<double>(gRawBytes));
   if (gPlainSum != gQuerySum) std::printf("warning: the two walks read different values (%.0f, %.0f)\n", gPlainSum, gQuerySum);
   std::filesystem::remove_all(folder);
   return 0;
