@@ -33,7 +33,7 @@ enum class TDbType : Byte {
   Boolean,
   Blob,       // binary blob
   Memo,       // text blob
-  Array,      // arrays are described but their values are not read
+  Array,      // an array column: its elements are read as one text
 };
 
 enum class TDbValueKind : Byte { Null, Int, Float, Text, Bytes, Date, Time, DateTime, Boolean };
@@ -176,7 +176,8 @@ class TDbCursor {
   // Text and binary columns: the bytes as sent (CHAR still padded); blob
   // columns: the blob id for TDbConnection::ReadBlob.
   virtual std::string_view AsText(int index) const = 0;
-  // The value in its kind (blobs are read here; arrays give Null).
+  // The value in its kind (blobs are read here; an array gives its elements
+  // as one text, "[1; 2; 3]", one bracket pair per dimension).
   virtual TDbValue Value(int index) const = 0;
   virtual void Close() = 0;
 };
