@@ -148,7 +148,9 @@ TEST_F(DBExactValuesTest, EveryDigitAndTickReadsIntoTheFieldsTexts) {
   q->Open();
   for (size_t c = 0; c < kColumns.size(); ++c)
     EXPECT_EQ(q->FieldByName(kColumns[c].Name)->DataType(), kColumns[c].FieldType) << kColumns[c].Name;
-  EXPECT_EQ(dynamic_cast<TBCDField*>(q->FieldByName("N184"))->Precision(), 18);
+  auto* n184 = dynamic_cast<TBCDField*>(q->FieldByName("N184"));
+  ASSERT_NE(n184, nullptr);
+  EXPECT_EQ(n184->Precision(), 18);
   EXPECT_EQ(q->FieldByName("N184")->Size(), 4);
   for (size_t r = 0; r < kRows.size(); ++r, q->Next()) {
     ASSERT_FALSE(q->Eof());
