@@ -4,13 +4,21 @@
 #include "platform/gui/Dialogs.h"
 
 #include <QColorDialog>
-#include <QFontDialog>
 #include <QFileDialog>
+#include <QFontDialog>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 
+#include <algorithm>
+
 #include "platform/gui/GdiQt_p.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/gui/SysServices.h"
 #include "platform/gui/WinUser_p.h"
 #include "platform/rtl/SysUtils.h"
@@ -20,6 +28,11 @@ IMPLEMENT_CLASS(TOpenDialog)
 IMPLEMENT_CLASS(TSaveDialog)
 IMPLEMENT_CLASS(TFontDialog)
 IMPLEMENT_CLASS(TColorDialog)
+IMPLEMENT_CLASS(TOpenPictureDialog)
+IMPLEMENT_CLASS(TSavePictureDialog)
+IMPLEMENT_CLASS(TPrintDialog)
+IMPLEMENT_CLASS(TPrinterSetupDialog)
+IMPLEMENT_CLASS(TPageSetupDialog)
 
 namespace {
 
@@ -129,6 +142,7 @@ class TQtPresenter final : public TDialogPresenter {
     QFileDialog dlg(ActiveDialogParent(), QtText(Dialog.Title()), QtText(Dialog.InitialDir()));
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     dlg.setAcceptMode(Dialog.IsSaveDialog() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    if (auto* picture = dynamic_cast<TOpenPictureDialog*>(&Dialog)) AddPreview(dlg, *picture);
     if (Dialog.IsSaveDialog()) {
       dlg.setFileMode(QFileDialog::AnyFile);
       // The overwrite prompt and the default extension are the dialog's own (Execute).
@@ -180,6 +194,123 @@ class TQtPresenter final : public TDialogPresenter {
     if (!c.isValid()) return false;
     Dialog.SetColor(static_cast<TColor>(QColorToColorRef(c)));
     return true;
+  }
+
+  bool SelectDirectory(const String& Caption, const String& Root, String& Directory) override {
+    RefuseHeadlessDialog(Caption);
+    QFileDialog dlg(ActiveDialogParent(), QtText(Caption), QtText(Directory.empty() ? Root : Directory));
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    dlg.setOption(QFileDialog::ShowDirsOnly, true);
+    dlg.setFileMode(QFileDialog::Directory);
+    for (;;) {
+      if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
+      const String chosen = dlg.selectedFiles().front().toStdString();
+      // A folder outside the root is not an answer.
+      if (Root.empty() || chosen == Root || chosen.rfind(IncludeTrailingPathDelimiter(Root), 0) == 0) {
+        Directory = chosen;
+        return true;
+      }
+    }
+  }
+
+  bool ExecutePrintDialog(TPrintDialog& Dialog) override {
+    RefuseHeadlessDialog(Dialog.Title());
+    QPrinter printer;
+    printer.setCopyCount(Dialog.Copies());
+    printer.setCollateCopies(Dialog.Collate());
+    if (Dialog.PrintToFile()) printer.setOutputFormat(QPrinter::PdfFormat);
+    QPrintDialog dlg(&printer, ActiveDialogParent());
+    if (!Dialog.Title().empty()) dlg.setWindowTitle(QtText(Dialog.Title()));
+    QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintCollateCopies;
+    if (Dialog.Options().Contains(poPageNums)) options |= QAbstractPrintDialog::PrintPageRange;
+    if (Dialog.Options().Contains(poSelection)) options |= QAbstractPrintDialog::PrintSelection;
+    if (!Dialog.Options().Contains(poDisablePrintToFile)) options |= QAbstractPrintDialog::PrintToFile;
+    dlg.setOptions(options);
+    if (Dialog.MaxPage() > 0) dlg.setMinMax(Dialog.MinPage(), Dialog.MaxPage());
+    if (Dialog.PrintRange() == prPageNums) {
+      dlg.setPrintRange(QAbstractPrintDialog::PageRange);
+      dlg.setFromTo(Dialog.FromPage(), Dialog.ToPage());
+    } else if (Dialog.PrintRange() == prSelection) {
+      dlg.setPrintRange(QAbstractPrintDialog::Selection);
+    }
+    if (dlg.exec() != QDialog::Accepted) return false;
+    Dialog.SetCopies(printer.copyCount());
+    Dialog.SetCollate(printer.collateCopies());
+    Dialog.SetPrintToFile(!printer.outputFileName().isEmpty());
+    switch (dlg.printRange()) {
+      case QAbstractPrintDialog::PageRange:
+        Dialog.SetPrintRange(prPageNums);
+        Dialog.SetFromPage(dlg.fromPage());
+        Dialog.SetToPage(dlg.toPage());
+        break;
+      case QAbstractPrintDialog::Selection: Dialog.SetPrintRange(prSelection); break;
+      default: Dialog.SetPrintRange(prAllPages); break;
+    }
+    return true;
+  }
+
+  bool ExecutePrinterSetupDialog(TPrinterSetupDialog& Dialog) override {
+    RefuseHeadlessDialog(Dialog.Title());
+    QPrinter printer;
+    QPrintDialog dlg(&printer, ActiveDialogParent());
+    dlg.setOptions(QAbstractPrintDialog::PrintShowPageSize);
+    if (!Dialog.Title().empty()) dlg.setWindowTitle(QtText(Dialog.Title()));
+    return dlg.exec() == QDialog::Accepted;
+  }
+
+  bool ExecutePageSetupDialog(TPageSetupDialog& Dialog) override {
+    RefuseHeadlessDialog(Dialog.Title());
+    QPrinter printer;
+    printer.setPageSize(QPageSize(QSizeF(Dialog.PageWidth() / 1000.0, Dialog.PageHeight() / 1000.0),
+                                  QPageSize::Millimeter));
+    printer.setPageMargins(QMarginsF(Dialog.MarginLeft() / 1000.0, Dialog.MarginTop() / 1000.0,
+                                     Dialog.MarginRight() / 1000.0, Dialog.MarginBottom() / 1000.0),
+                           QPageLayout::Millimeter);
+    QPageSetupDialog dlg(&printer, ActiveDialogParent());
+    if (!Dialog.Title().empty()) dlg.setWindowTitle(QtText(Dialog.Title()));
+    if (dlg.exec() != QDialog::Accepted) return false;
+    const QPageLayout layout = printer.pageLayout();
+    const QMarginsF m = layout.margins(QPageLayout::Millimeter);
+    Dialog.SetMarginLeft(static_cast<int>(m.left() * 1000 + 0.5));
+    Dialog.SetMarginTop(static_cast<int>(m.top() * 1000 + 0.5));
+    Dialog.SetMarginRight(static_cast<int>(m.right() * 1000 + 0.5));
+    Dialog.SetMarginBottom(static_cast<int>(m.bottom() * 1000 + 0.5));
+    const QSizeF size = layout.fullRect(QPageLayout::Millimeter).size();
+    Dialog.SetPageWidth(static_cast<int>(size.width() * 1000 + 0.5));
+    Dialog.SetPageHeight(static_cast<int>(size.height() * 1000 + 0.5));
+    return true;
+  }
+
+ private:
+  // The picture dialogs show the chosen file's picture, read by the platform's
+  // own picture readers, beside the file list.
+  static void AddPreview(QFileDialog& dlg, TOpenPictureDialog& Dialog) {
+    auto* grid = qobject_cast<QGridLayout*>(dlg.layout());
+    if (!grid) return;
+    auto* image = new QLabel(&dlg);
+    image->setFixedSize(160, 160);
+    image->setAlignment(Qt::AlignCenter);
+    image->setFrameShape(QFrame::StyledPanel);
+    auto* text = new QLabel(QtCaption("(None)"), &dlg);
+    text->setAlignment(Qt::AlignCenter);
+    grid->addWidget(image, 0, grid->columnCount(), grid->rowCount() - 1, 1);
+    grid->addWidget(text, grid->rowCount() - 1, grid->columnCount() - 1);
+    QObject::connect(&dlg, &QFileDialog::currentChanged, &dlg, [&Dialog, image, text](const QString& path) {
+      image->clear();
+      if (Dialog.PreviewFile(path.toStdString())) {
+        TPicture* pic = Dialog.PreviewPicture();
+        const int w = pic->Width(), h = pic->Height();
+        const double scale = std::min({1.0, 156.0 / std::max(1, w), 156.0 / std::max(1, h)});
+        const int sw = std::max(1, static_cast<int>(w * scale)), sh = std::max(1, static_cast<int>(h * scale));
+        TBitmap bmp;
+        bmp.SetSize(sw, sh);
+        bmp.Canvas()->StretchDraw(TRect(0, 0, sw, sh), pic->Graphic());
+        QImage img(sw, sh, QImage::Format_ARGB32);
+        for (int y = 0; y < sh; ++y) std::copy_n(bmp.ScanLine(y), sw, reinterpret_cast<Cardinal*>(img.scanLine(y)));
+        image->setPixmap(QPixmap::fromImage(img));
+      }
+      text->setText(QtText(Dialog.PreviewText()));
+    });
   }
 };
 
@@ -279,6 +410,141 @@ bool TColorDialog::Execute() {
   return ok;
 }
 
+// Picture dialogs
+
+TOpenPictureDialog::TOpenPictureDialog(TComponent* AOwner)
+    : TOpenDialog(AOwner), fPreview(std::make_unique<TPicture>()) {
+  SetFilter(GraphicFilter(TGraphic::StaticClass()));
+}
+
+TOpenPictureDialog::~TOpenPictureDialog() = default;
+
+bool TOpenPictureDialog::PreviewFile(const String& FileName) {
+  fPreview->Clear();
+  if (FileName.empty() || !FileExists(FileName)) return false;
+  try {
+    fPreview->LoadFromFile(FileName);
+  } catch (const Exception&) {
+    // A file that is no readable picture has no preview.
+    fPreview->Clear();
+    return false;
+  }
+  return fPreview->Graphic() != nullptr;
+}
+
+String TOpenPictureDialog::PreviewText() const {
+  if (!fPreview->Graphic()) return "(None)";
+  return IntToStr(fPreview->Width()) + " x " + IntToStr(fPreview->Height());
+}
+
+bool SelectDirectory(const String& Caption, const String& Root, String& Directory) {
+  if (Application) Application->ModalStarted();
+  bool ok = false;
+  try {
+    ok = DialogPresenter().SelectDirectory(Caption, Root, Directory);
+  } catch (...) {
+    if (Application) Application->ModalFinished();
+    throw;
+  }
+  if (Application) Application->ModalFinished();
+  return ok;
+}
+
+// Print dialogs
+
+namespace {
+
+template <class D, class F>
+bool RunDialog(D& Dialog, F Run) {
+  if (auto handler = Dialog.OnShow) handler(&Dialog);
+  const bool ok = Run();
+  if (auto handler = Dialog.OnClose) handler(&Dialog);
+  return ok;
+}
+
+}  // namespace
+
+bool TPrintDialog::Execute() {
+  return RunDialog(*this, [this] { return DialogPresenter().ExecutePrintDialog(*this); });
+}
+
+bool TPrinterSetupDialog::Execute() {
+  return RunDialog(*this, [this] { return DialogPresenter().ExecutePrinterSetupDialog(*this); });
+}
+
+bool TPageSetupDialog::Execute() {
+  return RunDialog(*this, [this] { return DialogPresenter().ExecutePageSetupDialog(*this); });
+}
+
+// ---------------------------------------------------------------------------
+// Message dialog builder
+// ---------------------------------------------------------------------------
+
+TForm* CreateMessageDialog(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons) {
+  static const char* const names[] = {"Yes", "No", "OK", "Cancel", "Abort", "Retry", "Ignore",
+                                      "All", "NoToAll", "YesToAll", "Help"};
+  if (Buttons.Empty()) Buttons = TMsgDlgButtons{mbOK};
+  auto* form = new TForm(Application);
+  form->SetBorderStyle(bsDialog);
+  form->SetPosition(poScreenCenter);
+  form->SetCaption(DlgType == mtCustom && Application ? Application->Title() : String(kDlgCaptions[DlgType]));
+  form->SetName("MessageForm");
+  constexpr int margin = 8, buttonWidth = 75, buttonHeight = 25, gap = 8, iconSize = 32;
+  auto* label = new TLabel(form);
+  label->SetName("Message");
+  label->SetParent(form);
+  label->SetWordWrap(true);
+  label->SetCaption(Msg);
+  const int textLeft = DlgType == mtCustom ? margin : margin + iconSize + margin;
+  TRect text(0, 0, std::max(100, Screen ? Screen->Width() / 2 : 400), 0);
+  {
+    TBitmap measure;
+    measure.Canvas()->Font()->Assign(label->Font());
+    DrawText(measure.Canvas()->Handle(), Msg, text, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  }
+  label->SetBounds(textLeft, margin, text.Width(), text.Height());
+  std::vector<TButton*> buttons;
+  for (TMsgDlgBtn b : Buttons) {
+    auto* button = new TButton(form);
+    button->SetName(names[b]);
+    button->SetCaption(kButtonCaptions[b]);
+    button->SetModalResult(ModalResultOf(b));
+    button->SetParent(form);
+    buttons.push_back(button);
+  }
+  const int buttonsWidth = static_cast<int>(buttons.size()) * (buttonWidth + gap) - gap;
+  const int contentHeight = std::max(text.Height(), DlgType == mtCustom ? 0 : iconSize);
+  const int width = std::max(textLeft + text.Width() + margin, buttonsWidth + 2 * margin);
+  const int buttonTop = margin + contentHeight + margin + 4;
+  int x = (width - buttonsWidth) / 2;
+  for (TButton* button : buttons) {
+    button->SetBounds(x, buttonTop, buttonWidth, buttonHeight);
+    x += buttonWidth + gap;
+  }
+  form->SetClientWidth(width);
+  form->SetClientHeight(buttonTop + buttonHeight + margin);
+  // The default and the cancel button, as the platform's message box has them.
+  TMsgDlgBtn defaultButton = *Buttons.begin();
+  for (TMsgDlgBtn b : {mbOK, mbYes})
+    if (Buttons.Contains(b)) {
+      defaultButton = b;
+      break;
+    }
+  for (TButton* button : buttons) {
+    if (button->Name() == names[defaultButton]) {
+      button->SetDefault(true);
+      button->SetTabOrder(0);  // the focus starts there
+    }
+  }
+  TMsgDlgBtn cancelButton = mbHelp;
+  if (Buttons.Contains(mbCancel)) cancelButton = mbCancel;
+  else if (Buttons.Contains(mbNo)) cancelButton = mbNo;
+  else if (Buttons.Contains(mbOK)) cancelButton = mbOK;
+  for (TButton* button : buttons)
+    if (cancelButton != mbHelp && button->Name() == names[cancelButton]) button->SetCancel(true);
+  return form;
+}
+
 // ---------------------------------------------------------------------------
 // Scripted presenter
 // ---------------------------------------------------------------------------
@@ -313,8 +579,10 @@ bool TScriptedPresenter::InputQuery(const String& Caption, const String& Prompt,
 }
 
 bool TScriptedPresenter::ExecuteFileDialog(TOpenDialog& Dialog) {
-  fRequests.push_back(TRequest{Dialog.IsSaveDialog() ? "SaveDialog" : "OpenDialog", Dialog.Filter(), Dialog.Title(), 0, {},
-                               Dialog.Options()});
+  const bool picture = dynamic_cast<TOpenPictureDialog*>(&Dialog) != nullptr;
+  const String kind = String(picture ? (Dialog.IsSaveDialog() ? "SavePicture" : "OpenPicture")
+                                     : (Dialog.IsSaveDialog() ? "Save" : "Open")) + "Dialog";
+  fRequests.push_back(TRequest{kind, Dialog.Filter(), Dialog.Title(), 0, {}, Dialog.Options()});
   TAnswer a;
   if (!Take(a) || a.Result == 0) return false;
   Dialog.SetFileName(a.Text);
@@ -329,6 +597,34 @@ bool TScriptedPresenter::ExecuteFontDialog(TFontDialog& Dialog) {
   if (!Take(a) || a.Result == 0) return false;
   if (!a.Text.empty()) Dialog.Font()->SetName(a.Text);
   return true;
+}
+
+bool TScriptedPresenter::SelectDirectory(const String& Caption, const String& Root, String& Directory) {
+  fRequests.push_back(TRequest{"SelectDirectory", Directory, Caption, 0, {}, {}});
+  TAnswer a;
+  if (!Take(a) || a.Result == 0) return false;
+  // A folder outside the root is no answer.
+  if (!Root.empty() && a.Text != Root && a.Text.rfind(IncludeTrailingPathDelimiter(Root), 0) != 0) return false;
+  Directory = a.Text;
+  return true;
+}
+
+bool TScriptedPresenter::RunSetupDialog(const char* Kind, TCommonDialog& Dialog) {
+  fRequests.push_back(TRequest{Kind, String(), Dialog.Title(), 0, {}, {}});
+  TAnswer a;
+  if (!Take(a) || a.Result == 0) return false;
+  if (a.Change) a.Change(Dialog);
+  return true;
+}
+
+bool TScriptedPresenter::ExecutePrintDialog(TPrintDialog& Dialog) { return RunSetupDialog("PrintDialog", Dialog); }
+
+bool TScriptedPresenter::ExecutePrinterSetupDialog(TPrinterSetupDialog& Dialog) {
+  return RunSetupDialog("PrinterSetupDialog", Dialog);
+}
+
+bool TScriptedPresenter::ExecutePageSetupDialog(TPageSetupDialog& Dialog) {
+  return RunSetupDialog("PageSetupDialog", Dialog);
 }
 
 bool TScriptedPresenter::ExecuteColorDialog(TColorDialog& Dialog) {

@@ -1,5 +1,7 @@
-// Dialogs: message boxes and message dialogs, input queries, and the common
-// dialogs (open, save, font, colour). All of them, and every modal form's
+// Dialogs: message boxes and message dialogs (and a builder of message dialog
+// forms), input queries, and the common dialogs (open, save, open and save
+// picture with a preview, folder choice, font, colour, print, printer setup,
+// page setup). All of them, and every modal form's
 // start, go through one presenter: the real one shows Qt dialogs; a scripted
 // one answers from a queue and records what was asked, so that headless tests
 // never block.
@@ -10,6 +12,7 @@
 
 #include "platform/gui/Forms.h"
 #include "platform/gui/SysServices.h"
+#include "platform/rtl/Sets.h"
 
 constexpr UINT MB_OKCANCEL = 0x1, MB_ABORTRETRYIGNORE = 0x2, MB_YESNOCANCEL = 0x3, MB_YESNO = 0x4,
                MB_RETRYCANCEL = 0x5, MB_TYPEMASK = 0xF, MB_ICONMASK = 0xF0, MB_DEFBUTTON1 = 0x0,
@@ -119,6 +122,108 @@ class TColorDialog : public TCommonDialog {
   TColor fColor = clBlack;
 };
 
+// The open and save dialogs for pictures: the filter offers every registered
+// picture format, and the dialog shows the picture of the file chosen so far
+// (its size under it, "(None)" for a file that is no readable picture).
+class TOpenPictureDialog : public TOpenDialog {
+  DECLARE_CLASS(TOpenPictureDialog, TOpenDialog)
+ public:
+  explicit TOpenPictureDialog(TComponent* AOwner);
+  ~TOpenPictureDialog() override;
+  // Loads the preview of a file; false (and an empty picture) when it is none.
+  bool PreviewFile(const String& FileName);
+  TPicture* PreviewPicture() const { return fPreview.get(); }
+  // "<width> x <height>", or "(None)".
+  String PreviewText() const;
+
+ private:
+  std::unique_ptr<TPicture> fPreview;
+};
+
+class TSavePictureDialog : public TOpenPictureDialog {
+  DECLARE_CLASS(TSavePictureDialog, TOpenPictureDialog)
+ public:
+  using TOpenPictureDialog::TOpenPictureDialog;
+  bool IsSaveDialog() const override { return true; }
+};
+
+// Asks for a folder below Root (empty: anywhere), starting at Directory; on OK
+// Directory is the folder chosen.
+bool SelectDirectory(const String& Caption, const String& Root, String& Directory);
+
+enum TPrintRange { prAllPages, prSelection, prPageNums };
+enum TPrintDialogOption { poPrintToFile, poPageNums, poSelection, poWarning, poHelp, poDisablePrintToFile };
+constexpr TPrintDialogOption SetHigh(TPrintDialogOption) { return poDisablePrintToFile; }
+using TPrintDialogOptions = TSet<TPrintDialogOption>;
+
+// The print dialog's values: copies and collation, the range of pages (within
+// MinPage..MaxPage), printing to a file.
+class TPrintDialog : public TCommonDialog {
+  DECLARE_CLASS(TPrintDialog, TCommonDialog)
+ public:
+  explicit TPrintDialog(TComponent* AOwner) : TCommonDialog(AOwner) {}
+  bool Execute() override;
+  int Copies() const { return fCopies; }
+  void SetCopies(int Value) { fCopies = std::max(1, Value); }
+  bool Collate() const { return fCollate; }
+  void SetCollate(bool Value) { fCollate = Value; }
+  int FromPage() const { return fFromPage; }
+  void SetFromPage(int Value) { fFromPage = Value; }
+  int ToPage() const { return fToPage; }
+  void SetToPage(int Value) { fToPage = Value; }
+  int MinPage() const { return fMinPage; }
+  void SetMinPage(int Value) { fMinPage = Value; }
+  int MaxPage() const { return fMaxPage; }
+  void SetMaxPage(int Value) { fMaxPage = Value; }
+  TPrintRange PrintRange() const { return fPrintRange; }
+  void SetPrintRange(TPrintRange Value) { fPrintRange = Value; }
+  bool PrintToFile() const { return fPrintToFile; }
+  void SetPrintToFile(bool Value) { fPrintToFile = Value; }
+  TPrintDialogOptions Options() const { return fOptions; }
+  void SetOptions(TPrintDialogOptions Value) { fOptions = Value; }
+
+ private:
+  int fCopies = 1;
+  bool fCollate = false;
+  int fFromPage = 0, fToPage = 0, fMinPage = 0, fMaxPage = 0;
+  TPrintRange fPrintRange = prAllPages;
+  bool fPrintToFile = false;
+  TPrintDialogOptions fOptions;
+};
+
+// Lets the user choose the printer and its settings.
+class TPrinterSetupDialog : public TCommonDialog {
+  DECLARE_CLASS(TPrinterSetupDialog, TCommonDialog)
+ public:
+  explicit TPrinterSetupDialog(TComponent* AOwner) : TCommonDialog(AOwner) {}
+  bool Execute() override;
+};
+
+// Paper margins in thousandths of a millimetre.
+class TPageSetupDialog : public TCommonDialog {
+  DECLARE_CLASS(TPageSetupDialog, TCommonDialog)
+ public:
+  explicit TPageSetupDialog(TComponent* AOwner) : TCommonDialog(AOwner) {}
+  bool Execute() override;
+  int MarginLeft() const { return fMarginLeft; }
+  void SetMarginLeft(int Value) { fMarginLeft = Value; }
+  int MarginTop() const { return fMarginTop; }
+  void SetMarginTop(int Value) { fMarginTop = Value; }
+  int MarginRight() const { return fMarginRight; }
+  void SetMarginRight(int Value) { fMarginRight = Value; }
+  int MarginBottom() const { return fMarginBottom; }
+  void SetMarginBottom(int Value) { fMarginBottom = Value; }
+  // The paper in thousandths of a millimetre (A4 until a printer says otherwise).
+  int PageWidth() const { return fPageWidth; }
+  void SetPageWidth(int Value) { fPageWidth = Value; }
+  int PageHeight() const { return fPageHeight; }
+  void SetPageHeight(int Value) { fPageHeight = Value; }
+
+ private:
+  int fMarginLeft = 25000, fMarginTop = 25000, fMarginRight = 25000, fMarginBottom = 25000;
+  int fPageWidth = 210000, fPageHeight = 297000;
+};
+
 // ---------------------------------------------------------------------------
 // The presenter
 // ---------------------------------------------------------------------------
@@ -134,6 +239,10 @@ class TDialogPresenter {
   virtual bool ExecuteFileDialog(TOpenDialog& Dialog) = 0;
   virtual bool ExecuteFontDialog(TFontDialog& Dialog) = 0;
   virtual bool ExecuteColorDialog(TColorDialog& Dialog) = 0;
+  virtual bool SelectDirectory(const String& Caption, const String& Root, String& Directory) = 0;
+  virtual bool ExecutePrintDialog(TPrintDialog& Dialog) = 0;
+  virtual bool ExecutePrinterSetupDialog(TPrinterSetupDialog& Dialog) = 0;
+  virtual bool ExecutePageSetupDialog(TPageSetupDialog& Dialog) = 0;
   // A modal form is shown and its loop starts.
   virtual void ModalFormStarted(TCustomForm*) {}
   // A modal loop has nothing to do; true lets it wait for input.
@@ -152,7 +261,10 @@ void SetDialogPresenter(TDialogPresenter* Presenter);
 class TScriptedPresenter : public TDialogPresenter {
  public:
   struct TRequest {
-    String Kind;  // "MessageBox", "MessageDlg", "InputQuery", "OpenDialog", "SaveDialog", "FontDialog", "ColorDialog", "ModalForm"
+    // "MessageBox", "MessageDlg", "InputQuery", "OpenDialog", "SaveDialog", "OpenPictureDialog",
+    // "SavePictureDialog", "SelectDirectory", "FontDialog", "ColorDialog", "PrintDialog",
+    // "PrinterSetupDialog", "PageSetupDialog", "ModalForm"
+    String Kind;
     String Text;
     String Caption;
     UINT Flags = 0;               // MB_* flags of a message box
@@ -161,12 +273,18 @@ class TScriptedPresenter : public TDialogPresenter {
   };
   struct TAnswer {
     int Result = 0;  // ID* for message boxes, mr* for dialogs, 1/0 for the others
-    String Text;     // the value of an input query, the file name of a file dialog
+    String Text;     // the value of an input query, the file name of a file dialog, the folder chosen
     TColor Color = clBlack;
+    // For a print, printer setup or page setup dialog: what the user changes in it before OK.
+    std::function<void(TCommonDialog& Dialog)> Change;
   };
 
-  void Answer(int Result, const String& Text = String()) { fAnswers.push_back(TAnswer{Result, Text, clBlack}); }
-  void AnswerColor(TColor Color) { fAnswers.push_back(TAnswer{1, String(), Color}); }
+  void Answer(int Result, const String& Text = String()) { fAnswers.push_back(TAnswer{Result, Text, clBlack, {}}); }
+  void AnswerColor(TColor Color) { fAnswers.push_back(TAnswer{1, String(), Color, {}}); }
+  // OK to a print, printer setup or page setup dialog after Change has set its values.
+  void AnswerDialog(std::function<void(TCommonDialog& Dialog)> Change) {
+    fAnswers.push_back(TAnswer{1, String(), clBlack, std::move(Change)});
+  }
   const std::vector<TRequest>& Requests() const { return fRequests; }
   void ClearRequests() { fRequests.clear(); }
   size_t PendingAnswers() const { return fAnswers.size(); }
@@ -180,11 +298,16 @@ class TScriptedPresenter : public TDialogPresenter {
   bool ExecuteFileDialog(TOpenDialog& Dialog) override;
   bool ExecuteFontDialog(TFontDialog& Dialog) override;
   bool ExecuteColorDialog(TColorDialog& Dialog) override;
+  bool SelectDirectory(const String& Caption, const String& Root, String& Directory) override;
+  bool ExecutePrintDialog(TPrintDialog& Dialog) override;
+  bool ExecutePrinterSetupDialog(TPrinterSetupDialog& Dialog) override;
+  bool ExecutePageSetupDialog(TPageSetupDialog& Dialog) override;
   void ModalFormStarted(TCustomForm* Form) override;
   bool ModalIdle(TCustomForm* Form) override;
 
  private:
   bool Take(TAnswer& a);
+  bool RunSetupDialog(const char* Kind, TCommonDialog& Dialog);
   std::deque<TAnswer> fAnswers;
   std::vector<TRequest> fRequests;
 };
@@ -197,3 +320,11 @@ TModalResult MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons B
 void ShowMessage(const String& Msg);
 bool InputQuery(const String& ACaption, const String& APrompt, String& Value);
 String InputBox(const String& ACaption, const String& APrompt, const String& ADefault);
+
+// A message dialog as a form the caller may change before showing it (its
+// ShowModal goes through the presenter like any modal form): the label
+// "Message", and one button per kind named "Yes", "No", "OK", "Cancel",
+// "Abort", "Retry", "Ignore", "All", "NoToAll", "YesToAll", "Help" with its
+// modal result; OK or Yes is the default, Cancel (else No, else a lone OK)
+// answers Escape. The caller frees the form.
+TForm* CreateMessageDialog(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons);

@@ -723,30 +723,24 @@ class TMenuTracker {
     if (!alive.Alive() || Parent->Count() == 0) return false;
     auto window = std::make_unique<TMenuWindow>(Parent, fImages);
     if (window->MenuItems().empty()) return false;
-    const TSize e = window->Extent();
-    const TRect work = Screen ? Screen->MonitorWorkAreaFromPoint(TPoint(Anchor.Left, Anchor.Top)) : TRect();
-    int x = Anchor.Left, y = Anchor.Top;
+    // The platform's one placement: a drop-down below its bar item, a sub-menu
+    // beside its item, a popup below and right of its point, each flipped where
+    // the work area has no room.
+    TPopupPlacement at;
     switch (How) {
       case Placement::AtPoint:
-        if (x + e.cx > work.Right) x -= e.cx;
-        if (y + e.cy > work.Bottom) y -= e.cy;
+        at = CalcPopupPlacement(TRect(Anchor.Left, Anchor.Top, Anchor.Left, Anchor.Top), window->Extent());
         break;
-      case Placement::Below:
-        y = Anchor.Bottom;
-        if (y + e.cy > work.Bottom && Anchor.Top - e.cy >= work.Top) y = Anchor.Top - e.cy;
-        if (x + e.cx > work.Right) x = work.Right - e.cx;
+      case Placement::Below: at = CalcPopupPlacement(Anchor, window->Extent()); break;
+      case Placement::Beside: {
+        TRect r = Anchor;
+        InflateRect(r, -kMenuFrame, 0);
+        OffsetRect(r, 0, -kMenuFrame);
+        at = CalcPopupPlacement(r, window->Extent(), TPopupSide::Right);
         break;
-      case Placement::Beside:
-        x = Anchor.Right - kMenuFrame;
-        y = Anchor.Top - kMenuFrame;
-        if (x + e.cx > work.Right) x = Anchor.Left - e.cx + kMenuFrame;
-        if (y + e.cy > work.Bottom) y = work.Bottom - e.cy;
-        break;
+      }
     }
-    if (!work.IsEmpty()) {
-      x = std::max(x, work.Left);
-      y = std::max(y, work.Top);
-    }
+    const int x = at.Bounds.Left, y = at.Bounds.Top;
     window->ShowAt(x, y);
     fLevels.push_back(std::move(window));
     return true;

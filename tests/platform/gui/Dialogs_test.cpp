@@ -1,8 +1,11 @@
 // The common dialogs over the scripted presenter: what the platform adds to a
 // save dialog's answer (default extension, overwrite prompt), and the font and
-// colour dialogs handing the choice to their properties.
+// colour dialogs handing the choice to their properties, the message dialog
+// builder, the picture dialogs with their preview, the folder choice and the
+// print dialogs.
 #include <fstream>
 
+#include "platform/gui/StdCtrls.h"
 #include "tests/platform/gui/WinTestSupport.h"
 #include "tests/support/TempDir.h"
 
@@ -127,5 +130,147 @@ TEST_F(WinTest, NativeDialogsRefuseWhenNothingCouldAnswerThem) {
   EXPECT_THROW(Application->MessageBox("Fehler", "Korvada", MB_OK), EInvalidOperation);
   EXPECT_THROW(MessageDlg("Weiter?", mtConfirmation, TMsgDlgButtons{mbYes, mbNo}), EInvalidOperation);
   EXPECT_THROW(colors.Execute(), EInvalidOperation);
+  SetDialogPresenter(&Presenter);
+}
+
+// The message dialog builder: a form the caller changes before it is shown,
+// answered inside its modal loop through the scripted presenter.
+TEST_F(WinTest, MessageDialogFormsCanBeChangedBeforeTheyAreShown) {
+  TForm* dlg = CreateMessageDialog("Die Tabelle enthält Daten. Trotzdem leeren?", mtConfirmation,
+                                   TMsgDlgButtons{mbYes, mbYesToAll, mbNo, mbCancel});
+  EXPECT_EQ(dlg->Caption(), "Confirm");
+  auto* message = dynamic_cast<TLabel*>(dlg->FindComponent("Message"));
+  ASSERT_NE(message, nullptr);
+  EXPECT_EQ(message->Caption(), "Die Tabelle enthält Daten. Trotzdem leeren?");
+  auto* yes = dynamic_cast<TButton*>(dlg->FindComponent("Yes"));
+  auto* all = dynamic_cast<TButton*>(dlg->FindComponent("YesToAll"));
+  auto* no = dynamic_cast<TButton*>(dlg->FindComponent("No"));
+  auto* cancel = dynamic_cast<TButton*>(dlg->FindComponent("Cancel"));
+  ASSERT_TRUE(yes && all && no && cancel);
+  EXPECT_EQ(dlg->FindComponent("OK"), nullptr);
+  // Buttons in the order of their kinds, centred, Yes the default, Cancel for Escape.
+  EXPECT_LT(yes->Left(), no->Left());
+  EXPECT_LT(no->Left(), cancel->Left());
+  EXPECT_LT(cancel->Left(), all->Left());
+  EXPECT_EQ(yes->Left(), dlg->ClientWidth() - (all->Left() + all->Width()));
+  EXPECT_TRUE(yes->Default());
+  EXPECT_TRUE(cancel->Cancel());
+  EXPECT_EQ(all->ModalResult(), mrYesToAll);
+  EXPECT_GT(yes->Top(), message->Top() + message->Height());
+
+  // The caller renames and widens a button; the presenter sees the form as changed and presses it.
+  all->SetCaption("&Alle leeren");
+  all->SetWidth(100);
+  std::vector<String> seen;
+  Presenter.OnModalForm = [&](TCustomForm* form) {
+    auto* b = dynamic_cast<TButton*>(form->FindComponent("YesToAll"));
+    seen.push_back(b->Caption() + " " + std::to_string(b->Width()));
+    b->Click();
+  };
+  EXPECT_EQ(dlg->ShowModal(), mrYesToAll);
+  EXPECT_EQ(seen, std::vector<String>{"&Alle leeren 100"});
+  Presenter.OnModalForm = [&](TCustomForm*) { Key(VK_ESCAPE); };
+  EXPECT_EQ(dlg->ShowModal(), mrCancel);
+  Presenter.OnModalForm = nullptr;
+  delete dlg;
+
+  // No buttons gives OK, which then also answers Escape.
+  TForm* info = CreateMessageDialog("Fertig", mtInformation, TMsgDlgButtons{});
+  auto* ok = dynamic_cast<TButton*>(info->FindComponent("OK"));
+  ASSERT_NE(ok, nullptr);
+  EXPECT_TRUE(ok->Default());
+  EXPECT_TRUE(ok->Cancel());
+  EXPECT_EQ(info->Caption(), "Information");
+  delete info;
+}
+
+TEST_F(WinTest, PictureDialogsOfferThePictureFormatsAndPreviewTheChosenFile) {
+  const std::string dir = MakeTestDir("pictures");
+  TBitmap bmp;
+  bmp.SetSize(40, 30);
+  bmp.SaveToFile(dir + "bild.bmp");
+  {
+    std::ofstream broken(dir + "kaputt.bmp", std::ios::binary);
+    broken << "BM not a bitmap";
+  }
+  TOpenPictureDialog open(Form);
+  EXPECT_NE(open.Filter().find("*.bmp"), String::npos);
+  EXPECT_TRUE(open.PreviewFile(dir + "bild.bmp"));
+  EXPECT_EQ(open.PreviewText(), "40 x 30");
+  EXPECT_EQ(open.PreviewPicture()->Width(), 40);
+  // A damaged file or none at all shows no picture.
+  EXPECT_FALSE(open.PreviewFile(dir + "kaputt.bmp"));
+  EXPECT_EQ(open.PreviewText(), "(None)");
+  EXPECT_FALSE(open.PreviewFile(dir + "fehlt.bmp"));
+  Presenter.Answer(1, dir + "bild.bmp");
+  ASSERT_TRUE(open.Execute());
+  EXPECT_EQ(open.FileName(), dir + "bild.bmp");
+  TSavePictureDialog save(Form);
+  save.SetDefaultExt("bmp");
+  Presenter.Answer(1, dir + "neu");
+  ASSERT_TRUE(save.Execute());
+  EXPECT_EQ(save.FileName(), dir + "neu.bmp");
+  ASSERT_EQ(Presenter.Requests().size(), 2u);
+  EXPECT_EQ(Presenter.Requests()[0].Kind, "OpenPictureDialog");
+  EXPECT_EQ(Presenter.Requests()[1].Kind, "SavePictureDialog");
+}
+
+TEST_F(WinTest, FolderChoiceStaysBelowItsRoot) {
+  String folder = "/daten/export";
+  Presenter.Answer(1, "/daten/import");
+  EXPECT_TRUE(SelectDirectory("Bitte wechseln Sie ins Importverzeichnis...", "/daten", folder));
+  EXPECT_EQ(folder, "/daten/import");
+  ASSERT_EQ(Presenter.Requests().size(), 1u);
+  EXPECT_EQ(Presenter.Requests()[0].Kind, "SelectDirectory");
+  EXPECT_EQ(Presenter.Requests()[0].Text, "/daten/export");
+  // A folder outside the root, and Cancel, keep the folder.
+  Presenter.Answer(1, "/etc");
+  EXPECT_FALSE(SelectDirectory("Ordner", "/daten", folder));
+  Presenter.Answer(1, "/datenbank");
+  EXPECT_FALSE(SelectDirectory("Ordner", "/daten", folder));
+  Presenter.Answer(0);
+  EXPECT_FALSE(SelectDirectory("Ordner", "", folder));
+  EXPECT_EQ(folder, "/daten/import");
+}
+
+TEST_F(WinTest, PrintAndPageSetupDialogsTakeTheValuesChosen) {
+  TPrintDialog print(Form);
+  print.SetMinPage(1);
+  print.SetMaxPage(12);
+  print.SetOptions(TPrintDialogOptions{poPageNums});
+  Presenter.AnswerDialog([](TCommonDialog& d) {
+    auto& p = dynamic_cast<TPrintDialog&>(d);
+    p.SetCopies(2);
+    p.SetCollate(true);
+    p.SetPrintRange(prPageNums);
+    p.SetFromPage(3);
+    p.SetToPage(5);
+  });
+  ASSERT_TRUE(print.Execute());
+  EXPECT_EQ(print.Copies(), 2);
+  EXPECT_TRUE(print.Collate());
+  EXPECT_EQ(print.PrintRange(), prPageNums);
+  EXPECT_EQ(print.FromPage(), 3);
+  EXPECT_EQ(print.ToPage(), 5);
+  Presenter.Answer(0);
+  EXPECT_FALSE(print.Execute());
+  EXPECT_EQ(print.Copies(), 2);
+
+  TPageSetupDialog page(Form);
+  EXPECT_EQ(page.PageWidth(), 210000);
+  Presenter.AnswerDialog([](TCommonDialog& d) { dynamic_cast<TPageSetupDialog&>(d).SetMarginLeft(12700); });
+  ASSERT_TRUE(page.Execute());
+  EXPECT_EQ(page.MarginLeft(), 12700);
+  TPrinterSetupDialog setup(Form);
+  Presenter.Answer(1);
+  EXPECT_TRUE(setup.Execute());
+  std::vector<String> kinds;
+  for (const auto& r : Presenter.Requests()) kinds.push_back(r.Kind);
+  EXPECT_EQ(kinds, (std::vector<String>{"PrintDialog", "PrintDialog", "PageSetupDialog", "PrinterSetupDialog"}));
+  // Without a presenter that could answer, they refuse like the other native dialogs.
+  SetDialogPresenter(nullptr);
+  EXPECT_THROW(print.Execute(), EInvalidOperation);
+  String folder;
+  EXPECT_THROW(SelectDirectory("Ordner", "", folder), EInvalidOperation);
   SetDialogPresenter(&Presenter);
 }
