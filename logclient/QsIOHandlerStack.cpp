@@ -1,0 +1,363 @@
+// Socket handles and the socket IO handlers.
+#include "logclient/QsIOHandlerStack.h"
+
+#include "logclient/QsSocks.h"
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+IMPLEMENT_CLASS(TQsSocketHandle)
+IMPLEMENT_CLASS(TQsIOHandlerSocket)
+IMPLEMENT_CLASS(TQsIOHandlerStack)
+
+namespace {
+TQsIOHandler* MakeStackHandler(TComponent* owner) { return new TQsIOHandlerStack(owner); }
+TQsIOHandlerFactory gDefaultIOHandler = MakeStackHandler;
+TQsStack& Stack() {
+  TQsStack* s = TQsStack::Instance();
+  if (!s) throw EQsStackError("The socket stack is not running.");
+  return *s;
+}
+}  // namespace
+
+void SetDefaultIOHandlerClass(TQsIOHandlerFactory Factory) { gDefaultIOHandler = Factory ? Factory : MakeStackHandler; }
+TQsIOHandler* CreateDefaultIOHandler(TComponent* Owner) { return gDefaultIOHandler(Owner); }
+
+// ---------------------------------------------------------------------------
+// TQsSocketHandle
+// ---------------------------------------------------------------------------
+
+TQsSocketHandle::TQsSocketHandle() {
+  AcquireStack();
+  ResetBinding(true);
+}
+
+TQsSocketHandle::~TQsSocketHandle() {
+  CloseSocketNow();
+  ResetBinding(true);
+  ReleaseStack();
+}
+
+void TQsSocketHandle::AllocateSocket(int SocketType, int Protocol) {
+  CloseSocketNow();
+  const int type = SocketType == 1 ? SOCK_STREAM : SocketType == 2 ? SOCK_DGRAM : SocketType;
+  std::lock_guard<std::recursive_mutex> lock(fLock);
+  fHandle = Stack().NewSocketHandle(type, Protocol, fIPVersion);
+  if (fWakeFd >= 0) ::close(fWakeFd);
+  fWakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  fAllocated = true;
+  fReadList = std::make_unique<TQsSocketList>();
+  fReadList->AddSocket(fHandle);
+}
+
+void TQsSocketHandle::CloseSocketNow() {
+  if (!fAllocated) return;
+  std::lock_guard<std::recursive_mutex> lock(fLock);
+  if (!fAllocated) return;
+  fAllocated = false;
+  // Wake a connect that is still waiting before the socket goes.
+  if (fWakeFd >= 0) {
+    const std::uint64_t one = 1;
+    (void)!::write(fWakeFd, &one, sizeof(one));
+  }
+  Stack().CloseSocketHandle(fHandle);
+  fHandle = QsInvalidSocket;
+}
+
+void TQsSocketHandle::ConnectNow(int TimeoutMs) {
+  TQsSocket socket;
+  int wake;
+  {
+    std::lock_guard<std::recursive_mutex> lock(fLock);
+    if (!fAllocated) throw EQsClosedSocket("Disconnected.");
+    socket = fHandle;
+    wake = fWakeFd;
+  }
+  Stack().ConnectSocket(socket, fPeerIP, fIPVersion, fPeerPort, TimeoutMs, wake);
+  std::lock_guard<std::recursive_mutex> lock(fLock);
+  if (fAllocated) {
+    Stack().LocalAddressOf(fHandle, fIP, fPort);
+    Stack().PeerAddressOf(fHandle, fPeerIP, fPeerPort);
+  }
+}
+
+bool TQsSocketHandle::TryBind(int port) {
+  try {
+    Stack().BindSocket(fHandle, fIP, fIPVersion, port);
+    Stack().LocalAddressOf(fHandle, fIP, fPort);
+    return true;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
+void TQsSocketHandle::BindSocket() {
+  if (fPort != 0 || fClientPortMin == 0 || fClientPortMax == 0) {
+    if (!TryBind(fPort)) throw EQsCouldNotBindSocket("Could not bind socket. Address and port are already in use.");
+    return;
+  }
+  if (fClientPortMax < fClientPortMin)
+    throw EQsInvalidPortRange(Format("Invalid Port Range (%d - %d)", {fClientPortMin, fClientPortMax}));
+  for (int p = fClientPortMax; p >= fClientPortMin; --p)
+    if (TryBind(p)) return;
+  throw EQsCannotBindPortInRange(Format("Can not bind in port range (%d - %d)", {fClientPortMin, fClientPortMax}));
+}
+
+void TQsSocketHandle::SetPeer(const String& IP, int Port, TQsIPVersion IPVersion) {
+  fPeerIP = IP;
+  fPeerPort = Port;
+  fIPVersion = IPVersion;
+}
+
+void TQsSocketHandle::SetBinding(const String& IP, int Port, TQsIPVersion IPVersion) {
+  fIP = IP;
+  fPort = Port;
+  fIPVersion = IPVersion;
+}
+
+void TQsSocketHandle::ResetBinding(bool ResetLocal) {
+  fHandle = QsInvalidSocket;
+  if (fWakeFd >= 0) ::close(fWakeFd);
+  fWakeFd = -1;
+  fReadList.reset();
+  if (ResetLocal) {
+    fIP.clear();
+    fPort = 0;
+  }
+  fPeerIP.clear();
+  fPeerPort = 0;
+  fIPVersion = Qs_IPv4;
+}
+
+void TQsSocketHandle::SetIPVersion(TQsIPVersion Value) {
+  if (Value == fIPVersion) return;
+  if (fAllocated) throw EQsCannotSetIPVersionWhenConnected("Cannot change IPVersion when connected");
+  fIPVersion = Value;
+}
+
+bool TQsSocketHandle::IsReadableWithin(int Timeout) {
+  if (!fAllocated || !fReadList) throw EQsConnClosedGracefully("Connection Closed Gracefully.");
+  const bool readable = fReadList->WaitReadable(Timeout);
+  TQsAntiFreezeBase::ProcessIfIdle(!readable);
+  return readable;
+}
+
+int TQsSocketHandle::ReceiveTo(TQsBytes& Bytes) { return Stack().ReceiveBytes(fHandle, Bytes); }
+
+int TQsSocketHandle::SendFrom(const TQsBytes& Bytes, size_t Offset, Int64 Size) {
+  return Stack().SendBytes(fHandle, Bytes, Offset, Size);
+}
+
+void TQsSocketHandle::Assign(const TQsSocketHandle* Source) {
+  if (!Source) return;
+  fIP = Source->fIP;
+  fPort = Source->fPort;
+  fPeerIP = Source->fPeerIP;
+  fPeerPort = Source->fPeerPort;
+  fIPVersion = Source->fIPVersion;
+}
+
+// ---------------------------------------------------------------------------
+// TQsIOHandlerSocket
+// ---------------------------------------------------------------------------
+
+TQsIOHandlerSocket::TQsIOHandlerSocket(TComponent* AOwner) : TQsIOHandler(AOwner) {}
+
+TQsIOHandlerSocket::~TQsIOHandlerSocket() {
+  CloseHandler();
+  SetTransparentProxy(nullptr);
+}
+
+String TQsIOHandlerSocket::Destination() const {
+  if (Port() > 0 && Port() != fDefaultPort) return Host() + ":" + IntToStr(Port());
+  return Host();
+}
+
+void TQsIOHandlerSocket::SetDestination(const String& Value) {
+  const size_t colon = Value.rfind(':');
+  if (colon == String::npos) return;
+  SetHost(Value.substr(0, colon));
+  const String port = Trim(Value.substr(colon + 1)).substr(0, 255);
+  SetPort(StrToIntDef(port, fDefaultPort));
+}
+
+void TQsIOHandlerSocket::SetUseNagle(bool Value) {
+  if (Value == fUseNagle) return;
+  fUseNagle = Value;
+  if (BindingAllocated()) Stack().WriteSocketOption(fBinding->Handle(), IPPROTO_TCP, TCP_NODELAY, Value ? 0 : 1);
+}
+
+TQsCustomTransparentProxy* TQsIOHandlerSocket::TransparentProxy() {
+  if (!fProxy) {
+    fProxy = new TQsSocksInfo(nullptr);
+    fProxyIsInternal = true;
+  }
+  return fProxy;
+}
+
+void TQsIOHandlerSocket::SetTransparentProxy(TQsCustomTransparentProxy* Value) {
+  if (Value == fProxy) return;
+  if (fProxy) {
+    if (fProxyIsInternal)
+      delete fProxy;
+    else
+      fProxy->RemoveFreeNotification(this);
+  }
+  fProxy = nullptr;
+  fProxyIsInternal = false;
+  if (!Value) return;
+  if (Value->Owner()) {
+    fProxy = Value;
+    Value->FreeNotification(this);
+  } else {
+    // A proxy without an owner is copied into one of our own.
+    auto* copy = new TQsSocksInfo(nullptr);
+    copy->Assign(Value);
+    fProxy = copy;
+    fProxyIsInternal = true;
+  }
+}
+
+void TQsIOHandlerSocket::Notification(TComponent* AComponent, TOperation Operation) {
+  TQsIOHandler::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == fProxy && !fProxyIsInternal) fProxy = nullptr;
+}
+
+void TQsIOHandlerSocket::OpenHandler() {
+  TQsIOHandler::OpenHandler();
+  if (fBinding)
+    fBinding->ResetBinding(true);
+  else
+    fBinding = std::make_unique<TQsSocketHandle>();
+  fBinding->SetClientPortMin(fBoundPortMin);
+  fBinding->SetClientPortMax(fBoundPortMax);
+  if (!Host().empty() && Port() > 0) ConnectClient();
+}
+
+void TQsIOHandlerSocket::CloseHandler() {
+  if (fBinding) fBinding->CloseSocketNow();
+  TQsIOHandler::CloseHandler();
+}
+
+void TQsIOHandlerSocket::ConnectClient() {
+  if (fOnBeforeBind) fOnBeforeBind(this);
+  fBinding->SetIPVersion(fIPVersion);
+  fBinding->AllocateSocket(1, 0);
+  if (fOnSocketAllocated) fOnSocketAllocated(this);
+  if (!fBoundIP.empty()) fBinding->SetIP(fBoundIP);
+  fBinding->SetPort(fBoundPort);
+  fBinding->SetClientPortMin(fBoundPortMin);
+  fBinding->SetClientPortMax(fBoundPortMax);
+  fBinding->BindSocket();
+  if (!fUseNagle) Stack().WriteSocketOption(fBinding->Handle(), IPPROTO_TCP, TCP_NODELAY, 1);
+  if (fOnAfterBind) fOnAfterBind(this);
+}
+
+// ---------------------------------------------------------------------------
+// TQsIOHandlerStack
+// ---------------------------------------------------------------------------
+
+TQsIOHandlerStack::TQsIOHandlerStack(TComponent* AOwner) : TQsIOHandlerSocket(AOwner) {}
+
+void TQsIOHandlerStack::ConnectClient() {
+  TQsIOHandlerSocket::ConnectClient();
+  const bool proxied = fProxy && fProxy->IsEnabled();
+  String host = proxied ? fProxy->Host() : Host();
+  const TQsIPVersion version = proxied ? fProxy->IPVersion() : IPVersion();
+  const int port = proxied ? fProxy->Port() : Port();
+  String address;
+  if (version == Qs_IPv6) {
+    address = CanonicalIPv6Text(host);
+    if (address.empty()) {
+      ReportStatus(hsResolving, {host});
+      address = Stack().ResolveAddress(host, Qs_IPv6);
+    }
+  } else if (TQsStack::IsIPv4Text(host)) {
+    address = host;
+  } else {
+    ReportStatus(hsResolving, {host});
+    address = Stack().ResolveAddress(host, version);
+  }
+  fBinding->SetPeer(address, port, version);
+  if (OnStatus()) ReportStatus(hsConnecting, {address});
+  // Without a time-out the connect waits as long as the system lets it.
+  fBinding->ConnectNow(ConnectTimeout() != 0 ? ConnectTimeout() : -1);
+  if (proxied) fProxy->MakeConnection(this, Host(), Port(), IPVersion());
+}
+
+bool TQsIOHandlerStack::IsReadable(int Timeout) { return fBinding && fBinding->IsReadableWithin(Timeout); }
+
+int TQsIOHandlerStack::FillInputBuffer(bool RaiseIfDisconnected, int Timeout, bool RaiseOnTimeout) {
+  if (Timeout == -1) Timeout = (ReadTimeout() == -1 || ReadTimeout() == 0) ? -2 : ReadTimeout();
+  CheckDisconnect(RaiseIfDisconnected, false);
+  if (!BindingAllocated()) {
+    if (RaiseIfDisconnected) throw EQsException("Not Connected");
+    return 0;
+  }
+  int count = 0;
+  do {
+    if (!IsReadable(Timeout)) {
+      if (RaiseOnTimeout) throw EQsReadTimeout("Read Timeout");
+      return -1;
+    }
+    if (fHasReceiveBuffer) {
+      if (!BindingAllocated()) throw EQsClosedSocket("Disconnected.");
+      TQsBytes bytes(static_cast<size_t>(RecvBufferSize()));
+      count = fBinding->ReceiveTo(bytes);
+      if (count > 0) {
+        bytes.resize(static_cast<size_t>(count));
+        if (Intercept()) Intercept()->FilterReceived(bytes);
+        count = static_cast<int>(bytes.size());
+        fInputBuffer->PutBytes(bytes);
+      }
+    } else if (RaiseIfDisconnected) {
+      throw EQsException("Not Connected");
+    }
+    fClosedGracefully = count == 0;
+    CheckDisconnect(RaiseIfDisconnected, false);
+  } while (count == 0 && BindingAllocated());
+  return count;
+}
+
+bool TQsIOHandlerStack::CheckDisconnect(bool RaiseIfDisconnected, bool IgnoreBuffer) {
+  bool gone;
+  if (fClosedGracefully) {
+    if (BindingAllocated()) {
+      CloseHandler();
+      ReportStatus(hsDisconnected);
+    }
+    gone = true;
+  } else {
+    gone = !BindingAllocated();
+  }
+  if (gone && fInputBuffer) {
+    gone = InputBufferIsEmpty() || IgnoreBuffer;
+    if (gone && RaiseIfDisconnected) throw EQsConnClosedGracefully("Connection Closed Gracefully.");
+  }
+  return gone;
+}
+
+bool TQsIOHandlerStack::IsConnected() {
+  try {
+    FillInputBuffer(false, 0, false);
+  } catch (const EQsException&) {
+  }
+  return (BindingAllocated() && TQsIOHandler::IsConnected()) || !InputBufferIsEmpty();
+}
+
+int TQsIOHandlerStack::CheckForData(int Timeout) { return IsConnected() ? FillInputBuffer(false, Timeout, false) : 0; }
+
+void TQsIOHandlerStack::TransmitBytes(const TQsBytes& Bytes) {
+  size_t offset = 0;
+  while (offset < Bytes.size()) {
+    const int sent = fBinding->SendFrom(Bytes, offset);
+    TQsAntiFreezeBase::ProcessIfIdle(false);
+    fClosedGracefully = sent == 0;
+    CheckDisconnect(true, false);
+    AddWork(wmWrite, sent);
+    offset += static_cast<size_t>(sent);
+  }
+}

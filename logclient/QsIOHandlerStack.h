@@ -1,0 +1,137 @@
+// The IO handler bound to a real socket: the socket handle with its local and
+// peer addresses and port-range binding, the socket IO handler with the client
+// settings, and the stack IO handler that connects (with a time-out that
+// another thread can cut short), fills the input buffer, sends and notices a
+// closed connection.
+#pragma once
+
+#include "logclient/QsIOHandler.h"
+#include "logclient/QsStack.h"
+
+#include <atomic>
+#include <mutex>
+
+class TQsCustomTransparentProxy;
+
+class TQsSocketHandle : public TObject {
+  DECLARE_CLASS(TQsSocketHandle, TObject)
+ public:
+  TQsSocketHandle();
+  ~TQsSocketHandle() override;
+
+  void AllocateSocket(int SocketType = 1, int Protocol = 0);
+  virtual void CloseSocketNow();
+  // Connects to the peer, waiting at most TimeoutMs (negative: without limit);
+  // CloseSocketNow from another thread ends a pending connect at once.
+  virtual void ConnectNow(int TimeoutMs = -1);
+  void BindSocket();
+  void SetPeer(const String& IP, int Port, TQsIPVersion IPVersion);
+  void SetBinding(const String& IP, int Port, TQsIPVersion IPVersion);
+  void ResetBinding(bool ResetLocal);
+  bool IsReadableWithin(int Timeout);
+  int ReceiveTo(TQsBytes& Bytes);
+  int SendFrom(const TQsBytes& Bytes, size_t Offset, Int64 Size = -1);
+  void Assign(const TQsSocketHandle* Source);
+
+  bool HandleAllocated() const { return fAllocated; }
+  TQsSocket Handle() const { return fHandle; }
+  const String& IP() const { return fIP; }
+  void SetIP(const String& Value) { fIP = Value; }
+  int Port() const { return fPort; }
+  void SetPort(int Value) { fPort = Value; }
+  const String& PeerIP() const { return fPeerIP; }
+  int PeerPort() const { return fPeerPort; }
+  TQsIPVersion IPVersion() const { return fIPVersion; }
+  // Raises EQsCannotSetIPVersionWhenConnected while a socket is allocated.
+  void SetIPVersion(TQsIPVersion Value);
+  int ClientPortMin() const { return fClientPortMin; }
+  void SetClientPortMin(int Value) { fClientPortMin = Value; }
+  int ClientPortMax() const { return fClientPortMax; }
+  void SetClientPortMax(int Value) { fClientPortMax = Value; }
+
+ private:
+  bool TryBind(int port);
+  std::recursive_mutex fLock;
+  std::atomic<bool> fAllocated{false};
+  TQsSocket fHandle = QsInvalidSocket;
+  int fWakeFd = -1;  // signalled to end a pending connect
+  String fIP, fPeerIP;
+  int fPort = 0, fPeerPort = 0;
+  TQsIPVersion fIPVersion = Qs_IPv4;
+  int fClientPortMin = 0, fClientPortMax = 0;
+  std::unique_ptr<TQsSocketList> fReadList;
+};
+
+class TQsIOHandlerSocket : public TQsIOHandler {
+  DECLARE_CLASS(TQsIOHandlerSocket, TQsIOHandler)
+ public:
+  explicit TQsIOHandlerSocket(TComponent* AOwner);
+  ~TQsIOHandlerSocket() override;
+
+  void OpenHandler() override;
+  void CloseHandler() override;
+  virtual void ConnectClient();
+  String Destination() const override;
+  void SetDestination(const String& Value) override;
+
+  TQsSocketHandle* Binding() const { return fBinding.get(); }
+  bool BindingAllocated() const { return fBinding && fBinding->HandleAllocated(); }
+  const String& BoundIP() const { return fBoundIP; }
+  void SetBoundIP(const String& Value) { fBoundIP = Value; }
+  int BoundPort() const { return fBoundPort; }
+  void SetBoundPort(int Value) { fBoundPort = Value; }
+  int BoundPortMin() const { return fBoundPortMin; }
+  void SetBoundPortMin(int Value) { fBoundPortMin = Value; }
+  int BoundPortMax() const { return fBoundPortMax; }
+  void SetBoundPortMax(int Value) { fBoundPortMax = Value; }
+  int DefaultPort() const { return fDefaultPort; }
+  void SetDefaultPort(int Value) { fDefaultPort = Value; }
+  TQsIPVersion IPVersion() const { return fIPVersion; }
+  void SetIPVersion(TQsIPVersion Value) { fIPVersion = Value; }
+  bool UseNagle() const { return fUseNagle; }
+  void SetUseNagle(bool Value);
+  // Reading it when none is set makes an internal, disabled SOCKS proxy.
+  TQsCustomTransparentProxy* TransparentProxy();
+  void SetTransparentProxy(TQsCustomTransparentProxy* Value);
+  const TNotifyEvent& OnBeforeBind() const { return fOnBeforeBind; }
+  void SetOnBeforeBind(TNotifyEvent Value) { fOnBeforeBind = std::move(Value); }
+  const TNotifyEvent& OnAfterBind() const { return fOnAfterBind; }
+  void SetOnAfterBind(TNotifyEvent Value) { fOnAfterBind = std::move(Value); }
+  const TNotifyEvent& OnSocketAllocated() const { return fOnSocketAllocated; }
+  void SetOnSocketAllocated(TNotifyEvent Value) { fOnSocketAllocated = std::move(Value); }
+
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ protected:
+  std::unique_ptr<TQsSocketHandle> fBinding;
+  TQsCustomTransparentProxy* fProxy = nullptr;
+  bool fProxyIsInternal = false;
+
+ private:
+  String fBoundIP;
+  int fBoundPort = 0, fBoundPortMin = 0, fBoundPortMax = 0, fDefaultPort = 0;
+  TQsIPVersion fIPVersion = Qs_IPv4;
+  bool fUseNagle = true;
+  TNotifyEvent fOnBeforeBind, fOnAfterBind, fOnSocketAllocated;
+};
+
+class TQsIOHandlerStack : public TQsIOHandlerSocket {
+  DECLARE_CLASS(TQsIOHandlerStack, TQsIOHandlerSocket)
+ public:
+  explicit TQsIOHandlerStack(TComponent* AOwner);
+
+  int FillInputBuffer(bool RaiseIfDisconnected, int Timeout, bool RaiseOnTimeout) override;
+  bool CheckDisconnect(bool RaiseIfDisconnected, bool IgnoreBuffer) override;
+  int CheckForData(int Timeout) override;
+  bool IsConnected() override;
+  bool IsReadable(int Timeout) override;
+  void ConnectClient() override;
+
+ protected:
+  void TransmitBytes(const TQsBytes& Bytes) override;
+};
+
+// The default IO handler class a client makes when it has none.
+using TQsIOHandlerFactory = TQsIOHandler* (*)(TComponent* Owner);
+void SetDefaultIOHandlerClass(TQsIOHandlerFactory Factory);
+TQsIOHandler* CreateDefaultIOHandler(TComponent* Owner);

@@ -1,0 +1,538 @@
+// The socket stack over POSIX sockets: Winsock numbers for every failure,
+// poll for readiness, non-blocking connects that can be woken.
+#include "logclient/QsStack.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+IMPLEMENT_CLASS(TQsStack)
+IMPLEMENT_CLASS(TQsSocketList)
+
+namespace {
+
+std::mutex gStackLock;
+int gStackUsers = 0;
+TQsStack* gStack = nullptr;
+
+// The system's error numbers by name against the BSD numbers Winsock adds 10000 to.
+struct TErrnoMap {
+  int Errno;
+  int Bsd;
+};
+const TErrnoMap kErrnoMap[] = {
+    {EINTR, 4},          {EBADF, 9},          {EACCES, 13},        {EFAULT, 14},        {EINVAL, 22},
+    {EMFILE, 24},        {EWOULDBLOCK, 35},   {EAGAIN, 35},        {EINPROGRESS, 36},   {EALREADY, 37},
+    {ENOTSOCK, 38},      {EDESTADDRREQ, 39},  {EMSGSIZE, 40},      {EPROTOTYPE, 41},    {ENOPROTOOPT, 42},
+    {EPROTONOSUPPORT, 43}, {ESOCKTNOSUPPORT, 44}, {EOPNOTSUPP, 45}, {EPFNOSUPPORT, 46}, {EAFNOSUPPORT, 47},
+    {EADDRINUSE, 48},    {EADDRNOTAVAIL, 49}, {ENETDOWN, 50},      {ENETUNREACH, 51},   {ENETRESET, 52},
+    {ECONNABORTED, 53},  {ECONNRESET, 54},    {ENOBUFS, 55},       {EISCONN, 56},       {ENOTCONN, 57},
+    {ESHUTDOWN, 58},     {ETOOMANYREFS, 59},  {ETIMEDOUT, 60},     {ECONNREFUSED, 61},  {ELOOP, 62},
+    {ENAMETOOLONG, 63},  {EHOSTDOWN, 64},     {EHOSTUNREACH, 65},  {ENOTEMPTY, 66},     {EPIPE, 58},
+};
+
+struct TErrorText {
+  Integer Code;
+  const char* Text;
+};
+const TErrorText kErrorTexts[] = {
+    {10004, "Interrupted system call."},
+    {10009, "Bad file number."},
+    {10013, "Access denied."},
+    {10014, "Buffer fault."},
+    {10022, "Invalid argument."},
+    {10024, "Too many open files."},
+    {10035, "Operation would block."},
+    {10036, "Operation now in progress."},
+    {10037, "Operation already in progress."},
+    {10038, "Socket operation on non-socket."},
+    {10039, "Destination address required."},
+    {10040, "Message too long."},
+    {10041, "Protocol wrong type for socket."},
+    {10042, "Bad protocol option."},
+    {10043, "Protocol not supported."},
+    {10044, "Socket type not supported."},
+    {10045, "Operation not supported on socket."},
+    {10046, "Protocol family not supported."},
+    {10047, "Address family not supported by protocol family."},
+    {10048, "Address already in use."},
+    {10049, "Cannot assign requested address."},
+    {10050, "Network is down."},
+    {10051, "Network is unreachable."},
+    {10052, "Net dropped connection or reset."},
+    {10053, "Software caused connection abort."},
+    {10054, "Connection reset by peer."},
+    {10055, "No buffer space available."},
+    {10056, "Socket is already connected."},
+    {10057, "Socket is not connected."},
+    {10058, "Cannot send or receive after socket is closed."},
+    {10059, "Too many references, cannot splice."},
+    {10060, "Connection timed out."},
+    {10061, "Connection refused."},
+    {10062, "Too many levels of symbolic links."},
+    {10063, "File name too long."},
+    {10064, "Host is down."},
+    {10065, "No route to host."},
+    {10066, "Directory not empty"},
+    {11001, "Host not found."},
+};
+
+int FamilyOf(TQsIPVersion v) { return v == Qs_IPv6 ? AF_INET6 : AF_INET; }
+
+// A socket address from an address text; IPv4 empty means any address, IPv6
+// empty all zeros.
+socklen_t MakeAddress(const String& ip, TQsIPVersion version, int port, sockaddr_storage& out) {
+  std::memset(&out, 0, sizeof(out));
+  if (version == Qs_IPv4) {
+    auto* a = reinterpret_cast<sockaddr_in*>(&out);
+    a->sin_family = AF_INET;
+    a->sin_port = htons(static_cast<std::uint16_t>(port));
+    if (ip.empty())
+      a->sin_addr.s_addr = htonl(INADDR_ANY);
+    else if (!TQsStack::IsIPv4Text(ip) || ::inet_pton(AF_INET, ip.c_str(), &a->sin_addr) != 1)
+      RaiseSocketError(10022);
+    return sizeof(sockaddr_in);
+  }
+  auto* a = reinterpret_cast<sockaddr_in6*>(&out);
+  a->sin6_family = AF_INET6;
+  a->sin6_port = htons(static_cast<std::uint16_t>(port));
+  if (!ip.empty() && ::inet_pton(AF_INET6, ip.c_str(), &a->sin6_addr) != 1) RaiseSocketError(10022);
+  return sizeof(sockaddr_in6);
+}
+
+void ReadAddress(const sockaddr_storage& a, String& ip, int& port, TQsIPVersion* version) {
+  if (a.ss_family == AF_INET) {
+    auto* v4 = reinterpret_cast<const sockaddr_in*>(&a);
+    ip = TQsStack::AddressToText(&v4->sin_addr, Qs_IPv4);
+    port = ntohs(v4->sin_port);
+    if (version) *version = Qs_IPv4;
+  } else if (a.ss_family == AF_INET6) {
+    auto* v6 = reinterpret_cast<const sockaddr_in6*>(&a);
+    ip = TQsStack::AddressToText(&v6->sin6_addr, Qs_IPv6);
+    port = ntohs(v6->sin6_port);
+    if (version) *version = Qs_IPv6;
+  } else {
+    throw EQsIPVersionUnsupported("The requested IPVersion / Address family is not supported.");
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Errors
+// ---------------------------------------------------------------------------
+
+Integer WsaErrorOf(int Errno) {
+  for (const TErrnoMap& m : kErrnoMap)
+    if (m.Errno == Errno) return 10000 + m.Bsd;
+  return Errno;
+}
+
+Integer GaiErrorToWsa(int GaiCode) {
+  switch (GaiCode) {
+    case 0: return 0;
+    case EAI_AGAIN: return 11002;
+    case EAI_BADFLAGS: return 10022;
+    case EAI_FAIL: return 11003;
+    case EAI_FAMILY: return 10047;
+    case EAI_MEMORY: return 8;
+#ifdef EAI_NODATA
+    case EAI_NODATA: return 11004;
+#endif
+    case EAI_NONAME: return 11001;
+    case EAI_SERVICE: return 10109;
+    case EAI_SOCKTYPE: return 10044;
+    case EAI_SYSTEM: return WsaErrorOf(errno);
+    default: return GaiCode;
+  }
+}
+
+String SocketErrorText(Integer Code) {
+  for (const TErrorText& t : kErrorTexts)
+    if (t.Code == Code) return t.Text;
+  return String();
+}
+
+Integer LastSocketError() { return WsaErrorOf(errno); }
+
+void RaiseSocketError(Integer Code) {
+  if (Code == 10038) throw EQsNotASocket(Code, SocketErrorText(Code));
+  throw EQsSocketError(Code, SocketErrorText(Code));
+}
+
+int TQsStack::CheckSocketResult(int Result) {
+  if (Result == -1) RaiseSocketError(LastSocketError());
+  return Result;
+}
+
+// ---------------------------------------------------------------------------
+// The process-wide stack
+// ---------------------------------------------------------------------------
+
+void AcquireStack() {
+  std::lock_guard<std::mutex> lock(gStackLock);
+  if (gStackUsers++ == 0) {
+    gStack = new TQsStack();
+  }
+}
+
+void ReleaseStack() {
+  std::lock_guard<std::mutex> lock(gStackLock);
+  if (gStackUsers > 0 && --gStackUsers == 0) {
+    delete gStack;
+    gStack = nullptr;
+  }
+}
+
+TQsStack* TQsStack::Instance() { return gStack; }
+
+TQsStack::TQsStack() { fHostName = ReadLocalHostName(); }
+
+TQsStack::~TQsStack() = default;
+
+String TQsStack::ReadLocalHostName() {
+  char name[251] = {};
+  if (::gethostname(name, 250) != 0) return String();
+  return name;
+}
+
+String TQsStack::LookupHostAddress(const String& Host, TQsIPVersion IPVersion) {
+  addrinfo hints{};
+  hints.ai_family = FamilyOf(IPVersion);
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* result = nullptr;
+  const int rc = ::getaddrinfo(Host.c_str(), nullptr, &hints, &result);
+  if (rc != 0) RaiseSocketError(GaiErrorToWsa(rc));
+  String ip;
+  int port = 0;
+  sockaddr_storage a{};
+  std::memcpy(&a, result->ai_addr, result->ai_addrlen);
+  ::freeaddrinfo(result);
+  ReadAddress(a, ip, port, nullptr);
+  return ip;
+}
+
+String TQsStack::LookupHostName(const String& IP, TQsIPVersion IPVersion) {
+  sockaddr_storage a;
+  const socklen_t len = MakeAddress(IP, IPVersion, 0, a);
+  char host[1025] = {};
+  const int rc = ::getnameinfo(reinterpret_cast<sockaddr*>(&a), len, host, sizeof(host), nullptr, 0, NI_NAMEREQD);
+  if (rc != 0) RaiseSocketError(GaiErrorToWsa(rc));
+  return host;
+}
+
+TQsSocket TQsStack::NewSocketHandle(int SocketType, int Protocol, TQsIPVersion IPVersion) {
+  return CheckSocketResult(::socket(FamilyOf(IPVersion), SocketType | SOCK_CLOEXEC, Protocol));
+}
+
+void TQsStack::CloseSocketHandle(TQsSocket Socket) {
+  ::shutdown(Socket, SHUT_WR);
+  ::close(Socket);
+}
+
+void TQsStack::BindSocket(TQsSocket Socket, const String& IP, TQsIPVersion IPVersion, int Port) {
+  sockaddr_storage a;
+  const socklen_t len = MakeAddress(IP, IPVersion, Port, a);
+  CheckSocketResult(::bind(Socket, reinterpret_cast<sockaddr*>(&a), len));
+}
+
+void TQsStack::ConnectSocket(TQsSocket Socket, const String& IP, TQsIPVersion IPVersion, int Port, int TimeoutMs,
+                             int WakeFd) {
+  sockaddr_storage a;
+  const socklen_t len = MakeAddress(IP, IPVersion, Port, a);
+  // Always non-blocking: a connect another thread gives up on is woken, never
+  // left to a close that does not interrupt it.
+  SetSocketBlocking(Socket, false);
+  int rc;
+  do {
+    rc = ::connect(Socket, reinterpret_cast<sockaddr*>(&a), len);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) {
+    if (errno != EINPROGRESS) {
+      const Integer code = LastSocketError();
+      SetSocketBlocking(Socket, true);
+      RaiseSocketError(code);
+    }
+    pollfd p[2] = {{Socket, POLLOUT, 0}, {WakeFd, POLLIN, 0}};
+    const nfds_t n = WakeFd >= 0 ? 2 : 1;
+    int ready;
+    do {
+      ready = ::poll(p, n, TimeoutMs < 0 ? -1 : TimeoutMs);
+    } while (ready < 0 && errno == EINTR);
+    if (ready == 0) {
+      SetSocketBlocking(Socket, true);
+      throw EQsConnectTimeout("Connect timed out.");
+    }
+    if (n == 2 && (p[1].revents & POLLIN)) RaiseSocketError(10004);  // aborted from another thread
+    int err = 0;
+    socklen_t errLen = sizeof(err);
+    ::getsockopt(Socket, SOL_SOCKET, SO_ERROR, &err, &errLen);
+    if (err != 0) {
+      SetSocketBlocking(Socket, true);
+      RaiseSocketError(WsaErrorOf(err));
+    }
+  }
+  SetSocketBlocking(Socket, true);
+}
+
+void TQsStack::ListenSocket(TQsSocket Socket, int Backlog) { CheckSocketResult(::listen(Socket, Backlog)); }
+
+TQsSocket TQsStack::AcceptSocket(TQsSocket Socket, String& IP, int& Port, TQsIPVersion& IPVersion) {
+  sockaddr_storage a{};
+  socklen_t len = sizeof(a);
+  const int fd = CheckSocketResult(::accept4(Socket, reinterpret_cast<sockaddr*>(&a), &len, SOCK_CLOEXEC));
+  ReadAddress(a, IP, Port, &IPVersion);
+  return fd;
+}
+
+void TQsStack::PeerAddressOf(TQsSocket Socket, String& IP, int& Port, TQsIPVersion* IPVersion) {
+  sockaddr_storage a{};
+  socklen_t len = sizeof(a);
+  CheckSocketResult(::getpeername(Socket, reinterpret_cast<sockaddr*>(&a), &len));
+  ReadAddress(a, IP, Port, IPVersion);
+}
+
+void TQsStack::LocalAddressOf(TQsSocket Socket, String& IP, int& Port, TQsIPVersion* IPVersion) {
+  sockaddr_storage a{};
+  socklen_t len = sizeof(a);
+  CheckSocketResult(::getsockname(Socket, reinterpret_cast<sockaddr*>(&a), &len));
+  ReadAddress(a, IP, Port, IPVersion);
+}
+
+int TQsStack::ReceiveBytes(TQsSocket Socket, TQsBytes& Bytes) {
+  ssize_t n;
+  do {
+    n = ::recv(Socket, Bytes.data(), Bytes.size(), 0);
+  } while (n < 0 && errno == EINTR);
+  return CheckSocketResult(static_cast<int>(n));
+}
+
+int TQsStack::SendBytes(TQsSocket Socket, const TQsBytes& Bytes, size_t Offset, Int64 Size) {
+  if (Offset > Bytes.size()) throw EQsRangeException("Index out of bounds.");
+  const size_t n = Size < 0 ? Bytes.size() - Offset : std::min(static_cast<size_t>(Size), Bytes.size() - Offset);
+  ssize_t sent;
+  do {
+    sent = ::send(Socket, Bytes.data() + Offset, n, MSG_NOSIGNAL);
+  } while (sent < 0 && errno == EINTR);
+  return CheckSocketResult(static_cast<int>(sent));
+}
+
+int TQsStack::ReceiveBytesFrom(TQsSocket Socket, TQsBytes& Bytes, String& IP, int& Port, TQsIPVersion) {
+  sockaddr_storage a{};
+  socklen_t len = sizeof(a);
+  ssize_t n;
+  do {
+    n = ::recvfrom(Socket, Bytes.data(), Bytes.size(), 0, reinterpret_cast<sockaddr*>(&a), &len);
+  } while (n < 0 && errno == EINTR);
+  CheckSocketResult(static_cast<int>(n));
+  ReadAddress(a, IP, Port, nullptr);
+  return static_cast<int>(n);
+}
+
+int TQsStack::SendBytesTo(TQsSocket Socket, const TQsBytes& Bytes, size_t Offset, const String& IP, int Port,
+                          TQsIPVersion IPVersion) {
+  sockaddr_storage a;
+  const socklen_t len = MakeAddress(IP, IPVersion, Port, a);
+  const size_t n = Bytes.size() - std::min(Offset, Bytes.size());
+  const ssize_t sent = ::sendto(Socket, Bytes.data() + Offset, n, MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&a), len);
+  if (sent < 0) {
+    const Integer code = LastSocketError();
+    if (code == 10040) throw EQsPackageSizeTooBig("Package Size Too Big.");
+    RaiseSocketError(code);
+  }
+  if (static_cast<size_t>(sent) < n) throw EQsNotAllBytesSent("Not all bytes sent.");
+  return static_cast<int>(Bytes.size());
+}
+
+int TQsStack::ReadSocketOption(TQsSocket Socket, int Level, int Name) {
+  int v = 0;
+  socklen_t len = sizeof(v);
+  CheckSocketResult(::getsockopt(Socket, Level, Name, &v, &len));
+  return v;
+}
+
+void TQsStack::WriteSocketOption(TQsSocket Socket, int Level, int Name, int Value) {
+  CheckSocketResult(::setsockopt(Socket, Level, Name, &Value, sizeof(Value)));
+}
+
+void TQsStack::SetSocketBlocking(TQsSocket Socket, bool Blocking) {
+  const int flags = CheckSocketResult(::fcntl(Socket, F_GETFL));
+  CheckSocketResult(::fcntl(Socket, F_SETFL, Blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK));
+}
+
+namespace {
+void Membership(TQsSocket socket, const String& group, bool join) {
+  if (TQsStack::IsIPv4Multicast(group)) {
+    ip_mreq m{};
+    ::inet_pton(AF_INET, group.c_str(), &m.imr_multiaddr);
+    m.imr_interface.s_addr = htonl(INADDR_ANY);
+    TQsStack::CheckSocketResult(
+        ::setsockopt(socket, IPPROTO_IP, join ? IP_ADD_MEMBERSHIP : IP_DROP_MEMBERSHIP, &m, sizeof(m)));
+  } else if (TQsStack::IsIPv6Multicast(group)) {
+    ipv6_mreq m{};
+    ::inet_pton(AF_INET6, group.c_str(), &m.ipv6mr_multiaddr);
+    TQsStack::CheckSocketResult(
+        ::setsockopt(socket, IPPROTO_IPV6, join ? IPV6_ADD_MEMBERSHIP : IPV6_DROP_MEMBERSHIP, &m, sizeof(m)));
+  }
+}
+}  // namespace
+
+void TQsStack::JoinMulticastGroup(TQsSocket Socket, const String& Group, const String&, TQsIPVersion) {
+  Membership(Socket, Group, true);
+}
+
+void TQsStack::LeaveMulticastGroup(TQsSocket Socket, const String& Group, const String&, TQsIPVersion) {
+  Membership(Socket, Group, false);
+}
+
+std::uint16_t TQsStack::HostToNet16(std::uint16_t V) { return htons(V); }
+std::uint32_t TQsStack::HostToNet32(std::uint32_t V) { return htonl(V); }
+std::uint64_t TQsStack::HostToNet64(std::uint64_t V) {
+  return (static_cast<std::uint64_t>(htonl(static_cast<std::uint32_t>(V))) << 32) |
+         htonl(static_cast<std::uint32_t>(V >> 32));
+}
+
+std::uint16_t TQsStack::InternetChecksum(const TQsBytes& Bytes) {
+  std::uint32_t sum = 0;
+  size_t i = 0;
+  for (; i + 1 < Bytes.size(); i += 2) {
+    std::uint16_t w;
+    std::memcpy(&w, Bytes.data() + i, 2);
+    sum += w;
+  }
+  if (i < Bytes.size()) sum += Bytes[i];
+  while (sum >> 16) sum = (sum & 0xFFFF) + (sum >> 16);
+  return static_cast<std::uint16_t>(~sum);
+}
+
+int TQsStack::ServicePort(const String& Name) {
+  if (servent* s = ::getservbyname(Name.c_str(), nullptr)) return ntohs(static_cast<std::uint16_t>(s->s_port));
+  Integer port;
+  if (TryStrToInt(Trim(Name), port)) return port;
+  throw EQsInvalidServiceName(Format("%s is not a valid service.", {Name}));
+}
+
+String TQsStack::AddressToText(const void* Address, TQsIPVersion IPVersion) {
+  const auto* b = static_cast<const std::uint8_t*>(Address);
+  if (IPVersion == Qs_IPv4)
+    return IntToStr(b[0]) + "." + IntToStr(b[1]) + "." + IntToStr(b[2]) + "." + IntToStr(b[3]);
+  if (IPVersion == Qs_IPv6) {
+    String s;
+    for (int i = 0; i < 8; ++i) {
+      if (i) s += ':';
+      s += IntToHex((b[2 * i] << 8) | b[2 * i + 1], 1);
+    }
+    return s;
+  }
+  throw EQsIPVersionUnsupported("The requested IPVersion / Address family is not supported.");
+}
+
+bool TQsStack::IsIPv4Text(const String& Text) {
+  String rest = Text;
+  for (int i = 0; i < 4; ++i) {
+    if (rest.empty()) return false;
+    String part = i < 3 ? CutToken(rest, ".") : rest;
+    if (i == 3) rest.clear();
+    if (part.empty() || part.size() > 3 || !std::all_of(part.begin(), part.end(), ::isdigit)) return false;
+    if (std::stoi(part) > 255) return false;
+  }
+  return rest.empty();
+}
+
+bool TQsStack::IsIPv4Multicast(const String& Text) {
+  if (!IsIPv4Text(Text)) return false;
+  String rest = Text;
+  const int first = std::stoi(CutToken(rest, "."));
+  return first >= 224 && first <= 239;
+}
+
+bool TQsStack::IsIPv6Multicast(const String& Text) { return CanonicalIPv6Text(Text).rfind("FF", 0) == 0; }
+
+String TQsStack::ResolveAddress(const String& Host, TQsIPVersion IPVersion) {
+  if (IPVersion == Qs_IPv4) {
+    if (SameText(Host, "localhost")) return "127.0.0.1";
+    if (IsIPv4Text(Host)) return Host;
+    return LookupHostAddress(Host, Qs_IPv4);
+  }
+  String canonical = CanonicalIPv6Text(Host);
+  return canonical.empty() ? LookupHostAddress(Host, Qs_IPv6) : canonical;
+}
+
+// ---------------------------------------------------------------------------
+// TQsSocketList
+// ---------------------------------------------------------------------------
+
+void TQsSocketList::AddSocket(TQsSocket Socket) {
+  std::lock_guard<std::mutex> lock(fLock);
+  if (static_cast<int>(fSockets.size()) >= MaxSockets) throw EQsStackSetSizeExceeded("Set Size Exceeded.");
+  fSockets.push_back(Socket);
+}
+
+void TQsSocketList::RemoveSocket(TQsSocket Socket) {
+  std::lock_guard<std::mutex> lock(fLock);
+  for (size_t i = 0; i < fSockets.size(); ++i)
+    if (fSockets[i] == Socket) {
+      fSockets[i] = fSockets.back();
+      fSockets.pop_back();
+      return;
+    }
+}
+
+void TQsSocketList::ClearList() {
+  std::lock_guard<std::mutex> lock(fLock);
+  fSockets.clear();
+}
+
+bool TQsSocketList::HasSocket(TQsSocket Socket) const {
+  std::lock_guard<std::mutex> lock(fLock);
+  return std::find(fSockets.begin(), fSockets.end(), Socket) != fSockets.end();
+}
+
+int TQsSocketList::SocketCount() const {
+  std::lock_guard<std::mutex> lock(fLock);
+  return static_cast<int>(fSockets.size());
+}
+
+TQsSocket TQsSocketList::ItemAt(int Index) const {
+  std::lock_guard<std::mutex> lock(fLock);
+  if (Index < 0 || Index >= static_cast<int>(fSockets.size())) throw EQsStackSetSizeExceeded("Set Size Exceeded.");
+  return fSockets[static_cast<size_t>(Index)];
+}
+
+std::unique_ptr<TQsSocketList> TQsSocketList::CloneList() const {
+  auto copy = std::make_unique<TQsSocketList>();
+  std::lock_guard<std::mutex> lock(fLock);
+  copy->fSockets = fSockets;
+  return copy;
+}
+
+bool TQsSocketList::WaitReadable(int Timeout) const {
+  std::unique_ptr<TQsSocketList> none;
+  return WaitReadableList(none, Timeout);
+}
+
+bool TQsSocketList::WaitReadableList(std::unique_ptr<TQsSocketList>& Readable, int Timeout) const {
+  std::vector<pollfd> fds;
+  {
+    std::lock_guard<std::mutex> lock(fLock);
+    for (TQsSocket s : fSockets) fds.push_back({s, POLLIN, 0});
+  }
+  int n;
+  do {
+    n = ::poll(fds.data(), fds.size(), Timeout == -2 ? -1 : Timeout);
+  } while (n < 0 && errno == EINTR);
+  TQsStack::CheckSocketResult(n);
+  if (n > 0) {
+    if (!Readable) Readable = std::make_unique<TQsSocketList>();
+    for (const pollfd& p : fds)
+      if (p.revents) Readable->AddSocket(p.fd);
+  }
+  return n > 0;
+}

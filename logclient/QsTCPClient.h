@@ -1,0 +1,125 @@
+// The TCP connection of the socket library with its command-reply exchange,
+// the client that connects it, and numeric replies.
+#pragma once
+
+#include "logclient/QsIOHandlerStack.h"
+
+class TQsReply : public TCollectionItem {
+  DECLARE_CLASS(TQsReply, TCollectionItem)
+ public:
+  explicit TQsReply(TCollection* Collection = nullptr);
+  ~TQsReply() override;
+
+  virtual bool CodeIsValid(const String& Code) const { (void)Code; return true; }
+  virtual TStrings* FormattedLines();
+  virtual void ParseFormattedLines(const TStrings* Lines) = 0;
+  virtual bool IsLastLine(const String& Line) const { (void)Line; return false; }
+  [[noreturn]] virtual void RaiseReplyAsError() = 0;
+  virtual bool HasReply() const { return !fCode.empty(); }
+  void ClearReply();
+  void AssignReply(Integer Code, const String& Text);
+  void AssignReply(const String& Code, const String& Text);
+  void Assign(const TPersistent* Source) override;
+  String GetDisplayName() const;
+
+  const String& Code() const { return fCode; }
+  // Refuses a code the reply kind does not accept, or one its collection holds already.
+  void SetCode(const String& Value);
+  Integer NumericCode() const { return StrToIntDef(Trim(fCode), 0); }
+  void SetNumericCode(Integer Value) { SetCode(IntToStr(Value)); }
+  TStrings* Text() const { return fText.get(); }
+
+ protected:
+  TStrings* EmptyFormattedLines();
+
+ private:
+  String fCode;
+  std::unique_ptr<TStringList> fText;
+  std::unique_ptr<TStringList> fFormatted;
+};
+
+// Replies of the numeric line protocols: "250-first", "250 last".
+class TQsReplyRFC : public TQsReply {
+  DECLARE_CLASS(TQsReplyRFC, TQsReply)
+ public:
+  using TQsReply::TQsReply;
+  bool CodeIsValid(const String& Code) const override;
+  TStrings* FormattedLines() override;
+  void ParseFormattedLines(const TStrings* Lines) override;
+  bool IsLastLine(const String& Line) const override;
+  [[noreturn]] void RaiseReplyAsError() override;
+  bool HasReply() const override;
+};
+
+class TQsTCPConnection : public TQsComponent {
+  DECLARE_CLASS(TQsTCPConnection, TQsComponent)
+ public:
+  explicit TQsTCPConnection(TComponent* AOwner);
+  ~TQsTCPConnection() override;
+
+  TQsIOHandler* IOHandler() const { return fIOHandler; }
+  virtual void SetIOHandler(TQsIOHandler* Value);
+  bool ConnectionIsOpen();
+  void EnsureConnected();
+  bool CheckPeerClosed(bool RaiseIfDisconnected = true);
+  virtual void CloseConnection(bool NotifyPeer = true);
+  virtual void NotifyPeerOfClose() {}
+  virtual void BeforeCommand(const String& Line) { (void)Line; }
+  Integer SendCommand(const String& Line, std::initializer_list<Integer> AllowedCodes = {});
+  void ReadReplyLines();
+  Integer AwaitReply(std::initializer_list<Integer> AllowedCodes);
+  String AwaitReply(const String& AllowedText);
+  [[noreturn]] void RaiseReplyFailure();
+
+  TQsReply* LastReply() const { return fLastReply.get(); }
+  TQsReply* WelcomeReply() const { return fWelcomeReply.get(); }
+  const TNotifyEvent& OnDisconnected() const { return fOnDisconnected; }
+  void SetOnDisconnected(TNotifyEvent Value) { fOnDisconnected = std::move(Value); }
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ protected:
+  TQsIOHandler* fIOHandler = nullptr;
+  TQsIOHandlerSocket* fSocket = nullptr;
+  bool fOwnsIOHandler = false;
+
+ private:
+  std::unique_ptr<TQsReply> fWelcomeReply, fLastReply;
+  TNotifyEvent fOnDisconnected;
+};
+
+class TQsTCPClient : public TQsTCPConnection {
+  DECLARE_CLASS(TQsTCPClient, TQsTCPConnection)
+ public:
+  explicit TQsTCPClient(TComponent* AOwner);
+
+  void OpenConnection();
+  String FetchAll();
+  void SetIOHandler(TQsIOHandler* Value) override;
+
+  const String& Host() const { return fHost; }
+  void SetHost(const String& Value);
+  int Port() const { return fPort; }
+  void SetPort(int Value);
+  Integer ConnectTimeout() const { return fConnectTimeout; }
+  void SetConnectTimeout(Integer Value);
+  Integer ReadTimeout() const { return fIOHandler ? fIOHandler->ReadTimeout() : fReadTimeout; }
+  void SetReadTimeout(Integer Value);
+  TQsIPVersion IPVersion() const { return fIPVersion; }
+  void SetIPVersion(TQsIPVersion Value);
+  const String& BoundIP() const { return fBoundIP; }
+  void SetBoundIP(const String& Value) { fBoundIP = Value; }
+  int BoundPort() const { return fBoundPort; }
+  void SetBoundPort(int Value) { fBoundPort = Value; }
+  const TNotifyEvent& OnConnected() const { return fOnConnected; }
+  void SetOnConnected(TNotifyEvent Value) { fOnConnected = std::move(Value); }
+
+ private:
+  void CopySettings();
+  String fHost;
+  int fPort = 0;
+  Integer fConnectTimeout = 0, fReadTimeout = -1;
+  TQsIPVersion fIPVersion = Qs_IPv4;
+  String fBoundIP;
+  int fBoundPort = 0, fBoundPortMin = 0, fBoundPortMax = 0;
+  TNotifyEvent fOnConnected;
+};

@@ -1,0 +1,125 @@
+// The socket stack over POSIX: Winsock numbers and texts, address texts, the
+// socket sets, the process-wide stack, and real sockets on the loopback.
+#include <gtest/gtest.h>
+
+#include <netdb.h>
+
+#include <cerrno>
+
+#include "LoopbackServer.h"
+#include "logclient/QsStack.h"
+
+namespace {
+
+struct StackScope {
+  StackScope() { AcquireStack(); }
+  ~StackScope() { ReleaseStack(); }
+};
+
+TEST(QsStack, ErrorNumbersAndTexts) {
+  struct Case {
+    int errnoValue;
+    Integer wsa;
+    const char* text;
+  } cases[] = {{ECONNREFUSED, 10061, "Connection refused."}, {ETIMEDOUT, 10060, "Connection timed out."},
+               {EADDRINUSE, 10048, "Address already in use."}, {EWOULDBLOCK, 10035, "Operation would block."},
+               {ENOTSOCK, 10038, "Socket operation on non-socket."}, {EHOSTUNREACH, 10065, "No route to host."},
+               {ECONNRESET, 10054, "Connection reset by peer."}, {EINTR, 10004, "Interrupted system call."}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(WsaErrorOf(c.errnoValue), c.wsa);
+    EXPECT_EQ(SocketErrorText(c.wsa), c.text);
+  }
+  EXPECT_EQ(SocketErrorText(11001), "Host not found.");
+  EXPECT_EQ(GaiErrorToWsa(EAI_NONAME), 11001);
+  EXPECT_EQ(GaiErrorToWsa(EAI_AGAIN), 11002);
+  EXPECT_EQ(EQsSocketError(10061, SocketErrorText(10061)).Message(), "Socket Error # 10061\r\nConnection refused.");
+  EXPECT_THROW(RaiseSocketError(10038), EQsNotASocket);
+}
+
+TEST(QsStack, AddressTexts) {
+  for (const char* bad : {"1.2.3", "1.2.3.4.5", "256.1.1.1", "1.2.3.x", ""}) EXPECT_FALSE(TQsStack::IsIPv4Text(bad)) << bad;
+  EXPECT_TRUE(TQsStack::IsIPv4Text("10.0.0.255"));
+  EXPECT_TRUE(TQsStack::IsIPv4Multicast("224.0.0.1"));
+  EXPECT_TRUE(TQsStack::IsIPv4Multicast("239.255.255.255"));
+  EXPECT_FALSE(TQsStack::IsIPv4Multicast("240.0.0.1"));
+  EXPECT_TRUE(TQsStack::IsIPv6Multicast("ff02::1"));
+  EXPECT_EQ(TQsStack::InternetChecksum({}), 0xFFFF);
+  EXPECT_EQ(TQsStack::InternetChecksum({1, 2}), 0xFDFE);
+  const std::uint8_t v6[16] = {0x20, 0x01, 0x0d, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+  EXPECT_EQ(TQsStack::AddressToText(v6, Qs_IPv6), "2001:DB8:0:0:0:0:0:1");
+  StackScope scope;
+  EXPECT_EQ(TQsStack::Instance()->ResolveAddress("LocalHost", Qs_IPv4), "127.0.0.1");
+  EXPECT_EQ(TQsStack::Instance()->ResolveAddress("10.1.2.3", Qs_IPv4), "10.1.2.3");
+  EXPECT_EQ(TQsStack::Instance()->ResolveAddress("::1", Qs_IPv6), "0:0:0:0:0:0:0:1");
+  EXPECT_EQ(TQsStack::Instance()->ServicePort("4711"), 4711);
+  EXPECT_THROW(TQsStack::Instance()->ServicePort("no-such-service-x"), EQsInvalidServiceName);
+  try {
+    TQsStack::Instance()->ResolveAddress("no-such-host.invalid", Qs_IPv4);
+    ADD_FAILURE();
+  } catch (const EQsSocketError& e) {
+    EXPECT_TRUE(e.LastError() == 11001 || e.LastError() == 11002 || e.LastError() == 11004) << e.Message();
+  }
+}
+
+TEST(QsStack, TheStackLivesFromTheFirstUserToTheLast) {
+  AcquireStack();
+  TQsStack* first = TQsStack::Instance();
+  ASSERT_NE(first, nullptr);
+  AcquireStack();
+  ReleaseStack();
+  EXPECT_EQ(TQsStack::Instance(), first);
+  ReleaseStack();
+  EXPECT_EQ(TQsStack::Instance(), nullptr);
+  AcquireStack();
+  EXPECT_NE(TQsStack::Instance(), nullptr);
+  ReleaseStack();
+}
+
+TEST(QsStack, SocketSetsHoldSixtyFour) {
+  TQsSocketList list;
+  for (int i = 0; i < 64; ++i) list.AddSocket(100 + i);
+  EXPECT_THROW(list.AddSocket(1), EQsStackSetSizeExceeded);
+  EXPECT_THROW(list.ItemAt(64), EQsStackSetSizeExceeded);
+  list.RemoveSocket(100);
+  EXPECT_EQ(list.ItemAt(0), 163);  // the last entry took the freed place
+  EXPECT_EQ(list.SocketCount(), 63);
+  EXPECT_EQ(list.CloneList()->SocketCount(), 63);
+}
+
+TEST(QsStack, RealSocketsOnTheLoopback) {
+  StackScope scope;
+  TQsStack& stack = *TQsStack::Instance();
+  TLoopbackServer server([](int fd) { TLoopbackServer::Send(fd, TLoopbackServer::ReadLine(fd)); });
+  TQsSocket s = stack.NewSocketHandle(SOCK_STREAM, 0, Qs_IPv4);
+  stack.ConnectSocket(s, "127.0.0.1", Qs_IPv4, server.Port(), 2000);
+  String ip;
+  int port = 0;
+  stack.PeerAddressOf(s, ip, port);
+  EXPECT_EQ(ip, "127.0.0.1");
+  EXPECT_EQ(port, server.Port());
+  EXPECT_EQ(stack.SendBytes(s, {'h', 'i', '\n'}, 0), 3);
+  TQsSocketList list;
+  list.AddSocket(s);
+  EXPECT_TRUE(list.WaitReadable(2000));
+  TQsBytes in(16);
+  EXPECT_EQ(stack.ReceiveBytes(s, in), 3);
+  stack.CloseSocketHandle(s);
+
+  // A refused connection reports 10061: a port bound but never listened on.
+  TQsSocket bound = stack.NewSocketHandle(SOCK_STREAM, 0, Qs_IPv4);
+  stack.BindSocket(bound, "127.0.0.1", Qs_IPv4, 0);
+  int freePort = 0;
+  stack.LocalAddressOf(bound, ip, freePort);
+  TQsSocket r = stack.NewSocketHandle(SOCK_STREAM, 0, Qs_IPv4);
+  try {
+    stack.ConnectSocket(r, "127.0.0.1", Qs_IPv4, freePort, 2000);
+    ADD_FAILURE();
+  } catch (const EQsSocketError& e) {
+    EXPECT_EQ(e.LastError(), 10061);
+    EXPECT_EQ(e.Message(), "Socket Error # 10061\r\nConnection refused.");
+  }
+  stack.CloseSocketHandle(r);
+  stack.CloseSocketHandle(bound);
+}
+
+}  // namespace

@@ -1,0 +1,215 @@
+// The IO handler, the TCP client and replies against servers of the tests' own
+// on the loopback address.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "LoopbackServer.h"
+#include "logclient/QsTCPClient.h"
+
+namespace {
+
+using namespace std::chrono;
+
+struct Client {
+  TComponent owner{nullptr};
+  TQsTCPClient* client = new TQsTCPClient(&owner);
+  explicit Client(int port) {
+    client->SetHost("127.0.0.1");
+    client->SetPort(port);
+  }
+  TQsIOHandler* io() { return client->IOHandler(); }
+};
+
+TEST(QsIOHandler, LinesWithTerminatorsSplitsAndLimits) {
+  TLoopbackServer server([](int fd) {
+    TLoopbackServer::Send(fd, "abc\r\nabc\r\r\nx");
+    usleep(50000);
+    TLoopbackServer::Send(fd, "y\r");  // a two-character terminator split across two reads
+    usleep(50000);
+    TLoopbackServer::Send(fd, "\nz");
+    usleep(50000);
+    TLoopbackServer::Send(fd, "END.-");
+    TLoopbackServer::Send(fd, std::string(20000, 'q'));
+    usleep(300000);
+  });
+  Client c(server.Port());
+  c.client->OpenConnection();
+  EXPECT_EQ(c.io()->ReadLine(), "abc");
+  EXPECT_EQ(c.io()->ReadLine(), "abc\r");
+  EXPECT_EQ(c.io()->ReadLine("\r\n", 2000, -1), "xy");
+  EXPECT_EQ(c.io()->ReadLine(".-", 2000, -1), "zEND");
+  c.io()->SetMaxLineAction(maException);
+  EXPECT_THROW(c.io()->ReadLine("\n", 2000, -1), EQsReadLnMaxLineLengthExceeded);
+  c.io()->SetMaxLineAction(maSplit);
+  EXPECT_EQ(c.io()->ReadLine("\n", 2000, -1).size(), 16384u);
+  EXPECT_TRUE(c.io()->ReadLineSplit());
+  // Nothing more within the time-out: an empty line, marked as timed out.
+  c.io()->InputBufferAsText();
+  const auto t0 = steady_clock::now();
+  EXPECT_EQ(c.io()->ReadLine("\n", 100, -1), "");
+  EXPECT_TRUE(c.io()->ReadLineTimedOut());
+  EXPECT_LT(steady_clock::now() - t0, seconds(2));
+  c.client->CloseConnection();
+}
+
+TEST(QsIOHandler, CaptureStopsAtTheDelimiterAndAtExactlyTheMaximum) {
+  TLoopbackServer server([](int fd) {
+    TLoopbackServer::Send(fd, "one\r\n..two\r\nthree\r\n.\r\nafter\r\n1\r\n2\r\n3\r\n4\r\n.\r\n");
+    usleep(300000);
+  });
+  Client c(server.Port());
+  c.client->OpenConnection();
+  TStringList lines;
+  int count = 0;
+  c.io()->CaptureLines(&lines, count);
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(lines.Text(), "one\r\n.two\r\nthree\r\n");
+  EXPECT_EQ(c.io()->ReadLine(), "after");
+  c.io()->SetMaxCapturedLines(3);
+  TStringList limited;
+  EXPECT_THROW(c.io()->CaptureLines(&limited, count), EQsMaxCaptureLineExceeded);
+  EXPECT_EQ(limited.Count(), 3);
+  c.client->CloseConnection();
+}
+
+TEST(QsIOHandler, WritesCountsBuffersAndStreams) {
+  std::string received;
+  std::atomic<bool> done{false};
+  TLoopbackServer server([&](int fd) {
+    received = TLoopbackServer::ReadExactly(fd, 4 + 3 * 3 + 25);
+    done = true;
+  });
+  Client c(server.Port());
+  c.client->OpenConnection();
+  TStringList three;
+  three.SetText("a\r\nb\r\nc\r\n");
+  c.io()->WriteLines(&three, true);
+  c.io()->OpenWriteBuffer(10);
+  c.io()->WriteText(std::string(25, 'w'));  // 10 go at once, 15 stay until the close
+  c.io()->CloseWriteBuffer();
+  for (int i = 0; i < 200 && !done; ++i) usleep(10000);
+  EXPECT_EQ(received, std::string("\0\0\0\3a\r\nb\r\nc\r\n", 13) + std::string(25, 'w'));
+  c.client->CloseConnection();
+}
+
+TEST(QsIOHandler, AnnouncedStreamSizesAreClaimsNotReservations) {
+  TLoopbackServer server([](int fd) {
+    TLoopbackServer::Send(fd, std::string("\x7F\xFF\xFF\xF0", 4) + "only this");  // claims about 2 GB
+    usleep(100000);
+  });
+  Client c(server.Port());
+  c.client->OpenConnection();
+  TMemoryStream stream;
+  EXPECT_THROW(c.io()->ReadToStream(&stream), EQsConnClosedGracefully);
+  EXPECT_LE(stream.Size(), TQsIOHandler::MaxStreamPresize);
+  EXPECT_EQ(String(static_cast<const char*>(stream.Memory()), 9), "only this");
+}
+
+TEST(QsIOHandler, AGracefullyClosedPeerStaysConnectedWhileInputRemains) {
+  TLoopbackServer server([](int fd) { TLoopbackServer::Send(fd, "0123456789"); });
+  Client c(server.Port());
+  c.client->OpenConnection();
+  usleep(100000);
+  EXPECT_TRUE(c.client->ConnectionIsOpen());
+  TQsBytes ten;
+  c.io()->ReadBytes(ten, 10, false);
+  EXPECT_EQ(ten.size(), 10u);
+  EXPECT_FALSE(c.client->ConnectionIsOpen());
+}
+
+TEST(QsTCPClient, ConnectsRefusesAndTimesOut) {
+  TComponent owner(nullptr);
+  auto* client = new TQsTCPClient(&owner);
+  client->SetHost("127.0.0.1");
+  EXPECT_THROW(client->OpenConnection(), EQsPortRequired);
+  EXPECT_EQ(client->IOHandler(), nullptr);
+
+  // Refused: the client's own IO handler is released again.
+  TQsSocketHandle probe;
+  probe.AllocateSocket();
+  probe.SetIP("127.0.0.1");
+  probe.BindSocket();
+  client->SetPort(probe.Port());
+  try {
+    client->OpenConnection();
+    ADD_FAILURE();
+  } catch (const EQsSocketError& e) {
+    EXPECT_EQ(e.LastError(), 10061);
+  }
+  EXPECT_EQ(client->IOHandler(), nullptr);
+
+  // A listener whose queue is full never completes a connect: the time-out ends it.
+  TLoopbackServer full(nullptr, 0);
+  std::vector<std::unique_ptr<TQsTCPClient>> fillers;
+  for (int i = 0; i < 4; ++i) {
+    auto f = std::make_unique<TQsTCPClient>(nullptr);
+    f->SetHost("127.0.0.1");
+    f->SetPort(full.Port());
+    f->SetConnectTimeout(200);
+    try {
+      f->OpenConnection();
+    } catch (const Exception&) {
+    }
+    fillers.push_back(std::move(f));
+  }
+  client->SetPort(full.Port());
+  client->SetConnectTimeout(300);
+  const auto t0 = steady_clock::now();
+  EXPECT_THROW(client->OpenConnection(), EQsConnectTimeout);
+  const auto took = steady_clock::now() - t0;
+  EXPECT_GE(took, milliseconds(250));
+  EXPECT_LT(took, seconds(3));
+
+  // A connect without a time-out is ended at once by a close from another thread.
+  auto* handler = new TQsIOHandlerStack(&owner);
+  client->SetConnectTimeout(0);
+  client->SetIOHandler(handler);
+  std::thread closer([&] {
+    usleep(200000);
+    handler->Binding()->CloseSocketNow();
+  });
+  const auto t1 = steady_clock::now();
+  EXPECT_THROW(client->OpenConnection(), EQsSocketError);
+  EXPECT_LT(steady_clock::now() - t1, seconds(3));
+  closer.join();
+  EXPECT_EQ(client->IOHandler(), handler);  // a given handler stays, closed
+}
+
+TEST(QsTCPClient, CommandsAndNumericReplies) {
+  TLoopbackServer server([](int fd) {
+    TLoopbackServer::Send(fd, "220 ready\r\n");
+    while (true) {
+      const std::string line = TLoopbackServer::ReadLine(fd);
+      if (line.empty()) return;
+      if (line == "HELP\r\n") TLoopbackServer::Send(fd, "250-first\r\n250-second\r\n250 last\r\n");
+      if (line == "DEL\r\n") TLoopbackServer::Send(fd, "550 not allowed\r\n");
+    }
+  });
+  Client c(server.Port());
+  c.client->OpenConnection();
+  EXPECT_EQ(c.client->AwaitReply({220}), 220);
+  EXPECT_EQ(c.client->SendCommand("HELP", {250}), 250);
+  EXPECT_EQ(c.client->LastReply()->Text()->Text(), "first\r\nsecond\r\nlast\r\n");
+  EXPECT_EQ(c.client->LastReply()->FormattedLines()->Text(), "250-first\r\n250-second\r\n250 last\r\n");
+  try {
+    c.client->SendCommand("DEL", {250});
+    ADD_FAILURE();
+  } catch (const EQsReplyRFCError& e) {
+    EXPECT_EQ(e.ReplyErrorCode(), 550);
+    EXPECT_EQ(e.Message(), "not allowed");
+  }
+  EXPECT_EQ(c.client->SendCommand("DEL"), 550);  // an empty list accepts every code
+  c.client->CloseConnection();
+
+  TQsReplyRFC reply;
+  EXPECT_THROW(reply.SetCode("42"), EQsException);
+  reply.SetCode(" ");
+  TStringList one;
+  one.Add("220");
+  reply.ParseFormattedLines(&one);
+  EXPECT_EQ(reply.Code(), "220");
+  EXPECT_EQ(reply.Text()->Count(), 1);
+}
+
+}  // namespace
