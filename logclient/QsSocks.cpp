@@ -253,9 +253,10 @@ void TQsSocksInfo::MakeConnection(TQsIOHandler* IOHandler, const String& Host, i
       break;
     }
     case svSocks5: {
+      // Everything that can be refused is checked before the first byte goes out.
+      const TQsBytes address = Socks5Address(Host, Port);
       Socks5Authenticate(IOHandler);
       TQsBytes request{5, 1, 0};
-      const TQsBytes address = Socks5Address(Host, Port);
       request.insert(request.end(), address.begin(), address.end());
       IOHandler->WriteBytes(request);
       ReadSocks5Reply(IOHandler);

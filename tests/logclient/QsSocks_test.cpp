@@ -1,0 +1,250 @@
+// SOCKS 4, 4A and 5 through a real proxy from the system (microsocks) and
+// through proxies of the tests' own where a reply must be wrong on purpose;
+// the liberal IPv4 notation and relayed datagram headers as tables.
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+
+#include "LoopbackServer.h"
+#include "logclient/QsSocks.h"
+#include "logclient/QsTCPClient.h"
+#include "platform/rtl/Processes.h"
+
+namespace {
+
+// The echo target every proxied connection ends at.
+void Echo(int fd) {
+  for (;;) {
+    const std::string line = TLoopbackServer::ReadLine(fd);
+    if (line.empty()) return;
+    TLoopbackServer::Send(fd, "echo " + line);
+  }
+}
+
+int FreePort() {
+  TLoopbackServer s(nullptr);
+  return s.Port();
+}
+
+// microsocks on a free loopback port, with or without credentials.
+class TSystemSocksProxy {
+ public:
+  TSystemSocksProxy(const String& user = String(), const String& password = String()) {
+    if (!FileExists("/usr/bin/microsocks")) return;
+    fPort = FreePort();
+    std::vector<String> args{"-i", "127.0.0.1", "-p", IntToStr(fPort)};
+    if (!user.empty()) args.insert(args.end(), {"-u", user, "-P", password});
+    if (!fProcess.Start("/usr/bin/microsocks", args)) return;
+    const int port = fPort;
+    fReady = fProcess.WaitForReady(
+                 [port] {
+                   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+                   sockaddr_in a{};
+                   a.sin_family = AF_INET;
+                   a.sin_port = htons(static_cast<std::uint16_t>(port));
+                   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                   const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
+                   ::close(fd);
+                   return ok;
+                 },
+                 5000) == wrSignaled;
+  }
+  ~TSystemSocksProxy() { fProcess.Terminate(); }
+  bool Ready() const { return fReady; }
+  int Port() const { return fPort; }
+
+ private:
+  THelperProcess fProcess;
+  int fPort = 0;
+  bool fReady = false;
+};
+
+struct ProxiedClient {
+  TComponent owner{nullptr};
+  TQsTCPClient* client = new TQsTCPClient(&owner);
+  TQsIOHandlerStack* handler = new TQsIOHandlerStack(&owner);
+  TQsSocksInfo* socks = new TQsSocksInfo(&owner);
+  ProxiedClient(TSocksVersion version, int proxyPort, const String& host, int port) {
+    socks->SetVersion(version);
+    socks->SetHost("127.0.0.1");
+    socks->SetPort(proxyPort);
+    handler->SetTransparentProxy(socks);
+    client->SetIOHandler(handler);
+    client->SetHost(host);
+    client->SetPort(port);
+  }
+  String RoundTrip(const String& text) {
+    client->IOHandler()->WriteLine(text);
+    return client->IOHandler()->ReadLine("\n", 3000, -1);
+  }
+};
+
+TEST(QsSocks, Socks5ThroughTheSystemProxyWithAndWithoutPassword) {
+  TLoopbackServer target(Echo);
+  {
+    TSystemSocksProxy proxy;
+    if (!proxy.Ready()) GTEST_SKIP() << "microsocks is not installed";
+    ProxiedClient c(svSocks5, proxy.Port(), "127.0.0.1", target.Port());
+    c.client->OpenConnection();
+    EXPECT_EQ(c.RoundTrip("hallo"), "echo hallo");
+    c.client->CloseConnection();
+    // A host name goes to the proxy as a name.
+    ProxiedClient named(svSocks5, proxy.Port(), "localhost", target.Port());
+    named.client->OpenConnection();
+    EXPECT_EQ(named.RoundTrip("name"), "echo name");
+  }
+  TSystemSocksProxy guarded("korvada", "geheim");
+  ASSERT_TRUE(guarded.Ready());
+  ProxiedClient anonymous(svSocks5, guarded.Port(), "127.0.0.1", target.Port());
+  EXPECT_THROW(anonymous.client->OpenConnection(), EQsSocksAuthMethodError);
+  ProxiedClient wrong(svSocks5, guarded.Port(), "127.0.0.1", target.Port());
+  wrong.socks->SetAuthentication(saUsernamePassword);
+  wrong.socks->SetUsername("korvada");
+  wrong.socks->SetPassword("falsch");
+  EXPECT_THROW(wrong.client->OpenConnection(), EQsSocksAuthError);
+  ProxiedClient right(svSocks5, guarded.Port(), "127.0.0.1", target.Port());
+  right.socks->SetAuthentication(saUsernamePassword);
+  right.socks->SetUsername("korvada");
+  right.socks->SetPassword("geheim");
+  right.client->OpenConnection();
+  EXPECT_EQ(right.RoundTrip("mit Passwort"), "echo mit Passwort");
+}
+
+// A SOCKS 4/4A proxy of the tests' own: checks the request, then relays to the echo target.
+TEST(QsSocks, Socks4And4ARequests) {
+  TLoopbackServer target(Echo);
+  std::string request;
+  TLoopbackServer proxy([&](int fd) {
+    std::string r = TLoopbackServer::ReadExactly(fd, 8);
+    char c;
+    int zeros = 0;
+    const int needed = r.size() == 8 && r.substr(4, 4) == std::string("\0\0\0\1", 4) ? 2 : 1;
+    while (zeros < needed && ::recv(fd, &c, 1, 0) == 1) {
+      r += c;
+      if (c == 0) ++zeros;
+    }
+    request = r;
+    TLoopbackServer::Send(fd, std::string("\0\x5A\0\0\0\0\0\0", 8));
+    Echo(fd);
+  });
+  ProxiedClient four(svSocks4, proxy.Port(), "127.0.0.1", target.Port());
+  four.socks->SetUsername("anna");
+  four.client->OpenConnection();
+  EXPECT_EQ(four.RoundTrip("vier"), "echo vier");
+  const std::string port{static_cast<char>(target.Port() >> 8), static_cast<char>(target.Port() & 0xFF)};
+  EXPECT_EQ(request, "\x04\x01" + port + std::string("\x7F\0\0\x01", 4) + std::string("anna\0", 5));
+  four.client->CloseConnection();
+
+  ProxiedClient fourA(svSocks4A, proxy.Port(), "ziel.example", target.Port());
+  fourA.client->OpenConnection();
+  EXPECT_EQ(request, "\x04\x01" + port + std::string("\0\0\0\x01", 4) + std::string("\0ziel.example\0", 14));
+  fourA.client->CloseConnection();
+
+  // A name that does not fit its length field is refused before anything is sent.
+  request.clear();
+  ProxiedClient tooLong(svSocks5, proxy.Port(), std::string(256, 'h'), target.Port());
+  EXPECT_THROW(tooLong.client->OpenConnection(), EQsSocksValueTooLong);
+  ProxiedClient nul(svSocks4, proxy.Port(), "127.0.0.1", target.Port());
+  nul.socks->SetUsername(std::string("a\0b", 3));
+  EXPECT_THROW(nul.client->OpenConnection(), EQsSocksValueTooLong);
+}
+
+TEST(QsSocks, Socks5RepliesThatFail) {
+  struct Case {
+    std::string reply;
+    const char* message;
+  } cases[] = {
+      {std::string("\x05\xFF", 2), "Invalid socks authentication method."},
+      {std::string("\x05\x00\x05\x05\x00\x01", 6), "Connection refused."},
+      {std::string("\x05\x00\x05\x09\x00\x01", 6), "Unknown socks error."},
+      {std::string("\x05\x00\x05\x00\x00\x09", 6), "Unknown socks error."},  // unknown address type
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    TLoopbackServer proxy([&](int fd) {
+      TLoopbackServer::ReadExactly(fd, 3);
+      TLoopbackServer::Send(fd, c.reply.substr(0, 2));
+      if (c.reply.size() > 2) {
+        TLoopbackServer::ReadExactly(fd, 10);
+        TLoopbackServer::Send(fd, c.reply.substr(2));
+      }
+      usleep(200000);
+    });
+    ProxiedClient client(svSocks5, proxy.Port(), "127.0.0.1", 80);
+    try {
+      client.client->OpenConnection();
+      ADD_FAILURE();
+    } catch (const EQsSocksError& e) {
+      EXPECT_EQ(e.Message(), c.message);
+    }
+  }
+  // The CONNECT request for a name of 11 characters and port 80.
+  std::string seen;
+  TLoopbackServer proxy([&](int fd) {
+    TLoopbackServer::ReadExactly(fd, 3);
+    TLoopbackServer::Send(fd, std::string("\x05\x00", 2));
+    seen = TLoopbackServer::ReadExactly(fd, 18);
+    // A domain name as bound address is read in full.
+    TLoopbackServer::Send(fd, std::string("\x05\x00\x00\x03\x04host\x00\x50", 11) + "X");
+    usleep(200000);
+  });
+  ProxiedClient client(svSocks5, proxy.Port(), "example.com", 80);
+  client.client->OpenConnection();
+  EXPECT_EQ(seen, std::string("\x05\x01\x00\x03\x0B" "example.com" "\x00\x50", 18));
+  EXPECT_EQ(client.client->IOHandler()->ReadChar(), 'X');
+}
+
+TEST(QsSocks, ChainsAddressesAndDatagramHeaders) {
+  TComponent owner(nullptr);
+  auto* a = new TQsSocksInfo(&owner);
+  auto* b = new TQsSocksInfo(&owner);
+  a->SetChainedProxy(b);
+  EXPECT_THROW(b->SetChainedProxy(a), EQsTransparentProxyCircularLink);
+  EXPECT_THROW(a->SetChainedProxy(a), EQsTransparentProxyCircularLink);
+  delete b;
+  EXPECT_EQ(a->ChainedProxy(), nullptr);
+
+  struct Address {
+    const char* text;
+    const char* address;  // nullptr: no address
+  } addresses[] = {{"1.2.3.4", "1.2.3.4"}, {"16909060", "1.2.3.4"}, {"0x01.0x02.0x03.0x04", "1.2.3.4"},
+                   {"01.02.03.04", "1.2.3.4"}, {"1.2.772", "1.2.3.4"}, {"1.2.3", "1.2.0.3"},
+                   {"a.b.c.d", nullptr}, {"0x1g.2.3.4", nullptr}};
+  for (const Address& c : addresses) {
+    auto parsed = MakeAddressObject(c.text);
+    if (!c.address) {
+      EXPECT_EQ(parsed, nullptr) << c.text;
+    } else {
+      ASSERT_NE(parsed, nullptr) << c.text;
+      EXPECT_EQ(parsed->AsText(), c.address) << c.text;
+    }
+  }
+
+  struct Datagram {
+    TQsBytes bytes;
+    const char* ip;
+    int port;
+    size_t payload;
+  } datagrams[] = {
+      {{0, 0, 0, 1, 10, 0, 0, 1, 0, 53, 'x', 'y'}, "10.0.0.1", 53, 2},
+      {{0, 0, 0, 3, 2, 'h', 'n', 0, 80, 'p'}, "hn", 80, 1},
+      {{0, 0, 0, 3, 200, 'h'}, "", 0, 0},          // the name would run past the datagram
+      {{0, 0, 0, 1, 10, 0}, "", 0, 0},             // a header cut short
+      {{0, 0, 0, 7, 1, 2, 3, 4, 5, 6}, "", 0, 0},  // unknown address type: no payload
+      {{0, 0, 0, 1}, "", 0, 0},
+  };
+  for (const Datagram& d : datagrams) {
+    int port = -1;
+    String ip = "?";
+    const TQsBytes payload = TQsSocksInfo::ParseUDPDatagram(d.bytes, port, ip);
+    EXPECT_EQ(ip, d.ip);
+    EXPECT_EQ(port, d.port);
+    EXPECT_EQ(payload.size(), d.payload);
+  }
+  // Versions 4 and 4A carry no datagrams.
+  TQsSocksInfo four(nullptr);
+  four.SetVersion(svSocks4);
+  EXPECT_THROW(four.OpenUDPAssociation(nullptr), EQsSocksUDPNotSupportedBySOCKSVersion);
+}
+
+}  // namespace
