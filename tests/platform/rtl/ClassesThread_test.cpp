@@ -22,11 +22,12 @@ class TCountingThread : public TThread {
  protected:
   void Execute() override {
     SeenId = GetCurrentThreadId();
-    Running.SetEvent();
-    while (!Terminated()) {
-      ++Rounds;
+    // Running is announced after the first round, so a terminate that follows
+    // at once still finds one round done, however busy the machine is.
+    do {
+      if (++Rounds == 1) Running.SetEvent();
       Sleep(1);
-    }
+    } while (!Terminated());
     SetReturnValue(Rounds > 0 ? 7 : -1);
   }
 };
