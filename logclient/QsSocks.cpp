@@ -5,6 +5,7 @@
 #include "logclient/QsSocks.h"
 
 #include "logclient/QsIOHandlerStack.h"
+#include "logclient/QsTCPClient.h"
 
 #include <arpa/inet.h>
 
@@ -209,9 +210,10 @@ void TQsSocksInfo::Socks5Authenticate(TQsIOHandler* h) {
   if (status[1] != 0) throw EQsSocksAuthError("Authentication error to socks server.");
 }
 
-void TQsSocksInfo::ReadSocks5Reply(TQsIOHandler* h, String* BoundIP, int* BoundPort) {
+void TQsSocksInfo::ReadSocks5Reply(TQsIOHandler* h, String* BoundIP, int* BoundPort, int* AddressType) {
   const TQsBytes head = ReadOrRespondError(h, 4);
   if (head[1] != 0) RaiseSocks5(head[1]);
+  if (AddressType) *AddressType = head[3];
   String ip;
   switch (head[3]) {
     case 1: {
@@ -236,18 +238,23 @@ void TQsSocksInfo::ReadSocks5Reply(TQsIOHandler* h, String* BoundIP, int* BoundP
   if (BoundPort) *BoundPort = port[0] << 8 | port[1];
 }
 
+void TQsSocksInfo::SendSocks4(TQsIOHandler* IOHandler, int Command, const String& Host, int Port) {
+  const TQsBytes request = Socks4Request(Command, Host, Port);
+  IOHandler->OpenWriteBuffer();
+  try {
+    IOHandler->WriteBytes(request);
+    IOHandler->CloseWriteBuffer();
+  } catch (...) {
+    IOHandler->CancelWriteBuffer();
+    throw;
+  }
+}
+
 void TQsSocksInfo::MakeConnection(TQsIOHandler* IOHandler, const String& Host, int Port, TQsIPVersion) {
   switch (fVersion) {
     case svSocks4:
     case svSocks4A: {
-      IOHandler->OpenWriteBuffer();
-      try {
-        IOHandler->WriteBytes(Socks4Request(1, Host, Port));
-        IOHandler->CloseWriteBuffer();
-      } catch (...) {
-        IOHandler->CancelWriteBuffer();
-        throw;
-      }
+      SendSocks4(IOHandler, 1, Host, Port);
       const TQsBytes reply = ReadOrRespondError(IOHandler, 8);
       if (reply[1] != 90) RaiseSocks4(reply[1]);
       break;
@@ -264,6 +271,73 @@ void TQsSocksInfo::MakeConnection(TQsIOHandler* IOHandler, const String& Host, i
     }
     case svNoSocks: break;
   }
+}
+
+void TQsSocksInfo::BindThrough(TQsIOHandler* IOHandler, const String& Host, int Port) {
+  auto* handler = dynamic_cast<TQsIOHandlerSocket*>(IOHandler);
+  if (fVersion == svNoSocks || !handler) return;
+  const TQsBytes address = fVersion == svSocks5 ? Socks5Address(Host, Port) : TQsBytes();
+  if (fVersion != svSocks5) Socks4Request(2, Host, Port);  // refuses what cannot be sent, before connecting
+  // A temporary client connects the handler straight to the proxy: the proxy
+  // stands aside meanwhile and is back before anything else happens.
+  {
+    TQsTCPClient client(nullptr);
+    const TSocksVersion version = fVersion;
+    fVersion = svNoSocks;
+    try {
+      client.SetIOHandler(handler);
+      client.SetHost(this->Host());
+      client.SetPort(this->Port());
+      client.SetIPVersion(IPVersion());
+      client.OpenConnection();
+    } catch (...) {
+      fVersion = version;
+      client.SetIOHandler(nullptr);
+      throw;
+    }
+    fVersion = version;
+    client.SetIOHandler(nullptr);
+  }
+  if (fVersion == svSocks5) {
+    Socks5Authenticate(handler);
+    TQsBytes request{5, 2, 0};
+    request.insert(request.end(), address.begin(), address.end());
+    handler->WriteBytes(request);
+    String ip;
+    int port = 0, type = 0;
+    ReadSocks5Reply(handler, &ip, &port, &type);
+    if (type == 1 || type == 3) {
+      if (type == 3) ip = TQsStack::Instance()->ResolveAddress(ip, Qs_IPv4);
+      handler->Binding()->SetBinding(ip, port, type == 1 ? Qs_IPv4 : handler->IPVersion());
+    }
+    return;
+  }
+  SendSocks4(handler, 2, Host, Port);
+  const TQsBytes reply = ReadOrRespondError(handler, 2);
+  if (reply[1] != 90) RaiseSocks4(reply[1]);
+  const TQsBytes rest = ReadOrRespondError(handler, 6);
+  handler->Binding()->SetBinding(TQsStack::AddressToText(rest.data() + 2, Qs_IPv4), rest[0] << 8 | rest[1], Qs_IPv4);
+}
+
+bool TQsSocksInfo::WaitBindPeer(TQsIOHandler* IOHandler, int Timeout) {
+  auto* handler = dynamic_cast<TQsIOHandlerSocket*>(IOHandler);
+  if (fVersion == svNoSocks || !handler) return false;
+  if (handler->InputBufferIsEmpty() && !handler->IsReadable(Timeout)) return false;
+  if (fVersion == svSocks5) {
+    String ip;
+    int port = 0, type = 0;
+    ReadSocks5Reply(handler, &ip, &port, &type);
+    if (type == 1 || type == 3) {
+      if (type == 3) ip = TQsStack::Instance()->ResolveAddress(ip, Qs_IPv4);
+      handler->Binding()->SetPeer(ip, port, type == 1 ? Qs_IPv4 : handler->IPVersion());
+    }
+    return true;
+  }
+  const TQsBytes reply = ReadOrRespondError(handler, 2);
+  if (reply[1] != 90) RaiseSocks4(reply[1]);
+  const TQsBytes rest = ReadOrRespondError(handler, 6);
+  handler->Binding()->SetPeer(TQsStack::AddressToText(rest.data() + 2, Qs_IPv4), rest[0] << 8 | rest[1], Qs_IPv4);
+  return true;
 }
 
 void TQsSocksInfo::OpenUDPAssociation(TQsSocketHandle* Binding) {

@@ -88,6 +88,11 @@ class TQsSocksInfo : public TQsCustomTransparentProxy {
   void CloseUDPAssociation() override;
   int ReceiveUDP(TQsSocketHandle* Binding, TQsBytes& Buffer, int Timeout, int& Port, String& IP) override;
   void SendUDP(TQsSocketHandle* Binding, const String& Host, const TQsBytes& Buffer, int Port) override;
+  // Connects IOHandler to the proxy and asks it to listen for the target;
+  // the proxy's listening address becomes the binding's local address.
+  void BindThrough(TQsIOHandler* IOHandler, const String& Host, int Port) override;
+  // The second reply of a bind: the peer that connected, as the binding's peer.
+  bool WaitBindPeer(TQsIOHandler* IOHandler, int Timeout) override;
   void Assign(const TPersistent* Source) override;
 
   TSocksVersion Version() const { return fVersion; }
@@ -103,7 +108,9 @@ class TQsSocksInfo : public TQsCustomTransparentProxy {
 
  private:
   void Socks5Authenticate(TQsIOHandler* IOHandler);
-  void ReadSocks5Reply(TQsIOHandler* IOHandler, String* BoundIP = nullptr, int* BoundPort = nullptr);
+  void ReadSocks5Reply(TQsIOHandler* IOHandler, String* BoundIP = nullptr, int* BoundPort = nullptr,
+                       int* AddressType = nullptr);
+  void SendSocks4(TQsIOHandler* IOHandler, int Command, const String& Host, int Port);
   TSocksVersion fVersion = svNoSocks;
   TSocksAuthentication fAuthentication = saNoAuthentication;
   std::unique_ptr<TQsIOHandlerStack> fUDPControl;

@@ -351,6 +351,43 @@ int TQsStack::SendBytesTo(TQsSocket Socket, const TQsBytes& Bytes, size_t Offset
   return static_cast<int>(Bytes.size());
 }
 
+int TQsStack::ReceiveWithPacketInfo(TQsSocket Socket, TQsBytes& Bytes, TPacketInfo& Info, TQsIPVersion IPVersion) {
+  Info = TPacketInfo();
+  return ReceiveBytesFrom(Socket, Bytes, Info.SourceIP, Info.SourcePort, IPVersion);
+}
+
+void TQsStack::StoreChecksum(TQsSocket Socket, TQsBytes& Bytes, TQsIPVersion IPVersion, int Port,
+                             const String& DestIP, size_t Offset) {
+  (void)Socket;
+  if (IPVersion == Qs_IPv4) {
+    PutWordAt(Bytes, Offset, InternetChecksum(Bytes));
+    return;
+  }
+  // The source address is the one the system would route DestIP from.
+  sockaddr_storage dest;
+  const socklen_t len = MakeAddress(DestIP, Qs_IPv6, Port, dest);
+  const int probe = CheckSocketResult(::socket(AF_INET6, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+  sockaddr_in6 source{};
+  socklen_t sourceLen = sizeof(source);
+  const bool routed = ::connect(probe, reinterpret_cast<sockaddr*>(&dest), len) == 0 &&
+                      ::getsockname(probe, reinterpret_cast<sockaddr*>(&source), &sourceLen) == 0;
+  const Integer error = LastSocketError();
+  ::close(probe);
+  if (!routed) RaiseSocketError(error);
+  if (Bytes.size() >= 4) Bytes[2] = Bytes[3] = 0;
+  TQsBytes pseudo;
+  const auto* s = reinterpret_cast<const std::uint8_t*>(&source.sin6_addr);
+  const auto* d = reinterpret_cast<const std::uint8_t*>(&reinterpret_cast<sockaddr_in6*>(&dest)->sin6_addr);
+  pseudo.insert(pseudo.end(), s, s + 16);
+  pseudo.insert(pseudo.end(), d, d + 16);
+  const std::uint32_t length = htonl(static_cast<std::uint32_t>(Bytes.size()));
+  const auto* l = reinterpret_cast<const std::uint8_t*>(&length);
+  pseudo.insert(pseudo.end(), l, l + 4);
+  pseudo.insert(pseudo.end(), {0, 0, 0, 58});
+  pseudo.insert(pseudo.end(), Bytes.begin(), Bytes.end());
+  PutWordAt(Bytes, Offset, InternetChecksum(pseudo));
+}
+
 int TQsStack::ReadSocketOption(TQsSocket Socket, int Level, int Name) {
   int v = 0;
   socklen_t len = sizeof(v);

@@ -61,6 +61,21 @@ class TQsStack : public TObject {
   virtual int SendBytesTo(TQsSocket Socket, const TQsBytes& Bytes, size_t Offset, const String& IP, int Port,
                           TQsIPVersion IPVersion);
 
+  // One datagram with what is known of its way: the sender, and, where the
+  // system tells it, the destination and its interface and the hop limit.
+  struct TPacketInfo {
+    String SourceIP;
+    int SourcePort = 0;
+    String DestIP;
+    int DestIF = 0;
+    int TTL = 0;
+  };
+  virtual int ReceiveWithPacketInfo(TQsSocket Socket, TQsBytes& Bytes, TPacketInfo& Info, TQsIPVersion IPVersion);
+  // Stores the Internet checksum of Bytes at Offset; for IPv6 over the
+  // pseudo-header of the route to DestIP (ICMPv6).
+  virtual void StoreChecksum(TQsSocket Socket, TQsBytes& Bytes, TQsIPVersion IPVersion, int Port,
+                             const String& DestIP, size_t Offset);
+
   virtual int ReadSocketOption(TQsSocket Socket, int Level, int Name);
   virtual void WriteSocketOption(TQsSocket Socket, int Level, int Name, int Value);
   void SetSocketBlocking(TQsSocket Socket, bool Blocking);

@@ -248,3 +248,61 @@ TEST(QsSocks, ChainsAddressesAndDatagramHeaders) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bind through SOCKS 5 and SOCKS 4: the proxy's listening address becomes the
+// binding's local address, the peer of the second reply its peer.
+TEST(QsSocks, BindThroughTheProxy) {
+  std::string request5;
+  TLoopbackServer proxy5([&](int fd) {
+    TLoopbackServer::ReadExactly(fd, 3);
+    TLoopbackServer::Send(fd, std::string("\x05\x00", 2));
+    request5 = TLoopbackServer::ReadExactly(fd, 10);
+    TLoopbackServer::Send(fd, std::string("\x05\x00\x00\x01\x0A\x01\x02\x03\x0F\xA0", 10));
+    usleep(100000);
+    TLoopbackServer::Send(fd, std::string("\x05\x00\x00\x01\x0A\x09\x08\x07\x13\x88", 10));
+    usleep(200000);
+  });
+  TComponent owner(nullptr);
+  auto* handler = new TQsIOHandlerStack(&owner);
+  auto* socks = new TQsSocksInfo(&owner);
+  socks->SetVersion(svSocks5);
+  socks->SetHost("127.0.0.1");
+  socks->SetPort(proxy5.Port());
+  handler->SetTransparentProxy(socks);
+  socks->BindThrough(handler, "10.20.30.40", 21);
+  EXPECT_EQ(request5, std::string("\x05\x02\x00\x01\x0A\x14\x1E\x28\x00\x15", 10));
+  EXPECT_EQ(handler->Binding()->IP(), "10.1.2.3");
+  EXPECT_EQ(handler->Binding()->Port(), 4000);
+  EXPECT_TRUE(socks->IsEnabled());  // the proxy is back after connecting to itself
+  EXPECT_TRUE(socks->WaitBindPeer(handler, 2000));
+  EXPECT_EQ(handler->Binding()->PeerIP(), "10.9.8.7");
+  EXPECT_EQ(handler->Binding()->PeerPort(), 5000);
+  handler->CloseHandler();
+
+  TLoopbackServer proxy4([](int fd) {
+    TLoopbackServer::ReadExactly(fd, 9);  // request with an empty user name
+    TLoopbackServer::Send(fd, std::string("\x00\x5A\x0F\xA1\x0A\x01\x02\x04", 8));
+    TLoopbackServer::Send(fd, std::string("\x00\x5B\x00\x00\x00\x00\x00\x00", 8));
+    usleep(200000);
+  });
+  auto* handler4 = new TQsIOHandlerStack(&owner);
+  auto* socks4 = new TQsSocksInfo(&owner);
+  socks4->SetVersion(svSocks4);
+  socks4->SetHost("127.0.0.1");
+  socks4->SetPort(proxy4.Port());
+  handler4->SetTransparentProxy(socks4);
+  socks4->BindThrough(handler4, "127.0.0.1", 21);
+  EXPECT_EQ(handler4->Binding()->IP(), "10.1.2.4");
+  EXPECT_EQ(handler4->Binding()->Port(), 4001);
+  try {
+    socks4->WaitBindPeer(handler4, 2000);
+    ADD_FAILURE();
+  } catch (const EQsSocksRequestFailed& e) {
+    EXPECT_EQ(e.Message(), "Request rejected or failed.");
+  }
+  handler4->CloseHandler();
+}
+
+}  // namespace

@@ -123,3 +123,35 @@ TEST(QsStack, RealSocketsOnTheLoopback) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(QsStack, DatagramsWithTheirSenderAndChecksums) {
+  StackScope scope;
+  TQsStack& stack = *TQsStack::Instance();
+  TQsSocket receiver = stack.NewSocketHandle(SOCK_DGRAM, 0, Qs_IPv4);
+  stack.BindSocket(receiver, "127.0.0.1", Qs_IPv4, 0);
+  String ip;
+  int port = 0;
+  stack.LocalAddressOf(receiver, ip, port);
+  TQsSocket sender = stack.NewSocketHandle(SOCK_DGRAM, 0, Qs_IPv4);
+  stack.BindSocket(sender, "127.0.0.1", Qs_IPv4, 0);
+  int senderPort = 0;
+  stack.LocalAddressOf(sender, ip, senderPort);
+  EXPECT_EQ(stack.SendBytesTo(sender, {'d', 'a', 't', 'a'}, 0, "127.0.0.1", port, Qs_IPv4), 4);
+  TQsBytes in(64);
+  TQsStack::TPacketInfo info;
+  EXPECT_EQ(stack.ReceiveWithPacketInfo(receiver, in, info, Qs_IPv4), 4);
+  EXPECT_EQ(info.SourceIP, "127.0.0.1");
+  EXPECT_EQ(info.SourcePort, senderPort);
+
+  // An echo request with its checksum field zeroed: once stored, the whole sums to zero.
+  TQsBytes icmp{8, 0, 0, 0, 1, 2, 3, 4};
+  stack.StoreChecksum(sender, icmp, Qs_IPv4, 0, "127.0.0.1", 2);
+  EXPECT_NE(WordAt(icmp, 2), 0);
+  EXPECT_EQ(TQsStack::InternetChecksum(icmp), 0);
+  stack.CloseSocketHandle(sender);
+  stack.CloseSocketHandle(receiver);
+}
+
+}  // namespace
