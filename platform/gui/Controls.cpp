@@ -1541,6 +1541,15 @@ void TWinControl::Dispatch(TMessage& Message) {
       if (ControlState().Contains(csCustomPaint) || !fControls.empty()) PaintHandler(Message);
       else DefaultHandler(Message);
       return;
+    case WM_PRINTCLIENT:
+      // Paints the client area (and the graphic controls on it) into a foreign DC.
+      if (Message.Result != 1 && Message.WParam && (!(Message.LParam & PRF_CHECKVISIBLE) || Visible())) {
+        if (Message.LParam & PRF_ERASEBKGND) Perform(WM_ERASEBKGND, Message.WParam);
+        Perform(WM_PAINT, Message.WParam);
+      } else {
+        DefaultHandler(Message);
+      }
+      return;
     case WM_ERASEBKGND: {
       auto* dc = reinterpret_cast<HDC>(Message.WParam);
       if (dc) {

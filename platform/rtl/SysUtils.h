@@ -457,3 +457,27 @@ struct TGUID {
 bool CreateGUID(TGUID& guid);
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in upper-case hexadecimal, 38 characters.
 String GUIDToString(const TGUID& guid);
+
+// ---------------------------------------------------------------------------
+// The system's version
+// ---------------------------------------------------------------------------
+
+// This platform answers as the NT line at version 5.1: every branch the
+// program makes for "5.1 or later" takes the newer road, none for a 9x system.
+constexpr Cardinal VER_PLATFORM_WIN32s = 0, VER_PLATFORM_WIN32_WINDOWS = 1, VER_PLATFORM_WIN32_NT = 2;
+constexpr Integer Win32Platform = VER_PLATFORM_WIN32_NT;
+constexpr Integer Win32MajorVersion = 5;
+constexpr Integer Win32MinorVersion = 1;
+constexpr Integer Win32BuildNumber = 2600;
+struct TOSVersionInfo {
+  Cardinal dwOSVersionInfoSize = sizeof(TOSVersionInfo);
+  Cardinal dwMajorVersion = 0;
+  Cardinal dwMinorVersion = 0;
+  Cardinal dwBuildNumber = 0;
+  Cardinal dwPlatformId = 0;
+  String szCSDVersion;
+};
+bool GetVersionEx(TOSVersionInfo& info);
+// The running system is at least major.minor.
+bool CheckWin32Version(Integer major, Integer minor = 0);
+bool IsWin32VersionAtLeast(Integer major, Integer minor);

@@ -102,3 +102,18 @@ String GUIDToString(const TGUID& guid) {
   }
   return s + "}";
 }
+
+bool GetVersionEx(TOSVersionInfo& info) {
+  info.dwMajorVersion = Win32MajorVersion;
+  info.dwMinorVersion = Win32MinorVersion;
+  info.dwBuildNumber = Win32BuildNumber;
+  info.dwPlatformId = Win32Platform;
+  info.szCSDVersion.clear();
+  return true;
+}
+
+bool CheckWin32Version(Integer major, Integer minor) {
+  return Win32MajorVersion > major || (Win32MajorVersion == major && Win32MinorVersion >= minor);
+}
+
+bool IsWin32VersionAtLeast(Integer major, Integer minor) { return CheckWin32Version(major, minor); }

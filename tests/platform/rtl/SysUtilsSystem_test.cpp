@@ -110,4 +110,19 @@ TEST(Guid, TextIsBracedUpperCaseHexAndEveryGuidIsNew) {
   }
 }
 
+TEST(SystemFacts, TheSystemIsTheNtLineAtVersionFivePointOne) {
+  EXPECT_EQ(Win32Platform, static_cast<Integer>(VER_PLATFORM_WIN32_NT));
+  TOSVersionInfo info;
+  ASSERT_TRUE(GetVersionEx(info));
+  EXPECT_EQ(info.dwMajorVersion, 5u);
+  EXPECT_EQ(info.dwMinorVersion, 1u);
+  EXPECT_EQ(info.dwPlatformId, VER_PLATFORM_WIN32_NT);
+  EXPECT_TRUE(IsWin32VersionAtLeast(5, 1));
+  EXPECT_TRUE(IsWin32VersionAtLeast(5, 0));
+  EXPECT_TRUE(IsWin32VersionAtLeast(4, 10));
+  EXPECT_FALSE(IsWin32VersionAtLeast(5, 2));
+  EXPECT_FALSE(IsWin32VersionAtLeast(6, 0));
+  EXPECT_TRUE(CheckWin32Version(5));
+}
+
 }  // namespace
