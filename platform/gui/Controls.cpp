@@ -23,6 +23,7 @@ IMPLEMENT_CLASS(TGraphicControl)
 IMPLEMENT_CLASS(TDragObject)
 IMPLEMENT_CLASS(TBaseDragControlObject)
 IMPLEMENT_CLASS(TDragControlObject)
+IMPLEMENT_CLASS(TDragDockObject)
 IMPLEMENT_CLASS(TMouse)
 
 TMouse* Mouse = nullptr;

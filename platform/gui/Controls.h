@@ -48,6 +48,7 @@ using TControlState = TSet<TControlStateItem>;
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 enum TDragMode { dmManual, dmAutomatic };
+enum TDragKind { dkDrag, dkDock };
 enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
 enum TDragMessage { dmDragEnter, dmDragLeave, dmDragMove, dmDragDrop, dmDragCancel, dmFindTarget };
 enum TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
@@ -80,6 +81,8 @@ using TDragOverEvent =
 using TDragDropEvent = TEvent<void(TObject* Sender, TObject* Source, int X, int Y)>;
 using TStartDragEvent = TEvent<void(TObject* Sender, TDragObject*& DragObject)>;
 using TEndDragEvent = TEvent<void(TObject* Sender, TObject* Target, int X, int Y)>;
+class TDragDockObject;
+using TStartDockEvent = TEvent<void(TObject* Sender, TDragDockObject*& DragObject)>;
 using TContextPopupEvent = TEvent<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
 
 // The record behind CM_DRAG's LParam.
@@ -183,6 +186,15 @@ class TControl : public TComponent {
   void SetDragMode(TDragMode v) { fDragMode = v; }
   TCursor DragCursor() const { return fDragCursor; }
   void SetDragCursor(TCursor v) { fDragCursor = v; }
+  // Docking is not offered: the kind and the dock events are kept for the
+  // controls that publish them, a drag of either kind runs as a plain drag and
+  // the dock events never fire.
+  TDragKind DragKind() const { return fDragKind; }
+  void SetDragKind(TDragKind v) { fDragKind = v; }
+  const TStartDockEvent& OnStartDock() const { return fOnStartDock; }
+  void SetOnStartDock(TStartDockEvent Value) { fOnStartDock = std::move(Value); }
+  const TEndDragEvent& OnEndDock() const { return fOnEndDock; }
+  void SetOnEndDock(TEndDragEvent Value) { fOnEndDock = std::move(Value); }
   // Threshold < 0: the system's drag distance.
   void BeginDrag(bool Immediate, int Threshold = -1);
   void EndDrag(bool Drop);
@@ -289,6 +301,9 @@ class TControl : public TComponent {
   TControlState fControlState;
   TDragMode fDragMode = dmManual;
   TCursor fDragCursor = crDrag;
+  TDragKind fDragKind = dkDrag;
+  TStartDockEvent fOnStartDock;
+  TEndDragEvent fOnEndDock;
   int fWheelAccumulator = 0;
   bool fUpdatingFont = false;
 };
@@ -567,6 +582,14 @@ class TDragControlObject : public TBaseDragControlObject {
   using TBaseDragControlObject::TBaseDragControlObject;
   TCursor GetDragCursor(bool Accepted, int X, int Y) override;
   TDragImageList* GetDragImages() override;
+};
+
+// What a dock drag would carry; docking is not offered (TControl::DragKind),
+// the class gives OnStartDock its signature.
+class TDragDockObject : public TBaseDragControlObject {
+  DECLARE_CLASS(TDragDockObject, TBaseDragControlObject)
+ public:
+  using TBaseDragControlObject::TBaseDragControlObject;
 };
 
 // The drag manager's state, for the controls that show it.

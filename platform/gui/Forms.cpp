@@ -177,6 +177,24 @@ void TCustomForm::CreateWindowHandle(const TCreateParams& Params) {
   // A borderless form is still a window of its own in the window system, not a drop-down.
   if (HandleAllocated() && !Parent())
     SetTopLevelKind(Handle(), (Params.ExStyle & WS_EX_TOOLWINDOW) ? TTopLevelKind::Tool : TTopLevelKind::Normal);
+  ApplyAlphaBlend();
+}
+
+void TCustomForm::SetAlphaBlend(bool v) {
+  if (fAlphaBlend == v) return;
+  fAlphaBlend = v;
+  ApplyAlphaBlend();
+}
+
+void TCustomForm::SetAlphaBlendValue(Byte v) {
+  if (fAlphaBlendValue == v) return;
+  fAlphaBlendValue = v;
+  ApplyAlphaBlend();
+}
+
+void TCustomForm::ApplyAlphaBlend() {
+  if (!HandleAllocated() || Parent()) return;
+  SetLayeredWindowAttributes(Handle(), 0, fAlphaBlend ? fAlphaBlendValue : 255, fAlphaBlend ? LWA_ALPHA : 0);
 }
 
 void TCustomForm::SetMenu(TMainMenu* Value) {

@@ -98,6 +98,11 @@ class TCustomForm : public TWinControl {
   void SetFormStyle(TFormStyle v);
   TWindowState WindowState() const { return fWindowState; }
   void SetWindowState(TWindowState v);
+  // With AlphaBlend the form is translucent: AlphaBlendValue 0 (invisible) .. 255 (opaque).
+  bool AlphaBlend() const { return fAlphaBlend; }
+  void SetAlphaBlend(bool v);
+  Byte AlphaBlendValue() const { return fAlphaBlendValue; }
+  void SetAlphaBlendValue(Byte v);
   bool KeyPreview() const { return fKeyPreview; }
   void SetKeyPreview(bool v) { fKeyPreview = v; }
   // The control the form gives the focus to; it may differ from the window
@@ -172,6 +177,7 @@ class TCustomForm : public TWinControl {
   void SetActive(bool v);
   void SetWindowFocus();
   void ApplyPosition();
+  void ApplyAlphaBlend();
   void ShowingChanged();
   void CloseModal();
 
@@ -180,6 +186,8 @@ class TCustomForm : public TWinControl {
   TPosition fPosition = poDesigned;
   TFormStyle fFormStyle = fsNormal;
   TWindowState fWindowState = wsNormal;
+  bool fAlphaBlend = false;
+  Byte fAlphaBlendValue = 255;
   bool fKeyPreview = false;
   TWinControl* fActiveControl = nullptr;
   TWinControl* fFocusedControl = nullptr;

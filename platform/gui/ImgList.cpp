@@ -2,6 +2,7 @@
 // pixel (styles, blending, alpha, the disabled look), overlays, change links
 // and the drag-image state.
 #include "platform/gui/ImgList.h"
+#include "platform/gui/Overlay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -508,8 +509,50 @@ TRect TDragImageList::DragImageRect() const {
   return Bounds(fPosition.X - fHotSpot.X, fPosition.Y - fHotSpot.Y, Width(), Height());
 }
 
+// The drag image is translucent, as the platform shows images being dragged.
+constexpr Byte kDragImageAlpha = 180;
+
+TDragImageList::~TDragImageList() { delete fOverlay; }
+
+void TDragImageList::Change() {
+  fOverlayIndex = -1;
+  TCustomImageList::Change();
+  if (fDragging) UpdateOverlay();
+}
+
 void TDragImageList::Notify() {
+  UpdateOverlay();
   if (OnDragStateChange) OnDragStateChange(this);
+}
+
+void TDragImageList::UpdateOverlay() {
+  const bool show = fDragging && fVisible && fDragIndex >= 0 && fDragIndex < Count();
+  if (!show) {
+    if (fOverlay) fOverlay->Hide();
+    return;
+  }
+  if (!fOverlay) {
+    fOverlay = new TOverlayWindow();
+    fOverlay->SetAlpha(kDragImageAlpha);
+  }
+  if (fOverlayIndex != fDragIndex) {
+    TBitmap image, mask;
+    GetBitmap(fDragIndex, &image);
+    GetMask(fDragIndex, &mask);
+    TBitmap picture(Width(), Height());
+    picture.SetPixelFormat(pf32bit);
+    for (Integer y = 0; y < Height(); ++y) {
+      Cardinal* out = picture.ScanLine(y);
+      const Cardinal* in = image.ScanLine(y);
+      const Cardinal* see = mask.Empty() ? nullptr : mask.ScanLine(y);
+      for (Integer x = 0; x < Width(); ++x)
+        out[x] = see && (see[x] & 0x00FFFFFFu) == 0x00FFFFFFu ? 0 : (in[x] | 0xFF000000u);
+    }
+    fOverlay->SetBitmap(&picture);
+    fOverlayIndex = fDragIndex;
+  }
+  fOverlay->SetPosition(DragImageRect().TopLeft());
+  fOverlay->Show();
 }
 
 // ---------------------------------------------------------------------------

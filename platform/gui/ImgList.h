@@ -142,13 +142,17 @@ class TCustomImageList : public TComponent {
   std::vector<TChangeLink*> fLinks;
 };
 
+class TOverlayWindow;
+
 // The drag-image state for the drag manager: which image, its hot spot, where
-// it is and whether it shows. The window layer draws it in an overlay window.
+// it is and whether it shows. While it shows, the image follows the pointer in
+// an overlay window of its own (translucent, taking no input).
 class TDragImageList : public TCustomImageList {
   DECLARE_CLASS(TDragImageList, TCustomImageList)
  public:
   explicit TDragImageList(TComponent* owner = nullptr) : TCustomImageList(owner) {}
   TDragImageList(TComponent* owner, Integer width, Integer height) : TCustomImageList(owner, width, height) {}
+  ~TDragImageList() override;
 
   bool SetDragImage(Integer index, Integer hotSpotX, Integer hotSpotY);
   TPoint HotSpot() const { return fHotSpot; }
@@ -165,10 +169,16 @@ class TDragImageList : public TCustomImageList {
   void HideDragImage();
   bool DragImageVisible() const { return fDragging && fVisible; }
   TRect DragImageRect() const;
-  TNotifyEvent OnDragStateChange;  // the overlay window follows this
+  TNotifyEvent OnDragStateChange;  // after the overlay window followed a change
+
+ protected:
+  void Change() override;
 
  private:
   void Notify();
+  void UpdateOverlay();
+  TOverlayWindow* fOverlay = nullptr;
+  Integer fOverlayIndex = -1;  // the image the overlay shows; -1: to be drawn anew
   Integer fDragIndex = 0;
   TPoint fHotSpot, fPosition;
   bool fDragging = false, fVisible = false, fLocked = false;

@@ -300,12 +300,14 @@ int ScrollWindowEx(HWND wnd, int dx, int dy, const TRect* scroll, const TRect* c
 
 HDC GetDC(HWND wnd) {
   if (!wnd) return GetDC(nullptr);
+  if (IsDesktopWindow(wnd)) return DesktopLayerDC();
   TWindowPaintState* s = WindowPaintState(wnd);
   if (!s) return nullptr;
   return BufferDC(wnd, s->client);
 }
 
 HDC GetWindowDC(HWND wnd) {
+  if (IsDesktopWindow(wnd)) return DesktopLayerDC();
   TWindowPaintState* s = WindowPaintState(wnd);
   if (!s) return nullptr;
   HDC dc = BufferDC(wnd, s->frame);
@@ -316,6 +318,7 @@ HDC GetWindowDC(HWND wnd) {
 
 int ReleaseDC(HWND wnd, HDC dc) {
   if (!wnd) return ReleaseDC(nullptr, dc);
+  if (IsDesktopWindow(wnd)) return ReleaseDesktopLayerDC(dc) ? 1 : 0;
   auto it = gWindowDCs.find(dc);
   if (it == gWindowDCs.end()) return 0;
   DropDC(dc);

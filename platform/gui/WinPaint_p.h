@@ -50,6 +50,11 @@ TFrameStyle WindowFrameStyle(HWND wnd);
 void UpdateWidgetOf(HWND wnd, const TRect* clientRect, bool frame);
 void ApplyCursorToWidgets(HCURSOR cursor);
 
+// The desktop window's drawing layer (Overlay.cpp).
+bool IsDesktopWindow(HWND wnd);
+HDC DesktopLayerDC();
+bool ReleaseDesktopLayerDC(HDC dc);  // false for a DC that is not the layer's
+
 // Painting services (WinPaint.cpp).
 void ResizeBuffers(TWindowPaintState& state, TSize window, TSize client);
 void PaintClientFromBuffer(HWND wnd, TWindowPaintState& state, const TRect& rect, QWidget* widget);

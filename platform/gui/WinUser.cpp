@@ -7,16 +7,19 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
+#include <QUrl>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -63,6 +66,9 @@ struct TWnd {
   bool flatBars = false;
   std::map<UINT, NativeInt> flatProps;
   bool topMost = false;
+  Cardinal layeredKey = 0;
+  Byte layeredAlpha = 255;
+  DWORD layeredFlags = 0;
   TTopLevelKind kind = TTopLevelKind::Normal;
   TWindowPaintState paint;
   QPointer<QWidget> frame;
@@ -258,6 +264,7 @@ class TWindowWidgetBase : public QWidget {
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_InputMethodEnabled);
+    setAcceptDrops(true);  // whether a drop is taken is decided per drag (FileDropTargetAt)
   }
   HWND Wnd() const { return fWnd; }
 
@@ -319,6 +326,19 @@ class TWindowWidgetBase : public QWidget {
           return true;
         }
         break;
+      case QEvent::DragEnter:
+      case QEvent::DragMove: {
+        auto* d = static_cast<QDropEvent*>(e);
+        if (FileDropTargetAt(ToScreen(d->position()), LocalFiles(d->mimeData()))) d->acceptProposedAction();
+        else d->ignore();
+        return true;
+      }
+      case QEvent::Drop: {
+        auto* d = static_cast<QDropEvent*>(e);
+        if (InputFileDrop(ToScreen(d->position()), LocalFiles(d->mimeData()))) d->acceptProposedAction();
+        else d->ignore();
+        return true;
+      }
       case QEvent::InputMethod:
         InputText(static_cast<QInputMethodEvent*>(e)->commitString().toStdString());
         return true;
@@ -339,6 +359,14 @@ class TWindowWidgetBase : public QWidget {
     return QWidget::event(e);
   }
   bool focusNextPrevChild(bool) override { return false; }
+  // What a drag from the desktop carries: local files only, by absolute path.
+  static std::vector<String> LocalFiles(const QMimeData* data) {
+    std::vector<String> names;
+    if (!data || !data->hasUrls()) return names;
+    for (const QUrl& url : data->urls())
+      names.push_back(url.isLocalFile() ? url.toLocalFile().toStdString() : String());
+    return names;
+  }
 
  private:
   HWND fWnd;
@@ -1296,6 +1324,9 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_TIMER:
       return 0;
+    case WM_DROPFILES:
+      DragFinish(reinterpret_cast<HDROP>(wParam));
+      return 0;
     default:
       return 0;
   }
@@ -1785,6 +1816,26 @@ bool GetWindowRgnBox(HWND wnd, TRect& box) {
 BOOL IsTopMost(HWND wnd) {
   TWnd* w = W(wnd);
   return w && w->topMost;
+}
+
+BOOL SetLayeredWindowAttributes(HWND wnd, Cardinal key, Byte alpha, DWORD flags) {
+  TWnd* w = W(wnd);
+  if (!w || w->child) return false;
+  w->layeredKey = key;
+  w->layeredAlpha = alpha;
+  w->layeredFlags = flags;
+  if (flags) w->exStyle |= WS_EX_LAYERED;
+  SetWindowOpacity(wnd, (flags & LWA_ALPHA) ? alpha / 255.0 : 1.0);
+  return true;
+}
+
+BOOL GetLayeredWindowAttributes(HWND wnd, Cardinal* key, Byte* alpha, DWORD* flags) {
+  TWnd* w = W(wnd);
+  if (!w || w->child) return false;
+  if (key) *key = w->layeredKey;
+  if (alpha) *alpha = w->layeredAlpha;
+  if (flags) *flags = w->layeredFlags;
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -2374,6 +2425,84 @@ void InputLocaleChange() {
     for (HWND t : gTopLevels)
       if (TWnd* w = W(t); w && !w->destroying && w->messageOnly == hidden)
         Enqueue(t, WM_WININICHANGE, 0, reinterpret_cast<LPARAM>(kSection));
+}
+
+// ---------------------------------------------------------------------------
+// Files dropped from the desktop
+// ---------------------------------------------------------------------------
+
+struct HDROP__ {
+  String fileName;
+  TPoint point;  // client coordinates of the receiver
+  bool inClient = true;
+};
+
+namespace {
+
+std::vector<std::unique_ptr<HDROP__>> gDrops;  // the drops not yet finished
+
+HDROP__* LiveDrop(HDROP drop) {
+  for (auto& d : gDrops)
+    if (d.get() == drop) return d.get();
+  return nullptr;
+}
+
+}  // namespace
+
+void DragAcceptFiles(HWND wnd, BOOL accept) {
+  TWnd* w = W(wnd);
+  if (!w) return;
+  if (accept) w->exStyle |= WS_EX_ACCEPTFILES;
+  else w->exStyle &= ~WS_EX_ACCEPTFILES;
+}
+
+UINT DragQueryFile(HDROP drop, UINT index, String* fileName) {
+  HDROP__* d = LiveDrop(drop);
+  if (!d) return 0;
+  if (index == 0xFFFFFFFF) return 1;
+  if (index != 0) return 0;
+  if (fileName) *fileName = d->fileName;
+  return static_cast<UINT>(d->fileName.size());
+}
+
+BOOL DragQueryPoint(HDROP drop, TPoint& pt) {
+  HDROP__* d = LiveDrop(drop);
+  if (!d) return false;
+  pt = d->point;
+  return d->inClient;
+}
+
+void DragFinish(HDROP drop) {
+  std::erase_if(gDrops, [drop](const std::unique_ptr<HDROP__>& d) { return d.get() == drop; });
+}
+
+HWND FileDropTargetAt(TPoint screenPt, const std::vector<String>& fileNames) {
+  if (fileNames.size() != 1 || fileNames[0].empty() || fileNames[0][0] != '/' || !FileExists(fileNames[0]))
+    return nullptr;
+  LRESULT hit = HTNOWHERE;
+  for (HWND wnd = HitWindow(screenPt, hit); wnd; wnd = GetParent(wnd)) {
+    TWnd* w = W(wnd);
+    if (!w) break;
+    if (w->exStyle & WS_EX_ACCEPTFILES) return wnd;
+    if (!w->child) break;  // the owner of a top-level window does not take its drops
+  }
+  return nullptr;
+}
+
+bool InputFileDrop(TPoint screenPt, const std::vector<String>& fileNames) {
+  HWND target = FileDropTargetAt(screenPt, fileNames);
+  if (!target) return false;
+  auto drop = std::make_unique<HDROP__>();
+  drop->fileName = fileNames[0];
+  drop->point = screenPt;
+  ScreenToClient(target, drop->point);
+  TRect client;
+  GetClientRect(target, client);
+  drop->inClient = client.Contains(drop->point);
+  HDROP handle = drop.get();
+  gDrops.push_back(std::move(drop));
+  Enqueue(target, WM_DROPFILES, reinterpret_cast<WPARAM>(handle), 0);
+  return true;
 }
 
 void InputText(const String& text) {

@@ -206,6 +206,11 @@ HWND ChildWindowFromPoint(HWND parent, TPoint clientPt);
 int SetWindowRgn(HWND wnd, HRGN rgn, BOOL redraw);
 bool GetWindowRgnBox(HWND wnd, TRect& box);
 BOOL IsTopMost(HWND wnd);
+// Translucency of a top-level window: with LWA_ALPHA it shows with opacity
+// alpha / 255 (the colour key of LWA_COLORKEY is kept, not applied).
+constexpr DWORD LWA_COLORKEY = 0x1, LWA_ALPHA = 0x2;
+BOOL SetLayeredWindowAttributes(HWND wnd, Cardinal key, Byte alpha, DWORD flags);
+BOOL GetLayeredWindowAttributes(HWND wnd, Cardinal* key, Byte* alpha, DWORD* flags);
 
 // ---------------------------------------------------------------------------
 // Focus, activation, capture
@@ -433,6 +438,24 @@ BOOL UnhookWindowsHookEx(HHOOK hook);
 LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam);
 
 // ---------------------------------------------------------------------------
+// Files dropped from the desktop
+// ---------------------------------------------------------------------------
+
+// WM_DROPFILES carries an HDROP in WParam. The receiver reads it and frees it
+// with DragFinish; one that leaves it to DefWindowProc has it freed there.
+struct HDROP__;
+using HDROP = HDROP__*;
+// Lets a window take files dropped on it (WS_EX_ACCEPTFILES) or stops it.
+void DragAcceptFiles(HWND wnd, BOOL accept);
+// Index 0xFFFFFFFF answers the number of files; another index fills the name
+// (when fileName is given) and answers its length in bytes, 0 for a bad index.
+UINT DragQueryFile(HDROP drop, UINT index, String* fileName = nullptr);
+// The drop point in the receiver's client coordinates; TRUE when it lies in the client area.
+BOOL DragQueryPoint(HDROP drop, TPoint& pt);
+// Frees a drop; a freed or unknown one is ignored.
+void DragFinish(HDROP drop);
+
+// ---------------------------------------------------------------------------
 // The input boundary
 // ---------------------------------------------------------------------------
 
@@ -447,6 +470,13 @@ void InputMouseWheel(TPoint screenPt, int delta);  // 120 per notch; small delta
 void InputKey(Word vk, bool down, const String& text = String());
 // Text composed by an input method: one WM_CHAR per character, to the focus.
 void InputText(const String& text);
+// A file dragged from the desktop over or onto a screen point: the window
+// that takes it is the one under the point or its nearest ancestor with
+// WS_EX_ACCEPTFILES (DragAcceptFiles), and only one local regular file (an
+// absolute path) is taken. FileDropTargetAt answers that window or nullptr;
+// InputFileDrop posts it WM_DROPFILES and answers whether it was taken.
+HWND FileDropTargetAt(TPoint screenPt, const std::vector<String>& fileNames);
+bool InputFileDrop(TPoint screenPt, const std::vector<String>& fileNames);
 // The user changed the regional settings: WM_WININICHANGE "intl" is posted to
 // every top-level window, the hidden message windows first, so that the state
 // they keep for all (the application's format settings) is fresh when the

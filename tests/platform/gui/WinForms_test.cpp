@@ -269,8 +269,41 @@ TEST_F(DragTest, DragImageFollowsTheMouseOverControlsThatShowIt) {
   MoveTo(Target, 30, 10);
   EXPECT_TRUE(src->Images.DragImageVisible());
   EXPECT_EQ(src->Images.DragPosition(), ScreenOf(Target, 30, 10));
+  // The image shows in an overlay under the pointer, which takes no input.
+  HWND overlay = FindWindow("KorvadaOverlay", "");
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_TRUE(IsWindowVisible(overlay));
+  TRect shown;
+  GetWindowRect(overlay, shown);
+  EXPECT_EQ(shown, src->Images.DragImageRect());
+  Byte alpha = 0;
+  GetLayeredWindowAttributes(overlay, nullptr, &alpha, nullptr);
+  EXPECT_EQ(alpha, 180);
+  EXPECT_EQ(WindowFromPoint(ScreenOf(Target, 30, 10)), Target->Handle());
+  Events.clear();
   Release(ScreenOf(Target, 30, 10));
   EXPECT_FALSE(src->Images.Dragging());
+  EXPECT_EQ(Events, (Log{"over leave 30,10", "drop 30,10"}));
+  EXPECT_FALSE(IsWindowVisible(overlay));
+}
+
+// Docking is not offered: the dock properties are kept, and a drag of a
+// control set to dock runs as a plain drag without dock events.
+TEST_F(DragTest, DockingPropertiesAreKeptAndADragStaysAPlainDrag) {
+  EXPECT_EQ(Source->DragKind(), dkDrag);
+  Source->SetDragKind(dkDock);
+  EXPECT_EQ(Source->DragKind(), dkDock);
+  int docks = 0;
+  Source->SetOnStartDock(TStartDockEvent::Function([&](TObject*, TDragDockObject*&) { ++docks; }, &docks));
+  Source->SetOnEndDock(TEndDragEvent::Function([&](TObject*, TObject*, int, int) { ++docks; }, &docks));
+  EXPECT_TRUE(Assigned(Source->OnStartDock()));
+  EXPECT_TRUE(Assigned(Source->OnEndDock()));
+  Press(ScreenOf(Source, 5, 5));
+  MoveTo(Target, 20, 10);
+  Events.clear();
+  Release(ScreenOf(Target, 20, 10));
+  EXPECT_EQ(Events, (Log{"over leave 20,10", "drop 20,10", "end Target"}));
+  EXPECT_EQ(docks, 0);
 }
 
 TEST_F(WinTest, ActivationAndStayOnTopDecideWhichFormIsUnderTheMouse) {
