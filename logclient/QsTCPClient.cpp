@@ -189,7 +189,10 @@ String TQsTCPConnection::AwaitReply(const String& AllowedText) {
   return fLastReply->Code();
 }
 
-void TQsTCPConnection::RaiseReplyFailure() { fLastReply->RaiseReplyAsError(); }
+void TQsTCPConnection::RaiseReplyFailure() {
+  fLastReply->RaiseReplyAsError();
+  throw EQsReplyError(TrimRight(fLastReply->Text()->Text()));  // a reply kind that does not raise by itself
+}
 
 // ---------------------------------------------------------------------------
 // TQsTCPClient

@@ -557,7 +557,7 @@ bool TScriptedPresenter::Take(TAnswer& a) {
 }
 
 int TScriptedPresenter::MessageBox(const String& Text, const String& Caption, UINT Flags) {
-  fRequests.push_back(TRequest{"MessageBox", Text, Caption, Flags});
+  fRequests.push_back(TRequest{"MessageBox", Text, Caption, Flags, {}, {}});
   std::vector<int> ids;
   ButtonsOfFlags(Flags, ids);
   TAnswer a;
@@ -565,13 +565,13 @@ int TScriptedPresenter::MessageBox(const String& Text, const String& Caption, UI
 }
 
 TModalResult TScriptedPresenter::MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons) {
-  fRequests.push_back(TRequest{"MessageDlg", Msg, kDlgCaptions[DlgType], 0, Buttons});
+  fRequests.push_back(TRequest{"MessageDlg", Msg, kDlgCaptions[DlgType], 0, Buttons, {}});
   TAnswer a;
   return Take(a) ? a.Result : SafeResult(Buttons);
 }
 
 bool TScriptedPresenter::InputQuery(const String& Caption, const String& Prompt, String& Value) {
-  fRequests.push_back(TRequest{"InputQuery", Prompt, Caption, 0});
+  fRequests.push_back(TRequest{"InputQuery", Prompt, Caption, 0, {}, {}});
   TAnswer a;
   if (!Take(a) || a.Result == 0) return false;
   Value = a.Text;
@@ -592,7 +592,7 @@ bool TScriptedPresenter::ExecuteFileDialog(TOpenDialog& Dialog) {
 }
 
 bool TScriptedPresenter::ExecuteFontDialog(TFontDialog& Dialog) {
-  fRequests.push_back(TRequest{"FontDialog", Dialog.Font()->Name(), Dialog.Title(), 0});
+  fRequests.push_back(TRequest{"FontDialog", Dialog.Font()->Name(), Dialog.Title(), 0, {}, {}});
   TAnswer a;
   if (!Take(a) || a.Result == 0) return false;
   if (!a.Text.empty()) Dialog.Font()->SetName(a.Text);
@@ -628,7 +628,7 @@ bool TScriptedPresenter::ExecutePageSetupDialog(TPageSetupDialog& Dialog) {
 }
 
 bool TScriptedPresenter::ExecuteColorDialog(TColorDialog& Dialog) {
-  fRequests.push_back(TRequest{"ColorDialog", String(), Dialog.Title(), 0});
+  fRequests.push_back(TRequest{"ColorDialog", String(), Dialog.Title(), 0, {}, {}});
   TAnswer a;
   if (!Take(a) || a.Result == 0) return false;
   Dialog.SetColor(a.Color);
@@ -636,7 +636,7 @@ bool TScriptedPresenter::ExecuteColorDialog(TColorDialog& Dialog) {
 }
 
 void TScriptedPresenter::ModalFormStarted(TCustomForm* Form) {
-  fRequests.push_back(TRequest{"ModalForm", Form->Name(), Form->Caption(), 0});
+  fRequests.push_back(TRequest{"ModalForm", Form->Name(), Form->Caption(), 0, {}, {}});
   if (auto handler = OnModalForm) handler(Form);
 }
 

@@ -91,7 +91,10 @@ class DBExactValuesTest : public ::testing::Test {
   }
   // The first column of every row as the server writes it (text, no field in between).
   std::vector<String> ServerTexts(const String& sql) {
-    auto c = FirebirdDriver().Connect({path, "SYSDBA"});
+    TDbConnectParams params;
+    params.Database = path;
+    params.UserName = "SYSDBA";
+    auto c = FirebirdDriver().Connect(params);
     auto tr = c->StartTransaction(TDbIsolation::ReadCommitted);
     auto st = c->Prepare(*tr, sql);
     auto cursor = st->Open(*tr, {});
