@@ -593,7 +593,7 @@ void TDBMemo::DataChange() {
   TField* field = fDataLink->Field();
   if (!field) {
     fMemoLoaded = false;
-    ShowValue(Name().empty() || fDataLink->Active() ? String() : Name());
+    ShowValue(String());
     return;
   }
   if (field->IsBlob()) {

@@ -653,6 +653,7 @@ void TCustomListView::Paint() {
       TRect t(r.Left + kCellPadding, r.Top, r.Right - kCellPadding, r.Bottom);
       if (i == fPressedColumn) OffsetRect(t, 1, 1);
       SetTextColor(dc, ColorToRGB(clBtnText));
+      SetBkMode(dc, TRANSPARENT);  // the fills before set the brush's opaque background
       const UINT align = col->Alignment() == taRightJustify ? DT_RIGHT : col->Alignment() == taCenter ? DT_CENTER : DT_LEFT;
       DrawText(dc, col->Caption(), t, align | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
       x = r.Right;
@@ -697,6 +698,7 @@ void TCustomListView::Paint() {
         c->FillRect(h);
       }
       SetTextColor(dc, ColorToRGB(highlight && Focused() ? clHighlightText : Font()->Color()));
+      SetBkMode(dc, TRANSPARENT);
       const TAlignment a = fColumns->Count() ? fColumns->Items(k)->Alignment() : taLeftJustify;
       const UINT align = a == taRightJustify ? DT_RIGHT : a == taCenter ? DT_CENTER : DT_LEFT;
       DrawText(dc, text, t, align | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);

@@ -870,6 +870,7 @@ void TCustomTreeView::Paint() {
       c->FillRect(label);
     }
     SetTextColor(dc, ColorToRGB(selected && (Focused() || n == fDropTarget) ? clHighlightText : Font()->Color()));
+    SetBkMode(dc, TRANSPARENT);  // the fills before set the brush's opaque background
     TRect t(label.Left + 2, label.Top, label.Right, label.Bottom);
     DrawText(dc, n->Text(), t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     if (n == fSelected && Focused()) c->DrawFocusRect(label);

@@ -511,7 +511,14 @@ void TMenuBarControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
   const int index = ItemAtPos(TPoint(X, Y));
   if (index < 0) return;
   if (!BarItem(index)->Enabled()) return;
-  fMenu->Track(index, true);
+  fOpeningByMouse = true;
+  try {
+    fMenu->Track(index, true);
+  } catch (...) {
+    fOpeningByMouse = false;
+    throw;
+  }
+  fOpeningByMouse = false;
 }
 
 // ---------------------------------------------------------------------------
@@ -705,8 +712,8 @@ class TMenuTracker {
 
   TMenuItem* RunBar(int Index, bool DropDown) {
     fBarIndex = Index;
-    // Opened from the keyboard, the drop-down selects its first item; under a held button it waits for the pointer.
-    if (DropDown) DropBar(Index, GetKeyState(VK_LBUTTON) >= 0, true);
+    // Opened from the keyboard, the drop-down selects its first item; opened by a click it waits for the pointer.
+    if (DropDown) DropBar(Index, !fBar->OpeningByMouse(), true);
     else fBar->SetHot(Index, false);
     Loop();
     return fChosen;

@@ -173,6 +173,8 @@ class TMenuBarControl : public TCustomControl {
   int HotIndex() const { return fHot; }
   bool DroppedDown() const { return fDropped; }
   void SetHot(int Index, bool Dropped);
+  // The bar opens a drop-down because its item was clicked.
+  bool OpeningByMouse() const { return fOpeningByMouse; }
   void MenuChanged();
   void WndProc(TMessage& Message) override;
 
@@ -190,6 +192,7 @@ class TMenuBarControl : public TCustomControl {
   bool fLayoutValid = false;
   int fHot = -1;
   bool fDropped = false;
+  bool fOpeningByMouse = false;
 };
 
 class TPopupMenu : public TMenu {

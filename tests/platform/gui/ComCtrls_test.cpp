@@ -401,6 +401,32 @@ TEST_F(ListViewTest, ClicksAndKeysSelectRows) {
   EXPECT_EQ(View->FindCaption(0, "bes", true, true, false), View->Items()->Item(3));
 }
 
+// Texts are written on the row's own colour: no fill of another colour behind them.
+TEST_F(ListViewTest, RowsAndNodesPaintTheirTextsOnTheWindowColour) {
+  auto* tree = new TTreeView(Form);
+  tree->SetBounds(0, 0, 100, 100);
+  tree->SetParent(Form);
+  tree->Items()->Add(nullptr, "Kunden");
+  View->SetLeft(100);
+  Pump();
+  for (TCustomControl* c : {static_cast<TCustomControl*>(View), static_cast<TCustomControl*>(tree)}) {
+    c->Repaint();
+    HDC dc = GetDC(c->Handle());
+    const int top = c == View ? View->HeaderHeight() : 0;
+    const int height = c == View ? View->RowHeight() : tree->RowHeight();
+    int text = 0, other = 0;
+    for (int y = top; y < top + height; ++y)
+      for (int x = 0; x < 90; ++x) {
+        const COLORREF p = GetPixel(dc, x, y);
+        if (p == ColorToRGB(clWindowText)) ++text;
+        else if (p != ColorToRGB(clWindow) && p != ColorToRGB(clGrayText)) ++other;
+      }
+    ReleaseDC(c->Handle(), dc);
+    EXPECT_GT(text, 0) << c->ClassName();
+    EXPECT_EQ(other, 0) << c->ClassName();
+  }
+}
+
 TEST_F(ListViewTest, HeaderClicksSortAndSizeColumns) {
   int sortColumn = -1;
   bool descending = false;
