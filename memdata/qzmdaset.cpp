@@ -626,11 +626,6 @@ void TqzMemData::Loaded() {
   if (Active() && fPersistent->Option() == poLoad) fPersistent->LoadData();
 }
 
-void TqzMemData::DataEvent(TDataEvent Event, TDataEventInfo Info) {
-  if (Event == deFieldListChange) fLocateField = nullptr;
-  TDataSet::DataEvent(Event, Info);
-}
-
 void TqzMemData::Notification(TComponent* AComponent, TOperation Operation) {
   TDataSet::Notification(AComponent, Operation);
   if (Operation != opRemove) return;

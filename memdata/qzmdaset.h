@@ -373,7 +373,6 @@ class TqzMemData : public TDataSet {
   void DoAfterCancel() override;
   void DoOnNewRecord() override;
 
-  void DataEvent(TDataEvent Event, TDataEventInfo Info = {}) override;
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void DefineProperties(TFiler* Filer) override;
@@ -445,8 +444,7 @@ class TqzMemData : public TDataSet {
   int fBlobCount = 0;
   bool fStreamLoad = false;
   std::vector<Byte> fLocateKey;
-  // The field the last single-name search named, until the field list changes.
-  String fLocateName;
+  // The field the last single-name search named.
   TField* fLocateField = nullptr;
   mutable std::vector<UInt64> fSortKeys;
   mutable int fSortKeysFirst = 0;  // the place of the first record with a value

@@ -730,18 +730,18 @@ int TqzMemData::LocateByFields(const String& KeyFields, const Variant& KeyValues
   // One plain name, the common case, is looked up without making a list of names.
   TField* single = nullptr;
   std::vector<TField*> list;
-  auto sameName = [this](const String& Name) {
-    if (Name.size() != fLocateName.size()) return false;
-    for (size_t i = 0; i < Name.size(); ++i)
-      if (Name[i] != fLocateName[i]) return false;
+  // The field of the last name stands while it is still this dataset's field of that name.
+  auto sameName = [](const String& A, const String& B) {
+    if (A.size() != B.size()) return false;
+    for (size_t i = 0; i < A.size(); ++i)
+      if (A[i] != B[i]) return false;
     return true;
   };
-  if (fLocateField && sameName(KeyFields)) {
+  if (fLocateField && fLocateField->DataSet() == this && sameName(KeyFields, fLocateField->FieldName())) {
     single = fLocateField;
   } else if (!KeyFields.empty() && KeyFields.find(';') == String::npos &&
              static_cast<unsigned char>(KeyFields.front()) > ' ' && static_cast<unsigned char>(KeyFields.back()) > ' ') {
     single = FieldByName(KeyFields);
-    fLocateName = KeyFields;
     fLocateField = single;
   } else {
     list = GetFieldList(KeyFields);
@@ -824,7 +824,7 @@ int TqzMemData::LocateByFields(const String& KeyFields, const Variant& KeyValues
 bool TqzMemData::Locate(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options) {
   int position = LocateByFields(KeyFields, KeyValues, Options);
   if (position < 0) return false;
-  if (position + 1 == GetRecNo())
+  if (position + 1 == TqzMemData::GetRecNo())
     Resync(0);
   else
     SetRecNoValue(position + 1);

@@ -268,6 +268,13 @@ TEST_F(MemDataSortTest, LocateOnTheSortedNumberFieldFindsTheFirstEqualRecordAcro
     }
   }
   EXPECT_FALSE(ds->Locate("Id", "no number", 0)) << "a key that does not convert matches nothing";
+
+  // The field a name stood for is looked up again once it has another name.
+  ds->SetSortedField("Id");
+  ASSERT_TRUE(ds->Locate("Id", id->AsInteger(), 0));
+  id->SetFieldName("Key");
+  EXPECT_THROW(ds->Locate("Id", 1, 0), EDatabaseError);
+  EXPECT_EQ(ds->LocateRecNo("KEY", id->AsInteger()), ds->LocateRecNo("Key", id->AsInteger()));
 }
 
 TEST_F(MemDataSortTest, LocateFindsByWholeTextPrefixAndCaseAsTheOptionsSay) {
