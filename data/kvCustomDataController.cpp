@@ -151,7 +151,10 @@ void TkvCustomDataController::SetOnFilterRecord(const TkvDataFilterRecordEvent& 
 }
 
 void TkvCustomDataController::FilterChanged() {
+  // The pending edit is cancelled first (its record may no longer pass); the
+  // recalculation then drops a bookmark whose record lost its row.
   fCheckFocusAfterFilter = true;
+  Cancel();
   Refresh();
   if (fPrevSelectedCount == 1) UpdateSelectionChangedInfo();
 }

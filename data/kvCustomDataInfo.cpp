@@ -829,7 +829,7 @@ void TkvCustomDataControllerInfo::CheckFocus() {
       (focused < 0 || focused >= RowCount() || RowInfoAt(focused).RecordIndex != fFocusingInfo->RecordIndex))
     ChangeFocusedRow(row, true);
   if ((fChanges & kvdcFocus) && fPrevFocusingInfo->RowIndex >= RowCount()) fPrevFocusingInfo->RowIndex = -1;
-  if (fDataController->FilterChangedFlag() && fFocusingInfo->RowIndex < 0) {
+  if (fDataController->FilterChangedFlag() && fFocusingInfo->RowIndex < 0 && !fDataController->IsNewItemRowEditing()) {
     fDataController->SetFilterChangedFlag(false);
     if (fDataController->Provider()->LocateCount() == 0 && RowCount() > 0) ChangeFocusedRow(0, false);
   }

@@ -503,7 +503,7 @@ IMPLEMENT_CLASS(TkvInternalValueDefs)
 IMPLEMENT_CLASS(TkvValueDefReader)
 
 TkvValueDef::TkvValueDef(TkvValueDefs* AOwner, TkvValueTypeClass AValueTypeClass)
-    : fOwner(AOwner), fValueTypeClass(AValueTypeClass) {}
+    : fOwnsData(AValueTypeClass->OwnsData()), fOwner(AOwner), fValueTypeClass(AValueTypeClass) {}
 
 TkvValueDef::~TkvValueDef() {
   if (fOwner) fOwner->RemoveDef(this);
@@ -573,7 +573,7 @@ void TkvValueDef::SetNull(Byte* Record) {
 
 void TkvValueDef::Release(Byte* Record) {
   if (!Record || fBufferSize == 0) return;
-  if (!IsNull(Record)) fValueTypeClass->ReleaseData(ValueBuffer(Record));
+  if (fOwnsData && !IsNull(Record)) fValueTypeClass->ReleaseData(ValueBuffer(Record));
   if (IsTextKept()) fValueTypeClass->ReleaseText(TextCell(Record));
 }
 

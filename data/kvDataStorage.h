@@ -68,6 +68,8 @@ class TkvValueTypeMeta : public TMetaClass {
   // String cell that ResolveData answers (nil before every cell).
   virtual bool OrderKey(const Byte*, std::uint64_t&) const { return false; }
   virtual bool ComparesAsBytes() const { return false; }
+  // Whether ReleaseData frees something (a cell or an object).
+  virtual bool OwnsData() const { return false; }
 };
 using TkvValueTypeClass = const TkvValueTypeMeta*;
 
@@ -93,6 +95,7 @@ class TkvStringValueTypeMeta : public TkvValueTypeMeta {
   bool IsStringType() const override;
   const void* ResolveData(const Byte* Address) const override;
   bool ComparesAsBytes() const override { return true; }
+  bool OwnsData() const override { return true; }
 };
 class TkvStringValueType : public TkvValueType {
   DECLARE_CLASS_META(TkvStringValueType, TkvValueType, TkvStringValueTypeMeta)
@@ -244,6 +247,7 @@ class TkvVariantValueTypeMeta : public TkvValueTypeMeta {
   int CompareResolved(const void* A, const void* B) const override;
   void ResolvedToVariant(const void* Resolved, Variant& Value) const override;
   const void* ResolveData(const Byte* Address) const override;
+  bool OwnsData() const override { return true; }
 };
 class TkvVariantValueType : public TkvValueType {
   DECLARE_CLASS_META(TkvVariantValueType, TkvValueType, TkvVariantValueTypeMeta)
@@ -264,6 +268,7 @@ class TkvObjectValueTypeMeta : public TkvIntegerValueTypeMeta {
   TVarType VariantTypeCode() const override;
   bool ConvertVariant(Variant& Value) const override;
   bool OrderKey(const Byte*, std::uint64_t&) const override { return false; }
+  bool OwnsData() const override { return true; }
 };
 class TkvObjectValueType : public TkvIntegerValueType {
   DECLARE_CLASS_META(TkvObjectValueType, TkvIntegerValueType, TkvObjectValueTypeMeta)
@@ -319,7 +324,7 @@ class TkvValueDef : public TObject {
   bool StreamStored() const { return fStreamStored; }
   void SetStreamStored(bool Value) { fStreamStored = Value; }
   // Each record keeps a display-text cell for the column.
-  bool IsTextKept() const { return IsStored() && fTextStored; }
+  bool IsTextKept() const { return fTextStored && IsStored(); }
   bool IsStringType() const { return fValueTypeClass->IsStringType(); }
 
   // Access to the column inside one record buffer.
@@ -349,6 +354,7 @@ class TkvValueDef : public TObject {
 
   int fBufferSize = 0;
   int fValueSize = 0;
+  bool fOwnsData = false;
   bool fStored = true;
   TObject* fLinkedObject = nullptr;
   int fOffset = 0;

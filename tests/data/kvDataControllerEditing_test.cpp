@@ -466,3 +466,18 @@ TEST_F(EditFixture, IncrementalSearchWithoutRowsAndIntoACollapsedGroup) {
   EXPECT_EQ(controller.GetFocusedRecordIndex(), 2);  // its group was expanded
   EXPECT_EQ(controller.GetRowCount(), 4);
 }
+
+TEST_F(EditFixture, AFilterChangeCancelsThePendingEditAndDropsALostBookmark) {
+  SetUpRecords(3);
+  controller.ChangeFocusedRowIndex(0);
+  controller.SetBookmark();
+  controller.ChangeFocusedRowIndex(1);
+  controller.Edit();
+  controller.SetEditValue(0, Variant(15), 0);
+  controller.SetOnFilterRecord(TkvDataFilterRecordEvent::Function(
+      [](TkvCustomDataController*, int record, bool& accept) { accept = record != 0; }, nullptr));
+  EXPECT_EQ(controller.GetEditState(), 0);
+  EXPECT_EQ(controller.GetValue(1, 0).AsInteger(), 10);
+  EXPECT_EQ(controller.GetRowCount(), 2);
+  EXPECT_FALSE(controller.IsBookmarkAvailable());
+}

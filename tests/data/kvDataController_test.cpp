@@ -438,10 +438,11 @@ TEST_F(ControllerFixture, SelectionFollowsTheRows) {
 TEST_F(ControllerFixture, FilterKeepsTheEditedRecord) {
   AddItems({TkvIntegerValueType::StaticClass()});
   Fill(0, {Variant(1), Variant(2), Variant(3), Variant(4)});
-  controller.Provider()->SetEditingState(1, kvNoEditingRecord, 2, false);
   controller.SetOnFilterRecord(TkvDataFilterRecordEvent::Function(
       [](TkvCustomDataController* dc, int record, bool& accept) { accept = dc->GetValue(record, 0).AsInteger() > 2; },
       nullptr));
+  controller.Provider()->SetEditingState(1, kvNoEditingRecord, 2, false);
+  controller.Refresh();
   EXPECT_EQ(RecordList(), (std::vector<int>{1, 2, 3}));
   controller.Provider()->ResetEditing();
   controller.Refresh();
