@@ -60,6 +60,7 @@ class TRegionData {
   struct Band {
     Integer Top, Bottom;
     std::vector<std::pair<Integer, Integer>> Spans;  // [left, right)
+    friend bool operator==(const Band&, const Band&) = default;
   };
   const std::vector<Band>& Bands() const { return fBands; }
   void SetBands(std::vector<Band> bands);  // normalises: drops empty bands, merges equal neighbours
@@ -74,9 +75,6 @@ class TRegionData {
  private:
   std::vector<Band> fBands;
 };
-inline bool operator==(const TRegionData::Band& a, const TRegionData::Band& b) {
-  return a.Top == b.Top && a.Bottom == b.Bottom && a.Spans == b.Spans;
-}
 
 class TGdiRegion final : public TGdiObject, public TRegionData {
  public:

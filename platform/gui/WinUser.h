@@ -12,7 +12,7 @@
 
 #include "platform/gui/Messages.h"
 
-struct TGdiRegion;
+class TGdiRegion;
 class TDeviceContext;
 class TGdiBitmap;
 using HRGN = TGdiRegion*;

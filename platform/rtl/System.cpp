@@ -111,7 +111,7 @@ void DefaultAssertError(const String& message, const char* file, int line) {
 
 TAssertErrorProc AssertErrorProc = DefaultAssertError;
 
-void Assert(bool condition, const String& message, std::source_location where) {
+void Assert(bool condition, const String& message, TSourceLocation where) {
   if (condition) return;
   TAssertErrorProc hook = AssertErrorProc ? AssertErrorProc : DefaultAssertError;
   hook(message, where.file_name(), static_cast<int>(where.line()));

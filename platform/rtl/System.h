@@ -10,7 +10,10 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <version>
+#if defined(__cpp_lib_source_location)
 #include <source_location>
+#endif
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -355,11 +358,33 @@ DECLARE_EXCEPTION(ENotSupportedException, Exception)
 // Assertions
 // ---------------------------------------------------------------------------
 
+// The place of a call in the source, as std::source_location gives it where the standard
+// library has it; otherwise built from the compiler's built-ins.
+#if defined(__cpp_lib_source_location)
+using TSourceLocation = std::source_location;
+#else
+class TSourceLocation {
+ public:
+  static constexpr TSourceLocation current(const char* file = __builtin_FILE(), int line = __builtin_LINE()) noexcept {
+    TSourceLocation where;
+    where.fFile = file;
+    where.fLine = line;
+    return where;
+  }
+  constexpr const char* file_name() const noexcept { return fFile; }
+  constexpr unsigned line() const noexcept { return static_cast<unsigned>(fLine); }
+
+ private:
+  const char* fFile = "";
+  int fLine = 0;
+};
+#endif
+
 using TAssertErrorProc = void (*)(const String& message, const char* file, int line);
 // Replaceable hook; the default raises EAssertionFailed with "<message> (<file>, line <n>)".
 extern TAssertErrorProc AssertErrorProc;
 void Assert(bool condition, const String& message = "Assertion failed",
-            std::source_location where = std::source_location::current());
+            TSourceLocation where = TSourceLocation::current());
 
 // ---------------------------------------------------------------------------
 // Unit start-up and shutdown

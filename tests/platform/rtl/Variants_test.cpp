@@ -85,7 +85,7 @@ TEST_F(VariantTest, ConstructionGivesThePlatformTypeCodes) {
       {VarArrayOf({1, 2}), static_cast<TVarType>(varArray | varVariant)},
   };
   for (const auto& c : cases) EXPECT_EQ(VarType(c.value), c.type) << VarTypeAsText(c.type);
-  EXPECT_THROW(Variant(std::numeric_limits<UInt64>::max()), EVariantOverflowError);
+  EXPECT_THROW(Variant{std::numeric_limits<UInt64>::max()}, EVariantOverflowError);
   EXPECT_EQ(VarToStr(Variant('c')), "c");
 }
 
@@ -657,7 +657,8 @@ TEST_F(VariantTest, CopiesAreIndependentAndMovesEmptyTheSource) {
   Variant moved = std::move(text);
   EXPECT_TRUE(VarIsEmpty(text));  // NOLINT: a moved-from variant is Unassigned
   EXPECT_EQ(VarToStr(moved), "abc");
-  moved = std::move(moved);
+  Variant& same = moved;
+  moved = std::move(same);
   EXPECT_EQ(VarToStr(moved), "abc");
   moved.Clear();
   EXPECT_TRUE(VarIsEmpty(moved));
