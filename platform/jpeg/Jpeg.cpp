@@ -28,9 +28,13 @@ constexpr int kChunkRows = 16;
 // The codec's own working memory (a progressive picture keeps all its
 // coefficients); beyond it the codec fails instead of allocating more.
 constexpr long kMaxCodecMemory = 1L << 30;
-// A progressive picture needs about ten scans; each scan costs a pass over
-// the whole picture, so a few bytes could otherwise keep the decoder busy.
-constexpr int kMaxScans = 1000;
+// A progressive picture needs about ten scans, and every scan is a pass over
+// all of its pixels even when it brings no data, so a few bytes per scan could
+// otherwise keep the decoder busy for minutes. Both the number of scans and
+// the pixels they pass over in all are capped: sixteen scans of the largest
+// picture, more of smaller ones.
+constexpr int kMaxScans = 256;
+constexpr Int64 kMaxScanPixels = Int64(16) * JpegMaxPixels;
 
 struct TCodecError {
   jpeg_error_mgr pub;
@@ -81,8 +85,12 @@ bool ReportProgress(TCodecSession* s, TProgressStage stage, int percent) noexcep
 }
 
 void ProgressMonitor(j_common_ptr cinfo) {
-  if (cinfo->is_decompressor && reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans)
-    ERREXIT1(cinfo, JERR_BAD_SCAN_SCRIPT, kMaxScans);
+  if (cinfo->is_decompressor) {
+    const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    const Int64 scans = d->input_scan_number;
+    if (scans > kMaxScans || scans * Int64(d->image_width) * Int64(d->image_height) > kMaxScanPixels)
+      ERREXIT1(cinfo, JERR_BAD_SCAN_SCRIPT, int(scans));
+  }
   const jpeg_progress_mgr* p = cinfo->progress;
   const long limit = std::max(1L, p->pass_limit);
   const int passes = std::max(1, p->total_passes);

@@ -12,7 +12,9 @@
 #include "platform/rtl/Types.h"
 
 // Every codec failure: "JPEG-Fehler #%d" with the codec's message code. Also
-// raised for pictures beyond the size limits (the code of "image too big").
+// raised for pictures beyond the size limits (the code of "image too big") and
+// for progressive pictures with more scans than their size allows (the code
+// of "bad scan script").
 DECLARE_EXCEPTION(EJPEG, EInvalidGraphic)
 
 enum class TJPEGPerformance { jpBestQuality, jpBestSpeed };

@@ -487,6 +487,36 @@ TEST(JpegImage, EndlessScansAreRefused) {
   EXPECT_EQ(jpeg.Width(), 16);
 }
 
+// Every scan of a progressive picture is a pass over all of its pixels, even when the
+// scan brings no data: a few bytes per scan must not buy minutes of decoding.
+TEST(JpegImage, ScansAreCappedByThePixelsTheyPassOver) {
+  auto source = Gradient(16, 16);
+  const TBytes bytes = Encode(source.get(), 90, false, true);
+  const size_t lastScan = Find(bytes, 0xDA, true), end = Find(bytes, 0xD9, true);
+  auto withScans = [&](int extra) {
+    TBytes b(bytes.begin(), bytes.begin() + std::ptrdiff_t(end));
+    for (int i = 0; i < extra; ++i)
+      b.insert(b.end(), bytes.begin() + std::ptrdiff_t(lastScan), bytes.begin() + std::ptrdiff_t(end));
+    b.insert(b.end(), {0xFF, 0xD9});
+    SetFrameSize(b, 8192, 4096);
+    return b;
+  };
+  const TBytes many = withScans(700);
+  EXPECT_LT(many.size(), 20000u);
+  TJPEGImage jpeg;
+  try {
+    jpeg.LoadFromBytes(many.data(), many.size());
+    ADD_FAILURE() << "decoded 700 scans of 8192 x 4096 pixels";
+  } catch (const EJPEG& e) {
+    EXPECT_TRUE(IsCodecErrorText(e.Message())) << e.Message();
+  }
+  EXPECT_TRUE(jpeg.Empty());
+  // The scans of an ordinary progressive picture of that size, and more, still decode.
+  const TBytes ordinary = withScans(20);
+  jpeg.LoadFromBytes(ordinary.data(), ordinary.size());
+  EXPECT_EQ(jpeg.Width(), 8192);
+}
+
 TEST(JpegImage, RegisteredForItsExtensionsAndSignature) {
   for (const char* ext : {"jpg", "jpeg", "JPG", ".jpeg"}) {
     const TGraphicFormat* f = FindGraphicFormatByExtension(ext);
