@@ -1,5 +1,10 @@
 // Parser and evaluator of filter expressions: a tokenizer, a recursive-descent parser into a
 // small tree, and comparisons that read each literal as the kind of the field it meets.
+//
+// A chain of terms joined by OR (or factors joined by AND) becomes one node with a list of
+// operands, so that a long chain is no deeper than a short one; only parentheses and NOT
+// nest, and their depth is capped. Parsing, evaluating and freeing the tree therefore never
+// recurse deeper than the cap, whatever the length of the text.
 #include "platform/db/DBFilter.h"
 
 #include "platform/db/DBConsts.h"
@@ -7,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <set>
 
 using namespace DBConsts;
 
@@ -146,7 +152,7 @@ struct Operand {
 struct TFilterExpression::TNode {
   enum class Kind { And, Or, Not, Compare, IsNull };
   Kind kind = Kind::Compare;
-  std::unique_ptr<TNode> left, right;
+  std::vector<std::unique_ptr<TNode>> operands;  // of And and Or (two or more) and of Not (one)
   CmpOp op = CmpOp::Eq;
   Operand a, b;
   bool negated = false;  // IS NOT NULL
@@ -161,6 +167,9 @@ class Parser {
   Parser(std::vector<Token> tokens, TFilterOptions options, std::vector<String>& names)
       : fTokens(std::move(tokens)), fOptions(options), fNames(names) {}
 
+  // How deep parentheses and NOT may nest.
+  static constexpr int kMaxDepth = 200;
+
   std::unique_ptr<TNode> Parse() {
     auto root = Expression();
     if (Peek().kind != TokKind::End) DatabaseErrorFmt(SExprTrailing, {Describe(Peek())});
@@ -171,38 +180,33 @@ class Parser {
   const Token& Peek() const { return fTokens[fPos]; }
   Token Take() { return fTokens[fPos++]; }
 
-  std::unique_ptr<TNode> Binary(TNode::Kind kind, std::unique_ptr<TNode> l, std::unique_ptr<TNode> r) {
+  // One operand, or a node of the given kind over every operand of the chain.
+  template <class F>
+  std::unique_ptr<TNode> Chain(TNode::Kind kind, TokKind joiner, F&& operand) {
+    auto first = operand();
+    if (Peek().kind != joiner) return first;
     auto node = std::make_unique<TNode>();
     node->kind = kind;
-    node->left = std::move(l);
-    node->right = std::move(r);
+    node->operands.push_back(std::move(first));
+    while (Peek().kind == joiner) {
+      Take();
+      node->operands.push_back(operand());
+    }
     return node;
   }
 
-  std::unique_ptr<TNode> Expression() {
-    auto left = Term();
-    while (Peek().kind == TokKind::Or) {
-      Take();
-      left = Binary(TNode::Kind::Or, std::move(left), Term());
-    }
-    return left;
-  }
+  std::unique_ptr<TNode> Expression() { return Chain(TNode::Kind::Or, TokKind::Or, [this] { return Term(); }); }
 
-  std::unique_ptr<TNode> Term() {
-    auto left = Factor();
-    while (Peek().kind == TokKind::And) {
-      Take();
-      left = Binary(TNode::Kind::And, std::move(left), Factor());
-    }
-    return left;
-  }
+  std::unique_ptr<TNode> Term() { return Chain(TNode::Kind::And, TokKind::And, [this] { return Factor(); }); }
 
   std::unique_ptr<TNode> Factor() {
-    if (++fDepth > 200) DatabaseErrorFmt(SExprExpected, {"a shallower expression", Describe(Peek())});
+    if (++fDepth > kMaxDepth) DatabaseErrorFmt(SExprExpected, {"a shallower expression", Describe(Peek())});
     std::unique_ptr<TNode> result;
     if (Peek().kind == TokKind::Not) {
       Take();
-      result = Binary(TNode::Kind::Not, Factor(), nullptr);
+      result = std::make_unique<TNode>();
+      result->kind = TNode::Kind::Not;
+      result->operands.push_back(Factor());
     } else if (Peek().kind == TokKind::LParen) {
       Take();
       result = Expression();
@@ -222,8 +226,7 @@ class Parser {
       case TokKind::Name:
         o.isField = true;
         o.name = t.text;
-        if (std::none_of(fNames.begin(), fNames.end(), [&](const String& n) { return AnsiSameText(n, t.text); }))
-          fNames.push_back(t.text);
+        if (fSeen.insert(t.text).second) fNames.push_back(t.text);
         break;
       case TokKind::Text:
         o.isText = true;
@@ -269,11 +272,16 @@ class Parser {
     return node;
   }
 
+  struct TSameText {
+    bool operator()(const String& a, const String& b) const { return AnsiCompareText(a, b) < 0; }
+  };
+
   std::vector<Token> fTokens;
   size_t fPos = 0;
   int fDepth = 0;
   TFilterOptions fOptions;
   std::vector<String>& fNames;
+  std::set<String, TSameText> fSeen;  // the names in fNames, each once whatever its case
 };
 
 // ---------------------------------------------------------------------------
@@ -389,9 +397,13 @@ bool EvalCompare(const TNode& node, const TFilterExpression::TFieldValueFunc& va
 
 bool Eval(const TNode& node, const TFilterExpression::TFieldValueFunc& valueOf, TFilterOptions options) {
   switch (node.kind) {
-    case TNode::Kind::And: return Eval(*node.left, valueOf, options) && Eval(*node.right, valueOf, options);
-    case TNode::Kind::Or: return Eval(*node.left, valueOf, options) || Eval(*node.right, valueOf, options);
-    case TNode::Kind::Not: return !Eval(*node.left, valueOf, options);
+    case TNode::Kind::And:
+      return std::all_of(node.operands.begin(), node.operands.end(),
+                         [&](const auto& operand) { return Eval(*operand, valueOf, options); });
+    case TNode::Kind::Or:
+      return std::any_of(node.operands.begin(), node.operands.end(),
+                         [&](const auto& operand) { return Eval(*operand, valueOf, options); });
+    case TNode::Kind::Not: return !Eval(*node.operands.front(), valueOf, options);
     case TNode::Kind::IsNull: {
       Variant value = valueOf(node.a.name);
       bool isNull = VarIsClear(value) || VarIsNull(value);

@@ -12,7 +12,8 @@
 // foNoPartialCompare). Text compares with the platform's collation, without case under
 // foCaseInsensitive. A literal compared with a number, date or Boolean field is read as that
 // kind (dates by the settings' date format). A comparison with a null value is false; IS NULL
-// tests for it. An empty expression matches every record.
+// tests for it. An empty expression matches every record. Parentheses and NOT nest at most 200
+// deep (deeper raises EDatabaseError); chains of OR and AND terms may be of any length.
 #pragma once
 
 #include "platform/db/DB.h"

@@ -135,6 +135,37 @@ TEST_F(FilterTest, DeepNestingIsRefusedInsteadOfOverflowing) {
   EXPECT_THROW(TFilterExpression expr(nots + "ID = 1"), EDatabaseError);
 }
 
+// Long flat chains of terms are no nesting: they parse and evaluate on any stack, and many
+// distinct field names are collected in one pass.
+TEST_F(FilterTest, LongChainsOfTermsParseAndEvaluate) {
+  struct Case {
+    const char* join;
+    int terms;
+    bool distinctNames;
+    const char* matches;
+  } cases[] = {{" or ", 400000, false, "1,2,3,4"}, {" and ", 400000, false, ""}, {" OR ", 40000, true, "1,2,3,4"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.join);
+    String text;
+    for (int i = 0; i < c.terms; ++i) {
+      if (i > 0) text += c.join;
+      text += c.distinctNames ? "F" + IntToStr(i) + " = " + IntToStr(i % 5) : "ID = " + IntToStr(i % 5);
+    }
+    TFilterExpression expr(text);
+    EXPECT_EQ(expr.FieldNames().size(), c.distinctNames ? static_cast<size_t>(c.terms) : 1u);
+    String out;
+    for (const Record& r : Fixture()) {
+      const Variant id = r.at("ID");
+      if (expr.Evaluate([&](const String&) { return id; })) out += (out.empty() ? "" : ",") + IntToStr(id.AsInteger());
+    }
+    EXPECT_EQ(out, c.matches);
+  }
+  // Nesting inside a long chain still counts only its own depth.
+  String nested;
+  for (int i = 0; i < 2000; ++i) nested += (i ? " or " : "") + String("((ID = 1) and not (ID = 2))");
+  EXPECT_EQ(Matches(nested), "1");
+}
+
 }  // namespace
 
 namespace {
