@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <set>
 
 using namespace DBConsts;
 
@@ -288,15 +290,22 @@ String TParams::ParseSQL(const String& SQL, bool DoCreate, std::vector<String>* 
     }
   }
   if (DoCreate) {
-    // One parameter per distinct name: a repeated name is the same value at every place.
+    // One parameter per distinct name: a repeated name is the same value at every place. A
+    // parameter of the former list with the name (the first one, when several had it) stays
+    // with its value. Names are looked up in sets, so many of them take one pass.
+    struct TSameText {
+      bool operator()(const String& a, const String& b) const { return AnsiCompareText(a, b) < 0; }
+    };
+    std::map<String, size_t, TSameText> former;
+    for (size_t i = 0; i < fItems.size(); ++i)
+      if (fItems[i]) former.emplace(fItems[i]->Name(), i);
+    std::set<String, TSameText> seen;
     std::vector<std::unique_ptr<TParam>> kept;
     for (const String& name : names) {
-      bool seen = std::any_of(kept.begin(), kept.end(), [&](const auto& p) { return AnsiSameText(p->Name(), name); });
-      if (seen) continue;
-      auto it = std::find_if(fItems.begin(), fItems.end(),
-                             [&](const auto& p) { return p && AnsiSameText(p->Name(), name); });
-      if (it != fItems.end()) {
-        kept.push_back(std::move(*it));
+      if (!seen.insert(name).second) continue;
+      auto it = former.find(name);
+      if (it != former.end()) {
+        kept.push_back(std::move(fItems[it->second]));
         kept.back()->SetName(name);
       } else {
         kept.push_back(std::make_unique<TParam>(this, name, ftUnknown, ptInput));

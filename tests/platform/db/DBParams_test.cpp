@@ -58,6 +58,25 @@ TEST(Params, ParseSqlCreatesOneParameterPerNameAndKeepsValues) {
   EXPECT_EQ(params.Count(), 2);  // without DoCreate the list stays
 }
 
+// Repeated names are found in one pass: many distinct names (each twice, in two cases)
+// parse in about the time of reading them.
+TEST(Params, ParseSqlOfManyNamesFindsRepeatsInOnePass) {
+  constexpr int kNames = 100000;
+  String sql = "insert into t values (";
+  for (int i = 0; i < kNames; ++i) sql += ":p" + IntToStr(i) + ", ";
+  for (int i = 0; i < kNames; ++i) sql += ":P" + IntToStr(i) + (i + 1 < kNames ? ", " : ")");
+  TParams params;
+  std::vector<String> names;
+  params.ParseSQL(sql, true, &names);
+  EXPECT_EQ(names.size(), 2u * kNames);
+  ASSERT_EQ(params.Count(), kNames);
+  EXPECT_EQ(params[kNames - 1]->Name(), "p" + IntToStr(kNames - 1));
+  params[7]->SetAsInteger(7);
+  params.ParseSQL(sql, true);
+  ASSERT_EQ(params.Count(), kNames);
+  EXPECT_EQ(params[7]->AsInteger(), 7) << "a parameter that stays keeps its value";
+}
+
 TEST(Params, UnassignedParametersAreDetectable) {
   TParams params;
   TParam* p = params.CreateParam(ftUnknown, "X", ptInput);
