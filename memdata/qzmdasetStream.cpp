@@ -344,15 +344,22 @@ class TqzMemDataStreamReader : public TqzMemDataStreamer {
   }
 
   // Reads every record; with Load the records are added to the dataset. The first pass
-  // (without Load) proves the stream sound, so the second one cannot fail halfway.
+  // (without Load) proves the stream sound, so the second one cannot fail halfway. A record
+  // that takes no bytes is refused (it would never reach the end), so there are never more
+  // records than bytes left.
   int ReadRecords(bool Load) {
     if (fReaders.empty()) return 0;
     if (Load) PrepareLoad();
     int records = 0;
     while (!fCursor.AtEnd()) {
+      const Int64 start = fCursor.Position();
       for (auto& reader : fReaders) {
         fCursor.SetContext("record " + IntToStr(records + 1) + ", field '" + reader->Name() + "'");
         reader->ReadValue(fCursor, fVersion);
+      }
+      if (fCursor.Position() == start) {
+        fCursor.SetContext("record " + IntToStr(records + 1));
+        fCursor.Malformed("a record that takes no bytes");
       }
       if (Load) AddRecord();
       ++records;

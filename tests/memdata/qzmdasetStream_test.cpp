@@ -381,6 +381,46 @@ TEST_F(MemDataStreamTest, MalformedCountsAndLengthsAreRefused) {
   }
 }
 
+// Records of fields that take no bytes would never reach the end of the stream.
+TEST_F(MemDataStreamTest, ARecordThatTakesNoBytesIsRefused) {
+  StreamWriter empty;
+  empty.Count(1).Entry(0, 3, "I").Put(Byte(7));
+  ASSERT_EQ(empty.Size(), 14u);
+  StreamWriter two;
+  two.Count(2).Entry(0, 3, "I").Entry(0, 2, "S").Raw("abc");
+  ds->Open();
+  ds->AppendRecord({Null(), 1});
+  const String before = Snapshot();
+  for (const TBytes& bytes : {empty.bytes, two.bytes}) {
+    try {
+      Load(bytes);
+      ADD_FAILURE() << "accepted";
+    } catch (const EReadError& e) {
+      EXPECT_NE(nullptr, std::strstr(e.what(), "record that takes no bytes")) << e.what();
+    }
+    EXPECT_EQ(before, Snapshot());
+  }
+
+  // The same bytes as the "Data" of a dataset in a form: the form is refused, not read for ever.
+  ds->Persistent()->Data()->WriteBuffer(empty.bytes.data(), static_cast<Int64>(empty.Size()));
+  TMemoryStream form;
+  {
+    TWriter writer(&form);
+    ds->WriteState(&writer);
+  }
+  TComponent other{nullptr};
+  auto* copy = new TqzMemData(&other);
+  Add<TIntegerField>(copy, &other, "I");
+  form.SetPosition(0);
+  copy->BeginLoading();
+  TReader reader(&form);
+  copy->ReadState(&reader);
+  copy->Persistent()->SetOption(poActive);
+  copy->SetActive(true);
+  EXPECT_THROW(copy->EndLoading(), EReadError);
+  EXPECT_EQ(0, copy->RecordCount());
+}
+
 TEST_F(MemDataStreamTest, MutatedStreamsEitherLoadOrAreRefusedWhole) {
   const TBytes fixture = Fixture().bytes;
   std::mt19937 rng(2024);
