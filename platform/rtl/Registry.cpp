@@ -8,6 +8,9 @@
 //
 // Names and texts are written after "=" so that an empty one stays visible;
 // "%", blanks, control characters (and "\" inside a key name) are written as %XX.
+// A key line makes every key on its path, so only keys with values and keys
+// without subkeys get a line of their own: a file grows with what it holds,
+// not with the square of its depth. Keys nest at most 512 levels deep.
 // Every line is checked when the file is read; a line that does not fit
 // refuses the whole file with ERegistryException naming the file and line, so
 // a damaged file is neither misread nor overwritten.
@@ -31,6 +34,8 @@ IMPLEMENT_CLASS(TRegIniFile)
 namespace {
 
 const char* const kHeader = "KORVADA-REGISTRY 1";
+// The depth of keys below a root, as the system's registry allows it.
+constexpr size_t kMaxKeyDepth = 512;
 
 struct RegValue {
   String name;
@@ -127,9 +132,12 @@ class Hive {
     return k;
   }
 
+  // nullptr when the path is deeper than keys may nest.
   RegKey* Create(const String& path) {
+    const std::vector<String> parts = SplitPath(path);
+    if (parts.size() > kMaxKeyDepth) return nullptr;
     RegKey* k = &root;
-    for (const String& part : SplitPath(path)) {
+    for (const String& part : parts) {
       RegKey* sub = k->Sub(part);
       if (!sub) {
         auto made = std::make_unique<RegKey>();
@@ -196,6 +204,7 @@ class Hive {
           if (!Unescape(raw, text)) bad(i, "bad escape in a key name");
           parts.push_back(text);
         }
+        if (parts.size() > kMaxKeyDepth) bad(i, "key nested deeper than 512 levels");
         current = &root;
         for (const String& part : parts) {
           RegKey* sub = current->Sub(part);
@@ -267,7 +276,7 @@ class Hive {
 
  private:
   static void Write(const RegKey& k, const String& path, String& out) {
-    if (!path.empty() || !k.values.empty()) out += "key =" + path + "\r\n";
+    if (!k.values.empty() || (!path.empty() && k.subkeys.empty())) out += "key =" + path + "\r\n";
     for (const RegValue& v : k.values) {
       out += "value =" + Escape(v.name, false) + " " + TypeName(v.type) + " =";
       if (v.type == rdInteger) {
@@ -405,10 +414,7 @@ bool TRegistry::Open(const String& Key, bool CanCreate, bool ReadOnly) {
   bool exists = ReadHive(fRootKey, [&](Hive& h) { return h.Find(path) != nullptr; });
   if (!exists) {
     if (!CanCreate || ReadOnly || !Writable(fRootKey)) return false;
-    ModifyHive(fRootKey, [&](Hive& h) {
-      h.Create(path);
-      return true;
-    });
+    if (!ModifyHive(fRootKey, [&](Hive& h) { return h.Create(path) != nullptr; })) return false;
   }
   static HKEY nextHandle = 1;
   CloseKey();
@@ -445,11 +451,13 @@ void TRegistry::CheckWritable(const String& What) const {
 void TRegistry::CreateKey(const String& Key) {
   CheckWritable("Failed to create key " + Key);
   String path = ResolvePath(Key);
+  bool tooDeep = false;
   ModifyHive(fRootKey, [&](Hive& h) {
     if (h.Find(path)) return false;
-    h.Create(path);
-    return true;
+    tooDeep = !h.Create(path);
+    return !tooDeep;
   });
+  if (tooDeep) throw ERegistryException("Failed to create key " + Key);
 }
 
 bool TRegistry::DeleteKey(const String& Key) {
@@ -593,6 +601,7 @@ void TRegistry::PutValue(const String& Name, TRegDataType Type, const TBytes& Da
   CheckWritable("Failed to set data for '" + Name + "'");
   ModifyHive(fRootKey, [&](Hive& h) {
     RegKey* k = h.Create(fCurrentPath);
+    if (!k) throw ERegistryException("Failed to set data for '" + Name + "'");
     if (RegValue* v = k->Value(Name)) {
       v->type = Type;
       v->data = Data;

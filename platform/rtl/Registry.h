@@ -4,6 +4,8 @@
 // read-only (every write raises ERegistryException). Key and value names are
 // case-insensitive. Every call reads the file; every write replaces it
 // atomically, so several registry objects and processes see each other's changes.
+// Keys nest at most 512 levels below the root: a deeper key is not opened or
+// created, and a file that holds one is refused.
 // TRegIniFile puts the INI-file interface over a registry key.
 #pragma once
 

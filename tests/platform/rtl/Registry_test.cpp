@@ -237,6 +237,53 @@ TEST_F(Registry, DamagedFilesAreRefusedAndNotOverwritten) {
   EXPECT_EQ(reg.ReadInteger(" x%"), -5);
 }
 
+// Keys nest at most 512 levels: a deeper one in a file refuses the file (instead of
+// overflowing the stack), and none is made. A file at the cap stays about its size when
+// written again: a key line makes the keys on its path, so they need no lines of their own.
+TEST_F(Registry, KeysNestAtMost512LevelsAndFilesGrowWithWhatTheyHold) {
+  auto path = [](size_t levels, const String& name) {
+    String out;
+    for (size_t i = 0; i < levels; ++i) out += (i ? "\\" : "") + name;
+    return out;
+  };
+  ::mkdir(ExtractFileDir(user).c_str(), 0700);
+  const String deep = "KORVADA-REGISTRY 1\nkey =" + path(10000, "k") + "\nvalue =v string =x\n";
+  Put(user, deep);
+  {
+    TRegistry reg;
+    try {
+      reg.KeyExists("\\k");
+      ADD_FAILURE() << "read a key nested 10000 levels";
+    } catch (const ERegistryException& e) {
+      EXPECT_EQ(String(e.what()), "Invalid registry file \"" + user + "\", line 2: key nested deeper than 512 levels");
+    }
+  }
+  ::unlink(user.c_str());
+  {
+    TRegistry reg;
+    EXPECT_FALSE(reg.OpenKey("\\" + path(513, "k"), true));
+    EXPECT_THROW(reg.CreateKey("\\" + path(513, "k")), ERegistryException);
+    EXPECT_FALSE(reg.KeyExists("\\k"));
+    ASSERT_TRUE(reg.OpenKey("\\" + path(512, "k"), true));
+    reg.WriteString("v", "x");
+  }
+
+  const String name(100, 'n');
+  const String atTheCap = "KORVADA-REGISTRY 1\r\nkey =" + path(512, name) + "\r\nvalue =v string =x\r\n";
+  Put(user, atTheCap);
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey("\\" + path(256, name), false));
+  reg.WriteInteger("n", 1);
+  EXPECT_LT(Get(user).size(), atTheCap.size() + 30000);
+  ASSERT_TRUE(reg.OpenKey("\\" + path(512, name), false));
+  EXPECT_EQ(reg.ReadString("v"), "x");
+  ASSERT_TRUE(reg.OpenKey("\\" + path(256, name), false));
+  EXPECT_EQ(reg.ReadInteger("n"), 1);
+  TStringList keys;
+  reg.GetKeyNames(&keys);
+  EXPECT_EQ(Lines(keys), std::vector<String>{name});
+}
+
 TEST_F(Registry, DefaultFileFollowsXdgConfigHome) {
   TRegistry::SetHiveFileName(HKEY_CURRENT_USER, "");
   const char* saved = ::getenv("XDG_CONFIG_HOME");
