@@ -1,0 +1,239 @@
+// Writes a starting corpus for every fuzz target: valid inputs made by the system's own
+// writers where it has them (bitmaps, JPEG pictures, component trees, storage records,
+// layouts), by hand where it has none (the record stream). Usage: fuzz_seeds <folder>;
+// each target's seeds go to <folder>/<reader>/.
+#include "fuzz/FuzzParts.h"
+#include "fuzz/FuzzSupport.h"
+#include "fuzz/GuiSupport.h"
+
+#include "classic/treelist/qzTL.h"
+#include "data/kvDataStorage.h"
+#include "foundation/kvVariants.h"
+#include "platform/gui/Graphics.h"
+#include "platform/jpeg/Jpeg.h"
+#include "platform/rtl/FmtBcd.h"
+#include "platform/rtl/Registry.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+String gFolder;
+
+void Seed(const String& reader, const String& name, const void* data, size_t size) {
+  const std::filesystem::path dir = std::filesystem::path(gFolder) / reader;
+  std::filesystem::create_directories(dir);
+  std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
+  out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+void Seed(const String& reader, const String& name, const String& text) { Seed(reader, name, text.data(), text.size()); }
+void Seed(const String& reader, const String& name, Byte first, const TBytes& bytes) {
+  TBytes all = {first};
+  all.insert(all.end(), bytes.begin(), bytes.end());
+  Seed(reader, name, all.data(), all.size());
+}
+
+TBytes FileBytes(const String& path) {
+  std::ifstream in(path, std::ios::binary);
+  return TBytes(std::istreambuf_iterator<char>(in), {});
+}
+
+TBytes StreamBytes(TMemoryStream& s) {
+  const Byte* p = static_cast<const Byte*>(s.Memory());
+  return TBytes(p, p + s.Size());
+}
+
+std::unique_ptr<TBitmap> Gradient(Integer w, Integer h) {
+  auto b = std::make_unique<TBitmap>(w, h);
+  for (Integer y = 0; y < h; ++y)
+    for (Integer x = 0; x < w; ++x)
+      b->ScanLine(y)[x] = 0xFF000000u | Cardinal(x * 255 / std::max(1, w - 1)) << 16 |
+                          Cardinal(y * 255 / std::max(1, h - 1)) << 8 | 0x60u;
+  return b;
+}
+
+void Texts() {
+  Seed("format", "integer", "%d of %s, %1:s %-8.3f %x %u %g %e %n %m %p %*d%%\x01\x02\x03");
+  Seed("format", "float", "#,##0.00;(#,##0.00);'zero' 0.0E+00\x01\x01");
+  Seed("format", "date", "dddd, d. mmmm yyyy hh:nn:ss.zzz ampm c 'text' \"t\"\x03\x03");
+  for (const char* text : {"12,5", "-1.234.567,89", "1E5", "$7FFFFFFF", "0x1F", "True", "31.12.1999",
+                           "23:59:59", "31.12.1999 23:59:59,999", "12/31/1999 11:59 PM", "9223372036854775807"})
+    Seed("parsers", text[0] == '$' ? "hex" : IntToStr(static_cast<Integer>(std::hash<String>()(text) % 100000)), text);
+  Seed("ini_file", "settings",
+       "; Kommentar\r\n[Allgemein]\r\nName = Wert mit Blanks \r\nZahl=$1F\r\nAn=1\r\nDatum=31.12.1999\r\n"
+       "[Leer]\r\n[Zweite]\r\nZahl=12,5\r\nZeit=23:59:59\r\n");
+  Seed("registry_file", "hive",
+       "KORVADA-REGISTRY 1\r\nkey =Software\\Korvada\\Test\r\nvalue =Name string =Wert%20mit%25\r\n"
+       "value =Count integer =-42\r\nvalue =Blob binary =00ff10\r\nvalue = expand =%25HOME%25\r\n"
+       "key =Software\\Korvada\\Leer\r\n");
+  Seed("csv_field", "file", "\x01ID;\"Name\";\"Mit \"\"Anf\"\"\r\nZeile\";12,5;\r\n2;\"a;b\";\"\";x\r\n");
+  Seed("csv_field", "value", "\x00Wert mit \"Anf\" und ; und\r\nZeilen");
+  for (const char* text : {"NAME = 'M*' and (CITY <> 'Bonn' or AMOUNT >= -3.5)",
+                           "not [First Name] is null or \"Zip\" = 53111", "BORN < '01.01.1990' and ACTIVE = 'True'"})
+    Seed("filter", IntToStr(static_cast<Integer>(std::hash<String>()(text) % 100000)), String(text) + "\x01");
+  for (const char* text : {"select * from t where a = :a and b = :\"Mein Wert\" -- :x\n /* :y */ and c = 'it''s :z'",
+                           "update t set a = :v where b = :v or c = :W and d::integer = 1"})
+    Seed("parse_sql", IntToStr(static_cast<Integer>(std::hash<String>()(text) % 100000)), String(text) + "\x03");
+}
+
+void Pictures() {
+  auto gradient = Gradient(12, 7);
+  for (TPixelFormat format : {pf1bit, pf4bit, pf8bit, pf24bit, pf32bit}) {
+    TBitmap b;
+    b.Assign(gradient.get());
+    b.SetPixelFormat(format);
+    Seed("picture", "bmp" + IntToStr(static_cast<Integer>(format)), 0, b.SaveToBytes());
+    Seed("picture", "picture-bmp" + IntToStr(static_cast<Integer>(format)), 2, b.SaveToBytes());
+  }
+  TBytes ico = {0, 0, 1, 0, 1, 0, 2, 2, 0, 0, 1, 0, 32, 0, 64, 0, 0, 0, 22, 0, 0, 0,
+                40, 0, 0, 0, 2, 0, 0, 0, 4, 0, 0, 0, 1, 0, 32, 0};
+  ico.resize(22 + 64, 0);
+  Seed("picture", "ico", 1, ico);
+  for (int kind = 0; kind < 3; ++kind) {
+    TJPEGImage jpeg;
+    jpeg.SetGrayscale(kind == 2);
+    jpeg.SetProgressiveEncoding(kind == 1);
+    jpeg.SetCompressionQuality(kind == 1 ? 50 : 90);
+    jpeg.Assign(Gradient(24, 16).get());
+    const TBytes bytes = jpeg.SaveToBytes();
+    Seed("jpeg", "jpeg" + IntToStr(kind), static_cast<Byte>(kind * 9), bytes);
+    Seed("picture", "picture-jpeg" + IntToStr(kind), 2, bytes);
+  }
+}
+
+void Components() {
+  fuzz::TFuzzRoot root(nullptr);
+  root.SetName("Root");
+  root.integer = -7;
+  root.flag = true;
+  root.extended = 2.5;
+  root.single = 1.5f;
+  root.dbl = -0.25;
+  root.text = "Grüße";
+  root.ident = "alClient";
+  root.set = "fsBold,fsItalic";
+  root.list = {"eins", "zwei"};
+  root.data = {0, 1, 2, 255};
+  static_cast<fuzz::TFuzzItem*>(root.items.Add())->text = "Spalte";
+  auto* child = new fuzz::TFuzzPart(&root);
+  child->SetName("Child");
+  child->integer = 100000;
+  child->text = "Kind";
+  TBytesStream stream;
+  stream.WriteComponent(&root);
+  Seed("component_stream", "tree", 0, stream.Bytes());
+  Seed("component_stream", "tree-new", 1, stream.Bytes());
+}
+
+// The record stream as a design tool writes it: version, field table, records.
+struct TRecordWriter {
+  TBytes bytes;
+  TRecordWriter& Raw(std::string_view s) {
+    bytes.insert(bytes.end(), s.begin(), s.end());
+    return *this;
+  }
+  template <class T>
+  TRecordWriter& Put(T value) {
+    const Byte* p = reinterpret_cast<const Byte*>(&value);
+    bytes.insert(bytes.end(), p, p + sizeof value);
+    return *this;
+  }
+  TRecordWriter& Entry(Integer size, Smallint code, std::string_view name) {
+    Put(size).Put(code).Put(static_cast<Smallint>(name.size()));
+    return Raw(name);
+  }
+  template <class T>
+  TRecordWriter& Fixed(const T& value) {
+    return Put(Byte(1)).Put(value);
+  }
+  TRecordWriter& Text(std::string_view chars) { return Put(Byte(1)).Put(static_cast<Integer>(chars.size())).Raw(chars); }
+  TRecordWriter& Blob(std::string_view data) { return Put(static_cast<Integer>(data.size())).Raw(data); }
+};
+
+void RecordStreams() {
+  TRecordWriter w;
+  w.Raw("Ver").Put(2.0).Put(Integer(8));
+  w.Entry(4, 3, "I").Entry(2, 5, "B").Entry(8, 6, "F").Entry(34, 8, "D").Entry(4, 9, "Da").Entry(16, 22, "TS");
+  w.Entry(10, 1, "Str").Entry(0, 14, "M");
+  for (int record = 0; record < 2; ++record) {
+    w.Fixed(Integer(42 + record)).Fixed(Word(1)).Fixed(2.5).Fixed(StrToBcd("1,5")).Fixed(Integer(730000));
+    w.Fixed(TSQLTimeStamp{2024, 3, 15, 13, 45, 30, 250}).Text(record ? "Gr\xFC\xDF" "e" : "abc").Blob("caf\xE9");
+  }
+  Seed("memdata_stream", "stream", 0, w.bytes);
+  Seed("memdata_stream", "form", 1, w.bytes);
+  TRecordWriter old;
+  old.Put(Integer(2)).Entry(4, 3, "I").Entry(11, 1, "Str").Put(Integer(7)).Put(Integer(3)).Raw("abc");
+  Seed("memdata_stream", "version0", 0, old.bytes);
+}
+
+void StorageRecords() {
+  kvDataStorageInitialization();
+  TkvDataStorage storage;
+  TkvValueTypeClassList* types = GetValueTypeClassList();
+  std::vector<TkvValueDef*> defs;
+  for (int i = 0; i < types->Count(); ++i) defs.push_back(storage.ValueDefs()->AddValueDef(types->Items(i), true, nullptr, i % 3 == 0));
+  storage.SetRecordCount(1);
+  const Variant values[] = {Variant("Text"), Variant(u"Wide"), Variant(-300), Variant(-2000000000), Variant(65535),
+                            Variant(true), Variant(0.5), Variant(Currency::FromInt(3)), VarFromDateTime(36525.5),
+                            Variant(Int64(1) << 40), Variant(StrToBcd("123,456")),
+                            Variant(TSQLTimeStamp{1999, 12, 31, 23, 59, 59, 999}), Variant(7)};
+  for (size_t i = 0; i < defs.size() && i < std::size(values); ++i)
+    fuzz::Refusable([&] { storage.StoreValueOf(0, defs[i], values[i]); });
+  TMemoryStream record;
+  storage.StreamOutRecord(0, &record);
+  Seed("data_storage", "record", 0, TBytes{0x49});
+  Seed("data_storage", "record-values", 0, [&] {
+    TBytes b = {0x49};
+    TBytes r = StreamBytes(record);
+    b.insert(b.end(), r.begin(), r.end());
+    return b;
+  }());
+  TMemoryStream variants;
+  for (const Variant& v : values) fuzz::Refusable([&] { StreamWriteVariant(&variants, v); });
+  TBytes v = {0};
+  TBytes vb = StreamBytes(variants);
+  v.insert(v.end(), vb.begin(), vb.end());
+  Seed("data_storage", "variants", 1, v);
+  Seed("data_storage", "hex", 2, TBytes{'\0', 'H', 'e', 'x', ':', '0', '0', 'F', 'F', '1', '0'});
+  kvDataStorageFinalization();
+}
+
+void Layouts() {
+  TCustomqzTreeListControl grid(nullptr);
+  grid.SetName("Grid1");
+  grid.SetIniSectionName("Grid1");
+  grid.Bands()->Add();
+  for (const char* name : {"Name", "Size", "Date"}) grid.CreateColumn(TqzTreeListColumn::StaticClass())->SetName(name);
+  grid.SetBandRowCount(2);
+  grid.FindColumnByName("Date")->SetIndex(0);
+  grid.FindColumnByName("Name")->SetSorted(csDown);
+  const String ini = fuzz::TempFolder() + "/layout.ini";
+  grid.SaveToIniFile(ini);
+  Seed("treelist_layout", "ini", 0, FileBytes(ini));
+  const String hive = fuzz::TempFolder() + "/registry";
+  TRegistry::SetHiveFileName(HKEY_CURRENT_USER, hive);
+  grid.SaveToRegistry("\\Grid1");
+  Seed("treelist_layout", "registry", 1, FileBytes(hive));
+  Seed("treelist_layout", "registry-multisort", 3, FileBytes(hive));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+    return 2;
+  }
+  gFolder = argv[1];
+  fuzz::StartGui();
+  JpegInitialization();
+  SetFormatSettings(TFormatSettings::German());
+  Texts();
+  Pictures();
+  Components();
+  RecordStreams();
+  StorageRecords();
+  Layouts();
+  return 0;
+}
