@@ -39,8 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   fuzz::Refusable([&] { written.WriteComponent(root.get()); });
   if (written.Size() == 0) return 0;
   written.SetPosition(0);
-  TFuzzRoot again(nullptr);
-  written.ReadComponent(&again);
-  fuzz::Check(again.Describe() == root->Describe(), "a written tree reads back the same");
+  TReader reader(&written);
+  std::unique_ptr<TComponent> again(reader.ReadRootComponent(nullptr));
+  auto* part = dynamic_cast<TFuzzPart*>(again.get());
+  fuzz::Check(part && part->ClassType() == root->ClassType(), "a written tree reads back as its class");
+  fuzz::Check(part->Describe() == root->Describe(), "a written tree reads back the same");
   return 0;
 }
