@@ -181,7 +181,9 @@ struct TDesktop {
   HWND window = nullptr;
   QImage layer;  // the whole virtual screen, ARGB; alpha 0 where nothing was drawn
   TPoint origin;
-  std::unique_ptr<TOverlayWindow> overlay;
+  // Lives as long as the program: its window goes with the window system, not
+  // with the statics at exit.
+  TOverlayWindow* overlay = nullptr;
   std::vector<HDC> dcs;
 };
 
@@ -209,7 +211,7 @@ void ShowLayer(TDesktop& d) {
       bottom = y + 1;
     }
   }
-  if (!d.overlay) d.overlay = std::make_unique<TOverlayWindow>("KorvadaDesktopLayer");
+  if (!d.overlay) d.overlay = new TOverlayWindow("KorvadaDesktopLayer");
   if (right <= left) {
     d.overlay->Hide();
     return;
