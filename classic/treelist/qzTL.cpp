@@ -54,10 +54,20 @@ TCustomqzTreeList::TCustomqzTreeList(TComponent* AOwner)
   fPreviewFont->OnChange = TNotifyEvent(this, &TCustomqzTreeList::LayoutFontChanged);
 }
 
-TCustomqzTreeList::~TCustomqzTreeList() {
+void TCustomqzTreeList::BeginDestroy() {
+  if (fDestroyBegun) return;
+  fDestroyBegun = true;
+  try {
+    SaveStoredLayout();
+  } catch (...) {
+    // The control is going away; a layout that cannot be stored is lost.
+  }
   Destroying();
-  fEditorNode = nullptr;
-  fEditorColumn = -1;
+  ForgetEditorCell();
+}
+
+TCustomqzTreeList::~TCustomqzTreeList() {
+  BeginDestroy();
   ClearListNodes();
   fRowListsExist = false;
   ClearNodes();

@@ -373,6 +373,8 @@ class TCustomqzTreeList : public TCustomqzContainer {
   void SortNodes(int Level, int Column, bool Descending);
   const std::vector<TqzTreeListNode*>& HiddenNodes() const { return fHiddenNodes; }
   void AddHiddenNode(TqzTreeListNode* Node) { fHiddenNodes.push_back(Node); }
+  // Takes the node back out of HiddenNodes without freeing it.
+  void RemoveHiddenNode(TqzTreeListNode* Node);
 
   TqzTreeListNode* FocusedNode() const { return fFocusedNode; }
   TqzTreeListNode* TopVisibleNode() const { return fTopVisibleNode; }
@@ -817,6 +819,10 @@ class TCustomqzTreeList : public TCustomqzContainer {
   virtual void RebuildHeaderBounds() {}
   virtual void LoadStoredLayout() {}
   virtual void SaveStoredLayout() {}
+  // The first step of destruction: saves the stored layout and marks the
+  // component as being destroyed, once. Every destructor of the family calls
+  // it first, so the most derived one saves while its overrides still act.
+  void BeginDestroy();
 
   TTLNodeEvent OnCollapsed, OnExpanded, OnDeletion;
   TTLNodeAllowEvent OnCollapsing, OnExpanding;
@@ -838,6 +844,9 @@ class TCustomqzTreeList : public TCustomqzContainer {
   void WndProc(TMessage& Message) override;
   void ShowInplaceEditor(bool Activate);
   void HideInplaceEditor(bool TakeFocus);
+  // Forgets the edited cell and hides the editor without posting: the tree
+  // changed under it, so its cell is gone or has moved.
+  void ForgetEditorCell();
   void PostEditValue();
   void NodeAdded(TqzTreeListNode* Node);
   void DoDeletion(TqzTreeListNode* Node, TqzTreeListNode* Prior, bool WasVisible, bool WasLast,
@@ -945,7 +954,8 @@ class TCustomqzTreeList : public TCustomqzContainer {
   TqzTreeListNode* fHotTrackNode = nullptr;
   TqzTreeListHotTrackInfo fHotTrack;
   TCursor fDefaultCursor = crDefault;
-  bool fCursorByHotTrack = false;
+  bool fChangingCursor = false;
+  bool fDestroyBegun = false;
   void InvalidateHotTrack(const TqzTreeListHotTrackInfo& Info);
   TqzInplaceEdit* fEditor = nullptr;
   TqzTreeListNode* fEditorNode = nullptr;
@@ -1276,7 +1286,7 @@ class TCustomqzTreeListControl : public TCustomqzTreeList {
   int BandRowCount() const { return fBandRowCountProp; }
   void SetBandRowCount(int Value);
   TqzTreeListBands* Bands() const { return fBands.get(); }
-  void SetBands(const TqzTreeListBands* Value) { fBands->Assign(Value); }
+  void SetBands(const TqzTreeListBands* Value);
   bool DefaultLayout() const { return fDefaultLayout; }
   void SetDefaultLayout(bool Value);
   int HeaderMinRowCount() const { return fHeaderMinRowCount; }

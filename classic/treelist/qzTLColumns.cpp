@@ -81,7 +81,8 @@ void TqzTreeListBand::SetFixed(TqzGridBandFixed Value) {
     TqzTreeListBands* bands = Bands();
     for (int i = 0; i < bands->Count(); ++i)
       if (bands->GetItem(i) != this && bands->GetItem(i)->fFixed == Value) bands->GetItem(i)->fFixed = bfNone;
-    TCollectionItem::SetIndex(Value == bfLeft ? 0 : bands->Count() - 1);
+    // The band's own move, so its columns go with it.
+    SetIndex(Value == bfLeft ? 0 : bands->Count() - 1);
     if (fVisible) fFixed = Value;
   }
   Changed(false);

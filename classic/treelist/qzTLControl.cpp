@@ -20,12 +20,7 @@ TCustomqzTreeListControl::TCustomqzTreeListControl(TComponent* AOwner)
 }
 
 TCustomqzTreeListControl::~TCustomqzTreeListControl() {
-  try {
-    SaveStoredLayout();
-  } catch (...) {
-    // The control is going away; a layout that cannot be stored is lost.
-  }
-  Destroying();
+  BeginDestroy();
   for (TqzTreeListColumn* c : fColumns) c->fTreeList = nullptr;
   fColumns.clear();
   fSortedColumns.clear();
@@ -39,6 +34,19 @@ TCustomqzTreeListControl::~TCustomqzTreeListControl() {
 void TCustomqzTreeListControl::SetBandMaxRowCount(int Value) {
   fBandMaxRowCount = std::max(1, Value);
   SetBandRowCount(fBandRowCountProp);
+}
+
+void TCustomqzTreeListControl::SetBands(const TqzTreeListBands* Value) {
+  // Under the update lock the bands freed by the assignment leave the
+  // columns' band indexes as they are.
+  BeginUpdate();
+  try {
+    fBands->Assign(Value);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
 }
 
 void TCustomqzTreeListControl::SetBandRowCount(int Value) {

@@ -34,11 +34,12 @@ void TCustomqzTreeList::ShowEditor() {
 void TCustomqzTreeList::ShowInplaceEditor(bool Activate) {
   if (!CanShowEditor()) return;
   TqzInplaceEdit* editor = GetEditor(fFocusedHeaderPos);
-  if (editor && (editor != fEditor || fEditorNode != fFocusedNode || fEditorColumn != fFocusedHeaderPos)) {
-    if (fEditor && fEditor->IsVisibleNow()) {
-      HideInplaceEditor(false);
-      SetState(stEditing);
-    }
+  // The shown editor closes before another cell's editor opens, also when
+  // that one is of another class and has yet to be made.
+  if (fEditor && fEditor->IsVisibleNow() &&
+      (editor != fEditor || fEditorNode != fFocusedNode || fEditorColumn != fFocusedHeaderPos)) {
+    HideInplaceEditor(false);
+    SetState(stEditing);
   }
   if (!editor) editor = CreateEditor(fFocusedHeaderPos);
   fEditor = editor;
@@ -95,6 +96,14 @@ void TCustomqzTreeList::HideInplaceEditor(bool TakeFocus) {
   fEditor->HideEditor();
   fEditor->SetClosing(false);
   if ((TakeFocus || hadFocus) && HandleAllocated() && Visible() && !fCanceling && CanFocus()) SetFocus();
+}
+
+void TCustomqzTreeList::ForgetEditorCell() {
+  fEditorNode = nullptr;
+  fEditorColumn = -1;
+  if (IsDestroying() || !fEditor || (fEditor->ComponentState() & csDestroying)) return;
+  if (fState == stEditing) SetState(stIdle);
+  if (fEditor->IsVisibleNow()) HideInplaceEditor(false);
 }
 
 void TCustomqzTreeList::HideEditor() {
@@ -233,6 +242,8 @@ void TCustomqzTreeList::WndProc(TMessage& Message) {
     KillEditingTimer();
     if (Message.Msg == WM_LBUTTONDOWN && fEditor) fEditor->SetClickTime(static_cast<DWORD>(GetMessageTime()));
   }
+  // A cursor set from outside becomes the one hot tracking returns to.
+  if (Message.Msg == CM_CURSORCHANGED && !fChangingCursor) fDefaultCursor = Cursor();
   TCustomqzContainer::WndProc(Message);
 }
 
@@ -384,11 +395,16 @@ void TCustomqzTreeList::UpdateHotTrack(const TqzTreeListHitInfo& Hit) {
   if (next == previous) return;
   fHotTrack = next;
   if (next.Node != previous.Node || next.Column != previous.Column) {
-    if (!fCursorByHotTrack) fDefaultCursor = Cursor();
     TCursor cursor = fDefaultCursor;
     DoHotTrackNode(fHotTrack, cursor);
-    fCursorByHotTrack = true;
-    SetCursor(cursor);
+    fChangingCursor = true;
+    try {
+      SetCursor(cursor);
+    } catch (...) {
+      fChangingCursor = false;
+      throw;
+    }
+    fChangingCursor = false;
   }
   InvalidateHotTrack(previous);
   InvalidateHotTrack(next);

@@ -74,6 +74,7 @@ TqzTreeListNode::~TqzTreeListNode() {
     if (it != top.end()) top.erase(it);
   }
   fChildren.reset();
+  if (!owner->fClearingNodes) owner->RemoveHiddenNode(this);
   owner->DoDeletion(this, prior, wasVisible, wasLast, nextVisible);
   if (rebuildRows && !owner->IsUpdateLocked()) owner->MakeListNodes();
 }
@@ -253,6 +254,9 @@ void TqzTreeListNode::MoveTo(TqzTreeListNode* Destination, TTreeListAttachMode M
   if (!Destination) return;
   if (Destination == this && (Mode == amLastChild || Mode == amFirstChild || Mode == amBefore)) return;
   if (Destination->HasAsAncestor(this)) return;
+  // The destination may be this node itself: its parent is read before the
+  // node detaches, and the parent's child list may go with the detaching.
+  TqzTreeListNode* siblingParent = Destination->fParent;
   fOwner->BeginUpdate();
   try {
     Detach();
@@ -261,12 +265,15 @@ void TqzTreeListNode::MoveTo(TqzTreeListNode* Destination, TTreeListAttachMode M
       case amLastSibling:
       case amFirstSibling:
       case amBefore: {
-        TqzTreeListNode* parent = Destination->fParent;
-        auto& list = parent ? *parent->fChildren : fOwner->fTopNodes;
-        size_t at = Mode == amLastSibling ? list.size() : 0;
-        if (Mode == amBefore) at = static_cast<size_t>(std::max(0, Destination->GetIndex()));
-        list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), this);
-        fParent = parent;
+        int at = Mode == amLastSibling ? -1 : 0;
+        if (Mode == amBefore) at = std::max(0, Destination->GetIndex());
+        if (siblingParent) {
+          siblingParent->AttachChild(this, at);
+        } else {
+          auto& list = fOwner->fTopNodes;
+          if (at < 0 || at > static_cast<int>(list.size())) at = static_cast<int>(list.size());
+          list.insert(list.begin() + at, this);
+        }
         break;
       }
       case amLastChild: Destination->AttachChild(this, -1); break;
@@ -325,9 +332,13 @@ void TqzTreeListNode::MoveTopNodeUnder(TqzTreeListNode* NewParent, int Index) {
   TqzTreeListNode* node = top[static_cast<size_t>(Index)];
   top.erase(top.begin() + Index);
   NewParent->AttachChild(node, -1);
+  fOwner->ClearListNodes();
 }
 
-void TqzTreeListNode::AddToTopNodes() { fOwner->fTopNodes.push_back(this); }
+void TqzTreeListNode::AddToTopNodes() {
+  fOwner->fTopNodes.push_back(this);
+  fOwner->ClearListNodes();
+}
 
 void TqzTreeListNode::PromoteChildren() {
   if (fChildren) {
@@ -340,6 +351,7 @@ void TqzTreeListNode::PromoteChildren() {
   fHasChildren = fOwner->NodeHasChildren(this);
   fExpanded = false;
   fOwner->fFocusedNode = this;
+  fOwner->ClearListNodes();
 }
 
 // ---------------------------------------------------------------------------
@@ -361,8 +373,7 @@ TqzTreeListNode* TCustomqzTreeList::GetItem(int Index) const {
 }
 
 void TCustomqzTreeList::NodeAdded(TqzTreeListNode* Node) {
-  fEditorNode = nullptr;
-  fEditorColumn = -1;
+  ForgetEditorCell();
   if (!fTopVisibleNode) fTopVisibleNode = Node;
   if (!fFocusedNode) fFocusedNode = fTopVisibleNode;
   if (IsUpdateLocked() || IsLoading() || IsDestroying()) return;
@@ -391,10 +402,7 @@ void TCustomqzTreeList::DoDeletion(TqzTreeListNode* Node, TqzTreeListNode* Prior
   if (fHotTrackNode == Node) fHotTrackNode = nullptr;
   if (fHotTrack.Node == Node) fHotTrack = TqzTreeListHotTrackInfo();
   if (fRangeAnchor == Node) fRangeAnchor = replacement;
-  if (fEditorNode == Node) {
-    fEditorNode = nullptr;
-    fEditorColumn = -1;
-  }
+  ForgetEditorCell();
   if (fChangedNodeVisible && !IsUpdateLocked()) UpdateListNodes(Node, true);
   if (WasVisible) {
     TqzTreeListNode* repaint = fTopVisibleNode ? fTopVisibleNode : fFocusedNode;
@@ -403,7 +411,7 @@ void TCustomqzTreeList::DoDeletion(TqzTreeListNode* Node, TqzTreeListNode* Prior
 }
 
 void TCustomqzTreeList::ClearNodes() {
-  if (IsDestroying() && fTopNodes.empty()) return;
+  if (IsDestroying() && fTopNodes.empty() && fHiddenNodes.empty()) return;
   BeginUpdate();
   const bool wasClearing = fClearingNodes, wasFrozen = fListNodesFrozen;
   fClearingNodes = true;
@@ -444,10 +452,15 @@ void TCustomqzTreeList::ResetFocusToFirstNode() {
 
 void TCustomqzTreeList::ResetNodeReferences() {
   SetTopVisibleNode(nullptr);
-  fFocusedNode = fEditorNode = fRangeAnchor = fMouseDownFocusedNode = fDraggedNode = fHotTrackNode = nullptr;
+  ForgetEditorCell();
+  fFocusedNode = fRangeAnchor = fMouseDownFocusedNode = fDraggedNode = fHotTrackNode = nullptr;
   fHotTrack = TqzTreeListHotTrackInfo();
-  fEditorColumn = -1;
   fKeyRangeSelecting = false;
+}
+
+void TCustomqzTreeList::RemoveHiddenNode(TqzTreeListNode* Node) {
+  auto it = std::find(fHiddenNodes.begin(), fHiddenNodes.end(), Node);
+  if (it != fHiddenNodes.end()) fHiddenNodes.erase(it);
 }
 
 bool TCustomqzTreeList::FocusNode(TqzTreeListNode* Node) {
@@ -517,7 +530,7 @@ void TCustomqzTreeList::MakeListNodes() {
     }
   }
   if (IsRowAutoHeight() && !fListNodesFrozen)
-    for (TqzTreeListNode* n : fRowNodes) n->fCachedRowHeight = 0;
+    for (TqzTreeListNode* n : fRowNodes) n->fCachedRowHeight = n->fCachedLineCount = 0;
   fRowListsValid = !fNodesByAddress.empty() && !IsDestroying();
 }
 
@@ -545,7 +558,7 @@ void TCustomqzTreeList::ClearNodeCache() {
   ClearHeaderCache();
   if (fClearingNodes || IsDestroying()) return;
   std::function<void(TqzTreeListNode*)> walk = [&](TqzTreeListNode* n) {
-    n->fCachedRowHeight = 0;
+    n->fCachedRowHeight = n->fCachedLineCount = 0;
     for (int i = 0; i < n->GetCount(); ++i) walk(n->GetItem(i));
   };
   for (TqzTreeListNode* n : fTopNodes) walk(n);

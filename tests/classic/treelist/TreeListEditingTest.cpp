@@ -1,6 +1,8 @@
 // The editing cycle of the tree list with a text column: the editor shown
 // over the focused cell, typing, posting the value with Enter, cancelling
 // with Escape, and one editor shared by the columns of one editor class.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "classic/treelist/qzTL.h"
@@ -103,6 +105,97 @@ TEST_F(Editing, AnUpdateLockEndsEditing) {
   EXPECT_FALSE(tl->InplaceEditor()->IsVisibleNow());
   EXPECT_EQ(tl->EditorNode(), nullptr);
   tl->EndUpdate();
+}
+
+// The editor's cell goes or moves when the tree changes: the editor is hidden
+// with what was typed, and the control takes keys and edits again.
+TEST_F(Editing, ChangingTheTreeUnderTheEditorHidesIt) {
+  struct Case {
+    const char* what;
+    bool editSecond;
+    std::function<void()> change;
+  } cases[] = {
+      {"adding a node", false, [this] { tl->Add()->SetString(0, "added"); }},
+      {"deleting the edited node", false, [this] { delete node; }},
+      {"deleting a node above the edited one", true, [this] { delete node; }},
+      {"deleting every node", false, [this] { tl->ClearNodes(); }},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    tl->ClearNodes();
+    node = tl->Add();
+    node->SetString(0, "alt");
+    TqzTreeListNode* second = tl->Add();
+    second->SetString(0, "second");
+    tl->SetFocusedNodeColumn(k.editSecond ? second : node, 0, false);
+    tl->ShowEditor();
+    ASSERT_EQ(tl->State(), stEditing);
+    TqzInplaceEdit* editor = tl->InplaceEditor();
+    editor->SelectAll();
+    Type("lost");
+    k.change();
+    EXPECT_EQ(tl->State(), stIdle);
+    EXPECT_FALSE(editor->IsVisibleNow());
+    EXPECT_EQ(tl->EditorNode(), nullptr);
+    TqzTreeListNode* focused = tl->FocusedNode();
+    if (!focused) continue;
+    tl->ShowEditor();
+    ASSERT_EQ(tl->State(), stEditing);
+    TRect cell = tl->GetCellRect(focused, 0);
+    InflateRect(cell, 2, 2);
+    EXPECT_EQ(editor->BoundsRect(), cell);
+    editor->SelectAll();
+    Type("neu");
+    Key(VK_RETURN);
+    EXPECT_EQ(tl->State(), stIdle);
+    EXPECT_EQ(focused->GetString(0), "neu");
+  }
+}
+
+// Column 1 edits with an editor class of its own.
+class TTwoEditorClasses : public TCustomqzTreeListControl {
+ public:
+  using TCustomqzTreeListControl::TCustomqzTreeListControl;
+  TqzInplaceEdit* GetEditor(int VisibleColumn) override {
+    return VisibleColumn == 1 ? mask : TCustomqzTreeListControl::GetEditor(VisibleColumn);
+  }
+  TqzInplaceEdit* CreateEditor(int VisibleColumn) override {
+    if (VisibleColumn == 1) return mask = new TqzInplaceMaskEdit(this);
+    return TCustomqzTreeListControl::CreateEditor(VisibleColumn);
+  }
+  TqzInplaceEdit* mask = nullptr;
+};
+
+TEST(EditingTwoClasses, TheEditorOfAnotherClassClosesTheFirstOne) {
+  auto* form = new TForm(Application);
+  form->SetBounds(100, 100, 500, 400);
+  auto* tl = new TTwoEditorClasses(form);
+  tl->SetBounds(0, 0, 400, 300);
+  tl->SetParent(form);
+  tl->SetOptions(tl->Options() & ~OptionBit(aoRowSelect));
+  for (int i = 0; i < 2; ++i) tl->CreateColumn(TqzTreeListColumn::StaticClass());
+  TqzTreeListNode* n = tl->Add();
+  n->SetString(0, "alt");
+  n->SetString(1, "note");
+  form->Show();
+  tl->SetFocus();
+  tl->SetFocusedNodeColumn(n, 0, false);
+  tl->ShowEditor();
+  TqzInplaceEdit* text = tl->InplaceEditor();
+  ASSERT_NE(text, nullptr);
+  text->SelectAll();
+  for (char ch : String("neu")) text->Perform(WM_CHAR, static_cast<WPARAM>(ch), 0);
+  tl->SetFocusedColumn(1);
+  tl->RefreshEditor();
+  ASSERT_NE(tl->mask, nullptr);
+  EXPECT_EQ(tl->InplaceEditor(), tl->mask);
+  EXPECT_TRUE(tl->mask->IsVisibleNow());
+  EXPECT_FALSE(text->IsVisibleNow()) << "one editor on screen";
+  EXPECT_EQ(tl->State(), stEditing);
+  tl->HideEditor();
+  EXPECT_FALSE(tl->mask->IsVisibleNow());
+  EXPECT_FALSE(text->IsVisibleNow());
+  delete form;
 }
 
 TEST_F(Editing, RefusedEditing) {

@@ -334,9 +334,14 @@ TEST_F(Layout, MovingBandsRenumbersTheirColumns) {
   TqzTreeListBand* second = tl->Bands()->GetItem(1);
   first->SetFixed(bfRight);
   EXPECT_EQ(first->Index(), 2);
+  EXPECT_EQ(std::vector<int>({c0->BandIndex(), c1->BandIndex(), c2->BandIndex()}), std::vector<int>({1, 2, 0}))
+      << "fixing a band takes its columns along";
   second->SetFixed(bfRight);
   EXPECT_EQ(second->Index(), 2);
   EXPECT_EQ(first->Fixed(), bfNone);
+  EXPECT_EQ(std::vector<int>({c0->BandIndex(), c1->BandIndex(), c2->BandIndex()}), std::vector<int>({0, 1, 2}));
+  tl->Bands()->GetItem(1)->SetFixed(bfLeft);
+  EXPECT_EQ(std::vector<int>({c0->BandIndex(), c1->BandIndex(), c2->BandIndex()}), std::vector<int>({1, 0, 2}));
   second->SetIndex(0);
   EXPECT_EQ(second->Index(), 2) << "a fixed band does not move";
   second->SetVisible(false);
@@ -498,6 +503,21 @@ TEST_F(Layout, RowHeightsAndIndents) {
   tl->SetShowRoot(false);
   tl->GetTreeIndents(a, images, text);
   EXPECT_EQ(images, 0);
+}
+
+TEST_F(Layout, AssigningTheBandsKeepsTheColumnsInTheirBands) {
+  tl->Bands()->Add();
+  TqzTreeListColumn* c0 = Column("0", 50, 0);
+  TqzTreeListColumn* c1 = Column("1", 50, 1);
+  TCustomqzTreeListControl other(nullptr);
+  other.Bands()->Add();
+  other.Bands()->GetItem(0)->SetCaption("Left");
+  other.Bands()->GetItem(1)->SetCaption("Right");
+  tl->SetBands(other.Bands());
+  EXPECT_EQ(tl->Bands()->GetItem(1)->Caption(), "Right");
+  EXPECT_EQ(c0->BandIndex(), 0);
+  EXPECT_EQ(c1->BandIndex(), 1);
+  EXPECT_EQ(tl->GetVisibleHeaderCount(), 2);
 }
 
 }  // namespace

@@ -187,6 +187,12 @@ TEST_F(NodeTree, MovingNodes) {
       {"before a2", [](NodeTree& t) { t.c->MoveTo(t.a2, amBefore); }, "a .a1 .c .a2 ..a21 b"},
       {"onto itself as sibling", [](NodeTree& t) { t.a->MoveTo(t.a, amLastSibling); }, "b c a .a1 .a2 ..a21"},
       {"onto itself as child", [](NodeTree& t) { t.a->MoveTo(t.a, amLastChild); }, "a .a1 .a2 ..a21 b c"},
+      {"child onto itself as last sibling", [](NodeTree& t) { t.a1->MoveTo(t.a1, amLastSibling); },
+       "a .a2 ..a21 .a1 b c"},
+      {"child onto itself as first sibling", [](NodeTree& t) { t.a2->MoveTo(t.a2, amFirstSibling); },
+       "a .a2 ..a21 .a1 b c"},
+      {"only child onto itself", [](NodeTree& t) { t.a21->MoveTo(t.a21, amFirstSibling); },
+       "a .a1 .a2 ..a21 b c"},
       {"onto itself before", [](NodeTree& t) { t.a->MoveTo(t.a, amBefore); }, "a .a1 .a2 ..a21 b c"},
       {"into its own subtree", [](NodeTree& t) { t.a->MoveTo(t.a21, amLastChild); }, "a .a1 .a2 ..a21 b c"},
       {"nowhere", [](NodeTree& t) { t.a->MoveTo(nullptr, amLastChild); }, "a .a1 .a2 ..a21 b c"},
@@ -276,6 +282,60 @@ TEST_F(NodeTree, PromotingChildrenMovesThemToTheTopLevel) {
   EXPECT_FALSE(a->HasChildren());
   EXPECT_FALSE(a->Expanded());
   EXPECT_EQ(tl->FocusedNode(), a);
+}
+
+// The operations a grouping descendant uses change the tree without telling
+// the row index node by node: the rows must follow the tree all the same.
+TEST_F(NodeTree, RegroupingOperationsKeepTheRowsInStepWithTheTree) {
+  struct Case {
+    const char* what;
+    std::function<void(NodeTree&)> change;
+    const char* rows;
+    int rowOfA1;
+  } cases[] = {
+      {"promoting children", [](NodeTree& t) { t.a->PromoteChildren(); }, "a b c a1 a2", 3},
+      {"moving a top-level node under another", [](NodeTree& t) { t.c->MoveTopNodeUnder(t.a, 2); }, "a a1 a2 c b",
+       1},
+      {"adding a node to the top level", [](NodeTree& t) {
+         TqzTreeListNode* n = t.tl->CreateNode();
+         n->SetString(0, "n");
+         n->AddToTopNodes();
+       }, "a a1 a2 b c n", 1},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    tl->ClearNodes();
+    Build();
+    a->SetExpanded(true);
+    b->SetHasChildren(true);
+    b->SetExpanded(true);
+    tl->MakeListNodes();
+    ASSERT_TRUE(tl->RowListsValid());
+    k.change(*this);
+    EXPECT_EQ(Rows(), k.rows);
+    EXPECT_EQ(tl->GetNodeAbsoluteIndex(a1), k.rowOfA1);
+  }
+}
+
+TEST_F(NodeTree, HiddenNodesAreFreedWithTheTreeAndCanBeTakenBack) {
+  int deleted = 0;
+  auto* list = new TTextSortedList(nullptr);
+  list->OnDeletion = TTLNodeEvent::Function([&deleted](TObject*, TqzTreeListNode*) { ++deleted; }, this);
+  TqzTreeListNode* kept = list->CreateNode();
+  TqzTreeListNode* taken = list->CreateNode();
+  list->AddHiddenNode(kept);
+  list->AddHiddenNode(taken);
+  list->RemoveHiddenNode(taken);
+  EXPECT_EQ(list->HiddenNodes(), std::vector<TqzTreeListNode*>{kept});
+  TqzTreeListNode* dropped = list->CreateNode();
+  list->AddHiddenNode(dropped);
+  delete dropped;  // a hidden node freed on its own leaves the list
+  EXPECT_EQ(list->HiddenNodes(), std::vector<TqzTreeListNode*>{kept});
+  deleted = 0;
+  delete taken;
+  EXPECT_EQ(deleted, 1);
+  delete list;  // no top-level node: the hidden one goes all the same
+  EXPECT_EQ(deleted, 2);
 }
 
 TEST_F(NodeTree, SortingByAColumn) {

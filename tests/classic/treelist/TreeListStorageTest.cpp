@@ -173,4 +173,28 @@ TEST_F(Storage, IniFileSectionFromTheControlName) {
   EXPECT_EQ(g->FindColumnByName("Size")->Width(), 140);
 }
 
+// A descendant that stores a value of its own with the layout.
+class TGridWithOwnLayout : public TCustomqzTreeListControl {
+ public:
+  using TCustomqzTreeListControl::TCustomqzTreeListControl;
+  ~TGridWithOwnLayout() override { BeginDestroy(); }
+  void SaveControlLayout(TqzRegIniWrapper* Storage, const String& Key) override {
+    TCustomqzTreeListControl::SaveControlLayout(Storage, Key);
+    Storage->WriteInteger(Key, "Zoom", zoom);
+  }
+  int zoom = 150;
+};
+
+TEST_F(Storage, ADescendantStoresItsOwnValuesWhenDestroyed) {
+  auto* g = new TGridWithOwnLayout(nullptr);
+  g->SetName("Grid1");
+  g->SetOptions(g->Options() | OptionBit(aoStoreToIniFile));
+  g->SetIniFileName(file);
+  g->SetIniSectionName("Main_Grid1");
+  delete g;
+  TMemIniFile stored(file);
+  EXPECT_TRUE(stored.SectionExists("\\Main_Grid1"));
+  EXPECT_EQ(stored.ReadInteger("\\Main_Grid1", "Zoom", 0), 150);
+}
+
 }  // namespace

@@ -406,6 +406,23 @@ TEST_F(ViewData, HeaderFooterPreviewBandAndLevelHooks) {
   EXPECT_EQ(level, clYellow);
 }
 
+TEST_F(ViewData, AnAutoHeightRowIsMeasuredAgainAfterItsTextChanged) {
+  Column("A", 120);
+  tl->SetOptionsEx(tl->OptionsEx() | OptionBit(aoRowAutoHeight));
+  ASSERT_TRUE(tl->IsRowAutoHeightMode());
+  TqzTreeListNode* node = tl->Add();
+  TqzTreeListNode* fresh = tl->Add();
+  node->SetString(0, "a\r\nb\r\nc");
+  fresh->SetString(0, "x");
+  const int tall = tl->GetNodeRowHeight(node, tl->DefaultRowHeight(), false);
+  const int oneLine = tl->GetNodeRowHeight(fresh, tl->DefaultRowHeight(), false);
+  ASSERT_GT(tall, oneLine);
+  node->SetString(0, "x");
+  tl->ClearNodeCache();
+  EXPECT_EQ(tl->GetNodeRowHeight(node, tl->DefaultRowHeight(), false), oneLine);
+  EXPECT_EQ(node->CachedLineCount(), 1);
+}
+
 TEST_F(ViewData, HotTrackingFollowsTheMouseOverCells) {
   Column("A", 80);
   Column("B", 80);
@@ -448,6 +465,12 @@ TEST_F(ViewData, HotTrackingFollowsTheMouseOverCells) {
   EXPECT_EQ(events.size(), 3u);
   EXPECT_FALSE(tl->IsHotTrackedCell(b, 1));
   EXPECT_EQ(tl->Cursor(), before);
+  // A cursor the user sets later is the one hot tracking returns to.
+  tl->SetCursor(crHelp);
+  tl->UpdateHotTrack(over(a, 1));
+  EXPECT_EQ(tl->Cursor(), crHandPoint);
+  tl->UpdateHotTrack(TqzTreeListHitInfo());
+  EXPECT_EQ(tl->Cursor(), crHelp);
 
   // A deleted node is no longer hot.
   tl->UpdateHotTrack(over(b, 0));
