@@ -538,6 +538,51 @@ class TreeViewTest : public ComCtrlsTest {
   std::vector<String> Changes;
 };
 
+// A node shows its image, the selected image while it is selected; a tool
+// button its image of the bar's list.
+TEST_F(TreeViewTest, NodesAndToolButtonsDrawTheirImages) {
+  auto* images = new TImageList(Form);
+  images->SetWidth(16);
+  images->SetHeight(16);
+  for (TColor c : {clRed, clLime}) {
+    TBitmap b;
+    b.SetSize(16, 16);
+    b.Canvas()->Brush()->SetColor(c);
+    b.Canvas()->FillRect(TRect(0, 0, 16, 16));
+    images->Add(&b, nullptr);
+  }
+  Tree->SetImages(images);
+  Root->SetImageIndex(0);
+  Root->SetSelectedIndex(1);
+  auto count = [](TWinControl* c, TColor color, TRect r) {
+    c->Repaint();
+    HDC dc = GetDC(c->Handle());
+    int n = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) n += GetPixel(dc, x, y) == ColorToRGB(color);
+    ReleaseDC(c->Handle(), dc);
+    return n;
+  };
+  const TRect row(0, 0, Tree->ClientWidth(), Tree->RowHeight());
+  EXPECT_EQ(count(Tree, clRed, row), 256);
+  EXPECT_EQ(count(Tree, clLime, row), 0);
+  Tree->SetSelected(Root);
+  EXPECT_EQ(count(Tree, clRed, row), 0);
+  EXPECT_EQ(count(Tree, clLime, row), 256);
+
+  auto* bar = new TToolBar(Form);
+  bar->SetParent(Form);
+  bar->SetImages(images);
+  auto* button = new TToolButton(Form);
+  button->SetParent(bar);
+  button->SetImageIndex(1);
+  Pump();
+  const TRect face = button->BoundsRect();
+  EXPECT_EQ(count(bar, clLime, face), 256);
+  button->SetEnabled(false);
+  EXPECT_EQ(count(bar, clLime, face), 0);
+}
+
 TEST_F(TreeViewTest, NodesFormATreeWalkedDepthFirst) {
   EXPECT_EQ(Tree->Items()->Count(), 6);
   EXPECT_EQ(Tree->Items()->Item(2)->Text(), "January");
