@@ -318,15 +318,20 @@ struct TqzTreeListHotTrackInfo {
   bool operator==(const TqzTreeListHotTrackInfo&) const = default;
 };
 
-// What the hit test tells hot tracking about the mouse position.
-enum TqzTreeListHitKind { htNowhere, htCell, htHeader, htOther };
-struct TqzTreeListHitInfo {
-  TqzTreeListHitKind Kind = htNowhere;
-  TPoint Pos;
+// What lies under a point of the tree list.
+enum TTreeListHitKind : Byte {
+  hkEmpty, hkHeader, hkHeaderEdge, hkTreeButton, hkNodeImage, hkStateImage, hkTreeIndent, hkCell, hkRowEnd,
+  hkOutside, hkGroupPanel, hkBandCorner, hkBand, hkBandEdge, hkHeaderCorner, hkIndicator, hkNewItemRow,
+  hkRowFooter, hkFooter, hkBandPanelEdge, hkHeaderPanelEdge, hkRowEdge, hkPreview, hkFilterPanel
+};
+struct TTreeListHitData {
+  int X = 0, Y = 0;  // client coordinates
+  int Band = -1;     // visible band index
+  int Column = -1;   // column index
   TqzTreeListNode* Node = nullptr;
-  int Column = -1;  // column index
-  int ActivePart = 0;
-  int HeaderPart = 0;
+  int Row = -1;        // counted from the top visible row
+  int FooterRow = -1;  // the row footer under the node
+  TTreeListHitKind Kind = hkOutside;
 };
 
 // ---------------------------------------------------------------------------
@@ -515,6 +520,11 @@ class TCustomqzTreeList : public TCustomqzContainer {
   void LayoutChanged();
   void CalcRectInfo(TTreeListViewInfo& ViewInfo);
   void CalcViewInfo(TTreeListViewInfo& ViewInfo);
+  void GetHitInfo(TPoint P, TTreeListHitData& HitData);
+  TTreeListHitKind GetHitTestKind(int X, int Y);
+  TqzTreeListNode* GetNodeAt(int X, int Y);
+  // One row footer under a node; Top is the top of its first row footer.
+  TRect GetRowFooterRect(const TqzTreeListNode* Node, int Index, int Top, int Grid, const TTreeListViewInfo& VI);
   void FreeViewInfo(TTreeListViewInfo& ViewInfo);
   int GetBandsWidth();
   int GetBandDisplayWidth(int VisibleBand);
@@ -702,10 +712,12 @@ class TCustomqzTreeList : public TCustomqzContainer {
   virtual void DoEditValidate(TObject* Sender, String& ErrorText, bool& Accept);
 
   // --- hot tracking ---
-  void UpdateHotTrack(const TqzTreeListHitInfo& Hit);
+  void UpdateHotTrack(const TTreeListHitData& Hit);
   const TqzTreeListHotTrackInfo& HotTrackInfo() const { return fHotTrack; }
-  virtual bool CanHotTrackCell(const TqzTreeListHitInfo&) { return HasOptionEx(aoHotTrack); }
-  virtual bool IsHeaderButtonHit(const TqzTreeListHitInfo& Hit) { return Hit.Kind == htHeader && IsFilterActive(); }
+  virtual bool CanHotTrackCell(const TTreeListHitData&) { return HasOptionEx(aoHotTrack); }
+  // Answers True; Part becomes 1 over the column's header, 2 over its
+  // drop-down button (the right 15 pixels inside a 2-pixel margin).
+  virtual bool IsHeaderButtonHit(int X, int Y, int& Part, int Column);
   virtual bool IsHotTrackedCell(const TqzTreeListNode* Node, int Column) {
     return Node && fHotTrack.Node == Node && fHotTrack.Column == Column;
   }
@@ -847,6 +859,8 @@ class TCustomqzTreeList : public TCustomqzContainer {
   // Forgets the edited cell and hides the editor without posting: the tree
   // changed under it, so its cell is gone or has moved.
   void ForgetEditorCell();
+  bool IsBandSizable(int VisibleBand);
+  void HitLastHeaderEdge(const TTreeListHeaderInfo& Header, TTreeListHitData& Hit);
   void PostEditValue();
   void NodeAdded(TqzTreeListNode* Node);
   void DoDeletion(TqzTreeListNode* Node, TqzTreeListNode* Prior, bool WasVisible, bool WasLast,
@@ -1159,7 +1173,7 @@ class TqzTreeListColumn : public TComponent {
                                 bool AFocused, bool ANewItemRow, bool ALeftEdge, bool ARightEdge, HBRUSH& ABrush,
                                 String& AText, TColor& AColor, TFont* AFont, TAlignment& AAlignment, bool& ADone);
   virtual void HotTrackNode(TqzTreeListNode*, TCursor&) {}
-  virtual bool NeedsHotTrack(const TqzTreeListHitInfo&) { return false; }
+  virtual bool NeedsHotTrack(const TTreeListHitData&) { return false; }
   // The view data of the column's editor class, made on first use (a typed
   // column's editor class is known only once it is constructed).
   virtual TqzEditViewData* GetViewData();
@@ -1448,7 +1462,7 @@ class TCustomqzTreeListControl : public TCustomqzTreeList {
   void DoGetLevelColor(int Level, TColor& AColor) override {
     if (OnGetLevelColor) OnGetLevelColor(this, Level, AColor);
   }
-  bool CanHotTrackCell(const TqzTreeListHitInfo& Hit) override;
+  bool CanHotTrackCell(const TTreeListHitData& Hit) override;
   void DoHotTrackNode(const TqzTreeListHotTrackInfo& Info, TCursor& ACursor) override;
   bool IsBandHeaderWidth() override { return TCustomqzTreeList::IsBandHeaderWidth() || fDefaultLayout; }
   bool CanBandSizing(int VisibleBand) override;

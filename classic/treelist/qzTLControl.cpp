@@ -794,7 +794,7 @@ void TCustomqzTreeListControl::DoCustomDrawPreview(TCanvas* ACanvas, const TRect
     OnCustomDrawPreviewCell(this, ACanvas, ARect, ANode, ASelected, AText, AColor, ATextColor, AFont, ADone);
 }
 
-bool TCustomqzTreeListControl::CanHotTrackCell(const TqzTreeListHitInfo& Hit) {
+bool TCustomqzTreeListControl::CanHotTrackCell(const TTreeListHitData& Hit) {
   if (TCustomqzTreeList::CanHotTrackCell(Hit)) return true;
   TqzTreeListColumn* c = ColumnAt(Hit.Column);
   return c && c->NeedsHotTrack(Hit);

@@ -380,17 +380,16 @@ void TCustomqzTreeList::InvalidateHotTrack(const TqzTreeListHotTrackInfo& Info) 
   }
 }
 
-void TCustomqzTreeList::UpdateHotTrack(const TqzTreeListHitInfo& Hit) {
+void TCustomqzTreeList::UpdateHotTrack(const TTreeListHitData& Hit) {
   if (!HasOptionEx(aoHotTrack) && !IsFilterActive()) return;
   const TqzTreeListHotTrackInfo previous = fHotTrack;
   TqzTreeListHotTrackInfo next;
   if (Hit.Node && Hit.Column >= 0 && CanHotTrackCell(Hit)) {
     next.Node = Hit.Node;
     next.Column = Hit.Column;
-    next.ActivePart = Hit.ActivePart;
-  } else if (Hit.Kind == htHeader && IsHeaderButtonHit(Hit)) {
+  } else if (int part = 0; Hit.Kind == hkHeader && IsHeaderButtonHit(Hit.X, Hit.Y, part, Hit.Column)) {
     next.Column = Hit.Column;
-    next.HeaderPart = Hit.HeaderPart;
+    next.HeaderPart = part;
   }
   if (next == previous) return;
   fHotTrack = next;

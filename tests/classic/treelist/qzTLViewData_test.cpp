@@ -436,8 +436,8 @@ TEST_F(ViewData, HotTrackingFollowsTheMouseOverCells) {
       },
       this);
   auto over = [](TqzTreeListNode* n, int column) {
-    TqzTreeListHitInfo hit;
-    hit.Kind = n ? htCell : htNowhere;
+    TTreeListHitData hit;
+    hit.Kind = n ? hkCell : hkEmpty;
     hit.Node = n;
     hit.Column = column;
     return hit;
@@ -461,7 +461,7 @@ TEST_F(ViewData, HotTrackingFollowsTheMouseOverCells) {
   EXPECT_EQ(events[1].Node, b);
   EXPECT_EQ(events[1].Column, 1);
   // Leaving gives the cursor back that the control had before.
-  tl->UpdateHotTrack(TqzTreeListHitInfo());
+  tl->UpdateHotTrack(TTreeListHitData());
   EXPECT_EQ(events.size(), 3u);
   EXPECT_FALSE(tl->IsHotTrackedCell(b, 1));
   EXPECT_EQ(tl->Cursor(), before);
@@ -469,7 +469,7 @@ TEST_F(ViewData, HotTrackingFollowsTheMouseOverCells) {
   tl->SetCursor(crHelp);
   tl->UpdateHotTrack(over(a, 1));
   EXPECT_EQ(tl->Cursor(), crHandPoint);
-  tl->UpdateHotTrack(TqzTreeListHitInfo());
+  tl->UpdateHotTrack(TTreeListHitData());
   EXPECT_EQ(tl->Cursor(), crHelp);
 
   // A deleted node is no longer hot.
