@@ -255,9 +255,23 @@ void TCustomqzTreeList::SetTopVisibleNode(TqzTreeListNode* Node) {
   if (OnChangeTopVisibleNode) OnChangeTopVisibleNode(this);
 }
 
-void TCustomqzTreeList::InvalidateNode(TqzTreeListNode* Node, bool) {
+void TCustomqzTreeList::InvalidateNode(TqzTreeListNode* Node, bool Full) {
   if (!Node || Node->IsDeleting() || !Node->IsVisible() || IsUpdateLocked() || IsDestroying()) return;
-  if (HandleAllocated()) Invalidate();
+  if (!HandleAllocated()) return;
+  const TRect r = Full ? GetNodeRectToBottom(Node) : GetNodeRect(Node);
+  if (!r.IsEmpty()) {
+    InvalidateRect(Handle(), &r, false);
+    return;
+  }
+  // Off the screen: a change above the top row moves every row shown, one
+  // below the last shown row changes nothing on the screen.
+  if (Full && fTopVisibleNode && GetNodeAbsoluteIndex(Node) < GetTopIndex()) {
+    TTreeListViewInfo vi;
+    CalcRectInfo(vi);
+    TRect rows = vi.Rows;
+    rows.Left = vi.ClientRect.Left;  // with the indicator
+    InvalidateRect(Handle(), &rows, false);
+  }
 }
 
 void TCustomqzTreeList::GetNodeSortValue(TqzTreeListNode*, int, Variant& Value) { Value = String(); }

@@ -1,0 +1,78 @@
+// What a change of the tree repaints: the rectangles that operations on
+// nodes invalidate on a shown tree list.
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "classic/treelist/qzTL.h"
+#include "platform/gui/Forms.h"
+
+namespace {
+
+class Repaint : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = new TForm(Application);
+    form->SetBounds(100, 100, 500, 400);
+    tl = new TCustomqzTreeListControl(form);
+    tl->SetBounds(0, 0, 400, 300);
+    tl->SetParent(form);
+    tl->SetShowIndicator(true);
+    tl->CreateColumn(TqzTreeListColumn::StaticClass());
+    a = tl->Add();
+    a->SetString(0, "a");
+    a1 = a->AddChild();
+    a1->SetString(0, "a1");
+    b = tl->Add();
+    b->SetString(0, "b");
+    c = tl->Add();
+    c->SetString(0, "c");
+    form->Show();
+  }
+  void TearDown() override { delete form; }
+
+  TRect Pending() {
+    TRect r;
+    GetUpdateRect(tl->Handle(), &r, false);
+    return r;
+  }
+
+  TForm* form = nullptr;
+  TCustomqzTreeListControl* tl = nullptr;
+  TqzTreeListNode *a = nullptr, *a1 = nullptr, *b = nullptr, *c = nullptr;
+};
+
+TEST_F(Repaint, OperationsInvalidateTheRowsTheyChange) {
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::function<TRect()> expected;  // measured after the change
+  } cases[] = {
+      {"a node's text: its row", [&] { b->SetString(0, "B"); }, [&] { return tl->GetNodeRect(b); }},
+      {"a node's image: its row", [&] { c->SetImageIndex(2); }, [&] { return tl->GetNodeRect(c); }},
+      {"a collapsed child's text: nothing", [&] { a1->SetString(0, "x"); }, [] { return TRect(); }},
+      {"expanding: from its row down", [&] { a->SetExpanded(true); }, [&] { return tl->GetNodeRectToBottom(a); }},
+      {"adding a node: from the row before it down", [&] { tl->Add(); }, [&] { return tl->GetNodeRectToBottom(c); }},
+      {"inside an update lock: nothing",
+       [&] {
+         tl->BeginUpdate();
+         b->SetString(0, "bb");
+         ValidateRect(tl->Handle(), nullptr);
+       },
+       [] { return TRect(); }},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    ValidateRect(tl->Handle(), nullptr);
+    ASSERT_TRUE(Pending().IsEmpty());
+    k.change();
+    const TRect expected = k.expected();
+    EXPECT_EQ(Pending(), expected);
+    if (!expected.IsEmpty()) {
+      EXPECT_LT(expected.Height(), tl->ClientHeight());
+    }
+  }
+  tl->EndUpdateSilently();
+}
+
+}  // namespace
