@@ -86,6 +86,24 @@ void TCustomqzTreeList::SetColorField(TColor& Field, TColor Value) {
   if (HandleAllocated()) Invalidate();
 }
 
+void TCustomqzTreeList::SetTreeLineStyle(TqzTreeLineStyle Value) {
+  if (fTreeLineStyle == Value) return;
+  fTreeLineStyle = Value;
+  if (HandleAllocated()) Invalidate();
+}
+
+void TCustomqzTreeList::SetHideFocusRect(bool Value) {
+  if (fHideFocusRect == Value) return;
+  fHideFocusRect = Value;
+  if (HandleAllocated()) Invalidate();
+}
+
+void TCustomqzTreeList::SetHideSelection(bool Value) {
+  if (fHideSelection == Value) return;
+  fHideSelection = Value;
+  if (HandleAllocated()) Invalidate();
+}
+
 void TCustomqzTreeList::SetLayoutFlag(bool& Field, bool Value) {
   if (Field == Value) return;
   Field = Value;

@@ -434,22 +434,33 @@ class TCustomqzTreeList : public TCustomqzContainer {
   TColor RowFooterColor() const { return fRowFooterColor; }
   void SetRowFooterColor(TColor Value) { SetColorField(fRowFooterColor, Value); }
   TColor RowFooterTextColor() const { return fRowFooterTextColor; }
+  void SetRowFooterTextColor(TColor Value) { SetColorField(fRowFooterTextColor, Value); }
   TColor HighlightColor() const { return fHighlightColor; }
+  void SetHighlightColor(TColor Value) { SetColorField(fHighlightColor, Value); }
   TColor HighlightTextColor() const { return fHighlightTextColor; }
+  void SetHighlightTextColor(TColor Value) { SetColorField(fHighlightTextColor, Value); }
   TColor HideSelectionColor() const { return fHideSelectionColor; }
+  void SetHideSelectionColor(TColor Value) { SetColorField(fHideSelectionColor, Value); }
   TColor HideSelectionTextColor() const { return fHideSelectionTextColor; }
+  void SetHideSelectionTextColor(TColor Value) { SetColorField(fHideSelectionTextColor, Value); }
   TColor TreeLineColor() const { return fTreeLineColor; }
   void SetTreeLineColor(TColor Value) { SetColorField(fTreeLineColor, Value); }
   TqzTreeLineStyle TreeLineStyle() const { return fTreeLineStyle; }
+  void SetTreeLineStyle(TqzTreeLineStyle Value);
   TCustomImageList* Images() const { return fImages; }
   void SetImages(TCustomImageList* Value);
   TCustomImageList* StateImages() const { return fStateImages; }
   void SetStateImages(TCustomImageList* Value);
   TColor ArrowsColor() const { return fArrowsColor; }
+  void SetArrowsColor(TColor Value) { fArrowsColor = Value; }  // shown only while dragging
   TColor FixedBandLineColor() const { return fFixedBandLineColor; }
+  void SetFixedBandLineColor(TColor Value) { SetColorField(fFixedBandLineColor, Value); }
   bool DblClkExpanding() const { return fDblClkExpanding; }
+  void SetDblClkExpanding(bool Value) { fDblClkExpanding = Value; }
   bool HideFocusRect() const { return fHideFocusRect; }
+  void SetHideFocusRect(bool Value);
   bool HideSelection() const { return fHideSelection; }
+  void SetHideSelection(bool Value);
 
   bool ShowBands() const { return fShowBands; }
   void SetShowBands(bool Value) { SetLayoutFlag(fShowBands, Value); }

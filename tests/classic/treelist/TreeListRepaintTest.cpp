@@ -75,4 +75,42 @@ TEST_F(Repaint, OperationsInvalidateTheRowsTheyChange) {
   tl->EndUpdateSilently();
 }
 
+TEST_F(Repaint, LookPropertiesStoreAndRepaintOnAChange) {
+  struct Case {
+    const char* what;
+    std::function<void()> set;
+    std::function<bool()> stored;
+    bool repaints;
+  } cases[] = {
+      {"highlight colour", [&] { tl->SetHighlightColor(clRed); }, [&] { return tl->HighlightColor() == clRed; }, true},
+      {"highlight text colour", [&] { tl->SetHighlightTextColor(clBlue); },
+       [&] { return tl->HighlightTextColor() == clBlue; }, true},
+      {"hidden selection colour", [&] { tl->SetHideSelectionColor(clRed); },
+       [&] { return tl->HideSelectionColor() == clRed; }, true},
+      {"hidden selection text colour", [&] { tl->SetHideSelectionTextColor(clRed); },
+       [&] { return tl->HideSelectionTextColor() == clRed; }, true},
+      {"row footer text colour", [&] { tl->SetRowFooterTextColor(clRed); },
+       [&] { return tl->RowFooterTextColor() == clRed; }, true},
+      {"fixed band line colour", [&] { tl->SetFixedBandLineColor(clRed); },
+       [&] { return tl->FixedBandLineColor() == clRed; }, true},
+      {"tree line style", [&] { tl->SetTreeLineStyle(tlSolid); }, [&] { return tl->TreeLineStyle() == tlSolid; }, true},
+      {"hide selection", [&] { tl->SetHideSelection(false); }, [&] { return !tl->HideSelection(); }, true},
+      {"hide focus rectangle", [&] { tl->SetHideFocusRect(false); }, [&] { return !tl->HideFocusRect(); }, true},
+      {"drop arrows colour: drawn only while dragging", [&] { tl->SetArrowsColor(clRed); },
+       [&] { return tl->ArrowsColor() == clRed; }, false},
+      {"double-click expanding: no look", [&] { tl->SetDblClkExpanding(false); },
+       [&] { return !tl->DblClkExpanding(); }, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    ValidateRect(tl->Handle(), nullptr);
+    k.set();
+    EXPECT_TRUE(k.stored());
+    EXPECT_EQ(Pending(), k.repaints ? tl->ClientRect() : TRect());
+    ValidateRect(tl->Handle(), nullptr);
+    k.set();  // the same value again
+    EXPECT_TRUE(Pending().IsEmpty());
+  }
+}
+
 }  // namespace
