@@ -393,11 +393,16 @@ void TWriter::WriteString(const String& Value) {
 }
 
 void TWriter::WriteIdent(const String& Ident) {
-  if (::strcasecmp(Ident.c_str(), "False") == 0) {
+  // The whole identifier is compared: one that merely begins with a keyword and a NUL
+  // byte is no keyword.
+  auto is = [&Ident](const char* keyword) {
+    return Ident.size() == std::strlen(keyword) && ::strncasecmp(Ident.data(), keyword, Ident.size()) == 0;
+  };
+  if (is("False")) {
     WriteValue(vaFalse);
-  } else if (::strcasecmp(Ident.c_str(), "True") == 0) {
+  } else if (is("True")) {
     WriteValue(vaTrue);
-  } else if (::strcasecmp(Ident.c_str(), "nil") == 0) {
+  } else if (is("nil")) {
     WriteValue(vaNil);
   } else {
     WriteLengthPrefixed(vaIdent, Ident.data(), static_cast<Int64>(Ident.size()));

@@ -64,6 +64,8 @@ TEST(Filer, EveryValueKindRoundTrips) {
     w.WriteString("");
     w.WriteIdent("clRed");
     w.WriteIdent("nil");
+    w.WriteIdent("TRUE");
+    w.WriteIdent(String("nil\0more", 8));  // no keyword: kept whole
     w.WriteSet("fsBold,fsItalic");
     w.WriteBinary(TBytes{0, 1, 255});
     w.WriteValue(vaNil);
@@ -86,6 +88,9 @@ TEST(Filer, EveryValueKindRoundTrips) {
   EXPECT_EQ(r.ReadString(), "");
   EXPECT_EQ(r.ReadIdent(), "clRed");
   EXPECT_EQ(r.ReadIdent(), "nil");
+  EXPECT_EQ(r.NextValue(), vaTrue);
+  EXPECT_EQ(r.ReadIdent(), "True");
+  EXPECT_EQ(r.ReadIdent(), String("nil\0more", 8));
   EXPECT_EQ(r.ReadSet(), "fsBold,fsItalic");
   EXPECT_EQ(r.ReadBinary(), (TBytes{0, 1, 255}));
   EXPECT_EQ(r.ReadValue(), vaNil);
