@@ -3,6 +3,7 @@
 // table and the base answers of the query interface.
 #include <algorithm>
 #include <array>
+#include <functional>
 
 #include "classic/treelist/qzTL.h"
 #include "platform/rtl/StrTables.h"
@@ -248,8 +249,10 @@ void TCustomqzTreeList::MakeNodeVisible(TqzTreeListNode* Node) {
   EndUpdate();
 }
 
+// The selection is kept sorted by node address, so a look-up is a binary
+// search; it runs for every laid-out row.
 bool TCustomqzTreeList::IsNodeSelected(const TqzTreeListNode* Node) const {
-  return std::find(fSelected.begin(), fSelected.end(), Node) != fSelected.end();
+  return std::binary_search(fSelected.begin(), fSelected.end(), Node, std::less<const TqzTreeListNode*>());
 }
 
 void TCustomqzTreeList::SelectNode(TqzTreeListNode* Node, bool Value) {
@@ -259,10 +262,11 @@ void TCustomqzTreeList::SelectNode(TqzTreeListNode* Node, bool Value) {
   }
   if (IsNodeSelected(Node) == Value) return;
   BeginSelection();
+  auto at = std::lower_bound(fSelected.begin(), fSelected.end(), Node, std::less<const TqzTreeListNode*>());
   if (Value)
-    fSelected.push_back(Node);
+    fSelected.insert(at, Node);
   else
-    fSelected.erase(std::find(fSelected.begin(), fSelected.end(), Node));
+    fSelected.erase(at);
   InvalidateNode(Node, false);
   EndSelection();
 }

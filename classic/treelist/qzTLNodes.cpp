@@ -386,8 +386,8 @@ void TCustomqzTreeList::DoDeletion(TqzTreeListNode* Node, TqzTreeListNode* Prior
                                    TqzTreeListNode* NextVisible) {
   if (OnDeletion) OnDeletion(this, Node);
   if (fClearingNodes) return;
-  auto sel = std::find(fSelected.begin(), fSelected.end(), Node);
-  if (sel != fSelected.end()) fSelected.erase(sel);
+  auto sel = std::lower_bound(fSelected.begin(), fSelected.end(), Node, AddressLess);
+  if (sel != fSelected.end() && *sel == Node) fSelected.erase(sel);
   if (fTopNodes.empty()) {
     if (!IsDestroying() && !fListNodesFrozen) ClearListNodes();
     ResetNodeReferences();

@@ -1,6 +1,9 @@
 // Node tree of the tree list: adding, inserting, moving, deleting, expanding
 // and collapsing, the flat index of visible rows, sorting and the comparison
 // routines.
+#include <algorithm>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "classic/treelist/qzTL.h"
@@ -336,6 +339,26 @@ TEST_F(NodeTree, HiddenNodesAreFreedWithTheTreeAndCanBeTakenBack) {
   EXPECT_EQ(deleted, 1);
   delete list;  // no top-level node: the hidden one goes all the same
   EXPECT_EQ(deleted, 2);
+}
+
+TEST_F(NodeTree, TheSelectionAnswersByAddressOrder) {
+  Build();
+  tl->SetOptions(tl->Options() | OptionBit(aoMultiSelect));
+  std::vector<TqzTreeListNode*> picked{c, a1, b, a};
+  for (TqzTreeListNode* n : picked) n->SetSelected(true);
+  c->SetSelected(true);  // a second time changes nothing
+  ASSERT_EQ(tl->GetSelectedCount(), 4);
+  std::sort(picked.begin(), picked.end(), std::less<TqzTreeListNode*>());
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(tl->GetSelectedItem(i), picked[static_cast<size_t>(i)]);
+  EXPECT_EQ(tl->GetSelectedItem(4), nullptr);
+  for (TqzTreeListNode* n : {a, a1, b, c}) EXPECT_TRUE(n->GetSelected());
+  EXPECT_FALSE(a2->GetSelected());
+  b->SetSelected(false);
+  EXPECT_FALSE(b->GetSelected());
+  delete a1;  // a freed node leaves the selection
+  EXPECT_EQ(tl->GetSelectedCount(), 2);
+  EXPECT_TRUE(a->GetSelected());
+  EXPECT_TRUE(c->GetSelected());
 }
 
 TEST_F(NodeTree, SortingByAColumn) {
