@@ -325,7 +325,7 @@ int ImportCsvToTable(TDataSet* DataSet, const String& FileName, bool HasHeader, 
         ++inserted;
       } catch (const Exception& E) {
         ++failed;
-        if (ErrorList) ErrorList->Add(StringReplace(E.Message(), "\r\n", " - ", rfReplaceAll));
+        if (ErrorList) ErrorList->Add(StringReplace(E.Message(), "\r\n", " - ", {rfReplaceAll}));
       }
       index = 0;
       ++line;

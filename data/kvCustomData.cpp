@@ -893,7 +893,7 @@ TkvSelectionChangedInfo::TkvSelectionChangedInfo(int APrevRowIndex, int ARowInde
 
 void TkvDataControllerNotifier::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent != this && !(ComponentState() & csDestroying))
+  if (Operation == opRemove && AComponent != this && !ComponentState().Contains(csDestroying))
     fDataController->RemoveNotification(AComponent);
 }
 

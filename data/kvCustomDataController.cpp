@@ -442,11 +442,11 @@ Variant TkvCustomDataController::GetComparedValue(int ARecordIndex, TkvCustomDat
 }
 
 bool TkvCustomDataController::IsDestroying() const {
-  return fDestroying || (fOwner && (fOwner->ComponentState() & csDestroying));
+  return fDestroying || (fOwner && fOwner->ComponentState().Contains(csDestroying));
 }
 
-bool TkvCustomDataController::IsLoading() const { return fOwner && (fOwner->ComponentState() & csLoading); }
-bool TkvCustomDataController::IsReading() const { return fOwner && (fOwner->ComponentState() & csReading); }
+bool TkvCustomDataController::IsLoading() const { return fOwner && fOwner->ComponentState().Contains(csLoading); }
+bool TkvCustomDataController::IsReading() const { return fOwner && fOwner->ComponentState().Contains(csReading); }
 
 bool TkvCustomDataController::DoFilterRecord(int ARecordIndex) {
   bool accept = true;

@@ -31,8 +31,8 @@ class TkvComponent : public TComponent {
   // Clears every liveness link to the component.
   ~TkvComponent() override;
 
-  bool InDesignMode() const { return ComponentState() & csDesigning; }
-  bool IsDestroying() const { return ComponentState() & csDestroying; }
+  bool InDesignMode() const { return ComponentState().Contains(csDesigning); }
+  bool IsDestroying() const { return ComponentState().Contains(csDestroying); }
   // Links that only let a designer show sub-components; never stored.
   TComponent* FakeComponentLink1() const { return fFakeComponentLinks[0]; }
   TComponent* FakeComponentLink2() const { return fFakeComponentLinks[1]; }

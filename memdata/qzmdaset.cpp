@@ -117,7 +117,7 @@ void TqzMemData::InternalInitFieldDefs() {
 }
 
 void TqzMemData::InternalClose() {
-  if (ComponentState() & csDestroying) return;
+  if (ComponentState().Contains(csDestroying)) return;
   ClearRecords();
   fStorage->Clear();
   fSortField = nullptr;
@@ -641,7 +641,7 @@ void TqzMemData::Notification(TComponent* AComponent, TOperation Operation) {
       index->MarkDirty();
     }
   }
-  if (fCursorOpen && !(ComponentState() & csDestroying)) fStorage->RemoveField(field);
+  if (fCursorOpen && !ComponentState().Contains(csDestroying)) fStorage->RemoveField(field);
 }
 
 void TqzMemData::DefineProperties(TFiler* Filer) {

@@ -622,7 +622,7 @@ void TqzMemIndex::Assign(const TPersistent* Source) {
 
 void TqzMemIndex::SetFieldName(const String& Value) {
   TqzMemData* data = MemData();
-  if (data && (data->ComponentState() & csLoading)) {
+  if (data && data->ComponentState().Contains(csLoading)) {
     fLoadedFieldName = Value;
     return;
   }

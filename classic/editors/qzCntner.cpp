@@ -61,7 +61,7 @@ void TqzStyleController::EndUpdate() {
 }
 
 void TqzStyleController::Changed() {
-  if (fLockCount > 0 || (ComponentState() & csLoading)) return;
+  if (fLockCount > 0 || ComponentState().Contains(csLoading)) return;
   // An editor repainted here may not free another, but the list is copied so that one may leave it.
   const auto editors = fEditors;
   for (TqzInplaceEdit* e : editors) EditorStyleChanged(e);
@@ -406,7 +406,7 @@ TqzInplaceEdit::TqzInplaceEdit(TComponent* AOwner, TqzInplaceEditClass Cls, bool
 
 TqzInplaceEdit::~TqzInplaceEdit() {
   Destroying();
-  if (fStyleController && !(fStyleController->ComponentState() & csDestroying))
+  if (fStyleController && !fStyleController->ComponentState().Contains(csDestroying))
     fStyleController->RemoveEditor(this);
   delete fStyle;
   fStyle = nullptr;
@@ -674,7 +674,7 @@ void TqzInplaceEdit::UpdateRegion() {
 }
 
 void TqzInplaceEdit::UpdateLook() {
-  if (ComponentState() & csDestroying) return;
+  if (ComponentState().Contains(csDestroying)) return;
   if (fStyle->HotTrack() || fStyle->ButtonTransparence() != ebtNone) UpdateRegion();
 }
 
@@ -702,7 +702,7 @@ void TqzInplaceEdit::SetTextOffsets(const TRect& Value) {
 void TqzInplaceEdit::SetStyleController(TqzEditStyleController* Value) {
   if (fStyleController == Value) return;
   if (fStyleController) {
-    if (!(fStyleController->ComponentState() & csDestroying)) {
+    if (!fStyleController->ComponentState().Contains(csDestroying)) {
       fStyleController->RemoveEditor(this);
       fStyleController->RemoveFreeNotification(this);
     }
@@ -712,7 +712,7 @@ void TqzInplaceEdit::SetStyleController(TqzEditStyleController* Value) {
     Value->AddEditor(this);
     Value->FreeNotification(this);
     Value->EditorStyleChanged(this);
-  } else if (!(ComponentState() & csDestroying)) {
+  } else if (!ComponentState().Contains(csDestroying)) {
     StyleChanged();
   }
 }

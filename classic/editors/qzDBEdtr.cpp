@@ -545,7 +545,7 @@ void TqzInplaceLookupEdit::CloseUp(bool Accept) {
   const HWND focus = GetFocus();
   const TControl* top = this;
   while (top->Parent()) top = top->Parent();
-  if ((!focus || (fList->HandleAllocated() && focus == fList->Handle())) && !(top->ComponentState() & csDestroying))
+  if ((!focus || (fList->HandleAllocated() && focus == fList->Handle())) && !top->ComponentState().Contains(csDestroying))
     FocusEditor();
   if (fList->HandleAllocated())
     SetWindowPos(fList->Handle(), nullptr, 0, 0, 0, 0,

@@ -652,7 +652,7 @@ void TqzInplaceTextEdit::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case CN_COMMAND:
       if (HIWORD(Message.WParam) == EN_CHANGE) {
-        if ((ComponentState() & csLoading) || fCaseChanging) return;
+        if (ComponentState().Contains(csLoading) || fCaseChanging) return;
         ApplyCharCase();
         if (!fCreatingWindow && !fAssigningText) Change();
         return;
@@ -660,7 +660,7 @@ void TqzInplaceTextEdit::WndProc(TMessage& Message) {
       break;
     case CM_TEXTCHANGED:
       TqzInplaceEdit::WndProc(Message);
-      if (!HandleAllocated() && !(ComponentState() & csLoading) && !fCreatingWindow && !fAssigningText &&
+      if (!HandleAllocated() && !ComponentState().Contains(csLoading) && !fCreatingWindow && !fAssigningText &&
           !IsTextEditor())
         Change();
       return;

@@ -336,7 +336,7 @@ void TqzEditButtons::RestoreDefaults() {
 
 void TqzEditButtons::Update(TCollectionItem* Item) {
   TCollection::Update(Item);
-  const bool loading = fOwner && (fOwner->ComponentState() & csLoading);
+  const bool loading = fOwner && fOwner->ComponentState().Contains(csLoading);
   if (!loading && Count() == 1) Items(0)->SetDefault(true);
 }
 
@@ -1216,7 +1216,7 @@ void TqzInplaceCheckEdit::SetState(TqzCheckBoxState Value) {
   if (fState == Value) return;
   fState = Value;
   InvalidateCheck();
-  if (!(ComponentState() & csLoading)) Click();
+  if (!ComponentState().Contains(csLoading)) Click();
 }
 
 void TqzInplaceCheckEdit::Click() {
@@ -2098,7 +2098,7 @@ TqzInplaceEditButtons::TqzInplaceEditButtons(TqzInplaceButtonEdit* Editor)
 
 void TqzInplaceEditButtons::Update(TCollectionItem* Item) {
   TqzEditButtons::Update(Item);
-  if (fEditor && !(fEditor->ComponentState() & csDestroying)) fEditor->StyleChanged();
+  if (fEditor && !fEditor->ComponentState().Contains(csDestroying)) fEditor->StyleChanged();
 }
 
 TqzInplaceButtonEdit::TqzInplaceButtonEdit(TComponent* AOwner)

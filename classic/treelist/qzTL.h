@@ -878,8 +878,8 @@ class TCustomqzTreeList : public TCustomqzContainer {
                   TqzTreeListNode* NextVisible);
   int ComputeHeaderWidth(int Column);
   bool ClearingNodesNow() const { return fClearingNodes; }
-  bool IsDestroying() const { return (ComponentState() & csDestroying) != 0; }
-  bool IsLoading() const { return (ComponentState() & csLoading) != 0; }
+  bool IsDestroying() const { return ComponentState().Contains(csDestroying); }
+  bool IsLoading() const { return ComponentState().Contains(csLoading); }
 
  private:
   friend class TqzTreeListNode;

@@ -19,7 +19,7 @@ TqzTreeListBand::TqzTreeListBand(TCollection* Collection) : TCollectionItem(Coll
 
 TqzTreeListBand::~TqzTreeListBand() {
   TCustomqzTreeListControl* control = Control();
-  if (!control || (control->ComponentState() & csDestroying) || control->IsUpdateLocked()) return;
+  if (!control || control->ComponentState().Contains(csDestroying) || control->IsUpdateLocked()) return;
   const int index = Index();
   for (TqzTreeListColumn* c : control->fColumns) {
     if (c->fBandIndex == index)
@@ -234,7 +234,7 @@ void TqzTreeListBands::Update(TCollectionItem*) {
 TqzTreeListColumn::TqzTreeListColumn(TComponent* AOwner) : TComponent(AOwner) {}
 
 TqzTreeListColumn::~TqzTreeListColumn() {
-  if (fTreeList && !(fTreeList->ComponentState() & csDestroying)) {
+  if (fTreeList && !fTreeList->ComponentState().Contains(csDestroying)) {
     const int index = GetIndex();
     for (int i = 0; i < fTreeList->GetCount(); ++i) fTreeList->DeleteColumnValues(fTreeList->GetItem(i), index);
     for (TqzTreeListNode* n : fTreeList->HiddenNodes()) fTreeList->DeleteColumnValues(n, index);
@@ -609,7 +609,7 @@ void TqzTreeListColumn::Assign(const TPersistent* Source) {
 TComponent* TqzTreeListColumn::GetParentComponent() const { return fTreeList; }
 
 void TqzTreeListColumn::SetParentComponent(TComponent* Value) {
-  if (ComponentState() & csLoading) return;
+  if (ComponentState().Contains(csLoading)) return;
   if (auto* control = dynamic_cast<TCustomqzTreeListControl*>(Value)) SetTreeList(control);
 }
 

@@ -89,7 +89,7 @@ void TCustomqzTreeList::PostEditValue() {
 void TCustomqzTreeList::HideInplaceEditor(bool TakeFocus) {
   if (!fEditor) return;
   fEditor->SetClosing(true);
-  if (!(fEditor->ComponentState() & csDestroying)) PostEditValue();
+  if (!fEditor->ComponentState().Contains(csDestroying)) PostEditValue();
   fEditorNode = nullptr;
   fEditorColumn = -1;
   const bool hadFocus = fEditor->Focused();

@@ -97,7 +97,7 @@ TDataSet::~TDataSet() {
 // ---------------------------------------------------------------------------
 
 void TDataSet::SetActive(bool Value) {
-  if (ComponentState() & csLoading) {
+  if (ComponentState().Contains(csLoading)) {
     fStreamedActive = Value;
     return;
   }
@@ -112,7 +112,7 @@ void TDataSet::SetActive(bool Value) {
     }
     if (fState != dsOpening) OpenCursorComplete();
   } else {
-    const bool destroying = ComponentState() & csDestroying;
+    const bool destroying = ComponentState().Contains(csDestroying);
     if (!destroying) DoBeforeClose();
     SetState(dsInactive);
     CloseCursor();
@@ -194,7 +194,7 @@ void TDataSet::CheckActive() const {
 
 void TDataSet::CheckInactive() {
   if (!Active()) return;
-  if (ComponentState() & csUpdating)
+  if (ComponentState().Contains(csUpdating))
     Close();
   else
     DatabaseError(SDataSetOpen, this);
@@ -509,7 +509,7 @@ void TDataSet::SetBufferCount(int Value) {
   }
   SetBufListSize(Value + 1);
   fBufferCount = Value;
-  if (!(ComponentState() & csDestroying)) {
+  if (!ComponentState().Contains(csDestroying)) {
     GetNextRecords();
     adjustFirstRecord(GetPriorRecords());
   }

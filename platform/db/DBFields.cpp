@@ -286,7 +286,7 @@ void TFields::SetFieldIndex(TField* Field, int Value) {
 }
 
 void TFields::Changed() {
-  if (fDataSet && !(fDataSet->ComponentState() & csDestroying)) fDataSet->DataEvent(deFieldListChange);
+  if (fDataSet && !fDataSet->ComponentState().Contains(csDestroying)) fDataSet->DataEvent(deFieldListChange);
 }
 
 // ---------------------------------------------------------------------------

@@ -57,7 +57,7 @@ void TDataSource::SetState(TDataSetState Value) {
   TDataSetState prior = fState;
   fState = Value;
   NotifyDataLinks(deUpdateState, {});
-  if (ComponentState() & csDestroying) return;
+  if (ComponentState().Contains(csDestroying)) return;
   if (fOnStateChange) fOnStateChange(this);
   if (prior == dsInactive && fOnDataChange) fOnDataChange(this, nullptr);
 }

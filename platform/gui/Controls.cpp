@@ -375,7 +375,7 @@ void TControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AH
   Invalidate();
   RecordAnchorDistances();
   RequestAlign();
-  if (sized && !(ComponentState() & csLoading)) Resize();
+  if (sized && !ComponentState().Contains(csLoading)) Resize();
 }
 
 TRect TControl::ClientRect() { return TRect(0, 0, fWidth, fHeight); }
@@ -1032,7 +1032,7 @@ void TWinControl::MainWndProc(TMessage& Message) {
 }
 
 void TWinControl::UpdateShowing() {
-  const bool show = Visible() && !(ComponentState() & csDestroying);
+  const bool show = Visible() && !ComponentState().Contains(csDestroying);
   if (show) {
     if (!fHandle) CreateHandle();
     std::vector<TControl*> kids = fControls;
@@ -1112,8 +1112,8 @@ void TWinControl::RemoveControl(TControl* AControl) {
     auto* w = static_cast<TWinControl*>(AControl);
     if (TCustomForm* f = GetParentForm(this)) f->DefocusControl(w, true);
     std::erase(fTabList, w);
-    if (w->fHandle && !(ComponentState() & csDestroying)) {
-      if (!(w->ComponentState() & csDestroying) && w->fParentWindow) ::SetParent(w->fHandle, w->fParentWindow);
+    if (w->fHandle && !ComponentState().Contains(csDestroying)) {
+      if (!w->ComponentState().Contains(csDestroying) && w->fParentWindow) ::SetParent(w->fHandle, w->fParentWindow);
       else w->DestroyHandle();
     }
   } else {
@@ -1525,7 +1525,7 @@ void TWinControl::Dispatch(TMessage& Message) {
       UpdateBoundsRect(GetWindowBounds(fHandle));
       DefaultHandler(Message);
       Realign();
-      if (!(ComponentState() & csLoading)) Resize();
+      if (!ComponentState().Contains(csLoading)) Resize();
       return;
     }
     case WM_WINDOWPOSCHANGED:

@@ -437,10 +437,10 @@ void TCustomForm::CloseModal() {
 void TCustomForm::SetActiveControl(TWinControl* Control) {
   if (fActiveControl == Control) return;
   if (Control && (Control == this || GetParentForm(Control) != this ||
-                  (!(ComponentState() & csLoading) && !Control->CanFocus())))
+                  (!ComponentState().Contains(csLoading) && !Control->CanFocus())))
     throw EInvalidOperation(kCannotFocus);
   fActiveControl = Control;
-  if (!(ComponentState() & csLoading) && fActive) SetWindowFocus();
+  if (!ComponentState().Contains(csLoading) && fActive) SetWindowFocus();
 }
 
 void TCustomForm::SetWindowFocus() {

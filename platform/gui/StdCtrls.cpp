@@ -440,7 +440,7 @@ UINT TCustomLabel::TextFormat() const {
 }
 
 void TCustomLabel::AdjustBounds() {
-  if (!fAutoSize || (ComponentState() & csLoading)) return;
+  if (!fAutoSize || ComponentState().Contains(csLoading)) return;
   TBitmap probe(1, 1);
   probe.Canvas()->Font()->Assign(Font());
   TRect r(0, 0, fWordWrap ? Width() : 0, 0);

@@ -249,8 +249,8 @@ TComponent::~TComponent() {
 }
 
 void TComponent::Destroying() {
-  if (fComponentState & csDestroying) return;
-  fComponentState |= csDestroying;
+  if (fComponentState.Contains(csDestroying)) return;
+  fComponentState.Include(csDestroying);
   for (TComponent* c : fComponents) c->Destroying();
 }
 
@@ -292,7 +292,7 @@ void TComponent::RemoveComponent(TComponent* AComponent) {
 
 void TComponent::FreeNotification(TComponent* AComponent) {
   if (!AComponent || AComponent == this) return;
-  fComponentState |= csFreeNotification;
+  fComponentState.Include(csFreeNotification);
   if (std::find(fFreeNotifies.begin(), fFreeNotifies.end(), AComponent) != fFreeNotifies.end()) return;
   fFreeNotifies.push_back(AComponent);
   AComponent->FreeNotification(this);
@@ -317,7 +317,7 @@ void TComponent::CollectTree(std::vector<TComponent*>& out) {
 void TComponent::BeginLoading() {
   std::vector<TComponent*> tree;
   CollectTree(tree);
-  for (TComponent* c : tree) c->fComponentState |= csLoading;
+  for (TComponent* c : tree) c->fComponentState.Include(csLoading);
 }
 
 void TComponent::EndLoading() {
@@ -327,9 +327,9 @@ void TComponent::EndLoading() {
   std::vector<TWeakRef<TComponent>> links(tree.begin(), tree.end());
   for (auto& link : links) {
     TComponent* c = link.Get();
-    if (!c || !(c->fComponentState & csLoading)) continue;
+    if (!c || !c->fComponentState.Contains(csLoading)) continue;
     c->Loaded();
-    if ((c = link.Get())) c->fComponentState &= ~csLoading;
+    if ((c = link.Get())) c->fComponentState.Exclude(csLoading);
   }
 }
 
@@ -375,7 +375,7 @@ void TComponent::SetComponentIndex(int Value) {
   list.insert(list.begin() + Value, this);
 }
 
-void TComponent::Loaded() { fComponentState &= ~csLoading; }
+void TComponent::Loaded() { fComponentState.Exclude(csLoading); }
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove && AComponent) RemoveFreeNotification(AComponent);

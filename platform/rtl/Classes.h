@@ -3,6 +3,7 @@
 // control layers build on.
 #pragma once
 
+#include "platform/rtl/Sets.h"
 #include "platform/rtl/System.h"
 
 #include <array>
@@ -280,17 +281,10 @@ class TStringList : public TStrings {
 
 enum TOperation { opInsert, opRemove };
 
-// ComponentState flags; csDesigning exists for the code that asks but is never set.
-enum : unsigned {
-  csLoading = 1u << 0,
-  csReading = 1u << 1,
-  csWriting = 1u << 2,
-  csDestroying = 1u << 3,
-  csDesigning = 1u << 4,
-  csUpdating = 1u << 5,
-  csFreeNotification = 1u << 6,
-};
-using TComponentState = unsigned;
+// ComponentState elements; csDesigning exists for the code that asks but is never set.
+enum TComponentStateItem { csLoading, csReading, csWriting, csDestroying, csDesigning, csUpdating, csFreeNotification };
+constexpr TComponentStateItem SetHigh(TComponentStateItem) { return csFreeNotification; }
+using TComponentState = TSet<TComponentStateItem>;
 
 // Descriptor type of the component classes: the virtual constructor taking the owner.
 class TComponentMeta : public TMetaClass {
@@ -363,8 +357,8 @@ class TComponent : public TPersistent {
   virtual void Notification(TComponent* AComponent, TOperation Operation);
   // After loading (a stream, or EndLoading); the base clears csLoading.
   virtual void Loaded();
-  void Updating() { fComponentState |= csUpdating; }
-  void Updated() { fComponentState &= ~csUpdating; }
+  void Updating() { fComponentState.Include(csUpdating); }
+  void Updated() { fComponentState.Exclude(csUpdating); }
 
   const String& Name() const { return fName; }
   // Raises EComponentError for a name that is not an identifier or that
@@ -395,7 +389,7 @@ class TComponent : public TPersistent {
   TComponent* fOwner = nullptr;
   String fName;
   NativeInt fTag = 0;
-  TComponentState fComponentState = 0;
+  TComponentState fComponentState;
   std::vector<TComponent*> fComponents;
   std::vector<TComponent*> fFreeNotifies;
 };

@@ -458,16 +458,16 @@ void TWriter::DefineBinaryProperty(const String& Name, const TStreamProc&, const
 // ---------------------------------------------------------------------------
 
 void TWriter::WriteData(TComponent* Instance) {
-  Instance->fComponentState |= csWriting;
+  Instance->fComponentState.Include(csWriting);
   try {
     WriteProperties(Instance);
     Instance->GetChildren([this](TComponent* child) { WriteComponent(child); }, Root() ? Root() : Instance);
     WriteListEnd();
   } catch (...) {
-    Instance->fComponentState &= ~csWriting;
+    Instance->fComponentState.Exclude(csWriting);
     throw;
   }
-  Instance->fComponentState &= ~csWriting;
+  Instance->fComponentState.Exclude(csWriting);
 }
 
 void TWriter::WriteComponent(TComponent* Component) {
@@ -517,7 +517,7 @@ TComponent* TReader::ReadComponent(TComponent* Component) {
   }
   TWeakRef<TComponent> link(Component);
   try {
-    Component->fComponentState |= csLoading | csReading;
+    Component->fComponentState += TComponentState{csLoading, csReading};
     fLoaded.push_back(link);
     if (created || Component->Name().empty()) {
       if (fOnSetName) fOnSetName(this, Component, name);
@@ -529,11 +529,11 @@ TComponent* TReader::ReadComponent(TComponent* Component) {
       if (created)
         delete c;
       else
-        c->fComponentState &= ~csReading;
+        c->fComponentState.Exclude(csReading);
     }
     throw;
   }
-  if (TComponent* c = link.Get()) c->fComponentState &= ~csReading;
+  if (TComponent* c = link.Get()) c->fComponentState.Exclude(csReading);
   --fDepth;
   return link.Get();
 }
@@ -542,7 +542,7 @@ TComponent* TReader::ReadRootComponent(TComponent* Root) {
   fLoaded.clear();
   auto unmark = [this] {
     for (auto& l : fLoaded)
-      if (TComponent* c = l.Get()) c->fComponentState &= ~(csLoading | csReading);
+      if (TComponent* c = l.Get()) c->fComponentState -= TComponentState{csLoading, csReading};
     fLoaded.clear();
   };
   TComponent* result = nullptr;
@@ -572,9 +572,9 @@ TComponent* TReader::ReadRootComponent(TComponent* Root) {
   fLoaded.clear();
   for (auto& l : loaded) {
     TComponent* c = l.Get();
-    if (!c || !(c->fComponentState & csLoading)) continue;
+    if (!c || !c->fComponentState.Contains(csLoading)) continue;
     c->Loaded();
-    if ((c = l.Get())) c->fComponentState &= ~csLoading;
+    if ((c = l.Get())) c->fComponentState.Exclude(csLoading);
   }
   return result;
 }
@@ -582,14 +582,14 @@ TComponent* TReader::ReadRootComponent(TComponent* Root) {
 void TComponent::WriteState(TWriter* Writer) { Writer->WriteData(this); }
 
 void TComponent::ReadState(TReader* Reader) {
-  fComponentState |= csReading;
+  fComponentState.Include(csReading);
   try {
     Reader->ReadData(this);
   } catch (...) {
-    fComponentState &= ~csReading;
+    fComponentState.Exclude(csReading);
     throw;
   }
-  fComponentState &= ~csReading;
+  fComponentState.Exclude(csReading);
 }
 
 void TStream::WriteComponent(TComponent* Instance) {

@@ -261,7 +261,7 @@ void ReadTime(TFormatSettings& fs, const String& name) {
     if (sep) fs.TimeSeparator = sep;
     if (!pic.empty()) {
       fs.LongTimeFormat = pic;
-      String shortPic = StringReplace(pic, ":ss", "", 0);
+      String shortPic = StringReplace(pic, ":ss", "", {});
       fs.ShortTimeFormat = shortPic;
     }
   }

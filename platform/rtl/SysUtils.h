@@ -3,6 +3,7 @@
 // arithmetic and the injectable clock.
 #pragma once
 
+#include "platform/rtl/Sets.h"
 #include "platform/rtl/System.h"
 
 #include <optional>
@@ -166,10 +167,9 @@ String AnsiQuotedStr(std::string_view s, char quote);
 // Removes the quotes of a quoted string, undoubling inner quotes.
 String AnsiDequotedStr(std::string_view s, char quote);
 
-enum class TReplaceFlag { rfReplaceAll = 1, rfIgnoreCase = 2 };
-using TReplaceFlags = unsigned;
-constexpr TReplaceFlags rfReplaceAll = 1;
-constexpr TReplaceFlags rfIgnoreCase = 2;
+enum TReplaceFlag { rfReplaceAll, rfIgnoreCase };
+constexpr TReplaceFlag SetHigh(TReplaceFlag) { return rfIgnoreCase; }
+using TReplaceFlags = TSet<TReplaceFlag>;
 // An empty pattern changes nothing.
 String StringReplace(std::string_view s, std::string_view pattern, std::string_view replacement,
                      TReplaceFlags flags);

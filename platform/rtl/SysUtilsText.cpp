@@ -701,8 +701,8 @@ String AnsiDequotedStr(std::string_view s, char quote) {
 String StringReplace(std::string_view s, std::string_view pattern, std::string_view replacement,
                      TReplaceFlags flags) {
   if (pattern.empty()) return String(s);
-  bool all = (flags & rfReplaceAll) != 0;
-  bool ignoreCase = (flags & rfIgnoreCase) != 0;
+  bool all = flags.Contains(rfReplaceAll);
+  bool ignoreCase = flags.Contains(rfIgnoreCase);
   String out;
   size_t pos = 0;
   while (pos <= s.size()) {

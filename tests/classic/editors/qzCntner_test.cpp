@@ -130,10 +130,10 @@ TEST_F(QzStyles, UpdateBracketRepaintsEachEditorOnce) {
   EXPECT_EQ(events, 2);
 
   // A controller being loaded holds its broadcast until Loaded.
-  c.SetComponentState(c.ComponentState() | csLoading);
+  c.SetComponentState(c.ComponentState() + TComponentState{csLoading});
   c.SetEdges(0);
   EXPECT_EQ(a.StyleChanges, 1);
-  c.SetComponentState(c.ComponentState() & ~csLoading);
+  c.SetComponentState(c.ComponentState() - TComponentState{csLoading});
   c.Changed();
   EXPECT_EQ(a.StyleChanges, 2);
 }

@@ -31,7 +31,7 @@ class TProbe : public TComponent {
     if (Operation == opRemove && AComponent == peer) peer = nullptr;
   }
   void Loaded() override {
-    sawLoading = ComponentState() & csLoading;
+    sawLoading = ComponentState().Contains(csLoading);
     TComponent::Loaded();
     if (gLog) gLog->push_back("loaded " + Name());
   }
@@ -59,7 +59,7 @@ class TWatcher : public TComponent {
   ~TWatcher() override {
     checked = true;
     for (int i = 0; i < home->ComponentCount(); ++i)
-      if (!(home->Components(i)->ComponentState() & csDestroying)) allMarked = false;
+      if (!(home->Components(i)->ComponentState().Contains(csDestroying))) allMarked = false;
   }
   TComponent* home;
   static inline bool allMarked = true;
@@ -190,12 +190,12 @@ TEST_F(ComponentTree, LoadingPhaseCallsLoadedOnEveryComponent) {
   auto* a = Make(root, "A");
   auto* b = Make(a, "B");
   root->BeginLoading();
-  EXPECT_TRUE(b->ComponentState() & csLoading);
+  EXPECT_TRUE(b->ComponentState().Contains(csLoading));
   root->EndLoading();
   EXPECT_EQ(log, (std::vector<String>{"loaded Root", "loaded A", "loaded B"}));
   EXPECT_TRUE(b->sawLoading);
-  EXPECT_FALSE(a->ComponentState() & csLoading);
-  EXPECT_FALSE(root->ComponentState() & csDesigning);
+  EXPECT_FALSE(a->ComponentState().Contains(csLoading));
+  EXPECT_FALSE(root->ComponentState().Contains(csDesigning));
   delete root;
 }
 

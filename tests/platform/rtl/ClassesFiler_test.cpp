@@ -196,7 +196,7 @@ TEST(Filer, ComponentPropertiesRoundTripAndUnknownOnesAreSkipped) {
   EXPECT_EQ(target.caption, "Kunden");
   EXPECT_EQ(target.data, source.data);
   EXPECT_EQ(stream.Position(), stream.Size());
-  EXPECT_FALSE(target.ComponentState() & csReading);
+  EXPECT_FALSE(target.ComponentState().Contains(csReading));
 
   // A reader that no longer defines "Caption" steps over it.
   TStore older(nullptr);
@@ -350,7 +350,7 @@ class TBook : public TComponent {
         "Title", [this](TReader* r) { title = r->ReadString(); }, [this](TWriter* w) { w->WriteString(title); }, true);
   }
   void Loaded() override {
-    loadedWhileReading = ComponentState() & csReading;
+    loadedWhileReading = ComponentState().Contains(csReading);
     TComponent::Loaded();
   }
 };
@@ -384,7 +384,7 @@ TEST(ComponentStreaming, ATreeIsReadIntoAnExistingRoot) {
   EXPECT_EQ(second->title, "Woyzeck");
   EXPECT_EQ(second->readerParent, &target);
   EXPECT_FALSE(second->loadedWhileReading);
-  EXPECT_FALSE(second->ComponentState() & (csLoading | csReading));
+  EXPECT_TRUE((second->ComponentState() * TComponentState{csLoading, csReading}).Empty());
   // Loaded runs once everything is read.
   EXPECT_EQ(target.log, (std::vector<String>{"loaded Shelf1 with 2 components"}));
   UnRegisterClass(TBook::StaticClass());
@@ -416,7 +416,7 @@ TEST(ComponentStreaming, ClassesOnlyFromTheRegistry) {
   TReadOnlyMemoryStream stream(bytes);
   EXPECT_THROW(stream.ReadComponent(&target), EClassNotFound);
   EXPECT_EQ(target.ComponentCount(), 0);
-  EXPECT_FALSE(target.ComponentState() & (csLoading | csReading));
+  EXPECT_TRUE((target.ComponentState() * TComponentState{csLoading, csReading}).Empty());
 
   // A stored class that is no component is refused as well.
   RegisterClass(TStringList::StaticClass());
@@ -480,7 +480,7 @@ TEST(ComponentStreaming, MutatedStreamsAreReadOrRefused) {
     } catch (const EComponentError&) {
       ++refused;
     }
-    EXPECT_FALSE(target.ComponentState() & (csLoading | csReading));
+    EXPECT_TRUE((target.ComponentState() * TComponentState{csLoading, csReading}).Empty());
   }
   EXPECT_GT(refused, 1000);
   UnRegisterClass(TBook::StaticClass());

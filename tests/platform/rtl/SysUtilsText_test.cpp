@@ -260,15 +260,15 @@ TEST(Strings, StringReplace) {
     TReplaceFlags flags;
     const char* expected;
   } cases[] = {
-      {"a-b-c", "-", "+", 0, "a+b-c"},
-      {"a-b-c", "-", "+", rfReplaceAll, "a+b+c"},
-      {"abc", "", "x", rfReplaceAll, "abc"},
-      {"Abc abc", "ABC", "x", rfReplaceAll | rfIgnoreCase, "x x"},
-      {"Abc abc", "ABC", "x", rfReplaceAll, "Abc abc"},
-      {"Öl und öl", "öl", "Wasser", rfReplaceAll | rfIgnoreCase, "Wasser und Wasser"},
-      {"aaa", "aa", "b", rfReplaceAll, "ba"},
-      {"xx", "x", "xx", rfReplaceAll, "xxxx"},
-      {"", "a", "b", rfReplaceAll, ""},
+      {"a-b-c", "-", "+", {}, "a+b-c"},
+      {"a-b-c", "-", "+", {rfReplaceAll}, "a+b+c"},
+      {"abc", "", "x", {rfReplaceAll}, "abc"},
+      {"Abc abc", "ABC", "x", {rfReplaceAll, rfIgnoreCase}, "x x"},
+      {"Abc abc", "ABC", "x", {rfReplaceAll}, "Abc abc"},
+      {"Öl und öl", "öl", "Wasser", {rfReplaceAll, rfIgnoreCase}, "Wasser und Wasser"},
+      {"aaa", "aa", "b", {rfReplaceAll}, "ba"},
+      {"xx", "x", "xx", {rfReplaceAll}, "xxxx"},
+      {"", "a", "b", {rfReplaceAll}, ""},
   };
   for (const auto& c : cases)
     EXPECT_EQ(StringReplace(c.s, c.pattern, c.replacement, c.flags), c.expected) << c.s << " / " << c.pattern;
