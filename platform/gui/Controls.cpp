@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "platform/gui/Forms.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/SysServices.h"
 #include "platform/gui/WinPaint_p.h"
@@ -27,7 +28,7 @@ IMPLEMENT_CLASS(TDragDockObject)
 IMPLEMENT_CLASS(TMouse)
 
 TMouse* Mouse = nullptr;
-void (*PopupMenuHandler)(TComponent* Menu, TControl* Control, TPoint ScreenPos) = nullptr;
+void (*PopupMenuHandler)(TPopupMenu* Menu, TControl* Control, TPoint ScreenPos) = nullptr;
 bool (*MenuShortCutHandler)(TWinControl* Control, TMessage& Message) = nullptr;
 bool (*MenuKeyHandler)(TWinControl* Control, TMessage& Message) = nullptr;
 
@@ -470,7 +471,7 @@ void TControl::SetParentShowHint(bool v) {
   if (v && fParent) Perform(CM_PARENTSHOWHINTCHANGED);
 }
 
-void TControl::SetPopupMenu(TComponent* v) {
+void TControl::SetPopupMenu(TPopupMenu* v) {
   if (fPopupMenu == v) return;
   if (fPopupMenu) fPopupMenu->RemoveFreeNotification(this);
   fPopupMenu = v;

@@ -19,6 +19,7 @@ class TWinControl;
 class TCustomForm;
 class TDragObject;
 class TControlCanvas;
+class TPopupMenu;
 
 // ---------------------------------------------------------------------------
 // Enumerations and sets
@@ -169,8 +170,8 @@ class TControl : public TComponent {
   bool ParentShowHint() const { return fParentShowHint; }
   void SetParentShowHint(bool v);
   // An opaque hook for the menu unit: the component shown on a context click.
-  TComponent* PopupMenu() const { return fPopupMenu; }
-  void SetPopupMenu(TComponent* v);
+  TPopupMenu* PopupMenu() const { return fPopupMenu; }
+  void SetPopupMenu(TPopupMenu* v);
   const String& Caption() const { return fText; }
   void SetCaption(const String& v) { SetText(v); }
   const String& Text() const { return fText; }
@@ -295,7 +296,7 @@ class TControl : public TComponent {
   String fHint;
   bool fShowHint = false;
   bool fParentShowHint = true;
-  TComponent* fPopupMenu = nullptr;
+  TPopupMenu* fPopupMenu = nullptr;
   String fText;
   TControlStyle fControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
   TControlState fControlState;
@@ -643,7 +644,7 @@ void SetCaptureControl(TControl* Control);
 
 // Installed by the menu unit: shows a popup menu component at a screen point,
 // and offers a key message to the menus of a control's form (true = a shortcut ran).
-extern void (*PopupMenuHandler)(TComponent* Menu, TControl* Control, TPoint ScreenPos);
+extern void (*PopupMenuHandler)(TPopupMenu* Menu, TControl* Control, TPoint ScreenPos);
 extern bool (*MenuShortCutHandler)(TWinControl* Control, TMessage& Message);
 // Installed by the menu unit: the system keys no control handled (WM_SYSKEYDOWN,
 // WM_SYSKEYUP, WM_SYSCHAR) reach the menu bar of the control's form (true = taken).

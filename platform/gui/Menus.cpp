@@ -33,8 +33,8 @@ bool ItemRunsShortCut(TMenuItem* item) {
   return true;
 }
 
-void ShowPopupMenu(TComponent* Menu, TControl* Control, TPoint ScreenPos) {
-  auto* popup = dynamic_cast<TPopupMenu*>(Menu);
+void ShowPopupMenu(TPopupMenu* Menu, TControl* Control, TPoint ScreenPos) {
+  TPopupMenu* popup = Menu;
   if (!popup || !popup->AutoPopup()) return;
   popup->SetPopupComponent(Control);
   popup->Popup(ScreenPos.X, ScreenPos.Y);
@@ -43,7 +43,7 @@ void ShowPopupMenu(TComponent* Menu, TControl* Control, TPoint ScreenPos) {
 // The control's popup menus up the parent chain, then the main menus its form owns.
 bool DispatchMenuShortCut(TWinControl* Control, TMessage& Message) {
   for (TControl* c = Control; c; c = c->Parent())
-    if (auto* m = dynamic_cast<TMenu*>(c->PopupMenu()); m && m->IsShortCut(Message)) return true;
+    if (TPopupMenu* m = c->PopupMenu(); m && m->IsShortCut(Message)) return true;
   TCustomForm* form = GetParentForm(Control);
   if (!form) return false;
   if (TMainMenu* m = form->Menu(); m && m->IsShortCut(Message)) return true;
