@@ -160,7 +160,7 @@ void MemDataLocateScan(benchmark::State& state) {
   Data& data = Shared();
   data.ds->SetSortedField("Amount");
   const Integer key = Rows().back().Id;
-  for (auto _ : state) benchmark::DoNotOptimize(data.ds->Locate("Id", key, 0));
+  for (auto _ : state) benchmark::DoNotOptimize(data.ds->Locate("Id", key, {}));
 }
 
 void VectorFind(benchmark::State& state) {
@@ -176,7 +176,7 @@ void MemDataLocateSorted(benchmark::State& state) {
   Data& data = Shared();
   data.ds->SetSortedField("Id");
   const Integer key = Rows().back().Id;
-  for (auto _ : state) benchmark::DoNotOptimize(data.ds->Locate("Id", key, 0));
+  for (auto _ : state) benchmark::DoNotOptimize(data.ds->Locate("Id", key, {}));
 }
 
 void VectorLowerBound(benchmark::State& state) {

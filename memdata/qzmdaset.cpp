@@ -310,7 +310,7 @@ void TqzMemData::SetRecNoValue(int Value) {
   if (target == fCurrentIndex) return;
   DoBeforeScroll();
   fCurrentIndex = target;
-  Resync(rmCenter);
+  Resync({rmCenter});
   DoAfterScroll();
 }
 
@@ -401,7 +401,7 @@ void TqzMemData::InternalPost() {
         const Byte* stored = descriptor->ValuePtr(index);
         const Byte* edited = buffer[descriptor->SlotOffset()] ? buffer + descriptor->ValueOffset() : nullptr;
         // A value that became null moves too: nulls lead the sorted order.
-        moved = edited ? !stored || CompareFieldValues(stored, edited, fSortOptions & soCaseInsensitive, descriptor) != 0
+        moved = edited ? !stored || CompareFieldValues(stored, edited, fSortOptions.Contains(soCaseInsensitive), descriptor) != 0
                        : stored != nullptr;
       }
     }
@@ -515,7 +515,7 @@ void TqzMemData::InternalRefresh() {
     } else {
       fCurrentIndex = recNo - 1;
     }
-    Resync(rmCenter);
+    Resync({rmCenter});
   };
   try {
     const int count = GetRecordCount();

@@ -26,8 +26,9 @@ class TqzMemPersistent;
 // Options
 // ---------------------------------------------------------------------------
 
-enum TqzSortOption : unsigned { soDesc = 1, soCaseInsensitive = 2 };
-using TqzSortOptions = unsigned;
+enum TqzSortOption { soDesc, soCaseInsensitive };
+constexpr TqzSortOption SetHigh(TqzSortOption) { return soCaseInsensitive; }
+using TqzSortOptions = TSet<TqzSortOption>;
 
 enum TqzMemPersistentOption { poNone, poActive, poLoad };
 
@@ -189,7 +190,7 @@ class TqzMemIndex : public TCollectionItem {
 
   bool fDirty = true;
   TField* fField = nullptr;
-  TqzSortOptions fSortOptions = 0;
+  TqzSortOptions fSortOptions;
   String fLoadedFieldName;
   String fFieldName;
   std::vector<Byte*> fValueList;
@@ -433,7 +434,7 @@ class TqzMemData : public TDataSet {
   Integer fLastRecordId = 0;
   bool fReadOnly = false;
   TIntegerField* fRecordNumberField = nullptr;
-  TqzSortOptions fSortOptions = 0;
+  TqzSortOptions fSortOptions;
   String fSortedField;
   TField* fSortField = nullptr;
   bool fLoadingRecords = false;

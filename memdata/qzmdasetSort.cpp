@@ -199,7 +199,7 @@ void TqzMemData::ReadSortKeys(const TqzMemField* Descriptor) const {
 
 bool TqzMemData::SearchSortKeys(const TqzMemField* Descriptor, const void* Key, int& Index) const {
   const UInt64 key = OrderedKey(Descriptor->DataType(), static_cast<const Byte*>(Key));
-  auto at = (fSortOptions & soDesc) ? std::lower_bound(fSortKeys.begin(), fSortKeys.end(), key, std::greater<UInt64>())
+  auto at = fSortOptions.Contains(soDesc) ? std::lower_bound(fSortKeys.begin(), fSortKeys.end(), key, std::greater<UInt64>())
                                     : std::lower_bound(fSortKeys.begin(), fSortKeys.end(), key);
   const bool found = at != fSortKeys.end() && *at == key;
   Index = std::min(fSortKeysFirst + static_cast<int>(at - fSortKeys.begin()), fStorage->StoredCount() - 1);
@@ -249,7 +249,7 @@ bool TqzMemData::LocateSortKey(const Variant& Key, int& Position) const {
     Position = -1;
     return true;
   }
-  auto at = (fSortOptions & soDesc) ? std::lower_bound(fSortKeys.begin(), fSortKeys.end(), key, std::greater<UInt64>())
+  auto at = fSortOptions.Contains(soDesc) ? std::lower_bound(fSortKeys.begin(), fSortKeys.end(), key, std::greater<UInt64>())
                                     : std::lower_bound(fSortKeys.begin(), fSortKeys.end(), key);
   Position = at != fSortKeys.end() && *at == key ? fSortKeysFirst + static_cast<int>(at - fSortKeys.begin()) : -1;
   // The record itself has the last word, as with every search.
@@ -277,8 +277,8 @@ bool TqzMemData::FindSortedPosition(const std::vector<Byte*>& List, const TqzMem
     if (!current() && ++fStaleSearches >= std::max(64, static_cast<int>(List.size() / 32))) ReadSortKeys(Descriptor);
     if (current()) return SearchSortKeys(Descriptor, Key, Index);
   }
-  const bool descending = Options & soDesc;
-  const bool caseless = Options & soCaseInsensitive;
+  const bool descending = Options.Contains(soDesc);
+  const bool caseless = Options.Contains(soCaseInsensitive);
   const int slot = Descriptor->SlotOffset();
   const int offset = Descriptor->ValueOffset();
   const auto* key = static_cast<const Byte*>(Key);
@@ -381,8 +381,8 @@ void TqzMemData::SortedOrder(const std::vector<Byte*>& List, const TqzMemField* 
             [&](int a, int b) { return numbers[a] != numbers[b] ? numbers[a] < numbers[b] : a < b; });
   Order.insert(Order.end(), nulls.begin(), nulls.end());
 
-  const bool descending = Options & soDesc;
-  const bool caseless = Options & soCaseInsensitive;
+  const bool descending = Options.Contains(soDesc);
+  const bool caseless = Options.Contains(soCaseInsensitive);
   auto value = [&](int index) { return List[static_cast<size_t>(index)] + offset; };
   auto integers = [&](auto load) {
     SortKeyed<Int64>(valued, numbers, descending, [&](int i) { return static_cast<Int64>(load(value(i))); },
@@ -518,7 +518,7 @@ void TqzMemData::SortRecords() {
     RebuildFilteredList();
     // The cursor keeps its position number, whatever record sorted there.
     if (!fFilterListActive && position >= 0 && position < fStorage->StoredCount()) SetRecNoValue(position + 1);
-    Resync(0);
+    Resync({});
   } catch (...) {
     EnableControls();
     throw;
@@ -531,8 +531,8 @@ void TqzMemData::MoveToSortedPlace() {
   if (!fSortField || !fCursorOpen || fLoadingRecords || count < 2) return;
   const TqzMemField* descriptor = fStorage->FindByField(fSortField);
   if (!descriptor) return;
-  const bool caseless = fSortOptions & soCaseInsensitive;
-  const int s = (fSortOptions & soDesc) ? -1 : 1;
+  const bool caseless = fSortOptions.Contains(soCaseInsensitive);
+  const int s = fSortOptions.Contains(soDesc) ? -1 : 1;
   // Where record a belongs against record b in the list's order (-1 before, 1 after): the
   // values in the sort's direction, nulls first in either direction.
   auto order = [&](int a, int b) {
@@ -679,8 +679,8 @@ void TqzMemIndex::DefineProperties(TFiler* Filer) {
       "FieldName", [this](TReader* Reader) { SetFieldName(Reader->ReadString()); },
       [this](TWriter* Writer) { Writer->WriteString(fFieldName); }, !fFieldName.empty());
   Filer->DefineProperty(
-      "SortOptions", [this](TReader* Reader) { SetSortOptions(static_cast<TqzSortOptions>(Reader->ReadInteger()) & 3u); },
-      [this](TWriter* Writer) { Writer->WriteInteger(fSortOptions); }, fSortOptions != 0);
+      "SortOptions", [this](TReader* Reader) { SetSortOptions(TqzSortOptions::FromBits(static_cast<unsigned>(Reader->ReadInteger()))); },
+      [this](TWriter* Writer) { Writer->WriteInteger(fSortOptions.Bits()); }, !fSortOptions.Empty());
 }
 
 TqzMemIndexes::TqzMemIndexes(TqzMemData* Owner) : TOwnedCollection(Owner, TqzMemIndex::StaticClass()), fMemData(Owner) {}
@@ -703,9 +703,9 @@ void TqzMemData::MarkIndexesDirty() {
 bool TqzMemData::MatchesKey(const TqzMemField* Descriptor, const void* Key, int Index, TLocateOptions Options) const {
   const Byte* stored = Descriptor->ValuePtr(Index);
   if (!Key) return stored == nullptr;
-  const bool caseless = Options & loCaseInsensitive;
+  const bool caseless = Options.Contains(loCaseInsensitive);
   const TFieldType type = Descriptor->DataType();
-  if ((type == ftString || type == ftWideString) && Options != 0) {
+  if ((type == ftString || type == ftWideString) && !Options.Empty()) {
     auto text = [&](const void* value) -> String {
       if (!value) return String();
       const auto* bytes = static_cast<const Byte*>(value);
@@ -720,7 +720,7 @@ bool TqzMemData::MatchesKey(const TqzMemField* Descriptor, const void* Key, int 
     const size_t k = Utf8Length(key);
     const size_t n = Utf8Length(value);
     if (k == n) return same(key, value);
-    if ((Options & loPartialKey) && k >= 1 && k < n) return same(Utf8Copy(value, 0, k), key);
+    if (Options.Contains(loPartialKey) && k >= 1 && k < n) return same(Utf8Copy(value, 0, k), key);
     return false;
   }
   return CompareFieldValues(Key, stored, caseless, Descriptor) == 0;
@@ -766,7 +766,7 @@ int TqzMemData::LocateByFields(const String& KeyFields, const Variant& KeyValues
     }
   };
 
-  const bool caseAgrees = ((Options & loCaseInsensitive) != 0) == ((fSortOptions & soCaseInsensitive) != 0);
+  const bool caseAgrees = (Options.Contains(loCaseInsensitive)) == (fSortOptions.Contains(soCaseInsensitive));
   if (fields.size() == 1 && !fFilterListActive && caseAgrees) {
     TField* field = fields[0];
     int position;
@@ -774,11 +774,11 @@ int TqzMemData::LocateByFields(const String& KeyFields, const Variant& KeyValues
     const TqzMemField* descriptor = fStorage->FindByField(field);
     TqzMemIndex* index = field == fSortField ? nullptr : fIndexes->FindIndexForField(field);
     // An index that compares case otherwise than asked would miss records: those are scanned for.
-    if (index && ((Options & loCaseInsensitive) != 0) != ((index->SortOptions() & soCaseInsensitive) != 0))
+    if (index && (Options.Contains(loCaseInsensitive)) != (index->SortOptions().Contains(soCaseInsensitive)))
       index = nullptr;
     // A prefix on the sorted texts is scanned for: the collation puts case and accents after
     // the letters, so texts that start with the prefix need not follow where the search lands.
-    const bool prefix = (Options & loPartialKey) && descriptor &&
+    const bool prefix = Options.Contains(loPartialKey) && descriptor &&
                         (descriptor->DataType() == ftString || descriptor->DataType() == ftWideString);
     if (descriptor && ((field == fSortField && !prefix) || index)) {
       if (isArray && high < low) return -1;
@@ -790,7 +790,7 @@ int TqzMemData::LocateByFields(const String& KeyFields, const Variant& KeyValues
       int position = -1;
       if (field == fSortField) {
         bool found = FindSortedPosition(fStorage->fRecords, descriptor, fSortOptions, keyPtr, position);
-        if (!found && !(Options & loPartialKey)) return -1;
+        if (!found && !Options.Contains(loPartialKey)) return -1;
       } else {
         position = index->Search(keyPtr);
       }
@@ -825,19 +825,19 @@ bool TqzMemData::Locate(const String& KeyFields, const Variant& KeyValues, TLoca
   int position = LocateByFields(KeyFields, KeyValues, Options);
   if (position < 0) return false;
   if (position + 1 == TqzMemData::GetRecNo())
-    Resync(0);
+    Resync({});
   else
     SetRecNoValue(position + 1);
   return true;
 }
 
 int TqzMemData::LocateRecNo(const String& KeyFields, const Variant& KeyValues) {
-  int position = LocateByFields(KeyFields, KeyValues, 0);
+  int position = LocateByFields(KeyFields, KeyValues, {});
   return position >= 0 ? position + 1 : -1;
 }
 
 Variant TqzMemData::Lookup(const String& KeyFields, const Variant& KeyValues, const String& ResultFields) {
-  int position = LocateByFields(KeyFields, KeyValues, 0);
+  int position = LocateByFields(KeyFields, KeyValues, {});
   if (position < 0) return Null();
   const int record = fFilterListActive ? fFilteredRecNos[static_cast<size_t>(position)] - 1 : position;
   auto valueOf = [this, record](const String& name) -> Variant {
@@ -900,7 +900,7 @@ void TqzMemData::RebuildFilteredList() {
         fFilteredIndex = 0;
         fCurrentIndex = fFilteredRecNos[0] - 1;
       }
-      Resync(0);
+      Resync({});
     } else {
       First();
     }

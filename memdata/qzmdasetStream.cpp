@@ -457,7 +457,7 @@ void TqzMemData::FinishLoad() {
   SortRecords();
   if (!fSortField) RebuildFilteredList();
   if (!fFilterListActive) First();
-  Resync(0);
+  Resync({});
   Refresh();
 }
 

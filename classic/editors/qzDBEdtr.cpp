@@ -233,7 +233,7 @@ String TqzInplaceLookupEdit::ListText() {
     bool there = keyField && VariantsEqual(keyField->AsVariant(), fKeyValue);
     if (!there) {
       try {
-        there = list->Locate(fKeyFieldName, fKeyValue, 0);
+        there = list->Locate(fKeyFieldName, fKeyValue, {});
       } catch (const Exception&) {
         there = false;  // a key the list cannot compare shows no text
       }
@@ -287,7 +287,7 @@ String TqzInplaceLookupEdit::LookupText() {
     }
     return fLookupField->DisplayText();
   }
-  if (list && list->Active() && list->Locate(ListKeyFields(), fKeyValue, 0)) {
+  if (list && list->Active() && list->Locate(ListKeyFields(), fKeyValue, {})) {
     if (TField* shown = list->FindField(ListFieldName())) return shown->DisplayText();
   }
   return String();
@@ -363,7 +363,7 @@ void TqzInplaceLookupEdit::SearchStep() {
   TDataSet* list = ListDataSet();
   bool found = false;
   try {
-    found = list && list->Locate(ListFieldName(), Variant(fSearchText), loCaseInsensitive | loPartialKey);
+    found = list && list->Locate(ListFieldName(), Variant(fSearchText), TLocateOptions{loCaseInsensitive, loPartialKey});
   } catch (const Exception&) {
     found = false;
   }
@@ -476,7 +476,7 @@ void TqzInplaceLookupEdit::SelectPopupItem(Integer Delta, bool) {
   TField* listKey = list->FindField(FirstName(keys));
   Variant key = fKeyValueMode ? fKeyValue : KeyField() ? KeyField()->AsVariant()
                                          : listKey ? listKey->AsVariant() : Variant::Null();
-  if (list->Locate(keys, key, 0)) {
+  if (list->Locate(keys, key, {})) {
     list->MoveBy(Delta);
   } else {
     list->First();

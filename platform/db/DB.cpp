@@ -735,7 +735,7 @@ void TDataSet::SetBlockReadSize(int Value) {
 void TDataSet::Resync(TResyncMode Mode) {
   CheckActive();
   TRecordBuffer spare = fBuffers[static_cast<size_t>(fRecordCount)];
-  if (Mode & rmExact) {
+  if (Mode.Contains(rmExact)) {
     CursorPosChanged();
     if (GetRecord(spare, gmCurrent, true) != grOK) DatabaseError(SRecordNotFound, this);
   } else if (GetRecord(spare, gmCurrent, false) != grOK && GetRecord(spare, gmNext, false) != grOK &&
@@ -744,7 +744,7 @@ void TDataSet::Resync(TResyncMode Mode) {
     DataEvent(deDataSetChange);
     return;
   }
-  int count = (Mode & rmCenter) ? (fBufferCount - 1) / 2 : fActiveRecord;
+  int count = Mode.Contains(rmCenter) ? (fBufferCount - 1) / 2 : fActiveRecord;
   MoveBuffer(fRecordCount, 0);
   ActivateBuffers();
   try {
@@ -762,7 +762,7 @@ void TDataSet::Refresh() {
   CheckBrowseMode();
   UpdateCursorPos();
   InternalRefresh();
-  Resync(0);
+  Resync({});
 }
 
 // ---------------------------------------------------------------------------
@@ -844,7 +844,7 @@ void TDataSet::EndInsertAppend() {
     UpdateCursorPos();
     FreeFieldBuffers();
     SetState(dsBrowse);
-    Resync(0);
+    Resync({});
     throw;
   }
   fModified = false;
@@ -917,7 +917,7 @@ void TDataSet::Post() {
   CheckOperation([this] { InternalPost(); }, fOnPostError);
   FreeFieldBuffers();
   SetState(dsBrowse);
-  Resync(0);
+  Resync({});
   DoAfterPost();
 }
 
@@ -931,7 +931,7 @@ void TDataSet::Cancel() {
   InternalCancel();
   FreeFieldBuffers();
   SetState(dsBrowse);
-  Resync(0);
+  Resync({});
   DoAfterCancel();
   if (scrollEvents) DoAfterScroll();
 }
@@ -949,7 +949,7 @@ void TDataSet::Delete() {
   CheckOperation([this] { InternalDelete(); }, fOnDeleteError);
   FreeFieldBuffers();
   SetState(dsBrowse);
-  Resync(0);
+  Resync({});
   DoAfterDelete();
   DoAfterScroll();
 }
@@ -967,7 +967,7 @@ void TDataSet::AddRecordWithValues(const std::vector<Variant>& Values, bool ToEn
   CheckOperation([this, ToEnd] { InternalAddRecord(ActiveBuffer(), ToEnd); }, fOnPostError);
   FreeFieldBuffers();
   SetState(dsBrowse);
-  Resync(0);
+  Resync({});
   DoAfterPost();
 }
 
@@ -1093,7 +1093,7 @@ void TDataSet::GotoBookmark(const TBookmark& Bookmark) {
   if (static_cast<int>(Bookmark.size()) != fBookmarkSize) DatabaseError(SBookmarkNotFound, this);
   DoBeforeScroll();
   InternalGotoBookmark(Bookmark.data());
-  Resync(rmExact | rmCenter);
+  Resync(TResyncMode{rmExact, rmCenter});
   DoAfterScroll();
 }
 
@@ -1206,14 +1206,14 @@ bool IsTextField(const TField* f) {
 }
 
 bool TextMatches(const String& value, const String& key, TLocateOptions options) {
-  const bool caseless = options & loCaseInsensitive;
+  const bool caseless = options.Contains(loCaseInsensitive);
   auto same = [caseless](std::string_view a, std::string_view b) {
     return caseless ? AnsiSameText(a, b) : a == b;
   };
   size_t keyLen = Utf8Length(key);
   size_t valueLen = Utf8Length(value);
   if (keyLen == valueLen) return same(value, key);
-  if ((options & loPartialKey) && keyLen >= 1 && keyLen < valueLen)
+  if (options.Contains(loPartialKey) && keyLen >= 1 && keyLen < valueLen)
     return same(Utf8Copy(value, 0, keyLen), key);
   return false;
 }
@@ -1285,7 +1285,7 @@ Variant TDataSet::Lookup(const String& KeyFields, const Variant& KeyValues, cons
   Variant result = Null();
   DisableControls();
   try {
-    if (LocateRecord(KeyFields, KeyValues, 0)) {
+    if (LocateRecord(KeyFields, KeyValues, {})) {
       auto valueOf = [this](const String& name) {
         TField* f = FindField(Trim(name));
         return f ? f->AsVariant() : Null();

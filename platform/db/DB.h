@@ -120,13 +120,16 @@ enum TFieldKind { fkData, fkCalculated, fkLookup, fkInternalCalc };
 enum TBlobStreamMode { bmRead, bmWrite, bmReadWrite };
 enum TParamType { ptUnknown, ptInput, ptOutput, ptInputOutput, ptResult };
 
-// Sets as bit masks: Locate("A", v, loCaseInsensitive | loPartialKey).
-enum TResyncModeFlag : unsigned { rmExact = 1, rmCenter = 2 };
-using TResyncMode = unsigned;
-enum TLocateOption : unsigned { loCaseInsensitive = 1, loPartialKey = 2 };
-using TLocateOptions = unsigned;
-enum TFilterOption : unsigned { foCaseInsensitive = 1, foNoPartialCompare = 2 };
-using TFilterOptions = unsigned;
+// Locate("A", v, {loCaseInsensitive, loPartialKey}).
+enum TResyncModeFlag { rmExact, rmCenter };
+constexpr TResyncModeFlag SetHigh(TResyncModeFlag) { return rmCenter; }
+using TResyncMode = TSet<TResyncModeFlag>;
+enum TLocateOption { loCaseInsensitive, loPartialKey };
+constexpr TLocateOption SetHigh(TLocateOption) { return loPartialKey; }
+using TLocateOptions = TSet<TLocateOption>;
+enum TFilterOption { foCaseInsensitive, foNoPartialCompare };
+constexpr TFilterOption SetHigh(TFilterOption) { return foNoPartialCompare; }
+using TFilterOptions = TSet<TFilterOption>;
 
 // A record buffer: a block a descendant allocates and lays out as it needs.
 using TRecordBuffer = Byte*;
@@ -1336,7 +1339,7 @@ class TDataSet : public TComponent {
   bool fStreamedActive = false;
   bool fFiltered = false;
   String fFilterText;
-  TFilterOptions fFilterOptions = 0;
+  TFilterOptions fFilterOptions;
   TFilterRecordEvent fOnFilterRecord;
   TDataSetNotifyEvent fBeforeOpen, fAfterOpen, fBeforeClose, fAfterClose, fBeforeInsert, fAfterInsert,
       fBeforeEdit, fAfterEdit, fBeforePost, fAfterPost, fBeforeCancel, fAfterCancel, fBeforeDelete,

@@ -135,7 +135,7 @@ Variant TDBLookupControl::CurrentKey() const {
 bool TDBLookupControl::LocateKey() {
   if (!fListActive || VarIsNull(fKeyValue) || VarIsEmpty(fKeyValue)) return false;
   try {
-    return fListLink->DataSet()->Locate(fKeyFieldName, fKeyValue, 0);
+    return fListLink->DataSet()->Locate(fKeyFieldName, fKeyValue, {});
   } catch (const Exception&) {
     return false;
   }

@@ -231,7 +231,7 @@ class Parser {
       case TokKind::Text:
         o.isText = true;
         o.text = t.text;
-        if (!(fOptions & foNoPartialCompare) && !o.text.empty() && o.text.back() == '*') {
+        if (!fOptions.Contains(foNoPartialCompare) && !o.text.empty() && o.text.back() == '*') {
           o.partial = true;
           o.text.pop_back();
         }
@@ -339,7 +339,7 @@ int CompareTexts(const String& value, const String& key, bool caseless) {
 // A field's value against a literal.
 bool CompareWithLiteral(const Variant& value, CmpOp op, const Operand& literal, const String& field,
                         TFilterOptions options) {
-  const bool caseless = options & foCaseInsensitive;
+  const bool caseless = options.Contains(foCaseInsensitive);
   TVarType type = VarType(value) & varTypeMask;
   if (VarIsStr(value) || VarIsBytes(value)) {
     String text = VarToStr(value);
@@ -375,7 +375,7 @@ bool EvalCompare(const TNode& node, const TFilterExpression::TFieldValueFunc& va
     Variant a = valueOf(node.a.name), b = valueOf(node.b.name);
     if (VarIsClear(a) || VarIsNull(a) || VarIsClear(b) || VarIsNull(b)) return false;
     if ((VarIsStr(a) || VarIsBytes(a)) && (VarIsStr(b) || VarIsBytes(b)))
-      return Holds(node.op, CompareTexts(VarToStr(a), VarToStr(b), options & foCaseInsensitive));
+      return Holds(node.op, CompareTexts(VarToStr(a), VarToStr(b), options.Contains(foCaseInsensitive)));
     try {
       switch (VarCompareValue(a, b)) {
         case vrEqual: return Holds(node.op, 0);

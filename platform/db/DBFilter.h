@@ -28,7 +28,7 @@ class TFilterExpression {
   using TFieldValueFunc = std::function<Variant(const String& FieldName)>;
 
   // Raises EDatabaseError when the text is not a well-formed expression.
-  explicit TFilterExpression(const String& Text, TFilterOptions Options = 0);
+  explicit TFilterExpression(const String& Text, TFilterOptions Options = {});
   ~TFilterExpression();
   TFilterExpression(TFilterExpression&& Other) noexcept;
   TFilterExpression& operator=(TFilterExpression&& Other) noexcept;

@@ -1792,7 +1792,7 @@ void TDBDataSet::SetRecNoValue(int Value) {
   if (fCache->Rows.empty()) return;
   DoBeforeScroll();
   fCache->Current = Value - 1;
-  Resync(rmCenter);
+  Resync({rmCenter});
   DoAfterScroll();
 }
 

@@ -41,10 +41,10 @@ TEST_F(MemDataSortTest, SortPutsNullsFirstAndEqualKeysInRecordNumberOrder) {
     TqzSortOptions options;
     const char* ids;
   } cases[] = {
-      {0, "3,5,2,6,7,4,1"},                         // a < A in the collation
-      {soDesc, "3,1,4,7,2,6,5"},                     // nulls still first, then equal keys ascending
-      {soCaseInsensitive, "3,2,5,6,7,4,1"},          // equal keys by record number
-      {soDesc | soCaseInsensitive, "3,1,4,7,2,5,6"},
+      {{}, "3,5,2,6,7,4,1"},                         // a < A in the collation
+      {{soDesc}, "3,1,4,7,2,6,5"},                     // nulls still first, then equal keys ascending
+      {{soCaseInsensitive}, "3,2,5,6,7,4,1"},          // equal keys by record number
+      {TqzSortOptions{soDesc, soCaseInsensitive}, "3,1,4,7,2,5,6"},
   };
   ds->SetSortedField("Name");
   for (const Case& c : cases) {
@@ -133,7 +133,7 @@ TEST_F(MemDataSortTest, SortingKeepsTheCursorsPositionNumber) {
   ds->SetRecNo(2);
   EXPECT_EQ(2, id->AsInteger());
   ds->SetSortedField("Id");
-  ds->SetSortOptions(soDesc);
+  ds->SetSortOptions({soDesc});
   EXPECT_EQ(2, ds->RecNo());
   EXPECT_EQ(6, id->AsInteger()) << "another record sorted into the place";
 }
@@ -147,18 +147,18 @@ TEST_F(MemDataSortTest, PostedRecordsMoveToTheirSortedPlaceOnlyWhenTheSortValueC
     int newId;      // its new id (0: edit the name instead)
     const char* ids;
   } edits[] = {
-      {0, 1, 9, "2,3,4,5,6,7,9"},
-      {0, 9, 0, "2,3,4,5,6,7,9"},
-      {0, 9, -5, "-5,2,3,4,5,6,7"},
-      {0, 4, 8, "-5,2,3,5,6,7,8"},
-      {soDesc, 8, 1, "7,6,5,3,2,1,-5"},
-      {soDesc, -5, 10, "10,7,6,5,3,2,1"},
-      {soDesc, 3, 6, "10,7,6,6,5,2,1"},
+      {{}, 1, 9, "2,3,4,5,6,7,9"},
+      {{}, 9, 0, "2,3,4,5,6,7,9"},
+      {{}, 9, -5, "-5,2,3,4,5,6,7"},
+      {{}, 4, 8, "-5,2,3,5,6,7,8"},
+      {{soDesc}, 8, 1, "7,6,5,3,2,1,-5"},
+      {{soDesc}, -5, 10, "10,7,6,5,3,2,1"},
+      {{soDesc}, 3, 6, "10,7,6,6,5,2,1"},
   };
   for (const Edit& e : edits) {
     SCOPED_TRACE(e.ids);
     ds->SetSortOptions(e.options);
-    ASSERT_TRUE(ds->Locate("Id", e.from, 0));
+    ASSERT_TRUE(ds->Locate("Id", e.from, {}));
     ds->Edit();
     if (e.newId)
       id->SetAsInteger(e.newId);
@@ -176,7 +176,7 @@ TEST_F(MemDataSortTest, AppendedRecordsTakeTheirSortedPlaceNullsFirstInBothDirec
   Add(0, "zero");
   Add(-1, "");
   EXPECT_EQ("-1,0,1,2,3,4,5,6,7", Column("Id"));
-  ds->SetSortOptions(soDesc);
+  ds->SetSortOptions({soDesc});
   ds->Append();
   name->SetAsString("no id");
   ds->Post();
@@ -188,9 +188,10 @@ TEST_F(MemDataSortTest, RandomEditsKeepTheRecordsSorted) {
   ds->Open();
   std::mt19937 rng(7);
   for (int i = 0; i < 60; ++i) Add(static_cast<int>(rng() % 20), "n" + IntToStr(static_cast<int>(rng() % 9)));
-  for (TqzSortOptions options : {0u, unsigned(soDesc), unsigned(soCaseInsensitive), unsigned(soDesc | soCaseInsensitive)}) {
+  for (TqzSortOptions options : {TqzSortOptions{}, TqzSortOptions{soDesc}, TqzSortOptions{soCaseInsensitive},
+                                 TqzSortOptions{soDesc, soCaseInsensitive}}) {
     for (const char* field : {"Id", "Name"}) {
-      SCOPED_TRACE(String(field) + " " + IntToStr(options));
+      SCOPED_TRACE(String(field) + " " + IntToStr(options.Bits()));
       ds->SetSortedField(field);
       ds->SetSortOptions(options);
       const TqzMemField* d = ds->Storage()->FindByField(ds->FieldByName(field));
@@ -204,7 +205,7 @@ TEST_F(MemDataSortTest, RandomEditsKeepTheRecordsSorted) {
         else
           name->SetAsString((rng() % 2 ? "N" : "n") + IntToStr(static_cast<int>(rng() % 12)));
         ds->Post();
-        ASSERT_TRUE(SortedBy(d, options & soDesc, options & soCaseInsensitive));
+        ASSERT_TRUE(SortedBy(d, options.Contains(soDesc), options.Contains(soCaseInsensitive)));
       }
     }
   }
@@ -285,23 +286,23 @@ TEST_F(MemDataSortTest, LocateFindsByWholeTextPrefixAndCaseAsTheOptionsSay) {
     TLocateOptions options;
     int id;  // 0 = not found
   } cases[] = {
-      {"", "alpha", 0, 5},
-      {"", "ALPHA", 0, 0},
-      {"", "ALPHA", loCaseInsensitive, 2},
-      {"", "al", 0, 0},
-      {"", "al", loPartialKey, 5},
-      {"", "Al", loPartialKey, 2},
-      {"", "AL", loPartialKey | loCaseInsensitive, 2},
-      {"", "alphas", loPartialKey, 0},
-      {"Name", "alpha", 0, 5},
-      {"Name", "Alpha", 0, 2},
-      {"Name", "Al", loPartialKey, 2},
-      {"Name", "b", loPartialKey, 7},
-      {"Name", "al", 0, 0},
-      {"Name", "zulu", loPartialKey, 0},
+      {"", "alpha", {}, 5},
+      {"", "ALPHA", {}, 0},
+      {"", "ALPHA", {loCaseInsensitive}, 2},
+      {"", "al", {}, 0},
+      {"", "al", {loPartialKey}, 5},
+      {"", "Al", {loPartialKey}, 2},
+      {"", "AL", TLocateOptions{loPartialKey, loCaseInsensitive}, 2},
+      {"", "alphas", {loPartialKey}, 0},
+      {"Name", "alpha", {}, 5},
+      {"Name", "Alpha", {}, 2},
+      {"Name", "Al", {loPartialKey}, 2},
+      {"Name", "b", {loPartialKey}, 7},
+      {"Name", "al", {}, 0},
+      {"Name", "zulu", {loPartialKey}, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(String(c.sorted) + "/" + c.key + "/" + IntToStr(c.options));
+    SCOPED_TRACE(String(c.sorted) + "/" + c.key + "/" + IntToStr(c.options.Bits()));
     ds->SetSortedField(c.sorted);
     ds->SetRecNo(ds->RecordCount());
     int before = id->AsInteger();
@@ -318,29 +319,29 @@ TEST_F(MemDataSortTest, PartialKeyOnTheSortedFieldFindsTheFirstInSortOrderAndThr
   Add(3, "ab");
   Add(4, "abx");
   ds->SetSortedField("Name");
-  ds->SetSortOptions(soDesc);
-  ASSERT_TRUE(ds->Locate("Name", "ab", loPartialKey));
+  ds->SetSortOptions({soDesc});
+  ASSERT_TRUE(ds->Locate("Name", "ab", {loPartialKey}));
   EXPECT_EQ(1, id->AsInteger()) << "first in the descending order that starts with the key";
-  ds->SetSortOptions(0);
-  ASSERT_TRUE(ds->Locate("Name", "ab", loPartialKey));
+  ds->SetSortOptions({});
+  ASSERT_TRUE(ds->Locate("Name", "ab", {loPartialKey}));
   EXPECT_EQ(3, id->AsInteger());
-  ASSERT_TRUE(ds->Locate("Name", "abx", loPartialKey));
+  ASSERT_TRUE(ds->Locate("Name", "abx", {loPartialKey}));
   EXPECT_EQ(4, id->AsInteger());
 
   ds->SetSortedField("");
   TqzMemIndex* index = ds->Indexes()->Add();
   index->SetFieldName("name");
   EXPECT_EQ("Name", index->FieldName()) << "the field's own spelling";
-  ASSERT_TRUE(ds->Locate("Name", "ab", loPartialKey));
+  ASSERT_TRUE(ds->Locate("Name", "ab", {loPartialKey}));
   EXPECT_EQ(3, id->AsInteger());
   ds->First();
-  EXPECT_FALSE(ds->Locate("Name", "a", loPartialKey)) << "an index finds only the exact text";
-  ASSERT_TRUE(ds->Locate("Name", "aby", 0));
+  EXPECT_FALSE(ds->Locate("Name", "a", {loPartialKey})) << "an index finds only the exact text";
+  ASSERT_TRUE(ds->Locate("Name", "aby", {}));
   EXPECT_EQ(2, id->AsInteger());
   EXPECT_FALSE(index->Dirty());
   Add(5, "aaa");
   EXPECT_TRUE(index->Dirty());
-  EXPECT_TRUE(ds->Locate("Name", "aaa", 0));
+  EXPECT_TRUE(ds->Locate("Name", "aaa", {}));
   EXPECT_THROW(index->SetFieldName("Unknown"), EDatabaseError);
   EXPECT_EQ("Name", index->FieldName()) << "keeps its field";
 }
@@ -349,17 +350,17 @@ TEST_F(MemDataSortTest, AnIndexIsUsedOnlyWhenItComparesCaseAsTheLocateAsks) {
   Fill();
   TqzMemIndex* index = ds->Indexes()->Add();
   index->SetFieldName("Name");
-  index->SetSortOptions(soCaseInsensitive);
-  ASSERT_TRUE(ds->Locate("Name", "alpha", 0));
+  index->SetSortOptions({soCaseInsensitive});
+  ASSERT_TRUE(ds->Locate("Name", "alpha", {}));
   EXPECT_EQ(5, id->AsInteger());
-  ASSERT_TRUE(ds->Locate("Name", "ALPHA", loCaseInsensitive));
+  ASSERT_TRUE(ds->Locate("Name", "ALPHA", {loCaseInsensitive}));
   EXPECT_EQ(2, id->AsInteger());
 }
 
 TEST_F(MemDataSortTest, IndexesTravelWithTheFormAndTakeTheirFieldAfterLoading) {
   TqzMemIndex* index = ds->Indexes()->Add();
   index->SetFieldName("Name");
-  index->SetSortOptions(soDesc);
+  index->SetSortOptions({soDesc});
   TMemoryStream form;
   {
     TWriter writer(&form);
@@ -377,19 +378,19 @@ TEST_F(MemDataSortTest, IndexesTravelWithTheFormAndTakeTheirFieldAfterLoading) {
   copy->EndLoading();
   EXPECT_EQ("Name", copy->Indexes()->Items(0)->FieldName());
   EXPECT_EQ(copy->FieldByName("Name"), copy->Indexes()->Items(0)->Field());
-  EXPECT_EQ(TqzSortOptions(soDesc), copy->Indexes()->Items(0)->SortOptions());
+  EXPECT_EQ(TqzSortOptions{soDesc}, copy->Indexes()->Items(0)->SortOptions());
 }
 
 TEST_F(MemDataSortTest, NullKeysFindNullValuesOnlyByScanning) {
   Fill();
-  EXPECT_TRUE(ds->Locate("Name", Null(), 0));
+  EXPECT_TRUE(ds->Locate("Name", Null(), {}));
   EXPECT_EQ(3, id->AsInteger());
   ds->SetSortedField("Name");
   ds->Last();
-  EXPECT_FALSE(ds->Locate("Name", Null(), 0)) << "the binary search never finds a null key";
+  EXPECT_FALSE(ds->Locate("Name", Null(), {})) << "the binary search never finds a null key";
   ds->SetSortedField("");
   ds->Indexes()->Add()->SetFieldName("Name");
-  EXPECT_FALSE(ds->Locate("Name", Null(), 0));
+  EXPECT_FALSE(ds->Locate("Name", Null(), {}));
 }
 
 TEST_F(MemDataSortTest, BinarySearchSkipsNullsWhatEverBytesTheyStillHold) {
@@ -406,11 +407,11 @@ TEST_F(MemDataSortTest, BinarySearchSkipsNullsWhatEverBytesTheyStillHold) {
   Add(0, "real zero");
   ds->SetSortedField("Id");
   EXPECT_EQ("-,-,0,2,3,4,5", Column("Id"));
-  ASSERT_TRUE(ds->Locate("Id", 0, 0));
+  ASSERT_TRUE(ds->Locate("Id", 0, {}));
   EXPECT_EQ("real zero", name->AsString());
-  ASSERT_TRUE(ds->Locate("Id", 1, loPartialKey) == false);
-  ds->SetSortOptions(soDesc);
-  ASSERT_TRUE(ds->Locate("Id", 0, 0));
+  ASSERT_TRUE(ds->Locate("Id", 1, {loPartialKey}) == false);
+  ds->SetSortOptions({soDesc});
+  ASSERT_TRUE(ds->Locate("Id", 0, {}));
   EXPECT_EQ("real zero", name->AsString());
 }
 
@@ -426,14 +427,14 @@ TEST_F(MemDataSortTest, SearchOverBytesOutOfOrderStaysInBounds) {
     std::memcpy(ds->Storage()->StoredRecord(i) + d->ValueOffset(), &v, sizeof v);
   }
   for (int key = -5; key < 105; ++key) {
-    bool found = ds->Locate("Id", key, 0);
+    bool found = ds->Locate("Id", key, {});
     if (found) {
       EXPECT_EQ(key, id->AsInteger());
     }
-    ds->Locate("Id", key, loPartialKey);
+    ds->Locate("Id", key, {loPartialKey});
   }
-  ds->SetSortOptions(soDesc);
-  for (int key = -5; key < 105; ++key) ds->Locate("Id", key, 0);
+  ds->SetSortOptions({soDesc});
+  for (int key = -5; key < 105; ++key) ds->Locate("Id", key, {});
 }
 
 TEST_F(MemDataSortTest, NotANumberSortsAfterEveryNumberAndMatchesOnlyItself) {
@@ -441,42 +442,42 @@ TEST_F(MemDataSortTest, NotANumberSortsAfterEveryNumberAndMatchesOnlyItself) {
   std::mt19937 rng(11);
   const double nan = std::numeric_limits<double>::quiet_NaN();
   for (int i = 0; i < 300; ++i) Add(i, "n", rng() % 3 == 0 ? nan : static_cast<double>(rng() % 50));
-  for (TqzSortOptions options : {0u, unsigned(soDesc)}) {
+  for (TqzSortOptions options : {TqzSortOptions{}, TqzSortOptions{soDesc}}) {
     ds->SetSortOptions(options);
     ds->SetSortedField("Amount");
     EXPECT_EQ(300, ds->RecordCount());
     for (int key = -1; key < 52; ++key) {
-      if (ds->Locate("Amount", static_cast<double>(key), 0)) {
+      if (ds->Locate("Amount", static_cast<double>(key), {})) {
         EXPECT_EQ(key, amount->AsFloat());
       }
     }
-    ASSERT_TRUE(ds->Locate("Amount", nan, 0));
+    ASSERT_TRUE(ds->Locate("Amount", nan, {}));
     EXPECT_TRUE(std::isnan(amount->AsFloat()));
     ds->Last();
-    EXPECT_EQ(options == 0, std::isnan(amount->AsFloat()));
+    EXPECT_EQ(options.Empty(), std::isnan(amount->AsFloat()));
     ds->SetSortedField("");
   }
 }
 
 TEST_F(MemDataSortTest, LocateOverSeveralFieldsWantsAnArrayOfKeys) {
   Fill();
-  EXPECT_TRUE(ds->Locate("Name;Id", VarArrayOf({"Alpha", 6}), 0));
+  EXPECT_TRUE(ds->Locate("Name;Id", VarArrayOf({"Alpha", 6}), {}));
   EXPECT_EQ(6, id->AsInteger());
-  EXPECT_FALSE(ds->Locate("Name;Id", VarArrayOf({"Alpha", 5}), 0));
-  EXPECT_FALSE(ds->Locate("Name;Id", "Alpha", 0)) << "not an array";
-  EXPECT_TRUE(ds->Locate("Id", VarArrayOf({4}), 0)) << "element 0 of an array for one field";
+  EXPECT_FALSE(ds->Locate("Name;Id", VarArrayOf({"Alpha", 5}), {}));
+  EXPECT_FALSE(ds->Locate("Name;Id", "Alpha", {})) << "not an array";
+  EXPECT_TRUE(ds->Locate("Id", VarArrayOf({4}), {})) << "element 0 of an array for one field";
   EXPECT_EQ(4, id->AsInteger());
-  EXPECT_FALSE(ds->Locate("Id", "no number", 0));
+  EXPECT_FALSE(ds->Locate("Id", "no number", {}));
   EXPECT_EQ(5, ds->LocateRecNo("Id", 5));
   EXPECT_EQ(-1, ds->LocateRecNo("Id", 55));
   try {
-    ds->Locate("Unknown", 1, 0);
+    ds->Locate("Unknown", 1, {});
     FAIL();
   } catch (const EDatabaseError& e) {
     EXPECT_NE(nullptr, std::strstr(e.what(), "Das Feld 'Unknown' wurde nicht gefunden"));
   }
   try {
-    ds->Locate("", 1, 0);
+    ds->Locate("", 1, {});
     FAIL();
   } catch (const EDatabaseError& e) {
     EXPECT_STREQ("mdTest: Das Feld '' wurde nicht gefunden", e.what());
@@ -539,7 +540,7 @@ TEST_F(MemDataSortTest, FilterShowsAcceptedRecordsAndKeepsTheListCurrent) {
   EXPECT_EQ(6, id->AsInteger());
   TBookmark hiddenOne = [&] {
     ds->SetFiltered(false);
-    ds->Locate("Id", 1, 0);
+    ds->Locate("Id", 1, {});
     TBookmark b = ds->GetBookmark();
     ds->SetFiltered(true);
     return b;
@@ -562,9 +563,9 @@ TEST_F(MemDataSortTest, LookupAndLocateWorkOverTheFilteredRecords) {
       [this](TDataSet*, bool& accept) { accept = id->AsInteger() % 2 == 0; }, this));
   ds->SetFiltered(true);
   EXPECT_EQ("2,4,6", Column("Id"));
-  EXPECT_TRUE(ds->Locate("Id", 6, 0));
+  EXPECT_TRUE(ds->Locate("Id", 6, {}));
   EXPECT_EQ(3, ds->RecNo());
-  EXPECT_FALSE(ds->Locate("Id", 5, 0));
+  EXPECT_FALSE(ds->Locate("Id", 5, {}));
   EXPECT_EQ(Variant("charlie"), ds->Lookup("Id", 4, "Name"));
   EXPECT_TRUE(VarIsNull(ds->Lookup("Id", 5, "Name")));
 }

@@ -193,8 +193,8 @@ TEST_F(MemDataStreamTest, EveryValueTypeLoadsFromTheStream) {
   EXPECT_EQ(varInt64, VarType(ds->Lookup("I", 42, "L")));
   EXPECT_EQ(VarSQLTimeStamp(), VarType(ds->Lookup("I", 42, "TS")));
   EXPECT_EQ(varBytes, VarType(ds->Lookup("I", 42, "Bl")));
-  EXPECT_TRUE(ds->Locate("TS", VarSQLTimeStampCreate(TSQLTimeStamp{2024, 3, 15, 13, 45, 30, 250}), 0));
-  EXPECT_FALSE(ds->Locate("TS", VarSQLTimeStampCreate(TSQLTimeStamp{2024, 3, 15, 13, 45, 31, 0}), 0));
+  EXPECT_TRUE(ds->Locate("TS", VarSQLTimeStampCreate(TSQLTimeStamp{2024, 3, 15, 13, 45, 30, 250}), {}));
+  EXPECT_FALSE(ds->Locate("TS", VarSQLTimeStampCreate(TSQLTimeStamp{2024, 3, 15, 13, 45, 31, 0}), {}));
 }
 
 TEST_F(MemDataStreamTest, FormatsOfTheVersions) {

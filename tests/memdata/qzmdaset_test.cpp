@@ -302,7 +302,7 @@ TEST_F(MemDataTest, BookmarksCompareByRecordIdOrBySortedPosition) {
                         Case{&b1, &none, -1}, Case{&none, &none, 0}})
     EXPECT_EQ(c.expected, ds->CompareBookmarks(*c.x, *c.y));
   ds->SetSortedField("Id");
-  ds->SetSortOptions(soDesc);
+  ds->SetSortOptions({soDesc});
   EXPECT_EQ(1, ds->CompareBookmarks(b1, b3)) << "by the records' places while sorted";
   ds->GotoBookmark(b1);
   EXPECT_EQ(1, id->AsInteger()) << "the id moved with its record";

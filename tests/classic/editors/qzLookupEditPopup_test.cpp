@@ -203,7 +203,7 @@ TEST_F(LookupPopupTest, ListSourceModeCachesTheListTextUntilTheLinkChanges) {
   edit->SetListFieldName("Name");
   edit->SetEditValue(2);
   EXPECT_EQ(edit->Text(), "Bonn");
-  ASSERT_TRUE(cities->Locate("Id", 2, 0));
+  ASSERT_TRUE(cities->Locate("Id", 2, {}));
   cities->Edit();
   cities->FieldByName("Name")->SetAsString("Bad Bonn");
   cities->Post();

@@ -24,7 +24,7 @@ std::vector<Record> Fixture() {
 }
 
 // The IDs of the fixture records the expression accepts, as "1,3".
-String Matches(const String& text, TFilterOptions options = 0) {
+String Matches(const String& text, TFilterOptions options = {}) {
   TFilterExpression expr(text, options);
   String out;
   for (const Record& r : Fixture()) {
@@ -50,46 +50,46 @@ TEST_F(FilterTest, ExpressionsSelectTheExpectedRecords) {
     const char* ids;
   };
   const Case cases[] = {
-      {"", 0, "1,2,3,4"},
-      {"   ", 0, "1,2,3,4"},
-      {"ID = 2", 0, "2"},
-      {"ID <> 2", 0, "1,3,4"},
-      {"ID > 2", 0, "3,4"},
-      {"ID >= 2", 0, "2,3,4"},
-      {"ID < 2", 0, "1"},
-      {"ID <= 2", 0, "1,2"},
-      {"2 < ID", 0, "3,4"},
-      {"AMOUNT > 10.25", 0, "1,2"},
-      {"AMOUNT < -1", 0, "4"},
-      {"AMOUNT = '10,5'", 0, "1"},
-      {"NAME = 'Müller'", 0, "1"},
-      {"NAME = 'müller'", 0, ""},
-      {"NAME = 'müller'", foCaseInsensitive, "1"},
-      {"NAME = 'M*'", 0, "1,2"},
-      {"NAME = 'm*'", foCaseInsensitive, "1,2,3"},
-      {"NAME = 'Mü*'", 0, "1"},
-      {"NAME <> 'M*'", 0, "3,4"},
-      {"NOTE = 'x*'", foNoPartialCompare, ""},
-      {"NOTE = 'x*y'", foNoPartialCompare, "3"},
-      {"NOTE = 'O''Brien'", 0, "2"},
-      {"NAME > 'Maier'", 0, "1,3,4"},
-      {"CITY = 'Köln' AND ACTIVE = 'True'", 0, "1,3"},
-      {"CITY = 'Bonn' OR CITY = 'Bremen'", 0, "2,4"},
-      {"city = 'Bonn' or id = 1", 0, "1,2"},
-      {"NOT CITY = 'Köln'", 0, "2,4"},
-      {"NOT (CITY = 'Köln' OR ID = 2)", 0, "4"},
-      {"(ID = 1 OR ID = 2) AND AMOUNT > 100", 0, "2"},
-      {"ID = 1 OR ID = 2 AND AMOUNT > 100", 0, "1,2"},  // AND binds tighter
-      {"NOTE IS NULL", 0, "1"},
-      {"NOTE IS NOT NULL", 0, "2,3,4"},
-      {"AMOUNT is null or BORN is null", 0, "3"},
-      {"AMOUNT <> 0", 0, "1,2,4"},  // a null value matches no comparison
-      {"BORN < '01.01.1980'", 0, "1"},
-      {"BORN >= '15.01.1985'", 0, "2,4"},
-      {"[NAME] = 'Schulz'", 0, "4"},
-      {"\"CITY\" = 'Bremen'", 0, "4"},
-      {"ACTIVE = 'False'", 0, "2,4"},
-      {"ID = AMOUNT", 0, ""},
+      {"", {}, "1,2,3,4"},
+      {"   ", {}, "1,2,3,4"},
+      {"ID = 2", {}, "2"},
+      {"ID <> 2", {}, "1,3,4"},
+      {"ID > 2", {}, "3,4"},
+      {"ID >= 2", {}, "2,3,4"},
+      {"ID < 2", {}, "1"},
+      {"ID <= 2", {}, "1,2"},
+      {"2 < ID", {}, "3,4"},
+      {"AMOUNT > 10.25", {}, "1,2"},
+      {"AMOUNT < -1", {}, "4"},
+      {"AMOUNT = '10,5'", {}, "1"},
+      {"NAME = 'Müller'", {}, "1"},
+      {"NAME = 'müller'", {}, ""},
+      {"NAME = 'müller'", {foCaseInsensitive}, "1"},
+      {"NAME = 'M*'", {}, "1,2"},
+      {"NAME = 'm*'", {foCaseInsensitive}, "1,2,3"},
+      {"NAME = 'Mü*'", {}, "1"},
+      {"NAME <> 'M*'", {}, "3,4"},
+      {"NOTE = 'x*'", {foNoPartialCompare}, ""},
+      {"NOTE = 'x*y'", {foNoPartialCompare}, "3"},
+      {"NOTE = 'O''Brien'", {}, "2"},
+      {"NAME > 'Maier'", {}, "1,3,4"},
+      {"CITY = 'Köln' AND ACTIVE = 'True'", {}, "1,3"},
+      {"CITY = 'Bonn' OR CITY = 'Bremen'", {}, "2,4"},
+      {"city = 'Bonn' or id = 1", {}, "1,2"},
+      {"NOT CITY = 'Köln'", {}, "2,4"},
+      {"NOT (CITY = 'Köln' OR ID = 2)", {}, "4"},
+      {"(ID = 1 OR ID = 2) AND AMOUNT > 100", {}, "2"},
+      {"ID = 1 OR ID = 2 AND AMOUNT > 100", {}, "1,2"},  // AND binds tighter
+      {"NOTE IS NULL", {}, "1"},
+      {"NOTE IS NOT NULL", {}, "2,3,4"},
+      {"AMOUNT is null or BORN is null", {}, "3"},
+      {"AMOUNT <> 0", {}, "1,2,4"},  // a null value matches no comparison
+      {"BORN < '01.01.1980'", {}, "1"},
+      {"BORN >= '15.01.1985'", {}, "2,4"},
+      {"[NAME] = 'Schulz'", {}, "4"},
+      {"\"CITY\" = 'Bremen'", {}, "4"},
+      {"ACTIVE = 'False'", {}, "2,4"},
+      {"ID = AMOUNT", {}, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(Matches(c.text, c.options), c.ids) << c.text;
 }

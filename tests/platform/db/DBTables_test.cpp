@@ -491,7 +491,7 @@ TEST_F(DBTablesTest, TableFilterExpressions) {
   t.SetFilterText("");
   EXPECT_EQ(ids(), (std::vector<int>{1, 2, 3})) << "all rows again";
   t.SetFilterText("name = 'anna'");
-  t.SetFilterOptions(foCaseInsensitive);
+  t.SetFilterOptions({foCaseInsensitive});
   t.SetFiltered(true);
   EXPECT_EQ(ids(), (std::vector<int>{1}));
   t.SetFilterText("ORT = 'Genf'");

@@ -598,27 +598,27 @@ TEST_F(DataSetTest, LocatePartialAndCaseInsensitiveWithUmlauts) {
     const char* name;  // where the cursor is afterwards
   };
   const Case cases[] = {
-      {"Müller", 0, true, "Müller"},
-      {"müller", 0, false, "Müller"},
-      {"MÜLLER", loCaseInsensitive, true, "Müller"},
-      {"Mö", loPartialKey, true, "Möller"},
-      {"mö", loPartialKey, false, "Möller"},
-      {"mö", loCaseInsensitive | loPartialKey, true, "Möller"},
-      {"übel", loCaseInsensitive, true, "ÜBEL"},
-      {"M", 0, false, "ÜBEL"},
-      {"Maier", loPartialKey, true, "Maier"},
-      {"Maierhofer", loPartialKey, false, "Maier"},
+      {"Müller", {}, true, "Müller"},
+      {"müller", {}, false, "Müller"},
+      {"MÜLLER", {loCaseInsensitive}, true, "Müller"},
+      {"Mö", {loPartialKey}, true, "Möller"},
+      {"mö", {loPartialKey}, false, "Möller"},
+      {"mö", TLocateOptions{loCaseInsensitive, loPartialKey}, true, "Möller"},
+      {"übel", {loCaseInsensitive}, true, "ÜBEL"},
+      {"M", {}, false, "ÜBEL"},
+      {"Maier", {loPartialKey}, true, "Maier"},
+      {"Maierhofer", {loPartialKey}, false, "Maier"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ds.Locate("Name", c.key, c.options), c.found) << c.key;
     EXPECT_EQ(ds.FieldByName("Name")->AsString(), c.name) << c.key;
   }
-  EXPECT_TRUE(ds.Locate("Name;Id", VarArrayOf({"Möller", 4}), 0));
-  EXPECT_FALSE(ds.Locate("Name;Id", VarArrayOf({"Möller", 3}), 0));
-  EXPECT_TRUE(ds.Locate("Id", 5, 0));
-  EXPECT_FALSE(ds.Locate("Id", "keine Zahl", 0));
-  EXPECT_EQ(ErrorText([&] { ds.Locate("Nichts", 1, 0); }), "Das Feld 'Nichts' wurde nicht gefunden");
-  EXPECT_EQ(ErrorText([&] { ds.Locate("", 1, 0); }), "Das Feld '' wurde nicht gefunden");
+  EXPECT_TRUE(ds.Locate("Name;Id", VarArrayOf({"Möller", 4}), {}));
+  EXPECT_FALSE(ds.Locate("Name;Id", VarArrayOf({"Möller", 3}), {}));
+  EXPECT_TRUE(ds.Locate("Id", 5, {}));
+  EXPECT_FALSE(ds.Locate("Id", "keine Zahl", {}));
+  EXPECT_EQ(ErrorText([&] { ds.Locate("Nichts", 1, {}); }), "Das Feld 'Nichts' wurde nicht gefunden");
+  EXPECT_EQ(ErrorText([&] { ds.Locate("", 1, {}); }), "Das Feld '' wurde nicht gefunden");
 }
 
 TEST_F(DataSetTest, LookupAnswersValuesWithoutMoving) {

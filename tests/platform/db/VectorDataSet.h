@@ -239,7 +239,7 @@ class TVectorDataSet : public TDataSet {
     if (Value < 1 || Value > StoredCount()) return;
     DoBeforeScroll();
     fCursor = Value - 1;
-    Resync(rmCenter);
+    Resync({rmCenter});
     DoAfterScroll();
   }
 
