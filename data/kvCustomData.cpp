@@ -328,7 +328,7 @@ IMPLEMENT_CLASS(TkvSortingFieldList)
 IMPLEMENT_CLASS(TkvGroupingFieldList)
 
 void TkvSortingFieldList::Changed() {
-  if (OnChanged) OnChanged(this);
+  if (fOnChanged) fOnChanged(this);
 }
 
 void TkvSortingFieldList::ChangeSorting(TkvCustomDataField* AField, TkvDataSortOrder ASortOrder) {
@@ -701,7 +701,7 @@ TkvDataSelection* TkvDataSelectionMeta::Create(TkvCustomDataController* ADataCon
 }
 
 void TkvDataSelection::Changed() {
-  if (OnChanged) OnChanged(this);
+  if (fOnChanged) fOnChanged(this);
 }
 
 void TkvDataSelection::AddEntry(int Position, int ARowIndex, int AIndex, int ALevel) {

@@ -292,11 +292,15 @@ class TkvSortingFieldList : public TObject {
   const TkvDataSortInfo& Items(int Index) const { return fItems.at(static_cast<size_t>(Index)); }
   void NotifyIfListed(const TkvCustomDataField* AField);
 
-  TNotifyEvent OnChanged;
+  const TNotifyEvent& OnChanged() const { return fOnChanged; }
+  void SetOnChanged(TNotifyEvent Value) { fOnChanged = std::move(Value); }
 
  protected:
   void Changed();
   std::vector<TkvDataSortInfo> fItems;
+
+ private:
+  TNotifyEvent fOnChanged;
 };
 
 // A grouping field is never unsorted.
@@ -477,12 +481,14 @@ class TkvDataSelection : public TObject {
   void SetAnchorRowIndex(int Value) { fAnchorRowIndex = Value; }
   TkvCustomDataController* DataController() const { return fDataController; }
 
-  TNotifyEvent OnChanged;
+  const TNotifyEvent& OnChanged() const { return fOnChanged; }
+  void SetOnChanged(TNotifyEvent Value) { fOnChanged = std::move(Value); }
 
  protected:
   void Changed();
 
  private:
+  TNotifyEvent fOnChanged;
   int fAnchorRowIndex = -1;
   TkvCustomDataController* fDataController;
   std::vector<TkvDataSelectionEntry> fItems;
@@ -1593,20 +1599,69 @@ class TkvCustomDataController : public TPersistent {
   virtual void UpdateData() {}
   TkvDataChangeKind PendingChangeKind() const { return fChangeKind; }
 
-  TkvUpdateControlEvent OnUpdateControl;
+  const TkvUpdateControlEvent& OnUpdateControl() const { return fOnUpdateControl; }
+  void SetOnUpdateControl(TkvUpdateControlEvent Value) { fOnUpdateControl = std::move(Value); }
 
-  TkvDataControllerNotifyEvent OnAfterCancel, OnAfterDelete, OnAfterInsert, OnAfterPost;
-  TkvDataControllerNotifyEvent OnBeforeCancel, OnBeforeInsert, OnBeforePost;
-  TkvDataDetailExpandedEvent OnBeforeDelete, OnNewRecord, OnDetailCollapsed, OnDetailExpanded;
-  TkvDataDetailExpandingEvent OnDetailCollapsing, OnDetailExpanding;
-  TkvDataControllerCompareEvent OnCompare;
-  TNotifyEvent OnDataChanged, OnGroupingChanged, OnSortingChanged;
-  TkvDataRecordChangedEvent OnRecordChanged;
+  const TkvDataControllerNotifyEvent& OnAfterCancel() const { return fOnAfterCancel; }
+  void SetOnAfterCancel(TkvDataControllerNotifyEvent Value) { fOnAfterCancel = std::move(Value); }
+  const TkvDataControllerNotifyEvent& OnAfterDelete() const { return fOnAfterDelete; }
+  void SetOnAfterDelete(TkvDataControllerNotifyEvent Value) { fOnAfterDelete = std::move(Value); }
+  const TkvDataControllerNotifyEvent& OnAfterInsert() const { return fOnAfterInsert; }
+  void SetOnAfterInsert(TkvDataControllerNotifyEvent Value) { fOnAfterInsert = std::move(Value); }
+  const TkvDataControllerNotifyEvent& OnAfterPost() const { return fOnAfterPost; }
+  void SetOnAfterPost(TkvDataControllerNotifyEvent Value) { fOnAfterPost = std::move(Value); }
+  const TkvDataControllerNotifyEvent& OnBeforeCancel() const { return fOnBeforeCancel; }
+  void SetOnBeforeCancel(TkvDataControllerNotifyEvent Value) { fOnBeforeCancel = std::move(Value); }
+  const TkvDataControllerNotifyEvent& OnBeforeInsert() const { return fOnBeforeInsert; }
+  void SetOnBeforeInsert(TkvDataControllerNotifyEvent Value) { fOnBeforeInsert = std::move(Value); }
+  const TkvDataControllerNotifyEvent& OnBeforePost() const { return fOnBeforePost; }
+  void SetOnBeforePost(TkvDataControllerNotifyEvent Value) { fOnBeforePost = std::move(Value); }
+  const TkvDataDetailExpandedEvent& OnBeforeDelete() const { return fOnBeforeDelete; }
+  void SetOnBeforeDelete(TkvDataDetailExpandedEvent Value) { fOnBeforeDelete = std::move(Value); }
+  const TkvDataDetailExpandedEvent& OnNewRecord() const { return fOnNewRecord; }
+  void SetOnNewRecord(TkvDataDetailExpandedEvent Value) { fOnNewRecord = std::move(Value); }
+  const TkvDataDetailExpandedEvent& OnDetailCollapsed() const { return fOnDetailCollapsed; }
+  void SetOnDetailCollapsed(TkvDataDetailExpandedEvent Value) { fOnDetailCollapsed = std::move(Value); }
+  const TkvDataDetailExpandedEvent& OnDetailExpanded() const { return fOnDetailExpanded; }
+  void SetOnDetailExpanded(TkvDataDetailExpandedEvent Value) { fOnDetailExpanded = std::move(Value); }
+  const TkvDataDetailExpandingEvent& OnDetailCollapsing() const { return fOnDetailCollapsing; }
+  void SetOnDetailCollapsing(TkvDataDetailExpandingEvent Value) { fOnDetailCollapsing = std::move(Value); }
+  const TkvDataDetailExpandingEvent& OnDetailExpanding() const { return fOnDetailExpanding; }
+  void SetOnDetailExpanding(TkvDataDetailExpandingEvent Value) { fOnDetailExpanding = std::move(Value); }
+  const TkvDataControllerCompareEvent& OnCompare() const { return fOnCompare; }
+  void SetOnCompare(TkvDataControllerCompareEvent Value) { fOnCompare = std::move(Value); }
+  const TNotifyEvent& OnDataChanged() const { return fOnDataChanged; }
+  void SetOnDataChanged(TNotifyEvent Value) { fOnDataChanged = std::move(Value); }
+  const TNotifyEvent& OnGroupingChanged() const { return fOnGroupingChanged; }
+  void SetOnGroupingChanged(TNotifyEvent Value) { fOnGroupingChanged = std::move(Value); }
+  const TNotifyEvent& OnSortingChanged() const { return fOnSortingChanged; }
+  void SetOnSortingChanged(TNotifyEvent Value) { fOnSortingChanged = std::move(Value); }
+  const TkvDataRecordChangedEvent& OnRecordChanged() const { return fOnRecordChanged; }
+  void SetOnRecordChanged(TkvDataRecordChangedEvent Value) { fOnRecordChanged = std::move(Value); }
 
  protected:
   TPersistent* GetOwner() const override { return fOwner; }
 
  private:
+  TkvUpdateControlEvent fOnUpdateControl;
+  TkvDataControllerNotifyEvent fOnAfterCancel;
+  TkvDataControllerNotifyEvent fOnAfterDelete;
+  TkvDataControllerNotifyEvent fOnAfterInsert;
+  TkvDataControllerNotifyEvent fOnAfterPost;
+  TkvDataControllerNotifyEvent fOnBeforeCancel;
+  TkvDataControllerNotifyEvent fOnBeforeInsert;
+  TkvDataControllerNotifyEvent fOnBeforePost;
+  TkvDataDetailExpandedEvent fOnBeforeDelete;
+  TkvDataDetailExpandedEvent fOnNewRecord;
+  TkvDataDetailExpandedEvent fOnDetailCollapsed;
+  TkvDataDetailExpandedEvent fOnDetailExpanded;
+  TkvDataDetailExpandingEvent fOnDetailCollapsing;
+  TkvDataDetailExpandingEvent fOnDetailExpanding;
+  TkvDataControllerCompareEvent fOnCompare;
+  TNotifyEvent fOnDataChanged;
+  TNotifyEvent fOnGroupingChanged;
+  TNotifyEvent fOnSortingChanged;
+  TkvDataRecordChangedEvent fOnRecordChanged;
   void NotifyChanges();
   void Notify(TkvUpdateControlInfo* AInfo);
   void DoFocusedChanged();

@@ -24,7 +24,7 @@ TkvCustomDataController::TkvCustomDataController(TComponent* AOwner) : fOwner(AO
   fInfo = std::make_unique<TkvCustomDataControllerInfo>(this);
   ResetDataChangeInfo();
   fNotifier.Reset(new TkvDataControllerNotifier(AOwner, this));
-  fDataStorage->OnInternalRecordsCleared = TNotifyEvent(this, &TkvCustomDataController::ResetNewItemRecord);
+  fDataStorage->SetOnInternalRecordsCleared(TNotifyEvent(this, &TkvCustomDataController::ResetNewItemRecord));
 }
 
 TkvCustomDataController::~TkvCustomDataController() {
@@ -53,25 +53,25 @@ void TkvCustomDataController::Assign(const TPersistent* Source) {
     return;
   }
   SetOptions(source->fOptions);
-  OnAfterCancel = source->OnAfterCancel;
-  OnAfterDelete = source->OnAfterDelete;
-  OnAfterInsert = source->OnAfterInsert;
-  OnAfterPost = source->OnAfterPost;
-  OnBeforeCancel = source->OnBeforeCancel;
-  OnBeforeDelete = source->OnBeforeDelete;
-  OnBeforeInsert = source->OnBeforeInsert;
-  OnBeforePost = source->OnBeforePost;
-  OnNewRecord = source->OnNewRecord;
-  OnCompare = source->OnCompare;
-  OnDataChanged = source->OnDataChanged;
-  OnDetailCollapsing = source->OnDetailCollapsing;
-  OnDetailCollapsed = source->OnDetailCollapsed;
-  OnDetailExpanding = source->OnDetailExpanding;
-  OnDetailExpanded = source->OnDetailExpanded;
+  fOnAfterCancel = source->OnAfterCancel();
+  fOnAfterDelete = source->OnAfterDelete();
+  fOnAfterInsert = source->OnAfterInsert();
+  fOnAfterPost = source->OnAfterPost();
+  fOnBeforeCancel = source->OnBeforeCancel();
+  fOnBeforeDelete = source->OnBeforeDelete();
+  fOnBeforeInsert = source->OnBeforeInsert();
+  fOnBeforePost = source->OnBeforePost();
+  fOnNewRecord = source->OnNewRecord();
+  fOnCompare = source->OnCompare();
+  fOnDataChanged = source->OnDataChanged();
+  fOnDetailCollapsing = source->OnDetailCollapsing();
+  fOnDetailCollapsed = source->OnDetailCollapsed();
+  fOnDetailExpanding = source->OnDetailExpanding();
+  fOnDetailExpanded = source->OnDetailExpanded();
   SetOnFilterRecord(source->fOnFilterRecord);
-  OnGroupingChanged = source->OnGroupingChanged;
-  OnRecordChanged = source->OnRecordChanged;
-  OnSortingChanged = source->OnSortingChanged;
+  fOnGroupingChanged = source->OnGroupingChanged();
+  fOnRecordChanged = source->OnRecordChanged();
+  fOnSortingChanged = source->OnSortingChanged();
 }
 
 TkvCustomDataProviderClass TkvCustomDataController::GetDataProviderClass() const {
@@ -457,13 +457,13 @@ bool TkvCustomDataController::DoFilterRecord(int ARecordIndex) {
 // Comparison ------------------------------------------------------------------------------
 
 int TkvCustomDataController::CompareRecordsByField(int ARecordIndex1, int ARecordIndex2, TkvCustomDataField* AField) {
-  const bool byHandler = OnCompare && !AField->IsInternalField();
+  const bool byHandler = fOnCompare && !AField->IsInternalField();
   if (byHandler || IsCustomCompareField(AField)) {
     const Variant v1 = GetComparedValue(ARecordIndex1, AField);
     const Variant v2 = GetComparedValue(ARecordIndex2, AField);
     if (byHandler) {
       int compare = 0;
-      OnCompare(this, ARecordIndex1, ARecordIndex2, ItemIndexOfField(AField), v1, v2, compare);
+      fOnCompare(this, ARecordIndex1, ARecordIndex2, ItemIndexOfField(AField), v1, v2, compare);
       return compare;
     }
     if (VarIsStr(v1) && VarIsStr(v2)) {
@@ -706,7 +706,7 @@ void TkvCustomDataController::ResetDataChangeInfo() {
 }
 
 void TkvCustomDataController::NotifyControl(TkvUpdateControlInfo* AInfo) {
-  if (OnUpdateControl) OnUpdateControl(AInfo);
+  if (fOnUpdateControl) fOnUpdateControl(AInfo);
 }
 
 void TkvCustomDataController::Notify(TkvUpdateControlInfo* AInfo) {
@@ -752,11 +752,11 @@ void TkvCustomDataController::NotifyChanges() {
   if (flags & kvcfSelection) DoSelectionChanged();
   if (flags & kvcfSearch) Notify(new TkvSearchChangedInfo());
   if (flags & kvcfBookmark) Notify(new TkvBookmarkChangedInfo());
-  if ((flags & kvcfGrouping) && !IsReading() && OnGroupingChanged) OnGroupingChanged(this);
-  if ((flags & kvcfSorting) && !IsReading() && !fInSortingChangedEvent && OnSortingChanged) {
+  if ((flags & kvcfGrouping) && !IsReading() && fOnGroupingChanged) fOnGroupingChanged(this);
+  if ((flags & kvcfSorting) && !IsReading() && !fInSortingChangedEvent && fOnSortingChanged) {
     fInSortingChangedEvent = true;
     try {
-      OnSortingChanged(this);
+      fOnSortingChanged(this);
     } catch (...) {
       fInSortingChangedEvent = false;
       throw;
@@ -794,7 +794,7 @@ void TkvCustomDataController::DoSelectionChanged() {
 }
 
 void TkvCustomDataController::DoDataChanged() {
-  if (IsDestroying() || (!OnDataChanged && !OnRecordChanged)) return;
+  if (IsDestroying() || (!fOnDataChanged && !fOnRecordChanged)) return;
   if (IsLoading()) {
     fDataChangedEventPending = true;
     return;
@@ -802,9 +802,9 @@ void TkvCustomDataController::DoDataChanged() {
   fDataChangedEventPending = false;
   if ((fChangeKind == dckValue || fChangeKind == dckRecord) &&
       (fChangeRecordIndex >= 0 || (fNewItemRecordIndex != 0 && fChangeRecordIndex == fNewItemRecordIndex)) &&
-      OnRecordChanged)
-    OnRecordChanged(this, fChangeRecordIndex, fChangeItemIndex);
-  if (OnDataChanged) OnDataChanged(this);
+      fOnRecordChanged)
+    fOnRecordChanged(this, fChangeRecordIndex, fChangeItemIndex);
+  if (fOnDataChanged) fOnDataChanged(this);
 }
 
 void TkvCustomDataController::Loaded() {

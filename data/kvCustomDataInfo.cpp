@@ -57,9 +57,9 @@ TkvCustomDataControllerInfo::TkvCustomDataControllerInfo(TkvCustomDataController
       fSelection(ADataController->GetDataSelectionClass()->Create(ADataController)),
       fSortingFieldList(std::make_unique<TkvSortingFieldList>()),
       fTotalSortingFieldList(std::make_unique<TkvSortingFieldList>()) {
-  fGroupingFieldList->OnChanged = TNotifyEvent(this, &TkvCustomDataControllerInfo::GroupingListChanged);
-  fSortingFieldList->OnChanged = TNotifyEvent(this, &TkvCustomDataControllerInfo::SortingListChanged);
-  fSelection->OnChanged = TNotifyEvent(this, &TkvCustomDataControllerInfo::SelectionChanged);
+  fGroupingFieldList->SetOnChanged(TNotifyEvent(this, &TkvCustomDataControllerInfo::GroupingListChanged));
+  fSortingFieldList->SetOnChanged(TNotifyEvent(this, &TkvCustomDataControllerInfo::SortingListChanged));
+  fSelection->SetOnChanged(TNotifyEvent(this, &TkvCustomDataControllerInfo::SelectionChanged));
 }
 
 TkvCustomDataControllerInfo::~TkvCustomDataControllerInfo() = default;

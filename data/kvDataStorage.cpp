@@ -1050,7 +1050,7 @@ void TkvDataStorage::ClearAll(bool KeepInternal) {
   if (!KeepInternal) {
     for (Byte*& buf : fInternalRecords) FreeBuffer(fInternalValueDefs, buf);
     fInternalRecords.clear();
-    if (OnInternalRecordsCleared && !fDestroying) OnInternalRecordsCleared(this);
+    if (fOnInternalRecordsCleared && !fDestroying) fOnInternalRecordsCleared(this);
   }
   for (Byte*& buf : fRecords) FreeBuffer(fValueDefs, buf);
   fRecords.clear();

@@ -480,7 +480,8 @@ class TkvDataStorage : public TObject {
   void SetStoredDefsOnly(bool Value);
   bool Destroying() const { return fDestroying; }
 
-  TNotifyEvent OnInternalRecordsCleared;
+  const TNotifyEvent& OnInternalRecordsCleared() const { return fOnInternalRecordsCleared; }
+  void SetOnInternalRecordsCleared(TNotifyEvent Value) { fOnInternalRecordsCleared = std::move(Value); }
 
  protected:
   virtual void InitLayout(TkvValueDefs* Defs);
@@ -488,6 +489,7 @@ class TkvDataStorage : public TObject {
   virtual TkvValueDefs* DefsForRecord(int RecordIndex) const;
 
  private:
+  TNotifyEvent fOnInternalRecordsCleared;
   friend class TkvValueDefs;
   friend class TkvValueDef;
   Byte* Buffer(int RecordIndex) const;

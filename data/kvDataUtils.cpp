@@ -14,15 +14,15 @@ TkvCustomDataBinding::TkvCustomDataBinding(TPersistent* AOwner, TComponent* ADat
     : fDataComponent(ADataComponent), fOwner(AOwner) {}
 
 void TkvCustomDataBinding::DoDataChange(TObject* Sender, TObject* Data) {
-  if (OnDataChange) OnDataChange(Sender, Data);
+  if (fOnDataChange) fOnDataChange(Sender, Data);
 }
 
 void TkvCustomDataBinding::DoDataSetChange(TObject* Sender, TObject* Data) {
-  if (OnDataSetChange) OnDataSetChange(Sender, Data);
+  if (fOnDataSetChange) fOnDataSetChange(Sender, Data);
 }
 
 void TkvCustomDataBinding::DoUpdateData(TObject* Sender, TObject* Data) {
-  if (OnUpdateData) OnUpdateData(Sender, Data);
+  if (fOnUpdateData) fOnUpdateData(Sender, Data);
 }
 
 void TkvCustomDataBinding::SetVisualControl(TObject* Value) {

@@ -59,14 +59,20 @@ class TkvCustomDataBinding : public TPersistent {
   TObject* VisualControl() const { return fVisualControl; }
   void SetVisualControl(TObject* Value);
 
-  TkvDataBindingNotifyEvent OnDataChange;
-  TkvDataBindingNotifyEvent OnDataSetChange;
-  TkvDataBindingNotifyEvent OnUpdateData;
+  const TkvDataBindingNotifyEvent& OnDataChange() const { return fOnDataChange; }
+  void SetOnDataChange(TkvDataBindingNotifyEvent Value) { fOnDataChange = std::move(Value); }
+  const TkvDataBindingNotifyEvent& OnDataSetChange() const { return fOnDataSetChange; }
+  void SetOnDataSetChange(TkvDataBindingNotifyEvent Value) { fOnDataSetChange = std::move(Value); }
+  const TkvDataBindingNotifyEvent& OnUpdateData() const { return fOnUpdateData; }
+  void SetOnUpdateData(TkvDataBindingNotifyEvent Value) { fOnUpdateData = std::move(Value); }
 
  protected:
   TPersistent* GetOwner() const override { return fOwner; }
 
  private:
+  TkvDataBindingNotifyEvent fOnDataChange;
+  TkvDataBindingNotifyEvent fOnDataSetChange;
+  TkvDataBindingNotifyEvent fOnUpdateData;
   TComponent* fDataComponent;
   TPersistent* fOwner;
   bool fReadOnly = false;

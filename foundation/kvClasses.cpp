@@ -250,7 +250,7 @@ void TkvFreeNotificator::RemoveSender(TComponent* ASender) {
 
 void TkvFreeNotificator::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
-  if (Operation == opRemove && OnSenderFreed) OnSenderFreed(AComponent);
+  if (Operation == opRemove && fOnSenderFreed) fOnSenderFreed(AComponent);
 }
 
 // TkvMRUItems ------------------------------------------------------------------------------

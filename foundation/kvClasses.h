@@ -177,10 +177,14 @@ class TkvFreeNotificator : public TComponent {
   explicit TkvFreeNotificator(TComponent* AOwner) : TComponent(AOwner) {}
   void AddSender(TComponent* ASender);
   void RemoveSender(TComponent* ASender);
-  TkvSenderFreedEvent OnSenderFreed;
+  const TkvSenderFreedEvent& OnSenderFreed() const { return fOnSenderFreed; }
+  void SetOnSenderFreed(TkvSenderFreedEvent Value) { fOnSenderFreed = std::move(Value); }
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  TkvSenderFreedEvent fOnSenderFreed;
 };
 
 // Most recently used ---------------------------------------------------------------

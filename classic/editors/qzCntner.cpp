@@ -52,7 +52,7 @@ void TqzStyleController::RemoveEditor(TqzInplaceEdit* Editor) {
 }
 
 void TqzStyleController::EditorStyleChanged(TqzInplaceEdit* Editor) {
-  if (OnStyleChanged) OnStyleChanged(this, Editor);
+  if (fOnStyleChanged) fOnStyleChanged(this, Editor);
 }
 
 void TqzStyleController::EndUpdate() {
@@ -615,7 +615,7 @@ void TqzInplaceEdit::ValidateEdit() {
   if (!GetModified() || fValidateLock > 0) return;
   String error = qzEdLoadStr(sqzEdInvalidInput);
   bool accept = true;
-  if (OnValidate) OnValidate(this, error, accept);
+  if (fOnValidate) fOnValidate(this, error, accept);
   if (accept) return;
   MessageBeep(0);
   if (HandleAllocated() && IsWindowVisible(Handle()) && CanFocus()) SetFocus();
@@ -1003,8 +1003,8 @@ void TqzInplaceEdit::WndProc(TMessage& Message) {
       TCustomTextControl::WndProc(Message);
       SetSelected(enter);
       UpdateLook();
-      if (enter && OnMouseEnter) OnMouseEnter(this);
-      if (!enter && OnMouseLeave) OnMouseLeave(this);
+      if (enter && fOnMouseEnter) fOnMouseEnter(this);
+      if (!enter && fOnMouseLeave) fOnMouseLeave(this);
       return;
     }
     case CM_SHOWINGCHANGED:
@@ -1047,7 +1047,7 @@ void TCustomqzContainer::ScrollByWheel(bool Up, int Lines) {
 }
 
 void TCustomqzContainer::EditorKeyDown(Word& Key, TShiftState Shift) {
-  if (OnKeyDown) OnKeyDown(this, Key, Shift);
+  if (OnKeyDown()) OnKeyDown()(this, Key, Shift);
 }
 
 void TCustomqzContainer::SetScrollBarStyle(Byte Value) {

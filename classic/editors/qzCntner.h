@@ -68,12 +68,14 @@ class TqzStyleController : public TComponent {
   int EditorCount() const { return static_cast<int>(fEditors.size()); }
   TqzInplaceEdit* Editors(int Index) const { return fEditors.at(static_cast<size_t>(Index)); }
 
-  TqzStyleChangedEvent OnStyleChanged;
+  const TqzStyleChangedEvent& OnStyleChanged() const { return fOnStyleChanged; }
+  void SetOnStyleChanged(TqzStyleChangedEvent Value) { fOnStyleChanged = std::move(Value); }
 
  protected:
   void Loaded() override;
 
  private:
+  TqzStyleChangedEvent fOnStyleChanged;
   std::vector<TqzInplaceEdit*> fEditors;
   int fLockCount = 0;
 };
@@ -396,9 +398,12 @@ class TqzInplaceEdit : public TCustomTextControl {
   bool InternalChange() const { return fInternalChange; }
   void SetInternalChange(bool Value) { fInternalChange = Value; }
 
-  TNotifyEvent OnMouseEnter;
-  TNotifyEvent OnMouseLeave;
-  TqzEditValidateEvent OnValidate;
+  const TNotifyEvent& OnMouseEnter() const { return fOnMouseEnter; }
+  void SetOnMouseEnter(TNotifyEvent Value) { fOnMouseEnter = std::move(Value); }
+  const TNotifyEvent& OnMouseLeave() const { return fOnMouseLeave; }
+  void SetOnMouseLeave(TNotifyEvent Value) { fOnMouseLeave = std::move(Value); }
+  const TqzEditValidateEvent& OnValidate() const { return fOnValidate; }
+  void SetOnValidate(TqzEditValidateEvent Value) { fOnValidate = std::move(Value); }
 
   void WndProc(TMessage& Message) override;
 
@@ -431,6 +436,9 @@ class TqzInplaceEdit : public TCustomTextControl {
   }
 
  private:
+  TNotifyEvent fOnMouseEnter;
+  TNotifyEvent fOnMouseLeave;
+  TqzEditValidateEvent fOnValidate;
   friend class TqzInplacePopupControl;
   void HandleNCCalcSize(TMessage& Message);
   void HandleNCPaint();

@@ -173,7 +173,7 @@ TqzInplaceLookupEdit::TqzInplaceLookupEdit(TComponent* AOwner)
     : TqzInplaceDropDownEdit(AOwner, StaticClass()), fListSourceLink(std::make_unique<TqzListSourceLink>(this)) {
   fList = new TPopupDBLookupListBox(this);
   fList->SetVisible(false);
-  fList->OnMouseUp = TMouseEvent(this, &TqzInplaceDropDownEdit::ListMouseUp);
+  fList->SetOnMouseUp(TMouseEvent(this, &TqzInplaceDropDownEdit::ListMouseUp));
   SetActiveList(fList);
   fInternalSource = new TDataSource(this);
   SetSearchInPopup(true);
@@ -557,7 +557,7 @@ void TqzInplaceLookupEdit::CloseUp(bool Accept) {
   fInternalSource->SetDataSet(nullptr);
   Invalidate();
   bool accept = Accept;
-  if (OnCloseUp) OnCloseUp(this, value, accept);
+  if (fOnCloseUp) fOnCloseUp(this, value, accept);
   if (accept && SetKeyValue(value) && fLookupField) {
     const String text = LookupText();
     if (text != Text()) SetValueText(text);

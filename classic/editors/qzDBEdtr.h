@@ -128,7 +128,8 @@ class TqzInplaceLookupEdit : public TqzInplaceDropDownEdit {
   bool Searching() const { return fSearching; }
   const String& SearchText() const { return fSearchText; }
 
-  TEvent<void(TObject* Sender, Variant& Value, bool& Accept)> OnCloseUp;
+  const TEvent<void(TObject* Sender, Variant& Value, bool& Accept)>& OnCloseUp() const { return fOnCloseUp; }
+  void SetOnCloseUp(TEvent<void(TObject* Sender, Variant& Value, bool& Accept)> Value) { fOnCloseUp = std::move(Value); }
 
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
@@ -136,6 +137,7 @@ class TqzInplaceLookupEdit : public TqzInplaceDropDownEdit {
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
+  TEvent<void(TObject* Sender, Variant& Value, bool& Accept)> fOnCloseUp;
   bool LookupDefinitionMode() const { return fUseLookupDefinition && fLookupField; }
   void ResetSearch();
   void SearchStep();

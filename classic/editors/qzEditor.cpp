@@ -591,7 +591,7 @@ TPopupMenu* TqzInplaceTextEdit::EditMenu() {
     auto* item = new TMenuItem(fEditMenu);
     item->SetCaption(i.caption ? *i.caption : String("-"));
     item->SetTag(i.tag);
-    if (i.caption) item->OnClick = TNotifyEvent(this, &TqzInplaceTextEdit::EditMenuItemClick);
+    if (i.caption) item->SetOnClick(TNotifyEvent(this, &TqzInplaceTextEdit::EditMenuItemClick));
     fEditMenu->Items()->Add(item);
   }
   return fEditMenu;

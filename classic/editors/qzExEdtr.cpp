@@ -622,7 +622,7 @@ void TqzInplaceDropDownEdit::DoCloseUp(String& Value, bool& Accept) {
 
 void TqzInplaceDropDownEdit::DoDropDown() {
   if (DropDownHook) DropDownHook(this);
-  if (OnDropDown) OnDropDown(this);
+  if (fOnDropDown) fOnDropDown(this);
 }
 
 void TqzInplaceDropDownEdit::DropDownKeyDown(Word& Key, TShiftState Shift) {
@@ -1610,7 +1610,7 @@ void TqzInplaceDateEdit::SetDateValue(TDateTime Value) {
   SetValueText(DateToText(HasMask(), Value));
   SetInternalChange(internal);
   fTextChanged = false;
-  if (!InternalChange() && old != fDate && OnDateChange) OnDateChange(this);
+  if (!InternalChange() && old != fDate && fOnDateChange) fOnDateChange(this);
 }
 
 void TqzInplaceDateEdit::SetDate(TDateTime Value) {
@@ -1684,7 +1684,7 @@ void TqzInplaceDateEdit::DropDown() {
   popup->Font()->Assign(Font());
   popup->SetShowTodayButton(fDateButtons & (1 << btnToday));
   popup->SetShowClearButton(fDateButtons & (1 << btnClear));
-  popup->OnDateSelected = nullptr;
+  popup->SetOnDateSelected(nullptr);
   TDateTime start = DatePart(Now());
   String text;
   GetDisplayText(text);
@@ -1698,7 +1698,7 @@ void TqzInplaceDateEdit::DropDown() {
   if (fDateDropDown != NullDate) start = DatePart(fDateDropDown);
   popup->SetFirstDate(start);
   popup->SetSelStart(start);
-  popup->OnDateSelected = TNotifyEvent(this, &TqzInplaceDateEdit::DatePicked);
+  popup->SetOnDateSelected(TNotifyEvent(this, &TqzInplaceDateEdit::DatePicked));
   popup->UpdateSize();
   PlacePopup(popup, false);
   SetListVisible(true);
@@ -1842,11 +1842,11 @@ TqzInplaceImageEdit::TqzInplaceImageEdit(TComponent* AOwner)
       fValues(std::make_unique<TStringList>()),
       fPopupListBox(new TqzPopupImageListBox(this)) {
   SetControlStyle(ControlStyle() + TControlStyle{csCaptureMouse});
-  fImagesLink.OnChange = TNotifyEvent(this, &TqzInplaceImageEdit::ImagesChanged);
-  fLargeImagesLink.OnChange = TNotifyEvent(this, &TqzInplaceImageEdit::ImagesChanged);
+  fImagesLink.SetOnChange(TNotifyEvent(this, &TqzInplaceImageEdit::ImagesChanged));
+  fLargeImagesLink.SetOnChange(TNotifyEvent(this, &TqzInplaceImageEdit::ImagesChanged));
   fPopupListBox->SetVisible(false);
   fPopupListBox->SetControlStyle(fPopupListBox->ControlStyle() + TControlStyle{csReplicatable});
-  fPopupListBox->OnMouseUp = TMouseEvent(this, &TqzInplaceImageEdit::ListMouseUp);
+  fPopupListBox->SetOnMouseUp(TMouseEvent(this, &TqzInplaceImageEdit::ListMouseUp));
   SetClickOpensPopup(true);
 }
 
@@ -2153,8 +2153,8 @@ TqzEditViewData* TqzInplaceButtonEdit::CreateViewData(bool FromData) {
 }
 
 void TqzInplaceButtonEdit::ButtonReleased(Integer Index) {
-  if (OnButtonClick && Index < fButtons->VisibleCount())
-    OnButtonClick(this, fButtons->VisibleIndexToIndex(Index));
+  if (fOnButtonClick && Index < fButtons->VisibleCount())
+    fOnButtonClick(this, fButtons->VisibleIndexToIndex(Index));
   DoDropDown();
 }
 

@@ -255,7 +255,8 @@ class TqzInplaceDropDownEdit : public TqzInplaceMaskEdit {
 
   TEvent<void(TObject* Sender, String& Value, bool& Accept)> CloseUpHook;
   TNotifyEvent DropDownHook;
-  TNotifyEvent OnDropDown;
+  const TNotifyEvent& OnDropDown() const { return fOnDropDown; }
+  void SetOnDropDown(TNotifyEvent Value) { fOnDropDown = std::move(Value); }
 
  protected:
   TqzInplaceDropDownEdit(TComponent* AOwner, TqzInplaceEditClass Cls);
@@ -265,6 +266,7 @@ class TqzInplaceDropDownEdit : public TqzInplaceMaskEdit {
   void MouseMove(TShiftState Shift, int X, int Y) override;
 
  private:
+  TNotifyEvent fOnDropDown;
   bool RouteKeyToPopup(TMessage& Message);
 
   Integer fActiveButton = -1;
@@ -527,7 +529,8 @@ class TqzInplaceButtonEdit : public TqzInplaceDropDownEdit {
   Byte ViewStyle() const { return fViewStyle; }
   void SetViewStyle(Byte Value);
 
-  TqzEditButtonClickEvent OnButtonClick;
+  const TqzEditButtonClickEvent& OnButtonClick() const { return fOnButtonClick; }
+  void SetOnButtonClick(TqzEditButtonClickEvent Value) { fOnButtonClick = std::move(Value); }
 
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
@@ -536,6 +539,7 @@ class TqzInplaceButtonEdit : public TqzInplaceDropDownEdit {
   void DefineProperties(TFiler* Filer) override;
 
  private:
+  TqzEditButtonClickEvent fOnButtonClick;
   std::unique_ptr<TqzEditButtons> fButtons;
   TShortCut fClickKey = 16397;  // Ctrl+Enter
   bool fExistButtons = true;
@@ -690,13 +694,15 @@ class TqzInplaceDateEdit : public TqzInplaceDropDownEdit {
   void SetSaveTime(bool Value) { fSaveTime = Value; }
   TqzGridDatePopup* DateNavigator() const { return fDateNavigator.get(); }
 
-  TNotifyEvent OnDateChange;
+  const TNotifyEvent& OnDateChange() const { return fOnDateChange; }
+  void SetOnDateChange(TNotifyEvent Value) { fOnDateChange = std::move(Value); }
   TqzDateValidateInput DateValidateHook;
 
  protected:
   void Change() override;
 
  private:
+  TNotifyEvent fOnDateChange;
   void DatePicked(TObject* Sender);
   // Puts the activation text back and the date it reads as.
   void RestoreActivationValue();

@@ -208,7 +208,7 @@ void TCustomqzCalendar::SetSelFinish(TDateTime Date) {
 }
 
 void TCustomqzCalendar::DoDateSelected() {
-  if (OnDateSelected) OnDateSelected(this);
+  if (fOnDateSelected) fOnDateSelected(this);
 }
 
 void TCustomqzCalendar::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {

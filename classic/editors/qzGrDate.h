@@ -68,7 +68,8 @@ class TCustomqzCalendar : public TqzInplacePopupControl {
   virtual TDateTime GetDateAtPos(TPoint P) = 0;
 
   TDateTime FirstDate() const { return fFirstDate; }
-  TNotifyEvent OnDateSelected;
+  const TNotifyEvent& OnDateSelected() const { return fOnDateSelected; }
+  void SetOnDateSelected(TNotifyEvent Value) { fOnDateSelected = std::move(Value); }
 
  protected:
   virtual void DoDateSelected();
@@ -83,6 +84,9 @@ class TCustomqzCalendar : public TqzInplacePopupControl {
   TDateTime fFirstDate;
   TDateTime fSelStart;
   TDateTime fSelFinish;
+
+ private:
+  TNotifyEvent fOnDateSelected;
 };
 
 // The seven months shown over the calendar's title while the left button is

@@ -50,9 +50,9 @@ TCustomqzTreeList::TCustomqzTreeList(TComponent* AOwner)
   SetParentColor(false);
   SetTabStop(true);
   fPreviewFont->SetColor(clBlue);
-  fBandFont->OnChange = TNotifyEvent(this, &TCustomqzTreeList::LayoutFontChanged);
-  fHeaderFont->OnChange = TNotifyEvent(this, &TCustomqzTreeList::LayoutFontChanged);
-  fPreviewFont->OnChange = TNotifyEvent(this, &TCustomqzTreeList::LayoutFontChanged);
+  fBandFont->SetOnChange(TNotifyEvent(this, &TCustomqzTreeList::LayoutFontChanged));
+  fHeaderFont->SetOnChange(TNotifyEvent(this, &TCustomqzTreeList::LayoutFontChanged));
+  fPreviewFont->SetOnChange(TNotifyEvent(this, &TCustomqzTreeList::LayoutFontChanged));
 }
 
 void TCustomqzTreeList::BeginDestroy() {
@@ -179,7 +179,7 @@ void TCustomqzTreeList::SetLeftCoord(int Value) {
   if (Value < 0) Value = 0;
   if (fLeftCoord == Value) return;
   fLeftCoord = Value;
-  if (OnChangeLeftCoord) OnChangeLeftCoord(this);
+  if (fOnChangeLeftCoord) fOnChangeLeftCoord(this);
   if (HandleAllocated()) Invalidate();
 }
 
@@ -274,7 +274,7 @@ void TCustomqzTreeList::SelectNode(TqzTreeListNode* Node, bool Value) {
 void TCustomqzTreeList::SetTopVisibleNode(TqzTreeListNode* Node) {
   if (fTopVisibleNode == Node) return;
   fTopVisibleNode = Node;
-  if (OnChangeTopVisibleNode) OnChangeTopVisibleNode(this);
+  if (fOnChangeTopVisibleNode) fOnChangeTopVisibleNode(this);
 }
 
 void TCustomqzTreeList::InvalidateNode(TqzTreeListNode* Node, bool Full) {
@@ -372,25 +372,25 @@ int TCustomqzTreeList::GetRowLineCount(TqzTreeListNode* Node, int& LineHeight) {
 }
 
 void TCustomqzTreeList::DoCollapsed(TqzTreeListNode* Node) {
-  if (OnCollapsed) OnCollapsed(this, Node);
+  if (fOnCollapsed) fOnCollapsed(this, Node);
 }
 void TCustomqzTreeList::DoExpanded(TqzTreeListNode* Node) {
-  if (OnExpanded) OnExpanded(this, Node);
+  if (fOnExpanded) fOnExpanded(this, Node);
 }
 void TCustomqzTreeList::DoCollapsing(TqzTreeListNode* Node, bool& Allow) {
-  if (OnCollapsing) OnCollapsing(this, Node, Allow);
+  if (fOnCollapsing) fOnCollapsing(this, Node, Allow);
 }
 void TCustomqzTreeList::DoExpanding(TqzTreeListNode* Node, bool& Allow) {
-  if (OnExpanding) OnExpanding(this, Node, Allow);
+  if (fOnExpanding) fOnExpanding(this, Node, Allow);
 }
 void TCustomqzTreeList::DoChangeNode(TqzTreeListNode* OldNode, TqzTreeListNode* Node) {
-  if (OnChangeNode) OnChangeNode(this, OldNode, Node);
+  if (fOnChangeNode) fOnChangeNode(this, OldNode, Node);
 }
 void TCustomqzTreeList::DoChangeColumn(TqzTreeListNode* Node, int Column) {
-  if (OnChangeColumn) OnChangeColumn(this, Node, Column);
+  if (fOnChangeColumn) fOnChangeColumn(this, Node, Column);
 }
 void TCustomqzTreeList::DoSelectedCountChange() {
-  if (OnSelectedCountChange) OnSelectedCountChange(this);
+  if (fOnSelectedCountChange) fOnSelectedCountChange(this);
 }
 
 void TCustomqzTreeList::SetImages(TCustomImageList* Value) {

@@ -733,7 +733,8 @@ class TCustomqzTreeList : public TCustomqzContainer {
     return Node && fHotTrack.Node == Node && fHotTrack.Column == Column;
   }
   virtual void DoHotTrackNode(const TqzTreeListHotTrackInfo& Info, TCursor& ACursor);
-  TTLHotTrackNodeEvent OnHotTrackNode;
+  const TTLHotTrackNodeEvent& OnHotTrackNode() const { return fOnHotTrackNode; }
+  void SetOnHotTrackNode(TTLHotTrackNodeEvent Value) { fOnHotTrackNode = std::move(Value); }
 
   // --- answers to the container ---
   bool CanEditModify() override { return true; }
@@ -847,17 +848,38 @@ class TCustomqzTreeList : public TCustomqzContainer {
   // it first, so the most derived one saves while its overrides still act.
   void BeginDestroy();
 
-  TTLNodeEvent OnCollapsed, OnExpanded, OnDeletion;
-  TTLNodeAllowEvent OnCollapsing, OnExpanding;
-  TTLCompareEvent OnCompare;
-  TTLChangeNodeEvent OnChangeNode;
-  TTLChangeColumnEvent OnChangeColumn;
-  TNotifyEvent OnChangeTopVisibleNode, OnChangeLeftCoord, OnSelectedCountChange;
-  TTLNodeEvent OnEdited;
-  TTLNodeAllowEvent OnEditing;
-  TTLGetColorEvent OnGetEditColor;
-  TNotifyEvent OnEditChange;
-  TqzEditValidateEvent OnEditValidate;
+  const TTLNodeEvent& OnCollapsed() const { return fOnCollapsed; }
+  void SetOnCollapsed(TTLNodeEvent Value) { fOnCollapsed = std::move(Value); }
+  const TTLNodeEvent& OnExpanded() const { return fOnExpanded; }
+  void SetOnExpanded(TTLNodeEvent Value) { fOnExpanded = std::move(Value); }
+  const TTLNodeEvent& OnDeletion() const { return fOnDeletion; }
+  void SetOnDeletion(TTLNodeEvent Value) { fOnDeletion = std::move(Value); }
+  const TTLNodeAllowEvent& OnCollapsing() const { return fOnCollapsing; }
+  void SetOnCollapsing(TTLNodeAllowEvent Value) { fOnCollapsing = std::move(Value); }
+  const TTLNodeAllowEvent& OnExpanding() const { return fOnExpanding; }
+  void SetOnExpanding(TTLNodeAllowEvent Value) { fOnExpanding = std::move(Value); }
+  const TTLCompareEvent& OnCompare() const { return fOnCompare; }
+  void SetOnCompare(TTLCompareEvent Value) { fOnCompare = std::move(Value); }
+  const TTLChangeNodeEvent& OnChangeNode() const { return fOnChangeNode; }
+  void SetOnChangeNode(TTLChangeNodeEvent Value) { fOnChangeNode = std::move(Value); }
+  const TTLChangeColumnEvent& OnChangeColumn() const { return fOnChangeColumn; }
+  void SetOnChangeColumn(TTLChangeColumnEvent Value) { fOnChangeColumn = std::move(Value); }
+  const TNotifyEvent& OnChangeTopVisibleNode() const { return fOnChangeTopVisibleNode; }
+  void SetOnChangeTopVisibleNode(TNotifyEvent Value) { fOnChangeTopVisibleNode = std::move(Value); }
+  const TNotifyEvent& OnChangeLeftCoord() const { return fOnChangeLeftCoord; }
+  void SetOnChangeLeftCoord(TNotifyEvent Value) { fOnChangeLeftCoord = std::move(Value); }
+  const TNotifyEvent& OnSelectedCountChange() const { return fOnSelectedCountChange; }
+  void SetOnSelectedCountChange(TNotifyEvent Value) { fOnSelectedCountChange = std::move(Value); }
+  const TTLNodeEvent& OnEdited() const { return fOnEdited; }
+  void SetOnEdited(TTLNodeEvent Value) { fOnEdited = std::move(Value); }
+  const TTLNodeAllowEvent& OnEditing() const { return fOnEditing; }
+  void SetOnEditing(TTLNodeAllowEvent Value) { fOnEditing = std::move(Value); }
+  const TTLGetColorEvent& OnGetEditColor() const { return fOnGetEditColor; }
+  void SetOnGetEditColor(TTLGetColorEvent Value) { fOnGetEditColor = std::move(Value); }
+  const TNotifyEvent& OnEditChange() const { return fOnEditChange; }
+  void SetOnEditChange(TNotifyEvent Value) { fOnEditChange = std::move(Value); }
+  const TqzEditValidateEvent& OnEditValidate() const { return fOnEditValidate; }
+  void SetOnEditValidate(TqzEditValidateEvent Value) { fOnEditValidate = std::move(Value); }
 
  protected:
   void Loaded() override;
@@ -882,6 +904,23 @@ class TCustomqzTreeList : public TCustomqzContainer {
   bool IsLoading() const { return ComponentState().Contains(csLoading); }
 
  private:
+  TTLHotTrackNodeEvent fOnHotTrackNode;
+  TTLNodeEvent fOnCollapsed;
+  TTLNodeEvent fOnExpanded;
+  TTLNodeEvent fOnDeletion;
+  TTLNodeAllowEvent fOnCollapsing;
+  TTLNodeAllowEvent fOnExpanding;
+  TTLCompareEvent fOnCompare;
+  TTLChangeNodeEvent fOnChangeNode;
+  TTLChangeColumnEvent fOnChangeColumn;
+  TNotifyEvent fOnChangeTopVisibleNode;
+  TNotifyEvent fOnChangeLeftCoord;
+  TNotifyEvent fOnSelectedCountChange;
+  TTLNodeEvent fOnEdited;
+  TTLNodeAllowEvent fOnEditing;
+  TTLGetColorEvent fOnGetEditColor;
+  TNotifyEvent fOnEditChange;
+  TqzEditValidateEvent fOnEditValidate;
   friend class TqzTreeListNode;
   void SetColorField(TColor& Field, TColor Value);
   void SetLayoutFlag(bool& Field, bool Value);
@@ -1172,14 +1211,18 @@ class TqzTreeListColumn : public TComponent {
   void SetHeaderMaxLineCount(int Value);
   int IndexOverride() const { return fIndexOverride; }
 
-  TNotifyEvent OnChange;
-  TqzTLCustomDrawCell OnCustomDrawCell;
-  TqzTLCustomDrawHeader OnCustomDrawColumnHeader;
-  TqzEditValidateEvent OnValidate;
+  const TNotifyEvent& OnChange() const { return fOnChange; }
+  void SetOnChange(TNotifyEvent Value) { fOnChange = std::move(Value); }
+  const TqzTLCustomDrawCell& OnCustomDrawCell() const { return fOnCustomDrawCell; }
+  void SetOnCustomDrawCell(TqzTLCustomDrawCell Value) { fOnCustomDrawCell = std::move(Value); }
+  const TqzTLCustomDrawHeader& OnCustomDrawColumnHeader() const { return fOnCustomDrawColumnHeader; }
+  void SetOnCustomDrawColumnHeader(TqzTLCustomDrawHeader Value) { fOnCustomDrawColumnHeader = std::move(Value); }
+  const TqzEditValidateEvent& OnValidate() const { return fOnValidate; }
+  void SetOnValidate(TqzEditValidateEvent Value) { fOnValidate = std::move(Value); }
 
   // The column's virtual operations.
   virtual void AssignEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value);
-  virtual bool HasCustomDrawCell() { return static_cast<bool>(OnCustomDrawCell); }
+  virtual bool HasCustomDrawCell() { return static_cast<bool>(fOnCustomDrawCell); }
   virtual void DoCustomDrawCell(TCanvas* ACanvas, const TRect& ARect, TqzTreeListNode* ANode, bool ASelected,
                                 bool AFocused, bool ANewItemRow, bool ALeftEdge, bool ARightEdge, HBRUSH& ABrush,
                                 String& AText, TColor& AColor, TFont* AFont, TAlignment& AAlignment, bool& ADone);
@@ -1225,6 +1268,10 @@ class TqzTreeListColumn : public TComponent {
   virtual void FontChanged(TObject* Sender);
 
  private:
+  TNotifyEvent fOnChange;
+  TqzTLCustomDrawCell fOnCustomDrawCell;
+  TqzTLCustomDrawHeader fOnCustomDrawColumnHeader;
+  TqzEditValidateEvent fOnValidate;
   friend class TCustomqzTreeListControl;
   friend class TqzTreeListBand;
   void MarkAssigned(TqzColumnAssignedValue V) { fAssigned |= 1u << V; }
@@ -1453,13 +1500,13 @@ class TCustomqzTreeListControl : public TCustomqzTreeList {
                         String& AText, TColor& AColor, TFont* AFont, TAlignment& AAlignment,
                         bool& ADone) override;
   void DrawCellByEditor(HDC DC, const TRect& Rect, int Column, TqzTreeListCellViewData& Cell) override;
-  bool HasCustomDrawBand() override { return static_cast<bool>(OnCustomDrawBand); }
+  bool HasCustomDrawBand() override { return static_cast<bool>(fOnCustomDrawBand); }
   bool HasCustomDrawFooter(const TqzTreeListNode*, int, int Level) override {
-    return Level == -1 ? static_cast<bool>(OnCustomDrawFooter) : static_cast<bool>(OnCustomDrawFooterNode);
+    return Level == -1 ? static_cast<bool>(fOnCustomDrawFooter) : static_cast<bool>(fOnCustomDrawFooterNode);
   }
   bool HasCustomDrawHeader(int Column) override;
-  bool HasCustomDrawPreview() override { return OnCustomDrawPreviewCell || OnCustomDrawPreview; }
-  bool HasGetLevelColor() override { return static_cast<bool>(OnGetLevelColor); }
+  bool HasCustomDrawPreview() override { return fOnCustomDrawPreviewCell || fOnCustomDrawPreview; }
+  bool HasGetLevelColor() override { return static_cast<bool>(fOnGetLevelColor); }
   void DoCustomDrawBand(int VisibleBand, TCanvas* ACanvas, const TRect& ARect, const TRect& AClipRect, String& AText,
                         TColor& AColor, TFont* AFont, TAlignment& AAlignment, bool& ADone) override;
   void DoCustomDrawFooter(TCanvas* ACanvas, const TRect& ARect, TqzTreeListNode* ANode, int Column, int Level,
@@ -1471,7 +1518,7 @@ class TCustomqzTreeListControl : public TCustomqzTreeList {
   void DoCustomDrawPreview(TCanvas* ACanvas, const TRect& ARect, TqzTreeListNode* ANode, bool ASelected,
                            String& AText, TColor& AColor, TColor& ATextColor, TFont* AFont, bool& ADone) override;
   void DoGetLevelColor(int Level, TColor& AColor) override {
-    if (OnGetLevelColor) OnGetLevelColor(this, Level, AColor);
+    if (fOnGetLevelColor) fOnGetLevelColor(this, Level, AColor);
   }
   bool CanHotTrackCell(const TTreeListHitData& Hit) override;
   void DoHotTrackNode(const TqzTreeListHotTrackInfo& Info, TCursor& ACursor) override;
@@ -1506,19 +1553,36 @@ class TCustomqzTreeListControl : public TCustomqzTreeList {
   void LoadStoredLayout() override;
   void SaveStoredLayout() override;
 
-  TTLColumnSortingEvent OnColumnSorting;
-  TTLColumnSortedEvent OnColumnSorted;
-  TTLColumnEvent OnColumnClick;
-  TNotifyEvent OnChangedColumnsWidth;
-  TTLIsExistFooterCellEvent OnIsExistFooterCell;
-  TTLCalcRowLineHeightEvent OnCalcRowLineHeight;
-  TqzTLCustomDrawCell OnCustomDraw, OnCustomDrawCell;
-  TqzTLCustomDrawBand OnCustomDrawBand;
-  TqzTLCustomDrawHeader OnCustomDrawColumnHeader;
-  TqzTLCustomDrawFooter OnCustomDrawFooter;
-  TqzTLCustomDrawFooterNode OnCustomDrawFooterNode;
-  TqzTLCustomDrawPreview OnCustomDrawPreview, OnCustomDrawPreviewCell;
-  TqzTLGetLevelColor OnGetLevelColor;
+  const TTLColumnSortingEvent& OnColumnSorting() const { return fOnColumnSorting; }
+  void SetOnColumnSorting(TTLColumnSortingEvent Value) { fOnColumnSorting = std::move(Value); }
+  const TTLColumnSortedEvent& OnColumnSorted() const { return fOnColumnSorted; }
+  void SetOnColumnSorted(TTLColumnSortedEvent Value) { fOnColumnSorted = std::move(Value); }
+  const TTLColumnEvent& OnColumnClick() const { return fOnColumnClick; }
+  void SetOnColumnClick(TTLColumnEvent Value) { fOnColumnClick = std::move(Value); }
+  const TNotifyEvent& OnChangedColumnsWidth() const { return fOnChangedColumnsWidth; }
+  void SetOnChangedColumnsWidth(TNotifyEvent Value) { fOnChangedColumnsWidth = std::move(Value); }
+  const TTLIsExistFooterCellEvent& OnIsExistFooterCell() const { return fOnIsExistFooterCell; }
+  void SetOnIsExistFooterCell(TTLIsExistFooterCellEvent Value) { fOnIsExistFooterCell = std::move(Value); }
+  const TTLCalcRowLineHeightEvent& OnCalcRowLineHeight() const { return fOnCalcRowLineHeight; }
+  void SetOnCalcRowLineHeight(TTLCalcRowLineHeightEvent Value) { fOnCalcRowLineHeight = std::move(Value); }
+  const TqzTLCustomDrawCell& OnCustomDraw() const { return fOnCustomDraw; }
+  void SetOnCustomDraw(TqzTLCustomDrawCell Value) { fOnCustomDraw = std::move(Value); }
+  const TqzTLCustomDrawCell& OnCustomDrawCell() const { return fOnCustomDrawCell; }
+  void SetOnCustomDrawCell(TqzTLCustomDrawCell Value) { fOnCustomDrawCell = std::move(Value); }
+  const TqzTLCustomDrawBand& OnCustomDrawBand() const { return fOnCustomDrawBand; }
+  void SetOnCustomDrawBand(TqzTLCustomDrawBand Value) { fOnCustomDrawBand = std::move(Value); }
+  const TqzTLCustomDrawHeader& OnCustomDrawColumnHeader() const { return fOnCustomDrawColumnHeader; }
+  void SetOnCustomDrawColumnHeader(TqzTLCustomDrawHeader Value) { fOnCustomDrawColumnHeader = std::move(Value); }
+  const TqzTLCustomDrawFooter& OnCustomDrawFooter() const { return fOnCustomDrawFooter; }
+  void SetOnCustomDrawFooter(TqzTLCustomDrawFooter Value) { fOnCustomDrawFooter = std::move(Value); }
+  const TqzTLCustomDrawFooterNode& OnCustomDrawFooterNode() const { return fOnCustomDrawFooterNode; }
+  void SetOnCustomDrawFooterNode(TqzTLCustomDrawFooterNode Value) { fOnCustomDrawFooterNode = std::move(Value); }
+  const TqzTLCustomDrawPreview& OnCustomDrawPreview() const { return fOnCustomDrawPreview; }
+  void SetOnCustomDrawPreview(TqzTLCustomDrawPreview Value) { fOnCustomDrawPreview = std::move(Value); }
+  const TqzTLCustomDrawPreview& OnCustomDrawPreviewCell() const { return fOnCustomDrawPreviewCell; }
+  void SetOnCustomDrawPreviewCell(TqzTLCustomDrawPreview Value) { fOnCustomDrawPreviewCell = std::move(Value); }
+  const TqzTLGetLevelColor& OnGetLevelColor() const { return fOnGetLevelColor; }
+  void SetOnGetLevelColor(TqzTLGetLevelColor Value) { fOnGetLevelColor = std::move(Value); }
 
  protected:
   void Loaded() override;
@@ -1527,6 +1591,21 @@ class TCustomqzTreeListControl : public TCustomqzTreeList {
   void FontChanged() override;
 
  private:
+  TTLColumnSortingEvent fOnColumnSorting;
+  TTLColumnSortedEvent fOnColumnSorted;
+  TTLColumnEvent fOnColumnClick;
+  TNotifyEvent fOnChangedColumnsWidth;
+  TTLIsExistFooterCellEvent fOnIsExistFooterCell;
+  TTLCalcRowLineHeightEvent fOnCalcRowLineHeight;
+  TqzTLCustomDrawCell fOnCustomDraw;
+  TqzTLCustomDrawCell fOnCustomDrawCell;
+  TqzTLCustomDrawBand fOnCustomDrawBand;
+  TqzTLCustomDrawHeader fOnCustomDrawColumnHeader;
+  TqzTLCustomDrawFooter fOnCustomDrawFooter;
+  TqzTLCustomDrawFooterNode fOnCustomDrawFooterNode;
+  TqzTLCustomDrawPreview fOnCustomDrawPreview;
+  TqzTLCustomDrawPreview fOnCustomDrawPreviewCell;
+  TqzTLGetLevelColor fOnGetLevelColor;
   friend class TqzTreeListColumn;
   friend class TqzTreeListBand;
   friend class TqzTreeListBands;

@@ -312,7 +312,7 @@ void TqzTreeListColumn::SetDisableFilter(bool Value) {
 TFont* TqzTreeListColumn::Font() {
   if (!fFont) {
     fFont = std::make_unique<TFont>();
-    fFont->OnChange = TNotifyEvent(this, &TqzTreeListColumn::FontChanged);
+    fFont->SetOnChange(TNotifyEvent(this, &TqzTreeListColumn::FontChanged));
   }
   if (!IsAssigned(cavFont)) RefreshDefaultFont();
   return fFont.get();
@@ -677,7 +677,7 @@ void TqzTreeListColumn::DoCustomDrawCell(TCanvas* ACanvas, const TRect& ARect, T
                                          bool ASelected, bool AFocused, bool ANewItemRow, bool ALeftEdge,
                                          bool ARightEdge, HBRUSH& ABrush, String& AText, TColor& AColor,
                                          TFont* AFont, TAlignment& AAlignment, bool& ADone) {
-  if (OnCustomDrawCell)
-    OnCustomDrawCell(fTreeList, ACanvas, ARect, ANode, this, ASelected, AFocused, ANewItemRow, ALeftEdge, ARightEdge,
+  if (fOnCustomDrawCell)
+    fOnCustomDrawCell(fTreeList, ACanvas, ARect, ANode, this, ASelected, AFocused, ANewItemRow, ALeftEdge, ARightEdge,
                      ABrush, AText, AColor, AFont, AAlignment, ADone);
 }

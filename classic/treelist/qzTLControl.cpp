@@ -570,7 +570,7 @@ TqzTreeListColumnSort TCustomqzTreeListControl::GetHeaderSorted(int Column) {
   TqzTreeListColumn* c = ColumnAt(Column);
   if (!c) return csNone;
   TqzTreeListColumnSort sorted = c->Sorted();
-  if (OnColumnSorted) OnColumnSorted(this, c, sorted);
+  if (fOnColumnSorted) fOnColumnSorted(this, c, sorted);
   return sorted;
 }
 
@@ -636,7 +636,7 @@ int TCustomqzTreeListControl::GetCellLineHeight(TCanvas* ACanvas, int Column) {
 
 bool TCustomqzTreeListControl::IsExistFooterCell(int Column) {
   bool exist = false;
-  if (OnIsExistFooterCell) OnIsExistFooterCell(this, ColumnAt(Column), exist);
+  if (fOnIsExistFooterCell) fOnIsExistFooterCell(this, ColumnAt(Column), exist);
   return exist;
 }
 
@@ -645,8 +645,8 @@ bool TCustomqzTreeListControl::CalcRowLineHeight(TqzTreeListNode* Node, int Colu
                                                  int& LineHeight) {
   TqzTreeListColumn* c = ColumnAt(Column);
   bool done = false;
-  if (OnCalcRowLineHeight)
-    OnCalcRowLineHeight(this, Node, c, Text, Width, TextHeight, MaxLines, (Flags & 2) != 0, (Flags & 1) != 0,
+  if (fOnCalcRowLineHeight)
+    fOnCalcRowLineHeight(this, Node, c, Text, Width, TextHeight, MaxLines, (Flags & 2) != 0, (Flags & 1) != 0,
                         LineCount, LineHeight, done);
   if (done) return true;
   if (!c) return false;
@@ -696,7 +696,7 @@ bool TCustomqzTreeListControl::CalcRowLineHeight(TqzTreeListNode* Node, int Colu
 }
 
 bool TCustomqzTreeListControl::HasCustomDrawCell(const TqzTreeListNode*, int Column) {
-  if (OnCustomDrawCell || OnCustomDraw) return true;
+  if (fOnCustomDrawCell || fOnCustomDraw) return true;
   TqzTreeListColumn* c = ColumnAt(Column);
   return c && c->HasCustomDrawCell();
 }
@@ -706,11 +706,11 @@ void TCustomqzTreeListControl::DoCustomDrawCell(TCanvas* ACanvas, const TRect& A
                                                 bool ALeftEdge, bool ARightEdge, HBRUSH& ABrush, String& AText,
                                                 TColor& AColor, TFont* AFont, TAlignment& AAlignment, bool& ADone) {
   TqzTreeListColumn* c = ColumnAt(Column);
-  if (OnCustomDraw)
-    OnCustomDraw(this, ACanvas, ARect, ANode, c, ASelected, AFocused, ANewItemRow, ALeftEdge, ARightEdge, ABrush,
+  if (fOnCustomDraw)
+    fOnCustomDraw(this, ACanvas, ARect, ANode, c, ASelected, AFocused, ANewItemRow, ALeftEdge, ARightEdge, ABrush,
                  AText, AColor, AFont, AAlignment, ADone);
-  if (!ADone && OnCustomDrawCell)
-    OnCustomDrawCell(this, ACanvas, ARect, ANode, c, ASelected, AFocused, ANewItemRow, ALeftEdge, ARightEdge,
+  if (!ADone && fOnCustomDrawCell)
+    fOnCustomDrawCell(this, ACanvas, ARect, ANode, c, ASelected, AFocused, ANewItemRow, ALeftEdge, ARightEdge,
                      ABrush, AText, AColor, AFont, AAlignment, ADone);
   const bool hasValues = ANewItemRow ? NewItemRowHasValues() : !(ANode && IsGroupNode(ANode));
   if (!ADone && c && hasValues)
@@ -752,16 +752,16 @@ void TCustomqzTreeListControl::DrawCellByEditor(HDC DC, const TRect& Rect, int C
 }
 
 bool TCustomqzTreeListControl::HasCustomDrawHeader(int Column) {
-  if (OnCustomDrawColumnHeader) return true;
+  if (fOnCustomDrawColumnHeader) return true;
   TqzTreeListColumn* c = ColumnAt(Column);
-  return c && c->OnCustomDrawColumnHeader;
+  return c && c->OnCustomDrawColumnHeader();
 }
 
 void TCustomqzTreeListControl::DoCustomDrawBand(int VisibleBand, TCanvas* ACanvas, const TRect& ARect, const TRect&,
                                                 String& AText, TColor& AColor, TFont* AFont, TAlignment& AAlignment,
                                                 bool& ADone) {
-  if (OnCustomDrawBand)
-    OnCustomDrawBand(this, this->VisibleBand(VisibleBand), ACanvas, ARect, AText, AColor, AFont, AAlignment, ADone);
+  if (fOnCustomDrawBand)
+    fOnCustomDrawBand(this, this->VisibleBand(VisibleBand), ACanvas, ARect, AText, AColor, AFont, AAlignment, ADone);
 }
 
 void TCustomqzTreeListControl::DoCustomDrawFooter(TCanvas* ACanvas, const TRect& ARect, TqzTreeListNode* ANode,
@@ -769,9 +769,9 @@ void TCustomqzTreeListControl::DoCustomDrawFooter(TCanvas* ACanvas, const TRect&
                                                   TAlignment& AAlignment, bool& ADone) {
   TqzTreeListColumn* c = ColumnAt(Column);
   if (Level == -1) {
-    if (OnCustomDrawFooter) OnCustomDrawFooter(this, ACanvas, ARect, ANode, c, AText, AColor, AFont, AAlignment, ADone);
-  } else if (OnCustomDrawFooterNode) {
-    OnCustomDrawFooterNode(this, ACanvas, ARect, ANode, c, Level, AText, AColor, AFont, AAlignment, ADone);
+    if (fOnCustomDrawFooter) fOnCustomDrawFooter(this, ACanvas, ARect, ANode, c, AText, AColor, AFont, AAlignment, ADone);
+  } else if (fOnCustomDrawFooterNode) {
+    fOnCustomDrawFooterNode(this, ACanvas, ARect, ANode, c, Level, AText, AColor, AFont, AAlignment, ADone);
   }
 }
 
@@ -779,19 +779,19 @@ void TCustomqzTreeListControl::DoCustomDrawHeader(int Column, TCanvas* ACanvas, 
                                                   TColor& AColor, TFont* AFont, TAlignment& AAlignment,
                                                   TqzTreeListColumnSort& ASorted, bool& ADone) {
   TqzTreeListColumn* c = ColumnAt(Column);
-  if (OnCustomDrawColumnHeader)
-    OnCustomDrawColumnHeader(this, c, ACanvas, ARect, AText, AColor, AFont, AAlignment, ASorted, ADone);
-  if (!ADone && c && c->OnCustomDrawColumnHeader)
-    c->OnCustomDrawColumnHeader(this, c, ACanvas, ARect, AText, AColor, AFont, AAlignment, ASorted, ADone);
+  if (fOnCustomDrawColumnHeader)
+    fOnCustomDrawColumnHeader(this, c, ACanvas, ARect, AText, AColor, AFont, AAlignment, ASorted, ADone);
+  if (!ADone && c && c->OnCustomDrawColumnHeader())
+    c->OnCustomDrawColumnHeader()(this, c, ACanvas, ARect, AText, AColor, AFont, AAlignment, ASorted, ADone);
 }
 
 void TCustomqzTreeListControl::DoCustomDrawPreview(TCanvas* ACanvas, const TRect& ARect, TqzTreeListNode* ANode,
                                                    bool ASelected, String& AText, TColor& AColor, TColor& ATextColor,
                                                    TFont* AFont, bool& ADone) {
-  if (OnCustomDrawPreview)
-    OnCustomDrawPreview(this, ACanvas, ARect, ANode, ASelected, AText, AColor, ATextColor, AFont, ADone);
-  if (!ADone && OnCustomDrawPreviewCell)
-    OnCustomDrawPreviewCell(this, ACanvas, ARect, ANode, ASelected, AText, AColor, ATextColor, AFont, ADone);
+  if (fOnCustomDrawPreview)
+    fOnCustomDrawPreview(this, ACanvas, ARect, ANode, ASelected, AText, AColor, ATextColor, AFont, ADone);
+  if (!ADone && fOnCustomDrawPreviewCell)
+    fOnCustomDrawPreviewCell(this, ACanvas, ARect, ANode, ASelected, AText, AColor, ATextColor, AFont, ADone);
 }
 
 bool TCustomqzTreeListControl::CanHotTrackCell(const TTreeListHitData& Hit) {
@@ -843,13 +843,13 @@ void TCustomqzTreeListControl::DoColumnClick(int Column) { DoColumnClick(Column,
 void TCustomqzTreeListControl::DoColumnClick(int Column, bool ClearSort) {
   TqzTreeListColumn* c = ColumnAt(Column);
   if (!c) return;
-  if (OnColumnClick) OnColumnClick(this, c);
+  if (fOnColumnClick) fOnColumnClick(this, c);
   if (IsAutoSort()) ToggleColumnSort(c, ClearSort);
 }
 
 bool TCustomqzTreeListControl::DoColumnSorting(TqzTreeListColumn* Column) {
   bool allow = true;
-  if (OnColumnSorting) OnColumnSorting(this, Column, allow);
+  if (fOnColumnSorting) fOnColumnSorting(this, Column, allow);
   return allow;
 }
 

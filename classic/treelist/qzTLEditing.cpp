@@ -147,11 +147,11 @@ void TCustomqzTreeList::AssignEditValue(TqzTreeListNode*, int, TqzInplaceEdit*, 
 }
 
 void TCustomqzTreeList::DoEditing(TqzTreeListNode* Node, bool& Allow) {
-  if (OnEditing) OnEditing(this, Node, Allow);
+  if (fOnEditing) fOnEditing(this, Node, Allow);
 }
 
 void TCustomqzTreeList::DoEdited(TqzTreeListNode* Node) {
-  if (OnEdited) OnEdited(this, Node);
+  if (fOnEdited) fOnEdited(this, Node);
 }
 
 void TCustomqzTreeList::GetEditText(String& Text) {
@@ -164,18 +164,18 @@ void TCustomqzTreeList::SetEditText(const String& Text) {
 }
 
 void TCustomqzTreeList::DoEditChange(TObject* Sender) {
-  if (OnEditChange) OnEditChange(Sender);
+  if (fOnEditChange) fOnEditChange(Sender);
 }
 
 void TCustomqzTreeList::DoEditValidate(TObject* Sender, String& ErrorText, bool& Accept) {
-  if (OnEditValidate) OnEditValidate(Sender, ErrorText, Accept);
+  if (fOnEditValidate) fOnEditValidate(Sender, ErrorText, Accept);
 }
 
 TColor TCustomqzTreeList::GetEditColor() {
   TColor color = Color();
   const int column = GetFocusedAbsoluteColumn();
   if (column >= 0) color = GetCellColor(column);
-  if (OnGetEditColor) OnGetEditColor(this, color);
+  if (fOnGetEditColor) fOnGetEditColor(this, color);
   return color;
 }
 
@@ -317,8 +317,8 @@ void TCustomqzTreeListControl::DoEditing(TqzTreeListNode* Node, bool& Allow) {
 void TqzTreeListColumn::InitEditor(TqzInplaceEdit* Editor) {
   if (!Editor) return;
   Editor->SetReadOnlyExplicit(ReadOnly());
-  Editor->OnChange = TNotifyEvent(this, &TqzTreeListColumn::DoChange);
-  Editor->OnValidate = TqzEditValidateEvent(this, &TqzTreeListColumn::DoValidate);
+  Editor->SetOnChange(TNotifyEvent(this, &TqzTreeListColumn::DoChange));
+  Editor->SetOnValidate(TqzEditValidateEvent(this, &TqzTreeListColumn::DoValidate));
   if (auto* text = dynamic_cast<TqzInplaceTextEdit*>(Editor)) {
     text->SetCharCase(fCharCase);
     text->SetMaxLength(MaxLength());
@@ -344,13 +344,13 @@ void TqzTreeListColumn::AssignEditValue(TqzTreeListNode* Node, TqzInplaceEdit* E
 void TqzTreeListColumn::DoChange(TObject*) {
   if (!fTreeList || fTreeList->InitEdit()) return;
   fTreeList->DoEditChange(this);
-  if (OnChange) OnChange(this);
+  if (fOnChange) fOnChange(this);
 }
 
 void TqzTreeListColumn::DoValidate(TObject*, String& ErrorText, bool& Accept) {
   if (!fTreeList || fTreeList->InitEdit()) return;
   fTreeList->DoEditValidate(this, ErrorText, Accept);
-  if (OnValidate) OnValidate(this, ErrorText, Accept);
+  if (fOnValidate) fOnValidate(this, ErrorText, Accept);
 }
 
 // ---------------------------------------------------------------------------
@@ -358,7 +358,7 @@ void TqzTreeListColumn::DoValidate(TObject*, String& ErrorText, bool& Accept) {
 // ---------------------------------------------------------------------------
 
 void TCustomqzTreeList::DoHotTrackNode(const TqzTreeListHotTrackInfo& Info, TCursor& ACursor) {
-  if (OnHotTrackNode) OnHotTrackNode(this, Info, ACursor);
+  if (fOnHotTrackNode) fOnHotTrackNode(this, Info, ACursor);
 }
 
 void TCustomqzTreeList::InvalidateHotTrack(const TqzTreeListHotTrackInfo& Info) {

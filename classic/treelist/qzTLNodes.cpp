@@ -384,7 +384,7 @@ void TCustomqzTreeList::NodeAdded(TqzTreeListNode* Node) {
 
 void TCustomqzTreeList::DoDeletion(TqzTreeListNode* Node, TqzTreeListNode* Prior, bool WasVisible, bool,
                                    TqzTreeListNode* NextVisible) {
-  if (OnDeletion) OnDeletion(this, Node);
+  if (fOnDeletion) fOnDeletion(this, Node);
   if (fClearingNodes) return;
   auto sel = std::lower_bound(fSelected.begin(), fSelected.end(), Node, AddressLess);
   if (sel != fSelected.end() && *sel == Node) fSelected.erase(sel);
@@ -679,7 +679,7 @@ int CompareSortNodesAnsi(const TNodeVariant* A, const TNodeVariant* B) {
 int CompareSortNodesByEvent(const TNodeVariant* A, const TNodeVariant* B) {
   TCustomqzTreeList* owner = A->Node->Owner();
   int c = 0;
-  if (owner->OnCompare) owner->OnCompare(owner, A->Node, B->Node, c);
+  if (owner->OnCompare()) owner->OnCompare()(owner, A->Node, B->Node, c);
   return c ? c : owner->CompareNodes(A->Node, B->Node);
 }
 
@@ -734,7 +734,7 @@ void TCustomqzTreeList::SortNodeList(std::vector<TqzTreeListNode*>& List, int Co
     heads[i] = &keys[i * k];
   }
   int (*compare)(const TNodeVariant*, const TNodeVariant*) =
-      OnCompare ? CompareSortNodesByEvent : (IsAnsiSort() ? CompareSortNodesAnsi : CompareSortNodes);
+      fOnCompare ? CompareSortNodesByEvent : (IsAnsiSort() ? CompareSortNodesAnsi : CompareSortNodes);
   std::stable_sort(heads.begin(), heads.end(),
                    [compare](const TNodeVariant* a, const TNodeVariant* b) { return compare(a, b) < 0; });
   for (size_t i = 0; i < heads.size(); ++i) List[i] = heads[i]->Node;

@@ -55,7 +55,7 @@ bool LoginDialogForm(const String& databaseName, String& userName, String& passw
   // only once its form is shown.
   TWinControl* first = userName.empty() ? static_cast<TWinControl*>(user) : pass;
   TForm* shown = form.get();
-  form->OnShow = TNotifyEvent::Function([shown, first](TObject*) { shown->SetActiveControl(first); }, shown);
+  form->SetOnShow(TNotifyEvent::Function([shown, first](TObject*) { shown->SetActiveControl(first); }, shown));
   if (form->ShowModal() != mrOk) return false;
   userName = user->Text();
   password = pass->Text();

@@ -66,7 +66,7 @@ TRect TCheckListBox::CheckRect(int Index) const {
 }
 
 void TCheckListBox::ClickCheck() {
-  if (OnClickCheck) OnClickCheck(this);
+  if (fOnClickCheck) fOnClickCheck(this);
 }
 
 void TCheckListBox::ToggleClickCheck(int Index) {

@@ -26,7 +26,8 @@ class TCheckListBox : public TCustomListBox {
   // The check box of an item (client coordinates).
   TRect CheckRect(int Index) const;
 
-  TNotifyEvent OnClickCheck;
+  const TNotifyEvent& OnClickCheck() const { return fOnClickCheck; }
+  void SetOnClickCheck(TNotifyEvent Value) { fOnClickCheck = std::move(Value); }
 
  protected:
   virtual void ClickCheck();
@@ -41,6 +42,7 @@ class TCheckListBox : public TCustomListBox {
   void ItemsCleared() override;
 
  private:
+  TNotifyEvent fOnClickCheck;
   struct TItemState {
     TCheckBoxState state = cbUnchecked;
     bool enabled = true;

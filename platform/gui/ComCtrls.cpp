@@ -141,8 +141,8 @@ void TPageControl::SetActivePage(TTabSheet* Page) {
   TTabSheet* old = fActivePage;
   fActivePage = Page;
   ShowActive();
-  if (old && old->OnHide) old->OnHide(old);
-  if (Page && Page->OnShow) Page->OnShow(Page);
+  if (old && old->OnHide()) old->OnHide()(old);
+  if (Page && Page->OnShow()) Page->OnShow()(Page);
   Invalidate();
 }
 
@@ -233,12 +233,12 @@ TTabSheet* TPageControl::FindNextPage(TTabSheet* CurPage, bool GoForward, bool C
 
 bool TPageControl::CanChange() {
   bool allow = true;
-  if (OnChanging) OnChanging(this, allow);
+  if (fOnChanging) fOnChanging(this, allow);
   return allow;
 }
 
 void TPageControl::Change() {
-  if (OnChange) OnChange(this);
+  if (fOnChange) fOnChange(this);
 }
 
 bool TPageControl::ChangeActivePage(TTabSheet* Page) {
@@ -436,8 +436,8 @@ TRect TStatusBar::PanelRect(int Index) {
 }
 
 void TStatusBar::DrawPanel(TStatusPanel* Panel, const TRect& Rect) {
-  if (Panel->Style() == psOwnerDraw && OnDrawPanel) {
-    OnDrawPanel(this, Panel, Rect);
+  if (Panel->Style() == psOwnerDraw && fOnDrawPanel) {
+    fOnDrawPanel(this, Panel, Rect);
     return;
   }
   TRect t = Rect;

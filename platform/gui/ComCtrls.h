@@ -36,13 +36,17 @@ class TTabSheet : public TCustomControl {
   void SetImageIndex(int v) { fImageIndex = v; }
   void SetText(const String& v) override;
 
-  TNotifyEvent OnShow;
-  TNotifyEvent OnHide;
+  const TNotifyEvent& OnShow() const { return fOnShow; }
+  void SetOnShow(TNotifyEvent Value) { fOnShow = std::move(Value); }
+  const TNotifyEvent& OnHide() const { return fOnHide; }
+  void SetOnHide(TNotifyEvent Value) { fOnHide = std::move(Value); }
 
  protected:
   void Paint() override;
 
  private:
+  TNotifyEvent fOnShow;
+  TNotifyEvent fOnHide;
   friend class TPageControl;
   TPageControl* fPageControl = nullptr;
   bool fTabVisible = true;
@@ -79,8 +83,10 @@ class TPageControl : public TCustomControl {
   // The rectangle the sheets fill.
   TRect DisplayRect();
 
-  TNotifyEvent OnChange;
-  TTabChangingEvent OnChanging;
+  const TNotifyEvent& OnChange() const { return fOnChange; }
+  void SetOnChange(TNotifyEvent Value) { fOnChange = std::move(Value); }
+  const TTabChangingEvent& OnChanging() const { return fOnChanging; }
+  void SetOnChanging(TTabChangingEvent Value) { fOnChanging = std::move(Value); }
 
   void Dispatch(TMessage& Message) override;
 
@@ -96,6 +102,8 @@ class TPageControl : public TCustomControl {
   void Resize() override;
 
  private:
+  TNotifyEvent fOnChange;
+  TTabChangingEvent fOnChanging;
   friend class TTabSheet;
   void InsertPage(TTabSheet* Page);
   void RemovePage(TTabSheet* Page);
@@ -178,7 +186,8 @@ class TStatusBar : public TCustomControl {
   // The rectangle of a panel in client coordinates (empty for a bad index).
   TRect PanelRect(int Index);
 
-  TDrawPanelEvent OnDrawPanel;
+  const TDrawPanelEvent& OnDrawPanel() const { return fOnDrawPanel; }
+  void SetOnDrawPanel(TDrawPanelEvent Value) { fOnDrawPanel = std::move(Value); }
 
   void Dispatch(TMessage& Message) override;
 
@@ -188,6 +197,7 @@ class TStatusBar : public TCustomControl {
   bool GripShown();
 
  private:
+  TDrawPanelEvent fOnDrawPanel;
   friend class TStatusPanels;
   std::unique_ptr<TStatusPanels> fPanels;
   bool fSimplePanel = false;

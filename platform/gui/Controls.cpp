@@ -338,7 +338,7 @@ void TMouse::SetCursorPos(TPoint p) { ::SetCursorPos(p.X, p.Y); }
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner), fFont(std::make_unique<TFont>()) {
   WindowProc = TWndMethod(this, &TControl::WndProc);
-  fFont->OnChange = TNotifyEvent(this, &TControl::FontChangedEvent);
+  fFont->SetOnChange(TNotifyEvent(this, &TControl::FontChangedEvent));
 }
 
 TControl::~TControl() {
@@ -351,7 +351,7 @@ TControl::~TControl() {
     Application->CancelHint();
   }
   if (fParent) fParent->RemoveControl(this);
-  fFont->OnChange = nullptr;
+  fFont->SetOnChange(nullptr);
 }
 
 void TControl::SetParent(TWinControl* AParent) {
@@ -770,7 +770,7 @@ void TControl::HandleWheel(TMessage& Message) {
 
 bool TControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
   bool handled = false;
-  if (auto handler = OnMouseWheel) handler(this, Shift, WheelDelta, MousePos, handled);
+  if (auto handler = fOnMouseWheel) handler(this, Shift, WheelDelta, MousePos, handled);
   if (handled) return true;
   fWheelAccumulator += WheelDelta;
   while (std::abs(fWheelAccumulator) >= WHEEL_DELTA) {
@@ -783,18 +783,18 @@ bool TControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) 
 
 bool TControl::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
   bool handled = false;
-  if (auto handler = OnMouseWheelDown) handler(this, Shift, MousePos, handled);
+  if (auto handler = fOnMouseWheelDown) handler(this, Shift, MousePos, handled);
   return handled;
 }
 
 bool TControl::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
   bool handled = false;
-  if (auto handler = OnMouseWheelUp) handler(this, Shift, MousePos, handled);
+  if (auto handler = fOnMouseWheelUp) handler(this, Shift, MousePos, handled);
   return handled;
 }
 
 void TControl::DoContextPopup(TPoint MousePos, bool& Handled) {
-  if (auto handler = OnContextPopup) handler(this, MousePos, Handled);
+  if (auto handler = fOnContextPopup) handler(this, MousePos, Handled);
 }
 
 void TControl::HandleDrag(TMessage& Message) {
@@ -827,39 +827,39 @@ void TControl::HandleDrag(TMessage& Message) {
 }
 
 void TControl::Click() {
-  if (auto handler = OnClick) handler(this);
+  if (auto handler = fOnClick) handler(this);
 }
 void TControl::DblClick() {
-  if (auto handler = OnDblClick) handler(this);
+  if (auto handler = fOnDblClick) handler(this);
 }
 void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  if (auto handler = OnMouseDown) handler(this, Button, Shift, X, Y);
+  if (auto handler = fOnMouseDown) handler(this, Button, Shift, X, Y);
 }
 void TControl::MouseMove(TShiftState Shift, int X, int Y) {
-  if (auto handler = OnMouseMove) handler(this, Shift, X, Y);
+  if (auto handler = fOnMouseMove) handler(this, Shift, X, Y);
 }
 void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  if (auto handler = OnMouseUp) handler(this, Button, Shift, X, Y);
+  if (auto handler = fOnMouseUp) handler(this, Button, Shift, X, Y);
 }
 void TControl::Resize() {
-  if (auto handler = OnResize) handler(this);
+  if (auto handler = fOnResize) handler(this);
 }
 void TControl::Changed() { Perform(CM_CHANGED, 0, reinterpret_cast<LPARAM>(this)); }
 void TControl::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
   Accept = false;
-  if (OnDragOver) {
+  if (fOnDragOver) {
     Accept = true;
-    OnDragOver(this, Source, X, Y, State, Accept);
+    fOnDragOver(this, Source, X, Y, State, Accept);
   }
 }
 void TControl::DoDragDrop(TObject* Source, int X, int Y) {
-  if (auto handler = OnDragDrop) handler(this, Source, X, Y);
+  if (auto handler = fOnDragDrop) handler(this, Source, X, Y);
 }
 void TControl::DoStartDrag(TDragObject*& DragObject) {
-  if (auto handler = OnStartDrag) handler(this, DragObject);
+  if (auto handler = fOnStartDrag) handler(this, DragObject);
 }
 void TControl::DoEndDrag(TObject* Target, int X, int Y) {
-  if (auto handler = OnEndDrag) handler(this, Target, X, Y);
+  if (auto handler = fOnEndDrag) handler(this, Target, X, Y);
 }
 
 // ---------------------------------------------------------------------------
@@ -1769,19 +1769,19 @@ bool TWinControl::DoKeyPress(TMessage& Message) {
 }
 
 void TWinControl::KeyDown(Word& Key, TShiftState Shift) {
-  if (auto handler = OnKeyDown) handler(this, Key, Shift);
+  if (auto handler = fOnKeyDown) handler(this, Key, Shift);
 }
 void TWinControl::KeyUp(Word& Key, TShiftState Shift) {
-  if (auto handler = OnKeyUp) handler(this, Key, Shift);
+  if (auto handler = fOnKeyUp) handler(this, Key, Shift);
 }
 void TWinControl::KeyPress(WideChar& Key) {
-  if (auto handler = OnKeyPress) handler(this, Key);
+  if (auto handler = fOnKeyPress) handler(this, Key);
 }
 void TWinControl::DoEnter() {
-  if (auto handler = OnEnter) handler(this);
+  if (auto handler = fOnEnter) handler(this);
 }
 void TWinControl::DoExit() {
-  if (auto handler = OnExit) handler(this);
+  if (auto handler = fOnExit) handler(this);
 }
 
 void TWinControl::PaintWindow(HDC DC) {

@@ -223,20 +223,34 @@ class TControl : public TComponent {
   // The images a drag of this control shows (none by default).
   virtual TDragImageList* GetDragImages() { return nullptr; }
 
-  TNotifyEvent OnClick;
-  TNotifyEvent OnDblClick;
-  TMouseEvent OnMouseDown;
-  TMouseMoveEvent OnMouseMove;
-  TMouseEvent OnMouseUp;
-  TMouseWheelEvent OnMouseWheel;
-  TMouseWheelUpDownEvent OnMouseWheelDown;
-  TMouseWheelUpDownEvent OnMouseWheelUp;
-  TNotifyEvent OnResize;
-  TDragOverEvent OnDragOver;
-  TDragDropEvent OnDragDrop;
-  TStartDragEvent OnStartDrag;
-  TEndDragEvent OnEndDrag;
-  TContextPopupEvent OnContextPopup;
+  const TNotifyEvent& OnClick() const { return fOnClick; }
+  void SetOnClick(TNotifyEvent Value) { fOnClick = std::move(Value); }
+  const TNotifyEvent& OnDblClick() const { return fOnDblClick; }
+  void SetOnDblClick(TNotifyEvent Value) { fOnDblClick = std::move(Value); }
+  const TMouseEvent& OnMouseDown() const { return fOnMouseDown; }
+  void SetOnMouseDown(TMouseEvent Value) { fOnMouseDown = std::move(Value); }
+  const TMouseMoveEvent& OnMouseMove() const { return fOnMouseMove; }
+  void SetOnMouseMove(TMouseMoveEvent Value) { fOnMouseMove = std::move(Value); }
+  const TMouseEvent& OnMouseUp() const { return fOnMouseUp; }
+  void SetOnMouseUp(TMouseEvent Value) { fOnMouseUp = std::move(Value); }
+  const TMouseWheelEvent& OnMouseWheel() const { return fOnMouseWheel; }
+  void SetOnMouseWheel(TMouseWheelEvent Value) { fOnMouseWheel = std::move(Value); }
+  const TMouseWheelUpDownEvent& OnMouseWheelDown() const { return fOnMouseWheelDown; }
+  void SetOnMouseWheelDown(TMouseWheelUpDownEvent Value) { fOnMouseWheelDown = std::move(Value); }
+  const TMouseWheelUpDownEvent& OnMouseWheelUp() const { return fOnMouseWheelUp; }
+  void SetOnMouseWheelUp(TMouseWheelUpDownEvent Value) { fOnMouseWheelUp = std::move(Value); }
+  const TNotifyEvent& OnResize() const { return fOnResize; }
+  void SetOnResize(TNotifyEvent Value) { fOnResize = std::move(Value); }
+  const TDragOverEvent& OnDragOver() const { return fOnDragOver; }
+  void SetOnDragOver(TDragOverEvent Value) { fOnDragOver = std::move(Value); }
+  const TDragDropEvent& OnDragDrop() const { return fOnDragDrop; }
+  void SetOnDragDrop(TDragDropEvent Value) { fOnDragDrop = std::move(Value); }
+  const TStartDragEvent& OnStartDrag() const { return fOnStartDrag; }
+  void SetOnStartDrag(TStartDragEvent Value) { fOnStartDrag = std::move(Value); }
+  const TEndDragEvent& OnEndDrag() const { return fOnEndDrag; }
+  void SetOnEndDrag(TEndDragEvent Value) { fOnEndDrag = std::move(Value); }
+  const TContextPopupEvent& OnContextPopup() const { return fOnContextPopup; }
+  void SetOnContextPopup(TContextPopupEvent Value) { fOnContextPopup = std::move(Value); }
 
  protected:
   virtual void Click();
@@ -270,6 +284,20 @@ class TControl : public TComponent {
   bool fWindowed = false;
 
  private:
+  TNotifyEvent fOnClick;
+  TNotifyEvent fOnDblClick;
+  TMouseEvent fOnMouseDown;
+  TMouseMoveEvent fOnMouseMove;
+  TMouseEvent fOnMouseUp;
+  TMouseWheelEvent fOnMouseWheel;
+  TMouseWheelUpDownEvent fOnMouseWheelDown;
+  TMouseWheelUpDownEvent fOnMouseWheelUp;
+  TNotifyEvent fOnResize;
+  TDragOverEvent fOnDragOver;
+  TDragDropEvent fOnDragDrop;
+  TStartDragEvent fOnStartDrag;
+  TEndDragEvent fOnEndDrag;
+  TContextPopupEvent fOnContextPopup;
   friend class TWinControl;
   friend class TCustomForm;
   friend class TDragManager;
@@ -388,11 +416,16 @@ class TWinControl : public TControl {
   void Dispatch(TMessage& Message) override;
   void DefaultHandler(TMessage& Message) override;
 
-  TNotifyEvent OnEnter;
-  TNotifyEvent OnExit;
-  TKeyEvent OnKeyDown;
-  TKeyPressEvent OnKeyPress;
-  TKeyEvent OnKeyUp;
+  const TNotifyEvent& OnEnter() const { return fOnEnter; }
+  void SetOnEnter(TNotifyEvent Value) { fOnEnter = std::move(Value); }
+  const TNotifyEvent& OnExit() const { return fOnExit; }
+  void SetOnExit(TNotifyEvent Value) { fOnExit = std::move(Value); }
+  const TKeyEvent& OnKeyDown() const { return fOnKeyDown; }
+  void SetOnKeyDown(TKeyEvent Value) { fOnKeyDown = std::move(Value); }
+  const TKeyPressEvent& OnKeyPress() const { return fOnKeyPress; }
+  void SetOnKeyPress(TKeyPressEvent Value) { fOnKeyPress = std::move(Value); }
+  const TKeyEvent& OnKeyUp() const { return fOnKeyUp; }
+  void SetOnKeyUp(TKeyEvent Value) { fOnKeyUp = std::move(Value); }
 
  protected:
   virtual void CreateParams(TCreateParams& Params);
@@ -428,6 +461,11 @@ class TWinControl : public TControl {
   WNDPROC fDefWndProc;
 
  private:
+  TNotifyEvent fOnEnter;
+  TNotifyEvent fOnExit;
+  TKeyEvent fOnKeyDown;
+  TKeyPressEvent fOnKeyPress;
+  TKeyEvent fOnKeyUp;
   friend class TControl;
   friend class TCustomForm;
   void MainWndProc(TMessage& Message);

@@ -380,7 +380,7 @@ bool TOpenDialog::RunFileDialog() {
 }
 
 bool TOpenDialog::Execute() {
-  if (auto handler = OnShow) handler(this);
+  if (auto handler = OnShow()) handler(this);
   if (Application) Application->ModalStarted();
   bool ok = false;
   try {
@@ -390,23 +390,23 @@ bool TOpenDialog::Execute() {
     throw;
   }
   if (Application) Application->ModalFinished();
-  if (auto handler = OnClose) handler(this);
+  if (auto handler = OnClose()) handler(this);
   return ok;
 }
 
 TFontDialog::TFontDialog(TComponent* AOwner) : TCommonDialog(AOwner), fFont(std::make_unique<TFont>()) {}
 
 bool TFontDialog::Execute() {
-  if (auto handler = OnShow) handler(this);
+  if (auto handler = OnShow()) handler(this);
   const bool ok = DialogPresenter().ExecuteFontDialog(*this);
-  if (auto handler = OnClose) handler(this);
+  if (auto handler = OnClose()) handler(this);
   return ok;
 }
 
 bool TColorDialog::Execute() {
-  if (auto handler = OnShow) handler(this);
+  if (auto handler = OnShow()) handler(this);
   const bool ok = DialogPresenter().ExecuteColorDialog(*this);
-  if (auto handler = OnClose) handler(this);
+  if (auto handler = OnClose()) handler(this);
   return ok;
 }
 
@@ -637,7 +637,7 @@ bool TScriptedPresenter::ExecuteColorDialog(TColorDialog& Dialog) {
 
 void TScriptedPresenter::ModalFormStarted(TCustomForm* Form) {
   fRequests.push_back(TRequest{"ModalForm", Form->Name(), Form->Caption(), 0, {}, {}});
-  if (auto handler = OnModalForm) handler(Form);
+  if (auto handler = fOnModalForm) handler(Form);
 }
 
 bool TScriptedPresenter::ModalIdle(TCustomForm* Form) {

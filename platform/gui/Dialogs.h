@@ -44,10 +44,14 @@ class TCommonDialog : public TComponent {
   virtual bool Execute() = 0;
   const String& Title() const { return fTitle; }
   void SetTitle(const String& v) { fTitle = v; }
-  TNotifyEvent OnShow;
-  TNotifyEvent OnClose;
+  const TNotifyEvent& OnShow() const { return fOnShow; }
+  void SetOnShow(TNotifyEvent Value) { fOnShow = std::move(Value); }
+  const TNotifyEvent& OnClose() const { return fOnClose; }
+  void SetOnClose(TNotifyEvent Value) { fOnClose = std::move(Value); }
 
  private:
+  TNotifyEvent fOnShow;
+  TNotifyEvent fOnClose;
   String fTitle;
 };
 
@@ -290,7 +294,8 @@ class TScriptedPresenter : public TDialogPresenter {
   size_t PendingAnswers() const { return fAnswers.size(); }
   // Runs inside every modal loop once the form is shown (it may set ModalResult,
   // post messages or open further modal forms).
-  std::function<void(TCustomForm* Form)> OnModalForm;
+  const std::function<void(TCustomForm* Form)>& OnModalForm() const { return fOnModalForm; }
+  void SetOnModalForm(std::function<void(TCustomForm* Form)> Value) { fOnModalForm = std::move(Value); }
 
   int MessageBox(const String& Text, const String& Caption, UINT Flags) override;
   TModalResult MessageDlg(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons) override;
@@ -306,6 +311,7 @@ class TScriptedPresenter : public TDialogPresenter {
   bool ModalIdle(TCustomForm* Form) override;
 
  private:
+  std::function<void(TCustomForm* Form)> fOnModalForm;
   bool Take(TAnswer& a);
   bool RunSetupDialog(const char* Kind, TCommonDialog& Dialog);
   std::deque<TAnswer> fAnswers;

@@ -246,7 +246,7 @@ void TSplitter::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) 
 void TSplitter::ApplySize(int NewSize) {
   NewSize = std::clamp(NewSize, fMinSize, fMaxSize);
   bool accept = true;
-  if (auto handler = OnCanResize) handler(this, NewSize, accept);
+  if (auto handler = fOnCanResize) handler(this, NewSize, accept);
   if (!accept || !fControl) return;
   if (Align() == alLeft || Align() == alRight) fControl->SetWidth(NewSize);
   else fControl->SetHeight(NewSize);
@@ -265,7 +265,7 @@ void TSplitter::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TGraphicControl::MouseUp(Button, Shift, X, Y);
   if (!fDragging) return;
   fDragging = false;
-  if (fControl && OnMoved) OnMoved(this);
+  if (fControl && fOnMoved) fOnMoved(this);
 }
 
 void TSplitter::Paint() {
@@ -282,15 +282,15 @@ TPaintBox::TPaintBox(TComponent* AOwner) : TGraphicControl(AOwner) { SetBounds(0
 void TPaintBox::Paint() {
   Canvas()->Font()->Assign(Font());
   Canvas()->Brush()->SetColor(Color());
-  if (auto handler = OnPaint) handler(this);
+  if (auto handler = fOnPaint) handler(this);
 }
 
 TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner), fPicture(std::make_unique<TPicture>()) {
   SetBounds(0, 0, 105, 105);
-  fPicture->OnChange = TNotifyEvent(this, &TImage::PictureChanged);
+  fPicture->SetOnChange(TNotifyEvent(this, &TImage::PictureChanged));
 }
 
-TImage::~TImage() { fPicture->OnChange = nullptr; }
+TImage::~TImage() { fPicture->SetOnChange(nullptr); }
 
 void TImage::PictureChanged(TObject*) {
   if (fAutoSize && fPicture->Width() > 0 && fPicture->Height() > 0)

@@ -117,8 +117,10 @@ class TSplitter : public TGraphicControl {
   // The control it resizes (found when a drag starts).
   TControl* ResizeControl() const { return fControl; }
 
-  TNotifyEvent OnMoved;
-  TCanResizeEvent OnCanResize;
+  const TNotifyEvent& OnMoved() const { return fOnMoved; }
+  void SetOnMoved(TNotifyEvent Value) { fOnMoved = std::move(Value); }
+  const TCanResizeEvent& OnCanResize() const { return fOnCanResize; }
+  void SetOnCanResize(TCanResizeEvent Value) { fOnCanResize = std::move(Value); }
 
  protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -128,6 +130,8 @@ class TSplitter : public TGraphicControl {
   TControl* FindControl() const;
 
  private:
+  TNotifyEvent fOnMoved;
+  TCanResizeEvent fOnCanResize;
   void ApplySize(int NewSize);
   TControl* fControl = nullptr;
   int fMinSize = 30;
@@ -145,10 +149,14 @@ class TPaintBox : public TGraphicControl {
   DECLARE_CLASS(TPaintBox, TGraphicControl)
  public:
   explicit TPaintBox(TComponent* AOwner);
-  TNotifyEvent OnPaint;
+  const TNotifyEvent& OnPaint() const { return fOnPaint; }
+  void SetOnPaint(TNotifyEvent Value) { fOnPaint = std::move(Value); }
 
  protected:
   void Paint() override;
+
+ private:
+  TNotifyEvent fOnPaint;
 };
 
 class TImage : public TGraphicControl {

@@ -107,28 +107,28 @@ void TCustomForm::BeforeDestruction() {
 }
 
 void TCustomForm::DoCreate() {
-  if (auto handler = OnCreate) handler(this);
+  if (auto handler = fOnCreate) handler(this);
 }
 void TCustomForm::DoDestroy() {
-  if (auto handler = OnDestroy) handler(this);
+  if (auto handler = fOnDestroy) handler(this);
 }
 void TCustomForm::DoShow() {
-  if (auto handler = OnShow) handler(this);
+  if (auto handler = fOnShow) handler(this);
 }
 void TCustomForm::DoHide() {
-  if (auto handler = OnHide) handler(this);
+  if (auto handler = fOnHide) handler(this);
 }
 void TCustomForm::DoClose(TCloseAction& Action) {
-  if (auto handler = OnClose) handler(this, Action);
+  if (auto handler = fOnClose) handler(this, Action);
 }
 void TCustomForm::Activate() {
-  if (auto handler = OnActivate) handler(this);
+  if (auto handler = fOnActivate) handler(this);
 }
 void TCustomForm::Deactivate() {
-  if (auto handler = OnDeactivate) handler(this);
+  if (auto handler = fOnDeactivate) handler(this);
 }
 void TCustomForm::Paint() {
-  if (auto handler = OnPaint) handler(this);
+  if (auto handler = fOnPaint) handler(this);
 }
 
 void TCustomForm::PaintWindow(HDC DC) {
@@ -269,7 +269,7 @@ void TCustomForm::Hide() { SetVisible(false); }
 
 bool TCustomForm::CloseQuery() {
   bool canClose = true;
-  if (auto handler = OnCloseQuery) handler(this, canClose);
+  if (auto handler = fOnCloseQuery) handler(this, canClose);
   return canClose;
 }
 
@@ -519,7 +519,7 @@ void TCustomForm::SendCancelMode(TControl* Sender) {
 
 bool TCustomForm::IsShortCut(TMessage& Message) {
   bool handled = false;
-  if (auto handler = OnShortCut) handler(Message, handled);
+  if (auto handler = fOnShortCut) handler(Message, handled);
   return handled;
 }
 
@@ -793,7 +793,7 @@ void TApplication::Idle(const TMsg&) {
   DoMouseIdle();
   FreeDeviceContexts();
   bool done = true;
-  if (auto handler = OnIdle) handler(this, done);
+  if (auto handler = fOnIdle) handler(this, done);
   if (!done) return;
   bool wait = true;
   if (!gModalForms.empty()) wait = DialogPresenter().ModalIdle(gModalForms.back());
@@ -852,15 +852,15 @@ void TApplication::HandleException(TObject* Sender) {
     std::rethrow_exception(e);
   } catch (const EAbort&) {
   } catch (const Exception& ex) {
-    if (auto handler = OnException) handler(Sender, ex);
+    if (auto handler = fOnException) handler(Sender, ex);
     else ShowException(ex);
   } catch (const std::exception& ex) {
     Exception wrapped(ex.what());
-    if (auto handler = OnException) handler(Sender, wrapped);
+    if (auto handler = fOnException) handler(Sender, wrapped);
     else ShowException(wrapped);
   } catch (...) {
     Exception wrapped("Unknown exception");
-    if (auto handler = OnException) handler(Sender, wrapped);
+    if (auto handler = fOnException) handler(Sender, wrapped);
     else ShowException(wrapped);
   }
 }
@@ -896,7 +896,7 @@ void TApplication::SetShowHint(bool v) {
 void TApplication::SetHint(const String& v) {
   if (fHint == v) return;
   fHint = v;
-  if (auto handler = OnHint) handler(this);
+  if (auto handler = fOnHint) handler(this);
 }
 
 void TApplication::StartHintTimer(int Value, int Kind) {
@@ -956,7 +956,7 @@ void TApplication::ActivateHint(TPoint CursorPos) {
   info.HideTimeout = fHintHidePause;
   info.HintStr = ShortHint(fHintControl->Hint());
   bool canShow = fHintControl->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) == 0;
-  if (canShow && OnShowHint) OnShowHint(info.HintStr, canShow, info);
+  if (canShow && fOnShowHint) fOnShowHint(info.HintStr, canShow, info);
   fHintCursorRect = info.CursorRect;
   if (!canShow || info.HintStr.empty()) {
     HideHint();
@@ -1015,10 +1015,10 @@ void TApplication::WndProc(TMessage& Message) {
       return;
     case WM_ACTIVATEAPP:
       if (Message.WParam) {
-        if (auto handler = OnActivate) handler(this);
+        if (auto handler = fOnActivate) handler(this);
       } else {
         CancelHint();
-        if (auto handler = OnDeactivate) handler(this);
+        if (auto handler = fOnDeactivate) handler(this);
       }
       return;
     default:
@@ -1123,13 +1123,13 @@ void TScreen::SetActiveForm(TCustomForm* Form) {
   // The active form moves to the end so that activation falls back in order.
   std::erase(fForms, Form);
   fForms.push_back(Form);
-  if (auto handler = OnActiveFormChange) handler(this);
+  if (auto handler = fOnActiveFormChange) handler(this);
 }
 
 void TScreen::UpdateActiveControl(TWinControl* Control) {
   if (fActiveControl == Control) return;
   fActiveControl = Control;
-  if (auto handler = OnActiveControlChange) handler(this);
+  if (auto handler = fOnActiveControlChange) handler(this);
 }
 
 // ---------------------------------------------------------------------------

@@ -143,16 +143,26 @@ class TCustomForm : public TWinControl {
   void SetFocus() override;
   bool CanFocus() override;
 
-  TNotifyEvent OnCreate;
-  TNotifyEvent OnDestroy;
-  TNotifyEvent OnShow;
-  TNotifyEvent OnHide;
-  TCloseEvent OnClose;
-  TCloseQueryEvent OnCloseQuery;
-  TNotifyEvent OnActivate;
-  TNotifyEvent OnDeactivate;
-  TNotifyEvent OnPaint;
-  TShortCutEvent OnShortCut;
+  const TNotifyEvent& OnCreate() const { return fOnCreate; }
+  void SetOnCreate(TNotifyEvent Value) { fOnCreate = std::move(Value); }
+  const TNotifyEvent& OnDestroy() const { return fOnDestroy; }
+  void SetOnDestroy(TNotifyEvent Value) { fOnDestroy = std::move(Value); }
+  const TNotifyEvent& OnShow() const { return fOnShow; }
+  void SetOnShow(TNotifyEvent Value) { fOnShow = std::move(Value); }
+  const TNotifyEvent& OnHide() const { return fOnHide; }
+  void SetOnHide(TNotifyEvent Value) { fOnHide = std::move(Value); }
+  const TCloseEvent& OnClose() const { return fOnClose; }
+  void SetOnClose(TCloseEvent Value) { fOnClose = std::move(Value); }
+  const TCloseQueryEvent& OnCloseQuery() const { return fOnCloseQuery; }
+  void SetOnCloseQuery(TCloseQueryEvent Value) { fOnCloseQuery = std::move(Value); }
+  const TNotifyEvent& OnActivate() const { return fOnActivate; }
+  void SetOnActivate(TNotifyEvent Value) { fOnActivate = std::move(Value); }
+  const TNotifyEvent& OnDeactivate() const { return fOnDeactivate; }
+  void SetOnDeactivate(TNotifyEvent Value) { fOnDeactivate = std::move(Value); }
+  const TNotifyEvent& OnPaint() const { return fOnPaint; }
+  void SetOnPaint(TNotifyEvent Value) { fOnPaint = std::move(Value); }
+  const TShortCutEvent& OnShortCut() const { return fOnShortCut; }
+  void SetOnShortCut(TShortCutEvent Value) { fOnShortCut = std::move(Value); }
 
   void Dispatch(TMessage& Message) override;
 
@@ -174,6 +184,16 @@ class TCustomForm : public TWinControl {
   void PaintWindow(HDC DC) override;
 
  private:
+  TNotifyEvent fOnCreate;
+  TNotifyEvent fOnDestroy;
+  TNotifyEvent fOnShow;
+  TNotifyEvent fOnHide;
+  TCloseEvent fOnClose;
+  TCloseQueryEvent fOnCloseQuery;
+  TNotifyEvent fOnActivate;
+  TNotifyEvent fOnDeactivate;
+  TNotifyEvent fOnPaint;
+  TShortCutEvent fOnShortCut;
   void SetActive(bool v);
   void SetWindowFocus();
   void ApplyPosition();
@@ -304,14 +324,26 @@ class TApplication : public TComponent {
   void SetUpdateFormatSettings(bool v) { fUpdateFormatSettings = v; }
   TControl* MouseControl() const { return fMouseControl; }
 
-  TExceptionEvent OnException;
-  TIdleEvent OnIdle;
-  TNotifyEvent OnHint;
-  TShowHintEvent OnShowHint;
-  TNotifyEvent OnActivate;
-  TNotifyEvent OnDeactivate;
+  const TExceptionEvent& OnException() const { return fOnException; }
+  void SetOnException(TExceptionEvent Value) { fOnException = std::move(Value); }
+  const TIdleEvent& OnIdle() const { return fOnIdle; }
+  void SetOnIdle(TIdleEvent Value) { fOnIdle = std::move(Value); }
+  const TNotifyEvent& OnHint() const { return fOnHint; }
+  void SetOnHint(TNotifyEvent Value) { fOnHint = std::move(Value); }
+  const TShowHintEvent& OnShowHint() const { return fOnShowHint; }
+  void SetOnShowHint(TShowHintEvent Value) { fOnShowHint = std::move(Value); }
+  const TNotifyEvent& OnActivate() const { return fOnActivate; }
+  void SetOnActivate(TNotifyEvent Value) { fOnActivate = std::move(Value); }
+  const TNotifyEvent& OnDeactivate() const { return fOnDeactivate; }
+  void SetOnDeactivate(TNotifyEvent Value) { fOnDeactivate = std::move(Value); }
 
  private:
+  TExceptionEvent fOnException;
+  TIdleEvent fOnIdle;
+  TNotifyEvent fOnHint;
+  TShowHintEvent fOnShowHint;
+  TNotifyEvent fOnActivate;
+  TNotifyEvent fOnDeactivate;
   friend class TCustomForm;
   friend class TControl;
   friend void FormsInitialization(int& argc, char** argv);
@@ -387,10 +419,14 @@ class TScreen : public TComponent {
   TFont* IconFont() const { return fIconFont.get(); }
   TFont* MenuFont() const { return fMenuFont.get(); }
 
-  TNotifyEvent OnActiveFormChange;
-  TNotifyEvent OnActiveControlChange;
+  const TNotifyEvent& OnActiveFormChange() const { return fOnActiveFormChange; }
+  void SetOnActiveFormChange(TNotifyEvent Value) { fOnActiveFormChange = std::move(Value); }
+  const TNotifyEvent& OnActiveControlChange() const { return fOnActiveControlChange; }
+  void SetOnActiveControlChange(TNotifyEvent Value) { fOnActiveControlChange = std::move(Value); }
 
  private:
+  TNotifyEvent fOnActiveFormChange;
+  TNotifyEvent fOnActiveControlChange;
   friend class TCustomForm;
   void AddForm(TCustomForm* Form);
   void RemoveForm(TCustomForm* Form);

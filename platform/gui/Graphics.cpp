@@ -119,7 +119,7 @@ TColor StringToColor(const String& s) {
 // ---------------------------------------------------------------------------
 
 void TGraphicsObject::Changed() {
-  if (OnChange) OnChange(this);
+  if (fOnChange) fOnChange(this);
 }
 
 TFont::TFont() {
@@ -406,9 +406,9 @@ int PenModeToROP2(TPenMode mode) {
 // ---------------------------------------------------------------------------
 
 TCanvas::TCanvas() : fFont(std::make_unique<TFont>()), fBrush(std::make_unique<TBrush>()), fPen(std::make_unique<TPen>()) {
-  fFont->OnChange = TNotifyEvent(this, &TCanvas::ObjectChanged);
-  fBrush->OnChange = TNotifyEvent(this, &TCanvas::ObjectChanged);
-  fPen->OnChange = TNotifyEvent(this, &TCanvas::ObjectChanged);
+  fFont->SetOnChange(TNotifyEvent(this, &TCanvas::ObjectChanged));
+  fBrush->SetOnChange(TNotifyEvent(this, &TCanvas::ObjectChanged));
+  fPen->SetOnChange(TNotifyEvent(this, &TCanvas::ObjectChanged));
 }
 
 TCanvas::~TCanvas() { DeselectObjects(); }
@@ -495,11 +495,11 @@ void TCanvas::RequirePen() {
 }
 
 void TCanvas::Changing() {
-  if (OnChanging) OnChanging(this);
+  if (fOnChanging) fOnChanging(this);
 }
 
 void TCanvas::Changed() {
-  if (OnChange) OnChange(this);
+  if (fOnChange) fOnChange(this);
 }
 
 TPoint TCanvas::PenPos() {

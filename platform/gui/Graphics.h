@@ -107,11 +107,15 @@ using TFontCharset = Byte;
 class TGraphicsObject : public TPersistent {
   DECLARE_CLASS(TGraphicsObject, TPersistent)
  public:
-  TNotifyEvent OnChange;
+  const TNotifyEvent& OnChange() const { return fOnChange; }
+  void SetOnChange(TNotifyEvent Value) { fOnChange = std::move(Value); }
 
  protected:
   TGraphicsObject() = default;
   virtual void Changed();
+
+ private:
+  TNotifyEvent fOnChange;
 };
 
 // Pixels per inch of every font size conversion (the screen's logical DPI).
@@ -308,8 +312,10 @@ class TCanvas : public TObject {
   // Copies source onto dest; pixels of the transparent colour show the brush.
   void BrushCopy(const TRect& dest, TBitmap* source, const TRect& sourceRect, TColor transparent);
 
-  TNotifyEvent OnChange;
-  TNotifyEvent OnChanging;
+  const TNotifyEvent& OnChange() const { return fOnChange; }
+  void SetOnChange(TNotifyEvent Value) { fOnChange = std::move(Value); }
+  const TNotifyEvent& OnChanging() const { return fOnChanging; }
+  void SetOnChanging(TNotifyEvent Value) { fOnChanging = std::move(Value); }
 
  protected:
   virtual void CreateHandle() {}
@@ -322,6 +328,8 @@ class TCanvas : public TObject {
   void RequirePen();
 
  private:
+  TNotifyEvent fOnChange;
+  TNotifyEvent fOnChanging;
   void ObjectChanged(TObject* sender);
   void DeselectObjects();
   std::unique_ptr<TFont> fFont;
@@ -375,13 +383,15 @@ class TGraphic : public TPersistent {
   void LoadFromFile(const String& fileName);
   void SaveToFile(const String& fileName) const;
 
-  TNotifyEvent OnChange;
+  const TNotifyEvent& OnChange() const { return fOnChange; }
+  void SetOnChange(TNotifyEvent Value) { fOnChange = std::move(Value); }
 
  protected:
   TGraphic() = default;
   virtual void Changed();
 
  private:
+  TNotifyEvent fOnChange;
   bool fTransparent = false;
   bool fModified = false;
 };
@@ -564,13 +574,15 @@ class TPicture final : public TPersistent {
                                  std::function<bool(const Byte*, size_t)> matches = {});
   static void UnregisterGraphicClass(TGraphicClass cls) { ::UnregisterGraphicClass(cls); }
 
-  TNotifyEvent OnChange;
+  const TNotifyEvent& OnChange() const { return fOnChange; }
+  void SetOnChange(TNotifyEvent Value) { fOnChange = std::move(Value); }
 
  protected:
   // A graphic takes a copy of the picture's graphic.
   void AssignTo(TPersistent* dest) const override;
 
  private:
+  TNotifyEvent fOnChange;
   void GraphicChanged(TObject* sender);
   void Adopt(TGraphic* graphic);
   std::unique_ptr<TGraphic> fGraphic;

@@ -310,7 +310,7 @@ void TGraphic::SetModified(bool value) {
 
 void TGraphic::Changed() {
   fModified = true;
-  if (OnChange) OnChange(this);
+  if (fOnChange) fOnChange(this);
 }
 
 void TGraphic::LoadFromStream(TStream* stream) {
@@ -692,12 +692,12 @@ TPicture::TPicture() = default;
 TPicture::~TPicture() = default;
 
 void TPicture::GraphicChanged(TObject*) {
-  if (OnChange) OnChange(this);
+  if (fOnChange) fOnChange(this);
 }
 
 void TPicture::Adopt(TGraphic* graphic) {
   fGraphic.reset(graphic);
-  if (graphic) graphic->OnChange = TNotifyEvent(this, &TPicture::GraphicChanged);
+  if (graphic) graphic->SetOnChange(TNotifyEvent(this, &TPicture::GraphicChanged));
   GraphicChanged(this);
 }
 

@@ -49,7 +49,7 @@ TChangeLink::~TChangeLink() {
 }
 
 void TChangeLink::Change() {
-  if (OnChange) OnChange(fSender);
+  if (fOnChange) fOnChange(fSender);
 }
 
 // ---------------------------------------------------------------------------
@@ -325,7 +325,7 @@ void TCustomImageList::Change() {
   const std::vector<TChangeLink*> links = fLinks;
   for (TChangeLink* link : links)
     if (std::find(fLinks.begin(), fLinks.end(), link) != fLinks.end()) link->Change();
-  if (OnChange) OnChange(this);
+  if (fOnChange) fOnChange(this);
 }
 
 // ---------------------------------------------------------------------------
@@ -522,7 +522,7 @@ void TDragImageList::Change() {
 
 void TDragImageList::Notify() {
   UpdateOverlay();
-  if (OnDragStateChange) OnDragStateChange(this);
+  if (fOnDragStateChange) fOnDragStateChange(this);
 }
 
 void TDragImageList::UpdateOverlay() {

@@ -41,9 +41,11 @@ class TChangeLink : public TObject {
   TCustomImageList* Sender() const { return fSender; }
   void SetSender(TCustomImageList* list) { fSender = list; }
   virtual void Change();
-  TNotifyEvent OnChange;
+  const TNotifyEvent& OnChange() const { return fOnChange; }
+  void SetOnChange(TNotifyEvent Value) { fOnChange = std::move(Value); }
 
  private:
+  TNotifyEvent fOnChange;
   TCustomImageList* fSender = nullptr;
 };
 
@@ -108,7 +110,8 @@ class TCustomImageList : public TComponent {
   void BeginUpdate() { ++fUpdateCount; }
   void EndUpdate();
 
-  TNotifyEvent OnChange;
+  const TNotifyEvent& OnChange() const { return fOnChange; }
+  void SetOnChange(TNotifyEvent Value) { fOnChange = std::move(Value); }
 
   // The platform calls, on this list. bk and fg: COLORREF, CLR_NONE or CLR_DEFAULT.
   void DrawImage(Integer index, HDC dc, Integer x, Integer y, UINT style, COLORREF bk, COLORREF fg,
@@ -123,6 +126,7 @@ class TCustomImageList : public TComponent {
   virtual void Change();
 
  private:
+  TNotifyEvent fOnChange;
   struct Entry;
   std::vector<std::unique_ptr<Entry>> Split(TBitmap* image, TBitmap* mask) const;
   std::vector<std::unique_ptr<Entry>> SplitMasked(TBitmap* image, TColor maskColor) const;
@@ -169,12 +173,15 @@ class TDragImageList : public TCustomImageList {
   void HideDragImage();
   bool DragImageVisible() const { return fDragging && fVisible; }
   TRect DragImageRect() const;
-  TNotifyEvent OnDragStateChange;  // after the overlay window followed a change
+  // after the overlay window followed a change
+  const TNotifyEvent& OnDragStateChange() const { return fOnDragStateChange; }
+  void SetOnDragStateChange(TNotifyEvent Value) { fOnDragStateChange = std::move(Value); }
 
  protected:
   void Change() override;
 
  private:
+  TNotifyEvent fOnDragStateChange;
   void Notify();
   void UpdateOverlay();
   TOverlayWindow* fOverlay = nullptr;

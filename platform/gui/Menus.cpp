@@ -243,7 +243,7 @@ TMenu* TMenuItem::GetParentMenu() const {
 
 void TMenuItem::Click() {
   if (!fEnabled) return;
-  if (OnClick) OnClick(this);
+  if (fOnClick) fOnClick(this);
 }
 
 // ---------------------------------------------------------------------------
@@ -319,7 +319,7 @@ void TPopupMenu::Notification(TComponent* AComponent, TOperation Operation) {
 void TPopupMenu::Popup(int X, int Y) {
   fPopupPoint = TPoint(X, Y);
   TWeakRef<TPopupMenu> alive(this);
-  if (OnPopup) OnPopup(this);
+  if (fOnPopup) fOnPopup(this);
   if (!alive.Alive()) return;
   TMenuItem* chosen = MenuService().Popup(this, fPopupPoint);
   if (!alive.Alive()) return;
@@ -1101,7 +1101,7 @@ TMenuItem* NewItem(const String& ACaption, TShortCut AShortCut, bool AChecked, b
   item->SetShortCut(AShortCut);
   item->SetChecked(AChecked);
   item->SetEnabled(AEnabled);
-  item->OnClick = std::move(AOnClick);
+  item->SetOnClick(std::move(AOnClick));
   return item;
 }
 

@@ -78,9 +78,11 @@ class TMenuItem : public TComponent {
   // sub-items is clicked just before its drop-down opens.
   virtual void Click();
 
-  TNotifyEvent OnClick;
+  const TNotifyEvent& OnClick() const { return fOnClick; }
+  void SetOnClick(TNotifyEvent Value) { fOnClick = std::move(Value); }
 
  private:
+  TNotifyEvent fOnClick;
   friend class TMenu;
   void Changed();
   String fCaption;
@@ -208,12 +210,14 @@ class TPopupMenu : public TMenu {
   void SetAutoPopup(bool v) { fAutoPopup = v; }
   TPoint PopupPoint() const { return fPopupPoint; }
 
-  TNotifyEvent OnPopup;
+  const TNotifyEvent& OnPopup() const { return fOnPopup; }
+  void SetOnPopup(TNotifyEvent Value) { fOnPopup = std::move(Value); }
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
+  TNotifyEvent fOnPopup;
   TComponent* fPopupComponent = nullptr;
   bool fAutoPopup = true;
   TPoint fPopupPoint{-1, -1};

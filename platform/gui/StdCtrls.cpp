@@ -770,7 +770,7 @@ String TCustomListBox::ItemText(int Index) const {
   if (Index < 0 || Index >= Count()) return String();
   if (!IsVirtual()) return fItems->Strings(Index);
   String data;
-  if (OnData) OnData(const_cast<TCustomListBox*>(this), Index, data);
+  if (fOnData) fOnData(const_cast<TCustomListBox*>(this), Index, data);
   return data;
 }
 
@@ -916,7 +916,7 @@ void TCustomListBox::CNDrawItem(TDrawItemStruct& Item) {
 }
 
 void TCustomListBox::MeasureItem(int Index, int& Height) {
-  if (OnMeasureItem) OnMeasureItem(this, Index, Height);
+  if (fOnMeasureItem) fOnMeasureItem(this, Index, Height);
 }
 
 int TCustomListBox::RowsPerPage() const {
@@ -979,8 +979,8 @@ TOwnerDrawState TCustomListBox::ItemState(int Index) {
 }
 
 void TCustomListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State) {
-  if (IsOwnerDraw() && OnDrawItem) {
-    OnDrawItem(this, Index, Rect, State);
+  if (IsOwnerDraw() && fOnDrawItem) {
+    fOnDrawItem(this, Index, Rect, State);
     return;
   }
   TCanvas* c = Canvas();
@@ -1394,9 +1394,9 @@ class TComboList final : public TCustomListBox {
     Params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE;
   }
   void DrawItem(int Index, TRect Rect, TOwnerDrawState State) override {
-    if (fCombo->IsOwnerDraw() && fCombo->OnDrawItem) {
+    if (fCombo->IsOwnerDraw() && fCombo->OnDrawItem()) {
       Canvas()->Font()->Assign(fCombo->Font());
-      fCombo->OnDrawItem(this, Index, Rect, State);
+      fCombo->OnDrawItem()(this, Index, Rect, State);
       return;
     }
     TCustomListBox::DrawItem(Index, Rect, State);
@@ -1443,8 +1443,8 @@ void TCustomComboBox::SetStyle(TComboBoxStyle v) {
     fEdit = new TEdit(this);
     fEdit->SetBorderStyle(bsNone);
     fEdit->SetParent(this);
-    fEdit->OnChange = TNotifyEvent(this, &TCustomComboBox::EditChanged);
-    fEdit->OnKeyDown = TKeyEvent(this, &TCustomComboBox::EditKeyDown);
+    fEdit->SetOnChange(TNotifyEvent(this, &TCustomComboBox::EditChanged));
+    fEdit->SetOnKeyDown(TKeyEvent(this, &TCustomComboBox::EditKeyDown));
     PlaceEdit();
   }
   Invalidate();
@@ -1508,15 +1508,15 @@ void TCustomComboBox::ItemsChanged() {
 }
 
 void TCustomComboBox::Change() {
-  if (OnChange) OnChange(this);
+  if (fOnChange) fOnChange(this);
 }
 
 void TCustomComboBox::DropDown() {
-  if (OnDropDown) OnDropDown(this);
+  if (fOnDropDown) fOnDropDown(this);
 }
 
 void TCustomComboBox::CloseUp() {
-  if (OnCloseUp) OnCloseUp(this);
+  if (fOnCloseUp) fOnCloseUp(this);
 }
 
 void TCustomComboBox::SelectByUser(int Index) {
@@ -1553,7 +1553,7 @@ void TCustomComboBox::SetDroppedDown(bool v) {
     fList->SetStyle(fStyle == csOwnerDrawVariable ? lbOwnerDrawVariable
                     : IsOwnerDraw()             ? lbOwnerDrawFixed
                                                 : lbStandard);
-    fList->OnMeasureItem = OnMeasureItem;
+    fList->SetOnMeasureItem(fOnMeasureItem);
     fList->Items()->Assign(fItems.get());
     fList->Font()->Assign(Font());
     const int rows = std::max(1, std::min(fDropDownCount, fItems->Count()));
@@ -1655,8 +1655,8 @@ TRect TCustomComboBox::ButtonRect() {
 }
 
 void TCustomComboBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State) {
-  if (IsOwnerDraw() && OnDrawItem) {
-    OnDrawItem(this, Index, Rect, State);
+  if (IsOwnerDraw() && fOnDrawItem) {
+    fOnDrawItem(this, Index, Rect, State);
     return;
   }
   TCanvas* c = Canvas();
@@ -1744,7 +1744,7 @@ void TScrollBar::SetParams(int APosition, int AMin, int AMax) {
   fMax = AMax;
   fPosition = APosition;
   UpdateBar();
-  if (changed && OnChange) OnChange(this);
+  if (changed && fOnChange) fOnChange(this);
 }
 
 void TScrollBar::SetPageSize(int v) {
@@ -1778,7 +1778,7 @@ void TScrollBar::Dispatch(TMessage& Message) {
       case SB_BOTTOM: pos = fMax; break;
       default: break;
     }
-    if (OnScroll) OnScroll(this, static_cast<TScrollCode>(std::min<Word>(code, scEndScroll)), pos);
+    if (fOnScroll) fOnScroll(this, static_cast<TScrollCode>(std::min<Word>(code, scEndScroll)), pos);
     if (code != SB_ENDSCROLL) SetPosition(pos);
     return;
   }

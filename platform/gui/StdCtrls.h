@@ -331,9 +331,12 @@ class TCustomListBox : public TCustomControl {
   // The text an item shows (OnData's answer in the virtual styles).
   String ItemText(int Index) const;
 
-  TDrawItemEvent OnDrawItem;
-  TMeasureItemEvent OnMeasureItem;
-  TLBGetDataEvent OnData;
+  const TDrawItemEvent& OnDrawItem() const { return fOnDrawItem; }
+  void SetOnDrawItem(TDrawItemEvent Value) { fOnDrawItem = std::move(Value); }
+  const TMeasureItemEvent& OnMeasureItem() const { return fOnMeasureItem; }
+  void SetOnMeasureItem(TMeasureItemEvent Value) { fOnMeasureItem = std::move(Value); }
+  const TLBGetDataEvent& OnData() const { return fOnData; }
+  void SetOnData(TLBGetDataEvent Value) { fOnData = std::move(Value); }
 
   void WndProc(TMessage& Message) override;
 
@@ -375,6 +378,9 @@ class TCustomListBox : public TCustomControl {
   void CNMeasureItem(TMeasureItemStruct& Item);
 
  private:
+  TDrawItemEvent fOnDrawItem;
+  TMeasureItemEvent fOnMeasureItem;
+  TLBGetDataEvent fOnData;
   class TListBoxStrings;
   friend class TListBoxStrings;
   std::unique_ptr<TListBoxStrings> fItems;
@@ -442,11 +448,16 @@ class TCustomComboBox : public TCustomControl {
   TCustomListBox* DropDownList() const { return fList; }
   void SelectAll();
 
-  TNotifyEvent OnChange;
-  TNotifyEvent OnDropDown;
-  TNotifyEvent OnCloseUp;
-  TDrawItemEvent OnDrawItem;
-  TMeasureItemEvent OnMeasureItem;
+  const TNotifyEvent& OnChange() const { return fOnChange; }
+  void SetOnChange(TNotifyEvent Value) { fOnChange = std::move(Value); }
+  const TNotifyEvent& OnDropDown() const { return fOnDropDown; }
+  void SetOnDropDown(TNotifyEvent Value) { fOnDropDown = std::move(Value); }
+  const TNotifyEvent& OnCloseUp() const { return fOnCloseUp; }
+  void SetOnCloseUp(TNotifyEvent Value) { fOnCloseUp = std::move(Value); }
+  const TDrawItemEvent& OnDrawItem() const { return fOnDrawItem; }
+  void SetOnDrawItem(TDrawItemEvent Value) { fOnDrawItem = std::move(Value); }
+  const TMeasureItemEvent& OnMeasureItem() const { return fOnMeasureItem; }
+  void SetOnMeasureItem(TMeasureItemEvent Value) { fOnMeasureItem = std::move(Value); }
 
   void WndProc(TMessage& Message) override;
 
@@ -466,6 +477,11 @@ class TCustomComboBox : public TCustomControl {
   bool IsListOnly() const { return fStyle == csDropDownList || IsOwnerDraw(); }
 
  private:
+  TNotifyEvent fOnChange;
+  TNotifyEvent fOnDropDown;
+  TNotifyEvent fOnCloseUp;
+  TDrawItemEvent fOnDrawItem;
+  TMeasureItemEvent fOnMeasureItem;
   class TComboItems;
   friend class TComboItems;
   friend class TComboList;
@@ -525,8 +541,10 @@ class TScrollBar : public TWinControl {
   int LargeChange() const { return fLargeChange; }
   void SetLargeChange(int v) { fLargeChange = v; }
 
-  TNotifyEvent OnChange;
-  TScrollEvent OnScroll;
+  const TNotifyEvent& OnChange() const { return fOnChange; }
+  void SetOnChange(TNotifyEvent Value) { fOnChange = std::move(Value); }
+  const TScrollEvent& OnScroll() const { return fOnScroll; }
+  void SetOnScroll(TScrollEvent Value) { fOnScroll = std::move(Value); }
 
   void Dispatch(TMessage& Message) override;
 
@@ -535,6 +553,8 @@ class TScrollBar : public TWinControl {
   void CreateHandleDone() override;
 
  private:
+  TNotifyEvent fOnChange;
+  TScrollEvent fOnScroll;
   void UpdateBar();
   TScrollBarKind fKind = sbHorizontal;
   int fMin = 0, fMax = 100, fPosition = 0, fPageSize = 0;

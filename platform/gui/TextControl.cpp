@@ -821,11 +821,11 @@ bool TCustomTextControl::DropText(const String& Text, TPoint ClientPos) {
 }
 
 void TCustomTextControl::Change() {
-  if (OnChange) OnChange(this);
+  if (fOnChange) fOnChange(this);
 }
 
 void TCustomTextControl::SelectionChange() {
-  if (OnSelectionChange) OnSelectionChange(this);
+  if (fOnSelectionChange) fOnSelectionChange(this);
 }
 
 bool TCustomTextControl::CanChangeText(const String&) { return true; }
@@ -1050,7 +1050,7 @@ TPopupMenu* TCustomTextControl::EditMenu() {
     auto* item = new TMenuItem(fEditMenu);
     item->SetCaption(i.caption);
     item->SetTag(i.tag);
-    if (i.tag != kLineTag) item->OnClick = TNotifyEvent(this, &TCustomTextControl::EditMenuClick);
+    if (i.tag != kLineTag) item->SetOnClick(TNotifyEvent(this, &TCustomTextControl::EditMenuClick));
     fEditMenu->Items()->Add(item);
   }
   return fEditMenu;

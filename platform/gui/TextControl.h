@@ -321,8 +321,10 @@ class TCustomTextControl : public TWinControl, protected ITextControlOwner {
   // The editing menu shown on a context click when neither the control nor a parent has a PopupMenu.
   TPopupMenu* EditMenu();
 
-  TNotifyEvent OnChange;
-  TNotifyEvent OnSelectionChange;
+  const TNotifyEvent& OnChange() const { return fOnChange; }
+  void SetOnChange(TNotifyEvent Value) { fOnChange = std::move(Value); }
+  const TNotifyEvent& OnSelectionChange() const { return fOnSelectionChange; }
+  void SetOnSelectionChange(TNotifyEvent Value) { fOnSelectionChange = std::move(Value); }
 
   void WndProc(TMessage& Message) override;
 
@@ -346,6 +348,8 @@ class TCustomTextControl : public TWinControl, protected ITextControlOwner {
   void MaxTextReached() override;
 
  private:
+  TNotifyEvent fOnChange;
+  TNotifyEvent fOnSelectionChange;
   void HandleKey(TMessage& Message);
   void HandleChar(TMessage& Message);
   void HandleMouse(TMessage& Message);

@@ -508,7 +508,7 @@ void TJPEGImage::Draw(TCanvas* canvas, const TRect& r) {
 
 void TJPEGImage::LoadFromBytes(const Byte* data, size_t size) {
   TBytes bytes(data, data + (data ? size : 0));
-  TDecoded decoded = DecodeJpeg(bytes, {fScale, fGrayscale, fPixelFormat, fPerformance, fSmoothing}, OnProgress, this);
+  TDecoded decoded = DecodeJpeg(bytes, {fScale, fGrayscale, fPixelFormat, fPerformance, fSmoothing}, fOnProgress, this);
   fData = std::move(bytes);
   fHeader = {decoded.width, decoded.height};
   fBitmap = std::move(decoded.bitmap);
@@ -523,14 +523,14 @@ TBytes TJPEGImage::SaveToBytes() const {
 void TJPEGImage::RequireBitmap() const {
   if (fBitmap || fData.empty()) return;
   auto* self = const_cast<TJPEGImage*>(this);
-  TDecoded decoded = DecodeJpeg(fData, {fScale, fGrayscale, fPixelFormat, fPerformance, fSmoothing}, OnProgress, self);
+  TDecoded decoded = DecodeJpeg(fData, {fScale, fGrayscale, fPixelFormat, fPerformance, fSmoothing}, fOnProgress, self);
   fBitmap = std::move(decoded.bitmap);
 }
 
 void TJPEGImage::RequireData() const {
   if (!fData.empty() || !fBitmap || fBitmap->Empty()) return;
   auto* self = const_cast<TJPEGImage*>(this);
-  fData = EncodeJpeg(fBitmap.get(), {fQuality, fGrayscale, fProgressiveEncoding}, OnProgress, self);
+  fData = EncodeJpeg(fBitmap.get(), {fQuality, fGrayscale, fProgressiveEncoding}, fOnProgress, self);
   fHeader = {fBitmap->Width(), fBitmap->Height()};
 }
 
@@ -540,7 +540,7 @@ void TJPEGImage::JPEGNeeded() { RequireData(); }
 void TJPEGImage::Compress() {
   RequireBitmap();
   if (!fBitmap || fBitmap->Empty()) return;
-  fData = EncodeJpeg(fBitmap.get(), {fQuality, fGrayscale, fProgressiveEncoding}, OnProgress, this);
+  fData = EncodeJpeg(fBitmap.get(), {fQuality, fGrayscale, fProgressiveEncoding}, fOnProgress, this);
   fHeader = {fBitmap->Width(), fBitmap->Height()};
   Changed();
 }

@@ -90,12 +90,14 @@ class TJPEGImage final : public TGraphic {
   bool Smoothing() const { return fSmoothing; }
   void SetSmoothing(bool value);
 
-  TProgressEvent OnProgress;
+  const TProgressEvent& OnProgress() const { return fOnProgress; }
+  void SetOnProgress(TProgressEvent Value) { fOnProgress = std::move(Value); }
 
  protected:
   void AssignTo(TPersistent* dest) const override;
 
  private:
+  TProgressEvent fOnProgress;
   struct THeader {
     Integer Width = 0, Height = 0;  // before scaling
   };

@@ -83,7 +83,7 @@ TEST(SortingFieldLists, ChangesPlacesAndOrders) {
   TkvCustomDataField a(none), b(none), c(none);
   TkvSortingFieldList sorting;
   int changes = 0;
-  sorting.OnChanged = TNotifyEvent::Function([&](TObject*) { ++changes; }, &changes);
+  sorting.SetOnChanged(TNotifyEvent::Function([&](TObject*) { ++changes; }, &changes));
   sorting.ChangeSorting(&a, soAscending);
   sorting.ChangeSorting(&b, soDescending);
   sorting.ChangeSorting(&a, soNone);
@@ -144,7 +144,7 @@ TEST(DataGroups, OneLevelNumbering) {
 TEST(DataSelection, EntriesStayInRowOrder) {
   TkvDataSelection selection(nullptr);
   int changes = 0;
-  selection.OnChanged = TNotifyEvent::Function([&](TObject*) { ++changes; }, &changes);
+  selection.SetOnChanged(TNotifyEvent::Function([&](TObject*) { ++changes; }, &changes));
   int position = 0;
   for (int row : {5, 1, 3}) {
     EXPECT_FALSE(selection.FindRow(row, position));
@@ -238,8 +238,8 @@ TEST(DataBinding, BindsToNothing) {
   EXPECT_FALSE(binding.CanModify());
   EXPECT_FALSE(binding.Modify());
   std::vector<String> calls;
-  binding.OnDataChange = TkvDataBindingNotifyEvent::Function([&](TObject*, TObject*) { calls.push_back("data"); }, &calls);
-  binding.OnUpdateData = TkvDataBindingNotifyEvent::Function([&](TObject*, TObject*) { calls.push_back("update"); }, &calls);
+  binding.SetOnDataChange(TkvDataBindingNotifyEvent::Function([&](TObject*, TObject*) { calls.push_back("data"); }, &calls));
+  binding.SetOnUpdateData(TkvDataBindingNotifyEvent::Function([&](TObject*, TObject*) { calls.push_back("update"); }, &calls));
   binding.DoDataChange(nullptr, nullptr);
   binding.DoDataSetChange(nullptr, nullptr);
   binding.DoUpdateData(nullptr, nullptr);

@@ -44,7 +44,7 @@ struct ControllerFixture : ::testing::Test {
   int filterCalls = 0;
 
   void SetUp() override {
-    controller.OnUpdateControl = TkvUpdateControlEvent(&view, &TRecordingView::Update);
+    controller.SetOnUpdateControl(TkvUpdateControlEvent(&view, &TRecordingView::Update));
   }
   // Items of the given value types.
   void AddItems(std::initializer_list<TkvValueTypeClass> types) {
@@ -139,12 +139,12 @@ TEST_F(ControllerFixture, ChangesMergeIntoOneNotificationPerBracket) {
 TEST_F(ControllerFixture, ValueOutsideABracketNotifiesAtOnceInEventOrder) {
   AddItems({TkvIntegerValueType::StaticClass()});
   controller.SetRecordCount(2);
-  controller.OnRecordChanged = TkvDataRecordChangedEvent::Function(
+  controller.SetOnRecordChanged(TkvDataRecordChangedEvent::Function(
       [this](TkvCustomDataController*, int record, int item) {
         events.push_back("record " + IntToStr(record) + " " + IntToStr(item));
       },
-      this);
-  controller.OnDataChanged = TNotifyEvent::Function([this](TObject*) { events.push_back("data"); }, this);
+      this));
+  controller.SetOnDataChanged(TNotifyEvent::Function([this](TObject*) { events.push_back("data"); }, this));
   view.log.clear();
   controller.SetValue(1, 0, Variant(7));
   EXPECT_EQ(view.DataLog(), std::vector<String>{"data 0 0 1"});
@@ -215,7 +215,7 @@ TEST_F(ControllerFixture, SortingIsStableBothWays) {
   Fill(0, {Variant(2), Variant(1), Variant(2), Variant(1), Variant::Null()});
   EXPECT_EQ(RecordList(), (std::vector<int>{0, 1, 2, 3, 4}));
   int sortingEvents = 0;
-  controller.OnSortingChanged = TNotifyEvent::Function([&](TObject*) { ++sortingEvents; }, &sortingEvents);
+  controller.SetOnSortingChanged(TNotifyEvent::Function([&](TObject*) { ++sortingEvents; }, &sortingEvents));
   controller.ChangeSorting(0, soAscending);
   EXPECT_EQ(RecordList(), (std::vector<int>{4, 1, 3, 0, 2}));
   controller.ChangeSorting(0, soDescending);
@@ -260,11 +260,11 @@ TEST_F(ControllerFixture, AnInconsistentCompareStaysInsideTheList) {
   const int answers[] = {-1, 1};
   for (int answer : answers) {
     int calls = 0;
-    controller.OnCompare = TkvDataControllerCompareEvent::Function(
+    controller.SetOnCompare(TkvDataControllerCompareEvent::Function(
         [&](TkvCustomDataController*, int, int, int, const Variant&, const Variant&, int& compare) {
           compare = (++calls % 3 == 0) ? -answer : answer;
         },
-        &calls);
+        &calls));
     controller.ChangeSorting(0, answer < 0 ? soAscending : soDescending);
     std::vector<int> list = RecordList();
     std::sort(list.begin(), list.end());
@@ -319,7 +319,7 @@ TEST_F(ControllerFixture, GroupingAAB) {
   AddItems({TkvStringValueType::StaticClass()});
   Fill(0, {Variant("B"), Variant("A"), Variant("A")});
   int groupingEvents = 0;
-  controller.OnGroupingChanged = TNotifyEvent::Function([&](TObject*) { ++groupingEvents; }, &groupingEvents);
+  controller.SetOnGroupingChanged(TNotifyEvent::Function([&](TObject*) { ++groupingEvents; }, &groupingEvents));
   view.log.clear();
   controller.Groups()->ChangeGrouping(0, 0);
   EXPECT_EQ(groupingEvents, 1);

@@ -237,7 +237,7 @@ TEST(DataStorage, InternalRecordsMirrorTheColumnsAndAreReused) {
   delete more;
   EXPECT_EQ(storage.NewInternalRecord(), -4);
   bool cleared = false;
-  storage.OnInternalRecordsCleared = TNotifyEvent::Function([&](TObject*) { cleared = true; }, &cleared);
+  storage.SetOnInternalRecordsCleared(TNotifyEvent::Function([&](TObject*) { cleared = true; }, &cleared));
   storage.ClearAll(false);
   EXPECT_TRUE(cleared);
   EXPECT_EQ(storage.NewInternalRecord(), -1);

@@ -119,7 +119,7 @@ TEST(ObjectLinks, TellWhetherTheObjectWasFreed) {
 TEST(FreeNotificator, ReportsFreedSenders) {
   TkvFreeNotificator notificator(nullptr);
   std::vector<TComponent*> freed;
-  notificator.OnSenderFreed = TkvSenderFreedEvent::Function([&](TComponent* c) { freed.push_back(c); }, &freed);
+  notificator.SetOnSenderFreed(TkvSenderFreedEvent::Function([&](TComponent* c) { freed.push_back(c); }, &freed));
   auto* a = new TComponent(nullptr);
   auto* b = new TComponent(nullptr);
   notificator.AddSender(a);

@@ -453,15 +453,15 @@ TEST_F(MemDataTest, AnErrorWhileABlobStreamReportsItsChangeReachesTheApplication
   Add(1, "a");
   std::vector<String> handled;
   TObject* sender = nullptr;
-  Application->OnException = TExceptionEvent::Function(
+  Application->SetOnException(TExceptionEvent::Function(
       [&](TObject* s, const Exception& e) {
         sender = s;
         handled.push_back(e.Message());
       },
-      &handled);
+      &handled));
   ds->Edit();
   EXPECT_NO_THROW(note->SetAsString("written"));
-  Application->OnException = nullptr;
+  Application->SetOnException(nullptr);
   EXPECT_EQ(std::vector<String>{"listener failed"}, handled);
   EXPECT_EQ(ds, sender);
   ds->Post();

@@ -13,7 +13,7 @@ struct ButtonEditor {
   ButtonEditor() {
     edit.SetTextControl(std::make_unique<TTextModel>(false));
     edit.SetBounds(0, 0, 120, 22);
-    edit.OnButtonClick = TqzEditButtonClickEvent::Function([this](TObject*, Integer i) { clicks.push_back(i); }, this);
+    edit.SetOnButtonClick(TqzEditButtonClickEvent::Function([this](TObject*, Integer i) { clicks.push_back(i); }, this));
   }
   TqzInplaceButtonEdit edit{nullptr};
   std::vector<Integer> clicks;

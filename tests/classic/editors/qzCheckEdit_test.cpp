@@ -46,7 +46,7 @@ class TEditableHost : public TCustomqzContainer {
 TEST(QzCheckEdit, ToggleCyclesWithAndWithoutGrayed) {
   auto e = NewCheck();
   int clicks = 0;
-  e->OnClick = TNotifyEvent::Function([&](TObject*) { ++clicks; }, &clicks);
+  e->SetOnClick(TNotifyEvent::Function([&](TObject*) { ++clicks; }, &clicks));
   const TqzCheckBoxState plain[] = {cbsChecked, cbsUnchecked, cbsChecked};
   for (TqzCheckBoxState s : plain) {
     e->Toggle();
@@ -185,7 +185,7 @@ TEST(QzCheckEdit, CheckControllerHasNoBorderAnd3DBoxesAndRestoresThem) {
   auto e = NewCheck();
   e->SetStyleController(&controller);
   int changes = 0;
-  controller.OnStyleChanged = TqzStyleChangedEvent::Function([&](TObject*, TObject*) { ++changes; }, &changes);
+  controller.SetOnStyleChanged(TqzStyleChangedEvent::Function([&](TObject*, TObject*) { ++changes; }, &changes));
   controller.SetBorderStyle(xbsFlat);
   controller.SetButtonStyle(btsSimple);
   controller.SetShadow(true);

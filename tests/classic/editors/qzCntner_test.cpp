@@ -118,7 +118,7 @@ TEST_F(QzStyles, UpdateBracketRepaintsEachEditorOnce) {
   b.SetStyleController(&c);
   a.StyleChanges = b.StyleChanges = 0;
   int events = 0;
-  c.OnStyleChanged = TqzStyleChangedEvent::Function([&](TObject*, TObject*) { ++events; }, &events);
+  c.SetOnStyleChanged(TqzStyleChangedEvent::Function([&](TObject*, TObject*) { ++events; }, &events));
   c.BeginUpdate();
   c.SetBorderStyle(xbsSingle);
   c.SetHotTrack(true);
@@ -385,13 +385,13 @@ TEST_F(QzHosted, EscapeRestoresTheActivationValueAndReachesTheHost) {
 
 TEST_F(QzHosted, RefusedValidationKeepsTheKeyFromTheHost) {
   int validations = 0;
-  Edit->OnValidate = TqzEditValidateEvent::Function(
+  Edit->SetOnValidate(TqzEditValidateEvent::Function(
       [&](TObject*, String& error, bool& accept) {
         ++validations;
         error = "nope";
         accept = false;
       },
-      &validations);
+      &validations));
   Key(VK_UP);
   EXPECT_EQ(validations, 0) << "an unmodified editor is not validated";
   Host->Log.clear();

@@ -132,7 +132,7 @@ TEST_F(DateEditTest, DropDownDateBelongsToOneValueAndPickingKeepsTheTime) {
   EXPECT_NEAR(edit->DateDropDown(), D(2005, 1, 1) + EncodeTime(14, 30, 0, 0), 1e-9);
   EXPECT_EQ(edit->DateNavigator()->GetSelStart(), D(2005, 1, 1));
   edit->DateNavigator()->SetSelStart(D(2005, 1, 5));
-  edit->DateNavigator()->OnDateSelected(edit->DateNavigator());
+  edit->DateNavigator()->OnDateSelected()(edit->DateNavigator());
   EXPECT_NEAR(edit->GetDate(), D(2005, 1, 5) + EncodeTime(14, 30, 0, 0), 1e-9);
   edit->DateNavigator()->ClosePopup();
 
@@ -142,7 +142,7 @@ TEST_F(DateEditTest, DropDownDateBelongsToOneValueAndPickingKeepsTheTime) {
   edit->DropDown();
   EXPECT_EQ(edit->DateNavigator()->GetSelStart(), D(2010, 3, 9)) << "today for an empty cell";
   edit->DateNavigator()->SetSelStart(D(2010, 3, 5));
-  edit->DateNavigator()->OnDateSelected(edit->DateNavigator());
+  edit->DateNavigator()->OnDateSelected()(edit->DateNavigator());
   EXPECT_EQ(edit->GetDate(), D(2010, 3, 5));
   edit->DateNavigator()->ClosePopup();
 }
@@ -319,7 +319,7 @@ TEST_F(DateEditTest, MonthListScrollsFasterTheFurtherThePointerIsAndTakesTheMont
   EXPECT_EQ(list->TopDate(), top);
 
   bool picked = false;
-  popup->OnDateSelected = TNotifyEvent::Function([&](TObject*) { picked = true; }, this);
+  popup->SetOnDateSelected(TNotifyEvent::Function([&](TObject*) { picked = true; }, this));
   Release(popup, popup->ScreenToClient(list->ClientToScreen(item5)));
   EXPECT_EQ(popup->ListBox(), nullptr) << "freed on release";
   EXPECT_EQ(popup->FirstDate(), IncMonth(top, 5));
@@ -382,7 +382,7 @@ TEST_F(DateEditTest, TodayReleasedAwayFromTheButtonSelectsNothingAndStaysOpen) {
   TqzGridDatePopup* popup = edit->DateNavigator();
   popup->SetSelStart(D(2005, 1, 20));
   bool picked = false;
-  popup->OnDateSelected = TNotifyEvent::Function([&](TObject*) { picked = true; }, this);
+  popup->SetOnDateSelected(TNotifyEvent::Function([&](TObject*) { picked = true; }, this));
   const TRect today = popup->TodayButtonRect();
   Press(popup, Centre(today));
   ClientImage image(popup);
@@ -406,7 +406,7 @@ TEST_F(DateEditTest, TodayReleasedAwayFromTheButtonSelectsNothingAndStaysOpen) {
 
 TEST_F(DateEditTest, ClearPicksNoDateClosesAndNotifies) {
   int changes = 0;
-  edit->OnDateChange = TNotifyEvent::Function([&](TObject*) { ++changes; }, this);
+  edit->SetOnDateChange(TNotifyEvent::Function([&](TObject*) { ++changes; }, this));
   edit->DropDown();
   TqzGridDatePopup* popup = edit->DateNavigator();
   const TRect clear = popup->ClearButtonRect();
@@ -519,7 +519,7 @@ TEST_F(DateEditTest, DragOutOfTheCalendarReturnsToTheDateBeforeThePress) {
   TqzGridDatePopup* popup = edit->DateNavigator();
   ASSERT_EQ(popup->GetSelStart(), D(2005, 1, 1));
   bool picked = false;
-  popup->OnDateSelected = TNotifyEvent::Function([&](TObject*) { picked = true; }, this);
+  popup->SetOnDateSelected(TNotifyEvent::Function([&](TObject*) { picked = true; }, this));
   Press(popup, Centre(CellOf(popup, D(2005, 1, 12))));
   EXPECT_EQ(popup->GetSelStart(), D(2005, 1, 12));
   Drag(popup, Centre(CellOf(popup, D(2005, 1, 14))));

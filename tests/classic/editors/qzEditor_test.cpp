@@ -259,7 +259,7 @@ TEST_F(QzMask, PasteEntersPositionByPositionAndValidates) {
   e->SetEditMask("99/99;1;_");
   e->PlaceCaret(0);
   int validations = 0;
-  e->OnValidate = TqzEditValidateEvent::Function([&](TObject*, String&, bool&) { ++validations; }, &validations);
+  e->SetOnValidate(TqzEditValidateEvent::Function([&](TObject*, String&, bool&) { ++validations; }, &validations));
   Clipboard()->SetAsText("12a4");
   e->Perform(WM_PASTE);
   EXPECT_EQ(e->GetRawText(), "12._4");

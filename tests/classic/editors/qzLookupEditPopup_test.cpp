@@ -146,12 +146,12 @@ TEST_F(LookupPopupTest, OnCloseUpMayChangeOrRefuseTheChosenKey) {
     SCOPED_TRACE(c.what);
     cityId->SetAsInteger(1);
     edit->SetEditValue(city->AsVariant());
-    edit->OnCloseUp = decltype(edit->OnCloseUp)::Function(
+    edit->SetOnCloseUp(std::remove_cvref_t<decltype(edit->OnCloseUp())>::Function(
         [c](TObject*, Variant& value, bool& accept) {
           accept = c.accept;
           if (c.replace) value = c.replace;
         },
-        this);
+        this));
     Open();
     ClickRow(1);
     EXPECT_FALSE(Shown());

@@ -162,10 +162,10 @@ TEST_F(PopupListTest, OpensSizedByRowsWidthAndWidestTextWithTheValueSelected) {
       EXPECT_EQ(ScrollBarRect(List()->Handle(), SB_VERT).Right, lr.Width() - 1) << "the bar inside the frame";
     }
     int opened = 0;
-    edit->OnDropDown = TNotifyEvent::Function([&](TObject*) { ++opened; }, &opened);
+    edit->SetOnDropDown(TNotifyEvent::Function([&](TObject*) { ++opened; }, &opened));
     edit->DropDown();
     EXPECT_EQ(opened, 0) << "an open list is not opened again";
-    edit->OnDropDown = nullptr;
+    edit->SetOnDropDown(nullptr);
     edit->CloseUp(false);
     EXPECT_FALSE(Open());
   }

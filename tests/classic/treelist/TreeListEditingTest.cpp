@@ -29,7 +29,7 @@ class Editing : public ::testing::Test {
     node->SetString(0, "alt");
     node->SetString(1, "note");
     tl->Add()->SetString(0, "second");
-    tl->OnEdited = TTLNodeEvent::Function([this](TObject*, TqzTreeListNode* n) { edited.push_back(n); }, this);
+    tl->SetOnEdited(TTLNodeEvent::Function([this](TObject*, TqzTreeListNode* n) { edited.push_back(n); }, this));
     form->Show();
     tl->SetFocus();
     tl->SetFocusedNodeColumn(node, 0, false);
@@ -208,8 +208,7 @@ TEST_F(Editing, RefusedEditing) {
       {"column without editor", [&] { tl->GetColumn(0)->SetDisableEditor(true); }},
       {"event refuses",
        [&] {
-         tl->OnEditing =
-             TTLNodeAllowEvent::Function([](TObject*, TqzTreeListNode*, bool& allow) { allow = false; }, &tl);
+         tl->SetOnEditing(TTLNodeAllowEvent::Function([](TObject*, TqzTreeListNode*, bool& allow) { allow = false; }, &tl));
        }},
   };
   for (const auto& k : cases) {
@@ -219,22 +218,22 @@ TEST_F(Editing, RefusedEditing) {
     EXPECT_EQ(tl->State(), stIdle);
     tl->SetOptions((tl->Options() | OptionBit(aoEditing)) & ~OptionBit(aoRowSelect));
     tl->GetColumn(0)->SetDisableEditor(false);
-    tl->OnEditing = nullptr;
+    tl->SetOnEditing(nullptr);
   }
 }
 
 TEST_F(Editing, ARefusedValueKeepsTheEditorOpen) {
   TqzTreeListColumn* c = tl->GetColumn(0);
   int changes = 0;
-  c->OnChange = TNotifyEvent::Function([&](TObject*) { ++changes; }, &changes);
+  c->SetOnChange(TNotifyEvent::Function([&](TObject*) { ++changes; }, &changes));
   bool accept = false;
-  c->OnValidate = TqzEditValidateEvent::Function(
+  c->SetOnValidate(TqzEditValidateEvent::Function(
       [&](TObject* sender, String& error, bool& ok) {
         EXPECT_EQ(sender, c);
         error = "zu kurz";
         ok = accept;
       },
-      &accept);
+      &accept));
   tl->ShowEditor();
   EXPECT_EQ(changes, 0) << "loading the cell's value is no change";
   tl->InplaceEditor()->SelectAll();

@@ -404,8 +404,8 @@ TEST_F(Layout, SortedColumnList) {
   EXPECT_EQ(tl->GetSortedColumnCount(), 2);
   EXPECT_EQ(c->GetSortedPosition(), -1);
   bool allow = false;
-  tl->OnColumnSorting = TTLColumnSortingEvent::Function(
-      [&](TObject*, TqzTreeListColumn*, bool& a2) { a2 = allow; }, &allow);
+  tl->SetOnColumnSorting(TTLColumnSortingEvent::Function(
+      [&](TObject*, TqzTreeListColumn*, bool& a2) { a2 = allow; }, &allow));
   tl->DoColumnClick(2);
   EXPECT_EQ(c->Sorted(), csNone);
 }
@@ -460,7 +460,7 @@ TEST_F(Layout, QueryAnswersFromTheColumnLayer) {
   EXPECT_TRUE(tl->CanEditModify());
   EXPECT_EQ(tl->GetEditColor(), clYellow);
   TColor answer = clAqua;
-  tl->OnGetEditColor = TTLGetColorEvent::Function([&](TObject*, TColor& c) { c = answer; }, &answer);
+  tl->SetOnGetEditColor(TTLGetColorEvent::Function([&](TObject*, TColor& c) { c = answer; }, &answer));
   EXPECT_EQ(tl->GetEditColor(), clAqua);
   EXPECT_EQ(tl->GetEditFont(), tl->Font());
 }

@@ -222,8 +222,8 @@ TEST_F(NodeTree, DeletingTheFocusedNodeMovesTheFocusWithoutEvents) {
   Build();
   a->SetExpanded(true);
   int changes = 0;
-  tl->OnChangeNode = TTLChangeNodeEvent::Function(
-      [&](TObject*, TqzTreeListNode*, TqzTreeListNode*) { ++changes; }, &changes);
+  tl->SetOnChangeNode(TTLChangeNodeEvent::Function(
+      [&](TObject*, TqzTreeListNode*, TqzTreeListNode*) { ++changes; }, &changes));
   tl->SetFocusedNodeColumn(a2, 0, false);
   changes = 0;
   delete a2;
@@ -253,8 +253,8 @@ TEST_F(NodeTree, CollapsingMovesTheFocusOutOfTheSubtree) {
 
 TEST_F(NodeTree, RefusedExpansionChangesNothing) {
   Build();
-  tl->OnExpanding = TTLNodeAllowEvent::Function([](TObject*, TqzTreeListNode*, bool& allow) { allow = false; },
-                                                &tl);
+  tl->SetOnExpanding(TTLNodeAllowEvent::Function([](TObject*, TqzTreeListNode*, bool& allow) { allow = false; },
+                                                &tl));
   a->SetExpanded(true);
   EXPECT_FALSE(a->Expanded());
   EXPECT_EQ(Rows(), "a b c");
@@ -387,11 +387,11 @@ TEST_F(NodeTree, EqualKeysKeepAnAddressOrder) {
 
 TEST_F(NodeTree, SortingWithTheCompareEvent) {
   for (const char* s : {"bb", "a", "ccc"}) Top(s);
-  tl->OnCompare = TTLCompareEvent::Function(
+  tl->SetOnCompare(TTLCompareEvent::Function(
       [](TObject*, TqzTreeListNode* n1, TqzTreeListNode* n2, int& result) {
         result = static_cast<int>(n2->GetString(0).size()) - static_cast<int>(n1->GetString(0).size());
       },
-      &tl);
+      &tl));
   tl->SortNodes(-1, 0, false);
   EXPECT_EQ(Rows(), "ccc bb a");
 }

@@ -245,7 +245,7 @@ TEST_F(ViewData, RowLineHeightFollowsTheEditorClassMeasurement) {
   // The event answers first; only its Done flag stops the measuring.
   std::vector<TqzTreeListColumn*> asked;
   bool done = true;
-  tl->OnCalcRowLineHeight = TTLCalcRowLineHeightEvent::Function(
+  tl->SetOnCalcRowLineHeight(TTLCalcRowLineHeightEvent::Function(
       [&](TObject*, TqzTreeListNode*, TqzTreeListColumn* col, const String&, int, int, int, bool, bool, int& count,
           int& h, bool& d) {
         asked.push_back(col);
@@ -253,7 +253,7 @@ TEST_F(ViewData, RowLineHeightFollowsTheEditorClassMeasurement) {
         h = 99;
         d = done;
       },
-      this);
+      this));
   int lines = 0;
   EXPECT_TRUE(tl->CalcRowLineHeight(node, 0, "a", 120, plain, -1, 0, lines, height));
   EXPECT_EQ(lines, 7);
@@ -283,10 +283,10 @@ TEST_F(ViewData, CustomDrawCellHooksInOrderUntilDone) {
         },
         this);
   };
-  c->OnCustomDrawCell = handler("column", 2);
+  c->SetOnCustomDrawCell(handler("column", 2));
   EXPECT_TRUE(tl->HasCustomDrawCell(node, 0));
-  tl->OnCustomDraw = handler("draw", 0);
-  tl->OnCustomDrawCell = handler("cell", 1);
+  tl->SetOnCustomDraw(handler("draw", 0));
+  tl->SetOnCustomDrawCell(handler("cell", 1));
   for (int stop : {-1, 0, 1}) {
     SCOPED_TRACE(stop);
     calls.clear();
@@ -326,9 +326,9 @@ TEST_F(ViewData, HeaderFooterPreviewBandAndLevelHooks) {
         },
         this);
   };
-  c->OnCustomDrawColumnHeader = header("column", false);
+  c->SetOnCustomDrawColumnHeader(header("column", false));
   EXPECT_TRUE(tl->HasCustomDrawHeader(0));
-  tl->OnCustomDrawColumnHeader = header("control", true);
+  tl->SetOnCustomDrawColumnHeader(header("control", true));
   // Previews: the row's event, then the cell's.
   auto preview = [&](const char* who, bool first) {
     return TqzTLCustomDrawPreview::Function(
@@ -340,9 +340,9 @@ TEST_F(ViewData, HeaderFooterPreviewBandAndLevelHooks) {
         },
         this);
   };
-  tl->OnCustomDrawPreviewCell = preview("preview cell", false);
+  tl->SetOnCustomDrawPreviewCell(preview("preview cell", false));
   EXPECT_TRUE(tl->HasCustomDrawPreview());
-  tl->OnCustomDrawPreview = preview("preview", true);
+  tl->SetOnCustomDrawPreview(preview("preview", true));
   for (bool stop : {false, true}) {
     SCOPED_TRACE(stop);
     stopFirst = stop;
@@ -362,16 +362,16 @@ TEST_F(ViewData, HeaderFooterPreviewBandAndLevelHooks) {
 
   // Footers: level -1 is the footer panel, other levels the row footers.
   std::vector<int> footers;
-  tl->OnCustomDrawFooter = TqzTLCustomDrawFooter::Function(
+  tl->SetOnCustomDrawFooter(TqzTLCustomDrawFooter::Function(
       [&](TObject*, TCanvas*, const TRect&, TqzTreeListNode*, TqzTreeListColumn*, String&, TColor&, TFont*,
           TAlignment&, bool&) { footers.push_back(-1); },
-      this);
+      this));
   EXPECT_TRUE(tl->HasCustomDrawFooter(node, 0, -1));
   EXPECT_FALSE(tl->HasCustomDrawFooter(node, 0, 0));
-  tl->OnCustomDrawFooterNode = TqzTLCustomDrawFooterNode::Function(
+  tl->SetOnCustomDrawFooterNode(TqzTLCustomDrawFooterNode::Function(
       [&](TObject*, TCanvas*, const TRect&, TqzTreeListNode*, TqzTreeListColumn*, int index, String&, TColor&,
           TFont*, TAlignment&, bool&) { footers.push_back(index); },
-      this);
+      this));
   for (int level : {-1, 0, 2}) {
     String text;
     TColor color = clWindow;
@@ -385,11 +385,11 @@ TEST_F(ViewData, HeaderFooterPreviewBandAndLevelHooks) {
   tl->Bands()->Add();
   tl->Bands()->GetItem(0)->SetVisible(false);
   TqzTreeListBand* drawn = nullptr;
-  tl->OnCustomDrawBand = TqzTLCustomDrawBand::Function(
+  tl->SetOnCustomDrawBand(TqzTLCustomDrawBand::Function(
       [&](TObject*, TqzTreeListBand* band, TCanvas*, const TRect&, String&, TColor&, TFont*, TAlignment&, bool&) {
         drawn = band;
       },
-      this);
+      this));
   EXPECT_TRUE(tl->HasCustomDrawBand());
   String text;
   TColor color = clBtnFace;
@@ -398,8 +398,8 @@ TEST_F(ViewData, HeaderFooterPreviewBandAndLevelHooks) {
   tl->DoCustomDrawBand(0, nullptr, TRect(), TRect(), text, color, tl->Font(), alignment, done);
   EXPECT_EQ(drawn, tl->Bands()->GetItem(1));
 
-  tl->OnGetLevelColor = TqzTLGetLevelColor::Function(
-      [](TObject*, int level, TColor& col) { col = level == 1 ? clYellow : col; }, this);
+  tl->SetOnGetLevelColor(TqzTLGetLevelColor::Function(
+      [](TObject*, int level, TColor& col) { col = level == 1 ? clYellow : col; }, this));
   EXPECT_TRUE(tl->HasGetLevelColor());
   TColor level = clWindow;
   tl->DoGetLevelColor(1, level);
@@ -429,12 +429,12 @@ TEST_F(ViewData, HotTrackingFollowsTheMouseOverCells) {
   TqzTreeListNode* a = tl->Add();
   TqzTreeListNode* b = tl->Add();
   std::vector<TqzTreeListHotTrackInfo> events;
-  tl->OnHotTrackNode = TTLHotTrackNodeEvent::Function(
+  tl->SetOnHotTrackNode(TTLHotTrackNodeEvent::Function(
       [&](TObject*, const TqzTreeListHotTrackInfo& info, TCursor& cursor) {
         events.push_back(info);
         if (info.Node) cursor = crHandPoint;
       },
-      this);
+      this));
   auto over = [](TqzTreeListNode* n, int column) {
     TTreeListHitData hit;
     hit.Kind = n ? hkCell : hkEmpty;

@@ -37,7 +37,7 @@ class LookupListTest : public testing::Test {
     list->SetRowCount(4);
     list->SetKeyField("Id");
     list->SetListField("Name;Id");
-    list->OnClick = TNotifyEvent::Function([this](TObject*) { ++clicks; }, this);
+    list->SetOnClick(TNotifyEvent::Function([this](TObject*) { ++clicks; }, this));
     form->Show();
     Application->ProcessMessages();
   }
@@ -107,7 +107,7 @@ TEST_F(LookupListTest, ClickingARowChoosesItsKey) {
   list->Perform(WM_LBUTTONUP, 0, PointToLParam(TPoint(5, 1000)));
   EXPECT_EQ(SelectedId(), 4) << "below the rows counts as the last row";
   int doubles = 0;
-  list->OnDblClick = TNotifyEvent::Function([&doubles](TObject*) { ++doubles; }, this);
+  list->SetOnDblClick(TNotifyEvent::Function([&doubles](TObject*) { ++doubles; }, this));
   list->Perform(WM_LBUTTONDBLCLK, MK_LBUTTON, At(0));
   list->Perform(WM_LBUTTONUP, 0, At(0));
   EXPECT_EQ(doubles, 1);

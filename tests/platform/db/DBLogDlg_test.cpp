@@ -37,7 +37,7 @@ TEST_F(LoginDialogTest, OkTakesWhatWasTypedIntoTheForm) {
   String caption, shownUser;
   char32_t mask = 0;
   bool passwordActive = false;
-  Presenter.OnModalForm = [&](TCustomForm* form) {
+  Presenter.SetOnModalForm([&](TCustomForm* form) {
     auto* user = Find<TEdit>(form, "edUserName");
     auto* pass = Find<TEdit>(form, "edPassword");
     caption = form->Text();
@@ -47,7 +47,7 @@ TEST_F(LoginDialogTest, OkTakesWhatWasTypedIntoTheForm) {
     user->SetText("anna");
     pass->SetText("geheim");
     Find<TButton>(form, "btOK")->Click();
-  };
+  });
   String user = "SYSDBA", password = "alt";
   EXPECT_TRUE(LoginDialog("_DataBase_", user, password));
   EXPECT_EQ(caption, "Datenbank-Anmeldung");
@@ -59,10 +59,10 @@ TEST_F(LoginDialogTest, OkTakesWhatWasTypedIntoTheForm) {
 }
 
 TEST_F(LoginDialogTest, CancelLeavesTheCredentialsAsTheyWere) {
-  Presenter.OnModalForm = [&](TCustomForm* form) {
+  Presenter.SetOnModalForm([&](TCustomForm* form) {
     Find<TEdit>(form, "edUserName")->SetText("jemand");
     Find<TButton>(form, "btCancel")->Click();
-  };
+  });
   String user = "SYSDBA", password = "alt";
   EXPECT_FALSE(LoginDialogForm("_DataBase_", user, password));
   EXPECT_EQ(user, "SYSDBA");
@@ -82,11 +82,11 @@ TEST_F(LoginDialogTest, ARefusedPasswordIsAskedForOnTheServer) {
     ExecuteScript(*c, {"create table R (A varchar(10))", "insert into R values ('fern')"});
   }
   int shown = 0;
-  Presenter.OnModalForm = [&](TCustomForm* form) {
+  Presenter.SetOnModalForm([&](TCustomForm* form) {
     ++shown;
     Find<TEdit>(form, "edPassword")->SetText(RemotePassword());
     Find<TButton>(form, "btOK")->Click();
-  };
+  });
   TDatabase db(nullptr);
   db.SetDatabaseName("login");
   db.SetDriverName("INTRBASE");

@@ -16,7 +16,7 @@ class ButtonsTest : public WinTest {
     b->SetBounds(x, 10, 23, 22);
     b->SetParent(Form);
     b->SetGroupIndex(group);
-    b->OnClick = TNotifyEvent::Function([this](TObject*) { ++Clicks; }, &Clicks);
+    b->SetOnClick(TNotifyEvent::Function([this](TObject*) { ++Clicks; }, &Clicks));
     return b;
   }
   void ClickOn(TControl* c) {
@@ -104,12 +104,12 @@ TEST_F(ButtonsTest, BitButtonKindsPresetRolesAndCloseTheForm) {
   EXPECT_EQ(no->Caption(), "&Nein");
   EXPECT_TRUE(no->Cancel());
   EXPECT_EQ(no->ModalResult(), mrNo);
-  Presenter.OnModalForm = [&](TCustomForm*) { no->Perform(BM_CLICK); };
+  Presenter.SetOnModalForm([&](TCustomForm*) { no->Perform(BM_CLICK); });
   EXPECT_EQ(dialog->ShowModal(), mrNo);
   auto* close = new TBitBtn(dialog);
   close->SetParent(dialog);
   close->SetKind(bkClose);
-  Presenter.OnModalForm = [&](TCustomForm*) { close->Perform(BM_CLICK); };
+  Presenter.SetOnModalForm([&](TCustomForm*) { close->Perform(BM_CLICK); });
   EXPECT_EQ(dialog->ShowModal(), mrCancel);
   delete dialog;
 }

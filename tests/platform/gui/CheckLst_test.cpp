@@ -17,7 +17,7 @@ class CheckLstTest : public WinTest {
     List->SetBounds(10, 10, 150, 120);
     List->SetParent(Form);
     for (const char* s : {"Tabellen", "Sichten", "Prozeduren"}) List->Items()->Add(s);
-    List->OnClickCheck = TNotifyEvent::Function([this](TObject*) { ++Checks; }, &Checks);
+    List->SetOnClickCheck(TNotifyEvent::Function([this](TObject*) { ++Checks; }, &Checks));
     ShowForm();
   }
   void ClickAt(int x, int y) {
@@ -74,8 +74,8 @@ TEST_F(CheckLstTest, OwnerDrawGetsTheRectangleRightOfTheBox) {
     TOwnerDrawState state;
   };
   std::vector<TDraw> draws;
-  List->OnDrawItem = TDrawItemEvent::Function(
-      [&](TWinControl*, int i, TRect r, TOwnerDrawState s) { draws.push_back({i, r, s}); }, &draws);
+  List->SetOnDrawItem(TDrawItemEvent::Function(
+      [&](TWinControl*, int i, TRect r, TOwnerDrawState s) { draws.push_back({i, r, s}); }, &draws));
   List->SetChecked(0, true);
   List->Repaint();
   Pump();

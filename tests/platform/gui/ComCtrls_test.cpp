@@ -38,14 +38,14 @@ TEST_F(ComCtrlsTest, UserPageChangesAskOnChangingAndMayBeRefused) {
   }
   std::vector<std::string> log;
   bool allow = false;
-  pc->OnChanging = TTabChangingEvent::Function(
+  pc->SetOnChanging(TTabChangingEvent::Function(
       [&](TObject*, bool& ok) {
         log.push_back("changing " + std::to_string(pc->ActivePageIndex()));
         ok = allow;
       },
-      &log);
-  pc->OnChange = TNotifyEvent::Function([&](TObject*) { log.push_back("change " + std::to_string(pc->ActivePageIndex())); },
-                                        &allow);
+      &log));
+  pc->SetOnChange(TNotifyEvent::Function([&](TObject*) { log.push_back("change " + std::to_string(pc->ActivePageIndex())); },
+                                        &allow));
   ShowForm();
   EXPECT_EQ(pc->ActivePage(), pages[0]);
   EXPECT_TRUE(pages[0]->Visible());
@@ -123,12 +123,12 @@ TEST_F(ComCtrlsTest, OwnerDrawnPanelsAndSimpleTextPaintAtOnce) {
   TStatusPanel* drawn = sb->Panels()->Add();
   drawn->SetStyle(psOwnerDraw);
   std::vector<TRect> rects;
-  sb->OnDrawPanel = TDrawPanelEvent::Function(
+  sb->SetOnDrawPanel(TDrawPanelEvent::Function(
       [&](TStatusBar*, TStatusPanel* p, const TRect& r) {
         EXPECT_EQ(p, drawn);
         rects.push_back(r);
       },
-      &rects);
+      &rects));
   ShowForm();
   ASSERT_EQ(rects.size(), 1u);
   EXPECT_GE(rects[0].Left, sb->PanelRect(1).Left);

@@ -53,7 +53,7 @@ TEST_F(ExtCtrlsTest, SplitterResizesItsNeighbourWithinMinSize) {
   client->SetParent(Form);
   client->SetAlign(alClient);
   int moved = 0;
-  splitter->OnMoved = TNotifyEvent::Function([&](TObject*) { ++moved; }, &moved);
+  splitter->SetOnMoved(TNotifyEvent::Function([&](TObject*) { ++moved; }, &moved));
   splitter->SetMinSize(40);
   ShowForm();
   ASSERT_EQ(splitter->Left(), 100);
@@ -81,14 +81,14 @@ TEST_F(ExtCtrlsTest, PaintBoxPaintsThroughItsHandler) {
   box->SetBounds(10, 10, 50, 50);
   box->SetParent(Form);
   int paints = 0;
-  box->OnPaint = TNotifyEvent::Function(
+  box->SetOnPaint(TNotifyEvent::Function(
       [&](TObject* s) {
         ++paints;
         auto* b = static_cast<TPaintBox*>(s);
         b->Canvas()->Brush()->SetColor(clRed);
         b->Canvas()->FillRect(TRect(0, 0, 50, 50));
       },
-      &paints);
+      &paints));
   ShowForm();
   EXPECT_GE(paints, 1);
 }

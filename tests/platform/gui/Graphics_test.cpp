@@ -13,7 +13,7 @@ TEST(Font, DefaultsAndChangeNotification) {
   EXPECT_EQ(font.Height(), -11);
   EXPECT_EQ(font.Size(), 8);
   int changes = 0;
-  font.OnChange = TNotifyEvent::Function([&](TObject*) { ++changes; }, &changes);
+  font.SetOnChange(TNotifyEvent::Function([&](TObject*) { ++changes; }, &changes));
   font.SetSize(10);
   EXPECT_EQ(font.Height(), -13);
   font.SetStyle({fsBold});
@@ -100,7 +100,7 @@ TEST(Canvas, ObjectsAreReselectedAfterTheirChangeAndAfterRestoreDC) {
   EXPECT_EQ(c->Pixels(1, 1), clRed);
   EXPECT_EQ(c->Pixels(6, 6), clBlue);
   int changes = 0;
-  c->OnChange = TNotifyEvent::Function([&](TObject*) { ++changes; }, &changes);
+  c->SetOnChange(TNotifyEvent::Function([&](TObject*) { ++changes; }, &changes));
   c->Pen()->SetColor(clLime);
   c->MoveTo(0, 9);
   c->LineTo(10, 9);
@@ -238,7 +238,7 @@ TEST(Bitmap, SizeScanLinesAndChangeEvents) {
   TBitmap b;
   EXPECT_TRUE(b.Empty());
   int changes = 0;
-  b.OnChange = TNotifyEvent::Function([&](TObject*) { ++changes; }, &changes);
+  b.SetOnChange(TNotifyEvent::Function([&](TObject*) { ++changes; }, &changes));
   b.SetSize(3, 2);
   EXPECT_EQ(changes, 1);
   b.Canvas()->SetPixels(2, 1, clRed);
@@ -285,7 +285,7 @@ TEST(Picture, RegistryFindsClassesByExtensionAndSignature) {
             "All (*.bmp;*.ico)|*.bmp;*.ico|Bitmaps (*.bmp)|*.bmp|Icons (*.ico)|*.ico");
   TPicture pic;
   int changes = 0;
-  pic.OnChange = TNotifyEvent::Function([&](TObject*) { ++changes; }, &changes);
+  pic.SetOnChange(TNotifyEvent::Function([&](TObject*) { ++changes; }, &changes));
   const TBytes bytes = BmpBytes(pf24bit);
   pic.LoadFromBytes(bytes.data(), bytes.size());
   ASSERT_NE(dynamic_cast<TBitmap*>(pic.Graphic()), nullptr);

@@ -125,7 +125,7 @@ TEST(ImageList, OverlayIsDrawnOverTheImage) {
 TEST(ImageList, ChangeLinksAreNotifiedAndClearedWithTheList) {
   TChangeLink link;
   int changes = 0;
-  link.OnChange = TNotifyEvent::Function([&](TObject*) { ++changes; }, &changes);
+  link.SetOnChange(TNotifyEvent::Function([&](TObject*) { ++changes; }, &changes));
   {
     TImageList list(nullptr, 4, 4);
     list.RegisterChanges(&link);
@@ -169,7 +169,7 @@ TEST(DragImageList, KeepsTheDragState) {
   auto strip = Strip({clRed});
   list.AddMasked(strip.get(), clLime);
   int notices = 0;
-  list.OnDragStateChange = TNotifyEvent::Function([&](TObject*) { ++notices; }, &notices);
+  list.SetOnDragStateChange(TNotifyEvent::Function([&](TObject*) { ++notices; }, &notices));
   EXPECT_FALSE(list.DragMove(1, 1));
   EXPECT_TRUE(list.SetDragImage(0, 2, 1));
   EXPECT_TRUE(list.BeginDrag(100, 50));

@@ -116,7 +116,7 @@ TEST_F(MenusTest, RightClickPopsTheControlsMenuAndTheChosenItemRuns) {
                              {NewItem("&Kopieren", scNone, false, true, Logger()), NewLine(),
                               NewSubMenu("&Mehr", {NewItem("&Alles", scNone, false, true, Logger())}),
                               NewItem("&Aus", scNone, false, false, Logger())});
-  popup->OnPopup = TNotifyEvent::Function([&](TObject*) { popped.push_back("popup"); }, &popped);
+  popup->SetOnPopup(TNotifyEvent::Function([&](TObject*) { popped.push_back("popup"); }, &popped));
   list->SetPopupMenu(popup);
   ShowForm();
   Menus.Choose("Mehr|Alles");
@@ -193,7 +193,7 @@ TEST_F(MenusTest, ShiftF10AndTheMenuKeyPopTheMenuOfTheFocusedControl) {
 TEST_F(MenusTest, AHandlerMayFreeThePopupMenu) {
   TPopupMenu* popup = nullptr;
   popup = NewPopupMenu(Form, "pm", {NewItem("x", scNone, false, true, nullptr)});
-  popup->OnPopup = TNotifyEvent::Function([&](TObject*) { delete popup; }, &popup);
+  popup->SetOnPopup(TNotifyEvent::Function([&](TObject*) { delete popup; }, &popup));
   Menus.Choose("x");
   EXPECT_NO_THROW(popup->Popup(1, 1));
 }

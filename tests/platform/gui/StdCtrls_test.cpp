@@ -37,11 +37,11 @@ TEST_F(StdCtrlsTest, ButtonModalResultEndsTheModalFormItSitsOn) {
   ok->SetParent(dialog);
   ok->SetModalResult(mrOk);
   int clicks = 0;
-  ok->OnClick = TNotifyEvent::Function([&](TObject*) { ++clicks; }, &clicks);
-  Presenter.OnModalForm = [&](TCustomForm* f) {
+  ok->SetOnClick(TNotifyEvent::Function([&](TObject*) { ++clicks; }, &clicks));
+  Presenter.SetOnModalForm([&](TCustomForm* f) {
     ASSERT_EQ(f, dialog);
     ok->Perform(BM_CLICK);
-  };
+  });
   EXPECT_EQ(dialog->ShowModal(), mrOk);
   EXPECT_EQ(clicks, 1);
   delete dialog;
@@ -55,9 +55,9 @@ TEST_F(StdCtrlsTest, DefaultAndCancelButtonsTakeEnterAndEscape) {
   ok->SetDefault(true);
   cancel->SetCancel(true);
   std::vector<std::string> log;
-  ok->OnClick = TNotifyEvent::Function([&](TObject*) { log.push_back("ok"); }, &log, ok);
-  cancel->OnClick = TNotifyEvent::Function([&](TObject*) { log.push_back("cancel"); }, &log, cancel);
-  other->OnClick = TNotifyEvent::Function([&](TObject*) { log.push_back("other"); }, &log, other);
+  ok->SetOnClick(TNotifyEvent::Function([&](TObject*) { log.push_back("ok"); }, &log, ok));
+  cancel->SetOnClick(TNotifyEvent::Function([&](TObject*) { log.push_back("cancel"); }, &log, cancel));
+  other->SetOnClick(TNotifyEvent::Function([&](TObject*) { log.push_back("other"); }, &log, other));
   ShowForm();
   edit->SetFocus();
   Pump();
@@ -75,8 +75,8 @@ TEST_F(StdCtrlsTest, ClickVetoedByTheFocusedControlsExitDoesNotHappen) {
   auto* edit = Add<TEdit>(10, 10, 100, 21);
   auto* button = Add<TButton>(10, 40, 75, 25);
   int clicks = 0;
-  button->OnClick = TNotifyEvent::Function([&](TObject*) { ++clicks; }, &clicks);
-  edit->OnExit = TNotifyEvent::Function([](TObject*) { throw Exception("Eingabe fehlt"); }, &clicks);
+  button->SetOnClick(TNotifyEvent::Function([&](TObject*) { ++clicks; }, &clicks));
+  edit->SetOnExit(TNotifyEvent::Function([](TObject*) { throw Exception("Eingabe fehlt"); }, &clicks));
   ShowForm();
   edit->SetFocus();
   Pump();
@@ -122,7 +122,7 @@ TEST_F(StdCtrlsTest, EditLimitCaseAndPasswordApplyToTyping) {
   edit->SetMaxLength(3);
   edit->SetCharCase(ecUpperCase);
   int changes = 0;
-  edit->OnChange = TNotifyEvent::Function([&](TObject*) { ++changes; }, &changes);
+  edit->SetOnChange(TNotifyEvent::Function([&](TObject*) { ++changes; }, &changes));
   for (const char* ch : {"a", "ö", "c", "d"}) Key('A', ch);
   EXPECT_EQ(edit->Text(), "AÖC");
   EXPECT_EQ(changes, 3);
@@ -203,7 +203,7 @@ TEST_F(StdCtrlsTest, CheckBoxCyclesThroughGrayedOnlyWhenAllowed) {
   auto* box = Add<TCheckBox>(10, 10, 100, 17);
   ShowForm();
   int clicks = 0;
-  box->OnClick = TNotifyEvent::Function([&](TObject*) { ++clicks; }, &clicks);
+  box->SetOnClick(TNotifyEvent::Function([&](TObject*) { ++clicks; }, &clicks));
   const struct {
     bool allowGrayed;
     std::vector<TCheckBoxState> states;
@@ -243,15 +243,15 @@ TEST_F(StdCtrlsTest, OwnerDrawnListBoxDrawsOnlyVisibleItemsInExactRectangles) {
   auto* list = Add<TListBox>(10, 10, 120, 100);
   list->SetStyle(lbOwnerDrawVariable);
   for (int i = 0; i < 20; ++i) list->Items()->Add("Zeile " + std::to_string(i));
-  list->OnMeasureItem = TMeasureItemEvent::Function([](TWinControl*, int i, int& h) { h = i % 2 ? 30 : 20; }, list);
+  list->SetOnMeasureItem(TMeasureItemEvent::Function([](TWinControl*, int i, int& h) { h = i % 2 ? 30 : 20; }, list));
   struct TDraw {
     int index;
     TRect rect;
     TOwnerDrawState state;
   };
   std::vector<TDraw> draws;
-  list->OnDrawItem = TDrawItemEvent::Function(
-      [&](TWinControl*, int i, TRect r, TOwnerDrawState s) { draws.push_back({i, r, s}); }, &draws);
+  list->SetOnDrawItem(TDrawItemEvent::Function(
+      [&](TWinControl*, int i, TRect r, TOwnerDrawState s) { draws.push_back({i, r, s}); }, &draws));
   ShowForm();
   list->SetFocus();
   list->SetItemIndex(1);
@@ -290,19 +290,19 @@ TEST_F(StdCtrlsTest, ListBoxFocusedLookHighlightColoursAndVariablePages) {
   list->SetStyle(lbOwnerDrawVariable);
   for (int i = 0; i < 30; ++i) list->Items()->Add("Zeile " + std::to_string(i));
   int rowHeight = 20;
-  list->OnMeasureItem = TMeasureItemEvent::Function([&](TWinControl*, int, int& h) { h = rowHeight; }, &rowHeight);
+  list->SetOnMeasureItem(TMeasureItemEvent::Function([&](TWinControl*, int, int& h) { h = rowHeight; }, &rowHeight));
   struct TDraw {
     int index;
     TOwnerDrawState state;
     TColor brush, font;
   };
   std::vector<TDraw> draws;
-  list->OnDrawItem = TDrawItemEvent::Function(
+  list->SetOnDrawItem(TDrawItemEvent::Function(
       [&](TWinControl* c, int i, TRect, TOwnerDrawState st) {
         TCanvas* canvas = static_cast<TListBox*>(c)->Canvas();
         draws.push_back({i, st, canvas->Brush()->Color(), canvas->Font()->Color()});
       },
-      &draws);
+      &draws));
   ShowForm();
   other->SetFocus();
   list->SetItemIndex(1);
@@ -441,9 +441,9 @@ TEST_F(StdCtrlsTest, DropDownListKeysSelectAndDropTheList) {
   combo->SetStyle(csDropDownList);
   for (const char* s : {"Rot", "Grün", "Blau", "Braun"}) combo->Items()->Add(s);
   std::vector<std::string> log;
-  combo->OnChange = TNotifyEvent::Function([&](TObject*) { log.push_back("change " + combo->Text()); }, &log, combo);
-  combo->OnDropDown = TNotifyEvent::Function([&](TObject*) { log.push_back("drop"); }, &log, &log);
-  combo->OnCloseUp = TNotifyEvent::Function([&](TObject*) { log.push_back("close"); }, &log, Form);
+  combo->SetOnChange(TNotifyEvent::Function([&](TObject*) { log.push_back("change " + combo->Text()); }, &log, combo));
+  combo->SetOnDropDown(TNotifyEvent::Function([&](TObject*) { log.push_back("drop"); }, &log, &log));
+  combo->SetOnCloseUp(TNotifyEvent::Function([&](TObject*) { log.push_back("close"); }, &log, Form));
   ShowForm();
   combo->SetFocus();
   Pump();

@@ -53,10 +53,10 @@ TEST_F(CancelModeTest, ModalStartCancelsTheCaptureHolder) {
   Hold(a);
   auto* dlg = new TForm(Form);
   dlg->SetBounds(0, 0, 120, 80);
-  Presenter.OnModalForm = [&](TCustomForm* f) {
+  Presenter.SetOnModalForm([&](TCustomForm* f) {
     EXPECT_EQ(GetCapture(), nullptr);
     f->SetModalResult(mrCancel);
-  };
+  });
   dlg->ShowModal();
   ASSERT_FALSE(a->Log.empty());
   EXPECT_EQ(a->Log.front(), "WM_CANCELMODE");

@@ -68,12 +68,12 @@ TEST_F(WinTest, KeyPreviewLetsTheFormSeeKeysFirst) {
   ShowForm();
   Form->SetKeyPreview(true);
   std::vector<Word> seen;
-  Form->OnKeyDown = TKeyEvent::Function(
+  Form->SetOnKeyDown(TKeyEvent::Function(
       [&](TObject*, Word& Key, TShiftState) {
         seen.push_back(Key);
         if (Key == VK_F5) Key = 0;
       },
-      &seen);
+      &seen));
   edit->Log.clear();
   Key(VK_F5);
   Key(VK_F6);

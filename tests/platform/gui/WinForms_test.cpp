@@ -23,17 +23,17 @@ TEST_F(WinTest, ModalFormAnsweredByThePresenter) {
   TForm* dlg = NewDialog(Form, "Dlg");
   TProbe* edit = AddProbe(dlg, "Edit", 10, 10);
   Log events;
-  dlg->OnShow = TNotifyEvent::Function([&](TObject*) { events.push_back("Show"); }, &events);
-  dlg->OnClose = TCloseEvent::Function([&](TObject*, TCloseAction&) { events.push_back("Close"); }, &events);
-  dlg->OnCloseQuery = TCloseQueryEvent::Function([&](TObject*, bool&) { events.push_back("CloseQuery"); }, &events);
+  dlg->SetOnShow(TNotifyEvent::Function([&](TObject*) { events.push_back("Show"); }, &events));
+  dlg->SetOnClose(TCloseEvent::Function([&](TObject*, TCloseAction&) { events.push_back("Close"); }, &events));
+  dlg->SetOnCloseQuery(TCloseQueryEvent::Function([&](TObject*, bool&) { events.push_back("CloseQuery"); }, &events));
   ShowForm();
-  Presenter.OnModalForm = [&](TCustomForm* f) {
+  Presenter.SetOnModalForm([&](TCustomForm* f) {
     events.push_back("Modal " + f->Name());
     EXPECT_TRUE(f->Active());
     EXPECT_FALSE(IsWindowEnabled(Form->Handle()));  // the other forms wait
     PostMessage(f->Handle(), WM_APP + 1);  // something to handle first
     f->SetModalResult(mrOk);
-  };
+  });
   EXPECT_EQ(dlg->ShowModal(), mrOk);
   EXPECT_EQ(events, (Log{"Show", "Modal Dlg", "CloseQuery", "Close"}));
   EXPECT_EQ(edit->Log.back(), "Exit");  // the focused control leaves before the form closes
@@ -57,13 +57,13 @@ TEST_F(WinTest, CloseQueryRefusalKeepsTheModalLoopRunning) {
         PostMessage(dlg->Handle(), WM_CLOSE);
       },
       &asked));
-  dlg->OnCloseQuery = TCloseQueryEvent::Function(
+  dlg->SetOnCloseQuery(TCloseQueryEvent::Function(
       [&](TObject*, bool& can) {
         can = ++asked > 1;
         if (!can) PostMessage(user, WM_APP + 9);
       },
-      &asked);
-  Presenter.OnModalForm = [](TCustomForm* f) { f->SetModalResult(mrOk); };
+      &asked));
+  Presenter.SetOnModalForm([](TCustomForm* f) { f->SetModalResult(mrOk); });
   EXPECT_EQ(dlg->ShowModal(), mrCancel);  // the second close came through Close
   EXPECT_EQ(asked, 2);
   EXPECT_EQ(activeAfterRefusal, edit);  // the refused close left the active control in place
@@ -74,10 +74,10 @@ TEST_F(WinTest, NestedModalLoopsEndOnQuitAndRepostIt) {
   TForm* outer = NewDialog(Form, "Outer");
   TForm* inner = NewDialog(Form, "Inner");
   TModalResult innerResult = -1;
-  Presenter.OnModalForm = [&](TCustomForm* f) {
+  Presenter.SetOnModalForm([&](TCustomForm* f) {
     if (f == outer) innerResult = inner->ShowModal();
     else PostQuitMessage(3);
-  };
+  });
   EXPECT_EQ(outer->ShowModal(), mrCancel);
   EXPECT_EQ(innerResult, mrCancel);
   EXPECT_FALSE(outer->Visible());
@@ -122,7 +122,7 @@ TEST_F(WinTest, MessageDialogsTakeQueuedAnswersOrTheSafeOne) {
 TEST_F(WinTest, ReleaseFreesTheFormAfterQueuedMessages) {
   TForm* f = NewDialog(Form, "Temp");
   bool destroyed = false;
-  f->OnDestroy = TNotifyEvent::Function([&](TObject*) { destroyed = true; }, &destroyed);
+  f->SetOnDestroy(TNotifyEvent::Function([&](TObject*) { destroyed = true; }, &destroyed));
   TWeakRef<TForm> ref(f);
   f->Show();
   f->Release();
@@ -170,24 +170,24 @@ class DragTest : public WinTest {
     WinTest::SetUp();
     Source = AddProbe(Form, "Source", 10, 10);
     Target = AddProbe(Form, "Target", 10, 100, 150, 50);
-    Source->OnMouseDown = TMouseEvent::Function(
-        [this](TObject*, TMouseButton, TShiftState, int, int) { Source->BeginDrag(false, 5); }, this);
-    Target->OnDragOver = TDragOverEvent::Function(
+    Source->SetOnMouseDown(TMouseEvent::Function(
+        [this](TObject*, TMouseButton, TShiftState, int, int) { Source->BeginDrag(false, 5); }, this));
+    Target->SetOnDragOver(TDragOverEvent::Function(
         [this](TObject*, TObject* src, int x, int y, TDragState st, bool& accept) {
           const char* names[] = {"enter", "leave", "move"};
           Events.push_back(std::string("over ") + names[st] + " " + std::to_string(x) + "," + std::to_string(y));
           EXPECT_EQ(src, ExpectedSource);
           accept = Accept;
         },
-        this);
-    Target->OnDragDrop = TDragDropEvent::Function(
+        this));
+    Target->SetOnDragDrop(TDragDropEvent::Function(
         [this](TObject*, TObject*, int x, int y) {
           Events.push_back("drop " + std::to_string(x) + "," + std::to_string(y));
         },
-        this);
-    Source->OnEndDrag = TEndDragEvent::Function(
+        this));
+    Source->SetOnEndDrag(TEndDragEvent::Function(
         [this](TObject*, TObject* target, int, int) { Events.push_back(target == Target ? "end Target" : "end none"); },
-        this);
+        this));
     ExpectedSource = Source;
     ShowForm();
   }

@@ -99,7 +99,7 @@ TEST_F(WinTest, KeyDownCanRemoveThePendingCharacter) {
   ShowForm();
   ASSERT_TRUE(p->Focused());
   p->Log.clear();
-  p->OnKeyDown = TKeyEvent::Function(
+  p->SetOnKeyDown(TKeyEvent::Function(
       [](TObject*, Word& Key, TShiftState) {
         if (Key == 'A') {
           TMsg m;
@@ -107,7 +107,7 @@ TEST_F(WinTest, KeyDownCanRemoveThePendingCharacter) {
         }
         if (Key == 'B') Key = 0;  // cancels the key, keeps its character
       },
-      nullptr);
+      nullptr));
   Key('A', "a");
   Key('B', "b");
   Key('C', "c");
@@ -144,7 +144,7 @@ TEST_F(WinTest, ExitHandlerRaisingKeepsTheFocusAndShowsTheMessage) {
   TProbe* b = AddProbe(Form, "B", 10, 60);
   ShowForm();
   ASSERT_TRUE(a->Focused());
-  a->OnExit = TNotifyEvent::Function([](TObject*) { throw Exception("Wert ungültig"); }, nullptr);
+  a->SetOnExit(TNotifyEvent::Function([](TObject*) { throw Exception("Wert ungültig"); }, nullptr));
   SetCapture(a->Handle());
   b->SetFocus();
   Pump();
@@ -157,7 +157,7 @@ TEST_F(WinTest, ExitHandlerRaisingKeepsTheFocusAndShowsTheMessage) {
   EXPECT_EQ(Presenter.Requests()[0].Kind, "MessageBox");
   EXPECT_EQ(Presenter.Requests()[0].Text, "Wert ungültig.");
 
-  a->OnExit = nullptr;
+  a->SetOnExit(nullptr);
   b->SetFocus();
   EXPECT_TRUE(b->Focused());
   EXPECT_EQ(b->Log.back(), "Enter");
@@ -196,7 +196,7 @@ TEST_F(WinTest, AFocusMoveTheExitRefusesLeavesTheFormNamingTheControlThatKeptIt)
        }},
   };
   for (size_t k = 0; k < std::size(refusals); ++k) {
-    a->OnExit = refusals[k];
+    a->SetOnExit(refusals[k]);
     for (const Route& r : routes) {
       r.move();
       Pump();
@@ -231,10 +231,10 @@ TEST_F(WinTest, WheelDeltasAccumulateToNotches) {
   TProbe* p = AddProbe(Form, "P", 10, 10);
   ShowForm();
   int ups = 0, downs = 0;
-  p->OnMouseWheelUp = TMouseWheelUpDownEvent::Function(
-      [&](TObject*, TShiftState, TPoint, bool& h) { ++ups, h = true; }, &ups);
-  p->OnMouseWheelDown = TMouseWheelUpDownEvent::Function(
-      [&](TObject*, TShiftState, TPoint, bool& h) { ++downs, h = true; }, &downs);
+  p->SetOnMouseWheelUp(TMouseWheelUpDownEvent::Function(
+      [&](TObject*, TShiftState, TPoint, bool& h) { ++ups, h = true; }, &ups));
+  p->SetOnMouseWheelDown(TMouseWheelUpDownEvent::Function(
+      [&](TObject*, TShiftState, TPoint, bool& h) { ++downs, h = true; }, &downs));
   const TPoint pt = ScreenOf(p, 5, 5);
   InputMouseWheel(pt, 60);
   Pump();
@@ -273,7 +273,7 @@ TEST_F(WinTest, ComposedTextAndQueuedFocusMoves) {
   TProbe* b = AddProbe(Form, "B", 10, 60);
   ShowForm();
   std::u16string typed;
-  a->OnKeyPress = TKeyPressEvent::Function([&](TObject*, WideChar& Key) { typed += Key; }, &typed);
+  a->SetOnKeyPress(TKeyPressEvent::Function([&](TObject*, WideChar& Key) { typed += Key; }, &typed));
   InputText("ä€");
   Pump();
   EXPECT_EQ(typed, u"ä€");
@@ -290,7 +290,7 @@ TEST_F(WinTest, KeyStateServiceDrivesShiftStatesAndCharacters) {
   TProbe* p = AddProbe(Form, "P", 10, 10);
   ShowForm();
   TShiftState seen;
-  p->OnKeyDown = TKeyEvent::Function([&](TObject*, Word&, TShiftState s) { seen = s; }, &seen);
+  p->SetOnKeyDown(TKeyEvent::Function([&](TObject*, Word&, TShiftState s) { seen = s; }, &seen));
   InputKey(VK_SHIFT, true);
   Pump();
   Byte keys[256];

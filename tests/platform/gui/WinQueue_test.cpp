@@ -228,8 +228,8 @@ TEST_F(WinTest, PaintingGoesThroughTheWindowDCWithGraphicChildren) {
 TEST_F(WinTest, ExceptionInAHandlerGoesToTheApplication) {
   TProbe* p = AddProbe(Form, "P", 10, 10);
   ShowForm();
-  p->OnClick = TNotifyEvent::Function([](TObject*) { throw EConvertError("'x' is not a valid integer value"); },
-                                      nullptr);
+  p->SetOnClick(TNotifyEvent::Function([](TObject*) { throw EConvertError("'x' is not a valid integer value"); },
+                                      nullptr));
   const TPoint pt = ScreenOf(p, 5, 5);
   Press(pt);
   Release(pt);
@@ -237,7 +237,7 @@ TEST_F(WinTest, ExceptionInAHandlerGoesToTheApplication) {
   EXPECT_EQ(Presenter.Requests()[0].Text, "'x' is not a valid integer value.");
   EXPECT_EQ(Presenter.Requests()[0].Flags & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
 
-  p->OnClick = TNotifyEvent::Function([](TObject*) { Abort(); }, nullptr);
+  p->SetOnClick(TNotifyEvent::Function([](TObject*) { Abort(); }, nullptr));
   Clock_.Advance(1000);
   Press(pt);
   Release(pt);
@@ -245,17 +245,17 @@ TEST_F(WinTest, ExceptionInAHandlerGoesToTheApplication) {
 
   TObject* sender = nullptr;
   String text;
-  Application->OnException = TExceptionEvent::Function(
+  Application->SetOnException(TExceptionEvent::Function(
       [&](TObject* s, const Exception& e) {
         sender = s;
         text = e.Message();
       },
-      &text);
-  p->OnClick = TNotifyEvent::Function([](TObject*) { throw Exception("kaputt"); }, nullptr);
+      &text));
+  p->SetOnClick(TNotifyEvent::Function([](TObject*) { throw Exception("kaputt"); }, nullptr));
   Clock_.Advance(1000);
   Press(pt);
   Release(pt);
-  Application->OnException = nullptr;
+  Application->SetOnException(nullptr);
   EXPECT_EQ(sender, p);
   EXPECT_EQ(text, "kaputt");
 }

@@ -178,7 +178,7 @@ TEST(JpegImage, SettingGrayscaleAfterLoadingDecodesAgain) {
   TJPEGImage jpeg;
   jpeg.LoadFromBytes(bytes.data(), bytes.size());
   int changes = 0;
-  jpeg.OnChange = TNotifyEvent::Function([&](TObject*) { ++changes; }, &changes);
+  jpeg.SetOnChange(TNotifyEvent::Function([&](TObject*) { ++changes; }, &changes));
   jpeg.SetGrayscale(true);
   EXPECT_EQ(changes, 1);
   const Cardinal p = PixelAt(*Decoded(jpeg), 20, 2);
@@ -312,12 +312,12 @@ TEST(JpegImage, ProgressReportsStagesAndMayStopTheWork) {
   const TBytes bytes = Encode(source.get(), 90, false, true);
   std::vector<std::pair<TProgressStage, int>> seen;
   TJPEGImage jpeg;
-  jpeg.OnProgress = TProgressEvent::Function(
+  jpeg.SetOnProgress(TProgressEvent::Function(
       [&](TObject* sender, TProgressStage stage, Byte percent, bool, const TRect&, const String&) {
         EXPECT_EQ(sender, &jpeg);
         seen.emplace_back(stage, percent);
       },
-      &seen);
+      &seen));
   jpeg.LoadFromBytes(bytes.data(), bytes.size());
   ASSERT_GE(seen.size(), 3u);
   EXPECT_EQ(seen.front().first, psStarting);
@@ -331,11 +331,11 @@ TEST(JpegImage, ProgressReportsStagesAndMayStopTheWork) {
   const TBytes small = Encode(other.get());
   TJPEGImage stopped;
   stopped.LoadFromBytes(small.data(), small.size());
-  stopped.OnProgress = TProgressEvent::Function(
+  stopped.SetOnProgress(TProgressEvent::Function(
       [](TObject*, TProgressStage stage, Byte, bool, const TRect&, const String&) {
         if (stage == psRunning) Abort();
       },
-      &small);
+      &small));
   EXPECT_THROW(stopped.LoadFromBytes(bytes.data(), bytes.size()), EAbort);
   EXPECT_EQ(stopped.Width(), 8);  // the former content stays
   EXPECT_EQ(stopped.SaveToBytes(), small);
@@ -402,9 +402,9 @@ TEST(JpegImage, OversizedPicturesAreRefusedBeforeDecoding) {
     // Progress is reported once the picture's data is decoded; the refusal
     // comes before that, on the header alone.
     std::vector<TProgressStage> stages;
-    jpeg.OnProgress = TProgressEvent::Function(
+    jpeg.SetOnProgress(TProgressEvent::Function(
         [&](TObject*, TProgressStage stage, Byte, bool, const TRect&, const String&) { stages.push_back(stage); },
-        &stages);
+        &stages));
     try {
       jpeg.LoadFromBytes(b.data(), b.size());
       ADD_FAILURE() << "decoded " << c.width << " x " << c.height;
