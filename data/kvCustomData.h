@@ -1438,15 +1438,15 @@ class TkvCustomDataController : public TPersistent {
   bool InCancel() const { return fInCancel; }
   void SetDeletingSelection(bool Value) { fDeletingSelection = Value; }
   // Event wrappers
-  virtual void DoBeforeInsert() { if (OnBeforeInsert) OnBeforeInsert(this); }
-  virtual void DoAfterInsert() { if (OnAfterInsert) OnAfterInsert(this); }
-  virtual void DoNewRecord(int ARecordIndex) { if (OnNewRecord) OnNewRecord(this, ARecordIndex); }
-  virtual void DoBeforePost() { if (OnBeforePost) OnBeforePost(this); }
-  virtual void DoAfterPost() { if (OnAfterPost) OnAfterPost(this); }
-  virtual void DoBeforeCancel() { if (OnBeforeCancel) OnBeforeCancel(this); }
-  virtual void DoAfterCancel() { if (OnAfterCancel) OnAfterCancel(this); }
-  virtual void DoBeforeDelete(int ARecordIndex) { if (OnBeforeDelete) OnBeforeDelete(this, ARecordIndex); }
-  virtual void DoAfterDelete() { if (OnAfterDelete) OnAfterDelete(this); }
+  virtual void DoBeforeInsert() { if (fOnBeforeInsert) fOnBeforeInsert(this); }
+  virtual void DoAfterInsert() { if (fOnAfterInsert) fOnAfterInsert(this); }
+  virtual void DoNewRecord(int ARecordIndex) { if (fOnNewRecord) fOnNewRecord(this, ARecordIndex); }
+  virtual void DoBeforePost() { if (fOnBeforePost) fOnBeforePost(this); }
+  virtual void DoAfterPost() { if (fOnAfterPost) fOnAfterPost(this); }
+  virtual void DoBeforeCancel() { if (fOnBeforeCancel) fOnBeforeCancel(this); }
+  virtual void DoAfterCancel() { if (fOnAfterCancel) fOnAfterCancel(this); }
+  virtual void DoBeforeDelete(int ARecordIndex) { if (fOnBeforeDelete) fOnBeforeDelete(this, ARecordIndex); }
+  virtual void DoAfterDelete() { if (fOnAfterDelete) fOnAfterDelete(this); }
   // Destruction guards register here (TkvDataListenerLink does so itself).
   void AddListenerLink(TkvDataListenerLink* ALink);
   void RemoveListenerLink(TkvDataListenerLink* ALink);

@@ -495,7 +495,7 @@ struct TTextEntry {
 bool TkvCustomDataControllerInfo::SortByKeys() {
   fSortKeys.reset();
   TkvCustomDataController* c = fDataController;
-  if (!c->SortsByStoredKeys() || c->OnCompare || c->IsProviderMode()) return false;
+  if (!c->SortsByStoredKeys() || c->OnCompare() || c->IsProviderMode()) return false;
   const TkvDataStorage* storage = c->DataStorage();
   const int records = c->GetRecordCount();
   auto keys = std::make_unique<TkvSortKeys>();

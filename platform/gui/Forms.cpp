@@ -217,7 +217,7 @@ void TCustomForm::SetMenu(TMainMenu* Value) {
     fMenu->fBar = fMenuBar;
     fMenuBar->SetParent(this);
   }
-  if (!(ComponentState() & csDestroying)) Realign();
+  if (!ComponentState().Contains(csDestroying)) Realign();
 }
 
 void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {

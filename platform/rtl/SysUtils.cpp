@@ -254,7 +254,7 @@ void ReadTime(TFormatSettings& fs, const String& name) {
   if (auto t = r.Text(T_FMT)) {
     const String picture = SystemPictureFromStrftime(*t);
     PutFirst(fs.TimePictures, picture);
-    const String shortPicture = StringReplace(picture, ":ss", "", 0);
+    const String shortPicture = StringReplace(picture, ":ss", "", {});
     if (shortPicture != picture) PutFirst(fs.ShortTimePictures, shortPicture);
     twelve = false;
     String pic = PictureFromStrftime(*t, sep, twelve);

@@ -35,17 +35,17 @@ struct EditFixture : ::testing::Test {
       return TkvDataControllerNotifyEvent::Function([this, name](TkvCustomDataController*) { events.push_back(name); },
                                                    &owner);
     };
-    controller.OnBeforeInsert = notify("BeforeInsert");
-    controller.OnAfterInsert = notify("AfterInsert");
-    controller.OnBeforePost = notify("BeforePost");
-    controller.OnAfterPost = notify("AfterPost");
-    controller.OnBeforeCancel = notify("BeforeCancel");
-    controller.OnAfterCancel = notify("AfterCancel");
-    controller.OnAfterDelete = notify("AfterDelete");
-    controller.OnNewRecord = TkvDataDetailExpandedEvent::Function(
-        [this](TkvCustomDataController*, int r) { events.push_back("NewRecord " + IntToStr(r)); }, &owner);
-    controller.OnBeforeDelete = TkvDataDetailExpandedEvent::Function(
-        [this](TkvCustomDataController*, int r) { events.push_back("BeforeDelete " + IntToStr(r)); }, &owner);
+    controller.SetOnBeforeInsert(notify("BeforeInsert"));
+    controller.SetOnAfterInsert(notify("AfterInsert"));
+    controller.SetOnBeforePost(notify("BeforePost"));
+    controller.SetOnAfterPost(notify("AfterPost"));
+    controller.SetOnBeforeCancel(notify("BeforeCancel"));
+    controller.SetOnAfterCancel(notify("AfterCancel"));
+    controller.SetOnAfterDelete(notify("AfterDelete"));
+    controller.SetOnNewRecord(TkvDataDetailExpandedEvent::Function(
+        [this](TkvCustomDataController*, int r) { events.push_back("NewRecord " + IntToStr(r)); }, &owner));
+    controller.SetOnBeforeDelete(TkvDataDetailExpandedEvent::Function(
+        [this](TkvCustomDataController*, int r) { events.push_back("BeforeDelete " + IntToStr(r)); }, &owner));
   }
   std::vector<int> Column0() const {
     std::vector<int> out;
@@ -240,12 +240,12 @@ TEST(EditGuard, APostWhoseEventFreesTheControllerTouchesNothingAfterwards) {
   controller->Edit();
   controller->SetEditValue(0, Variant(1), 0);
   bool freed = false;
-  controller->OnAfterPost = TkvDataControllerNotifyEvent::Function(
+  controller->SetOnAfterPost(TkvDataControllerNotifyEvent::Function(
       [&](TkvCustomDataController* c) {
         freed = true;
         delete c;  // frees this handler too: nothing of it is used afterwards
       },
-      &owner);
+      &owner));
   controller->Post();  // AddressSanitizer reports any use of the freed controller
   EXPECT_TRUE(freed);
 
@@ -256,7 +256,7 @@ TEST(EditGuard, APostWhoseEventFreesTheControllerTouchesNothingAfterwards) {
   controller->SetRecordCount(1);
   controller->ChangeFocusedRowIndex(0);
   controller->SetEditValue(0, Variant(1), 0);
-  controller->OnBeforePost = TkvDataControllerNotifyEvent::Function([](TkvCustomDataController* c) { delete c; }, &owner);
+  controller->SetOnBeforePost(TkvDataControllerNotifyEvent::Function([](TkvCustomDataController* c) { delete c; }, &owner));
   controller->Post();
 }
 

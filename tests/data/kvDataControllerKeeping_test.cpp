@@ -73,8 +73,8 @@ TEST_F(KeepingFixture, TheSameSortOrderOrGroupPlaceAgainChangesNothingLater) {
   AddItems({TkvIntegerValueType::StaticClass()});
   Fill(0, {Variant(3), Variant(1), Variant(2)});
   int sortingEvents = 0, groupingEvents = 0;
-  controller.OnSortingChanged = TNotifyEvent::Function([&](TObject*) { ++sortingEvents; }, &owner);
-  controller.OnGroupingChanged = TNotifyEvent::Function([&](TObject*) { ++groupingEvents; }, &owner);
+  controller.SetOnSortingChanged(TNotifyEvent::Function([&](TObject*) { ++sortingEvents; }, &owner));
+  controller.SetOnGroupingChanged(TNotifyEvent::Function([&](TObject*) { ++groupingEvents; }, &owner));
   controller.ChangeSorting(0, soAscending);
   controller.Groups()->ChangeGrouping(0, 0);
   EXPECT_EQ(sortingEvents, 1);

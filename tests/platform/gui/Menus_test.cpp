@@ -335,16 +335,16 @@ TEST_F(MenuBarTest, ItemsChangedAtRunTimeAndSharedHandlersAndAccelerators) {
   SetMenuService(nullptr);
   std::vector<TObject*> senders;
   const TNotifyEvent shared = TNotifyEvent::Function([&](TObject* s) { senders.push_back(s); }, &senders);
-  File->Items(6)->OnClick = shared;
-  File->Items(7)->OnClick = shared;
+  File->Items(6)->SetOnClick(shared);
+  File->Items(7)->SetOnClick(shared);
   // The drop-down's own item is clicked before it opens: here it relabels the recent entries.
-  File->OnClick = TNotifyEvent::Function(
+  File->SetOnClick(TNotifyEvent::Function(
       [&](TObject*) {
         File->Items(6)->SetCaption("&1 mitarbeiter");
         File->Items(7)->SetCaption("&2 demo");
         File->Items(7)->SetVisible(true);
       },
-      &File);
+      &File));
   AltKey('D');
   Keys({'2'});
   Pump();
@@ -365,7 +365,7 @@ TEST_F(MenuBarTest, ItemsChangedAtRunTimeAndSharedHandlersAndAccelerators) {
   button->SetBounds(120, 40, 60, 20);
   button->SetParent(Form);
   int pressed = 0;
-  button->OnClick = TNotifyEvent::Function([&](TObject*) { ++pressed; }, &pressed);
+  button->SetOnClick(TNotifyEvent::Function([&](TObject*) { ++pressed; }, &pressed));
   Log.clear();
   AltKey('D');
   Pump();
