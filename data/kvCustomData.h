@@ -1169,21 +1169,15 @@ class TkvDataControllerGroups : public TObject {
 // The controller
 // ---------------------------------------------------------------------------
 
-enum TkvDataControllerOption : Word {
-  dcoAnsiSort = 1,
-  dcoCaseInsensitive = 2,
-  dcoAssignGroupingValues = 4,
-  dcoAssignMasterDetailKeys = 8,
-  dcoSaveExpanding = 16,
-  dcoSortByDisplayText = 32,
-  dcoFocusTopRowAfterSorting = 64,
-  dcoGroupsAlwaysExpanded = 128,
-  dcoImmediatePost = 256,
-  dcoInsertOnNewItemRowFocusing = 512,
+enum TkvDataControllerOption {
+  dcoAnsiSort, dcoCaseInsensitive, dcoAssignGroupingValues, dcoAssignMasterDetailKeys, dcoSaveExpanding,
+  dcoSortByDisplayText, dcoFocusTopRowAfterSorting, dcoGroupsAlwaysExpanded, dcoImmediatePost,
+  dcoInsertOnNewItemRowFocusing
 };
-using TkvDataControllerOptions = Word;
-constexpr TkvDataControllerOptions kvDefaultDataControllerOptions =
-    dcoAssignGroupingValues | dcoAssignMasterDetailKeys | dcoSaveExpanding;
+constexpr TkvDataControllerOption SetHigh(TkvDataControllerOption) { return dcoInsertOnNewItemRowFocusing; }
+using TkvDataControllerOptions = TSet<TkvDataControllerOption>;
+constexpr TkvDataControllerOptions kvDefaultDataControllerOptions{dcoAssignGroupingValues, dcoAssignMasterDetailKeys,
+                                                                 dcoSaveExpanding};
 
 // Change flags of the controller (pending notifications).
 enum : Word {

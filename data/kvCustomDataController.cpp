@@ -467,8 +467,8 @@ int TkvCustomDataController::CompareRecordsByField(int ARecordIndex1, int ARecor
       return compare;
     }
     if (VarIsStr(v1) && VarIsStr(v2)) {
-      const bool caseInsensitive = fOptions & dcoCaseInsensitive;
-      if (fOptions & dcoAnsiSort)
+      const bool caseInsensitive = fOptions.Contains(dcoCaseInsensitive);
+      if (fOptions.Contains(dcoAnsiSort))
         return caseInsensitive ? AnsiCompareText(v1.AsString(), v2.AsString()) : AnsiCompareStr(v1.AsString(), v2.AsString());
       if (!caseInsensitive) return VarCompareEx(v1, v2);
       return Sign(CompareStr(AnsiUpperCase(v1.AsString()), AnsiUpperCase(v2.AsString())));
@@ -492,19 +492,19 @@ bool TkvCustomDataController::IsCustomCompareField(TkvCustomDataField* AField) c
 
 bool TkvCustomDataController::NeedsStringConversion(TkvCustomDataField* AField) const {
   const TkvValueDef* def = AField->ValueDef();
-  return (fOptions & (dcoAnsiSort | dcoCaseInsensitive)) && def && def->IsStringType();
+  return !(fOptions * TkvDataControllerOptions{dcoAnsiSort, dcoCaseInsensitive}).Empty() && def && def->IsStringType();
 }
 
 bool TkvCustomDataController::IsSortByDisplayText(TkvCustomDataField* AField) const {
   if (AField->IsInternalField() || fInternalFind) return false;
-  return GetItemSortByDisplayText(ItemIndexOfField(AField), fOptions & dcoSortByDisplayText);
+  return GetItemSortByDisplayText(ItemIndexOfField(AField), fOptions.Contains(dcoSortByDisplayText));
 }
 
 bool TkvCustomDataController::GetItemSortByDisplayText(int, bool) const { return false; }
 
 bool TkvCustomDataController::IsTextCompareItem(int AItemIndex) const {
   if (GetItemSortByDisplayText(AItemIndex, true)) return true;
-  return (fOptions & dcoAnsiSort) && GetItemField(AItemIndex)->ValueDef() &&
+  return fOptions.Contains(dcoAnsiSort) && GetItemField(AItemIndex)->ValueDef() &&
          GetItemField(AItemIndex)->ValueDef()->IsStringType();
 }
 

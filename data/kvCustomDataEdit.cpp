@@ -107,7 +107,7 @@ void TkvCustomDataProvider::StoreFieldValue(int ARecordIndex, TkvCustomDataField
 
 void TkvCustomDataProvider::InitNewRecord(int ARecordIndex, const std::vector<Variant>& AGroupingValues) {
   const TkvGroupingFieldList* grouping = fDataController->DataControllerInfo()->GroupingFieldList();
-  if (grouping->Count() > 0 && (fDataController->Options() & dcoAssignGroupingValues)) {
+  if (grouping->Count() > 0 && fDataController->Options().Contains(dcoAssignGroupingValues)) {
     for (int level = 0; level < grouping->Count() && level < static_cast<int>(AGroupingValues.size()); ++level)
       StoreFieldValue(ARecordIndex, grouping->Items(level).Field, AGroupingValues[static_cast<size_t>(level)]);
   }
@@ -522,7 +522,7 @@ bool TkvCustomDataController::GetItemIsEditable(int, bool& AEditable) const {
 }
 
 bool TkvCustomDataController::IsImmediatePost() const {
-  return (fOptions & dcoImmediatePost) || fProvider->IsImmediatePostWanted();
+  return fOptions.Contains(dcoImmediatePost) || fProvider->IsImmediatePostWanted();
 }
 
 bool TkvCustomDataController::CanFocusRecord(int ARecordIndex) {
@@ -552,7 +552,7 @@ void TkvCustomDataController::SetNewItemRowFocused(bool Value) {
     fInfo->MarkPrevFocusChanged(true);
     fNewItemRowFocused = Value;
   });
-  if ((fOptions & dcoInsertOnNewItemRowFocusing) && IsNewItemRowEditing() && !fProvider->IsInserting()) Insert();
+  if (fOptions.Contains(dcoInsertOnNewItemRowFocusing) && IsNewItemRowEditing() && !fProvider->IsInserting()) Insert();
 }
 
 void TkvCustomDataController::SetUseNewItemRowForEditing(bool Value) {

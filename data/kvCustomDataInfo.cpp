@@ -310,7 +310,7 @@ void TkvCustomDataControllerInfo::CalculatePass() {
     }
     fExpansionChanged = false;
     int saveFlags = 0;
-    if ((fDataController->Options() & dcoSaveExpanding) && (fChanges & (kvdcRecords | kvdcGrouping))) saveFlags |= 1;
+    if (fDataController->Options().Contains(dcoSaveExpanding) && (fChanges & (kvdcRecords | kvdcGrouping))) saveFlags |= 1;
     if (fSelection->Count() > 0 && (fChanges & (kvdcRecords | kvdcGrouping | kvdcSorting | kvdcExpansion))) saveFlags |= 2;
     SaveExpandingStates(saveFlags);
     if (fChanges & kvdcRecords) {
@@ -843,7 +843,7 @@ void TkvCustomDataControllerInfo::RestoreFocusAfterCollapse() {
 }
 
 void TkvCustomDataControllerInfo::FocusTopRowAfterSorting() {
-  if (!(fDataController->Options() & dcoFocusTopRowAfterSorting) || fDataController->InsideNotification()) return;
+  if (!fDataController->Options().Contains(dcoFocusTopRowAfterSorting) || fDataController->InsideNotification()) return;
   if (!fDataController->GroupingChanged() && !fDataController->SortingChanged() && !fDataController->LoadedStorageFlag())
     return;
   fFocusingInfo->ResetFocus();
@@ -855,7 +855,7 @@ void TkvCustomDataControllerInfo::FocusTopRowAfterSorting() {
 
 void TkvCustomDataControllerInfo::ExpandRow(int ARowIndex, bool AExpand, bool ARecursive) {
   CheckRowIndex(ARowIndex);
-  if (!IsGrouped() || (fDataController->Options() & dcoGroupsAlwaysExpanded)) return;
+  if (!IsGrouped() || fDataController->Options().Contains(dcoGroupsAlwaysExpanded)) return;
   if (!AExpand) {
     const int focused = fFocusingInfo->RowIndex;
     if (focused >= 0 && fDataController->Groups()->IsRowInGroup(focused, ARowIndex)) fDataController->MasterFocusChanging();
@@ -873,7 +873,7 @@ void TkvCustomDataControllerInfo::ExpandRow(int ARowIndex, bool AExpand, bool AR
 }
 
 void TkvCustomDataControllerInfo::CollapseAll() {
-  if (!IsGrouped() || (fDataController->Options() & dcoGroupsAlwaysExpanded)) return;
+  if (!IsGrouped() || fDataController->Options().Contains(dcoGroupsAlwaysExpanded)) return;
   fGroups->SetAllExpanded(false);
   MarkExpandingChanged();
   LockUpdate();
@@ -951,7 +951,7 @@ void TkvCustomDataControllerInfo::SaveExpandingStates(int AFlags) {
   fExpandingInfos->SaveStates = AFlags;
   if (!sameGrouping) return;
   for (int i = 0; i < fGroups->LevelCount(); ++i) fExpandingInfos->AddField(fGroups->LevelField(i));
-  const bool alwaysExpanded = fDataController->Options() & dcoGroupsAlwaysExpanded;
+  const bool alwaysExpanded = fDataController->Options().Contains(dcoGroupsAlwaysExpanded);
   int openLevel = 0;
   for (int g = 0; g < fGroups->Count(); ++g) {
     const TkvDataGroupInfo& info = fGroups->Items(g);
@@ -972,7 +972,7 @@ void TkvCustomDataControllerInfo::SaveExpandingStates(int AFlags) {
 }
 
 void TkvCustomDataControllerInfo::RestoreExpandingStates() {
-  const bool alwaysExpanded = fDataController->Options() & dcoGroupsAlwaysExpanded;
+  const bool alwaysExpanded = fDataController->Options().Contains(dcoGroupsAlwaysExpanded);
   if (IsGrouped() && alwaysExpanded) fGroups->SetAllExpanded(true);
   const int saved = fExpandingInfos->SaveStates;
   if (saved == 0) return;

@@ -163,7 +163,7 @@ void TqzEditStyle::Changed() {
 }
 
 void TqzEditStyle::RestoreDefaults() {
-  fAssignedValues = 0;
+  fAssignedValues = {};
   Changed();
 }
 
@@ -177,7 +177,7 @@ template <class T>
 void TqzEditStyle::SetValue(TqzEditStyleValue Flag, T& Field, T Value) {
   if (IsAssigned(Flag) && Field == Value) return;
   Field = Value;
-  fAssignedValues = static_cast<TqzEditStyleValues>(fAssignedValues | (1u << Flag));
+  fAssignedValues.Include(Flag);
   Changed();
 }
 
@@ -276,10 +276,10 @@ void TqzInplaceEditMeta::CalcViewInfo(TqzEditViewData* ViewData, bool AutoHeight
     Info.Bounds.Bottom = Info.Bounds.Top + height + 4 + Info.ShadowSize;
     Info.ContentRect.Bottom = Info.Bounds.Top + 2 + height;
   }
-  Info.EdgeLeft = HasEdge(ViewData->Edges, edgLeft);
-  Info.EdgeTop = HasEdge(ViewData->Edges, edgTop);
-  Info.EdgeRight = HasEdge(ViewData->Edges, edgRight);
-  Info.EdgeBottom = HasEdge(ViewData->Edges, edgBottom);
+  Info.EdgeLeft = ViewData->Edges.Contains(edgLeft);
+  Info.EdgeTop = ViewData->Edges.Contains(edgTop);
+  Info.EdgeRight = ViewData->Edges.Contains(edgRight);
+  Info.EdgeBottom = ViewData->Edges.Contains(edgBottom);
   Info.BoxRect = Info.ContentRect;
   if (Info.EdgeLeft) Info.BoxRect.Left -= Info.BorderWidth;
   if (Info.EdgeTop) Info.BoxRect.Top -= Info.BorderWidth;
@@ -587,7 +587,7 @@ bool TqzInplaceEdit::IsButtonShownAlways() {
 }
 
 void TqzInplaceEdit::RestoreDefaults() {
-  fStoredValues = 0;
+  fStoredValues = {};
   SetAlignment(GetDefaultAlignment());
   SetReadOnly(GetDataReadOnly());
 }
@@ -643,7 +643,7 @@ void TqzInplaceEdit::UnlockValidate() {
 }
 
 bool TqzInplaceEdit::GetReadOnly() {
-  return (fStoredValues & qzsvReadOnly) ? fReadOnly : GetDefaultReadOnly();
+  return fStoredValues.Contains(qzsvReadOnly) ? fReadOnly : GetDefaultReadOnly();
 }
 
 bool TqzInplaceEdit::IsAutoHeight() { return fAutoSize && !Container(); }
@@ -679,12 +679,12 @@ void TqzInplaceEdit::UpdateLook() {
 }
 
 void TqzInplaceEdit::SetAlignmentExplicit(TAlignment Value) {
-  fStoredValues |= qzsvAlignment;
+  fStoredValues.Include(qzsvAlignment);
   SetAlignment(Value);
 }
 
 void TqzInplaceEdit::SetReadOnlyExplicit(bool Value) {
-  fStoredValues |= qzsvReadOnly;
+  fStoredValues.Include(qzsvReadOnly);
   SetReadOnly(Value);
 }
 
@@ -725,8 +725,8 @@ void TqzInplaceEdit::Notification(TComponent* AComponent, TOperation Operation) 
 void TqzInplaceEdit::DefineProperties(TFiler* Filer) {
   TCustomTextControl::DefineProperties(Filer);
   Filer->DefineProperty(
-      "StoredValues", [this](TReader* r) { fStoredValues = static_cast<Word>(r->ReadInteger()); },
-      [this](TWriter* w) { w->WriteInteger(fStoredValues); }, fStoredValues != 0);
+      "StoredValues", [this](TReader* r) { fStoredValues = TqzEditStoredValues::FromBits(static_cast<Word>(r->ReadInteger())); },
+      [this](TWriter* w) { w->WriteInteger(fStoredValues.Bits()); }, !fStoredValues.Empty());
   Filer->DefineProperty(
       "Height", [this](TReader* r) { SetHeight(r->ReadInteger()); }, [this](TWriter* w) { w->WriteInteger(Height()); },
       !IsAutoHeight());

@@ -25,18 +25,22 @@ enum TqzEditBorderStyle { xbsNone, xbsSingle, xbsThick, xbsFlat, xbs3D };
 enum TqzEditButtonViewStyle { btsDefault, bts3D, btsFlat, btsSimple, btsHotFlat };
 enum TqzEditButtonTransparence { ebtNone, ebtInactive, ebtAlways, ebtHideInactive };
 enum TqzEditEdge { edgLeft, edgTop, edgRight, edgBottom };
-using TqzEditEdges = Byte;  // bit (1 << TqzEditEdge)
-constexpr TqzEditEdges qzAllEdges = 0x0F;
-constexpr bool HasEdge(TqzEditEdges e, TqzEditEdge edge) { return (e >> edge) & 1u; }
+constexpr TqzEditEdge SetHigh(TqzEditEdge) { return edgBottom; }
+using TqzEditEdges = TSet<TqzEditEdge>;
+constexpr TqzEditEdges qzAllEdges{edgLeft, edgTop, edgRight, edgBottom};
 
 enum TqzEditStyleValue { svBorderColor, svBorderStyle, svButtonStyle, svButtonTransparence, svEdges, svHotTrack, svShadow };
-using TqzEditStyleValues = Byte;  // bit (1 << TqzEditStyleValue)
+constexpr TqzEditStyleValue SetHigh(TqzEditStyleValue) { return svShadow; }
+using TqzEditStyleValues = TSet<TqzEditStyleValue>;
 
-// The stored-values bits: values set explicitly that defaults must not replace.
-enum : Word {
-  qzsvAlignment = 1, qzsvMaxLength = 2, qzsvEditMask = 4, qzsvValueType = 8, qzsvMaxValue = 16,
-  qzsvMinValue = 32, qzsvReadOnly = 64, qzsvDisplayFormat = 256
+// The stored values: values set explicitly that defaults must not replace. A set of 16
+// ordinals (the stream's 16 bits), of which these are named.
+enum TqzEditStoredValue {
+  qzsvAlignment, qzsvMaxLength, qzsvEditMask, qzsvValueType, qzsvMaxValue, qzsvMinValue, qzsvReadOnly,
+  qzsvDisplayFormat = 8
 };
+constexpr TqzEditStoredValue SetHigh(TqzEditStoredValue) { return static_cast<TqzEditStoredValue>(15); }
+using TqzEditStoredValues = TSet<TqzEditStoredValue>;
 
 enum TqzPopupBorder { pbDefault, pbSingle, pbFrame3D, pbFlat };
 
@@ -160,7 +164,7 @@ class TqzEditStyle : public TPersistent {
   TqzInplaceEdit* Edit() const { return fEdit; }
   TqzEditStyleValues AssignedValues() const { return fAssignedValues; }
   void SetAssignedValues(TqzEditStyleValues Value);
-  bool IsAssigned(TqzEditStyleValue Value) const { return (fAssignedValues >> Value) & 1u; }
+  bool IsAssigned(TqzEditStyleValue Value) const { return fAssignedValues.Contains(Value); }
 
   TColor BorderColor() const;
   void SetBorderColor(TColor Value);
@@ -197,7 +201,7 @@ class TqzEditStyle : public TPersistent {
 
   TqzInplaceEdit* fEdit;
   TqzEditStyleClass fClass;
-  TqzEditStyleValues fAssignedValues = 0;
+  TqzEditStyleValues fAssignedValues;
   TColor fBorderColor = clWindowFrame;
   TqzEditBorderStyle fBorderStyle = xbs3D;
   TqzEditButtonViewStyle fButtonStyle = btsDefault;
@@ -382,8 +386,8 @@ class TqzInplaceEdit : public TCustomTextControl {
   TqzEditStyle* Style() const { return fStyle; }
   TqzEditStyleController* StyleController() const { return fStyleController; }
   void SetStyleController(TqzEditStyleController* Value);
-  Word StoredValues() const { return fStoredValues; }
-  void SetStoredValues(Word Value) { fStoredValues = Value; }
+  TqzEditStoredValues StoredValues() const { return fStoredValues; }
+  void SetStoredValues(TqzEditStoredValues Value) { fStoredValues = Value; }
   bool DisableCloseEditor() const { return fDisableCloseEditor; }
   void SetDisableCloseEditor(bool Value) { fDisableCloseEditor = Value; }
   // The message time of the click that opened the editor (written by the host).
@@ -460,7 +464,7 @@ class TqzInplaceEdit : public TCustomTextControl {
   bool fHostedVisible = false;
   int fValidateLock = 0;
   bool fDisableCloseEditor = false;
-  Word fStoredValues = 0;
+  TqzEditStoredValues fStoredValues;
   DWORD fClickTime = 0;
   bool fClosing = false;
   bool fValueLock = false;

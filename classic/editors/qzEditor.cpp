@@ -126,22 +126,22 @@ TqzMaskCharType MaskCharKind(const String& Mask, int Index) {
 
 TqzMaskDirectives MaskDirectivesAt(const String& Mask, int Index) {
   const std::u32string m = Utf8ToUtf32(Mask);
-  TqzMaskDirectives d = 0;
+  TqzMaskDirectives d;
   for (int i = 0; i < static_cast<int>(m.size()); ++i) {
     if (MaskCharKind(Mask, i) != mcDirective) continue;
     const char32_t c = m[static_cast<size_t>(i)];
-    if (c == U'!') d |= 1u << mdReverseDir;
+    if (c == U'!') d.Include(mdReverseDir);
     if (i >= Index) continue;
     if (c == U'>') {
       const bool afterLess = i > 0 && m[static_cast<size_t>(i) - 1] == U'<' && MaskCharKind(Mask, i - 1) == mcDirective;
-      if (!afterLess) d |= 1u << mdUpperCase;
-      d &= static_cast<Byte>(~(1u << mdLowerCase));
+      if (!afterLess) d.Include(mdUpperCase);
+      d.Exclude(mdLowerCase);
     } else if (c == U'<') {
-      d |= 1u << mdLowerCase;
-      d &= static_cast<Byte>(~(1u << mdUpperCase));
+      d.Include(mdLowerCase);
+      d.Exclude(mdUpperCase);
     }
   }
-  if (IsLiteralKind(MaskCharKind(Mask, Index))) d |= 1u << mdLiteralChar;
+  if (IsLiteralKind(MaskCharKind(Mask, Index))) d.Include(mdLiteralChar);
   return d;
 }
 
@@ -269,8 +269,8 @@ char32_t CheckMaskChar(const String& Mask, int Index, char32_t Char, char32_t Bl
   if (kind != mcMask && kind != mcMaskOpt) return Char;
   const TqzMaskDirectives d = MaskDirectivesAt(Mask, Index);
   auto convert = [d](char32_t c) {
-    if (d & (1u << mdUpperCase)) return UpperChar(c);
-    if (d & (1u << mdLowerCase)) return LowerChar(c);
+    if (d.Contains(mdUpperCase)) return UpperChar(c);
+    if (d.Contains(mdLowerCase)) return LowerChar(c);
     return c;
   };
   switch (m[static_cast<size_t>(Index)]) {
@@ -516,7 +516,7 @@ void TqzInplaceTextEdit::SetCharCase(TEditCharCase Value) {
 }
 
 void TqzInplaceTextEdit::SetMaxLengthExplicit(Integer Value) {
-  SetStoredValues(StoredValues() | qzsvMaxLength);
+  SetStoredValues(StoredValues() + TqzEditStoredValues{qzsvMaxLength});
   SetMaxLength(Value);
 }
 
@@ -747,7 +747,7 @@ void TqzInplaceMaskEdit::SetEditMask(const String& Value) {
 }
 
 void TqzInplaceMaskEdit::SetEditMaskExplicit(const String& Value) {
-  SetStoredValues(StoredValues() | qzsvEditMask);
+  SetStoredValues(StoredValues() + TqzEditStoredValues{qzsvEditMask});
   SetEditMask(Value);
 }
 

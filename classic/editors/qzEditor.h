@@ -123,7 +123,8 @@ enum class TqzMaskCharType { mcNone, mcLiteral, mcIntlLiteral, mcDirective, mcMa
 using enum TqzMaskCharType;
 
 enum TqzMaskDirective { mdReverseDir, mdUpperCase, mdLowerCase, mdLiteralChar };
-using TqzMaskDirectives = Byte;  // bit (1 << TqzMaskDirective)
+constexpr TqzMaskDirective SetHigh(TqzMaskDirective) { return mdLiteralChar; }
+using TqzMaskDirectives = TSet<TqzMaskDirective>;
 
 TqzMaskCharType MaskCharKind(const String& Mask, int Index);
 TqzMaskDirectives MaskDirectivesAt(const String& Mask, int Index);

@@ -1650,10 +1650,10 @@ void TqzInplaceDateEdit::UpdateEditMask() {
   SetValueText(String());
   if (fUseEditMask) {
     SetEditMask(DateEditMask());
-    SetStoredValues(StoredValues() | qzsvEditMask);
+    SetStoredValues(StoredValues() + TqzEditStoredValues{qzsvEditMask});
   } else {
     SetEditMask(String());
-    SetStoredValues(StoredValues() & ~qzsvEditMask);
+    SetStoredValues(StoredValues() - TqzEditStoredValues{qzsvEditMask});
   }
   SetInternalChange(false);
   SetDateValue(fDate);
@@ -1682,8 +1682,8 @@ void TqzInplaceDateEdit::DropDown() {
   popup->SetPopupBorderStyle(GetEffectivePopupBorder());
   popup->SetShadow(Style()->Shadow());
   popup->Font()->Assign(Font());
-  popup->SetShowTodayButton(fDateButtons & (1 << btnToday));
-  popup->SetShowClearButton(fDateButtons & (1 << btnClear));
+  popup->SetShowTodayButton(fDateButtons.Contains(btnToday));
+  popup->SetShowClearButton(fDateButtons.Contains(btnClear));
   popup->SetOnDateSelected(nullptr);
   TDateTime start = DatePart(Now());
   String text;

@@ -656,7 +656,8 @@ class TqzInplaceImageEdit : public TqzInplaceDropDownEdit {
 // ---------------------------------------------------------------------------
 
 enum TDateButton { btnToday, btnClear };
-using TDateButtons = Byte;  // bit (1 << TDateButton)
+constexpr TDateButton SetHigh(TDateButton) { return btnClear; }
+using TDateButtons = TSet<TDateButton>;
 enum TDateOnError { deToday, deNull };
 using TqzDateValidateInput =
     TEvent<void(TObject* Sender, const String& AText, TDateTime& ADate, String& AMessage, bool& AError)>;
@@ -708,7 +709,7 @@ class TqzInplaceDateEdit : public TqzInplaceDropDownEdit {
   void RestoreActivationValue();
 
   TDateTime fDate = NullDate;
-  TDateButtons fDateButtons = (1 << btnToday) | (1 << btnClear);
+  TDateButtons fDateButtons{btnToday, btnClear};
   TDateTime fDateDropDown = NullDate;
   TDateOnError fDateOnError = deNull;
   std::unique_ptr<TqzGridDatePopup> fDateNavigator;

@@ -181,11 +181,12 @@ enum TqzTreeListOptionEx {
   aoAutoSortRefresh, aoShowButtonAlways, aoAutoHeaderPanelHeight, aoKeepColumnWidth, aoAnsiSort,
   aoMouseScroll, aoAutoSearch, aoHotTrack, aoAutoCopySelectedToClipboard
 };
-using TqzTreeListOptions = Cardinal;    // bit n: the n-th TqzTreeListOption
-using TqzTreeListOptionsEx = Cardinal;  // bit n: the n-th TqzTreeListOptionEx
-constexpr Cardinal OptionBit(int Option) { return 1u << Option; }
-constexpr TqzTreeListOptions qzTLDefaultOptions = 55;
-constexpr TqzTreeListOptionsEx qzTLDefaultOptionsEx = 12350;
+constexpr TqzTreeListOption SetHigh(TqzTreeListOption) { return aoStoreToIniFile; }
+constexpr TqzTreeListOptionEx SetHigh(TqzTreeListOptionEx) { return aoAutoCopySelectedToClipboard; }
+using TqzTreeListOptions = TSet<TqzTreeListOption>;
+using TqzTreeListOptionsEx = TSet<TqzTreeListOptionEx>;
+constexpr TqzTreeListOptions qzTLDefaultOptions{aoColumnSizing, aoColumnMoving, aoEditing, aoTabThrough, aoRowSelect};
+constexpr TqzTreeListOptionsEx qzTLDefaultOptionsEx{aoUseBitmap, aoBandHeaderWidth, aoAutoCalcPreviewLines, aoBandSizing, aoBandMoving, aoDragScroll, aoDragExpand};
 
 enum TqzTreeListPaintStyle { psStandard, psOutlook };
 enum TqzLookAndFeel { lfStandard, lfFlat, lfUltraFlat };
@@ -403,8 +404,8 @@ class TCustomqzTreeList : public TCustomqzContainer {
   void SetOptions(TqzTreeListOptions Value);
   TqzTreeListOptionsEx OptionsEx() const { return fOptionsEx; }
   void SetOptionsEx(TqzTreeListOptionsEx Value);
-  bool HasOption(TqzTreeListOption O) const { return (fOptions & OptionBit(O)) != 0; }
-  bool HasOptionEx(TqzTreeListOptionEx O) const { return (fOptionsEx & OptionBit(O)) != 0; }
+  bool HasOption(TqzTreeListOption O) const { return fOptions.Contains(O); }
+  bool HasOptionEx(TqzTreeListOptionEx O) const { return fOptionsEx.Contains(O); }
   TTreeListState State() const { return fState; }
   void SetState(TTreeListState NewState);
   TFont* BandFont() const { return fBandFont.get(); }
@@ -1138,6 +1139,8 @@ using TqzTLCustomDrawHeader =
                 bool& ADone)>;
 
 enum TqzColumnAssignedValue { cavAlignment, cavCaption, cavReadOnly, cavWidth, cavColor, cavFont, cavMaxLength };
+constexpr TqzColumnAssignedValue SetHigh(TqzColumnAssignedValue) { return cavMaxLength; }
+using TqzColumnAssignedValues = TSet<TqzColumnAssignedValue>;
 
 class TqzTreeListColumn : public TComponent {
   DECLARE_CLASS(TqzTreeListColumn, TComponent)
@@ -1148,7 +1151,7 @@ class TqzTreeListColumn : public TComponent {
 
   TCustomqzTreeListControl* TreeList() const { return fTreeList; }
   void SetTreeList(TCustomqzTreeListControl* Value);
-  bool IsAssigned(TqzColumnAssignedValue V) const { return (fAssigned & (1u << V)) != 0; }
+  bool IsAssigned(TqzColumnAssignedValue V) const { return fAssigned.Contains(V); }
 
   TAlignment Alignment() const;
   void SetAlignment(TAlignment Value);
@@ -1274,14 +1277,14 @@ class TqzTreeListColumn : public TComponent {
   TqzEditValidateEvent fOnValidate;
   friend class TCustomqzTreeListControl;
   friend class TqzTreeListBand;
-  void MarkAssigned(TqzColumnAssignedValue V) { fAssigned |= 1u << V; }
+  void MarkAssigned(TqzColumnAssignedValue V) { fAssigned.Include(V); }
   void ReadSortedOrder(TReader* Reader);
   void WriteSortedOrder(TWriter* Writer);
   void ReadStoredRowIndex(TReader* Reader);
   void WriteStoredRowIndex(TWriter* Writer);
 
   TCustomqzTreeListControl* fTreeList = nullptr;
-  unsigned fAssigned = 0;
+  TqzColumnAssignedValues fAssigned;
   TAlignment fAlignment = taLeftJustify;
   String fCaption;
   TEditCharCase fCharCase = ecNormal;

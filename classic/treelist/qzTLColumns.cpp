@@ -549,7 +549,7 @@ void TqzTreeListColumn::ConvertDisplayText(const TqzTreeListNode*, const String&
 }
 
 void TqzTreeListColumn::RestoreDefaults() {
-  fAssigned = 0;
+  fAssigned = {};
   RefreshDefaultFont();
   RestoreDefaultWidth();
   fDisableEditor = fDisableCaption = fDisableCustomizing = false;

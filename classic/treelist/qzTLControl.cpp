@@ -89,7 +89,7 @@ void TCustomqzTreeListControl::SetHeaderPanelRowCount(int Value) {
 }
 
 void TCustomqzTreeListControl::ResetAutoHeaderPanelHeight() {
-  SetOptionsEx(OptionsEx() & ~OptionBit(aoAutoHeaderPanelHeight));
+  SetOptionsEx(OptionsEx() - TqzTreeListOptionsEx{aoAutoHeaderPanelHeight});
 }
 
 void TCustomqzTreeListControl::UpdateHeaderPanelHeight() {

@@ -670,7 +670,7 @@ void TCanvas::TextRect(const TRect& r, Integer x, Integer y, const String& text)
   Changed();
 }
 
-void TCanvas::TextRect(TRect& r, String& text, std::initializer_list<TTextFormats> formats) {
+void TCanvas::TextRect(TRect& r, String& text, TTextFormat formats) {
   UINT flags = 0;
   for (TTextFormats f : formats) {
     switch (f) {

@@ -247,6 +247,8 @@ enum class TTextFormats {
   tfExternalLeading, tfLeft, tfModifyString, tfNoClip, tfNoPrefix, tfRight, tfRtlReading, tfSingleLine,
   tfTop, tfVerticalCenter, tfWordBreak
 };
+constexpr TTextFormats SetHigh(TTextFormats) { return TTextFormats::tfWordBreak; }
+using TTextFormat = TSet<TTextFormats>;
 
 // A drawing surface with its font, brush and pen. The canvas selects its own
 // objects into the DC before each call that uses them, also after RestoreDC.
@@ -299,7 +301,7 @@ class TCanvas : public TObject {
 
   void TextOut(Integer x, Integer y, const String& text);
   void TextRect(const TRect& r, Integer x, Integer y, const String& text);  // clipped to r, opaque with the brush
-  void TextRect(TRect& r, String& text, std::initializer_list<TTextFormats> formats);
+  void TextRect(TRect& r, String& text, TTextFormat formats);
   TSize TextExtent(const String& text);
   Integer TextWidth(const String& text) { return TextExtent(text).cx; }
   Integer TextHeight(const String& text) { return TextExtent(text).cy; }

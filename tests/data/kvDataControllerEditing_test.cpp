@@ -164,7 +164,7 @@ TEST_F(EditFixture, EditValuesFromEditorsAndImmediatePost) {
   EXPECT_EQ(controller.GetValue(0, 1).AsString(), "");
   controller.Post();
 
-  controller.SetOptions(controller.Options() | dcoImmediatePost);
+  controller.SetOptions(controller.Options() + TkvDataControllerOptions{dcoImmediatePost});
   controller.SetEditValue(0, Variant(5), 0);
   EXPECT_EQ(controller.GetEditState(), 0);
   EXPECT_EQ(controller.GetValue(0, 0).AsInteger(), 5);

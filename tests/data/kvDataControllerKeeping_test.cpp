@@ -80,7 +80,7 @@ TEST_F(KeepingFixture, TheSameSortOrderOrGroupPlaceAgainChangesNothingLater) {
   EXPECT_EQ(sortingEvents, 1);
   EXPECT_EQ(groupingEvents, 1);
 
-  controller.SetOptions(controller.Options() | dcoFocusTopRowAfterSorting);
+  controller.SetOptions(controller.Options() + TkvDataControllerOptions{dcoFocusTopRowAfterSorting});
   controller.Groups()->ClearGrouping();
   groupingEvents = 0;
   controller.ChangeFocusedRowIndex(2);

@@ -204,9 +204,9 @@ TEST_F(ControllerFixture, KeyValuesAndTextCompareOptions) {
   EXPECT_EQ(keys.GetElement(1).AsInteger(), 2);
   EXPECT_TRUE(VarIsNull(controller.GetKeyFieldValues(0, {})));
   EXPECT_NE(controller.CompareRecordsByField(0, 1, f0), 0);
-  controller.SetOptions(dcoAnsiSort | dcoCaseInsensitive);
+  controller.SetOptions(TkvDataControllerOptions{dcoAnsiSort, dcoCaseInsensitive});
   EXPECT_EQ(controller.CompareRecordsByField(0, 1, f0), 0);
-  controller.SetOptions(dcoCaseInsensitive);
+  controller.SetOptions({dcoCaseInsensitive});
   EXPECT_EQ(controller.CompareRecordsByField(0, 1, f0), 0);
 }
 
@@ -410,7 +410,7 @@ TEST_F(ControllerFixture, FocusIsClampedAndReported) {
   controller.ChangeFocusedRowIndex(-5);
   EXPECT_EQ(controller.GetFocusedRowIndex(), -1);
   // With dcoFocusTopRowAfterSorting a sort focuses row 0.
-  controller.SetOptions(controller.Options() | dcoFocusTopRowAfterSorting);
+  controller.SetOptions(controller.Options() + TkvDataControllerOptions{dcoFocusTopRowAfterSorting});
   controller.ChangeSorting(0, soDescending);
   EXPECT_EQ(controller.GetFocusedRowIndex(), 0);
   EXPECT_EQ(controller.GetFocusedRecordIndex(), 0);

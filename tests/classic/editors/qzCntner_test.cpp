@@ -98,7 +98,7 @@ TEST_F(QzStyles, ValueResolutionOwnControllerDefaultConstant) {
   s->SetBorderStyle(xbsThick);
   EXPECT_EQ(s->BorderStyle(), xbsThick) << "the style's own value";
   s->RestoreDefaults();
-  EXPECT_EQ(s->AssignedValues(), 0);
+  EXPECT_TRUE(s->AssignedValues().Empty());
   EXPECT_EQ(s->BorderStyle(), xbsSingle);
 
   // Setting the value it already reports still marks it assigned.
@@ -131,7 +131,7 @@ TEST_F(QzStyles, UpdateBracketRepaintsEachEditorOnce) {
 
   // A controller being loaded holds its broadcast until Loaded.
   c.SetComponentState(c.ComponentState() + TComponentState{csLoading});
-  c.SetEdges(0);
+  c.SetEdges({});
   EXPECT_EQ(a.StyleChanges, 1);
   c.SetComponentState(c.ComponentState() - TComponentState{csLoading});
   c.Changed();
@@ -151,7 +151,7 @@ TEST_F(QzStyles, AssignCopiesEffectiveValues) {
   TCountingEdit a(nullptr), b(nullptr);
   a.Style()->SetShadow(true);
   b.Style()->Assign(a.Style());
-  EXPECT_EQ(b.Style()->AssignedValues(), 0x7F);
+  EXPECT_EQ(b.Style()->AssignedValues().Bits(), 0x7F);
   EXPECT_TRUE(b.Style()->Shadow());
   EXPECT_EQ(b.Style()->BorderStyle(), xbs3D);
 }
@@ -209,7 +209,7 @@ TEST(QzViewInfo, BordersEdgesShadowAndShape) {
       {xbsSingle, qzAllEdges, false, 1, TRect(10, 20, 110, 38), TRect(9, 19, 111, 39), false},
       {xbsNone, qzAllEdges, false, 0, TRect(10, 20, 110, 38), TRect(10, 20, 110, 38), false},
       {xbsFlat, qzAllEdges, true, 2, TRect(10, 20, 108, 36), TRect(8, 18, 110, 38), false},
-      {xbs3D, (1 << edgLeft) | (1 << edgRight), false, 2, TRect(10, 20, 110, 38), TRect(8, 20, 112, 38), false},
+      {xbs3D, TqzEditEdges{edgLeft, edgRight}, false, 2, TRect(10, 20, 110, 38), TRect(8, 20, 112, 38), false},
   };
   for (const auto& c : cases) {
     TqzEditViewData d;
@@ -248,7 +248,7 @@ TEST(QzViewInfo, DrawBorderOperations) {
       {xbsNone, qzAllEdges, {}},
       {xbsSingle, qzAllEdges, {"FrameRect"}},
       {xbsThick, qzAllEdges, {"FrameRect", "FrameRect"}},
-      {xbsThick, (1 << edgLeft) | (1 << edgBottom), {"FillRect", "FillRect"}},
+      {xbsThick, TqzEditEdges{edgLeft, edgBottom}, {"FillRect", "FillRect"}},
       {xbsFlat, qzAllEdges, {"DrawEdge", "DrawEdge"}},
       {xbs3D, qzAllEdges, {"DrawEdge"}},
   };
@@ -432,10 +432,10 @@ TEST_F(QzHosted, ReadOnlyEditorKeepsTextButIsMarkedModified) {
   Edit->SetEditText("changed");
   EXPECT_EQ(Edit->Text(), "keep");
   EXPECT_TRUE(Edit->GetModified());
-  EXPECT_TRUE(Edit->StoredValues() & qzsvReadOnly);
+  EXPECT_TRUE(Edit->StoredValues().Contains(qzsvReadOnly));
   Edit->RestoreDefaults();
   EXPECT_FALSE(Edit->GetReadOnly());
-  EXPECT_EQ(Edit->StoredValues(), 0);
+  EXPECT_TRUE(Edit->StoredValues().Empty());
 }
 
 TEST_F(QzHosted, DialogCodesAndWheel) {
@@ -678,7 +678,7 @@ TEST(QzStreaming, StoredValuesAndHeightAreWrittenOnlyWhenNeeded) {
     TReader r(&stream);
     r.ReadProperties(&target);
   }
-  EXPECT_EQ(target.StoredValues(), qzsvAlignment | qzsvReadOnly);
+  EXPECT_EQ(target.StoredValues(), (TqzEditStoredValues{qzsvAlignment, qzsvReadOnly}));
   EXPECT_EQ(target.Height(), 44);
 }
 

@@ -78,12 +78,12 @@ TEST_F(QzMask, CharKindsAndDirectives) {
   const TqzMaskCharType kinds[] = {mcDirective, mcDirective, mcMaskOpt, mcDirective, mcLiteral, mcDirective,
                                    mcMaskOpt,   mcFieldSeparator, mcField, mcFieldSeparator, mcField, mcNone};
   for (int i = 0; i < 12; ++i) EXPECT_EQ(MaskCharKind(m, i), kinds[i]) << i;
-  EXPECT_TRUE(MaskDirectivesAt(m, 2) & (1u << mdUpperCase));
-  EXPECT_TRUE(MaskDirectivesAt(m, 2) & (1u << mdReverseDir));
-  EXPECT_TRUE(MaskDirectivesAt(m, 4) & (1u << mdLiteralChar));
-  EXPECT_TRUE(MaskDirectivesAt(m, 6) & (1u << mdLowerCase));
-  EXPECT_FALSE(MaskDirectivesAt(m, 6) & (1u << mdUpperCase));
-  EXPECT_EQ(MaskDirectivesAt("<>L", 2) & ((1u << mdUpperCase) | (1u << mdLowerCase)), 0) << "<> converts nothing";
+  EXPECT_TRUE(MaskDirectivesAt(m, 2).Contains(mdUpperCase));
+  EXPECT_TRUE(MaskDirectivesAt(m, 2).Contains(mdReverseDir));
+  EXPECT_TRUE(MaskDirectivesAt(m, 4).Contains(mdLiteralChar));
+  EXPECT_TRUE(MaskDirectivesAt(m, 6).Contains(mdLowerCase));
+  EXPECT_FALSE(MaskDirectivesAt(m, 6).Contains(mdUpperCase));
+  EXPECT_TRUE((MaskDirectivesAt("<>L", 2) * TqzMaskDirectives{mdUpperCase, mdLowerCase}).Empty()) << "<> converts nothing";
 }
 
 TEST_F(QzMask, FormatIntoMask) {

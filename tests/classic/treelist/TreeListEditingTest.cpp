@@ -20,7 +20,7 @@ class Editing : public ::testing::Test {
     tl->SetName("Grid1");
     tl->SetBounds(0, 0, 400, 300);
     tl->SetParent(form);
-    tl->SetOptions(tl->Options() & ~OptionBit(aoRowSelect));
+    tl->SetOptions(tl->Options() - TqzTreeListOptions{aoRowSelect});
     for (const char* n : {"Name", "Note"}) {
       TqzTreeListColumn* c = tl->CreateColumn(TqzTreeListColumn::StaticClass());
       c->SetCaption(n);
@@ -203,8 +203,8 @@ TEST_F(Editing, RefusedEditing) {
     const char* what;
     std::function<void()> setup;
   } cases[] = {
-      {"row select", [&] { tl->SetOptions(tl->Options() | OptionBit(aoRowSelect)); }},
-      {"editing off", [&] { tl->SetOptions(tl->Options() & ~OptionBit(aoEditing)); }},
+      {"row select", [&] { tl->SetOptions(tl->Options() + TqzTreeListOptions{aoRowSelect}); }},
+      {"editing off", [&] { tl->SetOptions(tl->Options() - TqzTreeListOptions{aoEditing}); }},
       {"column without editor", [&] { tl->GetColumn(0)->SetDisableEditor(true); }},
       {"event refuses",
        [&] {
@@ -216,7 +216,7 @@ TEST_F(Editing, RefusedEditing) {
     k.setup();
     tl->ShowEditor();
     EXPECT_EQ(tl->State(), stIdle);
-    tl->SetOptions((tl->Options() | OptionBit(aoEditing)) & ~OptionBit(aoRowSelect));
+    tl->SetOptions((tl->Options() + TqzTreeListOptions{aoEditing}) - TqzTreeListOptions{aoRowSelect});
     tl->GetColumn(0)->SetDisableEditor(false);
     tl->SetOnEditing(nullptr);
   }
@@ -281,7 +281,7 @@ TEST(EditingTimer, EachTreeListKeepsItsOwnDelayedEditing) {
     tl->SetName("Grid" + IntToStr(i + 1));
     tl->SetBounds(i * 300, 0, 290, 200);
     tl->SetParent(form);
-    tl->SetOptions(tl->Options() & ~OptionBit(aoRowSelect));
+    tl->SetOptions(tl->Options() - TqzTreeListOptions{aoRowSelect});
     tl->CreateColumn(TqzTreeListColumn::StaticClass());
     TqzTreeListNode* n = tl->Add();
     n->SetString(0, "x");

@@ -109,7 +109,7 @@ TEST_F(Layout, DefaultRowHeightNeverBelowTheMinimum) {
   tl->SetDefaultRowHeight(minimum + 7);
   EXPECT_EQ(tl->DefaultRowHeight(), minimum + 7);
   EXPECT_TRUE(tl->RowHeightSet());
-  tl->SetOptionsEx(tl->OptionsEx() | OptionBit(aoInvertSelect));
+  tl->SetOptionsEx(tl->OptionsEx() + TqzTreeListOptionsEx{aoInvertSelect});
   EXPECT_EQ(tl->MinimumRowSize(), minimum + 2);
 }
 
@@ -122,7 +122,7 @@ TEST_F(Layout, ViewInfoOfBandsHeadersRowsIndicatorAndFooter) {
   tl->SetShowBands(true);
   tl->SetShowIndicator(true);
   tl->SetShowFooter(true);
-  tl->SetOptionsEx(tl->OptionsEx() & ~OptionBit(aoBandHeaderWidth));
+  tl->SetOptionsEx(tl->OptionsEx() - TqzTreeListOptionsEx{aoBandHeaderWidth});
   tl->Bands()->GetItem(0)->SetWidth(150);
   tl->Bands()->GetItem(1)->SetWidth(200);
   Column("A", 60, 0)->SetHeaderMaxLineCount(0);  // spans down to the panel's last row
@@ -215,7 +215,7 @@ TEST_F(Layout, HeadersShareTheBandWidth) {
     SCOPED_TRACE(k.what);
     tl->BeginUpdate();
     tl->DestroyColumns();
-    tl->SetOptionsEx(tl->OptionsEx() & ~OptionBit(aoBandHeaderWidth));
+    tl->SetOptionsEx(tl->OptionsEx() - TqzTreeListOptionsEx{aoBandHeaderWidth});
     tl->SetDefaultLayout(false);
     tl->Bands()->GetItem(0)->SetMinWidth(0);
     tl->Bands()->GetItem(0)->SetWidth(k.band);
@@ -238,10 +238,10 @@ TEST_F(Layout, AutoWidthFitsTheBandsToTheRows) {
   tl->BeginUpdate();
   tl->Bands()->Add();
   tl->SetShowBands(true);
-  tl->SetOptionsEx(tl->OptionsEx() & ~OptionBit(aoBandHeaderWidth));
+  tl->SetOptionsEx(tl->OptionsEx() - TqzTreeListOptionsEx{aoBandHeaderWidth});
   tl->Bands()->GetItem(0)->SetWidth(100);
   tl->Bands()->GetItem(1)->SetWidth(300);
-  tl->SetOptions(tl->Options() | OptionBit(aoAutoWidth));
+  tl->SetOptions(tl->Options() + TqzTreeListOptions{aoAutoWidth});
   tl->EndUpdate();
   const int rows = tl->GetRowsClientRect().Width();
   EXPECT_EQ(tl->GetBandDisplayWidth(0), MulDiv(rows, 100, 400));
@@ -283,7 +283,7 @@ TEST_F(Layout, RowCompactionAndHeaderRows) {
 }
 
 TEST_F(Layout, AutoHeaderPanelHeightFollowsTheRows) {
-  tl->SetOptionsEx(tl->OptionsEx() | OptionBit(aoAutoHeaderPanelHeight));
+  tl->SetOptionsEx(tl->OptionsEx() + TqzTreeListOptionsEx{aoAutoHeaderPanelHeight});
   tl->SetHeaderPanelRowCount(3);  // an explicit count switches the automatic one off
   EXPECT_FALSE(tl->HasOptionEx(aoAutoHeaderPanelHeight));
   EXPECT_EQ(tl->HeaderPanelRowCount(), 3);
@@ -386,7 +386,7 @@ TEST_F(Layout, SortedColumnList) {
   TqzTreeListColumn* a = Column("a", 50);
   TqzTreeListColumn* b = Column("b", 50);
   TqzTreeListColumn* c = Column("c", 50);
-  tl->SetOptions(tl->Options() | OptionBit(aoAutoSort));
+  tl->SetOptions(tl->Options() + TqzTreeListOptions{aoAutoSort});
   tl->DoColumnClick(1);
   EXPECT_EQ(b->Sorted(), csUp) << "a first click sorts ascending";
   tl->DoColumnClick(1);

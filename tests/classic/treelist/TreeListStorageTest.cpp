@@ -113,7 +113,7 @@ TEST_F(Storage, SavingAGridLeavesTheSectionsOfAGridWithALongerName) {
 
 TEST_F(Storage, AutomaticHeaderRowCount) {
   auto g = Grid("G");
-  g->SetOptionsEx(g->OptionsEx() | OptionBit(aoAutoHeaderPanelHeight));
+  g->SetOptionsEx(g->OptionsEx() + TqzTreeListOptionsEx{aoAutoHeaderPanelHeight});
   g->SaveLayout(&wrapper, "G");
   EXPECT_EQ(ini->ReadInteger("\\G", "HeaderPanelRowCount", 0), -1);
   g->LoadLayout(&wrapper, "G");

@@ -45,7 +45,7 @@ class ViewData : public ::testing::Test {
     tl->Bands()->Add();
     tl->SetShowBands(true);
     tl->SetShowIndicator(true);
-    tl->SetOptionsEx(tl->OptionsEx() & ~OptionBit(aoBandHeaderWidth));
+    tl->SetOptionsEx(tl->OptionsEx() - TqzTreeListOptionsEx{aoBandHeaderWidth});
     tl->Bands()->GetItem(0)->SetWidth(150);
     tl->Bands()->GetItem(1)->SetWidth(200);
     Column("A", 60, 0);
@@ -91,8 +91,8 @@ TEST_F(ViewData, EditorRectFitsGridLinesIndentAndBands) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     tl->SetShowGrid(k.grid);
-    tl->SetOptionsEx(k.invert ? tl->OptionsEx() | OptionBit(aoInvertSelect)
-                              : tl->OptionsEx() & ~OptionBit(aoInvertSelect));
+    tl->SetOptionsEx(k.invert ? tl->OptionsEx() + TqzTreeListOptionsEx{aoInvertSelect}
+                              : tl->OptionsEx() - TqzTreeListOptionsEx{aoInvertSelect});
     tl->Bands()->GetItem(0)->SetFixed(k.leftFixed ? bfLeft : bfNone);
     TqzTreeListNode* node = k.onChild ? child : parent;
     const TRect cell = tl->GetCellRect(node, k.pos);
@@ -119,7 +119,7 @@ TEST_F(ViewData, TheEditorIsShownOverTheEditorRect) {
   auto* form = new TForm(Application);
   form->SetBounds(100, 100, 600, 400);
   tl->SetParent(form);
-  tl->SetOptions(tl->Options() & ~OptionBit(aoRowSelect));
+  tl->SetOptions(tl->Options() - TqzTreeListOptions{aoRowSelect});
   BandedLayout();
   tl->SetShowGrid(true);
   form->Show();
@@ -443,12 +443,12 @@ TEST_F(ViewData, HotTrackingFollowsTheMouseOverCells) {
     return hit;
   };
   // Without the option nothing is hot.
-  tl->SetOptionsEx(tl->OptionsEx() & ~OptionBit(aoHotTrack));
+  tl->SetOptionsEx(tl->OptionsEx() - TqzTreeListOptionsEx{aoHotTrack});
   tl->UpdateHotTrack(over(a, 0));
   EXPECT_FALSE(tl->IsHotTrackedCell(a, 0));
   EXPECT_TRUE(events.empty());
 
-  tl->SetOptionsEx(tl->OptionsEx() | OptionBit(aoHotTrack));
+  tl->SetOptionsEx(tl->OptionsEx() + TqzTreeListOptionsEx{aoHotTrack});
   const TCursor before = tl->Cursor();
   tl->UpdateHotTrack(over(a, 0));
   EXPECT_TRUE(tl->IsHotTrackedCell(a, 0));
