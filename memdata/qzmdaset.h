@@ -451,7 +451,7 @@ class TqzMemData : public TDataSet {
   mutable int fSortKeysFirst = 0;  // the place of the first record with a value
   mutable UInt64 fSortKeysStamp = ~UInt64{0};
   mutable const TqzMemField* fSortKeysField = nullptr;
-  mutable TqzSortOptions fSortKeysOptions = 0;
+  mutable TqzSortOptions fSortKeysOptions;
   mutable int fStaleSearches = 0;
   std::unique_ptr<TqzMemIndexes> fIndexes;
   std::unique_ptr<TqzMemPersistent> fPersistent;

@@ -620,7 +620,7 @@ void TCustomListView::EndEdit(bool Accept) {
   String text = editor->Text();
   editor->Finish(Accept);
   editor->SetVisible(false);
-  if (CanFocus() && !(ComponentState() & csDestroying)) SetFocus();
+  if (CanFocus() && !ComponentState().Contains(csDestroying)) SetFocus();
   // The editor may be the caller: it is freed with the next edit or the view.
   editor->SetParent(nullptr);
   delete fGarbage;

@@ -184,7 +184,7 @@ void TToolButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
   Invalidate();
   // The base handling clicks a control released over itself; a button released elsewhere is not clicked.
   if (wasPressed || Button != mbLeft) TGraphicControl::MouseUp(Button, Shift, X, Y);
-  else if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
+  else if (OnMouseUp()) OnMouseUp()(this, Button, Shift, X, Y);
 }
 
 void TToolButton::Paint() {
@@ -267,7 +267,7 @@ void TToolBar::InsertButton(TToolButton* Button) {
 
 void TToolBar::RemoveButton(TToolButton* Button) {
   std::erase(fButtons, Button);
-  if (!(ComponentState() & csDestroying)) Realign();
+  if (!ComponentState().Contains(csDestroying)) Realign();
 }
 
 void TToolBar::SetButtonWidth(int Value) {

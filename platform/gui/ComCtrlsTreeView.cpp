@@ -423,7 +423,7 @@ void TCustomTreeView::NodeDeleting(TTreeNode* Node) {
     if (!next) next = Node->GetPrevSibling();
     if (!next) next = Node->Parent();
     fSelected = nullptr;
-    if (next && !(ComponentState() & csDestroying)) SetSelected(next);
+    if (next && !ComponentState().Contains(csDestroying)) SetSelected(next);
   }
 }
 
@@ -790,7 +790,7 @@ void TCustomTreeView::EndEdit(bool Accept) {
   String text = editor->Text();
   editor->Finish(Accept);
   editor->SetVisible(false);
-  if (CanFocus() && !(ComponentState() & csDestroying)) SetFocus();
+  if (CanFocus() && !ComponentState().Contains(csDestroying)) SetFocus();
   editor->SetParent(nullptr);
   delete fGarbage;
   fGarbage = editor;

@@ -456,9 +456,9 @@ namespace {
 
 template <class D, class F>
 bool RunDialog(D& Dialog, F Run) {
-  if (auto handler = Dialog.OnShow) handler(&Dialog);
+  if (auto handler = Dialog.OnShow()) handler(&Dialog);
   const bool ok = Run();
-  if (auto handler = Dialog.OnClose) handler(&Dialog);
+  if (auto handler = Dialog.OnClose()) handler(&Dialog);
   return ok;
 }
 

@@ -106,8 +106,9 @@ TEST_F(MemDataSortTest, EveryFieldTypeSortsInEveryDirectionWithEqualKeysByRecord
   };
   for (TField* field : fields) {
     const TqzMemField* d = data->Storage()->FindByField(field);
-    for (TqzSortOptions options : {0u, unsigned(soDesc), unsigned(soCaseInsensitive), unsigned(soDesc | soCaseInsensitive)}) {
-      SCOPED_TRACE(field->FieldName() + " " + IntToStr(static_cast<int>(options)));
+    for (TqzSortOptions options : {TqzSortOptions{}, TqzSortOptions{soDesc}, TqzSortOptions{soCaseInsensitive},
+                                   TqzSortOptions{soDesc, soCaseInsensitive}}) {
+      SCOPED_TRACE(field->FieldName() + " " + IntToStr(options.Bits()));
       data->SetSortedField(field->FieldName());
       data->SetSortOptions(options);
       ASSERT_EQ(300, data->Storage()->StoredCount());
@@ -119,8 +120,8 @@ TEST_F(MemDataSortTest, EveryFieldTypeSortsInEveryDirectionWithEqualKeysByRecord
         if (!a || !b) {
           inOrder = a ? false : (b ? true : byNumber);
         } else {
-          int c = data->CompareFieldValues(a, b, options & soCaseInsensitive, d);
-          inOrder = c == 0 ? byNumber : ((options & soDesc) ? c > 0 : c < 0);
+          int c = data->CompareFieldValues(a, b, options.Contains(soCaseInsensitive), d);
+          inOrder = c == 0 ? byNumber : (options.Contains(soDesc) ? c > 0 : c < 0);
         }
         ASSERT_TRUE(inOrder) << "records " << i - 1 << " and " << i;
       }
@@ -240,8 +241,8 @@ TEST_F(MemDataSortTest, LocateOnTheSortedNumberFieldFindsTheFirstEqualRecordAcro
     return -1;
   };
   for (const char* field : {"Id", "Amount"}) {
-    for (TqzSortOptions options : {0u, unsigned(soDesc)}) {
-      SCOPED_TRACE(String(field) + " " + IntToStr(options));
+    for (TqzSortOptions options : {TqzSortOptions{}, TqzSortOptions{soDesc}}) {
+      SCOPED_TRACE(String(field) + " " + IntToStr(options.Bits()));
       ds->SetSortedField(field);
       ds->SetSortOptions(options);
       const TqzMemField* d = String(field) == "Id" ? ids : amounts;
@@ -268,13 +269,13 @@ TEST_F(MemDataSortTest, LocateOnTheSortedNumberFieldFindsTheFirstEqualRecordAcro
       }
     }
   }
-  EXPECT_FALSE(ds->Locate("Id", "no number", 0)) << "a key that does not convert matches nothing";
+  EXPECT_FALSE(ds->Locate("Id", "no number", {})) << "a key that does not convert matches nothing";
 
   // The field a name stood for is looked up again once it has another name.
   ds->SetSortedField("Id");
-  ASSERT_TRUE(ds->Locate("Id", id->AsInteger(), 0));
+  ASSERT_TRUE(ds->Locate("Id", id->AsInteger(), {}));
   id->SetFieldName("Key");
-  EXPECT_THROW(ds->Locate("Id", 1, 0), EDatabaseError);
+  EXPECT_THROW(ds->Locate("Id", 1, {}), EDatabaseError);
   EXPECT_EQ(ds->LocateRecNo("KEY", id->AsInteger()), ds->LocateRecNo("Key", id->AsInteger()));
 }
 

@@ -320,7 +320,7 @@ TEST_F(MemDataTest, FreeingTheRecordNumberFieldDropsItAndTheTieBreak) {
   EXPECT_EQ("a,b,b", Column("Name"));
   EXPECT_EQ("2,1,3", Column("Id")) << "equal keys keep their relative order";
   ds->SetSortedField("Id");
-  ds->SetSortOptions(soDesc);
+  ds->SetSortOptions({soDesc});
   ds->SetSortedField("Name");
   EXPECT_EQ("3,1,2", Column("Id")) << "descending; the two b keep the order they had before this sort";
   ds->Insert();

@@ -177,7 +177,7 @@ class ToolBarTest : public ComCtrlsTest {
     b->SetName(name);
     b->SetStyle(style);
     b->SetParent(bar);
-    b->OnClick = TNotifyEvent::Function([this, b](TObject*) { Clicks.push_back(b->Name()); }, b);
+    b->SetOnClick(TNotifyEvent::Function([this, b](TObject*) { Clicks.push_back(b->Name()); }, b));
     return b;
   }
   // Clicks apart in time, so that two are never a double click.

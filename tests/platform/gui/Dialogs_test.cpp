@@ -162,16 +162,16 @@ TEST_F(WinTest, MessageDialogFormsCanBeChangedBeforeTheyAreShown) {
   all->SetCaption("&Alle leeren");
   all->SetWidth(100);
   std::vector<String> seen;
-  Presenter.OnModalForm = [&](TCustomForm* form) {
+  Presenter.SetOnModalForm([&](TCustomForm* form) {
     auto* b = dynamic_cast<TButton*>(form->FindComponent("YesToAll"));
     seen.push_back(b->Caption() + " " + std::to_string(b->Width()));
     b->Click();
-  };
+  });
   EXPECT_EQ(dlg->ShowModal(), mrYesToAll);
   EXPECT_EQ(seen, std::vector<String>{"&Alle leeren 100"});
-  Presenter.OnModalForm = [&](TCustomForm*) { Key(VK_ESCAPE); };
+  Presenter.SetOnModalForm([&](TCustomForm*) { Key(VK_ESCAPE); });
   EXPECT_EQ(dlg->ShowModal(), mrCancel);
-  Presenter.OnModalForm = nullptr;
+  Presenter.SetOnModalForm(nullptr);
   delete dlg;
 
   // No buttons gives OK, which then also answers Escape.
