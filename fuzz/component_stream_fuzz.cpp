@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     }
   });
   if (!root) return 0;
-  fuzz::Check(!(root->ComponentState() & (csLoading | csReading)), "reading ends the loading state");
+  fuzz::Check((root->ComponentState() * TComponentState{csLoading, csReading}).Empty(),
+              "reading ends the loading state");
   TBytesStream written;
   fuzz::Refusable([&] { written.WriteComponent(root.get()); });
   if (written.Size() == 0) return 0;

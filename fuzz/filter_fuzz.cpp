@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     return true;
   }();
   (void)settings;
-  const TFilterOptions options = in.ConsumeIntegralInRange<unsigned>(0, 3);
+  const TFilterOptions options = TFilterOptions::FromBits(in.ConsumeIntegralInRange<unsigned>(0, 3));
   const std::string text = in.ConsumeRemainingBytesAsString();
   fuzz::Refusable([&] {
     TFilterExpression expression(text, options);

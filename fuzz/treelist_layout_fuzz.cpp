@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   grid->SetIniSectionName("Grid1");
   grid->Bands()->Add();
   for (const char* name : {"Name", "Size", "Date"}) grid->CreateColumn(TqzTreeListColumn::StaticClass())->SetName(name);
-  if (how & 2) grid->SetOptionsEx(grid->OptionsEx() | OptionBit(aoMultiSort));
+  if (how & 2) grid->SetOptionsEx(grid->OptionsEx() + TqzTreeListOptionsEx{aoMultiSort});
   fuzz::Refusable([&] {
     if (how & 1) {
       const String file = fuzz::WriteTempFile("registry", Data, Size);

@@ -101,7 +101,7 @@ void TCustomqzTreeList::HideInplaceEditor(bool TakeFocus) {
 void TCustomqzTreeList::ForgetEditorCell() {
   fEditorNode = nullptr;
   fEditorColumn = -1;
-  if (IsDestroying() || !fEditor || (fEditor->ComponentState() & csDestroying)) return;
+  if (IsDestroying() || !fEditor || fEditor->ComponentState().Contains(csDestroying)) return;
   if (fState == stEditing) SetState(stIdle);
   if (fEditor->IsVisibleNow()) HideInplaceEditor(false);
 }

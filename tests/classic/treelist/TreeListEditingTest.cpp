@@ -172,7 +172,7 @@ TEST(EditingTwoClasses, TheEditorOfAnotherClassClosesTheFirstOne) {
   auto* tl = new TTwoEditorClasses(form);
   tl->SetBounds(0, 0, 400, 300);
   tl->SetParent(form);
-  tl->SetOptions(tl->Options() & ~OptionBit(aoRowSelect));
+  tl->SetOptions(tl->Options() - TqzTreeListOptions{aoRowSelect});
   for (int i = 0; i < 2; ++i) tl->CreateColumn(TqzTreeListColumn::StaticClass());
   TqzTreeListNode* n = tl->Add();
   n->SetString(0, "alt");

@@ -323,7 +323,7 @@ TEST_F(NodeTree, RegroupingOperationsKeepTheRowsInStepWithTheTree) {
 TEST_F(NodeTree, HiddenNodesAreFreedWithTheTreeAndCanBeTakenBack) {
   int deleted = 0;
   auto* list = new TTextSortedList(nullptr);
-  list->OnDeletion = TTLNodeEvent::Function([&deleted](TObject*, TqzTreeListNode*) { ++deleted; }, this);
+  list->SetOnDeletion(TTLNodeEvent::Function([&deleted](TObject*, TqzTreeListNode*) { ++deleted; }, this));
   TqzTreeListNode* kept = list->CreateNode();
   TqzTreeListNode* taken = list->CreateNode();
   list->AddHiddenNode(kept);

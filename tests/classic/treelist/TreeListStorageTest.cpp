@@ -188,7 +188,7 @@ class TGridWithOwnLayout : public TCustomqzTreeListControl {
 TEST_F(Storage, ADescendantStoresItsOwnValuesWhenDestroyed) {
   auto* g = new TGridWithOwnLayout(nullptr);
   g->SetName("Grid1");
-  g->SetOptions(g->Options() | OptionBit(aoStoreToIniFile));
+  g->SetOptions(g->Options() + TqzTreeListOptions{aoStoreToIniFile});
   g->SetIniFileName(file);
   g->SetIniSectionName("Main_Grid1");
   delete g;

@@ -408,7 +408,7 @@ TEST_F(ViewData, HeaderFooterPreviewBandAndLevelHooks) {
 
 TEST_F(ViewData, AnAutoHeightRowIsMeasuredAgainAfterItsTextChanged) {
   Column("A", 120);
-  tl->SetOptionsEx(tl->OptionsEx() | OptionBit(aoRowAutoHeight));
+  tl->SetOptionsEx(tl->OptionsEx() + TqzTreeListOptionsEx{aoRowAutoHeight});
   ASSERT_TRUE(tl->IsRowAutoHeightMode());
   TqzTreeListNode* node = tl->Add();
   TqzTreeListNode* fresh = tl->Add();
