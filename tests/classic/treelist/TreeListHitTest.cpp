@@ -28,10 +28,9 @@ class HitTest : public ::testing::Test {
     tl->SetShowFooter(true);
     tl->SetShowNewItemRow(true);
     tl->SetShowRowFooter(true);
-    tl->SetOptions(tl->Options() | OptionBit(aoColumnSizing) | OptionBit(aoPreview));
-    tl->SetOptionsEx((tl->OptionsEx() & ~OptionBit(aoBandHeaderWidth) & ~OptionBit(aoAutoCalcPreviewLines)) |
-                     OptionBit(aoBandSizing) | OptionBit(aoBandPanelSizing) | OptionBit(aoHeaderPanelSizing) |
-                     OptionBit(aoRowSizing));
+    tl->SetOptions(tl->Options() + TqzTreeListOptions{aoColumnSizing, aoPreview});
+    tl->SetOptionsEx(tl->OptionsEx() - TqzTreeListOptionsEx{aoBandHeaderWidth, aoAutoCalcPreviewLines} +
+                     TqzTreeListOptionsEx{aoBandSizing, aoBandPanelSizing, aoHeaderPanelSizing, aoRowSizing});
     tl->SetPreviewLines(1);
     tl->Bands()->GetItem(0)->SetWidth(150);
     tl->Bands()->GetItem(1)->SetWidth(200);
@@ -155,9 +154,9 @@ TEST_F(HitTest, EveryElementOfTheLayoutAnswersItsKind) {
 
 // Without the sizing options the edges belong to the element they lie on.
 TEST_F(HitTest, EdgesNeedTheirSizingOptions) {
-  tl->SetOptions(tl->Options() & ~OptionBit(aoColumnSizing));
-  tl->SetOptionsEx(tl->OptionsEx() & ~OptionBit(aoBandSizing) & ~OptionBit(aoBandPanelSizing) &
-                   ~OptionBit(aoHeaderPanelSizing) & ~OptionBit(aoRowSizing));
+  tl->SetOptions(tl->Options() - TqzTreeListOptions{aoColumnSizing});
+  tl->SetOptionsEx(tl->OptionsEx() -
+                   TqzTreeListOptionsEx{aoBandSizing, aoBandPanelSizing, aoHeaderPanelSizing, aoRowSizing});
   TTreeListViewInfo vi;
   tl->CalcViewInfo(vi);
   const TRect band0 = vi.Bands[0].BandRect, a = vi.Headers[0].HeaderRect;
@@ -205,7 +204,7 @@ TEST_F(HitTest, HeaderButtonPartsAndHotHeaders) {
     EXPECT_EQ(part, k.part);
   }
   // Hot tracking takes a header with the part under the mouse.
-  tl->SetOptionsEx(tl->OptionsEx() | OptionBit(aoHotTrack));
+  tl->SetOptionsEx(tl->OptionsEx() + TqzTreeListOptionsEx{aoHotTrack});
   TTreeListHitData hit;
   tl->GetHitInfo(TPoint(a.Right - 8, y), hit);
   ASSERT_EQ(int(hit.Kind), int(hkHeader));
