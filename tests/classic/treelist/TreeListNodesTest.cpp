@@ -343,7 +343,7 @@ TEST_F(NodeTree, HiddenNodesAreFreedWithTheTreeAndCanBeTakenBack) {
 
 TEST_F(NodeTree, TheSelectionAnswersByAddressOrder) {
   Build();
-  tl->SetOptions(tl->Options() | OptionBit(aoMultiSelect));
+  tl->SetOptions(tl->Options() + TqzTreeListOptions{aoMultiSelect});
   std::vector<TqzTreeListNode*> picked{c, a1, b, a};
   for (TqzTreeListNode* n : picked) n->SetSelected(true);
   c->SetSelected(true);  // a second time changes nothing
