@@ -942,7 +942,11 @@ class TFields : public TObject {
   ~TFields() override;
 
   int Count() const { return static_cast<int>(fList.size()); }
-  TField* Fields(int Index) const;  // raises SFieldIndexError
+  // Raises SFieldIndexError. Inline, for every walk over the fields asks for each of them.
+  TField* Fields(int Index) const {
+    if (Index < 0 || Index >= Count()) RaiseIndexError();
+    return fList[static_cast<size_t>(Index)];
+  }
   TField* operator[](int Index) const { return Fields(Index); }
   TField* FindField(const String& FieldName) const;  // case-insensitive; nullptr when absent
   TField* FieldByName(const String& FieldName) const;  // raises SFieldNotFound
@@ -961,6 +965,8 @@ class TFields : public TObject {
   virtual void Changed();
 
  private:
+  [[noreturn]] void RaiseIndexError() const;
+
   TDataSet* fDataSet;
   std::vector<TField*> fList;
 };

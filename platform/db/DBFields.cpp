@@ -221,10 +221,7 @@ TFields::TFields(TDataSet* DataSet) : fDataSet(DataSet) {}
 
 TFields::~TFields() = default;
 
-TField* TFields::Fields(int Index) const {
-  if (Index < 0 || Index >= Count()) DatabaseError(SFieldIndexError, fDataSet);
-  return fList[static_cast<size_t>(Index)];
-}
+void TFields::RaiseIndexError() const { DatabaseError(SFieldIndexError, fDataSet); }
 
 TField* TFields::FindField(const String& FieldName) const {
   for (TField* field : fList)
