@@ -1222,10 +1222,12 @@ class TkvDataListenerLink : public TObject {
   TkvCustomDataController* Ref;
 };
 
-enum TkvDataControllerEditState : Word { desInserting = 1, desEditing = 2, desChanging = 4, desModified = 8 };
-using TkvDataControllerEditStates = Word;
-enum TkvDataControllerEditOperation : Word { deoAppend = 1, deoDelete = 2, deoEdit = 4, deoInsert = 8 };
-using TkvDataControllerEditOperations = Word;
+enum TkvDataControllerEditState { desInserting, desEditing, desChanging, desModified };
+constexpr TkvDataControllerEditState SetHigh(TkvDataControllerEditState) { return desModified; }
+using TkvDataControllerEditStates = TSet<TkvDataControllerEditState>;
+enum TkvDataControllerEditOperation { deoAppend, deoDelete, deoEdit, deoInsert };
+constexpr TkvDataControllerEditOperation SetHigh(TkvDataControllerEditOperation) { return deoInsert; }
+using TkvDataControllerEditOperations = TSet<TkvDataControllerEditOperation>;
 
 // What ForEachRow calls for each row.
 using TkvDataControllerEachRowProc = std::function<void(void* AUserData, int ARowIndex, const TkvRowInfo& ARowInfo)>;

@@ -458,29 +458,30 @@ int TkvCustomDataController::GetLastRowRecordIndex() const {
 }
 
 bool TkvCustomDataController::IsEditing() const {
-  return (GetEditState() & (desInserting | desEditing)) && fProvider->EditingRecordIndex() != kvNoEditingRecord;
+  return !(GetEditState() * TkvDataControllerEditStates{desInserting, desEditing}).Empty() &&
+         fProvider->EditingRecordIndex() != kvNoEditingRecord;
 }
 
 TkvDataControllerEditStates TkvCustomDataController::GetEditState() const {
-  TkvDataControllerEditStates state = 0;
+  TkvDataControllerEditStates state;
   if (fProvider->IsInserting()) {
-    state |= desInserting;
+    state.Include(desInserting);
   } else if (fProvider->IsEditing()) {
-    state |= desEditing;
+    state.Include(desEditing);
   }
-  if (state) {
-    if (fProvider->IsChanging()) state |= desChanging;
-    if (fProvider->IsModified()) state |= desModified;
+  if (!state.Empty()) {
+    if (fProvider->IsChanging()) state.Include(desChanging);
+    if (fProvider->IsModified()) state.Include(desModified);
   }
   return state;
 }
 
 TkvDataControllerEditOperations TkvCustomDataController::GetEditOperations() const {
-  TkvDataControllerEditOperations ops = 0;
-  if (fProvider->CanAppend()) ops |= deoAppend;
-  if (fProvider->CanDelete()) ops |= deoDelete;
-  if (fProvider->CanModify()) ops |= deoEdit;
-  if (fProvider->CanInsert()) ops |= deoInsert;
+  TkvDataControllerEditOperations ops;
+  if (fProvider->CanAppend()) ops.Include(deoAppend);
+  if (fProvider->CanDelete()) ops.Include(deoDelete);
+  if (fProvider->CanModify()) ops.Include(deoEdit);
+  if (fProvider->CanInsert()) ops.Include(deoInsert);
   return ops;
 }
 

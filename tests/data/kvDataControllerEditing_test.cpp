@@ -76,25 +76,25 @@ TEST_F(EditFixture, EditStatesAndEventOrder) {
     std::vector<int> values;
   };
   const std::vector<Step> steps = {
-      {"edit", [&] { controller.Edit(); }, desEditing, {}, {0, 10, 20}},
-      {"value", [&] { controller.SetEditValue(0, Variant(11), 0); }, desEditing | desChanging | desModified, {},
+      {"edit", [&] { controller.Edit(); }, {desEditing}, {}, {0, 10, 20}},
+      {"value", [&] { controller.SetEditValue(0, Variant(11), 0); }, TkvDataControllerEditStates{desEditing, desChanging, desModified}, {},
        {0, 11, 20}},
-      {"cancel restores", [&] { controller.Cancel(); }, 0, {"BeforeCancel", "AfterCancel"}, {0, 10, 20}},
-      {"edit again", [&] { controller.Edit(); }, desEditing, {}, {0, 10, 20}},
-      {"value", [&] { controller.SetEditValue(0, Variant(12), 0); }, desEditing | desChanging | desModified, {},
+      {"cancel restores", [&] { controller.Cancel(); }, {}, {"BeforeCancel", "AfterCancel"}, {0, 10, 20}},
+      {"edit again", [&] { controller.Edit(); }, {desEditing}, {}, {0, 10, 20}},
+      {"value", [&] { controller.SetEditValue(0, Variant(12), 0); }, TkvDataControllerEditStates{desEditing, desChanging, desModified}, {},
        {0, 12, 20}},
-      {"post keeps", [&] { controller.Post(); }, 0, {"BeforePost", "AfterPost"}, {0, 12, 20}},
-      {"insert", [&] { controller.Insert(); }, desInserting, {"BeforeInsert", "NewRecord 1", "AfterInsert"},
+      {"post keeps", [&] { controller.Post(); }, {}, {"BeforePost", "AfterPost"}, {0, 12, 20}},
+      {"insert", [&] { controller.Insert(); }, {desInserting}, {"BeforeInsert", "NewRecord 1", "AfterInsert"},
        {0, -1, 12, 20}},
-      {"insert again reuses the new record", [&] { controller.Insert(); }, desInserting, {}, {0, -1, 12, 20}},
-      {"post of an untouched insert cancels it", [&] { controller.Post(); }, 0, {"BeforeCancel", "AfterCancel"},
+      {"insert again reuses the new record", [&] { controller.Insert(); }, {desInserting}, {}, {0, -1, 12, 20}},
+      {"post of an untouched insert cancels it", [&] { controller.Post(); }, {}, {"BeforeCancel", "AfterCancel"},
        {0, 12, 20}},
-      {"append", [&] { controller.Append(); }, desInserting, {"BeforeInsert", "NewRecord 3", "AfterInsert"},
+      {"append", [&] { controller.Append(); }, {desInserting}, {"BeforeInsert", "NewRecord 3", "AfterInsert"},
        {0, 12, 20, -1}},
-      {"value", [&] { controller.SetEditValue(0, Variant(30), 0); }, desInserting | desChanging | desModified, {},
+      {"value", [&] { controller.SetEditValue(0, Variant(30), 0); }, TkvDataControllerEditStates{desInserting, desChanging, desModified}, {},
        {0, 12, 20, 30}},
-      {"post", [&] { controller.Post(); }, 0, {"BeforePost", "AfterPost"}, {0, 12, 20, 30}},
-      {"delete", [&] { controller.DeleteFocused(); }, 0, {"BeforeDelete 3", "AfterDelete"}, {0, 12, 20}},
+      {"post", [&] { controller.Post(); }, {}, {"BeforePost", "AfterPost"}, {0, 12, 20, 30}},
+      {"delete", [&] { controller.DeleteFocused(); }, {}, {"BeforeDelete 3", "AfterDelete"}, {0, 12, 20}},
   };
   for (const Step& step : steps) {
     events.clear();
@@ -166,13 +166,13 @@ TEST_F(EditFixture, EditValuesFromEditorsAndImmediatePost) {
 
   controller.SetOptions(controller.Options() + TkvDataControllerOptions{dcoImmediatePost});
   controller.SetEditValue(0, Variant(5), 0);
-  EXPECT_EQ(controller.GetEditState(), 0);
+  EXPECT_TRUE(controller.GetEditState().Empty());
   EXPECT_EQ(controller.GetValue(0, 0).AsInteger(), 5);
 
   // Without a focused row there is no record to edit.
   controller.ChangeFocusedRowIndex(-1);
   EXPECT_THROW(controller.GetEditValue(0, 0), EkvInvalidDataControllerOperation);
-  EXPECT_EQ(controller.GetEditOperations(), deoAppend | deoDelete | deoEdit | deoInsert);
+  EXPECT_EQ(controller.GetEditOperations(), (TkvDataControllerEditOperations{deoAppend, deoDelete, deoEdit, deoInsert}));
 }
 
 TEST_F(EditFixture, FocusingAnotherRecordPostsTheEdit) {
@@ -181,15 +181,15 @@ TEST_F(EditFixture, FocusingAnotherRecordPostsTheEdit) {
   controller.Edit();
   controller.SetEditValue(0, Variant(7), 0);
   controller.ChangeFocusedRowIndex(2);
-  EXPECT_EQ(controller.GetEditState(), 0);
+  EXPECT_TRUE(controller.GetEditState().Empty());
   EXPECT_EQ(controller.GetValue(0, 0).AsInteger(), 7);
   // A sorting change to the order the item has posts nothing; another one does.
   controller.Edit();
   controller.SetEditValue(0, Variant(25), 0);
   controller.ChangeSorting(0, soNone);
-  EXPECT_NE(controller.GetEditState(), 0);
+  EXPECT_FALSE(controller.GetEditState().Empty());
   controller.ChangeSorting(0, soDescending);
-  EXPECT_EQ(controller.GetEditState(), 0);
+  EXPECT_TRUE(controller.GetEditState().Empty());
 }
 
 TEST_F(EditFixture, DeletingMovesTheFocusToTheNearestRecord) {
@@ -267,14 +267,14 @@ TEST_F(EditFixture, TheNewItemRowEditsAnInternalRecordUntilPosted) {
   EXPECT_TRUE(controller.IsNewItemRowEditing());
   EXPECT_TRUE(VarIsNull(controller.GetEditValue(0, 0)));
   EXPECT_TRUE(controller.SetEditValue(0, Variant(99), 0));
-  EXPECT_EQ(controller.GetEditState(), desInserting | desChanging | desModified);
+  EXPECT_EQ(controller.GetEditState(), (TkvDataControllerEditStates{desInserting, desChanging, desModified}));
   EXPECT_EQ(controller.GetRecordCount(), 2);  // still in the internal record
   const int newItem = controller.Provider()->EditingRecordIndex();
   EXPECT_LT(newItem, 0);
   EXPECT_EQ(controller.GetEditValue(0, 0).AsInteger(), 99);
   controller.Post();
   EXPECT_EQ(Column0(), (std::vector<int>{0, 10, 99}));
-  EXPECT_EQ(controller.GetEditState(), 0);
+  EXPECT_TRUE(controller.GetEditState().Empty());
   EXPECT_EQ(controller.NewItemRecordIndexValue(), 0);  // removed with the edit
   // Focusing a row leaves the new item row.
   controller.ChangeFocusedRowIndex(0);
@@ -476,7 +476,7 @@ TEST_F(EditFixture, AFilterChangeCancelsThePendingEditAndDropsALostBookmark) {
   controller.SetEditValue(0, Variant(15), 0);
   controller.SetOnFilterRecord(TkvDataFilterRecordEvent::Function(
       [](TkvCustomDataController*, int record, bool& accept) { accept = record != 0; }, nullptr));
-  EXPECT_EQ(controller.GetEditState(), 0);
+  EXPECT_TRUE(controller.GetEditState().Empty());
   EXPECT_EQ(controller.GetValue(1, 0).AsInteger(), 10);
   EXPECT_EQ(controller.GetRowCount(), 2);
   EXPECT_FALSE(controller.IsBookmarkAvailable());
