@@ -680,6 +680,22 @@ TEST(QzStreaming, StoredValuesAndHeightAreWrittenOnlyWhenNeeded) {
   }
   EXPECT_EQ(target.StoredValues(), (TqzEditStoredValues{qzsvAlignment, qzsvReadOnly}));
   EXPECT_EQ(target.Height(), 44);
+
+  // All 16 streamed bits come back as they were, also those no editor names.
+  source.SetStoredValues(TqzEditStoredValues::FromBits(0x8141));
+  TMemoryStream again;
+  {
+    TWriter w(&again);
+    w.WriteProperties(&source);
+  }
+  again.SetPosition(0);
+  TqzInplaceEdit copy(host);
+  {
+    TReader r(&again);
+    r.ReadProperties(&copy);
+  }
+  EXPECT_EQ(copy.StoredValues().Bits(), 0x8141);
+  EXPECT_TRUE(copy.StoredValues().Contains(qzsvDisplayFormat));
 }
 
 TEST(QzWindowShape, RegionFollowsTheStyle) {
