@@ -136,6 +136,9 @@ void TButtonControl::WndProc(TMessage& Message) {
       break;
     case CM_TEXTCHANGED:
     case CM_ENABLEDCHANGED:
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      // The focus rectangle comes and goes with the focus.
       Invalidate();
       break;
     default: break;
@@ -280,8 +283,9 @@ void TCustomCheckBox::Paint() {
   if (Focused()) {
     TRect f = text;
     DrawText(Canvas()->Handle(), Caption(), f, DT_CALCRECT | DT_SINGLELINE);
-    f.Top = (c.Height() - f.Height()) / 2 - 1;
-    f.Bottom = f.Top + f.Height() + 2;
+    const int lineHeight = f.Height();
+    f.Top = (c.Height() - lineHeight) / 2 - 1;
+    f.Bottom = f.Top + lineHeight + 2;
     InflateRect(f, 1, 0);
     Canvas()->DrawFocusRect(f);
   }

@@ -523,3 +523,38 @@ TEST_F(StdCtrlsTest, ASelectedListItemIsWrittenInTheHighlightTextColour) {
   OffsetRect(plain, origin.X, origin.Y);
   EXPECT_TRUE(coloursIn(plain).count(GetSysColor(COLOR_WINDOWTEXT)));
 }
+
+TEST_F(StdCtrlsTest, ACheckBoxFramesItsWholeCaptionWhileFocusedAndOnlyThen) {
+  auto* first = Add<TCheckBox>(10, 10, 120, 22);
+  first->SetCaption("Erste Wahl");
+  auto* second = Add<TCheckBox>(10, 40, 120, 22);
+  second->SetCaption("Zweite Wahl");
+  ShowForm();
+  const TFakeTextMetrics metrics;  // lines of 16 pixels
+  auto focusRects = [&](TCheckBox* box) {
+    HDC dc = CreateRecordingDC(box->Width(), box->Height(), &metrics);
+    box->PaintTo(dc, 0, 0);
+    std::vector<TRect> rects;
+    for (const TDCRecord& r : GetDCRecords(dc))
+      if (r.Op == "DrawFocusRect") rects.push_back(r.Rect);
+    DeleteDC(dc);
+    return rects;
+  };
+  first->SetFocus();
+  Pump();
+  auto rects = focusRects(first);
+  ASSERT_EQ(rects.size(), 1u);
+  const int line = metrics.Ascent + metrics.Descent;
+  EXPECT_EQ(rects[0].Height(), line + 2) << "one pixel above and below the caption's line";
+  EXPECT_EQ(rects[0].Top, (first->ClientHeight() - line) / 2 - 1);
+  EXPECT_TRUE(focusRects(second).empty());
+
+  TRect pending;
+  ASSERT_FALSE(GetUpdateRect(first->Handle(), &pending, false));
+  second->SetFocus();
+  EXPECT_TRUE(GetUpdateRect(first->Handle(), &pending, false)) << "the box that lost the focus is painted again";
+  EXPECT_TRUE(GetUpdateRect(second->Handle(), &pending, false));
+  Pump();
+  EXPECT_TRUE(focusRects(first).empty());
+  EXPECT_EQ(focusRects(second).size(), 1u);
+}
