@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Real-display smoke test of the standard controls: types with umlauts and ß
+# into an edit and a memo, clicks check boxes, chooses a list item, and checks
+# what the form received and a few pixels of a screenshot.
+# Usage: smoke.sh PROGRAM ARTIFACT-FOLDER
+set -euo pipefail
+. "$(dirname "$0")/xdisplay.sh"
+
+xd_start "$2"
+xd_run "$1"
+
+xd_click Edit
+xd_type "Köln Straße"
+xd_click Memo
+xd_type "Grüße"
+xd_key Return
+xd_type "aus Österreich"
+xd_click Check1 8 11
+xd_click Check2 8 11
+xd_click Check2 8 11
+read -r _ _ _ itemHeight <<<"$(xd_geometry item List 2)"
+xd_click List 20 $((itemHeight * 2 + itemHeight / 2))
+xd_click Report
+xd_expect_lines received.txt "Edit=Köln Straße
+Memo.Lines=2
+Memo[0]=Grüße
+Memo[1]=aus Österreich
+Check1=1
+Check2=0
+List.ItemIndex=2
+List.Item=Äpfel
+Clicks=1"
+
+xd_screenshot smoke
+read -r lx ly _ _ <<<"$(xd_geometry control List)"
+read -r ix iy iw ih <<<"$(xd_geometry item List 2)"
+xd_expect_pixel $((lx + ix + iw - 3)) $((ly + iy + ih / 2)) "$(xd_colour Highlight)" "selected list item background"
+xd_expect_colour_in $((lx + ix + 2)) $((ly + iy + 1)) 40 $((ih - 2)) "$(xd_colour HighlightText)" "selected list item text"
+xd_expect_no_colour_in $((lx + ix + 2)) $((ly + iy + 1)) 40 $((ih - 2)) "$(xd_colour WindowText)" "selected list item text"
+read -r c1x c1y _ c1h <<<"$(xd_geometry control Check1)"
+read -r c2x c2y _ c2h <<<"$(xd_geometry control Check2)"
+xd_expect_colour_in $((c1x + 3)) $((c1y + (c1h - 13) / 2 + 3)) 7 7 "$(xd_colour WindowText)" "checked box shows its mark"
+xd_expect_no_colour_in $((c2x + 3)) $((c2y + (c2h - 13) / 2 + 3)) 7 7 "$(xd_colour WindowText)" "unchecked box is empty"
+read -r ex ey ew eh <<<"$(xd_geometry control Edit)"
+xd_expect_pixel $((ex + ew - 4)) $((ey + eh / 2)) "$(xd_colour Window)" "edit background"
+
+# The same words in the same font: drawn through the canvas (label) and by the edit.
+read -r ax ay aw ah <<<"$(xd_geometry control Label)"
+read -r sx sy sw sh <<<"$(xd_geometry control Sample)"
+canvasInk=$(xd_ink "$ax" "$ay" "$aw" "$ah")
+editInk=$(xd_ink $((sx + 2)) $((sy + 2)) $((sw - 4)) $((sh - 4)))
+xd_note "ink of the canvas text: $canvasInk, of the edit text: $editInk"
+[ "$canvasInk" = "$editInk" ] || xd_fail "canvas text ($canvasInk) and edit text ($editInk) differ in size"
+xd_pass "canvas text and edit text take the same room ($canvasInk)"
+
+xd_click Close
+xd_expect_exit 0

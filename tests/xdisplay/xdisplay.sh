@@ -1,0 +1,200 @@
+# Steps for tests on a real X server: a private Xvfb display, a program of the
+# project on it, input through xdotool, screenshots through ImageMagick and
+# checks of what the program wrote and of screenshot pixels. A test script
+# sources this file, calls xd_start with its artifact folder, then the steps.
+# Every failure names the step and ends the script with status 1; the display
+# and the program started here are stopped on any exit.
+
+export LC_ALL=C.UTF-8
+XD_CHECKS=0
+XD_PROGRAM_PID=
+XD_SERVER_PID=
+
+xd_fail() {
+  echo "xdisplay: FAIL: $*" >&2
+  exit 1
+}
+
+xd_note() { echo "xdisplay: $*"; }
+
+xd_pass() {
+  XD_CHECKS=$((XD_CHECKS + 1))
+  echo "xdisplay: ok: $*"
+}
+
+xd_cleanup() {
+  local status=$?
+  if [ -n "$XD_PROGRAM_PID" ] && kill -0 "$XD_PROGRAM_PID" 2>/dev/null; then kill "$XD_PROGRAM_PID" 2>/dev/null; fi
+  if [ -n "$XD_SERVER_PID" ] && kill -0 "$XD_SERVER_PID" 2>/dev/null; then
+    kill "$XD_SERVER_PID" 2>/dev/null
+    wait "$XD_SERVER_PID" 2>/dev/null
+  fi
+  if [ "$status" -eq 0 ]; then echo "$XD_CHECKS passed, 0 failed"; else echo "$XD_CHECKS passed, 1 failed"; fi
+  exit "$status"
+}
+
+# xd_start FOLDER [LAYOUT]: starts Xvfb on a display number it picks itself,
+# with the keyboard layout (German unless told), and clears the artifact folder.
+xd_start() {
+  XD_OUT=$1
+  local layout=${2:-de}
+  for tool in Xvfb xdotool setxkbmap import convert; do
+    command -v "$tool" >/dev/null 2>&1 || xd_fail "$tool is not installed (scripts/setup installs it)"
+  done
+  rm -rf "$XD_OUT"
+  mkdir -p "$XD_OUT"
+  trap xd_cleanup EXIT
+  local fifo="$XD_OUT/.display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" 2>"$XD_OUT/xvfb.log" &
+  XD_SERVER_PID=$!
+  local n=0
+  while [ ! -s "$fifo" ]; do
+    kill -0 "$XD_SERVER_PID" 2>/dev/null || xd_fail "Xvfb did not start: $(tail -3 "$XD_OUT/xvfb.log")"
+    n=$((n + 1))
+    [ $n -gt 100 ] && xd_fail "Xvfb named no display within 10 s"
+    sleep 0.1
+  done
+  export DISPLAY=":$(head -1 "$fifo")"
+  rm -f "$fifo"
+  setxkbmap -layout "$layout" || xd_fail "keyboard layout $layout could not be set"
+  unset QT_QPA_PLATFORM
+  export QT_QPA_PLATFORM=xcb
+  xd_note "display $DISPLAY, layout $layout, artifacts in $XD_OUT"
+}
+
+# xd_run PROGRAM ARGS...: starts the program on the display and waits until it
+# has written geometry.txt into the artifact folder (it is passed the folder first).
+xd_run() {
+  local program=$1
+  shift
+  "$program" "$XD_OUT" "$@" >"$XD_OUT/program.log" 2>&1 &
+  XD_PROGRAM_PID=$!
+  local n=0
+  while [ ! -s "$XD_OUT/geometry.txt" ]; do
+    kill -0 "$XD_PROGRAM_PID" 2>/dev/null || xd_fail "$(basename "$program") ended before showing its form: $(tail -5 "$XD_OUT/program.log")"
+    n=$((n + 1))
+    [ $n -gt 200 ] && xd_fail "$(basename "$program") showed no form within 20 s"
+    sleep 0.1
+  done
+  sleep 0.5
+}
+
+# xd_geometry KIND NAME...: the numbers of a line of geometry.txt ("control Edit" gives x y w h on the screen).
+xd_geometry() {
+  local line
+  line=$(grep -m1 "^$* " "$XD_OUT/geometry.txt") || xd_fail "geometry.txt names no '$*'"
+  echo "${line#"$* "}"
+}
+
+xd_colour() { xd_geometry colour "$1"; }
+
+# xd_click NAME [DX DY]: a left click into the control (its centre, or DX, DY inside it).
+xd_click() {
+  local x y w h
+  read -r x y w h <<<"$(xd_geometry control "$1")"
+  local dx=${2:-$((w / 2))} dy=${3:-$((h / 2))}
+  xdotool mousemove --sync $((x + dx)) $((y + dy)) click 1 || xd_fail "click on $1"
+  sleep 0.3
+}
+
+# xd_type TEXT: types the text as key presses of the keyboard layout. xdotool
+# types a capital umlaut without Shift, so those go as Shift and the letter's key.
+xd_type() {
+  local text=$1 run="" ch i
+  for ((i = 0; i < ${#text}; i++)); do
+    ch=${text:i:1}
+    case $ch in
+      Ä | Ö | Ü)
+        [ -n "$run" ] && { xdotool type --delay 40 -- "$run" || xd_fail "typing '$run'"; }
+        run=""
+        case $ch in Ä) ch=adiaeresis ;; Ö) ch=odiaeresis ;; Ü) ch=udiaeresis ;; esac
+        xdotool key --delay 40 "shift+$ch" || xd_fail "typing '${text:i:1}'"
+        ;;
+      *) run+=$ch ;;
+    esac
+  done
+  [ -n "$run" ] && { xdotool type --delay 40 -- "$run" || xd_fail "typing '$run'"; }
+  sleep 0.3
+}
+
+# xd_key KEY...: presses keys by their X names (Return, BackSpace, shift+F10).
+xd_key() {
+  xdotool key --delay 40 "$@" || xd_fail "keys $*"
+  sleep 0.3
+}
+
+# xd_wait_file NAME: waits until the program has (re)written the file.
+xd_wait_file() {
+  local n=0
+  while [ ! -s "$XD_OUT/$1" ]; do
+    n=$((n + 1))
+    [ $n -gt 50 ] && xd_fail "the program wrote no $1"
+    sleep 0.1
+  done
+}
+
+# xd_expect_lines FILE EXPECTED-TEXT: the file holds exactly these lines.
+xd_expect_lines() {
+  local file=$XD_OUT/$1
+  xd_wait_file "$1"
+  if ! diff -u <(printf '%s\n' "$2") "$file" >"$XD_OUT/$1.diff"; then
+    cat "$XD_OUT/$1.diff" >&2
+    xd_fail "$1 differs from what was typed and clicked"
+  fi
+  xd_pass "$1 holds what was typed and clicked"
+}
+
+# xd_screenshot NAME: the whole screen as NAME.png in the artifact folder.
+xd_screenshot() {
+  import -window root "$XD_OUT/$1.png" || xd_fail "screenshot $1"
+  XD_SHOT=$XD_OUT/$1.png
+}
+
+# xd_pixel X Y: the colour (RRGGBB) of a screen pixel of the last screenshot.
+xd_pixel() {
+  convert "$XD_SHOT" -format "%[hex:p{$1,$2}]" info: | cut -c1-6
+}
+
+# xd_expect_pixel X Y COLOUR WHAT
+xd_expect_pixel() {
+  local got
+  got=$(xd_pixel "$1" "$2")
+  [ "$got" = "$3" ] || xd_fail "$4: pixel $1,$2 is $got, expected $3"
+  xd_pass "$4 ($3)"
+}
+
+# xd_colours X Y W H: the colours (RRGGBB) in a rectangle of the last screenshot.
+xd_colours() {
+  convert "$XD_SHOT" -crop "$3x$4+$1+$2" +repage -format %c histogram:info:- |
+    sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | tr 'a-f' 'A-F'
+}
+
+# xd_expect_colour_in X Y W H COLOUR WHAT / xd_expect_no_colour_in ...
+xd_expect_colour_in() {
+  xd_colours "$1" "$2" "$3" "$4" | grep -qx "$5" || xd_fail "$6: no pixel of $5 in $3x$4+$1+$2"
+  xd_pass "$6 ($5 present)"
+}
+xd_expect_no_colour_in() {
+  if xd_colours "$1" "$2" "$3" "$4" | grep -qx "$5"; then xd_fail "$6: pixels of $5 in $3x$4+$1+$2"; fi
+  xd_pass "$6 ($5 absent)"
+}
+
+# xd_ink X Y W H: width and height of what differs from the rectangle's corner colour.
+xd_ink() {
+  convert "$XD_SHOT" -crop "$3x$4+$1+$2" +repage -trim -format '%w %h' info: 2>/dev/null
+}
+
+# xd_expect_exit [STATUS]: the program ends by itself with the status (0 unless told).
+xd_expect_exit() {
+  local want=${1:-0} n=0
+  while kill -0 "$XD_PROGRAM_PID" 2>/dev/null; do
+    n=$((n + 1))
+    [ $n -gt 100 ] && xd_fail "the program did not end within 10 s"
+    sleep 0.1
+  done
+  local status=0
+  wait "$XD_PROGRAM_PID" || status=$?
+  XD_PROGRAM_PID=
+  [ "$status" -eq "$want" ] || xd_fail "the program ended with status $status, expected $want: $(tail -5 "$XD_OUT/program.log")"
+  xd_pass "the program ended with status $status"
+}

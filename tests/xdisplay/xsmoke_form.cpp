@@ -1,0 +1,117 @@
+// The form of standard controls that the real-display smoke test drives: an
+// edit, a memo, two check boxes, a list box, a label and a button. It writes
+// where its controls stand on the screen and the colours it paints with
+// (geometry.txt), and, on each click of the button, what it received
+// (received.txt), into the folder named by its first argument.
+#include <fstream>
+#include <string>
+
+#include "platform/gui/Forms.h"
+#include "platform/gui/GuiRuntime.h"
+#include "platform/gui/StdCtrls.h"
+#include "platform/gui/SysServices.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+String Hex(COLORREF c) { return IntToHex(GetRValue(c), 2) + IntToHex(GetGValue(c), 2) + IntToHex(GetBValue(c), 2); }
+
+class TSmokeForm : public TForm {
+ public:
+  TSmokeForm(TComponent* AOwner, const String& Folder) : TForm(AOwner), fFolder(Folder) {
+    SetCaption("Korvada smoke form");
+    SetBounds(40, 40, 440, 340);
+    Edit = Add<TEdit>("Edit", 10, 10, 200, 24);
+    Memo = Add<TMemo>("Memo", 10, 44, 200, 120);
+    Check1 = Add<TCheckBox>("Check1", 230, 10, 180, 22);
+    Check1->SetCaption("Erste Wahl");
+    Check2 = Add<TCheckBox>("Check2", 230, 36, 180, 22);
+    Check2->SetCaption("Zweite Wahl");
+    List = Add<TListBox>("List", 230, 66, 180, 98);
+    for (const char* item : {"Apfel", "Birne", "Äpfel", "Straße"}) List->Items()->Add(item);
+    Label = Add<TLabel>("Label", 10, 180, 200, 24);
+    Label->SetCaption("Grüße aus Köln");
+    Sample = Add<TEdit>("Sample", 230, 176, 180, 24);
+    Sample->SetText("Grüße aus Köln");
+    Report = Add<TButton>("Report", 10, 220, 120, 28);
+    Report->SetCaption("Übernehmen");
+    Report->OnClick = TNotifyEvent(this, &TSmokeForm::ReportClick);
+    CloseButton = Add<TButton>("Close", 140, 220, 120, 28);
+    CloseButton->SetCaption("Schließen");
+    CloseButton->OnClick = TNotifyEvent(this, &TSmokeForm::CloseClick);
+  }
+
+  void WriteGeometry() {
+    std::ofstream out(fFolder + "/geometry.txt");
+    for (int i = 0; i < ComponentCount(); ++i) {
+      auto* c = dynamic_cast<TControl*>(Components(i));
+      if (!c) continue;
+      const TPoint p = c->ClientToScreen(TPoint(0, 0));
+      out << "control " << c->Name() << " " << p.X << " " << p.Y << " " << c->ClientWidth() << " "
+          << c->ClientHeight() << "\n";
+    }
+    const TRect item = List->ItemRect(2);
+    out << "item List 2 " << item.Left << " " << item.Top << " " << item.Width() << " " << item.Height() << "\n";
+    struct Named {
+      const char* name;
+      int index;
+    } colours[] = {{"Window", COLOR_WINDOW},       {"WindowText", COLOR_WINDOWTEXT},
+                   {"Highlight", COLOR_HIGHLIGHT}, {"HighlightText", COLOR_HIGHLIGHTTEXT},
+                   {"BtnFace", COLOR_BTNFACE}};
+    for (const Named& n : colours) out << "colour " << n.name << " " << Hex(GetSysColor(n.index)) << "\n";
+  }
+
+  TEdit* Edit;
+  TMemo* Memo;
+  TCheckBox* Check1;
+  TCheckBox* Check2;
+  TListBox* List;
+  TLabel* Label;
+  TEdit* Sample;
+  TButton* Report;
+  TButton* CloseButton;
+
+ private:
+  void CloseClick(TObject*) { Close(); }
+
+  template <class T>
+  T* Add(const char* name, int x, int y, int w, int h) {
+    auto* c = new T(this);
+    c->SetName(name);
+    c->SetBounds(x, y, w, h);
+    c->SetParent(this);
+    return c;
+  }
+
+  void ReportClick(TObject*) {
+    ++fClicks;
+    std::ofstream out(fFolder + "/received.txt");
+    out << "Edit=" << Edit->Text() << "\n";
+    out << "Memo.Lines=" << Memo->Lines()->Count() << "\n";
+    for (int i = 0; i < Memo->Lines()->Count(); ++i) out << "Memo[" << i << "]=" << Memo->Lines()->Strings(i) << "\n";
+    out << "Check1=" << Check1->Checked() << "\n";
+    out << "Check2=" << Check2->Checked() << "\n";
+    out << "List.ItemIndex=" << List->ItemIndex() << "\n";
+    if (List->ItemIndex() >= 0) out << "List.Item=" << List->Items()->Strings(List->ItemIndex()) << "\n";
+    out << "Clicks=" << fClicks << "\n";
+  }
+
+  String fFolder;
+  int fClicks = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  FormsInitialization(argc, argv);
+  auto* form = new TSmokeForm(Application, argv[1]);
+  Application->SetMainForm(form);
+  form->Show();
+  Application->ProcessMessages();
+  form->WriteGeometry();
+  Application->Run();
+  FormsFinalization();
+  DoneGuiRuntime();
+  return 0;
+}
