@@ -9,6 +9,9 @@
 #include <QFontDatabase>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
 
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Gdi.h"
@@ -1136,7 +1139,42 @@ void TScreen::UpdateActiveControl(TWinControl* Control) {
 // Unit start-up
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// An exception that leaves the main block ends the program here rather than in
+// an abort: its message goes to standard error and, as the application shows
+// errors, to the user (EAbort stays silent); the program then ends with status 1.
+[[noreturn]] void EndOnEscapedException() {
+  const std::exception_ptr escaped = std::current_exception();
+  if (!escaped) std::abort();  // ended for another reason than an exception
+  String message = "An unknown exception ended the program";
+  bool silent = false;
+  try {
+    std::rethrow_exception(escaped);
+  } catch (const EAbort&) {
+    silent = true;
+  } catch (const Exception& e) {
+    message = e.Message();
+  } catch (const std::exception& e) {
+    message = e.what();
+  } catch (...) {
+  }
+  if (!silent) {
+    std::fprintf(stderr, "%s: %s\n", ExtractFileName(ParamStr0()).c_str(), message.c_str());
+    std::fflush(stderr);
+    try {
+      if (Application && GuiRuntimeReady()) Application->ShowException(Exception(message));
+    } catch (...) {
+      // nothing more can be told
+    }
+  }
+  std::exit(1);
+}
+
+}  // namespace
+
 void FormsInitialization(int& argc, char** argv) {
+  std::set_terminate(EndOnEscapedException);
   InitGuiRuntime(argc, argv);
   if (!Mouse) Mouse = new TMouse();
   if (!Screen) Screen = new TScreen(nullptr);

@@ -3,13 +3,11 @@
 
 #include <QApplication>
 
-#include <memory>
-
 namespace {
-std::unique_ptr<QApplication>& Instance() {
-  static std::unique_ptr<QApplication> app;
-  return app;
-}
+// Destroyed by DoneGuiRuntime only: a program that ends without it leaves the
+// object to the end of the process, never to the destructors of statics, which
+// would tear Qt down under windows, fonts and pictures that still use it.
+QApplication* gApp = nullptr;
 }  // namespace
 
 void InitGuiRuntime(int& argc, char** argv) {
@@ -18,9 +16,12 @@ void InitGuiRuntime(int& argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("DISPLAY") &&
       !qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
-  Instance() = std::make_unique<QApplication>(argc, argv);
+  gApp = new QApplication(argc, argv);
 }
 
 bool GuiRuntimeReady() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
-void DoneGuiRuntime() { Instance().reset(); }
+void DoneGuiRuntime() {
+  delete gApp;
+  gApp = nullptr;
+}
