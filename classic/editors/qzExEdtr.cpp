@@ -1386,8 +1386,9 @@ String DateEditFormat() {
 bool SmartDateToDate(const String& Text, TDateTime& Date) {
   for (size_t w = 0; w < qzDateWords.size(); ++w) {
     const String& word = qzDateWords[w];
-    if (word.empty() || Text.size() < word.size()) continue;
-    if (AnsiCompareText(std::string_view(Text).substr(0, word.size()), word) != 0) continue;
+    // As many characters as the word has, whatever bytes their case takes.
+    const String head = Utf8LeftStr(Text, Utf8Length(word));
+    if (word.empty() || Utf8Length(head) < Utf8Length(word) || AnsiCompareText(head, word) != 0) continue;
     const TDateTime today = Today();
     const Integer weekDay = DayOfWeek(today);
     Word year = 0, month = 0, day = 0;
@@ -1412,7 +1413,7 @@ bool SmartDateToDate(const String& Text, TDateTime& Date) {
     } else {
       Date = Now();
     }
-    const String rest = Trim(std::string_view(Text).substr(word.size()));
+    const String rest = Trim(std::string_view(Text).substr(head.size()));
     if (rest.size() >= 2 && (rest[0] == '+' || rest[0] == '-')) {
       Integer days = 0;
       if (TryStrToInt(Trim(std::string_view(rest).substr(1)), days)) Date += rest[0] == '+' ? days : -days;

@@ -155,7 +155,8 @@ bool AnsiSameText(std::string_view a, std::string_view b);
 bool AnsiSameStr(std::string_view a, std::string_view b);
 bool AnsiStartsText(std::string_view sub, std::string_view s);
 bool AnsiStartsStr(std::string_view sub, std::string_view s);
-// 1-based byte position of sub in s, 0 when absent (the platform's AnsiPos).
+// 1-based character position of sub in s, 0 when absent (the platform's AnsiPos);
+// offset is a character position too, so Pos and Copy fit together.
 size_t AnsiPos(std::string_view sub, std::string_view s);
 size_t Pos(std::string_view sub, std::string_view s, size_t offset = 1);
 
@@ -174,7 +175,8 @@ using TReplaceFlags = TSet<TReplaceFlag>;
 String StringReplace(std::string_view s, std::string_view pattern, std::string_view replacement,
                      TReplaceFlags flags);
 String StringOfChar(char c, int count);
-String Copy(std::string_view s, int index1, int count);  // 1-based byte index, clamped like the platform's Copy
+// count characters from the 1-based character index1, clamped like the platform's Copy.
+String Copy(std::string_view s, int index1, int count);
 String IntToStr(Int64 value);
 // Upper case, at least digits digits; a negative value of the 32-bit range shows
 // its 32-bit pattern (IntToHex(-1, 8) = "FFFFFFFF"), a wider one all 64 bits.

@@ -640,9 +640,11 @@ bool AnsiStartsStr(std::string_view sub, std::string_view s) { return s.substr(0
 size_t AnsiPos(std::string_view sub, std::string_view s) { return Pos(sub, s, 1); }
 
 size_t Pos(std::string_view sub, std::string_view s, size_t offset) {
-  if (sub.empty() || offset < 1 || offset > s.size()) return 0;
-  size_t at = s.find(sub, offset - 1);
-  return at == std::string_view::npos ? 0 : at + 1;
+  if (sub.empty() || offset < 1) return 0;
+  const size_t from = Utf8ByteOffset(s, offset - 1);
+  if (from >= s.size()) return 0;
+  const size_t at = s.find(sub, from);
+  return at == std::string_view::npos ? 0 : Utf8CharIndex(s, at) + 1;
 }
 
 // ---------------------------------------------------------------------------
@@ -733,9 +735,8 @@ String StringReplace(std::string_view s, std::string_view pattern, std::string_v
 String StringOfChar(char c, int count) { return count > 0 ? String(static_cast<size_t>(count), c) : String(); }
 
 String Copy(std::string_view s, int index1, int count) {
-  if (index1 < 1) index1 = 1;
-  if (count <= 0 || static_cast<size_t>(index1) > s.size()) return String();
-  return String(s.substr(static_cast<size_t>(index1) - 1, static_cast<size_t>(count)));
+  if (count <= 0) return String();
+  return Utf8Copy(s, index1 < 1 ? 0 : static_cast<size_t>(index1) - 1, static_cast<size_t>(count));
 }
 
 String StripHotkey(std::string_view s) {

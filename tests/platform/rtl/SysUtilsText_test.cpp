@@ -248,6 +248,13 @@ TEST(Strings, TrimQuoteAndSearch) {
   EXPECT_EQ(Copy("abcdef", 5, 99), "ef");
   EXPECT_EQ(Copy("abcdef", 7, 1), "");
   EXPECT_EQ(Copy("abcdef", 2, -1), "");
+  // Positions and counts are characters, so the two fit together over umlauts.
+  EXPECT_EQ(Pos("e", "Straße"), 6u);
+  EXPECT_EQ(Pos("ö", "Köln Köln", 3), 7u);
+  EXPECT_EQ(Pos("n", "Köln", 5), 0u);
+  EXPECT_EQ(Copy("Straße", 5, 2), "ße");
+  EXPECT_EQ(Copy("Grüße aus Köln", 1, Pos(" ", "Grüße aus Köln") - 1), "Grüße");
+  EXPECT_EQ(Copy("Grüße aus Köln", Pos("K", "Grüße aus Köln"), 99), "Köln");
   EXPECT_EQ(StringOfChar('-', 3), "---");
   EXPECT_EQ(StringOfChar('-', -3), "");
 }
