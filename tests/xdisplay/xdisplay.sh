@@ -63,7 +63,8 @@ xd_start() {
 }
 
 # xd_run PROGRAM ARGS...: starts the program on the display and waits until it
-# has written geometry.txt into the artifact folder (it is passed the folder first).
+# has written geometry.txt into the artifact folder (it is passed the folder
+# first) and the window its "title" line names is visible.
 xd_run() {
   local program=$1
   shift
@@ -76,7 +77,14 @@ xd_run() {
     [ $n -gt 200 ] && xd_fail "$(basename "$program") showed no form within 20 s"
     sleep 0.1
   done
-  sleep 0.5
+  # The form's window is on the screen before any input goes to it.
+  local title
+  title=$(sed -n 's/^title //p' "$XD_OUT/geometry.txt")
+  if [ -n "$title" ]; then
+    timeout 20 xdotool search --sync --onlyvisible --name "^$title\$" >/dev/null ||
+      xd_fail "no window '$title' became visible within 20 s"
+  fi
+  sleep 0.3
 }
 
 # xd_geometry KIND NAME...: the numbers of a line of geometry.txt ("control Edit" gives x y w h on the screen).

@@ -3,6 +3,7 @@
 // where its controls stand on the screen and the colours it paints with
 // (geometry.txt), and, on each click of the button, what it received
 // (received.txt), into the folder named by its first argument.
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -42,7 +43,17 @@ class TSmokeForm : public TForm {
   }
 
   void WriteGeometry() {
-    std::ofstream out(fFolder + "/geometry.txt");
+    const String path = fFolder + "/geometry.txt";
+    {
+      std::ofstream out(path + ".part");
+      WriteGeometry(out);
+    }
+    // Whole or not at all: the driver starts as soon as the file is there.
+    std::rename((path + ".part").c_str(), path.c_str());
+  }
+
+  void WriteGeometry(std::ostream& out) {
+    out << "title " << Caption() << "\n";
     for (int i = 0; i < ComponentCount(); ++i) {
       auto* c = dynamic_cast<TControl*>(Components(i));
       if (!c) continue;
@@ -85,7 +96,15 @@ class TSmokeForm : public TForm {
 
   void ReportClick(TObject*) {
     ++fClicks;
-    std::ofstream out(fFolder + "/received.txt");
+    const String path = fFolder + "/received.txt";
+    {
+      std::ofstream out(path + ".part");
+      WriteReceived(out);
+    }
+    std::rename((path + ".part").c_str(), path.c_str());
+  }
+
+  void WriteReceived(std::ostream& out) {
     out << "Edit=" << Edit->Text() << "\n";
     out << "Memo.Lines=" << Memo->Lines()->Count() << "\n";
     for (int i = 0; i < Memo->Lines()->Count(); ++i) out << "Memo[" << i << "]=" << Memo->Lines()->Strings(i) << "\n";
