@@ -105,23 +105,24 @@ xd_click() {
   sleep 0.3
 }
 
-# xd_type TEXT: types the text as key presses of the keyboard layout. xdotool
-# types a capital umlaut without Shift, so those go as Shift and the letter's key.
+# xd_type TEXT: types the text as key presses of the keyboard layout. Umlauts
+# and ß go as their keys of the layout by name (xdotool's typing would remap a
+# spare key for them, which a busy program may read too late, and it types a
+# capital umlaut without Shift); the rest as xdotool types it.
 xd_type() {
-  local text=$1 run="" ch i
+  local text=$1 run="" ch key i
   for ((i = 0; i < ${#text}; i++)); do
     ch=${text:i:1}
     case $ch in
-      Ä | Ö | Ü)
-        [ -n "$run" ] && { xdotool type --delay 40 -- "$run" || xd_fail "typing '$run'"; }
-        run=""
-        case $ch in Ä) ch=adiaeresis ;; Ö) ch=odiaeresis ;; Ü) ch=udiaeresis ;; esac
-        xdotool key --delay 40 "shift+$ch" || xd_fail "typing '${text:i:1}'"
-        ;;
-      *) run+=$ch ;;
+      ä) key=adiaeresis ;; ö) key=odiaeresis ;; ü) key=udiaeresis ;; ß) key=ssharp ;;
+      Ä) key=shift+adiaeresis ;; Ö) key=shift+odiaeresis ;; Ü) key=shift+udiaeresis ;;
+      *) run+=$ch; continue ;;
     esac
+    if [ -n "$run" ]; then xdotool type --delay 40 -- "$run" || xd_fail "typing '$run'"; fi
+    run=""
+    xdotool key --delay 40 "$key" || xd_fail "typing '$ch'"
   done
-  [ -n "$run" ] && { xdotool type --delay 40 -- "$run" || xd_fail "typing '$run'"; }
+  if [ -n "$run" ]; then xdotool type --delay 40 -- "$run" || xd_fail "typing '$run'"; fi
   sleep 0.3
 }
 
