@@ -36,10 +36,10 @@ class TSmokeForm : public TForm {
     Sample->SetText("Grüße aus Köln");
     Report = Add<TButton>("Report", 10, 220, 120, 28);
     Report->SetCaption("Übernehmen");
-    Report->OnClick = TNotifyEvent(this, &TSmokeForm::ReportClick);
+    Report->SetOnClick(TNotifyEvent(this, &TSmokeForm::ReportClick));
     CloseButton = Add<TButton>("Close", 140, 220, 120, 28);
     CloseButton->SetCaption("Schließen");
-    CloseButton->OnClick = TNotifyEvent(this, &TSmokeForm::CloseClick);
+    CloseButton->SetOnClick(TNotifyEvent(this, &TSmokeForm::CloseClick));
   }
 
   void WriteGeometry() {
