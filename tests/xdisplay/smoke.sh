@@ -20,6 +20,15 @@ xd_click Check2 8 11
 xd_click Check2 8 11
 read -r _ _ _ itemHeight <<<"$(xd_geometry item List 2)"
 xd_click List 20 $((itemHeight * 2 + itemHeight / 2))
+# The menu bar: Alt with a letter opens "Datei" at its first item, Return chooses it;
+# a click opens "Ansicht" and a click on its first item chooses that.
+xd_key alt+d
+xd_key Return
+read -r mx my mw mh <<<"$(xd_geometry menu MenuAnsicht)"
+xdotool mousemove --sync $((mx + mw / 2)) $((my + mh / 2)) click 1 || xd_fail "click on the menu bar"
+sleep 0.5
+xdotool mousemove --sync $((mx + 12)) $((my + mh + 10)) click 1 || xd_fail "click on the drop-down"
+sleep 0.3
 xd_click Report
 xd_expect_lines received.txt "Edit=Köln Straße
 Memo.Lines=2
@@ -29,6 +38,7 @@ Check1=1
 Check2=0
 List.ItemIndex=2
 List.Item=Äpfel
+Menu=MenuNeu,MenuListe
 Clicks=1"
 
 xd_screenshot smoke

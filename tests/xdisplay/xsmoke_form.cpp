@@ -1,5 +1,5 @@
 // The form of standard controls that the real-display smoke test drives: an
-// edit, a memo, two check boxes, a list box, a label and a button. It writes
+// edit, a memo, two check boxes, a list box, a label, buttons and a menu bar. It writes
 // where its controls stand on the screen and the colours it paints with
 // (geometry.txt), and, on each click of the button, what it received
 // (received.txt), into the folder named by its first argument.
@@ -9,6 +9,7 @@
 
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiRuntime.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/SysServices.h"
 #include "platform/rtl/SysUtils.h"
@@ -21,7 +22,23 @@ class TSmokeForm : public TForm {
  public:
   TSmokeForm(TComponent* AOwner, const String& Folder) : TForm(AOwner), fFolder(Folder) {
     SetCaption("Korvada smoke form");
-    SetBounds(40, 40, 440, 340);
+    SetBounds(40, 40, 440, 370);
+    // A menu bar: "&Datei" with "&Neu" and "&Ende", "&Ansicht" with "&Liste"; one handler notes each choice.
+    MainMenu = new TMainMenu(this);
+    auto item = [this](const char* name, const char* caption, TMenuItem* parent) {
+      auto* i = new TMenuItem(this);
+      i->SetName(name);
+      i->SetCaption(caption);
+      parent->Add(i);
+      return i;
+    };
+    TMenuItem* file = item("MenuDatei", "&Datei", MainMenu->Items());
+    item("MenuNeu", "&Neu", file)->SetOnClick(TNotifyEvent(this, &TSmokeForm::MenuClick));
+    item("MenuEnde", "&Ende", file)->SetOnClick(TNotifyEvent(this, &TSmokeForm::MenuClick));
+    TMenuItem* view = item("MenuAnsicht", "&Ansicht", MainMenu->Items());
+    item("MenuListe", "&Liste", view)->SetOnClick(TNotifyEvent(this, &TSmokeForm::MenuClick));
+    SetMenu(MainMenu);
+    fTop = BarHeight();
     Edit = Add<TEdit>("Edit", 10, 10, 200, 24);
     Memo = Add<TMemo>("Memo", 10, 44, 200, 120);
     Check1 = Add<TCheckBox>("Check1", 230, 10, 180, 22);
@@ -61,6 +78,12 @@ class TSmokeForm : public TForm {
       out << "control " << c->Name() << " " << p.X << " " << p.Y << " " << c->ClientWidth() << " "
           << c->ClientHeight() << "\n";
     }
+    for (const char* name : {"MenuDatei", "MenuAnsicht"}) {
+      auto* menuItem = dynamic_cast<TMenuItem*>(FindComponent(name));
+      const TRect r = MainMenu->ItemRect(menuItem);
+      const TPoint p = ClientToScreen(TPoint(r.Left, r.Top));
+      out << "menu " << name << " " << p.X << " " << p.Y << " " << r.Width() << " " << r.Height() << "\n";
+    }
     const TRect item = List->ItemRect(2);
     out << "item List 2 " << item.Left << " " << item.Top << " " << item.Width() << " " << item.Height() << "\n";
     struct Named {
@@ -81,15 +104,26 @@ class TSmokeForm : public TForm {
   TEdit* Sample;
   TButton* Report;
   TButton* CloseButton;
+  TMainMenu* MainMenu;
 
  private:
+  void MenuClick(TObject* Sender) {
+    if (!fMenuChoices.empty()) fMenuChoices += ",";
+    fMenuChoices += static_cast<TComponent*>(Sender)->Name();
+  }
+  // Controls stand below the menu bar.
+  int BarHeight() {
+    for (int i = 0; i < ControlCount(); ++i)
+      if (auto* bar = dynamic_cast<TMenuBarControl*>(Controls(i))) return bar->BarHeight();
+    return 0;
+  }
   void CloseClick(TObject*) { Close(); }
 
   template <class T>
   T* Add(const char* name, int x, int y, int w, int h) {
     auto* c = new T(this);
     c->SetName(name);
-    c->SetBounds(x, y, w, h);
+    c->SetBounds(x, y + fTop, w, h);
     c->SetParent(this);
     return c;
   }
@@ -112,11 +146,14 @@ class TSmokeForm : public TForm {
     out << "Check2=" << Check2->Checked() << "\n";
     out << "List.ItemIndex=" << List->ItemIndex() << "\n";
     if (List->ItemIndex() >= 0) out << "List.Item=" << List->Items()->Strings(List->ItemIndex()) << "\n";
+    out << "Menu=" << fMenuChoices << "\n";
     out << "Clicks=" << fClicks << "\n";
   }
 
   String fFolder;
+  String fMenuChoices;
   int fClicks = 0;
+  int fTop = 0;
 };
 
 }  // namespace
