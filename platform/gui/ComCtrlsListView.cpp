@@ -604,10 +604,9 @@ bool TCustomListView::StartEdit(TListItem* Item) {
   });
   TRect r = Item->DisplayRect();
   const int image = fSmallImages ? fSmallImages->Width() + 2 : 0;
-  fEditor->SetBounds(r.Left + 2 + image, r.Top, std::max(40, ColumnRight(0) - image - 2), r.Height());
-  fEditor->SetText(Item->Caption());
-  fEditor->SelectAll();
-  if (CanFocus()) fEditor->SetFocus();
+  const int left = r.Left + 2 + image;
+  fEditor->Begin(TRect(left, r.Top, left + std::max(40, ColumnRight(0) - image - 2), r.Bottom), Item->Caption(),
+                 CanFocus());
   return true;
 }
 
@@ -617,14 +616,7 @@ void TCustomListView::EndEdit(bool Accept) {
   if (!editor) return;
   fEditor = nullptr;
   fEditItem = nullptr;
-  String text = editor->Text();
-  editor->Finish(Accept);
-  editor->SetVisible(false);
-  if (CanFocus() && !ComponentState().Contains(csDestroying)) SetFocus();
-  // The editor may be the caller: it is freed with the next edit or the view.
-  editor->SetParent(nullptr);
-  delete fGarbage;
-  fGarbage = editor;
+  String text = editor->Retire(Accept, this, fGarbage);
   if (Accept && item && fItems->IndexOf(item) >= 0) {
     Edit(item, text);
     item->SetCaption(text);

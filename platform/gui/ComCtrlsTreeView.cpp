@@ -774,10 +774,7 @@ bool TCustomTreeView::StartEdit(TTreeNode* Node) {
     if (alive.Alive()) EndEdit(Accept);
   });
   const TRect r = LabelRect(Node, row);
-  fEditor->SetBounds(r.Left, r.Top, std::max(60, r.Width() + 20), r.Height());
-  fEditor->SetText(Node->Text());
-  fEditor->SelectAll();
-  if (CanFocus()) fEditor->SetFocus();
+  fEditor->Begin(TRect(r.Left, r.Top, r.Left + std::max(60, r.Width() + 20), r.Bottom), Node->Text(), CanFocus());
   return true;
 }
 
@@ -787,13 +784,7 @@ void TCustomTreeView::EndEdit(bool Accept) {
   if (!editor) return;
   fEditor = nullptr;
   fEditNode = nullptr;
-  String text = editor->Text();
-  editor->Finish(Accept);
-  editor->SetVisible(false);
-  if (CanFocus() && !ComponentState().Contains(csDestroying)) SetFocus();
-  editor->SetParent(nullptr);
-  delete fGarbage;
-  fGarbage = editor;
+  String text = editor->Retire(Accept, this, fGarbage);
   if (!node) return;
   if (Accept && text != node->Text()) {
     Edit(node, text);

@@ -12,6 +12,26 @@ class TInplaceLabelEdit final : public TEdit {
   TInplaceLabelEdit(TWinControl* Host, std::function<void(bool Accept)> Done) : TEdit(nullptr), fDone(std::move(Done)) {
     SetParent(Host);
   }
+  // Shows the editor over Bounds with Text selected, focused when Focus is set.
+  void Begin(const TRect& Bounds, const String& Text, bool Focus) {
+    SetBounds(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
+    SetText(Text);
+    SelectAll();
+    if (Focus) SetFocus();
+  }
+  // Ends the edit and hands the focus back to the host; the editor may be the
+  // caller, so it is parked in Garbage (freeing the one parked before) until
+  // the next edit or the host goes. Answers the text typed.
+  String Retire(bool Accept, TWinControl* Host, TInplaceLabelEdit*& Garbage) {
+    String text = Text();
+    Finish(Accept);
+    SetVisible(false);
+    if (Host->CanFocus() && !Host->ComponentState().Contains(csDestroying)) Host->SetFocus();
+    SetParent(nullptr);
+    delete Garbage;
+    Garbage = this;
+    return text;
+  }
   void Finish(bool Accept) {
     if (fFinished) return;
     fFinished = true;
