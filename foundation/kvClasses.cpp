@@ -304,9 +304,18 @@ String LoadLocalizedResString(const char* const& ResourceString) { return LoadRe
 
 // Helpers ----------------------------------------------------------------------------------
 
-TComponent* ComponentOwnerOf(const TPersistent* APersistent) {
-  const auto* component = dynamic_cast<const TComponent*>(APersistent);
-  return component ? component->Owner() : nullptr;
+namespace {
+// Reaches the protected GetOwner of any persistent through a member pointer
+// named from a derived class; the call stays virtual.
+struct TPersistentOwnerAccess : TPersistent {
+  static TPersistent* Of(const TPersistent* APersistent) {
+    return (APersistent->*(&TPersistentOwnerAccess::GetOwner))();
+  }
+};
+}  // namespace
+
+TPersistent* ComponentOwnerOf(const TPersistent* APersistent) {
+  return APersistent ? TPersistentOwnerAccess::Of(APersistent) : nullptr;
 }
 
 void RenameSubComponents(TComponent* AOwner, TComponent* ACaller, const String& ANewName,

@@ -228,7 +228,9 @@ String LoadLocalizedResString(const char* const& ResourceString);
 
 // Helpers --------------------------------------------------------------------------
 
-TComponent* ComponentOwnerOf(const TPersistent* APersistent);
+// The persistent's owner as it reports it (a component's owner, a collection's
+// holder, the owner given to a TkvInterfacedPersistent); nil for nil.
+TPersistent* ComponentOwnerOf(const TPersistent* APersistent);
 using TkvGetSubComponent = TComponent* (*)(TComponent* AOwner, int Index);
 // Items owned by Caller whose names are longer than OldName and start with it
 // (ignoring case) get NewName in front of the rest of their names; a name the

@@ -193,7 +193,7 @@ HRESULT TRecordingThemeService::GetCurrentThemeName(String& fileName, String* co
   fCalls.push_back({"GetCurrentThemeName", String(), 0, 0, TRect(), String()});
   if (!fActive) return E_FAIL;
   fileName = fFileName;
-  if (colorName) *colorName = "NormalColor";
+  if (colorName) *colorName = fColorName;
   if (sizeName) *sizeName = "NormalSize";
   return S_OK;
 }

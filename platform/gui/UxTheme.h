@@ -31,6 +31,9 @@ class TThemeService {
   virtual ~TThemeService() = default;
   // Whether a theme library is there at all (the binding the controls ask for).
   virtual bool ThemeLibraryAvailable() const { return false; }
+  // Whether the theme library exports the entry point of that name (an older
+  // library lacks some): with no library, none.
+  virtual bool HasEntryPoint(const String& name) const { return ThemeLibraryAvailable() && !name.empty(); }
   virtual bool IsThemeActive() const { return false; }
   virtual bool IsAppThemed() const { return false; }
   // The theme data of a class list ("Button", "Header; Button" ...), or null.
@@ -95,6 +98,7 @@ class TRecordingThemeService final : public TThemeService {
   ~TRecordingThemeService() override;
 
   bool ThemeLibraryAvailable() const override { return true; }
+  bool HasEntryPoint(const String& name) const override { return !name.empty() && !fMissing.count(name); }
   bool IsThemeActive() const override { return fActive; }
   bool IsAppThemed() const override { return fActive; }
   HTHEME OpenThemeData(HWND wnd, const String& classList) override;
@@ -140,6 +144,9 @@ class TRecordingThemeService final : public TThemeService {
   void SetContentMargin(int margin) { fContentMargin = margin; }
   void SetPartiallyTransparent(int partId, int stateId) { fTransparent.insert({partId, stateId}); }
   void SetThemeFileName(const String& fileName) { fFileName = fileName; }
+  void SetThemeColorName(const String& colorName) { fColorName = colorName; }
+  // A library that does not export the entry point of that name.
+  void RemoveEntryPoint(const String& name) { fMissing.insert(name); }
 
  private:
   const String* ClassOf(HTHEME theme) const;
@@ -155,5 +162,7 @@ class TRecordingThemeService final : public TThemeService {
   TSize fPartSize{13, 13};
   int fContentMargin = 2;
   String fFileName = "/themes/Classic/Classic.theme";
+  String fColorName = "NormalColor";
+  std::set<String> fMissing;
   std::vector<TCall> fCalls;
 };

@@ -204,3 +204,17 @@ TEST(ClassHelpers, IntegersListsStreamsAndTexts) {
   EXPECT_EQ(second->Name(), "GridColumn2");  // the new name is taken
   EXPECT_EQ(ComponentOwnerOf(first), &owner);
 }
+
+TEST(kvClasses, ComponentOwnerOfAnswersTheOwnerEveryPersistentReports) {
+  TComponent owner(nullptr);
+  TkvInterfacedPersistent settings(&owner);
+  TkvInterfacedPersistent nested(&settings);
+  TOwnedCollection columns(&settings, TCollectionItem::StaticClass());
+  TPersistent plain;
+  EXPECT_EQ(ComponentOwnerOf(&settings), &owner);
+  EXPECT_EQ(ComponentOwnerOf(&nested), &settings) << "not a component, still owned";
+  EXPECT_EQ(ComponentOwnerOf(&columns), &settings);
+  EXPECT_EQ(ComponentOwnerOf(&plain), nullptr);
+  EXPECT_EQ(ComponentOwnerOf(nullptr), nullptr);
+  EXPECT_EQ(ComponentOwnerOf(&owner), nullptr) << "a component without owner";
+}

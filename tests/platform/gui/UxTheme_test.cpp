@@ -41,6 +41,24 @@ TEST(ThemeService, ThisPlatformAnswersNotThemedEverywhere) {
   DeleteDC(dc);
 }
 
+TEST(ThemeService, EntryPointsAndStyleNamesOfTheLibrary) {
+  EXPECT_FALSE(ThemeService().HasEntryPoint("OpenThemeData")) << "no library, no entry point";
+  TRecordingThemeService themes;
+  EXPECT_TRUE(themes.HasEntryPoint("OpenThemeData"));
+  EXPECT_FALSE(themes.HasEntryPoint(""));
+  themes.RemoveEntryPoint("DrawThemeTextEx");
+  EXPECT_FALSE(themes.HasEntryPoint("DrawThemeTextEx")) << "an older library without it";
+  EXPECT_TRUE(themes.HasEntryPoint("DrawThemeText"));
+
+  themes.SetThemeFileName("C:/Themes/Luna/luna.msstyles");
+  themes.SetThemeColorName("Metallic");
+  String file, color, size;
+  EXPECT_EQ(themes.GetCurrentThemeName(file, &color, &size), S_OK);
+  EXPECT_EQ(file, "C:/Themes/Luna/luna.msstyles");
+  EXPECT_EQ(color, "Metallic");
+  EXPECT_EQ(size, "NormalSize");
+}
+
 class ThemeChangeTest : public WinTest {};
 
 TEST_F(ThemeChangeTest, TheRecordingServiceRecordsAndSwitchingThemesTellsEveryWindow) {

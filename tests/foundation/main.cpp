@@ -1,0 +1,23 @@
+// Test runner of the control foundation: the application object on the
+// offscreen platform, the foundation units' start-up, then GoogleTest.
+#include <gtest/gtest.h>
+
+#include "foundation/qzThemeManager.h"
+#include "foundation/qzUxTheme.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/GuiRuntime.h"
+#include "tests/support/HeadlessGui.h"
+
+int main(int argc, char** argv) {
+  StartHeadlessGui(argc, argv);
+  TUnitList units;
+  units.Add("qzUxTheme", qzUxThemeInitialization, qzUxThemeFinalization);
+  units.Add("qzThemeManager", qzThemeManagerInitialization, qzThemeManagerFinalization);
+  units.Initialize();
+  testing::InitGoogleTest(&argc, argv);
+  const int result = RUN_ALL_TESTS();
+  units.Finalize();
+  FormsFinalization();
+  DoneGuiRuntime();
+  return result;
+}
