@@ -2,6 +2,8 @@
 // offscreen platform, the foundation units' start-up, then GoogleTest.
 #include <gtest/gtest.h>
 
+#include "foundation/kvGeometry.h"
+#include "foundation/kvGraphics.h"
 #include "foundation/qzThemeManager.h"
 #include "foundation/qzUxTheme.h"
 #include "platform/gui/Forms.h"
@@ -13,6 +15,8 @@ int main(int argc, char** argv) {
   TUnitList units;
   units.Add("qzUxTheme", qzUxThemeInitialization, qzUxThemeFinalization);
   units.Add("qzThemeManager", qzThemeManagerInitialization, qzThemeManagerFinalization);
+  units.Add("kvGeometry", kvGeometryInitialization, kvGeometryFinalization);
+  units.Add("kvGraphics", kvGraphicsInitialization, kvGraphicsFinalization);
   units.Initialize();
   testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();

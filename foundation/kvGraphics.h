@@ -1,0 +1,192 @@
+// The drawing surface of the newer controls: a canvas over a platform canvas
+// with saved DC states, clip-region arithmetic, filled and framed rectangles
+// with per-side borders, bitmap tiling and text with the library's own text
+// flags; regions; the shared screen canvas; text measuring helpers and the
+// painting of a parent's background under a control.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/gui/Controls.h"
+#include "platform/gui/Gdi.h"
+#include "platform/gui/Graphics.h"
+#include "platform/gui/ImgList.h"
+#include "platform/rtl/Sets.h"
+
+// Text flags of the library, mapped onto the platform's DrawText flags in one place.
+enum : Cardinal {
+  kvtLeft = 1, kvtRight = 2, kvtHCenter = 4, kvtTop = 8, kvtBottom = 16, kvtVCenter = 32, kvtSingleLine = 64,
+  kvtNoClip = 128, kvtExpandTabs = 256, kvtShowPrefix = 512, kvtWordBreak = 1024, kvtEndEllipsis = 2048,
+  kvtCalcOnly = 4096, kvtPathEllipsis = 8192, kvtKeepWords = 16384
+};
+UINT TextFlagsToDrawTextFlags(Cardinal AFlags);
+
+enum class TkvBorder { bLeft, bTop, bRight, bBottom };
+using enum TkvBorder;
+constexpr TkvBorder SetHigh(TkvBorder) { return bBottom; }
+using TkvBorders = TSet<TkvBorder>;
+constexpr TkvBorders kvAllBorders{bLeft, bTop, bRight, bBottom};
+
+// 0 copy, 1 union, 2 difference (this minus the other), 3 intersection.
+enum TkvRegionOperation { roSet, roAdd, roSubtract, roIntersect };
+
+class TkvRegion : public TObject {
+  DECLARE_CLASS(TkvRegion, TObject)
+ public:
+  TkvRegion();                           // empty: the rectangle (0, 0, 0, 0)
+  explicit TkvRegion(HRGN AHandle);      // takes ownership
+  explicit TkvRegion(const TRect& R);
+  TkvRegion(Integer ALeft, Integer ATop, Integer ARight, Integer ABottom);
+  ~TkvRegion() override;
+  static TkvRegion* CreateFromHandle(HRGN AHandle) { return new TkvRegion(AHandle); }
+  static TkvRegion* CreateFromRect(const TRect& R) { return new TkvRegion(R); }
+  static TkvRegion* CreateEmpty() { return new TkvRegion(); }
+  static TkvRegion* CreateFromBounds(Integer L, Integer T, Integer R, Integer B) { return new TkvRegion(L, T, R, B); }
+
+  HRGN Handle() const { return fHandle; }
+  // Combines in place; frees ARegion when ADestroyRegion is set.
+  void Combine(TkvRegion* ARegion, TkvRegionOperation AOperation, bool ADestroyRegion = true);
+  bool IsEmpty() const;
+  bool IsEqual(const TkvRegion* ARegion) const;
+  bool IsEqual(HRGN ARegionHandle) const;
+  void Offset(Integer DX, Integer DY);
+  bool PtInRegion(const TPoint& P) const { return PtInRegion(P.X, P.Y); }
+  bool PtInRegion(Integer X, Integer Y) const;
+
+ private:
+  HRGN fHandle;
+};
+
+// A fill: a bitmap tiled (may be nil) or a colour.
+struct TkvBackground {
+  TBitmap* Bitmap = nullptr;
+  TColor Color = clNone;
+};
+
+struct TkvCanvasState {
+  TColor BrushColor = clWhite;
+  std::shared_ptr<TFont> Font;
+  TColor FontColor = clBlack;
+};
+
+class TkvCanvas : public TObject {
+  DECLARE_CLASS(TkvCanvas, TObject)
+ public:
+  explicit TkvCanvas(TCanvas* ACanvas);
+  ~TkvCanvas() override;
+
+  TCanvas* Canvas() const { return fCanvas; }
+  TBrush* GetBrush() const { return fCanvas->Brush(); }
+  TFont* GetFont() const { return fCanvas->Font(); }
+  TPen* GetPen() const { return fCanvas->Pen(); }
+  HDC GetHandle() const { return fCanvas->Handle(); }
+  void SetFont(const TFont* AFont) { fCanvas->SetFont(AFont); }
+  void SetPixel(Integer X, Integer Y, TColor AColor) { fCanvas->SetPixels(X, Y, AColor); }
+  void SetBrushColor(TColor AColor);
+
+  TPoint GetViewportOrg() const;
+  TPoint GetWindowOrg() const;
+  void SetWindowOrg(const TPoint& P);
+  // Viewport origin minus window origin: where logical (0, 0) lies on the device.
+  TPoint GetDCOrigin() const;
+
+  void SaveDC();
+  void RestoreDC();  // nothing with an empty stack
+  void SaveState(TkvCanvasState& AState);
+  void RestoreState(const TkvCanvasState& AState);
+  void SetFontAngle(Integer AAngle);
+  void BeginPath();
+  void EndPath();
+
+  void ExcludeClipRect(const TRect& R);
+  void IntersectClipRect(const TRect& R);
+  // A new region (the caller frees it): the DC's clip, or (0, 0, 30000, 30000) without one.
+  TkvRegion* CopyClipRegion(bool AConsiderOrigin = true);
+  void ApplyClipRegion(TkvRegion* ARegion, TkvRegionOperation AOperation = roSet, bool AConsiderOrigin = true,
+                       bool ADestroyRegion = true);
+  bool RectVisible(const TRect& R) const;
+
+  void FillRect(const TRect& R, TBitmap* ABitmap = nullptr, bool AExcludeRect = false);
+  void FillColor(const TRect& R, TColor AColor);
+  void DrawEdges(const TRect& R, TColor AColor, bool AExcludeRect, TkvBorders ABorders, Integer AWidth = 1);
+  void FillRectWithBorders(const TRect& R, const TkvBackground& ABackground, bool AExcludeRect, Integer ABorderWidth,
+                           TColor ABorderColor, TkvBorders ABorders);
+  void FrameRect(const TRect& R, TColor ALeftTopColor, TColor ARightBottomColor, TkvBorders ABorders = kvAllBorders,
+                 Integer ALineWidth = 1);
+  void DrawComplexFrame(const TRect& R, bool ASunken, bool AOuter, TkvBorders ABorders = kvAllBorders);
+  void DrawFocusRect(const TRect& R);
+  void DrawFocusRectEx(const TRect& R, Integer ALineWidth);
+  void InvertRect(const TRect& R);
+  void FillRegion(HRGN ARegion, TColor AColor);
+  void FrameRegion(HRGN ARegion, TColor AColor, Integer AFrameWidth = 1, Integer AFrameHeight = 1);
+  void FillAndFrameRegion(HRGN ARegion, TColor AFillColor, Integer AFrameWidth, Integer AFrameHeight,
+                          TColor AFrameColor);
+  void FillAndFrameRegion(const TkvRegion* ARegion, TColor AFillColor, Integer AFrameWidth, Integer AFrameHeight,
+                          TColor AFrameColor) {
+    FillAndFrameRegion(ARegion->Handle(), AFillColor, AFrameWidth, AFrameHeight, AFrameColor);
+  }
+
+  void CopyRect(const TRect& ADest, TCanvas* ASource, const TRect& ASourceRect);
+  void Draw(Integer X, Integer Y, TGraphic* AGraphic);
+  void LineTo(Integer X, Integer Y);
+  void MoveTo(Integer X, Integer Y);
+  void Polygon(const std::vector<TPoint>& APoints);
+  void Polyline(const std::vector<TPoint>& APoints);
+  void DrawGlyph(Integer X, Integer Y, TBitmap* AGlyph, bool AEnabled = true, TColor ABackgroundColor = clNone);
+
+  TSize GetTextExtent(const String& AText) const;
+  Integer TextWidth(const String& AText) const { return GetTextExtent(AText).cx; }
+  Integer TextHeight(const String& AText) const { return GetTextExtent(AText).cy; }
+  Integer GetTextLineHeight(const TFont* AFont);
+  void MeasureText(const String& AText, TRect& R, Cardinal AFlags);
+  // For multi-line text aligned to the bottom (ABottom) or the centre.
+  void AlignTextRectVertically(TRect& R, const String& AText, bool AKeepWords, bool AEnabled, bool AShowPrefix,
+                               bool AWordBreak, bool ABottom);
+  void DrawText(const String& AText, const TRect& R, Cardinal AFlags, bool AEnabled = true);
+
+ private:
+  TCanvas* fCanvas;
+  std::vector<int> fSavedDCs;
+};
+
+// The platform canvas over the screen's DC, taken when first needed.
+class TScreenCanvas : public TCanvas {
+  DECLARE_CLASS(TScreenCanvas, TCanvas)
+ public:
+  TScreenCanvas() = default;
+  ~TScreenCanvas() override;
+
+ protected:
+  void CreateHandle() override;
+
+ private:
+  HDC fDC = nullptr;
+};
+
+class TkvScreenCanvas : public TkvCanvas {
+  DECLARE_CLASS(TkvScreenCanvas, TkvCanvas)
+ public:
+  TkvScreenCanvas();
+  ~TkvScreenCanvas() override;
+};
+
+// The one screen canvas of the process, made on first use.
+TkvScreenCanvas* ScreenCanvas();
+
+int DrawTextOnDC(HDC ADC, const String& AText, TRect& R, UINT AFormat);
+BOOL ExtTextOutOnDC(HDC ADC, const String& AText, const TPoint& P, Integer ACount, UINT AOptions, const TRect* R);
+TSize MeasureTextSize(HDC ADC, const String& AText);
+// The narrowest rectangle in which the text wraps to at most ALineCount lines.
+void CalcTextRectForLines(HDC ADC, const String& AText, Integer ALineCount, TRect& R, bool AFixHeight = false);
+TBitmapInfo GetBitmapObjectInfo(HBITMAP AHandle);
+TLogFont GetFontLogInfo(HFONT AHandle);
+bool IsFarEastCharsetText(TFontCharset ACharset, const String& AText);
+
+// Paints what the control's parent shows under R (the control's coordinates).
+void DrawThemeParentBackgroundEx(TControl* AControl, TkvCanvas* ACanvas, const TRect& R);
+void DrawThemeParentBackgroundOnCanvas(TControl* AControl, TCanvas* ACanvas, const TRect& R);
+void PaintParentBackground(TControl* AControl, TkvCanvas* ACanvas, const TRect& R, bool AWithSiblings);
+
+void kvGraphicsInitialization();
+void kvGraphicsFinalization();
