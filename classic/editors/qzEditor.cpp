@@ -882,6 +882,7 @@ void TqzInplaceMaskEdit::PlaceCaret(Integer Pos) {
     fCaretPos = Pos;
     return;
   }
+  fShiftAnchor = -1;
   Pos = std::max(0, Pos);
   if (Pos >= fMaxChars) {
     Pos = fMaxChars;
@@ -924,8 +925,26 @@ void TqzInplaceMaskEdit::TypeChar(char32_t Ch) {
   } else if (s == e) {
     PlaceCaret(s);
   }
-  const int pos = fCaretPos;
-  const int index = TextPosToMaskIndex(fEditMask, pos);
+  int pos = fCaretPos;
+  int index = TextPosToMaskIndex(fEditMask, pos);
+  if (index >= 0 && IsLiteralKind(MaskCharKind(fEditMask, index))) {
+    // A literal typed at its own run jumps past it; any other character goes
+    // to the next editable position, so a mask that starts with a literal
+    // takes input after Home or a click on the literal.
+    const TMaskInfo info(fEditMask);
+    for (int p = pos; p < fMaxChars && info.LiteralAt(p); ++p)
+      if (info.LiteralChar(p) == Ch) {
+        PlaceCaret(NextEditable(p + 1));
+        return;
+      }
+    pos = NextEditable(pos);
+    if (pos >= fMaxChars) {
+      MessageBeep(0);
+      return;
+    }
+    PlaceCaret(pos);
+    index = TextPosToMaskIndex(fEditMask, pos);
+  }
   const char32_t ok = index >= 0 ? CheckMaskChar(fEditMask, index, Ch, fMaskBlank) : 0;
   if (ok != 0 && !IsLiteralKind(MaskCharKind(fEditMask, index))) {
     const String replacement = Utf32ToUtf8(std::u32string(1, ok));
@@ -975,10 +994,25 @@ void TqzInplaceMaskEdit::ArrowKey(Word Key, TShiftState Shift) {
   Integer s = 0, e = 0;
   GetSelRange(s, e);
   if (Shift.Contains(ssShift)) {
-    // The selection grows or shrinks by one character at its moving end.
-    if (Key == VK_RIGHT) SetSelection(s, std::min<Integer>(e + 1, fMaxChars));
-    else SetSelection(s, std::max<Integer>(e - 1, s));
-    fCaretPos = std::clamp(Key == VK_RIGHT ? fCaretPos + 1 : fCaretPos - 1, 0, fMaxChars);
+    // The selection grows or shrinks by one character at its moving end; the
+    // one-character selection that marks the caret counts as no selection.
+    const Integer caret = TextControl().CaretIndex();
+    Integer anchor = s, from = s;
+    if (fShiftAnchor >= 0 && s != e && (fShiftAnchor == s || fShiftAnchor == e)) {
+      anchor = fShiftAnchor;
+      from = anchor == s ? e : s;
+    } else if (!(e - s <= 1 && caret == s)) {
+      anchor = caret == s ? e : s;
+      from = caret;
+    }
+    const Integer to = std::clamp<Integer>(Key == VK_RIGHT ? from + 1 : from - 1, 0, fMaxChars);
+    if (to == anchor) {
+      PlaceCaret(to);
+    } else {
+      SetSelection(anchor, to);
+      fCaretPos = to;
+      fShiftAnchor = anchor;
+    }
     return;
   }
   if (e - s <= 1) {
@@ -1113,6 +1147,19 @@ void TqzInplaceMaskEdit::ClearMasked() {
   NormalizeCaret();
 }
 
+// A cut blanks only the positions of the selection; the menu's Delete
+// (WM_CLEAR) still blanks the whole text.
+void TqzInplaceMaskEdit::CutMasked() {
+  Integer s = 0, e = 0;
+  GetSelRange(s, e);
+  if (s == e || !TextControl().CanCut()) return;
+  Perform(WM_COPY);
+  if (!GetModified()) SetRestorePoint(GetRawText(), false);
+  ReplaceRaw(Blanked(Utf8ToUtf32(GetRawText()), s, e));
+  SetModified(true);
+  PlaceCaret(NextEditable(s));
+}
+
 void TqzInplaceMaskEdit::WndProc(TMessage& Message) {
   if (!fMasked) {
     TqzInplaceTextEdit::WndProc(Message);
@@ -1130,10 +1177,7 @@ void TqzInplaceMaskEdit::WndProc(TMessage& Message) {
       if (CanModify()) ClearMasked();
       return;
     case WM_CUT:
-      if (CanModify()) {
-        Perform(WM_COPY);
-        Perform(WM_CLEAR);
-      }
+      if (CanModify()) CutMasked();
       return;
     case EM_REPLACESEL: {
       const String replacement = Message.LParam ? reinterpret_cast<const char*>(Message.LParam) : "";
@@ -1158,8 +1202,8 @@ void TqzInplaceMaskEdit::WndProc(TMessage& Message) {
       TqzInplaceTextEdit::WndProc(Message);
       Integer s = 0, e = 0;
       GetSelRange(s, e);
+      // A dragged selection stays; a click places the caret.
       fCaretPos = (s != e && GET_X_LPARAM(Message.LParam) > fMouseDownX) ? e : s;
-      SetSelection(fCaretPos, fCaretPos);
       NormalizeCaret();
       return;
     }

@@ -209,6 +209,7 @@ class TqzInplaceMaskEdit : public TqzInplaceTextEdit {
   void TypeChar(char32_t Ch);
   void PasteMasked(const String& Text);
   void ClearMasked();
+  void CutMasked();
   // Blanks the mask positions of [Start, Stop) of Raw.
   std::u32string Blanked(std::u32string Raw, int Start, int Stop) const;
   void ReplaceRaw(const std::u32string& Raw);
@@ -223,6 +224,8 @@ class TqzInplaceMaskEdit : public TqzInplaceTextEdit {
   bool fReEntering = false;
   Integer fMaxChars = 0;
   bool fNormalizing = false;
+  // The fixed end of a selection made with Shift and the arrows; -1 for none.
+  Integer fShiftAnchor = -1;
 };
 
 // The texts of the editing menu are loaded from the editor string table.

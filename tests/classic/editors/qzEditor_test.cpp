@@ -305,6 +305,101 @@ TEST_F(QzMask, ContextMenuDeleteBlanksTheWholeText) {
   EXPECT_EQ(e->GetRawText(), "12.34") << "Escape undoes it";
 }
 
+TEST_F(QzMask, TypingOnALeadingLiteralGoesToTheNextEditablePosition) {
+  auto e = NewStandalone<TqzInplaceMaskEdit>();
+  e->SetEditMask("(999)000-0000;0; ");
+  e->Perform(CM_ENTER);
+  Key(*e, VK_HOME);
+  ASSERT_EQ(e->CaretPos(), 0) << "Home stands on the opening bracket";
+  Type(*e, "5551234567");
+  EXPECT_EQ(e->GetRawText(), "(555)123-4567");
+  EXPECT_TRUE(BeepSink().Beeps().empty());
+  // The literal itself typed on its run still just steps past it.
+  e->PlaceCaret(0);
+  Type(*e, "(9");
+  EXPECT_EQ(e->GetRawText(), "(955)123-4567");
+  EXPECT_TRUE(BeepSink().Beeps().empty());
+}
+
+TEST_F(QzMask, ShiftArrowsSelectEitherWay) {
+  struct Case {
+    int caret;
+    std::vector<Word> keys;
+    int selStart, selEnd, caretAt;
+  } cases[] = {
+      {3, {VK_LEFT}, 2, 3, 2},                   // leftwards, over the literal
+      {4, {VK_LEFT, VK_LEFT, VK_LEFT}, 1, 4, 1},
+      {1, {VK_RIGHT, VK_RIGHT, VK_RIGHT}, 1, 4, 4},
+      {4, {VK_LEFT, VK_LEFT, VK_RIGHT}, 3, 4, 3},  // shrinks back at the moving end
+      {1, {VK_RIGHT, VK_LEFT}, 1, 2, 1},         // back at the anchor: the caret mark again
+  };
+  for (const Case& c : cases) {
+    auto e = NewStandalone<TqzInplaceMaskEdit>();
+    e->SetEditMask("99/99;1;_");
+    e->SetEditValue(Variant(String("12.34")));
+    e->PlaceCaret(c.caret);
+    SetKeyState(VK_SHIFT, true);
+    for (Word k : c.keys) e->Perform(WM_KEYDOWN, k, 0);
+    SetKeyState(VK_SHIFT, false);
+    Integer s = 0, end = 0;
+    e->GetSelRange(s, end);
+    EXPECT_EQ(s, c.selStart) << "from " << c.caret;
+    EXPECT_EQ(end, c.selEnd) << "from " << c.caret;
+    EXPECT_EQ(e->TextControl().CaretIndex(), c.caretAt) << "from " << c.caret;
+  }
+}
+
+TEST_F(QzMask, AMouseDraggedSelectionSurvivesTheRelease) {
+  TForm form(Application);
+  form.SetBounds(100, 100, 300, 200);
+  auto* e = new TqzInplaceMaskEdit(&form);
+  e->SetParent(&form);
+  e->SetBounds(10, 10, 150, 24);
+  e->SetTextControl(std::make_unique<TTextModel>(false));
+  e->SetEditMask("99/99;1;_");
+  e->SetEditValue(Variant(String("12.34")));
+  form.Show();
+  Application->ProcessMessages();
+  // The model places 8 pixels a character.
+  e->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(9, 4));
+  e->Perform(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(33, 4));
+  e->Perform(WM_LBUTTONUP, 0, MAKELPARAM(33, 4));
+  Integer s = 0, end = 0;
+  e->GetSelRange(s, end);
+  EXPECT_EQ(s, 1);
+  EXPECT_EQ(end, 4);
+  EXPECT_EQ(e->CaretPos(), 4);
+  Type(*e, "9");
+  EXPECT_EQ(e->GetRawText(), "19._4") << "typing replaces the dragged selection";
+  // A plain click still places the caret on one character.
+  e->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 4));
+  e->Perform(WM_LBUTTONUP, 0, MAKELPARAM(1, 4));
+  EXPECT_EQ(e->GetSelStart(), 0);
+  EXPECT_EQ(e->GetSelLength(), 1);
+}
+
+TEST_F(QzMask, CutBlanksOnlyTheSelection) {
+  for (const bool shiftDelete : {false, true}) {
+    auto e = NewStandalone<TqzInplaceMaskEdit>();
+    e->SetEditMask("99/99;1;_");
+    e->SetEditValue(Variant(String("12.34")));
+    e->Perform(CM_ENTER);
+    e->SetSelRange(0, 1);
+    if (shiftDelete) {
+      SetKeyState(VK_SHIFT, true);
+      e->Perform(WM_KEYDOWN, VK_DELETE, 0);
+      SetKeyState(VK_SHIFT, false);
+    } else {
+      Key(*e, 'X', true);
+    }
+    EXPECT_EQ(Clipboard()->AsText(), "1");
+    EXPECT_EQ(e->GetRawText(), "_2.34") << (shiftDelete ? "Shift+Del" : "Ctrl+X");
+    EXPECT_TRUE(e->GetModified());
+    Key(*e, VK_ESCAPE);
+    EXPECT_EQ(e->GetRawText(), "12.34") << "Escape undoes the cut";
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Text editor
 // ---------------------------------------------------------------------------
