@@ -1570,7 +1570,10 @@ void TqzInplaceDateEdit::ValidateEdit() {
     String text;
     GetDisplayText(text);
     bool error = false;
-    if (!text.empty()) {
+    // An emptied cell means no date, whatever becomes of unreadable text.
+    if (text.empty()) {
+      date = NullDate;
+    } else {
       TDateTime read = 0;
       if (TextToDate(text, read)) {
         date = read;
@@ -1581,7 +1584,8 @@ void TqzInplaceDateEdit::ValidateEdit() {
     if (error || fDateValidation) {
       String message = qzInvalidDateText();
       bool refuse = error && fDateValidation;
-      if (fDateValidation) DoDateValidateInput(text, date, message, refuse);
+      // The hook hears of any unreadable text too, and may correct or refuse it.
+      DoDateValidateInput(text, date, message, refuse);
       if (Closing()) {
         // The host closes the editor: a readable date the hook accepts is
         // kept; a refused or unreadable text brings the activation value back

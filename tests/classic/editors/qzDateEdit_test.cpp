@@ -125,6 +125,59 @@ TEST_F(DateEditTest, RefusalWhileEditingRaisesAndUnreadableTextFollowsDateOnErro
   EXPECT_EQ(edit->GetDate(), D(2010, 3, 12));
 }
 
+TEST_F(DateEditTest, AnEmptiedDateIsNoDateEvenWhenErrorsBecomeToday) {
+  edit->SetDateOnError(deToday);
+  for (const bool masked : {false, true}) {
+    SCOPED_TRACE(masked ? "masked" : "free text");
+    edit->SetUseEditMask(masked);
+    edit->SetEditValue(VarFromDateTime(D(2005, 1, 1)));
+    edit->SetText(masked ? edit->GetEmptyText() : String());
+    edit->SetModified(true);
+    EXPECT_NO_THROW(edit->ValidateEdit());
+    EXPECT_EQ(edit->GetDate(), NullDate);
+    Variant v;
+    edit->GetEditValue(v);
+    EXPECT_TRUE(VarIsNull(v));
+  }
+}
+
+TEST_F(DateEditTest, TheHookHearsOfUnreadableTextWithoutDateValidation) {
+  edit->SetDateValidation(false);
+  struct Case {
+    bool insist;
+    bool raises;
+    TDateTime date;
+  } cases[] = {{false, false, D(1999, 9, 9)}, {true, true, D(2005, 1, 1)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.insist ? "insisting" : "correcting");
+    hookCalls = 0;
+    bool errorSeen = false;
+    edit->DateValidateHook = TqzDateValidateInput::Function(
+        [&](TObject*, const String&, TDateTime& date, String& message, bool& error) {
+          ++hookCalls;
+          errorSeen = error;
+          date = D(1999, 9, 9);
+          if (c.insist) {
+            error = true;
+            message = "Bitte ein Datum";
+          }
+        },
+        this);
+    edit->SetEditValue(VarFromDateTime(D(2005, 1, 1)));
+    Type("kein Datum");
+    if (c.raises) EXPECT_THROW(edit->ValidateEdit(), Exception);
+    else EXPECT_NO_THROW(edit->ValidateEdit());
+    EXPECT_EQ(hookCalls, 1);
+    EXPECT_FALSE(errorSeen) << "without DateValidation the error is not reported";
+    EXPECT_EQ(edit->GetDate(), c.date);
+  }
+  // A readable date without DateValidation never reaches the hook.
+  hookCalls = 0;
+  Type("24.12.2004");
+  edit->ValidateEdit();
+  EXPECT_EQ(hookCalls, 0);
+}
+
 TEST_F(DateEditTest, DropDownDateBelongsToOneValueAndPickingKeepsTheTime) {
   edit->SetEditValue(VarFromDateTime(D(2005, 1, 1) + EncodeTime(14, 30, 0, 0)));
   edit->DropDown();
