@@ -658,12 +658,6 @@ void TqzInplaceTextEdit::WndProc(TMessage& Message) {
         return;
       }
       break;
-    case CM_TEXTCHANGED:
-      TqzInplaceEdit::WndProc(Message);
-      if (!HandleAllocated() && !ComponentState().Contains(csLoading) && !fCreatingWindow && !fAssigningText &&
-          !IsTextEditor())
-        Change();
-      return;
     case WM_SETTEXT:
       TqzInplaceEdit::WndProc(Message);
       SetTextLimit(fMaxLength);

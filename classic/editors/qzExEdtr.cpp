@@ -415,9 +415,12 @@ void FillColor(HDC DC, const TRect& r, COLORREF color) {
   DeleteObject(brush);
 }
 
-void DrawButtonSign(HDC DC, const TRect& r, const TqzEditButtonRecord& b, COLORREF color, bool flat) {
+// The sign is sized from the whole button (ButtonWidth) and centred in what
+// its edges leave (r), so a pressed button moves its sign but never resizes it.
+void DrawButtonSign(HDC DC, const TRect& r, Integer ButtonWidth, const TqzEditButtonRecord& b, COLORREF color,
+                    bool flat) {
   if (b.Kind == bkEllipsis) {
-    const Integer size = r.Width() + (flat ? 1 : 0) > 15 ? 2 : 1;
+    const Integer size = ButtonWidth + (flat ? 1 : 0) > 15 ? 2 : 1;
     const Integer x = r.Left + (r.Width() - size) / 2;
     const Integer y = r.Top + (r.Height() - size) / 2;
     for (Integer k = -1; k <= 1; ++k) {
@@ -425,7 +428,7 @@ void DrawButtonSign(HDC DC, const TRect& r, const TqzEditButtonRecord& b, COLORR
       FillColor(DC, TRect(dx, y, dx + size, y + size), color);
     }
   } else if (b.Kind == bkDown) {
-    Integer w = r.Width() / 2;
+    Integer w = ButtonWidth / 2;
     if (w % 2 == 0) --w;
     if (w < 1) w = 1;
     const Integer left = r.Left + (r.Width() - w) / 2;
@@ -504,12 +507,12 @@ void TqzInplaceDropDownEditMeta::DrawBorder(HDC DC, const TqzEditDrawInfo& Info,
       const Integer y = r.Top + (r.Height() - b.Glyph->Height()) / 2;
       DrawBitmapOnBrush(DC, fill, TRect(x, y, x + b.Glyph->Width(), y + b.Glyph->Height()), b.Glyph);
     } else if (d->Enabled) {
-      DrawButtonSign(DC, r, b, sign, flat);
+      DrawButtonSign(DC, r, rects[i].Width(), b, sign, flat);
     } else {
       TRect shadowed = r;
       OffsetRect(shadowed, 1, 1);
-      DrawButtonSign(DC, shadowed, b, GetSysColor(COLOR_BTNHIGHLIGHT), flat);
-      DrawButtonSign(DC, r, b, GetSysColor(COLOR_BTNSHADOW), flat);
+      DrawButtonSign(DC, shadowed, rects[i].Width(), b, GetSysColor(COLOR_BTNHIGHLIGHT), flat);
+      DrawButtonSign(DC, r, rects[i].Width(), b, GetSysColor(COLOR_BTNSHADOW), flat);
     }
   }
 }
@@ -540,6 +543,15 @@ TqzEditViewData* TqzInplaceDropDownEdit::CreateViewData(bool FromData) {
   d->ActiveButton = fActiveButton;
   d->PressedButton = fPressedButton;
   return d;
+}
+
+// A popup that takes the keyboard (the calendar) leaves the editor focused in
+// the user's eyes.
+bool TqzInplaceDropDownEdit::IsFocused() {
+  if (TqzInplaceMaskEdit::IsFocused()) return true;
+  if (!fActiveList || !fActiveList->HandleAllocated() || !IsWindowVisible(fActiveList->Handle())) return false;
+  const HWND focus = GetFocus();
+  return focus && (focus == fActiveList->Handle() || IsChild(fActiveList->Handle(), focus));
 }
 
 bool TqzInplaceDropDownEdit::IsPopupActive() {
@@ -1883,6 +1895,21 @@ void TqzInplaceImageEdit::SetLargeImages(TCustomImageList* Value) {
   ReferImageList(fLargeImages, fLargeImagesLink, Value);
 }
 
+void TqzInplaceImageEdit::SetDescriptions(TStrings* Value) {
+  fDescriptions->Assign(Value);
+  StyleChanged();
+}
+
+void TqzInplaceImageEdit::SetImageIndexes(TStrings* Value) {
+  fImageIndexes->Assign(Value);
+  StyleChanged();
+}
+
+void TqzInplaceImageEdit::SetValues(TStrings* Value) {
+  fValues->Assign(Value);
+  StyleChanged();
+}
+
 void TqzInplaceImageEdit::SetMultiLineText(bool Value) {
   if (fMultiLineText == Value) return;
   fMultiLineText = Value;
@@ -1993,6 +2020,7 @@ TqzEditViewData* TqzInplaceImageEdit::CreateViewData(bool FromData) {
   d->Images = fImages;
   d->ShowDescription = fShowDescription;
   d->Values = fValues.get();
+  if (fMultiLineText) d->Layout = 3;
   return d;
 }
 

@@ -221,6 +221,7 @@ class TqzInplaceDropDownEdit : public TqzInplaceMaskEdit {
   // nullptr or an empty bitmap frees the own glyph; anything else is copied.
   void SetButtonGlyph(const TBitmap* Bitmap);
   bool IsPopupActive();
+  bool IsFocused() override;
   void SetActiveButton(Integer Index);
   void SetDroppedDown(bool Value);
   void ReleaseButton();
@@ -614,6 +615,10 @@ class TqzInplaceImageEdit : public TqzInplaceDropDownEdit {
   TStrings* Values() const { return fValues.get(); }
   TStrings* Descriptions() const { return fDescriptions.get(); }
   TStrings* ImageIndexes() const { return fImageIndexes.get(); }
+  // Copy the list and restyle the editor.
+  void SetValues(TStrings* Value);
+  void SetDescriptions(TStrings* Value);
+  void SetImageIndexes(TStrings* Value);
   TCustomImageList* Images() const { return fImages; }
   void SetImages(TCustomImageList* Value);
   bool DefaultImages() const { return fDefaultImages; }

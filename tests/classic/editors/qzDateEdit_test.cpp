@@ -6,6 +6,7 @@
 
 #include "classic/editors/qzExEdtr.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/SysServices.h"
 #include "platform/gui/TextControl.h"
@@ -240,6 +241,30 @@ TEST_F(DateEditTest, DateCellPaintedThroughTheClass) {
   ASSERT_EQ(dd->ButtonCount, 1);
   EXPECT_GT(darkIn(4, 100), 20) << "the date text";
   EXPECT_GT(darkIn(150 - 2 - dd->Buttons[0].Width, 148), 3) << "the drop-down arrow";
+}
+
+TEST_F(DateEditTest, TheEditorStaysFocusedWhileItsCalendarHoldsTheFocus) {
+  edit->SetFocus();
+  Application->ProcessMessages();
+  edit->DropDown();
+  Application->ProcessMessages();
+  TqzGridDatePopup* popup = edit->DateNavigator();
+  ASSERT_TRUE(popup->HandleAllocated() && IsWindowVisible(popup->Handle()));
+  ASSERT_NE(GetFocus(), edit->Handle()) << "the calendar takes the keyboard";
+  EXPECT_TRUE(edit->IsFocused());
+  std::unique_ptr<TqzEditViewData> d(edit->CreateViewData(false));
+  EXPECT_TRUE(d->Focused);
+  popup->ClosePopup();
+  Application->ProcessMessages();
+  edit->SetFocus();
+  Application->ProcessMessages();
+  EXPECT_TRUE(edit->IsFocused());
+  TButton other(form.get());
+  other.SetParent(form.get());
+  other.SetBounds(10, 60, 80, 24);
+  other.SetFocus();
+  Application->ProcessMessages();
+  EXPECT_FALSE(edit->IsFocused()) << "focus elsewhere, popup closed";
 }
 
 TEST_F(DateEditTest, HeldArrowRepeatsEvery170MillisecondsWhileThePointerStaysOnIt) {

@@ -124,6 +124,48 @@ TEST(QzDropDownButtons, LayoutLeavesTheTextWhatTheButtonsLeave) {
   }
 }
 
+// The button signs take their size from the whole button, whatever its edges
+// and its pressed state leave inside.
+TEST(QzDropDownButtons, SignsAreSizedFromTheButton) {
+  struct Case {
+    TqzEditButtonViewStyle style;
+    TqzEditButtonKind kind;
+    Integer width;
+    bool pressed;
+    int signPixels;
+  } cases[] = {
+      {bts3D, bkEllipsis, 16, false, 12},    // three 2-pixel dots
+      {bts3D, bkEllipsis, 15, false, 3},     // three 1-pixel dots
+      {btsFlat, bkEllipsis, 15, false, 12},  // flat counts one more
+      {btsSimple, bkEllipsis, 15, false, 12},
+      {bts3D, bkDown, 16, false, 16},        // 7 wide: 7 + 5 + 3 + 1
+      {bts3D, bkDown, 16, true, 16},         // pressed moves it, never grows it
+      {btsFlat, bkDown, 15, true, 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "style " << int(c.style) << " kind " << int(c.kind) << " width " << c.width
+                                    << (c.pressed ? " pressed" : ""));
+    auto d = NewData(c.style);
+    TqzEditDrawInfo info;
+    Meta()->CalcViewInfo(d.get(), false, info);
+    d->ButtonCount = 1;
+    d->Buttons[0] = {nullptr, 0, c.kind, false, c.width};
+    d->PressedButton = d->ActiveButton = c.pressed ? 0 : -1;
+    TBitmap img;
+    img.SetSize(120, 22);
+    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    FillRect(img.Canvas()->Handle(), TRect(0, 0, 120, 22), white);
+    DeleteObject(white);
+    Meta()->DrawBorder(img.Canvas()->Handle(), info, d.get());
+    // Inside the button's edges only the sign is drawn in button text.
+    const COLORREF sign = GetSysColor(COLOR_BTNTEXT);
+    int n = 0;
+    for (Integer y = 4; y < 18; ++y)
+      for (Integer x = 118 - c.width + 2; x < 116; ++x) n += ColorToRGB(img.Canvas()->Pixels(x, y)) == sign ? 1 : 0;
+    EXPECT_EQ(n, c.signPixels);
+  }
+}
+
 TEST_F(DropDownTest, PopupBelowAboveAndRightAligned) {
   const TPoint origin = form->ClientToScreen(TPoint(10, 10));
   metrics.SetMonitors({{TRect(0, 0, 1024, 768), TRect(0, 0, 1024, 738), true}});

@@ -97,3 +97,60 @@ TEST(QzImageEdit, CellsShowTheImageOfTheValue) {
   EXPECT_EQ(c.PaintAndRead(centre, 10), ColorToRGB(clBlue)) << "centred without a description";
   EXPECT_EQ(c.PaintAndRead(7, 10), ColorToRGB(clWhite));
 }
+
+namespace {
+
+class TRestyled : public TqzInplaceImageEdit {
+ public:
+  using TqzInplaceImageEdit::TqzInplaceImageEdit;
+  int Changes = 0;
+  void StyleChanged() override {
+    ++Changes;
+    TqzInplaceImageEdit::StyleChanged();
+  }
+};
+
+}  // namespace
+
+TEST(QzImageEdit, ListSettersCopyTheListAndRestyle) {
+  TRestyled edit(nullptr);
+  TStringList source;
+  source.Add("Ä");
+  source.Add("B");
+  using Setter = void (TqzInplaceImageEdit::*)(TStrings*);
+  using Getter = TStrings* (TqzInplaceImageEdit::*)() const;
+  const std::pair<Setter, Getter> lists[] = {{&TqzInplaceImageEdit::SetValues, &TqzInplaceImageEdit::Values},
+                                             {&TqzInplaceImageEdit::SetDescriptions, &TqzInplaceImageEdit::Descriptions},
+                                             {&TqzInplaceImageEdit::SetImageIndexes, &TqzInplaceImageEdit::ImageIndexes}};
+  for (const auto& [set, get] : lists) {
+    const int before = edit.Changes;
+    (edit.*set)(&source);
+    EXPECT_EQ(edit.Changes, before + 1);
+    TStrings* copy = (edit.*get)();
+    ASSERT_NE(copy, &source) << "a copy, not the caller's list";
+    EXPECT_EQ(copy->Text(), source.Text());
+  }
+  source.Add("C");
+  EXPECT_EQ(edit.Values()->Count(), 2);
+}
+
+TEST(QzImageEdit, MultiLineDescriptionsWrapInTheCell) {
+  ImageCells c;
+  c.edit.SetEditValue(Variant("A"));
+  for (const bool multi : {false, true}) {
+    c.edit.SetMultiLineText(multi);
+    std::unique_ptr<TqzEditViewData> d(c.edit.CreateViewData(true));
+    EXPECT_EQ(d->Layout, multi ? 3 : 0);
+  }
+}
+
+TEST(QzImageEdit, AChangeWithoutAWindowIsAnnouncedOnce) {
+  TqzInplaceImageEdit edit(nullptr);
+  ASSERT_FALSE(edit.HandleAllocated());
+  int changes = 0;
+  edit.SetOnChange(TNotifyEvent::Function([&](TObject*) { ++changes; }, &changes));
+  edit.SetText("B");
+  EXPECT_EQ(changes, 1);
+  edit.SetText("C");
+  EXPECT_EQ(changes, 2);
+}
