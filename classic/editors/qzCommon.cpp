@@ -32,6 +32,8 @@ void DrawCornerGrip(HDC DC, TRect& R, int Corner) {
   HBITMAP bmp = CreateDIBSection32(gw, gh);
   HGDIOBJ old = SelectObject(mem, bmp);
   TRect cell(0, 0, gw, gh);
+  // The frame control draws the ridges only; the cell between them is face.
+  FillRect(mem, cell, face);
   DrawFrameControl(mem, cell, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
   // Negative source extents starting at the last column or row mirror the grip.
   const int sx = right ? 0 : gw - 1, sw = right ? gw : -gw;

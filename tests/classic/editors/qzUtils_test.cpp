@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "classic/editors/qzCommon.h"
@@ -336,5 +337,38 @@ TEST(QzCommon, CornerGripCellAndFaceStrips) {
       if (rec.Op == "FillRect") fills.push_back(rec.Rect);
     EXPECT_EQ(fills, (std::vector<TRect>{c.vstrip, c.hstrip})) << c.corner;
     DeleteDC(dc);
+  }
+}
+
+// Every corner paints its whole cell in the grip's colours, as the mirror
+// image of the bottom-right grip.
+TEST(QzCommon, CornerGripsAreWholeMirrorImages) {
+  auto paint = [](int corner, TBitmap& bmp, TRect& cell) {
+    bmp.SetSize(40, 40);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(bmp.Canvas()->Handle(), TRect(0, 0, 40, 40), red);
+    DeleteObject(red);
+    cell = TRect(0, 0, 40, 40);
+    DrawCornerGrip(bmp.Canvas()->Handle(), cell, corner);
+  };
+  TBitmap base;
+  TRect baseCell;
+  paint(3, base, baseCell);
+  const COLORREF allowed[] = {GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNSHADOW),
+                              GetSysColor(COLOR_BTNHIGHLIGHT)};
+  for (int corner = 0; corner < 4; ++corner) {
+    TBitmap bmp;
+    TRect cell;
+    paint(corner, bmp, cell);
+    const bool right = corner == 1 || corner == 3, top = corner == 0 || corner == 1;
+    for (int y = 0; y < cell.Height(); ++y)
+      for (int x = 0; x < cell.Width(); ++x) {
+        const COLORREF c = ColorToRGB(bmp.Canvas()->Pixels(cell.Left + x, cell.Top + y));
+        ASSERT_NE(std::find(std::begin(allowed), std::end(allowed), c), std::end(allowed))
+            << "corner " << corner << " at " << x << "," << y;
+        const int mx = right ? x : cell.Width() - 1 - x, my = top ? cell.Height() - 1 - y : y;
+        ASSERT_EQ(c, ColorToRGB(base.Canvas()->Pixels(baseCell.Left + mx, baseCell.Top + my)))
+            << "corner " << corner << " at " << x << "," << y;
+      }
   }
 }
