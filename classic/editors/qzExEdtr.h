@@ -12,6 +12,8 @@
 #include "classic/editors/qzCntner.h"
 #include "classic/editors/qzEditor.h"
 #include "classic/editors/qzGrDate.h"
+#include "platform/gui/Clipbrd.h"
+#include "platform/gui/Forms.h"
 #include "platform/gui/Graphics.h"
 #include "platform/gui/ImgList.h"
 #include "platform/gui/StdCtrls.h"
@@ -759,3 +761,282 @@ bool IsPictureEmpty(const TPicture* Picture);
 // clears the picture. Malformed bytes raise EInvalidGraphic.
 void LoadPictureFromVariant(TPicture* Picture, TGraphicClass GraphicClass, const Variant& Value);
 void SavePictureToString(const TPicture* Picture, String& S);
+
+// ---------------------------------------------------------------------------
+// Popup toolbar
+// ---------------------------------------------------------------------------
+
+class TqzInplaceGraphicEdit;
+class TqzPopupToolBar;
+class TSpeedButton;
+class TPopupMenu;
+
+enum TqzPopupToolBarAlignment { ptaLeft, ptaRight, ptaTop, ptaBottom };
+// In command order: the index of a command is its button's and menu item's.
+enum TqzPopupToolBarButton { ptbCut, ptbCopy, ptbPaste, ptbDelete, ptbLoad, ptbSave, ptbCustom };
+constexpr TqzPopupToolBarButton SetHigh(TqzPopupToolBarButton) { return ptbCustom; }
+using TqzPopupToolBarButtons = TSet<TqzPopupToolBarButton>;
+constexpr TqzPopupToolBarButtons qzStandardToolButtons{ptbCut, ptbCopy, ptbPaste, ptbDelete, ptbLoad, ptbSave};
+enum TqzGraphicEditTransparency { gtDefault, gtOpaque, gtTransparent };
+constexpr int qzToolCommandCount = 7;
+
+using TqzPopupToolBarClickEvent = TEvent<void(TObject* Sender, Integer Index)>;
+
+// How a graphic editor offers its commands: a floating tool window or a
+// context menu. A graphic column publishes it and copies it into its editor.
+class TqzPopupToolBarWindow : public TPersistent {
+  DECLARE_CLASS(TqzPopupToolBarWindow, TPersistent)
+ public:
+  explicit TqzPopupToolBarWindow(TqzInplaceGraphicEdit* Editor);
+  ~TqzPopupToolBarWindow() override;
+  // All seven values; the glyph is copied.
+  void Assign(const TPersistent* Source) override;
+
+  TqzInplaceGraphicEdit* Editor() const { return fEditor; }
+  TqzPopupToolBarAlignment Alignment() const { return fAlignment; }
+  void SetAlignment(TqzPopupToolBarAlignment Value) { fAlignment = Value; }
+  TqzPopupToolBarButtons Buttons() const { return fButtons; }
+  void SetButtons(TqzPopupToolBarButtons Value) { fButtons = Value; }
+  const String& CustomButtonCaption() const { return fCustomButtonCaption; }
+  void SetCustomButtonCaption(const String& Value) { fCustomButtonCaption = Value; }
+  // Created empty on first read.
+  virtual TBitmap* GetCustomButtonGlyph();
+  TBitmap* CustomButtonGlyph() { return GetCustomButtonGlyph(); }
+  bool HasCustomButtonGlyph() const { return fCustomButtonGlyph != nullptr; }
+  // nullptr frees the glyph; anything else is copied.
+  void SetCustomButtonGlyph(const TBitmap* Value);
+  bool IsPopupMenu() const { return fIsPopupMenu; }
+  // Also tells the editor's tool window.
+  void SetIsPopupMenu(bool Value);
+  bool ShowCaptions() const { return fShowCaptions; }
+  void SetShowCaptions(bool Value) { fShowCaptions = Value; }
+  bool Visible() const { return fVisible; }
+  void SetVisible(bool Value) { fVisible = Value; }
+
+ private:
+  TqzInplaceGraphicEdit* fEditor;  // not owned
+  TqzPopupToolBarAlignment fAlignment = ptaBottom;
+  TqzPopupToolBarButtons fButtons = qzStandardToolButtons;
+  String fCustomButtonCaption;
+  std::unique_ptr<TBitmap> fCustomButtonGlyph;
+  bool fIsPopupMenu = true;
+  bool fShowCaptions = true;
+  bool fVisible = true;
+};
+
+// The floating tool window of a graphic editor (its owner): a stay-on-top
+// tool window with one flat button per command, placed beside the editor. It
+// never takes the activation, and it follows the clipboard to enable Paste.
+class TqzPopupToolBar : public TForm {
+  DECLARE_CLASS(TqzPopupToolBar, TForm)
+ public:
+  explicit TqzPopupToolBar(TComponent* AOwner);
+  ~TqzPopupToolBar() override;
+
+  // Sizes and places the buttons, then refreshes their states.
+  virtual void UpdateLayout();
+  virtual void UpdateButtonStates();
+  // P: the editor window's top-left on the screen.
+  void PlaceNear(TPoint P);
+  // Shows the window when it may show and the user did not close it.
+  void ShowToolBar();
+  void HideToolBar();
+  bool IsShown();
+
+  TSpeedButton* Button(Integer Index) const { return fButtons[size_t(Index)]; }
+  TqzPopupToolBarAlignment Alignment() const { return fAlignment; }
+  void SetAlignment(TqzPopupToolBarAlignment Value);
+  TqzPopupToolBarButtons Buttons() const { return fButtonSet; }
+  void SetButtons(TqzPopupToolBarButtons Value);
+  const String& CustomCaption() const { return fCustomCaption; }
+  void SetCustomCaption(const String& Value);
+  void SetCustomGlyph(const TBitmap* Value);
+  bool ShowCaptions() const { return fShowCaptions; }
+  void SetShowCaptions(bool Value);
+  bool ReadOnly() const { return fReadOnly; }
+  void SetReadOnly(bool Value) { fReadOnly = Value; }
+  bool IsEmpty() const { return fEmpty; }
+  void SetEmpty(bool Value) { fEmpty = Value; }
+  Word ClipboardFormat() const { return fClipboardFormat; }
+  void SetClipboardFormat(Word Value) { fClipboardFormat = Value; }
+  bool CanShow() const { return fCanShow; }
+  void SetCanShow(bool Value) { fCanShow = Value; }
+  bool ClosedByUser() const { return fClosedByUser; }
+  void SetClosedByUser(bool Value) { fClosedByUser = Value; }
+  bool IsMenu() const { return fIsMenu; }
+  void SetIsMenu(bool Value) { fIsMenu = Value; }
+  // The context menu built from the same commands (owned; nullptr until built).
+  TPopupMenu* Menu() const { return fMenu; }
+  void SetMenu(TPopupMenu* Value) { fMenu = Value; }
+
+  const TqzPopupToolBarClickEvent& OnButtonClick() const { return fOnButtonClick; }
+  void SetOnButtonClick(TqzPopupToolBarClickEvent Value) { fOnButtonClick = std::move(Value); }
+
+  void WndProc(TMessage& Message) override;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  // The window follows the clipboard while it exists.
+  void CreateWnd() override;
+  void DestroyWnd() override;
+
+ private:
+  TqzPopupToolBarClickEvent fOnButtonClick;
+  void ButtonClick(TObject* Sender);
+  void ClipboardChanged(TObject* Sender);
+  TControl* OwnerEditor() const;
+
+  std::array<TSpeedButton*, qzToolCommandCount> fButtons{};
+  TqzPopupToolBarAlignment fAlignment = ptaRight;
+  TqzPopupToolBarButtons fButtonSet = qzStandardToolButtons;
+  String fCustomCaption;
+  bool fShowCaptions = true;
+  bool fReadOnly = false;
+  bool fEmpty = true;
+  Word fClipboardFormat;
+  bool fCanShow = false;
+  bool fClosedByUser = false;
+  bool fIsMenu = false;
+  TPopupMenu* fMenu = nullptr;
+  bool fInClipboardChain = false;
+};
+
+// ---------------------------------------------------------------------------
+// Graphic editor
+// ---------------------------------------------------------------------------
+
+class TqzGraphicEditViewData : public TqzEditViewData {
+  DECLARE_CLASS(TqzGraphicEditViewData, TqzEditViewData)
+ public:
+  TqzGraphicEditViewData() = default;
+  bool Center = false;
+  bool ShowShadow = false;
+  TPicture* Picture = nullptr;  // not owned
+  bool QuickDraw = false;
+  COLORREF ShadowColor = 0;
+  bool Stretch = false;
+  TBitmap* TransparentBitmap = nullptr;  // not owned
+};
+
+class TqzInplaceGraphicEditMeta : public TqzInplaceEditMeta {
+ public:
+  using TqzInplaceEditMeta::TqzInplaceEditMeta;
+  TClass GetViewDataClass() const override;
+  void CalcViewInfo(TqzEditViewData* ViewData, bool AutoHeight, TqzEditDrawInfo& Info) const override;
+  bool DrawContent(HDC DC, const TRect& Rect, bool OwnWindow, TqzEditViewData* ViewData) const override;
+  void GetContentSize(TqzEditViewData* ViewData, TRect& Size) const override;
+};
+
+// The picture R of a Width x Height picture takes in Area: proportionally
+// fitted at the top-left with Stretch, else its own size, centred with Center
+// (a larger picture moves left and up).
+TRect qzPictureRect(const TRect& Area, Integer Width, Integer Height, bool Stretch, bool Center);
+
+using TqzAssignPictureEvent = TEvent<void(TObject* Sender, TPicture*& Picture)>;
+using TqzGetGraphicClassEvent = TEvent<void(TObject* Sender, TGraphicClass& GraphicClass)>;
+
+// A picture in a cell: the cell's value is the picture's stored form, the
+// host reads the picture itself through a typed reference. Cut, copy, paste,
+// delete, load, save and a custom command come from keys and from a tool
+// window or context menu.
+class TqzInplaceGraphicEdit : public TqzInplaceEdit {
+  DECLARE_CLASS_META(TqzInplaceGraphicEdit, TqzInplaceEdit, TqzInplaceGraphicEditMeta)
+ public:
+  explicit TqzInplaceGraphicEdit(TComponent* AOwner);
+  ~TqzInplaceGraphicEdit() override;
+
+  virtual void DoCustomClick();
+  virtual void DoAssignPicture(TPicture*& Picture);
+  virtual TGraphicClass GetGraphicClass();
+
+  // The value a host stores is the picture's stored form (GetDataValue gives
+  // the editor's text); GetEditValue hands the graphic itself, not owned.
+  void SetEditValue(const Variant& Value) override;
+  void GetDataValue(Variant& Value, bool FromData) override;
+  void GetEditValue(Variant& Value) override;
+  TqzEditViewData* CreateViewData(bool FromData) override;
+  bool IsFocused() override;
+  bool IsActiveLookDifferent() override { return false; }
+  void WndProc(TMessage& Message) override;
+
+  void CutToClipboard();
+  void CopyToClipboard();
+  void PasteFromClipboard();
+  void ClearPicture();
+  void LoadFromFile();
+  void SaveToFile();
+  // Hands the settings to the tool window, or builds the menu.
+  void PrepareToolBar();
+  void ShowPopupToolBar();
+  // Runs command Index (0 Cut ... 6 custom) and refreshes the tool window.
+  void RunCommand(Integer Index);
+
+  TPicture* Picture() const { return fPicture.get(); }
+  void SetPicture(const TPicture* Value) { fPicture->Assign(Value); }
+  bool Center() const { return fCenter; }
+  void SetCenter(bool Value);
+  bool Stretch() const { return fStretch; }
+  void SetStretch(bool Value);
+  bool QuickDraw() const { return fQuickDraw; }
+  void SetQuickDraw(bool Value) { fQuickDraw = Value; }
+  TqzGraphicEditTransparency GraphicTransparency() const { return fGraphicTransparency; }
+  void SetGraphicTransparency(TqzGraphicEditTransparency Value);
+  bool CustomGraphic() const { return fCustomGraphic; }
+  void SetCustomGraphic(bool Value) { fCustomGraphic = Value; }
+  const String& CustomFilter() const { return fCustomFilter; }
+  void SetCustomFilter(const String& Value) { fCustomFilter = Value; }
+  bool DblClickActivate() const { return fDblClickActivate; }
+  void SetDblClickActivate(bool Value) { fDblClickActivate = Value; }
+  Word ClipboardFormat() const { return fClipboardFormat; }
+  void SetClipboardFormat(Word Value) { fClipboardFormat = Value; }
+  TqzPopupToolBar* PopupToolBar() const { return fPopupToolBar; }
+  TqzPopupToolBarWindow* PopupToolBarWindow() const { return fPopupToolBarWindow.get(); }
+  void SetPopupToolBarWindow(const TqzPopupToolBarWindow* Value) { fPopupToolBarWindow->Assign(Value); }
+  bool PopupToolbarPosStored() const { return fPopupToolbarPosStored; }
+  // Turning it off forgets the stored position.
+  void SetPopupToolbarPosStored(bool Value);
+  // (-10000, -10000) when not set; a graphic column hands that before each edit.
+  TPoint PopupToolbarStoredPos() const { return fStoredPos; }
+  void SetPopupToolbarStoredPos(TPoint Value) { fStoredPos = Value; }
+
+  const TqzAssignPictureEvent& OnAssignPicture() const { return fOnAssignPicture; }
+  void SetOnAssignPicture(TqzAssignPictureEvent Value) { fOnAssignPicture = std::move(Value); }
+  const TNotifyEvent& OnCustomClick() const { return fOnCustomClick; }
+  void SetOnCustomClick(TNotifyEvent Value) { fOnCustomClick = std::move(Value); }
+  const TqzGetGraphicClassEvent& OnGetGraphicClass() const { return fOnGetGraphicClass; }
+  void SetOnGetGraphicClass(TqzGetGraphicClassEvent Value) { fOnGetGraphicClass = std::move(Value); }
+
+ protected:
+  void DoFocusIn() override;
+  void DoFocusOut(TMessage& Message) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(WideChar& Key) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void DefaultHandler(TMessage& Message) override;
+
+ private:
+  TqzAssignPictureEvent fOnAssignPicture;
+  TNotifyEvent fOnCustomClick;
+  TqzGetGraphicClassEvent fOnGetGraphicClass;
+  void PictureChanged(TObject* Sender);
+  void ToolBarClick(TObject* Sender, Integer Index);
+  void MenuItemClick(TObject* Sender);
+  void ShowContextMenu(TMessage& Message);
+  bool ToolBarFocused();
+
+  std::unique_ptr<TPicture> fPicture;
+  bool fCenter = true;
+  bool fStretch = false;
+  bool fQuickDraw = false;
+  TqzGraphicEditTransparency fGraphicTransparency = gtDefault;
+  bool fCustomGraphic = false;
+  String fCustomFilter;
+  bool fDblClickActivate = true;
+  Word fClipboardFormat;
+  TqzPopupToolBar* fPopupToolBar;  // owned as a component
+  std::unique_ptr<TqzPopupToolBarWindow> fPopupToolBarWindow;
+  bool fPopupToolbarPosStored = true;
+  TPoint fStoredPos{-10000, -10000};
+  TPoint fShownPos{-10000, -10000};
+  std::unique_ptr<TBitmap> fTransparentBitmap;
+};

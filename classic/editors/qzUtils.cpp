@@ -119,9 +119,9 @@ void TqzRegIniWrapper::WriteBinaryData(const String& Key, const String& Name, In
 // GDI routines
 // ---------------------------------------------------------------------------
 
+// In one step: a bitmap without pixels forgets a width set while its height is 0.
 void SetBitmapSize(TBitmap* Bitmap, Integer Width, Integer Height) {
-  if (Bitmap->Width() != Width) Bitmap->SetWidth(Width);
-  if (Bitmap->Height() != Height) Bitmap->SetHeight(Height);
+  if (Bitmap->Width() != Width || Bitmap->Height() != Height) Bitmap->SetSize(Width, Height);
 }
 
 void FillDithered(HDC DC, const TRect& Rect, TColor Color) {

@@ -13,6 +13,11 @@
 
 IMPLEMENT_CLASS(TClipboard)
 
+namespace {
+// The stored form of a graphic as its class wrote it.
+const QString kPictureMime = QStringLiteral("application/x-korvada-picture");
+}  // namespace
+
 struct TClipboard::Impl {
   int openCount = 0;
   std::unique_ptr<QMimeData> pending;
@@ -71,6 +76,7 @@ bool TClipboard::HasFormat(Word Format) const {
     case CF_TEXT:
     case CF_UNICODETEXT: return d->hasText();
     case CF_BITMAP: return d->hasImage();
+    case CF_PICTURE: return d->hasImage() || d->hasFormat(kPictureMime);
     default: return false;
   }
 }
@@ -112,6 +118,49 @@ void TClipboard::SetBitmap(const TBitmap& Bitmap) {
   Open();
   fImpl->Writable()->setImageData(Bitmap.Handle()->Data().image.copy());
   Close();
+}
+
+void TClipboard::Assign(const TPersistent* Source) {
+  const TGraphic* graphic = dynamic_cast<const TGraphic*>(Source);
+  if (const auto* picture = dynamic_cast<const TPicture*>(Source)) graphic = picture->Graphic();
+  if (!graphic) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  if (graphic->Empty()) return;
+  const TBytes stored = graphic->SaveToBytes();
+  Open();
+  fImpl->pending = std::make_unique<QMimeData>();
+  if (!stored.empty())
+    fImpl->Writable()->setData(kPictureMime, QByteArray(reinterpret_cast<const char*>(stored.data()),
+                                                        static_cast<qsizetype>(stored.size())));
+  if (const auto* bitmap = dynamic_cast<const TBitmap*>(graphic)) {
+    SetBitmap(*bitmap);
+  } else {
+    TBitmap rendered(graphic->Width(), graphic->Height());
+    const_cast<TGraphic*>(graphic)->Draw(rendered.Canvas(), TRect(0, 0, graphic->Width(), graphic->Height()));
+    SetBitmap(rendered);
+  }
+  Close();
+}
+
+void TClipboard::AssignTo(TPersistent* Dest) const {
+  if (auto* picture = dynamic_cast<TPicture*>(Dest)) {
+    const TBytes stored = MimeData(kPictureMime.toStdString());
+    if (!stored.empty()) {
+      picture->LoadFromBytes(stored.data(), stored.size());
+      return;
+    }
+    TBitmap bitmap;
+    if (GetBitmap(bitmap)) picture->SetGraphic(&bitmap);
+    return;
+  }
+  if (auto* bitmap = dynamic_cast<TBitmap*>(Dest)) {
+    TBitmap read;
+    if (GetBitmap(read)) bitmap->Assign(&read);
+    return;
+  }
+  TPersistent::AssignTo(Dest);
 }
 
 void TClipboard::AddChangeListener(const TNotifyEvent& Listener) { fImpl->listeners.push_back(Listener); }

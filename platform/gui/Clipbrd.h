@@ -1,5 +1,5 @@
-// The clipboard: text, bitmaps and private formats by MIME type, with change
-// listeners in place of the viewer chain. Without a display (the offscreen
+// The clipboard: text, bitmaps, pictures and private formats by MIME type,
+// with change listeners in place of the viewer chain. Without a display (the offscreen
 // platform) the clipboard lives inside the process.
 #pragma once
 
@@ -8,6 +8,8 @@
 #include "platform/gui/Graphics.h"
 
 constexpr Word CF_TEXT = 1, CF_BITMAP = 2, CF_UNICODETEXT = 13;
+// Any picture: a bitmap or the stored form of a graphic of a registered class.
+constexpr Word CF_PICTURE = 0xC100;
 
 class TClipboard : public TPersistent {
   DECLARE_CLASS(TClipboard, TPersistent)
@@ -25,6 +27,9 @@ class TClipboard : public TPersistent {
   // Reads the clipboard's picture into Bitmap; false when there is none.
   bool GetBitmap(TBitmap& Bitmap) const;
   void SetBitmap(const TBitmap& Bitmap);
+  // A TPicture or TGraphic goes on as its stored form (read back through the
+  // checked readers of its format) and as a bitmap for other programs.
+  void Assign(const TPersistent* Source) override;
   void Clear();
   // Several formats between Open and Close go onto the clipboard together.
   void Open();
@@ -37,6 +42,9 @@ class TClipboard : public TPersistent {
  private:
   struct Impl;
   void Changed();
+  // A TPicture takes the stored form of a registered format, else the bitmap;
+  // a TBitmap the bitmap. Damaged stored bytes raise EInvalidGraphic.
+  void AssignTo(TPersistent* Dest) const override;
   std::unique_ptr<Impl> fImpl;
 };
 

@@ -416,6 +416,9 @@ const TGraphicFormat* FindGraphicFormatBySignature(const Byte* data, size_t size
 const std::vector<TGraphicFormat>& GraphicFormats();
 // "All (*.bmp;*.ico)|*.bmp;*.ico|Bitmaps (*.bmp)|*.bmp|..."
 String GraphicFilter(TGraphicClass cls);
+// The first extension registered for the class (or a class it descends
+// from), without the dot; empty when there is none.
+String GraphicExtension(TGraphicClass cls);
 
 enum class TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit, pfCustom };
 using enum TPixelFormat;

@@ -684,6 +684,12 @@ String GraphicFilter(TGraphicClass cls) {
   return "All (" + patterns + ")|" + patterns + each;
 }
 
+String GraphicExtension(TGraphicClass cls) {
+  for (auto& f : Formats())
+    if (cls && f.Class && cls->InheritsFrom(f.Class)) return f.Extension;
+  return {};
+}
+
 // ---------------------------------------------------------------------------
 // TPicture
 // ---------------------------------------------------------------------------
