@@ -53,6 +53,8 @@ TCustomqzTreeList::TCustomqzTreeList(TComponent* AOwner)
   fBandFont->SetOnChange(TNotifyEvent(this, &TCustomqzTreeList::LayoutFontChanged));
   fHeaderFont->SetOnChange(TNotifyEvent(this, &TCustomqzTreeList::LayoutFontChanged));
   fPreviewFont->SetOnChange(TNotifyEvent(this, &TCustomqzTreeList::LayoutFontChanged));
+  // The shared button bitmaps follow the current system colours.
+  qzTLRedrawButtonBitmaps();
 }
 
 void TCustomqzTreeList::BeginDestroy() {

@@ -882,6 +882,54 @@ class TCustomqzTreeList : public TCustomqzContainer {
   const TqzEditValidateEvent& OnEditValidate() const { return fOnEditValidate; }
   void SetOnEditValidate(TqzEditValidateEvent Value) { fOnEditValidate = std::move(Value); }
 
+  // --- painting ---
+  // Paints the whole client area from one fresh layout record: the panels,
+  // the indicator, the footer, the filter panel, then the rows.
+  void Paint() override;
+  virtual void PaintGroupPanel(const TTreeListViewInfo& VI);
+  virtual void PaintBandPanel(const TTreeListViewInfo& VI);
+  virtual void PaintHeaderPanel(const TTreeListViewInfo& VI);
+  virtual void PaintNewItemRow(const TTreeListViewInfo& VI);
+  virtual void PaintIndicator(const TTreeListViewInfo& VI);
+  virtual void PaintFooter(const TTreeListViewInfo& VI);
+  virtual void PaintFilterPanel(const TTreeListViewInfo& VI);
+  virtual void PaintRows(const TTreeListViewInfo& VI);
+  // Kind: 0 node cell, 1 footer or row-footer cell, 2 new-item-row cell, 3 group row.
+  virtual void DrawCell(TCanvas* ACanvas, const TRect& ARect, TBitmap* ABitmap, TqzTreeListNode* ANode, int Column,
+                        int FooterIndex, bool ASelected, bool AFocused, TColor ABkColor, HBRUSH ABrush,
+                        bool AMultiLine, int Kind, bool ALeftEdge, bool ARightEdge);
+  virtual void DrawEditorCell(TCanvas* ACanvas, const TRect& ARect, TBitmap* ABitmap, TqzTreeListNode* ANode,
+                              int Column, bool ASelected, bool AFocused, TColor ABkColor, TColor ATextColor,
+                              HBRUSH ABrush, bool AMultiLine, int Kind, bool ALeftEdge, bool ARightEdge,
+                              TColor ACellColor, HBRUSH ACellBrush);
+  virtual void DrawPreview(TCanvas* ACanvas, const TRect& ARect, TBitmap* ABitmap, TqzTreeListNode* ANode,
+                           TColor ABkColor, TColor ATextColor, HBRUSH ABrush, bool ASelected);
+  virtual void DrawBackground(TCanvas*, const TRect&, HBRUSH /*HeaderBrush*/, HBRUSH /*DarkBrush*/) {}
+  virtual bool IsInvertSelect() { return HasOptionEx(aoInvertSelect); }
+  // The paint bracket: nothing that follows the mouse while sizing or
+  // dragging is painted over; nested calls count.
+  void HideDragFeedback();
+  void ShowDragFeedback();
+  int HideDragFeedbackLock() const { return fHideDragFeedbackLock; }
+  // A drag from another control over this tree list (set by the drag code).
+  TObject* ActiveDragObject() const { return fActiveDragObject; }
+  void SetActiveDragObject(TObject* Value) { fActiveDragObject = Value; }
+  // The incremental search the cells highlight: the column index it runs in
+  // (-1: none) and the text typed so far.
+  int SearchColumn() const { return fSearchColumn; }
+  const String& SearchText() const { return fSearchText; }
+  void SetSearch(int Column, const String& Text);
+  TColor AutoSearchColor() const { return fAutoSearchColor; }
+  void SetAutoSearchColor(TColor Value) { SetColorField(fAutoSearchColor, Value); }
+  TColor AutoSearchTextColor() const { return fAutoSearchTextColor; }
+  void SetAutoSearchTextColor(TColor Value) { SetColorField(fAutoSearchTextColor, Value); }
+  // The control or its in-place editor has the keyboard focus.
+  bool HasPaintFocus();
+  // The header's cell brush of the current paint; nullptr outside a paint or
+  // for a header without a colour of its own.
+  HBRUSH HeaderCellBrush(int HeaderIndex) const;
+
+
  protected:
   void Loaded() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -1042,7 +1090,93 @@ class TCustomqzTreeList : public TCustomqzContainer {
   bool fInLayout = false;
   std::vector<TqzTreeListNode*> fHiddenNodes;
   std::vector<TqzTreeListNode*> fSelected;
+  // Painting state: brushes and the scratch bitmap exist only during Paint.
+  struct TPaintBrushes {
+    HBRUSH Band = nullptr, Header = nullptr, Group = nullptr, Window = nullptr, Dark = nullptr,
+           Highlight = nullptr, TreeLine = nullptr, HideSelection = nullptr, RowFooter = nullptr,
+           FixedLine = nullptr, Level = nullptr;
+    TColor LevelColor = clNone;
+    std::vector<HBRUSH> Headers;  // per laid-out header; nullptr where the column uses the window colour
+  };
+  friend struct TTreeListPaintScope;
+  void CreatePaintBrushes(const TTreeListViewInfo& VI);
+  void FreePaintBrushes();
+  HBRUSH LevelBrush(int Level);
+  void GetCellColors(bool Selected, const TqzTreeListNode* Node, bool GroupRow, int HeaderIndex, int Column,
+                     HBRUSH& Brush, TColor& TextColor, TColor& BkColor);
+  bool IsCellDrawnSelected(bool RowSelected, bool FocusedRow, bool FocusedColumn);
+  bool IsFocusRectShown();
+  void DrawFocusRectByRule(HDC DC, const TRect& R);
+  void DrawSearchHighlight(HDC DC, const TRect& ARect, TqzTreeListNode* ANode, int Column, bool AFocused, int Kind,
+                           bool ALeftEdge, bool ARightEdge, const std::function<void(TColor, TColor)>& Draw);
+  int GridLineStart(const TTreeListViewInfo& VI, int Row);
+  TPaintBrushes fBrushes;
+  std::unique_ptr<TBitmap> fDrawBitmap;
+  TqzTreeListCellViewData fCellPaint;
+  int fHideDragFeedbackLock = 0;
+  TObject* fActiveDragObject = nullptr;
+  int fSearchColumn = -1;
+  String fSearchText;
+  TColor fAutoSearchColor = clNone;
+  TColor fAutoSearchTextColor = clNone;
+  // Pressed panel parts (set by the mouse code); a part is drawn pressed
+  // while the mouse is down on it and still over it.
+  int fPressedBand = -1, fPressedHeader = -1;
+  bool fPressedBandDown = false, fPressedHeaderDown = false;
+  bool fBandCornerDown = false, fHeaderCornerDown = false;
+  bool fFilterCloseHot = false, fFilterCloseDown = false;
 };
+
+// ---------------------------------------------------------------------------
+// Drawing routines of the tree list and its resources
+// ---------------------------------------------------------------------------
+
+// Looks: 0 standard, 1 flat, 2 ultra-flat. Edge kinds of a header in its row:
+// 0 alone, 1 last, 2 first, 3 in the middle. Drop-down state bits: 1 shown,
+// 2 hot, 4 pressed, 8 a filter is set.
+void DrawImageCentered(TCanvas* ACanvas, const TRect& R, TCustomImageList* ImageList, int Index);
+void DrawBitmapCentered(TCanvas* ACanvas, const TRect& R, TBitmap* Bitmap);
+void DrawTreeButton(TCanvas* ACanvas, const TRect& R, int MiddleY, bool Plus);
+void DrawButtonBitmap(TCanvas* ACanvas, const TRect& R, bool Plus);
+void DrawBoxButton(HDC DC, const TRect& R, bool Plus);
+void DrawSortMark(HDC DC, const TRect& R, bool Up);
+void DrawHeaderFrame(HDC DC, TRect& R, HBRUSH Brush, int Look, int EdgeKind, bool Pressed);
+void DrawHeaderButton(HDC DC, const TRect& R, HBRUSH Brush, int Look, int EdgeKind, bool Pressed);
+void DrawDropDownButton(HDC DC, const TRect& R, int State);
+void DrawHeaderContent(HDC DC, const TRect& R, HBRUSH Brush, int DropDownState, int Look, int EdgeKind,
+                       TBitmap* Glyph, TqzTreeListColumnSort Sort, TAlignment Alignment, bool MultiLine,
+                       bool Pressed, const String& Text);
+void DrawHeaderBuffered(HDC DC, const TRect& R, const TRect& Clip, int DropDownState, int Look, int EdgeKind,
+                        TBitmap* Glyph, TqzTreeListColumnSort Sort, TAlignment Alignment, bool MultiLine,
+                        bool Pressed, const String& Text, TBitmap* Bitmap, HBRUSH Brush);
+void DrawUltraFlatCellFrame(HDC DC, TRect& R, HBRUSH Brush);
+void DrawIndicatorCell(HDC DC, const TRect& R, const TRect& Clip, int Look, int Kind, TBitmap* Bitmap,
+                       HBRUSH Brush);
+void PaintCellText(HDC DC, const TRect& R, HBRUSH Brush, bool Opaque, bool Tall, bool UseBitmap,
+                   TAlignment Alignment, bool EndEllipsis, bool MultiLine, int Length, const String& Text,
+                   TBitmap* Bitmap, TColor Color);
+void PaintPreviewText(HDC DC, const TRect& R, HBRUSH Brush, bool UseBitmap, int Indent, const String& Text,
+                      TColor TextColor, TBitmap* Bitmap, HFONT Font);
+void DrawFocusedRect(HDC DC, const TRect& R);
+void DrawInvertedFrame(HDC DC, const TRect& R);
+void DrawFooterCellFrame(HDC DC, const TRect& R, int Look);
+void DrawCornerButton(HDC DC, const TRect& R, HBRUSH Brush, int Look, bool Pressed);
+void DrawFilterCloseButton(HDC DC, const TRect& R, bool Hot, bool Pressed);
+bool SameTextUpper(const String& A, const String& B);
+[[noreturn]] void RaiseTreeListError(const String& Message);
+
+// The unit's shared resources, made by qzTLInitialization and freed by
+// qzTLFinalization: the indicator glyphs (kind k is image k − 1: arrow,
+// edit, insert, multi-dot, multi-arrow), the 12 × 12 plus and minus button
+// bitmaps that every tree list's constructor redraws, and the background
+// store of the drop arrows. Null before the start-up and after the shutdown.
+TCustomImageList* qzTLIndicatorImages();
+TBitmap* qzTLButtonBitmap(bool Plus);
+TBitmap* qzTLDropArrowBitmap();
+void qzTLRedrawButtonBitmaps();
+void qzTLInitialization();
+void qzTLFinalization();
+
 
 // ---------------------------------------------------------------------------
 // Bands

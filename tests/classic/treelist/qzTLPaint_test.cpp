@@ -1,0 +1,482 @@
+// Painting of the tree list, checked at named pixels of the raster device:
+// tree lines, expand buttons, grid lines, selection and focus colours, the
+// indicator glyph, the header sort mark, footers and previews; and the
+// drawing routines on their own.
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "classic/treelist/qzTL.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/SysServices.h"
+
+namespace {
+
+COLORREF Rgb(TColor c) { return ColorToRGB(c); }
+
+// A tree list whose focused row shows the arrow glyph and whose rows carry a
+// preview text.
+class TPaintedTreeList : public TCustomqzTreeListControl {
+ public:
+  using TCustomqzTreeListControl::TCustomqzTreeListControl;
+  int GetIndicatorKind(const TqzTreeListNode* Node, bool) override { return Node->GetFocused() ? 1 : 0; }
+  void GetPreviewText(const TqzTreeListNode* Node, String& Text) override {
+    Text = Node->GetCount() == 0 ? "vorschau" : "";
+  }
+  bool ThrowInCustomDraw = false;
+};
+
+class Paint : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = new TForm(Application);
+    form->SetBounds(100, 100, 500, 400);
+    tl = new TPaintedTreeList(form);
+    tl->SetBounds(0, 0, 320, 240);
+    tl->SetParent(form);
+    c0 = tl->CreateColumn(TqzTreeListColumn::StaticClass());
+    c0->SetCaption("Name");
+    c0->SetWidth(150);
+    c1 = tl->CreateColumn(TqzTreeListColumn::StaticClass());
+    c1->SetCaption("Wert");
+    c1->SetWidth(150);
+    a = tl->Add();
+    a->SetString(0, "a");
+    a1 = a->AddChild();
+    a1->SetString(0, "a1");
+    a2 = a->AddChild();
+    a2->SetString(0, "a2");
+    b = tl->Add();
+    b->SetString(0, "b");
+    b->SetString(1, "zwei");
+    c = tl->Add();
+    c->SetString(0, "c");
+    c->AddChild()->SetString(0, "c1");
+    a->SetExpanded(true);
+    form->Show();
+    Application->ProcessMessages();
+  }
+  void TearDown() override { delete form; }
+
+  // Paints the client area into a fresh bitmap and answers its DC.
+  HDC Render() {
+    bmp = std::make_unique<TBitmap>(tl->ClientWidth(), tl->ClientHeight());
+    HDC dc = bmp->Canvas()->Handle();
+    TCanvasPaintScope scope(*tl->Canvas(), dc);
+    tl->Paint();
+    return dc;
+  }
+  COLORREF Px(int x, int y) { return GetPixel(bmp->Canvas()->Handle(), x, y); }
+  TTreeListViewInfo Layout() {
+    TTreeListViewInfo vi;
+    tl->CalcViewInfo(vi);
+    return vi;
+  }
+  // Top of the row of Node.
+  int RowTop(const TTreeListViewInfo& vi, const TqzTreeListNode* Node) {
+    int y = vi.Rows.Top;
+    for (const TTreeListRowInfo& r : vi.RowInfos) {
+      if (r.Node == Node) return y;
+      y += r.RowHeight;
+    }
+    return -1;
+  }
+  int RowHeight(const TTreeListViewInfo& vi, const TqzTreeListNode* Node) {
+    for (const TTreeListRowInfo& r : vi.RowInfos)
+      if (r.Node == Node) return r.RowHeight;
+    return -1;
+  }
+  void Save(const char* name) {
+    if (const char* dir = std::getenv("KORVADA_PAINT_DUMP")) bmp->SaveToFile(String(dir) + "/" + name + ".bmp");
+  }
+
+  TForm* form = nullptr;
+  TPaintedTreeList* tl = nullptr;
+  TqzTreeListColumn *c0 = nullptr, *c1 = nullptr;
+  TqzTreeListNode *a = nullptr, *a1 = nullptr, *a2 = nullptr, *b = nullptr, *c = nullptr;
+  std::unique_ptr<TBitmap> bmp;
+};
+
+// The column of the vertical tree line of level-0 nodes and the slot left
+// of a node.
+int LineX(TCustomqzTreeList* tl, const TTreeListViewInfo& vi, int Level) {
+  return vi.Rows.Left + Level * tl->LevelIndent() + tl->LevelIndent() / 2 - 1;
+}
+
+TEST_F(Paint, TreeLinesAreDottedInStepWithTheRowsOrSolid) {
+  const TTreeListViewInfo vi = Layout();
+  const int x = LineX(tl, vi, 0);
+  const int top = RowTop(vi, b), h = RowHeight(vi, b);
+  const COLORREF line = Rgb(tl->TreeLineColor()), back = Rgb(tl->Color());
+  Render();
+  Save("dotted");
+  // b sits between a and c: its line crosses the whole row, every other pixel.
+  for (int y = top; y < top + h; ++y) {
+    SCOPED_TRACE(y);
+    const bool on = ((x + y + vi.Rows.Left + vi.Rows.Top) & 1) == 0;
+    EXPECT_EQ(Px(x, y), on ? line : back);
+  }
+  // The horizontal stub runs to the slot's end at the row's middle, in the same phase.
+  const int m = top + h / 2;
+  EXPECT_EQ(Px(x + 2, m), ((x + 2 + m + vi.Rows.Left + vi.Rows.Top) & 1) == 0 ? line : back);
+  EXPECT_EQ(Px(x + 1, m), ((x + 1 + m + vi.Rows.Left + vi.Rows.Top) & 1) == 0 ? line : back);
+
+  tl->SetTreeLineStyle(tlSolid);
+  Render();
+  for (int y = top; y < top + h; ++y) EXPECT_EQ(Px(x, y), line) << y;
+  for (int sx = x; sx < vi.Rows.Left + tl->LevelIndent() - 1; ++sx) EXPECT_EQ(Px(sx, m), line) << sx;
+
+  tl->SetShowLines(false);
+  Render();
+  for (int y = top; y < top + h; ++y) EXPECT_EQ(Px(x, y), back) << y;
+}
+
+TEST_F(Paint, ExpandButtonsShowMinusWhenExpandedAndPlusWhenCollapsed) {
+  tl->SetTreeLineStyle(tlSolid);
+  const TTreeListViewInfo vi = Layout();
+  Render();
+  Save("buttons");
+  struct Case {
+    TqzTreeListNode* node;
+    bool plus;
+  } cases[] = {{a, false}, {c, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.node->GetString(0));
+    const int m = RowTop(vi, k.node) + RowHeight(vi, k.node) / 2;
+    const int x0 = vi.Rows.Left + (tl->LevelIndent() - 9) / 2, y0 = m - 4;
+    for (int i = 0; i < 9; ++i) {
+      EXPECT_EQ(Px(x0 + i, y0), Rgb(clGrayText)) << "top frame " << i;
+      EXPECT_EQ(Px(x0, y0 + i), Rgb(clGrayText)) << "left frame " << i;
+    }
+    for (int i = 2; i <= 6; ++i) EXPECT_EQ(Px(x0 + i, m), Rgb(clWindowText)) << "bar " << i;
+    EXPECT_EQ(Px(x0 + 4, m - 2), k.plus ? Rgb(clWindowText) : Rgb(tl->Color()));
+    EXPECT_EQ(Px(x0 + 4, m + 2), k.plus ? Rgb(clWindowText) : Rgb(tl->Color()));
+    // The line stops above and below the box and leaves its inside free.
+    EXPECT_EQ(Px(x0 + 4, y0 + 1), Rgb(tl->Color()));
+  }
+  tl->SetShowButtons(false);
+  Render();
+  const int m = RowTop(vi, c) + RowHeight(vi, c) / 2;
+  EXPECT_EQ(Px(vi.Rows.Left + (tl->LevelIndent() - 9) / 2, m - 4), Rgb(tl->Color()));
+}
+
+TEST_F(Paint, GridLinesRunUnderRowsAndBetweenCellsInTheGridColour) {
+  tl->SetShowGrid(true);
+  const TTreeListViewInfo vi = Layout();
+  ASSERT_GE(vi.HeaderCount(), 2);
+  const int top = RowTop(vi, b), h = RowHeight(vi, b);
+  const int between = vi.Headers[0].HeaderRect.Right - 1;
+  struct Case {
+    TColor set;
+    TColor drawn;
+  } cases[] = {{clNone, clBtnShadow}, {clRed, clRed}};
+  for (const Case& k : cases) {
+    tl->SetGridLineColor(k.set);
+    Render();
+    Save("grid");
+    EXPECT_EQ(Px(vi.Rows.Left + 200, top + h - 1), Rgb(k.drawn)) << "under the row";
+    EXPECT_EQ(Px(between, top + 3), Rgb(k.drawn)) << "between the cells";
+    EXPECT_EQ(Px(vi.DataRight, top + 3), Rgb(k.drawn)) << "closing the data";
+    EXPECT_NE(Px(vi.Rows.Left + 200, top + h - 2), Rgb(k.drawn)) << "inside the row";
+  }
+  tl->SetShowGrid(false);
+  Render();
+  EXPECT_EQ(Px(between, top + 3), Rgb(tl->Color()));
+}
+
+TEST_F(Paint, SelectionAndFocusColoursFollowTheFocus) {
+  auto* other = new TEdit(form);
+  other->SetParent(form);
+  other->SetBounds(0, 300, 100, 24);
+  b->SetFocused(true);
+  const TTreeListViewInfo vi = Layout();
+  const int top = RowTop(vi, b), h = RowHeight(vi, b);
+  const TRect& second = vi.Headers[1].HeaderRect;
+  const TPoint inCell(second.Right - 6, top + h / 2);
+  struct Case {
+    const char* what;
+    bool focused;
+    bool hideSelection;
+    TColor cell;
+  } cases[] = {
+      {"focused: highlight", true, true, clHighlight},
+      {"elsewhere, selection kept: the hide-selection colour", false, false, clBtnFace},
+      {"elsewhere, selection hidden: the window colour", false, true, clWindow},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    tl->SetHideSelection(k.hideSelection);
+    if (k.focused) tl->SetFocus(); else other->SetFocus();
+    Application->ProcessMessages();
+    ASSERT_EQ(tl->Focused(), k.focused);
+    Render();
+    EXPECT_EQ(Px(inCell.X, inCell.Y), Rgb(k.cell));
+    EXPECT_EQ(Px(inCell.X, RowTop(vi, c) + 3), Rgb(clWindow)) << "another row";
+  }
+
+  // With the focus the row carries a dotted focus rectangle (DrawFocusRect
+  // inverts every other pixel of its edge); without it and with the default
+  // HideFocusRect none.
+  tl->SetFocus();
+  Application->ProcessMessages();
+  Render();
+  Save("focus");
+  int imagesLeft = 0, textLeft = 0;
+  tl->GetTreeIndents(b, imagesLeft, textLeft);
+  const int left = vi.Rows.Left + textLeft;
+  int inverted = 0;
+  for (int x = left; x < left + 20; ++x) inverted += Px(x, top) != Rgb(clHighlight);
+  EXPECT_EQ(inverted, 10) << "every other pixel of the top edge";
+  other->SetFocus();
+  Application->ProcessMessages();
+  tl->SetHideSelection(false);
+  Render();
+  for (int x = left; x < left + 20; ++x) EXPECT_EQ(Px(x, top), Rgb(clBtnFace)) << x;
+  tl->SetHideFocusRect(false);
+  Render();
+  for (int x = left; x < left + 20; ++x) EXPECT_NE(Px(x, top), Rgb(clBtnFace)) << "inverted frame " << x;
+}
+
+TEST_F(Paint, TheIndicatorShowsTheArrowBesideTheFocusedRowOnly) {
+  tl->SetShowIndicator(true);
+  b->SetFocused(true);
+  const TTreeListViewInfo vi = Layout();
+  ASSERT_EQ(vi.Indicator.Left, 0);
+  Render();
+  Save("indicator");
+  auto arrowPixel = [&](TqzTreeListNode* n) {
+    const int top = RowTop(vi, n), h = RowHeight(vi, n);
+    const int x0 = (vi.Indicator.Left + vi.Indicator.Right - 8) / 2, y0 = (2 * top + h - 11) / 2;
+    return Px(x0 + 2, y0 + 5);
+  };
+  EXPECT_EQ(arrowPixel(b), RGB(0, 0, 0));
+  EXPECT_EQ(arrowPixel(c), Rgb(tl->HeaderColor()));
+  // The cell is a raised header button: white at its top left.
+  EXPECT_EQ(Px(0, RowTop(vi, c)), Rgb(clBtnHighlight));
+  EXPECT_EQ(Px(3, RowTop(vi, c) + 3), Rgb(tl->HeaderColor()));
+
+  tl->SetShowIndicator(false);
+  const TTreeListViewInfo without = Layout();
+  EXPECT_EQ(without.Rows.Left, 0);
+  Render();
+  EXPECT_EQ(Px(3, RowTop(without, c) + 3), Rgb(tl->Color())) << "no indicator cell";
+}
+
+TEST_F(Paint, TheHeaderShowsItsSortMark) {
+  const TTreeListViewInfo vi0 = Layout();
+  const TRect hr = vi0.Headers[1].HeaderRect;
+  // The standard frame takes 1 at the left and top and 2 at the right and
+  // bottom; the content 1 more on each side and 1 more at the bottom.
+  const TRect content(hr.Left + 2, hr.Top + 2, hr.Right - 3, hr.Bottom - 4);
+  const int cx = (content.Right - 16 + content.Right) / 2, cy = (content.Top + content.Bottom) / 2;
+  const int L = cx - 4, T = cy - 3;
+  Render();
+  EXPECT_EQ(Px(L + 3, T), Rgb(tl->HeaderColor())) << "unsorted: no mark";
+  c1->SetSorted(csDown);
+  Render();
+  Save("sorted");
+  EXPECT_EQ(Px(L + 3, T), Rgb(clBtnShadow)) << "top edge of the downward mark";
+  EXPECT_EQ(Px(L + 7, T + 1), Rgb(clBtnHighlight)) << "lit right edge";
+  c1->SetSorted(csUp);
+  Render();
+  EXPECT_EQ(Px(L + 1, T + 7 - 1), Rgb(clBtnHighlight)) << "lit base of the upward mark";
+  EXPECT_EQ(Px(L + 2, T + 2), Rgb(clBtnShadow)) << "shadowed left edge";
+}
+
+TEST_F(Paint, FooterCellsAreFramedWhereTheyExist) {
+  tl->SetShowFooter(true);
+  bool exists = false;
+  tl->SetOnIsExistFooterCell(TTLIsExistFooterCellEvent::Function(
+      [&](TObject*, TqzTreeListColumn* col, bool& exist) { exist = exists && col == c0; }, this));
+  const TTreeListViewInfo vi = Layout();
+  ASSERT_FALSE(vi.Footer.IsEmpty());
+  auto shadowsInFooter = [&] {
+    int n = 0;
+    for (int x = vi.Rows.Left; x < vi.Headers[0].HeaderRect.Right; ++x)
+      n += Px(x, vi.Footer.Top + 4) == Rgb(clBtnShadow);
+    return n;
+  };
+  Render();
+  EXPECT_EQ(Px(vi.Footer.Left, vi.Footer.Top), Rgb(clWindowFrame)) << "the footer's frame";
+  EXPECT_EQ(shadowsInFooter(), 0);
+  exists = true;
+  Render();
+  Save("footer");
+  EXPECT_GT(shadowsInFooter(), 100) << "the sunken top edge of the cell";
+}
+
+TEST_F(Paint, PreviewsShowInThePreviewFontsColourUnlessSelected) {
+  tl->SetOptions(tl->Options() + TqzTreeListOptions{aoPreview});
+  tl->SetPreviewLines(1);
+  tl->SetShowGrid(true);
+  const TTreeListViewInfo vi = Layout();
+  const int top = RowTop(vi, b), h = RowHeight(vi, b);
+  ASSERT_GT(h, tl->DefaultRowHeight());
+  auto count = [&](COLORREF colour) {
+    int n = 0;
+    for (int y = top + tl->DefaultRowHeight(); y < top + h; ++y)
+      for (int x = vi.Rows.Left; x < vi.Rows.Right; ++x) n += Px(x, y) == colour;
+    return n;
+  };
+  Render();
+  Save("preview");
+  EXPECT_GT(count(Rgb(clBlue)), 10) << "the preview text";
+  b->SetFocused(true);
+  tl->SetFocus();
+  Application->ProcessMessages();
+  Render();
+  EXPECT_EQ(count(Rgb(clBlue)), 0);
+  EXPECT_GT(count(Rgb(clHighlightText)), 10) << "the highlight text colour on the selected row";
+}
+
+TEST_F(Paint, ACustomDrawHandlerThatRaisesLeavesNothingBehind) {
+  c1->SetColor(clYellow);
+  tl->SetOnCustomDrawCell(TqzTLCustomDrawCell::Function(
+      [](TObject*, TCanvas*, const TRect&, TqzTreeListNode*, TqzTreeListColumn*, bool, bool, bool, bool, bool,
+         HBRUSH&, String&, TColor&, TFont*, TAlignment&, bool&) { throw Exception("Zeichenfehler"); },
+      this));
+  EXPECT_THROW(Render(), Exception);
+  EXPECT_EQ(tl->HeaderCellBrush(1), nullptr) << "the per-header brushes are gone";
+  EXPECT_EQ(tl->HideDragFeedbackLock(), 0);
+  TRect box;
+  GetClipBox(bmp->Canvas()->Handle(), &box);
+  EXPECT_EQ(box, TRect(0, 0, tl->ClientWidth(), tl->ClientHeight())) << "the clip is given back";
+  tl->SetOnCustomDrawCell(nullptr);
+  const TTreeListViewInfo vi = Layout();
+  Render();
+  EXPECT_EQ(Px(vi.Headers[1].HeaderRect.Right - 6, RowTop(vi, c) + 3), Rgb(clYellow));
+}
+
+TEST_F(Paint, ACustomDrawHandlerThatIsDoneSuppressesTheCell) {
+  tl->SetOnCustomDrawCell(TqzTLCustomDrawCell::Function(
+      [this](TObject*, TCanvas*, const TRect&, TqzTreeListNode* n, TqzTreeListColumn* col, bool, bool, bool, bool,
+             bool, HBRUSH&, String&, TColor& color, TFont*, TAlignment&, bool& done) {
+        if (col == c1) color = clLime;
+        done = n == b && col == c1;
+      },
+      this));
+  const TTreeListViewInfo vi = Layout();
+  bmp = std::make_unique<TBitmap>(tl->ClientWidth(), tl->ClientHeight());
+  HDC dc = bmp->Canvas()->Handle();
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(dc, TRect(0, 0, tl->ClientWidth(), tl->ClientHeight()), red);
+  DeleteObject(red);
+  {
+    TCanvasPaintScope scope(*tl->Canvas(), dc);
+    tl->Paint();
+  }
+  const int x = vi.Headers[1].HeaderRect.Right - 6;
+  EXPECT_EQ(Px(x, RowTop(vi, b) + 3), RGB(255, 0, 0)) << "nothing drawn for the done cell";
+  EXPECT_EQ(Px(x, RowTop(vi, c) + 3), Rgb(clLime)) << "a changed colour fills the cell";
+}
+
+TEST_F(Paint, OutlookRowsWithChildrenStartOnePixelLowerWithoutGrid) {
+  tl->SetPaintStyle(psOutlook);
+  const TTreeListViewInfo vi = Layout();
+  const int top = RowTop(vi, c);
+  Render();
+  Save("outlook");
+  const int x = vi.Headers[1].HeaderRect.Left + 20;
+  EXPECT_EQ(Px(x, top), Rgb(tl->Color())) << "the background-coloured separator";
+  EXPECT_EQ(Px(x, top + 1), Rgb(tl->GroupNodeColor())) << "the group colour below it";
+  EXPECT_EQ(Px(x, RowTop(vi, b) + 2), Rgb(tl->Color())) << "a row without children";
+}
+
+// ---------------------------------------------------------------------------
+// Drawing routines
+// ---------------------------------------------------------------------------
+
+TEST(TreeListDrawing, HeaderContentMakesRoomForDropDownButtonAndSortMark) {
+  struct Case {
+    int contentWidth;
+    int dropDown;
+    bool button, mark;
+  } cases[] = {
+      {14, 1, false, false}, {15, 1, true, false}, {30, 1, true, false}, {31, 1, true, true},
+      {15, 0, false, false}, {16, 0, false, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.contentWidth << " wide, drop-down " << k.dropDown);
+    HDC dc = CreateRecordingDC(100, 40);
+    // A flat look with edge kind 0: a 1-pixel edge, then 1 more horizontally,
+    // then the content's own 1.
+    const TRect r(0, 0, k.contentWidth + 6, 20);
+    HBRUSH face = CreateSolidBrush(Rgb(clBtnFace));
+    DrawHeaderContent(dc, r, face, k.dropDown, 1, 0, nullptr, csDown, taLeftJustify, false, false, "");
+    DeleteObject(face);
+    int polylines = 0, frames = 0;
+    for (const TDCRecord& rec : GetDCRecords(dc)) {
+      polylines += rec.Op == "Polyline";
+      frames += rec.Op == "FrameRect" && rec.Color == Rgb(clBtnShadow);
+    }
+    EXPECT_EQ(frames > 0, k.button);
+    EXPECT_EQ(polylines > 0, k.mark);
+    DeleteDC(dc);
+  }
+}
+
+TEST(TreeListDrawing, APressedHeaderMovesItsCaptionInTheStandardLookAndInvertsInTheFlatOnes) {
+  struct Case {
+    int look;
+    bool pressed;
+    int textLeft;
+    bool inverted;
+  } cases[] = {{0, false, 2, false}, {0, true, 4, false}, {1, false, 2, false}, {1, true, 2, true}};
+  TFakeTextMetrics fake;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "look " << k.look << (k.pressed ? " pressed" : ""));
+    HDC dc = CreateRecordingDC(200, 40, &fake);
+    HBRUSH face = CreateSolidBrush(Rgb(clBtnFace));
+    DrawHeaderButton(dc, TRect(0, 0, 120, 20), face, k.look, 0, k.pressed);
+    ClearDCRecords(dc);
+    DrawHeaderContent(dc, TRect(0, 0, 120, 20), face, 0, k.look, 0, nullptr, csNone, taLeftJustify, false,
+                      k.pressed, "Name");
+    DeleteObject(face);
+    int textLeft = -1;
+    for (const TDCRecord& rec : GetDCRecords(dc))
+      if (!rec.Text.empty() && textLeft < 0) textLeft = rec.Rect.Left;
+    if (k.look == 0) EXPECT_EQ(textLeft, k.textLeft);
+    DeleteDC(dc);
+    // The inversion belongs to the button and to the buffered header.
+    dc = CreateRecordingDC(200, 40, &fake);
+    face = CreateSolidBrush(Rgb(clBtnFace));
+    DrawHeaderButton(dc, TRect(0, 0, 120, 20), face, k.look, 0, k.pressed);
+    DeleteObject(face);
+    bool inverted = false;
+    for (const TDCRecord& rec : GetDCRecords(dc)) inverted |= rec.Op == "PatBlt" && rec.Flags == DSTINVERT;
+    EXPECT_EQ(inverted, k.inverted);
+    DeleteDC(dc);
+  }
+}
+
+TEST(TreeListDrawing, ASingleLineCaptionThatFitsIsNotClippedAndOneThatDoesNotEndsInAnEllipsis) {
+  TFakeTextMetrics fake;  // 8 pixels a character
+  for (const auto& [text, fits] : {std::pair<const char*, bool>{"Kurz", true}, {"Eine viel zu lange Spalte", false}}) {
+    HDC dc = CreateRecordingDC(200, 40, &fake);
+    HBRUSH face = CreateSolidBrush(Rgb(clBtnFace));
+    DrawHeaderContent(dc, TRect(0, 0, 80, 20), face, 0, 0, 0, nullptr, csNone, taLeftJustify, false, false, text);
+    DeleteObject(face);
+    UINT flags = 0;
+    for (const TDCRecord& rec : GetDCRecords(dc))
+      if (rec.Op == "DrawText") flags = rec.Flags;
+    EXPECT_EQ((flags & DT_NOCLIP) != 0, fits) << text;
+    EXPECT_NE(flags & DT_END_ELLIPSIS, 0u) << text;
+    DeleteDC(dc);
+  }
+}
+
+TEST(TreeListDrawing, TheSharedButtonBitmapsAndIndicatorGlyphsExist) {
+  ASSERT_NE(qzTLIndicatorImages(), nullptr);
+  EXPECT_EQ(qzTLIndicatorImages()->Count(), 5);
+  TBitmap* plus = qzTLButtonBitmap(true);
+  TBitmap* minus = qzTLButtonBitmap(false);
+  ASSERT_NE(plus, nullptr);
+  ASSERT_NE(minus, nullptr);
+  HDC p = plus->Canvas()->Handle(), m = minus->Canvas()->Handle();
+  EXPECT_EQ(GetPixel(p, 4, 5), Rgb(clBtnText)) << "the bar";
+  EXPECT_EQ(GetPixel(p, 5, 3), Rgb(clBtnText)) << "the upright of the plus";
+  EXPECT_EQ(GetPixel(m, 5, 3), Rgb(clBtnFace)) << "none in the minus";
+  EXPECT_EQ(GetPixel(p, 0, 0), Rgb(clBtnHighlight)) << "raised face";
+}
+
+}  // namespace
