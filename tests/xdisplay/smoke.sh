@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Real-display smoke test of the standard controls: types with umlauts and ß
 # into an edit and a memo, clicks check boxes, chooses a list item, and checks
-# what the form received and a few pixels of a screenshot.
+# what the form received and a few pixels of a screenshot, the tree list's
+# among them.
 # Usage: smoke.sh PROGRAM ARTIFACT-FOLDER
 set -euo pipefail
 . "$(dirname "$0")/xdisplay.sh"
@@ -62,6 +63,21 @@ editInk=$(xd_ink $((sx + 2)) $((sy + 2)) $((sw - 4)) $((sh - 4)))
 xd_note "ink of the canvas text: $canvasInk, of the edit text: $editInk"
 [ "$canvasInk" = "$editInk" ] || xd_fail "canvas text ($canvasInk) and edit text ($editInk) differ in size"
 xd_pass "canvas text and edit text take the same room ($canvasInk)"
+
+# The tree list: an expand button, grid lines, the focused row in the
+# hide-selection colour (the focus is on the button), the sorted header's
+# face and the footer's frame.
+read -r bx by <<<"$(xd_geometry point TreeButton)"
+xd_expect_pixel "$bx" "$by" "$(xd_colour GrayText)" "tree list expand button frame"
+xd_expect_pixel $((bx + 2)) $((by + 4)) "$(xd_colour WindowText)" "tree list expand button minus"
+read -r gx gy <<<"$(xd_geometry point TreeGrid)"
+xd_expect_pixel "$gx" "$gy" "$(xd_colour BtnShadow)" "tree list grid line"
+read -r fx fy <<<"$(xd_geometry point TreeFocused)"
+xd_expect_pixel "$fx" "$fy" "$(xd_colour BtnFace)" "tree list focused row without the focus"
+read -r hx hy <<<"$(xd_geometry point TreeHeader)"
+xd_expect_pixel "$hx" "$hy" "$(xd_colour BtnFace)" "tree list header face"
+read -r ox oy <<<"$(xd_geometry point TreeFooter)"
+xd_expect_pixel "$ox" "$oy" "$(xd_colour WindowFrame)" "tree list footer frame"
 
 xd_click Close
 xd_expect_exit 0

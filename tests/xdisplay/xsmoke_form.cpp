@@ -1,5 +1,6 @@
 // The form of standard controls that the real-display smoke test drives: an
-// edit, a memo, two check boxes, a list box, a label, buttons and a menu bar. It writes
+// edit, a memo, two check boxes, a list box, a label, buttons, a menu bar and
+// a tree list with a header, an indicator, a grid and a footer. It writes
 // where its controls stand on the screen and the colours it paints with
 // (geometry.txt), and, on each click of the button, what it received
 // (received.txt), into the folder named by its first argument.
@@ -7,6 +8,10 @@
 #include <fstream>
 #include <string>
 
+#include "classic/editors/qzCntner.h"
+#include "classic/editors/qzEditor.h"
+#include "classic/editors/qzUtils.h"
+#include "classic/treelist/qzTL.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiRuntime.h"
 #include "platform/gui/Menus.h"
@@ -22,7 +27,7 @@ class TSmokeForm : public TForm {
  public:
   TSmokeForm(TComponent* AOwner, const String& Folder) : TForm(AOwner), fFolder(Folder) {
     SetCaption("Korvada smoke form");
-    SetBounds(40, 40, 440, 370);
+    SetBounds(40, 40, 440, 560);
     // A menu bar: "&Datei" with "&Neu" and "&Ende", "&Ansicht" with "&Liste"; one handler notes each choice.
     MainMenu = new TMainMenu(this);
     auto item = [this](const char* name, const char* caption, TMenuItem* parent) {
@@ -57,6 +62,31 @@ class TSmokeForm : public TForm {
     CloseButton = Add<TButton>("Close", 140, 220, 120, 28);
     CloseButton->SetCaption("Schließen");
     CloseButton->SetOnClick(TNotifyEvent(this, &TSmokeForm::CloseClick));
+    Tree = Add<TCustomqzTreeListControl>("Tree", 10, 260, 400, 190);
+    Tree->SetShowIndicator(true);
+    Tree->SetShowGrid(true);
+    Tree->SetShowFooter(true);
+    Tree->SetHideSelection(false);
+    Tree->SetGridLineColor(clBtnShadow);
+    TqzTreeListColumn* name = Tree->CreateColumn(TqzTreeListColumn::StaticClass());
+    name->SetCaption("Tabelle");
+    name->SetWidth(200);
+    TqzTreeListColumn* count = Tree->CreateColumn(TqzTreeListColumn::StaticClass());
+    count->SetCaption("Sätze");
+    count->SetWidth(150);
+    count->SetSorted(csDown);
+    Tree->SetOnIsExistFooterCell(TTLIsExistFooterCellEvent(this, &TSmokeForm::FooterCellExists));
+    TqzTreeListNode* kunden = Tree->Add();
+    kunden->SetString(0, "Kunden");
+    kunden->SetString(1, "120");
+    for (const char* child : {"Adressen", "Konten"}) kunden->AddChild()->SetString(0, child);
+    TqzTreeListNode* artikel = Tree->Add();
+    artikel->SetString(0, "Artikel");
+    artikel->SetString(1, "5400");
+    artikel->AddChild()->SetString(0, "Preise");
+    Tree->Add()->SetString(0, "Größen");
+    kunden->SetExpanded(true);
+    artikel->SetFocused(true);
   }
 
   void WriteGeometry() {
@@ -84,6 +114,7 @@ class TSmokeForm : public TForm {
       const TPoint p = ClientToScreen(TPoint(r.Left, r.Top));
       out << "menu " << name << " " << p.X << " " << p.Y << " " << r.Width() << " " << r.Height() << "\n";
     }
+    WriteTreePoints(out);
     const TRect item = List->ItemRect(2);
     out << "item List 2 " << item.Left << " " << item.Top << " " << item.Width() << " " << item.Height() << "\n";
     struct Named {
@@ -91,7 +122,8 @@ class TSmokeForm : public TForm {
       int index;
     } colours[] = {{"Window", COLOR_WINDOW},       {"WindowText", COLOR_WINDOWTEXT},
                    {"Highlight", COLOR_HIGHLIGHT}, {"HighlightText", COLOR_HIGHLIGHTTEXT},
-                   {"BtnFace", COLOR_BTNFACE}};
+                   {"BtnFace", COLOR_BTNFACE},     {"BtnShadow", COLOR_BTNSHADOW},
+                   {"GrayText", COLOR_GRAYTEXT},   {"WindowFrame", COLOR_WINDOWFRAME}};
     for (const Named& n : colours) out << "colour " << n.name << " " << Hex(GetSysColor(n.index)) << "\n";
   }
 
@@ -105,8 +137,36 @@ class TSmokeForm : public TForm {
   TButton* Report;
   TButton* CloseButton;
   TMainMenu* MainMenu;
+  TCustomqzTreeListControl* Tree;
 
  private:
+  void FooterCellExists(TObject*, TqzTreeListColumn*, bool& Exist) { Exist = true; }
+
+  // Screen points of the tree list that the driver checks: the frame of the
+  // expanded node's button, a grid line, the focused row's cell (drawn in the
+  // hide-selection colour, the focus being elsewhere), the face of the
+  // sorted header beside its mark and the footer's frame.
+  void WriteTreePoints(std::ostream& out) {
+    TTreeListViewInfo vi;
+    Tree->CalcViewInfo(vi);
+    auto point = [&](const char* name, int x, int y) {
+      const TPoint p = Tree->ClientToScreen(TPoint(x, y));
+      out << "point " << name << " " << p.X << " " << p.Y << "\n";
+    };
+    int y = vi.Rows.Top;
+    for (const TTreeListRowInfo& row : vi.RowInfos) {
+      if (row.Node == Tree->GetFirstNode()) {
+        const int m = y + row.RowHeight / 2;
+        point("TreeButton", vi.Rows.Left + (Tree->LevelIndent() - 9) / 2, m - 4);
+        point("TreeGrid", vi.Rows.Left + 150, y + row.RowHeight - 1);
+      }
+      if (row.Node == Tree->FocusedNode()) point("TreeFocused", vi.Headers[1].HeaderRect.Right - 6, y + 3);
+      y += row.RowHeight;
+    }
+    point("TreeHeader", vi.Headers[1].HeaderRect.Left + 60, vi.Headers[1].HeaderRect.Top + 3);
+    point("TreeFooter", vi.Footer.Left, vi.Footer.Top);
+  }
+
   void MenuClick(TObject* Sender) {
     if (!fMenuChoices.empty()) fMenuChoices += ",";
     fMenuChoices += static_cast<TComponent*>(Sender)->Name();
@@ -161,12 +221,19 @@ class TSmokeForm : public TForm {
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   FormsInitialization(argc, argv);
+  TUnitList units;
+  units.Add("qzUtils", qzUtilsInitialization, qzUtilsFinalization);
+  units.Add("qzCntner", qzCntnerInitialization, qzCntnerFinalization);
+  units.Add("qzEditor", qzEditorInitialization, qzEditorFinalization);
+  units.Add("qzTL", qzTLInitialization, qzTLFinalization);
+  units.Initialize();
   auto* form = new TSmokeForm(Application, argv[1]);
   Application->SetMainForm(form);
   form->Show();
   Application->ProcessMessages();
   form->WriteGeometry();
   Application->Run();
+  units.Finalize();
   FormsFinalization();
   DoneGuiRuntime();
   return 0;
