@@ -30,6 +30,7 @@ IMPLEMENT_CLASS(TFontDialog)
 IMPLEMENT_CLASS(TColorDialog)
 IMPLEMENT_CLASS(TOpenPictureDialog)
 IMPLEMENT_CLASS(TSavePictureDialog)
+IMPLEMENT_CLASS(TPrinterChoiceDialog)
 IMPLEMENT_CLASS(TPrintDialog)
 IMPLEMENT_CLASS(TPrinterSetupDialog)
 IMPLEMENT_CLASS(TPageSetupDialog)
@@ -81,6 +82,31 @@ QWidget* ActiveDialogParent() {
 void RefuseHeadlessDialog(const String& What) {
   if (!BlockingWaitAllowed())
     throw EInvalidOperation("A dialog would wait for input that nothing will give: " + What);
+}
+
+// The dialog opens on the printer chosen and its settings ...
+void PresetPrinter(QPrinter& printer, const TPrinterChoiceDialog& Dialog) {
+  const int i = Dialog.PrinterIndex();
+  if (i >= 0 && i < int(Dialog.PrinterNames().size())) printer.setPrinterName(QtText(Dialog.PrinterNames()[size_t(i)]));
+  const TPrintDialogSettings& s = Dialog.Settings();
+  const QPageSize::PageSizeId id = QPageSize::id(s.PaperSize);
+  if (id != QPageSize::Custom) printer.setPageSize(QPageSize(id));
+  printer.setPageOrientation(s.Orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+  printer.setDuplex(s.Duplex == 2 ? QPrinter::DuplexLongSide : s.Duplex == 3 ? QPrinter::DuplexShortSide : QPrinter::DuplexNone);
+}
+
+// ... and gives back what the user chose there.
+void TakeChoice(const QPrinter& printer, TPrinterChoiceDialog& Dialog) {
+  const auto& names = Dialog.PrinterNames();
+  const auto it = std::find(names.begin(), names.end(), printer.printerName().toStdString());
+  if (it != names.end()) Dialog.SetPrinterIndex(int(it - names.begin()));
+  TPrintDialogSettings s = Dialog.Settings();
+  s.Orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+  if (const int code = printer.pageLayout().pageSize().windowsId(); code > 0) s.PaperSize = code;
+  s.Duplex = printer.duplex() == QPrinter::DuplexLongSide ? 2 : printer.duplex() == QPrinter::DuplexShortSide ? 3 : 1;
+  s.Copies = printer.copyCount();
+  s.Collate = printer.collateCopies();
+  Dialog.SetSettings(s);
 }
 
 class TQtPresenter final : public TDialogPresenter {
@@ -216,6 +242,7 @@ class TQtPresenter final : public TDialogPresenter {
   bool ExecutePrintDialog(TPrintDialog& Dialog) override {
     RefuseHeadlessDialog(Dialog.Title());
     QPrinter printer;
+    PresetPrinter(printer, Dialog);
     printer.setCopyCount(Dialog.Copies());
     printer.setCollateCopies(Dialog.Collate());
     if (Dialog.PrintToFile()) printer.setOutputFormat(QPrinter::PdfFormat);
@@ -234,6 +261,7 @@ class TQtPresenter final : public TDialogPresenter {
       dlg.setPrintRange(QAbstractPrintDialog::Selection);
     }
     if (dlg.exec() != QDialog::Accepted) return false;
+    TakeChoice(printer, Dialog);
     Dialog.SetCopies(printer.copyCount());
     Dialog.SetCollate(printer.collateCopies());
     Dialog.SetPrintToFile(!printer.outputFileName().isEmpty());
@@ -252,10 +280,13 @@ class TQtPresenter final : public TDialogPresenter {
   bool ExecutePrinterSetupDialog(TPrinterSetupDialog& Dialog) override {
     RefuseHeadlessDialog(Dialog.Title());
     QPrinter printer;
+    PresetPrinter(printer, Dialog);
     QPrintDialog dlg(&printer, ActiveDialogParent());
     dlg.setOptions(QAbstractPrintDialog::PrintShowPageSize);
     if (!Dialog.Title().empty()) dlg.setWindowTitle(QtText(Dialog.Title()));
-    return dlg.exec() == QDialog::Accepted;
+    if (dlg.exec() != QDialog::Accepted) return false;
+    TakeChoice(printer, Dialog);
+    return true;
   }
 
   bool ExecutePageSetupDialog(TPageSetupDialog& Dialog) override {
@@ -464,12 +495,50 @@ bool RunDialog(D& Dialog, F Run) {
 
 }  // namespace
 
+namespace {
+TPrintDialogPrinters* gPrintDialogPrinters = nullptr;
+}
+
+TPrintDialogPrinters* PrintDialogPrinters() { return gPrintDialogPrinters; }
+void SetPrintDialogPrinters(TPrintDialogPrinters* Printers) { gPrintDialogPrinters = Printers; }
+
+void TPrinterChoiceDialog::TakeFromPrinters() {
+  TPrintDialogPrinters* source = PrintDialogPrinters();
+  if (!source) return;
+  fPrinterNames = source->Names();
+  fPrinterIndex = source->Index();
+  fSettings = source->Settings();
+}
+
+void TPrinterChoiceDialog::GiveToPrinters() {
+  TPrintDialogPrinters* source = PrintDialogPrinters();
+  if (!source) return;
+  if (fPrinterIndex >= 0 && fPrinterIndex < int(fPrinterNames.size())) source->Choose(fPrinterIndex);
+  source->Apply(fSettings);
+}
+
 bool TPrintDialog::Execute() {
-  return RunDialog(*this, [this] { return DialogPresenter().ExecutePrintDialog(*this); });
+  TakeFromPrinters();
+  TPrintDialogSettings s = Settings();
+  s.Copies = Copies();
+  s.Collate = Collate();
+  SetSettings(s);
+  const bool ok = RunDialog(*this, [this] { return DialogPresenter().ExecutePrintDialog(*this); });
+  if (ok) {
+    s = Settings();
+    s.Copies = Copies();
+    s.Collate = Collate();
+    SetSettings(s);
+    GiveToPrinters();
+  }
+  return ok;
 }
 
 bool TPrinterSetupDialog::Execute() {
-  return RunDialog(*this, [this] { return DialogPresenter().ExecutePrinterSetupDialog(*this); });
+  TakeFromPrinters();
+  const bool ok = RunDialog(*this, [this] { return DialogPresenter().ExecutePrinterSetupDialog(*this); });
+  if (ok) GiveToPrinters();
+  return ok;
 }
 
 bool TPageSetupDialog::Execute() {

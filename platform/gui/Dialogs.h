@@ -160,12 +160,63 @@ enum TPrintDialogOption { poPrintToFile, poPageNums, poSelection, poWarning, poH
 constexpr TPrintDialogOption SetHigh(TPrintDialogOption) { return poDisablePrintToFile; }
 using TPrintDialogOptions = TSet<TPrintDialogOption>;
 
-// The print dialog's values: copies and collation, the range of pages (within
-// MinPage..MaxPage), printing to a file.
-class TPrintDialog : public TCommonDialog {
-  DECLARE_CLASS(TPrintDialog, TCommonDialog)
+// The settings of a printer the print dialogs show and change (paper codes
+// and orientation as the printer unit counts them: DMPAPER_*, DMORIENT_*, DMDUP_*).
+struct TPrintDialogSettings {
+  int Orientation = 1;
+  int PaperSize = 9;
+  int Copies = 1;
+  bool Collate = false;
+  int Duplex = 1;
+  friend bool operator==(const TPrintDialogSettings&, const TPrintDialogSettings&) = default;
+};
+
+// Where the print dialogs take their printers from and give the choice back
+// to: the program's printer, once the printer unit is initialised.
+class TPrintDialogPrinters {
  public:
-  explicit TPrintDialog(TComponent* AOwner) : TCommonDialog(AOwner) {}
+  virtual ~TPrintDialogPrinters() = default;
+  virtual std::vector<String> Names() = 0;
+  virtual int Index() = 0;  // -1 without printers
+  virtual void Choose(int Index) = 0;
+  virtual TPrintDialogSettings Settings() = 0;  // of the chosen printer
+  virtual void Apply(const TPrintDialogSettings& Settings) = 0;
+};
+TPrintDialogPrinters* PrintDialogPrinters();
+// nullptr: the dialogs keep their values to themselves; the caller keeps ownership.
+void SetPrintDialogPrinters(TPrintDialogPrinters* Printers);
+
+// What the print and printer setup dialogs share: the printers offered, the
+// one chosen and its settings. Execute fills them from the printers' source
+// and, on OK, gives the choice back to it.
+class TPrinterChoiceDialog : public TCommonDialog {
+  DECLARE_CLASS(TPrinterChoiceDialog, TCommonDialog)
+ public:
+  explicit TPrinterChoiceDialog(TComponent* AOwner) : TCommonDialog(AOwner) {}
+  const std::vector<String>& PrinterNames() const { return fPrinterNames; }
+  void SetPrinterNames(std::vector<String> Value) { fPrinterNames = std::move(Value); }
+  int PrinterIndex() const { return fPrinterIndex; }
+  void SetPrinterIndex(int Value) { fPrinterIndex = Value; }
+  const TPrintDialogSettings& Settings() const { return fSettings; }
+  void SetSettings(const TPrintDialogSettings& Value) { fSettings = Value; }
+
+ protected:
+  void TakeFromPrinters();
+  void GiveToPrinters();
+
+ private:
+  std::vector<String> fPrinterNames;
+  int fPrinterIndex = -1;
+  TPrintDialogSettings fSettings;
+};
+
+// The print dialog's values: copies and collation, the range of pages (within
+// MinPage..MaxPage), printing to a file; on OK the printer chosen, with these
+// copies and collation, becomes the program's printer.
+class TPrintDialog : public TPrinterChoiceDialog {
+  DECLARE_CLASS(TPrintDialog, TPrinterChoiceDialog)
+ public:
+  explicit TPrintDialog(TComponent* AOwner) : TPrinterChoiceDialog(AOwner) {}
   bool Execute() override;
   int Copies() const { return fCopies; }
   void SetCopies(int Value) { fCopies = std::max(1, Value); }
@@ -196,10 +247,10 @@ class TPrintDialog : public TCommonDialog {
 };
 
 // Lets the user choose the printer and its settings.
-class TPrinterSetupDialog : public TCommonDialog {
-  DECLARE_CLASS(TPrinterSetupDialog, TCommonDialog)
+class TPrinterSetupDialog : public TPrinterChoiceDialog {
+  DECLARE_CLASS(TPrinterSetupDialog, TPrinterChoiceDialog)
  public:
-  explicit TPrinterSetupDialog(TComponent* AOwner) : TCommonDialog(AOwner) {}
+  explicit TPrinterSetupDialog(TComponent* AOwner) : TPrinterChoiceDialog(AOwner) {}
   bool Execute() override;
 };
 

@@ -552,8 +552,10 @@ int GetDeviceCaps(HDC dc, int index) {
     case NUMCOLORS: return -1;
     case LOGPIXELSX:
     case LOGPIXELSY: return dpi;
-    case PHYSICALWIDTH: return s.cx;
-    case PHYSICALHEIGHT: return s.cy;
+    case PHYSICALWIDTH: return dc->Device().PhysicalSize().cx;
+    case PHYSICALHEIGHT: return dc->Device().PhysicalSize().cy;
+    case PHYSICALOFFSETX: return dc->Device().PhysicalOffset().X;
+    case PHYSICALOFFSETY: return dc->Device().PhysicalOffset().Y;
   }
   return 0;
 }

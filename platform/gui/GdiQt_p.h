@@ -39,6 +39,10 @@ class TDCDevice {
   virtual void Record(const TDCRecord&) {}
   virtual const TFakeTextMetrics* FakeMetrics() const { return nullptr; }
   virtual int LogPixels() const { return 96; }
+  // A printer's whole sheet and the unprintable border at its left and top;
+  // Size() is the printable area.
+  virtual TSize PhysicalSize() const { return Size(); }
+  virtual TPoint PhysicalOffset() const { return TPoint(); }
 };
 
 class TDeviceContext {
