@@ -2,6 +2,7 @@
 // offscreen platform, the foundation units' start-up, then GoogleTest.
 #include <gtest/gtest.h>
 
+#include "foundation/kvControls.h"
 #include "foundation/kvGeometry.h"
 #include "foundation/kvGraphics.h"
 #include "foundation/qzThemeManager.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   units.Add("qzThemeManager", qzThemeManagerInitialization, qzThemeManagerFinalization);
   units.Add("kvGeometry", kvGeometryInitialization, kvGeometryFinalization);
   units.Add("kvGraphics", kvGraphicsInitialization, kvGraphicsFinalization);
+  units.Add("kvControls", kvControlsInitialization, kvControlsFinalization);
   units.Initialize();
   testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
