@@ -526,9 +526,15 @@ void TqzInplaceTextEdit::SetOEMConvert(bool Value) {
   if (HandleAllocated()) RecreateWnd();
 }
 
+void TqzInplaceTextEdit::SetAlignment(TAlignment Value) {
+  TqzInplaceEdit::SetAlignment(Value);
+  TextControl().SetAlignment(Alignment());
+}
+
 void TqzInplaceTextEdit::SetSelectionBar(bool Value) {
   if (fSelectionBar == Value) return;
   fSelectionBar = Value;
+  TCustomTextControl::SetSelectionBar(Value);
   if (HandleAllocated()) RecreateWnd();
   UpdateFormatRect();
 }
@@ -563,6 +569,7 @@ void TqzInplaceTextEdit::Loaded() {
 }
 
 void TqzInplaceTextEdit::UpdateFormatRect() {
+  TextControl().SetAlignment(Alignment());
   if (!HandleAllocated()) {
     TqzInplaceEdit::UpdateFormatRect();
     return;

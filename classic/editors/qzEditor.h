@@ -52,6 +52,7 @@ class TqzInplaceTextEdit : public TqzInplaceEdit {
   bool GetModified() override;
   void SetModified(bool Value) override;
   void SetReadOnly(bool Value) override;
+  void SetAlignment(TAlignment Value) override;
   void MoveCaretToEnd() override;
   bool IsTextEditor() override { return true; }
   void RestoreDefaults() override;

@@ -303,6 +303,18 @@ void ITextControl::SetUnderline(bool Value) {
   PresentationChanged();
 }
 
+void ITextControl::SetAlignment(TAlignment Value) {
+  if (fAlignment == Value) return;
+  fAlignment = Value;
+  PresentationChanged();
+}
+
+void ITextControl::SetHideSelection(bool Value) {
+  if (fHideSelection == Value) return;
+  fHideSelection = Value;
+  PresentationChanged();
+}
+
 void ITextControl::SetBackgroundColor(TColor Value) {
   fBackgroundColor = Value;
   PresentationChanged();
@@ -413,16 +425,30 @@ void TTextModel::StoreEmptyUndo() {
 
 int TTextModel::VisibleLines() const { return std::max(1, GetRect().Height() / kModelLineHeight); }
 
+// Where a line of Length characters starts: a line that fits is placed by
+// the alignment, a wider one starts at the left.
+int TTextModel::LineLeft(int Length) const {
+  const int free = GetRect().Width() - Length * kModelCharWidth;
+  if (free <= 0) return GetRect().Left;
+  switch (Alignment()) {
+    case taRightJustify: return GetRect().Left + free;
+    case taCenter: return GetRect().Left + free / 2;
+    default: return GetRect().Left;
+  }
+}
+
 TPoint TTextModel::PosFromChar(int CharIndex) const {
   const int line = LineFromChar(std::max(0, CharIndex));
-  const int col = std::max(0, CharIndex) - LineIndex(line);
-  return TPoint(GetRect().Left + col * kModelCharWidth, GetRect().Top + (line - fTopLine) * kModelLineHeight);
+  const int start = LineIndex(line);
+  const int col = std::max(0, CharIndex) - start;
+  return TPoint(LineLeft(LineLength(start)) + col * kModelCharWidth,
+                GetRect().Top + (line - fTopLine) * kModelLineHeight);
 }
 
 int TTextModel::CharFromPos(TPoint Pos) const {
   const int line = std::clamp(fTopLine + (Pos.Y - GetRect().Top) / kModelLineHeight, 0, LineCount() - 1);
   const int start = LineIndex(line);
-  const int col = std::max(0, (Pos.X - GetRect().Left + kModelCharWidth / 2) / kModelCharWidth);
+  const int col = std::max(0, (Pos.X - LineLeft(LineLength(start)) + kModelCharWidth / 2) / kModelCharWidth);
   return start + std::min(col, LineLength(start));
 }
 
@@ -500,7 +526,7 @@ class TWidgetTextControl final : public ITextControl {
 
   void ShowCaret(bool Visible) override {
     fCaretVisible = Visible;
-    PlaceCaret();
+    ShowText();
   }
 
   TPoint PosFromChar(int CharIndex) const override {
@@ -612,6 +638,17 @@ class TWidgetTextControl final : public ITextControl {
     QTextDocument* shown = ShownDoc();
     if (fWidget->document() != shown) fWidget->setDocument(shown);
     fWidget->setLineWrapMode(MultiLine() && WordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    QTextOption option = fDoc.defaultTextOption();
+    const Qt::Alignment align = Alignment() == taRightJustify ? Qt::AlignRight
+                                : Alignment() == taCenter     ? Qt::AlignHCenter
+                                                              : Qt::AlignLeft;
+    if (option.alignment() != align) {
+      option.setAlignment(align);
+      fDoc.setDefaultTextOption(option);
+      QTextOption maskOption = fMaskDoc.defaultTextOption();
+      maskOption.setAlignment(align);
+      fMaskDoc.setDefaultTextOption(maskOption);
+    }
     QPalette p = fWidget->palette();
     p.setColor(QPalette::Base, ColorToQColor(Enabled() ? BackgroundColor() : clBtnFace));
     p.setColor(QPalette::Text,
@@ -676,7 +713,9 @@ class TWidgetTextControl final : public ITextControl {
       if (fMaskDoc.toRawText() != mask) fMaskDoc.setPlainText(mask);
     }
     QTextCursor c(ShownDoc());
-    c.setPosition(ShownPos(fAnchor));
+    // Without the caret a hidden selection shows as none.
+    const bool shown = fCaretVisible || !HideSelection();
+    c.setPosition(ShownPos(shown ? fAnchor : fCaret));
     c.setPosition(ShownPos(fCaret), QTextCursor::KeepAnchor);
     fWidget->setTextCursor(c);
     PlaceCaret();
@@ -742,8 +781,14 @@ TCustomTextControl::~TCustomTextControl() {
 
 ITextControl& TCustomTextControl::TextControl() { return *fControl; }
 
+void TCustomTextControl::SetHideSelection(bool v) {
+  fHideSelection = v;
+  fControl->SetHideSelection(v);
+}
+
 void TCustomTextControl::ApplySettings(ITextControl& c) {
   c.SetEnabled(Enabled());
+  c.SetHideSelection(fHideSelection);
   c.SetMaxLength(fMaxLength);
   c.SetPasswordChar(fPasswordChar);
   c.SetCharCase(fCharCase);
@@ -1011,19 +1056,37 @@ void TCustomTextControl::HandleChar(TMessage& Message) {
 
 void TCustomTextControl::HandleMouse(TMessage& Message) {
   const TPoint p(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));
+  ITextControl& c = *fControl;
+  // Whole lines from the anchor line to the line under the point, with their breaks.
+  auto selectLines = [&c](int anchorLine, int line) {
+    const int first = std::min(anchorLine, line), last = std::max(anchorLine, line);
+    const int next = c.LineIndex(last + 1);
+    const int end = next >= 0 ? next : c.TextLength();
+    if (line < anchorLine) c.SetSel(end, c.LineIndex(first));
+    else c.SetSel(c.LineIndex(first), end);
+  };
   switch (Message.Msg) {
     case WM_LBUTTONDOWN: {
       if (!Focused() && CanFocus()) SetFocus();
-      const int at = fControl->CharFromPos(p);
-      MoveCaret(at, (Message.WParam & MK_SHIFT) != 0);
+      const int at = c.CharFromPos(p);
       fSelecting = true;
+      if (fSelectionBar && !c.GetRect().IsEmpty() && p.X < c.GetRect().Left) {
+        fBarAnchorLine = c.LineFromChar(at);
+        selectLines(fBarAnchorLine, fBarAnchorLine);
+        return;
+      }
+      fBarAnchorLine = -1;
+      MoveCaret(at, (Message.WParam & MK_SHIFT) != 0);
       return;
     }
     case WM_MOUSEMOVE:
-      if (fSelecting && (Message.WParam & MK_LBUTTON)) MoveCaret(fControl->CharFromPos(p), true);
+      if (!fSelecting || !(Message.WParam & MK_LBUTTON)) return;
+      if (fBarAnchorLine >= 0) selectLines(fBarAnchorLine, c.LineFromChar(c.CharFromPos(p)));
+      else MoveCaret(c.CharFromPos(p), true);
       return;
     case WM_LBUTTONUP:
       fSelecting = false;
+      fBarAnchorLine = -1;
       return;
     case WM_LBUTTONDBLCLK: {
       const std::u32string chars = Utf8ToUtf32(fControl->Text());

@@ -131,6 +131,12 @@ class ITextControl {
   // A disabled text shows greyed.
   bool Enabled() const { return fEnabled; }
   void SetEnabled(bool Value);
+  // The lines' place inside the formatting rectangle.
+  TAlignment Alignment() const { return fAlignment; }
+  void SetAlignment(TAlignment Value);
+  // The selection is shown only while the caret is, unless this is off.
+  bool HideSelection() const { return fHideSelection; }
+  void SetHideSelection(bool Value);
 
   // Lines are the text's own lines (separated by CR LF), not wrapped rows.
   int LineCount() const;
@@ -207,6 +213,8 @@ class ITextControl {
   bool fUnderline = false;
   TColor fBackgroundColor = clWindow;
   bool fEnabled = true;
+  TAlignment fAlignment = taLeftJustify;
+  bool fHideSelection = true;
   std::vector<TStep> fUndo, fRedo;
 };
 
@@ -247,6 +255,7 @@ class TTextModel final : public ITextControl {
     int oldAnchor, oldCaret;
   };
   int VisibleLines() const;
+  int LineLeft(int Length) const;
   std::u32string fText;
   int fAnchor = 0, fCaret = 0;
   int fTopLine = 0;
@@ -304,7 +313,10 @@ class TCustomTextControl : public TWinControl, protected ITextControlOwner {
   bool RefuseDrops() const { return fRefuseDrops; }
   void SetRefuseDrops(bool v) { fRefuseDrops = v; }
   bool HideSelection() const { return fHideSelection; }
-  void SetHideSelection(bool v) { fHideSelection = v; }
+  void SetHideSelection(bool v);
+  // A strip left of the formatting rectangle where a press selects whole lines.
+  bool SelectionBar() const { return fSelectionBar; }
+  void SetSelectionBar(bool v) { fSelectionBar = v; }
   bool MultiLine() const { return fMultiLine; }
 
   void Clear() { SetText(String()); }
@@ -370,6 +382,8 @@ class TCustomTextControl : public TWinControl, protected ITextControlOwner {
   bool fHideSelection = true;
   bool fSyncing = false;
   bool fSelecting = false;  // a left button drag extends the selection
+  bool fSelectionBar = false;
+  int fBarAnchorLine = -1;  // the line a press in the selection bar began on
   LPARAM fEventMask = ENM_CHANGE | ENM_SELCHANGE;
   int fLeftMargin = 1, fRightMargin = 1;
   bool fExplicitRect = false;

@@ -696,3 +696,64 @@ TEST(QzTextEdit, ContextMenuPlacesAtTheCaretAndYieldsToAParentsMenu) {
   for (size_t i = before; i < menus.Popups().size(); ++i) EXPECT_NE(menus.Popups()[i].Menu, edit->EditMenu());
   SetMenuService(nullptr);
 }
+
+// The live editor places its text as the cell does: at the right for
+// right-justified values, in the middle for centred ones.
+TEST(QzTextEdit, LiveEditorsAlignTheirText) {
+  // The text widget keeps a document margin of a few pixels.
+  for (const bool model : {false, true}) {
+    for (const TAlignment alignment : {taLeftJustify, taRightJustify, taCenter}) {
+      SCOPED_TRACE(testing::Message() << (model ? "model " : "widget ") << int(alignment));
+      TForm form(Application);
+      form.SetBounds(100, 100, 300, 200);
+      auto* edit = new TqzInplaceTextEdit(&form);
+      edit->SetParent(&form);
+      edit->SetBounds(10, 10, 200, 24);
+      if (model) edit->SetTextControl(std::make_unique<TTextModel>(false));
+      edit->SetAlignment(alignment);
+      form.Show();
+      Application->ProcessMessages();
+      edit->SetEditValue(Variant(String("Maß")));
+      const TRect rect = edit->TextControl().GetRect();
+      const int first = edit->TextControl().PosFromChar(0).X;
+      const int end = edit->TextControl().PosFromChar(3).X;
+      ASSERT_GT(end, first);
+      switch (alignment) {
+        case taLeftJustify: EXPECT_LE(first - rect.Left, 5); break;
+        case taRightJustify: EXPECT_LE(rect.Right - end, 5); break;
+        case taCenter: EXPECT_LE(std::abs((first - rect.Left) - (rect.Right - end)), 3); break;
+      }
+      // A click lands on the character drawn there.
+      edit->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(end + 1, rect.Top + 4));
+      edit->Perform(WM_LBUTTONUP, 0, MAKELPARAM(end + 1, rect.Top + 4));
+      EXPECT_EQ(edit->GetSelStart(), 3);
+    }
+  }
+}
+
+TEST(QzTextEdit, ThePressInTheSelectionBarSelectsTheLineAndHideSelectionReachesTheText) {
+  TForm form(Application);
+  form.SetBounds(100, 100, 300, 200);
+  auto* edit = new TqzInplaceTextEdit(&form);
+  edit->SetParent(&form);
+  edit->SetBounds(10, 10, 200, 24);
+  edit->SetTextControl(std::make_unique<TTextModel>(false));
+  form.Show();
+  Application->ProcessMessages();
+  edit->SetEditValue(Variant(String("Grüße")));
+  edit->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 8));
+  edit->Perform(WM_LBUTTONUP, 0, MAKELPARAM(3, 8));
+  EXPECT_EQ(edit->GetSelLength(), 0) << "without the bar a press places the caret";
+  edit->SetSelectionBar(true);
+  ASSERT_GE(edit->TextControl().GetRect().Left, 8);
+  edit->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 8));
+  edit->Perform(WM_LBUTTONUP, 0, MAKELPARAM(3, 8));
+  EXPECT_EQ(edit->GetSelStart(), 0);
+  EXPECT_EQ(edit->GetSelLength(), 5) << "the bar selects the whole line";
+
+  EXPECT_TRUE(edit->TextControl().HideSelection());
+  edit->SetHideSelection(false);
+  EXPECT_FALSE(edit->TextControl().HideSelection());
+  edit->SetTextControl(std::make_unique<TTextModel>(false));
+  EXPECT_FALSE(edit->TextControl().HideSelection()) << "carried to a new text interface";
+}
