@@ -10,6 +10,7 @@
 #pragma once
 
 #include "data/kvDataStorage.h"
+#include "data/kvFilter.h"
 
 #include <memory>
 
@@ -1253,6 +1254,12 @@ class TkvCustomDataController : public TPersistent {
   virtual TkvCustomDataRelationClass GetRelationClass() const;
   virtual TkvDataControllerSearchClass GetSearchClass() const;
   TkvDataControllerSearch* Search() const { return fSearch.get(); }
+  virtual TkvDataFilterCriteriaClass GetFilterCriteriaClass() const;
+  TkvDataFilterCriteria* Filter() const { return fFilter.get(); }
+  // The extra filters, edited like the filter; no recalculation applies them.
+  TkvDataFilterList* Filters() const { return fFilters.get(); }
+  // A further criteria of the filter class, owned by the extra filter list.
+  TkvDataFilterCriteria* CreateFilter();
   // Created on first use.
   TkvCustomDataRelationList* GetRelations();
   bool HasRelations() const { return fRelations != nullptr; }
@@ -1677,6 +1684,8 @@ class TkvCustomDataController : public TPersistent {
   std::unique_ptr<TkvCustomDataRelationList> fRelations;
   std::vector<TkvDataListenerLink*> fListenerLinks;
   std::unique_ptr<TkvDataControllerSearch> fSearch;
+  std::unique_ptr<TkvDataFilterList> fFilters;
+  std::unique_ptr<TkvDataFilterCriteria> fFilter;
   bool fActive = false;
 
   int fBookmarkRecordIndex = -1;

@@ -19,6 +19,8 @@ TkvCustomDataController::TkvCustomDataController(TComponent* AOwner) : fOwner(AO
   fDataStorage = std::make_unique<TkvDataStorage>();
   fGroups = std::make_unique<TkvDataControllerGroups>(this);
   fFields = std::make_unique<TkvCustomDataFieldList>(this);
+  fFilters = std::make_unique<TkvDataFilterList>();
+  fFilter.reset(GetFilterCriteriaClass()->Create(this));
   fSearch.reset(GetSearchClass()->Create(this));
   fProvider.reset(GetDataProviderClass()->Create(this));
   fInfo = std::make_unique<TkvCustomDataControllerInfo>(this);
@@ -31,6 +33,8 @@ TkvCustomDataController::~TkvCustomDataController() {
   fDestroying = true;
   delete fNotifier.Get();
   fNotifier.Reset();
+  fFilter.reset();
+  fFilters.reset();
   fRelations.reset();
   fInfo.reset();
   fProvider.reset();
@@ -69,9 +73,20 @@ void TkvCustomDataController::Assign(const TPersistent* Source) {
   fOnDetailExpanding = source->OnDetailExpanding();
   fOnDetailExpanded = source->OnDetailExpanded();
   SetOnFilterRecord(source->fOnFilterRecord);
+  fFilter->Assign(source->fFilter.get());
   fOnGroupingChanged = source->OnGroupingChanged();
   fOnRecordChanged = source->OnRecordChanged();
   fOnSortingChanged = source->OnSortingChanged();
+}
+
+TkvDataFilterCriteriaClass TkvCustomDataController::GetFilterCriteriaClass() const {
+  return TkvDataFilterCriteria::StaticClass();
+}
+
+TkvDataFilterCriteria* TkvCustomDataController::CreateFilter() {
+  TkvDataFilterCriteria* filter = GetFilterCriteriaClass()->Create(this);
+  fFilters->Add(filter);
+  return filter;
 }
 
 TkvCustomDataProviderClass TkvCustomDataController::GetDataProviderClass() const {
@@ -266,6 +281,8 @@ TObject* TkvCustomDataController::FindItemByName(const String& AName) const {
 
 void TkvCustomDataController::FieldRemoved(TkvCustomDataField* AField) {
   if (fDestroying) return;
+  fFilters->RemoveItemsByItemLink(AField);
+  fFilter->RemoveItemsByItemLink(AField);
   if (fIncrementalFilterField == AField) ResetIncrementalFilter();
   if (fSearchField == AField) {
     fSearch->Cancel();

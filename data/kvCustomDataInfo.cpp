@@ -366,7 +366,9 @@ void TkvCustomDataControllerInfo::DoFilter() {
   const bool checkFocus = fDataController->TakeFocusCheckAfterFilter();
   const bool byEvent = !fDataController->IsProviderBuffered() && fDataController->HasFilterRecordHandler();
   const bool byIncremental = fDataController->IsIncrementalFilterActive();
-  if (!byEvent && !byIncremental) return;
+  TkvDataFilterCriteria* filter = fDataController->Filter();
+  const bool byCriteria = filter && filter->IsFiltering();
+  if (!byEvent && !byIncremental && !byCriteria) return;
   const int editing = fDataController->Provider()->EditingRecordIndex();
   std::vector<bool> keep(fRecordList.size(), true);
   bool removed = false;
@@ -374,7 +376,8 @@ void TkvCustomDataControllerInfo::DoFilter() {
     const int record = fRecordList[p];
     if (record == editing) continue;
     if ((byEvent && !fDataController->DoFilterRecord(record)) ||
-        (byIncremental && !fDataController->MatchesIncrementalFilter(record))) {
+        (byIncremental && !fDataController->MatchesIncrementalFilter(record)) ||
+        (byCriteria && !filter->AcceptsRecord(record))) {
       keep[p] = false;
       removed = true;
     }

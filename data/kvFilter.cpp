@@ -1,0 +1,1580 @@
+#include "data/kvFilter.h"
+
+#include "data/kvCustomData.h"
+#include "data/kvLike.h"
+#include "foundation/kvClasses.h"
+#include "foundation/kvDataConsts.h"
+#include "platform/rtl/StrTables.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <algorithm>
+#include <cmath>
+
+// ---------------------------------------------------------------------------
+// Week arithmetic
+// ---------------------------------------------------------------------------
+
+int FirstDayOfWeekFromLocale() {
+  const String text = GetLocaleInfo(LOCALE_IFIRSTDAYOFWEEK);
+  int n = 0;
+  if (!text.empty() && text[0] >= '0' && text[0] <= '9') n = text[0] - '0';
+  const int result = n + 1;
+  return result > 6 ? 0 : result;
+}
+
+TDateTime StartOfWeek(TDateTime ADate) {
+  const int a = FirstDayOfWeekFromLocale();
+  const int b = DayOfWeek(ADate) - 1;
+  const double day = std::trunc(ADate);
+  return a <= b ? day - (b - a) : day - 7 + (a - b);
+}
+
+namespace {
+
+[[noreturn]] void StreamReadFailure() { throw EReadError(LoadResString(&kvSStreamReadError)); }
+
+std::vector<String> SplitTrimmed(const String& AText, char ASeparator) {
+  std::vector<String> parts;
+  size_t start = 0;
+  while (true) {
+    const size_t pos = AText.find(ASeparator, start);
+    parts.push_back(Trim(AText.substr(start, pos == String::npos ? String::npos : pos - start)));
+    if (pos == String::npos) break;
+    start = pos + 1;
+  }
+  return parts;
+}
+
+int ArrayCount(const Variant& AValue) {
+  if (!VarIsArray(AValue) || VarArrayDimCount(AValue) != 1) return 0;
+  return VarArrayHighBound(AValue, 1) - VarArrayLowBound(AValue, 1) + 1;
+}
+
+Variant ArrayElement(const Variant& AValue, int AIndex) {
+  return AValue.GetElement(VarArrayLowBound(AValue, 1) + AIndex);
+}
+
+TDateTime FirstOfMonth(int AYear, int AMonth) {
+  while (AMonth > 12) {
+    AMonth -= 12;
+    ++AYear;
+  }
+  while (AMonth < 1) {
+    AMonth += 12;
+    --AYear;
+  }
+  return EncodeDate(static_cast<Word>(AYear), static_cast<Word>(AMonth), 1);
+}
+
+struct TToday {
+  double t;
+  double w;
+  int year;
+  int month;
+  TToday() {
+    t = std::trunc(Date());
+    w = StartOfWeek(t);
+    Word y = 0, m = 0, d = 0;
+    DecodeDate(t, y, m, d);
+    year = y;
+    month = m;
+  }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Operators
+// ---------------------------------------------------------------------------
+
+IMPLEMENT_CLASS(TkvFilterOperator)
+IMPLEMENT_CLASS(TkvFilterEqualOperator)
+IMPLEMENT_CLASS(TkvFilterNotEqualOperator)
+IMPLEMENT_CLASS(TkvFilterNullOperator)
+IMPLEMENT_CLASS(TkvFilterNotNullOperator)
+IMPLEMENT_CLASS(TkvFilterLessOperator)
+IMPLEMENT_CLASS(TkvFilterLessEqualOperator)
+IMPLEMENT_CLASS(TkvFilterGreaterOperator)
+IMPLEMENT_CLASS(TkvFilterGreaterEqualOperator)
+IMPLEMENT_CLASS(TkvFilterLikeOperator)
+IMPLEMENT_CLASS(TkvFilterNotLikeOperator)
+IMPLEMENT_CLASS(TkvFilterBetweenOperator)
+IMPLEMENT_CLASS(TkvFilterNotBetweenOperator)
+IMPLEMENT_CLASS(TkvFilterInListOperator)
+IMPLEMENT_CLASS(TkvFilterNotInListOperator)
+IMPLEMENT_CLASS(TkvFilterDateOperator)
+IMPLEMENT_CLASS(TkvFilterLastNDaysOperator)
+IMPLEMENT_CLASS(TkvFilterNextNDaysOperator)
+IMPLEMENT_CLASS(TkvFilterYesterdayOperator)
+IMPLEMENT_CLASS(TkvFilterTodayOperator)
+IMPLEMENT_CLASS(TkvFilterTomorrowOperator)
+IMPLEMENT_CLASS(TkvFilterLast7DaysOperator)
+IMPLEMENT_CLASS(TkvFilterLastWeekOperator)
+IMPLEMENT_CLASS(TkvFilterLast14DaysOperator)
+IMPLEMENT_CLASS(TkvFilterLastTwoWeeksOperator)
+IMPLEMENT_CLASS(TkvFilterLast30DaysOperator)
+IMPLEMENT_CLASS(TkvFilterLastMonthOperator)
+IMPLEMENT_CLASS(TkvFilterLastYearOperator)
+IMPLEMENT_CLASS(TkvFilterInPastOperator)
+IMPLEMENT_CLASS(TkvFilterThisWeekOperator)
+IMPLEMENT_CLASS(TkvFilterThisMonthOperator)
+IMPLEMENT_CLASS(TkvFilterThisYearOperator)
+IMPLEMENT_CLASS(TkvFilterNext7DaysOperator)
+IMPLEMENT_CLASS(TkvFilterNextWeekOperator)
+IMPLEMENT_CLASS(TkvFilterNext14DaysOperator)
+IMPLEMENT_CLASS(TkvFilterNextTwoWeeksOperator)
+IMPLEMENT_CLASS(TkvFilterNext30DaysOperator)
+IMPLEMENT_CLASS(TkvFilterNextMonthOperator)
+IMPLEMENT_CLASS(TkvFilterNextYearOperator)
+IMPLEMENT_CLASS(TkvFilterInFutureOperator)
+
+TkvFilterOperator* TkvFilterOperatorMeta::Create(TkvFilterCriteriaItem* ACriteriaItem) const {
+  if (!fCreate) throw EAbstractError(String("Cannot create an instance of ") + ClassName());
+  return fCreate(ACriteriaItem);
+}
+
+TkvFilterOperatorClass FilterOperatorClass(int AKind) {
+  static const TkvFilterOperatorClass table[kvFilterOperatorKindCount] = {
+      TkvFilterEqualOperator::StaticClass(),        TkvFilterNotEqualOperator::StaticClass(),
+      TkvFilterLessOperator::StaticClass(),         TkvFilterLessEqualOperator::StaticClass(),
+      TkvFilterGreaterOperator::StaticClass(),      TkvFilterGreaterEqualOperator::StaticClass(),
+      TkvFilterLikeOperator::StaticClass(),         TkvFilterNotLikeOperator::StaticClass(),
+      TkvFilterBetweenOperator::StaticClass(),      TkvFilterNotBetweenOperator::StaticClass(),
+      TkvFilterInListOperator::StaticClass(),       TkvFilterNotInListOperator::StaticClass(),
+      TkvFilterYesterdayOperator::StaticClass(),    TkvFilterTodayOperator::StaticClass(),
+      TkvFilterTomorrowOperator::StaticClass(),     TkvFilterLast7DaysOperator::StaticClass(),
+      TkvFilterLastWeekOperator::StaticClass(),     TkvFilterLast14DaysOperator::StaticClass(),
+      TkvFilterLastTwoWeeksOperator::StaticClass(), TkvFilterLast30DaysOperator::StaticClass(),
+      TkvFilterLastMonthOperator::StaticClass(),    TkvFilterLastYearOperator::StaticClass(),
+      TkvFilterInPastOperator::StaticClass(),       TkvFilterThisWeekOperator::StaticClass(),
+      TkvFilterThisMonthOperator::StaticClass(),    TkvFilterThisYearOperator::StaticClass(),
+      TkvFilterNext7DaysOperator::StaticClass(),    TkvFilterNextWeekOperator::StaticClass(),
+      TkvFilterNext14DaysOperator::StaticClass(),   TkvFilterNextTwoWeeksOperator::StaticClass(),
+      TkvFilterNext30DaysOperator::StaticClass(),   TkvFilterNextMonthOperator::StaticClass(),
+      TkvFilterNextYearOperator::StaticClass(),     TkvFilterInFutureOperator::StaticClass(),
+  };
+  return AKind >= 0 && AKind < kvFilterOperatorKindCount ? table[AKind] : nullptr;
+}
+
+TkvFilterOperatorClass FilterNullOperatorClass() { return TkvFilterNullOperator::StaticClass(); }
+TkvFilterOperatorClass FilterNotNullOperatorClass() { return TkvFilterNotNullOperator::StaticClass(); }
+
+TkvFilterCriteria* TkvFilterOperator::Criteria() const { return fCriteriaItem->GetCriteria(); }
+
+void TkvFilterOperator::GetValueExpression(const Variant& AValue, String& AText) {
+  if (GetCustomValueExpression(AValue, AText)) return;
+  TkvFilterCriteria* criteria = Criteria();
+  const TVarType type = VarType(AValue) & varTypeMask;
+  if (VarIsNull(AValue))
+    AText = "NULL";
+  else if (type == varDate) {
+    String text;
+    criteria->GetDateTimeValueText(AValue, text);
+    AText = "'" + text + "'";
+  } else if (type == varString || type == varOleStr)
+    AText = QuotedStr(VarToStr(AValue));
+  else if (type == varBoolean)
+    criteria->GetBooleanValueText(AValue, AText);
+  else if (VarIsArray(AValue)) {
+    // A list where one value is expected (a stream can carry any value): its
+    // elements, so that the text can always be built.
+    AText = "(";
+    const int count = ArrayCount(AValue);
+    for (int i = 0; i < count; ++i) {
+      String element;
+      GetValueExpression(ArrayElement(AValue, i), element);
+      AText += (i > 0 ? ", " : "") + element;
+    }
+    AText += ")";
+  } else
+    AText = VarToStr(AValue);
+  criteria->FilterTextHook(fCriteriaItem, AValue, AText);
+}
+
+// Equal -----------------------------------------------------------------------
+
+bool TkvFilterEqualOperator::WritesWholeCondition() const { return VarIsArray(CriteriaItem()->Value()); }
+
+void TkvFilterEqualOperator::GetConditionExpression(const Variant& AValue, String& AText) {
+  AText.clear();
+  if (!VarIsArray(AValue)) {
+    GetValueExpression(AValue, AText);
+    return;
+  }
+  // One name per element; a multi-field item with fewer names than values
+  // writes the pairs it has names for.
+  const std::vector<String> names = SplitTrimmed(CriteriaItem()->GetFieldName(), ';');
+  const int count = std::min(static_cast<int>(names.size()), ArrayCount(AValue));
+  for (int i = 0; i < count; ++i) {
+    String value;
+    GetValueExpression(ArrayElement(AValue, i), value);
+    if (i > 0) AText += " AND ";
+    AText += "(" + names[static_cast<size_t>(i)] + " = " + value + ")";
+  }
+}
+
+bool TkvFilterEqualOperator::Matches(const Variant& AValue, const Variant& ACondition) {
+  return VarCompareEx(AValue, ACondition) == 0;
+}
+
+void TkvFilterEqualOperator::GetCaption(String& AText) { AText = FilterCaption(kvSFilterOperatorEqual); }
+
+void TkvFilterNotEqualOperator::GetConditionExpression(const Variant& AValue, String& AText) {
+  if (!VarIsArray(AValue)) {
+    GetValueExpression(AValue, AText);
+    return;
+  }
+  String inner;
+  TkvFilterEqualOperator::GetConditionExpression(AValue, inner);
+  AText = "NOT (" + inner + ")";
+}
+
+bool TkvFilterNotEqualOperator::Matches(const Variant& AValue, const Variant& ACondition) {
+  return !TkvFilterEqualOperator::Matches(AValue, ACondition);
+}
+
+void TkvFilterNotEqualOperator::GetCaption(String& AText) { AText = FilterCaption(kvSFilterOperatorNotEqual); }
+
+// Null tests --------------------------------------------------------------------
+
+bool TkvFilterNullOperator::Matches(const Variant& AValue, const Variant&) {
+  return CriteriaItem()->IsNullValue(AValue);
+}
+
+void TkvFilterNullOperator::GetCaption(String& AText) { AText = FilterCaption(kvSFilterOperatorIsNull); }
+
+void TkvFilterNullOperator::AdjustDisplayValue(String& AText) {
+  if (Criteria()->Options().Contains(fcoShowOperatorDescription)) AText.clear();
+}
+
+bool TkvFilterNotNullOperator::Matches(const Variant& AValue, const Variant& ACondition) {
+  return !TkvFilterNullOperator::Matches(AValue, ACondition);
+}
+
+void TkvFilterNotNullOperator::GetCaption(String& AText) { AText = FilterCaption(kvSFilterOperatorIsNotNull); }
+
+// Comparisons -------------------------------------------------------------------
+
+bool TkvFilterLessOperator::Matches(const Variant& AValue, const Variant& ACondition) {
+  return VarCompareEx(AValue, ACondition) < 0;
+}
+void TkvFilterLessOperator::GetCaption(String& AText) { AText = FilterCaption(kvSFilterOperatorLess); }
+
+bool TkvFilterLessEqualOperator::Matches(const Variant& AValue, const Variant& ACondition) {
+  return VarCompareEx(AValue, ACondition) <= 0;
+}
+void TkvFilterLessEqualOperator::GetCaption(String& AText) { AText = FilterCaption(kvSFilterOperatorLessEqual); }
+
+bool TkvFilterGreaterOperator::Matches(const Variant& AValue, const Variant& ACondition) {
+  return VarCompareEx(AValue, ACondition) > 0;
+}
+void TkvFilterGreaterOperator::GetCaption(String& AText) { AText = FilterCaption(kvSFilterOperatorGreater); }
+
+bool TkvFilterGreaterEqualOperator::Matches(const Variant& AValue, const Variant& ACondition) {
+  return VarCompareEx(AValue, ACondition) >= 0;
+}
+void TkvFilterGreaterEqualOperator::GetCaption(String& AText) {
+  AText = FilterCaption(kvSFilterOperatorGreaterEqual);
+}
+
+// LIKE --------------------------------------------------------------------------
+
+int TkvFilterLikeOperator::PatternKind() const {
+  const Variant& value = CriteriaItem()->Value();
+  if (VarIsArray(value)) return 0;
+  String pattern = VarToStr(value);
+  return TrimOuterWildcards(pattern, CriteriaItem()->GetCriteria()->PercentWildcard());
+}
+
+bool TkvFilterLikeOperator::Matches(const Variant& AValue, const Variant& ACondition) {
+  const TkvFilterCriteria* criteria = Criteria();
+  return MatchLikeText(VarToStr(AValue), VarToStr(ACondition), criteria->PercentWildcard(),
+                       criteria->UnderscoreWildcard());
+}
+
+void TkvFilterLikeOperator::GetCaption(String& AText) {
+  switch (PatternKind()) {
+    case 1: AText = FilterCaption(kvSFilterOperatorBeginsWith); break;
+    case 2: AText = FilterCaption(kvSFilterOperatorEndsWith); break;
+    case 3: AText = FilterCaption(kvSFilterOperatorContains); break;
+    default: AText = FilterCaption(kvSFilterOperatorLike); break;
+  }
+}
+
+void TkvFilterLikeOperator::AdjustDisplayValue(String& AText) {
+  if (Criteria()->Options().Contains(fcoShowOperatorDescription)) TrimOuterWildcards(AText, Criteria()->PercentWildcard());
+}
+
+bool TkvFilterNotLikeOperator::WritesWholeCondition() const { return CriteriaItem()->GetCriteria()->TranslateLike(); }
+
+void TkvFilterNotLikeOperator::GetConditionExpression(const Variant& AValue, String& AText) {
+  String value;
+  GetValueExpression(AValue, value);
+  AText = " NOT (" + CriteriaItem()->GetFieldName() + " LIKE " + value + ")";
+}
+
+bool TkvFilterNotLikeOperator::Matches(const Variant& AValue, const Variant& ACondition) {
+  return !TkvFilterLikeOperator::Matches(AValue, ACondition);
+}
+
+void TkvFilterNotLikeOperator::GetCaption(String& AText) {
+  switch (PatternKind()) {
+    case 1: AText = FilterCaption(kvSFilterOperatorDoesNotBeginWith); break;
+    case 2: AText = FilterCaption(kvSFilterOperatorDoesNotEndWith); break;
+    case 3: AText = FilterCaption(kvSFilterOperatorDoesNotContain); break;
+    default: AText = FilterCaption(kvSFilterOperatorNotLike); break;
+  }
+}
+
+// BETWEEN -----------------------------------------------------------------------
+
+bool TkvFilterBetweenOperator::WritesWholeCondition() const {
+  return CriteriaItem()->GetCriteria()->TranslateBetween();
+}
+
+bool TkvFilterBetweenOperator::GetCustomValueExpression(const Variant& AValue, String& AText) {
+  if (ArrayCount(AValue) < 2) return false;
+  String low, high;
+  GetValueExpression(ArrayElement(AValue, 0), low);
+  GetValueExpression(ArrayElement(AValue, 1), high);
+  AText = low + " AND " + high;
+  return true;
+}
+
+void TkvFilterBetweenOperator::GetConditionExpression(const Variant& AValue, String& AText) {
+  if (ArrayCount(AValue) < 2) {
+    GetValueExpression(AValue, AText);
+    return;
+  }
+  String low, high;
+  GetValueExpression(ArrayElement(AValue, 0), low);
+  GetValueExpression(ArrayElement(AValue, 1), high);
+  const String name = CriteriaItem()->GetFieldName();
+  AText = "(" + name + " >= " + low + ") AND (" + name + " <= " + high + ")";
+}
+
+bool TkvFilterBetweenOperator::Matches(const Variant& AValue, const Variant& ACondition) {
+  if (ArrayCount(ACondition) < 2) return false;
+  return VarCompareEx(ArrayElement(ACondition, 0), AValue) <= 0 &&
+         VarCompareEx(AValue, ArrayElement(ACondition, 1)) <= 0;
+}
+
+void TkvFilterBetweenOperator::GetCaption(String& AText) { AText = FilterCaption(kvSFilterOperatorBetween); }
+
+void TkvFilterBetweenOperator::AdjustDisplayValue(String& AText) {
+  const size_t pos = AText.find(';');
+  const String first = Trim(AText.substr(0, pos));
+  const String second = pos == String::npos ? String() : Trim(AText.substr(pos + 1));
+  AText = first + " " + FilterCaption(kvSFilterAndCaption) + " " + second;
+}
+
+void TkvFilterNotBetweenOperator::GetConditionExpression(const Variant& AValue, String& AText) {
+  String inner;
+  TkvFilterBetweenOperator::GetConditionExpression(AValue, inner);
+  AText = "NOT (" + inner + ")";
+}
+
+bool TkvFilterNotBetweenOperator::Matches(const Variant& AValue, const Variant& ACondition) {
+  return !TkvFilterBetweenOperator::Matches(AValue, ACondition);
+}
+
+void TkvFilterNotBetweenOperator::GetCaption(String& AText) { AText = FilterCaption(kvSFilterOperatorNotBetween); }
+
+// IN ----------------------------------------------------------------------------
+
+bool TkvFilterInListOperator::WritesWholeCondition() const { return CriteriaItem()->GetCriteria()->TranslateIn(); }
+
+bool TkvFilterInListOperator::GetCustomValueExpression(const Variant& AValue, String& AText) {
+  if (!VarIsArray(AValue)) return false;
+  AText = "(";
+  const int count = ArrayCount(AValue);
+  for (int i = 0; i < count; ++i) {
+    String element;
+    GetValueExpression(ArrayElement(AValue, i), element);
+    if (i > 0) AText += ", ";
+    AText += element;
+  }
+  AText += ")";
+  return true;
+}
+
+void TkvFilterInListOperator::GetConditionExpression(const Variant& AValue, String& AText) {
+  const String name = CriteriaItem()->GetFieldName();
+  if (!VarIsArray(AValue)) {
+    String value;
+    GetValueExpression(AValue, value);
+    AText = "(" + name + " = " + value + ")";
+    return;
+  }
+  AText.clear();
+  const int count = ArrayCount(AValue);
+  for (int i = 0; i < count; ++i) {
+    String element;
+    GetValueExpression(ArrayElement(AValue, i), element);
+    if (i > 0) AText += " OR ";
+    AText += "(" + name + " = " + element + ")";
+  }
+}
+
+bool TkvFilterInListOperator::Matches(const Variant& AValue, const Variant& ACondition) {
+  if (!VarIsArray(ACondition)) return AValue == ACondition;
+  const int count = ArrayCount(ACondition);
+  for (int i = 0; i < count; ++i)
+    if (AValue == ArrayElement(ACondition, i)) return true;
+  return false;
+}
+
+void TkvFilterInListOperator::GetCaption(String& AText) { AText = FilterCaption(kvSFilterOperatorInList); }
+
+void TkvFilterInListOperator::AdjustDisplayValue(String& AText) {
+  String result = "(";
+  if (!AText.empty()) {
+    const std::vector<String> parts = SplitTrimmed(AText, ';');
+    for (size_t i = 0; i < parts.size(); ++i) {
+      if (i > 0) result += ", ";
+      result += parts[i];
+    }
+  }
+  AText = result + ")";
+}
+
+void TkvFilterNotInListOperator::GetConditionExpression(const Variant& AValue, String& AText) {
+  String inner;
+  TkvFilterInListOperator::GetConditionExpression(AValue, inner);
+  AText = "NOT (" + inner + ")";
+}
+
+bool TkvFilterNotInListOperator::Matches(const Variant& AValue, const Variant& ACondition) {
+  return !TkvFilterInListOperator::Matches(AValue, ACondition);
+}
+
+void TkvFilterNotInListOperator::GetCaption(String& AText) { AText = FilterCaption(kvSFilterOperatorNotInList); }
+
+// Dates -------------------------------------------------------------------------
+
+bool TkvFilterDateOperator::Matches(const Variant& AValue, const Variant&) {
+  if (CriteriaItem()->IsNullValue(AValue)) return false;
+  if (fDate1 != 0 && AValue < VarFromDateTime(fDate1)) return false;
+  if (fDate2 != 0 && AValue >= VarFromDateTime(fDate2)) return false;
+  return true;
+}
+
+void TkvFilterDateOperator::GetConditionExpression(const Variant&, String& AText) {
+  const String name = CriteriaItem()->GetFieldName();
+  AText.clear();
+  if (fDate1 != 0) {
+    String bound;
+    GetValueExpression(VarFromDateTime(fDate1), bound);
+    AText = "(" + name + " >= " + bound + ")";
+  }
+  if (fDate2 != 0) {
+    String bound;
+    GetValueExpression(VarFromDateTime(fDate2), bound);
+    if (!AText.empty()) AText += " AND ";
+    AText += "(" + name + " < " + bound + ")";
+  }
+}
+
+void TkvFilterLastNDaysOperator::PrepareRange() {
+  const TToday now;
+  fDate1 = now.t + 1 - GetDayCount();
+  fDate2 = now.t + 1;
+}
+
+void TkvFilterNextNDaysOperator::PrepareRange() {
+  const TToday now;
+  fDate1 = now.t;
+  fDate2 = now.t + GetDayCount();
+}
+
+#define KV_DATE_CAPTION(Name, Caption) \
+  void Name::GetCaption(String& AText) { AText = FilterCaption(Caption); }
+#define KV_DATE_RANGE(Name, D1, D2) \
+  void Name::PrepareRange() {       \
+    const TToday now;               \
+    fDate1 = (D1);                  \
+    fDate2 = (D2);                  \
+  }
+
+KV_DATE_CAPTION(TkvFilterYesterdayOperator, kvSFilterOperatorYesterday)
+KV_DATE_RANGE(TkvFilterYesterdayOperator, now.t - 1, now.t)
+KV_DATE_CAPTION(TkvFilterTodayOperator, kvSFilterOperatorToday)
+KV_DATE_RANGE(TkvFilterTodayOperator, now.t, now.t + 1)
+KV_DATE_CAPTION(TkvFilterTomorrowOperator, kvSFilterOperatorTomorrow)
+KV_DATE_RANGE(TkvFilterTomorrowOperator, now.t + 1, now.t + 2)
+KV_DATE_CAPTION(TkvFilterLast7DaysOperator, kvSFilterOperatorLast7Days)
+KV_DATE_CAPTION(TkvFilterLastWeekOperator, kvSFilterOperatorLastWeek)
+KV_DATE_RANGE(TkvFilterLastWeekOperator, now.w - 7, now.w)
+KV_DATE_CAPTION(TkvFilterLast14DaysOperator, kvSFilterOperatorLast14Days)
+KV_DATE_CAPTION(TkvFilterLastTwoWeeksOperator, kvSFilterOperatorLastTwoWeeks)
+KV_DATE_RANGE(TkvFilterLastTwoWeeksOperator, now.w - 14, now.w)
+KV_DATE_CAPTION(TkvFilterLast30DaysOperator, kvSFilterOperatorLast30Days)
+KV_DATE_CAPTION(TkvFilterLastMonthOperator, kvSFilterOperatorLastMonth)
+KV_DATE_RANGE(TkvFilterLastMonthOperator, FirstOfMonth(now.year, now.month - 1), FirstOfMonth(now.year, now.month))
+KV_DATE_CAPTION(TkvFilterLastYearOperator, kvSFilterOperatorLastYear)
+KV_DATE_RANGE(TkvFilterLastYearOperator, FirstOfMonth(now.year - 1, 1), FirstOfMonth(now.year, 1))
+KV_DATE_CAPTION(TkvFilterInPastOperator, kvSFilterOperatorPast)
+KV_DATE_RANGE(TkvFilterInPastOperator, 0, now.t)
+KV_DATE_CAPTION(TkvFilterThisWeekOperator, kvSFilterOperatorThisWeek)
+KV_DATE_RANGE(TkvFilterThisWeekOperator, now.w, now.w + 7)
+KV_DATE_CAPTION(TkvFilterThisMonthOperator, kvSFilterOperatorThisMonth)
+KV_DATE_RANGE(TkvFilterThisMonthOperator, FirstOfMonth(now.year, now.month), FirstOfMonth(now.year, now.month + 1))
+KV_DATE_CAPTION(TkvFilterThisYearOperator, kvSFilterOperatorThisYear)
+KV_DATE_RANGE(TkvFilterThisYearOperator, FirstOfMonth(now.year, 1), FirstOfMonth(now.year + 1, 1))
+KV_DATE_CAPTION(TkvFilterNext7DaysOperator, kvSFilterOperatorNext7Days)
+KV_DATE_CAPTION(TkvFilterNextWeekOperator, kvSFilterOperatorNextWeek)
+KV_DATE_RANGE(TkvFilterNextWeekOperator, now.w + 7, now.w + 14)
+KV_DATE_CAPTION(TkvFilterNext14DaysOperator, kvSFilterOperatorNext14Days)
+KV_DATE_CAPTION(TkvFilterNextTwoWeeksOperator, kvSFilterOperatorNextTwoWeeks)
+KV_DATE_RANGE(TkvFilterNextTwoWeeksOperator, now.w + 7, now.w + 21)
+KV_DATE_CAPTION(TkvFilterNext30DaysOperator, kvSFilterOperatorNext30Days)
+KV_DATE_CAPTION(TkvFilterNextMonthOperator, kvSFilterOperatorNextMonth)
+KV_DATE_RANGE(TkvFilterNextMonthOperator, FirstOfMonth(now.year, now.month + 1),
+              FirstOfMonth(now.year, now.month + 2))
+KV_DATE_CAPTION(TkvFilterNextYearOperator, kvSFilterOperatorNextYear)
+KV_DATE_RANGE(TkvFilterNextYearOperator, FirstOfMonth(now.year + 1, 1), FirstOfMonth(now.year + 2, 1))
+KV_DATE_CAPTION(TkvFilterInFutureOperator, kvSFilterOperatorFuture)
+KV_DATE_RANGE(TkvFilterInFutureOperator, now.t + 1, 0)
+
+#undef KV_DATE_CAPTION
+#undef KV_DATE_RANGE
+
+// ---------------------------------------------------------------------------
+// The tree
+// ---------------------------------------------------------------------------
+
+IMPLEMENT_CLASS(TkvCustomFilterCriteriaItem)
+IMPLEMENT_CLASS(TkvFilterCriteriaItemList)
+IMPLEMENT_CLASS(TkvFilterCriteriaItem)
+
+TkvCustomFilterCriteriaItem::~TkvCustomFilterCriteriaItem() {
+  if (fParent) fParent->RemoveItem(this);
+}
+
+void TkvCustomFilterCriteriaItem::Changed() {
+  if (TkvFilterCriteria* criteria = GetCriteria()) criteria->Changed();
+}
+
+TkvFilterCriteria* TkvCustomFilterCriteriaItem::GetCriteria() const {
+  return fParent ? fParent->GetCriteria() : nullptr;
+}
+
+void TkvCustomFilterCriteriaItem::WriteData(TStream* AStream, int) { StreamWriteBoolean(AStream, IsItemList()); }
+
+TkvFilterCriteriaItemList::~TkvFilterCriteriaItemList() {
+  while (!fItems.empty()) delete fItems.back();
+}
+
+TkvFilterCriteria* TkvFilterCriteriaItemList::GetCriteria() const {
+  return fCriteria ? fCriteria : TkvCustomFilterCriteriaItem::GetCriteria();
+}
+
+void TkvFilterCriteriaItemList::WriteData(TStream* AStream, int AVersion) {
+  TkvCustomFilterCriteriaItem::WriteData(AStream, AVersion);
+  StreamWriteByte(AStream, fBoolOperatorKind);
+  StreamWriteInteger(AStream, GetCount());
+  for (TkvCustomFilterCriteriaItem* item : fItems) item->WriteData(AStream, AVersion);
+}
+
+void TkvFilterCriteriaItemList::RemoveItem(TkvCustomFilterCriteriaItem* AItem) {
+  const auto it = std::find(fItems.begin(), fItems.end(), AItem);
+  if (it == fItems.end()) return;
+  fItems.erase(it);
+  Changed();
+}
+
+TkvCustomFilterCriteriaItem* TkvFilterCriteriaItemList::GetItem(int Index) const {
+  return Index >= 0 && Index < GetCount() ? fItems[static_cast<size_t>(Index)] : nullptr;
+}
+
+TkvFilterCriteriaItem* TkvFilterCriteriaItemList::AddItem(TObject* AItemLink, CriteriaOperator AOperatorKind,
+                                                          const Variant& AValue, const String& ADisplayValue) {
+  return GetCriteria()->AddItem(this, AItemLink, AOperatorKind, AValue, ADisplayValue);
+}
+
+TkvFilterCriteriaItemList* TkvFilterCriteriaItemList::AddItemList(CriteriaJoin AJoin) {
+  auto* list = new TkvFilterCriteriaItemList(this, AJoin);
+  Append(list);
+  Changed();
+  return list;
+}
+
+void TkvFilterCriteriaItemList::Append(TkvCustomFilterCriteriaItem* AItem) {
+  AItem->fParent = this;
+  fItems.push_back(AItem);
+}
+
+void TkvFilterCriteriaItemList::SetBoolOperatorKind(CriteriaJoin Value) {
+  if (fBoolOperatorKind == Value) return;
+  fBoolOperatorKind = Value;
+  Changed();
+}
+
+void TkvFilterCriteriaItemList::Clear() {
+  TkvFilterCriteria* criteria = GetCriteria();
+  criteria->BeginUpdate();
+  try {
+    while (!fItems.empty()) delete fItems.back();
+  } catch (...) {
+    criteria->EndUpdate();
+    throw;
+  }
+  criteria->EndUpdate();
+}
+
+TkvFilterCriteriaItem* TkvFilterCriteriaItemMeta::Create(TkvFilterCriteriaItemList* AParent, TObject* AItemLink,
+                                                         CriteriaOperator AOperatorKind, const Variant& AValue,
+                                                         const String& ADisplayValue) const {
+  if (!fCreate) throw EAbstractError(String("Cannot create an instance of ") + ClassName());
+  TkvFilterCriteriaItem* item = fCreate(AParent, AItemLink, AOperatorKind, AValue, ADisplayValue);
+  try {
+    item->AfterCreate();
+  } catch (...) {
+    item->fParent = nullptr;
+    delete item;
+    throw;
+  }
+  return item;
+}
+
+TkvFilterCriteriaItem::TkvFilterCriteriaItem(TkvFilterCriteriaItemList* AParent, TObject* AItemLink,
+                                             CriteriaOperator AOperatorKind, const Variant& AValue,
+                                             const String& ADisplayValue)
+    : TkvCustomFilterCriteriaItem(AParent),
+      fDisplayValue(ADisplayValue),
+      fItemLink(AItemLink),
+      fOperatorKind(AOperatorKind),
+      fValue(AValue) {}
+
+TkvFilterCriteriaItem::~TkvFilterCriteriaItem() { delete fOperator; }
+
+void TkvFilterCriteriaItem::AfterCreate() {
+  RecreateOperator();
+  InitBlankDisplayValue();
+}
+
+void TkvFilterCriteriaItem::WriteData(TStream* AStream, int AVersion) {
+  TkvCustomFilterCriteriaItem::WriteData(AStream, AVersion);
+  TkvFilterCriteria* criteria = GetCriteria();
+  StreamWriteByte(AStream, fOperatorKind);
+  StreamWriteAnsiString(AStream, fDisplayValue);
+  StreamWriteInteger(AStream, criteria->GetIDByItemLink(GetItemLink()));
+  if (AVersion >= 3) {
+    String name;
+    criteria->GetNameByItemLink(GetItemLink(), name);
+    StreamWriteAnsiString(AStream, name);
+  }
+  StreamWriteVariant(AStream, fValue);
+}
+
+void TkvFilterCriteriaItem::GetDataValue(int, Variant&) const {
+  throw EAbstractError("Abstract method: TkvFilterCriteriaItem.GetDataValue");
+}
+
+String TkvFilterCriteriaItem::GetDisplayValue() {
+  String text = fDisplayValue;
+  fOperator->AdjustDisplayValue(text);
+  return text;
+}
+
+String TkvFilterCriteriaItem::GetValueText(bool AReadable) {
+  if (AReadable) return GetDisplayValue();
+  String text;
+  fOperator->GetValueExpression(fValue, text);
+  return text;
+}
+
+String TkvFilterCriteriaItem::GetFieldCaption() const {
+  throw EAbstractError("Abstract method: TkvFilterCriteriaItem.GetFieldCaption");
+}
+
+String TkvFilterCriteriaItem::GetFieldName() const {
+  throw EAbstractError("Abstract method: TkvFilterCriteriaItem.GetFieldName");
+}
+
+TkvFilterOperatorClass TkvFilterCriteriaItem::GetOperatorClass() const {
+  if ((fOperatorKind == coEqual || fOperatorKind == coLike) && IsNullValue(fValue)) return FilterNullOperatorClass();
+  if ((fOperatorKind == coNotEqual || fOperatorKind == coNotLike) && IsNullValue(fValue))
+    return FilterNotNullOperatorClass();
+  return FilterOperatorClass(fOperatorKind);
+}
+
+void TkvFilterCriteriaItem::RecreateOperator() {
+  TkvFilterOperatorClass cls = GetOperatorClass();
+  if (!cls) throw EListError(Format("Filter operator kind out of range (%d)", {static_cast<int>(fOperatorKind)}));
+  delete fOperator;
+  fOperator = nullptr;
+  fOperator = cls->Create(this);
+  Changed();
+}
+
+bool TkvFilterCriteriaItem::IsNullValue(const Variant& AValue) const {
+  TkvFilterCriteria* criteria = GetCriteria();
+  return criteria ? criteria->IsNullValue(AValue) : VarIsNull(AValue);
+}
+
+void TkvFilterCriteriaItem::InitBlankDisplayValue() {
+  if (fOperator && fOperator->InheritsFrom(TkvFilterNullOperator::StaticClass()) && fDisplayValue.empty())
+    fDisplayValue = FilterCaption(kvSFilterBlankCaption);
+}
+
+void TkvFilterCriteriaItem::SetDisplayValue(const String& Value) {
+  if (fDisplayValue == Value) return;
+  fDisplayValue = Value;
+  Changed();
+}
+
+// ---------------------------------------------------------------------------
+// The criteria
+// ---------------------------------------------------------------------------
+
+IMPLEMENT_CLASS(TkvFilterCriteria)
+IMPLEMENT_CLASS(TFilterWrapper)
+
+int FilterVersionID(int AVersion) { return AVersion >= 3 ? -2 : -1; }
+
+int FilterVersionFromID(int AID) {
+  if (AID == -2) return 3;
+  if (AID == -1) return 2;
+  return 1;
+}
+
+namespace {
+
+// A count read from the stream: every child takes at least six bytes (a list
+// flag, a join and a count), so more children than that are a damaged stream.
+void CheckChildCount(TStream* AStream, Integer ACount) {
+  if (ACount < 0 || static_cast<Int64>(ACount) * 6 > AStream->Size() - AStream->Position()) StreamReadFailure();
+}
+
+CriteriaJoin ReadJoin(TStream* AStream) {
+  const Byte join = StreamReadByte(AStream);
+  if (join > cjNotOr) StreamReadFailure();
+  return static_cast<CriteriaJoin>(join);
+}
+
+}  // namespace
+
+TkvFilterCriteria::TkvFilterCriteria() : fRoot(new TkvFilterCriteriaItemList(nullptr, cjAnd, this)) {}
+
+TkvFilterCriteria::~TkvFilterCriteria() {
+  ++fLockCount;
+  fChanged = false;
+  delete fRoot;
+  fRoot = nullptr;
+}
+
+void TkvFilterCriteria::Assign(const TPersistent* Source) {
+  const auto* source = dynamic_cast<const TkvFilterCriteria*>(Source);
+  if (!source) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  BeginUpdate();
+  try {
+    SetDateTimeFormat(source->fDateTimeFormat);
+    fMaxValueListCount = source->fMaxValueListCount;
+    SetOptions(source->fOptions);
+    SetPercentWildcard(source->fPercentWildcard);
+    fTranslateBetween = source->fTranslateBetween;
+    fTranslateIn = source->fTranslateIn;
+    fTranslateLike = source->fTranslateLike;
+    fSupportsLike = source->fSupportsLike;
+    SetUnderscoreWildcard(source->fUnderscoreWildcard);
+    AssignCriteria(source);
+    AssignEvents(source);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TkvFilterCriteria::CheckChanges() {
+  if (!fChanged || fLockCount > 0) return;
+  fChanged = false;
+  PrepareConditions();
+  DoChanged();
+}
+
+void TkvFilterCriteria::EndUpdate() {
+  --fLockCount;
+  CheckChanges();
+}
+
+void TkvFilterCriteria::GetBooleanValueText(const Variant& AValue, String& AText) { AText = VarToStr(AValue); }
+
+void TkvFilterCriteria::GetDateTimeValueText(const Variant& AValue, String& AText) {
+  AText = fDateTimeFormat.empty() ? VarToStr(AValue) : FormatDateTime(fDateTimeFormat, VarToDateTime(AValue));
+}
+
+void TkvFilterCriteria::BuildFilterText(bool AReadable, String& AText) {
+  AText.clear();
+  if (fRoot->GetCount() == 0) return;
+  BuildListText(fRoot, AReadable, AText);
+}
+
+void TkvFilterCriteria::BuildListText(TkvFilterCriteriaItemList* AList, bool AReadable, String& AText) {
+  AText.clear();
+  const CriteriaJoin join = AList->BoolOperatorKind();
+  const bool isOr = join == cjOr || join == cjNotOr;
+  const String joinWord = AReadable ? FilterCaption(isOr ? kvSFilterOrCaption : kvSFilterAndCaption)
+                                    : String(isOr ? "OR" : "AND");
+  for (int i = 0; i < AList->GetCount(); ++i) {
+    TkvCustomFilterCriteriaItem* child = AList->GetItem(i);
+    String part;
+    if (child->IsItemList())
+      BuildListText(static_cast<TkvFilterCriteriaItemList*>(child), AReadable, part);
+    else
+      GetConditionText(static_cast<TkvFilterCriteriaItem*>(child), AReadable, part);
+    if (i > 0) AText += " " + joinWord + " ";
+    AText += "(" + part + ")";
+  }
+  if (join == cjNotAnd || join == cjNotOr)
+    AText = (AReadable ? FilterCaption(kvSFilterNotCaption) : String("NOT")) + " (" + AText + ")";
+}
+
+TkvFilterCriteriaItemClass TkvFilterCriteria::GetItemClass() const { return TkvFilterCriteriaItem::StaticClass(); }
+
+void TkvFilterCriteria::GetConditionText(TkvFilterCriteriaItem* ACondition, bool AReadable, String& AText) {
+  if (!AReadable && ACondition->Operator()->WritesWholeCondition()) {
+    ACondition->Operator()->GetConditionExpression(ACondition->Value(), AText);
+    return;
+  }
+  String field, op, value;
+  GetConditionFieldText(ACondition, AReadable, field);
+  GetConditionOperatorText(ACondition, AReadable, op);
+  GetConditionValueText(ACondition, AReadable, value);
+  AText = field + " " + op;
+  if (!value.empty()) AText += " " + value;
+}
+
+void TkvFilterCriteria::GetConditionFieldText(TkvFilterCriteriaItem* ACondition, bool AReadable, String& AText) {
+  AText = AReadable ? ACondition->GetFieldCaption() : ACondition->GetFieldName();
+}
+
+void TkvFilterCriteria::GetConditionOperatorText(TkvFilterCriteriaItem* ACondition, bool AReadable, String& AText) {
+  TkvFilterOperator* op = ACondition->Operator();
+  if (AReadable && (op->ShowsCaption() || fOptions.Contains(fcoShowOperatorDescription)))
+    op->GetCaption(AText);
+  else
+    op->GetSymbol(AText);
+}
+
+void TkvFilterCriteria::GetConditionValueText(TkvFilterCriteriaItem* ACondition, bool AReadable, String& AText) {
+  AText = ACondition->GetValueText(AReadable);
+}
+
+TkvFilterValueListClass TkvFilterCriteria::GetValueListClass() const { return TkvFilterValueList::StaticClass(); }
+
+void TkvFilterCriteria::PrepareConditions() {
+  std::vector<TkvFilterCriteriaItemList*> lists{fRoot};
+  // Depth first, in children order.
+  std::vector<TkvCustomFilterCriteriaItem*> stack{fRoot};
+  while (!stack.empty()) {
+    TkvCustomFilterCriteriaItem* item = stack.back();
+    stack.pop_back();
+    if (item->IsItemList()) {
+      auto* list = static_cast<TkvFilterCriteriaItemList*>(item);
+      for (int i = list->GetCount() - 1; i >= 0; --i) stack.push_back(list->GetItem(i));
+    } else if (TkvFilterOperator* op = static_cast<TkvFilterCriteriaItem*>(item)->Operator()) {
+      op->PrepareRange();
+    }
+  }
+}
+
+void TkvFilterCriteria::PrepareValue(const Variant& AValue, Variant& AResult) const {
+  const TVarType type = VarType(AValue);
+  if (type & varArray) {
+    AResult = AValue;
+    const int count = ArrayCount(AValue);
+    const int low = count > 0 ? VarArrayLowBound(AValue, 1) : 0;
+    for (int i = 0; i < count; ++i) {
+      Variant element;
+      PrepareValue(AValue.GetElement(low + i), element);
+      AResult.PutElement(low + i, element);
+    }
+    return;
+  }
+  switch (type & varTypeMask) {
+    case varCurrency: AResult = AValue.AsDouble(); return;
+    case varString:
+    case varOleStr:
+      if (fOptions.Contains(fcoCaseInsensitive)) {
+        AResult = AnsiUpperCase(VarToStr(AValue));
+        return;
+      }
+      break;
+    default: break;
+  }
+  AResult = AValue;
+}
+
+void TkvFilterCriteria::DoChanged() {
+  if (fOnChanged) fOnChanged(this);
+}
+
+void TkvFilterCriteria::AssignEvents(const TkvFilterCriteria* Source) { fOnChanged = Source->fOnChanged; }
+
+void TkvFilterCriteria::AssignCriteria(const TkvFilterCriteria* Source) {
+  if (IsEqualTo(Source)) return;
+  BeginUpdate();
+  try {
+    Clear();
+    TMemoryStream stream;
+    Source->WriteData(&stream, fVersion);
+    stream.SetPosition(0);
+    ReadData(&stream);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+TObject* TkvFilterCriteria::GetStoredItemLink(TObject* AItemLink) const { return AItemLink; }
+
+TkvFilterCriteriaItem* TkvFilterCriteria::AddItem(TkvFilterCriteriaItemList* AParent, TObject* AItemLink,
+                                                  CriteriaOperator AOperatorKind, const Variant& AValue,
+                                                  const String& ADisplayValue) {
+  TkvFilterCriteriaItemList* list = AParent ? AParent : fRoot;
+  BeginUpdate();
+  TkvFilterCriteriaItem* item = nullptr;
+  try {
+    item = GetItemClass()->Create(list, GetStoredItemLink(AItemLink), AOperatorKind, AValue, ADisplayValue);
+    list->Append(item);
+    Changed();
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+  return item;
+}
+
+void TkvFilterCriteria::Changed() {
+  if (!fRoot) return;
+  fChanged = true;
+  CheckChanges();
+}
+
+TkvFilterCriteriaItem* TkvFilterCriteria::FindItemByItemLink(TObject* AItemLink) const {
+  TObject* link = GetStoredItemLink(AItemLink);
+  std::vector<TkvCustomFilterCriteriaItem*> stack{fRoot};
+  while (!stack.empty()) {
+    TkvCustomFilterCriteriaItem* item = stack.back();
+    stack.pop_back();
+    if (item->IsItemList()) {
+      auto* list = static_cast<TkvFilterCriteriaItemList*>(item);
+      for (int i = list->GetCount() - 1; i >= 0; --i) stack.push_back(list->GetItem(i));
+    } else if (static_cast<TkvFilterCriteriaItem*>(item)->StoredItemLink() == link) {
+      return static_cast<TkvFilterCriteriaItem*>(item);
+    }
+  }
+  return nullptr;
+}
+
+void TkvFilterCriteria::ReadComponentStream(TStream* AStream) {
+  BeginUpdate();
+  TFilterWrapper wrapper(nullptr);
+  wrapper.SetFilter(this);
+  try {
+    AStream->ReadComponent(&wrapper);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TkvFilterCriteria::WriteComponentStream(TStream* AStream) {
+  TFilterWrapper wrapper(nullptr);
+  wrapper.SetFilter(this);
+  AStream->WriteComponent(&wrapper);
+}
+
+void TkvFilterCriteria::RestoreDefaults() {
+  BeginUpdate();
+  SetOptions(TkvFilterCriteriaOptions());
+  SetPercentWildcard(U'%');
+  fSupportsLike = true;
+  fTranslateBetween = false;
+  fTranslateIn = false;
+  fTranslateLike = false;
+  SetUnderscoreWildcard(U'_');
+  EndUpdate();
+}
+
+bool TkvFilterCriteria::IsNullValue(const Variant& AValue) const {
+  return fOptions.Contains(fcoSoftNull) ? VarIsNullOrEmptyString(AValue) : VarIsNull(AValue);
+}
+
+void TkvFilterCriteria::ReadData(TStream* AStream) {
+  BeginUpdate();
+  try {
+    Clear();
+    const Integer first = StreamReadInteger(AStream);
+    const int version = FilterVersionFromID(first);
+    fLoadedVersion = static_cast<Byte>(version);
+    Integer count = first;
+    if (version >= 2) {
+      fRoot->SetBoolOperatorKind(ReadJoin(AStream));
+      count = StreamReadInteger(AStream);
+    }
+    CheckChildCount(AStream, count);
+    for (Integer i = 0; i < count; ++i) ReadItem(AStream, fRoot, 1);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TkvFilterCriteria::ReadItem(TStream* AStream, TkvFilterCriteriaItemList* AParent, int ADepth) {
+  if (ADepth > kvFilterStreamMaxDepth) StreamReadFailure();
+  if (StreamReadBoolean(AStream)) {
+    const CriteriaJoin join = ReadJoin(AStream);
+    TkvFilterCriteriaItemList* list = AParent->AddItemList(join);
+    const Integer count = StreamReadInteger(AStream);
+    CheckChildCount(AStream, count);
+    for (Integer i = 0; i < count; ++i) ReadItem(AStream, list, ADepth + 1);
+    return;
+  }
+  const Byte kind = StreamReadByte(AStream);
+  const String displayValue = StreamReadAnsiString(AStream);
+  const Integer id = StreamReadInteger(AStream);
+  String name;
+  if (fLoadedVersion >= 3) name = StreamReadAnsiString(AStream);
+  TObject* link = nullptr;
+  if (!name.empty()) {
+    link = GetItemLinkByName(name);
+    if (!link) {
+      link = GetItemLinkByID(id);
+      if (link) {
+        String ownName;
+        GetNameByItemLink(link, ownName);
+        if (!ownName.empty()) link = nullptr;
+      }
+    }
+  } else {
+    link = GetItemLinkByID(id);
+  }
+  const Variant value = StreamReadVariant(AStream);
+  // A kind that names no operator drops the condition, as an unknown item does.
+  if (link && kind < kvFilterOperatorKindCount)
+    AddItem(AParent, link, static_cast<CriteriaOperator>(kind), value, displayValue);
+}
+
+void TkvFilterCriteria::WriteData(TStream* AStream, int AVersion) const {
+  const int version = AVersion == 0 ? fVersion : std::min<int>(AVersion, fVersion);
+  fSavedVersion = static_cast<Byte>(version);
+  if (version >= 2) {
+    StreamWriteInteger(AStream, FilterVersionID(version));
+    StreamWriteByte(AStream, fRoot->BoolOperatorKind());
+  }
+  StreamWriteInteger(AStream, fRoot->GetCount());
+  for (int i = 0; i < fRoot->GetCount(); ++i) fRoot->GetItem(i)->WriteData(AStream, version);
+}
+
+void TkvFilterCriteria::Clear() {
+  BeginUpdate();
+  try {
+    fRoot->Clear();
+    fRoot->SetBoolOperatorKind(cjAnd);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TkvFilterCriteria::RemoveItemsByItemLink(TObject* AItemLink) {
+  BeginUpdate();
+  bool removed = false;
+  while (TkvFilterCriteriaItem* condition = FindItemByItemLink(AItemLink)) {
+    TkvFilterCriteriaItemList* list = condition->Parent();
+    delete condition;
+    removed = true;
+    if (list == fRoot) continue;
+    if (list->GetCount() == 0) {
+      TkvFilterCriteriaItemList* parent = list->Parent();
+      delete list;
+      while (parent != fRoot && parent->GetCount() == 0) {
+        TkvFilterCriteriaItemList* grandParent = parent->Parent();
+        delete parent;
+        parent = grandParent;
+      }
+    } else if (list->GetCount() == 1) {
+      TkvFilterCriteriaItemList* grandParent = list->Parent();
+      TkvCustomFilterCriteriaItem* child = list->fItems.front();
+      list->fItems.clear();
+      grandParent->Append(child);
+      delete list;
+    }
+  }
+  if (removed) {
+    Changed();
+    EndUpdate();
+  } else {
+    CancelUpdate();
+  }
+}
+
+void TkvFilterCriteria::TakeOverTree(TkvFilterCriteria* Source) {
+  BeginUpdate();
+  try {
+    fRoot->Clear();
+    fRoot->SetBoolOperatorKind(Source->fRoot->BoolOperatorKind());
+    std::vector<TkvCustomFilterCriteriaItem*> children;
+    children.swap(Source->fRoot->fItems);
+    for (TkvCustomFilterCriteriaItem* child : children) fRoot->Append(child);
+    fLoadedVersion = Source->fLoadedVersion;
+    Changed();
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+namespace {
+
+// Reads a stream on behalf of another criteria: the same options and the same
+// item lookups, a tree of its own until the whole stream has been read.
+class TkvFilterReadingCriteria final : public TkvFilterCriteria {
+ public:
+  explicit TkvFilterReadingCriteria(const TkvFilterCriteria* ATarget) : fTarget(ATarget) {
+    SetVersion(ATarget->Version());
+    SetOptions(ATarget->Options());
+    SetPercentWildcard(ATarget->PercentWildcard());
+    SetUnderscoreWildcard(ATarget->UnderscoreWildcard());
+  }
+  int GetIDByItemLink(TObject* AItemLink) const override { return fTarget->GetIDByItemLink(AItemLink); }
+  void GetNameByItemLink(TObject* AItemLink, String& AText) const override {
+    fTarget->GetNameByItemLink(AItemLink, AText);
+  }
+  TkvFilterCriteriaItemClass GetItemClass() const override { return fTarget->GetItemClass(); }
+  TObject* GetItemLinkByID(int AID) const override { return fTarget->GetItemLinkByID(AID); }
+  TObject* GetItemLinkByName(const String& AName) const override { return fTarget->GetItemLinkByName(AName); }
+
+ protected:
+  TObject* GetStoredItemLink(TObject* AItemLink) const override { return fTarget->StoredItemLinkOf(AItemLink); }
+
+ private:
+  const TkvFilterCriteria* fTarget;
+};
+
+}  // namespace
+
+void TkvFilterCriteria::LoadFromStream(TStream* AStream) {
+  TkvFilterReadingCriteria reading(this);
+  reading.ReadData(AStream);
+  TakeOverTree(&reading);
+}
+
+bool TkvFilterCriteria::IsEqualTo(const TkvFilterCriteria* AOther) const {
+  TMemoryStream mine, theirs;
+  WriteData(&mine, AOther->fVersion);
+  AOther->WriteData(&theirs, fVersion);
+  return StreamsEqual(&mine, &theirs);
+}
+
+bool TkvFilterCriteria::AcceptsRecord(int ARecordIndex) { return EvaluateList(fRoot, ARecordIndex); }
+
+bool TkvFilterCriteria::EvaluateList(TkvFilterCriteriaItemList* AList, int ARecordIndex) {
+  bool result = true;
+  const CriteriaJoin join = AList->BoolOperatorKind();
+  for (int i = 0; i < AList->GetCount(); ++i) {
+    TkvCustomFilterCriteriaItem* child = AList->GetItem(i);
+    const bool a = child->IsItemList() ? EvaluateList(static_cast<TkvFilterCriteriaItemList*>(child), ARecordIndex)
+                                       : EvaluateCondition(static_cast<TkvFilterCriteriaItem*>(child), ARecordIndex);
+    if (i == 0) {
+      result = (join == cjAnd || join == cjOr) ? a : !a;
+      continue;
+    }
+    switch (join) {
+      case cjAnd: result = result && a; break;
+      case cjOr: result = result || a; break;
+      case cjNotAnd: result = result || !a; break;
+      case cjNotOr: result = result && !a; break;
+    }
+  }
+  return result;
+}
+
+bool TkvFilterCriteria::EvaluateCondition(TkvFilterCriteriaItem* ACondition, int ARecordIndex) {
+  try {
+    Variant raw, value, condition;
+    ACondition->GetDataValue(ARecordIndex, raw);
+    PrepareValue(raw, value);
+    PrepareValue(ACondition->Value(), condition);
+    TkvFilterOperator* op = ACondition->Operator();
+    if (fOptions.Contains(fcoIgnoreNull) && !op->IsNullTest() && IsNullValue(value)) return false;
+    return op->Matches(value, condition);
+  } catch (const EVariantError&) {
+    if (fOptions.Contains(fcoSoftCompare)) return false;
+    throw;
+  }
+}
+
+void TkvFilterCriteria::SetDateTimeFormat(const String& Value) {
+  if (fDateTimeFormat == Value) return;
+  fDateTimeFormat = Value;
+  Changed();
+}
+
+void TkvFilterCriteria::SetOptions(TkvFilterCriteriaOptions Value) {
+  if (fOptions == Value) return;
+  fOptions = Value;
+  Changed();
+}
+
+void TkvFilterCriteria::SetPercentWildcard(char32_t Value) {
+  if (fPercentWildcard == Value) return;
+  fPercentWildcard = Value;
+  Changed();
+}
+
+void TkvFilterCriteria::SetUnderscoreWildcard(char32_t Value) {
+  if (fUnderscoreWildcard == Value) return;
+  fUnderscoreWildcard = Value;
+  Changed();
+}
+
+void TFilterWrapper::DefineProperties(TFiler* Filer) {
+  TComponent::DefineProperties(Filer);
+  if (fFilter) fFilter->DefineFilterProperties(Filer);
+}
+
+// ---------------------------------------------------------------------------
+// Value lists
+// ---------------------------------------------------------------------------
+
+IMPLEMENT_CLASS(TkvFilterValueList)
+IMPLEMENT_CLASS(TkvDataFilterValueList)
+
+TkvFilterValueList* TkvFilterValueListMeta::Create(TkvFilterCriteria* ACriteria) const {
+  if (!fCreate) throw EAbstractError(String("Cannot create an instance of ") + ClassName());
+  return fCreate(ACriteria);
+}
+
+int TkvFilterValueList::CompareItem(int AIndex, const Variant& AValue, const String& ADisplayText) const {
+  const TkvFilterValueItem& item = GetItem(AIndex);
+  if (fSortByDisplayText) {
+    if (fCriteria->Options().Contains(fcoCaseInsensitive))
+      return AnsiCompareStr(AnsiUpperCase(item.DisplayText), AnsiUpperCase(ADisplayText));
+    return AnsiCompareStr(item.DisplayText, ADisplayText);
+  }
+  Variant a, b;
+  fCriteria->PrepareValue(item.Value, a);
+  fCriteria->PrepareValue(AValue, b);
+  return VarCompareEx(a, b);
+}
+
+void TkvFilterValueList::InsertItem(int AIndex, TkvValueListEntryKind AKind, const Variant& AValue,
+                                    const String& ADisplayText) {
+  fItems.insert(fItems.begin() + AIndex, new TkvFilterValueItem{AKind, AValue, ADisplayText});
+}
+
+void TkvFilterValueList::Add(TkvValueListEntryKind AKind, const Variant& AValue, const String& ADisplayText,
+                             bool AAppend) {
+  if (AKind == vlkRecent) {
+    int separator = GetRecentSeparatorIndex();
+    if (separator == -1) {
+      InsertItem(0, vlkRecentSeparator, Variant::Null(), String());
+      separator = 0;
+    }
+    InsertItem(separator, AKind, AValue, ADisplayText);
+    return;
+  }
+  if (AKind != vlkValue) {
+    InsertItem(GetStartValueIndex(), AKind, AValue, ADisplayText);
+    return;
+  }
+  if (AAppend) {
+    InsertItem(GetCount(), AKind, AValue, ADisplayText);
+    return;
+  }
+  if (GetMaxCount() != 0 && GetCount() >= GetMaxCount()) return;
+  int index = 0;
+  if (!Find(AValue, ADisplayText, index)) InsertItem(index, AKind, AValue, ADisplayText);
+}
+
+void TkvFilterValueList::Clear() {
+  for (TkvFilterValueItem* item : fItems) delete item;
+  fItems.clear();
+}
+
+bool TkvFilterValueList::Find(const Variant& AValue, const String& ADisplayText, int& AIndex) const {
+  const int separator = GetRecentSeparatorIndex();
+  for (int i = 0; i < separator; ++i)
+    if (fItems[static_cast<size_t>(i)]->Kind == vlkRecent && CompareItem(i, AValue, ADisplayText) == 0) {
+      AIndex = i;
+      return true;
+    }
+  int low = GetStartValueIndex();
+  int high = GetCount() - 1;
+  while (low <= high) {
+    const int middle = (low + high) / 2;
+    const int compare = CompareItem(middle, AValue, ADisplayText);
+    if (compare == 0) {
+      AIndex = middle;
+      return true;
+    }
+    if (compare < 0)
+      low = middle + 1;
+    else
+      high = middle - 1;
+  }
+  AIndex = low;
+  return false;
+}
+
+int TkvFilterValueList::GetIndexByCriteriaItem(TkvFilterCriteriaItem* ACondition) const {
+  if (!ACondition) return FindFirstOfKind(vlkAll);
+  const CriteriaOperator kind = ACondition->OperatorKind();
+  if ((kind == coEqual || kind == coNotEqual) && ACondition->IsNullValue(ACondition->Value()))
+    return FindFirstOfKind(kind == coEqual ? vlkBlanks : vlkNonBlanks);
+  int index = -1;
+  if (kind == coEqual && Find(ACondition->Value(), ACondition->DisplayValue(), index)) return index;
+  return FindFirstOfKind(vlkCustom);
+}
+
+void TkvFilterValueList::Delete(int Index) {
+  delete fItems.at(static_cast<size_t>(Index));
+  fItems.erase(fItems.begin() + Index);
+}
+
+int TkvFilterValueList::FindItemByKind(TkvValueListEntryKind AKind, const Variant& AValue) const {
+  for (int i = 0; i < GetCount(); ++i) {
+    const TkvFilterValueItem& item = GetItem(i);
+    if (item.Kind == AKind && (VarIsNull(AValue) || VarCompareEx(item.Value, AValue) == 0)) return i;
+  }
+  return -1;
+}
+
+int TkvFilterValueList::FindFirstOfKind(TkvValueListEntryKind AKind) const {
+  for (int i = 0; i < GetCount(); ++i)
+    if (GetItem(i).Kind == AKind) return i;
+  return -1;
+}
+
+int TkvFilterValueList::FindValue(const Variant& AValue) const {
+  int index = -1;
+  return Find(AValue, VarToStr(AValue), index) ? index : -1;
+}
+
+int TkvFilterValueList::GetStartValueIndex() const {
+  for (int i = 0; i < GetCount(); ++i)
+    if (GetItem(i).Kind == vlkValue) return i;
+  return GetCount();
+}
+
+int TkvFilterValueList::GetRecentSeparatorIndex() const {
+  for (int i = 0; i < GetCount(); ++i) {
+    if (GetItem(i).Kind == vlkRecentSeparator) return i;
+    if (GetItem(i).Kind != vlkRecent) break;
+  }
+  return -1;
+}
+
+int TkvFilterValueList::GetMaxCount() const { return fCriteria->MaxValueListCount(); }
+
+TkvDataFilterCriteria* TkvDataFilterValueList::DataFilter() const {
+  return static_cast<TkvDataFilterCriteria*>(Criteria());
+}
+
+void TkvDataFilterValueList::Load(int AItemIndex, bool AInitSortByDisplayText, bool AUseFilteredValues) {
+  TkvDataFilterCriteria* filter = DataFilter();
+  TkvCustomDataController* controller = filter->DataController();
+  controller->CheckItemIndex(AItemIndex);
+  Clear();
+  if (AInitSortByDisplayText) SetSortByDisplayText(controller->IsTextCompareItem(AItemIndex));
+  Add(vlkAll, Variant::Null(), FilterCaption(kvSFilterBoxAllCaption), false);
+  Add(vlkCustom, Variant::Null(), FilterCaption(kvSFilterBoxCustomCaption), false);
+  TkvCustomDataField* field = controller->GetItemField(AItemIndex);
+  bool blanks = false;
+  bool filtered = AUseFilteredValues;
+  if (controller->IsProviderBuffered()) {
+    blanks = true;
+  } else {
+    const bool useFiltered = AUseFilteredValues && controller->GetFilteredRecordCount() > 0;
+    if (!useFiltered) filtered = false;
+    const int count = useFiltered ? controller->GetFilteredRecordCount() : controller->GetRecordCount();
+    for (int i = 0; i < count; ++i) {
+      const int record = useFiltered ? controller->GetFilteredRecordIndex(i) : i;
+      const Variant value = controller->GetFilterDataValue(record, field);
+      if (filter->IsNullValue(value))
+        blanks = true;
+      else
+        Add(vlkValue, value, controller->GetFilterDisplayText(record, AItemIndex), false);
+    }
+  }
+  if (blanks) Add(vlkBlanks, Variant::Null(), FilterCaption(kvSFilterBoxBlanksCaption), false);
+  bool nonBlanks = blanks;
+  if (!nonBlanks && filtered) {
+    TkvFilterCriteriaItem* condition = filter->FindItemByItemLink(field);
+    nonBlanks = condition && condition->Operator()->InheritsFrom(TkvFilterNotNullOperator::StaticClass());
+  }
+  if (nonBlanks) Add(vlkNonBlanks, Variant::Null(), FilterCaption(kvSFilterBoxNonBlanksCaption), false);
+  if (filter->OnGetValueList()) filter->OnGetValueList()(filter, AItemIndex, this);
+}
+
+// ---------------------------------------------------------------------------
+// The data controller's filter
+// ---------------------------------------------------------------------------
+
+IMPLEMENT_CLASS(TkvDataFilterCriteria)
+IMPLEMENT_CLASS(TkvDataFilterCriteriaItem)
+IMPLEMENT_CLASS(TkvDataFilterList)
+
+TkvDataFilterCriteria* TkvDataFilterCriteriaMeta::Create(TkvCustomDataController* ADataController) const {
+  if (!fCreate) throw EAbstractError(String("Cannot create an instance of ") + ClassName());
+  return fCreate(ADataController);
+}
+
+TkvDataFilterCriteria::TkvDataFilterCriteria(TkvCustomDataController* ADataController)
+    : fDataController(ADataController) {
+  SetVersion(3);
+}
+
+TkvDataFilterCriteria::~TkvDataFilterCriteria() {
+  fDestroying = true;
+  if (fDataController) {
+    TkvDataFilterList* extra = fDataController->Filters();
+    if (extra) extra->Remove(this);
+  }
+  fActive = false;
+}
+
+void TkvDataFilterCriteria::Assign(const TPersistent* Source) {
+  TkvFilterCriteria::Assign(Source);
+  if (const auto* source = dynamic_cast<const TkvDataFilterCriteria*>(Source)) SetActive(source->fActive);
+}
+
+int TkvDataFilterCriteria::GetIDByItemLink(TObject* AItemLink) const { return fDataController->GetItemID(AItemLink); }
+
+void TkvDataFilterCriteria::GetNameByItemLink(TObject* AItemLink, String& AText) const {
+  AText = AItemLink ? fDataController->GetItemName(AItemLink) : String();
+}
+
+TkvFilterCriteriaItemClass TkvDataFilterCriteria::GetItemClass() const {
+  return TkvDataFilterCriteriaItem::StaticClass();
+}
+
+TObject* TkvDataFilterCriteria::GetItemLinkByID(int AID) const { return fDataController->FindItemByID(AID); }
+
+TObject* TkvDataFilterCriteria::GetItemLinkByName(const String& AName) const {
+  return fDataController->FindItemByName(AName);
+}
+
+TkvFilterValueListClass TkvDataFilterCriteria::GetValueListClass() const {
+  return TkvDataFilterValueList::StaticClass();
+}
+
+bool TkvDataFilterCriteria::IsExtraFilter() const {
+  const TkvDataFilterList* extra = fDataController ? fDataController->Filters() : nullptr;
+  return extra && extra->IndexOf(this) >= 0;
+}
+
+void TkvDataFilterCriteria::DoChanged() {
+  if (IsExtraFilter() || fDestroying || !fDataController || fDataController->IsDestroying() ||
+      fDataController->IsLoading())
+    return;
+  if (!fDataController->Provider()->TracksCurrentRecord()) fDataController->Post();
+  fDataController->FilterChanged();
+  TkvFilterCriteria::DoChanged();
+}
+
+void TkvDataFilterCriteria::AssignEvents(const TkvFilterCriteria* Source) {
+  TkvFilterCriteria::AssignEvents(Source);
+  if (const auto* source = dynamic_cast<const TkvDataFilterCriteria*>(Source))
+    fOnGetValueList = source->fOnGetValueList;
+}
+
+TObject* TkvDataFilterCriteria::GetStoredItemLink(TObject* AItemLink) const {
+  if (!AItemLink) return nullptr;
+  if (TkvCustomDataField* field = fDataController->Fields()->FieldByItem(AItemLink)) return field;
+  return dynamic_cast<TkvCustomDataField*>(AItemLink);
+}
+
+TkvFilterCriteriaItem* TkvDataFilterCriteria::AddItem(TkvFilterCriteriaItemList* AParent, TObject* AItemLink,
+                                                      CriteriaOperator AOperatorKind, const Variant& AValue,
+                                                      const String& ADisplayValue) {
+  return TkvFilterCriteria::AddItem(AParent, AItemLink, AOperatorKind, AValue, ADisplayValue);
+}
+
+TkvFilterCriteriaItem* TkvDataFilterCriteria::FindItemByItemLink(TObject* AItemLink) const {
+  return TkvFilterCriteria::FindItemByItemLink(AItemLink);
+}
+
+TkvFilterValueList* TkvDataFilterCriteria::CreateValueList() { return GetValueListClass()->Create(this); }
+
+bool TkvDataFilterCriteria::IsFiltering() const {
+  return fActive && !IsEmpty() && !fDataController->IsProviderBuffered();
+}
+
+void TkvDataFilterCriteria::SetActive(bool Value) {
+  if (fActive == Value) return;
+  fActive = Value;
+  Changed();
+}
+
+void TkvDataFilterCriteria::DefineProperties(TFiler* Filer) {
+  TkvFilterCriteria::DefineProperties(Filer);
+  DefineFilterProperties(Filer);
+}
+
+void TkvDataFilterCriteria::DefineFilterProperties(TFiler* Filer) {
+  Filer->DefineBinaryProperty(
+      "Criteria", [this](TStream* stream) { ReadData(stream); }, [this](TStream* stream) { SaveToStream(stream); },
+      HasStoredData());
+}
+
+TkvDataFilterCriteria* TkvDataFilterCriteriaItem::DataFilter() const {
+  return static_cast<TkvDataFilterCriteria*>(GetCriteria());
+}
+
+TkvCustomDataField* TkvDataFilterCriteriaItem::Field() const {
+  return static_cast<TkvCustomDataField*>(StoredItemLink());
+}
+
+TObject* TkvDataFilterCriteriaItem::GetItemLink() const {
+  TkvCustomDataField* field = Field();
+  return field ? field->Item() : nullptr;
+}
+
+void TkvDataFilterCriteriaItem::GetDataValue(int ARecordIndex, Variant& AValue) const {
+  TkvCustomDataField* field = Field();
+  AValue = field ? DataFilter()->DataController()->GetFilterDataValue(ARecordIndex, field) : Variant::Null();
+}
+
+String TkvDataFilterCriteriaItem::GetFieldCaption() const {
+  TkvCustomDataField* field = Field();
+  if (!field || !field->Item()) return String();
+  TkvCustomDataController* controller = DataFilter()->DataController();
+  const int index = controller->ItemIndexOfField(field);
+  return index < 0 ? String() : controller->GetItemDisplayName(index);
+}
+
+String TkvDataFilterCriteriaItem::GetFieldName() const {
+  TkvCustomDataField* field = Field();
+  if (!field || !field->Item()) return String();
+  TkvCustomDataController* controller = DataFilter()->DataController();
+  const int index = controller->ItemIndexOfField(field);
+  return index < 0 ? String() : controller->GetItemCaption(index);
+}
+
+void TkvDataFilterList::Clear() {
+  // The criteria leave the list themselves when they are freed.
+  while (Count() > 0) {
+    auto* criteria = static_cast<TkvDataFilterCriteria*>(Items(Count() - 1));
+    Delete(Count() - 1);
+    delete criteria;
+  }
+  TList::Clear();
+}
+
+void TkvDataFilterList::RemoveItemsByItemLink(TObject* AItemLink) {
+  for (int i = 0; i < Count(); ++i) GetItem(i)->RemoveItemsByItemLink(AItemLink);
+}
