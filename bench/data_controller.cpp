@@ -1,8 +1,10 @@
 // An unbound data controller with 1,000,000 records of three columns (integer,
-// float, string): filling it, sorting on each column and grouping on one,
-// against std::stable_sort over a vector of structs as the floor. Prints the
+// float, string): filling it, sorting on each column, grouping on one and
+// filtering by a LIKE and a between condition, against std::stable_sort and a
+// plain loop over a vector of structs as the floor. Prints the
 // ratios and the memory the controller takes per record.
 #include "data/kvData.h"
+#include "data/kvLike.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -169,6 +171,40 @@ void VectorGroup(benchmark::State& state) {
   }
 }
 
+// Each iteration switches the filter on, which filters all records again.
+void ControllerFilter(benchmark::State& state) {
+  TkvCustomDataController& c = Shared().controller;
+  TkvDataFilterCriteria* filter = c.Filter();
+  filter->BeginUpdate();
+  filter->Clear();
+  if (state.range(0) == 0)
+    filter->AddItem(nullptr, c.GetItemField(2), coLike, "%12%", "%12%");
+  else
+    filter->AddItem(nullptr, c.GetItemField(0), coBetween, VarArrayOf({100, 199}), "100;199");
+  filter->EndUpdate();
+  for (auto _ : state) {
+    filter->SetActive(true);
+    state.PauseTiming();
+    benchmark::DoNotOptimize(c.GetFilteredRecordCount());
+    filter->SetActive(false);
+    state.ResumeTiming();
+  }
+  filter->Clear();
+}
+
+void VectorFilter(benchmark::State& state) {
+  const std::vector<Row>& rows = Rows();
+  for (auto _ : state) {
+    std::vector<int> kept;
+    for (int r = 0; r < kRecords; ++r) {
+      const Row& row = rows[static_cast<size_t>(r)];
+      if (state.range(0) == 0 ? MatchLikeText(row.Name, "%12%") : (row.Number >= 100 && row.Number <= 199))
+        kept.push_back(r);
+    }
+    benchmark::DoNotOptimize(kept.data());
+  }
+}
+
 BENCHMARK(ControllerFill)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(VectorFill)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(VariantsOnly)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -176,6 +212,8 @@ BENCHMARK(ControllerSort)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)
 BENCHMARK(VectorSort)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(ControllerGroup)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(VectorGroup)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(ControllerFilter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(VectorFilter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Keeps each run's time per iteration so that main can print the ratios.
 class TRatioReporter : public benchmark::ConsoleReporter {
@@ -210,6 +248,8 @@ int main(int argc, char** argv) {
   ratio("ControllerSort/1/iterations:2", "VectorSort/1/iterations:2");
   ratio("ControllerSort/2/iterations:2", "VectorSort/2/iterations:2");
   ratio("ControllerGroup/iterations:2", "VectorGroup/iterations:2");
+  ratio("ControllerFilter/0/iterations:3", "VectorFilter/0/iterations:3");
+  ratio("ControllerFilter/1/iterations:3", "VectorFilter/1/iterations:3");
   std::printf("memory per record: controller %.1f bytes, vector of structs %zu bytes\n", Shared().bytesPerRecord,
               sizeof(Row));
   benchmark::Shutdown();

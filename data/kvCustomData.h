@@ -10,7 +10,9 @@
 #pragma once
 
 #include "data/kvDataStorage.h"
+#include "data/kvDataUtils.h"
 #include "data/kvFilter.h"
+#include "foundation/kvVariants.h"
 
 #include <memory>
 
@@ -1167,6 +1169,393 @@ class TkvDataControllerGroups : public TObject {
 };
 
 // ---------------------------------------------------------------------------
+// Summaries
+// ---------------------------------------------------------------------------
+
+enum TkvSummaryKind : Byte { skNone, skSum, skMin, skMax, skCount, skAverage };
+enum TkvSummaryPosition : Byte { spGroup, spFooter };
+enum TkvSummaryOption { soNullIgnore, soSelectedRecords, soMultipleSelectedRecords };
+constexpr TkvSummaryOption SetHigh(TkvSummaryOption) { return soMultipleSelectedRecords; }
+using TkvSummaryOptions = TSet<TkvSummaryOption>;
+using TkvDataSummaryValues = std::vector<Variant>;
+using TkvDataSummaryCountValues = std::vector<Integer>;
+
+class TkvDataSummary;
+class TkvDataSummaryItem;
+class TkvDataSummaryItems;
+class TkvDataSummaryGroup;
+class TkvDataGroupSummaryItems;
+
+struct TkvSummaryEventArguments {
+  int RecordIndex;
+  TkvDataSummaryItem* Item;
+};
+struct TkvSummaryEventOutArguments {
+  Variant RecordValue;
+  Variant Accumulator;
+  Integer Count;
+  bool Handled;
+};
+using TkvSummaryEvent = TEvent<void(TkvDataSummaryItems* ASender, const TkvSummaryEventArguments& Arguments,
+                                    TkvSummaryEventOutArguments& OutArguments)>;
+using TkvDataSummaryItemGetTextEvent =
+    TEvent<void(TkvDataSummaryItem* Sender, const Variant& AValue, bool AIsFooter, String& AText)>;
+using TkvAfterSummaryEvent = TEvent<void(TkvDataSummary* ASender)>;
+
+class TkvCustomDataSummaryItem : public TCollectionItem {
+  DECLARE_CLASS(TkvCustomDataSummaryItem, TCollectionItem)
+ public:
+  using TCollectionItem::TCollectionItem;
+  void Assign(const TPersistent* Source) override;
+  virtual TkvCustomDataController* GetDataController() const = 0;
+  virtual void FieldChanging(TkvCustomDataField*) {}
+  TObject* GetItemLink() const;
+  void SetItemLink(TObject* Value);
+  TkvCustomDataField* Field() const { return fField; }
+  // The field is going away: forget it without reporting.
+  void ForgetField() { fField = nullptr; }
+
+ protected:
+  // A change of this item: a full one or one that only concerns the display.
+  void ReportChanged(bool AFull) { Changed(AFull); }
+
+ private:
+  TkvCustomDataField* fField = nullptr;
+};
+
+class TkvDataSummaryItem : public TkvCustomDataSummaryItem {
+  DECLARE_CLASS(TkvDataSummaryItem, TkvCustomDataSummaryItem)
+ public:
+  explicit TkvDataSummaryItem(TCollection* ACollection) : TkvCustomDataSummaryItem(ACollection) {}
+  ~TkvDataSummaryItem() override;
+  void Assign(const TPersistent* Source) override;
+
+  TkvCustomDataController* GetDataController() const override;
+  virtual bool IsCurrencyValueType(TVarType AVarType) const { return IsCurrencyVarType(AVarType); }
+  virtual bool CanCalculate() const;
+  virtual bool IsPositionStored() const;
+  virtual TkvCustomDataField* GetDataField() const { return Field(); }
+  virtual void FormatValue(const Variant& AValue, bool AIsFooter, String& AText);
+
+  const String& Format() const { return fFormat; }
+  void SetFormat(const String& Value);
+  TkvSummaryKind Kind() const { return fKind; }
+  void SetKind(TkvSummaryKind Value);
+  TkvSummaryPosition Position() const;
+  void SetPosition(TkvSummaryPosition Value);
+  TkvSummaryPosition StoredPosition() const { return fPosition; }
+  bool Sorted() const { return fSorted; }
+  void SetSorted(bool Value);
+  TkvDataSummaryItems* GetSummaryItems() const;
+  const TkvDataSummaryItemGetTextEvent& OnGetText() const { return fOnGetText; }
+  void SetOnGetText(TkvDataSummaryItemGetTextEvent Value) { fOnGetText = std::move(Value); }
+
+ private:
+  friend class TkvDataGroupSummaryItems;
+  String fFormat;
+  TkvSummaryKind fKind = skNone;
+  bool fSorted = false;
+  TkvDataSummaryItemGetTextEvent fOnGetText;
+  TkvSummaryPosition fPosition = spGroup;
+};
+
+class TkvDataSummaryItemsMeta : public TMetaClass {
+ public:
+  using TMetaClass::TMetaClass;
+  virtual TkvDataSummaryItems* Create(TkvDataSummary* ASummary, TCollectionItemClass AItemClass) const;
+
+  template <class C>
+  void BindFactory() {
+    TMetaClass::BindFactory<C>();
+    if constexpr (std::is_constructible_v<C, TkvDataSummary*, TCollectionItemClass> && !std::is_abstract_v<C>)
+      fCreate = [](TkvDataSummary* s, TCollectionItemClass c) -> TkvDataSummaryItems* { return new C(s, c); };
+  }
+
+ private:
+  TkvDataSummaryItems* (*fCreate)(TkvDataSummary*, TCollectionItemClass) = nullptr;
+};
+
+class TkvDataSummaryItems : public TkvCollection {
+  DECLARE_CLASS_META(TkvDataSummaryItems, TkvCollection, TkvDataSummaryItemsMeta)
+ public:
+  TkvDataSummaryItems(TkvDataSummary* ASummary, TCollectionItemClass AItemClass);
+  ~TkvDataSummaryItems() override;
+  void Assign(const TPersistent* Source) override;
+
+  virtual void SortedChanged(TkvDataSummaryItem*, bool) {}
+  virtual TkvSummaryPosition GetItemPosition(const TkvDataSummaryItem* AItem) const { return AItem->StoredPosition(); }
+  virtual bool IsItemPositionStored(const TkvDataSummaryItem* AItem) const { return AItem->Position() != spGroup; }
+  // Which: 0 format, 1 sorted flag, 2 kind.
+  virtual bool IsItemPropertiesEmpty(int AWhich, const String& AFormat, bool ASorted, TkvSummaryKind AKind) const;
+  virtual void AssignEvents(const TkvDataSummaryItems* Source) { fOnSummary = Source->fOnSummary; }
+  virtual void GetDefaultFormat(int AValueTypeGroup, TkvSummaryKind AKind, bool AIsFooter, String& AFormat) const;
+  virtual void GetGroupSummaryText(const Variant&, String& AText) { AText.clear(); }
+  virtual TkvDataSummaryItem* FindItem(int AItemIndex, TkvSummaryPosition APosition, bool ACheckKind,
+                                       TkvSummaryKind AKind) const;
+
+  TkvDataSummaryItem* Add() { return static_cast<TkvDataSummaryItem*>(TkvCollection::Add()); }
+  TkvDataSummaryItem* GetItem(int Index) const { return static_cast<TkvDataSummaryItem*>(Items(Index)); }
+  TkvDataSummaryItem* AddItem(TObject* AItemLink, TkvSummaryPosition APosition, TkvSummaryKind AKind,
+                              const String& AFormat);
+  TkvDataSummaryItem* AddItemAt(int AItemIndex, TkvSummaryPosition APosition);
+  int IndexOfItemLink(const TObject* AItemLink) const;
+  TkvDataSummaryItem* ItemOfItemLink(const TObject* AItemLink) const;
+  int IndexOfField(const TkvCustomDataField* AField) const;
+  TkvDataSummaryItem* ItemOfField(const TkvCustomDataField* AField) const;
+  String GetItemFormat(int AItemIndex, TkvSummaryPosition APosition) const;
+  TkvSummaryKind GetItemKind(int AItemIndex, TkvSummaryPosition APosition) const;
+  bool GetItemSorted(int AItemIndex, TkvSummaryPosition APosition) const;
+  void SetItemFormat(int AItemIndex, TkvSummaryPosition APosition, const String& Value);
+  void SetItemKind(int AItemIndex, TkvSummaryPosition APosition, TkvSummaryKind Value);
+  void SetItemSorted(int AItemIndex, TkvSummaryPosition APosition, bool Value);
+  void RemoveIfEmpty(TkvDataSummaryItem* AItem);
+  void ItemChanged() { Changed(); }
+  TkvCustomDataController* GetDataController() const;
+  TkvDataSummary* Summary() const { return fSummary; }
+  const TkvSummaryEvent& OnSummary() const { return fOnSummary; }
+  void SetOnSummary(TkvSummaryEvent Value) { fOnSummary = std::move(Value); }
+
+ protected:
+  void Update(TCollectionItem* Item) override;
+  TPersistent* GetOwner() const override;
+
+ private:
+  template <class Apply>
+  void SetItemProperties(int AItemIndex, TkvSummaryPosition APosition, int AWhich, const String& AFormat,
+                         bool ASorted, TkvSummaryKind AKind, Apply AApply);
+  TkvDataSummary* fSummary;
+  TkvSummaryEvent fOnSummary;
+};
+
+class TkvDataFooterSummaryItems : public TkvDataSummaryItems {
+  DECLARE_CLASS(TkvDataFooterSummaryItems, TkvDataSummaryItems)
+ public:
+  using TkvDataSummaryItems::TkvDataSummaryItems;
+  TkvSummaryPosition GetItemPosition(const TkvDataSummaryItem*) const override { return spFooter; }
+  bool IsItemPositionStored(const TkvDataSummaryItem*) const override { return false; }
+};
+
+class TkvDataGroupSummaryItems : public TkvDataSummaryItems {
+  DECLARE_CLASS(TkvDataGroupSummaryItems, TkvDataSummaryItems)
+ public:
+  using TkvDataSummaryItems::TkvDataSummaryItems;
+  void SortedChanged(TkvDataSummaryItem* AItem, bool ASorted) override;
+  void GetGroupSummaryText(const Variant& AValues, String& AText) override;
+  TkvDataSummaryItem* GetSortedItem() const;
+
+  const String& BeginText() const { return fBeginText; }
+  void SetBeginText(const String& Value);
+  const String& EndText() const { return fEndText; }
+  void SetEndText(const String& Value);
+  const String& Separator() const { return fSeparator; }
+  void SetSeparator(const String& Value);
+  TkvDataSummaryGroup* OwnerGroup() const { return fOwnerGroup; }
+  void SetOwnerGroup(TkvDataSummaryGroup* Value) { fOwnerGroup = Value; }
+
+ protected:
+  TPersistent* GetOwner() const override;
+
+ private:
+  TkvDataSummaryGroup* fOwnerGroup = nullptr;
+  String fBeginText = "(";
+  String fEndText = ")";
+  String fSeparator = ",";
+};
+
+class TkvDataSummaryGroupItemLink : public TkvCustomDataSummaryItem {
+  DECLARE_CLASS(TkvDataSummaryGroupItemLink, TkvCustomDataSummaryItem)
+ public:
+  explicit TkvDataSummaryGroupItemLink(TCollection* ACollection) : TkvCustomDataSummaryItem(ACollection) {}
+  TkvCustomDataController* GetDataController() const override;
+  void FieldChanging(TkvCustomDataField* AField) override;
+  TkvDataSummaryGroup* SummaryGroup() const;
+};
+
+class TkvDataSummaryGroupItemLinks : public TkvCollection {
+  DECLARE_CLASS(TkvDataSummaryGroupItemLinks, TkvCollection)
+ public:
+  TkvDataSummaryGroupItemLinks(TkvDataSummaryGroup* ASummaryGroup, TCollectionItemClass ALinkClass)
+      : TkvCollection(ALinkClass), fSummaryGroup(ASummaryGroup) {}
+  ~TkvDataSummaryGroupItemLinks() override { Clear(); }
+  TkvDataSummaryGroupItemLink* Add() { return static_cast<TkvDataSummaryGroupItemLink*>(TkvCollection::Add()); }
+  TkvDataSummaryGroupItemLink* GetItem(int Index) const {
+    return static_cast<TkvDataSummaryGroupItemLink*>(Items(Index));
+  }
+  int IndexOfItemLink(const TObject* AItemLink) const;
+  int IndexOfField(const TkvCustomDataField* AField) const;
+  TkvDataSummaryGroupItemLink* ItemOfField(const TkvCustomDataField* AField) const;
+  TkvDataSummaryGroup* SummaryGroup() const { return fSummaryGroup; }
+
+ protected:
+  void Update(TCollectionItem* Item) override;
+  TPersistent* GetOwner() const override;
+
+ private:
+  TkvDataSummaryGroup* fSummaryGroup;
+};
+
+class TkvDataSummaryGroups;
+
+class TkvDataSummaryGroup : public TCollectionItem {
+  DECLARE_CLASS(TkvDataSummaryGroup, TCollectionItem)
+ public:
+  explicit TkvDataSummaryGroup(TCollection* ACollection);
+  ~TkvDataSummaryGroup() override;
+  void Assign(const TPersistent* Source) override;
+  TkvDataSummaryGroupItemLinks* GetLinks();
+  TkvDataSummaryGroupItemLinks* LinksIfCreated() const { return fLinks.get(); }
+  TkvDataGroupSummaryItems* SummaryItems() const { return fSummaryItems.get(); }
+  TkvDataSummaryGroups* SummaryGroups() const;
+  TkvDataSummary* Summary() const;
+
+ private:
+  std::unique_ptr<TkvDataSummaryGroupItemLinks> fLinks;
+  std::unique_ptr<TkvDataGroupSummaryItems> fSummaryItems;
+};
+
+class TkvDataSummaryGroups : public TkvCollection {
+  DECLARE_CLASS(TkvDataSummaryGroups, TkvCollection)
+ public:
+  explicit TkvDataSummaryGroups(TkvDataSummary* ASummary)
+      : TkvCollection(TkvDataSummaryGroup::StaticClass()), fSummary(ASummary) {}
+  ~TkvDataSummaryGroups() override { Clear(); }
+  TkvDataSummaryGroup* Add() { return static_cast<TkvDataSummaryGroup*>(TkvCollection::Add()); }
+  TkvDataSummaryGroup* GetItem(int Index) const { return static_cast<TkvDataSummaryGroup*>(Items(Index)); }
+  TkvDataSummaryGroup* FindByItemLink(const TObject* AItemLink) const;
+  TkvDataSummary* Summary() const { return fSummary; }
+
+ protected:
+  void Update(TCollectionItem* Item) override;
+  TPersistent* GetOwner() const override;
+
+ private:
+  TkvDataSummary* fSummary;
+};
+
+class TkvDataSummaryMeta : public TMetaClass {
+ public:
+  using TMetaClass::TMetaClass;
+  virtual TkvDataSummary* Create(TkvCustomDataController* ADataController) const;
+
+  template <class C>
+  void BindFactory() {
+    TMetaClass::BindFactory<C>();
+    if constexpr (std::is_constructible_v<C, TkvCustomDataController*> && !std::is_abstract_v<C>)
+      fCreate = [](TkvCustomDataController* c) -> TkvDataSummary* { return new C(c); };
+  }
+
+ private:
+  TkvDataSummary* (*fCreate)(TkvCustomDataController*) = nullptr;
+};
+using TkvDataSummaryClass = const TkvDataSummaryMeta*;
+
+class TkvDataSummary : public TPersistent {
+  DECLARE_CLASS_META(TkvDataSummary, TPersistent, TkvDataSummaryMeta)
+ public:
+  explicit TkvDataSummary(TkvCustomDataController* ADataController);
+  ~TkvDataSummary() override;
+  void Assign(const TPersistent* Source) override;
+
+  virtual void InitSummaryValues(TkvDataSummaryItems* AItems, TkvDataSummaryCountValues& ACounts,
+                                 TkvDataSummaryValues& AValues);
+  virtual void CalculateRowRange(TkvDataSummaryItems* AItems, int AFirst, int ALast, TkvDataSummaryValues& AValues,
+                                 TkvDataSummaryCountValues& ACounts);
+  virtual void Changed(bool ADisplayOnly);
+  virtual void DoAfterSummary();
+  virtual void FinalizeValue(TkvDataSummaryItem* AItem, Variant& AAccumulator, Integer ACount);
+  virtual void AccumulateValue(TkvDataSummaryItem* AItem, int ARecordIndex, Integer& ACount, Variant& AAccumulator);
+  virtual void FinalizeValues(TkvDataSummaryItems* AItems, TkvDataSummaryCountValues& ACounts, Variant& AResult,
+                              TkvDataSummaryValues& AValues);
+  virtual int GetSummaryRecordIndex(int APosition) const;
+  virtual TCollectionItemClass GetGroupItemLinkClass() const;
+  virtual TCollectionItemClass GetSummaryItemClass() const;
+  virtual bool HasValueAt(const Variant& AValues, int AIndex) const;
+  virtual void NotifyController(bool ADisplayOnly);
+  virtual void AssignEvents(const TkvDataSummary* Source) { fOnAfterSummary = Source->fOnAfterSummary; }
+  virtual void UpdateFooterSummary() { CalculateFooterValues(); }
+  virtual void UpdateGroupSummary();
+  virtual void Calculate();
+  virtual void CalculateFooterValues();
+  virtual void CalculateGroupValues();
+
+  void GetFooterSummaryText(int AIndex, String& AText);
+  void GetGroupSummaryText(int ARowIndex, String& AText);
+  void GetGroupFooterSummaryText(int ARowIndex, int ALevel, int AIndex, String& AText);
+  bool GetGroupSummaryInfo(int ARowIndex, TkvDataSummaryItems*& AItems, Variant& AValues);
+  TkvDataSummaryItems* GetGroupSummaryItems(int ALevel) const;
+  Variant GetFooterSummaryValue(int AIndex) const;
+  TkvDataSummaryItems* GetSummaryItemsValues(TkvDataSummary* AOther, TkvDataSummaryItems* AItems) const;
+  void RemoveFieldItems(TkvCustomDataField* AField);
+  void BeginUpdate();
+  void EndUpdate();
+  void CancelUpdate();
+  // Whether some level has group summary items.
+  bool HasGroupSummaryItems() const;
+  bool IsSelectedRecordsSummary() const;
+
+  TkvCustomDataController* DataController() const { return fDataController; }
+  TkvDataGroupSummaryItems* DefaultGroupSummaryItems() const { return fDefaultGroupSummaryItems.get(); }
+  void SetDefaultGroupSummaryItems(const TkvDataGroupSummaryItems* Value) { fDefaultGroupSummaryItems->Assign(Value); }
+  TkvDataFooterSummaryItems* FooterSummaryItems() const { return fFooterSummaryItems.get(); }
+  void SetFooterSummaryItems(const TkvDataFooterSummaryItems* Value) { fFooterSummaryItems->Assign(Value); }
+  TkvDataSummaryGroups* SummaryGroups() const { return fSummaryGroups.get(); }
+  void SetSummaryGroups(const TkvDataSummaryGroups* Value) { fSummaryGroups->Assign(Value); }
+  const Variant& FooterSummaryValues() const { return fFooterSummaryValues; }
+  TkvSummaryOptions Options() const { return fOptions; }
+  void SetOptions(TkvSummaryOptions Value);
+  bool Destroying() const { return fDestroying; }
+  int LockCount() const { return fLockCount; }
+  const TkvAfterSummaryEvent& OnAfterSummary() const { return fOnAfterSummary; }
+  void SetOnAfterSummary(TkvAfterSummaryEvent Value) { fOnAfterSummary = std::move(Value); }
+  // The event deferred while the owner was loading.
+  void FireAfterSummary();
+
+ private:
+  TkvCustomDataController* fDataController;
+  std::unique_ptr<TkvDataGroupSummaryItems> fDefaultGroupSummaryItems;
+  bool fDestroying = false;
+  std::unique_ptr<TkvDataFooterSummaryItems> fFooterSummaryItems;
+  Variant fFooterSummaryValues;
+  bool fInAfterSummary = false;
+  int fLockCount = 0;
+  TkvSummaryOptions fOptions;
+  std::unique_ptr<TkvDataSummaryGroups> fSummaryGroups;
+  TkvAfterSummaryEvent fOnAfterSummary;
+};
+
+class TkvSortingBySummaryEngine;
+
+class TkvSortingBySummaryEngineMeta : public TMetaClass {
+ public:
+  using TMetaClass::TMetaClass;
+  virtual TkvSortingBySummaryEngine* Create(TkvCustomDataControllerInfo* AInfo) const;
+
+  template <class C>
+  void BindFactory() {
+    TMetaClass::BindFactory<C>();
+    if constexpr (std::is_constructible_v<C, TkvCustomDataControllerInfo*> && !std::is_abstract_v<C>)
+      fCreate = [](TkvCustomDataControllerInfo* i) -> TkvSortingBySummaryEngine* { return new C(i); };
+  }
+
+ private:
+  TkvSortingBySummaryEngine* (*fCreate)(TkvCustomDataControllerInfo*) = nullptr;
+};
+using TkvSortingBySummaryEngineClass = const TkvSortingBySummaryEngineMeta*;
+
+// Orders the group rows by their summary values; the view supplies the class.
+class TkvSortingBySummaryEngine : public TObject {
+  DECLARE_CLASS_META(TkvSortingBySummaryEngine, TObject, TkvSortingBySummaryEngineMeta)
+ public:
+  explicit TkvSortingBySummaryEngine(TkvCustomDataControllerInfo* AInfo) : fInfo(AInfo) {}
+  virtual void Sort() = 0;
+  TkvCustomDataController* GetDataController() const;
+  TkvCustomDataControllerInfo* Info() const { return fInfo; }
+
+ private:
+  TkvCustomDataControllerInfo* fInfo;
+};
+
+// ---------------------------------------------------------------------------
 // The controller
 // ---------------------------------------------------------------------------
 
@@ -1260,6 +1649,19 @@ class TkvCustomDataController : public TPersistent {
   TkvDataFilterList* Filters() const { return fFilters.get(); }
   // A further criteria of the filter class, owned by the extra filter list.
   TkvDataFilterCriteria* CreateFilter();
+  virtual TkvDataSummaryClass GetSummaryClass() const;
+  virtual TCollectionItemClass GetSummaryItemClass() const;
+  virtual TCollectionItemClass GetSummaryGroupItemLinkClass() const;
+  virtual TkvSortingBySummaryEngineClass GetSortingBySummaryEngineClass() const { return nullptr; }
+  TkvDataSummary* Summary() const { return fSummary.get(); }
+  // A summary setting changed: recalculates (or only repaints) when unlocked.
+  virtual void SummaryChanged(bool AValuesOnly);
+  // The item whose summary orders the group rows (-1: none).
+  void SetSortingBySummaryItemIndex(int AItemIndex);
+  int GetSortingBySummaryItemIndex() const;
+  void MarkSortingBySummaryChanged() { fSortingBySummaryChanged = true; }
+  // The after-summary event waiting for the owner to finish loading.
+  void DeferAfterSummary() { fAfterSummaryPending = true; }
   // Created on first use.
   TkvCustomDataRelationList* GetRelations();
   bool HasRelations() const { return fRelations != nullptr; }
@@ -1352,6 +1754,8 @@ class TkvCustomDataController : public TPersistent {
 
   // Modes and hooks
   virtual bool IsProviderMode() const { return fProvider->CustomDataSource() != nullptr; }
+  // A controller attached to a relation without a master record (or marked so).
+  bool IsPattern() const;
   virtual bool IsUnboundMode() const { return !IsProviderMode(); }
   virtual bool IsProviderKeyMode() const { return false; }
   virtual bool IsSmartLoad() const { return false; }
@@ -1409,8 +1813,8 @@ class TkvCustomDataController : public TPersistent {
   void SetFilterChangedFlag(bool Value) { fFilterChanged = Value; }
   bool LoadedStorageFlag() const { return fLoadedStorage; }
   void ClearEngineFlags();
-  bool SortingBySummary() const { return false; }
-  bool HasGroupSummaries() const { return false; }
+  bool SortingBySummary() const { return fSortingBySummaryChanged; }
+  bool HasGroupSummaries() const;
   bool InsideNotification() const { return fInNotify; }
   bool DeletingSelection() const { return fDeletingSelection; }
 
@@ -1686,6 +2090,12 @@ class TkvCustomDataController : public TPersistent {
   std::unique_ptr<TkvDataControllerSearch> fSearch;
   std::unique_ptr<TkvDataFilterList> fFilters;
   std::unique_ptr<TkvDataFilterCriteria> fFilter;
+  std::unique_ptr<TkvDataSummary> fSummary;
+  TkvCustomDataField* fSortingBySummaryField = nullptr;
+  bool fSortingBySummaryChanged = false;
+  bool fAfterSummaryPending = false;
+  TkvCustomDataRelation* fMasterRelation = nullptr;
+  bool fIsPattern = false;
   bool fActive = false;
 
   int fBookmarkRecordIndex = -1;

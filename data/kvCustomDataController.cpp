@@ -22,6 +22,7 @@ TkvCustomDataController::TkvCustomDataController(TComponent* AOwner) : fOwner(AO
   fFilters = std::make_unique<TkvDataFilterList>();
   fFilter.reset(GetFilterCriteriaClass()->Create(this));
   fSearch.reset(GetSearchClass()->Create(this));
+  fSummary.reset(GetSummaryClass()->Create(this));
   fProvider.reset(GetDataProviderClass()->Create(this));
   fInfo = std::make_unique<TkvCustomDataControllerInfo>(this);
   ResetDataChangeInfo();
@@ -33,6 +34,7 @@ TkvCustomDataController::~TkvCustomDataController() {
   fDestroying = true;
   delete fNotifier.Get();
   fNotifier.Reset();
+  fSummary.reset();
   fFilter.reset();
   fFilters.reset();
   fRelations.reset();
@@ -74,6 +76,7 @@ void TkvCustomDataController::Assign(const TPersistent* Source) {
   fOnDetailExpanded = source->OnDetailExpanded();
   SetOnFilterRecord(source->fOnFilterRecord);
   fFilter->Assign(source->fFilter.get());
+  fSummary->Assign(source->fSummary.get());
   fOnGroupingChanged = source->OnGroupingChanged();
   fOnRecordChanged = source->OnRecordChanged();
   fOnSortingChanged = source->OnSortingChanged();
@@ -87,6 +90,38 @@ TkvDataFilterCriteria* TkvCustomDataController::CreateFilter() {
   TkvDataFilterCriteria* filter = GetFilterCriteriaClass()->Create(this);
   fFilters->Add(filter);
   return filter;
+}
+
+TkvDataSummaryClass TkvCustomDataController::GetSummaryClass() const { return TkvDataSummary::StaticClass(); }
+
+TCollectionItemClass TkvCustomDataController::GetSummaryItemClass() const {
+  return TkvDataSummaryItem::StaticClass();
+}
+
+TCollectionItemClass TkvCustomDataController::GetSummaryGroupItemLinkClass() const {
+  return TkvDataSummaryGroupItemLink::StaticClass();
+}
+
+void TkvCustomDataController::SummaryChanged(bool AValuesOnly) { fInfo->RequestSummaryUpdate(AValuesOnly); }
+
+bool TkvCustomDataController::IsPattern() const {
+  return (fMasterRelation && fMasterRecordIndex == -1) || fIsPattern;
+}
+
+bool TkvCustomDataController::HasGroupSummaries() const { return fSummary && fSummary->HasGroupSummaryItems(); }
+
+void TkvCustomDataController::SetSortingBySummaryItemIndex(int AItemIndex) {
+  if (AItemIndex != -1) CheckItemIndex(AItemIndex);
+  TkvCustomDataField* field = AItemIndex == -1 ? nullptr : GetItemField(AItemIndex);
+  if (field == fSortingBySummaryField) return;
+  fSortingBySummaryField = field;
+  fSortingBySummaryChanged = true;
+  Changed(kvcfSorting);
+  fInfo->RequestSummaryUpdate(false);
+}
+
+int TkvCustomDataController::GetSortingBySummaryItemIndex() const {
+  return fSortingBySummaryField ? ItemIndexOfField(fSortingBySummaryField) : -1;
 }
 
 TkvCustomDataProviderClass TkvCustomDataController::GetDataProviderClass() const {
@@ -283,6 +318,8 @@ void TkvCustomDataController::FieldRemoved(TkvCustomDataField* AField) {
   if (fDestroying) return;
   fFilters->RemoveItemsByItemLink(AField);
   fFilter->RemoveItemsByItemLink(AField);
+  fSummary->RemoveFieldItems(AField);
+  if (fSortingBySummaryField == AField) fSortingBySummaryField = nullptr;
   if (fIncrementalFilterField == AField) ResetIncrementalFilter();
   if (fSearchField == AField) {
     fSearch->Cancel();
@@ -592,6 +629,7 @@ void TkvCustomDataController::ClearEngineFlags() {
   fSortingChanged = false;
   fLoadedStorage = false;
   fFilterChanged = false;
+  fSortingBySummaryChanged = false;
 }
 
 // Rows, focus and selection ---------------------------------------------------------------
@@ -826,5 +864,9 @@ void TkvCustomDataController::DoDataChanged() {
 
 void TkvCustomDataController::Loaded() {
   if (fDataChangedEventPending) DoDataChanged();
+  if (fAfterSummaryPending) {
+    fAfterSummaryPending = false;
+    fSummary->FireAfterSummary();
+  }
 }
 

@@ -687,6 +687,8 @@ void TkvCustomDataController::SetMultiSelect(bool Value) {
       SelectRow(GetFocusedRowIndex(), true);
     }
   });
+  if (fSummary->Options().Contains(soSelectedRecords) || fSummary->Options().Contains(soMultipleSelectedRecords))
+    fSummary->Changed(false);
 }
 
 void TkvCustomDataController::SelectRow(int ARowIndex, bool ASelect) {

@@ -89,7 +89,12 @@ void TkvCustomDataControllerInfo::GroupingListChanged(TObject*) { Request(kvdcGr
 void TkvCustomDataControllerInfo::SortingListChanged(TObject*) { Request(kvdcSorting); }
 
 void TkvCustomDataControllerInfo::SelectionChanged(TObject*) {
-  Request(kvdcSelection);
+  Word bits = kvdcSelection;
+  const TkvDataSummary* summary = fDataController->Summary();
+  if (summary && (summary->Options().Contains(soSelectedRecords) ||
+                  summary->Options().Contains(soMultipleSelectedRecords)))
+    bits |= kvdcSummary;
+  Request(bits);
 }
 
 void TkvCustomDataControllerInfo::RequestRefresh() {
@@ -308,6 +313,10 @@ void TkvCustomDataControllerInfo::CalculatePass() {
       fChanges |= kvdcSorting;
       if (!fDataController->HasGroupSummaries()) fChanges |= kvdcGrouping | kvdcSummary;
     }
+    TkvDataSummary* summary = fDataController->Summary();
+    const bool summaries = summary && (fChanges & kvdcSummary) && !fDataController->IsReading() &&
+                           !fDataController->IsDestroying();
+    const Word sortBits = fChanges & (kvdcGrouping | kvdcSorting);
     fExpansionChanged = false;
     int saveFlags = 0;
     if (fDataController->Options().Contains(dcoSaveExpanding) && (fChanges & (kvdcRecords | kvdcGrouping))) saveFlags |= 1;
@@ -317,6 +326,7 @@ void TkvCustomDataControllerInfo::CalculatePass() {
       ResetRecordList();
       DoFilter();
     }
+    if (summaries && !summary->IsSelectedRecordsSummary()) summary->UpdateFooterSummary();
     if (fChanges & (kvdcGrouping | kvdcSorting)) DoSort();
     if (fChanges & kvdcGrouping) {
       fDataController->DoGroupingChanging();
@@ -326,6 +336,21 @@ void TkvCustomDataControllerInfo::CalculatePass() {
     RestoreExpandingStates();
     CheckFocus();
     fDataController->CheckBookmarkOnDelete(-1);
+    if (summaries) {
+      if (summary->IsSelectedRecordsSummary())
+        summary->Calculate();
+      else
+        summary->UpdateGroupSummary();
+    }
+    if ((summaries || sortBits) && fDataController->HasGroupSummaries()) {
+      if (TkvSortingBySummaryEngineClass engineClass = fDataController->GetSortingBySummaryEngineClass()) {
+        std::unique_ptr<TkvSortingBySummaryEngine> engine(engineClass->Create(this));
+        engine->Sort();
+        RestoreExpandingStates();
+        CheckFocus();
+        fDataController->CheckBookmarkOnDelete(-1);
+      }
+    }
   } catch (...) {
     fSortKeys.reset();
     fExpandingInfos->ResetAll();

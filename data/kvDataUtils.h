@@ -6,6 +6,25 @@
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Variants.h"
 
+// The week arithmetic of the filter's date ranges and the grid's date range
+// entries. FirstDayOfWeekFromLocale counts Sunday = 0 to Saturday = 6 and
+// answers Monday when the locale has no answer.
+int FirstDayOfWeekFromLocale();
+TDateTime StartOfWeek(TDateTime ADate);
+
+// The currency display format of the locale for FormatFloat: ",0." and the
+// currency decimals as zeros, the currency symbol (its "," and "." quoted)
+// placed by the currency format setting.
+String CurrencyDisplayFormat();
+
+// A collection whose Assign keeps the existing items and assigns into them.
+class TkvCollection : public TCollection {
+  DECLARE_CLASS(TkvCollection, TCollection)
+ public:
+  using TCollection::TCollection;
+  void Assign(const TPersistent* Source) override;
+};
+
 // Both texts upper-cased with the locale's rules: with APrefix and a non-empty
 // search text, whether AText begins with it; otherwise whether they are equal.
 bool CompareDisplayText(const String& AText, const String& ASearchText, bool APrefix);

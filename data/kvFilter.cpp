@@ -10,25 +10,6 @@
 #include <algorithm>
 #include <cmath>
 
-// ---------------------------------------------------------------------------
-// Week arithmetic
-// ---------------------------------------------------------------------------
-
-int FirstDayOfWeekFromLocale() {
-  const String text = GetLocaleInfo(LOCALE_IFIRSTDAYOFWEEK);
-  int n = 0;
-  if (!text.empty() && text[0] >= '0' && text[0] <= '9') n = text[0] - '0';
-  const int result = n + 1;
-  return result > 6 ? 0 : result;
-}
-
-TDateTime StartOfWeek(TDateTime ADate) {
-  const int a = FirstDayOfWeekFromLocale();
-  const int b = DayOfWeek(ADate) - 1;
-  const double day = std::trunc(ADate);
-  return a <= b ? day - (b - a) : day - 7 + (a - b);
-}
-
 namespace {
 
 [[noreturn]] void StreamReadFailure() { throw EReadError(LoadResString(&kvSStreamReadError)); }

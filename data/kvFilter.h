@@ -5,6 +5,7 @@
 // own filter, its value lists and its list of extra filters are here as well.
 #pragma once
 
+#include "data/kvDataUtils.h"
 #include "data/kvFilterConsts.h"
 #include "foundation/kvVariants.h"
 #include "platform/rtl/Classes.h"
@@ -36,12 +37,6 @@ enum TkvFilterCriteriaOption {
 };
 constexpr TkvFilterCriteriaOption SetHigh(TkvFilterCriteriaOption) { return fcoIgnoreNull; }
 using TkvFilterCriteriaOptions = TSet<TkvFilterCriteriaOption>;
-
-// The week arithmetic of the date operators (also used by the grid's date
-// ranges). FirstDayOfWeekFromLocale counts Sunday = 0 to Saturday = 6 and
-// answers Monday when the locale has no answer.
-int FirstDayOfWeekFromLocale();
-TDateTime StartOfWeek(TDateTime ADate);
 
 // ---------------------------------------------------------------------------
 // Operators

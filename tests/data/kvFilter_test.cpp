@@ -272,7 +272,9 @@ TEST_F(CriteriaFixture, DateRangesFollowTheClockAndTheWeekStart) {
       EXPECT_TRUE(Accepts(VarFromDateTime(row.date1 + 0.99)));
       EXPECT_FALSE(Accepts(VarFromDateTime(row.date1 - 0.01)));
     }
-    if (row.date2 != 0) EXPECT_FALSE(Accepts(VarFromDateTime(row.date2)));
+    if (row.date2 != 0) {
+      EXPECT_FALSE(Accepts(VarFromDateTime(row.date2)));
+    }
     EXPECT_FALSE(Accepts(Variant::Null()));
   }
 

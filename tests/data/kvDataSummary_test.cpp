@@ -1,0 +1,287 @@
+// Summaries of the data controller: the accumulation rules, integer sums that
+// do not overflow, the default formats and the texts of footers and group rows.
+#include "data/kvData.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+class TColumn : public TComponent {
+ public:
+  explicit TColumn(const String& AName) : TComponent(nullptr) { SetName(AName); }
+};
+
+struct SummaryFixture : ::testing::Test {
+  TComponent owner{nullptr};
+  TkvDataController controller{&owner};
+  TColumn group{"Group"}, value{"Value"};
+  TkvDataSummary* summary = controller.Summary();
+  TFormatSettings saved = FormatSettings();
+
+  void SetUp() override {
+    FormatSettings().DecimalSeparator = '.';
+    FormatSettings().ThousandSeparator = ',';
+  }
+  void TearDown() override { FormatSettings() = saved; }
+
+  void Setup(TkvValueTypeClass AType, const std::vector<std::pair<Variant, Variant>>& rows) {
+    controller.AddItem(&group);
+    controller.SetValueTypeClass(0, TkvStringValueType::StaticClass());
+    controller.AddItem(&value);
+    controller.SetValueTypeClass(1, AType);
+    controller.BeginUpdate();
+    controller.SetRecordCount(static_cast<int>(rows.size()));
+    for (size_t r = 0; r < rows.size(); ++r) {
+      controller.SetValue(static_cast<int>(r), 0, rows[r].first);
+      controller.SetValue(static_cast<int>(r), 1, rows[r].second);
+    }
+    controller.EndUpdate();
+  }
+  TkvDataSummaryItem* Footer(TkvSummaryKind kind, const String& format = "") {
+    return summary->FooterSummaryItems()->AddItem(&value, spFooter, kind, format);
+  }
+  String FooterText(int index) {
+    String text;
+    summary->GetFooterSummaryText(index, text);
+    return text;
+  }
+};
+
+}  // namespace
+
+TEST_F(SummaryFixture, NullRulesOfEveryKind) {
+  struct Case {
+    std::vector<Variant> values;
+    bool nullIgnore;
+    TkvSummaryKind kind;
+    Variant expected;
+  };
+  const Variant null = Variant::Null();
+  const Case cases[] = {
+      {{1, null, 3}, false, skSum, 4},
+      {{1, null, 3}, false, skCount, 3},
+      {{1, null, 3}, false, skAverage, 4.0 / 3},
+      {{1, null, 3}, true, skSum, 4},
+      {{1, null, 3}, true, skCount, 2},
+      {{1, null, 3}, true, skAverage, 2.0},
+      {{null, null}, false, skSum, 0},
+      {{null, null}, true, skSum, null},
+      {{null, null}, true, skCount, 0},
+      {{null, 5, 2}, false, skMin, 2},
+      {{null, 5, 2}, false, skMax, 5},
+      {{null, null}, false, skMin, null},
+      {{}, false, skSum, null},
+      {{}, false, skCount, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "kind " << static_cast<int>(c.kind) << " ignore " << c.nullIgnore << " n "
+                                      << c.values.size());
+    TComponent o(nullptr);
+    TkvDataController dc(&o);
+    TColumn column("Value");
+    dc.AddItem(&column);
+    dc.SetValueTypeClass(0, TkvIntegerValueType::StaticClass());
+    dc.BeginUpdate();
+    dc.SetRecordCount(static_cast<int>(c.values.size()));
+    for (size_t r = 0; r < c.values.size(); ++r) dc.SetValue(static_cast<int>(r), 0, c.values[r]);
+    dc.EndUpdate();
+    if (c.nullIgnore) dc.Summary()->SetOptions({soNullIgnore});
+    dc.Summary()->FooterSummaryItems()->AddItem(&column, spFooter, c.kind, "");
+    const Variant result = dc.Summary()->GetFooterSummaryValue(0);
+    if (VarIsNull(c.expected)) {
+      EXPECT_TRUE(VarIsNull(result));
+    } else {
+      ASSERT_FALSE(VarIsNull(result));
+      EXPECT_DOUBLE_EQ(result.AsDouble(), c.expected.AsDouble());
+    }
+  }
+}
+
+TEST_F(SummaryFixture, IntegerSumsWidenInsteadOfWrapping) {
+  const Integer big = std::numeric_limits<Integer>::max();
+  Setup(TkvIntegerValueType::StaticClass(), {{"a", big}, {"a", big}, {"a", 1}});
+  Footer(skSum);
+  Footer(skAverage);
+  Variant sum = summary->GetFooterSummaryValue(0);
+  EXPECT_EQ(VarType(sum), varInt64);
+  EXPECT_EQ(sum.AsInt64(), 2 * static_cast<Int64>(big) + 1);
+  EXPECT_DOUBLE_EQ(summary->GetFooterSummaryValue(1).AsDouble(), (2.0 * big + 1) / 3);
+
+  // Beyond 64 bits the sum becomes a real number.
+  TComponent o(nullptr);
+  TkvDataController dc(&o);
+  TColumn column("Big");
+  dc.AddItem(&column);
+  dc.SetValueTypeClass(0, TkvLargeIntValueType::StaticClass());
+  dc.BeginUpdate();
+  dc.SetRecordCount(2);
+  dc.SetValue(0, 0, std::numeric_limits<Int64>::max());
+  dc.SetValue(1, 0, std::numeric_limits<Int64>::max());
+  dc.EndUpdate();
+  dc.Summary()->FooterSummaryItems()->AddItem(&column, spFooter, skSum, "");
+  sum = dc.Summary()->GetFooterSummaryValue(0);
+  EXPECT_EQ(VarType(sum), varDouble);
+  EXPECT_DOUBLE_EQ(sum.AsDouble(), 2.0 * static_cast<double>(std::numeric_limits<Int64>::max()));
+}
+
+TEST_F(SummaryFixture, DefaultFormatsOfTheFooter) {
+  FormatSettings().CurrencyString = "$";
+  FormatSettings().CurrencyDecimals = 2;
+  FormatSettings().CurrencyFormat = 0;
+  FormatSettings().ThousandSeparator = ',';
+  FormatSettings().DecimalSeparator = '.';
+  EXPECT_EQ(CurrencyDisplayFormat(), "$,0.00");
+  String format;
+  summary->FooterSummaryItems()->GetDefaultFormat(1, skSum, true, format);
+  EXPECT_EQ(format, "$,0.00;-$,0.00");
+  summary->FooterSummaryItems()->GetDefaultFormat(1, skMin, true, format);
+  EXPECT_EQ(format, "MIN=$,0.00;MIN=-$,0.00");
+  summary->FooterSummaryItems()->GetDefaultFormat(0, skSum, false, format);
+  EXPECT_EQ(format, "SUM=0.00;SUM=-0.00");
+  summary->FooterSummaryItems()->GetDefaultFormat(2, skSum, true, format);
+  EXPECT_EQ(format, "");
+  summary->FooterSummaryItems()->GetDefaultFormat(0, skCount, true, format);
+  EXPECT_EQ(format, "0");
+  FormatSettings().CurrencyString = "E.U";
+  FormatSettings().CurrencyFormat = 3;
+  FormatSettings().CurrencyDecimals = 0;
+  EXPECT_EQ(CurrencyDisplayFormat(), ",0. E'.'U");
+
+  FormatSettings().CurrencyString = "$";
+  FormatSettings().CurrencyFormat = 0;
+  FormatSettings().CurrencyDecimals = 2;
+  Setup(TkvCurrencyValueType::StaticClass(),
+        {{"a", Currency::FromDouble(1000.25)}, {"a", Currency::FromDouble(234.25)}});
+  Footer(skSum);
+  Footer(skAverage);
+  Footer(skCount);
+  Footer(skMax, "Top 0");
+  EXPECT_EQ(VarType(summary->GetFooterSummaryValue(0)), varCurrency);
+  EXPECT_EQ(FooterText(0), "$1,234.50");
+  EXPECT_EQ(FooterText(1), "AVG=617.25");  // an average is a real number, not a currency
+  EXPECT_EQ(FooterText(2), "2");
+  EXPECT_EQ(FooterText(3), "Top 1000");
+  // The text event has the last word.
+  summary->FooterSummaryItems()->GetItem(2)->SetOnGetText(TkvDataSummaryItemGetTextEvent::Function(
+      [](TkvDataSummaryItem*, const Variant& v, bool footer, String& text) {
+        text = (footer ? "F" : "G") + VarToStr(v);
+      },
+      this));
+  EXPECT_EQ(FooterText(2), "F2");
+}
+
+TEST_F(SummaryFixture, GroupRowsShowTheirSummaries) {
+  Setup(TkvIntegerValueType::StaticClass(), {{"A", 2}, {"B", 7}, {"A", 3}, {"A", 5}});
+  TkvDataGroupSummaryItems* items = summary->DefaultGroupSummaryItems();
+  items->AddItem(&value, spGroup, skSum, "");
+  items->AddItem(&value, spGroup, skCount, "");
+  items->AddItem(&value, spFooter, skMax, "");
+  controller.Groups()->ChangeGrouping(0, 0);
+  ASSERT_EQ(controller.GetRowCount(), 2);
+  String text;
+  summary->GetGroupSummaryText(0, text);
+  EXPECT_EQ(text, "(SUM=10.00, COUNT=3)");
+  summary->GetGroupSummaryText(1, text);
+  EXPECT_EQ(text, "(SUM=7.00, COUNT=1)");
+  summary->GetGroupFooterSummaryText(0, 0, 2, text);
+  EXPECT_EQ(text, "MAX=5.00");
+  summary->GetGroupFooterSummaryText(0, 0, 0, text);
+  EXPECT_EQ(text, "10.00");
+  items->SetSeparator(";");
+  items->SetBeginText("[");
+  items->SetEndText("]");
+  summary->GetGroupSummaryText(0, text);
+  EXPECT_EQ(text, "[SUM=10.00; COUNT=3]");
+
+  // A summary group linked to the grouping item replaces the default items.
+  TkvDataSummaryGroup* own = summary->SummaryGroups()->Add();
+  own->GetLinks()->Add()->SetItemLink(&group);
+  own->SummaryItems()->AddItem(nullptr, spGroup, skCount, "");
+  summary->GetGroupSummaryText(0, text);
+  EXPECT_EQ(text, "(COUNT=3)");
+  summary->SetOptions({soNullIgnore});
+  summary->GetGroupSummaryText(0, text);
+  EXPECT_EQ(text, "(COUNT=0)");  // a field-less count has only Null values
+
+  // Removing the item clears the summary items on it.
+  summary->SetOptions({});
+  controller.Groups()->ClearGrouping();
+  controller.RemoveItem(&value);
+  EXPECT_EQ(items->GetItem(0)->Field(), nullptr);
+}
+
+TEST_F(SummaryFixture, DateSummaries) {
+  Setup(TkvDateTimeValueType::StaticClass(),
+        {{"A", VarFromDateTime(EncodeDate(2026, 12, 1))}, {"A", VarFromDateTime(EncodeDate(2026, 12, 3))}});
+  summary->DefaultGroupSummaryItems()->AddItem(&value, spGroup, skMin, "");
+  Footer(skSum);
+  Footer(skAverage);
+  controller.Groups()->ChangeGrouping(0, 0);
+  String text;
+  summary->GetGroupSummaryText(0, text);
+  EXPECT_EQ(text, "(MIN=" + DateToStr(EncodeDate(2026, 12, 1)) + ")");
+  const Variant average = summary->GetFooterSummaryValue(1);
+  EXPECT_EQ(VarType(average), varDate);
+  EXPECT_EQ(VarToDateTime(average), EncodeDate(2026, 12, 2));
+  EXPECT_EQ(FooterText(1), "AVG=" + DateToStr(EncodeDate(2026, 12, 2)));
+  // A date sum in the footer has no format: only the date text.
+  const TDateTime sum = VarToDateTime(summary->GetFooterSummaryValue(0));
+  EXPECT_EQ(FooterText(0), DateToStr(sum));
+}
+
+TEST_F(SummaryFixture, FooterFollowsTheFilterAndColumnSettings) {
+  Setup(TkvIntegerValueType::StaticClass(), {{"A", 2}, {"B", 7}, {"A", 3}});
+  TkvDataFooterSummaryItems* footer = summary->FooterSummaryItems();
+  footer->SetItemKind(1, spFooter, skSum);
+  ASSERT_EQ(footer->Count(), 1);
+  EXPECT_EQ(footer->GetItemKind(1, spFooter), skSum);
+  EXPECT_EQ(summary->GetFooterSummaryValue(0).AsInteger(), 12);
+  controller.Filter()->AddItem(nullptr, &group, coEqual, "A", "A");
+  controller.Filter()->SetActive(true);
+  EXPECT_EQ(summary->GetFooterSummaryValue(0).AsInteger(), 5);
+  int after = 0;
+  summary->SetOnAfterSummary(TkvAfterSummaryEvent::Function([&after](TkvDataSummary*) { ++after; }, this));
+  controller.Filter()->SetActive(false);
+  EXPECT_EQ(summary->GetFooterSummaryValue(0).AsInteger(), 12);
+  EXPECT_EQ(after, 1);
+  // Setting the kind back to none with no format frees the item.
+  footer->SetItemKind(1, spFooter, skNone);
+  EXPECT_EQ(footer->Count(), 0);
+  footer->SetItemFormat(1, spFooter, "");
+  EXPECT_EQ(footer->Count(), 0);
+}
+
+TEST_F(SummaryFixture, SortedFlagAndSelectionOptionsExcludeEachOther) {
+  Setup(TkvIntegerValueType::StaticClass(), {{"A", 1}});
+  TkvDataGroupSummaryItems* items = summary->DefaultGroupSummaryItems();
+  TkvDataSummaryItem* first = items->AddItem(&value, spGroup, skSum, "");
+  TkvDataSummaryItem* second = items->AddItem(&value, spGroup, skMax, "");
+  first->SetSorted(true);
+  second->SetSorted(true);
+  EXPECT_FALSE(first->Sorted());
+  EXPECT_TRUE(second->Sorted());
+  EXPECT_EQ(items->GetSortedItem(), second);
+
+  summary->SetOptions({soMultipleSelectedRecords});
+  summary->SetOptions({soMultipleSelectedRecords, soSelectedRecords});
+  EXPECT_EQ(summary->Options(), TkvSummaryOptions({soSelectedRecords}));
+  summary->SetOptions({soMultipleSelectedRecords, soSelectedRecords});
+  EXPECT_EQ(summary->Options(), TkvSummaryOptions({soMultipleSelectedRecords}));
+}
+
+TEST_F(SummaryFixture, SelectedRecordsOnly) {
+  Setup(TkvIntegerValueType::StaticClass(), {{"A", 1}, {"A", 10}, {"A", 100}});
+  Footer(skSum);
+  controller.ChangeFocusedRowIndex(1);
+  summary->SetOptions({soSelectedRecords});
+  EXPECT_EQ(summary->GetFooterSummaryValue(0).AsInteger(), 10);  // single selection: the focused record
+  controller.SetMultiSelect(true);
+  controller.SelectRow(2, true);
+  EXPECT_EQ(summary->GetFooterSummaryValue(0).AsInteger(), 110);
+  controller.SelectRow(1, false);
+  EXPECT_EQ(summary->GetFooterSummaryValue(0).AsInteger(), 100);
+  summary->SetOptions({});
+  EXPECT_EQ(summary->GetFooterSummaryValue(0).AsInteger(), 111);
+}
