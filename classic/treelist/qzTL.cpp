@@ -44,7 +44,9 @@ TCustomqzTreeList::TCustomqzTreeList(TComponent* AOwner)
       fBandFont(std::make_unique<TFont>()),
       fHeaderFont(std::make_unique<TFont>()),
       fPreviewFont(std::make_unique<TFont>()) {
-  SetControlStyle(ControlStyle() + TControlStyle{csCaptureMouse, csOpaque, csDoubleClicks, csDisplayDragImage});
+  // Click and DblClick are fired by the tree list's own mouse handling.
+  SetControlStyle(ControlStyle() + TControlStyle{csCaptureMouse, csOpaque, csDoubleClicks, csDisplayDragImage} -
+                  TControlStyle{csClickEvents});
   SetBounds(Left(), Top(), 250, 150);
   SetColor(clWindow);
   SetParentColor(false);
@@ -67,6 +69,8 @@ void TCustomqzTreeList::BeginDestroy() {
   }
   Destroying();
   ForgetEditorCell();
+  StopMouseScroll();
+  CancelFilterCloseHint();
 }
 
 TCustomqzTreeList::~TCustomqzTreeList() {
@@ -80,8 +84,6 @@ void TCustomqzTreeList::Loaded() {
   TCustomqzContainer::Loaded();
   LayoutChanged();
 }
-
-void TCustomqzTreeList::LayoutFontChanged(TObject*) { LayoutChanged(); }
 
 void TCustomqzTreeList::SetColorField(TColor& Field, TColor Value) {
   if (Field == Value) return;
@@ -177,14 +179,6 @@ void TCustomqzTreeList::SetPreviewLines(int Value) {
   LayoutChanged();
 }
 
-void TCustomqzTreeList::SetLeftCoord(int Value) {
-  if (Value < 0) Value = 0;
-  if (fLeftCoord == Value) return;
-  fLeftCoord = Value;
-  if (fOnChangeLeftCoord) fOnChangeLeftCoord(this);
-  if (HandleAllocated()) Invalidate();
-}
-
 // ---------------------------------------------------------------------------
 // Locks and state
 // ---------------------------------------------------------------------------
@@ -219,37 +213,19 @@ void TCustomqzTreeList::EndSelection() {
   if (--fSelectionLockCount == 0 && GetSelectedCount() != fSelectedCountAtLock) DoSelectedCountChange();
 }
 
-void TCustomqzTreeList::SetState(TTreeListState NewState) { fState = NewState; }
+// Entering editing ends a search (the editor prepares itself when it is
+// shown); leaving a sizing or dragging mode would tell a form designer, which
+// this program does not have.
+void TCustomqzTreeList::SetState(TTreeListState NewState) {
+  if (fState == NewState) return;
+  if (NewState == stEditing) EndSearch();
+  if (fFilterCloseHot && NewState != stIdle) CancelFilterCloseHint();
+  fState = NewState;
+}
 
 // ---------------------------------------------------------------------------
 // Focus and selection
 // ---------------------------------------------------------------------------
-
-void TCustomqzTreeList::SetFocusedNodeColumn(TqzTreeListNode* Node, int VisibleColumn, bool MakeVisible) {
-  TqzTreeListNode* old = fFocusedNode;
-  const int oldColumn = fFocusedHeaderPos;
-  fFocusedNode = Node;
-  fFocusedHeaderPos = VisibleColumn;
-  fFocusedColumnCache = -1;
-  if (Node && MakeVisible) MakeNodeVisible(Node);
-  if (old != Node) {
-    InvalidateNode(old, false);
-    InvalidateNode(Node, false);
-    DoChangeNode(old, Node);
-  }
-  if (oldColumn != VisibleColumn) DoChangeColumn(Node, GetFocusedAbsoluteColumn());
-}
-
-void TCustomqzTreeList::SetFocusedColumn(int VisiblePos) {
-  SetFocusedNodeColumn(fFocusedNode, VisiblePos, false);
-}
-
-void TCustomqzTreeList::MakeNodeVisible(TqzTreeListNode* Node) {
-  if (!Node || Node->IsVisible()) return;
-  BeginUpdate();
-  for (TqzTreeListNode* p = Node->Parent(); p; p = p->Parent()) p->SetExpanded(true);
-  EndUpdate();
-}
 
 // The selection is kept sorted by node address, so a look-up is a binary
 // search; it runs for every laid-out row.
@@ -392,6 +368,7 @@ void TCustomqzTreeList::DoChangeColumn(TqzTreeListNode* Node, int Column) {
   if (fOnChangeColumn) fOnChangeColumn(this, Node, Column);
 }
 void TCustomqzTreeList::DoSelectedCountChange() {
+  if (IsDestroying() || fSelectionLockCount != 0) return;
   if (fOnSelectedCountChange) fOnSelectedCountChange(this);
 }
 

@@ -385,9 +385,6 @@ class TCustomqzTreeList : public TCustomqzContainer {
   TqzTreeListNode* FocusedNode() const { return fFocusedNode; }
   TqzTreeListNode* TopVisibleNode() const { return fTopVisibleNode; }
   int GetTopIndex() const { return GetNodeAbsoluteIndex(fTopVisibleNode); }
-  void SetTopIndex(int Index) {
-    if (TqzTreeListNode* n = GetAbsoluteNode(Index)) SetTopVisibleNode(n);
-  }
   int FocusedColumn() const { return fFocusedHeaderPos; }  // visible header position, -1 when none
   void SetFocusedColumn(int VisiblePos);
 
@@ -419,9 +416,9 @@ class TCustomqzTreeList : public TCustomqzContainer {
   TqzTreeListPaintStyle PaintStyle() const { return fPaintStyle; }
   void SetPaintStyle(TqzTreeListPaintStyle Value);
   TScrollStyle ScrollBars() const { return fScrollBars; }
-  void SetScrollBars(TScrollStyle Value) { fScrollBars = Value; }
+  void SetScrollBars(TScrollStyle Value);
   TBorderStyle BorderStyle() const { return fBorderStyle; }
-  void SetBorderStyle(TBorderStyle Value) { fBorderStyle = Value; }
+  void SetBorderStyle(TBorderStyle Value);
   TColor BandColor() const { return fBandColor; }
   void SetBandColor(TColor Value) { SetColorField(fBandColor, Value); }
   TColor HeaderColor() const { return fHeaderColor; }
@@ -849,6 +846,123 @@ class TCustomqzTreeList : public TCustomqzContainer {
   // it first, so the most derived one saves while its overrides still act.
   void BeginDestroy();
 
+
+  // --- keyboard and mouse ---
+  // What the last mouse press hit.
+  const TTreeListHitData& HitData() const { return fHitData; }
+  bool CanMoveToBandRow(bool Up, bool AskOnly);
+  void StopEditTimer() { KillEditingTimer(); }
+  // Kind 0 the first node, 1 the previous visible node, 2 the next node (Deep:
+  // depth first ignoring expansion), 3 the last node (Deep: its deepest last child).
+  TqzTreeListNode* GetNavigationNode(TqzTreeListNode* Node, int Kind, bool Deep);
+  TqzTreeListNode* MoveFocus(int Kind, bool Deep);
+  bool MoveNext(bool Deep) { return MoveFocus(2, Deep) != nullptr; }
+  bool MovePrev(bool Deep) { return MoveFocus(1, Deep) != nullptr; }
+  bool IsFocusedFirst();
+  bool IsFocusedLast();
+  bool IsControlFocused();
+  void ShowEditorWithChar(WideChar Ch);
+  void ShowEditorAtPoint(int X, int Y);
+  void ShowEditorByMouse();
+  bool MouseScrollTimerActive() const { return fMouseScrollTimer; }
+
+  // --- incremental search ---
+  bool StartSearch(int Column, const String& Text);
+  void EndSearch();
+  void SyncSearchColumn();
+  void DoAutoSearch(String& Text, int Direction, bool ClearOnFail);
+  // Column: a column index.
+  bool FindNodeByText(int Column, const String& Text, TqzTreeListNode*& Node, int Direction);
+  bool Searching() const { return fSearching; }
+  bool AutoExpandOnSearch() const { return fAutoExpandOnSearch; }
+  void SetAutoExpandOnSearch(bool Value) { fAutoExpandOnSearch = Value; }
+
+  // --- copying ---
+  void CopySelectedToClipboard();
+  void CopyAllToStrings(TStrings* Strings);
+  void CopySelectedToStrings(TStrings* Strings);
+  String GetHeaderLineText();
+  String GetNodeLineText(TqzTreeListNode* Node);
+
+  // --- navigation and scrolling ---
+  void SetFocusedNodeIndex(int Index);
+  // The focused visible column: 0 with row select or an out-of-range position.
+  int GetFocusedColumn();
+  int GetFocusedNodeIndex() const;
+  void SetTopIndex(int Index);
+  TRect GetRowsAreaRect();
+  void UpdateScrollBars();
+  void CalcRowCount();
+  int GetVisibleRowCount() const { return fShownRows; }
+  int ShownRows() const { return fShownRows; }
+  int FullRows() const { return fFullRows; }
+  virtual void GetVertScrollInfo(int& Min, int& Max, int& Position, int& Page, UINT& Mask);
+  bool IsFirstNode(const TqzTreeListNode* Node) const { return Node && Node == GetFirstNode(); }
+  bool IsLastNode(const TqzTreeListNode* Node);
+  bool IsFocusInside();
+  void NotifyDesigner() {}  // there is no form designer
+  virtual bool AcquireFocus() { return true; }
+  virtual void DoChangeLeftCoord();
+
+  // --- selection ---
+  virtual bool CanSelectRange() { return true; }
+  virtual bool CanNodeSelected(TqzTreeListNode* Node);
+  virtual void ClearSelection();
+  virtual void DeleteSelection() { fKeyRangeSelecting = false; }
+  virtual void InvalidateSelection();
+  virtual void SelectNodes(TqzTreeListNode* From, TqzTreeListNode* To);
+  int CompareWithSelectionAnchor(const TqzTreeListNode* Node);
+  TqzTreeListNode* SelectionAnchor() const { return fRangeAnchor; }
+  void SetSelectionAnchor(TqzTreeListNode* Node) { fRangeAnchor = Node; }
+  TqzTreeListNode* GetFirstSelectedNode();
+  void SetNewItemRowActive(bool Active);
+  const TTLNodeAllowEvent& OnCanNodeSelected() const { return fOnCanNodeSelected; }
+  void SetOnCanNodeSelected(TTLNodeAllowEvent Value) { fOnCanNodeSelected = std::move(Value); }
+
+  // --- hooks of the mouse and keyboard ---
+  virtual bool IsKeyAllowed(Word, TShiftState) { return true; }
+  virtual bool IsDblClickEnabled() { return true; }
+  virtual bool IsCellButtonVisible(TPoint, int, bool) { return IsButtonShownAlways(); }
+  virtual void BandBestFit(int) {}
+  virtual void HeaderBestFit(int) {}
+  virtual void DoChangedColumnsWidth() {}
+  virtual void DoBandClick(int) {}
+  virtual void DoBandButtonClick() {}
+  virtual void DoHeaderButtonClick() {}
+  virtual void DropDownHeaderButton(int) {}
+  virtual void ClearFilter() {}
+  virtual void ActivateNewItemRow() {}
+  virtual bool CanBandDragging(int) { return false; }
+  virtual bool CanHeaderDragging(int) { return false; }
+  // Ends a sizing, dragging or pressing mode without applying it.
+  virtual void CancelDragSizing();
+  // Pressed looks: the pressed item and whether the mouse is over it now.
+  int PressedBand() const { return fPressedBand; }
+  bool PressedBandDown() const { return fPressedBandDown; }
+  int PressedHeader() const { return fPressedHeader; }
+  bool PressedHeaderDown() const { return fPressedHeaderDown; }
+  int DropDownHeader() const { return fDropDownHeader; }
+  bool DropDownHeaderDown() const { return fDropDownHeaderDown; }
+  bool FilterCloseHot() const { return fFilterCloseHot; }
+  bool FilterCloseDown() const { return fFilterCloseDown; }
+
+  // --- repaint helpers and the filter panel's close button ---
+  // Invalidates without erasing, once the window exists.
+  void InvalidateRect(const TRect& Rect);
+  // The window call keeps its name inside the class.
+  static BOOL InvalidateRect(HWND Wnd, const TRect* Rect, BOOL Erase) { return ::InvalidateRect(Wnd, Rect, Erase); }
+  void InvalidateBandPanel();
+  void InvalidateBandCorner();
+  void InvalidateHeaderPanel();
+  void InvalidateHeaderCorner();
+  void InvalidateNewItemRow();
+  void GetFilterCloseButtonRect(TRect& Rect);
+  bool FilterCloseHintShown() const { return fHintWindow != nullptr; }
+  // Qualify a header click while DoColumnClick runs.
+  bool MultiSortClick() const { return fMultiSortClick; }
+  bool ClearSortClick() const { return fClearSortClick; }
+  void CancelFilterCloseHint();
+
   const TTLNodeEvent& OnCollapsed() const { return fOnCollapsed; }
   void SetOnCollapsed(TTLNodeEvent Value) { fOnCollapsed = std::move(Value); }
   const TTLNodeEvent& OnExpanded() const { return fOnExpanded; }
@@ -936,6 +1050,13 @@ class TCustomqzTreeList : public TCustomqzContainer {
   void KeyDown(Word& Key, TShiftState Shift) override;
   void DoExit() override;
   void WndProc(TMessage& Message) override;
+  void KeyPress(WideChar& Key) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void ParentFontChanged() override;
   void ShowInplaceEditor(bool Activate);
   void HideInplaceEditor(bool TakeFocus);
   // Forgets the edited cell and hides the editor without posting: the tree
@@ -970,7 +1091,58 @@ class TCustomqzTreeList : public TCustomqzContainer {
   TTLGetColorEvent fOnGetEditColor;
   TNotifyEvent fOnEditChange;
   TqzEditValidateEvent fOnEditValidate;
+  TTLNodeAllowEvent fOnCanNodeSelected;
   friend class TqzTreeListNode;
+  // Keyboard, mouse, navigation, scrolling and window messages.
+  void KeyDownNavigate(Word& Key, TShiftState Shift);
+  void KeyMoveRow(bool Up, TShiftState Shift);
+  void PageMove(bool Up);
+  void ApplyShiftRule(TShiftState Shift);
+  void SelectRangeToFocused();
+  bool MoveToTabColumn(bool Forward, bool RowThrough);
+  void FocusNewItemRow();
+  void LeaveNewItemRow(TShiftState Shift);
+  void MouseDownInRows(TMouseButton Button, TShiftState Shift, bool Double, bool HadFocus);
+  void UpdatePressedLooks(const TTreeListHitData& Hit);
+  void StartMouseScroll(bool Up);
+  void StopMouseScroll();
+  void MouseScrollTick();
+  void FocusRowOfPoint(int Y);
+  bool HandleOwnMessage(TMessage& Message);
+  void HandleScrollMessage(TMessage& Message, bool Vertical);
+  void HandleSetCursor(TMessage& Message);
+  void HandleNCPaint();
+  void HandleParentFontChanged();
+  void RemoveSurplusScrollBars();
+  void CheckPositions();
+  void ShowFilterCloseHint();
+  void SetFilterCloseHot(bool Hot);
+  int RowTop(const TqzTreeListNode* Node, const TRect& Rows);
+  int LastFullRowIndex();
+
+  TTreeListHitData fHitData;
+  TPoint fPressPoint;
+  TPoint fNCHitPoint;
+  bool fCtrlClickPending = false;
+  bool fSelectOnMouseUp = false;
+  bool fEditorOnMouseUp = false;
+  bool fMultiSortClick = false;
+  bool fClearSortClick = false;
+  bool fSearching = false;
+  int fSearchLock = 0;
+  bool fAutoExpandOnSearch = false;
+  int fShownRows = 1;
+  int fFullRows = 1;
+  bool fMouseScrollTimer = false;
+  bool fMouseScrollUp = false;
+  bool fShowHintTimer = false;
+  bool fHideHintTimer = false;
+  TqzContainerHintWindow* fHintWindow = nullptr;
+  bool fChangingFonts = false;
+  TqzTreeListNode* fFirstSelectingNode = nullptr;
+  int fDropDownHeader = -1;
+  bool fDropDownHeaderDown = false;
+  TScrollInfo fVertBar, fHorzBar;  // what was last written to the window's bars
   void SetColorField(TColor& Field, TColor Value);
   void SetLayoutFlag(bool& Field, bool Value);
   void LayoutFontChanged(TObject* Sender);
@@ -1671,6 +1843,9 @@ class TCustomqzTreeListControl : public TCustomqzTreeList {
   void ScaleHeaderWidths(int VisibleBand, int Numerator, int Denominator) override;
   void DoColumnClick(int Column) override;
   void DoColumnClick(int Column, bool ClearSort);
+  void HeaderBestFit(int Column) override;
+  void BandBestFit(int VisibleBand) override;
+  void DoChangedColumnsWidth() override;
   int GetBandMaxRowCount() override { return fBandMaxRowCount; }
   int GetBandRowCount() override { return fBandRowCountProp; }
   int GetHeaderPanelMaxRowCount() override { return fHeaderPanelMaxRowCount; }

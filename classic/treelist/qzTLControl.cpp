@@ -838,7 +838,26 @@ void TCustomqzTreeListControl::ScaleHeaderWidths(int VisibleBand, int Numerator,
 // Sorting
 // ---------------------------------------------------------------------------
 
-void TCustomqzTreeListControl::DoColumnClick(int Column) { DoColumnClick(Column, false); }
+void TCustomqzTreeListControl::DoColumnClick(int Column) { DoColumnClick(Column, ClearSortClick()); }
+
+void TCustomqzTreeListControl::HeaderBestFit(int Column) {
+  TqzTreeListColumn* c = ColumnAt(Column);
+  if (!c) return;
+  ApplyBestFit(c);
+  DoChangedColumnsWidth();
+}
+
+void TCustomqzTreeListControl::BandBestFit(int VisibleBand) {
+  if (VisibleBand < 0 || VisibleBand >= GetVisibleBandCount()) return;
+  for (int row = 0; row < GetHeaderRowCount(VisibleBand); ++row)
+    for (int pos = 0; pos < GetHeaderColCount(VisibleBand, row); ++pos)
+      ApplyBestFit(ColumnAt(GetHeaderAbsoluteIndex(VisibleBand, row, pos)));
+  DoChangedColumnsWidth();
+}
+
+void TCustomqzTreeListControl::DoChangedColumnsWidth() {
+  if (fOnChangedColumnsWidth) fOnChangedColumnsWidth(this);
+}
 
 void TCustomqzTreeListControl::DoColumnClick(int Column, bool ClearSort) {
   TqzTreeListColumn* c = ColumnAt(Column);

@@ -194,28 +194,6 @@ void TCustomqzTreeList::SelectAdjacentColumn(bool Previous) {
   if (pos >= 0 && pos < GetVisibleHeaderCount()) SetFocusedColumn(pos);
 }
 
-void TCustomqzTreeList::KeyDown(Word& Key, TShiftState Shift) {
-  if (fState == stEditing) {
-    if (Key == VK_ESCAPE) {
-      // The editor has restored its value already; nothing is posted.
-      fCanceling = true;
-      try {
-        HideEditor();
-      } catch (...) {
-        fCanceling = false;
-        throw;
-      }
-      fCanceling = false;
-      SetFocus();
-      Key = 0;
-    } else if (Key == VK_RETURN) {
-      HideEditor();
-      Key = 0;
-    }
-  }
-  TCustomqzContainer::KeyDown(Key, Shift);
-}
-
 namespace {
 constexpr NativeUInt kEditingTimer = 2;
 }
@@ -230,21 +208,6 @@ void TCustomqzTreeList::KillEditingTimer() {
   if (!fEditingTimerActive) return;
   fEditingTimerActive = false;
   if (HandleAllocated()) KillTimer(Handle(), kEditingTimer);
-}
-
-void TCustomqzTreeList::WndProc(TMessage& Message) {
-  if (Message.Msg == WM_TIMER && Message.WParam == kEditingTimer) {
-    KillEditingTimer();
-    if (fState == stIdle) ShowEditor();
-    return;
-  }
-  if (Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_RBUTTONDOWN || Message.Msg == WM_MBUTTONDOWN) {
-    KillEditingTimer();
-    if (Message.Msg == WM_LBUTTONDOWN && fEditor) fEditor->SetClickTime(static_cast<DWORD>(GetMessageTime()));
-  }
-  // A cursor set from outside becomes the one hot tracking returns to.
-  if (Message.Msg == CM_CURSORCHANGED && !fChangingCursor) fDefaultCursor = Cursor();
-  TCustomqzContainer::WndProc(Message);
 }
 
 void TCustomqzTreeList::DoExit() {

@@ -76,7 +76,12 @@ void TCustomqzTreeList::LayoutChanged() {
   MakeListNodes();
   RefreshDataBinding();
   if (!fRowListsValid) MakeListNodes();
-  if (HandleAllocated()) Invalidate();
+  if (HandleAllocated()) {
+    UpdateScrollBars();
+    CheckPositions();
+    RemoveSurplusScrollBars();
+    Invalidate();
+  }
 }
 
 void TCustomqzTreeList::RunLayoutPass() {
@@ -615,13 +620,17 @@ int TCustomqzTreeList::GetTreeTextWidth(const TqzTreeListNode* Node) {
   return GetBandsWidth() - (fShowGrid ? 1 : 0) - textLeft;
 }
 
+// Only the rows from the top one down are walked: a repaint of one row costs
+// what the screen holds, not a whole layout.
 TRect TCustomqzTreeList::GetNodeRect(const TqzTreeListNode* Node) {
+  if (!Node) return TRect();
   TTreeListViewInfo vi;
-  CalcViewInfo(vi);
+  CalcRectInfo(vi);
   int y = vi.Rows.Top;
-  for (const TTreeListRowInfo& r : vi.RowInfos) {
-    if (r.Node == Node) return TRect(vi.ClientRect.Left, y, vi.ClientRect.Right, y + r.RowHeight);
-    y += r.RowHeight;
+  for (TqzTreeListNode* n = fTopVisibleNode; n && y < vi.Rows.Bottom; n = GetNextVisibleNode(n)) {
+    const int height = GetNodeRowHeight(n, fCurrentRowHeight, false);
+    if (n == Node) return TRect(vi.ClientRect.Left, y, vi.ClientRect.Right, y + height);
+    y += height;
   }
   return TRect();
 }

@@ -186,7 +186,9 @@ TEST(EditingTwoClasses, TheEditorOfAnotherClassClosesTheFirstOne) {
   text->SelectAll();
   for (char ch : String("neu")) text->Perform(WM_CHAR, static_cast<WPARAM>(ch), 0);
   tl->SetFocusedColumn(1);
-  tl->RefreshEditor();
+  EXPECT_FALSE(text->IsVisibleNow()) << "moving the focus closes the editor";
+  EXPECT_EQ(n->GetString(0), "neu") << "and posts its value";
+  tl->ShowEditor();
   ASSERT_NE(tl->mask, nullptr);
   EXPECT_EQ(tl->InplaceEditor(), tl->mask);
   EXPECT_TRUE(tl->mask->IsVisibleNow());
@@ -291,7 +293,9 @@ TEST(EditingTimer, EachTreeListKeepsItsOwnDelayedEditing) {
   form->Show();
   lists[0]->StartEditingTimer();
   lists[1]->StartEditingTimer();
-  lists[0]->Perform(WM_LBUTTONDOWN, MK_LBUTTON, 0);  // a further press on the first list only
+  // A further press on the first list only, on the empty area below its row.
+  lists[0]->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 150));
+  lists[0]->Perform(WM_LBUTTONUP, 0, MAKELPARAM(10, 150));
   EXPECT_FALSE(lists[0]->EditingTimerActive());
   EXPECT_TRUE(lists[1]->EditingTimerActive());
   clock.Advance(GetDoubleClickTime() + 1);
