@@ -3,6 +3,8 @@
 #include "platform/gui/SysServices.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
+#include <QMimeDatabase>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QUrl>
@@ -311,13 +313,44 @@ void Beep() { MessageBeep(MB_OK); }
 // Shell open
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// Types whose default handler runs them rather than showing them.
+constexpr const char* kProgramTypes[] = {
+    "application/x-executable",      "application/x-pie-executable", "application/x-sharedlib",
+    "application/x-shellscript",     "application/x-desktop",        "application/x-ms-dos-executable",
+    "application/x-msdownload",      "application/x-msi",            "application/vnd.microsoft.portable-executable",
+    "application/x-java-archive",    "application/x-ms-shortcut",    "application/x-executable-script",
+    "application/vnd.appimage",      "application/x-sh",             "application/x-csh",
+};
+
+// A folder, or a file that opening shows rather than runs.
+bool IsDocumentPath(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.isAbsolute() || !info.exists()) return false;
+  if (info.isDir()) return true;
+  if (!info.isFile() || info.isExecutable()) return false;
+  if (info.suffix().compare("desktop", Qt::CaseInsensitive) == 0) return false;
+  const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
+  for (const char* program : kProgramTypes)
+    if (type.inherits(QString::fromLatin1(program))) return false;
+  return true;
+}
+
+}  // namespace
+
 bool IsAllowedShellTarget(const String& target) {
   if (target.empty() || target.find_first_of("\r\n") != String::npos) return false;
-  if (target.front() == '/') return true;
+  if (target.front() == '/') return IsDocumentPath(QString::fromStdString(target));
   const QUrl url(QString::fromStdString(target), QUrl::StrictMode);
   if (!url.isValid()) return false;
   const QString scheme = url.scheme().toLower();
-  return scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "file";
+  if (scheme == "file") {
+    const QString host = url.host().toLower();
+    if (!host.isEmpty() && host != "localhost") return false;
+    return IsDocumentPath(url.path());
+  }
+  return scheme == "http" || scheme == "https" || scheme == "ftp" || scheme == "mailto";
 }
 
 namespace {

@@ -176,9 +176,13 @@ void Beep();
 // Opening documents and URLs
 // ---------------------------------------------------------------------------
 
-// Opens one document or URL with the desktop's handler: one argument, never a
-// shell. Only the schemes http, https, mailto and file are allowed; a plain
-// absolute path counts as file. Answers false for refused or failed targets.
+// Opens one document or URL with the desktop's handler: the text is handed on
+// whole as one argument, never through a shell or a command line. Only the
+// schemes http, https, ftp, mailto and file are allowed; a plain absolute path
+// counts as file. A file target must be a document on this machine: an
+// existing folder or a file that is not a program (no execute permission, not
+// of a program's or a launcher's type), so that opening never runs anything.
+// Answers false for refused or failed targets.
 class TShellOpener {
  public:
   virtual ~TShellOpener() = default;
@@ -201,6 +205,7 @@ class TRecordingShellOpener final : public TShellOpener {
 std::unique_ptr<TShellOpener> CreateDesktopShellOpener();
 TShellOpener& ShellOpener();
 void SetShellOpener(TShellOpener* opener);  // nullptr: the built-in recorder
+// The check ShellOpen makes before the opener sees a target.
 bool IsAllowedShellTarget(const String& target);
 bool ShellOpen(const String& target);
 

@@ -3,6 +3,15 @@
 
 #include "platform/gui/SysServices.h"
 
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/support/TempDir.h"
+
 TEST(SysColors, ClassicSchemeAndReplacement) {
   EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(212, 208, 200));
   EXPECT_EQ(GetSysColor(COLOR_INFOBK), RGB(255, 255, 225));
@@ -57,24 +66,53 @@ TEST(Beep, GoesIntoTheRecorder) {
   SetBeepSink(nullptr);
 }
 
-TEST(ShellOpen, OnlyAllowedSchemesReachTheOpener) {
+TEST(ShellOpen, OnlyAllowedSchemesAndDocumentsReachTheOpenerAsOneArgument) {
+  const std::string dir = MakeTestDir("shellopen");
+  auto write = [&dir](const char* name, const std::string& bytes, mode_t mode) {
+    const std::string path = dir + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    ::chmod(path.c_str(), mode);
+    return path;
+  };
+  const std::string pdf = write("Bericht Müller.pdf", "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n", 0644);
+  const std::string script = write("start", "#!/bin/sh\necho hallo\n", 0755);
+  const std::string quietScript = write("start.sh", "#!/bin/sh\necho hallo\n", 0644);
+  const std::string launcher = write("programm.desktop", "[Desktop Entry]\nType=Application\nExec=/bin/true\n", 0644);
+  std::ifstream elf("/bin/true", std::ios::binary);
+  const std::string program = write("werkzeug", std::string(std::istreambuf_iterator<char>(elf), {}), 0644);
   TRecordingShellOpener opener;
   SetShellOpener(&opener);
-  const std::pair<const char*, bool> cases[] = {
+  const std::pair<std::string, bool> cases[] = {
       {"https://example.org/a?b=c", true},
       {"http://example.org", true},
-      {"mailto:dba@example.org", true},
-      {"file:///tmp/bericht.pdf", true},
-      {"/tmp/bericht.pdf", true},
+      {"ftp://example.org/pub/datei.txt", true},
+      {"MAILTO:dba@example.org", true},
+      {"https://example.org/suche?q=a;b&c=$(id)'x'!", true},  // arrives as it stands
+      {"file://" + dir + "Bericht%20M%C3%BCller.pdf", true},
+      {pdf, true},
+      {dir, true},                                   // a folder opens in the file manager
+      {"file://localhost" + dir + "Bericht%20M%C3%BCller.pdf", true},
       {"javascript:alert(1)", false},
-      {"ftp://example.org", false},
+      {"smb://server/share/datei.txt", false},
       {"bericht.pdf; rm -rf ~", false},
+      {"https://example.org/`id`|cat", false},        // not a well-formed address
       {"https://example.org\nzweite Zeile", false},
       {"", false},
+      {script, false},                               // executable: never run
+      {"file://" + script, false},
+      {quietScript, false},                          // a script by its type
+      {launcher, false},                             // a launcher
+      {program, false},                              // a program without its execute bit
+      {dir + "fehlt.pdf", false},
+      {"file:relativ.pdf", false},
+      {"file://server/share/bericht.pdf", false},    // another machine's file
   };
-  for (auto [target, allowed] : cases) EXPECT_EQ(ShellOpen(target), allowed) << target;
-  EXPECT_EQ(opener.Opened().size(), 5u);
-  EXPECT_EQ(opener.Opened()[0], "https://example.org/a?b=c");
+  std::vector<String> expected;
+  for (const auto& [target, allowed] : cases) {
+    EXPECT_EQ(ShellOpen(target), allowed) << target;
+    if (allowed) expected.push_back(target);
+  }
+  EXPECT_EQ(opener.Opened(), expected) << "each target whole, unchanged, as one argument";
   opener.Result = false;
   EXPECT_FALSE(ShellOpen("https://example.org"));
   SetShellOpener(nullptr);
