@@ -1,14 +1,16 @@
 // The extended classic editors' unit: the resources its editors share (image
 // lists of tool and blob icons, the hand cursor, the measuring canvas, time
-// constants, the check-box size, the date words), the date text routines of
-// the date editor and its columns, and the picture-value conversions of the
-// picture editors and columns.
+// constants, the check-box size, the date words), the drop-down, pick,
+// calculator, hyperlink, check, button, image and date editors, the date text
+// routines of the date editor and its columns, and the picture-value
+// conversions of the picture editors and columns.
 #pragma once
 
 #include <array>
 #include <memory>
 #include <mutex>
 
+#include "classic/editors/qzCalc.h"
 #include "classic/editors/qzCntner.h"
 #include "classic/editors/qzEditor.h"
 #include "classic/editors/qzGrDate.h"
@@ -331,6 +333,233 @@ class TCustomqzPopupListBox : public TCustomListBox {
   Integer fRealItemHeight = 0;
   bool fShadow = false;
   Integer fShadowSize = 2;
+};
+
+// ---------------------------------------------------------------------------
+// Pick editor
+// ---------------------------------------------------------------------------
+
+// The pick editor's list: typed characters select the first item beginning
+// with what was typed within two seconds of each other.
+class TCustomqzPopupPickListBox : public TCustomqzPopupListBox {
+  DECLARE_CLASS(TCustomqzPopupPickListBox, TCustomqzPopupListBox)
+ public:
+  explicit TCustomqzPopupPickListBox(TComponent* AOwner) : TCustomqzPopupListBox(AOwner) {}
+
+  const String& SearchText() const { return fSearchText; }
+
+ protected:
+  void KeyPress(WideChar& Key) override;
+
+ private:
+  String fSearchText;
+  Cardinal fSearchTickCount = 0;
+};
+
+// A release of the mouse closes the list through its owner editor as well.
+class TqzPopupPickListBox : public TCustomqzPopupPickListBox {
+  DECLARE_CLASS(TqzPopupPickListBox, TCustomqzPopupPickListBox)
+ public:
+  explicit TqzPopupPickListBox(TComponent* AOwner) : TCustomqzPopupPickListBox(AOwner) {}
+
+ protected:
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+};
+
+// Picks a value from Items: typing completes the text from the list, and in
+// list style only list values can be entered.
+class TqzInplacePickEdit : public TqzInplaceDropDownEdit {
+  DECLARE_CLASS(TqzInplacePickEdit, TqzInplaceDropDownEdit)
+ public:
+  explicit TqzInplacePickEdit(TComponent* AOwner) : TqzInplacePickEdit(AOwner, StaticClass()) {}
+  ~TqzInplacePickEdit() override;
+
+  // Empties the value, keeping the search state.
+  virtual void ClearText();
+  virtual void SetPickedText(const String& Text);
+
+  bool IsEditable() override;
+  bool CanRestoreText() override { return true; }
+  void SetEditValue(const Variant& Value) override;
+  void SetActive(bool Value) override;
+  void SetReadOnly(bool Value) override;
+  void CloseUp(bool Accept) override;
+  void SelectPopupItem(Integer Delta, bool Wrap) override;
+  void DropDown() override;
+  void FindPopupText(const String& Text) override;
+
+  void ResetSearch();
+  // The first item beginning with Text (the user's locale, ignoring case), or -1.
+  Integer FindItem(const String& Text);
+  void PrepareList();
+
+  bool DropDownListStyle() const { return fDropDownListStyle; }
+  void SetDropDownListStyle(bool Value);
+  bool IsSearching() const { return fIsSearching; }
+  const String& SearchPrefix() const { return fSearchPrefix; }
+  Integer ItemIndex() const { return fItemIndex; }
+  TStringList* Items() const { return fItems.get(); }
+  void SetItems(const TStrings* Value) { fItems->Assign(Value); }
+  bool CanDeleteText() const { return fCanDeleteText; }
+  void SetCanDeleteText(bool Value) { fCanDeleteText = Value; }
+  TqzPopupPickListBox* PickList() const { return fPickList; }
+  bool Revertable() const { return fRevertable; }
+  void SetRevertable(bool Value) { fRevertable = Value; }
+  bool ItemsSorted() const { return fItemsSorted; }
+  void SetItemsSorted(bool Value);
+
+ protected:
+  TqzInplacePickEdit(TComponent* AOwner, TqzInplaceEditClass Cls);
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(WideChar& Key) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // A window made anew keeps the list style's read-only text.
+  void CreateHandleDone() override;
+
+ private:
+  String ValueText();
+  bool WholeTextSelected();
+  // Completes the text from the first item beginning with the search prefix.
+  bool Complete();
+  // Backspace during a search shortens the prefix; true when it completed again.
+  bool BackspaceKey();
+
+  bool fDropDownListStyle = false;
+  bool fIsSearching = false;
+  String fSearchPrefix;
+  Integer fItemIndex = -1;
+  std::unique_ptr<TStringList> fItems;
+  bool fCanDeleteText = false;
+  TqzPopupPickListBox* fPickList;  // owned as a component
+  bool fRevertable = false;
+  bool fItemsSorted = false;
+};
+
+// ---------------------------------------------------------------------------
+// Calculator editor
+// ---------------------------------------------------------------------------
+
+class TqzInplaceCalcEdit;
+
+// The keypad the calculator editor drops down; it computes on the editor's text.
+class TqzPopupCalculator : public TCustomqzCalculator {
+  DECLARE_CLASS(TqzPopupCalculator, TCustomqzCalculator)
+ public:
+  explicit TqzPopupCalculator(TComponent* AOwner);
+
+  void GetDisplayText(String& S) override;
+  void SetDisplayText(const String& S) override;
+  // An error left in the editor becomes "0" when the keypad closes.
+  void ClosePopup() override;
+
+  TqzInplaceCalcEdit* Editor() const { return fEditor; }
+  void SetEditor(TqzInplaceCalcEdit* Value) { fEditor = Value; }
+  bool QuickClose() const { return fQuickClose; }
+  void SetQuickClose(bool Value) { fQuickClose = Value; }
+  // The editor makes the window anew on each drop-down.
+  using TCustomqzCalculator::DestroyHandle;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(WideChar& Key) override;
+
+ private:
+  TqzInplaceCalcEdit* fEditor = nullptr;  // not owned
+  bool fQuickClose = false;
+};
+
+class TqzInplaceCalcEdit : public TqzInplaceDropDownEdit {
+  DECLARE_CLASS(TqzInplaceCalcEdit, TqzInplaceDropDownEdit)
+ public:
+  explicit TqzInplaceCalcEdit(TComponent* AOwner);
+  ~TqzInplaceCalcEdit() override;
+
+  void DropDown() override;
+
+  bool BeepOnError() const { return fBeepOnError; }
+  void SetBeepOnError(bool Value) { fBeepOnError = Value; }
+  TqzButtonStyle ButtonStyle() const { return fButtonStyle; }
+  void SetButtonStyle(TqzButtonStyle Value) { fButtonStyle = Value; }
+  // "=" closes the keypad as well.
+  bool QuickClose() const { return fQuickClose; }
+  void SetQuickClose(bool Value) { fQuickClose = Value; }
+  TqzPopupCalculator* PopupCalculator() const { return fPopupCalculator.get(); }
+  Byte Precision() const { return fPrecision; }
+  void SetPrecision(Byte Value) { fPrecision = Value; }
+  bool ShowButtonFrame() const { return fShowButtonFrame; }
+  void SetShowButtonFrame(bool Value) { fShowButtonFrame = Value; }
+
+ private:
+  bool fBeepOnError = true;
+  TqzButtonStyle fButtonStyle = bsStandard;
+  bool fQuickClose = false;
+  std::unique_ptr<TqzPopupCalculator> fPopupCalculator;
+  Byte fPrecision = 13;
+  bool fShowButtonFrame = false;
+};
+
+// ---------------------------------------------------------------------------
+// Hyperlink editor
+// ---------------------------------------------------------------------------
+
+class TqzHyperLinkEditViewData : public TqzTextEditViewData {
+  DECLARE_CLASS(TqzHyperLinkEditViewData, TqzTextEditViewData)
+ public:
+  TqzHyperLinkEditViewData() = default;
+  bool HandCursor = false;
+};
+
+class TqzInplaceHyperLinkEditMeta : public TqzInplaceTextEditMeta {
+ public:
+  using TqzInplaceTextEditMeta::TqzInplaceTextEditMeta;
+  TClass GetViewDataClass() const override;
+  TCursor GetCursorForViewData(TPoint P, TqzEditViewData* ViewData) const override;
+};
+
+// A text editor that shows its text as an underlined link and opens it with
+// the desktop's handler for documents and addresses.
+class TqzInplaceHyperLinkEdit : public TqzInplaceTextEdit {
+  DECLARE_CLASS_META(TqzInplaceHyperLinkEdit, TqzInplaceTextEdit, TqzInplaceHyperLinkEditMeta)
+ public:
+  explicit TqzInplaceHyperLinkEdit(TComponent* AOwner);
+  ~TqzInplaceHyperLinkEdit() override;
+
+  // The hook when one is installed; otherwise the text, when not blank, is
+  // opened whole as one argument. A refused or failed opening is ignored.
+  virtual void StartLink();
+
+  void ActivateByClick() override;
+  // Only a standalone editor selects its whole text.
+  void SelectAll() override;
+  TqzEditViewData* CreateViewData(bool FromData) override;
+  void WndProc(TMessage& Message) override;
+
+  TFont* GetLinkFont();
+  TColor LinkColor() const { return fLinkColor; }
+  void SetLinkColor(TColor Value);
+  bool SingleClick() const { return fSingleClick; }
+  void SetSingleClick(bool Value) { fSingleClick = Value; }
+  TShortCut StartKey() const { return fStartKey; }
+  void SetStartKey(TShortCut Value) { fStartKey = Value; }
+
+  // Installed by the hosting column from its OnStartClick.
+  TNotifyEvent StartClickHook;
+
+ protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void CreateHandleDone() override;
+
+ private:
+  bool OpensOnClick();
+  // The window's text in the link colour and underlined.
+  void ApplyWindowFormat();
+
+  TColor fLinkColor = clBlue;
+  std::unique_ptr<TFont> fLinkFont;
+  bool fSingleClick = false;
+  TShortCut fStartKey = 16397;  // Ctrl+Enter
 };
 
 // ---------------------------------------------------------------------------
