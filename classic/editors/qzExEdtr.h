@@ -956,6 +956,81 @@ class TqzInplaceDateEdit : public TqzInplaceDropDownEdit {
 };
 
 // ---------------------------------------------------------------------------
+// Memo editor
+// ---------------------------------------------------------------------------
+
+class TqzInplaceMemoEdit;
+
+// The memo's lines, read and written directly on its text.
+class TqzMemoStrings : public TStrings {
+ public:
+  explicit TqzMemoStrings(TqzInplaceMemoEdit* Memo) : fMemo(Memo) {}
+  void Clear() override;
+  void Delete(int Index) override;
+  void Insert(int Index, const String& S) override;
+  String Text() const override;
+  void SetText(const String& Value) override;
+
+ protected:
+  String Get(int Index) const override;
+  int GetCount() const override;
+  void Put(int Index, const String& S) override;
+  void SetUpdateState(bool Updating) override;
+
+ private:
+  ITextControl& Control() const;
+  TqzInplaceMemoEdit* fMemo;  // not owned: the editor owns its lines
+};
+
+// The multi-line text editor: word wrap, scroll bars, and the choice whether
+// Enter and Tab are typed into the text or go to the host.
+class TqzInplaceMemoEdit : public TqzInplaceTextEdit {
+  DECLARE_CLASS(TqzInplaceMemoEdit, TqzInplaceTextEdit)
+ public:
+  explicit TqzInplaceMemoEdit(TComponent* AOwner) : TqzInplaceMemoEdit(AOwner, StaticClass()) {}
+  ~TqzInplaceMemoEdit() override;
+
+  bool IsActiveLookDifferent() override { return false; }
+  bool WantsTabChar() override { return fWantTabs; }
+  TqzEditViewData* CreateViewData(bool FromData) override;
+  void SelectAll() override;
+
+  TqzMemoStrings* Lines() const { return fLines.get(); }
+  void SetLines(const TStrings* Value) { fLines->Assign(Value); }
+  bool HideScrollBars() const { return fHideScrollBars; }
+  void SetHideScrollBars(bool Value);
+  TScrollStyle ScrollBars() const { return fScrollBars; }
+  void SetScrollBars(TScrollStyle Value);
+  bool WordWrap() const { return fWordWrap; }
+  void SetWordWrap(bool Value);
+  bool WantReturns() const { return fWantReturns; }
+  void SetWantReturns(bool Value) { fWantReturns = Value; }
+  bool WantTabs() const { return fWantTabs; }
+  void SetWantTabs(bool Value) { fWantTabs = Value; }
+
+  void WndProc(TMessage& Message) override;
+
+ protected:
+  TqzInplaceMemoEdit(TComponent* AOwner, TqzInplaceEditClass Cls);
+  void CreateHandleDone() override;
+  void Loaded() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+
+ private:
+  friend class TqzMemoStrings;
+  void ApplyLook();
+  // Replaces the whole text with one change notice; CR, LF and CR LF breaks all become CR LF.
+  void SetMemoText(const String& Value);
+
+  bool fHideScrollBars = true;
+  std::unique_ptr<TqzMemoStrings> fLines;
+  TScrollStyle fScrollBars = ssNone;
+  bool fWordWrap = true;
+  bool fWantReturns = true;
+  bool fWantTabs = false;
+};
+
+// ---------------------------------------------------------------------------
 // Date text routines
 // ---------------------------------------------------------------------------
 
