@@ -113,4 +113,33 @@ TEST_F(Repaint, LookPropertiesStoreAndRepaintOnAChange) {
   }
 }
 
+
+TEST_F(Repaint, FocusAndSelectionInvalidateTheirRowsAndCells) {
+  tl->CreateColumn(TqzTreeListColumn::StaticClass());
+  tl->SetOptions(tl->Options() - TqzTreeListOptions{aoRowSelect} + TqzTreeListOptions{aoMultiSelect});
+  tl->SetFocusedNodeColumn(a, 0, false);
+  auto both = [](TRect x, const TRect& y) {
+    UnionRect(x, x, y);
+    return x;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::function<TRect()> expected;
+  } cases[] = {
+      {"focusing another row: the old and the new row", [&] { tl->SetFocusedNodeColumn(c, 0, false); },
+       [&] { return both(tl->GetNodeRect(a), tl->GetNodeRect(c)); }},
+      {"another column of the focused row: the two cells", [&] { tl->SetFocusedColumn(1); },
+       [&] { return both(tl->GetCellRect(c, 0), tl->GetCellRect(c, 1)); }},
+      {"selecting a row: that row", [&] { tl->SelectNode(b, true); }, [&] { return tl->GetNodeRect(b); }},
+      {"the same focus again: nothing", [&] { tl->SetFocusedNodeColumn(c, 1, false); }, [] { return TRect(); }},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    ValidateRect(tl->Handle(), nullptr);
+    k.change();
+    EXPECT_EQ(Pending(), k.expected());
+  }
+}
+
 }  // namespace
