@@ -490,6 +490,79 @@ BOOL OffsetViewportOrgEx(HDC dc, int dx, int dy, TPoint* old) {
   return SetOrg(dc, &TDeviceContext::State::ViewportOrg, dc->St.ViewportOrg + TPoint(dx, dy), old);
 }
 
+// Mapping modes: the fixed ones take their extents from the device's
+// resolution (y runs upwards there); the isotropic one keeps both axes at the
+// smaller scale; extents change only in the two free modes.
+namespace {
+
+void FixedExtents(HDC dc, int mode) {
+  const int dpi = dc->Device().LogPixels();
+  int units = 1;  // logical units per inch
+  switch (mode) {
+    case MM_LOMETRIC: units = 254; break;
+    case MM_HIMETRIC: units = 2540; break;
+    case MM_LOENGLISH: units = 100; break;
+    case MM_HIENGLISH: units = 1000; break;
+    case MM_TWIPS: units = 1440; break;
+    default: dc->St.WindowExt = dc->St.ViewportExt = TSize(1, 1); return;
+  }
+  dc->St.WindowExt = TSize(units, units);
+  dc->St.ViewportExt = TSize(dpi, -dpi);
+}
+
+void AdjustIsotropic(HDC dc) {
+  if (dc->St.MapMode != MM_ISOTROPIC) return;
+  TSize& w = dc->St.WindowExt;
+  TSize& v = dc->St.ViewportExt;
+  if (w.cx == 0 || w.cy == 0) return;
+  const double sx = std::abs(double(v.cx) / w.cx), sy = std::abs(double(v.cy) / w.cy);
+  if (sx > sy)
+    v.cx = int(std::llround(std::abs(double(w.cx)) * sy)) * (v.cx < 0 ? -1 : 1);
+  else if (sy > sx)
+    v.cy = int(std::llround(std::abs(double(w.cy)) * sx)) * (v.cy < 0 ? -1 : 1);
+}
+
+BOOL SetExtent(HDC dc, TSize TDeviceContext::State::*which, int x, int y, TSize* old) {
+  if (!dc) return false;
+  if (old) *old = dc->St.*which;
+  if (dc->St.MapMode != MM_ISOTROPIC && dc->St.MapMode != MM_ANISOTROPIC) return true;
+  if (x == 0 || y == 0) return false;
+  dc->St.*which = TSize(x, y);
+  AdjustIsotropic(dc);
+  return true;
+}
+
+}  // namespace
+
+int SetMapMode(HDC dc, int mode) {
+  if (!dc || mode < MM_TEXT || mode > MM_ANISOTROPIC) return 0;
+  const int former = std::exchange(dc->St.MapMode, mode);
+  if (mode == MM_ISOTROPIC) {
+    FixedExtents(dc, MM_LOMETRIC);
+    AdjustIsotropic(dc);
+  } else if (mode != MM_ANISOTROPIC) {
+    FixedExtents(dc, mode);
+  }
+  return former;
+}
+int GetMapMode(HDC dc) { return dc ? dc->St.MapMode : 0; }
+BOOL SetWindowExtEx(HDC dc, int x, int y, TSize* old) {
+  return SetExtent(dc, &TDeviceContext::State::WindowExt, x, y, old);
+}
+BOOL SetViewportExtEx(HDC dc, int x, int y, TSize* old) {
+  return SetExtent(dc, &TDeviceContext::State::ViewportExt, x, y, old);
+}
+BOOL GetWindowExtEx(HDC dc, TSize* ext) {
+  if (!dc || !ext) return false;
+  *ext = dc->St.WindowExt;
+  return true;
+}
+BOOL GetViewportExtEx(HDC dc, TSize* ext) {
+  if (!dc || !ext) return false;
+  *ext = dc->St.ViewportExt;
+  return true;
+}
+
 BOOL LPtoDP(HDC dc, TPoint* points, int count) {
   if (!dc) return false;
   for (int i = 0; i < count; ++i) points[i] = dc->ToDevice(points[i]);

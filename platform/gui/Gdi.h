@@ -355,6 +355,23 @@ BOOL OffsetWindowOrgEx(HDC dc, int dx, int dy, TPoint* old);
 BOOL SetViewportOrgEx(HDC dc, int x, int y, TPoint* old);
 BOOL GetViewportOrgEx(HDC dc, TPoint* org);
 BOOL OffsetViewportOrgEx(HDC dc, int dx, int dy, TPoint* old);
+// Mapping modes. MM_TEXT: one unit is one pixel. MM_LOMETRIC (0.1 mm),
+// MM_HIMETRIC (0.01 mm), MM_LOENGLISH (0.01 inch), MM_HIENGLISH (0.001 inch),
+// MM_TWIPS (1/1440 inch): by the device's resolution, y upwards. MM_ISOTROPIC
+// and MM_ANISOTROPIC: by the window and viewport extents (equal scales on both
+// axes in the isotropic mode, the viewport extent giving way). Pens wider than
+// a pixel, fonts and blits scale with the mapping; text stays upright.
+enum : int {
+  MM_TEXT = 1, MM_LOMETRIC = 2, MM_HIMETRIC = 3, MM_LOENGLISH = 4, MM_HIENGLISH = 5, MM_TWIPS = 6,
+  MM_ISOTROPIC = 7, MM_ANISOTROPIC = 8
+};
+int SetMapMode(HDC dc, int mode);  // answers the former mode, 0 on error
+int GetMapMode(HDC dc);
+// Only in MM_ISOTROPIC and MM_ANISOTROPIC; a zero extent is refused.
+BOOL SetWindowExtEx(HDC dc, int x, int y, TSize* old);
+BOOL SetViewportExtEx(HDC dc, int x, int y, TSize* old);
+BOOL GetWindowExtEx(HDC dc, TSize* ext);
+BOOL GetViewportExtEx(HDC dc, TSize* ext);
 BOOL LPtoDP(HDC dc, TPoint* points, int count);
 BOOL DPtoLP(HDC dc, TPoint* points, int count);
 

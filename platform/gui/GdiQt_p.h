@@ -11,6 +11,8 @@
 #include <QRect>
 #include <QRegion>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -59,6 +61,9 @@ class TDeviceContext {
     int PolyFillMode = ALTERNATE;
     int StretchMode = BLACKONWHITE;
     int CharExtra = 0;
+    // Logical to device: (logical - WindowOrg) * ViewportExt / WindowExt + ViewportOrg.
+    int MapMode = 1;  // MM_TEXT
+    TSize WindowExt{1, 1}, ViewportExt{1, 1};
   };
 
   explicit TDeviceContext(std::unique_ptr<TDCDevice> device, bool memory = false);
@@ -80,19 +85,45 @@ class TDeviceContext {
   int JustifyExtra = 0, JustifyBreaks = 0;
   std::vector<TDCRecord> Records;
 
+  // Whether logical units differ from device pixels (a mapping mode other than MM_TEXT with unequal extents).
+  bool Scaled() const { return St.MapMode != 1 && (St.WindowExt.cx != St.ViewportExt.cx || St.WindowExt.cy != St.ViewportExt.cy); }
+  // Device pixels per logical unit, as magnitudes.
+  double ScaleX() const { return Scaled() ? std::abs(double(St.ViewportExt.cx) / St.WindowExt.cx) : 1.0; }
+  double ScaleY() const { return Scaled() ? std::abs(double(St.ViewportExt.cy) / St.WindowExt.cy) : 1.0; }
+  // A logical length (a pen's width) in device pixels, at least 1.
+  int LengthToDevice(int logical) const {
+    return Scaled() ? std::max(1, int(std::lround(logical * ScaleX()))) : std::max(1, logical);
+  }
   TPoint ToDevice(TPoint p) const {
-    return {p.X - St.WindowOrg.X + St.ViewportOrg.X, p.Y - St.WindowOrg.Y + St.ViewportOrg.Y};
+    if (!Scaled()) return {p.X - St.WindowOrg.X + St.ViewportOrg.X, p.Y - St.WindowOrg.Y + St.ViewportOrg.Y};
+    return {Map(p.X - St.WindowOrg.X, St.ViewportExt.cx, St.WindowExt.cx) + St.ViewportOrg.X,
+            Map(p.Y - St.WindowOrg.Y, St.ViewportExt.cy, St.WindowExt.cy) + St.ViewportOrg.Y};
   }
   TPoint ToLogical(TPoint p) const {
-    return {p.X + St.WindowOrg.X - St.ViewportOrg.X, p.Y + St.WindowOrg.Y - St.ViewportOrg.Y};
+    if (!Scaled()) return {p.X + St.WindowOrg.X - St.ViewportOrg.X, p.Y + St.WindowOrg.Y - St.ViewportOrg.Y};
+    return {Map(p.X - St.ViewportOrg.X, St.WindowExt.cx, St.ViewportExt.cx) + St.WindowOrg.X,
+            Map(p.Y - St.ViewportOrg.Y, St.WindowExt.cy, St.ViewportExt.cy) + St.WindowOrg.Y};
   }
-  TRect ToDevice(const TRect& r) const { return TRect(ToDevice(r.TopLeft()), ToDevice(r.BottomRight())); }
-  TRect ToLogical(const TRect& r) const { return TRect(ToLogical(r.TopLeft()), ToLogical(r.BottomRight())); }
+  // Rectangles come out normalised (a mapping with y upwards turns them over).
+  TRect ToDevice(const TRect& r) const { return Normal(TRect(ToDevice(r.TopLeft()), ToDevice(r.BottomRight()))); }
+  TRect ToLogical(const TRect& r) const { return Normal(TRect(ToLogical(r.TopLeft()), ToLogical(r.BottomRight()))); }
   // The visible part of the surface: the clip region within the surface bounds (device space).
   TRegionData Visible() const;
   void Record(TDCRecord rec);
 
  private:
+  // v * num / den rounded half away from zero, as GDI maps coordinates.
+  static int Map(int v, int num, int den) {
+    if (den == 0) return 0;
+    return int(std::llround(double(v) * num / den));
+  }
+  // Under a mapping an axis may run the other way: the sides come out ordered.
+  TRect Normal(TRect r) const {
+    if (!Scaled()) return r;
+    if (r.Left > r.Right) std::swap(r.Left, r.Right);
+    if (r.Top > r.Bottom) std::swap(r.Top, r.Bottom);
+    return r;
+  }
   std::unique_ptr<TDCDevice> fDevice;
   bool fMemory;
 };
@@ -150,6 +181,12 @@ void FillRegionDevice(TDeviceContext& dc, const TRegionData& rgn, HBRUSH brush, 
 void FillRectDevice(TDeviceContext& dc, const TRect& r, HBRUSH brush, Byte rop3);
 // The vector device's painter, set up with the DC's clip; nullptr for raster DCs.
 QPainter* VectorPainter(TDeviceContext& dc);
+// A device without pixels to read has its raster operations worked out on a
+// transparent layer: the result of a ternary code for pattern p and source s
+// where it does not depend on the destination; false where it keeps the
+// destination as it is; elsewhere the source's colour (else the result on
+// white paper).
+bool LayerPixel(Byte code, Cardinal p, Cardinal s, Cardinal& out);
 // A shared temporary brush, valid until 64 other colours were asked for; never select it.
 HBRUSH SolidBrushFor(COLORREF color);
 TRegionData RectRegion(const TRect& r);

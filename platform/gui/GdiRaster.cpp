@@ -67,12 +67,45 @@ struct TPenPlotter {
   int style;
   bool opaque;
   int step = 0;
+  // On a vector device the pixels go out as runs of one row and colour.
+  QPainter* vector = nullptr;
+  int runY = 0, runX0 = 0, runX1 = 0;
+  Cardinal runColour = 0;
 
   explicit TPenPlotter(TDeviceContext& d)
       : dc(d), img(d.Surface()), vis(img ? d.Visible() : TRegionData()), pen(ColorRefToPixel(PenColor(d))),
-        bk(ColorRefToPixel(d.St.BkColor)), rop2(d.St.Rop2), width(d.Pen ? std::max(1, d.Pen->LogPen().lopnWidth.X) : 1),
+        bk(ColorRefToPixel(d.St.BkColor)), rop2(d.St.Rop2), width(d.Pen && d.Pen->LogPen().lopnWidth.X > 0 ? d.LengthToDevice(d.Pen->LogPen().lopnWidth.X) : 1),
         style(d.Pen ? int(d.Pen->LogPen().lopnStyle & PS_STYLE_MASK) : int(PS_SOLID)), opaque(d.St.BkMode == OPAQUE) {
     if (width > 1 && style != PS_SOLID && style != PS_INSIDEFRAME) width = 1;  // styled pens are cosmetic
+    if (!img) vector = VectorPainter(d);
+  }
+  ~TPenPlotter() { Flush(); }
+  TPenPlotter(const TPenPlotter&) = delete;
+  TPenPlotter& operator=(const TPenPlotter&) = delete;
+
+  void Flush() {
+    if (vector && runX1 > runX0) vector->fillRect(QRect(runX0, runY, runX1 - runX0, 1), QColor::fromRgb(runColour));
+    runX0 = runX1 = 0;
+  }
+
+  // A pen pixel where the pixel below is not known: the mix with white paper,
+  // left out where the mix would keep what is there.
+  void VectorPut(int x, int y, Cardinal colour) {
+    Cardinal v = colour;
+    if (rop2 != R2_COPYPEN) {
+      const Cardinal r0 = Rop2(rop2, colour, 0) & kRgbMask, r1 = Rop2(rop2, colour, kRgbMask) & kRgbMask;
+      if (r0 == 0 && r1 == kRgbMask) return;
+      v = 0xFF000000u | r1;
+    }
+    if (runX1 > runX0 && y == runY && x == runX1 && v == runColour) {
+      ++runX1;
+      return;
+    }
+    Flush();
+    runY = y;
+    runX0 = x;
+    runX1 = x + 1;
+    runColour = v;
   }
 
   // Whether the style's dash pattern is "on" at this step.
@@ -99,13 +132,14 @@ struct TPenPlotter {
   }
 
   void Put(int x, int y, Cardinal colour) {
+    if (vector) return VectorPut(x, y, colour);
     if (!vis.Contains(x, y)) return;
     Cardinal& d = Row(*img, y)[x];
     d = rop2 == R2_COPYPEN ? colour : 0xFF000000u | (Rop2(rop2, colour, d) & kRgbMask);
   }
 
   void Plot(int x, int y) {
-    if (!img) return;
+    if (!img && !vector) return;
     const bool on = On(step++);
     if (!on && !opaque) return;
     const Cardinal c = on ? pen : bk;
@@ -120,13 +154,12 @@ struct TPenPlotter {
 
   // Bresenham from a to b (device), leaving out b.
   void Line(TPoint a, TPoint b) {
-    if (QPainter* p = img ? nullptr : VectorPainter(dc)) {
-      static constexpr Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
-                                                Qt::DashDotDotLine, Qt::NoPen, Qt::SolidLine, Qt::SolidLine,
-                                                Qt::DotLine};
-      QPen qp(QColor::fromRgb(pen), width, style >= 0 && style <= 8 ? styles[style] : Qt::SolidLine, Qt::FlatCap);
-      p->setPen(qp);
-      p->drawLine(QPoint(a.X, a.Y), QPoint(b.X, b.Y));
+    // Wide solid pens are shapes a vector device draws itself; cosmetic and
+    // styled ones go pixel by pixel as on a raster device, so that dots fall alike.
+    if (vector && width > 1 && rop2 == R2_COPYPEN) {
+      QPen qp(QColor::fromRgb(pen), width, Qt::SolidLine, Qt::FlatCap);
+      vector->setPen(qp);
+      vector->drawLine(QPoint(a.X, a.Y), QPoint(b.X, b.Y));
       return;
     }
     int x = a.X, y = a.Y;
@@ -148,8 +181,8 @@ struct TPenPlotter {
   }
 
   void Region(const TRegionData& rgn) {
-    if (QPainter* p = img ? nullptr : VectorPainter(dc)) {
-      for (auto& r : rgn.Rects()) p->fillRect(RectToQRect(r), QColor::fromRgb(pen));
+    if (vector) {
+      for (auto& r : rgn.Rects()) vector->fillRect(RectToQRect(r), QColor::fromRgb(pen));
       return;
     }
     if (!img) return;
@@ -171,7 +204,9 @@ TRegionData Outline(const TRegionData& shape, int width) {
   return Combine(shape, eroded, RGN_DIFF);
 }
 
-int PenWidth(TDeviceContext& dc) { return dc.Pen ? std::max(1, dc.Pen->LogPen().lopnWidth.X) : 1; }
+int PenWidth(TDeviceContext& dc) {
+  return dc.Pen && dc.Pen->LogPen().lopnWidth.X > 0 ? dc.LengthToDevice(dc.Pen->LogPen().lopnWidth.X) : 1;
+}
 
 // Fills a shape region (device space) with the brush and outlines it with the pen.
 void FillAndOutline(TDeviceContext& dc, const TRegionData& shape) {
@@ -190,6 +225,17 @@ bool NeedsPattern(Byte code) { return ((code >> 4) & 0x0F) != (code & 0x0F); }
 }  // namespace
 
 namespace gdi_detail {
+
+bool LayerPixel(Byte code, Cardinal p, Cardinal s, Cardinal& out) {
+  const Cardinal r0 = Rop3(code, p, s, 0) & kRgbMask, r1 = Rop3(code, p, s, kRgbMask) & kRgbMask;
+  if (r0 == r1) {
+    out = 0xFF000000u | r0;
+    return true;
+  }
+  if (r0 == 0 && r1 == kRgbMask) return false;
+  out = 0xFF000000u | (NeedsSource(code) ? s & kRgbMask : r1);
+  return true;
+}
 
 QPainter* VectorPainter(TDeviceContext& dc) {
   if (dc.Surface()) return nullptr;
@@ -271,7 +317,25 @@ void FillRegionDevice(TDeviceContext& dc, const TRegionData& rgn, HBRUSH brush, 
   const bool usesPattern = NeedsPattern(rop3);
   if (usesPattern && NullBrush(brush)) return;
   if (QPainter* p = VectorPainter(dc)) {
-    PaintRegion(*p, dc, rgn, brush, rop3);
+    if (rop3 == 0x00 || rop3 == 0xFF || (rop3 == 0xF0 && brush)) {
+      PaintRegion(*p, dc, rgn, brush, rop3);
+      return;
+    }
+    if (rgn.IsEmpty()) return;
+    const TRect box = rgn.Box();
+    QImage layer(box.Width(), box.Height(), QImage::Format_ARGB32);
+    layer.fill(0);
+    for (auto& band : rgn.Bands())
+      for (int y = band.Top; y < band.Bottom; ++y) {
+        Cardinal* row = Row(layer, y - box.Top);
+        for (auto& sp : band.Spans)
+          for (int x = sp.first; x < sp.second; ++x) {
+            Cardinal pat = 0;
+            if (usesPattern && !BrushPixel(dc, brush, x, y, pat)) continue;
+            LayerPixel(rop3, pat, 0, row[x - box.Left]);
+          }
+      }
+    p->drawImage(box.Left, box.Top, layer);
     return;
   }
   // The common case, a solid colour copied, fills whole spans.
@@ -349,6 +413,19 @@ BOOL DrawFocusRect(HDC dc, const TRect& r) {
   const TRegionData frame = Combine(RectRegion(d), RectRegion(inner), RGN_DIFF);
   // Every other pixel of the frame, counted in device space, is inverted.
   const Cardinal text = ColorRefToPixel(dc->St.TextColor), bk = ColorRefToPixel(dc->St.BkColor);
+  if (QPainter* p = VectorPainter(*dc)) {
+    // Inverted against white paper: the dots that would not stay white.
+    QImage layer(d.Width(), d.Height(), QImage::Format_ARGB32);
+    layer.fill(0);
+    for (const TRect& r : frame.Rects())
+      for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x) {
+          const Cardinal v = (kRgbMask ^ ((((x + y) & 1) == 0 ? bk : text))) & kRgbMask;
+          if (v != kRgbMask) Row(layer, y - d.Top)[x - d.Left] = 0xFF000000u | v;
+        }
+    p->drawImage(d.Left, d.Top, layer);
+    return true;
+  }
   ForVisibleSpans(*dc, frame, [&](int x0, int x1, int y, Cardinal* row) {
     for (int x = x0; x < x1; ++x) row[x] ^= (((x + y) & 1) == 0 ? bk : text) & kRgbMask;
   });
@@ -561,15 +638,51 @@ BOOL Blit(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy,
   const TRect d = dst->ToDevice(logical);
   const TRect srcLogical = ExtentRect(sx, sy, swidth, sheight);
   const TRect sd = source ? src->ToDevice(srcLogical) : TRect();
+  const bool monoSource = source && src->Bitmap && src->Bitmap->BitsPerPixel() == 1;
   if (QPainter* p = VectorPainter(*dst)) {
-    // A vector device takes the source as an image (mirrored as asked) or the pattern.
-    if (!source) {
+    // A vector device takes a plain copy as an image (mirrored as asked) and a
+    // plain fill as a fill; any other code is worked out on a layer of the
+    // destination's size, as far as it does not depend on what is below.
+    if (!source && !mask && (fore == 0x00 || fore == 0xFF || (fore == 0xF0 && dst->Brush))) {
       PaintRegion(*p, *dst, RectRegion(d), dst->Brush, fore);
-    } else if (src->Surface()) {
+      return true;
+    }
+    if (source && !src->Surface()) return true;
+    if (source && !mask && fore == 0xCC && !monoSource) {
       const QImage part = src->Surface()->copy(RectToQRect(sd)).mirrored((width < 0) != (swidth < 0),
                                                                          (height < 0) != (sheight < 0));
       p->drawImage(RectToQRect(d), part);
+      return true;
     }
+    TSourceReader reader(dst, source ? src : nullptr, sd);
+    if (source && !reader.valid) return false;
+    const bool flipX = (width < 0) != (swidth < 0), flipY = (height < 0) != (sheight < 0);
+    const int dw = d.Width(), dh = d.Height(), sw = sd.Width(), shh = sd.Height();
+    QImage layer(dw, dh, QImage::Format_ARGB32);
+    layer.fill(0);
+    for (int iy = 0; iy < dh; ++iy) {
+      int jy = source ? int((Int64(iy) * 2 + 1) * shh / (Int64(dh) * 2)) : 0;
+      if (flipY) jy = shh - 1 - jy;
+      Cardinal* row = Row(layer, iy);
+      for (int ix = 0; ix < dw; ++ix) {
+        Byte code = fore;
+        if (mask) {
+          const COLORREF m = mask->Pixel(mx + ix, my + iy);
+          code = (m != CLR_INVALID && m != 0) ? fore : back;
+        }
+        Cardinal sp = 0, pp = 0;
+        if (NeedsSource(code)) {
+          int jx = int((Int64(ix) * 2 + 1) * sw / (Int64(dw) * 2));
+          if (flipX) jx = sw - 1 - jx;
+          if (sd.Left + jx < 0 || sd.Top + jy < 0 || sd.Left + jx >= reader.srcWidth || sd.Top + jy >= reader.srcHeight)
+            continue;
+          sp = reader.At(jx, jy);
+        }
+        if (NeedsPattern(code) && !BrushPixel(*dst, dst->Brush, d.Left + ix, d.Top + iy, pp)) continue;
+        LayerPixel(code, pp, sp, row[ix]);
+      }
+    }
+    p->drawImage(d.Left, d.Top, layer);
     return true;
   }
   TSourceReader reader(dst, source ? src : nullptr, sd);
@@ -635,6 +748,23 @@ BOOL TransparentBlt(HDC dst, int x, int y, int width, int height, HDC src, int s
   TSourceReader reader(dst, src, sd);
   if (!reader.valid) return false;
   const Cardinal key = ColorRefToPixel(transparent) & kRgbMask;
+  if (QPainter* p = VectorPainter(*dst)) {
+    // The source on a layer with the transparent colour left out.
+    QImage layer(d.Width(), d.Height(), QImage::Format_ARGB32);
+    layer.fill(0);
+    for (int iy = 0; iy < d.Height(); ++iy) {
+      const int jy = int((Int64(iy) * 2 + 1) * sheight / (Int64(height) * 2));
+      Cardinal* row = Row(layer, iy);
+      for (int ix = 0; ix < d.Width(); ++ix) {
+        const int jx = int((Int64(ix) * 2 + 1) * swidth / (Int64(width) * 2));
+        if (jx >= reader.Width() || jy >= reader.Height()) continue;
+        const Cardinal s = reader.At(jx, jy);
+        if ((s & kRgbMask) != key) row[ix] = 0xFF000000u | (s & kRgbMask);
+      }
+    }
+    p->drawImage(d.Left, d.Top, layer);
+    return true;
+  }
   ForVisibleSpans(*dst, RectRegion(d), [&](int x0, int x1, int yy, Cardinal* row) {
     const int jy = int((Int64(yy - d.Top) * 2 + 1) * sheight / (Int64(height) * 2));
     for (int xx = x0; xx < x1; ++xx) {
@@ -657,6 +787,25 @@ BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int sx, i
   if (!reader.valid) return false;
   const double c = blend.SourceConstantAlpha / 255.0;
   const bool perPixel = blend.AlphaFormat & AC_SRC_ALPHA;
+  if (QPainter* p = VectorPainter(*dst)) {
+    // The blend is "source over": a premultiplied layer gives the same sum.
+    QImage layer(d.Width(), d.Height(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(0);
+    for (int iy = 0; iy < d.Height(); ++iy) {
+      const int jy = int((Int64(iy) * 2 + 1) * sheight / (Int64(height) * 2));
+      Cardinal* row = Row(layer, iy);
+      for (int ix = 0; ix < d.Width(); ++ix) {
+        const int jx = int((Int64(ix) * 2 + 1) * swidth / (Int64(width) * 2));
+        if (jx >= reader.Width() || jy >= reader.Height()) continue;
+        const Cardinal s = reader.At(jx, jy);
+        const Cardinal a = Cardinal(std::min(255.0, std::round(perPixel ? c * (s >> 24) : c * 255.0)));
+        auto ch = [&](int shift) { return std::min(a, Cardinal(std::min(255.0, std::round(c * ((s >> shift) & 0xFF))))); };
+        row[ix] = (a << 24) | (ch(16) << 16) | (ch(8) << 8) | ch(0);
+      }
+    }
+    p->drawImage(d.Left, d.Top, layer);
+    return true;
+  }
   ForVisibleSpans(*dst, RectRegion(d), [&](int x0, int x1, int yy, Cardinal* row) {
     const int jy = int((Int64(yy - d.Top) * 2 + 1) * sheight / (Int64(height) * 2));
     for (int xx = x0; xx < x1; ++xx) {

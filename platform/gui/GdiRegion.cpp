@@ -330,6 +330,11 @@ int GetRgnBox(HRGN rgn, TRect* box) {
 }
 
 static TRegionData ToDeviceRegion(HDC dc, const TRegionData& rgn) {
+  if (dc->Scaled()) {
+    TRegionData d;
+    for (const TRect& r : rgn.Rects()) d = gdi_detail::Combine(d, gdi_detail::RectRegion(dc->ToDevice(r)), RGN_OR);
+    return d;
+  }
   TRegionData d = rgn;
   const TPoint o = dc->ToDevice(TPoint(0, 0));
   d.Offset(o.X, o.Y);

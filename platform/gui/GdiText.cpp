@@ -171,6 +171,12 @@ void DrawRun(TDeviceContext& dc, const TMeasure& m, int x, int y, const String& 
   QRegion region = RegionToQRegion(dc.Visible());
   if (clip) region &= RectToQRect(*clip);
   p.setClipRegion(region);
+  // A mapping that scales draws the text in logical units, scaled from its origin.
+  if (dc.Scaled()) {
+    p.translate(x, y);
+    p.scale(dc.ScaleX(), dc.ScaleY());
+    x = y = 0;
+  }
   const int escapement = dc.Font ? dc.Font->LogFont().lfEscapement : 0;
   if (escapement) {
     p.translate(x, y);

@@ -335,15 +335,27 @@ void TCustomImageList::Change() {
 void TCustomImageList::DrawEntry(const Entry& e, HDC dc, Integer x, Integer y, UINT style, COLORREF bk,
                                  COLORREF blend, bool enabled) {
   QImage* img = dc->Surface();
-  if (!img) return;
+  // A device without pixels of its own (a printer, a metafile) or one whose
+  // mapping scales gets the image drawn on a transparent layer first, which it
+  // then takes as a picture; the pixels are the same.
+  const bool layered = !img || dc->Scaled();
+  if (!img && !dc->Device().Painter()) return;
+  QImage layer;
+  if (layered) {
+    layer = QImage(fWidth + 1, fHeight + 1, QImage::Format_ARGB32);
+    layer.fill(0);
+  }
+  QImage& target = layered ? layer : *img;
   // The disabled look reaches one pixel beyond the image to the right and bottom.
-  const TRegionData vis = gdi_detail::Combine(gdi_detail::RectRegion(dc->ToDevice(Bounds(x, y, fWidth + 1, fHeight + 1))),
-                                              dc->Visible(), RGN_AND);
-  const TPoint origin = dc->ToDevice(TPoint(x, y));
+  const TRegionData vis =
+      layered ? gdi_detail::RectRegion(TRect(0, 0, fWidth + 1, fHeight + 1))
+              : gdi_detail::Combine(gdi_detail::RectRegion(dc->ToDevice(Bounds(x, y, fWidth + 1, fHeight + 1))),
+                                    dc->Visible(), RGN_AND);
+  const TPoint origin = layered ? TPoint() : dc->ToDevice(TPoint(x, y));
   auto put = [&](int dx, int dy, Cardinal p) {
     const int px = origin.X + dx, py = origin.Y + dy;
     if (!vis.Contains(px, py)) return;
-    reinterpret_cast<Cardinal*>(img->scanLine(py))[px] = p;
+    reinterpret_cast<Cardinal*>(target.scanLine(py))[px] = p;
   };
   const bool transparent = (style & ILD_TRANSPARENT) || bk == CLR_NONE;
   if (!enabled) {
@@ -367,38 +379,48 @@ void TCustomImageList::DrawEntry(const Entry& e, HDC dc, Integer x, Integer y, U
     for (int iy = 0; iy < fHeight; ++iy)
       for (int ix = 0; ix < fWidth; ++ix)
         if (ink(ix, iy)) put(ix, iy, shadow);
-    return;
-  }
-  const int blendPercent = (style & ILD_BLEND50) ? 50 : (style & ILD_BLEND25) ? 25 : 0;
-  const Cardinal blendPixel = ColorRefToPixel(blend);
-  for (int iy = 0; iy < fHeight; ++iy) {
-    const auto* src = reinterpret_cast<const Cardinal*>(e.image.constScanLine(iy));
-    for (int ix = 0; ix < fWidth; ++ix) {
-      const bool masked = e.masked[size_t(iy) * fWidth + ix];
-      if (style & ILD_MASK) {
-        if (masked && transparent) continue;
-        put(ix, iy, masked ? 0xFFFFFFFFu : 0xFF000000u);
-        continue;
+  } else {
+    const int blendPercent = (style & ILD_BLEND50) ? 50 : (style & ILD_BLEND25) ? 25 : 0;
+    const Cardinal blendPixel = ColorRefToPixel(blend);
+    for (int iy = 0; iy < fHeight; ++iy) {
+      const auto* src = reinterpret_cast<const Cardinal*>(e.image.constScanLine(iy));
+      for (int ix = 0; ix < fWidth; ++ix) {
+        const bool masked = e.masked[size_t(iy) * fWidth + ix];
+        if (style & ILD_MASK) {
+          if (masked && transparent) continue;
+          put(ix, iy, masked ? 0xFFFFFFFFu : 0xFF000000u);
+          continue;
+        }
+        if (masked) {
+          if (!transparent) put(ix, iy, ColorRefToPixel(bk));
+          continue;
+        }
+        Cardinal p = src[ix] | 0xFF000000u;
+        const int px = origin.X + ix, py = origin.Y + iy;
+        Cardinal alpha = 0xFF;
+        if (e.alpha && vis.Contains(px, py)) {
+          const Cardinal a = src[ix] >> 24;
+          if (layered && transparent) {
+            // What is below is the device's to mix with: the layer keeps the alpha.
+            alpha = a;
+          } else {
+            // Straight alpha over what is there (or over the background colour).
+            const Cardinal under =
+                transparent ? reinterpret_cast<const Cardinal*>(target.constScanLine(py))[px] : ColorRefToPixel(bk);
+            auto ch = [&](int shift) {
+              return (((src[ix] >> shift) & 0xFF) * a + ((under >> shift) & 0xFF) * (255 - a) + 127) / 255;
+            };
+            p = 0xFF000000u | (ch(16) << 16) | (ch(8) << 8) | ch(0);
+          }
+        }
+        if (blendPercent) p = Blend(p, blendPixel, blendPercent);
+        put(ix, iy, (p & 0x00FFFFFFu) | (alpha << 24));
       }
-      if (masked) {
-        if (!transparent) put(ix, iy, ColorRefToPixel(bk));
-        continue;
-      }
-      Cardinal p = src[ix] | 0xFF000000u;
-      const int px = origin.X + ix, py = origin.Y + iy;
-      if (e.alpha && vis.Contains(px, py)) {
-        // Straight alpha over what is there (or over the background colour).
-        const Cardinal a = src[ix] >> 24;
-        const Cardinal under =
-            transparent ? reinterpret_cast<const Cardinal*>(img->constScanLine(py))[px] : ColorRefToPixel(bk);
-        auto ch = [&](int shift) {
-          return (((src[ix] >> shift) & 0xFF) * a + ((under >> shift) & 0xFF) * (255 - a) + 127) / 255;
-        };
-        p = 0xFF000000u | (ch(16) << 16) | (ch(8) << 8) | ch(0);
-      }
-      if (blendPercent) p = Blend(p, blendPixel, blendPercent);
-      put(ix, iy, p);
     }
+  }
+  if (layered) {
+    const QRect where = RectToQRect(dc->ToDevice(Bounds(x, y, fWidth + 1, fHeight + 1)));
+    PaintOnDC(dc, [&](QPainter& painter) { painter.drawImage(where, layer); });
   }
 }
 

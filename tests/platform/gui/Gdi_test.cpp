@@ -300,6 +300,118 @@ TEST(Origins, ViewportAndWindowOriginsMapLogicalToDevice) {
   EXPECT_EQ(pts[0], TPoint(2, 3));
 }
 
+TEST(Mapping, ExtentsScaleCoordinatesBothWays) {
+  Surface s(100, 100);
+  HDC dc = s.dc();
+  EXPECT_EQ(GetMapMode(dc), MM_TEXT);
+  // Extents are kept only in the two free modes.
+  EXPECT_TRUE(SetWindowExtEx(dc, 10, 10, nullptr));
+  TSize ext;
+  GetWindowExtEx(dc, &ext);
+  EXPECT_EQ(ext, TSize(1, 1));
+
+  EXPECT_EQ(SetMapMode(dc, MM_ANISOTROPIC), MM_TEXT);
+  SetWindowExtEx(dc, 1000, 1000, nullptr);
+  SetViewportExtEx(dc, 50, 25, nullptr);
+  SetViewportOrgEx(dc, 10, 10, nullptr);
+  EXPECT_FALSE(SetWindowExtEx(dc, 0, 5, nullptr));
+  s.Fill(Rect(0, 0, 200, 400), Red);  // device (10,10)-(20,20)
+  EXPECT_EQ(s.At(10, 10), Red);
+  EXPECT_EQ(s.At(19, 19), Red);
+  EXPECT_EQ(s.At(20, 19), White);
+  EXPECT_EQ(s.At(19, 20), White);
+  TPoint pts[] = {{1000, 1000}, {-30, 10}};
+  LPtoDP(dc, pts, 2);
+  EXPECT_EQ(pts[0], TPoint(60, 35));
+  EXPECT_EQ(pts[1], TPoint(8, 10));  // -1.5 rounds away from zero
+  TPoint back[] = {{60, 35}};
+  DPtoLP(dc, back, 1);
+  EXPECT_EQ(back[0], TPoint(1000, 1000));
+  // The clip box answers in logical units.
+  IntersectClipRect(dc, 0, 0, 400, 400);
+  TRect box;
+  GetClipBox(dc, &box);
+  EXPECT_EQ(box, Rect(0, 0, 400, 400));
+
+  // A saved state keeps the mapping.
+  const int level = SaveDC(dc);
+  SetMapMode(dc, MM_TEXT);
+  RestoreDC(dc, level);
+  EXPECT_EQ(GetMapMode(dc), MM_ANISOTROPIC);
+}
+
+TEST(Mapping, IsotropicTakesTheSmallerScaleAndMetricModesRunUpwards) {
+  Surface s(100, 100);
+  HDC dc = s.dc();
+  SetMapMode(dc, MM_ISOTROPIC);
+  SetWindowExtEx(dc, 100, 100, nullptr);
+  SetViewportExtEx(dc, 80, 40, nullptr);
+  TSize v;
+  GetViewportExtEx(dc, &v);
+  EXPECT_EQ(v, TSize(40, 40));
+
+  // 96 pixels to the inch: 254 tenths of a millimetre are 96 pixels, y upwards.
+  SetMapMode(dc, MM_LOMETRIC);
+  s.Fill(Rect(0, 0, 254, -127), Blue);
+  EXPECT_EQ(s.At(0, 0), Blue);
+  EXPECT_EQ(s.At(95, 47), Blue);
+  EXPECT_EQ(s.At(96, 47), White);
+  EXPECT_EQ(s.At(95, 48), White);
+  SetMapMode(dc, MM_TEXT);
+  EXPECT_EQ(GetPixel(dc, 95, 47), Blue);
+}
+
+TEST(Mapping, PensAndTextScaleWithTheMapping) {
+  auto inkBox = [](Surface& s, int w, int h) {
+    TRect r(w, h, 0, 0);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (s.At(x, y) != White) r = TRect(std::min(r.Left, x), std::min(r.Top, y), std::max(r.Right, x + 1), std::max(r.Bottom, y + 1));
+    return r;
+  };
+  TLogFont lf;
+  lf.lfHeight = -12;
+  lf.lfFaceName = "Arial";
+  HFONT font = CreateFontIndirect(lf);
+  Surface plain(200, 60), twice(200, 60);
+  for (Surface* s : {&plain, &twice}) {
+    SelectObject(s->dc(), font);
+    SetBkMode(s->dc(), TRANSPARENT);
+  }
+  SetMapMode(twice.dc(), MM_ANISOTROPIC);
+  SetWindowExtEx(twice.dc(), 1, 1, nullptr);
+  SetViewportExtEx(twice.dc(), 2, 2, nullptr);
+  TextOut(plain.dc(), 2, 2, "Wappen");
+  TextOut(twice.dc(), 2, 2, "Wappen");
+  const TRect a = inkBox(plain, 200, 60), b = inkBox(twice, 200, 60);
+  EXPECT_NEAR(b.Width(), 2 * a.Width(), 3);
+  EXPECT_NEAR(b.Height(), 2 * a.Height(), 3);
+  EXPECT_NEAR(b.Left, 2 * a.Left, 2);
+  // Measuring stays logical.
+  TSize m1, m2;
+  GetTextExtentPoint32(plain.dc(), "Wappen", &m1);
+  GetTextExtentPoint32(twice.dc(), "Wappen", &m2);
+  EXPECT_EQ(m1, m2);
+  SelectObject(plain.dc(), GetStockObject(SYSTEM_FONT));
+  SelectObject(twice.dc(), GetStockObject(SYSTEM_FONT));
+  DeleteObject(font);
+
+  // A pen 3 units wide is 6 pixels wide at twice the size.
+  Surface pen(40, 40);
+  SetMapMode(pen.dc(), MM_ANISOTROPIC);
+  SetWindowExtEx(pen.dc(), 1, 1, nullptr);
+  SetViewportExtEx(pen.dc(), 2, 2, nullptr);
+  HPEN wide = CreatePen(PS_SOLID, 3, Black);
+  HGDIOBJ old = SelectObject(pen.dc(), wide);
+  MoveToEx(pen.dc(), 2, 10, nullptr);
+  LineTo(pen.dc(), 18, 10);
+  SelectObject(pen.dc(), old);
+  DeleteObject(wide);
+  int rows = 0;
+  for (int y = 0; y < 40; ++y) rows += pen.At(16, y) == Black;
+  EXPECT_EQ(rows, 6);
+}
+
 // ---------------------------------------------------------------------------
 // Brushes and raster operations
 // ---------------------------------------------------------------------------

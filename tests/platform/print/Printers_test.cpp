@@ -437,3 +437,57 @@ TEST_F(PrinterTest, PrintDialogsOfferThePrintersAndGiveTheChoiceBack) {
   SetDialogPresenter(nullptr);
   SetPrinter(former);
 }
+
+namespace {
+
+// A page laid out in tenths of a millimetre on A4: a red square from 20 to 40 mm.
+void DrawLoMetricPage(TCanvas* canvas, TSize viewportExt, TPoint viewportOrg) {
+  HDC dc = canvas->Handle();
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExtEx(dc, 2100, 2970, nullptr);
+  SetViewportExtEx(dc, viewportExt.cx, viewportExt.cy, nullptr);
+  SetViewportOrgEx(dc, viewportOrg.X, viewportOrg.Y, nullptr);
+  canvas->Brush()->SetColor(clRed);
+  canvas->FillRect(Rect(200, 200, 400, 400));
+}
+
+}  // namespace
+
+TEST_F(PrinterTest, APageInMillimetresPrintsAtThePrintersResolutionAndPreviewsAtAnyZoom) {
+  fake.AddPrinter("Büro", true);
+  TPrintJob job(printer.get());
+  job.SetPageCount(1);
+  job.SetOnPrintPage(TPrintPageEvent::Function(
+      [](TPrintJob*, int, TCanvas* canvas) {
+        HDC dc = canvas->Handle();
+        // The sheet's pixels, the printable area's corner moved back to the sheet's.
+        DrawLoMetricPage(canvas, TSize(GetDeviceCaps(dc, PHYSICALWIDTH), GetDeviceCaps(dc, PHYSICALHEIGHT)),
+                         TPoint(-GetDeviceCaps(dc, PHYSICALOFFSETX), -GetDeviceCaps(dc, PHYSICALOFFSETY)));
+      },
+      &job));
+  ASSERT_TRUE(job.Execute());
+  TBitmap& page = *fake.Jobs()[0].Pages[0];
+  // 20 mm at 100 dpi are 79 pixels of the sheet, 74 of the printable area.
+  EXPECT_EQ(page.Canvas()->Pixels(74, 74), clRed);
+  EXPECT_EQ(page.Canvas()->Pixels(73, 100), clWhite);
+  EXPECT_EQ(page.Canvas()->Pixels(151, 151), clRed);
+  EXPECT_EQ(page.Canvas()->Pixels(153, 100), clWhite);
+
+  // 10 % of a 96 dpi screen: the sheet is 79 x 112 pixels, the square 7.5 pixels from the corner.
+  TBitmap thumb(79, 112);
+  DrawLoMetricPage(thumb.Canvas(), TSize(79, 112), TPoint());
+  SetMapMode(thumb.Canvas()->Handle(), MM_TEXT);
+  EXPECT_EQ(thumb.Canvas()->Pixels(9, 9), clRed);
+  EXPECT_EQ(thumb.Canvas()->Pixels(6, 9), clWhite);
+  EXPECT_EQ(thumb.Canvas()->Pixels(14, 14), clRed);
+  EXPECT_EQ(thumb.Canvas()->Pixels(16, 16), clWhite);
+
+  // 500 %: the sheet is 3969 x 5613 pixels; a window of 200 pixels from (300, 300) shows the square's corner.
+  TBitmap zoomed(200, 200);
+  DrawLoMetricPage(zoomed.Canvas(), TSize(3969, 5613), TPoint(-300, -300));
+  SetMapMode(zoomed.Canvas()->Handle(), MM_TEXT);
+  SetViewportOrgEx(zoomed.Canvas()->Handle(), 0, 0, nullptr);
+  EXPECT_EQ(zoomed.Canvas()->Pixels(78, 78), clRed);
+  EXPECT_EQ(zoomed.Canvas()->Pixels(76, 100), clWhite);
+  EXPECT_EQ(zoomed.Canvas()->Pixels(199, 199), clRed);
+}
