@@ -1,9 +1,11 @@
 #include "foundation/kvGraphics.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/kvGeometry.h"
 #include "foundation/qzUxTheme.h"
+#include "platform/gui/SysServices.h"
 #include "platform/gui/WinUser.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -608,6 +610,595 @@ void DrawThemeParentBackgroundOnCanvas(TControl* AControl, TCanvas* ACanvas, con
   DrawThemeParentBackgroundEx(AControl, &canvas, R);
 }
 
-void kvGraphicsInitialization() {}
 
-void kvGraphicsFinalization() { gScreenCanvas.reset(); }
+// ---------------------------------------------------------------------------
+// Bitmaps
+// ---------------------------------------------------------------------------
+
+IMPLEMENT_CLASS(TkvColorList)
+IMPLEMENT_CLASS(TkvBitmap)
+IMPLEMENT_CLASS(TkvImageList)
+
+namespace {
+
+bool gSystemAlphaBlend = false;
+std::vector<std::unique_ptr<TBrush>> gSystemBrushes;
+std::unique_ptr<TBrush> gHalftoneBrush;
+std::unique_ptr<TBitmap> gHalftonePattern;
+
+Byte A(Cardinal p) { return Byte(p >> 24); }
+Byte R(Cardinal p) { return Byte(p >> 16); }
+Byte G(Cardinal p) { return Byte(p >> 8); }
+Byte B(Cardinal p) { return Byte(p); }
+Cardinal Pixel(Byte a, Byte r, Byte g, Byte b) {
+  return (Cardinal(a) << 24) | (Cardinal(r) << 16) | (Cardinal(g) << 8) | Cardinal(b);
+}
+Byte Cap(double v) { return Byte(std::clamp(std::round(v), 0.0, 255.0)); }
+
+Cardinal GreyByWeights(Cardinal p, double wr, double wg, double wb) {
+  const Byte v = Cap(wr * R(p) + wg * G(p) + wb * B(p));
+  return Pixel(A(p), v, v, v);
+}
+
+// The formula of a blend with per-pixel alpha and a constant alpha.
+Cardinal BlendPixel(Cardinal dst, Cardinal src, Byte alpha) {
+  const double c = alpha / 255.0, a = c * A(src), e = 1.0 - a / 255.0;
+  auto ch = [&](Byte s, Byte d) { return Byte(std::min(255.0, std::round(c * s + e * d))); };
+  return Pixel(Byte(std::min(255.0, std::round(a + e * A(dst)))), ch(R(src), R(dst)), ch(G(src), G(dst)),
+               ch(B(src), B(dst)));
+}
+
+}  // namespace
+
+Cardinal ColorToPixel(TColor AColor, Byte AAlpha) {
+  const TColorRef rgb = ColorToRGB(AColor);
+  return Pixel(AAlpha, GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
+}
+
+bool TkvColorList::Contains(Cardinal APixel) const {
+  const Cardinal c = APixel & 0xFFFFFF;
+  return std::find(fItems.begin(), fItems.end(), c) != fItems.end();
+}
+
+TkvBitmap::TkvBitmap() {
+  SetPixelFormat(pf32bit);
+  Changed();
+}
+
+TkvBitmap::TkvBitmap(Integer AWidth, Integer AHeight) : TkvBitmap() {
+  SetSize(std::max(0, AWidth), std::max(0, AHeight));
+  ClearBlack();
+}
+
+TkvBitmap::TkvBitmap(const TRect& R) : TkvBitmap(R.Width(), R.Height()) {}
+
+TkvBitmap::~TkvBitmap() = default;
+
+void TkvBitmap::ClearBlack() {
+  for (Integer y = 0; y < Height(); ++y) std::fill_n(ScanLine(y), Width(), 0u);
+}
+
+void TkvBitmap::Changed() {
+  TBitmap::Changed();
+  fInfo.biWidth = Width();
+  fInfo.biHeight = Height();
+}
+
+void TkvBitmap::GetPixels(std::vector<Cardinal>& APixels) const {
+  APixels.assign(size_t(Width()) * size_t(Height()), 0);
+  TBitmapInfoHeader info = fInfo;
+  if (!APixels.empty())
+    GetDIBits(ScreenCanvas()->GetHandle(), Handle(), 0, UINT(Height()), APixels.data(), &info, DIB_RGB_COLORS);
+}
+
+void TkvBitmap::SetPixels(const std::vector<Cardinal>& APixels) {
+  if (APixels.size() != size_t(Width()) * size_t(Height()) || APixels.empty()) return;
+  SetDIBits(ScreenCanvas()->GetHandle(), Handle(), 0, UINT(Height()), APixels.data(), &fInfo, DIB_RGB_COLORS);
+  Changed();
+}
+
+bool TkvBitmap::IsTransparentPixel(Cardinal APixel) const {
+  return APixel == 0 || fTransparentPixels.Contains(APixel);
+}
+
+bool TkvBitmap::HasAlpha() const {
+  bool notOpaque = false, notClear = false;
+  for (Integer y = 0; y < Height(); ++y) {
+    const Cardinal* row = const_cast<TkvBitmap*>(this)->ScanLine(y);
+    for (Integer x = 0; x < Width(); ++x) {
+      notOpaque = notOpaque || A(row[x]) != 255;
+      notClear = notClear || A(row[x]) != 0;
+    }
+  }
+  return notOpaque && notClear;
+}
+
+void TkvBitmap::Transform(TkvBitmapTransform AMode) {
+  std::vector<Cardinal> pixels;
+  GetPixels(pixels);
+  const Cardinal shadow = ColorToPixel(clBtnShadow, 192);
+  for (Cardinal& p : pixels) {
+    const bool transparent = IsTransparentPixel(p);
+    switch (AMode) {
+      case btLight:
+        if (!transparent) {
+          auto up = [](Byte v) { return Byte(v + MulDiv(255 - v, 3, 10)); };
+          p = Pixel(up(A(p)), up(R(p)), up(G(p)), up(B(p)));
+        }
+        break;
+      case btDisabledGrey:
+        if (!transparent) p = BlendPixel(GreyByWeights(p, 0.299, 0.587, 0.114), shadow, 238);
+        break;
+      case btAverageGrey:
+        if (!transparent) {
+          const Byte v = Byte((R(p) + G(p) + B(p)) / 3);
+          p = Pixel(A(p), v, v, v);
+        }
+        break;
+      case btOpaque: p |= 0xFF000000u; break;
+      case btMask: p = transparent ? 0xFFFFFFFFu : 0u; break;
+      case btGrey:
+        if (!transparent) p = GreyByWeights(p, 0.299, 0.587, 0.114);
+        break;
+      case btGreyAlpha:
+        if (!transparent) p = GreyByWeights(p, 0.0729, 0.7146, 0.2125);
+        break;
+      case btMakeOpaque:
+        if (!transparent && A(p) == 0) p |= 0xFF000000u;
+        break;
+    }
+  }
+  SetPixels(pixels);
+}
+
+void TkvBitmap::CopyFrom(TBitmap* ASource, DWORD ARop) {
+  if (!ASource) return;
+  const Integer w = std::min(Width(), ASource->Width()), h = std::min(Height(), ASource->Height());
+  // The raster operations of the bitmap work on all 32 bits, alpha included,
+  // as they do on a device-independent bitmap.
+  auto apply = [&](auto op) {
+    for (Integer y = 0; y < h; ++y) {
+      Cardinal* d = ScanLine(y);
+      const Cardinal* s = ASource->ScanLine(y);
+      for (Integer x = 0; x < w; ++x) d[x] = op(d[x], s[x]);
+    }
+    Changed();
+  };
+  switch (ARop) {
+    case SRCCOPY: return apply([](Cardinal, Cardinal s) { return s; });
+    case SRCPAINT: return apply([](Cardinal d, Cardinal s) { return d | s; });
+    case SRCAND: return apply([](Cardinal d, Cardinal s) { return d & s; });
+    case 0x00220326: return apply([](Cardinal d, Cardinal s) { return d & ~s; });
+    default:
+      BitBlt(Canvas()->Handle(), 0, 0, Width(), Height(), ASource->Canvas()->Handle(), 0, 0, ARop);
+      Changed();
+  }
+}
+
+void TkvBitmap::ApplyMask(TBitmap* AMask) { CopyFrom(AMask, 0x00220326); }
+
+void TkvBitmap::AddOutline(TkvBitmap* AMask, Integer AOffset, TColor AColor) {
+  if (!AMask) return;
+  const Integer w = Width(), h = Height();
+  // The colour where the mask marks the picture (the pattern AND NOT the mask), nothing elsewhere.
+  TkvBitmap outline(w, h);
+  const Cardinal colour = ColorToPixel(AColor);
+  for (Integer y = 0; y < std::min(h, AMask->Height()); ++y)
+    for (Integer x = 0; x < std::min(w, AMask->Width()); ++x) outline.ScanLine(y)[x] = colour & ~AMask->ScanLine(y)[x];
+  outline.Transform(btMakeOpaque);
+  for (Integer y = AOffset; y < h; ++y)
+    for (Integer x = AOffset; x < w; ++x) ScanLine(y)[x] |= outline.ScanLine(y - AOffset)[x - AOffset];
+  const Integer shift = AOffset / 2;
+  if (shift > 0) {
+    std::vector<Cardinal> pixels(size_t(w) * size_t(h), 0);
+    for (Integer y = 0; y < h; ++y)
+      for (Integer x = 0; x < w; ++x)
+        if (x + shift < w && y + shift < h) pixels[size_t(y) * w + x] = ScanLine(y + shift)[x + shift];
+    for (Integer y = 0; y < h; ++y) std::copy_n(pixels.data() + size_t(y) * w, w, ScanLine(y));
+  }
+  Changed();
+}
+
+void TkvBitmap::DrawTo(TBitmap* ATarget, const TRect& ADestRect, Byte AAlpha, bool ASmooth) {
+  if (!ATarget) return;
+  AlphaBlendRect(ATarget->Canvas()->Handle(), Canvas()->Handle(), ADestRect, TRect(0, 0, Width(), Height()), AAlpha,
+                 ASmooth);
+}
+
+bool HasGlyph(const TBitmap* AGlyph) { return AGlyph && !AGlyph->Empty(); }
+
+bool HasImage(TCustomImageList* AImageList, Integer AIndex) {
+  return AImageList && AIndex >= 0 && AIndex < AImageList->Count();
+}
+
+void GetImageListBitmaps(TCustomImageList* AImageList, Integer AIndex, TBitmap* AMask, TBitmap* AImage) {
+  TImageInfo info;
+  if (!HasImage(AImageList, AIndex) || !ImageList_GetImageInfo(AImageList, AIndex, &info)) return;
+  const TRect& r = info.rcImage;
+  auto copyPart = [&](HBITMAP part, TBitmap* target) {
+    if (!target || !part) return;
+    TBitmap whole;
+    whole.SetHandle(CopyImage(part, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    target->SetPixelFormat(pf32bit);
+    target->SetSize(r.Width(), r.Height());
+    BitBlt(target->Canvas()->Handle(), 0, 0, r.Width(), r.Height(), whole.Canvas()->Handle(), r.Left, r.Top, SRCCOPY);
+  };
+  copyPart(info.hbmMask, AMask);
+  copyPart(info.hbmImage, AImage);
+  // The info holds copies made for us: deleting them leaves the list's own bitmaps alone.
+  DeleteObject(info.hbmImage);
+  DeleteObject(info.hbmMask);
+}
+
+void DrawImage(HDC ADC, const TRect& ADestRect, const TRect& AImageRect, bool AUseGlyphTransparency,
+               TColor ABackgroundColor, HBRUSH ABackgroundBrush, bool ASmooth, TkvImageDrawState AState,
+               Integer AImageIndex, TCustomImageList* AImageList, TBitmap* AGlyph) {
+  const bool glyph = HasGlyph(AGlyph);
+  if (!glyph && !HasImage(AImageList, AImageIndex)) return;
+  const Integer dw = ADestRect.Width(), dh = ADestRect.Height();
+  if (dw <= 0 || dh <= 0) return;
+  TkvBitmap back(dw, dh);
+  if (ABackgroundBrush)
+    ::FillRect(back.Canvas()->Handle(), TRect(0, 0, dw, dh), ABackgroundBrush);
+  else
+    BitBlt(back.Canvas()->Handle(), 0, 0, dw, dh, ADC, ADestRect.Left, ADestRect.Top, SRCCOPY);
+
+  const Integer iw = glyph ? AGlyph->Width() : AImageList->Width();
+  const Integer ih = glyph ? AGlyph->Height() : AImageList->Height();
+  TkvBitmap image(iw, ih);
+  if (glyph)
+    image.CopyFrom(AGlyph);
+  else
+    GetImageListBitmaps(AImageList, AImageIndex, nullptr, &image);
+  const bool alpha = image.HasAlpha();
+  if (!alpha) image.Transform(btOpaque);
+
+  TkvBitmap mask(iw, ih);
+  mask.CopyFrom(&image);
+  if (!alpha) {
+    if (!glyph) {
+      TkvBitmap listMask(iw, ih);
+      GetImageListBitmaps(AImageList, AImageIndex, &listMask, nullptr);
+      // White marks the transparent pixels: fully opaque white there, nothing elsewhere.
+      for (Integer y = 0; y < listMask.Height(); ++y)
+        for (Integer x = 0; x < listMask.Width(); ++x) {
+          Cardinal& p = listMask.ScanLine(y)[x];
+          p = (p & 0xFFFFFF) == 0xFFFFFF ? 0xFFFFFFFFu : 0u;
+        }
+      mask.ApplyMask(&listMask);
+    }
+    if (ABackgroundColor != clNone) mask.TransparentPixels()->Add(ABackgroundColor);
+    if (AUseGlyphTransparency && glyph) mask.TransparentPixels()->Add(AGlyph->TransparentColor());
+  }
+  mask.Transform(btMask);
+  image.ApplyMask(&mask);
+
+  Byte constantAlpha = 255;
+  switch (AState) {
+    case idsNormal: break;
+    case idsDisabled:
+      if (alpha) {
+        image.Transform(btGreyAlpha);
+        constantAlpha = 151;
+      } else {
+        image.Transform(btDisabledGrey);
+        image.AddOutline(&mask, 1, clBtnHighlight);
+      }
+      break;
+    case idsFaded:
+      image.Transform(btGrey);
+      constantAlpha = 64;
+      break;
+    case idsGrayScale: image.Transform(btAverageGrey); break;
+    case idsLight: image.Transform(btLight); break;
+    case idsShadow: image.AddOutline(&mask, 2, clBtnShadow); break;
+  }
+  AlphaBlendRect(back.Canvas()->Handle(), image.Canvas()->Handle(), AImageRect, TRect(0, 0, iw, ih), constantAlpha,
+                 ASmooth);
+  BitBlt(ADC, ADestRect.Left, ADestRect.Top, dw, dh, back.Canvas()->Handle(), 0, 0, SRCCOPY);
+}
+
+// ---------------------------------------------------------------------------
+// Lanczos-3 resampling
+// ---------------------------------------------------------------------------
+
+namespace {
+
+float Sinc(float x) {
+  if (x == 0.0f) return 1.0f;
+  const float px = 3.14159265358979f * x;
+  return std::sin(px) / px;
+}
+
+float Lanczos3(float x) { return std::fabs(x) < 3.0f ? Sinc(x) * Sinc(x / 3.0f) : 0.0f; }
+
+struct TContributor {
+  Integer Index;
+  Integer Weight;
+};
+
+// Mirrors an index at the edges until it lies inside 0 .. m - 1, however far
+// outside it starts (an input shorter than the filter's reach included).
+Integer Reflect(Integer j, Integer m) {
+  for (int guard = 0; guard < 64 && (j < 0 || j >= m); ++guard) j = j < 0 ? -j : 2 * m - 1 - j;
+  return std::clamp(j, Integer(0), m - 1);
+}
+
+std::vector<std::vector<TContributor>> Contributors(Integer n, Integer m, float s) {
+  std::vector<std::vector<TContributor>> result(size_t(std::max<Integer>(n, 0)));
+  const float f = s < 1.0f ? 1.0f / s : 1.0f;
+  const float r = 3.0f * f;
+  for (Integer i = 0; i < n; ++i) {
+    const float c = float(i) / s;
+    for (Integer j = Integer(std::floor(c - r)); j <= Integer(std::ceil(c + r)); ++j) {
+      const Integer w = Integer(std::lround(Lanczos3((c - float(j)) / f) / f * 256.0f));
+      if (w != 0) result[size_t(i)].push_back({Reflect(j, m), w});
+    }
+  }
+  return result;
+}
+
+Byte Channel(Int64 sum) { return sum < 0 ? 0 : Byte(std::min<Int64>(255, sum >> 8)); }
+
+Cardinal Weighted(const std::vector<TContributor>& cs, const auto& at) {
+  Int64 a = 0, r = 0, g = 0, b = 0;
+  for (const TContributor& c : cs) {
+    const Cardinal p = at(c.Index);
+    a += Int64(c.Weight) * A(p);
+    r += Int64(c.Weight) * R(p);
+    g += Int64(c.Weight) * G(p);
+    b += Int64(c.Weight) * B(p);
+  }
+  return Pixel(Channel(a), Channel(r), Channel(g), Channel(b));
+}
+
+float Scale(Integer target, Integer source) {
+  if (target == 1 || source == 1) return float(target) / float(source);
+  return float(target - 1) / float(source - 1);
+}
+
+}  // namespace
+
+void ResampleBitmap(TBitmap* ASource, TBitmap* ATarget, bool) {
+  if (!ASource || !ATarget) return;
+  const Integer sw = ASource->Width(), sh = ASource->Height(), tw = ATarget->Width(), th = ATarget->Height();
+  if (sw <= 0 || sh <= 0 || tw <= 0 || th <= 0) return;
+  ASource->Canvas()->Lock();
+  ATarget->Canvas()->Lock();
+  std::vector<Cardinal> src(size_t(sw) * sh);
+  TBitmapInfoHeader info;
+  info.biWidth = sw;
+  info.biHeight = sh;
+  GetDIBits(ScreenCanvas()->GetHandle(), ASource->Handle(), 0, UINT(sh), src.data(), &info, DIB_RGB_COLORS);
+
+  const auto horizontal = Contributors(tw, sw, Scale(tw, sw));
+  std::vector<Cardinal> mid(size_t(tw) * sh);
+  for (Integer y = 0; y < sh; ++y)
+    for (Integer x = 0; x < tw; ++x)
+      mid[size_t(y) * tw + x] =
+          Weighted(horizontal[size_t(x)], [&](Integer j) { return src[size_t(y) * sw + size_t(j)]; });
+
+  const auto vertical = Contributors(th, sh, Scale(th, sh));
+  std::vector<Cardinal> out(size_t(tw) * th);
+  for (Integer x = 0; x < tw; ++x)
+    for (Integer y = 0; y < th; ++y)
+      out[size_t(y) * tw + x] = Weighted(vertical[size_t(y)], [&](Integer j) { return mid[size_t(j) * tw + x]; });
+
+  info.biWidth = tw;
+  info.biHeight = th;
+  SetDIBits(ScreenCanvas()->GetHandle(), ATarget->Handle(), 0, UINT(th), out.data(), &info, DIB_RGB_COLORS);
+  ATarget->Canvas()->Unlock();
+  ASource->Canvas()->Unlock();
+}
+
+// ---------------------------------------------------------------------------
+// Blending
+// ---------------------------------------------------------------------------
+
+bool SystemAlphaBlendAvailable() { return gSystemAlphaBlend; }
+void SetSystemAlphaBlendAvailable(bool AValue) { gSystemAlphaBlend = AValue; }
+
+void BlendBitmaps(TBitmap* ADest, TBitmap* ASource, Byte AAlpha) {
+  if (!ADest || !ASource) return;
+  const Integer w = std::min(ADest->Width(), ASource->Width()), h = std::min(ADest->Height(), ASource->Height());
+  if (gSystemAlphaBlend) {
+    TBlendFunction blend;
+    blend.BlendOp = AC_SRC_OVER;
+    blend.SourceConstantAlpha = AAlpha;
+    blend.AlphaFormat = AC_SRC_ALPHA;
+    AlphaBlend(ADest->Canvas()->Handle(), 0, 0, w, h, ASource->Canvas()->Handle(), 0, 0, w, h, blend);
+    return;
+  }
+  for (Integer y = 0; y < h; ++y) {
+    Cardinal* d = ADest->ScanLine(y);
+    const Cardinal* s = ASource->ScanLine(y);
+    for (Integer x = 0; x < w; ++x) d[x] = BlendPixel(d[x], s[x], AAlpha);
+  }
+}
+
+void AlphaBlendRect(HDC ADestDC, HDC ASourceDC, const TRect& ADestRect, const TRect& ASourceRect, Byte AAlpha,
+                    bool ASmooth) {
+  const Integer dw = ADestRect.Width(), dh = ADestRect.Height(), sw = ASourceRect.Width(), sh = ASourceRect.Height();
+  if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+  TkvBitmap source(sw, sh), dest(dw, dh), stretched(dw, dh);
+  BitBlt(source.Canvas()->Handle(), 0, 0, sw, sh, ASourceDC, ASourceRect.Left, ASourceRect.Top, SRCCOPY);
+  BitBlt(dest.Canvas()->Handle(), 0, 0, dw, dh, ADestDC, ADestRect.Left, ADestRect.Top, SRCCOPY);
+  if (!ASmooth || (dw == sw && dh == sh))
+    StretchBlt(stretched.Canvas()->Handle(), 0, 0, dw, dh, source.Canvas()->Handle(), 0, 0, sw, sh, SRCCOPY);
+  else
+    ResampleBitmap(&source, &stretched, true);
+  BlendBitmaps(&dest, &stretched, AAlpha);
+  BitBlt(ADestDC, ADestRect.Left, ADestRect.Top, dw, dh, dest.Canvas()->Handle(), 0, 0, SRCCOPY);
+}
+
+void TkvCanvas::DrawBlended(Integer X, Integer Y, TBitmap* ABackground, Byte AAlpha, TBitmap* ABitmap) {
+  if (!HasGlyph(ABitmap)) return;
+  const Integer w = ABitmap->Width(), h = ABitmap->Height();
+  TkvBitmap temp(w, h);
+  if (ABackground)
+    temp.Canvas()->Draw(0, 0, ABackground);
+  else
+    BitBlt(temp.Canvas()->Handle(), 0, 0, w, h, GetHandle(), X, Y, SRCCOPY);
+  if (gSystemAlphaBlend) {
+    TBlendFunction blend;
+    blend.SourceConstantAlpha = AAlpha;
+    AlphaBlend(temp.Canvas()->Handle(), 0, 0, w, h, ABitmap->Canvas()->Handle(), 0, 0, w, h, blend);
+  } else {
+    for (Integer y = 0; y < h; ++y) {
+      Cardinal* d = temp.ScanLine(y);
+      const Cardinal* s = ABitmap->ScanLine(y);
+      for (Integer x = 0; x < w; ++x) {
+        auto ch = [&](Byte bg, Byte fg) { return Byte(MulDiv(bg, 255 - AAlpha, 255) + MulDiv(fg, AAlpha, 255)); };
+        d[x] = Pixel(A(d[x]), ch(R(d[x]), R(s[x])), ch(G(d[x]), G(s[x])), ch(B(d[x]), B(s[x])));
+      }
+    }
+  }
+  BitBlt(GetHandle(), X, Y, w, h, temp.Canvas()->Handle(), 0, 0, SRCCOPY);
+}
+
+void TkvCanvas::RotateBitmap(TBitmap* ABitmap, int AMode, bool AFlip) {
+  if (!HasGlyph(ABitmap) || (AMode == 0 && !AFlip)) return;
+  const Integer w = ABitmap->Width(), h = ABitmap->Height();
+  std::vector<Cardinal> in(size_t(w) * h);
+  for (Integer y = 0; y < h; ++y) std::copy_n(ABitmap->ScanLine(y), w, in.data() + size_t(y) * w);
+  const bool turn = AMode == 1 || AMode == 2;
+  const Integer nw = turn ? h : w, nh = turn ? w : h;
+  std::vector<Cardinal> out(in.size());
+  for (Integer y = 0; y < h; ++y)
+    for (Integer x = 0; x < w; ++x) {
+      Integer tx = x, ty = y;
+      switch (AMode) {
+        case 0: ty = h - 1 - y; break;
+        case 1: tx = y; ty = AFlip ? x : w - 1 - x; break;
+        case 2: tx = h - 1 - y; ty = AFlip ? w - 1 - x : x; break;
+        default:
+          if (AFlip) {
+            tx = w - 1 - x;
+          } else {
+            tx = w - 1 - x;
+            ty = h - 1 - y;
+          }
+          break;
+      }
+      out[size_t(ty) * nw + tx] = in[size_t(y) * w + x];
+    }
+  ABitmap->SetSize(nw, nh);
+  for (Integer y = 0; y < nh; ++y) std::copy_n(out.data() + size_t(y) * nw, nw, ABitmap->ScanLine(y));
+}
+
+// ---------------------------------------------------------------------------
+// Colours and brushes
+// ---------------------------------------------------------------------------
+
+TColor GetNearestScreenColor(TColor AColor) {
+  return TColor(GetNearestColor(ScreenCanvas()->GetHandle(), ColorToRGB(AColor)));
+}
+
+TColor MixSystemColors(Integer AFacePercent, Integer AHighlightPercent, Integer AWindowPercent) {
+  const TColorRef face = ColorToRGB(clBtnFace), highlight = ColorToRGB(clHighlight), window = ColorToRGB(clWindow);
+  if (face == 0 || face == 0xFFFFFF) return TColor(highlight);
+  auto mix = [&](Byte f, Byte h, Byte w) {
+    return Byte(std::clamp(MulDiv(f, AFacePercent, 100) + MulDiv(h, AHighlightPercent, 100) +
+                               MulDiv(w, AWindowPercent, 100),
+                           0, 255));
+  };
+  return TColor(RGB(mix(GetRValue(face), GetRValue(highlight), GetRValue(window)),
+                    mix(GetGValue(face), GetGValue(highlight), GetGValue(window)),
+                    mix(GetBValue(face), GetBValue(highlight), GetBValue(window))));
+}
+
+TColor HighlightMixColor() { return GetNearestScreenColor(MixSystemColors(14, 44, 40)); }
+TColor LightHighlightMixColor() { return GetNearestScreenColor(MixSystemColors(-2, 30, 72)); }
+
+TBrush* SystemBrush(int AIndex) {
+  return AIndex >= 0 && AIndex < int(gSystemBrushes.size()) ? gSystemBrushes[size_t(AIndex)].get() : nullptr;
+}
+
+TBrush* HalftoneBrush() { return gHalftoneBrush.get(); }
+
+// ---------------------------------------------------------------------------
+// TkvImageList
+// ---------------------------------------------------------------------------
+
+TkvImageList::TkvImageList(TComponent* AOwner) : TDragImageList(AOwner) {}
+TkvImageList::TkvImageList(TComponent* AOwner, Integer AWidth, Integer AHeight)
+    : TDragImageList(AOwner, AWidth, AHeight) {}
+
+void TkvImageList::Assign(const TPersistent* Source) {
+  auto* source = dynamic_cast<TCustomImageList*>(const_cast<TPersistent*>(Source));
+  if (!source) {
+    TDragImageList::Assign(Source);
+    return;
+  }
+  if (source == this) return;
+  BeginUpdate();
+  try {
+    TDragImageList::Assign(Source);
+    Clear();
+    for (Integer i = 0; i < source->Count(); ++i) {
+      TBitmap image, mask;
+      GetImageListBitmaps(source, i, &mask, &image);
+      mask.SetMonochrome(true);
+      ImageList_Add(this, image.Handle(), mask.Handle());
+    }
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TkvImageList::BeginUpdate() { ++fUpdateCount; }
+
+void TkvImageList::EndUpdate() {
+  if (fUpdateCount > 0) --fUpdateCount;
+  Change();
+}
+
+void TkvImageList::Change() {
+  if (fUpdateCount == 0) TDragImageList::Change();
+}
+
+Integer TkvImageList::AddImage(TBitmap* AImage, TBitmap* AMask) {
+  const Integer index = ImageList_Add(this, AImage ? AImage->Handle() : nullptr, AMask ? AMask->Handle() : nullptr);
+  Change();
+  return index;
+}
+
+void TkvImageList::DoDraw(Integer AIndex, TCanvas* ACanvas, Integer X, Integer Y, UINT AStyle, bool AEnabled) {
+  if (!fAlphaBlending) {
+    TDragImageList::DoDraw(AIndex, ACanvas, X, Y, AStyle, AEnabled);
+    return;
+  }
+  const TRect r(X, Y, X + Width(), Y + Height());
+  ::DrawImage(ACanvas->Handle(), r, TRect(0, 0, Width(), Height()), false, clNone, nullptr, false,
+            AEnabled ? idsNormal : idsDisabled, AIndex, this, nullptr);
+}
+
+void kvGraphicsInitialization() {
+  for (int i = 0; i < SystemColorCount; ++i) {
+    auto brush = std::make_unique<TBrush>();
+    // The system's colour brush of that index, kept as a platform brush.
+    brush->SetColor(TColorOf(0x80000000u | Cardinal(i)));
+    gSystemBrushes.push_back(std::move(brush));
+  }
+  gHalftonePattern = std::make_unique<TBitmap>(8, 8);
+  gHalftonePattern->SetMonochrome(true);
+  for (Integer y = 0; y < 8; ++y) {
+    const Byte bits = (y % 2 == 0) ? 0xAA : 0x55;
+    for (Integer x = 0; x < 8; ++x)
+      gHalftonePattern->ScanLine(y)[x] = (bits & (0x80 >> x)) ? 0xFFFFFFFFu : 0xFF000000u;
+  }
+  gHalftoneBrush = std::make_unique<TBrush>();
+  gHalftoneBrush->SetBitmap(gHalftonePattern.get());
+  // The platform offers alpha blending of its own.
+  gSystemAlphaBlend = true;
+}
+
+void kvGraphicsFinalization() {
+  gSystemAlphaBlend = false;
+  gHalftoneBrush.reset();
+  gHalftonePattern.reset();
+  gSystemBrushes.clear();
+  gScreenCanvas.reset();
+}

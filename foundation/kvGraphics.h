@@ -145,6 +145,11 @@ class TkvCanvas : public TObject {
                                bool AWordBreak, bool ABottom);
   void DrawText(const String& AText, const TRect& R, Cardinal AFlags, bool AEnabled = true);
 
+  // Draws ABitmap at (X, Y) over ABackground (nil: the canvas's own pixels) with constant alpha.
+  void DrawBlended(Integer X, Integer Y, TBitmap* ABackground, Byte AAlpha, TBitmap* ABitmap);
+  // Mode 0 flips top to bottom (with AFlip only), 1 and 2 turn a quarter, 3 half a turn (with AFlip: mirrors).
+  void RotateBitmap(TBitmap* ABitmap, int AMode, bool AFlip);
+
  private:
   TCanvas* fCanvas;
   std::vector<int> fSavedDCs;
@@ -187,6 +192,113 @@ bool IsFarEastCharsetText(TFontCharset ACharset, const String& AText);
 void DrawThemeParentBackgroundEx(TControl* AControl, TkvCanvas* ACanvas, const TRect& R);
 void DrawThemeParentBackgroundOnCanvas(TControl* AControl, TCanvas* ACanvas, const TRect& R);
 void PaintParentBackground(TControl* AControl, TkvCanvas* ACanvas, const TRect& R, bool AWithSiblings);
+
+
+// ---------------------------------------------------------------------------
+// Bitmaps, image states, resampling, blending and mixed colours
+// ---------------------------------------------------------------------------
+
+// A platform colour as a 32-bit pixel (blue in the low byte, then green, red and alpha).
+Cardinal ColorToPixel(TColor AColor, Byte AAlpha = 255);
+
+// Pixel colours (24 bits, pixel order, no alpha).
+class TkvColorList : public TObject {
+  DECLARE_CLASS(TkvColorList, TObject)
+ public:
+  void Add(TColor AColor) { fItems.push_back(ColorToPixel(AColor) & 0xFFFFFF); }
+  void Clear() { fItems.clear(); }
+  int Count() const { return static_cast<int>(fItems.size()); }
+  bool Contains(Cardinal APixel) const;
+
+ private:
+  std::vector<Cardinal> fItems;
+};
+
+enum TkvBitmapTransform {
+  btLight, btDisabledGrey, btAverageGrey, btOpaque, btMask, btGrey, btGreyAlpha, btMakeOpaque
+};
+
+// A 32-bit bitmap with per-pixel transformations. A new one is black with alpha 0.
+class TkvBitmap : public TBitmap {
+  DECLARE_CLASS(TkvBitmap, TBitmap)
+ public:
+  TkvBitmap();
+  TkvBitmap(Integer AWidth, Integer AHeight);
+  explicit TkvBitmap(const TRect& R);
+  ~TkvBitmap() override;
+
+  // Rows bottom-up, as the device-independent form has them.
+  void GetPixels(std::vector<Cardinal>& APixels) const;
+  void SetPixels(const std::vector<Cardinal>& APixels);
+  void Transform(TkvBitmapTransform AMode);
+  // Some pixels are neither fully opaque nor all transparent: the alpha byte carries a channel.
+  bool HasAlpha() const;
+  bool IsTransparentPixel(Cardinal APixel) const;
+  TkvColorList* TransparentPixels() { return &fTransparentPixels; }
+  void CopyFrom(TBitmap* ASource, DWORD ARop = SRCCOPY);
+  void ApplyMask(TBitmap* AMask);
+  void AddOutline(TkvBitmap* AMask, Integer AOffset, TColor AColor);
+  void DrawTo(TBitmap* ATarget, const TRect& ADestRect, Byte AAlpha, bool ASmooth);
+  const TBitmapInfoHeader& BitmapInfo() const { return fInfo; }
+
+ protected:
+  void Changed() override;
+
+ private:
+  void ClearBlack();
+  TBitmapInfoHeader fInfo;
+  TkvColorList fTransparentPixels;
+};
+
+enum TkvImageDrawState { idsNormal, idsDisabled, idsFaded, idsGrayScale, idsLight, idsShadow };
+
+bool HasGlyph(const TBitmap* AGlyph);
+bool HasImage(TCustomImageList* AImageList, Integer AIndex);
+void DrawImage(HDC ADC, const TRect& ADestRect, const TRect& AImageRect, bool AUseGlyphTransparency,
+               TColor ABackgroundColor, HBRUSH ABackgroundBrush, bool ASmooth, TkvImageDrawState AState,
+               Integer AImageIndex, TCustomImageList* AImageList, TBitmap* AGlyph);
+// Copies of an image and its mask (white = transparent) of the list; the list keeps its own.
+void GetImageListBitmaps(TCustomImageList* AImageList, Integer AIndex, TBitmap* AMask, TBitmap* AImage);
+
+// Fills ATarget (its size set) from ASource with the Lanczos-3 filter. This
+// platform's stretching takes the nearest pixel, so the filter is always used
+// and the result is the same on every machine (AForceFilter changes nothing).
+void ResampleBitmap(TBitmap* ASource, TBitmap* ATarget, bool AForceFilter = false);
+void AlphaBlendRect(HDC ADestDC, HDC ASourceDC, const TRect& ADestRect, const TRect& ASourceRect, Byte AAlpha = 255,
+                    bool ASmooth = false);
+void BlendBitmaps(TBitmap* ADest, TBitmap* ASource, Byte AAlpha);
+// Whether the system's alpha blending is used (bound at start-up); tests switch to the formulas.
+bool SystemAlphaBlendAvailable();
+void SetSystemAlphaBlendAvailable(bool AValue);
+
+TColor GetNearestScreenColor(TColor AColor);
+TColor MixSystemColors(Integer AFacePercent, Integer AHighlightPercent, Integer AWindowPercent);
+TColor HighlightMixColor();
+TColor LightHighlightMixColor();
+// The cached brush of a system colour index (0 .. 30), and the checkerboard brush.
+TBrush* SystemBrush(int AIndex);
+TBrush* HalftoneBrush();
+
+class TkvImageList : public TDragImageList {
+  DECLARE_CLASS(TkvImageList, TDragImageList)
+ public:
+  explicit TkvImageList(TComponent* AOwner = nullptr);
+  TkvImageList(TComponent* AOwner, Integer AWidth, Integer AHeight);
+  void Assign(const TPersistent* Source) override;
+  void BeginUpdate();
+  void EndUpdate();
+  Integer AddImage(TBitmap* AImage, TBitmap* AMask);
+  bool AlphaBlending() const { return fAlphaBlending; }
+  void SetAlphaBlending(bool AValue) { fAlphaBlending = AValue; }
+
+ protected:
+  void DoDraw(Integer AIndex, TCanvas* ACanvas, Integer X, Integer Y, UINT AStyle, bool AEnabled) override;
+  void Change() override;
+
+ private:
+  bool fAlphaBlending = true;
+  int fUpdateCount = 0;
+};
 
 void kvGraphicsInitialization();
 void kvGraphicsFinalization();

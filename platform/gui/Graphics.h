@@ -429,7 +429,7 @@ using enum TTransparentMode;
 // top row), four bytes per pixel (B, G, R, A) whatever the PixelFormat says.
 // The format decides the stored form; pf1bit also makes the canvas a
 // monochrome DC (blits onto it give black or white), pf32bit keeps alpha.
-class TBitmap final : public TGraphic {
+class TBitmap : public TGraphic {
   DECLARE_CLASS(TBitmap, TGraphic)
  public:
   TBitmap();

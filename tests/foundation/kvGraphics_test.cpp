@@ -424,3 +424,311 @@ TEST(kvGeometry, RectangleHelpersAndThePersistentRectangle) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Bitmaps, image states, resampling, blending, colours
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// 0xAARRGGBB of the stored pixel.
+Cardinal Raw(TBitmap& b, int x, int y) { return b.ScanLine(y)[x]; }
+void Put(TBitmap& b, int x, int y, Cardinal p) { b.ScanLine(y)[x] = p; }
+Cardinal Argb(int a, int r, int g, int b) { return (Cardinal(a) << 24) | (r << 16) | (g << 8) | b; }
+int Red(Cardinal p) { return int((p >> 16) & 0xFF); }
+
+// A 4 x 4 picture: a red 2 x 2 square at (1, 1) on fuchsia, the transparent colour.
+std::unique_ptr<TBitmap> RedSquareGlyph() {
+  auto g = std::make_unique<TBitmap>(4, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) Put(*g, x, y, (x == 1 || x == 2) && (y == 1 || y == 2) ? Argb(255, 255, 0, 0) : Argb(255, 255, 0, 255));
+  g->SetTransparentColor(clFuchsia);
+  return g;
+}
+
+struct TSysColorScope {
+  TSysColorScope() = default;
+  ~TSysColorScope() { SysColors().ResetToClassic(); }
+};
+
+TEST(kvBitmap, ResamplingToTheSameSizeKeepsThePicture) {
+  TBitmap source(5, 4), target(5, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 5; ++x) Put(source, x, y, Argb(255, x * 50, y * 60, (x * y * 13) & 0xFF));
+  ResampleBitmap(&source, &target, true);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(Raw(target, x, y), Raw(source, x, y)) << x << "," << y;
+}
+
+TEST(kvBitmap, ResamplingFromOneColumnToTenAndBack) {
+  TBitmap column(1, 3);
+  const Cardinal colours[] = {Argb(255, 200, 10, 40), Argb(255, 0, 128, 255), Argb(128, 60, 60, 60)};
+  for (int y = 0; y < 3; ++y) Put(column, 0, y, colours[y]);
+  TBitmap wide(10, 3);
+  ResampleBitmap(&column, &wide);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 10; ++x)
+      for (int shift : {0, 8, 16, 24})
+        // The weights are not normalised: their sums lie between 254 and 256.
+        EXPECT_NEAR(int((Raw(wide, x, y) >> shift) & 0xFF), int((colours[y] >> shift) & 0xFF), 3)
+            << "the single column spreads: " << x << "," << y;
+  for (int y = 0; y < 3; ++y) EXPECT_EQ(Raw(wide, 0, y), colours[y]) << "weight 256 at the first column";
+  TBitmap back(1, 3);
+  ResampleBitmap(&wide, &back);
+  for (int y = 0; y < 3; ++y)
+    for (int shift : {0, 8, 16, 24})
+      EXPECT_NEAR(int((Raw(back, 0, y) >> shift) & 0xFF), int((colours[y] >> shift) & 0xFF), 3) << y;
+  TBitmap empty;
+  ResampleBitmap(&empty, &wide);  // nothing happens for a zero size
+  EXPECT_NEAR(Red(Raw(wide, 0, 0)), 200, 1);
+}
+
+TEST(kvBitmap, ResampledChannelsAreClampedNotWrapped) {
+  // A bright bar on black: the filter's lobes undershoot beside it and overshoot on it.
+  TBitmap row(8, 1), wide(29, 1);
+  for (int x = 0; x < 8; ++x) Put(row, x, 0, x == 3 || x == 4 ? Argb(255, 255, 255, 255) : Argb(255, 0, 0, 0));
+  ResampleBitmap(&row, &wide);
+  int lowest = 255, highest = 0;
+  for (int x = 0; x < 29; ++x) {
+    lowest = std::min(lowest, Red(Raw(wide, x, 0)));
+    highest = std::max(highest, Red(Raw(wide, x, 0)));
+  }
+  EXPECT_EQ(Red(Raw(wide, 0, 0)), 0);
+  EXPECT_EQ(Red(Raw(wide, 6, 0)), 0) << "a negative sum becomes 0";
+  EXPECT_EQ(Red(Raw(wide, 14, 0)), 255) << "a sum above 255 * 256 becomes 255";
+  EXPECT_EQ(lowest, 0);
+  EXPECT_EQ(highest, 255);
+}
+
+TEST(kvBitmap, RotationAndFlipping) {
+  // 3 x 2, pixel value = 10 * row + column.
+  auto make = [] {
+    auto b = std::make_unique<TBitmap>(3, 2);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 3; ++x) Put(*b, x, y, Cardinal(10 * y + x));
+    return b;
+  };
+  const struct {
+    int Mode;
+    bool Flip;
+    int W, H;
+    std::vector<Cardinal> Rows;  // top-down
+  } cases[] = {
+      {0, false, 3, 2, {0, 1, 2, 10, 11, 12}},
+      {0, true, 3, 2, {10, 11, 12, 0, 1, 2}},
+      {1, false, 2, 3, {2, 12, 1, 11, 0, 10}},
+      {1, true, 2, 3, {0, 10, 1, 11, 2, 12}},
+      {2, false, 2, 3, {10, 0, 11, 1, 12, 2}},
+      {2, true, 2, 3, {12, 2, 11, 1, 10, 0}},
+      {3, false, 3, 2, {12, 11, 10, 2, 1, 0}},
+      {3, true, 3, 2, {2, 1, 0, 12, 11, 10}},
+  };
+  auto surface = Surface(4, 4);
+  TkvCanvas canvas(surface->Canvas());
+  for (const auto& c : cases) {
+    auto b = make();
+    canvas.RotateBitmap(b.get(), c.Mode, c.Flip);
+    ASSERT_EQ(b->Width(), c.W) << c.Mode << c.Flip;
+    ASSERT_EQ(b->Height(), c.H);
+    std::vector<Cardinal> rows;
+    for (int y = 0; y < c.H; ++y)
+      for (int x = 0; x < c.W; ++x) rows.push_back(Raw(*b, x, y));
+    EXPECT_EQ(rows, c.Rows) << c.Mode << c.Flip;
+  }
+}
+
+TEST(kvBitmap, TransformationsPerPixel) {
+  const struct {
+    TkvBitmapTransform Mode;
+    Cardinal In, Out;
+  } cases[] = {
+      {btLight, Argb(0, 0, 100, 255), Argb(77, 77, 147, 255)},
+      {btOpaque, Argb(0, 1, 2, 3), Argb(255, 1, 2, 3)},
+      {btMask, Argb(255, 1, 2, 3), 0u},
+      {btMask, 0u, 0xFFFFFFFFu},
+      {btMakeOpaque, Argb(0, 1, 2, 3), Argb(255, 1, 2, 3)},
+      {btMakeOpaque, 0u, 0u},
+      {btAverageGrey, Argb(255, 30, 60, 91), Argb(255, 60, 60, 60)},
+      {btGrey, Argb(255, 255, 0, 0), Argb(255, 76, 76, 76)},
+      {btGreyAlpha, Argb(200, 0, 255, 0), Argb(200, 182, 182, 182)},
+      {btGrey, 0u, 0u},  // a transparent pixel stays
+  };
+  for (const auto& c : cases) {
+    TkvBitmap b(1, 1);
+    Put(b, 0, 0, c.In);
+    b.Transform(c.Mode);
+    EXPECT_EQ(Raw(b, 0, 0), c.Out) << c.Mode << " " << std::hex << c.In;
+  }
+  TkvBitmap listed(2, 1);
+  Put(listed, 0, 0, Argb(255, 255, 0, 255));
+  Put(listed, 1, 0, Argb(255, 255, 0, 0));
+  listed.TransparentPixels()->Add(clFuchsia);
+  listed.Transform(btMask);
+  EXPECT_EQ(Raw(listed, 0, 0), 0xFFFFFFFFu) << "a listed colour is transparent, alpha ignored";
+  EXPECT_EQ(Raw(listed, 1, 0), 0u);
+
+  TkvBitmap fresh(3, 3);
+  EXPECT_EQ(Raw(fresh, 2, 2), 0u) << "a new bitmap is black with alpha 0";
+  EXPECT_FALSE(fresh.HasAlpha());
+  Put(fresh, 1, 1, Argb(255, 9, 9, 9));
+  EXPECT_TRUE(fresh.HasAlpha()) << "clear and opaque pixels side by side";
+  TBitmap opaque(2, 2);
+  TkvBitmap copy(2, 2);
+  copy.CopyFrom(&opaque);
+  EXPECT_FALSE(copy.HasAlpha()) << "every pixel opaque";
+  EXPECT_EQ(copy.BitmapInfo().biWidth, 2);
+  copy.SetSize(5, 1);
+  EXPECT_EQ(copy.BitmapInfo().biWidth, 5) << "kept equal to the size";
+}
+
+TEST(kvBitmap, BlendingByTheSystemAndByTheFormulasAgree) {
+  for (bool system : {true, false}) {
+    SetSystemAlphaBlendAvailable(system);
+    TkvBitmap dest(1, 1), source(1, 1);
+    Put(dest, 0, 0, Argb(255, 100, 100, 100));
+    Put(source, 0, 0, Argb(128, 50, 0, 128));
+    BlendBitmaps(&dest, &source, 200);
+    // c = 200/255, a = c * 128 = 100.39, e = 1 - a / 255 = 0.6063
+    EXPECT_EQ(Raw(dest, 0, 0), Argb(255, 100, 61, 161)) << system;
+  }
+  SetSystemAlphaBlendAvailable(true);
+
+  for (bool system : {true, false}) {
+    SetSystemAlphaBlendAvailable(system);
+    auto surface = Surface(4, 4, clBlue);
+    TkvCanvas canvas(surface->Canvas());
+    TBitmap red(2, 2);
+    red.Canvas()->Brush()->SetColor(clRed);
+    red.Canvas()->FillRect(TRect(0, 0, 2, 2));
+    canvas.DrawBlended(1, 1, nullptr, 64, &red);
+    EXPECT_EQ(Px(*surface, 1, 1), RGB(64, 0, 191)) << system;
+    EXPECT_EQ(Px(*surface, 0, 0), RGB(0, 0, 255));
+  }
+  SetSystemAlphaBlendAvailable(true);
+}
+
+TEST(kvBitmap, ImageStatesAtNamedPixels) {
+  auto glyph = RedSquareGlyph();
+  // Without an alpha channel: the transparent colour shows the green background.
+  const struct {
+    TkvImageDrawState State;
+    COLORREF At11, At22, At33, At00;
+  } cases[] = {
+      {idsNormal, RGB(255, 0, 0), RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 255, 0)},
+      // grey 76 blended with the shadow colour, then the white copy one pixel right and down
+      {idsDisabled, RGB(142, 142, 142), RGB(255, 255, 255), RGB(255, 255, 255), RGB(0, 255, 0)},
+      {idsGrayScale, RGB(85, 85, 85), RGB(85, 85, 85), RGB(0, 255, 0), RGB(0, 255, 0)},
+      {idsLight, RGB(255, 77, 77), RGB(255, 77, 77), RGB(0, 255, 0), RGB(0, 255, 0)},
+      // the shadow copy two pixels right and down, all shifted up and left by one
+      {idsShadow, RGB(255, 0, 0), RGB(128, 128, 128), RGB(0, 255, 0), RGB(255, 0, 0)},
+  };
+  for (const auto& c : cases) {
+    auto surface = Surface(4, 4, clLime);
+    DrawImage(surface->Canvas()->Handle(), TRect(0, 0, 4, 4), TRect(0, 0, 4, 4), true, clNone, nullptr, false, c.State,
+              -1, nullptr, glyph.get());
+    EXPECT_EQ(Px(*surface, 1, 1), c.At11) << c.State;
+    EXPECT_EQ(Px(*surface, 2, 2), c.At22) << c.State;
+    EXPECT_EQ(Px(*surface, 3, 3), c.At33) << c.State;
+    EXPECT_EQ(Px(*surface, 0, 0), c.At00) << c.State;
+  }
+  auto plain = Surface(4, 4, clLime);
+  DrawImage(plain->Canvas()->Handle(), TRect(0, 0, 4, 4), TRect(0, 0, 4, 4), false, clNone, nullptr, false, idsNormal,
+            -1, nullptr, glyph.get());
+  EXPECT_EQ(Px(*plain, 0, 0), RGB(255, 0, 255)) << "without glyph transparency the colour is drawn";
+
+  // With an alpha channel: red where opaque, clear elsewhere.
+  TBitmap alpha(4, 4);
+  alpha.SetPixelFormat(pf32bit);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) Put(alpha, x, y, x < 2 ? Argb(255, 255, 0, 0) : 0u);
+  const struct {
+    TkvImageDrawState State;
+    COLORREF At00;
+  } alphaCases[] = {
+      {idsNormal, RGB(255, 0, 0)},
+      {idsDisabled, RGB(11, 115, 11)},  // grey 19 at constant alpha 151 over green
+      {idsFaded, RGB(19, 210, 19)},     // grey 76 at constant alpha 64
+  };
+  for (const auto& c : alphaCases) {
+    auto surface = Surface(4, 4, clLime);
+    DrawImage(surface->Canvas()->Handle(), TRect(0, 0, 4, 4), TRect(0, 0, 4, 4), false, clNone, nullptr, false, c.State,
+              -1, nullptr, &alpha);
+    EXPECT_EQ(Px(*surface, 0, 0), c.At00) << c.State;
+    EXPECT_EQ(Px(*surface, 3, 0), RGB(0, 255, 0)) << c.State;
+  }
+  auto untouched = Surface(4, 4, clLime);
+  DrawImage(untouched->Canvas()->Handle(), TRect(0, 0, 4, 4), TRect(0, 0, 4, 4), false, clNone, nullptr, false,
+            idsNormal, 5, nullptr, nullptr);
+  EXPECT_EQ(Px(*untouched, 1, 1), RGB(0, 255, 0)) << "no image: nothing drawn";
+}
+
+TEST(kvImageList, CopyingAnImageLeavesTheSourceListIntact) {
+  TImageList source(nullptr, 4, 4);
+  auto glyph = RedSquareGlyph();
+  source.AddMasked(glyph.get(), clFuchsia);
+  for (int round = 0; round < 3; ++round) {
+    TBitmap image, mask;
+    GetImageListBitmaps(&source, 0, &mask, &image);
+    EXPECT_EQ(Red(Raw(image, 1, 1)), 255) << round;
+    EXPECT_EQ(Raw(mask, 0, 0) & 0xFFFFFF, 0xFFFFFFu) << "white where transparent";
+    EXPECT_EQ(Raw(mask, 1, 1) & 0xFFFFFF, 0u);
+  }
+  TBitmap still;
+  source.GetBitmap(0, &still);
+  EXPECT_EQ(Red(Raw(still, 2, 2)), 255) << "the source's storage is untouched";
+
+  TkvImageList copy(nullptr);
+  int changes = 0;
+  copy.SetOnChange(TNotifyEvent::Function([&](TObject*) { ++changes; }, &changes));
+  copy.Assign(&source);
+  EXPECT_EQ(changes, 1) << "one notice at the end of the update";
+  EXPECT_EQ(copy.Count(), 1);
+  EXPECT_EQ(copy.Width(), 4);
+  EXPECT_EQ(source.Count(), 1);
+  auto surface = Surface(4, 4, clLime);
+  copy.Draw(surface->Canvas(), 0, 0, 0, true);
+  EXPECT_EQ(Px(*surface, 1, 1), RGB(255, 0, 0));
+  EXPECT_EQ(Px(*surface, 0, 0), RGB(0, 255, 0)) << "the mask came along";
+  copy.Draw(surface->Canvas(), 0, 0, 0, false);
+  EXPECT_EQ(Px(*surface, 1, 1), RGB(142, 142, 142)) << "drawn disabled through the image states";
+
+  changes = 0;
+  copy.BeginUpdate();
+  copy.BeginUpdate();
+  copy.AddImage(glyph.get(), nullptr);
+  copy.EndUpdate();
+  EXPECT_EQ(changes, 0);
+  copy.EndUpdate();
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(copy.Count(), 2);
+}
+
+TEST(kvColors, MixedSystemColours) {
+  TSysColorScope scope;
+  SysColors().SetSysColor(COLOR_BTNFACE, RGB(200, 100, 50));
+  SysColors().SetSysColor(COLOR_HIGHLIGHT, RGB(0, 0, 128));
+  SysColors().SetSysColor(COLOR_WINDOW, RGB(255, 255, 255));
+  const struct {
+    int Face, Highlight, Window;
+    TColor Expected;
+  } cases[] = {{14, 44, 40, TColor(RGB(130, 116, 165))},
+               {-2, 30, 72, TColor(RGB(180, 182, 221))},
+               {100, 100, 100, TColor(RGB(255, 255, 255))},
+               {-100, 0, 0, TColor(RGB(0, 0, 0))}};
+  for (const auto& c : cases) EXPECT_EQ(MixSystemColors(c.Face, c.Highlight, c.Window), c.Expected) << c.Face;
+  EXPECT_EQ(HighlightMixColor(), TColor(RGB(130, 116, 165)));
+  EXPECT_EQ(LightHighlightMixColor(), TColor(RGB(180, 182, 221)));
+  SysColors().SetSysColor(COLOR_BTNFACE, RGB(255, 255, 255));
+  EXPECT_EQ(MixSystemColors(14, 44, 40), TColor(RGB(0, 0, 128))) << "a white face gives the highlight";
+  SysColors().SetSysColor(COLOR_BTNFACE, RGB(0, 0, 0));
+  EXPECT_EQ(MixSystemColors(-2, 30, 72), TColor(RGB(0, 0, 128)));
+  EXPECT_EQ(SystemBrush(COLOR_BTNFACE)->Color(), clBtnFace);
+  EXPECT_EQ(SystemBrush(31), nullptr);
+  ASSERT_NE(HalftoneBrush(), nullptr);
+  auto checker = Surface(4, 2);
+  ::FillRect(checker->Canvas()->Handle(), TRect(0, 0, 4, 2), HalftoneBrush()->Handle());
+  EXPECT_NE(Px(*checker, 0, 0), Px(*checker, 1, 0)) << "a checkerboard";
+  EXPECT_EQ(Px(*checker, 0, 0), Px(*checker, 1, 1));
+}
+
+}  // namespace
