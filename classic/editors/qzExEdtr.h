@@ -1344,3 +1344,343 @@ class TqzInplaceGraphicEdit : public TqzInplaceEdit {
   TPoint fShownPos{-10000, -10000};
   std::unique_ptr<TBitmap> fTransparentBitmap;
 };
+
+// ---------------------------------------------------------------------------
+// Blob editor and blob popup
+// ---------------------------------------------------------------------------
+
+enum TqzBlobPaintStyle { bpsDefault, bpsIcon, bpsText };
+// The buttons of the blob popup's panel.
+enum TqzBlobPopupButton { qzbbOK, qzbbCancel, qzbbClose };
+constexpr TqzBlobPopupButton SetHigh(TqzBlobPopupButton) { return qzbbClose; }
+using TqzBlobPopupButtons = TSet<TqzBlobPopupButton>;
+
+class TqzBlobEditViewData : public TqzDropDownEditViewData {
+  DECLARE_CLASS(TqzBlobEditViewData, TqzDropDownEditViewData)
+ public:
+  TqzBlobEditViewData() = default;
+  TqzBlobEditKind BlobEditKind = bekMemo;
+  TqzBlobPaintStyle BlobPaintStyle = bpsIcon;
+  TCustomImageList* Images = nullptr;  // not owned
+  bool IsEmpty = true;
+};
+
+// The blob icon of a kind: 3 memo, 5 picture, 7 OLE, 1 other bytes; one less when empty.
+Integer qzBlobIconIndex(TqzBlobEditKind Kind, bool Empty);
+
+class TqzInplaceBlobEditMeta : public TqzInplaceDropDownEditMeta {
+ public:
+  using TqzInplaceDropDownEditMeta::TqzInplaceDropDownEditMeta;
+  TClass GetViewDataClass() const override;
+  bool DrawContent(HDC DC, const TRect& Rect, bool OwnWindow, TqzEditViewData* ViewData) const override;
+  // OLE objects and other bytes have an ellipsis button: they open no popup.
+  void FillButtonViewData(TqzDropDownEditViewData* ViewData) const override;
+};
+
+class TqzInplaceBlobEdit;
+class TqzBlobPopupMemo;
+
+// The sizeable drop-down of a blob editor: a plain-text memo or a picture
+// view, with a panel of OK and Cancel (Close when read-only) buttons and a
+// size grip drawn in its frame along the edge of its sizing corner.
+class TCustomqzBlobPopup : public TqzInplacePopupControl {
+  DECLARE_CLASS(TCustomqzBlobPopup, TqzInplacePopupControl)
+ public:
+  explicit TCustomqzBlobPopup(TComponent* AOwner);
+  ~TCustomqzBlobPopup() override;
+
+  virtual void CloseByButton(TqzBlobPopupButton Button);
+  virtual void TextChanged();
+  virtual void ApplyCharCase();
+  virtual void DoResize();
+  virtual void SaveBlobText();
+  virtual void SetTextLimit(Integer Limit);
+  virtual Integer GetSelLength();
+  virtual Integer GetSelStart();
+  virtual String GetSelText();
+  virtual void SetSelLength(Integer Value);
+  virtual void SetSelStart(Integer Value);
+  void ClosePopup() override;
+  void ShowPopup() override;
+
+  // P: the screen point below the editor's left edge; Width, Height: the size
+  // wanted (a picture with AutoSize asks for its own, within the work area).
+  void PlaceAndSize(TPoint P, Integer Width, Integer Height);
+  void CalcButtonMetrics();
+  void CalcMinSize(Integer& Width, Integer& Height);
+  // The panel button at a screen point, or -1.
+  Integer ButtonAtPoint(TPoint P);
+  // The panel's buttons in window coordinates (empty for a button not shown).
+  TRect ButtonRect(TqzBlobPopupButton Button);
+  TRect PanelRect();
+
+  bool Modified();
+  void SetModified(bool Value);
+  void CutToClipboard();
+  void CopyToClipboard();
+  void PasteFromClipboard();
+  void ClearPicture();
+  void LoadPicture();
+  void SavePicture();
+
+  // The memo's text (the picture kind has none).
+  String Text();
+  void SetText(const String& Value);
+  // The memo of the memo kind while its window exists, else nullptr.
+  TCustomTextControl* Memo() const;
+  TPicture* Picture();
+  bool HasPicture() const { return fPicture && fPicture->Graphic() && !fPicture->Graphic()->Empty(); }
+
+  TqzBlobEditKind BlobEditKind() const { return fBlobEditKind; }
+  void SetBlobEditKind(TqzBlobEditKind Value);
+  bool ReadOnly() const { return fReadOnly; }
+  // Read-only popups offer Close, the others OK and Cancel.
+  void SetReadOnly(bool Value);
+  TqzBlobPopupButtons Buttons() const { return fButtons; }
+  bool OKEnabled() const { return fOKEnabled; }
+  Integer PressedButton() const { return fPressedButton; }
+  bool Sizeable() const { return fSizeable; }
+  void SetSizeable(bool Value);
+  // 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right.
+  Integer SizingCorner() const { return fCorner; }
+  Integer PanelHeight() const { return fPanelHeight; }
+  bool AlwaysSaveText() const { return fAlwaysSaveText; }
+  void SetAlwaysSaveText(bool Value) { fAlwaysSaveText = Value; }
+  TEditCharCase CharCase() const { return fCharCase; }
+  void SetCharCase(TEditCharCase Value);
+  bool HideScrollBars() const { return fHideScrollBars; }
+  void SetHideScrollBars(bool Value) { fHideScrollBars = Value; }
+  Integer MaxLength() const { return fMaxLength; }
+  void SetMaxLength(Integer Value);
+  bool OEMConvert() const { return fOEMConvert; }
+  void SetOEMConvert(bool Value) { fOEMConvert = Value; }
+  TScrollStyle ScrollBars() const { return fScrollBars; }
+  void SetScrollBars(TScrollStyle Value);
+  bool SelectionBar() const { return fSelectionBar; }
+  void SetSelectionBar(bool Value);
+  bool WantReturns() const { return fWantReturns; }
+  void SetWantReturns(bool Value) { fWantReturns = Value; }
+  bool WantTabs() const { return fWantTabs; }
+  void SetWantTabs(bool Value) { fWantTabs = Value; }
+  bool WordWrap() const { return fWordWrap; }
+  void SetWordWrap(bool Value);
+  bool AutoSize() const { return fAutoSize; }
+  void SetAutoSize(bool Value);
+  Word ClipboardFormat() const { return fClipboardFormat; }
+  void SetClipboardFormat(Word Value) { fClipboardFormat = Value; }
+  TGraphicClass GraphicClass() const { return fGraphicClass; }
+  void SetGraphicClass(TGraphicClass Value) { fGraphicClass = Value; }
+  TqzGraphicEditTransparency GraphicTransparency() const { return fGraphicTransparency; }
+  void SetGraphicTransparency(TqzGraphicEditTransparency Value) { fGraphicTransparency = Value; }
+  const String& PictureFilter() const { return fPictureFilter; }
+  void SetPictureFilter(const String& Value) { fPictureFilter = Value; }
+  const String& BlobText() const { return fBlobText; }
+  void SetBlobText(const String& Value) { fBlobText = Value; }
+  bool Saved() const { return fSaved; }
+  void SetSaved(bool Value) { fSaved = Value; }
+  TPoint ScrollOffset() const { return TPoint(fHScroll, fVScroll); }
+
+  const TNotifyEvent& OnChange() const { return fOnChange; }
+  void SetOnChange(TNotifyEvent Value) { fOnChange = std::move(Value); }
+  TNotifyEvent SaveHook;
+  TNotifyEvent ResizeHook;
+
+  void WndProc(TMessage& Message) override;
+  // The popup's keys; the memo hands its keys here first (Key 0: taken).
+  void PopupKeyDown(Word& Key, TShiftState Shift);
+  void PopupKeyPress(WideChar& Key);
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void DestroyWnd() override;
+  void Paint() override;
+  void Resize() override;
+
+ private:
+  friend class TqzBlobPopupMemo;
+  TNotifyEvent fOnChange;
+  TqzInplaceBlobEdit* Editor() const;
+  bool EditorCanModify() const;
+  void PictureChanged(TObject* Sender);
+  void PictureEdited();
+  void RepaintPanel();
+  void PaintPanel(HDC DC);
+  void TrackButton(TPoint Screen);
+  // Sizing by the grip or an edge: the window follows the pointer, never
+  // below the minimum size.
+  void SizeTo(TPoint Screen);
+  Integer HitTest(TPoint Screen, Integer Default);
+  void ShowContextMenu(TMessage& Message);
+  void MenuItemClick(TObject* Sender);
+  void UpdateScrollBars();
+  void ScrollTo(Integer X, Integer Y);
+  void Scroll(int Bar, WPARAM Code);
+  void UpdateButtons();
+  void LayoutMemo();
+
+  TqzBlobEditKind fBlobEditKind = bekMemo;
+  bool fReadOnly = false;
+  TqzBlobPopupButtons fButtons{qzbbOK, qzbbCancel};
+  Integer fPressedButton = -1;
+  bool fOverPressed = false;
+  bool fTracking = false;
+  bool fOKEnabled = false;
+  Integer fPanelHeight = 26;
+  bool fSizeable = true;
+  Integer fCorner = 3;
+  bool fAlwaysSaveText = true;
+  TEditCharCase fCharCase = ecNormal;
+  bool fHideScrollBars = true;
+  Integer fMaxLength = 0;
+  bool fOEMConvert = false;
+  TScrollStyle fScrollBars = ssNone;
+  bool fSelectionBar = true;
+  bool fWantReturns = true;
+  bool fWantTabs = true;
+  bool fWordWrap = true;
+  bool fAutoSize = false;
+  Word fClipboardFormat;
+  TGraphicClass fGraphicClass = nullptr;
+  TqzGraphicEditTransparency fGraphicTransparency = gtDefault;
+  String fPictureFilter;
+  std::unique_ptr<TPicture> fPicture;
+  std::unique_ptr<TBitmap> fTransparentBitmap;
+  Integer fHScroll = 0, fVScroll = 0;
+  String fBlobText;
+  bool fSaved = false;
+  bool fKeptModified = false;
+  bool fPictureModified = false;
+  bool fCreating = false;
+  bool fInternalChange = false;
+  TqzBlobPopupMemo* fMemo = nullptr;  // a child while the memo kind's window exists
+  TPopupMenu* fMenu = nullptr;       // owned as a component
+  // The panel's metrics (CalcButtonMetrics).
+  Integer fTopGap = 4, fGripWidth = 16, fMargin = 4, fSpacing = 8, fButtonHeight = 20, fButtonWidth = 50;
+  Integer fButtonCount = 2;
+  Integer fSizingHit = 0;
+  TPoint fSizingFrom;
+  TRect fSizingRect;
+};
+
+// Edits a blob in a cell: memo text or a picture in the sizeable popup; OLE
+// objects and other bytes are only shown by their icon. The value is a byte
+// string kept as it is (no text encoding is applied to it).
+class TqzInplaceBlobEdit : public TqzInplaceDropDownEdit {
+  DECLARE_CLASS_META(TqzInplaceBlobEdit, TqzInplaceDropDownEdit, TqzInplaceBlobEditMeta)
+ public:
+  explicit TqzInplaceBlobEdit(TComponent* AOwner);
+  ~TqzInplaceBlobEdit() override;
+
+  virtual bool IsEmptyValue(const Variant& Value);
+  virtual void DoAssignPicture(TPicture*& Picture);
+  virtual TGraphicClass GetGraphicClass();
+  virtual bool CanEditPicture() { return true; }
+  virtual void PopupResized(Integer Width, Integer Height);
+  // The save hook of the popup: takes the popup's content as the new value.
+  virtual void CloseBlobPopup(TObject* Sender);
+
+  // Null becomes the empty byte string; bytes and text are kept as they are.
+  void SetEditValue(const Variant& Value) override;
+  void GetDataValue(Variant& Value, bool FromData) override;
+  // A picture: a reference to the graphic read from the value (not owned).
+  // Memo text as text, other kinds as bytes; Null when empty.
+  void GetEditValue(Variant& Value) override;
+  TqzEditViewData* CreateViewData(bool FromData) override;
+  bool IsTextEditor() override { return false; }
+  void DropDown() override;
+  void CloseUp(bool) override {}
+  void WndProc(TMessage& Message) override;
+
+  const String& BlobData() const { return fBlobData; }
+  void SetBlobData(const String& Value);
+  // Shows S as the editor's text, as an assignment rather than typing.
+  void AssignText(const String& S);
+  TCustomqzBlobPopup* Popup() const { return fPopup.get(); }
+  TqzBlobEditKind BlobEditKind() const { return fBlobEditKind; }
+  void SetBlobEditKind(TqzBlobEditKind Value);
+  TqzBlobPaintStyle BlobPaintStyle() const { return fBlobPaintStyle; }
+  void SetBlobPaintStyle(TqzBlobPaintStyle Value);
+  Integer PopupWidth() const { return fPopupWidth; }
+  void SetPopupWidth(Integer Value) { fPopupWidth = Value; }
+  Integer PopupHeight() const { return fPopupHeight; }
+  void SetPopupHeight(Integer Value) { fPopupHeight = Value; }
+  bool SizeablePopup() const { return fSizeablePopup; }
+  void SetSizeablePopup(bool Value) { fSizeablePopup = Value; }
+  bool AlwaysSaveText() const { return fAlwaysSaveText; }
+  void SetAlwaysSaveText(bool Value) { fAlwaysSaveText = Value; }
+  TEditCharCase MemoCharCase() const { return fMemoCharCase; }
+  void SetMemoCharCase(TEditCharCase Value) { fMemoCharCase = Value; }
+  bool MemoHideScrollBars() const { return fMemoHideScrollBars; }
+  void SetMemoHideScrollBars(bool Value) { fMemoHideScrollBars = Value; }
+  Integer MemoMaxLength() const { return fMemoMaxLength; }
+  void SetMemoMaxLength(Integer Value) { fMemoMaxLength = Value; }
+  bool MemoOEMConvert() const { return fMemoOEMConvert; }
+  void SetMemoOEMConvert(bool Value) { fMemoOEMConvert = Value; }
+  TScrollStyle MemoScrollBars() const { return fMemoScrollBars; }
+  void SetMemoScrollBars(TScrollStyle Value) { fMemoScrollBars = Value; }
+  bool MemoSelectionBar() const { return fMemoSelectionBar; }
+  void SetMemoSelectionBar(bool Value) { fMemoSelectionBar = Value; }
+  bool MemoWantReturns() const { return fMemoWantReturns; }
+  void SetMemoWantReturns(bool Value) { fMemoWantReturns = Value; }
+  bool MemoWantTabs() const { return fMemoWantTabs; }
+  void SetMemoWantTabs(bool Value) { fMemoWantTabs = Value; }
+  bool MemoWordWrap() const { return fMemoWordWrap; }
+  void SetMemoWordWrap(bool Value) { fMemoWordWrap = Value; }
+  bool PictureAutoSize() const { return fPictureAutoSize; }
+  void SetPictureAutoSize(bool Value) { fPictureAutoSize = Value; }
+  Word PictureClipboardFormat() const { return fPictureClipboardFormat; }
+  void SetPictureClipboardFormat(Word Value) { fPictureClipboardFormat = Value; }
+  TGraphicClass PictureGraphicClass() const { return fPictureGraphicClass; }
+  void SetPictureGraphicClass(TGraphicClass Value) { fPictureGraphicClass = Value; }
+  const String& PictureFilter() const { return fPictureFilter; }
+  void SetPictureFilter(const String& Value) { fPictureFilter = Value; }
+  TqzGraphicEditTransparency PictureTransparency() const { return fPictureTransparency; }
+  void SetPictureTransparency(TqzGraphicEditTransparency Value) { fPictureTransparency = Value; }
+  bool ShowExPopupItems() const { return fShowExPopupItems; }
+  void SetShowExPopupItems(bool Value) { fShowExPopupItems = Value; }
+  bool ShowPicturePopup() const { return fShowPicturePopup; }
+  void SetShowPicturePopup(bool Value) { fShowPicturePopup = Value; }
+
+  const TqzAssignPictureEvent& OnAssignPicture() const { return fOnAssignPicture; }
+  void SetOnAssignPicture(TqzAssignPictureEvent Value) { fOnAssignPicture = std::move(Value); }
+  const TqzGetGraphicClassEvent& OnGetGraphicClass() const { return fOnGetGraphicClass; }
+  void SetOnGetGraphicClass(TqzGetGraphicClassEvent Value) { fOnGetGraphicClass = std::move(Value); }
+  // The column learns the new popup size.
+  TNotifyEvent PopupResizedHook;
+
+ protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(WideChar& Key) override;
+
+ private:
+  TqzAssignPictureEvent fOnAssignPicture;
+  TqzGetGraphicClassEvent fOnGetGraphicClass;
+  void PopupSizeChanged(TObject* Sender);
+  bool PopupFocused();
+
+  std::unique_ptr<TCustomqzBlobPopup> fPopup;
+  String fBlobData;
+  TqzBlobEditKind fBlobEditKind = bekMemo;
+  TqzBlobPaintStyle fBlobPaintStyle = bpsIcon;
+  Integer fPopupWidth = 200, fPopupHeight = 140;
+  bool fSizeablePopup = true;
+  bool fAlwaysSaveText = true;
+  TEditCharCase fMemoCharCase = ecNormal;
+  bool fMemoHideScrollBars = true;
+  Integer fMemoMaxLength = 0;
+  bool fMemoOEMConvert = false;
+  TScrollStyle fMemoScrollBars = ssNone;
+  bool fMemoSelectionBar = true;
+  bool fMemoWantReturns = true;
+  bool fMemoWantTabs = true;
+  bool fMemoWordWrap = true;
+  bool fPictureAutoSize = true;
+  Word fPictureClipboardFormat;
+  TGraphicClass fPictureGraphicClass = nullptr;
+  String fPictureFilter;
+  TqzGraphicEditTransparency fPictureTransparency = gtDefault;
+  bool fShowExPopupItems = true;
+  bool fShowPicturePopup = true;
+  std::unique_ptr<TPicture> fTempPicture;
+};
