@@ -1,6 +1,6 @@
 // The extended classic editors' unit: the resources its editors share (image
 // lists of tool and blob icons, the hand cursor, the measuring canvas, time
-// constants, the check-box size, the date words), the drop-down, pick,
+// constants, the check-box size, the date words), the drop-down, pick, MRU,
 // calculator, hyperlink, check, button, image and date editors, the date text
 // routines of the date editor and its columns, and the picture-value
 // conversions of the picture editors and columns.
@@ -560,6 +560,64 @@ class TqzInplaceHyperLinkEdit : public TqzInplaceTextEdit {
   std::unique_ptr<TFont> fLinkFont;
   bool fSingleClick = false;
   TShortCut fStartKey = 16397;  // Ctrl+Enter
+};
+
+// ---------------------------------------------------------------------------
+// MRU editor
+// ---------------------------------------------------------------------------
+
+class TqzMRUEditViewData : public TqzDropDownEditViewData {
+  DECLARE_CLASS(TqzMRUEditViewData, TqzDropDownEditViewData)
+ public:
+  TqzMRUEditViewData() = default;
+  bool ShowEllipsis = false;
+};
+
+class TqzInplaceMRUEditMeta : public TqzInplaceDropDownEditMeta {
+ public:
+  using TqzInplaceDropDownEditMeta::TqzInplaceDropDownEditMeta;
+  TClass GetViewDataClass() const override;
+  // An ellipsis button beside the drop-down button; a button glyph goes to it.
+  void FillButtonViewData(TqzDropDownEditViewData* ViewData) const override;
+};
+
+// A pick editor whose list holds the values confirmed most recently, the
+// latest first, with an ellipsis button beside its drop-down button.
+class TqzInplaceMRUEdit : public TqzInplacePickEdit {
+  DECLARE_CLASS_META(TqzInplaceMRUEdit, TqzInplacePickEdit, TqzInplaceMRUEditMeta)
+ public:
+  explicit TqzInplaceMRUEdit(TComponent* AOwner);
+  ~TqzInplaceMRUEdit() override;
+
+  virtual void DoButtonClick();
+  // Moves S to the top of the list, or adds it there and trims the list.
+  virtual void AddMRUItem(const String& S);
+
+  TqzEditViewData* CreateViewData(bool FromData) override;
+  // The ellipsis button never opens the list.
+  void PressButton(bool NoCapture, Integer Index) override;
+  void ButtonReleased(Integer Index) override;
+  // A modified value, once validated, goes to the top of the list.
+  void ValidateEdit() override;
+
+  // 0: no limit.
+  Integer MaxItemCount() const { return fMaxItemCount; }
+  void SetMaxItemCount(Integer Value);
+  bool ShowEllipsis() const { return fShowEllipsis; }
+  void SetShowEllipsis(bool Value);
+
+  const TNotifyEvent& OnButtonClick() const { return fOnButtonClick; }
+  void SetOnButtonClick(TNotifyEvent Value) { fOnButtonClick = std::move(Value); }
+
+ protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+
+ private:
+  void TrimItems();
+
+  TNotifyEvent fOnButtonClick;
+  Integer fMaxItemCount = 7;
+  bool fShowEllipsis = true;
 };
 
 // ---------------------------------------------------------------------------
