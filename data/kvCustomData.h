@@ -1729,6 +1729,11 @@ class TkvCustomDataController : public TPersistent {
   virtual void DeleteRecord(int ARecordIndex);
   // Every value and kept text of the record except those of internal fields.
   virtual void CopyRecord(int ASourceIndex, int ADestIndex);
+  // All records of an unbound controller with the value type names of its
+  // item fields. Loading checks the header and reads the whole stream before
+  // it replaces any record, so a refused stream leaves the records as they were.
+  void SaveToStream(TStream* AStream);
+  void LoadFromStream(TStream* AStream);
   virtual void BeginLoadRecords();
   virtual int AppendRecordFromReader(TkvValueDefReader* AReader);
   virtual void EndLoadRecords();

@@ -699,6 +699,16 @@ void TkvFilterCriteriaItem::InitBlankDisplayValue() {
     fDisplayValue = FilterCaption(kvSFilterBlankCaption);
 }
 
+const Variant& TkvFilterCriteriaItem::PreparedValue() const {
+  TkvFilterCriteria* criteria = GetCriteria();
+  if (!fPrepared || fPreparedOptions != criteria->Options()) {
+    criteria->PrepareValue(fValue, fPreparedValue);
+    fPreparedOptions = criteria->Options();
+    fPrepared = true;
+  }
+  return fPreparedValue;
+}
+
 void TkvFilterCriteriaItem::SetDisplayValue(const String& Value) {
   if (fDisplayValue == Value) return;
   fDisplayValue = Value;
@@ -1185,13 +1195,12 @@ bool TkvFilterCriteria::EvaluateList(TkvFilterCriteriaItemList* AList, int AReco
 
 bool TkvFilterCriteria::EvaluateCondition(TkvFilterCriteriaItem* ACondition, int ARecordIndex) {
   try {
-    Variant raw, value, condition;
+    Variant raw, value;
     ACondition->GetDataValue(ARecordIndex, raw);
     PrepareValue(raw, value);
-    PrepareValue(ACondition->Value(), condition);
     TkvFilterOperator* op = ACondition->Operator();
     if (fOptions.Contains(fcoIgnoreNull) && !op->IsNullTest() && IsNullValue(value)) return false;
-    return op->Matches(value, condition);
+    return op->Matches(value, ACondition->PreparedValue());
   } catch (const EVariantError&) {
     if (fOptions.Contains(fcoSoftCompare)) return false;
     throw;

@@ -438,9 +438,15 @@ class TkvFilterCriteriaItem : public TkvCustomFilterCriteriaItem {
   const String& DisplayValue() const { return fDisplayValue; }
   void SetDisplayValue(const String& Value);
   TObject* StoredItemLink() const { return fItemLink; }
+  // The value as PrepareValue of the criteria gives it, kept while the
+  // criteria's options stay the same (the record test asks for it per record).
+  const Variant& PreparedValue() const;
 
  private:
   void InitBlankDisplayValue();
+  mutable Variant fPreparedValue;
+  mutable bool fPrepared = false;
+  mutable TkvFilterCriteriaOptions fPreparedOptions;
 
   String fDisplayValue;
   TObject* fItemLink;
