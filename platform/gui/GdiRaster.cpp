@@ -753,10 +753,10 @@ BOOL TransparentBlt(HDC dst, int x, int y, int width, int height, HDC src, int s
     QImage layer(d.Width(), d.Height(), QImage::Format_ARGB32);
     layer.fill(0);
     for (int iy = 0; iy < d.Height(); ++iy) {
-      const int jy = int((Int64(iy) * 2 + 1) * sheight / (Int64(height) * 2));
+      const int jy = int((Int64(iy) * 2 + 1) * sd.Height() / (Int64(d.Height()) * 2));
       Cardinal* row = Row(layer, iy);
       for (int ix = 0; ix < d.Width(); ++ix) {
-        const int jx = int((Int64(ix) * 2 + 1) * swidth / (Int64(width) * 2));
+        const int jx = int((Int64(ix) * 2 + 1) * sd.Width() / (Int64(d.Width()) * 2));
         if (jx >= reader.Width() || jy >= reader.Height()) continue;
         const Cardinal s = reader.At(jx, jy);
         if ((s & kRgbMask) != key) row[ix] = 0xFF000000u | (s & kRgbMask);
@@ -766,9 +766,9 @@ BOOL TransparentBlt(HDC dst, int x, int y, int width, int height, HDC src, int s
     return true;
   }
   ForVisibleSpans(*dst, RectRegion(d), [&](int x0, int x1, int yy, Cardinal* row) {
-    const int jy = int((Int64(yy - d.Top) * 2 + 1) * sheight / (Int64(height) * 2));
+    const int jy = int((Int64(yy - d.Top) * 2 + 1) * sd.Height() / (Int64(d.Height()) * 2));
     for (int xx = x0; xx < x1; ++xx) {
-      const int jx = int((Int64(xx - d.Left) * 2 + 1) * swidth / (Int64(width) * 2));
+      const int jx = int((Int64(xx - d.Left) * 2 + 1) * sd.Width() / (Int64(d.Width()) * 2));
       if (jx >= reader.Width() || jy >= reader.Height()) continue;
       const Cardinal s = reader.At(jx, jy);
       if ((s & kRgbMask) != key) row[xx] = 0xFF000000u | (s & kRgbMask);
@@ -792,10 +792,10 @@ BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int sx, i
     QImage layer(d.Width(), d.Height(), QImage::Format_ARGB32_Premultiplied);
     layer.fill(0);
     for (int iy = 0; iy < d.Height(); ++iy) {
-      const int jy = int((Int64(iy) * 2 + 1) * sheight / (Int64(height) * 2));
+      const int jy = int((Int64(iy) * 2 + 1) * sd.Height() / (Int64(d.Height()) * 2));
       Cardinal* row = Row(layer, iy);
       for (int ix = 0; ix < d.Width(); ++ix) {
-        const int jx = int((Int64(ix) * 2 + 1) * swidth / (Int64(width) * 2));
+        const int jx = int((Int64(ix) * 2 + 1) * sd.Width() / (Int64(d.Width()) * 2));
         if (jx >= reader.Width() || jy >= reader.Height()) continue;
         const Cardinal s = reader.At(jx, jy);
         const Cardinal a = Cardinal(std::min(255.0, std::round(perPixel ? c * (s >> 24) : c * 255.0)));
@@ -807,9 +807,9 @@ BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int sx, i
     return true;
   }
   ForVisibleSpans(*dst, RectRegion(d), [&](int x0, int x1, int yy, Cardinal* row) {
-    const int jy = int((Int64(yy - d.Top) * 2 + 1) * sheight / (Int64(height) * 2));
+    const int jy = int((Int64(yy - d.Top) * 2 + 1) * sd.Height() / (Int64(d.Height()) * 2));
     for (int xx = x0; xx < x1; ++xx) {
-      const int jx = int((Int64(xx - d.Left) * 2 + 1) * swidth / (Int64(width) * 2));
+      const int jx = int((Int64(xx - d.Left) * 2 + 1) * sd.Width() / (Int64(d.Width()) * 2));
       if (jx >= reader.Width() || jy >= reader.Height()) continue;
       const Cardinal s = reader.At(jx, jy);
       Cardinal& t = row[xx];

@@ -361,6 +361,28 @@ TEST(Mapping, IsotropicTakesTheSmallerScaleAndMetricModesRunUpwards) {
   EXPECT_EQ(GetPixel(dc, 95, 47), Blue);
 }
 
+TEST(Mapping, BlitsStretchOverTheMappedRectangle) {
+  Surface src(4, 4);
+  src.Fill(Rect(0, 0, 4, 4), Red);
+  src.Fill(Rect(0, 0, 2, 4), Blue);  // the key colour
+  for (const char* op : {"StretchBlt", "TransparentBlt", "AlphaBlend"}) {
+    Surface dst(20, 20);
+    SetMapMode(dst.dc(), MM_ANISOTROPIC);
+    SetWindowExtEx(dst.dc(), 1, 1, nullptr);
+    SetViewportExtEx(dst.dc(), 3, 3, nullptr);
+    const String name = op;
+    if (name == "StretchBlt") StretchBlt(dst.dc(), 1, 1, 4, 4, src.dc(), 0, 0, 4, 4, SRCCOPY);
+    if (name == "TransparentBlt") TransparentBlt(dst.dc(), 1, 1, 4, 4, src.dc(), 0, 0, 4, 4, Blue);
+    if (name == "AlphaBlend") AlphaBlend(dst.dc(), 1, 1, 4, 4, src.dc(), 0, 0, 4, 4, TBlendFunction{});
+    // Device (3, 3) to (15, 15): the right half red all the way down.
+    EXPECT_EQ(dst.At(14, 14), Red) << op;
+    EXPECT_EQ(dst.At(9, 3), Red) << op;
+    EXPECT_EQ(dst.At(15, 14), White) << op;
+    EXPECT_EQ(dst.At(14, 15), White) << op;
+    EXPECT_EQ(dst.At(3, 3), name == "TransparentBlt" ? White : Blue) << op;
+  }
+}
+
 TEST(Mapping, PensAndTextScaleWithTheMapping) {
   auto inkBox = [](Surface& s, int w, int h) {
     TRect r(w, h, 0, 0);

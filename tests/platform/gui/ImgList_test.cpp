@@ -205,3 +205,20 @@ TEST(ImageList, AlphaImagesBlendOverTheBackground) {
   EXPECT_EQ(copy.PixelFormat(), pf32bit);
   EXPECT_EQ(copy.ScanLine(0)[0], 0x80FF0000u);
 }
+
+TEST(ImageList, DrawsScaledOnADCWhoseMappingScales) {
+  TImageList list(nullptr, 4, 4);
+  auto strip = Strip({clRed});
+  list.AddMasked(strip.get(), clLime);
+  auto t = Target();
+  HDC dc = t->Canvas()->Handle();
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowExtEx(dc, 1, 1, nullptr);
+  SetViewportExtEx(dc, 2, 2, nullptr);
+  list.Draw(t->Canvas(), 0, 0, 0);
+  SetMapMode(dc, MM_TEXT);
+  EXPECT_EQ(t->Canvas()->Pixels(7, 0), clRed);  // four pixels drawn as eight
+  EXPECT_EQ(t->Canvas()->Pixels(5, 5), clRed);
+  EXPECT_EQ(t->Canvas()->Pixels(1, 6), clAqua);  // the masked pixel, twice the size
+  EXPECT_EQ(t->Canvas()->Pixels(0, 7), clAqua);
+}

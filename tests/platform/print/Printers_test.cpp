@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/WinUser.h"
 #include "platform/print/FakePrinter.h"
 #include "tests/support/TempDir.h"
 
@@ -284,6 +285,26 @@ TEST_F(PrinterTest, AbortsBetweenPagesAndWhenDrawingFails) {
   EXPECT_FALSE(asked->Execute());
   EXPECT_EQ(asks, 3);
   EXPECT_TRUE(fake.Jobs()[0].Aborted);
+
+  // Messages are processed between pages: a Cancel that arrives meanwhile stops the printout.
+  fake.ClearJobs();
+  TPrintJob cancelled(printer.get());
+  HWND window = AllocateHWnd(TWndMethod::Function(
+      [&](TMessage& m) {
+        if (m.Msg == WM_APP) cancelled.Abort();
+      },
+      &cancelled));
+  cancelled.SetPageCount(3);
+  cancelled.SetOnPrintPage(TPrintPageEvent::Function(
+      [&](TPrintJob*, int page, TCanvas* canvas) {
+        DrawMarks(canvas, page);
+        if (page == 1) PostMessage(window, WM_APP);
+      },
+      &window));
+  EXPECT_FALSE(cancelled.Execute());
+  EXPECT_EQ(PagesPrinted(fake.Jobs()[0]), std::vector<int>{});  // page 1 was dropped with the document
+  EXPECT_TRUE(fake.Jobs()[0].Aborted);
+  DeallocateHWnd(window);
 
   // A failure while drawing aborts the document and reaches the caller; the printer prints again afterwards.
   fake.ClearJobs();
