@@ -57,6 +57,10 @@ TCustomqzTreeList::TCustomqzTreeList(TComponent* AOwner)
   fPreviewFont->SetOnChange(TNotifyEvent(this, &TCustomqzTreeList::LayoutFontChanged));
   // The shared button bitmaps follow the current system colours.
   qzTLRedrawButtonBitmaps();
+  fImagesLink = std::make_unique<TChangeLink>();
+  fImagesLink->SetOnChange(TNotifyEvent(this, &TCustomqzTreeList::ImageListChanged));
+  fStateImagesLink = std::make_unique<TChangeLink>();
+  fStateImagesLink->SetOnChange(TNotifyEvent(this, &TCustomqzTreeList::ImageListChanged));
 }
 
 void TCustomqzTreeList::BeginDestroy() {
@@ -374,18 +378,34 @@ void TCustomqzTreeList::DoSelectedCountChange() {
 
 void TCustomqzTreeList::SetImages(TCustomImageList* Value) {
   if (fImages == Value) return;
-  if (fImages) fImages->RemoveFreeNotification(this);
+  if (fImages) {
+    fImages->UnRegisterChanges(fImagesLink.get());
+    fImages->RemoveFreeNotification(this);
+  }
   fImages = Value;
-  if (fImages) fImages->FreeNotification(this);
+  if (fImages) {
+    fImages->RegisterChanges(fImagesLink.get());
+    fImages->FreeNotification(this);
+  }
   LayoutChanged();
 }
 
 void TCustomqzTreeList::SetStateImages(TCustomImageList* Value) {
   if (fStateImages == Value) return;
-  if (fStateImages) fStateImages->RemoveFreeNotification(this);
+  if (fStateImages) {
+    fStateImages->UnRegisterChanges(fStateImagesLink.get());
+    fStateImages->RemoveFreeNotification(this);
+  }
   fStateImages = Value;
-  if (fStateImages) fStateImages->FreeNotification(this);
+  if (fStateImages) {
+    fStateImages->RegisterChanges(fStateImagesLink.get());
+    fStateImages->FreeNotification(this);
+  }
   LayoutChanged();
+}
+
+void TCustomqzTreeList::ImageListChanged(TObject*) {
+  if (HandleAllocated()) LayoutChanged();
 }
 
 void TCustomqzTreeList::Notification(TComponent* AComponent, TOperation Operation) {

@@ -475,7 +475,8 @@ class TCustomqzTreeList : public TCustomqzContainer {
   bool ShowLines() const { return fShowLines; }
   void SetShowLines(bool Value) { SetLayoutFlag(fShowLines, Value); }
   bool ShowNewItemRow() const { return fShowNewItemRow; }
-  void SetShowNewItemRow(bool Value) { SetLayoutFlag(fShowNewItemRow, Value); }
+  // Switching the row off while it has the focus takes the focus back to the rows first.
+  void SetShowNewItemRow(bool Value);
   bool ShowPreviewGrid() const { return fShowPreviewGrid; }
   void SetShowPreviewGrid(bool Value) { SetLayoutFlag(fShowPreviewGrid, Value); }
   bool ShowRoot() const { return fShowRoot; }
@@ -1142,7 +1143,9 @@ class TCustomqzTreeList : public TCustomqzContainer {
   TqzTreeListNode* fFirstSelectingNode = nullptr;
   int fDropDownHeader = -1;
   bool fDropDownHeaderDown = false;
-  TScrollInfo fVertBar, fHorzBar;  // what was last written to the window's bars
+  // Image sizes enter the row height: a change of either list lays out again.
+  std::unique_ptr<TChangeLink> fImagesLink, fStateImagesLink;
+  void ImageListChanged(TObject* Sender);
   void SetColorField(TColor& Field, TColor Value);
   void SetLayoutFlag(bool& Field, bool Value);
   void LayoutFontChanged(TObject* Sender);

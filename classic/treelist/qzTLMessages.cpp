@@ -240,6 +240,10 @@ bool TCustomqzTreeList::HandleOwnMessage(TMessage& Message) {
       SetFilterCloseHot(false);
       CancelFilterCloseHint();
       return true;
+    case CM_SYSCOLORCHANGE:
+      TCustomqzContainer::WndProc(Message);
+      qzTLRedrawButtonBitmaps();
+      return true;
     case WM_GETDLGCODE: {
       LRESULT code = DLGC_WANTARROWS;
       if (IsEditingEnabled() || fSearching || (IsAutoSearch() && GetKeyState(VK_MENU) >= 0)) code |= DLGC_WANTCHARS;

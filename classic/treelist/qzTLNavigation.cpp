@@ -241,7 +241,9 @@ void TCustomqzTreeList::SetTopIndex(int Index) {
   }
   TRect area = rows;
   area.Left = ClientRect().Left;  // the indicator moves with its rows
+  HideDragFeedback();
   ScrollWindowEx(Handle(), 0, distance, &area, &area, nullptr, nullptr, SW_INVALIDATE);
+  ShowDragFeedback();
   InvalidateNode(fFocusedNode, false);
 }
 
@@ -354,7 +356,9 @@ void TCustomqzTreeList::SetLeftCoord(int Value) {
     } else {
       TRect area = GetScrollAreaRect();
       area.Bottom = GetRowsAreaRect().Bottom;
+      HideDragFeedback();
       ScrollWindowEx(Handle(), distance, 0, &area, &area, nullptr, nullptr, SW_INVALIDATE);
+      ShowDragFeedback();
     }
   }
   DoChangeLeftCoord();
@@ -479,6 +483,13 @@ void TCustomqzTreeList::InvalidateSelection() {
 int TCustomqzTreeList::CompareWithSelectionAnchor(const TqzTreeListNode* Node) {
   const int a = GetNodeAbsoluteIndex(Node), b = GetNodeAbsoluteIndex(fRangeAnchor);
   return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+void TCustomqzTreeList::SetShowNewItemRow(bool Value) {
+  if (fShowNewItemRow == Value) return;
+  if (!Value) SetNewItemRowActive(false);
+  fShowNewItemRow = Value;
+  LayoutChanged();
 }
 
 void TCustomqzTreeList::SetNewItemRowActive(bool Active) {

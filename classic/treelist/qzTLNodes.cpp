@@ -216,7 +216,10 @@ void TqzTreeListNode::SetExpanded(bool Value) {
     if (focused && focused->HasAsAncestor(this) && !fOwner->FocusNode(this)) return;
   }
   fExpanded = Value;
-  if (!fOwner->IsUpdateLocked() && !fOwner->IsDestroying()) fOwner->MakeListNodes();
+  if (!fOwner->IsUpdateLocked() && !fOwner->IsDestroying()) {
+    fOwner->MakeListNodes();
+    fOwner->UpdateScrollBars();
+  }
   fOwner->InvalidateNode(this, true);
   if (Value)
     fOwner->DoExpanded(this);
@@ -380,6 +383,7 @@ void TCustomqzTreeList::NodeAdded(TqzTreeListNode* Node) {
   UpdateListNodes(Node, false);
   TqzTreeListNode* prior = Node->GetPriorNode();
   InvalidateNode(prior ? prior : Node, true);
+  UpdateScrollBars();
 }
 
 void TCustomqzTreeList::DoDeletion(TqzTreeListNode* Node, TqzTreeListNode* Prior, bool WasVisible, bool,
@@ -408,6 +412,7 @@ void TCustomqzTreeList::DoDeletion(TqzTreeListNode* Node, TqzTreeListNode* Prior
     TqzTreeListNode* repaint = fTopVisibleNode ? fTopVisibleNode : fFocusedNode;
     InvalidateNode(repaint ? repaint : replacement, true);
   }
+  if (!IsUpdateLocked() && !IsDestroying()) UpdateScrollBars();
 }
 
 void TCustomqzTreeList::ClearNodes() {

@@ -184,4 +184,42 @@ TEST_F(Messages, TheFilterCloseButton) {
   EXPECT_EQ(tl->GetHitTestKind(r.Left + 2, r.Top + 2), hkFilterPanel);
 }
 
+TEST_F(Messages, AChangedImageListLaysTheRowsOutAgain) {
+  TCustomImageList images(nullptr, 16, 16);
+  tl->SetImages(&images);
+  const int before = tl->DefaultRowHeight();
+  images.SetSize(32, 32);
+  EXPECT_GE(tl->DefaultRowHeight(), 32);
+  EXPECT_GT(tl->DefaultRowHeight(), before);
+  tl->SetImages(nullptr);
+  images.SetSize(48, 48);
+  EXPECT_LT(tl->DefaultRowHeight(), 48) << "a list no longer used is not followed";
+}
+
+TEST_F(Messages, SwitchingTheNewItemRowOffGivesTheFocusBackToTheRows) {
+  tl->SetShowNewItemRow(true);
+  tl->SetNewItemRowActive(true);
+  ASSERT_TRUE(tl->IsNewItemRowActive());
+  tl->SetShowNewItemRow(false);
+  EXPECT_FALSE(tl->IsNewItemRowActive());
+  tl->SetNewItemRowActive(true);
+  EXPECT_FALSE(tl->IsNewItemRowActive()) << "a hidden row takes no focus";
+}
+
+TEST_F(Messages, ASystemColourChangeRedrawsTheButtonBitmaps) {
+  TBitmap* plus = qzTLButtonBitmap(true);
+  ASSERT_NE(plus, nullptr);
+  const int elements[] = {COLOR_BTNFACE};
+  const Cardinal old[] = {static_cast<Cardinal>(ColorToRGB(clBtnFace))};
+  const Cardinal colors[] = {0x00FF00u};
+  tl->Perform(CM_SYSCOLORCHANGE);
+  const TColor before = plus->Canvas()->Pixels(3, 3);
+  SetSysColors(1, elements, colors);
+  tl->Perform(CM_SYSCOLORCHANGE);
+  const TColor after = plus->Canvas()->Pixels(3, 3);
+  SetSysColors(1, elements, old);
+  tl->Perform(CM_SYSCOLORCHANGE);
+  EXPECT_NE(before, after);
+}
+
 }  // namespace

@@ -269,6 +269,27 @@ TEST_F(Navigation, MakingACollapsedNodeVisibleExpandsAndScrollsItToTheLastFullRo
   EXPECT_EQ(tl->GetTopIndex(), 3) << "a row above the screen becomes the top row";
 }
 
+TEST_F(Navigation, TheScrollBarFollowsAddedDeletedExpandedAndCollapsedRows) {
+  Fill(40);
+  TqzTreeListNode* parent = tl->GetItem(0);
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    int rows;
+  } steps[] = {
+      {"a node added", [&] { tl->Add(); }, 41},
+      {"children under a collapsed node: no rows", [&] { for (int i = 0; i < 30; ++i) parent->AddChild(); }, 41},
+      {"the node expanded", [&] { parent->SetExpanded(true); }, 71},
+      {"a child deleted", [&] { delete parent->GetItem(0); }, 70},
+      {"the node collapsed", [&] { parent->SetExpanded(false); }, 41},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.change();
+    EXPECT_EQ(Bar(SB_VERT).nMax, s.rows - 1);
+  }
+}
+
 // A tree list that shows the filter panel, as the data-aware grid does.
 class TFilteredList : public TCustomqzTreeListControl {
  public:
