@@ -1089,6 +1089,198 @@ class TqzInplaceMemoEdit : public TqzInplaceTextEdit {
 };
 
 // ---------------------------------------------------------------------------
+// Spin, time and currency editors
+// ---------------------------------------------------------------------------
+
+enum TqzValueType { vtInt, vtFloat };
+
+class TqzSpinEditViewData : public TqzTextEditViewData {
+  DECLARE_CLASS(TqzSpinEditViewData, TqzTextEditViewData)
+ public:
+  TqzSpinEditViewData() = default;
+  bool ShowSpinButtons = false;
+  Byte ActiveSpinButton = 0;   // 0 none, 1 up, 2 down
+  Byte PressedSpinButton = 0;  // the same values
+};
+
+class TqzInplaceSpinEditMeta : public TqzInplaceTextEditMeta {
+ public:
+  using TqzInplaceTextEditMeta::TqzInplaceTextEditMeta;
+  TClass GetViewDataClass() const override;
+  void CalcViewInfo(TqzEditViewData* ViewData, bool AutoHeight, TqzEditDrawInfo& Info) const override;
+  void DrawBorder(HDC DC, const TqzEditDrawInfo& Info, TqzEditViewData* ViewData) const override;
+  // The width of the spin strip; 0 when the view data shows no spin buttons.
+  virtual Integer CalcSpinButtonWidth(TqzEditViewData* ViewData) const;
+  // The up and down buttons of a layout; drawing and hit testing share them.
+  void GetSpinButtonRects(const TqzEditDrawInfo& Info, TqzEditViewData* ViewData, TRect& Up, TRect& Down) const;
+};
+
+// A number with two spin buttons at the right end of its box; the buttons,
+// Up and Down and the wheel step it by Increment within MinValue..MaxValue
+// (no range while they are equal).
+class TqzInplaceSpinEdit : public TqzInplaceMaskEdit {
+  DECLARE_CLASS_META(TqzInplaceSpinEdit, TqzInplaceMaskEdit, TqzInplaceSpinEditMeta)
+ public:
+  explicit TqzInplaceSpinEdit(TComponent* AOwner) : TqzInplaceSpinEdit(AOwner, StaticClass()) {}
+  ~TqzInplaceSpinEdit() override;
+
+  virtual Double GetIncrement() { return fIncrement; }
+  virtual Double GetValue();
+  virtual bool IsValidValueChar(WideChar Ch);
+  virtual void SetMaxValue(Double Value);
+  virtual void SetMinValue(Double Value);
+  virtual void SetRange(Double AMin, Double AMax);
+  virtual void SetValueType(TqzValueType Value);
+  virtual void SetValue(Double Value);
+  virtual Double GetDefaultMaxValue() { return 0; }
+  virtual Double GetDefaultMinValue() { return 0; }
+  virtual bool GetDefaultIsFloat() { return false; }
+
+  bool IsCloseEditorDisabled() override { return false; }
+  bool WantsMouseWheel() override { return true; }
+  void MouseDownAt(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void SetSelected(bool Value) override;
+  TqzEditViewData* CreateViewData(bool FromData) override;
+  void RestoreDefaults() override;
+  void ValidateEdit() override;
+  void WndProc(TMessage& Message) override;
+
+  // Steps the value by the pressed button (a beep when the editor is not editable).
+  void Step();
+  void SetValueRange(Double AMin, Double AMax);
+  void SetValueTypeExplicit(TqzValueType Value);
+
+  bool EditorEnabled() const { return fEditorEnabled; }
+  void SetEditorEnabled(bool Value) { fEditorEnabled = Value; }
+  Double Increment() const { return fIncrement; }
+  void SetIncrement(Double Value) { fIncrement = Value; }
+  Double MaxValue() const { return fMaxValue; }
+  Double MinValue() const { return fMinValue; }
+  bool UseCtrlIncrement() const { return fUseCtrlIncrement; }
+  void SetUseCtrlIncrement(bool Value) { fUseCtrlIncrement = Value; }
+  TqzValueType ValueType() const { return fValueType; }
+  Byte ActiveSpinButton() const { return fActiveSpinButton; }
+  Byte PressedSpinButton() const { return fPressedSpinButton; }
+
+ protected:
+  TqzInplaceSpinEdit(TComponent* AOwner, TqzInplaceEditClass Cls);
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void KeyPress(WideChar& Key) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+ private:
+  // The spin button (1 up, 2 down) under a point in window coordinates, or 0.
+  Byte SpinButtonAt(TPoint P);
+  void SetActiveSpinButton(Byte Value);
+  void RepaintSpinButtons();
+  void EndPress();
+  void RepeatTick();
+
+  bool fEditorEnabled = true;
+  Double fIncrement = 1.0;
+  Double fMaxValue = 0;
+  Double fMinValue = 0;
+  Byte fActiveSpinButton = 0;
+  Byte fPressedSpinButton = 0;
+  Cardinal fRepeatTimer = 0;
+  bool fUseCtrlIncrement = false;
+  TqzValueType fValueType = vtInt;
+};
+
+// A time of day in one of three masked formats; the spin buttons step the
+// hour, minute or second under the caret. The date part of a cell's value is
+// kept aside and given back with the edited time.
+class TqzInplaceTimeEdit : public TqzInplaceSpinEdit {
+  DECLARE_CLASS(TqzInplaceTimeEdit, TqzInplaceSpinEdit)
+ public:
+  explicit TqzInplaceTimeEdit(TComponent* AOwner);
+
+  void SetEditValue(const Variant& Value) override;
+  void GetEditValue(Variant& Value) override;
+  Double GetIncrement() override;
+  Double GetValue() override;
+  bool IsValidValueChar(WideChar Ch) override;
+  void SetValue(Double Value) override;
+
+  TDateTime GetTime() const { return fTime; }
+  void SetTime(TDateTime Value);
+  TDateTime SavedDate() const { return fSavedDate; }
+  TqzTimeEditFormat TimeEditFormat() const { return fTimeEditFormat; }
+  void SetTimeEditFormat(TqzTimeEditFormat Value);
+
+ private:
+  // 'H', 'N' or 'S': the section of the caret.
+  char CaretSection();
+
+  TDateTime fSavedDate = 0;
+  TDateTime fTime = 0;
+  TqzTimeEditFormat fTimeEditFormat = tfHourMinSec;
+};
+
+// An amount with at most DecimalPlaces decimals, painted through a display
+// format while it is not being edited.
+class TqzInplaceCurrencyEdit : public TqzInplaceMaskEdit {
+  DECLARE_CLASS(TqzInplaceCurrencyEdit, TqzInplaceMaskEdit)
+ public:
+  explicit TqzInplaceCurrencyEdit(TComponent* AOwner);
+
+  virtual bool IsValidValueChar(WideChar Ch);
+  virtual void SetDisplayFormat(const String& Value);
+  virtual void SetMaxValue(Double Value);
+  virtual void SetMinValue(Double Value);
+  virtual void SetRange(Double AMin, Double AMax);
+  virtual void GetDefaultDisplayFormat(String& Format);
+  virtual Double GetDefaultMaxValue() { return 0; }
+  virtual Double GetDefaultMinValue() { return 0; }
+
+  void SetEditMask(const String&) override {}
+  bool IsActiveLookDifferent() override;
+  bool NeedsOleCallback() override { return true; }
+  void GetDataValue(Variant& Value, bool FromData) override;
+  void GetEditValue(Variant& Value) override;
+  void RestoreDefaults() override;
+  void ValidateEdit() override;
+  void WndProc(TMessage& Message) override;
+
+  Double GetValue();
+  void SetValue(Double Value);
+  void SetValueRange(Double AMin, Double AMax);
+  void SetDisplayFormatExplicit(const String& Value);
+
+  Integer DecimalPlaces() const { return fDecimalPlaces; }
+  void SetDecimalPlaces(Integer Value) { fDecimalPlaces = Value; }
+  const String& DisplayFormat() const { return fDisplayFormat; }
+  Double MaxValue() const { return fMaxValue; }
+  Double MinValue() const { return fMinValue; }
+  bool Nullable() const { return fNullable; }
+  void SetNullable(bool Value);
+  const String& NullString() const { return fNullString; }
+  void SetNullString(const String& Value);
+  bool UseThousandSeparator() const { return fUseThousandSeparator; }
+  void SetUseThousandSeparator(bool Value) { fUseThousandSeparator = Value; }
+
+ protected:
+  void KeyPress(WideChar& Key) override;
+
+ private:
+  Integer fDecimalPlaces = 2;
+  String fDisplayFormat;
+  Double fMaxValue = 0;
+  Double fMinValue = 0;
+  bool fNullable = false;
+  String fNullString;
+  bool fUseThousandSeparator = false;
+};
+
+// The display format of amounts from the locale's currency settings:
+// ",0.00 €;-,0.00 €" for two decimals and the currency after the number.
+void DefaultCurrencyDisplayFormat(String& S);
+// Reads an amount, thousand separators left out: false (and 0) for text that
+// is no number or lies outside the range of a Double.
+bool TextToCurrencyFloat(const String& Text, Double& Value);
+
+// ---------------------------------------------------------------------------
 // Date text routines
 // ---------------------------------------------------------------------------
 
