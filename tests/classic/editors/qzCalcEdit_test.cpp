@@ -5,6 +5,7 @@
 
 #include "classic/editors/qzExEdtr.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Gdi.h"
 #include "platform/gui/SysServices.h"
 #include "platform/gui/WinUser.h"
 #include "platform/rtl/SysUtils.h"
@@ -70,6 +71,7 @@ class CalcEditTest : public testing::Test {
 
 TEST_F(CalcEditTest, TheKeypadComputesOnTheEditorsTextAndEnterClosesIt) {
   TqzPopupCalculator* popup = Open();
+  EXPECT_EQ(GetFocus(), popup->Handle()) << "the keypad takes the keys itself";
   EXPECT_EQ(popup->Editor(), edit);
   EXPECT_EQ(edit->ActiveList(), popup);
   EXPECT_TRUE(edit->ListVisible());
@@ -167,6 +169,31 @@ TEST_F(CalcEditTest, AFailingWriteClosesTheKeypadAndPropagates) {
   EXPECT_THROW(popup->Execute(cbNum5), Exception);
   EXPECT_FALSE(IsOpen());
   edit->SetOnChange(nullptr);
+}
+
+TEST_F(CalcEditTest, CalculatorCellsArePaintedThroughTheClass) {
+  edit->SetEditValue(Variant("1234,5"));
+  std::unique_ptr<TqzEditViewData> d(edit->CreateViewData(true));
+  auto* dd = dynamic_cast<TqzDropDownEditViewData*>(d.get());
+  ASSERT_NE(dd, nullptr);
+  EXPECT_EQ(VarToStr(d->Value), "1234,5");
+  d->Focused = false;
+  TBitmap img;
+  img.SetSize(150, 24);
+  HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+  FillRect(img.Canvas()->Handle(), TRect(0, 0, 150, 24), white);
+  DeleteObject(white);
+  edit->ClassType()->Draw(img.Canvas()->Handle(), d->Bounds, nullptr, d.get());
+  auto darkIn = [&](Integer l, Integer r) {
+    int n = 0;
+    for (int y = 3; y < 21; ++y)
+      for (int x = l; x < r; ++x) n += (ColorToRGB(img.Canvas()->Pixels(x, y)) & 0xFF) < 100 ? 1 : 0;
+    return n;
+  };
+  ASSERT_EQ(dd->ButtonCount, 1);
+  EXPECT_EQ(dd->Buttons[0].Kind, bkDown);
+  EXPECT_GT(darkIn(4, 60), 20) << "the number";
+  EXPECT_GT(darkIn(150 - 2 - dd->Buttons[0].Width, 148), 3) << "the drop-down arrow";
 }
 
 TEST_F(CalcEditTest, ValueCycle) {
