@@ -87,6 +87,7 @@ std::unique_ptr<TImageList> LoadImageList(const char* const* names, size_t count
 std::array<String, qzDateWordCount> qzDateWords = EnglishDateWords();
 std::array<String, 7> qzToolCaptions, qzToolHints;
 std::array<String, 3> qzPopupButtonCaptions;
+std::array<String, 7> qzMemoMenuCaptions;
 
 Integer qzCheckBoxWidth() { return gCheckWidth; }
 Integer qzCheckBoxHeight() { return gCheckHeight; }
@@ -128,6 +129,7 @@ void ReleaseSharedResources() {
   qzToolCaptions.fill(String());
   qzToolHints.fill(String());
   qzPopupButtonCaptions.fill(String());
+  qzMemoMenuCaptions.fill(String());
   gInvalidDateText = String();
 }
 
@@ -158,6 +160,8 @@ void CreateSharedResources() {
   gSharedCanvas = std::make_unique<TCanvas>();
   gBlobImages = LoadImageList(kBlobBitmaps.data(), kBlobBitmaps.size(), clOlive);
   for (int i = 0; i < 3; ++i) qzPopupButtonCaptions[size_t(i)] = qzEdLoadStr(sqzEdBlobOK + i);
+  const int memoCaptions[] = {sqzEdUndo, sqzEdRedo, sqzEdCut, sqzEdCopy, sqzEdPaste, sqzEdDelete, sqzEdSelectAll};
+  for (size_t i = 0; i < qzMemoMenuCaptions.size(); ++i) qzMemoMenuCaptions[i] = qzEdLoadStr(memoCaptions[i]);
   gCheckEditStyleController = new TqzCheckEditStyleController(nullptr);
   for (int i = 0; i < qzDateWordCount; ++i) qzDateWords[size_t(i)] = qzEdLoadStr(sqzEdDateToday2 + i);
 }
@@ -4696,6 +4700,10 @@ class TqzBlobPopupMemo : public TMemo {
         }
         if (!fPopup->WantReturns()) Message.Result &= ~DLGC_WANTALLKEYS;
         return;
+      case WM_CONTEXTMENU:
+        fPopup->ShowContextMenu(Message);
+        if (Message.Result != 0) return;
+        break;
       case WM_KILLFOCUS: {
         TMemo::WndProc(Message);
         const HWND to = reinterpret_cast<HWND>(Message.WParam);
@@ -5347,6 +5355,13 @@ void TCustomqzBlobPopup::SavePicture() {
   ShowPopup();
 }
 
+namespace {
+
+// Tags of the memo's menu items, beyond the picture commands.
+enum : NativeInt { kMemoUndo = 100, kMemoRedo, kMemoCut, kMemoCopy, kMemoPaste, kMemoDelete, kMemoSelectAll };
+
+}  // namespace
+
 void TCustomqzBlobPopup::MenuItemClick(TObject* Sender) {
   auto* item = dynamic_cast<TMenuItem*>(Sender);
   if (!item) return;
@@ -5357,40 +5372,64 @@ void TCustomqzBlobPopup::MenuItemClick(TObject* Sender) {
     case ptbDelete: ClearPicture(); break;
     case ptbLoad: LoadPicture(); break;
     case ptbSave: SavePicture(); break;
+    case kMemoUndo: fMemo->Perform(EM_UNDO); break;
+    case kMemoRedo: fMemo->Perform(EM_REDO); break;
+    case kMemoCut: fMemo->Perform(WM_CUT); break;
+    case kMemoCopy: fMemo->Perform(WM_COPY); break;
+    case kMemoPaste: fMemo->Perform(WM_PASTE); break;
+    case kMemoDelete: fMemo->Perform(WM_CLEAR); break;
+    case kMemoSelectAll: fMemo->SelectAll(); break;
     default: break;
   }
 }
 
 void TCustomqzBlobPopup::ShowContextMenu(TMessage& Message) {
-  if (Message.Result != 0 || fBlobEditKind != bekPict) return;
+  if (Message.Result != 0) return;
   for (TControl* c = this; c; c = c->Parent())
     if (c->PopupMenu()) return;
   TqzInplaceBlobEdit* editor = Editor();
-  if (editor && !editor->ShowPicturePopup()) return;
-  if (!fMenu) {
-    fMenu = new TPopupMenu(this);
-    fMenu->SetImages(qzToolImages());
-  }
+  const bool picture = fBlobEditKind == bekPict;
+  if (picture && editor && !editor->ShowPicturePopup()) return;
+  if (!fMenu) fMenu = new TPopupMenu(this);
   fMenu->Items()->Clear();
-  const bool picture = HasPicture();
-  auto add = [this](const String& caption, TShortCut shortCut, bool enabled, int command) {
+  fMenu->SetImages(picture ? qzToolImages() : nullptr);
+  auto add = [this](const String& caption, TShortCut shortCut, bool enabled, NativeInt tag, int image) {
     TMenuItem* item = NewItem(caption, shortCut, false, enabled, TNotifyEvent(this, &TCustomqzBlobPopup::MenuItemClick));
-    item->SetImageIndex(command);
-    item->SetTag(command);
+    item->SetImageIndex(image);
+    item->SetTag(tag);
     fMenu->Items()->Add(item);
   };
-  add(qzToolCaptions[ptbCut], ShortCut('X', TShiftState{ssCtrl}), picture && !fReadOnly, ptbCut);
-  add(qzToolCaptions[ptbCopy], ShortCut('C', TShiftState{ssCtrl}), picture, ptbCopy);
-  add(qzToolCaptions[ptbPaste], ShortCut('V', TShiftState{ssCtrl}),
-      !fReadOnly && Clipboard()->HasFormat(fClipboardFormat), ptbPaste);
-  add(qzToolCaptions[ptbDelete], 0, picture && !fReadOnly, ptbDelete);
-  if (!editor || editor->ShowExPopupItems()) {
-    fMenu->Items()->Add(NewLine());
-    add(qzToolCaptions[ptbLoad], 0, !fReadOnly, ptbLoad);
-    add(qzToolCaptions[ptbSave], 0, picture, ptbSave);
-  }
   TPoint pt(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));
-  if (pt.X == -1 && pt.Y == -1) pt = ClientToScreen(TPoint(0, 0));
+  if (picture) {
+    const bool has = HasPicture();
+    add(qzToolCaptions[ptbCut], ShortCut('X', TShiftState{ssCtrl}), has && !fReadOnly, ptbCut, ptbCut);
+    add(qzToolCaptions[ptbCopy], ShortCut('C', TShiftState{ssCtrl}), has, ptbCopy, ptbCopy);
+    add(qzToolCaptions[ptbPaste], ShortCut('V', TShiftState{ssCtrl}),
+        !fReadOnly && Clipboard()->HasFormat(fClipboardFormat), ptbPaste, ptbPaste);
+    add(qzToolCaptions[ptbDelete], 0, has && !fReadOnly, ptbDelete, ptbDelete);
+    if (!editor || editor->ShowExPopupItems()) {
+      fMenu->Items()->Add(NewLine());
+      add(qzToolCaptions[ptbLoad], 0, !fReadOnly, ptbLoad, ptbLoad);
+      add(qzToolCaptions[ptbSave], 0, has, ptbSave, ptbSave);
+    }
+    if (pt.X == -1 && pt.Y == -1) pt = ClientToScreen(TPoint(0, 0));
+  } else {
+    const bool selection = fMemo->SelLength() > 0;
+    add(qzMemoMenuCaptions[0], 0, fMemo->Perform(EM_CANUNDO) != 0, kMemoUndo, -1);
+    add(qzMemoMenuCaptions[1], 0, fMemo->Perform(EM_CANREDO) != 0, kMemoRedo, -1);
+    fMenu->Items()->Add(NewLine());
+    add(qzMemoMenuCaptions[2], 0, selection && !fReadOnly, kMemoCut, -1);
+    add(qzMemoMenuCaptions[3], 0, selection, kMemoCopy, -1);
+    add(qzMemoMenuCaptions[4], 0, !fReadOnly && fMemo->Perform(EM_CANPASTE) != 0, kMemoPaste, -1);
+    add(qzMemoMenuCaptions[5], 0, selection && !fReadOnly, kMemoDelete, -1);
+    fMenu->Items()->Add(NewLine());
+    add(qzMemoMenuCaptions[6], 0, fMemo->SelLength() != fMemo->TextControl().TextLength(), kMemoSelectAll, -1);
+    if (pt.X == -1 && pt.Y == -1) {
+      TPoint caret = fMemo->TextControl().PosFromChar(fMemo->TextControl().CaretIndex());
+      caret.X = std::min(caret.X, fMemo->ClientWidth());
+      pt = fMemo->ClientToScreen(caret);
+    }
+  }
   fMenu->SetPopupComponent(this);
   fMenu->Popup(pt.X, pt.Y);
   Message.Result = 1;

@@ -56,6 +56,8 @@ const String& qzInvalidDateText();
 extern std::array<String, 7> qzToolCaptions, qzToolHints;
 // "&OK", "&Cancel", "&Close" of the blob popup.
 extern std::array<String, 3> qzPopupButtonCaptions;
+// Undo, Redo, Cut, Copy, Paste, Delete, Select All of the blob popup's memo menu.
+extern std::array<String, 7> qzMemoMenuCaptions;
 
 // The measuring canvas shared by the picture editors. Holding a lock binds it
 // to a device context for the lifetime of the lock. The lock is recursive on

@@ -517,3 +517,25 @@ TEST_F(BlobEdit, PictureContextMenuOffersTheCommandsTheEditorAllows) {
   Key(VK_ESCAPE);
   SetMenuService(nullptr);
 }
+
+TEST_F(BlobEdit, MemoContextMenuHasTheTextEditorsItems) {
+  TScriptedMenuService menus;
+  SetMenuService(&menus);
+  edit->SetEditValue(Variant(String("Straße")));
+  TCustomqzBlobPopup* p = Open();
+  TCustomTextControl* memo = p->Memo();
+  ASSERT_NE(memo, nullptr);
+  menus.Choose(qzMemoMenuCaptions[6]);
+  SendMessage(memo->Handle(), WM_CONTEXTMENU, WPARAM(memo->Handle()), MAKELPARAM(0xFFFF, 0xFFFF));
+  ASSERT_EQ(menus.Popups().size(), 1u);
+  const std::vector<String> expected = {qzMemoMenuCaptions[0], qzMemoMenuCaptions[1], "-", qzMemoMenuCaptions[2],
+                                        qzMemoMenuCaptions[3], qzMemoMenuCaptions[4], qzMemoMenuCaptions[5], "-",
+                                        qzMemoMenuCaptions[6]};
+  EXPECT_EQ(menus.Popups()[0].Captions, expected);
+  EXPECT_EQ(menus.Popups()[0].Menu->Items()->Items(3)->Enabled(), false) << "Cut needs a selection";
+  Application->ProcessMessages();
+  EXPECT_EQ(p->GetSelLength(), 6) << "Select All ran, counting characters";
+  EXPECT_EQ(p->GetSelText(), "Straße");
+  Key(VK_ESCAPE);
+  SetMenuService(nullptr);
+}

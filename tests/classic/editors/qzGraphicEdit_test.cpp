@@ -118,7 +118,9 @@ TEST_F(GraphicEdit, ValueCycleLoadsPostsAndKeepsTheModifiedFlag) {
     ASSERT_NE(graphic, nullptr);
     EXPECT_EQ(graphic, edit->Picture()->Graphic()) << "the host reads the editor's own graphic";
     EXPECT_EQ(graphic->Width(), c.width);
-    if (c.cls) EXPECT_TRUE(graphic->InheritsFrom(c.cls));
+    if (c.cls) {
+      EXPECT_TRUE(graphic->InheritsFrom(c.cls));
+    }
     // Posting: the stored form goes back byte for byte.
     String posted;
     SavePictureToString(edit->Picture(), posted);
