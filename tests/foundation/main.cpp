@@ -5,6 +5,7 @@
 #include "foundation/kvControls.h"
 #include "foundation/kvGeometry.h"
 #include "foundation/kvGraphics.h"
+#include "foundation/kvLookAndFeelPainters.h"
 #include "foundation/qzThemeManager.h"
 #include "foundation/qzUxTheme.h"
 #include "platform/gui/Forms.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   units.Add("kvGeometry", kvGeometryInitialization, kvGeometryFinalization);
   units.Add("kvGraphics", kvGraphicsInitialization, kvGraphicsFinalization);
   units.Add("kvControls", kvControlsInitialization, kvControlsFinalization);
+  units.Add("kvLookAndFeelPainters", kvLookAndFeelPaintersInitialization, kvLookAndFeelPaintersFinalization);
   units.Initialize();
   testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();

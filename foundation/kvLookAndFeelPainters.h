@@ -1,0 +1,387 @@
+// The look-and-feel painters: one interface through which the newer controls
+// draw their standard elements and ask for their metrics and default colours.
+// A painter has no state and is never made by a caller: a control holds a
+// painter class reference (the one stateless object of the class), so that
+// switching the look switches every element at once. The base class gives the
+// plain classic look, the standard painter the raised three-dimensional one.
+// The unit also prepares the pictures the painters draw with: generated radio
+// glyphs, the check glyph's size, the row-indicator images and the two
+// patterns of a scroll-bar track.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "foundation/kvGraphics.h"
+#include "platform/gui/ImgList.h"
+#include "platform/rtl/Classes.h"
+
+enum TkvButtonState { kvbsDefault, kvbsNormal, kvbsHot, kvbsPressed, kvbsDisabled };
+enum TkvArrowHeading { ahUp, ahDown, ahLeft, ahRight };
+enum TkvScrollBarArea { sbaNone, sbaLineUp, sbaLineDown, sbaThumb, sbaPageUp, sbaPageDown };
+enum TkvAlignmentVert { vaTop, vaBottom, vaCenter };
+enum TkvIndicatorGlyph { kvigNone, kvigArrow, kvigEdit, kvigInsert, kvigMultiDot, kvigMultiArrow, kvigFilter };
+enum TkvLookAndFeelKind { lfFlat, lfStandard, lfUltraFlat, lfOffice11 };
+// The sides on which another cell adjoins the one being painted.
+using TkvHeaderNeighbours = TkvBorders;
+// True when the handler painted the background itself.
+using TkvCustomDrawBackgroundEvent = TEvent<bool(TkvCanvas* ACanvas, const TRect& ABounds)>;
+
+struct TkvViewParams {
+  TBitmap* Bitmap = nullptr;
+  TColor Color = clDefault;
+  TFont* Font = nullptr;
+  TColor TextColor = clDefault;
+};
+
+class TkvCustomLookAndFeelPainter;
+using TkvLookAndFeelPainterClass = const TkvCustomLookAndFeelPainter*;
+
+// The operations keep their order (0 to 157); a kind replaces what it draws differently.
+class TkvCustomLookAndFeelPainter {
+ public:
+  virtual ~TkvCustomLookAndFeelPainter() = default;
+  static TkvLookAndFeelPainterClass Painter();
+
+  // 0 - 4: metrics and text cells
+  virtual void PaintArrowGlyph(TkvCanvas* ACanvas, const TRect& R, TColor AColor) const;
+  virtual void PaintCellContent(TkvCanvas* ACanvas, const TRect& ABounds, const TRect& ATextBounds,
+                                TkvButtonState AState, TAlignment AAlignHorz, TkvAlignmentVert AAlignVert,
+                                bool AMultiLine, bool AShowEndEllipsis, const String& AText, TFont* AFont,
+                                TColor ATextColor, TColor ABkColor, const TkvCustomDrawBackgroundEvent& AOnDrawBackground,
+                                bool AFlat) const;
+  virtual TRect CellContentRect(const TRect& R) const;
+  virtual TRect CellTextRect(const TRect& R) const;
+  virtual int StyleOrdinal() const;
+
+  // 5 - 55: default colours
+  virtual TColor DefaultColor05() const;
+  virtual TColor DefaultColor06() const;
+  virtual TColor DefaultColor07() const;
+  virtual TColor DefaultColor08() const;
+  virtual TColor DefaultColor09() const;
+  virtual TColor DefaultColor10() const;
+  virtual TColor DefaultColor11() const;
+  virtual TColor DefaultColor12() const;
+  virtual TColor DefaultColor13() const;
+  virtual TColor DefaultColor14() const;
+  virtual TColor DefaultColor15() const;
+  virtual TColor DefaultColor16() const;
+  virtual TColor DefaultColor17() const;
+  virtual TColor DefaultColor18() const;
+  virtual TColor DefaultColor19() const;
+  virtual TColor DefaultColor20() const;
+  virtual TColor DefaultColor21() const;
+  virtual TColor DefaultColor22() const;
+  virtual TColor DefaultColor23() const;
+  virtual TColor DefaultColor24() const;
+  virtual TColor DefaultColor25() const;
+  virtual TColor DefaultColor26() const;
+  virtual TColor DefaultColor27() const;
+  virtual TColor DefaultColor28() const;
+  virtual TColor DefaultColor29() const;
+  virtual TColor DefaultColor30() const;
+  virtual TColor DefaultColor31() const;
+  virtual TColor DefaultColor32() const;
+  virtual TColor DefaultColor33() const;
+  virtual TColor DefaultColor34() const;
+  virtual TColor DefaultColor35() const;
+  virtual TColor DefaultColor36() const;
+  virtual TColor DefaultColor37() const;
+  virtual TColor DefaultColor38() const;
+  virtual TColor DefaultColor39() const;
+  virtual TColor DefaultColor40() const;
+  virtual TColor DefaultColor41() const;
+  virtual TColor DefaultColor42() const;
+  virtual TColor DefaultColor43() const;
+  virtual TColor DefaultColor44() const;
+  virtual TColor DefaultColor45() const;
+  virtual TColor DefaultColor46() const;
+  virtual TColor DefaultColor47() const;
+  virtual TColor DefaultColor48() const;
+  virtual TColor DefaultColor49() const;
+  virtual TColor DefaultColor50() const;
+  virtual TColor DefaultColor51() const;
+  virtual TColor DefaultColor52() const;
+  virtual TColor DefaultColor53() const;
+  virtual TColor DefaultColor54() const;
+  virtual TColor DefaultColor55() const;
+  // Operation 5 + i for i in 0 .. 50.
+  TColor DefaultColor(int AOperation) const;
+
+  // 56 - 91: arrows, borders and buttons
+  virtual void PaintArrow(TkvCanvas* ACanvas, const TRect& R, TkvArrowHeading ADirection, TColor AColor) const;
+  virtual void PaintArrowButton(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState, TkvArrowHeading ADirection,
+                                bool ADrawBorder) const;
+  virtual void PaintArrowButtonFrame(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState) const;
+  virtual void PaintScrollArrow(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState,
+                                TkvArrowHeading ADirection) const;
+  virtual int BorderWidth() const;
+  virtual void PaintBorder(TkvCanvas* ACanvas, const TRect& R) const;
+  virtual TRect GroupButtonRect(const TRect& R, int AButtonCount, int AButtonIndex) const;
+  virtual int ButtonBorderWidth(TkvButtonState AState) const;
+  virtual TColor ButtonFaceColor(TkvButtonState AState) const;
+  virtual TRect ButtonFocusRect(TkvCanvas* ACanvas, const TRect& R) const;
+  virtual TRect ButtonGroupBorderWidths(int AButtonCount, int AButtonIndex) const;
+  virtual int ButtonTextOffset() const;
+  virtual int ButtonTextShift() const;
+  virtual TColor ButtonGlyphColor(TkvButtonState AState, TColor ADefaultColor) const;
+  virtual TkvButtonState ButtonGlyphState(TkvButtonState AState) const;
+  virtual void PaintButton(TkvCanvas* ACanvas, const TRect& R, const String& ACaption, TkvButtonState AState,
+                           bool ADrawBorder, TColor AFaceColor, TColor ATextColor) const;
+  virtual void PaintGroupButton(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState, int AButtonCount,
+                                int AButtonIndex, TColor ABorderColor) const;
+  virtual void PaintButtonFrame(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState) const;
+  virtual void PaintButtonExtra(TkvCanvas* ACanvas, const TRect& R, bool ASelected, bool AHot) const;
+  virtual void PaintExpandButton(TkvCanvas* ACanvas, const TRect& R, bool AExpanded, TColor AColor) const;
+  virtual bool ExpandButtonDrawnFirst() const;
+  virtual void PaintGroupExpandButton(TkvCanvas* ACanvas, const TRect& R, bool AExpanded,
+                                      TkvButtonState AState) const;
+  virtual void PaintSmallExpandButton(TkvCanvas* ACanvas, const TRect& R, bool AExpanded, TColor ABorderColor,
+                                      TColor AColor) const;
+  virtual int ExpandButtonSize() const;
+  virtual int GroupExpandButtonSize() const;
+  virtual bool ButtonHotTracks() const;
+  virtual bool HitsGroupExpandButton(const TRect& R, const TPoint& P) const;
+  virtual int SmallExpandButtonSize() const;
+  virtual int CheckBorderWidth() const;
+  virtual TColor CheckBoxColor(TkvButtonState AState) const;
+  virtual TSize GetCheckGlyphSize() const;
+  virtual void PaintCheckMark(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState, bool AChecked,
+                              TColor AColor) const;
+  virtual void PaintCheckBorder(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState) const;
+  virtual void PaintCheckBox(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState, bool AChecked) const;
+  virtual void PaintRadioButton(TkvCanvas* ACanvas, int X, int Y, TkvButtonState AState, bool AChecked,
+                                bool AForceHighlight, TColor ABkColor, bool AHighlightWhenEnabled = false) const;
+  virtual TSize RadioButtonSize() const;
+
+  // 92 - 124: headers, sort marks and footers
+  virtual void PaintHeader(TkvCanvas* ACanvas, const TRect& ABounds, const TRect& ATextAreaBounds,
+                           TkvHeaderNeighbours ANeighbours, TkvBorders ABorders, TkvButtonState AState,
+                           TAlignment AAlignHorz, TkvAlignmentVert AAlignVert, bool AMultiLine, bool AShowEndEllipsis,
+                           const String& AText, TFont* AFont, TColor ATextColor, TColor ABkColor,
+                           const TkvCustomDrawBackgroundEvent& AOnDrawBackground, bool AIsLast) const;
+  virtual void PaintHeaderEx(TkvCanvas* ACanvas, const TRect& ABounds, const TRect& ATextAreaBounds,
+                             TkvHeaderNeighbours ANeighbours, TkvBorders ABorders, TkvButtonState AState,
+                             TAlignment AAlignHorz, TkvAlignmentVert AAlignVert, bool AMultiLine,
+                             bool AShowEndEllipsis, const String& AText, TFont* AFont, TColor ATextColor,
+                             TColor ABkColor, const TkvCustomDrawBackgroundEvent& AOnDrawBackground) const;
+  virtual void PaintHeaderBorder(TkvCanvas* ACanvas, const TRect& R, TkvHeaderNeighbours ANeighbours,
+                                 TkvBorders ABorders) const;
+  virtual void PaintHeaderPressed(TkvCanvas* ACanvas, const TRect& R) const;
+  virtual void PaintHeaderSection(TkvCanvas* ACanvas, const TRect& R, const TRect& ATextAreaBounds,
+                                  TkvHeaderNeighbours ANeighbours, TkvBorders ABorders, TkvButtonState AState,
+                                  TAlignment AAlignHorz, TkvAlignmentVert AAlignVert, bool AMultiLine,
+                                  bool AShowEndEllipsis, const String& AText, TFont* AFont, TColor ATextColor,
+                                  TColor ABkColor) const;
+  virtual void PaintHeaderSectionBorder(TkvCanvas* ACanvas, const TRect& R, TkvBorders ABorders,
+                                        TkvButtonState AState) const;
+  virtual void PaintHeaderSectionContent(TkvCanvas* ACanvas, const TRect& R, const TRect& ATextAreaBounds,
+                                         TkvButtonState AState, TAlignment AAlignHorz, TkvAlignmentVert AAlignVert,
+                                         bool AMultiLine, bool AShowEndEllipsis, const String& AText, TFont* AFont,
+                                         TColor ATextColor, TColor ABkColor) const;
+  virtual void PaintHeaderSectionText(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState,
+                                      TAlignment AAlignHorz, TkvAlignmentVert AAlignVert, bool AMultiLine,
+                                      bool AShowEndEllipsis, const String& AText, TFont* AFont,
+                                      TColor ATextColor) const;
+  virtual void PaintSortingMark(TkvCanvas* ACanvas, const TRect& R, bool AAscending) const;
+  virtual TkvBorders HeaderSides(TkvHeaderNeighbours ANeighbours) const;
+  virtual int HeaderBorderWidth() const;
+  virtual TRect HeaderContentRect(const TRect& R, TkvHeaderNeighbours ANeighbours, TkvBorders ABorders) const;
+  virtual TRect HeaderTextRect(const TRect& R, TkvBorders ABorders) const;
+  virtual bool HeaderClassicLook() const;
+  virtual int HeaderWidthFor(int AContentWidth) const;
+  virtual int SectionBorderWidth(TkvButtonState AState) const;
+  virtual TRect SectionTextRect(const TRect& R, TkvButtonState AState) const;
+  virtual TRect SectionContentRect(const TRect& R, TkvButtonState AState) const;
+  virtual int SectionWidthFor(TkvCanvas* ACanvas, int AFlags, const String& AText, TFont* AFont) const;
+  virtual bool HeaderHotTracks() const;
+  virtual TSize SortingMarkAreaSize() const;
+  virtual TSize SortingMarkSize() const;
+  virtual void PaintFooterCell(TkvCanvas* ACanvas, const TRect& R, TAlignment AAlignHorz, TkvAlignmentVert AAlignVert,
+                               bool AMultiLine, const String& AText, TFont* AFont, TColor ATextColor, TColor ABkColor,
+                               const TkvCustomDrawBackgroundEvent& AOnDrawBackground) const;
+  virtual TkvBorders FooterCellSides() const;
+  virtual int FooterBorderWidth() const;
+  virtual int FooterCellBorderWidth() const;
+  virtual int FooterCellOffset() const;
+  virtual bool FooterClassicLook() const;
+  virtual TColor FooterLineColor() const;
+  virtual int FooterLineWidth() const;
+  virtual void PaintFooterBorder(TkvCanvas* ACanvas, const TRect& R) const;
+  virtual void PaintFooterCellBorder(TkvCanvas* ACanvas, const TRect& R) const;
+  virtual void PaintFooterSeparator(TkvCanvas* ACanvas, const TRect& R) const;
+
+  // 125 - 157: filter buttons, tabs, indicator, scroll bars, size grip and the rest
+  virtual void PaintFilterActivateButton(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState,
+                                         bool AChecked) const;
+  virtual void PaintFilterCloseButton(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState) const;
+  virtual void PaintFilterDropDownButton(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState,
+                                         bool AActive) const;
+  virtual TSize FilterActivateButtonSize() const;
+  virtual TSize FilterCloseButtonSize() const;
+  virtual TSize FilterDropDownButtonSize() const;
+  virtual bool FilterClassicLook() const;
+  virtual void PaintFilterPanelButton(TkvCanvas* ACanvas, const TRect& R, TkvBorders ABorders, const String& AText,
+                                      TkvButtonState AState, bool AVertical, TFont* AFont, TColor ATextColor,
+                                      int AUnused, bool AShowPrefix) const;
+  virtual void PaintTabBorder(TkvCanvas* ACanvas, const TRect& R, TkvBorder ABorder, TkvBorders ABorders,
+                              bool AVertical) const;
+  virtual void PaintTabsRoot(TkvCanvas* ACanvas, const TRect& R, TkvBorders ABorders, bool AVertical) const;
+  virtual int TabsRootBorderWidth(bool AVertical) const;
+  virtual int TabBorderHighlight(bool AVertical) const;
+  virtual int TabBorderWidth(bool AVertical) const;
+  virtual void PaintIndicatorImage(TkvCanvas* ACanvas, const TRect& R, TkvIndicatorGlyph AGlyph, TColor ABkColor,
+                                   const TkvCustomDrawBackgroundEvent& AOnDrawBackground) const;
+  virtual void PaintIndicatorItem(TkvCanvas* ACanvas, const TRect& R, TkvIndicatorGlyph AGlyph, TColor ABkColor,
+                                  const TkvCustomDrawBackgroundEvent& AOnDrawBackground) const;
+  virtual bool IndicatorImagesShown() const;
+  virtual void PaintScrollBarPart(TkvCanvas* ACanvas, bool AHorizontal, const TRect& R, TkvScrollBarArea APart,
+                                  TkvButtonState AState) const;
+  virtual TSize SizeGripSize() const;
+  virtual void PaintSizeGrip(TkvCanvas* ACanvas, const TRect& R, TColor ABkColor) const;
+  virtual void PaintMonthHeader(TkvCanvas* ACanvas, const TRect& R, const String& AText,
+                                TkvHeaderNeighbours ANeighbours, const TkvViewParams& AViewParams, int AArrows,
+                                int AArrowOffset, const TkvCustomDrawBackgroundEvent& AOnDrawBackground) const;
+  virtual void PaintCalendarBorder(TkvCanvas* ACanvas, const TRect& R) const;
+  virtual void PaintToolButton(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState) const;
+  virtual void PaintSplitterBorder(TkvCanvas* ACanvas, const TRect& R, const TkvViewParams& AViewParams,
+                                   bool AHorizontal) const;
+  virtual int NavigatorBorderWidth() const;
+  virtual void PaintNavigatorBorder(TkvCanvas* ACanvas, const TRect& R, bool AUnused1, bool AUnused2) const;
+  virtual int NavigatorButtonSpacing() const;
+  virtual void PaintNavigatorGlyph(TkvCanvas* ACanvas, TCustomImageList* AImageList, int AImageIndex, int AUnused1,
+                                   const TPoint& AGlyphPosition, bool AEnabled, int AUnused2) const;
+  virtual TSize NavigatorGlyphSize() const;
+  virtual void PaintProgressBarBorder(TkvCanvas* ACanvas, const TRect& R, bool AVertical) const;
+  virtual void PaintProgressBarChunk(TkvCanvas* ACanvas, const TRect& R, bool AVertical) const;
+  virtual TRect ProgressBarBorderWidth(bool AVertical) const;
+  virtual TColor ProgressBarTextColor() const;
+  virtual void PaintGroupBoxBackground(TkvCanvas* ACanvas, const TRect& ABounds, const TRect& R) const;
+
+ protected:
+  TkvCustomLookAndFeelPainter() = default;
+};
+
+class TkvStandardLookAndFeelPainter : public TkvCustomLookAndFeelPainter {
+ public:
+  static TkvLookAndFeelPainterClass Painter();
+
+  int StyleOrdinal() const override;
+  TColor DefaultColor33() const override;
+  int BorderWidth() const override;
+  void PaintBorder(TkvCanvas* ACanvas, const TRect& R) const override;
+  int ButtonBorderWidth(TkvButtonState AState) const override;
+  int ButtonTextOffset() const override;
+  int ButtonTextShift() const override;
+  void PaintButtonFrame(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState) const override;
+  void PaintExpandButton(TkvCanvas* ACanvas, const TRect& R, bool AExpanded, TColor AColor) const override;
+  void PaintGroupExpandButton(TkvCanvas* ACanvas, const TRect& R, bool AExpanded,
+                              TkvButtonState AState) const override;
+  int ExpandButtonSize() const override;
+  void PaintCheckBorder(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState) const override;
+  void PaintHeaderBorder(TkvCanvas* ACanvas, const TRect& R, TkvHeaderNeighbours ANeighbours,
+                         TkvBorders ABorders) const override;
+  void PaintHeaderSectionBorder(TkvCanvas* ACanvas, const TRect& R, TkvBorders ABorders,
+                                TkvButtonState AState) const override;
+  void PaintSortingMark(TkvCanvas* ACanvas, const TRect& R, bool AAscending) const override;
+  int HeaderBorderWidth() const override;
+  int SectionBorderWidth(TkvButtonState AState) const override;
+  TSize SortingMarkSize() const override;
+  int FooterBorderWidth() const override;
+  int FooterCellBorderWidth() const override;
+  int FooterCellOffset() const override;
+  void PaintFooterBorder(TkvCanvas* ACanvas, const TRect& R) const override;
+  void PaintFooterCellBorder(TkvCanvas* ACanvas, const TRect& R) const override;
+  void PaintFilterDropDownButton(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState,
+                                 bool AActive) const override;
+  void PaintTabBorder(TkvCanvas* ACanvas, const TRect& R, TkvBorder ABorder, TkvBorders ABorders,
+                      bool AVertical) const override;
+  void PaintTabsRoot(TkvCanvas* ACanvas, const TRect& R, TkvBorders ABorders, bool AVertical) const override;
+  int TabBorderWidth(bool AVertical) const override;
+  void PaintScrollBarPart(TkvCanvas* ACanvas, bool AHorizontal, const TRect& R, TkvScrollBarArea APart,
+                          TkvButtonState AState) const override;
+  void PaintMonthHeader(TkvCanvas* ACanvas, const TRect& R, const String& AText, TkvHeaderNeighbours ANeighbours,
+                        const TkvViewParams& AViewParams, int AArrows, int AArrowOffset,
+                        const TkvCustomDrawBackgroundEvent& AOnDrawBackground) const override;
+  void PaintSplitterBorder(TkvCanvas* ACanvas, const TRect& R, const TkvViewParams& AViewParams,
+                           bool AHorizontal) const override;
+
+ protected:
+  TkvStandardLookAndFeelPainter() = default;
+};
+
+// Shared drawing helpers of the painters.
+std::array<TPoint, 3> ArrowPoints(TRect R, TkvArrowHeading ADirection, bool AProportional);
+void PaintExpandCross(TkvCanvas* ACanvas, const TRect& R, bool AExpanded, TColor AColor);
+void PaintGroupExpandMark(TkvCanvas* ACanvas, const TRect& R, bool AExpanded, TColor AColor);
+void PaintSortArrow(TkvCanvas* ACanvas, const TRect& R, TSize ASize, bool AAscending, TColor AColor1, TColor AColor2);
+void PaintMonthArrows(TkvCanvas* ACanvas, const TRect& R, int ABorderWidth, int AArrows, int AArrowOffset,
+                      TColor AColor);
+void PaintButtonCross(TkvCanvas* ACanvas, const TRect& R, int ASize, TColor AColor, TkvButtonState AState);
+void PaintIndicatorGlyph(TkvCanvas* ACanvas, const TRect& R, TkvIndicatorGlyph AGlyph);
+// The one-pixel frame of the flat look (also the standard group expand button's).
+void PaintFlatButtonFrame(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState);
+TkvLookAndFeelKind StyleToKind(int AStyle);
+
+// ---------------------------------------------------------------------------
+// Painter resources
+// ---------------------------------------------------------------------------
+
+// The radio glyphs for every kind and state, generated from the system colours.
+class TkvRadioButtonImageList : public TObject {
+  DECLARE_CLASS(TkvRadioButtonImageList, TObject)
+ public:
+  TkvRadioButtonImageList();
+  ~TkvRadioButtonImageList() override;
+  void Draw(TkvCanvas* ACanvas, int X, int Y, TColor ABkColor, TkvLookAndFeelKind AKind, TkvButtonState AState,
+            bool AChecked, bool AForceHighlight, bool AHighlightWhenEnabled);
+  TSize GetSize() const { return TSize(fCellWidth, fCellHeight); }
+  void Reset();
+  TCustomImageList* Images() const { return fImages.get(); }
+  // The code of each pixel of a cell: 0 outside, 1/2 outer ring, 3/4 inner ring, 5 body, 6 dot.
+  const std::vector<Byte>& PatternMap() const { return fPattern; }
+  TRect CircleBounds() const { return fCircle; }
+  TRect DotBounds() const { return fDot; }
+  static int GlyphKey(TkvLookAndFeelKind AKind, TkvButtonState AState, bool AChecked, bool AHighlightWhenEnabled,
+                      bool AForceHighlight);
+
+ private:
+  void Measure();
+  void BuildPatternMap();
+  void Prepare();
+  int fCellWidth = 13, fCellHeight = 13;
+  TRect fCircle, fDot;
+  std::vector<Byte> fPattern;
+  std::unique_ptr<TImageList> fImages;
+  std::unique_ptr<TBitmap> fButtonMask;
+  std::vector<int> fIndexMap;
+};
+
+TkvRadioButtonImageList* SharedRadioButtonImages();
+// The check box glyph's size, measured at start-up.
+TSize CheckGlyphSize();
+TCustomImageList* IndicatorImages();
+// The 8 x 8 patterns of a scroll-bar track: normal and pressed.
+TBitmap* ScrollTrackBitmap(bool APressed);
+void RebuildScrollTrackBitmaps();
+
+// Named extra painters a look and feel's skin name is looked up in; none is added here.
+class TkvExtendedStylePainters : public TObject {
+  DECLARE_CLASS(TkvExtendedStylePainters, TObject)
+ public:
+  void Register(const String& AName, TkvLookAndFeelPainterClass APainter);
+  bool FindPainterByName(const String& AName, TkvLookAndFeelPainterClass& APainter) const;
+  int Count() const { return static_cast<int>(fItems.size()); }
+
+ private:
+  std::vector<std::pair<String, TkvLookAndFeelPainterClass>> fItems;
+};
+TkvExtendedStylePainters* ExtendedStylePainters();
+
+// What a system colour change resets: the radio glyphs are built anew on next use.
+void SystemPaletteChanged();
+
+void kvLookAndFeelPaintersInitialization();
+void kvLookAndFeelPaintersFinalization();
