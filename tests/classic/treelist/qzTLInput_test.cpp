@@ -135,6 +135,30 @@ TEST_F(Input, KeySequencesMoveTheFocus) {
   }
 }
 
+TEST_F(Input, UpAndDownWalkTheHeaderRowsOfABandWithVertThrough) {
+  tl->SetOptionsEx(tl->OptionsEx() + TqzTreeListOptionsEx{aoVertThrough});
+  tl->SetHeaderPanelRowCount(2);
+  tl->GetColumn(1)->SetRowIndex(1);  // "Wert" under "Name"
+  ASSERT_EQ(tl->GetHeaderRowCount(0), 2);
+  tl->SetFocusedNodeColumn(tl->GetItem(0), tl->GetVisibleColumnIndex(0), false);
+  struct Step {
+    Word key;
+    String node;
+    int column;  // column index
+  } steps[] = {
+      {VK_DOWN, "n0", 1},  // the row below inside the band
+      {VK_DOWN, "n1", 0},  // past the last header row: the next node, first header row
+      {VK_UP, "n0", 1},    // before the first header row: the previous node, last header row
+      {VK_UP, "n0", 0},
+      {VK_UP, "n0", 0},  // the first node's first header row stays
+  };
+  for (const Step& s : steps) {
+    Key(s.key);
+    EXPECT_EQ(Focused(), s.node);
+    EXPECT_EQ(tl->GetFocusedAbsoluteColumn(), s.column);
+  }
+}
+
 TEST_F(Input, PagesMoveToTheEdgeOfTheScreenThenByAPage) {
   tl->SetHeight(150);
   tl->CalcRowCount();

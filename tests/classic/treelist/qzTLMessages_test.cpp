@@ -61,6 +61,8 @@ TEST_F(Messages, FramesOfTheLooksAndBorders) {
     tl->SetLookAndFeel(c.look);
     tl->RecreateWnd();
     tl->HandleNeeded();
+    EXPECT_EQ(GetWindowLongPtr(tl->Handle(), GWL_STYLE) & (WS_CLIPCHILDREN | WS_TABSTOP), WS_CLIPCHILDREN | WS_TABSTOP);
+    EXPECT_EQ((GetWindowLongPtr(tl->Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE) != 0, c.border == bsSingle && c.look == lfStandard);
     EXPECT_EQ(tl->Width() - tl->ClientWidth(), 2 * c.frame);
     EXPECT_EQ(tl->Height() - tl->ClientHeight(), 2 * c.frame);
   }

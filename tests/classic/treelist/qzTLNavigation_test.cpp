@@ -82,6 +82,14 @@ TEST_F(Navigation, AMillionRowsScrollByLinePageThumbTopAndBottom) {
     EXPECT_EQ(Bar(SB_VERT).nPos, s.top) << "the bar follows";
   }
 
+  // A notch of the wheel: the system's wheel lines, one line each.
+  const TPoint middle = tl->ClientToScreen(TPoint(50, 100));
+  InputMouseMove(middle);
+  InputMouseWheel(middle, -120);
+  Application->ProcessMessages();
+  EXPECT_EQ(tl->GetTopIndex(), Mouse->WheelScrollLines());
+  Scroll(WM_VSCROLL, SB_TOP);
+
   // The thumb dragged half-way down: a position beyond 16 bits comes from the bar.
   const HWND h = tl->Handle();
   const TRect bar = ScrollBarRect(h, SB_VERT);
