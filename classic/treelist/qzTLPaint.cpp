@@ -1086,15 +1086,25 @@ void TCustomqzTreeList::DrawEditorCell(TCanvas* ACanvas, const TRect& ARect, TBi
   fill(brush, color, textColor, 0, false);
   DrawCellByEditor(dc, ARect, Column, cell);
   DrawSearchHighlight(dc, ARect, ANode, Column, AFocused, Kind, ALeftEdge, ARightEdge, [&](TColor bk, TColor tx) {
+    // The prefix is drawn over what is there, its characters on the
+    // highlight colour, so that only the typed part stands out.
     HBRUSH highlight = CreateSolidBrush(Rgb(bk));
     fill(highlight, bk, tx, static_cast<int>(Utf8Length(fSearchText)), true);
-    try {
-      DrawCellByEditor(dc, ARect, Column, cell);
-    } catch (...) {
-      DeleteObject(highlight);
-      throw;
-    }
-    DeleteObject(highlight);
+    cell.Transparent = true;
+    const int oldMode = SetBkMode(dc, OPAQUE);
+    struct Restore {
+      HDC dc;
+      int mode;
+      HBRUSH brush;
+      TqzTreeListCellViewData& cell;
+      ~Restore() {
+        SetBkMode(dc, mode);
+        DeleteObject(brush);
+        cell.Transparent = false;
+        cell.Brush = nullptr;
+      }
+    } restore{dc, oldMode, highlight, cell};
+    DrawCellByEditor(dc, ARect, Column, cell);
   });
 }
 

@@ -382,6 +382,116 @@ TEST_F(Paint, OutlookRowsWithChildrenStartOnePixelLowerWithoutGrid) {
   EXPECT_EQ(Px(x, RowTop(vi, b) + 2), Rgb(tl->Color())) << "a row without children";
 }
 
+TEST_F(Paint, InvertSelectHighlightsTheFocusedRowButTheFocusedCell) {
+  tl->SetOptions(tl->Options() - TqzTreeListOptions{aoRowSelect});
+  b->SetFocused(true);
+  tl->SetFocusedColumn(0);
+  tl->SetFocus();
+  Application->ProcessMessages();
+  struct Case {
+    bool invert;
+    COLORREF first, second;
+  } cases[] = {{false, Rgb(clHighlight), Rgb(clWindow)}, {true, Rgb(clWindow), Rgb(clHighlight)}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.invert ? "invert select" : "single select");
+    tl->SetOptionsEx(k.invert ? tl->OptionsEx() + TqzTreeListOptionsEx{aoInvertSelect}
+                              : tl->OptionsEx() - TqzTreeListOptionsEx{aoInvertSelect});
+    const TTreeListViewInfo vi = Layout();
+    const int top = RowTop(vi, b), y = top + RowHeight(vi, b) / 2;
+    Render();
+    Save("invert");
+    EXPECT_EQ(Px(vi.Headers[0].HeaderRect.Right - 6, y), k.first);
+    EXPECT_EQ(Px(vi.Headers[1].HeaderRect.Right - 6, y), k.second);
+    // The focus rectangle: every other pixel of its edge inverted. Single
+    // select frames the focused cell, invert select the whole row.
+    int imagesLeft = 0, textLeft = 0;
+    tl->GetTreeIndents(b, imagesLeft, textLeft);
+    int inCell = 0, inRow = 0;
+    for (int x = vi.Rows.Left + textLeft + 4; x < vi.Rows.Left + textLeft + 24; ++x)
+      inCell += Px(x, top) != k.first;
+    for (int x = vi.Headers[1].HeaderRect.Left + 4; x < vi.Headers[1].HeaderRect.Left + 24; ++x)
+      inRow += Px(x, top) != k.second;
+    EXPECT_EQ(inCell, 10);
+    EXPECT_EQ(inRow, k.invert ? 10 : 0);
+  }
+}
+
+TEST_F(Paint, TheIncrementalSearchHighlightsTheTypedPrefix) {
+  tl->SetOptions(tl->Options() - TqzTreeListOptions{aoRowSelect});
+  tl->SetOptionsEx(tl->OptionsEx() + TqzTreeListOptionsEx{aoInvertSelect});
+  b->SetFocused(true);
+  tl->SetFocusedColumn(1);
+  tl->SetFocus();
+  Application->ProcessMessages();
+  const TTreeListViewInfo vi = Layout();
+  const TRect cell(vi.Headers[1].HeaderRect.Left, RowTop(vi, b), vi.Headers[1].HeaderRect.Right, RowTop(vi, b) + 16);
+  auto count = [&](COLORREF colour, int from, int to) {
+    int n = 0;
+    for (int y = cell.Top + 2; y < cell.Bottom - 2; ++y)
+      for (int x = from; x < to; ++x) n += Px(x, y) == colour;
+    return n;
+  };
+  Render();
+  const int inkBefore = count(RGB(0, 0, 0), cell.Left + 2, cell.Left + 40);
+  struct Case {
+    TColor colour, text;
+    COLORREF back, ink;
+  } cases[] = {{clNone, clNone, RGB(0, 0, 0), RGB(255, 255, 255)}, {clYellow, clRed, RGB(255, 255, 0), RGB(255, 0, 0)}};
+  for (const Case& k : cases) {
+    tl->SetAutoSearchColor(k.colour);
+    tl->SetAutoSearchTextColor(k.text);
+    tl->SetSearch(1, "zw");
+    Render();
+    Save("search");
+    EXPECT_GT(count(k.back, cell.Left + 2, cell.Left + 20), 20) << "the prefix's background";
+    EXPECT_GT(count(k.ink, cell.Left + 2, cell.Left + 20), 5) << "the prefix's text";
+    EXPECT_EQ(count(k.back, cell.Left + 40, cell.Right - 4), 0) << "the rest is not highlighted";
+  }
+  tl->SetSearch(1, "");
+  Render();
+  EXPECT_EQ(count(RGB(0, 0, 0), cell.Left + 2, cell.Left + 40), inkBefore) << "an empty search highlights nothing";
+}
+
+TEST_F(Paint, AColumnWithItsOwnFontKeepsItsColourUnlessSelected) {
+  TFont font;
+  font.Assign(tl->Font());
+  font.SetColor(clRed);
+  c1->SetFont(&font);
+  b->SetFocused(true);
+  tl->SetFocus();
+  Application->ProcessMessages();
+  const TTreeListViewInfo vi = Layout();
+  auto count = [&](TqzTreeListNode* n, COLORREF colour) {
+    int k = 0;
+    for (int y = RowTop(vi, n); y < RowTop(vi, n) + RowHeight(vi, n); ++y)
+      for (int x = vi.Headers[1].HeaderRect.Left; x < vi.Headers[1].HeaderRect.Right; ++x) k += Px(x, y) == colour;
+    return k;
+  };
+  c->SetString(1, "drei");
+  Render();
+  EXPECT_GT(count(c, RGB(255, 0, 0)), 5) << "unselected: the column's colour";
+  EXPECT_EQ(count(b, RGB(255, 0, 0)), 0) << "selected: the highlight text colour";
+  EXPECT_GT(count(b, Rgb(clHighlightText)), 5);
+}
+
+TEST_F(Paint, ADragOverTheTreeListKeepsTheFocusedRowHighlighted) {
+  auto* other = new TEdit(form);
+  other->SetParent(form);
+  other->SetBounds(0, 300, 100, 24);
+  other->SetFocus();
+  Application->ProcessMessages();
+  b->SetFocused(true);
+  const TTreeListViewInfo vi = Layout();
+  const TPoint p(vi.Headers[1].HeaderRect.Right - 6, RowTop(vi, b) + 3);
+  Render();
+  EXPECT_EQ(Px(p.X, p.Y), Rgb(clWindow));
+  TObject dragged;
+  tl->SetActiveDragObject(&dragged);
+  Render();
+  EXPECT_EQ(Px(p.X, p.Y), Rgb(clHighlight));
+  tl->SetActiveDragObject(nullptr);
+}
+
 // ---------------------------------------------------------------------------
 // Drawing routines
 // ---------------------------------------------------------------------------
