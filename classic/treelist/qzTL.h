@@ -1033,7 +1033,6 @@ class TCustomqzTreeList : public TCustomqzContainer {
   // (-1: none) and the text typed so far.
   int SearchColumn() const { return fSearchColumn; }
   const String& SearchText() const { return fSearchText; }
-  void SetSearch(int Column, const String& Text);
   TColor AutoSearchColor() const { return fAutoSearchColor; }
   void SetAutoSearchColor(TColor Value) { SetColorField(fAutoSearchColor, Value); }
   TColor AutoSearchTextColor() const { return fAutoSearchTextColor; }
@@ -1285,6 +1284,8 @@ class TCustomqzTreeList : public TCustomqzContainer {
   void DrawSearchHighlight(HDC DC, const TRect& ARect, TqzTreeListNode* ANode, int Column, bool AFocused, int Kind,
                            bool ALeftEdge, bool ARightEdge, const std::function<void(TColor, TColor)>& Draw);
   int GridLineStart(const TTreeListViewInfo& VI, int Row);
+  // The pixel a grid line takes from the right of a header's cells.
+  int GridRightCut(const TTreeListViewInfo& VI, const TTreeListHeaderInfo& H);
   TPaintBrushes fBrushes;
   std::unique_ptr<TBitmap> fDrawBitmap;
   TqzTreeListCellViewData fCellPaint;
@@ -1338,6 +1339,12 @@ void DrawFooterCellFrame(HDC DC, const TRect& R, int Look);
 void DrawCornerButton(HDC DC, const TRect& R, HBRUSH Brush, int Look, bool Pressed);
 void DrawFilterCloseButton(HDC DC, const TRect& R, bool Hot, bool Pressed);
 bool SameTextUpper(const String& A, const String& B);
+// Move what is on the screen when LeftCoord (DeltaX across: the scroll area)
+// or the top row (DeltaY down: the rows with their indicator cells) changes;
+// the uncovered strip repaints. A vertical move also repaints the dotted tree
+// lines, whose dots stay in step with the client area, not with the rows.
+void ScrollPictureHorz(TCustomqzTreeList* TreeList, int DeltaX);
+void ScrollPictureVert(TCustomqzTreeList* TreeList, int DeltaY);
 [[noreturn]] void RaiseTreeListError(const String& Message);
 
 // The unit's shared resources, made by qzTLInitialization and freed by

@@ -18,11 +18,6 @@ void FillSolid(HDC DC, const TRect& R, TColor Color) {
   DeleteObject(b);
 }
 
-void Line(HDC DC, int X1, int Y1, int X2, int Y2) {
-  MoveToEx(DC, X1, Y1, nullptr);
-  LineTo(DC, X2, Y2);
-}
-
 UINT AlignmentFlags(TAlignment Alignment) {
   switch (Alignment) {
     case taRightJustify: return DT_RIGHT;
@@ -265,12 +260,10 @@ void DrawIndicatorCell(HDC DC, const TRect& R, const TRect& Clip, int Look, int 
       DrawUltraFlatCellFrame(dc, r, Brush);
     else
       DrawHeaderFrame(dc, r, Brush, Look, 0, false);
-    if (Kind > 0 && qzTLIndicatorImages()) {
-      TCanvas canvas;
-      canvas.SetHandle(dc);
-      DrawImageCentered(&canvas, rect, qzTLIndicatorImages(), Kind - 1);
-      canvas.SetHandle(nullptr);
-    }
+    TCustomImageList* glyphs = qzTLIndicatorImages();
+    if (glyphs && Kind > 0 && Kind <= glyphs->Count())
+      DrawImageListItem(dc, (rect.Left + rect.Right - glyphs->Width()) / 2,
+                        (rect.Top + rect.Bottom - glyphs->Height()) / 2, glyphs, Kind - 1);
   });
 }
 
@@ -300,14 +293,16 @@ void PaintCellText(HDC DC, const TRect& R, HBRUSH Brush, bool Opaque, bool Tall,
     const UINT oldAlign = SetTextAlign(DC, align);
     const COLORREF oldBk = SetBkColor(DC, rgb);
     const int oldMode = Opaque ? SetBkMode(DC, OPAQUE) : GetBkMode(DC);
-    ExtTextOut(DC, x, y, ETO_CLIPPED | (Opaque ? 0 : ETO_OPAQUE), &textRect, text, nullptr);
+    const UINT options = Opaque ? UINT(ETO_CLIPPED) : UINT(ETO_CLIPPED | ETO_OPAQUE);
+    ExtTextOut(DC, x, y, options, &textRect, text, nullptr);
     SetBkMode(DC, oldMode);
     SetBkColor(DC, oldBk);
     SetTextAlign(DC, oldAlign);
     return;
   }
-  UINT flags = AlignmentFlags(Alignment) | DT_NOPREFIX | DT_EXPANDTABS |
-               (MultiLine ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER) | (EndEllipsis ? DT_END_ELLIPSIS : 0);
+  UINT flags = AlignmentFlags(Alignment) | DT_NOPREFIX | DT_EXPANDTABS;
+  flags |= MultiLine ? UINT(DT_WORDBREAK) : UINT(DT_SINGLELINE | DT_VCENTER);
+  if (EndEllipsis) flags |= DT_END_ELLIPSIS;
   Buffered(DC, R, R, UseBitmap ? Bitmap : nullptr, [&](HDC dc, const TRect& rect) {
     FillRect(dc, rect, Brush);
     TRect r = rect;

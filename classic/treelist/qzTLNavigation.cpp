@@ -239,10 +239,8 @@ void TCustomqzTreeList::SetTopIndex(int Index) {
     Invalidate();
     return;
   }
-  TRect area = rows;
-  area.Left = ClientRect().Left;  // the indicator moves with its rows
   HideDragFeedback();
-  ScrollWindowEx(Handle(), 0, distance, &area, &area, nullptr, nullptr, SW_INVALIDATE);
+  ScrollPictureVert(this, distance);
   ShowDragFeedback();
   InvalidateNode(fFocusedNode, false);
 }
@@ -354,10 +352,8 @@ void TCustomqzTreeList::SetLeftCoord(int Value) {
     if (fShowFooter || std::abs(distance) > visible || GetLeftFixedBandIndex() >= 0 || GetRightFixedBandIndex() >= 0) {
       Invalidate();
     } else {
-      TRect area = GetScrollAreaRect();
-      area.Bottom = GetRowsAreaRect().Bottom;
       HideDragFeedback();
-      ScrollWindowEx(Handle(), distance, 0, &area, &area, nullptr, nullptr, SW_INVALIDATE);
+      ScrollPictureHorz(this, distance);
       ShowDragFeedback();
     }
   }

@@ -24,6 +24,10 @@ void FreeBrush(HBRUSH& Brush) {
 struct TGridLines {
   std::vector<TPoint> Points;
   std::vector<DWORD> Counts;
+  void Reserve(size_t Lines) {
+    Points.reserve(Lines * 2);
+    Counts.reserve(Lines);
+  }
   void Vert(int X, int Top, int Bottom) {
     if (Bottom <= Top) return;
     Points.push_back(TPoint(X, Top));
@@ -99,12 +103,6 @@ void TCustomqzTreeList::HideDragFeedback() { ++fHideDragFeedbackLock; }
 
 void TCustomqzTreeList::ShowDragFeedback() {
   if (fHideDragFeedbackLock > 0) --fHideDragFeedbackLock;
-}
-
-void TCustomqzTreeList::SetSearch(int Column, const String& Text) {
-  fSearchColumn = Column;
-  fSearchText = Column < 0 ? String() : Text;
-  if (HandleAllocated() && fFocusedNode) InvalidateNode(fFocusedNode, false);
 }
 
 bool TCustomqzTreeList::HasPaintFocus() {
@@ -305,12 +303,12 @@ void TCustomqzTreeList::PaintBandPanel(const TTreeListViewInfo& VI) {
   if (VI.LeftFixedIndex >= 0)
     FillRect(dc,
              TRect(VI.LeftFixedBand.Right - fFixedBandLineWidth, VI.LeftFixedBand.Top, VI.LeftFixedBand.Right,
-                   VI.HeaderPanel.Bottom),
+                   VI.LeftFixedBand.Bottom),
              fBrushes.FixedLine);
   if (VI.RightFixedIndex >= 0)
     FillRect(dc,
              TRect(VI.RightFixedBand.Left, VI.RightFixedBand.Top, VI.RightFixedBand.Left + fFixedBandLineWidth,
-                   VI.HeaderPanel.Bottom),
+                   VI.RightFixedBand.Bottom),
              fBrushes.FixedLine);
 }
 
@@ -398,7 +396,7 @@ void TCustomqzTreeList::PaintNewItemRow(const TTreeListViewInfo& VI) {
     const TTreeListHeaderInfo& h = VI.Headers[i];
     const int top = VI.NewItemRow.Top + fCurrentRowHeight * h.RowIndex;
     TRect cell(h.HeaderRect.Left, top, h.HeaderRect.Right, top + fCurrentRowHeight * h.RowCount - (grid ? 1 : 0));
-    if (grid) --cell.Right;
+    cell.Right -= GridRightCut(VI, h);
     UnionRect(rowPart, rowPart, cell);
     if (!RectVisible(dc, cell)) continue;
     const bool isFocusedColumn = h.AbsoluteIndex == focusedColumn;
@@ -416,12 +414,12 @@ void TCustomqzTreeList::PaintNewItemRow(const TTreeListViewInfo& VI) {
     if (!cellBrush) cellBrush = fBrushes.Window;
     SetTextColor(dc, Rgb(text));
     SetBkColor(dc, Rgb(bk));
-    DrawEditorCell(Canvas(), cell, fDrawBitmap.get(), nullptr, h.AbsoluteIndex, selected,
+    DrawEditorCell(Canvas(), cell, fDrawBitmap.get(), fFocusedNode, h.AbsoluteIndex, selected,
                    focusedRow && isFocusedColumn, bk, text, brush, h.RowCount > 1 || h.MultiLine, 2, h.FirstOfAll,
                    h.LastOfBandRow, cellColor, cellBrush);
     if (focusedRow && isFocusedColumn && selected && !IsRowSelect() && !IsInvertSelect())
       DrawFocusRectByRule(dc, cell);
-    if (grid) lines.Vert(cell.Right, cell.Top, cell.Bottom + 1);
+    if (grid && GridRightCut(VI, h) > 0) lines.Vert(cell.Right, cell.Top, cell.Bottom + 1);
   }
   if (focusedRow && (IsRowSelect() || IsInvertSelect()) && !rowPart.IsEmpty()) {
     TRect r = rowPart;
@@ -529,6 +527,16 @@ void TCustomqzTreeList::PaintFilterPanel(const TTreeListViewInfo& VI) {
 // Rows
 // ---------------------------------------------------------------------------
 
+int TCustomqzTreeList::GridRightCut(const TTreeListViewInfo& VI, const TTreeListHeaderInfo& H) {
+  if (fShowGrid && fShowPreviewGrid) {
+    // A fixed band's separator stands right of the last cells before it.
+    const bool besideFixedLine = H.Last && ((VI.LeftFixedIndex >= 0 && H.BandIndex == VI.LeftFixedIndex) ||
+                                            (VI.RightFixedIndex > 0 && H.BandIndex == VI.RightFixedIndex - 1));
+    return besideFixedLine ? 0 : 1;
+  }
+  return fShowGrid && H.Last && H.BandIndex == GetVisibleBandCount() - 1 ? 1 : 0;
+}
+
 int TCustomqzTreeList::GridLineStart(const TTreeListViewInfo& VI, int Row) {
   const TTreeListRowInfo& row = VI.RowInfos[static_cast<size_t>(Row)];
   const TqzTreeListNode* node = row.Node;
@@ -605,12 +613,10 @@ void TCustomqzTreeList::PaintRows(const TTreeListViewInfo& VI) {
       const bool children = node->GetCount() > 0;
       const int O = !standard && !fShowGrid && children ? 1 : 0;
       const int slots = children || standard ? v + 1 : v;
-      const int s = GridLineStart(VI, i);
       for (int k = 0; k < slots; ++k) {
         const int x = treeLeft + k * LI;
         TRect slot(x, top + (k == slots - 1 ? O : 0), x + LI - 1 + (!fShowGrid && standard ? 1 : 0),
                    slotBottom(row, top, k));
-        if (x + LI <= VI.Rows.Left + s - shift || !fShowGrid) slot.Bottom -= gridW;
         HBRUSH b = fBrushes.Window;
         if (!standard) {
           const int own = children ? v : v - 1;
@@ -635,7 +641,7 @@ void TCustomqzTreeList::PaintRows(const TTreeListViewInfo& VI) {
           if (!last) rect(c, m + 5, c + 1, rowBottom);
         } else {
           int lineTop = firstOfTree ? m : top;
-          if (i > 0 && fImages && node->Parent() && node->GetIndex() == 0 &&
+          if (i > 0 && fImages && node->Parent() && node->Parent()->GetFirstChild() == node &&
               VI.RowInfos[static_cast<size_t>(i - 1)].Node == node->Parent())
             lineTop -= (VI.RowInfos[static_cast<size_t>(i - 1)].RowHeight - fImageSize.cy) / 2;
           rect(c, lineTop, c + 1, last ? m + 1 : rowBottom);
@@ -715,6 +721,7 @@ void TCustomqzTreeList::PaintRows(const TTreeListViewInfo& VI) {
   const bool invert = IsInvertSelect();
   const int dataEnd = VI.RightFixedIndex >= 0 ? std::min(VI.DataRight + 1, VI.Rows.Right) : VI.DataRight + 1;
   TGridLines lines;
+  lines.Reserve(static_cast<size_t>(VI.RowCount()) * (VI.Headers.size() + VI.EmptyBands.size() + 8));
   auto isScrollable = [&](int Band) { return Band != VI.LeftFixedIndex && Band != VI.RightFixedIndex; };
   auto addVert = [&](int Band, int X, int Top, int Bottom) {
     if (overflow && isScrollable(Band) && (X < scrollArea.Left || X >= scrollArea.Right)) return;
@@ -749,7 +756,7 @@ void TCustomqzTreeList::PaintRows(const TTreeListViewInfo& VI) {
         if (VI.RightFixedIndex >= 0) cell.Right = std::min(cell.Right, VI.RightFixedBand.Left);
         HBRUSH brush;
         TColor text, bk;
-        GetCellColors(rowSelected && (!fHideSelection || HasPaintFocus()), node, true, -1, -1, brush, text, bk);
+        GetCellColors(rowSelected, node, true, -1, -1, brush, text, bk);
         SetTextColor(dc, Rgb(text));
         SetBkColor(dc, Rgb(bk));
         const int column = VI.Headers.empty() ? -1 : VI.Headers.front().AbsoluteIndex;
@@ -777,15 +784,8 @@ void TCustomqzTreeList::PaintRows(const TTreeListViewInfo& VI) {
           if (h.BandIndex == 0 && cell.Left < textStart) cell.Left = textStart;
           cell.Bottom = cell.Top + fCurrentRowHeight * h.RowCount;
           if (fHeaderPanelRowCount == 1) cell.Bottom = cellsBottom;
-          const bool besideFixedLine =
-              h.Last && ((VI.LeftFixedIndex >= 0 && h.BandIndex == VI.LeftFixedIndex) ||
-                         (VI.RightFixedIndex > 0 && h.BandIndex == VI.RightFixedIndex - 1));
-          if (gridAndPreview) {
-            if (!besideFixedLine) --cell.Right;
-            if (fHeaderPanelRowCount == 1 ? row.PreviewLineCount == 0 : true) cell.Bottom -= 1;
-          } else if (fShowGrid && h.Last && h.BandIndex == lastBand) {
-            --cell.Right;
-          }
+          cell.Right -= GridRightCut(VI, h);
+          if (gridAndPreview && (fHeaderPanelRowCount > 1 || row.PreviewLineCount == 0)) cell.Bottom -= 1;
           const bool isFocusedColumn = h.AbsoluteIndex == focusedColumn;
           if (!cell.IsEmpty() && RectVisible(dc, cell)) {
             const bool selected = IsCellDrawnSelected(row.Selected, focusedRow, isFocusedColumn);
@@ -815,7 +815,7 @@ void TCustomqzTreeList::PaintRows(const TTreeListViewInfo& VI) {
             if (!filler.IsEmpty()) FillRect(dc, filler, brush);
           }
           if (gridAndPreview) {
-            if (!besideFixedLine) addVert(h.BandIndex, cell.Right, cell.Top - O, cell.Bottom + 1);
+            if (GridRightCut(VI, h) > 0) addVert(h.BandIndex, cell.Right, cell.Top, cell.Bottom + 1);
             if (fHeaderPanelRowCount > 1) lines.Horz(cell.Bottom, cell.Left, cell.Right + 1);
           }
         }
@@ -915,6 +915,30 @@ void TCustomqzTreeList::PaintRows(const TTreeListViewInfo& VI) {
 }
 
 // ---------------------------------------------------------------------------
+// Scrolling the picture
+// ---------------------------------------------------------------------------
+
+void ScrollPictureHorz(TCustomqzTreeList* TreeList, int DeltaX) {
+  if (!TreeList->HandleAllocated() || DeltaX == 0) return;
+  const TRect area = TreeList->GetScrollAreaRect();
+  ScrollWindowEx(TreeList->Handle(), DeltaX, 0, &area, &area, nullptr, nullptr, SW_INVALIDATE);
+}
+
+void ScrollPictureVert(TCustomqzTreeList* TreeList, int DeltaY) {
+  if (!TreeList->HandleAllocated() || DeltaY == 0) return;
+  const TRect rows = TreeList->GetRowsAreaRect();
+  TRect area = rows;
+  area.Left = TreeList->ClientRect().Left;  // the indicator cells move with their rows
+  ScrollWindowEx(TreeList->Handle(), 0, DeltaY, &area, &area, nullptr, nullptr, SW_INVALIDATE);
+  if (TreeList->PaintStyle() != psStandard || TreeList->TreeLineStyle() != tlDot) return;
+  int right = rows.Left + TreeList->GetGroupIndent();
+  if (TreeList->GetVisibleBandCount() > 0) right += TreeList->GetBandDisplayWidth(0);
+  if (TreeList->GetLeftFixedBandIndex() < 0) right -= TreeList->LeftCoord();
+  const TRect tree(rows.Left, rows.Top, std::max(rows.Left, right), rows.Bottom);
+  InvalidateRect(TreeList->Handle(), &tree, false);
+}
+
+// ---------------------------------------------------------------------------
 // Cells
 // ---------------------------------------------------------------------------
 
@@ -979,12 +1003,16 @@ void TCustomqzTreeList::DrawCell(TCanvas* ACanvas, const TRect& ARect, TBitmap* 
       if (ASelected) ACanvas->Font()->SetColor(TColor(dcText));
     }
   }
-  const COLORREF oldBk = GetBkColor(dc);
-  struct BkRestore {
+  struct DCRestore {
     HDC dc;
-    COLORREF bk;
-    ~BkRestore() { SetBkColor(dc, bk); }
-  } bkRestore{dc, oldBk};
+    COLORREF bk, text;
+    HGDIOBJ font;
+    ~DCRestore() {
+      SetBkColor(dc, bk);
+      SetTextColor(dc, text);
+      SelectObject(dc, font);
+    }
+  } dcRestore{dc, GetBkColor(dc), dcText, GetCurrentObject(dc, OBJ_FONT)};
   TColor color = ABkColor;
   HBRUSH brush = ABrush;
   bool done = false;
@@ -1075,7 +1103,7 @@ void TCustomqzTreeList::DrawEditorCell(TCanvas* ACanvas, const TRect& ARect, TBi
     cell.MultiLine = AMultiLine;
     cell.InvertedText = Inverted;
     cell.EndEllipsis = IsDrawEndEllipsis();
-    cell.Node = ANode;
+    cell.Node = Kind == 2 ? nullptr : ANode;
     cell.NoValues = Kind == 2 && !NewItemRowHasValues();
     cell.SelectionColor = AFocused ? fHighlightColor : fHideSelectionColor;
     cell.CellBrush = ACellBrush;

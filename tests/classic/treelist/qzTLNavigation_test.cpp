@@ -138,6 +138,9 @@ TEST_F(Navigation, TheTopRowIsClampedSoThatTheLastPageIsFull) {
 }
 
 TEST_F(Navigation, AShortScrollMovesTheScreenALongOneRepaintsIt) {
+  // Solid tree lines: dotted ones repaint the tree area as well (the
+  // painting tests show why).
+  tl->SetTreeLineStyle(tlSolid);
   Fill(300);
   const int h = tl->DefaultRowHeight();
   tl->SetFocusedNodeColumn(tl->GetAbsoluteNode(250), 0, false);  // off the screen

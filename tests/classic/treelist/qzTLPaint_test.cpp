@@ -23,7 +23,19 @@ class TPaintedTreeList : public TCustomqzTreeListControl {
   void GetPreviewText(const TqzTreeListNode* Node, String& Text) override {
     Text = Node->GetCount() == 0 ? "vorschau" : "";
   }
-  bool ThrowInCustomDraw = false;
+  bool IsLevelFooter(int Level) override { return Level == 0; }
+  bool IsExistRowFooterCell(const TqzTreeListNode*, int Column, int) override { return Column == 1; }
+  void GetFooterCellText(const TqzTreeListNode*, int, int, String& Text) override { Text = "Summe"; }
+  bool IsFilterPanelVisible() override { return FilterShown; }
+  bool HasFilterCriteria() override { return Filtered; }
+  void GetFilterText(String& Text) override { Text = "Sätze > 10"; }
+  bool NewItemRowHasValues() override { return NewItemValues; }
+  void DrawCellByEditor(HDC DC, const TRect& Rect, int Column, TqzTreeListCellViewData& Cell) override {
+    if (!Cell.Node) NoValuesSeen.push_back(Cell.NoValues);
+    TCustomqzTreeListControl::DrawCellByEditor(DC, Rect, Column, Cell);
+  }
+  bool FilterShown = false, Filtered = false, NewItemValues = true;
+  std::vector<bool> NoValuesSeen;
 };
 
 class Paint : public ::testing::Test {
@@ -440,16 +452,23 @@ TEST_F(Paint, TheIncrementalSearchHighlightsTheTypedPrefix) {
   for (const Case& k : cases) {
     tl->SetAutoSearchColor(k.colour);
     tl->SetAutoSearchTextColor(k.text);
-    tl->SetSearch(1, "zw");
+    tl->EndSearch();
+    ASSERT_TRUE(tl->StartSearch(1, "zw"));
+    ASSERT_EQ(tl->FocusedNode(), b);
     Render();
     Save("search");
     EXPECT_GT(count(k.back, cell.Left + 2, cell.Left + 20), 20) << "the prefix's background";
     EXPECT_GT(count(k.ink, cell.Left + 2, cell.Left + 20), 5) << "the prefix's text";
     EXPECT_EQ(count(k.back, cell.Left + 40, cell.Right - 4), 0) << "the rest is not highlighted";
   }
-  tl->SetSearch(1, "");
+  tl->EndSearch();
+  tl->StartSearch(1, "");
   Render();
   EXPECT_EQ(count(RGB(0, 0, 0), cell.Left + 2, cell.Left + 40), inkBefore) << "an empty search highlights nothing";
+  int inverted = 0;
+  for (int x = cell.Left + 40; x < cell.Left + 60; ++x) inverted += Px(x, cell.Top) != Rgb(clWindow);
+  EXPECT_EQ(inverted, 10) << "but the cell keeps its focus rectangle";
+  tl->EndSearch();
 }
 
 TEST_F(Paint, AColumnWithItsOwnFontKeepsItsColourUnlessSelected) {
@@ -490,6 +509,139 @@ TEST_F(Paint, ADragOverTheTreeListKeepsTheFocusedRowHighlighted) {
   Render();
   EXPECT_EQ(Px(p.X, p.Y), Rgb(clHighlight));
   tl->SetActiveDragObject(nullptr);
+}
+
+TEST_F(Paint, RowFootersCloseALevelUnderItsLastNode) {
+  tl->SetShowRowFooter(true);
+  const TTreeListViewInfo vi = Layout();
+  const int top = RowTop(vi, a2), h = RowHeight(vi, a2);
+  ASSERT_GT(h, tl->DefaultRowHeight()) << "a2 carries the footer of a's level";
+  const int footerTop = top + h - tl->RowFooterSize();
+  struct Case {
+    bool root;
+    int left;  // where the footer starts: one level indent in, or at the rows' left edge without root
+  } cases[] = {{true, vi.Rows.Left + tl->LevelIndent()}, {false, vi.Rows.Left}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.root ? "with root" : "without root");
+    tl->SetShowRoot(k.root);
+    Render();
+    Save("rowfooter");
+    EXPECT_EQ(Px(k.left + 1, footerTop + 1), Rgb(tl->RowFooterColor()));
+    if (k.left > vi.Rows.Left) {
+      EXPECT_EQ(Px(k.left - 2, footerTop + 1), Rgb(tl->Color())) << "the indentation";
+    }
+    // The second column's footer cell: a sunken frame around the sum.
+    const TTreeListViewInfo now = Layout();
+    const int cellLeft = now.Headers[1].HeaderRect.Left + 1;
+    EXPECT_EQ(Px(cellLeft + 5, footerTop + 1), Rgb(clBtnShadow)) << "the frame's top edge";
+    int ink = 0;
+    for (int y = footerTop + 2; y < footerTop + tl->RowFooterSize() - 2; ++y)
+      for (int x = cellLeft + 2; x < cellLeft + 60; ++x) ink += Px(x, y) == Rgb(tl->RowFooterTextColor());
+    EXPECT_GT(ink, 10) << "the footer text";
+  }
+}
+
+TEST_F(Paint, ScrollingThePictureRepaintsTheDottedTreeLinesInTheirNewPhase) {
+  auto pending = [&] {
+    TRect r;
+    GetUpdateRect(tl->Handle(), &r, false);
+    return r;
+  };
+  const TRect rows = tl->GetRowsAreaRect();
+  const int treeRight = rows.Left + tl->GetBandDisplayWidth(0);
+  for (TqzTreeLineStyle style : {tlDot, tlSolid}) {
+    SCOPED_TRACE(style == tlDot ? "dotted" : "solid");
+    tl->SetTreeLineStyle(style);
+    Application->ProcessMessages();
+    ValidateRect(tl->Handle(), nullptr);
+    ScrollPictureVert(tl, -3);
+    const TRect r = pending();
+    EXPECT_EQ(r.Bottom, rows.Bottom) << "the strip uncovered at the bottom";
+    // The tree area reaches up to the rows' top; the strip alone is 3 high.
+    EXPECT_EQ(r.Top, style == tlDot ? rows.Top : rows.Bottom - 3);
+    EXPECT_GE(r.Right, treeRight);
+  }
+  // Scrolling by a row of odd height: what the window shows afterwards has
+  // its dots in step with the client area, moved pixels included.
+  tl->SetTreeLineStyle(tlDot);
+  tl->SetDefaultRowHeight(17);
+  for (int i = 0; i < 20; ++i) tl->Add()->SetString(0, "mehr");
+  UpdateWindow(tl->Handle());
+  Application->ProcessMessages();
+  tl->SetTopIndex(1);
+  ASSERT_EQ(tl->GetTopIndex(), 1);
+  UpdateWindow(tl->Handle());
+  Application->ProcessMessages();
+  HDC dc = GetDC(tl->Handle());
+  const int x = rows.Left + tl->LevelIndent() / 2 - 1;
+  const COLORREF line = Rgb(tl->TreeLineColor()), back = Rgb(tl->Color());
+  int outOfStep = 0;
+  for (int y = rows.Top; y < rows.Top + 17 * 8; ++y) {
+    const COLORREF px = GetPixel(dc, x, y);
+    const bool on = ((x + y + rows.Left + rows.Top) & 1) == 0;
+    if (px == line || px == back) outOfStep += px != (on ? line : back);
+  }
+  ReleaseDC(tl->Handle(), dc);
+  EXPECT_EQ(outOfStep, 0);
+  ValidateRect(tl->Handle(), nullptr);
+  ScrollPictureHorz(tl, -5);
+  const TRect area = tl->GetScrollAreaRect();
+  EXPECT_EQ(pending(), TRect(area.Right - 5, area.Top, area.Right, area.Bottom));
+}
+
+TEST_F(Paint, TheNewItemRowShowsTheInsertGlyphAndMarksCellsWithoutValues) {
+  tl->SetShowNewItemRow(true);
+  tl->SetShowIndicator(true);
+  const TTreeListViewInfo vi = Layout();
+  ASSERT_FALSE(vi.NewItemRow.IsEmpty());
+  auto starPixel = [&] {
+    const int x0 = (vi.NewItemRow.Left + vi.NewItemRow.Left + tl->IndicatorColumnWidth() - 8) / 2;
+    const int y0 = (vi.NewItemRow.Top + vi.NewItemRow.Bottom - 11) / 2;
+    return Px(x0 + 3, y0 + 5);
+  };
+  for (bool values : {true, false}) {
+    SCOPED_TRACE(values ? "with values" : "without values");
+    tl->NewItemValues = values;
+    tl->NoValuesSeen.clear();
+    Render();
+    Save("newitem");
+    EXPECT_EQ(starPixel(), RGB(0, 0, 0)) << "the insert glyph";
+    ASSERT_EQ(tl->NoValuesSeen.size(), 2u) << "one cell per column";
+    for (bool noValues : tl->NoValuesSeen) EXPECT_EQ(noValues, !values);
+  }
+  tl->SetShowIndicator(false);
+  const TTreeListViewInfo without = Layout();
+  Render();
+  EXPECT_EQ(without.Indicator.Width(), 0);
+  EXPECT_NE(Px(3, without.NewItemRow.Top + 5), Rgb(tl->HeaderColor())) << "no indicator cell beside it";
+}
+
+TEST_F(Paint, TheFilterPanelShowsItsCloseButtonOnlyWhileAFilterIsSet) {
+  tl->FilterShown = true;
+  tl->LayoutChanged();
+  const TTreeListViewInfo vi = Layout();
+  ASSERT_FALSE(vi.FilterPanel.IsEmpty());
+  auto firstInk = [&] {
+    for (int x = vi.FilterPanel.Left; x < vi.FilterPanel.Right; ++x)
+      for (int y = vi.FilterPanel.Top; y < vi.FilterPanel.Bottom; ++y)
+        if (Px(x, y) == Rgb(clBtnHighlight)) return x - vi.FilterPanel.Left;
+    return -1;
+  };
+  const int middle = vi.FilterPanel.Top + (vi.FilterPanel.Height() - 11) / 2 + 5;
+  Render();
+  Save("filter");
+  const int plain = firstInk();
+  EXPECT_GE(plain, 2) << "the text starts 2 pixels in";
+  EXPECT_LE(plain, 4);
+  EXPECT_EQ(Px(vi.FilterPanel.Left + 8, middle), Rgb(clBtnShadow)) << "no close button";
+  tl->Filtered = true;
+  Render();
+  Save("filtered");
+  EXPECT_EQ(firstInk(), plain + 18) << "the text moves right of the button";
+  EXPECT_EQ(Px(vi.FilterPanel.Left + 4, middle - 4), Rgb(clBtnFace)) << "the button's face";
+  int cross = 0;
+  for (int x = vi.FilterPanel.Left + 5; x < vi.FilterPanel.Left + 13; ++x) cross += Px(x, middle) == Rgb(clBtnText);
+  EXPECT_GE(cross, 2) << "the X crosses the middle";
 }
 
 // ---------------------------------------------------------------------------
@@ -545,7 +697,9 @@ TEST(TreeListDrawing, APressedHeaderMovesItsCaptionInTheStandardLookAndInvertsIn
     int textLeft = -1;
     for (const TDCRecord& rec : GetDCRecords(dc))
       if (!rec.Text.empty() && textLeft < 0) textLeft = rec.Rect.Left;
-    if (k.look == 0) EXPECT_EQ(textLeft, k.textLeft);
+    if (k.look == 0) {
+      EXPECT_EQ(textLeft, k.textLeft);
+    }
     DeleteDC(dc);
     // The inversion belongs to the button and to the buffered header.
     dc = CreateRecordingDC(200, 40, &fake);
