@@ -187,6 +187,8 @@ TkvCustomDataRelation::TkvCustomDataRelation(TkvCustomDataRelationList* ARelatio
 }
 
 TkvCustomDataRelation::~TkvCustomDataRelation() {
+  // The pattern leaves its relation.
+  if (TkvCustomDataController* detail = fDetailDataController) detail->SetMasterRelation(nullptr, -1);
   fDetailDataController = nullptr;
   auto& items = fRelationList->fItems;
   auto it = std::find(items.begin(), items.end(), this);

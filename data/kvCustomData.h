@@ -769,6 +769,7 @@ class TkvCustomDataProvider : public TObject {
 
   TkvCustomDataController* DataController() const { return fDataController; }
   TObject* CustomDataSource() const { return fCustomDataSource; }
+  void SetCustomDataSource(TObject* Value) { fCustomDataSource = Value; }
   int EditingRecordIndex() const { return fEditingRecordIndex; }
   int RecordBefore() const { return fRecordBefore; }
   int RecordAfter() const { return fRecordAfter; }
@@ -1667,12 +1668,53 @@ class TkvCustomDataController : public TPersistent {
   bool HasRelations() const { return fRelations != nullptr; }
   virtual int GetDefaultActiveRelationIndex() const { return 0; }
   virtual void DetailStructureChanged();
-  virtual void ResetMasterRelationOfDetails(TkvCustomDataRelation*) {}
+  virtual void ResetMasterRelationOfDetails(TkvCustomDataRelation* ARelation);
   // The record's detail state, created when some relation has a detail
   // controller; nil (and any old state freed) when none has.
   TkvDetailObject* GetDetailObject(int ARecordIndex);
   void ClearDetails(int ARecordIndex, int ARelationIndex);
   bool HasDetails(int ARecordIndex, int ARelationIndex);
+
+  // Master-detail: a controller attached to a relation without a master
+  // record is the relation's pattern; with one it is a detail clone.
+  TkvCustomDataRelation* GetMasterRelation() const { return fMasterRelation; }
+  int GetMasterRecordIndex() const { return fMasterRecordIndex; }
+  TkvCustomDataController* GetMasterDataController() const;
+  TkvCustomDataController* GetTopMasterDataController() const;
+  TkvCustomDataController* GetPatternDataController();
+  // 0 plain, 1 pattern, 2 detail clone.
+  int GetDetailState() const;
+  bool IsDetail() const { return fMasterRelation != nullptr; }
+  virtual void SetMasterRelation(TkvCustomDataRelation* ARelation, int AMasterRecordIndex);
+  void SetPatternRelation(TkvCustomDataRelation* ARelation, bool AIsPattern);
+  void SetIsPattern(bool Value);
+  // The object that shows a record's detail (a view owns it; the controller
+  // frees it when it clears the detail) and the controller inside it.
+  virtual TObject* CreateDetailLinkObject(TkvCustomDataRelation*, int) { return nullptr; }
+  virtual TkvCustomDataController* GetLinkObjectDataController(TObject*) const { return nullptr; }
+  virtual int GetDetailMode() const { return 0; }
+  TObject* GetDetailLinkObject(int ARecordIndex, int ARelationIndex);
+  TkvCustomDataController* GetDetailDataController(int ARecordIndex, int ARelationIndex);
+  bool IsDetailDataControllerExist(int ARecordIndex, int ARelationIndex);
+  int GetDetailActiveRelationIndex(int ARecordIndex);
+  void ChangeDetailActiveRelationIndex(int ARecordIndex, int ARelationIndex);
+  bool GetDetailExpanding(int ARecordIndex);
+  bool ChangeDetailExpanding(int ARecordIndex, bool AExpanded);
+  void CollapseDetails();
+  // -1: every relation of the record.
+  void ClearDetailLinkObjects(int ARecordIndex, int ARelationIndex);
+  // The link objects of every record.
+  void ClearDetails();
+  virtual bool CanChangeDetailExpanding(int ARecordIndex, bool AExpanded);
+  virtual void DoDetailExpanded(int ARecordIndex);
+  virtual void DoDetailCollapsed(int ARecordIndex);
+  bool HasDetailRecords(int ARecordIndex, int ARelationIndex);
+  void ResetDetailHasChildren();
+  void FocusDetails(int ARecordIndex);
+  virtual void ShiftDetailsAfterInsert(int ARecordIndex);
+  virtual void ShiftDetailsAfterDelete(int ARecordIndex);
+  virtual void RelationItemChanged(TObject* AItem);
+  void UpdateMasterDetails();
 
   TkvDataControllerOptions Options() const { return fOptions; }
   void SetOptions(TkvDataControllerOptions Value);
@@ -1881,7 +1923,7 @@ class TkvCustomDataController : public TPersistent {
   virtual bool CanSelectRow(int) { return true; }
   virtual bool CanChangeFocusedRow() { return true; }
   virtual bool SyncDetailFocus() const { return false; }
-  virtual void NotifyDetailsFocusChanging() {}
+  virtual bool NotifyDetailsFocusChanging();
   virtual int GetFocusedDataRecordIndex() const;
   virtual int GetCurrentRecordIndex() const { return GetFocusedRecordIndex(); }
   virtual void BeforeFocusedRowChange(int) {}
@@ -2101,6 +2143,11 @@ class TkvCustomDataController : public TPersistent {
   bool fAfterSummaryPending = false;
   TkvCustomDataRelation* fMasterRelation = nullptr;
   bool fIsPattern = false;
+  TkvCustomDataController* fCreatingDetail = nullptr;
+  bool fCreatingLinkObject = false;
+  bool fRecreatingLinkObject = false;
+  bool fChangingDetailExpanding = false;
+  void ReleaseDetails();
   bool fActive = false;
 
   int fBookmarkRecordIndex = -1;

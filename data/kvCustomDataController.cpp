@@ -34,6 +34,7 @@ TkvCustomDataController::~TkvCustomDataController() {
   fDestroying = true;
   delete fNotifier.Get();
   fNotifier.Reset();
+  ReleaseDetails();
   fSummary.reset();
   fFilter.reset();
   fFilters.reset();
@@ -143,10 +144,6 @@ TkvCustomDataRelationList* TkvCustomDataController::GetRelations() {
   return fRelations.get();
 }
 
-void TkvCustomDataController::DetailStructureChanged() {
-  if (!IsDestroying()) Changed(kvcfData);
-}
-
 TkvDetailObject* TkvCustomDataController::GetDetailObject(int ARecordIndex) {
   CheckRecordIndex(ARecordIndex);
   if (!fRelations || !fRelations->DetailField()) return nullptr;
@@ -154,10 +151,24 @@ TkvDetailObject* TkvCustomDataController::GetDetailObject(int ARecordIndex) {
   const Variant stored = fDataStorage->ValueOf(ARecordIndex, def);
   auto* detail = VarIsNull(stored) ? nullptr : VarToObject<TkvDetailObject>(stored);
   const int count = fRelations->GetCount();
+  // Details are possible when a relation of the pattern (this controller, or
+  // for a detail clone the pattern of its relation) has a detail controller.
+  TkvCustomDataController* pattern = GetPatternDataController();
+  TkvCustomDataRelationList* patternRelations = pattern->HasRelations() ? pattern->GetRelations() : nullptr;
+  auto hasDetailController = [&](int i) {
+    return patternRelations && i < patternRelations->GetCount() &&
+           patternRelations->Items(i)->DetailDataController() != nullptr;
+  };
   bool possible = false;
-  for (int i = 0; i < count && !possible; ++i) possible = fRelations->Items(i)->DetailDataController() != nullptr;
+  for (int i = 0; i < count && !possible; ++i) possible = hasDetailController(i);
   if (!possible) {
-    if (detail) fDataStorage->StoreValueOf(ARecordIndex, def, Variant::Null());
+    if (detail) {
+      for (int i = 0; i < detail->InfoCount(); ++i)
+        if (TkvDetailInfoObject* info = detail->InfoObject(i); info && info->LinkObject)
+          if (TkvCustomDataController* dc = GetLinkObjectDataController(info->LinkObject))
+            dc->SetMasterRelation(nullptr, -1);
+      fDataStorage->StoreValueOf(ARecordIndex, def, Variant::Null());
+    }
     return nullptr;
   }
   if (!detail) {
@@ -168,9 +179,9 @@ TkvDetailObject* TkvCustomDataController::GetDetailObject(int ARecordIndex) {
   }
   detail->GrowTo(count);
   detail->ActiveRelationIndex = std::clamp(detail->ActiveRelationIndex, 0, count - 1);
-  if (!fRelations->Items(detail->ActiveRelationIndex)->DetailDataController()) {
+  if (!hasDetailController(detail->ActiveRelationIndex)) {
     for (int i = 0; i < count; ++i) {
-      if (fRelations->Items(i)->DetailDataController()) {
+      if (hasDetailController(i)) {
         detail->ActiveRelationIndex = i;
         break;
       }
@@ -444,6 +455,7 @@ int TkvCustomDataController::AppendStorageRecord() {
 int TkvCustomDataController::InsertStorageRecord(int AIndex) {
   if (AIndex < 0 || AIndex > GetRecordCount()) throw EkvInvalidDataControllerOperation(kvSRecordIndexError);
   fDataStorage->InsertRecordAt(AIndex);
+  ShiftDetailsAfterInsert(AIndex);
   DataChanged(dckRecordsAdded, -1, AIndex);
   return AIndex;
 }
@@ -452,6 +464,7 @@ void TkvCustomDataController::DeleteRecord(int ARecordIndex) {
   BeforeRecordsChange(ARecordIndex);
   if (ARecordIndex == fProvider->EditingRecordIndex()) fProvider->ResetEditing();
   fDataStorage->RemoveRecord(ARecordIndex);
+  ShiftDetailsAfterDelete(ARecordIndex);
   CheckEditingRecordOnDelete(ARecordIndex);
   if (ARecordIndex == fNewItemRecordIndex) fNewItemRecordIndex = 0;
   DataChanged(dckRecordsRemoved, -1, ARecordIndex);
@@ -751,6 +764,7 @@ void TkvCustomDataController::DataChanged(TkvDataChangeKind AKind, int AItemInde
   if (AKind == dckAll && IsStructureReloadNeeded()) UpdateFields(false);
   fInfo->RequestRecordsChanged();
   CheckChanges();
+  UpdateMasterDetails();
 }
 
 void TkvCustomDataController::ResetDataChangeInfo() {
@@ -818,6 +832,7 @@ void TkvCustomDataController::NotifyChanges() {
     }
     fInSortingChangedEvent = false;
   }
+  if ((flags & kvcfPatternFocus) && GetDetailState() == 2) GetPatternDataController()->UpdateFocusing();
 }
 
 void TkvCustomDataController::DoFocusedChanged() {
@@ -855,6 +870,7 @@ void TkvCustomDataController::DoDataChanged() {
     return;
   }
   fDataChangedEventPending = false;
+  if (IsPattern()) return;
   if ((fChangeKind == dckValue || fChangeKind == dckRecord) &&
       (fChangeRecordIndex >= 0 || (fNewItemRecordIndex != 0 && fChangeRecordIndex == fNewItemRecordIndex)) &&
       fOnRecordChanged)

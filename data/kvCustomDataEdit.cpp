@@ -963,11 +963,15 @@ void TkvCustomDataController::ResetData() {
   DataReset();
 }
 
-void TkvCustomDataController::DataReset() { AfterDataReset(); }
+void TkvCustomDataController::DataReset() {
+  if (GetDetailState() == 2) Changed(kvcfPatternFocus);
+  AfterDataReset();
+}
 
 void TkvCustomDataController::SetActive(bool Value) {
   fActive = Value;
   CheckStructure(fProvider->IsActive());
+  UpdateMasterDetails();
 }
 
 void TkvCustomDataController::ProviderStateChanged() { CheckStructure(fProvider->IsActive()); }

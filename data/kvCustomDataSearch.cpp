@@ -305,6 +305,14 @@ void TkvDetailKeys::SaveKeys() {
     info->Key = controller->GetKeyFieldValues(record, fKeyFields);
     info->ActiveRelationIndex = detail->ActiveRelationIndex;
     AddKeyInfo(info);
+    // The expanded detail's own state, when its controller is one of the master's kind.
+    if (info->ActiveRelationIndex >= 0 && controller->IsDetailDataControllerExist(record, info->ActiveRelationIndex)) {
+      TkvCustomDataController* dc = controller->GetDetailDataController(record, info->ActiveRelationIndex);
+      if (dc && dc->InheritsFrom(controller->ClassType())) {
+        info->SaveObject = new TkvSaveObject();
+        info->SaveObject->Save(dc);
+      }
+    }
   }
 }
 
@@ -316,8 +324,13 @@ void TkvDetailKeys::RestoreKeys() {
     if (found < 0) continue;
     TkvDetailObject* detail = controller->GetDetailObject(record);
     if (!detail) continue;
+    auto* info = static_cast<TkvDetailKeyInfo*>(KeyInfo(found));
     detail->Expanded = true;
-    detail->ActiveRelationIndex = static_cast<TkvDetailKeyInfo*>(KeyInfo(found))->ActiveRelationIndex;
+    detail->ActiveRelationIndex = info->ActiveRelationIndex;
+    if (info->SaveObject && info->ActiveRelationIndex >= 0) {
+      TkvCustomDataController* dc = controller->GetDetailDataController(record, info->ActiveRelationIndex);
+      if (dc && dc->InheritsFrom(controller->ClassType())) info->SaveObject->Restore(dc);
+    }
   }
 }
 
