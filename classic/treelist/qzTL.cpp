@@ -284,7 +284,12 @@ void TCustomqzTreeList::GetNodeSortValue(TqzTreeListNode*, int, Variant& Value) 
 // Base answers that need more than a constant
 // ---------------------------------------------------------------------------
 
-int TCustomqzTreeList::GetHeaderButtonState(int) { return IsFilterActive() ? 1 : 0; }
+int TCustomqzTreeList::GetHeaderButtonState(int Column) {
+  if (!IsFilterActive()) return 0;
+  if (fState == stDropDownPressed && fDropDownHeader == Column && fDropDownHeaderDown) return 7;
+  if (!fHotTrack.Node && fHotTrack.Column == Column && fHotTrack.HeaderPart == 2) return 3;
+  return 1;
+}
 
 bool TCustomqzTreeList::IsHeaderVisible(int Column) {
   const int band = GetVisibleBandIndex(GetHeaderBandIndex(Column));

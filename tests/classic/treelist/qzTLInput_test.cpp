@@ -393,4 +393,48 @@ TEST_F(Input, CtrlInsertCopiesHeaderAndSelectedRows) {
   EXPECT_EQ(lines.Text(), "Name\tWert\r\n\r\nn0\tw0\r\nn1\tw1\r\n") << "two columns and the empty line after the header";
 }
 
+// A tree list whose data carries a filter, as the data-aware grid's does.
+class TFilterActiveList : public TCustomqzTreeListControl {
+ public:
+  using TCustomqzTreeListControl::TCustomqzTreeListControl;
+  bool IsFilterActive() override { return true; }
+  void DropDownHeaderButton(int Column) override { dropped.push_back(Column); }
+  std::vector<int> dropped;
+};
+
+TEST(InputDropDown, TheDropDownButtonOfAHeaderIsHotPressedAndDropsDown) {
+  auto* form = new TForm(Application);
+  form->SetBounds(100, 100, 500, 400);
+  auto* tl = new TFilterActiveList(form);
+  tl->SetBounds(0, 0, 400, 300);
+  tl->SetParent(form);
+  for (int i = 0; i < 2; ++i) tl->CreateColumn(TqzTreeListColumn::StaticClass());
+  tl->Add();
+  form->Show();
+  tl->SetFocus();
+  TTreeListViewInfo vi;
+  tl->CalcViewInfo(vi);
+  const TRect header = vi.Headers[1].HeaderRect;
+  const TPoint button(header.Right - 2 - 7, (header.Top + header.Bottom) / 2);
+  const TPoint caption(header.Left + 8, button.Y);
+  auto move = [&](TPoint p, WPARAM keys = 0) { tl->Perform(WM_MOUSEMOVE, keys, MAKELPARAM(p.X, p.Y)); };
+  move(caption);
+  EXPECT_EQ(tl->GetHeaderButtonState(1), 1) << "shown";
+  move(button);
+  EXPECT_EQ(tl->GetHeaderButtonState(1), 3) << "hot";
+  EXPECT_EQ(tl->GetHeaderButtonState(0), 1);
+  tl->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(button.X, button.Y));
+  EXPECT_EQ(tl->State(), stDropDownPressed);
+  EXPECT_EQ(tl->GetHeaderButtonState(1), 7) << "pressed";
+  move(caption, MK_LBUTTON);
+  EXPECT_NE(tl->GetHeaderButtonState(1) & 4, 4) << "not pressed while the mouse is elsewhere";
+  move(button, MK_LBUTTON);
+  tl->Perform(WM_LBUTTONUP, 0, MAKELPARAM(button.X, button.Y));
+  EXPECT_EQ(tl->dropped, std::vector<int>{1});
+  EXPECT_EQ(tl->State(), stIdle);
+  tl->GetColumn(1)->SetDisableFilter(true);
+  EXPECT_EQ(tl->GetHeaderButtonState(1), 0);
+  delete form;
+}
+
 }  // namespace
