@@ -176,6 +176,10 @@ bool IsNumericChar(WideChar AChar, int AMode) {
 
 bool IsPrintableChar(WideChar AChar) { return AChar >= 32; }
 
+void GetSystemScrollBarSize(TSize& ASize) {
+  ASize = TSize(GetSystemMetrics(SM_CXVSCROLL), GetSystemMetrics(SM_CYHSCROLL));
+}
+
 void FitBoundsToWorkArea(TRect& ABounds, const TPoint& P) {
   TRect work;
   GetMonitorWorkArea(P, work);
@@ -248,11 +252,13 @@ void EndHourglassCursor() {
 
 Integer GetPopupMenuHeight(TPopupMenu* APopupMenu) {
   if (!APopupMenu) return 0;
+  HDC dc = GetDC(nullptr);
   TCanvas canvas;
-  canvas.SetHandle(GetDC(nullptr));
+  canvas.SetHandle(dc);
   if (Screen) canvas.SetFont(Screen->MenuFont());
   const Integer itemHeight = canvas.TextHeight("Qg") + 4;
   canvas.SetHandle(nullptr);
+  ReleaseDC(nullptr, dc);
   Integer height = 0;
   // The platform's menu items are neither owner-drawn nor carry bitmaps, so
   // every visible item has the default height.

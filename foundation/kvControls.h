@@ -40,6 +40,10 @@ bool IsInDragThreshold(const TPoint& P, Integer X, Integer Y);
 bool IsNumericChar(WideChar AChar, int AMode);
 bool IsPrintableChar(WideChar AChar);
 void FitBoundsToWorkArea(TRect& ABounds, const TPoint& P);
+inline void KeepRectOnDesktop(TRect& ABounds, const TPoint& P) { FitBoundsToWorkArea(ABounds, P); }
+inline bool IsInsideDragThreshold(const TPoint& P, Integer X, Integer Y) { return IsInDragThreshold(P, X, Y); }
+// The width of a vertical and the height of a horizontal system scroll bar.
+void GetSystemScrollBarSize(TSize& ASize);
 void MapPointBetweenWindows(HWND AFrom, HWND ATo, TPoint& P);
 void MapRectBetweenWindows(HWND AFrom, HWND ATo, TRect& R);
 String RemoveAccelChars(const String& S);

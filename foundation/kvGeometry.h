@@ -16,6 +16,11 @@ bool kvRectIsEqualSize(const TRect& R1, const TRect& R2);
 TRect kvRectCenter(const TRect& R, Integer AWidth, Integer AHeight);
 // Each side moved inwards by the matching field of ADelta.
 TRect DeflateRectBy(const TRect& R, const TRect& ADelta);
+// The names other controls call these by.
+inline TSize MakeSize(Integer ACX, Integer ACY) { return TSize(ACX, ACY); }
+inline Integer RectWidth(const TRect& R) { return kvRectWidth(R); }
+inline Integer RectHeight(const TRect& R) { return kvRectHeight(R); }
+inline void OffsetRectBy(TRect& R, Integer DX, Integer DY) { R = kvRectOffset(R, DX, DY); }
 BOOL BitBltRect(HDC ADestDC, HDC ASourceDC, const TRect& ADestRect, DWORD ARop, TPoint ASourcePoint);
 
 // A rectangle with change notice; its sides are reached by index 0 to 3.

@@ -149,6 +149,11 @@ class TkvCanvas : public TObject {
   void DrawBlended(Integer X, Integer Y, TBitmap* ABackground, Byte AAlpha, TBitmap* ABitmap);
   // Mode 0 flips top to bottom (with AFlip only), 1 and 2 turn a quarter, 3 half a turn (with AFlip: mirrors).
   void RotateBitmap(TBitmap* ABitmap, int AMode, bool AFlip);
+  // The names other controls call these by.
+  void TransformBitmapColors(TBitmap* ABitmap, int AMode, bool AFlip) { RotateBitmap(ABitmap, AMode, AFlip); }
+  void DrawBitmapAlphaBlended(Integer X, Integer Y, TBitmap* ABackground, TBitmap* ABitmap, Byte AAlpha) {
+    DrawBlended(X, Y, ABackground, AAlpha, ABitmap);
+  }
 
  private:
   TCanvas* fCanvas;
@@ -182,6 +187,7 @@ TkvScreenCanvas* ScreenCanvas();
 int DrawTextOnDC(HDC ADC, const String& AText, TRect& R, UINT AFormat);
 BOOL ExtTextOutOnDC(HDC ADC, const String& AText, const TPoint& P, Integer ACount, UINT AOptions, const TRect* R);
 TSize MeasureTextSize(HDC ADC, const String& AText);
+inline void MeasureTextExtent(HDC ADC, const String& AText, TSize& ASize) { ASize = MeasureTextSize(ADC, AText); }
 // The narrowest rectangle in which the text wraps to at most ALineCount lines.
 void CalcTextRectForLines(HDC ADC, const String& AText, Integer ALineCount, TRect& R, bool AFixHeight = false);
 TBitmapInfo GetBitmapObjectInfo(HBITMAP AHandle);
@@ -257,6 +263,13 @@ bool HasImage(TCustomImageList* AImageList, Integer AIndex);
 void DrawImage(HDC ADC, const TRect& ADestRect, const TRect& AImageRect, bool AUseGlyphTransparency,
                TColor ABackgroundColor, HBRUSH ABackgroundBrush, bool ASmooth, TkvImageDrawState AState,
                Integer AImageIndex, TCustomImageList* AImageList, TBitmap* AGlyph);
+// A glyph or a list image drawn in a mode (a draw state: 1 is the disabled look),
+// pixels of the transparent colour left out.
+inline void DrawGlyphWithMode(HDC ADC, const TRect& ADestRect, const TRect& ASourceRect, TColor ATransparentColor,
+                              int AMode, Integer AImageIndex, TCustomImageList* AImageList, TBitmap* AGlyph) {
+  DrawImage(ADC, ADestRect, ASourceRect, false, ATransparentColor, nullptr, false, TkvImageDrawState(AMode),
+            AImageIndex, AImageList, AGlyph);
+}
 // Copies of an image and its mask (white = transparent) of the list; the list keeps its own.
 void GetImageListBitmaps(TCustomImageList* AImageList, Integer AIndex, TBitmap* AMask, TBitmap* AImage);
 

@@ -71,13 +71,14 @@ std::array<TPoint, 3> ArrowPoints(TRect R, TkvArrowHeading ADirection, bool APro
     }
   }
   if (ADirection == ahUp || ADirection == ahDown) {
-    const int s = (R.Width() - 1) / 4 + 1, w = 2 * s - 1;
+    // Sizes of a degenerate rectangle are held at 0 and above.
+    const int s = std::max(0, (R.Width() - 1) / 4 + 1), w = std::max(0, 2 * s - 1);
     const int y0 = MulDiv(R.Top + R.Bottom - s, 1, 2);
     const int ax = (R.Left + R.Right - 1) / 2, bx = (R.Left + R.Right - w) / 2;
     if (ADirection == ahUp) return {TPoint(ax, y0), TPoint(bx, y0 + s - 1), TPoint(bx + w - 1, y0 + s - 1)};
     return {TPoint(bx, y0), TPoint(bx + w - 1, y0), TPoint(ax, y0 + s - 1)};
   }
-  const int s = (R.Height() - 1) / 4 + 1, h = 2 * s - 1;
+  const int s = std::max(0, (R.Height() - 1) / 4 + 1), h = std::max(0, 2 * s - 1);
   const int ay = (R.Top + R.Bottom) / 2, by = MulDiv(R.Top + R.Bottom - h, 1, 2);
   const int left = (R.Left + R.Right - s) / 2;
   if (ADirection == ahLeft) return {TPoint(left, ay), TPoint(left + s - 1, by), TPoint(left + s - 1, by + h - 1)};
@@ -85,7 +86,8 @@ std::array<TPoint, 3> ArrowPoints(TRect R, TkvArrowHeading ADirection, bool APro
 }
 
 void PaintExpandCross(TkvCanvas* ACanvas, const TRect& R, bool AExpanded, TColor AColor) {
-  const int half = (R.Width() - 4) / 2, cx = (R.Left + R.Right) / 2, cy = (R.Top + R.Bottom) / 2;
+  if (R.IsEmpty()) return;
+  const int half = std::max(0, (R.Width() - 4) / 2), cx = (R.Left + R.Right) / 2, cy = (R.Top + R.Bottom) / 2;
   ACanvas->FillColor(TRect(cx - half, cy, cx + half + 1, cy + 1), AColor);
   if (!AExpanded) ACanvas->FillColor(TRect(cx, cy - half, cx + 1, cy + half + 1), AColor);
 }
@@ -93,6 +95,7 @@ void PaintExpandCross(TkvCanvas* ACanvas, const TRect& R, bool AExpanded, TColor
 void PaintGroupExpandMark(TkvCanvas* ACanvas, const TRect& R, bool AExpanded, TColor AColor) {
   // Two chevrons of arm 3 (7 wide), each two rows thick, two empty rows apart.
   constexpr int kArm = 3, kChevron = kArm + 2, kHeight = 2 * kChevron + 2;
+  if (R.IsEmpty()) return;
   const int cx = (R.Left + R.Right) / 2, top = (R.Top + R.Bottom - kHeight) / 2;
   ACanvas->GetPen()->SetStyle(psSolid);
   ACanvas->GetPen()->SetColor(AColor);
@@ -133,7 +136,8 @@ void PaintMonthArrows(TkvCanvas* ACanvas, const TRect& R, int ABorderWidth, int 
   TRect area = R;
   area.Top += ABorderWidth + 1;
   area.Bottom -= 1;
-  int c = area.Height() / 2;
+  if (area.IsEmpty()) return;
+  int c = std::max(0, area.Height() / 2);
   if (c % 2 == 0) ++c;
   const int top = (area.Top + area.Bottom - (c + 1)) / 2, mid = top + c / 2;
   if (AArrows & 1) {
@@ -191,7 +195,8 @@ TkvLookAndFeelPainterClass TkvCustomLookAndFeelPainter::Painter() {
 }
 
 void TkvCustomLookAndFeelPainter::PaintArrowGlyph(TkvCanvas* ACanvas, const TRect& R, TColor AColor) const {
-  int w = R.Width() / 2;
+  if (R.IsEmpty()) return;
+  int w = std::max(0, R.Width() / 2);
   if (w % 2 == 0) ++w;
   const int h = w / 2 + 1;
   const int x = (R.Left + R.Right - w) / 2, y = MulDiv(R.Top + R.Bottom - h, 1, 2);
@@ -303,6 +308,7 @@ TColor TkvCustomLookAndFeelPainter::DefaultColor(int AOperation) const {
 
 void TkvCustomLookAndFeelPainter::PaintArrow(TkvCanvas* ACanvas, const TRect& R, TkvArrowHeading ADirection,
                                              TColor AColor) const {
+  if (R.IsEmpty()) return;
   SolidPolygon(ACanvas, ArrowPoints(R, ADirection, true), AColor);
 }
 
@@ -312,7 +318,7 @@ void TkvCustomLookAndFeelPainter::PaintArrowButton(TkvCanvas* ACanvas, const TRe
     PaintArrowButtonFrame(ACanvas, R, AState);
   else
     ACanvas->FillColor(R, ButtonFaceColor(AState));
-  SolidPolygon(ACanvas, ArrowPoints(R, ADirection, false), ButtonGlyphColor(AState, clDefault));
+  if (!R.IsEmpty()) SolidPolygon(ACanvas, ArrowPoints(R, ADirection, false), ButtonGlyphColor(AState, clDefault));
 }
 
 void TkvCustomLookAndFeelPainter::PaintArrowButtonFrame(TkvCanvas* ACanvas, const TRect& R,
@@ -323,6 +329,7 @@ void TkvCustomLookAndFeelPainter::PaintArrowButtonFrame(TkvCanvas* ACanvas, cons
 
 void TkvCustomLookAndFeelPainter::PaintScrollArrow(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState,
                                                    TkvArrowHeading ADirection) const {
+  if (R.IsEmpty()) return;
   TRect r = R;
   if (AState == kvbsPressed) r = Offset(r, ButtonTextShift(), ButtonTextShift());
   if (AState == kvbsDisabled) {
@@ -419,8 +426,8 @@ TSize TkvCustomLookAndFeelPainter::GetCheckGlyphSize() const { return CheckGlyph
 void TkvCustomLookAndFeelPainter::PaintCheckMark(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState,
                                                  bool AChecked, TColor AColor) const {
   if (ACanvas->GetBrush()->Style() == bsSolid) ACanvas->FillColor(R, CheckBoxColor(AState));
-  if (!AChecked) return;
-  const int w = R.Width() - 2, h = R.Height() - 4;
+  if (!AChecked || R.IsEmpty()) return;
+  const int w = std::max(0, R.Width() - 2), h = std::max(0, R.Height() - 4);
   const int x = (R.Left + R.Right) / 2 - 1;
   ACanvas->GetPen()->SetStyle(psSolid);
   ACanvas->GetPen()->SetColor(AColor);
@@ -681,6 +688,7 @@ void TkvCustomLookAndFeelPainter::PaintProgressBarChunk(TkvCanvas*, const TRect&
 TRect TkvCustomLookAndFeelPainter::ProgressBarBorderWidth(bool) const { return TRect(0, 0, 0, 0); }
 TColor TkvCustomLookAndFeelPainter::ProgressBarTextColor() const { return clDefault; }
 void TkvCustomLookAndFeelPainter::PaintGroupBoxBackground(TkvCanvas*, const TRect&, const TRect&) const {}
+void TkvCustomLookAndFeelPainter::PaintEditButtonGlyph(TkvCanvas*, const TRect&, Byte, Byte) const {}
 
 // ---------------------------------------------------------------------------
 // TkvStandardLookAndFeelPainter

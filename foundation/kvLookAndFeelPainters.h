@@ -260,6 +260,23 @@ class TkvCustomLookAndFeelPainter {
   virtual TColor ProgressBarTextColor() const;
   virtual void PaintGroupBoxBackground(TkvCanvas* ACanvas, const TRect& ABounds, const TRect& R) const;
 
+  // The content of an editor button drawn by a skin painter (kind 0 cross, 1 arrow,
+  // 2 glyph, 3 ellipsis; state 1 to 4); the painters here draw nothing.
+  virtual void PaintEditButtonGlyph(TkvCanvas* ACanvas, const TRect& R, Byte AKindCode, Byte AStateCode) const;
+
+  // The names other controls call some operations by.
+  void PaintButtonDefaultColors(TkvCanvas* ACanvas, const TRect& R, TColor ABkColor, int AIndex, int ACount,
+                                TkvButtonState AState) const {
+    PaintGroupButton(ACanvas, R, AState, ACount, AIndex, ABkColor);
+  }
+  void PaintSchedulerNavigatorButton(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState) const {
+    PaintToolButton(ACanvas, R, AState);
+  }
+  void PaintSchedulerSplitterBorder(TkvCanvas* ACanvas, const TRect& R, const TkvViewParams& AViewParams,
+                                    bool AHorizontal) const {
+    PaintSplitterBorder(ACanvas, R, AViewParams, AHorizontal);
+  }
+
  protected:
   TkvCustomLookAndFeelPainter() = default;
 };

@@ -31,6 +31,9 @@ HRESULT CloseThemeOfClass(TqzThemeClass AThemeClass);
 // Closes every cached handle; the class lists stay for the next open.
 void CloseAllThemes();
 bool IsLunaOrRoyaleTheme();
+// The names other controls call these by.
+inline bool IsThemeKindAvailable(TqzThemeClass AThemeClass) { return IsThemeClassAvailable(AThemeClass); }
+inline bool IsStandardVisualStyle() { return IsLunaOrRoyaleTheme(); }
 bool AreThemesActive();
 // The class list a class's cached handle was opened with (empty when none).
 String CachedThemeClassList(TqzThemeClass AThemeClass);

@@ -18,6 +18,8 @@ bool UxThemeEntryPointBound(const String& AName);
 
 bool UxThemeLoaded();
 bool ThemeCapableSystem();
+// Version 5.1 or later, read once at start-up.
+inline bool IsWinXPOrNewer() { return ThemeCapableSystem(); }
 
 // Binds for a system of the given version (unit start-up passes the running
 // one); UnbindUxTheme lets the library go.

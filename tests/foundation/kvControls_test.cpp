@@ -211,11 +211,13 @@ TEST(kvControls, PopupMenuHeightCountsVisibleItems) {
   TPopupMenu menu(nullptr);
   for (int i = 0; i < 3; ++i) menu.Items()->Add(new TMenuItem(&menu));
   menu.Items()->Items(1)->SetVisible(false);
+  HDC dc = GetDC(nullptr);
   TCanvas canvas;
-  canvas.SetHandle(GetDC(nullptr));
+  canvas.SetHandle(dc);
   canvas.SetFont(Screen->MenuFont());
   const int item = canvas.TextHeight("Qg") + 4;
   canvas.SetHandle(nullptr);
+  ReleaseDC(nullptr, dc);
   EXPECT_EQ(GetPopupMenuHeight(&menu), 2 * item + 4);
   EXPECT_EQ(GetPopupMenuHeight(nullptr), 0);
 }

@@ -732,3 +732,26 @@ TEST(kvColors, MixedSystemColours) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(kvGraphics, TheNamesOtherControlsUseReachTheSameServices) {
+  TRect r(1, 2, 5, 9);
+  OffsetRectBy(r, 2, -2);
+  EXPECT_EQ(r, TRect(3, 0, 7, 7));
+  EXPECT_EQ(RectWidth(r), 4);
+  EXPECT_EQ(RectHeight(r), 7);
+  EXPECT_EQ(MakeSize(3, 4), TSize(3, 4));
+  TRecordingCanvas rec;
+  TSize size;
+  MeasureTextExtent(rec.dc, "abcd", size);
+  EXPECT_EQ(size, TSize(32, 16));
+  auto glyph = RedSquareGlyph();
+  auto surface = Surface(4, 4, clLime);
+  DrawGlyphWithMode(surface->Canvas()->Handle(), TRect(0, 0, 4, 4), TRect(0, 0, 4, 4), clFuchsia, 1, -1, nullptr,
+                    glyph.get());
+  EXPECT_EQ(Px(*surface, 0, 0), RGB(0, 255, 0)) << "the transparent colour left out";
+  EXPECT_EQ(Px(*surface, 1, 1), RGB(142, 142, 142)) << "mode 1: the disabled look";
+}
+
+}  // namespace

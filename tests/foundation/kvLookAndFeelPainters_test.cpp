@@ -509,3 +509,29 @@ TEST(kvPainterResources, PatternsAndNamedPainters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(kvPainters, DegenerateRectanglesDrawNothing) {
+  const TRect empties[] = {TRect(6, 6, 6, 6), TRect(9, 9, 3, 3), TRect(6, 6, 7, 6)};
+  for (const TRect& r : empties) {
+    TSurface s(14, 14);
+    Standard()->PaintArrow(&s.canvas, r, ahDown, clRed);
+    Standard()->PaintArrowGlyph(&s.canvas, r, clRed);
+    Standard()->PaintScrollArrow(&s.canvas, r, kvbsNormal, ahLeft);
+    s.canvas.GetBrush()->SetStyle(bsClear);
+    Standard()->PaintCheckMark(&s.canvas, r, kvbsNormal, true, clRed);
+    s.canvas.GetBrush()->SetStyle(bsSolid);
+    PaintExpandCross(&s.canvas, r, false, clRed);
+    PaintGroupExpandMark(&s.canvas, r, true, clRed);
+    PaintButtonCross(&s.canvas, r, 1, clRed, kvbsPressed);
+    PaintMonthArrows(&s.canvas, r, 0, 3, 2, clRed);
+    Standard()->PaintScrollBarPart(&s.canvas, true, r, sbaThumb, kvbsNormal);
+    for (int y = 0; y < 14; ++y)
+      for (int x = 0; x < 14; ++x)
+        ASSERT_EQ(s(x, y), RGB(0, 255, 0)) << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom << " at "
+                                           << x << "," << y;
+  }
+}
+
+}  // namespace
