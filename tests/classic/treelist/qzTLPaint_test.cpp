@@ -9,6 +9,7 @@
 #include "classic/treelist/qzTL.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/SysServices.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace {
 
@@ -642,6 +643,70 @@ TEST_F(Paint, TheFilterPanelShowsItsCloseButtonOnlyWhileAFilterIsSet) {
   int cross = 0;
   for (int x = vi.FilterPanel.Left + 5; x < vi.FilterPanel.Left + 13; ++x) cross += Px(x, middle) == Rgb(clBtnText);
   EXPECT_GE(cross, 2) << "the X crosses the middle";
+}
+
+// A left fixed band stays put while the scrollable band moves under it: its
+// separator and cells are never painted over.
+TEST(TreeListBandsPaint, AFixedBandAndItsSeparatorStayWhileTheOtherBandsScroll) {
+  TForm form(Application);
+  form.SetBounds(100, 100, 400, 300);
+  auto* tl = new TCustomqzTreeListControl(&form);
+  tl->SetBounds(0, 0, 260, 200);
+  tl->SetParent(&form);
+  tl->BeginUpdate();
+  tl->Bands()->Add();
+  tl->SetShowBands(true);
+  tl->SetShowGrid(true);
+  tl->SetOptionsEx(tl->OptionsEx() - TqzTreeListOptionsEx{aoBandHeaderWidth});
+  tl->Bands()->GetItem(0)->SetCaption("Links");
+  tl->Bands()->GetItem(0)->SetWidth(100);
+  tl->Bands()->GetItem(1)->SetCaption("Rechts");
+  tl->Bands()->GetItem(1)->SetWidth(400);
+  for (int band : {0, 1}) {
+    TqzTreeListColumn* c = tl->CreateColumn(TqzTreeListColumn::StaticClass());
+    c->SetCaption(band == 0 ? "Name" : "Beschreibung");
+    c->SetBandIndex(band);
+  }
+  for (int i = 0; i < 6; ++i) {
+    TqzTreeListNode* n = tl->Add();
+    n->SetString(0, "Zeile");
+    n->SetString(1, "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+  }
+  tl->Bands()->GetItem(0)->SetFixed(bfLeft);
+  tl->SetOptions(tl->Options() + TqzTreeListOptions{aoHideFocusRect});  // the row's frame would cross the separator
+  tl->EndUpdate();
+  form.Show();
+  Application->ProcessMessages();
+  TBitmap bmp(tl->ClientWidth(), tl->ClientHeight());
+  HDC dc = bmp.Canvas()->Handle();
+  auto render = [&] {
+    TCanvasPaintScope scope(*tl->Canvas(), dc);
+    tl->Paint();
+  };
+  for (int left : {0, 37, 120}) {
+    SCOPED_TRACE(left);
+    tl->SetLeftCoord(left);
+    TTreeListViewInfo vi;
+    tl->CalcViewInfo(vi);
+    ASSERT_EQ(vi.LeftFixedIndex, 0);
+    ASSERT_EQ(tl->LeftCoord(), left);
+    render();
+    if (const char* dir = std::getenv("KORVADA_PAINT_DUMP"))
+      bmp.SaveToFile(String(dir) + "/bands" + IntToStr(left) + ".bmp");
+    const int sep = vi.LeftFixedBand.Right;
+    for (int y = vi.BandPanel.Top; y < vi.LastRowBottom; ++y) {
+      EXPECT_EQ(GetPixel(dc, sep - 1, y), Rgb(tl->FixedBandLineColor())) << "separator at " << y;
+      EXPECT_EQ(GetPixel(dc, sep - 2, y), Rgb(tl->FixedBandLineColor())) << "separator at " << y;
+    }
+    // The fixed band's caption and cells keep their place: the band face at
+    // its left and no text of the other band in the fixed cells.
+    EXPECT_EQ(GetPixel(dc, vi.BandPanel.Left + 3, vi.BandPanel.Top + 3), Rgb(tl->BandColor()));
+    int ink = 0;
+    const int second = vi.Rows.Top + vi.RowInfos[0].RowHeight;  // the first row is the selected one
+    for (int y = second; y < second + vi.RowInfos[1].RowHeight - 1; ++y)
+      for (int x = vi.Rows.Left + 50; x < sep - 2; ++x) ink += GetPixel(dc, x, y) != Rgb(tl->Color());
+    EXPECT_EQ(ink, 0) << "nothing right of the short text in the fixed cell";
+  }
 }
 
 // ---------------------------------------------------------------------------
