@@ -2148,6 +2148,7 @@ void TqzInplaceMemoEdit::SelectAll() {
 void TqzInplaceMemoEdit::SetHideScrollBars(bool Value) {
   if (fHideScrollBars == Value) return;
   fHideScrollBars = Value;
+  ApplyLook();
   if (HandleAllocated()) RecreateWnd();
 }
 
@@ -2168,7 +2169,7 @@ void TqzInplaceMemoEdit::SetWordWrap(bool Value) {
 void TqzInplaceMemoEdit::ApplyLook() {
   TextControl().SetWordWrap(fWordWrap);
   TextControl().SetScrollBars(fScrollBars == ssHorizontal || fScrollBars == ssBoth,
-                              fScrollBars == ssVertical || fScrollBars == ssBoth);
+                              fScrollBars == ssVertical || fScrollBars == ssBoth, fHideScrollBars);
 }
 
 void TqzInplaceMemoEdit::CreateHandleDone() {

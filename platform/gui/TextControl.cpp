@@ -567,10 +567,11 @@ class TWidgetTextControl final : public ITextControl {
   void SetVisible(bool Value) override {
     if (fWidget) fWidget->setVisible(Value);
   }
-  void SetScrollBars(bool Horizontal, bool Vertical) override {
+  void SetScrollBars(bool Horizontal, bool Vertical, bool WhenNeeded) override {
     if (!fWidget || !MultiLine()) return;
-    fWidget->setHorizontalScrollBarPolicy(Horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    fWidget->setVerticalScrollBarPolicy(Vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    const Qt::ScrollBarPolicy shown = WhenNeeded ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn;
+    fWidget->setHorizontalScrollBarPolicy(Horizontal ? shown : Qt::ScrollBarAlwaysOff);
+    fWidget->setVerticalScrollBarPolicy(Vertical ? shown : Qt::ScrollBarAlwaysOff);
   }
 
  protected:
@@ -1360,7 +1361,7 @@ void TCustomTextControl::WndProc(TMessage& Message) {
       fRefuseDrops = Message.LParam != 0;
       Message.Result = 1;
       return;
-    case EM_HIDESELECTION: fHideSelection = Message.WParam != 0; return;
+    case EM_HIDESELECTION: SetHideSelection(Message.WParam != 0); return;
     case WM_COPY:
       if (c.CanCopy()) Clipboard()->SetAsText(c.SelText());
       return;

@@ -157,7 +157,8 @@ class ITextControl {
   virtual void SetBounds(const TRect& ClientRect) = 0;
   virtual void SetFont(const TFont* Font) = 0;
   virtual void SetVisible(bool Value) = 0;
-  virtual void SetScrollBars(bool Horizontal, bool Vertical) = 0;
+  // WhenNeeded: a bar shows only while the text does not fit.
+  virtual void SetScrollBars(bool Horizontal, bool Vertical, bool WhenNeeded = false) = 0;
   // Shows the text inside the client area of a window (nullptr: no window).
   virtual void AttachWindow(HWND Host) = 0;
   // The caret is shown while the owning window has the keyboard focus.
@@ -233,7 +234,7 @@ class TTextModel final : public ITextControl {
   void SetBounds(const TRect&) override {}
   void SetFont(const TFont*) override {}
   void SetVisible(bool) override {}
-  void SetScrollBars(bool, bool) override {}
+  void SetScrollBars(bool, bool, bool) override {}
   void AttachWindow(HWND) override {}
   void ShowCaret(bool) override {}
 

@@ -191,8 +191,11 @@ TEST(QzMemoEdit, KeysStayInTheMemoOrGoToTheHost) {
   Application->ProcessMessages();
   EXPECT_TRUE(memo->AutoSelect()) << "hosted";
 
-  // Just entered: everything selected, Down leaves the cell.
+  // Just entered: everything selected and the text back at its first line; Down leaves the cell.
+  memo->TextControl().LineScroll(2);
+  ASSERT_EQ(memo->TextControl().FirstVisibleLine(), 2);
   memo->SelectAll();
+  EXPECT_EQ(memo->TextControl().FirstVisibleLine(), 0);
   host->Log.clear();
   memo->Perform(WM_KEYDOWN, VK_DOWN, 0);
   EXPECT_EQ(host->Log, (std::vector<std::string>{"KeyDown 40"}));

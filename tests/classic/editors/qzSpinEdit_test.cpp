@@ -366,6 +366,30 @@ TEST_F(SpinTest, TimeStepsTheSectionUnderTheCaret) {
   EXPECT_EQ(e->EditMask(), "00:00;1;0");
   e->SetValue(EncodeTime(7, 5, 0, 0));
   EXPECT_EQ(e->GetRawText(), "07:05");
+  e->SetSelRange(4, 5);
+  e->Perform(WM_KEYDOWN, VK_UP, 0);
+  EXPECT_EQ(e->GetRawText(), "07:06");
+  e->SetTimeEditFormat(tfHour);
+  e->SetValue(EncodeTime(8, 0, 0, 0));
+  EXPECT_EQ(e->GetRawText(), "08");
+  e->SetSelRange(1, 2);
+  e->Perform(WM_KEYDOWN, VK_UP, 0);
+  EXPECT_EQ(e->GetRawText(), "09");
+}
+
+// The same steps on the platform's text widget.
+TEST_F(SpinTest, TimeEditorOnTheTextWidget) {
+  auto* e = Make<TqzInplaceTimeEdit>(false);
+  e->SetFocus();
+  Application->ProcessMessages();
+  e->SetEditValue(VarFromDateTime(EncodeTime(12, 30, 0, 0)));
+  e->SetSelRange(3, 4);
+  e->Perform(WM_KEYDOWN, VK_DOWN, 0);
+  EXPECT_EQ(e->GetRawText(), "12:29:00");
+  EXPECT_EQ(e->GetSelStart(), 4);
+  e->SetSelRange(0, 1);
+  Type(*e, "09");
+  EXPECT_EQ(e->GetRawText(), "09:29:00");
 }
 
 TEST_F(SpinTest, TimeDigitsAreCheckedBySection) {
