@@ -154,7 +154,10 @@ void TCustomqzTreeList::KeyDownNavigate(Word& Key, TShiftState Shift) {
   if (fState == stEditing) {
     switch (Key) {
       case VK_ESCAPE:
-        // The editor has restored its value already; nothing is posted.
+        // Esc cancels: nothing typed is posted, also when the key reaches
+        // the tree list rather than the editor (which restores its value
+        // itself before it passes the key on).
+        if (fEditor) fEditor->Undo();
         fCanceling = true;
         try {
           HideEditor();

@@ -205,6 +205,12 @@ TEST_F(Input, F2AndEnterOpenTheEditor) {
   Type("\r");
   EXPECT_EQ(tl->State(), stEditing);
   Key(VK_ESCAPE);
+  Type("z");
+  EXPECT_EQ(tl->State(), stEditing) << "a typed character opens the editor";
+  Application->ProcessMessages();
+  EXPECT_EQ(tl->InplaceEditor()->Text(), "z") << "and reaches it";
+  Key(VK_ESCAPE);
+  EXPECT_EQ(tl->GetItem(0)->GetString(0), "n0");
   tl->SetOptionsEx(tl->OptionsEx() + TqzTreeListOptionsEx{aoEnterThrough});
   Key(VK_RETURN);
   EXPECT_EQ(tl->State(), stEditing) << "Enter through: the next column, then the editor";
