@@ -589,3 +589,46 @@ TEST_F(SpinTest, CurrencyValueCyclePaintingAndPaste) {
   EXPECT_TRUE(TextToCurrencyFloat("1.234,5", value));
   EXPECT_DOUBLE_EQ(value, 1234.5);
 }
+
+// Inactive cells: the time with its spin strip, the amount in its display format.
+TEST_F(SpinTest, TimeAndCurrencyCellsPaintedThroughTheClass) {
+  auto paint = [](TqzInplaceEdit& e, TBitmap& img) {
+    e.Font()->SetName("Arial");
+    e.Font()->SetSize(10);
+    std::unique_ptr<TqzEditViewData> d(e.CreateViewData(true));
+    d->Focused = false;
+    d->Bounds = TRect(0, 0, 120, 22);
+    img.SetSize(120, 22);
+    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    FillRect(img.Canvas()->Handle(), TRect(0, 0, 120, 22), white);
+    DeleteObject(white);
+    e.ClassType()->Draw(img.Canvas()->Handle(), d->Bounds, nullptr, d.get());
+  };
+  auto inkColumns = [](TBitmap& img, int left, int right) {
+    int n = 0;
+    for (int x = left; x < right; ++x)
+      for (int y = 4; y < 18; ++y)
+        if ((ColorToRGB(img.Canvas()->Pixels(x, y)) & 0xFF) < 100) {
+          ++n;
+          break;
+        }
+    return n;
+  };
+  auto* time = Make<TqzInplaceTimeEdit>();
+  time->SetEditValue(VarFromDateTime(EncodeTime(8, 15, 0, 0)));
+  TBitmap a;
+  paint(*time, a);
+  EXPECT_GT(inkColumns(a, 3, 100), 25) << "eight characters of time";
+  EXPECT_EQ(ColorToRGB(a.Canvas()->Pixels(110, 4)), GetSysColor(COLOR_BTNTEXT)) << "the up arrow's point";
+  EXPECT_EQ(ColorToRGB(a.Canvas()->Pixels(110, 16)), GetSysColor(COLOR_BTNTEXT)) << "the down arrow's point";
+
+  auto* amount = Make<TqzInplaceCurrencyEdit>();
+  amount->SetEditValue(Variant(String("1234,5")));
+  TBitmap b;
+  paint(*amount, b);
+  const int formatted = inkColumns(b, 3, 118);
+  amount->SetDisplayFormat("");
+  TBitmap c;
+  paint(*amount, c);
+  EXPECT_GT(formatted, inkColumns(c, 3, 118)) << "'1.234,50 €' is wider than '1234,5'";
+}
