@@ -591,6 +591,7 @@ void TkvDataSummary::InitSummaryValues(TkvDataSummaryItems* AItems, TkvDataSumma
 
 void TkvDataSummary::CalculateRowRange(TkvDataSummaryItems* AItems, int AFirst, int ALast,
                                        TkvDataSummaryValues& AValues, TkvDataSummaryCountValues& ACounts) {
+  if (AItems->Count() == 0) return;
   for (int p = AFirst; p <= ALast; ++p) {
     const int record = GetSummaryRecordIndex(p);
     if (record == -1) continue;

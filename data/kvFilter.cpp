@@ -35,6 +35,28 @@ Variant ArrayElement(const Variant& AValue, int AIndex) {
   return AValue.GetElement(VarArrayLowBound(AValue, 1) + AIndex);
 }
 
+bool IsPlainInteger(TVarType AType) {
+  switch (AType) {
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64: return true;
+    default: return false;
+  }
+}
+
+// VarCompareEx, with the common case of two integers compared directly.
+int CompareFilterValues(const Variant& A, const Variant& B) {
+  if (IsPlainInteger(A.VType()) && IsPlainInteger(B.VType())) {
+    const Int64 a = A.AsInt64(), b = B.AsInt64();
+    return a < b ? -1 : a > b ? 1 : 0;
+  }
+  return VarCompareEx(A, B);
+}
+
 TDateTime FirstOfMonth(int AYear, int AMonth) {
   while (AMonth > 12) {
     AMonth -= 12;
@@ -195,7 +217,7 @@ void TkvFilterEqualOperator::GetConditionExpression(const Variant& AValue, Strin
 }
 
 bool TkvFilterEqualOperator::Matches(const Variant& AValue, const Variant& ACondition) {
-  return VarCompareEx(AValue, ACondition) == 0;
+  return CompareFilterValues(AValue, ACondition) == 0;
 }
 
 void TkvFilterEqualOperator::GetCaption(String& AText) { AText = FilterCaption(kvSFilterOperatorEqual); }
@@ -237,22 +259,22 @@ void TkvFilterNotNullOperator::GetCaption(String& AText) { AText = FilterCaption
 // Comparisons -------------------------------------------------------------------
 
 bool TkvFilterLessOperator::Matches(const Variant& AValue, const Variant& ACondition) {
-  return VarCompareEx(AValue, ACondition) < 0;
+  return CompareFilterValues(AValue, ACondition) < 0;
 }
 void TkvFilterLessOperator::GetCaption(String& AText) { AText = FilterCaption(kvSFilterOperatorLess); }
 
 bool TkvFilterLessEqualOperator::Matches(const Variant& AValue, const Variant& ACondition) {
-  return VarCompareEx(AValue, ACondition) <= 0;
+  return CompareFilterValues(AValue, ACondition) <= 0;
 }
 void TkvFilterLessEqualOperator::GetCaption(String& AText) { AText = FilterCaption(kvSFilterOperatorLessEqual); }
 
 bool TkvFilterGreaterOperator::Matches(const Variant& AValue, const Variant& ACondition) {
-  return VarCompareEx(AValue, ACondition) > 0;
+  return CompareFilterValues(AValue, ACondition) > 0;
 }
 void TkvFilterGreaterOperator::GetCaption(String& AText) { AText = FilterCaption(kvSFilterOperatorGreater); }
 
 bool TkvFilterGreaterEqualOperator::Matches(const Variant& AValue, const Variant& ACondition) {
-  return VarCompareEx(AValue, ACondition) >= 0;
+  return CompareFilterValues(AValue, ACondition) >= 0;
 }
 void TkvFilterGreaterEqualOperator::GetCaption(String& AText) {
   AText = FilterCaption(kvSFilterOperatorGreaterEqual);
@@ -336,8 +358,8 @@ void TkvFilterBetweenOperator::GetConditionExpression(const Variant& AValue, Str
 
 bool TkvFilterBetweenOperator::Matches(const Variant& AValue, const Variant& ACondition) {
   if (ArrayCount(ACondition) < 2) return false;
-  return VarCompareEx(ArrayElement(ACondition, 0), AValue) <= 0 &&
-         VarCompareEx(AValue, ArrayElement(ACondition, 1)) <= 0;
+  return CompareFilterValues(ArrayElement(ACondition, 0), AValue) <= 0 &&
+         CompareFilterValues(AValue, ArrayElement(ACondition, 1)) <= 0;
 }
 
 void TkvFilterBetweenOperator::GetCaption(String& AText) { AText = FilterCaption(kvSFilterOperatorBetween); }
@@ -1231,6 +1253,54 @@ void TkvFilterCriteria::SetUnderscoreWildcard(char32_t Value) {
   Changed();
 }
 
+namespace {
+
+const char* const kOptionNames[] = {"fcoCaseInsensitive", "fcoShowOperatorDescription", "fcoSoftNull",
+                                    "fcoSoftCompare", "fcoIgnoreNull"};
+
+char32_t ReadWildcard(TReader* AReader) {
+  const String text = AReader->ReadString();
+  return text.empty() ? U'\0' : Utf8CharAt(text, 0);
+}
+
+}  // namespace
+
+void TkvFilterCriteria::DefineFilterProperties(TFiler* Filer) {
+  Filer->DefineProperty(
+      "MaxValueListCount", [this](TReader* reader) { fMaxValueListCount = reader->ReadInteger(); },
+      [this](TWriter* writer) { writer->WriteInteger(fMaxValueListCount); }, fMaxValueListCount != 0);
+  Filer->DefineProperty(
+      "Options",
+      [this](TReader* reader) {
+        TkvFilterCriteriaOptions options;
+        const String names = reader->ReadSet();
+        size_t start = 0;
+        while (start <= names.size()) {
+          const size_t comma = names.find(',', start);
+          const String name = Trim(names.substr(start, comma == String::npos ? String::npos : comma - start));
+          for (int i = 0; i <= fcoIgnoreNull; ++i)
+            if (name == kOptionNames[i]) options.Include(static_cast<TkvFilterCriteriaOption>(i));
+          if (comma == String::npos) break;
+          start = comma + 1;
+        }
+        SetOptions(options);
+      },
+      [this](TWriter* writer) {
+        String names;
+        for (int i = 0; i <= fcoIgnoreNull; ++i)
+          if (fOptions.Contains(static_cast<TkvFilterCriteriaOption>(i)))
+            names += (names.empty() ? "" : ",") + String(kOptionNames[i]);
+        writer->WriteSet(names);
+      },
+      !fOptions.Empty());
+  Filer->DefineProperty(
+      "PercentWildcard", [this](TReader* reader) { SetPercentWildcard(ReadWildcard(reader)); },
+      [this](TWriter* writer) { writer->WriteString(Utf8Char(fPercentWildcard)); }, fPercentWildcard != U'%');
+  Filer->DefineProperty(
+      "UnderscoreWildcard", [this](TReader* reader) { SetUnderscoreWildcard(ReadWildcard(reader)); },
+      [this](TWriter* writer) { writer->WriteString(Utf8Char(fUnderscoreWildcard)); }, fUnderscoreWildcard != U'_');
+}
+
 void TFilterWrapper::DefineProperties(TFiler* Filer) {
   TComponent::DefineProperties(Filer);
   if (fFilter) fFilter->DefineFilterProperties(Filer);
@@ -1516,6 +1586,10 @@ void TkvDataFilterCriteria::DefineProperties(TFiler* Filer) {
 }
 
 void TkvDataFilterCriteria::DefineFilterProperties(TFiler* Filer) {
+  TkvFilterCriteria::DefineFilterProperties(Filer);
+  Filer->DefineProperty(
+      "Active", [this](TReader* reader) { SetActive(reader->ReadBoolean()); },
+      [this](TWriter* writer) { writer->WriteBoolean(fActive); }, fActive);
   Filer->DefineBinaryProperty(
       "Criteria", [this](TStream* stream) { ReadData(stream); }, [this](TStream* stream) { SaveToStream(stream); },
       HasStoredData());

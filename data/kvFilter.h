@@ -533,8 +533,10 @@ class TkvFilterCriteria : public TPersistent {
   TkvFilterCriteriaItemList* Root() const { return fRoot; }
   // What a condition stores for an item link (the data filter stores the item's field).
   TObject* StoredItemLinkOf(TObject* AItemLink) const { return GetStoredItemLink(AItemLink); }
-  // The criteria's own form properties (the data filter's "Criteria").
-  virtual void DefineFilterProperties(TFiler*) {}
+  // The criteria's form properties: MaxValueListCount, Options and the two
+  // wildcards, each stored when it differs from its default (the data filter
+  // adds Active and its binary "Criteria").
+  virtual void DefineFilterProperties(TFiler* Filer);
   const String& DateTimeFormat() const { return fDateTimeFormat; }
   void SetDateTimeFormat(const String& Value);
   int MaxValueListCount() const { return fMaxValueListCount; }

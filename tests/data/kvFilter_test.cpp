@@ -859,3 +859,29 @@ TEST_F(DataFilterFixture, ValueListsOfAColumn) {
   EXPECT_EQ(values->GetIndexByCriteriaItem(filter->FindItemByItemLink(&city)), 2);
   EXPECT_THROW(values->Load(5), EkvInvalidDataControllerOperation);
 }
+
+TEST_F(DataFilterFixture, ComponentStreamCarriesSettingsAndConditions) {
+  filter->SetOptions({fcoCaseInsensitive, fcoSoftNull});
+  filter->SetMaxValueListCount(12);
+  filter->SetPercentWildcard(U'*');
+  filter->AddItem(nullptr, &city, coLike, "r*", "r*");
+  filter->SetActive(true);
+  TMemoryStream stream;
+  filter->WriteComponentStream(&stream);
+  TComponent otherOwner(nullptr);
+  TItemController other(&otherOwner);
+  TNamedItem c2{"City"};
+  other.AddItem(&c2);
+  stream.SetPosition(0);
+  other.Filter()->ReadComponentStream(&stream);
+  TkvDataFilterCriteria* copy = other.Filter();
+  EXPECT_EQ(copy->Options(), TkvFilterCriteriaOptions({fcoCaseInsensitive, fcoSoftNull}));
+  EXPECT_EQ(copy->MaxValueListCount(), 12);
+  EXPECT_EQ(copy->PercentWildcard(), U'*');
+  EXPECT_EQ(copy->UnderscoreWildcard(), U'_');
+  EXPECT_TRUE(copy->Active());
+  String text;
+  copy->GetFilterText(text);
+  EXPECT_EQ(text, "(Col0 LIKE 'r*')");
+  EXPECT_TRUE(copy->IsEqualTo(filter));
+}
