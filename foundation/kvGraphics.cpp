@@ -243,7 +243,9 @@ void TkvCanvas::FillRectWithBorders(const TRect& R, const TkvBackground& ABackgr
   if (ABorders.Contains(bTop)) inner.Top += ABorderWidth;
   if (ABorders.Contains(bRight)) inner.Right -= ABorderWidth;
   if (ABorders.Contains(bBottom)) inner.Bottom -= ABorderWidth;
-  SetBrushColor(ABackground.Color);
+  // clNone as the background colour fills nothing (a bitmap still tiles).
+  if (!ABackground.Bitmap && ABackground.Color == clNone) return;
+  if (ABackground.Color != clNone && ABackground.Color != clDefault) SetBrushColor(ABackground.Color);
   FillRect(inner, ABackground.Bitmap, AExcludeRect);
 }
 

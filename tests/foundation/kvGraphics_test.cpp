@@ -157,6 +157,9 @@ TEST(kvCanvas, EdgesAndFramesColourTheirSides) {
   EXPECT_EQ(Px(*b, 5, 8), RGB(0, 0, 128));
   EXPECT_EQ(Px(*b, 2, 0), RGB(255, 255, 0));
   EXPECT_EQ(Px(*b, 9, 7), RGB(255, 255, 0));
+  bc.FillRectWithBorders(TRect(0, 0, 10, 10), TkvBackground{nullptr, clNone}, false, 1, clRed, TkvBorders{bTop});
+  EXPECT_EQ(Px(*b, 5, 0), RGB(255, 0, 0));
+  EXPECT_EQ(Px(*b, 5, 5), RGB(255, 255, 0)) << "clNone fills nothing inside the borders";
 }
 
 TEST(kvCanvas, ClipRegionsStayInLogicalCoordinates) {
