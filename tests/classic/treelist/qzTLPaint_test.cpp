@@ -709,6 +709,35 @@ TEST(TreeListBandsPaint, AFixedBandAndItsSeparatorStayWhileTheOtherBandsScroll) 
   }
 }
 
+TEST_F(Paint, AHeaderPressedWithTheMouseLooksPressed) {
+  const TTreeListViewInfo vi = Layout();
+  const TRect hr = vi.Headers[1].HeaderRect;
+  const COLORREF face = Rgb(tl->HeaderColor());
+  const COLORREF invertedFace = ~face & 0xFFFFFF;
+  struct Case {
+    TqzLookAndFeel look;
+    TPoint at;  // a pixel of the header
+    COLORREF up, down;
+  } cases[] = {
+      {lfStandard, TPoint(hr.Left, hr.Top), Rgb(clBtnHighlight), Rgb(clBtnShadow)},  // raised, then sunken
+      {lfFlat, TPoint(hr.Left + 30, hr.Top + 4), face, invertedFace},                 // inverted
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.look == lfStandard ? "standard" : "flat");
+    tl->SetLookAndFeel(k.look);
+    Render();
+    EXPECT_EQ(Px(k.at.X, k.at.Y), k.up);
+    tl->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(hr.Left + 30, hr.Top + 4));
+    ASSERT_EQ(tl->State(), stHeaderPressed);
+    Render();
+    Save("pressed");
+    EXPECT_EQ(Px(k.at.X, k.at.Y), k.down);
+    tl->Perform(WM_LBUTTONUP, 0, MAKELPARAM(hr.Left + 30, hr.Top + 4));
+    Render();
+    EXPECT_EQ(Px(k.at.X, k.at.Y), k.up);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Drawing routines
 // ---------------------------------------------------------------------------
