@@ -14,6 +14,7 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/WinUser.h"
 #include "platform/print/FakePrinter.h"
+#include "tests/support/PdfPages.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -328,35 +329,6 @@ TEST_F(PrinterTest, AbortsBetweenPagesAndWhenDrawingFails) {
   printer->Abort();
 }
 
-namespace {
-
-struct TRendered {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgb;
-  TColor At(int x, int y) const {
-    const size_t i = (size_t(y) * width + x) * 3;
-    return TColor(rgb[i] | (rgb[i + 1] << 8) | (rgb[i + 2] << 16));
-  }
-};
-
-// Renders one page of a PDF file at dpi with the outside renderer (PPM output).
-bool RenderPdfPage(const std::string& pdf, int page, int dpi, TRendered& out) {
-  const std::string stem = pdf + "-page";
-  const std::string cmd = "pdftoppm -r " + std::to_string(dpi) + " -f " + std::to_string(page) + " -l " +
-                          std::to_string(page) + " -singlefile '" + pdf + "' '" + stem + "' 2>/dev/null";
-  if (std::system(cmd.c_str()) != 0) return false;
-  std::ifstream in(stem + ".ppm", std::ios::binary);
-  std::string magic;
-  int maxval = 0;
-  in >> magic >> out.width >> out.height >> maxval;
-  in.get();
-  if (magic != "P6" || maxval != 255) return false;
-  out.rgb.resize(size_t(out.width) * out.height * 3);
-  in.read(reinterpret_cast<char*>(out.rgb.data()), std::streamsize(out.rgb.size()));
-  return bool(in);
-}
-
-}  // namespace
 
 TEST_F(PrinterTest, PrintsIntoAPdfFileThatRendersWhatWasDrawn) {
   const std::string dir = MakeTestDir("print");
@@ -380,7 +352,7 @@ TEST_F(PrinterTest, PrintsIntoAPdfFileThatRendersWhatWasDrawn) {
   EXPECT_TRUE(fake.Jobs().empty());  // the file, not the printer
   ASSERT_TRUE(std::filesystem::exists(pdf));
 
-  TRendered one, two;
+  TRenderedPdfPage one, two;
   ASSERT_TRUE(RenderPdfPage(pdf, 1, 100, one)) << "pdftoppm (poppler-utils) must be installed";
   ASSERT_TRUE(RenderPdfPage(pdf, 2, 100, two));
   // A4 at 100 dpi; the page's corner is 5 pixels in, as the printer's offset is.

@@ -103,6 +103,7 @@ class ReportTest : public testing::Test {
   TComponent owner{nullptr};
   TVectorDataSet data;
   TQuickRep report{nullptr};
+  ReportTest() { report.SetName("T"); }
   TQRBand* header = nullptr;
   TQRChildBand* rule = nullptr;
   TQRBand* detail = nullptr;
@@ -340,6 +341,31 @@ TEST_F(ReportOutputTest, PrintingDrawsThePagesOnThePrinterAndGivesBackItsSetting
   EXPECT_EQ(page.Canvas()->Pixels(x, y), clBlack);
   EXPECT_EQ(page.Canvas()->Pixels(x, y - 3), clWhite);
   EXPECT_EQ(Printer()->PaperSize(), DMPAPER_LETTER);  // the user's choice is back
+}
+
+TEST_F(ReportOutputTest, ThePreviewPrintsTheRangeAndCopiesChosenInThePrintDialog) {
+  for (int i = 0; i < 30; ++i) AddNames({"T"});
+  fake.AddPrinter("B\xC3\xBCro", true);
+  int offered = 0;
+  presenter.AnswerDialog([&](TCommonDialog& d) {
+    auto& print = dynamic_cast<TPrintDialog&>(d);
+    offered = print.MaxPage();
+    print.SetPrintRange(prPageNums);
+    print.SetFromPage(2);
+    print.SetToPage(99);  // beyond the last page: up to the last one
+    print.SetCopies(2);
+  });
+  presenter.SetOnModalForm([&](TCustomForm* form) {
+    auto* preview = dynamic_cast<TQRStandardPreview*>(form);
+    EXPECT_TRUE(preview->PrintReport());
+    EXPECT_FALSE(preview->PrintReport());  // the next dialog is cancelled: nothing printed
+    preview->Close();
+  });
+  report.Preview();
+  EXPECT_EQ(offered, report.PageCount());
+  ASSERT_EQ(fake.Jobs().size(), 1u);
+  EXPECT_EQ(fake.Jobs()[0].Pages.size(), static_cast<size_t>(2 * (report.PageCount() - 1)));
+  EXPECT_EQ(fake.Jobs()[0].DocName, "T");  // a report without a title prints under its name
 }
 
 TEST_F(ReportOutputTest, ThePreviewSavesAPdfThatShowsThePage) {
