@@ -632,3 +632,50 @@ TEST_F(SpinTest, TimeAndCurrencyCellsPaintedThroughTheClass) {
   paint(*amount, c);
   EXPECT_GT(formatted, inkColumns(c, 3, 118)) << "'1.234,50 €' is wider than '1234,5'";
 }
+
+// Load, type, validate, post and undo: umlauts and letters are refused, the
+// typed text comes back normalised and clamped, Escape brings the load back.
+TEST_F(SpinTest, SpinAndTimeValueCycles) {
+  struct Case {
+    bool time;
+    TqzValueType type;
+    Variant loaded;
+    const char* typed;  // replaces everything, or (time) from the first hour digit
+    const char* posted;
+    const char* undone;
+  } cases[] = {
+      {false, vtInt, Variant(String("5")), "1ä2", "12", "5"},
+      {false, vtInt, Variant(String("5")), "99", "50", "5"},  // clamped into 0..50
+      {false, vtFloat, Variant(String("1,5")), "-0.25ü", "-0,25", "1,5"},
+      {false, vtFloat, Variant(String("2")), "+", "-1", "2"},  // unreadable: the lower bound
+      {true, vtInt, VarFromDateTime(EncodeTime(8, 15, 0, 0)), "1ö7", "17:15:00", "08:15:00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TqzInplaceSpinEdit* e = c.time ? Make<TqzInplaceTimeEdit>() : Make<TqzInplaceSpinEdit>();
+    if (!c.time) {
+      e->SetValueType(c.type);
+      e->SetRange(0 - (c.type == vtFloat ? 1 : 0), 50);
+    }
+    e->SetEditValue(c.loaded);
+    e->SetActive(true);
+    EXPECT_FALSE(e->GetModified());
+    if (c.time) e->SetSelRange(0, 1);
+    else e->SelectAll();
+    Type(*e, c.typed);
+    EXPECT_TRUE(e->GetModified());
+    e->ValidateEdit();
+    String posted;
+    if (c.time) {
+      Variant v;
+      e->GetEditValue(v);
+      posted = FormatDateTime("hh:nn:ss", VarToDateTime(v));
+    } else {
+      e->GetValueText(posted);
+    }
+    EXPECT_EQ(posted, c.posted);
+    e->Undo();
+    EXPECT_EQ(e->Text(), c.undone);
+    delete e;
+  }
+}
