@@ -1693,6 +1693,7 @@ class TkvCustomDataController : public TPersistent {
   virtual TObject* CreateDetailLinkObject(TkvCustomDataRelation*, int) { return nullptr; }
   virtual TkvCustomDataController* GetLinkObjectDataController(TObject*) const { return nullptr; }
   virtual int GetDetailMode() const { return 0; }
+  bool IsCreatingLinkObject() const { return fCreatingLinkObject; }
   TObject* GetDetailLinkObject(int ARecordIndex, int ARelationIndex);
   TkvCustomDataController* GetDetailDataController(int ARecordIndex, int ARelationIndex);
   bool IsDetailDataControllerExist(int ARecordIndex, int ARelationIndex);

@@ -369,12 +369,15 @@ void TkvSelectedKeys::RestoreKeys() {
 }
 
 void TkvSaveObject::Save(TkvCustomDataController* ADataController) {
-  if (ADataController->IsDestroying() || !ADataController->IsProviderKeyMode()) return;
+  if (ADataController->IsCreatingLinkObject() || ADataController->IsDestroying() ||
+      !ADataController->IsProviderKeyMode())
+    return;
   fDetailKeys.Save(ADataController);
   fSelectedKeys.Save(ADataController);
 }
 
 void TkvSaveObject::Restore(TkvCustomDataController* ADataController) {
+  if (ADataController->IsCreatingLinkObject()) return;
   if (ADataController->IsProviderKeyMode()) {
     fDetailKeys.Restore(ADataController);
     fSelectedKeys.Restore(ADataController);

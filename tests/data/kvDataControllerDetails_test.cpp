@@ -179,3 +179,80 @@ TEST_F(DetailFixture, ControllerWithoutRelations) {
   EXPECT_EQ(Detail(0), nullptr);
   EXPECT_EQ(master.created, 0);
 }
+
+namespace {
+
+// A master that finds its records by the values of its first field, and
+// whose details are controllers of its own kind with two records (keys 1, 2).
+class TKeyedMaster : public TkvDataController {
+ public:
+  TKeyedMaster(TComponent* AOwner, TObject* ANextLevel) : TkvDataController(AOwner), fNextLevel(ANextLevel) {
+    AddItem(nullptr);
+    SetValueTypeClass(0, TkvIntegerValueType::StaticClass());
+  }
+  bool IsProviderKeyMode() const override { return true; }
+  void GetKeyFields(std::vector<TkvCustomDataField*>& AFields) const override { AFields.push_back(GetItemField(0)); }
+  TObject* CreateDetailLinkObject(TkvCustomDataRelation* ARelation, int ARecordIndex) override;
+  TkvCustomDataController* GetLinkObjectDataController(TObject* ALinkObject) const override;
+
+ private:
+  TObject* fNextLevel;
+};
+
+class TKeyedLink : public TObject {
+ public:
+  explicit TKeyedLink(TComponent* AOwner) : Controller(AOwner, nullptr) {}
+  TKeyedMaster Controller;
+};
+
+TObject* TKeyedMaster::CreateDetailLinkObject(TkvCustomDataRelation* ARelation, int ARecordIndex) {
+  auto* link = new TKeyedLink(Owner());
+  link->Controller.SetMasterRelation(ARelation, ARecordIndex);
+  link->Controller.SetRecordCount(2);
+  link->Controller.SetValue(0, 0, 1);
+  link->Controller.SetValue(1, 0, 2);
+  if (fNextLevel) link->Controller.GetRelations()->Add(fNextLevel);
+  return link;
+}
+
+TkvCustomDataController* TKeyedMaster::GetLinkObjectDataController(TObject* ALinkObject) const {
+  auto* link = dynamic_cast<TKeyedLink*>(ALinkObject);
+  return link ? &link->Controller : nullptr;
+}
+
+}  // namespace
+
+// Expanded details are found again by their keys after the master's records
+// were replaced, and an expanded detail of the master's kind gets its own
+// expanded details back through the nested saved state.
+TEST(DetailKeys, ExpandedDetailsSurviveAReloadWithTheirOwnState) {
+  TComponent owner(nullptr), level2(nullptr), level3(nullptr);
+  TKeyedMaster master(&owner, &level3);
+  TKeyedMaster pattern2(&owner, nullptr);
+  TkvDataController pattern3(&owner);
+  pattern3.SetMasterRelation(pattern2.GetRelations()->Add(&level3), -1);
+  pattern2.SetMasterRelation(master.GetRelations()->Add(&level2), -1);
+  auto fill = [&master] {
+    master.SetRecordCount(3);
+    for (int r = 0; r < 3; ++r) master.SetValue(r, 0, (r + 1) * 10);
+  };
+  fill();
+  ASSERT_TRUE(master.ChangeDetailExpanding(1, true));
+  TkvCustomDataController* detail = master.GetDetailDataController(1, 0);
+  ASSERT_NE(detail, nullptr);
+  EXPECT_EQ(detail->GetPatternDataController(), &pattern2);
+  ASSERT_TRUE(detail->ChangeDetailExpanding(1, true));
+
+  master.BeginFullUpdate();
+  master.SetRecordCount(0);
+  fill();
+  EXPECT_FALSE(master.GetDetailExpanding(1));
+  master.EndFullUpdate();
+
+  EXPECT_TRUE(master.GetDetailExpanding(1));
+  EXPECT_FALSE(master.GetDetailExpanding(0));
+  TkvCustomDataController* again = master.GetDetailDataController(1, 0);
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(again->GetDetailExpanding(1));
+  EXPECT_FALSE(again->GetDetailExpanding(0));
+}
