@@ -4,7 +4,8 @@
 // the thumb, repainting one row and hot tracking a cell. Each runs for both
 // sizes in one run; the program prints the ratio 1,000,000 : 1,000 of each,
 // which should stay at 1, and the full repaint against the floor of a plain
-// window of the same size that paints nothing.
+// window of the same size that paints nothing. Each is repeated five times and
+// the fastest repetition counts.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -60,12 +61,18 @@ struct TScreen {
   }
   ~TScreen() { delete form; }
   void Flush() { UpdateWindow(tl->Handle()); }
+  // Every benchmark starts from the same screen: the middle of the list.
+  void Reset(int Nodes) {
+    tl->SetTopIndex(Nodes / 2);
+    Application->ProcessMessages();
+  }
 };
 
 TScreen& Screen(int Nodes) {
   static std::map<int, TScreen*> screens;
   TScreen*& s = screens[Nodes];
   if (!s) s = new TScreen(Nodes);
+  s->Reset(Nodes);
   return *s;
 }
 
@@ -76,7 +83,7 @@ void Repaint(benchmark::State& state) {
     s.Flush();
   }
 }
-BENCHMARK(Repaint)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Repaint)->Arg(1000)->Arg(1000000)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
 void LineScroll(benchmark::State& state) {
   TScreen& s = Screen(static_cast<int>(state.range(0)));
@@ -87,7 +94,7 @@ void LineScroll(benchmark::State& state) {
     down = !down;
   }
 }
-BENCHMARK(LineScroll)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LineScroll)->Arg(1000)->Arg(1000000)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
 void ThumbJump(benchmark::State& state) {
   const int nodes = static_cast<int>(state.range(0));
@@ -98,7 +105,7 @@ void ThumbJump(benchmark::State& state) {
     s.Flush();
   }
 }
-BENCHMARK(ThumbJump)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ThumbJump)->Arg(1000)->Arg(1000000)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
 void RowRepaint(benchmark::State& state) {
   TScreen& s = Screen(static_cast<int>(state.range(0)));
@@ -108,7 +115,7 @@ void RowRepaint(benchmark::State& state) {
     s.Flush();
   }
 }
-BENCHMARK(RowRepaint)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RowRepaint)->Arg(1000)->Arg(1000000)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
 void HotTrack(benchmark::State& state) {
   TScreen& s = Screen(static_cast<int>(state.range(0)));
@@ -121,7 +128,7 @@ void HotTrack(benchmark::State& state) {
     first = !first;
   }
 }
-BENCHMARK(HotTrack)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(HotTrack)->Arg(1000)->Arg(1000000)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
 // The floor: a window of the same size that paints nothing.
 void PlainWindow(benchmark::State& state) {
@@ -141,13 +148,20 @@ void PlainWindow(benchmark::State& state) {
     UpdateWindow(c->Handle());
   }
 }
-BENCHMARK(PlainWindow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PlainWindow)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
 class TRatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.iterations > 0) times[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+    // The fastest repetition: the machine is shared, and the others only add its noise.
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.iterations <= 0) continue;
+      const double t = run.real_accumulated_time / static_cast<double>(run.iterations);
+      const std::string name =
+          run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+      auto [at, fresh] = times.emplace(name, t);
+      if (!fresh && t < at->second) at->second = t;
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> times;

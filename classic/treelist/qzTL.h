@@ -1117,7 +1117,9 @@ class TCustomqzTreeList : public TCustomqzContainer {
   void CheckPositions();
   void ShowFilterCloseHint();
   void SetFilterCloseHot(bool Hot);
-  int RowTop(const TqzTreeListNode* Node, const TRect& Rows);
+  // Visits the shown rows from Start down in row order until Visit answers
+  // false: with the row index one look-up, then a step per row.
+  void WalkRowsFrom(TqzTreeListNode* Start, const std::function<bool(TqzTreeListNode*)>& Visit);
   int LastFullRowIndex();
 
   TTreeListHitData fHitData;

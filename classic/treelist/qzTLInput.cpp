@@ -291,7 +291,7 @@ void TCustomqzTreeList::KeyDownNavigate(Word& Key, TShiftState Shift) {
         if (fNewItemRowFocused) break;
         if (node->Expanded() && node->HasChildren()) {
           node->SetExpanded(false);
-        } else if (!node->Parent() || node->GetIndex() > 0) {
+        } else if (!node->Parent() || node->Parent()->GetFirstChild() != node) {
           ClearSelection();
           MoveFocus(1, false);
         } else {

@@ -494,7 +494,8 @@ void TCustomqzTreeList::CalcViewInfo(TTreeListViewInfo& VI) {
 
   int y = VI.Rows.Top;
   int lastBottom = y;
-  for (TqzTreeListNode* node = fTopVisibleNode; node && y < VI.Rows.Bottom; node = GetNextVisibleNode(node)) {
+  WalkRowsFrom(fTopVisibleNode, [&](TqzTreeListNode* node) {
+    if (y >= VI.Rows.Bottom) return false;
     TTreeListRowInfo r;
     r.Node = node;
     r.GroupRow = IsGroupNode(node);
@@ -508,7 +509,8 @@ void TCustomqzTreeList::CalcViewInfo(TTreeListViewInfo& VI) {
     VI.RowInfos.push_back(r);
     y += r.RowHeight;
     lastBottom = y;
-  }
+    return true;
+  });
 
   VI.DataRight = bandsWidth + VI.Rows.Left - 1;
   if (lf < 0) VI.DataRight -= fLeftCoord;
@@ -627,12 +629,18 @@ TRect TCustomqzTreeList::GetNodeRect(const TqzTreeListNode* Node) {
   TTreeListViewInfo vi;
   CalcRectInfo(vi);
   int y = vi.Rows.Top;
-  for (TqzTreeListNode* n = fTopVisibleNode; n && y < vi.Rows.Bottom; n = GetNextVisibleNode(n)) {
+  TRect result;
+  WalkRowsFrom(fTopVisibleNode, [&](TqzTreeListNode* n) {
+    if (y >= vi.Rows.Bottom) return false;
     const int height = GetNodeRowHeight(n, fCurrentRowHeight, false);
-    if (n == Node) return TRect(vi.ClientRect.Left, y, vi.ClientRect.Right, y + height);
+    if (n == Node) {
+      result = TRect(vi.ClientRect.Left, y, vi.ClientRect.Right, y + height);
+      return false;
+    }
     y += height;
-  }
-  return TRect();
+    return true;
+  });
+  return result;
 }
 
 TRect TCustomqzTreeList::GetNodeRectToBottom(const TqzTreeListNode* Node) {

@@ -6,6 +6,7 @@
 // grow with the number of nodes.
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include "classic/treelist/qzTL.h"
 #include "platform/gui/Gdi.h"
@@ -173,25 +174,32 @@ TRect TCustomqzTreeList::GetRowsAreaRect() {
   return vi.Rows;
 }
 
+void TCustomqzTreeList::WalkRowsFrom(TqzTreeListNode* Start, const std::function<bool(TqzTreeListNode*)>& Visit) {
+  if (!Start) return;
+  if (fRowListsValid) {
+    const int row = RowOfAddress(Start);
+    if (row >= 0) {
+      for (size_t i = static_cast<size_t>(row); i < fRowNodes.size(); ++i)
+        if (!Visit(fRowNodes[i])) return;
+      return;
+    }
+  }
+  for (TqzTreeListNode* n = Start; n; n = GetNextVisibleNode(n))
+    if (!Visit(n)) return;
+}
+
 void TCustomqzTreeList::CalcRowCount() {
   const int height = GetRowsAreaRect().Height();
   int y = 0, shown = 0, full = 0;
-  for (TqzTreeListNode* n = fTopVisibleNode; n && y < height; n = GetNextVisibleNode(n)) {
+  WalkRowsFrom(fTopVisibleNode, [&](TqzTreeListNode* n) {
+    if (y >= height) return false;
     y += GetNodeRowHeight(n, fCurrentRowHeight, false);
     ++shown;
     if (y <= height) ++full;
-  }
+    return true;
+  });
   fShownRows = std::max(1, shown);
   fFullRows = std::max(1, full);
-}
-
-int TCustomqzTreeList::RowTop(const TqzTreeListNode* Node, const TRect& Rows) {
-  int y = Rows.Top;
-  for (TqzTreeListNode* n = fTopVisibleNode; n && y < Rows.Bottom; n = GetNextVisibleNode(n)) {
-    if (n == Node) return y;
-    y += GetNodeRowHeight(n, fCurrentRowHeight, false);
-  }
-  return -1;
 }
 
 void TCustomqzTreeList::SetTopIndex(int Index) {
@@ -206,11 +214,12 @@ void TCustomqzTreeList::SetTopIndex(int Index) {
   int fit = 0;
   {
     int y = 0;
-    for (TqzTreeListNode* n = GetAbsoluteNode(Index); n; n = GetNextVisibleNode(n)) {
+    WalkRowsFrom(GetAbsoluteNode(Index), [&](TqzTreeListNode* n) {
       y += GetNodeRowHeight(n, fCurrentRowHeight, false);
-      if (y > rows.Height()) break;
+      if (y > rows.Height()) return false;
       ++fit;
-    }
+      return true;
+    });
   }
   if (Index + fit > count - 1) {
     CalcRowCount();
@@ -225,8 +234,12 @@ void TCustomqzTreeList::SetTopIndex(int Index) {
   // at most a screen of rows.
   int distance = 0;
   if (moved <= fFullRows && top >= 0) {
-    TqzTreeListNode* n = GetAbsoluteNode(std::min(Index, top));
-    for (int i = 0; i < moved && n; ++i, n = GetNextVisibleNode(n)) distance += GetNodeRowHeight(n, fCurrentRowHeight, false);
+    int left = moved;
+    WalkRowsFrom(GetAbsoluteNode(std::min(Index, top)), [&](TqzTreeListNode* n) {
+      if (left-- == 0) return false;
+      distance += GetNodeRowHeight(n, fCurrentRowHeight, false);
+      return true;
+    });
     if (Index > top) distance = -distance;
   }
   TRect oldFocused;
@@ -300,10 +313,11 @@ void TCustomqzTreeList::RemoveSurplusScrollBars() {
   const int width = GetScrollAreaWidth() + GetSystemMetrics(SM_CXVSCROLL);
   if (GetScrollableBandsWidth() > width) return;
   int y = 0;
-  for (TqzTreeListNode* n = GetFirstNode(); n; n = GetNextVisibleNode(n)) {
+  WalkRowsFrom(GetFirstNode(), [&](TqzTreeListNode* n) {
     y += GetNodeRowHeight(n, fCurrentRowHeight, false);
-    if (y > height) return;
-  }
+    return y <= height;
+  });
+  if (y > height) return;
   ShowScrollBar(Handle(), SB_BOTH, false);
   SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED | SWP_NOACTIVATE);
