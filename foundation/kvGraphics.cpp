@@ -421,7 +421,7 @@ void TkvCanvas::DrawText(const String& AText, const TRect& R, Cardinal AFlags, b
       else if (AFlags & kvtVCenter)
         r.Top = (r.Top + r.Bottom - size.cy) / 2;
     }
-    options = (AFlags & kvtNoClip) ? 0 : ETO_CLIPPED;
+    options = (AFlags & kvtNoClip) ? 0u : static_cast<UINT>(ETO_CLIPPED);
   }
   auto output = [&](const TRect& at) {
     HDC dc = GetHandle();

@@ -130,7 +130,9 @@ TEST_F(Office11Test, GradientBands) {
     EXPECT_EQ(fills.size(), c.Fills) << c.R.Width() << "x" << c.R.Height();
     if (!fills.empty()) {
       EXPECT_EQ(fills.front().Color, RGB(0, 0, 0)) << "the first band in the first colour";
-      if (c.Fills > 1) EXPECT_EQ(fills.back().Color, ColorToRGB(c.To)) << "the last band in the second";
+      if (c.Fills > 1) {
+        EXPECT_EQ(fills.back().Color, ColorToRGB(c.To)) << "the last band in the second";
+      }
       EXPECT_EQ(c.Horizontal ? fills.back().Rect.Right : fills.back().Rect.Bottom,
                 c.Horizontal ? c.R.Right : c.R.Bottom);
     }
@@ -171,7 +173,9 @@ TEST_F(Office11Test, TheSizeGripDotsAndTheAcquiredResources) {
   const int count = SchemeColorsAcquired();
   ReleaseSchemeColors();
   EXPECT_EQ(SchemeColorsAcquired(), count - 1);
-  if (SchemeColorsAcquired() == 0) EXPECT_EQ(Office11SizeGripDarkBrush(), nullptr);
+  if (SchemeColorsAcquired() == 0) {
+    EXPECT_EQ(Office11SizeGripDarkBrush(), nullptr);
+  }
 }
 
 }  // namespace

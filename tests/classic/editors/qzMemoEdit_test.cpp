@@ -38,7 +38,7 @@ class TKeyHost : public TCustomqzContainer {
   }
 
  protected:
-  void KeyDown(Word& Key, TShiftState Shift) override {
+  void KeyDown(Word& Key, TShiftState) override {
     Log.push_back("KeyDown " + std::to_string(Key));
     Key = 0;
   }
