@@ -218,6 +218,24 @@ void Layouts() {
   Seed("treelist_layout", "registry-multisort", 3, FileBytes(hive));
 }
 
+void NodeData() {
+  TqzTreeList list(nullptr);
+  TqzTreeListNode* top = list.Add();
+  list.SetNodeString(top, 0, "Kunden");
+  list.SetNodeString(top, 1, "Größe");
+  top->SetData(-7);
+  list.SetNodeString(top->AddChild(), 0, "Müller");
+  list.Add();
+  TMemoryStream now;
+  list.SaveToStream(&now);
+  const TBytes bytes = StreamBytes(now);
+  Seed("treelist_node_data", "nodes", bytes.data(), bytes.size());
+  // The older form: no version mark, 1-byte string lengths.
+  const TBytes old = {1, 0, 0, 0, 24, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                      0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2, 'o', 'k'};
+  Seed("treelist_node_data", "older", old.data(), old.size());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -235,5 +253,6 @@ int main(int argc, char** argv) {
   RecordStreams();
   StorageRecords();
   Layouts();
+  NodeData();
   return 0;
 }

@@ -60,8 +60,9 @@ class TqzTreeListNode : public TObject {
 
   TCustomqzTreeList* Owner() const { return fOwner; }
   TqzTreeListNode* Parent() const { return fParent; }
-  NativeInt Data() const { return fData; }
-  void SetData(NativeInt Value);
+  // The node data stream keeps 32 bits of it.
+  Integer Data() const { return fData; }
+  void SetData(Integer Value);
   bool IsDeleting() const { return fIsDeleting; }
   bool Expanded() const { return fExpanded; }
   void SetExpanded(bool Value);
@@ -118,7 +119,7 @@ class TqzTreeListNode : public TObject {
   void Detach();
   void AttachChild(TqzTreeListNode* Child, int Index);
 
-  NativeInt fData = 0;
+  Integer fData = 0;
   bool fIsDeleting = false;
   bool fExpanded = false;
   bool fHasChildren = false;
@@ -136,7 +137,7 @@ class TqzTreeListTextNode : public TqzTreeListNode {
  public:
   explicit TqzTreeListTextNode(TCustomqzTreeList* AOwner) : TqzTreeListNode(AOwner) {}
   TStringList* Strings() const { return fStrings.get(); }
-  int ImageIndex = -1;
+  int ImageIndex = 0;
   int SelectedIndex = -1;
   int StateIndex = -1;
 
@@ -1583,6 +1584,8 @@ class TqzTreeListColumn : public TComponent {
   TComponent* GetParentComponent() const override;
   bool HasParent() const override { return true; }
   void SetParentComponent(TComponent* Value) override;
+  // A column read from a form joins the tree list it was read under.
+  void ReadState(TReader* Reader) override;
 
  protected:
   void DefineProperties(TFiler* Filer) override;
@@ -1966,4 +1969,28 @@ class TCustomqzTreeListControl : public TCustomqzTreeList {
   int fHeaderPanelMaxRowCount = 5;
   int fHeaderPanelRowCountProp = 1;
   String fIniFileName, fIniSectionName, fRegistryPath;
+};
+
+// ---------------------------------------------------------------------------
+// The published tree list
+// ---------------------------------------------------------------------------
+
+// The tree list that forms place: text nodes, the node data stream of the
+// form ("Data"), automatic re-sorting and the published settings and events.
+class TqzTreeList : public TCustomqzTreeListControl {
+  DECLARE_CLASS(TqzTreeList, TCustomqzTreeListControl)
+ public:
+  explicit TqzTreeList(TComponent* AOwner);
+  ~TqzTreeList() override;
+
+  // The node data stream. Loading checks every count and length against the
+  // bytes left before it builds anything and refuses nesting deeper than
+  // MaxNodeDataDepth; a damaged or short stream raises EReadError and leaves
+  // the nodes as they were.
+  void SaveToStream(TStream* Stream);
+  void LoadFromStream(TStream* Stream);
+  static constexpr int MaxNodeDataDepth = 1000;
+
+ protected:
+  void DefineProperties(TFiler* Filer) override;
 };

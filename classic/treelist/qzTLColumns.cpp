@@ -613,6 +613,11 @@ void TqzTreeListColumn::SetParentComponent(TComponent* Value) {
   if (auto* control = dynamic_cast<TCustomqzTreeListControl*>(Value)) SetTreeList(control);
 }
 
+void TqzTreeListColumn::ReadState(TReader* Reader) {
+  TComponent::ReadState(Reader);
+  if (auto* control = dynamic_cast<TCustomqzTreeListControl*>(Reader->Parent())) SetTreeList(control);
+}
+
 void TqzTreeListColumn::DefineProperties(TFiler* Filer) {
   TComponent::DefineProperties(Filer);
   const bool sortedOrder = fTreeList && fTreeList->HasOptionEx(aoMultiSort) &&

@@ -475,9 +475,12 @@ void qzTLInitialization() {
   gResources->Minus = std::make_unique<TBitmap>(12, 12);
   gResources->DropArrow = std::make_unique<TBitmap>();
   qzTLRedrawButtonBitmaps();
+  // The column classes that forms name.
+  RegisterClass(TqzTreeListColumn::StaticClass());
 }
 
 void qzTLFinalization() {
+  UnRegisterClass(TqzTreeListColumn::StaticClass());
   delete gResources;
   gResources = nullptr;
 }

@@ -83,7 +83,7 @@ std::vector<TqzTreeListNode*>& TqzTreeListNode::Siblings() const {
   return fParent ? *fParent->fChildren : fOwner->fTopNodes;
 }
 
-void TqzTreeListNode::SetData(NativeInt Value) {
+void TqzTreeListNode::SetData(Integer Value) {
   if (fOwner->CanAssignNodeData()) fData = Value;
 }
 
