@@ -7,6 +7,7 @@
 #include "fuzz/GuiSupport.h"
 
 #include "classic/treelist/qzTL.h"
+#include "data/kvData.h"
 #include "data/kvDataStorage.h"
 #include "foundation/kvVariants.h"
 #include "platform/gui/Graphics.h"
@@ -199,6 +200,66 @@ void StorageRecords() {
   kvDataStorageFinalization();
 }
 
+// A filter of every join and a few operators (the criteria answer items by ID and name,
+// as the fuzz target does), and a controller stream with values of several types.
+class TSeedItem : public TObject {
+ public:
+  TSeedItem(int AID, String AName) : ID(AID), Name(std::move(AName)) {}
+  int ID;
+  String Name;
+};
+
+class TSeedCriteria : public TkvFilterCriteria {
+ public:
+  TSeedCriteria() { SetVersion(3); }
+  int GetIDByItemLink(TObject* AItemLink) const override { return static_cast<TSeedItem*>(AItemLink)->ID; }
+  void GetNameByItemLink(TObject* AItemLink, String& AText) const override {
+    AText = static_cast<TSeedItem*>(AItemLink)->Name;
+  }
+  TObject* GetItemLinkByID(int) const override { return nullptr; }
+  TObject* GetItemLinkByName(const String&) const override { return nullptr; }
+};
+
+void DataStreams() {
+  kvDataStorageInitialization();
+  TSeedItem name(0, "Name"), age(1, "Age");
+  TSeedCriteria criteria;
+  criteria.Root()->SetBoolOperatorKind(cjNotOr);
+  criteria.AddItem(nullptr, &name, coLike, "%abc%", "%abc%");
+  TkvFilterCriteriaItemList* list = criteria.Root()->AddItemList(cjAnd);
+  list->AddItem(&age, coBetween, VarArrayOf({1, 2.5}), "1;2.5");
+  list->AddItemList(cjNotAnd)->AddItem(&age, coInList, VarArrayOf({3, Variant::Null(), "x"}), "3;;x");
+  criteria.AddItem(nullptr, &name, coEqual, Variant::Null(), "");
+  criteria.AddItem(nullptr, &age, coThisWeek, Variant::Null(), "");
+  for (int version = 1; version <= 3; ++version) {
+    TMemoryStream out;
+    criteria.WriteData(&out, version);
+    Seed("filter_criteria", "v" + IntToStr(version), static_cast<Byte>(version - 1), StreamBytes(out));
+  }
+
+  TComponent owner(nullptr);
+  TkvDataController controller(&owner);
+  const TkvValueTypeClass types[] = {TkvStringValueType::StaticClass(), TkvIntegerValueType::StaticClass(),
+                                     TkvFloatValueType::StaticClass(), TkvDateTimeValueType::StaticClass(),
+                                     TkvVariantValueType::StaticClass()};
+  for (size_t i = 0; i < std::size(types); ++i) {
+    controller.AddItem(nullptr);
+    controller.SetValueTypeClass(static_cast<int>(i), types[i]);
+  }
+  controller.SetDisplayTextStored(0, true);
+  controller.SetRecordCount(3);
+  controller.SetValue(0, 0, "Gr\xC3\xBC\xC3\x9F""e");
+  controller.SetValue(0, 1, 42);
+  controller.SetValue(0, 2, 2.5);
+  controller.SetValue(0, 3, VarFromDateTime(46000.5));
+  controller.SetValue(0, 4, Variant("v"));
+  controller.SetDisplayText(1, 0, "text");
+  TMemoryStream data;
+  controller.SaveToStream(&data);
+  Seed("controller_stream", "records", 1, StreamBytes(data));
+  kvDataStorageFinalization();
+}
+
 void Layouts() {
   TCustomqzTreeListControl grid(nullptr);
   grid.SetName("Grid1");
@@ -252,6 +313,7 @@ int main(int argc, char** argv) {
   Components();
   RecordStreams();
   StorageRecords();
+  DataStreams();
   Layouts();
   NodeData();
   return 0;
