@@ -4,6 +4,8 @@
 
 #include "foundation/kvGeometry.h"
 #include "foundation/qzOffice11.h"
+#include "foundation/qzThemeConsts.h"
+#include "foundation/qzThemeManager.h"
 #include "platform/gui/SysServices.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -919,6 +921,1196 @@ void TkvStandardLookAndFeelPainter::PaintSplitterBorder(TkvCanvas* ACanvas, cons
     ACanvas->FillRect(rest, AViewParams.Bitmap);
   else
     ACanvas->FillColor(rest, AViewParams.Color);
+}
+
+// ---------------------------------------------------------------------------
+// TkvFlatLookAndFeelPainter
+// ---------------------------------------------------------------------------
+
+namespace {
+
+TkvArrowHeading ScrollArrowHeading(bool AHorizontal, TkvScrollBarArea APart) {
+  if (AHorizontal) return APart == sbaLineUp ? ahLeft : ahRight;
+  return APart == sbaLineUp ? ahUp : ahDown;
+}
+
+void PaintTrackPattern(TkvCanvas* ACanvas, const TRect& R, bool APressed) {
+  ACanvas->GetBrush()->SetBitmap(ScrollTrackBitmap(APressed));
+  ACanvas->FillRect(R);
+  ACanvas->GetBrush()->SetBitmap(nullptr);
+  ACanvas->GetBrush()->SetStyle(bsSolid);
+}
+
+// The flat and ultra-flat scroll-bar parts: buttons with a scroll arrow, the track in the patterns.
+void PaintFlatScrollBarPart(const TkvCustomLookAndFeelPainter* APainter, TkvCanvas* ACanvas, bool AHorizontal,
+                            const TRect& R, TkvScrollBarArea APart, TkvButtonState AState, bool AHotTracks) {
+  if (R.IsEmpty() || (APart == sbaThumb && AState == kvbsDisabled)) return;
+  if (AState == kvbsHot && !AHotTracks) AState = kvbsNormal;
+  switch (APart) {
+    case sbaLineUp:
+    case sbaLineDown:
+    case sbaThumb: {
+      APainter->PaintButton(ACanvas, R, String(), AState, true, clDefault, clDefault);
+      if (APart == sbaThumb) break;
+      const TRect r = AHotTracks ? R : Deflate(R, APainter->ButtonBorderWidth(kvbsNormal));
+      APainter->PaintScrollArrow(ACanvas, r, AState, ScrollArrowHeading(AHorizontal, APart));
+      break;
+    }
+    case sbaPageUp:
+    case sbaPageDown: PaintTrackPattern(ACanvas, R, AState == kvbsPressed); break;
+    default: break;
+  }
+}
+
+// The rest of a splitter inside its one ring of lines: the view parameters' bitmap or colour.
+void FillSplitterInside(TkvCanvas* ACanvas, const TRect& R, const TkvViewParams& AViewParams, bool AHorizontal) {
+  const TRect rest =
+      AHorizontal ? TRect(R.Left, R.Top + 1, R.Right, R.Bottom - 1) : TRect(R.Left + 1, R.Top, R.Right - 1, R.Bottom);
+  if (AViewParams.Bitmap && !AViewParams.Bitmap->Empty())
+    ACanvas->FillRect(rest, AViewParams.Bitmap);
+  else
+    ACanvas->FillColor(rest, AViewParams.Color);
+}
+
+void PaintSplitterRing(TkvCanvas* ACanvas, const TRect& R, bool AHorizontal, TColor AFirst, TColor ASecond) {
+  if (AHorizontal) {
+    ACanvas->FillColor(TRect(R.Left, R.Top, R.Right, R.Top + 1), AFirst);
+    ACanvas->FillColor(TRect(R.Left, R.Bottom - 1, R.Right, R.Bottom), ASecond);
+  } else {
+    ACanvas->FillColor(TRect(R.Left, R.Top, R.Left + 1, R.Bottom), AFirst);
+    ACanvas->FillColor(TRect(R.Right - 1, R.Top, R.Right, R.Bottom), ASecond);
+  }
+}
+
+void FrameOne(TkvCanvas* ACanvas, const TRect& R, TColor AColor, TkvBorders ABorders = kvAllBorders) {
+  ACanvas->FrameRect(R, AColor, AColor, ABorders);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TkvWinXPLookAndFeelPainter
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Theme states of the painter's button states (default, normal, hot, pressed, disabled).
+using TStateTable = std::array<int, 5>;
+constexpr TStateTable kPushButtonStates{5, 1, 2, 3, 4};
+constexpr TStateTable kCheckUncheckedStates{1, 1, 2, 3, 4};
+constexpr TStateTable kCheckCheckedStates{5, 5, 6, 7, 8};
+constexpr TStateTable kHeaderStates{1, 1, 2, 3, 1};
+constexpr TStateTable kPlainStates{1, 1, 2, 3, 4};  // close and drop-down buttons, tabs, scroll thumb and track
+constexpr TStateTable kToolButtonStates{2, 2, 5, 3, 4};
+constexpr TStateTable kGroupExpandStates{1, 1, 2, 3, 1};
+
+int StateOf(const TStateTable& ATable, TkvButtonState AState) { return ATable[size_t(AState)]; }
+
+int ArrowState(TkvArrowHeading ADirection, TkvButtonState AState) {
+  static constexpr int kBase[] = {1, 5, 9, 13};  // up, down, left, right
+  const int shift = AState == kvbsHot ? 1 : AState == kvbsPressed ? 2 : AState == kvbsDisabled ? 3 : 0;
+  return kBase[ADirection] + shift;
+}
+
+HTHEME Theme(TqzThemeClass AClass) { return GetOpenTheme(AClass); }
+
+// The content rectangle of a 100-by-100 box of the part; false when the theme cannot say.
+bool ContentInsets(HTHEME ATheme, int APart, int AState, TRect& AInsets) {
+  const TRect box(0, 0, 100, 100);
+  TRect content;
+  if (FAILED(ThemedGetBackgroundContentRect(ATheme, ScreenCanvas()->GetHandle(), APart, AState, box, content)))
+    return false;
+  AInsets = TRect(content.Left - box.Left, content.Top - box.Top, box.Right - content.Right,
+                  box.Bottom - content.Bottom);
+  return true;
+}
+
+bool TrueSize(HTHEME ATheme, int APart, int AState, TSize& ASize) {
+  return SUCCEEDED(ThemedGetPartSize(ATheme, ScreenCanvas()->GetHandle(), APart, AState, TS_TRUE, ASize));
+}
+
+}  // namespace
+
+TkvLookAndFeelPainterClass TkvWinXPLookAndFeelPainter::Painter() {
+  static const TkvWinXPLookAndFeelPainter painter;
+  return &painter;
+}
+
+int TkvWinXPLookAndFeelPainter::StyleOrdinal() const { return 3; }
+
+TColor TkvWinXPLookAndFeelPainter::DefaultColor31() const {
+  COLORREF color;
+  if (HTHEME theme = Theme(totComboBox);
+      theme && SUCCEEDED(ThemedGetColor(theme, CP_DROPDOWNBUTTON, 1, TMT_BORDERCOLOR, color)))
+    return TColor(color);
+  return TkvStandardLookAndFeelPainter::DefaultColor31();
+}
+
+TColor TkvWinXPLookAndFeelPainter::DefaultColor33() const { return TColor(0xD5FFFF); }
+
+void TkvWinXPLookAndFeelPainter::PaintArrowButton(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState,
+                                                  TkvArrowHeading ADirection, bool ADrawBorder) const {
+  if (HTHEME theme = Theme(totScrollBar))
+    ThemedDrawBackground(theme, ACanvas->GetHandle(), SBP_ARROWBTN, ArrowState(ADirection, AState), R, nullptr);
+  else
+    TkvCustomLookAndFeelPainter::PaintArrowButton(ACanvas, R, AState, ADirection, ADrawBorder);
+}
+
+void TkvWinXPLookAndFeelPainter::PaintArrowButtonFrame(TkvCanvas* ACanvas, const TRect& R,
+                                                       TkvButtonState AState) const {
+  if (HTHEME theme = Theme(totButton))
+    ThemedDrawBackground(theme, ACanvas->GetHandle(), BP_PUSHBUTTON, StateOf(kPushButtonStates, AState), R, nullptr);
+  else
+    TkvCustomLookAndFeelPainter::PaintArrowButtonFrame(ACanvas, R, AState);
+}
+
+int TkvWinXPLookAndFeelPainter::BorderWidth() const {
+  return Theme(totListView) ? 1 : TkvStandardLookAndFeelPainter::BorderWidth();
+}
+
+void TkvWinXPLookAndFeelPainter::PaintBorder(TkvCanvas* ACanvas, const TRect& R) const {
+  HTHEME theme = Theme(totListView);
+  if (!theme) {
+    TkvStandardLookAndFeelPainter::PaintBorder(ACanvas, R);
+    return;
+  }
+  ACanvas->SaveDC();
+  ACanvas->ExcludeClipRect(Deflate(R, 1));
+  ThemedDrawBackground(theme, ACanvas->GetHandle(), 5, 0, R, nullptr);
+  ACanvas->RestoreDC();
+}
+
+TRect TkvWinXPLookAndFeelPainter::GroupButtonRect(const TRect& R, int, int) const {
+  HTHEME theme = Theme(totButton);
+  if (theme && ThemedIsBackgroundPartiallyTransparent(theme, BP_PUSHBUTTON, PBS_NORMAL)) return Deflate(R, -1);
+  return R;
+}
+
+int TkvWinXPLookAndFeelPainter::ButtonBorderWidth(TkvButtonState AState) const {
+  TRect insets;
+  if (HTHEME theme = Theme(totButton);
+      theme && ContentInsets(theme, BP_PUSHBUTTON, StateOf(kPushButtonStates, AState), insets))
+    return insets.Left;
+  return TkvStandardLookAndFeelPainter::ButtonBorderWidth(kvbsNormal);
+}
+
+TColor TkvWinXPLookAndFeelPainter::ButtonFaceColor(TkvButtonState AState) const {
+  COLORREF color;
+  if (HTHEME theme = Theme(totButton);
+      theme && SUCCEEDED(ThemedGetColor(theme, BP_PUSHBUTTON, StateOf(kPushButtonStates, AState), 204, color)))
+    return TColor(color);
+  // Without the theme, or a theme that defines no face colour.
+  return TkvCustomLookAndFeelPainter::ButtonFaceColor(AState);
+}
+
+TRect TkvWinXPLookAndFeelPainter::ButtonFocusRect(TkvCanvas* ACanvas, const TRect& R) const {
+  TRect content;
+  if (HTHEME theme = Theme(totButton);
+      theme && SUCCEEDED(ThemedGetBackgroundContentRect(theme, ACanvas ? ACanvas->GetHandle() : nullptr,
+                                                        BP_PUSHBUTTON, PBS_NORMAL, R, content)))
+    return content;
+  return TkvCustomLookAndFeelPainter::ButtonFocusRect(ACanvas, R);
+}
+
+TRect TkvWinXPLookAndFeelPainter::ButtonGroupBorderWidths(int AButtonCount, int AButtonIndex) const {
+  HTHEME theme = Theme(totButton);
+  TRect insets;
+  if (!theme || !ContentInsets(theme, BP_PUSHBUTTON, PBS_NORMAL, insets))
+    return TkvCustomLookAndFeelPainter::ButtonGroupBorderWidths(AButtonCount, AButtonIndex);
+  if (ThemedIsBackgroundPartiallyTransparent(theme, BP_PUSHBUTTON, PBS_NORMAL))
+    insets = TRect(insets.Left - 1, insets.Top - 1, insets.Right - 1, insets.Bottom - 1);
+  return insets;
+}
+
+int TkvWinXPLookAndFeelPainter::ButtonTextOffset() const { return 2; }
+int TkvWinXPLookAndFeelPainter::ButtonTextShift() const { return 0; }
+
+TColor TkvWinXPLookAndFeelPainter::ButtonGlyphColor(TkvButtonState AState, TColor ADefaultColor) const {
+  COLORREF color;
+  if (HTHEME theme = Theme(totButton); theme && SUCCEEDED(ThemedGetColor(theme, BP_PUSHBUTTON,
+                                                                         StateOf(kPushButtonStates, AState),
+                                                                         TMT_TEXTCOLOR, color)))
+    return TColor(color);
+  return TkvCustomLookAndFeelPainter::ButtonGlyphColor(AState, ADefaultColor);
+}
+
+void TkvWinXPLookAndFeelPainter::PaintButton(TkvCanvas* ACanvas, const TRect& R, const String& ACaption,
+                                             TkvButtonState AState, bool ADrawBorder, TColor AFaceColor,
+                                             TColor ATextColor) const {
+  HTHEME theme = Theme(totButton);
+  if (!theme) {
+    TkvCustomLookAndFeelPainter::PaintButton(ACanvas, R, ACaption, AState, ADrawBorder, AFaceColor, ATextColor);
+    return;
+  }
+  const int state = StateOf(kPushButtonStates, AState);
+  ThemedDrawBackground(theme, ACanvas->GetHandle(), BP_PUSHBUTTON, state, R, nullptr);
+  if (!ACaption.empty())
+    ThemedDrawText(theme, ACanvas->GetHandle(), BP_PUSHBUTTON, state, ACaption, -1,
+                   DT_CENTER | DT_VCENTER | DT_SINGLELINE, 0, R);
+}
+
+void TkvWinXPLookAndFeelPainter::PaintExpandButton(TkvCanvas* ACanvas, const TRect& R, bool AExpanded,
+                                                   TColor AColor) const {
+  HTHEME theme = Theme(totTreeView);
+  if (!theme) {
+    TkvStandardLookAndFeelPainter::PaintExpandButton(ACanvas, R, AExpanded, AColor);
+    return;
+  }
+  ThemedDrawBackground(theme, ACanvas->GetHandle(), 2, AExpanded ? 2 : 1, R, nullptr);
+  ACanvas->ExcludeClipRect(R);
+}
+
+bool TkvWinXPLookAndFeelPainter::ExpandButtonDrawnFirst() const { return false; }
+
+void TkvWinXPLookAndFeelPainter::PaintGroupExpandButton(TkvCanvas* ACanvas, const TRect& R, bool AExpanded,
+                                                        TkvButtonState AState) const {
+  if (HTHEME theme = Theme(totExplorerBar))
+    ThemedDrawBackground(theme, ACanvas->GetHandle(), AExpanded ? 6 : 7, StateOf(kGroupExpandStates, AState), R,
+                         nullptr);
+  else
+    TkvStandardLookAndFeelPainter::PaintGroupExpandButton(ACanvas, R, AExpanded, AState);
+}
+
+void TkvWinXPLookAndFeelPainter::PaintSmallExpandButton(TkvCanvas* ACanvas, const TRect& R, bool AExpanded,
+                                                        TColor ABorderColor, TColor) const {
+  if (Theme(totTreeView))
+    PaintExpandButton(ACanvas, R, AExpanded, clDefault);
+  else
+    TkvCustomLookAndFeelPainter::PaintSmallExpandButton(ACanvas, R, AExpanded, ABorderColor, clDefault);
+}
+
+int TkvWinXPLookAndFeelPainter::ExpandButtonSize() const {
+  TSize size;
+  if (HTHEME theme = Theme(totTreeView); theme && TrueSize(theme, 2, 2, size)) return size.cx;
+  return TkvStandardLookAndFeelPainter::ExpandButtonSize();
+}
+
+int TkvWinXPLookAndFeelPainter::GroupExpandButtonSize() const {
+  TSize size;
+  if (HTHEME theme = Theme(totExplorerBar); theme && TrueSize(theme, 7, 1, size)) return size.cx;
+  return TkvCustomLookAndFeelPainter::GroupExpandButtonSize();
+}
+
+bool TkvWinXPLookAndFeelPainter::ButtonHotTracks() const { return true; }
+
+bool TkvWinXPLookAndFeelPainter::HitsGroupExpandButton(const TRect& R, const TPoint& P) const {
+  HTHEME theme = Theme(totExplorerBar);
+  HRGN region = nullptr;
+  if (!theme || FAILED(qzUxTheme::GetThemeBackgroundRegion(theme, ScreenCanvas()->GetHandle(), 7, 1, R, region)) || !region)
+    return TkvCustomLookAndFeelPainter::HitsGroupExpandButton(R, P);
+  const bool hit = PtInRegion(region, P.X, P.Y);
+  DeleteObject(region);
+  return hit;
+}
+
+int TkvWinXPLookAndFeelPainter::SmallExpandButtonSize() const {
+  return Theme(totTreeView) ? ExpandButtonSize() : TkvCustomLookAndFeelPainter::SmallExpandButtonSize();
+}
+
+int TkvWinXPLookAndFeelPainter::CheckBorderWidth() const {
+  return Theme(totButton) ? 0 : TkvCustomLookAndFeelPainter::CheckBorderWidth();
+}
+
+TSize TkvWinXPLookAndFeelPainter::GetCheckGlyphSize() const {
+  TSize size;
+  if (HTHEME theme = Theme(totButton); theme && TrueSize(theme, BP_CHECKBOX, 5, size)) return size;
+  return TkvCustomLookAndFeelPainter::GetCheckGlyphSize();
+}
+
+void TkvWinXPLookAndFeelPainter::PaintCheckMark(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState,
+                                                bool AChecked, TColor AColor) const {
+  if (HTHEME theme = Theme(totButton))
+    ThemedDrawBackground(theme, ACanvas->GetHandle(), BP_CHECKBOX,
+                         StateOf(AChecked ? kCheckCheckedStates : kCheckUncheckedStates, AState), R, nullptr);
+  else
+    TkvCustomLookAndFeelPainter::PaintCheckMark(ACanvas, R, AState, AChecked, AColor);
+}
+
+void TkvWinXPLookAndFeelPainter::PaintCheckBorder(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState) const {
+  if (!Theme(totButton)) TkvStandardLookAndFeelPainter::PaintCheckBorder(ACanvas, R, AState);
+}
+
+void TkvWinXPLookAndFeelPainter::PaintRadioButton(TkvCanvas* ACanvas, int X, int Y, TkvButtonState AState,
+                                                  bool AChecked, bool AForceHighlight, TColor ABkColor,
+                                                  bool AHighlightWhenEnabled) const {
+  HTHEME theme = Theme(totButton);
+  if (!theme) {  // only chosen while themes are active; the base glyphs when the class still does not open
+    TkvCustomLookAndFeelPainter::PaintRadioButton(ACanvas, X, Y, AState, AChecked, AForceHighlight, ABkColor,
+                                                  AHighlightWhenEnabled);
+    return;
+  }
+  const TSize size = RadioButtonSize();
+  ThemedDrawBackground(theme, ACanvas->GetHandle(), BP_RADIOBUTTON,
+                       StateOf(AChecked ? kCheckCheckedStates : kCheckUncheckedStates, AState),
+                       TRect(X, Y, X + size.cx, Y + size.cy), nullptr);
+}
+
+TSize TkvWinXPLookAndFeelPainter::RadioButtonSize() const {
+  TSize size;
+  if (HTHEME theme = Theme(totButton); theme && TrueSize(theme, BP_RADIOBUTTON, 1, size)) return size;
+  return TkvCustomLookAndFeelPainter::RadioButtonSize();
+}
+
+void TkvWinXPLookAndFeelPainter::PaintHeader(TkvCanvas* ACanvas, const TRect& ABounds, const TRect& ATextAreaBounds,
+                                             TkvHeaderNeighbours ANeighbours, TkvBorders ABorders,
+                                             TkvButtonState AState, TAlignment AAlignHorz,
+                                             TkvAlignmentVert AAlignVert, bool AMultiLine, bool AShowEndEllipsis,
+                                             const String& AText, TFont* AFont, TColor ATextColor, TColor ABkColor,
+                                             const TkvCustomDrawBackgroundEvent& AOnDrawBackground,
+                                             bool AIsLast) const {
+  HTHEME theme = Theme(totHeader);
+  if (!theme) {
+    TkvCustomLookAndFeelPainter::PaintHeader(ACanvas, ABounds, ATextAreaBounds, ANeighbours, ABorders, AState,
+                                             AAlignHorz, AAlignVert, AMultiLine, AShowEndEllipsis, AText, AFont,
+                                             ATextColor, ABkColor, AOnDrawBackground, AIsLast);
+    return;
+  }
+  const int state = StateOf(kHeaderStates, AState);
+  const int scheme = Office11Scheme();
+  const int part = AIsLast && state == 1 && (scheme == 1 || scheme == 2) ? HP_HEADERITEMRIGHT : HP_HEADERITEM;
+  ThemedDrawBackground(theme, ACanvas->GetHandle(), part, state, ABounds, nullptr);
+  const TRect text = AState == kvbsPressed ? Offset(ATextAreaBounds, 1, 1) : ATextAreaBounds;
+  PaintThemedText(ACanvas, theme, part, state, ABounds, text, AAlignHorz, AAlignVert, AMultiLine, AShowEndEllipsis,
+                  false, AText, AFont, ATextColor, ABkColor);
+}
+
+void TkvWinXPLookAndFeelPainter::PaintHeaderPressed(TkvCanvas*, const TRect&) const {}
+
+void TkvWinXPLookAndFeelPainter::PaintHeaderSection(TkvCanvas* ACanvas, const TRect& R, const TRect& ATextAreaBounds,
+                                                    TkvHeaderNeighbours ANeighbours, TkvBorders ABorders,
+                                                    TkvButtonState AState, TAlignment AAlignHorz,
+                                                    TkvAlignmentVert AAlignVert, bool AMultiLine,
+                                                    bool AShowEndEllipsis, const String& AText, TFont* AFont,
+                                                    TColor ATextColor, TColor ABkColor) const {
+  ACanvas->FillColor(R, clBtnFace);
+  PaintHeader(ACanvas, R, ATextAreaBounds, ANeighbours, ABorders, AState, AAlignHorz, AAlignVert, AMultiLine,
+              AShowEndEllipsis, AText, AFont, ATextColor, ABkColor, nullptr, false);
+}
+
+void TkvWinXPLookAndFeelPainter::PaintSortingMark(TkvCanvas* ACanvas, const TRect& R, bool AAscending) const {
+  TkvUltraFlatLookAndFeelPainter::Painter()->PaintSortingMark(ACanvas, R, AAscending);
+}
+
+int TkvWinXPLookAndFeelPainter::HeaderBorderWidth() const {
+  TRect insets;
+  if (HTHEME theme = Theme(totHeader); theme && ContentInsets(theme, HP_HEADERITEM, 1, insets))
+    return (insets.Left + insets.Top) / 2;
+  return TkvStandardLookAndFeelPainter::HeaderBorderWidth();
+}
+
+bool TkvWinXPLookAndFeelPainter::HeaderClassicLook() const { return false; }
+int TkvWinXPLookAndFeelPainter::SectionBorderWidth(TkvButtonState) const { return HeaderBorderWidth(); }
+
+TRect TkvWinXPLookAndFeelPainter::SectionContentRect(const TRect& R, TkvButtonState AState) const {
+  if (Theme(totHeader)) return Deflate(R, HeaderBorderWidth());
+  return TkvCustomLookAndFeelPainter::SectionContentRect(R, AState);
+}
+
+bool TkvWinXPLookAndFeelPainter::HeaderHotTracks() const { return true; }
+
+TSize TkvWinXPLookAndFeelPainter::SortingMarkSize() const {
+  return TkvUltraFlatLookAndFeelPainter::Painter()->SortingMarkSize();
+}
+
+void TkvWinXPLookAndFeelPainter::PaintFooterCell(TkvCanvas* ACanvas, const TRect& R, TAlignment AAlignHorz,
+                                                 TkvAlignmentVert AAlignVert, bool AMultiLine, const String& AText,
+                                                 TFont* AFont, TColor ATextColor, TColor ABkColor,
+                                                 const TkvCustomDrawBackgroundEvent& AOnDrawBackground) const {
+  HTHEME theme = Theme(totTrackBar);
+  if (!theme) {
+    TkvCustomLookAndFeelPainter::PaintFooterCell(ACanvas, R, AAlignHorz, AAlignVert, AMultiLine, AText, AFont,
+                                                 ATextColor, ABkColor, AOnDrawBackground);
+    return;
+  }
+  ThemedDrawBackground(theme, ACanvas->GetHandle(), 1, 1, R, nullptr);
+  PaintThemedText(ACanvas, theme, 1, 1, R, CellTextRect(R), AAlignHorz, AAlignVert, AMultiLine, false, false, AText,
+                  AFont, ATextColor, ABkColor);
+}
+
+int TkvWinXPLookAndFeelPainter::FooterBorderWidth() const { return 1; }
+
+int TkvWinXPLookAndFeelPainter::FooterCellBorderWidth() const {
+  TRect insets;
+  if (HTHEME theme = Theme(totTrackBar); theme && ContentInsets(theme, 1, 1, insets)) return insets.Left;
+  return TkvStandardLookAndFeelPainter::FooterCellBorderWidth();
+}
+
+int TkvWinXPLookAndFeelPainter::FooterCellOffset() const { return 1; }
+bool TkvWinXPLookAndFeelPainter::FooterClassicLook() const { return false; }
+
+void TkvWinXPLookAndFeelPainter::PaintFooterBorder(TkvCanvas* ACanvas, const TRect& R) const {
+  if (HTHEME theme = Theme(totEdit))
+    qzUxTheme::DrawThemeEdge(theme, ACanvas->GetHandle(), 0, 0, R, BDR_RAISEDINNER, BF_RECT, nullptr);
+  else
+    TkvStandardLookAndFeelPainter::PaintFooterBorder(ACanvas, R);
+}
+
+void TkvWinXPLookAndFeelPainter::PaintFilterCloseButton(TkvCanvas* ACanvas, const TRect& R,
+                                                        TkvButtonState AState) const {
+  if (HTHEME theme = Theme(totWindow))
+    ThemedDrawBackground(theme, ACanvas->GetHandle(), 19, StateOf(kPlainStates, AState), R, nullptr);
+  else
+    TkvCustomLookAndFeelPainter::PaintFilterCloseButton(ACanvas, R, AState);
+}
+
+void TkvWinXPLookAndFeelPainter::PaintFilterDropDownButton(TkvCanvas* ACanvas, const TRect& R,
+                                                           TkvButtonState AState, bool AActive) const {
+  if (HTHEME theme = Theme(totComboBox))
+    ThemedDrawBackground(theme, ACanvas->GetHandle(), CP_DROPDOWNBUTTON, StateOf(kPlainStates, AState), R, nullptr);
+  else
+    TkvStandardLookAndFeelPainter::PaintFilterDropDownButton(ACanvas, R, AState, AActive);
+}
+
+TSize TkvWinXPLookAndFeelPainter::FilterActivateButtonSize() const {
+  TSize size;
+  if (HTHEME theme = Theme(totButton); theme && TrueSize(theme, BP_CHECKBOX, 5, size)) return size;
+  return TkvCustomLookAndFeelPainter::FilterActivateButtonSize();
+}
+
+TSize TkvWinXPLookAndFeelPainter::FilterCloseButtonSize() const {
+  TSize size;
+  if (HTHEME theme = Theme(totWindow); theme && TrueSize(theme, 19, 1, size)) return TSize(size.cx + 4, size.cy + 4);
+  return TkvCustomLookAndFeelPainter::FilterCloseButtonSize();
+}
+
+void TkvWinXPLookAndFeelPainter::PaintFilterPanelButton(TkvCanvas* ACanvas, const TRect& R, TkvBorders ABorders,
+                                                        const String& AText, TkvButtonState AState, bool AVertical,
+                                                        TFont* AFont, TColor ATextColor, int,
+                                                        bool AShowPrefix) const {
+  HTHEME theme = Theme(totTab);
+  if (!theme || R.IsEmpty()) return;
+  const int state = StateOf(kPlainStates, AState);
+  const bool pressed = AState == kvbsPressed;
+  // The item reaches two pixels past each open side, so that only its closed sides show.
+  TRect item = R, clip = R;
+  if (AVertical) {
+    if (!ABorders.Contains(bTop)) item.Top -= 2;
+    if (!ABorders.Contains(bBottom)) item.Bottom += 2;
+    if (pressed)
+      ++item.Right;
+    else
+      --clip.Right;
+  } else {
+    if (!ABorders.Contains(bLeft)) item.Left -= 2;
+    if (!ABorders.Contains(bRight)) item.Right += 2;
+    if (pressed)
+      ++item.Bottom;
+    else
+      --clip.Bottom;
+  }
+  if (!AVertical) {
+    ThemedDrawBackground(theme, ACanvas->GetHandle(), 1, state, item, &clip);
+  } else {
+    // A vertical tab is drawn lying down and then turned a quarter.
+    TBitmap bitmap(R.Height(), R.Width());
+    bitmap.SetPixelFormat(pf32bit);
+    const TRect lying(item.Top - R.Top, R.Right - item.Right, item.Bottom - R.Top, R.Right - item.Left);
+    const TRect lyingClip(clip.Top - R.Top, R.Right - clip.Right, clip.Bottom - R.Top, R.Right - clip.Left);
+    bitmap.Canvas()->CopyRect(TRect(0, 0, R.Height(), R.Width()), ACanvas->Canvas(), R);
+    ThemedDrawBackground(theme, bitmap.Canvas()->Handle(), 1, state, lying, &lyingClip);
+    ACanvas->RotateBitmap(&bitmap, 1, false);
+    ACanvas->Draw(R.Left, R.Top, &bitmap);
+  }
+  TRect text = item;
+  if (pressed) {
+    if (AVertical)
+      text.Right -= 2;
+    else
+      text.Bottom -= 2;
+  }
+  PaintThemedText(ACanvas, theme, 1, state, clip, text, taCenter, vaCenter, false, false, AShowPrefix, AText, AFont,
+                  ATextColor, clDefault);
+}
+
+void TkvWinXPLookAndFeelPainter::PaintTabBorder(TkvCanvas* ACanvas, const TRect& R, TkvBorder ABorder,
+                                                TkvBorders ABorders, bool AVertical) const {
+  if (!Theme(totTab)) TkvStandardLookAndFeelPainter::PaintTabBorder(ACanvas, R, ABorder, ABorders, AVertical);
+}
+
+void TkvWinXPLookAndFeelPainter::PaintTabsRoot(TkvCanvas* ACanvas, const TRect& R, TkvBorders ABorders,
+                                               bool AVertical) const {
+  HTHEME theme = Theme(totTab);
+  if (!theme) {
+    TkvStandardLookAndFeelPainter::PaintTabsRoot(ACanvas, R, ABorders, AVertical);
+    return;
+  }
+  constexpr int kPane = 9;
+  TRect content;
+  if (FAILED(ThemedGetBackgroundContentRect(theme, ACanvas->GetHandle(), kPane, 0, R, content))) content = R;
+  // The pane reaches past R on the far side, so that only its near border shows inside R.
+  TRect pane = R;
+  if (AVertical) {
+    pane.Bottom = R.Bottom + (R.Bottom - content.Bottom) + (R.Top - content.Top);
+    pane.Right = R.Right + 10;
+  } else {
+    pane.Right = R.Right + (R.Right - content.Right) + (R.Left - content.Left);
+    pane.Bottom = R.Bottom + 10;
+  }
+  ThemedDrawBackground(theme, ACanvas->GetHandle(), kPane, 0, pane, &R);
+}
+
+int TkvWinXPLookAndFeelPainter::TabsRootBorderWidth(bool AVertical) const {
+  return Theme(totTab) ? 1 : TkvCustomLookAndFeelPainter::TabsRootBorderWidth(AVertical);
+}
+int TkvWinXPLookAndFeelPainter::TabBorderHighlight(bool AVertical) const {
+  return Theme(totTab) ? 1 : TkvCustomLookAndFeelPainter::TabBorderHighlight(AVertical);
+}
+int TkvWinXPLookAndFeelPainter::TabBorderWidth(bool AVertical) const {
+  return Theme(totTab) ? 1 : TkvStandardLookAndFeelPainter::TabBorderWidth(AVertical);
+}
+
+void TkvWinXPLookAndFeelPainter::PaintIndicatorImage(TkvCanvas* ACanvas, const TRect& R, TkvIndicatorGlyph AGlyph,
+                                                     TColor ABkColor,
+                                                     const TkvCustomDrawBackgroundEvent& AOnDrawBackground) const {
+  TkvFlatLookAndFeelPainter::Painter()->PaintIndicatorImage(ACanvas, R, AGlyph, ABkColor, AOnDrawBackground);
+}
+
+void TkvWinXPLookAndFeelPainter::PaintScrollBarPart(TkvCanvas* ACanvas, bool AHorizontal, const TRect& R,
+                                                    TkvScrollBarArea APart, TkvButtonState AState) const {
+  if (R.IsEmpty()) return;
+  HTHEME theme = Theme(totScrollBar);
+  if (!theme) {
+    TkvStandardLookAndFeelPainter::PaintScrollBarPart(ACanvas, AHorizontal, R, APart, AState);
+    return;
+  }
+  HDC dc = ACanvas->GetHandle();
+  const int state = StateOf(kPlainStates, AState);
+  switch (APart) {
+    case sbaLineUp:
+    case sbaLineDown: PaintArrowButton(ACanvas, R, AState, ScrollArrowHeading(AHorizontal, APart), true); break;
+    case sbaThumb:
+      ThemedDrawBackground(theme, dc, AHorizontal ? SBP_THUMBBTNHORZ : SBP_THUMBBTNVERT, state, R, nullptr);
+      ThemedDrawBackground(theme, dc, AHorizontal ? SBP_GRIPPERHORZ : SBP_GRIPPERVERT, 0, R, nullptr);
+      break;
+    case sbaPageUp:
+      ThemedDrawBackground(theme, dc, AHorizontal ? SBP_LOWERTRACKHORZ : SBP_LOWERTRACKVERT, state, R, nullptr);
+      break;
+    case sbaPageDown:
+      ThemedDrawBackground(theme, dc, AHorizontal ? SBP_UPPERTRACKHORZ : SBP_UPPERTRACKVERT, state, R, nullptr);
+      break;
+    default: break;
+  }
+}
+
+void TkvWinXPLookAndFeelPainter::PaintSizeGrip(TkvCanvas* ACanvas, const TRect& R, TColor ABkColor) const {
+  HTHEME theme = Theme(totScrollBar);
+  if (!theme) {
+    TkvCustomLookAndFeelPainter::PaintSizeGrip(ACanvas, R, clDefault);
+    return;
+  }
+  ACanvas->FillColor(R, ABkColor);
+  ThemedDrawBackground(theme, ACanvas->GetHandle(), SBP_SIZEBOX, 1, R, nullptr);
+}
+
+void TkvWinXPLookAndFeelPainter::PaintMonthHeader(TkvCanvas* ACanvas, const TRect& R, const String& AText,
+                                                  TkvHeaderNeighbours ANeighbours, const TkvViewParams& AViewParams,
+                                                  int AArrows, int AArrowOffset,
+                                                  const TkvCustomDrawBackgroundEvent& AOnDrawBackground) const {
+  PaintHeader(ACanvas, R, R, ANeighbours, kvAllBorders, kvbsNormal, taCenter, vaCenter, false, false, AText,
+              AViewParams.Font, AViewParams.TextColor, AViewParams.Color, AOnDrawBackground,
+              !ANeighbours.Contains(bRight));
+  PaintMonthArrows(ACanvas, R, BorderWidth(), AArrows, AArrowOffset, clWindowText);
+}
+
+void TkvWinXPLookAndFeelPainter::PaintToolButton(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState) const {
+  if (HTHEME theme = Theme(totToolBar))
+    ThemedDrawBackground(theme, ACanvas->GetHandle(), 1, StateOf(kToolButtonStates, AState), R, nullptr);
+  else
+    TkvCustomLookAndFeelPainter::PaintToolButton(ACanvas, R, AState);
+}
+
+void TkvWinXPLookAndFeelPainter::PaintSplitterBorder(TkvCanvas* ACanvas, const TRect& R,
+                                                     const TkvViewParams& AViewParams, bool AHorizontal) const {
+  HTHEME combo = Theme(totComboBox);
+  COLORREF border;
+  if (!combo || !Theme(totListView) || FAILED(ThemedGetColor(combo, CP_DROPDOWNBUTTON, 1, TMT_BORDERCOLOR, border))) {
+    TkvStandardLookAndFeelPainter::PaintSplitterBorder(ACanvas, R, AViewParams, AHorizontal);
+    return;
+  }
+  PaintSplitterRing(ACanvas, R, AHorizontal, TColor(border), TColor(border));
+  FillSplitterInside(ACanvas, R, AViewParams, AHorizontal);
+}
+
+void TkvWinXPLookAndFeelPainter::PaintThemedText(TkvCanvas* ACanvas, HTHEME ATheme, int APart, int AState,
+                                                 const TRect&, const TRect& ATextBounds, TAlignment AAlignHorz,
+                                                 TkvAlignmentVert AAlignVert, bool AMultiLine, bool AShowEndEllipsis,
+                                                 bool AShowPrefix, const String& AText, TFont* AFont,
+                                                 TColor ATextColor, TColor) const {
+  if (AText.empty()) return;
+  if (AFont) ACanvas->SetFont(AFont);
+  if (ATextColor != clDefault && ATextColor != clNone) ACanvas->GetFont()->SetColor(ATextColor);
+  TRect r = ATextBounds;
+  if (AMultiLine && AAlignVert != vaTop)
+    ACanvas->AlignTextRectVertically(r, AText, false, true, AShowPrefix, true, AAlignVert == vaBottom);
+  DWORD flags = AAlignHorz == taRightJustify ? DT_RIGHT : AAlignHorz == taCenter ? DT_CENTER : DT_LEFT;
+  flags |= AAlignVert == vaBottom ? DT_BOTTOM : AAlignVert == vaCenter ? DT_VCENTER : DT_TOP;
+  flags |= AMultiLine ? DT_WORDBREAK : DT_SINGLELINE;
+  if (AShowEndEllipsis) flags |= DT_END_ELLIPSIS;
+  if (!AShowPrefix) flags |= DT_NOPREFIX;
+  flags |= DT_EDITCONTROL;
+  ThemedDrawText(ATheme, ACanvas->GetHandle(), APart, AState, AText, -1, flags, 0, r);
+}
+
+TkvLookAndFeelPainterClass TkvFlatLookAndFeelPainter::Painter() {
+  static const TkvFlatLookAndFeelPainter painter;
+  return &painter;
+}
+
+int TkvFlatLookAndFeelPainter::StyleOrdinal() const { return 0; }
+int TkvFlatLookAndFeelPainter::BorderWidth() const { return 1; }
+
+void TkvFlatLookAndFeelPainter::PaintBorder(TkvCanvas* ACanvas, const TRect& R) const {
+  ACanvas->FrameRect(R, clBtnShadow, clBtnHighlight);
+}
+
+int TkvFlatLookAndFeelPainter::ButtonBorderWidth(TkvButtonState AState) const {
+  return AState == kvbsDefault ? 2 : 1;
+}
+int TkvFlatLookAndFeelPainter::ButtonTextOffset() const { return 1; }
+int TkvFlatLookAndFeelPainter::ButtonTextShift() const { return 1; }
+
+void TkvFlatLookAndFeelPainter::PaintButtonFrame(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState) const {
+  PaintFlatButtonFrame(ACanvas, R, AState);
+}
+
+void TkvFlatLookAndFeelPainter::PaintExpandButton(TkvCanvas* ACanvas, const TRect& R, bool AExpanded,
+                                                  TColor AColor) const {
+  PaintButton(ACanvas, R, String(), kvbsNormal, true, AColor, clDefault);
+  PaintExpandCross(ACanvas, Deflate(R, 1), AExpanded, clBtnText);
+  ACanvas->ExcludeClipRect(R);
+}
+
+int TkvFlatLookAndFeelPainter::ExpandButtonSize() const { return 11; }
+bool TkvFlatLookAndFeelPainter::ButtonHotTracks() const { return false; }
+
+void TkvFlatLookAndFeelPainter::PaintCheckBorder(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState) const {
+  ACanvas->FrameRect(R, clBtnShadow, clBtnHighlight);
+  FrameOne(ACanvas, Deflate(R, 1), CheckBoxColor(AState));
+}
+
+void TkvFlatLookAndFeelPainter::PaintHeaderBorder(TkvCanvas* ACanvas, const TRect& R, TkvHeaderNeighbours ANeighbours,
+                                                  TkvBorders ABorders) const {
+  TkvStandardLookAndFeelPainter::Painter()->PaintHeaderBorder(ACanvas, R, ANeighbours, ABorders);
+}
+
+void TkvFlatLookAndFeelPainter::PaintHeaderSectionBorder(TkvCanvas* ACanvas, const TRect& R, TkvBorders ABorders,
+                                                         TkvButtonState AState) const {
+  if (AState == kvbsPressed)
+    ACanvas->FrameRect(R, clBtnShadow, clBtnHighlight, ABorders);
+  else
+    ACanvas->FrameRect(R, clBtnHighlight, clBtnShadow, ABorders);
+}
+
+void TkvFlatLookAndFeelPainter::PaintSortingMark(TkvCanvas* ACanvas, const TRect& R, bool AAscending) const {
+  PaintSortArrow(ACanvas, R, SortingMarkSize(), AAscending, clBtnHighlight, clBtnShadow);
+}
+
+int TkvFlatLookAndFeelPainter::HeaderBorderWidth() const { return 1; }
+TSize TkvFlatLookAndFeelPainter::SortingMarkSize() const { return TSize(8, 7); }
+int TkvFlatLookAndFeelPainter::FooterBorderWidth() const { return 1; }
+int TkvFlatLookAndFeelPainter::FooterCellBorderWidth() const { return 1; }
+int TkvFlatLookAndFeelPainter::FooterCellOffset() const { return 1; }
+
+void TkvFlatLookAndFeelPainter::PaintFooterBorder(TkvCanvas* ACanvas, const TRect& R) const {
+  ACanvas->FrameRect(R, clBtnHighlight, clBtnShadow);
+}
+
+void TkvFlatLookAndFeelPainter::PaintFooterCellBorder(TkvCanvas* ACanvas, const TRect& R) const {
+  ACanvas->FrameRect(R, clBtnShadow, clBtnHighlight);
+}
+
+void TkvFlatLookAndFeelPainter::PaintFilterDropDownButton(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState,
+                                                          bool AActive) const {
+  TkvStandardLookAndFeelPainter::Painter()->PaintFilterDropDownButton(ACanvas, R, AState, AActive);
+}
+
+void TkvFlatLookAndFeelPainter::PaintTabBorder(TkvCanvas* ACanvas, const TRect& R, TkvBorder ABorder,
+                                               TkvBorders ABorders, bool AVertical) const {
+  TkvStandardLookAndFeelPainter::Painter()->PaintTabBorder(ACanvas, R, ABorder, ABorders, AVertical);
+}
+
+void TkvFlatLookAndFeelPainter::PaintTabsRoot(TkvCanvas* ACanvas, const TRect& R, TkvBorders ABorders,
+                                              bool AVertical) const {
+  TkvStandardLookAndFeelPainter::Painter()->PaintTabsRoot(ACanvas, R, ABorders, AVertical);
+}
+
+int TkvFlatLookAndFeelPainter::TabBorderWidth(bool) const { return 1; }
+
+void TkvFlatLookAndFeelPainter::PaintScrollBarPart(TkvCanvas* ACanvas, bool AHorizontal, const TRect& R,
+                                                   TkvScrollBarArea APart, TkvButtonState AState) const {
+  PaintFlatScrollBarPart(this, ACanvas, AHorizontal, R, APart, AState, false);
+}
+
+void TkvFlatLookAndFeelPainter::PaintSplitterBorder(TkvCanvas* ACanvas, const TRect& R,
+                                                    const TkvViewParams& AViewParams, bool AHorizontal) const {
+  PaintSplitterRing(ACanvas, R, AHorizontal, clBtnHighlight, clBtnShadow);
+  FillSplitterInside(ACanvas, R, AViewParams, AHorizontal);
+}
+
+// ---------------------------------------------------------------------------
+// TkvUltraFlatLookAndFeelPainter
+// ---------------------------------------------------------------------------
+
+TkvLookAndFeelPainterClass TkvUltraFlatLookAndFeelPainter::Painter() {
+  static const TkvUltraFlatLookAndFeelPainter painter;
+  return &painter;
+}
+
+int TkvUltraFlatLookAndFeelPainter::StyleOrdinal() const { return 2; }
+TColor TkvUltraFlatLookAndFeelPainter::DefaultColor31() const { return clBtnShadow; }
+int TkvUltraFlatLookAndFeelPainter::BorderWidth() const { return 1; }
+void TkvUltraFlatLookAndFeelPainter::PaintBorder(TkvCanvas* ACanvas, const TRect& R) const {
+  FrameOne(ACanvas, R, clBtnShadow);
+}
+int TkvUltraFlatLookAndFeelPainter::ButtonBorderWidth(TkvButtonState AState) const {
+  return AState == kvbsDefault ? 2 : 1;
+}
+
+TColor TkvUltraFlatLookAndFeelPainter::ButtonFaceColor(TkvButtonState AState) const {
+  switch (AState) {
+    case kvbsHot: return LightHighlightMixColor();
+    case kvbsPressed: return HighlightMixColor();
+    default: return clBtnFace;
+  }
+}
+
+TRect TkvUltraFlatLookAndFeelPainter::ButtonFocusRect(TkvCanvas*, const TRect& R) const {
+  const TRect r = Deflate(R, 3);
+  return r.IsEmpty() ? R : r;
+}
+
+TRect TkvUltraFlatLookAndFeelPainter::ButtonGroupBorderWidths(int AButtonCount, int AButtonIndex) const {
+  return TRect(AButtonIndex == 0 ? 2 : 1, 2, AButtonIndex == AButtonCount - 1 ? 2 : 1, 2);
+}
+
+int TkvUltraFlatLookAndFeelPainter::ButtonTextOffset() const { return 2; }
+int TkvUltraFlatLookAndFeelPainter::ButtonTextShift() const { return 0; }
+
+TColor TkvUltraFlatLookAndFeelPainter::ButtonGlyphColor(TkvButtonState AState, TColor ADefaultColor) const {
+  if (AState == kvbsPressed) return clHighlightText;
+  return TkvCustomLookAndFeelPainter::ButtonGlyphColor(AState, ADefaultColor);
+}
+
+TkvButtonState TkvUltraFlatLookAndFeelPainter::ButtonGlyphState(TkvButtonState) const { return kvbsNormal; }
+
+void TkvUltraFlatLookAndFeelPainter::PaintGroupButton(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState,
+                                                      int AButtonCount, int AButtonIndex,
+                                                      TColor ABorderColor) const {
+  const bool first = AButtonIndex == 0, last = AButtonIndex == AButtonCount - 1;
+  TRect r(R.Left + (first ? 1 : 0), R.Top + 1, R.Right - (last ? 1 : 0), R.Bottom - 1);
+  if (AState == kvbsNormal || AState == kvbsDisabled) {
+    FrameOne(ACanvas, r, ABorderColor);
+    r = Deflate(r, 1);
+  } else {
+    const TColor line = FrameHighlightColor();
+    if (!first) {
+      ACanvas->FillColor(TRect(r.Left, r.Top, r.Left + 1, r.Bottom), line);
+      ++r.Left;
+    }
+    if (!last) {
+      ACanvas->FillColor(TRect(r.Right - 1, r.Top, r.Right, r.Bottom), line);
+      --r.Right;
+    }
+  }
+  ACanvas->FillColor(r, ButtonFaceColor(AState));
+}
+
+void TkvUltraFlatLookAndFeelPainter::PaintButtonFrame(TkvCanvas* ACanvas, const TRect& R,
+                                                      TkvButtonState AState) const {
+  switch (AState) {
+    case kvbsDefault:
+      FrameOne(ACanvas, R, clWindowFrame);
+      FrameOne(ACanvas, Deflate(R, 1), clWindowFrame);
+      break;
+    case kvbsNormal: FrameOne(ACanvas, R, clBtnText); break;
+    case kvbsDisabled: FrameOne(ACanvas, R, clBtnShadow); break;
+    default: FrameOne(ACanvas, R, clHighlight); break;
+  }
+}
+
+void TkvUltraFlatLookAndFeelPainter::PaintButtonExtra(TkvCanvas* ACanvas, const TRect& R, bool ASelected,
+                                                      bool AHot) const {
+  FrameOne(ACanvas, R, ASelected ? clBtnText : AHot ? FrameHighlightColor() : clBtnShadow);
+}
+
+void TkvUltraFlatLookAndFeelPainter::PaintExpandButton(TkvCanvas* ACanvas, const TRect& R, bool AExpanded,
+                                                       TColor AColor) const {
+  FrameOne(ACanvas, R, clBtnShadow);
+  const TRect inner = Deflate(R, 1);
+  ACanvas->FillColor(inner, AColor == clDefault ? clBtnFace : AColor);
+  PaintExpandCross(ACanvas, inner, AExpanded, clBtnText);
+  ACanvas->ExcludeClipRect(R);
+}
+
+int TkvUltraFlatLookAndFeelPainter::ExpandButtonSize() const { return 11; }
+bool TkvUltraFlatLookAndFeelPainter::ButtonHotTracks() const { return true; }
+
+void TkvUltraFlatLookAndFeelPainter::PaintCheckBorder(TkvCanvas* ACanvas, const TRect& R,
+                                                      TkvButtonState AState) const {
+  FrameOne(ACanvas, R, clBtnText);
+  FrameOne(ACanvas, Deflate(R, 1), CheckBoxColor(AState));
+}
+
+void TkvUltraFlatLookAndFeelPainter::PaintHeaderEx(TkvCanvas* ACanvas, const TRect& ABounds,
+                                                   const TRect& ATextAreaBounds, TkvHeaderNeighbours ANeighbours,
+                                                   TkvBorders ABorders, TkvButtonState AState, TAlignment AAlignHorz,
+                                                   TkvAlignmentVert AAlignVert, bool AMultiLine,
+                                                   bool AShowEndEllipsis, const String& AText, TFont* AFont,
+                                                   TColor ATextColor, TColor ABkColor,
+                                                   const TkvCustomDrawBackgroundEvent& AOnDrawBackground) const {
+  PaintCellContent(ACanvas, ABounds, Deflate(ATextAreaBounds, 1), AState, AAlignHorz, AAlignVert, AMultiLine,
+                   AShowEndEllipsis, AText, AFont, ATextColor, ABkColor, AOnDrawBackground, false);
+  PaintHeaderBorder(ACanvas, Deflate(ABounds, 1), ANeighbours, ABorders);
+}
+
+void TkvUltraFlatLookAndFeelPainter::PaintHeaderBorder(TkvCanvas* ACanvas, const TRect& R, TkvHeaderNeighbours,
+                                                       TkvBorders ABorders) const {
+  TkvBorders sides{bRight, bBottom};
+  if (ABorders.Contains(bLeft)) sides += TkvBorders{bLeft};
+  if (ABorders.Contains(bTop)) sides += TkvBorders{bTop};
+  FrameOne(ACanvas, R, clBtnText, sides);
+}
+
+void TkvUltraFlatLookAndFeelPainter::PaintHeaderSectionBorder(TkvCanvas* ACanvas, const TRect& R, TkvBorders ABorders,
+                                                              TkvButtonState AState) const {
+  FrameOne(ACanvas, R, AState == kvbsDisabled ? clBtnShadow : clBlack, ABorders);
+}
+
+void TkvUltraFlatLookAndFeelPainter::PaintHeaderSectionContent(TkvCanvas* ACanvas, const TRect& R,
+                                                               const TRect& ATextAreaBounds, TkvButtonState AState,
+                                                               TAlignment AAlignHorz, TkvAlignmentVert AAlignVert,
+                                                               bool AMultiLine, bool AShowEndEllipsis,
+                                                               const String& AText, TFont* AFont, TColor ATextColor,
+                                                               TColor ABkColor) const {
+  const bool own = AState == kvbsHot || AState == kvbsPressed || AState == kvbsDisabled;
+  ACanvas->FillColor(R, own ? ButtonFaceColor(AState) : ABkColor);
+  PaintHeaderSectionText(ACanvas, ATextAreaBounds, AState, AAlignHorz, AAlignVert, AMultiLine, AShowEndEllipsis,
+                         AText, AFont, ATextColor);
+}
+
+void TkvUltraFlatLookAndFeelPainter::PaintSortingMark(TkvCanvas* ACanvas, const TRect& R, bool AAscending) const {
+  PaintSortArrow(ACanvas, R, SortingMarkSize(), AAscending, clBtnShadow, clBtnShadow);
+}
+
+TkvBorders TkvUltraFlatLookAndFeelPainter::HeaderSides(TkvHeaderNeighbours ANeighbours) const {
+  TkvBorders sides = kvAllBorders;
+  if (ANeighbours.Contains(bLeft)) sides -= TkvBorders{bLeft};
+  if (ANeighbours.Contains(bTop)) sides -= TkvBorders{bTop};
+  return sides;
+}
+
+int TkvUltraFlatLookAndFeelPainter::HeaderBorderWidth() const { return 1; }
+TSize TkvUltraFlatLookAndFeelPainter::SortingMarkSize() const { return TSize(7, 8); }
+TkvBorders TkvUltraFlatLookAndFeelPainter::FooterCellSides() const { return TkvBorders{bRight, bBottom}; }
+int TkvUltraFlatLookAndFeelPainter::FooterBorderWidth() const { return 1; }
+int TkvUltraFlatLookAndFeelPainter::FooterCellBorderWidth() const { return 1; }
+int TkvUltraFlatLookAndFeelPainter::FooterCellOffset() const { return 2; }
+
+void TkvUltraFlatLookAndFeelPainter::PaintFooterBorder(TkvCanvas* ACanvas, const TRect& R) const {
+  FrameOne(ACanvas, R, FooterLineColor(), TkvBorders{bRight, bBottom});
+}
+
+void TkvUltraFlatLookAndFeelPainter::PaintFooterCellBorder(TkvCanvas* ACanvas, const TRect& R) const {
+  FrameOne(ACanvas, R, FooterLineColor());
+}
+
+void TkvUltraFlatLookAndFeelPainter::PaintFilterDropDownButton(TkvCanvas* ACanvas, const TRect& R,
+                                                               TkvButtonState AState, bool AActive) const {
+  FrameOne(ACanvas, R, BorderColorForState(AState));
+  const TRect inner = Deflate(R, 1);
+  ACanvas->FillColor(inner, ButtonFaceColor(AState));
+  PaintArrowGlyph(ACanvas, inner, AActive ? TColor(0xFF0000) : ButtonGlyphColor(AState, clDefault));
+}
+
+TSize TkvUltraFlatLookAndFeelPainter::FilterCloseButtonSize() const { return TSize(16, 15); }
+
+void TkvUltraFlatLookAndFeelPainter::PaintTabBorder(TkvCanvas* ACanvas, const TRect& R, TkvBorder ABorder,
+                                                    TkvBorders, bool AVertical) const {
+  TRect r = R;
+  bool text = false;
+  if (AVertical && ABorder == bBottom) {
+    text = true;
+  } else if (!AVertical && ABorder == bRight) {
+    text = true;
+    r.Bottom -= TabBorderWidth(AVertical);
+  }
+  ACanvas->FillColor(r, text ? FrameTextColor() : FrameShadowColor());
+}
+
+void TkvUltraFlatLookAndFeelPainter::PaintTabsRoot(TkvCanvas* ACanvas, const TRect& R, TkvBorders ABorders,
+                                                   bool AVertical) const {
+  const TColor c = FrameShadowColor();
+  ACanvas->FrameRect(R, c, c, ABorders, TabBorderWidth(AVertical));
+}
+
+int TkvUltraFlatLookAndFeelPainter::TabBorderWidth(bool) const { return 1; }
+
+void TkvUltraFlatLookAndFeelPainter::PaintScrollBarPart(TkvCanvas* ACanvas, bool AHorizontal, const TRect& R,
+                                                        TkvScrollBarArea APart, TkvButtonState AState) const {
+  PaintFlatScrollBarPart(this, ACanvas, AHorizontal, R, APart, AState, true);
+}
+
+void TkvUltraFlatLookAndFeelPainter::PaintToolButton(TkvCanvas* ACanvas, const TRect& R,
+                                                     TkvButtonState AState) const {
+  PaintButton(ACanvas, R, String(), AState, AState == kvbsHot || AState == kvbsPressed, clDefault, clDefault);
+}
+
+void TkvUltraFlatLookAndFeelPainter::PaintSplitterBorder(TkvCanvas* ACanvas, const TRect& R,
+                                                         const TkvViewParams& AViewParams, bool AHorizontal) const {
+  PaintSplitterRing(ACanvas, R, AHorizontal, DefaultColor31(), DefaultColor31());
+  FillSplitterInside(ACanvas, R, AViewParams, AHorizontal);
+}
+
+TColor TkvUltraFlatLookAndFeelPainter::BorderColorForState(TkvButtonState AState) const {
+  return AState == kvbsNormal ? clBtnShadow : clHighlight;
+}
+TColor TkvUltraFlatLookAndFeelPainter::FrameShadowColor() const { return clBtnShadow; }
+TColor TkvUltraFlatLookAndFeelPainter::FrameTextColor() const { return clBtnText; }
+TColor TkvUltraFlatLookAndFeelPainter::FrameHighlightColor() const { return clHighlight; }
+
+// ---------------------------------------------------------------------------
+// TkvOffice11LookAndFeelPainter
+// ---------------------------------------------------------------------------
+
+TkvLookAndFeelPainterClass TkvOffice11LookAndFeelPainter::Painter() {
+  static const TkvOffice11LookAndFeelPainter painter;
+  return &painter;
+}
+
+void TkvOffice11LookAndFeelPainter::PaintCellContent(TkvCanvas* ACanvas, const TRect& ABounds,
+                                                     const TRect& ATextBounds, TkvButtonState AState,
+                                                     TAlignment AAlignHorz, TkvAlignmentVert AAlignVert,
+                                                     bool AMultiLine, bool AShowEndEllipsis, const String& AText,
+                                                     TFont* AFont, TColor ATextColor, TColor,
+                                                     const TkvCustomDrawBackgroundEvent& AOnDrawBackground,
+                                                     bool AFlat) const {
+  const bool hot = AState == kvbsHot;
+  if (!(Assigned(AOnDrawBackground) && AOnDrawBackground(ACanvas, ABounds))) {
+    const TColor top = hot ? Office11SchemeColor(0) : SchemeMiddleColor();
+    const TColor bottom = hot ? Office11SchemeColor(0) : SchemeColorA();
+    if (AFlat) {
+      ACanvas->FillColor(ABounds, top);
+    } else {
+      ACanvas->FillColor(TRect(ABounds.Left, ABounds.Top, ABounds.Right, ABounds.Bottom - 3), top);
+      FillGradientRect(ACanvas->GetHandle(), TRect(ABounds.Left, ABounds.Bottom - 4, ABounds.Right, ABounds.Bottom),
+                       top, bottom, false);
+    }
+  }
+  // The text as the base draws it, over a background that is already there.
+  TkvCustomLookAndFeelPainter::PaintCellContent(ACanvas, ABounds, ATextBounds, AState, AAlignHorz, AAlignVert,
+                                                AMultiLine, AShowEndEllipsis, AText, AFont, ATextColor, clNone,
+                                                nullptr, AFlat);
+  if (hot)
+    FillGradientRect(ACanvas->GetHandle(),
+                     TRect(ABounds.Left - 1, ABounds.Bottom - 2, ABounds.Right, ABounds.Bottom + 1),
+                     Office11SchemeColor(22), Office11SchemeColor(23), false);
+}
+
+int TkvOffice11LookAndFeelPainter::StyleOrdinal() const { return 4; }
+TColor TkvOffice11LookAndFeelPainter::DefaultColor07() const { return Office11SchemeColor(16); }
+TColor TkvOffice11LookAndFeelPainter::DefaultColor08() const { return Office11SchemeWhite(); }
+TColor TkvOffice11LookAndFeelPainter::DefaultColor10() const { return Office11SchemeColor(2); }
+TColor TkvOffice11LookAndFeelPainter::DefaultColor11() const { return DefaultColor18(); }
+TColor TkvOffice11LookAndFeelPainter::DefaultColor13() const { return Office11SchemeColor(32); }
+TColor TkvOffice11LookAndFeelPainter::DefaultColor15() const { return Office11SchemeHeaderMix(); }
+TColor TkvOffice11LookAndFeelPainter::DefaultColor16() const { return Office11SchemeColor(0); }
+TColor TkvOffice11LookAndFeelPainter::DefaultColor17() const { return SchemeMiddleColor(); }
+TColor TkvOffice11LookAndFeelPainter::DefaultColor19() const { return DefaultColor15(); }
+TColor TkvOffice11LookAndFeelPainter::DefaultColor26() const { return Office11SchemeColor(2); }
+TColor TkvOffice11LookAndFeelPainter::DefaultColor27() const { return Office11SchemeColor(33); }
+TColor TkvOffice11LookAndFeelPainter::DefaultColor28() const { return clWindowText; }
+TColor TkvOffice11LookAndFeelPainter::DefaultColor31() const { return Office11SchemeColor(35); }
+TColor TkvOffice11LookAndFeelPainter::DefaultColor32() const { return Office11SchemeColor(34); }
+TColor TkvOffice11LookAndFeelPainter::DefaultColor38() const { return Office11SchemeColor(3); }
+TColor TkvOffice11LookAndFeelPainter::DefaultColor40() const { return DefaultColor38(); }
+TColor TkvOffice11LookAndFeelPainter::DefaultColor43() const { return Office11SchemeColor(2); }
+TColor TkvOffice11LookAndFeelPainter::DefaultColor45() const { return DefaultColor32(); }
+
+void TkvOffice11LookAndFeelPainter::PaintBorder(TkvCanvas* ACanvas, const TRect& R) const {
+  FrameOne(ACanvas, R, Office11SchemeBorderColor());
+}
+
+TColor TkvOffice11LookAndFeelPainter::ButtonFaceColor(TkvButtonState AState) const {
+  switch (AState) {
+    case kvbsHot: return Office11SchemeColor(22);
+    case kvbsPressed: return Office11SchemeColor(24);
+    case kvbsDisabled: return clBtnFace;
+    default: return Office11SchemeColor(2);
+  }
+}
+
+TColor TkvOffice11LookAndFeelPainter::ButtonGlyphColor(TkvButtonState AState, TColor) const {
+  if (AState == kvbsPressed && !IsSchemeThemed()) return clHighlightText;
+  return Office11SchemeColor(AState == kvbsDisabled ? 31 : 30);
+}
+
+void TkvOffice11LookAndFeelPainter::PaintButtonFrame(TkvCanvas* ACanvas, const TRect& R,
+                                                     TkvButtonState AState) const {
+  switch (AState) {
+    case kvbsDefault: TkvUltraFlatLookAndFeelPainter::PaintButtonFrame(ACanvas, R, AState); break;
+    case kvbsNormal: FrameOne(ACanvas, R, clBtnText); break;
+    case kvbsDisabled: FrameOne(ACanvas, R, Office11SchemeColor(31)); break;
+    default: FrameOne(ACanvas, R, Office11SchemeColor(21)); break;
+  }
+}
+
+void TkvOffice11LookAndFeelPainter::PaintExpandButton(TkvCanvas* ACanvas, const TRect& R, bool AExpanded,
+                                                      TColor) const {
+  const TBitmap* source = Office11ExpandButtonBitmap(AExpanded);
+  if (!source || source->Empty()) return;
+  // The corners take a little of what lies under them, so the box looks rounded on any background.
+  TBitmap glyph;
+  glyph.Assign(source);
+  TCanvas* canvas = ACanvas->Canvas();
+  const TColor topLeft = canvas->Pixels(R.Left, R.Top), bottomRight = canvas->Pixels(R.Right - 1, R.Bottom - 1);
+  const int last = std::min(glyph.Width(), glyph.Height()) - 1;
+  glyph.Canvas()->SetPixels(0, 0, GetMiddleColor(Office11ExpandButtonColor1, topLeft, 25));
+  const TColor other = GetMiddleColor(Office11ExpandButtonColor2, bottomRight, 25);
+  glyph.Canvas()->SetPixels(last, last, other);
+  glyph.Canvas()->SetPixels(0, last, other);
+  glyph.Canvas()->SetPixels(last, 0, other);
+  ACanvas->Draw(R.Left, R.Top, &glyph);
+}
+
+bool TkvOffice11LookAndFeelPainter::ExpandButtonDrawnFirst() const { return false; }
+
+void TkvOffice11LookAndFeelPainter::PaintSmallExpandButton(TkvCanvas* ACanvas, const TRect& R, bool AExpanded,
+                                                           TColor, TColor AColor) const {
+  PaintExpandButton(ACanvas, R, AExpanded, AColor);
+}
+
+int TkvOffice11LookAndFeelPainter::ExpandButtonSize() const { return 11; }
+int TkvOffice11LookAndFeelPainter::SmallExpandButtonSize() const { return 11; }
+
+TColor TkvOffice11LookAndFeelPainter::CheckBoxColor(TkvButtonState AState) const {
+  if (AState == kvbsHot || AState == kvbsPressed || AState == kvbsDisabled) return ButtonFaceColor(AState);
+  return TkvCustomLookAndFeelPainter::CheckBoxColor(AState);
+}
+
+void TkvOffice11LookAndFeelPainter::PaintHeader(TkvCanvas* ACanvas, const TRect& ABounds,
+                                                const TRect& ATextAreaBounds, TkvHeaderNeighbours ANeighbours,
+                                                TkvBorders ABorders, TkvButtonState AState, TAlignment AAlignHorz,
+                                                TkvAlignmentVert AAlignVert, bool AMultiLine, bool AShowEndEllipsis,
+                                                const String& AText, TFont* AFont, TColor ATextColor,
+                                                TColor ABkColor, const TkvCustomDrawBackgroundEvent&,
+                                                bool AIsLast) const {
+  TkvCustomLookAndFeelPainter::PaintHeader(ACanvas, ABounds, ATextAreaBounds, ANeighbours, ABorders, AState,
+                                           AAlignHorz, AAlignVert, AMultiLine, AShowEndEllipsis, AText, AFont,
+                                           ATextColor, ABkColor, nullptr, AIsLast);
+}
+
+void TkvOffice11LookAndFeelPainter::PaintHeaderBorder(TkvCanvas* ACanvas, const TRect& R,
+                                                      TkvHeaderNeighbours ANeighbours, TkvBorders ABorders) const {
+  const TColor light = SchemeMiddleColor(), dark = SchemeColorA(), b = SchemeColorB(), c = SchemeColorC();
+  const TColor softened = GetMiddleColor(light, dark, 25);
+  // A column is filled first (its end row outside), the softened end pixels go over it.
+  auto column = [&](int x, int top, int bottom, TColor color) {
+    ACanvas->FillColor(TRect(x, top, x + 1, bottom), color);
+  };
+  if (ABorders.Contains(bTop)) ACanvas->FillColor(TRect(R.Left, R.Top, R.Right, R.Top + 1), light);
+  if (ABorders.Contains(bBottom)) ACanvas->FillColor(TRect(R.Left, R.Bottom - 1, R.Right, R.Bottom), b);
+  if (ABorders.Contains(bLeft)) {
+    const int x = R.Left;
+    if (ANeighbours.Contains(bLeft)) {
+      column(x, R.Top + 2, R.Bottom - 3, c);
+      ACanvas->SetPixel(x, R.Top + 2, light);
+      ACanvas->SetPixel(x, R.Bottom - 3, softened);
+    } else {
+      column(x, R.Top + 1, R.Bottom - 2, c);
+    }
+    ACanvas->SetPixel(x, R.Top + 1, light);
+    ACanvas->SetPixel(x, R.Bottom - 2, dark);
+  }
+  if (ABorders.Contains(bRight)) {
+    const int x = R.Right - 1;
+    if (ANeighbours.Contains(bRight)) {
+      column(x, R.Top + 2, R.Bottom - 3, b);
+      ACanvas->SetPixel(x, R.Top + 1, light);
+      ACanvas->SetPixel(x, R.Top + 2, light);
+      ACanvas->SetPixel(x, R.Bottom - 3, softened);
+      ACanvas->SetPixel(x, R.Bottom - 2, dark);
+    } else {
+      column(x, R.Top + 1, R.Bottom - 2, b);
+      ACanvas->SetPixel(x, R.Top, GetMiddleColor(light, b, 50));
+      ACanvas->SetPixel(x, R.Bottom - 2, GetMiddleColor(dark, b, 50));
+    }
+  }
+}
+
+void TkvOffice11LookAndFeelPainter::PaintHeaderSection(TkvCanvas* ACanvas, const TRect& R,
+                                                       const TRect& ATextAreaBounds, TkvHeaderNeighbours ANeighbours,
+                                                       TkvBorders ABorders, TkvButtonState AState,
+                                                       TAlignment AAlignHorz, TkvAlignmentVert AAlignVert,
+                                                       bool AMultiLine, bool AShowEndEllipsis, const String& AText,
+                                                       TFont* AFont, TColor ATextColor, TColor ABkColor) const {
+  PaintHeader(ACanvas, R, ATextAreaBounds, ANeighbours, ABorders, AState, AAlignHorz, AAlignVert, AMultiLine,
+              AShowEndEllipsis, AText, AFont, ATextColor, ABkColor, nullptr, false);
+  if (AState == kvbsPressed) PaintHeaderPressed(ACanvas, R);
+}
+
+void TkvOffice11LookAndFeelPainter::PaintSortingMark(TkvCanvas* ACanvas, const TRect& R, bool AAscending) const {
+  PaintSortArrow(ACanvas, R, SortingMarkSize(), AAscending, SchemeColorC(), SchemeColorB());
+}
+
+TkvBorders TkvOffice11LookAndFeelPainter::HeaderSides(TkvHeaderNeighbours) const { return kvAllBorders; }
+int TkvOffice11LookAndFeelPainter::HeaderBorderWidth() const { return 1; }
+bool TkvOffice11LookAndFeelPainter::HeaderHotTracks() const { return true; }
+TColor TkvOffice11LookAndFeelPainter::FooterLineColor() const { return SchemeColorB(); }
+
+void TkvOffice11LookAndFeelPainter::PaintScrollBarPart(TkvCanvas* ACanvas, bool AHorizontal, const TRect& R,
+                                                       TkvScrollBarArea APart, TkvButtonState AState) const {
+  if (IsThemingAvailable(ThemeClassBit(totScrollBar)))
+    TkvWinXPLookAndFeelPainter::Painter()->PaintScrollBarPart(ACanvas, AHorizontal, R, APart, AState);
+  else
+    TkvStandardLookAndFeelPainter::Painter()->PaintScrollBarPart(ACanvas, AHorizontal, R, APart, AState);
+}
+
+void TkvOffice11LookAndFeelPainter::PaintSizeGrip(TkvCanvas* ACanvas, const TRect& R, TColor ABkColor) const {
+  ACanvas->FillColor(R, ABkColor);
+  PaintOffice11SizeGrip(ACanvas->GetHandle(), R);
+}
+
+void TkvOffice11LookAndFeelPainter::PaintMonthHeader(TkvCanvas* ACanvas, const TRect& R, const String& AText,
+                                                     TkvHeaderNeighbours, const TkvViewParams& AViewParams,
+                                                     int AArrows, int AArrowOffset,
+                                                     const TkvCustomDrawBackgroundEvent& AOnDrawBackground) const {
+  const TRect r2 = Deflate(R, 1);
+  if (!(Assigned(AOnDrawBackground) && AOnDrawBackground(ACanvas, r2))) {
+    if (AViewParams.Bitmap && !AViewParams.Bitmap->Empty())
+      ACanvas->FillRect(r2, AViewParams.Bitmap);
+    else
+      ACanvas->FillColor(r2, AViewParams.Color);
+  }
+  if (!AText.empty()) {
+    ACanvas->GetBrush()->SetStyle(bsClear);
+    if (AViewParams.Font) ACanvas->SetFont(AViewParams.Font);
+    if (AViewParams.TextColor != clDefault && AViewParams.TextColor != clNone)
+      ACanvas->GetFont()->SetColor(AViewParams.TextColor);
+    ACanvas->DrawText(AText, r2, kvtHCenter | kvtVCenter | kvtSingleLine, true);
+    ACanvas->GetBrush()->SetStyle(bsSolid);
+  }
+  PaintMonthArrows(ACanvas, R, BorderWidth(), AArrows, AArrowOffset, clWindowText);
+}
+
+void TkvOffice11LookAndFeelPainter::PaintCalendarBorder(TkvCanvas* ACanvas, const TRect& R) const {
+  FrameOne(ACanvas, R, DefaultColor31());
+}
+
+void TkvOffice11LookAndFeelPainter::PaintToolButton(TkvCanvas* ACanvas, const TRect& R,
+                                                    TkvButtonState AState) const {
+  TkvWinXPLookAndFeelPainter::Painter()->PaintToolButton(ACanvas, R, AState);
+}
+
+TColor TkvOffice11LookAndFeelPainter::BorderColorForState(TkvButtonState AState) const {
+  return AState == kvbsNormal ? SchemeColorB() : Office11SchemeColor(21);
+}
+TColor TkvOffice11LookAndFeelPainter::FrameShadowColor() const { return SchemeColorB(); }
+TColor TkvOffice11LookAndFeelPainter::FrameHighlightColor() const { return Office11SchemeColor(21); }
+TColor TkvOffice11LookAndFeelPainter::SchemeColorA() const { return Office11SchemeColor(1); }
+TColor TkvOffice11LookAndFeelPainter::SchemeColorB() const { return Office11SchemeColor(14); }
+TColor TkvOffice11LookAndFeelPainter::SchemeColorC() const { return Office11SchemeColor(15); }
+TColor TkvOffice11LookAndFeelPainter::SchemeMiddleColor() const {
+  return GetMiddleColor(Office11SchemeColor(0), Office11SchemeColor(1), 50);
 }
 
 // ---------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 
 #include "foundation/kvGraphics.h"
 #include "platform/gui/ImgList.h"
+#include "platform/gui/UxTheme.h"
 #include "platform/rtl/Classes.h"
 
 enum TkvButtonState { kvbsDefault, kvbsNormal, kvbsHot, kvbsPressed, kvbsDisabled };
@@ -327,6 +328,301 @@ class TkvStandardLookAndFeelPainter : public TkvCustomLookAndFeelPainter {
 
  protected:
   TkvStandardLookAndFeelPainter() = default;
+};
+
+// Draws through the operating system's visual styles; whatever needs a theme
+// class that does not open is drawn as the standard (or base) painter draws it.
+class TkvWinXPLookAndFeelPainter : public TkvStandardLookAndFeelPainter {
+ public:
+  static TkvLookAndFeelPainterClass Painter();
+
+  int StyleOrdinal() const override;
+  TColor DefaultColor31() const override;
+  TColor DefaultColor33() const override;
+  void PaintArrowButton(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState, TkvArrowHeading ADirection,
+                        bool ADrawBorder) const override;
+  void PaintArrowButtonFrame(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState) const override;
+  int BorderWidth() const override;
+  void PaintBorder(TkvCanvas* ACanvas, const TRect& R) const override;
+  TRect GroupButtonRect(const TRect& R, int AButtonCount, int AButtonIndex) const override;
+  int ButtonBorderWidth(TkvButtonState AState) const override;
+  TColor ButtonFaceColor(TkvButtonState AState) const override;
+  TRect ButtonFocusRect(TkvCanvas* ACanvas, const TRect& R) const override;
+  TRect ButtonGroupBorderWidths(int AButtonCount, int AButtonIndex) const override;
+  int ButtonTextOffset() const override;
+  int ButtonTextShift() const override;
+  TColor ButtonGlyphColor(TkvButtonState AState, TColor ADefaultColor) const override;
+  void PaintButton(TkvCanvas* ACanvas, const TRect& R, const String& ACaption, TkvButtonState AState,
+                   bool ADrawBorder, TColor AFaceColor, TColor ATextColor) const override;
+  void PaintExpandButton(TkvCanvas* ACanvas, const TRect& R, bool AExpanded, TColor AColor) const override;
+  bool ExpandButtonDrawnFirst() const override;
+  void PaintGroupExpandButton(TkvCanvas* ACanvas, const TRect& R, bool AExpanded,
+                              TkvButtonState AState) const override;
+  void PaintSmallExpandButton(TkvCanvas* ACanvas, const TRect& R, bool AExpanded, TColor ABorderColor,
+                              TColor AColor) const override;
+  int ExpandButtonSize() const override;
+  int GroupExpandButtonSize() const override;
+  bool ButtonHotTracks() const override;
+  bool HitsGroupExpandButton(const TRect& R, const TPoint& P) const override;
+  int SmallExpandButtonSize() const override;
+  int CheckBorderWidth() const override;
+  TSize GetCheckGlyphSize() const override;
+  void PaintCheckMark(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState, bool AChecked,
+                      TColor AColor) const override;
+  void PaintCheckBorder(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState) const override;
+  void PaintRadioButton(TkvCanvas* ACanvas, int X, int Y, TkvButtonState AState, bool AChecked,
+                        bool AForceHighlight, TColor ABkColor, bool AHighlightWhenEnabled = false) const override;
+  TSize RadioButtonSize() const override;
+  void PaintHeader(TkvCanvas* ACanvas, const TRect& ABounds, const TRect& ATextAreaBounds,
+                   TkvHeaderNeighbours ANeighbours, TkvBorders ABorders, TkvButtonState AState, TAlignment AAlignHorz,
+                   TkvAlignmentVert AAlignVert, bool AMultiLine, bool AShowEndEllipsis, const String& AText,
+                   TFont* AFont, TColor ATextColor, TColor ABkColor,
+                   const TkvCustomDrawBackgroundEvent& AOnDrawBackground, bool AIsLast) const override;
+  void PaintHeaderPressed(TkvCanvas* ACanvas, const TRect& R) const override;
+  void PaintHeaderSection(TkvCanvas* ACanvas, const TRect& R, const TRect& ATextAreaBounds,
+                          TkvHeaderNeighbours ANeighbours, TkvBorders ABorders, TkvButtonState AState,
+                          TAlignment AAlignHorz, TkvAlignmentVert AAlignVert, bool AMultiLine, bool AShowEndEllipsis,
+                          const String& AText, TFont* AFont, TColor ATextColor, TColor ABkColor) const override;
+  void PaintSortingMark(TkvCanvas* ACanvas, const TRect& R, bool AAscending) const override;
+  int HeaderBorderWidth() const override;
+  bool HeaderClassicLook() const override;
+  int SectionBorderWidth(TkvButtonState AState) const override;
+  TRect SectionContentRect(const TRect& R, TkvButtonState AState) const override;
+  bool HeaderHotTracks() const override;
+  TSize SortingMarkSize() const override;
+  void PaintFooterCell(TkvCanvas* ACanvas, const TRect& R, TAlignment AAlignHorz, TkvAlignmentVert AAlignVert,
+                       bool AMultiLine, const String& AText, TFont* AFont, TColor ATextColor, TColor ABkColor,
+                       const TkvCustomDrawBackgroundEvent& AOnDrawBackground) const override;
+  int FooterBorderWidth() const override;
+  int FooterCellBorderWidth() const override;
+  int FooterCellOffset() const override;
+  bool FooterClassicLook() const override;
+  void PaintFooterBorder(TkvCanvas* ACanvas, const TRect& R) const override;
+  void PaintFilterCloseButton(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState) const override;
+  void PaintFilterDropDownButton(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState,
+                                 bool AActive) const override;
+  TSize FilterActivateButtonSize() const override;
+  TSize FilterCloseButtonSize() const override;
+  void PaintFilterPanelButton(TkvCanvas* ACanvas, const TRect& R, TkvBorders ABorders, const String& AText,
+                              TkvButtonState AState, bool AVertical, TFont* AFont, TColor ATextColor, int AUnused,
+                              bool AShowPrefix) const override;
+  void PaintTabBorder(TkvCanvas* ACanvas, const TRect& R, TkvBorder ABorder, TkvBorders ABorders,
+                      bool AVertical) const override;
+  void PaintTabsRoot(TkvCanvas* ACanvas, const TRect& R, TkvBorders ABorders, bool AVertical) const override;
+  int TabsRootBorderWidth(bool AVertical) const override;
+  int TabBorderHighlight(bool AVertical) const override;
+  int TabBorderWidth(bool AVertical) const override;
+  void PaintIndicatorImage(TkvCanvas* ACanvas, const TRect& R, TkvIndicatorGlyph AGlyph, TColor ABkColor,
+                           const TkvCustomDrawBackgroundEvent& AOnDrawBackground) const override;
+  void PaintScrollBarPart(TkvCanvas* ACanvas, bool AHorizontal, const TRect& R, TkvScrollBarArea APart,
+                          TkvButtonState AState) const override;
+  void PaintSizeGrip(TkvCanvas* ACanvas, const TRect& R, TColor ABkColor) const override;
+  void PaintMonthHeader(TkvCanvas* ACanvas, const TRect& R, const String& AText, TkvHeaderNeighbours ANeighbours,
+                        const TkvViewParams& AViewParams, int AArrows, int AArrowOffset,
+                        const TkvCustomDrawBackgroundEvent& AOnDrawBackground) const override;
+  void PaintToolButton(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState) const override;
+  void PaintSplitterBorder(TkvCanvas* ACanvas, const TRect& R, const TkvViewParams& AViewParams,
+                           bool AHorizontal) const override;
+
+  // 158: text in a theme part's font and colour handling.
+  virtual void PaintThemedText(TkvCanvas* ACanvas, HTHEME ATheme, int APart, int AState, const TRect& ABounds,
+                               const TRect& ATextBounds, TAlignment AAlignHorz, TkvAlignmentVert AAlignVert,
+                               bool AMultiLine, bool AShowEndEllipsis, bool AShowPrefix, const String& AText,
+                               TFont* AFont, TColor ATextColor, TColor ABkColor) const;
+
+ protected:
+  TkvWinXPLookAndFeelPainter() = default;
+};
+
+// Single-pixel borders that keep the 3-D colour pairs.
+class TkvFlatLookAndFeelPainter : public TkvCustomLookAndFeelPainter {
+ public:
+  static TkvLookAndFeelPainterClass Painter();
+
+  int StyleOrdinal() const override;
+  int BorderWidth() const override;
+  void PaintBorder(TkvCanvas* ACanvas, const TRect& R) const override;
+  int ButtonBorderWidth(TkvButtonState AState) const override;
+  int ButtonTextOffset() const override;
+  int ButtonTextShift() const override;
+  void PaintButtonFrame(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState) const override;
+  void PaintExpandButton(TkvCanvas* ACanvas, const TRect& R, bool AExpanded, TColor AColor) const override;
+  int ExpandButtonSize() const override;
+  bool ButtonHotTracks() const override;
+  void PaintCheckBorder(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState) const override;
+  void PaintHeaderBorder(TkvCanvas* ACanvas, const TRect& R, TkvHeaderNeighbours ANeighbours,
+                         TkvBorders ABorders) const override;
+  void PaintHeaderSectionBorder(TkvCanvas* ACanvas, const TRect& R, TkvBorders ABorders,
+                                TkvButtonState AState) const override;
+  void PaintSortingMark(TkvCanvas* ACanvas, const TRect& R, bool AAscending) const override;
+  int HeaderBorderWidth() const override;
+  TSize SortingMarkSize() const override;
+  int FooterBorderWidth() const override;
+  int FooterCellBorderWidth() const override;
+  int FooterCellOffset() const override;
+  void PaintFooterBorder(TkvCanvas* ACanvas, const TRect& R) const override;
+  void PaintFooterCellBorder(TkvCanvas* ACanvas, const TRect& R) const override;
+  void PaintFilterDropDownButton(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState,
+                                 bool AActive) const override;
+  void PaintTabBorder(TkvCanvas* ACanvas, const TRect& R, TkvBorder ABorder, TkvBorders ABorders,
+                      bool AVertical) const override;
+  void PaintTabsRoot(TkvCanvas* ACanvas, const TRect& R, TkvBorders ABorders, bool AVertical) const override;
+  int TabBorderWidth(bool AVertical) const override;
+  void PaintScrollBarPart(TkvCanvas* ACanvas, bool AHorizontal, const TRect& R, TkvScrollBarArea APart,
+                          TkvButtonState AState) const override;
+  void PaintSplitterBorder(TkvCanvas* ACanvas, const TRect& R, const TkvViewParams& AViewParams,
+                           bool AHorizontal) const override;
+
+ protected:
+  TkvFlatLookAndFeelPainter() = default;
+};
+
+// One-pixel single-colour frames; the element under the mouse is highlighted.
+class TkvUltraFlatLookAndFeelPainter : public TkvCustomLookAndFeelPainter {
+ public:
+  static TkvLookAndFeelPainterClass Painter();
+
+  int StyleOrdinal() const override;
+  TColor DefaultColor31() const override;
+  int BorderWidth() const override;
+  void PaintBorder(TkvCanvas* ACanvas, const TRect& R) const override;
+  int ButtonBorderWidth(TkvButtonState AState) const override;
+  TColor ButtonFaceColor(TkvButtonState AState) const override;
+  TRect ButtonFocusRect(TkvCanvas* ACanvas, const TRect& R) const override;
+  TRect ButtonGroupBorderWidths(int AButtonCount, int AButtonIndex) const override;
+  int ButtonTextOffset() const override;
+  int ButtonTextShift() const override;
+  TColor ButtonGlyphColor(TkvButtonState AState, TColor ADefaultColor) const override;
+  TkvButtonState ButtonGlyphState(TkvButtonState AState) const override;
+  void PaintGroupButton(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState, int AButtonCount,
+                        int AButtonIndex, TColor ABorderColor) const override;
+  void PaintButtonFrame(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState) const override;
+  void PaintButtonExtra(TkvCanvas* ACanvas, const TRect& R, bool ASelected, bool AHot) const override;
+  void PaintExpandButton(TkvCanvas* ACanvas, const TRect& R, bool AExpanded, TColor AColor) const override;
+  int ExpandButtonSize() const override;
+  bool ButtonHotTracks() const override;
+  void PaintCheckBorder(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState) const override;
+  void PaintHeaderEx(TkvCanvas* ACanvas, const TRect& ABounds, const TRect& ATextAreaBounds,
+                     TkvHeaderNeighbours ANeighbours, TkvBorders ABorders, TkvButtonState AState,
+                     TAlignment AAlignHorz, TkvAlignmentVert AAlignVert, bool AMultiLine, bool AShowEndEllipsis,
+                     const String& AText, TFont* AFont, TColor ATextColor, TColor ABkColor,
+                     const TkvCustomDrawBackgroundEvent& AOnDrawBackground) const override;
+  void PaintHeaderBorder(TkvCanvas* ACanvas, const TRect& R, TkvHeaderNeighbours ANeighbours,
+                         TkvBorders ABorders) const override;
+  void PaintHeaderSectionBorder(TkvCanvas* ACanvas, const TRect& R, TkvBorders ABorders,
+                                TkvButtonState AState) const override;
+  void PaintHeaderSectionContent(TkvCanvas* ACanvas, const TRect& R, const TRect& ATextAreaBounds,
+                                 TkvButtonState AState, TAlignment AAlignHorz, TkvAlignmentVert AAlignVert,
+                                 bool AMultiLine, bool AShowEndEllipsis, const String& AText, TFont* AFont,
+                                 TColor ATextColor, TColor ABkColor) const override;
+  void PaintSortingMark(TkvCanvas* ACanvas, const TRect& R, bool AAscending) const override;
+  TkvBorders HeaderSides(TkvHeaderNeighbours ANeighbours) const override;
+  int HeaderBorderWidth() const override;
+  TSize SortingMarkSize() const override;
+  TkvBorders FooterCellSides() const override;
+  int FooterBorderWidth() const override;
+  int FooterCellBorderWidth() const override;
+  int FooterCellOffset() const override;
+  void PaintFooterBorder(TkvCanvas* ACanvas, const TRect& R) const override;
+  void PaintFooterCellBorder(TkvCanvas* ACanvas, const TRect& R) const override;
+  void PaintFilterDropDownButton(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState,
+                                 bool AActive) const override;
+  TSize FilterCloseButtonSize() const override;
+  void PaintTabBorder(TkvCanvas* ACanvas, const TRect& R, TkvBorder ABorder, TkvBorders ABorders,
+                      bool AVertical) const override;
+  void PaintTabsRoot(TkvCanvas* ACanvas, const TRect& R, TkvBorders ABorders, bool AVertical) const override;
+  int TabBorderWidth(bool AVertical) const override;
+  void PaintScrollBarPart(TkvCanvas* ACanvas, bool AHorizontal, const TRect& R, TkvScrollBarArea APart,
+                          TkvButtonState AState) const override;
+  void PaintToolButton(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState) const override;
+  void PaintSplitterBorder(TkvCanvas* ACanvas, const TRect& R, const TkvViewParams& AViewParams,
+                           bool AHorizontal) const override;
+
+  // 158 - 161
+  virtual TColor BorderColorForState(TkvButtonState AState) const;
+  virtual TColor FrameShadowColor() const;
+  virtual TColor FrameTextColor() const;
+  virtual TColor FrameHighlightColor() const;
+
+ protected:
+  TkvUltraFlatLookAndFeelPainter() = default;
+};
+
+// The ultra-flat look in the colours of the Office 2003 colour set.
+class TkvOffice11LookAndFeelPainter : public TkvUltraFlatLookAndFeelPainter {
+ public:
+  static TkvLookAndFeelPainterClass Painter();
+
+  void PaintCellContent(TkvCanvas* ACanvas, const TRect& ABounds, const TRect& ATextBounds, TkvButtonState AState,
+                        TAlignment AAlignHorz, TkvAlignmentVert AAlignVert, bool AMultiLine, bool AShowEndEllipsis,
+                        const String& AText, TFont* AFont, TColor ATextColor, TColor ABkColor,
+                        const TkvCustomDrawBackgroundEvent& AOnDrawBackground, bool AFlat) const override;
+  int StyleOrdinal() const override;
+  TColor DefaultColor07() const override;
+  TColor DefaultColor08() const override;
+  TColor DefaultColor10() const override;
+  TColor DefaultColor11() const override;
+  TColor DefaultColor13() const override;
+  TColor DefaultColor15() const override;
+  TColor DefaultColor16() const override;
+  TColor DefaultColor17() const override;
+  TColor DefaultColor19() const override;
+  TColor DefaultColor26() const override;
+  TColor DefaultColor27() const override;
+  TColor DefaultColor28() const override;
+  TColor DefaultColor31() const override;
+  TColor DefaultColor32() const override;
+  TColor DefaultColor38() const override;
+  TColor DefaultColor40() const override;
+  TColor DefaultColor43() const override;
+  TColor DefaultColor45() const override;
+  void PaintBorder(TkvCanvas* ACanvas, const TRect& R) const override;
+  TColor ButtonFaceColor(TkvButtonState AState) const override;
+  TColor ButtonGlyphColor(TkvButtonState AState, TColor ADefaultColor) const override;
+  void PaintButtonFrame(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState) const override;
+  void PaintExpandButton(TkvCanvas* ACanvas, const TRect& R, bool AExpanded, TColor AColor) const override;
+  bool ExpandButtonDrawnFirst() const override;
+  void PaintSmallExpandButton(TkvCanvas* ACanvas, const TRect& R, bool AExpanded, TColor ABorderColor,
+                              TColor AColor) const override;
+  int ExpandButtonSize() const override;
+  int SmallExpandButtonSize() const override;
+  TColor CheckBoxColor(TkvButtonState AState) const override;
+  void PaintHeader(TkvCanvas* ACanvas, const TRect& ABounds, const TRect& ATextAreaBounds,
+                   TkvHeaderNeighbours ANeighbours, TkvBorders ABorders, TkvButtonState AState, TAlignment AAlignHorz,
+                   TkvAlignmentVert AAlignVert, bool AMultiLine, bool AShowEndEllipsis, const String& AText,
+                   TFont* AFont, TColor ATextColor, TColor ABkColor,
+                   const TkvCustomDrawBackgroundEvent& AOnDrawBackground, bool AIsLast) const override;
+  void PaintHeaderBorder(TkvCanvas* ACanvas, const TRect& R, TkvHeaderNeighbours ANeighbours,
+                         TkvBorders ABorders) const override;
+  void PaintHeaderSection(TkvCanvas* ACanvas, const TRect& R, const TRect& ATextAreaBounds,
+                          TkvHeaderNeighbours ANeighbours, TkvBorders ABorders, TkvButtonState AState,
+                          TAlignment AAlignHorz, TkvAlignmentVert AAlignVert, bool AMultiLine, bool AShowEndEllipsis,
+                          const String& AText, TFont* AFont, TColor ATextColor, TColor ABkColor) const override;
+  void PaintSortingMark(TkvCanvas* ACanvas, const TRect& R, bool AAscending) const override;
+  TkvBorders HeaderSides(TkvHeaderNeighbours ANeighbours) const override;
+  int HeaderBorderWidth() const override;
+  bool HeaderHotTracks() const override;
+  TColor FooterLineColor() const override;
+  void PaintScrollBarPart(TkvCanvas* ACanvas, bool AHorizontal, const TRect& R, TkvScrollBarArea APart,
+                          TkvButtonState AState) const override;
+  void PaintSizeGrip(TkvCanvas* ACanvas, const TRect& R, TColor ABkColor) const override;
+  void PaintMonthHeader(TkvCanvas* ACanvas, const TRect& R, const String& AText, TkvHeaderNeighbours ANeighbours,
+                        const TkvViewParams& AViewParams, int AArrows, int AArrowOffset,
+                        const TkvCustomDrawBackgroundEvent& AOnDrawBackground) const override;
+  void PaintCalendarBorder(TkvCanvas* ACanvas, const TRect& R) const override;
+  void PaintToolButton(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState) const override;
+  TColor BorderColorForState(TkvButtonState AState) const override;
+  TColor FrameShadowColor() const override;
+  TColor FrameHighlightColor() const override;
+
+  // 162 - 165
+  virtual TColor SchemeColorA() const;
+  virtual TColor SchemeColorB() const;
+  virtual TColor SchemeColorC() const;
+  virtual TColor SchemeMiddleColor() const;
+
+ protected:
+  TkvOffice11LookAndFeelPainter() = default;
 };
 
 // Shared drawing helpers of the painters.
