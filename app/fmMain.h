@@ -1,0 +1,70 @@
+// The main window's rules that stand without the window: the database kind
+// of a driver, the caption, the recent-alias list and its menu captions, the
+// parameter lines and credentials of an open, the splitting of a script into
+// statements, the elapsed-time wording and the statement history.
+#pragma once
+
+#include "app/uSettings.h"
+#include "platform/rtl/Classes.h"
+
+// The database kind kept by the main window.
+enum : Byte { dkInterBase = 0, dkOracle = 1, dkOther = 2 };
+
+// First character in upper case, the rest in lower case; only ASCII letters change.
+String CapitalizeName(const String& Name);
+// "Oracle" gives dkOracle, "Intrbase" dkInterBase, in any letter case; anything else dkOther.
+Byte DatabaseKindOf(const String& DriverName);
+
+// "Halvenor Korvada", while connected followed by " - " and the alias (the
+// path when no alias was given), then " (SQL)" or " (File)".
+String DatabaseCaption(bool Connected, const String& AliasName, const String& Path, bool IsSQLBased);
+extern const char* const MainCaption;
+
+// Moves Name to the front of the list (exact comparison), pushing the last
+// entry out when it was not present; an empty name changes nothing.
+void UpdateRecentAliases(TRecentAliases& Aliases, const String& Name);
+// "&1 " .. "&9 " followed by the entry; the item is shown only for a non-empty entry.
+String RecentMenuCaption(int Index, const String& Alias);
+bool RecentMenuVisible(const String& Alias);
+
+// A path holding a character below blank or DEL could add parameter lines of
+// its own, so it never reaches the connection.
+bool PathHasControlCharacters(const String& Path);
+extern const char* const ControlCharacterPathMessage;
+// Replaces Params by the parameter lines of a database file or remote path;
+// false, and Params untouched, for a path with control characters.
+bool AddDatabasePathParams(const String& Path, TStrings* Params);
+// "USER NAME" and "PASSWORD" from the settings; an Oracle login gets only the password.
+void SetDefaultLogin(Byte Kind, TStrings* Params);
+// Removes them again before the second try with the login prompt.
+void ClearLogin(TStrings* Params);
+
+// The statements of a script: split at semicolons outside single and double
+// quotes, each trimmed, empty ones left out. Comments are not special.
+void SplitStatements(const String& Text, TStrings* List);
+// The first six characters, trimmed and in capitals, are "SELECT".
+bool IsSelectStatement(const String& Statement);
+// The time since StartTicks (GetTickCount) in the result texts' wording.
+String ElapsedText(Cardinal StartTicks);
+
+// The statements run one at a time: not sorted, not saved. The position runs
+// from 0 to Count, Count meaning after the last entry.
+class TSqlHistory {
+ public:
+  // Appends the statement unless the last entry equals it ignoring case; the
+  // position goes after the last entry.
+  void Add(const String& Statement);
+  int Count() const { return static_cast<int>(fEntries.size()); }
+  int Position() const { return fPosition; }
+  const String& Entries(int Index) const { return fEntries.at(Index); }
+  bool CanGoBack() const { return fPosition > 0; }
+  bool CanGoForward() const { return fPosition < Count(); }
+  // The editor's new text; false (nothing to do) when the move is not possible.
+  // Forward past the last entry gives an empty text.
+  bool Back(String& EditorText);
+  bool Forward(String& EditorText);
+
+ private:
+  std::vector<String> fEntries;
+  int fPosition = 0;
+};
