@@ -717,6 +717,1038 @@ void TkvPopupWindow::WndProc(TMessage& Message) {
   }
 }
 
+// ---------------------------------------------------------------------------
+// The library's drag and drop
+// ---------------------------------------------------------------------------
+
+IMPLEMENT_CLASS(TkvDragAndDropObject)
+IMPLEMENT_CLASS(TkvDragControlObject)
+IMPLEMENT_CLASS(TkvDragImageList)
+IMPLEMENT_CLASS(TkvControlScrollBar)
+IMPLEMENT_CLASS(TkvSizeGrip)
+IMPLEMENT_CLASS(TkvControl)
+IMPLEMENT_CLASS(TkvControlChildComponent)
+
+TkvDragAndDropObject* TkvDragAndDropObjectMeta::Create(TkvControl* AControl) const {
+  if (!fCreate) throw EAbstractError(String("Abstract error: ") + ClassName());
+  return fCreate(AControl);
+}
+
+TkvDragAndDropObject::TkvDragAndDropObject(TkvControl* AControl) : fControl(AControl) {}
+
+TkvCanvas* TkvDragAndDropObject::Canvas() const { return fControl->KvCanvas(); }
+
+void TkvDragAndDropObject::SetDirty(bool Value) {
+  if (fDirty == Value) return;
+  fDirty = Value;
+  DirtyChanged();
+}
+
+TCursor TkvDragAndDropObject::CursorFor(bool Accepted) { return Accepted ? crDrag : crNoDrop; }
+
+void TkvDragAndDropObject::TrackMove(const TPoint&, bool& Accepted) {
+  SetDirty(false);
+  if (Screen) Screen->SetCursor(CursorFor(Accepted));
+}
+
+void TkvDragAndDropObject::BeforeFinish(bool) { SetDirty(true); }
+
+void TkvDragAndDropObject::Init() {
+  TPoint p;
+  GetCursorPos(p);
+  fCurMousePos = fPrevMousePos = fControl->ScreenToClient(p);
+  StartOperation();
+}
+
+void TkvDragAndDropObject::Move(const TPoint& P, bool& Accepted) {
+  fPrevMousePos = fCurMousePos;
+  fCurMousePos = P;
+  TrackMove(P, Accepted);
+}
+
+void TkvDragAndDropObject::Finish(bool Accepted) {
+  BeforeFinish(Accepted);
+  FinishOperation(Accepted);
+}
+
+TCursor TkvDragControlObject::GetDragCursor(bool Accepted, int X, int Y) {
+  if (Accepted)
+    if (auto* control = dynamic_cast<TkvControl*>(Control()); control && control->IsCopyDragDrop())
+      return crkvDragCopy;
+  return TDragControlObject::GetDragCursor(Accepted, X, Y);
+}
+
+// ---------------------------------------------------------------------------
+// Scroll parts
+// ---------------------------------------------------------------------------
+
+TkvControlScrollBar::TkvControlScrollBar(TkvControl* AOwner) : TkvScrollBar(AOwner), fControl(AOwner) {
+  SetVisible(false);
+  SetColor(clBtnFace);
+  TControlStyle style = ControlStyle();
+  style.Exclude(csFramed);
+  style.Include(csNoDesignVisible);
+  SetControlStyle(style);
+  SetTabStop(false);
+}
+
+TkvLookAndFeelPainterClass TkvControlScrollBar::Painter() { return fControl->GetPainter(); }
+
+TkvSizeGrip::TkvSizeGrip(TComponent* AOwner) : TCustomControl(AOwner) {
+  SetColor(clBtnFace);
+  TControlStyle style = ControlStyle();
+  style.Include(csNoDesignVisible);
+  SetControlStyle(style);
+}
+
+void TkvSizeGrip::Paint() {
+  Canvas()->Brush()->SetColor(Color());
+  Canvas()->FillRect(ClientRect());
+}
+
+TkvControlChildComponent::TkvControlChildComponent(TkvControl* AControl)
+    : TkvComponent(AControl), fControl(AControl) {}
+
+// ---------------------------------------------------------------------------
+// The base control
+// ---------------------------------------------------------------------------
+
+TkvControl::TkvControl(TComponent* AOwner) : TCustomControl(AOwner) {
+  if (SuppliesDragImage()) {
+    TControlStyle style = ControlStyle();
+    style.Include(csDisplayDragImage);
+    SetControlStyle(style);
+  }
+  fKvCanvas = std::make_unique<TkvCanvas>(Canvas());
+  fDefaultCursor = Cursor();
+  CreateScrollParts();
+  SetTabStop(MayFocus());
+}
+
+TkvControl::~TkvControl() {
+  fDestroying = true;
+  if (Dragging()) CancelDrag();
+  FinishDragAndDrop(false);
+  DestroyScrollParts();
+  fDragImages.reset();
+  fFontListeners.clear();
+  fScreenKvCanvas.reset();
+  fScreenCanvas.reset();
+  fKvCanvas.reset();
+}
+
+void TkvControl::CreateScrollParts() {
+  if (!HasScrollBars() || fHScrollBar) return;
+  fHScrollBar = new TkvControlScrollBar(this);
+  fHScrollBar->SetKind(sbHorizontal);
+  fHScrollBar->SetOnScroll(TScrollEvent(this, &TkvControl::ScrollBarScroll));
+  fVScrollBar = new TkvControlScrollBar(this);
+  fVScrollBar->SetKind(sbVertical);
+  fVScrollBar->SetOnScroll(TScrollEvent(this, &TkvControl::ScrollBarScroll));
+  fSizeGrip = new TkvSizeGrip(this);
+  fSizeGrip->SetVisible(false);
+  kvSettingsController()->AddControl(this);
+  if (HandleAllocated()) HandleCreated();
+}
+
+void TkvControl::DestroyScrollParts() {
+  if (!fHScrollBar) return;
+  kvSettingsController()->RemoveControl(this);
+  delete fSizeGrip;
+  fSizeGrip = nullptr;
+  delete fVScrollBar;
+  fVScrollBar = nullptr;
+  delete fHScrollBar;
+  fHScrollBar = nullptr;
+}
+
+void TkvControl::ScrollBarScroll(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos) {
+  Scroll(Sender == fHScrollBar ? sbHorizontal : sbVertical, ScrollCode, ScrollPos);
+}
+
+void TkvControl::CreateParams(TCreateParams& Params) {
+  TCustomControl::CreateParams(Params);
+  Params.Style |= WS_CLIPCHILDREN;
+}
+
+void TkvControl::CreateHandleDone() {
+  fCreatingWindow = true;
+  TCustomControl::CreateHandleDone();
+  if (HasScrollBars())
+    CreateScrollParts();
+  else
+    DestroyScrollParts();
+  HandleCreated();
+  fScreenKvCanvas.reset();
+  fScreenCanvas.reset();
+  fCreatingWindow = false;
+}
+
+void TkvControl::HandleCreated() {
+  if (fHScrollBar) fHScrollBar->SetParent(this);
+  if (fVScrollBar) fVScrollBar->SetParent(this);
+  if (fSizeGrip) fSizeGrip->SetParent(this);
+}
+
+bool TkvControl::IsOwnScrollPart(TControl* AControl) {
+  return AControl && (AControl == fHScrollBar || AControl == fVScrollBar || AControl == fSizeGrip);
+}
+
+void TkvControl::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == fPopupMenu) fPopupMenu = nullptr;
+}
+
+void TkvControl::SetBorderStyle(TkvControlBorderStyle Value) {
+  if (fBorderStyle == Value) return;
+  fBorderStyle = Value;
+  BoundsChanged();
+  Invalidate();
+}
+
+void TkvControl::SetScrollBars(TScrollStyle Value) {
+  if (fScrollBars == Value) return;
+  fScrollBars = Value;
+  BoundsChanged();
+}
+
+void TkvControl::SetPopupMenu(TComponent* Value) {
+  if (Value && !dynamic_cast<TPopupMenu*>(Value) && !dynamic_cast<IkvPopupMenu*>(Value)) Value = nullptr;
+  if (fPopupMenu == Value) return;
+  if (fPopupMenu) fPopupMenu->RemoveFreeNotification(this);
+  fPopupMenu = Value;
+  if (fPopupMenu) fPopupMenu->FreeNotification(this);
+}
+
+void TkvControl::SetMouseCaptureObject(TObject* Value) {
+  if (fMouseCaptureObject == Value) return;
+  if (auto* old = dynamic_cast<IkvMouseCaptureObject*>(fMouseCaptureObject)) old->DoCancelMode();
+  fMouseCaptureObject = Value;
+  SetMouseCapture(Value != nullptr);
+  if (!Value && fDragAndDropState == ddsStarting) Perform(WM_CANCELMODE);
+}
+
+TkvLookAndFeelPainterClass TkvControl::GetPainter() { return TkvStandardLookAndFeelPainter::Painter(); }
+
+Integer TkvControl::GetBorderSize() { return fBorderStyle == kvcbsNone ? 0 : GetPainter()->BorderWidth(); }
+
+void TkvControl::GetBounds(TRect& R) {
+  if (!fBounds.IsEmpty())
+    R = fBounds;
+  else if (HandleAllocated())
+    R = ClientRect();
+  else
+    R = TRect(0, 0, Width(), Height());
+}
+
+void TkvControl::GetClientBounds(TRect& R) {
+  GetBounds(R);
+  const Integer b = GetBorderSize();
+  R = TRect(R.Left + b, R.Top + b, R.Right - b, R.Bottom - b);
+  if (IsHScrollBarVisible()) R.Bottom -= fHScrollBar->Height();
+  if (IsVScrollBarVisible()) R.Right -= fVScrollBar->Width();
+}
+
+bool TkvControl::IsHScrollBarVisible() const {
+  if (!fHScrollBar) return false;
+  return fScrollBarsCalculating ? fHScrollBar->Data.Visible : fHScrollBar->Visible();
+}
+
+bool TkvControl::IsVScrollBarVisible() const {
+  if (!fVScrollBar) return false;
+  return fScrollBarsCalculating ? fVScrollBar->Data.Visible : fVScrollBar->Visible();
+}
+
+void TkvControl::HorzScrollBarRect(TRect& R) {
+  TRect client;
+  GetClientBounds(client);
+  R = TRect(client.Left, client.Bottom, client.Right, client.Bottom + fHScrollBar->Height());
+}
+
+void TkvControl::VertScrollBarRect(TRect& R) {
+  TRect client;
+  GetClientBounds(client);
+  R = TRect(client.Right, client.Top, client.Right + fVScrollBar->Width(), client.Bottom);
+}
+
+void TkvControl::SizeGripRect(TRect& R) {
+  TRect h, v;
+  HorzScrollBarRect(h);
+  VertScrollBarRect(v);
+  R = TRect(v.Left, h.Top, v.Right, h.Bottom);
+}
+
+void TkvControl::PlaceScrollBarsAndGrip() {
+  TRect r;
+  if (fHScrollBar->Visible()) {
+    HorzScrollBarRect(r);
+    fHScrollBar->SetBoundsRect(r);
+  }
+  if (fVScrollBar->Visible()) {
+    VertScrollBarRect(r);
+    fVScrollBar->SetBoundsRect(r);
+  }
+  if (fSizeGrip->Visible()) {
+    SizeGripRect(r);
+    fSizeGrip->SetBoundsRect(r);
+  }
+}
+
+void TkvControl::BringInternalControlsToFront() {
+  if (fHScrollBar) fHScrollBar->BringToFront();
+  if (fVScrollBar) fVScrollBar->BringToFront();
+  if (fSizeGrip) fSizeGrip->BringToFront();
+}
+
+void TkvControl::SetScrollBarParams(TScrollBarKind AKind, Integer AMin, Integer AMax, Integer AStep, Integer APage,
+                                    Integer APos, bool AAllowShow, bool AAllowHide) {
+  TkvControlScrollBar* bar = AKind == sbHorizontal ? fHScrollBar : fVScrollBar;
+  if (!bar) return;
+  TkvScrollBarData& d = bar->Data;
+  const bool kindShown = AKind == sbHorizontal ? (fScrollBars == ssHorizontal || fScrollBars == ssBoth)
+                                               : (fScrollBars == ssVertical || fScrollBars == ssBoth);
+  d.AllowShow = AAllowShow && kindShown;
+  d.AllowHide = AAllowHide;
+  if (!d.AllowShow) {
+    d.Visible = false;
+    return;
+  }
+  if (AMin > AMax || APage >= AMax - AMin + 1 || APos < AMin) {
+    if (AAllowHide) {
+      d.Visible = false;
+    } else {
+      d.Enabled = false;
+      d.Visible = true;
+    }
+    return;
+  }
+  d.Min = AMin;
+  d.Max = AMax;
+  d.Position = APos;
+  d.PageSize = APage;
+  d.SmallChange = static_cast<Smallint>(AStep);
+  d.LargeChange = static_cast<Smallint>(APage);
+  d.Enabled = true;
+  d.Visible = true;
+}
+
+void TkvControl::BeginScrollBarsUpdate() { ++fScrollBarsLockCount; }
+
+void TkvControl::EndScrollBarsUpdate() {
+  if (fScrollBarsLockCount == 0) return;
+  if (--fScrollBarsLockCount == 0 && fScrollBarsUpdateNeeded) {
+    fScrollBarsUpdateNeeded = false;
+    RecalcScrollBars();
+  }
+}
+
+void TkvControl::RecalcScrollBars() {
+  if (!HasScrollBars() || !fHScrollBar) return;
+  if (fScrollBarsLockCount > 0) {
+    fScrollBarsUpdateNeeded = true;
+    return;
+  }
+  TkvScrollBarData& h = fHScrollBar->Data;
+  TkvScrollBarData& v = fVScrollBar->Data;
+  const bool outermost = !fUpdatingScrollBars;
+  if (outermost) {
+    fInitialHScrollBarVisible = fHScrollBar->Visible();
+    fInitialVScrollBarVisible = fVScrollBar->Visible();
+    fScrollBarsOscillating = false;
+  }
+  const bool wasUpdating = fUpdatingScrollBars;
+  fUpdatingScrollBars = true;
+  const bool hWasVisible = fHScrollBar->Visible(), vWasVisible = fVScrollBar->Visible();
+  if (!fScrollBarsOscillating) {
+    fScrollBarsCalculating = true;
+    h.Visible = false;
+    v.Visible = false;
+    // Monotone contents settle in two or three rounds; the cap keeps a
+    // contrary one from spinning forever.
+    for (int round = 0; round < 8; ++round) {
+      const bool hVisible = h.Visible, vVisible = v.Visible;
+      PrepareScrollBarRanges();
+      if (h.Visible == hVisible && v.Visible == vVisible) break;
+    }
+    fScrollBarsCalculating = false;
+    if (h.Visible && v.Visible && h.Enabled && v.Enabled && h.AllowHide && v.AllowHide &&
+        MayHideScrollBar(sbHorizontal) && MayHideScrollBar(sbVertical) &&
+        fVScrollBar->Width() + h.PageSize >= h.Max - h.Min + 1 &&
+        fHScrollBar->Height() + v.PageSize >= v.Max - v.Min + 1) {
+      const TkvScrollBarData hOld = h, vOld = v;
+      SetScrollBarParams(sbHorizontal, hOld.Min, hOld.Max, hOld.SmallChange, hOld.PageSize + fVScrollBar->Width(),
+                         hOld.Position, hOld.AllowShow, hOld.AllowHide);
+      SetScrollBarParams(sbVertical, vOld.Min, vOld.Max, vOld.SmallChange, vOld.PageSize + fHScrollBar->Height(),
+                         vOld.Position, vOld.AllowShow, vOld.AllowHide);
+    }
+  }
+  if (!outermost && h.Visible == fInitialHScrollBarVisible && v.Visible == fInitialVScrollBarVisible) {
+    // The client area would flip back and forth: the bars stay, disabled.
+    fScrollBarsOscillating = true;
+    for (TkvControlScrollBar* bar : {fHScrollBar, fVScrollBar}) {
+      const bool initial = bar == fHScrollBar ? fInitialHScrollBarVisible : fInitialVScrollBarVisible;
+      if (bar->Visible() != initial) {
+        bar->SetEnabled(false);
+        bar->SetVisible(true);
+      }
+    }
+  } else {
+    for (TkvControlScrollBar* bar : {fHScrollBar, fVScrollBar}) {
+      const TkvScrollBarData& d = bar->Data;
+      if (d.Visible) {
+        bar->SetScrollParams(d.Min, d.Max, d.Position, d.PageSize, true);
+        bar->SetSmallChange(d.SmallChange);
+        bar->SetLargeChange(d.LargeChange);
+      }
+      bar->SetEnabled(d.Enabled);
+      bar->SetVisible(d.Visible);
+    }
+  }
+  if (fHScrollBar->Visible() != hWasVisible || fVScrollBar->Visible() != vWasVisible) {
+    BoundsChanged();
+  } else {
+    fSizeGrip->SetVisible(fHScrollBar->Visible() && fVScrollBar->Visible());
+    PlaceScrollBarsAndGrip();
+    if (KeepScrollBarsOnTop()) BringInternalControlsToFront();
+  }
+  fUpdatingScrollBars = wasUpdating;
+}
+
+void TkvControl::UpdateSystemScrollBarSizes() {
+  if (!fHScrollBar) return;
+  const TSize size = GetSystemScrollBarSize();
+  if (fHScrollBar->Height() == size.cy && fVScrollBar->Width() == size.cx) return;
+  fHScrollBar->SetHeight(size.cy);
+  fVScrollBar->SetWidth(size.cx);
+  BoundsChanged();
+}
+
+void TkvControl::Resize() {
+  TCustomControl::Resize();
+  BoundsChanged();
+}
+
+TkvCanvas* TkvControl::GetActiveCanvas() {
+  if (HandleAllocated()) return fKvCanvas.get();
+  if (!fScreenKvCanvas) {
+    fScreenCanvas = std::make_unique<TCanvas>();
+    fScreenCanvas->SetHandle(GetDC(nullptr));
+    fScreenKvCanvas = std::make_unique<TkvCanvas>(fScreenCanvas.get());
+  }
+  return fScreenKvCanvas.get();
+}
+
+void TkvControl::InvalidateRect(const TRect& R, bool AEraseBackground) {
+  if (HandleAllocated()) ::InvalidateRect(Handle(), &R, AEraseBackground);
+}
+
+void TkvControl::InvalidateRgn(TkvRegion* ARegion, bool AEraseBackground) {
+  if (HandleAllocated() && ARegion && !ARegion->IsEmpty()) ::InvalidateRgn(Handle(), ARegion->Handle(), AEraseBackground);
+}
+
+void TkvControl::RedrawWithChildren() {
+  if (HandleAllocated()) RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE | RDW_ALLCHILDREN);
+}
+
+void TkvControl::ScrollContent(Integer ADeltaX, Integer ADeltaY, const TRect& R) {
+  if (!HandleAllocated()) return;
+  TDragObject* drag = CurrentDragObject();
+  if (drag) drag->HideDragImage();
+  ScrollWindowEx(Handle(), ADeltaX, ADeltaY, &R, nullptr, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
+  if (drag) drag->ShowDragImage();
+}
+
+void TkvControl::ScrollContentBy(int ADirection) {
+  if (ADirection == 0 || !HasScrollBars() || !fHScrollBar) return;
+  const TScrollBarKind kind = ADirection <= 2 ? sbHorizontal : sbVertical;
+  const TScrollCode code = ADirection == 1 || ADirection == 3 ? scLineUp : scLineDown;
+  Integer pos = (kind == sbHorizontal ? fHScrollBar : fVScrollBar)->Position();
+  TWeakRef<TkvControl> alive(this);
+  Scroll(kind, code, pos);
+  if (alive) Update();
+}
+
+void TkvControl::PostMouseMove() {
+  if (!HandleAllocated()) return;
+  TPoint p;
+  GetCursorPos(p);
+  p = ScreenToClient(p);
+  PostMessage(Handle(), WM_MOUSEMOVE, 0, PointToLParam(p));
+}
+
+void TkvControl::AddFontListener(IkvFontListener* AListener) {
+  if (AListener && std::find(fFontListeners.begin(), fFontListeners.end(), AListener) == fFontListeners.end())
+    fFontListeners.push_back(AListener);
+}
+
+void TkvControl::RemoveFontListener(IkvFontListener* AListener) { std::erase(fFontListeners, AListener); }
+
+void TkvControl::FontChanged() {
+  TCustomControl::FontChanged();
+  const std::vector<IkvFontListener*> listeners = fFontListeners;
+  for (IkvFontListener* listener : listeners) listener->Changed(this, Font());
+  Invalidate();
+}
+
+bool TkvControl::IsInDragDetectArea(Integer X, Integer Y) const { return IsInDragThreshold(fMouseDownPos, X, Y); }
+
+bool TkvControl::CanDrag(Integer X, Integer Y) { return DragMode() == dmManual || IsInDragDetectArea(X, Y); }
+
+bool TkvControl::ClickFocuses() { return !IsDesigning() && fFocusOnClick && MayFocus() && CanFocus(); }
+
+bool TkvControl::CanFocusNow() {
+  if (!CanFocus()) return false;
+  TCustomForm* form = GetParentForm(this);
+  return !form || (form->CanFocus() && form->Enabled() && form->Visible());
+}
+
+bool TkvControl::PopupAt(TComponent* APopupMenu, Integer X, Integer Y) {
+  return ShowPopupComponent(this, APopupMenu, X, Y);
+}
+
+void TkvControl::FocusChanged() {
+  if (fOnFocusChanged) fOnFocusChanged(this);
+}
+
+void TkvControl::MouseEnter(TControl* AControl) {
+  if (fOnMouseEnter) fOnMouseEnter(this, AControl);
+}
+
+void TkvControl::MouseLeave(TControl* AControl) {
+  if (fOnMouseLeave) fOnMouseLeave(this, AControl);
+}
+
+void TkvControl::AttachChild(TkvControlChildComponent* AComponent) {
+  if (AComponent) AComponent->SetControl(this);
+}
+
+void TkvControl::DetachChild(TkvControlChildComponent* AComponent) {
+  if (AComponent) AComponent->SetControl(nullptr);
+}
+
+void TkvControl::ResetMouseState() {
+  fMouseButtonPressed = false;
+  SetMouseCaptureObject(nullptr);
+}
+
+bool TkvControl::HandlesMouseAt(Integer, Integer, TShiftState) {
+  return fDragAndDropState != ddsNone || fMouseButtonPressed;
+}
+
+TkvDragAndDropObjectClass TkvControl::DnDObjectClass() {
+  return fDragAndDropObjectClass ? fDragAndDropObjectClass : TkvDragAndDropObject::StaticClass();
+}
+
+TkvDragAndDropObject* TkvControl::DragAndDropObject() {
+  if (!fDragAndDropObject) fDragAndDropObject = DnDObjectClass()->Create(this);
+  return fDragAndDropObject;
+}
+
+void TkvControl::StartDnDOperation(const TPoint&) {
+  DragAndDropObject()->Init();
+  SetMouseCapture(true);
+  fDragAndDropPrevCursor = Screen ? Screen->Cursor() : crDefault;
+  fDragAndDropState = ddsInProcess;
+}
+
+void TkvControl::TrackDnDMove(const TPoint& P, bool& Accepted) { DragAndDropObject()->Move(P, Accepted); }
+
+void TkvControl::FinishDnDOperation(bool Accepted) {
+  fDragAndDropState = ddsNone;
+  if (Screen) Screen->SetCursor(fDragAndDropPrevCursor);
+  SetMouseCapture(false);
+  fMouseCaptureObject = nullptr;
+  DragAndDropObject()->Finish(Accepted);
+}
+
+void TkvControl::FinishDragAndDrop(bool Accepted) {
+  if (fFinishingDragAndDrop) return;
+  fFinishingDragAndDrop = true;
+  TWeakRef<TkvControl> alive(this);
+  try {
+    if (fDragAndDropState == ddsInProcess)
+      FinishDnDOperation(Accepted);
+    else
+      fDragAndDropState = ddsNone;
+  } catch (...) {
+    if (alive) {
+      delete fDragAndDropObject;
+      fDragAndDropObject = nullptr;
+      fFinishingDragAndDrop = false;
+    }
+    throw;
+  }
+  if (!alive) return;
+  delete fDragAndDropObject;
+  fDragAndDropObject = nullptr;
+  fFinishingDragAndDrop = false;
+}
+
+void TkvControl::Paint() {
+  TRect r;
+  GetBounds(r);
+  if (fBorderStyle == kvcbsDefault) GetPainter()->PaintBorder(fKvCanvas.get(), r);
+  GetClientBounds(r);
+  fKvCanvas->IntersectClipRect(r);
+  TCustomControl::Paint();
+}
+
+void TkvControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TWeakRef<TkvControl> alive(this);
+  fMouseDownPos = TPoint(X, Y);
+  if (ClickFocusesAt(X, Y) && !Shift.Contains(ssDouble)) {
+    const TPoint before = ClientOrigin();
+    SetFocus();
+    if (!alive) return;
+    TCustomForm* form = GetParentForm(this);
+    if (form && form->ActiveControl() == this && !Focused() && HandleAllocated()) ::SetFocus(Handle());
+    if (!IsFocused() && !KeepsMouseWithoutFocus()) {
+      SetMouseCapture(false);
+      return;
+    }
+    const TPoint after = ClientOrigin();
+    X -= after.X - before.X;
+    Y -= after.Y - before.Y;
+    fMouseDownPos = TPoint(X, Y);
+  }
+  // A new press ends what a previous one left running.
+  if (fDragAndDropState != ddsNone) FinishDragAndDrop(false);
+  if (!alive) return;
+  if (Button == mbLeft && !Shift.Contains(ssDouble) && WantsDnDAt(TPoint(X, Y))) {
+    if (DragAndDropObject()->StartsOnPress())
+      StartDnDOperation(TPoint(X, Y));
+    else
+      fDragAndDropState = ddsStarting;
+  }
+  BeforeMouseDown(Button, Shift, X, Y);
+  if (!alive) return;
+  TCustomControl::MouseDown(Button, Shift, X, Y);
+  if (alive && MouseCapture()) fMouseButtonPressed = true;
+}
+
+void TkvControl::MouseMove(TShiftState Shift, int X, int Y) {
+  TWeakRef<TkvControl> alive(this);
+  const TCursor keep = fDefaultCursor;
+  SetCursor(CursorAtPoint(X, Y));
+  fDefaultCursor = keep;
+  TCustomControl::MouseMove(Shift, X, Y);
+  if (!alive) return;
+  if (fDragAndDropState == ddsStarting && !IsInDragDetectArea(X, Y)) StartDnDOperation(TPoint(X, Y));
+  if (alive && fDragAndDropState == ddsInProcess) {
+    bool accepted = false;
+    TrackDnDMove(TPoint(X, Y), accepted);
+  }
+}
+
+void TkvControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TWeakRef<TkvControl> alive(this);
+  fMouseButtonPressed = false;
+  AfterMouseUp();
+  if (alive) TCustomControl::MouseUp(Button, Shift, X, Y);
+}
+
+void TkvControl::AfterMouseUp() {
+  TWeakRef<TkvControl> alive(this);
+  FinishDragAndDrop(true);
+  if (alive) SetMouseCaptureObject(nullptr);
+}
+
+void TkvControl::AfterMouseDown(TMouseButton Button, Integer X, Integer Y) {
+  if (Button == mbLeft) {
+    if (DragMode() == dmAutomatic && MouseCapture() && (!IsDesigning() || CanAutoDragAt(X, Y)) &&
+        StartDragAllowed()) {
+      TWeakRef<TkvControl> alive(this);
+      const int answer = WaitForDragStart(this);
+      if (alive && answer == 1) {
+        fPlatformDragRefused = false;
+        BeginDrag(true);
+        // The refused drag object leaves nothing to drag.
+        if (alive && fPlatformDragRefused && Dragging()) CancelDrag();
+      }
+    }
+  } else if (Button == mbMiddle) {
+    ScrollUsingMouse();
+  }
+}
+
+void TkvControl::KeyDown(Word& Key, TShiftState Shift) {
+  if (Key == VK_ESCAPE && fDragAndDropState != ddsNone) {
+    TWeakRef<TkvControl> alive(this);
+    FinishDragAndDrop(false);
+    if (!alive) return;
+  }
+  TCustomControl::KeyDown(Key, Shift);
+}
+
+bool TkvControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  TWeakRef<TkvControl> alive(this);
+  if (TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+  if (!alive) return true;
+  const Byte target = WheelScrollTarget();
+  if (target == 0) return false;
+  const int direction = target == 2 ? (WheelDelta > 0 ? 3 : 4) : (WheelDelta > 0 ? 1 : 2);
+  const int lines = Mouse ? Mouse->WheelScrollLines() : 3;
+  for (int i = 0; i < lines && alive; ++i) ScrollContentBy(direction);
+  return true;
+}
+
+void TkvControl::DoStartDrag(TDragObject*& DragObject) {
+  Update();
+  TCustomControl::DoStartDrag(DragObject);
+  if (DragObject) return;
+  DragObject = new TkvDragControlObject(this);
+  if (!KeepPlatformDragObject(DragObject)) {
+    delete DragObject;
+    DragObject = nullptr;
+    fPlatformDragRefused = true;
+  }
+}
+
+void TkvControl::DoEndDrag(TObject* Target, int X, int Y) {
+  TCustomControl::DoEndDrag(Target, X, Y);
+  fDragImages.reset();
+}
+
+TkvDragImageList* TkvControl::CreateDragImageList() { return new TkvDragImageList(nullptr); }
+
+TDragImageList* TkvControl::GetDragImages() {
+  if (!SuppliesDragImage()) return nullptr;
+  if (!fDragImages) {
+    fDragImages.reset(CreateDragImageList());
+    BuildDragImages(fDragImages.get());
+  }
+  return fDragImages->Count() > 0 ? fDragImages.get() : nullptr;
+}
+
+void TkvControl::BuildDragImages(TkvDragImageList* AImages) {
+  TPoint size;
+  DragImageSize(size);
+  if (size.X <= 0 || size.Y <= 0) return;
+  TBitmap bitmap;
+  bitmap.SetSize(size.X, size.Y);
+  TkvCanvas canvas(bitmap.Canvas());
+  PaintDragImage(&canvas, TRect(0, 0, size.X, size.Y));
+  AImages->SetWidth(size.X);
+  AImages->SetHeight(size.Y);
+  AImages->AddMasked(&bitmap, bitmap.TransparentColor());
+}
+
+bool TkvControl::OfferShortCut(TMessage& Message) {
+  if (IsDesigning()) return false;
+  for (TWinControl* c = this; c; c = c->Parent())
+    if (auto* kv = dynamic_cast<TkvControl*>(c); kv && kv->fPopupMenu && ProcessPopupMenuShortCut(kv->fPopupMenu, Message))
+      return true;
+  return false;
+}
+
+void TkvControl::ScrollUsingMouse() {
+  const bool horizontal = IsHScrollBarVisible(), vertical = IsVScrollBarVisible();
+  if (!horizontal && !vertical) return;
+  TWeakRef<TkvControl> alive(this);
+  fScrollingByMouse = true;
+  TPoint anchor;
+  GetCursorPos(anchor);
+  TBitmap bitmap;
+  bitmap.LoadFromResourceName(horizontal && vertical ? "KV_FULLSCROLLBITMAP"
+                              : horizontal           ? "KV_HORSCROLLBITMAP"
+                                                     : "KV_VERSCROLLBITMAP");
+  const Integer size = bitmap.Width() > 0 ? bitmap.Width() : 32;
+  const Integer half = size / 2;
+  // The anchor mark: a round window with the picture, painted once.
+  TCreateWindowParams params;
+  params.ClassName = "STATIC";
+  params.Style = WS_POPUP;
+  params.ExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
+  params.Bounds = TRect(anchor.X - half, anchor.Y - half, anchor.X - half + size, anchor.Y - half + size);
+  bool painted = false;
+  params.WndProc = [&bitmap, &painted, size](HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    if (msg != WM_PAINT) return DefWindowProc(wnd, msg, wParam, lParam);
+    if (!painted) {
+      painted = true;
+      HDC dc = GetDC(wnd);
+      TCanvas canvas;
+      canvas.SetHandle(dc);
+      canvas.Draw(0, 0, &bitmap);
+      canvas.Brush()->SetStyle(bsClear);
+      canvas.Pen()->SetColor(clWindowText);
+      canvas.Ellipse(0, 0, size, size);
+      canvas.SetHandle(nullptr);
+      ReleaseDC(wnd, dc);
+    }
+    ValidateRect(wnd, nullptr);
+    return 0;
+  };
+  HWND mark = CreateWindowEx(params);
+  if (mark) {
+    SetWindowRgn(mark, CreateEllipticRgn(0, 0, size + 1, size + 1), false);
+    ShowWindow(mark, SW_SHOWNOACTIVATE);
+  }
+  const TCursor idle = horizontal && vertical ? crkvFullScroll : horizontal ? crkvHorScroll : crkvVerScroll;
+  auto showCursor = [](TCursor c) {
+    if (Screen) ::SetCursor(Screen->Cursors(c));
+  };
+  showCursor(idle);
+  const NativeUInt timer = SetTimer(nullptr, 0, 20);
+  HWND wnd = Handle();
+  SetCapture(wnd);
+  int counter = 0, direction = 0, speed = 0;
+  bool moved = false;
+  TPoint last = anchor;
+  const TRect screen(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  bool done = false;
+  // Looks at one message: it steers or ends the panning, or is dispatched.
+  auto handle = [&](TMsg& msg) {
+    switch (msg.message) {
+      case WM_QUIT:
+        PostQuitMessage(static_cast<int>(msg.wParam));  // for the loop it belongs to
+        done = true;
+        return;
+      case WM_KEYDOWN:
+      case WM_KEYUP:
+        if (msg.wParam == VK_ESCAPE) {
+          done = true;
+          return;
+        }
+        break;
+      case WM_TIMER:
+        if (msg.hwnd == nullptr && msg.wParam == timer) {
+          ++counter;
+          if (speed > 0 && counter % (13 - speed) == 0) ScrollContentBy(direction);
+          return;
+        }
+        break;
+      case WM_MOUSEMOVE: {
+        TPoint p;
+        GetCursorPos(p);
+        if (p == last) return;
+        last = p;
+        TRect dead(anchor.X - half, anchor.Y - half, anchor.X - half + size, anchor.Y - half + size);
+        if (!horizontal) {
+          dead.Left = screen.Left;
+          dead.Right = screen.Right;
+        }
+        if (!vertical) {
+          dead.Top = screen.Top;
+          dead.Bottom = screen.Bottom;
+        }
+        if (dead.Contains(p)) {
+          direction = speed = 0;
+          showCursor(idle);
+          return;
+        }
+        moved = true;
+        const Integer dx = p.X - anchor.X, dy = p.Y - anchor.Y;
+        Integer distance;
+        if (!horizontal || (vertical && std::abs(dy) >= std::abs(dx))) {
+          direction = dy < 0 ? 3 : 4;
+          distance = std::abs(dy);
+          showCursor(dy < 0 ? crkvUpScroll : crkvDownScroll);
+        } else {
+          direction = dx < 0 ? 1 : 2;
+          distance = std::abs(dx);
+          showCursor(dx < 0 ? crkvLeftScroll : crkvRightScroll);
+        }
+        speed = std::min<Integer>((distance - half) / 5 + 1, 12);
+        return;
+      }
+      case WM_LBUTTONDOWN:
+      case WM_RBUTTONDOWN:
+      case WM_MBUTTONDOWN:
+      case WM_LBUTTONDBLCLK:
+      case WM_RBUTTONDBLCLK:
+      case WM_MBUTTONDBLCLK:
+      case WM_MOUSEWHEEL:
+        done = true;
+        return;
+      case WM_MBUTTONUP:
+        if (moved) done = true;
+        return;
+      default: break;
+    }
+    TranslateMessage(msg);
+    DispatchMessage(msg);
+  };
+  auto running = [&] { return !done && alive && GetCapture() == wnd; };
+  // Messages that Qt's side hands on meanwhile go through the same filter.
+  const std::function<void(TMsg&)> previous = MessageProcessor();
+  SetMessageProcessor([&](TMsg& m) {
+    if (running()) return handle(m);
+    if (previous) return previous(m);
+    TranslateMessage(m);
+    DispatchMessage(m);
+  });
+  try {
+    while (running()) {
+      ProcessQtEvents();
+      if (!running()) break;
+      TMsg msg;
+      if (!PeekMessage(msg, nullptr, 0, 0, PM_REMOVE)) {
+        WaitMessage();
+        continue;
+      }
+      handle(msg);
+    }
+  } catch (...) {
+    SetMessageProcessor(previous);
+    KillTimer(nullptr, timer);
+    if (mark) DestroyWindow(mark);
+    if (alive) {
+      if (GetCapture() == wnd) ReleaseCapture();
+      fScrollingByMouse = false;
+    }
+    throw;
+  }
+  SetMessageProcessor(previous);
+  KillTimer(nullptr, timer);
+  if (mark) DestroyWindow(mark);
+  // A handler run inside the loop may have freed the control.
+  if (!alive) return;
+  if (GetCapture() == wnd) ReleaseCapture();
+  fScrollingByMouse = false;
+  showCursor(Cursor());
+}
+
+void TkvControl::WndProc(TMessage& Message) {
+  // Any handler below may free the control: later steps look first.
+  TWeakRef<TkvControl> alive(this);
+  switch (Message.Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      if (!Dragging() && DragMode() == dmAutomatic && !IsDesigning() &&
+          !dynamic_cast<TGraphicControl*>(ControlAtPos(TPoint(GET_X_LPARAM(Message.LParam),
+                                                             GET_Y_LPARAM(Message.LParam)), false))) {
+        // The platform's own automatic drag start is bypassed: the drag starts
+        // after the press, once the mouse leaves the drag square.
+        SetControlState(ControlState() + TControlState{csLButtonDown});
+        Dispatch(Message);
+        if (alive) SetControlState(ControlState() - TControlState{csLButtonDown});
+      } else {
+        TCustomControl::WndProc(Message);
+      }
+      break;
+    case WM_RBUTTONUP:
+      fRightButtonReleased = true;
+      TCustomControl::WndProc(Message);
+      if (alive) fRightButtonReleased = false;
+      break;
+    case CN_KEYDOWN:
+    case CN_SYSKEYDOWN:
+      if (OfferShortCut(Message)) {
+        Message.Result = 1;
+        return;
+      }
+      if (!alive) return;
+      if (fDragAndDropState == ddsInProcess) {
+        if (Message.WParam == VK_ESCAPE) Perform(WM_KEYDOWN, Message.WParam, Message.LParam);
+        Message.Result = 1;
+        return;
+      }
+      TCustomControl::WndProc(Message);
+      break;
+    case WM_GETDLGCODE: {
+      LRESULT code = 0;
+      if (fKeys.Contains(kAll)) code += DLGC_WANTALLKEYS;
+      if (fKeys.Contains(kArrows)) code += DLGC_WANTARROWS;
+      if (fKeys.Contains(kChars)) code += DLGC_WANTCHARS;
+      if (fKeys.Contains(kTab) && GetKeyState(VK_CONTROL) >= 0) code += DLGC_WANTTAB;
+      Message.Result = code;
+      return;
+    }
+    case WM_CANCELMODE:
+      TCustomControl::WndProc(Message);
+      if (!alive) return;
+      FinishDragAndDrop(false);
+      if (alive) ResetMouseState();
+      break;
+    case WM_CAPTURECHANGED:
+      TCustomControl::WndProc(Message);
+      if (alive && fDragAndDropState == ddsStarting) FinishDragAndDrop(false);
+      break;
+    case WM_CONTEXTMENU: {
+      if (Message.Result != 0) return;
+      TPoint p(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));
+      const bool keyboard = p.X == -1 && p.Y == -1;
+      if (!IsDesigning() && !keyboard && !ClientRect().Contains(ScreenToClient(p))) {
+        TCustomControl::WndProc(Message);
+        break;
+      }
+      const TPoint client = keyboard ? TPoint(-1, -1) : ScreenToClient(p);
+      bool handled = false;
+      DoContextPopup(client, handled);
+      if (!alive) return;
+      if (!handled) {
+        const TPoint screen = ClientToScreen(keyboard ? TPoint(0, 0) : client);
+        handled = PopupAt(fPopupMenu, screen.X, screen.Y);
+      }
+      Message.Result = handled ? 1 : 0;
+      return;
+    }
+    case WM_ERASEBKGND:
+      if (!NeedsEraseBackground()) {
+        Message.Result = 1;
+        return;
+      }
+      TCustomControl::WndProc(Message);
+      break;
+    case WM_NCCALCSIZE:
+      TCustomControl::WndProc(Message);
+      if (alive && HandleAllocated()) PostMessage(Handle(), CM_NCSIZECHANGED);
+      break;
+    case CM_NCSIZECHANGED: UpdateSystemScrollBarSizes(); return;
+    case CM_COLORCHANGED:
+      ColorChanged();
+      if (alive) TCustomControl::WndProc(Message);
+      break;
+    case CM_VISIBLECHANGED:
+      TCustomControl::WndProc(Message);
+      if (alive) VisibleChanged();
+      break;
+    case CM_CURSORCHANGED:
+      TCustomControl::WndProc(Message);
+      if (alive) CursorChanged();
+      break;
+    case CM_TEXTCHANGED:
+      TCustomControl::WndProc(Message);
+      if (alive) TextChanged();
+      break;
+    case CM_MOUSEENTER:
+      TCustomControl::WndProc(Message);
+      if (alive) MouseEnter(reinterpret_cast<TControl*>(Message.LParam));
+      break;
+    case CM_MOUSELEAVE:
+      TCustomControl::WndProc(Message);
+      if (alive) MouseLeave(reinterpret_cast<TControl*>(Message.LParam));
+      break;
+    case WM_PAINT: {
+      TDragObject* drag = CurrentDragObject();
+      if (drag) drag->HideDragImage();
+      TCustomControl::WndProc(Message);
+      if (drag && CurrentDragObject() == drag) drag->ShowDragImage();
+      break;
+    }
+    default: TCustomControl::WndProc(Message);
+  }
+  if (!alive) return;
+  switch (Message.Msg) {
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: FocusChanged(); break;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN: {
+      const TMouseButton button =
+          Message.Msg == WM_LBUTTONDOWN ? mbLeft : Message.Msg == WM_RBUTTONDOWN ? mbRight : mbMiddle;
+      TPoint p(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));
+      if (Width() > 32768 || Height() > 32768) {
+        GetCursorPos(p);
+        p = ScreenToClient(p);
+      }
+      AfterMouseDown(button, p.X, p.Y);
+      break;
+    }
+    default: break;
+  }
+}
+
 void kvControlsInitialization() {
   gIsWinNT = Win32Platform == static_cast<Integer>(VER_PLATFORM_WIN32_NT) && Win32MajorVersion > 3;
   for (const auto& [id, name] : kCursorResources) {

@@ -8,7 +8,10 @@
 
 #include "platform/gui/Controls.h"
 #include "platform/gui/Forms.h"
+#include "foundation/kvClasses.h"
 #include "foundation/kvGraphics.h"
+#include "foundation/kvLookAndFeelPainters.h"
+#include "foundation/kvScrollBar.h"
 #include "platform/gui/Menus.h"
 #include "platform/rtl/Classes.h"
 
@@ -287,6 +290,346 @@ class TkvPopupWindow : public TForm {
   HWND fPrevActiveWindow = nullptr;
   // How far CalculateSize has moved the children for the borders.
   TPoint fChildShift;
+};
+
+// ---------------------------------------------------------------------------
+// The library's own drag and drop
+// ---------------------------------------------------------------------------
+
+class TkvControl;
+class TkvControlChildComponent;
+class TkvDragAndDropObject;
+
+class TkvDragAndDropObjectMeta : public TMetaClass {
+ public:
+  using TMetaClass::TMetaClass;
+  // The virtual constructor.
+  TkvDragAndDropObject* Create(TkvControl* AControl) const;
+
+  template <class C>
+  void BindFactory() {
+    TMetaClass::BindFactory<C>();
+    if constexpr (std::is_constructible_v<C, TkvControl*> && !std::is_abstract_v<C>)
+      fCreate = [](TkvControl* c) -> TkvDragAndDropObject* { return new C(c); };
+  }
+
+ private:
+  TkvDragAndDropObject* (*fCreate)(TkvControl*) = nullptr;
+};
+using TkvDragAndDropObjectClass = const TkvDragAndDropObjectMeta*;
+
+// One mouse operation of a control (moving a column, sizing a row): the
+// control feeds it the moves and tells it how it ended.
+class TkvDragAndDropObject : public TObject {
+  DECLARE_CLASS_META(TkvDragAndDropObject, TObject, TkvDragAndDropObjectMeta)
+ public:
+  explicit TkvDragAndDropObject(TkvControl* AControl);
+  TkvControl* Control() const { return fControl; }
+  TkvCanvas* Canvas() const;
+  bool Dirty() const { return fDirty; }
+  void SetDirty(bool Value);
+  // Client coordinates of the control; (-1, -1) before the first move.
+  TPoint CurMousePos() const { return fCurMousePos; }
+  TPoint PrevMousePos() const { return fPrevMousePos; }
+
+  void Init();
+  void Move(const TPoint& P, bool& Accepted);
+  void Finish(bool Accepted);
+  // Whether the operation starts with the press instead of after the drag square.
+  virtual bool StartsOnPress() { return false; }
+
+ protected:
+  virtual void DirtyChanged() {}
+  virtual TCursor CursorFor(bool Accepted);
+  virtual void FinishOperation(bool Accepted) { (void)Accepted; }
+  virtual void StartOperation() { DirtyChanged(); }
+  virtual void TrackMove(const TPoint& P, bool& Accepted);
+  virtual void BeforeFinish(bool Accepted);
+
+ private:
+  TkvControl* fControl;
+  bool fDirty = false;
+  TPoint fCurMousePos{-1, -1};
+  TPoint fPrevMousePos{-1, -1};
+};
+
+// The platform drag object of kv controls: freed when the drag ends, the copy
+// cursor over an accepting target while the control says the drop copies.
+class TkvDragControlObject : public TDragControlObject {
+  DECLARE_CLASS(TkvDragControlObject, TDragControlObject)
+ public:
+  using TDragControlObject::TDragControlObject;
+  TCursor GetDragCursor(bool Accepted, int X, int Y) override;
+  bool AutoFree() const override { return true; }
+};
+
+class TkvDragImageList : public TDragImageList {
+  DECLARE_CLASS(TkvDragImageList, TDragImageList)
+ public:
+  using TDragImageList::TDragImageList;
+};
+
+// A control's handler of its mouse: told when another one takes over.
+class IkvMouseCaptureObject {
+ public:
+  virtual ~IkvMouseCaptureObject() = default;
+  virtual void DoCancelMode() = 0;
+};
+
+// Told when the control's font changes.
+class IkvFontListener {
+ public:
+  virtual ~IkvFontListener() = default;
+  virtual void Changed(TObject* Sender, TFont* AFont) = 0;
+};
+
+// ---------------------------------------------------------------------------
+// The base control
+// ---------------------------------------------------------------------------
+
+enum TkvControlBorderStyle { kvcbsNone, kvcbsDefault };
+enum TkvDragAndDropState { ddsNone, ddsStarting, ddsInProcess };
+enum TkvKey { kAll, kArrows, kChars, kTab };
+constexpr TkvKey SetHigh(TkvKey) { return kTab; }
+using TkvKeys = TSet<TkvKey>;
+using TkvMouseEnterLeaveEvent = TEvent<void(TObject* Sender, TControl* AControl)>;
+
+// What a control's scroll bar shows after the next recalculation.
+struct TkvScrollBarData {
+  Integer Min = 0, Max = 0, Position = 0, PageSize = 0;
+  Smallint SmallChange = 1, LargeChange = 1;
+  bool Enabled = true, Visible = false, AllowShow = false, AllowHide = false;
+};
+
+class TkvControlScrollBar : public TkvScrollBar {
+  DECLARE_CLASS(TkvControlScrollBar, TkvScrollBar)
+ public:
+  explicit TkvControlScrollBar(TkvControl* AOwner);
+  TkvScrollBarData Data;
+
+ protected:
+  // The owning control's look.
+  TkvLookAndFeelPainterClass Painter() override;
+
+ private:
+  TkvControl* fControl;
+};
+
+class TkvSizeGrip : public TCustomControl {
+  DECLARE_CLASS(TkvSizeGrip, TCustomControl)
+ public:
+  explicit TkvSizeGrip(TComponent* AOwner);
+
+ protected:
+  void Paint() override;
+};
+
+// The base of every control of the newer generation.
+class TkvControl : public TCustomControl {
+  DECLARE_CLASS(TkvControl, TCustomControl)
+ public:
+  explicit TkvControl(TComponent* AOwner);
+  ~TkvControl() override;
+
+  TkvControlBorderStyle BorderStyle() const { return fBorderStyle; }
+  void SetBorderStyle(TkvControlBorderStyle Value);
+  // The working rectangle; empty: the client rectangle.
+  const TRect& Bounds() const { return fBounds; }
+  void SetBounds(const TRect& Value) { fBounds = Value; }
+  using TCustomControl::SetBounds;
+  TkvCanvas* KvCanvas() const { return fKvCanvas.get(); }
+  TCursor DefaultCursor() const { return fDefaultCursor; }
+  void SetDefaultCursor(TCursor Value) { fDefaultCursor = Value; }
+  TkvDragAndDropObject* DragAndDropObject();
+  TkvDragAndDropState DragAndDropState() const { return fDragAndDropState; }
+  void SetDragAndDropObjectClass(TkvDragAndDropObjectClass Value) { fDragAndDropObjectClass = Value; }
+  bool FocusOnClick() const { return fFocusOnClick; }
+  void SetFocusOnClick(bool Value) { fFocusOnClick = Value; }
+  TkvControlScrollBar* HScrollBar() const { return fHScrollBar; }
+  TkvControlScrollBar* VScrollBar() const { return fVScrollBar; }
+  TkvSizeGrip* SizeGrip() const { return fSizeGrip; }
+  bool IsScrollingContent() const { return fScrollingByMouse; }
+  TkvKeys Keys() const { return fKeys; }
+  void SetKeys(TkvKeys Value) { fKeys = Value; }
+  TObject* MouseCaptureObject() const { return fMouseCaptureObject; }
+  void SetMouseCaptureObject(TObject* Value);
+  const TPoint& MouseDownPos() const { return fMouseDownPos; }
+  // A TPopupMenu or a component with the library's popup-menu interface.
+  TComponent* PopupMenu() const { return fPopupMenu; }
+  void SetPopupMenu(TComponent* Value);
+  TScrollStyle ScrollBars() const { return fScrollBars; }
+  void SetScrollBars(TScrollStyle Value);
+  const TNotifyEvent& OnFocusChanged() const { return fOnFocusChanged; }
+  void SetOnFocusChanged(TNotifyEvent Value) { fOnFocusChanged = std::move(Value); }
+  const TkvMouseEnterLeaveEvent& OnMouseEnter() const { return fOnMouseEnter; }
+  void SetOnMouseEnter(TkvMouseEnterLeaveEvent Value) { fOnMouseEnter = std::move(Value); }
+  const TkvMouseEnterLeaveEvent& OnMouseLeave() const { return fOnMouseLeave; }
+  void SetOnMouseLeave(TkvMouseEnterLeaveEvent Value) { fOnMouseLeave = std::move(Value); }
+
+  // Stores what a bar shows at the next recalculation.
+  void SetScrollBarParams(TScrollBarKind AKind, Integer AMin, Integer AMax, Integer AStep, Integer APage,
+                          Integer APos, bool AAllowShow, bool AAllowHide);
+  void BeginScrollBarsUpdate();
+  void EndScrollBarsUpdate();
+  bool IsHScrollBarVisible() const;
+  bool IsVScrollBarVisible() const;
+  TkvCanvas* GetActiveCanvas();
+  void InvalidateRect(const TRect& R, bool AEraseBackground);
+  void InvalidateRgn(TkvRegion* ARegion, bool AEraseBackground);
+  void RedrawWithChildren();
+  void ScrollContent(Integer ADeltaX, Integer ADeltaY, const TRect& R);
+  // 1 left, 2 right, 3 up, 4 down; 0 does nothing.
+  void ScrollContentBy(int ADirection);
+  void PostMouseMove();
+  void AddFontListener(IkvFontListener* AListener);
+  void RemoveFontListener(IkvFontListener* AListener);
+  bool IsInDragDetectArea(Integer X, Integer Y) const;
+  void DesignerModified() { NotifyDesignerModified(this); }
+  bool InDestruction() const { return fDestroying; }
+  // Ends a pending or running kv drag and drop and frees its object.
+  void FinishDragAndDrop(bool Accepted);
+
+  virtual void GetBounds(TRect& R);
+  virtual void GetClientBounds(TRect& R);
+  virtual Integer GetBorderSize();
+  virtual TkvLookAndFeelPainterClass GetPainter();
+  virtual bool IsFocused() { return Focused(); }
+  virtual bool IsDesigning() { return ComponentState().Contains(csDesigning); }
+  virtual bool IsCopyDragDrop() { return IsCtrlPressed(); }
+
+  void WndProc(TMessage& Message) override;
+
+ protected:
+  virtual bool PopupAt(TComponent* APopupMenu, Integer X, Integer Y);
+  virtual void OnParentBackgroundChange() {}
+  virtual void AfterMouseDown(TMouseButton Button, Integer X, Integer Y);
+  virtual bool CanAutoDragAt(Integer X, Integer Y) { (void)X, (void)Y; return true; }
+  virtual void BeforeMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+    (void)Button, (void)Shift, (void)X, (void)Y;
+  }
+  virtual void BringInternalControlsToFront();
+  virtual void AfterMouseUp();
+  virtual bool ClickFocuses();
+  virtual bool ClickFocusesAt(Integer X, Integer Y) { (void)X, (void)Y; return ClickFocuses(); }
+  virtual bool ChildClickFocuses(TControl* AControl) { (void)AControl; return ClickFocuses(); }
+  virtual TCursor CursorAtPoint(Integer X, Integer Y) { (void)X, (void)Y; return fDefaultCursor; }
+  // 0 none, 1 horizontal, 2 vertical.
+  virtual Byte WheelScrollTarget() { return IsVScrollBarVisible() ? 2 : 0; }
+  virtual bool NeedsEraseBackground() { return false; }
+  virtual void HandleCreated();
+  virtual bool IsOwnScrollPart(TControl* AControl);
+  virtual void HorzScrollBarRect(TRect& R);
+  virtual void SizeGripRect(TRect& R);
+  virtual void VertScrollBarRect(TRect& R);
+  virtual void PrepareScrollBarRanges() {}
+  virtual bool MayHideScrollBar(TScrollBarKind AKind) { (void)AKind; return false; }
+  virtual bool HasScrollBars() { return true; }
+  virtual bool KeepScrollBarsOnTop() { return true; }
+  virtual void Scroll(TScrollBarKind AKind, TScrollCode ACode, Integer& APos) { (void)AKind, (void)ACode, (void)APos; }
+  virtual void PlaceScrollBarsAndGrip();
+  virtual void RecalcScrollBars();
+  virtual TkvDragAndDropObjectClass DnDObjectClass();
+  virtual void PaintDragImage(TkvCanvas* ACanvas, const TRect& R) { (void)ACanvas, (void)R; }
+  virtual TkvDragImageList* CreateDragImageList();
+  virtual void DragImageSize(TPoint& P) { P = TPoint(0, 0); }
+  virtual bool SuppliesDragImage() { return false; }
+  virtual void BuildDragImages(TkvDragImageList* AImages);
+  virtual bool CanFocusNow();
+  virtual bool CanDrag(Integer X, Integer Y);
+
+  virtual void ColorChanged() {}
+  virtual void VisibleChanged() {}
+  virtual void BoundsChanged() { RecalcScrollBars(); }
+  virtual bool StartDragAllowed() { return fDragAndDropState == ddsNone; }
+  virtual void CursorChanged() { fDefaultCursor = Cursor(); }
+  virtual void ResetMouseState();
+  virtual void FocusChanged();
+  virtual void FontChanged();
+  virtual bool HandlesMouseAt(Integer X, Integer Y, TShiftState Shift);
+  virtual bool MayFocus() { return true; }
+  virtual bool KeepsMouseWithoutFocus() { return false; }
+  virtual void AttachChild(TkvControlChildComponent* AComponent);
+  virtual void DetachChild(TkvControlChildComponent* AComponent);
+  virtual void MouseEnter(TControl* AControl);
+  virtual void MouseLeave(TControl* AControl);
+  virtual void TextChanged() {}
+  virtual void TrackDnDMove(const TPoint& P, bool& Accepted);
+  virtual void FinishDnDOperation(bool Accepted);
+  virtual bool WantsDnDAt(const TPoint& P) { (void)P; return false; }
+  virtual bool KeepPlatformDragObject(TDragObject* ADragObject) { (void)ADragObject; return true; }
+  virtual void StartDnDOperation(const TPoint& P);
+
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  void DoStartDrag(TDragObject*& DragObject) override;
+  void DoEndDrag(TObject* Target, int X, int Y) override;
+  TDragImageList* GetDragImages() override;
+  void Resize() override;
+  void CreateParams(TCreateParams& Params) override;
+  void CreateHandleDone() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  void CreateScrollParts();
+  void DestroyScrollParts();
+  void ScrollBarScroll(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos);
+  void ScrollUsingMouse();
+  void UpdateSystemScrollBarSizes();
+  bool OfferShortCut(TMessage& Message);
+
+  TkvControlBorderStyle fBorderStyle = kvcbsDefault;
+  TRect fBounds;
+  std::unique_ptr<TkvCanvas> fKvCanvas;
+  std::unique_ptr<TCanvas> fScreenCanvas;
+  std::unique_ptr<TkvCanvas> fScreenKvCanvas;
+  TCursor fDefaultCursor = crDefault;
+  TkvDragAndDropObject* fDragAndDropObject = nullptr;
+  TkvDragAndDropObjectClass fDragAndDropObjectClass = nullptr;
+  TCursor fDragAndDropPrevCursor = crDefault;
+  TkvDragAndDropState fDragAndDropState = ddsNone;
+  std::unique_ptr<TkvDragImageList> fDragImages;
+  bool fFinishingDragAndDrop = false;
+  bool fFocusOnClick = true;
+  std::vector<IkvFontListener*> fFontListeners;
+  TkvControlScrollBar* fHScrollBar = nullptr;
+  TkvControlScrollBar* fVScrollBar = nullptr;
+  TkvSizeGrip* fSizeGrip = nullptr;
+  bool fScrollingByMouse = false;
+  TkvKeys fKeys;
+  bool fMouseButtonPressed = false;
+  TObject* fMouseCaptureObject = nullptr;
+  TPoint fMouseDownPos;
+  bool fRightButtonReleased = false;
+  TComponent* fPopupMenu = nullptr;
+  TScrollStyle fScrollBars = ssBoth;
+  int fScrollBarsLockCount = 0;
+  bool fScrollBarsUpdateNeeded = false;
+  bool fScrollBarsCalculating = false;
+  bool fUpdatingScrollBars = false;
+  bool fScrollBarsOscillating = false;
+  bool fInitialHScrollBarVisible = false, fInitialVScrollBarVisible = false;
+  bool fCreatingWindow = false;
+  bool fPlatformDragRefused = false;
+  bool fDestroying = false;
+  TNotifyEvent fOnFocusChanged;
+  TkvMouseEnterLeaveEvent fOnMouseEnter;
+  TkvMouseEnterLeaveEvent fOnMouseLeave;
+};
+
+// A component that belongs to a control.
+class TkvControlChildComponent : public TkvComponent {
+  DECLARE_CLASS(TkvControlChildComponent, TkvComponent)
+ public:
+  explicit TkvControlChildComponent(TkvControl* AControl);
+  TkvControl* Control() const { return fControl; }
+  void SetControl(TkvControl* Value) { fControl = Value; }
+
+ private:
+  TkvControl* fControl;
 };
 
 void kvControlsInitialization();

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the cursors and bitmaps of the control foundation (drag, panning,
 sizing and no-drop cursors; the row indicator glyphs; the Office-look expand
-buttons) and writes them as PNG files next to this script. Run once after
+buttons; the panning anchor marks) and writes them as PNG files next to this script. Run once after
 changing a drawing; the PNGs are committed with it."""
 import os
 
@@ -165,6 +165,13 @@ def expand(name, plus):
     img.write(name)
 
 
+def panning_anchor(name, horizontal, vertical):
+    """The round mark shown where middle-button panning started."""
+    img = Image(32, 32, WHITE)
+    scroll_anchor(horizontal, vertical)(img)
+    img.write(name)
+
+
 def submenu_expand():
     img = Image(4, 7, WHITE)
     for d in range(4):
@@ -193,6 +200,9 @@ def main():
     expand("QZEXPANDBUTTON_MINUS", False)
     expand("QZEXPANDBUTTON_PLUS", True)
     submenu_expand()
+    panning_anchor("KV_FULLSCROLLBITMAP", True, True)
+    panning_anchor("KV_HORSCROLLBITMAP", True, False)
+    panning_anchor("KV_VERSCROLLBITMAP", False, True)
 
 
 if __name__ == "__main__":

@@ -514,6 +514,9 @@ void TCustomForm::DefocusControl(TWinControl* Control, bool Removing) {
     if (fFocusedControl == this) fFocusedControl = nullptr;
   }
   if (fActiveControl && Control->ContainsControl(fActiveControl)) fActiveControl = nullptr;
+  // A focused control freed by one of its own handlers leaves the screen too.
+  if (Removing && Screen && Screen->ActiveControl() && Control->ContainsControl(Screen->ActiveControl()))
+    Screen->UpdateActiveControl(fFocusedControl);
 }
 
 void TCustomForm::SendCancelMode(TControl* Sender) {

@@ -581,4 +581,456 @@ TEST_F(kvPopupWindowTest, KeepsTheOwnersCaptionActiveAndClosesWithTheApplication
   EXPECT_FALSE(popup.Visible()) << "losing the activation closes the popup";
 }
 
+// ---------------------------------------------------------------------------
+// The base control
+// ---------------------------------------------------------------------------
+
+// A control showing content of a given size through its own scroll bars.
+class TContentControl : public TkvControl {
+ public:
+  using TkvControl::TkvControl;
+  TSize Content{0, 0};
+  bool MayHide = true;
+  bool AllowHide = true;
+  int Prepares = 0;
+  // Content whose horizontal need flips with the shown bar (client area feedback).
+  bool Contrary = false;
+  // The page is the content's size whatever the bars take: an exact fit.
+  bool ExactFit = false;
+  std::vector<std::pair<TScrollBarKind, TScrollCode>> Scrolls;
+  std::function<void()> OnScrolled;
+  using TkvControl::GetClientBounds;
+  using TkvControl::ScrollContentBy;
+
+ protected:
+  void PrepareScrollBarRanges() override {
+    ++Prepares;
+    TRect r;
+    GetClientBounds(r);
+    Integer width = Content.cx;
+    if (Contrary) width = HScrollBar()->Visible() ? 10 : 10000;
+    const Integer pageX = ExactFit ? Content.cx : r.Width(), pageY = ExactFit ? Content.cy : r.Height();
+    SetScrollBarParams(sbHorizontal, 0, width - 1, 1, pageX, 0, true, AllowHide);
+    SetScrollBarParams(sbVertical, 0, Content.cy - 1, 1, pageY, 0, true, AllowHide);
+  }
+  bool MayHideScrollBar(TScrollBarKind) override { return MayHide; }
+  void Scroll(TScrollBarKind AKind, TScrollCode ACode, Integer& APos) override {
+    Scrolls.emplace_back(AKind, ACode);
+    (void)APos;
+    if (OnScrolled) OnScrolled();
+  }
+};
+
+class kvControlTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetClock(&clock_);
+    form_ = new TForm(nullptr);
+    form_->SetBounds(100, 100, 400, 300);
+    control_ = new TContentControl(form_);
+    control_->SetParent(form_);
+    control_->SetBounds(10, 10, 204, 104);  // 200 x 100 inside the border
+    form_->Show();
+    Application->ProcessMessages();
+  }
+  void TearDown() override {
+    delete form_;
+    SetClock(nullptr);
+  }
+  void Show(TSize content) {
+    control_->Content = content;
+    control_->Perform(WM_SIZE);  // any bounds change recalculates
+    control_->BeginScrollBarsUpdate();
+    control_->EndScrollBarsUpdate();
+    control_->SetBounds(10, 10, 204, 105);
+    control_->SetBounds(10, 10, 204, 104);
+  }
+  bool H() { return control_->HScrollBar()->Visible(); }
+  bool V() { return control_->VScrollBar()->Visible(); }
+  TManualClock clock_{45000.0, 1000000};
+  TForm* form_ = nullptr;
+  TContentControl* control_ = nullptr;
+};
+
+TEST_F(kvControlTest, ScrollBarsShowWhatTheContentNeedsAndTheGripFillsTheCorner) {
+  const struct {
+    TSize Content;
+    TScrollStyle Style;
+    bool MayHide, H, V, HEnabled, VEnabled;
+  } cases[] = {
+      {{100, 50}, ssBoth, true, false, false, true, true},
+      {{500, 50}, ssBoth, true, true, false, true, true},
+      {{100, 500}, ssBoth, true, false, true, true, true},
+      {{500, 500}, ssBoth, true, true, true, true, true},
+      // Only vertical: the horizontal bar never shows.
+      {{500, 500}, ssVertical, true, false, true, true, true},
+      {{500, 50}, ssVertical, true, false, false, true, true},
+      // Each bar needed only because the other takes room.
+      {{195, 110}, ssBoth, true, true, true, true, true},
+  };
+  for (const auto& c : cases) {
+    control_->SetScrollBars(c.Style);
+    control_->MayHide = c.MayHide;
+    Show(c.Content);
+    const String label = IntToStr(c.Content.cx) + "x" + IntToStr(c.Content.cy) + " style " + IntToStr(c.Style);
+    EXPECT_EQ(H(), c.H) << label;
+    EXPECT_EQ(V(), c.V) << label;
+    EXPECT_EQ(control_->SizeGrip()->Visible(), c.H && c.V) << label;
+    TRect client;
+    control_->GetClientBounds(client);
+    EXPECT_EQ(client, TRect(2, 2, 202 - (c.V ? 16 : 0), 102 - (c.H ? 16 : 0))) << label;
+    if (c.H) EXPECT_EQ(control_->HScrollBar()->BoundsRect(), TRect(2, client.Bottom, client.Right, client.Bottom + 16));
+    if (c.V) EXPECT_EQ(control_->VScrollBar()->BoundsRect(), TRect(client.Right, 2, client.Right + 16, client.Bottom));
+    if (c.H && c.V)
+      EXPECT_EQ(control_->SizeGrip()->BoundsRect(), TRect(client.Right, client.Bottom, client.Right + 16, client.Bottom + 16));
+  }
+  control_->SetScrollBars(ssBoth);
+  Show({500, 300});
+  EXPECT_EQ(control_->VScrollBar()->Max(), 299);
+  EXPECT_EQ(control_->VScrollBar()->PageSize(), 84);
+  EXPECT_EQ(control_->VScrollBar()->LargeChange(), 84);
+}
+
+TEST_F(kvControlTest, AnExactFitHidesABarThatMayHideAndDisablesOneThatMayNot) {
+  control_->ExactFit = true;
+  Show({200, 100});
+  EXPECT_FALSE(H());
+  EXPECT_FALSE(V());
+  control_->AllowHide = false;
+  Show({200, 100});
+  EXPECT_TRUE(H());
+  EXPECT_TRUE(V());
+  EXPECT_FALSE(control_->HScrollBar()->Enabled());
+  EXPECT_FALSE(control_->VScrollBar()->Enabled());
+}
+
+TEST_F(kvControlTest, BarsThatWouldFlipOnEveryRecalculationSettleShownButDisabled) {
+  control_->Contrary = true;
+  Show({100, 50});
+  EXPECT_TRUE(H());
+  EXPECT_FALSE(control_->HScrollBar()->Enabled());
+  EXPECT_FALSE(V());
+}
+
+TEST_F(kvControlTest, ALockedUpdateRecalculatesOnceAtTheEnd) {
+  control_->Content = {500, 500};
+  control_->Prepares = 0;
+  control_->BeginScrollBarsUpdate();
+  control_->BeginScrollBarsUpdate();
+  control_->SetBounds(10, 10, 250, 150);
+  control_->SetBounds(10, 10, 260, 160);
+  control_->EndScrollBarsUpdate();
+  EXPECT_EQ(control_->Prepares, 0);
+  EXPECT_FALSE(H());
+  control_->EndScrollBarsUpdate();
+  EXPECT_GT(control_->Prepares, 0);
+  const int afterOne = control_->Prepares;
+  control_->BeginScrollBarsUpdate();
+  control_->EndScrollBarsUpdate();
+  EXPECT_EQ(control_->Prepares, afterOne) << "nothing asked meanwhile: no calculation";
+  EXPECT_TRUE(H());
+  EXPECT_TRUE(V());
+}
+
+TEST_F(kvControlTest, TheBorderIsThePaintersAndTheClientIsClipped) {
+  Show({100, 50});
+  TBitmap shot, expected;
+  shot.SetSize(204, 104);
+  expected.SetSize(204, 104);
+  control_->PaintTo(shot.Canvas()->Handle(), 0, 0);
+  TkvCanvas canvas(expected.Canvas());
+  TkvStandardLookAndFeelPainter::Painter()->PaintBorder(&canvas, TRect(0, 0, 204, 104));
+  for (const TPoint p : {TPoint(0, 0), TPoint(1, 1), TPoint(203, 103), TPoint(202, 102), TPoint(0, 50), TPoint(203, 50)})
+    EXPECT_EQ(ColorToRGB(shot.Canvas()->Pixels(p.X, p.Y)), ColorToRGB(expected.Canvas()->Pixels(p.X, p.Y)))
+        << p.X << "," << p.Y;
+  control_->SetBorderStyle(kvcbsNone);
+  TRect client;
+  control_->GetClientBounds(client);
+  EXPECT_EQ(client, TRect(0, 0, 204, 104));
+}
+
+TEST_F(kvControlTest, TheWheelScrollsByTheSystemsLinesAndTheDialogCodeFollowsTheKeys) {
+  Show({100, 500});
+  ASSERT_TRUE(V());
+  control_->Scrolls.clear();
+  control_->Perform(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<Word>(-WHEEL_DELTA)), 0);
+  EXPECT_EQ(control_->Scrolls, (std::vector<std::pair<TScrollBarKind, TScrollCode>>(3, {sbVertical, scLineDown})));
+  control_->Scrolls.clear();
+  control_->Perform(WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+  EXPECT_EQ(control_->Scrolls, (std::vector<std::pair<TScrollBarKind, TScrollCode>>(3, {sbVertical, scLineUp})));
+  Show({100, 50});
+  control_->Scrolls.clear();
+  control_->Perform(WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+  EXPECT_TRUE(control_->Scrolls.empty()) << "no vertical bar: no wheel target";
+  control_->ScrollContentBy(1);
+  control_->ScrollContentBy(0);
+  EXPECT_EQ(control_->Scrolls, (std::vector<std::pair<TScrollBarKind, TScrollCode>>{{sbHorizontal, scLineUp}}));
+
+  const struct {
+    TkvKeys Keys;
+    bool Ctrl;
+    LRESULT Code;
+  } cases[] = {
+      {TkvKeys{kAll, kTab}, false, DLGC_WANTALLKEYS + DLGC_WANTTAB},
+      {TkvKeys{kAll, kTab}, true, DLGC_WANTALLKEYS},
+      {TkvKeys{kArrows, kChars}, false, DLGC_WANTARROWS + DLGC_WANTCHARS},
+      {TkvKeys{}, false, 0},
+  };
+  for (const auto& c : cases) {
+    if (c.Ctrl) InputKey(VK_CONTROL, true);
+    control_->SetKeys(c.Keys);
+    EXPECT_EQ(control_->Perform(WM_GETDLGCODE), c.Code);
+    if (c.Ctrl) InputKey(VK_CONTROL, false);
+    Application->ProcessMessages();
+  }
+}
+
+TEST_F(kvControlTest, AClickFocusesAndTellsOfTheFocusChange) {
+  auto* other = new TContentControl(form_);
+  other->SetParent(form_);
+  other->SetBounds(250, 10, 100, 100);
+  int focusChanges = 0;
+  control_->SetOnFocusChanged(TNotifyEvent::Function([&](TObject*) { ++focusChanges; }, &focusChanges));
+  int presses = 0;
+  control_->SetOnMouseDown(
+      TMouseEvent::Function([&](TObject*, TMouseButton, TShiftState, int, int) { ++presses; }, &presses));
+  other->SetFocus();
+  focusChanges = 0;
+  control_->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+  control_->Perform(WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
+  EXPECT_TRUE(control_->Focused());
+  EXPECT_EQ(focusChanges, 1);
+  EXPECT_EQ(presses, 1);
+
+  other->SetFocus();
+  EXPECT_EQ(focusChanges, 2);
+  control_->SetFocusOnClick(false);
+  control_->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+  control_->Perform(WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
+  EXPECT_TRUE(other->Focused()) << "without FocusOnClick the focus stays";
+  EXPECT_EQ(presses, 2);
+
+  // A press whose focusing fails is ignored.
+  control_->SetFocusOnClick(true);
+  control_->SetOnEnter(TNotifyEvent::Function([&](TObject*) { other->SetFocus(); }, other));
+  control_->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+  EXPECT_FALSE(control_->MouseCapture());
+  EXPECT_EQ(presses, 2);
+  control_->Perform(WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
+}
+
+TEST_F(kvControlTest, AHandlerMayFreeTheControlDuringAMessage) {
+  control_->SetOnMouseDown(TMouseEvent::Function(
+      [&](TObject*, TMouseButton, TShiftState, int, int) {
+        delete control_;
+        control_ = nullptr;
+      },
+      &control_));
+  form_->Perform(WM_NULL);
+  TContentControl* control = control_;
+  control->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
+  EXPECT_EQ(control_, nullptr);
+  EXPECT_EQ(form_->ControlCount(), 0);
+}
+
+// Posts the clock forward in 20 ms steps as messages, so that a nested loop
+// sees its timer ticks one by one.
+class TClockStepper {
+ public:
+  explicit TClockStepper(TManualClock& AClock) : fClock(AClock) {
+    fWindow = AllocateHWnd(TWndMethod(this, &TClockStepper::WndProc));
+  }
+  ~TClockStepper() { DeallocateHWnd(fWindow); }
+  void Post(int ASteps) {
+    for (int i = 0; i < ASteps; ++i) PostMessage(fWindow, WM_USER, 20);
+  }
+  void PostCall(std::function<void()> ACall) {
+    fCalls.push_back(std::move(ACall));
+    PostMessage(fWindow, WM_USER + 1, fCalls.size() - 1);
+  }
+  HWND Window() const { return fWindow; }
+
+ private:
+  void WndProc(TMessage& Message) {
+    if (Message.Msg == WM_USER) {
+      fClock.Advance(Message.WParam);
+      // The tick goes to whoever filters the messages now, as the queue hands it on.
+      TMsg tick;
+      while (PeekMessage(tick, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) {
+        if (const auto processor = MessageProcessor())
+          processor(tick);
+        else
+          DispatchMessage(tick);
+      }
+    } else if (Message.Msg == WM_USER + 1) {
+      fCalls[Message.WParam]();
+    } else {
+      Message.Result = DefWindowProc(fWindow, Message.Msg, Message.WParam, Message.LParam);
+    }
+  }
+  TManualClock& fClock;
+  HWND fWindow;
+  std::vector<std::function<void()>> fCalls;
+};
+
+TEST_F(kvControlTest, MiddleButtonPanningScrollsBySpeedAndSurvivesTheControlsDeath) {
+  Show({100, 500});
+  ASSERT_TRUE(V());
+  const TPoint anchor = control_->ClientToScreen(TPoint(100, 40));
+  SetCursorPos(anchor.X, anchor.Y);
+  TClockStepper stepper(clock_);
+  // 40 below the anchor with a 32-pixel picture: speed (40 - 16) div 5 + 1 = 5,
+  // one step every eighth tick.
+  auto moveBelow = [&] {
+    stepper.PostCall([&] { SetCursorPos(anchor.X, anchor.Y + 40); });
+    PostMessage(control_->Handle(), WM_MOUSEMOVE, 0, PointToLParam(control_->ScreenToClient(anchor) + TPoint(0, 40)));
+  };
+  moveBelow();
+  stepper.Post(16);
+  PostMessage(control_->Handle(), WM_KEYDOWN, VK_ESCAPE);
+  control_->Scrolls.clear();
+  control_->Perform(WM_MBUTTONDOWN, MK_MBUTTON, PointToLParam(control_->ScreenToClient(anchor)));
+  EXPECT_EQ(control_->Scrolls, (std::vector<std::pair<TScrollBarKind, TScrollCode>>(2, {sbVertical, scLineDown})));
+  EXPECT_FALSE(control_->IsScrollingContent());
+  EXPECT_FALSE(control_->MouseCapture());
+  Application->ProcessMessages();
+
+  // A scroll handler that frees the control ends the loop; nothing touches it afterwards.
+  SetCursorPos(anchor.X, anchor.Y);
+  control_->OnScrolled = [&] {
+    delete control_;
+    control_ = nullptr;
+  };
+  moveBelow();
+  stepper.Post(8);
+  PostMessage(form_->Handle(), WM_KEYDOWN, VK_ESCAPE);
+  control_->Perform(WM_MBUTTONDOWN, MK_MBUTTON, PointToLParam(control_->ScreenToClient(anchor)));
+  EXPECT_EQ(control_, nullptr);
+  EXPECT_EQ(GetCapture(), nullptr);
+  Application->ProcessMessages();
+}
+
+// The library's drag and drop, recorded.
+std::vector<String> gDnDLog;
+
+class TRecordingDnDObject : public TkvDragAndDropObject {
+  DECLARE_CLASS(TRecordingDnDObject, TkvDragAndDropObject)
+ public:
+  using TkvDragAndDropObject::TkvDragAndDropObject;
+  ~TRecordingDnDObject() override { gDnDLog.push_back("free"); }
+
+ protected:
+  void StartOperation() override {
+    gDnDLog.push_back("start");
+    TkvDragAndDropObject::StartOperation();
+  }
+  void TrackMove(const TPoint& P, bool& Accepted) override {
+    gDnDLog.push_back("move " + IntToStr(P.X) + "," + IntToStr(P.Y));
+    Accepted = true;
+    TkvDragAndDropObject::TrackMove(P, Accepted);
+  }
+  void FinishOperation(bool Accepted) override { gDnDLog.push_back(Accepted ? "drop" : "cancel"); }
+};
+IMPLEMENT_CLASS(TRecordingDnDObject)
+
+class TDnDControl : public TContentControl {
+ public:
+  using TContentControl::TContentControl;
+
+ protected:
+  bool WantsDnDAt(const TPoint&) override { return true; }
+  TkvDragAndDropObjectClass DnDObjectClass() override { return TRecordingDnDObject::StaticClass(); }
+};
+
+TEST_F(kvControlTest, TheLibrarysDragAndDropStartsAfterTheDragSquareAndEndsByReleaseOrEscape) {
+  auto* control = new TDnDControl(form_);
+  control->SetParent(form_);
+  control->SetBounds(250, 10, 100, 100);
+  gDnDLog.clear();
+  auto press = [&](TPoint p) {
+    const TPoint s = control->ClientToScreen(p);
+    SetCursorPos(s.X, s.Y);
+    control->Perform(WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(p));
+  };
+  auto move = [&](TPoint p) { control->Perform(WM_MOUSEMOVE, MK_LBUTTON, PointToLParam(p)); };
+  press(TPoint(10, 10));
+  EXPECT_EQ(control->DragAndDropState(), ddsStarting);
+  move(TPoint(11, 11));
+  EXPECT_EQ(control->DragAndDropState(), ddsStarting) << "inside the drag square";
+  control->Perform(WM_LBUTTONUP, 0, MAKELPARAM(11, 11));
+  EXPECT_EQ(gDnDLog, (std::vector<String>{"free"})) << "a pending operation ends without finishing";
+
+  gDnDLog.clear();
+  press(TPoint(10, 10));
+  move(TPoint(30, 10));
+  EXPECT_EQ(control->DragAndDropState(), ddsInProcess);
+  EXPECT_TRUE(control->MouseCapture());
+  move(TPoint(40, 12));
+  control->Perform(WM_LBUTTONUP, 0, MAKELPARAM(40, 12));
+  EXPECT_EQ(gDnDLog, (std::vector<String>{"start", "move 30,10", "move 40,12", "drop", "free"}));
+  EXPECT_EQ(control->DragAndDropState(), ddsNone);
+  EXPECT_FALSE(control->MouseCapture());
+
+  gDnDLog.clear();
+  press(TPoint(10, 10));
+  move(TPoint(30, 10));
+  control->Perform(CN_KEYDOWN, 'A');
+  control->Perform(CN_KEYDOWN, VK_ESCAPE);
+  EXPECT_EQ(gDnDLog, (std::vector<String>{"start", "move 30,10", "cancel", "free"}));
+  control->Perform(WM_LBUTTONUP, 0, MAKELPARAM(30, 10));
+
+  gDnDLog.clear();
+  press(TPoint(10, 10));
+  move(TPoint(30, 10));
+  control->Perform(WM_CANCELMODE);
+  EXPECT_EQ(gDnDLog, (std::vector<String>{"start", "move 30,10", "cancel", "free"}));
+}
+
+TEST_F(kvControlTest, APlatformDragGoesFromOneBaseControlToAnotherWithTheCopyCursorWhileCtrlIsHeld) {
+  auto* target = new TContentControl(form_);
+  target->SetParent(form_);
+  target->SetBounds(250, 10, 100, 100);
+  control_->SetDragMode(dmAutomatic);
+  std::vector<String> log;
+  // The source is the kv drag object standing for the control.
+  auto fromControl = [&](TObject* source) {
+    auto* object = dynamic_cast<TkvDragControlObject*>(source);
+    return object && object->Control() == control_;
+  };
+  target->SetOnDragOver(TDragOverEvent::Function(
+      [&](TObject*, TObject* source, int, int, TDragState, bool& accept) { accept = fromControl(source); }, &log));
+  target->SetOnDragDrop(TDragDropEvent::Function(
+      [&](TObject*, TObject* source, int x, int y) {
+        log.push_back(String(fromControl(source) ? "drop from source " : "drop ") + IntToStr(x) + "," + IntToStr(y));
+      },
+      &log));
+  control_->SetOnEndDrag(TEndDragEvent::Function(
+      [&](TObject*, TObject* t, int, int) { log.push_back(t == target ? "end on target" : "end"); }, &log));
+  const TPoint start = control_->ClientToScreen(TPoint(20, 20));
+  InputMouseMove(start);
+  Application->ProcessMessages();
+  TClockStepper stepper(clock_);
+  InputMouseButton(start, TInputButton::Left, true);
+  // Leaves the drag square while the press waits for it.
+  stepper.PostCall([&] { InputMouseMove(TPoint(start.X + 20, start.Y)); });
+  Application->ProcessMessages();
+  ASSERT_TRUE(control_->Dragging());
+  EXPECT_TRUE(dynamic_cast<TkvDragControlObject*>(CurrentDragObject()));
+  InputMouseMove(target->ClientToScreen(TPoint(30, 30)));
+  Application->ProcessMessages();
+  EXPECT_EQ(CurrentDragCursor(), crDrag);
+  InputKey(VK_CONTROL, true);
+  InputMouseMove(target->ClientToScreen(TPoint(31, 30)));
+  Application->ProcessMessages();
+  EXPECT_EQ(CurrentDragCursor(), crkvDragCopy);
+  InputKey(VK_CONTROL, false);
+  InputMouseMove(target->ClientToScreen(TPoint(32, 30)));
+  Application->ProcessMessages();
+  EXPECT_EQ(CurrentDragCursor(), crDrag);
+  InputMouseButton(target->ClientToScreen(TPoint(32, 30)), TInputButton::Left, false);
+  Application->ProcessMessages();
+  EXPECT_EQ(log, (std::vector<String>{"drop from source 32,30", "end on target"}));
+  EXPECT_FALSE(control_->Dragging());
+}
+
 }  // namespace
