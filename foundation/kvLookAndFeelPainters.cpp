@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/kvGeometry.h"
+#include "foundation/kvLookAndFeels.h"
 #include "foundation/qzOffice11.h"
 #include "foundation/qzThemeConsts.h"
 #include "foundation/qzThemeManager.h"
@@ -2125,6 +2126,17 @@ std::unique_ptr<TImageList> gIndicatorImages;
 std::unique_ptr<TBitmap> gTrackNormal, gTrackPressed;
 TSize gCheckGlyphSize(13, 13);
 
+// Rebuilds the radio glyphs with the new system colours, before any control hears of the change.
+class TSystemPaletteChangedNotifier : public TkvSystemPaletteChangedNotifier {
+ public:
+  TSystemPaletteChangedNotifier() : TkvSystemPaletteChangedNotifier(true) {}
+  void DoChanged() override {
+    SystemPaletteChanged();
+    TkvSystemPaletteChangedNotifier::DoChanged();
+  }
+};
+std::unique_ptr<TSystemPaletteChangedNotifier> gPaletteNotifier;
+
 TSize SystemCheckCell() {
   HBITMAP checks = LoadBitmap(nullptr, OBM_CHECKBOXES);
   TBitmapInfo info = GetBitmapObjectInfo(checks);
@@ -2442,10 +2454,12 @@ void kvLookAndFeelPaintersInitialization() {
     gIndicatorImages->AddMasked(&b, clWhite);
   }
   RebuildScrollTrackBitmaps();
+  gPaletteNotifier = std::make_unique<TSystemPaletteChangedNotifier>();
   gCheckGlyphSize = SystemCheckCell();
 }
 
 void kvLookAndFeelPaintersFinalization() {
+  gPaletteNotifier.reset();
   gTrackNormal.reset();
   gTrackPressed.reset();
   gIndicatorImages.reset();

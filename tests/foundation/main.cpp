@@ -6,6 +6,7 @@
 #include "foundation/kvGeometry.h"
 #include "foundation/kvGraphics.h"
 #include "foundation/kvLookAndFeelPainters.h"
+#include "foundation/kvLookAndFeels.h"
 #include "foundation/qzThemeManager.h"
 #include "foundation/qzUxTheme.h"
 #include "platform/gui/Forms.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
   units.Add("kvGraphics", kvGraphicsInitialization, kvGraphicsFinalization);
   units.Add("kvControls", kvControlsInitialization, kvControlsFinalization);
   units.Add("kvLookAndFeelPainters", kvLookAndFeelPaintersInitialization, kvLookAndFeelPaintersFinalization);
+  units.Add("kvLookAndFeels", kvLookAndFeelsInitialization, kvLookAndFeelsFinalization);
   units.Initialize();
   testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
