@@ -208,7 +208,8 @@ void TkvCustomDataController::SetOptions(TkvDataControllerOptions Value) {
 void TkvCustomDataController::SetOnFilterRecord(const TkvDataFilterRecordEvent& Value) {
   if (fOnFilterRecord == Value) return;
   fOnFilterRecord = Value;
-  FilterChanged();
+  // The filter announces the change (posting a pending edit, refiltering).
+  fFilter->Changed();
 }
 
 void TkvCustomDataController::FilterChanged() {

@@ -469,15 +469,33 @@ TEST_F(EditFixture, IncrementalSearchWithoutRowsAndIntoACollapsedGroup) {
 
 TEST_F(EditFixture, AFilterChangeCancelsThePendingEditAndDropsALostBookmark) {
   SetUpRecords(3);
+  bool dropFirst = false;
+  controller.SetOnFilterRecord(TkvDataFilterRecordEvent::Function(
+      [&dropFirst](TkvCustomDataController*, int record, bool& accept) { accept = !dropFirst || record != 0; },
+      nullptr));
   controller.ChangeFocusedRowIndex(0);
   controller.SetBookmark();
+  controller.ChangeFocusedRowIndex(1);
+  controller.Edit();
+  controller.SetEditValue(0, Variant(15), 0);
+  dropFirst = true;
+  controller.FilterChanged();
+  EXPECT_TRUE(controller.GetEditState().Empty());
+  EXPECT_EQ(controller.GetValue(1, 0).AsInteger(), 10);
+  EXPECT_EQ(controller.GetRowCount(), 2);
+  EXPECT_FALSE(controller.IsBookmarkAvailable());
+}
+
+// A new filter event is announced through the filter, which posts the pending
+// edit before the records are filtered again.
+TEST_F(EditFixture, ANewFilterEventPostsThePendingEdit) {
+  SetUpRecords(3);
   controller.ChangeFocusedRowIndex(1);
   controller.Edit();
   controller.SetEditValue(0, Variant(15), 0);
   controller.SetOnFilterRecord(TkvDataFilterRecordEvent::Function(
       [](TkvCustomDataController*, int record, bool& accept) { accept = record != 0; }, nullptr));
   EXPECT_TRUE(controller.GetEditState().Empty());
-  EXPECT_EQ(controller.GetValue(1, 0).AsInteger(), 10);
+  EXPECT_EQ(controller.GetValue(1, 0).AsInteger(), 15);
   EXPECT_EQ(controller.GetRowCount(), 2);
-  EXPECT_FALSE(controller.IsBookmarkAvailable());
 }
