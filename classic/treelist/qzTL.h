@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/gui/Controls.h"
+#include "platform/gui/ImgList.h"
+#include "platform/gui/Overlay.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/TextControl.h"
 #include "platform/rtl/Classes.h"
@@ -273,6 +275,16 @@ struct TTreeListViewInfo {
   int HeaderCount() const { return static_cast<int>(Headers.size()); }
   int EmptyBandCount() const { return static_cast<int>(EmptyBands.size()); }
   int RowCount() const { return static_cast<int>(RowInfos.size()); }
+};
+
+// Where a dragged header would land (also what OnDragEndHeader may change).
+// Marker: -1 outside the header panel (the header may be hidden), -2 a drop
+// that changes nothing, -3 a new place given by band, row and position.
+struct TqzHeaderPosInfo {
+  int Band = -1;      // visible band index
+  int Row = -1;       // header row in the band
+  int ColIndex = -1;  // position in the row
+  int Marker = -1;
 };
 
 // How many lines Text needs in Width − Reduce pixels (Height receives the
@@ -934,10 +946,95 @@ class TCustomqzTreeList : public TCustomqzContainer {
   virtual void DropDownHeaderButton(int) {}
   virtual void ClearFilter() {}
   virtual void ActivateNewItemRow() {}
-  virtual bool CanBandDragging(int) { return false; }
-  virtual bool CanHeaderDragging(int) { return false; }
   // Ends a sizing, dragging or pressing mode without applying it.
   virtual void CancelDragSizing();
+
+  // --- sizing of headers, bands, panels and rows ---
+  // The sizing line stands at SizingLinePos (client coordinates); it is an
+  // overlay window shown over the control while a sizing mode runs.
+  int SizingLinePos() const { return fSizingLinePos; }
+  int SizingStartPos() const { return fSizingStartPos; }
+  bool SizingLineShown() const { return fSizingLineShown; }
+  const TOverlayWindow* SizingLineOverlay() const { return fSizingLine.get(); }
+  void DrawSizingLine();
+  void MoveSizingLine(int Pos, int Min, int Max);
+  void GetHeaderSizingLimits(int Column, int Pos, int& Max, int& Min, int& Left);
+  void GetBandSizingLimits(int VisibleBand, int Pos, int& Max, int& Min, int& Left);
+  // Both answer the snapped line position.
+  int SnapBandPanelSizing(int Y, int& Min, int& Max);
+  int SnapHeaderPanelSizing(int Y, int& Min, int& Max);
+  void GetRowSizingLimits(TqzTreeListNode* Node, int Y, int& Max, int& Min);
+  int BandRowCountAt(int Y);
+  int HeaderRowCountAt(int Y);
+  int RowHeightFor(TqzTreeListNode* Node, int Height);
+  int GetBandPanelRowsHeight(int Rows);
+  void ResizeBandAutoWidth(int VisibleBand, int Width);
+  void ResizeHeaderInRow(int VisibleBand, int Column, int Width);
+  void ResizeHeaderAndBand(int VisibleBand, int Column, int Width);
+  void SetBandWidthByHeaders(int VisibleBand, int Width);
+  void KeepDisplayedWidths();
+  // The middle-button scrolling mode: a modal loop that scrolls towards the mouse.
+  void ScrollByAnchor();
+  bool AnchorScrolling() const { return fAnchorWindow != nullptr; }
+
+  // --- dragging headers and bands ---
+  void DragBandMove();
+  void DragHeaderMove();
+  void DrawDropArrows(bool SaveBackground);
+  void PrepareDropArrows(bool ForBand);
+  void CreateBandDragImage(int Band);
+  void CreateHeaderDragImage(int Column);
+  void CreateNodeDragImage(TqzTreeListNode* Node, int Column);
+  TDragImageList* DragImages() const { return fDragImages.get(); }
+  TPoint ArrowsOrigin() const { return fArrowsOrigin; }
+  bool ArrowsShown() const { return fArrowsShown; }
+  TSize ArrowsSize() const { return fArrowsSize; }
+  TRect ArrowsScreenRect() const { return fArrowsScreenRect; }
+  const TOverlayWindow* DropArrowsOverlay() const { return fDropArrows.get(); }
+  int DraggedBand() const { return fDraggedBand; }
+  int DraggedHeader() const { return fDraggedHeader; }
+  TqzTreeListNode* DraggedNode() const { return fDraggedNode; }
+  TqzTreeListNode* ExpandCandidate() const { return fExpandCandidate; }
+  bool ExpandTimerActive() const { return fExpandTimerActive; }
+  bool DrawsDragImage() const { return fDrawsDragImage; }
+  void SetDrawsDragImage(bool Value) { fDrawsDragImage = Value; }
+  bool HorzDragScrolling() const { return fHorzDragScroll != 0; }
+  bool VertDragScrolling() const { return fVertDragScroll != 0; }
+  // The cursor a band or header drag shows now.
+  TCursor DragShownCursor() const { return fDragShownCursor; }
+
+  // Point in screen coordinates; on return the arrows' screen position or
+  // (-100, -100). BandResult or HeaderResult (by ForBand) may be null.
+  virtual void CalcDropPosition(TPoint& P, int* BandResult, TqzHeaderPosInfo* HeaderResult, bool ForBand,
+                                int Pressed, int Dragged);
+  virtual void GetDragCursor(TPoint P, TCursor& Cursor);
+  virtual void GetNodeDragText(TqzTreeListNode* Node, int Column, String& Text) { GetCellText(Node, Column, Text); }
+  virtual bool CanHideDraggedHeader() { return false; }
+  virtual void MoveBand(int, int) {}
+  virtual bool CanBandDragging(int) { return HasOptionEx(aoBandMoving); }
+  virtual void DoDragOverBand(TPoint, int, bool&) {}
+  virtual void DoDragEndBand(TPoint, int, int, int&, bool&) {}
+  void EndDragBand(bool Accept);
+  virtual bool IsBandCustomizingDisabled(int) { return false; }
+  virtual void HideBand(int) {}
+  // Band: a collection index.
+  virtual void StartDragBand(int Band);
+  virtual void ShowBandAt(int, int) {}
+  virtual bool CanHeaderDragging(int) { return HasOption(aoColumnMoving); }
+  virtual void DoDragOverHeader(TPoint, int, bool&) {}
+  virtual void DoDragEndHeader(TPoint, int, TqzHeaderPosInfo&, bool&) {}
+  void EndDragHeader(bool Accept);
+  virtual bool IsHeaderCustomizingDisabled(int) { return false; }
+  virtual void MoveHeader(int, int, int, int) {}
+  virtual void HideHeader(int) {}
+  virtual void StartDragHeader(int Column);
+  virtual void ShowHeaderAt(int, int, int, int) {}
+  virtual void DoBeginDragNode(TqzTreeListNode* Node) {
+    if (fOnBeginDragNode) fOnBeginDragNode(this, Node);
+  }
+  void SetDragObject(TObject* DragObject);
+  const TTLNodeEvent& OnBeginDragNode() const { return fOnBeginDragNode; }
+  void SetOnBeginDragNode(TTLNodeEvent Value) { fOnBeginDragNode = std::move(Value); }
   // Pressed looks: the pressed item and whether the mouse is over it now.
   int PressedBand() const { return fPressedBand; }
   bool PressedBandDown() const { return fPressedBandDown; }
@@ -1029,7 +1126,7 @@ class TCustomqzTreeList : public TCustomqzContainer {
   int HideDragFeedbackLock() const { return fHideDragFeedbackLock; }
   // A drag from another control over this tree list (set by the drag code).
   TObject* ActiveDragObject() const { return fActiveDragObject; }
-  void SetActiveDragObject(TObject* Value) { fActiveDragObject = Value; }
+  void SetActiveDragObject(TObject* Value) { SetDragObject(Value); }
   // The incremental search the cells highlight: the column index it runs in
   // (-1: none) and the text typed so far.
   int SearchColumn() const { return fSearchColumn; }
@@ -1055,6 +1152,10 @@ class TCustomqzTreeList : public TCustomqzContainer {
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void DoStartDrag(TDragObject*& DragObject) override;
+  void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
+  void DoEndDrag(TObject* Target, int X, int Y) override;
+  TDragImageList* GetDragImages() override { return fDrawsDragImage ? fDragImages.get() : nullptr; }
   void CreateParams(TCreateParams& Params) override;
   void CreateWnd() override;
   void ParentFontChanged() override;
@@ -1304,6 +1405,42 @@ class TCustomqzTreeList : public TCustomqzContainer {
   bool fPressedBandDown = false, fPressedHeaderDown = false;
   bool fBandCornerDown = false, fHeaderCornerDown = false;
   bool fFilterCloseHot = false, fFilterCloseDown = false;
+  // Sizing and dragging
+  void SizingMove(int X, int Y);
+  void BeginSizing(TTreeListState State, int Pos);
+  void ApplySizing(TTreeListState State);
+  bool SizingLimits(TTreeListState State, int X, int Y, int& Pos, int& Min, int& Max);
+  void UpdateDragCursorAndImage(TPoint Screen, bool InPanel, bool Accept);
+  void StartHorzDragScroll(int Direction);
+  void StartVertDragScroll(int Direction);
+  void StopDragScroll();
+  void HorzDragScrollTick();
+  void VertDragScrollTick();
+  void ExpandTimerTick();
+  void AnchorScrollStep();
+  void FreeDragImages();
+  void ChooseDragCursor();
+  static constexpr NativeUInt kHorzDragScrollTimer = 3, kVertDragScrollTimer = 4, kAnchorScrollTimer = 5,
+                              kExpandTimer = 101;
+  int fSizingLinePos = 0, fSizingStartPos = 0;
+  bool fSizingLineShown = false;
+  std::unique_ptr<TOverlayWindow> fSizingLine;
+  std::unique_ptr<TOverlayWindow> fDropArrows;
+  std::unique_ptr<TDragImageList> fDragImages;
+  TPoint fArrowsOrigin{-100, -100};
+  bool fArrowsShown = false;
+  TSize fArrowsSize{11, 36};
+  TRect fArrowsScreenRect;
+  TPoint fDragHotSpot;
+  bool fDragImageStarted = false;
+  TCursor fDragShownCursor = crDefault;
+  int fDraggedBand = -1, fDraggedHeader = -1;
+  TqzTreeListNode* fExpandCandidate = nullptr;
+  bool fExpandTimerActive = false;
+  bool fDrawsDragImage = true;
+  int fHorzDragScroll = 0, fVertDragScroll = 0;  // -1 left/up, 1 right/down
+  TTLNodeEvent fOnBeginDragNode;
+  TOverlayWindow* fAnchorWindow = nullptr;
 };
 
 // ---------------------------------------------------------------------------
@@ -1644,6 +1781,24 @@ using TqzTreeListColumnClass = const TComponentMeta*;
 // ---------------------------------------------------------------------------
 
 using TTLColumnEvent = TEvent<void(TObject* Sender, TqzTreeListColumn* Column)>;
+using TTLBandEvent = TEvent<void(TObject* Sender, TqzTreeListBand* ABand)>;
+using TTLCanBandDraggingEvent = TEvent<void(TObject* Sender, TqzTreeListBand* ABand, bool& Allow)>;
+using TTLCanHeaderDraggingEvent = TEvent<void(TObject* Sender, TqzTreeListColumn* AColumn, bool& Allow)>;
+using TTLHeaderEvent = TEvent<void(TObject* Sender, TqzTreeListColumn* AColumn)>;
+using TTLDragOverBandEvent = TEvent<void(TObject* Sender, TqzTreeListBand* ABand, TPoint P, bool& Accept)>;
+using TTLDragOverHeaderEvent = TEvent<void(TObject* Sender, TqzTreeListColumn* AColumn, TPoint P, bool& Accept)>;
+using TTLDragEndBandEvent = TEvent<void(TObject* Sender, TqzTreeListBand* ABand, TPoint P, int AbsoluteIndex,
+                                        int VisibleIndex, int& NewIndex, bool& Accept)>;
+using TTLDragEndHeaderEvent =
+    TEvent<void(TObject* Sender, TqzTreeListColumn* AColumn, TPoint P, TqzHeaderPosInfo& NewPosInfo, bool& Accept)>;
+using TTLShowBandEvent = TEvent<void(TObject* Sender, TqzTreeListBand* ABand, int NewIndex)>;
+using TTLShowHeaderEvent =
+    TEvent<void(TObject* Sender, TqzTreeListColumn* AColumn, int BandIndex, int RowIndex, int ColIndex)>;
+using TTLColumnMovedEvent = TEvent<void(TObject* Sender, int FromIndex, int ToIndex)>;
+using TTLEndDragColumnEvent =
+    TEvent<void(TObject* Sender, int X, int Y, TqzTreeListColumn* Column, int& NewPosition)>;
+using TTLGetNodeDragTextEvent =
+    TEvent<void(TObject* Sender, TqzTreeListNode* Node, TqzTreeListColumn* Column, String& AText)>;
 using TTLColumnSortingEvent = TEvent<void(TObject* Sender, TqzTreeListColumn* Column, bool& Allow)>;
 using TTLColumnSortedEvent =
     TEvent<void(TObject* Sender, TqzTreeListColumn* Column, TqzTreeListColumnSort& Sorted)>;
@@ -1888,6 +2043,56 @@ class TCustomqzTreeListControl : public TCustomqzTreeList {
   void SetOnColumnClick(TTLColumnEvent Value) { fOnColumnClick = std::move(Value); }
   const TNotifyEvent& OnChangedColumnsWidth() const { return fOnChangedColumnsWidth; }
   void SetOnChangedColumnsWidth(TNotifyEvent Value) { fOnChangedColumnsWidth = std::move(Value); }
+  // Dragging and customizing bands and headers
+  void GetNodeDragText(TqzTreeListNode* Node, int Column, String& Text) override;
+  bool CanBandDragging(int VisibleBand) override;
+  bool CanHeaderDragging(int Column) override;
+  void StartDragBand(int Band) override;
+  void StartDragHeader(int Column) override;
+  void DoDragOverBand(TPoint P, int Band, bool& Accept) override;
+  void DoDragOverHeader(TPoint P, int Column, bool& Accept) override;
+  void DoDragEndBand(TPoint P, int Band, int VisibleIndex, int& NewIndex, bool& Accept) override;
+  void DoDragEndHeader(TPoint P, int Column, TqzHeaderPosInfo& Pos, bool& Accept) override;
+  void MoveBand(int FromVisible, int ToVisible) override;
+  void ShowBandAt(int VisibleIndex, int Band) override;
+  void HideBand(int Band) override;
+  bool IsBandCustomizingDisabled(int Band) override;
+  void MoveHeader(int Column, int VisibleBand, int Row, int ColIndex) override;
+  void ShowHeaderAt(int VisibleBand, int Row, int ColIndex, int Column) override;
+  void HideHeader(int Column) override;
+  bool IsHeaderCustomizingDisabled(int Column) override;
+  const TTLCanBandDraggingEvent& OnCanBandDragging() const { return fOnCanBandDragging; }
+  void SetOnCanBandDragging(TTLCanBandDraggingEvent Value) { fOnCanBandDragging = std::move(Value); }
+  const TTLBandEvent& OnStartBandDragging() const { return fOnStartBandDragging; }
+  void SetOnStartBandDragging(TTLBandEvent Value) { fOnStartBandDragging = std::move(Value); }
+  const TTLDragOverBandEvent& OnDragOverBand() const { return fOnDragOverBand; }
+  void SetOnDragOverBand(TTLDragOverBandEvent Value) { fOnDragOverBand = std::move(Value); }
+  const TTLDragEndBandEvent& OnDragEndBand() const { return fOnDragEndBand; }
+  void SetOnDragEndBand(TTLDragEndBandEvent Value) { fOnDragEndBand = std::move(Value); }
+  const TTLShowBandEvent& OnShowBand() const { return fOnShowBand; }
+  void SetOnShowBand(TTLShowBandEvent Value) { fOnShowBand = std::move(Value); }
+  const TTLBandEvent& OnHideBand() const { return fOnHideBand; }
+  void SetOnHideBand(TTLBandEvent Value) { fOnHideBand = std::move(Value); }
+  const TTLCanHeaderDraggingEvent& OnCanHeaderDragging() const { return fOnCanHeaderDragging; }
+  void SetOnCanHeaderDragging(TTLCanHeaderDraggingEvent Value) { fOnCanHeaderDragging = std::move(Value); }
+  const TTLHeaderEvent& OnStartHeaderDragging() const { return fOnStartHeaderDragging; }
+  void SetOnStartHeaderDragging(TTLHeaderEvent Value) { fOnStartHeaderDragging = std::move(Value); }
+  const TTLDragOverHeaderEvent& OnDragOverHeader() const { return fOnDragOverHeader; }
+  void SetOnDragOverHeader(TTLDragOverHeaderEvent Value) { fOnDragOverHeader = std::move(Value); }
+  const TTLDragEndHeaderEvent& OnDragEndHeader() const { return fOnDragEndHeader; }
+  void SetOnDragEndHeader(TTLDragEndHeaderEvent Value) { fOnDragEndHeader = std::move(Value); }
+  const TTLShowHeaderEvent& OnShowHeader() const { return fOnShowHeader; }
+  void SetOnShowHeader(TTLShowHeaderEvent Value) { fOnShowHeader = std::move(Value); }
+  const TTLHeaderEvent& OnHideHeader() const { return fOnHideHeader; }
+  void SetOnHideHeader(TTLHeaderEvent Value) { fOnHideHeader = std::move(Value); }
+  const TTLHeaderEvent& OnHeaderMoved() const { return fOnHeaderMoved; }
+  void SetOnHeaderMoved(TTLHeaderEvent Value) { fOnHeaderMoved = std::move(Value); }
+  const TTLColumnMovedEvent& OnColumnMoved() const { return fOnColumnMoved; }
+  void SetOnColumnMoved(TTLColumnMovedEvent Value) { fOnColumnMoved = std::move(Value); }
+  const TTLEndDragColumnEvent& OnEndDragColumn() const { return fOnEndDragColumn; }
+  void SetOnEndDragColumn(TTLEndDragColumnEvent Value) { fOnEndDragColumn = std::move(Value); }
+  const TTLGetNodeDragTextEvent& OnGetNodeDragText() const { return fOnGetNodeDragText; }
+  void SetOnGetNodeDragText(TTLGetNodeDragTextEvent Value) { fOnGetNodeDragText = std::move(Value); }
   const TTLIsExistFooterCellEvent& OnIsExistFooterCell() const { return fOnIsExistFooterCell; }
   void SetOnIsExistFooterCell(TTLIsExistFooterCellEvent Value) { fOnIsExistFooterCell = std::move(Value); }
   const TTLCalcRowLineHeightEvent& OnCalcRowLineHeight() const { return fOnCalcRowLineHeight; }
@@ -1922,6 +2127,22 @@ class TCustomqzTreeListControl : public TCustomqzTreeList {
   TTLColumnSortedEvent fOnColumnSorted;
   TTLColumnEvent fOnColumnClick;
   TNotifyEvent fOnChangedColumnsWidth;
+  TTLCanBandDraggingEvent fOnCanBandDragging;
+  TTLBandEvent fOnStartBandDragging;
+  TTLDragOverBandEvent fOnDragOverBand;
+  TTLDragEndBandEvent fOnDragEndBand;
+  TTLShowBandEvent fOnShowBand;
+  TTLBandEvent fOnHideBand;
+  TTLCanHeaderDraggingEvent fOnCanHeaderDragging;
+  TTLHeaderEvent fOnStartHeaderDragging;
+  TTLDragOverHeaderEvent fOnDragOverHeader;
+  TTLDragEndHeaderEvent fOnDragEndHeader;
+  TTLShowHeaderEvent fOnShowHeader;
+  TTLHeaderEvent fOnHideHeader;
+  TTLHeaderEvent fOnHeaderMoved;
+  TTLColumnMovedEvent fOnColumnMoved;
+  TTLEndDragColumnEvent fOnEndDragColumn;
+  TTLGetNodeDragTextEvent fOnGetNodeDragText;
   TTLIsExistFooterCellEvent fOnIsExistFooterCell;
   TTLCalcRowLineHeightEvent fOnCalcRowLineHeight;
   TqzTLCustomDrawCell fOnCustomDraw;

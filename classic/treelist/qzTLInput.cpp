@@ -705,18 +705,18 @@ void TCustomqzTreeList::MouseDown(TMouseButton Button, TShiftState Shift, int X,
         if (dbl)
           BandBestFit(fHitData.Band);
         else
-          SetState(stBandSizing);
+          BeginSizing(stBandSizing, X);
         break;
       case hkHeaderEdge:
         if (fHitData.Column < 0) break;
         if (dbl)
           HeaderBestFit(fHitData.Column);
         else
-          SetState(stHeaderSizing);
+          BeginSizing(stHeaderSizing, X);
         break;
-      case hkBandPanelEdge: SetState(stBandPanelSizing); break;
-      case hkHeaderPanelEdge: SetState(stHeaderPanelSizing); break;
-      case hkRowEdge: SetState(stRowSizing); break;
+      case hkBandPanelEdge: BeginSizing(stBandPanelSizing, Y); break;
+      case hkHeaderPanelEdge: BeginSizing(stHeaderPanelSizing, Y); break;
+      case hkRowEdge: BeginSizing(stRowSizing, Y); break;
       case hkBand:
         if (fHitData.Band < 0) break;
         SetState(stBandPressed);
@@ -795,9 +795,10 @@ void TCustomqzTreeList::MouseDown(TMouseButton Button, TShiftState Shift, int X,
       MouseDownInRows(Button, Shift, dbl, hadFocus);
     }
   }
-  // 6. Double clicks elsewhere.
+  // 6. Double clicks elsewhere; the middle button scrolls towards the mouse.
   if (Button == mbLeft && dbl && IsDblClickEnabled() && (kind == hkEmpty || (kind >= hkTreeButton && kind <= hkOutside)))
     DblClick();
+  if (Button == mbMiddle && fState == stIdle) ScrollByAnchor();
   TCustomqzContainer::MouseDown(Button, Shift, X, Y);
 }
 
@@ -856,7 +857,17 @@ void TCustomqzTreeList::MouseMove(TShiftState Shift, int X, int Y) {
   }
   const bool moved =
       std::abs(X - fPressPoint.X) > kDragThreshold || std::abs(Y - fPressPoint.Y) > kDragThreshold;
-  if (fState == stRowsPressed) {
+  if (IsSizingOrDragging(fState) && fState != stHeaderDragging && fState != stBandDragging) {
+    SizingMove(X, Y);
+  } else if (fState == stHeaderDragging) {
+    DragHeaderMove();
+  } else if (fState == stBandDragging) {
+    DragBandMove();
+  } else if (fState == stBandPressed && moved && CanBandDragging(fPressedBand)) {
+    StartDragBand(GetAbsoluteBandIndex(fPressedBand));
+  } else if (fState == stHeaderPressed && moved && CanHeaderDragging(fPressedHeader)) {
+    StartDragHeader(fPressedHeader);
+  } else if (fState == stRowsPressed) {
     if (DragMode() == dmAutomatic && moved) {
       TqzTreeListNode* node = fDraggedNode ? fDraggedNode : hit.Node;
       if (node) {
@@ -976,9 +987,15 @@ void TCustomqzTreeList::MouseUp(TMouseButton Button, TShiftState Shift, int X, i
       case stHeaderSizing:
       case stBandPanelSizing:
       case stHeaderPanelSizing:
-      case stRowSizing:
-      case stBandDragging:
-      case stHeaderDragging: CancelDragSizing(); break;
+      case stRowSizing: {
+        // The line moved by the last mouse move stands; clamp once more.
+        int pos = 0, lo = 0, hi = 0;
+        if (fSizingLineShown && SizingLimits(state, X, Y, pos, lo, hi)) MoveSizingLine(pos, lo, hi);
+        ApplySizing(state);
+        break;
+      }
+      case stBandDragging: EndDragBand(true); break;
+      case stHeaderDragging: EndDragHeader(true); break;
       case stBandPressed: {
         const int band = fPressedBand;
         CancelDragSizing();
@@ -1065,16 +1082,39 @@ void TCustomqzTreeList::MouseUp(TMouseButton Button, TShiftState Shift, int X, i
   TCustomqzContainer::MouseUp(Button, Shift, X, Y);
 }
 
+void TCustomqzTreeList::BeginSizing(TTreeListState State, int Pos) {
+  SetState(State);
+  fSizingStartPos = fSizingLinePos = Pos;
+  DrawSizingLine();
+}
+
 void TCustomqzTreeList::CancelDragSizing() {
   StopMouseScroll();
-  CancelFilterCloseHint();
   const TTreeListState state = fState;
+  if (state == stBandDragging || state == stHeaderDragging) {
+    if (state == stBandDragging)
+      EndDragBand(false);
+    else
+      EndDragHeader(false);
+    CancelFilterCloseHint();
+    return;
+  }
+  if (fSizingLineShown) DrawSizingLine();
+  CancelFilterCloseHint();
   fPressedBand = fPressedHeader = fDropDownHeader = -1;
   fPressedBandDown = fPressedHeaderDown = fDropDownHeaderDown = fBandCornerDown = fHeaderCornerDown =
       fFilterCloseDown = false;
   switch (state) {
     case stEditing:
     case stIdle: return;
+    case stBandSizing:
+    case stHeaderSizing:
+    case stBandPanelSizing:
+    case stHeaderPanelSizing:
+    case stRowSizing:
+      SetState(stIdle);
+      SetCursor(Cursor());
+      return;
     case stBandPressed: InvalidateBandPanel(); break;
     case stHeaderPressed:
     case stDropDownPressed: InvalidateHeaderPanel(); break;

@@ -129,6 +129,9 @@ bool TCustomqzTreeList::HandleOwnMessage(TMessage& Message) {
           if (fState == stIdle) ShowEditor();
           return true;
         case kMouseScrollTimer: MouseScrollTick(); return true;
+        case kHorzDragScrollTimer: HorzDragScrollTick(); return true;
+        case kVertDragScrollTimer: VertDragScrollTick(); return true;
+        case kExpandTimer: ExpandTimerTick(); return true;
         case kShowHintTimer: ShowFilterCloseHint(); return true;
         case kHideHintTimer: CancelFilterCloseHint(); return true;
         default: return false;
@@ -152,6 +155,29 @@ bool TCustomqzTreeList::HandleOwnMessage(TMessage& Message) {
     }
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN: KillEditingTimer(); return false;
+    case WM_MOUSEMOVE:
+      // A dragged band or header follows the mouse directly.
+      if (fState == stHeaderDragging) {
+        DragHeaderMove();
+        return true;
+      }
+      if (fState == stBandDragging) {
+        DragBandMove();
+        return true;
+      }
+      return false;
+    case CM_DRAG: {
+      ChooseDragCursor();
+      const auto* rec = reinterpret_cast<const TDragRec*>(Message.LParam);
+      if (rec && fState != stNodeDragging && !Dragging()) {
+        const auto kind = static_cast<TDragMessage>(Message.WParam);
+        if (kind == dmDragEnter && OnDragOver())
+          SetDragObject(rec->Source);
+        else if (kind == dmDragLeave || kind == dmDragDrop)
+          SetDragObject(nullptr);
+      }
+      return false;
+    }
     case WM_KEYDOWN:
       if (DragMode() == dmAutomatic && Dragging()) {
         if (Message.WParam == VK_ESCAPE) {
@@ -178,6 +204,9 @@ bool TCustomqzTreeList::HandleOwnMessage(TMessage& Message) {
     case WM_DESTROY:
       CancelFilterCloseHint();
       StopMouseScroll();
+      StopDragScroll();
+      if (fExpandTimerActive) KillTimer(Handle(), kExpandTimer);
+      fExpandTimerActive = false;
       KillEditingTimer();
       return false;
     case WM_NCCALCSIZE:

@@ -315,7 +315,8 @@ TEST_F(Input, DoubleClicksOnANodeAndOnAHeaderEdge) {
 }
 
 TEST_F(Input, AHeaderClickSortsAndCtrlClearsTheSort) {
-  tl->SetOptions(tl->Options() + TqzTreeListOptions{aoAutoSort});
+  // Without column moving a header pressed and moved away stays pressed, not dragged.
+  tl->SetOptions(tl->Options() + TqzTreeListOptions{aoAutoSort} - TqzTreeListOptions{aoColumnMoving});
   TTreeListViewInfo vi;
   tl->CalcViewInfo(vi);
   const TRect header = vi.Headers[1].HeaderRect;
