@@ -1,0 +1,782 @@
+#include "classic/dbgrid/qzDBCtrl.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/rtl/SysUtils.h"
+
+IMPLEMENT_CLASS(TqzDBTreeListNode)
+IMPLEMENT_CLASS(TqzDBTreeListColumn)
+IMPLEMENT_CLASS(TCustomqzDBTreeListControl)
+
+namespace {
+
+const TqzDBTreeListNode* AsRecord(const TqzTreeListNode* Node) { return dynamic_cast<const TqzDBTreeListNode*>(Node); }
+TqzDBTreeListNode* AsRecord(TqzTreeListNode* Node) { return dynamic_cast<TqzDBTreeListNode*>(Node); }
+
+String BookmarkKey(const TBookmark& Bookmark) {
+  return String(reinterpret_cast<const char*>(Bookmark.data()), Bookmark.size());
+}
+
+// Text of a field for a cell: the display text, empty for null.
+String CellTextOf(TField* Field) { return Field->IsNull() ? String() : Field->DisplayText(); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The data link
+// ---------------------------------------------------------------------------
+
+class TCustomqzDBTreeListControl::TDBTreeListDataLink : public TDataLink {
+ public:
+  explicit TDBTreeListDataLink(TCustomqzDBTreeListControl* Control) : fControl(Control) {}
+  void Detach() { fControl = nullptr; }
+  using TDataLink::FirstRecord;
+
+ protected:
+  void ActiveChanged() override {
+    if (fControl) fControl->LinkActiveChanged();
+  }
+  void DataSetChanged() override {
+    if (fControl) fControl->LinkDataSetChanged();
+  }
+  void DataSetScrolled(int Distance) override {
+    if (fControl) fControl->LinkDataSetScrolled(Distance);
+  }
+  void LayoutChanged() override {
+    if (fControl) fControl->LinkDataSetChanged();
+  }
+  void RecordChanged(TField* Field) override {
+    if (fControl) fControl->LinkRecordChanged(Field);
+  }
+  void EditingChanged() override {
+    if (fControl) fControl->LinkEditingChanged();
+  }
+
+ private:
+  TCustomqzDBTreeListControl* fControl;
+};
+
+// ---------------------------------------------------------------------------
+// TqzDBTreeListColumn
+// ---------------------------------------------------------------------------
+
+TqzDBTreeListColumn::TqzDBTreeListColumn(TComponent* AOwner) : TqzTreeListColumn(AOwner) {}
+
+TqzDBTreeListColumn::~TqzDBTreeListColumn() = default;
+
+void TqzDBTreeListColumn::Assign(const TPersistent* Source) {
+  TqzTreeListColumn::Assign(Source);
+  if (const auto* c = dynamic_cast<const TqzDBTreeListColumn*>(Source)) {
+    fFieldName = c->fFieldName;
+    fSummaryFooterType = c->fSummaryFooterType;
+    fSummaryFooterField = c->fSummaryFooterField;
+    fSummaryFooterFormat = c->fSummaryFooterFormat;
+  }
+}
+
+TCustomqzDBTreeListControl* TqzDBTreeListColumn::DBTreeList() const {
+  return dynamic_cast<TCustomqzDBTreeListControl*>(TreeList());
+}
+
+void TqzDBTreeListColumn::SetFieldName(const String& Value) {
+  if (fFieldName == Value) return;
+  fFieldName = Value;
+  // A loaded record keeps every field's value, so only the shown texts change.
+  Changed(false);
+  if (TCustomqzDBTreeListControl* g = DBTreeList()) g->Invalidate();
+}
+
+TField* TqzDBTreeListColumn::Field() const {
+  TCustomqzDBTreeListControl* g = DBTreeList();
+  TDataSet* ds = g ? g->DataSet() : nullptr;
+  if (!ds || fFieldName.empty()) return nullptr;
+  return ds->FindField(fFieldName);
+}
+
+void TqzDBTreeListColumn::SetSummaryFooterType(TqzSummaryType Value) {
+  if (fSummaryFooterType == Value) return;
+  fSummaryFooterType = Value;
+  if (TreeList()) TreeList()->Invalidate();
+}
+
+void TqzDBTreeListColumn::SetSummaryFooterField(const String& Value) {
+  fSummaryFooterField = Value;
+  if (TreeList()) TreeList()->Invalidate();
+}
+
+void TqzDBTreeListColumn::SetSummaryFooterFormat(const String& Value) {
+  fSummaryFooterFormat = Value;
+  if (TreeList()) TreeList()->Invalidate();
+}
+
+TAlignment TqzDBTreeListColumn::GetDefaultAlignment() const {
+  if (TField* f = Field()) return f->Alignment();
+  return TqzTreeListColumn::GetDefaultAlignment();
+}
+
+void TqzDBTreeListColumn::GetDefaultCaption(String& Text) const {
+  if (TField* f = Field())
+    Text = f->DisplayLabel();
+  else
+    Text = fFieldName;
+}
+
+bool TqzDBTreeListColumn::GetDefaultReadOnly() const {
+  TField* f = Field();
+  return f && !f->CanModify();
+}
+
+void TqzDBTreeListColumn::InitEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value) {
+  TqzTreeListColumn::InitEditValue(Node, Editor, Value);
+}
+
+void TqzDBTreeListColumn::AssignEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value) {
+  TqzTreeListColumn::AssignEditValue(Node, Editor, Value);
+}
+
+// ---------------------------------------------------------------------------
+// TCustomqzDBTreeListControl
+// ---------------------------------------------------------------------------
+
+TCustomqzDBTreeListControl::TCustomqzDBTreeListControl(TComponent* AOwner)
+    : TCustomqzTreeListControl(AOwner), fDataLink(std::make_unique<TDBTreeListDataLink>(this)) {}
+
+TCustomqzDBTreeListControl::~TCustomqzDBTreeListControl() {
+  BeginDestroy();
+  fDataLink->Detach();
+  if (TDataSource* s = fDataLink->DataSource()) s->RemoveFreeNotification(this);
+  fDataLink.reset();
+}
+
+TDataSource* TCustomqzDBTreeListControl::GetDataSource() const { return fDataLink ? fDataLink->DataSource() : nullptr; }
+
+void TCustomqzDBTreeListControl::SetDataSource(TDataSource* Value) {
+  if (Value == GetDataSource()) return;
+  if (TDataSource* old = GetDataSource()) old->RemoveFreeNotification(this);
+  fDataLink->SetDataSource(Value);
+  if (Value) Value->FreeNotification(this);
+  // A source whose dataset is closed sends no activation: the nodes go now.
+  if (!fDataLink->Active()) LinkActiveChanged();
+}
+
+TDataSet* TCustomqzDBTreeListControl::DataSet() const { return fDataLink ? fDataLink->DataSet() : nullptr; }
+
+TDataLink* TCustomqzDBTreeListControl::DataLink() const { return fDataLink.get(); }
+
+void TCustomqzDBTreeListControl::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomqzTreeListControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && fDataLink && AComponent == fDataLink->DataSource()) SetDataSource(nullptr);
+}
+
+void TCustomqzDBTreeListControl::SetKeyField(const String& Value) {
+  if (fKeyField == Value) return;
+  fKeyField = Value;
+  if (fLoadAllRecords && fDataLink->Active()) ReloadData();
+}
+
+TqzDBTreeListColumn* TCustomqzDBTreeListControl::CreateColumnOfClass(TqzDBTreeListColumnClass ColumnClass) {
+  if (!ColumnClass || !ColumnClass->InheritsFrom(TqzDBTreeListColumn::StaticClass()))
+    throw EInvalidqzTreeListOperation("Not a data-aware column class");
+  return static_cast<TqzDBTreeListColumn*>(CreateColumn(ColumnClass));
+}
+
+TqzDBTreeListColumn* TCustomqzDBTreeListControl::GetColumn(int Index) const {
+  return dynamic_cast<TqzDBTreeListColumn*>(TCustomqzTreeListControl::GetColumn(Index));
+}
+
+TqzDBTreeListColumn* TCustomqzDBTreeListControl::ColumnByFieldName(const String& FieldName) const {
+  for (int i = 0; i < GetColumnCount(); ++i)
+    if (TqzDBTreeListColumn* c = GetColumn(i); c && SameText(c->FieldName(), FieldName)) return c;
+  return nullptr;
+}
+
+TField* TCustomqzDBTreeListControl::ColumnField(int Column) const {
+  TqzDBTreeListColumn* c = GetColumn(Column);
+  return c ? c->Field() : nullptr;
+}
+
+void TCustomqzDBTreeListControl::SetLoadAllRecords(bool Value) {
+  if (fLoadAllRecords == Value) return;
+  fLoadAllRecords = Value;
+  ReloadData();
+}
+
+// ---------------------------------------------------------------------------
+// Loading
+// ---------------------------------------------------------------------------
+
+TqzTreeListNode* TCustomqzDBTreeListControl::CreateNode() { return new TqzDBTreeListNode(this); }
+
+String TCustomqzDBTreeListControl::KeyOf(TqzDBTreeListNode* Node) const {
+  if (!fKeyField.empty()) {
+    TDataSet* ds = DataSet();
+    TField* key = ds ? ds->FindField(fKeyField) : nullptr;
+    if (key) {
+      const int i = key->Index();
+      if (i >= 0 && i < static_cast<int>(Node->Texts.size())) return "K" + VarToStr(Node->Values[static_cast<size_t>(i)]);
+    }
+  }
+  return "B" + BookmarkKey(Node->Bookmark);
+}
+
+void TCustomqzDBTreeListControl::ReadRecordInto(TqzDBTreeListNode* Node) {
+  TDataSet* ds = DataSet();
+  const int count = ds->FieldCount();
+  Node->Values.resize(static_cast<size_t>(count));
+  Node->Texts.resize(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    TField* f = ds->Fields()->Fields(i);
+    if (f->IsBlob()) {
+      // Blob bytes stay in the database: the cell shows the field's short text.
+      Node->Values[static_cast<size_t>(i)] = f->IsNull() ? Variant::Null() : Variant(f->DisplayText());
+      Node->Texts[static_cast<size_t>(i)] = f->DisplayText();
+      continue;
+    }
+    Node->Values[static_cast<size_t>(i)] = f->Value();
+    Node->Texts[static_cast<size_t>(i)] = CellTextOf(f);
+  }
+  if (ds->State() == dsBrowse || ds->State() == dsBlockRead) Node->Bookmark = ds->GetBookmark();
+}
+
+void TCustomqzDBTreeListControl::ReloadData() {
+  ForgetEditorCell();
+  if (!fLoadAllRecords) {
+    ++fLoading;
+    BeginUpdate();
+    ClearNodes();
+    fNodeByKey.clear();
+    EndUpdate();
+    --fLoading;
+    UpdateWindow();
+    return;
+  }
+  LoadAll();
+}
+
+int TCustomqzDBTreeListControl::WindowRecordCount() {
+  const int height = GetRowsAreaRect().Height();
+  const int row = std::max(1, DefaultRowHeight());
+  return std::max(1, (height + row - 1) / row);
+}
+
+// Grid mode: one node per record of the link's window, the focus on the
+// dataset's current record. Nothing beyond the window is fetched.
+void TCustomqzDBTreeListControl::UpdateWindow() {
+  if (fLoadAllRecords || IsDestroying()) return;
+  TDataSet* ds = DataSet();
+  ++fLoading;
+  BeginUpdate();
+  try {
+    if (!ds || !ds->Active() || !fDataLink->Active()) {
+      ClearNodes();
+    } else {
+      fDataLink->SetBufferCount(WindowRecordCount());
+      const int count = fDataLink->RecordCount();
+      while (GetCount() > count) delete GetItem(GetCount() - 1);
+      while (GetCount() < count) Add();
+    }
+  } catch (...) {
+    EndUpdate();
+    --fLoading;
+    throw;
+  }
+  EndUpdate();
+  --fLoading;
+  if (GetCount() > 0) {
+    const int active = std::clamp(fDataLink->ActiveRecord(), 0, GetCount() - 1);
+    if (GetTopIndex() != 0) SetTopIndex(0);
+    if (!fLockRecordFollowing && FocusedNode() != GetItem(active)) {
+      ++fMovingDataSet;
+      try {
+        SetFocusedNodeColumn(GetItem(active), FocusedColumn() < 0 ? 0 : FocusedColumn(), false);
+      } catch (...) {
+        --fMovingDataSet;
+        throw;
+      }
+      --fMovingDataSet;
+    }
+  }
+  Invalidate();
+  UpdateScrollBars();
+}
+
+void TCustomqzDBTreeListControl::Resize() {
+  TCustomqzTreeListControl::Resize();
+  if (!fLoadAllRecords && fDataLink && fDataLink->Active() && !fLoading) UpdateWindow();
+}
+
+void TCustomqzDBTreeListControl::KeyDown(Word& Key, TShiftState Shift) {
+  TDataSet* ds = DataSet();
+  if (fLoadAllRecords || !ds || !ds->Active() || State() == stEditing || Shift.Contains(ssShift) ||
+      Shift.Contains(ssAlt)) {
+    TCustomqzTreeListControl::KeyDown(Key, Shift);
+    return;
+  }
+  const int page = std::max(1, GetCount() - 1);
+  switch (Key) {
+    case VK_DOWN: ds->Next(); break;
+    case VK_UP: ds->Prior(); break;
+    case VK_NEXT: ds->MoveBy(page); break;
+    case VK_PRIOR: ds->MoveBy(-page); break;
+    case VK_HOME:
+      if (!Shift.Contains(ssCtrl)) {
+        TCustomqzTreeListControl::KeyDown(Key, Shift);
+        return;
+      }
+      ds->First();
+      break;
+    case VK_END:
+      if (!Shift.Contains(ssCtrl)) {
+        TCustomqzTreeListControl::KeyDown(Key, Shift);
+        return;
+      }
+      ds->Last();
+      break;
+    default: TCustomqzTreeListControl::KeyDown(Key, Shift); return;
+  }
+  Key = 0;
+}
+
+void TCustomqzDBTreeListControl::GetVertScrollInfo(int& Min, int& Max, int& Position, int& Page, UINT& Mask) {
+  TDataSet* ds = DataSet();
+  if (fLoadAllRecords || !ds || !ds->Active()) {
+    TCustomqzTreeListControl::GetVertScrollInfo(Min, Max, Position, Page, Mask);
+    return;
+  }
+  Min = 0;
+  if (ds->IsSequenced()) {
+    // The dataset knows its size and the cursor's place in it.
+    const int count = ds->RecordCount();
+    Page = GetCount();
+    Max = count <= Page ? 0 : count - 1;
+    Position = std::max(0, ds->RecNo() - 1 - fDataLink->ActiveRecord());
+    return;
+  }
+  // A cursor that fetches on demand tells only its ends: top, middle, bottom.
+  Page = 0;
+  Max = ds->IsEmpty() ? 0 : 4;
+  Position = ds->Bof() ? 0 : ds->Eof() ? 4 : 2;
+}
+
+void TCustomqzDBTreeListControl::LoadAll() {
+  TDataSet* ds = DataSet();
+  ++fLoading;
+  BeginUpdate();
+  try {
+    ClearNodes();
+    fNodeByKey.clear();
+    if (ds && ds->Active() && fDataLink->Active()) {
+      const TBookmark keep = ds->IsEmpty() ? TBookmark() : ds->GetBookmark();
+      ds->DisableControls();
+      try {
+        int index = 0;
+        for (ds->First(); !ds->Eof(); ds->Next()) {
+          auto* n = static_cast<TqzDBTreeListNode*>(Add());
+          n->RecordIndex = index++;
+          ReadRecordInto(n);
+          fNodeByKey.emplace(KeyOf(n), n);
+        }
+        if (!keep.empty() && ds->BookmarkValid(keep)) ds->GotoBookmark(keep);
+      } catch (...) {
+        ds->EnableControls();
+        throw;
+      }
+      ds->EnableControls();
+      if (GetSortedColumnCount() > 0) {
+        const int column = GetSortedColumnIndex(0);
+        SortNodes(-1, column, IsSortedDescending(0));
+      }
+    }
+  } catch (...) {
+    EndUpdate();
+    --fLoading;
+    throw;
+  }
+  EndUpdate();
+  --fLoading;
+  FollowRecord();
+}
+
+TqzTreeListNode* TCustomqzDBTreeListControl::NodeOfCurrentRecord() {
+  TDataSet* ds = DataSet();
+  if (!ds || !ds->Active() || ds->IsEmpty()) return nullptr;
+  if (!fLoadAllRecords) {
+    const int active = fDataLink->ActiveRecord();
+    return active >= 0 && active < GetCount() ? GetItem(active) : nullptr;
+  }
+  String key;
+  if (!fKeyField.empty()) {
+    if (TField* f = ds->FindField(fKeyField)) key = "K" + VarToStr(f->Value());
+  }
+  if (key.empty()) {
+    if (ds->State() != dsBrowse) return nullptr;
+    key = "B" + BookmarkKey(ds->GetBookmark());
+  }
+  auto it = fNodeByKey.find(key);
+  return it == fNodeByKey.end() ? nullptr : it->second;
+}
+
+void TCustomqzDBTreeListControl::FollowRecord() {
+  if (fLockRecordFollowing || fMovingDataSet) return;
+  TqzTreeListNode* n = NodeOfCurrentRecord();
+  if (!n || n == FocusedNode()) {
+    Invalidate();
+    return;
+  }
+  ++fMovingDataSet;
+  try {
+    SetFocusedNodeColumn(n, FocusedColumn() < 0 ? 0 : FocusedColumn(), true);
+  } catch (...) {
+    --fMovingDataSet;
+    throw;
+  }
+  --fMovingDataSet;
+}
+
+void TCustomqzDBTreeListControl::MoveToNode(TqzTreeListNode* Node) {
+  TDataSet* ds = DataSet();
+  if (!Node || !ds || !ds->Active()) return;
+  if (!fLoadAllRecords) {
+    const int index = Node->GetIndex();
+    const int active = fDataLink->ActiveRecord();
+    if (index != active) ds->MoveBy(index - active);
+    return;
+  }
+  TqzDBTreeListNode* r = AsRecord(Node);
+  if (!r) return;
+  if (!fKeyField.empty()) {
+    if (TField* key = ds->FindField(fKeyField)) {
+      const int i = key->Index();
+      if (i < static_cast<int>(r->Values.size())) {
+        if (VarToStr(key->Value()) == VarToStr(r->Values[static_cast<size_t>(i)])) return;
+        ds->Locate(fKeyField, r->Values[static_cast<size_t>(i)], {});
+        return;
+      }
+    }
+  }
+  if (r->Bookmark.empty()) return;
+  if (ds->State() == dsBrowse && ds->GetBookmark() == r->Bookmark) return;
+  if (ds->BookmarkValid(r->Bookmark)) ds->GotoBookmark(r->Bookmark);
+}
+
+void TCustomqzDBTreeListControl::DoChangeNode(TqzTreeListNode* OldNode, TqzTreeListNode* Node) {
+  if (!fMovingDataSet && !fLoading && Node) {
+    ++fMovingDataSet;
+    try {
+      MoveToNode(Node);
+    } catch (...) {
+      --fMovingDataSet;
+      throw;
+    }
+    --fMovingDataSet;
+  }
+  TCustomqzTreeListControl::DoChangeNode(OldNode, Node);
+}
+
+// ---------------------------------------------------------------------------
+// Data link events
+// ---------------------------------------------------------------------------
+
+void TCustomqzDBTreeListControl::LinkActiveChanged() {
+  if (IsDestroying()) return;
+  if (!fDataLink->Active()) {
+    ForgetEditorCell();
+    ClearNodes();
+    fNodeByKey.clear();
+    return;
+  }
+  ReloadData();
+}
+
+void TCustomqzDBTreeListControl::LinkDataSetChanged() {
+  if (IsDestroying() || fLoading || !fDataLink->Active()) return;
+  TDataSet* ds = DataSet();
+  if (!fLoadAllRecords) {
+    UpdateWindow();
+    return;
+  }
+  // A record being written is not walked over; its post sends the change again.
+  if (IsEditMode(ds->State())) {
+    Invalidate();
+    return;
+  }
+  // Moves of the cursor send the change too: the same records with the
+  // current one among the nodes only re-read that record.
+  if (ds->RecordCount() == GetAbsoluteCount()) {
+    if (TqzDBTreeListNode* n = AsRecord(NodeOfCurrentRecord())) {
+      ReadRecordInto(n);
+      FollowRecord();
+      Invalidate();
+      return;
+    }
+  }
+  LoadAll();
+}
+
+void TCustomqzDBTreeListControl::LinkDataSetScrolled(int) {
+  if (IsDestroying() || fLoading) return;
+  if (fLoadAllRecords)
+    FollowRecord();
+  else
+    UpdateWindow();
+}
+
+void TCustomqzDBTreeListControl::LinkRecordChanged(TField*) {
+  if (IsDestroying() || fLoading || !fDataLink->Active()) return;
+  TDataSet* ds = DataSet();
+  if (fLoadAllRecords) {
+    if (ds->State() == dsBrowse)
+      if (TqzDBTreeListNode* n = AsRecord(NodeOfCurrentRecord())) {
+        ReadRecordInto(n);
+        InvalidateNode(n, false);
+      }
+  }
+  Invalidate();
+}
+
+// ---------------------------------------------------------------------------
+// Reading nodes
+// ---------------------------------------------------------------------------
+
+void TCustomqzDBTreeListControl::BeginReadNode(TqzTreeListNode* Node) {
+  if (fLoadAllRecords || !fDataLink->Active()) return;
+  if (fReadNodeLevel++ == 0) fSavedActiveRecord = fDataLink->ActiveRecord();
+  if (Node) {
+    const int index = Node->GetIndex();
+    if (index >= 0 && index < fDataLink->RecordCount()) fDataLink->SetActiveRecord(index);
+  }
+}
+
+void TCustomqzDBTreeListControl::EndReadNode(TqzTreeListNode*) {
+  if (fLoadAllRecords || fReadNodeLevel == 0) return;
+  if (--fReadNodeLevel == 0 && fDataLink->Active()) fDataLink->SetActiveRecord(fSavedActiveRecord);
+}
+
+Variant TCustomqzDBTreeListControl::GetNodeVariant(const TqzTreeListNode* Node, int Column) {
+  TField* f = ColumnField(Column);
+  if (!f) return Variant();
+  if (fLoadAllRecords) {
+    const TqzDBTreeListNode* r = AsRecord(Node);
+    const size_t i = static_cast<size_t>(f->Index());
+    return r && i < r->Values.size() ? r->Values[i] : Variant();
+  }
+  auto* n = const_cast<TqzTreeListNode*>(Node);
+  BeginReadNode(n);
+  Variant v;
+  try {
+    v = f->IsBlob() ? Variant(f->DisplayText()) : f->Value();
+  } catch (...) {
+    EndReadNode(n);
+    throw;
+  }
+  EndReadNode(n);
+  return v;
+}
+
+void TCustomqzDBTreeListControl::GetNodeString(const TqzTreeListNode* Node, int Column, String& Text) {
+  Text.clear();
+  TField* f = ColumnField(Column);
+  if (!f) return;
+  if (fLoadAllRecords) {
+    const TqzDBTreeListNode* r = AsRecord(Node);
+    const size_t i = static_cast<size_t>(f->Index());
+    if (r && i < r->Texts.size()) Text = r->Texts[i];
+    return;
+  }
+  auto* n = const_cast<TqzTreeListNode*>(Node);
+  BeginReadNode(n);
+  try {
+    Text = CellTextOf(f);
+  } catch (...) {
+    EndReadNode(n);
+    throw;
+  }
+  EndReadNode(n);
+}
+
+void TCustomqzDBTreeListControl::SetNodeString(TqzTreeListNode* Node, int Column, const String& Text) {
+  if (TqzDBTreeListNode* r = AsRecord(Node); r && fLoadAllRecords)
+    if (TField* f = ColumnField(Column)) {
+      const size_t i = static_cast<size_t>(f->Index());
+      if (i < r->Texts.size()) r->Texts[i] = Text;
+    }
+  InvalidateNode(Node, false);
+}
+
+void TCustomqzDBTreeListControl::SetNodeVariant(TqzTreeListNode* Node, int Column, const Variant& Value) {
+  if (TqzDBTreeListNode* r = AsRecord(Node); r && fLoadAllRecords)
+    if (TField* f = ColumnField(Column)) {
+      const size_t i = static_cast<size_t>(f->Index());
+      if (i < r->Values.size()) r->Values[i] = Value;
+    }
+  InvalidateNode(Node, false);
+}
+
+void TCustomqzDBTreeListControl::GetNodeSortValue(TqzTreeListNode* Node, int Column, Variant& Value) {
+  Value = GetNodeVariant(Node, Column);
+  if (IsCaseInsensitive() && VarIsStr(Value)) Value = Variant(AnsiUpperCase(VarToStr(Value)));
+}
+
+TAlignment TCustomqzDBTreeListControl::GetCellAlignment(const TqzTreeListNode* Node, int Column) {
+  return TCustomqzTreeListControl::GetCellAlignment(Node, Column);
+}
+
+int TCustomqzDBTreeListControl::CompareNodes(const TqzTreeListNode* Node1, const TqzTreeListNode* Node2) {
+  const TqzDBTreeListNode* a = AsRecord(Node1);
+  const TqzDBTreeListNode* b = AsRecord(Node2);
+  if (a && b && a->RecordIndex != b->RecordIndex) return a->RecordIndex < b->RecordIndex ? -1 : 1;
+  return TCustomqzTreeListControl::CompareNodes(Node1, Node2);
+}
+
+int TCustomqzDBTreeListControl::GetIndicatorKind(const TqzTreeListNode* Node, bool Selected) {
+  const bool focused = Node && Node == FocusedNode();
+  if (!focused) return Selected ? 4 : 0;
+  TDataSet* ds = DataSet();
+  if (ds && ds->Active()) {
+    if (ds->State() == dsEdit) return 2;
+    if (ds->State() == dsInsert) return 3;
+  }
+  return Selected && IsMultiSelect() ? 5 : 1;
+}
+
+// ---------------------------------------------------------------------------
+// Sorting
+// ---------------------------------------------------------------------------
+
+void TCustomqzDBTreeListControl::ClearSortedColumns() {
+  std::vector<TqzTreeListColumn*> sorted;
+  for (int i = 0; i < GetSortedColumnCount(); ++i) sorted.push_back(GetSortedColumn(i));
+  TCustomqzTreeListControl::ClearSortedColumns();
+  const bool keep = fSuppressSortRefresh;
+  fSuppressSortRefresh = true;
+  try {
+    for (TqzTreeListColumn* c : sorted) c->SetSorted(csNone);
+  } catch (...) {
+    fSuppressSortRefresh = keep;
+    throw;
+  }
+  fSuppressSortRefresh = keep;
+}
+
+void TCustomqzDBTreeListControl::PrepareColumnSort(TqzTreeListColumn*) {
+  if (IsAutoSort() && !MultiSortClick() && !IsSortingLocked()) ClearSortedColumns();
+}
+
+void TCustomqzDBTreeListControl::ColumnSortChanged(TqzTreeListColumn* Column) {
+  TCustomqzTreeListControl::ColumnSortChanged(Column);
+  RefreshSorting();
+}
+
+void TCustomqzDBTreeListControl::RemoveColumn(TqzTreeListColumn* Column) {
+  bool wasSorted = false;
+  for (int i = 0; i < GetSortedColumnCount(); ++i) wasSorted |= GetSortedColumn(i) == Column;
+  TCustomqzTreeListControl::RemoveColumn(Column);
+  // The rows leave the order of a column that is gone.
+  if (wasSorted && !IsDestroying()) RefreshSorting();
+}
+
+void TCustomqzDBTreeListControl::RefreshSorting() {
+  if (fSuppressSortRefresh || fLoading || IsDestroying() || IsSortingLocked() || !fLoadAllRecords) return;
+  if (GetCount() < 2) return;
+  TqzTreeListNode* focused = FocusedNode();
+  BeginUpdate();
+  try {
+    if (GetSortedColumnCount() > 0)
+      SortNodes(-1, GetSortedColumnIndex(0), IsSortedDescending(0));
+    else
+      SortNodes(-1, -1, false);  // no key: back to the dataset's order
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+  if (focused) MakeNodeVisible(focused);
+}
+
+// ---------------------------------------------------------------------------
+// Summaries
+// ---------------------------------------------------------------------------
+
+Variant TCustomqzDBTreeListControl::GetSummaryValue(TqzDBTreeListColumn* Column) {
+  if (!Column || Column->SummaryFooterType() == cstNone) return Variant::Null();
+  TDataSet* ds = DataSet();
+  if (!ds || !ds->Active()) return Variant::Null();
+  const String name = Column->SummaryFooterField().empty() ? Column->FieldName() : Column->SummaryFooterField();
+  TField* f = ds->FindField(name);
+  const TqzSummaryType kind = Column->SummaryFooterType();
+  long double sum = 0;
+  double minv = 0, maxv = 0;
+  int64_t count = 0;
+  auto take = [&](const Variant& v) {
+    if (VarIsNull(v) || VarIsEmpty(v)) return;
+    ++count;
+    if (kind == cstCount) return;
+    const double d = v.AsDouble();
+    if (count == 1) minv = maxv = d;
+    minv = std::min(minv, d);
+    maxv = std::max(maxv, d);
+    sum += d;
+  };
+  if (fLoadAllRecords) {
+    if (!f && kind == cstCount) return Variant(static_cast<Int64>(GetAbsoluteCount()));
+    if (!f) return Variant::Null();
+    const size_t i = static_cast<size_t>(f->Index());
+    for (int k = 0; k < GetAbsoluteCount(); ++k) {
+      const TqzDBTreeListNode* r = AsRecord(GetAbsoluteNode(k));
+      if (!r || i >= r->Values.size()) continue;
+      if (kind == cstCount && f->IsBlob())
+        ++count;
+      else
+        take(r->Values[i]);
+    }
+  } else {
+    if (IsEditMode(ds->State())) return Variant::Null();
+    const TBookmark keep = ds->IsEmpty() ? TBookmark() : ds->GetBookmark();
+    ds->DisableControls();
+    ++fLoading;
+    try {
+      for (ds->First(); !ds->Eof(); ds->Next()) {
+        if (!f)
+          ++count;
+        else
+          take(f->IsBlob() ? Variant(f->IsNull() ? 0 : 1) : f->Value());
+      }
+      if (!keep.empty() && ds->BookmarkValid(keep)) ds->GotoBookmark(keep);
+    } catch (...) {
+      --fLoading;
+      ds->EnableControls();
+      throw;
+    }
+    --fLoading;
+    ds->EnableControls();
+  }
+  switch (kind) {
+    case cstCount: return Variant(static_cast<Int64>(count));
+    case cstSum: return count ? Variant(static_cast<double>(sum)) : Variant(0.0);
+    case cstAvg: return count ? Variant(static_cast<double>(sum / count)) : Variant::Null();
+    case cstMin: return count ? Variant(minv) : Variant::Null();
+    case cstMax: return count ? Variant(maxv) : Variant::Null();
+    default: return Variant::Null();
+  }
+}
+
+String TCustomqzDBTreeListControl::GetSummaryText(TqzDBTreeListColumn* Column) {
+  const Variant v = GetSummaryValue(Column);
+  if (VarIsNull(v) || VarIsEmpty(v)) return String();
+  const double d = v.AsDouble();
+  if (!Column->SummaryFooterFormat().empty()) return FormatFloat(Column->SummaryFooterFormat(), d);
+  return VarToStr(v);
+}
+
+bool TCustomqzDBTreeListControl::IsExistFooterCell(int Column) {
+  if (TqzDBTreeListColumn* c = GetColumn(Column); c && c->SummaryFooterType() != cstNone) return true;
+  return TCustomqzTreeListControl::IsExistFooterCell(Column);
+}
+
+void TCustomqzDBTreeListControl::GetFooterCellText(const TqzTreeListNode* Node, int Column, int Level,
+                                                   String& Text) {
+  TCustomqzTreeListControl::GetFooterCellText(Node, Column, Level, Text);
+  if (Level == -1)
+    if (TqzDBTreeListColumn* c = GetColumn(Column)) Text = GetSummaryText(c);
+}

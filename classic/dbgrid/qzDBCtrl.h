@@ -1,0 +1,170 @@
+// The data-aware layer of the classic tree list: a control that shows the
+// dataset of its data source, either with every record loaded as a node or
+// as a window of the dataset's records that scrolls by moving the dataset,
+// and the data-aware column that shows one field.
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "classic/treelist/qzTL.h"
+#include "platform/db/DB.h"
+
+class TCustomqzDBTreeListControl;
+
+// A record loaded as a node: the record's values and display texts by field
+// index, its bookmark and its place in the dataset's order.
+class TqzDBTreeListNode : public TqzTreeListNode {
+  DECLARE_CLASS(TqzDBTreeListNode, TqzTreeListNode)
+ public:
+  explicit TqzDBTreeListNode(TCustomqzTreeList* AOwner) : TqzTreeListNode(AOwner) {}
+  std::vector<Variant> Values;
+  std::vector<String> Texts;
+  TBookmark Bookmark;
+  int RecordIndex = -1;  // position in the dataset's order when loaded
+};
+
+// Summary kinds of a column's footer.
+enum TqzSummaryType { cstNone, cstSum, cstMin, cstMax, cstCount, cstAvg };
+
+class TqzDBTreeListColumn : public TqzTreeListColumn {
+  DECLARE_CLASS(TqzDBTreeListColumn, TqzTreeListColumn)
+ public:
+  explicit TqzDBTreeListColumn(TComponent* AOwner);
+  ~TqzDBTreeListColumn() override;
+  void Assign(const TPersistent* Source) override;
+
+  const String& FieldName() const { return fFieldName; }
+  void SetFieldName(const String& Value);
+  // The field of the grid's dataset named FieldName; nullptr while the
+  // dataset is closed or has no such field.
+  TField* Field() const;
+  TCustomqzDBTreeListControl* DBTreeList() const;
+
+  TqzSummaryType SummaryFooterType() const { return fSummaryFooterType; }
+  void SetSummaryFooterType(TqzSummaryType Value);
+  // The field summed; FieldName when empty.
+  const String& SummaryFooterField() const { return fSummaryFooterField; }
+  void SetSummaryFooterField(const String& Value);
+  // A FormatFloat format such as "Anzahl: 0"; empty: the plain number.
+  const String& SummaryFooterFormat() const { return fSummaryFooterFormat; }
+  void SetSummaryFooterFormat(const String& Value);
+
+  TAlignment GetDefaultAlignment() const override;
+  void GetDefaultCaption(String& Text) const override;
+  bool GetDefaultReadOnly() const override;
+  void InitEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value) override;
+  void AssignEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value) override;
+
+ private:
+  String fFieldName;
+  TqzSummaryType fSummaryFooterType = cstNone;
+  String fSummaryFooterField;
+  String fSummaryFooterFormat;
+};
+
+using TqzDBTreeListColumnClass = const TComponentMeta*;
+
+class TCustomqzDBTreeListControl : public TCustomqzTreeListControl {
+  DECLARE_CLASS(TCustomqzDBTreeListControl, TCustomqzTreeListControl)
+ public:
+  explicit TCustomqzDBTreeListControl(TComponent* AOwner);
+  ~TCustomqzDBTreeListControl() override;
+
+  virtual TDataSource* GetDataSource() const;
+  void SetDataSource(TDataSource* Value);
+  TDataSource* DataSource() const { return GetDataSource(); }
+  TDataSet* DataSet() const;
+  TDataLink* DataLink() const;
+  // The field that identifies a record (optional); used to find a record's
+  // node again after a reload.
+  const String& KeyField() const { return fKeyField; }
+  void SetKeyField(const String& Value);
+
+  // A new column of a data-aware column class, owned by the grid and added to it.
+  TqzDBTreeListColumn* CreateColumnOfClass(TqzDBTreeListColumnClass ColumnClass);
+  TqzDBTreeListColumn* GetColumn(int Index) const;
+  TqzDBTreeListColumn* ColumnByFieldName(const String& FieldName) const;
+
+  // Every record a node (true) or a window of the dataset's records.
+  bool LoadAllRecords() const { return fLoadAllRecords; }
+  void SetLoadAllRecords(bool Value);
+  // Loads the nodes afresh from the dataset.
+  void ReloadData();
+  // The node of the record at the dataset's cursor; nullptr when none.
+  TqzTreeListNode* NodeOfCurrentRecord();
+  // Makes the node's record the dataset's current record.
+  void MoveToNode(TqzTreeListNode* Node);
+  // The field shown by a column index.
+  TField* ColumnField(int Column) const;
+  // Reading a node of the window: the outermost call makes the node's record
+  // the link's active record and the matching end restores it.
+  void BeginReadNode(TqzTreeListNode* Node) override;
+  void EndReadNode(TqzTreeListNode* Node) override;
+  int ReadNodeLevel() const { return fReadNodeLevel; }
+
+  // While set, the dataset's moves do not move the focus (the report links
+  // set it while they walk the records).
+  bool RecordFollowingLocked() const { return fLockRecordFollowing; }
+  void SetRecordFollowingLocked(bool Value) { fLockRecordFollowing = Value; }
+
+  // Answers to the tree list's queries.
+  TqzTreeListNode* CreateNode() override;
+  Variant GetNodeVariant(const TqzTreeListNode* Node, int Column) override;
+  void GetNodeString(const TqzTreeListNode* Node, int Column, String& Text) override;
+  void SetNodeString(TqzTreeListNode* Node, int Column, const String& Text) override;
+  void SetNodeVariant(TqzTreeListNode* Node, int Column, const Variant& Value) override;
+  void GetNodeSortValue(TqzTreeListNode* Node, int Column, Variant& Value) override;
+  TAlignment GetCellAlignment(const TqzTreeListNode* Node, int Column) override;
+  void DeleteColumnValues(TqzTreeListNode*, int) override {}
+  int CompareNodes(const TqzTreeListNode* Node1, const TqzTreeListNode* Node2) override;
+  int GetIndicatorKind(const TqzTreeListNode* Node, bool Selected) override;
+  void ClearSortedColumns() override;
+  void PrepareColumnSort(TqzTreeListColumn* Column) override;
+  void ColumnSortChanged(TqzTreeListColumn* Column) override;
+  void RefreshSorting() override;
+  void RemoveColumn(TqzTreeListColumn* Column) override;
+  void DoChangeNode(TqzTreeListNode* OldNode, TqzTreeListNode* Node) override;
+  bool IsExistFooterCell(int Column) override;
+  void GetVertScrollInfo(int& Min, int& Max, int& Position, int& Page, UINT& Mask) override;
+  // Records of the window in grid mode: the rows the client area holds.
+  int WindowRecordCount();
+  void GetFooterCellText(const TqzTreeListNode* Node, int Column, int Level, String& Text) override;
+
+  // Summaries over all records: the footer value of a column (Null when the
+  // column has none or nothing to sum) and its formatted text.
+  Variant GetSummaryValue(TqzDBTreeListColumn* Column);
+  String GetSummaryText(TqzDBTreeListColumn* Column);
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  // Data link events.
+  virtual void LinkActiveChanged();
+  virtual void LinkDataSetChanged();
+  virtual void LinkDataSetScrolled(int Distance);
+  virtual void LinkRecordChanged(TField* Field);
+  virtual void LinkEditingChanged() {}
+  void LoadAll();
+  void UpdateWindow();
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void Resize() override;
+  void ReadRecordInto(TqzDBTreeListNode* Node);
+  void FollowRecord();
+  String KeyOf(TqzDBTreeListNode* Node) const;
+
+ private:
+  class TDBTreeListDataLink;
+  friend class TDBTreeListDataLink;
+  friend class TqzDBTreeListColumn;
+  std::unique_ptr<TDBTreeListDataLink> fDataLink;
+  String fKeyField;
+  bool fLoadAllRecords = true;
+  bool fLockRecordFollowing = false;
+  int fMovingDataSet = 0;
+  int fLoading = 0;
+  int fReadNodeLevel = 0;
+  int fSavedActiveRecord = 0;
+  bool fSuppressSortRefresh = false;
+  std::unordered_map<String, TqzDBTreeListNode*> fNodeByKey;
+};

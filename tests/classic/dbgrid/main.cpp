@@ -1,0 +1,27 @@
+// Test runner of the data-aware grid: the application object first, the
+// start-up of the classic editor and tree list units, then GoogleTest.
+#include <gtest/gtest.h>
+
+#include "classic/editors/qzCntner.h"
+#include "classic/editors/qzEditor.h"
+#include "classic/editors/qzUtils.h"
+#include "classic/treelist/qzTL.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/GuiRuntime.h"
+#include "tests/support/HeadlessGui.h"
+
+int main(int argc, char** argv) {
+  StartHeadlessGui(argc, argv);
+  TUnitList units;
+  units.Add("qzUtils", qzUtilsInitialization, qzUtilsFinalization);
+  units.Add("qzCntner", qzCntnerInitialization, qzCntnerFinalization);
+  units.Add("qzEditor", qzEditorInitialization, qzEditorFinalization);
+  units.Add("qzTL", qzTLInitialization, qzTLFinalization);
+  units.Initialize();
+  testing::InitGoogleTest(&argc, argv);
+  const int result = RUN_ALL_TESTS();
+  units.Finalize();
+  FormsFinalization();
+  DoneGuiRuntime();
+  return result;
+}

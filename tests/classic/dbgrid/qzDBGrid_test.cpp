@@ -1,0 +1,278 @@
+// The data-aware grid over an in-memory dataset and a live Firebird query:
+// columns per field, values shown exactly, focus following the dataset and
+// back, sorting in load-all mode, summaries, option changes and their
+// reloads, freed columns, and reading the nodes of the record window.
+#include <gtest/gtest.h>
+
+#include "classic/dbgrid/qzDBGrid.h"
+#include "memdata/qzmdaset.h"
+#include "platform/gui/Forms.h"
+#include "platform/rtl/SysUtils.h"
+#include "tests/app/AppDbFixture.h"
+#include "tests/support/DataSetFields.h"
+
+namespace {
+
+// A form with a grid on a data source.
+class GridHost {
+ public:
+  GridHost() {
+    form = new TForm(Application);
+    form->SetBounds(100, 100, 600, 400);
+    source = new TDataSource(form);
+    grid = new TqzDBGrid(form);
+    grid->SetName("qzgTest");
+    grid->SetBounds(0, 0, 560, 300);
+    grid->SetParent(form);
+    form->Show();
+  }
+  ~GridHost() { delete form; }
+
+  // One column per field of the dataset, in field order, or per named field.
+  void AddColumns(std::vector<String> Names = {}) {
+    TDataSet* ds = source->DataSet();
+    if (Names.empty())
+      for (int i = 0; i < ds->FieldCount(); ++i) Names.push_back(ds->Fields()->Fields(i)->FieldName());
+    for (const String& n : Names)
+      grid->CreateColumnOfClass(TqzDBTreeListColumn::StaticClass())->SetFieldName(n);
+  }
+  // The texts of a column top to bottom, joined by "|".
+  String ColumnTexts(int Column) {
+    String out;
+    for (int i = 0; i < grid->GetAbsoluteCount(); ++i) {
+      String t;
+      grid->GetNodeString(grid->GetAbsoluteNode(i), Column, t);
+      out += (i ? "|" : "") + t;
+    }
+    return out;
+  }
+
+  TForm* form = nullptr;
+  TDataSource* source = nullptr;
+  TqzDBGrid* grid = nullptr;
+};
+
+class MemGrid : public ::testing::Test, public GridHost {
+ protected:
+  MemGrid() {
+    SetFormatSettings(TFormatSettings::German());
+    ds = new TqzMemData(form);
+    id = AddField<TIntegerField>(ds, form, "Id");
+    name = AddField<TStringField>(ds, form, "Name", 30);
+    amount = AddField<TFloatField>(ds, form, "Amount");
+    ds->Open();
+    Add(3, "Größe", 2.5);
+    Add(1, "", 10);  // a null name
+    Add(2, "Äpfel", -1.25);
+    ds->First();
+    source->SetDataSet(ds);
+    AddColumns({"Id", "Name", "Amount"});  // the record number field stays hidden
+    grid->SetDataSource(source);
+  }
+  void Add(int Id, const String& Name, double Amount) {
+    ds->Append();
+    id->SetAsInteger(Id);
+    if (!Name.empty()) name->SetAsString(Name);
+    amount->SetAsFloat(Amount);
+    ds->Post();
+  }
+
+  TqzMemData* ds = nullptr;
+  TIntegerField* id = nullptr;
+  TStringField* name = nullptr;
+  TFloatField* amount = nullptr;
+};
+
+TEST_F(MemGrid, LoadsEveryRecordAsANodeWithTheFieldsTexts) {
+  ASSERT_EQ(grid->GetAbsoluteCount(), 3);
+  EXPECT_EQ(ColumnTexts(0), "3|1|2");
+  EXPECT_EQ(ColumnTexts(1), "Größe||Äpfel");
+  EXPECT_EQ(ColumnTexts(2), "2,5|10|-1,25");
+  EXPECT_TRUE(VarIsNull(grid->GetNodeVariant(grid->GetAbsoluteNode(1), 1)));
+  String caption;
+  grid->GetHeaderCaption(1, caption);
+  EXPECT_EQ(caption, "Name");
+  EXPECT_EQ(grid->GetColumn(2)->Field(), amount);
+  EXPECT_EQ(grid->GetDataSource(), source);
+}
+
+TEST_F(MemGrid, FocusFollowsTheDataSetAndMovesIt) {
+  EXPECT_EQ(grid->FocusedNode(), grid->GetAbsoluteNode(0));
+  ds->Last();
+  EXPECT_EQ(grid->FocusedNode(), grid->GetAbsoluteNode(2));
+  grid->SetFocusedNodeColumn(grid->GetAbsoluteNode(1), 0, false);
+  EXPECT_EQ(id->AsInteger(), 1) << "focusing a node makes its record current";
+  grid->SetRecordFollowingLocked(true);
+  ds->First();
+  EXPECT_EQ(grid->FocusedNode(), grid->GetAbsoluteNode(1)) << "the lock keeps the focus";
+  grid->SetRecordFollowingLocked(false);
+}
+
+TEST_F(MemGrid, ChangedRecordIsShownAndAppendedRecordReloads) {
+  ds->First();
+  ds->Edit();
+  name->SetAsString("Birne");
+  ds->Post();
+  EXPECT_EQ(ColumnTexts(1), "Birne||Äpfel");
+  Add(4, "Zitrone", 0);
+  EXPECT_EQ(ColumnTexts(0), "3|1|2|4");
+  EXPECT_EQ(grid->FocusedNode(), grid->GetAbsoluteNode(3));
+  ds->Close();
+  EXPECT_EQ(grid->GetAbsoluteCount(), 0);
+}
+
+TEST_F(MemGrid, SortsByAColumnAndBackToTheRecordOrder) {
+  grid->SetOptionsBehavior(grid->GetOptionsBehavior() + TqzDBGridOptionsBehavior{edgoAutoSort});
+  grid->GetColumn(2)->SetSorted(csUp);
+  EXPECT_EQ(ColumnTexts(0), "2|3|1");
+  grid->GetColumn(1)->SetSorted(csDown);
+  EXPECT_EQ(grid->GetColumn(2)->Sorted(), csNone) << "one sorted column at a time";
+  EXPECT_EQ(ColumnTexts(1), "Größe|Äpfel|") << "null sorts first, so last descending";
+  grid->GetColumn(1)->SetSorted(csNone);
+  EXPECT_EQ(ColumnTexts(0), "3|1|2");
+  grid->GetColumn(0)->SetSorted(csUp);
+  ds->Append();
+  id->SetAsInteger(0);
+  ds->Post();
+  EXPECT_EQ(ColumnTexts(0), "0|1|2|3") << "a reload keeps the sort";
+}
+
+TEST_F(MemGrid, SummariesOverAllRecordsWithTheirFormats) {
+  struct Case {
+    int Column;
+    TqzSummaryType Type;
+    const char* Format;
+    const char* Text;
+  } cases[] = {
+      {0, cstCount, "Anzahl: 0", "Anzahl: 3"}, {1, cstCount, "Anzahl: 0", "Anzahl: 2"},
+      {2, cstSum, "0.00", "11,25"},            {2, cstAvg, "0.00", "3,75"},
+      {2, cstMin, "", "-1,25"},                {2, cstMax, "", "10"},
+  };
+  grid->SetShowSummaryFooter(true);
+  for (const Case& c : cases) {
+    TqzDBTreeListColumn* column = grid->GetColumn(c.Column);
+    column->SetSummaryFooterType(c.Type);
+    column->SetSummaryFooterFormat(c.Format);
+    String text;
+    grid->GetFooterCellText(nullptr, c.Column, -1, text);
+    EXPECT_EQ(text, c.Text) << c.Column << " " << c.Type;
+    EXPECT_TRUE(grid->IsExistFooterCell(c.Column));
+    column->SetSummaryFooterType(cstNone);
+  }
+  ds->Close();
+  ds->Open();
+  grid->GetColumn(0)->SetSummaryFooterType(cstCount);
+  grid->GetColumn(0)->SetSummaryFooterFormat("Anzahl: 0");
+  String text;
+  grid->GetFooterCellText(nullptr, 0, -1, text);
+  EXPECT_EQ(text, "Anzahl: 0") << "an empty dataset counts nothing";
+}
+
+TEST_F(MemGrid, OptionChangesApplyAtOnceAndReloadOnlyForLoadingFlags) {
+  TqzTreeListNode* first = grid->GetAbsoluteNode(0);
+  TqzDBGridOptionsDB o = grid->GetOptionsDB();
+  o.Exclude(edgoCanDelete);
+  o.Exclude(edgoCanAppend);
+  grid->SetOptionsDB(o);
+  EXPECT_EQ(grid->ReloadCount(), 0);
+  EXPECT_FALSE(grid->GetOptions().Contains(egoCanDelete));
+  EXPECT_EQ(grid->GetAbsoluteNode(0), first) << "no reload for editing flags";
+  o.Exclude(edgoLoadAllRecords);
+  grid->SetOptionsDB(o);
+  EXPECT_EQ(grid->ReloadCount(), 1);
+  EXPECT_FALSE(grid->LoadAllRecords());
+  o.Include(edgoLoadAllRecords);
+  grid->SetOptionsDB(o);
+  EXPECT_TRUE(grid->LoadAllRecords());
+  EXPECT_EQ(ColumnTexts(0), "3|1|2");
+
+  TqzDBGridOptionsView v = grid->GetOptionsView();
+  v.Include(edgoRowSelect);
+  v.Exclude(edgoIndicator);
+  grid->SetOptionsView(v);
+  EXPECT_TRUE(grid->HasOption(aoRowSelect));
+  EXPECT_FALSE(grid->ShowIndicator());
+  EXPECT_EQ(grid->GetOptionsView(), v);
+  TqzDBGridOptions old = grid->GetOptions();
+  old.Include(egoAutoWidth);
+  grid->SetOptions(old);
+  EXPECT_TRUE(grid->IsAutoWidth());
+  EXPECT_EQ(grid->GetOptions(), old);
+  TqzDBGridOptionsBehavior b = grid->GetOptionsBehavior();
+  b.Include(edgoCollapsedReload);
+  b.Include(edgoMultiSort);
+  grid->SetOptionsBehavior(b);
+  EXPECT_EQ(grid->GetOptionsBehavior(), b);
+}
+
+TEST_F(MemGrid, AFreedColumnLeavesTheGrid) {
+  TqzDBTreeListColumn* name = grid->GetColumn(1);
+  name->SetSorted(csUp);
+  delete name;
+  ASSERT_EQ(grid->GetColumnCount(), 2);
+  EXPECT_EQ(grid->GetColumn(1)->FieldName(), "Amount");
+  EXPECT_EQ(grid->GetSortedColumnCount(), 0);
+  EXPECT_EQ(ColumnTexts(1), "2,5|10|-1,25");
+  grid->Repaint();
+  EXPECT_THROW(grid->CreateColumnOfClass(TqzTreeListColumn::StaticClass()), EInvalidqzTreeListOperation);
+}
+
+TEST_F(MemGrid, BeginReadNodeNestsAndRestoresTheActiveRecord) {
+  TqzDBGridOptionsDB o = grid->GetOptionsDB();
+  o.Exclude(edgoLoadAllRecords);
+  grid->SetOptionsDB(o);
+  ds->First();
+  ASSERT_GE(grid->GetCount(), 3);
+  const int active = grid->DataLink()->ActiveRecord();
+  grid->BeginReadNode(grid->GetItem(2));
+  EXPECT_EQ(id->AsInteger(), 2);
+  grid->BeginReadNode(grid->GetItem(1));
+  EXPECT_EQ(id->AsInteger(), 1);
+  grid->EndReadNode(grid->GetItem(1));
+  EXPECT_EQ(grid->DataLink()->ActiveRecord(), 1) << "an inner end keeps the outer's record";
+  grid->EndReadNode(grid->GetItem(2));
+  EXPECT_EQ(grid->DataLink()->ActiveRecord(), active);
+  EXPECT_EQ(id->AsInteger(), 3);
+  EXPECT_EQ(ColumnTexts(1), "Größe||Äpfel");
+}
+
+// A live query of a real database.
+class FbGrid : public AppDbTest, public GridHost {
+ protected:
+  void SetUp() override {
+    OpenDatabase({"create table T (ID integer not null primary key, AMOUNT numeric(18,4), BIG bigint, "
+                  "D date, NAME varchar(30))",
+                  "insert into T values (1, 1234567890123.4567, 9007199254740993, '2024-02-29', 'Müller')",
+                  "insert into T values (2, -0.0001, -9223372036854775808, null, null)",
+                  "insert into T values (3, null, 0, '1999-12-31', 'Straße')"});
+    q = NewQuery("select * from T order by ID");
+    q->Open();
+    source->SetDataSet(q.get());
+    AddColumns();
+    grid->SetKeyField("ID");
+    grid->SetDataSource(source);
+  }
+  void TearDown() override {
+    grid->SetDataSource(nullptr);
+    q.reset();
+    AppDbTest::TearDown();
+  }
+  std::unique_ptr<TQuery> q;
+};
+
+TEST_F(FbGrid, ShowsExactNumericBigintDateNullAndUmlauts) {
+  ASSERT_EQ(grid->GetAbsoluteCount(), 3);
+  EXPECT_EQ(ColumnTexts(1), "1234567890123,4567|-0,0001|");
+  EXPECT_EQ(ColumnTexts(2), "9007199254740993|-9223372036854775808|0");
+  EXPECT_EQ(ColumnTexts(3), "29.02.2024||31.12.1999");
+  EXPECT_EQ(ColumnTexts(4), "Müller||Straße");
+  grid->SetFocusedNodeColumn(grid->GetAbsoluteNode(2), 0, false);
+  EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 3);
+  grid->GetColumn(1)->SetSummaryFooterType(cstCount);
+  grid->GetColumn(1)->SetSummaryFooterFormat("Anzahl: 0");
+  String text;
+  grid->GetFooterCellText(nullptr, 1, -1, text);
+  EXPECT_EQ(text, "Anzahl: 2");
+}
+
+}  // namespace
