@@ -250,8 +250,15 @@ void TkvLookAndFeel::Follow(TkvLookAndFeel* AMaster) {
   if (TkvLookAndFeel* source = Source()) source->AddChangeListener(this);
 }
 
+bool TkvLookAndFeel::WouldFollowItself(const TkvLookAndFeel* AMaster) const {
+  for (const TkvLookAndFeel* m = AMaster; m; m = m->fMaster)
+    if (m == this) return true;
+  return false;
+}
+
 void TkvLookAndFeel::SetMaster(TkvLookAndFeel* ALookAndFeel) {
-  if (fIsRoot || ALookAndFeel == this) return;
+  // A ring of masters would pass every change round for ever.
+  if (fIsRoot || WouldFollowItself(ALookAndFeel)) return;
   if ((ALookAndFeel ? ALookAndFeel : gRootLookAndFeel) == Source()) return;
   SaveState();
   Follow(ALookAndFeel);
@@ -270,7 +277,8 @@ void TkvLookAndFeel::Assign(const TPersistent* Source) {
   fAssignedValues = source->fAssignedValues;
   // One notification for the values and the master together.
   TkvLookAndFeel* master = source->fMaster;
-  if (!fIsRoot && master != this && (master ? master : gRootLookAndFeel) != this->Source()) Follow(master);
+  if (!fIsRoot && !WouldFollowItself(master) && (master ? master : gRootLookAndFeel) != this->Source())
+    Follow(master);
   NotifyIfStateChanged();
 }
 

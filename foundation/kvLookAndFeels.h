@@ -142,6 +142,7 @@ class TkvLookAndFeel : public TkvInterfacedPersistent, public IkvLookAndFeelList
   // What this one follows: its master, or the root.
   TkvLookAndFeel* Source() const;
   void Follow(TkvLookAndFeel* AMaster);
+  bool WouldFollowItself(const TkvLookAndFeel* AMaster) const;
 
   std::vector<IkvLookAndFeelListener*> fChangeListeners;
   TkvLookAndFeelData fCurrentState;

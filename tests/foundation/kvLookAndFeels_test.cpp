@@ -96,8 +96,9 @@ TEST_F(kvLookAndFeel, ValuesResolveFromTheOwnValueThenTheMasterThenTheRoot) {
   log.Watch(follower);
   log.Watch(grandChild);
 
-  Root()->SetKind(lfStandard);
-  EXPECT_EQ(grandChild.Kind(), lfStandard) << "the root's value down the chain";
+  TkvLookAndFeelController controller(nullptr);
+  controller.SetKind(lfStandard);
+  EXPECT_EQ(grandChild.Kind(), lfStandard) << "the application's controller sets the root, down the chain";
   ASSERT_EQ(log.Entries.size(), 3u);
   EXPECT_EQ(log.Entries[0].Sender, &grandChild) << "each look and feel tells its followers before its owner";
   EXPECT_EQ(log.Entries[2].Sender, &master);
@@ -129,6 +130,16 @@ TEST_F(kvLookAndFeel, ValuesResolveFromTheOwnValueThenTheMasterThenTheRoot) {
   EXPECT_EQ(follower.Kind(), Root()->Kind());
   follower.SetMaster(&follower);
   EXPECT_EQ(follower.Master(), Root());
+  // A ring of masters is refused, so that a change cannot go round for ever.
+  grandChild.SetMaster(&follower);
+  follower.SetMaster(&grandChild);
+  EXPECT_EQ(follower.Master(), Root());
+  TkvLookAndFeel copy(nullptr);
+  copy.SetMaster(&grandChild);
+  follower.Assign(&copy);
+  EXPECT_EQ(follower.Master(), Root()) << "nor through Assign";
+  Root()->SetKind(lfFlat);
+  EXPECT_EQ(grandChild.Kind(), lfFlat);
   Root()->SetMaster(&master);
   EXPECT_EQ(Root()->Master(), nullptr);
   const int before = Root()->ChangeListenerCount();
@@ -337,6 +348,13 @@ TEST_F(kvLookAndFeel, ASystemColourChangeReloadsTheOffice2003ColoursBeforeAnyCon
   // Primary first, each list from the last registered to the first.
   ASSERT_GE(order.size(), 4u);
   EXPECT_EQ(order, (std::vector<int>{12, 11, 2, 1}));
+  // The painter unit's own primary notifier builds the radio glyphs anew in the new colours.
+  SysColors().SetSysColor(COLOR_WINDOW, RGB(250, 240, 200));
+  SendMessage(HWND_BROADCAST, WM_SYSCOLORCHANGE, 0, 0);
+  TBitmap radio(13, 13);
+  TkvCanvas canvas(radio.Canvas());
+  TkvStandardLookAndFeelPainter::Painter()->PaintRadioButton(&canvas, 0, 0, kvbsNormal, false, false, clDefault);
+  EXPECT_EQ(radio.ScanLine(6)[6] & 0xFFFFFF, 0xFAF0C8u) << "an unchecked body in the new window colour";
   SysColors().ResetToClassic();
   SendMessage(HWND_BROADCAST, WM_SYSCOLORCHANGE, 0, 0);
   EXPECT_EQ(Office11SchemeColor(2), TColor(ColorToRGB(clBtnFace)));
