@@ -1669,6 +1669,11 @@ class TqzTreeListColumn : public TComponent {
   int HeaderMaxLineCount() const { return fHeaderMaxLineCount; }
   void SetHeaderMaxLineCount(int Value);
   int IndexOverride() const { return fIndexOverride; }
+  // A column that answers for another column's cells reads and writes them at
+  // that index (-1 ends it); the node is the cell being drawn or measured.
+  void SetIndexOverride(int Value) { fIndexOverride = Value; }
+  TqzTreeListNode* IndexOverrideNode() const { return fIndexOverrideNode; }
+  void SetIndexOverrideNode(TqzTreeListNode* Value) { fIndexOverrideNode = Value; }
 
   const TNotifyEvent& OnChange() const { return fOnChange; }
   void SetOnChange(TNotifyEvent Value) { fOnChange = std::move(Value); }
@@ -1687,6 +1692,13 @@ class TqzTreeListColumn : public TComponent {
                                 String& AText, TColor& AColor, TFont* AFont, TAlignment& AAlignment, bool& ADone);
   virtual void HotTrackNode(TqzTreeListNode*, TCursor&) {}
   virtual bool NeedsHotTrack(const TTreeListHitData&) { return false; }
+  // Whether the header may show its filter button at the point.
+  virtual bool CanShowFilterButton(int X, int Y, int& Part);
+  // Whether a click on the cell opens the editor at once, as over a button;
+  // HostAnswer is what the tree list itself decided.
+  virtual bool IsEditButtonVisible(bool /*HostAnswer*/) { return false; }
+  // A value of its own for exporting the cell; False leaves Value unchanged.
+  virtual bool GetExportValue(Variant& /*Value*/, int /*Options*/) { return false; }
   // The view data of the column's editor class, made on first use (a typed
   // column's editor class is known only once it is constructed).
   virtual TqzEditViewData* GetViewData();
@@ -2000,6 +2012,8 @@ class TCustomqzTreeListControl : public TCustomqzTreeList {
     if (fOnGetLevelColor) fOnGetLevelColor(this, Level, AColor);
   }
   bool CanHotTrackCell(const TTreeListHitData& Hit) override;
+  bool IsHeaderButtonHit(int X, int Y, int& Part, int Column) override;
+  bool IsCellButtonVisible(TPoint P, int VisibleColumn, bool WasFocused) override;
   void DoHotTrackNode(const TqzTreeListHotTrackInfo& Info, TCursor& ACursor) override;
   bool IsBandHeaderWidth() override { return TCustomqzTreeList::IsBandHeaderWidth() || fDefaultLayout; }
   bool CanBandSizing(int VisibleBand) override;

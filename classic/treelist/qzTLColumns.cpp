@@ -387,7 +387,10 @@ void TqzTreeListColumn::SetPasswordChar(Char Value) {
   Changed(false);
 }
 
-bool TqzTreeListColumn::ReadOnly() const { return IsAssigned(cavReadOnly) ? fReadOnly : GetDefaultReadOnly(); }
+bool TqzTreeListColumn::ReadOnly() const {
+  if (fTreeList && fTreeList->IsEditReadOnly()) return true;
+  return IsAssigned(cavReadOnly) ? fReadOnly : GetDefaultReadOnly();
+}
 
 void TqzTreeListColumn::SetReadOnly(bool Value) {
   if (IsAssigned(cavReadOnly) && fReadOnly == Value) return;
@@ -639,6 +642,10 @@ void TqzTreeListColumn::WriteStoredRowIndex(TWriter* Writer) { Writer->WriteInte
 // ---------------------------------------------------------------------------
 // TqzTreeListColumn: view data and custom drawing
 // ---------------------------------------------------------------------------
+
+bool TqzTreeListColumn::CanShowFilterButton(int, int, int&) {
+  return !fDisableFilter && !ComponentState().Contains(csDesigning);
+}
 
 TqzEditViewData* TqzTreeListColumn::GetViewData() {
   TqzInplaceEditClass cls = GetEditorClass();

@@ -800,6 +800,19 @@ bool TCustomqzTreeListControl::CanHotTrackCell(const TTreeListHitData& Hit) {
   return c && c->NeedsHotTrack(Hit);
 }
 
+bool TCustomqzTreeListControl::IsHeaderButtonHit(int X, int Y, int& Part, int Column) {
+  if (!TCustomqzTreeList::IsHeaderButtonHit(X, Y, Part, Column)) return false;
+  TqzTreeListColumn* c = ColumnAt(Column);
+  return !c || c->CanShowFilterButton(X, Y, Part);
+}
+
+bool TCustomqzTreeListControl::IsCellButtonVisible(TPoint P, int VisibleColumn, bool WasFocused) {
+  const bool host = TCustomqzTreeList::IsCellButtonVisible(P, VisibleColumn, WasFocused);
+  if (!host) return false;
+  TqzTreeListColumn* c = GetColumn(GetAbsoluteColumnIndex(VisibleColumn));
+  return c ? c->IsEditButtonVisible(host) : host;
+}
+
 void TCustomqzTreeListControl::DoHotTrackNode(const TqzTreeListHotTrackInfo& Info, TCursor& ACursor) {
   if (Info.Node && Info.Column >= 0)
     if (TqzTreeListColumn* c = ColumnAt(Info.Column)) c->HotTrackNode(Info.Node, ACursor);

@@ -285,6 +285,7 @@ void TqzTreeListColumn::InitEditor(TqzInplaceEdit* Editor) {
   if (auto* text = dynamic_cast<TqzInplaceTextEdit*>(Editor)) {
     text->SetCharCase(fCharCase);
     text->SetMaxLength(MaxLength());
+    text->SetOEMConvert(fOEMConvert);
     text->SetPasswordChar(static_cast<char32_t>(static_cast<unsigned char>(fPasswordChar)));
     if (text->HandleAllocated()) text->ClearUndo();
   }

@@ -5,8 +5,10 @@
 
 #include "classic/editors/qzCntner.h"
 #include "classic/editors/qzEditor.h"
+#include "classic/editors/qzExEdtr.h"
 #include "classic/editors/qzUtils.h"
 #include "classic/treelist/qzTL.h"
+#include "classic/treelist/qzTLClms.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiRuntime.h"
 #include "tests/support/HeadlessGui.h"
@@ -17,7 +19,9 @@ int main(int argc, char** argv) {
   units.Add("qzUtils", qzUtilsInitialization, qzUtilsFinalization);
   units.Add("qzCntner", qzCntnerInitialization, qzCntnerFinalization);
   units.Add("qzEditor", qzEditorInitialization, qzEditorFinalization);
+  units.Add("qzExEdtr", qzExEdtrInitialization, qzExEdtrFinalization);
   units.Add("qzTL", qzTLInitialization, qzTLFinalization);
+  units.Add("qzTLClms", qzTLClmsInitialization, qzTLClmsFinalization);
   units.Initialize();
   testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
