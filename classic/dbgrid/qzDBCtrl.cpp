@@ -131,8 +131,32 @@ void TqzDBTreeListColumn::InitEditValue(TqzTreeListNode* Node, TqzInplaceEdit* E
   TqzTreeListColumn::InitEditValue(Node, Editor, Value);
 }
 
+// The typed text goes into the field of the node's record and is posted. A
+// value the field refuses or a post the database refuses leaves the record
+// in its edit state with what was typed, and the error reaches the caller,
+// so the editor stays open.
 void TqzDBTreeListColumn::AssignEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value) {
-  TqzTreeListColumn::AssignEditValue(Node, Editor, Value);
+  TCustomqzDBTreeListControl* g = DBTreeList();
+  TField* f = Field();
+  TDataSet* ds = g ? g->DataSet() : nullptr;
+  if (!f || !ds || !ds->Active()) {
+    Value = Variant();
+    return;
+  }
+  ++g->fMovingDataSet;
+  try {
+    if (!IsEditMode(ds->State())) {
+      g->MoveToNode(Node);
+      ds->Edit();
+    }
+    f->SetText(Editor->Text());
+  } catch (...) {
+    --g->fMovingDataSet;
+    throw;
+  }
+  --g->fMovingDataSet;
+  ds->Post();
+  Value = f->Value();
 }
 
 // ---------------------------------------------------------------------------
@@ -207,6 +231,19 @@ void TCustomqzDBTreeListControl::SetLoadAllRecords(bool Value) {
 // ---------------------------------------------------------------------------
 
 TqzTreeListNode* TCustomqzDBTreeListControl::CreateNode() { return new TqzDBTreeListNode(this); }
+
+// A value the field or the database refuses leaves the editor open over its
+// cell with the typed text; the error goes on to be shown.
+void TCustomqzDBTreeListControl::AssignEditValue(TqzTreeListNode* Node, int VisibleColumn, TqzInplaceEdit* Editor,
+                                                 Variant& Value) {
+  try {
+    TCustomqzTreeListControl::AssignEditValue(Node, VisibleColumn, Editor, Value);
+  } catch (...) {
+    if (Editor) Editor->SetClosing(false);
+    if (!IsDestroying()) SetState(stEditing);
+    throw;
+  }
+}
 
 String TCustomqzDBTreeListControl::KeyOf(TqzDBTreeListNode* Node) const {
   if (!fKeyField.empty()) {
@@ -306,7 +343,36 @@ void TCustomqzDBTreeListControl::Resize() {
   if (!fLoadAllRecords && fDataLink && fDataLink->Active() && !fLoading) UpdateWindow();
 }
 
+bool TCustomqzDBTreeListControl::HandleRecordKey(Word& Key, TShiftState Shift) {
+  TDataSet* ds = DataSet();
+  if (!ds || !ds->Active() || State() == stEditing) return false;
+  if (Key == VK_DELETE && Shift.Contains(ssCtrl) && CanDeleteRecord()) {
+    if (!ds->IsEmpty()) {
+      if (TqzTreeListNode* n = FocusedNode()) {
+        ++fMovingDataSet;
+        try {
+          MoveToNode(n);
+        } catch (...) {
+          --fMovingDataSet;
+          throw;
+        }
+        --fMovingDataSet;
+      }
+      ds->Delete();
+    }
+    Key = 0;
+    return true;
+  }
+  if (Key == VK_INSERT && Shift.Empty() && CanInsertRecord()) {
+    ds->Insert();
+    Key = 0;
+    return true;
+  }
+  return false;
+}
+
 void TCustomqzDBTreeListControl::KeyDown(Word& Key, TShiftState Shift) {
+  if (HandleRecordKey(Key, Shift)) return;
   TDataSet* ds = DataSet();
   if (fLoadAllRecords || !ds || !ds->Active() || State() == stEditing || Shift.Contains(ssShift) ||
       Shift.Contains(ssAlt)) {
@@ -314,6 +380,7 @@ void TCustomqzDBTreeListControl::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   const int page = std::max(1, GetCount() - 1);
+  if (HandleRecordKey(Key, Shift)) return;
   switch (Key) {
     case VK_DOWN: ds->Next(); break;
     case VK_UP: ds->Prior(); break;

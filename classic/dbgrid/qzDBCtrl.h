@@ -103,6 +103,9 @@ class TCustomqzDBTreeListControl : public TCustomqzTreeListControl {
   void BeginReadNode(TqzTreeListNode* Node) override;
   void EndReadNode(TqzTreeListNode* Node) override;
   int ReadNodeLevel() const { return fReadNodeLevel; }
+  // Ctrl+Del deletes the focused record, Ins inserts one, as the grid allows;
+  // true when the key was taken (and cleared).
+  bool HandleRecordKey(Word& Key, TShiftState Shift);
 
   // While set, the dataset's moves do not move the focus (the report links
   // set it while they walk the records).
@@ -111,6 +114,7 @@ class TCustomqzDBTreeListControl : public TCustomqzTreeListControl {
 
   // Answers to the tree list's queries.
   TqzTreeListNode* CreateNode() override;
+  void AssignEditValue(TqzTreeListNode* Node, int VisibleColumn, TqzInplaceEdit* Editor, Variant& Value) override;
   Variant GetNodeVariant(const TqzTreeListNode* Node, int Column) override;
   void GetNodeString(const TqzTreeListNode* Node, int Column, String& Text) override;
   void SetNodeString(TqzTreeListNode* Node, int Column, const String& Text) override;
@@ -148,6 +152,8 @@ class TCustomqzDBTreeListControl : public TCustomqzTreeListControl {
   void LoadAll();
   void UpdateWindow();
   void KeyDown(Word& Key, TShiftState Shift) override;
+  virtual bool CanDeleteRecord() { return true; }
+  virtual bool CanInsertRecord() { return true; }
   void Resize() override;
   void ReadRecordInto(TqzDBTreeListNode* Node);
   void FollowRecord();

@@ -68,6 +68,10 @@ class TqzDBGrid : public TCustomqzDBTreeListControl {
 
   void GetFilterCloseHint(String& Text) override { Text = "Clear Filter"; }
 
+ protected:
+  bool CanDeleteRecord() override { return fOptionsDB.Contains(edgoCanDelete); }
+  bool CanInsertRecord() override { return fOptionsDB.Contains(edgoCanInsert); }
+
  private:
   TqzDBGridOptionsDB fOptionsDB{edgoCanAppend, edgoCanDelete, edgoCanInsert, edgoCanNavigation,
                                 edgoConfirmDelete, edgoLoadAllRecords, edgoUseBookmarks};

@@ -246,6 +246,7 @@ class FbGrid : public AppDbTest, public GridHost {
                   "insert into T values (2, -0.0001, -9223372036854775808, null, null)",
                   "insert into T values (3, null, 0, '1999-12-31', 'Straße')"});
     q = NewQuery("select * from T order by ID");
+    q->SetRequestLive(true);
     q->Open();
     source->SetDataSet(q.get());
     AddColumns();
@@ -273,6 +274,65 @@ TEST_F(FbGrid, ShowsExactNumericBigintDateNullAndUmlauts) {
   String text;
   grid->GetFooterCellText(nullptr, 1, -1, text);
   EXPECT_EQ(text, "Anzahl: 2");
+}
+
+TEST_F(FbGrid, ATypedValueIsPostedIntoTheDatabase) {
+  grid->SetOptionsView(grid->GetOptionsView() - TqzDBGridOptionsView{edgoRowSelect});
+  grid->SetOptionsBehavior(grid->GetOptionsBehavior() + TqzDBGridOptionsBehavior{edgoEditing});
+  grid->SetFocus();
+  grid->SetFocusedNodeColumn(grid->GetAbsoluteNode(0), 4, false);
+  grid->ShowEditor();
+  ASSERT_EQ(grid->State(), stEditing);
+  TqzInplaceEdit* editor = grid->InplaceEditor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->Text(), "Müller");
+  editor->SetEditText("Größer");
+  editor->SetModified(true);
+  grid->CloseEditor();
+  EXPECT_EQ(q->State(), dsBrowse);
+  EXPECT_EQ(Rows("select NAME from T where ID = 1"), std::vector<String>{"Größer"});
+  EXPECT_EQ(ColumnTexts(4), "Größer||Straße");
+
+  // A value the field refuses keeps the editor and the typed text.
+  grid->SetFocusedNodeColumn(grid->GetAbsoluteNode(1), 2, false);
+  grid->ShowEditor();
+  editor = grid->InplaceEditor();
+  editor->SetEditText("zwölf");
+  editor->SetModified(true);
+  EXPECT_ANY_THROW(grid->CloseEditor());
+  EXPECT_EQ(grid->State(), stEditing);
+  EXPECT_EQ(editor->Text(), "zwölf");
+  q->Cancel();
+  editor->SetModified(false);
+  grid->CloseEditor();
+  EXPECT_EQ(Rows("select BIG from T where ID = 2"), std::vector<String>{"-9223372036854775808"});
+
+  // A post the database refuses (a key taken) keeps the record being edited.
+  grid->SetFocusedNodeColumn(grid->GetAbsoluteNode(0), 0, false);
+  grid->ShowEditor();
+  editor = grid->InplaceEditor();
+  editor->SetEditText("3");
+  editor->SetModified(true);
+  EXPECT_THROW(grid->CloseEditor(), EDatabaseError);
+  EXPECT_EQ(grid->State(), stEditing);
+  EXPECT_EQ(q->State(), dsEdit);
+  EXPECT_EQ(q->FieldByName("ID")->AsString(), "3");
+  EXPECT_EQ(editor->Text(), "3");
+  q->Cancel();
+  EXPECT_EQ(Rows("select ID from T"), (std::vector<String>{"1", "2", "3"}));
+}
+
+TEST_F(FbGrid, CtrlDelDeletesTheFocusedRecordOnlyWhenAllowed) {
+  grid->SetFocusedNodeColumn(grid->GetAbsoluteNode(1), 0, false);
+  grid->SetOptionsDB(grid->GetOptionsDB() - TqzDBGridOptionsDB{edgoCanDelete});
+  Word key = VK_DELETE;
+  EXPECT_FALSE(grid->HandleRecordKey(key, TShiftState{ssCtrl}));
+  EXPECT_EQ(Rows("select ID from T").size(), 3u);
+  grid->SetOptionsDB(grid->GetOptionsDB() + TqzDBGridOptionsDB{edgoCanDelete});
+  EXPECT_TRUE(grid->HandleRecordKey(key, TShiftState{ssCtrl}));
+  EXPECT_EQ(key, 0);
+  EXPECT_EQ(Rows("select ID from T"), (std::vector<String>{"1", "3"}));
+  EXPECT_EQ(ColumnTexts(0), "1|3");
 }
 
 }  // namespace
