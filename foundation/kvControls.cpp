@@ -782,7 +782,8 @@ TCursor TkvDragControlObject::GetDragCursor(bool Accepted, int X, int Y) {
 // Scroll parts
 // ---------------------------------------------------------------------------
 
-TkvControlScrollBar::TkvControlScrollBar(TkvControl* AOwner) : TkvScrollBar(AOwner), fControl(AOwner) {
+TkvControlScrollBar::TkvControlScrollBar(TkvControl* AOwner) : TkvScrollBar(AOwner) {
+  LookAndFeel()->SetMaster(AOwner->LookAndFeel());
   SetVisible(false);
   SetColor(clBtnFace);
   TControlStyle style = ControlStyle();
@@ -791,8 +792,6 @@ TkvControlScrollBar::TkvControlScrollBar(TkvControl* AOwner) : TkvScrollBar(AOwn
   SetControlStyle(style);
   SetTabStop(false);
 }
-
-TkvLookAndFeelPainterClass TkvControlScrollBar::Painter() { return fControl->GetPainter(); }
 
 TkvSizeGrip::TkvSizeGrip(TComponent* AOwner) : TCustomControl(AOwner) {
   SetColor(clBtnFace);
@@ -821,6 +820,8 @@ TkvControl::TkvControl(TComponent* AOwner) : TCustomControl(AOwner) {
   }
   fKvCanvas = std::make_unique<TkvCanvas>(Canvas());
   fDefaultCursor = Cursor();
+  fLookAndFeel = std::make_unique<TkvLookAndFeel>(this);
+  fLookAndFeel->SetOnChanged(TkvLookAndFeelChangedEvent(this, &TkvControl::LookAndFeelChanged));
   CreateScrollParts();
   SetTabStop(MayFocus());
 }
@@ -835,6 +836,11 @@ TkvControl::~TkvControl() {
   fScreenKvCanvas.reset();
   fScreenCanvas.reset();
   fKvCanvas.reset();
+  fLookAndFeel.reset();
+}
+
+void TkvControl::LookAndFeelChanged(TkvLookAndFeel* Sender, TkvLookAndFeelValues AChangedValues) {
+  OnLookAndFeelChange(Sender, AChangedValues);
 }
 
 void TkvControl::CreateScrollParts() {
@@ -928,7 +934,7 @@ void TkvControl::SetMouseCaptureObject(TObject* Value) {
   if (!Value && fDragAndDropState == ddsStarting) Perform(WM_CANCELMODE);
 }
 
-TkvLookAndFeelPainterClass TkvControl::GetPainter() { return TkvStandardLookAndFeelPainter::Painter(); }
+TkvLookAndFeelPainterClass TkvControl::GetPainter() { return GetLookAndFeel()->Painter(); }
 
 Integer TkvControl::GetBorderSize() { return fBorderStyle == kvcbsNone ? 0 : GetPainter()->BorderWidth(); }
 

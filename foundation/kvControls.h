@@ -11,6 +11,7 @@
 #include "foundation/kvClasses.h"
 #include "foundation/kvGraphics.h"
 #include "foundation/kvLookAndFeelPainters.h"
+#include "foundation/kvLookAndFeels.h"
 #include "foundation/kvScrollBar.h"
 #include "platform/gui/Menus.h"
 #include "platform/rtl/Classes.h"
@@ -406,13 +407,6 @@ class TkvControlScrollBar : public TkvScrollBar {
  public:
   explicit TkvControlScrollBar(TkvControl* AOwner);
   TkvScrollBarData Data;
-
- protected:
-  // The owning control's look.
-  TkvLookAndFeelPainterClass Painter() override;
-
- private:
-  TkvControl* fControl;
 };
 
 class TkvSizeGrip : public TCustomControl {
@@ -438,6 +432,8 @@ class TkvControl : public TCustomControl {
   void SetBounds(const TRect& Value) { fBounds = Value; }
   using TCustomControl::SetBounds;
   TkvCanvas* KvCanvas() const { return fKvCanvas.get(); }
+  TkvLookAndFeel* LookAndFeel() const { return fLookAndFeel.get(); }
+  void SetLookAndFeel(const TkvLookAndFeel* Value) { fLookAndFeel->Assign(Value); }
   TCursor DefaultCursor() const { return fDefaultCursor; }
   void SetDefaultCursor(TCursor Value) { fDefaultCursor = Value; }
   TkvDragAndDropObject* DragAndDropObject();
@@ -492,6 +488,7 @@ class TkvControl : public TCustomControl {
   virtual void GetBounds(TRect& R);
   virtual void GetClientBounds(TRect& R);
   virtual Integer GetBorderSize();
+  virtual TkvLookAndFeel* GetLookAndFeel() { return fLookAndFeel.get(); }
   virtual TkvLookAndFeelPainterClass GetPainter();
   virtual bool IsFocused() { return Focused(); }
   virtual bool IsDesigning() { return ComponentState().Contains(csDesigning); }
@@ -502,6 +499,9 @@ class TkvControl : public TCustomControl {
  protected:
   virtual bool PopupAt(TComponent* APopupMenu, Integer X, Integer Y);
   virtual void OnParentBackgroundChange() {}
+  virtual void OnLookAndFeelChange(TkvLookAndFeel* Sender, TkvLookAndFeelValues AChangedValues) {
+    (void)Sender, (void)AChangedValues;
+  }
   virtual void AfterMouseDown(TMouseButton Button, Integer X, Integer Y);
   virtual bool CanAutoDragAt(Integer X, Integer Y) { (void)X, (void)Y; return true; }
   virtual void BeforeMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
@@ -579,11 +579,13 @@ class TkvControl : public TCustomControl {
   void ScrollBarScroll(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos);
   void ScrollUsingMouse();
   void UpdateSystemScrollBarSizes();
+  void LookAndFeelChanged(TkvLookAndFeel* Sender, TkvLookAndFeelValues AChangedValues);
   bool OfferShortCut(TMessage& Message);
 
   TkvControlBorderStyle fBorderStyle = kvcbsDefault;
   TRect fBounds;
   std::unique_ptr<TkvCanvas> fKvCanvas;
+  std::unique_ptr<TkvLookAndFeel> fLookAndFeel;
   std::unique_ptr<TCanvas> fScreenCanvas;
   std::unique_ptr<TkvCanvas> fScreenKvCanvas;
   TCursor fDefaultCursor = crDefault;

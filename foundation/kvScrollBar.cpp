@@ -4,6 +4,7 @@
 
 #include "foundation/kvControls.h"
 #include "foundation/qzThemeManager.h"
+#include "foundation/qzUxTheme.h"
 #include "platform/gui/SysServices.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -17,6 +18,8 @@ constexpr Cardinal kRepeatInterval = 60;
 // How far a thumb drag may stray before the thumb snaps back.
 constexpr Integer kTrackToleranceAlong = 34;
 constexpr Integer kTrackToleranceAcross = 136;
+// The theme parts of the thumb's gripper.
+constexpr int kGripperHorizontalPart = 8, kGripperVerticalPart = 9;
 
 bool IsRepeatArea(TkvScrollBarArea AArea) {
   return AArea == sbaLineUp || AArea == sbaLineDown || AArea == sbaPageUp || AArea == sbaPageDown;
@@ -39,6 +42,8 @@ TSize GetSystemScrollBarSize() { return TSize(GetSystemMetrics(SM_CXVSCROLL), Ge
 TkvScrollBar::TkvScrollBar(TComponent* AOwner) : TCustomControl(AOwner) {
   fBitmap = std::make_unique<TBitmap>();
   fKvCanvas = std::make_unique<TkvCanvas>(fBitmap->Canvas());
+  fLookAndFeel = std::make_unique<TkvLookAndFeel>(this);
+  fLookAndFeel->SetOnChanged(TkvLookAndFeelChangedEvent(this, &TkvScrollBar::LookAndFeelChanged));
   TControlStyle style = ControlStyle();
   style.Include(csCaptureMouse);
   style.Include(csFramed);
@@ -58,11 +63,18 @@ TkvScrollBar::TkvScrollBar(TComponent* AOwner) : TCustomControl(AOwner) {
 TkvScrollBar::~TkvScrollBar() {
   fTimer.reset();
   fThemeNotificator.reset();
+  fLookAndFeel.reset();
   fKvCanvas.reset();
   fBitmap.reset();
 }
 
-TkvLookAndFeelPainterClass TkvScrollBar::Painter() { return TkvStandardLookAndFeelPainter::Painter(); }
+TkvLookAndFeelPainterClass TkvScrollBar::Painter() { return fLookAndFeel->ChoosePainter(totScrollBar); }
+
+void TkvScrollBar::LookAndFeelChanged(TkvLookAndFeel*, TkvLookAndFeelValues) {
+  CalcMinThumbLength();
+  CalcLayout();
+  Invalidate();
+}
 
 void TkvScrollBar::SetKind(TScrollBarKind Value) {
   if (fKind == Value) return;
@@ -112,8 +124,18 @@ void TkvScrollBar::Scroll(TScrollCode AScrollCode, Integer& AScrollPos) {
 }
 
 void TkvScrollBar::CalcMinThumbLength() {
-  // The native look measures its gripper: it comes with the theme-aware painter.
   fMinThumbLength = 8;
+  if (Painter() != TkvWinXPLookAndFeelPainter::Painter()) return;
+  HTHEME theme = GetOpenTheme(totScrollBar);
+  if (!theme) return;
+  // The native look keeps room for the gripper on the thumb.
+  const int part = Horizontal() ? kGripperHorizontalPart : kGripperVerticalPart;
+  TSize minimum, actual;
+  if (!SUCCEEDED(qzUxTheme::GetThemePartSize(theme, nullptr, part, 1, nullptr, TS_MIN, minimum))) return;
+  Integer length = Horizontal() ? minimum.cx : minimum.cy;
+  if (SUCCEEDED(qzUxTheme::GetThemePartSize(theme, nullptr, part, 1, nullptr, TS_TRUE, actual)))
+    length = std::max(length, (Horizontal() ? actual.cx : actual.cy) + 4);
+  fMinThumbLength = length <= 7 ? 8 : length;
 }
 
 Integer TkvScrollBar::FirstArrowEnd() const { return Horizontal() ? fFirstArrowRect.Right : fFirstArrowRect.Bottom; }

@@ -9,6 +9,7 @@
 
 #include "foundation/kvGraphics.h"
 #include "foundation/kvLookAndFeelPainters.h"
+#include "foundation/kvLookAndFeels.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/StdCtrls.h"
 
@@ -35,6 +36,8 @@ class TkvScrollBar : public TCustomControl {
   void SetPosition(Integer Value) { SetScrollParams(fMin, fMax, Value, fPageSize, true); }
   Integer SmallChange() const { return fSmallChange; }
   void SetSmallChange(Integer Value) { fSmallChange = Value; }
+  TkvLookAndFeel* LookAndFeel() const { return fLookAndFeel.get(); }
+  void SetLookAndFeel(const TkvLookAndFeel* Value) { fLookAndFeel->Assign(Value); }
   // A thumb drag follows the mouse however far it strays from the bar.
   bool UnlimitedTracking() const { return fUnlimitedTracking; }
   void SetUnlimitedTracking(bool Value) { fUnlimitedTracking = Value; }
@@ -67,6 +70,7 @@ class TkvScrollBar : public TCustomControl {
  protected:
   virtual void Change();
   virtual void Scroll(TScrollCode AScrollCode, Integer& AScrollPos);
+  // The look's painter for the scroll-bar theme class.
   virtual TkvLookAndFeelPainterClass Painter();
   void DoScroll(TScrollCode ACode);
   void Paint() override;
@@ -86,11 +90,13 @@ class TkvScrollBar : public TCustomControl {
   void CalcPageRects();
   void TimerHandler(TObject* Sender);
   void ThemeChanged(TObject* Sender);
+  void LookAndFeelChanged(TkvLookAndFeel* Sender, TkvLookAndFeelValues AChangedValues);
 
   TNotifyEvent fOnChange;
   TScrollEvent fOnScroll;
   std::unique_ptr<TBitmap> fBitmap;
   std::unique_ptr<TkvCanvas> fKvCanvas;
+  std::unique_ptr<TkvLookAndFeel> fLookAndFeel;
   std::unique_ptr<TkvTimer> fTimer;
   std::unique_ptr<TqzThemeChangedNotificator> fThemeNotificator;
   TScrollBarKind fKind = sbHorizontal;

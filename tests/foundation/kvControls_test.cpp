@@ -628,6 +628,7 @@ class kvControlTest : public testing::Test {
     form_ = new TForm(nullptr);
     form_->SetBounds(100, 100, 400, 300);
     control_ = new TContentControl(form_);
+    control_->LookAndFeel()->SetKind(lfStandard);  // a border of 2
     control_->SetParent(form_);
     control_->SetBounds(10, 10, 204, 104);  // 200 x 100 inside the border
     form_->Show();
@@ -747,6 +748,19 @@ TEST_F(kvControlTest, TheBorderIsThePaintersAndTheClientIsClipped) {
   TRect client;
   control_->GetClientBounds(client);
   EXPECT_EQ(client, TRect(0, 0, 204, 104));
+}
+
+TEST_F(kvControlTest, TheScrollBarsFollowTheControlsLook) {
+  EXPECT_EQ(control_->GetPainter(), TkvStandardLookAndFeelPainter::Painter());
+  EXPECT_EQ(control_->HScrollBar()->LookAndFeel()->Master(), control_->LookAndFeel());
+  EXPECT_EQ(control_->VScrollBar()->LookAndFeel()->Kind(), lfStandard);
+  control_->LookAndFeel()->SetKind(lfFlat);
+  EXPECT_EQ(control_->GetPainter(), TkvFlatLookAndFeelPainter::Painter());
+  EXPECT_EQ(control_->HScrollBar()->LookAndFeel()->Kind(), lfFlat);
+  EXPECT_EQ(control_->VScrollBar()->LookAndFeel()->Painter(), TkvFlatLookAndFeelPainter::Painter());
+  TRect client;
+  control_->GetClientBounds(client);
+  EXPECT_EQ(client.Left, TkvFlatLookAndFeelPainter::Painter()->BorderWidth());
 }
 
 TEST_F(kvControlTest, TheWheelScrollsByTheSystemsLinesAndTheDialogCodeFollowsTheKeys) {

@@ -8,6 +8,11 @@
 #include <vector>
 
 #include "foundation/kvControls.h"
+#include "foundation/kvLookAndFeels.h"
+#include "foundation/qzOffice11.h"
+#include "foundation/qzThemeManager.h"
+#include "foundation/qzUxTheme.h"
+#include "platform/gui/UxTheme.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/SysServices.h"
 #include "platform/gui/WinUser.h"
@@ -369,6 +374,54 @@ TEST_F(kvScrollBarMouseTest, PartsArePaintedInTheirStates) {
   EXPECT_EQ(track.Part, sbaPageUp);
   for (const auto& p : bar_->Recorder.Parts) EXPECT_EQ(p.State, kvbsDisabled);
   EXPECT_EQ(bar_->Recorder.Parts.size(), 3u) << "track and the two arrows";
+}
+
+// The native look keeps room on the thumb for the theme's gripper.
+class kvScrollBarNativeTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    AcquireSchemeColors();
+    qzThemeManagerFinalization();
+    SetThemeService(&themes_);
+    TOSVersionInfo v;
+    v.dwMajorVersion = 5;
+    v.dwMinorVersion = 1;
+    BindUxTheme(v);
+    qzThemeManagerInitialization();
+    ReloadSchemeColors();
+  }
+  void TearDown() override {
+    qzThemeManagerFinalization();
+    SetThemeService(nullptr);
+    qzUxThemeInitialization();
+    qzThemeManagerInitialization();
+    ReloadSchemeColors();
+    ReleaseSchemeColors();
+  }
+  TRecordingThemeService themes_;
+};
+
+TEST_F(kvScrollBarNativeTest, TheMinimumThumbLengthComesFromTheGripper) {
+  const struct {
+    TSize Part;
+    Integer Expected;
+  } cases[] = {{{13, 13}, 17}, {{5, 5}, 9}, {{3, 3}, 8}, {{30, 30}, 34}};
+  for (const auto& c : cases) {
+    themes_.SetPartSize(c.Part);
+    TkvScrollBar bar(nullptr);
+    EXPECT_EQ(bar.MinThumbLength(), 8) << "the ultra-flat look: the fixed minimum";
+    bar.LookAndFeel()->SetNativeStyle(true);
+    ASSERT_EQ(bar.LookAndFeel()->ChoosePainter(totScrollBar), TkvWinXPLookAndFeelPainter::Painter());
+    EXPECT_EQ(bar.MinThumbLength(), c.Expected) << c.Part.cx;
+    bar.SetWidth(232);
+    bar.SetScrollParams(0, 10000, 0, 1);
+    EXPECT_EQ(bar.ThumbRect().Width(), c.Expected) << c.Part.cx;
+  }
+  themes_.RefuseClass("ScrollBar");
+  CloseThemeOfClass(totScrollBar);
+  TkvScrollBar bar(nullptr);
+  bar.LookAndFeel()->SetNativeStyle(true);
+  EXPECT_EQ(bar.MinThumbLength(), 8) << "without the scroll-bar theme";
 }
 
 }  // namespace
