@@ -1099,18 +1099,20 @@ void TCustomqzTreeList::ScrollByAnchor() {
     }
   } cleanup{this};
   const int half = kAnchorSize / 2;
-  TMsg msg;
-  while (GetCapture() == Handle()) {
-    if (!GetMessage(msg, nullptr, 0, 0)) {
+  bool done = false;
+  // One message of the mode; everything that is not the mode's goes on as usual.
+  auto handle = [&](TMsg& msg) {
+    if (msg.message == WM_QUIT) {
       PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
+      done = true;
+      return;
     }
     if (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP) {
-      if (msg.wParam == VK_ESCAPE) break;
-      continue;
+      if (msg.wParam == VK_ESCAPE) done = true;
+      return;
     }
     if (msg.message == WM_TIMER && msg.hwnd == Handle() && msg.wParam == kAnchorScrollTimer) {
-      if (direction == 0 || ++ticks < 13 - speed) continue;
+      if (direction == 0 || ++ticks < 13 - speed) return;
       ticks = 0;
       switch (direction) {
         case 1: Perform(WM_HSCROLL, SB_LINELEFT, 0); break;
@@ -1118,19 +1120,19 @@ void TCustomqzTreeList::ScrollByAnchor() {
         case 3: Perform(WM_HSCROLL, SB_LINERIGHT, 0); break;
         default: Perform(WM_VSCROLL, SB_LINEDOWN, 0); break;
       }
-      continue;
+      return;
     }
     if (msg.message == WM_MOUSEMOVE) {
       TPoint p;
       GetCursorPos(p);
-      if (p == last) continue;
+      if (p == last) return;
       last = p;
       const int dx = p.X - anchor.X, dy = p.Y - anchor.Y;
       const bool inX = !horz || std::abs(dx) <= half, inY = !vert || std::abs(dy) <= half;
       if (inX && inY) {
         direction = 0;
         speed = 0;
-        continue;
+        return;
       }
       left = true;
       int distance;
@@ -1146,15 +1148,39 @@ void TCustomqzTreeList::ScrollByAnchor() {
                        : direction == 2 ? kUpScrollCursor
                        : direction == 3 ? kRightScrollCursor
                                         : kDownScrollCursor);
-      continue;
+      return;
     }
     if (msg.message == WM_MBUTTONUP) {
-      if (left) break;
-      continue;
+      if (left) done = true;
+      return;
     }
-    if (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST) break;
+    if (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST) {
+      done = true;
+      return;
+    }
     TranslateMessage(msg);
     DispatchMessage(msg);
+  };
+  std::function<void(TMsg&)> previous = MessageProcessor();
+  SetMessageProcessor([&](TMsg& m) {
+    if (!done) return handle(m);
+    if (previous) return previous(m);
+    TranslateMessage(m);
+    DispatchMessage(m);
+  });
+  struct Restore {
+    std::function<void(TMsg&)> processor;
+    ~Restore() { SetMessageProcessor(processor); }
+  } restore{previous};
+  while (!done && GetCapture() == Handle()) {
+    ProcessQtEvents();
+    if (done) break;
+    TMsg msg;
+    if (!PeekMessage(msg, nullptr, 0, 0, PM_REMOVE)) {
+      WaitMessage();
+      continue;
+    }
+    handle(msg);
   }
   (void)window;
 }
