@@ -818,6 +818,10 @@ TkvControl::TkvControl(TComponent* AOwner) : TCustomControl(AOwner) {
     style.Include(csDisplayDragImage);
     SetControlStyle(style);
   }
+  TControlStyle style = ControlStyle();
+  style.Include(csParentBackground);
+  SetControlStyle(style);
+  fParentBackground = true;
   fKvCanvas = std::make_unique<TkvCanvas>(Canvas());
   fDefaultCursor = Cursor();
   fLookAndFeel = std::make_unique<TkvLookAndFeel>(this);
@@ -1738,6 +1742,12 @@ void TkvControl::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case WM_SETFOCUS:
     case WM_KILLFOCUS: FocusChanged(); break;
+    case WM_PAINT:
+      if (ControlStyle().Contains(csParentBackground) != fParentBackground) {
+        fParentBackground = !fParentBackground;
+        OnParentBackgroundChange();
+      }
+      break;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN: {

@@ -616,6 +616,8 @@ class TkvControl : public TCustomControl {
   bool fInitialHScrollBarVisible = false, fInitialVScrollBarVisible = false;
   bool fCreatingWindow = false;
   bool fPlatformDragRefused = false;
+  // The parent-background style as the last paint found it.
+  bool fParentBackground = true;
   bool fDestroying = false;
   TNotifyEvent fOnFocusChanged;
   TkvMouseEnterLeaveEvent fOnMouseEnter;

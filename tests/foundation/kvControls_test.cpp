@@ -599,6 +599,7 @@ class TContentControl : public TkvControl {
   bool ExactFit = false;
   std::vector<std::pair<TScrollBarKind, TScrollCode>> Scrolls;
   std::function<void()> OnScrolled;
+  int ParentBackgroundChanges = 0;
   using TkvControl::GetClientBounds;
   using TkvControl::ScrollContentBy;
 
@@ -614,6 +615,7 @@ class TContentControl : public TkvControl {
     SetScrollBarParams(sbVertical, 0, Content.cy - 1, 1, pageY, 0, true, AllowHide);
   }
   bool MayHideScrollBar(TScrollBarKind) override { return MayHide; }
+  void OnParentBackgroundChange() override { ++ParentBackgroundChanges; }
   void Scroll(TScrollBarKind AKind, TScrollCode ACode, Integer& APos) override {
     Scrolls.emplace_back(AKind, ACode);
     (void)APos;
@@ -1045,6 +1047,77 @@ TEST_F(kvControlTest, APlatformDragGoesFromOneBaseControlToAnotherWithTheCopyCur
   Application->ProcessMessages();
   EXPECT_EQ(log, (std::vector<String>{"drop from source 32,30", "end on target"}));
   EXPECT_FALSE(control_->Dragging());
+}
+
+
+// A component with the library's popup-menu interface.
+class TOwnPopup : public TComponent, public IkvPopupMenu {
+ public:
+  using TComponent::TComponent;
+  std::vector<TPoint> Shown;
+  bool TakesShortCut = false;
+  int ShortCutsOffered = 0;
+  bool IsShortCut(TMessage&) override {
+    ++ShortCutsOffered;
+    return TakesShortCut;
+  }
+  void Popup(Integer X, Integer Y) override { Shown.emplace_back(X, Y); }
+};
+
+TEST_F(kvControlTest, TheContextPopupTakesTheLibrarysPopupComponents) {
+  TComponent plain(nullptr);
+  control_->SetPopupMenu(&plain);
+  EXPECT_EQ(control_->PopupMenu(), nullptr) << "neither a popup menu nor the library's popup";
+  auto* popup = new TOwnPopup(nullptr);
+  control_->SetPopupMenu(popup);
+  ASSERT_EQ(control_->PopupMenu(), popup);
+
+  const TPoint inside = control_->ClientToScreen(TPoint(30, 40));
+  EXPECT_EQ(control_->Perform(WM_CONTEXTMENU, 0, PointToLParam(inside)), 1);
+  control_->Perform(WM_CONTEXTMENU, 0, MAKELPARAM(-1, -1));
+  EXPECT_EQ(popup->Shown, (std::vector<TPoint>{inside, control_->ClientToScreen(TPoint(0, 0))}))
+      << "a keyboard request pops up at the client origin";
+  control_->Perform(WM_CONTEXTMENU, 0, PointToLParam(control_->ClientToScreen(TPoint(-5, 40))));
+  EXPECT_EQ(popup->Shown.size(), 2u) << "outside the client area the platform decides";
+  control_->SetOnContextPopup(TContextPopupEvent::Function([](TObject*, TPoint, bool& handled) { handled = true; },
+                                                           popup));
+  control_->Perform(WM_CONTEXTMENU, 0, PointToLParam(inside));
+  EXPECT_EQ(popup->Shown.size(), 2u) << "a handled event pops nothing up";
+
+  popup->TakesShortCut = true;
+  EXPECT_EQ(control_->Perform(CN_KEYDOWN, 'K'), 1);
+  EXPECT_EQ(popup->ShortCutsOffered, 1);
+  delete popup;
+  EXPECT_EQ(control_->PopupMenu(), nullptr) << "a freed popup is let go";
+}
+
+TEST_F(kvControlTest, NewSystemScrollBarSizesResizeTheBars) {
+  Show({500, 500});
+  TSystemMetricsService metrics;
+  metrics.SetMetric(SM_CXVSCROLL, 20);
+  metrics.SetMetric(SM_CYHSCROLL, 18);
+  SetSystemMetricsService(&metrics);
+  SendMessage(kvSettingsController()->WindowHandle(), WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS);
+  SetSystemMetricsService(nullptr);
+  EXPECT_EQ(control_->VScrollBar()->Width(), 20);
+  EXPECT_EQ(control_->HScrollBar()->Height(), 18);
+  TRect client;
+  control_->GetClientBounds(client);
+  EXPECT_EQ(client, TRect(2, 2, 182, 84));
+  EXPECT_EQ(control_->SizeGrip()->BoundsRect(), TRect(182, 84, 202, 102));
+}
+
+
+TEST_F(kvControlTest, APaintFindsTheParentBackgroundStyleChanged) {
+  EXPECT_TRUE(control_->ControlStyle().Contains(csParentBackground));
+  control_->Repaint();
+  EXPECT_EQ(control_->ParentBackgroundChanges, 0);
+  TControlStyle style = control_->ControlStyle();
+  style.Exclude(csParentBackground);
+  control_->SetControlStyle(style);
+  control_->Repaint();
+  control_->Repaint();
+  EXPECT_EQ(control_->ParentBackgroundChanges, 1);
 }
 
 }  // namespace
