@@ -19,6 +19,8 @@ IMPLEMENT_CLASS(TqzInplaceTreeListHyperLinkEdit)
 IMPLEMENT_CLASS(TqzInplaceTreeListTimeEdit)
 IMPLEMENT_CLASS(TqzInplaceTreeListCurrencyEdit)
 IMPLEMENT_CLASS(TqzInplaceTreeListMRUEdit)
+IMPLEMENT_CLASS(TqzInplaceTreeListGraphicEdit)
+IMPLEMENT_CLASS(TqzInplaceTreeListBlobEdit)
 
 IMPLEMENT_CLASS(TqzTreeListMemoColumn)
 IMPLEMENT_CLASS(TqzTreeListDropDownColumn)
@@ -34,6 +36,8 @@ IMPLEMENT_CLASS(TqzTreeListHyperLinkColumn)
 IMPLEMENT_CLASS(TqzTreeListTimeColumn)
 IMPLEMENT_CLASS(TqzTreeListCurrencyColumn)
 IMPLEMENT_CLASS(TqzTreeListMRUColumn)
+IMPLEMENT_CLASS(TqzTreeListGraphicColumn)
+IMPLEMENT_CLASS(TqzTreeListBlobColumn)
 IMPLEMENT_CLASS(TqzTreeListWrapperColumn)
 
 // ---------------------------------------------------------------------------
@@ -91,6 +95,8 @@ void qzTLClmsInitialization() {
                      static_cast<TClass>(TqzTreeListHyperLinkColumn::StaticClass()),
                      static_cast<TClass>(TqzTreeListTimeColumn::StaticClass()),
                      static_cast<TClass>(TqzTreeListCurrencyColumn::StaticClass()),
+                     static_cast<TClass>(TqzTreeListGraphicColumn::StaticClass()),
+                     static_cast<TClass>(TqzTreeListBlobColumn::StaticClass()),
                      static_cast<TClass>(TqzTreeListMRUColumn::StaticClass()),
                      static_cast<TClass>(TqzTreeListWrapperColumn::StaticClass())})
     RegisterClass(cls);
@@ -1152,6 +1158,338 @@ void TqzTreeListMRUColumn::RestoreDefaults() {
   TqzTreeListPickColumn::RestoreDefaults();
   fMaxItemCount = 7;
   fShowEllipsis = true;
+}
+
+// ---------------------------------------------------------------------------
+// Graphic column
+// ---------------------------------------------------------------------------
+
+TqzTreeListGraphicColumn::TqzTreeListGraphicColumn(TComponent* AOwner)
+    : TqzTreeListColumn(AOwner),
+      fPopupToolBar(std::make_unique<TqzPopupToolBarWindow>(nullptr)),
+      fPicture(std::make_unique<TPicture>()) {
+  SetHeaderMaxLineCount(0);
+}
+
+TqzTreeListGraphicColumn::~TqzTreeListGraphicColumn() = default;
+
+void TqzTreeListGraphicColumn::SetCenter(bool Value) {
+  if (fCenter == Value) return;
+  fCenter = Value;
+  Changed(false);
+}
+
+void TqzTreeListGraphicColumn::SetCustomGraphic(bool Value) {
+  if (fCustomGraphic == Value) return;
+  fCustomGraphic = Value;
+  Changed(false);
+}
+
+void TqzTreeListGraphicColumn::SetGraphicTransparency(TqzGraphicEditTransparency Value) {
+  if (fGraphicTransparency == Value) return;
+  fGraphicTransparency = Value;
+  Changed(false);
+}
+
+void TqzTreeListGraphicColumn::SetPopupToolbarPosStored(bool Value) {
+  fPopupToolbarPosStored = Value;
+  if (!Value) fStoredPos = TPoint(-10000, -10000);
+}
+
+void TqzTreeListGraphicColumn::SetQuickDraw(bool Value) {
+  if (fQuickDraw == Value) return;
+  fQuickDraw = Value;
+  Changed(false);
+}
+
+void TqzTreeListGraphicColumn::SetShadowSelection(bool Value) {
+  if (fShadowSelection == Value) return;
+  fShadowSelection = Value;
+  Changed(false);
+}
+
+void TqzTreeListGraphicColumn::SetStretch(bool Value) {
+  if (fStretch == Value) return;
+  fStretch = Value;
+  Changed(false);
+}
+
+TGraphicClass TqzTreeListGraphicColumn::GetGraphicClass(TqzTreeListNode* Node) {
+  TGraphicClass cls = nullptr;
+  if (fOnGetGraphicClass) fOnGetGraphicClass(this, Node, cls);
+  return cls;
+}
+
+// A damaged or oversized picture raises from its decoder; the column's
+// picture is emptied first, so no earlier cell's picture is shown for it.
+void TqzTreeListGraphicColumn::LoadNodePicture(TqzTreeListNode* Node) {
+  fPicture->Assign(nullptr);
+  if (fCustomGraphic && ComponentState().Contains(csDesigning)) return;
+  if (!TreeList() || !Node) return;
+  LoadPictureFromVariant(fPicture.get(), GetGraphicClass(Node), TreeList()->GetNodeVariant(Node, GetIndex()));
+}
+
+void TqzTreeListGraphicColumn::PrepareViewData(TqzEditViewData* ViewData, const TqzTreeListCellViewData& Cell) {
+  TqzTreeListColumn::PrepareViewData(ViewData, Cell);
+  auto* vd = dynamic_cast<TqzGraphicEditViewData*>(ViewData);
+  if (!vd) return;
+  LoadNodePicture(Cell.Node);
+  if (fGraphicTransparency != gtDefault && !IsPictureEmpty(fPicture.get()))
+    fPicture->Graphic()->SetTransparent(fGraphicTransparency == gtTransparent);
+  vd->Picture = fPicture.get();
+  vd->Value = Variant(String());
+  vd->BackColor = static_cast<COLORREF>(ColorToRGB(Cell.CellColor));
+  vd->Brush = Cell.CellBrush ? Cell.CellBrush : Cell.Brush;
+  vd->Center = fCenter;
+  vd->ShowShadow = Cell.Selected && fShadowSelection;
+  vd->QuickDraw = fQuickDraw;
+  vd->ShadowColor = static_cast<COLORREF>(ColorToRGB(Cell.SelectionColor));
+  vd->Stretch = fStretch;
+  vd->TransparentBitmap = nullptr;
+  vd->TextOffsets = TRect(0, 0, 0, 0);
+}
+
+int TqzTreeListGraphicColumn::GetCellTextWidth(TCanvas*, const TqzTreeListNode* Node) {
+  if (fStretch) return 0;
+  LoadNodePicture(const_cast<TqzTreeListNode*>(Node));
+  return IsPictureEmpty(fPicture.get()) ? 0 : fPicture->Width();
+}
+
+void TqzTreeListGraphicColumn::EditorAssignPicture(TObject*, TPicture*& Picture) {
+  if (!fOnAssignPicture) return;
+  // The handler may change the picture; another picture it names is not taken.
+  TPicture* picture = Picture;
+  fOnAssignPicture(this, picture);
+}
+
+void TqzTreeListGraphicColumn::EditorCustomClick(TObject*) {
+  if (fOnCustomClick) fOnCustomClick(this);
+}
+
+void TqzTreeListGraphicColumn::EditorGetGraphicClass(TObject*, TGraphicClass& GraphicClass) {
+  GraphicClass = GetGraphicClass(TreeList() ? TreeList()->FocusedNode() : nullptr);
+}
+
+void TqzTreeListGraphicColumn::InitEditor(TqzInplaceEdit* Editor) {
+  TqzTreeListColumn::InitEditor(Editor);
+  auto* g = dynamic_cast<TqzInplaceGraphicEdit*>(Editor);
+  if (!g) return;
+  g->SetCenter(fCenter);
+  g->SetClipboardFormat(fClipboardFormat);
+  g->SetCustomFilter(fCustomFilter);
+  g->SetCustomGraphic(fCustomGraphic);
+  g->SetDblClickActivate(fDblClickActivate);
+  g->SetGraphicTransparency(fGraphicTransparency);
+  g->SetPopupToolBarWindow(fPopupToolBar.get());
+  g->SetPopupToolbarStoredPos(fStoredPos);
+  g->SetPopupToolbarPosStored(fPopupToolbarPosStored);
+  g->SetQuickDraw(fQuickDraw);
+  g->SetStretch(fStretch);
+  g->SetOnAssignPicture(TqzAssignPictureEvent(this, &TqzTreeListGraphicColumn::EditorAssignPicture));
+  g->SetOnCustomClick(TNotifyEvent(this, &TqzTreeListGraphicColumn::EditorCustomClick));
+  g->SetOnGetGraphicClass(TqzGetGraphicClassEvent(this, &TqzTreeListGraphicColumn::EditorGetGraphicClass));
+}
+
+void TqzTreeListGraphicColumn::InitEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value) {
+  auto* g = dynamic_cast<TqzInplaceGraphicEdit*>(Editor);
+  if (!g || !TreeList()) return TqzTreeListColumn::InitEditValue(Node, Editor, Value);
+  g->SetTextOffsets(TRect(0, 0, 0, 0));
+  g->SetEditText(String());
+  Value = TreeList()->GetNodeVariant(Node, GetIndex());
+  LoadPictureFromVariant(g->Picture(), GetGraphicClass(Node), Value);
+}
+
+void TqzTreeListGraphicColumn::AssignEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value) {
+  if (!TreeList()) return;
+  if (auto* g = dynamic_cast<TqzInplaceGraphicEdit*>(Editor)) {
+    TPicture* picture = g->Picture();
+    EditorAssignPicture(g, picture);
+    String bytes;
+    SavePictureToString(g->Picture(), bytes);
+    TreeList()->SetNodeVariant(Node, GetIndex(), Variant(bytes));
+  }
+  Value = TreeList()->GetNodeVariant(Node, GetIndex());
+}
+
+void TqzTreeListGraphicColumn::Assign(const TPersistent* Source) {
+  const auto* src = dynamic_cast<const TqzTreeListGraphicColumn*>(Source);
+  if (!src) return TqzTreeListColumn::Assign(Source);
+  TUpdateBracket bracket(TreeList());
+  TqzTreeListColumn::Assign(Source);
+  SetCenter(src->fCenter);
+  fCustomFilter = src->fCustomFilter;
+  SetCustomGraphic(src->fCustomGraphic);
+  fDblClickActivate = src->fDblClickActivate;
+  SetGraphicTransparency(src->fGraphicTransparency);
+  SetPopupToolBar(src->fPopupToolBar.get());
+  SetPopupToolbarPosStored(src->fPopupToolbarPosStored);
+  SetQuickDraw(src->fQuickDraw);
+  SetShadowSelection(src->fShadowSelection);
+  SetStretch(src->fStretch);
+}
+
+void TqzTreeListGraphicColumn::RestoreDefaults() {
+  TqzTreeListColumn::RestoreDefaults();
+  SetHeaderMaxLineCount(0);
+  fCenter = true;
+  fCustomGraphic = false;
+  fDblClickActivate = true;
+  fGraphicTransparency = gtDefault;
+  fPopupToolbarPosStored = true;
+  fQuickDraw = false;
+  fShadowSelection = true;
+  fStretch = true;
+}
+
+// ---------------------------------------------------------------------------
+// Blob column
+// ---------------------------------------------------------------------------
+
+TqzTreeListBlobColumn::TqzTreeListBlobColumn(TComponent* AOwner) : TqzTreeListDropDownColumn(AOwner) {
+  SetMinWidth(20);
+}
+
+void TqzTreeListBlobColumn::SetBlobEditKind(TqzBlobEditKind Value) {
+  if (fBlobEditKind == Value) return;
+  fBlobEditKind = Value;
+  Changed(false);
+}
+
+void TqzTreeListBlobColumn::SetBlobPaintStyle(TqzBlobPaintStyle Value) {
+  if (fBlobPaintStyle == Value) return;
+  fBlobPaintStyle = Value;
+  Changed(false);
+}
+
+void TqzTreeListBlobColumn::DoAssignPicture(TObject*, TPicture*& Picture) {
+  if (fOnAssignPicture) fOnAssignPicture(this, Picture);
+}
+
+void TqzTreeListBlobColumn::GetEditorGraphicClass(TObject*, TGraphicClass& GraphicClass) {
+  GraphicClass = GetGraphicClass(TreeList() ? TreeList()->FocusedNode() : nullptr);
+}
+
+void TqzTreeListBlobColumn::PopupResized(TObject* Sender) {
+  if (auto* editor = dynamic_cast<TqzInplaceTreeListBlobEdit*>(Sender)) {
+    fPopupWidth = editor->PopupWidth();
+    fPopupHeight = editor->PopupHeight();
+  }
+}
+
+TGraphicClass TqzTreeListBlobColumn::GetGraphicClass(TqzTreeListNode* Node) {
+  TGraphicClass cls = fGraphicClass;
+  if (fOnGetGraphicClass) fOnGetGraphicClass(this, Node, cls);
+  return cls;
+}
+
+void TqzTreeListBlobColumn::InitEditor(TqzInplaceEdit* Editor) {
+  TqzTreeListDropDownColumn::InitEditor(Editor);
+  auto* blob = dynamic_cast<TqzInplaceBlobEdit*>(Editor);
+  if (!blob) return;
+  blob->SetAlwaysSaveText(fAlwaysSaveText);
+  blob->SetBlobEditKind(fBlobEditKind);
+  blob->SetBlobPaintStyle(fBlobPaintStyle);
+  blob->AssignText(NodeString(TreeList(), TreeList() ? TreeList()->FocusedNode() : nullptr, GetIndex()));
+  blob->SetMemoCharCase(fMemoCharCase);
+  blob->SetMemoHideScrollBars(fMemoHideScrollBars);
+  blob->SetMemoMaxLength(fMemoMaxLength);
+  blob->SetMemoOEMConvert(fMemoOEMConvert);
+  blob->SetMemoScrollBars(fMemoScrollBars);
+  blob->SetMemoSelectionBar(fMemoSelectionBar);
+  blob->SetMemoWantReturns(fMemoWantReturns);
+  blob->SetMemoWantTabs(fMemoWantTabs);
+  blob->SetMemoWordWrap(fMemoWordWrap);
+  blob->SetPictureAutoSize(fPictureAutoSize);
+  blob->SetPictureClipboardFormat(fPictureClipboardFormat);
+  blob->SetPictureFilter(fPictureFilter);
+  blob->SetPictureGraphicClass(fGraphicClass);
+  blob->SetPictureTransparency(fPictureTransparency);
+  blob->SetPopupHeight(fPopupHeight);
+  blob->SetPopupWidth(fPopupWidth);
+  blob->SetShowExPopupItems(fShowExPopupItems);
+  blob->SetShowPicturePopup(fShowPicturePopup);
+  blob->SetSizeablePopup(fSizeablePopup);
+  blob->SetOnAssignPicture(TqzAssignPictureEvent(this, &TqzTreeListBlobColumn::DoAssignPicture));
+  blob->SetOnGetGraphicClass(TqzGetGraphicClassEvent(this, &TqzTreeListBlobColumn::GetEditorGraphicClass));
+  blob->PopupResizedHook = TNotifyEvent(this, &TqzTreeListBlobColumn::PopupResized);
+}
+
+void TqzTreeListBlobColumn::InitEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value) {
+  TqzTreeListDropDownColumn::InitEditValue(Node, Editor, Value);
+  const String text = NodeString(TreeList(), Node, GetIndex());
+  Value = Variant(text);
+  if (auto* blob = dynamic_cast<TqzInplaceBlobEdit*>(Editor)) blob->SetBlobData(text);
+}
+
+void TqzTreeListBlobColumn::AssignEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value) {
+  if (!TreeList()) return;
+  if (auto* blob = dynamic_cast<TqzInplaceBlobEdit*>(Editor)) TreeList()->SetNodeString(Node, GetIndex(), blob->BlobData());
+  Value = TreeList()->GetNodeVariant(Node, GetIndex());
+}
+
+void TqzTreeListBlobColumn::PrepareViewData(TqzEditViewData* ViewData, const TqzTreeListCellViewData& Cell) {
+  TqzTreeListDropDownColumn::PrepareViewData(ViewData, Cell);
+  auto* vd = dynamic_cast<TqzBlobEditViewData*>(ViewData);
+  if (!vd) return;
+  vd->BlobEditKind = fBlobEditKind;
+  vd->BlobPaintStyle = fBlobPaintStyle;
+  vd->Images = qzBlobImages();
+  const Variant value = TreeList() && Cell.Node ? TreeList()->GetNodeVariant(Cell.Node, GetIndex()) : Variant::Null();
+  vd->Value = value;
+  vd->IsEmpty = VarIsNull(value) || (VarIsStr(value) && VarToStr(value).empty());
+}
+
+void TqzTreeListBlobColumn::Assign(const TPersistent* Source) {
+  const auto* src = dynamic_cast<const TqzTreeListBlobColumn*>(Source);
+  if (!src) return TqzTreeListDropDownColumn::Assign(Source);
+  TUpdateBracket bracket(TreeList());
+  TqzTreeListDropDownColumn::Assign(Source);
+  fAlwaysSaveText = src->fAlwaysSaveText;
+  SetBlobEditKind(src->fBlobEditKind);
+  SetBlobPaintStyle(src->fBlobPaintStyle);
+  fMaxDisplayLength = src->fMaxDisplayLength;
+  fMemoMaxLength = src->fMemoMaxLength;
+  fMemoCharCase = src->fMemoCharCase;
+  fMemoHideScrollBars = src->fMemoHideScrollBars;
+  fMemoOEMConvert = src->fMemoOEMConvert;
+  fMemoScrollBars = src->fMemoScrollBars;
+  fMemoSelectionBar = src->fMemoSelectionBar;
+  fMemoWantReturns = src->fMemoWantReturns;
+  fMemoWantTabs = src->fMemoWantTabs;
+  fMemoWordWrap = src->fMemoWordWrap;
+  fPictureAutoSize = src->fPictureAutoSize;
+  fPictureFilter = src->fPictureFilter;
+  fPictureTransparency = src->fPictureTransparency;
+  fPopupHeight = src->fPopupHeight;
+  fPopupWidth = src->fPopupWidth;
+  fShowExPopupItems = src->fShowExPopupItems;
+  fShowPicturePopup = src->fShowPicturePopup;
+  fSizeablePopup = src->fSizeablePopup;
+}
+
+void TqzTreeListBlobColumn::RestoreDefaults() {
+  TqzTreeListDropDownColumn::RestoreDefaults();
+  SetMinWidth(20);
+  fAlwaysSaveText = false;
+  fBlobEditKind = bekMemo;
+  fBlobPaintStyle = bpsIcon;
+  fMaxDisplayLength = 255;
+  fMemoCharCase = ecNormal;
+  fMemoHideScrollBars = true;
+  fMemoMaxLength = 0;
+  fMemoOEMConvert = false;
+  fMemoScrollBars = ssBoth;
+  fMemoSelectionBar = false;
+  fMemoWantReturns = true;
+  fMemoWantTabs = true;
+  fMemoWordWrap = true;
+  fPictureAutoSize = true;
+  fPictureTransparency = gtDefault;
+  fPopupHeight = 140;
+  fPopupWidth = 200;
+  fShowExPopupItems = false;
+  fShowPicturePopup = false;
+  fSizeablePopup = true;
 }
 
 // ---------------------------------------------------------------------------

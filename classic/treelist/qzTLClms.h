@@ -36,6 +36,8 @@ QZ_TL_EDITOR_CLASS(TqzInplaceTreeListHyperLinkEdit, TqzInplaceHyperLinkEdit)
 QZ_TL_EDITOR_CLASS(TqzInplaceTreeListTimeEdit, TqzInplaceTimeEdit)
 QZ_TL_EDITOR_CLASS(TqzInplaceTreeListCurrencyEdit, TqzInplaceCurrencyEdit)
 QZ_TL_EDITOR_CLASS(TqzInplaceTreeListMRUEdit, TqzInplaceMRUEdit)
+QZ_TL_EDITOR_CLASS(TqzInplaceTreeListGraphicEdit, TqzInplaceGraphicEdit)
+QZ_TL_EDITOR_CLASS(TqzInplaceTreeListBlobEdit, TqzInplaceBlobEdit)
 
 #undef QZ_TL_EDITOR_CLASS
 
@@ -613,6 +615,185 @@ class TqzTreeListMRUColumn : public TqzTreeListPickColumn {
   TNotifyEvent fOnButtonClick;
   int fMaxItemCount = 7;
   bool fShowEllipsis = true;
+};
+
+// ---------------------------------------------------------------------------
+// Graphic column
+// ---------------------------------------------------------------------------
+
+using TqzGraphicEditAssignPictureEvent = TEvent<void(TObject* Sender, TPicture*& Picture)>;
+using TqzGraphicEditGetGraphicClassEvent =
+    TEvent<void(TObject* Sender, TqzTreeListNode* Node, TGraphicClass& GraphicClass)>;
+
+// Each node keeps its picture as a string of bytes at the column's index; the
+// bytes are outside input and are read only through the checked decoders of
+// the picture classes, which raise on damaged or oversized pictures.
+class TqzTreeListGraphicColumn : public TqzTreeListColumn {
+  DECLARE_CLASS(TqzTreeListGraphicColumn, TqzTreeListColumn)
+ public:
+  explicit TqzTreeListGraphicColumn(TComponent* AOwner);
+  ~TqzTreeListGraphicColumn() override;
+  void Assign(const TPersistent* Source) override;
+  void RestoreDefaults() override;
+  TqzInplaceEditClass GetEditorClass() const override { return TqzInplaceTreeListGraphicEdit::StaticClass(); }
+  void InitEditor(TqzInplaceEdit* Editor) override;
+  void InitEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value) override;
+  void AssignEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value) override;
+  void PrepareViewData(TqzEditViewData* ViewData, const TqzTreeListCellViewData& Cell) override;
+  int GetCellTextWidth(TCanvas* ACanvas, const TqzTreeListNode* Node) override;
+
+  virtual TGraphicClass GetGraphicClass(TqzTreeListNode* Node);
+
+  bool Center() const { return fCenter; }
+  void SetCenter(bool Value);
+  const String& CustomFilter() const { return fCustomFilter; }
+  void SetCustomFilter(const String& Value) { fCustomFilter = Value; }
+  bool CustomGraphic() const { return fCustomGraphic; }
+  void SetCustomGraphic(bool Value);
+  bool DblClickActivate() const { return fDblClickActivate; }
+  void SetDblClickActivate(bool Value) { fDblClickActivate = Value; }
+  TqzGraphicEditTransparency GraphicTransparency() const { return fGraphicTransparency; }
+  void SetGraphicTransparency(TqzGraphicEditTransparency Value);
+  TqzPopupToolBarWindow* PopupToolBar() const { return fPopupToolBar.get(); }
+  void SetPopupToolBar(const TqzPopupToolBarWindow* Value) { fPopupToolBar->Assign(Value); }
+  bool PopupToolbarPosStored() const { return fPopupToolbarPosStored; }
+  void SetPopupToolbarPosStored(bool Value);
+  TPoint PopupToolbarStoredPos() const { return fStoredPos; }
+  bool QuickDraw() const { return fQuickDraw; }
+  void SetQuickDraw(bool Value);
+  bool ShadowSelection() const { return fShadowSelection; }
+  void SetShadowSelection(bool Value);
+  bool Stretch() const { return fStretch; }
+  void SetStretch(bool Value);
+  // The picture the last painted or measured cell was loaded into.
+  TPicture* CellPicture() const { return fPicture.get(); }
+
+  const TqzGraphicEditAssignPictureEvent& OnAssignPicture() const { return fOnAssignPicture; }
+  void SetOnAssignPicture(TqzGraphicEditAssignPictureEvent Value) { fOnAssignPicture = std::move(Value); }
+  const TNotifyEvent& OnCustomClick() const { return fOnCustomClick; }
+  void SetOnCustomClick(TNotifyEvent Value) { fOnCustomClick = std::move(Value); }
+  const TqzGraphicEditGetGraphicClassEvent& OnGetGraphicClass() const { return fOnGetGraphicClass; }
+  void SetOnGetGraphicClass(TqzGraphicEditGetGraphicClassEvent Value) { fOnGetGraphicClass = std::move(Value); }
+
+ private:
+  void LoadNodePicture(TqzTreeListNode* Node);
+  void EditorAssignPicture(TObject*, TPicture*& Picture);
+  void EditorCustomClick(TObject*);
+  void EditorGetGraphicClass(TObject*, TGraphicClass& GraphicClass);
+
+  TqzGraphicEditAssignPictureEvent fOnAssignPicture;
+  TNotifyEvent fOnCustomClick;
+  TqzGraphicEditGetGraphicClassEvent fOnGetGraphicClass;
+  bool fCenter = true;
+  String fCustomFilter;
+  bool fCustomGraphic = false;
+  bool fDblClickActivate = true;
+  TqzGraphicEditTransparency fGraphicTransparency = gtDefault;
+  std::unique_ptr<TqzPopupToolBarWindow> fPopupToolBar;
+  bool fPopupToolbarPosStored = true;
+  TPoint fStoredPos{-10000, -10000};
+  bool fQuickDraw = false;
+  bool fShadowSelection = true;
+  bool fStretch = true;
+  std::unique_ptr<TPicture> fPicture;
+  Word fClipboardFormat = CF_PICTURE;
+};
+
+// ---------------------------------------------------------------------------
+// Blob column
+// ---------------------------------------------------------------------------
+
+class TqzTreeListBlobColumn : public TqzTreeListDropDownColumn {
+  DECLARE_CLASS(TqzTreeListBlobColumn, TqzTreeListDropDownColumn)
+ public:
+  explicit TqzTreeListBlobColumn(TComponent* AOwner);
+  void Assign(const TPersistent* Source) override;
+  void RestoreDefaults() override;
+  TqzInplaceEditClass GetEditorClass() const override { return TqzInplaceTreeListBlobEdit::StaticClass(); }
+  void InitEditor(TqzInplaceEdit* Editor) override;
+  void InitEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value) override;
+  void AssignEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value) override;
+  void PrepareViewData(TqzEditViewData* ViewData, const TqzTreeListCellViewData& Cell) override;
+
+  virtual void DoAssignPicture(TObject* Sender, TPicture*& Picture);
+  virtual void GetEditorGraphicClass(TObject* Sender, TGraphicClass& GraphicClass);
+  virtual void PopupResized(TObject* Sender);
+  virtual TGraphicClass GetGraphicClass(TqzTreeListNode* Node);
+
+  bool AlwaysSaveText() const { return fAlwaysSaveText; }
+  void SetAlwaysSaveText(bool Value) { fAlwaysSaveText = Value; }
+  TqzBlobEditKind BlobEditKind() const { return fBlobEditKind; }
+  void SetBlobEditKind(TqzBlobEditKind Value);
+  TqzBlobPaintStyle BlobPaintStyle() const { return fBlobPaintStyle; }
+  void SetBlobPaintStyle(TqzBlobPaintStyle Value);
+  int MaxDisplayLength() const { return fMaxDisplayLength; }
+  void SetMaxDisplayLength(int Value) { fMaxDisplayLength = Value; }
+  TEditCharCase MemoCharCase() const { return fMemoCharCase; }
+  void SetMemoCharCase(TEditCharCase Value) { fMemoCharCase = Value; }
+  bool MemoHideScrollBars() const { return fMemoHideScrollBars; }
+  void SetMemoHideScrollBars(bool Value) { fMemoHideScrollBars = Value; }
+  int MemoMaxLength() const { return fMemoMaxLength; }
+  void SetMemoMaxLength(int Value) { fMemoMaxLength = Value; }
+  bool MemoOEMConvert() const { return fMemoOEMConvert; }
+  void SetMemoOEMConvert(bool Value) { fMemoOEMConvert = Value; }
+  TScrollStyle MemoScrollBars() const { return fMemoScrollBars; }
+  void SetMemoScrollBars(TScrollStyle Value) { fMemoScrollBars = Value; }
+  bool MemoSelectionBar() const { return fMemoSelectionBar; }
+  void SetMemoSelectionBar(bool Value) { fMemoSelectionBar = Value; }
+  bool MemoWantReturns() const { return fMemoWantReturns; }
+  void SetMemoWantReturns(bool Value) { fMemoWantReturns = Value; }
+  bool MemoWantTabs() const { return fMemoWantTabs; }
+  void SetMemoWantTabs(bool Value) { fMemoWantTabs = Value; }
+  bool MemoWordWrap() const { return fMemoWordWrap; }
+  void SetMemoWordWrap(bool Value) { fMemoWordWrap = Value; }
+  bool PictureAutoSize() const { return fPictureAutoSize; }
+  void SetPictureAutoSize(bool Value) { fPictureAutoSize = Value; }
+  const String& PictureFilter() const { return fPictureFilter; }
+  void SetPictureFilter(const String& Value) { fPictureFilter = Value; }
+  TqzGraphicEditTransparency PictureTransparency() const { return fPictureTransparency; }
+  void SetPictureTransparency(TqzGraphicEditTransparency Value) { fPictureTransparency = Value; }
+  int PopupHeight() const { return fPopupHeight; }
+  void SetPopupHeight(int Value) { fPopupHeight = Value; }
+  int PopupWidth() const { return fPopupWidth; }
+  void SetPopupWidth(int Value) { fPopupWidth = Value; }
+  bool ShowExPopupItems() const { return fShowExPopupItems; }
+  void SetShowExPopupItems(bool Value) { fShowExPopupItems = Value; }
+  bool ShowPicturePopup() const { return fShowPicturePopup; }
+  void SetShowPicturePopup(bool Value) { fShowPicturePopup = Value; }
+  bool SizeablePopup() const { return fSizeablePopup; }
+  void SetSizeablePopup(bool Value) { fSizeablePopup = Value; }
+
+  const TqzGraphicEditAssignPictureEvent& OnAssignPicture() const { return fOnAssignPicture; }
+  void SetOnAssignPicture(TqzGraphicEditAssignPictureEvent Value) { fOnAssignPicture = std::move(Value); }
+  const TqzGraphicEditGetGraphicClassEvent& OnGetGraphicClass() const { return fOnGetGraphicClass; }
+  void SetOnGetGraphicClass(TqzGraphicEditGetGraphicClassEvent Value) { fOnGetGraphicClass = std::move(Value); }
+
+ private:
+  TqzGraphicEditAssignPictureEvent fOnAssignPicture;
+  TqzGraphicEditGetGraphicClassEvent fOnGetGraphicClass;
+  bool fAlwaysSaveText = false;
+  TqzBlobEditKind fBlobEditKind = bekMemo;
+  TqzBlobPaintStyle fBlobPaintStyle = bpsIcon;
+  int fMaxDisplayLength = 255;
+  TEditCharCase fMemoCharCase = ecNormal;
+  bool fMemoHideScrollBars = true;
+  int fMemoMaxLength = 0;
+  bool fMemoOEMConvert = false;
+  TScrollStyle fMemoScrollBars = ssBoth;
+  bool fMemoSelectionBar = false;
+  bool fMemoWantReturns = true;
+  bool fMemoWantTabs = true;
+  bool fMemoWordWrap = true;
+  bool fPictureAutoSize = true;
+  String fPictureFilter;
+  TqzGraphicEditTransparency fPictureTransparency = gtDefault;
+  int fPopupHeight = 140;
+  int fPopupWidth = 200;
+  bool fShowExPopupItems = false;
+  bool fShowPicturePopup = false;
+  bool fSizeablePopup = true;
+  Word fPictureClipboardFormat = CF_PICTURE;
+  TGraphicClass fGraphicClass = nullptr;  // nothing sets it
 };
 
 // ---------------------------------------------------------------------------

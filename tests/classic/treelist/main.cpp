@@ -11,6 +11,7 @@
 #include "classic/treelist/qzTLClms.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiRuntime.h"
+#include "platform/jpeg/Jpeg.h"
 #include "tests/support/HeadlessGui.h"
 
 int main(int argc, char** argv) {
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   units.Add("qzExEdtr", qzExEdtrInitialization, qzExEdtrFinalization);
   units.Add("qzTL", qzTLInitialization, qzTLFinalization);
   units.Add("qzTLClms", qzTLClmsInitialization, qzTLClmsFinalization);
+  units.Add("Jpeg", JpegInitialization, JpegFinalization);
   units.Initialize();
   testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();

@@ -8,6 +8,7 @@
 
 #include "classic/treelist/qzTLClms.h"
 #include "platform/gui/Forms.h"
+#include "platform/jpeg/Jpeg.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -16,8 +17,26 @@ class TTestTreeList : public TCustomqzTreeListControl {
  public:
   using TCustomqzTreeListControl::TCustomqzTreeListControl;
   bool IsEditReadOnly() override { return EditReadOnly; }
+  Variant GetNodeVariant(const TqzTreeListNode* Node, int Column) override {
+    if (Node == NumberNode && Column == NumberColumn) return Variant(5);
+    return TCustomqzTreeListControl::GetNodeVariant(Node, Column);
+  }
   bool EditReadOnly = false;
+  const TqzTreeListNode* NumberNode = nullptr;  // answers the number 5 at NumberColumn
+  int NumberColumn = -1;
 };
+
+// The stored bytes of a picture of one colour.
+String PictureBytes(int W, int H, TColor Color) {
+  TPicture picture;
+  TBitmap* bmp = picture.Bitmap();
+  bmp->SetSize(W, H);
+  bmp->Canvas()->Brush()->SetColor(Color);
+  bmp->Canvas()->FillRect(TRect(0, 0, W, H));
+  String s;
+  SavePictureToString(&picture, s);
+  return s;
+}
 
 class Columns : public ::testing::Test {
  protected:
@@ -625,6 +644,16 @@ class PaintedColumns : public Columns {
   std::unique_ptr<TBitmap> bmp;
 };
 
+TEST_F(PaintedColumns, AGraphicCellPaintsItsPicture) {
+  auto* c = Add<TqzTreeListGraphicColumn>(60);
+  c->SetStretch(true);
+  a->SetValue(0, Variant(PictureBytes(8, 8, clRed)));
+  tl->SetFocusedNodeColumn(b, 0, false);
+  Render();
+  EXPECT_GT(Count(a, 0, ColorToRGB(clRed)), 40) << "the stretched picture fills its cell";
+  EXPECT_EQ(Count(b, 0, ColorToRGB(clRed)), 0);
+}
+
 TEST_F(PaintedColumns, CheckLinkAndButtonCellsPaintAsTheirEditors) {
   auto* check = Add<TqzTreeListCheckColumn>(60);
   auto* link = Add<TqzTreeListHyperLinkColumn>(150);
@@ -650,6 +679,185 @@ TEST_F(PaintedColumns, CheckLinkAndButtonCellsPaintAsTheirEditors) {
   EXPECT_EQ(Count(a, 2, face), 0);
   (void)check;
   (void)pick;
+}
+
+// ---------------------------------------------------------------------------
+// Graphic and blob columns
+// ---------------------------------------------------------------------------
+
+TEST_F(Columns, GraphicSettingsAndPicturesTravelBetweenNodeAndEditor) {
+  auto* c = Add<TqzTreeListGraphicColumn>();
+  EXPECT_EQ(c->HeaderMaxLineCount(), 0);
+  c->SetCenter(false);
+  c->SetCustomFilter("Bilder|*.bmp");
+  c->SetGraphicTransparency(gtOpaque);
+  c->SetQuickDraw(true);
+  c->SetDblClickActivate(false);
+  c->PopupToolBar()->SetShowCaptions(false);
+  a->SetValue(0, Variant(PictureBytes(4, 3, clRed)));
+  std::vector<TObject*> senders;
+  c->SetOnAssignPicture(TqzGraphicEditAssignPictureEvent::Function(
+      [&](TObject* s, TPicture*& p) {
+        senders.push_back(s);
+        p = nullptr;  // another picture named by the handler is not taken
+      },
+      this));
+  auto* e = Edit<TqzInplaceTreeListGraphicEdit>(a, c);
+  ASSERT_NE(e, nullptr);
+  EXPECT_FALSE(e->Center());
+  EXPECT_EQ(e->CustomFilter(), "Bilder|*.bmp");
+  EXPECT_EQ(e->GraphicTransparency(), gtOpaque);
+  EXPECT_TRUE(e->QuickDraw());
+  EXPECT_FALSE(e->DblClickActivate());
+  EXPECT_TRUE(e->Stretch());
+  EXPECT_EQ(e->ClipboardFormat(), CF_PICTURE);
+  EXPECT_FALSE(e->PopupToolBarWindow()->ShowCaptions());
+  EXPECT_EQ(e->PopupToolbarStoredPos(), TPoint(-10000, -10000));
+  EXPECT_EQ(e->Picture()->Width(), 4);
+  EXPECT_EQ(e->Picture()->Height(), 3);
+  TPicture other;
+  other.Bitmap()->SetSize(6, 5);
+  e->SetPicture(&other);
+  Post();
+  ASSERT_EQ(senders.size(), 1u);
+  EXPECT_EQ(senders[0], c);
+  TPicture stored;
+  LoadPictureFromVariant(&stored, nullptr, a->GetValue(0));
+  EXPECT_EQ(stored.Width(), 6);
+  EXPECT_EQ(stored.Height(), 5);
+
+  EXPECT_EQ(c->GetCellTextWidth(nullptr, a), 0) << "a stretched picture asks for no width";
+  c->SetStretch(false);
+  EXPECT_EQ(c->GetCellTextWidth(nullptr, a), 6);
+  EXPECT_EQ(c->GetCellTextWidth(nullptr, b), 0) << "no picture";
+}
+
+TEST_F(Columns, GraphicViewDataKeepsTheNormalBackgroundAndShadowsOnlyWhenAsked) {
+  auto* c = Add<TqzTreeListGraphicColumn>();
+  a->SetValue(0, Variant(PictureBytes(5, 5, clLime)));
+  TqzTreeListCellViewData cell = CellOf(a, "");
+  cell.Selected = true;
+  cell.Color = clHighlight;
+  cell.CellColor = clWindow;
+  cell.SelectionColor = clNavy;
+  auto* vd = dynamic_cast<TqzGraphicEditViewData*>(c->GetViewData());
+  ASSERT_NE(vd, nullptr);
+  c->PrepareViewData(vd, cell);
+  ASSERT_NE(vd->Picture, nullptr);
+  EXPECT_EQ(vd->Picture->Width(), 5);
+  EXPECT_EQ(vd->BackColor, ColorToRGB(clWindow)) << "the background of the unselected cell";
+  EXPECT_TRUE(vd->ShowShadow);
+  EXPECT_EQ(vd->ShadowColor, ColorToRGB(clNavy));
+  EXPECT_EQ(vd->TextOffsets, TRect(0, 0, 0, 0));
+  EXPECT_TRUE(vd->Value.AsString().empty());
+  c->SetShadowSelection(false);
+  c->PrepareViewData(vd, cell);
+  EXPECT_FALSE(vd->ShowShadow);
+  c->PrepareViewData(vd, CellOf(b, ""));
+  EXPECT_TRUE(IsPictureEmpty(vd->Picture)) << "a node without a picture shows none, not the last one";
+}
+
+// Picture bytes come from the nodes' values: a damaged or oversized JPEG
+// raises from its decoder and leaves no picture behind.
+TEST_F(Columns, DamagedOrOversizedPicturesRaiseAndLeaveNoPicture) {
+  auto* c = Add<TqzTreeListGraphicColumn>();
+  c->SetStretch(false);
+  std::vector<TqzTreeListNode*> asked;
+  c->SetOnGetGraphicClass(TqzGraphicEditGetGraphicClassEvent::Function(
+      [&](TObject*, TqzTreeListNode* n, TGraphicClass& cls) {
+        asked.push_back(n);
+        if (n == b) cls = TJPEGImage::StaticClass();
+      },
+      this));
+  TJPEGImage jpeg;
+  {
+    TBitmap bmp(8, 8);
+    jpeg.Assign(&bmp);
+  }
+  TBytes good = jpeg.SaveToBytes();
+  ASSERT_GT(good.size(), 20u);
+  TBytes huge = good;
+  for (size_t i = 2; i + 9 < huge.size(); ++i)
+    if (huge[i] == 0xFF && (huge[i + 1] == 0xC0 || huge[i + 1] == 0xC2)) {
+      huge[i + 5] = 0x7F;  // height 32512
+      huge[i + 7] = 0x7F;  // width 32512
+      break;
+    }
+  const TBytes cut(good.begin(), good.begin() + 12);
+  a->SetValue(0, Variant(PictureBytes(3, 3, clRed)));
+  auto* vd = c->GetViewData();
+  c->PrepareViewData(vd, CellOf(a, ""));
+  ASSERT_EQ(c->CellPicture()->Width(), 3);
+  for (const TBytes& bad : {huge, cut}) {
+    b->SetValue(0, Variant(String(reinterpret_cast<const char*>(bad.data()), bad.size())));
+    EXPECT_THROW(c->PrepareViewData(vd, CellOf(b, "")), EJPEG);
+    EXPECT_TRUE(IsPictureEmpty(c->CellPicture()));
+    EXPECT_THROW(c->GetCellTextWidth(nullptr, b), Exception);
+  }
+  b->SetValue(0, Variant(String(reinterpret_cast<const char*>(good.data()), good.size())));
+  EXPECT_EQ(c->GetCellTextWidth(nullptr, b), 8) << "a sound JPEG loads";
+  EXPECT_EQ(asked.front(), a) << "the graphic class is asked per node";
+}
+
+TEST_F(Columns, BlobSettingsTextAndThePopupSizeTheUserGives) {
+  auto* c = Add<TqzTreeListBlobColumn>();
+  EXPECT_EQ(c->MinWidth(), 20);
+  c->SetBlobEditKind(bekMemo);
+  c->SetMemoMaxLength(80);
+  c->SetMemoScrollBars(ssVertical);
+  c->SetMemoWantTabs(false);
+  c->SetPictureFilter("*.bmp");
+  c->SetPopupWidth(250);
+  c->SetShowPicturePopup(true);
+  c->SetImmediatePopup(true);
+  a->SetString(0, "Grüße\r\nzweite Zeile");
+  auto* e = Edit<TqzInplaceTreeListBlobEdit>(a, c);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->MemoMaxLength(), 80);
+  EXPECT_EQ(e->MemoScrollBars(), ssVertical);
+  EXPECT_FALSE(e->MemoWantTabs());
+  EXPECT_FALSE(e->AlwaysSaveText());
+  EXPECT_FALSE(e->MemoSelectionBar());
+  EXPECT_EQ(e->PictureFilter(), "*.bmp");
+  EXPECT_EQ(e->PopupWidth(), 250);
+  EXPECT_EQ(e->PopupHeight(), 140);
+  EXPECT_TRUE(e->ShowPicturePopup());
+  EXPECT_FALSE(e->ShowExPopupItems());
+  EXPECT_TRUE(e->ImmediatePopup());
+  EXPECT_EQ(e->PictureClipboardFormat(), CF_PICTURE);
+  EXPECT_EQ(e->BlobData(), "Grüße\r\nzweite Zeile");
+  e->PopupResized(300, 180);
+  EXPECT_EQ(c->PopupWidth(), 300);
+  EXPECT_EQ(c->PopupHeight(), 180);
+  e->SetBlobData("Änderung");
+  Post();
+  EXPECT_EQ(a->GetString(0), "Änderung");
+  e = Edit<TqzInplaceTreeListBlobEdit>(b, c);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->PopupWidth(), 300) << "the next opening in any row uses the new size";
+  tl->CloseEditor();
+}
+
+TEST_F(Columns, BlobCellsAreEmptyOnlyForNullOrAnEmptyString) {
+  auto* c = Add<TqzTreeListBlobColumn>();
+  c->SetBlobPaintStyle(bpsText);
+  a->SetString(0, "");
+  b->SetString(0, "Inhalt");
+  TqzTreeListNode* n = tl->Add();
+  tl->NumberNode = n;
+  tl->NumberColumn = 0;
+  auto* vd = dynamic_cast<TqzBlobEditViewData*>(c->GetViewData());
+  ASSERT_NE(vd, nullptr);
+  struct Case {
+    TqzTreeListNode* node;
+    bool empty;
+  };
+  for (const Case& k : {Case{a, true}, Case{b, false}, Case{n, false}, Case{nullptr, true}}) {
+    c->PrepareViewData(vd, CellOf(k.node, ""));
+    EXPECT_EQ(vd->IsEmpty, k.empty) << (k.node ? k.node->GetString(0) : String("(neue Zeile)"));
+    EXPECT_EQ(vd->BlobPaintStyle, bpsText);
+    EXPECT_EQ(vd->Images, qzBlobImages());
+  }
 }
 
 // ---------------------------------------------------------------------------
