@@ -1,6 +1,8 @@
 // The main window's stand-alone rules.
 #include "app/fmMain.h"
 
+#include "platform/gui/Forms.h"
+#include "platform/gui/SysServices.h"
 #include "platform/rtl/SysUtils.h"
 
 const char* const MainCaption = "Halvenor Korvada";
@@ -109,6 +111,45 @@ String ElapsedText(Cardinal StartTicks) {
   if (s == 0) return std::to_string(ms) + " Ticks";
   if (s < 60) return std::to_string(s) + " Sekunden";
   return std::to_string(ms / 60000) + " Minunten und " + std::to_string(s % 60) + " Sekunden";
+}
+
+void ShowResultMessage(const String& Text, TMsgDlgType Kind) {
+  if (!Application->Active()) {
+    switch (Kind) {
+      case mtWarning: MessageBeep(MB_ICONEXCLAMATION); break;
+      case mtError: MessageBeep(MB_ICONHAND); break;
+      case mtInformation: MessageBeep(MB_ICONASTERISK); break;
+      case mtConfirmation: MessageBeep(MB_ICONQUESTION); break;
+      case mtCustom: break;
+    }
+  }
+  MessageDlg(Text, Kind, TMsgDlgButtons{mbOK});
+}
+
+String RunScript(const TStrings* Statements, const TExecuteStatementProc& Execute,
+                 const std::function<void(const String& StatusText)>& ShowStatus) {
+  constexpr int SummaryLimit = 20;
+  int successes = 0;
+  String summary;
+  for (int i = 0; i < Statements->Count(); ++i) {
+    String result;
+    if (Execute((*Statements)[i], result)) {
+      ++successes;
+      ShowStatus(std::to_string(successes) + ": " + result);
+      if (successes < SummaryLimit) summary += "\r" + result;
+      continue;
+    }
+    const String question = "Im Sql Nr. " + std::to_string(i + 1) + " ist ein folgender Fehler aufgetreten:\r\r" +
+                            result + "\r\rMöchten Sie die Ausführung trotzdem fortsätzen?";
+    if (MessageDlg(question, mtConfirmation, TMsgDlgButtons{mbYes, mbNo}) != mrYes) break;
+    if (successes < SummaryLimit) summary += "\rFehler bei der Ausführung";
+  }
+  if (successes >= SummaryLimit) summary += "\r...";
+  return "Es wurden " + std::to_string(successes) + " Sql's ausgeführt:" + summary;
+}
+
+String ReplaceAllIgnoringCase(const String& Text, const String& Old, const String& New) {
+  return StringReplace(Text, Old, New, TReplaceFlags{rfReplaceAll, rfIgnoreCase});
 }
 
 void TSqlHistory::Add(const String& Statement) {

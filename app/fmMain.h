@@ -5,7 +5,10 @@
 #pragma once
 
 #include "app/uSettings.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/rtl/Classes.h"
+
+#include <functional>
 
 // The database kind kept by the main window.
 enum : Byte { dkInterBase = 0, dkOracle = 1, dkOther = 2 };
@@ -46,6 +49,21 @@ void SplitStatements(const String& Text, TStrings* List);
 bool IsSelectStatement(const String& Statement);
 // The time since StartTicks (GetTickCount) in the result texts' wording.
 String ElapsedText(Cardinal StartTicks);
+
+// The message every command shows: a message dialog of the kind with one OK
+// button, after the beep of that kind while the application is not the active one.
+void ShowResultMessage(const String& Text, TMsgDlgType Kind);
+
+// The loop of a script of several statements. Execute runs one statement and
+// gives its result text; ShowStatus shows the running count at once. A failed
+// statement asks whether to go on. Answers the summary to show: at most 19
+// lines of results and errors, "..." once 20 statements have succeeded.
+using TExecuteStatementProc = std::function<bool(const String& Statement, String& ResultText)>;
+String RunScript(const TStrings* Statements, const TExecuteStatementProc& Execute,
+                 const std::function<void(const String& StatusText)>& ShowStatus);
+
+// Every occurrence of Old in Text by New, ignoring case; an empty Old changes nothing.
+String ReplaceAllIgnoringCase(const String& Text, const String& Old, const String& New);
 
 // The statements run one at a time: not sorted, not saved. The position runs
 // from 0 to Count, Count meaning after the last entry.

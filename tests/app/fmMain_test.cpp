@@ -185,3 +185,97 @@ TEST(SqlHistory, AddingAndWalking) {
 }
 
 }  // namespace
+
+namespace {
+
+class ScriptTest : public testing::Test {
+ protected:
+  void SetUp() override { SetDialogPresenter(&presenter); }
+  void TearDown() override { SetDialogPresenter(nullptr); }
+  // Runs the statements; those named "bad..." fail with the text "Fehler <name>".
+  String Run(std::vector<String> statements) {
+    TStringList list;
+    for (const String& s : statements) list.Add(s);
+    executed.clear();
+    status.clear();
+    return RunScript(
+        &list,
+        [&](const String& statement, String& result) {
+          executed.push_back(statement);
+          const bool ok = statement.rfind("bad", 0) != 0;
+          result = ok ? "ok " + statement : "Fehler " + statement;
+          return ok;
+        },
+        [&](const String& text) { status.push_back(text); });
+  }
+  std::vector<String> Questions() const {
+    std::vector<String> texts;
+    for (const auto& r : presenter.Requests()) texts.push_back(r.Text);
+    return texts;
+  }
+  TScriptedPresenter presenter;
+  std::vector<String> executed, status;
+};
+
+TEST_F(ScriptTest, TheThirdStatementFailsAfterTwoSuccesses) {
+  presenter.Answer(mrYes);
+  EXPECT_EQ(Run({"a", "b", "bad1", "c"}),
+            "Es wurden 3 Sql's ausgeführt:\rok a\rok b\rFehler bei der Ausführung\rok c");
+  ASSERT_EQ(Questions().size(), 1u);
+  EXPECT_EQ(Questions()[0],
+            "Im Sql Nr. 3 ist ein folgender Fehler aufgetreten:\r\rFehler bad1\r\rMöchten Sie die Ausführung trotzdem "
+            "fortsätzen?");
+  EXPECT_EQ(presenter.Requests()[0].Buttons, (TMsgDlgButtons{mbYes, mbNo}));
+  EXPECT_EQ(status, (std::vector<String>{"1: ok a", "2: ok b", "3: ok c"}));
+}
+
+TEST_F(ScriptTest, NoEndsTheLoop) {
+  presenter.Answer(mrNo);
+  EXPECT_EQ(Run({"bad1", "a"}), "Es wurden 0 Sql's ausgeführt:");
+  EXPECT_EQ(executed, (std::vector<String>{"bad1"}));
+}
+
+TEST_F(ScriptTest, TheSummaryStopsAtNineteenLines) {
+  std::vector<String> statements;
+  for (int i = 1; i <= 19; ++i) statements.push_back("s" + std::to_string(i));
+  String expected = "Es wurden 19 Sql's ausgeführt:";
+  for (const String& s : statements) expected += "\rok " + s;
+  EXPECT_EQ(Run(statements), expected) << "nineteen successes: all listed, no mark";
+
+  statements.push_back("s20");
+  statements.push_back("bad");
+  statements.push_back("s21");
+  presenter.Answer(mrYes);
+  String capped = "Es wurden 21 Sql's ausgeführt:";
+  for (int i = 1; i <= 19; ++i) capped += "\rok s" + std::to_string(i);
+  EXPECT_EQ(Run(statements), capped + "\r...") << "the error after 20 successes is not listed either";
+  EXPECT_EQ(status.back(), "21: ok s21");
+}
+
+TEST_F(ScriptTest, ResultMessagesBeepWhileTheApplicationIsInactive) {
+  ASSERT_FALSE(Application->Active()) << "no window of the test run is active";
+  TBeepSink beeps;
+  SetBeepSink(&beeps);
+  for (auto [kind, beep] : std::vector<std::pair<TMsgDlgType, UINT>>{{mtWarning, MB_ICONEXCLAMATION},
+                                                                     {mtError, MB_ICONHAND},
+                                                                     {mtInformation, MB_ICONASTERISK},
+                                                                     {mtConfirmation, MB_ICONQUESTION}}) {
+    beeps.Clear();
+    presenter.ClearRequests();
+    ShowResultMessage("Text", kind);
+    EXPECT_EQ(beeps.Beeps(), (std::vector<UINT>{beep, beep})) << "ours first, then the message dialog's own";
+    ASSERT_EQ(presenter.Requests().size(), 1u);
+    EXPECT_EQ(presenter.Requests()[0].Text, "Text");
+    EXPECT_EQ(presenter.Requests()[0].Buttons, TMsgDlgButtons{mbOK});
+  }
+  SetBeepSink(nullptr);
+}
+
+TEST(SearchReplace, EveryOccurrenceIgnoringCaseAndAnEmptySearchChangesNothing) {
+  EXPECT_EQ(ReplaceAllIgnoringCase("select * from KUNDEN where kunden.nr = 1", "kunden", "K"),
+            "select * from K where K.nr = 1");
+  EXPECT_EQ(ReplaceAllIgnoringCase("abc", "", "x"), "abc");
+  EXPECT_EQ(ReplaceAllIgnoringCase("aaa", "a", "aa"), "aaaaaa") << "replacements are not searched again";
+}
+
+}  // namespace
