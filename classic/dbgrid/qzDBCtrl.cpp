@@ -44,7 +44,9 @@ class TCustomqzDBTreeListControl::TDBTreeListDataLink : public TDataLink {
     if (fControl) fControl->LinkDataSetScrolled(Distance);
   }
   void LayoutChanged() override {
-    if (fControl) fControl->LinkDataSetChanged();
+    if (!fControl) return;
+    fControl->fColumnFieldsValid = false;
+    fControl->LinkDataSetChanged();
   }
   void RecordChanged(TField* Field) override {
     if (fControl) fControl->LinkRecordChanged(Field);
@@ -83,6 +85,7 @@ void TqzDBTreeListColumn::SetFieldName(const String& Value) {
   if (fFieldName == Value) return;
   fFieldName = Value;
   // A loaded record keeps every field's value, so only the shown texts change.
+  if (TCustomqzDBTreeListControl* g = DBTreeList()) g->fColumnFieldsValid = false;
   Changed(false);
   if (TCustomqzDBTreeListControl* g = DBTreeList()) g->Invalidate();
 }
@@ -216,8 +219,19 @@ TqzDBTreeListColumn* TCustomqzDBTreeListControl::ColumnByFieldName(const String&
 }
 
 TField* TCustomqzDBTreeListControl::ColumnField(int Column) const {
-  TqzDBTreeListColumn* c = GetColumn(Column);
-  return c ? c->Field() : nullptr;
+  if (!fColumnFieldsValid) {
+    fColumnFields.assign(static_cast<size_t>(GetColumnCount()), nullptr);
+    for (int i = 0; i < GetColumnCount(); ++i)
+      if (TqzDBTreeListColumn* c = GetColumn(i)) fColumnFields[static_cast<size_t>(i)] = c->Field();
+    fColumnFieldsValid = true;
+  }
+  return Column >= 0 && Column < static_cast<int>(fColumnFields.size()) ? fColumnFields[static_cast<size_t>(Column)]
+                                                                        : nullptr;
+}
+
+void TCustomqzDBTreeListControl::ColumnChanged(TqzTreeListColumn* Column) {
+  fColumnFieldsValid = false;
+  TCustomqzTreeListControl::ColumnChanged(Column);
 }
 
 void TCustomqzDBTreeListControl::SetLoadAllRecords(bool Value) {
@@ -546,6 +560,7 @@ void TCustomqzDBTreeListControl::DoChangeNode(TqzTreeListNode* OldNode, TqzTreeL
 // ---------------------------------------------------------------------------
 
 void TCustomqzDBTreeListControl::LinkActiveChanged() {
+  fColumnFieldsValid = false;
   if (IsDestroying()) return;
   if (!fDataLink->Active()) {
     ForgetEditorCell();
@@ -738,6 +753,7 @@ void TCustomqzDBTreeListControl::ColumnSortChanged(TqzTreeListColumn* Column) {
 void TCustomqzDBTreeListControl::RemoveColumn(TqzTreeListColumn* Column) {
   bool wasSorted = false;
   for (int i = 0; i < GetSortedColumnCount(); ++i) wasSorted |= GetSortedColumn(i) == Column;
+  fColumnFieldsValid = false;
   TCustomqzTreeListControl::RemoveColumn(Column);
   // The rows leave the order of a column that is gone.
   if (wasSorted && !IsDestroying()) RefreshSorting();

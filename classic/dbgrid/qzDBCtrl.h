@@ -129,6 +129,7 @@ class TCustomqzDBTreeListControl : public TCustomqzTreeListControl {
   void ColumnSortChanged(TqzTreeListColumn* Column) override;
   void RefreshSorting() override;
   void RemoveColumn(TqzTreeListColumn* Column) override;
+  void ColumnChanged(TqzTreeListColumn* Column) override;
   void DoChangeNode(TqzTreeListNode* OldNode, TqzTreeListNode* Node) override;
   bool IsExistFooterCell(int Column) override;
   void GetVertScrollInfo(int& Min, int& Max, int& Position, int& Page, UINT& Mask) override;
@@ -173,4 +174,8 @@ class TCustomqzDBTreeListControl : public TCustomqzTreeListControl {
   int fSavedActiveRecord = 0;
   bool fSuppressSortRefresh = false;
   std::unordered_map<String, TqzDBTreeListNode*> fNodeByKey;
+  // The field of each column index, looked up once per layout of the
+  // dataset and of the columns.
+  mutable std::vector<TField*> fColumnFields;
+  mutable bool fColumnFieldsValid = false;
 };
