@@ -11,6 +11,7 @@
 #include "classic/treelist/qzTL.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Overlay.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -691,6 +692,135 @@ TEST_F(Drag, TheMiddleButtonScrollsTowardsTheMouseUntilEscAClickOrItsRelease) {
     while (PeekMessage(rest, nullptr, 0, 0, PM_REMOVE)) {
     }
   }
+}
+
+TEST_F(BandDrag, KeepingTheDisplayedWidthsStoresTheAutoWidths) {
+  tl->SetOptions(tl->Options() + TqzTreeListOptions{aoAutoWidth});
+  const std::vector<int> shown = BandWidths();
+  ASSERT_NE(shown[0], 150) << "auto width stretches the bands";
+  tl->KeepDisplayedWidths();
+  tl->SetOptions(tl->Options() - TqzTreeListOptions{aoAutoWidth});
+  EXPECT_EQ(BandWidths(), shown) << "the stretched widths stay once auto width is off";
+}
+
+// A tree list whose node drags may copy.
+class CopyingTree : public TCustomqzTreeListControl {
+ public:
+  using TCustomqzTreeListControl::TCustomqzTreeListControl;
+  bool CanDragCopy() override { return true; }
+};
+
+TEST_F(Drag, TheNodeDragCursorTellsOneFromSeveralAndCopyFromMove) {
+  tl->SetVisible(false);
+  auto* copy = new CopyingTree(form);
+  copy->SetBounds(0, 0, 500, 300);
+  copy->SetParent(form);
+  copy->CreateColumn(TqzTreeListColumn::StaticClass());
+  for (int i = 0; i < 5; ++i) copy->Add()->SetString(0, "k" + IntToStr(i));
+  copy->SetOptions(copy->Options() + TqzTreeListOptions{aoMultiSelect});
+  copy->SetDragMode(dmAutomatic);
+  struct Case {
+    const char* what;
+    bool ctrl;
+    bool several;
+    TCursor cursor;
+  };
+  const Case cases[] = {
+      {"one node", false, false, crDrag},
+      {"several nodes", false, true, crMultiDrag},
+      {"one node with Ctrl: copy", true, false, -1138},
+      {"several nodes with Ctrl: copy", true, true, -1139},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    copy->ClearSelection();
+    if (c.several) copy->SelectNode(copy->GetItem(1), true);
+    const TRect cell = copy->GetCellRect(copy->GetItem(0), 0);
+    const TPoint from(cell.Left + 40, (cell.Top + cell.Bottom) / 2);
+    const TPoint sFrom = copy->ClientToScreen(from);
+    SetCursorPos(sFrom.X, sFrom.Y);
+    copy->Perform(WM_LBUTTONDOWN, MK_LBUTTON | (c.several ? MK_CONTROL : 0), MAKELPARAM(from.X, from.Y));
+    SetCursorPos(sFrom.X + 8, sFrom.Y);
+    copy->Perform(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.X + 8, from.Y));
+    ASSERT_TRUE(copy->Dragging());
+    SetKeyState(VK_CONTROL, c.ctrl);
+    const TRect other = copy->GetCellRect(copy->GetItem(3), 0);
+    const TPoint to = copy->ClientToScreen(TPoint(other.Left + 40, other.Top + 2));
+    SetCursorPos(to.X, to.Y);
+    SendMessage(GetCapture(), WM_MOUSEMOVE, 0, MAKELPARAM(to.X, to.Y));
+    EXPECT_EQ(copy->DragCursor(), c.cursor);
+    SetKeyState(VK_CONTROL, false);
+    SendMessage(GetCapture(), WM_KEYDOWN, VK_ESCAPE, 0);
+    if (copy->Dragging()) CancelDrag();
+    EXPECT_FALSE(copy->Dragging());
+  }
+}
+
+TEST_F(Drag, ADragFromAnotherControlIsTrackedAndExpandsNodesToo) {
+  TManualClock clock(0, 1000);
+  SetClock(&clock);
+  TqzTreeListNode* n3 = tl->GetItem(3);
+  n3->AddChild()->SetString(0, "n3a");
+  auto* source = new TEdit(form);
+  source->SetBounds(510, 0, 80, 20);
+  source->SetParent(form);
+  tl->SetOnDragOver(TDragOverEvent::Function(
+      [](TObject*, TObject*, int, int, TDragState, bool& accept) { accept = true; }, this));
+  source->BeginDrag(true);
+  ASSERT_TRUE(source->Dragging());
+  const TPoint button = tl->ClientToScreen(ButtonPoint(tl, n3));
+  SetCursorPos(button.X, button.Y);
+  SendMessage(GetCapture(), WM_MOUSEMOVE, 0, MAKELPARAM(button.X, button.Y));
+  EXPECT_NE(tl->ActiveDragObject(), nullptr) << "a foreign drag over the tree list is tracked";
+  EXPECT_EQ(tl->ExpandCandidate(), n3);
+  clock.Advance(500);
+  ProcessTimers();
+  EXPECT_TRUE(n3->Expanded());
+  const TPoint away = source->ClientToScreen(TPoint(5, 5));
+  SetCursorPos(away.X, away.Y);
+  SendMessage(GetCapture(), WM_MOUSEMOVE, 0, MAKELPARAM(away.X, away.Y));
+  EXPECT_EQ(tl->ActiveDragObject(), nullptr) << "and forgotten when it leaves";
+  EXPECT_EQ(tl->ExpandCandidate(), nullptr);
+  CancelDrag();
+}
+
+TEST_F(Drag, ANodeDroppedOnANodeItOpenedBecomesItsLastChild) {
+  TManualClock clock(0, 1000);
+  SetClock(&clock);
+  tl->SetDragMode(dmAutomatic);
+  TqzTreeListNode* n0 = tl->GetItem(0);
+  TqzTreeListNode* n3 = tl->GetItem(3);
+  n3->AddChild()->SetString(0, "n3a");
+  tl->SetOnDragOver(TDragOverEvent::Function(
+      [](TObject*, TObject*, int, int, TDragState, bool& accept) { accept = true; }, this));
+  tl->SetOnDragDrop(TDragDropEvent::Function(
+      [&](TObject*, TObject*, int x, int y) {
+        if (TqzTreeListNode* target = tl->GetNodeAt(x, y))
+          if (TqzTreeListNode* dragged = tl->DraggedNode()) dragged->MoveTo(target, amLastChild);
+      },
+      this));
+  const TRect cell = tl->GetCellRect(n0, 1);
+  const TPoint from((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+  Press(from);
+  Move(TPoint(from.X + 8, from.Y));
+  ASSERT_TRUE(tl->Dragging());
+  const TPoint button = tl->ClientToScreen(ButtonPoint(tl, n3));
+  SetCursorPos(button.X, button.Y);
+  SendMessage(GetCapture(), WM_MOUSEMOVE, 0, MAKELPARAM(button.X, button.Y));
+  clock.Advance(500);
+  ProcessTimers();
+  ASSERT_TRUE(n3->Expanded()) << "the drag opened n3";
+  SendMessage(GetCapture(), WM_LBUTTONUP, 0, MAKELPARAM(button.X, button.Y));
+  EXPECT_EQ(n0->Parent(), n3);
+  EXPECT_EQ(n3->GetCount(), 2);
+  EXPECT_EQ(n3->GetItem(1), n0) << "dropped as the last child";
+  String rows;
+  for (TqzTreeListNode* n = tl->GetFirstNode(); n && rows.size() < 40; n = tl->GetNextVisibleNode(n))
+    rows += n->GetString(0) + " ";
+  EXPECT_EQ(rows.substr(0, 18), "n1 n2 n3 n3a n0 n4") << "the rows show it under n3";
+  tl->SetTopIndex(0);
+  EXPECT_EQ(tl->GetNodeRect(n0).Top, tl->GetNodeRect(n3->GetItem(0)).Bottom) << "laid out one row below n3a";
+  EXPECT_EQ(tl->State(), stIdle);
 }
 
 }  // namespace
