@@ -751,6 +751,8 @@ class TCustomqzTreeList : public TCustomqzContainer {
   // --- answers to the container ---
   bool CanEditModify() override { return true; }
   bool IsEditValidChar(WideChar) override { return true; }
+  // A TqzTreeListEditStyle whose defaults follow this tree list.
+  TqzEditStyle* CreateEditStyle(TqzInplaceEdit* Editor) override;
   TColor GetEditColor() override;
   TFont* GetEditFont() override;
   bool IsEditorOutOfDate() override;
@@ -1167,9 +1169,9 @@ class TCustomqzTreeList : public TCustomqzContainer {
   bool IsBandSizable(int VisibleBand);
   void HitLastHeaderEdge(const TTreeListHeaderInfo& Header, TTreeListHitData& Hit);
   void PostEditValue();
-  void NodeAdded(TqzTreeListNode* Node);
-  void DoDeletion(TqzTreeListNode* Node, TqzTreeListNode* Prior, bool WasVisible, bool WasLast,
-                  TqzTreeListNode* NextVisible);
+  virtual void NodeAdded(TqzTreeListNode* Node);
+  virtual void DoDeletion(TqzTreeListNode* Node, TqzTreeListNode* Prior, bool WasVisible, bool WasLast,
+                          TqzTreeListNode* NextVisible);
   int ComputeHeaderWidth(int Column);
   bool ClearingNodesNow() const { return fClearingNodes; }
   bool IsDestroying() const { return ComponentState().Contains(csDestroying); }
@@ -1594,6 +1596,19 @@ using TqzTLCustomDrawHeader =
                 TColor& AColor, TFont* AFont, TAlignment& AAlignment, TqzTreeListColumnSort& ASorted,
                 bool& ADone)>;
 
+// The tree list's own in-place editor classes.
+class TqzInplaceTreeListTextEdit : public TqzInplaceTextEdit {
+  DECLARE_CLASS(TqzInplaceTreeListTextEdit, TqzInplaceTextEdit)
+ public:
+  explicit TqzInplaceTreeListTextEdit(TComponent* AOwner) : TqzInplaceTextEdit(AOwner, StaticClass(), false) {}
+};
+
+class TqzInplaceTreeListMaskEdit : public TqzInplaceMaskEdit {
+  DECLARE_CLASS(TqzInplaceTreeListMaskEdit, TqzInplaceMaskEdit)
+ public:
+  explicit TqzInplaceTreeListMaskEdit(TComponent* AOwner) : TqzInplaceMaskEdit(AOwner, StaticClass()) {}
+};
+
 enum TqzColumnAssignedValue { cavAlignment, cavCaption, cavReadOnly, cavWidth, cavColor, cavFont, cavMaxLength };
 constexpr TqzColumnAssignedValue SetHigh(TqzColumnAssignedValue) { return cavMaxLength; }
 using TqzColumnAssignedValues = TSet<TqzColumnAssignedValue>;
@@ -1705,7 +1720,7 @@ class TqzTreeListColumn : public TComponent {
   virtual void PrepareViewData(TqzEditViewData* ViewData, const TqzTreeListCellViewData& Cell);
   virtual void DoChange(TObject* Sender);
   virtual void DoValidate(TObject* Sender, String& ErrorText, bool& Accept);
-  virtual TqzInplaceEditClass GetEditorClass() const { return TqzInplaceTextEdit::StaticClass(); }
+  virtual TqzInplaceEditClass GetEditorClass() const { return TqzInplaceTreeListTextEdit::StaticClass(); }
   virtual void InitEditor(TqzInplaceEdit* Editor);
   virtual void InitEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value);
   virtual void GetDisplayText(const TqzTreeListNode* Node, String& Text);
@@ -2210,6 +2225,61 @@ class TCustomqzTreeListControl : public TCustomqzTreeList {
 // The published tree list
 // ---------------------------------------------------------------------------
 
+// The style of one in-place editor of a tree list: what is not assigned
+// follows the tree list (no border while the grid is shown, the button look
+// of its look and feel).
+class TqzTreeListEditStyle : public TqzEditStyle {
+  DECLARE_CLASS(TqzTreeListEditStyle, TqzEditStyle)
+ public:
+  TqzTreeListEditStyle(TqzInplaceEdit* Editor, TCustomqzTreeList* TreeList);
+  TCustomqzTreeList* TreeList() const { return fTreeList; }
+
+ protected:
+  TColor GetDefaultBorderColor() const override { return clWindowFrame; }
+  TqzEditBorderStyle GetDefaultBorderStyle() const override;
+  TqzEditButtonViewStyle GetDefaultButtonStyle() const override;
+  TqzEditButtonTransparence GetDefaultButtonTransparence() const override { return ebtNone; }
+  TqzEditEdges GetDefaultEdges() const override { return qzAllEdges; }
+  bool GetDefaultHotTrack() const override { return false; }
+  bool GetDefaultShadow() const override { return false; }
+
+ private:
+  TCustomqzTreeList* fTreeList;
+};
+
+// The button look of a tree list's editors and cells for a look and feel.
+TqzEditButtonViewStyle qzTLButtonStyle(TqzLookAndFeel LookAndFeel);
+
+// A column edited with a mask.
+class TqzTreeListMaskColumn : public TqzTreeListColumn {
+  DECLARE_CLASS(TqzTreeListMaskColumn, TqzTreeListColumn)
+ public:
+  explicit TqzTreeListMaskColumn(TComponent* AOwner) : TqzTreeListColumn(AOwner) {}
+  // From another mask column: the column's values and EditMask, not IgnoreMaskBlank.
+  void Assign(const TPersistent* Source) override;
+  void RestoreDefaults() override;
+  TqzInplaceEditClass GetEditorClass() const override { return TqzInplaceTreeListMaskEdit::StaticClass(); }
+
+  const String& EditMask() const { return fEditMask; }
+  void SetEditMask(const String& Value) { fEditMask = Value; }
+  bool IgnoreMaskBlank() const { return fIgnoreMaskBlank; }
+  void SetIgnoreMaskBlank(bool Value) { fIgnoreMaskBlank = Value; }
+
+ private:
+  String fEditMask;
+  bool fIgnoreMaskBlank = false;
+};
+
+using TTLGetImageEvent = TEvent<void(TObject* Sender, TqzTreeListNode* Node, int& Index)>;
+using TTLBandClickEvent = TEvent<void(TObject* Sender, TqzTreeListBand* Band)>;
+using TTLGetPreviewTextEvent = TEvent<void(TObject* Sender, TqzTreeListNode* Node, String& Text)>;
+using TTLGetLineCountEvent = TEvent<void(TObject* Sender, TqzTreeListNode* Node, int& Count)>;
+using TTLGetFooterCellTextEvent = TEvent<void(TObject* Sender, TqzTreeListNode* Node, TqzTreeListColumn* Column,
+                                              int FooterIndex, String& Text)>;
+using TTLIsExistRowFooterCellEvent = TEvent<void(TObject* Sender, TqzTreeListNode* Node, TqzTreeListColumn* Column,
+                                                 int FooterIndex, bool& Exist)>;
+using TTLIsLevelFooterEvent = TEvent<void(TObject* Sender, int Level, bool& Exist)>;
+
 // The tree list that forms place: text nodes, the node data stream of the
 // form ("Data"), automatic re-sorting and the published settings and events.
 class TqzTreeList : public TCustomqzTreeListControl {
@@ -2226,6 +2296,102 @@ class TqzTreeList : public TCustomqzTreeListControl {
   void LoadFromStream(TStream* Stream);
   static constexpr int MaxNodeDataDepth = 1000;
 
+  // Settings whose writes do more here than in the layers below.
+  TqzTreeListOptions Options() const { return inherited::Options(); }
+  void SetOptions(TqzTreeListOptions Value);
+  TqzTreeListOptionsEx OptionsEx() const { return inherited::OptionsEx(); }
+  void SetOptionsEx(TqzTreeListOptionsEx Value);
+  TqzLookAndFeel LookAndFeel() const { return inherited::LookAndFeel(); }
+  void SetLookAndFeel(TqzLookAndFeel Value);
+  // True also while the paint style is psOutlook.
+  bool ShowRoot() const { return inherited::ShowRoot() || PaintStyle() == psOutlook; }
+  int CustomizingRowCount() const { return fCustomizingRowCount; }
+  void SetCustomizingRowCount(int Value) { fCustomizingRowCount = std::max(2, Value); }
+  bool SimpleCustomizeBox() const { return fSimpleCustomizeBox; }
+  void SetSimpleCustomizeBox(bool Value) { fSimpleCustomizeBox = Value; }
+  bool ShowHiddenInCustomizeBox() const { return fShowHiddenInCustomizeBox; }
+  void SetShowHiddenInCustomizeBox(bool Value) { fShowHiddenInCustomizeBox = Value; }
+
+  // Sorting: a re-sort now, or once the update lock ends.
+  void RequestSort();
+  bool SortPending() const { return fSortPending; }
+  TqzTreeListColumn* GetFirstSortedColumn();
+  void RefreshSorting() override;
+  void PrepareColumnSort(TqzTreeListColumn* Column) override;
+  void ColumnSortChanged(TqzTreeListColumn* Column) override;
+  // Binary search of the address-sorted selection: true with the index of
+  // Node, false with the place it would take.
+  bool FindSelected(const TqzTreeListNode* Node, int& Index) const;
+
+  // Text-node values; a node of another kind raises EInvalidCast.
+  int GetImageIndex(const TqzTreeListNode* Node) override;
+  int GetSelectedIndex(const TqzTreeListNode* Node) override;
+  int GetStateIndex(const TqzTreeListNode* Node) override;
+  void SetImageIndex(TqzTreeListNode* Node, int Value) override;
+  void SetSelectedIndex(TqzTreeListNode* Node, int Value) override;
+  void SetStateIndex(TqzTreeListNode* Node, int Value) override;
+  void GetNodeString(const TqzTreeListNode* Node, int Column, String& Text) override;
+  void SetNodeString(TqzTreeListNode* Node, int Column, const String& Text) override;
+  void GetNodeSortValue(TqzTreeListNode* Node, int Column, Variant& Value) override;
+
+  // Answers of the published tree list.
+  void InitEditor(TqzInplaceEdit* Editor) override;
+  void GetPreviewText(const TqzTreeListNode* Node, String& Text) override;
+  int GetIndicatorKind(const TqzTreeListNode* Node, bool Selected) override;
+  int GetRowLineCount(TqzTreeListNode* Node, int& LineHeight) override;
+  int GetPreviewLineCount(const TqzTreeListNode* Node) override;
+  void GetFooterCellText(const TqzTreeListNode* Node, int Column, int Level, String& Text) override;
+  using TCustomqzTreeList::GetFooterCellText;
+  bool IsExistRowFooterCell(const TqzTreeListNode* Node, int Column, int Level) override;
+  bool IsLevelFooter(int Level) override;
+  void DoBandClick(int VisibleBand) override;
+  void DoBandButtonClick() override;
+  void DoHeaderButtonClick() override;
+  void DoLayoutChanged() override;
+
+  const TTLGetImageEvent& OnGetImageIndex() const { return fOnGetImageIndex; }
+  void SetOnGetImageIndex(TTLGetImageEvent Value) { fOnGetImageIndex = std::move(Value); }
+  const TTLGetImageEvent& OnGetSelectedIndex() const { return fOnGetSelectedIndex; }
+  void SetOnGetSelectedIndex(TTLGetImageEvent Value) { fOnGetSelectedIndex = std::move(Value); }
+  const TTLGetImageEvent& OnGetStateIndex() const { return fOnGetStateIndex; }
+  void SetOnGetStateIndex(TTLGetImageEvent Value) { fOnGetStateIndex = std::move(Value); }
+  const TTLBandClickEvent& OnBandClick() const { return fOnBandClick; }
+  void SetOnBandClick(TTLBandClickEvent Value) { fOnBandClick = std::move(Value); }
+  const TNotifyEvent& OnBandButtonClick() const { return fOnBandButtonClick; }
+  void SetOnBandButtonClick(TNotifyEvent Value) { fOnBandButtonClick = std::move(Value); }
+  const TNotifyEvent& OnHeaderButtonClick() const { return fOnHeaderButtonClick; }
+  void SetOnHeaderButtonClick(TNotifyEvent Value) { fOnHeaderButtonClick = std::move(Value); }
+  const TTLGetPreviewTextEvent& OnGetPreviewText() const { return fOnGetPreviewText; }
+  void SetOnGetPreviewText(TTLGetPreviewTextEvent Value) { fOnGetPreviewText = std::move(Value); }
+  const TTLGetLineCountEvent& OnGetRowLineCount() const { return fOnGetRowLineCount; }
+  void SetOnGetRowLineCount(TTLGetLineCountEvent Value) { fOnGetRowLineCount = std::move(Value); }
+  const TTLGetLineCountEvent& OnGetPreviewLineCount() const { return fOnGetPreviewLineCount; }
+  void SetOnGetPreviewLineCount(TTLGetLineCountEvent Value) { fOnGetPreviewLineCount = std::move(Value); }
+  const TTLGetFooterCellTextEvent& OnGetFooterCellText() const { return fOnGetFooterCellText; }
+  void SetOnGetFooterCellText(TTLGetFooterCellTextEvent Value) { fOnGetFooterCellText = std::move(Value); }
+  const TTLIsExistRowFooterCellEvent& OnIsExistRowFooterCell() const { return fOnIsExistRowFooterCell; }
+  void SetOnIsExistRowFooterCell(TTLIsExistRowFooterCellEvent Value) { fOnIsExistRowFooterCell = std::move(Value); }
+  const TTLIsLevelFooterEvent& OnIsLevelFooter() const { return fOnIsLevelFooter; }
+  void SetOnIsLevelFooter(TTLIsLevelFooterEvent Value) { fOnIsLevelFooter = std::move(Value); }
+
  protected:
   void DefineProperties(TFiler* Filer) override;
+  void NodeAdded(TqzTreeListNode* Node) override;
+  void DoDeletion(TqzTreeListNode* Node, TqzTreeListNode* Prior, bool WasVisible, bool WasLast,
+                  TqzTreeListNode* NextVisible) override;
+
+ private:
+  TqzTreeListTextNode* TextNode(const TqzTreeListNode* Node) const;
+  bool fSortPending = false;
+  int fCustomizingRowCount = 11;
+  bool fSimpleCustomizeBox = false;
+  bool fShowHiddenInCustomizeBox = false;
+  TTLGetImageEvent fOnGetImageIndex, fOnGetSelectedIndex, fOnGetStateIndex;
+  TTLBandClickEvent fOnBandClick;
+  TNotifyEvent fOnBandButtonClick, fOnHeaderButtonClick;
+  TTLGetPreviewTextEvent fOnGetPreviewText;
+  TTLGetLineCountEvent fOnGetRowLineCount, fOnGetPreviewLineCount;
+  TTLGetFooterCellTextEvent fOnGetFooterCellText;
+  TTLIsExistRowFooterCellEvent fOnIsExistRowFooterCell;
+  TTLIsLevelFooterEvent fOnIsLevelFooter;
 };

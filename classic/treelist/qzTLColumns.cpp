@@ -659,8 +659,7 @@ void TqzTreeListColumn::PrepareViewData(TqzEditViewData* ViewData, const TqzTree
   ViewData->Selected = Cell.Selected;
   ViewData->BorderColor = clNone;
   ViewData->BorderStyle = xbsNone;
-  const bool flat = fTreeList && fTreeList->IsFlatLook();
-  ViewData->ButtonStyle = flat ? btsFlat : bts3D;
+  ViewData->ButtonStyle = qzTLButtonStyle(fTreeList ? fTreeList->LookAndFeel() : lfStandard);
   ViewData->Edges = qzAllEdges;
   ViewData->Shadow = false;
   ViewData->ButtonsTransparent = false;

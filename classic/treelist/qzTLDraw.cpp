@@ -477,9 +477,11 @@ void qzTLInitialization() {
   qzTLRedrawButtonBitmaps();
   // The column classes that forms name.
   RegisterClass(TqzTreeListColumn::StaticClass());
+  RegisterClass(TqzTreeListMaskColumn::StaticClass());
 }
 
 void qzTLFinalization() {
+  UnRegisterClass(TqzTreeListMaskColumn::StaticClass());
   UnRegisterClass(TqzTreeListColumn::StaticClass());
   delete gResources;
   gResources = nullptr;

@@ -14,6 +14,10 @@
 #include "platform/rtl/SysUtils.h"
 
 IMPLEMENT_CLASS(TqzTreeList)
+IMPLEMENT_CLASS(TqzTreeListEditStyle)
+IMPLEMENT_CLASS(TqzTreeListMaskColumn)
+IMPLEMENT_CLASS(TqzInplaceTreeListTextEdit)
+IMPLEMENT_CLASS(TqzInplaceTreeListMaskEdit)
 
 namespace {
 
@@ -141,8 +145,341 @@ void WriteInt(TStream* Stream, Integer Value) {
 TqzTreeList::TqzTreeList(TComponent* AOwner) : TCustomqzTreeListControl(AOwner) {}
 
 TqzTreeList::~TqzTreeList() {
-  // Saves the stored layout while this class's overrides still answer.
+  // Saves the stored layout while this class's overrides still answer; the
+  // selection goes first, unpainted, since the control is being destroyed.
   BeginDestroy();
+  ClearSelection();
+}
+
+// ---------------------------------------------------------------------------
+// Settings
+// ---------------------------------------------------------------------------
+
+void TqzTreeList::SetOptions(TqzTreeListOptions Value) {
+  const TqzTreeListOptions old = Options();
+  if (old == Value) return;
+  CloseEditor();
+  BeginUpdate();
+  try {
+    if (Value.Contains(aoRowSelect)) inherited::SetOptionsEx(OptionsEx() - TqzTreeListOptionsEx{aoInvertSelect});
+    if (Value.Contains(aoAutoSort) && !old.Contains(aoAutoSort)) ClearSortedColumns();
+    if (HasOptionEx(aoKeepColumnWidth) && old.Contains(aoAutoWidth) && !Value.Contains(aoAutoWidth))
+      KeepDisplayedWidths();
+    inherited::SetOptions(Value);
+    if (!IsLoading()) {
+      ClearSelection();
+      if (FocusedNode()) SelectNode(FocusedNode(), true);
+    }
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TqzTreeList::SetOptionsEx(TqzTreeListOptionsEx Value) {
+  const TqzTreeListOptionsEx old = OptionsEx();
+  if (old == Value) return;
+  CloseEditor();
+  BeginUpdate();
+  try {
+    if (Value.Contains(aoInvertSelect)) inherited::SetOptions(Options() - TqzTreeListOptions{aoRowSelect});
+    if ((old.Contains(aoMultiSort) && !Value.Contains(aoMultiSort)) ||
+        old.Contains(aoAnsiSort) != Value.Contains(aoAnsiSort))
+      ClearSortedColumns();
+    inherited::SetOptionsEx(Value);
+    if (Value.Contains(aoAutoHeaderPanelHeight) && !old.Contains(aoAutoHeaderPanelHeight))
+      UpdateHeaderPanelRowCount();
+    if (Searching() && !Value.Contains(aoAutoSearch)) EndSearch();
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TqzTreeList::SetLookAndFeel(TqzLookAndFeel Value) {
+  if (LookAndFeel() == Value) return;
+  HideEditor();
+  inherited::SetLookAndFeel(Value);
+}
+
+// ---------------------------------------------------------------------------
+// Text nodes
+// ---------------------------------------------------------------------------
+
+TqzTreeListTextNode* TqzTreeList::TextNode(const TqzTreeListNode* Node) const {
+  auto* text = dynamic_cast<TqzTreeListTextNode*>(const_cast<TqzTreeListNode*>(Node));
+  if (!text) throw EInvalidCast("Invalid class typecast");
+  return text;
+}
+
+int TqzTreeList::GetImageIndex(const TqzTreeListNode* Node) {
+  if (!Node) return -1;  // the new-item row
+  int index = TextNode(Node)->ImageIndex;
+  if (fOnGetImageIndex) fOnGetImageIndex(this, const_cast<TqzTreeListNode*>(Node), index);
+  return index;
+}
+
+int TqzTreeList::GetSelectedIndex(const TqzTreeListNode* Node) {
+  if (!Node) return -1;  // the new-item row
+  int index = TextNode(Node)->SelectedIndex;
+  if (fOnGetSelectedIndex) fOnGetSelectedIndex(this, const_cast<TqzTreeListNode*>(Node), index);
+  return index;
+}
+
+int TqzTreeList::GetStateIndex(const TqzTreeListNode* Node) {
+  if (!Node) return -1;  // the new-item row
+  int index = TextNode(Node)->StateIndex;
+  if (fOnGetStateIndex) fOnGetStateIndex(this, const_cast<TqzTreeListNode*>(Node), index);
+  return index;
+}
+
+// An index is stored only when it differs from what is read; the node
+// repaints either way.
+void TqzTreeList::SetImageIndex(TqzTreeListNode* Node, int Value) {
+  if (GetImageIndex(Node) != Value) TextNode(Node)->ImageIndex = Value;
+  InvalidateNode(Node, false);
+}
+
+void TqzTreeList::SetSelectedIndex(TqzTreeListNode* Node, int Value) {
+  if (GetSelectedIndex(Node) != Value) TextNode(Node)->SelectedIndex = Value;
+  InvalidateNode(Node, false);
+}
+
+void TqzTreeList::SetStateIndex(TqzTreeListNode* Node, int Value) {
+  if (GetStateIndex(Node) != Value) TextNode(Node)->StateIndex = Value;
+  InvalidateNode(Node, false);
+}
+
+void TqzTreeList::GetNodeString(const TqzTreeListNode* Node, int Column, String& Text) {
+  if (Node) TextNode(Node);
+  inherited::GetNodeString(Node, Column, Text);
+}
+
+void TqzTreeList::SetNodeString(TqzTreeListNode* Node, int Column, const String& Text) {
+  TextNode(Node);
+  inherited::SetNodeString(Node, Column, Text);
+  RequestSort();
+}
+
+void TqzTreeList::GetNodeSortValue(TqzTreeListNode* Node, int Column, Variant& Value) {
+  String text;
+  GetNodeString(Node, Column, text);
+  Value = Variant(IsCaseInsensitive() ? AnsiUpperCase(text) : text);
+}
+
+// ---------------------------------------------------------------------------
+// Sorting
+// ---------------------------------------------------------------------------
+
+void TqzTreeList::RequestSort() {
+  if (ClearingNodesNow() || IsDestroying() || !IsAutoSortRefresh()) return;
+  if (IsUpdateLocked())
+    fSortPending = true;
+  else
+    RefreshSorting();
+}
+
+void TqzTreeList::NodeAdded(TqzTreeListNode* Node) {
+  inherited::NodeAdded(Node);
+  RequestSort();
+}
+
+void TqzTreeList::DoDeletion(TqzTreeListNode* Node, TqzTreeListNode* Prior, bool WasVisible, bool WasLast,
+                             TqzTreeListNode* NextVisible) {
+  inherited::DoDeletion(Node, Prior, WasVisible, WasLast, NextVisible);
+  RequestSort();
+}
+
+void TqzTreeList::DoLayoutChanged() {
+  inherited::DoLayoutChanged();
+  const bool pending = fSortPending;
+  fSortPending = false;
+  if (pending && IsAutoSortRefresh() && !IsDestroying()) RefreshSorting();
+}
+
+TqzTreeListColumn* TqzTreeList::GetFirstSortedColumn() {
+  TqzTreeListColumn* found = nullptr;
+  for (int i = 0; i < GetColumnCount() && !found; ++i)
+    if (GetColumn(i)->Sorted() != csNone) found = GetColumn(i);
+  if (!IsMultiSort()) return found;
+  if (GetSortedColumnsCount() > 0) return GetSortedColumn(0);
+  if (found) AddSortedColumn(found);
+  return found;
+}
+
+void TqzTreeList::RefreshSorting() {
+  if (!IsAutoSort()) return;
+  BeginUpdate();
+  try {
+    if (TqzTreeListColumn* c = GetFirstSortedColumn()) SortNodes(-1, c->GetIndex(), c->Sorted() == csDown);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TqzTreeList::PrepareColumnSort(TqzTreeListColumn*) {
+  if (IsAutoSort() && !MultiSortClick() && !IsSortingLocked()) {
+    for (int i = 0; i < GetColumnCount(); ++i)
+      if (GetColumn(i)->Sorted() != csNone) {
+        LockSorting();
+        try {
+          GetColumn(i)->SetSorted(csNone);
+        } catch (...) {
+          UnlockSorting();
+          throw;
+        }
+        UnlockSorting();
+      }
+    ClearSortedColumns();
+  }
+}
+
+void TqzTreeList::ColumnSortChanged(TqzTreeListColumn* Column) {
+  if (IsMultiSort()) GetFirstSortedColumn();
+  inherited::ColumnSortChanged(Column);
+  if (IsAutoSort() && !IsSortingLocked()) SortNodes(-1, Column->GetIndex(), Column->Sorted() == csDown);
+}
+
+bool TqzTreeList::FindSelected(const TqzTreeListNode* Node, int& Index) const {
+  int lo = 0, hi = GetSelectedCount() - 1;
+  const std::less<const TqzTreeListNode*> less;
+  while (lo <= hi) {
+    const int mid = lo + (hi - lo) / 2;
+    const TqzTreeListNode* at = GetSelectedItem(mid);
+    if (at == Node) {
+      Index = mid;
+      return true;
+    }
+    if (less(at, Node))
+      lo = mid + 1;
+    else
+      hi = mid - 1;
+  }
+  Index = lo;
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Answers of the published tree list
+// ---------------------------------------------------------------------------
+
+void TqzTreeList::InitEditor(TqzInplaceEdit* Editor) {
+  inherited::InitEditor(Editor);
+  auto* mask = dynamic_cast<TqzInplaceMaskEdit*>(Editor);
+  auto* column = dynamic_cast<TqzTreeListMaskColumn*>(GetColumn(GetFocusedAbsoluteColumn()));
+  if (mask && column) {
+    mask->SetEditMask(column->EditMask());
+    mask->SetIgnoreMaskBlank(column->IgnoreMaskBlank());
+  }
+}
+
+void TqzTreeList::GetPreviewText(const TqzTreeListNode* Node, String& Text) {
+  inherited::GetPreviewText(Node, Text);
+  if (fOnGetPreviewText) fOnGetPreviewText(this, const_cast<TqzTreeListNode*>(Node), Text);
+}
+
+int TqzTreeList::GetIndicatorKind(const TqzTreeListNode* Node, bool Selected) {
+  if (Node != FocusedNode()) return Selected ? 4 : 0;
+  return Selected && HasOption(aoMultiSelect) ? 5 : 1;
+}
+
+int TqzTreeList::GetRowLineCount(TqzTreeListNode* Node, int& LineHeight) {
+  int count = inherited::GetRowLineCount(Node, LineHeight);
+  if (fOnGetRowLineCount) fOnGetRowLineCount(this, Node, count);
+  return count;
+}
+
+int TqzTreeList::GetPreviewLineCount(const TqzTreeListNode* Node) {
+  int count = inherited::GetPreviewLineCount(Node);
+  if (fOnGetPreviewLineCount) fOnGetPreviewLineCount(this, const_cast<TqzTreeListNode*>(Node), count);
+  return count;
+}
+
+void TqzTreeList::GetFooterCellText(const TqzTreeListNode* Node, int Column, int Level, String& Text) {
+  Text.clear();
+  if (fOnGetFooterCellText) fOnGetFooterCellText(this, const_cast<TqzTreeListNode*>(Node), GetColumn(Column), Level, Text);
+}
+
+bool TqzTreeList::IsExistRowFooterCell(const TqzTreeListNode* Node, int Column, int Level) {
+  bool exist = false;
+  if (fOnIsExistRowFooterCell)
+    fOnIsExistRowFooterCell(this, const_cast<TqzTreeListNode*>(Node), GetColumn(Column), Level, exist);
+  return exist;
+}
+
+bool TqzTreeList::IsLevelFooter(int Level) {
+  bool exist = false;
+  if (fOnIsLevelFooter) fOnIsLevelFooter(this, Level, exist);
+  return exist;
+}
+
+void TqzTreeList::DoBandClick(int VisibleBand) {
+  if (fOnBandClick) fOnBandClick(this, Bands()->GetVisibleItem(VisibleBand));
+}
+
+void TqzTreeList::DoBandButtonClick() {
+  if (fOnBandButtonClick) fOnBandButtonClick(this);
+}
+
+void TqzTreeList::DoHeaderButtonClick() {
+  if (fOnHeaderButtonClick) fOnHeaderButtonClick(this);
+}
+
+// ---------------------------------------------------------------------------
+// Edit style, mask column
+// ---------------------------------------------------------------------------
+
+TqzEditButtonViewStyle qzTLButtonStyle(TqzLookAndFeel LookAndFeel) {
+  switch (LookAndFeel) {
+    case lfFlat:
+      return btsFlat;
+    case lfUltraFlat:
+      return btsHotFlat;
+    default:
+      return bts3D;
+  }
+}
+
+TqzTreeListEditStyle::TqzTreeListEditStyle(TqzInplaceEdit* Editor, TCustomqzTreeList* TreeList)
+    : TqzEditStyle(Editor, StaticClass()), fTreeList(TreeList) {}
+
+TqzEditBorderStyle TqzTreeListEditStyle::GetDefaultBorderStyle() const {
+  return fTreeList && fTreeList->ShowGrid() ? xbsNone : xbsSingle;
+}
+
+TqzEditButtonViewStyle TqzTreeListEditStyle::GetDefaultButtonStyle() const {
+  return qzTLButtonStyle(fTreeList ? fTreeList->LookAndFeel() : lfStandard);
+}
+
+TqzEditStyle* TCustomqzTreeList::CreateEditStyle(TqzInplaceEdit* Editor) {
+  return new TqzTreeListEditStyle(Editor, this);
+}
+
+void TqzTreeListMaskColumn::RestoreDefaults() {
+  inherited::RestoreDefaults();
+  fEditMask.clear();
+}
+
+void TqzTreeListMaskColumn::Assign(const TPersistent* Source) {
+  const auto* src = dynamic_cast<const TqzTreeListMaskColumn*>(Source);
+  if (!src) {
+    inherited::Assign(Source);
+    return;
+  }
+  TCustomqzTreeListControl* control = TreeList();
+  if (control) control->BeginUpdate();
+  try {
+    inherited::Assign(Source);
+    fEditMask = src->fEditMask;
+  } catch (...) {
+    if (control) control->EndUpdate();
+    throw;
+  }
+  if (control) control->EndUpdate();
 }
 
 void TqzTreeList::DefineProperties(TFiler* Filer) {

@@ -918,7 +918,7 @@ TEST_F(Columns, AWrapperNamingAWrapperIsAPlainTextColumn) {
   EXPECT_EQ(w1->GetReferenceColumn(b), nullptr) << "a wrapper that refers back";
   EXPECT_EQ(w2->GetReferenceColumn(b), nullptr);
   tl->SetFocusedNodeColumn(a, 0, false);
-  EXPECT_EQ(w1->GetEditorClass(), TqzInplaceTextEdit::StaticClass());
+  EXPECT_EQ(w1->GetEditorClass(), TqzInplaceTreeListTextEdit::StaticClass());
   a->SetString(0, "Straße");
   auto* e = Edit<TqzInplaceTextEdit>(a, w1);
   ASSERT_NE(e, nullptr);

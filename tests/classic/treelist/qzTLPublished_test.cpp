@@ -1,14 +1,19 @@
 // The published tree list: its node data stream written and read back, on its
 // own and as the "Data" of a form, the older form of the stream, and damaged
 // streams (every prefix, byte mutations, impossible counts, deep nesting),
-// which are refused with EReadError and leave the nodes as they were.
+// which are refused with EReadError and leave the nodes as they were; text
+// node values and their events, re-sorting, option rules, the edit style, the
+// mask column, and the layout saved by the destructor.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstring>
 
+#include <filesystem>
+
 #include "classic/treelist/qzTL.h"
 #include "platform/gui/Forms.h"
+#include "platform/rtl/IniFiles.h"
 
 namespace {
 
@@ -264,6 +269,271 @@ TEST(PublishedTreeListOnAForm, NodesTravelWithTheFormAsItsDataProperty) {
   ASSERT_EQ(copy->GetColumnCount(), 1) << "the column is read as the list's child";
   EXPECT_EQ(copy->GetColumn(0)->Name(), "colName");
   UnRegisterClass(TqzTreeList::StaticClass());
+}
+
+// Counts what the tests look at: repaints of nodes and re-sorts.
+class TCountingTreeList : public TqzTreeList {
+ public:
+  explicit TCountingTreeList(TComponent* AOwner) : TqzTreeList(AOwner) {}
+  int invalidated = 0, sorts = 0;
+  void InvalidateNode(TqzTreeListNode* Node, bool Full) override {
+    ++invalidated;
+    TqzTreeList::InvalidateNode(Node, Full);
+  }
+  void RefreshSorting() override {
+    ++sorts;
+    TqzTreeList::RefreshSorting();
+  }
+};
+
+// A tree list whose nodes carry no values.
+class TPlainNodeTreeList : public TqzTreeList {
+ public:
+  explicit TPlainNodeTreeList(TComponent* AOwner) : TqzTreeList(AOwner) {}
+  TqzTreeListNode* CreateNode() override { return new TqzTreeListNode(this); }
+};
+
+TEST_F(PublishedTreeList, TextNodesStartWithImageZeroAndOtherNodesAreRefused) {
+  TqzTreeListNode* node = list.Add();
+  EXPECT_EQ(list.GetImageIndex(node), 0);
+  EXPECT_EQ(list.GetSelectedIndex(node), -1);
+  EXPECT_EQ(list.GetStateIndex(node), -1);
+
+  TPlainNodeTreeList plain(nullptr);
+  TqzTreeListNode* bare = plain.Add();
+  String text;
+  EXPECT_THROW(plain.GetImageIndex(bare), EInvalidCast);
+  EXPECT_THROW(plain.SetStateIndex(bare, 2), EInvalidCast);
+  EXPECT_THROW(plain.GetNodeString(bare, 0, text), EInvalidCast);
+  EXPECT_THROW(plain.SetNodeString(bare, 0, "x"), EInvalidCast);
+  EXPECT_THROW(plain.SetNodeVariant(bare, 0, Variant(1)), EInvalidCast);
+  TBytesStream out;
+  EXPECT_THROW(plain.SaveToStream(&out), EInvalidCast);
+}
+
+TEST_F(PublishedTreeList, AnIndexIsStoredOnlyWhenItDiffersFromTheEventsAnswer) {
+  TCountingTreeList counted(nullptr);
+  TqzTreeListNode* node = counted.Add();
+  int answer = 7;
+  counted.SetOnGetImageIndex(
+      TTLGetImageEvent::Function([&](TObject*, TqzTreeListNode*, int& index) { index = answer; }, this));
+  counted.invalidated = 0;
+  counted.SetImageIndex(node, 7);
+  EXPECT_EQ(Text(node)->ImageIndex, 0) << "the event already answers 7";
+  EXPECT_EQ(counted.invalidated, 1) << "repainted all the same";
+  counted.SetImageIndex(node, 3);
+  EXPECT_EQ(Text(node)->ImageIndex, 3);
+  EXPECT_EQ(counted.GetImageIndex(node), 7);
+  EXPECT_EQ(counted.invalidated, 2);
+
+  counted.SetOnGetSelectedIndex(
+      TTLGetImageEvent::Function([](TObject*, TqzTreeListNode*, int& index) { index += 10; }, this));
+  counted.SetSelectedIndex(node, 4);
+  EXPECT_EQ(counted.GetSelectedIndex(node), 14);
+}
+
+TEST_F(PublishedTreeList, AStringBeyondTheListPadsWithEmptyStrings) {
+  TqzTreeListNode* node = list.Add();
+  list.SetNodeString(node, 0, "a");
+  list.SetNodeString(node, 1, "b");
+  list.SetNodeString(node, 5, "f");
+  ASSERT_EQ(Text(node)->Strings()->Count(), 6);
+  for (int i = 2; i <= 4; ++i) EXPECT_EQ(Text(node)->Strings()->Strings(i), "") << i;
+  EXPECT_EQ(list.GetNodeVariant(node, 5), Variant("f"));
+  String beyond = "x";
+  list.GetNodeString(node, 9, beyond);
+  EXPECT_EQ(beyond, "");
+  list.SetNodeVariant(node, 1, Variant(42));
+  EXPECT_EQ(Text(node)->Strings()->Strings(1), "42");
+}
+
+// Names in the first column, sorted up, re-sorted as they change.
+class AutoSorted : public ::testing::Test {
+ protected:
+  AutoSorted() {
+    list.CreateColumn(TqzTreeListColumn::StaticClass())->SetName("colName");
+    list.SetOptions(list.Options() + TqzTreeListOptions{aoAutoSort});
+    list.SetOptionsEx(list.OptionsEx() + TqzTreeListOptionsEx{aoAutoSortRefresh});
+    list.GetColumn(0)->SetSorted(csUp);
+  }
+  String Order() {
+    String out;
+    for (int i = 0; i < list.GetCount(); ++i) {
+      String s;
+      list.GetNodeString(list.GetItem(i), 0, s);
+      out += s + " ";
+    }
+    return out;
+  }
+  TCountingTreeList list{nullptr};
+};
+
+TEST_F(AutoSorted, AddingTenNodesUnderALockSortsOnceWhenTheLockEnds) {
+  list.sorts = 0;
+  list.BeginUpdate();
+  const char* names[] = {"j", "c", "h", "a", "e", "i", "b", "g", "d", "f"};
+  for (const char* n : names) list.SetNodeString(list.Add(), 0, n);
+  EXPECT_EQ(list.sorts, 0);
+  EXPECT_TRUE(list.SortPending());
+  list.EndUpdate();
+  EXPECT_EQ(list.sorts, 1);
+  EXPECT_FALSE(list.SortPending());
+  EXPECT_EQ(Order(), "a b c d e f g h i j ");
+
+  // Without a lock a changed string re-sorts at once.
+  list.SetNodeString(list.GetItem(0), 0, "z");
+  EXPECT_EQ(Order(), "b c d e f g h i j z ");
+  list.GetColumn(0)->SetSorted(csDown);
+  EXPECT_EQ(Order(), "z j i h g f e d c b ");
+}
+
+TEST_F(AutoSorted, CaseInsensitiveSortingComparesUpperCase) {
+  for (const char* n : {"b", "A", "c", "B"}) list.SetNodeString(list.Add(), 0, n);
+  EXPECT_EQ(Order().substr(0, 2), "A ");
+  EXPECT_EQ(Order().substr(6), "c ");
+  list.SetOptions(list.Options() + TqzTreeListOptions{aoCaseInsensitive});
+  list.SetNodeString(list.GetItem(3), 0, "a");
+  EXPECT_EQ(AnsiUpperCase(Order()), "A A B B ") << Order();
+  Variant v;
+  list.GetNodeSortValue(list.GetItem(1), 0, v);
+  EXPECT_EQ(v, Variant("A"));
+}
+
+TEST_F(PublishedTreeList, RowSelectAndInvertSelectExcludeEachOther) {
+  list.SetOptionsEx(list.OptionsEx() + TqzTreeListOptionsEx{aoInvertSelect});
+  EXPECT_FALSE(list.Options().Contains(aoRowSelect));
+  EXPECT_TRUE(list.OptionsEx().Contains(aoInvertSelect));
+  list.SetOptions(list.Options() + TqzTreeListOptions{aoRowSelect});
+  EXPECT_TRUE(list.Options().Contains(aoRowSelect));
+  EXPECT_FALSE(list.OptionsEx().Contains(aoInvertSelect));
+}
+
+TEST_F(PublishedTreeList, ShowRootReadsTrueInTheOutlookStyle) {
+  list.SetShowRoot(false);
+  EXPECT_FALSE(list.ShowRoot());
+  list.SetPaintStyle(psOutlook);
+  EXPECT_TRUE(list.ShowRoot());
+  list.SetCustomizingRowCount(1);
+  EXPECT_EQ(list.CustomizingRowCount(), 2);
+}
+
+TEST_F(PublishedTreeList, IndicatorKindsAndTheSelectionSearch) {
+  TqzTreeListNode* a = list.Add();
+  TqzTreeListNode* b = list.Add();
+  list.FocusNode(a);
+  struct Case {
+    TqzTreeListNode* node;
+    bool selected, multi;
+    int kind;
+  };
+  for (const Case& c : {Case{b, false, false, 0}, Case{b, true, false, 4}, Case{a, false, true, 1},
+                        Case{a, true, false, 1}, Case{a, true, true, 5}}) {
+    list.SetOptions(c.multi ? list.Options() + TqzTreeListOptions{aoMultiSelect}
+                            : list.Options() - TqzTreeListOptions{aoMultiSelect});
+    EXPECT_EQ(list.GetIndicatorKind(c.node, c.selected), c.kind) << c.selected << c.multi;
+  }
+  list.SetOptions(list.Options() + TqzTreeListOptions{aoMultiSelect});
+  std::vector<TqzTreeListNode*> nodes;
+  for (int i = 0; i < 6; ++i) nodes.push_back(list.Add());
+  for (int i : {4, 1, 3}) list.SelectNode(nodes[static_cast<size_t>(i)], true);
+  for (int i = 0; i < list.GetSelectedCount(); ++i) {
+    int at = -1;
+    EXPECT_TRUE(list.FindSelected(list.GetSelectedItem(i), at));
+    EXPECT_EQ(at, i);
+  }
+  int at = -1;
+  EXPECT_FALSE(list.FindSelected(nodes[0], at));
+  EXPECT_GE(at, 0);
+  EXPECT_LE(at, list.GetSelectedCount());
+  if (at > 0) {
+    EXPECT_LT(list.GetSelectedItem(at - 1), nodes[0]);
+  }
+  if (at < list.GetSelectedCount()) {
+    EXPECT_GT(list.GetSelectedItem(at), nodes[0]);
+  }
+}
+
+TEST_F(PublishedTreeList, EditorsTakeTheirStyleFromTheTreeList) {
+  TqzTreeListColumn* column = list.CreateColumn(TqzTreeListColumn::StaticClass());
+  EXPECT_EQ(column->GetEditorClass(), TqzInplaceTreeListTextEdit::StaticClass());
+  auto* editor = static_cast<TqzInplaceEdit*>(column->GetEditorClass()->Create(&list));
+  auto* style = dynamic_cast<TqzTreeListEditStyle*>(editor->Style());
+  ASSERT_NE(style, nullptr);
+  EXPECT_EQ(style->TreeList(), &list);
+  struct Case {
+    bool grid;
+    TqzLookAndFeel look;
+    TqzEditBorderStyle border;
+    TqzEditButtonViewStyle button;
+  };
+  for (const Case& c : {Case{false, lfStandard, xbsSingle, bts3D}, Case{true, lfFlat, xbsNone, btsFlat},
+                        Case{false, lfUltraFlat, xbsSingle, btsHotFlat}}) {
+    list.SetShowGrid(c.grid);
+    list.SetLookAndFeel(c.look);
+    EXPECT_EQ(style->BorderStyle(), c.border) << c.look;
+    EXPECT_EQ(style->ButtonStyle(), c.button) << c.look;
+    EXPECT_EQ(style->BorderColor(), clWindowFrame);
+    EXPECT_EQ(style->Edges(), qzAllEdges);
+    EXPECT_FALSE(style->HotTrack());
+    EXPECT_FALSE(style->Shadow());
+    EXPECT_EQ(style->ButtonTransparence(), ebtNone);
+  }
+  style->SetBorderStyle(xbsThick);
+  EXPECT_EQ(style->BorderStyle(), xbsThick) << "an assigned value is the editor's own";
+  delete editor;
+}
+
+TEST_F(PublishedTreeList, AMaskColumnCopiesItsMaskButNotIgnoreMaskBlank) {
+  auto* a = static_cast<TqzTreeListMaskColumn*>(list.CreateColumn(TqzTreeListMaskColumn::StaticClass()));
+  auto* b = static_cast<TqzTreeListMaskColumn*>(list.CreateColumn(TqzTreeListMaskColumn::StaticClass()));
+  EXPECT_EQ(a->GetEditorClass(), TqzInplaceTreeListMaskEdit::StaticClass());
+  a->SetEditMask("00.00.0000;1;_");
+  a->SetIgnoreMaskBlank(true);
+  a->SetCaption("Datum");
+  b->Assign(a);
+  EXPECT_EQ(b->EditMask(), "00.00.0000;1;_");
+  EXPECT_FALSE(b->IgnoreMaskBlank());
+  EXPECT_EQ(b->Caption(), "Datum");
+  b->RestoreDefaults();
+  EXPECT_EQ(b->EditMask(), "");
+}
+
+// The destructor saves the stored layout once, first, while the overrides of
+// the class being destroyed still answer: the published tree list's, or those
+// of a descendant that starts its own destructor the same way.
+class TMarkingTreeList : public TqzTreeList {
+ public:
+  explicit TMarkingTreeList(TComponent* AOwner) : TqzTreeList(AOwner) {}
+  ~TMarkingTreeList() override { BeginDestroy(); }
+  void SaveControlLayout(TqzRegIniWrapper* Storage, const String& Key) override {
+    TqzTreeList::SaveControlLayout(Storage, Key);
+    Storage->WriteInteger(Key, "Marked", Storage->ReadInteger(Key, "Marked", 0) + 1);
+  }
+};
+
+TEST(PublishedTreeListLayout, TheDestructorSavesTheLayoutThroughTheOverrides) {
+  const String file = (std::filesystem::temp_directory_path() / "qztl_published_layout.ini").string();
+  std::filesystem::remove(file);
+  auto stored = [&file](TqzTreeList& list, const String& name) {
+    list.SetName(name);
+    list.SetIniSectionName(name);
+    list.SetIniFileName(file);
+    list.SetShowGrid(true);
+    list.SetOptions(list.Options() + TqzTreeListOptions{aoStoreToIniFile});
+  };
+  {
+    TqzTreeList plain(nullptr);
+    stored(plain, "tlPlain");
+    TMarkingTreeList marking(nullptr);
+    stored(marking, "tlMarked");
+  }
+  TMemIniFile ini(file);
+  TqzRegIniWrapper storage;
+  storage.SetRegIniObject(&ini);
+  EXPECT_TRUE(storage.ReadBool("\\tlPlain", "ShowGrid", false));
+  EXPECT_TRUE(storage.ReadBool("\\tlMarked", "ShowGrid", false));
+  EXPECT_EQ(storage.ReadInteger("\\tlMarked", "Marked", 0), 1) << "saved once, by the descendant's override";
+  std::filesystem::remove(file);
 }
 
 }  // namespace
