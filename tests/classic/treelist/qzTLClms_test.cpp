@@ -4,6 +4,8 @@
 // prepares, cells painted through the editor classes, and the wrapper column
 // answering per node; also the column hooks the host asks (read-only state,
 // filter button, edit buttons, index override).
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "classic/treelist/qzTLClms.h"
@@ -643,6 +645,82 @@ class PaintedColumns : public Columns {
   }
   std::unique_ptr<TBitmap> bmp;
 };
+
+// Every typed column paints its cells through its editor class: text in the
+// window text colour, and for the drop-down and spin kinds the buttons in the
+// focused row only (the option to show buttons outside the editor on).
+TEST_F(PaintedColumns, EachColumnTypePaintsItsCellsThroughItsEditorClass) {
+  auto* images = new TImageList(form);
+  images->SetWidth(16);
+  images->SetHeight(16);
+  {
+    TBitmap red(16, 16);
+    red.Canvas()->Brush()->SetColor(clRed);
+    red.Canvas()->FillRect(TRect(0, 0, 16, 16));
+    images->Add(&red, nullptr);
+  }
+  struct Case {
+    const char* name;
+    std::function<TqzTreeListColumn*()> make;
+    const char* text;
+    bool buttons;
+    COLORREF ink;
+  };
+  const COLORREF text = ColorToRGB(clWindowText);
+  const Case cases[] = {
+      {"memo", [&] { return Add<TqzTreeListMemoColumn>(120); }, "Zeile\r\nzwei", false, text},
+      {"date", [&] { return Add<TqzTreeListDateColumn>(120); }, "01.02.1700", true, text},
+      {"button", [&] { return Add<TqzTreeListButtonColumn>(120); }, "Knopf", true, text},
+      {"image",
+       [&] {
+         auto* c = Add<TqzTreeListImageColumn>(120);
+         c->SetImages(images);
+         TStringList v, i;
+         v.SetText("1\n");
+         i.SetText("0\n");
+         c->SetValues(&v);
+         c->SetImageIndexes(&i);
+         return c;
+       },
+       "1", true, ColorToRGB(clRed)},
+      {"spin", [&] { return Add<TqzTreeListSpinColumn>(120); }, "42", true, text},
+      {"pick", [&] { return Add<TqzTreeListPickColumn>(120); }, "Äpfel", true, text},
+      {"calc", [&] { return Add<TqzTreeListCalcColumn>(120); }, "3,5", true, text},
+      {"time", [&] { return Add<TqzTreeListTimeColumn>(120); }, "00:00:00", false, text},
+      {"currency", [&] { return Add<TqzTreeListCurrencyColumn>(120); }, "0", false, text},
+      {"mru", [&] { return Add<TqzTreeListMRUColumn>(120); }, "zuletzt", true, text},
+      {"blob", [&] { return Add<TqzTreeListBlobColumn>(120); }, "Inhalt", true, 0xFFFFFFFF},
+  };
+  tl->SetOptionsEx(tl->OptionsEx() + TqzTreeListOptionsEx{aoShowButtonAlways});
+  for (const Case& k : cases) {
+    tl->DestroyColumns();
+    TqzTreeListColumn* c = k.make();
+    EXPECT_EQ(c->GetViewData()->ClassType(), c->GetEditorClass()->GetViewDataClass()) << k.name;
+    a->SetString(0, k.text);
+    b->SetString(0, k.text);
+    tl->SetFocusedNodeColumn(a, 0, false);
+    Render();
+    const TRect ra = tl->GetCellRect(a, 0), rb = tl->GetCellRect(b, 0);
+    auto facesAtTheRight = [&](const TRect& r) {
+      int n = 0;
+      for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Right - 17; x < r.Right; ++x) n += GetPixel(bmp->Canvas()->Handle(), x, y) == ColorToRGB(clBtnFace);
+      return n;
+    };
+    if (k.buttons) {
+      EXPECT_GT(facesAtTheRight(ra), 20) << k.name << ": a button in the focused row";
+    }
+    EXPECT_EQ(facesAtTheRight(rb), 0) << k.name << ": no button in another row";
+    if (k.ink != 0xFFFFFFFF) {
+      EXPECT_GT(Count(b, 0, k.ink), 3) << k.name;
+    } else {
+      int drawn = 0;
+      for (int y = rb.Top; y < rb.Bottom; ++y)
+        for (int x = rb.Left; x < rb.Right; ++x) drawn += GetPixel(bmp->Canvas()->Handle(), x, y) != ColorToRGB(clWindow);
+      EXPECT_GT(drawn, 10) << k.name << ": the blob icon";
+    }
+  }
+}
 
 TEST_F(PaintedColumns, AGraphicCellPaintsItsPicture) {
   auto* c = Add<TqzTreeListGraphicColumn>(60);
