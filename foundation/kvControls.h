@@ -494,6 +494,8 @@ class TkvControl : public TCustomControl {
   virtual bool IsDesigning() { return ComponentState().Contains(csDesigning); }
   virtual bool IsCopyDragDrop() { return IsCtrlPressed(); }
 
+  // The images of a platform drag: built once per drag when the control supplies them.
+  TDragImageList* GetDragImages() override;
   void WndProc(TMessage& Message) override;
 
  protected:
@@ -567,7 +569,6 @@ class TkvControl : public TCustomControl {
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   void DoStartDrag(TDragObject*& DragObject) override;
   void DoEndDrag(TObject* Target, int X, int Y) override;
-  TDragImageList* GetDragImages() override;
   void Resize() override;
   void CreateParams(TCreateParams& Params) override;
   void CreateHandleDone() override;

@@ -1120,4 +1120,38 @@ TEST_F(kvControlTest, APaintFindsTheParentBackgroundStyleChanged) {
   EXPECT_EQ(control_->ParentBackgroundChanges, 1);
 }
 
+
+class TImageDragControl : public TContentControl {
+ public:
+  using TContentControl::TContentControl;
+  TPoint Size{10, 8};
+  int Builds = 0;
+  using TkvControl::DoEndDrag;
+
+ protected:
+  bool SuppliesDragImage() override { return true; }
+  void DragImageSize(TPoint& P) override { P = Size; }
+  void PaintDragImage(TkvCanvas* ACanvas, const TRect& R) override {
+    ++Builds;
+    ACanvas->FillColor(R, clRed);
+  }
+};
+
+TEST_F(kvControlTest, DragImagesAreBuiltOncePerDragFromThePaintedPicture) {
+  auto* control = new TImageDragControl(form_);
+  control->SetParent(form_);
+  EXPECT_EQ(control_->GetDragImages(), nullptr) << "a control that supplies none";
+  TDragImageList* images = control->GetDragImages();
+  ASSERT_NE(images, nullptr);
+  EXPECT_EQ(images->Count(), 1);
+  EXPECT_EQ(images->Width(), 10);
+  EXPECT_EQ(images->Height(), 8);
+  EXPECT_TRUE(dynamic_cast<TkvDragImageList*>(images));
+  EXPECT_EQ(control->GetDragImages(), images);
+  EXPECT_EQ(control->Builds, 1);
+  control->DoEndDrag(nullptr, 0, 0);
+  control->Size = TPoint(0, 8);
+  EXPECT_EQ(control->GetDragImages(), nullptr) << "no size: no image";
+}
+
 }  // namespace

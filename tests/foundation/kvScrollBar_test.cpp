@@ -417,6 +417,16 @@ TEST_F(kvScrollBarNativeTest, TheMinimumThumbLengthComesFromTheGripper) {
     bar.SetScrollParams(0, 10000, 0, 1);
     EXPECT_EQ(bar.ThumbRect().Width(), c.Expected) << c.Part.cx;
   }
+  {
+    themes_.SetPartSize({13, 13});
+    TkvScrollBar bar(nullptr);
+    bar.LookAndFeel()->SetNativeStyle(true);
+    ASSERT_EQ(bar.MinThumbLength(), 17);
+    themes_.SetPartSize({5, 5});
+    themes_.SetThemeActive(false);  // each switch is broadcast as a theme change
+    themes_.SetThemeActive(true);
+    EXPECT_EQ(bar.MinThumbLength(), 9) << "a theme change measures the gripper again";
+  }
   themes_.RefuseClass("ScrollBar");
   CloseThemeOfClass(totScrollBar);
   TkvScrollBar bar(nullptr);
