@@ -134,31 +134,16 @@ void TqzDBTreeListColumn::InitEditValue(TqzTreeListNode* Node, TqzInplaceEdit* E
   TqzTreeListColumn::InitEditValue(Node, Editor, Value);
 }
 
-// The typed text goes into the field of the node's record and is posted. A
-// value the field refuses or a post the database refuses leaves the record
-// in its edit state with what was typed, and the error reaches the caller,
-// so the editor stays open.
+// The typed text goes into the field of the node's record and is posted; a
+// refusal reaches the caller, so the editor stays open.
 void TqzDBTreeListColumn::AssignEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value) {
   TCustomqzDBTreeListControl* g = DBTreeList();
   TField* f = Field();
-  TDataSet* ds = g ? g->DataSet() : nullptr;
-  if (!f || !ds || !ds->Active()) {
+  if (!g || !f) {
     Value = Variant();
     return;
   }
-  ++g->fMovingDataSet;
-  try {
-    if (!IsEditMode(ds->State())) {
-      g->MoveToNode(Node);
-      ds->Edit();
-    }
-    f->SetText(Editor->Text());
-  } catch (...) {
-    --g->fMovingDataSet;
-    throw;
-  }
-  --g->fMovingDataSet;
-  ds->Post();
+  g->PostFieldText(Node, f, Editor->Text());
   Value = f->Value();
 }
 
@@ -167,7 +152,50 @@ void TqzDBTreeListColumn::AssignEditValue(TqzTreeListNode* Node, TqzInplaceEdit*
 // ---------------------------------------------------------------------------
 
 TCustomqzDBTreeListControl::TCustomqzDBTreeListControl(TComponent* AOwner)
-    : TCustomqzTreeListControl(AOwner), fDataLink(std::make_unique<TDBTreeListDataLink>(this)) {}
+    : TCustomqzTreeListControl(AOwner), fDataLink(std::make_unique<TDBTreeListDataLink>(this)) {
+  fFilter->SetOnChange(TNotifyEvent(this, &TCustomqzDBTreeListControl::FilterChanged));
+}
+
+void TCustomqzDBTreeListControl::FilterChanged(TObject*) {
+  if (IsDestroying()) return;
+  if (fLoadAllRecords && fDataLink->Active())
+    ReloadData();
+  else
+    Invalidate();
+}
+
+int TCustomqzDBTreeListControl::GetHeaderButtonState(int Column) {
+  int state = TCustomqzTreeListControl::GetHeaderButtonState(Column);
+  if (state & 1)
+    if (TqzDBTreeListColumn* c = GetColumn(Column); c && fFilter->Criteria()->Find(c->FieldName())) state |= 8;
+  return state;
+}
+
+void TCustomqzDBTreeListControl::WriteField(TqzTreeListNode* Node, const std::function<void()>& Assign) {
+  TDataSet* ds = DataSet();
+  if (!ds || !ds->Active()) return;
+  ++fMovingDataSet;
+  try {
+    if (!IsEditMode(ds->State())) {
+      MoveToNode(Node);
+      ds->Edit();
+    }
+    Assign();
+  } catch (...) {
+    --fMovingDataSet;
+    throw;
+  }
+  --fMovingDataSet;
+  ds->Post();
+}
+
+void TCustomqzDBTreeListControl::PostFieldText(TqzTreeListNode* Node, TField* Field, const String& Text) {
+  WriteField(Node, [&] { Field->SetText(Text); });
+}
+
+void TCustomqzDBTreeListControl::PostFieldValue(TqzTreeListNode* Node, TField* Field, const Variant& Value) {
+  WriteField(Node, [&] { Field->SetValue(Value); });
+}
 
 TCustomqzDBTreeListControl::~TCustomqzDBTreeListControl() {
   BeginDestroy();
@@ -446,13 +474,18 @@ void TCustomqzDBTreeListControl::LoadAll() {
   BeginUpdate();
   try {
     ClearNodes();
+    fLoadedRecordCount = 0;
     fNodeByKey.clear();
     if (ds && ds->Active() && fDataLink->Active()) {
       const TBookmark keep = ds->IsEmpty() ? TBookmark() : ds->GetBookmark();
       ds->DisableControls();
       try {
         int index = 0;
+        fLoadedRecordCount = 0;
+        const bool filtering = fFilter->IsFiltering();
         for (ds->First(); !ds->Eof(); ds->Next()) {
+          ++fLoadedRecordCount;
+          if (filtering && !fFilter->Criteria()->Accepts(ds)) continue;
           auto* n = static_cast<TqzDBTreeListNode*>(Add());
           n->RecordIndex = index++;
           ReadRecordInto(n);
@@ -585,7 +618,7 @@ void TCustomqzDBTreeListControl::LinkDataSetChanged() {
   }
   // Moves of the cursor send the change too: the same records with the
   // current one among the nodes only re-read that record.
-  if (ds->RecordCount() == GetAbsoluteCount()) {
+  if (ds->RecordCount() == fLoadedRecordCount) {
     if (TqzDBTreeListNode* n = AsRecord(NodeOfCurrentRecord())) {
       ReadRecordInto(n);
       FollowRecord();

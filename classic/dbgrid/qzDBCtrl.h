@@ -4,10 +4,12 @@
 // and the data-aware column that shows one field.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "classic/dbgrid/qzFilter.h"
 #include "classic/treelist/qzTL.h"
 #include "platform/db/DB.h"
 
@@ -137,6 +139,21 @@ class TCustomqzDBTreeListControl : public TCustomqzTreeListControl {
   int WindowRecordCount();
   void GetFooterCellText(const TqzTreeListNode* Node, int Column, int Level, String& Text) override;
 
+  // Writes into a field of the node's record and posts. A value the field
+  // refuses, or a post the database refuses, raises and leaves the record in
+  // its edit state with what was written.
+  void PostFieldText(TqzTreeListNode* Node, TField* Field, const String& Text);
+  void PostFieldValue(TqzTreeListNode* Node, TField* Field, const Variant& Value);
+
+  // The filter of the loaded records.
+  TqzDBGridFilter* Filter() const { return fFilter.get(); }
+  void SetFilter(const TqzDBGridFilter* Value) { fFilter->Assign(Value); }
+  bool IsFilterActive() override { return fFilter->IsFiltering(); }
+  bool HasFilterCriteria() override { return fFilter->IsFiltering(); }
+  void GetFilterText(String& Text) override { Text = fFilter->Criteria()->Text(); }
+  void ClearFilter() override { fFilter->Criteria()->Clear(); }
+  int GetHeaderButtonState(int Column) override;
+
   // Summaries over all records: the footer value of a column (Null when the
   // column has none or nothing to sum) and its formatted text.
   Variant GetSummaryValue(TqzDBTreeListColumn* Column);
@@ -178,4 +195,8 @@ class TCustomqzDBTreeListControl : public TCustomqzTreeListControl {
   // dataset and of the columns.
   mutable std::vector<TField*> fColumnFields;
   mutable bool fColumnFieldsValid = false;
+  std::unique_ptr<TqzDBGridFilter> fFilter = std::make_unique<TqzDBGridFilter>();
+  int fLoadedRecordCount = 0;  // records walked by the last load, filtered out or not
+  void FilterChanged(TObject* Sender);
+  void WriteField(TqzTreeListNode* Node, const std::function<void()>& Assign);
 };

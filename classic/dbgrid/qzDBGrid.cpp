@@ -173,3 +173,90 @@ void TqzDBGrid::SetSummarySeparator(const String& Value) {
   fSummarySeparator = Value;
   Invalidate();
 }
+
+// ---------------------------------------------------------------------------
+// The grid's column classes
+// ---------------------------------------------------------------------------
+
+IMPLEMENT_CLASS(TqzDBGridMaskColumn)
+IMPLEMENT_CLASS(TqzDBGridDateColumn)
+IMPLEMENT_CLASS(TqzDBGridButtonColumn)
+IMPLEMENT_CLASS(TqzDBGridLookupColumn)
+IMPLEMENT_CLASS(TqzDBGridCheckColumn)
+
+void TqzDBGridMaskColumn::Assign(const TPersistent* Source) {
+  TqzDBTreeListColumn::Assign(Source);
+  if (const auto* c = dynamic_cast<const TqzDBGridMaskColumn*>(Source)) fEditMask = c->fEditMask;
+}
+
+void TqzDBGridMaskColumn::InitEditor(TqzInplaceEdit* Editor) {
+  TqzDBTreeListColumn::InitEditor(Editor);
+  if (auto* mask = dynamic_cast<TqzInplaceMaskEdit*>(Editor)) {
+    String m = fEditMask;
+    if (m.empty())
+      if (TField* f = Field()) m = f->EditMask();
+    mask->SetEditMask(m);
+  }
+}
+
+void TqzDBGridButtonColumn::InitEditor(TqzInplaceEdit* Editor) {
+  TqzDBTreeListColumn::InitEditor(Editor);
+  if (auto* button = dynamic_cast<TqzInplaceButtonEdit*>(Editor))
+    button->SetOnButtonClick(TqzEditButtonClickEvent(this, &TqzDBGridButtonColumn::ButtonClick));
+}
+
+void TqzDBGridButtonColumn::ButtonClick(TObject*, int) {
+  if (fOnButtonClick) fOnButtonClick(this);
+}
+
+TqzDBGridCheckColumn::TqzDBGridCheckColumn(TComponent* AOwner)
+    : TqzDBTreeListColumn(AOwner), fValueChecked(qzTLDefaultValueChecked()),
+      fValueUnchecked(qzTLDefaultValueUnchecked()) {}
+
+void TqzDBGridCheckColumn::Assign(const TPersistent* Source) {
+  TqzDBTreeListColumn::Assign(Source);
+  if (const auto* c = dynamic_cast<const TqzDBGridCheckColumn*>(Source)) {
+    fValueChecked = c->fValueChecked;
+    fValueUnchecked = c->fValueUnchecked;
+  }
+}
+
+void TqzDBGridCheckColumn::SetValueChecked(const String& Value) {
+  fValueChecked = Value;
+  if (TreeList()) TreeList()->Invalidate();
+}
+
+void TqzDBGridCheckColumn::SetValueUnchecked(const String& Value) {
+  fValueUnchecked = Value;
+  if (TreeList()) TreeList()->Invalidate();
+}
+
+TqzCheckBoxState TqzDBGridCheckColumn::StateOfText(const String& Text) const {
+  if (AnsiCompareText(Text, fValueChecked) == 0) return cbsChecked;
+  if (AnsiCompareText(Text, fValueUnchecked) == 0) return cbsUnchecked;
+  return cbsGrayed;
+}
+
+void TqzDBGridCheckColumn::InitEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value) {
+  String text;
+  if (TreeList()) TreeList()->GetNodeString(Node, GetIndex(), text);
+  if (auto* check = dynamic_cast<TqzInplaceCheckEdit*>(Editor)) check->SetState(StateOfText(text));
+  Value = Variant(text);
+}
+
+void TqzDBGridCheckColumn::AssignEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value) {
+  auto* check = dynamic_cast<TqzInplaceCheckEdit*>(Editor);
+  TCustomqzDBTreeListControl* g = DBTreeList();
+  TField* f = Field();
+  if (!check || !g || !f) {
+    Value = Variant();
+    return;
+  }
+  const TqzCheckBoxState state = check->State();
+  if (state == cbsGrayed) {
+    g->PostFieldValue(Node, f, Variant::Null());
+  } else {
+    g->PostFieldText(Node, f, state == cbsChecked ? fValueChecked : fValueUnchecked);
+  }
+  Value = f->Value();
+}

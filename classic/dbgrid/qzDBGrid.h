@@ -3,6 +3,7 @@
 #pragma once
 
 #include "classic/dbgrid/qzDBCtrl.h"
+#include "classic/treelist/qzTLClms.h"
 
 enum TqzDBGridOptionDB {
   edgoCanAppend, edgoCancelOnExit, edgoCanDelete, edgoCanInsert, edgoCanNavigation, edgoConfirmDelete,
@@ -78,4 +79,78 @@ class TqzDBGrid : public TCustomqzDBTreeListControl {
   bool fCollapsedReload = false;
   String fSummarySeparator = ", ";
   int fReloadCount = 0;
+};
+
+// ---------------------------------------------------------------------------
+// The grid's column classes: each a data-aware column with its own editor
+// ---------------------------------------------------------------------------
+
+// Text with an optional edit mask (the field's own mask while none is set).
+class TqzDBGridMaskColumn : public TqzDBTreeListColumn {
+  DECLARE_CLASS(TqzDBGridMaskColumn, TqzDBTreeListColumn)
+ public:
+  explicit TqzDBGridMaskColumn(TComponent* AOwner) : TqzDBTreeListColumn(AOwner) {}
+  void Assign(const TPersistent* Source) override;
+  TqzInplaceEditClass GetEditorClass() const override { return TqzInplaceMaskEdit::StaticClass(); }
+  void InitEditor(TqzInplaceEdit* Editor) override;
+  const String& EditMask() const { return fEditMask; }
+  void SetEditMask(const String& Value) { fEditMask = Value; }
+
+ private:
+  String fEditMask;
+};
+
+// A date picked from the calendar drop-down or typed.
+class TqzDBGridDateColumn : public TqzDBTreeListColumn {
+  DECLARE_CLASS(TqzDBGridDateColumn, TqzDBTreeListColumn)
+ public:
+  explicit TqzDBGridDateColumn(TComponent* AOwner) : TqzDBTreeListColumn(AOwner) {}
+  TqzInplaceEditClass GetEditorClass() const override { return TqzInplaceTreeListDateEdit::StaticClass(); }
+};
+
+// A cell with an ellipsis button (blobs and byte fields): the button's click
+// reaches OnButtonClick; the text itself is not edited.
+class TqzDBGridButtonColumn : public TqzDBTreeListColumn {
+  DECLARE_CLASS(TqzDBGridButtonColumn, TqzDBTreeListColumn)
+ public:
+  explicit TqzDBGridButtonColumn(TComponent* AOwner) : TqzDBTreeListColumn(AOwner) {}
+  TqzInplaceEditClass GetEditorClass() const override { return TqzInplaceTreeListButtonEdit::StaticClass(); }
+  void InitEditor(TqzInplaceEdit* Editor) override;
+  const TNotifyEvent& OnButtonClick() const { return fOnButtonClick; }
+  void SetOnButtonClick(TNotifyEvent Value) { fOnButtonClick = std::move(Value); }
+
+ private:
+  void ButtonClick(TObject* Sender, int AbsoluteIndex);
+  TNotifyEvent fOnButtonClick;
+};
+
+// A lookup field: the value is picked by its shown text.
+class TqzDBGridLookupColumn : public TqzDBTreeListColumn {
+  DECLARE_CLASS(TqzDBGridLookupColumn, TqzDBTreeListColumn)
+ public:
+  explicit TqzDBGridLookupColumn(TComponent* AOwner) : TqzDBTreeListColumn(AOwner) {}
+  TqzInplaceEditClass GetEditorClass() const override { return TqzInplaceTreeListPickEdit::StaticClass(); }
+  bool GetDefaultReadOnly() const override { return true; }
+};
+
+// A check box whose states stand for the texts ValueChecked and
+// ValueUnchecked of the field ("1" and "0" by default here: "True" and
+// "False" of the editors' texts).
+class TqzDBGridCheckColumn : public TqzDBTreeListColumn {
+  DECLARE_CLASS(TqzDBGridCheckColumn, TqzDBTreeListColumn)
+ public:
+  explicit TqzDBGridCheckColumn(TComponent* AOwner);
+  void Assign(const TPersistent* Source) override;
+  TqzInplaceEditClass GetEditorClass() const override { return TqzInplaceTreeListCheckEdit::StaticClass(); }
+  void InitEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value) override;
+  void AssignEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value) override;
+  TAlignment GetDefaultAlignment() const override { return taCenter; }
+  const String& ValueChecked() const { return fValueChecked; }
+  void SetValueChecked(const String& Value);
+  const String& ValueUnchecked() const { return fValueUnchecked; }
+  void SetValueUnchecked(const String& Value);
+  TqzCheckBoxState StateOfText(const String& Text) const;
+
+ private:
+  String fValueChecked, fValueUnchecked;
 };

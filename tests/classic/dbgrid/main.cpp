@@ -6,6 +6,7 @@
 #include "classic/editors/qzEditor.h"
 #include "classic/editors/qzUtils.h"
 #include "classic/treelist/qzTL.h"
+#include "classic/treelist/qzTLClms.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiRuntime.h"
 #include "tests/support/HeadlessGui.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   units.Add("qzCntner", qzCntnerInitialization, qzCntnerFinalization);
   units.Add("qzEditor", qzEditorInitialization, qzEditorFinalization);
   units.Add("qzTL", qzTLInitialization, qzTLFinalization);
+  units.Add("qzTLClms", qzTLClmsInitialization, qzTLClmsFinalization);
   units.Initialize();
   testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();

@@ -217,6 +217,34 @@ TEST_F(MemGrid, AFreedColumnLeavesTheGrid) {
   EXPECT_THROW(grid->CreateColumnOfClass(TqzTreeListColumn::StaticClass()), EInvalidqzTreeListOperation);
 }
 
+TEST_F(MemGrid, FilterKeepsTheMatchingRecordsAndMarksItsColumns) {
+  EXPECT_FALSE(grid->IsFilterActive());
+  EXPECT_EQ(grid->GetHeaderButtonState(1), 0);
+  grid->Filter()->Criteria()->Add("Name", Variant(String("Äpfel")));
+  EXPECT_TRUE(grid->IsFilterActive());
+  EXPECT_EQ(ColumnTexts(0), "2");
+  String text;
+  grid->GetFilterText(text);
+  EXPECT_EQ(text, "Name = 'Äpfel'");
+  grid->GetFilterCloseHint(text);
+  EXPECT_EQ(text, "Clear Filter");
+  EXPECT_EQ(grid->GetHeaderButtonState(1), 1 | 8) << "the filtered column";
+  EXPECT_EQ(grid->GetHeaderButtonState(0), 1);
+  grid->GetColumn(0)->SetSummaryFooterType(cstCount);
+  grid->GetFooterCellText(nullptr, 0, -1, text);
+  EXPECT_EQ(text, "1") << "summaries count the records shown";
+  ds->First();
+  EXPECT_EQ(ColumnTexts(0), "2") << "a move of the cursor keeps the filter";
+  grid->Filter()->Criteria()->Add("Name", Variant::Null());
+  EXPECT_EQ(ColumnTexts(0), "1") << "a second condition on a field replaces the first";
+  grid->Filter()->SetActive(false);
+  EXPECT_EQ(ColumnTexts(0), "3|1|2");
+  grid->Filter()->SetActive(true);
+  grid->ClearFilter();
+  EXPECT_FALSE(grid->IsFilterActive());
+  EXPECT_EQ(ColumnTexts(0), "3|1|2");
+}
+
 TEST_F(MemGrid, BeginReadNodeNestsAndRestoresTheActiveRecord) {
   TqzDBGridOptionsDB o = grid->GetOptionsDB();
   o.Exclude(edgoLoadAllRecords);
@@ -241,10 +269,10 @@ class FbGrid : public AppDbTest, public GridHost {
  protected:
   void SetUp() override {
     OpenDatabase({"create table T (ID integer not null primary key, AMOUNT numeric(18,4), BIG bigint, "
-                  "D date, NAME varchar(30))",
-                  "insert into T values (1, 1234567890123.4567, 9007199254740993, '2024-02-29', 'Müller')",
-                  "insert into T values (2, -0.0001, -9223372036854775808, null, null)",
-                  "insert into T values (3, null, 0, '1999-12-31', 'Straße')"});
+                  "D date, NAME varchar(30), FLAG char(1))",
+                  "insert into T values (1, 1234567890123.4567, 9007199254740993, '2024-02-29', 'Müller', '1')",
+                  "insert into T values (2, -0.0001, -9223372036854775808, null, null, '0')",
+                  "insert into T values (3, null, 0, '1999-12-31', 'Straße', null)"});
     q = NewQuery("select * from T order by ID");
     q->SetRequestLive(true);
     q->Open();
@@ -333,6 +361,71 @@ TEST_F(FbGrid, CtrlDelDeletesTheFocusedRecordOnlyWhenAllowed) {
   EXPECT_EQ(key, 0);
   EXPECT_EQ(Rows("select ID from T"), (std::vector<String>{"1", "3"}));
   EXPECT_EQ(ColumnTexts(0), "1|3");
+}
+
+TEST_F(FbGrid, CheckAndDateColumnsEditThroughTheirEditors) {
+  grid->SetOptionsView(grid->GetOptionsView() - TqzDBGridOptionsView{edgoRowSelect});
+  grid->SetOptionsBehavior(grid->GetOptionsBehavior() + TqzDBGridOptionsBehavior{edgoEditing});
+  auto* check = static_cast<TqzDBGridCheckColumn*>(grid->CreateColumnOfClass(TqzDBGridCheckColumn::StaticClass()));
+  check->SetFieldName("FLAG");
+  check->SetValueChecked("1");
+  check->SetValueUnchecked("0");
+  auto* date = grid->CreateColumnOfClass(TqzDBGridDateColumn::StaticClass());
+  date->SetFieldName("D");
+  EXPECT_EQ(grid->GetColumn(6), check);
+  EXPECT_EQ(check->StateOfText("1"), cbsChecked);
+  EXPECT_EQ(check->StateOfText(""), cbsGrayed);
+  grid->SetFocus();
+
+  grid->SetFocusedNodeColumn(grid->GetAbsoluteNode(0), 6, false);
+  grid->ShowEditor();
+  auto* box = dynamic_cast<TqzInplaceCheckEdit*>(grid->InplaceEditor());
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->State(), cbsChecked);
+  box->SetState(cbsUnchecked);
+  box->SetModified(true);
+  grid->CloseEditor();
+  EXPECT_EQ(Rows("select FLAG from T where ID = 1"), std::vector<String>{"0"});
+
+  grid->SetFocusedNodeColumn(grid->GetAbsoluteNode(1), 7, false);
+  grid->ShowEditor();
+  ASSERT_NE(dynamic_cast<TqzInplaceDateEdit*>(grid->InplaceEditor()), nullptr);
+  grid->InplaceEditor()->SetEditText("01.03.2024");
+  grid->InplaceEditor()->SetModified(true);
+  grid->CloseEditor();
+  EXPECT_EQ(Rows("select extract(month from D) from T where ID = 2"), std::vector<String>{"3"});
+  EXPECT_EQ(ColumnTexts(7), "29.02.2024|01.03.2024|31.12.1999");
+}
+
+TEST_F(FbGrid, ColumnClassesChooseTheirEditors) {
+  struct Case {
+    TqzDBTreeListColumnClass Class;
+    TqzInplaceEditClass Editor;
+  } cases[] = {
+      {TqzDBGridMaskColumn::StaticClass(), TqzInplaceMaskEdit::StaticClass()},
+      {TqzDBGridDateColumn::StaticClass(), TqzInplaceTreeListDateEdit::StaticClass()},
+      {TqzDBGridButtonColumn::StaticClass(), TqzInplaceTreeListButtonEdit::StaticClass()},
+      {TqzDBGridLookupColumn::StaticClass(), TqzInplaceTreeListPickEdit::StaticClass()},
+      {TqzDBGridCheckColumn::StaticClass(), TqzInplaceTreeListCheckEdit::StaticClass()},
+  };
+  for (const Case& c : cases) {
+    TqzDBTreeListColumn* column = grid->CreateColumnOfClass(c.Class);
+    column->SetFieldName("NAME");
+    EXPECT_EQ(column->GetEditorClass(), c.Editor) << c.Class->ClassName();
+    EXPECT_EQ(column->Field(), q->FieldByName("NAME"));
+    delete column;
+  }
+  auto* mask = static_cast<TqzDBGridMaskColumn*>(grid->CreateColumnOfClass(TqzDBGridMaskColumn::StaticClass()));
+  mask->SetFieldName("NAME");
+  mask->SetEditMask(">L<llll;0;_");
+  grid->SetOptionsView(grid->GetOptionsView() - TqzDBGridOptionsView{edgoRowSelect});
+  grid->SetOptionsBehavior(grid->GetOptionsBehavior() + TqzDBGridOptionsBehavior{edgoEditing});
+  grid->SetFocus();
+  grid->SetFocusedNodeColumn(grid->GetAbsoluteNode(0), mask->GetIndex(), false);
+  grid->ShowEditor();
+  auto* editor = dynamic_cast<TqzInplaceMaskEdit*>(grid->InplaceEditor());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->EditMask(), ">L<llll;0;_");
 }
 
 }  // namespace
