@@ -1498,6 +1498,10 @@ TCustomImageList* qzTLIndicatorImages();
 TBitmap* qzTLButtonBitmap(bool Plus);
 TBitmap* qzTLDropArrowBitmap();
 void qzTLRedrawButtonBitmaps();
+// The start-up also registers the column classes that forms name and puts the
+// unit's ten cursors into the screen's cursor table (-1124 removing a header
+// or band, -1131 to -1137 the scrolling cursors, -1138 and -1139 copying
+// dragged nodes); the shutdown takes them out again.
 void qzTLInitialization();
 void qzTLFinalization();
 

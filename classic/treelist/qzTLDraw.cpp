@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "classic/treelist/qzTL.h"
+#include "platform/gui/Forms.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -397,6 +398,19 @@ namespace {
 struct TTreeListResources {
   std::unique_ptr<TCustomImageList> Indicators;
   std::unique_ptr<TBitmap> Plus, Minus, DropArrow;
+  std::vector<HCURSOR> Cursors;  // in the order of kCursors; nullptr where a picture is missing
+};
+
+// The unit's cursors in the screen's cursor table.
+struct TCursorResource {
+  const char* Name;
+  int Id;
+};
+constexpr TCursorResource kCursors[] = {
+    {"QZTLDELETECURSOR", -1124},       {"QZTL_FULLSCROLLCURSOR", -1131}, {"QZTL_HORSCROLLCURSOR", -1132},
+    {"QZTL_VERSCROLLCURSOR", -1133},   {"QZTL_UPSCROLLCURSOR", -1134},   {"QZTL_RIGHTSCROLLCURSOR", -1135},
+    {"QZTL_DOWNSCROLLCURSOR", -1136},  {"QZTL_LEFTSCROLLCURSOR", -1137}, {"QZTL_DRAGCOPY", -1138},
+    {"QZTL_MULTIDRAGCOPY", -1139},
 };
 TTreeListResources* gResources = nullptr;
 
@@ -478,9 +492,21 @@ void qzTLInitialization() {
   // The column classes that forms name.
   RegisterClass(TqzTreeListColumn::StaticClass());
   RegisterClass(TqzTreeListMaskColumn::StaticClass());
+  for (const TCursorResource& c : kCursors) {
+    HCURSOR cursor = LoadCursorFromResourceName(c.Name);
+    gResources->Cursors.push_back(cursor);
+    if (Screen && cursor) Screen->SetCursors(c.Id, cursor);
+  }
 }
 
 void qzTLFinalization() {
+  if (gResources) {
+    for (size_t i = 0; i < gResources->Cursors.size(); ++i) {
+      if (!gResources->Cursors[i]) continue;
+      if (Screen) Screen->SetCursors(kCursors[i].Id, nullptr);
+      DestroyCursor(gResources->Cursors[i]);
+    }
+  }
   UnRegisterClass(TqzTreeListMaskColumn::StaticClass());
   UnRegisterClass(TqzTreeListColumn::StaticClass());
   delete gResources;

@@ -536,4 +536,24 @@ TEST(PublishedTreeListLayout, TheDestructorSavesTheLayoutThroughTheOverrides) {
   std::filesystem::remove(file);
 }
 
+TEST(TreeListUnit, TheStartUpPutsTheTenCursorsIntoTheScreensTable) {
+  struct Case {
+    int id;
+    DWORD x, y;
+  };
+  for (const Case& c : {Case{-1124, 0, 0}, Case{-1131, 15, 15}, Case{-1132, 15, 15}, Case{-1133, 15, 15},
+                        Case{-1134, 15, 15}, Case{-1135, 15, 15}, Case{-1136, 15, 15}, Case{-1137, 15, 15},
+                        Case{-1138, 0, 0}, Case{-1139, 0, 0}}) {
+    HCURSOR cursor = Screen->Cursors(c.id);
+    ASSERT_NE(cursor, Screen->Cursors(crDefault)) << c.id;
+    TIconInfo info;
+    ASSERT_TRUE(GetIconInfo(cursor, info)) << c.id << " is a drawn cursor";
+    EXPECT_EQ(info.xHotspot, c.x) << c.id;
+    EXPECT_EQ(info.yHotspot, c.y) << c.id;
+    DeleteObject(info.hbmMask);
+    DeleteObject(info.hbmColor);
+  }
+  EXPECT_NE(GetClass("TqzTreeListMaskColumn"), nullptr);
+}
+
 }  // namespace
