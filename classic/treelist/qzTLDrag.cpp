@@ -454,7 +454,8 @@ void TCustomqzTreeList::CreateBandDragImage(int Band) {
   const int v = GetVisibleBandIndex(Band);
   int width = v >= 0 ? GetBandDisplayWidth(v) : GetBandWidth(Band);
   if (v == 0) width += GetGroupIndent();
-  width = std::max(1, std::min(width, Screen->Width()));
+  if (Screen) width = std::min(width, Screen->Width());
+  width = std::max(1, width);
   TBitmap picture;
   picture.SetPixelFormat(pf32bit);
   picture.SetSize(width, std::max(1, fBandPanelHeight));
@@ -473,7 +474,7 @@ void TCustomqzTreeList::CreateBandDragImage(int Band) {
 void TCustomqzTreeList::CreateHeaderDragImage(int Column) {
   int width = IsHeaderVisible(Column) ? GetHeaderWidth(Column) : GetHeaderDefaultWidth(Column);
   if (width < 1) width = 20;
-  width = std::min(width, Screen->Width());
+  if (Screen) width = std::min(width, Screen->Width());
   TBitmap picture;
   picture.SetPixelFormat(pf32bit);
   picture.SetSize(width, std::max(1, fHeaderRowPitch));
@@ -622,7 +623,7 @@ void TCustomqzTreeList::UpdateDragCursorAndImage(TPoint ScreenPos, bool InPanel,
   if (cursor != fDragShownCursor) {
     if (fDragImages) fDragImages->HideDragImage();
     fDragShownCursor = cursor;
-    ::SetCursor(Screen->Cursors(cursor));
+    if (Screen) ::SetCursor(Screen->Cursors(cursor));
     if (fDragImages) fDragImages->ShowDragImage();
   }
   if (!fDragImages || !fDrawsDragImage) return;
@@ -1058,7 +1059,9 @@ constexpr TCursor kFullScrollCursor = -1131, kHorzScrollCursor = -1132, kVertScr
                   kUpScrollCursor = -1134, kRightScrollCursor = -1135, kDownScrollCursor = -1136,
                   kLeftScrollCursor = -1137;
 
-void ShowScrollCursor(TCursor Cursor) { ::SetCursor(Screen->Cursors(Cursor)); }
+void ShowScrollCursor(TCursor Cursor) {
+  if (Screen) ::SetCursor(Screen->Cursors(Cursor));
+}
 
 }  // namespace
 

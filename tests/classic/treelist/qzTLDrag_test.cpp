@@ -341,6 +341,12 @@ TEST_F(Drag, HeadersDroppedAtEveryKindOfPlace) {
       {"into the rows with customizing: removed", "Wert", rows, {aoExtCustomizing}, nullptr, "Name,Notiz"},
       {"removed unless customizing is disabled", "Wert", rows, {aoExtCustomizing},
        [&] { Col("Wert")->SetDisableCustomizing(true); }, "Name,Wert,Notiz"},
+      {"the last visible header is never removed", "Wert", rows, {aoExtCustomizing},
+       [&] {
+         Col("Name")->SetVisible(false);
+         Col("Notiz")->SetVisible(false);
+       },
+       "Wert"},
       {"a drop the event refuses changes nothing", "Name", [&] { return HeaderMiddle(2, 20); }, {},
        [&] {
          tl->SetOnDragEndHeader(TTLDragEndHeaderEvent::Function(
@@ -417,6 +423,12 @@ TEST_F(Drag, TheDropArrowsAndTheDragImageShowInOverlaysThatTakeNoInput) {
   Move(TPoint(150, vi.Rows.Top + 40));
   EXPECT_EQ(tl->DragShownCursor(), -1124);
   EXPECT_FALSE(arrows->Visible());
+  // unless the drag-over event accepts the place.
+  tl->SetOnDragOverHeader(TTLDragOverHeaderEvent::Function(
+      [](TObject*, TqzTreeListColumn*, TPoint, bool& accept) { accept = true; }, this));
+  Move(TPoint(150, vi.Rows.Top + 60));
+  EXPECT_EQ(tl->DragShownCursor(), tl->Cursor());
+  tl->SetOnDragOverHeader(nullptr);
   tl->Perform(WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_EQ(tl->State(), stIdle);
   EXPECT_FALSE(tl->DragImages());
