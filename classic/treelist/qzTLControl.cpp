@@ -650,6 +650,12 @@ bool TCustomqzTreeListControl::CalcRowLineHeight(TqzTreeListNode* Node, int Colu
                         LineCount, LineHeight, done);
   if (done) return true;
   if (!c) return false;
+  // The column answers for the measured node, as while it draws the cell.
+  c->fIndexOverrideNode = Node;
+  struct ResetNode {
+    TqzTreeListColumn* c;
+    ~ResetNode() { c->fIndexOverrideNode = nullptr; }
+  } reset{c};
   TqzTreeListCellViewData cell;
   cell.Brush = Brush()->Handle();
   cell.Font = (IsCellFontAssigned(Column) ? GetCellFont(Column) : Font())->Handle();

@@ -18,6 +18,7 @@ namespace {
 class TTestTreeList : public TCustomqzTreeListControl {
  public:
   using TCustomqzTreeListControl::TCustomqzTreeListControl;
+  using TCustomqzTreeListControl::CalcRowLineHeight;
   bool IsEditReadOnly() override { return EditReadOnly; }
   Variant GetNodeVariant(const TqzTreeListNode* Node, int Column) override {
     if (Node == NumberNode && Column == NumberColumn) return Variant(5);
@@ -415,6 +416,11 @@ TEST_F(Columns, PickSettingsCloseUpAndTheSortingThatAssignKeeps) {
   ASSERT_TRUE(static_cast<bool>(e->CloseUpHook));
   e->CloseUpHook(e, value, accept);
   EXPECT_EQ(value, "Birnen!");
+  std::vector<TObject*> opened;
+  c->SetOnEditButtonClick(TNotifyEvent::Function([&](TObject* s) { opened.push_back(s); }, this));
+  ASSERT_TRUE(static_cast<bool>(e->DropDownHook));
+  e->DropDownHook(e);
+  EXPECT_EQ(opened, std::vector<TObject*>{c}) << "the popup about to open fires the column's event";
   tl->CloseEditor();
 
   auto* target = Add<TqzTreeListPickColumn>();
@@ -983,6 +989,27 @@ TEST_F(Columns, TheWrapperAnswersPerNodeThroughTheColumnItsEventNames) {
   auto* vd = wrapper->GetViewData();
   wrapper->PrepareViewData(vd, CellOf(b, "x"));
   EXPECT_NE(dynamic_cast<TqzDropDownEditViewData*>(vd), nullptr);
+}
+
+// Measuring a row asks the wrapper about the measured node, not the focused
+// one, so the editor class and its view data always belong together.
+TEST_F(Columns, TheWrapperMeasuresEachRowWithThatRowsColumn) {
+  auto* wrapper = Add<TqzTreeListWrapperColumn>();
+  auto* check = Add<TqzTreeListCheckColumn>();
+  auto* memo = Add<TqzTreeListMemoColumn>();
+  std::vector<TqzTreeListNode*> asked;
+  wrapper->SetOnGetReferenceColumn(TqzTLGetReferenceColumnEvent::Function(
+      [&](TObject*, TqzTreeListNode* n, TqzTreeListColumn*& col) {
+        asked.push_back(n);
+        col = n == a ? static_cast<TqzTreeListColumn*>(check) : static_cast<TqzTreeListColumn*>(memo);
+      },
+      this));
+  tl->SetFocusedNodeColumn(a, 0, false);
+  int lines = 0, height = 0;
+  ASSERT_TRUE(tl->CalcRowLineHeight(b, 0, "eins\r\nzwei\r\ndrei", 100, 16, 0, 0, lines, height));
+  EXPECT_EQ(lines, 3) << "measured as the memo text of its own row";
+  for (TqzTreeListNode* n : asked) EXPECT_EQ(n, b);
+  EXPECT_EQ(wrapper->IndexOverrideNode(), nullptr);
 }
 
 TEST_F(Columns, AWrapperNamingAWrapperIsAPlainTextColumn) {
