@@ -186,6 +186,10 @@ void TCustomqzDBTreeListControl::WriteField(TqzTreeListNode* Node, const std::fu
     throw;
   }
   --fMovingDataSet;
+  if (ds->State() == dsInsert) {
+    InvalidateNode(Node, false);  // posted when its row is left
+    return;
+  }
   ds->Post();
 }
 
@@ -323,6 +327,7 @@ void TCustomqzDBTreeListControl::ReloadData() {
   if (!fLoadAllRecords) {
     ++fLoading;
     BeginUpdate();
+    fInsertNode = nullptr;
     ClearNodes();
     fNodeByKey.clear();
     EndUpdate();
@@ -405,6 +410,13 @@ bool TCustomqzDBTreeListControl::HandleRecordKey(Word& Key, TShiftState Shift) {
     Key = 0;
     return true;
   }
+  if (Key == VK_DOWN && Shift.Empty() && CanAppendRecord() && ds->State() == dsBrowse && FocusedNode() &&
+      IsLastNode(FocusedNode()) && (fLoadAllRecords || ds->Eof() || fDataLink->ActiveRecord() == GetCount() - 1)) {
+    // Past the last record: a new one, unless the dataset has more rows to show.
+    if (fLoadAllRecords || ds->MoveBy(1) == 0) ds->Append();
+    Key = 0;
+    return true;
+  }
   if (Key == VK_INSERT && Shift.Empty() && CanInsertRecord()) {
     ds->Insert();
     Key = 0;
@@ -473,6 +485,7 @@ void TCustomqzDBTreeListControl::LoadAll() {
   ++fLoading;
   BeginUpdate();
   try {
+    fInsertNode = nullptr;
     ClearNodes();
     fLoadedRecordCount = 0;
     fNodeByKey.clear();
@@ -592,11 +605,54 @@ void TCustomqzDBTreeListControl::DoChangeNode(TqzTreeListNode* OldNode, TqzTreeL
 // Data link events
 // ---------------------------------------------------------------------------
 
+void TCustomqzDBTreeListControl::DropInsertNode() {
+  if (!fInsertNode) return;
+  TqzDBTreeListNode* n = fInsertNode;
+  fInsertNode = nullptr;
+  ++fMovingDataSet;
+  try {
+    delete n;
+  } catch (...) {
+    --fMovingDataSet;
+    throw;
+  }
+  --fMovingDataSet;
+}
+
+// Load-all mode: an inserted record gets a row of its own at once, before
+// the focused row (after the last one for an appended record), so that it can
+// be typed into; posting loads it as a record, cancelling takes the row away.
+void TCustomqzDBTreeListControl::LinkEditingChanged() {
+  if (IsDestroying() || !fLoadAllRecords) return;
+  TDataSet* ds = DataSet();
+  const bool inserting = ds && ds->Active() && ds->State() == dsInsert;
+  if (!inserting) {
+    if (fInsertNode) {
+      DropInsertNode();
+      FollowRecord();
+    }
+    return;
+  }
+  if (fInsertNode) return;
+  TqzTreeListNode* before = ds->Eof() ? nullptr : FocusedNode();
+  ++fMovingDataSet;
+  try {
+    fInsertNode = static_cast<TqzDBTreeListNode*>(Insert(before));
+    SetFocusedNodeColumn(fInsertNode, FocusedColumn() < 0 ? 0 : FocusedColumn(), true);
+  } catch (...) {
+    --fMovingDataSet;
+    throw;
+  }
+  --fMovingDataSet;
+  Invalidate();
+}
+
 void TCustomqzDBTreeListControl::LinkActiveChanged() {
   fColumnFieldsValid = false;
   if (IsDestroying()) return;
   if (!fDataLink->Active()) {
     ForgetEditorCell();
+    fInsertNode = nullptr;
     ClearNodes();
     fNodeByKey.clear();
     return;
@@ -671,6 +727,7 @@ void TCustomqzDBTreeListControl::EndReadNode(TqzTreeListNode*) {
 Variant TCustomqzDBTreeListControl::GetNodeVariant(const TqzTreeListNode* Node, int Column) {
   TField* f = ColumnField(Column);
   if (!f) return Variant();
+  if (Node && Node == fInsertNode) return f->IsBlob() ? Variant(f->DisplayText()) : f->Value();
   if (fLoadAllRecords) {
     const TqzDBTreeListNode* r = AsRecord(Node);
     const size_t i = static_cast<size_t>(f->Index());
@@ -693,6 +750,10 @@ void TCustomqzDBTreeListControl::GetNodeString(const TqzTreeListNode* Node, int 
   Text.clear();
   TField* f = ColumnField(Column);
   if (!f) return;
+  if (Node && Node == fInsertNode) {
+    Text = CellTextOf(f);
+    return;
+  }
   if (fLoadAllRecords) {
     const TqzDBTreeListNode* r = AsRecord(Node);
     const size_t i = static_cast<size_t>(f->Index());

@@ -105,6 +105,8 @@ class TCustomqzDBTreeListControl : public TCustomqzTreeListControl {
   void BeginReadNode(TqzTreeListNode* Node) override;
   void EndReadNode(TqzTreeListNode* Node) override;
   int ReadNodeLevel() const { return fReadNodeLevel; }
+  // The row of the record being inserted in load-all mode; nullptr when none.
+  TqzTreeListNode* InsertNode() const { return fInsertNode; }
   // Ctrl+Del deletes the focused record, Ins inserts one, as the grid allows;
   // true when the key was taken (and cleared).
   bool HandleRecordKey(Word& Key, TShiftState Shift);
@@ -166,12 +168,13 @@ class TCustomqzDBTreeListControl : public TCustomqzTreeListControl {
   virtual void LinkDataSetChanged();
   virtual void LinkDataSetScrolled(int Distance);
   virtual void LinkRecordChanged(TField* Field);
-  virtual void LinkEditingChanged() {}
+  virtual void LinkEditingChanged();
   void LoadAll();
   void UpdateWindow();
   void KeyDown(Word& Key, TShiftState Shift) override;
   virtual bool CanDeleteRecord() { return true; }
   virtual bool CanInsertRecord() { return true; }
+  virtual bool CanAppendRecord() { return true; }
   void Resize() override;
   void ReadRecordInto(TqzDBTreeListNode* Node);
   void FollowRecord();
@@ -196,7 +199,11 @@ class TCustomqzDBTreeListControl : public TCustomqzTreeListControl {
   mutable std::vector<TField*> fColumnFields;
   mutable bool fColumnFieldsValid = false;
   std::unique_ptr<TqzDBGridFilter> fFilter = std::make_unique<TqzDBGridFilter>();
-  int fLoadedRecordCount = 0;  // records walked by the last load, filtered out or not
+  int fLoadedRecordCount = 0;
+  // Load-all mode: the row of the record being inserted, shown from the
+  // dataset's fields until the record is posted or cancelled.
+  TqzDBTreeListNode* fInsertNode = nullptr;
+  void DropInsertNode();  // records walked by the last load, filtered out or not
   void FilterChanged(TObject* Sender);
   void WriteField(TqzTreeListNode* Node, const std::function<void()>& Assign);
 };

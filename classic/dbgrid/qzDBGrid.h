@@ -72,6 +72,7 @@ class TqzDBGrid : public TCustomqzDBTreeListControl {
  protected:
   bool CanDeleteRecord() override { return fOptionsDB.Contains(edgoCanDelete); }
   bool CanInsertRecord() override { return fOptionsDB.Contains(edgoCanInsert); }
+  bool CanAppendRecord() override { return fOptionsDB.Contains(edgoCanAppend); }
 
  private:
   TqzDBGridOptionsDB fOptionsDB{edgoCanAppend, edgoCanDelete, edgoCanInsert, edgoCanNavigation,

@@ -245,6 +245,53 @@ TEST_F(MemGrid, FilterKeepsTheMatchingRecordsAndMarksItsColumns) {
   EXPECT_EQ(ColumnTexts(0), "3|1|2");
 }
 
+TEST_F(MemGrid, InsertedRecordGetsARowThatPostsWhenLeft) {
+  grid->SetOptionsView(grid->GetOptionsView() - TqzDBGridOptionsView{edgoRowSelect});
+  grid->SetOptionsBehavior(grid->GetOptionsBehavior() + TqzDBGridOptionsBehavior{edgoEditing});
+  grid->SetFocus();
+  grid->SetFocusedNodeColumn(grid->GetAbsoluteNode(1), 0, false);
+  Word key = VK_INSERT;
+  ASSERT_TRUE(grid->HandleRecordKey(key, TShiftState{}));
+  EXPECT_EQ(ds->State(), dsInsert);
+  ASSERT_NE(grid->InsertNode(), nullptr);
+  EXPECT_EQ(grid->GetAbsoluteCount(), 4);
+  EXPECT_EQ(grid->FocusedNode(), grid->InsertNode());
+  EXPECT_EQ(grid->GetAbsoluteNode(1), grid->InsertNode()) << "before the focused row";
+  for (auto [column, text] : {std::pair{0, "7"}, std::pair{1, "Kiwi"}}) {
+    grid->SetFocusedColumn(column);
+    grid->ShowEditor();
+    ASSERT_NE(grid->InplaceEditor(), nullptr);
+    grid->InplaceEditor()->SetEditText(text);
+    grid->InplaceEditor()->SetModified(true);
+    grid->CloseEditor();
+    EXPECT_EQ(ds->State(), dsInsert) << "typed, not yet posted";
+  }
+  EXPECT_EQ(ColumnTexts(1), "Größe|Kiwi||Äpfel");
+  grid->SetFocusedNodeColumn(grid->GetAbsoluteNode(0), 0, false);
+  EXPECT_EQ(ds->State(), dsBrowse) << "leaving the row posts it";
+  EXPECT_EQ(grid->InsertNode(), nullptr);
+  EXPECT_EQ(ds->RecordCount(), 4);
+  EXPECT_EQ(grid->GetAbsoluteCount(), 4);
+  EXPECT_NE(ColumnTexts(1).find("Kiwi"), String::npos);
+
+  // Cancelled, the row goes; Down on the last row appends only when allowed.
+  key = VK_INSERT;
+  grid->HandleRecordKey(key, TShiftState{});
+  ds->Cancel();
+  EXPECT_EQ(grid->InsertNode(), nullptr);
+  EXPECT_EQ(grid->GetAbsoluteCount(), 4);
+  grid->SetFocusedNodeColumn(grid->GetAbsoluteNode(3), 0, false);
+  grid->SetOptionsDB(grid->GetOptionsDB() - TqzDBGridOptionsDB{edgoCanAppend});
+  key = VK_DOWN;
+  EXPECT_FALSE(grid->HandleRecordKey(key, TShiftState{}));
+  grid->SetOptionsDB(grid->GetOptionsDB() + TqzDBGridOptionsDB{edgoCanAppend});
+  EXPECT_TRUE(grid->HandleRecordKey(key, TShiftState{}));
+  EXPECT_EQ(ds->State(), dsInsert);
+  EXPECT_EQ(grid->GetAbsoluteNode(4), grid->InsertNode()) << "after the last row";
+  ds->Cancel();
+  EXPECT_EQ(grid->GetAbsoluteCount(), 4);
+}
+
 TEST_F(MemGrid, BeginReadNodeNestsAndRestoresTheActiveRecord) {
   TqzDBGridOptionsDB o = grid->GetOptionsDB();
   o.Exclude(edgoLoadAllRecords);
@@ -348,6 +395,27 @@ TEST_F(FbGrid, ATypedValueIsPostedIntoTheDatabase) {
   EXPECT_EQ(editor->Text(), "3");
   q->Cancel();
   EXPECT_EQ(Rows("select ID from T"), (std::vector<String>{"1", "2", "3"}));
+}
+
+TEST_F(FbGrid, AnInsertedRowReachesTheDatabase) {
+  grid->SetOptionsView(grid->GetOptionsView() - TqzDBGridOptionsView{edgoRowSelect});
+  grid->SetOptionsBehavior(grid->GetOptionsBehavior() + TqzDBGridOptionsBehavior{edgoEditing});
+  grid->SetFocus();
+  grid->SetFocusedNodeColumn(grid->GetAbsoluteNode(2), 0, false);
+  Word key = VK_DOWN;
+  ASSERT_TRUE(grid->HandleRecordKey(key, TShiftState{}));
+  ASSERT_EQ(q->State(), dsInsert);
+  for (auto [column, text] : {std::pair{0, "4"}, std::pair{4, "Größe"}}) {
+    grid->SetFocusedColumn(column);
+    grid->ShowEditor();
+    grid->InplaceEditor()->SetEditText(text);
+    grid->InplaceEditor()->SetModified(true);
+    grid->CloseEditor();
+  }
+  grid->SetFocusedNodeColumn(grid->GetAbsoluteNode(0), 0, false);
+  EXPECT_EQ(q->State(), dsBrowse);
+  EXPECT_EQ(Rows("select ID, NAME from T where ID = 4"), std::vector<String>{"4|Größe"});
+  EXPECT_EQ(ColumnTexts(0), "1|2|3|4");
 }
 
 TEST_F(FbGrid, CtrlDelDeletesTheFocusedRecordOnlyWhenAllowed) {
