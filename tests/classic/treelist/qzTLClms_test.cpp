@@ -625,6 +625,14 @@ TEST_F(Columns, CellButtonsShowOnlyWithTheOptionInTheFocusedRowOrAlways) {
   dd->SetDisableEditor(true);
   EXPECT_FALSE(dd->IsEditButtonVisible(true));
   EXPECT_TRUE(dd->NeedsHotTrack(TTreeListHitData{}));
+  dd->SetDisableEditor(false);
+  // The host asks the column under the click whether it acts as a button.
+  auto* text = Add<TqzTreeListColumn>();
+  tl->SetOptionsEx(tl->OptionsEx() + TqzTreeListOptionsEx{aoShowButtonAlways});
+  EXPECT_TRUE(tl->IsCellButtonVisible(TPoint(5, 5), 0, true));
+  EXPECT_FALSE(tl->IsCellButtonVisible(TPoint(5, 5), tl->GetVisibleColumnIndex(text->GetIndex()), true));
+  tl->SetOptionsEx(tl->OptionsEx() - TqzTreeListOptionsEx{aoShowButtonAlways});
+  EXPECT_FALSE(tl->IsCellButtonVisible(TPoint(5, 5), 0, true)) << "without the option the host says no";
 }
 
 // ---------------------------------------------------------------------------
