@@ -2309,6 +2309,10 @@ class TqzTreeList : public TCustomqzTreeListControl {
   void SetLookAndFeel(TqzLookAndFeel Value);
   // True also while the paint style is psOutlook.
   bool ShowRoot() const { return inherited::ShowRoot() || PaintStyle() == psOutlook; }
+  // A negative indent is none; line widths are at least 1.
+  void SetIndentDesc(int Value) { inherited::SetIndentDesc(std::max(0, Value)); }
+  void SetFixedBandLineWidth(int Value) { inherited::SetFixedBandLineWidth(Value <= 0 ? 1 : Value); }
+  void SetRowSeparatorLineWidth(int Value) { inherited::SetRowSeparatorLineWidth(Value <= 0 ? 1 : Value); }
   int CustomizingRowCount() const { return fCustomizingRowCount; }
   void SetCustomizingRowCount(int Value) { fCustomizingRowCount = std::max(2, Value); }
   bool SimpleCustomizeBox() const { return fSimpleCustomizeBox; }

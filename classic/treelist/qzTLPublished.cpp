@@ -142,7 +142,10 @@ void WriteInt(TStream* Stream, Integer Value) {
 // TqzTreeList
 // ---------------------------------------------------------------------------
 
-TqzTreeList::TqzTreeList(TComponent* AOwner) : TCustomqzTreeListControl(AOwner) {}
+TqzTreeList::TqzTreeList(TComponent* AOwner) : TCustomqzTreeListControl(AOwner) {
+  // The search of a placed tree list also visits collapsed nodes.
+  SetAutoExpandOnSearch(true);
+}
 
 TqzTreeList::~TqzTreeList() {
   // Saves the stored layout while this class's overrides still answer; the

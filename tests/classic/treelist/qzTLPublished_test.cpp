@@ -417,6 +417,18 @@ TEST_F(PublishedTreeList, ShowRootReadsTrueInTheOutlookStyle) {
   EXPECT_EQ(list.CustomizingRowCount(), 2);
 }
 
+TEST_F(PublishedTreeList, PublishedValuesOutOfRangeAreBroughtBack) {
+  EXPECT_TRUE(list.AutoExpandOnSearch());
+  list.SetIndentDesc(-5);
+  EXPECT_EQ(list.IndentDesc(), 0);
+  list.SetFixedBandLineWidth(0);
+  EXPECT_EQ(list.FixedBandLineWidth(), 1);
+  list.SetRowSeparatorLineWidth(-3);
+  EXPECT_EQ(list.RowSeparatorLineWidth(), 1);
+  list.SetMaxRowLineCount(-7);
+  EXPECT_EQ(list.MaxRowLineCount(), -1);
+}
+
 TEST_F(PublishedTreeList, IndicatorKindsAndTheSelectionSearch) {
   TqzTreeListNode* a = list.Add();
   TqzTreeListNode* b = list.Add();
