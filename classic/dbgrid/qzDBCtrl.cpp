@@ -8,6 +8,10 @@
 IMPLEMENT_CLASS(TqzDBTreeListNode)
 IMPLEMENT_CLASS(TqzDBTreeListColumn)
 IMPLEMENT_CLASS(TCustomqzDBTreeListControl)
+IMPLEMENT_CLASS(TqzDBTreeListCheckColumn)
+IMPLEMENT_CLASS(TqzDBTreeListGraphicColumn)
+IMPLEMENT_CLASS(TqzDBTreeListImageColumn)
+IMPLEMENT_CLASS(TqzDBTreeListWrapperColumn)
 
 namespace {
 
@@ -145,6 +149,185 @@ void TqzDBTreeListColumn::AssignEditValue(TqzTreeListNode* Node, TqzInplaceEdit*
   }
   g->PostFieldText(Node, f, Editor->Text());
   Value = f->Value();
+}
+
+// ---------------------------------------------------------------------------
+// The typed data-aware columns
+// ---------------------------------------------------------------------------
+
+TqzDBTreeListCheckColumn::TqzDBTreeListCheckColumn(TComponent* AOwner)
+    : TqzDBTreeListColumn(AOwner), fValueChecked(qzTLDefaultValueChecked()),
+      fValueUnchecked(qzTLDefaultValueUnchecked()) {}
+
+TqzDBTreeListCheckColumn::~TqzDBTreeListCheckColumn() = default;
+
+void TqzDBTreeListCheckColumn::Assign(const TPersistent* Source) {
+  TqzDBTreeListColumn::Assign(Source);
+  if (const auto* c = dynamic_cast<const TqzDBTreeListCheckColumn*>(Source)) {
+    fValueChecked = c->fValueChecked;
+    fValueUnchecked = c->fValueUnchecked;
+    fValueGrayed = c->fValueGrayed;
+    fGlyphCount = c->fGlyphCount;
+    fShowNullFieldStyle = c->fShowNullFieldStyle;
+    SetGlyph(c->fGlyph.get());
+  }
+}
+
+void TqzDBTreeListCheckColumn::SetValueChecked(const String& Value) {
+  fValueChecked = Value;
+  if (TreeList()) TreeList()->Invalidate();
+}
+
+void TqzDBTreeListCheckColumn::SetValueUnchecked(const String& Value) {
+  fValueUnchecked = Value;
+  if (TreeList()) TreeList()->Invalidate();
+}
+
+void TqzDBTreeListCheckColumn::SetValueGrayed(const String& Value) {
+  fValueGrayed = Value;
+  if (TreeList()) TreeList()->Invalidate();
+}
+
+void TqzDBTreeListCheckColumn::SetGlyphCount(int Value) {
+  fGlyphCount = Value;
+  if (TreeList()) TreeList()->Invalidate();
+}
+
+void TqzDBTreeListCheckColumn::SetShowNullFieldStyle(TqzShowNullFieldStyle Value) {
+  fShowNullFieldStyle = Value;
+  if (TreeList()) TreeList()->Invalidate();
+}
+
+TBitmap* TqzDBTreeListCheckColumn::GetGlyph() {
+  if (!fGlyph) fGlyph = std::make_unique<TBitmap>();
+  return fGlyph.get();
+}
+
+void TqzDBTreeListCheckColumn::SetGlyph(const TBitmap* Value) {
+  if (!Value) {
+    fGlyph.reset();
+    return;
+  }
+  GetGlyph()->Assign(Value);
+}
+
+TqzCheckBoxState TqzDBTreeListCheckColumn::StateOfText(const String& Text) const {
+  if (AnsiCompareText(Text, fValueChecked) == 0) return cbsChecked;
+  if (AnsiCompareText(Text, fValueUnchecked) == 0) return cbsUnchecked;
+  if (!fValueGrayed.empty() && AnsiCompareText(Text, fValueGrayed) == 0) return cbsGrayed;
+  return fShowNullFieldStyle == nsUnchecked ? cbsUnchecked : cbsGrayed;
+}
+
+void TqzDBTreeListCheckColumn::InitEditor(TqzInplaceEdit* Editor) {
+  TqzDBTreeListColumn::InitEditor(Editor);
+  if (auto* check = dynamic_cast<TqzInplaceCheckEdit*>(Editor)) {
+    check->SetGlyphCount(fGlyphCount);
+    check->SetShowNullFieldStyle(fShowNullFieldStyle);
+    check->SetGlyph(fGlyph.get());
+  }
+}
+
+void TqzDBTreeListCheckColumn::InitEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value) {
+  String text;
+  if (TreeList()) TreeList()->GetNodeString(Node, GetIndex(), text);
+  if (auto* check = dynamic_cast<TqzInplaceCheckEdit*>(Editor)) check->SetState(StateOfText(text));
+  Value = Variant(text);
+}
+
+void TqzDBTreeListCheckColumn::AssignEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value) {
+  auto* check = dynamic_cast<TqzInplaceCheckEdit*>(Editor);
+  TCustomqzDBTreeListControl* g = DBTreeList();
+  TField* f = Field();
+  if (!check || !g || !f) {
+    Value = Variant();
+    return;
+  }
+  switch (check->State()) {
+    case cbsChecked: g->PostFieldText(Node, f, fValueChecked); break;
+    case cbsUnchecked: g->PostFieldText(Node, f, fValueUnchecked); break;
+    default:
+      if (fValueGrayed.empty())
+        g->PostFieldValue(Node, f, Variant::Null());
+      else
+        g->PostFieldText(Node, f, fValueGrayed);
+      break;
+  }
+  Value = f->Value();
+}
+
+void TqzDBTreeListGraphicColumn::Assign(const TPersistent* Source) {
+  TqzDBTreeListColumn::Assign(Source);
+  if (const auto* c = dynamic_cast<const TqzDBTreeListGraphicColumn*>(Source)) {
+    fStretch = c->fStretch;
+    fCenter = c->fCenter;
+  }
+}
+
+TGraphicClass TqzDBTreeListGraphicColumn::GetGraphicClass(TqzTreeListNode*) { return nullptr; }
+
+void TqzDBTreeListGraphicColumn::SetStretch(bool Value) {
+  fStretch = Value;
+  if (TreeList()) TreeList()->Invalidate();
+}
+
+void TqzDBTreeListGraphicColumn::SetCenter(bool Value) {
+  fCenter = Value;
+  if (TreeList()) TreeList()->Invalidate();
+}
+
+TqzDBTreeListImageColumn::TqzDBTreeListImageColumn(TComponent* AOwner)
+    : TqzDBTreeListColumn(AOwner), fValues(std::make_unique<TStringList>()),
+      fImageIndexes(std::make_unique<TStringList>()), fDescriptions(std::make_unique<TStringList>()) {}
+
+TqzDBTreeListImageColumn::~TqzDBTreeListImageColumn() {
+  if (fImages) fImages->RemoveFreeNotification(this);
+}
+
+void TqzDBTreeListImageColumn::Assign(const TPersistent* Source) {
+  TqzDBTreeListColumn::Assign(Source);
+  if (const auto* c = dynamic_cast<const TqzDBTreeListImageColumn*>(Source)) {
+    SetImages(c->fImages);
+    fShowDescription = c->fShowDescription;
+    fMultiLineText = c->fMultiLineText;
+    fValues->Assign(c->fValues.get());
+    fImageIndexes->Assign(c->fImageIndexes.get());
+    fDescriptions->Assign(c->fDescriptions.get());
+  }
+}
+
+void TqzDBTreeListImageColumn::SetImages(TCustomImageList* Value) {
+  if (fImages == Value) return;
+  if (fImages) fImages->RemoveFreeNotification(this);
+  fImages = Value;
+  if (fImages) fImages->FreeNotification(this);
+  if (TreeList()) TreeList()->Invalidate();
+}
+
+void TqzDBTreeListImageColumn::Notification(TComponent* AComponent, TOperation Operation) {
+  TqzDBTreeListColumn::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == fImages) fImages = nullptr;
+}
+
+void TqzDBTreeListImageColumn::SetShowDescription(bool Value) {
+  fShowDescription = Value;
+  if (TreeList()) TreeList()->Invalidate();
+}
+
+void TqzDBTreeListImageColumn::SetMultiLineText(bool Value) {
+  fMultiLineText = Value;
+  if (TreeList()) TreeList()->Invalidate();
+}
+
+int TqzDBTreeListImageColumn::GetImageIndexOfText(const String& Text) const {
+  const int i = fValues->IndexOf(Text);
+  if (i < 0) return -1;
+  if (i < fImageIndexes->Count()) return StrToIntDef(fImageIndexes->Strings(i), -1);
+  return i;
+}
+
+String TqzDBTreeListImageColumn::GetDescriptionOfText(const String& Text) const {
+  const int i = fValues->IndexOf(Text);
+  return i >= 0 && i < fDescriptions->Count() ? fDescriptions->Strings(i) : Text;
 }
 
 // ---------------------------------------------------------------------------

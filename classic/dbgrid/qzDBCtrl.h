@@ -11,6 +11,7 @@
 
 #include "classic/dbgrid/qzFilter.h"
 #include "classic/treelist/qzTL.h"
+#include "classic/treelist/qzTLClms.h"
 #include "platform/db/DB.h"
 
 class TCustomqzDBTreeListControl;
@@ -67,6 +68,111 @@ class TqzDBTreeListColumn : public TqzTreeListColumn {
 };
 
 using TqzDBTreeListColumnClass = const TComponentMeta*;
+
+// ---------------------------------------------------------------------------
+// The data-aware tree list's typed columns (what the report links read)
+// ---------------------------------------------------------------------------
+
+// A check box whose states stand for the field texts ValueChecked,
+// ValueUnchecked and ValueGrayed; any other text, null among them, shows as
+// ShowNullFieldStyle says.
+class TqzDBTreeListCheckColumn : public TqzDBTreeListColumn {
+  DECLARE_CLASS(TqzDBTreeListCheckColumn, TqzDBTreeListColumn)
+ public:
+  explicit TqzDBTreeListCheckColumn(TComponent* AOwner);
+  ~TqzDBTreeListCheckColumn() override;
+  void Assign(const TPersistent* Source) override;
+  TqzInplaceEditClass GetEditorClass() const override { return TqzInplaceTreeListCheckEdit::StaticClass(); }
+  void InitEditor(TqzInplaceEdit* Editor) override;
+  void InitEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value) override;
+  void AssignEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value) override;
+  TAlignment GetDefaultAlignment() const override { return taCenter; }
+
+  TqzCheckBoxState StateOfText(const String& Text) const;
+  const String& ValueChecked() const { return fValueChecked; }
+  void SetValueChecked(const String& Value);
+  const String& ValueUnchecked() const { return fValueUnchecked; }
+  void SetValueUnchecked(const String& Value);
+  const String& ValueGrayed() const { return fValueGrayed; }
+  void SetValueGrayed(const String& Value);
+  int GlyphCount() const { return fGlyphCount; }
+  void SetGlyphCount(int Value);
+  TqzShowNullFieldStyle ShowNullFieldStyle() const { return fShowNullFieldStyle; }
+  void SetShowNullFieldStyle(TqzShowNullFieldStyle Value);
+  // Made empty on first read.
+  TBitmap* GetGlyph();
+  TBitmap* Glyph() { return GetGlyph(); }
+  bool HasGlyph() const { return fGlyph != nullptr; }
+  void SetGlyph(const TBitmap* Value);
+
+ private:
+  String fValueChecked, fValueUnchecked, fValueGrayed;
+  int fGlyphCount = 6;
+  TqzShowNullFieldStyle fShowNullFieldStyle = nsUnchecked;
+  std::unique_ptr<TBitmap> fGlyph;
+};
+
+// A picture kept in a blob field.
+class TqzDBTreeListGraphicColumn : public TqzDBTreeListColumn {
+  DECLARE_CLASS(TqzDBTreeListGraphicColumn, TqzDBTreeListColumn)
+ public:
+  explicit TqzDBTreeListGraphicColumn(TComponent* AOwner) : TqzDBTreeListColumn(AOwner) {}
+  void Assign(const TPersistent* Source) override;
+  TqzInplaceEditClass GetEditorClass() const override { return TqzInplaceTreeListGraphicEdit::StaticClass(); }
+  // The picture class of a node's value; nullptr lets the picture tell.
+  virtual TGraphicClass GetGraphicClass(TqzTreeListNode* Node);
+  bool Stretch() const { return fStretch; }
+  void SetStretch(bool Value);
+  bool Center() const { return fCenter; }
+  void SetCenter(bool Value);
+
+ private:
+  bool fStretch = true;
+  bool fCenter = true;
+};
+
+// An image chosen by the field's text: Values[i] shows ImageIndexes[i] of
+// Images, with Descriptions[i] when ShowDescription is set.
+class TqzDBTreeListImageColumn : public TqzDBTreeListColumn {
+  DECLARE_CLASS(TqzDBTreeListImageColumn, TqzDBTreeListColumn)
+ public:
+  explicit TqzDBTreeListImageColumn(TComponent* AOwner);
+  ~TqzDBTreeListImageColumn() override;
+  void Assign(const TPersistent* Source) override;
+  TqzInplaceEditClass GetEditorClass() const override { return TqzInplaceTreeListImageEdit::StaticClass(); }
+  TCustomImageList* Images() const { return fImages; }
+  void SetImages(TCustomImageList* Value);
+  bool ShowDescription() const { return fShowDescription; }
+  void SetShowDescription(bool Value);
+  bool MultiLineText() const { return fMultiLineText; }
+  void SetMultiLineText(bool Value);
+  TStrings* Values() const { return fValues.get(); }
+  TStrings* ImageIndexes() const { return fImageIndexes.get(); }
+  TStrings* Descriptions() const { return fDescriptions.get(); }
+  // The image of a text: its entry in ImageIndexes (the entry's position when
+  // that list is shorter), -1 for a text not among the values.
+  int GetImageIndexOfText(const String& Text) const;
+  // The description of a text, or the text itself.
+  String GetDescriptionOfText(const String& Text) const;
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  TCustomImageList* fImages = nullptr;  // referenced
+  bool fShowDescription = false;
+  bool fMultiLineText = false;
+  std::unique_ptr<TStringList> fValues, fImageIndexes, fDescriptions;
+};
+
+// A column without an editor of its own: per node another column answers.
+class TqzDBTreeListWrapperColumn : public TqzDBTreeListColumn {
+  DECLARE_CLASS(TqzDBTreeListWrapperColumn, TqzDBTreeListColumn)
+ public:
+  explicit TqzDBTreeListWrapperColumn(TComponent* AOwner) : TqzDBTreeListColumn(AOwner) {}
+  // The column that answers for the node's cell; none by default.
+  virtual TqzTreeListColumn* GetReferenceColumn(TqzTreeListNode*) { return nullptr; }
+};
 
 class TCustomqzDBTreeListControl : public TCustomqzTreeListControl {
   DECLARE_CLASS(TCustomqzDBTreeListControl, TCustomqzTreeListControl)

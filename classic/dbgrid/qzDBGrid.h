@@ -134,24 +134,9 @@ class TqzDBGridLookupColumn : public TqzDBTreeListColumn {
   bool GetDefaultReadOnly() const override { return true; }
 };
 
-// A check box whose states stand for the texts ValueChecked and
-// ValueUnchecked of the field ("1" and "0" by default here: "True" and
-// "False" of the editors' texts).
-class TqzDBGridCheckColumn : public TqzDBTreeListColumn {
-  DECLARE_CLASS(TqzDBGridCheckColumn, TqzDBTreeListColumn)
+// The grid's check box column ("1" and "0" as the application sets them).
+class TqzDBGridCheckColumn : public TqzDBTreeListCheckColumn {
+  DECLARE_CLASS(TqzDBGridCheckColumn, TqzDBTreeListCheckColumn)
  public:
-  explicit TqzDBGridCheckColumn(TComponent* AOwner);
-  void Assign(const TPersistent* Source) override;
-  TqzInplaceEditClass GetEditorClass() const override { return TqzInplaceTreeListCheckEdit::StaticClass(); }
-  void InitEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value) override;
-  void AssignEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value) override;
-  TAlignment GetDefaultAlignment() const override { return taCenter; }
-  const String& ValueChecked() const { return fValueChecked; }
-  void SetValueChecked(const String& Value);
-  const String& ValueUnchecked() const { return fValueUnchecked; }
-  void SetValueUnchecked(const String& Value);
-  TqzCheckBoxState StateOfText(const String& Text) const;
-
- private:
-  String fValueChecked, fValueUnchecked;
+  explicit TqzDBGridCheckColumn(TComponent* AOwner) : TqzDBTreeListCheckColumn(AOwner) {}
 };

@@ -442,6 +442,8 @@ TEST_F(FbGrid, CheckAndDateColumnsEditThroughTheirEditors) {
   date->SetFieldName("D");
   EXPECT_EQ(grid->GetColumn(6), check);
   EXPECT_EQ(check->StateOfText("1"), cbsChecked);
+  EXPECT_EQ(check->StateOfText(""), cbsUnchecked) << "null shows unchecked by default";
+  check->SetShowNullFieldStyle(nsGrayedChecked);
   EXPECT_EQ(check->StateOfText(""), cbsGrayed);
   grid->SetFocus();
 
@@ -475,6 +477,8 @@ TEST_F(FbGrid, ColumnClassesChooseTheirEditors) {
       {TqzDBGridButtonColumn::StaticClass(), TqzInplaceTreeListButtonEdit::StaticClass()},
       {TqzDBGridLookupColumn::StaticClass(), TqzInplaceTreeListPickEdit::StaticClass()},
       {TqzDBGridCheckColumn::StaticClass(), TqzInplaceTreeListCheckEdit::StaticClass()},
+      {TqzDBTreeListGraphicColumn::StaticClass(), TqzInplaceTreeListGraphicEdit::StaticClass()},
+      {TqzDBTreeListImageColumn::StaticClass(), TqzInplaceTreeListImageEdit::StaticClass()},
   };
   for (const Case& c : cases) {
     TqzDBTreeListColumn* column = grid->CreateColumnOfClass(c.Class);
@@ -483,6 +487,19 @@ TEST_F(FbGrid, ColumnClassesChooseTheirEditors) {
     EXPECT_EQ(column->Field(), q->FieldByName("NAME"));
     delete column;
   }
+  auto* image = static_cast<TqzDBTreeListImageColumn*>(grid->CreateColumnOfClass(TqzDBTreeListImageColumn::StaticClass()));
+  image->Values()->SetText("A\nB\nC");
+  image->ImageIndexes()->SetText("5\n7");
+  image->Descriptions()->SetText("Alpha");
+  EXPECT_EQ(image->GetImageIndexOfText("B"), 7);
+  EXPECT_EQ(image->GetImageIndexOfText("C"), 2) << "past the index list: the value's position";
+  EXPECT_EQ(image->GetImageIndexOfText("D"), -1);
+  EXPECT_EQ(image->GetDescriptionOfText("A"), "Alpha");
+  EXPECT_EQ(image->GetDescriptionOfText("B"), "B");
+  delete image;
+  auto* wrapper = grid->CreateColumnOfClass(TqzDBTreeListWrapperColumn::StaticClass());
+  EXPECT_EQ(static_cast<TqzDBTreeListWrapperColumn*>(wrapper)->GetReferenceColumn(grid->GetAbsoluteNode(0)), nullptr);
+  delete wrapper;
   auto* mask = static_cast<TqzDBGridMaskColumn*>(grid->CreateColumnOfClass(TqzDBGridMaskColumn::StaticClass()));
   mask->SetFieldName("NAME");
   mask->SetEditMask(">L<llll;0;_");
