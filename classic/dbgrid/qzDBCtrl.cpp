@@ -642,6 +642,50 @@ void TCustomqzDBTreeListControl::KeyDown(Word& Key, TShiftState Shift) {
   Key = 0;
 }
 
+void TCustomqzDBTreeListControl::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_VSCROLL && !fLoadAllRecords && DataSet() && DataSet()->Active()) {
+    const int code = LOWORD(Message.WParam);
+    int pos = HIWORD(Message.WParam);
+    if (code == SB_THUMBPOSITION || code == SB_THUMBTRACK) {
+      TScrollInfo si;
+      si.fMask = SIF_ALL;
+      if (FlatGetScrollInfo(SB_VERT, si) && si.nMax > 0xFFFF) pos = si.nTrackPos;
+    }
+    ScrollDataSet(code, pos);
+    Message.Result = 0;
+    return;
+  }
+  TCustomqzTreeListControl::WndProc(Message);
+}
+
+void TCustomqzDBTreeListControl::ScrollDataSet(int Code, int Position) {
+  TDataSet* ds = DataSet();
+  if (fLoadAllRecords || !ds || !ds->Active()) return;
+  const int page = std::max(1, GetCount() - 1);
+  switch (Code) {
+    case SB_LINEUP: ds->Prior(); break;
+    case SB_LINEDOWN: ds->Next(); break;
+    case SB_PAGEUP: ds->MoveBy(-page); break;
+    case SB_PAGEDOWN: ds->MoveBy(page); break;
+    case SB_TOP: ds->First(); break;
+    case SB_BOTTOM: ds->Last(); break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK:
+      if (ds->IsSequenced()) {
+        ds->SetRecNo(std::clamp(Position + 1, 1, std::max(1, ds->RecordCount())));
+      } else if (Code == SB_THUMBPOSITION) {
+        // Only the ends are known without fetching: the thumb's halves go there.
+        if (Position <= 1)
+          ds->First();
+        else if (Position >= 3)
+          ds->Last();
+      }
+      break;
+    default: return;
+  }
+  UpdateScrollBars();
+}
+
 void TCustomqzDBTreeListControl::GetVertScrollInfo(int& Min, int& Max, int& Position, int& Page, UINT& Mask) {
   TDataSet* ds = DataSet();
   if (fLoadAllRecords || !ds || !ds->Active()) {
@@ -660,7 +704,7 @@ void TCustomqzDBTreeListControl::GetVertScrollInfo(int& Min, int& Max, int& Posi
   // A cursor that fetches on demand tells only its ends: top, middle, bottom.
   Page = 0;
   Max = ds->IsEmpty() ? 0 : 4;
-  Position = ds->Bof() ? 0 : ds->Eof() ? 4 : 2;
+  Position = ds->Bof() || ds->RecNo() == 1 ? 0 : ds->Eof() ? 4 : 2;
 }
 
 void TCustomqzDBTreeListControl::LoadAll() {

@@ -278,6 +278,9 @@ class TCustomqzDBTreeListControl : public TCustomqzTreeListControl {
   void LoadAll();
   void UpdateWindow();
   void KeyDown(Word& Key, TShiftState Shift) override;
+  void WndProc(TMessage& Message) override;
+  // Grid mode: a vertical scroll-bar action moves the dataset.
+  void ScrollDataSet(int Code, int Position);
   virtual bool CanDeleteRecord() { return true; }
   virtual bool CanInsertRecord() { return true; }
   virtual bool CanAppendRecord() { return true; }

@@ -292,6 +292,39 @@ TEST_F(MemGrid, InsertedRecordGetsARowThatPostsWhenLeft) {
   EXPECT_EQ(grid->GetAbsoluteCount(), 4);
 }
 
+TEST_F(MemGrid, GridModeScrollsByMovingTheDataSet) {
+  for (int i = 10; i < 60; ++i) Add(i, "Zeile " + IntToStr(i), i);
+  grid->SetOptionsDB(grid->GetOptionsDB() - TqzDBGridOptionsDB{edgoLoadAllRecords});
+  ds->First();
+  const int window = grid->GetCount();
+  ASSERT_GT(window, 3);
+  ASSERT_LT(window, 53) << "a window, not every record";
+  EXPECT_EQ(window, grid->WindowRecordCount());
+  EXPECT_EQ(grid->FocusedNode(), grid->GetItem(0));
+  int min = 0, max = 0, pos = 0, page = 0;
+  UINT mask = SIF_ALL;
+  grid->GetVertScrollInfo(min, max, pos, page, mask);
+  EXPECT_EQ(max, 52);
+  EXPECT_EQ(pos, 0);
+  EXPECT_EQ(page, window);
+  grid->Perform(WM_VSCROLL, static_cast<WPARAM>(SB_BOTTOM | (0 << 16)), 0);
+  EXPECT_EQ(id->AsInteger(), 59);
+  EXPECT_EQ(grid->FocusedNode(), grid->GetItem(grid->GetCount() - 1)) << "the focus follows the record";
+  String last;
+  grid->GetNodeString(grid->FocusedNode(), 0, last);
+  EXPECT_EQ(last, "59");
+  grid->GetVertScrollInfo(min, max, pos, page, mask);
+  EXPECT_EQ(pos, 53 - window);
+  grid->Perform(WM_VSCROLL, static_cast<WPARAM>(SB_TOP | (0 << 16)), 0);
+  EXPECT_EQ(id->AsInteger(), 3);
+  grid->Perform(WM_VSCROLL, static_cast<WPARAM>(SB_PAGEDOWN | (0 << 16)), 0);
+  EXPECT_EQ(ds->RecNo(), window);
+  grid->Perform(WM_VSCROLL, static_cast<WPARAM>(SB_THUMBPOSITION | (20 << 16)), 0);
+  EXPECT_EQ(ds->RecNo(), 21);
+  grid->Perform(WM_KEYDOWN, VK_UP, 0);
+  EXPECT_EQ(ds->RecNo(), 20);
+}
+
 TEST_F(MemGrid, BeginReadNodeNestsAndRestoresTheActiveRecord) {
   TqzDBGridOptionsDB o = grid->GetOptionsDB();
   o.Exclude(edgoLoadAllRecords);
@@ -416,6 +449,23 @@ TEST_F(FbGrid, AnInsertedRowReachesTheDatabase) {
   EXPECT_EQ(q->State(), dsBrowse);
   EXPECT_EQ(Rows("select ID, NAME from T where ID = 4"), std::vector<String>{"4|Größe"});
   EXPECT_EQ(ColumnTexts(0), "1|2|3|4");
+}
+
+TEST_F(FbGrid, GridModeOfAQueryTellsOnlyTheEndsOfTheScrollRange) {
+  grid->SetOptionsDB(grid->GetOptionsDB() - TqzDBGridOptionsDB{edgoLoadAllRecords});
+  int min = 0, max = 0, pos = 0, page = 0;
+  UINT mask = SIF_ALL;
+  grid->GetVertScrollInfo(min, max, pos, page, mask);
+  EXPECT_EQ(max, 4);
+  EXPECT_EQ(pos, 0);
+  q->Next();
+  grid->GetVertScrollInfo(min, max, pos, page, mask);
+  EXPECT_EQ(pos, 2);
+  grid->Perform(WM_VSCROLL, static_cast<WPARAM>(SB_THUMBPOSITION | (4 << 16)), 0);
+  grid->GetVertScrollInfo(min, max, pos, page, mask);
+  EXPECT_EQ(pos, 4);
+  EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 3);
+  EXPECT_EQ(ColumnTexts(4), "Müller||Straße");
 }
 
 TEST_F(FbGrid, CtrlDelDeletesTheFocusedRecordOnlyWhenAllowed) {
