@@ -400,7 +400,7 @@ void TqzTreeListButtonColumn::RestoreDefaults() {
   fButtons->EndUpdate();
   fEditButtonStyle = ebsEllipsis;
   fClickKey = 16397;
-  fGlyph->ReleaseHandle();
+  DeleteObject(fGlyph->ReleaseHandle());  // the released picture is ours to free
   fGlyph->SetSize(0, 0);
   fHideEditCursor = false;
 }
