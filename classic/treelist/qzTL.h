@@ -2330,6 +2330,9 @@ class TqzTreeList : public TCustomqzTreeListControl {
   // Binary search of the address-sorted selection: true with the index of
   // Node, false with the place it would take.
   bool FindSelected(const TqzTreeListNode* Node, int& Index) const;
+  // Selecting asks CanNodeSelected; DeleteSelection frees the selected nodes.
+  void SelectNode(TqzTreeListNode* Node, bool Value) override;
+  void DeleteSelection() override;
 
   // Text-node values; a node of another kind raises EInvalidCast.
   int GetImageIndex(const TqzTreeListNode* Node) override;

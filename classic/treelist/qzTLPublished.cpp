@@ -204,7 +204,39 @@ void TqzTreeList::SetOptionsEx(TqzTreeListOptionsEx Value) {
 void TqzTreeList::SetLookAndFeel(TqzLookAndFeel Value) {
   if (LookAndFeel() == Value) return;
   HideEditor();
-  inherited::SetLookAndFeel(Value);
+  BeginUpdate();
+  try {
+    inherited::SetLookAndFeel(Value);
+    SetScrollBarStyle(Value == lfUltraFlat ? 2 : 0);
+    qzTLRedrawButtonBitmaps();
+    if (HandleAllocated()) RecreateWnd();
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+// ---------------------------------------------------------------------------
+// Selection
+// ---------------------------------------------------------------------------
+
+void TqzTreeList::SelectNode(TqzTreeListNode* Node, bool Value) {
+  if (Node && Value && IsMultiSelect() && !IsNodeSelected(Node) && !CanNodeSelected(Node)) return;
+  inherited::SelectNode(Node, Value);
+}
+
+void TqzTreeList::DeleteSelection() {
+  inherited::DeleteSelection();
+  BeginUpdate();
+  try {
+    // Each node leaves the selection as it goes, with its selected children.
+    while (GetSelectedCount() > 0) delete GetSelectedItem(GetSelectedCount() - 1);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
 }
 
 // ---------------------------------------------------------------------------

@@ -465,6 +465,24 @@ TEST_F(PublishedTreeList, IndicatorKindsAndTheSelectionSearch) {
   }
 }
 
+TEST_F(PublishedTreeList, SelectingAsksTheEventAndDeletingFreesTheSelectedNodes) {
+  // Across levels, so that a selected node's child may be selected too.
+  list.SetOptions(list.Options() + TqzTreeListOptions{aoMultiSelect, aoExtMultiSelect});
+  TqzTreeListNode* a = list.Add();
+  TqzTreeListNode* b = list.Add();
+  TqzTreeListNode* c = list.Add();
+  TqzTreeListNode* a1 = a->AddChild();
+  list.SetOnCanNodeSelected(
+      TTLNodeAllowEvent::Function([&](TObject*, TqzTreeListNode* n, bool& allow) { allow = n != b; }, this));
+  for (TqzTreeListNode* n : {a, b, c, a1}) list.SelectNode(n, true);
+  EXPECT_EQ(list.GetSelectedCount(), 3) << "b is refused";
+  EXPECT_FALSE(list.IsNodeSelected(b));
+  list.DeleteSelection();
+  EXPECT_EQ(list.GetSelectedCount(), 0);
+  ASSERT_EQ(list.GetAbsoluteCount(), 1);
+  EXPECT_EQ(list.GetFirstNode(), b);
+}
+
 TEST_F(PublishedTreeList, EditorsTakeTheirStyleFromTheTreeList) {
   TqzTreeListColumn* column = list.CreateColumn(TqzTreeListColumn::StaticClass());
   EXPECT_EQ(column->GetEditorClass(), TqzInplaceTreeListTextEdit::StaticClass());
@@ -482,6 +500,7 @@ TEST_F(PublishedTreeList, EditorsTakeTheirStyleFromTheTreeList) {
                         Case{false, lfUltraFlat, xbsSingle, btsHotFlat}}) {
     list.SetShowGrid(c.grid);
     list.SetLookAndFeel(c.look);
+    EXPECT_EQ(list.ScrollBarStyle(), c.look == lfUltraFlat ? 2 : 0);
     EXPECT_EQ(style->BorderStyle(), c.border) << c.look;
     EXPECT_EQ(style->ButtonStyle(), c.button) << c.look;
     EXPECT_EQ(style->BorderColor(), clWindowFrame);
