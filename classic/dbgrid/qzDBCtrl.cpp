@@ -104,16 +104,19 @@ TField* TqzDBTreeListColumn::Field() const {
 void TqzDBTreeListColumn::SetSummaryFooterType(TqzSummaryType Value) {
   if (fSummaryFooterType == Value) return;
   fSummaryFooterType = Value;
+  if (TCustomqzDBTreeListControl* g = DBTreeList()) g->ClearSummaryCache();
   if (TreeList()) TreeList()->Invalidate();
 }
 
 void TqzDBTreeListColumn::SetSummaryFooterField(const String& Value) {
   fSummaryFooterField = Value;
+  if (TCustomqzDBTreeListControl* g = DBTreeList()) g->ClearSummaryCache();
   if (TreeList()) TreeList()->Invalidate();
 }
 
 void TqzDBTreeListColumn::SetSummaryFooterFormat(const String& Value) {
   fSummaryFooterFormat = Value;
+  if (TCustomqzDBTreeListControl* g = DBTreeList()) g->ClearSummaryCache();
   if (TreeList()) TreeList()->Invalidate();
 }
 
@@ -341,6 +344,7 @@ TCustomqzDBTreeListControl::TCustomqzDBTreeListControl(TComponent* AOwner)
 
 void TCustomqzDBTreeListControl::FilterChanged(TObject*) {
   if (IsDestroying()) return;
+  fSummaryCache.clear();
   if (fLoadAllRecords && fDataLink->Active())
     ReloadData();
   else
@@ -446,6 +450,7 @@ TField* TCustomqzDBTreeListControl::ColumnField(int Column) const {
 
 void TCustomqzDBTreeListControl::ColumnChanged(TqzTreeListColumn* Column) {
   fColumnFieldsValid = false;
+  fSummaryCache.clear();
   TCustomqzTreeListControl::ColumnChanged(Column);
 }
 
@@ -713,6 +718,7 @@ void TCustomqzDBTreeListControl::LoadAll() {
   BeginUpdate();
   try {
     fInsertNode = nullptr;
+    fSummaryCache.clear();
     ClearNodes();
     fLoadedRecordCount = 0;
     fNodeByKey.clear();
@@ -876,6 +882,7 @@ void TCustomqzDBTreeListControl::LinkEditingChanged() {
 
 void TCustomqzDBTreeListControl::LinkActiveChanged() {
   fColumnFieldsValid = false;
+  fSummaryCache.clear();
   if (IsDestroying()) return;
   if (!fDataLink->Active()) {
     ForgetEditorCell();
@@ -889,6 +896,7 @@ void TCustomqzDBTreeListControl::LinkActiveChanged() {
 
 void TCustomqzDBTreeListControl::LinkDataSetChanged() {
   if (IsDestroying() || fLoading || !fDataLink->Active()) return;
+  fSummaryCache.clear();
   TDataSet* ds = DataSet();
   if (!fLoadAllRecords) {
     UpdateWindow();
@@ -922,6 +930,7 @@ void TCustomqzDBTreeListControl::LinkDataSetScrolled(int) {
 
 void TCustomqzDBTreeListControl::LinkRecordChanged(TField*) {
   if (IsDestroying() || fLoading || !fDataLink->Active()) return;
+  fSummaryCache.clear();
   TDataSet* ds = DataSet();
   if (fLoadAllRecords) {
     if (ds->State() == dsBrowse)
@@ -1075,6 +1084,7 @@ void TCustomqzDBTreeListControl::RemoveColumn(TqzTreeListColumn* Column) {
   bool wasSorted = false;
   for (int i = 0; i < GetSortedColumnCount(); ++i) wasSorted |= GetSortedColumn(i) == Column;
   fColumnFieldsValid = false;
+  fSummaryCache.clear();
   TCustomqzTreeListControl::RemoveColumn(Column);
   // The rows leave the order of a column that is gone.
   if (wasSorted && !IsDestroying()) RefreshSorting();
@@ -1104,6 +1114,16 @@ void TCustomqzDBTreeListControl::RefreshSorting() {
 
 Variant TCustomqzDBTreeListControl::GetSummaryValue(TqzDBTreeListColumn* Column) {
   if (!Column || Column->SummaryFooterType() == cstNone) return Variant::Null();
+  TDataSet* ds = DataSet();
+  if (ds && ds->Active() && IsEditMode(ds->State())) return ComputeSummaryValue(Column);
+  auto it = fSummaryCache.find(Column);
+  if (it != fSummaryCache.end()) return it->second;
+  Variant v = ComputeSummaryValue(Column);
+  fSummaryCache.emplace(Column, v);
+  return v;
+}
+
+Variant TCustomqzDBTreeListControl::ComputeSummaryValue(TqzDBTreeListColumn* Column) {
   TDataSet* ds = DataSet();
   if (!ds || !ds->Active()) return Variant::Null();
   const String name = Column->SummaryFooterField().empty() ? Column->FieldName() : Column->SummaryFooterField();

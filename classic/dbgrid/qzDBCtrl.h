@@ -264,7 +264,10 @@ class TCustomqzDBTreeListControl : public TCustomqzTreeListControl {
 
   // Summaries over all records: the footer value of a column (Null when the
   // column has none or nothing to sum) and its formatted text.
+  // Computed once until the records, the filter or the column's summary
+  // change: in grid mode a summary walks every record of the dataset.
   Variant GetSummaryValue(TqzDBTreeListColumn* Column);
+  void ClearSummaryCache() { fSummaryCache.clear(); }
   String GetSummaryText(TqzDBTreeListColumn* Column);
 
  protected:
@@ -309,6 +312,8 @@ class TCustomqzDBTreeListControl : public TCustomqzTreeListControl {
   mutable bool fColumnFieldsValid = false;
   std::unique_ptr<TqzDBGridFilter> fFilter = std::make_unique<TqzDBGridFilter>();
   int fLoadedRecordCount = 0;
+  std::unordered_map<const TqzDBTreeListColumn*, Variant> fSummaryCache;
+  Variant ComputeSummaryValue(TqzDBTreeListColumn* Column);
   // Load-all mode: the row of the record being inserted, shown from the
   // dataset's fields until the record is posted or cancelled.
   TqzDBTreeListNode* fInsertNode = nullptr;

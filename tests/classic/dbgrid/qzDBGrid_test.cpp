@@ -149,21 +149,34 @@ TEST_F(MemGrid, SummariesOverAllRecordsWithTheirFormats) {
       {2, cstMin, "", "-1,25"},                {2, cstMax, "", "10"},
   };
   grid->SetShowSummaryFooter(true);
+  String text;
   for (const Case& c : cases) {
     TqzDBTreeListColumn* column = grid->GetColumn(c.Column);
     column->SetSummaryFooterType(c.Type);
     column->SetSummaryFooterFormat(c.Format);
-    String text;
     grid->GetFooterCellText(nullptr, c.Column, -1, text);
     EXPECT_EQ(text, c.Text) << c.Column << " " << c.Type;
     EXPECT_TRUE(grid->IsExistFooterCell(c.Column));
     column->SetSummaryFooterType(cstNone);
   }
+  // Kept until the records change; in grid mode too.
+  grid->GetColumn(2)->SetSummaryFooterType(cstSum);
+  grid->GetColumn(2)->SetSummaryFooterFormat("0.00");
+  grid->SetOptionsDB(grid->GetOptionsDB() - TqzDBGridOptionsDB{edgoLoadAllRecords});
+  Add(5, "Zitrone", 0.75);
+  grid->GetFooterCellText(nullptr, 2, -1, text);
+  EXPECT_EQ(text, "12,00") << "grid mode sums every record of the dataset";
+  ds->Last();
+  ds->Edit();
+  amount->SetAsFloat(1.75);
+  ds->Post();
+  grid->GetFooterCellText(nullptr, 2, -1, text);
+  EXPECT_EQ(text, "13,00") << "a posted change is summed again";
+  grid->GetColumn(2)->SetSummaryFooterType(cstNone);
   ds->Close();
   ds->Open();
   grid->GetColumn(0)->SetSummaryFooterType(cstCount);
   grid->GetColumn(0)->SetSummaryFooterFormat("Anzahl: 0");
-  String text;
   grid->GetFooterCellText(nullptr, 0, -1, text);
   EXPECT_EQ(text, "Anzahl: 0") << "an empty dataset counts nothing";
 }
