@@ -6,7 +6,8 @@
 // (image index, selected-image index, state-image index, Data, the number of
 // children, the number of strings), each string as its byte length and bytes,
 // and its children the same way. The older form has no version mark and
-// 1-byte string lengths.
+// 1-byte string lengths. Strings are written as UTF-8; bytes read that are not
+// valid UTF-8 are taken as Windows-1252 text.
 #include <algorithm>
 #include <cstring>
 
@@ -117,6 +118,9 @@ std::vector<TReadNode> ReadNodeData(TStream* Stream) {
       in.CheckCount(length, 1, "string length");
       String text(static_cast<size_t>(length), '\0');
       if (length > 0) in.ReadBytes(text.data(), length);
+      // Text is written as UTF-8; bytes that are not are single-byte text of
+      // the older form.
+      if (!Utf8IsValid(text)) text = Cp1252ToUtf8(text);
       node.Strings.push_back(std::move(text));
     }
     if (node.ChildCount > 0) {

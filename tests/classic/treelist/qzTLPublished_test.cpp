@@ -122,6 +122,12 @@ TEST_F(PublishedTreeList, TheOlderFormHasNoVersionMarkAndByteLengths) {
   old.Header(1, 1, 1, 0, 0, 1).Byte1(4).Text("Kind");
   Load(list, old.bytes);
   EXPECT_EQ(Describe(list), "0:7,8,9,42|abc|\n1:1,1,1,0|Kind\n");
+
+  // Single-byte text of the older form becomes UTF-8.
+  TBytesWriter latin;
+  latin.Int(1).Header(0, -1, -1, 0, 0, 1).Byte1(5).Text("Gr\xF6\xDF" "e");
+  Load(list, latin.bytes);
+  EXPECT_EQ(Describe(list), "0:0,-1,-1,0|Größe\n");
 }
 
 TEST_F(PublishedTreeList, ALongerHeaderIsReadForItsFirstSixIntegers) {
