@@ -221,6 +221,19 @@ TqzCheckBoxState TqzDBTreeListCheckColumn::StateOfText(const String& Text) const
   return fShowNullFieldStyle == nsUnchecked ? cbsUnchecked : cbsGrayed;
 }
 
+void TqzDBTreeListCheckColumn::PrepareViewData(TqzEditViewData* ViewData, const TqzTreeListCellViewData& Cell) {
+  TqzDBTreeListColumn::PrepareViewData(ViewData, Cell);
+  auto* vd = dynamic_cast<TqzCheckEditViewData*>(ViewData);
+  if (!vd) return;
+  vd->Caption.clear();
+  vd->Value = Variant(static_cast<Integer>(StateOfText(Cell.Text)));
+  vd->Alignment = taCenter;
+  vd->ButtonStyle = btsSimple;
+  vd->Glyph = fGlyph && !fGlyph->Empty() ? fGlyph.get() : nullptr;
+  vd->GlyphCount = fGlyphCount;
+  vd->NullStyle = fShowNullFieldStyle;
+}
+
 void TqzDBTreeListCheckColumn::InitEditor(TqzInplaceEdit* Editor) {
   TqzDBTreeListColumn::InitEditor(Editor);
   if (auto* check = dynamic_cast<TqzInplaceCheckEdit*>(Editor)) {

@@ -87,6 +87,8 @@ class TqzDBTreeListCheckColumn : public TqzDBTreeListColumn {
   void InitEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value) override;
   void AssignEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value) override;
   TAlignment GetDefaultAlignment() const override { return taCenter; }
+  // A cell paints the check box of its field's text, not the text.
+  void PrepareViewData(TqzEditViewData* ViewData, const TqzTreeListCellViewData& Cell) override;
 
   TqzCheckBoxState StateOfText(const String& Text) const;
   const String& ValueChecked() const { return fValueChecked; }

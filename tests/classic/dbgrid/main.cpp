@@ -4,6 +4,7 @@
 
 #include "classic/editors/qzCntner.h"
 #include "classic/editors/qzEditor.h"
+#include "classic/editors/qzExEdtr.h"
 #include "classic/editors/qzUtils.h"
 #include "classic/treelist/qzTL.h"
 #include "classic/treelist/qzTLClms.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   units.Add("qzUtils", qzUtilsInitialization, qzUtilsFinalization);
   units.Add("qzCntner", qzCntnerInitialization, qzCntnerFinalization);
   units.Add("qzEditor", qzEditorInitialization, qzEditorFinalization);
+  units.Add("qzExEdtr", qzExEdtrInitialization, qzExEdtrFinalization);
   units.Add("qzTL", qzTLInitialization, qzTLFinalization);
   units.Add("qzTLClms", qzTLClmsInitialization, qzTLClmsFinalization);
   units.Initialize();

@@ -230,6 +230,42 @@ TEST_F(MemGrid, AFreedColumnLeavesTheGrid) {
   EXPECT_THROW(grid->CreateColumnOfClass(TqzTreeListColumn::StaticClass()), EInvalidqzTreeListOperation);
 }
 
+// Pixels of a colour inside a cell of the grid painted on a bitmap.
+class PaintedGrid {
+ public:
+  explicit PaintedGrid(TqzDBGrid* Grid) : grid(Grid) {
+    Application->ProcessMessages();
+    bmp = std::make_unique<TBitmap>(grid->ClientWidth(), grid->ClientHeight());
+    TCanvasPaintScope scope(*grid->Canvas(), bmp->Canvas()->Handle());
+    grid->Paint();
+  }
+  int Count(int Row, int Column, COLORREF Color) const {
+    const TRect r = grid->GetCellRect(grid->GetAbsoluteNode(Row), Column);
+    int n = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) n += GetPixel(bmp->Canvas()->Handle(), x, y) == Color;
+    return n;
+  }
+  TqzDBGrid* grid;
+  std::unique_ptr<TBitmap> bmp;
+};
+
+TEST_F(MemGrid, CheckColumnPaintsACheckBoxInsteadOfItsText) {
+  auto* check = static_cast<TqzDBGridCheckColumn*>(grid->CreateColumnOfClass(TqzDBGridCheckColumn::StaticClass()));
+  check->SetFieldName("Id");
+  check->SetValueChecked("1");
+  check->SetValueUnchecked("2");
+  const int c = check->GetIndex();
+  grid->SetFocusedNodeColumn(grid->GetAbsoluteNode(0), 0, false);
+  PaintedGrid painted(grid);
+  const COLORREF ink = ColorToRGB(clWindowText);
+  // Ids 3, 1, 2: only the record with "1" shows the mark; "2" and the text
+  // that is neither value both show the same empty box, not their digits.
+  EXPECT_GT(painted.Count(1, c, ink), painted.Count(2, c, ink) + 5);
+  EXPECT_EQ(painted.Count(0, c, ink), painted.Count(2, c, ink));
+  EXPECT_GT(painted.Count(2, 0, ink), 0) << "the plain column still shows its digit";
+}
+
 TEST_F(MemGrid, FilterKeepsTheMatchingRecordsAndMarksItsColumns) {
   EXPECT_FALSE(grid->IsFilterActive());
   EXPECT_EQ(grid->GetHeaderButtonState(1), 0);
