@@ -1,6 +1,7 @@
-// The main window's stand-alone rules.
+// The main window and its stand-alone rules.
 #include "app/fmMain.h"
 
+#include "app/fInfo.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/SysServices.h"
 #include "platform/rtl/SysUtils.h"
@@ -169,3 +170,322 @@ bool TSqlHistory::Forward(String& EditorText) {
   EditorText = fPosition == Count() ? String() : fEntries[fPosition];
   return true;
 }
+
+String CleanPastedSql(const String& Text) {
+  String text = Text;
+  if (text.find("#$D#$A") != String::npos)
+    for (const char* code : {"'#$D#$A'", "'#$D#$A", "#$D#$A'", "#$D#$A"})
+      text = ReplaceAllIgnoringCase(text, code, "\r\n");
+  const size_t marker = LowerCase(text).find("sql.text:");
+  if (marker != String::npos) text = text.substr(std::min(text.size(), marker + 11));
+  return text;
+}
+
+// ---------------------------------------------------------------------------
+// The SQL editor
+// ---------------------------------------------------------------------------
+
+IMPLEMENT_CLASS(tMyMemo)
+
+void tMyMemo::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_PASTE) {
+    WMPaste(Message);
+    return;
+  }
+  TMemo::WndProc(Message);
+}
+
+void tMyMemo::WMPaste(TMessage& Message) {
+  TMemo::WndProc(Message);
+  const String pasted = Text();
+  const String cleaned = CleanPastedSql(pasted);
+  if (cleaned != pasted) SetText(cleaned);
+}
+
+// ---------------------------------------------------------------------------
+// The main window
+// ---------------------------------------------------------------------------
+
+IMPLEMENT_CLASS(TfmMainForm)
+
+namespace {
+
+TMenuItem* AddMenuItem(TComponent* Owner, TMenuItem* Parent, const char* Name, const String& Caption) {
+  auto* item = new TMenuItem(Owner);
+  if (*Name) item->SetName(Name);
+  item->SetCaption(Caption);
+  Parent->Add(item);
+  return item;
+}
+
+}  // namespace
+
+TfmMainForm::TfmMainForm(TComponent* AOwner) : TForm(AOwner) {
+  SetName("fmMainForm");
+  SetCaption(MainCaption);
+  SetWidth(769);
+  SetHeight(594);
+  SetPosition(poScreenCenter);
+  Font()->SetName("MS Sans Serif");
+  Font()->SetHeight(-11);
+
+  MainMenu1 = new TMainMenu(this);
+  MainMenu1->SetName("MainMenu1");
+  mDatei = AddMenuItem(this, MainMenu1->Items(), "mDatei", "&Datei");
+  mDAliasOeffnen = AddMenuItem(this, mDatei, "mDAliasOeffnen", "&Alias öffnen");
+  mDInterbaseOeffnen = AddMenuItem(this, mDatei, "mDInterbaseOeffnen", "Interbase &Datenbank öffnen");
+  mDRemoteOeffnen = AddMenuItem(this, mDatei, "mDRemoteOeffnen", "&Remote Interbase Datenbank öffnen");
+  AddMenuItem(this, mDatei, "", "-");
+  mDSchliessen = AddMenuItem(this, mDatei, "mDSchliessen", "&Datenbank schliessen");
+  AddMenuItem(this, mDatei, "", "-");
+  mDMetadaten = AddMenuItem(this, mDatei, "mDMetadaten", "&Metadaten erstellen");
+  AddMenuItem(this, mDatei, "", "-");
+  mDEnde = AddMenuItem(this, mDatei, "mDEnde", "&Ende");
+  mDEnde->SetOnClick(TNotifyEvent(this, &TfmMainForm::mDEndeClick));
+  AddMenuItem(this, mDatei, "", "-");
+  for (int i = 0; i < RecentAliasCount; ++i) {
+    mDRecent[i] = AddMenuItem(this, mDatei, ("mDRecent" + std::to_string(i)).c_str(), "");
+    mDRecent[i]->SetVisible(false);
+  }
+  mHilfe = AddMenuItem(this, MainMenu1->Items(), "mHilfe", "&Hilfe");
+  Info1 = AddMenuItem(this, mHilfe, "Info1", "&Info");
+  Info1->SetOnClick(TNotifyEvent(this, &TfmMainForm::Info1Click));
+  SetMenu(MainMenu1);
+
+  Database = new TDatabase(this);
+  Database->SetName("Database");
+  quSQL = new TQuery(this);
+  quSQL->SetName("quSQL");
+  quSQL->SetAfterOpen(TDataSetNotifyEvent(this, &TfmMainForm::quSQLAfterOpen));
+  dsSQL = new TDataSource(this);
+  dsSQL->SetName("dsSQL");
+  dsSQL->SetDataSet(quSQL);
+  quFind = new TQuery(this);
+  quFind->SetName("quFind");
+  OpenDialog = new TOpenDialog(this);
+  OpenDialog->SetName("OpenDialog");
+  OpenDialog->SetTitle("Dateiname");
+  OpenDialog->SetDefaultExt(".csv");
+  OpenDialog->SetFilter("CSV Dateien (*.CSV)|*.CSV|Alle Dateinen|*.*");
+
+  sb = new TStatusBar(this);
+  sb->SetName("sb");
+  sb->SetParent(this);
+  sb->SetSimplePanel(true);
+
+  PageControl = new TPageControl(this);
+  PageControl->SetName("PageControl");
+  PageControl->SetParent(this);
+  PageControl->SetAlign(alClient);
+  PageControl->SetOnChange(TNotifyEvent(this, &TfmMainForm::PageControlChange));
+  auto page = [this](const char* name, const char* caption) {
+    auto* sheet = new TTabSheet(this);
+    sheet->SetName(name);
+    sheet->SetPageControl(PageControl);
+    sheet->SetCaption(caption);
+    return sheet;
+  };
+  tsSQL = page("tsSQL", "SQL ausführen");
+  tsTabRecords = page("tsTabRecords", "Tabellenübersicht");
+  tsTabEdit = page("tsTabEdit", "Eingabemaske");
+  tsGenerator = page("tsGenerator", "Generatoren ");
+
+  paSelTabs = new TPanel(this);
+  paSelTabs->SetName("paSelTabs");
+  paSelTabs->SetParent(tsSQL);
+  paSelTabs->SetCaption("");
+  paSelTabs->SetAlign(alRight);
+  paSelTabs->SetWidth(187);
+  paSelTabs->SetVisible(false);
+
+  paSQLTop = new TPanel(this);
+  paSQLTop->SetName("paSQLTop");
+  paSQLTop->SetParent(tsSQL);
+  paSQLTop->SetCaption("");
+  paSQLTop->SetAlign(alTop);
+  paSQLTop->SetHeight(125);
+
+  paSQLButtons = new TPanel(this);
+  paSQLButtons->SetName("paSQLButtons");
+  paSQLButtons->SetParent(paSQLTop);
+  paSQLButtons->SetCaption("");
+  paSQLButtons->SetAlign(alTop);
+  paSQLButtons->SetHeight(25);
+
+  int left = 2;
+  auto button = [this, &left](const char* name, const char* caption, const char* hint) {
+    auto* b = new TSpeedButton(this);
+    b->SetName(name);
+    b->SetParent(paSQLButtons);
+    b->SetBounds(left, 4, 53, 17);
+    b->SetCaption(caption);
+    b->SetHint(hint);
+    b->SetShowHint(true);
+    b->SetFlat(true);
+    left += 55;
+    return b;
+  };
+  const char* const historyHint = "Zeigt die nächste  SQL-Anweisung in der History an.";
+  sbSQLRun = button("sbSQLRun", "&Starten", "Führt das SQL aus");
+  sbSQLTab = button("sbSQLTab", "&Tabellen", "Öffnet die Liste aller Tabellen");
+  sbSQLTab->SetOnClick(TNotifyEvent(this, &TfmMainForm::sbSQLTabClick));
+  // The print button waits for its report link.
+  sbSqlPrint = button("sbSqlPrint", "&Drucken", "Druckt die Ergebnismenge");
+  sbSqlPrint->SetVisible(false);
+  left -= 55;
+  sbSQLExport = button("sbSQLExport", "&Export", "Druckt die Ergebnismenge");
+  sbSQLCount = button("sbSQLCount", "Z&ählen", "Zählt die Ergebnismenge");
+  sbSQLCount->SetOnClick(TNotifyEvent(this, &TfmMainForm::sbSQLCountClick));
+  sbSQLPrev = button("sbSQLPrev", "&vorh. Sql", "Zeigt die vorhergehende  SQL-Anweisung in der History an.");
+  spSQLNext = button("spSQLNext", "&nachf. Sql", historyHint);
+  sbreplace = button("sbreplace", "E&rsetzen", historyHint);
+  sbInspector = button("sbInspector", "Inspector", historyHint);
+
+  cbZeilenumbruch = new TCheckBox(this);
+  cbZeilenumbruch->SetName("cbZeilenumbruch");
+  cbZeilenumbruch->SetParent(paSQLButtons);
+  cbZeilenumbruch->SetCaption("Umbruch");
+  cbZeilenumbruch->SetChecked(true);
+  cbZeilenumbruch->SetBounds(paSQLButtons->ClientWidth() - 70, 4, 65, 17);
+  cbZeilenumbruch->SetAnchors(TAnchors{akTop, akRight});
+  cbZeilenumbruch->SetOnClick(TNotifyEvent(this, &TfmMainForm::cbZeilenumbruchClick));
+
+  laSQLDatenMenge = new TLabel(this);
+  laSQLDatenMenge->SetName("laSQLDatenMenge");
+  laSQLDatenMenge->SetParent(paSQLButtons);
+  laSQLDatenMenge->SetCaption("");
+  laSQLDatenMenge->SetAlignment(taRightJustify);
+  laSQLDatenMenge->SetBounds(paSQLButtons->ClientWidth() - 110, 6, 35, 13);
+  laSQLDatenMenge->SetAnchors(TAnchors{akTop, akRight});
+
+  spSql = new TSplitter(this);
+  spSql->SetName("spSql");
+  spSql->SetParent(tsSQL);
+  spSql->SetAlign(alTop);
+  spSql->SetTop(paSQLTop->Top() + paSQLTop->Height());
+  spSql->SetMinSize(75);
+
+  qzgSql = new TqzDBGrid(this);
+  qzgSql->SetName("qzgSql");
+  qzgSql->SetParent(tsSQL);
+  qzgSql->SetAlign(alClient);
+  qzgSql->SetDataSource(dsSQL);
+
+  SetOnCreate(TNotifyEvent(this, &TfmMainForm::FormCreate));
+  SetOnDestroy(TNotifyEvent(this, &TfmMainForm::FormDestroy));
+}
+
+TfmMainForm::~TfmMainForm() {
+  // The window's destruction handler needs the members, so it runs here.
+  BeforeDestruction();
+}
+
+void TfmMainForm::FormCreate(TObject*) {
+  fDatabaseKind = dkOther;
+  fUserName = GetWindowsUserName();
+  fHistory = TSqlHistory();
+  UpdateControls();
+  PageControl->SetActivePage(tsSQL);
+  PageControlChange(PageControl);
+  fRecentAliases = ReadRecentAliases(fUserName);
+  fImportMax = FastImportSelected();
+  UpdateRecentMenu("");
+  tsGenerator->SetTabVisible(false);
+
+  fSQLEditor = new tMyMemo(nullptr);
+  fSQLEditor->SetName("SQLEditor");
+  fSQLEditor->SetParent(paSQLTop);
+  fSQLEditor->SetAlign(alClient);
+  fSQLEditor->Font()->SetHeight(-12);
+  fSQLEditor->Font()->SetName("Courier New");
+  fSQLEditor->SetTabOrder(1);
+  cbZeilenumbruchClick(cbZeilenumbruch);
+
+  TqzDBGridOptionsDB options = qzgSql->GetOptionsDB();
+  options.Exclude(edgoLoadAllRecords);
+  options.Include(edgoCanNavigation);
+  qzgSql->SetOptionsDB(options);
+}
+
+void TfmMainForm::FormDestroy(TObject*) {
+  // A window whose creation never ran has read no aliases and must not
+  // overwrite the stored ones with its empty list.
+  if (!fSQLEditor) return;
+  fHistory = TSqlHistory();
+  WriteRecentAliases(fUserName, fRecentAliases);
+  delete fSQLEditor;
+  fSQLEditor = nullptr;
+}
+
+void TfmMainForm::UpdateRecentMenu(const String& Name) {
+  UpdateRecentAliases(fRecentAliases, Name);
+  for (int i = 0; i < RecentAliasCount; ++i) {
+    mDRecent[i]->SetCaption(RecentMenuCaption(i, fRecentAliases[i]));
+    mDRecent[i]->SetVisible(RecentMenuVisible(fRecentAliases[i]));
+  }
+}
+
+void TfmMainForm::UpdateControls() {
+  const bool connected = Database->Connected();
+  const bool open = quSQL->Active();
+  laSQLDatenMenge->SetCaption(!open ? "" : quSQL->RequestLive() ? "R/W" : "R");
+  mDSchliessen->SetEnabled(connected);
+  mDMetadaten->SetEnabled(connected);
+  for (TSpeedButton* b : {sbSQLRun, sbreplace, sbSQLTab}) b->SetEnabled(connected);
+  for (TSpeedButton* b : {sbSqlPrint, sbSQLCount, sbSQLExport}) b->SetEnabled(open);
+  sbSQLPrev->SetEnabled(fHistory.CanGoBack());
+  spSQLNext->SetEnabled(fHistory.CanGoForward());
+}
+
+void TfmMainForm::PageControlChange(TObject*) {
+  const TTabSheet* page = PageControl->ActivePage();
+  if (page == tsGenerator) return;
+  const bool onSql = page == tsSQL;
+  auto caption = [](TSpeedButton* b, bool accelerated, const char* plain, const char* withKey) {
+    b->SetCaption(accelerated ? withKey : plain);
+  };
+  caption(sbSQLRun, onSql, "Starten", "&Starten");
+  caption(sbSQLTab, onSql, "Tabellen", "&Tabellen");
+  caption(sbSqlPrint, onSql, "Drucken", "&Drucken");
+  caption(sbSQLCount, onSql, "Zählen", "&Zählen");
+  caption(sbSQLPrev, onSql, "vorh. Sql", "&vorh. Sql");
+  caption(spSQLNext, onSql, "nachf. Sql", "&nachf. Sql");
+}
+
+void TfmMainForm::cbZeilenumbruchClick(TObject*) {
+  if (!fSQLEditor) return;
+  const bool wrap = cbZeilenumbruch->Checked();
+  fSQLEditor->SetWordWrap(wrap);
+  fSQLEditor->SetScrollBars(wrap ? ssNone : ssBoth);
+}
+
+void TfmMainForm::sbSQLTabClick(TObject*) { paSelTabs->SetVisible(!paSelTabs->Visible()); }
+
+void TfmMainForm::sbSQLCountClick(TObject*) {
+  if (!quSQL->Active()) return;
+  ShowResultMessage("Die Ergebnismenge umfasst " + std::to_string(quSQL->RecordCount()) + " Records", mtInformation);
+}
+
+void TfmMainForm::quSQLAfterOpen(TDataSet*) {
+  TqzDBGridOptionsView view = qzgSql->GetOptionsView();
+  TqzDBGridOptionsDB options = qzgSql->GetOptionsDB();
+  const TqzDBGridOptionsDB editing{edgoCanAppend, edgoCanDelete, edgoCanInsert};
+  if (quSQL->CanModify()) {
+    view.Exclude(edgoRowSelect);
+    view.Include(edgoIndicator);
+    options += editing;
+  } else {
+    view.Exclude(edgoIndicator);
+    view.Include(edgoRowSelect);
+    options -= editing;
+  }
+  qzgSql->SetOptionsView(view);
+  qzgSql->SetOptionsDB(options);
+}
+
+void TfmMainForm::Info1Click(TObject*) {
+  TfmInfo info(nullptr);
+  info.ShowModal();
+}
+
+void TfmMainForm::mDEndeClick(TObject*) { Application->Terminate(); }

@@ -1,11 +1,19 @@
-// The main window's rules that stand without the window: the database kind
-// of a driver, the caption, the recent-alias list and its menu captions, the
+// The main window and the rules that stand without it: the database kind of
+// a driver, the caption, the recent-alias list and its menu captions, the
 // parameter lines and credentials of an open, the splitting of a script into
 // statements, the elapsed-time wording and the statement history.
 #pragma once
 
 #include "app/uSettings.h"
+#include "classic/dbgrid/qzDBGrid.h"
+#include "platform/db/DBTables.h"
+#include "platform/gui/Buttons.h"
+#include "platform/gui/ComCtrls.h"
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/rtl/Classes.h"
 
 #include <functional>
@@ -85,4 +93,106 @@ class TSqlHistory {
  private:
   std::vector<String> fEntries;
   int fPosition = 0;
+};
+
+// A statement copied from program source comes with its line breaks written
+// as #$D#$A codes, quoted or not, and often behind an assignment to a
+// "SQL.Text" property: the codes become CR LF, and of a text holding
+// "sql.text:" (any case) only what follows the two characters after the colon
+// is kept. Any other text is answered as it stands.
+String CleanPastedSql(const String& Text);
+
+// The SQL editor: a memo that cleans what is pasted into it.
+class tMyMemo : public TMemo {
+  DECLARE_CLASS(tMyMemo, TMemo)
+ public:
+  using TMemo::TMemo;
+  void WndProc(TMessage& Message) override;
+
+ protected:
+  // Pastes as usual, then puts the cleaned text back.
+  void WMPaste(TMessage& Message);
+};
+
+// The application's main window.
+class TfmMainForm : public TForm {
+  DECLARE_CLASS(TfmMainForm, TForm)
+ public:
+  explicit TfmMainForm(TComponent* AOwner);
+  ~TfmMainForm() override;
+
+  // The window's events.
+  void FormCreate(TObject* Sender);
+  void FormDestroy(TObject* Sender);
+  void PageControlChange(TObject* Sender);
+  // The enabled states from the connection, the result and the history.
+  void UpdateControls();
+  // Moves Name to the front of the recent aliases (an empty name changes
+  // nothing) and shows the list in the file menu.
+  void UpdateRecentMenu(const String& Name);
+
+  void cbZeilenumbruchClick(TObject* Sender);
+  void sbSQLTabClick(TObject* Sender);
+  void sbSQLCountClick(TObject* Sender);
+  void quSQLAfterOpen(TDataSet* DataSet);
+  void Info1Click(TObject* Sender);
+  void mDEndeClick(TObject* Sender);
+
+  TMainMenu* MainMenu1;
+  TMenuItem* mDatei;
+  TMenuItem* mDAliasOeffnen;
+  TMenuItem* mDInterbaseOeffnen;
+  TMenuItem* mDRemoteOeffnen;
+  TMenuItem* mDSchliessen;
+  TMenuItem* mDMetadaten;
+  TMenuItem* mDEnde;
+  std::array<TMenuItem*, RecentAliasCount> mDRecent;
+  TMenuItem* mHilfe;
+  TMenuItem* Info1;
+
+  TPageControl* PageControl;
+  TTabSheet* tsSQL;
+  TTabSheet* tsTabRecords;
+  TTabSheet* tsTabEdit;
+  TTabSheet* tsGenerator;
+
+  TPanel* paSQLTop;
+  TPanel* paSQLButtons;
+  TSpeedButton* sbSQLRun;
+  TSpeedButton* sbSQLTab;
+  TSpeedButton* sbSqlPrint;
+  TSpeedButton* sbSQLExport;
+  TSpeedButton* sbSQLCount;
+  TSpeedButton* sbSQLPrev;
+  TSpeedButton* spSQLNext;
+  TSpeedButton* sbreplace;
+  TSpeedButton* sbInspector;
+  TLabel* laSQLDatenMenge;
+  TCheckBox* cbZeilenumbruch;
+  TSplitter* spSql;
+  TqzDBGrid* qzgSql;
+  TPanel* paSelTabs;
+  TStatusBar* sb;
+
+  TDatabase* Database;
+  TQuery* quSQL;
+  TDataSource* dsSQL;
+  TQuery* quFind;
+  TOpenDialog* OpenDialog;
+
+  // Made in code with the window, freed with it.
+  tMyMemo* SQLEditor() const { return fSQLEditor; }
+  TSqlHistory& History() { return fHistory; }
+  Byte DatabaseKind() const { return fDatabaseKind; }
+  const String& UserName() const { return fUserName; }
+  const TRecentAliases& RecentAliases() const { return fRecentAliases; }
+  bool ImportMax() const { return fImportMax; }
+
+ private:
+  tMyMemo* fSQLEditor = nullptr;
+  TSqlHistory fHistory;
+  Byte fDatabaseKind = dkOther;
+  String fUserName;
+  TRecentAliases fRecentAliases;
+  bool fImportMax = false;
 };

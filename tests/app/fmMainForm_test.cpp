@@ -1,0 +1,240 @@
+// The main window built headless: its layout, the enabled states from the
+// connection, result and history, the accelerators of the visible page, the
+// grid options that follow the result's editability, and the SQL editor's paste.
+#include "app/fmMain.h"
+
+#include "platform/gui/Clipbrd.h"
+#include "tests/platform/db/FbTestDatabase.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MainFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetSettingsFileName(folder.File("korvada.ini"));
+    SetDialogPresenter(&presenter);
+    form = new TfmMainForm(nullptr);
+    form->AfterConstruction();
+  }
+  void TearDown() override {
+    delete form;
+    SetDialogPresenter(nullptr);
+    SetSettingsFileName("");
+  }
+  // Opens the window's own connection on a fresh embedded database with one table.
+  void Connect() {
+    const String path = folder.File("main.fdb");
+    auto c = CreateEmbeddedDatabase(path);
+    ExecuteScript(*c, {"create table KUNDEN (ID integer not null primary key, NAME varchar(20))",
+                       "insert into KUNDEN values (1, 'Meier')", "insert into KUNDEN values (2, 'Huber')"});
+    c->Close();
+    form->Database->SetDatabaseName("_DataBase_");
+    form->Database->SetDriverName("INTRBASE");
+    form->Database->Params()->Add("SERVER NAME=" + path);
+    form->Database->Params()->Add("USER NAME=SYSDBA");
+    form->Database->SetLoginPrompt(false);
+    form->Database->Open();
+    form->quSQL->SetDatabaseName("_DataBase_");
+  }
+  void OpenResult(bool live) {
+    form->quSQL->SetRequestLive(live);
+    form->quSQL->SQL()->SetText("select * from KUNDEN");
+    form->quSQL->Open();
+    form->UpdateControls();
+  }
+
+  TTempFolder folder;
+  TScriptedPresenter presenter;
+  TfmMainForm* form = nullptr;
+};
+
+TEST_F(MainFormTest, LayoutAndMenus) {
+  EXPECT_EQ(form->Caption(), "Halvenor Korvada");
+  EXPECT_EQ(form->Menu(), form->MainMenu1);
+  ASSERT_EQ(form->PageControl->PageCount(), 4);
+  std::vector<String> pages;
+  for (int i = 0; i < 4; ++i) pages.push_back(form->PageControl->Pages(i)->Caption());
+  EXPECT_EQ(pages, (std::vector<String>{"SQL ausführen", "Tabellenübersicht", "Eingabemaske", "Generatoren "}));
+  EXPECT_EQ(form->PageControl->ActivePage(), form->tsSQL);
+  EXPECT_FALSE(form->tsGenerator->TabVisible());
+  EXPECT_FALSE(form->paSelTabs->Visible());
+  EXPECT_FALSE(form->sbSqlPrint->Visible());
+
+  std::vector<String> file;
+  for (int i = 0; i < form->mDatei->Count(); ++i) file.push_back(form->mDatei->Items(i)->Caption());
+  file.resize(9);
+  EXPECT_EQ(file, (std::vector<String>{"&Alias öffnen", "Interbase &Datenbank öffnen",
+                                       "&Remote Interbase Datenbank öffnen", "-", "&Datenbank schliessen", "-",
+                                       "&Metadaten erstellen", "-", "&Ende"}));
+  EXPECT_EQ(form->mDatei->Count(), 10 + RecentAliasCount);
+  EXPECT_EQ(form->Info1->Caption(), "&Info");
+
+  tMyMemo* editor = form->SQLEditor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->Parent(), form->paSQLTop);
+  EXPECT_EQ(editor->Font()->Name(), "Courier New");
+  EXPECT_TRUE(editor->WordWrap());
+  EXPECT_EQ(form->qzgSql->DataSource(), form->dsSQL);
+  EXPECT_FALSE(form->qzgSql->OptionsDB().Contains(edgoLoadAllRecords));
+  EXPECT_TRUE(form->qzgSql->OptionsDB().Contains(edgoCanNavigation));
+  EXPECT_EQ(form->sbSQLCount->Caption(), "&Zählen") << "the page handler replaced the resource caption";
+}
+
+TEST_F(MainFormTest, RecentAliasesAreReadAndWrittenBack) {
+  delete form;
+  WriteRecentAliases(GetWindowsUserName(), TRecentAliases{"DEMO", "", "LAGER"});
+  form = new TfmMainForm(nullptr);
+  form->AfterConstruction();
+  EXPECT_EQ(form->mDRecent[0]->Caption(), "&1 DEMO");
+  EXPECT_TRUE(form->mDRecent[0]->Visible());
+  EXPECT_FALSE(form->mDRecent[1]->Visible());
+  EXPECT_EQ(form->mDRecent[2]->Caption(), "&3 LAGER");
+  form->UpdateRecentMenu("LAGER");
+  delete form;
+  form = nullptr;
+  EXPECT_EQ(ReadRecentAliases(GetWindowsUserName())[0], "LAGER");
+
+  // A window whose creation never ran leaves the stored list alone.
+  delete new TfmMainForm(nullptr);
+  EXPECT_EQ(ReadRecentAliases(GetWindowsUserName())[1], "DEMO");
+  form = new TfmMainForm(nullptr);
+}
+
+TEST_F(MainFormTest, WithoutADatabaseEveryCommandThatNeedsOneIsDisabled) {
+  for (TSpeedButton* b : {form->sbSQLRun, form->sbreplace, form->sbSQLTab, form->sbSqlPrint, form->sbSQLCount,
+                          form->sbSQLExport, form->sbSQLPrev, form->spSQLNext})
+    EXPECT_FALSE(b->Enabled()) << b->Name();
+  EXPECT_FALSE(form->mDSchliessen->Enabled());
+  EXPECT_FALSE(form->mDMetadaten->Enabled());
+  EXPECT_EQ(form->laSQLDatenMenge->Caption(), "");
+  form->sbSQLCountClick(form->sbSQLCount);
+  EXPECT_TRUE(presenter.Requests().empty());
+}
+
+TEST_F(MainFormTest, HistoryButtonsFollowThePosition) {
+  String text;
+  form->History().Add("select 1 from rdb$database");
+  form->History().Add("select 2 from rdb$database");
+  form->UpdateControls();
+  EXPECT_TRUE(form->sbSQLPrev->Enabled());
+  EXPECT_FALSE(form->spSQLNext->Enabled());
+  form->History().Back(text);
+  form->UpdateControls();
+  EXPECT_TRUE(form->sbSQLPrev->Enabled());
+  EXPECT_TRUE(form->spSQLNext->Enabled());
+  form->History().Back(text);
+  form->UpdateControls();
+  EXPECT_FALSE(form->sbSQLPrev->Enabled());
+  EXPECT_TRUE(form->spSQLNext->Enabled());
+}
+
+TEST_F(MainFormTest, ConnectedAndResultStates) {
+  Connect();
+  form->UpdateControls();
+  for (TSpeedButton* b : {form->sbSQLRun, form->sbreplace, form->sbSQLTab}) EXPECT_TRUE(b->Enabled()) << b->Name();
+  for (TSpeedButton* b : {form->sbSqlPrint, form->sbSQLCount, form->sbSQLExport})
+    EXPECT_FALSE(b->Enabled()) << b->Name();
+  EXPECT_TRUE(form->mDSchliessen->Enabled());
+  EXPECT_TRUE(form->mDMetadaten->Enabled());
+
+  OpenResult(false);
+  EXPECT_EQ(form->laSQLDatenMenge->Caption(), "R");
+  for (TSpeedButton* b : {form->sbSqlPrint, form->sbSQLCount, form->sbSQLExport})
+    EXPECT_TRUE(b->Enabled()) << b->Name();
+  EXPECT_TRUE(form->qzgSql->OptionsView().Contains(edgoRowSelect));
+  EXPECT_FALSE(form->qzgSql->OptionsView().Contains(edgoIndicator));
+  for (auto o : {edgoCanAppend, edgoCanDelete, edgoCanInsert}) EXPECT_FALSE(form->qzgSql->OptionsDB().Contains(o));
+
+  presenter.Answer(mrOk);
+  form->sbSQLCountClick(form->sbSQLCount);
+  ASSERT_EQ(presenter.Requests().size(), 1u);
+  EXPECT_EQ(presenter.Requests()[0].Text, "Die Ergebnismenge umfasst 2 Records");
+
+  form->quSQL->Close();
+  OpenResult(true);
+  EXPECT_EQ(form->laSQLDatenMenge->Caption(), "R/W");
+  EXPECT_FALSE(form->qzgSql->OptionsView().Contains(edgoRowSelect));
+  EXPECT_TRUE(form->qzgSql->OptionsView().Contains(edgoIndicator));
+  for (auto o : {edgoCanAppend, edgoCanDelete, edgoCanInsert}) EXPECT_TRUE(form->qzgSql->OptionsDB().Contains(o));
+
+  form->quSQL->Close();
+  form->Database->Close();
+  form->UpdateControls();
+  EXPECT_EQ(form->laSQLDatenMenge->Caption(), "");
+  EXPECT_FALSE(form->sbSQLRun->Enabled());
+}
+
+TEST_F(MainFormTest, OnlyTheVisiblePagesButtonsCarryAccelerators) {
+  struct Case {
+    TTabSheet* TfmMainForm::*page;
+    std::vector<String> captions;
+  };
+  for (const Case& c : std::vector<Case>{
+           {&TfmMainForm::tsSQL, {"&Starten", "&Tabellen", "&Drucken", "&Zählen", "&vorh. Sql", "&nachf. Sql"}},
+           {&TfmMainForm::tsTabRecords, {"Starten", "Tabellen", "Drucken", "Zählen", "vorh. Sql", "nachf. Sql"}},
+           {&TfmMainForm::tsTabEdit, {"Starten", "Tabellen", "Drucken", "Zählen", "vorh. Sql", "nachf. Sql"}},
+       }) {
+    form->PageControl->SetActivePage(form->*c.page);
+    form->PageControlChange(form->PageControl);
+    EXPECT_EQ((std::vector<String>{form->sbSQLRun->Caption(), form->sbSQLTab->Caption(), form->sbSqlPrint->Caption(),
+                                   form->sbSQLCount->Caption(), form->sbSQLPrev->Caption(),
+                                   form->spSQLNext->Caption()}),
+              c.captions)
+        << (form->*c.page)->Name();
+  }
+  // The generator page leaves the captions as they were.
+  form->tsGenerator->SetTabVisible(true);
+  form->PageControl->SetActivePage(form->tsGenerator);
+  form->PageControlChange(form->PageControl);
+  EXPECT_EQ(form->sbSQLRun->Caption(), "Starten");
+}
+
+TEST_F(MainFormTest, WordWrapAndSidePanelToggle) {
+  form->cbZeilenumbruch->SetChecked(false);
+  form->cbZeilenumbruchClick(form->cbZeilenumbruch);
+  EXPECT_FALSE(form->SQLEditor()->WordWrap());
+  EXPECT_EQ(form->SQLEditor()->ScrollBars(), ssBoth);
+  form->cbZeilenumbruch->SetChecked(true);
+  form->cbZeilenumbruchClick(form->cbZeilenumbruch);
+  EXPECT_TRUE(form->SQLEditor()->WordWrap());
+  EXPECT_EQ(form->SQLEditor()->ScrollBars(), ssNone);
+  form->sbSQLTabClick(form->sbSQLTab);
+  EXPECT_TRUE(form->paSelTabs->Visible());
+  form->sbSQLTabClick(form->sbSQLTab);
+  EXPECT_FALSE(form->paSelTabs->Visible());
+}
+
+TEST(PastedSql, Cases) {
+  for (auto [in, out] : std::vector<std::pair<String, String>>{
+           {"select * from KUNDEN", "select * from KUNDEN"},
+           {"'select *'#$D#$A'from KUNDEN'", "'select *\r\nfrom KUNDEN'"},
+           {"a#$d#$aB", "a#$d#$aB"},
+           {"a#$D#$Ab#$d#$aC", "a\r\nb\r\nC"},
+           {"'x'#$D#$A", "'x\r\n"},
+           {"#$D#$A'y", "\r\ny"},
+           {"Query.SQL.Text:= 'select 1'", "'select 1'"},
+           {"Query.SQL.Text := 'select 1'", "Query.SQL.Text := 'select 1'"},
+           {"sql.TEXT:", ""},
+           {"q.Sql.Text:= 'select a,'#$D#$A'b from T';", "'select a,\r\nb from T';"},
+           {"where NAME = 'O''Hara'", "where NAME = 'O''Hara'"},
+       })
+    EXPECT_EQ(CleanPastedSql(in), out) << in;
+}
+
+TEST_F(MainFormTest, PastingIntoTheEditorCleansTheWholeText) {
+  tMyMemo* editor = form->SQLEditor();
+  Clipboard()->SetAsText("'select *'#$D#$A'from KUNDEN'");
+  editor->PasteFromClipboard();
+  EXPECT_EQ(editor->Text(), "'select *\r\nfrom KUNDEN'");
+  EXPECT_EQ(editor->Lines()->Count(), 2);
+
+  editor->SetText("");
+  Clipboard()->SetAsText("select 'a;b' from T");
+  editor->PasteFromClipboard();
+  EXPECT_EQ(editor->Text(), "select 'a;b' from T");
+}
+
+}  // namespace
