@@ -1,7 +1,9 @@
 // The main window and its stand-alone rules.
 #include "app/fmMain.h"
 
+#include "app/fFieldInspector.h"
 #include "app/fInfo.h"
+#include "app/fParams.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/SysServices.h"
 #include "platform/rtl/SysUtils.h"
@@ -256,12 +258,15 @@ TfmMainForm::TfmMainForm(TComponent* AOwner) : TForm(AOwner) {
   Database->SetName("Database");
   quSQL = new TQuery(this);
   quSQL->SetName("quSQL");
+  quSQL->SetDatabaseName("_DataBase_");
+  quSQL->SetRequestLive(true);
   quSQL->SetAfterOpen(TDataSetNotifyEvent(this, &TfmMainForm::quSQLAfterOpen));
   dsSQL = new TDataSource(this);
   dsSQL->SetName("dsSQL");
   dsSQL->SetDataSet(quSQL);
   quFind = new TQuery(this);
   quFind->SetName("quFind");
+  quFind->SetDatabaseName("_DataBase_");
   OpenDialog = new TOpenDialog(this);
   OpenDialog->SetName("OpenDialog");
   OpenDialog->SetTitle("Dateiname");
@@ -370,6 +375,13 @@ TfmMainForm::TfmMainForm(TComponent* AOwner) : TForm(AOwner) {
   qzgSql->SetParent(tsSQL);
   qzgSql->SetAlign(alClient);
   qzgSql->SetDataSource(dsSQL);
+  qzgSql->SetLookAndFeel(lfFlat);
+  qzgSql->SetOptionsBehavior(TqzDBGridOptionsBehavior{edgoAutoSort, edgoDragScroll, edgoEditing, edgoEnterShowEditor,
+                                                      edgoImmediateEditor, edgoTabs, edgoTabThrough,
+                                                      edgoVertThrough});
+  qzgSql->SetOptionsDB(TqzDBGridOptionsDB{edgoCanAppend, edgoCancelOnExit, edgoCanDelete, edgoCanInsert,
+                                          edgoCanNavigation, edgoConfirmDelete, edgoLoadAllRecords,
+                                          edgoUseBookmarks});
 
   SetOnCreate(TNotifyEvent(this, &TfmMainForm::FormCreate));
   SetOnDestroy(TNotifyEvent(this, &TfmMainForm::FormDestroy));
@@ -450,6 +462,98 @@ void TfmMainForm::PageControlChange(TObject*) {
   caption(sbSQLCount, onSql, "Zählen", "&Zählen");
   caption(sbSQLPrev, onSql, "vorh. Sql", "&vorh. Sql");
   caption(spSQLNext, onSql, "nachf. Sql", "&nachf. Sql");
+}
+
+TqzDBTreeListColumnClass ColumnClassForField(const TField* Field) {
+  if (Field->Lookup()) return TqzDBGridLookupColumn::StaticClass();
+  switch (Field->DataType()) {
+    case ftDate:
+    case ftDateTime: return TqzDBGridDateColumn::StaticClass();
+    case ftBytes:
+    case ftVarBytes:
+    case ftBlob:
+    case ftMemo:
+    case ftGraphic:
+    case ftFmtMemo:
+    case ftParadoxOle:
+    case ftDBaseOle:
+    case ftTypedBinary: return TqzDBGridButtonColumn::StaticClass();
+    default: return TqzDBGridMaskColumn::StaticClass();
+  }
+}
+
+namespace {
+
+void RefreshInspectorFields() {
+  if (fmFieldInspector) fmFieldInspector->RefreshFields();
+}
+
+String ErrorText(const std::exception& E) { return E.what(); }
+
+}  // namespace
+
+bool TfmMainForm::ExecuteStatement(const String& Statement, String& ResultText) {
+  const String statement = Trim(Statement);
+  quSQL->Close();
+  quSQL->SQL()->SetText(statement);
+  fLastWasSelect = IsSelectStatement(statement);
+  if (quSQL->ParamCount() > 0) {
+    // The program's dialog remembers the values by name; without it a
+    // dialog of this run asks.
+    std::unique_ptr<TfmParams> own;
+    TfmParams* dialog = fmParams;
+    if (!dialog) {
+      own = std::make_unique<TfmParams>(nullptr);
+      dialog = own.get();
+    }
+    dialog->SetParams(quSQL->Params());
+    dialog->ShowModal();
+  }
+  const Cardinal start = GetTickCount();
+  qzgSql->BeginUpdate();
+  while (qzgSql->GetColumnCount() > 0) delete qzgSql->GetColumn(0);
+  auto fail = [&](const String& text) {
+    ResultText = text;
+    RefreshInspectorFields();
+    qzgSql->EndUpdate();
+    return false;
+  };
+  if (fLastWasSelect) {
+    try {
+      quSQL->SetRequestLive(true);
+      quSQL->Open();
+      RefreshInspectorFields();
+    } catch (const std::exception&) {
+      try {
+        quSQL->Close();
+        quSQL->SetRequestLive(false);
+        quSQL->Open();
+        RefreshInspectorFields();
+      } catch (const std::exception& e) {
+        return fail("Das SQL konnte nicht geöffnet werden:\r" + ErrorText(e));
+      }
+    }
+    ResultText = "Das letzte SQL-Statement wurden in " + ElapsedText(start) + " geöffnet.";
+    TDataSet* result = qzgSql->DataSource() ? qzgSql->DataSource()->DataSet() : nullptr;
+    if (result)
+      for (int i = 0; i < result->FieldCount(); ++i) {
+        TField* field = result->Fields()->Fields(i);
+        if (field->Visible())
+          qzgSql->CreateColumnOfClass(ColumnClassForField(field))->SetFieldName(field->FieldName());
+      }
+  } else {
+    try {
+      quSQL->SetRequestLive(false);
+      quSQL->ExecSQL();
+      RefreshInspectorFields();
+      ResultText =
+          "SQL erfolgreich: " + std::to_string(quSQL->RowsAffected()) + " Records in " + ElapsedText(start);
+    } catch (const std::exception& e) {
+      return fail("Das SQL konnte nicht ausgeführt werden:" + ErrorText(e));
+    }
+  }
+  qzgSql->EndUpdate();
+  return true;
 }
 
 void TfmMainForm::cbZeilenumbruchClick(TObject*) {

@@ -114,6 +114,10 @@ class tMyMemo : public TMemo {
   void WMPaste(TMessage& Message);
 };
 
+// The result grid's column class for a field: lookup, date, button (binary
+// and memo kinds) or, for every other kind, the mask column.
+TqzDBTreeListColumnClass ColumnClassForField(const TField* Field);
+
 // The application's main window.
 class TfmMainForm : public TForm {
   DECLARE_CLASS(TfmMainForm, TForm)
@@ -130,6 +134,13 @@ class TfmMainForm : public TForm {
   // Moves Name to the front of the recent aliases (an empty name changes
   // nothing) and shows the list in the file menu.
   void UpdateRecentMenu(const String& Name);
+
+  // Runs one statement in quSQL: a SELECT opened live, read-only when that
+  // fails, with one grid column per visible field; any other statement
+  // executed. False with the error in ResultText on failure.
+  bool ExecuteStatement(const String& Statement, String& ResultText);
+  // Whether the statement run last was a SELECT.
+  bool LastWasSelect() const { return fLastWasSelect; }
 
   void cbZeilenumbruchClick(TObject* Sender);
   void sbSQLTabClick(TObject* Sender);
@@ -195,4 +206,5 @@ class TfmMainForm : public TForm {
   String fUserName;
   TRecentAliases fRecentAliases;
   bool fImportMax = false;
+  bool fLastWasSelect = false;
 };

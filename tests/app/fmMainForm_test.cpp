@@ -29,7 +29,9 @@ class MainFormTest : public ::testing::Test {
     const String path = folder.File("main.fdb");
     auto c = CreateEmbeddedDatabase(path);
     ExecuteScript(*c, {"create table KUNDEN (ID integer not null primary key, NAME varchar(20))",
-                       "insert into KUNDEN values (1, 'Meier')", "insert into KUNDEN values (2, 'Huber')"});
+                       "insert into KUNDEN values (1, 'Meier')", "insert into KUNDEN values (2, 'Huber')",
+                       "create table ARTEN (ID integer not null primary key, TAG date, ZEIT time, STEMPEL timestamp, "
+                       "NOTIZ blob sub_type text, BILD blob, NAME varchar(10))"});
     c->Close();
     form->Database->SetDatabaseName("_DataBase_");
     form->Database->SetDriverName("INTRBASE");
@@ -46,6 +48,15 @@ class MainFormTest : public ::testing::Test {
     form->UpdateControls();
   }
 
+
+ public:
+  // An AfterOpen that hides the ID field before the window's own handler.
+  void HideId(TDataSet* DataSet) {
+    DataSet->FieldByName("ID")->SetVisible(false);
+    form->quSQLAfterOpen(DataSet);
+  }
+
+ protected:
   TTempFolder folder;
   TScriptedPresenter presenter;
   TfmMainForm* form = nullptr;
@@ -205,6 +216,86 @@ TEST_F(MainFormTest, WordWrapAndSidePanelToggle) {
   EXPECT_TRUE(form->paSelTabs->Visible());
   form->sbSQLTabClick(form->sbSQLTab);
   EXPECT_FALSE(form->paSelTabs->Visible());
+}
+
+// The class names of the result grid's columns and their field names.
+std::vector<String> GridColumns(TfmMainForm* form) {
+  std::vector<String> columns;
+  for (int i = 0; i < form->qzgSql->GetColumnCount(); ++i) {
+    TqzDBTreeListColumn* column = form->qzgSql->GetColumn(i);
+    columns.push_back(String(column->ClassType()->ClassName()) + " " + column->FieldName());
+  }
+  return columns;
+}
+
+TEST_F(MainFormTest, ASelectIsOpenedLiveWithOneColumnPerFieldOfItsKind) {
+  Connect();
+  String text;
+  ASSERT_TRUE(form->ExecuteStatement("  select * from ARTEN  ", text)) << text;
+  EXPECT_TRUE(form->LastWasSelect());
+  EXPECT_EQ(text.rfind("Das letzte SQL-Statement wurden in ", 0), 0u) << text;
+  EXPECT_TRUE(text.ends_with(" Ticks geöffnet.") || text.ends_with(" Sekunden geöffnet.")) << text;
+  EXPECT_TRUE(form->quSQL->RequestLive());
+  EXPECT_TRUE(form->quSQL->CanModify());
+  EXPECT_EQ(form->qzgSql->OptionsView().Contains(edgoIndicator), true);
+  EXPECT_EQ(GridColumns(form),
+            (std::vector<String>{"TqzDBGridMaskColumn ID", "TqzDBGridDateColumn TAG", "TqzDBGridMaskColumn ZEIT",
+                                 "TqzDBGridDateColumn STEMPEL", "TqzDBGridButtonColumn NOTIZ",
+                                 "TqzDBGridButtonColumn BILD", "TqzDBGridMaskColumn NAME"}));
+
+  // The next statement replaces the columns; a hidden field gets none.
+  form->quSQL->SetAfterOpen(TDataSetNotifyEvent(this, &MainFormTest::HideId));
+  ASSERT_TRUE(form->ExecuteStatement("SeLeCt ID, NAME from KUNDEN", text)) << text;
+  EXPECT_EQ(GridColumns(form), (std::vector<String>{"TqzDBGridMaskColumn NAME"}));
+}
+
+TEST_F(MainFormTest, AResultTheServerCannotEditIsOpenedReadOnly) {
+  Connect();
+  String text;
+  ASSERT_TRUE(form->ExecuteStatement("select count(*) as ANZAHL from KUNDEN k join ARTEN a on a.ID = k.ID", text))
+      << text;
+  EXPECT_FALSE(form->quSQL->CanModify());
+  EXPECT_TRUE(form->qzgSql->OptionsView().Contains(edgoRowSelect));
+  EXPECT_EQ(GridColumns(form), (std::vector<String>{"TqzDBGridMaskColumn ANZAHL"}));
+}
+
+TEST_F(MainFormTest, OtherStatementsAreExecutedAndFailuresLeaveNoColumns) {
+  Connect();
+  String text;
+  ASSERT_TRUE(form->ExecuteStatement("select * from KUNDEN", text));
+  ASSERT_TRUE(form->ExecuteStatement("update KUNDEN set NAME = 'X;Y' where ID > 0", text)) << text;
+  EXPECT_FALSE(form->LastWasSelect());
+  EXPECT_EQ(text.rfind("SQL erfolgreich: 2 Records in ", 0), 0u) << text;
+  EXPECT_FALSE(form->quSQL->Active());
+  EXPECT_TRUE(GridColumns(form).empty());
+  EXPECT_FALSE(form->quSQL->RequestLive());
+
+  ASSERT_TRUE(form->ExecuteStatement("select NAME from KUNDEN", text));
+  EXPECT_EQ(form->quSQL->FieldByName("NAME")->AsString(), "X;Y");
+  EXPECT_FALSE(form->ExecuteStatement("select * from FEHLT", text));
+  EXPECT_EQ(text.rfind("Das SQL konnte nicht geöffnet werden:\r", 0), 0u) << text;
+  EXPECT_GT(text.size(), String("Das SQL konnte nicht geöffnet werden:\r").size());
+  EXPECT_TRUE(GridColumns(form).empty());
+  EXPECT_FALSE(form->quSQL->Active());
+
+  ASSERT_TRUE(form->ExecuteStatement("select NAME from KUNDEN", text));
+  EXPECT_FALSE(form->ExecuteStatement("(select 1 from rdb$database)", text)) << "not a SELECT, so executed";
+  EXPECT_EQ(text.rfind("Das SQL konnte nicht ausgeführt werden:", 0), 0u) << text;
+  EXPECT_NE(text.rfind("Das SQL konnte nicht ausgeführt werden:\r", 0), 0u) << "no separator";
+  EXPECT_TRUE(GridColumns(form).empty());
+
+  // An empty run closes the last result and clears the grid.
+  ASSERT_TRUE(form->ExecuteStatement("select NAME from KUNDEN", text));
+  form->ExecuteStatement("", text);
+  EXPECT_FALSE(form->quSQL->Active());
+  EXPECT_TRUE(GridColumns(form).empty());
+}
+
+TEST(ColumnClassForField, ALookupFieldGetsTheLookupColumn) {
+  TStringField field(nullptr);
+  EXPECT_EQ(ColumnClassForField(&field), TqzDBGridMaskColumn::StaticClass());
+  field.SetFieldKind(fkLookup);
+  EXPECT_EQ(ColumnClassForField(&field), TqzDBGridLookupColumn::StaticClass());
 }
 
 TEST(PastedSql, Cases) {
