@@ -682,10 +682,15 @@ TEST_F(kvControlTest, ScrollBarsShowWhatTheContentNeedsAndTheGripFillsTheCorner)
     TRect client;
     control_->GetClientBounds(client);
     EXPECT_EQ(client, TRect(2, 2, 202 - (c.V ? 16 : 0), 102 - (c.H ? 16 : 0))) << label;
-    if (c.H) EXPECT_EQ(control_->HScrollBar()->BoundsRect(), TRect(2, client.Bottom, client.Right, client.Bottom + 16));
-    if (c.V) EXPECT_EQ(control_->VScrollBar()->BoundsRect(), TRect(client.Right, 2, client.Right + 16, client.Bottom));
-    if (c.H && c.V)
+    if (c.H) {
+      EXPECT_EQ(control_->HScrollBar()->BoundsRect(), TRect(2, client.Bottom, client.Right, client.Bottom + 16));
+    }
+    if (c.V) {
+      EXPECT_EQ(control_->VScrollBar()->BoundsRect(), TRect(client.Right, 2, client.Right + 16, client.Bottom));
+    }
+    if (c.H && c.V) {
       EXPECT_EQ(control_->SizeGrip()->BoundsRect(), TRect(client.Right, client.Bottom, client.Right + 16, client.Bottom + 16));
+    }
   }
   control_->SetScrollBars(ssBoth);
   Show({500, 300});
