@@ -208,3 +208,67 @@ void TqzDBGridButtonColumn::InitEditor(TqzInplaceEdit* Editor) {
 void TqzDBGridButtonColumn::ButtonClick(TObject*, int) {
   if (fOnButtonClick) fOnButtonClick(this);
 }
+
+namespace {
+
+// The key field of the grid's record that a lookup field follows (the first
+// of its key fields; the editor keeps one key).
+TField* LookupKeyField(TField* Lookup) {
+  if (!Lookup || Lookup->FieldKind() != fkLookup || !Lookup->DataSet()) return nullptr;
+  String name = Lookup->KeyFields();
+  const size_t semicolon = name.find(';');
+  if (semicolon != String::npos) name.resize(semicolon);
+  return Lookup->DataSet()->FindField(Trim(name));
+}
+
+// A field's value in the node's record: the loaded value where the node
+// holds one, else the field's value at the dataset's cursor.
+Variant NodeFieldValue(TqzTreeListNode* Node, TField* Field) {
+  if (auto* n = dynamic_cast<TqzDBTreeListNode*>(Node)) {
+    const int i = Field->Index();
+    if (i >= 0 && static_cast<size_t>(i) < n->Values.size()) return n->Values[static_cast<size_t>(i)];
+  }
+  return Field->AsVariant();
+}
+
+}  // namespace
+
+bool TqzDBGridLookupColumn::GetDefaultReadOnly() const {
+  TField* f = Field();
+  return !f || f->FieldKind() != fkLookup || !LookupKeysModifiable(f);
+}
+
+void TqzDBGridLookupColumn::InitEditor(TqzInplaceEdit* Editor) {
+  TqzDBTreeListColumn::InitEditor(Editor);
+  if (auto* lookup = dynamic_cast<TqzInplaceLookupEdit*>(Editor)) {
+    // The editor only holds the chosen key; the column posts it into the
+    // grid's record, so a refused value leaves the record as the grid's
+    // other editors do.
+    lookup->SetUseLookupDefinition(true);
+    lookup->SetLookupField(Field());
+    lookup->SetKeyValueMode(true);
+  }
+}
+
+void TqzDBGridLookupColumn::InitEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value) {
+  auto* lookup = dynamic_cast<TqzInplaceLookupEdit*>(Editor);
+  TField* key = LookupKeyField(Field());
+  if (!lookup || !key) {
+    TqzDBTreeListColumn::InitEditValue(Node, Editor, Value);
+    return;
+  }
+  lookup->SetKeyValue(NodeFieldValue(Node, key));
+  Value = Variant(lookup->Text());
+}
+
+void TqzDBGridLookupColumn::AssignEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value) {
+  auto* lookup = dynamic_cast<TqzInplaceLookupEdit*>(Editor);
+  TCustomqzDBTreeListControl* g = DBTreeList();
+  TField* key = LookupKeyField(Field());
+  if (!lookup || !g || !key) {
+    Value = Variant();
+    return;
+  }
+  g->PostFieldValue(Node, key, lookup->KeyValue());
+  Value = Field()->Value();
+}

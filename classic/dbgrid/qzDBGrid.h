@@ -3,6 +3,7 @@
 #pragma once
 
 #include "classic/dbgrid/qzDBCtrl.h"
+#include "classic/editors/qzDBEdtr.h"
 #include "classic/treelist/qzTLClms.h"
 
 enum TqzDBGridOptionDB {
@@ -125,13 +126,19 @@ class TqzDBGridButtonColumn : public TqzDBTreeListColumn {
   TNotifyEvent fOnButtonClick;
 };
 
-// A lookup field: the value is picked by its shown text.
+// A lookup field: the cell shows the lookup record's text, the editor picks
+// a record of the lookup dataset by that text, and the record's key goes into
+// the key field of the grid's record.
 class TqzDBGridLookupColumn : public TqzDBTreeListColumn {
   DECLARE_CLASS(TqzDBGridLookupColumn, TqzDBTreeListColumn)
  public:
   explicit TqzDBGridLookupColumn(TComponent* AOwner) : TqzDBTreeListColumn(AOwner) {}
-  TqzInplaceEditClass GetEditorClass() const override { return TqzInplaceTreeListPickEdit::StaticClass(); }
-  bool GetDefaultReadOnly() const override { return true; }
+  TqzInplaceEditClass GetEditorClass() const override { return TqzInplaceLookupEdit::StaticClass(); }
+  // Read-only unless the field is a lookup field whose key fields may be written.
+  bool GetDefaultReadOnly() const override;
+  void InitEditor(TqzInplaceEdit* Editor) override;
+  void InitEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value) override;
+  void AssignEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value) override;
 };
 
 // The grid's check box column ("1" and "0" as the application sets them).

@@ -266,6 +266,99 @@ TEST_F(MemGrid, CheckColumnPaintsACheckBoxInsteadOfItsText) {
   EXPECT_GT(painted.Count(2, 0, ink), 0) << "the plain column still shows its digit";
 }
 
+// A grid over orders whose city is a lookup field into a list of cities.
+class LookupGrid : public ::testing::Test, public GridHost {
+ protected:
+  LookupGrid() {
+    cities = new TqzMemData(form);
+    AddField<TIntegerField>(cities, form, "Id");
+    AddField<TStringField>(cities, form, "Name", 20);
+    cities->Open();
+    int n = 1;
+    for (const char* c : {"Aachen", "Bonn", "Köln"}) {
+      cities->Append();
+      cities->FieldByName("Id")->SetAsInteger(n++);
+      cities->FieldByName("Name")->SetAsString(c);
+      cities->Post();
+    }
+    orders = new TqzMemData(form);
+    AddField<TIntegerField>(orders, form, "Nr");
+    cityId = AddField<TIntegerField>(orders, form, "CityId");
+    city = AddField<TStringField>(orders, form, "City", 20);
+    city->SetFieldKind(fkLookup);
+    city->SetLookupDataSet(cities);
+    city->SetLookupKeyFields("Id");
+    city->SetLookupResultField("Name");
+    city->SetKeyFields("CityId");
+    orders->Open();
+    for (int i : {2, 3}) {
+      orders->Append();
+      orders->FieldByName("Nr")->SetAsInteger(10 * i);
+      cityId->SetAsInteger(i);
+      orders->Post();
+    }
+    orders->Refresh();  // the in-memory dataset stores lookup values on a refresh
+    orders->First();
+    source->SetDataSet(orders);
+    AddColumns({"Nr"});
+    column = static_cast<TqzDBGridLookupColumn*>(grid->CreateColumnOfClass(TqzDBGridLookupColumn::StaticClass()));
+    column->SetFieldName("City");
+    grid->SetDataSource(source);
+    grid->SetOptionsView(grid->GetOptionsView() - TqzDBGridOptionsView{edgoRowSelect});
+    grid->SetOptionsBehavior(grid->GetOptionsBehavior() + TqzDBGridOptionsBehavior{edgoEditing});
+    grid->SetFocus();
+  }
+  TqzInplaceLookupEdit* OpenEditor(int Row) {
+    grid->SetFocusedNodeColumn(grid->GetAbsoluteNode(Row), 1, false);
+    grid->ShowEditor();
+    return dynamic_cast<TqzInplaceLookupEdit*>(grid->InplaceEditor());
+  }
+  void Type(char32_t C) { grid->InplaceEditor()->Perform(WM_CHAR, WPARAM(C), 0); }
+
+  TqzMemData* cities = nullptr;
+  TqzMemData* orders = nullptr;
+  TIntegerField* cityId = nullptr;
+  TStringField* city = nullptr;
+  TqzDBGridLookupColumn* column = nullptr;
+};
+
+TEST_F(LookupGrid, APickedCityStoresItsKeyInTheRecord) {
+  EXPECT_EQ(ColumnTexts(1), "Bonn|Köln");
+  EXPECT_FALSE(column->GetDefaultReadOnly());
+  TqzInplaceLookupEdit* edit = OpenEditor(1);
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->Text(), "Köln");
+  EXPECT_FALSE(edit->GetModified()) << "opening the editor changes nothing";
+  Type(U'a');  // finds the first city by its text
+  EXPECT_EQ(edit->Text(), "Aachen");
+  EXPECT_EQ(edit->KeyValue().AsInteger(), 1);
+  EXPECT_EQ(orders->State(), dsBrowse) << "the editor writes no field while choosing";
+  grid->CloseEditor();
+  orders->Last();
+  EXPECT_EQ(cityId->AsInteger(), 1);
+  orders->Refresh();
+  EXPECT_EQ(ColumnTexts(1), "Bonn|Aachen");
+
+  // Stepping through the list picks the next city.
+  edit = OpenEditor(0);
+  ASSERT_NE(edit, nullptr);
+  edit->SelectPopupItem(1, false);
+  EXPECT_EQ(edit->Text(), "Köln");
+  grid->CloseEditor();
+  orders->First();
+  EXPECT_EQ(cityId->AsInteger(), 3);
+  orders->Refresh();
+  EXPECT_EQ(ColumnTexts(1), "Köln|Aachen");
+}
+
+TEST_F(LookupGrid, ALookupColumnIsReadOnlyWithoutWritableKeys) {
+  cityId->SetReadOnly(true);
+  EXPECT_TRUE(column->GetDefaultReadOnly());
+  cityId->SetReadOnly(false);
+  column->SetFieldName("Nr");  // not a lookup field
+  EXPECT_TRUE(column->GetDefaultReadOnly());
+}
+
 TEST_F(MemGrid, FilterKeepsTheMatchingRecordsAndMarksItsColumns) {
   EXPECT_FALSE(grid->IsFilterActive());
   EXPECT_EQ(grid->GetHeaderButtonState(1), 0);
@@ -574,7 +667,7 @@ TEST_F(FbGrid, ColumnClassesChooseTheirEditors) {
       {TqzDBGridMaskColumn::StaticClass(), TqzInplaceMaskEdit::StaticClass()},
       {TqzDBGridDateColumn::StaticClass(), TqzInplaceTreeListDateEdit::StaticClass()},
       {TqzDBGridButtonColumn::StaticClass(), TqzInplaceTreeListButtonEdit::StaticClass()},
-      {TqzDBGridLookupColumn::StaticClass(), TqzInplaceTreeListPickEdit::StaticClass()},
+      {TqzDBGridLookupColumn::StaticClass(), TqzInplaceLookupEdit::StaticClass()},
       {TqzDBGridCheckColumn::StaticClass(), TqzInplaceTreeListCheckEdit::StaticClass()},
       {TqzDBTreeListGraphicColumn::StaticClass(), TqzInplaceTreeListGraphicEdit::StaticClass()},
       {TqzDBTreeListImageColumn::StaticClass(), TqzInplaceTreeListImageEdit::StaticClass()},
