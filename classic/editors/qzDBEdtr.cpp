@@ -44,7 +44,7 @@ void SetBlobFieldValue(const Variant& Value, TField* Field) {
   }
 }
 
-bool VariantsEqual(const Variant& A, const Variant& B) {
+bool qzDBEdtr::VariantsEqual(const Variant& A, const Variant& B) {
   try {
     return A == B;
   } catch (const Exception&) {
@@ -230,7 +230,7 @@ String TqzInplaceLookupEdit::ListText() {
   fListText.clear();
   if (!ListFieldName().empty()) {
     TField* keyField = list->FindField(FirstName(fKeyFieldName));
-    bool there = keyField && VariantsEqual(keyField->AsVariant(), fKeyValue);
+    bool there = keyField && qzDBEdtr::VariantsEqual(keyField->AsVariant(), fKeyValue);
     if (!there) {
       try {
         there = list->Locate(fKeyFieldName, fKeyValue, {});
@@ -316,7 +316,7 @@ void TqzInplaceLookupEdit::SetEditValue(const Variant& Value) {
   TqzInplaceDropDownEdit::SetEditValue(Value);
   if (!LookupDefinitionMode()) {
     // Another key must not show the text cached for the last one.
-    if (!VariantsEqual(fKeyValue, Value)) fListTextValid = false;
+    if (!qzDBEdtr::VariantsEqual(fKeyValue, Value)) fListTextValid = false;
     fKeyValue = Value;
     SetValueText(LookupText());
   }
@@ -482,7 +482,7 @@ void TqzInplaceLookupEdit::SelectPopupItem(Integer Delta, bool) {
     list->First();
   }
   const Variant now = list->FieldByName(keys)->AsVariant();
-  if (!VariantsEqual(now, key)) SetKeyValue(now);
+  if (!qzDBEdtr::VariantsEqual(now, key)) SetKeyValue(now);
   SelectAll();
 }
 

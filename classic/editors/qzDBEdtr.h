@@ -18,8 +18,12 @@ TqzBlobEditKind GetBlobEditKind(TqzBlobKind BlobKind, const TField* Field);
 // stored in the graphic's own form and a reference to nothing clears the
 // field. Any other kind of value raises EVariantTypeCastError.
 void SetBlobFieldValue(const Variant& Value, TField* Field);
-// A = B; values that cannot be compared are unequal.
+// A = B; values that cannot be compared are unequal. Kept in the unit's own
+// namespace: the foundation's variant routines have a VariantsEqual of other
+// rules, and both end up in one program.
+namespace qzDBEdtr {
 bool VariantsEqual(const Variant& A, const Variant& B);
+}
 // The field's key fields exist and may all be written.
 bool LookupKeysModifiable(const TField* Field);
 

@@ -82,9 +82,9 @@ TEST_F(BlobFieldTest, BlobKindsAndKeys) {
   EXPECT_EQ(GetBlobEditKind(bkOle, memo), bekOle);
   EXPECT_EQ(GetBlobEditKind(bkMemo, picture), bekMemo);
 
-  EXPECT_TRUE(VariantsEqual(Variant(1), Variant(1.0)));
-  EXPECT_FALSE(VariantsEqual(Variant("a"), Variant(1)));
-  EXPECT_FALSE(VariantsEqual(VarFromBytes(String("ab")), Variant(2)));
+  EXPECT_TRUE(qzDBEdtr::VariantsEqual(Variant(1), Variant(1.0)));
+  EXPECT_FALSE(qzDBEdtr::VariantsEqual(Variant("a"), Variant(1)));
+  EXPECT_FALSE(qzDBEdtr::VariantsEqual(VarFromBytes(String("ab")), Variant(2)));
 
   auto* lookup = new TStringField(&owner);
   lookup->SetFieldName("Name");
