@@ -4,6 +4,7 @@
 #include "app/fFieldInspector.h"
 #include "app/fInfo.h"
 #include "app/fParams.h"
+#include "app/fSearchReplace.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/SysServices.h"
 #include "platform/rtl/SysUtils.h"
@@ -332,6 +333,7 @@ TfmMainForm::TfmMainForm(TComponent* AOwner) : TForm(AOwner) {
   };
   const char* const historyHint = "Zeigt die nächste  SQL-Anweisung in der History an.";
   sbSQLRun = button("sbSQLRun", "&Starten", "Führt das SQL aus");
+  sbSQLRun->SetOnClick(TNotifyEvent(this, &TfmMainForm::sbSQLRunClick));
   sbSQLTab = button("sbSQLTab", "&Tabellen", "Öffnet die Liste aller Tabellen");
   sbSQLTab->SetOnClick(TNotifyEvent(this, &TfmMainForm::sbSQLTabClick));
   // The print button waits for its report link.
@@ -342,9 +344,13 @@ TfmMainForm::TfmMainForm(TComponent* AOwner) : TForm(AOwner) {
   sbSQLCount = button("sbSQLCount", "Z&ählen", "Zählt die Ergebnismenge");
   sbSQLCount->SetOnClick(TNotifyEvent(this, &TfmMainForm::sbSQLCountClick));
   sbSQLPrev = button("sbSQLPrev", "&vorh. Sql", "Zeigt die vorhergehende  SQL-Anweisung in der History an.");
+  sbSQLPrev->SetOnClick(TNotifyEvent(this, &TfmMainForm::sbSQLPrevClick));
   spSQLNext = button("spSQLNext", "&nachf. Sql", historyHint);
+  spSQLNext->SetOnClick(TNotifyEvent(this, &TfmMainForm::spSQLNextClick));
   sbreplace = button("sbreplace", "E&rsetzen", historyHint);
+  sbreplace->SetOnClick(TNotifyEvent(this, &TfmMainForm::sbreplaceClick));
   sbInspector = button("sbInspector", "Inspector", historyHint);
+  sbInspector->SetOnClick(TNotifyEvent(this, &TfmMainForm::sbInspectorClick));
 
   cbZeilenumbruch = new TCheckBox(this);
   cbZeilenumbruch->SetName("cbZeilenumbruch");
@@ -554,6 +560,63 @@ bool TfmMainForm::ExecuteStatement(const String& Statement, String& ResultText) 
   }
   qzgSql->EndUpdate();
   return true;
+}
+
+void TfmMainForm::AddToHistory(const String& Statement) {
+  fSQLEditor->Clear();
+  fHistory.Add(Statement);
+}
+
+void TfmMainForm::sbSQLRunClick(TObject*) {
+  TStringList statements;
+  SplitStatements(fSQLEditor->Text(), &statements);
+  String result;
+  if (statements.Count() == 0) {
+    // Closes the last result and clears the grid; nothing to report.
+    ExecuteStatement("", result);
+  } else if (statements.Count() == 1) {
+    const String statement = statements[0];
+    if (ExecuteStatement(statement, result)) {
+      AddToHistory(statement);
+      sb->SetSimpleText(result);
+      if (!fLastWasSelect) ShowResultMessage(result, mtInformation);
+    } else {
+      ShowResultMessage(result, mtError);
+    }
+  } else {
+    const String summary = RunScript(
+        &statements, [this](const String& Statement, String& Text) { return ExecuteStatement(Statement, Text); },
+        [this](const String& Text) {
+          sb->SetSimpleText(Text);
+          sb->Repaint();
+        });
+    ShowResultMessage(summary, mtInformation);
+  }
+  UpdateControls();
+}
+
+void TfmMainForm::sbSQLPrevClick(TObject*) {
+  if (!sbSQLPrev->Enabled()) return;
+  String text;
+  if (fHistory.Back(text)) fSQLEditor->SetText(text);
+  UpdateControls();
+}
+
+void TfmMainForm::spSQLNextClick(TObject*) {
+  if (!spSQLNext->Enabled()) return;
+  String text;
+  if (fHistory.Forward(text)) fSQLEditor->SetText(text);
+  UpdateControls();
+}
+
+void TfmMainForm::sbreplaceClick(TObject*) {
+  TfmSearchReplace dialog(nullptr);
+  if (dialog.ShowModal() == mrOk)
+    fSQLEditor->SetText(ReplaceAllIgnoringCase(fSQLEditor->Text(), dialog.edOld->Text(), dialog.ednew->Text()));
+}
+
+void TfmMainForm::sbInspectorClick(TObject*) {
+  if (fmFieldInspector) fmFieldInspector->SetVisible(!fmFieldInspector->Visible());
 }
 
 void TfmMainForm::cbZeilenumbruchClick(TObject*) {

@@ -142,6 +142,14 @@ class TfmMainForm : public TForm {
   // Whether the statement run last was a SELECT.
   bool LastWasSelect() const { return fLastWasSelect; }
 
+  // Clears the editor and keeps the statement in the history.
+  void AddToHistory(const String& Statement);
+
+  void sbSQLRunClick(TObject* Sender);
+  void sbSQLPrevClick(TObject* Sender);
+  void spSQLNextClick(TObject* Sender);
+  void sbreplaceClick(TObject* Sender);
+  void sbInspectorClick(TObject* Sender);
   void cbZeilenumbruchClick(TObject* Sender);
   void sbSQLTabClick(TObject* Sender);
   void sbSQLCountClick(TObject* Sender);

@@ -3,6 +3,7 @@
 // grid options that follow the result's editability, and the SQL editor's paste.
 #include "app/fmMain.h"
 
+#include "app/fSearchReplace.h"
 #include "platform/gui/Clipbrd.h"
 #include "tests/platform/db/FbTestDatabase.h"
 #include "tests/support/TempDir.h"
@@ -289,6 +290,92 @@ TEST_F(MainFormTest, OtherStatementsAreExecutedAndFailuresLeaveNoColumns) {
   form->ExecuteStatement("", text);
   EXPECT_FALSE(form->quSQL->Active());
   EXPECT_TRUE(GridColumns(form).empty());
+}
+
+TEST_F(MainFormTest, RunningOneStatementKeepsItInTheHistory) {
+  Connect();
+  tMyMemo* editor = form->SQLEditor();
+  editor->SetText("insert into KUNDEN values (3, 'A;B');");
+  form->sbSQLRunClick(form->sbSQLRun);
+  ASSERT_EQ(presenter.Requests().size(), 1u);
+  EXPECT_EQ(presenter.Requests()[0].Text.rfind("SQL erfolgreich: 1 Records in ", 0), 0u) << presenter.Requests()[0].Text;
+  EXPECT_EQ(form->sb->SimpleText(), presenter.Requests()[0].Text);
+  EXPECT_EQ(editor->Text(), "");
+  EXPECT_EQ(form->History().Count(), 1);
+  EXPECT_EQ(form->History().Entries(0), "insert into KUNDEN values (3, 'A;B')");
+
+  // A SELECT reports in the status bar only; the same text in other letters is not kept twice.
+  editor->SetText("select * from KUNDEN");
+  form->sbSQLRunClick(form->sbSQLRun);
+  editor->SetText("SELECT * FROM kunden");
+  form->sbSQLRunClick(form->sbSQLRun);
+  EXPECT_EQ(presenter.Requests().size(), 1u);
+  EXPECT_EQ(form->sb->SimpleText().rfind("Das letzte SQL-Statement wurden in ", 0), 0u);
+  EXPECT_EQ(form->History().Count(), 2);
+  EXPECT_EQ(form->quSQL->RecordCount(), 3);
+  EXPECT_TRUE(form->sbSQLCount->Enabled());
+
+  // The history buttons walk back and forth; past the end the editor is empty.
+  form->sbSQLPrevClick(form->sbSQLPrev);
+  EXPECT_EQ(editor->Text(), "select * from KUNDEN");
+  form->sbSQLPrevClick(form->sbSQLPrev);
+  EXPECT_EQ(editor->Text(), "insert into KUNDEN values (3, 'A;B')");
+  EXPECT_FALSE(form->sbSQLPrev->Enabled());
+  form->sbSQLPrevClick(form->sbSQLPrev);
+  EXPECT_EQ(editor->Text(), "insert into KUNDEN values (3, 'A;B')");
+  form->spSQLNextClick(form->spSQLNext);
+  form->spSQLNextClick(form->spSQLNext);
+  EXPECT_EQ(editor->Text(), "");
+  EXPECT_FALSE(form->spSQLNext->Enabled());
+
+  // A failure is shown as an error and the editor keeps the statement.
+  presenter.ClearRequests();
+  editor->SetText("delete from FEHLT");
+  form->sbSQLRunClick(form->sbSQLRun);
+  ASSERT_EQ(presenter.Requests().size(), 1u);
+  EXPECT_EQ(presenter.Requests()[0].Text.rfind("Das SQL konnte nicht ausgeführt werden:", 0), 0u);
+  EXPECT_EQ(editor->Text(), "delete from FEHLT");
+  EXPECT_EQ(form->History().Count(), 2);
+
+  // An empty editor closes the result without a word.
+  presenter.ClearRequests();
+  editor->SetText(" ;; ");
+  form->sbSQLRunClick(form->sbSQLRun);
+  EXPECT_TRUE(presenter.Requests().empty());
+  EXPECT_FALSE(form->quSQL->Active());
+  EXPECT_FALSE(form->sbSQLCount->Enabled());
+}
+
+TEST_F(MainFormTest, AScriptRunsEveryStatementAndReportsASummary) {
+  Connect();
+  tMyMemo* editor = form->SQLEditor();
+  const String script = "select * from ARTEN;\r\nselect NAME from KUNDEN";
+  editor->SetText(script);
+  form->sbSQLRunClick(form->sbSQLRun);
+  ASSERT_EQ(presenter.Requests().size(), 1u);
+  const String summary = presenter.Requests()[0].Text;
+  EXPECT_EQ(summary.rfind("Es wurden 2 Sql's ausgeführt:\rDas letzte SQL-Statement wurden in ", 0), 0u) << summary;
+  EXPECT_EQ(std::count(summary.begin(), summary.end(), '\r'), 2);
+  EXPECT_EQ(GridColumns(form), (std::vector<String>{"TqzDBGridMaskColumn NAME"}));
+  EXPECT_EQ(form->sb->SimpleText().rfind("2: ", 0), 0u);
+  EXPECT_EQ(form->History().Count(), 0);
+  EXPECT_EQ(editor->Text(), script);
+}
+
+TEST_F(MainFormTest, ReplaceWorksOnTheWholeEditorText) {
+  form->SQLEditor()->SetText("select * from kunden where KUNDEN.ID = 1");
+  presenter.SetOnModalForm([](TCustomForm* Form) {
+    auto* dialog = static_cast<TfmSearchReplace*>(Form);
+    dialog->edOld->SetText("Kunden");
+    dialog->ednew->SetText("K");
+    dialog->SetModalResult(mrOk);
+  });
+  form->sbreplaceClick(form->sbreplace);
+  EXPECT_EQ(form->SQLEditor()->Text(), "select * from K where K.ID = 1");
+  presenter.SetOnModalForm([](TCustomForm* Form) { Form->SetModalResult(mrCancel); });
+  form->sbreplaceClick(form->sbreplace);
+  EXPECT_EQ(form->SQLEditor()->Text(), "select * from K where K.ID = 1");
+  presenter.SetOnModalForm(nullptr);
 }
 
 TEST(ColumnClassForField, ALookupFieldGetsTheLookupColumn) {
