@@ -1217,3 +1217,165 @@ void TCustomqzDBTreeListControl::GetFooterCellText(const TqzTreeListNode* Node, 
   if (Level == -1)
     if (TqzDBTreeListColumn* c = GetColumn(Column)) Text = GetSummaryText(c);
 }
+
+// ---------------------------------------------------------------------------
+// The filter drop-down of the headers
+// ---------------------------------------------------------------------------
+
+namespace {
+
+const char* const kFilterAllText = "(All)";
+const char* const kFilterBlanksText = "(Blanks)";
+
+// Values in their order: numbers and dates by value, other values by their
+// text without regard to case.
+bool FilterValueLess(const Variant& A, const String& TextA, const Variant& B, const String& TextB) {
+  if (VarIsNumeric(A) && VarIsNumeric(B)) return A.AsDouble() < B.AsDouble();
+  if (VarType(A) == varDate && VarType(B) == varDate) return A.AsDouble() < B.AsDouble();
+  return AnsiCompareText(TextA, TextB) < 0;
+}
+
+}  // namespace
+
+void TCustomqzDBTreeListControl::GetFilterValues(TField* Field, std::vector<Variant>& Values,
+                                                 std::vector<String>& Texts) {
+  Values.clear();
+  Texts.clear();
+  TDataSet* ds = DataSet();
+  if (!Field || !ds || !ds->Active() || Field->IsBlob()) return;
+  std::vector<std::pair<Variant, String>> found;
+  std::unordered_map<String, bool> seen;
+  bool blanks = false;
+  auto take = [&] {
+    if (Field->IsNull()) {
+      blanks = true;
+      return;
+    }
+    String text = Field->DisplayText();
+    if (seen.emplace(text, true).second) found.emplace_back(Field->Value(), std::move(text));
+  };
+  if (IsEditMode(ds->State())) {
+    take();  // a record being edited is not left to walk the others
+  } else {
+    const TBookmark keep = ds->IsEmpty() ? TBookmark() : ds->GetBookmark();
+    ds->DisableControls();
+    ++fLoading;
+    try {
+      for (ds->First(); !ds->Eof(); ds->Next()) take();
+      if (!keep.empty() && ds->BookmarkValid(keep)) ds->GotoBookmark(keep);
+    } catch (...) {
+      --fLoading;
+      ds->EnableControls();
+      throw;
+    }
+    --fLoading;
+    ds->EnableControls();
+  }
+  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    return FilterValueLess(a.first, a.second, b.first, b.second);
+  });
+  for (auto& [value, text] : found) {
+    Values.push_back(value);
+    Texts.push_back(text);
+  }
+  if (blanks) {
+    Values.push_back(Variant::Null());
+    Texts.emplace_back(kFilterBlanksText);
+  }
+}
+
+void TCustomqzDBTreeListControl::DropDownHeaderButton(int Column) {
+  CloseFilterDropDown();
+  TqzDBTreeListColumn* column = GetColumn(Column);
+  TField* field = column ? column->Field() : nullptr;
+  if (!field || column->DisableFilter()) return;
+  std::vector<String> texts;
+  GetFilterValues(field, fFilterValues, texts);
+  if (!fFilterList) {
+    fFilterList = new TListBox(this);
+    fFilterList->SetVisible(false);
+    fFilterList->SetOnClick(TNotifyEvent(this, &TCustomqzDBTreeListControl::FilterListClick));
+    fFilterList->SetOnKeyDown(TKeyEvent(this, &TCustomqzDBTreeListControl::FilterListKeyDown));
+    fFilterList->SetOnExit(TNotifyEvent(this, &TCustomqzDBTreeListControl::FilterListExit));
+  }
+  TStrings* items = fFilterList->Items();
+  items->BeginUpdate();
+  items->Clear();
+  items->Add(kFilterAllText);
+  for (const String& t : texts) items->Add(t);
+  items->EndUpdate();
+  // The entry of the column's condition is the chosen one.
+  int chosen = 0;
+  if (const TqzFilterCriterion* c = fFilter->Criteria()->Find(column->FieldName())) {
+    for (size_t i = 0; i < fFilterValues.size(); ++i) {
+      const Variant& v = fFilterValues[i];
+      if ((VarIsNull(v) && VarIsNull(c->Value)) || (!VarIsNull(v) && !VarIsNull(c->Value) && texts[i] ==
+                                                    (c->DisplayText.empty() ? VarToStr(c->Value) : c->DisplayText))) {
+        chosen = static_cast<int>(i) + 1;
+        break;
+      }
+    }
+  }
+  // Below the column's header, at least as wide as the header.
+  TRect header(0, 0, 120, 0);
+  TTreeListViewInfo vi;
+  CalcViewInfo(vi);
+  for (const TTreeListHeaderInfo& h : vi.Headers)
+    if (h.AbsoluteIndex == Column) header = h.HeaderRect;
+  FreeViewInfo(vi);
+  const int rows = std::min(8, items->Count());
+  const int width = std::max(header.Width(), 120);
+  fFilterList->SetParent(this);
+  fFilterList->SetBounds(header.Left, header.Bottom, width, rows * fFilterList->ItemHeight() + 4);
+  fFilterColumn = Column;
+  fFilterList->SetItemIndex(chosen);
+  fFilterList->SetVisible(true);
+  fFilterList->BringToFront();
+  if (CanFocus()) fFilterList->SetFocus();
+}
+
+void TCustomqzDBTreeListControl::SelectFilterValue(int Index) {
+  if (fFilterColumn < 0) return;
+  TqzDBTreeListColumn* column = GetColumn(fFilterColumn);
+  const int count = static_cast<int>(fFilterValues.size());
+  if (!column || Index < 0 || Index > count) {
+    CloseFilterDropDown();
+    return;
+  }
+  const String name = column->FieldName();
+  String text;
+  Variant value;
+  if (Index > 0) {
+    value = fFilterValues[static_cast<size_t>(Index - 1)];
+    text = fFilterList->Items()->Strings(Index);
+  }
+  CloseFilterDropDown();
+  if (Index == 0)
+    fFilter->Criteria()->Remove(name);
+  else
+    fFilter->Criteria()->Add(name, value, text);
+}
+
+void TCustomqzDBTreeListControl::CloseFilterDropDown() {
+  fFilterColumn = -1;
+  if (!fFilterList || !fFilterList->Visible()) return;
+  const bool hadFocus = fFilterList->Focused();
+  fFilterList->SetVisible(false);
+  if (hadFocus && CanFocus()) SetFocus();
+}
+
+void TCustomqzDBTreeListControl::FilterListClick(TObject*) {
+  if (fFilterList && fFilterList->Visible()) SelectFilterValue(fFilterList->ItemIndex());
+}
+
+void TCustomqzDBTreeListControl::FilterListKeyDown(TObject*, Word& Key, TShiftState) {
+  if (Key == VK_ESCAPE) {
+    Key = 0;
+    CloseFilterDropDown();
+  } else if (Key == VK_RETURN) {
+    Key = 0;
+    SelectFilterValue(fFilterList->ItemIndex());
+  }
+}
+
+void TCustomqzDBTreeListControl::FilterListExit(TObject*) { CloseFilterDropDown(); }

@@ -13,6 +13,7 @@
 #include "classic/treelist/qzTL.h"
 #include "classic/treelist/qzTLClms.h"
 #include "platform/db/DB.h"
+#include "platform/gui/StdCtrls.h"
 
 class TCustomqzDBTreeListControl;
 
@@ -263,6 +264,18 @@ class TCustomqzDBTreeListControl : public TCustomqzTreeListControl {
   void GetFilterText(String& Text) override { Text = fFilter->Criteria()->Text(); }
   void ClearFilter() override { fFilter->Criteria()->Clear(); }
   int GetHeaderButtonState(int Column) override;
+  // The filter drop-down of a column's header: a list of "(All)", the
+  // distinct values of the column's field over every record in their order,
+  // and "(Blanks)" when a record holds none. Choosing an entry sets the
+  // column's condition ("(All)" removes it) and closes the list.
+  void DropDownHeaderButton(int Column) override;
+  TListBox* FilterDropDown() const { return fFilterList; }
+  int FilterDropDownColumn() const { return fFilterColumn; }
+  // What a click on the entry of the open list does.
+  void SelectFilterValue(int Index);
+  void CloseFilterDropDown();
+  // The distinct values of a field over every record and their texts.
+  void GetFilterValues(TField* Field, std::vector<Variant>& Values, std::vector<String>& Texts);
 
   // Summaries over all records: the footer value of a column (Null when the
   // column has none or nothing to sum) and its formatted text.
@@ -321,5 +334,11 @@ class TCustomqzDBTreeListControl : public TCustomqzTreeListControl {
   TqzDBTreeListNode* fInsertNode = nullptr;
   void DropInsertNode();  // records walked by the last load, filtered out or not
   void FilterChanged(TObject* Sender);
+  TListBox* fFilterList = nullptr;  // owned by the control, made on first drop-down
+  int fFilterColumn = -1;
+  std::vector<Variant> fFilterValues;  // the values of the list's entries after "(All)"
+  void FilterListClick(TObject* Sender);
+  void FilterListKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  void FilterListExit(TObject* Sender);
   void WriteField(TqzTreeListNode* Node, const std::function<void()>& Assign);
 };

@@ -387,6 +387,49 @@ TEST_F(MemGrid, FilterKeepsTheMatchingRecordsAndMarksItsColumns) {
   EXPECT_EQ(ColumnTexts(0), "3|1|2");
 }
 
+TEST_F(MemGrid, HeaderDropDownListsTheColumnsValuesAndFiltersByTheChosenOne) {
+  auto entries = [&] {
+    String out;
+    TStrings* items = grid->FilterDropDown()->Items();
+    for (int i = 0; i < items->Count(); ++i) out += (i ? "|" : "") + items->Strings(i);
+    return out;
+  };
+  ds->Last();
+  const int at = ds->RecNo();
+  grid->DropDownHeaderButton(2);
+  ASSERT_NE(grid->FilterDropDown(), nullptr);
+  EXPECT_TRUE(grid->FilterDropDown()->Visible());
+  EXPECT_EQ(entries(), "(All)|-1,25|2,5|10") << "numbers in their order, not by their text";
+  EXPECT_EQ(ds->RecNo(), at) << "walking the records keeps the cursor";
+  grid->FilterDropDown()->Perform(WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_FALSE(grid->FilterDropDown()->Visible());
+  EXPECT_FALSE(grid->IsFilterActive()) << "escape chooses nothing";
+
+  grid->DropDownHeaderButton(1);
+  const String names = entries();
+  EXPECT_EQ(names.substr(0, 6), "(All)|");
+  EXPECT_EQ(names.substr(names.size() - 9), "|(Blanks)") << "the null name comes last";
+  EXPECT_EQ(grid->FilterDropDown()->ItemIndex(), 0);
+  const int apples = grid->FilterDropDown()->Items()->IndexOf("Äpfel");
+  ASSERT_GT(apples, 0);
+  grid->SelectFilterValue(apples);
+  EXPECT_FALSE(grid->FilterDropDown()->Visible());
+  EXPECT_TRUE(grid->IsFilterActive());
+  EXPECT_EQ(ColumnTexts(1), "Äpfel");
+
+  // The list shows the column's condition as chosen; the blanks entry keeps
+  // the record without a name, and "(All)" removes the condition.
+  grid->DropDownHeaderButton(1);
+  EXPECT_EQ(grid->FilterDropDown()->ItemIndex(), apples);
+  grid->SelectFilterValue(grid->FilterDropDown()->Items()->Count() - 1);
+  EXPECT_EQ(ColumnTexts(0), "1");
+  grid->DropDownHeaderButton(1);
+  grid->FilterDropDown()->SetItemIndex(0);
+  grid->FilterDropDown()->Perform(WM_KEYDOWN, VK_RETURN, 0);  // Enter takes the entry
+  EXPECT_FALSE(grid->IsFilterActive());
+  EXPECT_EQ(ColumnTexts(0), "3|1|2");
+}
+
 TEST_F(MemGrid, InsertedRecordGetsARowThatPostsWhenLeft) {
   grid->SetOptionsView(grid->GetOptionsView() - TqzDBGridOptionsView{edgoRowSelect});
   grid->SetOptionsBehavior(grid->GetOptionsBehavior() + TqzDBGridOptionsBehavior{edgoEditing});
