@@ -3,6 +3,7 @@
 // grid options that follow the result's editability, and the SQL editor's paste.
 #include "app/fmMain.h"
 
+#include "app/fParams.h"
 #include "app/fSearchReplace.h"
 #include "platform/gui/Clipbrd.h"
 #include "tests/platform/db/FbTestDatabase.h"
@@ -360,6 +361,24 @@ TEST_F(MainFormTest, AScriptRunsEveryStatementAndReportsASummary) {
   EXPECT_EQ(form->sb->SimpleText().rfind("2: ", 0), 0u);
   EXPECT_EQ(form->History().Count(), 0);
   EXPECT_EQ(editor->Text(), script);
+}
+
+TEST_F(MainFormTest, AStatementWithParametersAsksForThemFirst) {
+  Connect();
+  int shown = 0;
+  presenter.SetOnModalForm([&](TCustomForm* Form) {
+    ++shown;
+    EXPECT_NE(dynamic_cast<TfmParams*>(Form), nullptr);
+    form->quSQL->Params()->ParamByName("NR")->SetAsInteger(2);
+    Form->SetModalResult(mrOk);
+  });
+  String text;
+  ASSERT_TRUE(form->ExecuteStatement("select NAME from KUNDEN where ID = :NR", text)) << text;
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(form->quSQL->FieldByName("NAME")->AsString(), "Huber");
+  ASSERT_TRUE(form->ExecuteStatement("select NAME from KUNDEN", text)) << text;
+  EXPECT_EQ(shown, 1) << "no parameters, no dialog";
+  presenter.SetOnModalForm(nullptr);
 }
 
 TEST_F(MainFormTest, ReplaceWorksOnTheWholeEditorText) {
