@@ -10,6 +10,7 @@
 #include "platform/rtl/SysUtils.h"
 
 const char* const MainCaption = "Halvenor Korvada";
+TfmMainForm* fmMainForm = nullptr;
 const char* const ControlCharacterPathMessage =
     "Der Datenbankpfad enthält Steuerzeichen und kann nicht geöffnet werden.";
 

@@ -216,3 +216,6 @@ class TfmMainForm : public TForm {
   bool fImportMax = false;
   bool fLastWasSelect = false;
 };
+
+// The main window, made once by the main block.
+extern TfmMainForm* fmMainForm;
