@@ -2436,18 +2436,24 @@ bool TqzInplaceSpinEdit::IsValidValueChar(WideChar Ch) {
   return fValueType == vtFloat && Ch == WideChar(FormatSettings().DecimalSeparator);
 }
 
+namespace {
+
+// A range bound of the spin and currency editors, already kept on its side of
+// the other one; answers whether it changed.
+bool MoveBound(Double& Bound, Double Value) {
+  if (Value == Bound) return false;
+  Bound = Value;
+  return true;
+}
+
+}  // namespace
+
 void TqzInplaceSpinEdit::SetMaxValue(Double Value) {
-  if (Value < fMinValue) Value = fMinValue;
-  if (Value == fMaxValue) return;
-  fMaxValue = Value;
-  SetValue(GetValue());
+  if (MoveBound(fMaxValue, std::max(Value, fMinValue))) SetValue(GetValue());
 }
 
 void TqzInplaceSpinEdit::SetMinValue(Double Value) {
-  if (Value > fMaxValue) Value = fMaxValue;
-  if (Value == fMinValue) return;
-  fMinValue = Value;
-  SetValue(GetValue());
+  if (MoveBound(fMinValue, std::min(Value, fMaxValue))) SetValue(GetValue());
 }
 
 void TqzInplaceSpinEdit::SetRange(Double AMin, Double AMax) {
@@ -2871,17 +2877,11 @@ void TqzInplaceCurrencyEdit::SetDisplayFormatExplicit(const String& Value) {
 }
 
 void TqzInplaceCurrencyEdit::SetMaxValue(Double Value) {
-  if (Value < fMinValue) Value = fMinValue;
-  if (Value == fMaxValue) return;
-  fMaxValue = Value;
-  SetValue(GetValue());
+  if (MoveBound(fMaxValue, std::max(Value, fMinValue))) SetValue(GetValue());
 }
 
 void TqzInplaceCurrencyEdit::SetMinValue(Double Value) {
-  if (Value > fMaxValue) Value = fMaxValue;
-  if (Value == fMinValue) return;
-  fMinValue = Value;
-  SetValue(GetValue());
+  if (MoveBound(fMinValue, std::min(Value, fMaxValue))) SetValue(GetValue());
 }
 
 void TqzInplaceCurrencyEdit::SetRange(Double AMin, Double AMax) {

@@ -1016,6 +1016,7 @@ class TCustomqzTreeList : public TCustomqzContainer {
   virtual bool CanBandDragging(int) { return HasOptionEx(aoBandMoving); }
   virtual void DoDragOverBand(TPoint, int, bool&) {}
   virtual void DoDragEndBand(TPoint, int, int, int&, bool&) {}
+  void EndDragFeedback();
   void EndDragBand(bool Accept);
   virtual bool IsBandCustomizingDisabled(int) { return false; }
   virtual void HideBand(int) {}

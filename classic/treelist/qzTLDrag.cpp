@@ -822,12 +822,17 @@ void TCustomqzTreeList::CalcDropPosition(TPoint& P, int* BandResult, TqzHeaderPo
   P = arrows == kNoArrows ? kNoArrows : ClientToScreen(arrows);
 }
 
-void TCustomqzTreeList::EndDragBand(bool Accept) {
+// What every band or header drag leaves on the screen and in the state goes.
+void TCustomqzTreeList::EndDragFeedback() {
   SetState(stIdle);
   StopDragScroll();
   FreeDragImages();
   if (fArrowsShown) DrawDropArrows(false);
   fArrowsOrigin = kNoArrows;
+}
+
+void TCustomqzTreeList::EndDragBand(bool Accept) {
+  EndDragFeedback();
   const int pressed = fPressedBand;
   fPressedBand = -1;
   fPressedBandDown = false;
@@ -852,11 +857,7 @@ void TCustomqzTreeList::EndDragBand(bool Accept) {
 }
 
 void TCustomqzTreeList::EndDragHeader(bool Accept) {
-  SetState(stIdle);
-  StopDragScroll();
-  FreeDragImages();
-  if (fArrowsShown) DrawDropArrows(false);
-  fArrowsOrigin = kNoArrows;
+  EndDragFeedback();
   const int pressed = fPressedHeader;
   fPressedHeader = -1;
   fPressedHeaderDown = false;
