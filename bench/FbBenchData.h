@@ -3,11 +3,13 @@
 // double, timestamp) filled on the server side.
 #pragma once
 
+#include "platform/db/DBTables.h"
 #include "platform/db/DbDriver.h"
 
 #include <ibase.h>
 
 #include <cstdio>
+#include <memory>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -91,3 +93,15 @@ class TPlainCursor {
   std::vector<char> fRow = std::vector<char>(512);
   std::vector<short> fNulls = std::vector<short>(4);
 };
+
+// The benchmark database opened as the application's connection "_DataBase_".
+inline std::unique_ptr<TDatabase> OpenBenchDatabase(const std::string& path) {
+  auto db = std::make_unique<TDatabase>(nullptr);
+  db->SetDatabaseName("_DataBase_");
+  db->SetDriverName("INTRBASE");
+  db->Params()->Add("SERVER NAME=" + path);
+  db->Params()->Add("USER NAME=SYSDBA");
+  db->SetLoginPrompt(false);
+  db->Open();
+  return db;
+}

@@ -70,21 +70,10 @@ void PlainLoop(benchmark::State& state) {
   }
 }
 
-std::unique_ptr<TDatabase> OpenDatabase() {
-  auto db = std::make_unique<TDatabase>(nullptr);
-  db->SetDatabaseName("_DataBase_");
-  db->SetDriverName("INTRBASE");
-  db->Params()->Add("SERVER NAME=" + gPath);
-  db->Params()->Add("USER NAME=SYSDBA");
-  db->SetLoginPrompt(false);
-  db->Open();
-  return db;
-}
-
 void Export(benchmark::State& state) {
   for (auto _ : state) {
     auto start = Clock::now();
-    auto db = OpenDatabase();
+    auto db = OpenBenchDatabase(gPath);
     TTable table(nullptr);
     table.SetDatabaseName("_DataBase_");
     table.SetTableName("B");
@@ -97,7 +86,7 @@ void Export(benchmark::State& state) {
 void Import(benchmark::State& state) {
   for (auto _ : state) {
     auto start = Clock::now();
-    auto db = OpenDatabase();
+    auto db = OpenBenchDatabase(gPath);
     TTable table(nullptr);
     table.SetDatabaseName("_DataBase_");
     table.SetTableName("B2");

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "bench/FbBenchData.h"
 #include "platform/db/DbDriver.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiRuntime.h"
@@ -47,20 +48,9 @@ void CreateDatabase() {
   tr->Commit();
 }
 
-std::unique_ptr<TDatabase> OpenDatabase() {
-  auto db = std::make_unique<TDatabase>(nullptr);
-  db->SetDatabaseName("_Database_");
-  db->SetDriverName("INTRBASE");
-  db->Params()->Add("SERVER NAME=" + gPath);
-  db->Params()->Add("USER NAME=SYSDBA");
-  db->SetLoginPrompt(false);
-  db->Open();
-  return db;
-}
-
 // The report's own queries, read row by row without any report.
 void Floor(benchmark::State& state) {
-  auto db = OpenDatabase();
+  auto db = OpenBenchDatabase(gPath);
   for (auto _ : state) {
     const auto start = Clock::now();
     TqrTabStructur form(nullptr);
@@ -84,7 +74,7 @@ void Floor(benchmark::State& state) {
 }
 
 void BuildAndPdf(benchmark::State& state) {
-  auto db = OpenDatabase();
+  auto db = OpenBenchDatabase(gPath);
   for (auto _ : state) {
     TqrTabStructur form(nullptr);
     auto start = Clock::now();
