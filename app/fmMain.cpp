@@ -236,11 +236,11 @@ TfmMainForm::TfmMainForm(TComponent* AOwner) : TForm(AOwner) {
   MainMenu1 = new TMainMenu(this);
   MainMenu1->SetName("MainMenu1");
   mDatei = AddMenuItem(this, MainMenu1->Items(), "mDatei", "&Datei");
-  mDAliasOeffnen = AddMenuItem(this, mDatei, "mDAliasOeffnen", "&Alias öffnen");
-  mDInterbaseOeffnen = AddMenuItem(this, mDatei, "mDInterbaseOeffnen", "Interbase &Datenbank öffnen");
-  mDRemoteOeffnen = AddMenuItem(this, mDatei, "mDRemoteOeffnen", "&Remote Interbase Datenbank öffnen");
+  mAliasOpen = AddMenuItem(this, mDatei, "mAliasOpen", "&Alias öffnen");
+  mDIBDBOpen = AddMenuItem(this, mDatei, "mDIBDBOpen", "Interbase &Datenbank öffnen");
+  mDIBDBOpenRemote = AddMenuItem(this, mDatei, "mDIBDBOpenRemote", "&Remote Interbase Datenbank öffnen");
   AddMenuItem(this, mDatei, "", "-");
-  mDSchliessen = AddMenuItem(this, mDatei, "mDSchliessen", "&Datenbank schliessen");
+  mDCloseDB = AddMenuItem(this, mDatei, "mDCloseDB", "&Datenbank schliessen");
   AddMenuItem(this, mDatei, "", "-");
   mDMetadaten = AddMenuItem(this, mDatei, "mDMetadaten", "&Metadaten erstellen");
   AddMenuItem(this, mDatei, "", "-");
@@ -248,8 +248,8 @@ TfmMainForm::TfmMainForm(TComponent* AOwner) : TForm(AOwner) {
   mDEnde->SetOnClick(TNotifyEvent(this, &TfmMainForm::mDEndeClick));
   AddMenuItem(this, mDatei, "", "-");
   for (int i = 0; i < RecentAliasCount; ++i) {
-    mDRecent[i] = AddMenuItem(this, mDatei, ("mDRecent" + std::to_string(i)).c_str(), "");
-    mDRecent[i]->SetVisible(false);
+    mDAlias[i] = AddMenuItem(this, mDatei, ("mDAlias" + std::to_string(i)).c_str(), "");
+    mDAlias[i]->SetVisible(false);
   }
   mHilfe = AddMenuItem(this, MainMenu1->Items(), "mHilfe", "&Hilfe");
   Info1 = AddMenuItem(this, mHilfe, "Info1", "&Info");
@@ -390,6 +390,14 @@ TfmMainForm::TfmMainForm(TComponent* AOwner) : TForm(AOwner) {
                                           edgoCanNavigation, edgoConfirmDelete, edgoLoadAllRecords,
                                           edgoUseBookmarks});
 
+  CreateTableOverviewPage();
+  CreateInputMaskPage();
+  CreateGeneratorPage();
+  CreateStatementLists();
+  CreateCsvCommands();
+  mDMetadaten->SetOnClick(TNotifyEvent(this, &TfmMainForm::mDMetadatenClick));
+  for (TMenuItem* item : mDAlias) item->SetOnClick(TNotifyEvent(this, &TfmMainForm::mDAliasClick));
+
   SetOnCreate(TNotifyEvent(this, &TfmMainForm::FormCreate));
   SetOnDestroy(TNotifyEvent(this, &TfmMainForm::FormDestroy));
 }
@@ -439,8 +447,8 @@ void TfmMainForm::FormDestroy(TObject*) {
 void TfmMainForm::UpdateRecentMenu(const String& Name) {
   UpdateRecentAliases(fRecentAliases, Name);
   for (int i = 0; i < RecentAliasCount; ++i) {
-    mDRecent[i]->SetCaption(RecentMenuCaption(i, fRecentAliases[i]));
-    mDRecent[i]->SetVisible(RecentMenuVisible(fRecentAliases[i]));
+    mDAlias[i]->SetCaption(RecentMenuCaption(i, fRecentAliases[i]));
+    mDAlias[i]->SetVisible(RecentMenuVisible(fRecentAliases[i]));
   }
 }
 
@@ -448,9 +456,10 @@ void TfmMainForm::UpdateControls() {
   const bool connected = Database->Connected();
   const bool open = quSQL->Active();
   laSQLDatenMenge->SetCaption(!open ? "" : quSQL->RequestLive() ? "R/W" : "R");
-  mDSchliessen->SetEnabled(connected);
+  mDCloseDB->SetEnabled(connected);
   mDMetadaten->SetEnabled(connected);
   for (TSpeedButton* b : {sbSQLRun, sbreplace, sbSQLTab}) b->SetEnabled(connected);
+  cbTableNames->SetEnabled(connected);
   for (TSpeedButton* b : {sbSqlPrint, sbSQLCount, sbSQLExport}) b->SetEnabled(open);
   sbSQLPrev->SetEnabled(fHistory.CanGoBack());
   spSQLNext->SetEnabled(fHistory.CanGoForward());

@@ -6,6 +6,7 @@
 
 #include "app/uSettings.h"
 #include "classic/dbgrid/qzDBGrid.h"
+#include "memdata/qzmdaset.h"
 #include "platform/db/DBTables.h"
 #include "platform/gui/Buttons.h"
 #include "platform/gui/ComCtrls.h"
@@ -159,13 +160,13 @@ class TfmMainForm : public TForm {
 
   TMainMenu* MainMenu1;
   TMenuItem* mDatei;
-  TMenuItem* mDAliasOeffnen;
-  TMenuItem* mDInterbaseOeffnen;
-  TMenuItem* mDRemoteOeffnen;
-  TMenuItem* mDSchliessen;
+  TMenuItem* mAliasOpen;
+  TMenuItem* mDIBDBOpen;
+  TMenuItem* mDIBDBOpenRemote;
+  TMenuItem* mDCloseDB;
   TMenuItem* mDMetadaten;
   TMenuItem* mDEnde;
-  std::array<TMenuItem*, RecentAliasCount> mDRecent;
+  std::array<TMenuItem*, RecentAliasCount> mDAlias;
   TMenuItem* mHilfe;
   TMenuItem* Info1;
 
@@ -199,6 +200,33 @@ class TfmMainForm : public TForm {
   TQuery* quFind;
   TOpenDialog* OpenDialog;
 
+  // Opening and closing a database, the file menu's database commands (fmMainOpen.cpp).
+  void mDAliasClick(TObject* Sender);
+
+  // The table overview page (fmMainTables.cpp).
+  void CreateTableOverviewPage();
+  // The table list: "Checked", "TableName", "RecordCount".
+  TqzMemData* qzMTableList;
+
+  // The generator page (fmMainGenerators.cpp).
+  void CreateGeneratorPage();
+  // Lists the generators with their values; the page's tab shows only when there are some.
+  void FillGeneratorList();
+
+  // The input mask page (fmMainInputMask.cpp).
+  void CreateInputMaskPage();
+  TComboBox* cbTableNames;
+
+  // The table and field lists beside the SQL editor (fmMainStatements.cpp).
+  void CreateStatementLists();
+  TListBox* lbTabls;
+
+  // The CSV export and import commands (fmMainCsv.cpp).
+  void CreateCsvCommands();
+
+  // The metadata file command (fmMainMetadata.cpp).
+  void mDMetadatenClick(TObject* Sender);
+
   // Made in code with the window, freed with it.
   tMyMemo* SQLEditor() const { return fSQLEditor; }
   TSqlHistory& History() { return fHistory; }
@@ -215,6 +243,18 @@ class TfmMainForm : public TForm {
   TRecentAliases fRecentAliases;
   bool fImportMax = false;
   bool fLastWasSelect = false;
+
+  // Opening and closing a database.
+
+  // The table overview page.
+
+  // The generator page.
+
+  // The input mask page.
+
+  // The table and field lists beside the SQL editor.
+
+  // The CSV export and import commands.
 };
 
 // The main window, made once by the main block.

@@ -101,10 +101,10 @@ TEST_F(MainFormTest, RecentAliasesAreReadAndWrittenBack) {
   WriteRecentAliases(GetWindowsUserName(), TRecentAliases{"DEMO", "", "LAGER"});
   form = new TfmMainForm(nullptr);
   form->AfterConstruction();
-  EXPECT_EQ(form->mDRecent[0]->Caption(), "&1 DEMO");
-  EXPECT_TRUE(form->mDRecent[0]->Visible());
-  EXPECT_FALSE(form->mDRecent[1]->Visible());
-  EXPECT_EQ(form->mDRecent[2]->Caption(), "&3 LAGER");
+  EXPECT_EQ(form->mDAlias[0]->Caption(), "&1 DEMO");
+  EXPECT_TRUE(form->mDAlias[0]->Visible());
+  EXPECT_FALSE(form->mDAlias[1]->Visible());
+  EXPECT_EQ(form->mDAlias[2]->Caption(), "&3 LAGER");
   form->UpdateRecentMenu("LAGER");
   delete form;
   form = nullptr;
@@ -120,7 +120,7 @@ TEST_F(MainFormTest, WithoutADatabaseEveryCommandThatNeedsOneIsDisabled) {
   for (TSpeedButton* b : {form->sbSQLRun, form->sbreplace, form->sbSQLTab, form->sbSqlPrint, form->sbSQLCount,
                           form->sbSQLExport, form->sbSQLPrev, form->spSQLNext})
     EXPECT_FALSE(b->Enabled()) << b->Name();
-  EXPECT_FALSE(form->mDSchliessen->Enabled());
+  EXPECT_FALSE(form->mDCloseDB->Enabled());
   EXPECT_FALSE(form->mDMetadaten->Enabled());
   EXPECT_EQ(form->laSQLDatenMenge->Caption(), "");
   form->sbSQLCountClick(form->sbSQLCount);
@@ -150,7 +150,7 @@ TEST_F(MainFormTest, ConnectedAndResultStates) {
   for (TSpeedButton* b : {form->sbSQLRun, form->sbreplace, form->sbSQLTab}) EXPECT_TRUE(b->Enabled()) << b->Name();
   for (TSpeedButton* b : {form->sbSqlPrint, form->sbSQLCount, form->sbSQLExport})
     EXPECT_FALSE(b->Enabled()) << b->Name();
-  EXPECT_TRUE(form->mDSchliessen->Enabled());
+  EXPECT_TRUE(form->mDCloseDB->Enabled());
   EXPECT_TRUE(form->mDMetadaten->Enabled());
 
   OpenResult(false);
