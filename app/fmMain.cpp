@@ -461,6 +461,10 @@ void TfmMainForm::UpdateControls() {
   for (TSpeedButton* b : {sbSQLRun, sbreplace, sbSQLTab}) b->SetEnabled(connected);
   cbTableNames->SetEnabled(connected);
   for (TSpeedButton* b : {sbSqlPrint, sbSQLCount, sbSQLExport}) b->SetEnabled(open);
+  for (TSpeedButton* b : {sbTUEmpty, sbTUImport, sbTUExport, sbTUMarkInvert, sbTUStructur, sbTURead})
+    b->SetEnabled(connected);
+  sbTUPrint->SetEnabled(connected && qzMTableList->RecordCount() > 0);
+  sbIndex->SetVisible(fDatabaseKind == dkInterBase || fDatabaseKind == dkOracle);
   sbSQLPrev->SetEnabled(fHistory.CanGoBack());
   spSQLNext->SetEnabled(fHistory.CanGoForward());
 }
@@ -478,6 +482,14 @@ void TfmMainForm::PageControlChange(TObject*) {
   caption(sbSQLCount, onSql, "Zählen", "&Zählen");
   caption(sbSQLPrev, onSql, "vorh. Sql", "&vorh. Sql");
   caption(spSQLNext, onSql, "nachf. Sql", "&nachf. Sql");
+  const bool onTables = page == tsTabRecords;
+  caption(sbTURead, onTables, "Count Lesen", "&Count Lesen");
+  caption(sbTUMarkInvert, onTables, "Mark. invertieren", "&Mark. invertieren");
+  caption(sbTUPrint, onTables, "Drucken", "&Drucken");
+  caption(sbTUExport, onTables, "Export Tabellen", "&Export Tabellen");
+  caption(sbTUImport, onTables, "Import Tabellen", "&Import Tabellen");
+  caption(sbTUEmpty, onTables, "Tabellen Leeren", "Tabellen &Leeren");
+  caption(sbTUStructur, onTables, "Struktur", "&Struktur");
 }
 
 TqzDBTreeListColumnClass ColumnClassForField(const TField* Field) {

@@ -207,6 +207,27 @@ class TfmMainForm : public TForm {
   void CreateTableOverviewPage();
   // The table list: "Checked", "TableName", "RecordCount".
   TqzMemData* qzMTableList;
+  TDataSource* dsTableList;
+  TqzDBGrid* qzgTableNames;
+  TqzDBGridCheckColumn* qzgTableNamesChecked;
+  TqzDBGridMaskColumn* qzgTableNamesTableName;
+  TqzDBGridMaskColumn* qzgTableNamesRecordCount;
+  TPanel* paTUButtons;
+  TSpeedButton* sbTURead;
+  TSpeedButton* sbTUMarkInvert;
+  TSpeedButton* sbTUPrint;
+  TSpeedButton* sbTUExport;
+  TSpeedButton* sbTUImport;
+  TSpeedButton* sbTUEmpty;
+  TSpeedButton* sbTUStructur;
+  TSpeedButton* sbIndex;
+  // A press on a mark cell toggles the current record's mark.
+  void qzgTableNamesMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void sbTUMarkInvertClick(TObject* Sender);
+  void sbTUReadClick(TObject* Sender);
+  void sbTUEmptyClick(TObject* Sender);
+  void sbTUStructurClick(TObject* Sender);
+  void sbIndexClick(TObject* Sender);
 
   // The generator page (fmMainGenerators.cpp).
   void CreateGeneratorPage();
