@@ -244,6 +244,19 @@ class TfmMainForm : public TForm {
 
   // The CSV export and import commands (fmMainCsv.cpp).
   void CreateCsvCommands();
+  // Each marked table to its own file in a chosen folder, and back.
+  void sbTUExportClick(TObject* Sender);
+  void sbTUImportClick(TObject* Sender);
+  // The SQL result to one file.
+  void sbSQLExportClick(TObject* Sender);
+  // The file of a table in Folder: the name in capitals with ".csv". Path
+  // separators, ".." and control characters of the name become "_", so the
+  // file stays inside the folder.
+  static String TableCsvFileName(const String& Folder, const String& TableName);
+  // Pointed at each table in turn.
+  TTable* tbImpExp;
+  // The import log, never shown.
+  TListBox* liExportErrors;
 
   // The metadata file command (fmMainMetadata.cpp).
   void mDMetadatenClick(TObject* Sender);
@@ -276,6 +289,8 @@ class TfmMainForm : public TForm {
   // The table and field lists beside the SQL editor.
 
   // The CSV export and import commands.
+  // Shows the open dialog to pick a folder; false on Cancel.
+  bool ChooseCsvFolder(const String& Title, String& Folder);
 };
 
 // The main window, made once by the main block.
