@@ -103,6 +103,8 @@ void TfmMainForm::CreateCsvCommands() {
   liExportErrors->SetBounds(0, 0, 749, 57);
   liExportErrors->SetVisible(false);
 
+  sbTUExport->SetOnClick(TNotifyEvent(this, &TfmMainForm::sbTUExportClick));
+  sbTUImport->SetOnClick(TNotifyEvent(this, &TfmMainForm::sbTUImportClick));
   sbSQLExport->SetOnClick(TNotifyEvent(this, &TfmMainForm::sbSQLExportClick));
 }
 

@@ -138,7 +138,8 @@ TEST_F(CsvCommandsTest, ExportAsksOnceForAnExistingFileAndStillWritesTheOthers) 
   AnswerFolder();
   presenter.Answer(mrYes);  // header line
   presenter.Answer(mrNo);   // keep ARTIKEL.csv
-  form->sbTUExportClick(nullptr);
+  form->UpdateControls();
+  form->sbTUExport->Click();
 
   EXPECT_EQ(ReadFile(dir + "KUNDEN.csv"), "\"ID\";NAME\r\n1;Meier\r\n2;Huber\r\n");
   EXPECT_EQ(ReadFile(dir + "ARTIKEL.csv"), "alt\r\n");
@@ -193,7 +194,8 @@ TEST_F(CsvCommandsTest, ImportLogsEachTableAndMissingFiles) {
   WriteFile(dir + "ARTIKEL.csv", "NR;MENGE\r\n8;1\r\n");
   AnswerFolder();
   presenter.Answer(mrYes);  // header line
-  form->sbTUImportClick(nullptr);
+  form->UpdateControls();
+  form->sbTUImport->Click();
 
   EXPECT_EQ(presenter.Requests()[0].Caption, "Bitte wechseln Sie ins Importverzeichnis...");
   EXPECT_EQ(Messages(), std::vector<String>{"Enthalten die Importdatei als erste Zeile die Feldnamen?"});
