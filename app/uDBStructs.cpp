@@ -41,7 +41,8 @@ TDBStructGenerator::TDBStructGenerator(const String& Name, const String& Reserve
 
 TDBStructField::TDBStructField(const String& Name, Smallint FieldType, Smallint SubType, Smallint Length,
                                Smallint Scale, bool NotNull, const String& DefaultSource,
-                               const String& ComputedSource, Smallint SegmentLength, const String& CharSet)
+                               const String& ComputedSource, Smallint SegmentLength, const String& CharSet,
+                               Smallint Precision)
     : fName(CutName(Name)),
       fFieldType(FieldType),
       fSubType(SubType),
@@ -51,7 +52,8 @@ TDBStructField::TDBStructField(const String& Name, Smallint FieldType, Smallint 
       fDefaultSource(DefaultSource),
       fComputedSource(ComputedSource),
       fSegmentLength(SegmentLength),
-      fCharSet(CutName(CharSet)) {}
+      fCharSet(CutName(CharSet)),
+      fPrecision(Precision) {}
 
 TDBStructIndex::TDBStructIndex(const String& Name, const String& FieldList, const String& ConstraintName,
                                bool Primary, bool Unique, bool Descending, bool Foreign, const String& Reference,
@@ -187,9 +189,10 @@ String TDBStructGenerators::Describe(const TObject* Item) const {
 
 int TDBStructFields::AddField(const String& Name, Smallint FieldType, Smallint SubType, Smallint Length,
                               Smallint Scale, bool NotNull, const String& DefaultSource,
-                              const String& ComputedSource, Smallint SegmentLength, const String& CharSet) {
+                              const String& ComputedSource, Smallint SegmentLength, const String& CharSet,
+                              Smallint Precision) {
   return AddItem(new TDBStructField(Name, FieldType, SubType, Length, Scale, NotNull, DefaultSource,
-                                    ComputedSource, SegmentLength, CharSet));
+                                    ComputedSource, SegmentLength, CharSet, Precision));
 }
 
 void TDBStructFields::WriteItem(TStream* Stream, const TObject* Item) const {
@@ -374,20 +377,24 @@ void TDBStruct::SaveToFile(const String& FileName) const {
 
 String ColumnDefinition(const TDBStructField* Field, int Dialect) {
   const int scale = Field->Scale();
-  const auto numeric = [&](const char* precision, const char* plain) {
-    return scale > 0 ? String(" NUMERIC(") + precision + "," + IntToStr(scale) + ")" : String(plain);
+  // StorageDigits stands in for a precision the catalogue does not give.
+  const auto numeric = [&](int StorageDigits, const char* plain) {
+    if (scale <= 0) return String(plain);
+    const int precision = Field->Precision() > 0 ? Field->Precision() : StorageDigits;
+    return String(Field->SubType() == 2 ? " DECIMAL(" : " NUMERIC(") + IntToStr(precision) + "," + IntToStr(scale) +
+           ")";
   };
   String type;
   switch (Field->FieldType()) {
-    case 7: type = numeric("4", " SMALLINT"); break;
-    case 8: type = numeric("9", " INTEGER"); break;
+    case 7: type = numeric(4, " SMALLINT"); break;
+    case 8: type = numeric(9, " INTEGER"); break;
     case 10: type = " FLOAT"; break;
     case 12: type = " DATE"; break;
     case 13: type = " TIME"; break;
     case 14: type = " CHAR(" + IntToStr(Field->Length()) + ")"; break;
-    case 16: type = numeric("18", " BIGINT"); break;
+    case 16: type = numeric(18, " BIGINT"); break;
     case 23: type = " BOOLEAN"; break;
-    case 27: type = numeric("15", " DOUBLE PRECISION"); break;
+    case 27: type = numeric(15, " DOUBLE PRECISION"); break;
     case 35: type = Dialect >= 3 ? " TIMESTAMP" : " DATE"; break;
     case 37: type = " VARCHAR(" + IntToStr(Field->Length()) + ")"; break;
     case 261:
@@ -447,16 +454,32 @@ Smallint DeclaredLength(TQuery* Query, int TypeColumn, int LengthColumn, int Cha
   return Small(Query, LengthColumn);
 }
 
+// Row triggers have types below 8192; database and DDL triggers have a
+// higher kind bit.
+bool IsRowTrigger(Int64 Type) { return Type >= 1 && Type < 8192; }
+
+// A row trigger's type plus one holds the moment in bit 0 (BEFORE, AFTER) and
+// up to three events in two bits each from bit 1 on (1 INSERT, 2 UPDATE,
+// 3 DELETE): 1 .. 6 are the single events, 17 is BEFORE INSERT OR UPDATE, 114
+// AFTER INSERT OR UPDATE OR DELETE. A type of another form gives no text.
 String TriggerTypeText(Int64 Type) {
-  switch (Type) {
-    case 1: return " BEFORE INSERT";
-    case 2: return " AFTER INSERT";
-    case 3: return " BEFORE UPDATE";
-    case 4: return " AFTER UPDATE";
-    case 5: return " BEFORE DELETE";
-    case 6: return " AFTER DELETE";
-    default: return String();
+  if (!IsRowTrigger(Type)) return String();
+  const Int64 code = Type + 1;
+  if (code >> 7) return String();
+  static const char* const events[] = {"", " INSERT", " UPDATE", " DELETE"};
+  String list;
+  bool ended = false;
+  for (int slot = 0; slot < 3; ++slot) {
+    const int event = static_cast<int>((code >> (1 + 2 * slot)) & 3);
+    if (event == 0) {
+      ended = true;
+    } else {
+      if (ended) return String();
+      list += (list.empty() ? "" : " OR") + String(events[event]);
+    }
   }
+  if (list.empty()) return String();
+  return ((code & 1) ? " AFTER" : " BEFORE") + list;
 }
 
 // The first column of every row.
@@ -498,7 +521,8 @@ void TDBStructProcedures::LoadFromQuery(TQuery* Query) {
   for (int i = 0; i < Count(); ++i) {
     TDBStructProcedure* procedure = Items(i);
     SetSql(Query, {"select pp.RDB$Parameter_Name, pp.rdb$PARAMETER_TYPE, f.RDB$Field_TYPE, f.RDB$FIELD_SUB_TYPE, "
-                   "F.RDB$FIELD_LENGTH, f.RDB$FIELD_SCALE, f.RDB$CHARACTER_LENGTH from rdb$procedure_parameters pp, "
+                   "F.RDB$FIELD_LENGTH, f.RDB$FIELD_SCALE, f.RDB$CHARACTER_LENGTH, f.RDB$FIELD_PRECISION from "
+                   "rdb$procedure_parameters pp, "
                    "rdb$fields f",
                    "where pp.rdb$field_source=f.rdb$field_name and pp.rdb$procedure_Name = " +
                        SqlQuoteString(procedure->Name()) + " Order by pp.rdb$PARAMETER_TYPE, RDB$PARAMETER_NUMBER"});
@@ -516,7 +540,7 @@ void TDBStructProcedures::LoadFromQuery(TQuery* Query) {
       }
       const TDBStructField parameter(Text(Query, 0), Small(Query, 2), Small(Query, 3), DeclaredLength(Query, 2, 4, 6),
                                      static_cast<Smallint>(-Small(Query, 5)), false, String(), String(), 80,
-                                     String());
+                                     String(), Small(Query, 7));
       header += separator + ColumnDefinition(&parameter, dialect);
       separator = ",";
     }
@@ -544,7 +568,7 @@ void TDBStructTriggers::LoadFromQuery(TQuery* Query) {
     const String name = Text(Query, 0);
     if (constraintTriggers.IndexOf(name) >= 0) continue;
     const Int64 type = Col(Query, 3)->AsLargeInt();
-    if (type < -32768 || type > 32767) continue;
+    if (!IsRowTrigger(type)) continue;
     const String relation = Text(Query, 1);
     const int sequence = Col(Query, 2)->AsInteger();
     const bool inactive = Col(Query, 5)->AsInteger() == 1;
@@ -590,7 +614,7 @@ void TDBStructTables::LoadTable(TQuery* Query, const String& TableName) {
 
   SetSql(Query, {"SELECT RF.RDB$FIELD_NAME, f.RDB$Field_TYPE, f.RDB$FIELD_SUB_TYPE, F.RDB$FIELD_LENGTH, "
                  "f.RDB$FIELD_SCALE, RF.RDB$NULL_FLAG, RF.RDB$DEFAULT_SOURCE, F.RDB$COMPUTED_SOURCE, "
-                 "F.RDB$SEGMENT_LENGTH, c.RDB$CHARACTER_SET_NAME, F.RDB$CHARACTER_LENGTH",
+                 "F.RDB$SEGMENT_LENGTH, c.RDB$CHARACTER_SET_NAME, F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_PRECISION",
                  "FROM RDB$RELATION_FIELDS RF inner join RDB$FIELDS F on RF.RDB$FIELD_SOURCE = F.RDB$FIELD_NAME left "
                  "outer join RDB$CHARACTER_SETS C on F.RDB$CHARACTER_SET_ID = C.RDB$CHARACTER_SET_ID where "
                  "RF.RDB$RELATION_NAME = " + quotedTable + " ORDER BY RDB$FIELD_POSITION"});
@@ -598,7 +622,7 @@ void TDBStructTables::LoadTable(TQuery* Query, const String& TableName) {
   for (; !Query->Eof(); Query->Next())
     table->Fields()->AddField(Text(Query, 0), Small(Query, 1), Small(Query, 2), DeclaredLength(Query, 1, 3, 10),
                               static_cast<Smallint>(-Small(Query, 4)), Col(Query, 5)->AsInteger() == 1,
-                              Text(Query, 6), Text(Query, 7), Small(Query, 8), Text(Query, 9));
+                              Text(Query, 6), Text(Query, 7), Small(Query, 8), Text(Query, 9), Small(Query, 11));
   Query->Close();
 
   SetSql(Query, {"Select RDB$INDEX_NAME, RDB$UNIQUE_FLAG, RDB$INDEX_TYPE, RDB$FOREIGN_KEY from rdb$INDICES Where "

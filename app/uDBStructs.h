@@ -35,10 +35,12 @@ class TDBStructField : public TObject {
   DECLARE_CLASS(TDBStructField, TObject)
  public:
   // Name and character set name are cut to 31 characters. Scale is the number
-  // of decimal places (positive).
+  // of decimal places (positive). Precision is the declared number of digits
+  // of a NUMERIC or DECIMAL (0 when the catalogue does not say); the column
+  // definition uses it, the file has no place for it.
   TDBStructField(const String& Name, Smallint FieldType, Smallint SubType, Smallint Length, Smallint Scale,
                  bool NotNull, const String& DefaultSource, const String& ComputedSource, Smallint SegmentLength,
-                 const String& CharSet);
+                 const String& CharSet, Smallint Precision = 0);
   const String& Name() const { return fName; }
   Smallint FieldType() const { return fFieldType; }
   Smallint SubType() const { return fSubType; }
@@ -49,6 +51,7 @@ class TDBStructField : public TObject {
   const String& ComputedSource() const { return fComputedSource; }
   Smallint SegmentLength() const { return fSegmentLength; }
   const String& CharSet() const { return fCharSet; }
+  Smallint Precision() const { return fPrecision; }
 
  private:
   String fName;
@@ -57,6 +60,7 @@ class TDBStructField : public TObject {
   String fDefaultSource, fComputedSource;
   Smallint fSegmentLength;
   String fCharSet;
+  Smallint fPrecision;
 };
 
 class TDBStructIndex : public TObject {
@@ -211,7 +215,7 @@ class TDBStructFields : public TDBStructList {
   TDBStructField* Items(int Index) const { return static_cast<TDBStructField*>(Item(Index)); }
   int AddField(const String& Name, Smallint FieldType, Smallint SubType, Smallint Length, Smallint Scale,
                bool NotNull, const String& DefaultSource, const String& ComputedSource, Smallint SegmentLength,
-               const String& CharSet);
+               const String& CharSet, Smallint Precision = 0);
 
  protected:
   void WriteItem(TStream* Stream, const TObject* Item) const override;
@@ -287,8 +291,9 @@ class TDBStructTriggers : public TDBStructList {
                  const String& Source, bool Inactive);
 
   // Leaves out the triggers the server made for CHECK and FOREIGN KEY
-  // constraints and the database-level triggers, whose type codes the file
-  // cannot hold. A trigger whose source cannot be read is reported and kept.
+  // constraints and the database and DDL triggers, which belong to no table.
+  // A trigger for several events names them all ("BEFORE INSERT OR UPDATE").
+  // A trigger whose source cannot be read is reported and kept.
   void LoadFromQuery(TQuery* Query);
  protected:
   void WriteItem(TStream* Stream, const TObject* Item) const override;
@@ -360,5 +365,7 @@ class TDBStruct : public TObject {
 
 // The column DDL of a field: its name, the type text, the character set, the
 // default or computed source and NOT NULL. In a dialect-3 database the type
-// code 35 is a TIMESTAMP; in dialect 1 it is the DATE of that dialect.
+// code 35 is a TIMESTAMP; in dialect 1 it is the DATE of that dialect. A
+// scaled number keeps its declared precision and, with sub type 2, the word
+// DECIMAL; without a precision it gets the most digits its storage holds.
 String ColumnDefinition(const TDBStructField* Field, int Dialect = 1);

@@ -7,6 +7,8 @@
 #include "platform/db/RecordingDriver.h"
 #include "tests/app/AppDbFixture.h"
 
+#include <algorithm>
+
 namespace {
 
 class CatalogueTest : public AppDbTest {
@@ -160,8 +162,50 @@ TEST_F(CatalogueTest, DialectThreeTypesGetTheirTypeTexts) {
   Load();
   ASSERT_NE(Table("T"), nullptr);
   EXPECT_EQ(Definitions(Table("T"), 3),
-            (std::vector<String>{"A DATE", "B TIME", "C TIMESTAMP", "D BIGINT", "E NUMERIC(18,4)", "F NUMERIC(18,2)",
-                                 "G BOOLEAN NOT NULL", "H NUMERIC(4,1)", "I NUMERIC(9,3)"}));
+            (std::vector<String>{"A DATE", "B TIME", "C TIMESTAMP", "D BIGINT", "E NUMERIC(18,4)", "F DECIMAL(15,2)",
+                                 "G BOOLEAN NOT NULL", "H NUMERIC(4,1)", "I DECIMAL(9,3)"}));
+}
+
+// Scaled numbers keep the precision and the word they were declared with,
+// whatever their storage; parameters as columns.
+TEST_F(CatalogueTest, ScaledNumbersKeepTheirDeclaredPrecision) {
+  OpenDatabase({"create table T (A numeric(10,2), B decimal(12,2), C numeric(3,1), D decimal(4,2), "
+                "E numeric(18,3), F decimal(5,0))",
+                "create procedure P (X numeric(10,2), Y decimal(12,2)) returns (Z decimal(4,1)) as begin end"});
+  Load();
+  EXPECT_EQ(Definitions(Table("T"), 3),
+            (std::vector<String>{"A NUMERIC(10,2)", "B DECIMAL(12,2)", "C NUMERIC(3,1)", "D DECIMAL(4,2)",
+                                 "E NUMERIC(18,3)", "F INTEGER"}));
+  ASSERT_EQ(model.Procedures()->Count(), 1);
+  EXPECT_EQ(model.Procedures()->Items(0)->Source(),
+            "create procedure P (X NUMERIC(10,2),Y DECIMAL(12,2))\r\n returns (Z DECIMAL(4,1))\r\nAS\r\nbegin end");
+}
+
+// A trigger for several events gets them all in its CREATE TRIGGER; a
+// database trigger belongs to no table and is left out.
+TEST_F(CatalogueTest, TriggersForSeveralEventsNameThemAll) {
+  OpenDatabase({"create table T (ID integer)",
+                "create trigger T_BIU for T before insert or update as begin end",
+                "create trigger T_AIU for T after insert or update position 2 as begin end",
+                "create trigger T_BUD for T before update or delete as begin end",
+                "create trigger T_BIUD for T before insert or update or delete as begin end",
+                "create trigger T_ADUI for T inactive after delete or update or insert position 7 as begin end",
+                "create trigger T_AD for T after delete as begin end",
+                "create trigger T_CONNECT on connect as begin end"});
+  Load();
+  std::vector<String> heads;
+  for (int i = 0; i < model.Triggers()->Count(); ++i) {
+    const String& source = model.Triggers()->Items(i)->Source();
+    heads.push_back(source.substr(0, source.find("\r\n")));
+  }
+  std::sort(heads.begin(), heads.end());
+  EXPECT_EQ(heads, (std::vector<String>{
+                       "CREATE TRIGGER T_AD FOR T ACTIVE AFTER DELETE POSITION 0",
+                       "CREATE TRIGGER T_ADUI FOR T INACTIVE AFTER DELETE OR UPDATE OR INSERT POSITION 7",
+                       "CREATE TRIGGER T_AIU FOR T ACTIVE AFTER INSERT OR UPDATE POSITION 2",
+                       "CREATE TRIGGER T_BIU FOR T ACTIVE BEFORE INSERT OR UPDATE POSITION 0",
+                       "CREATE TRIGGER T_BIUD FOR T ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0",
+                       "CREATE TRIGGER T_BUD FOR T ACTIVE BEFORE UPDATE OR DELETE POSITION 0"}));
 }
 
 TEST_F(CatalogueTest, DialectOneTypesAndAnEmptyDatabase) {

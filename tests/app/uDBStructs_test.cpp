@@ -203,3 +203,21 @@ TEST(ColumnDefinition, TypeTextsAndClauses) {
     EXPECT_EQ(ColumnDefinition(&f, c.dialect), c.expected);
   }
 }
+
+// The declared precision and, with sub type 2, the word DECIMAL; without a
+// precision the digits of the storage.
+TEST(ColumnDefinition, ScaledNumbersWithTheirDeclaredPrecision) {
+  struct Case {
+    Smallint type, subType, scale, precision;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {16, 1, 2, 10, "C NUMERIC(10,2)"}, {16, 2, 2, 12, "C DECIMAL(12,2)"}, {16, 2, 2, 0, "C DECIMAL(18,2)"},
+      {8, 2, 2, 4, "C DECIMAL(4,2)"},    {7, 1, 1, 3, "C NUMERIC(3,1)"},    {27, 1, 2, 12, "C NUMERIC(12,2)"},
+      {16, 1, 0, 10, "C BIGINT"},        {8, 2, 0, 5, "C INTEGER"},
+  };
+  for (const auto& c : cases) {
+    const TDBStructField f("C", c.type, c.subType, 8, c.scale, false, "", "", 0, "", c.precision);
+    EXPECT_EQ(ColumnDefinition(&f, 3), c.expected);
+  }
+}
