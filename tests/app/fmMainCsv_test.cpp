@@ -168,9 +168,15 @@ TEST_F(CsvCommandsTest, ExportAsksOnceForAnExistingFileAndStillWritesTheOthers) 
 
 TEST_F(CsvCommandsTest, ExportReportsFinishedWithoutMarksAndAfterCancel) {
   Connect(ThreeTables);
+  // An empty list, then one without a mark: no folder is asked for.
+  form->sbTUImportClick(nullptr);
+  EXPECT_TRUE(presenter.Requests().empty());
+  form->sbTUExportClick(nullptr);
+  EXPECT_EQ(Messages(), std::vector<String>{"Das Exportieren ist abgeschlossen."});
+  presenter.ClearRequests();
   List({{"KUNDEN", false}});
   form->sbTUExportClick(nullptr);
-  ASSERT_EQ(presenter.Requests().size(), 1u) << "no folder is asked for without a mark";
+  ASSERT_EQ(presenter.Requests().size(), 1u);
   EXPECT_EQ(Messages(), std::vector<String>{"Das Exportieren ist abgeschlossen."});
 
   presenter.ClearRequests();
