@@ -395,6 +395,7 @@ TfmMainForm::TfmMainForm(TComponent* AOwner) : TForm(AOwner) {
   CreateGeneratorPage();
   CreateStatementLists();
   CreateCsvCommands();
+  CreateOpenCommands();
   mDMetadaten->SetOnClick(TNotifyEvent(this, &TfmMainForm::mDMetadatenClick));
   for (TMenuItem* item : mDAlias) item->SetOnClick(TNotifyEvent(this, &TfmMainForm::mDAliasClick));
 

@@ -201,7 +201,17 @@ class TfmMainForm : public TForm {
   TOpenDialog* OpenDialog;
 
   // Opening and closing a database, the file menu's database commands (fmMainOpen.cpp).
+  void CreateOpenCommands();
+  // Opens the alias or the database path (exactly one is given) on the
+  // window's connection and fills the table lists; failures are shown to the user.
+  void OpenDatabase(const String& AliasName, const String& Path);
+  void mAliasOpenClick(TObject* Sender);
+  // "Interbase &Datenbank öffnen" and "&Remote Interbase Datenbank öffnen",
+  // told apart by the sender.
+  void mDIBDBOpenClick(TObject* Sender);
+  void mDCloseDBClick(TObject* Sender);
   void mDAliasClick(TObject* Sender);
+  TOpenDialog* OpenDialogDB;
 
   // The table overview page (fmMainTables.cpp).
   void CreateTableOverviewPage();
@@ -279,6 +289,11 @@ class TfmMainForm : public TForm {
   bool fLastWasSelect = false;
 
   // Opening and closing a database.
+  // Closes the connection and empties the table lists (the side panel's list stays).
+  void CloseConnection();
+  // The caption and the enabled states of a window without a database.
+  void ShowNoDatabase();
+  void FillTableLists();
 
   // The table overview page.
 
