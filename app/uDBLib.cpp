@@ -120,6 +120,104 @@ bool IsValuePiece(bool EndOfFile, int FieldIndex, int FirstField, const String& 
   return !EndOfFile || FieldIndex != FirstField || !Raw.empty();
 }
 
+// Binary values are bytes, never text: not one of them may change on the way.
+bool IsBinary(TFieldType Type) {
+  return Type == ftBlob || Type == ftGraphic || Type == ftTypedBinary || Type == ftBytes || Type == ftVarBytes ||
+         Type == ftOraBlob;
+}
+
+// Text blobs follow the text rule for line breaks (a line feed comes back as
+// CR LF); every other byte of them must come back as it went out.
+bool IsTextBlob(TFieldType Type) { return Type == ftMemo || Type == ftFmtMemo || Type == ftOraClob; }
+
+// Whether the field as written reads back as the value: exactly for bytes; for
+// a text blob with each line feed that has no CR before it read as CR LF.
+bool ReadsBackAs(std::string_view Written, std::string_view Value, bool Text) {
+  const String back = CsvUnquoteField(String(Written));
+  if (!Text) return back == Value;
+  size_t j = 0;
+  for (size_t i = 0; i < Value.size(); ++i) {
+    if (Value[i] == '\n' && (i == 0 || Value[i - 1] != '\r') && (j >= back.size() || back[j++] != '\r')) return false;
+    if (j >= back.size() || back[j++] != Value[i]) return false;
+  }
+  return j == back.size();
+}
+
+// A blob or byte value the field rules would alter is written as X"hex": a
+// field that starts with a character other than a quote and holds a quote is
+// never written for a value, so the form cannot be taken for one.
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+void AppendBinaryValue(String& Line, std::string_view Value, bool Text) {
+  const size_t start = Line.size();
+  CsvAppendField(Line, Value);
+  if (ReadsBackAs(std::string_view(Line).substr(start), Value, Text)) return;
+  Line.resize(start);
+  Line.reserve(start + 3 + 2 * Value.size());
+  Line += "X\"";
+  for (const char c : Value) {
+    Line += kHexDigits[static_cast<unsigned char>(c) >> 4];
+    Line += kHexDigits[static_cast<unsigned char>(c) & 15];
+  }
+  Line += '"';
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The bytes of a field in the X"hex" form; false for any other field.
+bool DecodeBinaryField(const String& Raw, String& Bytes) {
+  if (Raw.size() < 3 || Raw[0] != 'X' || Raw[1] != '"' || Raw.back() != '"' || (Raw.size() - 3) % 2) return false;
+  String bytes;
+  bytes.reserve((Raw.size() - 3) / 2);
+  for (size_t i = 2; i + 1 < Raw.size(); i += 2) {
+    const int high = HexValue(Raw[i]), low = HexValue(Raw[i + 1]);
+    if (high < 0 || low < 0) return false;
+    bytes += static_cast<char>(high << 4 | low);
+  }
+  Bytes = std::move(bytes);
+  return true;
+}
+
+// One field's value into a line. A null is an empty field without quotes (an
+// empty text is written ""), floating-point numbers get every digit they need.
+void AppendFieldValue(String& Line, TField* Field) {
+  if (Field->IsNull()) return;
+  const TFieldType type = Field->DataType();
+  if (type == ftFloat || type == ftCurrency) {
+    CsvAppendFloat(Line, Field->AsFloat());
+  } else if (IsBinary(type) || IsTextBlob(type)) {
+    AppendBinaryValue(Line, Field->AsString(), IsTextBlob(type));
+  } else {
+    CsvAppendField(Line, Field->AsString());
+  }
+}
+
+// What a field read from the file means for a column: null for an unquoted
+// empty field when the column takes nulls, the bytes of the X"hex" form for a
+// blob or byte column, else the unquoted text.
+enum class TFieldValue { Null, Text };
+
+TFieldValue FieldValueOf(const String& Raw, TFieldType Type, bool Required, String& Value) {
+  if (Raw.empty() && !Required) return TFieldValue::Null;
+  if ((IsBinary(Type) || IsTextBlob(Type)) && DecodeBinaryField(Raw, Value)) return TFieldValue::Text;
+  Value = CsvUnquoteField(Raw);
+  if (Value.empty() && EmptyIsNull(Type)) return TFieldValue::Null;
+  return TFieldValue::Text;
+}
+
+// The nearest double of the text, read straight: an extended value in between
+// could round twice and miss the double the text was written from.
+double TextToDouble(const String& Value) {
+  double v;
+  if (TryStrToFloat(Value, v)) return v;
+  return static_cast<double>(StrToFloat(Value));  // raises the error for a text that is no number
+}
+
 void SetParamFromText(TParam* Param, TFieldType Type, const String& Value) {
   if (Value.empty() && EmptyIsNull(Type)) {
     Param->Clear();
@@ -130,7 +228,7 @@ void SetParamFromText(TParam* Param, TFieldType Type, const String& Value) {
     case ftSmallint: case ftInteger: case ftWord: Param->SetAsInteger(StrToInt(Value)); break;
     case ftLargeint: Param->SetAsLargeInt(StrToInt64(Value)); break;
     case ftBoolean: Param->SetAsBoolean(StrToBool(Value)); break;
-    case ftFloat: Param->SetAsFloat(static_cast<double>(StrToFloat(Value))); break;
+    case ftFloat: Param->SetAsFloat(TextToDouble(Value)); break;
     case ftCurrency: Param->SetAsCurrency(StrToCurr(Value)); break;
     // Decimals and fractions of a second as the fields write them, every digit kept.
     case ftBCD: case ftFMTBcd: Param->SetAsBCD(StrToBcd(Value)); break;
@@ -175,18 +273,18 @@ bool ExportDataSetToCsv(TDataSet* DataSet, const String& FileName, bool WithHead
   constexpr size_t kBlockSize = 1 << 20;
   std::vector<String> blocks(1);
   blocks.back().reserve(kBlockSize + kBlockSize / 16);
-  const auto addLine = [&](auto&& value) {
+  const auto addLine = [&](auto&& append) {
     String& text = blocks.back();
     for (size_t i = 0; i < fields.size(); ++i) {
       if (i) text += ';';
-      CsvAppendField(text, value(fields[i]));
+      append(text, fields[i]);
     }
     text += "\r\n";
     if (text.size() >= kBlockSize) blocks.emplace_back().reserve(kBlockSize + kBlockSize / 16);
   };
-  if (WithHeader) addLine([](TField* f) { return f->FieldName(); });
+  if (WithHeader) addLine([&](String& text, TField* f) { CsvAppendField(text, f->FieldName()); });
   for (int n = 0; !DataSet->Eof() && (MaxCount < 1 || n < MaxCount); ++n) {
-    addLine([](TField* f) { return f->AsString(); });
+    addLine(AppendFieldValue);
     StepProgress(1);
     DataSet->Next();
   }
@@ -220,19 +318,23 @@ int ImportCsvToDataSet(TDataSet* DataSet, const String& FileName, bool HasHeader
   DataSet->Append();
   int index = first, line = 0, posted = 0, failed = 0;
   bool eol = false, eof = false;
-  String raw;
+  String raw, value;
   for (;;) {
     CsvReadField(&stream, eol, eof, raw, ";");
     if (index < DataSet->FieldCount() && IsValuePiece(eof, index, first, raw)) {
-      const String value = CsvUnquoteField(raw);
       TField* field = DataSet->Fields()->Fields(index);
-      try {
-        if (value.empty() && EmptyIsNull(field->DataType()))
-          field->Clear();
-        else
-          field->SetAsString(value);
-      } catch (const Exception& E) {
-        if (!ReportValueError(line, E)) break;
+      // A computed column takes no value: the server makes it.
+      if (!field->ReadOnly()) {
+        try {
+          if (FieldValueOf(raw, field->DataType(), field->Required(), value) == TFieldValue::Null)
+            field->Clear();
+          else if (value.empty() && field->IsBlob())
+            DataSet->CreateBlobStream(field, bmWrite)->SetSize(0);  // an empty blob, not a null one
+          else
+            field->SetAsString(value);
+        } catch (const Exception& E) {
+          if (!ReportValueError(line, E)) break;
+        }
       }
       ++index;
     }
@@ -272,14 +374,21 @@ int ImportCsvToTable(TDataSet* DataSet, const String& FileName, bool HasHeader, 
   TProgressScope progress(ProgressCaption, file.Size());
   if (HasHeader) SkipHeaderLine(&stream);
 
+  // The file holds every field; computed ones (read-only) are left out of the
+  // statement and their values in the file are passed over.
   const int count = DataSet->FieldCount();
   std::vector<TField*> fields(static_cast<size_t>(count));
+  std::vector<int> paramOf(static_cast<size_t>(count), -1);
+  std::vector<TField*> written;
   String names, values;
   for (int i = 0; i < count; ++i) {
-    fields[static_cast<size_t>(i)] = DataSet->Fields()->Fields(i);
-    const String& name = fields[static_cast<size_t>(i)]->FieldName();
-    names += (i ? ", " : "") + SqlQuoteIdentifier(name);
-    values += String(i ? ", " : "") + ":" + SqlQuoteIdentifier(name);
+    TField* field = fields[static_cast<size_t>(i)] = DataSet->Fields()->Fields(i);
+    if (field->ReadOnly()) continue;
+    const String& name = field->FieldName();
+    names += (written.empty() ? "" : ", ") + SqlQuoteIdentifier(name);
+    values += String(written.empty() ? "" : ", ") + ":" + SqlQuoteIdentifier(name);
+    paramOf[static_cast<size_t>(i)] = static_cast<int>(written.size());
+    written.push_back(field);
   }
   TQuery query(nullptr);
   query.SetDatabaseName(table->DatabaseName());
@@ -287,13 +396,13 @@ int ImportCsvToTable(TDataSet* DataSet, const String& FileName, bool HasHeader, 
                        ") values (" + values + ")");
   query.Prepare();
   // Parameters follow the fields one to one: a name given twice would be one parameter.
-  if (query.ParamCount() != count)
+  if (query.ParamCount() != static_cast<int>(written.size()))
     DatabaseError("Die Feldnamen der Tabelle " + table->TableName() + " sind als Parameter nicht eindeutig.");
   const auto resetParams = [&] {
-    for (int i = 0; i < count; ++i) {
-      TParam* p = query.Params()->Items(i);
+    for (size_t i = 0; i < written.size(); ++i) {
+      TParam* p = query.Params()->Items(static_cast<int>(i));
       p->Clear();
-      p->SetDataType(fields[static_cast<size_t>(i)]->DataType());
+      p->SetDataType(written[i]->DataType());
     }
   };
   resetParams();
@@ -307,15 +416,21 @@ int ImportCsvToTable(TDataSet* DataSet, const String& FileName, bool HasHeader, 
   TByteProgress bytes(&stream);
   int index = 0, line = 0, inserted = 0, failed = 0;
   bool eol = false, eof = false;
-  String raw;
+  String raw, value;
   for (;;) {
     CsvReadField(&stream, eol, eof, raw, ";");
     if (index < count && IsValuePiece(eof, index, 0, raw)) {
-      try {
-        SetParamFromText(query.Params()->Items(index), fields[static_cast<size_t>(index)]->DataType(),
-                         CsvUnquoteField(raw));
-      } catch (const Exception& E) {
-        if (!ReportValueError(line, E)) break;
+      const int param = paramOf[static_cast<size_t>(index)];
+      if (param >= 0) {
+        TField* field = fields[static_cast<size_t>(index)];
+        try {
+          if (FieldValueOf(raw, field->DataType(), field->Required(), value) == TFieldValue::Null)
+            query.Params()->Items(param)->Clear();
+          else
+            SetParamFromText(query.Params()->Items(param), field->DataType(), value);
+        } catch (const Exception& E) {
+          if (!ReportValueError(line, E)) break;
+        }
       }
       ++index;
     }

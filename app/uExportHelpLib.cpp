@@ -3,6 +3,10 @@
 
 #include "platform/rtl/SysUtils.h"
 
+#include <charconv>
+#include <cmath>
+#include <limits>
+
 namespace {
 
 // A value that needs no change of its own, quoted when a flag of the scan
@@ -51,6 +55,73 @@ void CsvAppendField(String& Line, std::string_view Value) {
     return;
   }
   AppendPlain(Line, Value, hasSeparator || isId);
+}
+
+namespace {
+
+void AppendFloatText(String& Line, double Value) {
+  const double magnitude = std::fabs(Value);
+  if (!std::isfinite(Value) || magnitude < std::numeric_limits<double>::min()) {
+    // Zero, subnormal or no number at all: FloatToStr's text, unless its digits
+    // do not read back (the largest subnormals need more than 15).
+    const String text = FloatToStr(Value);
+    double back = 0;
+    if (!std::isfinite(Value) || Value == 0 || (TryStrToFloat(text, back) && back == Value)) {
+      Line += text;
+      return;
+    }
+  }
+  // The shortest digits that read back; for a normal number with at most 15 of
+  // them they are FloatToStr's digits too, so the layout below gives its text.
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
+  const std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));  // d[.ddd]e[+-]xx
+  const size_t e = text.find('e');
+  String digits(1, text[0]);
+  if (e > 1) digits.append(text.substr(2, e - 2));
+  int exponent = 0;  // of the form 0.ddd x 10^exponent
+  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
+  exponent += 1;
+
+  const TFormatSettings& fs = FormatSettings();
+  if (Value < 0) Line += '-';
+  const int count = static_cast<int>(digits.size());
+  if (exponent > 15 || exponent < -3) {
+    Line += digits[0];
+    if (count > 1) {
+      Line += fs.DecimalSeparator;
+      Line.append(digits, 1);
+    }
+    Line += 'E';
+    Line += std::to_string(exponent - 1);
+    return;
+  }
+  if (exponent <= 0) {
+    Line += '0';
+    Line += fs.DecimalSeparator;
+    Line.append(static_cast<size_t>(-exponent), '0');
+    Line += digits;
+  } else if (count <= exponent) {
+    Line += digits;
+    Line.append(static_cast<size_t>(exponent - count), '0');
+  } else {
+    Line.append(digits, 0, static_cast<size_t>(exponent));
+    Line += fs.DecimalSeparator;
+    Line.append(digits, static_cast<size_t>(exponent));
+  }
+}
+
+}  // namespace
+
+void CsvAppendFloat(String& Line, double Value) {
+  const char separator = FormatSettings().DecimalSeparator;
+  if (separator != ';' && separator != '"') {
+    AppendFloatText(Line, Value);
+    return;
+  }
+  String text;
+  AppendFloatText(text, Value);
+  CsvAppendField(Line, text);
 }
 
 String CsvQuoteField(const String& Value) {

@@ -10,6 +10,10 @@ String CsvQuoteField(const String& Value);
 // Appends what CsvQuoteField gives for the value to Line; building a file of
 // many fields this way needs no text per field.
 void CsvAppendField(String& Line, std::string_view Value);
+// Appends the text of a floating-point number that reads back to the very same
+// value: FloatToStr's text wherever its 15 digits do, else the 16 or 17 digits
+// needed, laid out as FloatToStr lays out its digits. Plain numbers need no quotes.
+void CsvAppendFloat(String& Line, double Value);
 // The value of a field as CsvReadField delivers it (quotes still in place).
 String CsvUnquoteField(const String& Field);
 // Reads one field from Stream. EndOfLine is set when the field ended at a CR

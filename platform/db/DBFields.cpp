@@ -900,9 +900,9 @@ void TFloatField::SetAsStringValue(const String& Value) {
     Clear();
     return;
   }
-  Extended v;
+  double v;
   if (!TryStrToFloat(Value, v)) throw EConvertError(Format(SInvalidFloatValue, {Value, DisplayName()}));
-  SetAsFloat(static_cast<double>(v));
+  SetAsFloat(v);
 }
 
 Integer TFloatField::GetAsInteger() const { return static_cast<Integer>(Round(GetAsFloat())); }

@@ -483,10 +483,18 @@ bool TryStrToFloat(std::string_view s, Extended& value, const TFormatSettings& f
 bool TryStrToFloat(std::string_view s, Extended& value) { return TextToFloat(s, value, FormatSettings()); }
 
 bool TryStrToFloat(std::string_view s, double& value) {
-  Extended v;
-  if (!TextToFloat(s, v, FormatSettings())) return false;
-  if (std::fabs(v) > std::numeric_limits<double>::max()) return false;
-  value = static_cast<double>(v);
+  // Straight to the nearest double: by way of an extended value a text could
+  // be rounded twice and miss the double it was written from.
+  String c;
+  if (!NumberShape(s, FormatSettings(), c)) return false;
+  double v = 0;
+  auto res = std::from_chars(c.data(), c.data() + c.size(), v);
+  if (res.ec == std::errc::result_out_of_range && TinyMagnitude(c)) {
+    value = 0;
+    return true;
+  }
+  if (res.ec != std::errc() || res.ptr != c.data() + c.size() || !std::isfinite(v)) return false;
+  value = v;
   return true;
 }
 

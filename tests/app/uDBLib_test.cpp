@@ -74,7 +74,7 @@ TEST_F(DBLibTest, ExportOfATableMatchesTheFixtureByteForByte) {
   const String limited = folder.File("two.txt");
   EXPECT_TRUE(ExportDataSetToCsv(&table, limited, false, "", 2, false));
   EXPECT_EQ(ReadFile(limited), "1;Anna;10,5;01.02.2003;9007199254740993\r\n"
-                               "2;\"Semi;colon \"\"q\"\"\";\"\";\"\";\"\"\r\n");
+                               "2;\"Semi;colon \"\"q\"\"\";;;\r\n");
   EXPECT_FALSE(ExportDataSetToCsv(&table, folder.File("missing/dir/x.csv"), true, "Export", 0, true));
   EXPECT_EQ(ProgressWindow(), nullptr);
 }
@@ -172,7 +172,7 @@ TEST_F(DBLibTest, TableWithAMemoImportsRecordByRecord) {
   EXPECT_EQ(errors.Count(), 0);
   table.Close();
   EXPECT_EQ(Rows("select ID, NAME, QTY, NOTE from MEMO order by ID"),
-            (std::vector<String>{"1|Anna|5|multi\r\nline", "2|Bruno|<null>|plain", "3||<null>|<null>", "4|Last|7|end"}));
+            (std::vector<String>{"1|Anna|5|multi\r\nline", "2|Bruno|<null>|plain", "3|<null>|<null>|<null>", "4|Last|7|end"}));
   EXPECT_EQ(Messages(), (std::vector<String>{"Fehler in Zeile 1\r'zwei' is not a valid integer value for field 'QTY'",
                                              "Achtung. Es konnten 1 Records nicht importiert werden!"}));
   EXPECT_EQ(ProgressWindow(), nullptr);
@@ -278,7 +278,7 @@ TEST_F(DBLibTest, FastImportQuotesNamesThatAreNoPlainIdentifiers) {
   EXPECT_TRUE(Messages().empty());
   table.Close();
   EXPECT_EQ(Rows("select ID, \"Größe\", \"it's\", \"lower\" from \"Preis Liste\" order by ID"),
-            (std::vector<String>{"1|groß|5|6", "2||<null>|7"}));
+            (std::vector<String>{"1|groß|5|6", "2|<null>|<null>|7"}));
 }
 
 TEST(DBLibMemData, AnErrorThatEndsTheExportHidesTheProgressAndWritesNoFile) {
@@ -362,7 +362,7 @@ TEST_F(DBLibTest, ExactNumbersAndFractionsOfASecondSurviveExportAndImport) {
             "2;-12345678901234,5678;-9999999999999999,99;-9999999,99;-999999999999999999;-9223372036854775808;"
             "23:59:59,9999;30.12.1899 00:00:00,0001\r\n"
             "3;0,0000;0,50;-0,01;0;0;00:00:00,500;29.02.2000 12:00:00\r\n"
-            "4;\"\";\"\";\"\";\"\";\"\";\"\";\"\"\r\n");
+            "4;;;;;;;\r\n");
   table.Close();
 
   TTable fastTable(nullptr);
@@ -381,4 +381,128 @@ TEST_F(DBLibTest, ExactNumbersAndFractionsOfASecondSurviveExportAndImport) {
                        "13:45:12,3456|28.12.2026 23:59:59,9999");
   EXPECT_EQ(Rows("select * from FAST order by ID"), source);
   EXPECT_EQ(Rows("select * from SLOW order by ID"), source);
+}
+
+namespace {
+
+// The lines of a file without their CR LF; a line break inside quotes is kept.
+std::vector<String> SplitLines(const String& text) {
+  std::vector<String> lines;
+  size_t start = 0;
+  for (size_t at; (at = text.find("\r\n", start)) != String::npos; start = at + 2)
+    lines.push_back(text.substr(start, at - start));
+  return lines;
+}
+
+}  // namespace
+
+class DBLibRoundTrip : public AppDbTest {
+ protected:
+  // Exports SRC with a header and imports the file into dst by the fast or the
+  // record-by-record path; answers the number of rows imported.
+  int RoundTrip(const String& dst, bool fast, String* written = nullptr) {
+    TTable source(nullptr);
+    source.SetDatabaseName("_DataBase_");
+    source.SetTableName("SRC");
+    const String file = folder.File("SRC.csv");
+    EXPECT_TRUE(ExportDataSetToCsv(&source, file, true, "", 0, true));
+    source.Close();
+    if (written) *written = ReadFile(file);
+    TTable target(nullptr);
+    target.SetDatabaseName("_DataBase_");
+    target.SetTableName(dst);
+    TStringList errors;
+    const int n = fast ? ImportCsvToTable(&target, file, true, &errors, "") : ImportCsvToDataSet(&target, file, true, "");
+    EXPECT_EQ(errors.Count(), 0) << errors.Text();
+    return n;
+  }
+  std::vector<String> Differing(const String& dst, std::initializer_list<const char*> columns) {
+    String where;
+    for (const char* c : columns) where += String(where.empty() ? "" : " or ") + "d." + c + " is distinct from s." + c;
+    return Rows("select s.ID from SRC s left join " + dst + " d on d.ID = s.ID where d.ID is null or " + where +
+                " order by s.ID");
+  }
+};
+
+// Doubles with every digit, fractions of a second, a null text apart from an
+// empty one, and a computed column go out and come back unchanged by both paths.
+TEST_F(DBLibRoundTrip, ValuesComeBackAsTheyWereByBothPaths) {
+  const char* columns =
+      " (ID integer not null primary key, D double precision, V varchar(20), NN varchar(10) not null, "
+      "C char(4), T time, TS timestamp, TWICE computed by (ID * 2))";
+  const String src = String("create table SRC") + columns, fast = String("create table FAST") + columns,
+               slow = String("create table SLOW") + columns;
+  OpenDatabase({
+      src.c_str(), fast.c_str(), slow.c_str(),
+      "insert into SRC (ID, D, V, NN, C, T, TS) values (1, 0.30000000000000004, null, '', null, "
+      "'23:59:59.999', '2024-02-29 13:45:12.3456')",
+      "insert into SRC (ID, D, V, NN, C, T, TS) values (2, 3.141592653589793, '', 'x', '', '00:00:00.0001', "
+      "'2024-02-29 13:45:12.5')",
+      "insert into SRC (ID, D, V, NN, C, T, TS) values (3, 123456789012345678, 'a\"b;c', 'ID', '007', "
+      "'12:00:00', '2000-01-01 23:59:59.9999')",
+      "insert into SRC (ID, D, V, NN, C, T, TS) values (4, -2.2250738585072014e-200 * 1e-100, '  ', '0815', 'ab', null, null)",
+      "insert into SRC (ID, D, V, NN, C, T, TS) values (5, 1.7976931348623e308, 'Grüße €', ' ', null, "
+      "'08:15:00.004', '1899-12-30 00:00:00.0001')",
+      "insert into SRC (ID, D, V, NN, C, T, TS) values (6, null, null, 'n', null, null, null)",
+      "insert into SRC (ID, D, V, NN, C, T, TS) values (7, 0.1, 'plain', 'p', 'zz', '01:02:03', '2026-12-29 01:02:03')",
+  });
+  String written;
+  EXPECT_EQ(RoundTrip("FAST", true, &written), 7);
+  EXPECT_EQ(RoundTrip("SLOW", false), 7);
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  for (const char* dst : {"FAST", "SLOW"})
+    EXPECT_EQ(Differing(dst, {"D", "V", "NN", "C", "T", "TS", "TWICE"}), std::vector<String>{}) << dst;
+
+  // Nulls are empty fields without quotes, empty texts "", every other byte as
+  // before; 15 digits stay where they suffice.
+  const std::vector<String> lines = SplitLines(written);
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[0], "\"ID\";D;V;NN;C;T;TS;TWICE");
+  EXPECT_EQ(lines[1], "1;0,30000000000000004;;\"\";;23:59:59,999;29.02.2024 13:45:12,3456;2");
+  EXPECT_EQ(lines[2], "2;3,141592653589793;\"\";x;\"\";00:00:00,0001;29.02.2024 13:45:12,500;4");
+  EXPECT_EQ(lines[3], "3;1,2345678901234568E17;\"a\"\"b;c\";\"ID\";\"007\";12:00:00;01.01.2000 23:59:59,9999;6");
+  EXPECT_EQ(lines[6], "6;;;n;;;;12");
+  EXPECT_EQ(lines[7], "7;0,1;plain;p;zz;01:02:03;29.12.2026 01:02:03;14");
+}
+
+// Blob bytes that the field rules would alter go out as X"hex" and come back
+// byte for byte; blobs that survive as they stand keep their bytes; an empty
+// blob stays empty and a null one null. A line feed in a text blob comes back
+// as CR LF, as in every text.
+TEST_F(DBLibRoundTrip, BlobsComeBackByteForByte) {
+  const char* columns = " (ID integer not null primary key, M blob sub_type text, B blob sub_type binary)";
+  const String src = String("create table SRC") + columns, dst = String("create table DST") + columns;
+  OpenDatabase({
+      src.c_str(), dst.c_str(),
+      "insert into SRC values (1, 'plain text', x'414243')",
+      "insert into SRC values (2, 'a' || ascii_char(13) || ascii_char(10) || 'b', x'610D0A62')",
+      "insert into SRC values (3, '', x'')",
+      "insert into SRC values (4, null, null)",
+      "insert into SRC values (5, 'a' || ascii_char(13) || 'b', x'00FF0D0A22410D')",
+      "insert into SRC values (6, 'x' || ascii_char(0) || 'y', x'0A0A')",
+      "insert into SRC values (7, 'X\"41\"', x'00')",
+      "insert into SRC values (8, 'a' || ascii_char(13) || ascii_char(13) || ascii_char(10) || 'b', x'0D')",
+      "insert into SRC values (9, 'say \"hi\"; ok', x'583F22')",
+  });
+  String written;
+  EXPECT_EQ(RoundTrip("DST", true, &written), 9);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(Differing("DST", {"M", "B"}), std::vector<String>{});
+
+  const std::vector<String> lines = SplitLines(written);
+  ASSERT_EQ(lines.size(), 10u);
+  EXPECT_EQ(lines[1], "1;plain text;ABC");
+  EXPECT_EQ(lines[3], "3;\"\";\"\"");
+  EXPECT_EQ(lines[4], "4;;");
+  EXPECT_EQ(lines[5], "5;X\"610D62\";X\"00FF0D0A22410D\"");
+  EXPECT_EQ(lines[6], "6;X\"780079\";X\"0A0A\"");
+  EXPECT_EQ(lines[7], "7;\"X\"\"41\"\"\";X\"00\"");
+  EXPECT_EQ(lines[9], "9;\"say \"\"hi\"\"; ok\";\"X?\"\"\"");
+
+  db->Execute("delete from DST");
+  db->Execute("update SRC set M = 'a' || ascii_char(10) || 'b' where ID = 2");
+  EXPECT_EQ(RoundTrip("DST", false, &written), 9);
+  EXPECT_EQ(SplitLines(written)[2], "2;\"a\nb\";\"a\nb\"");
+  EXPECT_EQ(Differing("DST", {"M", "B"}), std::vector<String>{"2"});
+  EXPECT_EQ(Rows("select M from DST where ID = 2"), std::vector<String>{"a\r\nb"});
 }

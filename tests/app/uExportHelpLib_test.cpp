@@ -1,8 +1,13 @@
 // CSV fields: quoting, unquoting and the byte-wise reader on small byte fixtures.
 #include "app/uExportHelpLib.h"
 
+#include "platform/rtl/SysUtils.h"
+
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <random>
 #include <tuple>
 #include <vector>
 
@@ -97,4 +102,71 @@ TEST(CsvReadField, WrittenValuesReadBackUnchanged) {
     EXPECT_EQ(eol, i + 1 == values.size());
     EXPECT_FALSE(eof);
   }
+}
+
+// Numbers whose 15 digits read back keep FloatToStr's text; the others get the
+// 16 or 17 digits they need in the same layout, so every one reads back exactly.
+TEST(CsvAppendFloat, ShortestTextThatReadsBackAndFloatToStrWhereThatSuffices) {
+  SetFormatSettings(TFormatSettings::German());
+  const std::vector<std::pair<double, String>> cases = {
+      {0.0, "0"},
+      {-0.0, "0"},
+      {10.5, "10,5"},
+      {-1.25, "-1,25"},
+      {0.1 + 0.2, "0,30000000000000004"},
+      {3.141592653589793, "3,141592653589793"},
+      {123456789012345678.0, "1,2345678901234568E17"},
+      {1e15, "1E15"},
+      {999999999999999.0, "999999999999999"},
+      {1e16, "1E16"},
+      {9007199254740993.0, "9,007199254740992E15"},
+      {0.0001, "0,0001"},
+      {1.5e-5, "1,5E-5"},
+      {0.00012345678901234567, "0,00012345678901234567"},
+      {1.7976931348623157e308, "1,7976931348623157E308"},
+      {2.2250738585072014e-308, "2,2250738585072014E-308"},
+      {4.9406564584124654e-324, "4,94065645841247E-324"},  // FloatToStr's digits read back
+      {2.2250738585072009e-308, "2,225073858507201E-308"},  // a subnormal that needs 16
+      {100.0, "100"},
+      {-123456.75, "-123456,75"},
+  };
+  for (const auto& [value, expected] : cases) {
+    String line = "x;";
+    CsvAppendFloat(line, value);
+    EXPECT_EQ(line, "x;" + expected) << expected;
+    double back = 1;
+    EXPECT_TRUE(TryStrToFloat(line.substr(2), back));
+    EXPECT_EQ(back, value) << expected;
+  }
+
+  std::mt19937_64 random(20261229);
+  int fifteen = 0;
+  for (int i = 0; i < 200000; ++i) {
+    double value;
+    const uint64_t bits = random();
+    std::memcpy(&value, &bits, sizeof value);
+    if (!std::isfinite(value)) continue;
+    if (i % 2) value = static_cast<double>(static_cast<int64_t>(bits % 2000000001) - 1000000000) / 1000.0;
+    String text;
+    CsvAppendFloat(text, value);
+    double back = 0;
+    ASSERT_TRUE(TryStrToFloat(text, back)) << text;
+    ASSERT_EQ(back, value) << text;
+    const String today = FloatToStr(value);
+    double todayBack = 0;
+    if (TryStrToFloat(today, todayBack) && todayBack == value) {
+      ASSERT_EQ(text, today);
+      ++fifteen;
+    }
+  }
+  EXPECT_GT(fifteen, 90000);
+
+  // A separator that would split the field puts the number in quotes.
+  TFormatSettings semicolon = TFormatSettings::German();
+  semicolon.DecimalSeparator = ';';
+  SetFormatSettings(semicolon);
+  String line;
+  CsvAppendFloat(line, 2.5);
+  EXPECT_EQ(line, "\"2;5\"");
+  SetFormatSettings(TFormatSettings::German());
 }
