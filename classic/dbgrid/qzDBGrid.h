@@ -24,8 +24,8 @@ using TqzDBGridOptionsView = TSet<TqzDBGridOptionView>;
 
 enum TqzDBGridOptionBehavior {
   edgoAutoSearch, edgoAutoSort, edgoCaseInsensitive, edgoCollapsedReload, edgoDragScroll, edgoEditing,
-  edgoEnterShowEditor, edgoEnterThrough, edgoHorzThrough, edgoImmediateEditor, edgoMultiSelect, edgoMultiSort,
-  edgoTabs, edgoTabThrough, edgoVertThrough
+  edgoEnterShowEditor, edgoEnterThrough, edgoHorzThrough, edgoImmediateEditor, edgoMouseScroll, edgoMultiSelect,
+  edgoMultiSort, edgoTabs, edgoTabThrough, edgoVertThrough
 };
 constexpr TqzDBGridOptionBehavior SetHigh(TqzDBGridOptionBehavior) { return edgoVertThrough; }
 using TqzDBGridOptionsBehavior = TSet<TqzDBGridOptionBehavior>;

@@ -302,8 +302,21 @@ EDBEngineError::EDBEngineError(const String& message, int nativeError, Int64 err
   fErrors.push_back({message, errorCode, nativeError});
 }
 
+namespace {
+
+// "..." around a name whose inner quotes are all doubled.
+bool IsQuotedIdentifier(std::string_view name) {
+  if (name.size() < 3 || name.front() != '"' || name.back() != '"') return false;
+  for (size_t i = 1; i + 1 < name.size(); ++i)
+    if (name[i] == '"' && name[++i] != '"') return false;
+  return true;
+}
+
+}  // namespace
+
 String QuoteIdentifier(const String& Name) {
   if (IsPlainIdentifier(Name)) return UpperCase(Name);
+  if (IsQuotedIdentifier(Name)) return Name;
   String out = "\"";
   for (char c : Name) {
     if (c == '"') out += '"';

@@ -49,8 +49,10 @@ class EDBEngineError : public EDatabaseError {
 };
 
 // Quoting for generated SQL: a plain identifier (letters, digits, "_" and "$",
-// starting with a letter) is upper-cased, as the server folds it; anything
-// else is enclosed in double quotes with inner quotes doubled.
+// starting with a letter) is upper-cased, as the server folds it; a name
+// already in double quotes (inner quotes doubled) stands as it is, so that a
+// table named in any letter case can be reached; anything else is enclosed in
+// double quotes with inner quotes doubled.
 String QuoteIdentifier(const String& Name);
 // A text as an SQL string literal ('...' with inner quotes doubled).
 String QuoteLiteral(const String& Text);

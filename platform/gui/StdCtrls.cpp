@@ -1201,9 +1201,35 @@ void TCustomListBox::CreateHandleDone() {
   UpdateScrollBars();
 }
 
+void TCustomListBox::AutoDragPress(TMessage& Message) {
+  const TShiftState shift = KeysToShiftState(Message.WParam);
+  const bool modified = shift.Contains(ssShift) || shift.Contains(ssCtrl);
+  const TPoint pos(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));
+  // A press on a selected item of a multiple selection drags all of them.
+  if (fMultiSelect && !modified && Message.Msg == WM_LBUTTONDOWN) {
+    const int i = ItemAtPos(pos, true);
+    if (i >= 0 && Selected(i)) {
+      if (!Focused() && CanFocus()) SetFocus();
+      BeginDrag(false);
+      return;
+    }
+  }
+  Dispatch(Message);
+  if (fMultiSelect && modified) return;
+  fMouseSelecting = false;
+  BeginDrag(false);
+}
+
 void TCustomListBox::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case WM_GETDLGCODE: Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS; return;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      if (DragMode() == dmAutomatic && !Dragging()) {
+        AutoDragPress(Message);
+        return;
+      }
+      break;
     case WM_VSCROLL:
     case WM_HSCROLL: {
       const bool horz = Message.Msg == WM_HSCROLL;

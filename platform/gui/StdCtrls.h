@@ -372,6 +372,10 @@ class TCustomListBox : public TCustomControl {
   void MakeVisible(int Index);
   // Fires OnClick when the selection has changed by the user.
   void SelectionChangedByUser();
+  // An automatic drag waits for the press to select first, so that clicks and
+  // double clicks work as in any list; Shift and Ctrl presses of a multiple
+  // selection only select.
+  void AutoDragPress(TMessage& Message);
   // Items are painted and measured through CN_DRAWITEM and CN_MEASUREITEM, so
   // that a subclass may take them over; these are the default answers.
   void CNDrawItem(TDrawItemStruct& Item);

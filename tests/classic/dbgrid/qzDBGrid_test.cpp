@@ -214,8 +214,10 @@ TEST_F(MemGrid, OptionChangesApplyAtOnceAndReloadOnlyForLoadingFlags) {
   TqzDBGridOptionsBehavior b = grid->GetOptionsBehavior();
   b.Include(edgoCollapsedReload);
   b.Include(edgoMultiSort);
+  b.Include(edgoMouseScroll);
   grid->SetOptionsBehavior(b);
   EXPECT_EQ(grid->GetOptionsBehavior(), b);
+  EXPECT_TRUE(grid->HasOptionEx(aoMouseScroll));
 }
 
 TEST_F(MemGrid, AFreedColumnLeavesTheGrid) {

@@ -219,6 +219,20 @@ TEST_F(DBTablesTest, TablesWithoutKeyAndWithQuotedNames) {
   t.Post();
   t.Close();
   EXPECT_EQ(Column("select \"Wert\" from \"Mixed Case\"", "Wert"), (std::vector<String>{"y"}));
+
+  // A name given in quotes reaches a plain-looking name that is not in capitals.
+  db->Execute("create table \"klein\" (ID integer not null primary key, TXT varchar(5))");
+  db->Execute("insert into \"klein\" values (1, 'a')");
+  t.SetTableName("\"klein\"");
+  EXPECT_TRUE(t.Exists());
+  t.Open();
+  t.Edit();
+  t.FieldByName("TXT")->SetAsString("b");
+  t.Post();
+  EXPECT_EQ(Column("select TXT from \"klein\"", "TXT"), (std::vector<String>{"b"}));
+  t.EmptyTable();
+  EXPECT_TRUE(t.IsEmpty());
+  t.Close();
 }
 
 TEST_F(DBTablesTest, JoinRefusesLiveAndOpensReadOnly) {
@@ -537,6 +551,8 @@ TEST(DBTablesQuoting, IdentifiersAndLiterals) {
   } cases[] = {
       {"kunde", "KUNDE"}, {"Kunde_1$", "KUNDE_1$"}, {"Mixed Case", "\"Mixed Case\""},
       {"1abc", "\"1abc\""}, {"a\"b", "\"a\"\"b\""}, {"Größe", "\"Größe\""},
+      {"\"kunde\"", "\"kunde\""}, {"\"a\"\"b\"", "\"a\"\"b\""}, {"\"a\"b\"", "\"\"\"a\"\"b\"\"\""},
+      {"\"\"", "\"\"\"\"\"\""},
   };
   for (const auto& c : cases) EXPECT_EQ(QuoteIdentifier(c.name), c.quoted) << c.name;
   EXPECT_EQ(QuoteLiteral("it's"), "'it''s'");

@@ -390,6 +390,68 @@ TEST_F(StdCtrlsTest, ListBoxMultiSelectByClicksAndKeys) {
   EXPECT_THROW(list->Selected(5), EListError);
 }
 
+// A list that drags automatically still selects, clicks and double-clicks;
+// its drag starts once the pointer has moved, with all selected items.
+TEST_F(StdCtrlsTest, AutomaticallyDraggedListBoxSelectsFirstAndDragsItsSelection) {
+  auto* list = Add<TListBox>(10, 10, 120, 100);
+  auto* target = Add<TEdit>(150, 10, 100, 24);
+  for (const char* s : {"Anton", "Berta", "Cäsar", "Dora"}) list->Items()->Add(s);
+  list->SetDragMode(dmAutomatic);
+  int clicks = 0, doubleClicks = 0;
+  std::vector<String> dropped;
+  list->SetOnClick(TNotifyEvent::Function([&](TObject*) { ++clicks; }, &clicks));
+  list->SetOnDblClick(TNotifyEvent::Function([&](TObject*) { ++doubleClicks; }, &doubleClicks));
+  target->SetOnDragOver(TDragOverEvent::Function(
+      [&](TObject*, TObject* src, int, int, TDragState, bool& accept) { accept = src == list; }, &dropped));
+  target->SetOnDragDrop(TDragDropEvent::Function(
+      [&](TObject*, TObject* src, int, int) {
+        auto* from = static_cast<TListBox*>(src);
+        for (int i = 0; i < from->Count(); ++i)
+          if (from->MultiSelect() ? from->Selected(i) : i == from->ItemIndex()) dropped.push_back(from->Items()->Strings(i));
+      },
+      &dropped));
+  ShowForm();
+  auto itemPoint = [&](int i) { return ScreenOf(list, 5, list->ItemRect(i).Top + 3); };
+
+  Press(itemPoint(1));
+  Release(itemPoint(1));
+  EXPECT_EQ(list->ItemIndex(), 1);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(list->Dragging()) << "a release without moving ends the drag without a drop";
+  Press(itemPoint(1));
+  Release(itemPoint(1));
+  EXPECT_EQ(doubleClicks, 1);
+
+  Clock_.Advance(1000);
+  Press(itemPoint(2));
+  InputMouseMove(ScreenOf(target, 10, 10));
+  Pump();
+  Release(ScreenOf(target, 10, 10));
+  EXPECT_EQ(dropped, (std::vector<String>{"Cäsar"}));
+
+  // Shift and Ctrl extend a multiple selection without dragging; a plain press
+  // on a selected item keeps the selection and drags it.
+  list->SetMultiSelect(true);
+  dropped.clear();
+  Clock_.Advance(1000);
+  Press(itemPoint(0));
+  Release(itemPoint(0));
+  InputKey(VK_CONTROL, true);
+  Press(itemPoint(3));
+  EXPECT_FALSE(list->Dragging());
+  Release(itemPoint(3));
+  InputKey(VK_CONTROL, false);
+  Pump();
+  EXPECT_EQ(list->SelCount(), 2);
+  Clock_.Advance(1000);
+  Press(itemPoint(3));
+  EXPECT_EQ(list->SelCount(), 2);
+  InputMouseMove(ScreenOf(target, 10, 10));
+  Pump();
+  Release(ScreenOf(target, 10, 10));
+  EXPECT_EQ(dropped, (std::vector<String>{"Anton", "Dora"}));
+}
+
 // A subclass sees item changes and item painting as messages.
 class TMessageListBox : public TListBox {
  public:
