@@ -1298,7 +1298,12 @@ void TSQLTimeStampField::SetAsStringValue(const String& Value) {
     Clear();
     return;
   }
-  SetAsSQLTimeStamp(StrToSQLTimeStamp(Value));
+  // Milliseconds as the text gives them, as date-time fields read them.
+  TDateTime v;
+  if (TryTextToDateTime(ftDateTime, Value, v))
+    SetAsSQLTimeStamp(DateTimeToSQLTimeStamp(v));
+  else
+    SetAsSQLTimeStamp(StrToSQLTimeStamp(Value));
 }
 
 Variant TSQLTimeStampField::GetAsVariant() const {
@@ -1314,7 +1319,17 @@ void TSQLTimeStampField::GetText(String& Text, bool DisplayText) const {
     Text.clear();
     return;
   }
-  Text = SQLTimeStampToStr(DisplayText ? fDisplayFormat : String(), v);
+  const String& format = DisplayText ? fDisplayFormat : String();
+  if (format.empty() && v.Fractions != 0 && EndsWithSeconds(FormatSettings().LongTimeFormat)) {
+    // The milliseconds behind the seconds, as date-time fields write them.
+    TSQLTimeStamp whole = v;
+    whole.Fractions = 0;
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%03u", static_cast<unsigned>(v.Fractions));
+    Text = SQLTimeStampToStr(String(), whole) + FormatSettings().DecimalSeparator + digits;
+    return;
+  }
+  Text = SQLTimeStampToStr(format, v);
 }
 
 // ---------------------------------------------------------------------------

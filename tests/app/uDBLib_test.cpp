@@ -506,3 +506,57 @@ TEST_F(DBLibRoundTrip, BlobsComeBackByteForByte) {
   EXPECT_EQ(Differing("DST", {"M", "B"}), std::vector<String>{"2"});
   EXPECT_EQ(Rows("select M from DST where ID = 2"), std::vector<String>{"a\r\nb"});
 }
+
+// The in-memory dataset keeps every value over an export and an import into a
+// second one: null and empty texts, doubles, milliseconds, blob bytes.
+TEST(DBLibMemData, EveryValueComesBackIntoASecondDataSet) {
+  SetFormatSettings(TFormatSettings::German());
+  struct Data {
+    TComponent owner{nullptr};
+    TqzMemData* ds = new TqzMemData(&owner);
+    TStringField* name = AddField<TStringField>(ds, &owner, "Name", 20);
+    TFloatField* amount = AddField<TFloatField>(ds, &owner, "Amount");
+    TTimeField* time = AddField<TTimeField>(ds, &owner, "T");
+    TDateTimeField* when = AddField<TDateTimeField>(ds, &owner, "DT");
+    TSQLTimeStampField* stamp = AddField<TSQLTimeStampField>(ds, &owner, "TS");
+    TBlobField* blob = AddField<TBlobField>(ds, &owner, "B");
+  };
+  Data a;
+  a.ds->Open();
+  const auto add = [&](const Variant& name, double amount, double time, double when, int ms, const String& bytes) {
+    a.ds->Append();
+    if (!VarIsNull(name)) a.name->SetAsString(VarToStr(name));
+    a.amount->SetAsFloat(amount);
+    a.time->SetAsDateTime(time);
+    a.when->SetAsDateTime(when);
+    TSQLTimeStamp ts;
+    ts.Year = 2024, ts.Month = 2, ts.Day = 29, ts.Hour = 13, ts.Minute = 45, ts.Second = 12;
+    ts.Fractions = static_cast<LongWord>(ms);
+    a.stamp->SetAsSQLTimeStamp(ts);
+    if (!bytes.empty()) a.blob->SetAsString(bytes);
+    a.ds->Post();
+  };
+  add(Null(), 0.1 + 0.2, EncodeTime(23, 59, 59, 999), EncodeDate(2024, 2, 29) + EncodeTime(13, 45, 12, 345), 345,
+      String("\0\xFF\r", 3));
+  add(Variant(""), 3.141592653589793, EncodeTime(0, 0, 0, 1), EncodeDate(1999, 12, 31) + EncodeTime(0, 0, 0, 4), 0,
+      "plain");
+  TTempFolder folder;
+  const String file = folder.File("all.csv");
+  ASSERT_TRUE(ExportDataSetToCsv(a.ds, file, true, "", 0, true));
+  EXPECT_EQ(AppDbTest::ReadFile(file),
+            "Name;Amount;T;DT;TS;B\r\n"
+            ";0,30000000000000004;23:59:59,999;29.02.2024 13:45:12,345;29.02.2024 13:45:12,345;X\"00FF0D\"\r\n"
+            "\"\";3,141592653589793;00:00:00,001;31.12.1999 00:00:00,004;29.02.2024 13:45:12;plain\r\n");
+  Data b;
+  EXPECT_EQ(ImportCsvToDataSet(b.ds, file, true, ""), 2);
+  a.ds->First();
+  for (b.ds->First(); !b.ds->Eof(); b.ds->Next(), a.ds->Next()) {
+    EXPECT_EQ(b.name->IsNull(), a.name->IsNull());
+    EXPECT_EQ(b.name->AsString(), a.name->AsString());
+    EXPECT_EQ(b.amount->AsFloat(), a.amount->AsFloat());
+    EXPECT_EQ(b.time->AsString(), a.time->AsString());
+    EXPECT_EQ(b.when->AsString(), a.when->AsString());
+    EXPECT_EQ(SQLTimeStampCompare(b.stamp->AsSQLTimeStamp(), a.stamp->AsSQLTimeStamp()), 0);
+    EXPECT_EQ(b.blob->AsString(), a.blob->AsString());
+  }
+}
