@@ -9,6 +9,7 @@
 #include "memdata/qzmdaset.h"
 #include "platform/db/DBTables.h"
 #include "platform/gui/Buttons.h"
+#include "platform/gui/CheckLst.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/ExtCtrls.h"
@@ -241,8 +242,25 @@ class TfmMainForm : public TForm {
 
   // The generator page (fmMainGenerators.cpp).
   void CreateGeneratorPage();
-  // Lists the generators with their values; the page's tab shows only when there are some.
+  // Lists the generators of an InterBase database with their values ("NAME
+  // (value)"), or the sequence names of an Oracle one; the page's tab shows
+  // once the list is read, and stays hidden for other drivers or on an error.
   void FillGeneratorList();
+  // "Setzen": the checked generators, else the selected one, to the value typed.
+  void sbSetGenClick(TObject* Sender);
+  // "Export": one line per item, "NAME ;value", to a file the user picks.
+  void sbGenExportClick(TObject* Sender);
+  // "Aktualisiere": reads the list again.
+  void spGetGenClick(TObject* Sender);
+  // The kind the open decided; the generator page follows it.
+  void SetDatabaseKind(Byte Kind) { fDatabaseKind = Kind; }
+  TPanel* paGenTop;
+  TLabel* laGenValue;
+  TEdit* edGenValue;
+  TSpeedButton* sbSetGen;
+  TSpeedButton* sbGenExport;
+  TSpeedButton* spGetGen;
+  TCheckListBox* liGen;
 
   // The input mask page (fmMainInputMask.cpp).
   void CreateInputMaskPage();
@@ -298,6 +316,8 @@ class TfmMainForm : public TForm {
   // The table overview page.
 
   // The generator page.
+  // Runs "set generator NAME to Value"; false when the server refuses it.
+  bool SetGeneratorValue(const String& Name, Int64 Value);
 
   // The input mask page.
 

@@ -173,9 +173,12 @@ class TQtPresenter final : public TDialogPresenter {
       dlg.setFileMode(QFileDialog::AnyFile);
       // The overwrite prompt and the default extension are the dialog's own (Execute).
       dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
+    } else if (Dialog.Options().Contains(ofAllowMultiSelect)) {
+      dlg.setFileMode(QFileDialog::ExistingFiles);
     } else {
-      dlg.setFileMode(Dialog.Options().Contains(ofAllowMultiSelect) ? QFileDialog::ExistingFiles
-                                                                      : QFileDialog::ExistingFile);
+      // As on the original platform, an open dialog takes a name of a file
+      // yet to be made unless the file must exist.
+      dlg.setFileMode(Dialog.Options().Contains(ofFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     }
     // "Text|*.txt|All|*.*" becomes Qt's "Text (*.txt)" list; patterns separated by ";" become spaces.
     QStringList filters;
