@@ -388,7 +388,8 @@ class OracleOpenTest : public OpenDatabaseTest {
   std::vector<String> SessionStatements() const {
     std::vector<String> statements;
     for (const String& s : driver.Statements())
-      if (s.find("RDB$") == String::npos) statements.push_back(s);
+      // The generator page reads the sequence names after the session statements.
+      if (s.find("RDB$") == String::npos && s.find("user_sequences") == String::npos) statements.push_back(s);
     return statements;
   }
   TRecordingDriver driver{"Oracle"};
