@@ -25,6 +25,12 @@ String BookmarkKey(const TBookmark& Bookmark) {
 // Text of a field for a cell: the display text, empty for null.
 String CellTextOf(TField* Field) { return Field->IsNull() ? String() : Field->DisplayText(); }
 
+// The group of a value: records whose grouped field shows the same text
+// share a group row; null is a group of its own, apart from an empty text.
+String GroupKeyOfText(bool Null, const String& Text) {
+  return Null ? String("N") : "T" + Text;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -152,6 +158,23 @@ void TqzDBTreeListColumn::AssignEditValue(TqzTreeListNode* Node, TqzInplaceEdit*
   }
   g->PostFieldText(Node, f, Editor->Text());
   Value = f->Value();
+}
+
+int TqzDBTreeListColumn::GroupIndex() const {
+  TCustomqzDBTreeListControl* g = DBTreeList();
+  if (!g) return -1;
+  const auto& list = g->fGroupColumns;
+  const auto it = std::find(list.begin(), list.end(), this);
+  return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+void TqzDBTreeListColumn::SetGroupIndex(int Value) {
+  TCustomqzDBTreeListControl* g = DBTreeList();
+  if (!g) return;
+  if (Value < 0)
+    g->UngroupColumn(this);
+  else
+    g->GroupColumn(this, Value);
 }
 
 // ---------------------------------------------------------------------------
@@ -533,6 +556,7 @@ void TCustomqzDBTreeListControl::ReloadData() {
     fNodeByKey.clear();
     EndUpdate();
     --fLoading;
+    UpdateGroupLook();  // no groups in grid mode
     UpdateWindow();
     return;
   }
@@ -594,7 +618,8 @@ void TCustomqzDBTreeListControl::Resize() {
 bool TCustomqzDBTreeListControl::HandleRecordKey(Word& Key, TShiftState Shift) {
   TDataSet* ds = DataSet();
   if (!ds || !ds->Active() || State() == stEditing) return false;
-  if (Key == VK_DELETE && Shift.Contains(ssCtrl) && CanDeleteRecord()) {
+  // A group row stands for no record: nothing is deleted from it.
+  if (Key == VK_DELETE && Shift.Contains(ssCtrl) && CanDeleteRecord() && !IsGroupNode(FocusedNode())) {
     if (!ds->IsEmpty()) {
       if (TqzTreeListNode* n = FocusedNode()) {
         ++fMovingDataSet;
@@ -727,6 +752,15 @@ void TCustomqzDBTreeListControl::GetVertScrollInfo(int& Min, int& Max, int& Posi
 
 void TCustomqzDBTreeListControl::LoadAll() {
   TDataSet* ds = DataSet();
+  // The groups the user opened stay open across the reload.
+  std::unordered_map<String, bool> expanded;
+  if (!fGroupColumns.empty())
+    for (TqzTreeListNode* n = GetFirstNode(); n; n = n->GetNext())
+      if (const TqzDBTreeListNode* g = AsRecord(n); g && g->IsGroup() && n->Expanded()) {
+        String path;
+        for (const TqzTreeListNode* p = n; p; p = p->Parent()) path = AsRecord(p)->GroupKey + '\x1F' + path;
+        expanded.emplace(path, true);
+      }
   ++fLoading;
   BeginUpdate();
   try {
@@ -737,6 +771,39 @@ void TCustomqzDBTreeListControl::LoadAll() {
     fNodeByKey.clear();
     if (ds && ds->Active() && fDataLink->Active()) {
       const TBookmark keep = ds->IsEmpty() ? TBookmark() : ds->GetBookmark();
+      const bool grouping = IsGrouping();
+      std::vector<TField*> groupFields;
+      std::vector<String> groupCaptions;
+      for (TqzDBTreeListColumn* c : fGroupColumns) {
+        groupFields.push_back(c->Field());
+        groupCaptions.push_back(c->Caption());
+      }
+      // The group rows by the path of keys that leads to them.
+      std::unordered_map<String, TqzDBTreeListNode*> groups;
+      auto groupRowOf = [&](int RecordIndex) -> TqzTreeListNode* {
+        TqzDBTreeListNode* parent = nullptr;
+        String path;
+        for (size_t level = 0; level < groupFields.size(); ++level) {
+          TField* f = groupFields[level];
+          const bool null = !f || f->IsNull();
+          const String text = !f ? String() : f->IsBlob() ? f->DisplayText() : CellTextOf(f);
+          const String key = GroupKeyOfText(null, text);
+          path += key + '\x1F';
+          auto [it, added] = groups.emplace(path, nullptr);
+          if (added) {
+            auto* g = static_cast<TqzDBTreeListNode*>(parent ? parent->AddChild() : Add());
+            g->GroupLevel = static_cast<int>(level);
+            g->GroupKey = key;
+            g->GroupValue = null ? Variant::Null() : f->IsBlob() ? Variant(text) : f->Value();
+            g->GroupText = groupCaptions[level] + " : " + text;
+            g->RecordIndex = RecordIndex;
+            if (expanded.count(path)) g->SetExpanded(true);
+            it->second = g;
+          }
+          parent = it->second;
+        }
+        return parent;
+      };
       ds->DisableControls();
       try {
         int index = 0;
@@ -745,7 +812,8 @@ void TCustomqzDBTreeListControl::LoadAll() {
         for (ds->First(); !ds->Eof(); ds->Next()) {
           ++fLoadedRecordCount;
           if (filtering && !fFilter->Criteria()->Accepts(ds)) continue;
-          auto* n = static_cast<TqzDBTreeListNode*>(Add());
+          TqzTreeListNode* group = grouping ? groupRowOf(index) : nullptr;
+          auto* n = static_cast<TqzDBTreeListNode*>(group ? group->AddChild() : Add());
           n->RecordIndex = index++;
           ReadRecordInto(n);
           fNodeByKey.emplace(KeyOf(n), n);
@@ -756,7 +824,9 @@ void TCustomqzDBTreeListControl::LoadAll() {
         throw;
       }
       ds->EnableControls();
-      if (GetSortedColumnCount() > 0) {
+      if (grouping) {
+        SortRecordsInGroups();
+      } else if (GetSortedColumnCount() > 0) {
         const int column = GetSortedColumnIndex(0);
         SortNodes(-1, column, IsSortedDescending(0));
       }
@@ -764,11 +834,148 @@ void TCustomqzDBTreeListControl::LoadAll() {
   } catch (...) {
     EndUpdate();
     --fLoading;
+    UpdateGroupLook();
     throw;
   }
   EndUpdate();
   --fLoading;
+  UpdateGroupLook();
+  // The rows start at the first node of the new order (the first node
+  // loaded may stand anywhere once sorted or grouped).
+  if (GetFirstNode() && GetTopIndex() != 0) SetTopIndex(0);
   FollowRecord();
+}
+
+// ---------------------------------------------------------------------------
+// Grouping
+// ---------------------------------------------------------------------------
+
+TqzDBTreeListColumn* TCustomqzDBTreeListControl::GetGroupColumn(int Level) const {
+  return Level >= 0 && Level < GetGroupColumnCount() ? fGroupColumns[static_cast<size_t>(Level)] : nullptr;
+}
+
+void TCustomqzDBTreeListControl::GroupColumn(TqzDBTreeListColumn* Column, int Level) {
+  if (!Column || Column->TreeList() != this) return;
+  auto it = std::find(fGroupColumns.begin(), fGroupColumns.end(), Column);
+  const bool grouped = it != fGroupColumns.end();
+  if (grouped) {
+    if (it - fGroupColumns.begin() == std::clamp(Level, 0, GetGroupColumnCount() - 1)) return;
+    fGroupColumns.erase(it);
+  }
+  Level = std::clamp(Level, 0, GetGroupColumnCount());
+  fGroupColumns.insert(fGroupColumns.begin() + Level, Column);
+  if (!grouped) {
+    // The column's values stand in the group rows: its header leaves.
+    Column->fVisibleBeforeGroup = Column->Visible();
+    if (Column->Visible()) Column->SetVisible(false);
+  }
+  GroupingChanged();
+}
+
+void TCustomqzDBTreeListControl::UngroupColumn(TqzDBTreeListColumn* Column) {
+  auto it = std::find(fGroupColumns.begin(), fGroupColumns.end(), Column);
+  if (it == fGroupColumns.end()) return;
+  fGroupColumns.erase(it);
+  if (Column->fVisibleBeforeGroup && !Column->Visible()) Column->SetVisible(true);
+  GroupingChanged();
+}
+
+void TCustomqzDBTreeListControl::ClearGrouping() {
+  if (fGroupColumns.empty()) return;
+  std::vector<TqzDBTreeListColumn*> columns;
+  columns.swap(fGroupColumns);
+  for (TqzDBTreeListColumn* c : columns)
+    if (c->fVisibleBeforeGroup && !c->Visible()) c->SetVisible(true);
+  GroupingChanged();
+}
+
+void TCustomqzDBTreeListControl::GroupingChanged() {
+  if (IsDestroying()) return;
+  ForgetEditorCell();
+  if (fLoadAllRecords && fDataLink->Active()) {
+    LoadAll();
+    return;
+  }
+  BeginUpdate();  // the group panel and the indent change the layout
+  EndUpdate();
+  UpdateGroupLook();
+  Invalidate();
+}
+
+int TCustomqzDBTreeListControl::GetGroupIndent() { return IsGrouping() ? GetGroupColumnCount() * LevelIndent() : 0; }
+
+bool TCustomqzDBTreeListControl::IsGroupNode(const TqzTreeListNode* Node) {
+  const TqzDBTreeListNode* r = AsRecord(Node);
+  return r && r->IsGroup();
+}
+
+void TCustomqzDBTreeListControl::GetRecordNodes(std::vector<TqzDBTreeListNode*>& Nodes) const {
+  Nodes.clear();
+  for (TqzTreeListNode* n = GetFirstNode(); n; n = n->GetNext())
+    if (TqzDBTreeListNode* r = AsRecord(n); r && !r->IsGroup()) Nodes.push_back(r);
+}
+
+// Group rows by their values (descending for a grouped column sorted down),
+// the records inside their groups by the sorted columns or in the dataset's
+// order.
+void TCustomqzDBTreeListControl::SortRecordsInGroups() {
+  const bool keep = fSortingGroups;
+  fSortingGroups = true;
+  try {
+    for (int level = 0; level < GetGroupColumnCount(); ++level) {
+      TqzDBTreeListColumn* c = GetGroupColumn(level);
+      SortNodes(level, c->GetIndex(), c->Sorted() == csDown);
+    }
+  } catch (...) {
+    fSortingGroups = keep;
+    throw;
+  }
+  fSortingGroups = keep;
+  if (GetSortedColumnCount() > 0)
+    SortNodes(GetGroupColumnCount(), GetSortedColumnIndex(0), IsSortedDescending(0));
+  else
+    SortNodes(GetGroupColumnCount(), -1, false);
+}
+
+// A record whose grouped values changed belongs in other groups.
+bool TCustomqzDBTreeListControl::IsOutOfGroup(const TqzDBTreeListNode* Node) const {
+  if (!IsGrouping() || !Node || Node->IsGroup()) return false;
+  const TqzTreeListNode* p = Node->Parent();
+  for (int level = GetGroupColumnCount() - 1; level >= 0; --level, p = p ? p->Parent() : nullptr) {
+    const TqzDBTreeListNode* g = AsRecord(p);
+    if (!g || !g->IsGroup()) return true;  // a row outside the groups (a record just inserted)
+    TField* f = GetGroupColumn(level)->Field();
+    const size_t i = f ? static_cast<size_t>(f->Index()) : Node->Values.size();
+    const bool null = i >= Node->Values.size() || VarIsNull(Node->Values[i]) || VarIsEmpty(Node->Values[i]);
+    if (GroupKeyOfText(null, null ? String() : Node->Texts[i]) != g->GroupKey) return true;
+  }
+  return false;
+}
+
+void TCustomqzDBTreeListControl::UpdateGroupLook() {
+  const bool want = IsGrouping() && !IsDestroying();
+  if (want == fGroupLookApplied) return;
+  fGroupLookApplied = want;
+  if (want) {
+    fSavedPaintStyle = PaintStyle();
+    fSavedShowRoot = ShowRoot();
+    fSavedShowButtons = ShowButtons();
+    SetPaintStyle(psOutlook);
+    SetShowRoot(true);
+    SetShowButtons(true);
+  } else {
+    SetPaintStyle(fSavedPaintStyle);
+    SetShowRoot(fSavedShowRoot);
+    SetShowButtons(fSavedShowButtons);
+  }
+}
+
+void TCustomqzDBTreeListControl::DoEditing(TqzTreeListNode* Node, bool& Allow) {
+  if (IsGroupNode(Node)) {
+    Allow = false;  // a group row has no record to edit
+    return;
+  }
+  TCustomqzTreeListControl::DoEditing(Node, Allow);
 }
 
 TqzTreeListNode* TCustomqzDBTreeListControl::NodeOfCurrentRecord() {
@@ -880,7 +1087,8 @@ void TCustomqzDBTreeListControl::LinkEditingChanged() {
     return;
   }
   if (fInsertNode) return;
-  TqzTreeListNode* before = ds->Eof() ? nullptr : FocusedNode();
+  // Among groups the new row waits at the end until its post puts it in its group.
+  TqzTreeListNode* before = ds->Eof() || IsGrouping() ? nullptr : FocusedNode();
   ++fMovingDataSet;
   try {
     fInsertNode = static_cast<TqzDBTreeListNode*>(Insert(before));
@@ -925,6 +1133,10 @@ void TCustomqzDBTreeListControl::LinkDataSetChanged() {
   if (ds->RecordCount() == fLoadedRecordCount) {
     if (TqzDBTreeListNode* n = AsRecord(NodeOfCurrentRecord())) {
       ReadRecordInto(n);
+      if (IsOutOfGroup(n)) {
+        LoadAll();
+        return;
+      }
       FollowRecord();
       Invalidate();
       return;
@@ -949,6 +1161,11 @@ void TCustomqzDBTreeListControl::LinkRecordChanged(TField*) {
     if (ds->State() == dsBrowse)
       if (TqzDBTreeListNode* n = AsRecord(NodeOfCurrentRecord())) {
         ReadRecordInto(n);
+        // A record whose grouped value changed moves to its new group.
+        if (IsOutOfGroup(n)) {
+          LoadAll();
+          return;
+        }
         InvalidateNode(n, false);
       }
   }
@@ -974,6 +1191,7 @@ void TCustomqzDBTreeListControl::EndReadNode(TqzTreeListNode*) {
 }
 
 Variant TCustomqzDBTreeListControl::GetNodeVariant(const TqzTreeListNode* Node, int Column) {
+  if (const TqzDBTreeListNode* r = AsRecord(Node); r && r->IsGroup()) return r->GroupValue;
   TField* f = ColumnField(Column);
   if (!f) return Variant();
   if (Node && Node == fInsertNode) return f->IsBlob() ? Variant(f->DisplayText()) : f->Value();
@@ -997,6 +1215,10 @@ Variant TCustomqzDBTreeListControl::GetNodeVariant(const TqzTreeListNode* Node, 
 
 void TCustomqzDBTreeListControl::GetNodeString(const TqzTreeListNode* Node, int Column, String& Text) {
   Text.clear();
+  if (const TqzDBTreeListNode* r = AsRecord(Node); r && r->IsGroup()) {
+    Text = r->GroupText;  // a group row is one cell
+    return;
+  }
   TField* f = ColumnField(Column);
   if (!f) return;
   if (Node && Node == fInsertNode) {
@@ -1044,6 +1266,7 @@ void TCustomqzDBTreeListControl::GetNodeSortValue(TqzTreeListNode* Node, int Col
 }
 
 TAlignment TCustomqzDBTreeListControl::GetCellAlignment(const TqzTreeListNode* Node, int Column) {
+  if (IsGroupNode(Node)) return taLeftJustify;  // a group row reads from its button on
   return TCustomqzTreeListControl::GetCellAlignment(Node, Column);
 }
 
@@ -1098,18 +1321,28 @@ void TCustomqzDBTreeListControl::RemoveColumn(TqzTreeListColumn* Column) {
   for (int i = 0; i < GetSortedColumnCount(); ++i) wasSorted |= GetSortedColumn(i) == Column;
   fColumnFieldsValid = false;
   fSummaryCache.clear();
+  const auto grouped = std::find(fGroupColumns.begin(), fGroupColumns.end(), Column);
+  const bool wasGrouped = grouped != fGroupColumns.end();
+  if (wasGrouped) fGroupColumns.erase(grouped);
   TCustomqzTreeListControl::RemoveColumn(Column);
+  // The records leave the groups of a column that is gone.
+  if (wasGrouped && !IsDestroying()) {
+    GroupingChanged();
+    return;
+  }
   // The rows leave the order of a column that is gone.
   if (wasSorted && !IsDestroying()) RefreshSorting();
 }
 
 void TCustomqzDBTreeListControl::RefreshSorting() {
   if (fSuppressSortRefresh || fLoading || IsDestroying() || IsSortingLocked() || !fLoadAllRecords) return;
-  if (GetCount() < 2) return;
+  if (GetCount() < 2 && !IsGrouping()) return;
   TqzTreeListNode* focused = FocusedNode();
   BeginUpdate();
   try {
-    if (GetSortedColumnCount() > 0)
+    if (IsGrouping())
+      SortRecordsInGroups();
+    else if (GetSortedColumnCount() > 0)
       SortNodes(-1, GetSortedColumnIndex(0), IsSortedDescending(0));
     else
       SortNodes(-1, -1, false);  // no key: back to the dataset's order
@@ -1156,12 +1389,14 @@ Variant TCustomqzDBTreeListControl::ComputeSummaryValue(TqzDBTreeListColumn* Col
     sum += d;
   };
   if (fLoadAllRecords) {
-    if (!f && kind == cstCount) return Variant(static_cast<Int64>(GetAbsoluteCount()));
+    // Every record counts, also those inside collapsed groups.
+    std::vector<TqzDBTreeListNode*> records;
+    GetRecordNodes(records);
+    if (!f && kind == cstCount) return Variant(static_cast<Int64>(records.size()));
     if (!f) return Variant::Null();
     const size_t i = static_cast<size_t>(f->Index());
-    for (int k = 0; k < GetAbsoluteCount(); ++k) {
-      const TqzDBTreeListNode* r = AsRecord(GetAbsoluteNode(k));
-      if (!r || i >= r->Values.size()) continue;
+    for (const TqzDBTreeListNode* r : records) {
+      if (i >= r->Values.size()) continue;
       if (kind == cstCount && f->IsBlob())
         ++count;
       else

@@ -26,7 +26,14 @@ class TqzDBTreeListNode : public TqzTreeListNode {
   std::vector<Variant> Values;
   std::vector<String> Texts;
   TBookmark Bookmark;
-  int RecordIndex = -1;  // position in the dataset's order when loaded
+  int RecordIndex = -1;  // position in the dataset's order when loaded (of a group: its first record's)
+  // A group row: the level of its grouped column (-1 for a record), the
+  // value its records share and the row's text.
+  int GroupLevel = -1;
+  String GroupKey;  // what tells the group apart from its siblings
+  Variant GroupValue;
+  String GroupText;
+  bool IsGroup() const { return GroupLevel >= 0; }
 };
 
 // Summary kinds of a column's footer.
@@ -61,7 +68,14 @@ class TqzDBTreeListColumn : public TqzTreeListColumn {
   void InitEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value) override;
   void AssignEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value) override;
 
+  // The level at which the grid groups its records by this column's values;
+  // -1 while the column is not grouped. A grouped column leaves the header.
+  int GroupIndex() const;
+  void SetGroupIndex(int Value);
+
  private:
+  friend class TCustomqzDBTreeListControl;
+  bool fVisibleBeforeGroup = true;
   String fFieldName;
   TqzSummaryType fSummaryFooterType = cstNone;
   String fSummaryFooterField;
@@ -198,6 +212,23 @@ class TCustomqzDBTreeListControl : public TCustomqzTreeListControl {
   TqzDBTreeListColumn* GetColumn(int Index) const;
   TqzDBTreeListColumn* ColumnByFieldName(const String& FieldName) const;
 
+  // Grouping (load-all mode): the grouped columns by level; the records are
+  // the children of one group row per distinct value at each level.
+  int GetGroupColumnCount() const { return static_cast<int>(fGroupColumns.size()); }
+  // The grouped column at a level; nullptr when none.
+  TqzDBTreeListColumn* GetGroupColumn(int Level) const;
+  // Groups by the column at the level (moving it there when it is grouped
+  // already; a level beyond the last appends it).
+  void GroupColumn(TqzDBTreeListColumn* Column, int Level);
+  void UngroupColumn(TqzDBTreeListColumn* Column);
+  void ClearGrouping();
+  // The records are shown in groups now (grouped columns in load-all mode).
+  bool IsGrouping() const { return fLoadAllRecords && !fGroupColumns.empty(); }
+  int GetGroupIndent() override;
+  bool IsGroupNode(const TqzTreeListNode* Node) override;
+  // Every record node, grouped or not, in tree order.
+  void GetRecordNodes(std::vector<TqzDBTreeListNode*>& Nodes) const;
+
   // Every record a node (true) or a window of the dataset's records.
   bool LoadAllRecords() const { return fLoadAllRecords; }
   void SetLoadAllRecords(bool Value);
@@ -236,6 +267,8 @@ class TCustomqzDBTreeListControl : public TCustomqzTreeListControl {
   TAlignment GetCellAlignment(const TqzTreeListNode* Node, int Column) override;
   void DeleteColumnValues(TqzTreeListNode*, int) override {}
   int CompareNodes(const TqzTreeListNode* Node1, const TqzTreeListNode* Node2) override;
+  bool CanMultiSort(int Column) override { return !fSortingGroups && TCustomqzTreeListControl::CanMultiSort(Column); }
+  void DoEditing(TqzTreeListNode* Node, bool& Allow) override;
   int GetIndicatorKind(const TqzTreeListNode* Node, bool Selected) override;
   void ClearSortedColumns() override;
   void PrepareColumnSort(TqzTreeListColumn* Column) override;
@@ -304,6 +337,14 @@ class TCustomqzDBTreeListControl : public TCustomqzTreeListControl {
   virtual bool CanAppendRecord() { return true; }
   void Resize() override;
   void ReadRecordInto(TqzDBTreeListNode* Node);
+  // The nodes of the records read so far get their group rows.
+  void BuildGroups();
+  void SortRecordsInGroups();
+  // The grouped look: outlook rows with buttons while groups are shown, the
+  // grid's own settings otherwise.
+  void UpdateGroupLook();
+  virtual void GroupingChanged();
+  bool IsOutOfGroup(const TqzDBTreeListNode* Node) const;
   void FollowRecord();
   String KeyOf(TqzDBTreeListNode* Node) const;
 
@@ -320,6 +361,13 @@ class TCustomqzDBTreeListControl : public TCustomqzTreeListControl {
   int fReadNodeLevel = 0;
   int fSavedActiveRecord = 0;
   bool fSuppressSortRefresh = false;
+  std::vector<TqzDBTreeListColumn*> fGroupColumns;
+  bool fSortingGroups = false;
+  bool fGroupLookApplied = false;
+  TqzTreeListPaintStyle fSavedPaintStyle = psStandard;
+  bool fSavedShowRoot = false, fSavedShowButtons = false;
+  // The group key of a record node at a level: its grouped field's text.
+  String GroupKeyOf(const TqzDBTreeListNode* Node, int Level) const;
   std::unordered_map<String, TqzDBTreeListNode*> fNodeByKey;
   // The field of each column index, looked up once per layout of the
   // dataset and of the columns.

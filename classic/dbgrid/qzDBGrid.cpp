@@ -272,3 +272,226 @@ void TqzDBGridLookupColumn::AssignEditValue(TqzTreeListNode* Node, TqzInplaceEdi
   g->PostFieldValue(Node, key, lookup->KeyValue());
   Value = Field()->Value();
 }
+
+// ---------------------------------------------------------------------------
+// The group panel
+// ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr int kPanelMargin = 8;    // between the panel's edges and what it holds
+constexpr int kPanelGap = 6;       // between two grouped headers
+constexpr int kMinGroupHeader = 40;
+constexpr int kPanelDragThreshold = 5;
+constexpr TCursor kNoDropCursor = -1124;  // the tree list's delete cursor
+const TPoint kNoArrows(-100, -100);
+
+}  // namespace
+
+void TqzDBGrid::SetShowGroupPanel(bool Value) {
+  if (fShowGroupPanel == Value) return;
+  fShowGroupPanel = Value;
+  LayoutChanged();
+  Invalidate();
+}
+
+int TqzDBGrid::GetGroupPanelHeight() {
+  if (!fShowGroupPanel) return 0;
+  const int h = std::max(1, HeaderRowPitch());
+  const int n = GetGroupColumnCount();
+  return 2 * kPanelMargin + h + (n > 1 ? (n - 1) * (h / 2) : 0);
+}
+
+TRect TqzDBGrid::GetGroupPanelHeaderRect(int Level) {
+  if (!fShowGroupPanel || Level < 0 || Level >= GetGroupColumnCount()) return TRect();
+  const int h = std::max(1, HeaderRowPitch());
+  const TRect client = ClientRect();
+  auto width = [this](int L) { return std::max(kMinGroupHeader, GetGroupColumn(L)->Width()); };
+  int left = client.Left + kPanelMargin;
+  for (int i = 0; i < Level; ++i) left += width(i) + kPanelGap;
+  const int top = client.Top + kPanelMargin + Level * (h / 2);
+  return TRect(left, top, left + width(Level), top + h);
+}
+
+int TqzDBGrid::GetGroupPanelLevelAt(TPoint P) {
+  for (int level = 0; level < GetGroupColumnCount(); ++level)
+    if (GetGroupPanelHeaderRect(level).Contains(P)) return level;
+  return -1;
+}
+
+int TqzDBGrid::GroupDropLevel(TPoint P) {
+  int level = 0;
+  while (level < GetGroupColumnCount()) {
+    const TRect r = GetGroupPanelHeaderRect(level);
+    if ((r.Left + r.Right) / 2 >= P.X) break;
+    ++level;
+  }
+  return level;
+}
+
+// Only loaded records form groups, and only by a field's values.
+bool TqzDBGrid::CanGroupByColumn(int Column) {
+  const TqzDBTreeListColumn* c = GetColumn(Column);
+  return c && LoadAllRecords() && c->Field();
+}
+
+void TqzDBGrid::DrawBackground(TCanvas* ACanvas, const TRect& R, HBRUSH HeaderBrush, HBRUSH DarkBrush) {
+  HDC dc = ACanvas->Handle();
+  FillRect(dc, R, DarkBrush);
+  TFont saved;
+  saved.Assign(ACanvas->Font());
+  ACanvas->SetFont(HeaderFont());
+  const int n = GetGroupColumnCount();
+  if (n == 0) {
+    TRect text(R.Left + kPanelMargin, R.Top + kPanelMargin, R.Right - kPanelMargin, R.Bottom - kPanelMargin);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, ColorToRGB(HeaderColor()));
+    DrawText(dc, qzTLLoadStr(qzTL_GroupPanelText), text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+  }
+  HBRUSH line = CreateSolidBrush(ColorToRGB(clBlack));
+  for (int level = 0; level < n; ++level) {
+    const TRect r = GetGroupPanelHeaderRect(level);
+    // Each level hangs from the one above it.
+    if (level + 1 < n) {
+      const TRect next = GetGroupPanelHeaderRect(level + 1);
+      const int x = r.Left + std::min(10, r.Width() / 2);
+      const int y = (next.Top + next.Bottom) / 2;
+      FillRect(dc, TRect(x, r.Bottom, x + 1, y + 1), line);
+      FillRect(dc, TRect(x, y, next.Left, y + 1), line);
+    }
+    const int column = GetGroupColumn(level)->GetIndex();
+    String caption = GetGroupColumn(level)->Caption();
+    SetTextColor(dc, ColorToRGB(HeaderFont()->Color()));
+    DrawHeaderContent(dc, r, HeaderBrush, 0, IsFlatLook() ? 1 : 0, 0,
+                      HasHeaderGlyph(column) ? GetHeaderGlyph(column) : nullptr, GetHeaderSorted(column),
+                      taLeftJustify, false, level == fGroupPressedLevel, caption);
+  }
+  DeleteObject(line);
+  ACanvas->SetFont(&saved);
+}
+
+void TqzDBGrid::CalcDropPosition(TPoint& P, int* BandResult, TqzHeaderPosInfo* HeaderResult, bool ForBand,
+                                 int Pressed, int Dragged) {
+  const TPoint pt = ScreenToClient(P);
+  TTreeListViewInfo vi;
+  CalcRectInfo(vi);
+  if (ForBand || vi.GroupPanel.IsEmpty() || !vi.GroupPanel.Contains(pt)) {
+    TCustomqzDBTreeListControl::CalcDropPosition(P, BandResult, HeaderResult, ForBand, Pressed, Dragged);
+    return;
+  }
+  TqzHeaderPosInfo result{-1, -1, -1, -2};
+  TPoint arrows = kNoArrows;
+  if (CanGroupByColumn(Dragged)) {
+    const int n = GetGroupColumnCount();
+    const int level = GroupDropLevel(pt);
+    const int from = GetColumn(Dragged)->GroupIndex();
+    // Before or after itself a grouped header stays where it is.
+    if (from < 0 || (level != from && level != from + 1)) {
+      result = {-1, -1, level, qzGroupPanelDrop};
+      if (n == 0) {
+        arrows = TPoint(vi.GroupPanel.Left + kPanelMargin - 5, vi.GroupPanel.Top + kPanelMargin - 9);
+      } else if (level < n) {
+        const TRect r = GetGroupPanelHeaderRect(level);
+        arrows = TPoint(r.Left - kPanelGap / 2 - 5, r.Top - 9);
+      } else {
+        const TRect r = GetGroupPanelHeaderRect(n - 1);
+        arrows = TPoint(r.Right + kPanelGap / 2 - 5, r.Top - 9);
+      }
+    }
+  }
+  if (HeaderResult) *HeaderResult = result;
+  P = arrows == kNoArrows ? kNoArrows : ClientToScreen(arrows);
+}
+
+void TqzDBGrid::GetDragCursor(TPoint P, TCursor& ACursor) {
+  TCustomqzDBTreeListControl::GetDragCursor(P, ACursor);
+  if (State() != stHeaderDragging || !fShowGroupPanel) return;
+  TTreeListViewInfo vi;
+  CalcRectInfo(vi);
+  if (!vi.GroupPanel.Contains(P)) return;
+  ACursor = CanGroupByColumn(DraggedHeader()) ? Cursor() : kNoDropCursor;
+}
+
+bool TqzDBGrid::CanHeaderDragging(int Column) {
+  return Column >= 0 && TCustomqzDBTreeListControl::CanHeaderDragging(Column);
+}
+
+void TqzDBGrid::StartDragHeader(int Column) {
+  fDragFromGroupPanel = fStartingPanelDrag;
+  fStartingPanelDrag = false;
+  TCustomqzDBTreeListControl::StartDragHeader(Column);
+}
+
+// A grouped header dropped off the grid's panels ungroups its column.
+void TqzDBGrid::DoDragEndHeader(TPoint P, int Column, TqzHeaderPosInfo& Pos, bool& Accept) {
+  TCustomqzDBTreeListControl::DoDragEndHeader(P, Column, Pos, Accept);
+  if (!Accept || !fDragFromGroupPanel || Pos.Marker != -1) return;
+  if (TqzDBTreeListColumn* c = GetColumn(Column)) UngroupColumn(c);
+  Pos.Marker = -2;  // nothing more: the column is back in the headers
+}
+
+void TqzDBGrid::MoveHeader(int Column, int VisibleBand, int Row, int ColIndex) {
+  if (VisibleBand == -1) {
+    if (TqzDBTreeListColumn* c = GetColumn(Column)) GroupColumn(c, ColIndex);
+    return;
+  }
+  TCustomqzDBTreeListControl::MoveHeader(Column, VisibleBand, Row, ColIndex);
+}
+
+void TqzDBGrid::ShowHeaderAt(int VisibleBand, int Row, int ColIndex, int Column) {
+  TqzDBTreeListColumn* c = GetColumn(Column);
+  if (VisibleBand == -1) {
+    // Moved inside the group panel: the level counts the header itself.
+    if (!c) return;
+    const int from = c->GroupIndex();
+    GroupColumn(c, from >= 0 && ColIndex > from ? ColIndex - 1 : ColIndex);
+    return;
+  }
+  if (c && c->GroupIndex() >= 0) UngroupColumn(c);
+  TCustomqzDBTreeListControl::ShowHeaderAt(VisibleBand, Row, ColIndex, Column);
+}
+
+void TqzDBGrid::GroupingChanged() {
+  TCustomqzDBTreeListControl::GroupingChanged();
+  if (fShowGroupPanel) {
+    LayoutChanged();  // the panel grows or shrinks with its levels
+    Invalidate();
+  }
+}
+
+void TqzDBGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TCustomqzDBTreeListControl::MouseDown(Button, Shift, X, Y);
+  fGroupPressedLevel = -1;
+  if (Button != mbLeft || State() != stIdle || Shift.Contains(ssDouble)) return;
+  const int level = GetGroupPanelLevelAt(TPoint(X, Y));
+  if (level < 0) return;
+  fGroupPressedLevel = level;
+  fGroupPressPoint = TPoint(X, Y);
+  SetState(stHeaderPressed);
+  Invalidate();
+}
+
+void TqzDBGrid::MouseMove(TShiftState Shift, int X, int Y) {
+  if (State() == stHeaderPressed && fGroupPressedLevel >= 0 &&
+      (std::abs(X - fGroupPressPoint.X) > kPanelDragThreshold ||
+       std::abs(Y - fGroupPressPoint.Y) > kPanelDragThreshold)) {
+    TqzDBTreeListColumn* c = GetGroupColumn(fGroupPressedLevel);
+    fGroupPressedLevel = -1;
+    Invalidate();
+    if (c && CanHeaderDragging(c->GetIndex())) {
+      fStartingPanelDrag = true;
+      StartDragHeader(c->GetIndex());
+    }
+  }
+  TCustomqzDBTreeListControl::MouseMove(Shift, X, Y);
+}
+
+void TqzDBGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const int level = State() == stHeaderPressed ? fGroupPressedLevel : -1;
+  if (fGroupPressedLevel >= 0) Invalidate();
+  fGroupPressedLevel = -1;
+  TCustomqzDBTreeListControl::MouseUp(Button, Shift, X, Y);
+  // A click on a grouped header is a click on its column (it sorts the groups).
+  if (level >= 0 && GetGroupPanelLevelAt(TPoint(X, Y)) == level)
+    if (TqzDBTreeListColumn* c = GetGroupColumn(level)) DoColumnClick(c->GetIndex());
+}

@@ -70,7 +70,37 @@ class TqzDBGrid : public TCustomqzDBTreeListControl {
 
   void GetFilterCloseHint(String& Text) override { Text = "Clear Filter"; }
 
+  // The group panel above the bands: the headers of the grouped columns,
+  // one step lower for each level, or a hint while nothing is grouped. A
+  // header dragged into it groups by its column, one dragged out of it back
+  // into the headers or off the grid ungroups.
+  bool ShowGroupPanel() const { return fShowGroupPanel; }
+  void SetShowGroupPanel(bool Value);
+  int GetGroupPanelHeight() override;
+  // Where the header of the grouped column at a level stands, in client
+  // coordinates; empty without the panel or for a level not grouped.
+  TRect GetGroupPanelHeaderRect(int Level);
+  // The level of the grouped header at a client point; -1 when none.
+  int GetGroupPanelLevelAt(TPoint P);
+  void DrawBackground(TCanvas* ACanvas, const TRect& R, HBRUSH HeaderBrush, HBRUSH DarkBrush) override;
+  // A drop onto the group panel: band -1, the new level in ColIndex and
+  // marker qzGroupPanelDrop; -2 for a drop that changes nothing there.
+  void CalcDropPosition(TPoint& P, int* BandResult, TqzHeaderPosInfo* HeaderResult, bool ForBand, int Pressed,
+                        int Dragged) override;
+  void GetDragCursor(TPoint P, TCursor& Cursor) override;
+  // While the dragged header was taken from the group panel.
+  bool CanHideDraggedHeader() override { return fDragFromGroupPanel; }
+  bool CanHeaderDragging(int Column) override;
+  void StartDragHeader(int Column) override;
+  void DoDragEndHeader(TPoint P, int Column, TqzHeaderPosInfo& Pos, bool& Accept) override;
+  void MoveHeader(int Column, int VisibleBand, int Row, int ColIndex) override;
+  void ShowHeaderAt(int VisibleBand, int Row, int ColIndex, int Column) override;
+
  protected:
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void GroupingChanged() override;
   bool CanDeleteRecord() override { return fOptionsDB.Contains(edgoCanDelete); }
   bool CanInsertRecord() override { return fOptionsDB.Contains(edgoCanInsert); }
   bool CanAppendRecord() override { return fOptionsDB.Contains(edgoCanAppend); }
@@ -81,7 +111,19 @@ class TqzDBGrid : public TCustomqzDBTreeListControl {
   bool fCollapsedReload = false;
   String fSummarySeparator = ", ";
   int fReloadCount = 0;
+  bool fShowGroupPanel = false;
+  bool fDragFromGroupPanel = false;
+  bool fStartingPanelDrag = false;
+  int fGroupPressedLevel = -1;
+  TPoint fGroupPressPoint;
+  // The level a drop at a client point inside the panel gives (among the
+  // grouped headers, the dragged one counted where it stands).
+  int GroupDropLevel(TPoint P);
+  bool CanGroupByColumn(int Column);
 };
+
+// The marker of a header dropped onto the group panel.
+constexpr int qzGroupPanelDrop = -4;
 
 // ---------------------------------------------------------------------------
 // The grid's column classes: each a data-aware column with its own editor

@@ -222,8 +222,16 @@ void TCustomqzTreeList::SetTopIndex(int Index) {
     });
   }
   if (Index + fit > count - 1) {
-    CalcRowCount();
-    Index = std::max(0, count - fFullRows);
+    // Near the end the lowest top is the one whose rows reach the last
+    // node, counted upwards from it (not from the current top, which may
+    // lie below that place).
+    int used = 0, first = count;
+    for (TqzTreeListNode* n = GetAbsoluteNode(count - 1); n; n = n->GetPrevVisible()) {
+      used += GetNodeRowHeight(n, fCurrentRowHeight, false);
+      if (used > rows.Height()) break;
+      --first;
+    }
+    Index = std::min(Index, std::max(0, first));
   }
   if (Index == top) return;
   TqzTreeListNode* newTop = GetAbsoluteNode(Index);

@@ -751,3 +751,367 @@ TEST_F(FbGrid, ColumnClassesChooseTheirEditors) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Grouping
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The tree of a grid as text: a group row's text with its children in
+// brackets, a record by its first column's text.
+String TreeOf(TqzDBGrid* Grid, TqzTreeListNode* First) {
+  String out;
+  for (TqzTreeListNode* n = First; n; n = n->GetNextSibling()) {
+    if (!out.empty()) out += ",";
+    String text;
+    Grid->GetNodeString(n, 0, text);
+    out += text;
+    if (n->GetCount() > 0) out += "[" + TreeOf(Grid, n->GetFirstChild()) + "]";
+  }
+  return out;
+}
+
+}  // namespace
+
+// Orders of cities of two kinds, one without a city.
+class GroupGrid : public ::testing::Test, public GridHost {
+ protected:
+  GroupGrid() {
+    SetFormatSettings(TFormatSettings::German());
+    ResetKeyState();
+    ds = new TqzMemData(form);
+    AddField<TIntegerField>(ds, form, "Id");
+    AddField<TStringField>(ds, form, "City", 20);
+    AddField<TStringField>(ds, form, "Kind", 5);
+    AddField<TFloatField>(ds, form, "Amount");
+    ds->Open();
+    const struct {
+      int id;
+      const char* city;
+      const char* kind;
+      double amount;
+    } rows[] = {{1, "Berlin", "A", 10}, {2, "Köln", "B", 5}, {3, "Berlin", "B", 7},
+                {4, "Köln", "A", 1},    {5, "", "A", 2},     {6, "Berlin", "A", 3}};
+    for (const auto& r : rows) {
+      ds->Append();
+      ds->FieldByName("Id")->SetAsInteger(r.id);
+      if (*r.city) ds->FieldByName("City")->SetAsString(r.city);
+      ds->FieldByName("Kind")->SetAsString(r.kind);
+      ds->FieldByName("Amount")->SetAsFloat(r.amount);
+      ds->Post();
+    }
+    ds->First();
+    source->SetDataSet(ds);
+    AddColumns({"Id", "City", "Kind", "Amount"});
+    grid->SetDataSource(source);
+    city = grid->GetColumn(1);
+    kind = grid->GetColumn(2);
+    amount = grid->GetColumn(3);
+  }
+  ~GroupGrid() override { ResetKeyState(); }
+  String Tree() { return TreeOf(grid, grid->GetFirstNode()); }
+  // The node of the record with an id.
+  TqzTreeListNode* RecordNode(int Id) {
+    std::vector<TqzDBTreeListNode*> records;
+    grid->GetRecordNodes(records);
+    for (TqzDBTreeListNode* r : records)
+      if (VarToStr(grid->GetNodeVariant(r, 0)) == IntToStr(Id)) return r;
+    return nullptr;
+  }
+
+  TqzMemData* ds = nullptr;
+  TqzDBTreeListColumn* city = nullptr;
+  TqzDBTreeListColumn* kind = nullptr;
+  TqzDBTreeListColumn* amount = nullptr;
+};
+
+TEST_F(GroupGrid, GroupsByOneAndTwoColumnsSortsInsideAndUngroupsToTheFlatList) {
+  const int indent = grid->LevelIndent();
+  city->SetGroupIndex(0);
+  EXPECT_EQ(Tree(), "City : [5],City : Berlin[1,3,6],City : Köln[2,4]")
+      << "one group row per value in value order, null first, the records in the dataset's order";
+  EXPECT_EQ(grid->GetGroupColumn(0), city);
+  EXPECT_EQ(grid->GetGroupColumn(1), nullptr);
+  EXPECT_FALSE(city->Visible()) << "the grouped column leaves the header";
+  EXPECT_EQ(grid->GetGroupIndent(), indent);
+  EXPECT_TRUE(grid->IsGroupNode(grid->GetFirstNode()));
+  EXPECT_FALSE(grid->IsGroupNode(RecordNode(1)));
+  EXPECT_EQ(grid->PaintStyle(), psOutlook);
+  EXPECT_TRUE(grid->ShowButtons());
+
+  kind->SetGroupIndex(1);
+  EXPECT_EQ(Tree(),
+            "City : [Kind : A[5]],City : Berlin[Kind : A[1,6],Kind : B[3]],City : Köln[Kind : A[4],Kind : B[2]]");
+  EXPECT_EQ(grid->GetGroupIndent(), 2 * indent);
+  EXPECT_EQ(RecordNode(6)->GetLevel(), 2);
+
+  // Sorting orders the records inside their groups.
+  grid->SetOptionsBehavior(grid->GetOptionsBehavior() + TqzDBGridOptionsBehavior{edgoAutoSort});
+  amount->SetSorted(csUp);
+  EXPECT_EQ(Tree(),
+            "City : [Kind : A[5]],City : Berlin[Kind : A[6,1],Kind : B[3]],City : Köln[Kind : A[4],Kind : B[2]]");
+  // Levels swap; a grouped column sorted down orders its groups down.
+  kind->SetGroupIndex(0);
+  EXPECT_EQ(city->GroupIndex(), 1);
+  kind->SetSorted(csDown);
+  EXPECT_EQ(Tree(), "Kind : B[City : Berlin[3],City : Köln[2]],Kind : A[City : [5],City : Berlin[1,6],City : Köln[4]]");
+
+  // Collapsed groups hide no record from the footer.
+  grid->GetColumn(3)->SetSummaryFooterType(cstSum);
+  String text;
+  grid->GetFooterCellText(nullptr, 3, -1, text);
+  EXPECT_EQ(text, "28");
+
+  grid->ClearGrouping();
+  EXPECT_EQ(ColumnTexts(0), "2|3|1|4|5|6") << "the flat list keeps the sort by Kind";
+  EXPECT_EQ(grid->GetAbsoluteCount(), 6);
+  EXPECT_EQ(grid->GetCount(), 6);
+  EXPECT_TRUE(city->Visible() && kind->Visible()) << "ungrouped columns come back";
+  EXPECT_EQ(grid->GetGroupIndent(), 0);
+  EXPECT_EQ(grid->PaintStyle(), psStandard);
+  EXPECT_FALSE(grid->ShowButtons());
+}
+
+TEST_F(GroupGrid, GroupRowsExpandHoldNoEditorAndStayOpenAcrossAReload) {
+  city->SetGroupIndex(0);
+  TqzTreeListNode* berlin = grid->GetFirstNode()->GetNextSibling();
+  EXPECT_TRUE(berlin->Expanded()) << "the current record's group opens for the focus";
+  TqzTreeListNode* koeln = berlin->GetNextSibling();
+  EXPECT_FALSE(koeln->Expanded());
+  koeln->SetExpanded(true);
+  EXPECT_EQ(grid->GetAbsoluteCount(), 3 + 3 + 2);
+
+  // A group row takes the focus but no editor and no delete key.
+  grid->SetOptionsView(grid->GetOptionsView() - TqzDBGridOptionsView{edgoRowSelect});
+  grid->SetOptionsBehavior(grid->GetOptionsBehavior() + TqzDBGridOptionsBehavior{edgoEditing});
+  grid->SetFocus();
+  grid->SetFocusedNodeColumn(koeln, 0, false);
+  grid->ShowEditor();
+  EXPECT_NE(grid->State(), stEditing);
+  Word key = VK_DELETE;
+  EXPECT_FALSE(grid->HandleRecordKey(key, TShiftState{ssCtrl}));
+  EXPECT_EQ(ds->RecordCount(), 6);
+
+  // A record moved to another group by its new value; the open groups stay open.
+  ds->Locate("Id", Variant(3), {});
+  ds->Edit();
+  ds->FieldByName("City")->SetAsString("Köln");
+  ds->Post();
+  EXPECT_EQ(Tree(), "City : [5],City : Berlin[1,6],City : Köln[2,3,4]");
+  EXPECT_TRUE(grid->GetFirstNode()->GetNextSibling()->GetNextSibling()->Expanded());
+}
+
+TEST_F(GroupGrid, ARecordInsideAGroupIsEditedThroughItsCell) {
+  city->SetGroupIndex(0);
+  grid->SetOptionsView(grid->GetOptionsView() - TqzDBGridOptionsView{edgoRowSelect});
+  grid->SetOptionsBehavior(grid->GetOptionsBehavior() + TqzDBGridOptionsBehavior{edgoEditing});
+  grid->SetFocus();
+  TqzTreeListNode* node = RecordNode(4);
+  grid->SetFocusedNodeColumn(node, grid->GetVisibleColumnIndex(3), true);
+  EXPECT_EQ(ds->FieldByName("Id")->AsInteger(), 4) << "focusing a record inside a group makes it current";
+  grid->ShowEditor();
+  ASSERT_EQ(grid->State(), stEditing);
+  TqzInplaceEdit* editor = grid->InplaceEditor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->Text(), "1");
+  editor->SetEditText("12,5");
+  editor->SetModified(true);
+  grid->CloseEditor();
+  EXPECT_EQ(ds->State(), dsBrowse);
+  EXPECT_DOUBLE_EQ(ds->FieldByName("Amount")->AsFloat(), 12.5);
+  EXPECT_EQ(RecordNode(4)->GetString(3), "12,5");
+  EXPECT_EQ(Tree(), "City : [5],City : Berlin[1,3,6],City : Köln[2,4]") << "the groups are unchanged";
+}
+
+// Header drags through mouse messages on a shown grid with its group panel.
+class GroupPanelGrid : public GroupGrid {
+ protected:
+  GroupPanelGrid() {
+    grid->SetShowGroupPanel(true);
+    grid->SetOptions(grid->TCustomqzDBTreeListControl::Options() + TqzTreeListOptions{aoColumnMoving});
+    grid->SetFocus();
+    Application->ProcessMessages();
+  }
+  void At(TPoint p) {
+    const TPoint s = grid->ClientToScreen(p);
+    SetCursorPos(s.X, s.Y);
+  }
+  void Press(TPoint p) {
+    At(p);
+    grid->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.X, p.Y));
+  }
+  void Move(TPoint p) {
+    At(p);
+    grid->Perform(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(p.X, p.Y));
+  }
+  void Release(TPoint p) {
+    At(p);
+    grid->Perform(WM_LBUTTONUP, 0, MAKELPARAM(p.X, p.Y));
+  }
+  void Drag(TPoint from, TPoint to) {
+    Press(from);
+    Move(TPoint(from.X + 8, from.Y));
+    ASSERT_EQ(grid->State(), stHeaderDragging);
+    Move(to);
+    Release(to);
+    EXPECT_EQ(grid->State(), stIdle);
+  }
+  TPoint HeaderMiddle(TqzDBTreeListColumn* c) {
+    TTreeListViewInfo vi;
+    grid->CalcViewInfo(vi);
+    for (const TTreeListHeaderInfo& h : vi.Headers)
+      if (h.AbsoluteIndex == c->GetIndex()) return CenterPoint(h.HeaderRect);
+    return TPoint(-1, -1);
+  }
+  TPoint PanelBox(int Level, int dx = 0) {
+    const TRect r = grid->GetGroupPanelHeaderRect(Level);
+    return TPoint((r.Left + r.Right) / 2 + dx, (r.Top + r.Bottom) / 2);
+  }
+  String Headers() {
+    String s;
+    TTreeListViewInfo vi;
+    grid->CalcViewInfo(vi);
+    for (const TTreeListHeaderInfo& h : vi.Headers) s += (s.empty() ? "" : ",") + grid->GetColumn(h.AbsoluteIndex)->Caption();
+    return s;
+  }
+  String Groups() {
+    String s;
+    for (int i = 0; i < grid->GetGroupColumnCount(); ++i) s += (s.empty() ? "" : ",") + grid->GetGroupColumn(i)->Caption();
+    return s;
+  }
+};
+
+TEST_F(GroupPanelGrid, HeadersDraggedIntoThePanelGroupAndDraggedOutUngroup) {
+  const int emptyHeight = grid->GroupPanelSize();
+  ASSERT_GT(emptyHeight, 0);
+  const TPoint panelEnd(grid->ClientWidth() - 20, emptyHeight / 2);
+
+  // Into the empty panel: grouped, out of the header.
+  Press(HeaderMiddle(city));
+  Move(TPoint(HeaderMiddle(city).X + 8, HeaderMiddle(city).Y));
+  Move(panelEnd);
+  EXPECT_EQ(grid->DragShownCursor(), grid->Cursor()) << "the panel takes the header";
+  EXPECT_TRUE(grid->ArrowsShown() && grid->ArrowsOrigin() != TPoint(-100, -100));
+  EXPECT_FALSE(grid->CanHideDraggedHeader()) << "the header came from the header panel";
+  Release(panelEnd);
+  EXPECT_EQ(Groups(), "City");
+  EXPECT_EQ(Headers(), "Id,Kind,Amount");
+  EXPECT_EQ(Tree(), "City : [5],City : Berlin[1,3,6],City : Köln[2,4]");
+
+  // Right of the grouped header: the next level; the panel steps down.
+  Drag(HeaderMiddle(kind), panelEnd);
+  EXPECT_EQ(Groups(), "City,Kind");
+  EXPECT_GT(grid->GroupPanelSize(), emptyHeight);
+  EXPECT_GT(grid->GetGroupPanelHeaderRect(1).Top, grid->GetGroupPanelHeaderRect(0).Top);
+
+  // Reordered inside the panel: City after Kind. Onto its own place: nothing.
+  Drag(PanelBox(0), PanelBox(0, 4));
+  EXPECT_EQ(Groups(), "City,Kind");
+  Drag(PanelBox(0), PanelBox(1, 10));
+  EXPECT_EQ(Groups(), "Kind,City");
+  EXPECT_EQ(Tree(), "Kind : A[City : [5],City : Berlin[1,6],City : Köln[4]],Kind : B[City : Berlin[3],City : Köln[2]]");
+
+  // From the panel into the headers: ungrouped and shown where it was dropped.
+  Press(PanelBox(1));
+  Move(TPoint(PanelBox(1).X + 8, PanelBox(1).Y));
+  EXPECT_TRUE(grid->CanHideDraggedHeader()) << "the header came from the group panel";
+  const TPoint beforeId(HeaderMiddle(grid->GetColumn(0)).X - 20, HeaderMiddle(grid->GetColumn(0)).Y);
+  Move(beforeId);
+  Release(beforeId);
+  EXPECT_EQ(Groups(), "Kind");
+  EXPECT_EQ(Headers(), "City,Id,Amount");
+
+  // Off the grid's panels into the rows: ungrouped, back in the header.
+  const TPoint rows(200, grid->GetRowsAreaRect().Top + 30);
+  Press(PanelBox(0));
+  Move(TPoint(PanelBox(0).X + 8, PanelBox(0).Y));
+  Move(rows);
+  EXPECT_NE(grid->DragShownCursor(), grid->Cursor()) << "the rows show the cursor of taking away";
+  Release(rows);
+  EXPECT_EQ(Groups(), "");
+  EXPECT_TRUE(kind->Visible());
+  EXPECT_EQ(grid->GetCount(), 6) << "the flat list is back";
+  EXPECT_EQ(grid->GroupPanelSize(), emptyHeight);
+  EXPECT_EQ(grid->DragImages(), nullptr);
+}
+
+TEST_F(GroupPanelGrid, APanelHeaderClickSortsTheGroupsAndGridModeTakesNoGroups) {
+  grid->SetOptionsBehavior(grid->GetOptionsBehavior() + TqzDBGridOptionsBehavior{edgoAutoSort});
+  city->SetGroupIndex(0);
+  Press(PanelBox(0));
+  Release(PanelBox(0));
+  EXPECT_EQ(city->Sorted(), csUp);
+  Press(PanelBox(0));
+  Release(PanelBox(0));
+  EXPECT_EQ(city->Sorted(), csDown);
+  EXPECT_EQ(Tree(), "City : Köln[2,4],City : Berlin[1,3,6],City : [5]");
+
+  // With a window of records nothing groups; the panel refuses a header.
+  grid->SetOptionsDB(grid->GetOptionsDB() - TqzDBGridOptionsDB{edgoLoadAllRecords});
+  EXPECT_EQ(grid->GetGroupIndent(), 0);
+  EXPECT_FALSE(grid->IsGroupNode(grid->GetFirstNode()));
+  const TPoint panelEnd(grid->ClientWidth() - 20, 10);
+  Drag(HeaderMiddle(kind), panelEnd);
+  EXPECT_EQ(Groups(), "City");
+  EXPECT_TRUE(kind->Visible());
+}
+
+TEST_F(GroupPanelGrid, ThePanelIsPaintedWithItsHintAndTheGroupedHeaders) {
+  auto panelPixels = [&](const TRect& r, COLORREF color) {
+    PaintedGrid painted(grid);
+    int n = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) n += GetPixel(painted.bmp->Canvas()->Handle(), x, y) == color;
+    return n;
+  };
+  const COLORREF dark = ColorToRGB(clBtnShadow), face = ColorToRGB(grid->HeaderColor());
+  const TRect panel(0, 0, grid->ClientWidth(), grid->GroupPanelSize());
+  const TRect hint(0, 0, 300, grid->GroupPanelSize());
+  EXPECT_GT(panelPixels(panel, dark), panel.Width() * panel.Height() / 2) << "the panel's ground";
+  EXPECT_GT(panelPixels(hint, face), 20) << "the hint's letters";
+  city->SetGroupIndex(0);
+  kind->SetGroupIndex(1);
+  for (int level = 0; level < 2; ++level) {
+    SCOPED_TRACE(level);
+    const TRect box = grid->GetGroupPanelHeaderRect(level);
+    EXPECT_GT(panelPixels(box, face), box.Width() * box.Height() / 2) << "a header stands there";
+  }
+  const TRect between(grid->GetGroupPanelHeaderRect(0).Left, grid->GetGroupPanelHeaderRect(0).Bottom,
+                      grid->GetGroupPanelHeaderRect(1).Left, grid->GetGroupPanelHeaderRect(1).Bottom);
+  EXPECT_GT(panelPixels(between, ColorToRGB(clBlack)), 3) << "the line that links the levels";
+  // The group rows are drawn in the group colour across the row.
+  PaintedGrid painted(grid);
+  const TRect row = grid->GetNodeRect(grid->GetFirstNode());
+  ASSERT_FALSE(row.IsEmpty()) << "the rows start at the first group";
+  int group = 0;
+  for (int x = row.Left; x < row.Left + 200; ++x)
+    group += GetPixel(painted.bmp->Canvas()->Handle(), x, row.Top + 2) == ColorToRGB(grid->GroupNodeColor());
+  EXPECT_GT(group, 150);
+  if (const char* dir = std::getenv("KORVADA_PAINT_DUMP")) {
+    RecordNode(3)->MakeVisible();
+    RecordNode(2)->MakeVisible();
+    PaintedGrid shot(grid);
+    shot.bmp->SaveToFile(String(dir) + "/grouped-grid.bmp");
+  }
+}
+
+TEST_F(FbGrid, GroupsAQueryAndPostsAnEditInsideAGroup) {
+  grid->GetColumn(5)->SetGroupIndex(0);  // FLAG
+  EXPECT_EQ(TreeOf(grid, grid->GetFirstNode()), "FLAG : [3],FLAG : 0[2],FLAG : 1[1]");
+  grid->SetOptionsView(grid->GetOptionsView() - TqzDBGridOptionsView{edgoRowSelect});
+  grid->SetOptionsBehavior(grid->GetOptionsBehavior() + TqzDBGridOptionsBehavior{edgoEditing});
+  grid->SetFocus();
+  TqzTreeListNode* node = grid->GetFirstNode()->GetNextSibling()->GetFirstChild();  // ID 2
+  grid->SetFocusedNodeColumn(node, grid->GetVisibleColumnIndex(4), true);
+  EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 2);
+  grid->ShowEditor();
+  ASSERT_EQ(grid->State(), stEditing);
+  grid->InplaceEditor()->SetEditText("Zweiter");
+  grid->InplaceEditor()->SetModified(true);
+  grid->CloseEditor();
+  EXPECT_EQ(Rows("select NAME from T where ID = 2"), std::vector<String>{"Zweiter"});
+  EXPECT_EQ(TreeOf(grid, grid->GetFirstNode()), "FLAG : [3],FLAG : 0[2],FLAG : 1[1]");
+  grid->GetColumn(5)->SetGroupIndex(-1);
+  EXPECT_EQ(ColumnTexts(0), "1|2|3");
+}
