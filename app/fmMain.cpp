@@ -396,7 +396,7 @@ TfmMainForm::TfmMainForm(TComponent* AOwner) : TForm(AOwner) {
   CreateStatementLists();
   CreateCsvCommands();
   CreateOpenCommands();
-  mDMetadaten->SetOnClick(TNotifyEvent(this, &TfmMainForm::mDMetadatenClick));
+  CreateMetadataCommand();
   for (TMenuItem* item : mDAlias) item->SetOnClick(TNotifyEvent(this, &TfmMainForm::mDAliasClick));
 
   SetOnCreate(TNotifyEvent(this, &TfmMainForm::FormCreate));

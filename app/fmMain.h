@@ -287,7 +287,13 @@ class TfmMainForm : public TForm {
   TListBox* liExportErrors;
 
   // The metadata file command (fmMainMetadata.cpp).
+  void CreateMetadataCommand();
+  // Reads the open database's structure and writes it to a metadata file the
+  // user picks, proposing the last one written for the same alias.
   void mDMetadatenClick(TObject* Sender);
+  // The query the structure is read through.
+  TQuery* quGetDB;
+  TSaveDialog* SaveDialog;
 
   // Made in code with the window, freed with it.
   tMyMemo* SQLEditor() const { return fSQLEditor; }
