@@ -493,6 +493,8 @@ void TCustomqzDBTreeListControl::ColumnChanged(TqzTreeListColumn* Column) {
 void TCustomqzDBTreeListControl::SetLoadAllRecords(bool Value) {
   if (fLoadAllRecords == Value) return;
   fLoadAllRecords = Value;
+  // A window of records shows them flat: the grouped columns go back to the header.
+  if (!Value) ReleaseGroupColumns();
   ReloadData();
 }
 
@@ -855,7 +857,8 @@ TqzDBTreeListColumn* TCustomqzDBTreeListControl::GetGroupColumn(int Level) const
 }
 
 void TCustomqzDBTreeListControl::GroupColumn(TqzDBTreeListColumn* Column, int Level) {
-  if (!Column || Column->TreeList() != this) return;
+  // Only loaded records form groups.
+  if (!Column || Column->TreeList() != this || !fLoadAllRecords) return;
   auto it = std::find(fGroupColumns.begin(), fGroupColumns.end(), Column);
   const bool grouped = it != fGroupColumns.end();
   if (grouped) {
@@ -866,8 +869,9 @@ void TCustomqzDBTreeListControl::GroupColumn(TqzDBTreeListColumn* Column, int Le
   fGroupColumns.insert(fGroupColumns.begin() + Level, Column);
   if (!grouped) {
     // The column's values stand in the group rows: its header leaves.
+    // (never the last header shown: the rows keep a column to be read in)
     Column->fVisibleBeforeGroup = Column->Visible();
-    if (Column->Visible()) Column->SetVisible(false);
+    if (Column->Visible() && GetVisibleHeaderCount() > 1) Column->SetVisible(false);
   }
   GroupingChanged();
 }
@@ -882,11 +886,15 @@ void TCustomqzDBTreeListControl::UngroupColumn(TqzDBTreeListColumn* Column) {
 
 void TCustomqzDBTreeListControl::ClearGrouping() {
   if (fGroupColumns.empty()) return;
+  ReleaseGroupColumns();
+  GroupingChanged();
+}
+
+void TCustomqzDBTreeListControl::ReleaseGroupColumns() {
   std::vector<TqzDBTreeListColumn*> columns;
   columns.swap(fGroupColumns);
   for (TqzDBTreeListColumn* c : columns)
     if (c->fVisibleBeforeGroup && !c->Visible()) c->SetVisible(true);
-  GroupingChanged();
 }
 
 void TCustomqzDBTreeListControl::GroupingChanged() {

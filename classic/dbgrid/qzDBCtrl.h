@@ -218,7 +218,8 @@ class TCustomqzDBTreeListControl : public TCustomqzTreeListControl {
   // The grouped column at a level; nullptr when none.
   TqzDBTreeListColumn* GetGroupColumn(int Level) const;
   // Groups by the column at the level (moving it there when it is grouped
-  // already; a level beyond the last appends it).
+  // already; a level beyond the last appends it). Only in load-all mode:
+  // leaving it ungroups every column.
   void GroupColumn(TqzDBTreeListColumn* Column, int Level);
   void UngroupColumn(TqzDBTreeListColumn* Column);
   void ClearGrouping();
@@ -344,6 +345,8 @@ class TCustomqzDBTreeListControl : public TCustomqzTreeListControl {
   // grid's own settings otherwise.
   void UpdateGroupLook();
   virtual void GroupingChanged();
+  // The grouped columns leave their levels, shown again as they were.
+  void ReleaseGroupColumns();
   bool IsOutOfGroup(const TqzDBTreeListNode* Node) const;
   void FollowRecord();
   String KeyOf(TqzDBTreeListNode* Node) const;

@@ -10,6 +10,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "tests/app/AppDbFixture.h"
 #include "tests/support/DataSetFields.h"
+#include "tests/support/MouseMessages.h"
 
 namespace {
 
@@ -871,6 +872,12 @@ TEST_F(GroupGrid, GroupsByOneAndTwoColumnsSortsInsideAndUngroupsToTheFlatList) {
   EXPECT_EQ(grid->GetGroupIndent(), 0);
   EXPECT_EQ(grid->PaintStyle(), psStandard);
   EXPECT_FALSE(grid->ShowButtons());
+
+  // The last header shown stays in the header when its column is grouped.
+  for (TqzDBTreeListColumn* c : {grid->GetColumn(0), kind, amount}) c->SetVisible(false);
+  city->SetGroupIndex(0);
+  EXPECT_TRUE(city->Visible());
+  EXPECT_EQ(grid->GetCount(), 3);
 }
 
 TEST_F(GroupGrid, GroupRowsExpandHoldNoEditorAndStayOpenAcrossAReload) {
@@ -933,22 +940,9 @@ class GroupPanelGrid : public GroupGrid {
     grid->SetFocus();
     Application->ProcessMessages();
   }
-  void At(TPoint p) {
-    const TPoint s = grid->ClientToScreen(p);
-    SetCursorPos(s.X, s.Y);
-  }
-  void Press(TPoint p) {
-    At(p);
-    grid->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.X, p.Y));
-  }
-  void Move(TPoint p) {
-    At(p);
-    grid->Perform(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(p.X, p.Y));
-  }
-  void Release(TPoint p) {
-    At(p);
-    grid->Perform(WM_LBUTTONUP, 0, MAKELPARAM(p.X, p.Y));
-  }
+  void Press(TPoint p) { TMouseOn(grid).Press(p); }
+  void Move(TPoint p) { TMouseOn(grid).Move(p); }
+  void Release(TPoint p) { TMouseOn(grid).Release(p); }
   void Drag(TPoint from, TPoint to) {
     Press(from);
     Move(TPoint(from.X + 8, from.Y));
@@ -1047,14 +1041,18 @@ TEST_F(GroupPanelGrid, APanelHeaderClickSortsTheGroupsAndGridModeTakesNoGroups) 
   EXPECT_EQ(city->Sorted(), csDown);
   EXPECT_EQ(Tree(), "City : Köln[2,4],City : Berlin[1,3,6],City : [5]");
 
-  // With a window of records nothing groups; the panel refuses a header.
+  // A window of records is shown flat: the groups go, the panel refuses a header.
   grid->SetOptionsDB(grid->GetOptionsDB() - TqzDBGridOptionsDB{edgoLoadAllRecords});
+  EXPECT_EQ(Groups(), "");
+  EXPECT_TRUE(city->Visible());
   EXPECT_EQ(grid->GetGroupIndent(), 0);
   EXPECT_FALSE(grid->IsGroupNode(grid->GetFirstNode()));
   const TPoint panelEnd(grid->ClientWidth() - 20, 10);
   Drag(HeaderMiddle(kind), panelEnd);
-  EXPECT_EQ(Groups(), "City");
+  EXPECT_EQ(Groups(), "");
   EXPECT_TRUE(kind->Visible());
+  kind->SetGroupIndex(0);
+  EXPECT_EQ(Groups(), "");
 }
 
 TEST_F(GroupPanelGrid, ThePanelIsPaintedWithItsHintAndTheGroupedHeaders) {

@@ -13,6 +13,7 @@
 #include "platform/gui/Overlay.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/support/MouseMessages.h"
 
 namespace {
 
@@ -46,22 +47,10 @@ class Drag : public ::testing::Test {
     delete form;
   }
 
-  void At(TPoint p) {
-    const TPoint s = tl->ClientToScreen(p);
-    SetCursorPos(s.X, s.Y);
-  }
-  void Press(TPoint p, WPARAM keys = 0) {
-    At(p);
-    tl->Perform(WM_LBUTTONDOWN, MK_LBUTTON | keys, MAKELPARAM(p.X, p.Y));
-  }
-  void Move(TPoint p) {
-    At(p);
-    tl->Perform(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(p.X, p.Y));
-  }
-  void Release(TPoint p) {
-    At(p);
-    tl->Perform(WM_LBUTTONUP, 0, MAKELPARAM(p.X, p.Y));
-  }
+  void At(TPoint p) { TMouseOn(tl).At(p); }
+  void Press(TPoint p, WPARAM keys = 0) { TMouseOn(tl).Press(p, keys); }
+  void Move(TPoint p) { TMouseOn(tl).Move(p); }
+  void Release(TPoint p) { TMouseOn(tl).Release(p); }
   void DoubleClick(TPoint p) {
     Press(p);
     Release(p);
