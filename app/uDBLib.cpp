@@ -8,6 +8,7 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <charconv>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -183,17 +184,81 @@ bool DecodeBinaryField(const String& Raw, String& Bytes) {
   return true;
 }
 
+// How a field's values are written, chosen once per export: the common kinds
+// are read in their native form, each with one call and no text of its own.
+enum class TValueKind { Integer, Float, Text, Binary, TextBlob, Other };
+
+struct TFieldWriter {
+  TField* Field;
+  TValueKind Kind;
+  std::vector<char> Buffer;  // the native value of a string field, reused from row to row
+};
+
+TFieldWriter WriterOf(TField* Field) {
+  const TFieldType type = Field->DataType();
+  TValueKind kind = TValueKind::Other;
+  std::vector<char> buffer;
+  const bool integer = type == ftSmallint || type == ftInteger || type == ftWord || type == ftAutoInc ||
+                       type == ftLargeint;
+  if (integer && dynamic_cast<TIntegerField*>(Field)) {
+    kind = TValueKind::Integer;
+  } else if ((type == ftFloat || type == ftCurrency) && dynamic_cast<TFloatField*>(Field)) {
+    kind = TValueKind::Float;
+  } else if ((type == ftString || type == ftFixedChar) && dynamic_cast<TStringField*>(Field)) {
+    kind = TValueKind::Text;
+    buffer.resize(static_cast<size_t>(Field->DataSize()));
+  } else if (IsBinary(type)) {
+    kind = TValueKind::Binary;
+  } else if (IsTextBlob(type)) {
+    kind = TValueKind::TextBlob;
+  }
+  return {Field, kind, std::move(buffer)};
+}
+
+// An integer field's native value widened; false for null.
+bool IntegerValue(TField* Field, Int64& Value) {
+  switch (Field->DataType()) {
+    case ftSmallint: { Smallint v; if (!Field->GetData(&v)) return false; Value = v; return true; }
+    case ftWord: { Word v; if (!Field->GetData(&v)) return false; Value = v; return true; }
+    case ftLargeint: return Field->GetData(&Value);
+    default: { Integer v; if (!Field->GetData(&v)) return false; Value = v; return true; }
+  }
+}
+
 // One field's value into a line. A null is an empty field without quotes (an
 // empty text is written ""), floating-point numbers get every digit they need.
-void AppendFieldValue(String& Line, TField* Field) {
-  if (Field->IsNull()) return;
-  const TFieldType type = Field->DataType();
-  if (type == ftFloat || type == ftCurrency) {
-    CsvAppendFloat(Line, Field->AsFloat());
-  } else if (IsBinary(type) || IsTextBlob(type)) {
-    AppendBinaryValue(Line, Field->AsString(), IsTextBlob(type));
-  } else {
-    CsvAppendField(Line, Field->AsString());
+void AppendFieldValue(String& Line, TFieldWriter& Writer) {
+  TField* field = Writer.Field;
+  switch (Writer.Kind) {
+    case TValueKind::Integer: {
+      // Digits and a sign need no quotes: no leading zero, no separator.
+      Int64 v;
+      if (!IntegerValue(field, v)) return;
+      char digits[24];
+      const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+      Line.append(digits, static_cast<size_t>(end - digits));
+      return;
+    }
+    case TValueKind::Float: {
+      double v;
+      if (field->GetData(&v)) CsvAppendFloat(Line, v);
+      return;
+    }
+    case TValueKind::Text: {
+      std::vector<char>& buffer = Writer.Buffer;
+      std::memset(buffer.data(), 0, buffer.size());
+      if (!field->GetData(buffer.data())) return;
+      buffer.back() = '\0';  // a dataset that filled every byte still gives a terminated text
+      CsvAppendField(Line, std::string_view(buffer.data(), std::strlen(buffer.data())));
+      return;
+    }
+    case TValueKind::Binary:
+    case TValueKind::TextBlob:
+      if (!field->IsNull()) AppendBinaryValue(Line, field->AsString(), Writer.Kind == TValueKind::TextBlob);
+      return;
+    case TValueKind::Other:
+      if (!field->IsNull()) CsvAppendField(Line, field->AsString());
+      return;
   }
 }
 
@@ -261,10 +326,10 @@ bool ExportDataSetToCsv(TDataSet* DataSet, const String& FileName, bool WithHead
                         int MaxCount, bool AllFields) {
   DataSet->Open();
   DataSet->First();
-  std::vector<TField*> fields;
+  std::vector<TFieldWriter> fields;
   for (int i = FirstDataField(DataSet); i < DataSet->FieldCount(); ++i) {
     TField* f = DataSet->Fields()->Fields(i);
-    if (f->Visible() || AllFields) fields.push_back(f);
+    if (f->Visible() || AllFields) fields.push_back(WriterOf(f));
   }
   TProgressScope progress(ProgressCaption, ProgressCaption.empty() ? 0 : DataSet->RecordCount());
 
@@ -282,7 +347,7 @@ bool ExportDataSetToCsv(TDataSet* DataSet, const String& FileName, bool WithHead
     text += "\r\n";
     if (text.size() >= kBlockSize) blocks.emplace_back().reserve(kBlockSize + kBlockSize / 16);
   };
-  if (WithHeader) addLine([&](String& text, TField* f) { CsvAppendField(text, f->FieldName()); });
+  if (WithHeader) addLine([&](String& text, TFieldWriter& w) { CsvAppendField(text, w.Field->FieldName()); });
   for (int n = 0; !DataSet->Eof() && (MaxCount < 1 || n < MaxCount); ++n) {
     addLine(AppendFieldValue);
     StepProgress(1);

@@ -429,7 +429,7 @@ class DBLibRoundTrip : public AppDbTest {
 TEST_F(DBLibRoundTrip, ValuesComeBackAsTheyWereByBothPaths) {
   const char* columns =
       " (ID integer not null primary key, D double precision, V varchar(20), NN varchar(10) not null, "
-      "C char(4), T time, TS timestamp, TWICE computed by (ID * 2))";
+      "C char(4), T time, TS timestamp, SI smallint, BI bigint, TWICE computed by (ID * 2))";
   const String src = String("create table SRC") + columns, fast = String("create table FAST") + columns,
                slow = String("create table SLOW") + columns;
   OpenDatabase({
@@ -445,24 +445,26 @@ TEST_F(DBLibRoundTrip, ValuesComeBackAsTheyWereByBothPaths) {
       "'08:15:00.004', '1899-12-30 00:00:00.0001')",
       "insert into SRC (ID, D, V, NN, C, T, TS) values (6, null, null, 'n', null, null, null)",
       "insert into SRC (ID, D, V, NN, C, T, TS) values (7, 0.1, 'plain', 'p', 'zz', '01:02:03', '2026-12-29 01:02:03')",
+      "update SRC set SI = -32768, BI = -9223372036854775808 where ID = 1",
+      "update SRC set SI = 32767, BI = 9223372036854775807 where ID = 2",
   });
   String written;
   EXPECT_EQ(RoundTrip("FAST", true, &written), 7);
   EXPECT_EQ(RoundTrip("SLOW", false), 7);
   EXPECT_TRUE(Messages().empty()) << Messages()[0];
   for (const char* dst : {"FAST", "SLOW"})
-    EXPECT_EQ(Differing(dst, {"D", "V", "NN", "C", "T", "TS", "TWICE"}), std::vector<String>{}) << dst;
+    EXPECT_EQ(Differing(dst, {"D", "V", "NN", "C", "T", "TS", "SI", "BI", "TWICE"}), std::vector<String>{}) << dst;
 
   // Nulls are empty fields without quotes, empty texts "", every other byte as
   // before; 15 digits stay where they suffice.
   const std::vector<String> lines = SplitLines(written);
   ASSERT_EQ(lines.size(), 8u);
-  EXPECT_EQ(lines[0], "\"ID\";D;V;NN;C;T;TS;TWICE");
-  EXPECT_EQ(lines[1], "1;0,30000000000000004;;\"\";;23:59:59,999;29.02.2024 13:45:12,3456;2");
-  EXPECT_EQ(lines[2], "2;3,141592653589793;\"\";x;\"\";00:00:00,0001;29.02.2024 13:45:12,500;4");
-  EXPECT_EQ(lines[3], "3;1,2345678901234568E17;\"a\"\"b;c\";\"ID\";\"007\";12:00:00;01.01.2000 23:59:59,9999;6");
-  EXPECT_EQ(lines[6], "6;;;n;;;;12");
-  EXPECT_EQ(lines[7], "7;0,1;plain;p;zz;01:02:03;29.12.2026 01:02:03;14");
+  EXPECT_EQ(lines[0], "\"ID\";D;V;NN;C;T;TS;SI;BI;TWICE");
+  EXPECT_EQ(lines[1], "1;0,30000000000000004;;\"\";;23:59:59,999;29.02.2024 13:45:12,3456;-32768;-9223372036854775808;2");
+  EXPECT_EQ(lines[2], "2;3,141592653589793;\"\";x;\"\";00:00:00,0001;29.02.2024 13:45:12,500;32767;9223372036854775807;4");
+  EXPECT_EQ(lines[3], "3;1,2345678901234568E17;\"a\"\"b;c\";\"ID\";\"007\";12:00:00;01.01.2000 23:59:59,9999;;;6");
+  EXPECT_EQ(lines[6], "6;;;n;;;;;;12");
+  EXPECT_EQ(lines[7], "7;0,1;plain;p;zz;01:02:03;29.12.2026 01:02:03;;;14");
 }
 
 // Blob bytes that the field rules would alter go out as X"hex" and come back
