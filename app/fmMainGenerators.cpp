@@ -82,6 +82,16 @@ void TfmMainForm::CreateGeneratorPage() {
   };
   sbSetGen = button("sbSetGen", "Setzen", TNotifyEvent(this, &TfmMainForm::sbSetGenClick));
   sbSetGen->SetLayout(blGlyphRight);
+  // A small arrow towards the list; its white ground is the transparent colour.
+  TBitmap glyph;
+  glyph.SetSize(12, 12);
+  TCanvas* canvas = glyph.Canvas();
+  canvas->Brush()->SetColor(clWhite);
+  canvas->FillRect(TRect(0, 0, 12, 12));
+  canvas->Brush()->SetColor(clGreen);
+  canvas->Pen()->SetColor(clGreen);
+  canvas->Polygon({TPoint(3, 1), TPoint(9, 6), TPoint(3, 11)});
+  sbSetGen->SetGlyph(&glyph);
   sbGenExport = button("sbGenExport", "Export", TNotifyEvent(this, &TfmMainForm::sbGenExportClick));
   spGetGen = button("spGetGen", "Aktualisiere", TNotifyEvent(this, &TfmMainForm::spGetGenClick));
 

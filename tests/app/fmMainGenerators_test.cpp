@@ -90,6 +90,7 @@ TEST_F(GeneratorPageTest, PageLayout) {
   EXPECT_EQ(form->laGenValue->Caption(), "Neuer Wert für");
   EXPECT_EQ(form->sbSetGen->Caption(), "Setzen");
   EXPECT_EQ(form->sbSetGen->Layout(), blGlyphRight);
+  EXPECT_FALSE(form->sbSetGen->Glyph()->Empty());
   EXPECT_EQ(form->sbGenExport->Caption(), "Export");
   EXPECT_EQ(form->spGetGen->Caption(), "Aktualisiere");
   EXPECT_TRUE(form->liGen->Sorted());

@@ -256,6 +256,12 @@ TEST_F(MetadataCommandTest, AFileWhoseFolderIsGoneIsNotProposed) {
   EXPECT_TRUE(FileExists(file));
   Run();
   EXPECT_EQ(proposed, file);
+
+  // A file that cannot be made is an error for the caller; nothing is remembered.
+  presenter.Answer(mrOk, gone);
+  EXPECT_ANY_THROW(Run());
+  EXPECT_FALSE(FileExists(gone));
+  EXPECT_EQ(ReadSetting("MetaDataFileNames", "", ""), file);
 }
 
 TEST_F(MetadataCommandTest, AnErrorWhileReadingHidesTheWaitWindowAndReachesTheCaller) {
