@@ -125,6 +125,8 @@ void TfmMainForm::FillGeneratorList() {
       TStringList items;
       items.SetSorted(true);
       items.SetDuplicates(dupAccept);
+      // A catalogue name is exact: one with small letters was made quoted and
+      // must be quoted again, or the server would fold it to another name.
       for (const String& name : names) {
         quFind->SQL()->SetText("select GEN_ID(" + SqlQuoteIdentifier(name) + ",0) from RDB$GENERATORS where " +
                                "RDB$Generator_Name = " + SqlQuoteString(name));
