@@ -3,6 +3,13 @@
 // marked tables.
 #include "app/fmMain.h"
 
+#include "app/qTabStructur.h"
+#include "app/uCommonLib.h"
+#include "app/uDBLib.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <map>
+
 void TfmMainForm::CreateTableOverviewPage() {
   qzMTableList = new TqzMemData(this);
   qzMTableList->SetName("qzMTableList");
@@ -103,4 +110,258 @@ void TfmMainForm::CreateTableOverviewPage() {
   qzgTableNamesRecordCount->SetSummaryFooterType(cstSum);
   qzgTableNamesRecordCount->SetSummaryFooterField("RecordCount");
   qzgTableNamesRecordCount->SetSummaryFooterFormat("Sum Records: 0");
+  qzgTableNames->SetOnMouseDown(TMouseEvent(this, &TfmMainForm::qzgTableNamesMouseDown));
+
+  sbTURead->SetOnClick(TNotifyEvent(this, &TfmMainForm::sbTUReadClick));
+  sbTUMarkInvert->SetOnClick(TNotifyEvent(this, &TfmMainForm::sbTUMarkInvertClick));
+  sbTUEmpty->SetOnClick(TNotifyEvent(this, &TfmMainForm::sbTUEmptyClick));
+  sbTUStructur->SetOnClick(TNotifyEvent(this, &TfmMainForm::sbTUStructurClick));
+  sbIndex->SetOnClick(TNotifyEvent(this, &TfmMainForm::sbIndexClick));
+}
+
+namespace {
+
+// Brackets a walk over the table list: the current record is remembered and
+// the list's controls are disabled, and however the walk ends, a record left
+// in edit is given up, the cursor goes back to the remembered record and the
+// controls come back. A grid that keeps every record's values takes the
+// change the controls see afterwards for a move of the cursor, so it reads
+// the records afresh.
+class TTableListWalk {
+ public:
+  TTableListWalk(TDataSet* List, TqzDBGrid* Grid) : fList(List), fGrid(Grid), fBookmark(List->GetBookmark()) {
+    fList->DisableControls();
+  }
+  ~TTableListWalk() {
+    try {
+      if (fList->State() == dsEdit || fList->State() == dsInsert) fList->Cancel();
+      if (!fBookmark.empty() && fList->BookmarkValid(fBookmark)) fList->GotoBookmark(fBookmark);
+    } catch (const std::exception&) {
+      // The walk's own error is the one to show.
+    }
+    fList->FreeBookmark(fBookmark);
+    fList->EnableControls();
+    try {
+      if (fGrid->LoadAllRecords()) fGrid->ReloadData();
+    } catch (const std::exception&) {
+      // As above.
+    }
+  }
+  TTableListWalk(const TTableListWalk&) = delete;
+  TTableListWalk& operator=(const TTableListWalk&) = delete;
+
+ private:
+  TDataSet* fList;
+  TqzDBGrid* fGrid;
+  TBookmark fBookmark;
+};
+
+// Closes the lookup query however a command that uses it ends, so that no
+// cursor and no transaction of it stays open.
+class TClosingQuery {
+ public:
+  explicit TClosingQuery(TQuery* Query) : fQuery(Query) {}
+  ~TClosingQuery() {
+    try {
+      fQuery->Close();
+    } catch (const std::exception&) {
+      // The command's own error is the one to show.
+    }
+  }
+  TClosingQuery(const TClosingQuery&) = delete;
+  TClosingQuery& operator=(const TClosingQuery&) = delete;
+
+ private:
+  TQuery* fQuery;
+};
+
+bool IsMarked(TDataSet* List) { return List->FieldByName("Checked")->AsInteger() == 1; }
+
+int CountMarked(TDataSet* List) {
+  int n = 0;
+  for (List->First(); !List->Eof(); List->Next())
+    if (IsMarked(List)) ++n;
+  return n;
+}
+
+// The list holds names with only their first letter in capitals, while the
+// catalogue keeps the exact spelling: a name created in mixed case or with
+// blanks is found only by that spelling, quoted. Names the catalogue has in
+// capitals (every name created unquoted) keep the upper-cased listed form.
+class TCatalogueNames {
+ public:
+  TCatalogueNames() {
+    TStringList names;
+    try {
+      Session().GetTableNames("_DataBase_", "", false, false, &names);
+    } catch (const std::exception&) {
+      // Without the catalogue every name is taken in capitals.
+    }
+    for (int i = 0; i < names.Count(); ++i) {
+      const String& name = names[i];
+      const String listed = CapitalizeName(name);
+      auto it = fByListed.find(listed);
+      if (it == fByListed.end())
+        fByListed.emplace(listed, name);
+      else if (name == UpperCase(name))
+        it->second = name;
+    }
+  }
+  // The catalogue's spelling of a listed name; in capitals when the catalogue
+  // does not know it.
+  String Exact(const String& Listed) const {
+    auto it = fByListed.find(Listed);
+    return it == fByListed.end() ? UpperCase(Listed) : it->second;
+  }
+  // The name for SQL text: the upper-cased listed name where the server folds
+  // it to the catalogue's spelling, else the catalogue's spelling quoted.
+  String ForSql(const String& Listed) const { return SqlQuoteIdentifier(Exact(Listed)); }
+  // The same for a command that takes the name as listed: left as it stands
+  // when the server folds it to the catalogue's spelling.
+  String AsListedForSql(const String& Listed) const {
+    const String exact = Exact(Listed);
+    if (UpperCase(Listed) == exact && SqlQuoteIdentifier(Listed, true) == Listed) return Listed;
+    return SqlQuoteIdentifier(exact);
+  }
+
+ private:
+  std::map<String, String> fByListed;
+};
+
+}  // namespace
+
+void TfmMainForm::qzgTableNamesMouseDown(TObject*, TMouseButton, TShiftState, int X, int Y) {
+  TTreeListHitData hit;
+  qzgTableNames->GetHitInfo(TPoint{X, Y}, hit);
+  if (hit.Kind != hkCell || hit.Column < 0 || qzgTableNames->GetColumn(hit.Column) != qzgTableNamesChecked) return;
+  if (qzMTableList->IsEmpty()) return;
+  TField* checked = qzMTableList->FieldByName("Checked");
+  qzMTableList->Edit();
+  checked->SetAsInteger(1 - checked->AsInteger());
+  qzMTableList->Post();
+}
+
+void TfmMainForm::sbTUMarkInvertClick(TObject*) {
+  TTableListWalk walk(qzMTableList, qzgTableNames);
+  TField* checked = qzMTableList->FieldByName("Checked");
+  for (qzMTableList->First(); !qzMTableList->Eof(); qzMTableList->Next()) {
+    qzMTableList->Edit();
+    checked->SetAsInteger(1 - checked->AsInteger());
+    qzMTableList->Post();
+  }
+}
+
+void TfmMainForm::sbTUReadClick(TObject*) {
+  {
+    TTableListWalk walk(qzMTableList, qzgTableNames);
+    TClosingQuery closing(quFind);
+    const TCatalogueNames catalogue;
+    const int marked = CountMarked(qzMTableList);
+    TProgressScope progress("Ermittle Anzahl Records", qzMTableList->RecordCount());
+    TField* count = qzMTableList->FieldByName("RecordCount");
+    for (qzMTableList->First(); !qzMTableList->Eof(); qzMTableList->Next()) {
+      qzMTableList->Edit();
+      if (marked > 0 && !IsMarked(qzMTableList)) {
+        count->Clear();
+      } else {
+        quFind->Close();
+        quFind->SQL()->SetText("Select count(*) from " +
+                               catalogue.ForSql(qzMTableList->FieldByName("TableName")->AsString()));
+        quFind->Open();
+        count->SetAsInteger(quFind->Fields()->Fields(0)->AsInteger());
+        quFind->Close();
+      }
+      qzMTableList->Post();
+      StepProgress(1);
+    }
+  }
+  UpdateControls();
+}
+
+void TfmMainForm::sbTUEmptyClick(TObject*) {
+  String report;
+  {
+    TTableListWalk walk(qzMTableList, qzgTableNames);
+    const int marked = CountMarked(qzMTableList);
+    if (MessageDlg("Sollen die " + std::to_string(marked) + " Tabellen wirklich geleert werden?", mtConfirmation,
+                   TMsgDlgButtons{mbYes, mbNo}) != mrYes)
+      return;
+    TClosingQuery closing(quFind);
+    const TCatalogueNames catalogue;
+    TField* count = qzMTableList->FieldByName("RecordCount");
+    for (qzMTableList->First(); !qzMTableList->Eof(); qzMTableList->Next()) {
+      if (!IsMarked(qzMTableList)) continue;
+      const String listed = qzMTableList->FieldByName("TableName")->AsString();
+      const String table = catalogue.ForSql(listed);
+      quFind->Close();
+      quFind->SQL()->SetText("Delete from " + table);
+      try {
+        quFind->ExecSQL();
+      } catch (const std::exception&) {
+        // What could not be deleted shows in the count below.
+      }
+      quFind->SQL()->SetText("Select count(*) from " + table);
+      quFind->Open();
+      const int left = quFind->Fields()->Fields(0)->AsInteger();
+      quFind->Close();
+      qzMTableList->Edit();
+      count->SetAsInteger(left);
+      qzMTableList->Post();
+      if (left > 0) report += listed + " -> " + std::to_string(left) + "\r\n";
+    }
+  }
+  if (!report.empty())
+    ShowResultMessage("Folgende Tabellen enthielten nach dem Löschen noch Records:\r\n" + report, mtWarning);
+  UpdateControls();
+}
+
+void TfmMainForm::sbTUStructurClick(TObject*) {
+  TStringList tables;
+  {
+    TTableListWalk walk(qzMTableList, qzgTableNames);
+    for (qzMTableList->First(); !qzMTableList->Eof(); qzMTableList->Next())
+      if (IsMarked(qzMTableList)) tables.Add(qzMTableList->FieldByName("TableName")->AsString());
+  }
+  ShowStructureReport(&tables);
+}
+
+void TfmMainForm::sbIndexClick(TObject*) {
+  if (fDatabaseKind != dkInterBase && fDatabaseKind != dkOracle) return;
+  {
+    TTableListWalk walk(qzMTableList, qzgTableNames);
+    const int marked = CountMarked(qzMTableList);
+    const int n = marked > 0 ? marked : qzMTableList->RecordCount();
+    if (MessageDlg("Möchten Sie die Statistik der Indizes der ausgewählten Tabellen (" + std::to_string(n) +
+                       ") neu berechnen?",
+                   mtConfirmation, TMsgDlgButtons{mbYes, mbNo}) == mrYes) {
+      TClosingQuery closing(quFind);
+      const TCatalogueNames catalogue;
+      TProgressScope progress(fDatabaseKind == dkInterBase ? "Neuberechnen der Indizes (SET STATISTICS)"
+                                                           : "Neuberechnen der Indizes (ANALYZE TABLE)",
+                              n);
+      for (qzMTableList->First(); !qzMTableList->Eof(); qzMTableList->Next()) {
+        if (marked > 0 && !IsMarked(qzMTableList)) continue;
+        const String listed = qzMTableList->FieldByName("TableName")->AsString();
+        if (fDatabaseKind == dkInterBase) {
+          quFind->Close();
+          quFind->SQL()->SetText("select RDB$INDEX_NAME from rdb$indices where RDB$RELATION_NAME = " +
+                                 SqlQuoteString(catalogue.Exact(listed)));
+          quFind->Open();
+          for (; !quFind->Eof(); quFind->Next())
+            Database->Execute("SET STATISTICS INDEX " +
+                              SqlQuoteIdentifier(quFind->FieldByName("RDB$INDEX_NAME")->AsString()));
+          quFind->Close();
+        } else {
+          try {
+            Database->Execute("ANALYZE TABLE " + catalogue.AsListedForSql(listed) +
+                              " COMPUTE STATISTICS FOR TABLE FOR ALL INDEXES FOR ALL INDEXED COLUMNS");
+          } catch (const std::exception&) {
+            // A table the server cannot analyse keeps its old statistics.
+          }
+        }
+        StepProgress(1);
+      }
+    }
+  }
+  UpdateControls();
 }

@@ -3,6 +3,9 @@
 
 #include "platform/rtl/SysUtils.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 const String kProgressCaption = "Fortschritt";
@@ -123,6 +126,12 @@ void HideProgress() {
   p = TProgressState();
   CloseWindow(window);
 }
+
+TProgressScope::TProgressScope(const String& Text, Int64 Maximum) {
+  if (!Text.empty()) ShowProgress(Text, static_cast<int>(std::min<Int64>(Maximum, std::numeric_limits<int>::max())));
+}
+
+TProgressScope::~TProgressScope() { HideProgress(); }
 
 void ShowWaitMessage(const String& Caption, const String& Text) {
   TWaitState& w = Wait();

@@ -15,6 +15,16 @@ void ShowProgress(const String& Text, int Maximum, const String& Language = Stri
 void StepProgress(int Step);
 void HideProgress();
 
+// Shows the progress window unless Text is empty and hides it however the
+// scope ends, so a loop that fails leaves no window up.
+class TProgressScope {
+ public:
+  TProgressScope(const String& Text, Int64 Maximum);
+  ~TProgressScope();
+  TProgressScope(const TProgressScope&) = delete;
+  TProgressScope& operator=(const TProgressScope&) = delete;
+};
+
 void ShowWaitMessage(const String& Caption, const String& Text);
 void HideWaitMessage();
 

@@ -73,16 +73,6 @@ bool EmptyIsNull(TFieldType Type) {
   }
 }
 
-// Hides the progress window however the loop that showed it ends.
-struct TProgressScope {
-  explicit TProgressScope(const String& Caption, Int64 Maximum) {
-    if (!Caption.empty()) ShowProgress(Caption, static_cast<int>(std::min<Int64>(Maximum, std::numeric_limits<int>::max())));
-  }
-  ~TProgressScope() { HideProgress(); }
-  TProgressScope(const TProgressScope&) = delete;
-  TProgressScope& operator=(const TProgressScope&) = delete;
-};
-
 // Advances the progress by the bytes read since the last advance.
 class TByteProgress {
  public:
