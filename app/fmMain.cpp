@@ -374,6 +374,8 @@ TfmMainForm::TfmMainForm(TComponent* AOwner) : TForm(AOwner) {
   spSql->SetName("spSql");
   spSql->SetParent(tsSQL);
   spSql->SetAlign(alTop);
+  // Made for alLeft, a splitter is 3 wide and 100 high; on top it is 3 high.
+  spSql->SetHeight(3);
   spSql->SetTop(paSQLTop->Top() + paSQLTop->Height());
   spSql->SetMinSize(75);
 

@@ -526,6 +526,8 @@ TEST_F(OpenDatabaseTest, ALiveResultEditedInTheGridReachesTheDatabase) {
   form->OpenDatabase("KASSE", "");
   ASSERT_TRUE(form->Database->Connected());
   form->Show();  // a cell is edited only in a shown, focused grid
+  Application->ProcessMessages();
+  EXPECT_GT(form->qzgSql->Height(), 300) << "the result grid fills the page below the editor";
   form->SQLEditor()->SetText("select * from KUNDEN order by ID");
   form->sbSQLRun->Click();
   ASSERT_TRUE(form->quSQL->Active()) << (Messages().empty() ? "" : Messages()[0]);
@@ -533,8 +535,8 @@ TEST_F(OpenDatabaseTest, ALiveResultEditedInTheGridReachesTheDatabase) {
   TqzDBGrid* grid = form->qzgSql;
   ASSERT_EQ(grid->GetColumnCount(), 2);
   grid->SetFocus();
-  form->quSQL->Next();  // the grid's focus follows the record
-  grid->SetFocusedColumn(1);
+  ASSERT_EQ(grid->GetCount(), 2) << "both rows on the screen";
+  grid->SetFocusedNodeColumn(grid->GetAbsoluteNode(1), 1, false);
   grid->ShowEditor();
   ASSERT_NE(grid->InplaceEditor(), nullptr);
   EXPECT_EQ(grid->InplaceEditor()->Text(), "Huber");
