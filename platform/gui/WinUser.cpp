@@ -256,6 +256,16 @@ Word QtKeyToVK(const QKeyEvent* e) {
   return 0;
 }
 
+// The release of a modifier held while a dialog of Qt's own (a message box)
+// opened goes to that dialog, never to us: the key would stay down and turn
+// every later key into an Alt or Ctrl combination. Each other key brings
+// Qt's word on which modifiers are held (AltGr is none of them).
+void SyncModifierKeys(Qt::KeyboardModifiers Modifiers) {
+  for (auto [vk, modifier] : {std::pair{VK_SHIFT, Qt::ShiftModifier}, std::pair{VK_CONTROL, Qt::ControlModifier},
+                              std::pair{VK_MENU, Qt::AltModifier}})
+    if ((GetKeyState(vk) < 0) != Modifiers.testFlag(modifier)) SetKeyState(vk, Modifiers.testFlag(modifier));
+}
+
 // Both widgets forward raw input to the boundary in screen coordinates of our
 // own geometry (never Qt's, so the offscreen platform and tests agree).
 class TWindowWidgetBase : public QWidget {
@@ -297,6 +307,7 @@ class TWindowWidgetBase : public QWidget {
         // Handled before QWidget::event so that Qt's own Tab chain never runs.
         auto* k = static_cast<QKeyEvent*>(e);
         Word vk = QtKeyToVK(k);
+        if (vk && vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU) SyncModifierKeys(k->modifiers());
         if (vk) InputKey(vk, e->type() == QEvent::KeyPress, k->text().toStdString());
         return true;
       }
