@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Real-display test of the program on the demo database: after the password,
+# "Datei|Alias öffnen" opens DEMO, an INSERT and a SELECT typed into the SQL
+# editor run with "&Starten", a cell of the live result is edited in the grid
+# and posted, "Datei|Datenbank schliessen" closes the database and
+# "Datei|Ende" ends the program. Then the inserted and the edited row are read
+# from the database, and the settings file must name DEMO as the recent alias.
+# Usage: program_demo.sh PROGRAM DEMO-DB-MAKER ROW-READER ARTIFACT-FOLDER
+set -euo pipefail
+. "$(dirname "$0")/xdisplay.sh"
+
+program=$1 maker=$2 rows=$3
+xd_start "$4"
+# A copy of its own, so its settings file (beside the program) is this test's,
+# and data and alias folders of its own for the demo database.
+cp "$program" "$XD_OUT/korvada"
+export XDG_CONFIG_HOME="$XD_OUT/config" XDG_DATA_HOME="$XD_OUT/data"
+database=$("$maker" 2>"$XD_OUT/demo.log") || xd_fail "the demo database was not made: $(cat "$XD_OUT/demo.log")"
+[ -f "$database" ] || xd_fail "the demo database maker named no file: $database"
+xd_pass "the demo database and its alias are made"
+
+# wait_title REGEX WHAT: waits until a visible window's title matches.
+wait_title() {
+  timeout 20 xdotool search --sync --onlyvisible --name "$1" >/dev/null ||
+    xd_fail "no window '$1' ($2) within 20 s: $(tail -5 "$XD_OUT/program.log")"
+}
+
+"$XD_OUT/korvada" >"$XD_OUT/program.log" 2>&1 &
+XD_PROGRAM_PID=$!
+wait_title '^Korvada$' "password dialog"
+sleep 0.5
+xd_type "wolt"
+xd_key Return
+wait_title '^Halvenor Korvada$' "main window"
+xd_pass "the main window shows after the password"
+sleep 0.5
+
+# "&Datei" opens at its first item, "&Alias öffnen".
+xd_key alt+d
+xd_key Return
+wait_title '^Alias öffnen$' "alias dialog"
+sleep 0.3
+xd_key Down
+xd_key Return
+wait_title '^Halvenor Korvada - DEMO \(SQL\)$' "caption of the open alias"
+xd_pass "DEMO is open and named in the caption"
+sleep 0.5
+
+# The SQL editor lies below the menu bar, the page tabs and the toolbar.
+eval "$(xdotool search --onlyvisible --name '^Halvenor Korvada - DEMO' getwindowgeometry --shell | grep -E '^(X|Y)=')"
+xdotool mousemove --sync $((X + 300)) $((Y + 115)) click 1 || xd_fail "click into the SQL editor"
+sleep 0.3
+xd_type "insert into KUNDEN (KUNDEN_NR, NAME, ORT) values (901, 'Probe Xdisplay', 'Bonn');"
+xd_key Return
+xd_type "select ORT from KUNDEN where KUNDEN_NR = 2"
+xd_screenshot editor
+xd_key alt+s
+# A script of two statements ends with its summary.
+wait_title '^Information$' "script summary"
+sleep 0.5
+xd_screenshot summary
+xd_key Return
+sleep 0.5
+
+# A click into the result's only cell opens its editor (F2 opens it too);
+# the typed text replaces the value and Enter posts it.
+xdotool mousemove --sync $((X + 30)) $((Y + 196)) click 1 || xd_fail "click into the result grid"
+sleep 0.5
+xd_key F2
+xd_key ctrl+a
+xd_type "Bühl"
+xd_key Return
+sleep 0.3
+xd_screenshot edited
+
+xd_key alt+d
+xd_key Down Down Down
+xd_key Return
+wait_title '^Halvenor Korvada$' "caption after closing"
+xd_pass "the database is closed"
+xd_screenshot closed
+xd_key alt+d
+xd_key e
+xd_expect_exit 0
+
+got=$("$rows" "$database" "select KUNDEN_NR, NAME, ORT from KUNDEN where KUNDEN_NR in (2, 901) order by KUNDEN_NR") ||
+  xd_fail "the rows could not be read back"
+expected="2|Bäckerei Schröder|Bühl
+901|Probe Xdisplay|Bonn"
+[ "$got" = "$expected" ] || xd_fail "rows in the database: $(printf '%s' "$got" | tr '\n' ';'), expected the inserted and the edited row"
+xd_pass "the inserted row and the edited cell are in the database"
+
+[ -f "$XD_OUT/korvada.ini" ] || xd_fail "no settings file beside the program"
+# The file has CR LF line ends.
+tr -d '\r' <"$XD_OUT/korvada.ini" | grep -A1 -E '^\[LastDB_' | grep -qx '0=DEMO' ||
+  xd_fail "the settings file keeps no recent alias DEMO: $(cat "$XD_OUT/korvada.ini")"
+xd_pass "the settings file keeps DEMO as the most recent alias"
