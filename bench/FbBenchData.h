@@ -49,7 +49,8 @@ inline void CreateBenchDatabase(const std::string& path, long rows, bool keyed,
 // one row buffer, the floor the dataset layer is measured against.
 class TPlainCursor {
  public:
-  TPlainCursor(const char* program, const std::string& path) : fProgram(program), fDa(XSQLDA_LENGTH(4)) {
+  TPlainCursor(const char* program, const std::string& path, const char* sql = "select I, S, D, T from B")
+      : fProgram(program), fDa(XSQLDA_LENGTH(4)) {
     char dpb[] = {isc_dpb_version1, isc_dpb_user_name, 6, 'S', 'Y', 'S', 'D', 'B', 'A',
                   isc_dpb_lc_ctype, 4, 'U', 'T', 'F', '8'};
     CheckStatus(fProgram, isc_attach_database(fStatus, 0, path.c_str(), &fDb, sizeof dpb, dpb), fStatus);
@@ -59,7 +60,7 @@ class TPlainCursor {
     da->version = SQLDA_VERSION1;
     da->sqln = 4;
     CheckStatus(fProgram, isc_dsql_allocate_statement(fStatus, &fDb, &fStmt), fStatus);
-    CheckStatus(fProgram, isc_dsql_prepare(fStatus, &fTr, &fStmt, 0, "select I, S, D, T from B", 3, da), fStatus);
+    CheckStatus(fProgram, isc_dsql_prepare(fStatus, &fTr, &fStmt, 0, sql, 3, da), fStatus);
     size_t offset = 0;
     for (int i = 0; i < 4; ++i) {
       da->sqlvar[i].sqldata = fRow.data() + offset;

@@ -5,6 +5,9 @@
 //   to the last record, and the memory after the first screen and after the
 //   jump, against the plain client-library loop that fetches one screen of rows
 //   and the loop that fetches them all;
+// - grid mode: a click-sort on the text column up to the sorted first screen
+//   (the query re-run with an ORDER BY), against the plain loop that fetches
+//   one screen of the same sorted SELECT;
 // - load-all mode: loading every record as a node and a click-sort on the
 //   text column, against std::stable_sort of the same values.
 // KORVADA_BENCH_ROWS changes the large row count.
@@ -46,7 +49,8 @@ long ResidentBytes() {
 }
 
 struct TResults {
-  double PlainScreen = 0, PlainAll = 0;
+  double PlainScreen = 0, PlainAll = 0, GridSort = 0, PlainSortedScreen = 0;
+  int GridSortRows = 0;
   double FirstScreen = 0, PageDownLarge = 0, PageDownSmall = 0, JumpLast = 0;
   long MemFirstScreen = 0, MemAfterLast = 0;
   double LoadAll = 0, ClickSort = 0, StableSort = 0, StableSortCollated = 0;
@@ -167,6 +171,26 @@ void GridJumpLast(benchmark::State& state) {
   }
 }
 
+void GridClickSort(benchmark::State& state) {
+  for (auto _ : state) {
+    gGrid->Open("B");
+    gGrid->Paint();
+    auto start = Clock::now();
+    gGrid->grid->DoColumnClick(1);
+    gGrid->Paint();
+    gR.GridSort = Seconds(start);
+    gR.GridSortRows = gGrid->grid->GetCount();
+    gGrid->grid->DoColumnClick(1);  // back to no order for the next run
+    gGrid->grid->GetColumn(1)->SetSorted(csNone);
+    start = Clock::now();
+    TPlainCursor cursor("dbgrid", gPath, "select I, S, D, T from B order by 2");
+    double sum = 0;
+    for (int i = 0; i < 40 && cursor.Fetch(); ++i) sum += cursor.Column<ISC_LONG>(0);
+    gR.PlainSortedScreen = Seconds(start);
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
 void LoadAllAndSort(benchmark::State& state) {
   for (auto _ : state) {
     TGridScreen screen(true);
@@ -237,6 +261,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("GridPageDown", GridPageDown)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::RegisterBenchmark("PlainFetchAll", PlainAll)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::RegisterBenchmark("GridJumpToLast", GridJumpLast)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::RegisterBenchmark("GridModeClickSort", GridClickSort)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::RegisterBenchmark("LoadAllAndClickSort", LoadAllAndSort)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
@@ -253,6 +278,10 @@ int main(int argc, char** argv) {
               gR.PlainAll * 1e3, gR.PlainAll > 0 ? gR.JumpLast / gR.PlainAll : 0);
   std::printf("memory after the first screen %.1f MiB, after the jump to the last record %.1f MiB\n",
               gR.MemFirstScreen / 1048576.0, gR.MemAfterLast / 1048576.0);
+  std::printf("grid mode: click-sort on the text column to the sorted first screen %.1f ms (%d rows in nodes); "
+              "plain fetch of one sorted screen %.1f ms; ratio %.2f\n",
+              gR.GridSort * 1e3, gR.GridSortRows, gR.PlainSortedScreen * 1e3,
+              gR.PlainSortedScreen > 0 ? gR.GridSort / gR.PlainSortedScreen : 0);
   std::printf("load-all: %.2f s to load every record; click-sort on the text column %.3f s\n", gR.LoadAll, gR.ClickSort);
   std::printf("  std::stable_sort of the same texts by bytes %.3f s (ratio %.2f), by the locale's collation %.3f s (ratio %.2f)\n",
               gR.StableSort, gR.StableSort > 0 ? gR.ClickSort / gR.StableSort : 0, gR.StableSortCollated,

@@ -286,6 +286,11 @@ class TqzMemData : public TDataSet {
   virtual void RebuildFilteredList();
   void SetFiltered(bool Value) override;
   void SetOnFilterRecord(const TFilterRecordEvent& Value) override;
+  // A control's order: the records sort on the first key (the one field the
+  // dataset sorts on), the current record staying current; an empty order
+  // keeps the records where they are.
+  int SetControlOrder(const std::vector<TControlOrderField>& Fields) override;
+  void SetControlFilter(const String& Expression, TFilterOptions Options = {}) override;
 
   // -1, 0 or 1 for two value addresses of the field of Descriptor (nullptr = null, first).
   int CompareFieldValues(const void* Value1, const void* Value2, bool CaseInsensitive,

@@ -945,3 +945,26 @@ void TqzMemData::SetOnFilterRecord(const TFilterRecordEvent& Value) {
   TDataSet::SetOnFilterRecord(Value);
   RebuildFilteredList();
 }
+
+void TqzMemData::SetControlFilter(const String& Expression, TFilterOptions Options) {
+  const String old = ControlFilter();
+  TDataSet::SetControlFilter(Expression, Options);
+  if (old != ControlFilter() || !old.empty()) RebuildFilteredList();
+}
+
+int TqzMemData::SetControlOrder(const std::vector<TControlOrderField>& Fields) {
+  if (Fields.empty() || !Active()) return 0;
+  const TControlOrderField& key = Fields.front();
+  TField* field = FindField(key.FieldName);
+  if (!field || !fStorage->FindByField(field)) return 0;
+  CheckBrowseMode();
+  const TBookmark keep = IsEmpty() ? TBookmark() : GetBookmark();
+  TqzSortOptions options;
+  if (key.Descending) options.Include(soDesc);
+  if (key.CaseInsensitive) options.Include(soCaseInsensitive);
+  fSortOptions = options;
+  fSortedField = field->FieldName();
+  SortRecords();
+  if (!keep.empty() && BookmarkValid(keep)) GotoBookmark(keep);
+  return fSortField ? 1 : 0;
+}

@@ -1,8 +1,10 @@
 #include "classic/dbgrid/qzDBCtrl.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
+#include "platform/gui/Forms.h"
 #include "platform/rtl/SysUtils.h"
 
 IMPLEMENT_CLASS(TqzDBTreeListNode)
@@ -383,8 +385,9 @@ void TCustomqzDBTreeListControl::FilterChanged(TObject*) {
   fSummaryCache.clear();
   if (fLoadAllRecords && fDataLink->Active())
     ReloadData();
-  else
-    Invalidate();
+  else if (!fLoadAllRecords)
+    ApplyDataSetFilter();
+  Invalidate();
 }
 
 int TCustomqzDBTreeListControl::GetHeaderButtonState(int Column) {
@@ -426,6 +429,11 @@ void TCustomqzDBTreeListControl::PostFieldValue(TqzTreeListNode* Node, TField* F
 
 TCustomqzDBTreeListControl::~TCustomqzDBTreeListControl() {
   BeginDestroy();
+  try {
+    ReleaseControlledDataSet();
+  } catch (...) {
+    // A dataset that cannot take its own order back keeps the grid's.
+  }
   fDataLink->Detach();
   if (TDataSource* s = fDataLink->DataSource()) s->RemoveFreeNotification(this);
   fDataLink.reset();
@@ -435,6 +443,7 @@ TDataSource* TCustomqzDBTreeListControl::GetDataSource() const { return fDataLin
 
 void TCustomqzDBTreeListControl::SetDataSource(TDataSource* Value) {
   if (Value == GetDataSource()) return;
+  ReleaseControlledDataSet();
   if (TDataSource* old = GetDataSource()) old->RemoveFreeNotification(this);
   fDataLink->SetDataSource(Value);
   if (Value) Value->FreeNotification(this);
@@ -560,8 +569,11 @@ void TCustomqzDBTreeListControl::ReloadData() {
     --fLoading;
     UpdateGroupLook();  // no groups in grid mode
     UpdateWindow();
+    ApplyDataSetFilter();
+    if (GetSortedColumnCount() > 0) ApplyDataSetOrder();
     return;
   }
+  ReleaseControlledDataSet();
   LoadAll();
 }
 
@@ -1343,7 +1355,11 @@ void TCustomqzDBTreeListControl::RemoveColumn(TqzTreeListColumn* Column) {
 }
 
 void TCustomqzDBTreeListControl::RefreshSorting() {
-  if (fSuppressSortRefresh || fLoading || IsDestroying() || IsSortingLocked() || !fLoadAllRecords) return;
+  if (fSuppressSortRefresh || fLoading || IsDestroying() || IsSortingLocked()) return;
+  if (!fLoadAllRecords) {
+    ApplyDataSetOrder();
+    return;
+  }
   if (GetCount() < 2 && !IsGrouping()) return;
   TqzTreeListNode* focused = FocusedNode();
   BeginUpdate();
@@ -1360,6 +1376,156 @@ void TCustomqzDBTreeListControl::RefreshSorting() {
   }
   EndUpdate();
   if (focused) MakeNodeVisible(focused);
+}
+
+// ---------------------------------------------------------------------------
+// Grid mode: sorting and filtering through the dataset
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The wait cursor while the grid asks for something that may take long.
+class THourGlass {
+ public:
+  explicit THourGlass(bool On) : fOn(On && Screen) {
+    if (!fOn) return;
+    fSaved = Screen->Cursor();
+    Screen->SetCursor(crHourGlass);
+  }
+  ~THourGlass() {
+    if (fOn) Screen->SetCursor(fSaved);
+  }
+  THourGlass(const THourGlass&) = delete;
+  THourGlass& operator=(const THourGlass&) = delete;
+
+ private:
+  bool fOn;
+  TCursor fSaved = crDefault;
+};
+
+// A field in the filter language: [name], or "name" for a name with "]".
+String FilterFieldName(const String& Name) {
+  if (Name.find(']') == String::npos) return "[" + Name + "]";
+  if (Name.find('"') == String::npos) return "\"" + Name + "\"";
+  return String();
+}
+
+String FilterTextLiteral(const String& Text) {
+  String out = "'";
+  for (char c : Text) {
+    if (c == '\'') out += '\'';
+    out += c;
+  }
+  return out + "'";
+}
+
+// A number the filter language reads back exactly: digits with a point.
+String FilterNumberLiteral(double Value) {
+  char buffer[64];
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, Value);
+  return String(buffer, r.ptr);
+}
+
+// The condition "Name equals Value" for a field of the dataset; a value the
+// field's kind cannot hold gives a condition no record meets.
+String FilterCondition(const String& Name, TField* Field, const Variant& Value) {
+  if (VarIsNull(Value) || VarIsEmpty(Value)) return Name + " IS NULL";
+  const String never = "(" + Name + " IS NULL AND " + Name + " IS NOT NULL)";
+  switch (Field->DataType()) {
+    case ftString: case ftFixedChar: case ftWideString: case ftGuid: case ftMemo: case ftFmtMemo:
+      return Name + " = " + FilterTextLiteral(VarToStr(Value));
+    case ftDate: case ftTime: case ftDateTime: case ftTimeStamp: {
+      TDateTime d = 0;
+      try {
+        d = VarToDateTime(Value);
+      } catch (const Exception&) {
+        return never;
+      }
+      return Name + " = " + FilterTextLiteral(DateTimeToStr(d));
+    }
+    case ftBoolean:
+      return Name + " = " + FilterTextLiteral(VarToStr(Value).empty() ? String() : BoolToStr(Value.AsBoolean(), true));
+    default:
+      break;
+  }
+  double d = 0;
+  try {
+    d = Value.AsDouble();
+  } catch (const Exception&) {
+    return never;
+  }
+  if (!std::isfinite(d)) return never;
+  return Name + " = " + FilterNumberLiteral(d);
+}
+
+}  // namespace
+
+String TCustomqzDBTreeListControl::DataSetFilterText() const {
+  TDataSet* ds = DataSet();
+  if (!ds || !fFilter->IsFiltering()) return String();
+  String out;
+  const TqzFilterCriteria* criteria = fFilter->Criteria();
+  for (int i = 0; i < criteria->Count(); ++i) {
+    const TqzFilterCriterion& c = criteria->Items(i);
+    TField* field = ds->FindField(c.FieldName);
+    const String name = FilterFieldName(c.FieldName);
+    if (!field || name.empty() || field->IsBlob()) continue;
+    out += (out.empty() ? "" : " AND ") + FilterCondition(name, field, c.Value);
+  }
+  return out;
+}
+
+void TCustomqzDBTreeListControl::ApplyDataSetFilter() {
+  TDataSet* ds = DataSet();
+  if (!ds || fLoadAllRecords || IsDestroying()) return;
+  const String text = DataSetFilterText();
+  if (text == ds->ControlFilter()) return;
+  THourGlass wait(IsShowHourGlass());
+  // Values are compared whole: a text ending in "*" is no prefix here.
+  ds->SetControlFilter(text, TFilterOptions{foNoPartialCompare});
+  fControlledDataSet = ds;
+  fSummaryCache.clear();
+}
+
+void TCustomqzDBTreeListControl::ApplyDataSetOrder() {
+  TDataSet* ds = DataSet();
+  if (!ds || !ds->Active() || !fDataLink->Active() || fLoadAllRecords || IsDestroying()) return;
+  std::vector<TControlOrderField> keys;
+  std::vector<TqzTreeListColumn*> columns;
+  const int count = IsMultiSort() ? GetSortedColumnCount() : std::min(1, GetSortedColumnCount());
+  for (int i = 0; i < GetSortedColumnCount(); ++i) {
+    TqzTreeListColumn* column = GetSortedColumn(i);
+    auto* c = dynamic_cast<TqzDBTreeListColumn*>(column);
+    TField* f = c ? c->Field() : nullptr;
+    columns.push_back(column);
+    if (f && i < count && keys.size() == static_cast<size_t>(i))
+      keys.push_back({f->FieldName(), IsSortedDescending(i), IsCaseInsensitive()});
+  }
+  if (keys.empty() && ds != fControlledDataSet) return;
+  THourGlass wait(IsShowHourGlass());
+  const int applied = ds->SetControlOrder(keys);
+  fControlledDataSet = ds;
+  fSummaryCache.clear();
+  // The marks show the order the records are in: keys the dataset did not
+  // take lose theirs.
+  const bool keep = fSuppressSortRefresh;
+  fSuppressSortRefresh = true;
+  try {
+    for (size_t i = static_cast<size_t>(std::max(applied, 0)); i < columns.size(); ++i) columns[i]->SetSorted(csNone);
+  } catch (...) {
+    fSuppressSortRefresh = keep;
+    throw;
+  }
+  fSuppressSortRefresh = keep;
+  Invalidate();
+}
+
+void TCustomqzDBTreeListControl::ReleaseControlledDataSet() {
+  TDataSet* ds = fControlledDataSet;
+  fControlledDataSet = nullptr;
+  if (!ds || ds != DataSet()) return;
+  if (!ds->ControlFilter().empty()) ds->SetControlFilter(String());
+  if (ds->Active()) ds->SetControlOrder({});
 }
 
 // ---------------------------------------------------------------------------
@@ -1503,10 +1669,17 @@ void TCustomqzDBTreeListControl::GetFilterValues(TField* Field, std::vector<Vari
     const TBookmark keep = ds->IsEmpty() ? TBookmark() : ds->GetBookmark();
     ds->DisableControls();
     ++fLoading;
+    // The list offers the values of every record, also those the grid's
+    // filter hides in grid mode.
+    const String filter = ds->ControlFilter();
+    const TFilterOptions options{foNoPartialCompare};
     try {
+      if (!filter.empty()) ds->SetControlFilter(String());
       for (ds->First(); !ds->Eof(); ds->Next()) take();
+      if (!filter.empty()) ds->SetControlFilter(filter, options);
       if (!keep.empty() && ds->BookmarkValid(keep)) ds->GotoBookmark(keep);
     } catch (...) {
+      if (!filter.empty() && ds->ControlFilter().empty()) ds->SetControlFilter(filter, options);
       --fLoading;
       ds->EnableControls();
       throw;

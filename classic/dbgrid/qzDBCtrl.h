@@ -290,6 +290,16 @@ class TCustomqzDBTreeListControl : public TCustomqzTreeListControl {
   void PostFieldText(TqzTreeListNode* Node, TField* Field, const String& Text);
   void PostFieldValue(TqzTreeListNode* Node, TField* Field, const Variant& Value);
 
+  // Grid mode sorts and filters through the dataset: the sorted columns
+  // become its control order, the filter's conditions an expression of its
+  // filter language; nothing is loaded into nodes. A key the dataset cannot
+  // order by loses its column's sort mark.
+  void ApplyDataSetOrder();
+  void ApplyDataSetFilter();
+  // The filter's conditions in the dataset's filter language (conditions on
+  // fields the dataset lacks are left out); empty when none applies.
+  String DataSetFilterText() const;
+
   // The filter of the loaded records.
   TqzDBGridFilter* Filter() const { return fFilter.get(); }
   void SetFilter(const TqzDBGridFilter* Value) { fFilter->Assign(Value); }
@@ -384,6 +394,10 @@ class TCustomqzDBTreeListControl : public TCustomqzTreeListControl {
   // dataset's fields until the record is posted or cancelled.
   TqzDBTreeListNode* fInsertNode = nullptr;
   void DropInsertNode();  // records walked by the last load, filtered out or not
+  // The dataset whose control order and filter the grid set, so that they
+  // go when the grid lets go of it.
+  TDataSet* fControlledDataSet = nullptr;
+  void ReleaseControlledDataSet();
   void FilterChanged(TObject* Sender);
   TListBox* fFilterList = nullptr;  // owned by the control, made on first drop-down
   int fFilterColumn = -1;

@@ -19,10 +19,11 @@ constexpr TOptionPlace ViewPlaces[] = {
 static_assert(std::size(ViewPlaces) == edgoUseBitmap + 1);
 
 constexpr TOptionPlace BehaviorPlaces[] = {
-    {1, aoAutoSearch},  {0, aoAutoSort},          {0, aoCaseInsensitive}, {4, 0},
-    {1, aoDragScroll},  {0, aoEditing},           {1, aoEnterShowEditor}, {1, aoEnterThrough},
-    {1, aoHorzThrough}, {0, aoImmediateEditor},   {1, aoMouseScroll},     {0, aoMultiSelect},
-    {1, aoMultiSort},   {0, aoTabs},              {0, aoTabThrough},      {1, aoVertThrough},
+    {1, aoAnsiSort},        {1, aoAutoCopySelectedToClipboard}, {1, aoAutoSearch},    {0, aoAutoSort},
+    {0, aoCaseInsensitive}, {4, 0},                             {1, aoDragScroll},    {0, aoEditing},
+    {1, aoEnterShowEditor}, {1, aoEnterThrough},                {1, aoHorzThrough},   {0, aoImmediateEditor},
+    {1, aoMouseScroll},     {0, aoMultiSelect},                 {1, aoMultiSort},     {1, aoShowHourGlass},
+    {0, aoTabs},            {0, aoTabThrough},                  {1, aoVertThrough},
 };
 static_assert(std::size(BehaviorPlaces) == edgoVertThrough + 1);
 

@@ -22,10 +22,13 @@ enum TqzDBGridOptionView {
 constexpr TqzDBGridOptionView SetHigh(TqzDBGridOptionView) { return edgoUseBitmap; }
 using TqzDBGridOptionsView = TSet<TqzDBGridOptionView>;
 
+// edgoAutoCopySelectedToClipboard: Ctrl+C copies the selected rows as text;
+// edgoShowHourGlass: the wait cursor while the grid sorts, filters or loads.
 enum TqzDBGridOptionBehavior {
-  edgoAutoSearch, edgoAutoSort, edgoCaseInsensitive, edgoCollapsedReload, edgoDragScroll, edgoEditing,
-  edgoEnterShowEditor, edgoEnterThrough, edgoHorzThrough, edgoImmediateEditor, edgoMouseScroll, edgoMultiSelect,
-  edgoMultiSort, edgoTabs, edgoTabThrough, edgoVertThrough
+  edgoAnsiSort, edgoAutoCopySelectedToClipboard, edgoAutoSearch, edgoAutoSort, edgoCaseInsensitive,
+  edgoCollapsedReload, edgoDragScroll, edgoEditing, edgoEnterShowEditor, edgoEnterThrough, edgoHorzThrough,
+  edgoImmediateEditor, edgoMouseScroll, edgoMultiSelect, edgoMultiSort, edgoShowHourGlass, edgoTabs,
+  edgoTabThrough, edgoVertThrough
 };
 constexpr TqzDBGridOptionBehavior SetHigh(TqzDBGridOptionBehavior) { return edgoVertThrough; }
 using TqzDBGridOptionsBehavior = TSet<TqzDBGridOptionBehavior>;

@@ -4,6 +4,7 @@
 #include "platform/db/DB.h"
 
 #include "platform/db/DBConsts.h"
+#include "platform/db/DBFilter.h"
 #include "platform/gui/Forms.h"
 
 #include <algorithm>
@@ -1012,12 +1013,15 @@ void TDataSet::CalculateFields(TRecordBuffer) {
 
 bool TDataSet::FilterRecordBuffer(TRecordBuffer Buffer) {
   bool accept = true;
-  if (!fOnFilterRecord) return accept;
+  const bool byEvent = fFiltered && static_cast<bool>(fOnFilterRecord);
+  if (!byEvent && !fControlFilter) return accept;
   TDataSetState saved = SetTempState(dsFilter);
   TRecordBuffer savedFilter = fFilterBuffer;
   fFilterBuffer = Buffer;
   try {
-    fOnFilterRecord(this, accept);
+    if (fControlFilter)
+      accept = fControlFilter->Evaluate([&](const String& Name) { return FieldByName(Name)->Value(); });
+    if (accept && byEvent) fOnFilterRecord(this, accept);
   } catch (...) {
     fFilterBuffer = savedFilter;
     RestoreState(saved);
@@ -1057,6 +1061,25 @@ void TDataSet::SetFilterOptions(TFilterOptions Value) {
   } else {
     fFilterOptions = Value;
   }
+}
+
+int TDataSet::SetControlOrder(const std::vector<TControlOrderField>&) { return 0; }
+
+void TDataSet::SetControlFilter(const String& Expression, TFilterOptions Options) {
+  // Parsed first, so that a malformed text leaves the filter as it was.
+  std::unique_ptr<TFilterExpression> expression;
+  if (!Trim(Expression).empty()) {
+    expression = std::make_unique<TFilterExpression>(Expression, Options);
+    if (expression->IsEmpty()) expression.reset();
+  }
+  if (!expression && !fControlFilter) {
+    fControlFilterText.clear();
+    return;
+  }
+  if (Active()) CheckBrowseMode();
+  fControlFilter = std::move(expression);
+  fControlFilterText = fControlFilter ? Expression : String();
+  if (Active()) First();
 }
 
 void TDataSet::SetOnFilterRecord(const TFilterRecordEvent& Value) {

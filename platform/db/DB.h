@@ -50,6 +50,7 @@
 #include <vector>
 
 class TDataSet;
+class TFilterExpression;
 class TDataSource;
 class TDataLink;
 class TField;
@@ -127,6 +128,13 @@ using TResyncMode = TSet<TResyncModeFlag>;
 enum TLocateOption { loCaseInsensitive, loPartialKey };
 constexpr TLocateOption SetHigh(TLocateOption) { return loPartialKey; }
 using TLocateOptions = TSet<TLocateOption>;
+
+// One key of the order a data-aware control asks of its dataset.
+struct TControlOrderField {
+  String FieldName;
+  bool Descending = false;
+  bool CaseInsensitive = false;  // where the dataset can compare texts without case
+};
 enum TFilterOption { foCaseInsensitive, foNoPartialCompare };
 constexpr TFilterOption SetHigh(TFilterOption) { return foNoPartialCompare; }
 using TFilterOptions = TSet<TFilterOption>;
@@ -1091,6 +1099,21 @@ class TDataSet : public TComponent {
   const TFilterRecordEvent& OnFilterRecord() const { return fOnFilterRecord; }
   virtual void SetOnFilterRecord(const TFilterRecordEvent& Value);
 
+  // The order and filter that a data-aware control asks of the dataset (a grid
+  // that shows a window of the records sorts and filters through them), kept
+  // apart from the dataset's own Filter and order.
+  // Orders the records by the fields, the first the main key, keeping the
+  // current record where the descendant can; answers how many of the leading
+  // keys were applied (the base applies none). An empty list goes back to the
+  // dataset's own order.
+  virtual int SetControlOrder(const std::vector<TControlOrderField>& Fields);
+  // An expression of the filter language (DBFilter.h) that every record must
+  // pass as well, where descendants filter (FilterActive); empty for none.
+  // A malformed text raises EDatabaseError and keeps the previous one; the
+  // dataset then moves to its first record.
+  virtual void SetControlFilter(const String& Expression, TFilterOptions Options = {});
+  const String& ControlFilter() const { return fControlFilterText; }
+
   // Blobs: a stream over Field's value in the current record (nullptr when the descendant has none).
   virtual std::unique_ptr<TStream> CreateBlobStream(TField* Field, TBlobStreamMode Mode);
 
@@ -1297,9 +1320,12 @@ class TDataSet : public TComponent {
   virtual void DoAfterScroll();
   virtual void DoOnNewRecord();
   virtual void DoOnCalcFields();
-  // Runs OnFilterRecord for the record in Buffer (state dsFilter); true when it is accepted.
+  // Tests the record in Buffer (state dsFilter) with the control filter, then,
+  // while Filtered, with OnFilterRecord; true when it is accepted.
   bool FilterRecordBuffer(TRecordBuffer Buffer);
-  bool FilterActive() const { return fFiltered && static_cast<bool>(fOnFilterRecord); }
+  bool FilterActive() const {
+    return (fFiltered && static_cast<bool>(fOnFilterRecord)) || static_cast<bool>(fControlFilter);
+  }
 
   void Loaded() override;
 
@@ -1347,6 +1373,8 @@ class TDataSet : public TComponent {
   String fFilterText;
   TFilterOptions fFilterOptions;
   TFilterRecordEvent fOnFilterRecord;
+  std::unique_ptr<TFilterExpression> fControlFilter;
+  String fControlFilterText;
   TDataSetNotifyEvent fBeforeOpen, fAfterOpen, fBeforeClose, fAfterClose, fBeforeInsert, fAfterInsert,
       fBeforeEdit, fAfterEdit, fBeforePost, fAfterPost, fBeforeCancel, fAfterCancel, fBeforeDelete,
       fAfterDelete, fBeforeScroll, fAfterScroll, fOnNewRecord, fOnCalcFields;

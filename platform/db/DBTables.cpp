@@ -131,6 +131,34 @@ std::vector<TToken> TopLevelTokens(const String& sql) {
   return tokens;
 }
 
+// The statement ordered by result columns (1-based positions, descending
+// where the flag is set) in place of its own top-level ORDER BY; empty when a
+// new order would change which rows it gives (FIRST, SKIP, ROWS, OFFSET,
+// FETCH). Positions keep every name out of the text.
+String OrderedSql(const String& sql, const std::vector<std::pair<int, bool>>& order) {
+  std::vector<TToken> tokens = TopLevelTokens(sql);
+  size_t orderAt = String::npos, forAt = String::npos;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const String& w = tokens[i].Word;
+    const bool nulls = i > 0 && tokens[i - 1].Word == "NULLS";
+    if ((w == "FIRST" && !nulls) || w == "SKIP" || w == "ROWS" || w == "OFFSET" || w == "FETCH") return {};
+    const bool next = i + 1 < tokens.size();
+    if (w == "ORDER" && next && tokens[i + 1].Word == "BY" && orderAt == String::npos) orderAt = tokens[i].Pos;
+    if (w == "FOR" && next && tokens[i + 1].Word == "UPDATE" && forAt == String::npos) forAt = tokens[i].Pos;
+  }
+  String clause;
+  for (const auto& [position, descending] : order)
+    clause += (clause.empty() ? "order by " : ", ") + std::to_string(position) + (descending ? " desc" : "");
+  size_t end = sql.size();
+  while (end > 0 && (std::isspace(static_cast<unsigned char>(sql[end - 1])) || sql[end - 1] == ';')) --end;
+  const size_t from = orderAt != String::npos ? orderAt : forAt != String::npos ? forAt : end;
+  const size_t to = forAt != String::npos && forAt >= from ? forAt : end;
+  String out = sql.substr(0, from);
+  if (clause.empty()) return out + sql.substr(to);
+  // A line comment before the clause ends with its line.
+  return out + "\n" + clause + (to < end ? " " : "") + sql.substr(to, end - to);
+}
+
 bool WildcardMatch(std::string_view text, std::string_view pattern) {
   // Iterative "*" / "?" matching, ASCII case-insensitive.
   size_t t = 0, p = 0, star = String::npos, mark = 0;
@@ -959,6 +987,8 @@ struct TRowCache {
   size_t RowBound = 0;  // bytes a row needs at most besides its variable values
   std::deque<const Byte*> Rows;  // grows without moving what it holds, and drops from the front cheaply
   Int64 Current = -1;  // -1 = before the first row; Rows.size() = after the last
+  String Sql;          // the text prepared at open, the base of a new order
+  bool Reordered = false;
   // Ids leave room between fetched rows, so that inserted rows keep them sorted.
   static constexpr int kIdShift = 20;
   static constexpr UInt64 kIdStep = UInt64{1} << kIdShift;
@@ -1502,6 +1532,7 @@ void TDBDataSet::InternalOpen() {
         cache->Statement->Type() != TDbStatementType::SelectForUpdate)
       DatabaseError(SNoResultSet, this);
     String sql = sel.Sql;
+    cache->Sql = sql;
     if (sel.Live) {
       String relation = LiveTableOf(sql, *cache->Statement);
       cache->Table = QuoteExact(relation, cache->Dialect);
@@ -1550,6 +1581,7 @@ void TDBDataSet::InternalOpen() {
                       sql.substr(tokens[fromPos].Pos);
         else
           rewritten = sql.substr(0, tokens[fromPos].Pos) + ", " + qualifier + ".RDB$DB_KEY " + sql.substr(tokens[fromPos].Pos);
+        cache->Sql = rewritten;
         cache->OwnStatement = db.Connection().Prepare(tr, rewritten);
         cache->Statement = cache->OwnStatement.get();
         cache->DbKeyColumn = cache->Statement->ColumnCount() - 1;
@@ -1774,6 +1806,109 @@ void TDBDataSet::InternalRefresh() {
   while (static_cast<Int64>(c.Rows.size()) <= position && c.FetchOne()) {
   }
   c.Current = std::min<Int64>(position, static_cast<Int64>(c.Rows.size()));
+}
+
+namespace {
+
+// Rows beyond those fetched before that a new order reads to find the
+// current record again.
+constexpr Int64 kReorderSearchRows = 256;
+
+}  // namespace
+
+int TDBDataSet::SetControlOrder(const std::vector<TControlOrderField>& Fields) {
+  if (!Active() || !fCache || fUniDirectional) return 0;
+  TRowCache& c = *fCache;
+  std::vector<std::pair<int, bool>> order;
+  for (const TControlOrderField& key : Fields) {
+    TField* field = FindField(key.FieldName);
+    if (!field || field->FieldKind() != fkData || field->FieldNo() < 1 || field->IsBlob()) break;
+    order.emplace_back(c.Slots.at(static_cast<size_t>(field->FieldNo() - 1)).Column + 1, key.Descending);
+  }
+  if (order.empty() && !c.Reordered) return 0;
+  const String sql = OrderedSql(c.Sql, order);
+  if (sql.empty()) return 0;
+  CheckBrowseMode();
+  UpdateCursorPos();
+  TDatabase& db = *c.Db;
+  TSelect sel = BuildSelect(true);
+  // Prepared before the cursor goes, so that a statement the server refuses
+  // leaves the records as they were.
+  std::unique_ptr<TDbStatement> statement;
+  {
+    TDbTransaction& tr = db.BeginStatement(true);
+    try {
+      statement = db.Connection().Prepare(tr, sql);
+    } catch (const EDbError&) {
+      db.EndStatement(tr, false);
+      return 0;
+    }
+    db.EndStatement(tr, true);
+  }
+  // The current record is known again by its key, its RDB$DB_KEY or, in a
+  // result without either, by all its values.
+  const Int64 position = c.Current;
+  const bool onRow = position >= 0 && position < static_cast<Int64>(c.Rows.size());
+  TRecordBuffer wanted = onRow ? AllocRecordBuffer() : nullptr;
+  const String wantedKey = onRow ? c.DbKeyOf(c.Rows[static_cast<size_t>(position)]) : String();
+  if (wanted) c.Decode(c.Rows[static_cast<size_t>(position)], wanted);
+  const Int64 searched = std::max<Int64>(static_cast<Int64>(c.Rows.size()), position + 1) + kReorderSearchRows;
+  c.ReleaseCursor();
+  c.OwnStatement = std::move(statement);
+  c.Statement = c.OwnStatement.get();
+  c.Reordered = !order.empty();
+  TDbTransaction& tr = db.BeginStatement(true);
+  c.Transaction = &tr;
+  c.OwnTransaction = !db.InTransaction();
+  try {
+    c.Cursor = c.Statement->Open(tr, sel.Values);
+  } catch (const EDbError& e) {
+    FreeRecordBuffer(wanted);
+    c.ReleaseCursor();
+    RaiseEngineError(e);
+  }
+  c.Rows.clear();
+  c.Chunks.clear();
+  c.Free = c.End = nullptr;
+  c.NextId = TRowCache::kIdStep;
+  c.IdsSorted = true;
+  c.Current = -1;
+  if (wanted) {
+    // Only as far as the rows the old order had fetched: finding the record
+    // must not read the whole result.
+    TRecordBuffer row = AllocRecordBuffer();
+    auto same = [&] {
+      if (c.DbKeyColumn >= 0) return c.DbKeyOf(c.Rows.back()) == wantedKey;
+      c.Decode(c.Rows.back(), row);
+      if (!c.KeySlots.empty()) {
+        for (int k : c.KeySlots)
+          if (!c.SameValue(c.Slots[static_cast<size_t>(k)], row, wanted)) return false;
+        return true;
+      }
+      for (const TSlot& slot : c.Slots)
+        if (slot.Blob < 0 && !c.SameValue(slot, row, wanted)) return false;
+      return true;
+    };
+    try {
+      while (static_cast<Int64>(c.Rows.size()) < searched && c.FetchOne())
+        if (same()) {
+          c.Current = static_cast<Int64>(c.Rows.size()) - 1;
+          break;
+        }
+    } catch (...) {
+      FreeRecordBuffer(row);
+      FreeRecordBuffer(wanted);
+      throw;
+    }
+    FreeRecordBuffer(row);
+    FreeRecordBuffer(wanted);
+  }
+  if (c.Current < 0) {
+    First();
+  } else {
+    Resync({});
+  }
+  return static_cast<int>(order.size());
 }
 
 int TDBDataSet::GetRecordCount() {

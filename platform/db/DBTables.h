@@ -255,6 +255,12 @@ class TDBDataSet : public TDataSet {
   bool BookmarkValid(const TBookmark& Bookmark) override;
   int CompareBookmarks(const TBookmark& Bookmark1, const TBookmark& Bookmark2) override;
   bool IsSequenced() const override;
+  // Re-runs the statement ordered by the fields' result columns; the ORDER BY
+  // names columns by position only. A statement that picks its rows by their
+  // order (FIRST, SKIP, ROWS, …), a blob key, a unidirectional or closed
+  // dataset take no order. The current record is found again among as many
+  // rows as were fetched before.
+  int SetControlOrder(const std::vector<TControlOrderField>& Fields) override;
 
  protected:
   // What a descendant tells the cache: the statement text (with "?" markers),

@@ -513,6 +513,73 @@ TEST_F(MemGrid, GridModeScrollsByMovingTheDataSet) {
   EXPECT_EQ(ds->RecNo(), 20);
 }
 
+// Grid mode sorts and filters through the dataset: the window stays a
+// window, the record under the focus stays current, and marks the dataset
+// could not follow go.
+TEST_F(MemGrid, GridModeSortsAndFiltersThroughTheDataSet) {
+  for (int i = 10; i < 60; ++i) Add(i, "Zeile " + IntToStr(i), i);
+  Add(60, "O'Brien*", 0);
+  Add(61, "O'Brien*x", 0);
+  grid->SetOptionsBehavior(grid->GetOptionsBehavior() + TqzDBGridOptionsBehavior{edgoAutoSort});
+  grid->SetOptionsDB(grid->GetOptionsDB() - TqzDBGridOptionsDB{edgoLoadAllRecords});
+  ASSERT_TRUE(ds->Locate("Id", Variant(12), {}));
+  const int window = grid->GetCount();
+  ASSERT_LT(window, 50);
+  grid->GetColumn(0)->SetSorted(csDown);
+  EXPECT_EQ(ds->SortedField(), "Id");
+  EXPECT_EQ(grid->GetCount(), window) << "no record loaded beyond the window";
+  EXPECT_EQ(id->AsInteger(), 12) << "the focused record stays current";
+  String text;
+  grid->GetNodeString(grid->FocusedNode(), 0, text);
+  EXPECT_EQ(text, "12");
+  ds->First();
+  grid->GetNodeString(grid->GetItem(0), 0, text);
+  EXPECT_EQ(text, "61");
+
+  grid->Filter()->Criteria()->Add("Name", Variant(String("O'Brien*")));
+  EXPECT_EQ(ds->RecordCount(), 1) << "a value is matched whole, quotes and all";
+  EXPECT_EQ(grid->GetCount(), 1);
+  grid->GetNodeString(grid->GetItem(0), 0, text);
+  EXPECT_EQ(text, "60");
+  std::vector<Variant> values;
+  std::vector<String> texts;
+  grid->GetFilterValues(name, values, texts);
+  EXPECT_EQ(texts.size(), 55u) << "the drop-down lists the values of every record";
+  EXPECT_EQ(ds->RecordCount(), 1) << "and the filter holds again";
+  grid->Filter()->Criteria()->Add("Name", Variant::Null());
+  grid->Filter()->Criteria()->Add("Amount", Variant(10.0));
+  EXPECT_EQ(ds->RecordCount(), 1);
+  EXPECT_EQ(id->AsInteger(), 1);
+  grid->Filter()->Criteria()->Add("Amount", Variant(String("zehn")));
+  EXPECT_TRUE(ds->IsEmpty()) << "a value the field cannot hold matches nothing";
+  grid->ClearFilter();
+  EXPECT_EQ(ds->RecordCount(), 55);
+  EXPECT_EQ(ds->ControlFilter(), "");
+
+  grid->Filter()->Criteria()->Add("Id", Variant(3));
+  grid->SetOptionsDB(grid->GetOptionsDB() + TqzDBGridOptionsDB{edgoLoadAllRecords});
+  EXPECT_EQ(ds->ControlFilter(), "") << "load-all mode filters its nodes itself";
+  EXPECT_EQ(ColumnTexts(0), "3");
+  EXPECT_EQ(ds->SetControlOrder({{"Name"}, {"Id"}}), 1) << "the dataset sorts on one field only";
+}
+
+TEST_F(MemGrid, BehaviourOptionsCopyWithCtrlCAndShowTheWaitCursor) {
+  grid->SetOptionsBehavior(TqzDBGridOptionsBehavior{edgoAutoCopySelectedToClipboard, edgoShowHourGlass});
+  EXPECT_TRUE(grid->HasOptionEx(aoAutoCopySelectedToClipboard));
+  EXPECT_TRUE(grid->IsShowHourGlass());
+  EXPECT_EQ(grid->GetOptionsBehavior(), (TqzDBGridOptionsBehavior{edgoAutoCopySelectedToClipboard, edgoShowHourGlass}));
+  Clipboard()->SetAsText("vorher");
+  grid->SetFocusedNodeColumn(grid->GetAbsoluteNode(2), 0, false);
+  grid->SelectNode(grid->GetAbsoluteNode(2), true);
+  grid->Perform(WM_CHAR, 3, 0);
+  EXPECT_NE(Clipboard()->AsText(), "vorher");
+  EXPECT_NE(Clipboard()->AsText().find("Äpfel"), String::npos) << Clipboard()->AsText();
+  grid->SetOptionsBehavior(TqzDBGridOptionsBehavior{});
+  Clipboard()->SetAsText("vorher");
+  grid->Perform(WM_CHAR, 3, 0);
+  EXPECT_EQ(Clipboard()->AsText(), "vorher");
+}
+
 TEST_F(MemGrid, BeginReadNodeNestsAndRestoresTheActiveRecord) {
   TqzDBGridOptionsDB o = grid->GetOptionsDB();
   o.Exclude(edgoLoadAllRecords);
@@ -654,6 +721,44 @@ TEST_F(FbGrid, GridModeOfAQueryTellsOnlyTheEndsOfTheScrollRange) {
   EXPECT_EQ(pos, 4);
   EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 3);
   EXPECT_EQ(ColumnTexts(4), "Müller||Straße");
+}
+
+TEST_F(FbGrid, GridModeSortsAQueryByReRunningItAndFiltersInTheDataSet) {
+  db->Execute("insert into T (ID, NAME) values (4, 'O''Neil')");
+  q->Close();
+  q->Open();
+  grid->SetOptionsBehavior(grid->GetOptionsBehavior() + TqzDBGridOptionsBehavior{edgoAutoSort});
+  grid->SetOptionsDB(grid->GetOptionsDB() - TqzDBGridOptionsDB{edgoLoadAllRecords});
+  const String sql = q->SQL()->Text();
+  ASSERT_TRUE(q->Locate("ID", Variant(3), {}));
+  grid->GetColumn(4)->SetSorted(csDown);
+  EXPECT_EQ(q->SQL()->Text(), sql);
+  EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 3) << "the focused record stays current";
+  EXPECT_EQ(ColumnTexts(4), "Straße|O'Neil|Müller|");
+  grid->SetFocusedNodeColumn(grid->GetItem(1), 4, false);
+  EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 4);
+  grid->PostFieldText(grid->FocusedNode(), q->FieldByName("NAME"), "Zander");
+  EXPECT_EQ(Rows("select NAME from T where ID = 4"), std::vector<String>{"Zander"}) << "still live";
+
+  grid->Filter()->Criteria()->Add("NAME", Variant(String("Müller")));
+  EXPECT_EQ(ColumnTexts(0), "1");
+  grid->Filter()->Criteria()->Add("NAME", Variant::Null());
+  grid->Filter()->Criteria()->Add("D", q->FieldByName("D")->Value());
+  EXPECT_EQ(ColumnTexts(0), "2");
+  grid->ClearFilter();
+  grid->Filter()->Criteria()->Add("AMOUNT", Variant(-0.0001));
+  EXPECT_EQ(ColumnTexts(0), "2");
+  grid->ClearFilter();
+  EXPECT_EQ(ColumnTexts(0), "3|4|1|2") << "an edited record keeps its place until the next sort";
+
+  grid->GetColumn(4)->SetSorted(csNone);
+  EXPECT_EQ(ColumnTexts(0), "1|2|3|4") << "back to the statement's own order";
+  q->Close();
+  q->SQL()->SetText("select first 2 * from T order by ID");
+  q->Open();
+  grid->GetColumn(4)->SetSorted(csUp);
+  EXPECT_EQ(grid->GetColumn(4)->Sorted(), csNone) << "a new order would pick other rows";
+  EXPECT_EQ(ColumnTexts(0), "1|2");
 }
 
 TEST_F(FbGrid, CtrlDelDeletesTheFocusedRecordOnlyWhenAllowed) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 
 namespace {
@@ -742,4 +743,96 @@ TEST(DBTablesRecording, RowsOfEveryLengthReadBackBothWays) {
   q.Close();
   db.Close();
   UnregisterDbDriver(&driver);
+}
+
+// The order a data-aware control asks for re-runs the statement with an ORDER
+// BY of result positions, keeps the current record and the statement's text,
+// and is refused where it would change which rows come.
+TEST_F(DBTablesTest, ControlOrderReRunsTheStatementByColumnPosition) {
+  struct Case {
+    const char* sql;
+    std::vector<TControlOrderField> order;
+    int applied;
+    const char* names;
+  } cases[] = {
+      {"select ID, NAME from KUNDE order by ID", {{"NAME", true}}, 1, "Clara|Bruno|Anna"},
+      {"select * from KUNDE -- trailing comment", {{"PRICE"}, {"ID", true}}, 2, "Clara|Anna|Bruno"},
+      {"select NAME, ID from KUNDE where ID > 1 ;  ", {{"ID", true}}, 1, "Clara|Bruno"},
+      {"select ID, NAME from KUNDE for update", {{"NAME", true}}, 1, "Clara|Bruno|Anna"},
+      {"select first 2 ID, NAME from KUNDE order by ID", {{"NAME", true}}, 0, "Anna|Bruno"},
+      {"select ID, NAME from KUNDE order by ID rows 2", {{"NAME", true}}, 0, "Anna|Bruno"},
+      {"select ID, NAME, NOTE from KUNDE order by ID", {{"NOTE"}}, 0, "Anna|Bruno|Clara"},
+      {"select ID, NAME from KUNDE order by ID", {{"NAME"}, {"NOSUCH"}}, 1, "Anna|Bruno|Clara"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    TQuery& q = Query(c.sql, !std::strstr(c.sql, "for update"));
+    q.Open();
+    q.Last();
+    const int lastId = q.FieldByName("ID")->AsInteger();
+    EXPECT_EQ(q.SetControlOrder(c.order), c.applied);
+    EXPECT_EQ(q.SQL()->Text(), String(c.sql) + "\r\n") << "the statement's text stays";
+    if (c.applied > 0) {
+      EXPECT_EQ(q.FieldByName("ID")->AsInteger(), lastId) << "the current record stays";
+    }
+    String names;
+    for (q.First(); !q.Eof(); q.Next()) names += (names.empty() ? "" : "|") + q.FieldByName("NAME")->AsString();
+    EXPECT_EQ(names, c.names);
+  }
+}
+
+TEST_F(DBTablesTest, ControlOrderKeepsEditingAndGoesBack) {
+  TQuery& q = Query("select * from NOPK", true);  // found again by RDB$DB_KEY
+  q.Open();
+  ASSERT_EQ(q.SetControlOrder({{"B", true}}), 1);
+  EXPECT_EQ(q.FieldByName("A")->AsInteger(), 1) << "the first record stays current";
+  q.First();
+  EXPECT_EQ(q.FieldByName("B")->AsString(), "zwei");
+  q.Edit();
+  q.FieldByName("B")->SetAsString("drei");
+  q.Post();
+  q.Refresh();
+  q.First();
+  EXPECT_EQ(q.FieldByName("B")->AsString(), "eins") << "a refresh keeps the order";
+  EXPECT_EQ(q.SetControlOrder({}), 0);
+  q.First();
+  EXPECT_EQ(q.FieldByName("A")->AsInteger(), 1);
+  EXPECT_EQ(Column("select B from NOPK where A = 2", "B"), std::vector<String>{"drei"});
+  q.Close();
+  q.Open();
+  q.Last();
+  EXPECT_EQ(q.FieldByName("A")->AsInteger(), 2) << "a new open has the statement's own order";
+}
+
+// The control filter is the filter language beside Filter: both must pass,
+// a malformed one raises and keeps the previous one.
+TEST_F(DBTablesTest, ControlFilterPassesBesideTheTablesFilter) {
+  TQuery& q = Query("select ID, NAME, PRICE from KUNDE order by ID");
+  q.Open();
+  q.SetControlFilter("[PRICE] IS NOT NULL");
+  EXPECT_EQ(q.RecordCount(), 2);
+  EXPECT_THROW(q.SetControlFilter("[PRICE] = "), EDatabaseError);
+  EXPECT_EQ(q.ControlFilter(), "[PRICE] IS NOT NULL");
+  q.SetControlFilter("[NAME] = 'Br*'", TFilterOptions{foNoPartialCompare});
+  EXPECT_TRUE(q.IsEmpty()) << "no prefix without partial compare";
+  q.SetControlFilter("[NAME] = 'Bruno' OR [ID] = 1");
+  EXPECT_EQ(q.RecordCount(), 2);
+  q.SetFiltered(true);
+  q.SetOnFilterRecord(TFilterRecordEvent::Function(
+      [](TDataSet* D, bool& Accept) { Accept = D->FieldByName("ID")->AsInteger() != 1; }, &q));
+  EXPECT_EQ(q.RecordCount(), 1);
+  EXPECT_EQ(q.FieldByName("NAME")->AsString(), "Bruno");
+  q.SetControlFilter("");
+  EXPECT_EQ(q.RecordCount(), 2);
+
+  TTable t(nullptr);
+  t.SetDatabaseName("_DataBase_");
+  t.SetTableName("KUNDE");
+  t.SetFilterText("[ID] >= 2");
+  t.SetFiltered(true);
+  t.Open();
+  t.SetControlFilter("[ID] <= 2");
+  EXPECT_EQ(t.RecordCount(), 1);
+  EXPECT_EQ(t.SetControlOrder({{"ID", true}}), 1);
+  EXPECT_EQ(t.FieldByName("NAME")->AsString(), "Bruno");
 }
