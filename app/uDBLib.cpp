@@ -43,6 +43,12 @@ class TBufferedReadStream : public TStream {
     return fBase;
   }
   Int64 Size() override { return fSource->Size(); }
+  // The next byte without a call through the stream interface.
+  bool Next(unsigned char& c) {
+    if (fNext == fEnd && !Fill()) return false;
+    c = fBuffer[static_cast<size_t>(fNext++)];
+    return true;
+  }
 
  private:
   bool Fill() {
@@ -88,10 +94,14 @@ class TByteProgress {
   Int64 fLast;
 };
 
-void SkipHeaderLine(TStream* Stream) {
+void ReadField(TBufferedReadStream& Stream, bool& EndOfLine, bool& EndOfFile, String& Field) {
+  CsvReadFieldFrom(Stream, EndOfLine, EndOfFile, Field, ';');
+}
+
+void SkipHeaderLine(TBufferedReadStream& Stream) {
   bool eol = false, eof = false;
   String field;
-  while (!eol) CsvReadField(Stream, eol, eof, field, ";");
+  while (!eol) ReadField(Stream, eol, eof, field);
 }
 
 // True to go on, false when the user chose Cancel.
@@ -368,14 +378,14 @@ int ImportCsvToDataSet(TDataSet* DataSet, const String& FileName, bool HasHeader
     }
   } insertScope{DataSet};
 
-  if (HasHeader) SkipHeaderLine(&stream);
+  if (HasHeader) SkipHeaderLine(stream);
   TByteProgress bytes(&stream);
   DataSet->Append();
   int index = first, line = 0, posted = 0, failed = 0;
   bool eol = false, eof = false;
   String raw, value;
   for (;;) {
-    CsvReadField(&stream, eol, eof, raw, ";");
+    ReadField(stream, eol, eof, raw);
     if (index < DataSet->FieldCount() && IsValuePiece(eof, index, first, raw)) {
       TField* field = DataSet->Fields()->Fields(index);
       // A computed column takes no value: the server makes it.
@@ -427,7 +437,7 @@ int ImportCsvToTable(TDataSet* DataSet, const String& FileName, bool HasHeader, 
   TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
   TBufferedReadStream stream(&file);
   TProgressScope progress(ProgressCaption, file.Size());
-  if (HasHeader) SkipHeaderLine(&stream);
+  if (HasHeader) SkipHeaderLine(stream);
 
   // The file holds every field; computed ones (read-only) are left out of the
   // statement and their values in the file are passed over.
@@ -473,7 +483,7 @@ int ImportCsvToTable(TDataSet* DataSet, const String& FileName, bool HasHeader, 
   bool eol = false, eof = false;
   String raw, value;
   for (;;) {
-    CsvReadField(&stream, eol, eof, raw, ";");
+    ReadField(stream, eol, eof, raw);
     if (index < count && IsValuePiece(eof, index, 0, raw)) {
       const int param = paramOf[static_cast<size_t>(index)];
       if (param >= 0) {

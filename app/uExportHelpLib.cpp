@@ -154,28 +154,9 @@ String CsvUnquoteField(const String& Field) {
 }
 
 void CsvReadField(TStream* Stream, bool& EndOfLine, bool& EndOfFile, String& Field, const String& Separator) {
-  Field.clear();
-  EndOfLine = false;
-  EndOfFile = false;
-  const int separator = Separator.empty() ? -1 : static_cast<unsigned char>(Separator[0]);
-  bool inQuotes = false;
-  for (;;) {
-    unsigned char c;
-    if (Stream->Read(&c, 1) != 1) {
-      EndOfFile = true;
-      EndOfLine = true;
-      return;
-    }
-    if (c == '"') inQuotes = !inQuotes;
-    if (inQuotes) {
-      Field += static_cast<char>(c);
-      continue;
-    }
-    if (c == separator) return;
-    if (c == '\r') {
-      EndOfLine = true;
-      return;
-    }
-    if (c != '\n' && c != '\0') Field += static_cast<char>(c);
-  }
+  struct TByteSource {
+    TStream* Stream;
+    bool Next(unsigned char& c) { return Stream->Read(&c, 1) == 1; }
+  } source{Stream};
+  CsvReadFieldFrom(source, EndOfLine, EndOfFile, Field, Separator.empty() ? -1 : static_cast<unsigned char>(Separator[0]));
 }

@@ -21,3 +21,32 @@ String CsvUnquoteField(const String& Field);
 // more bytes. The field keeps its quotes; LF and NUL outside quotes are dropped.
 void CsvReadField(TStream* Stream, bool& EndOfLine, bool& EndOfFile, String& Field,
                   const String& Separator = ";");
+
+// What CsvReadField does, over any source of bytes: Source.Next(c) answers
+// false at the end, else the next byte in c. Separator is a byte, -1 for none.
+template <class TSource>
+void CsvReadFieldFrom(TSource& Source, bool& EndOfLine, bool& EndOfFile, String& Field, int Separator) {
+  Field.clear();
+  EndOfLine = false;
+  EndOfFile = false;
+  bool inQuotes = false;
+  for (;;) {
+    unsigned char c;
+    if (!Source.Next(c)) {
+      EndOfFile = true;
+      EndOfLine = true;
+      return;
+    }
+    if (c == '"') inQuotes = !inQuotes;
+    if (inQuotes) {
+      Field += static_cast<char>(c);
+      continue;
+    }
+    if (c == Separator) return;
+    if (c == '\r') {
+      EndOfLine = true;
+      return;
+    }
+    if (c != '\n' && c != '\0') Field += static_cast<char>(c);
+  }
+}

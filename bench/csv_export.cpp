@@ -36,6 +36,16 @@ long gImported = 0, gPlainInserted = 0;
 using Clock = std::chrono::steady_clock;
 double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
+// Processor time of the process (the embedded engine runs in it): the disk
+// writes of the engine and the load of the machine weigh less in it than in
+// the elapsed time.
+double CpuNow() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+double gPlainCpu = 0, gExportCpu = 0, gImportCpu = 0, gPlainInsertCpu = 0;
+
 String File(const char* name) { return gFolder + "/" + name; }
 
 String Contents(const String& file) {
@@ -49,6 +59,7 @@ String Contents(const String& file) {
 void PlainLoop(benchmark::State& state) {
   for (auto _ : state) {
     auto start = Clock::now();
+    const double cpu = CpuNow();
     long n = 0;
     {
       TPlainCursor cursor("csv_export", gPath);
@@ -77,6 +88,7 @@ void PlainLoop(benchmark::State& state) {
       std::fclose(out);
     }
     gPlainSeconds = Since(start);
+    gPlainCpu = CpuNow() - cpu;
     state.counters["rows"] = static_cast<double>(n);
   }
 }
@@ -84,6 +96,7 @@ void PlainLoop(benchmark::State& state) {
 void Export(benchmark::State& state) {
   for (auto _ : state) {
     auto start = Clock::now();
+    const double cpu = CpuNow();
     auto db = OpenBenchDatabase(gPath);
     TTable table(nullptr);
     table.SetDatabaseName("_DataBase_");
@@ -91,12 +104,14 @@ void Export(benchmark::State& state) {
     if (!ExportDataSetToCsv(&table, File("export.csv"), false, "", 0, true)) std::fprintf(stderr, "export failed\n");
     table.Close();
     gExportSeconds = Since(start);
+    gExportCpu = CpuNow() - cpu;
   }
 }
 
 void Import(benchmark::State& state) {
   for (auto _ : state) {
     auto start = Clock::now();
+    const double cpu = CpuNow();
     auto db = OpenBenchDatabase(gPath);
     TTable table(nullptr);
     table.SetDatabaseName("_DataBase_");
@@ -106,6 +121,7 @@ void Import(benchmark::State& state) {
     table.Close();
     db->Commit();
     gImportSeconds = Since(start);
+    gImportCpu = CpuNow() - cpu;
     state.counters["rows"] = static_cast<double>(gImported);
   }
 }
@@ -116,6 +132,7 @@ void Import(benchmark::State& state) {
 void PlainInsertLoop(benchmark::State& state) {
   for (auto _ : state) {
     auto start = Clock::now();
+    const double cpu = CpuNow();
     const char* program = "csv_export";
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;
@@ -183,6 +200,7 @@ void PlainInsertLoop(benchmark::State& state) {
     isc_dsql_free_statement(status, &stmt, DSQL_drop);
     isc_detach_database(status, &db);
     gPlainInsertSeconds = Since(start);
+    gPlainInsertCpu = CpuNow() - cpu;
     gPlainInserted = n;
     state.counters["rows"] = static_cast<double>(n);
   }
@@ -231,6 +249,9 @@ int main(int argc, char** argv) {
   }
   if (gPlainInsertSeconds > 0)
     std::printf("ratio import / plain insert: %.2f (goal: at most 1.50)\n", gImportSeconds / gPlainInsertSeconds);
+  if (gPlainCpu > 0) std::printf("processor time ratio export / plain: %.2f\n", gExportCpu / gPlainCpu);
+  if (gPlainInsertCpu > 0)
+    std::printf("processor time ratio import / plain insert: %.2f\n", gImportCpu / gPlainInsertCpu);
   if (gIsqlSeconds > 0) std::printf("ratio export / isql-fb: %.2f\n", gExportSeconds / gIsqlSeconds);
   if (gPlainSeconds > 0 && gExportSeconds > 0 && Contents(File("plain.csv")) != Contents(File("export.csv")))
     std::printf("warning: the export and the plain loop wrote different bytes\n");

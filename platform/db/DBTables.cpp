@@ -809,8 +809,13 @@ std::vector<TDbValue> BindValues(const TParams& params, const std::vector<String
                                  const TComponent* component) {
   std::vector<TDbValue> values;
   values.reserve(occurrences.size());
-  for (const String& name : occurrences) {
-    const TParam* p = params.FindParam(name);
+  for (size_t i = 0; i < occurrences.size(); ++i) {
+    const String& name = occurrences[i];
+    // Most statements name each parameter once, in order: the parameter at the
+    // same place spares a search by name for every row of a loop.
+    const TParam* p = static_cast<int>(i) < params.Count() && params.Items(static_cast<int>(i))->Name() == name
+                          ? params.Items(static_cast<int>(i))
+                          : params.FindParam(name);
     if (!p || !p->Bound()) DatabaseErrorFmt(DBConsts::SNoParameterValue, {name}, component);
     values.push_back(ParamToValue(p));
   }
