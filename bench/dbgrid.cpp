@@ -9,7 +9,8 @@
 //   (the query re-run with an ORDER BY), against the plain loop that fetches
 //   one screen of the same sorted SELECT;
 // - load-all mode: loading every record as a node and a click-sort on the
-//   text column, against std::stable_sort of the same values.
+//   text column, against std::stable_sort of the same values; loading the
+//   records grouped by a column of 100 values against loading them again flat.
 // KORVADA_BENCH_ROWS changes the large row count.
 #include "bench/FbBenchData.h"
 #include "classic/dbgrid/qzDBGrid.h"
@@ -54,6 +55,8 @@ struct TResults {
   double FirstScreen = 0, PageDownLarge = 0, PageDownSmall = 0, JumpLast = 0;
   long MemFirstScreen = 0, MemAfterLast = 0;
   double LoadAll = 0, ClickSort = 0, StableSort = 0, StableSortCollated = 0;
+  double FlatLoad = 0, GroupedLoad = 0;
+  int Groups = 0;
   int ScreenRows = 0;
 } gR;
 
@@ -224,6 +227,29 @@ void LoadAllAndSort(benchmark::State& state) {
   }
 }
 
+// The same query with a column of 100 values: the records loaded again
+// flat, then grouped by that column (grouping loads them afresh into their
+// groups).
+void GroupedLoad(benchmark::State& state) {
+  for (auto _ : state) {
+    TGridScreen screen(true);
+    TqzDBTreeListColumn* g = screen.grid->CreateColumnOfClass(TqzDBTreeListColumn::StaticClass());
+    g->SetFieldName("G");
+    screen.q.Close();
+    screen.q.SQL()->SetText("select I, S, D, T, mod(I, 100) as G from B");
+    screen.q.Open();  // every row fetched: both loads below walk the dataset's rows
+    auto start = Clock::now();
+    screen.grid->ReloadData();
+    screen.Paint();
+    gR.FlatLoad = Seconds(start);
+    start = Clock::now();
+    g->SetGroupIndex(0);
+    screen.Paint();
+    gR.GroupedLoad = Seconds(start);
+    gR.Groups = screen.grid->GetCount();
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -263,6 +289,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("GridJumpToLast", GridJumpLast)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::RegisterBenchmark("GridModeClickSort", GridClickSort)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::RegisterBenchmark("LoadAllAndClickSort", LoadAllAndSort)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::RegisterBenchmark("GroupedLoad", GroupedLoad)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
@@ -286,6 +313,8 @@ int main(int argc, char** argv) {
   std::printf("  std::stable_sort of the same texts by bytes %.3f s (ratio %.2f), by the locale's collation %.3f s (ratio %.2f)\n",
               gR.StableSort, gR.StableSort > 0 ? gR.ClickSort / gR.StableSort : 0, gR.StableSortCollated,
               gR.StableSortCollated > 0 ? gR.ClickSort / gR.StableSortCollated : 0);
+  std::printf("grouping: %.2f s to load every record into %d groups; %.2f s to load them again flat; ratio %.2f\n",
+              gR.GroupedLoad, gR.Groups, gR.FlatLoad, gR.FlatLoad > 0 ? gR.GroupedLoad / gR.FlatLoad : 0);
   std::filesystem::remove_all(folder);
   units.Finalize();
   return 0;

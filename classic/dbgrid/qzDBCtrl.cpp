@@ -768,13 +768,14 @@ void TCustomqzDBTreeListControl::LoadAll() {
   TDataSet* ds = DataSet();
   // The groups the user opened stay open across the reload.
   std::unordered_map<String, bool> expanded;
-  if (!fGroupColumns.empty())
-    for (TqzTreeListNode* n = GetFirstNode(); n; n = n->GetNext())
-      if (const TqzDBTreeListNode* g = AsRecord(n); g && g->IsGroup() && n->Expanded()) {
-        String path;
-        for (const TqzTreeListNode* p = n; p; p = p->Parent()) path = AsRecord(p)->GroupKey + '\x1F' + path;
-        expanded.emplace(path, true);
-      }
+  std::function<void(TqzTreeListNode*, const String&)> keepOpen = [&](TqzTreeListNode* n, const String& above) {
+    const TqzDBTreeListNode* g = AsRecord(n);
+    if (!g || !g->IsGroup() || !n->Expanded()) return;
+    const String path = above + g->GroupKey + '\x1F';
+    expanded.emplace(path, true);
+    for (int i = 0; i < n->GetCount(); ++i) keepOpen(n->GetItem(i), path);
+  };
+  for (int i = 0; i < GetCount(); ++i) keepOpen(GetItem(i), String());
   ++fLoading;
   BeginUpdate();
   try {
@@ -809,6 +810,7 @@ void TCustomqzDBTreeListControl::LoadAll() {
             g->GroupLevel = static_cast<int>(level);
             g->GroupKey = key;
             g->GroupValue = null ? Variant::Null() : f->IsBlob() ? Variant(text) : f->Value();
+            g->GroupValueText = text;
             g->GroupText = groupCaptions[level] + " : " + text;
             g->RecordIndex = RecordIndex;
             if (expanded.count(path)) g->SetExpanded(true);
@@ -839,7 +841,7 @@ void TCustomqzDBTreeListControl::LoadAll() {
       }
       ds->EnableControls();
       if (grouping) {
-        SortRecordsInGroups();
+        SortRecordsInGroups(true);
       } else if (GetSortedColumnCount() > 0) {
         const int column = GetSortedColumnIndex(0);
         SortNodes(-1, column, IsSortedDescending(0));
@@ -931,14 +933,21 @@ bool TCustomqzDBTreeListControl::IsGroupNode(const TqzTreeListNode* Node) {
 
 void TCustomqzDBTreeListControl::GetRecordNodes(std::vector<TqzDBTreeListNode*>& Nodes) const {
   Nodes.clear();
-  for (TqzTreeListNode* n = GetFirstNode(); n; n = n->GetNext())
-    if (TqzDBTreeListNode* r = AsRecord(n); r && !r->IsGroup()) Nodes.push_back(r);
+  // By index: stepping from a node to its next sibling looks the node up
+  // among its siblings, which a long list cannot afford.
+  std::function<void(TqzTreeListNode*)> take = [&](TqzTreeListNode* n) {
+    TqzDBTreeListNode* r = AsRecord(n);
+    if (!r) return;
+    if (!r->IsGroup()) Nodes.push_back(r);
+    for (int i = 0; i < n->GetCount(); ++i) take(n->GetItem(i));
+  };
+  for (int i = 0; i < GetCount(); ++i) take(GetItem(i));
 }
 
 // Group rows by their values (descending for a grouped column sorted down),
 // the records inside their groups by the sorted columns or in the dataset's
 // order.
-void TCustomqzDBTreeListControl::SortRecordsInGroups() {
+void TCustomqzDBTreeListControl::SortRecordsInGroups(bool InRecordOrder) {
   const bool keep = fSortingGroups;
   fSortingGroups = true;
   try {
@@ -953,7 +962,7 @@ void TCustomqzDBTreeListControl::SortRecordsInGroups() {
   fSortingGroups = keep;
   if (GetSortedColumnCount() > 0)
     SortNodes(GetGroupColumnCount(), GetSortedColumnIndex(0), IsSortedDescending(0));
-  else
+  else if (!InRecordOrder)
     SortNodes(GetGroupColumnCount(), -1, false);
 }
 
@@ -1236,7 +1245,10 @@ Variant TCustomqzDBTreeListControl::GetNodeVariant(const TqzTreeListNode* Node, 
 void TCustomqzDBTreeListControl::GetNodeString(const TqzTreeListNode* Node, int Column, String& Text) {
   Text.clear();
   if (const TqzDBTreeListNode* r = AsRecord(Node); r && r->IsGroup()) {
-    Text = r->GroupText;  // a group row is one cell
+    // A group row is one cell that names its column; read at its grouped
+    // column it gives the value alone (what a printout shows).
+    const TqzDBTreeListColumn* grouped = GetGroupColumn(r->GroupLevel);
+    Text = grouped && grouped->GetIndex() == Column ? r->GroupValueText : r->GroupText;
     return;
   }
   TField* f = ColumnField(Column);
@@ -1365,7 +1377,7 @@ void TCustomqzDBTreeListControl::RefreshSorting() {
   BeginUpdate();
   try {
     if (IsGrouping())
-      SortRecordsInGroups();
+      SortRecordsInGroups(false);
     else if (GetSortedColumnCount() > 0)
       SortNodes(-1, GetSortedColumnIndex(0), IsSortedDescending(0));
     else

@@ -32,6 +32,7 @@ class TqzDBTreeListNode : public TqzTreeListNode {
   int GroupLevel = -1;
   String GroupKey;  // what tells the group apart from its siblings
   Variant GroupValue;
+  String GroupValueText;
   String GroupText;
   bool IsGroup() const { return GroupLevel >= 0; }
 };
@@ -350,7 +351,8 @@ class TCustomqzDBTreeListControl : public TCustomqzTreeListControl {
   void ReadRecordInto(TqzDBTreeListNode* Node);
   // The nodes of the records read so far get their group rows.
   void BuildGroups();
-  void SortRecordsInGroups();
+  // InRecordOrder: the records were just loaded in the dataset's order.
+  void SortRecordsInGroups(bool InRecordOrder);
   // The grouped look: outlook rows with buttons while groups are shown, the
   // grid's own settings otherwise.
   void UpdateGroupLook();

@@ -942,6 +942,8 @@ TEST_F(GroupGrid, GroupsByOneAndTwoColumnsSortsInsideAndUngroupsToTheFlatList) {
   EXPECT_FALSE(city->Visible()) << "the grouped column leaves the header";
   EXPECT_EQ(grid->GetGroupIndent(), indent);
   EXPECT_TRUE(grid->IsGroupNode(grid->GetFirstNode()));
+  EXPECT_EQ(grid->GetFirstNode()->GetNextSibling()->GetString(city->GetIndex()), "Berlin")
+      << "at its grouped column a group row holds the value alone";
   EXPECT_FALSE(grid->IsGroupNode(RecordNode(1)));
   EXPECT_EQ(grid->PaintStyle(), psOutlook);
   EXPECT_TRUE(grid->ShowButtons());
