@@ -1255,6 +1255,8 @@ void TqzInplacePopupControl::ShowPopup() {
   HandleNeeded();
   ShowWindow(Handle(), SW_SHOW);
   SetVisible(true);
+  // A popup has no parent to show its child windows (a memo, a list): it shows them itself.
+  UpdateShowing();
   if (fOwnerControl)
     if (TCustomForm* form = GetParentForm(fOwnerControl)) form->Perform(WM_NCACTIVATE, 1);
 }

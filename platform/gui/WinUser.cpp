@@ -185,6 +185,21 @@ TPoint WindowOrigin(const TWnd* w) {
 
 TPoint ClientOrigin(const TWnd* w) { return WindowOrigin(w) + w->client.TopLeft(); }
 
+// A top-level window that the window manager gives no frame (a popup, a hint,
+// a window without caption) shows its whole window rectangle, non-client area
+// included, as a child window does; the others show their client area inside
+// the manager's frame.
+bool DrawsOwnFrame(const TWnd* w) {
+  if (w->child) return false;
+  switch (w->kind) {
+    case TTopLevelKind::Popup:
+    case TTopLevelKind::Hint: return true;
+    case TTopLevelKind::Tool: return false;
+    case TTopLevelKind::Normal: return !(w->style & WS_CAPTION);
+  }
+  return false;
+}
+
 bool VisibleChain(const TWnd* w) {
   while (w) {
     if (!(w->style & WS_VISIBLE)) return false;
@@ -391,7 +406,7 @@ class TFrameWidget final : public TWindowWidgetBase {
  protected:
   void paintEvent(QPaintEvent*) override {
     TWnd* w = W(Wnd());
-    if (!w || !w->child) return;
+    if (!w || (!w->child && !DrawsOwnFrame(w))) return;
     QPainter p(this);
     PaintFrameFromBuffer(Wnd(), w->paint, p);
   }
@@ -419,6 +434,12 @@ class TClientWidget final : public TWindowWidgetBase {
 void TopLevelGeometryFromQt(HWND wnd, const QRect& g) {
   TWnd* w = W(wnd);
   if (!w || w->child) return;
+  if (DrawsOwnFrame(w)) {
+    if (g.x() != w->bounds.Left || g.y() != w->bounds.Top || g.width() != w->bounds.Width() ||
+        g.height() != w->bounds.Height())
+      SetWindowPos(wnd, nullptr, g.x(), g.y(), g.width(), g.height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    return;
+  }
   TPoint clientScreen = ClientOrigin(w);
   TSize clientSize(w->client.Width(), w->client.Height());
   if (g.x() == clientScreen.X && g.y() == clientScreen.Y && g.width() == clientSize.cx && g.height() == clientSize.cy)
@@ -483,9 +504,9 @@ TQueuePump* Pump() {
 // Keeps the widgets in line with our geometry.
 void SyncWidgets(TWnd* w) {
   if (!w->frame) return;
-  if (w->child) {
-    w->frame->setGeometry(w->bounds.Left, w->bounds.Top, std::max(0, w->bounds.Width()),
-                          std::max(0, w->bounds.Height()));
+  if (w->child || DrawsOwnFrame(w)) {
+    w->frame->setGeometry(w->bounds.Left, w->bounds.Top, std::max(w->child ? 0 : 1, w->bounds.Width()),
+                          std::max(w->child ? 0 : 1, w->bounds.Height()));
     if (w->clientWidget)
       w->clientWidget->setGeometry(w->client.Left, w->client.Top, std::max(0, w->client.Width()),
                                    std::max(0, w->client.Height()));
