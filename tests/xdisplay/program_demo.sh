@@ -24,6 +24,15 @@ wait_title() {
   timeout 20 xdotool search --sync --onlyvisible --name "$1" >/dev/null ||
     xd_fail "no window '$1' ($2) within 20 s: $(tail -5 "$XD_OUT/program.log")"
 }
+# wait_gone REGEX WHAT: waits until no visible window's title matches (a dialog has closed).
+wait_gone() {
+  local n=0
+  while xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; do
+    n=$((n + 1))
+    [ $n -gt 100 ] && xd_fail "the window '$1' ($2) did not close within 10 s"
+    sleep 0.1
+  done
+}
 
 "$XD_OUT/korvada" >"$XD_OUT/program.log" 2>&1 &
 XD_PROGRAM_PID=$!
@@ -42,6 +51,7 @@ wait_title '^Alias öffnen$' "alias dialog"
 sleep 0.3
 xd_key Down
 xd_key Return
+wait_gone '^Alias öffnen$' "alias dialog"
 wait_title '^Halvenor Korvada - DEMO \(SQL\)$' "caption of the open alias"
 xd_pass "DEMO is open and named in the caption"
 sleep 0.5
@@ -60,7 +70,8 @@ wait_title '^Information$' "script summary"
 sleep 0.5
 xd_screenshot summary
 xd_key Return
-sleep 0.5
+wait_gone '^Information$' "script summary"
+sleep 0.3
 
 # A click into the result's only cell opens its editor (F2 opens it too);
 # the typed text replaces the value and Enter posts it.
