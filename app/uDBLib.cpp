@@ -270,7 +270,10 @@ enum class TFieldValue { Null, Text };
 TFieldValue FieldValueOf(const String& Raw, TFieldType Type, bool Required, String& Value) {
   if (Raw.empty() && !Required) return TFieldValue::Null;
   if ((IsBinary(Type) || IsTextBlob(Type)) && DecodeBinaryField(Raw, Value)) return TFieldValue::Text;
-  Value = CsvUnquoteField(Raw);
+  if (Raw.empty() || Raw.front() != '"')
+    Value.assign(Raw);  // nothing to unquote: the text as it stands, into the buffer of the last one
+  else
+    Value = CsvUnquoteField(Raw);
   if (Value.empty() && EmptyIsNull(Type)) return TFieldValue::Null;
   return TFieldValue::Text;
 }

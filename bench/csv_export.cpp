@@ -226,6 +226,15 @@ int main(int argc, char** argv) {
   if (!mkdtemp(gFolder.data())) return 1;
   gPath = gFolder + "/csv.fdb";
   CreateBenchDatabase(gPath, gRows, true, {"B2", "B3"});
+  {
+    // Writes without waiting for the disk: the flush at each commit depends on
+    // what else the machine writes and would drown the import's ratio.
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle db = 0;
+    char dpb[] = {isc_dpb_version1, isc_dpb_user_name, 6, 'S', 'Y', 'S', 'D', 'B', 'A', isc_dpb_force_write, 1, 0};
+    CheckStatus("csv_export", isc_attach_database(status, 0, gPath.c_str(), &db, sizeof dpb, dpb), status);
+    isc_detach_database(status, &db);
+  }
 
   benchmark::RegisterBenchmark("PlainFetchAndFwrite", PlainLoop)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::RegisterBenchmark("ExportDataSetToCsv", Export)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
