@@ -429,6 +429,8 @@ void TfmMainForm::FormCreate(TObject*) {
   fSQLEditor->Font()->SetHeight(-12);
   fSQLEditor->Font()->SetName("Courier New");
   fSQLEditor->SetTabOrder(1);
+  fSQLEditor->SetOnDragOver(TDragOverEvent(this, &TfmMainForm::meSqlDragOver));
+  fSQLEditor->SetOnDragDrop(TDragDropEvent(this, &TfmMainForm::meSQLDragDrop));
   cbZeilenumbruchClick(cbZeilenumbruch);
 
   TqzDBGridOptionsDB options = qzgSql->GetOptionsDB();
@@ -513,6 +515,19 @@ TqzDBTreeListColumnClass ColumnClassForField(const TField* Field) {
   }
 }
 
+void FreeGridColumns(TqzDBGrid* Grid) {
+  while (Grid->GetColumnCount() > 0) delete Grid->GetColumn(0);
+}
+
+void AddFieldColumns(TqzDBGrid* Grid) {
+  TDataSet* data = Grid->DataSource() ? Grid->DataSource()->DataSet() : nullptr;
+  if (!data) return;
+  for (int i = 0; i < data->FieldCount(); ++i) {
+    TField* field = data->Fields()->Fields(i);
+    if (field->Visible()) Grid->CreateColumnOfClass(ColumnClassForField(field))->SetFieldName(field->FieldName());
+  }
+}
+
 namespace {
 
 void RefreshInspectorFields() {
@@ -542,7 +557,7 @@ bool TfmMainForm::ExecuteStatement(const String& Statement, String& ResultText) 
   }
   const Cardinal start = GetTickCount();
   qzgSql->BeginUpdate();
-  while (qzgSql->GetColumnCount() > 0) delete qzgSql->GetColumn(0);
+  FreeGridColumns(qzgSql);
   auto fail = [&](const String& text) {
     ResultText = text;
     RefreshInspectorFields();
@@ -565,13 +580,7 @@ bool TfmMainForm::ExecuteStatement(const String& Statement, String& ResultText) 
       }
     }
     ResultText = "Das letzte SQL-Statement wurden in " + ElapsedText(start) + " geöffnet.";
-    TDataSet* result = qzgSql->DataSource() ? qzgSql->DataSource()->DataSet() : nullptr;
-    if (result)
-      for (int i = 0; i < result->FieldCount(); ++i) {
-        TField* field = result->Fields()->Fields(i);
-        if (field->Visible())
-          qzgSql->CreateColumnOfClass(ColumnClassForField(field))->SetFieldName(field->FieldName());
-      }
+    AddFieldColumns(qzgSql);
   } else {
     try {
       quSQL->SetRequestLive(false);

@@ -7,6 +7,7 @@
 #include "app/uSettings.h"
 #include "classic/dbgrid/qzDBGrid.h"
 #include "memdata/qzmdaset.h"
+#include "platform/db/DBCtrls.h"
 #include "platform/db/DBTables.h"
 #include "platform/gui/Buttons.h"
 #include "platform/gui/CheckLst.h"
@@ -119,6 +120,11 @@ class tMyMemo : public TMemo {
 // The result grid's column class for a field: lookup, date, button (binary
 // and memo kinds) or, for every other kind, the mask column.
 TqzDBTreeListColumnClass ColumnClassForField(const TField* Field);
+// Frees every column of the grid.
+void FreeGridColumns(TqzDBGrid* Grid);
+// One column per visible field of the dataset behind the grid's data source,
+// in field order, of the class ColumnClassForField gives.
+void AddFieldColumns(TqzDBGrid* Grid);
 
 // The application's main window.
 class TfmMainForm : public TForm {
@@ -264,11 +270,56 @@ class TfmMainForm : public TForm {
 
   // The input mask page (fmMainInputMask.cpp).
   void CreateInputMaskPage();
+  // The table opens a moment after the last change of the selection.
+  void cbTableNamesChange(TObject* Sender);
+  // Opens the selected table unfiltered and gives the grid its columns.
+  void tiTableSelectTimer(TObject* Sender);
+  // Filters the table by the expression of edFilter in the database layer's
+  // filter language; a bad expression is reported and shows every row.
+  void sbFilterClick(TObject* Sender);
+  void edFilterKeyPress(TObject* Sender, WideChar& Key);
+  void cbAutoWidthClick(TObject* Sender);
+  TPanel* paTabEditTop;
+  TLabel* laTableNames;
   TComboBox* cbTableNames;
+  TLabel* laFilter;
+  TEdit* edFilter;
+  TSpeedButton* sbFilter;
+  TDBNavigator* DBNavigator1;
+  TqzDBGrid* qzDBGrid;
+  TPanel* paTabEditBottom;
+  TCheckBox* cbAutoWidth;
+  TTable* tbMaster;
+  TDataSource* dsMaster;
+  TTimer* tiTableSelect;
 
   // The table and field lists beside the SQL editor (fmMainStatements.cpp).
   void CreateStatementLists();
+  // Lists the fields of the clicked table.
+  void lbTablsClick(TObject* Sender);
+  // Inserts the double-clicked entry of any of the three lists into the editor.
+  void lbSQL_DblClick(TObject* Sender);
+  void cbSortClick(TObject* Sender);
+  // The editor takes entries dragged from the three lists.
+  void meSqlDragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept);
+  void meSQLDragDrop(TObject* Sender, TObject* Source, int X, int Y);
+  // A name of the table lists as SQL text that reaches that table: the lists
+  // show names with only their first letter in capitals, so the name the
+  // catalogue holds decides whether it must be quoted.
+  String SqlTableName(const String& ListName);
+  // "Name String (20)": the name, the type's name and a size that is not 0.
+  static String FieldListItem(const TField* Field);
+  static String FieldTypeText(TFieldType DataType);
+  TLabel* laSqlComands;
+  TListBox* lbSqlComands;
+  TLabel* laTabls;
   TListBox* lbTabls;
+  TLabel* laFields;
+  TListBox* lbFields;
+  TPanel* paSelTabsBottom;
+  TCheckBox* cbSort;
+  TCheckBox* cbUseTabNames;
+  TTable* tbGefFields;
 
   // The CSV export and import commands (fmMainCsv.cpp).
   void CreateCsvCommands();

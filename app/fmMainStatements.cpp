@@ -1,8 +1,215 @@
-// The main window's table and field lists beside the SQL editor.
+// The main window's side panel beside the SQL editor: SQL words, the tables
+// of the database and the fields of the table clicked last. A double click
+// puts the entry at the editor's caret, and entries dragged onto the editor
+// go there too, several fields as one comma-separated list; into an empty
+// editor a table comes as a whole SELECT and fields as a SELECT list.
 #include "app/fmMain.h"
 
+#include "app/uDBLib.h"
+
+namespace {
+
+const char* const SqlWords[] = {"select",          "delete", "insert into", "update",   "from",
+                                "inner join",      "left outer join",       "where ", "group by",
+                                "order by"};
+
+TLabel* AddListLabel(TComponent* Owner, TWinControl* Parent, const char* Name, const char* Caption) {
+  auto* label = new TLabel(Owner);
+  label->SetName(Name);
+  label->SetParent(Parent);
+  label->SetCaption(Caption);
+  label->SetAlign(alTop);
+  return label;
+}
+
+TListBox* AddList(TComponent* Owner, TWinControl* Parent, const char* Name, TAlign Align, int Height) {
+  auto* list = new TListBox(Owner);
+  list->SetName(Name);
+  list->SetParent(Parent);
+  list->SetAlign(Align);
+  if (Height > 0) list->SetHeight(Height);
+  list->SetDragMode(dmAutomatic);
+  return list;
+}
+
+String SelectedItem(const TListBox* List) {
+  const int index = List->ItemIndex();
+  return index >= 0 && index < List->Items()->Count() ? List->Items()->Strings(index) : String();
+}
+
+// A field list entry up to its first blank: the field's name.
+String FieldNameOfItem(const String& Item) { return Item.substr(0, Item.find(' ')); }
+
+}  // namespace
+
 void TfmMainForm::CreateStatementLists() {
-  lbTabls = new TListBox(this);
-  lbTabls->SetName("lbTabls");
-  lbTabls->SetParent(paSelTabs);
+  paSelTabs->SetBorderWidth(4);
+
+  // Made from the bottom up, so that each top-aligned control goes below the
+  // one before it.
+  paSelTabsBottom = new TPanel(this);
+  paSelTabsBottom->SetName("paSelTabsBottom");
+  paSelTabsBottom->SetParent(paSelTabs);
+  paSelTabsBottom->SetCaption("");
+  paSelTabsBottom->SetAlign(alBottom);
+  paSelTabsBottom->SetHeight(25);
+  cbSort = new TCheckBox(this);
+  cbSort->SetName("cbSort");
+  cbSort->SetParent(paSelTabsBottom);
+  cbSort->SetCaption("Sortieren");
+  cbSort->SetBounds(4, 4, 70, 17);
+  cbSort->SetOnClick(TNotifyEvent(this, &TfmMainForm::cbSortClick));
+  cbUseTabNames = new TCheckBox(this);
+  cbUseTabNames->SetName("cbUseTabNames");
+  cbUseTabNames->SetParent(paSelTabsBottom);
+  cbUseTabNames->SetCaption("Mit TabName");
+  cbUseTabNames->SetChecked(true);
+  cbUseTabNames->SetBounds(80, 4, 90, 17);
+
+  laSqlComands = AddListLabel(this, paSelTabs, "laSqlComands", "SQL Commands");
+  lbSqlComands = AddList(this, paSelTabs, "lbSqlComands", alTop, 71);
+  lbSqlComands->SetTop(laSqlComands->Top() + laSqlComands->Height());
+  lbSqlComands->SetColumns(2);
+  for (const char* word : SqlWords) lbSqlComands->Items()->Add(word);
+  laTabls = AddListLabel(this, paSelTabs, "laTabls", "Tabellen");
+  laTabls->SetTop(lbSqlComands->Top() + lbSqlComands->Height());
+  lbTabls = AddList(this, paSelTabs, "lbTabls", alTop, 160);
+  lbTabls->SetTop(laTabls->Top() + laTabls->Height());
+  lbTabls->SetOnClick(TNotifyEvent(this, &TfmMainForm::lbTablsClick));
+  laFields = AddListLabel(this, paSelTabs, "laFields", "Felder");
+  laFields->SetTop(lbTabls->Top() + lbTabls->Height());
+  lbFields = AddList(this, paSelTabs, "lbFields", alClient, 0);
+  lbFields->SetMultiSelect(true);
+  for (TListBox* list : {lbSqlComands, lbTabls, lbFields})
+    list->SetOnDblClick(TNotifyEvent(this, &TfmMainForm::lbSQL_DblClick));
+
+  tbGefFields = new TTable(this);
+  tbGefFields->SetName("tbGefFields");
+  tbGefFields->SetDatabaseName("_DataBase_");
+}
+
+String TfmMainForm::FieldTypeText(TFieldType DataType) {
+  switch (DataType) {
+    case ftString: return "String";
+    case ftSmallint: return "SmallInt";
+    case ftInteger: return "Integer";
+    case ftWord: return "Word";
+    case ftBoolean: return "Boolean";
+    case ftFloat: return "Float";
+    case ftCurrency: return "Currency";
+    case ftBCD: return "BCD";
+    case ftDate: return "Date";
+    case ftTime: return "Time";
+    case ftDateTime: return "DateTime";
+    case ftBytes: return "Bytes";
+    case ftVarBytes: return "VarBytes";
+    case ftAutoInc: return "AutoInc";
+    case ftBlob: return "BLOB";
+    case ftMemo: return "Memo";
+    case ftGraphic: return "Graphic";
+    case ftFmtMemo: return "FmtMeno";
+    case ftParadoxOle: return "ParadoxOLE";
+    case ftDBaseOle: return "dBASEOLE";
+    case ftTypedBinary: return "TypedBinary";
+    default: return "Unbekannt";
+  }
+}
+
+String TfmMainForm::FieldListItem(const TField* Field) {
+  String item = CapitalizeName(Field->FieldName()) + " " + FieldTypeText(Field->DataType());
+  if (Field->Size() != 0) item += " (" + std::to_string(Field->Size()) + ")";
+  return item;
+}
+
+String TfmMainForm::SqlTableName(const String& ListName) {
+  if (ListName.empty()) return ListName;
+  const String asListed = SqlQuoteIdentifier(ListName, true);
+  if (!Database->Connected()) return asListed;
+  TStringList names;
+  try {
+    Session().GetTableNames("_DataBase_", "", false, false, &names);
+  } catch (const std::exception&) {
+    return asListed;
+  }
+  String catalogue;
+  for (int i = 0; i < names.Count() && catalogue.empty(); ++i)
+    if (CapitalizeName(names[i]) == ListName) catalogue = names[i];
+  for (int i = 0; i < names.Count() && catalogue.empty(); ++i)
+    if (SameText(names[i], ListName)) catalogue = names[i];
+  // A plain name that the server folds to the catalogue's capitals is written
+  // as the list shows it.
+  if (catalogue.empty() || (asListed == ListName && UpperCase(ListName) == catalogue)) return asListed;
+  return SqlQuoteIdentifier(catalogue);
+}
+
+void TfmMainForm::lbTablsClick(TObject*) {
+  const String table = SelectedItem(lbTabls);
+  if (table.empty()) return;
+  tbGefFields->Close();
+  try {
+    tbGefFields->SetTableName(SqlTableName(table));
+    tbGefFields->Open();
+  } catch (const std::exception&) {
+    // The fields of the table before stay listed.
+    return;
+  }
+  TStrings* items = lbFields->Items();
+  items->BeginUpdate();
+  items->Clear();
+  items->Add("*");
+  for (int i = 0; i < tbGefFields->FieldCount(); ++i) items->Add(FieldListItem(tbGefFields->Fields()->Fields(i)));
+  items->EndUpdate();
+  tbGefFields->Close();
+}
+
+void TfmMainForm::cbSortClick(TObject*) { lbFields->SetSorted(cbSort->Checked()); }
+
+namespace {
+
+// Puts the text and a blank at the caret, over the selection, and gives the editor the focus.
+void InsertIntoEditor(tMyMemo* Editor, const String& Text) {
+  Editor->SetSelText(Text + " ");
+  if (Editor->CanFocus()) Editor->SetFocus();
+}
+
+}  // namespace
+
+void TfmMainForm::lbSQL_DblClick(TObject* Sender) {
+  auto* list = dynamic_cast<TListBox*>(Sender);
+  if (!list) return;
+  String text = SelectedItem(list);
+  const bool editorEmpty = fSQLEditor->Text().empty();
+  if (list == lbTabls) {
+    text = SqlTableName(text);
+    if (editorEmpty) text = "select * from " + text;
+  } else if (list == lbFields) {
+    text = FieldNameOfItem(text);
+    const String table = SelectedItem(lbTabls);
+    if (!table.empty() && cbUseTabNames->Checked()) text = SqlTableName(table) + "." + text;
+    if (editorEmpty) text = "Select " + text;
+  }
+  InsertIntoEditor(fSQLEditor, text);
+}
+
+void TfmMainForm::meSqlDragOver(TObject*, TObject* Source, int, int, TDragState, bool& Accept) {
+  Accept = Source == lbTabls || Source == lbFields || Source == lbSqlComands;
+}
+
+void TfmMainForm::meSQLDragDrop(TObject*, TObject* Source, int, int) {
+  auto* list = dynamic_cast<TListBox*>(Source);
+  if (!list) return;
+  String text;
+  if (list->MultiSelect()) {
+    const String table = SelectedItem(lbTabls);
+    const String prefix = !table.empty() && cbUseTabNames->Checked() ? SqlTableName(table) + "." : String();
+    for (int i = 0; i < list->Items()->Count(); ++i)
+      if (list->Selected(i)) text += ", " + prefix + FieldNameOfItem(list->Items()->Strings(i));
+    // Without the leading comma; the blank after it stays.
+    if (!text.empty()) text.erase(0, 1);
+    if (fSQLEditor->Text().empty()) text = "Select" + text;
+  } else {
+    text = SelectedItem(list);
+    if (list == lbTabls) text = SqlTableName(text);
+  }
+  InsertIntoEditor(fSQLEditor, text);
 }

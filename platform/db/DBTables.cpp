@@ -2541,9 +2541,12 @@ void TTable::SetFiltered(bool Value) {
     // Parsed first, so that a malformed text leaves filtering as it was.
     auto expression = std::make_unique<TFilterExpression>(Filter(), FilterOptions());
     fExpression = std::move(expression);
+  } else {
+    // Gone before the rows are read again: an expression that fails on a
+    // row (a field it names does not exist) must not keep filtering on.
+    fExpression.reset();
   }
   TDBDataSet::SetFiltered(Value);
-  if (!Value) fExpression.reset();
 }
 
 void TTable::SetFilterText(const String& Value) {

@@ -505,6 +505,16 @@ TEST_F(DBTablesTest, TableFilterExpressions) {
   t.SetFiltered(false);
   t.SetFilterText("");
   EXPECT_EQ(ids(), (std::vector<int>{1, 2, 3})) << "all rows again";
+  // An expression that fails on the rows can be switched off again.
+  t.SetFilterText("NO_SUCH = 1");
+  EXPECT_THROW(t.SetFiltered(true), EDatabaseError);
+  t.SetFiltered(false);
+  EXPECT_EQ(ids(), (std::vector<int>{1, 2, 3}));
+  t.SetFilterText("");
+  t.SetFiltered(true);
+  EXPECT_THROW(t.SetFilterText("ID = 'zwei'"), EDatabaseError);
+  t.SetFiltered(false);
+  EXPECT_EQ(ids(), (std::vector<int>{1, 2, 3}));
   t.SetFilterText("name = 'anna'");
   t.SetFilterOptions({foCaseInsensitive});
   t.SetFiltered(true);
