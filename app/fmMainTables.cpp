@@ -71,12 +71,8 @@ void TfmMainForm::CreateTableOverviewPage() {
   qzgTableNames->SetShowSummaryFooter(true);
   qzgTableNames->SetLookAndFeel(lfFlat);
   qzgTableNames->SetOptionsBehavior(TqzDBGridOptionsBehavior{
-      edgoAutoSearch, edgoAutoSort, edgoDragScroll, edgoImmediateEditor, edgoMultiSort, edgoTabs, edgoTabThrough,
-      edgoVertThrough});
-  // The grid's behaviour set has no names for these two; the tree list's own set has.
-  TqzTreeListOptionsEx extra = qzgTableNames->OptionsEx();
-  extra += TqzTreeListOptionsEx{aoAnsiSort, aoAutoCopySelectedToClipboard};
-  qzgTableNames->SetOptionsEx(extra);
+      edgoAnsiSort, edgoAutoCopySelectedToClipboard, edgoAutoSearch, edgoAutoSort, edgoDragScroll,
+      edgoImmediateEditor, edgoMultiSort, edgoTabs, edgoTabThrough, edgoVertThrough});
   qzgTableNames->SetOptionsDB(TqzDBGridOptionsDB{edgoCancelOnExit, edgoCanNavigation, edgoConfirmDelete,
                                                  edgoLoadAllRecords, edgoUseBookmarks});
   qzgTableNames->SetOptionsView(TqzDBGridOptionsView{edgoAutoWidth, edgoBandHeaderWidth, edgoHideFocusRect,

@@ -118,12 +118,10 @@ TEST_F(TableOverviewTest, GridColumnsAndFooters) {
   EXPECT_EQ(grid->KeyField(), "RecId");
   EXPECT_TRUE(grid->ShowSummaryFooter());
   EXPECT_EQ(grid->LookAndFeel(), lfFlat);
-  EXPECT_FALSE(grid->OptionsBehavior().Contains(edgoEditing));
-  for (auto o : {edgoAutoSearch, edgoAutoSort, edgoDragScroll, edgoImmediateEditor, edgoMultiSort, edgoTabs,
-                 edgoTabThrough, edgoVertThrough})
-    EXPECT_TRUE(grid->OptionsBehavior().Contains(o)) << o;
-  EXPECT_TRUE(grid->OptionsEx().Contains(aoAnsiSort));
-  EXPECT_TRUE(grid->OptionsEx().Contains(aoAutoCopySelectedToClipboard));
+  EXPECT_EQ(grid->OptionsBehavior(),
+            (TqzDBGridOptionsBehavior{edgoAnsiSort, edgoAutoCopySelectedToClipboard, edgoAutoSearch, edgoAutoSort,
+                                      edgoDragScroll, edgoImmediateEditor, edgoMultiSort, edgoTabs, edgoTabThrough,
+                                      edgoVertThrough}));
   EXPECT_EQ(grid->OptionsDB(), (TqzDBGridOptionsDB{edgoCancelOnExit, edgoCanNavigation, edgoConfirmDelete,
                                                    edgoLoadAllRecords, edgoUseBookmarks}));
   EXPECT_EQ(grid->OptionsView(), (TqzDBGridOptionsView{edgoAutoWidth, edgoBandHeaderWidth, edgoHideFocusRect,
