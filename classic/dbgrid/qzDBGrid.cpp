@@ -365,7 +365,7 @@ void TqzDBGrid::DrawBackground(TCanvas* ACanvas, const TRect& R, HBRUSH HeaderBr
     SetTextColor(dc, ColorToRGB(HeaderFont()->Color()));
     DrawHeaderContent(dc, r, HeaderBrush, 0, IsFlatLook() ? 1 : 0, 0,
                       HasHeaderGlyph(column) ? GetHeaderGlyph(column) : nullptr, GetHeaderSorted(column),
-                      taLeftJustify, false, level == fGroupPressedLevel, caption);
+                      taLeftJustify, false, level == fGroupPressedLevel && State() == stHeaderPressed, caption);
   }
   DeleteObject(line);
   ACanvas->SetFont(&saved);

@@ -291,7 +291,7 @@ void TCustomqzTreeList::GetHitInfo(TPoint P, TTreeListHitData& Hit) {
         break;
       }
     }
-    if (Hit.Kind != hkRowFooter && node && !row.GroupRow) {
+    if (Hit.Kind != hkRowFooter && node) {  // a group row too: its button opens it
       int imagesLeft = 0, textLeft = 0;
       GetTreeIndents(node, imagesLeft, textLeft);
       const int shift = vi.LeftFixedIndex < 0 ? fLeftCoord : 0;

@@ -1036,6 +1036,16 @@ TEST_F(GroupGrid, ARecordInsideAGroupIsEditedThroughItsCell) {
   EXPECT_DOUBLE_EQ(ds->FieldByName("Amount")->AsFloat(), 12.5);
   EXPECT_EQ(RecordNode(4)->GetString(3), "12,5");
   EXPECT_EQ(Tree(), "City : [5],City : Berlin[1,3,6],City : Köln[2,4]") << "the groups are unchanged";
+
+  // A new record waits in a row of its own below the groups until it is posted.
+  ds->Append();
+  EXPECT_EQ(grid->GetCount(), 4);
+  EXPECT_EQ(grid->InsertNode(), grid->GetItem(3));
+  ds->FieldByName("Id")->SetAsInteger(7);
+  ds->FieldByName("City")->SetAsString("Köln");
+  ds->Post();
+  EXPECT_EQ(Tree(), "City : [5],City : Berlin[1,3,6],City : Köln[2,4,7]");
+  EXPECT_EQ(grid->FocusedNode(), RecordNode(7));
 }
 
 // Header drags through mouse messages on a shown grid with its group panel.
@@ -1135,6 +1145,26 @@ TEST_F(GroupPanelGrid, HeadersDraggedIntoThePanelGroupAndDraggedOutUngroup) {
   EXPECT_EQ(grid->GetCount(), 6) << "the flat list is back";
   EXPECT_EQ(grid->GroupPanelSize(), emptyHeight);
   EXPECT_EQ(grid->DragImages(), nullptr);
+}
+
+TEST_F(GroupPanelGrid, AGroupRowOpensAndClosesByItsButtonAndByKeys) {
+  city->SetGroupIndex(0);
+  TqzTreeListNode* koeln = grid->GetItem(2);
+  ASSERT_FALSE(koeln->Expanded());
+  const TRect row = grid->GetNodeRect(koeln);
+  const TPoint button(grid->GetRowsAreaRect().Left + grid->LevelIndent() / 2, (row.Top + row.Bottom) / 2);
+  TTreeListHitData hit;
+  grid->GetHitInfo(button, hit);
+  ASSERT_EQ(static_cast<int>(hit.Kind), static_cast<int>(hkTreeButton));
+  Press(button);
+  Release(button);
+  EXPECT_TRUE(koeln->Expanded());
+  EXPECT_EQ(grid->GetAbsoluteCount(), 3 + 3 + 2);
+  grid->SetFocusedNodeColumn(koeln, 0, false);
+  grid->Perform(WM_CHAR, '-', 0);
+  EXPECT_FALSE(koeln->Expanded());
+  grid->Perform(WM_CHAR, '+', 0);
+  EXPECT_TRUE(koeln->Expanded());
 }
 
 TEST_F(GroupPanelGrid, APanelHeaderClickSortsTheGroupsAndGridModeTakesNoGroups) {
