@@ -517,12 +517,121 @@ TqzTreeListNode* TCustomqzDBTreeListControl::CreateNode() { return new TqzDBTree
 // cell with the typed text; the error goes on to be shown.
 void TCustomqzDBTreeListControl::AssignEditValue(TqzTreeListNode* Node, int VisibleColumn, TqzInplaceEdit* Editor,
                                                  Variant& Value) {
+  const bool newItemRow = fNewItemRecord && IsNewItemRowActive();
+  if (newItemRow) ++fNewItemRowCell;
   try {
     TCustomqzTreeListControl::AssignEditValue(Node, VisibleColumn, Editor, Value);
   } catch (...) {
+    if (newItemRow) --fNewItemRowCell;
     if (Editor) Editor->SetClosing(false);
     if (!IsDestroying()) SetState(stEditing);
     throw;
+  }
+  if (newItemRow) {
+    --fNewItemRowCell;
+    InvalidateNewItemRow();
+  }
+}
+
+void TCustomqzDBTreeListControl::InitEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value) {
+  const bool newItemRow = fNewItemRecord && IsNewItemRowActive();
+  if (newItemRow) ++fNewItemRowCell;
+  try {
+    TCustomqzTreeListControl::InitEditValue(Node, Editor, Value);
+  } catch (...) {
+    if (newItemRow) --fNewItemRowCell;
+    throw;
+  }
+  if (newItemRow) --fNewItemRowCell;
+}
+
+// ---------------------------------------------------------------------------
+// The new-item row
+// ---------------------------------------------------------------------------
+
+void TCustomqzDBTreeListControl::GetNewItemRowText(int Column, String& Text) {
+  Text.clear();
+  TDataSet* ds = DataSet();
+  if (!fNewItemRecord || !ds || ds->State() != dsInsert) return;
+  TField* f = ColumnField(Column);
+  if (!f) return;
+  if (fLoadAllRecords || fReadNodeLevel == 0 || !fDataLink->Active()) {
+    Text = CellTextOf(f);
+    return;
+  }
+  // Painted as part of a row of the window: the record being typed is the
+  // dataset's own current one.
+  const int reading = fDataLink->ActiveRecord();
+  fDataLink->SetActiveRecord(fSavedActiveRecord);
+  try {
+    Text = CellTextOf(f);
+  } catch (...) {
+    fDataLink->SetActiveRecord(reading);
+    throw;
+  }
+  fDataLink->SetActiveRecord(reading);
+}
+
+bool TCustomqzDBTreeListControl::CanStartNewItemRecord() {
+  TDataSet* ds = DataSet();
+  return ds && ds->Active() && fDataLink->Active() && ds->CanModify() && (CanAppendRecord() || CanInsertRecord());
+}
+
+void TCustomqzDBTreeListControl::BeginNewItemRowEdit(bool& Allow) {
+  Allow = fNewItemRecord || CanStartNewItemRecord();
+  if (!Allow || fNewItemRecord) return;
+  TDataSet* ds = DataSet();
+  ds->CheckBrowseMode();  // a record being edited elsewhere is posted first
+  // The record is typed in the new-item row: it gets no row of its own and
+  // the focus stays where it is.
+  fNewItemRecord = true;
+  ++fMovingDataSet;
+  try {
+    if (CanAppendRecord())
+      ds->Append();
+    else
+      ds->Insert();
+  } catch (...) {
+    --fMovingDataSet;
+    fNewItemRecord = false;
+    throw;
+  }
+  --fMovingDataSet;
+  InvalidateNewItemRow();
+}
+
+// A click on the new-item row of a grid without a focused row (no records):
+// a new record gets a row of its own to type into.
+void TCustomqzDBTreeListControl::ActivateNewItemRow() {
+  if (!CanStartNewItemRecord()) return;
+  TDataSet* ds = DataSet();
+  if (ds->State() == dsInsert) return;
+  if (CanAppendRecord())
+    ds->Append();
+  else
+    ds->Insert();
+}
+
+void TCustomqzDBTreeListControl::NewItemRowActiveChanged() {
+  if (!IsNewItemRowActive() && fNewItemRecord) EndNewItemRecord();
+}
+
+void TCustomqzDBTreeListControl::EndNewItemRecord() {
+  TDataSet* ds = DataSet();
+  fNewItemRecord = false;
+  InvalidateNewItemRow();
+  if (!ds || !ds->Active() || ds->State() != dsInsert) return;
+  if (ds->Modified()) {
+    try {
+      ds->Post();
+    } catch (...) {
+      // The record stays in the new-item row, to be mended or cancelled.
+      fNewItemRecord = true;
+      if (!IsDestroying()) SetNewItemRowActive(true);
+      throw;
+    }
+  } else {
+    ds->Cancel();
   }
 }
 
@@ -595,7 +704,9 @@ void TCustomqzDBTreeListControl::UpdateWindow() {
       ClearNodes();
     } else {
       fDataLink->SetBufferCount(WindowRecordCount());
-      const int count = fDataLink->RecordCount();
+      int count = fDataLink->RecordCount();
+      // The record appended through the new-item row is shown there only.
+      if (fNewItemRecord && ds->State() == dsInsert && count > 0 && fDataLink->ActiveRecord() == count - 1) --count;
       while (GetCount() > count) delete GetItem(GetCount() - 1);
       while (GetCount() < count) Add();
     }
@@ -609,7 +720,7 @@ void TCustomqzDBTreeListControl::UpdateWindow() {
   if (GetCount() > 0) {
     const int active = std::clamp(fDataLink->ActiveRecord(), 0, GetCount() - 1);
     if (GetTopIndex() != 0) SetTopIndex(0);
-    if (!fLockRecordFollowing && FocusedNode() != GetItem(active)) {
+    if (!fLockRecordFollowing && !fNewItemRecord && FocusedNode() != GetItem(active)) {
       ++fMovingDataSet;
       try {
         SetFocusedNodeColumn(GetItem(active), FocusedColumn() < 0 ? 0 : FocusedColumn(), false);
@@ -666,10 +777,17 @@ bool TCustomqzDBTreeListControl::HandleRecordKey(Word& Key, TShiftState Shift) {
 }
 
 void TCustomqzDBTreeListControl::KeyDown(Word& Key, TShiftState Shift) {
-  if (HandleRecordKey(Key, Shift)) return;
   TDataSet* ds = DataSet();
+  if (Key == VK_ESCAPE && fNewItemRecord && State() != stEditing) {
+    fNewItemRecord = false;
+    if (ds && ds->Active() && ds->State() == dsInsert) ds->Cancel();
+    InvalidateNewItemRow();
+    Key = 0;
+    return;
+  }
+  if (!IsNewItemRowActive() && HandleRecordKey(Key, Shift)) return;
   if (fLoadAllRecords || !ds || !ds->Active() || State() == stEditing || Shift.Contains(ssShift) ||
-      Shift.Contains(ssAlt)) {
+      Shift.Contains(ssAlt) || IsNewItemRowActive()) {
     TCustomqzTreeListControl::KeyDown(Key, Shift);
     return;
   }
@@ -677,7 +795,10 @@ void TCustomqzDBTreeListControl::KeyDown(Word& Key, TShiftState Shift) {
   if (HandleRecordKey(Key, Shift)) return;
   switch (Key) {
     case VK_DOWN: ds->Next(); break;
-    case VK_UP: ds->Prior(); break;
+    case VK_UP:
+      // Above the first record: the new-item row.
+      if (ds->MoveBy(-1) == 0 && IsNewItemRowVisible() && fDataLink->ActiveRecord() == 0) SetNewItemRowActive(true);
+      break;
     case VK_NEXT: ds->MoveBy(page); break;
     case VK_PRIOR: ds->MoveBy(-page); break;
     case VK_HOME:
@@ -1070,7 +1191,7 @@ void TCustomqzDBTreeListControl::MoveToNode(TqzTreeListNode* Node) {
 }
 
 void TCustomqzDBTreeListControl::DoChangeNode(TqzTreeListNode* OldNode, TqzTreeListNode* Node) {
-  if (!fMovingDataSet && !fLoading && Node) {
+  if (!fMovingDataSet && !fLoading && Node && !fNewItemRecord) {
     ++fMovingDataSet;
     try {
       MoveToNode(Node);
@@ -1115,7 +1236,7 @@ void TCustomqzDBTreeListControl::LinkEditingChanged() {
     }
     return;
   }
-  if (fInsertNode) return;
+  if (fInsertNode || fNewItemRecord) return;
   // Among groups the new row waits at the end until its post puts it in its group.
   TqzTreeListNode* before = ds->Eof() || IsGrouping() ? nullptr : FocusedNode();
   ++fMovingDataSet;
@@ -1223,7 +1344,7 @@ Variant TCustomqzDBTreeListControl::GetNodeVariant(const TqzTreeListNode* Node, 
   if (const TqzDBTreeListNode* r = AsRecord(Node); r && r->IsGroup()) return r->GroupValue;
   TField* f = ColumnField(Column);
   if (!f) return Variant();
-  if (Node && Node == fInsertNode) return f->IsBlob() ? Variant(f->DisplayText()) : f->Value();
+  if (ReadsCurrentRecord(Node)) return f->IsBlob() ? Variant(f->DisplayText()) : f->Value();
   if (fLoadAllRecords) {
     const TqzDBTreeListNode* r = AsRecord(Node);
     const size_t i = static_cast<size_t>(f->Index());
@@ -1253,7 +1374,7 @@ void TCustomqzDBTreeListControl::GetNodeString(const TqzTreeListNode* Node, int 
   }
   TField* f = ColumnField(Column);
   if (!f) return;
-  if (Node && Node == fInsertNode) {
+  if (ReadsCurrentRecord(Node)) {
     Text = CellTextOf(f);
     return;
   }
@@ -1315,7 +1436,7 @@ int TCustomqzDBTreeListControl::GetIndicatorKind(const TqzTreeListNode* Node, bo
   TDataSet* ds = DataSet();
   if (ds && ds->Active()) {
     if (ds->State() == dsEdit) return 2;
-    if (ds->State() == dsInsert) return 3;
+    if (ds->State() == dsInsert && !fNewItemRecord) return 3;
   }
   return Selected && IsMultiSelect() ? 5 : 1;
 }

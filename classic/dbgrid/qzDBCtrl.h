@@ -291,6 +291,18 @@ class TCustomqzDBTreeListControl : public TCustomqzTreeListControl {
   void PostFieldText(TqzTreeListNode* Node, TField* Field, const String& Text);
   void PostFieldValue(TqzTreeListNode* Node, TField* Field, const Variant& Value);
 
+  // The new-item row (ShowNewItemRow) shows the record the grid appends
+  // when the user types into it (inserts, where only inserting is allowed):
+  // leaving the row posts the record when something was typed and cancels it
+  // otherwise; Escape outside the editor cancels it.
+  void GetNewItemRowText(int Column, String& Text) override;
+  bool NewItemRowHasValues() override { return fNewItemRecord; }
+  void BeginNewItemRowEdit(bool& Allow) override;
+  void ActivateNewItemRow() override;
+  void InitEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value) override;
+  // The record of the new-item row is being typed.
+  bool NewItemRecord() const { return fNewItemRecord; }
+
   // Grid mode sorts and filters through the dataset: the sorted columns
   // become its control order, the filter's conditions an expression of its
   // filter language; nothing is loaded into nodes. A key the dataset cannot
@@ -341,6 +353,7 @@ class TCustomqzDBTreeListControl : public TCustomqzTreeListControl {
   void LoadAll();
   void UpdateWindow();
   void KeyDown(Word& Key, TShiftState Shift) override;
+  void NewItemRowActiveChanged() override;
   void WndProc(TMessage& Message) override;
   // Grid mode: a vertical scroll-bar action moves the dataset.
   void ScrollDataSet(int Code, int Position);
@@ -400,6 +413,15 @@ class TCustomqzDBTreeListControl : public TCustomqzTreeListControl {
   // go when the grid lets go of it.
   TDataSet* fControlledDataSet = nullptr;
   void ReleaseControlledDataSet();
+  bool fNewItemRecord = false;
+  // While the editor of the new-item row reads or writes, the focused node
+  // stands for the record being typed.
+  int fNewItemRowCell = 0;
+  bool ReadsCurrentRecord(const TqzTreeListNode* Node) const {
+    return Node && (Node == fInsertNode || (fNewItemRowCell > 0 && Node == FocusedNode()));
+  }
+  bool CanStartNewItemRecord();
+  void EndNewItemRecord();
   void FilterChanged(TObject* Sender);
   TListBox* fFilterList = nullptr;  // owned by the control, made on first drop-down
   int fFilterColumn = -1;

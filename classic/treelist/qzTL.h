@@ -948,6 +948,8 @@ class TCustomqzTreeList : public TCustomqzContainer {
   virtual void DropDownHeaderButton(int) {}
   virtual void ClearFilter() {}
   virtual void ActivateNewItemRow() {}
+  // After the new-item row took or lost the focus.
+  virtual void NewItemRowActiveChanged() {}
   // Ends a sizing, dragging or pressing mode without applying it.
   virtual void CancelDragSizing();
 

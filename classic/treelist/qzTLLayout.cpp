@@ -687,7 +687,8 @@ TRect TCustomqzTreeList::GetCellRect(const TqzTreeListNode* Node, int Pos) {
 }
 
 TRect TCustomqzTreeList::GetEditorRect(const TqzTreeListNode* Node, int Pos) {
-  TRect result = GetCellRect(Node, Pos);
+  const bool newItemRow = fNewItemRowFocused && IsNewItemRowVisible();
+  TRect result = newItemRow ? TRect(0, 0, 0, 0) : GetCellRect(Node, Pos);
   if (result.Left == -1 && result.Right == -1) return result;
   const int column = GetAbsoluteColumnIndex(Pos);
   TTreeListViewInfo vi;
@@ -695,7 +696,12 @@ TRect TCustomqzTreeList::GetEditorRect(const TqzTreeListNode* Node, int Pos) {
   const TTreeListHeaderInfo* header = nullptr;
   for (const TTreeListHeaderInfo& h : vi.Headers)
     if (h.AbsoluteIndex == column) header = &h;
-  if (!header) return result;
+  if (!header) return newItemRow ? TRect(-1, -1, -1, -1) : result;
+  if (newItemRow) {
+    // The editor of the new-item row sits in that row, under the header.
+    result = TRect(header->HeaderRect.Left, vi.NewItemRow.Top, header->HeaderRect.Right,
+                   vi.NewItemRow.Top + fCurrentRowHeight - (fShowGrid && fShowPreviewGrid ? 1 : 0));
+  }
   const int lastBand = GetVisibleBandCount() - 1;
   const int leftFixed = GetLeftFixedBandIndex();
   const int rightFixed = GetRightFixedBandIndex();
@@ -716,6 +722,7 @@ TRect TCustomqzTreeList::GetEditorRect(const TqzTreeListNode* Node, int Pos) {
     int imagesLeft = 0, textLeft = 0;
     GetTreeIndents(Node, imagesLeft, textLeft);
     result.Left = std::max(result.Left, vi.Rows.Left + textLeft);
+    if (newItemRow) result.Left -= textLeft;
   }
   if (invert) {
     ++result.Top;

@@ -515,6 +515,7 @@ void TCustomqzTreeList::SetNewItemRowActive(bool Active) {
   fNewItemRowFocused = Active;
   InvalidateNode(fFocusedNode, false);
   InvalidateNewItemRow();
+  NewItemRowActiveChanged();
 }
 
 // ---------------------------------------------------------------------------

@@ -480,6 +480,75 @@ TEST_F(MemGrid, InsertedRecordGetsARowThatPostsWhenLeft) {
   EXPECT_EQ(grid->GetAbsoluteCount(), 4);
 }
 
+// The new-item row: typing into it appends a record that has no row of its
+// own, leaving the row posts it, Escape cancels it, and the options say
+// whether a record may be made there at all.
+TEST_F(MemGrid, NewItemRowAppendsTheTypedRecordAndPostsItWhenLeft) {
+  grid->SetOptionsView(grid->GetOptionsView() - TqzDBGridOptionsView{edgoRowSelect});
+  grid->SetOptionsBehavior(grid->GetOptionsBehavior() + TqzDBGridOptionsBehavior{edgoEditing});
+  grid->SetShowNewItemRow(true);
+  grid->SetFocus();
+  for (bool gridMode : {false, true}) {
+    SCOPED_TRACE(gridMode ? "grid mode" : "load-all mode");
+    if (gridMode) grid->SetOptionsDB(grid->GetOptionsDB() - TqzDBGridOptionsDB{edgoLoadAllRecords});
+    const int records = ds->RecordCount();
+    grid->SetFocusedNodeColumn(grid->GetAbsoluteNode(1), 0, false);
+    grid->SetNewItemRowActive(true);
+    ASSERT_TRUE(grid->IsNewItemRowActive());
+    EXPECT_FALSE(grid->NewItemRowHasValues()) << "nothing typed yet";
+    const int id0 = 100 + records;
+    for (auto [column, text] : {std::pair{0, IntToStr(id0)}, std::pair{1, String("Kiwi")}}) {
+      grid->SetFocusedColumn(column);
+      grid->ShowEditor();
+      ASSERT_NE(grid->InplaceEditor(), nullptr);
+      EXPECT_EQ(grid->InplaceEditor()->Text(), "") << "the new record's empty field, not the focused row's";
+      const TRect editor = grid->GetEditorRect(grid->FocusedNode(), column);
+      TTreeListViewInfo vi;
+      grid->CalcViewInfo(vi);
+      EXPECT_EQ(editor.Top, vi.NewItemRow.Top) << "the editor sits in the new-item row";
+      grid->FreeViewInfo(vi);
+      grid->InplaceEditor()->SetEditText(text);
+      grid->InplaceEditor()->SetModified(true);
+      grid->CloseEditor();
+      EXPECT_EQ(ds->State(), dsInsert) << "typed, not yet posted";
+      EXPECT_TRUE(grid->IsNewItemRowActive());
+    }
+    EXPECT_EQ(grid->InsertNode(), nullptr) << "no row of its own";
+    EXPECT_EQ(grid->GetAbsoluteCount(), records);
+    String shown;
+    grid->GetNewItemRowText(1, shown);
+    EXPECT_EQ(shown, "Kiwi");
+    grid->Perform(WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_FALSE(grid->IsNewItemRowActive());
+    EXPECT_EQ(ds->State(), dsBrowse) << "leaving the row posts the record";
+    EXPECT_EQ(ds->RecordCount(), records + 1);
+    EXPECT_TRUE(ds->Locate("Name", Variant(String("Kiwi")), {}));
+    EXPECT_EQ(id->AsInteger(), id0);
+    ds->Delete();
+
+    // Escape cancels; a row left untouched leaves no record.
+    grid->SetNewItemRowActive(true);
+    grid->ShowEditor();
+    ASSERT_NE(grid->InplaceEditor(), nullptr);
+    grid->InplaceEditor()->SetEditText("9");
+    grid->InplaceEditor()->SetModified(true);
+    grid->CloseEditor();
+    grid->Perform(WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(ds->State(), dsBrowse);
+    EXPECT_EQ(ds->RecordCount(), records);
+    grid->ShowEditor();
+    grid->HideEditor();
+    grid->SetNewItemRowActive(false);
+    EXPECT_EQ(ds->State(), dsBrowse);
+    EXPECT_EQ(ds->RecordCount(), records);
+  }
+  grid->SetOptionsDB(grid->GetOptionsDB() - TqzDBGridOptionsDB{edgoCanAppend, edgoCanInsert});
+  grid->SetNewItemRowActive(true);
+  grid->ShowEditor();
+  EXPECT_EQ(ds->State(), dsBrowse) << "without appending or inserting nothing is typed";
+  EXPECT_EQ(grid->State(), stIdle);
+}
+
 TEST_F(MemGrid, GridModeScrollsByMovingTheDataSet) {
   for (int i = 10; i < 60; ++i) Add(i, "Zeile " + IntToStr(i), i);
   grid->SetOptionsDB(grid->GetOptionsDB() - TqzDBGridOptionsDB{edgoLoadAllRecords});
