@@ -328,6 +328,14 @@ String SqlQuoteIdentifier(const String& Name, bool FoldsCase) {
 bool ExportDataSetToCsv(TDataSet* DataSet, const String& FileName, bool WithHeader, const String& ProgressCaption,
                         int MaxCount, bool AllFields) {
   DataSet->Open();
+  // A grid showing the dataset follows it once at the end, not at every record.
+  struct TControlsScope {
+    TDataSet* DataSet;
+    explicit TControlsScope(TDataSet* D) : DataSet(D) { DataSet->DisableControls(); }
+    ~TControlsScope() { DataSet->EnableControls(); }
+    TControlsScope(const TControlsScope&) = delete;
+    TControlsScope& operator=(const TControlsScope&) = delete;
+  } controls(DataSet);
   DataSet->First();
   std::vector<TFieldWriter> fields;
   for (int i = FirstDataField(DataSet); i < DataSet->FieldCount(); ++i) {

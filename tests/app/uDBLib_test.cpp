@@ -562,3 +562,45 @@ TEST(DBLibMemData, EveryValueComesBackIntoASecondDataSet) {
     EXPECT_EQ(b.blob->AsString(), a.blob->AsString());
   }
 }
+
+// Byte columns take the same X"hex" form as blobs, by the prepared INSERT too.
+TEST_F(DBLibRoundTrip, ByteColumnsComeBackByteForByte) {
+  const char* columns = " (ID integer not null primary key, O char(4) character set octets, "
+                        "VO varchar(4) character set octets)";
+  const String src = String("create table SRC") + columns, fast = String("create table FAST") + columns,
+               slow = String("create table SLOW") + columns;
+  OpenDatabase({
+      src.c_str(), fast.c_str(), slow.c_str(),
+      "insert into SRC values (1, x'41424344', x'4142')",
+      "insert into SRC values (2, x'00FF0D0A', x'0A')",
+      "insert into SRC values (3, null, x'')",
+  });
+  String written;
+  EXPECT_EQ(RoundTrip("FAST", true, &written), 3);
+  EXPECT_EQ(RoundTrip("SLOW", false), 3);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(SplitLines(written), (std::vector<String>{"\"ID\";O;VO", "1;ABCD;AB", "2;X\"00FF0D0A\";X\"0A\"", "3;;\"\""}));
+  for (const char* dst : {"FAST", "SLOW"}) EXPECT_EQ(Differing(dst, {"O", "VO"}), std::vector<String>{}) << dst;
+}
+
+// A control on the dataset hears of the export once, at its end, not at every record.
+TEST(DBLibMemData, AControlOnTheDataSetFollowsTheExportOnceAtItsEnd) {
+  struct Link : TDataLink {
+    int scrolls = 0, changes = 0;
+    void DataSetScrolled(int) override { ++scrolls; }
+    void DataSetChanged() override { ++changes; }
+  };
+  MemData m;
+  m.ds->Open();
+  for (int i = 1; i <= 5; ++i) m.ds->AppendRecord({Variant(), i, "n", 1.0});
+  TDataSource source(nullptr);
+  source.SetDataSet(m.ds);
+  Link link;
+  link.SetDataSource(&source);
+  TTempFolder folder;
+  EXPECT_TRUE(ExportDataSetToCsv(m.ds, folder.File("c.csv"), false, "", 0, true));
+  EXPECT_EQ(link.scrolls, 0);
+  EXPECT_EQ(link.changes, 1);
+  EXPECT_TRUE(m.ds->Eof());
+  link.SetDataSource(nullptr);
+}
