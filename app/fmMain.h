@@ -20,6 +20,7 @@
 #include "platform/rtl/Classes.h"
 
 #include <functional>
+#include <map>
 
 // The database kind kept by the main window.
 enum : Byte { dkInterBase = 0, dkOracle = 1, dkOther = 2 };
@@ -379,6 +380,10 @@ class TfmMainForm : public TForm {
   // The input mask page.
 
   // The table and field lists beside the SQL editor.
+  // The field list's entries with the SQL text of their field's name.
+  std::map<String, String> fFieldSqlNames;
+  // The SQL text of the name behind a field list entry.
+  String FieldSqlName(const String& Item) const;
 
   // The CSV export and import commands.
   // Shows the open dialog to pick a folder; false on Cancel.

@@ -37,8 +37,14 @@ String SelectedItem(const TListBox* List) {
   return index >= 0 && index < List->Items()->Count() ? List->Items()->Strings(index) : String();
 }
 
-// A field list entry up to its first blank: the field's name.
-String FieldNameOfItem(const String& Item) { return Item.substr(0, Item.find(' ')); }
+// A name the lists show in CapitalizeName form as SQL text: as shown where the
+// server folds it to the name the catalogue holds, else the catalogue's name
+// in quotes.
+String SqlNameOf(const String& Shown, const String& Catalogue) {
+  const String asShown = SqlQuoteIdentifier(Shown, true);
+  if (asShown == Shown && UpperCase(Shown) == Catalogue) return asShown;
+  return SqlQuoteIdentifier(Catalogue);
+}
 
 }  // namespace
 
@@ -136,10 +142,13 @@ String TfmMainForm::SqlTableName(const String& ListName) {
     if (CapitalizeName(names[i]) == ListName) catalogue = names[i];
   for (int i = 0; i < names.Count() && catalogue.empty(); ++i)
     if (SameText(names[i], ListName)) catalogue = names[i];
-  // A plain name that the server folds to the catalogue's capitals is written
-  // as the list shows it.
-  if (catalogue.empty() || (asListed == ListName && UpperCase(ListName) == catalogue)) return asListed;
-  return SqlQuoteIdentifier(catalogue);
+  return catalogue.empty() ? asListed : SqlNameOf(ListName, catalogue);
+}
+
+String TfmMainForm::FieldSqlName(const String& Item) const {
+  const auto known = fFieldSqlNames.find(Item);
+  // Up to its first blank an entry shows the field's name.
+  return known != fFieldSqlNames.end() ? known->second : Item.substr(0, Item.find(' '));
 }
 
 void TfmMainForm::lbTablsClick(TObject*) {
@@ -156,8 +165,14 @@ void TfmMainForm::lbTablsClick(TObject*) {
   TStrings* items = lbFields->Items();
   items->BeginUpdate();
   items->Clear();
+  fFieldSqlNames.clear();
   items->Add("*");
-  for (int i = 0; i < tbGefFields->FieldCount(); ++i) items->Add(FieldListItem(tbGefFields->Fields()->Fields(i)));
+  for (int i = 0; i < tbGefFields->FieldCount(); ++i) {
+    const TField* field = tbGefFields->Fields()->Fields(i);
+    const String item = FieldListItem(field);
+    items->Add(item);
+    fFieldSqlNames[item] = SqlNameOf(CapitalizeName(field->FieldName()), field->FieldName());
+  }
   items->EndUpdate();
   tbGefFields->Close();
 }
@@ -183,7 +198,7 @@ void TfmMainForm::lbSQL_DblClick(TObject* Sender) {
     text = SqlTableName(text);
     if (editorEmpty) text = "select * from " + text;
   } else if (list == lbFields) {
-    text = FieldNameOfItem(text);
+    text = FieldSqlName(text);
     const String table = SelectedItem(lbTabls);
     if (!table.empty() && cbUseTabNames->Checked()) text = SqlTableName(table) + "." + text;
     if (editorEmpty) text = "Select " + text;
@@ -203,7 +218,7 @@ void TfmMainForm::meSQLDragDrop(TObject*, TObject* Source, int, int) {
     const String table = SelectedItem(lbTabls);
     const String prefix = !table.empty() && cbUseTabNames->Checked() ? SqlTableName(table) + "." : String();
     for (int i = 0; i < list->Items()->Count(); ++i)
-      if (list->Selected(i)) text += ", " + prefix + FieldNameOfItem(list->Items()->Strings(i));
+      if (list->Selected(i)) text += ", " + prefix + FieldSqlName(list->Items()->Strings(i));
     // Without the leading comma; the blank after it stays.
     if (!text.empty()) text.erase(0, 1);
     if (fSQLEditor->Text().empty()) text = "Select" + text;

@@ -14,7 +14,8 @@ class StatementListsTest : public MainWindowDbTest {
           "create table TYPEN (I integer, S smallint, V varchar(12), C char(5), D double precision, "
           "DA date, T time, TS timestamp, M blob sub_type text, B blob, N numeric(9,2), G bigint)",
           "create table \"Order Items\" (NR integer)", "create table \"kunde\" (NR integer)",
-          "create table \"A\"\"; drop table KUNDE; --\" (NR integer)"});
+          "create table \"A\"\"; drop table KUNDE; --\" (NR integer)",
+          "create table POSTEN (\"Order Date\" date, \"kleinfeld\" integer, NAME varchar(10))"});
     editor = form->SQLEditor();
   }
   void SelectTable(const String& Name) {
@@ -155,6 +156,20 @@ TEST_F(StatementListsTest, AListNameReachesItsTableWhateverItsCase) {
   EXPECT_EQ(form->SqlTableName("Unbekannt"), "Unbekannt") << "not in the catalogue: as typed";
   EXPECT_EQ(form->SqlTableName("Weg mit \"x\""), "\"Weg mit \"\"x\"\"\"");
   EXPECT_EQ(form->SqlTableName(""), "");
+}
+
+TEST_F(StatementListsTest, FieldNamesAreQuotedWhereTheCatalogueNeedsIt) {
+  SelectTable("Posten");
+  ASSERT_EQ(Lines(form->lbFields->Items()),
+            (std::vector<String>{"*", "Order date Date", "Kleinfeld Integer", "Name String (40)"}));
+  editor->SetText("");
+  DoubleClick(form->lbFields, "Order date");
+  EXPECT_EQ(editor->Text(), "Select Posten.\"Order Date\" ");
+  form->cbUseTabNames->SetChecked(false);
+  SelectFields({2, 3});
+  editor->SetText("");
+  Drop(form->lbFields);
+  EXPECT_EQ(editor->Text(), "Select \"kleinfeld\", Name ");
 }
 
 TEST_F(StatementListsTest, DropsBuildSelectListsAndInsertAtTheCaret) {
