@@ -99,7 +99,12 @@ void TqzDBTreeListColumn::SetFieldName(const String& Value) {
   // A loaded record keeps every field's value, so only the shown texts change.
   if (TCustomqzDBTreeListControl* g = DBTreeList()) g->fColumnFieldsValid = false;
   Changed(false);
-  if (TCustomqzDBTreeListControl* g = DBTreeList()) g->Invalidate();
+  if (TCustomqzDBTreeListControl* g = DBTreeList()) {
+    if (GroupIndex() >= 0)
+      g->GroupingChanged();  // the groups are of the new field's values
+    else
+      g->Invalidate();
+  }
 }
 
 TField* TqzDBTreeListColumn::Field() const {

@@ -1040,6 +1040,11 @@ TEST_F(GroupGrid, GroupsByOneAndTwoColumnsSortsInsideAndUngroupsToTheFlatList) {
   grid->GetFooterCellText(nullptr, 3, -1, text);
   EXPECT_EQ(text, "28");
 
+  // A grouped column bound to another field groups by that field's values.
+  city->SetFieldName("Id");
+  EXPECT_EQ(Tree(), "Kind : B[Id : 2[2],Id : 3[3]],Kind : A[Id : 1[1],Id : 4[4],Id : 5[5],Id : 6[6]]");
+  city->SetFieldName("City");
+
   grid->ClearGrouping();
   EXPECT_EQ(ColumnTexts(0), "2|3|1|4|5|6") << "the flat list keeps the sort by Kind";
   EXPECT_EQ(grid->GetAbsoluteCount(), 6);
@@ -1202,8 +1207,17 @@ TEST_F(GroupPanelGrid, HeadersDraggedIntoThePanelGroupAndDraggedOutUngroup) {
   EXPECT_EQ(Groups(), "Kind");
   EXPECT_EQ(Headers(), "City,Id,Amount");
 
-  // Off the grid's panels into the rows: ungrouped, back in the header.
+  // Esc ends a drag out of the panel with nothing changed.
   const TPoint rows(200, grid->GetRowsAreaRect().Top + 30);
+  Press(PanelBox(0));
+  Move(TPoint(PanelBox(0).X + 8, PanelBox(0).Y));
+  Move(rows);
+  grid->Perform(WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(grid->State(), stIdle);
+  Release(rows);
+  EXPECT_EQ(Groups(), "Kind");
+
+  // Off the grid's panels into the rows: ungrouped, back in the header.
   Press(PanelBox(0));
   Move(TPoint(PanelBox(0).X + 8, PanelBox(0).Y));
   Move(rows);
