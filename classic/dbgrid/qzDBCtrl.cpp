@@ -27,6 +27,25 @@ String BookmarkKey(const TBookmark& Bookmark) {
 // Text of a field for a cell: the display text, empty for null.
 String CellTextOf(TField* Field) { return Field->IsNull() ? String() : Field->DisplayText(); }
 
+// The wait cursor while the grid asks for something that may take long.
+class THourGlass {
+ public:
+  explicit THourGlass(bool On) : fOn(On && Screen) {
+    if (!fOn) return;
+    fSaved = Screen->Cursor();
+    Screen->SetCursor(crHourGlass);
+  }
+  ~THourGlass() {
+    if (fOn) Screen->SetCursor(fSaved);
+  }
+  THourGlass(const THourGlass&) = delete;
+  THourGlass& operator=(const THourGlass&) = delete;
+
+ private:
+  bool fOn;
+  TCursor fSaved = crDefault;
+};
+
 // The group of a value: records whose grouped field shows the same text
 // share a group row; null is a group of its own, apart from an empty text.
 String GroupKeyOfText(bool Null, const String& Text) {
@@ -892,6 +911,7 @@ void TCustomqzDBTreeListControl::GetVertScrollInfo(int& Min, int& Max, int& Posi
 
 void TCustomqzDBTreeListControl::LoadAll() {
   TDataSet* ds = DataSet();
+  THourGlass wait(IsShowHourGlass() && ds && ds->Active());
   // The groups the user opened stay open across the reload.
   std::unordered_map<String, bool> expanded;
   std::function<void(TqzTreeListNode*, const String&)> keepOpen = [&](TqzTreeListNode* n, const String& above) {
@@ -1263,8 +1283,12 @@ void TCustomqzDBTreeListControl::LinkActiveChanged() {
   if (!fDataLink->Active()) {
     ForgetEditorCell();
     fInsertNode = nullptr;
+    fNewItemRecord = false;
     ClearNodes();
     fNodeByKey.clear();
+    // The next open may bring other fields: the filter is made anew for them,
+    // and none of the old one must test the records the open reads first.
+    ReleaseControlledDataSet();
     return;
   }
   ReloadData();
@@ -1521,25 +1545,6 @@ void TCustomqzDBTreeListControl::RefreshSorting() {
 // ---------------------------------------------------------------------------
 
 namespace {
-
-// The wait cursor while the grid asks for something that may take long.
-class THourGlass {
- public:
-  explicit THourGlass(bool On) : fOn(On && Screen) {
-    if (!fOn) return;
-    fSaved = Screen->Cursor();
-    Screen->SetCursor(crHourGlass);
-  }
-  ~THourGlass() {
-    if (fOn) Screen->SetCursor(fSaved);
-  }
-  THourGlass(const THourGlass&) = delete;
-  THourGlass& operator=(const THourGlass&) = delete;
-
- private:
-  bool fOn;
-  TCursor fSaved = crDefault;
-};
 
 // A field in the filter language: [name], or "name" for a name with "]".
 String FilterFieldName(const String& Name) {

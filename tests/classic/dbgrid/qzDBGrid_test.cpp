@@ -632,7 +632,7 @@ TEST_F(MemGrid, GridModeSortsAndFiltersThroughTheDataSet) {
   EXPECT_EQ(ds->SetControlOrder({{"Name"}, {"Id"}}), 1) << "the dataset sorts on one field only";
 }
 
-TEST_F(MemGrid, BehaviourOptionsCopyWithCtrlCAndShowTheWaitCursor) {
+TEST_F(MemGrid, BehaviourOptionsCopyWithCtrlCAndShowTheWaitCursorWhileSortingAndLoading) {
   grid->SetOptionsBehavior(TqzDBGridOptionsBehavior{edgoAutoCopySelectedToClipboard, edgoShowHourGlass});
   EXPECT_TRUE(grid->HasOptionEx(aoAutoCopySelectedToClipboard));
   EXPECT_TRUE(grid->IsShowHourGlass());
@@ -647,6 +647,27 @@ TEST_F(MemGrid, BehaviourOptionsCopyWithCtrlCAndShowTheWaitCursor) {
   Clipboard()->SetAsText("vorher");
   grid->Perform(WM_CHAR, 3, 0);
   EXPECT_EQ(Clipboard()->AsText(), "vorher");
+
+  // The dataset sorting for grid mode runs under the wait cursor, which
+  // comes back afterwards.
+  for (bool wait : {true, false}) {
+    grid->SetOptionsBehavior(wait ? TqzDBGridOptionsBehavior{edgoShowHourGlass} : TqzDBGridOptionsBehavior{});
+    grid->SetOptionsDB(grid->GetOptionsDB() - TqzDBGridOptionsDB{edgoLoadAllRecords});
+    TCursor during = crDefault;
+    source->SetOnDataChange(TDataChangeEvent::Function([&](TObject*, TField*) { during = Screen->Cursor(); }, this));
+    grid->GetColumn(1)->SetSorted(wait ? csUp : csDown);
+    source->SetOnDataChange(TDataChangeEvent());
+    EXPECT_EQ(during, wait ? crHourGlass : crDefault);
+    EXPECT_EQ(Screen->Cursor(), crDefault);
+    // So does loading every record.
+    grid->SetOptionsDB(grid->GetOptionsDB() + TqzDBGridOptionsDB{edgoLoadAllRecords});
+    during = crDefault;
+    ds->SetAfterScroll(TDataSetNotifyEvent::Function([&](TDataSet*) { during = Screen->Cursor(); }, this));
+    grid->ReloadData();
+    ds->SetAfterScroll(TDataSetNotifyEvent());
+    EXPECT_EQ(during, wait ? crHourGlass : crDefault);
+    EXPECT_EQ(Screen->Cursor(), crDefault);
+  }
 }
 
 TEST_F(MemGrid, BeginReadNodeNestsAndRestoresTheActiveRecord) {
@@ -822,6 +843,19 @@ TEST_F(FbGrid, GridModeSortsAQueryByReRunningItAndFiltersInTheDataSet) {
 
   grid->GetColumn(4)->SetSorted(csNone);
   EXPECT_EQ(ColumnTexts(0), "1|2|3|4") << "back to the statement's own order";
+
+  // A statement without the filtered field opens with every row; the
+  // condition holds again when the field comes back.
+  grid->Filter()->Criteria()->Add("NAME", Variant(String("Müller")));
+  q->Close();
+  q->SQL()->SetText("select ID from T order by ID");
+  EXPECT_NO_THROW(q->Open());
+  EXPECT_EQ(ColumnTexts(0), "1|2|3|4");
+  q->Close();
+  q->SQL()->SetText("select * from T order by ID");
+  q->Open();
+  EXPECT_EQ(ColumnTexts(0), "1");
+  grid->ClearFilter();
   q->Close();
   q->SQL()->SetText("select first 2 * from T order by ID");
   q->Open();
