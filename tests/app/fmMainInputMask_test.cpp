@@ -221,6 +221,19 @@ TEST_F(InputMaskTest, ATableOpensWhateverTheCaseOfItsName) {
   EXPECT_EQ(Rows("select TXT from \"kleinschrift\""), std::vector<String>{"y"});
 }
 
+TEST_F(InputMaskTest, ATableThatCannotBeOpenedIsReportedAndLeavesNoColumns) {
+  Choose("Kunden");
+  ASSERT_EQ(form->qzDBGrid->GetColumnCount(), 3);
+  form->cbTableNames->Items()->Add("Weg");  // listed, but gone from the database
+  Choose("Weg");
+  EXPECT_FALSE(form->tbMaster->Active());
+  EXPECT_EQ(form->qzDBGrid->GetColumnCount(), 0);
+  ASSERT_EQ(presenter.Requests().size(), 1u);
+  EXPECT_NE(presenter.Requests()[0].Text.find("WEG"), String::npos) << presenter.Requests()[0].Text;
+  Choose("Kunden");
+  EXPECT_EQ(form->qzDBGrid->GetColumnCount(), 3);
+}
+
 TEST_F(InputMaskTest, AutoWidthFollowsTheCheckBox) {
   form->cbAutoWidth->SetChecked(true);
   EXPECT_TRUE(form->qzDBGrid->GetOptions().Contains(egoAutoWidth));
