@@ -207,3 +207,27 @@ xd_expect_exit() {
   [ "$status" -eq "$want" ] || xd_fail "the program ended with status $status, expected $want: $(tail -5 "$XD_OUT/program.log")"
   xd_pass "the program ended with status $status"
 }
+
+# xd_wait_window REGEX WHAT: waits until a visible window's title matches.
+xd_wait_window() {
+  timeout 20 xdotool search --sync --onlyvisible --name "$1" >/dev/null ||
+    xd_fail "no window '$1' ($2) within 20 s: $(tail -5 "$XD_OUT/program.log" 2>/dev/null)"
+}
+
+# xd_wait_gone REGEX WHAT [QUIET]: waits until no visible window's title has
+# matched for QUIET tenths of a second in a row (1 unless told): a dialog has
+# closed, or a window that comes and goes while the program works stays away.
+xd_wait_gone() {
+  local quiet=${3:-1} n=0 absent=0
+  while [ $absent -lt "$quiet" ]; do
+    if xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; then absent=0; else absent=$((absent + 1)); fi
+    n=$((n + 1))
+    [ $n -gt 300 ] && xd_fail "the window '$1' ($2) did not go away within 30 s"
+    sleep 0.1
+  done
+}
+
+# xd_windows: the titles of the visible windows, one a line (for failure messages).
+xd_windows() {
+  xdotool search --onlyvisible --name '.' getwindowname %@ 2>/dev/null | sed '/^$/d'
+}
