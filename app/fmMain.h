@@ -27,6 +27,31 @@ enum : Byte { dkInterBase = 0, dkOracle = 1, dkOther = 2 };
 
 // First character in upper case, the rest in lower case; only ASCII letters change.
 String CapitalizeName(const String& Name);
+// A name the lists show in CapitalizeName form as SQL text: as shown where the
+// server folds it to the name the catalogue holds, else the catalogue's name
+// in quotes.
+String SqlNameOf(const String& Shown, const String& Catalogue);
+
+// The tables of the open database by the names the table lists show
+// (CapitalizeName form), with the spelling the catalogue keeps: a table made
+// in mixed case or with blanks is reached only by that spelling, quoted.
+// The catalogue is read once, when the connection is open; a name it does
+// not hold is taken as listed.
+class TListedTableNames {
+ public:
+  explicit TListedTableNames(TDatabase* Database);
+  // The catalogue's spelling; empty when the catalogue does not hold the name.
+  String Exact(const String& Listed) const;
+  // The name in capitals where the server folds it to the catalogue's
+  // spelling, else that spelling quoted.
+  String InCapitalsForSql(const String& Listed) const;
+  // The same, leaving a name the server folds as the list shows it.
+  String AsListedForSql(const String& Listed) const;
+
+ private:
+  std::vector<String> fNames;
+};
+
 // "Oracle" gives dkOracle, "Intrbase" dkInterBase, in any letter case; anything else dkOther.
 Byte DatabaseKindOf(const String& DriverName);
 

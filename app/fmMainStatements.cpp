@@ -37,16 +37,13 @@ String SelectedItem(const TListBox* List) {
   return index >= 0 && index < List->Items()->Count() ? List->Items()->Strings(index) : String();
 }
 
-// A name the lists show in CapitalizeName form as SQL text: as shown where the
-// server folds it to the name the catalogue holds, else the catalogue's name
-// in quotes.
+}  // namespace
+
 String SqlNameOf(const String& Shown, const String& Catalogue) {
   const String asShown = SqlQuoteIdentifier(Shown, true);
   if (asShown == Shown && UpperCase(Shown) == Catalogue) return asShown;
   return SqlQuoteIdentifier(Catalogue);
 }
-
-}  // namespace
 
 void TfmMainForm::CreateStatementLists() {
   paSelTabs->SetBorderWidth(4);
@@ -129,20 +126,7 @@ String TfmMainForm::FieldListItem(const TField* Field) {
 
 String TfmMainForm::SqlTableName(const String& ListName) {
   if (ListName.empty()) return ListName;
-  const String asListed = SqlQuoteIdentifier(ListName, true);
-  if (!Database->Connected()) return asListed;
-  TStringList names;
-  try {
-    Session().GetTableNames("_DataBase_", "", false, false, &names);
-  } catch (const std::exception&) {
-    return asListed;
-  }
-  String catalogue;
-  for (int i = 0; i < names.Count() && catalogue.empty(); ++i)
-    if (CapitalizeName(names[i]) == ListName) catalogue = names[i];
-  for (int i = 0; i < names.Count() && catalogue.empty(); ++i)
-    if (SameText(names[i], ListName)) catalogue = names[i];
-  return catalogue.empty() ? asListed : SqlNameOf(ListName, catalogue);
+  return TListedTableNames(Database).AsListedForSql(ListName);
 }
 
 String TfmMainForm::FieldSqlName(const String& Item) const {

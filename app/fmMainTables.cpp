@@ -8,8 +8,6 @@
 #include "app/uDBLib.h"
 #include "platform/rtl/SysUtils.h"
 
-#include <map>
-
 void TfmMainForm::CreateTableOverviewPage() {
   qzMTableList = new TqzMemData(this);
   qzMTableList->SetName("qzMTableList");
@@ -180,51 +178,36 @@ int CountMarked(TDataSet* List) {
   return n;
 }
 
-// The list holds names with only their first letter in capitals, while the
-// catalogue keeps the exact spelling: a name created in mixed case or with
-// blanks is found only by that spelling, quoted. Names the catalogue has in
-// capitals (every name created unquoted) keep the upper-cased listed form.
-class TCatalogueNames {
- public:
-  TCatalogueNames() {
-    TStringList names;
-    try {
-      Session().GetTableNames("_DataBase_", "", false, false, &names);
-    } catch (const std::exception&) {
-      // Without the catalogue every name is taken in capitals.
-    }
-    for (int i = 0; i < names.Count(); ++i) {
-      const String& name = names[i];
-      const String listed = CapitalizeName(name);
-      auto it = fByListed.find(listed);
-      if (it == fByListed.end())
-        fByListed.emplace(listed, name);
-      else if (name == UpperCase(name))
-        it->second = name;
-    }
-  }
-  // The catalogue's spelling of a listed name; in capitals when the catalogue
-  // does not know it.
-  String Exact(const String& Listed) const {
-    auto it = fByListed.find(Listed);
-    return it == fByListed.end() ? UpperCase(Listed) : it->second;
-  }
-  // The name for SQL text: the upper-cased listed name where the server folds
-  // it to the catalogue's spelling, else the catalogue's spelling quoted.
-  String ForSql(const String& Listed) const { return SqlQuoteIdentifier(Exact(Listed)); }
-  // The same for a command that takes the name as listed: left as it stands
-  // when the server folds it to the catalogue's spelling.
-  String AsListedForSql(const String& Listed) const {
-    const String exact = Exact(Listed);
-    if (UpperCase(Listed) == exact && SqlQuoteIdentifier(Listed, true) == Listed) return Listed;
-    return SqlQuoteIdentifier(exact);
-  }
-
- private:
-  std::map<String, String> fByListed;
-};
-
 }  // namespace
+
+TListedTableNames::TListedTableNames(TDatabase* Database) {
+  if (!Database->Connected()) return;
+  TStringList names;
+  try {
+    Session().GetTableNames("_DataBase_", "", false, false, &names);
+  } catch (const std::exception&) {
+    // Every name is then taken as listed.
+  }
+  for (int i = 0; i < names.Count(); ++i) fNames.push_back(names[i]);
+}
+
+String TListedTableNames::Exact(const String& Listed) const {
+  for (const String& name : fNames)
+    if (CapitalizeName(name) == Listed) return name;
+  for (const String& name : fNames)
+    if (SameText(name, Listed)) return name;
+  return String();
+}
+
+String TListedTableNames::InCapitalsForSql(const String& Listed) const {
+  const String exact = Exact(Listed);
+  return exact.empty() ? SqlQuoteIdentifier(UpperCase(Listed), true) : SqlQuoteIdentifier(exact);
+}
+
+String TListedTableNames::AsListedForSql(const String& Listed) const {
+  const String exact = Exact(Listed);
+  return exact.empty() ? SqlQuoteIdentifier(Listed, true) : SqlNameOf(Listed, exact);
+}
 
 void TfmMainForm::qzgTableNamesMouseDown(TObject*, TMouseButton, TShiftState, int X, int Y) {
   TTreeListHitData hit;
@@ -251,7 +234,7 @@ void TfmMainForm::sbTUReadClick(TObject*) {
   {
     TTableListWalk walk(qzMTableList, qzgTableNames);
     TClosingQuery closing(quFind);
-    const TCatalogueNames catalogue;
+    const TListedTableNames catalogue(Database);
     const int marked = CountMarked(qzMTableList);
     TProgressScope progress("Ermittle Anzahl Records", qzMTableList->RecordCount());
     TField* count = qzMTableList->FieldByName("RecordCount");
@@ -262,7 +245,7 @@ void TfmMainForm::sbTUReadClick(TObject*) {
       } else {
         quFind->Close();
         quFind->SQL()->SetText("Select count(*) from " +
-                               catalogue.ForSql(qzMTableList->FieldByName("TableName")->AsString()));
+                               catalogue.InCapitalsForSql(qzMTableList->FieldByName("TableName")->AsString()));
         quFind->Open();
         count->SetAsInteger(quFind->Fields()->Fields(0)->AsInteger());
         quFind->Close();
@@ -283,12 +266,12 @@ void TfmMainForm::sbTUEmptyClick(TObject*) {
                    TMsgDlgButtons{mbYes, mbNo}) != mrYes)
       return;
     TClosingQuery closing(quFind);
-    const TCatalogueNames catalogue;
+    const TListedTableNames catalogue(Database);
     TField* count = qzMTableList->FieldByName("RecordCount");
     for (qzMTableList->First(); !qzMTableList->Eof(); qzMTableList->Next()) {
       if (!IsMarked(qzMTableList)) continue;
       const String listed = qzMTableList->FieldByName("TableName")->AsString();
-      const String table = catalogue.ForSql(listed);
+      const String table = catalogue.InCapitalsForSql(listed);
       quFind->Close();
       quFind->SQL()->SetText("Delete from " + table);
       try {
@@ -331,7 +314,7 @@ void TfmMainForm::sbIndexClick(TObject*) {
                        ") neu berechnen?",
                    mtConfirmation, TMsgDlgButtons{mbYes, mbNo}) == mrYes) {
       TClosingQuery closing(quFind);
-      const TCatalogueNames catalogue;
+      const TListedTableNames catalogue(Database);
       TProgressScope progress(fDatabaseKind == dkInterBase ? "Neuberechnen der Indizes (SET STATISTICS)"
                                                            : "Neuberechnen der Indizes (ANALYZE TABLE)",
                               n);
@@ -340,8 +323,9 @@ void TfmMainForm::sbIndexClick(TObject*) {
         const String listed = qzMTableList->FieldByName("TableName")->AsString();
         if (fDatabaseKind == dkInterBase) {
           quFind->Close();
+          const String exact = catalogue.Exact(listed);
           quFind->SQL()->SetText("select RDB$INDEX_NAME from rdb$indices where RDB$RELATION_NAME = " +
-                                 SqlQuoteString(catalogue.Exact(listed)));
+                                 SqlQuoteString(exact.empty() ? UpperCase(listed) : exact));
           quFind->Open();
           for (; !quFind->Eof(); quFind->Next())
             Database->Execute("SET STATISTICS INDEX " +
