@@ -153,10 +153,8 @@ String OrderedSql(const String& sql, const std::vector<std::pair<int, bool>>& or
   while (end > 0 && (std::isspace(static_cast<unsigned char>(sql[end - 1])) || sql[end - 1] == ';')) --end;
   const size_t from = orderAt != String::npos ? orderAt : forAt != String::npos ? forAt : end;
   const size_t to = forAt != String::npos && forAt >= from ? forAt : end;
-  String out = sql.substr(0, from);
-  if (clause.empty()) return out + sql.substr(to);
   // A line comment before the clause ends with its line.
-  return out + "\n" + clause + (to < end ? " " : "") + sql.substr(to, end - to);
+  return sql.substr(0, from) + "\n" + clause + (to < end ? " " : "") + sql.substr(to, end - to);
 }
 
 bool WildcardMatch(std::string_view text, std::string_view pattern) {
@@ -1831,7 +1829,7 @@ int TDBDataSet::SetControlOrder(const std::vector<TControlOrderField>& Fields) {
     order.emplace_back(c.Slots.at(static_cast<size_t>(field->FieldNo() - 1)).Column + 1, key.Descending);
   }
   if (order.empty() && !c.Reordered) return 0;
-  const String sql = OrderedSql(c.Sql, order);
+  const String sql = order.empty() ? c.Sql : OrderedSql(c.Sql, order);
   if (sql.empty()) return 0;
   CheckBrowseMode();
   UpdateCursorPos();

@@ -812,6 +812,12 @@ TEST_F(DBTablesTest, ControlOrderKeepsEditingAndGoesBack) {
   q.Open();
   q.Last();
   EXPECT_EQ(q.FieldByName("A")->AsInteger(), 2) << "a new open has the statement's own order";
+  TQuery& own = Query("select ID from KUNDE order by ID desc", true);
+  own.Open();
+  own.SetControlOrder({{"ID"}});
+  own.SetControlOrder({});
+  own.First();
+  EXPECT_EQ(own.FieldByName("ID")->AsInteger(), 3) << "back to the statement's own ORDER BY";
 }
 
 // The control filter is the filter language beside Filter: both must pass,
