@@ -2,6 +2,14 @@
 // record by record into a dataset or, for a table of an SQL server, through one
 // prepared INSERT; and quoting texts and names for SQL statements.
 //
+// Values as the file holds them: a null is an empty field without quotes, an
+// empty text is ""; floating-point numbers carry every digit they need to read
+// back as the same value; times carry their fraction of a second. A blob or
+// byte value that the field rules would alter (NUL bytes, lone CRs, binary
+// line breaks) is written as X"hex" and read back byte for byte; a line feed
+// in a text comes back as CR LF. The imports leave computed (read-only) fields
+// alone and read an unquoted empty field into a column that takes nulls as null.
+//
 // An empty progress caption means no progress window. Values that cannot be
 // assigned are reported one by one ("Fehler in Zeile ...", OK goes on, Cancel
 // stops); records that cannot be stored are counted and reported once.

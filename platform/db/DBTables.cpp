@@ -776,8 +776,10 @@ bool HandleTransactionStatement(TDatabase& db, TDbStatementType type) {
 }
 
 // Runs a prepared statement in auto-commit (or the open transaction) and
-// answers the rows affected; a failure rolls its own transaction back.
-Int64 RunStatement(TDatabase& db, const String& sql, TDbStatement* prepared, const std::vector<TDbValue>& values) {
+// answers the rows affected (0 without CountRows: the caller asks the prepared
+// statement when it needs them); a failure rolls its own transaction back.
+Int64 RunStatement(TDatabase& db, const String& sql, TDbStatement* prepared, const std::vector<TDbValue>& values,
+                   bool CountRows = true) {
   TDbTransaction& tr = db.BeginStatement(false);
   Int64 rows = 0;
   try {
@@ -791,7 +793,7 @@ Int64 RunStatement(TDatabase& db, const String& sql, TDbStatement* prepared, con
       return 0;
     }
     prepared->Execute(tr, values);
-    rows = prepared->RowsAffected();
+    if (CountRows) rows = prepared->RowsAffected();
   } catch (const EDbError& e) {
     db.EndStatement(tr, false);
     RaiseEngineError(e);
@@ -2410,6 +2412,7 @@ void TQuery::SetPrepared(bool Value) {
   if (Value == Prepared()) return;
   if (!Value) {
     Close();
+    SettleRowsAffected();
     fStatement.reset();
     return;
   }
@@ -2428,11 +2431,15 @@ void TQuery::SetPrepared(bool Value) {
 void TQuery::InternalClose() {
   TDBDataSet::InternalClose();
   // A temporary database that went with this close took the statement's connection along.
-  if (!Database()) fStatement.reset();
+  if (!Database()) {
+    SettleRowsAffected();
+    fStatement.reset();
+  }
 }
 
 void TQuery::ConnectionClosing() {
   TDBDataSet::ConnectionClosing();
+  SettleRowsAffected();
   fStatement.reset();
 }
 
@@ -2444,6 +2451,7 @@ TDBDataSet::TSelect TQuery::BuildSelect(bool WithValues) {
   sel.Sql = fText;
   if (WithValues) sel.Values = ParamValues();
   sel.Live = fRequestLive;
+  SettleRowsAffected();  // before an opening runs the statement again
   if (!fStatement) SetPrepared(true);
   sel.Prepared = fStatement.get();
   return sel;
@@ -2455,7 +2463,22 @@ void TQuery::ExecSQL() {
   std::vector<TDbValue> values = ParamValues();
   TDatabase& db = OpenDatabaseOf();
   if (!fStatement) SetPrepared(true);
-  fRowsAffected = static_cast<int>(RunStatement(db, fText, fStatement.get(), values));
+  // A failed run affected no rows.
+  fRowsPending = false;
+  fRowsAffected = 0;
+  RunStatement(db, fText, fStatement.get(), values, false);
+  fRowsPending = true;
+}
+
+int TQuery::RowsAffected() const {
+  SettleRowsAffected();
+  return fRowsAffected;
+}
+
+void TQuery::SettleRowsAffected() const {
+  if (!fRowsPending) return;
+  fRowsPending = false;
+  if (fStatement) fRowsAffected = static_cast<int>(fStatement->RowsAffected());
 }
 
 // ---------------------------------------------------------------------------

@@ -356,8 +356,8 @@ class TQuery : public TDBDataSet {
   void UnPrepare() { SetPrepared(false); }
   // Runs a statement that returns no rows (a SELECT is run and its rows dropped).
   void ExecSQL();
-  // Rows affected by the last ExecSQL (-1 before any).
-  int RowsAffected() const { return fRowsAffected; }
+  // Rows affected by the last ExecSQL (-1 before any, 0 after a failed one).
+  int RowsAffected() const;
 
  protected:
   TSelect BuildSelect(bool WithValues) override;
@@ -368,13 +368,16 @@ class TQuery : public TDBDataSet {
   void SQLChanged(TObject* Sender);
   std::vector<TDbValue> ParamValues() const;
   void CheckSQL() const;
+  void SettleRowsAffected() const;
 
   std::unique_ptr<TStringList> fSQL;
   std::unique_ptr<TParams> fParams;
   std::vector<String> fOccurrences;
   String fText;
   bool fRequestLive = false;
-  int fRowsAffected = -1;
+  // The rows of the last ExecSQL, counted from the statement when first asked.
+  mutable int fRowsAffected = -1;
+  mutable bool fRowsPending = false;
   std::unique_ptr<TDbStatement> fStatement;
 };
 

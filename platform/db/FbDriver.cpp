@@ -519,7 +519,14 @@ class FbStatement final : public TDbStatement {
   const TDbColumn& Param(int index) const override { return fParams.at(index); }
   int ColumnCount() const override { return static_cast<int>(fColumns.size()); }
   const TDbColumn& Column(int index) const override { return fColumns.at(index); }
-  Int64 RowsAffected() const override { return fRowsAffected; }
+  // Counted when first asked: a loop of executions that never asks spares the server a question per row.
+  Int64 RowsAffected() const override {
+    if (!fRowsCounted) {
+      fRowsAffected = const_cast<FbStatement*>(this)->CountRows();
+      fRowsCounted = true;
+    }
+    return fRowsAffected;
+  }
   const std::vector<TDbValue>& Output() const override { return fOutput; }
 
   void Execute(TDbTransaction& transaction, const std::vector<TDbValue>& params) override {
@@ -528,6 +535,7 @@ class FbStatement final : public TDbStatement {
     Bind(tr, params);
     TStatus st;
     fRowsAffected = 0;
+    fRowsCounted = true;
     fOutput.clear();
     bool singleton = fType != TDbStatementType::Select && fType != TDbStatementType::SelectForUpdate && fOut.Count() > 0;
     if (singleton) {
@@ -541,13 +549,14 @@ class FbStatement final : public TDbStatement {
         isc_dsql_free_statement(&ignore, &fHandle, DSQL_close);
       }
     }
-    fRowsAffected = CountRows();
+    fRowsCounted = false;
   }
 
   std::unique_ptr<TDbCursor> Open(TDbTransaction& transaction, const std::vector<TDbValue>& params) override;
 
   // Called by the connection when it goes away first.
   void Drop() {
+    RowsAffected();  // still answerable once the handle is gone
     if (fHandle) {
       TStatus st;
       isc_dsql_free_statement(&st, &fHandle, DSQL_drop);
@@ -751,7 +760,8 @@ class FbStatement final : public TDbStatement {
   std::vector<TDbValue> fOutput;
   std::map<int, ISC_ARRAY_DESC> fArrays;  // by column
   TDbStatementType fType = TDbStatementType::Unknown;
-  Int64 fRowsAffected = 0;
+  mutable Int64 fRowsAffected = 0;
+  mutable bool fRowsCounted = true;
 };
 
 class FbCursor final : public TDbCursor {
@@ -820,6 +830,7 @@ std::unique_ptr<TDbCursor> FbStatement::Open(TDbTransaction& transaction, const 
   TStatus st;
   Check(isc_dsql_execute(&st, tr, &fHandle, fAt->dialect, InArea()), st.v);
   fRowsAffected = 0;
+  fRowsCounted = true;
   auto cursor = std::make_unique<FbCursor>(this, tr);
   fCursor = cursor.get();
   return cursor;

@@ -285,6 +285,49 @@ TEST_F(DBTablesTest, ParametersAreBoundNeverSpliced) {
   EXPECT_EQ(Column("select PRICE from KUNDE where ID = 1", "PRICE"), (std::vector<String>{""}));
 }
 
+// The rows of an ExecSQL are counted when asked, in auto-commit and in an open
+// transaction, and survive the statement being unprepared or run again as a
+// SELECT; a failed run affected none.
+TEST_F(DBTablesTest, RowsAffectedAnswersTheLastExecSQL) {
+  TQuery& q = Query("update KUNDE set NAME = NAME where ID <= :n");
+  EXPECT_EQ(q.RowsAffected(), -1);
+  for (int n : {1, 3, 0}) {
+    q.ParamByName("n")->SetAsInteger(n);
+    q.ExecSQL();
+  }
+  q.ParamByName("n")->SetAsInteger(2);
+  q.ExecSQL();
+  EXPECT_EQ(q.RowsAffected(), 2) << "the last run, not one before it";
+  q.ParamByName("n")->SetAsInteger(3);
+  q.ExecSQL();
+  q.UnPrepare();
+  EXPECT_EQ(q.RowsAffected(), 3);
+
+  db->StartTransaction();
+  TQuery& del = Query("delete from ORDERS");
+  del.ExecSQL();
+  db->Rollback();
+  EXPECT_EQ(del.RowsAffected(), 1);
+
+  TQuery& dup = Query("insert into NOPK values (:a, 'x')");
+  dup.ParamByName("a")->SetAsInteger(7);
+  dup.ExecSQL();
+  dup.ParamByName("a")->SetAsString("keine Zahl");
+  EXPECT_THROW(dup.ExecSQL(), Exception);
+  EXPECT_EQ(dup.RowsAffected(), 0);
+
+  TQuery& sel = Query("select ID from KUNDE where ID <= :n");
+  sel.ParamByName("n")->SetAsInteger(2);
+  sel.ExecSQL();
+  EXPECT_EQ(sel.RowsAffected(), 0);
+  db->Execute("update KUNDE set NAME = NAME");
+  TQuery& upd = Query("update KUNDE set NAME = NAME where ID = :n");
+  upd.ParamByName("n")->SetAsInteger(1);
+  upd.ExecSQL();
+  db->Close();
+  EXPECT_EQ(upd.RowsAffected(), 1) << "counted before the connection went";
+}
+
 TEST_F(DBTablesTest, EmptyAndFailingStatements) {
   TQuery& q = Query("   ");
   EXPECT_THROW(q.Open(), EDatabaseError);
