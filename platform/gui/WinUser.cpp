@@ -265,9 +265,12 @@ Word QtKeyToVK(const QKeyEvent* e) {
   if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return static_cast<Word>(VK_F1 + (k - Qt::Key_F1));
   for (const auto& m : kQtKeys)
     if (m.qt == k) return m.vk;
-  // Layout-dependent keys: use the native virtual key when the platform gives one in range.
-  const quint32 native = e->nativeVirtualKey();
-  if (native > 0 && native < 256) return static_cast<Word>(native);
+  // Any other key that types a character ("(", "'", "]", "ü" of the layout):
+  // the window system's own code for it is no virtual key (an X keysym is the
+  // character's Latin-1 code, which would read as an arrow, Home or the menu
+  // key, so "(" typed with Shift would select a line), so it comes as the key
+  // of characters without a key of their own, and the character does the rest.
+  if (k > 0 && k < Qt::Key_Escape) return VK_PACKET;
   return 0;
 }
 
