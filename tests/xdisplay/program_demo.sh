@@ -60,9 +60,12 @@ sleep 0.5
 eval "$(xdotool search --onlyvisible --name '^Halvenor Korvada - DEMO' getwindowgeometry --shell | grep -E '^(X|Y)=')"
 xdotool mousemove --sync $((X + 300)) $((Y + 115)) click 1 || xd_fail "click into the SQL editor"
 sleep 0.3
+xd_type "select ORT from KUNDEN where KUNDEN_NR = 2"
+# The INSERT goes in above it, so that the characters typed with Shift ("(",
+# "'", ";") land in front of text that they must leave alone.
+xd_key ctrl+Home
 xd_type "insert into KUNDEN (KUNDEN_NR, NAME, ORT) values (901, 'Probe Xdisplay', 'Bonn');"
 xd_key Return
-xd_type "select ORT from KUNDEN where KUNDEN_NR = 2"
 xd_screenshot editor
 xd_key alt+s
 # A script of two statements ends with its summary.
