@@ -455,6 +455,15 @@ TEST_F(TableOverviewSqlTest, CountAndEmptyNameEachTableAsTheServerKnowsIt) {
                                "Kunden -> 4\r\nLager ort -> 4\r\nMixedcase -> 4\r\nO\"brien -> 4\r\n");
 }
 
+// A listed table the catalogue no longer holds is asked for as the list
+// names it, in capitals.
+TEST_F(TableOverviewSqlTest, ANameTheCatalogueLacksIsTakenInCapitals) {
+  FillList({"GONE", "Alt lager"});
+  Mark({"Gone", "Alt lager"});
+  form->sbTUReadClick(form->sbTURead);
+  EXPECT_EQ(Sent(), (std::vector<String>{"Select count(*) from \"ALT LAGER\"", "Select count(*) from GONE"}));
+}
+
 TEST_F(TableOverviewSqlTest, DeleteErrorsAreIgnoredAndTheCountTellsWhatIsLeft) {
   driver.AddFailure("Delete from KUNDEN", "violation of FOREIGN KEY constraint", -530);
   Mark({"Kunden"});
