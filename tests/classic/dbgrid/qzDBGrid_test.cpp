@@ -547,6 +547,23 @@ TEST_F(MemGrid, NewItemRowAppendsTheTypedRecordAndPostsItWhenLeft) {
   grid->ShowEditor();
   EXPECT_EQ(ds->State(), dsBrowse) << "without appending or inserting nothing is typed";
   EXPECT_EQ(grid->State(), stIdle);
+  grid->SetNewItemRowActive(false);
+
+  // Without records there is no row to type beside: a click on the new-item
+  // row gives the new record a row of its own.
+  grid->SetOptionsDB(grid->GetOptionsDB() + TqzDBGridOptionsDB{edgoCanInsert, edgoLoadAllRecords});
+  while (!ds->IsEmpty()) ds->Delete();
+  ASSERT_EQ(grid->FocusedNode(), nullptr);
+  TTreeListViewInfo vi;
+  grid->CalcViewInfo(vi);
+  const TPoint at((vi.NewItemRow.Left + vi.NewItemRow.Right) / 2, (vi.NewItemRow.Top + vi.NewItemRow.Bottom) / 2);
+  grid->FreeViewInfo(vi);
+  grid->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.X, at.Y));
+  grid->Perform(WM_LBUTTONUP, 0, MAKELPARAM(at.X, at.Y));
+  EXPECT_EQ(ds->State(), dsInsert) << "inserted, as only inserting is allowed";
+  ASSERT_NE(grid->InsertNode(), nullptr);
+  EXPECT_EQ(grid->FocusedNode(), grid->InsertNode());
+  ds->Cancel();
 }
 
 TEST_F(MemGrid, GridModeScrollsByMovingTheDataSet) {
