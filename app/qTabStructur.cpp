@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/uDBLib.h"
+#include "app/uDBStructs.h"
 #include "platform/rtl/SysUtils.h"
 
 IMPLEMENT_CLASS(TqrTabStructur)
@@ -61,37 +62,12 @@ void SetArial(TFont* Font, Integer Height, bool Bold = false) {
 
 }  // namespace
 
-String StructureColumnDefinition(int FieldType, int SubType, int Length, int Scale, int SegmentLength,
-                                 const String& DefaultSource, const String& ComputedSource, bool NotNull,
-                                 int Dialect) {
-  const auto numeric = [Scale](const char* precision, const char* plain) {
-    return Scale < 0 ? String("NUMERIC(") + precision + "," + IntToStr(-Scale) + ")" : String(plain);
-  };
-  String result;
-  switch (FieldType) {
-    case 7: result = numeric("4", "SMALLINT"); break;
-    case 8: result = numeric("9", "INTEGER"); break;
-    case 10: result = "FLOAT"; break;
-    case 12: result = "DATE"; break;
-    case 13: result = "TIME"; break;
-    case 14: result = "CHAR(" + IntToStr(Length) + ")"; break;
-    case 16: result = numeric("18", "BIGINT"); break;
-    case 23: result = "BOOLEAN"; break;
-    case 27: result = numeric("15", "DOUBLE PRECISION"); break;
-    // A dialect 1 DATE holds the time too; dialect 3 names that type TIMESTAMP.
-    case 35: result = Dialect >= 3 ? "TIMESTAMP" : "DATE"; break;
-    case 37: result = "VARCHAR(" + IntToStr(Length) + ")"; break;
-    case 261:
-      result = "BLOB";
-      if (SubType != 0) result += " SUB_TYPE " + IntToStr(SubType);
-      if (SegmentLength != 80) result += " SEGMENT SIZE " + IntToStr(SegmentLength);
-      break;
-    default: return String();
-  }
-  if (!ComputedSource.empty()) result += " COMPUTED BY " + ComputedSource;
-  else if (!DefaultSource.empty()) result += " " + DefaultSource;
-  if (NotNull) result += " NOT NULL";
-  return result;
+String StructureColumnDefinition(int FieldType, int SubType, int Length, int Scale, int Precision,
+                                 int SegmentLength, const String& DefaultSource, const String& ComputedSource,
+                                 bool NotNull, int Dialect) {
+  const String type = ColumnTypeText(FieldType, SubType, Length, -Scale, Precision, SegmentLength, Dialect);
+  if (type.empty()) return String();
+  return type + ColumnClauses(DefaultSource, ComputedSource, NotNull);
 }
 
 String StructureIndexType(bool Unique, bool Descending, bool ForeignKey) {
@@ -114,7 +90,7 @@ TqrTabStructur::TqrTabStructur(TComponent* AOwner) : TForm(AOwner) {
   quFelder->SQL()->Add(
       "SELECT RF.RDB$FIELD_NAME, f.RDB$Field_TYPE, f.RDB$FIELD_SUB_TYPE, F.RDB$FIELD_LENGTH, f.RDB$FIELD_SCALE, "
       "RF.RDB$NULL_FLAG, RF.RDB$DEFAULT_SOURCE, F.RDB$COMPUTED_SOURCE, F.RDB$SEGMENT_LENGTH, "
-      "F.RDB$CHARACTER_LENGTH");
+      "F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_PRECISION");
   quFelder->SQL()->Add(
       "FROM RDB$RELATION_FIELDS RF, RDB$FIELDS F where RF.RDB$FIELD_SOURCE = F.RDB$FIELD_NAME AND "
       "RF.RDB$RELATION_NAME = :Tabelle ORDER BY RDB$FIELD_POSITION");
@@ -129,6 +105,7 @@ TqrTabStructur::TqrTabStructur(TComponent* AOwner) : TForm(AOwner) {
   AddField<TMemoField>(quFelder, "RDB$COMPUTED_SOURCE");
   AddField<TSmallintField>(quFelder, "RDB$SEGMENT_LENGTH");
   AddField<TSmallintField>(quFelder, "RDB$CHARACTER_LENGTH");
+  AddField<TSmallintField>(quFelder, "RDB$FIELD_PRECISION");
   AddCalcField<TStringField>(quFelder, "Definition", 100);
   quFelder->SetOnCalcFields(TDataSetNotifyEvent(this, &TqrTabStructur::quFelderCalcFields));
 
@@ -293,7 +270,7 @@ void TqrTabStructur::quFelderCalcFields(TDataSet* DataSet) {
   DataSet->FieldByName("Definition")
       ->SetAsString(StructureColumnDefinition(
           value("RDB$FIELD_TYPE")->AsInteger(), value("RDB$FIELD_SUB_TYPE")->AsInteger(), length,
-          value("RDB$FIELD_SCALE")->AsInteger(),
+          value("RDB$FIELD_SCALE")->AsInteger(), value("RDB$FIELD_PRECISION")->AsInteger(),
           value("RDB$SEGMENT_LENGTH")->AsInteger(), value("RDB$DEFAULT_SOURCE")->AsString(),
           value("RDB$COMPUTED_SOURCE")->AsString(), value("RDB$NULL_FLAG")->AsInteger() == 1, fDialect));
 }

@@ -57,11 +57,13 @@ class TqrTabStructur : public TForm {
 };
 
 // The "Definition" of a column from its catalogue values (field type, sub-type,
-// length, scale, segment length, default and computed sources, null flag); the
-// SQL dialect tells a type-35 column's name.
-String StructureColumnDefinition(int FieldType, int SubType, int Length, int Scale, int SegmentLength,
-                                 const String& DefaultSource, const String& ComputedSource, bool NotNull,
-                                 int Dialect);
+// length, scale as the catalogue holds it (negative), declared precision (0
+// when not given), segment length, default and computed sources, null flag);
+// the SQL dialect tells a type-35 column's name. A scaled number shows its
+// declared precision, and DECIMAL for sub type 2.
+String StructureColumnDefinition(int FieldType, int SubType, int Length, int Scale, int Precision,
+                                 int SegmentLength, const String& DefaultSource, const String& ComputedSource,
+                                 bool NotNull, int Dialect);
 // The "Typ" of an index: "U" when unique, then "D" descending or "A"
 // ascending, then "FK" when it belongs to a foreign key.
 String StructureIndexType(bool Unique, bool Descending, bool ForeignKey);

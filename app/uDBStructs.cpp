@@ -375,44 +375,55 @@ void TDBStruct::SaveToFile(const String& FileName) const {
 // ColumnDefinition
 // ---------------------------------------------------------------------------
 
-String ColumnDefinition(const TDBStructField* Field, int Dialect) {
-  const int scale = Field->Scale();
+String ColumnTypeText(int FieldType, int SubType, int Length, int Scale, int Precision, int SegmentLength,
+                      int Dialect) {
   // StorageDigits stands in for a precision the catalogue does not give.
   const auto numeric = [&](int StorageDigits, const char* plain) {
-    if (scale <= 0) return String(plain);
-    const int precision = Field->Precision() > 0 ? Field->Precision() : StorageDigits;
-    return String(Field->SubType() == 2 ? " DECIMAL(" : " NUMERIC(") + IntToStr(precision) + "," + IntToStr(scale) +
-           ")";
+    if (Scale <= 0) return String(plain);
+    return String(SubType == 2 ? "DECIMAL(" : "NUMERIC(") + IntToStr(Precision > 0 ? Precision : StorageDigits) +
+           "," + IntToStr(Scale) + ")";
   };
-  String type;
-  switch (Field->FieldType()) {
-    case 7: type = numeric(4, " SMALLINT"); break;
-    case 8: type = numeric(9, " INTEGER"); break;
-    case 10: type = " FLOAT"; break;
-    case 12: type = " DATE"; break;
-    case 13: type = " TIME"; break;
-    case 14: type = " CHAR(" + IntToStr(Field->Length()) + ")"; break;
-    case 16: type = numeric(18, " BIGINT"); break;
-    case 23: type = " BOOLEAN"; break;
-    case 27: type = numeric(15, " DOUBLE PRECISION"); break;
-    case 35: type = Dialect >= 3 ? " TIMESTAMP" : " DATE"; break;
-    case 37: type = " VARCHAR(" + IntToStr(Field->Length()) + ")"; break;
-    case 261:
-      type = " BLOB";
-      if (Field->SubType() != 0) type += " SUB_TYPE " + IntToStr(Field->SubType());
-      if (Field->SegmentLength() != 80) type += " SEGMENT SIZE " + IntToStr(Field->SegmentLength());
-      break;
-    default: return Field->Name();
+  switch (FieldType) {
+    case 7: return numeric(4, "SMALLINT");
+    case 8: return numeric(9, "INTEGER");
+    case 10: return "FLOAT";
+    case 12: return "DATE";
+    case 13: return "TIME";
+    case 14: return "CHAR(" + IntToStr(Length) + ")";
+    case 16: return numeric(18, "BIGINT");
+    case 23: return "BOOLEAN";
+    case 27: return numeric(15, "DOUBLE PRECISION");
+    // A dialect 1 DATE holds the time too; dialect 3 names that type TIMESTAMP.
+    case 35: return Dialect >= 3 ? "TIMESTAMP" : "DATE";
+    case 37: return "VARCHAR(" + IntToStr(Length) + ")";
+    case 261: {
+      String type = "BLOB";
+      if (SubType != 0) type += " SUB_TYPE " + IntToStr(SubType);
+      if (SegmentLength != 80) type += " SEGMENT SIZE " + IntToStr(SegmentLength);
+      return type;
+    }
+    default: return String();
   }
-  String result = Field->Name() + type;
+}
+
+String ColumnClauses(const String& DefaultSource, const String& ComputedSource, bool NotNull) {
+  String result;
+  if (!ComputedSource.empty())
+    result += " COMPUTED BY " + ComputedSource;
+  else if (!DefaultSource.empty())
+    result += " " + DefaultSource;
+  if (NotNull) result += " NOT NULL";
+  return result;
+}
+
+String ColumnDefinition(const TDBStructField* Field, int Dialect) {
+  const String type = ColumnTypeText(Field->FieldType(), Field->SubType(), Field->Length(), Field->Scale(),
+                                     Field->Precision(), Field->SegmentLength(), Dialect);
+  if (type.empty()) return Field->Name();
+  String result = Field->Name() + " " + type;
   const int t = Field->FieldType();
   if ((t == 14 || t == 37 || t == 261) && !Field->CharSet().empty()) result += " character set " + Field->CharSet();
-  if (!Field->ComputedSource().empty())
-    result += " COMPUTED BY " + Field->ComputedSource();
-  else if (!Field->DefaultSource().empty())
-    result += " " + Field->DefaultSource();
-  if (Field->NotNull()) result += " NOT NULL";
-  return result;
+  return result + ColumnClauses(Field->DefaultSource(), Field->ComputedSource(), Field->NotNull());
 }
 
 // ---------------------------------------------------------------------------

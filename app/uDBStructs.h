@@ -363,9 +363,20 @@ class TDBStruct : public TObject {
   std::unique_ptr<TDBStructPrivileges> fPrivileges;
 };
 
+// The type text of a column from its catalogue values, without name,
+// character set or clauses ("NUMERIC(10,2)", "VARCHAR(40)", "BLOB SUB_TYPE 1");
+// empty for a type code that has none. Scale is the number of decimal places
+// (positive); Precision the declared digits (0 when the catalogue does not
+// say). A scaled number keeps its declared precision and, with sub type 2,
+// the word DECIMAL; without a precision it gets the most digits its storage
+// holds. In a dialect-3 database the type code 35 is a TIMESTAMP; in dialect 1
+// it is the DATE of that dialect.
+String ColumnTypeText(int FieldType, int SubType, int Length, int Scale, int Precision, int SegmentLength,
+                      int Dialect);
+// What follows a column's type: " COMPUTED BY " and the computed source, or
+// else a blank and the default source; then " NOT NULL".
+String ColumnClauses(const String& DefaultSource, const String& ComputedSource, bool NotNull);
+
 // The column DDL of a field: its name, the type text, the character set, the
-// default or computed source and NOT NULL. In a dialect-3 database the type
-// code 35 is a TIMESTAMP; in dialect 1 it is the DATE of that dialect. A
-// scaled number keeps its declared precision and, with sub type 2, the word
-// DECIMAL; without a precision it gets the most digits its storage holds.
+// default or computed source and NOT NULL; the type as ColumnTypeText gives it.
 String ColumnDefinition(const TDBStructField* Field, int Dialect = 1);

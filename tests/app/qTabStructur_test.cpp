@@ -65,7 +65,7 @@ TEST_F(StructureReportTest, ListsColumnsAndIndexesOfTheMarkedTables) {
                 "qbFelder: NAME | VARCHAR(40) NOT NULL",
                 "qbFelder: KURZ | CHAR(8)",
                 "qbFelder: ANZAHL | SMALLINT default 0 NOT NULL",
-                "qbFelder: BETRAG | NUMERIC(18,2)",  // dialect 3 keeps it in 64 bits
+                "qbFelder: BETRAG | NUMERIC(15,2)",  // kept in 64 bits, shown as declared
                 "qbFelder: PREIS | NUMERIC(9,2)",
                 "qbFelder: MENGE | NUMERIC(4,1)",
                 "qbFelder: GEWICHT | FLOAT",
@@ -128,9 +128,32 @@ TEST_F(StructureReportTest, EveryTableWithoutAMarkAndNamesThatNeedQuoting) {
   }
 }
 
+// Scaled numbers show the precision and the word they were declared with,
+// whatever storage the server chose for them.
+TEST_F(StructureReportTest, ScaledNumbersShowTheirDeclaredPrecision) {
+  OpenDatabase({"create table ZAHLEN (A numeric(10,2), B decimal(12,2), C numeric(4,1), D integer, E bigint, "
+                "F decimal(3,1), G numeric(9,3), H decimal(18,4) not null)"});
+  TqrTabStructur form(nullptr);
+  TStringList tables;
+  tables.Add("ZAHLEN");
+  form.OpenFor(&tables);
+  form.QReport->Prepare();
+  EXPECT_EQ(Body(form), (Lines{
+                            "qbTabellen: ZAHLEN",
+                            "qbFelder: A | NUMERIC(10,2)",
+                            "qbFelder: B | DECIMAL(12,2)",
+                            "qbFelder: C | NUMERIC(4,1)",
+                            "qbFelder: D | INTEGER",
+                            "qbFelder: E | BIGINT",
+                            "qbFelder: F | DECIMAL(3,1)",
+                            "qbFelder: G | NUMERIC(9,3)",
+                            "qbFelder: H | DECIMAL(18,4) NOT NULL",
+                        }));
+}
+
 TEST_F(StructureReportTest, ColumnDefinitionsAndIndexTypesAsTables) {
   struct Case {
-    int type, subType, length, scale, segment;
+    int type, subType, length, scale, precision, segment;
     const char* def;
     const char* computed;
     bool notNull;
@@ -138,22 +161,30 @@ TEST_F(StructureReportTest, ColumnDefinitionsAndIndexTypesAsTables) {
     const char* expected;
   };
   const Case cases[] = {
-      {7, 0, 2, 0, 0, "", "", false, 3, "SMALLINT"},
-      {7, 0, 2, -1, 0, "", "", false, 3, "NUMERIC(4,1)"},
-      {8, 0, 4, -2, 0, "DEFAULT 0", "", true, 3, "NUMERIC(9,2) DEFAULT 0 NOT NULL"},
-      {27, 0, 8, -2, 0, "", "", false, 1, "NUMERIC(15,2)"},
-      {27, 0, 8, 0, 0, "", "", false, 1, "DOUBLE PRECISION"},
-      {35, 0, 8, 0, 0, "", "", false, 1, "DATE"},
-      {35, 0, 8, 0, 0, "", "", false, 3, "TIMESTAMP"},
-      {14, 0, 8, 0, 0, "", "", false, 3, "CHAR(8)"},
-      {261, 0, 8, 0, 80, "", "", false, 3, "BLOB"},
-      {261, 1, 8, 0, 4096, "", "", false, 3, "BLOB SUB_TYPE 1 SEGMENT SIZE 4096"},
+      {7, 0, 2, 0, 0, 0, "", "", false, 3, "SMALLINT"},
+      {7, 0, 2, -1, 0, 0, "", "", false, 3, "NUMERIC(4,1)"},
+      {8, 0, 4, -2, 0, 0, "DEFAULT 0", "", true, 3, "NUMERIC(9,2) DEFAULT 0 NOT NULL"},
+      {27, 0, 8, -2, 0, 0, "", "", false, 1, "NUMERIC(15,2)"},
+      {27, 0, 8, 0, 0, 0, "", "", false, 1, "DOUBLE PRECISION"},
+      {35, 0, 8, 0, 0, 0, "", "", false, 1, "DATE"},
+      {35, 0, 8, 0, 0, 0, "", "", false, 3, "TIMESTAMP"},
+      {14, 0, 8, 0, 0, 0, "", "", false, 3, "CHAR(8)"},
+      {261, 0, 8, 0, 0, 80, "", "", false, 3, "BLOB"},
+      {261, 1, 8, 0, 0, 4096, "", "", false, 3, "BLOB SUB_TYPE 1 SEGMENT SIZE 4096"},
       // A computed column shows its expression, never a default.
-      {8, 0, 4, 0, 0, "DEFAULT 1", "(A + B)", false, 3, "INTEGER COMPUTED BY (A + B)"},
-      {9999, 0, 0, 0, 0, "DEFAULT 1", "", true, 3, ""},
+      {8, 0, 4, 0, 0, 0, "DEFAULT 1", "(A + B)", false, 3, "INTEGER COMPUTED BY (A + B)"},
+      {9999, 0, 0, 0, 0, 0, "DEFAULT 1", "", true, 3, ""},
+      // A declared precision is shown in place of the storage's digits, and
+      // sub type 2 says DECIMAL.
+      {16, 1, 8, -2, 10, 0, "", "", false, 3, "NUMERIC(10,2)"},
+      {16, 2, 8, -2, 12, 0, "", "", true, 3, "DECIMAL(12,2) NOT NULL"},
+      {8, 2, 4, -1, 3, 0, "", "", false, 3, "DECIMAL(3,1)"},
+      {7, 1, 2, -1, 4, 0, "", "", false, 3, "NUMERIC(4,1)"},
+      {16, 0, 8, -3, 0, 0, "", "", false, 3, "NUMERIC(18,3)"},
+      {16, 0, 8, 0, 0, 0, "", "", false, 3, "BIGINT"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(StructureColumnDefinition(c.type, c.subType, c.length, c.scale, c.segment, c.def, c.computed, c.notNull,
+    EXPECT_EQ(StructureColumnDefinition(c.type, c.subType, c.length, c.scale, c.precision, c.segment, c.def, c.computed, c.notNull,
                                         c.dialect),
               c.expected)
         << c.type << " " << c.scale;
