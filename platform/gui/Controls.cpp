@@ -381,8 +381,27 @@ void TControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AH
 
 TRect TControl::ClientRect() { return TRect(0, 0, fWidth, fHeight); }
 
-void TControl::SetClientWidth(Integer v) { SetWidth(fWidth - ClientWidth() + v); }
-void TControl::SetClientHeight(Integer v) { SetHeight(fHeight - ClientHeight() + v); }
+// The client area of a window that stands on its own (a form) lies inside the
+// frame its window gets, so sizing it by its client area makes the window first,
+// as reading the client rectangle does on the original platform; otherwise a
+// dialog sized so before it shows would lose its frame's width from the client
+// area and show its bottom buttons cut off. A control inside another is sized
+// by its bounds until it has a window.
+void TControl::SetClientWidth(Integer v) {
+  MakeOwnWindowForClientSize();
+  SetWidth(fWidth - ClientWidth() + v);
+}
+void TControl::SetClientHeight(Integer v) {
+  MakeOwnWindowForClientSize();
+  SetHeight(fHeight - ClientHeight() + v);
+}
+
+void TControl::MakeOwnWindowForClientSize() {
+  if (!fWindowed || fParent) return;
+  auto* self = static_cast<TWinControl*>(this);
+  if (!self->HandleAllocated() && self->IsTopLevelHost() && !ComponentState().Contains(csDestroying))
+    self->HandleNeeded();
+}
 
 TPoint TControl::ClientOrigin() {
   if (!fParent) return TPoint(fLeft, fTop);

@@ -298,6 +298,7 @@ class TControl : public TComponent {
   TStartDragEvent fOnStartDrag;
   TEndDragEvent fOnEndDrag;
   TContextPopupEvent fOnContextPopup;
+  void MakeOwnWindowForClientSize();
   friend class TWinControl;
   friend class TCustomForm;
   friend class TDragManager;

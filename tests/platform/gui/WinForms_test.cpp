@@ -3,6 +3,8 @@
 // the drag manager's over, drop and cancel; alignment; hints.
 #include "WinTestSupport.h"
 
+#include "platform/gui/ExtCtrls.h"
+
 using Log = std::vector<std::string>;
 
 namespace {
@@ -140,6 +142,36 @@ TEST_F(WinTest, StayOnTopSwitchedAtRunTimeKeepsGeometry) {
   Form->SetFormStyle(fsNormal);
   EXPECT_FALSE(IsTopMost(Form->Handle()));
   EXPECT_EQ(Form->BoundsRect(), before);
+}
+
+// A dialog sized by its client area before its window exists gets that client
+// area inside the frame of its border style, and keeps it when it shows (the
+// frame no longer comes off the client area, cutting off the bottom buttons).
+TEST_F(WinTest, FormSizedByItsClientAreaBeforeItShowsKeepsThatClientArea) {
+  for (TBorderStyle style : {bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow}) {
+    SCOPED_TRACE(static_cast<int>(style));
+    auto* dlg = new TForm(Form);
+    dlg->SetBorderStyle(style);
+    dlg->SetClientWidth(188);
+    dlg->SetClientHeight(85);
+    EXPECT_EQ(dlg->ClientWidth(), 188);
+    EXPECT_EQ(dlg->ClientHeight(), 85);
+    if (style == bsNone) {
+      EXPECT_EQ(dlg->Width(), 188);
+    } else {
+      EXPECT_GT(dlg->Width(), 188);
+      EXPECT_GT(dlg->Height(), 85 + 10);  // the caption too
+    }
+    dlg->Show();
+    EXPECT_EQ(dlg->ClientWidth(), 188);
+    EXPECT_EQ(dlg->ClientHeight(), 85);
+    delete dlg;
+  }
+  // A control without a parent yet is sized by its bounds and gets no window.
+  auto* panel = new TPanel(Form);
+  panel->SetClientWidth(50);
+  EXPECT_EQ(panel->Width(), 50);
+  EXPECT_FALSE(panel->HandleAllocated());
 }
 
 TEST_F(WinTest, AlignPlacesTopBottomAndClientChildren) {
