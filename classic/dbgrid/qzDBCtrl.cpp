@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "classic/editors/qzUtils.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -1055,6 +1056,24 @@ void TCustomqzDBTreeListControl::ReleaseGroupColumns() {
   columns.swap(fGroupColumns);
   for (TqzDBTreeListColumn* c : columns)
     if (c->fVisibleBeforeGroup && !c->Visible()) c->SetVisible(true);
+}
+
+void TCustomqzDBTreeListControl::SaveColumnLayout(TqzRegIniWrapper* Storage, const String& Key,
+                                                  TqzTreeListColumn* Column) {
+  TCustomqzTreeListControl::SaveColumnLayout(Storage, Key, Column);
+  auto* column = dynamic_cast<TqzDBTreeListColumn*>(Column);
+  if (column && column->GroupIndex() >= 0) Storage->WriteBool(Key, "Visible", column->fVisibleBeforeGroup);
+}
+
+void TCustomqzDBTreeListControl::LoadColumnLayout(TqzRegIniWrapper* Storage, const String& Key,
+                                                  TqzTreeListColumn* Column) {
+  auto* column = dynamic_cast<TqzDBTreeListColumn*>(Column);
+  const bool grouped = column && column->GroupIndex() >= 0;
+  const bool shown = Column->Visible();
+  TCustomqzTreeListControl::LoadColumnLayout(Storage, Key, Column);
+  if (!grouped) return;
+  column->fVisibleBeforeGroup = column->Visible();
+  if (column->Visible() != shown) column->SetVisible(shown);
 }
 
 void TCustomqzDBTreeListControl::GroupingChanged() {

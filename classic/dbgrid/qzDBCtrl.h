@@ -278,6 +278,11 @@ class TCustomqzDBTreeListControl : public TCustomqzTreeListControl {
   void RefreshSorting() override;
   void RemoveColumn(TqzTreeListColumn* Column) override;
   void ColumnChanged(TqzTreeListColumn* Column) override;
+  // A grouped column is stored as it shows ungrouped, so that a restored
+  // layout shows it again; restored into a grouped column, the stored
+  // visibility waits until the column leaves its group.
+  void LoadColumnLayout(TqzRegIniWrapper* Storage, const String& Key, TqzTreeListColumn* Column) override;
+  void SaveColumnLayout(TqzRegIniWrapper* Storage, const String& Key, TqzTreeListColumn* Column) override;
   void DoChangeNode(TqzTreeListNode* OldNode, TqzTreeListNode* Node) override;
   bool IsExistFooterCell(int Column) override;
   void GetVertScrollInfo(int& Min, int& Max, int& Position, int& Page, UINT& Mask) override;

@@ -4,9 +4,12 @@
 // reloads, freed columns, and reading the nodes of the record window.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "classic/dbgrid/qzDBGrid.h"
 #include "memdata/qzmdaset.h"
 #include "platform/gui/Forms.h"
+#include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/app/AppDbFixture.h"
 #include "tests/support/DataSetFields.h"
@@ -1139,6 +1142,64 @@ TEST_F(GroupGrid, GroupRowsExpandHoldNoEditorAndStayOpenAcrossAReload) {
   ds->Post();
   EXPECT_EQ(Tree(), "City : [5],City : Berlin[1,6],City : Köln[2,3,4]");
   EXPECT_TRUE(grid->GetFirstNode()->GetNextSibling()->GetNextSibling()->Expanded());
+}
+
+// A layout stored while columns are grouped holds them as they show
+// ungrouped: restored into a grid of the same columns, every column that was
+// shown before grouping is shown again; restored into a grouped grid, a
+// grouped column stays in its group and takes the stored visibility back when
+// it leaves it.
+TEST_F(GroupGrid, AStoredLayoutKeepsTheGroupedColumnsItWillShowAgain) {
+  const std::string file =
+      (std::filesystem::temp_directory_path() /
+       ("qzdbgrid_layout_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".ini"))
+          .string();
+  std::filesystem::remove(file);
+  TMemIniFile ini(file);
+  TqzRegIniWrapper wrapper;
+  wrapper.SetRegIniObject(&ini);
+  const char* const names[] = {"colId", "colCity", "colKind", "colAmount"};
+  for (int i = 0; i < 4; ++i) grid->GetColumn(i)->SetName(names[i]);
+  // The columns' visibility in column order as "1" and "0".
+  const auto shown = [](TqzDBGrid* g) {
+    String out;
+    for (int i = 0; i < g->GetColumnCount(); ++i) out += g->GetColumn(i)->Visible() ? "1" : "0";
+    return out;
+  };
+
+  amount->SetVisible(false);  // hidden by the user, not by a group
+  city->SetGroupIndex(0);
+  kind->SetGroupIndex(1);
+  ASSERT_EQ(shown(grid), "1000");
+  grid->SaveLayout(&wrapper, "Grid");
+  EXPECT_TRUE(ini.ReadBool("\\Grid\\Columns\\colCity", "Visible", false));
+  EXPECT_TRUE(ini.ReadBool("\\Grid\\Columns\\colKind", "Visible", false));
+  EXPECT_FALSE(ini.ReadBool("\\Grid\\Columns\\colAmount", "Visible", true));
+
+  // A grid of the same columns, not grouped.
+  auto* other = new TqzDBGrid(form);
+  other->SetName("qzgOther");
+  other->SetParent(form);
+  other->SetDataSource(source);
+  for (int i = 0; i < 4; ++i) {
+    TqzDBTreeListColumn* c = other->CreateColumnOfClass(TqzDBTreeListColumn::StaticClass());
+    c->SetFieldName(grid->GetColumn(i)->FieldName());
+    c->SetName(names[i]);
+  }
+  other->LoadLayout(&wrapper, "Grid");
+  EXPECT_EQ(shown(other), "1110");
+  EXPECT_EQ(other->GetGroupColumnCount(), 0);
+
+  // Restored into the grouped grid: the groups stay; leaving them, each
+  // column shows as stored.
+  ini.WriteBool("\\Grid\\Columns\\colKind", "Visible", false);  // hidden meanwhile
+  grid->LoadLayout(&wrapper, "Grid");
+  EXPECT_EQ(shown(grid), "1000");
+  EXPECT_EQ(grid->GetGroupColumn(0), city);
+  EXPECT_EQ(grid->GetGroupColumn(1), kind);
+  grid->ClearGrouping();
+  EXPECT_EQ(shown(grid), "1100");
+  std::filesystem::remove(file);
 }
 
 TEST_F(GroupGrid, ARecordInsideAGroupIsEditedThroughItsCell) {
