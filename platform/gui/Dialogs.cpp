@@ -4,16 +4,21 @@
 #include "platform/gui/Dialogs.h"
 
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -109,6 +114,30 @@ void TakeChoice(const QPrinter& printer, TPrinterChoiceDialog& Dialog) {
   Dialog.SetSettings(s);
 }
 
+// Moving to another folder keeps the proposed name in the file name box, as the
+// platform's own dialog does: otherwise the box is left empty or naming the
+// folder, and a dialog that asks for a folder (proposing a name that does not
+// matter) could not be answered with the folder the user went to.
+void KeepProposedNameAcrossFolders(QFileDialog& dlg, const QString& proposal) {
+  if (proposal.isEmpty() || dlg.fileMode() != QFileDialog::AnyFile) return;
+  auto* model = dlg.findChild<QFileSystemModel*>();
+  auto* edit = dlg.findChild<QLineEdit*>("fileNameEdit");
+  if (!model || !edit) return;
+  QObject::connect(model, &QFileSystemModel::rootPathChanged, edit, [edit, proposal](const QString& folder) {
+    // After the dialog has settled the box for the new folder.
+    QTimer::singleShot(0, edit, [edit, proposal, folder] {
+      const QString text = edit->text();
+      const QFileInfo named(text);
+      if (text.isEmpty() || text.endsWith('/') || (named.isAbsolute() && named.isDir()) ||
+          text == QDir(folder).dirName()) {
+        // (The dialog's own selectFile leaves a focused box as it is.)
+        edit->setText(proposal);
+        edit->selectAll();
+      }
+    });
+  });
+}
+
 class TQtPresenter final : public TDialogPresenter {
  public:
   int MessageBox(const String& Text, const String& Caption, UINT Flags) override {
@@ -191,6 +220,7 @@ class TQtPresenter final : public TDialogPresenter {
       dlg.selectNameFilter(filters[idx]);
     }
     if (!Dialog.FileName().empty()) dlg.selectFile(QtText(Dialog.FileName()));
+    KeepProposedNameAcrossFolders(dlg, QtText(ExtractFileName(Dialog.FileName())));
     if (dlg.exec() != QDialog::Accepted) return false;
     const QStringList files = dlg.selectedFiles();
     if (files.isEmpty()) return false;

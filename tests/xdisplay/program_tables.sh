@@ -5,8 +5,8 @@
 # an empty copy of KUNDEN, and the recent entry "&1 DEMO" opens the database
 # again so that the overview lists the copy too. On "Tabellenübersicht",
 # "&Count Lesen" fills the empty "Anzahl Records" cells; a click on KUNDEN's
-# mark cell marks it and "&Export Tabellen" writes KUNDEN.csv into a folder
-# typed into the folder dialog. The file is copied to KUNDEN_KOPIE.csv (the
+# mark cell marks it and "&Export Tabellen" writes KUNDEN.csv into the folder
+# the user goes to in the folder dialog. The file is copied to KUNDEN_KOPIE.csv (the
 # import reads <TABLE>.csv), only the copy is marked, "&Import Tabellen" reads
 # it and "&Count Lesen" counts the copy alone. After "Datei|Ende" every column
 # of every row of the copy must equal the source in the database.
@@ -143,18 +143,28 @@ until xd_screenshot marked_source && xd_colours $(mark_box $source_row) | grep -
 done
 xd_pass "a click on its mark cell marks ${tables[source_row]}"
 
-# answer_folder TITLE: types the folder into the dialog's file name (which
-# proposes "Kein Dateiname nötig") and takes it.
+# answer_folder TITLE HOW: answers the folder dialog, whose file name box
+# proposes "Kein Dateiname nötig". "go": the folder typed into the box and
+# Enter go there, the box keeps the proposal, and Enter takes it; "name": the
+# folder and the proposal typed into the box are taken at once.
 answer_folder() {
   xd_wait_window "^$1\$" "folder dialog"
   sleep 0.5
   xd_key ctrl+a
-  xd_type "$csv/Kein Dateiname nötig"
+  if [ "$2" = go ]; then
+    xd_type "$csv/"
+    xd_key Return
+    sleep 0.5
+    xd_screenshot folder_entered
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || xd_fail "the folder dialog closed on going to the folder"
+  else
+    xd_type "$csv/Kein Dateiname nötig"
+  fi
   xd_key Return
   xd_wait_gone "^$1\$" "folder dialog"
 }
 xd_key alt+e
-answer_folder 'Bitte wechseln Sie ins Exportverzeichnis\.\.\.'
+answer_folder 'Bitte wechseln Sie ins Exportverzeichnis\.\.\.' go
 # "Soll die Exportdateien als erste Zeile die Feldnamen enthalten?"
 xd_wait_window '^Confirm$' "question for a header line"
 sleep 0.3
@@ -189,7 +199,7 @@ done
 xd_pass "only ${tables[copy_row]} is marked"
 
 xd_key alt+i
-answer_folder 'Bitte wechseln Sie ins Importverzeichnis\.\.\.'
+answer_folder 'Bitte wechseln Sie ins Importverzeichnis\.\.\.' name
 # "Enthalten die Importdatei als erste Zeile die Feldnamen?"
 xd_wait_window '^Confirm$' "question for a header line"
 sleep 0.3
