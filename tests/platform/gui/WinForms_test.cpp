@@ -2,6 +2,7 @@
 // nested modal loops with the quit re-posted, close protocol, message dialogs;
 // the drag manager's over, drop and cancel; alignment; hints.
 #include "WinTestSupport.h"
+#include "platform/gui/StdCtrls.h"
 
 #include "platform/gui/ExtCtrls.h"
 
@@ -190,6 +191,44 @@ TEST_F(WinTest, AlignPlacesTopBottomAndClientChildren) {
   Form->SetBounds(100, 100, 400, 300);
   EXPECT_EQ(client->BoundsRect(), TRect(0, 30, 400, 280));
   EXPECT_EQ(anchored->Left(), 350);
+}
+
+// A client size set while the form has no window yet is the client size of its
+// window: the frame of the border style goes around it, not into it.
+TEST_F(WinTest, ClientSizeSetBeforeTheWindowExistsIsTheShownClientSize) {
+  for (TBorderStyle style : {bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin}) {
+    SCOPED_TRACE(static_cast<int>(style));
+    auto* f = new TForm(Form);
+    f->SetBorderStyle(style);
+    f->SetClientWidth(338);
+    f->SetClientHeight(179);
+    EXPECT_EQ(f->ClientRect(), TRect(0, 0, 338, 179)) << "before the window";
+    const TSize outer(f->Width(), f->Height());
+    f->HandleNeeded();
+    TRect client;
+    GetClientRect(f->Handle(), client);
+    EXPECT_EQ(client, TRect(0, 0, 338, 179)) << "the window's own client area";
+    EXPECT_EQ(TSize(f->Width(), f->Height()), outer) << "the frame was counted once";
+    if (style != bsNone) {
+      EXPECT_GT(f->Height() - 179, f->Width() - 338) << "a caption above the client area";
+    }
+    delete f;
+  }
+}
+
+TEST_F(WinTest, TheMessageDialogsButtonsLieInsideItsClientArea) {
+  std::unique_ptr<TForm> dlg(CreateMessageDialog("Eine Zeile\nund noch eine", mtWarning, TMsgDlgButtons{mbYes, mbNo}));
+  dlg->HandleNeeded();
+  const TRect client = dlg->ClientRect();
+  int buttons = 0;
+  for (int i = 0; i < dlg->ControlCount(); ++i) {
+    auto* button = dynamic_cast<TButton*>(dlg->Controls(i));
+    if (!button) continue;
+    ++buttons;
+    EXPECT_LE(button->BoundsRect().Bottom + 8, client.Bottom) << button->Name() << " with its margin";
+    EXPECT_LE(button->BoundsRect().Right, client.Right) << button->Name();
+  }
+  EXPECT_EQ(buttons, 2);
 }
 
 // ---------------------------------------------------------------------------
