@@ -252,8 +252,23 @@ TEST_F(ScriptTest, TheSummaryStopsAtNineteenLines) {
   EXPECT_EQ(status.back(), "21: ok s21");
 }
 
+// Stands for the application's activation while a test runs, whatever window
+// an earlier test left active.
+class TFixedActivation final : public TAppActiveService {
+ public:
+  explicit TFixedActivation(bool Active) : fActive(Active) { SetAppActiveService(this); }
+  ~TFixedActivation() override { SetAppActiveService(nullptr); }
+  TFixedActivation(const TFixedActivation&) = delete;
+  TFixedActivation& operator=(const TFixedActivation&) = delete;
+  bool IsAppActive() const override { return fActive; }
+
+ private:
+  bool fActive;
+};
+
 TEST_F(ScriptTest, ResultMessagesBeepWhileTheApplicationIsInactive) {
-  ASSERT_FALSE(Application->Active()) << "no window of the test run is active";
+  TFixedActivation inactive(false);
+  ASSERT_FALSE(Application->Active());
   TBeepSink beeps;
   SetBeepSink(&beeps);
   for (auto [kind, beep] : std::vector<std::pair<TMsgDlgType, UINT>>{{mtWarning, MB_ICONEXCLAMATION},
@@ -268,6 +283,15 @@ TEST_F(ScriptTest, ResultMessagesBeepWhileTheApplicationIsInactive) {
     EXPECT_EQ(presenter.Requests()[0].Text, "Text");
     EXPECT_EQ(presenter.Requests()[0].Buttons, TMsgDlgButtons{mbOK});
   }
+  SetBeepSink(nullptr);
+}
+
+TEST_F(ScriptTest, WhileTheApplicationIsActiveOnlyTheMessageDialogBeeps) {
+  TFixedActivation active(true);
+  TBeepSink beeps;
+  SetBeepSink(&beeps);
+  ShowResultMessage("Text", mtError);
+  EXPECT_EQ(beeps.Beeps(), (std::vector<UINT>{MB_ICONHAND}));
   SetBeepSink(nullptr);
 }
 
