@@ -1326,9 +1326,11 @@ void TCustomqzDBTreeListControl::LinkDataSetChanged() {
     Invalidate();
     return;
   }
-  // Moves of the cursor send the change too: the same records with the
-  // current one among the nodes only re-read that record.
-  if (ds->RecordCount() == fLoadedRecordCount) {
+  // Moves of the cursor and the post of a record send the change too: the
+  // same records with the current one among the nodes only re-read that
+  // record. What was held back while the controls were disabled may have
+  // changed any record, so every one is read again.
+  if (ds->RecordCount() == fLoadedRecordCount && !ds->SendingHeldEvent()) {
     if (TqzDBTreeListNode* n = AsRecord(NodeOfCurrentRecord())) {
       ReadRecordInto(n);
       if (IsOutOfGroup(n)) {

@@ -1156,7 +1156,16 @@ void TDataSet::EnableControls() {
   int held = fEnableEvent;
   fEnableEvent = -1;
   if (fDisableState != fState) DataEvent(deUpdateState);
-  if (fDisableState != dsInactive && fState != dsInactive && held >= 0) DataEvent(static_cast<TDataEvent>(held));
+  if (fDisableState == dsInactive || fState == dsInactive || held < 0) return;
+  // A control that walks the dataset from its handler enables the controls
+  // again inside this one: the flag is restored, not cleared.
+  struct TSending {
+    bool& Flag;
+    bool Was;
+    ~TSending() { Flag = Was; }
+  } sending{fSendingHeldEvent, fSendingHeldEvent};
+  fSendingHeldEvent = true;
+  DataEvent(static_cast<TDataEvent>(held));
 }
 
 void TDataSet::DataEvent(TDataEvent Event, TDataEventInfo Info) {

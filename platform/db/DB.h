@@ -1067,6 +1067,9 @@ class TDataSet : public TComponent {
   void DisableControls();
   void EnableControls();
   bool ControlsDisabled() const { return fDisableCount != 0; }
+  // True while EnableControls sends the event it held back: what changed
+  // meanwhile may be any record, not only the current one.
+  bool SendingHeldEvent() const { return fSendingHeldEvent; }
 
   // Fields
   TFields* Fields() const { return fFields.get(); }
@@ -1361,6 +1364,7 @@ class TDataSet : public TComponent {
   int fBlockReadSize = 0;
   int fDisableCount = 0;
   int fEnableEvent = -1;  // the event EnableControls sends, -1 = none held back
+  bool fSendingHeldEvent = false;
   bool fBOF = true;
   bool fEOF = true;
   bool fModified = false;

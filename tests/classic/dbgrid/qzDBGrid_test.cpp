@@ -125,6 +125,39 @@ TEST_F(MemGrid, ChangedRecordIsShownAndAppendedRecordReloads) {
   EXPECT_EQ(grid->GetAbsoluteCount(), 0);
 }
 
+// Records changed while the dataset's controls are disabled: the change the
+// dataset reports when they come back may concern any record, so every row
+// and the footer show the new values, whichever record is current then.
+TEST_F(MemGrid, EditsWhileTheControlsAreDisabledReachEveryRowAndTheFooter) {
+  grid->SetShowSummaryFooter(true);
+  grid->GetColumn(2)->SetSummaryFooterType(cstSum);
+  grid->GetColumn(2)->SetSummaryFooterFormat("0.00");
+  for (const bool loadAll : {true, false}) {
+    SCOPED_TRACE(loadAll ? "load-all" : "grid mode");
+    grid->SetOptionsDB(loadAll ? grid->GetOptionsDB() + TqzDBGridOptionsDB{edgoLoadAllRecords}
+                               : grid->GetOptionsDB() - TqzDBGridOptionsDB{edgoLoadAllRecords});
+    ds->Last();
+    String text;
+    grid->GetFooterCellText(nullptr, 2, -1, text);  // the sum is cached now
+    TBookmark back = ds->GetBookmark();
+    ds->DisableControls();
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+      ds->Edit();
+      amount->SetAsFloat(amount->AsFloat() + 1);
+      name->SetAsString(name->AsString() + "!");
+      ds->Post();
+    }
+    ds->GotoBookmark(back);
+    ds->FreeBookmark(back);
+    ds->EnableControls();
+    EXPECT_EQ(ColumnTexts(1), loadAll ? "Größe!|!|Äpfel!" : "Größe!!|!!|Äpfel!!");
+    EXPECT_EQ(ColumnTexts(2), loadAll ? "3,5|11|-0,25" : "4,5|12|0,75");
+    grid->GetFooterCellText(nullptr, 2, -1, text);
+    EXPECT_EQ(text, loadAll ? "14,25" : "17,25");
+    EXPECT_EQ(grid->FocusedNode(), grid->GetAbsoluteNode(2));
+  }
+}
+
 TEST_F(MemGrid, SortsByAColumnAndBackToTheRecordOrder) {
   grid->SetOptionsBehavior(grid->GetOptionsBehavior() + TqzDBGridOptionsBehavior{edgoAutoSort});
   grid->GetColumn(2)->SetSorted(csUp);
