@@ -52,6 +52,33 @@ class TListedTableNames {
   std::vector<String> fNames;
 };
 
+// A command's walk over the table list. The current record is kept by a
+// bookmark and the list's controls stay disabled until the walk ends; however
+// it ends, a record left in edit is given up, the list is back at that record,
+// the bookmark freed and the controls enabled. A walk that ends by an error
+// first runs OnFailure, so that the command leaves nothing of its own behind
+// when the error shows.
+class TTableListWalk {
+ public:
+  explicit TTableListWalk(TDataSet* List, std::function<void()> OnFailure = {});
+  ~TTableListWalk();
+  TTableListWalk(const TTableListWalk&) = delete;
+  TTableListWalk& operator=(const TTableListWalk&) = delete;
+
+  // "Checked" = 1 on the current record.
+  bool IsMarked() const;
+  // The number of marked tables; the cursor is then past the last record.
+  int CountMarked();
+  // The name of the current record as the list shows it.
+  String ListedName() const;
+
+ private:
+  TDataSet* fList;
+  std::function<void()> fOnFailure;
+  TBookmark fBookmark;
+  int fUncaught;
+};
+
 // "Oracle" gives dkOracle, "Intrbase" dkInterBase, in any letter case; anything else dkOther.
 Byte DatabaseKindOf(const String& DriverName);
 

@@ -8,6 +8,7 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <exception>
+#include <functional>
 
 namespace {
 
@@ -27,65 +28,25 @@ bool MayOverwrite(const String& FileName) {
   return true;
 }
 
-bool IsMarked(const TDataSet* List) { return List->FieldByName("Checked")->AsInteger() == 1; }
+void RollbackRunning(TDatabase* Database) {
+  if (Database->InTransaction()) Database->Rollback();
+}
 
-String ListedTableName(const TDataSet* List) { return List->FieldByName("TableName")->AsString(); }
-
-// A command's walk over the table list. The current record is kept by a
-// bookmark and the list's controls stay disabled until the walk ends; however
-// it ends, the list is back at that record, the bookmark freed and the
-// controls enabled. A walk that ends by an error also leaves no table open,
-// no transaction running and no progress window up, so the error shows on a
-// window the user can go on working with.
-class TTableListWalk {
- public:
-  TTableListWalk(TDataSet* List, TDatabase* Database, TTable* Table)
-      : fList(List), fDatabase(Database), fTable(Table), fBookmark(List->GetBookmark()) {
-    List->DisableControls();
-  }
-  ~TTableListWalk() {
-    if (std::uncaught_exceptions() > fUncaught) Recover();
+// What an export or import that ends by an error undoes, each step on its
+// own, so that the error shows on a window the user can go on working with:
+// no table open, no transaction running, no progress window up.
+std::function<void()> UndoCsvWalk(TDatabase* Database, TTable* Table) {
+  return [Database, Table] {
     try {
-      if (!fBookmark.empty() && fList->BookmarkValid(fBookmark)) fList->GotoBookmark(fBookmark);
-    } catch (const std::exception&) {
-      // The list stays where the walk left it.
-    }
-    fList->FreeBookmark(fBookmark);
-    fList->EnableControls();
-  }
-  TTableListWalk(const TTableListWalk&) = delete;
-  TTableListWalk& operator=(const TTableListWalk&) = delete;
-
-  int CountMarked() {
-    int n = 0;
-    for (fList->First(); !fList->Eof(); fList->Next())
-      if (IsMarked(fList)) ++n;
-    return n;
-  }
-
- private:
-  // Each step on its own: the first error is the one that shows.
-  void Recover() noexcept {
-    try {
-      fTable->Close();
+      Table->Close();
     } catch (const std::exception&) {
     }
     try {
-      if (fDatabase->InTransaction()) fDatabase->Rollback();
+      RollbackRunning(Database);
     } catch (const std::exception&) {
     }
     HideProgress();
-  }
-
-  TDataSet* fList;
-  TDatabase* fDatabase;
-  TTable* fTable;
-  TBookmark fBookmark;
-  int fUncaught = std::uncaught_exceptions();
-};
-
-void RollbackRunning(TDatabase* Database) {
-  if (Database->InTransaction()) Database->Rollback();
+  };
 }
 
 }  // namespace
@@ -129,17 +90,18 @@ bool TfmMainForm::ChooseCsvFolder(const String& Title, String& Folder) {
 
 void TfmMainForm::sbTUExportClick(TObject*) {
   {
-    TTableListWalk walk(qzMTableList, Database, tbImpExp);
+    TTableListWalk walk(qzMTableList, UndoCsvWalk(Database, tbImpExp));
     String folder;
     if (walk.CountMarked() > 0 && ChooseCsvFolder("Bitte wechseln Sie ins Exportverzeichnis...", folder)) {
       const bool header = AskYes(ExportHeaderQuestion);
+      const TListedTableNames catalogue(Database);
       for (qzMTableList->First(); !qzMTableList->Eof(); qzMTableList->Next()) {
-        if (!IsMarked(qzMTableList)) continue;
+        if (!walk.IsMarked()) continue;
         RollbackRunning(Database);
         Database->StartTransaction();
-        tbImpExp->SetTableName(UpperCase(ListedTableName(qzMTableList)));
+        tbImpExp->SetTableName(catalogue.InCapitalsForSql(walk.ListedName()));
         tbImpExp->Open();
-        const String file = TableCsvFileName(folder, tbImpExp->TableName());
+        const String file = TableCsvFileName(folder, walk.ListedName());
         if (MayOverwrite(file) && !ExportDataSetToCsv(tbImpExp, file, header, "Export " + file, 0, true))
           ShowResultMessage("Die Datei " + file + " konnte nicht exportiert werden.", mtError);
         tbImpExp->Close();
@@ -158,7 +120,7 @@ void TfmMainForm::sbTUImportClick(TObject*) {
   errors.SetSorted(true);
   TStrings* log = liExportErrors->Items();
   {
-    TTableListWalk walk(qzMTableList, Database, tbImpExp);
+    TTableListWalk walk(qzMTableList, UndoCsvWalk(Database, tbImpExp));
     const int marked = walk.CountMarked();
     log->Clear();
     String folder;
@@ -167,25 +129,29 @@ void TfmMainForm::sbTUImportClick(TObject*) {
       if (!ChooseCsvFolder("Bitte wechseln Sie ins Importverzeichnis...", folder)) return;
       header = AskYes("Enthalten die Importdatei als erste Zeile die Feldnamen?");
     }
+    const TListedTableNames catalogue(Database);
     for (qzMTableList->First(); !qzMTableList->Eof(); qzMTableList->Next()) {
-      if (!IsMarked(qzMTableList)) continue;
+      if (!walk.IsMarked()) continue;
       const Cardinal start = GetTickCount();
       RollbackRunning(Database);
       if (Database->IsSQLBased()) Database->StartTransaction();
       tbImpExp->Close();
-      tbImpExp->SetTableName(UpperCase(ListedTableName(qzMTableList)));
-      const String file = TableCsvFileName(folder, tbImpExp->TableName());
+      tbImpExp->SetTableName(catalogue.InCapitalsForSql(walk.ListedName()));
+      // The log and the file name keep the name in capitals, also where the
+      // table is reached by its catalogue spelling in quotes.
+      const String logged = UpperCase(walk.ListedName());
+      const String file = TableCsvFileName(folder, logged);
       if (FileExists(file)) {
         errors.Clear();
         tbImpExp->Open();
         const int count = fImportMax ? ImportCsvToTable(tbImpExp, file, header, &errors, "ImportMax " + file)
                                      : ImportCsvToDataSet(tbImpExp, file, header, "Import " + file);
         const Cardinal seconds = (GetTickCount() - start) / 1000;
-        log->Add(tbImpExp->TableName() + ": " + IntToStr(count) + " Sätze importiert (" + IntToStr(seconds) +
+        log->Add(logged + ": " + IntToStr(count) + " Sätze importiert (" + IntToStr(seconds) +
                  " sek )");
         for (int i = 0; i < errors.Count(); ++i) log->Add(" " + errors[i]);
       } else {
-        log->Add(tbImpExp->TableName() + ": Datei nicht gefunden");
+        log->Add(logged + ": Datei nicht gefunden");
       }
       tbImpExp->Close();
       if (Database->InTransaction()) Database->Commit();

@@ -8,6 +8,9 @@
 #include "app/uDBLib.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <exception>
+#include <utility>
+
 void TfmMainForm::CreateTableOverviewPage() {
   qzMTableList = new TqzMemData(this);
   qzMTableList->SetName("qzMTableList");
@@ -115,41 +118,6 @@ void TfmMainForm::CreateTableOverviewPage() {
 
 namespace {
 
-// Brackets a walk over the table list: the current record is remembered and
-// the list's controls are disabled, and however the walk ends, a record left
-// in edit is given up, the cursor goes back to the remembered record and the
-// controls come back. A grid that keeps every record's values takes the
-// change the controls see afterwards for a move of the cursor, so it reads
-// the records afresh.
-class TTableListWalk {
- public:
-  TTableListWalk(TDataSet* List, TqzDBGrid* Grid) : fList(List), fGrid(Grid), fBookmark(List->GetBookmark()) {
-    fList->DisableControls();
-  }
-  ~TTableListWalk() {
-    try {
-      if (fList->State() == dsEdit || fList->State() == dsInsert) fList->Cancel();
-      if (!fBookmark.empty() && fList->BookmarkValid(fBookmark)) fList->GotoBookmark(fBookmark);
-    } catch (const std::exception&) {
-      // The walk's own error is the one to show.
-    }
-    fList->FreeBookmark(fBookmark);
-    fList->EnableControls();
-    try {
-      if (fGrid->LoadAllRecords()) fGrid->ReloadData();
-    } catch (const std::exception&) {
-      // As above.
-    }
-  }
-  TTableListWalk(const TTableListWalk&) = delete;
-  TTableListWalk& operator=(const TTableListWalk&) = delete;
-
- private:
-  TDataSet* fList;
-  TqzDBGrid* fGrid;
-  TBookmark fBookmark;
-};
-
 // Closes the lookup query however a command that uses it ends, so that no
 // cursor and no transaction of it stays open.
 class TClosingQuery {
@@ -169,16 +137,42 @@ class TClosingQuery {
   TQuery* fQuery;
 };
 
-bool IsMarked(TDataSet* List) { return List->FieldByName("Checked")->AsInteger() == 1; }
+}  // namespace
 
-int CountMarked(TDataSet* List) {
+TTableListWalk::TTableListWalk(TDataSet* List, std::function<void()> OnFailure)
+    : fList(List), fOnFailure(std::move(OnFailure)), fBookmark(List->GetBookmark()),
+      fUncaught(std::uncaught_exceptions()) {
+  fList->DisableControls();
+}
+
+TTableListWalk::~TTableListWalk() {
+  if (fOnFailure && std::uncaught_exceptions() > fUncaught) {
+    try {
+      fOnFailure();
+    } catch (const std::exception&) {
+      // The walk's own error is the one to show.
+    }
+  }
+  try {
+    if (fList->State() == dsEdit || fList->State() == dsInsert) fList->Cancel();
+    if (!fBookmark.empty() && fList->BookmarkValid(fBookmark)) fList->GotoBookmark(fBookmark);
+  } catch (const std::exception&) {
+    // As above; the list stays where the walk left it.
+  }
+  fList->FreeBookmark(fBookmark);
+  fList->EnableControls();
+}
+
+bool TTableListWalk::IsMarked() const { return fList->FieldByName("Checked")->AsInteger() == 1; }
+
+int TTableListWalk::CountMarked() {
   int n = 0;
-  for (List->First(); !List->Eof(); List->Next())
-    if (IsMarked(List)) ++n;
+  for (fList->First(); !fList->Eof(); fList->Next())
+    if (IsMarked()) ++n;
   return n;
 }
 
-}  // namespace
+String TTableListWalk::ListedName() const { return fList->FieldByName("TableName")->AsString(); }
 
 TListedTableNames::TListedTableNames(TDatabase* Database) {
   if (!Database->Connected()) return;
@@ -221,7 +215,7 @@ void TfmMainForm::qzgTableNamesMouseDown(TObject*, TMouseButton, TShiftState, in
 }
 
 void TfmMainForm::sbTUMarkInvertClick(TObject*) {
-  TTableListWalk walk(qzMTableList, qzgTableNames);
+  TTableListWalk walk(qzMTableList);
   TField* checked = qzMTableList->FieldByName("Checked");
   for (qzMTableList->First(); !qzMTableList->Eof(); qzMTableList->Next()) {
     qzMTableList->Edit();
@@ -232,20 +226,20 @@ void TfmMainForm::sbTUMarkInvertClick(TObject*) {
 
 void TfmMainForm::sbTUReadClick(TObject*) {
   {
-    TTableListWalk walk(qzMTableList, qzgTableNames);
+    TTableListWalk walk(qzMTableList);
     TClosingQuery closing(quFind);
     const TListedTableNames catalogue(Database);
-    const int marked = CountMarked(qzMTableList);
+    const int marked = walk.CountMarked();
     TProgressScope progress("Ermittle Anzahl Records", qzMTableList->RecordCount());
     TField* count = qzMTableList->FieldByName("RecordCount");
     for (qzMTableList->First(); !qzMTableList->Eof(); qzMTableList->Next()) {
       qzMTableList->Edit();
-      if (marked > 0 && !IsMarked(qzMTableList)) {
+      if (marked > 0 && !walk.IsMarked()) {
         count->Clear();
       } else {
         quFind->Close();
         quFind->SQL()->SetText("Select count(*) from " +
-                               catalogue.InCapitalsForSql(qzMTableList->FieldByName("TableName")->AsString()));
+                               catalogue.InCapitalsForSql(walk.ListedName()));
         quFind->Open();
         count->SetAsInteger(quFind->Fields()->Fields(0)->AsInteger());
         quFind->Close();
@@ -260,8 +254,8 @@ void TfmMainForm::sbTUReadClick(TObject*) {
 void TfmMainForm::sbTUEmptyClick(TObject*) {
   String report;
   {
-    TTableListWalk walk(qzMTableList, qzgTableNames);
-    const int marked = CountMarked(qzMTableList);
+    TTableListWalk walk(qzMTableList);
+    const int marked = walk.CountMarked();
     if (MessageDlg("Sollen die " + std::to_string(marked) + " Tabellen wirklich geleert werden?", mtConfirmation,
                    TMsgDlgButtons{mbYes, mbNo}) != mrYes)
       return;
@@ -269,8 +263,8 @@ void TfmMainForm::sbTUEmptyClick(TObject*) {
     const TListedTableNames catalogue(Database);
     TField* count = qzMTableList->FieldByName("RecordCount");
     for (qzMTableList->First(); !qzMTableList->Eof(); qzMTableList->Next()) {
-      if (!IsMarked(qzMTableList)) continue;
-      const String listed = qzMTableList->FieldByName("TableName")->AsString();
+      if (!walk.IsMarked()) continue;
+      const String listed = walk.ListedName();
       const String table = catalogue.InCapitalsForSql(listed);
       quFind->Close();
       quFind->SQL()->SetText("Delete from " + table);
@@ -297,9 +291,9 @@ void TfmMainForm::sbTUEmptyClick(TObject*) {
 void TfmMainForm::sbTUStructurClick(TObject*) {
   TStringList tables;
   {
-    TTableListWalk walk(qzMTableList, qzgTableNames);
+    TTableListWalk walk(qzMTableList);
     for (qzMTableList->First(); !qzMTableList->Eof(); qzMTableList->Next())
-      if (IsMarked(qzMTableList)) tables.Add(qzMTableList->FieldByName("TableName")->AsString());
+      if (walk.IsMarked()) tables.Add(walk.ListedName());
   }
   ShowStructureReport(&tables);
 }
@@ -307,8 +301,8 @@ void TfmMainForm::sbTUStructurClick(TObject*) {
 void TfmMainForm::sbIndexClick(TObject*) {
   if (fDatabaseKind != dkInterBase && fDatabaseKind != dkOracle) return;
   {
-    TTableListWalk walk(qzMTableList, qzgTableNames);
-    const int marked = CountMarked(qzMTableList);
+    TTableListWalk walk(qzMTableList);
+    const int marked = walk.CountMarked();
     const int n = marked > 0 ? marked : qzMTableList->RecordCount();
     if (MessageDlg("Möchten Sie die Statistik der Indizes der ausgewählten Tabellen (" + std::to_string(n) +
                        ") neu berechnen?",
@@ -319,8 +313,8 @@ void TfmMainForm::sbIndexClick(TObject*) {
                                                            : "Neuberechnen der Indizes (ANALYZE TABLE)",
                               n);
       for (qzMTableList->First(); !qzMTableList->Eof(); qzMTableList->Next()) {
-        if (marked > 0 && !IsMarked(qzMTableList)) continue;
-        const String listed = qzMTableList->FieldByName("TableName")->AsString();
+        if (marked > 0 && !walk.IsMarked()) continue;
+        const String listed = walk.ListedName();
         if (fDatabaseKind == dkInterBase) {
           quFind->Close();
           const String exact = catalogue.Exact(listed);

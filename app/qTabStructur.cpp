@@ -1,7 +1,9 @@
 // The structure report form: its bands, queries and events.
 #include "app/qTabStructur.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "app/uDBLib.h"
 #include "app/uDBStructs.h"
@@ -58,6 +60,28 @@ void SetArial(TFont* Font, Integer Height, bool Bold = false) {
   Font->SetName("Arial");
   Font->SetHeight(Height);
   Font->SetStyle(Bold ? TFontStyles{fsBold} : TFontStyles{});
+}
+
+// The names the catalogue holds for the user's tables and views.
+std::vector<String> RelationNames() {
+  TStringList names;
+  Session().GetTableNames(kDatabaseName, "", false, false, &names);
+  std::vector<String> held;
+  for (int i = 0; i < names.Count(); ++i) held.push_back(names[i]);
+  return held;
+}
+
+// A table name as given (the table list shows it with one capital) in the
+// catalogue's spelling: in capitals where the catalogue holds it so, else
+// the spelling of a table made in other letter case or with blanks; a name
+// the catalogue does not hold stays in capitals and so names no table.
+String CatalogueSpelling(const std::vector<String>& Held, const String& Name) {
+  const String capitals = AnsiUpperCase(Name);
+  if (std::find(Held.begin(), Held.end(), capitals) != Held.end()) return capitals;
+  if (std::find(Held.begin(), Held.end(), Name) != Held.end()) return Name;
+  for (const String& held : Held)
+    if (AnsiUpperCase(held) == capitals) return held;
+  return capitals;
 }
 
 }  // namespace
@@ -228,10 +252,11 @@ void TqrTabStructur::OpenFor(TStrings* Tables) {
   // Names reach the statement as string literals, so a quote in one cannot
   // end the literal; a plain name gives the same text as before.
   if (Tables && Tables->Count() > 0) {
+    const std::vector<String> held = database && database->Connected() ? RelationNames() : std::vector<String>();
     String line = "and (";
     for (int i = 0; i < Tables->Count(); ++i) {
       if (i > 0) line += " Or ";
-      line += " RDB$RELATION_NAME = " + SqlQuoteString(AnsiUpperCase(Tables->Strings(i)));
+      line += " RDB$RELATION_NAME = " + SqlQuoteString(CatalogueSpelling(held, Tables->Strings(i)));
     }
     quTabellen->SQL()->Add(line + ")");
   }

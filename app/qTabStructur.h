@@ -49,7 +49,8 @@ class TqrTabStructur : public TForm {
   void quIndizesCalcFields(TDataSet* DataSet);
 
   // Fills the header and opens the table query for the tables named (every
-  // user table when the list is empty); the report is then ready to prepare.
+  // user table when the list is empty), each found in the catalogue's
+  // spelling; the report is then ready to prepare.
   void OpenFor(TStrings* Tables);
 
  private:

@@ -468,7 +468,9 @@ int ImportCsvToTable(TDataSet* DataSet, const String& FileName, bool HasHeader, 
   }
   TQuery query(nullptr);
   query.SetDatabaseName(table->DatabaseName());
-  query.SQL()->SetText("Insert into " + SqlQuoteIdentifier(table->TableName(), true) + " (" + names +
+  // The table's name as the table itself reaches it: a name given in quotes
+  // stays as it is.
+  query.SQL()->SetText("Insert into " + QuoteIdentifier(table->TableName()) + " (" + names +
                        ") values (" + values + ")");
   query.Prepare();
   // Parameters follow the fields one to one: a name given twice would be one parameter.

@@ -303,6 +303,41 @@ TEST_F(CsvCommandsTest, FileNamesOfTablesStayInTheChosenFolder) {
   EXPECT_EQ(Rows("select ID from \"../C\""), std::vector<String>{"2"});
 }
 
+// A table made with a quoted name in mixed case is listed with one capital;
+// the commands reach it by the catalogue's spelling, the file keeps the name
+// in capitals. Both imports, record by record and fast, write into it.
+TEST_F(CsvCommandsTest, AMixedCaseTableIsExportedAndImportedByItsCatalogueSpelling) {
+  for (const bool fast : {false, true}) {
+    SCOPED_TRACE(fast ? "fast import" : "record-by-record import");
+    delete form;
+    form = nullptr;
+    WriteSetting("Common", "ImportMax", fast ? "1" : "0");
+    std::filesystem::remove(dir + "MIXEDCASE.csv");
+    Connect({"create table \"MixedCase\" (ID integer not null primary key, \"Wert\" varchar(10))",
+             "insert into \"MixedCase\" values (1, 'eins')", "insert into \"MixedCase\" values (2, 'zwei')"});
+    ASSERT_EQ(form->ImportMax(), fast);
+    List({{"MixedCase", true}});
+    AnswerFolder();
+    presenter.Answer(mrYes);  // header line
+    form->sbTUExportClick(nullptr);
+    EXPECT_EQ(Messages(), (std::vector<String>{"Soll die Exportdateien als erste Zeile die Feldnamen enthalten?",
+                                               "Das Exportieren ist abgeschlossen."}));
+    EXPECT_EQ(ReadFile(dir + "MIXEDCASE.csv"), "\"ID\";Wert\r\n1;eins\r\n2;zwei\r\n");
+    ExpectWindowRestored("Mixedcase");
+
+    form->Database->Execute("delete from \"MixedCase\"");
+    presenter.ClearRequests();
+    AnswerFolder();
+    presenter.Answer(mrYes);  // header line
+    form->sbTUImportClick(nullptr);
+    ASSERT_EQ(Log().size(), 1u);
+    EXPECT_TRUE(std::regex_match(Log()[0], std::regex("MIXEDCASE: 2 Sätze importiert \\(\\d+ sek \\)"))) << Log()[0];
+    EXPECT_EQ(Rows("select ID, \"Wert\" from \"MixedCase\" order by ID"), (std::vector<String>{"1|eins", "2|zwei"}));
+    ExpectWindowRestored("Mixedcase");
+    presenter.ClearRequests();
+  }
+}
+
 TEST_F(CsvCommandsTest, AWalkThatFailsLeavesTheWindowUsable) {
   for (bool import : {false, true}) {
     SCOPED_TRACE(import ? "import" : "export");

@@ -386,10 +386,14 @@ TEST_F(TableOverviewDbTest, TheStructureReportCoversTheMarkedTablesOrAll) {
     form->qzMTableList->Post();
   }
   form->sbTUStructurClick(form->sbTUStructur);
-  ASSERT_EQ(reported.size(), 2u);
+  // Tables made in mixed case or with blanks are found by their catalogue spelling.
+  Mark({"Mixedcase", "Lager ort", "Gross"});
+  form->sbTUStructurClick(form->sbTUStructur);
+  ASSERT_EQ(reported.size(), 3u);
   EXPECT_EQ(reported[0], (std::vector<String>{"KUNDEN", "POSTEN"}));
   EXPECT_EQ(reported[1], (std::vector<String>{"GROSS", "KUNDEN", "Lager Ort", "MixedCase", "POSTEN"}));
-  ExpectWalkCleanedUp("Posten");
+  EXPECT_EQ(reported[2], (std::vector<String>{"GROSS", "Lager Ort", "MixedCase"}));
+  ExpectWalkCleanedUp("Gross");
 }
 
 // The statements each command sends, through a driver that records them:

@@ -151,6 +151,25 @@ TEST_F(StructureReportTest, ScaledNumbersShowTheirDeclaredPrecision) {
                         }));
 }
 
+// A table made with a quoted name in other letter case is asked for in the
+// catalogue's spelling, given as the table list shows it or as the catalogue
+// holds it; plain names stay in capitals.
+TEST_F(StructureReportTest, NamesInOtherLetterCaseAreAskedForInTheCatalogueSpelling) {
+  OpenDatabase({"create table KUNDEN (ID integer)", "create table \"MixedCase\" (WERT integer)",
+                "create table \"Lager Ort\" (ORT varchar(10))", "create table \"klein\" (X integer)"});
+  TqrTabStructur form(nullptr);
+  TStringList tables;
+  for (const char* name : {"Mixedcase", "Kunden", "Lager ort", "klein", "Fehlt"}) tables.Add(name);
+  form.OpenFor(&tables);
+  EXPECT_EQ(form.quTabellen->SQL()->Strings(1),
+            "and ( RDB$RELATION_NAME = 'MixedCase' Or  RDB$RELATION_NAME = 'KUNDEN' Or  RDB$RELATION_NAME = "
+            "'Lager Ort' Or  RDB$RELATION_NAME = 'klein' Or  RDB$RELATION_NAME = 'FEHLT')");
+  form.QReport->Prepare();
+  EXPECT_EQ(Body(form), (Lines{"qbTabellen: KUNDEN", "qbFelder: ID | INTEGER", "qbTabellen: Lager Ort",
+                               "qbFelder: ORT | VARCHAR(10)", "qbTabellen: MixedCase", "qbFelder: WERT | INTEGER",
+                               "qbTabellen: klein", "qbFelder: X | INTEGER"}));
+}
+
 TEST_F(StructureReportTest, ColumnDefinitionsAndIndexTypesAsTables) {
   struct Case {
     int type, subType, length, scale, precision, segment;
