@@ -1329,8 +1329,9 @@ void TCustomqzDBTreeListControl::LinkDataSetChanged() {
   // Moves of the cursor and the post of a record send the change too: the
   // same records with the current one among the nodes only re-read that
   // record. What was held back while the controls were disabled may have
-  // changed any record, so every one is read again.
-  if (ds->RecordCount() == fLoadedRecordCount && !ds->SendingHeldEvent()) {
+  // changed any record, so every one is read again, unless the grid itself
+  // was moving the dataset.
+  if (ds->RecordCount() == fLoadedRecordCount && (!ds->SendingHeldEvent() || fMovingDataSet > 0)) {
     if (TqzDBTreeListNode* n = AsRecord(NodeOfCurrentRecord())) {
       ReadRecordInto(n);
       if (IsOutOfGroup(n)) {

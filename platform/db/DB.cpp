@@ -1150,7 +1150,9 @@ void TDataSet::DisableControls() {
   ++fDisableCount;
 }
 
-void TDataSet::EnableControls() {
+void TDataSet::EnableControls() { EnableControlsAfter(true); }
+
+void TDataSet::EnableControlsAfter(bool RecordsMayHaveChanged) {
   if (fDisableCount == 0) return;
   if (--fDisableCount != 0) return;
   int held = fEnableEvent;
@@ -1164,7 +1166,7 @@ void TDataSet::EnableControls() {
     bool Was;
     ~TSending() { Flag = Was; }
   } sending{fSendingHeldEvent, fSendingHeldEvent};
-  fSendingHeldEvent = true;
+  fSendingHeldEvent = RecordsMayHaveChanged;
   DataEvent(static_cast<TDataEvent>(held));
 }
 
@@ -1299,10 +1301,11 @@ bool TDataSet::LocateRecord(const String& KeyFields, const Variant& KeyValues, T
     }
     if (!found && !saved.empty()) GotoBookmark(saved);
   } catch (...) {
-    EnableControls();
+    EnableControlsAfter(false);
     throw;
   }
-  EnableControls();
+  // Only the cursor moved.
+  EnableControlsAfter(false);
   return found;
 }
 
@@ -1338,10 +1341,10 @@ Variant TDataSet::Lookup(const String& KeyFields, const Variant& KeyValues, cons
       if (!saved.empty()) GotoBookmark(saved);
     }
   } catch (...) {
-    EnableControls();
+    EnableControlsAfter(false);
     throw;
   }
-  EnableControls();
+  EnableControlsAfter(false);
   return result;
 }
 

@@ -1345,6 +1345,8 @@ class TDataSet : public TComponent {
   bool RecordMatches(const std::vector<TField*>& Fields, const Variant& KeyValues, TLocateOptions Options);
   // Walks from the first record to the first that matches; false leaves the cursor elsewhere.
   bool LocateRecord(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options);
+  // EnableControls; false tells the controls that only the cursor moved.
+  void EnableControlsAfter(bool RecordsMayHaveChanged);
 
   TDataSetState fState = dsInactive;
   TDataSetState fDisableState = dsInactive;
