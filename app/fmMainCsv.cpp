@@ -158,6 +158,9 @@ void TfmMainForm::sbTUImportClick(TObject*) {
     }
   }
   RollbackRunning(Database);
+  // The log's print preview comes with its report link; until then the log
+  // itself tells the user what was imported.
+  if (log->Count() > 0) ShowResultMessage(TrimRight(log->Text()), mtInformation);
 }
 
 void TfmMainForm::sbSQLExportClick(TObject*) {

@@ -78,6 +78,12 @@ class CsvCommandsTest : public ::testing::Test {
     for (int i = 0; i < form->liExportErrors->Items()->Count(); ++i) lines.push_back((*form->liExportErrors->Items())[i]);
     return lines;
   }
+  // The log as the message that ends an import shows it.
+  String LogMessage() const {
+    String text;
+    for (const String& line : Log()) text += (text.empty() ? "" : "\r\n") + line;
+    return text;
+  }
   std::vector<String> Rows(const String& sql) {
     TQuery q(nullptr);
     q.SetDatabaseName("_DataBase_");
@@ -204,8 +210,9 @@ TEST_F(CsvCommandsTest, ImportLogsEachTableAndMissingFiles) {
   form->sbTUImport->Click();
 
   EXPECT_EQ(presenter.Requests()[0].Caption, "Bitte wechseln Sie ins Importverzeichnis...");
-  EXPECT_EQ(Messages(), std::vector<String>{"Enthalten die Importdatei als erste Zeile die Feldnamen?"});
   const std::vector<String> log = Log();
+  EXPECT_EQ(Messages(), (std::vector<String>{"Enthalten die Importdatei als erste Zeile die Feldnamen?", LogMessage()}))
+      << "the log ends the import";
   ASSERT_EQ(log.size(), 2u);
   EXPECT_TRUE(std::regex_match(log[0], std::regex("KUNDEN: 2 Sätze importiert \\(\\d+ sek \\)"))) << log[0];
   EXPECT_EQ(log[1], "ORTE: Datei nicht gefunden");
@@ -252,7 +259,8 @@ TEST_F(CsvCommandsTest, FastImportLogsItsDistinctErrorTextsAndAMemoTableFallsBac
 
   EXPECT_EQ(Messages(), (std::vector<String>{"Enthalten die Importdatei als erste Zeile die Feldnamen?",
                                              "Achtung. Es konnten 2 Records nicht importiert werden!",
-                                             "Achtung. Es konnten 1 Records nicht importiert werden!"}));
+                                             "Achtung. Es konnten 1 Records nicht importiert werden!",
+                                             LogMessage()}));
   const std::vector<String> log = Log();
   ASSERT_EQ(log.size(), 3u) << "one error text for NAMEN, none for the record-by-record import";
   EXPECT_TRUE(log[0].starts_with("NAMEN: 1 Sätze importiert (")) << log[0];

@@ -207,13 +207,18 @@ xd_screenshot import_question
 xd_key y
 xd_wait_gone '^Confirm$' "question for a header line"
 # The import ends with its progress window; a value or a row it could not
-# take shows an error box.
+# take shows an error box; then the import's log tells what was imported.
 xd_wait_gone '^Fortschritt$' "progress of the import" 10
 if xd_windows | grep -qx 'Error'; then
   xd_screenshot import_error
   xd_fail "the import reported an error: see $XD_SHOT"
 fi
-xd_pass "the import ran"
+xd_wait_window '^Information$' "the import's log"
+sleep 0.3
+xd_screenshot import_log
+xd_key Return
+xd_wait_gone '^Information$' "the import's log"
+xd_pass "the import ran and showed its log"
 
 # With a mark only the marked table is counted: the copy holds the rows now.
 xd_key alt+c
