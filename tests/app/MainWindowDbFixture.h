@@ -1,7 +1,8 @@
-// Shared by the tests of the main window's pages: the window made headless and
-// connected through its own open command to a fresh embedded database, a
-// manual clock for its timers, a scripted dialog presenter, input helpers for
-// the shown window, and helpers to read the database back.
+// Shared by the tests of the main window's pages: the window made headless
+// with a scripted dialog presenter, connected to a fresh embedded database
+// directly or through its own open command (then with a manual clock for its
+// timers and input helpers for the shown window), and helpers to read the
+// database back.
 #pragma once
 
 #include "app/fmMain.h"
@@ -12,37 +13,44 @@
 
 #include <gtest/gtest.h>
 
-class MainWindowDbTest : public ::testing::Test {
+#include <fstream>
+#include <sstream>
+
+// The main window made headless on a settings file of its own, with a
+// scripted dialog presenter, and helpers to make a database, open the
+// window's connection on it directly and read it back.
+class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetFormatSettings(TFormatSettings::German());
     SetSettingsFileName(folder.File("korvada.ini"));
     SetDialogPresenter(&presenter);
-    SetClock(&clock);
-    ResetKeyState();
     form = new TfmMainForm(nullptr);
     form->AfterConstruction();
   }
   void TearDown() override {
     delete form;
-    Pump();
-    // The input given to the shown window activated the application; other
-    // suites expect it inactive.
-    SetAppActive(false);
-    SetClock(nullptr);
+    form = nullptr;
     SetDialogPresenter(nullptr);
     SetSettingsFileName("");
   }
 
-  // Creates the database with the script and opens it by its path.
-  void Open(std::initializer_list<const char*> script) {
-    const String path = folder.File("main.fdb");
+  // A fresh embedded database of that name in the test's folder, made by the script; its path.
+  String CreateDatabase(const String& name, std::initializer_list<const char*> script) {
+    const String path = folder.File(name);
     auto c = CreateEmbeddedDatabase(path);
     ExecuteScript(*c, script);
     c->Close();
-    form->OpenDatabase("", path);
-    ASSERT_TRUE(form->Database->Connected()) << (Messages().empty() ? "" : Messages()[0]);
-    presenter.ClearRequests();
+    return path;
+  }
+  // Opens the window's connection itself, without its open command (no
+  // table lists, no caption); an empty path leaves the driver to itself.
+  void Connect(const String& driver, const String& path) {
+    form->Database->SetDatabaseName("_DataBase_");
+    form->Database->SetDriverName(driver);
+    if (!path.empty()) form->Database->Params()->Add("SERVER NAME=" + path);
+    form->Database->Params()->Add("USER NAME=SYSDBA");
+    form->Database->SetLoginPrompt(false);
+    form->Database->Open();
   }
   // Every row of the query's result as its fields' texts joined by "|".
   std::vector<String> Rows(const String& sql) {
@@ -66,10 +74,50 @@ class MainWindowDbTest : public ::testing::Test {
       if (r.Kind == "MessageDlg") texts.push_back(r.Text);
     return texts;
   }
+  static String ReadFile(const String& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
   static std::vector<String> Lines(const TStrings* List) {
     std::vector<String> lines;
     for (int i = 0; i < List->Count(); ++i) lines.push_back((*List)[i]);
     return lines;
+  }
+
+  TTempFolder folder;
+  TScriptedPresenter presenter;
+  TfmMainForm* form = nullptr;
+};
+
+// The same window connected through its own open command, with a manual
+// clock for its timers and input helpers for the shown window.
+class MainWindowDbTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    SetFormatSettings(TFormatSettings::German());
+    SetClock(&clock);
+    ResetKeyState();
+    MainWindowTest::SetUp();
+  }
+  void TearDown() override {
+    delete form;
+    form = nullptr;
+    Pump();
+    // The input given to the shown window activated the application; other
+    // suites expect it inactive.
+    SetAppActive(false);
+    SetClock(nullptr);
+    MainWindowTest::TearDown();
+  }
+
+  // Creates the database with the script and opens it by its path.
+  void Open(std::initializer_list<const char*> script) {
+    const String path = CreateDatabase("main.fdb", script);
+    form->OpenDatabase("", path);
+    ASSERT_TRUE(form->Database->Connected()) << (Messages().empty() ? "" : Messages()[0]);
+    presenter.ClearRequests();
   }
 
   void ShowPage(TTabSheet* Page) {
@@ -104,8 +152,5 @@ class MainWindowDbTest : public ::testing::Test {
     Pump();
   }
 
-  TTempFolder folder;
-  TScriptedPresenter presenter;
   TManualClock clock{45000.0, 1000000};
-  TfmMainForm* form = nullptr;
 };

@@ -5,7 +5,7 @@
 #include "app/fmMain.h"
 
 #include "app/uCommonLib.h"
-#include "tests/platform/db/FbTestDatabase.h"
+#include "tests/app/MainWindowDbFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,27 +16,18 @@
 
 namespace {
 
-String ReadFile(const String& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 void WriteFile(const String& file, const String& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
 
-class CsvCommandsTest : public ::testing::Test {
+class CsvCommandsTest : public MainWindowTest {
  protected:
   void SetUp() override {
-    SetSettingsFileName(folder.File("korvada.ini"));
     SetFormatSettings(TFormatSettings::German());
-    SetDialogPresenter(&presenter);
-    std::filesystem::create_directory(dir);
-  }
-  void TearDown() override {
+    MainWindowTest::SetUp();
+    // A test makes its window once it has written the settings the window
+    // reads as it starts.
     delete form;
-    SetDialogPresenter(nullptr);
-    SetSettingsFileName("");
+    form = nullptr;
+    std::filesystem::create_directory(dir);
   }
   void MakeForm() {
     form = new TfmMainForm(nullptr);
@@ -44,16 +35,7 @@ class CsvCommandsTest : public ::testing::Test {
   }
   void Connect(std::initializer_list<const char*> script) {
     if (!form) MakeForm();
-    const String path = folder.File("csv" + std::to_string(++databases) + ".fdb");
-    auto c = CreateEmbeddedDatabase(path);
-    ExecuteScript(*c, script);
-    c->Close();
-    form->Database->SetDatabaseName("_DataBase_");
-    form->Database->SetDriverName("INTRBASE");
-    form->Database->Params()->Add("SERVER NAME=" + path);
-    form->Database->Params()->Add("USER NAME=SYSDBA");
-    form->Database->SetLoginPrompt(false);
-    form->Database->Open();
+    MainWindowTest::Connect("INTRBASE", CreateDatabase("csv" + std::to_string(++databases) + ".fdb", script));
   }
   // The table list as the open fills it: names capitalized, with their marks.
   void List(std::initializer_list<std::pair<const char*, bool>> tables) {
@@ -67,35 +49,12 @@ class CsvCommandsTest : public ::testing::Test {
   }
   // The folder dialog answered with a file name in dir.
   void AnswerFolder() { presenter.Answer(1, dir + "Kein Dateiname nötig"); }
-  std::vector<String> Messages() const {
-    std::vector<String> texts;
-    for (const auto& r : presenter.Requests())
-      if (r.Kind == "MessageDlg") texts.push_back(r.Text);
-    return texts;
-  }
-  std::vector<String> Log() const {
-    std::vector<String> lines;
-    for (int i = 0; i < form->liExportErrors->Items()->Count(); ++i) lines.push_back((*form->liExportErrors->Items())[i]);
-    return lines;
-  }
+  std::vector<String> Log() const { return Lines(form->liExportErrors->Items()); }
   // The log as the message that ends an import shows it.
   String LogMessage() const {
     String text;
     for (const String& line : Log()) text += (text.empty() ? "" : "\r\n") + line;
     return text;
-  }
-  std::vector<String> Rows(const String& sql) {
-    TQuery q(nullptr);
-    q.SetDatabaseName("_DataBase_");
-    q.SQL()->SetText(sql);
-    q.Open();
-    std::vector<String> rows;
-    for (; !q.Eof(); q.Next()) {
-      String row;
-      for (int i = 0; i < q.FieldCount(); ++i) row += (i ? "|" : "") + q.Fields()->Fields(i)->AsString();
-      rows.push_back(row);
-    }
-    return rows;
   }
   // After every command: the list is usable again and nothing is left running.
   void ExpectWindowRestored(const String& currentTable) {
@@ -106,10 +65,7 @@ class CsvCommandsTest : public ::testing::Test {
     EXPECT_EQ(ProgressWindow(), nullptr);
   }
 
-  TTempFolder folder;
   const String dir = folder.File("out") + "/";
-  TScriptedPresenter presenter;
-  TfmMainForm* form = nullptr;
   int databases = 0;
 };
 

@@ -6,41 +6,24 @@
 #include "app/fParams.h"
 #include "app/fSearchReplace.h"
 #include "platform/gui/Clipbrd.h"
-#include "tests/platform/db/FbTestDatabase.h"
+#include "tests/app/MainWindowDbFixture.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class MainFormTest : public ::testing::Test {
+class MainFormTest : public MainWindowTest {
  protected:
-  void SetUp() override {
-    SetSettingsFileName(folder.File("korvada.ini"));
-    SetDialogPresenter(&presenter);
-    form = new TfmMainForm(nullptr);
-    form->AfterConstruction();
-  }
-  void TearDown() override {
-    delete form;
-    SetDialogPresenter(nullptr);
-    SetSettingsFileName("");
-  }
   // Opens the window's own connection on a fresh embedded database with one table.
   void Connect() {
-    const String path = folder.File("main.fdb");
-    auto c = CreateEmbeddedDatabase(path);
-    ExecuteScript(*c, {"create table KUNDEN (ID integer not null primary key, NAME varchar(20))",
-                       "insert into KUNDEN values (1, 'Meier')", "insert into KUNDEN values (2, 'Huber')",
-                       "create table ARTEN (ID integer not null primary key, TAG date, ZEIT time, STEMPEL timestamp, "
-                       "NOTIZ blob sub_type text, BILD blob, NAME varchar(10))"});
-    c->Close();
-    form->Database->SetDatabaseName("_DataBase_");
-    form->Database->SetDriverName("INTRBASE");
-    form->Database->Params()->Add("SERVER NAME=" + path);
-    form->Database->Params()->Add("USER NAME=SYSDBA");
-    form->Database->SetLoginPrompt(false);
-    form->Database->Open();
+    MainWindowTest::Connect(
+        "INTRBASE",
+        CreateDatabase("main.fdb",
+                       {"create table KUNDEN (ID integer not null primary key, NAME varchar(20))",
+                        "insert into KUNDEN values (1, 'Meier')", "insert into KUNDEN values (2, 'Huber')",
+                        "create table ARTEN (ID integer not null primary key, TAG date, ZEIT time, STEMPEL "
+                        "timestamp, NOTIZ blob sub_type text, BILD blob, NAME varchar(10))"}));
     form->quSQL->SetDatabaseName("_DataBase_");
   }
   void OpenResult(bool live) {
@@ -50,18 +33,12 @@ class MainFormTest : public ::testing::Test {
     form->UpdateControls();
   }
 
-
  public:
   // An AfterOpen that hides the ID field before the window's own handler.
   void HideId(TDataSet* DataSet) {
     DataSet->FieldByName("ID")->SetVisible(false);
     form->quSQLAfterOpen(DataSet);
   }
-
- protected:
-  TTempFolder folder;
-  TScriptedPresenter presenter;
-  TfmMainForm* form = nullptr;
 };
 
 TEST_F(MainFormTest, LayoutAndMenus) {

@@ -5,7 +5,7 @@
 #include "app/fmMain.h"
 
 #include "platform/db/RecordingDriver.h"
-#include "tests/platform/db/FbTestDatabase.h"
+#include "tests/app/MainWindowDbFixture.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -15,35 +15,11 @@
 
 namespace {
 
-class GeneratorPageTest : public ::testing::Test {
+class GeneratorPageTest : public MainWindowTest {
  protected:
-  void SetUp() override {
-    SetSettingsFileName(folder.File("korvada.ini"));
-    SetDialogPresenter(&presenter);
-    form = new TfmMainForm(nullptr);
-    form->AfterConstruction();
-  }
-  void TearDown() override {
-    delete form;
-    SetDialogPresenter(nullptr);
-    SetSettingsFileName("");
-  }
   // The window's connection on a fresh embedded database made by the script.
-  void Connect(std::initializer_list<const char*> script) {
-    const String path = folder.File("gen.fdb");
-    auto c = CreateEmbeddedDatabase(path);
-    ExecuteScript(*c, script);
-    c->Close();
-    Open("INTRBASE", path);
-  }
-  void Open(const String& driver, const String& path) {
-    form->Database->SetDatabaseName("_DataBase_");
-    form->Database->SetDriverName(driver);
-    if (!path.empty()) form->Database->Params()->Add("SERVER NAME=" + path);
-    form->Database->Params()->Add("USER NAME=SYSDBA");
-    form->Database->SetLoginPrompt(false);
-    form->Database->Open();
-  }
+  void Connect(std::initializer_list<const char*> script) { Open("INTRBASE", CreateDatabase("gen.fdb", script)); }
+  void Open(const String& driver, const String& path) { MainWindowTest::Connect(driver, path); }
   std::vector<String> Items() const {
     std::vector<String> items;
     for (int i = 0; i < form->liGen->Items()->Count(); ++i) items.push_back((*form->liGen->Items())[i]);
@@ -58,22 +34,6 @@ class GeneratorPageTest : public ::testing::Test {
     q.Open();
     return q.Fields()->Fields(0)->AsLargeInt();
   }
-  std::vector<String> Messages() const {
-    std::vector<String> texts;
-    for (const auto& r : presenter.Requests())
-      if (r.Kind == "MessageDlg") texts.push_back(r.Text);
-    return texts;
-  }
-  static String ReadFile(const String& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-
-  TTempFolder folder;
-  TScriptedPresenter presenter;
-  TfmMainForm* form = nullptr;
 };
 
 const std::initializer_list<const char*> kGenerators = {

@@ -6,7 +6,7 @@
 
 #include "app/uCommonLib.h"
 #include "platform/db/RecordingDriver.h"
-#include "tests/platform/db/FbTestDatabase.h"
+#include "tests/app/MainWindowDbFixture.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -122,38 +122,23 @@ class TFileReader {
   size_t fAt = 0;
 };
 
-class MetadataCommandTest : public ::testing::Test {
+class MetadataCommandTest : public MainWindowTest {
  protected:
-  void SetUp() override {
-    SetSettingsFileName(folder.File("korvada.ini"));
-    SetDialogPresenter(&presenter);
-    form = new TfmMainForm(nullptr);
-    form->AfterConstruction();
-  }
   void TearDown() override {
     delete form;
+    form = nullptr;
     if (!savedAliasFiles.empty()) Session().SetAliasFiles(savedAliasFiles);
-    SetDialogPresenter(nullptr);
-    SetSettingsFileName("");
+    MainWindowTest::TearDown();
   }
   // A fresh embedded database made by the script, known as the aliases LAGER and ANDERE.
   void CreateDatabase(std::initializer_list<const char*> script) {
-    path = folder.File("meta.fdb");
-    auto c = CreateEmbeddedDatabase(path);
-    ExecuteScript(*c, script);
-    c->Close();
+    path = MainWindowTest::CreateDatabase("meta.fdb", script);
     std::ofstream aliases(folder.File("aliases.ini"));
     aliases << "[LAGER]\nDRIVER=INTRBASE\nSERVER NAME=" << path << "\n"
             << "[ANDERE]\nDRIVER=INTRBASE\nSERVER NAME=" << path << "\n";
     aliases.close();
     savedAliasFiles = Session().AliasFiles();
     Session().SetAliasFiles({folder.File("aliases.ini")});
-  }
-  static String ReadFile(const String& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
   }
   // Runs the command, noting the name the save dialog proposes.
   void Run() {
@@ -162,9 +147,6 @@ class MetadataCommandTest : public ::testing::Test {
     form->mDMetadatenClick(form->mDMetadaten);
   }
 
-  TTempFolder folder;
-  TScriptedPresenter presenter;
-  TfmMainForm* form = nullptr;
   String path;
   std::vector<String> savedAliasFiles;
   String proposed;

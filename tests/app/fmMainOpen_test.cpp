@@ -8,7 +8,7 @@
 #include "platform/db/DbLogin.h"
 #include "platform/db/DBLogDlg.h"
 #include "platform/db/RecordingDriver.h"
-#include "tests/platform/db/FbTestDatabase.h"
+#include "tests/app/MainWindowDbFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,19 +18,16 @@ namespace {
 
 const String SqlCaption = " (SQL)";
 
-class OpenDatabaseTest : public ::testing::Test {
+class OpenDatabaseTest : public MainWindowTest {
  protected:
   void SetUp() override {
     SetFormatSettings(TFormatSettings::German());
-    SetSettingsFileName(folder.File("korvada.ini"));
-    SetDialogPresenter(&presenter);
-    database = folder.File("kasse.fdb");
-    auto c = CreateEmbeddedDatabase(database);
-    ExecuteScript(*c, {"create table KUNDEN (ID integer not null primary key, NAME varchar(20))",
-                       "insert into KUNDEN values (1, 'Meier')", "insert into KUNDEN values (2, 'Huber')",
-                       "create table ZAHLUNGEN (NR integer)", "create table artikel_Liste (NR integer)",
-                       "create view KUNDENNAMEN as select NAME from KUNDEN"});
-    c->Close();
+    database = CreateDatabase("kasse.fdb", {"create table KUNDEN (ID integer not null primary key, NAME varchar(20))",
+                                            "insert into KUNDEN values (1, 'Meier')",
+                                            "insert into KUNDEN values (2, 'Huber')",
+                                            "create table ZAHLUNGEN (NR integer)",
+                                            "create table artikel_Liste (NR integer)",
+                                            "create view KUNDENNAMEN as select NAME from KUNDEN"});
     std::ofstream aliases(folder.File("aliases.ini"));
     aliases << "[KASSE]\nDRIVER=INTRBASE\nSERVER NAME=" << database << "\n";
     for (int i = 1; i <= 10; ++i) aliases << "[A" << i << "]\nDRIVER=INTRBASE\nSERVER NAME=" << database << "\n";
@@ -40,21 +37,15 @@ class OpenDatabaseTest : public ::testing::Test {
     aliases.close();
     savedAliasFiles = Session().AliasFiles();
     Session().SetAliasFiles({folder.File("aliases.ini")});
-    form = new TfmMainForm(nullptr);
-    form->AfterConstruction();
+    MainWindowTest::SetUp();
   }
   void TearDown() override {
     delete form;
+    form = nullptr;
     Session().SetAliasFiles(savedAliasFiles);
-    SetDialogPresenter(nullptr);
-    SetSettingsFileName("");
+    MainWindowTest::TearDown();
   }
 
-  static std::vector<String> Lines(const TStrings* List) {
-    std::vector<String> lines;
-    for (int i = 0; i < List->Count(); ++i) lines.push_back((*List)[i]);
-    return lines;
-  }
   // The table list's records as "Checked|TableName|RecordCount".
   std::vector<String> TableList() const {
     std::vector<String> rows;
@@ -69,29 +60,9 @@ class OpenDatabaseTest : public ::testing::Test {
     }
     return rows;
   }
-  std::vector<String> Messages() const {
-    std::vector<String> texts;
-    for (const auto& r : presenter.Requests())
-      if (r.Kind == "MessageDlg") texts.push_back(r.Text);
-    return texts;
-  }
   std::vector<String> Recent() const {
     const TRecentAliases& a = form->RecentAliases();
     return {a.begin(), a.end()};
-  }
-  // Rows of a query on the window's connection, fields joined by "|".
-  std::vector<String> Rows(const String& sql) {
-    TQuery q(nullptr);
-    q.SetDatabaseName("_DataBase_");
-    q.SQL()->SetText(sql);
-    q.Open();
-    std::vector<String> rows;
-    for (; !q.Eof(); q.Next()) {
-      String row;
-      for (int i = 0; i < q.FieldCount(); ++i) row += (i ? "|" : "") + q.Fields()->Fields(i)->AsString();
-      rows.push_back(row);
-    }
-    return rows;
   }
   void ExpectNoDatabaseShown() {
     EXPECT_FALSE(form->Database->Connected());
@@ -103,11 +74,8 @@ class OpenDatabaseTest : public ::testing::Test {
     EXPECT_TRUE(TableList().empty());
   }
 
-  TTempFolder folder;
   String database;
   std::vector<String> savedAliasFiles;
-  TScriptedPresenter presenter;
-  TfmMainForm* form = nullptr;
 };
 
 const std::vector<String> KasseTables{"Artikel_liste", "Kunden", "Kundennamen", "Zahlungen"};

@@ -7,26 +7,21 @@
 #include "platform/gui/WinUser.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportPreview.h"
-#include "tests/platform/db/FbTestDatabase.h"
+#include "tests/app/MainWindowDbFixture.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class TableOverviewTest : public ::testing::Test {
+class TableOverviewTest : public MainWindowTest {
  protected:
   void SetUp() override {
     SetFormatSettings(TFormatSettings::German());
-    SetSettingsFileName(folder.File("korvada.ini"));
-    SetDialogPresenter(&presenter);
-    form = new TfmMainForm(nullptr);
-    form->AfterConstruction();
+    MainWindowTest::SetUp();
   }
   void TearDown() override {
-    delete form;
-    SetDialogPresenter(nullptr);
-    SetSettingsFileName("");
+    MainWindowTest::TearDown();
     // The progress window activates the application; later tests of the run
     // start from an inactive one.
     SetAppActive(false);
@@ -56,12 +51,7 @@ class TableOverviewTest : public ::testing::Test {
     FillList(v);
   }
   void Connect(const String& driver, const String& path) {
-    form->Database->SetDatabaseName("_DataBase_");
-    form->Database->SetDriverName(driver);
-    if (!path.empty()) form->Database->Params()->Add("SERVER NAME=" + path);
-    form->Database->Params()->Add("USER NAME=SYSDBA");
-    form->Database->SetLoginPrompt(false);
-    form->Database->Open();
+    MainWindowTest::Connect(driver, path);
     form->UpdateControls();
   }
   bool Locate(const String& listed) {
@@ -89,12 +79,6 @@ class TableOverviewTest : public ::testing::Test {
     return rows;
   }
   String Current() { return form->qzMTableList->FieldByName("TableName")->AsString(); }
-  std::vector<String> Messages() const {
-    std::vector<String> texts;
-    for (const auto& r : presenter.Requests())
-      if (r.Kind == "MessageDlg") texts.push_back(r.Text);
-    return texts;
-  }
   // A walk that ended, however it ended, leaves the page as it found it.
   void ExpectWalkCleanedUp(const String& current) {
     EXPECT_EQ(ProgressWindow(), nullptr);
@@ -104,10 +88,6 @@ class TableOverviewTest : public ::testing::Test {
     EXPECT_FALSE(form->quFind->Active());
     EXPECT_FALSE(form->Database->InTransaction());
   }
-
-  TTempFolder folder;
-  TScriptedPresenter presenter;
-  TfmMainForm* form = nullptr;
 };
 
 TEST_F(TableOverviewTest, GridColumnsAndFooters) {
@@ -251,9 +231,7 @@ class TableOverviewDbTest : public TableOverviewTest {
  protected:
   void SetUp() override {
     TableOverviewTest::SetUp();
-    const String path = folder.File("tables.fdb");
-    auto c = CreateEmbeddedDatabase(path);
-    ExecuteScript(*c, {"create table KUNDEN (ID integer not null primary key, NAME varchar(20))",
+    const String path = CreateDatabase("tables.fdb", {"create table KUNDEN (ID integer not null primary key, NAME varchar(20))",
                        "create table POSTEN (ID integer not null primary key, KUNDE integer references KUNDEN(ID))",
                        "create table \"Lager Ort\" (ID integer not null, ORT varchar(20))",
                        "create index \"idx Lager\" on \"Lager Ort\" (ID)",
@@ -266,7 +244,6 @@ class TableOverviewDbTest : public TableOverviewTest {
                        "insert into \"Lager Ort\" values (2, 'Süd')",
                        "execute block as declare i integer = 0; begin while (i < 250) do begin "
                        "insert into GROSS values (:i, :i * 2); i = i + 1; end end"});
-    c->Close();
     Connect("INTRBASE", path);
     form->SetDatabaseKind(dkInterBase);
     FillListFromDatabase();
