@@ -484,6 +484,62 @@ TEST_F(DataSetTest, DataSourceReportsChangesAndEditsOnlyWithAutoEdit) {
   EXPECT_TRUE(ds.IsLinkedTo(&source));
 }
 
+// The change EnableControls sends tells whether records may have changed
+// meanwhile: after a walk of the caller's, yes; after a locate or lookup,
+// which only moved the cursor, no; outside EnableControls, no.
+TEST_F(DataSetTest, TheHeldChangeTellsWhetherRecordsMayHaveChanged) {
+  class HeldLink : public TDataLink {
+   public:
+    std::vector<String> log;
+
+   protected:
+    void DataSetChanged() override {
+      log.push_back(DataSet()->SendingHeldEvent() ? "held" : "plain");
+      // A handler that walks the dataset itself leaves the flag as it was.
+      if (walkInside) {
+        walkInside = false;
+        DataSet()->DisableControls();
+        DataSet()->First();
+        DataSet()->EnableControls();
+        log.push_back(DataSet()->SendingHeldEvent() ? "still held" : "lost");
+      }
+    }
+
+   public:
+    bool walkInside = false;
+  };
+  TDataSource source(nullptr);
+  HeldLink link;
+  source.SetDataSet(&ds);
+  link.SetDataSource(&source);
+  FillFive();
+  link.log.clear();
+  ds.First();
+  EXPECT_EQ(link.log, std::vector<String>{"plain"});
+  link.log.clear();
+
+  ds.DisableControls();
+  ds.Next();
+  ds.Edit();
+  ds.FieldByName("Name")->SetAsString("neu");
+  ds.Post();
+  ds.EnableControls();
+  EXPECT_EQ(link.log, std::vector<String>{"held"});
+  EXPECT_FALSE(ds.SendingHeldEvent());
+  link.log.clear();
+
+  ASSERT_TRUE(ds.Locate("Name", Variant("Dieter"), {}));
+  EXPECT_EQ(ds.Lookup("Name", Variant("Anna"), "Amount").AsDouble(), 1.5);
+  EXPECT_EQ(link.log, (std::vector<String>{"plain", "plain"}));
+  link.log.clear();
+
+  link.walkInside = true;
+  ds.DisableControls();
+  ds.Last();
+  ds.EnableControls();
+  EXPECT_EQ(link.log, (std::vector<String>{"held", "held", "still held"}));
+}
+
 TEST_F(DataSetTest, DisableControlsHoldsEventsAndABookmarkSurvives) {
   TDataSource source(nullptr);
   RecordingLink link;
