@@ -148,45 +148,31 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
     Params.Style |= WS_CHILD;
     Params.WndParent = Parent()->Handle();
   }
-  FrameStyles(Params.Style, Params.ExStyle);
-  if (fFormStyle == fsStayOnTop) Params.ExStyle |= WS_EX_TOPMOST;
-}
-
-// The frame bits of the border style and icons.
-void TCustomForm::FrameStyles(DWORD& Style, DWORD& ExStyle) const {
   switch (fBorderStyle) {
-    case bsNone: Style |= WS_POPUP; break;
-    case bsSingle: Style |= WS_CAPTION; break;
-    case bsSizeable: Style |= WS_CAPTION | WS_THICKFRAME; break;
+    case bsNone: Params.Style |= WS_POPUP; break;
+    case bsSingle: Params.Style |= WS_CAPTION; break;
+    case bsSizeable: Params.Style |= WS_CAPTION | WS_THICKFRAME; break;
     case bsDialog:
-      Style |= WS_POPUP | WS_CAPTION;
-      ExStyle |= WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
+      Params.Style |= WS_POPUP | WS_CAPTION;
+      Params.ExStyle |= WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
       break;
     case bsToolWindow:
-      Style |= WS_CAPTION;
-      ExStyle |= WS_EX_TOOLWINDOW;
+      Params.Style |= WS_CAPTION;
+      Params.ExStyle |= WS_EX_TOOLWINDOW;
       break;
     case bsSizeToolWin:
-      Style |= WS_CAPTION | WS_THICKFRAME;
-      ExStyle |= WS_EX_TOOLWINDOW;
+      Params.Style |= WS_CAPTION | WS_THICKFRAME;
+      Params.ExStyle |= WS_EX_TOOLWINDOW;
       break;
   }
   if (fBorderStyle != bsNone && fBorderIcons.Contains(biSystemMenu)) {
-    Style |= WS_SYSMENU;
+    Params.Style |= WS_SYSMENU;
     if (fBorderStyle == bsSingle || fBorderStyle == bsSizeable) {
-      if (fBorderIcons.Contains(biMinimize)) Style |= WS_MINIMIZEBOX;
-      if (fBorderIcons.Contains(biMaximize)) Style |= WS_MAXIMIZEBOX;
+      if (fBorderIcons.Contains(biMinimize)) Params.Style |= WS_MINIMIZEBOX;
+      if (fBorderIcons.Contains(biMaximize)) Params.Style |= WS_MAXIMIZEBOX;
     }
   }
-}
-
-TRect TCustomForm::ClientRect() {
-  if (HandleAllocated() || Parent()) return TWinControl::ClientRect();
-  DWORD style = 0, exStyle = 0;
-  FrameStyles(style, exStyle);
-  TRect frame;
-  AdjustWindowRectEx(frame, style, false, exStyle);
-  return TRect(0, 0, std::max(0, Width() - frame.Width()), std::max(0, Height() - frame.Height()));
+  if (fFormStyle == fsStayOnTop) Params.ExStyle |= WS_EX_TOPMOST;
 }
 
 void TCustomForm::CreateWindowHandle(const TCreateParams& Params) {

@@ -165,9 +165,6 @@ class TCustomForm : public TWinControl {
   void SetOnShortCut(TShortCutEvent Value) { fOnShortCut = std::move(Value); }
 
   void Dispatch(TMessage& Message) override;
-  // Before its window exists a top-level form's client area is already inside the
-  // frame its border style will give, so a client size set early holds once shown.
-  TRect ClientRect() override;
 
  protected:
   void CreateParams(TCreateParams& Params) override;
@@ -197,7 +194,6 @@ class TCustomForm : public TWinControl {
   TNotifyEvent fOnDeactivate;
   TNotifyEvent fOnPaint;
   TShortCutEvent fOnShortCut;
-  void FrameStyles(DWORD& Style, DWORD& ExStyle) const;
   void SetActive(bool v);
   void SetWindowFocus();
   void ApplyPosition();

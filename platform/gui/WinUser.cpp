@@ -613,23 +613,21 @@ TTimer* DueTimer(HWND filter) {
 // Non-client geometry
 // ---------------------------------------------------------------------------
 
-int BorderInset(DWORD style, DWORD exStyle) {
+int BorderInset(const TWnd* w) {
   int inset = 0;
-  if (style & WS_THICKFRAME) inset += GetSystemMetrics(SM_CXFRAME);
-  else if ((style & WS_DLGFRAME) || (!(style & WS_CHILD) && (exStyle & WS_EX_DLGMODALFRAME)))
+  if (w->style & WS_THICKFRAME) inset += GetSystemMetrics(SM_CXFRAME);
+  else if ((w->style & WS_DLGFRAME) || (!w->child && (w->exStyle & WS_EX_DLGMODALFRAME)))
     inset += GetSystemMetrics(SM_CXDLGFRAME);
-  else if (style & WS_BORDER) inset += GetSystemMetrics(SM_CXBORDER);
-  if (exStyle & WS_EX_CLIENTEDGE) inset += GetSystemMetrics(SM_CXEDGE);
-  if (exStyle & WS_EX_STATICEDGE) inset += GetSystemMetrics(SM_CXBORDER);
+  else if (w->style & WS_BORDER) inset += GetSystemMetrics(SM_CXBORDER);
+  if (w->exStyle & WS_EX_CLIENTEDGE) inset += GetSystemMetrics(SM_CXEDGE);
+  if (w->exStyle & WS_EX_STATICEDGE) inset += GetSystemMetrics(SM_CXBORDER);
   return inset;
 }
-int BorderInset(const TWnd* w) { return BorderInset(w->child ? w->style | WS_CHILD : w->style & ~WS_CHILD, w->exStyle); }
 
-int CaptionHeight(DWORD style, DWORD exStyle) {
-  if ((style & WS_CAPTION) != WS_CAPTION) return 0;
-  return GetSystemMetrics((exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
+int CaptionHeight(const TWnd* w) {
+  if ((w->style & WS_CAPTION) != WS_CAPTION) return 0;
+  return GetSystemMetrics((w->exStyle & WS_EX_TOOLWINDOW) ? SM_CYSMCAPTION : SM_CYCAPTION);
 }
-int CaptionHeight(const TWnd* w) { return CaptionHeight(w->style, w->exStyle); }
 
 // The rectangle of the client area plus visible bars, in window coordinates.
 TRect InnerRect(const TWnd* w) {
@@ -1775,13 +1773,6 @@ BOOL GetWindowRect(HWND wnd, TRect& rect) {
 TRect GetWindowBounds(HWND wnd) {
   TWnd* w = W(wnd);
   return w ? w->bounds : TRect();
-}
-
-BOOL AdjustWindowRectEx(TRect& rect, DWORD style, BOOL menu, DWORD exStyle) {
-  const int b = BorderInset(style, exStyle);
-  const int top = CaptionHeight(style, exStyle) + (menu ? GetSystemMetrics(SM_CYMENU) : 0);
-  rect = TRect(rect.Left - b, rect.Top - b - top, rect.Right + b, rect.Bottom + b);
-  return true;
 }
 
 BOOL GetClientRect(HWND wnd, TRect& rect) {

@@ -195,9 +195,6 @@ BOOL GetWindowRect(HWND wnd, TRect& rect);
 // The window rectangle in its parent's client coordinates (screen for top-level windows).
 TRect GetWindowBounds(HWND wnd);
 BOOL GetClientRect(HWND wnd, TRect& rect);
-// Grows a client rectangle to the window rectangle that a window of these styles
-// has around it, with the frame and caption the default WM_NCCALCSIZE takes off.
-BOOL AdjustWindowRectEx(TRect& rect, DWORD style, BOOL menu, DWORD exStyle);
 // Re-runs WM_NCCALCSIZE after a style change, as SetWindowPos with SWP_FRAMECHANGED does.
 void RecalcNonClient(HWND wnd);
 BOOL ClientToScreen(HWND wnd, TPoint& pt);

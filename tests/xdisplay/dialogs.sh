@@ -16,9 +16,12 @@ export XDG_CONFIG_HOME="$XD_OUT/config" XDG_DATA_HOME="$XD_OUT/data"
 XD_PROGRAM_PID=$!
 
 face=D4D0C8
-# click_at X Y: a left click at a screen point.
+# click_at X Y: a left click at a screen point, after the pointer has come to
+# rest there (a busy program may otherwise take the press before the move).
 click_at() {
-  xdotool mousemove --sync "$1" "$2" click 1 || xd_fail "click at $1,$2"
+  xdotool mousemove --sync "$1" "$2" || xd_fail "pointer to $1,$2"
+  sleep 0.3
+  xdotool click 1 || xd_fail "click at $1,$2"
   sleep 0.3
 }
 # window_id TITLE: the one visible window of exactly this title (the search of

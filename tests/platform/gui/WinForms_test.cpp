@@ -193,29 +193,8 @@ TEST_F(WinTest, AlignPlacesTopBottomAndClientChildren) {
   EXPECT_EQ(anchored->Left(), 350);
 }
 
-// A client size set while the form has no window yet is the client size of its
-// window: the frame of the border style goes around it, not into it.
-TEST_F(WinTest, ClientSizeSetBeforeTheWindowExistsIsTheShownClientSize) {
-  for (TBorderStyle style : {bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin}) {
-    SCOPED_TRACE(static_cast<int>(style));
-    auto* f = new TForm(Form);
-    f->SetBorderStyle(style);
-    f->SetClientWidth(338);
-    f->SetClientHeight(179);
-    EXPECT_EQ(f->ClientRect(), TRect(0, 0, 338, 179)) << "before the window";
-    const TSize outer(f->Width(), f->Height());
-    f->HandleNeeded();
-    TRect client;
-    GetClientRect(f->Handle(), client);
-    EXPECT_EQ(client, TRect(0, 0, 338, 179)) << "the window's own client area";
-    EXPECT_EQ(TSize(f->Width(), f->Height()), outer) << "the frame was counted once";
-    if (style != bsNone) {
-      EXPECT_GT(f->Height() - 179, f->Width() - 338) << "a caption above the client area";
-    }
-    delete f;
-  }
-}
-
+// The message dialog is sized by its client area before its window exists; its
+// buttons keep their margin inside the client area the window then has.
 TEST_F(WinTest, TheMessageDialogsButtonsLieInsideItsClientArea) {
   std::unique_ptr<TForm> dlg(CreateMessageDialog("Eine Zeile\nund noch eine", mtWarning, TMsgDlgButtons{mbYes, mbNo}));
   dlg->HandleNeeded();
