@@ -120,7 +120,14 @@ String TfmMainForm::FieldTypeText(TFieldType DataType) {
 
 String TfmMainForm::FieldListItem(const TField* Field) {
   String item = CapitalizeName(Field->FieldName()) + " " + FieldTypeText(Field->DataType());
-  if (Field->Size() != 0) item += " (" + std::to_string(Field->Size()) + ")";
+  // A text's size is its declared length in characters, not the bytes it may take.
+  int size = Field->Size();
+  if (const TDataSet* data = Field->DataSet(); data && Field->DataType() == ftString) {
+    const int index = data->FieldDefs()->IndexOf(Field->FieldName());
+    if (index >= 0 && data->FieldDefs()->Items(index)->CharLength() > 0)
+      size = data->FieldDefs()->Items(index)->CharLength();
+  }
+  if (size != 0) item += " (" + std::to_string(size) + ")";
   return item;
 }
 

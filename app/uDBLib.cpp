@@ -186,7 +186,7 @@ bool DecodeBinaryField(const String& Raw, String& Bytes) {
 
 // How a field's values are written, chosen once per export: the common kinds
 // are read in their native form, each with one call and no text of its own.
-enum class TValueKind { Integer, Float, Text, Binary, TextBlob, Other };
+enum class TValueKind { Integer, Float, Single, Text, Binary, TextBlob, Other };
 
 struct TFieldWriter {
   TField* Field;
@@ -204,6 +204,11 @@ TFieldWriter WriterOf(TField* Field) {
     kind = TValueKind::Integer;
   } else if ((type == ftFloat || type == ftCurrency) && dynamic_cast<TFloatField*>(Field)) {
     kind = TValueKind::Float;
+    // A single-precision column: its values are written with the digits a single needs.
+    if (const TDataSet* data = Field->DataSet(); data && type == ftFloat) {
+      const int index = data->FieldDefs()->IndexOf(Field->FieldName());
+      if (index >= 0 && data->FieldDefs()->Items(index)->Precision() == 7) kind = TValueKind::Single;
+    }
   } else if ((type == ftString || type == ftFixedChar) && dynamic_cast<TStringField*>(Field)) {
     kind = TValueKind::Text;
     buffer.resize(static_cast<size_t>(Field->DataSize()));
@@ -242,6 +247,11 @@ void AppendFieldValue(String& Line, TFieldWriter& Writer) {
     case TValueKind::Float: {
       double v;
       if (field->GetData(&v)) CsvAppendFloat(Line, v);
+      return;
+    }
+    case TValueKind::Single: {
+      double v;
+      if (field->GetData(&v)) CsvAppendSingle(Line, v);
       return;
     }
     case TValueKind::Text: {

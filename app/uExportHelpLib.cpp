@@ -59,7 +59,9 @@ void CsvAppendField(String& Line, std::string_view Value) {
 
 namespace {
 
-void AppendFloatText(String& Line, double Value) {
+// Single: Value holds a single-precision number, and the digits are the
+// shortest that read back to that single.
+void AppendFloatText(String& Line, double Value, bool Single = false) {
   const double magnitude = std::fabs(Value);
   if (!std::isfinite(Value) || magnitude < std::numeric_limits<double>::min()) {
     // Zero, subnormal or no number at all: FloatToStr's text, unless its digits
@@ -74,7 +76,9 @@ void AppendFloatText(String& Line, double Value) {
   // The shortest digits that read back; for a normal number with at most 15 of
   // them they are FloatToStr's digits too, so the layout below gives its text.
   char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
+  const auto result =
+      Single ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(magnitude), std::chars_format::scientific)
+             : std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
   const std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));  // d[.ddd]e[+-]xx
   const size_t e = text.find('e');
   String digits(1, text[0]);
@@ -111,17 +115,32 @@ void AppendFloatText(String& Line, double Value) {
   }
 }
 
-}  // namespace
-
-void CsvAppendFloat(String& Line, double Value) {
+// The number as a field: plain digits need no quotes, unless the decimal
+// separator is one of the characters that ask for them.
+void AppendFloatField(String& Line, double Value, bool Single) {
   const char separator = FormatSettings().DecimalSeparator;
   if (separator != ';' && separator != '"') {
-    AppendFloatText(Line, Value);
+    AppendFloatText(Line, Value, Single);
     return;
   }
   String text;
-  AppendFloatText(text, Value);
+  AppendFloatText(text, Value, Single);
   CsvAppendField(Line, text);
+}
+
+}  // namespace
+
+void CsvAppendFloat(String& Line, double Value) { AppendFloatField(Line, Value, false); }
+
+void CsvAppendSingle(String& Line, double Value) {
+  const double magnitude = std::fabs(Value);
+  // Only a normal single as such; anything else keeps every digit of the double.
+  if (!(magnitude >= std::numeric_limits<float>::min() && magnitude <= std::numeric_limits<float>::max()) ||
+      static_cast<double>(static_cast<float>(Value)) != Value) {
+    CsvAppendFloat(Line, Value);
+    return;
+  }
+  AppendFloatField(Line, Value, true);
 }
 
 String CsvQuoteField(const String& Value) {

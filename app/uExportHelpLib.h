@@ -14,6 +14,10 @@ void CsvAppendField(String& Line, std::string_view Value);
 // value: FloatToStr's text wherever its 15 digits do, else the 16 or 17 digits
 // needed, laid out as FloatToStr lays out its digits. Plain numbers need no quotes.
 void CsvAppendFloat(String& Line, double Value);
+// The same for a value of a single-precision column: the shortest text that
+// reads back to the same single (1.1 rather than 1.100000023841858); a value
+// that is no normal single is written as CsvAppendFloat writes it.
+void CsvAppendSingle(String& Line, double Value);
 // The value of a field as CsvReadField delivers it (quotes still in place).
 String CsvUnquoteField(const String& Field);
 // Reads one field from Stream. EndOfLine is set when the field ended at a CR

@@ -201,8 +201,13 @@ class TFieldDef : public TPersistent {
   void SetDataType(TFieldType Value) { fDataType = Value; }
   int Size() const { return fSize; }
   void SetSize(int Value) { fSize = Value; }
+  // BCD: the digits; a float from the server: 7 for single precision, 0 otherwise.
   int Precision() const { return fPrecision; }
   void SetPrecision(int Value) { fPrecision = Value; }
+  // A text from the server: its declared length in characters (Size holds the
+  // bytes the value may take on the connection); 0 when not known.
+  int CharLength() const { return fCharLength; }
+  void SetCharLength(int Value) { fCharLength = Value; }
   bool Required() const { return fRequired; }
   void SetRequired(bool Value) { fRequired = Value; }
   int FieldNo() const { return fFieldNo; }
@@ -221,6 +226,7 @@ class TFieldDef : public TPersistent {
   TFieldType fDataType = ftUnknown;
   int fSize = 0;
   int fPrecision = 0;
+  int fCharLength = 0;
   bool fRequired = false;
   int fFieldNo = 0;
   bool fInternalCalcField = false;

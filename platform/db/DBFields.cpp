@@ -103,6 +103,7 @@ void TFieldDef::Assign(const TPersistent* Source) {
   fDataType = src->fDataType;
   fSize = src->fSize;
   fPrecision = src->fPrecision;
+  fCharLength = src->fCharLength;
   fRequired = src->fRequired;
   fInternalCalcField = src->fInternalCalcField;
 }

@@ -1514,6 +1514,8 @@ void TDBDataSet::InternalInitFieldDefs() {
                     !(fCache && fCache->ServerFilled.count(c.Name));
     TFieldDef* def = FieldDefs()->Add(unique, type, size, required);
     if (type == ftBCD || type == ftFMTBcd) def->SetPrecision(StoragePrecision(c.Type));
+    if (type == ftString) def->SetCharLength(c.Size);
+    if (c.Type == TDbType::Float) def->SetPrecision(7);
   }
 }
 

@@ -514,6 +514,19 @@ TEST_F(OpenDatabaseTest, ALiveResultEditedInTheGridReachesTheDatabase) {
   EXPECT_EQ(form->quSQL->State(), dsBrowse);
   EXPECT_EQ(Rows("select NAME from KUNDEN where ID = 2"), std::vector<String>{"Hübner"});
   EXPECT_EQ(Rows("select NAME from KUNDEN where ID = 1"), std::vector<String>{"Meier"});
+
+  // varchar(20) takes 20 characters, though umlauts need more than 20 bytes.
+  const String full = "ÄÖÜäöüßÄÖÜäöüßÄÖÜäöü";
+  ASSERT_EQ(full.size(), 40u) << "20 characters of two bytes each";
+  grid->SetFocusedNodeColumn(grid->GetAbsoluteNode(0), 1, false);
+  grid->ShowEditor();
+  ASSERT_NE(grid->InplaceEditor(), nullptr);
+  grid->InplaceEditor()->SetEditText(full);
+  grid->InplaceEditor()->SetModified(true);
+  grid->CloseEditor();
+  EXPECT_EQ(form->quSQL->State(), dsBrowse);
+  EXPECT_EQ(form->quSQL->FieldByName("NAME")->AsString(), full);
+  EXPECT_EQ(Rows("select NAME from KUNDEN where ID = 1"), std::vector<String>{full});
   form->Hide();
 }
 

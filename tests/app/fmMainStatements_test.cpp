@@ -72,9 +72,9 @@ TEST_F(StatementListsTest, PanelLayoutAndFixedWords) {
 
 TEST_F(StatementListsTest, FieldItemsNameTheTypeAndASizeOtherThanNought) {
   SelectTable("Typen");
-  // Text sizes are the fields' sizes in bytes of the UTF-8 connection.
+  // Text sizes are the declared lengths in characters, whatever bytes the connection needs.
   EXPECT_EQ(Lines(form->lbFields->Items()),
-            (std::vector<String>{"*", "I Integer", "S SmallInt", "V String (48)", "C String (20)", "D Float",
+            (std::vector<String>{"*", "I Integer", "S SmallInt", "V String (12)", "C String (5)", "D Float",
                                  "Da Date", "T Time", "Ts DateTime", "M Memo", "B BLOB", "N BCD (2)",
                                  "G Unbekannt"}));
   EXPECT_FALSE(form->tbGefFields->Active()) << "opened only to read the fields";
@@ -92,7 +92,7 @@ TEST_F(StatementListsTest, FieldItemsNameTheTypeAndASizeOtherThanNought) {
 
 TEST_F(StatementListsTest, ATableThatCannotBeOpenedKeepsTheFieldsBefore) {
   SelectTable("Kunde");
-  const std::vector<String> kunde{"*", "Id Integer", "Name String (80)", "Ort String (120)"};
+  const std::vector<String> kunde{"*", "Id Integer", "Name String (20)", "Ort String (30)"};
   EXPECT_EQ(Lines(form->lbFields->Items()), kunde);
   form->lbTabls->Items()->Add("Fehlt");
   SelectTable("Fehlt");
@@ -161,7 +161,7 @@ TEST_F(StatementListsTest, AListNameReachesItsTableWhateverItsCase) {
 TEST_F(StatementListsTest, FieldNamesAreQuotedWhereTheCatalogueNeedsIt) {
   SelectTable("Posten");
   ASSERT_EQ(Lines(form->lbFields->Items()),
-            (std::vector<String>{"*", "Order date Date", "Kleinfeld Integer", "Name String (40)"}));
+            (std::vector<String>{"*", "Order date Date", "Kleinfeld Integer", "Name String (10)"}));
   editor->SetText("");
   DoubleClick(form->lbFields, "Order date");
   EXPECT_EQ(editor->Text(), "Select Posten.\"Order Date\" ");

@@ -467,6 +467,31 @@ TEST_F(DBLibRoundTrip, ValuesComeBackAsTheyWereByBothPaths) {
   EXPECT_EQ(lines[7], "7;0,1;plain;p;zz;01:02:03;29.12.2026 01:02:03;;;14");
 }
 
+// A single-precision column is written with the digits a single needs, a
+// double with all of its own; both come back as they were by both paths.
+TEST_F(DBLibRoundTrip, SingleAndDoublePrecisionComeBackWithTheirOwnDigits) {
+  const char* columns = " (ID integer not null primary key, F float, D double precision)";
+  const String src = String("create table SRC") + columns, fast = String("create table FAST") + columns,
+               slow = String("create table SLOW") + columns;
+  OpenDatabase({src.c_str(), fast.c_str(), slow.c_str(),
+                "insert into SRC values (1, 1.1, 1.1)",
+                "insert into SRC values (2, -0.3, 0.30000000000000004)",
+                "insert into SRC values (3, 1.2345678e38, 1.7976931348623e308)",
+                "insert into SRC values (4, 9.876543e-30, -0.25)",
+                "insert into SRC values (5, 123456.79, 123456.79)",
+                "insert into SRC values (6, 0, null)",
+                "insert into SRC values (7, null, 0)"});
+  String written;
+  EXPECT_EQ(RoundTrip("FAST", true, &written), 7);
+  EXPECT_EQ(RoundTrip("SLOW", false), 7);
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  for (const char* dst : {"FAST", "SLOW"}) EXPECT_EQ(Differing(dst, {"F", "D"}), std::vector<String>{}) << dst;
+  EXPECT_EQ(SplitLines(written),
+            (std::vector<String>{"\"ID\";F;D", "1;1,1;1,1", "2;-0,3;0,30000000000000004",
+                                 "3;1,2345678E38;1,7976931348623E308", "4;9,876543E-30;-0,25",
+                                 "5;123456,79;123456,79", "6;0;", "7;;0"}));
+}
+
 // Blob bytes that the field rules would alter go out as X"hex" and come back
 // byte for byte; blobs that survive as they stand keep their bytes; an empty
 // blob stays empty and a null one null. A line feed in a text blob comes back

@@ -170,3 +170,50 @@ TEST(CsvAppendFloat, ShortestTextThatReadsBackAndFloatToStrWhereThatSuffices) {
   EXPECT_EQ(line, "\"2;5\"");
   SetFormatSettings(TFormatSettings::German());
 }
+
+TEST(CsvAppendSingle, ShortestTextThatReadsBackToTheSameSingle) {
+  SetFormatSettings(TFormatSettings::German());
+  const std::vector<std::pair<double, String>> cases = {
+      {static_cast<float>(1.1), "1,1"},
+      {static_cast<float>(-0.1), "-0,1"},
+      {static_cast<float>(3.4028235e38), "3,4028235E38"},
+      {static_cast<float>(1.17549435e-38), "1,1754944E-38"},
+      {static_cast<float>(16777216.0), "16777216"},
+      {static_cast<float>(123456.789), "123456,79"},
+      {0.0, "0"},
+      // No single: the double's digits, as for any other float column.
+      {1.1, "1,1"},
+      {0.1 + 0.2, "0,30000000000000004"},
+      {1e300, "1E300"},
+      {1e-45, "1E-45"},
+  };
+  for (const auto& [value, expected] : cases) {
+    String line = "x;";
+    CsvAppendSingle(line, value);
+    EXPECT_EQ(line, "x;" + expected) << expected;
+    double back = 1;
+    EXPECT_TRUE(TryStrToFloat(line.substr(2), back));
+    EXPECT_EQ(static_cast<float>(back), static_cast<float>(value)) << expected;
+  }
+
+  std::mt19937 random(20261229);
+  for (int i = 0; i < 200000; ++i) {
+    float value;
+    const uint32_t bits = random();
+    std::memcpy(&value, &bits, sizeof value);
+    if (!std::isfinite(value)) continue;
+    String text;
+    CsvAppendSingle(text, value);
+    double back = 0;
+    ASSERT_TRUE(TryStrToFloat(text, back)) << text;
+    ASSERT_EQ(static_cast<float>(back), value) << text;
+  }
+
+  TFormatSettings semicolon = TFormatSettings::German();
+  semicolon.DecimalSeparator = ';';
+  SetFormatSettings(semicolon);
+  String line;
+  CsvAppendSingle(line, static_cast<float>(2.1));
+  EXPECT_EQ(line, "\"2;1\"");
+  SetFormatSettings(TFormatSettings::German());
+}
