@@ -174,11 +174,7 @@ void TfmMainForm::sbSQLExportClick(TObject*) {
   if (!MayOverwrite(file)) return;
   bool exported = false;
   {
-    quSQL->DisableControls();
-    struct TEnableControls {
-      TDataSet* DataSet;
-      ~TEnableControls() { DataSet->EnableControls(); }
-    } enable{quSQL};
+    const TDisabledControls controls(quSQL);
     exported = ExportDataSetToCsv(quSQL, file, header, "Export ", 0, true);
     quSQL->First();
   }

@@ -339,13 +339,7 @@ bool ExportDataSetToCsv(TDataSet* DataSet, const String& FileName, bool WithHead
                         int MaxCount, bool AllFields) {
   DataSet->Open();
   // A grid showing the dataset follows it once at the end, not at every record.
-  struct TControlsScope {
-    TDataSet* DataSet;
-    explicit TControlsScope(TDataSet* D) : DataSet(D) { DataSet->DisableControls(); }
-    ~TControlsScope() { DataSet->EnableControls(); }
-    TControlsScope(const TControlsScope&) = delete;
-    TControlsScope& operator=(const TControlsScope&) = delete;
-  } controls(DataSet);
+  const TDisabledControls controls(DataSet);
   DataSet->First();
   std::vector<TFieldWriter> fields;
   for (int i = FirstDataField(DataSet); i < DataSet->FieldCount(); ++i) {

@@ -1393,6 +1393,19 @@ class TDataSet : public TComponent {
   TDataSetErrorEvent fOnPostError, fOnDeleteError, fOnEditError;
 };
 
+// Keeps a dataset's controls disabled while it lives: they follow it once,
+// when it ends, however the scope is left.
+class TDisabledControls {
+ public:
+  explicit TDisabledControls(TDataSet* DataSet) : fDataSet(DataSet) { fDataSet->DisableControls(); }
+  ~TDisabledControls() { fDataSet->EnableControls(); }
+  TDisabledControls(const TDisabledControls&) = delete;
+  TDisabledControls& operator=(const TDisabledControls&) = delete;
+
+ private:
+  TDataSet* fDataSet;
+};
+
 // ---------------------------------------------------------------------------
 // TDataSource and TDataLink
 // ---------------------------------------------------------------------------

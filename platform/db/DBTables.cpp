@@ -1036,6 +1036,15 @@ struct TRowCache {
     return p;
   }
 
+  // Forgets every fetched row, for a cursor opened anew.
+  void ClearRows() {
+    Rows.clear();
+    Chunks.clear();
+    Free = End = nullptr;
+    NextId = kIdStep;
+    IdsSorted = true;
+  }
+
   const Byte* Store(const String& bytes, UInt64 id) {
     Byte* start = Free;
     Byte* p = Room(start, Free, bytes.size());
@@ -1805,11 +1814,7 @@ void TDBDataSet::InternalRefresh() {
     c.ReleaseCursor();
     RaiseEngineError(e);
   }
-  c.Rows.clear();
-  c.Chunks.clear();
-  c.Free = c.End = nullptr;
-  c.NextId = TRowCache::kIdStep;
-  c.IdsSorted = true;
+  c.ClearRows();
   while (static_cast<Int64>(c.Rows.size()) <= position && c.FetchOne()) {
   }
   c.Current = std::min<Int64>(position, static_cast<Int64>(c.Rows.size()));
@@ -1874,11 +1879,7 @@ int TDBDataSet::SetControlOrder(const std::vector<TControlOrderField>& Fields) {
     c.ReleaseCursor();
     RaiseEngineError(e);
   }
-  c.Rows.clear();
-  c.Chunks.clear();
-  c.Free = c.End = nullptr;
-  c.NextId = TRowCache::kIdStep;
-  c.IdsSorted = true;
+  c.ClearRows();
   c.Current = -1;
   if (wanted) {
     // Only as far as the rows the old order had fetched: finding the record

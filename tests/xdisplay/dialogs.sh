@@ -9,11 +9,7 @@ set -euo pipefail
 . "$(dirname "$0")/xdisplay.sh"
 
 xd_start "$2"
-# A copy of its own, so its settings file (beside the program) is this test's.
-cp "$1" "$XD_OUT/korvada"
-export XDG_CONFIG_HOME="$XD_OUT/config" XDG_DATA_HOME="$XD_OUT/data"
-"$XD_OUT/korvada" >"$XD_OUT/program.log" 2>&1 &
-XD_PROGRAM_PID=$!
+xd_korvada "$1"
 
 face=D4D0C8
 # click_at X Y: a left click at a screen point, after the pointer has come to

@@ -7,11 +7,7 @@ set -euo pipefail
 . "$(dirname "$0")/xdisplay.sh"
 
 xd_start "$2"
-# A copy of its own, so its settings file (beside the program) is this test's.
-cp "$1" "$XD_OUT/korvada"
-export XDG_CONFIG_HOME="$XD_OUT/config" XDG_DATA_HOME="$XD_OUT/data"
-"$XD_OUT/korvada" >"$XD_OUT/program.log" 2>&1 &
-XD_PROGRAM_PID=$!
+xd_korvada "$1"
 
 timeout 20 xdotool search --sync --onlyvisible --name '^Korvada$' >/dev/null ||
   xd_fail "no password dialog within 20 s: $(tail -5 "$XD_OUT/program.log")"

@@ -11,48 +11,24 @@ set -euo pipefail
 
 program=$1 maker=$2 rows=$3
 xd_start "$4"
-# A copy of its own, so its settings file (beside the program) is this test's,
-# and data and alias folders of its own for the demo database.
-cp "$program" "$XD_OUT/korvada"
-export XDG_CONFIG_HOME="$XD_OUT/config" XDG_DATA_HOME="$XD_OUT/data"
-database=$("$maker" 2>"$XD_OUT/demo.log") || xd_fail "the demo database was not made: $(cat "$XD_OUT/demo.log")"
-[ -f "$database" ] || xd_fail "the demo database maker named no file: $database"
-xd_pass "the demo database and its alias are made"
-
-# wait_title REGEX WHAT: waits until a visible window's title matches.
-wait_title() {
-  timeout 20 xdotool search --sync --onlyvisible --name "$1" >/dev/null ||
-    xd_fail "no window '$1' ($2) within 20 s: $(tail -5 "$XD_OUT/program.log")"
-}
-# wait_gone REGEX WHAT: waits until no visible window's title matches (a dialog has closed).
-wait_gone() {
-  local n=0
-  while xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; do
-    n=$((n + 1))
-    [ $n -gt 100 ] && xd_fail "the window '$1' ($2) did not close within 10 s"
-    sleep 0.1
-  done
-}
-
-"$XD_OUT/korvada" >"$XD_OUT/program.log" 2>&1 &
-XD_PROGRAM_PID=$!
-wait_title '^Korvada$' "password dialog"
+xd_korvada "$program" "$maker"
+xd_wait_window '^Korvada$' "password dialog"
 sleep 0.5
 xd_type "wolt"
 xd_key Return
-wait_title '^Halvenor Korvada$' "main window"
+xd_wait_window '^Halvenor Korvada$' "main window"
 xd_pass "the main window shows after the password"
 sleep 0.5
 
 # "&Datei" opens at its first item, "&Alias öffnen".
 xd_key alt+d
 xd_key Return
-wait_title '^Alias öffnen$' "alias dialog"
+xd_wait_window '^Alias öffnen$' "alias dialog"
 sleep 0.3
 xd_key Down
 xd_key Return
-wait_gone '^Alias öffnen$' "alias dialog"
-wait_title '^Halvenor Korvada - DEMO \(SQL\)$' "caption of the open alias"
+xd_wait_gone '^Alias öffnen$' "alias dialog"
+xd_wait_window '^Halvenor Korvada - DEMO \(SQL\)$' "caption of the open alias"
 xd_pass "DEMO is open and named in the caption"
 sleep 0.5
 
@@ -69,11 +45,11 @@ xd_key Return
 xd_screenshot editor
 xd_key alt+s
 # A script of two statements ends with its summary.
-wait_title '^Information$' "script summary"
+xd_wait_window '^Information$' "script summary"
 sleep 0.5
 xd_screenshot summary
 xd_key Return
-wait_gone '^Information$' "script summary"
+xd_wait_gone '^Information$' "script summary"
 sleep 0.3
 
 # A click into the result's only cell opens its editor (F2 opens it too);
@@ -90,7 +66,7 @@ xd_screenshot edited
 xd_key alt+d
 xd_key Down Down Down
 xd_key Return
-wait_title '^Halvenor Korvada$' "caption after closing"
+xd_wait_window '^Halvenor Korvada$' "caption after closing"
 xd_pass "the database is closed"
 xd_screenshot closed
 xd_key alt+d

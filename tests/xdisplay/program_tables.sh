@@ -16,18 +16,9 @@ set -euo pipefail
 
 program=$1 maker=$2 rows=$3
 xd_start "$4"
-# A copy of its own, so its settings file (beside the program) is this test's,
-# and data and alias folders of its own for the demo database.
-cp "$program" "$XD_OUT/korvada"
-export XDG_CONFIG_HOME="$XD_OUT/config" XDG_DATA_HOME="$XD_OUT/data"
-database=$("$maker" 2>"$XD_OUT/demo.log") || xd_fail "the demo database was not made: $(cat "$XD_OUT/demo.log")"
-[ -f "$database" ] || xd_fail "the demo database maker named no file: $database"
 csv=$XD_OUT/csv
 mkdir -p "$csv"
-xd_pass "the demo database and its alias are made"
-
-"$XD_OUT/korvada" >"$XD_OUT/program.log" 2>&1 &
-XD_PROGRAM_PID=$!
+xd_korvada "$program" "$maker"
 xd_wait_window '^Korvada$' "password dialog"
 sleep 0.5
 xd_type "wolt"

@@ -208,6 +208,23 @@ xd_expect_exit() {
   xd_pass "the program ended with status $status"
 }
 
+# xd_korvada PROGRAM [DEMO-DB-MAKER]: starts a copy of Korvada made in the
+# artifact folder, with config and data folders of its own, so that its
+# settings file (beside the program), its aliases and its databases are this
+# test's; with a maker, the demo database and its alias are made first (its
+# file in $database).
+xd_korvada() {
+  cp "$1" "$XD_OUT/korvada"
+  export XDG_CONFIG_HOME="$XD_OUT/config" XDG_DATA_HOME="$XD_OUT/data"
+  if [ -n "${2:-}" ]; then
+    database=$("$2" 2>"$XD_OUT/demo.log") || xd_fail "the demo database was not made: $(cat "$XD_OUT/demo.log")"
+    [ -f "$database" ] || xd_fail "the demo database maker named no file: $database"
+    xd_pass "the demo database and its alias are made"
+  fi
+  "$XD_OUT/korvada" >"$XD_OUT/program.log" 2>&1 &
+  XD_PROGRAM_PID=$!
+}
+
 # xd_wait_window REGEX WHAT: waits until a visible window's title matches.
 xd_wait_window() {
   timeout 20 xdotool search --sync --onlyvisible --name "$1" >/dev/null ||
