@@ -12,7 +12,6 @@ function(korvada_library target)
   endif()
   add_library(${target} STATIC ${sources} ${headers})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_compile_definitions(${target} PRIVATE KORVADA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   target_link_libraries(${target} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
 endfunction()
 
@@ -36,7 +35,11 @@ function(korvada_test target)
     set(gtest_main GTest::gtest_main)
   endif()
   target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest ${gtest_main} GTest::gmock)
-  target_compile_definitions(${target} PRIVATE KORVADA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  # The data folder's path lives in a generated header rather than on the command
+  # line, so that objects of checkouts in other places share the compiler cache.
+  file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/TestData.h
+       CONTENT "#pragma once\n#define KORVADA_TEST_DATA \"${CMAKE_CURRENT_SOURCE_DIR}/data\"\n")
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

@@ -1,6 +1,7 @@
 // CSV export of a Firebird table and of an in-memory dataset against fixture
 // files; import by the fast and the record-by-record path with bad values,
 // failing rows, a last line without line break and a cancelled run; SQL quoting.
+#include "TestData.h"
 #include "app/uDBLib.h"
 
 #include "app/uCommonLib.h"

@@ -1,6 +1,7 @@
 // Tests of the JPEG graphic class: round trips through the stored form, the
 // decoding options, the registry, and untrusted bytes (truncated, mutated,
 // oversized) that must end in EInvalidGraphic and never in a crash.
+#include "TestData.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
