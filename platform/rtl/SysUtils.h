@@ -323,6 +323,15 @@ TDateTime StrToDateTime(std::string_view s);
 TDateTime StrToDateTimeDef(std::string_view s, TDateTime def);
 bool TryStrToDateTime(std::string_view s, TDateTime& value);
 bool TryStrToDateTime(std::string_view s, TDateTime& value, const TFormatSettings& fs);
+// The locale's own reading of a typed date, as the system's date conversion of
+// user input does it: day, month and year in the order of ShortDateFormat,
+// separated by the date separator, blanks, '/' or '-'; the month may also be
+// written as its short or long name (any case); the year may be left out (this
+// year) and a two-digit year follows the century window. An optional time
+// follows (hour[:min[:sec[<decimal>msec]]], the AM/PM text or "AM"/"PM" before
+// or after it); a time alone is a time on day 0. False for anything else.
+bool TryLocaleStrToDateTime(std::string_view s, TDateTime& value);
+bool TryLocaleStrToDateTime(std::string_view s, TDateTime& value, const TFormatSettings& fs);
 
 // The system's date and time pictures, as the locale's texts use them:
 // d dd (day of month), ddd dddd (day name), M MM (month), MMM MMMM (month

@@ -427,6 +427,15 @@ Word CurrentYear() {
   return y;
 }
 
+// A year typed with one or two digits lies in the century window.
+Word ExpandYear(Word y, int yearDigits, const TFormatSettings& fs) {
+  if (yearDigits > 2) return y;
+  int pivot = CurrentYear() - fs.TwoDigitYearCenturyWindow;
+  int full = y + pivot / 100 * 100;
+  if (fs.TwoDigitYearCenturyWindow > 0 && full < pivot) full += 100;
+  return static_cast<Word>(full);
+}
+
 bool ScanDate(TScanner& sc, const TFormatSettings& fs, TDateTime& date) {
   Word n1, n2, n3 = 0;
   int l1, l2, l3 = 0;
@@ -456,13 +465,7 @@ bool ScanDate(TScanner& sc, const TFormatSettings& fs, TDateTime& date) {
   } else {
     y = n1, m = n2, d = n3, yearDigits = l1;
   }
-  if (yearDigits <= 2) {
-    int pivot = CurrentYear() - fs.TwoDigitYearCenturyWindow;
-    int full = y + pivot / 100 * 100;
-    if (fs.TwoDigitYearCenturyWindow > 0 && full < pivot) full += 100;
-    y = static_cast<Word>(full);
-  }
-  return TryEncodeDate(y, m, d, date);
+  return TryEncodeDate(ExpandYear(y, yearDigits, fs), m, d, date);
 }
 
 bool ScanAmPm(TScanner& sc, const TFormatSettings& fs, int& ampm) {
@@ -497,7 +500,107 @@ bool ScanTime(TScanner& sc, const TFormatSettings& fs, TDateTime& time) {
   return TryEncodeTime(hour, min, sec, msec, time);
 }
 
+// The locale reading: up to three date parts, each a number or a month name,
+// between the separators the locale's conversion takes.
+bool IsLocaleDateSeparator(char c, const TFormatSettings& fs) {
+  return c == ' ' || c == '\t' || c == '/' || c == '-' || (fs.DateSeparator && c == fs.DateSeparator);
+}
+
+// 1..12 for a short or long month name of the settings, 0 otherwise.
+int MonthOfName(std::string_view name, const TFormatSettings& fs) {
+  for (int i = 0; i < 12; ++i)
+    if (AnsiSameText(name, fs.LongMonthNames[i]) || AnsiSameText(name, fs.ShortMonthNames[i])) return i + 1;
+  return 0;
+}
+
+bool ScanLocaleDate(std::string_view s, size_t& pos, const TFormatSettings& fs, TDateTime& date) {
+  struct TPart {
+    Word value;
+    int digits;  // 0: a month name
+  };
+  TPart parts[3];
+  int count = 0;
+  size_t p = pos;
+  while (count < 3) {
+    size_t start = p;
+    while (start < s.size() && IsLocaleDateSeparator(s[start], fs)) ++start;
+    if (start >= s.size()) break;
+    size_t end = start;
+    if (s[start] >= '0' && s[start] <= '9') {
+      while (end < s.size() && s[end] >= '0' && s[end] <= '9') ++end;
+      if (end - start > 4) return false;
+      // A number followed by the time separator begins the time.
+      size_t after = end;
+      while (after < s.size() && s[after] == ' ') ++after;
+      if (after < s.size() && fs.TimeSeparator && s[after] == fs.TimeSeparator) break;
+      unsigned v = 0;
+      for (size_t i = start; i < end; ++i) v = v * 10 + static_cast<unsigned>(s[i] - '0');
+      parts[count++] = {static_cast<Word>(v), static_cast<int>(end - start)};
+    } else {
+      while (end < s.size() && !IsLocaleDateSeparator(s[end], fs) && !(s[end] >= '0' && s[end] <= '9')) ++end;
+      const int month = MonthOfName(s.substr(start, end - start), fs);
+      if (month == 0) break;  // the AM/PM text of a time, or no date at all
+      parts[count++] = {static_cast<Word>(month), 0};
+    }
+    p = end;
+  }
+  if (count < 2) return false;
+  int names = 0;
+  for (int i = 0; i < count; ++i) names += parts[i].digits == 0;
+  if (names > 1) return false;
+  // The parts in the order of the short date format; a month name takes the
+  // month's place wherever it was written.
+  TDateOrder order = DateOrder(fs.ShortDateFormat);
+  const char* roles = order == TDateOrder::MDY ? "mdy" : order == TDateOrder::YMD ? "ymd" : "dmy";
+  Word y = CurrentYear(), m = 0, d = 0;
+  int yearDigits = 4;
+  if (names == 1) {
+    std::vector<TPart> numbers;
+    for (int i = 0; i < count; ++i)
+      if (parts[i].digits == 0) m = parts[i].value;
+      else numbers.push_back(parts[i]);
+    size_t next = 0;
+    for (const char* r = roles; *r && next < numbers.size(); ++r) {
+      if (*r == 'm') continue;
+      if (*r == 'd') d = numbers[next++].value;
+      else if (count == 3) y = numbers[next].value, yearDigits = numbers[next].digits, ++next;
+    }
+  } else if (count == 2) {
+    const bool monthFirst = order == TDateOrder::MDY || order == TDateOrder::YMD;
+    m = parts[monthFirst ? 0 : 1].value;
+    d = parts[monthFirst ? 1 : 0].value;
+  } else {
+    for (int i = 0; i < 3; ++i) {
+      if (roles[i] == 'd') d = parts[i].value;
+      else if (roles[i] == 'm') m = parts[i].value;
+      else y = parts[i].value, yearDigits = parts[i].digits;
+    }
+  }
+  if (d == 0) return false;
+  while (p < s.size() && IsLocaleDateSeparator(s[p], fs)) ++p;  // "24.12." leaves the year open
+  pos = p;
+  return TryEncodeDate(ExpandYear(y, yearDigits, fs), m, d, date);
+}
+
 }  // namespace
+
+bool TryLocaleStrToDateTime(std::string_view s, TDateTime& value, const TFormatSettings& fs) {
+  size_t pos = 0;
+  TDateTime d = 0, t = 0;
+  const bool hasDate = ScanLocaleDate(s, pos, fs, d);
+  TScanner sc(s.substr(pos));
+  if (hasDate && sc.AtEnd()) {
+    value = d;
+    return true;
+  }
+  if (!ScanTime(sc, fs, t) || !sc.AtEnd()) return false;
+  value = hasDate ? ComposeDateTime(d, t) : t;
+  return true;
+}
+
+bool TryLocaleStrToDateTime(std::string_view s, TDateTime& value) {
+  return TryLocaleStrToDateTime(s, value, FormatSettings());
+}
 
 bool TryStrToDate(std::string_view s, TDateTime& value, const TFormatSettings& fs) {
   TScanner sc(s);

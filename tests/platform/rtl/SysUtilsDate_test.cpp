@@ -241,6 +241,40 @@ TEST_F(WithClock, StrToTimeAndDateTime) {
   }
 }
 
+// The locale reading of typed dates: order of the short date format, the
+// separators the locale takes, month names, an optional time; a two-digit year
+// by the century window and a left-out year as this year (2026 on the clock).
+TEST_F(WithClock, LocaleStrToDateTimeReadsTheLocalesOrderSeparatorsNamesAndTime) {
+  TFormatSettings ymd = kDe;
+  ymd.ShortDateFormat = "yyyy-MM-dd";
+  struct Case {
+    const char* text;
+    const TFormatSettings* fs;
+    TDateTime expected;  // -9 = refused
+  } cases[] = {
+      {"12.05.2024", &kDe, At(2024, 5, 12)},          {"12 05 2024", &kDe, At(2024, 5, 12)},
+      {"12/05/2024", &kDe, At(2024, 5, 12)},          {"12-5-24", &kDe, At(2024, 5, 12)},
+      {"12  05   2024", &kDe, At(2024, 5, 12)},       {"05/12/2024", &kEn, At(2024, 5, 12)},
+      {"12 Mär 2024", &kDe, At(2024, 3, 12)},     {"12 märz 2024", &kDe, At(2024, 3, 12)},
+      {"MAI 12 2024", &kDe, At(2024, 5, 12)},         {"May 12 2024", &kEn, At(2024, 5, 12)},
+      {"12 December 2024", &kEn, At(2024, 12, 12)},   {"24.12.", &kDe, At(2026, 12, 24)},
+      {"24 12", &kDe, At(2026, 12, 24)},              {"2024 5 12", &ymd, At(2024, 5, 12)},
+      {"12.05.2024 18:30", &kDe, At(2024, 5, 12, 18, 30)},
+      {"12 05 18:30", &kDe, At(2026, 5, 12, 18, 30)}, {"5/12/2024 2:07 PM", &kEn, At(2024, 5, 12, 14, 7)},
+      {"5/12/2024 PM 2:07", &kEn, At(2024, 5, 12, 14, 7)},
+      {"18:30", &kDe, EncodeTime(18, 30, 0, 0)},      {"31.02.2024", &kDe, -9},
+      {"00.05.2024", &kDe, -9},                       {"12 Foo 2024", &kDe, -9},
+      {"12 Mär Mai", &kDe, -9},                       {"12.05.20245", &kDe, -9},
+      {"12.05.2024 x", &kDe, -9},                     {"", &kDe, -9},
+      {"12", &kDe, EncodeTime(12, 0, 0, 0)},          {"12.05.2024 25:00", &kDe, -9},
+  };
+  for (const auto& c : cases) {
+    TDateTime v = -9;
+    EXPECT_EQ(TryLocaleStrToDateTime(c.text, v, *c.fs), c.expected != -9) << c.text;
+    EXPECT_EQ(v, c.expected) << c.text;
+  }
+}
+
 TEST_F(WithClock, NowDateTimeAndTicksComeFromTheInstalledClock) {
   EXPECT_EQ(Now(), EncodeDate(2026, 12, 26) + 0.5);
   EXPECT_EQ(Date(), EncodeDate(2026, 12, 26));

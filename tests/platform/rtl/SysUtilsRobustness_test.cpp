@@ -94,6 +94,11 @@ TEST(Robustness, ParsersAnswerConsistently) {
       DecodeDate(d, y, m, day);
       EXPECT_GE(y, 1) << s;
     }
+    if (TryLocaleStrToDateTime(s, d, kDe)) {
+      Word y, m, day;
+      DecodeDate(d, y, m, day);
+      EXPECT_GE(y, 1) << s;
+    }
   }
   SetClock(nullptr);
 }
