@@ -9,6 +9,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -74,5 +75,7 @@ int main() {
   std::printf("ratio (time, client / plain): %.2f\n", ours / floor);
   SelvaneLoggingFinalize();
   dispatcher.Stop();
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
   return delivered.load() == static_cast<long>(total) ? 0 : 1;
 }

@@ -336,6 +336,15 @@ void SelvaneLoggingInitialize() {
   AssertErrorProc = SelvaneAssertErrorHandler;
 }
 
+void AddSelvaneLoggingUnits(TUnitList& Units) {
+  Units.Add("SelvaneGlobal", SelvaneGlobalInitialize, SelvaneGlobalFinalize);
+  Units.Add("SelvaneLogging", SelvaneLoggingInitialize, SelvaneLoggingFinalize);
+}
+
+void SwitchSelvaneLogging(bool On) {
+  if (SelvaneManager) SelvaneManager->SetEnabled(On);
+}
+
 void SelvaneLoggingFinalize() {
   delete Selvane;
   Selvane = nullptr;

@@ -529,5 +529,12 @@ extern TSelvaneManager* SelvaneManager;
 extern TSelvaneLogger* Selvane;
 void SelvaneLoggingInitialize();
 void SelvaneLoggingFinalize();
+// The logging client's units in their start-up order, for a program's unit
+// list: the system services first, the socket library, then the manager and
+// the global logger. Finalization runs in reverse.
+void AddSelvaneLoggingUnits(TUnitList& Units);
+// The process-wide switch as a program's settings give it: off, no logger of
+// the process sends anything.
+void SwitchSelvaneLogging(bool On);
 // The assertion hook the unit installs.
 void SelvaneAssertErrorHandler(const String& Message, const char* FileName, int LineNumber);

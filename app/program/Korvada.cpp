@@ -1,9 +1,11 @@
 // Korvada's main block: the units start in one ordered list (window layer
 // first, then pictures, printers, the classic editors, the tree list and its
-// columns, the data controller's storage, the URL label), the start-up
-// password is asked unless the settings switch it off, the three long-lived
-// forms are made and the message loop runs. An exception that reaches the
-// main block shows its message and ends the program cleanly.
+// columns, the data controller's storage, the logging client, the URL label);
+// logging stays off unless the settings switch it on ("Enabled=1" in
+// "[Logging]"); the start-up password is asked unless the settings switch it
+// off, the three long-lived forms are made and the message loop runs. An
+// exception that reaches the main block shows its message and ends the
+// program cleanly.
 #include <cstdio>
 #include <memory>
 
@@ -23,6 +25,7 @@
 #include "classic/treelist/qzTL.h"
 #include "classic/treelist/qzTLClms.h"
 #include "data/kvDataStorage.h"
+#include "logclient/SelvaneLogging.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiRuntime.h"
@@ -54,9 +57,11 @@ int main(int argc, char** argv) {
     units.Add("qzTL", qzTLInitialization, qzTLFinalization);
     units.Add("qzTLClms", qzTLClmsInitialization, qzTLClmsFinalization);
     units.Add("kvDataStorage", kvDataStorageInitialization, kvDataStorageFinalization);
+    AddSelvaneLoggingUnits(units);
     units.Add("aurllabl", AurlLablInitialization, AurlLablFinalization);
     try {
       units.Initialize();
+      SwitchSelvaneLogging(ReadSetting("Logging", "Enabled", "0") == "1");
       Application->Initialize();
       if (PasswordCheckSwitchedOff() || PasswordCheck()) {
         Application->SetTitle("Halvenor Korvada");

@@ -10,10 +10,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <set>
 
 #include "FakeDispatcher.h"
+#include "logclient/SelvaneGlobal.h"
 #include "tests/support/TempDir.h"
 #include "platform/rtl/Registry.h"
 
@@ -35,6 +37,8 @@ class SelvaneTest : public testing::Test {
     SetClock(nullptr);
     TRegistry::SetHiveFileName(HKEY_LOCAL_MACHINE, "");
     SetDispatcherStartTimeout(5000);
+    std::error_code ignored;
+    std::filesystem::remove_all(fRuntime, ignored);
   }
   // A machine hive naming the dispatcher program, with the given file mode.
   void ConfigureDispatcher(const String& path, mode_t mode = 0644) {
@@ -80,6 +84,33 @@ TEST_F(SelvaneTest, StartUpMakesTheManagerAndAnEnabledLoggerThatSendNothing) {
   EXPECT_EQ(b.Time - a.Time, 1500);
   EXPECT_EQ(a.Date, DateTimeToTimeStamp(EncodeDate(2026, 12, 28)).Date);
   EXPECT_EQ(a.Time, 12 * 3600 * 1000);
+}
+
+// The program's unit list: the client starts and ends with it, sending only
+// when the program's settings switch logging on.
+TEST_F(SelvaneTest, TheProgramsUnitsStartTheClientSwitchedByItsSettings) {
+  SelvaneLoggingFinalize();
+  TEndpointDispatcher dispatcher(SelvaneDispatcherEndpointPath());
+  for (bool on : {false, true}) {
+    SCOPED_TRACE(on ? "switched on" : "switched off");
+    TUnitList units;
+    AddSelvaneLoggingUnits(units);
+    units.Initialize();
+    ASSERT_NE(SelvaneManager, nullptr);
+    ASSERT_NE(Selvane, nullptr);
+    EXPECT_NE(SelvaneGetDocumentsFolder, nullptr);
+    EXPECT_EQ(AssertErrorProc, &SelvaneAssertErrorHandler);
+    SwitchSelvaneLogging(on);
+    EXPECT_EQ(Selvane->SendMsg(lmtInfo, "gestartet") != 0, on);
+    units.Finalize();
+    EXPECT_EQ(SelvaneManager, nullptr);
+    EXPECT_EQ(Selvane, nullptr);
+    EXPECT_EQ(SelvaneGetDocumentsFolder, nullptr);
+  }
+  // Switched off nothing was even looked for; switched on the code was
+  // registered, the message delivered and the code released at the end.
+  EXPECT_EQ(dispatcher.Log.Types(), (std::vector<int>{91, 0, 92}));
+  SelvaneLoggingInitialize();
 }
 
 TEST_F(SelvaneTest, BlockLayoutIsByteExact) {
