@@ -385,9 +385,9 @@ TfmMainForm::TfmMainForm(TComponent* AOwner) : TForm(AOwner) {
   qzgSql->SetAlign(alClient);
   qzgSql->SetDataSource(dsSQL);
   qzgSql->SetLookAndFeel(lfFlat);
-  qzgSql->SetOptionsBehavior(TqzDBGridOptionsBehavior{edgoAutoSort, edgoDragScroll, edgoEditing, edgoEnterShowEditor,
-                                                      edgoImmediateEditor, edgoTabs, edgoTabThrough,
-                                                      edgoVertThrough});
+  qzgSql->SetOptionsBehavior(TqzDBGridOptionsBehavior{
+      edgoAutoCopySelectedToClipboard, edgoAutoSort, edgoDragScroll, edgoEditing, edgoEnterShowEditor,
+      edgoImmediateEditor, edgoShowHourGlass, edgoTabs, edgoTabThrough, edgoVertThrough});
   qzgSql->SetOptionsDB(TqzDBGridOptionsDB{edgoCanAppend, edgoCancelOnExit, edgoCanDelete, edgoCanInsert,
                                           edgoCanNavigation, edgoConfirmDelete, edgoLoadAllRecords,
                                           edgoUseBookmarks});
@@ -403,6 +403,14 @@ TfmMainForm::TfmMainForm(TComponent* AOwner) : TForm(AOwner) {
 
   SetOnCreate(TNotifyEvent(this, &TfmMainForm::FormCreate));
   SetOnDestroy(TNotifyEvent(this, &TfmMainForm::FormDestroy));
+}
+
+void CreateProgramForms() {
+  Application->SetTitle(MainCaption);
+  Application->CreateForm(fmMainForm);
+  Application->CreateForm(fmFieldInspector);
+  Application->CreateForm(fmParams);
+  fmFieldInspector->DBM->SetDataSource(fmMainForm->dsSQL);
 }
 
 TfmMainForm::~TfmMainForm() {

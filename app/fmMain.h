@@ -444,3 +444,9 @@ class TfmMainForm : public TForm {
 
 // The main window, made once by the main block.
 extern TfmMainForm* fmMainForm;
+
+// The main block's steps once the start-up password is through: the
+// application's title, then the three long-lived forms in their order (the
+// main window first, so it becomes the application's main form), and the
+// field inspector's memo bound to the SQL result's data source.
+void CreateProgramForms();

@@ -64,10 +64,7 @@ int main(int argc, char** argv) {
       SwitchSelvaneLogging(ReadSetting("Logging", "Enabled", "0") == "1");
       Application->Initialize();
       if (PasswordCheckSwitchedOff() || PasswordCheck()) {
-        Application->SetTitle("Halvenor Korvada");
-        Application->CreateForm(fmMainForm);
-        Application->CreateForm(fmFieldInspector);
-        Application->CreateForm(fmParams);
+        CreateProgramForms();
         Application->Run();
       }
     } catch (const Exception& e) {

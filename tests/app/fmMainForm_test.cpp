@@ -1,8 +1,10 @@
 // The main window built headless: its layout, the enabled states from the
 // connection, result and history, the accelerators of the visible page, the
-// grid options that follow the result's editability, and the SQL editor's paste.
+// grid options that follow the result's editability, and the SQL editor's paste;
+// then the three forms as the program's start-up makes them.
 #include "app/fmMain.h"
 
+#include "app/fFieldInspector.h"
 #include "app/fParams.h"
 #include "app/fSearchReplace.h"
 #include "platform/gui/Clipbrd.h"
@@ -412,3 +414,81 @@ TEST_F(MainFormTest, PastingIntoTheEditorCleansTheWholeText) {
 }
 
 }  // namespace
+
+// The three forms as the program's start-up makes them, on a database opened
+// through the main window's own command.
+class ProgramFormsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetSettingsFileName(folder.File("korvada.ini"));
+    SetDialogPresenter(&presenter);
+    auto c = CreateEmbeddedDatabase(folder.File("demo.fdb"));
+    ExecuteScript(*c, {"create table NOTIZEN (NR integer not null primary key, TITEL varchar(20), TEXT blob sub_type "
+                       "text)",
+                       "insert into NOTIZEN values (1, 'Eins', 'erste Zeile')",
+                       "insert into NOTIZEN values (2, 'Zwei', 'zweite')"});
+    c->Close();
+    CreateProgramForms();
+  }
+  void TearDown() override {
+    delete fmParams;
+    delete fmFieldInspector;
+    delete fmMainForm;
+    fmParams = nullptr;
+    fmFieldInspector = nullptr;
+    fmMainForm = nullptr;
+    Application->ProcessMessages();
+    SetDialogPresenter(nullptr);
+    SetSettingsFileName("");
+  }
+  std::vector<String> Listed() const {
+    std::vector<String> names;
+    TStrings* items = fmFieldInspector->cbFields->Items();
+    for (int i = 0; i < items->Count(); ++i) names.push_back((*items)[i]);
+    return names;
+  }
+
+  TTempFolder folder;
+  TScriptedPresenter presenter;
+};
+
+TEST_F(ProgramFormsTest, TheInspectorListsTheFieldsOfASelectRunFromTheEditor) {
+  ASSERT_NE(fmMainForm, nullptr);
+  EXPECT_EQ(Application->MainForm(), fmMainForm);
+  EXPECT_EQ(Application->Title(), "Halvenor Korvada");
+  ASSERT_NE(fmFieldInspector, nullptr);
+  ASSERT_NE(fmParams, nullptr);
+  EXPECT_FALSE(fmFieldInspector->Visible()) << "hidden until the Inspector button shows it";
+
+  fmMainForm->OpenDatabase("", folder.File("demo.fdb"));
+  ASSERT_TRUE(fmMainForm->Database->Connected());
+  fmMainForm->SQLEditor()->SetText("select * from NOTIZEN order by NR");
+  fmMainForm->sbSQLRunClick(fmMainForm->sbSQLRun);
+  ASSERT_TRUE(fmMainForm->quSQL->Active());
+  EXPECT_EQ(Listed(), (std::vector<String>{"NR", "TITEL", "TEXT"}));
+
+  fmMainForm->sbInspectorClick(fmMainForm->sbInspector);
+  EXPECT_TRUE(fmFieldInspector->Visible());
+  fmFieldInspector->cbFields->SetItemIndex(2);
+  fmFieldInspector->cbFieldsChange(fmFieldInspector->cbFields);
+  EXPECT_EQ(fmFieldInspector->DBM->Text(), "erste Zeile");
+  fmMainForm->quSQL->Next();
+  EXPECT_EQ(fmFieldInspector->DBM->Text(), "zweite") << "the memo follows the result's row";
+
+  fmMainForm->SQLEditor()->SetText("update NOTIZEN set TITEL = 'Drei' where NR = 2");
+  fmMainForm->sbSQLRunClick(fmMainForm->sbSQLRun);
+  EXPECT_TRUE(Listed().empty()) << "a statement that is not a SELECT empties the list";
+}
+
+TEST_F(ProgramFormsTest, TheResultGridCopiesItsSelectionAndShowsTheWaitCursor) {
+  TqzDBGrid* grid = fmMainForm->qzgSql;
+  EXPECT_TRUE(grid->IsShowHourGlass());
+  fmMainForm->OpenDatabase("", folder.File("demo.fdb"));
+  fmMainForm->SQLEditor()->SetText("select NR, TITEL from NOTIZEN order by NR");
+  fmMainForm->sbSQLRunClick(fmMainForm->sbSQLRun);
+  ASSERT_TRUE(fmMainForm->quSQL->Active());
+  Clipboard()->SetAsText("vorher");
+  grid->Perform(WM_CHAR, 3, 0);
+  EXPECT_NE(Clipboard()->AsText().find("Eins"), String::npos) << "Ctrl+C copies the focused row: "
+                                                              << Clipboard()->AsText();
+}
