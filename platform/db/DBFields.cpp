@@ -1125,9 +1125,24 @@ Integer TicksOfDay(TDateTime value) {
   return static_cast<Integer>(std::min(std::round(std::fabs(value - days) * kTicksPerDay), kTicksPerDay - 1));
 }
 
-bool EndsWithSeconds(const String& format) {
-  return format.size() >= 2 && (format.back() == 's' || format.back() == 'S') &&
-         (format[format.size() - 2] == 's' || format[format.size() - 2] == 'S');
+// The format with the places of the second written as a literal right behind
+// its last seconds ("h:nn:ss AMPM" → "h:nn:ss\",3456\" AMPM"); a format that
+// shows no seconds is kept as it is.
+String WithFraction(const String& format, const String& fraction) {
+  size_t at = String::npos;
+  char quote = 0;
+  for (size_t i = 0; i < format.size(); ++i) {
+    const char c = format[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+    } else if ((c == 's' || c == 'S') && (i + 1 == format.size() || (format[i + 1] != 's' && format[i + 1] != 'S'))) {
+      at = i + 1;
+    }
+  }
+  if (at == String::npos || fraction.empty()) return format;
+  return format.substr(0, at) + '"' + fraction + '"' + format.substr(at);
 }
 
 }  // namespace
@@ -1153,23 +1168,29 @@ bool TryTextToDateTime(TFieldType DataType, std::string_view Text, TDateTime& Va
     }
   };
   if (DataType != ftDate) {
-    // "…:ss,dddd": the digits behind the seconds are places of the second.
-    size_t end = Text.find_last_not_of(' ');
-    size_t sep = Text.rfind(fs.DecimalSeparator);
-    if (end != std::string_view::npos && sep != std::string_view::npos && sep > 0 && sep < end &&
-        std::isdigit(static_cast<unsigned char>(Text[sep - 1])) &&
-        Text.substr(0, sep).find(fs.TimeSeparator) != std::string_view::npos &&
-        std::all_of(Text.begin() + static_cast<std::ptrdiff_t>(sep) + 1, Text.begin() + static_cast<std::ptrdiff_t>(end) + 1,
-                    [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; })) {
-      std::string_view digits = Text.substr(sep + 1, end - sep);
-      TDateTime whole;
-      if (!parse(Text.substr(0, sep), whole)) return false;
-      int ticks = 0;
-      for (size_t i = 0; i < 4; ++i) ticks = ticks * 10 + (i < digits.size() ? digits[i] - '0' : 0);
-      double days = std::trunc(whole);
-      double fraction = (TicksOfDay(whole) + ticks) / kTicksPerDay;
-      Value = whole < 0 ? days - fraction : days + fraction;
-      return true;
+    // "…:ss,dddd" (or "…:ss.dddd PM"): the digits behind the seconds are places
+    // of the second; a time marker may follow them after a blank.
+    const size_t sep = Text.rfind(fs.DecimalSeparator);
+    if (sep != std::string_view::npos && sep > 0 && std::isdigit(static_cast<unsigned char>(Text[sep - 1])) &&
+        Text.substr(0, sep).find(fs.TimeSeparator) != std::string_view::npos) {
+      size_t stop = sep + 1;
+      while (stop < Text.size() && std::isdigit(static_cast<unsigned char>(Text[stop]))) ++stop;
+      const std::string_view digits = Text.substr(sep + 1, stop - sep - 1);
+      const std::string_view rest = Text.substr(stop);
+      const bool marker = rest.find_first_not_of(' ') == std::string_view::npos ||
+                          (rest.front() == ' ' && std::none_of(rest.begin(), rest.end(), [](char c) {
+                             return std::isdigit(static_cast<unsigned char>(c)) != 0;
+                           }));
+      if (!digits.empty() && marker) {
+        TDateTime whole;
+        if (!parse(String(Text.substr(0, sep)) + String(rest), whole)) return false;
+        int ticks = 0;
+        for (size_t i = 0; i < 4; ++i) ticks = ticks * 10 + (i < digits.size() ? digits[i] - '0' : 0);
+        double days = std::trunc(whole);
+        double fraction = (TicksOfDay(whole) + ticks) / kTicksPerDay;
+        Value = whole < 0 ? days - fraction : days + fraction;
+        return true;
+      }
     }
   }
   return parse(Text, Value);
@@ -1240,26 +1261,23 @@ void TDateTimeField::GetText(String& Text, bool DisplayText) const {
     Text.clear();
     return;
   }
-  String format;
-  bool fraction = false;
   if (DisplayText && !fDisplayFormat.empty()) {
-    format = fDisplayFormat;
-  } else if (DataType() == ftDate) {
-    format = FormatSettings().ShortDateFormat;
-  } else {
-    format = DataType() == ftTime ? FormatSettings().LongTimeFormat : String("c");
-    fraction = EndsWithSeconds(FormatSettings().LongTimeFormat);
+    Text = FormatDateTime(fDisplayFormat, v);  // cut to the units the format shows
+    return;
   }
-  if (fraction && TicksOfDay(v) % 10000 != 0) {
-    // The whole seconds as the format writes them (never rounded up), then their places.
-    double days = std::trunc(v);
-    double whole = (TicksOfDay(v) / 10000) * 10000 / kTicksPerDay;
+  if (DataType() == ftDate) {
+    Text = FormatDateTime(FormatSettings().ShortDateFormat, v);
+    return;
+  }
+  const TFormatSettings& fs = FormatSettings();
+  String format = DataType() == ftTime ? fs.LongTimeFormat : String("c");
+  const String fraction = TimeFractionText(v);
+  if (!fraction.empty()) {
     // "c" leaves out a midnight, which a fraction of its first second still needs.
-    if (format == "c") format = FormatSettings().ShortDateFormat + " " + FormatSettings().LongTimeFormat;
-    Text = FormatDateTime(format, v < 0 ? days - whole : days + whole) + TimeFractionText(v);
-  } else {
-    Text = FormatDateTime(format, v);
+    if (format == "c") format = fs.ShortDateFormat + " " + fs.LongTimeFormat;
+    format = WithFraction(format, fraction);
   }
+  Text = FormatDateTime(format, v);
 }
 
 TDateField::TDateField(TComponent* AOwner) : TDateTimeField(AOwner) { SetDataType(ftDate); }
@@ -1321,13 +1339,12 @@ void TSQLTimeStampField::GetText(String& Text, bool DisplayText) const {
     return;
   }
   const String& format = DisplayText ? fDisplayFormat : String();
-  if (format.empty() && v.Fractions != 0 && EndsWithSeconds(FormatSettings().LongTimeFormat)) {
+  if (format.empty() && v.Fractions != 0) {
     // The milliseconds behind the seconds, as date-time fields write them.
-    TSQLTimeStamp whole = v;
-    whole.Fractions = 0;
+    const TFormatSettings& fs = FormatSettings();
     char digits[8];
-    std::snprintf(digits, sizeof digits, "%03u", static_cast<unsigned>(v.Fractions));
-    Text = SQLTimeStampToStr(String(), whole) + FormatSettings().DecimalSeparator + digits;
+    std::snprintf(digits, sizeof digits, "%c%03u", fs.DecimalSeparator, static_cast<unsigned>(v.Fractions));
+    Text = SQLTimeStampToStr(WithFraction(fs.ShortDateFormat + " " + fs.LongTimeFormat, digits), v);
     return;
   }
   Text = SQLTimeStampToStr(format, v);

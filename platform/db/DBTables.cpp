@@ -932,6 +932,7 @@ struct TSlot {
   bool Trim = false;  // CHAR values lose their trailing blanks
   bool Check = false;  // text the server hands over unconverted (character set NONE) may be no UTF-8
   bool Editable = false;
+  bool Computed = false;  // a COMPUTED BY column of the live table: read back after every post
   String ColumnName;  // the table's column, for generated SQL
 };
 
@@ -1004,7 +1005,7 @@ struct TRowCache {
   String Table;                // quoted for generated SQL
   std::vector<int> KeySlots;   // primary key slots, or empty with DbKeyColumn
   std::set<String> Computed;      // columns of the table that are COMPUTED BY
-  std::set<String> ServerFilled;  // computed, or with a default or an identity
+  std::set<String> ServerFilled;  // computed, with a default or an identity, or set by a BEFORE INSERT trigger
   int DbKeyColumn = -1;        // the cursor column of RDB$DB_KEY
   int Dialect = 3;
   bool Returning = false;
@@ -1603,17 +1604,31 @@ void TDBDataSet::InternalOpen() {
         cache->DbKeyColumn = cache->Statement->ColumnCount() - 1;
       }
       cache->Live = true;
-      // Computed columns are never written; columns the server fills need no value.
-      auto extra = QueryRows(db,
-                             "select rf.RDB$FIELD_NAME, iif(f.RDB$COMPUTED_BLR is null, 0, 1), "
-                             "iif(rf.RDB$DEFAULT_SOURCE is null and f.RDB$DEFAULT_SOURCE is null and "
-                             "rf.RDB$IDENTITY_TYPE is null, 0, 1) from RDB$RELATION_FIELDS rf join RDB$FIELDS f "
-                             "on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE where rf.RDB$RELATION_NAME = ?",
-                             {TDbValue::Text(relation)});
+      // Computed columns are never written; columns the server fills need no
+      // value: those with a default or an identity, and those an active BEFORE
+      // INSERT trigger of the table refers to (a key set from a generator). The
+      // trigger type holds "before" in its lowest bit of type + 1 and up to three
+      // actions in the two-bit slots above it (1 = insert).
+      auto extra = QueryRows(
+          db,
+          "select rf.RDB$FIELD_NAME, iif(f.RDB$COMPUTED_BLR is null, 0, 1), "
+          "iif(rf.RDB$DEFAULT_SOURCE is null and f.RDB$DEFAULT_SOURCE is null and rf.RDB$IDENTITY_TYPE is null, 0, 1), "
+          "iif(exists(select 1 from RDB$TRIGGERS t join RDB$DEPENDENCIES d on d.RDB$DEPENDENT_NAME = t.RDB$TRIGGER_NAME "
+          "and d.RDB$DEPENDENT_TYPE = 2 and d.RDB$DEPENDED_ON_TYPE = 0 where t.RDB$RELATION_NAME = rf.RDB$RELATION_NAME "
+          "and d.RDB$DEPENDED_ON_NAME = rf.RDB$RELATION_NAME and d.RDB$FIELD_NAME = rf.RDB$FIELD_NAME "
+          "and coalesce(t.RDB$TRIGGER_INACTIVE, 0) = 0 and coalesce(t.RDB$SYSTEM_FLAG, 0) = 0 "
+          "and t.RDB$TRIGGER_TYPE < 8192 and bin_and(cast(t.RDB$TRIGGER_TYPE + 1 as integer), 1) = 0 "
+          "and (bin_and(bin_shr(cast(t.RDB$TRIGGER_TYPE + 1 as integer), 1), 3) = 1 "
+          "or bin_and(bin_shr(cast(t.RDB$TRIGGER_TYPE + 1 as integer), 3), 3) = 1 "
+          "or bin_and(bin_shr(cast(t.RDB$TRIGGER_TYPE + 1 as integer), 5), 3) = 1)), 1, 0) "
+          "from RDB$RELATION_FIELDS rf join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+          "where rf.RDB$RELATION_NAME = ?",
+          {TDbValue::Text(relation)});
       for (const auto& row : extra) {
         String name = TrimBlanks(row[0].AsText());
         if (row[1].AsInt() != 0) cache->Computed.insert(name);
-        if (row[1].AsInt() != 0 || row[2].AsInt() != 0) cache->ServerFilled.insert(name);
+        if (row[1].AsInt() != 0 || row[2].AsInt() != 0 || (row.size() > 3 && row[3].AsInt() != 0))
+          cache->ServerFilled.insert(name);
       }
       cache->Cursor = cache->Statement->Open(tr, sel.Values);
       // Key columns become slots below; until then they are kept as -1 - column.
@@ -1670,8 +1685,9 @@ void TDBDataSet::InternalOpen() {
     slot.Check = slot.Type == ftString && slot.Kind == TSlotKind::Plain && (col.SubType & 0xFF) != 3 &&
                  (col.SubType & 0xFF) != 4;
     slot.ColumnName = col.Name;
-    slot.Editable = c.Live && !col.Relation.empty() && !col.Name.empty() && slot.Kind != TSlotKind::Array &&
-                    !c.Computed.count(col.Name);
+    const bool ofTable = c.Live && !col.Relation.empty() && !col.Name.empty() && slot.Kind != TSlotKind::Array;
+    slot.Computed = ofTable && c.Computed.count(col.Name) && !IsBlobType(slot.Type);
+    slot.Editable = ofTable && !c.Computed.count(col.Name);
     if (IsBlobType(slot.Type)) slot.Blob = c.BlobCount++;
     offset += 1 + slot.Native;
     c.Slots.push_back(slot);
@@ -2096,6 +2112,10 @@ void TDBDataSet::SetFieldData(TField* Field, const void* Buffer, bool NativeForm
 
 void TDBDataSet::StoreFieldData(TField* Field, const TSlot& Slot, const void* Native, const void* Value,
                                 const void* Given) {
+  // A read-only field (a computed column, a column outside the live table)
+  // takes no value, except for the key and filter buffers.
+  if (Field->ReadOnly() && State() != dsSetKey && State() != dsFilter)
+    DatabaseErrorFmt(DBConsts::SFieldReadOnly, {Field->DisplayName()}, this);
   TRecordBuffer rec = GetActiveRecordBuffer();
   Field->Validate(Given ? Native : nullptr);
   Byte* dst = rec + Slot.Offset;
@@ -2199,6 +2219,85 @@ void CheckUpdated(Int64 rows, const char* text, const TComponent* component) {
   if (rows == 0) DatabaseError(text, component);
 }
 
+// Runs an INSERT, UPDATE or DELETE of a post (its RETURNING row, if any, left
+// in output) and answers the rows it changed.
+Int64 RunReturning(TDatabase& db, const String& sql, const std::vector<TDbValue>& values,
+                   std::vector<TDbValue>& output) {
+  TDbTransaction& tr = db.BeginStatement(false);
+  Int64 rows = 0;
+  try {
+    auto st = db.Connection().Prepare(tr, sql);
+    st->Execute(tr, values);
+    output = st->Output();
+    rows = st->RowsAffected();
+  } catch (const EDbError& e) {
+    db.EndStatement(tr, false);
+    RaiseEngineError(e);
+  } catch (...) {
+    db.EndStatement(tr, false);
+    throw;
+  }
+  db.EndStatement(tr, true);
+  return rows;
+}
+
+// The columns as a list for generated SQL.
+String ColumnList(const std::vector<const TSlot*>& slots, int dialect) {
+  String list;
+  for (const TSlot* slot : slots) list += (list.empty() ? "" : ", ") + QuoteExact(slot->ColumnName, dialect);
+  return list;
+}
+
+// Values the server returned (or a re-read gave) into the record buffer.
+void StoreServerValues(TRecordBuffer rec, const std::vector<const TSlot*>& slots, const std::vector<TDbValue>& values) {
+  for (size_t i = 0; i < slots.size() && i < values.size(); ++i) {
+    const TSlot& slot = *slots[i];
+    const TDbValue& v = values[i];
+    Byte* dst = rec + slot.Offset;
+    if (v.IsNull()) {
+      dst[0] = 0;
+      continue;
+    }
+    dst[0] = 1;
+    switch (slot.Type) {
+      case ftSmallint: { Smallint x = static_cast<Smallint>(v.AsInt()); std::memcpy(dst + 1, &x, 2); break; }
+      case ftInteger: { Integer x = static_cast<Integer>(v.AsInt()); std::memcpy(dst + 1, &x, 4); break; }
+      case ftLargeint: { Int64 x = v.AsInt(); std::memcpy(dst + 1, &x, 8); break; }
+      case ftBCD: case ftFMTBcd: {
+        Int64 x = v.AsInt();
+        for (int k = v.Scale(); k < slot.Places; ++k) x *= 10;  // the column's own places
+        std::memcpy(dst + 1, &x, 8);
+        break;
+      }
+      case ftBoolean: { Word x = v.AsBoolean() ? 1 : 0; std::memcpy(dst + 1, &x, 2); break; }
+      case ftFloat: { double x = v.ToDouble(); std::memcpy(dst + 1, &x, 8); break; }
+      case ftDate: { Integer x = DateTimeToTimeStamp(v.AsDateTime()).Date; std::memcpy(dst + 1, &x, 4); break; }
+      case ftTime: { Integer x = TicksOfDay(v.AsDateTime()); std::memcpy(dst + 1, &x, 4); break; }
+      case ftDateTime: { double x = RoundToTick(v.AsDateTime()); std::memcpy(dst + 1, &x, 8); break; }
+      case ftString: {
+        std::string_view t = v.AsText();
+        if (slot.Trim) t = t.substr(0, t.find_last_not_of(' ') + 1);
+        size_t n = CutAtCharacter(t, static_cast<size_t>(slot.Size));
+        std::memcpy(dst + 1, t.data(), n);
+        dst[1 + n] = 0;
+        break;
+      }
+      case ftBytes: {
+        std::memset(dst + 1, 0, static_cast<size_t>(slot.Size));
+        std::memcpy(dst + 1, v.AsText().data(), std::min(v.AsText().size(), static_cast<size_t>(slot.Size)));
+        break;
+      }
+      case ftVarBytes: {
+        Word n = static_cast<Word>(std::min(v.AsText().size(), static_cast<size_t>(slot.Size)));
+        std::memcpy(dst + 1, &n, 2);
+        std::memcpy(dst + 3, v.AsText().data(), n);
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
 }  // namespace
 
 void TDBDataSet::InternalPost() {
@@ -2232,8 +2331,34 @@ void TDBDataSet::InternalPost() {
         }
       }
       FreeRecordBuffer(old);
-      CheckUpdated(RunStatement(*c.Db, "update " + c.Table + " set " + set + " where " + where, nullptr, values),
-                   SRecordChanged, this);
+      // Computed columns follow their inputs: the server's values come back.
+      std::vector<const TSlot*> computed;
+      for (const TSlot& slot : c.Slots)
+        if (slot.Computed) computed.push_back(&slot);
+      String sql = "update " + c.Table + " set " + set + " where " + where;
+      if (c.Returning && !computed.empty()) sql += " returning " + ColumnList(computed, c.Dialect);
+      std::vector<TDbValue> output;
+      CheckUpdated(RunReturning(*c.Db, sql, values, output), SRecordChanged, this);
+      if (!computed.empty()) {
+        if (!c.Returning) {
+          // Without RETURNING the row is read again by its (new) key.
+          std::vector<TDbValue> keys;
+          String reread;
+          if (c.KeySlots.empty()) {
+            reread = "RDB$DB_KEY = ?";
+            keys.push_back(TDbValue::Bytes(c.DbKeyOf(c.Rows[static_cast<size_t>(index)])));
+          } else {
+            for (int k : c.KeySlots) {
+              const TSlot& slot = c.Slots[static_cast<size_t>(k)];
+              reread += (reread.empty() ? "" : " and ") + QuoteExact(slot.ColumnName, c.Dialect) + " = ?";
+              keys.push_back(c.ValueOf(slot, rec));
+            }
+          }
+          auto rows = QueryRows(*c.Db, "select " + ColumnList(computed, c.Dialect) + " from " + c.Table + " where " + reread, keys);
+          if (!rows.empty()) output = rows.front();
+        }
+        StoreServerValues(rec, computed, output);
+      }
     } else {
       FreeRecordBuffer(old);
     }
@@ -2252,75 +2377,18 @@ void TDBDataSet::InternalPost() {
   }
   String sql = columns.empty() ? "insert into " + c.Table + " default values"
                                : "insert into " + c.Table + " (" + columns + ") values (" + marks + ")";
-  // The server's defaults and triggers fill columns: the new row is read back.
+  // The server's defaults, triggers and computed columns fill columns: the new row is read back.
   std::vector<const TSlot*> returned;
   if (c.Returning) {
-    String list;
     for (const TSlot& slot : c.Slots)
-      if (slot.Editable && !IsBlobType(slot.Type)) {
-        list += (list.empty() ? "" : ", ") + QuoteExact(slot.ColumnName, c.Dialect);
-        returned.push_back(&slot);
-      }
+      if ((slot.Editable && !IsBlobType(slot.Type)) || slot.Computed) returned.push_back(&slot);
+    String list = ColumnList(returned, c.Dialect);
     if (c.KeySlots.empty()) list += String(list.empty() ? "" : ", ") + "RDB$DB_KEY";
     if (!list.empty()) sql += " returning " + list;
   }
-  TDbTransaction& tr = c.Db->BeginStatement(false);
   std::vector<TDbValue> output;
-  try {
-    auto st = c.Db->Connection().Prepare(tr, sql);
-    st->Execute(tr, values);
-    output = st->Output();
-  } catch (const EDbError& e) {
-    c.Db->EndStatement(tr, false);
-    RaiseEngineError(e);
-  }
-  c.Db->EndStatement(tr, true);
-  for (size_t i = 0; i < returned.size() && i < output.size(); ++i) {
-    const TSlot& slot = *returned[i];
-    const TDbValue& v = output[i];
-    Byte* dst = rec + slot.Offset;
-    if (v.IsNull()) {
-      dst[0] = 0;
-      continue;
-    }
-    dst[0] = 1;
-    switch (slot.Type) {
-      case ftSmallint: { Smallint x = static_cast<Smallint>(v.AsInt()); std::memcpy(dst + 1, &x, 2); break; }
-      case ftInteger: { Integer x = static_cast<Integer>(v.AsInt()); std::memcpy(dst + 1, &x, 4); break; }
-      case ftLargeint: { Int64 x = v.AsInt(); std::memcpy(dst + 1, &x, 8); break; }
-      case ftBCD: case ftFMTBcd: {
-        Int64 x = v.AsInt();
-        for (int k = v.Scale(); k < slot.Places; ++k) x *= 10;  // the column's own places
-        std::memcpy(dst + 1, &x, 8);
-        break;
-      }
-      case ftBoolean: { Word x = v.AsBoolean() ? 1 : 0; std::memcpy(dst + 1, &x, 2); break; }
-      case ftFloat: { double x = v.ToDouble(); std::memcpy(dst + 1, &x, 8); break; }
-      case ftDate: DateTimeToNative(slot.Type, v.AsDateTime(), dst + 1); break;
-      case ftTime: { Integer x = TicksOfDay(v.AsDateTime()); std::memcpy(dst + 1, &x, 4); break; }
-      case ftDateTime: { double x = RoundToTick(v.AsDateTime()); std::memcpy(dst + 1, &x, 8); break; }
-      case ftString: {
-        std::string_view t = v.AsText();
-        if (slot.Trim) t = t.substr(0, t.find_last_not_of(' ') + 1);
-        size_t n = CutAtCharacter(t, static_cast<size_t>(slot.Size));
-        std::memcpy(dst + 1, t.data(), n);
-        dst[1 + n] = 0;
-        break;
-      }
-      case ftBytes: {
-        std::memset(dst + 1, 0, static_cast<size_t>(slot.Size));
-        std::memcpy(dst + 1, v.AsText().data(), std::min(v.AsText().size(), static_cast<size_t>(slot.Size)));
-        break;
-      }
-      case ftVarBytes: {
-        Word n = static_cast<Word>(std::min(v.AsText().size(), static_cast<size_t>(slot.Size)));
-        std::memcpy(dst + 1, &n, 2);
-        std::memcpy(dst + 3, v.AsText().data(), n);
-        break;
-      }
-      default: break;
-    }
-  }
+  RunReturning(*c.Db, sql, values, output);
+  StoreServerValues(rec, returned, output);
   String dbKey = c.DbKeyColumn >= 0 && output.size() > returned.size() ? output.back().AsText() : String();
   bool append = GetBookmarkFlag(rec) == bfEOF || c.Current >= static_cast<Int64>(c.Rows.size());
   if (append) c.FetchAll();

@@ -1,6 +1,6 @@
-// SQL time stamps: validation and conversion through TDateTime. Rounding to
-// milliseconds is left to DateTimeToTimeStamp so that 23:59:59.9996 rolls over
-// into the next day exactly as every other date routine does.
+// SQL time stamps: validation and conversion through TDateTime. The time is cut
+// to milliseconds by DateTimeToTimeStamp, as every other date routine does, so
+// the last tick of a day stays on its day.
 #include "platform/rtl/SqlTimSt.h"
 
 namespace {
@@ -24,10 +24,6 @@ void CheckSQLTimeStamp(const TSQLTimeStamp& ts) {
 
 TSQLTimeStamp DateTimeToSQLTimeStamp(TDateTime dateTime) {
   TTimeStamp stamp = DateTimeToTimeStamp(dateTime);
-  if (stamp.Time >= static_cast<Integer>(MSecsPerDay)) {  // rounded up to midnight
-    stamp.Time -= static_cast<Integer>(MSecsPerDay);
-    ++stamp.Date;
-  }
   TSQLTimeStamp ts;
   Word year, month, day;
   DecodeDate(static_cast<TDateTime>(stamp.Date - DateDelta), year, month, day);

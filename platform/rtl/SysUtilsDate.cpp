@@ -16,15 +16,17 @@ constexpr Word kDaysInMonth[2][12] = {{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 3
 
 // Day number (1 = 1 Jan 0001) and milliseconds of the day; false for values
 // that name no day of years 1..9999 (NaN, infinities, far beyond the range).
+// The time is cut, never rounded, to the millisecond: the value is first taken
+// to the nearest 1/10000 s (which absorbs the binary error of a fraction such
+// as 0.001 s), held to the day's last tick, and that tick is cut to whole
+// milliseconds, so 23:59:59.9999 stays 23:59:59.999 of its own day.
 bool Split(TDateTime dt, Integer& date, Integer& ms) {
   if (!std::isfinite(dt) || dt <= -693594.0 || dt >= MaxDateTime + 1) return false;
   double day = std::trunc(dt);
   date = DateDelta + static_cast<Integer>(day);
-  ms = static_cast<Integer>(std::llround(std::fabs(dt - day) * MSecsPerDay));
-  if (ms >= kMSecsPerDay) {  // rounded up to the next midnight
-    ms = 0;
-    ++date;
-  }
+  constexpr Int64 kTicksPerDay = Int64{kMSecsPerDay} * 10;
+  Int64 ticks = std::min<Int64>(std::llround(std::fabs(dt - day) * static_cast<double>(kTicksPerDay)), kTicksPerDay - 1);
+  ms = static_cast<Integer>(ticks / 10);
   return true;
 }
 
@@ -169,7 +171,7 @@ TTimeStamp MSecsToTimeStamp(double msecs) {
   TTimeStamp ts;
   double days = std::trunc(msecs / MSecsPerDay);
   ts.Date = static_cast<Integer>(days);
-  ts.Time = static_cast<Integer>(std::llround(msecs - days * MSecsPerDay));
+  ts.Time = static_cast<Integer>(std::floor(msecs - days * MSecsPerDay + 1e-6));
   return ts;
 }
 

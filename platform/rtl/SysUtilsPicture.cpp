@@ -10,11 +10,12 @@ struct TParts {
   Word year = 0, month = 0, day = 0, dow = 0, hour = 0, minute = 0, second = 0, msec = 0;
 };
 
-TParts Split(TDateTime value) {
-  TParts p;
+// False for a value that names no day of years 1..9999 (NaN, infinities, far
+// out of range): such a value has no picture.
+bool Split(TDateTime value, TParts& p) {
   DecodeDateFully(value, p.year, p.month, p.day, p.dow);
   DecodeTime(value, p.hour, p.minute, p.second, p.msec);
-  return p;
+  return p.year != 0;
 }
 
 String TwoDigits(int n) { return (n < 10 ? "0" : "") + IntToStr(n); }
@@ -27,7 +28,8 @@ String FirstCharacter(const String& s) { return s.substr(0, Utf8CharSize(s, 0));
 
 String FormatPicture(std::string_view picture, TDateTime value, const TFormatSettings& fs, int letters,
                      Cardinal timeFlags) {
-  const TParts p = Split(value);
+  TParts p;
+  if (!Split(value, p)) return String();  // an invalid date gives an empty text
   String out;
   // Text between two fields; it is left out together with a field the flags drop.
   String pending;

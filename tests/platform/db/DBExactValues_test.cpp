@@ -58,11 +58,21 @@ class DBExactValuesTest : public ::testing::Test {
     ExecuteScript(*c, {});
     auto tr = c->StartTransaction(TDbIsolation::ReadCommitted);
     c->ExecuteImmediate(*tr, "create table X (" + columns + ")");
-    c->ExecuteImmediate(*tr, "create table C (ID integer not null primary key, NAME varchar(10) not null, "
-                             "QTY integer default 1 not null, PRICE numeric(9,2), TOTAL computed by (QTY * PRICE))");
+    c->ExecuteImmediate(*tr, "create table C (ID integer not null primary key, NAME varchar(10) not null "
+                             "check (NAME <> ''), QTY integer default 1 not null, PRICE numeric(9,2), "
+                             "TOTAL computed by (QTY * PRICE))");
+    // A key the trigger takes from a generator; CODE is looked at by the trigger but not filled.
+    c->ExecuteImmediate(*tr, "create generator G_K");
+    c->ExecuteImmediate(*tr, "create table K (ID integer not null primary key, CODE varchar(5) not null, "
+                             "NAME varchar(10) not null)");
     c->ExecuteImmediate(*tr, "create table A (ID integer not null primary key, ARR integer[3], "
                              "GRID numeric(9,2)[1:2, 0:1], NAME varchar(5))");
     tr->Commit();
+    ExecuteScript(*c, {"create trigger K_BI for K active before update or insert position 0 as begin "
+                       "if (new.ID is null) then new.ID = gen_id(G_K, 1); if (new.CODE = '-') then new.CODE = 'x'; end",
+                       "create trigger C_AI for C active after insert as declare n varchar(10); begin n = new.NAME; end",
+                       "create trigger K_OFF for K inactive before insert as declare n varchar(10); begin n = new.NAME; end",
+                       "set generator G_K to 40"});
     for (size_t r = 0; r < kRows.size(); ++r) {
       String sql = "insert into X values (" + std::to_string(r + 1);
       for (const char* v : kRows[r].Sql) sql += String(", ") + v;
@@ -294,15 +304,27 @@ TEST_F(DBExactValuesTest, ArrayColumnsShowTheirElementsAndRefuseWrites) {
   EXPECT_EQ(only->Fields()->Fields(0)->AsString(), "[7; -8; 2147483647]");
 }
 
-TEST_F(DBExactValuesTest, ComputedColumnsAreReadOnlyAndNotNullColumnsRequired) {
+// A computed column is a read-only field: a program's write is refused with the
+// field error and leaves the dataset as it was, and after every post the field
+// shows what the server computed (an insert, an edit of its inputs), through a
+// query and a table alike.
+TEST_F(DBExactValuesTest, ComputedColumnsAreReadOnlyAndShowTheServersValueAfterEveryPost) {
   auto q = Query("select * from C", true);
   q->Open();
   EXPECT_TRUE(q->FieldByName("TOTAL")->ReadOnly());
   EXPECT_TRUE(q->FieldByName("ID")->Required());
-  EXPECT_TRUE(q->FieldByName("NAME")->Required());
+  EXPECT_TRUE(q->FieldByName("NAME")->Required()) << "a CHECK constraint or an AFTER trigger fills nothing";
   EXPECT_FALSE(q->FieldByName("QTY")->Required()) << "the server fills a default";
   EXPECT_FALSE(q->FieldByName("PRICE")->Required());
   EXPECT_FALSE(q->FieldByName("TOTAL")->Required());
+  const auto refused = [](TField* f, const char* text) {
+    try {
+      f->SetAsString(text);
+      ADD_FAILURE() << "a computed column took " << text;
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(e.Message(), "Feld '" + f->DisplayName() + "' kann nicht verändert werden");
+    }
+  };
 
   q->Append();
   q->FieldByName("ID")->SetAsInteger(1);
@@ -314,15 +336,148 @@ TEST_F(DBExactValuesTest, ComputedColumnsAreReadOnlyAndNotNullColumnsRequired) {
     EXPECT_EQ(e.Message(), "Feld 'NAME' muß einen Wert haben");
   }
   q->FieldByName("NAME")->SetAsString("Stift");
-  q->FieldByName("TOTAL")->SetAsString("99");  // a program may write it; the server is not asked to
+  refused(q->FieldByName("TOTAL"), "99");
+  EXPECT_THROW(q->FieldByName("TOTAL")->Clear(), EDatabaseError);
+  EXPECT_EQ(q->State(), dsInsert);
+  EXPECT_EQ(q->FieldByName("PRICE")->AsString(), "2,50");
   q->Post();
+  EXPECT_EQ(q->FieldByName("QTY")->AsString(), "1");
+  EXPECT_EQ(q->FieldByName("TOTAL")->AsString(), "2,50") << "the new row shows the computed value";
   q->Edit();
   q->FieldByName("PRICE")->SetAsString("3,25");
-  q->FieldByName("TOTAL")->SetAsString("1");
+  q->FieldByName("QTY")->SetAsInteger(4);
+  refused(q->FieldByName("TOTAL"), "77");
   q->Post();
-  EXPECT_EQ(ServerTexts("select cast(TOTAL as varchar(20)) from C"), (std::vector<String>{"3.25"}));
-  q->Refresh();
-  EXPECT_EQ(q->FieldByName("TOTAL")->AsString(), "3,25");
+  EXPECT_EQ(q->FieldByName("TOTAL")->AsString(), "13,00") << "without a refresh";
+  EXPECT_EQ(ServerTexts("select cast(TOTAL as varchar(20)) from C"), (std::vector<String>{"13.00"}));
+
+  TTable t(nullptr);
+  t.SetDatabaseName("exact");
+  t.SetTableName("C");
+  t.Open();
+  EXPECT_EQ(t.FieldByName("TOTAL")->AsString(), "13,00");
+  t.Edit();
+  refused(t.FieldByName("TOTAL"), "1");
+  t.FieldByName("QTY")->SetAsInteger(2);
+  t.Post();
+  EXPECT_EQ(t.FieldByName("TOTAL")->AsString(), "6,50");
+  t.Append();
+  t.FieldByName("ID")->SetAsInteger(2);
+  t.FieldByName("NAME")->SetAsString("Heft");
+  t.FieldByName("PRICE")->SetAsString("0,10");
+  t.FieldByName("QTY")->SetAsInteger(3);
+  t.Post();
+  EXPECT_EQ(t.FieldByName("TOTAL")->AsString(), "0,30");
+}
+
+// A NOT NULL key that an active BEFORE INSERT trigger sets from a generator
+// needs no value: the new row shows the key the trigger gave. A column the
+// trigger leaves NULL comes back as the server's refusal, the record still in
+// the insert state.
+TEST_F(DBExactValuesTest, AKeyATriggerFillsIsTakenFromTheServer) {
+  auto q = Query("select * from K order by ID", true);
+  q->Open();
+  EXPECT_FALSE(q->FieldByName("ID")->Required()) << "the trigger sets it";
+  EXPECT_FALSE(q->FieldByName("CODE")->Required()) << "the trigger refers to it";
+  EXPECT_TRUE(q->FieldByName("NAME")->Required()) << "only an inactive trigger refers to it";
+  q->Append();
+  q->FieldByName("CODE")->SetAsString("-");
+  q->FieldByName("NAME")->SetAsString("erster");
+  q->Post();
+  EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 41);
+  EXPECT_EQ(q->FieldByName("CODE")->AsString(), "x");
+  q->Append();
+  q->FieldByName("NAME")->SetAsString("zweiter");
+  try {
+    q->Post();
+    ADD_FAILURE() << "the server took a NULL into a NOT NULL column";
+  } catch (const EDatabaseError& e) {
+    EXPECT_NE(e.Message().find("CODE"), String::npos) << e.Message();
+  }
+  EXPECT_EQ(q->State(), dsInsert);
+  q->FieldByName("CODE")->SetAsString("b");
+  q->Post();
+  EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 43) << "the refused insert used a number too";
+  q->Edit();
+  q->FieldByName("NAME")->SetAsString("dritter");
+  q->Post();
+  EXPECT_EQ(ServerTexts("select ID || ' ' || CODE || ' ' || NAME from K order by ID"),
+            (std::vector<String>{"41 x erster", "43 b dritter"}));
+
+  TTable t(nullptr);
+  t.SetDatabaseName("exact");
+  t.SetTableName("K");
+  t.Open();
+  t.Append();
+  t.FieldByName("CODE")->SetAsString("t");
+  t.FieldByName("NAME")->SetAsString("Tabelle");
+  t.Post();
+  EXPECT_EQ(t.FieldByName("ID")->AsInteger(), 44);
+}
+
+// The last tick of a day (23:59:59.9999) keeps its day in every text a field
+// gives, with and without a display format, in German and English, typed back
+// as text, and read as an SQL time stamp and written back: the server still
+// holds that day.
+TEST_F(DBExactValuesTest, TheLastTickOfADayKeepsItsDayInEveryTextAndField) {
+  struct TLocale {
+    TFormatSettings Settings;
+    const char *Stamp, *Time, *DateTimeText, *Picture;
+  };
+  const TLocale locales[] = {
+      {TFormatSettings::German(), "28.12.2026 23:59:59,9999", "23:59:59,9999", "28.12.2026 23:59:59",
+       "28.12.2026 23:59:59"},
+      {TFormatSettings::English(), "12/28/2026 11:59:59.9999 PM", "11:59:59.9999 PM", "12/28/2026 11:59:59 PM",
+       "12/28/2026 11:59:59 PM"},
+  };
+  for (const TLocale& l : locales) {
+    SetFormatSettings(l.Settings);
+    SCOPED_TRACE(l.Stamp);
+    auto q = Query("select ID, T, TS from X where ID = 1", true);
+    q->Open();
+    TField* ts = q->FieldByName("TS");
+    q->Edit();
+    q->FieldByName("T")->SetAsString(l.Time);
+    q->Post();
+    TField* t = q->FieldByName("T");
+    EXPECT_EQ(ts->AsString(), l.Stamp);
+    EXPECT_EQ(ts->DisplayText(), l.Stamp);
+    EXPECT_EQ(t->AsString(), l.Time);
+    EXPECT_EQ(DateTimeToStr(ts->AsDateTime()), l.DateTimeText);
+    EXPECT_EQ(VarToStr(ts->AsVariant()), l.DateTimeText);
+    EXPECT_EQ(DateToStr(ts->AsDateTime()), DateToStr(EncodeDate(2026, 12, 28)));
+    EXPECT_EQ(FormatDateTimePicture(l.Settings.ShortDatePictures.front() + " " + l.Settings.TimePictures.front(),
+                                    ts->AsDateTime()),
+              l.Picture);
+    // Display formats show what they name, cut and never rounded.
+    auto* stamp = dynamic_cast<TDateTimeField*>(ts);
+    auto* time = dynamic_cast<TDateTimeField*>(t);
+    ASSERT_TRUE(stamp && time);
+    stamp->SetDisplayFormat("dd.mm.yyyy");
+    EXPECT_EQ(ts->DisplayText(), "28.12.2026");
+    stamp->SetDisplayFormat("yyyy-mm-dd hh:nn:ss.zzz");
+    EXPECT_EQ(ts->DisplayText(), "2026-12-28 23:59:59.999");
+    time->SetDisplayFormat("hh:nn");
+    EXPECT_EQ(t->DisplayText(), "23:59");
+    EXPECT_EQ(t->AsString(), l.Time) << "the display format is no edit text";
+    // The texts typed back, and the SQL time stamp read and written back.
+    const TSQLTimeStamp read = ts->AsSQLTimeStamp();
+    EXPECT_EQ(read, (TSQLTimeStamp{2026, 12, 28, 23, 59, 59, 999}));
+    q->Edit();
+    ts->SetAsString(l.Stamp);
+    EXPECT_EQ(ts->AsString(), l.Stamp);
+    ts->SetAsSQLTimeStamp(read);
+    q->Post();
+    EXPECT_EQ(ServerTexts("select cast(TS as varchar(30)) from X where ID = 1"),
+              (std::vector<String>{"2026-12-28 23:59:59.9990"}));
+    EXPECT_EQ(ServerTexts("select cast(T as varchar(30)) from X where ID = 1"), (std::vector<String>{"23:59:59.9999"}));
+    q->Edit();
+    ts->SetAsString(l.Stamp);
+    q->Post();
+    EXPECT_EQ(ServerTexts("select cast(TS as varchar(30)) from X where ID = 1"),
+              (std::vector<String>{"2026-12-28 23:59:59.9999"}));
+  }
+  SetFormatSettings(TFormatSettings::German());
 }
 
 TEST(TimeFractionTexts, FractionsOfASecondAreWrittenAndReadAsPlaces) {

@@ -1,4 +1,4 @@
-// SQL time stamps: to and from TDateTime (negative dates, millisecond rounding),
+// SQL time stamps: to and from TDateTime (negative dates, milliseconds cut),
 // validation, text forms and the field-by-field order.
 #include "platform/rtl/SqlTimSt.h"
 
@@ -25,9 +25,9 @@ TEST(SQLTimeStamp, FromAndToDateTime) {
     EXPECT_EQ(DateTimeToSQLTimeStamp(c.value), c.stamp);
     EXPECT_NEAR(SQLTimeStampToDateTime(c.stamp), c.value, 1e-9);
   }
-  // The last half millisecond of a day rounds into the next day.
+  // The last half millisecond of a day is cut and stays on its day.
   EXPECT_EQ(DateTimeToSQLTimeStamp(EncodeDate(2024, 12, 31) + (MSecsPerDay - 0.4) / MSecsPerDay),
-            (TSQLTimeStamp{2025, 1, 1, 0, 0, 0, 0}));
+            (TSQLTimeStamp{2024, 12, 31, 23, 59, 59, 999}));
   EXPECT_EQ(SQLTimeStampToDateTime(NullSQLTimeStamp), 0);
 }
 

@@ -82,12 +82,12 @@ TEST(Dates, NegativeDatesKeepAPositiveTimeOfDay) {
   EXPECT_EQ(dt, -1.75);
   ReplaceDate(dt, EncodeDate(2000, 1, 1));
   EXPECT_EQ(dt, 36526.75);
-  // A time that rounds up to midnight belongs to the next day.
+  // A time just before midnight is cut, never rounded into the next day.
   Word y, m, d, h, n, s, z;
   DecodeDate(0.9999999999, y, m, d);
   DecodeTime(0.9999999999, h, n, s, z);
-  EXPECT_EQ(d, 31);
-  EXPECT_EQ(h + n + s + z, 0);
+  EXPECT_EQ(d, 30);
+  EXPECT_EQ(h * 10000000 + n * 100000 + s * 1000 + z, 235959999);
   TTimeStamp ts = DateTimeToTimeStamp(-1.25);
   EXPECT_EQ(ts.Date, 693593);
   EXPECT_EQ(ts.Time, 21600000);
@@ -169,6 +169,51 @@ TEST(FormatDateTime, DateAndTimeTexts) {
   EXPECT_EQ(DateTimeToStr(At(2024, 3, 5), kDe), "05.03.2024");
   EXPECT_EQ(DateToStr(dt, kEn), "3/5/2024");
   EXPECT_EQ(TimeToStr(dt, kEn), "2:07:09 PM");
+}
+
+// The last tick of a day (1/10000 s before midnight) and the last half
+// millisecond stay on their day in every text: the time is cut to the unit a
+// format shows, never rounded up across midnight.
+TEST(FormatDateTime, TheLastTickOfADayStaysOnItsDay) {
+  const TDateTime lastTick = EncodeDate(2026, 12, 31) + (MSecsPerDay - 0.1) / MSecsPerDay;
+  const TDateTime lastHalfMs = EncodeDate(2026, 12, 31) + (MSecsPerDay - 0.5) / MSecsPerDay;
+  struct Case {
+    const char* what;
+    String german, english;
+  };
+  for (TDateTime v : {lastTick, lastHalfMs}) {
+    const Case cases[] = {
+        {"DateToStr", DateToStr(v, kDe), DateToStr(v, kEn)},
+        {"TimeToStr", TimeToStr(v, kDe), TimeToStr(v, kEn)},
+        {"DateTimeToStr", DateTimeToStr(v, kDe), DateTimeToStr(v, kEn)},
+        {"FormatDateTime", FormatDateTime("dd.mm.yyyy hh:nn:ss.zzz", v, kDe),
+         FormatDateTime("m/d/yyyy h:nn:ss.zzz ampm", v, kEn)},
+        {"FormatDateTime hh:nn", FormatDateTime("hh:nn", v, kDe), FormatDateTime("h:nn ampm", v, kEn)},
+        {"FormatDateTimePicture", FormatDateTimePicture("dd.MM.yyyy HH:mm:ss", v, kDe),
+         FormatDateTimePicture("M/d/yyyy h:mm:ss tt", v, kEn)},
+    };
+    const Case expected[] = {
+        {"DateToStr", "31.12.2026", "12/31/2026"},
+        {"TimeToStr", "23:59:59", "11:59:59 PM"},
+        {"DateTimeToStr", "31.12.2026 23:59:59", "12/31/2026 11:59:59 PM"},
+        {"FormatDateTime", "31.12.2026 23:59:59.999", "12/31/2026 11:59:59.999 PM"},
+        {"FormatDateTime hh:nn", "23:59", "11:59 PM"},
+        {"FormatDateTimePicture", "31.12.2026 23:59:59", "12/31/2026 11:59:59 PM"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      EXPECT_EQ(cases[i].german, expected[i].german) << cases[i].what;
+      EXPECT_EQ(cases[i].english, expected[i].english) << cases[i].what;
+    }
+    TTimeStamp ts = DateTimeToTimeStamp(v);
+    EXPECT_EQ(ts.Time, 86399999);
+    EXPECT_EQ(TimeStampToDateTime(ts), EncodeDate(2026, 12, 31) + EncodeTime(23, 59, 59, 999));
+  }
+  // A millisecond whose binary value lies just below it is not cut to the one before.
+  for (Word z : {1, 7, 123, 999}) {
+    Word h, n, s, ms;
+    DecodeTime(EncodeDate(2026, 12, 31) + EncodeTime(13, 45, 12, z), h, n, s, ms);
+    EXPECT_EQ(ms, z);
+  }
 }
 
 TEST_F(WithClock, StrToDateBySettings) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "tests/support/UserLocale.h"
 
 namespace {
@@ -40,6 +43,20 @@ TEST(DatePicture, FormatsEveryLetterInGermanAndEnglish) {
     EXPECT_EQ(FormatDateTimePicture(c.picture, c.value, de), c.german) << c.picture;
     EXPECT_EQ(FormatDateTimePicture(c.picture, c.value, en), c.english) << c.picture;
   }
+}
+
+// A value that names no date (NaN, infinities, far outside years 1..9999) has
+// no picture: the text is empty, never names read beside the tables.
+TEST(DatePicture, AnInvalidDateGivesAnEmptyText) {
+  const TFormatSettings de = TFormatSettings::German();
+  for (TDateTime v : {std::nan(""), 1e12, -1e12, std::numeric_limits<double>::infinity()}) {
+    EXPECT_EQ(FormatDateTimePicture("dddd MMMM", v, de), "") << v;
+    EXPECT_EQ(FormatDateTimePicture("ddd MMM yyyy HH:mm:ss", v, de), "") << v;
+    EXPECT_EQ(GetDateFormat(DATE_LONGDATE, v, nullptr, de), "") << v;
+    EXPECT_EQ(GetTimeFormat(0, v, nullptr, de), "") << v;
+  }
+  EXPECT_EQ(FormatDateTimePicture("dddd MMMM", At(1, 1, 1), de), "Montag Januar");
+  EXPECT_EQ(FormatDateTimePicture("dddd d. MMMM yyyy", At(9999, 12, 31), de), "Freitag 31. Dezember 9999");
 }
 
 TEST(DatePicture, DateAndTimeFormatsTakeTheLocalesPicturesAndTheirOwnLetters) {
