@@ -1,0 +1,55 @@
+// English texts of the editor framework. Every text is read through
+// LoadLocalizedResString (a translation table may stand in between), each time
+// it is shown.
+#pragma once
+
+#include "platform/rtl/System.h"
+
+// Smart date input: the keywords in table order.
+extern const char* const kvSDatePopupToday;       // "today"
+extern const char* const kvSDateYesterday;        // "yesterday"
+extern const char* const kvSDateTomorrow;         // "tomorrow"
+extern const char* const kvSDateSunday;           // "Sunday"
+extern const char* const kvSDateMonday;           // "Monday"
+extern const char* const kvSDateTuesday;          // "Tuesday"
+extern const char* const kvSDateWednesday;        // "Wednesday"
+extern const char* const kvSDateThursday;         // "Thursday"
+extern const char* const kvSDateFriday;           // "Friday"
+extern const char* const kvSDateSaturday;         // "Saturday"
+extern const char* const kvSDateFirst;            // "first"
+extern const char* const kvSDateSecond;           // "second"
+extern const char* const kvSDateThird;            // "third"
+extern const char* const kvSDateFourth;           // "fourth"
+extern const char* const kvSDateFifth;            // "fifth"
+extern const char* const kvSDateSixth;            // "sixth"
+extern const char* const kvSDateSeventh;          // "seventh"
+extern const char* const kvSDateBOM;              // "bom"
+extern const char* const kvSDateEOM;              // "eom"
+extern const char* const kvSDateNow;              // "now"
+
+// The regular-expression mask engine.
+extern const char* const kvSRegExprLine;                        // "Line"
+extern const char* const kvSRegExprChar;                        // "Char"
+extern const char* const kvSRegExprNotAssignedSourceStream;     // "The source stream is not assigned"
+extern const char* const kvSRegExprEmptySourceStream;           // "The source stream is empty"
+extern const char* const kvSRegExprMissing;                     // "Missing '%s'"
+extern const char* const kvSRegExprUnnecessary;                 // "Unnecessary '%s'"
+extern const char* const kvSRegExprIncorrectSpace;              // "The space character is not allowed after '\'"
+extern const char* const kvSRegExprNotSupportQuantifier;        // "The parameter quantifier cannot be applied here"
+extern const char* const kvSRegExprIllegalSymbol;               // "Illegal '%s'"
+extern const char* const kvSRegExprIllegalQuantifier;           // "Illegal quantifier '%s'"
+extern const char* const kvSRegExprIllegalIntegerValue;         // "Illegal integer value"
+extern const char* const kvSRegExprIncorrectParameterQuantifier;  // "Incorrect parameter quantifier"
+extern const char* const kvSRegExprCantUsePlusQuantifier;       // "The '+' quantifier cannot be applied here"
+extern const char* const kvSRegExprCantUseStarQuantifier;       // "The '*' quantifier cannot be applied here"
+extern const char* const kvSRegExprEmptyAlternative;            // "The alternative should not be empty"
+extern const char* const kvSRegExprEmptyBlock;                  // "The block should not be empty"
+extern const char* const kvSRegExprTooBigReferenceNumber;       // "Too big reference number"
+extern const char* const kvSRegExprCantCreateEmptyEnum;         // "Can't create empty enumeration"
+extern const char* const kvSRegExprSubrangeOrder;  // "The starting character of the subrange must be less than the finishing one"
+extern const char* const kvSRegExprHexNumberExpected;           // "Hexadecimal number expected"
+extern const char* const kvSRegExprHexNumberExpected0;          // "Hexadecimal number expected but '%s' found"
+extern const char* const kvSRegExprNotCompiled;                 // "Regular expression is not compiled"
+
+// Filter values.
+extern const char* const kvSFilterInvalidValue;   // "Invalid value"

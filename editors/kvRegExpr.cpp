@@ -1,0 +1,1160 @@
+// The regular-expression mask engine: matchers, states, the pattern tree, the
+// automaton, the lexer and the parser.
+#include "editors/kvRegExpr.h"
+
+#include <limits>
+
+#include "editors/kvEditConsts.h"
+#include "foundation/kvClasses.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+String Text(const char* const& AResourceString) { return LoadLocalizedResString(AResourceString); }
+
+// The locale's separators as characters (they are single bytes in the settings).
+char32_t LocaleChar(char ACh) { return static_cast<unsigned char>(ACh); }
+
+bool IsAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+}  // namespace
+
+// Matchers ------------------------------------------------------------------------
+
+bool TkvRegExprItem::LiteralChar(char32_t&) const { return false; }
+
+TkvRegExprSymbol::TkvRegExprSymbol(char32_t ACh) : fChar(ACh) {
+  if (ACh >= 0x80) fUpper = AnsiUpperCase(Utf8Char(ACh));
+}
+
+bool TkvRegExprSymbol::Matches(char32_t& ACh, bool ACaseInsensitive) const {
+  if (ACh == fChar) return true;
+  if (!ACaseInsensitive) return false;
+  bool same;
+  if (ACh < 0x80 && fChar < 0x80) {
+    same = IsAsciiLetter(ACh) && (ACh ^ 0x20) == fChar;
+  } else if (ACh < 0x80 || fChar < 0x80) {
+    // One side plain ASCII: the other may still upper-case to it (a locale
+    // whose upper case of a letter is ASCII); compare the texts.
+    same = AnsiUpperCase(Utf8Char(ACh)) == (fChar < 0x80 ? AnsiUpperCase(Utf8Char(fChar)) : fUpper);
+  } else {
+    same = AnsiUpperCase(Utf8Char(ACh)) == fUpper;
+  }
+  if (same) ACh = fChar;
+  return same;
+}
+
+std::unique_ptr<TkvRegExprItem> TkvRegExprSymbol::Duplicate() const {
+  return std::make_unique<TkvRegExprSymbol>(fChar);
+}
+
+bool TkvRegExprSymbol::LiteralChar(char32_t& ACh) const {
+  ACh = fChar;
+  return true;
+}
+
+bool TkvRegExprTimeSeparator::Matches(char32_t& ACh, bool) const {
+  return ACh == LocaleChar(FormatSettings().TimeSeparator);
+}
+
+std::unique_ptr<TkvRegExprItem> TkvRegExprTimeSeparator::Duplicate() const {
+  return std::make_unique<TkvRegExprTimeSeparator>();
+}
+
+bool TkvRegExprTimeSeparator::LiteralChar(char32_t& ACh) const {
+  ACh = LocaleChar(FormatSettings().TimeSeparator);
+  return true;
+}
+
+bool TkvRegExprDateSeparator::Matches(char32_t& ACh, bool) const {
+  return ACh == LocaleChar(FormatSettings().DateSeparator);
+}
+
+std::unique_ptr<TkvRegExprItem> TkvRegExprDateSeparator::Duplicate() const {
+  return std::make_unique<TkvRegExprDateSeparator>();
+}
+
+bool TkvRegExprDateSeparator::LiteralChar(char32_t& ACh) const {
+  ACh = LocaleChar(FormatSettings().DateSeparator);
+  return true;
+}
+
+bool TkvRegExprSubrange::Matches(char32_t& ACh, bool) const { return fFirst <= ACh && ACh <= fLast; }
+
+std::unique_ptr<TkvRegExprItem> TkvRegExprSubrange::Duplicate() const {
+  return std::make_unique<TkvRegExprSubrange>(fFirst, fLast);
+}
+
+bool TkvRegExprUserEnumeration::Matches(char32_t& ACh, bool ACaseInsensitive) const {
+  bool found = false;
+  for (const auto& item : fItems)
+    if (item->Matches(ACh, ACaseInsensitive)) {
+      found = true;
+      break;
+    }
+  return found != fInverse;
+}
+
+std::unique_ptr<TkvRegExprItem> TkvRegExprUserEnumeration::Duplicate() const {
+  auto result = std::make_unique<TkvRegExprUserEnumeration>(fInverse);
+  for (const auto& item : fItems) result->Add(item->Duplicate());
+  return result;
+}
+
+bool TkvRegExprDigit::Matches(char32_t& ACh, bool) const { return (ACh >= '0' && ACh <= '9') != fInverse; }
+
+std::unique_ptr<TkvRegExprItem> TkvRegExprDigit::Duplicate() const {
+  return std::make_unique<TkvRegExprDigit>(fInverse);
+}
+
+bool TkvRegExprIdLetter::Matches(char32_t& ACh, bool) const {
+  const bool word = IsAsciiLetter(ACh) || ACh == '_' || (ACh >= '0' && ACh <= '9');
+  return word != fInverse;
+}
+
+std::unique_ptr<TkvRegExprItem> TkvRegExprIdLetter::Duplicate() const {
+  return std::make_unique<TkvRegExprIdLetter>(fInverse);
+}
+
+bool TkvRegExprSpace::Matches(char32_t& ACh, bool) const {
+  const bool space = ACh == 0 || ACh == 9 || ACh == 10 || ACh == 12 || ACh == 13 || ACh == 32;
+  return space != fInverse;
+}
+
+std::unique_ptr<TkvRegExprItem> TkvRegExprSpace::Duplicate() const {
+  return std::make_unique<TkvRegExprSpace>(fInverse);
+}
+
+bool TkvRegExprAll::Matches(char32_t&, bool) const { return true; }
+
+std::unique_ptr<TkvRegExprItem> TkvRegExprAll::Duplicate() const { return std::make_unique<TkvRegExprAll>(); }
+
+// Quantifiers ---------------------------------------------------------------------
+
+std::unique_ptr<TkvRegExprQuantifier> TkvRegExprSimpleQuantifier::Duplicate() const {
+  return std::make_unique<TkvRegExprSimpleQuantifier>();
+}
+std::unique_ptr<TkvRegExprQuantifier> TkvRegExprQuestionQuantifier::Duplicate() const {
+  return std::make_unique<TkvRegExprQuestionQuantifier>();
+}
+std::unique_ptr<TkvRegExprQuantifier> TkvRegExprStarQuantifier::Duplicate() const {
+  return std::make_unique<TkvRegExprStarQuantifier>();
+}
+std::unique_ptr<TkvRegExprQuantifier> TkvRegExprPlusQuantifier::Duplicate() const {
+  return std::make_unique<TkvRegExprPlusQuantifier>();
+}
+
+// State lists ---------------------------------------------------------------------
+
+namespace {
+// Every list gets a mark of its own; a state carries the mark of the list it
+// was last put in, so a list sees at once whether it holds a state already and
+// a walk visits each pass-through state once per list.
+unsigned long long gNextMark = 0;
+}  // namespace
+
+TkvRegExprStates::TkvRegExprStates() : fMark(++gNextMark) {}
+
+void TkvRegExprStates::Append(TkvRegExprState* AState) {
+  if (AState->fMark == fMark) return;
+  AState->fMark = fMark;
+  fItems.push_back(AState);
+}
+
+void TkvRegExprStates::AppendAll(const TkvRegExprStates& AOther) {
+  for (TkvRegExprState* s : AOther.fItems) Append(s);
+}
+
+TkvRegExprStates TkvRegExprStates::Successors() const {
+  TkvRegExprStates result;
+  for (TkvRegExprState* s : fItems) s->NextSimpleStates(result);
+  return result;
+}
+
+TkvRegExprStates TkvRegExprStates::Step(char32_t& ACh, bool ACaseInsensitive) const {
+  TkvRegExprStates result;
+  for (TkvRegExprState* s : fItems) s->StepSuccessors(ACh, ACaseInsensitive, result);
+  return result;
+}
+
+bool TkvRegExprStates::AnyAccepting() const {
+  for (TkvRegExprState* s : fItems)
+    if (auto* simple = dynamic_cast<TkvRegExprSimpleState*>(s); simple && simple->Accepting()) return true;
+  return false;
+}
+
+bool TkvRegExprStates::AllSameLiteral(char32_t& ACh) const {
+  if (fItems.empty()) return false;
+  bool first = true;
+  char32_t common = 0;
+  for (TkvRegExprState* s : fItems) {
+    auto* simple = dynamic_cast<TkvRegExprSimpleState*>(s);
+    char32_t c;
+    if (!simple || !simple->Matcher() || !simple->Matcher()->LiteralChar(c)) return false;
+    if (!first && c != common) return false;
+    common = c;
+    first = false;
+  }
+  ACh = common;
+  return true;
+}
+
+// States --------------------------------------------------------------------------
+
+void TkvRegExprState::Step(char32_t&, bool, TkvRegExprStates&) {}
+
+void TkvRegExprState::Expand(TkvRegExprStates& AResult) { AResult.Append(this); }
+
+namespace {
+// Links left for the automaton being connected; a pattern that needs more
+// (thousands of optional items in a row link each to all that follow) is refused.
+long long gLinkBudget = TkvRegExpr::MaxLinks;
+struct TPatternTooLarge {};
+}  // namespace
+
+void TkvRegExprState::Link(TkvRegExprState* AState) {
+  if (--gLinkBudget < 0) throw TPatternTooLarge();
+  fSuccessors.push_back(AState);
+}
+
+void TkvRegExprState::LinkAll(const TkvRegExprStates& AStates) {
+  for (int i = 0; i < AStates.Count(); ++i) Link(AStates.Items(i));
+}
+
+void TkvRegExprState::NextSimpleStates(TkvRegExprStates& AResult) {
+  for (TkvRegExprState* s : fSuccessors) s->Expand(AResult);
+}
+
+void TkvRegExprState::StepSuccessors(char32_t& ACh, bool ACaseInsensitive, TkvRegExprStates& AResult) {
+  for (TkvRegExprState* s : fSuccessors) s->Step(ACh, ACaseInsensitive, AResult);
+}
+
+void TkvRegExprSimpleState::Step(char32_t& ACh, bool ACaseInsensitive, TkvRegExprStates& AResult) {
+  if (fMark == AResult.Mark()) return;  // already reached in this step
+  if (fMatcher && fMatcher->Matches(ACh, ACaseInsensitive)) AResult.Append(this);
+}
+
+std::unique_ptr<TkvRegExprState> TkvRegExprSimpleState::Duplicate() const {
+  return std::make_unique<TkvRegExprSimpleState>(fMatcher ? fMatcher->Duplicate() : nullptr);
+}
+
+void TkvRegExprSimpleState::Expand(TkvRegExprStates& AResult) { AResult.Append(this); }
+
+void TkvRegExprBlockState::Step(char32_t& ACh, bool ACaseInsensitive, TkvRegExprStates& AResult) {
+  if (fMark == AResult.Mark()) return;  // visited in this step: a cycle of pass-through states ends here
+  fMark = AResult.Mark();
+  StepSuccessors(ACh, ACaseInsensitive, AResult);
+}
+
+std::unique_ptr<TkvRegExprState> TkvRegExprBlockState::Duplicate() const {
+  return std::make_unique<TkvRegExprBlockState>();
+}
+
+void TkvRegExprBlockState::Expand(TkvRegExprStates& AResult) {
+  if (fMark == AResult.Mark()) return;
+  fMark = AResult.Mark();
+  NextSimpleStates(AResult);
+}
+
+// Pattern tree --------------------------------------------------------------------
+
+TkvRegExprParserItem::TkvRegExprParserItem(std::unique_ptr<TkvRegExprQuantifier> AQuantifier)
+    : fQuantifier(AQuantifier ? std::move(AQuantifier) : std::make_unique<TkvRegExprSimpleQuantifier>()) {}
+
+bool TkvRegExprParserItem::HasPlainQuantifier() const {
+  return dynamic_cast<const TkvRegExprSimpleQuantifier*>(fQuantifier.get()) != nullptr;
+}
+
+void TkvRegExprParserItem::ReplaceQuantifier(std::unique_ptr<TkvRegExprQuantifier> AQuantifier) {
+  if (AQuantifier) fQuantifier = std::move(AQuantifier);
+}
+
+TkvRegExprParserSimpleItem::TkvRegExprParserSimpleItem(std::unique_ptr<TkvRegExprItem> AMatcher,
+                                                       std::unique_ptr<TkvRegExprQuantifier> AQuantifier)
+    : TkvRegExprParserItem(std::move(AQuantifier)),
+      fState(std::make_unique<TkvRegExprSimpleState>(std::move(AMatcher))) {}
+
+std::unique_ptr<TkvRegExprParserItem> TkvRegExprParserSimpleItem::Duplicate() const {
+  auto matcher = fState->Matcher() ? fState->Matcher()->Duplicate() : nullptr;
+  return std::make_unique<TkvRegExprParserSimpleItem>(std::move(matcher), fQuantifier->Duplicate());
+}
+
+String TkvRegExprParserSimpleItem::DumpText() const { return "item --> " + fQuantifier->DumpText() + "\r\n"; }
+
+void TkvRegExprParserAlt::FirstStates(TkvRegExprStates& AResult) const {
+  for (const auto& item : Items) {
+    AResult.Append(item->Entry());
+    if (!item->IsOptional()) break;
+  }
+}
+
+void TkvRegExprParserAlt::Connect() {
+  for (size_t i = 0; i < Items.size(); ++i) {
+    TkvRegExprParserItem* item = Items[i].get();
+    for (size_t j = i + 1; j < Items.size(); ++j) {
+      item->Exit()->Link(Items[j]->Entry());
+      if (!Items[j]->IsOptional()) break;
+    }
+    if (auto* block = dynamic_cast<TkvRegExprParserBlockItem*>(item)) {
+      block->ConnectInside();
+    } else if (item->IsRepeatable()) {
+      item->Entry()->Link(item->Entry());
+    }
+  }
+}
+
+void TkvRegExprParserAlt::ConnectLast(TkvRegExprState* ATarget) {
+  for (size_t i = Items.size(); i-- > 0;) {
+    Items[i]->Exit()->Link(ATarget);
+    if (!Items[i]->IsOptional()) break;
+  }
+}
+
+void TkvRegExprParserAlt::MarkAccepting() {
+  for (size_t i = Items.size(); i-- > 0;) {
+    Items[i]->MarkAccepting();
+    if (!Items[i]->IsOptional()) break;
+  }
+}
+
+bool TkvRegExprParserAlt::AllMatchEmpty() const {
+  for (const auto& item : Items)
+    if (!item->MatchesEmpty()) return false;
+  return true;
+}
+
+bool TkvRegExprParserAlt::AllOptional() const {
+  for (const auto& item : Items)
+    if (!item->IsOptional()) return false;
+  return true;
+}
+
+std::unique_ptr<TkvRegExprParserAlt> TkvRegExprParserAlt::Duplicate() const {
+  auto result = std::make_unique<TkvRegExprParserAlt>();
+  for (const auto& item : Items) result->Items.push_back(item->Duplicate());
+  return result;
+}
+
+String TkvRegExprParserAlt::DumpText() const {
+  String result = "<Start_Alt>\r\n";
+  for (const auto& item : Items) result += item->DumpText();
+  return result + "<Finish_Alt>\r\n";
+}
+
+void TkvRegExprParserAlts::FirstStates(TkvRegExprStates& AResult) const {
+  for (const auto& alt : Alts) alt->FirstStates(AResult);
+}
+
+void TkvRegExprParserAlts::Connect() {
+  for (const auto& alt : Alts) alt->Connect();
+}
+
+void TkvRegExprParserAlts::ConnectLast(TkvRegExprState* ATarget) {
+  for (const auto& alt : Alts) alt->ConnectLast(ATarget);
+}
+
+void TkvRegExprParserAlts::MarkAccepting() {
+  for (const auto& alt : Alts) alt->MarkAccepting();
+}
+
+bool TkvRegExprParserAlts::AnyAltMatchesEmpty() const {
+  for (const auto& alt : Alts)
+    if (alt->AllMatchEmpty()) return true;
+  return false;
+}
+
+bool TkvRegExprParserAlts::AnyAltOptional() const {
+  for (const auto& alt : Alts)
+    if (alt->AllOptional()) return true;
+  return false;
+}
+
+void TkvRegExprParserAlts::DuplicateInto(TkvRegExprParserAlts& ATarget) const {
+  for (const auto& alt : Alts) ATarget.Alts.push_back(alt->Duplicate());
+}
+
+String TkvRegExprParserAlts::DumpText() const {
+  String result;
+  for (const auto& alt : Alts) result += alt->DumpText();
+  return result;
+}
+
+int TkvRegExprParserAlts::StateCount() const {
+  int n = 0;
+  for (const auto& alt : Alts)
+    for (const auto& item : alt->Items) n += item->StateCount();
+  return n;
+}
+
+int TkvRegExprParserAlts::Depth() const {
+  int d = 0;
+  for (const auto& alt : Alts)
+    for (const auto& item : alt->Items) d = std::max(d, item->Depth());
+  return d;
+}
+
+TkvRegExprParserBlockItem::TkvRegExprParserBlockItem(std::unique_ptr<TkvRegExprQuantifier> AQuantifier)
+    : TkvRegExprParserItem(std::move(AQuantifier)),
+      fEntry(std::make_unique<TkvRegExprBlockState>()),
+      fExit(std::make_unique<TkvRegExprBlockState>()) {}
+
+bool TkvRegExprParserBlockItem::MatchesEmpty() const { return IsOptional() || fBranches.AnyAltMatchesEmpty(); }
+
+std::unique_ptr<TkvRegExprParserItem> TkvRegExprParserBlockItem::Duplicate() const {
+  auto result = std::make_unique<TkvRegExprParserBlockItem>(fQuantifier->Duplicate());
+  fBranches.DuplicateInto(result->fBranches);
+  return result;
+}
+
+String TkvRegExprParserBlockItem::DumpText() const {
+  return "<Start_Block>\r\n" + fBranches.DumpText() + "<Finish_Block> --> " + fQuantifier->DumpText() + "\r\n";
+}
+
+void TkvRegExprParserBlockItem::ConnectInside() {
+  if (IsRepeatable()) fExit->Link(fEntry.get());
+  TkvRegExprStates first;
+  fBranches.FirstStates(first);
+  fEntry->LinkAll(first);
+  if (fBranches.AnyAltOptional()) fEntry->Link(fExit.get());
+  fBranches.Connect();
+  fBranches.ConnectLast(fExit.get());
+}
+
+// Automaton -----------------------------------------------------------------------
+
+TkvRegExprAutomat::TkvRegExprAutomat(std::unique_ptr<TkvRegExprParserAlts> AAlts, TkvRegExpr* AHost)
+    : fPattern(std::move(AAlts)), fHost(AHost), fInitial(std::make_unique<TkvRegExprSimpleState>(nullptr)) {
+  TkvRegExprStates first;
+  fPattern->FirstStates(first);
+  fInitial->LinkAll(first);
+  fInitial->SetAccepting(fPattern->AnyAltOptional());
+  fPosition = std::make_unique<TkvRegExprStates>();
+  fPosition->Append(fInitial.get());
+}
+
+TkvRegExprAutomat::~TkvRegExprAutomat() {
+  fTrail.clear();
+  fPosition.reset();
+  fPattern.reset();
+  fInitial.reset();
+}
+
+bool TkvRegExprAutomat::Accept(char32_t& ACh, bool ACaseInsensitive) {
+  auto next = std::make_unique<TkvRegExprStates>(fPosition->Step(ACh, ACaseInsensitive));
+  if (next->Count() == 0) return false;
+  fTrail.push_back(std::move(fPosition));
+  fPosition = std::move(next);
+  return true;
+}
+
+bool TkvRegExprAutomat::Retreat() {
+  auto previous = PopTrail();
+  if (!previous) return false;
+  fPosition = std::move(previous);
+  return true;
+}
+
+void TkvRegExprAutomat::Restart() {
+  fTrail.clear();
+  fPosition = std::make_unique<TkvRegExprStates>();
+  fPosition->Append(fInitial.get());
+}
+
+bool TkvRegExprAutomat::AtBeginning() const {
+  return fPosition->Count() > 0 && fPosition->Items(0) == fInitial.get();
+}
+
+void TkvRegExprAutomat::AutoComplete() {
+  // Each round inserts one forced literal. A cycle of forced literals would need
+  // a repeatable item that cannot be left; the count is capped all the same.
+  for (int inserted = 0; !fPosition->AnyAccepting() && inserted <= TkvRegExpr::MaxStates; ++inserted) {
+    auto next = std::make_unique<TkvRegExprStates>(fPosition->Successors());
+    char32_t c;
+    if (!next->AllSameLiteral(c)) return;
+    if (fHost) fHost->DoLiteralInserted(c);
+    fTrail.push_back(std::move(fPosition));
+    fPosition = std::move(next);
+  }
+}
+
+void TkvRegExprAutomat::UndoInserted() {
+  char32_t c;
+  while (fPosition->AllSameLiteral(c)) {
+    auto previous = PopTrail();
+    if (!previous) return;
+    char32_t next;
+    if (!previous->Successors().AllSameLiteral(next) || previous->AnyAccepting()) {
+      PushTrail(std::move(previous));
+      return;
+    }
+    if (fHost) fHost->DoLiteralRemoved();
+    fPosition = std::move(previous);
+  }
+}
+
+std::unique_ptr<TkvRegExprStates> TkvRegExprAutomat::PopTrail() {
+  if (fTrail.empty()) return nullptr;
+  auto result = std::move(fTrail.back());
+  fTrail.pop_back();
+  return result;
+}
+
+String TkvRegExprAutomat::DumpText() const { return fPattern->DumpText(); }
+
+// Errors --------------------------------------------------------------------------
+
+String TkvRegExprError::FullText() const {
+  String result;
+  if (Line > 0) {
+    result = Text(kvSRegExprLine) + IntToStr(Line);
+    if (Column > 0) result += ", " + Text(kvSRegExprChar) + IntToStr(Column);
+    result += ": ";
+  }
+  return result + Message;
+}
+
+namespace {
+String JoinErrors(const TkvRegExprErrors& AErrors) {
+  String result;
+  for (const auto& e : AErrors) {
+    if (!result.empty()) result += "\r\n";
+    result += e.FullText();
+  }
+  return result;
+}
+}  // namespace
+
+EkvRegExprError::EkvRegExprError(TkvRegExprErrors AErrors)
+    : EkvEditError(JoinErrors(AErrors)), fErrors(std::move(AErrors)) {}
+
+// Engine --------------------------------------------------------------------------
+
+TkvRegExpr::TkvRegExpr() : fSource(std::make_unique<TMemoryStream>()) {}
+
+TkvRegExpr::~TkvRegExpr() { Discard(); }
+
+void TkvRegExpr::AddError(const String& AMessage, Integer ALine, Integer AColumn) {
+  fErrors.push_back({AColumn, ALine, AMessage});
+}
+
+void TkvRegExpr::RaiseErrors() { throw EkvRegExprError(fErrors); }
+
+void TkvRegExpr::Discard() {
+  fSource->Clear();
+  fErrors.clear();
+  fLexems.clear();
+  fAutomat.reset();
+  fCompiled = false;
+}
+
+void TkvRegExpr::CheckCompiled() const {
+  if (!fCompiled) throw EkvEditError(Text(kvSRegExprNotCompiled));
+}
+
+namespace {
+
+bool IsBlank(char32_t c) { return c == 0 || c == 9 || c == 10 || c == 12 || c == 13 || c == 32; }
+
+int HexValue(char32_t c) {
+  if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
+  if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
+  if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
+  return -1;
+}
+
+// A character for a '%s' of a message: the quote is written " ' ".
+String Shown(char32_t c) { return c == '\'' ? String(" ' ") : Utf8Char(c); }
+
+// The lexer: reads the mask text character by character, keeping line and
+// column, and records lexems and errors.
+class TLexer {
+ public:
+  TLexer(const std::u32string& AText, TkvLexems& ALexems, TkvRegExprErrors& AErrors)
+      : fText(AText), fLexems(ALexems), fErrors(AErrors) {}
+
+  void Run() {
+    int parens = 0;
+    while (!AtEnd()) {
+      char32_t c = Read();
+      if (IsBlank(c)) continue;
+      switch (c) {
+        case '\'': Quoted(); break;
+        case '(': ++parens; Add(lkOperator, c); break;
+        case ')': --parens; Add(lkOperator, c); break;
+        case '*': case '+': case '?': case '|': Add(lkOperator, c); break;
+        case '.': Add(lkAll, c); break;
+        case '/': Add(lkDateSeparator, c); break;
+        case ':': Add(lkTimeSeparator, c); break;
+        case '[': Add(lkOperator, c); Set(); break;
+        case '{': Add(lkOperator, c); Braces(); break;
+        case '\\': Escape(); break;
+        default: Add(lkLiteral, c);
+      }
+    }
+    if (parens > 0) Error(Format(Text(kvSRegExprMissing), {")"}), 0, 0);
+    else if (parens < 0) Error(Format(Text(kvSRegExprUnnecessary), {")"}), 0, 0);
+  }
+
+ private:
+  bool AtEnd() const { return fPos >= fText.size(); }
+  char32_t Peek() const { return fText[fPos]; }
+  char32_t Read() {
+    char32_t c = fText[fPos++];
+    if (c == '\r') ++fLine;
+    else if (c == '\n') fColumn = 0;
+    else ++fColumn;
+    fCharLine = fLine;
+    fCharColumn = fColumn;
+    return c;
+  }
+  // Lexems take the position of the character just read.
+  void Add(Byte AKind, char32_t c) { AddAt(AKind, c, fCharLine, fCharColumn); }
+  void AddAt(Byte AKind, char32_t c, Cardinal ALine, Cardinal AColumn) {
+    TkvLexem lexem;
+    lexem.Column = AColumn;
+    lexem.Kind = AKind;
+    lexem.Line = ALine;
+    lexem.Text = Utf8Char(c);
+    lexem.Char = c;
+    fLexems.push_back(std::move(lexem));
+  }
+  void Error(const String& AMessage, Cardinal ALine, Cardinal AColumn) {
+    fErrors.push_back({static_cast<Integer>(AColumn), static_cast<Integer>(ALine), AMessage});
+  }
+  void ErrorHere(const String& AMessage) { Error(AMessage, fCharLine, fCharColumn); }
+  void ErrorAfter(const String& AMessage) { Error(AMessage, fLine, fColumn + 1); }
+
+  void Quoted() {
+    for (;;) {
+      if (AtEnd()) {
+        ErrorAfter(Format(Text(kvSRegExprMissing), {" ' "}));
+        return;
+      }
+      char32_t c = Read();
+      if (c == '\'') {
+        if (!AtEnd() && Peek() == '\'') {
+          Read();
+          Add(lkLiteral, c);
+          continue;
+        }
+        return;
+      }
+      Add(lkLiteral, c);
+    }
+  }
+
+  void Escape() {
+    const Cardinal line = fCharLine, column = fCharColumn;
+    if (AtEnd()) return;  // a backslash at the end stands for nothing
+    char32_t c = Read();
+    auto add = [&](Byte AKind, char32_t ch) { AddAt(AKind, ch, line, column); };
+    if (c >= '1' && c <= '9') return add(lkReference, c);
+    if (IsBlank(c)) return ErrorHere(Text(kvSRegExprIncorrectSpace));
+    switch (c) {
+      case 'd': return add(lkDigit, c);
+      case 'D': return add(lkNotDigit, c);
+      case 'w': return add(lkIdLetter, c);
+      case 'W': return add(lkNotIdLetter, c);
+      case 's': return add(lkSpace, c);
+      case 'S': return add(lkNotSpace, c);
+      case 'a': return add(lkLiteral, 7);
+      case 'e': return add(lkLiteral, 27);
+      case 'f': return add(lkLiteral, 12);
+      case 'n': return add(lkLiteral, 10);
+      case 'r': return add(lkLiteral, 13);
+      case 't': return add(lkLiteral, 9);
+      case 'p': return add(lkLiteral, LocaleChar(FormatSettings().DecimalSeparator));
+      case 'x': {
+        int value = 0;
+        for (int i = 0; i < 2; ++i) {
+          if (AtEnd()) return ErrorAfter(Text(kvSRegExprHexNumberExpected));
+          char32_t h = Read();
+          const int v = HexValue(h);
+          if (v < 0) return ErrorHere(Format(Text(kvSRegExprHexNumberExpected0), {Shown(h)}));
+          value = value * 16 + v;
+        }
+        return add(lkLiteral, static_cast<char32_t>(value));
+      }
+      default: return add(lkLiteral, c);
+    }
+  }
+
+  // After '[': the set's characters up to its ']'.
+  void Set() {
+    bool first = true;
+    for (;;) {
+      if (AtEnd()) return ErrorAfter(Format(Text(kvSRegExprMissing), {"]"}));
+      char32_t c = Read();
+      if (IsBlank(c)) continue;
+      const bool wasFirst = first;
+      first = false;
+      switch (c) {
+        case '\'': Quoted(); continue;
+        case '/': Add(lkDateSeparator, c); continue;
+        case ':': Add(lkTimeSeparator, c); continue;
+        case '\\': Escape(); continue;
+        case ']': Add(lkOperator, c); return;
+        default: break;
+      }
+      if (wasFirst) {
+        Add(c == '^' ? lkOperator : lkLiteral, c);
+        continue;
+      }
+      if (c == '-') {
+        size_t ahead = fPos;
+        while (ahead < fText.size() && IsBlank(fText[ahead])) ++ahead;
+        Add(ahead < fText.size() && fText[ahead] == ']' ? lkLiteral : lkOperator, c);
+        continue;
+      }
+      Add(lkLiteral, c);
+    }
+  }
+
+  // After '{': integers, ',' and the closing '}'.
+  void Braces() {
+    for (;;) {
+      if (AtEnd()) return ErrorAfter(Format(Text(kvSRegExprMissing), {"}"}));
+      char32_t c = Read();
+      if (IsBlank(c)) continue;
+      if (c >= '0' && c <= '9') {
+        TkvLexem lexem;
+        lexem.Column = fCharColumn;
+        lexem.Kind = lkInteger;
+        lexem.Line = fCharLine;
+        lexem.Text = Utf8Char(c);
+        lexem.Char = c;
+        while (!AtEnd() && Peek() >= '0' && Peek() <= '9') lexem.Text += static_cast<char>(Read());
+        fLexems.push_back(std::move(lexem));
+        continue;
+      }
+      if (c == ',') {
+        Add(lkOperator, c);
+        continue;
+      }
+      if (c == '}') {
+        Add(lkOperator, c);
+        return;
+      }
+      ErrorHere(Format(Text(kvSRegExprIllegalSymbol), {Shown(c)}));
+    }
+  }
+
+  const std::u32string& fText;
+  TkvLexems& fLexems;
+  TkvRegExprErrors& fErrors;
+  size_t fPos = 0;
+  Cardinal fLine = 1, fColumn = 0;
+  Cardinal fCharLine = 1, fCharColumn = 0;
+};
+
+}  // namespace
+
+void TkvRegExpr::Lex(const std::u32string& AText) { TLexer(AText, fLexems, fErrors).Run(); }
+
+// The parser: lexems to the pattern tree.
+class TkvRegExpr::TParser {
+ public:
+  explicit TParser(TkvRegExpr& AOwner) : fOwner(AOwner), fLexems(AOwner.fLexems) {}
+
+  std::unique_ptr<TkvRegExprParserAlts> Run() {
+    auto alts = std::make_unique<TkvRegExprParserAlts>();
+    ParseAlts(*alts, false, 0);
+    return alts;
+  }
+
+ private:
+  enum class TEnd { Lexems, Alternative, Group };
+
+  const TkvLexem* Next() { return fIndex < fLexems.size() ? &fLexems[fIndex++] : nullptr; }
+  static bool IsOp(const TkvLexem* ALexem, char32_t c) {
+    return ALexem && ALexem->Kind == lkOperator && ALexem->Char == c;
+  }
+  void ErrorAt(const String& AMessage, const TkvLexem* ALexem) {
+    if (ALexem) fOwner.AddError(AMessage, static_cast<Integer>(ALexem->Line), static_cast<Integer>(ALexem->Column));
+    else fOwner.AddError(AMessage);
+  }
+
+  // Alternatives into AAlts until the group's ')' or the end of the lexems.
+  void ParseAlts(TkvRegExprParserAlts& AAlts, bool AInGroup, int ADepth) {
+    for (;;) {
+      AAlts.Alts.push_back(std::make_unique<TkvRegExprParserAlt>());
+      if (ParseAlt(*AAlts.Alts.back(), AInGroup, ADepth) != TEnd::Alternative) return;
+    }
+  }
+
+  TEnd ParseAlt(TkvRegExprParserAlt& AAlt, bool AInGroup, int ADepth) {
+    const TkvLexem* lexem = Next();
+    if (!lexem) {
+      ErrorAt(Text(kvSRegExprEmptyAlternative), nullptr);
+      return TEnd::Lexems;
+    }
+    if (IsOp(lexem, '|')) {
+      ErrorAt(Text(kvSRegExprEmptyAlternative), lexem);
+      return TEnd::Alternative;
+    }
+    if (AInGroup && IsOp(lexem, ')')) {
+      ErrorAt(Text(kvSRegExprEmptyBlock), lexem);
+      return TEnd::Group;
+    }
+    auto& items = AAlt.Items;
+    auto last = [&]() -> TkvRegExprParserItem* { return items.empty() ? nullptr : items.back().get(); };
+    for (; lexem; lexem = Next()) {
+      switch (lexem->Kind) {
+        case lkLiteral: AddSimple(items, std::make_unique<TkvRegExprSymbol>(lexem->Char)); continue;
+        case lkAll: AddSimple(items, std::make_unique<TkvRegExprAll>()); continue;
+        case lkIdLetter: case lkNotIdLetter:
+          AddSimple(items, std::make_unique<TkvRegExprIdLetter>(lexem->Kind == lkNotIdLetter));
+          continue;
+        case lkDigit: case lkNotDigit:
+          AddSimple(items, std::make_unique<TkvRegExprDigit>(lexem->Kind == lkNotDigit));
+          continue;
+        case lkSpace: case lkNotSpace:
+          AddSimple(items, std::make_unique<TkvRegExprSpace>(lexem->Kind == lkNotSpace));
+          continue;
+        case lkDateSeparator: AddSimple(items, std::make_unique<TkvRegExprDateSeparator>()); continue;
+        case lkTimeSeparator: AddSimple(items, std::make_unique<TkvRegExprTimeSeparator>()); continue;
+        case lkReference: BackReference(items, lexem); continue;
+        case lkInteger: ErrorAt(Text(kvSRegExprIllegalIntegerValue), lexem); continue;
+        default: break;
+      }
+      // Operators.
+      switch (lexem->Char) {
+        case '(': {
+          if (ADepth + 1 > MaxDepth) {
+            // Nesting beyond the cap is refused here, before the recursion.
+            ErrorAt(Format(Text(kvSRegExprIllegalSymbol), {"("}), lexem);
+            fIndex = fLexems.size();
+            return TEnd::Lexems;
+          }
+          auto group = std::make_unique<TkvRegExprParserBlockItem>();
+          fGroups.push_back(group.get());
+          TkvRegExprParserBlockItem* g = group.get();
+          items.push_back(std::move(group));
+          ParseAlts(g->Branches(), true, ADepth + 1);
+          continue;
+        }
+        case ')':
+          if (AInGroup) return TEnd::Group;
+          ErrorAt(Format(Text(kvSRegExprIllegalSymbol), {")"}), lexem);
+          continue;
+        case '[': Set(items); continue;
+        case '|': return TEnd::Alternative;
+        case '*': case '+': case '?': {
+          TkvRegExprParserItem* l = last();
+          if (!l) {
+            ErrorAt(Format(Text(kvSRegExprIllegalQuantifier), {Utf8Char(lexem->Char)}), lexem);
+            continue;
+          }
+          if (lexem->Char != '?' && l->MatchesEmpty()) {
+            ErrorAt(Text(lexem->Char == '*' ? kvSRegExprCantUseStarQuantifier : kvSRegExprCantUsePlusQuantifier),
+                    lexem);
+            continue;
+          }
+          std::unique_ptr<TkvRegExprQuantifier> q;
+          if (lexem->Char == '*') q = std::make_unique<TkvRegExprStarQuantifier>();
+          else if (lexem->Char == '+') q = std::make_unique<TkvRegExprPlusQuantifier>();
+          else q = std::make_unique<TkvRegExprQuestionQuantifier>();
+          if (l->HasPlainQuantifier()) {
+            l->ReplaceQuantifier(std::move(q));
+          } else {
+            auto wrapper = std::make_unique<TkvRegExprParserBlockItem>(std::move(q));
+            wrapper->Branches().Alts.push_back(std::make_unique<TkvRegExprParserAlt>());
+            wrapper->Branches().Alts.back()->Items.push_back(std::move(items.back()));
+            items.back() = std::move(wrapper);
+            if (items.back()->Depth() > MaxDepth) {
+              ErrorAt(Format(Text(kvSRegExprIllegalQuantifier), {Utf8Char(lexem->Char)}), lexem);
+              fIndex = fLexems.size();
+              return TEnd::Lexems;
+            }
+          }
+          continue;
+        }
+        case '{': ParameterQuantifier(items, lexem); continue;
+        case '-': case ']': case '}':
+          ErrorAt(Format(Text(kvSRegExprIllegalSymbol), {Utf8Char(lexem->Char)}), lexem);
+          continue;
+        default: continue;  // another operator is ignored
+      }
+    }
+    return TEnd::Lexems;
+  }
+
+  void AddSimple(std::vector<std::unique_ptr<TkvRegExprParserItem>>& AItems, std::unique_ptr<TkvRegExprItem> AMatcher) {
+    AItems.push_back(std::make_unique<TkvRegExprParserSimpleItem>(std::move(AMatcher)));
+    ++fStates;
+  }
+
+  bool Affordable(long long ACost) const { return fStates + ACost <= MaxStates; }
+
+  void BackReference(std::vector<std::unique_ptr<TkvRegExprParserItem>>& AItems, const TkvLexem* ALexem) {
+    const size_t n = ALexem->Char - '0';
+    if (n > fGroups.size()) {
+      ErrorAt(Text(kvSRegExprTooBigReferenceNumber), ALexem);
+      return;
+    }
+    const TkvRegExprParserBlockItem* group = fGroups[n - 1];
+    const int cost = group->StateCount();
+    if (!Affordable(cost)) {
+      // A reference that would grow the pattern past its cap.
+      ErrorAt(Text(kvSRegExprTooBigReferenceNumber), ALexem);
+      return;
+    }
+    fStates += cost;
+    AItems.push_back(group->Duplicate());
+  }
+
+  void Set(std::vector<std::unique_ptr<TkvRegExprParserItem>>& AItems) {
+    const TkvLexem* lexem = Next();
+    bool inverse = false;
+    if (IsOp(lexem, '^')) {
+      inverse = true;
+      lexem = Next();
+    }
+    auto set = std::make_unique<TkvRegExprUserEnumeration>(inverse);
+    if (IsOp(lexem, ']')) {
+      ErrorAt(Text(kvSRegExprCantCreateEmptyEnum), lexem);
+    } else {
+      const TkvLexem* c = lexem;
+      while (c && !IsOp(c, ']')) {
+        const TkvLexem* n = Next();
+        if (IsOp(n, '-')) {
+          const TkvLexem* e = Next();
+          if (!e) break;
+          if (c->Char < e->Char) set->Add(std::make_unique<TkvRegExprSubrange>(c->Char, e->Char));
+          else ErrorAt(Text(kvSRegExprSubrangeOrder), e);
+          c = Next();
+          while (IsOp(c, '-')) {
+            ErrorAt(Format(Text(kvSRegExprIllegalSymbol), {"-"}), c);
+            c = Next();
+          }
+          continue;
+        }
+        set->Add(SetMatcher(*c));
+        c = n;
+      }
+    }
+    AddSimple(AItems, std::move(set));
+  }
+
+  static std::unique_ptr<TkvRegExprItem> SetMatcher(const TkvLexem& ALexem) {
+    switch (ALexem.Kind) {
+      case lkIdLetter: case lkNotIdLetter: return std::make_unique<TkvRegExprIdLetter>(ALexem.Kind == lkNotIdLetter);
+      case lkDigit: case lkNotDigit: return std::make_unique<TkvRegExprDigit>(ALexem.Kind == lkNotDigit);
+      case lkSpace: case lkNotSpace: return std::make_unique<TkvRegExprSpace>(ALexem.Kind == lkNotSpace);
+      case lkDateSeparator: return std::make_unique<TkvRegExprDateSeparator>();
+      case lkTimeSeparator: return std::make_unique<TkvRegExprTimeSeparator>();
+      default: return std::make_unique<TkvRegExprSymbol>(ALexem.Char);
+    }
+  }
+
+  // The bounds after '{': False with the error recorded at the last lexem read.
+  bool ReadBounds(int& AMin, int& AMax) {
+    auto integer = [&](const TkvLexem* ALexem, int& AValue) {
+      if (!ALexem || ALexem->Kind != lkInteger) {
+        ErrorAt(Text(kvSRegExprIncorrectParameterQuantifier), ALexem);
+        return false;
+      }
+      long long v = 0;
+      for (char ch : ALexem->Text) {
+        v = v * 10 + (ch - '0');
+        if (v > std::numeric_limits<Integer>::max()) {
+          ErrorAt(Text(kvSRegExprIllegalIntegerValue), ALexem);
+          return false;
+        }
+      }
+      if (v > MaxQuantifierCount) {
+        ErrorAt(Text(kvSRegExprIncorrectParameterQuantifier), ALexem);
+        return false;
+      }
+      AValue = static_cast<int>(v);
+      return true;
+    };
+    if (!integer(Next(), AMin)) return false;
+    const TkvLexem* lexem = Next();
+    if (IsOp(lexem, '}')) {
+      AMax = AMin;
+      return true;
+    }
+    if (!IsOp(lexem, ',')) {
+      ErrorAt(Text(kvSRegExprIncorrectParameterQuantifier), lexem);
+      return false;
+    }
+    lexem = Next();
+    if (IsOp(lexem, '}')) {
+      AMax = -1;
+      return true;
+    }
+    if (!integer(lexem, AMax)) return false;
+    if (AMax < AMin) {
+      ErrorAt(Text(kvSRegExprIncorrectParameterQuantifier), lexem);
+      return false;
+    }
+    lexem = Next();
+    if (!IsOp(lexem, '}')) {
+      ErrorAt(Text(kvSRegExprIncorrectParameterQuantifier), lexem);
+      return false;
+    }
+    return true;
+  }
+
+  // T(d, m): the optional tail of a bounded count.
+  std::unique_ptr<TkvRegExprParserItem> Tail(const TkvRegExprParserItem& AItem, int d, int m) {
+    if (d < m - 1) {
+      auto group = std::make_unique<TkvRegExprParserBlockItem>(std::make_unique<TkvRegExprQuestionQuantifier>());
+      auto alt = std::make_unique<TkvRegExprParserAlt>();
+      alt->Items.push_back(AItem.Duplicate());
+      alt->Items.push_back(Tail(AItem, d + 1, m));
+      group->Branches().Alts.push_back(std::move(alt));
+      return group;
+    }
+    auto copy = AItem.Duplicate();
+    copy->ReplaceQuantifier(std::make_unique<TkvRegExprQuestionQuantifier>());
+    return copy;
+  }
+
+  void ParameterQuantifier(std::vector<std::unique_ptr<TkvRegExprParserItem>>& AItems, const TkvLexem* ABrace) {
+    if (AItems.empty()) {
+      ErrorAt(Text(kvSRegExprIncorrectParameterQuantifier), ABrace);
+      return;
+    }
+    int n = 0, m = 0;
+    if (!ReadBounds(n, m)) return;
+    TkvRegExprParserItem& l = *AItems.back();
+    // An item that may be left out cannot be counted; nor can an open count
+    // repeat an item that matches the empty text (its group's entry and exit
+    // would lead to each other).
+    if (l.IsOptional() || (m < 0 && l.MatchesEmpty())) {
+      ErrorAt(Text(kvSRegExprNotSupportQuantifier), ABrace);
+      return;
+    }
+    const long long copies = m < 0 ? n + 1 : m;
+    const long long cost = copies * l.StateCount() - l.StateCount();
+    const int depth = l.Depth() + 1 + (m > n ? m - n : 0);
+    if (!Affordable(cost) || depth > MaxDepth) {
+      ErrorAt(Text(kvSRegExprIncorrectParameterQuantifier), ABrace);
+      return;
+    }
+    fStates += cost;
+    auto group = std::make_unique<TkvRegExprParserBlockItem>();
+    auto alt = std::make_unique<TkvRegExprParserAlt>();
+    for (int i = 0; i < n; ++i) alt->Items.push_back(l.Duplicate());
+    if (m < 0) {
+      auto copy = l.Duplicate();
+      copy->ReplaceQuantifier(std::make_unique<TkvRegExprStarQuantifier>());
+      alt->Items.push_back(std::move(copy));
+    } else if (m > n) {
+      alt->Items.push_back(Tail(l, n, m));
+    }
+    group->Branches().Alts.push_back(std::move(alt));
+    // The counted item leaves the tree; it is kept until the parse ends, since
+    // the group list may refer to it or to groups inside it.
+    fDisposed.push_back(std::move(AItems.back()));
+    AItems.back() = std::move(group);
+  }
+
+  TkvRegExpr& fOwner;
+  const TkvLexems& fLexems;
+  size_t fIndex = 0;
+  std::vector<const TkvRegExprParserBlockItem*> fGroups;
+  std::vector<std::unique_ptr<TkvRegExprParserItem>> fDisposed;
+  long long fStates = 0;
+};
+
+void TkvRegExpr::Compile(TStream* AStream) {
+  if (fFirstCompile) fFirstCompile = false;
+  else Discard();
+  if (!AStream) {
+    AddError(Text(kvSRegExprNotAssignedSourceStream));
+    RaiseErrors();
+  }
+  fSource->LoadFromStream(AStream);
+  const String text(static_cast<const char*>(fSource->Memory()), static_cast<size_t>(fSource->Size()));
+  const std::u32string chars = Utf8ToUtf32(text);
+  bool blank = true;
+  for (char32_t c : chars)
+    if (!IsBlank(c)) {
+      blank = false;
+      break;
+    }
+  if (blank) {
+    AddError(Text(kvSRegExprEmptySourceStream));
+    RaiseErrors();
+  }
+  Lex(chars);
+  if (!fErrors.empty()) RaiseErrors();
+  auto pattern = TParser(*this).Run();
+  if (!fErrors.empty()) {
+    pattern.reset();
+    RaiseErrors();
+  }
+  gLinkBudget = MaxLinks;
+  try {
+    pattern->Connect();
+    pattern->MarkAccepting();
+    fAutomat = std::make_unique<TkvRegExprAutomat>(std::move(pattern), this);
+  } catch (const TPatternTooLarge&) {
+    pattern.reset();
+    AddError(Text(kvSRegExprIncorrectParameterQuantifier));
+    RaiseErrors();
+  }
+  fCompiled = true;
+  if (fAutoInsert) fAutomat->AutoComplete();
+}
+
+void TkvRegExpr::Compile(const String& AMaskText) {
+  TStringStream stream(AMaskText);
+  Compile(&stream);
+}
+
+bool TkvRegExpr::Accept(char32_t& ACh) {
+  CheckCompiled();
+  if (!fAutomat->Accept(ACh, fCaseInsensitive)) return false;
+  if (fAutoInsert && !fAutomat->IsComplete()) fAutomat->AutoComplete();
+  return true;
+}
+
+bool TkvRegExpr::Retreat() {
+  CheckCompiled();
+  if (fAutoInsert) fAutomat->UndoInserted();
+  return fAutomat->Retreat();
+}
+
+void TkvRegExpr::Restart() {
+  CheckCompiled();
+  fAutomat->Restart();
+}
+
+bool TkvRegExpr::IsComplete() const {
+  CheckCompiled();
+  return fAutomat->IsComplete();
+}
+
+bool TkvRegExpr::AtBeginning() const {
+  CheckCompiled();
+  return fAutomat->AtBeginning();
+}
+
+String TkvRegExpr::FilterText(const String& AText) {
+  CheckCompiled();
+  String result;
+  for (char32_t c : Utf8ToUtf32(AText)) {
+    char32_t typed = c;
+    if (fAutomat->Accept(typed, fCaseInsensitive)) result += Utf8Char(c);
+  }
+  return result;
+}
+
+void TkvRegExpr::SetAutoInsert(bool Value) {
+  fAutoInsert = Value;
+  if (fCompiled && Value) fAutomat->AutoComplete();
+}
+
+String TkvRegExpr::DumpText() const { return fAutomat ? fAutomat->DumpText() : String(); }
+
+void TkvRegExpr::DoLiteralInserted(char32_t ACh) {
+  if (OnLiteralInserted) OnLiteralInserted(ACh);
+}
+
+void TkvRegExpr::DoLiteralRemoved() {
+  if (OnLiteralRemoved) OnLiteralRemoved();
+}
