@@ -183,8 +183,21 @@ void TqzDBTreeListColumn::AssignEditValue(TqzTreeListNode* Node, TqzInplaceEdit*
     Value = Variant();
     return;
   }
+  if (!EditsAsText(f)) {
+    Value = f->Value();  // a placeholder such as "(MEMO)" never replaces the value
+    return;
+  }
   g->PostFieldText(Node, f, Editor->Text());
   Value = f->Value();
+}
+
+bool TqzDBTreeListColumn::EditsAsText(const TField* Field) {
+  if (Field->IsBlob()) return false;
+  switch (Field->DataType()) {
+    case ftBytes:
+    case ftVarBytes: return false;
+    default: return true;
+  }
 }
 
 int TqzDBTreeListColumn::GroupIndex() const {

@@ -68,6 +68,9 @@ class TqzDBTreeListColumn : public TqzTreeListColumn {
   bool GetDefaultReadOnly() const override;
   void InitEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value) override;
   void AssignEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value) override;
+  // Whether the field's text stands for its value, so that a typed text may
+  // replace it: blobs, memos and byte fields show a placeholder instead.
+  static bool EditsAsText(const TField* Field);
 
   // The level at which the grid groups its records by this column's values;
   // -1 while the column is not grouped. A grouped column leaves the header.

@@ -202,6 +202,9 @@ void TqzDBGridMaskColumn::InitEditor(TqzInplaceEdit* Editor) {
 
 void TqzDBGridButtonColumn::InitEditor(TqzInplaceEdit* Editor) {
   TqzDBTreeListColumn::InitEditor(Editor);
+  // The cell shows a placeholder of the value, never text to be typed over.
+  TField* f = Field();
+  if (!f || !EditsAsText(f)) Editor->SetReadOnlyExplicit(true);
   if (auto* button = dynamic_cast<TqzInplaceButtonEdit*>(Editor))
     button->SetOnButtonClick(TqzEditButtonClickEvent(this, &TqzDBGridButtonColumn::ButtonClick));
 }

@@ -966,6 +966,59 @@ TEST_F(FbGrid, CheckAndDateColumnsEditThroughTheirEditors) {
   EXPECT_EQ(ColumnTexts(7), "29.02.2024|01.03.2024|31.12.1999");
 }
 
+// Memo, blob and byte cells show a placeholder; typing into them never
+// replaces the stored value with that text.
+class FbBlobGrid : public AppDbTest, public GridHost {
+ protected:
+  void SetUp() override {
+    OpenDatabase({"create table B (ID integer not null primary key, NOTE blob sub_type text, "
+                  "DATA blob sub_type binary, RAW char(4) character set octets)",
+                  "insert into B values (1, 'Zeile 1' || ascii_char(13) || ascii_char(10) || 'Zeile 2', "
+                  "x'00FF4142', x'00FF4142')"});
+    q = NewQuery("select * from B order by ID");
+    q->SetRequestLive(true);
+    q->Open();
+    source->SetDataSet(q.get());
+    grid->CreateColumnOfClass(TqzDBGridMaskColumn::StaticClass())->SetFieldName("ID");
+    for (const char* name : {"NOTE", "DATA", "RAW"})
+      grid->CreateColumnOfClass(TqzDBGridButtonColumn::StaticClass())->SetFieldName(name);
+    grid->SetKeyField("ID");
+    grid->SetDataSource(source);
+    grid->SetOptionsView(grid->GetOptionsView() - TqzDBGridOptionsView{edgoRowSelect});
+    grid->SetOptionsBehavior(grid->GetOptionsBehavior() +
+                             TqzDBGridOptionsBehavior{edgoEditing, edgoEnterShowEditor, edgoImmediateEditor});
+    grid->SetFocus();
+  }
+  void TearDown() override {
+    grid->SetDataSource(nullptr);
+    q.reset();
+    AppDbTest::TearDown();
+  }
+  std::unique_ptr<TQuery> q;
+};
+
+TEST_F(FbBlobGrid, TypingIntoAMemoBlobOrByteCellKeepsTheStoredValue) {
+  const std::vector<String> stored{String("1|Zeile 1\r\nZeile 2|") + String("\x00\xFF" "AB", 4) + "|" +
+                                   String("\x00\xFF" "AB", 4)};
+  ASSERT_EQ(Rows("select * from B"), stored);
+  for (int column : {1, 2, 3}) {
+    SCOPED_TRACE(column);
+    grid->SetFocusedNodeColumn(grid->GetAbsoluteNode(0), column, false);
+    // A key typed into the cell, then Enter, as a user would.
+    grid->Perform(WM_CHAR, 'x', 0);
+    if (TqzInplaceEdit* editor = grid->InplaceEditor()) {
+      editor->Perform(WM_CHAR, 'y', 0);
+      EXPECT_EQ(editor->Text().find('y'), String::npos) << "the placeholder is no editable text";
+      // Even text put into the editor by other means is not posted.
+      editor->SetEditText(editor->Text() + "x");
+      editor->SetModified(true);
+    }
+    grid->CloseEditor();
+    EXPECT_NE(q->State(), dsEdit);
+    EXPECT_EQ(Rows("select * from B"), stored);
+  }
+}
+
 TEST_F(FbGrid, ColumnClassesChooseTheirEditors) {
   struct Case {
     TqzDBTreeListColumnClass Class;
