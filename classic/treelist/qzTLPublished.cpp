@@ -118,9 +118,9 @@ std::vector<TReadNode> ReadNodeData(TStream* Stream) {
       in.CheckCount(length, 1, "string length");
       String text(static_cast<size_t>(length), '\0');
       if (length > 0) in.ReadBytes(text.data(), length);
-      // Text is written as UTF-8; bytes that are not are single-byte text of
-      // the older form.
-      if (!Utf8IsValid(text)) text = Cp1252ToUtf8(text);
+      // The current form keeps the bytes as written (picture and blob values
+      // among them); only the older form held single-byte text.
+      if (!longStrings && !Utf8IsValid(text)) text = Cp1252ToUtf8(text);
       node.Strings.push_back(std::move(text));
     }
     if (node.ChildCount > 0) {

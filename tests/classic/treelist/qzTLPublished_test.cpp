@@ -130,6 +130,27 @@ TEST_F(PublishedTreeList, TheOlderFormHasNoVersionMarkAndByteLengths) {
   EXPECT_EQ(Describe(list), "0:0,-1,-1,0|Größe\n");
 }
 
+TEST_F(PublishedTreeList, BinaryNodeValuesComeBackByteForByte) {
+  // Picture and blob columns keep raw bytes in their node strings: the
+  // current form reads them back unchanged, whatever they look like as text.
+  const String values[] = {String("\x89PNG\r\n\x1A\n\x00\xFF\x80", 11), String("Gr\xF6\xDF" "e"),
+                           String("\xC3", 1), String(256, '\xFF'), "Größe"};
+  for (const String& value : values) {
+    TqzTreeListNode* node = list.Add();
+    list.SetNodeString(node, 0, value);
+  }
+  const TBytes bytes = Save(list);
+  TqzTreeList copy(nullptr);
+  Load(copy, bytes);
+  ASSERT_EQ(copy.GetAbsoluteCount(), 5);
+  for (int i = 0; i < 5; ++i) {
+    String text;
+    copy.GetNodeString(copy.GetAbsoluteNode(i), 0, text);
+    EXPECT_EQ(text, values[i]) << i;
+  }
+  EXPECT_EQ(Save(copy), bytes);
+}
+
 TEST_F(PublishedTreeList, ALongerHeaderIsReadForItsFirstSixIntegers) {
   TBytesWriter w;
   w.Int(-1).Int(1).Header(2, 3, 4, 5, 0, 1, 32).Int(2).Text("ok");
