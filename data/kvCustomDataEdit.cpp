@@ -336,7 +336,12 @@ void TkvCustomDataProvider::DeleteSelection() {
   for (int i = 0; i < c->GetSelectedCount(); ++i) {
     const int row = c->GetSelectedRowIndex(i);
     if (row < 0 || row >= c->GetRowCount()) continue;
-    c->Groups()->CollectRowRecordIndexes(records, row);
+    // A data row gives its own record; only a group row gives its group's.
+    const TkvRowInfo info = c->GetRowInfo(row);
+    if (info.Level < c->Groups()->GetGroupingItemCount())
+      c->Groups()->CollectRowRecordIndexes(records, row);
+    else if (info.RecordIndex >= 0)
+      records.push_back(info.RecordIndex);
   }
   c->SetDeletingSelection(true);
   try {

@@ -230,6 +230,45 @@ TEST_F(EditFixture, DeletingAGroupRowDeletesEachOfItsRecordsOnce) {
   EXPECT_EQ(controller.GetSelectedCount(), 0);
 }
 
+TEST(DeleteSelection, EachDataRowGivesItsRecordAndEachGroupRowItsGroupsRecords) {
+  // Records 0, 10, 20, 30, 40, 50; grouped, a holds 0, 20, 40 and b 10, 30, 50.
+  struct Case {
+    const char* Name;
+    bool Grouped;
+    std::vector<int> Rows;  // selected, in order; grouped with a expanded the rows are a 0 20 40 b
+    std::vector<int> Left;
+  } cases[] = {
+      {"two plain rows", false, {1, 2}, {0, 30, 40, 50}},
+      {"one plain row", false, {5}, {0, 10, 20, 30, 40}},
+      {"one data row in a group", true, {2}, {0, 10, 30, 40, 50}},
+      {"two data rows in a group", true, {1, 3}, {10, 20, 30, 50}},
+      {"a group row", true, {4}, {0, 20, 40}},
+      {"a group row and a data row of another group", true, {4, 2}, {0, 40}},
+      {"a group row and its own data row", true, {0, 2}, {10, 30, 50}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    struct Records : EditFixture {
+      void TestBody() override {}
+    } f;
+    f.SetUpRecords(6);
+    f.controller.BeginUpdate();
+    for (int r = 0; r < 6; ++r) f.controller.SetValue(r, 1, Variant(r % 2 ? "b" : "a"));
+    f.controller.EndUpdate();
+    if (c.Grouped) {
+      f.controller.Groups()->ChangeGrouping(1, 0);
+      f.controller.Groups()->ChangeExpanding(0, true, false);
+    }
+    f.controller.SetMultiSelect(true);
+    for (int row : c.Rows) f.controller.SelectRow(row, true);
+    f.controller.DeleteSelection();
+    std::vector<int> left = f.Column0();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, c.Left);
+    EXPECT_EQ(f.controller.GetSelectedCount(), 0);
+  }
+}
+
 TEST(EditGuard, APostWhoseEventFreesTheControllerTouchesNothingAfterwards) {
   TComponent owner(nullptr);
   auto* controller = new TkvDataController(&owner);
