@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "classic/editors/qzUtils.h"
+#include "platform/db/DBConsts.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/Forms.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -783,7 +785,11 @@ bool TCustomqzDBTreeListControl::HandleRecordKey(Word& Key, TShiftState Shift) {
   if (!ds || !ds->Active() || State() == stEditing) return false;
   // A group row stands for no record: nothing is deleted from it.
   if (Key == VK_DELETE && Shift.Contains(ssCtrl) && CanDeleteRecord() && !IsGroupNode(FocusedNode())) {
+    Key = 0;
     if (!ds->IsEmpty()) {
+      if (ConfirmDeleteRecord() &&
+          MessageDlg(DBConsts::SDeleteRecordQuestion, mtConfirmation, mbOKCancel) != mrOk)
+        return true;
       if (TqzTreeListNode* n = FocusedNode()) {
         ++fMovingDataSet;
         try {
@@ -796,7 +802,6 @@ bool TCustomqzDBTreeListControl::HandleRecordKey(Word& Key, TShiftState Shift) {
       }
       ds->Delete();
     }
-    Key = 0;
     return true;
   }
   if (Key == VK_DOWN && Shift.Empty() && CanAppendRecord() && ds->State() == dsBrowse && FocusedNode() &&

@@ -366,6 +366,8 @@ class TCustomqzDBTreeListControl : public TCustomqzTreeListControl {
   // Grid mode: a vertical scroll-bar action moves the dataset.
   void ScrollDataSet(int Code, int Position);
   virtual bool CanDeleteRecord() { return true; }
+  // Whether Ctrl+Del asks before it deletes the record.
+  virtual bool ConfirmDeleteRecord() { return false; }
   virtual bool CanInsertRecord() { return true; }
   virtual bool CanAppendRecord() { return true; }
   void Resize() override;

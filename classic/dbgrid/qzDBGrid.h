@@ -105,6 +105,7 @@ class TqzDBGrid : public TCustomqzDBTreeListControl {
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void GroupingChanged() override;
   bool CanDeleteRecord() override { return fOptionsDB.Contains(edgoCanDelete); }
+  bool ConfirmDeleteRecord() override { return fOptionsDB.Contains(edgoConfirmDelete); }
   bool CanInsertRecord() override { return fOptionsDB.Contains(edgoCanInsert); }
   bool CanAppendRecord() override { return fOptionsDB.Contains(edgoCanAppend); }
 

@@ -917,17 +917,34 @@ TEST_F(FbGrid, GridModeSortsAQueryByReRunningItAndFiltersInTheDataSet) {
   EXPECT_EQ(ColumnTexts(0), "1|2");
 }
 
-TEST_F(FbGrid, CtrlDelDeletesTheFocusedRecordOnlyWhenAllowed) {
+TEST_F(FbGrid, CtrlDelDeletesTheFocusedRecordOnlyWhenAllowedAndAsksFirst) {
   grid->SetFocusedNodeColumn(grid->GetAbsoluteNode(1), 0, false);
   grid->SetOptionsDB(grid->GetOptionsDB() - TqzDBGridOptionsDB{edgoCanDelete});
   Word key = VK_DELETE;
   EXPECT_FALSE(grid->HandleRecordKey(key, TShiftState{ssCtrl}));
   EXPECT_EQ(Rows("select ID from T").size(), 3u);
   grid->SetOptionsDB(grid->GetOptionsDB() + TqzDBGridOptionsDB{edgoCanDelete});
+  ASSERT_TRUE(grid->GetOptionsDB().Contains(edgoConfirmDelete)) << "asking is the default";
+
+  // Refused: the record stays.
+  presenter.Answer(mrCancel);
   EXPECT_TRUE(grid->HandleRecordKey(key, TShiftState{ssCtrl}));
   EXPECT_EQ(key, 0);
+  EXPECT_EQ(Messages(), std::vector<String>{"Datensatz löschen?"});
+  EXPECT_EQ(Rows("select ID from T").size(), 3u);
+  // Agreed: it goes.
+  key = VK_DELETE;
+  presenter.Answer(mrOk);
+  EXPECT_TRUE(grid->HandleRecordKey(key, TShiftState{ssCtrl}));
   EXPECT_EQ(Rows("select ID from T"), (std::vector<String>{"1", "3"}));
   EXPECT_EQ(ColumnTexts(0), "1|3");
+  // Without edgoConfirmDelete nothing is asked.
+  grid->SetOptionsDB(grid->GetOptionsDB() - TqzDBGridOptionsDB{edgoConfirmDelete});
+  presenter.ClearRequests();
+  key = VK_DELETE;
+  EXPECT_TRUE(grid->HandleRecordKey(key, TShiftState{ssCtrl}));
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(Rows("select ID from T"), (std::vector<String>{"1"}));
 }
 
 TEST_F(FbGrid, CheckAndDateColumnsEditThroughTheirEditors) {
