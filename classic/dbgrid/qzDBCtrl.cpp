@@ -1726,25 +1726,116 @@ Variant TCustomqzDBTreeListControl::GetSummaryValue(TqzDBTreeListColumn* Column)
   return v;
 }
 
+namespace {
+
+// The values of a footer summary, added as exactly as they came: integers as
+// 64-bit integers (BCD past that range), scaled values (currency, BCD) as BCD,
+// doubles as doubles. A value that is no number makes the sum, average,
+// minimum and maximum unfit: the footer stays empty.
+class TFooterAccumulator {
+ public:
+  void Add(const Variant& V) {
+    if (VarIsNull(V) || VarIsEmpty(V)) return;
+    ++fCount;
+    if (fUnfit) return;
+    const TVarType type = VarType(V) & varTypeMask;
+    if (IsInteger(type)) {
+      AddInteger(V.AsInt64());
+    } else if (type == varCurrency || type == VarFMTBcd()) {
+      ToBcd();
+      fBcd = BcdAdd(fBcd, VarToBcd(V));
+    } else if (type == varDouble || type == varSingle || type == varDate) {
+      ToDouble();
+      fDouble += V.AsDouble();
+    } else {
+      fUnfit = true;
+      return;
+    }
+    if (fCount == 1 || VarCompareValue(V, fMin) == vrLessThan) fMin = V;
+    if (fCount == 1 || VarCompareValue(V, fMax) == vrGreaterThan) fMax = V;
+  }
+  Variant Result(TqzSummaryType Kind) const {
+    if (Kind == cstCount) return Variant(fCount);
+    if (fUnfit) return Variant::Null();
+    switch (Kind) {
+      case cstSum: return Sum();
+      case cstAvg: {
+        if (!fCount) return Variant::Null();
+        if (fKind == kBcd || fKind == kInteger)
+          return Variant(BcdDivide(VarToBcd(Sum()), Int64ToBcd(fCount)));
+        return Variant(fDouble / static_cast<double>(fCount));
+      }
+      case cstMin: return fCount ? fMin : Variant::Null();
+      case cstMax: return fCount ? fMax : Variant::Null();
+      default: return Variant::Null();
+    }
+  }
+
+ private:
+  static bool IsInteger(TVarType T) {
+    switch (T) {
+      case varSmallint:
+      case varInteger:
+      case varShortInt:
+      case varByte:
+      case varWord:
+      case varLongWord:
+      case varInt64: return true;
+      default: return false;
+    }
+  }
+  Variant Sum() const {
+    switch (fKind) {
+      case kInteger: return Variant(static_cast<long long>(fInteger));
+      case kBcd: return Variant(fBcd);
+      case kDouble: return Variant(fDouble);
+      default: return Variant(static_cast<long long>(0));
+    }
+  }
+  void AddInteger(Int64 Value) {
+    if (fKind == kNone) fKind = kInteger;
+    if (fKind == kInteger) {
+      Int64 sum = 0;
+      if (!__builtin_add_overflow(fInteger, Value, &sum)) {
+        fInteger = sum;
+        return;
+      }
+      ToBcd();
+    }
+    if (fKind == kBcd)
+      fBcd = BcdAdd(fBcd, Int64ToBcd(Value));
+    else
+      fDouble += static_cast<double>(Value);
+  }
+  void ToBcd() {
+    if (fKind == kDouble) return;
+    if (fKind != kBcd) fBcd = Int64ToBcd(fInteger);
+    fKind = kBcd;
+  }
+  void ToDouble() {
+    if (fKind == kInteger) fDouble = static_cast<double>(fInteger);
+    if (fKind == kBcd) fDouble = BcdToDouble(fBcd);
+    fKind = kDouble;
+  }
+
+  enum { kNone, kInteger, kBcd, kDouble } fKind = kNone;
+  Int64 fCount = 0;
+  bool fUnfit = false;
+  Int64 fInteger = 0;
+  TBcd fBcd{};
+  double fDouble = 0;
+  Variant fMin, fMax;
+};
+
+}  // namespace
+
 Variant TCustomqzDBTreeListControl::ComputeSummaryValue(TqzDBTreeListColumn* Column) {
   TDataSet* ds = DataSet();
   if (!ds || !ds->Active()) return Variant::Null();
   const String name = Column->SummaryFooterField().empty() ? Column->FieldName() : Column->SummaryFooterField();
   TField* f = ds->FindField(name);
   const TqzSummaryType kind = Column->SummaryFooterType();
-  long double sum = 0;
-  double minv = 0, maxv = 0;
-  int64_t count = 0;
-  auto take = [&](const Variant& v) {
-    if (VarIsNull(v) || VarIsEmpty(v)) return;
-    ++count;
-    if (kind == cstCount) return;
-    const double d = v.AsDouble();
-    if (count == 1) minv = maxv = d;
-    minv = std::min(minv, d);
-    maxv = std::max(maxv, d);
-    sum += d;
-  };
+  TFooterAccumulator values;
   if (fLoadAllRecords) {
     // Every record counts, also those inside collapsed groups.
     std::vector<TqzDBTreeListNode*> records;
@@ -1754,10 +1845,7 @@ Variant TCustomqzDBTreeListControl::ComputeSummaryValue(TqzDBTreeListColumn* Col
     const size_t i = static_cast<size_t>(f->Index());
     for (const TqzDBTreeListNode* r : records) {
       if (i >= r->Values.size()) continue;
-      if (kind == cstCount && f->IsBlob())
-        ++count;
-      else
-        take(r->Values[i]);
+      values.Add(kind == cstCount && f->IsBlob() ? Variant(1) : r->Values[i]);
     }
   } else {
     if (IsEditMode(ds->State())) return Variant::Null();
@@ -1767,9 +1855,9 @@ Variant TCustomqzDBTreeListControl::ComputeSummaryValue(TqzDBTreeListColumn* Col
     try {
       for (ds->First(); !ds->Eof(); ds->Next()) {
         if (!f)
-          ++count;
+          values.Add(Variant(1));
         else
-          take(f->IsBlob() ? Variant(f->IsNull() ? 0 : 1) : f->Value());
+          values.Add(f->IsBlob() ? Variant(f->IsNull() ? 0 : 1) : f->Value());
       }
       if (!keep.empty() && ds->BookmarkValid(keep)) ds->GotoBookmark(keep);
     } catch (...) {
@@ -1780,22 +1868,19 @@ Variant TCustomqzDBTreeListControl::ComputeSummaryValue(TqzDBTreeListColumn* Col
     --fLoading;
     ds->EnableControls();
   }
-  switch (kind) {
-    case cstCount: return Variant(static_cast<Int64>(count));
-    case cstSum: return count ? Variant(static_cast<double>(sum)) : Variant(0.0);
-    case cstAvg: return count ? Variant(static_cast<double>(sum / count)) : Variant::Null();
-    case cstMin: return count ? Variant(minv) : Variant::Null();
-    case cstMax: return count ? Variant(maxv) : Variant::Null();
-    default: return Variant::Null();
-  }
+  return values.Result(kind);
 }
 
 String TCustomqzDBTreeListControl::GetSummaryText(TqzDBTreeListColumn* Column) {
   const Variant v = GetSummaryValue(Column);
   if (VarIsNull(v) || VarIsEmpty(v)) return String();
-  const double d = v.AsDouble();
-  if (!Column->SummaryFooterFormat().empty()) return FormatFloat(Column->SummaryFooterFormat(), d);
-  return VarToStr(v);
+  const String& format = Column->SummaryFooterFormat();
+  const TVarType type = VarType(v) & varTypeMask;
+  if (type == varDouble || type == varSingle || type == varDate)
+    return format.empty() ? VarToStr(v) : FormatFloat(format, v.AsDouble());
+  if (type == VarFMTBcd() || type == varCurrency || type == varInt64 || type == varInteger)
+    return format.empty() ? VarToStr(v) : FormatBcd(format, VarToBcd(v));
+  return VarToStr(v);  // a minimum or maximum of text or dates
 }
 
 bool TCustomqzDBTreeListControl::IsExistFooterCell(int Column) {

@@ -43,6 +43,11 @@ String BcdToStr(const TBcd& bcd, const TFormatSettings& fs);
 String BcdToStrF(const TBcd& bcd, TFloatFormat format, int precision, int digits);
 String BcdToStrF(const TBcd& bcd, TFloatFormat format, int precision, int digits, const TFormatSettings& fs);
 
+// A FormatFloat picture applied to the exact value ("#,##0.00" with every digit
+// of a sum beyond a double's 15).
+String FormatBcd(std::string_view format, const TBcd& bcd);
+String FormatBcd(std::string_view format, const TBcd& bcd, const TFormatSettings& fs);
+
 double BcdToDouble(const TBcd& bcd);
 // value * 10^-places, keeping every place (150 with two places is "1,50").
 // places is at most 18.

@@ -4,6 +4,8 @@
 // zero, so the same value reads the same in every routine.
 #include "platform/rtl/SysUtils.h"
 
+#include "platform/rtl/FmtBcd.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -588,6 +590,40 @@ String FormatFloat(std::string_view format, Extended value, const TFormatSetting
 }
 
 String FormatFloat(std::string_view format, Extended value) { return FormatFloat(format, value, FormatSettings()); }
+
+String FormatBcd(std::string_view format, const TBcd& bcd, const TFormatSettings& fs) {
+  // The plain text of the value ("-123.4500") gives the decimal form.
+  TFormatSettings plain = fs;
+  plain.DecimalSeparator = '.';
+  const String text = BcdToStr(bcd, plain);
+  TDecimal d;
+  size_t i = 0;
+  if (i < text.size() && text[i] == '-') {
+    d.negative = true;
+    ++i;
+  }
+  int intDigits = 0;
+  bool afterPoint = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '.') {
+      afterPoint = true;
+      continue;
+    }
+    if (c < '0' || c > '9') continue;
+    if (d.digits.empty() && c == '0') {
+      if (afterPoint) --d.exponent;
+      continue;
+    }
+    d.digits += c;
+    if (!afterPoint) ++intDigits;
+  }
+  if (!d.digits.empty()) d.exponent = d.exponent + intDigits;
+  d.StripTrailingZeros();
+  return FormatPicture(format, d, 64, fs, [&] { return BcdToStr(bcd, fs); });
+}
+
+String FormatBcd(std::string_view format, const TBcd& bcd) { return FormatBcd(format, bcd, FormatSettings()); }
 
 String FormatCurr(std::string_view format, Currency value) {
   const TFormatSettings& fs = FormatSettings();

@@ -983,6 +983,77 @@ TEST_F(FbGrid, CheckAndDateColumnsEditThroughTheirEditors) {
   EXPECT_EQ(ColumnTexts(7), "29.02.2024|01.03.2024|31.12.1999");
 }
 
+// Footer sums of exact columns at their limits, in both modes: integers and
+// scaled values are added exactly, doubles as doubles, and a kind that does
+// not fit the values (a sum of texts) leaves the footer empty.
+class FbSummaryGrid : public AppDbTest, public GridHost {
+ protected:
+  void SetUp() override {
+    OpenDatabase({"create table S (ID integer not null primary key, AMOUNT numeric(18,4), BIG bigint, "
+                  "F double precision, NAME varchar(10))",
+                  "insert into S values (1, 99999999999999.9999, 9223372036854775807, 0.1, 'b')",
+                  "insert into S values (2, 99999999999999.9999, 1, 0.2, 'a')",
+                  "insert into S values (3, -0.0001, 9007199254740993, null, 'c')"});
+    q = NewQuery("select * from S order by ID");
+    q->Open();
+    source->SetDataSet(q.get());
+    AddColumns();
+    grid->SetKeyField("ID");
+    grid->SetDataSource(source);
+    grid->SetShowSummaryFooter(true);
+  }
+  void TearDown() override {
+    grid->SetDataSource(nullptr);
+    q.reset();
+    AppDbTest::TearDown();
+  }
+  std::unique_ptr<TQuery> q;
+};
+
+TEST_F(FbSummaryGrid, SumsOfExactColumnsAreExactAndUnfitKindsLeaveTheFooterEmpty) {
+  struct Case {
+    int Column;
+    TqzSummaryType Type;
+    const char* Format;
+    const char* Text;
+  } cases[] = {
+      {1, cstSum, "", "199999999999999,9997"},
+      {1, cstSum, "#,##0.00", "200.000.000.000.000,00"},
+      {1, cstSum, "0.0000", "199999999999999,9997"},
+      {1, cstMin, "", "-0,0001"},
+      {1, cstMax, "", "99999999999999,9999"},
+      {2, cstSum, "", "9232379236109516801"},  // beyond 64 bits
+      {2, cstSum, "0", "9232379236109516801"},
+      {2, cstMax, "", "9223372036854775807"},
+      {2, cstMin, "", "1"},
+      {2, cstCount, "Anzahl: 0", "Anzahl: 3"},
+      {3, cstSum, "0.00", "0,30"},
+      {3, cstSum, "", "0,3"},
+      {4, cstSum, "", ""},
+      {4, cstAvg, "0.00", ""},
+      {4, cstMin, "", ""},
+      {4, cstMax, "", ""},
+      {4, cstCount, "", "3"},
+  };
+  for (bool loadAll : {true, false}) {
+    SCOPED_TRACE(loadAll ? "load all" : "grid mode");
+    if (!loadAll) grid->SetOptionsDB(grid->GetOptionsDB() - TqzDBGridOptionsDB{edgoLoadAllRecords});
+    String text;
+    for (const Case& c : cases) {
+      TqzDBTreeListColumn* column = grid->GetColumn(c.Column);
+      column->SetSummaryFooterType(c.Type);
+      column->SetSummaryFooterFormat(c.Format);
+      EXPECT_NO_THROW(grid->GetFooterCellText(nullptr, c.Column, -1, text));
+      EXPECT_EQ(text, c.Text) << c.Column << " " << c.Type << " " << c.Format;
+      column->SetSummaryFooterType(cstNone);
+    }
+    // An average of a text column never blocks the edits that follow.
+    grid->GetColumn(4)->SetSummaryFooterType(cstAvg);
+    EXPECT_NO_THROW(grid->Invalidate());
+    grid->GetColumn(4)->SetSummaryFooterType(cstNone);
+  }
+}
+
 // Memo, blob and byte cells show a placeholder; typing into them never
 // replaces the stored value with that text.
 class FbBlobGrid : public AppDbTest, public GridHost {

@@ -211,6 +211,24 @@ TEST(Bcd, FormattedText) {
   EXPECT_EQ(BcdToStrF(B("1234"), TFloatFormat::ffNumber, 18, 0, en), "1,234");
 }
 
+TEST(Bcd, PicturesKeepEveryDigit) {
+  struct Case {
+    const char* Format;
+    const char* Value;
+    const char* Text;
+  } cases[] = {
+      {"0", "9232379236109516801", "9232379236109516801"},
+      {"#,##0.00", "199999999999999,9997", "200.000.000.000.000,00"},
+      {"0.0000", "1234567890123,4567", "1234567890123,4567"},
+      {"0.00", "-0,0001", "0,00"},  // as FormatFloat: no sign on a zero
+      {"0.000", "0,0012", "0,001"},
+      {"Summe: 0.0", "100", "Summe: 100,0"},
+      {"0;(0)", "-5", "(5)"},
+      {"", "12,50", "12,50"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatBcd(c.Format, B(c.Value), de), c.Text) << c.Format << " " << c.Value;
+}
+
 TEST(Bcd, Arithmetic) {
   struct Case {
     char op;
