@@ -48,13 +48,19 @@ TfmPassword::TfmPassword(TComponent* AOwner) : TForm(AOwner) {
   SetOnShow(TNotifyEvent::Function([this](TObject*) { SetActiveControl(edPass); }, this));
 }
 
+String DamagedPasswordMessage() {
+  return "Das gespeicherte Password ist beschädigt (PasswordHash in [Common] der Datei " + SettingsFileName() +
+         "); kein Password wird angenommen. Ein neues setzt der Befehl korvada_password.";
+}
+
 bool PasswordCheck() {
   const String stored = StoredPasswordHash();
+  const bool damaged = PasswordHashDamaged(stored);
   auto dialog = std::make_unique<TfmPassword>(nullptr);
   for (int tries = 1; tries <= MaxTries; ++tries) {
     if (dialog->ShowModal() != mrOk) return false;
-    if (PasswordMatches(dialog->edPass->Text(), stored)) return true;
-    ShowMessage("Das eingegebene Password ist ungültig!");
+    if (!damaged && PasswordMatches(dialog->edPass->Text(), stored)) return true;
+    ShowMessage(damaged ? DamagedPasswordMessage() : String("Das eingegebene Password ist ungültig!"));
   }
   return false;
 }

@@ -18,5 +18,7 @@ class TfmPassword : public TForm {
 // Asks for the start-up password with one dialog for all tries: true when the
 // stored password was entered, false when the program is to end (Cancel, or
 // the third wrong entry after its message). The entry stays in the edit
-// between tries.
+// between tries. A damaged stored hash refuses every entry, each with a
+// message that names the settings file and the key.
 bool PasswordCheck();
+String DamagedPasswordMessage();

@@ -13,6 +13,9 @@
 // be written; otherwise "korvada/" + that file's name in the per-user config
 // folder ($XDG_CONFIG_HOME, else ~/.config).
 String SettingsFileNameFor(const String& ExeName, const String& ConfigHome);
+// The settings file of the program at ExeName, as that program finds it
+// ($XDG_CONFIG_HOME, else ~/.config, for the per-user folder).
+String ProgramSettingsFileName(const String& ExeName);
 // The settings file of this program; tests may put another in its place
 // (an empty name restores the normal one).
 String SettingsFileName();
@@ -44,14 +47,21 @@ void ReadRemotePaths(const String& UserName, TStrings* Paths);
 // Erases the section and writes the paths under "1", "2", ...
 bool WriteRemotePaths(const String& UserName, const TStrings* Paths) noexcept;
 
-// The start-up password is kept as "PasswordHash" in "Common":
-// "pbkdf2-sha256$<iterations>$<salt in hex>$<key in hex>". Missing, it is the
-// program's own word. A text that is not of that form matches no entry.
+// The start-up password is kept as "PasswordHash" in "Common", an Argon2id
+// hash in libsodium's text form (see platform/rtl/PasswordHash.h). Missing, it
+// is the hash of the program's own word.
 String StoredPasswordHash();
 // The stored form of Word with a fresh random salt.
-String MakePasswordHash(const String& Word, int Iterations = 100000);
-// Exact and case-sensitive: the entry is neither trimmed nor folded.
+String MakePasswordHash(const String& Word);
+// Exact and case-sensitive: the entry is neither trimmed nor folded. A damaged
+// stored text matches no entry.
 bool PasswordMatches(const String& Entry, const String& StoredHash);
+// The stored text is no hash that could match anything.
+bool PasswordHashDamaged(const String& StoredHash);
+// Writes the hash of Word as the start-up password of the program at ExeName
+// into the settings file that program reads (its name in FileName); false
+// when it cannot be written.
+bool SetStartupPassword(const String& ExeName, const String& Word, String& FileName) noexcept;
 
 // The credentials an open tries before it asks the user: "UserName",
 // "Password" and "OraclePassword" in "Login". They are handed to the database

@@ -43,11 +43,11 @@ class PasswordCheckTest : public testing::Test {
     shows = next;
     return result;
   }
-  int Messages() const {
+  int Messages(const String& expected = "Das eingegebene Password ist ungültig!") const {
     int n = 0;
     for (const auto& r : presenter.Requests())
       if (r.Kind != "ModalForm") {
-        EXPECT_EQ(r.Text, "Das eingegebene Password ist ungültig!");
+        EXPECT_EQ(r.Text, expected);
         ++n;
       }
     return n;
@@ -96,9 +96,22 @@ TEST_F(PasswordCheckTest, CancelEndsSilently) {
 }
 
 TEST_F(PasswordCheckTest, AnotherStoredPasswordReplacesTheProgramsOwn) {
-  ASSERT_TRUE(WriteSetting("Common", "PasswordHash", MakePasswordHash("Neu!", 1000)));
+  ASSERT_TRUE(WriteSetting("Common", "PasswordHash", MakePasswordHash("Neu!")));
   EXPECT_FALSE(Run({String("wolt"), String("neu!"), String("Neu! ")}));
   EXPECT_TRUE(Run({String("Neu!")}));
+}
+
+TEST_F(PasswordCheckTest, ADamagedStoredHashRefusesEveryEntryAndSaysWhy) {
+  const String hash = MakePasswordHash("Neu!");
+  for (const String& damaged : {hash.substr(0, hash.size() / 2), String("wolt"), hash + "$"}) {
+    presenter.ClearRequests();
+    ASSERT_TRUE(WriteSetting("Common", "PasswordHash", damaged));
+    EXPECT_FALSE(Run({String("Neu!"), String("wolt"), String(damaged)})) << damaged;
+    EXPECT_EQ(shows, 3u);
+    EXPECT_EQ(Messages(DamagedPasswordMessage()), 3) << damaged;
+  }
+  EXPECT_NE(DamagedPasswordMessage().find("PasswordHash in [Common] der Datei " + SettingsFileName()), String::npos)
+      << DamagedPasswordMessage();
 }
 
 }  // namespace

@@ -38,6 +38,13 @@ check 'grep -q "^cmake --build $work/build .*--target korvada_demo_db korvada" "
 check '! grep -q "there is no display" "$work/err"' "--build does not ask for a display"
 check '! grep -q "^apt-get\|^sudo" "$work/calls"' "the set-up found everything installed"
 
+# So does setting the start-up password.
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY PATH="$work/bin:$PATH" KORVADA_BUILD_DIR="$work/build" \
+  bash "$repo/scripts/run" --password </dev/null >"$work/out" 2>"$work/err" || status=$?
+check 'grep -q "^cmake --build $work/build .*--target korvada_password" "$work/calls"' \
+  "--password builds its command without a display"
+
 if [ $failed -eq 0 ]; then echo "1 passed, 0 failed"; exit 0; fi
 echo "0 passed, 1 failed"
 exit 1

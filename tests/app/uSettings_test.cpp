@@ -1,9 +1,11 @@
 // The settings file: defaults, hand edits between uses, where the file lives,
-// writes that cannot reach the disk, and the stored password hash.
+// writes that cannot reach the disk, and the stored password hash and how a
+// new one is set.
 #include "app/uSettings.h"
 
 #include "platform/gui/SysServices.h"
 #include "platform/rtl/IniFiles.h"
+#include "tests/support/EnvironmentScope.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +115,24 @@ TEST_F(SettingsTest, TheFileLivesBesideTheProgramUnlessThatFolderCannotBeWritten
   EXPECT_EQ(ReadRecentAliases("anna")[0], "DEMO");
 }
 
+TEST_F(SettingsTest, ANewStartupPasswordGoesIntoTheFileTheProgramReads) {
+  HandEdit("[Login]\r\nUserName=anna\r\n");
+  String written;
+  ASSERT_TRUE(SetStartupPassword(dir + "korvada", "Neu 2!", written));
+  EXPECT_EQ(written, file);
+  EXPECT_TRUE(PasswordMatches("Neu 2!", StoredPasswordHash()));
+  EXPECT_FALSE(PasswordMatches("wolt", StoredPasswordHash())) << "the program's own word no longer opens it";
+  EXPECT_EQ(DefaultUserName(), "anna") << "the other settings stay";
+
+  // Beside a program whose folder cannot be written, the per-user file is written.
+  EnvironmentScope environment;
+  environment.Set("XDG_CONFIG_HOME", (dir + "config").c_str());
+  ASSERT_TRUE(SetStartupPassword("/proc/self/korvada", "x", written));
+  EXPECT_EQ(written, dir + "config/korvada/korvada.ini");
+  SetSettingsFileName(written);
+  EXPECT_TRUE(PasswordMatches("x", StoredPasswordHash()));
+}
+
 TEST(WindowsUserName, IsTheSystemsNameUnchangedAndEmptyWhenThereIsNone) {
   struct TNames : TSystemNames {
     String name;
@@ -128,33 +148,17 @@ TEST(WindowsUserName, IsTheSystemsNameUnchangedAndEmptyWhenThereIsNone) {
   SetSystemNames(nullptr);
 }
 
-TEST(PasswordHash, MatchesOnlyTheExactWord) {
-  const String stored = MakePasswordHash("Geheim 1", 1000);
-  EXPECT_EQ(stored.rfind("pbkdf2-sha256$1000$", 0), 0u) << stored;
-  EXPECT_EQ(stored.find("Geheim"), String::npos) << "the word itself is not stored";
-  EXPECT_NE(MakePasswordHash("Geheim 1", 1000), stored) << "every hash gets a fresh salt";
-  EXPECT_TRUE(PasswordMatches("Geheim 1", stored));
-  for (const char* wrong : {"geheim 1", "GEHEIM 1", " Geheim 1", "Geheim 1 ", "Geheim", "", "Geheim 12"})
-    EXPECT_FALSE(PasswordMatches(wrong, stored)) << wrong;
-  for (const char* wolt : {"Wolt", "wolt ", " wolt", "WOLT", "wol"})
+TEST(StartupPassword, TheProgramsOwnWordUntilAnotherIsStored) {
+  for (const char* wolt : {"Wolt", "wolt ", " wolt", "WOLT", "wol", ""})
     EXPECT_FALSE(PasswordMatches(wolt, StoredPasswordHash())) << wolt;
-}
-
-TEST(PasswordHash, KnownVectorAndMalformedStoredTexts) {
-  // PBKDF2-HMAC-SHA-256 of "password" with the salt "salt" ("73616c74") and two iterations.
-  EXPECT_TRUE(PasswordMatches(
-      "password", "pbkdf2-sha256$2$73616c74$ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43"));
-  EXPECT_TRUE(PasswordMatches(
-      "password", "pbkdf2-sha256$2$73616C74$AE4D0C95AF6B46D32D0ADFF928F06DD02A303F8EF3C251DFD6E2D85A95474C43"))
-      << "a hand-copied hash in capitals";
-  for (const char* bad :
-       {"", "wolt", "pbkdf2-sha256$2$73616c74", "md5$2$73616c74$ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43",
-        "pbkdf2-sha256$0$73616c74$ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43",
-        "pbkdf2-sha256$-2$73616c74$ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43",
-        "pbkdf2-sha256$999999999$73616c74$ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43",
-        "pbkdf2-sha256$2$7361zz74$ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43",
-        "pbkdf2-sha256$2$73616c74$ae4d0c", "pbkdf2-sha256$2$$ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43$"})
-    EXPECT_FALSE(PasswordMatches("password", bad)) << bad;
+  const String stored = MakePasswordHash("Geheim 1");
+  EXPECT_FALSE(PasswordHashDamaged(stored));
+  EXPECT_TRUE(PasswordMatches("Geheim 1", stored));
+  EXPECT_FALSE(PasswordMatches("geheim 1", stored));
+  for (const char* bad : {"", "wolt", "$argon2id$v=19$m=65536,t=2,p=1$kaputt"}) {
+    EXPECT_TRUE(PasswordHashDamaged(bad)) << bad;
+    EXPECT_FALSE(PasswordMatches("wolt", bad)) << bad;
+  }
 }
 
 }  // namespace
