@@ -65,6 +65,11 @@ String TkvRegisteredClasses::Descriptions(int Index) const {
   return text.substr(0, text.find('|'));
 }
 
+String TkvRegisteredClasses::GetDescription(TClass AClass) const {
+  const int index = IndexOf(AClass);
+  return index < 0 ? String() : Descriptions(index);
+}
+
 int TkvRegisteredClasses::IndexOf(TClass AClass) const {
   for (size_t i = 0; i < fItems.size(); ++i)
     if (fItems[i].Class == AClass) return static_cast<int>(i);

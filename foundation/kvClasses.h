@@ -77,6 +77,9 @@ class TkvRegisteredClasses : public TObject {
   int Count() const { return static_cast<int>(fItems.size()); }
   String Descriptions(int Index) const;
   TClass Items(int Index) const { return fItems.at(static_cast<size_t>(Index)).Class; }
+  String GetDescription(int Index) const { return Descriptions(Index); }
+  // The description of a registered class; empty for one not registered.
+  String GetDescription(TClass AClass) const;
   int IndexOf(TClass AClass) const;
   TClass FindByClassName(const String& AName) const;
   void Register(TClass AClass, const String& ADescription);
@@ -128,6 +131,11 @@ class TkvAutoWidthItem : public TObject {
   int NaturalWidth = 0;
   bool IsFixed = false;
   int ResultWidth = -1;  // -1 until calculated
+  // The names the printing and the grid use for the same fields.
+  int& Width = NaturalWidth;
+  int& MinWidth = MinimumWidth;
+  bool& Fixed = IsFixed;
+  int& AutoWidth = ResultWidth;
 };
 
 class TkvAutoWidthObject : public TObject {

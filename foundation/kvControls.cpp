@@ -17,7 +17,8 @@ bool gIsWinNT = false;
 bool gUser32Loaded = false;
 int gHourglassLevel = 0;
 TCursor gSavedCursor = crDefault;
-TObject* gCurrentDragObject = nullptr;
+// The platform drag object over a kv control; it frees itself when the drag ends.
+TWeakRef<TObject> gCurrentDragObject;
 std::vector<TObject*> gMouseTrackingTimers;
 std::vector<std::pair<TCursor, HCURSOR>> gCursors;
 
@@ -296,8 +297,8 @@ bool ShowPopupComponent(TControl* AControl, TComponent* APopupMenu, Integer X, I
   return false;
 }
 
-TObject* GetCurrentDragObject() { return gCurrentDragObject; }
-void SetCurrentDragObject(TObject* AObject) { gCurrentDragObject = AObject; }
+TObject* GetCurrentDragObject() { return gCurrentDragObject.Get(); }
+void SetCurrentDragObject(TObject* AObject) { gCurrentDragObject.Reset(AObject); }
 
 void ScaleFormToFont(TCustomForm* AForm, const TFont* AFont) {
   if (!AForm || !AFont) return;
@@ -435,8 +436,8 @@ void TMouseTrackingTimer::TimerHandler(TObject*) {
   TWinControl* control = fControl.Get();
   const bool hasWindow = control && control->HandleAllocated();
   bool inside;
-  if (auto* precise = dynamic_cast<IkvMouseTrackingCaller*>(fCaller))
-    inside = hasWindow && precise->PtInCaller(control->ScreenToClient(cursor));
+  if (auto* precise = dynamic_cast<IkvMouseTrackingCaller2*>(fCaller))
+    inside = hasWindow && precise->PointInTrackedArea(control->ScreenToClient(cursor));
   else
     inside = fBounds.Contains(cursor);
   if (inside) return;
@@ -663,11 +664,11 @@ void TkvPopupWindow::InitPopup() {
 void TkvPopupWindow::DrawFrame() {
   const TRect r(0, 0, Width(), Height());
   switch (fBorderStyle) {
-    case pbsSingle: fCanvas->FrameRect(r, fFrameColor, fFrameColor); break;
-    case pbsFlat: fCanvas->FrameRect(r, clBtnHighlight, clBtnShadow); break;
+    case pbsSingle: fCanvas->FrameRect(r, fFrameColor, 1, kvAllBorders); break;
+    case pbsFlat: fCanvas->FrameRect(r, clBtnHighlight, 1, kvAllBorders, clBtnShadow); break;
     case pbs3D:
-      fCanvas->FrameRect(r, cl3DLight, cl3DDkShadow);
-      fCanvas->FrameRect(TRect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1), clBtnHighlight, clBtnShadow);
+      fCanvas->FrameRect(r, cl3DLight, 1, kvAllBorders, cl3DDkShadow);
+      fCanvas->FrameRect(TRect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1), clBtnHighlight, 1, kvAllBorders, clBtnShadow);
       break;
     default: break;
   }
@@ -805,19 +806,45 @@ void TkvSizeGrip::Paint() {
   Canvas()->FillRect(ClientRect());
 }
 
-TkvControlChildComponent::TkvControlChildComponent(TkvControl* AControl)
-    : TkvComponent(AControl), fControl(AControl) {}
+TkvDragControlObject* TkvDragControlObjectMeta::Create(TControl* AControl) const {
+  if (!fCreate) throw EAbstractError(String("Cannot create an instance of ") + ClassName());
+  return fCreate(AControl);
+}
+
+TkvControlChildComponent* TkvControlChildComponentMeta::CreateEx(TkvControl* AControl, bool AAssignOwner) const {
+  if (!fCreateEx) throw EAbstractError(String("Cannot create an instance of ") + ClassName());
+  return fCreateEx(AControl, AAssignOwner);
+}
+
+TkvControlChildComponent::TkvControlChildComponent(TComponent* AOwner) : TkvComponent(AOwner) { Initialize(); }
+
+TkvControlChildComponent::TkvControlChildComponent(TkvControl* AControl, bool AAssignOwner)
+    : TkvComponent(AAssignOwner && AControl ? AControl->Owner() : nullptr) {
+  Initialize();
+  SetControl(AControl);
+}
+
+TkvControlChildComponent::~TkvControlChildComponent() { SetControl(nullptr); }
+
+void TkvControlChildComponent::SetControl(TkvControl* Value) {
+  if (fControl == Value) return;
+  TkvControl* old = fControl;
+  fControl = Value;
+  if (old) old->DetachChild(this);
+  if (Value) Value->AttachChild(this);
+}
+
+TComponent* TkvControlChildComponent::GetParentComponent() const { return fControl; }
+
+void TkvControlChildComponent::SetParentComponent(TComponent* Value) {
+  SetControl(dynamic_cast<TkvControl*>(Value));
+}
 
 // ---------------------------------------------------------------------------
 // The base control
 // ---------------------------------------------------------------------------
 
 TkvControl::TkvControl(TComponent* AOwner) : TCustomControl(AOwner) {
-  if (SuppliesDragImage()) {
-    TControlStyle style = ControlStyle();
-    style.Include(csDisplayDragImage);
-    SetControlStyle(style);
-  }
   TControlStyle style = ControlStyle();
   style.Include(csParentBackground);
   SetControlStyle(style);
@@ -826,8 +853,33 @@ TkvControl::TkvControl(TComponent* AOwner) : TCustomControl(AOwner) {
   fDefaultCursor = Cursor();
   fLookAndFeel = std::make_unique<TkvLookAndFeel>(this);
   fLookAndFeel->SetOnChanged(TkvLookAndFeelChangedEvent(this, &TkvControl::LookAndFeelChanged));
-  CreateScrollParts();
-  SetTabStop(MayFocus());
+  SetTabStop(true);
+}
+
+void TkvControl::AfterConstruction() {
+  if (fConstructed) return;
+  fConstructed = true;
+  if (SuppliesDragImage()) {
+    TControlStyle style = ControlStyle();
+    style.Include(csDisplayDragImage);
+    SetControlStyle(style);
+  }
+  InitScrollBars();
+  // The constructor left True; a value set since then stays.
+  if (TabStop()) SetTabStop(MayFocus());
+  fLookAndFeel->AfterConstruction();
+}
+
+void TkvControl::InitScrollBars() {
+  if (HasScrollBars())
+    CreateScrollParts();
+  else
+    DestroyScrollParts();
+}
+
+void TkvControl::SetParent(TWinControl* AParent) {
+  if (AParent) AfterConstruction();
+  TCustomControl::SetParent(AParent);
 }
 
 TkvControl::~TkvControl() {
@@ -838,7 +890,6 @@ TkvControl::~TkvControl() {
   fDragImages.reset();
   fFontListeners.clear();
   fScreenKvCanvas.reset();
-  fScreenCanvas.reset();
   fKvCanvas.reset();
   fLookAndFeel.reset();
 }
@@ -876,7 +927,13 @@ void TkvControl::ScrollBarScroll(TObject* Sender, TScrollCode ScrollCode, int& S
   Scroll(Sender == fHScrollBar ? sbHorizontal : sbVertical, ScrollCode, ScrollPos);
 }
 
+void TkvControl::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+  SetCurrentDragObject(State == dsDragLeave ? nullptr : CurrentDragObject());
+  TCustomControl::DragOver(Source, X, Y, State, Accept);
+}
+
 void TkvControl::CreateParams(TCreateParams& Params) {
+  AfterConstruction();
   TCustomControl::CreateParams(Params);
   Params.Style |= WS_CLIPCHILDREN;
 }
@@ -884,13 +941,10 @@ void TkvControl::CreateParams(TCreateParams& Params) {
 void TkvControl::CreateHandleDone() {
   fCreatingWindow = true;
   TCustomControl::CreateHandleDone();
-  if (HasScrollBars())
-    CreateScrollParts();
-  else
-    DestroyScrollParts();
+  AfterConstruction();
+  InitScrollBars();
   HandleCreated();
   fScreenKvCanvas.reset();
-  fScreenCanvas.reset();
   fCreatingWindow = false;
 }
 
@@ -932,7 +986,7 @@ void TkvControl::SetPopupMenu(TComponent* Value) {
 
 void TkvControl::SetMouseCaptureObject(TObject* Value) {
   if (fMouseCaptureObject == Value) return;
-  if (auto* old = dynamic_cast<IkvMouseCaptureObject*>(fMouseCaptureObject)) old->DoCancelMode();
+  if (auto* old = dynamic_cast<IkvMouseCaptureObject*>(fMouseCaptureObject)) old->MouseCaptureLost();
   fMouseCaptureObject = Value;
   SetMouseCapture(Value != nullptr);
   if (!Value && fDragAndDropState == ddsStarting) Perform(WM_CANCELMODE);
@@ -1140,11 +1194,8 @@ void TkvControl::Resize() {
 
 TkvCanvas* TkvControl::GetActiveCanvas() {
   if (HandleAllocated()) return fKvCanvas.get();
-  if (!fScreenKvCanvas) {
-    fScreenCanvas = std::make_unique<TCanvas>();
-    fScreenCanvas->SetHandle(GetDC(nullptr));
-    fScreenKvCanvas = std::make_unique<TkvCanvas>(fScreenCanvas.get());
-  }
+  // The screen canvas gives its device context back when it goes.
+  if (!fScreenKvCanvas) fScreenKvCanvas = std::make_unique<TkvScreenCanvas>();
   return fScreenKvCanvas.get();
 }
 
@@ -1228,12 +1279,14 @@ void TkvControl::MouseLeave(TControl* AControl) {
   if (fOnMouseLeave) fOnMouseLeave(this, AControl);
 }
 
+// The component tells its control through these when it comes and goes; a
+// call from elsewhere sets the component's control.
 void TkvControl::AttachChild(TkvControlChildComponent* AComponent) {
-  if (AComponent) AComponent->SetControl(this);
+  if (AComponent && AComponent->Control() != this) AComponent->SetControl(this);
 }
 
 void TkvControl::DetachChild(TkvControlChildComponent* AComponent) {
-  if (AComponent) AComponent->SetControl(nullptr);
+  if (AComponent && AComponent->Control() == this) AComponent->SetControl(nullptr);
 }
 
 void TkvControl::ResetMouseState() {
@@ -1406,7 +1459,7 @@ void TkvControl::DoStartDrag(TDragObject*& DragObject) {
   Update();
   TCustomControl::DoStartDrag(DragObject);
   if (DragObject) return;
-  DragObject = new TkvDragControlObject(this);
+  DragObject = PlatformDragObjectClass()->Create(this);
   if (!KeepPlatformDragObject(DragObject)) {
     delete DragObject;
     DragObject = nullptr;
@@ -1784,8 +1837,10 @@ void kvControlsFinalization() noexcept {
       std::fprintf(stderr, "%s\n", e.what());
     } catch (...) {
     }
-    // The callers of the timers left may be gone: the timers are not freed.
+    // The timers touch no caller when they are freed, so a caller gone meanwhile does no harm.
+    const std::vector<TObject*> left = std::move(gMouseTrackingTimers);
     gMouseTrackingTimers.clear();
+    for (TObject* timer : left) delete timer;
   }
   // Timers still set belong to components freed later: they stop here and
   // find no window when they are freed.
@@ -1808,5 +1863,5 @@ void kvControlsFinalization() noexcept {
   gCursors.clear();
   if (Screen) Screen->SetCursors(crkvHandPoint, nullptr);
   gHourglassLevel = 0;
-  gCurrentDragObject = nullptr;
+  gCurrentDragObject.Reset();
 }

@@ -149,17 +149,18 @@ class TkvTimer : public TComponent {
 };
 
 // What a mouse tracking reports to when the mouse has left.
-class IkvMouseLeaveCaller {
+class IkvMouseTrackingCaller {
  public:
-  virtual ~IkvMouseLeaveCaller() = default;
+  virtual ~IkvMouseTrackingCaller() = default;
   virtual void MouseLeave() = 0;
 };
+using IkvMouseLeaveCaller = IkvMouseTrackingCaller;
 
 // A caller that decides itself whether a client point of the control is still
-// its own (instead of the tracked bounds).
-class IkvMouseTrackingCaller : public IkvMouseLeaveCaller {
+// in its area (instead of the tracked bounds).
+class IkvMouseTrackingCaller2 : public IkvMouseTrackingCaller {
  public:
-  virtual bool PtInCaller(const TPoint& P) = 0;
+  virtual bool PointInTrackedArea(const TPoint& P) = 0;
 };
 
 // Polls every 10 ms whether the mouse is still over its caller.
@@ -354,10 +355,30 @@ class TkvDragAndDropObject : public TObject {
   TPoint fPrevMousePos{-1, -1};
 };
 
+class TkvDragControlObject;
+
+class TkvDragControlObjectMeta : public TMetaClass {
+ public:
+  using TMetaClass::TMetaClass;
+  // The virtual constructor.
+  TkvDragControlObject* Create(TControl* AControl) const;
+
+  template <class C>
+  void BindFactory() {
+    TMetaClass::BindFactory<C>();
+    if constexpr (std::is_constructible_v<C, TControl*> && !std::is_abstract_v<C>)
+      fCreate = [](TControl* c) -> TkvDragControlObject* { return new C(c); };
+  }
+
+ private:
+  TkvDragControlObject* (*fCreate)(TControl*) = nullptr;
+};
+using TkvDragControlObjectClass = const TkvDragControlObjectMeta*;
+
 // The platform drag object of kv controls: freed when the drag ends, the copy
 // cursor over an accepting target while the control says the drop copies.
 class TkvDragControlObject : public TDragControlObject {
-  DECLARE_CLASS(TkvDragControlObject, TDragControlObject)
+  DECLARE_CLASS_META(TkvDragControlObject, TDragControlObject, TkvDragControlObjectMeta)
  public:
   using TDragControlObject::TDragControlObject;
   TCursor GetDragCursor(bool Accepted, int X, int Y) override;
@@ -374,7 +395,7 @@ class TkvDragImageList : public TDragImageList {
 class IkvMouseCaptureObject {
  public:
   virtual ~IkvMouseCaptureObject() = default;
-  virtual void DoCancelMode() = 0;
+  virtual void MouseCaptureLost() = 0;
 };
 
 // Told when the control's font changes.
@@ -419,11 +440,29 @@ class TkvSizeGrip : public TCustomControl {
 };
 
 // The base of every control of the newer generation.
-class TkvControl : public TCustomControl {
+//
+// What the construction asks of the descendant (SuppliesDragImage, HasScrollBars,
+// MayFocus) cannot be asked from this constructor: C++ reaches only the base
+// versions there. AfterConstruction does it once the most derived constructor
+// is done; it runs by itself when the control first gets a parent or a window,
+// and code that asks a parentless control for these answers calls it first.
+class TkvControl : public TCustomControl, public IkvLookAndFeelSource {
   DECLARE_CLASS(TkvControl, TCustomControl)
  public:
   explicit TkvControl(TComponent* AOwner);
   ~TkvControl() override;
+
+  // csDisplayDragImage by SuppliesDragImage, the scroll bars by HasScrollBars
+  // (InitScrollBars), TabStop := MayFocus (unless it was set meanwhile), the
+  // look and feel resolved. Runs once; a descendant that overrides it calls
+  // the inherited version first.
+  virtual void AfterConstruction();
+  bool Constructed() const { return fConstructed; }
+  // Makes the bars and the size grip when HasScrollBars answers True and
+  // none exist (with a window they get the control as parent), frees them
+  // when it answers False.
+  void InitScrollBars();
+  void SetParent(TWinControl* AParent) override;
 
   TkvControlBorderStyle BorderStyle() const { return fBorderStyle; }
   void SetBorderStyle(TkvControlBorderStyle Value);
@@ -481,7 +520,9 @@ class TkvControl : public TCustomControl {
   void RemoveFontListener(IkvFontListener* AListener);
   bool IsInDragDetectArea(Integer X, Integer Y) const;
   void DesignerModified() { NotifyDesignerModified(this); }
-  bool InDestruction() const { return fDestroying; }
+  // Also while a descendant's destructor runs when an owner frees the control;
+  // a descendant freed directly that must see it calls Destroying() first.
+  bool InDestruction() const { return fDestroying || ComponentState().Contains(csDestroying); }
   // Ends a pending or running kv drag and drop and frees its object.
   void FinishDragAndDrop(bool Accepted);
 
@@ -531,6 +572,8 @@ class TkvControl : public TCustomControl {
   virtual void PlaceScrollBarsAndGrip();
   virtual void RecalcScrollBars();
   virtual TkvDragAndDropObjectClass DnDObjectClass();
+  // The class of the platform drag object a drag of the control makes.
+  virtual TkvDragControlObjectClass PlatformDragObjectClass() { return TkvDragControlObject::StaticClass(); }
   virtual void PaintDragImage(TkvCanvas* ACanvas, const TRect& R) { (void)ACanvas, (void)R; }
   virtual TkvDragImageList* CreateDragImageList();
   virtual void DragImageSize(TPoint& P) { P = TPoint(0, 0); }
@@ -567,6 +610,8 @@ class TkvControl : public TCustomControl {
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  // Remembers the platform drag object for GetCurrentDragObject.
+  void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
   void DoStartDrag(TDragObject*& DragObject) override;
   void DoEndDrag(TObject* Target, int X, int Y) override;
   void Resize() override;
@@ -583,12 +628,11 @@ class TkvControl : public TCustomControl {
   void LookAndFeelChanged(TkvLookAndFeel* Sender, TkvLookAndFeelValues AChangedValues);
   bool OfferShortCut(TMessage& Message);
 
-  TkvControlBorderStyle fBorderStyle = kvcbsDefault;
+  TkvControlBorderStyle fBorderStyle = kvcbsNone;
   TRect fBounds;
   std::unique_ptr<TkvCanvas> fKvCanvas;
   std::unique_ptr<TkvLookAndFeel> fLookAndFeel;
-  std::unique_ptr<TCanvas> fScreenCanvas;
-  std::unique_ptr<TkvCanvas> fScreenKvCanvas;
+  std::unique_ptr<TkvScreenCanvas> fScreenKvCanvas;
   TCursor fDefaultCursor = crDefault;
   TkvDragAndDropObject* fDragAndDropObject = nullptr;
   TkvDragAndDropObjectClass fDragAndDropObjectClass = nullptr;
@@ -620,21 +664,57 @@ class TkvControl : public TCustomControl {
   // The parent-background style as the last paint found it.
   bool fParentBackground = true;
   bool fDestroying = false;
+  bool fConstructed = false;
+  friend class TkvControlChildComponent;
   TNotifyEvent fOnFocusChanged;
   TkvMouseEnterLeaveEvent fOnMouseEnter;
   TkvMouseEnterLeaveEvent fOnMouseLeave;
 };
 
-// A component that belongs to a control.
-class TkvControlChildComponent : public TkvComponent {
-  DECLARE_CLASS(TkvControlChildComponent, TkvComponent)
+class TkvControlChildComponentMeta : public TComponentMeta {
  public:
-  explicit TkvControlChildComponent(TkvControl* AControl);
-  TkvControl* Control() const { return fControl; }
-  void SetControl(TkvControl* Value) { fControl = Value; }
+  using TComponentMeta::TComponentMeta;
+  // The virtual constructor for a control: owned by the control's owner with AAssignOwner, else by nobody.
+  TkvControlChildComponent* CreateEx(TkvControl* AControl, bool AAssignOwner) const;
+
+  template <class C>
+  void BindFactory() {
+    TComponentMeta::BindFactory<C>();
+    if constexpr (std::is_constructible_v<C, TkvControl*, bool> && !std::is_abstract_v<C>)
+      fCreateEx = [](TkvControl* c, bool a) -> TkvControlChildComponent* { return new C(c, a); };
+  }
 
  private:
-  TkvControl* fControl;
+  TkvControlChildComponent* (*fCreateEx)(TkvControl*, bool) = nullptr;
+};
+
+// A component that belongs to a control: the control is its parent component
+// and hears when it comes and goes.
+class TkvControlChildComponent : public TkvComponent {
+  DECLARE_CLASS_META(TkvControlChildComponent, TkvComponent, TkvControlChildComponentMeta)
+ public:
+  // For the form reader: the control comes with SetParentComponent.
+  explicit TkvControlChildComponent(TComponent* AOwner);
+  TkvControlChildComponent(TkvControl* AControl, bool AAssignOwner);
+  ~TkvControlChildComponent() override;
+
+  TkvControl* Control() const { return fControl; }
+  // Detaches from the old control and attaches to the new one.
+  virtual void SetControl(TkvControl* Value);
+  bool InLoading() const { return ComponentState().Contains(csLoading); }
+  bool InDestruction() const { return ComponentState().Contains(csDestroying); }
+
+  TComponent* GetParentComponent() const override;
+  bool HasParent() const override { return fControl != nullptr; }
+  void SetParentComponent(TComponent* Value) override;
+
+ protected:
+  // Runs first in both constructors; a descendant's version runs only when it
+  // is constructed through it (C++ constructors reach no override).
+  virtual void Initialize() {}
+
+ private:
+  TkvControl* fControl = nullptr;
 };
 
 void kvControlsInitialization();

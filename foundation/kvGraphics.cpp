@@ -139,6 +139,18 @@ void TkvCanvas::RestoreState(const TkvCanvasState& AState) {
   GetFont()->SetColor(AState.FontColor);
 }
 
+void TkvCanvas::SaveState(TkvViewParams& AParams) {
+  AParams.Color = GetBrush()->Color();
+  AParams.Font = GetFont();
+  AParams.TextColor = GetFont()->Color();
+}
+
+void TkvCanvas::RestoreState(const TkvViewParams& AParams) {
+  GetBrush()->SetColor(AParams.Color);
+  if (AParams.Font && AParams.Font != GetFont()) SetFont(AParams.Font);
+  GetFont()->SetColor(AParams.TextColor);
+}
+
 void TkvCanvas::SetFontAngle(Integer AAngle) {
   TLogFont lf;
   GetObject(GetFont()->Handle(), lf);
@@ -249,8 +261,8 @@ void TkvCanvas::FillRectWithBorders(const TRect& R, const TkvBackground& ABackgr
   FillRect(inner, ABackground.Bitmap, AExcludeRect);
 }
 
-void TkvCanvas::FrameRect(const TRect& R, TColor ALeftTopColor, TColor ARightBottomColor, TkvBorders ABorders,
-                          Integer ALineWidth) {
+void TkvCanvas::FrameRect(const TRect& R, TColor ALeftTopColor, Integer ALineWidth, TkvBorders ABorders,
+                          TColor ARightBottomColor) {
   auto band = [&](const TRect& b, TColor color) {
     SetBrushColor(color);
     FillRect(b);
@@ -264,14 +276,14 @@ void TkvCanvas::FrameRect(const TRect& R, TColor ALeftTopColor, TColor ARightBot
 void TkvCanvas::DrawComplexFrame(const TRect& R, bool ASunken, bool AOuter, TkvBorders ABorders) {
   if (ASunken) {
     if (AOuter)
-      FrameRect(R, clBtnShadow, clBtnHighlight, ABorders);
+      FrameRect(R, clBtnShadow, 1, ABorders, clBtnHighlight);
     else
-      FrameRect(R, cl3DDkShadow, cl3DLight, ABorders);
+      FrameRect(R, cl3DDkShadow, 1, ABorders, cl3DLight);
   } else {
     if (AOuter)
-      FrameRect(R, cl3DLight, cl3DDkShadow, ABorders);
+      FrameRect(R, cl3DLight, 1, ABorders, cl3DDkShadow);
     else
-      FrameRect(R, clBtnHighlight, clBtnShadow, ABorders);
+      FrameRect(R, clBtnHighlight, 1, ABorders, clBtnShadow);
   }
 }
 
@@ -319,6 +331,20 @@ void TkvCanvas::LineTo(Integer X, Integer Y) { fCanvas->LineTo(X, Y); }
 void TkvCanvas::MoveTo(Integer X, Integer Y) { fCanvas->MoveTo(X, Y); }
 void TkvCanvas::Polygon(const std::vector<TPoint>& APoints) { fCanvas->Polygon(APoints); }
 void TkvCanvas::Polyline(const std::vector<TPoint>& APoints) { fCanvas->Polyline(APoints); }
+
+void TkvCanvas::PaintBitmapAt(Integer X, Integer Y, TColor ATransparentColor, bool ADrawTransparent, TBitmap* ABitmap) {
+  if (!ABitmap || ABitmap->Empty()) return;
+  if (!ADrawTransparent) {
+    fCanvas->Draw(X, Y, ABitmap);
+    return;
+  }
+  const TRect source(0, 0, ABitmap->Width(), ABitmap->Height());
+  const TBrushStyle style = GetBrush()->Style();
+  GetBrush()->SetStyle(bsClear);
+  fCanvas->BrushCopy(kvRectOffset(source, X, Y), ABitmap, source,
+                     ATransparentColor == clNone ? ABitmap->TransparentColor() : ATransparentColor);
+  GetBrush()->SetStyle(style);
+}
 
 void TkvCanvas::DrawGlyph(Integer X, Integer Y, TBitmap* AGlyph, bool AEnabled, TColor ABackgroundColor) {
   if (!AGlyph || AGlyph->Empty()) return;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "platform/gui/Controls.h"
@@ -64,6 +65,14 @@ struct TkvBackground {
   TColor Color = clNone;
 };
 
+// The resolved look of one drawn part.
+struct TkvViewParams {
+  TBitmap* Bitmap = nullptr;
+  TColor Color = clDefault;
+  TFont* Font = nullptr;
+  TColor TextColor = clDefault;
+};
+
 struct TkvCanvasState {
   TColor BrushColor = clWhite;
   std::shared_ptr<TFont> Font;
@@ -95,6 +104,9 @@ class TkvCanvas : public TObject {
   void RestoreDC();  // nothing with an empty stack
   void SaveState(TkvCanvasState& AState);
   void RestoreState(const TkvCanvasState& AState);
+  // Brush colour, font (borrowed: the canvas's own) and font colour; Bitmap stays as it is.
+  void SaveState(TkvViewParams& AParams);
+  void RestoreState(const TkvViewParams& AParams);
   void SetFontAngle(Integer AAngle);
   void BeginPath();
   void EndPath();
@@ -112,9 +124,27 @@ class TkvCanvas : public TObject {
   void DrawEdges(const TRect& R, TColor AColor, bool AExcludeRect, TkvBorders ABorders, Integer AWidth = 1);
   void FillRectWithBorders(const TRect& R, const TkvBackground& ABackground, bool AExcludeRect, Integer ABorderWidth,
                            TColor ABorderColor, TkvBorders ABorders);
-  void FrameRect(const TRect& R, TColor ALeftTopColor, TColor ARightBottomColor, TkvBorders ABorders = kvAllBorders,
-                 Integer ALineWidth = 1);
+  // Bands of ALineWidth pixels inside R along the sides of ABorders. The width
+  // and the sides are never defaulted: TColor is an integer, so a shorter call
+  // could take a colour for a width without a word from the compiler.
+  void FrameRect(const TRect& R, TColor AColor, Integer ALineWidth, TkvBorders ABorders) {
+    FrameRect(R, AColor, ALineWidth, ABorders, AColor);
+  }
+  // Left and top in ALeftTopColor, right and bottom in ARightBottomColor.
+  void FrameRect(const TRect& R, TColor ALeftTopColor, Integer ALineWidth, TkvBorders ABorders,
+                 TColor ARightBottomColor);
+  // A raised or sunken frame in the system's 3-D colours.
   void DrawComplexFrame(const TRect& R, bool ASunken, bool AOuter, TkvBorders ABorders = kvAllBorders);
+  // A two-colour frame: left and top in ALeftTopColor, right and bottom in ARightBottomColor.
+  void DrawComplexFrame(const TRect& R, TColor ALeftTopColor, TColor ARightBottomColor,
+                        TkvBorders ABorders = kvAllBorders, Integer ALineWidth = 1) {
+    FrameRect(R, ALeftTopColor, ALineWidth, ABorders, ARightBottomColor);
+  }
+  // A colour call must never reach the Boolean form through the integer-to-bool conversion.
+  template <class A, class B>
+    requires(!std::is_same_v<A, bool> || !std::is_same_v<B, bool>) &&
+            (!std::is_same_v<A, TColor> || !std::is_same_v<B, TColor>)
+  void DrawComplexFrame(const TRect&, A, B, TkvBorders = kvAllBorders) = delete;
   void DrawFocusRect(const TRect& R);
   void DrawFocusRectEx(const TRect& R, Integer ALineWidth);
   void InvertRect(const TRect& R);
@@ -134,6 +164,8 @@ class TkvCanvas : public TObject {
   void Polygon(const std::vector<TPoint>& APoints);
   void Polyline(const std::vector<TPoint>& APoints);
   void DrawGlyph(Integer X, Integer Y, TBitmap* AGlyph, bool AEnabled = true, TColor ABackgroundColor = clNone);
+  // With ADrawTransparent the pixels of ATransparentColor (clNone: the bitmap's own) leave the canvas as it is.
+  void PaintBitmapAt(Integer X, Integer Y, TColor ATransparentColor, bool ADrawTransparent, TBitmap* ABitmap);
 
   TSize GetTextExtent(const String& AText) const;
   Integer TextWidth(const String& AText) const { return GetTextExtent(AText).cx; }

@@ -177,15 +177,15 @@ void PaintIndicatorGlyph(TkvCanvas* ACanvas, const TRect& R, TkvIndicatorGlyph A
 
 void PaintFlatButtonFrame(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState) {
   if (AState == kvbsPressed) {
-    ACanvas->FrameRect(R, clBtnShadow, clBtnHighlight);
+    ACanvas->FrameRect(R, clBtnShadow, 1, kvAllBorders, clBtnHighlight);
     return;
   }
   TRect r = R;
   if (AState == kvbsDefault) {
-    ACanvas->FrameRect(r, clBlack, clBlack);
+    ACanvas->FrameRect(r, clBlack, 1, kvAllBorders);
     r = Deflate(r, 1);
   }
-  ACanvas->FrameRect(r, clBtnHighlight, clBtnShadow);
+  ACanvas->FrameRect(r, clBtnHighlight, 1, kvAllBorders, clBtnShadow);
 }
 
 // ---------------------------------------------------------------------------
@@ -315,6 +315,15 @@ void TkvCustomLookAndFeelPainter::PaintArrow(TkvCanvas* ACanvas, const TRect& R,
   SolidPolygon(ACanvas, ArrowPoints(R, ADirection, true), AColor);
 }
 
+void TkvCustomLookAndFeelPainter::ArrowPolygonPoints(const TRect& R, std::array<TPoint, 3>& APoints,
+                                                     TSize& AArrowSize, bool AProportional,
+                                                     TkvArrowHeading ADirection) const {
+  APoints = ArrowPoints(R, ADirection, AProportional);
+  const auto [minX, maxX] = std::minmax({APoints[0].X, APoints[1].X, APoints[2].X});
+  const auto [minY, maxY] = std::minmax({APoints[0].Y, APoints[1].Y, APoints[2].Y});
+  AArrowSize = TSize{maxX - minX, maxY - minY};
+}
+
 void TkvCustomLookAndFeelPainter::PaintArrowButton(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState,
                                                    TkvArrowHeading ADirection, bool ADrawBorder) const {
   if (ADrawBorder)
@@ -406,7 +415,7 @@ void TkvCustomLookAndFeelPainter::PaintGroupExpandButton(TkvCanvas* ACanvas, con
 
 void TkvCustomLookAndFeelPainter::PaintSmallExpandButton(TkvCanvas* ACanvas, const TRect& R, bool AExpanded,
                                                          TColor ABorderColor, TColor AColor) const {
-  ACanvas->FrameRect(R, ABorderColor, ABorderColor);
+  ACanvas->FrameRect(R, ABorderColor, 1, kvAllBorders);
   if (AColor != clDefault) ACanvas->FillColor(Deflate(R, 1), AColor);
   PaintExpandCross(ACanvas, R, AExpanded, clBtnText);
 }
@@ -707,8 +716,8 @@ TColor TkvStandardLookAndFeelPainter::DefaultColor33() const { return clWindow; 
 int TkvStandardLookAndFeelPainter::BorderWidth() const { return 2; }
 
 void TkvStandardLookAndFeelPainter::PaintBorder(TkvCanvas* ACanvas, const TRect& R) const {
-  ACanvas->FrameRect(R, clBtnShadow, clBtnHighlight);
-  ACanvas->FrameRect(Deflate(R, 1), cl3DDkShadow, cl3DLight);
+  ACanvas->FrameRect(R, clBtnShadow, 1, kvAllBorders, clBtnHighlight);
+  ACanvas->FrameRect(Deflate(R, 1), cl3DDkShadow, 1, kvAllBorders, cl3DLight);
 }
 
 int TkvStandardLookAndFeelPainter::ButtonBorderWidth(TkvButtonState AState) const {
@@ -719,23 +728,23 @@ int TkvStandardLookAndFeelPainter::ButtonTextShift() const { return 1; }
 
 void TkvStandardLookAndFeelPainter::PaintButtonFrame(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState) const {
   if (AState == kvbsPressed) {
-    ACanvas->FrameRect(R, clBlack, clBlack);
-    ACanvas->FrameRect(Deflate(R, 1), clBtnShadow, clBtnShadow);
+    ACanvas->FrameRect(R, clBlack, 1, kvAllBorders);
+    ACanvas->FrameRect(Deflate(R, 1), clBtnShadow, 1, kvAllBorders);
     return;
   }
   TRect r = R;
   if (AState == kvbsDefault) {
-    ACanvas->FrameRect(r, clBlack, clBlack);
+    ACanvas->FrameRect(r, clBlack, 1, kvAllBorders);
     r = Deflate(r, 1);
   }
-  ACanvas->FrameRect(r, clBtnHighlight, cl3DDkShadow);
-  ACanvas->FrameRect(Deflate(r, 1), cl3DLight, clBtnShadow);
+  ACanvas->FrameRect(r, clBtnHighlight, 1, kvAllBorders, cl3DDkShadow);
+  ACanvas->FrameRect(Deflate(r, 1), cl3DLight, 1, kvAllBorders, clBtnShadow);
 }
 
 void TkvStandardLookAndFeelPainter::PaintExpandButton(TkvCanvas* ACanvas, const TRect& R, bool AExpanded,
                                                       TColor AColor) const {
-  ACanvas->FrameRect(R, clBtnHighlight, cl3DDkShadow);
-  ACanvas->FrameRect(Deflate(R, 1), clBtnShadow, clBtnShadow, TkvBorders{bRight, bBottom});
+  ACanvas->FrameRect(R, clBtnHighlight, 1, kvAllBorders, cl3DDkShadow);
+  ACanvas->FrameRect(Deflate(R, 1), clBtnShadow, 1, TkvBorders{bRight, bBottom});
   const TRect inner(R.Left + 1, R.Top + 1, R.Right - 2, R.Bottom - 2);
   ACanvas->FillColor(inner, AColor == clDefault ? clBtnFace : AColor);
   PaintExpandCross(ACanvas, inner, AExpanded, clBtnText);
@@ -752,13 +761,13 @@ void TkvStandardLookAndFeelPainter::PaintGroupExpandButton(TkvCanvas* ACanvas, c
 int TkvStandardLookAndFeelPainter::ExpandButtonSize() const { return 12; }
 
 void TkvStandardLookAndFeelPainter::PaintCheckBorder(TkvCanvas* ACanvas, const TRect& R, TkvButtonState) const {
-  ACanvas->FrameRect(R, cl3DDkShadow, cl3DLight);
-  ACanvas->FrameRect(Deflate(R, 1), clBtnShadow, clBtnHighlight);
+  ACanvas->FrameRect(R, cl3DDkShadow, 1, kvAllBorders, cl3DLight);
+  ACanvas->FrameRect(Deflate(R, 1), clBtnShadow, 1, kvAllBorders, clBtnHighlight);
 }
 
 void TkvStandardLookAndFeelPainter::PaintHeaderBorder(TkvCanvas* ACanvas, const TRect& R, TkvHeaderNeighbours,
                                                       TkvBorders ABorders) const {
-  ACanvas->FrameRect(R, clBtnHighlight, clBtnShadow);
+  ACanvas->FrameRect(R, clBtnHighlight, 1, kvAllBorders, clBtnShadow);
   if (ABorders.Contains(bLeft)) {
     ACanvas->SetPixel(R.Left, R.Top + 1, clBtnFace);
     ACanvas->SetPixel(R.Left, R.Bottom - 2, clBtnFace);
@@ -773,11 +782,11 @@ void TkvStandardLookAndFeelPainter::PaintHeaderBorder(TkvCanvas* ACanvas, const 
 void TkvStandardLookAndFeelPainter::PaintHeaderSectionBorder(TkvCanvas* ACanvas, const TRect& R, TkvBorders ABorders,
                                                              TkvButtonState AState) const {
   if (AState == kvbsPressed) {
-    ACanvas->FrameRect(R, clBtnShadow, clBtnShadow, ABorders);
+    ACanvas->FrameRect(R, clBtnShadow, 1, ABorders);
     return;
   }
-  ACanvas->FrameRect(R, clBtnHighlight, cl3DDkShadow, ABorders);
-  ACanvas->FrameRect(Deflate(R, 1), cl3DLight, clBtnShadow, ABorders);
+  ACanvas->FrameRect(R, clBtnHighlight, 1, ABorders, cl3DDkShadow);
+  ACanvas->FrameRect(Deflate(R, 1), cl3DLight, 1, ABorders, clBtnShadow);
 }
 
 void TkvStandardLookAndFeelPainter::PaintSortingMark(TkvCanvas* ACanvas, const TRect& R, bool AAscending) const {
@@ -794,19 +803,19 @@ int TkvStandardLookAndFeelPainter::FooterCellBorderWidth() const { return 1; }
 int TkvStandardLookAndFeelPainter::FooterCellOffset() const { return 1; }
 
 void TkvStandardLookAndFeelPainter::PaintFooterBorder(TkvCanvas* ACanvas, const TRect& R) const {
-  ACanvas->FrameRect(R, clBtnHighlight, clBtnShadow);
+  ACanvas->FrameRect(R, clBtnHighlight, 1, kvAllBorders, clBtnShadow);
 }
 
 void TkvStandardLookAndFeelPainter::PaintFooterCellBorder(TkvCanvas* ACanvas, const TRect& R) const {
-  ACanvas->FrameRect(R, clBtnShadow, clBtnHighlight);
+  ACanvas->FrameRect(R, clBtnShadow, 1, kvAllBorders, clBtnHighlight);
 }
 
 void TkvStandardLookAndFeelPainter::PaintFilterDropDownButton(TkvCanvas* ACanvas, const TRect& R,
                                                               TkvButtonState AState, bool AActive) const {
   if (AState == kvbsPressed)
-    ACanvas->FrameRect(R, clBtnShadow, clBtnHighlight);
+    ACanvas->FrameRect(R, clBtnShadow, 1, kvAllBorders, clBtnHighlight);
   else
-    ACanvas->FrameRect(R, clBtnHighlight, clBtnShadow);
+    ACanvas->FrameRect(R, clBtnHighlight, 1, kvAllBorders, clBtnShadow);
   const TRect inner = Deflate(R, 1);
   ACanvas->FillColor(inner, clBtnFace);
   PaintArrowGlyph(ACanvas, inner, AActive ? TColor(0xFF0000) : clBtnText);
@@ -843,7 +852,7 @@ void TkvStandardLookAndFeelPainter::PaintTabBorder(TkvCanvas* ACanvas, const TRe
 
 void TkvStandardLookAndFeelPainter::PaintTabsRoot(TkvCanvas* ACanvas, const TRect& R, TkvBorders ABorders,
                                                   bool) const {
-  ACanvas->FrameRect(R, clBtnHighlight, clBtnShadow, ABorders);
+  ACanvas->FrameRect(R, clBtnHighlight, 1, ABorders, clBtnShadow);
 }
 
 int TkvStandardLookAndFeelPainter::TabBorderWidth(bool) const { return 1; }
@@ -854,11 +863,11 @@ void TkvStandardLookAndFeelPainter::PaintScrollBarPart(TkvCanvas* ACanvas, bool 
   if (AState == kvbsHot) AState = kvbsNormal;
   auto border = [&](bool pressed) {
     if (pressed) {
-      ACanvas->FrameRect(R, clBtnShadow, clBtnShadow);
-      ACanvas->FrameRect(Deflate(R, 1), clBtnFace, clBtnFace);
+      ACanvas->FrameRect(R, clBtnShadow, 1, kvAllBorders);
+      ACanvas->FrameRect(Deflate(R, 1), clBtnFace, 1, kvAllBorders);
     } else {
-      ACanvas->FrameRect(R, clBtnFace, cl3DDkShadow);
-      ACanvas->FrameRect(Deflate(R, 1), clBtnHighlight, clBtnShadow);
+      ACanvas->FrameRect(R, clBtnFace, 1, kvAllBorders, cl3DDkShadow);
+      ACanvas->FrameRect(Deflate(R, 1), clBtnHighlight, 1, kvAllBorders, clBtnShadow);
     }
   };
   switch (APart) {
@@ -894,7 +903,7 @@ void TkvStandardLookAndFeelPainter::PaintMonthHeader(TkvCanvas* ACanvas, const T
                                                      int AArrows, int AArrowOffset,
                                                      const TkvCustomDrawBackgroundEvent& AOnDrawBackground) const {
   const TkvBorders sides = MonthHeaderSides(ANeighbours);
-  ACanvas->FrameRect(R, clBlack, clBlack, sides);
+  ACanvas->FrameRect(R, clBlack, 1, sides);
   const TRect inner = HeaderTextRect(R, sides);
   PaintHeader(ACanvas, inner, inner, ANeighbours, kvAllBorders, kvbsNormal, taCenter, vaCenter, false, false, AText,
               AViewParams.Font, AViewParams.TextColor, AViewParams.Color, AOnDrawBackground, false);
@@ -984,7 +993,7 @@ void PaintSplitterRing(TkvCanvas* ACanvas, const TRect& R, bool AHorizontal, TCo
 }
 
 void FrameOne(TkvCanvas* ACanvas, const TRect& R, TColor AColor, TkvBorders ABorders = kvAllBorders) {
-  ACanvas->FrameRect(R, AColor, AColor, ABorders);
+  ACanvas->FrameRect(R, AColor, 1, ABorders);
 }
 
 }  // namespace
@@ -1561,7 +1570,7 @@ int TkvFlatLookAndFeelPainter::StyleOrdinal() const { return 0; }
 int TkvFlatLookAndFeelPainter::BorderWidth() const { return 1; }
 
 void TkvFlatLookAndFeelPainter::PaintBorder(TkvCanvas* ACanvas, const TRect& R) const {
-  ACanvas->FrameRect(R, clBtnShadow, clBtnHighlight);
+  ACanvas->FrameRect(R, clBtnShadow, 1, kvAllBorders, clBtnHighlight);
 }
 
 int TkvFlatLookAndFeelPainter::ButtonBorderWidth(TkvButtonState AState) const {
@@ -1585,7 +1594,7 @@ int TkvFlatLookAndFeelPainter::ExpandButtonSize() const { return 11; }
 bool TkvFlatLookAndFeelPainter::ButtonHotTracks() const { return false; }
 
 void TkvFlatLookAndFeelPainter::PaintCheckBorder(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState) const {
-  ACanvas->FrameRect(R, clBtnShadow, clBtnHighlight);
+  ACanvas->FrameRect(R, clBtnShadow, 1, kvAllBorders, clBtnHighlight);
   FrameOne(ACanvas, Deflate(R, 1), CheckBoxColor(AState));
 }
 
@@ -1597,9 +1606,9 @@ void TkvFlatLookAndFeelPainter::PaintHeaderBorder(TkvCanvas* ACanvas, const TRec
 void TkvFlatLookAndFeelPainter::PaintHeaderSectionBorder(TkvCanvas* ACanvas, const TRect& R, TkvBorders ABorders,
                                                          TkvButtonState AState) const {
   if (AState == kvbsPressed)
-    ACanvas->FrameRect(R, clBtnShadow, clBtnHighlight, ABorders);
+    ACanvas->FrameRect(R, clBtnShadow, 1, ABorders, clBtnHighlight);
   else
-    ACanvas->FrameRect(R, clBtnHighlight, clBtnShadow, ABorders);
+    ACanvas->FrameRect(R, clBtnHighlight, 1, ABorders, clBtnShadow);
 }
 
 void TkvFlatLookAndFeelPainter::PaintSortingMark(TkvCanvas* ACanvas, const TRect& R, bool AAscending) const {
@@ -1613,11 +1622,11 @@ int TkvFlatLookAndFeelPainter::FooterCellBorderWidth() const { return 1; }
 int TkvFlatLookAndFeelPainter::FooterCellOffset() const { return 1; }
 
 void TkvFlatLookAndFeelPainter::PaintFooterBorder(TkvCanvas* ACanvas, const TRect& R) const {
-  ACanvas->FrameRect(R, clBtnHighlight, clBtnShadow);
+  ACanvas->FrameRect(R, clBtnHighlight, 1, kvAllBorders, clBtnShadow);
 }
 
 void TkvFlatLookAndFeelPainter::PaintFooterCellBorder(TkvCanvas* ACanvas, const TRect& R) const {
-  ACanvas->FrameRect(R, clBtnShadow, clBtnHighlight);
+  ACanvas->FrameRect(R, clBtnShadow, 1, kvAllBorders, clBtnHighlight);
 }
 
 void TkvFlatLookAndFeelPainter::PaintFilterDropDownButton(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState,
@@ -1841,7 +1850,7 @@ void TkvUltraFlatLookAndFeelPainter::PaintTabBorder(TkvCanvas* ACanvas, const TR
 void TkvUltraFlatLookAndFeelPainter::PaintTabsRoot(TkvCanvas* ACanvas, const TRect& R, TkvBorders ABorders,
                                                    bool AVertical) const {
   const TColor c = FrameShadowColor();
-  ACanvas->FrameRect(R, c, c, ABorders, TabBorderWidth(AVertical));
+  ACanvas->FrameRect(R, c, TabBorderWidth(AVertical), ABorders);
 }
 
 int TkvUltraFlatLookAndFeelPainter::TabBorderWidth(bool) const { return 1; }

@@ -29,13 +29,6 @@ using TkvHeaderNeighbours = TkvBorders;
 // True when the handler painted the background itself.
 using TkvCustomDrawBackgroundEvent = TEvent<bool(TkvCanvas* ACanvas, const TRect& ABounds)>;
 
-struct TkvViewParams {
-  TBitmap* Bitmap = nullptr;
-  TColor Color = clDefault;
-  TFont* Font = nullptr;
-  TColor TextColor = clDefault;
-};
-
 class TkvCustomLookAndFeelPainter;
 using TkvLookAndFeelPainterClass = const TkvCustomLookAndFeelPainter*;
 
@@ -113,6 +106,9 @@ class TkvCustomLookAndFeelPainter {
 
   // 56 - 91: arrows, borders and buttons
   virtual void PaintArrow(TkvCanvas* ACanvas, const TRect& R, TkvArrowHeading ADirection, TColor AColor) const;
+  // The corners of the filled arrow PaintArrow draws in R, and the extent they span.
+  virtual void ArrowPolygonPoints(const TRect& R, std::array<TPoint, 3>& APoints, TSize& AArrowSize,
+                                  bool AProportional, TkvArrowHeading ADirection) const;
   virtual void PaintArrowButton(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState, TkvArrowHeading ADirection,
                                 bool ADrawBorder) const;
   virtual void PaintArrowButtonFrame(TkvCanvas* ACanvas, const TRect& R, TkvButtonState AState) const;

@@ -118,12 +118,20 @@ TkvLookAndFeel::TkvLookAndFeel(TPersistent* AOwner, bool AIsRoot) : TkvInterface
   fSystemPaletteChangedNotifier = new TkvSystemPaletteChangedNotifier(false);
   fSystemPaletteChangedNotifier->SetOnSystemPaletteChanged(
       TNotifyEvent(this, &TkvLookAndFeel::SystemColorsChanged));
-  if (!fIsRoot && gRootLookAndFeel) {
-    gRootLookAndFeel->AddChangeListener(this);
-    fCurrentState.Kind = ResolveKind();
-    fCurrentState.NativeStyle = ResolveNativeStyle();
-    fCurrentState.SkinName = ResolveSkinName();
-  }
+  if (!fIsRoot && gRootLookAndFeel) gRootLookAndFeel->AddChangeListener(this);
+}
+
+const TkvLookAndFeelData& TkvLookAndFeel::State() const {
+  // Objects of this class are never made const; the resolution is only deferred.
+  if (!fResolved) const_cast<TkvLookAndFeel*>(this)->Resolve();
+  return fCurrentState;
+}
+
+void TkvLookAndFeel::Resolve() {
+  fResolved = true;
+  fCurrentState.Kind = ResolveKind();
+  fCurrentState.NativeStyle = ResolveNativeStyle();
+  fCurrentState.SkinName = ResolveSkinName();
   fPreviousState = fCurrentState;
   fPainter = ChoosePainterForThemeKinds(0);
 }
@@ -134,8 +142,10 @@ TkvLookAndFeel::~TkvLookAndFeel() {
   delete fSystemPaletteChangedNotifier;
   fSystemPaletteChangedNotifier = nullptr;
   fDestroying = true;
-  // A follower that leaves the list meanwhile stays in it until the list goes.
-  for (size_t i = 0; i < fChangeListeners.size(); ++i) fChangeListeners[i]->MasterDestroying(this);
+  // A follower that leaves the list meanwhile (also one freed by another
+  // follower's change handler) is blanked out, so it is not told afterwards.
+  for (size_t i = 0; i < fChangeListeners.size(); ++i)
+    if (IkvLookAndFeelListener* listener = fChangeListeners[i]) listener->MasterDestroying(this);
   fChangeListeners.clear();
   if (TkvLookAndFeel* source = Source()) source->RemoveChangeListener(this);
   if (fIsRoot && gRootLookAndFeel == this) gRootLookAndFeel = nullptr;
@@ -175,21 +185,21 @@ bool TkvLookAndFeel::FindSkinPainter(const String& AName, TkvLookAndFeelPainterC
 void TkvLookAndFeel::SystemColorsChanged(TObject*) { Changed(TkvLookAndFeelValues{lfvNativeStyle}); }
 
 void TkvLookAndFeel::SetKind(TkvLookAndFeelKind Value) {
-  const TkvLookAndFeelKind previous = fCurrentState.Kind;
+  const TkvLookAndFeelKind previous = State().Kind;
   fAssignedValues.Include(lfvKind);
   fData.Kind = Value;
   if (ResolveKind() != previous) Changed(TkvLookAndFeelValues{lfvKind});
 }
 
 void TkvLookAndFeel::SetNativeStyle(bool Value) {
-  const bool previous = fCurrentState.NativeStyle;
+  const bool previous = State().NativeStyle;
   fAssignedValues.Include(lfvNativeStyle);
   fData.NativeStyle = Value;
   if (ResolveNativeStyle() != previous) Changed(TkvLookAndFeelValues{lfvNativeStyle});
 }
 
 void TkvLookAndFeel::SetSkinName(const String& Value) {
-  const String previous = fCurrentState.SkinName;
+  const String previous = State().SkinName;
   fAssignedValues.Include(lfvSkinName);
   fData.SkinName = Value;
   if (ResolveSkinName() != previous) Changed(TkvLookAndFeelValues{lfvSkinName});
@@ -205,6 +215,7 @@ void TkvLookAndFeel::SetAssignedValues(TkvLookAndFeelValues Value) {
 void TkvLookAndFeel::Reset() { SetAssignedValues(TkvLookAndFeelValues{}); }
 
 void TkvLookAndFeel::NotifyIfStateChanged() {
+  State();
   TkvLookAndFeelValues changed;
   if (ResolveKind() != fPreviousState.Kind) changed.Include(lfvKind);
   if (ResolveNativeStyle() != fPreviousState.NativeStyle) changed.Include(lfvNativeStyle);
@@ -214,6 +225,7 @@ void TkvLookAndFeel::NotifyIfStateChanged() {
 
 void TkvLookAndFeel::Changed(TkvLookAndFeelValues AChangedValues) {
   if (AChangedValues.Empty() || fDestroying) return;
+  fResolved = true;
   fCurrentState.Kind = ResolveKind();
   fCurrentState.NativeStyle = ResolveNativeStyle();
   fCurrentState.SkinName = ResolveSkinName();
@@ -283,12 +295,14 @@ void TkvLookAndFeel::Assign(const TPersistent* Source) {
 }
 
 TkvLookAndFeelPainterClass TkvLookAndFeel::ChoosePainter(TqzThemeClass AThemeClass) const {
+  State();
   if (fCurrentState.NativeStyle && IsThemeClassAvailable(AThemeClass)) return TkvWinXPLookAndFeelPainter::Painter();
   if (fSkinPainter) return fSkinPainter;
   return LookAndFeelPainterOfKind(fCurrentState.Kind);
 }
 
 TkvLookAndFeelPainterClass TkvLookAndFeel::ChoosePainterForThemeKinds(TqzThemeClasses AThemeClasses) const {
+  State();
   if (fCurrentState.NativeStyle && IsThemingAvailable(AThemeClasses)) return TkvWinXPLookAndFeelPainter::Painter();
   if (fSkinPainter) return fSkinPainter;
   return LookAndFeelPainterOfKind(fCurrentState.Kind);
@@ -305,7 +319,11 @@ void TkvLookAndFeel::AddChangeListener(IkvLookAndFeelListener* AListener) {
 
 void TkvLookAndFeel::RemoveChangeListener(IkvLookAndFeelListener* AListener) {
   const auto it = std::find(fChangeListeners.begin(), fChangeListeners.end(), AListener);
-  if (it == fChangeListeners.end() || fDestroying) return;
+  if (it == fChangeListeners.end()) return;
+  if (fDestroying) {
+    *it = nullptr;
+    return;
+  }
   fChangeListeners.erase(it);
   if (fIsRoot && IsController(AListener) && --gControllerCount == 0) Reset();
 }

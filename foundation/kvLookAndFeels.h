@@ -81,6 +81,15 @@ TkvSystemPaletteChangedListener* SystemColorListener();
 
 using TkvLookAndFeelChangedEvent = TEvent<void(TkvLookAndFeel* Sender, TkvLookAndFeelValues AChangedValues)>;
 
+// What answers a control's look and feel (the control itself, a button).
+class IkvLookAndFeelSource {
+ public:
+  virtual TkvLookAndFeel* GetLookAndFeel() = 0;
+
+ protected:
+  ~IkvLookAndFeelSource() = default;
+};
+
 class TkvLookAndFeel : public TkvInterfacedPersistent, public IkvLookAndFeelListener {
   DECLARE_CLASS(TkvLookAndFeel, TkvInterfacedPersistent)
  public:
@@ -92,17 +101,27 @@ class TkvLookAndFeel : public TkvInterfacedPersistent, public IkvLookAndFeelList
   void Assign(const TPersistent* Source) override;
   void Reset();
 
-  TkvLookAndFeelKind Kind() const { return fCurrentState.Kind; }
+  // The resolved values. A descendant's Resolve* answers are first asked when
+  // one of them is read (or at AfterConstruction), never from the base
+  // constructor, where only the base versions could be reached.
+  TkvLookAndFeelKind Kind() const { return State().Kind; }
+  TkvLookAndFeelKind GetKind() const { return Kind(); }
   void SetKind(TkvLookAndFeelKind Value);
-  bool NativeStyle() const { return fCurrentState.NativeStyle; }
+  bool NativeStyle() const { return State().NativeStyle; }
+  bool GetNativeStyle() const { return NativeStyle(); }
   void SetNativeStyle(bool Value);
-  const String& SkinName() const { return fCurrentState.SkinName; }
+  const String& SkinName() const { return State().SkinName; }
   void SetSkinName(const String& Value);
   TkvLookAndFeelValues AssignedValues() const { return fAssignedValues; }
   void SetAssignedValues(TkvLookAndFeelValues Value);
 
   TkvLookAndFeelPainterClass Painter() const { return GetPainterClass(); }
-  TkvLookAndFeelPainterClass GetPainterClass() const { return fPainter; }
+  TkvLookAndFeelPainterClass GetPainterClass() const {
+    State();
+    return fPainter;
+  }
+  // Resolves the values now; the getters do it themselves when first asked.
+  void AfterConstruction() { State(); }
   // Nil for the root; otherwise the master, or the root when none is set.
   TkvLookAndFeel* Master() const;
   void SetMaster(TkvLookAndFeel* ALookAndFeel);
@@ -122,6 +141,10 @@ class TkvLookAndFeel : public TkvInterfacedPersistent, public IkvLookAndFeelList
   TObject* GetObject() override { return this; }
   void MasterChanged(TkvLookAndFeel* Sender, TkvLookAndFeelValues AChangedValues) override;
   void MasterDestroying(TkvLookAndFeel* Sender) override;
+  // The master's change as its followers hear it (a look and feel may also call it on itself).
+  void MasterValuesChanged(TkvLookAndFeel* Sender, TkvLookAndFeelValues AChangedValues) {
+    MasterChanged(Sender, AChangedValues);
+  }
 
   // The root of unit start-up.
   static TkvLookAndFeel* CreateRoot();
@@ -134,8 +157,9 @@ class TkvLookAndFeel : public TkvInterfacedPersistent, public IkvLookAndFeelList
   virtual void SystemColorsChanged(TObject* Sender);
 
   void Changed(TkvLookAndFeelValues AChangedValues);
+  void ValuesChanged(TkvLookAndFeelValues AChangedValues) { Changed(AChangedValues); }
   void NotifyIfStateChanged();
-  void SaveState() { fPreviousState = fCurrentState; }
+  void SaveState() { fPreviousState = State(); }
 
  private:
   TkvLookAndFeel(TPersistent* AOwner, bool AIsRoot);
@@ -143,6 +167,8 @@ class TkvLookAndFeel : public TkvInterfacedPersistent, public IkvLookAndFeelList
   TkvLookAndFeel* Source() const;
   void Follow(TkvLookAndFeel* AMaster);
   bool WouldFollowItself(const TkvLookAndFeel* AMaster) const;
+  const TkvLookAndFeelData& State() const;
+  void Resolve();
 
   std::vector<IkvLookAndFeelListener*> fChangeListeners;
   TkvLookAndFeelData fCurrentState;
@@ -151,6 +177,7 @@ class TkvLookAndFeel : public TkvInterfacedPersistent, public IkvLookAndFeelList
   TkvLookAndFeelValues fAssignedValues;
   bool fDestroying = false;
   bool fIsRoot = false;
+  bool fResolved = false;
   TkvLookAndFeel* fMaster = nullptr;
   TkvLookAndFeelPainterClass fSkinPainter = nullptr;
   TkvLookAndFeelData fPreviousState;

@@ -50,6 +50,11 @@ class TkvScrollBar : public TCustomControl {
   // Raises EInvalidOperation when AMax is below AMin or APageSize; the
   // position is clamped into AMin..AMax.
   void SetScrollParams(Integer AMin, Integer AMax, Integer APosition, Integer APageSize, bool ARedraw = true);
+  // Range, small change, page and position at once, the position clamped into the range.
+  void SetScrollParams(Integer AMin, Integer AMax, Integer ASmallChange, Integer APageSize, Integer APosition) {
+    SetSmallChange(ASmallChange);
+    SetScrollParams(AMin, AMax, APosition, APageSize, true);
+  }
   void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
 
   // The layout: the thumb and the page areas are empty when there is no thumb.

@@ -35,5 +35,9 @@ int SchemeColorsAcquired();
 TColor GetMiddleColor(TColor AColor1, TColor AColor2, int APercent);
 TColor ScaleColorPercent(TColor AColor, int APercent);
 void FillGradientRect(HDC ADC, const TRect& R, TColor AColor1, TColor AColor2, bool AHorizontal);
+// The same with the direction between the colours, as the editors and the grid call it.
+inline void FillGradientRect(HDC ADC, const TRect& R, TColor AColor1, bool AHorizontal, TColor AColor2) {
+  FillGradientRect(ADC, R, AColor1, AColor2, AHorizontal);
+}
 void FillSolidRect(HDC ADC, const TRect& R, TColor AColor);
 void PaintOffice11SizeGrip(HDC ADC, const TRect& R);

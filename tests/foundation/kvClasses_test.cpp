@@ -83,8 +83,11 @@ TEST(RegisteredClasses, DescriptionsSortingAndLookup) {
   EXPECT_EQ(classes.IndexOf(TMiddle::StaticClass()), 1);
   EXPECT_EQ(classes.FindByClassName("TLeaf"), TLeaf::StaticClass());
   EXPECT_EQ(classes.FindByClassName("tleaf"), nullptr);
+  EXPECT_EQ(classes.GetDescription(TMiddle::StaticClass()), "Mitte");
+  EXPECT_EQ(classes.GetDescription(0), "ast");
   classes.Unregister(TMiddle::StaticClass());
   EXPECT_EQ(classes.IndexOf(TMiddle::StaticClass()), -1);
+  EXPECT_EQ(classes.GetDescription(TMiddle::StaticClass()), "") << "not registered";
 }
 
 TEST(RegisteredClassList, NearestRegisteredAncestor) {

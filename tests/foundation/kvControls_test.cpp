@@ -190,22 +190,100 @@ TEST(kvControls, HandlesCanBeMadeForControlsThatReachAWindow) {
 std::vector<String> gAsserts;
 void RecordAssert(const String& message, const char*, int) { gAsserts.push_back(message); }
 
-TEST(kvControls, ShutdownWithTrackingTimersLeftReportsAndDoesNotThrow) {
-  TObject timer;
-  RegisterMouseTrackingTimer(&timer);
+TEST(kvControls, ShutdownWithTrackingTimersLeftReportsFreesThemAndDoesNotThrow) {
+  struct TCaller : IkvMouseLeaveCaller {
+    void MouseLeave() override {}
+  } caller;
+  auto track = [&] { BeginMouseTracking(nullptr, TRect(0, 0, 10, 10), &caller); };
+  track();
   EXPECT_EQ(MouseTrackingTimerCount(), 1);
   const TAssertErrorProc saved = AssertErrorProc;
   AssertErrorProc = RecordAssert;
   EXPECT_NO_THROW(kvControlsFinalization());
   AssertErrorProc = saved;
   EXPECT_EQ(gAsserts, std::vector<String>{"MouseTrackingTimerList.Count <> 0"});
-  EXPECT_EQ(MouseTrackingTimerCount(), 0);
+  EXPECT_EQ(MouseTrackingTimerCount(), 0) << "the timer left over is freed (the leak checker sees it otherwise)";
+  EXPECT_FALSE(IsMouseTracking(&caller));
   EXPECT_NO_THROW(kvControlsFinalization()) << "the default assertion raises; shutdown catches it";
-  RegisterMouseTrackingTimer(&timer);
+  kvControlsInitialization();
+  track();
   testing::internal::CaptureStderr();
   EXPECT_NO_THROW(kvControlsFinalization());
   EXPECT_NE(testing::internal::GetCapturedStderr().find("MouseTrackingTimerList.Count <> 0"), std::string::npos);
   kvControlsInitialization();
+}
+
+// Records what its child components tell it.
+class TChildHost : public TkvControl {
+ public:
+  using TkvControl::TkvControl;
+  std::vector<String> Log;
+
+ protected:
+  void AttachChild(TkvControlChildComponent* AComponent) override {
+    Log.push_back("attach");
+    TkvControl::AttachChild(AComponent);
+  }
+  void DetachChild(TkvControlChildComponent* AComponent) override {
+    Log.push_back("detach");
+    TkvControl::DetachChild(AComponent);
+  }
+};
+
+TEST(kvControls, AChildComponentAttachesToItsControlAndLeavesIt) {
+  TComponent owner(nullptr);
+  auto* first = new TChildHost(&owner);
+  auto* second = new TChildHost(&owner);
+  TkvControlChildComponent* child =
+      TkvControlChildComponent::StaticClass()->CreateEx(first, true);
+  EXPECT_EQ(child->Owner(), &owner) << "the control's owner";
+  EXPECT_EQ(child->Control(), first);
+  EXPECT_EQ(child->GetParentComponent(), first);
+  EXPECT_TRUE(child->HasParent());
+  EXPECT_EQ(first->Log, std::vector<String>{"attach"});
+  child->SetControl(second);
+  EXPECT_EQ(first->Log, (std::vector<String>{"attach", "detach"}));
+  EXPECT_EQ(second->Log, std::vector<String>{"attach"});
+  child->SetParentComponent(first);
+  EXPECT_EQ(child->Control(), first) << "the form reader's road";
+  EXPECT_FALSE(child->InLoading());
+  delete child;
+  EXPECT_EQ(first->Log.back(), "detach") << "leaves its control when freed";
+  auto* loose = new TkvControlChildComponent(first, false);
+  EXPECT_EQ(loose->Owner(), nullptr);
+  delete loose;
+}
+
+// Tells what InDestruction answered in its own destructor.
+class TDestructionWatcher : public TkvControl {
+ public:
+  TDestructionWatcher(TComponent* AOwner, bool* ASeen) : TkvControl(AOwner), fSeen(ASeen) {}
+  ~TDestructionWatcher() override { *fSeen = InDestruction(); }
+
+ private:
+  bool* fSeen;
+};
+
+TEST(kvControls, InDestructionHoldsInADescendantsDestructor) {
+  bool seen = false;
+  auto* owner = new TComponent(nullptr);
+  new TDestructionWatcher(owner, &seen);
+  delete owner;
+  EXPECT_TRUE(seen) << "freed by its owner";
+  seen = false;
+  auto* alone = new TDestructionWatcher(nullptr, &seen);
+  alone->Destroying();
+  delete alone;
+  EXPECT_TRUE(seen) << "freed directly after Destroying";
+}
+
+TEST(kvControls, ACanvasBeforeTheWindowMeasuresOnTheScreenAndGivesItsDeviceContextBack) {
+  // The leak checker of the sanitizer build reports a device context kept.
+  auto* control = new TkvControl(nullptr);
+  EXPECT_FALSE(control->HandleAllocated());
+  EXPECT_GT(control->GetActiveCanvas()->TextWidth("Qq"), 0);
+  EXPECT_EQ(control->GetActiveCanvas(), control->GetActiveCanvas()) << "made once";
+  delete control;
 }
 
 TEST(kvControls, PopupMenuHeightCountsVisibleItems) {
@@ -319,10 +397,10 @@ TEST_F(kvTimerTest, ShutdownWithTimersLeftStopsThemWithoutThrowing) {
   EXPECT_EQ(ticks.Count, 1);
 }
 
-class TLeaveRecorder : public IkvMouseTrackingCaller {
+class TLeaveRecorder : public IkvMouseTrackingCaller2 {
  public:
   void MouseLeave() override { ++Leaves; }
-  bool PtInCaller(const TPoint& P) override { return Inside.Contains(P); }
+  bool PointInTrackedArea(const TPoint& P) override { return Inside.Contains(P); }
   int Leaves = 0;
   TRect Inside;
 };
@@ -619,7 +697,11 @@ class TContentControl : public TkvControl {
   void Scroll(TScrollBarKind AKind, TScrollCode ACode, Integer& APos) override {
     Scrolls.emplace_back(AKind, ACode);
     (void)APos;
-    if (OnScrolled) OnScrolled();
+    // A copy: the handler may free this control and the function with it.
+    if (OnScrolled) {
+      const std::function<void()> handler = OnScrolled;
+      handler();
+    }
   }
 };
 
@@ -630,6 +712,7 @@ class kvControlTest : public testing::Test {
     form_ = new TForm(nullptr);
     form_->SetBounds(100, 100, 400, 300);
     control_ = new TContentControl(form_);
+    control_->SetBorderStyle(kvcbsDefault);
     control_->LookAndFeel()->SetKind(lfStandard);  // a border of 2
     control_->SetParent(form_);
     control_->SetBounds(10, 10, 204, 104);  // 200 x 100 inside the border
@@ -654,6 +737,50 @@ class kvControlTest : public testing::Test {
   TForm* form_ = nullptr;
   TContentControl* control_ = nullptr;
 };
+
+// Answers what the base constructor could only ask of the base.
+class TNoBarsControl : public TkvControl {
+ public:
+  using TkvControl::TkvControl;
+
+ protected:
+  bool HasScrollBars() override { return false; }
+  bool MayFocus() override { return false; }
+  bool SuppliesDragImage() override { return true; }
+};
+
+TEST_F(kvControlTest, TheConstructionHearsTheDescendantsAnswers) {
+  const int registered = kvSettingsController()->ControlCount();
+  auto* own = new TNoBarsControl(form_);
+  EXPECT_FALSE(own->Constructed());
+  own->SetParent(form_);
+  EXPECT_TRUE(own->Constructed()) << "a parent finishes the construction";
+  EXPECT_EQ(own->HScrollBar(), nullptr);
+  EXPECT_EQ(own->VScrollBar(), nullptr);
+  EXPECT_EQ(own->SizeGrip(), nullptr);
+  EXPECT_FALSE(own->TabStop());
+  EXPECT_TRUE(own->ControlStyle().Contains(csDisplayDragImage));
+  EXPECT_EQ(kvSettingsController()->ControlCount(), registered) << "without bars nothing asks for new bar sizes";
+  own->HandleNeeded();
+  EXPECT_EQ(own->HScrollBar(), nullptr) << "the window makes none either";
+
+  auto* base = new TkvControl(form_);
+  base->AfterConstruction();
+  ASSERT_NE(base->HScrollBar(), nullptr);
+  EXPECT_NE(base->SizeGrip(), nullptr);
+  EXPECT_TRUE(base->TabStop());
+  EXPECT_FALSE(base->ControlStyle().Contains(csDisplayDragImage));
+  EXPECT_EQ(kvSettingsController()->ControlCount(), registered + 1);
+  EXPECT_EQ(base->BorderStyle(), kvcbsNone) << "a newer control has no painter border unless it asks";
+  EXPECT_EQ(base->GetBorderSize(), 0);
+  IkvLookAndFeelSource* source = base;
+  EXPECT_EQ(source->GetLookAndFeel(), base->LookAndFeel());
+
+  auto* quiet = new TkvControl(form_);
+  quiet->SetTabStop(false);
+  quiet->SetParent(form_);
+  EXPECT_FALSE(quiet->TabStop()) << "a Tab stop set before the construction ended stays";
+}
 
 TEST_F(kvControlTest, ScrollBarsShowWhatTheContentNeedsAndTheGripFillsTheCorner) {
   const struct {
@@ -1040,6 +1167,7 @@ TEST_F(kvControlTest, APlatformDragGoesFromOneBaseControlToAnotherWithTheCopyCur
   InputMouseMove(target->ClientToScreen(TPoint(30, 30)));
   Application->ProcessMessages();
   EXPECT_EQ(CurrentDragCursor(), crDrag);
+  EXPECT_EQ(GetCurrentDragObject(), CurrentDragObject()) << "the target remembers the platform drag object";
   InputKey(VK_CONTROL, true);
   InputMouseMove(target->ClientToScreen(TPoint(31, 30)));
   Application->ProcessMessages();
@@ -1052,6 +1180,7 @@ TEST_F(kvControlTest, APlatformDragGoesFromOneBaseControlToAnotherWithTheCopyCur
   Application->ProcessMessages();
   EXPECT_EQ(log, (std::vector<String>{"drop from source 32,30", "end on target"}));
   EXPECT_FALSE(control_->Dragging());
+  EXPECT_EQ(GetCurrentDragObject(), nullptr) << "the drag object freed itself";
 }
 
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "foundation/kvGeometry.h"
@@ -124,7 +125,7 @@ TEST(kvCanvas, EdgesAndFramesColourTheirSides) {
 
   auto surface = Surface(12, 12);
   TkvCanvas canvas(surface->Canvas());
-  canvas.FrameRect(TRect(1, 1, 11, 11), clRed, clBlue, kvAllBorders, 2);
+  canvas.FrameRect(TRect(1, 1, 11, 11), clRed, 2, kvAllBorders, clBlue);
   EXPECT_EQ(Px(*surface, 1, 5), RGB(255, 0, 0));
   EXPECT_EQ(Px(*surface, 2, 5), RGB(255, 0, 0));
   EXPECT_EQ(Px(*surface, 3, 5), RGB(255, 255, 255));
@@ -160,6 +161,50 @@ TEST(kvCanvas, EdgesAndFramesColourTheirSides) {
   bc.FillRectWithBorders(TRect(0, 0, 10, 10), TkvBackground{nullptr, clNone}, false, 1, clRed, TkvBorders{bTop});
   EXPECT_EQ(Px(*b, 5, 0), RGB(255, 0, 0));
   EXPECT_EQ(Px(*b, 5, 5), RGB(255, 255, 0)) << "clNone fills nothing inside the borders";
+}
+
+// TColor is an integer: the forms the editors and the grid write must mean
+// what they say, and a frame call that leaves out its width does not compile.
+template <class... A>
+concept FrameRectCall = requires(TkvCanvas& c, A... a) { c.FrameRect(TRect(), a...); };
+template <class... A>
+concept ComplexFrameCall = requires(TkvCanvas& c, A... a) { c.DrawComplexFrame(TRect(), a...); };
+static_assert(FrameRectCall<TColor, Integer, TkvBorders>);
+static_assert(FrameRectCall<TColor, Integer, TkvBorders, TColor>);
+static_assert(!FrameRectCall<TColor, TColor>, "two colours with nothing else would take the second for a width");
+static_assert(!FrameRectCall<TColor>);
+static_assert(ComplexFrameCall<bool, bool> && ComplexFrameCall<TColor, TColor, TkvBorders, Integer>);
+static_assert(!ComplexFrameCall<TColor, bool> && !ComplexFrameCall<bool, TColor>);
+
+TEST(kvCanvas, TheFrameFormsOfTheEditorsAndTheGrid) {
+  const struct {
+    const char* Form;
+    std::function<void(TkvCanvas&)> Draw;
+    // Colours at x = 0, 1, 2 and 9 in row 5, and at (5, 9).
+    COLORREF Left0, Left1, Left2, Right, Bottom;
+  } cases[] = {
+      {"colour, width 2, all sides", [](TkvCanvas& c) { c.FrameRect(TRect(0, 0, 10, 10), clRed, 2, kvAllBorders); },
+       RGB(255, 0, 0), RGB(255, 0, 0), RGB(0, 255, 0), RGB(255, 0, 0), RGB(255, 0, 0)},
+      {"colour, width 1, left and bottom",
+       [](TkvCanvas& c) { c.FrameRect(TRect(0, 0, 10, 10), clRed, 1, TkvBorders{bLeft, bBottom}); },
+       RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 255, 0), RGB(0, 255, 0), RGB(255, 0, 0)},
+      {"left-top colour, width, sides, right-bottom colour",
+       [](TkvCanvas& c) { c.FrameRect(TRect(0, 0, 10, 10), clRed, 1, kvAllBorders, clBlue); }, RGB(255, 0, 0),
+       RGB(0, 255, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(0, 0, 255)},
+      {"complex frame in two colours, width 2",
+       [](TkvCanvas& c) { c.DrawComplexFrame(TRect(0, 0, 10, 10), clRed, clBlue, kvAllBorders, 2); },
+       RGB(255, 0, 0), RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(0, 0, 255)},
+  };
+  for (const auto& c : cases) {
+    auto s = Surface(10, 10, clLime);
+    TkvCanvas canvas(s->Canvas());
+    c.Draw(canvas);
+    EXPECT_EQ(Px(*s, 0, 5), c.Left0) << c.Form;
+    EXPECT_EQ(Px(*s, 1, 5), c.Left1) << c.Form;
+    EXPECT_EQ(Px(*s, 2, 5), c.Left2) << c.Form;
+    EXPECT_EQ(Px(*s, 9, 5), c.Right) << c.Form;
+    EXPECT_EQ(Px(*s, 5, 9), c.Bottom) << c.Form;
+  }
 }
 
 TEST(kvCanvas, ClipRegionsStayInLogicalCoordinates) {

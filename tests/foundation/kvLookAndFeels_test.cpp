@@ -222,6 +222,61 @@ TEST_F(kvLookAndFeel, RemovingTheLastControllerResetsTheRoot) {
   EXPECT_EQ(laf.Kind(), lfUltraFlat) << "and the followers with it";
 }
 
+// Answers its kind from elsewhere, as the drop-down edit's popup look and feel does.
+class TFlatLookAndFeel : public TkvLookAndFeel {
+ public:
+  using TkvLookAndFeel::TkvLookAndFeel;
+
+ protected:
+  TkvLookAndFeelKind ResolveKind() const override { return lfFlat; }
+  bool ResolveNativeStyle() const override { return true; }
+};
+
+TEST_F(kvLookAndFeel, ADescendantsResolutionIsHeardFromTheStart) {
+  TFlatLookAndFeel laf(nullptr);
+  EXPECT_EQ(laf.Kind(), lfFlat);
+  EXPECT_EQ(laf.GetKind(), lfFlat);
+  EXPECT_TRUE(laf.GetNativeStyle());
+  EXPECT_EQ(laf.Painter(), LookAndFeelPainterOfKind(lfFlat)) << "theming is off: the painter of the kind";
+  Root()->SetKind(lfStandard);
+  EXPECT_EQ(laf.Kind(), lfFlat) << "also after a change of the root";
+}
+
+TEST_F(kvLookAndFeel, AFollowerFreedByAnotherFollowersHandlerWhileTheirMasterDiesIsNotToldAgain) {
+  auto* master = new TkvLookAndFeel(nullptr);
+  master->SetKind(lfStandard);
+  TkvLookAndFeel first(nullptr);
+  auto* second = new TkvLookAndFeel(nullptr);
+  first.SetMaster(master);
+  second->SetMaster(master);
+  ASSERT_EQ(first.Kind(), lfStandard);
+  // Back on the root, the first one changes and its handler frees the second.
+  first.SetOnChanged(TkvLookAndFeelChangedEvent::Function(
+      [&](TkvLookAndFeel*, TkvLookAndFeelValues) {
+        delete second;
+        second = nullptr;
+      },
+      &first));
+  delete master;
+  EXPECT_EQ(second, nullptr);
+  EXPECT_EQ(first.Master(), Root());
+  EXPECT_EQ(first.Kind(), lfUltraFlat);
+}
+
+TEST_F(kvLookAndFeel, TheListenerNamesOfTheEditors) {
+  TkvLookAndFeel master(nullptr), follower(nullptr);
+  follower.SetMaster(&master);
+  TChangeLog log;
+  log.Watch(follower);
+  master.SetKind(lfOffice11);
+  follower.MasterValuesChanged(&master, TkvLookAndFeelValues{lfvKind});
+  EXPECT_EQ(log.Entries.size(), 2u) << "once from the master, once called on itself";
+  follower.SetKind(lfFlat);
+  log.Entries.clear();
+  follower.MasterValuesChanged(&master, TkvLookAndFeelValues{lfvKind});
+  EXPECT_TRUE(log.Entries.empty()) << "an assigned value takes no master's change";
+}
+
 // Removes itself from the look and feel it listens to when told of a change.
 class TLeavingListener : public TObject, public IkvLookAndFeelListener {
  public:
@@ -229,13 +284,21 @@ class TLeavingListener : public TObject, public IkvLookAndFeelListener {
       : fSource(ASource), fLeave(ALeave), fLog(ALog), fId(AId) {
     fSource->AddChangeListener(this);
   }
-  ~TLeavingListener() override { fSource->RemoveChangeListener(this); }
+  ~TLeavingListener() override {
+    if (fSource) fSource->RemoveChangeListener(this);
+  }
   TObject* GetObject() override { return this; }
   void MasterChanged(TkvLookAndFeel*, TkvLookAndFeelValues) override {
     fLog->push_back(fId);
-    if (fLeave) fSource->RemoveChangeListener(this);
+    if (fLeave) {
+      fSource->RemoveChangeListener(this);
+      fSource = nullptr;
+    }
   }
-  void MasterDestroying(TkvLookAndFeel*) override { fLog->push_back(-fId); }
+  void MasterDestroying(TkvLookAndFeel*) override {
+    fLog->push_back(-fId);
+    fSource = nullptr;  // gone after this call
+  }
 
  private:
   TkvLookAndFeel* fSource;

@@ -71,6 +71,20 @@ class TTestScrollBar : public TkvScrollBar {
   }
 };
 
+TEST(kvScrollBar, TheEditorsFormSetsRangeSmallChangePageAndPosition) {
+  TTestScrollBar bar(nullptr);
+  bar.SetScrollParams(0, 100, 7, 10, 50);
+  EXPECT_EQ(bar.Position(), 50);
+  EXPECT_EQ(bar.SmallChange(), 7);
+  EXPECT_EQ(bar.PageSize(), 10);
+  EXPECT_EQ(bar.Max(), 100);
+  bar.SetScrollParams(0, 100, 1, 10, 500);
+  EXPECT_EQ(bar.Position(), 100) << "clamped into the range";
+  bar.SetScrollParams(0, 100, 40, 10, true);
+  EXPECT_EQ(bar.Position(), 40) << "the Boolean form: position, page, redraw";
+  EXPECT_EQ(bar.SmallChange(), 1);
+}
+
 TEST(kvScrollBar, RangesOutsideTheRulesRaiseAndChangeNothing) {
   TTestScrollBar bar(nullptr);
   bar.SetScrollParams(0, 50, 10, 5);

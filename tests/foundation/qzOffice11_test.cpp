@@ -138,6 +138,15 @@ TEST_F(Office11Test, GradientBands) {
     }
     DeleteDC(dc);
   }
+  // The editors' and the grid's form names the direction between the colours.
+  HDC vertical = CreateRecordingDC(20, 20);
+  FillGradientRect(vertical, TRect(0, 0, 4, 10), clRed, false, clBlue);
+  const auto records = GetDCRecords(vertical);
+  ASSERT_EQ(records.size(), 10u);
+  EXPECT_EQ(records.front().Color, RGB(255, 0, 0));
+  EXPECT_EQ(records.back().Color, RGB(0, 0, 255));
+  EXPECT_EQ(records.back().Rect, TRect(0, 9, 4, 10)) << "vertical: bands stacked downwards";
+  DeleteDC(vertical);
   HDC dc = CreateRecordingDC(20, 20);
   FillGradientRect(dc, TRect(0, 0, 10, 2), Rgb(0, 0, 0), Rgb(90, 9, 0), true);
   EXPECT_EQ(GetDCRecords(dc)[1].Color, RGB(10, 1, 0)) << "band 1 of 10: MulDiv(1, 90, 9)";
