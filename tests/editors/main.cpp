@@ -2,6 +2,9 @@
 // offscreen platform, the editor units' start-up, then GoogleTest.
 #include <gtest/gtest.h>
 
+#include "editors/kvDateUtils.h"
+#include "editors/kvFilterControlUtils.h"
+#include "editors/kvFormats.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiRuntime.h"
 #include "tests/support/HeadlessGui.h"
@@ -9,6 +12,9 @@
 int main(int argc, char** argv) {
   StartHeadlessGui(argc, argv);
   TUnitList units;
+  units.Add("kvFormats", nullptr, kvFormatsFinalization);
+  units.Add("kvDateUtils", nullptr, kvDateUtilsFinalization);
+  units.Add("kvFilterControlUtils", nullptr, kvFilterControlUtilsFinalization);
   units.Initialize();
   testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
