@@ -1841,6 +1841,12 @@ int SetWindowRgn(HWND wnd, HRGN rgn, BOOL redraw) {
   return 1;
 }
 
+int GetWindowRgn(HWND wnd, HRGN rgn) {
+  TWnd* w = W(wnd);
+  if (!w || !w->region || !rgn) return ERROR_REGION;
+  return CombineRgn(rgn, w->region, nullptr, RGN_COPY);
+}
+
 bool GetWindowRgnBox(HWND wnd, TRect& box) {
   TWnd* w = W(wnd);
   if (!w || !w->region) return false;

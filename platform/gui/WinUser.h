@@ -205,6 +205,9 @@ HWND ChildWindowFromPoint(HWND parent, TPoint clientPt);
 // A window region in window coordinates; the window takes ownership of the region (nullptr removes it).
 int SetWindowRgn(HWND wnd, HRGN rgn, BOOL redraw);
 bool GetWindowRgnBox(HWND wnd, TRect& box);
+// Copies the window region into rgn (which the caller owns): its type, or
+// ERROR_REGION when the window has none (then rgn stays as it was).
+int GetWindowRgn(HWND wnd, HRGN rgn);
 BOOL IsTopMost(HWND wnd);
 // Translucency of a top-level window: with LWA_ALPHA it shows with opacity
 // alpha / 255 (the colour key of LWA_COLORKEY is kept, not applied).

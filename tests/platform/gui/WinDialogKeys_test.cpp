@@ -103,7 +103,20 @@ TEST_F(WinTest, TransparentHitTestsAndRegionsPassTheMouseOn) {
   TProbe* round = AddProbe(under, "Round", 100, 10, 40, 40);
   ShowForm();
   EXPECT_EQ(WindowFromPoint(ScreenOf(ghost, 5, 5)), under->Handle());
+  HRGN copy = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetWindowRgn(round->Handle(), copy), ERROR_REGION) << "no region yet";
   SetWindowRgn(round->Handle(), CreateEllipticRgn(0, 0, 40, 40), true);
+  EXPECT_EQ(GetWindowRgn(round->Handle(), copy), COMPLEXREGION);
+  EXPECT_TRUE(PtInRegion(copy, 20, 20));
+  EXPECT_FALSE(PtInRegion(copy, 1, 1));
+  OffsetRgn(copy, 100, 100);
+  TRect box;
+  ASSERT_TRUE(GetWindowRgnBox(round->Handle(), box));
+  EXPECT_EQ(box.Left, 0) << "a copy: moving it leaves the window's region";
+  SetWindowRgn(Form->Handle(), CreateRectRgn(0, 0, 0, 0), false);
+  EXPECT_EQ(GetWindowRgn(Form->Handle(), copy), NULLREGION);
+  SetWindowRgn(Form->Handle(), nullptr, false);
+  DeleteObject(copy);
   EXPECT_EQ(WindowFromPoint(ScreenOf(round, 20, 20)), round->Handle());
   EXPECT_EQ(WindowFromPoint(ScreenOf(round, 1, 1)), under->Handle());  // the corner lies outside the ellipse
   // A shaped top-level window: its cut-off corner belongs to no window of ours.
