@@ -51,19 +51,20 @@ int main() {
   sample.ThreadName = "12345";
   sample.AppName = "logclient";
   const std::vector<std::uint8_t> block = PackCopyData(sample);
-  std::uint8_t head[8];
-  for (int i = 0; i < 4; ++i) {
-    head[i] = static_cast<std::uint8_t>(SelvaneCopyDataId >> (8 * i));
-    head[4 + i] = static_cast<std::uint8_t>(block.size() >> (8 * i));
-  }
+  std::uint8_t head[SelvaneFrameHeadSize];
+  PutFrameWord(head, 0, SelvaneCopyDataId);
+  PutFrameWord(head, 4, static_cast<std::uint32_t>(block.size()));
   auto channel = ConnectLocalEndpoint(path);
   std::mutex lock;
+  std::uint32_t sequence = 0x40000000;  // apart from the client's own frames
   std::atomic<long> floorDelivered{0};
   const double floor = Seconds([&](int) {
     for (int i = 0; i < kPerThread; ++i) {
       std::lock_guard<std::mutex> g(lock);
-      std::uint8_t answer[4];
-      if (channel->Write(head, 8) && channel->Write(block.data(), block.size()) && channel->Read(answer, 4, 5000))
+      PutFrameWord(head, 8, ++sequence);
+      std::uint8_t answer[SelvaneAnswerSize];
+      if (channel->Write(head, sizeof(head), 5000) && channel->Write(block.data(), block.size(), 5000) &&
+          channel->Read(answer, sizeof(answer), 5000) && FrameWord(answer, 0) == sequence)
         ++floorDelivered;
     }
   });

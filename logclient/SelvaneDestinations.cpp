@@ -469,8 +469,9 @@ String ExpandLogFilePath(const String& FilePath) {
       folder = ExtractFilePath(ParamStr0());
       expanded = true;
     } else if (macro.size() >= 2 && macro.front() == '%' && macro.back() == '%') {
+      // An unset variable is a folder that cannot be found, never the root.
       folder = GetEnvironmentVariable(macro.substr(1, macro.size() - 2));
-      expanded = true;
+      expanded = !folder.empty();
     }
     // An unknown macro or a folder that cannot be found leaves the path as
     // written; the rest is appended only to an expanded macro.
@@ -479,7 +480,8 @@ String ExpandLogFilePath(const String& FilePath) {
       if (!rest.empty()) result = IncludeTrailingPathDelimiter(result) + rest;
     }
   }
-  return IncludeTrailingPathDelimiter(result);
+  // An empty path stays empty: a file named without a folder is not one in the root.
+  return result.empty() ? result : IncludeTrailingPathDelimiter(result);
 }
 
 TSelvaneFormatterList::~TSelvaneFormatterList() { Clear(); }

@@ -146,6 +146,8 @@ TSelvaneLogger::TSelvaneLogger(TComponent* AOwner) : TComponent(AOwner), fCatego
 TSelvaneLogger::~TSelvaneLogger() {
   fConnection.reset();
   if (fDestination) fDestination->RemoveFreeNotification(this);
+  fDestination = nullptr;
+  fOwnedDestination.reset();
 }
 
 bool TSelvaneLogger::BothEnabled() const { return fEnabled && SelvaneManager && SelvaneManager->Enabled(); }
@@ -173,7 +175,9 @@ void TSelvaneLogger::DefineProperties(TFiler* Filer) {
 
 void TSelvaneLogger::ReadDestinationDetails(TReader* Reader) {
   TComponent* owner = Owner();
+  // Without an owner to free it, the destination belongs to this logger.
   auto* destination = new TSelvaneDestination(owner);
+  if (!owner) fOwnedDestination.reset(destination);
   try {
     String base = "SvDestination";
     for (int n = 1;; ++n) {
@@ -185,7 +189,10 @@ void TSelvaneLogger::ReadDestinationDetails(TReader* Reader) {
     }
     destination->ParseDestinationDetails(Reader->ReadString());
   } catch (...) {
-    delete destination;
+    if (fOwnedDestination.get() == destination)
+      fOwnedDestination.reset();
+    else
+      delete destination;
     throw;
   }
   SetDestination(destination);

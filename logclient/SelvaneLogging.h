@@ -374,13 +374,27 @@ class TSelvaneCopyDataConnection : public TSelvaneConnection {
 
   HWND DispatcherWnd() const { return fDispatcherWnd; }
   bool HasEndpoint() const;
+  // Blocks the endpoint did not take or answer in time, or refused.
+  Int64 DroppedCount() const { return fDropped.load(); }
 
  private:
   HWND fDispatcherWnd = nullptr;
+  std::atomic<Int64> fDropped{0};
   std::unique_ptr<TSelvaneDispatcherEndpoint> fEndpoint;
 };
 
 constexpr std::uint32_t SelvaneCopyDataId = 0x7F000000u;
+// A frame on the dispatcher's endpoint: the copy-data id, the block size and
+// the sequence number (little-endian 32-bit each), then the block; its answer
+// is the sequence number and the result.
+constexpr size_t SelvaneFrameHeadSize = 12;
+constexpr size_t SelvaneAnswerSize = 8;
+inline void PutFrameWord(std::uint8_t* At, size_t Offset, std::uint32_t Value) {
+  for (int i = 0; i < 4; ++i) At[Offset + i] = static_cast<std::uint8_t>(Value >> (8 * i));
+}
+inline std::uint32_t FrameWord(const std::uint8_t* At, size_t Offset) {
+  return At[Offset] | At[Offset + 1] << 8 | At[Offset + 2] << 16 | static_cast<std::uint32_t>(At[Offset + 3]) << 24;
+}
 constexpr int SelvaneBlockHeaderSize = 243;
 // The text length L (less a final CR LF), the details length D and the block size L + D + 246.
 void CalcCopyDataSize(const TSelvaneMessage& Message, Integer& L, Integer& D, Integer& Size);
@@ -400,6 +414,8 @@ String GetDispatcherPath();
 bool LaunchDispatcher();
 // How long LaunchDispatcher waits for a started dispatcher to be reachable.
 void SetDispatcherStartTimeout(int Milliseconds);
+// How long a frame may take to be taken and answered by the endpoint (5 s).
+void SetDispatcherAnswerTimeout(int Milliseconds);
 
 Integer SendWithDispatchCode(TSelvaneConnection* Connection, TSelvaneLogger* Logger, String& DispatchCode,
                              TDateTime& DispatchCodeDate, TSelvaneMessage& Message);
@@ -518,6 +534,7 @@ class TSelvaneLogger : public TComponent {
   String fDispatchCode;
   TDateTime fDispatchCodeDate = 0;
   std::unique_ptr<TSelvaneConnection> fConnection;  // nil: the manager's
+  std::unique_ptr<TSelvaneDestination> fOwnedDestination;  // one read for a logger without owner
 };
 
 // Replaces control characters by readable marks ("[TAB]", "[LF]", "[CR]", "[#n]").

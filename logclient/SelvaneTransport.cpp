@@ -4,8 +4,13 @@
 // The dispatcher is found as a window of class "TFrmDispatcher" titled
 // "Selvane Dispatcher" when it lives in this process; a dispatcher in another
 // process listens on a private local endpoint of this user, and the same block
-// travels there as one frame (the copy-data id and the block size as two
-// little-endian 32-bit numbers, then the block), answered by a 32-bit result.
+// travels there unchanged as one frame: the copy-data id, the block size and
+// the frame's sequence number as little-endian 32-bit numbers, then the block.
+// Each frame is answered by its sequence number and the 32-bit result, so an
+// answer always belongs to its own message: one that names another frame (a
+// second answer, or one that came too late) is read and dropped. Writing a
+// frame and waiting for its answer both have an end; a dispatcher that misses
+// it loses the channel, and the next message connects afresh.
 #include "logclient/SelvaneLogging.h"
 
 #include "platform/gui/Messages.h"
@@ -14,6 +19,8 @@
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/Processes.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 
 IMPLEMENT_CLASS(TSelvaneConnection)
@@ -24,8 +31,9 @@ const char* const SelvaneDispatcherTitle = "Selvane Dispatcher";
 
 namespace {
 
-// A dispatcher that takes longer than this to answer one block is taken as gone.
-constexpr int kAnswerTimeoutMs = 5000;
+// A dispatcher that takes longer than this to take one frame, or to answer
+// it, is taken as gone.
+std::atomic<int> gAnswerTimeoutMs{5000};
 std::atomic<int> gStartTimeoutMs{5000};
 
 // Windows-1252 bytes of a text; characters it cannot hold become "?".
@@ -62,6 +70,7 @@ std::string TextBytes(const TSelvaneMessage& m, Integer& L) {
 }  // namespace
 
 void SetDispatcherStartTimeout(int Milliseconds) { gStartTimeoutMs = Milliseconds; }
+void SetDispatcherAnswerTimeout(int Milliseconds) { gAnswerTimeoutMs = Milliseconds; }
 
 void CalcCopyDataSize(const TSelvaneMessage& Message, Integer& L, Integer& D, Integer& Size) {
   TextBytes(Message, L);
@@ -240,26 +249,37 @@ class TSelvaneDispatcherEndpoint {
  public:
   explicit TSelvaneDispatcherEndpoint(std::unique_ptr<TLocalChannel> channel) : fChannel(std::move(channel)) {}
   bool Alive() const { return fChannel && fChannel->Alive(); }
+  // The dispatcher's result for the block, 0 when it did not take the frame or
+  // answer it in time (the channel is then closed).
   Integer Deliver(const std::vector<std::uint8_t>& block) {
-    std::uint8_t head[8];
-    const std::uint32_t id = SelvaneCopyDataId, size = static_cast<std::uint32_t>(block.size());
-    for (int i = 0; i < 4; ++i) {
-      head[i] = static_cast<std::uint8_t>(id >> (8 * i));
-      head[4 + i] = static_cast<std::uint8_t>(size >> (8 * i));
+    const std::uint32_t sequence = ++fSequence;
+    std::uint8_t head[SelvaneFrameHeadSize];
+    PutFrameWord(head, 0, SelvaneCopyDataId);
+    PutFrameWord(head, 4, static_cast<std::uint32_t>(block.size()));
+    PutFrameWord(head, 8, sequence);
+    const int timeout = gAnswerTimeoutMs.load();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
+    auto left = [&] {
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      return static_cast<int>(std::max<std::int64_t>(0, ms.count()));
+    };
+    if (!fChannel->Write(head, sizeof(head), timeout) || !fChannel->Write(block.data(), block.size(), left()))
+      return Fail();
+    for (;;) {
+      std::uint8_t answer[SelvaneAnswerSize];
+      if (!fChannel->Read(answer, sizeof(answer), left())) return Fail();
+      if (FrameWord(answer, 0) == sequence) return static_cast<Integer>(FrameWord(answer, 4));
     }
-    std::uint8_t answer[4];
-    if (!fChannel->Write(head, sizeof(head)) || !fChannel->Write(block.data(), block.size()) ||
-        !fChannel->Read(answer, sizeof(answer), kAnswerTimeoutMs)) {
-      fChannel->Close();
-      return 0;
-    }
-    return static_cast<Integer>(answer[0] | answer[1] << 8 | answer[2] << 16 |
-                                static_cast<std::uint32_t>(answer[3]) << 24);
   }
   void Close() { fChannel->Close(); }
 
  private:
+  Integer Fail() {
+    fChannel->Close();
+    return 0;
+  }
   std::unique_ptr<TLocalChannel> fChannel;
+  std::uint32_t fSequence = 0;
 };
 
 TSelvaneCopyDataConnection::TSelvaneCopyDataConnection() = default;
@@ -327,7 +347,9 @@ Integer TSelvaneCopyDataConnection::Send(TSelvaneMessage& Message) {
     return static_cast<Integer>(SendMessage(wnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds)));
   }
   if (!HasEndpoint()) return 0;
-  return fEndpoint->Deliver(block);
+  const Integer result = fEndpoint->Deliver(block);
+  if (result == 0) ++fDropped;
+  return result;
 }
 
 void TSelvaneCopyDataConnection::ShutdownDispatcher() {
@@ -339,9 +361,10 @@ void TSelvaneCopyDataConnection::ShutdownDispatcher() {
 // ---------------------------------------------------------------------------
 
 String GetDispatcherPath() {
-  // Only system-wide settings that the user cannot change may name the program.
+  // Only system-wide settings that no user can change may name the program:
+  // settings a user owns are settings the user could point anywhere.
   String configured;
-  if (IsProtectedFile(TRegistry::HiveFileName(HKEY_LOCAL_MACHINE))) {
+  if (IsAdministratorFile(TRegistry::HiveFileName(HKEY_LOCAL_MACHINE))) {
     TRegistry reg;
     reg.SetRootKey(HKEY_LOCAL_MACHINE);
     for (const char* key : {"\\Software\\Mordane\\Selvane\\4.0", "\\Software\\Policies\\Mordane\\Selvane\\4.0"}) {

@@ -4,7 +4,10 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -27,6 +30,19 @@ long PeerUidOf(int fd) {
   socklen_t len = sizeof(cred);
   if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0) return -1;
   return static_cast<long>(cred.uid);
+}
+
+using TDeadline = std::chrono::steady_clock::time_point;
+
+TDeadline DeadlineIn(int timeoutMs) {
+  return std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+}
+
+// What is left of a time-out (negative: without limit).
+int RemainingMs(int timeoutMs, TDeadline deadline) {
+  if (timeoutMs < 0) return -1;
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
 bool WaitFor(int fd, short events, int timeoutMs) {
@@ -61,6 +77,21 @@ bool IsProtectedFile(const String& Path) {
   return (st.st_mode & 022) == 0;
 }
 
+bool IsAdministratorFile(const String& Path) {
+  char real[PATH_MAX];
+  if (!::realpath(Path.c_str(), real)) return false;
+  struct stat st {};
+  if (::stat(real, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != 0 || (st.st_mode & 022) != 0) return false;
+  String folder = real;
+  for (size_t slash = folder.rfind('/'); slash != String::npos; slash = folder.rfind('/')) {
+    folder.resize(slash == 0 ? 1 : slash);
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != 0) return false;
+    if ((st.st_mode & 022) != 0 && (st.st_mode & S_ISVTX) == 0) return false;
+    if (folder == "/") break;
+  }
+  return true;
+}
+
 TLocalChannel::~TLocalChannel() { Close(); }
 
 void TLocalChannel::Close() {
@@ -68,11 +99,17 @@ void TLocalChannel::Close() {
   fFd = -1;
 }
 
-bool TLocalChannel::Write(const void* Data, size_t Size) {
+bool TLocalChannel::Write(const void* Data, size_t Size, int TimeoutMs) {
   const char* p = static_cast<const char*>(Data);
+  const TDeadline deadline = DeadlineIn(TimeoutMs);
   while (Size > 0 && fFd >= 0) {
-    ssize_t n = ::send(fFd, p, Size, MSG_NOSIGNAL);
+    // Never blocks in the send itself: a peer that stops reading costs at most the time-out.
+    ssize_t n = ::send(fFd, p, Size, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!WaitFor(fFd, POLLOUT, RemainingMs(TimeoutMs, deadline))) return false;
+      continue;
+    }
     if (n <= 0) {
       Close();
       return false;
@@ -85,8 +122,9 @@ bool TLocalChannel::Write(const void* Data, size_t Size) {
 
 bool TLocalChannel::Read(void* Data, size_t Size, int TimeoutMs) {
   char* p = static_cast<char*>(Data);
+  const TDeadline deadline = DeadlineIn(TimeoutMs);
   while (Size > 0 && fFd >= 0) {
-    if (!WaitFor(fFd, POLLIN, TimeoutMs)) return false;
+    if (!WaitFor(fFd, POLLIN, RemainingMs(TimeoutMs, deadline))) return false;
     ssize_t n = ::recv(fFd, p, Size, 0);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {

@@ -17,6 +17,11 @@ String PrivateRuntimeFolder(const String& Name);
 // True when Path is a regular file that only its owner (this user or the
 // system administrator) can change: settings read from it can be trusted.
 bool IsProtectedFile(const String& Path);
+// Stricter: a regular file of the system administrator that no one else can
+// change, in folders no one else can change or rename it in (each folder up
+// to the root is the administrator's and not writable by others, unless its
+// sticky bit keeps others from renaming what is not theirs).
+bool IsAdministratorFile(const String& Path);
 
 // One connected channel. Reads and writes move whole buffers or fail.
 class TLocalChannel {
@@ -26,8 +31,12 @@ class TLocalChannel {
   TLocalChannel(const TLocalChannel&) = delete;
   TLocalChannel& operator=(const TLocalChannel&) = delete;
 
-  bool Write(const void* Data, size_t Size);
-  // Waits at most TimeoutMs (negative: without limit) for all Size bytes.
+  // Waits at most TimeoutMs in all (negative: without limit) until the peer
+  // has taken every byte. False on a failure, which closes the channel, or on
+  // a time-out, after which part of the data may have gone: the caller closes.
+  bool Write(const void* Data, size_t Size, int TimeoutMs = -1);
+  // Waits at most TimeoutMs in all (negative: without limit) for all Size
+  // bytes; after a time-out part of them may have been taken.
   bool Read(void* Data, size_t Size, int TimeoutMs = -1);
   // False once the peer has closed its end or the channel failed.
   bool Alive() const;

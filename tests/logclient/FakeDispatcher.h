@@ -60,6 +60,32 @@ inline TReceivedBlock DecodeBlock(const std::uint8_t* b, size_t size, std::uint3
   return r;
 }
 
+// One frame read from the endpoint: its head, then the block.
+struct TFrame {
+  std::uint32_t Id = 0, Size = 0, Sequence = 0;
+  std::vector<std::uint8_t> Block;
+};
+
+// The head within HeadTimeoutMs, the block within a second more.
+inline bool ReadFrameHead(TLocalChannel& c, TFrame& f, int HeadTimeoutMs) {
+  std::uint8_t head[SelvaneFrameHeadSize];
+  if (!c.Read(head, sizeof(head), HeadTimeoutMs)) return false;
+  f.Id = FrameWord(head, 0);
+  f.Size = FrameWord(head, 4);
+  f.Sequence = FrameWord(head, 8);
+  return true;
+}
+inline bool ReadFrameBlock(TLocalChannel& c, TFrame& f) {
+  f.Block.resize(f.Size);
+  return c.Read(f.Block.data(), f.Size, 1000);
+}
+inline bool WriteAnswer(TLocalChannel& c, std::uint32_t Sequence, std::int32_t Result, size_t Bytes = SelvaneAnswerSize) {
+  std::uint8_t answer[SelvaneAnswerSize];
+  PutFrameWord(answer, 0, Sequence);
+  PutFrameWord(answer, 4, static_cast<std::uint32_t>(Result));
+  return c.Write(answer, Bytes, 1000);
+}
+
 class TBlockLog {
  public:
   void Add(TReceivedBlock b) {
@@ -141,17 +167,11 @@ class TEndpointDispatcher {
     while (fRun) {
       if (auto c = fServer.Accept(10)) peers.push_back(std::move(c));
       for (auto& c : peers) {
-        std::uint8_t head[8];
-        while (fRun && c->Alive() && c->Read(head, 8, 1)) {
-          std::uint32_t id = static_cast<std::uint32_t>(BlockInt(head, 0));
-          std::uint32_t size = static_cast<std::uint32_t>(BlockInt(head, 4));
-          std::vector<std::uint8_t> block(size);
-          if (!c->Read(block.data(), size, 1000)) break;
-          Log.Add(DecodeBlock(block.data(), size, id));
-          std::int32_t a = Answer;
-          std::uint8_t reply[4] = {static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(a >> 8),
-                                   static_cast<std::uint8_t>(a >> 16), static_cast<std::uint8_t>(a >> 24)};
-          c->Write(reply, 4);
+        TFrame f;
+        while (fRun && c->Alive() && ReadFrameHead(*c, f, 20)) {
+          if (!ReadFrameBlock(*c, f)) break;
+          Log.Add(DecodeBlock(f.Block.data(), f.Size, f.Id));
+          WriteAnswer(*c, f.Sequence, Answer);
         }
       }
     }

@@ -12,14 +12,12 @@ int ServeFakeDispatcher() {
   auto client = server.Accept(10000);
   // The probe of the starter's readiness check connects and goes at once.
   while (client) {
-    std::uint8_t head[8];
-    while (client->Read(head, 8, 10000)) {
-      std::vector<std::uint8_t> block(static_cast<std::uint32_t>(BlockInt(head, 4)));
-      if (!client->Read(block.data(), block.size(), 1000)) break;
-      TReceivedBlock b = DecodeBlock(block.data(), block.size(), 0);
+    TFrame f;
+    while (ReadFrameHead(*client, f, 10000)) {
+      if (!ReadFrameBlock(*client, f)) break;
+      TReceivedBlock b = DecodeBlock(f.Block.data(), f.Size, f.Id);
       log << b.Type << ' ' << b.Text << '\n' << std::flush;
-      const std::uint8_t ok[4] = {1, 0, 0, 0};
-      client->Write(ok, 4);
+      WriteAnswer(*client, f.Sequence, 1);
       if (b.Type == 92) return 0;
     }
     client = server.Accept(10000);

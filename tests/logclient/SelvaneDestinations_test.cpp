@@ -167,19 +167,26 @@ TEST(SelvaneLogFilePath, ExpandsOnlyALeadingMacro) {
       {"$(mydocs)", IncludeTrailingPathDelimiter(docs)},
       {"$(AppExeDir)", exeDir},
       {"$(%KORVADA_LOG_TEST%)/x", "/srv/x/x/"},
-      {"$(%KORVADA_UNSET_VARIABLE%)/x", "/x/"},
+      {"$(%KORVADA_UNSET_VARIABLE%)/x", "$(%KORVADA_UNSET_VARIABLE%)/x/"},  // never the root
       // Unknown macros leave the path as written, the tail never doubled.
       {"$(Foo)/x", "$(Foo)/x/"},
       {"$()/x", "$()/x/"},
       {"/plain/path", "/plain/path/"},
       {"/a/$(MyDocs)/b", "/a/$(MyDocs)/b/"},
-      {"", "/"},
+      {"", ""},
+      {"logs", "logs/"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(ExpandLogFilePath(c.path), c.expected);
   }
   EXPECT_THROW(ExpandLogFilePath("$(MyDocs/x"), ESelvaneInvalidDestination);
+  // A file named without a folder keeps its meaning in the destination string.
+  for (const char* text : {"File[Path=app.log]", "File[Path=logs/app.log]"}) {
+    TSelvaneDestination d(nullptr);
+    d.ParseDestinationDetails(text);
+    EXPECT_EQ(d.BuildDestinationDetails(), text);
+  }
   // Without the documents-folder service the macro stays as written.
   SelvaneGlobalFinalize();
   EXPECT_EQ(ExpandLogFilePath("$(MyDocs)/Logs"), "$(MyDocs)/Logs/");

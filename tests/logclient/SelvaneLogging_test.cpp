@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "FakeDispatcher.h"
@@ -346,6 +347,145 @@ TEST_F(SelvaneTest, AnotherProcessReceivesBlocksOverThePrivateEndpoint) {
   EXPECT_EQ(dispatcher->Log.Blocks()[0].Code, blocks[0].Code);
 }
 
+// What an older form stream holds for a logger: its destination as one text.
+class TStoredDestinationDetails : public TPersistent {
+ protected:
+  void DefineProperties(TFiler* Filer) override {
+    Filer->DefineProperty("DestinationDetails", nullptr, [](TWriter* w) { w->WriteString("TCP[Host=zentrale]"); },
+                          true);
+  }
+};
+
+TEST_F(SelvaneTest, AStoredDestinationTextBecomesADestination) {
+  TMemoryStream stream;
+  {
+    TWriter writer(&stream);
+    TStoredDestinationDetails stored;
+    writer.WriteProperties(&stored);
+  }
+  TSelvaneDestination expected(nullptr);
+  expected.ParseDestinationDetails("TCP[Host=zentrale]");
+  // On a form: a component of the form, named with the first free number.
+  TComponent form(nullptr);
+  (new TComponent(&form))->SetName("SvDestination1");
+  auto* logger = new TSelvaneLogger(&form);
+  stream.SetPosition(0);
+  {
+    TReader reader(&stream);
+    reader.ReadProperties(logger);
+  }
+  ASSERT_NE(logger->Destination(), nullptr);
+  EXPECT_EQ(logger->Destination()->Owner(), &form);
+  EXPECT_EQ(logger->Destination()->Name(), "SvDestination2");
+  EXPECT_EQ(logger->Destination()->BuildDestinationDetails(), expected.BuildDestinationDetails());
+  // A logger without owner keeps the destination it read and frees it with
+  // itself (the sanitizer build reports a leak otherwise).
+  TSelvaneLogger alone(nullptr);
+  stream.SetPosition(0);
+  {
+    TReader reader(&stream);
+    reader.ReadProperties(&alone);
+  }
+  ASSERT_NE(alone.Destination(), nullptr);
+  EXPECT_EQ(alone.Destination()->Owner(), nullptr);
+  EXPECT_EQ(alone.Destination()->BuildDestinationDetails(), expected.BuildDestinationDetails());
+}
+
+// A dispatcher on the endpoint that misbehaves as a message's text asks:
+// "stall" is read and never answered, "twice" answered twice, "truncated"
+// answered with two bytes, "close" ends the connection unanswered; a frame of
+// more than a megabyte is never read at all. Every other frame gets an answer
+// of its own, told to the test by the message's text.
+class TScriptedDispatcher {
+ public:
+  explicit TScriptedDispatcher(const String& path) {
+    if (!fServer.Listen(path)) throw std::runtime_error("cannot listen on " + path);
+    fThread = std::thread([this] { Serve(); });
+  }
+  ~TScriptedDispatcher() {
+    fRun = false;
+    fThread.join();
+  }
+  std::int32_t AnswerFor(const std::string& text) {
+    std::lock_guard<std::mutex> lock(fLock);
+    return fAnswers.count(text) ? fAnswers[text] : -1;
+  }
+  int Connections() const { return fConnections; }
+
+ private:
+  void Serve() {
+    while (fRun) {
+      auto c = fServer.Accept(20);
+      if (!c) continue;
+      ++fConnections;
+      while (fRun && c->Alive()) {
+        TFrame f;
+        if (!ReadFrameHead(*c, f, 20)) continue;
+        if (f.Size > (1u << 20)) {
+          while (fRun && c->Alive()) ::usleep(5000);
+          break;
+        }
+        if (!ReadFrameBlock(*c, f)) break;
+        const std::string text = DecodeBlock(f.Block.data(), f.Size, f.Id).Text;
+        const std::int32_t answer = ++fNext;
+        {
+          std::lock_guard<std::mutex> lock(fLock);
+          fAnswers[text] = answer;
+        }
+        if (text == "stall") continue;
+        if (text == "close") break;
+        if (text == "truncated") {
+          WriteAnswer(*c, f.Sequence, answer, 2);
+          continue;
+        }
+        WriteAnswer(*c, f.Sequence, answer);
+        if (text == "twice") WriteAnswer(*c, f.Sequence, answer);
+      }
+    }
+  }
+  TLocalEndpointServer fServer;
+  std::atomic<bool> fRun{true};
+  std::atomic<int> fConnections{0};
+  std::mutex fLock;
+  std::map<std::string, std::int32_t> fAnswers;
+  std::int32_t fNext = 100;
+  std::thread fThread;
+};
+
+// Whatever a dispatcher on the endpoint does, a send ends in bounded time, and
+// every later message gets its own answer.
+TEST_F(SelvaneTest, AHostileDispatcherNeverHangsOrShiftsTheResults) {
+  SetDispatcherAnswerTimeout(300);
+  TScriptedDispatcher peer(SelvaneDispatcherEndpointPath());
+  const Integer first = Selvane->SendMsg(lmtInfo, "erste");
+  EXPECT_EQ(first, peer.AnswerFor("erste"));
+  struct Case {
+    const char* text;
+    bool delivered;
+  } cases[] = {{"stall", false}, {"twice", true}, {"truncated", false}, {"close", false}, {"deaf", false}};
+  auto* connection = static_cast<TSelvaneCopyDataConnection*>(SelvaneManager->Connection());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    // The peer that never reads gets a message too big for the channel's buffers.
+    const String details = std::string(c.text) == "deaf" ? String(4 << 20, 'd') : String();
+    const auto t0 = std::chrono::steady_clock::now();
+    const Integer result = Selvane->SendMsgCore(lmtInfo, c.text, details, "");
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+    EXPECT_EQ(result, c.delivered ? peer.AnswerFor(c.text) : 0);
+    EXPECT_EQ(Selvane->Enabled(), c.delivered);
+    Selvane->SetEnabled(true);
+    for (int i = 0; i < 3; ++i) {
+      const std::string text = std::string(c.text) + " danach " + std::to_string(i);
+      const Integer later = Selvane->SendMsg(lmtInfo, text);
+      EXPECT_EQ(later, peer.AnswerFor(text)) << text;
+    }
+  }
+  EXPECT_EQ(connection->DroppedCount(), 4);
+  // Each lost channel was replaced once, and the code registered on it again.
+  EXPECT_EQ(peer.Connections(), 5);
+  SetDispatcherAnswerTimeout(5000);
+}
+
 TEST_F(SelvaneTest, AnEndpointOfAnotherUserIsRefused) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs to start a listener as another user";
   const String path = SelvaneDispatcherEndpointPath();
@@ -384,6 +524,7 @@ TEST_F(SelvaneTest, TheDispatcherIsStartedOnlyFromProtectedSettingsByAbsolutePat
   // Nothing configured: the program next to our own executable, which is not there.
   EXPECT_EQ(GetDispatcherPath(), ExtractFilePath(ParamStr0()) + "SvDispatcher.exe");
   EXPECT_FALSE(LaunchDispatcher());
+  if (::geteuid() != 0) GTEST_SKIP() << "settings are trusted only from the administrator's files";
 
   // A relative name is never looked up on a search path.
   ConfigureDispatcher("SvDispatcher.exe");
@@ -394,6 +535,10 @@ TEST_F(SelvaneTest, TheDispatcherIsStartedOnlyFromProtectedSettingsByAbsolutePat
   const String marker = fRuntime + "started";
   const String script = WriteScript("never-ready", "touch '" + marker + "'; sleep 3");
   ConfigureDispatcher(script, 0666);
+  EXPECT_EQ(GetDispatcherPath(), ExtractFilePath(ParamStr0()) + "SvDispatcher.exe");
+  // Nor are settings a user owns: that user could point them anywhere.
+  ConfigureDispatcher(script);
+  ASSERT_EQ(::chown(TRegistry::HiveFileName(HKEY_LOCAL_MACHINE).c_str(), 65534, 65534), 0);
   EXPECT_EQ(GetDispatcherPath(), ExtractFilePath(ParamStr0()) + "SvDispatcher.exe");
 
   // A dispatcher that starts but never becomes reachable: the wait is bounded.
@@ -408,6 +553,7 @@ TEST_F(SelvaneTest, TheDispatcherIsStartedOnlyFromProtectedSettingsByAbsolutePat
 }
 
 TEST_F(SelvaneTest, AStartedDispatcherInAnotherProcessReceivesTheFirstMessage) {
+  if (::geteuid() != 0) GTEST_SKIP() << "settings are trusted only from the administrator's files";
   SetDispatcherStartTimeout(10000);
   const String log = fRuntime + "received.txt";
   ::setenv("KORVADA_FAKE_DISPATCHER_LOG", log.c_str(), 1);

@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "platform/rtl/LocalIpc.h"
 #include "platform/rtl/SysUtils.h"
@@ -83,6 +86,53 @@ TEST(LocalIpc, ListenerAndClientExchangeWholeBuffers) {
   EXPECT_FALSE(server.Listen(base + "taken"));
   EXPECT_TRUE(FileExists(base + "taken"));
   EXPECT_FALSE(server.Listen(base + std::string(120, 'x')));  // too long for a socket address
+}
+
+// Settings a user owns, or could swap, are not the administrator's.
+TEST(LocalIpc, AdministratorFilesAreOwnedByTheAdministratorAlongTheWholePath) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs files of the administrator and of another user";
+  const std::string base = MakeTestDir("ipc-");  // the administrator's, mode 0700
+  const std::string file = base + "settings";
+  std::ofstream(file) << "x";
+  ::chmod(file.c_str(), 0644);
+  EXPECT_TRUE(IsAdministratorFile(file));
+  ::chmod(file.c_str(), 0664);
+  EXPECT_FALSE(IsAdministratorFile(file));
+  ::chmod(file.c_str(), 0644);
+  ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+  EXPECT_FALSE(IsAdministratorFile(file));  // a user's file
+  ASSERT_EQ(::chown(file.c_str(), 0, 0), 0);
+  ::chmod(base.c_str(), 0777);
+  EXPECT_FALSE(IsAdministratorFile(file));  // anyone could rename it away
+  ::chmod(base.c_str(), 01777);
+  EXPECT_TRUE(IsAdministratorFile(file));  // the sticky bit keeps it in place
+  ::chmod(base.c_str(), 0700);
+  EXPECT_FALSE(IsAdministratorFile(base + "missing"));
+  std::filesystem::remove_all(base);
+}
+
+// A peer that takes nothing, or answers only in part, costs the time-out and no more.
+TEST(LocalIpc, WritesAndReadsEndWithinTheirTimeOut) {
+  const std::string base = MakeTestDir("ipc-");
+  TLocalEndpointServer server;
+  ASSERT_TRUE(server.Listen(base + "endpoint"));
+  auto client = ConnectLocalEndpoint(base + "endpoint");
+  ASSERT_NE(client, nullptr);
+  auto peer = server.Accept(2000);  // never reads, sends one byte of two
+  ASSERT_NE(peer, nullptr);
+  const std::vector<char> big(8 << 20, 'x');
+  auto t0 = std::chrono::steady_clock::now();
+  EXPECT_FALSE(client->Write(big.data(), big.size(), 200));
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+  ASSERT_TRUE(peer->Write("a", 1));
+  char two[2];
+  t0 = std::chrono::steady_clock::now();
+  EXPECT_FALSE(client->Read(two, 2, 200));
+  const auto waited = std::chrono::steady_clock::now() - t0;
+  EXPECT_GE(waited, std::chrono::milliseconds(150));
+  EXPECT_LT(waited, std::chrono::seconds(2));
+  server.Close();
+  std::filesystem::remove_all(base);
 }
 
 }  // namespace
