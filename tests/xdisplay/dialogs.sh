@@ -20,46 +20,6 @@ click_at() {
   xdotool click 1 || xd_fail "click at $1,$2"
   sleep 0.3
 }
-# window_id TITLE: the one visible window of exactly this title (the search of
-# xdotool ignores case, and the password dialog and a message box differ only so).
-window_id() {
-  local id found=""
-  for id in $(xdotool search --onlyvisible --name '' 2>/dev/null || true); do
-    [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ] || continue
-    [ -z "$found" ] || xd_fail "more than one visible window '$1'"
-    found=$id
-  done
-  echo "$found"
-}
-
-# wait_title TITLE WHAT / wait_no_title TITLE WHAT: a window of exactly this title shows / has gone.
-wait_title() {
-  local n=0
-  while [ -z "$(window_id "$1")" ]; do
-    n=$((n + 1))
-    [ $n -gt 200 ] && xd_fail "no window '$1' ($2) within 20 s: $(xd_windows | tr '\n' ',')"
-    sleep 0.1
-  done
-  sleep 0.5
-}
-wait_no_title() {
-  local n=0
-  while [ -n "$(window_id "$1")" ]; do
-    n=$((n + 1))
-    [ $n -gt 200 ] && xd_fail "the window '$1' ($2) did not go within 20 s"
-    sleep 0.1
-  done
-}
-
-# window_geometry TITLE: "x y w h" of the visible window of this title.
-window_geometry() {
-  local id
-  id=$(window_id "$1")
-  [ -n "$id" ] || xd_fail "no visible window '$1'"
-  eval "$(xdotool getwindowgeometry --shell "$id" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
-  echo "$X $Y $WIDTH $HEIGHT"
-}
-
 # expect_bottom_button TITLE NAME CLIENT-W CLIENT-H DX BUTTON-H WHAT: the window
 # shows the client size the form asked for, and the column DX of it, read
 # upwards from its last row, runs through the form's face and then meets the

@@ -22,8 +22,10 @@ xd_pass() {
   echo "xdisplay: ok: $*"
 }
 
+# XD_ON_EXIT: a command of the test run first on any exit (it must not fail).
 xd_cleanup() {
   local status=$?
+  if [ -n "${XD_ON_EXIT:-}" ]; then eval "$XD_ON_EXIT" || true; fi
   if [ -n "$XD_PROGRAM_PID" ] && kill -0 "$XD_PROGRAM_PID" 2>/dev/null; then kill "$XD_PROGRAM_PID" 2>/dev/null; fi
   if [ -n "$XD_SERVER_PID" ] && kill -0 "$XD_SERVER_PID" 2>/dev/null; then
     kill "$XD_SERVER_PID" 2>/dev/null
@@ -247,4 +249,45 @@ xd_wait_gone() {
 # xd_windows: the titles of the visible windows, one a line (for failure messages).
 xd_windows() {
   xdotool search --onlyvisible --name '.' getwindowname %@ 2>/dev/null | sed '/^$/d'
+}
+
+# window_id TITLE: the one visible window of exactly this title (the search of
+# xdotool ignores case, and the password dialog and a message box differ only so).
+window_id() {
+  local id found=""
+  for id in $(xdotool search --onlyvisible --name '' 2>/dev/null || true); do
+    [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ] || continue
+    [ -z "$found" ] || xd_fail "more than one visible window '$1'"
+    found=$id
+  done
+  echo "$found"
+}
+
+# wait_title TITLE WHAT [SECONDS] / wait_no_title TITLE WHAT: a window of
+# exactly this title shows (within 20 s unless told) / has gone.
+wait_title() {
+  local n=0 seconds=${3:-20}
+  while [ -z "$(window_id "$1")" ]; do
+    n=$((n + 1))
+    [ $n -gt $((seconds * 10)) ] && xd_fail "no window '$1' ($2) within $seconds s: $(xd_windows | tr '\n' ',')"
+    sleep 0.1
+  done
+  sleep 0.5
+}
+wait_no_title() {
+  local n=0
+  while [ -n "$(window_id "$1")" ]; do
+    n=$((n + 1))
+    [ $n -gt 200 ] && xd_fail "the window '$1' ($2) did not go within 20 s"
+    sleep 0.1
+  done
+}
+
+# window_geometry TITLE: "x y w h" of the visible window of this title.
+window_geometry() {
+  local id
+  id=$(window_id "$1")
+  [ -n "$id" ] || xd_fail "no visible window '$1'"
+  eval "$(xdotool getwindowgeometry --shell "$id" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+  echo "$X $Y $WIDTH $HEIGHT"
 }
