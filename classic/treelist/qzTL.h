@@ -912,6 +912,8 @@ class TCustomqzTreeList : public TCustomqzContainer {
   int GetVisibleRowCount() const { return fShownRows; }
   int ShownRows() const { return fShownRows; }
   int FullRows() const { return fFullRows; }
+  // The highest top index whose rows still reach the last node.
+  int LowestTopIndex();
   virtual void GetVertScrollInfo(int& Min, int& Max, int& Position, int& Page, UINT& Mask);
   bool IsFirstNode(const TqzTreeListNode* Node) const { return Node && Node == GetFirstNode(); }
   bool IsLastNode(const TqzTreeListNode* Node);

@@ -991,7 +991,7 @@ void TCustomqzTreeList::DragOver(TObject* Source, int X, int Y, TDragState State
   }
   if (hit.Node == fTopVisibleNode && !IsFirstNode(hit.Node))
     StartVertDragScroll(-1);
-  else if (GetNodeAbsoluteIndex(hit.Node) >= GetTopIndex() + GetVisibleRowCount() - 1 && !IsLastNode(hit.Node))
+  else if (GetNodeAbsoluteIndex(hit.Node) >= GetTopIndex() + FullRows() - 1 && !IsLastNode(hit.Node))
     StartVertDragScroll(1);
 }
 

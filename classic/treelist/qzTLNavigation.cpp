@@ -202,6 +202,21 @@ void TCustomqzTreeList::CalcRowCount() {
   fFullRows = std::max(1, full);
 }
 
+// Near the end the lowest top is the one whose rows reach the last node,
+// counted upwards from it (not from the current top, which may lie below
+// that place).
+int TCustomqzTreeList::LowestTopIndex() {
+  const int count = GetAbsoluteCount();
+  const int height = GetRowsAreaRect().Height();
+  int used = 0, first = count;
+  for (TqzTreeListNode* n = GetAbsoluteNode(count - 1); n; n = n->GetPrevVisible()) {
+    used += GetNodeRowHeight(n, fCurrentRowHeight, false);
+    if (used > height) break;
+    --first;
+  }
+  return std::max(0, first);
+}
+
 void TCustomqzTreeList::SetTopIndex(int Index) {
   CloseEditor();
   const int top = GetTopIndex();
@@ -221,18 +236,7 @@ void TCustomqzTreeList::SetTopIndex(int Index) {
       return true;
     });
   }
-  if (Index + fit > count - 1) {
-    // Near the end the lowest top is the one whose rows reach the last
-    // node, counted upwards from it (not from the current top, which may
-    // lie below that place).
-    int used = 0, first = count;
-    for (TqzTreeListNode* n = GetAbsoluteNode(count - 1); n; n = n->GetPrevVisible()) {
-      used += GetNodeRowHeight(n, fCurrentRowHeight, false);
-      if (used > rows.Height()) break;
-      --first;
-    }
-    Index = std::min(Index, std::max(0, first));
-  }
+  if (Index + fit > count - 1) Index = std::min(Index, LowestTopIndex());
   if (Index == top) return;
   TqzTreeListNode* newTop = GetAbsoluteNode(Index);
   if (!newTop) return;
@@ -338,7 +342,8 @@ void TCustomqzTreeList::CheckPositions() {
   CalcRowCount();
   const int top = GetTopIndex();
   if (top > 0) {
-    const int limit = std::max(0, GetAbsoluteCount() - fFullRows);
+    // The window grew at the end of the list: rows hidden above come down.
+    const int limit = LowestTopIndex();
     if (top > limit) {
       TqzTreeListNode* n = GetAbsoluteNode(limit);
       if (n) {

@@ -405,6 +405,8 @@ void TCustomqzTreeList::DoDeletion(TqzTreeListNode* Node, TqzTreeListNode* Prior
   if (fDraggedNode == Node) fDraggedNode = nullptr;
   if (fHotTrackNode == Node) fHotTrackNode = nullptr;
   if (fHotTrack.Node == Node) fHotTrack = TqzTreeListHotTrackInfo();
+  if (fHitData.Node == Node) fHitData.Node = nullptr;  // a row being sized
+  if (fExpandCandidate == Node) fExpandCandidate = nullptr;
   if (fRangeAnchor == Node) fRangeAnchor = replacement;
   ForgetEditorCell();
   if (fChangedNodeVisible && !IsUpdateLocked()) UpdateListNodes(Node, true);
@@ -459,6 +461,7 @@ void TCustomqzTreeList::ResetNodeReferences() {
   SetTopVisibleNode(nullptr);
   ForgetEditorCell();
   fFocusedNode = fRangeAnchor = fMouseDownFocusedNode = fDraggedNode = fHotTrackNode = nullptr;
+  fHitData.Node = fExpandCandidate = nullptr;
   fHotTrack = TqzTreeListHotTrackInfo();
   fKeyRangeSelecting = false;
 }

@@ -636,6 +636,59 @@ TEST_F(Drag, ANodeDragRestingOnAnExpandButtonExpandsAndWithCollapseTogglesTheNod
   }
 }
 
+TEST_F(Drag, ANodeDragRestingOnTheLastFullRowScrollsDownOnTheTimer) {
+  TManualClock clock(0, 1000);
+  SetClock(&clock);
+  tl->SetDragMode(dmAutomatic);
+  tl->SetOptionsEx(tl->OptionsEx() + TqzTreeListOptionsEx{aoDragScroll});
+  ASSERT_LT(tl->FullRows(), 30);
+  const TRect cell = tl->GetCellRect(tl->GetItem(0), 1);
+  const TPoint from((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+  Press(from);
+  Move(TPoint(from.X + 8, from.Y));
+  ASSERT_TRUE(tl->Dragging());
+  const int full = tl->FullRows();
+  const TRect last = tl->GetNodeRect(tl->GetItem(full - 1));
+  const TPoint rest = tl->ClientToScreen(TPoint(from.X, (last.Top + last.Bottom) / 2));
+  SetCursorPos(rest.X, rest.Y);
+  SendMessage(GetCapture(), WM_MOUSEMOVE, 0, MAKELPARAM(rest.X, rest.Y));
+  EXPECT_TRUE(tl->VertDragScrolling()) << "the last fully shown row starts the downward scroll";
+  struct Step {
+    UInt64 wait;
+    int top;
+  } steps[] = {{99, 0}, {1, 1}, {100, 2}, {100, 3}};
+  for (const Step& st : steps) {
+    clock.Advance(st.wait);
+    ProcessTimers();
+    EXPECT_EQ(tl->GetTopIndex(), st.top) << "after " << st.wait << " ms more";
+  }
+  SendMessage(GetCapture(), WM_LBUTTONUP, 0, MAKELPARAM(rest.X, rest.Y));
+  EXPECT_FALSE(tl->VertDragScrolling());
+  const int top = tl->GetTopIndex();
+  clock.Advance(1000);
+  ProcessTimers();
+  EXPECT_EQ(tl->GetTopIndex(), top) << "nothing scrolls after the drop";
+}
+
+TEST_F(Drag, ARowDeletedWhileItIsSizedIsForgotten) {
+  tl->SetOptionsEx(tl->OptionsEx() + TqzTreeListOptionsEx{aoRowSizing});
+  tl->SetShowIndicator(true);
+  const TTreeListViewInfo vi = Layout();
+  TqzTreeListNode* n2 = tl->GetItem(2);
+  const TRect row = tl->GetNodeRect(n2);
+  const int before = tl->DefaultRowHeight();
+  const TPoint edge(vi.Indicator.Left + 3, row.Bottom - 2);
+  Press(edge);
+  ASSERT_EQ(tl->State(), stRowSizing);
+  delete n2;  // a data-aware grid reloading under the mouse does the same
+  // The move and the release read no freed node (the address sanitizer
+  // reports any such read); the limits are those of no row.
+  Move(TPoint(edge.X, row.Bottom + 10));
+  Release(TPoint(edge.X, row.Bottom + 10));
+  EXPECT_EQ(tl->State(), stIdle);
+  EXPECT_EQ(tl->DefaultRowHeight(), before);
+}
+
 TEST_F(Drag, TheMiddleButtonScrollsTowardsTheMouseUntilEscAClickOrItsRelease) {
   TManualClock clock(0, 1000);
   SetClock(&clock);

@@ -137,6 +137,27 @@ TEST_F(Navigation, TheTopRowIsClampedSoThatTheLastPageIsFull) {
   }
 }
 
+TEST_F(Navigation, AWindowGrownAtTheEndOfTheListLowersTheTopRow) {
+  Fill(100);
+  tl->Perform(WM_VSCROLL, SB_BOTTOM, 0);
+  ASSERT_EQ(tl->GetTopIndex(), 100 - tl->FullRows());
+  const int pitch = tl->GetNodeRect(tl->GetAbsoluteNode(99)).Height();
+  for (int height : {500, 700, 300}) {
+    SCOPED_TRACE(height);
+    const int top = tl->GetTopIndex();
+    tl->SetBounds(0, 0, 400, height);
+    Application->ProcessMessages();
+    const TRect rows = tl->GetRowsAreaRect();
+    const int fit = rows.Height() / pitch;
+    if (height > 300) {
+      EXPECT_EQ(tl->GetTopIndex(), 100 - fit) << "the rows hidden above come down";
+      EXPECT_GT(tl->GetNodeRect(tl->GetAbsoluteNode(99)).Bottom, rows.Bottom - pitch) << "no empty row at the bottom";
+    } else {
+      EXPECT_EQ(tl->GetTopIndex(), top) << "a smaller window keeps the top";
+    }
+  }
+}
+
 TEST_F(Navigation, AShortScrollMovesTheScreenALongOneRepaintsIt) {
   // Solid tree lines: dotted ones repaint the tree area as well (the
   // painting tests show why).
