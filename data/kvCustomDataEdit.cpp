@@ -12,15 +12,18 @@
 namespace {
 
 template <class F>
+// The bracket closes only on a controller that is still there: an event
+// raised inside may free it.
 void InBracket(TkvCustomDataController* AController, F&& Operation) {
+  TkvDataListenerLink guard(AController);
   AController->BeginUpdate();
   try {
     Operation();
   } catch (...) {
-    AController->EndUpdate();
+    if (guard.Alive()) AController->EndUpdate();
     throw;
   }
-  AController->EndUpdate();
+  if (guard.Alive()) AController->EndUpdate();
 }
 
 template <class F>
@@ -150,8 +153,13 @@ void TkvCustomDataProvider::InsertOrAppend(bool AAppend) {
   if (IsInserting() && !IsChanging() && !IsModified() && !TracksCurrentRecord()) return;
   if (IsEditing() && !TracksCurrentRecord()) {
     if (IsChanging() || IsModified()) {
+      // A handler of the post may free the controller, and this provider
+      // with it: then nothing is inserted.
+      TkvDataListenerLink guard(c);
       if (IsChanging()) PostEditingData();
+      if (!guard.Alive()) return;
       Post();
+      if (!guard.Alive()) return;
     } else if (!IsInserting()) {
       // An untouched edit of another record ends here; its saved copy goes with it.
       ResetEditing();
@@ -549,15 +557,18 @@ int TkvCustomDataController::GetNewItemRecordIndex() {
 
 void TkvCustomDataController::SetNewItemRowFocused(bool Value) {
   if (fNewItemRowFocused == Value) return;
+  TkvDataListenerLink guard(this);
   InBracket(this, [&] {
     if (Value) {
       ChangeFocusedRowIndex(-1);
     } else if (!IsDestroying()) {
       Post();
+      if (!guard.Alive()) return;
     }
     fInfo->MarkPrevFocusChanged(true);
     fNewItemRowFocused = Value;
   });
+  if (!guard.Alive()) return;
   if (fOptions.Contains(dcoInsertOnNewItemRowFocusing) && IsNewItemRowEditing() && !fProvider->IsInserting()) Insert();
 }
 

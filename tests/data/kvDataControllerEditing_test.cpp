@@ -269,6 +269,39 @@ TEST(DeleteSelection, EachDataRowGivesItsRecordAndEachGroupRowItsGroupsRecords) 
   }
 }
 
+TEST(EditGuard, AnInsertOrAppendWhosePostFreesTheControllerStopsThere) {
+  // The pending edit is posted first; its handler frees the controller, and
+  // the insert goes no further (the address sanitizer reports any use of
+  // the freed controller).
+  for (bool append : {false, true}) {
+    SCOPED_TRACE(append ? "append" : "insert");
+    TComponent owner(nullptr);
+    auto* controller = new TkvDataController(&owner);
+    controller->AddItem(nullptr);
+    controller->SetValueTypeClass(0, TkvIntegerValueType::StaticClass());
+    controller->SetRecordCount(2);
+    controller->ChangeFocusedRowIndex(0);
+    controller->Edit();
+    controller->SetEditValue(0, Variant(1), 0);
+    int inserts = 0;
+    bool freed = false;
+    controller->SetOnBeforeInsert(
+        TkvDataControllerNotifyEvent::Function([&](TkvCustomDataController*) { ++inserts; }, &owner));
+    controller->SetOnAfterPost(TkvDataControllerNotifyEvent::Function(
+        [&](TkvCustomDataController* c) {
+          freed = true;
+          delete c;
+        },
+        &owner));
+    if (append)
+      controller->Append();
+    else
+      controller->Insert();
+    EXPECT_TRUE(freed);
+    EXPECT_EQ(inserts, 0);
+  }
+}
+
 TEST(EditGuard, APostWhoseEventFreesTheControllerTouchesNothingAfterwards) {
   TComponent owner(nullptr);
   auto* controller = new TkvDataController(&owner);
