@@ -1,10 +1,12 @@
 // Value types, value definitions and the record storage of the data controller.
 #include "data/kvDataStorage.h"
 
+#include "foundation/kvDataConsts.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -1020,6 +1022,9 @@ void TkvDataStorage::StreamInRecord(int RecordIndex, TStream* Stream) {
   Byte* buf = AllocBuffer(RecordIndex);
   if (fUseRecordIds) {
     const Integer id = StreamReadInteger(Stream);
+    // The counter hands out the id after the highest one read: an id at the
+    // top of the range leaves none, so such a stream is damaged.
+    if (id == std::numeric_limits<Integer>::max()) throw EReadError(kvSStreamReadError);
     std::memcpy(buf + 1, &id, sizeof(id));
     if (id >= fIdCounter) fIdCounter = id + 1;
   }

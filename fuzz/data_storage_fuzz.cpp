@@ -1,6 +1,7 @@
 // The data controller's typed streams: a record of a storage with a column of every value
-// type read from the bytes (written again, it reads back to the same bytes), the variant
-// stream form read value after value, and the "Hex:" text of binary properties.
+// type read from the bytes, with or without its record id (written again, it reads back to
+// the same bytes), the variant stream form read value after value, and the "Hex:" text of
+// binary properties.
 #include "fuzz/FuzzSupport.h"
 
 #include "data/kvDataStorage.h"
@@ -16,12 +17,14 @@ TBytes Written(TkvDataStorage& storage, int record) {
   return TBytes(p, p + out.Size());
 }
 
-void ReadRecord(uint8_t textFlags, const uint8_t* Data, size_t Size) {
+// Mode 0 reads a record without ids, mode 3 one that starts with its id.
+void ReadRecord(uint8_t textFlags, bool recordIds, const uint8_t* Data, size_t Size) {
   TkvDataStorage storage;
   TkvValueTypeClassList* types = GetValueTypeClassList();
   std::vector<TkvValueDef*> defs;
   for (int i = 0; i < types->Count(); ++i)
     defs.push_back(storage.ValueDefs()->AddValueDef(types->Items(i), true, nullptr, (textFlags >> (i % 8)) & 1));
+  storage.SetUseRecordIds(recordIds);
   storage.SetRecordCount(2);
   TReadOnlyMemoryStream in(Data, static_cast<Int64>(Size));
   try {
@@ -41,6 +44,11 @@ void ReadRecord(uint8_t textFlags, const uint8_t* Data, size_t Size) {
   // stamp) is kept as the column holds it and written in the column's own form.
   fuzz::Check(Written(storage, 1) == first, "a written record reads back the same");
   for (TkvValueDef* def : defs) storage.CompareOnDef(0, 1, def);
+  if (recordIds) {
+    // Every id read leaves the counter above it.
+    const int added = storage.AddRecord();
+    fuzz::Check(storage.RecordIdOf(added) > storage.RecordIdOf(0), "a new record's id follows the ids read");
+  }
 }
 
 }  // namespace
@@ -52,11 +60,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size < 2) return 0;
-  const uint8_t mode = Data[0] % 3, flags = Data[1];
+  const uint8_t mode = Data[0] % 4, flags = Data[1];
   Data += 2, Size -= 2;
   switch (mode) {
     case 0:
-      ReadRecord(flags, Data, Size);
+    case 3:
+      ReadRecord(flags, mode == 3, Data, Size);
       break;
     case 1: {
       TReadOnlyMemoryStream in(Data, static_cast<Int64>(Size));

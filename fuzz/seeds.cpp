@@ -190,6 +190,18 @@ void StorageRecords() {
     b.insert(b.end(), r.begin(), r.end());
     return b;
   }());
+  storage.SetUseRecordIds(true);
+  storage.SetRecordCount(1);
+  for (size_t i = 0; i < defs.size() && i < std::size(values); ++i)
+    fuzz::Refusable([&] { storage.StoreValueOf(0, defs[i], values[i]); });
+  TMemoryStream withId;
+  storage.StreamOutRecord(0, &withId);
+  Seed("data_storage", "record-with-id", 3, [&] {
+    TBytes b = {0x49};
+    TBytes r = StreamBytes(withId);
+    b.insert(b.end(), r.begin(), r.end());
+    return b;
+  }());
   TMemoryStream variants;
   for (const Variant& v : values) fuzz::Refusable([&] { StreamWriteVariant(&variants, v); });
   TBytes v = {0};

@@ -1237,19 +1237,23 @@ void TCustomqzDBTreeListControl::MoveToNode(TqzTreeListNode* Node) {
   }
   TqzDBTreeListNode* r = AsRecord(Node);
   if (!r) return;
+  // Moving the dataset may post a record and reload the grid, which frees the
+  // node: what locates the record is copied first.
   if (!fKeyField.empty()) {
     if (TField* key = ds->FindField(fKeyField)) {
       const int i = key->Index();
       if (i < static_cast<int>(r->Values.size())) {
-        if (VarToStr(key->Value()) == VarToStr(r->Values[static_cast<size_t>(i)])) return;
-        ds->Locate(fKeyField, r->Values[static_cast<size_t>(i)], {});
+        const Variant value = r->Values[static_cast<size_t>(i)];
+        if (VarToStr(key->Value()) == VarToStr(value)) return;
+        ds->Locate(fKeyField, value, {});
         return;
       }
     }
   }
-  if (r->Bookmark.empty()) return;
-  if (ds->State() == dsBrowse && ds->GetBookmark() == r->Bookmark) return;
-  if (ds->BookmarkValid(r->Bookmark)) ds->GotoBookmark(r->Bookmark);
+  const TBookmark bookmark = r->Bookmark;
+  if (bookmark.empty()) return;
+  if (ds->State() == dsBrowse && ds->GetBookmark() == bookmark) return;
+  if (ds->BookmarkValid(bookmark)) ds->GotoBookmark(bookmark);
 }
 
 void TCustomqzDBTreeListControl::DoChangeNode(TqzTreeListNode* OldNode, TqzTreeListNode* Node) {

@@ -304,6 +304,43 @@ TEST(DataStorage, RecordIdsAndLayoutOptions) {
   EXPECT_EQ(storage.RecordIdOf(storage.AddRecord()), 1);
 }
 
+TEST(DataStorage, StreamedRecordIdsMoveTheCounterOnAndTheTopIdIsRefused) {
+  // A record streamed with ids: the null flag, the id, the value's null flag, the value.
+  auto record = [](Integer id) {
+    TBytes bytes{0};
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<Byte>(static_cast<uint32_t>(id) >> (8 * i)));
+    bytes.push_back(1);  // the value is null
+    return bytes;
+  };
+  struct Case {
+    Integer Id;
+    bool Refused;
+    Integer Next;  // the id of a record added afterwards
+  } cases[] = {
+      {5, false, 6},
+      {1, false, 2},
+      {2147483646, false, 2147483647},
+      {2147483647, true, 2},  // the counter stays where it was
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Id);
+    TkvDataStorage storage;
+    storage.ValueDefs()->AddValueDef(TkvIntegerValueType::StaticClass(), true, nullptr, false);
+    storage.SetUseRecordIds(true);
+    storage.SetRecordCount(0);
+    storage.SetRecordCount(1);
+    const TBytes bytes = record(c.Id);
+    TReadOnlyMemoryStream in(bytes);
+    if (c.Refused) {
+      EXPECT_THROW(storage.StreamInRecord(0, &in), EReadError);
+    } else {
+      storage.StreamInRecord(0, &in);
+      EXPECT_EQ(storage.RecordIdOf(0), c.Id);
+    }
+    EXPECT_EQ(storage.RecordIdOf(storage.AddRecord()), c.Next);
+  }
+}
+
 TEST(DataStorage, RandomRecordStreamsNeverCorruptTheStore) {
   TkvDataStorage storage;
   TkvValueDefs* defs = storage.ValueDefs();
