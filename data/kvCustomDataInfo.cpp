@@ -768,6 +768,11 @@ void TkvCustomDataControllerInfo::ChangeFocusedRow(int ARowIndex, bool AForce) {
     }
     if (!fFocusingInfo->SameFocus(fPrevFocusingInfo.get())) {
       fChanges |= kvdcFocus | kvdcPrevFocus;
+      // In single selection the focused record is the selection a summary
+      // over the selected records sums.
+      const TkvDataSummary* summary = fDataController->Summary();
+      if (summary && summary->Options().Contains(soSelectedRecords) && fDataController->IsSingleSelection())
+        fChanges |= kvdcSummary;
       fDataController->ResetNewItemRowFocused();
       fDataController->AfterFocusedRowChange();
       fDataController->SetFocusedSelected();

@@ -36,6 +36,21 @@ bool IsIntegerVarType(TVarType AType) {
   }
 }
 
+// Whether a value can be summed, averaged or ranked by a summary: numbers and
+// dates; a text or any other value makes the summary unfit.
+bool IsSummaryNumber(const Variant& AValue) {
+  const TVarType type = VarType(AValue) & varTypeMask;
+  if (IsIntegerVarType(type)) return true;
+  switch (type) {
+    case varSingle:
+    case varDouble:
+    case varCurrency:
+    case varDate:
+    case varBoolean: return true;
+    default: return type == VarFMTBcd() || type == VarSQLTimeStamp();
+  }
+}
+
 // The variant sum, except that integers never overflow: a sum beyond the
 // 32-bit range is an Int64 (as the variant addition gives), one beyond the
 // 64-bit range a Double.
@@ -164,7 +179,10 @@ void TkvDataSummaryItem::SetSorted(bool Value) {
   try {
     if (items) items->SortedChanged(this, Value);
     fSorted = Value;
-    if (controller) controller->MarkSortingBySummaryChanged();
+    if (controller) {
+      controller->MarkSortingBySummaryChanged();
+      controller->Changed(kvcfSorting);
+    }
     Changed(true);
   } catch (...) {
     if (items) items->EndUpdate();
@@ -186,7 +204,9 @@ void TkvDataSummaryItem::FormatValue(const Variant& AValue, bool AIsFooter, Stri
       const int group = IsCurrencyValueType(VarType(AValue)) ? 1 : isDate ? 2 : 0;
       if (TkvDataSummaryItems* items = GetSummaryItems()) items->GetDefaultFormat(group, fKind, AIsFooter, format);
     }
-    if (!isDate || fKind == skCount) {
+    if (!IsSummaryNumber(AValue)) {
+      AText = VarToStr(AValue);  // a value an OnSummary handler gave
+    } else if (!isDate || fKind == skCount) {
       AText = FormatFloat(format, AValue.AsDouble());
     } else {
       const TDateTime value = VarToDateTime(AValue);
@@ -631,6 +651,13 @@ void TkvDataSummary::AccumulateValue(TkvDataSummaryItem* AItem, int ARecordIndex
   const TkvSummaryKind kind = AItem->Kind();
   if (kind == skNone) return;
   if (fOptions.Contains(soNullIgnore) && VarIsNull(value)) return;
+  if (kind != skCount && !VarIsNull(value) && !IsSummaryNumber(value)) {
+    // A value of another kind (a text): the summary has no value, and a Null
+    // accumulator stays so for the values that follow.
+    AAccumulator = Variant::Null();
+    ++ACount;
+    return;
+  }
   if (VarIsEmpty(AAccumulator)) {
     if (kind == skCount) {
       // stays Empty

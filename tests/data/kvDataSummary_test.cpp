@@ -277,6 +277,11 @@ TEST_F(SummaryFixture, SelectedRecordsOnly) {
   controller.ChangeFocusedRowIndex(1);
   summary->SetOptions({soSelectedRecords});
   EXPECT_EQ(summary->GetFooterSummaryValue(0).AsInteger(), 10);  // single selection: the focused record
+  controller.ChangeFocusedRowIndex(2);
+  EXPECT_EQ(summary->GetFooterSummaryValue(0).AsInteger(), 100) << "the focus moved: its record counts";
+  controller.ChangeFocusedRowIndex(0);
+  EXPECT_EQ(summary->GetFooterSummaryValue(0).AsInteger(), 1);
+  controller.ChangeFocusedRowIndex(1);
   controller.SetMultiSelect(true);
   controller.SelectRow(2, true);
   EXPECT_EQ(summary->GetFooterSummaryValue(0).AsInteger(), 110);
@@ -284,4 +289,35 @@ TEST_F(SummaryFixture, SelectedRecordsOnly) {
   EXPECT_EQ(summary->GetFooterSummaryValue(0).AsInteger(), 100);
   summary->SetOptions({});
   EXPECT_EQ(summary->GetFooterSummaryValue(0).AsInteger(), 111);
+}
+
+TEST_F(SummaryFixture, SortingBySummaryReportsASortingChange) {
+  Setup(TkvIntegerValueType::StaticClass(), {{"A", 1}, {"B", 10}});
+  TkvDataSummaryItem* item = Footer(skSum);
+  int changes = 0;
+  controller.SetOnSortingChanged(TNotifyEvent::Function([&](TObject*) { ++changes; }, &owner));
+  item->SetSorted(true);
+  EXPECT_EQ(changes, 1);
+  item->SetSorted(true);
+  EXPECT_EQ(changes, 1) << "no change, no report";
+  item->SetSorted(false);
+  EXPECT_EQ(changes, 2);
+}
+
+TEST_F(SummaryFixture, KindsThatDoNotFitTextGiveAnEmptyFooterAndBlockNothing) {
+  Setup(TkvStringValueType::StaticClass(), {{"A", "Birne"}, {"A", "apfel"}, {"B", Variant::Null()}});
+  for (TkvSummaryKind kind : {skSum, skMin, skMax, skAverage}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    summary->FooterSummaryItems()->Clear();
+    EXPECT_NO_THROW(Footer(kind));
+    String text;
+    EXPECT_NO_THROW(summary->GetFooterSummaryText(0, text));
+    EXPECT_EQ(text, "");
+    // Later changes recalculate without raising.
+    EXPECT_NO_THROW(controller.SetValue(0, 1, Variant("Zitrone")));
+    EXPECT_NO_THROW(controller.SetValue(0, 1, Variant("Birne")));
+  }
+  summary->FooterSummaryItems()->Clear();
+  Footer(skCount);
+  EXPECT_EQ(FooterText(0), "3") << "a count fits any values (Null among them without soNullIgnore)";
 }
