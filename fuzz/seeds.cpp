@@ -101,6 +101,26 @@ void Pictures() {
     Seed("jpeg", "jpeg" + IntToStr(kind), static_cast<Byte>(kind * 9), bytes);
     Seed("picture", "picture-jpeg" + IntToStr(kind), 2, bytes);
   }
+  // A page's first picture: fills, a frame, a dotted line, a bitmap, clipped and plain text.
+  TMetafile meta;
+  meta.SetWidth(60);
+  meta.SetHeight(40);
+  {
+    TMetafileCanvas c(&meta);
+    c.Brush()->SetColor(clYellow);
+    c.FillRect(TRect(2, 2, 30, 12));
+    c.Brush()->SetStyle(bsDiagCross);
+    c.Rectangle(TRect(32, 2, 58, 20));
+    c.Pen()->SetStyle(psDot);
+    c.MoveTo(0, 24);
+    c.LineTo(60, 24);
+    c.Draw(2, 26, Gradient(6, 6).get());
+    IntersectClipRect(c.Handle(), 10, 26, 40, 36);
+    c.Brush()->SetStyle(bsClear);
+    c.TextOut(10, 26, "Seite 1");
+  }
+  const TBytes page = meta.SaveToBytes();
+  Seed("metafile", "page", page.data(), page.size());
 }
 
 void Components() {

@@ -3,10 +3,12 @@
 // columns, the data controller's storage, the logging client, the URL label);
 // logging stays off unless the settings switch it on ("Enabled=1" in
 // "[Logging]"); the start-up password is asked unless the settings switch it
-// off, the three long-lived forms are made and the message loop runs. An
-// exception that reaches the main block shows its message and ends the
-// program cleanly.
+// off, the three long-lived forms are made and the message loop runs. When
+// the environment's KORVADA_FAKE_PRINTER names a folder, the program prints
+// on a fake printer. An exception that reaches the main block shows its
+// message and ends the program cleanly.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "app/aurllabl.h"
@@ -31,6 +33,7 @@
 #include "platform/gui/GuiRuntime.h"
 #include "platform/gui/SysServices.h"
 #include "platform/jpeg/Jpeg.h"
+#include "platform/print/FakePrinter.h"
 #include "platform/print/Printers.h"
 
 int main(int argc, char** argv) {
@@ -41,6 +44,10 @@ int main(int argc, char** argv) {
   SetSystemNames(names.get());
   const std::unique_ptr<TShellOpener> opener = CreateDesktopShellOpener();
   SetShellOpener(opener.get());
+  // Tests on a real display print on a fake printer whose pages land in the
+  // folder the environment names (see the README's test notes).
+  const char* fakePrinterFolder = std::getenv("KORVADA_FAKE_PRINTER");
+  const std::unique_ptr<TFakePrinterBackend> fakePrinter = InstallFakePrinter(fakePrinterFolder ? fakePrinterFolder : "");
 
   int status = 0;
   {
@@ -80,6 +87,7 @@ int main(int argc, char** argv) {
     fmFieldInspector = nullptr;
     fmParams = nullptr;
   }
+  if (fakePrinter) SetPrinterBackend(nullptr);
   SetShellOpener(nullptr);
   SetSystemNames(nullptr);
   FormsFinalization();

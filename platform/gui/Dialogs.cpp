@@ -3,7 +3,10 @@
 // colour dialogs) and the scripted presenter of tests.
 #include "platform/gui/Dialogs.h"
 
+#include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -18,6 +21,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
 
 #include <algorithm>
@@ -39,6 +43,7 @@ IMPLEMENT_CLASS(TPrinterChoiceDialog)
 IMPLEMENT_CLASS(TPrintDialog)
 IMPLEMENT_CLASS(TPrinterSetupDialog)
 IMPLEMENT_CLASS(TPageSetupDialog)
+IMPLEMENT_CLASS(TPrinterPropertiesDialog)
 
 namespace {
 
@@ -198,6 +203,9 @@ class TQtPresenter final : public TDialogPresenter {
     dlg.setOption(QFileDialog::DontUseNativeDialog, true);
     dlg.setAcceptMode(Dialog.IsSaveDialog() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (auto* picture = dynamic_cast<TOpenPictureDialog*>(&Dialog)) AddPreview(dlg, *picture);
+    QObject::connect(&dlg, &QFileDialog::currentChanged, &dlg,
+                     [&Dialog](const QString& path) { Dialog.SelectionChanged(path.toStdString()); });
+    const TExtraPanelHost host(dlg, Dialog.ExtraPanel());
     if (Dialog.IsSaveDialog()) {
       dlg.setFileMode(QFileDialog::AnyFile);
       // The overwrite prompt and the default extension are the dialog's own (Execute).
@@ -298,6 +306,7 @@ class TQtPresenter final : public TDialogPresenter {
     Dialog.SetCopies(printer.copyCount());
     Dialog.SetCollate(printer.collateCopies());
     Dialog.SetPrintToFile(!printer.outputFileName().isEmpty());
+    Dialog.SetPrintFileName(printer.outputFileName().toStdString());
     switch (dlg.printRange()) {
       case QAbstractPrintDialog::PageRange:
         Dialog.SetPrintRange(prPageNums);
@@ -346,6 +355,78 @@ class TQtPresenter final : public TDialogPresenter {
   }
 
  private:
+  // The caller's panel sits beside the file list while the dialog runs and
+  // goes back where it was afterwards.
+  class TExtraPanelHost {
+   public:
+    TExtraPanelHost(QFileDialog& dlg, TWinControl* panel) : fPanel(panel) {
+      auto* grid = qobject_cast<QGridLayout*>(dlg.layout());
+      if (!fPanel || !grid) return;
+      fWidget = WindowFrameWidget(fPanel->Handle());
+      if (!fWidget) return;
+      fParent = fWidget->parentWidget();
+      fWasVisible = fPanel->Visible();
+      grid->addWidget(fWidget, 0, grid->columnCount(), grid->rowCount(), 1);
+      fPanel->Show();
+      fWidget->show();
+    }
+    ~TExtraPanelHost() {
+      if (!fWidget) return;
+      fWidget->setParent(fParent);
+      if (!fWasVisible) fPanel->Hide();
+    }
+    TExtraPanelHost(const TExtraPanelHost&) = delete;
+    TExtraPanelHost& operator=(const TExtraPanelHost&) = delete;
+
+   private:
+    TWinControl* fPanel;
+    QWidget* fWidget = nullptr;
+    QWidget* fParent = nullptr;
+    bool fWasVisible = false;
+  };
+
+  bool ExecutePrinterPropertiesDialog(TPrinterPropertiesDialog& Dialog) override {
+    RefuseHeadlessDialog(Dialog.Title());
+    TPrinterProperties& p = Dialog.Properties();
+    QDialog dlg(ActiveDialogParent());
+    dlg.setWindowTitle(Dialog.Title().empty() ? QtText(p.PrinterName) : QtText(Dialog.Title()));
+    auto* grid = new QGridLayout(&dlg);
+    auto choice = [&](int row, const char* label, const std::vector<std::pair<int, String>>& items, int current) {
+      auto* box = new QComboBox(&dlg);
+      for (const auto& [code, name] : items) box->addItem(QtText(name), code);
+      box->setCurrentIndex(std::max(0, box->findData(current)));
+      grid->addWidget(new QLabel(QtCaption(label), &dlg), row, 0);
+      grid->addWidget(box, row, 1);
+      return box;
+    };
+    QComboBox* paper = choice(0, "&Paper:", p.Papers, p.Settings.PaperSize);
+    QComboBox* bin = choice(1, "&Source:", p.Bins, p.Bin);
+    QComboBox* orientation = choice(2, "&Orientation:", {{1, "Portrait"}, {2, "Landscape"}}, p.Settings.Orientation);
+    QComboBox* duplex =
+        choice(3, "&Duplex:", {{1, "None"}, {2, "Long edge"}, {3, "Short edge"}}, p.Settings.Duplex);
+    duplex->setEnabled(p.CanDuplex);
+    auto* copies = new QSpinBox(&dlg);
+    copies->setRange(1, std::max(1, p.MaxCopies));
+    copies->setValue(p.Settings.Copies);
+    grid->addWidget(new QLabel(QtCaption("&Copies:"), &dlg), 4, 0);
+    grid->addWidget(copies, 4, 1);
+    auto* collate = new QCheckBox(QtCaption("C&ollate"), &dlg);
+    collate->setChecked(p.Settings.Collate);
+    grid->addWidget(collate, 5, 1);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    grid->addWidget(buttons, 6, 0, 1, 2);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    if (paper->currentIndex() >= 0) p.Settings.PaperSize = paper->currentData().toInt();
+    if (bin->currentIndex() >= 0) p.Bin = bin->currentData().toInt();
+    p.Settings.Orientation = orientation->currentData().toInt();
+    p.Settings.Duplex = duplex->currentData().toInt();
+    p.Settings.Copies = copies->value();
+    p.Settings.Collate = collate->isChecked();
+    return true;
+  }
+
   // The picture dialogs show the chosen file's picture, read by the platform's
   // own picture readers, beside the file list.
   static void AddPreview(QFileDialog& dlg, TOpenPictureDialog& Dialog) {
@@ -443,7 +524,14 @@ bool TOpenDialog::RunFileDialog() {
   }
 }
 
+void TOpenDialog::SelectionChanged(const String& File) {
+  if (File == fSelectedFile) return;
+  fSelectedFile = File;
+  if (auto handler = fOnSelectionChange) handler(this);
+}
+
 bool TOpenDialog::Execute() {
+  fSelectedFile.clear();
   if (auto handler = OnShow()) handler(this);
   if (Application) Application->ModalStarted();
   bool ok = false;
@@ -578,6 +666,21 @@ bool TPageSetupDialog::Execute() {
   return RunDialog(*this, [this] { return DialogPresenter().ExecutePageSetupDialog(*this); });
 }
 
+bool TPrinterPropertiesDialog::Execute() {
+  // The presenter edits a copy; the answer is taken only on OK.
+  TPrinterProperties edited = fProperties;
+  std::swap(edited, fProperties);
+  bool ok = false;
+  try {
+    ok = RunDialog(*this, [this] { return DialogPresenter().ExecutePrinterPropertiesDialog(*this); });
+  } catch (...) {
+    fProperties = std::move(edited);
+    throw;
+  }
+  if (!ok) fProperties = std::move(edited);
+  return ok;
+}
+
 // ---------------------------------------------------------------------------
 // Message dialog builder
 // ---------------------------------------------------------------------------
@@ -686,7 +789,18 @@ bool TScriptedPresenter::ExecuteFileDialog(TOpenDialog& Dialog) {
                                      : (Dialog.IsSaveDialog() ? "Save" : "Open")) + "Dialog";
   fRequests.push_back(TRequest{kind, Dialog.Filter(), Dialog.Title(), 0, {}, Dialog.Options()});
   TAnswer a;
-  if (!Take(a) || a.Result == 0) return false;
+  if (!Take(a)) return false;
+  // The extra panel shows while the dialog runs, as it does beside the desktop's.
+  TWinControl* panel = Dialog.ExtraPanel();
+  if (panel) panel->Show();
+  try {
+    if (a.Change) a.Change(Dialog);
+  } catch (...) {
+    if (panel) panel->Hide();
+    throw;
+  }
+  if (panel) panel->Hide();
+  if (a.Result == 0) return false;
   Dialog.SetFileName(a.Text);
   Dialog.Files()->Clear();
   Dialog.Files()->Add(a.Text);
@@ -727,6 +841,10 @@ bool TScriptedPresenter::ExecutePrinterSetupDialog(TPrinterSetupDialog& Dialog) 
 
 bool TScriptedPresenter::ExecutePageSetupDialog(TPageSetupDialog& Dialog) {
   return RunSetupDialog("PageSetupDialog", Dialog);
+}
+
+bool TScriptedPresenter::ExecutePrinterPropertiesDialog(TPrinterPropertiesDialog& Dialog) {
+  return RunSetupDialog("PrinterPropertiesDialog", Dialog);
 }
 
 bool TScriptedPresenter::ExecuteColorDialog(TColorDialog& Dialog) {

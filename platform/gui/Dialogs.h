@@ -87,8 +87,24 @@ class TOpenDialog : public TCommonDialog {
   TStrings* Files() const { return fFiles.get(); }
   virtual bool IsSaveDialog() const { return false; }
 
+  // A panel of the caller's shown beside the dialog's standard area while it
+  // runs (a preview, say); the caller keeps it, and it is hidden again afterwards.
+  TWinControl* ExtraPanel() const { return fExtraPanel; }
+  void SetExtraPanel(TWinControl* Value) { fExtraPanel = Value; }
+  // While the dialog runs: the file the user has selected so far (empty: none).
+  const String& SelectedFile() const { return fSelectedFile; }
+  // Fired when the selection changes while the dialog runs (OnShow and
+  // OnClose come before and after it).
+  const TNotifyEvent& OnSelectionChange() const { return fOnSelectionChange; }
+  void SetOnSelectionChange(TNotifyEvent Value) { fOnSelectionChange = std::move(Value); }
+  // Presenters report the user's selection here.
+  void SelectionChanged(const String& File);
+
  private:
   bool RunFileDialog();
+  TWinControl* fExtraPanel = nullptr;
+  String fSelectedFile;
+  TNotifyEvent fOnSelectionChange;
   String fFileName, fFilter, fDefaultExt, fInitialDir;
   int fFilterIndex = 1;
   TOpenOptions fOptions{ofHideReadOnly, ofEnableSizing};
@@ -234,6 +250,9 @@ class TPrintDialog : public TPrinterChoiceDialog {
   void SetPrintRange(TPrintRange Value) { fPrintRange = Value; }
   bool PrintToFile() const { return fPrintToFile; }
   void SetPrintToFile(bool Value) { fPrintToFile = Value; }
+  // The file the user named for printing to a file (empty: not named in the dialog).
+  const String& PrintFileName() const { return fPrintFileName; }
+  void SetPrintFileName(const String& Value) { fPrintFileName = Value; }
   TPrintDialogOptions Options() const { return fOptions; }
   void SetOptions(TPrintDialogOptions Value) { fOptions = Value; }
 
@@ -243,6 +262,7 @@ class TPrintDialog : public TPrinterChoiceDialog {
   int fFromPage = 0, fToPage = 0, fMinPage = 0, fMaxPage = 0;
   TPrintRange fPrintRange = prAllPages;
   bool fPrintToFile = false;
+  String fPrintFileName;
   TPrintDialogOptions fOptions;
 };
 
@@ -252,6 +272,34 @@ class TPrinterSetupDialog : public TPrinterChoiceDialog {
  public:
   explicit TPrinterSetupDialog(TComponent* AOwner) : TPrinterChoiceDialog(AOwner) {}
   bool Execute() override;
+};
+
+// One printer's settings as its properties dialog edits them: a copy, which
+// the dialog hands back on OK; whose they are is the caller's business.
+struct TPrinterProperties {
+  String PrinterName;
+  // What the printer offers: papers and bins by code and name.
+  std::vector<std::pair<int, String>> Papers;
+  std::vector<std::pair<int, String>> Bins;
+  int MaxCopies = 9999;
+  bool CanDuplex = false;
+  TPrintDialogSettings Settings;  // orientation, paper, copies, collation, duplex
+  int Bin = 7;                    // DMBIN_*
+  friend bool operator==(const TPrinterProperties&, const TPrinterProperties&) = default;
+};
+
+class TPrinterPropertiesDialog : public TCommonDialog {
+  DECLARE_CLASS(TPrinterPropertiesDialog, TCommonDialog)
+ public:
+  explicit TPrinterPropertiesDialog(TComponent* AOwner) : TCommonDialog(AOwner) {}
+  // True on OK, with Properties as the user left them.
+  bool Execute() override;
+  const TPrinterProperties& Properties() const { return fProperties; }
+  TPrinterProperties& Properties() { return fProperties; }
+  void SetProperties(const TPrinterProperties& Value) { fProperties = Value; }
+
+ private:
+  TPrinterProperties fProperties;
 };
 
 // Paper margins in thousandths of a millimetre.
@@ -298,6 +346,7 @@ class TDialogPresenter {
   virtual bool ExecutePrintDialog(TPrintDialog& Dialog) = 0;
   virtual bool ExecutePrinterSetupDialog(TPrinterSetupDialog& Dialog) = 0;
   virtual bool ExecutePageSetupDialog(TPageSetupDialog& Dialog) = 0;
+  virtual bool ExecutePrinterPropertiesDialog(TPrinterPropertiesDialog& Dialog) = 0;
   // A modal form is shown and its loop starts.
   virtual void ModalFormStarted(TCustomForm*) {}
   // A modal loop has nothing to do; true lets it wait for input.
@@ -318,7 +367,7 @@ class TScriptedPresenter : public TDialogPresenter {
   struct TRequest {
     // "MessageBox", "MessageDlg", "InputQuery", "OpenDialog", "SaveDialog", "OpenPictureDialog",
     // "SavePictureDialog", "SelectDirectory", "FontDialog", "ColorDialog", "PrintDialog",
-    // "PrinterSetupDialog", "PageSetupDialog", "ModalForm"
+    // "PrinterSetupDialog", "PageSetupDialog", "PrinterPropertiesDialog", "ModalForm"
     String Kind;
     String Text;
     String Caption;
@@ -330,7 +379,9 @@ class TScriptedPresenter : public TDialogPresenter {
     int Result = 0;  // ID* for message boxes, mr* for dialogs, 1/0 for the others
     String Text;     // the value of an input query, the file name of a file dialog, the folder chosen
     TColor Color = clBlack;
-    // For a print, printer setup or page setup dialog: what the user changes in it before OK.
+    // For a print, printer setup, page setup or properties dialog: what the
+    // user changes in it before OK. For a file dialog: what the user does in it
+    // while it runs (select files, say) before the answer's file is taken.
     std::function<void(TCommonDialog& Dialog)> Change;
   };
 
@@ -339,6 +390,13 @@ class TScriptedPresenter : public TDialogPresenter {
   // OK to a print, printer setup or page setup dialog after Change has set its values.
   void AnswerDialog(std::function<void(TCommonDialog& Dialog)> Change) {
     fAnswers.push_back(TAnswer{1, String(), clBlack, std::move(Change)});
+  }
+  // A file dialog answered with File after the user selected each of
+  // Selections in turn; an empty File cancels it then.
+  void AnswerFile(const String& File, std::vector<String> Selections = {}) {
+    fAnswers.push_back(TAnswer{File.empty() ? 0 : 1, File, clBlack, [Selections](TCommonDialog& Dialog) {
+                                 for (const String& s : Selections) static_cast<TOpenDialog&>(Dialog).SelectionChanged(s);
+                               }});
   }
   const std::vector<TRequest>& Requests() const { return fRequests; }
   void ClearRequests() { fRequests.clear(); }
@@ -358,6 +416,7 @@ class TScriptedPresenter : public TDialogPresenter {
   bool ExecutePrintDialog(TPrintDialog& Dialog) override;
   bool ExecutePrinterSetupDialog(TPrinterSetupDialog& Dialog) override;
   bool ExecutePageSetupDialog(TPageSetupDialog& Dialog) override;
+  bool ExecutePrinterPropertiesDialog(TPrinterPropertiesDialog& Dialog) override;
   void ModalFormStarted(TCustomForm* Form) override;
   bool ModalIdle(TCustomForm* Form) override;
 

@@ -508,8 +508,10 @@ class TIcon final : public TGraphic {
 };
 
 // A recorded picture: what a TMetafileCanvas drew, replayed scaled into the
-// rectangle it is drawn in. It has no stored form: loading refuses every byte
-// sequence ("Metafile is not valid"), saving gives no bytes.
+// rectangle it is drawn in. Its stored form is a versioned list of drawing
+// operations of this platform's own; loading checks it as outside input and
+// refuses damaged bytes with EInvalidGraphic "Metafile is not valid". An
+// empty metafile saves no bytes.
 class TMetafile final : public TGraphic {
   DECLARE_CLASS(TMetafile, TGraphic)
  public:
@@ -524,7 +526,7 @@ class TMetafile final : public TGraphic {
   void SetHeight(Integer height) override;
   void Draw(TCanvas* canvas, const TRect& r) override;
   void LoadFromBytes(const Byte* data, size_t size) override;
-  TBytes SaveToBytes() const override { return {}; }
+  TBytes SaveToBytes() const override;
   void Clear();
 
  private:

@@ -2,6 +2,7 @@
 // images through the vector-device path.
 #include "platform/print/FakePrinter.h"
 
+#include <QDir>
 #include <QImage>
 
 #include "platform/print/PrintDevice_p.h"
@@ -85,6 +86,14 @@ class TFakePrinterBackend::TDocument final : public TPrintDocument {
   void EndDoc() override {
     EndPage();
     Job().Ended = true;
+    if (fOwner.fOutputFolder.empty()) return;
+    const QString folder = QString::fromStdString(fOwner.fOutputFolder);
+    QDir().mkpath(folder);
+    for (size_t i = 0; i < Job().Pages.size(); ++i) {
+      const QString file = folder + QString("/job%1-page%2.png").arg(fJob + 1).arg(i + 1);
+      if (!Job().Pages[i]->Handle()->Data().image.save(file, "PNG"))
+        throw EPrinter(Format("Cannot create file \"%s\"", {file.toStdString()}));
+    }
   }
   void AbortDoc() override {
     if (fDC) {
@@ -114,4 +123,13 @@ std::unique_ptr<TPrintDocument> TFakePrinterBackend::StartDoc(const String& prin
   if (!p) throw EPrinter(Format("Printer \"%s\" is not installed", {printer}));
   fJobs.push_back(TFakePrintJob{printer, doc.DocName, settings, {}, false, false});
   return std::make_unique<TDocument>(*this, fJobs.size() - 1, p->Caps, settings);
+}
+
+std::unique_ptr<TFakePrinterBackend> InstallFakePrinter(const String& outputFolder) {
+  if (outputFolder.empty()) return nullptr;
+  auto backend = std::make_unique<TFakePrinterBackend>();
+  backend->AddPrinter("Testdrucker", true).Info.Comment = "Seiten als Bilder in " + outputFolder;
+  backend->SetOutputFolder(outputFolder);
+  SetPrinterBackend(backend.get());
+  return backend;
 }

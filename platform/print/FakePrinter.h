@@ -41,6 +41,11 @@ class TFakePrinterBackend final : public TPrinterBackend {
   // Runs at every page start (a test may abort the job from there).
   const std::function<void(int page)>& OnStartPage() const { return fOnStartPage; }
   void SetOnStartPage(std::function<void(int page)> Value) { fOnStartPage = std::move(Value); }
+  // Non-empty: every page of a document that ends is also written to this
+  // folder as "job<n>-page<m>.png" (n and m from 1), for tests that run the
+  // program as a process of its own.
+  const String& OutputFolder() const { return fOutputFolder; }
+  void SetOutputFolder(const String& Value) { fOutputFolder = Value; }
 
   std::vector<TPrinterInfo> EnumPrinters() override;
   TPrinterCaps Capabilities(const String& printer) override;
@@ -54,4 +59,12 @@ class TFakePrinterBackend final : public TPrinterBackend {
   std::vector<TFakePrintJob> fJobs;
   int fEnumCount = 0;
   std::function<void(int page)> fOnStartPage;
+  String fOutputFolder;
 };
+
+// The program's switch for tests on a real display: with a folder named
+// (the environment's KORVADA_FAKE_PRINTER), the program prints on one fake
+// default printer "Testdrucker" whose pages go to that folder. Answers the
+// back end installed (the caller keeps it until the printers are done), or
+// nullptr when the folder is empty and nothing changed.
+std::unique_ptr<TFakePrinterBackend> InstallFakePrinter(const String& outputFolder);

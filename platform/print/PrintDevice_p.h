@@ -30,6 +30,24 @@ class TPageDevice final : public TDCDevice {
   int fDpi;
 };
 
+// The device of a printer's information context: the printer's resolution,
+// printable area, sheet and offset for GetDeviceCaps and text measurement
+// while no document is open; it draws nothing.
+class TInfoDevice final : public TDCDevice {
+ public:
+  TInfoDevice(TSize printable, TSize sheet, TPoint offset, int dpi)
+      : fSize(printable), fSheet(sheet), fOffset(offset), fDpi(dpi) {}
+  TSize Size() const override { return fSize; }
+  int LogPixels() const override { return fDpi; }
+  TSize PhysicalSize() const override { return fSheet; }
+  TPoint PhysicalOffset() const override { return fOffset; }
+
+ private:
+  TSize fSize, fSheet;
+  TPoint fOffset;
+  int fDpi;
+};
+
 // The sheet of a device mode in 0.1 mm as it lies (landscape exchanged).
 TSize SheetLoMetric(const TDeviceMode& dm);
 // The sheet in pixels at dpi.

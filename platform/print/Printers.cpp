@@ -27,6 +27,36 @@ TPrinter::~TPrinter() {
       // a destructor never throws; the document is gone either way
     }
   }
+  fCanvas->SetHandle(nullptr);
+  if (fInfoDC) DeleteDC(fInfoDC);
+}
+
+// Kept up to date by every change of printer or settings, so that a handle
+// asked for once answers for the printer as it is now.
+HDC TPrinter::InfoDC() {
+  if (PrinterCount() == 0) return nullptr;
+  const int dpi = Resolution();
+  const TPoint offset = PhysicalOffset();
+  const TSize sheet = print_detail::SheetPixels(DeviceMode(), dpi);
+  const TSize printable(std::max(1, sheet.cx - 2 * offset.X), std::max(1, sheet.cy - 2 * offset.Y));
+  auto device = std::make_unique<print_detail::TInfoDevice>(printable, sheet, offset, dpi);
+  // One handle for the printer's life: it takes the device of the printer and settings chosen now.
+  if (fInfoDC) fInfoDC->SetDevice(std::move(device));
+  else fInfoDC = CreateDeviceDC(std::move(device));
+  return fInfoDC;
+}
+
+HDC TPrinter::Handle() { return Printing() ? fPageDC : InfoDC(); }
+
+TCanvas* TPrinter::Canvas() {
+  if (!Printing()) {
+    HDC dc = InfoDC();
+    if (fCanvas->HandleAllocated() ? fCanvas->Handle() != dc : dc != nullptr) {
+      fCanvas->SetHandle(dc);
+      fCanvas->Refresh();
+    }
+  }
+  return fCanvas.get();
 }
 
 void TPrinter::EnsureListed() {
@@ -74,6 +104,7 @@ void TPrinter::SetPrinterIndex(int index) {
   EnsureListed();
   if (index < -1 || index >= int(fInfos.size())) throw EPrinter("Printer index out of range");
   fIndex = index == -1 ? DefaultPrinterIndex() : index;
+  if (fInfoDC) InfoDC();
 }
 
 void TPrinter::Refresh() {
@@ -88,6 +119,7 @@ void TPrinter::Refresh() {
   }
   for (size_t i = 0; i < fInfos.size(); ++i)
     if (!chosen.empty() && fInfos[i].Name == chosen) fIndex = int(i);
+  if (fInfoDC) InfoDC();
 }
 
 String TPrinter::PrinterName() {
@@ -132,6 +164,7 @@ void TPrinter::SetDeviceMode(const TDeviceMode& dm) {
   if (v.dmDuplex < DMDUP_SIMPLEX || v.dmDuplex > DMDUP_HORIZONTAL) v.dmDuplex = DMDUP_SIMPLEX;
   if (v.dmPrintQuality <= 0) v.dmPrintQuality = Resolution();
   Current().Settings = v;
+  if (fInfoDC) InfoDC();
 }
 
 void TPrinter::SetCopies(int value) {
@@ -338,6 +371,25 @@ bool TPrintJob::Execute() {
   TPrinter* printer = fPrinter ? fPrinter : Printer();
   fAborted = fAbortRequested = false;
   if (PrintOrder(1).empty()) return false;
+  // What the job sets on the printer is the job's alone: a later document
+  // must not go into this job's file, nor print its copies.
+  struct TRestore {
+    TPrinter* P;
+    int Copies;
+    bool Collate;
+    String Title, FileName;
+    ~TRestore() {
+      P->SetTitle(Title);
+      P->SetFileName(FileName);
+      if (P->Printing()) return;
+      try {
+        P->SetCopies(Copies);
+        P->SetCollate(Collate);
+      } catch (...) {
+        // a printer gone meanwhile keeps nothing to restore; a destructor never throws
+      }
+    }
+  } restore{printer, printer->Copies(), printer->Collate(), printer->Title(), printer->FileName()};
   printer->SetCopies(fCopies);
   printer->SetCollate(fCollate);
   printer->SetTitle(fTitle);
@@ -416,4 +468,47 @@ void PrintersFinalization() {
   if (PrintDialogPrinters() == gBinding) SetPrintDialogPrinters(nullptr);
   delete std::exchange(gBinding, nullptr);
   delete SetPrinter(nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// The properties dialog
+// ---------------------------------------------------------------------------
+
+bool TPrinter::ShowPropertiesDialog(TDeviceMode& settings) {
+  const String name = PrinterName();
+  if (name.empty()) return false;
+  TPrinterPropertiesDialog dialog(nullptr);
+  TPrinterProperties& p = dialog.Properties();
+  p.PrinterName = name;
+  for (const TPaperSize& paper : Papers()) p.Papers.emplace_back(paper.Code, paper.Name);
+  for (const TPaperBin& bin : Bins()) p.Bins.emplace_back(bin.Code, bin.Name);
+  const TPrinterCaps* caps = Caps();
+  p.CanDuplex = caps && caps->Duplex;
+  p.Settings = TPrintDialogSettings{settings.dmOrientation, settings.dmPaperSize, settings.dmCopies,
+                                    settings.dmCollate == DMCOLLATE_TRUE, settings.dmDuplex};
+  p.Bin = settings.dmDefaultSource;
+  if (!dialog.Execute()) return false;
+  const TPrinterProperties& answer = dialog.Properties();
+  TDeviceMode edited = settings;
+  edited.dmDeviceName = name;
+  edited.dmOrientation = answer.Settings.Orientation == DMORIENT_LANDSCAPE ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+  if (answer.Settings.PaperSize != edited.dmPaperSize) {
+    const TPaperSize* paper = nullptr;
+    const std::vector<TPaperSize> papers = Papers();
+    for (const TPaperSize& q : papers)
+      if (q.Code == answer.Settings.PaperSize) paper = &q;
+    if (!paper) paper = FindStandardPaper(answer.Settings.PaperSize);
+    if (paper) {
+      edited.dmPaperSize = paper->Code;
+      edited.dmPaperWidth = paper->Width;
+      edited.dmPaperLength = paper->Height;
+    }
+  }
+  edited.dmDefaultSource = answer.Bin < 1 ? DMBIN_AUTO : answer.Bin;
+  edited.dmCopies = std::clamp(answer.Settings.Copies, 1, 9999);
+  edited.dmCollate = answer.Settings.Collate ? DMCOLLATE_TRUE : DMCOLLATE_FALSE;
+  edited.dmDuplex = std::clamp(answer.Settings.Duplex, int(DMDUP_SIMPLEX), int(DMDUP_HORIZONTAL));
+  edited.dmFields |= DM_ORIENTATION | DM_PAPERSIZE | DM_DEFAULTSOURCE | DM_COPIES | DM_COLLATE | DM_DUPLEX;
+  settings = edited;
+  return true;
 }

@@ -101,11 +101,22 @@ class TPrinter : public TObject {
   bool Printing() const { return fDocument != nullptr; }
   bool Aborted() const { return fAborted; }
   int PageNumber() const { return fPageNumber; }
-  // The canvas of the page being printed (a canvas without a DC outside a document).
-  TCanvas* Canvas() { return fCanvas.get(); }
-  HDC Handle() { return fPageDC; }
+  // The canvas of the page being printed; outside a document a canvas on the
+  // information context (it measures text and draws nothing).
+  TCanvas* Canvas();
+  // The page's DC while printing; outside a document the chosen printer's
+  // information context (its resolution, printable area, sheet and offset
+  // for GetDeviceCaps; one handle for the printer's life, following the
+  // printer and settings chosen); nullptr without printers.
+  HDC Handle();
   // Copies of each page the device of the current document makes itself.
   int DeviceCopies() const;
+
+  // The chosen printer's properties dialog on a copy of settings (paper, bin,
+  // orientation, copies, collation, duplex): on OK the edited copy is handed
+  // back in settings and true returned; the printer's own settings stay as
+  // they are either way. False without printers.
+  bool ShowPropertiesDialog(TDeviceMode& settings);
 
  private:
   struct TState;
@@ -114,6 +125,7 @@ class TPrinter : public TObject {
   void CheckNotPrinting();
   void StartPage();
   const TPrinterCaps* Caps();
+  HDC InfoDC();
 
   std::unique_ptr<TStrings> fNames;
   std::vector<TPrinterInfo> fInfos;
@@ -124,6 +136,7 @@ class TPrinter : public TObject {
   String fTitle, fFileName;
   std::unique_ptr<TPrintDocument> fDocument;
   HDC fPageDC = nullptr;
+  HDC fInfoDC = nullptr;
   std::unique_ptr<TCanvas> fCanvas;
   bool fAborted = false;
   int fPageNumber = 0;
@@ -173,7 +186,9 @@ class TPrintJob : public TObject {
 
   // Prints; true when every page was printed, false when aborted or when no
   // page is in the range (then no document is started). A failure while
-  // drawing aborts the document and reaches the caller.
+  // drawing aborts the document and reaches the caller. The printer's copies,
+  // collation, title and file name are the job's while it prints and come
+  // back afterwards on every road.
   bool Execute();
   // Stops the printout before its next page (from a handler or a message processed meanwhile).
   void Abort() { fAbortRequested = true; }

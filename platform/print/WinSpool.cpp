@@ -298,6 +298,8 @@ class TQtBackend final : public TPrinterBackend {
       info.Name = q.printerName().toStdString();
       info.Driver = q.makeAndModel().toStdString();
       info.Port = q.location().toStdString();
+      // Qt's print support tells no number of waiting documents: Jobs stays 0.
+      info.Comment = q.description().toStdString();
       switch (q.state()) {
         case QPrinter::Active: info.Status = PRINTER_STATUS_PRINTING; break;
         case QPrinter::Aborted: info.Status = PRINTER_STATUS_PAUSED; break;

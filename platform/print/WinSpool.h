@@ -87,9 +87,10 @@ struct TPrinterInfo {
   String Name;
   String Driver;
   String Port;
+  String Comment;        // what the print service says of the printer (its description)
   DWORD Status = 0;      // PRINTER_STATUS_*
   DWORD Attributes = 0;  // PRINTER_ATTRIBUTE_*
-  int Jobs = 0;
+  int Jobs = 0;          // documents waiting; 0 where the print service does not say
   bool IsDefault() const { return Attributes & PRINTER_ATTRIBUTE_DEFAULT; }
   bool IsNetwork() const { return Attributes & PRINTER_ATTRIBUTE_NETWORK; }
 };

@@ -680,15 +680,19 @@ bool TQuickRep::Print(const std::vector<int>& Pages, int Copies, bool Collate) {
   return job.Execute();
 }
 
-void TQuickRep::ExportToPDF(const String& FileName) {
+bool TQuickRep::PrintToFile(const String& FileName, const std::vector<int>& Pages, int Copies, bool Collate) {
   if (FileName.empty()) throw EInvalidOperation("No file name for the PDF file");
+  // A report without pages would start no document: no file, and no word of it.
+  if (PageCount() == 0) throw EInvalidOperation("The report has no pages to write into \"" + FileName + "\"");
   fPrintFileName = FileName;
   struct TReset {
     String& S;
     ~TReset() { S.clear(); }
   } reset{fPrintFileName};
-  Print();
+  return Print(Pages, Copies, Collate);
 }
+
+void TQuickRep::ExportToPDF(const String& FileName) { PrintToFile(FileName); }
 
 void TQuickRep::Preview() {
   Prepare();

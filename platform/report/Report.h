@@ -447,7 +447,10 @@ class TQuickRep : public TComponent {
   // The printer takes the report's paper and orientation for the document.
   // False when the printout was aborted.
   bool Print(const std::vector<int>& Pages = {}, int Copies = 1, bool Collate = false);
-  // Writes every prepared page into a PDF file.
+  // The same printout into a PDF file instead of onto the printer. Raises
+  // EInvalidOperation when the report has no prepared pages (nothing would be written).
+  bool PrintToFile(const String& FileName, const std::vector<int>& Pages = {}, int Copies = 1, bool Collate = false);
+  // Writes every prepared page into a PDF file (PrintToFile with every page).
   void ExportToPDF(const String& FileName);
 
  protected:

@@ -148,6 +148,8 @@ bool TQRStandardPreview::PrintReport() {
   dialog.SetMaxPage(fReport->PageCount());
   dialog.SetFromPage(1);
   dialog.SetToPage(fReport->PageCount());
+  // Print to file, which the dialog offers, is honoured: into the file named
+  // in the dialog, else into one asked for here.
   dialog.SetOptions(TPrintDialogOptions{poPageNums});
   if (!dialog.Execute()) return false;
   std::vector<int> pages;
@@ -156,18 +158,27 @@ bool TQRStandardPreview::PrintReport() {
       pages.push_back(p);
     if (pages.empty()) return false;
   }
-  fReport->Print(pages, dialog.Copies(), dialog.Collate());
-  return true;
+  if (!dialog.PrintToFile()) return fReport->Print(pages, dialog.Copies(), dialog.Collate());
+  String file = dialog.PrintFileName();
+  if (file.empty() && !AskPdfFileName(file)) return false;
+  return fReport->PrintToFile(file, pages, dialog.Copies(), dialog.Collate());
 }
 
-bool TQRStandardPreview::SavePdf() {
-  if (!fReport || fReport->PageCount() == 0) return false;
+bool TQRStandardPreview::AskPdfFileName(String& FileName) {
   TSaveDialog dialog(nullptr);
   dialog.SetFilter("PDF-Dateien (*.pdf)|*.pdf");
   dialog.SetDefaultExt("pdf");
   dialog.SetOptions(TOpenOptions{ofOverwritePrompt, ofPathMustExist});
   if (!dialog.Execute()) return false;
-  fReport->ExportToPDF(dialog.FileName());
+  FileName = dialog.FileName();
+  return true;
+}
+
+bool TQRStandardPreview::SavePdf() {
+  if (!fReport || fReport->PageCount() == 0) return false;
+  String file;
+  if (!AskPdfFileName(file)) return false;
+  fReport->ExportToPDF(file);
   return true;
 }
 

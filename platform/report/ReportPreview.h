@@ -28,8 +28,9 @@ class TQRStandardPreview : public TForm {
   void ZoomToWidth();
   void ZoomToFit();
 
-  // Asks for copies and the page range and prints on the program's printer;
-  // false when the dialog was cancelled.
+  // Asks for copies and the page range and prints on the program's printer,
+  // or into a PDF file when the user chose print to file there; false when
+  // the dialog was cancelled or the printout aborted.
   bool PrintReport();
   // Asks for a file name and saves every page into that PDF file; false when cancelled.
   bool SavePdf();
@@ -37,6 +38,7 @@ class TQRStandardPreview : public TForm {
   TPaintBox* PageBox() const { return fPageBox; }
 
  private:
+  bool AskPdfFileName(String& FileName);
   TQuickRep* fReport;
   int fCurrentPage = 0;
   Integer fZoom = 100;

@@ -2,9 +2,10 @@
 // save dialog's answer (default extension, overwrite prompt), and the font and
 // colour dialogs handing the choice to their properties, the message dialog
 // builder, the picture dialogs with their preview, the folder choice and the
-// print dialogs.
+// print dialogs, the file dialogs' hooks and the printer properties dialog.
 #include <fstream>
 
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/StdCtrls.h"
 #include "tests/platform/gui/WinTestSupport.h"
 #include "tests/support/TempDir.h"
@@ -273,4 +274,61 @@ TEST_F(WinTest, PrintAndPageSetupDialogsTakeTheValuesChosen) {
   String folder;
   EXPECT_THROW(SelectDirectory("Ordner", "", folder), EInvalidOperation);
   SetDialogPresenter(&Presenter);
+}
+
+// The file dialogs' hooks: show, each change of the selection, close, in that
+// order, and a panel of the caller's shown beside the dialog while it runs.
+TEST_F(WinTest, FileDialogsTellShowSelectionChangesAndCloseAndShowAnExtraPanel) {
+  TOpenDialog open(Form);
+  TPanel panel(Form);
+  panel.SetParent(Form);
+  panel.Hide();
+  open.SetExtraPanel(&panel);
+  std::vector<String> events;
+  const int tag = 0;
+  open.SetOnShow(TNotifyEvent::Function([&](TObject*) { events.push_back("show"); }, &tag));
+  open.SetOnSelectionChange(TNotifyEvent::Function(
+      [&](TObject* sender) {
+        auto* d = static_cast<TOpenDialog*>(sender);
+        events.push_back(d->SelectedFile() + (panel.Visible() ? " (panel)" : ""));
+      },
+      &tag));
+  open.SetOnClose(TNotifyEvent::Function([&](TObject*) { events.push_back("close"); }, &tag));
+  Presenter.AnswerFile("/tmp/b.rps", {"/tmp/a.rps", "/tmp/a.rps", "/tmp/b.rps"});
+  ASSERT_TRUE(open.Execute());
+  EXPECT_EQ(open.FileName(), "/tmp/b.rps");
+  // A selection repeated is no change.
+  EXPECT_EQ(events, (std::vector<String>{"show", "/tmp/a.rps (panel)", "/tmp/b.rps (panel)", "close"}));
+  EXPECT_FALSE(panel.Visible());
+  // Cancelled after a selection: the events still come, the name stays.
+  events.clear();
+  Presenter.AnswerFile("", {"/tmp/c.rps"});
+  EXPECT_FALSE(open.Execute());
+  EXPECT_EQ(open.FileName(), "/tmp/b.rps");
+  EXPECT_EQ(events, (std::vector<String>{"show", "/tmp/c.rps (panel)", "close"}));
+}
+
+// The properties dialog edits its own copy: OK hands back what the user left,
+// Cancel the values it was given.
+TEST_F(WinTest, PrinterPropertiesDialogHandsBackItsCopyOnlyOnOK) {
+  TPrinterPropertiesDialog dialog(Form);
+  TPrinterProperties given;
+  given.PrinterName = "Laser";
+  given.Papers = {{9, "A4"}, {11, "A5"}};
+  given.Settings.Copies = 2;
+  dialog.SetProperties(given);
+  Presenter.AnswerDialog([](TCommonDialog& d) {
+    auto& p = static_cast<TPrinterPropertiesDialog&>(d).Properties();
+    p.Settings.PaperSize = 11;
+    p.Bin = 1;
+  });
+  ASSERT_TRUE(dialog.Execute());
+  EXPECT_EQ(dialog.Properties().Settings.PaperSize, 11);
+  EXPECT_EQ(dialog.Properties().Bin, 1);
+  EXPECT_EQ(dialog.Properties().Settings.Copies, 2);
+  dialog.SetProperties(given);
+  Presenter.Answer(0);
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_EQ(dialog.Properties(), given);
+  EXPECT_EQ(Presenter.Requests().back().Kind, "PrinterPropertiesDialog");
 }

@@ -1,7 +1,8 @@
 // The metafile as a vector device: what a canvas draws into a metafile and
 // replays onto a bitmap is what it draws on the bitmap directly, pixel for
 // pixel, for image lists (masked, transparent, disabled, selected), transparent
-// bitmaps, masked and transparent blits, dotted pens and focus rectangles.
+// bitmaps, masked and transparent blits, dotted pens and focus rectangles;
+// and the stored form of a metafile.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -197,4 +198,147 @@ TEST(MetafileParity, AlphaBlendsDrawAlikeToARoundingStep) {
   });
   EXPECT_EQ(p.changed, 100);
   EXPECT_LE(p.worst, 1);
+}
+
+// The stored form: a metafile saved and loaded again draws the same pixels
+// as the one recorded, at its own size and scaled; damaged bytes are refused.
+namespace {
+
+// A page-like drawing: fills, a frame, an ellipse, lines in solid and dotted
+// pens, a hatched and a pattern brush, a clipped area, a bitmap and text.
+void DrawSample(TCanvas* c) {
+  c->Brush()->SetColor(clYellow);
+  c->FillRect(Rect(2, 2, 60, 20));
+  c->Pen()->SetColor(clNavy);
+  c->Brush()->SetColor(clAqua);
+  c->Ellipse(Rect(64, 2, 96, 30));
+  c->Brush()->SetStyle(bsDiagCross);
+  c->Brush()->SetColor(clRed);
+  c->Rectangle(Rect(100, 2, 130, 30));
+  c->Brush()->SetStyle(bsSolid);
+  c->Pen()->SetStyle(psDot);
+  c->MoveTo(2, 40);
+  c->LineTo(130, 40);
+  c->Pen()->SetStyle(psSolid);
+  c->Pen()->SetWidth(3);
+  c->MoveTo(2, 46);
+  c->LineTo(130, 60);
+  c->Pen()->SetWidth(1);
+  TBitmap pattern(8, 8);
+  Clear(pattern, clWhite);
+  pattern.Canvas()->SetPixels(0, 0, clGreen);
+  pattern.Canvas()->SetPixels(4, 4, clGreen);
+  c->Brush()->SetBitmap(&pattern);
+  c->FillRect(Rect(2, 64, 40, 90));
+  c->Brush()->SetBitmap(nullptr);
+  c->Brush()->SetStyle(bsSolid);
+  TBitmap small(6, 6);
+  Clear(small, clLime);
+  c->Draw(44, 64, &small);
+  const int saved = SaveDC(c->Handle());
+  IntersectClipRect(c->Handle(), 60, 64, 80, 74);
+  c->Brush()->SetColor(clFuchsia);
+  c->FillRect(Rect(50, 60, 100, 90));
+  RestoreDC(c->Handle(), saved);
+  c->Brush()->SetStyle(bsClear);
+  c->Font()->SetName("Arial");
+  c->Font()->SetHeight(-13);
+  c->TextOut(4, 92, "Seite 1 von 3");
+  c->Font()->SetStyle(TFontStyles{fsBold, fsUnderline});
+  c->TextOut(70, 92, "Ä Wg");
+}
+
+void RecordSample(TMetafile& meta) {
+  meta.SetWidth(140);
+  meta.SetHeight(112);
+  TMetafileCanvas mc(&meta);
+  DrawSample(&mc);
+}
+
+// The pixels of a metafile drawn into a white bitmap of w x h.
+std::vector<TColor> PixelsOf(TMetafile& meta, int w, int h) {
+  TBitmap target(w, h);
+  Clear(target, clWhite);
+  target.Canvas()->StretchDraw(Rect(0, 0, w, h), &meta);
+  std::vector<TColor> out;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) out.push_back(target.Canvas()->Pixels(x, y));
+  return out;
+}
+
+}  // namespace
+
+TEST(MetafileStore, ALoadedMetafileDrawsTheSamePixelsAtAnySize) {
+  TMetafile meta;
+  RecordSample(meta);
+  const TBytes bytes = meta.SaveToBytes();
+  ASSERT_GT(bytes.size(), 16u);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "KVMF");
+  TMetafile loaded;
+  loaded.LoadFromBytes(bytes.data(), bytes.size());
+  EXPECT_EQ(loaded.Width(), 140);
+  EXPECT_EQ(loaded.Height(), 112);
+  for (auto [w, h] : {std::pair{140, 112}, std::pair{280, 224}, std::pair{70, 56}}) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    const std::vector<TColor> a = PixelsOf(meta, w, h), b = PixelsOf(loaded, w, h);
+    int differing = 0, ink = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+      differing += a[i] != b[i];
+      ink += a[i] != clWhite;
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(ink, w * h / 8);  // the sample was drawn at all
+  }
+  // Saved again and loaded, it still draws the same.
+  const TBytes again = loaded.SaveToBytes();
+  TMetafile reloaded;
+  reloaded.LoadFromBytes(again.data(), again.size());
+  EXPECT_EQ(PixelsOf(reloaded, 280, 224), PixelsOf(meta, 280, 224));
+  // An empty metafile has no stored form.
+  EXPECT_TRUE(TMetafile().SaveToBytes().empty());
+}
+
+TEST(MetafileStore, EveryPrefixAndDamagedBytesAreRefusedAsInvalid) {
+  TMetafile meta;
+  RecordSample(meta);
+  const TBytes bytes = meta.SaveToBytes();
+  for (size_t n = 0; n < bytes.size(); ++n) {
+    TMetafile m;
+    try {
+      m.LoadFromBytes(bytes.data(), n);
+      ADD_FAILURE() << "a prefix of " << n << " bytes loaded";
+    } catch (const EInvalidGraphic& e) {
+      ASSERT_EQ(e.Message(), "Metafile is not valid");
+    }
+  }
+  // Bytes beyond the last operation are damage too.
+  TBytes longer = bytes;
+  longer.push_back(0);
+  TMetafile m;
+  EXPECT_THROW(m.LoadFromBytes(longer.data(), longer.size()), EInvalidGraphic);
+  // Mutations load or are refused, never anything else; what loads draws.
+  uint32_t seed = 12345;
+  int refused = 0;
+  for (int round = 0; round < 2000; ++round) {
+    TBytes damaged = bytes;
+    for (int k = 0; k < 1 + round % 4; ++k) {
+      seed = seed * 1103515245u + 12345u;
+      const size_t at = (seed >> 8) % damaged.size();
+      seed = seed * 1103515245u + 12345u;
+      damaged[at] = Byte(seed >> 16);
+    }
+    TMetafile d;
+    try {
+      d.LoadFromBytes(damaged.data(), damaged.size());
+      TBitmap target(20, 20);
+      target.Canvas()->StretchDraw(Rect(0, 0, 20, 20), &d);
+    } catch (const EInvalidGraphic&) {
+      ++refused;
+    }
+  }
+  EXPECT_GT(refused, 0);
+  // Counts beyond what the bytes hold are refused before anything is allocated.
+  const Byte huge[] = {'K', 'V', 'M', 'F', 1, 0, 0, 0, 10, 0, 0, 0, 10, 0, 0, 0, 1, 0, 0, 0,
+                       26, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_THROW(m.LoadFromBytes(huge, sizeof huge), EInvalidGraphic);
 }

@@ -391,4 +391,61 @@ TEST_F(ReportOutputTest, ThePreviewSavesAPdfThatShowsThePage) {
   std::filesystem::remove_all(dir);
 }
 
+TEST_F(ReportOutputTest, ThePreviewPrintsToTheFileChosenInThePrintDialogAndTellsAnAbort) {
+  for (int i = 0; i < 30; ++i) AddNames({"T"});
+  fake.AddPrinter("B\xC3\xBCro", true);
+  const std::string dir = MakeTestDir("printfile");
+  const std::string named = dir + "Benannt.pdf", asked = dir + "Gefragt.pdf";
+  // Print to file with a name from the dialog; then without one, so that the preview asks.
+  presenter.AnswerDialog([&](TCommonDialog& d) {
+    auto& print = dynamic_cast<TPrintDialog&>(d);
+    EXPECT_FALSE(print.Options().Contains(poDisablePrintToFile));
+    print.SetPrintToFile(true);
+    print.SetPrintFileName(named);
+  });
+  presenter.AnswerDialog([&](TCommonDialog& d) { dynamic_cast<TPrintDialog&>(d).SetPrintToFile(true); });
+  presenter.Answer(1, asked);
+  presenter.AnswerDialog([](TCommonDialog&) {});
+  bool toFile = false, toAskedFile = false, aborted = true;
+  presenter.SetOnModalForm([&](TCustomForm* form) {
+    auto* preview = dynamic_cast<TQRStandardPreview*>(form);
+    toFile = preview->PrintReport();
+    toAskedFile = preview->PrintReport();
+    // A printout aborted meanwhile (by a message processed between pages) is no success.
+    HWND window = AllocateHWnd(TWndMethod::Function(
+        [](TMessage& m) {
+          if (m.Msg == WM_APP && Printer()->Printing()) Printer()->Abort();
+        },
+        &aborted));
+    fake.SetOnStartPage([window](int page) {
+      if (page == 1) PostMessage(window, WM_APP);
+    });
+    aborted = preview->PrintReport();
+    DeallocateHWnd(window);
+    preview->Close();
+  });
+  report.Preview();
+  EXPECT_TRUE(toFile);
+  EXPECT_TRUE(toAskedFile);
+  EXPECT_FALSE(aborted);
+  EXPECT_TRUE(std::filesystem::exists(named));
+  EXPECT_TRUE(std::filesystem::exists(asked));
+  ASSERT_EQ(fake.Jobs().size(), 1u);  // only the aborted printout reached the printer
+  EXPECT_TRUE(fake.Jobs()[0].Aborted);
+  EXPECT_EQ(Printer()->FileName(), "");
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(ReportOutputTest, AReportWithoutPagesRefusesToExportAPdf) {
+  const std::string dir = MakeTestDir("nopages");
+  try {
+    report.ExportToPDF(dir + "Leer.pdf");  // never prepared
+    ADD_FAILURE() << "no error";
+  } catch (const EInvalidOperation& e) {
+    EXPECT_NE(e.Message().find("no pages"), String::npos) << e.Message();
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir + "Leer.pdf"));
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
