@@ -443,6 +443,7 @@ class TField : public TComponent {
   void SetOffset(int Value) { fOffset = Value; }
   [[noreturn]] void AccessError(const char* TypeName) const;
   [[noreturn]] void RangeError(double Value, double Min, double Max) const;
+  [[noreturn]] void RangeError(const String& Value, const String& Min, const String& Max) const;
   void CheckDataSet() const;
 
  private:
@@ -686,6 +687,12 @@ class TBCDField : public TNumericField {
   void SetCurrency(bool Value);
   int Precision() const { return fPrecision; }
   void SetPrecision(int Value);
+  // The values the field takes; both zero (the default) is the range of its
+  // Precision and Size. A dataset sets what its column's storage holds.
+  const TBcd& MinValue() const { return fMinValue; }
+  void SetMinValue(const TBcd& Value) { fMinValue = Value; }
+  const TBcd& MaxValue() const { return fMaxValue; }
+  void SetMaxValue(const TBcd& Value) { fMaxValue = Value; }
 
  protected:
   String GetAsString() const override;
@@ -709,6 +716,7 @@ class TBCDField : public TNumericField {
  private:
   bool fCurrency = false;
   int fPrecision = 0;
+  TBcd fMinValue, fMaxValue;
 };
 
 // The same decimals as TBCDField, read as a Variant of the FMT BCD kind.

@@ -570,7 +570,11 @@ void TField::AccessError(const char* TypeName) const {
 }
 
 void TField::RangeError(double Value, double Min, double Max) const {
-  DatabaseErrorFmt(SFieldRangeError, {FloatToStr(Value), DisplayName(), FloatToStr(Min), FloatToStr(Max)});
+  RangeError(FloatToStr(Value), FloatToStr(Min), FloatToStr(Max));
+}
+
+void TField::RangeError(const String& Value, const String& Min, const String& Max) const {
+  DatabaseErrorFmt(SFieldRangeError, {Value, DisplayName(), Min, Max});
 }
 
 String TField::GetAsString() const {
@@ -753,8 +757,7 @@ void TIntegerField::CheckRange(Int64 Value) const {
     low = std::max<Int64>(low, fMinValue);
     high = std::min<Int64>(high, fMaxValue);
   }
-  if (Value < low || Value > high)
-    RangeError(static_cast<double>(Value), static_cast<double>(low), static_cast<double>(high));
+  if (Value < low || Value > high) RangeError(IntToStr(Value), IntToStr(low), IntToStr(high));
 }
 
 String TIntegerField::GetAsString() const {
@@ -971,11 +974,23 @@ TBcd TBCDField::GetAsBCD() const {
 
 void TBCDField::SetAsBCDValue(const TBcd& Value) {
   TBcd stored = Value;
-  int precision = fPrecision > 0 ? fPrecision : MaxFMTBcdDigits;
-  if (!NormalizeBcd(Value, stored, static_cast<Word>(precision), static_cast<Word>(Size()))) {
-    double limit = 1;
-    for (int i = 0; i < precision - Size() && limit < 1e300; ++i) limit *= 10;
-    RangeError(BcdToDouble(Value), -limit, limit);
+  const int precision = std::max(fPrecision > 0 ? fPrecision : MaxFMTBcdDigits, Size());
+  const Word places = static_cast<Word>(Size());
+  if (IsBcdZero(fMinValue) && IsBcdZero(fMaxValue)) {
+    if (!NormalizeBcd(Value, stored, static_cast<Word>(precision), places)) {
+      // The largest value of precision digits with the field's places, written from its digits.
+      String nines(static_cast<size_t>(precision - places), '9');
+      if (nines.empty()) nines = "0";
+      if (places > 0) nines += FormatSettings().DecimalSeparator + String(places, '9');
+      RangeError(BcdToStr(Value), "-" + nines, nines);
+    }
+  } else if (!NormalizeBcd(Value, stored, MaxFMTBcdDigits, places) || BcdCompare(stored, fMinValue) < 0 ||
+             BcdCompare(stored, fMaxValue) > 0) {
+    RangeError(BcdToStr(Value), BcdToStr(fMinValue), BcdToStr(fMaxValue));
+  } else {
+    // Within the storage; the declared precision where the value fits it.
+    TBcd narrow;
+    if (NormalizeBcd(stored, narrow, static_cast<Word>(precision), places)) stored = narrow;
   }
   SetData(&stored);
 }
@@ -1005,7 +1020,8 @@ void TBCDField::SetAsFloatValue(double Value) { SetAsBCD(DoubleToBcd(Value)); }
 Currency TBCDField::GetAsCurrency() const {
   Currency c;
   TBcd v = GetAsBCD();
-  if (!BCDToCurr(v, c)) RangeError(BcdToDouble(v), -922337203685477.0, 922337203685477.0);
+  if (!BCDToCurr(v, c)) RangeError(BcdToStr(v), "-922337203685477" + String(1, FormatSettings().DecimalSeparator) + "5808",
+                                   "922337203685477" + String(1, FormatSettings().DecimalSeparator) + "5807");
   return c;
 }
 
@@ -1033,7 +1049,7 @@ void TBCDField::GetText(String& Text, bool DisplayText) const {
   }
   const String& format = DisplayText ? DisplayFormat() : EditFormat();
   if (!format.empty())
-    Text = FormatFloat(format, BcdToDouble(v));
+    Text = FormatBcd(format, v);
   else if (fCurrency && DisplayText)
     Text = BcdToStrF(v, TFloatFormat::ffCurrency, 18, FormatSettings().CurrencyDecimals);
   else

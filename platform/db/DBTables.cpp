@@ -1706,6 +1706,15 @@ void TDBDataSet::InternalOpen() {
     if (f->FieldKind() != fkData || f->FieldNo() < 1) continue;
     const TSlot& slot = c.Slots[static_cast<size_t>(f->FieldNo() - 1)];
     if ((!slot.Editable && c.Live) || slot.Kind == TSlotKind::Array) f->SetReadOnly(true);
+    // A scaled number takes what its storage holds, which may be more than its
+    // declaration (NUMERIC(4,2) is stored in 16 bits: up to 327.67).
+    if (auto* bcd = dynamic_cast<TBCDField*>(f); bcd && slot.Kind == TSlotKind::Scaled && slot.Places <= 18) {
+      Int64 low = INT64_MIN, high = INT64_MAX;
+      if (slot.DbType == TDbType::Smallint) low = INT16_MIN, high = INT16_MAX;
+      if (slot.DbType == TDbType::Integer) low = INT32_MIN, high = INT32_MAX;
+      bcd->SetMinValue(ScaledToBcd(low, slot.Places));
+      bcd->SetMaxValue(ScaledToBcd(high, slot.Places));
+    }
   }
   SetBookmarkSize(static_cast<int>(sizeof(UInt64)));
 }

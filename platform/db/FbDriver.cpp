@@ -215,21 +215,36 @@ String ArrayElementText(const ISC_ARRAY_DESC& d, const char* p) {
 }
 
 // "[1; 2; 3]", one bracket pair per dimension: "[[1; 2]; [3; 4]]".
+// An array's text is at most this long (its field's size); a longer one ends
+// after its last whole element with "…" and closes every bracket ("[1; 2; …]").
+constexpr Int64 kArrayTextLimit = 32000;
+
 String ArrayText(const ISC_ARRAY_DESC& d, const char* data) {
   const int size = ArrayElementBytes(d);
   const int dims = std::clamp<int>(d.array_desc_dimensions, 1, 16);
+  constexpr std::string_view kMore = "; \u2026";
+  const size_t room = static_cast<size_t>(kArrayTextLimit) - kMore.size() - 3 * static_cast<size_t>(dims);
   String text;
   Int64 index = 0;
+  bool cut = false;
   auto put = [&](auto&& self, int dim) -> void {
     const Int64 n = std::max<Int64>(0, d.array_desc_bounds[dim].array_bound_upper -
                                            d.array_desc_bounds[dim].array_bound_lower + 1);
     text += '[';
-    for (Int64 i = 0; i < n; ++i) {
-      if (i) text += "; ";
-      if (dim + 1 < dims)
+    for (Int64 i = 0; i < n && !cut; ++i) {
+      if (dim + 1 < dims) {
+        if (i) text += "; ";
         self(self, dim + 1);
-      else
-        text += ArrayElementText(d, data + size * index++);
+        continue;
+      }
+      const String element = ArrayElementText(d, data + size * index++);
+      if (text.size() + element.size() + 2 > room) {
+        cut = true;
+        text += i ? kMore : kMore.substr(2);
+        break;
+      }
+      if (i) text += "; ";
+      text += element;
     }
     text += ']';
   };
@@ -610,7 +625,7 @@ class FbStatement final : public TDbStatement {
       TStatus st;
       if (isc_array_lookup_bounds(&st, &fAt->db, tr, c.Relation.c_str(), c.Name.c_str(), &d)) continue;
       const Int64 n = ArrayElementCount(d);
-      c.Size = c.ByteSize = static_cast<int>(std::min<Int64>(n * (ArrayElementWidth(d) + 4) + 2, 32000));
+      c.Size = c.ByteSize = static_cast<int>(std::min<Int64>(n * (ArrayElementWidth(d) + 4) + 2, kArrayTextLimit));
       fArrays.emplace(static_cast<int>(i), d);
     }
   }

@@ -376,7 +376,7 @@ String FormatPicture(std::string_view format, TDecimal value, int maxDigits, con
     String literal = Render(section, pic, TDecimal{}, minus, fs);
     return literal;
   }
-  if (!pic.scientific && d.exponent > 18) return general();
+  if (!pic.scientific && d.exponent > maxDigits) return general();
   if (pic.scientific) d.RoundSignificant(std::min(std::max(pic.intCount + pic.decCount, 1), maxDigits));
   else d.RoundDecimals(pic.decCount);
   if (d.IsZero() && !value.IsZero()) {

@@ -62,11 +62,15 @@ class DBExactValuesTest : public ::testing::Test {
                              "check (NAME <> ''), QTY integer default 1 not null, PRICE numeric(9,2), "
                              "TOTAL computed by (QTY * PRICE))");
     // A key the trigger takes from a generator; CODE is looked at by the trigger but not filled.
+    c->ExecuteImmediate(*tr, "create table S (ID integer not null primary key, N42 numeric(4,2), N92 numeric(9,2), "
+                             "D182 decimal(18,2), N184 numeric(18,4))");
     c->ExecuteImmediate(*tr, "create generator G_K");
     c->ExecuteImmediate(*tr, "create table K (ID integer not null primary key, CODE varchar(5) not null, "
                              "NAME varchar(10) not null)");
     c->ExecuteImmediate(*tr, "create table A (ID integer not null primary key, ARR integer[3], "
                              "GRID numeric(9,2)[1:2, 0:1], NAME varchar(5))");
+    c->ExecuteImmediate(*tr, "create table LA (ID integer not null primary key, LONGARR integer[20000], "
+                             "WIDE integer[100, 1000])");
     tr->Commit();
     ExecuteScript(*c, {"create trigger K_BI for K active before update or insert position 0 as begin "
                        "if (new.ID is null) then new.ID = gen_id(G_K, 1); if (new.CODE = '-') then new.CODE = 'x'; end",
@@ -80,6 +84,9 @@ class DBExactValuesTest : public ::testing::Test {
       c->ExecuteImmediate(*t, sql + ")");
       t->Commit();
     }
+    // The storage limits: more than each declaration names.
+    ExecuteScript(*c, {"insert into S values (1, 327.67, 21474836.47, 92233720368547758.07, 922337203685477.5807)",
+                       "insert into S values (2, -327.68, -21474836.48, -92233720368547758.08, -922337203685477.5808)"});
     ExecuteScript(*c, {"insert into A (ID, NAME) values (1, 'eins')", "insert into A (ID, NAME) values (2, 'zwei')"});
     c->Close();
     db = std::make_unique<TDatabase>(nullptr);
@@ -99,6 +106,13 @@ class DBExactValuesTest : public ::testing::Test {
     q->SetRequestLive(live);
     return q;
   }
+  void ExecuteScriptOn(const char* sql) {
+    TDbConnectParams params;
+    params.Database = path;
+    params.UserName = "SYSDBA";
+    auto c = FirebirdDriver().Connect(params);
+    ExecuteScript(*c, {sql});
+  }
   // The first column of every row as the server writes it (text, no field in between).
   std::vector<String> ServerTexts(const String& sql) {
     TDbConnectParams params;
@@ -117,7 +131,7 @@ class DBExactValuesTest : public ::testing::Test {
     return out;
   }
   // Writes the elements of an array column through the client library.
-  void PutArray(const char* column, int id, void* data, ISC_LONG bytes) {
+  void PutArray(const char* column, int id, void* data, ISC_LONG bytes, const char* table = "A") {
     ISC_STATUS_ARRAY st{};
     isc_db_handle handle = 0;
     isc_tr_handle tr = 0;
@@ -133,7 +147,7 @@ class DBExactValuesTest : public ::testing::Test {
     if (!check(isc_attach_database(st, 0, path.c_str(), &handle, sizeof dpb, dpb))) return;
     check(isc_start_transaction(st, &tr, 1, &handle, 0, nullptr));
     ISC_ARRAY_DESC desc{};
-    check(isc_array_lookup_bounds(st, &handle, &tr, "A", column, &desc));
+    check(isc_array_lookup_bounds(st, &handle, &tr, table, column, &desc));
     ISC_QUAD arr{};
     check(isc_array_put_slice(st, &handle, &tr, &arr, &desc, data, &bytes));
     std::vector<char> memory(XSQLDA_LENGTH(1));
@@ -143,7 +157,7 @@ class DBExactValuesTest : public ::testing::Test {
     da->sqlvar[0].sqltype = SQL_ARRAY;
     da->sqlvar[0].sqllen = sizeof arr;
     da->sqlvar[0].sqldata = reinterpret_cast<char*>(&arr);
-    String sql = String("update A set ") + column + " = ? where ID = " + std::to_string(id);
+    String sql = String("update ") + table + " set " + column + " = ? where ID = " + std::to_string(id);
     check(isc_dsql_execute_immediate(st, &handle, &tr, 0, sql.c_str(), 3, da));
     check(isc_commit_transaction(st, &tr));
     isc_detach_database(st, &handle);
@@ -256,6 +270,55 @@ TEST_F(DBExactValuesTest, InsertedRowsAndParametersKeepEveryDigit) {
             (std::vector<String>{"2026-12-31 23:59:59.9999"}));
 }
 
+// Scaled numbers at the limits of their storage: every digit under a display
+// format, their own texts typed back and posted, and one step beyond refused
+// with a message written from the digits.
+TEST_F(DBExactValuesTest, ScaledValuesAtTheStorageLimitsKeepEveryDigit) {
+  struct TLimit {
+    const char *Name, *Format, *Shown[2], *Server[2], *Beyond, *Range;
+  };
+  const TLimit limits[] = {
+      {"N42", "#,##0.00", {"327,67", "-327,68"}, {"327.67", "-327.68"}, "327,68", "-327,68 to 327,67"},
+      {"N92", "#,##0.00", {"21.474.836,47", "-21.474.836,48"}, {"21474836.47", "-21474836.48"}, "-21474836,49",
+       "-21474836,48 to 21474836,47"},
+      {"D182", "#,##0.00", {"92.233.720.368.547.758,07", "-92.233.720.368.547.758,08"},
+       {"92233720368547758.07", "-92233720368547758.08"}, "92233720368547758,08",
+       "-92233720368547758,08 to 92233720368547758,07"},
+      {"N184", "#,##0.0000", {"922.337.203.685.477,5807", "-922.337.203.685.477,5808"},
+       {"922337203685477.5807", "-922337203685477.5808"}, "922337203685477,5808",
+       "-922337203685477,5808 to 922337203685477,5807"},
+  };
+  auto q = Query("select * from S order by ID", true);
+  q->Open();
+  for (const TLimit& l : limits) {
+    auto* f = dynamic_cast<TBCDField*>(q->FieldByName(l.Name));
+    ASSERT_NE(f, nullptr) << l.Name;
+    f->SetDisplayFormat(l.Format);
+    q->First();
+    for (int r = 0; r < 2; ++r, q->Next()) {
+      EXPECT_EQ(f->DisplayText(), l.Shown[r]) << l.Name;
+      const String own = f->AsString();
+      q->Edit();
+      f->SetText("0");
+      f->SetText(own);  // its own text is taken back
+      q->Post();
+      EXPECT_EQ(f->AsString(), own);
+    }
+    q->First();
+    q->Edit();
+    try {
+      f->SetAsString(l.Beyond);
+      ADD_FAILURE() << l.Name << " took " << l.Beyond;
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(e.Message(), String(l.Beyond) + " is not a valid value for field '" + l.Name + "'. The allowed range is " +
+                                 l.Range);
+    }
+    q->Cancel();
+    EXPECT_EQ(ServerTexts(String("select cast(") + l.Name + " as varchar(30)) from S order by ID"),
+              (std::vector<String>{l.Server[0], l.Server[1]}));
+  }
+}
+
 TEST_F(DBExactValuesTest, ATextAndAValueBeyondTheColumnAreRefused) {
   auto q = Query("select ID, N92 from X", true);
   q->Open();
@@ -308,6 +371,27 @@ TEST_F(DBExactValuesTest, ArrayColumnsShowTheirElementsAndRefuseWrites) {
 // field error and leaves the dataset as it was, and after every post the field
 // shows what the server computed (an insert, an edit of its inputs), through a
 // query and a table alike.
+// An array whose text would pass the field's 32,000 bytes ends after its last
+// whole element with a closed marker of the cut, in one and in two dimensions.
+TEST_F(DBExactValuesTest, AnArraysLongTextEndsWithAClosedMarkerOfTheCut) {
+  ExecuteScriptOn("insert into LA (ID) values (1)");
+  std::vector<ISC_LONG> values(100000);
+  for (size_t i = 0; i < values.size(); ++i) values[i] = 1000000 + static_cast<ISC_LONG>(i);
+  PutArray("LONGARR", 1, values.data(), 20000 * sizeof(ISC_LONG), "LA");
+  PutArray("WIDE", 1, values.data(), 100000 * sizeof(ISC_LONG), "LA");
+  auto q = Query("select * from LA");
+  q->Open();
+  const String text = q->FieldByName("LONGARR")->AsString();
+  EXPECT_LE(text.size(), 32000u);
+  EXPECT_EQ(text.substr(0, 26), "[1000000; 1000001; 1000002");
+  EXPECT_EQ(text.substr(text.size() - 15), "; 1003553; …]") << "the last whole element, then the marker";
+  const String wide = q->FieldByName("WIDE")->AsString();
+  EXPECT_LE(wide.size(), 32000u);
+  EXPECT_EQ(wide.substr(0, 20), "[[1000000; 1000001; ");
+  EXPECT_EQ(wide.substr(wide.size() - 7), "; …]]");
+  EXPECT_NE(wide.find("1000999]; [1001000; "), String::npos) << "the first row whole";
+}
+
 TEST_F(DBExactValuesTest, ComputedColumnsAreReadOnlyAndShowTheServersValueAfterEveryPost) {
   auto q = Query("select * from C", true);
   q->Open();

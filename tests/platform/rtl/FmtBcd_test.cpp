@@ -229,6 +229,31 @@ TEST(Bcd, PicturesKeepEveryDigit) {
   for (const Case& c : cases) EXPECT_EQ(FormatBcd(c.Format, B(c.Value), de), c.Text) << c.Format << " " << c.Value;
 }
 
+// FormatFloat's pictures over every digit of the value, beyond what a double holds.
+TEST(Bcd, PicturesKeepEveryDigitInGermanAndEnglish) {
+  struct Case {
+    const char *format, *value, *german, *english;
+  } cases[] = {
+      {"#,##0.00", "9999999999999999,99", "9.999.999.999.999.999,99", "9,999,999,999,999,999.99"},
+      {"#,##0.00", "-92233720368547758,08", "-92.233.720.368.547.758,08", "-92,233,720,368,547,758.08"},
+      {"#,##0.0000", "12345678901234,5678", "12.345.678.901.234,5678", "12,345,678,901,234.5678"},
+      {"0.00", "1,005", "1,01", "1.01"},
+      {"0.00", "-0,004", "0,00", "0.00"},
+      {"#,##0.00;(#,##0.00);'null'", "-1234,5", "(1.234,50)", "(1,234.50)"},
+      {"#,##0.00;(#,##0.00);'null'", "0", "null", "null"},
+      {"0.###", "0,0001", "0", "0"},
+      {"000000", "42", "000042", "000042"},
+      {"0.000E+00", "123456789012345678901", "1,235E+20", "1.235E+20"},
+      {"#,##0", "123456789012345678901234567890", "123.456.789.012.345.678.901.234.567.890",
+       "123,456,789,012,345,678,901,234,567,890"},
+      {"", "-1,50", "-1,50", "-1.50"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FormatBcd(c.format, B(c.value), de), c.german) << c.format << " " << c.value;
+    EXPECT_EQ(FormatBcd(c.format, B(c.value), en), c.english) << c.format << " " << c.value;
+  }
+}
+
 TEST(Bcd, Arithmetic) {
   struct Case {
     char op;
