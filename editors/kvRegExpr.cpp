@@ -85,7 +85,20 @@ std::unique_ptr<TkvRegExprItem> TkvRegExprSubrange::Duplicate() const {
   return std::make_unique<TkvRegExprSubrange>(fFirst, fLast);
 }
 
+void TkvRegExprUserEnumeration::Add(std::unique_ptr<TkvRegExprItem> AItem) {
+  if (dynamic_cast<const TkvRegExprTimeSeparator*>(AItem.get()) ||
+      dynamic_cast<const TkvRegExprDateSeparator*>(AItem.get()))
+    fAsciiFixed = false;
+  fItems.push_back(std::move(AItem));
+  if (!fAsciiFixed) return;
+  for (char32_t c = 0; c < 128; ++c) {
+    char32_t probe = c;
+    if (fItems.back()->Matches(probe, false)) fAscii[c >> 6] |= std::uint64_t{1} << (c & 63);
+  }
+}
+
 bool TkvRegExprUserEnumeration::Matches(char32_t& ACh, bool ACaseInsensitive) const {
+  if (fAsciiFixed && !ACaseInsensitive && ACh < 128) return (((fAscii[ACh >> 6] >> (ACh & 63)) & 1) != 0) != fInverse;
   bool found = false;
   for (const auto& item : fItems)
     if (item->Matches(ACh, ACaseInsensitive)) {
@@ -155,31 +168,65 @@ unsigned long long gNextMark = 0;
 
 TkvRegExprStates::TkvRegExprStates() : fMark(++gNextMark) {}
 
-void TkvRegExprStates::Append(TkvRegExprState* AState) {
-  if (AState->fMark == fMark) return;
-  AState->fMark = fMark;
-  fItems.push_back(AState);
-}
-
 void TkvRegExprStates::AppendAll(const TkvRegExprStates& AOther) {
   for (TkvRegExprState* s : AOther.fItems) Append(s);
 }
 
+void TkvRegExprStates::Reset() {
+  fMark = ++gNextMark;
+  fItems.clear();
+}
+
 TkvRegExprStates TkvRegExprStates::Successors() const {
   TkvRegExprStates result;
-  for (TkvRegExprState* s : fItems) s->NextSimpleStates(result);
+  SuccessorsInto(result);
   return result;
+}
+
+void TkvRegExprStates::SuccessorsInto(TkvRegExprStates& AResult) const {
+  for (TkvRegExprState* s : fItems)
+    if (!s->fClosureDone) s->EnsureClosure();
+  AResult.Reset();
+  for (TkvRegExprState* s : fItems) {
+    if (!s->fClosureUsable) {
+      s->NextSimpleStates(AResult);
+      continue;
+    }
+    for (const auto& t : s->fClosure) AResult.Append(t.State);
+  }
 }
 
 TkvRegExprStates TkvRegExprStates::Step(char32_t& ACh, bool ACaseInsensitive) const {
   TkvRegExprStates result;
-  for (TkvRegExprState* s : fItems) s->StepSuccessors(ACh, ACaseInsensitive, result);
+  StepInto(ACh, ACaseInsensitive, result);
   return result;
+}
+
+void TkvRegExprStates::StepInto(char32_t& ACh, bool ACaseInsensitive, TkvRegExprStates& AResult) const {
+  // Closures are gathered before the result is filled: gathering uses marks.
+  for (TkvRegExprState* s : fItems)
+    if (!s->fClosureDone) s->EnsureClosure();
+  AResult.Reset();
+  const unsigned long long mark = AResult.fMark;
+  for (TkvRegExprState* s : fItems) {
+    if (!s->fClosureUsable) {
+      s->StepSuccessors(ACh, ACaseInsensitive, AResult);
+      continue;
+    }
+    for (const auto& t : s->fClosure) {
+      if (t.State->fMark == mark) continue;
+      if (t.Literal && !ACaseInsensitive) {
+        if (t.Literal == ACh) AResult.Append(t.State);
+        continue;
+      }
+      if (t.State->fMatch && t.State->fMatch->Matches(ACh, ACaseInsensitive)) AResult.Append(t.State);
+    }
+  }
 }
 
 bool TkvRegExprStates::AnyAccepting() const {
   for (TkvRegExprState* s : fItems)
-    if (auto* simple = dynamic_cast<TkvRegExprSimpleState*>(s); simple && simple->Accepting()) return true;
+    if (s->fAcceptingState) return true;
   return false;
 }
 
@@ -188,9 +235,8 @@ bool TkvRegExprStates::AllSameLiteral(char32_t& ACh) const {
   bool first = true;
   char32_t common = 0;
   for (TkvRegExprState* s : fItems) {
-    auto* simple = dynamic_cast<TkvRegExprSimpleState*>(s);
     char32_t c;
-    if (!simple || !simple->Matcher() || !simple->Matcher()->LiteralChar(c)) return false;
+    if (!s->fSimple || !s->fMatch || !s->fMatch->LiteralChar(c)) return false;
     if (!first && c != common) return false;
     common = c;
     first = false;
@@ -200,6 +246,34 @@ bool TkvRegExprStates::AllSameLiteral(char32_t& ACh) const {
 }
 
 // States --------------------------------------------------------------------------
+
+bool TkvRegExprState::EnsureClosure() {
+  if (fClosureDone) return fClosureUsable;
+  fClosureDone = true;
+  TkvRegExprStates closure;
+  int budget = 256;
+  fClosureUsable = CollectClosure(closure, budget);
+  if (fClosureUsable)
+    for (int i = 0; i < closure.Count(); ++i) {
+      TkvRegExprState* t = closure.Items(i);
+      const auto* symbol = dynamic_cast<const TkvRegExprSymbol*>(t->fMatch);
+      fClosure.push_back({t, symbol ? symbol->Char() : 0});
+    }
+  return fClosureUsable;
+}
+
+bool TkvRegExprState::CollectClosure(TkvRegExprStates& AResult, int& ABudget) {
+  for (TkvRegExprState* s : fSuccessors) {
+    if (--ABudget < 0) return false;
+    if (s->fSimple) {
+      AResult.Append(s);
+    } else if (s->fMark != AResult.Mark()) {
+      s->fMark = AResult.Mark();
+      if (!s->CollectClosure(AResult, ABudget)) return false;
+    }
+  }
+  return true;
+}
 
 void TkvRegExprState::Step(char32_t&, bool, TkvRegExprStates&) {}
 
@@ -433,15 +507,27 @@ TkvRegExprAutomat::TkvRegExprAutomat(std::unique_ptr<TkvRegExprParserAlts> AAlts
 }
 
 TkvRegExprAutomat::~TkvRegExprAutomat() {
+  fSpare.clear();
   fTrail.clear();
   fPosition.reset();
   fPattern.reset();
   fInitial.reset();
 }
 
+std::unique_ptr<TkvRegExprStates> TkvRegExprAutomat::NewList() {
+  if (fSpare.empty()) return std::make_unique<TkvRegExprStates>();
+  auto list = std::move(fSpare.back());
+  fSpare.pop_back();
+  return list;
+}
+
 bool TkvRegExprAutomat::Accept(char32_t& ACh, bool ACaseInsensitive) {
-  auto next = std::make_unique<TkvRegExprStates>(fPosition->Step(ACh, ACaseInsensitive));
-  if (next->Count() == 0) return false;
+  auto next = NewList();
+  fPosition->StepInto(ACh, ACaseInsensitive, *next);
+  if (next->Count() == 0) {
+    fSpare.push_back(std::move(next));
+    return false;
+  }
   fTrail.push_back(std::move(fPosition));
   fPosition = std::move(next);
   return true;
@@ -450,13 +536,15 @@ bool TkvRegExprAutomat::Accept(char32_t& ACh, bool ACaseInsensitive) {
 bool TkvRegExprAutomat::Retreat() {
   auto previous = PopTrail();
   if (!previous) return false;
+  fSpare.push_back(std::move(fPosition));
   fPosition = std::move(previous);
   return true;
 }
 
 void TkvRegExprAutomat::Restart() {
+  for (auto& list : fTrail) fSpare.push_back(std::move(list));
   fTrail.clear();
-  fPosition = std::make_unique<TkvRegExprStates>();
+  fPosition->Reset();
   fPosition->Append(fInitial.get());
 }
 
@@ -468,9 +556,13 @@ void TkvRegExprAutomat::AutoComplete() {
   // Each round inserts one forced literal. A cycle of forced literals would need
   // a repeatable item that cannot be left; the count is capped all the same.
   for (int inserted = 0; !fPosition->AnyAccepting() && inserted <= TkvRegExpr::MaxStates; ++inserted) {
-    auto next = std::make_unique<TkvRegExprStates>(fPosition->Successors());
+    auto next = NewList();
+    fPosition->SuccessorsInto(*next);
     char32_t c;
-    if (!next->AllSameLiteral(c)) return;
+    if (!next->AllSameLiteral(c)) {
+      fSpare.push_back(std::move(next));
+      return;
+    }
     if (fHost) fHost->DoLiteralInserted(c);
     fTrail.push_back(std::move(fPosition));
     fPosition = std::move(next);
@@ -488,6 +580,7 @@ void TkvRegExprAutomat::UndoInserted() {
       return;
     }
     if (fHost) fHost->DoLiteralRemoved();
+    fSpare.push_back(std::move(fPosition));
     fPosition = std::move(previous);
   }
 }

@@ -9,6 +9,7 @@
 // code points and \xHH stands for U+00HH.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -80,11 +81,15 @@ class TkvRegExprUserEnumeration : public TkvRegExprEnumeration {
   using TkvRegExprEnumeration::TkvRegExprEnumeration;
   bool Matches(char32_t& ACh, bool ACaseInsensitive) const override;
   std::unique_ptr<TkvRegExprItem> Duplicate() const override;
-  void Add(std::unique_ptr<TkvRegExprItem> AItem) { fItems.push_back(std::move(AItem)); }
+  void Add(std::unique_ptr<TkvRegExprItem> AItem);
   int Count() const { return static_cast<int>(fItems.size()); }
 
  private:
   std::vector<std::unique_ptr<TkvRegExprItem>> fItems;
+  // The answers for ASCII characters, case-sensitive, when no item depends on
+  // the locale (a separator) and so they cannot change.
+  std::uint64_t fAscii[2] = {0, 0};
+  bool fAsciiFixed = true;
 };
 
 class TkvRegExprDigit : public TkvRegExprEnumeration {
@@ -168,14 +173,18 @@ class TkvRegExprSimpleState;
 class TkvRegExprStates {
  public:
   TkvRegExprStates();
-  void Append(TkvRegExprState* AState);
+  void Append(TkvRegExprState* AState);  // (inline below)
   void AppendAll(const TkvRegExprStates& AOther);
   int Count() const { return static_cast<int>(fItems.size()); }
   TkvRegExprState* Items(int Index) const { return fItems.at(static_cast<size_t>(Index)); }
   // The simple states behind the entries' successors.
   TkvRegExprStates Successors() const;
+  void SuccessorsInto(TkvRegExprStates& AResult) const;
   // The states reached by consuming the character at the entries.
   TkvRegExprStates Step(char32_t& ACh, bool ACaseInsensitive) const;
+  void StepInto(char32_t& ACh, bool ACaseInsensitive, TkvRegExprStates& AResult) const;
+  // Empties the list for another use (it takes a new mark).
+  void Reset();
   bool AnyAccepting() const;
   bool AllSameLiteral(char32_t& ACh) const;
   // The list's own mark, given to the states it holds and to the pass-through
@@ -204,22 +213,46 @@ class TkvRegExprState {
 
  protected:
   friend class TkvRegExprStates;
+  // The simple states behind the successors, gathered once on first use (the
+  // links do not change after the automaton is built); a state with very many
+  // keeps none and is walked each time instead.
+  bool EnsureClosure();
+  bool CollectClosure(TkvRegExprStates& AResult, int& ABudget);
+
+  struct TClosureEntry {
+    TkvRegExprState* State;
+    char32_t Literal;  // a symbol's character, compared without a call; 0 for other matchers
+  };
   std::vector<TkvRegExprState*> fSuccessors;
+  std::vector<TClosureEntry> fClosure;
   unsigned long long fMark = 0;  // the list this state was last put in or visited for
+  const TkvRegExprItem* fMatch = nullptr;  // a simple state's matcher
+  bool fSimple = false;
+  bool fAcceptingState = false;
+  bool fClosureDone = false;
+  bool fClosureUsable = false;
 };
+
+inline void TkvRegExprStates::Append(TkvRegExprState* AState) {
+  if (AState->fMark == fMark) return;
+  AState->fMark = fMark;
+  fItems.push_back(AState);
+}
 
 class TkvRegExprSimpleState : public TkvRegExprState {
  public:
-  explicit TkvRegExprSimpleState(std::unique_ptr<TkvRegExprItem> AMatcher) : fMatcher(std::move(AMatcher)) {}
+  explicit TkvRegExprSimpleState(std::unique_ptr<TkvRegExprItem> AMatcher) : fMatcher(std::move(AMatcher)) {
+    fSimple = true;
+    fMatch = fMatcher.get();
+  }
   void Step(char32_t& ACh, bool ACaseInsensitive, TkvRegExprStates& AResult) override;
   std::unique_ptr<TkvRegExprState> Duplicate() const override;
   void Expand(TkvRegExprStates& AResult) override;
-  bool Accepting() const { return fAccepting; }
-  void SetAccepting(bool Value) { fAccepting = Value; }
+  bool Accepting() const { return fAcceptingState; }
+  void SetAccepting(bool Value) { fAcceptingState = Value; }
   const TkvRegExprItem* Matcher() const { return fMatcher.get(); }
 
  private:
-  bool fAccepting = false;
   std::unique_ptr<TkvRegExprItem> fMatcher;
 };
 
@@ -356,9 +389,12 @@ class TkvRegExprAutomat {
   const TkvRegExprStates& Position() const { return *fPosition; }
 
  private:
+  std::unique_ptr<TkvRegExprStates> NewList();
+
   std::unique_ptr<TkvRegExprStates> fPosition;
   std::unique_ptr<TkvRegExprParserAlts> fPattern;
   std::vector<std::unique_ptr<TkvRegExprStates>> fTrail;
+  std::vector<std::unique_ptr<TkvRegExprStates>> fSpare;  // lists for reuse
   TkvRegExpr* fHost;
   std::unique_ptr<TkvRegExprSimpleState> fInitial;
 };

@@ -61,6 +61,24 @@ void Texts() {
   for (const char* text : {"12,5", "-1.234.567,89", "1E5", "$7FFFFFFF", "0x1F", "True", "31.12.1999",
                            "23:59:59", "31.12.1999 23:59:59,999", "12/31/1999 11:59 PM", "9223372036854775807"})
     Seed("parsers", text[0] == '$' ? "hex" : IntToStr(static_cast<Integer>(std::hash<String>()(text) % 100000)), text);
+  // Edit masks: the settings, the parser (regular expression or standard), a flag,
+  // the mask as a random-length string (a backslash doubled, "\\n" ends it), typed text.
+  auto mask = [](const String& name, bool regExpr, const String& text, const String& typed) {
+    String s = "\x01";
+    s += regExpr ? '\x01' : '\x00';
+    s += '\x00';
+    for (char c : text) {
+      s += c;
+      if (c == '\\') s += c;
+    }
+    Seed("mask", name, s + "\\n" + typed);
+  };
+  mask("date", true,
+       "(([012]?[1-9]|[123]0|31)'.'((0?[1-9]|1[012])|('Jan'|'Mär'))'.'\\d\\d\\d\\d)|('today'|'eom')((\\+|-)\\d)?",
+       "12.05.2024");
+  mask("features", true, "[^a-c]\\x41'it''s'(ab)\\1{2,4}\\w+\\s?\\p/:.*", "dAit's");
+  mask("phone", false, "!(999) 000-0000;1;_", "1234567");
+  mask("case", false, ">LL<>cc\\0#;0;*", "abäö+");
   Seed("ini_file", "settings",
        "; Kommentar\r\n[Allgemein]\r\nName = Wert mit Blanks \r\nZahl=$1F\r\nAn=1\r\nDatum=31.12.1999\r\n"
        "[Leer]\r\n[Zweite]\r\nZahl=12,5\r\nZeit=23:59:59\r\n");
