@@ -1,0 +1,756 @@
+// The tab list, the visible-tab list, the tab control's layout, keys, mouse
+// and selection, and the page control with its tab sheets, on a stub painter
+// whose tabs are as long as their captions say.
+#include "pagecontrol/kvPC.h"
+
+#include <gtest/gtest.h>
+
+#include "pagecontrol/kvPCGoDialog.h"
+#include "pagecontrol/kvPCPainters.h"
+#include "pagecontrol/kvPCPaintersFactory.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/StdCtrls.h"
+#include "platform/gui/WinUser.h"
+#include "platform/rtl/SysUtils.h"
+#include "tests/support/MouseMessages.h"
+
+namespace {
+
+// Tabs as long as the number in their caption (40 without one), 20 high.
+class TStubPainter : public TkvPCStandardPainter {
+  DECLARE_CLASS(TStubPainter, TkvPCStandardPainter)
+ public:
+  using TkvPCStandardPainter::TkvPCStandardPainter;
+  static TkvPCStyleID GetStyleID(TkvPCPainterClass) { return 50; }
+  static String GetStyleName(TkvPCPainterClass) { return "Stub"; }
+  static inline Integer Spacing = 0;
+  Integer CalculateTabNormalWidth(TkvTab* ATab) override {
+    String digits;
+    for (char c : ATab->Caption())
+      if (c >= '0' && c <= '9') digits += c;
+    return StrToIntDef(digits, 40);
+  }
+  Integer CalculateTabNormalHeight() override { return 20; }
+  Integer GetMinTabNormalWidth(Integer) override { return 10; }
+  void GetTabsSpacing(TkvPCPair& ASpacing) override { ASpacing = {Spacing, 0}; }
+  void DrawTab(Integer) override {}
+};
+IMPLEMENT_CLASS(TStubPainter)
+
+// The same tabs under a button style: pressed before selected, Ctrl multi-selects.
+class TPressingStubPainter : public TStubPainter {
+  DECLARE_CLASS(TPressingStubPainter, TStubPainter)
+ public:
+  using TStubPainter::TStubPainter;
+  static TkvPCStyleID GetStyleID(TkvPCPainterClass) { return 51; }
+  static int GetStyleKind(TkvPCPainterClass) { return 1; }
+};
+IMPLEMENT_CLASS(TPressingStubPainter)
+
+struct TEventLog {
+  std::vector<String> Items;
+  bool AllowChange = true;
+  void Changing(TObject*, bool& Allow) {
+    Items.push_back("changing");
+    Allow = AllowChange;
+  }
+  void Change(TObject*) { Items.push_back("change"); }
+  void PageChanging(TObject*, TkvTabSheet* Page, bool& Allow) {
+    Items.push_back("pagechanging " + (Page ? Page->Caption() : String("nil")));
+    Allow = AllowChange;
+  }
+  String Joined() const {
+    String s;
+    for (const String& i : Items) s += (s.empty() ? "" : ", ") + i;
+    return s;
+  }
+};
+
+class kvTabControlTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetClock(&Clock);
+    RegisterPCPainterClass(TStubPainter::StaticClass());
+    RegisterPCPainterClass(TPressingStubPainter::StaticClass());
+    TStubPainter::Spacing = 0;
+    Form = new TForm(nullptr);
+    Form->SetBorderStyle(bsNone);
+    Form->SetBounds(50, 50, 600, 400);
+    Control = new TkvTabControl(Form);
+    Control->SetParent(Form);
+    Control->SetStyle(50);
+    Control->SetBounds(0, 0, 300, 200);
+  }
+  void TearDown() override {
+    delete Form;
+    UnregisterPCPainterClass(TPressingStubPainter::StaticClass());
+    UnregisterPCPainterClass(TStubPainter::StaticClass());
+    SetClock(nullptr);
+  }
+  void AddTabs(std::initializer_list<const char*> ACaptions) {
+    for (const char* c : ACaptions) Control->Tabs()->Add(c);
+  }
+  void ShowForm() {
+    Form->Show();
+    Application->ProcessMessages();
+  }
+  std::vector<Integer> Rows() const {
+    std::vector<Integer> r;
+    for (Integer v = 0; v < Control->VisibleTabs()->Count(); ++v) r.push_back(Control->VisibleTabs()->GetTab(v)->Row());
+    return r;
+  }
+  TkvTab* Tab(Integer i) const { return Control->Tabs()->GetTab(i); }
+  void Advance(UInt64 ms) {
+    Clock.Advance(ms);
+    Application->ProcessMessages();
+  }
+  TManualClock Clock{45000.0, 1000000};
+  TForm* Form = nullptr;
+  TkvTabControl* Control = nullptr;
+};
+
+String ErrorOf(const std::function<void()>& AAction) {
+  try {
+    AAction();
+  } catch (const Exception& e) {
+    return e.Message();
+  }
+  return "no error";
+}
+
+// ---------------------------------------------------------------------------
+// Tabs and the visible-tab list
+// ---------------------------------------------------------------------------
+
+TEST_F(kvTabControlTest, TheFirstTabIsSelectedWithoutEventsAndImagesFollowTheIndexAtInsertion) {
+  TEventLog log;
+  Control->SetOnChanging(TkvTabChangingEvent(&log, &TEventLog::Changing));
+  Control->SetOnChange(TNotifyEvent(&log, &TEventLog::Change));
+  AddTabs({"A", "B"});
+  EXPECT_EQ(Control->TabIndex(), 0);
+  EXPECT_TRUE(log.Items.empty());
+  EXPECT_EQ(Tab(1)->RawImageIndex(), 1);
+  EXPECT_FALSE(Tab(1)->IsImageIndexStored());
+  Control->Tabs()->Insert(0, "Z");
+  EXPECT_EQ(Tab(2)->Index(), 2);
+  EXPECT_EQ(Tab(2)->RawImageIndex(), 1);
+  EXPECT_TRUE(Tab(2)->IsImageIndexStored()) << "the raw index no longer equals the tab's index";
+  EXPECT_EQ(Tab(2)->ImageIndex(), -1) << "without an image list the effective image is none";
+  Tab(2)->SetImageIndex(-7);
+  EXPECT_EQ(Tab(2)->RawImageIndex(), -1);
+
+  TkvTabControl loading(nullptr);
+  loading.SetStyle(50);
+  loading.BeginLoading();
+  loading.Tabs()->Add("X");
+  EXPECT_EQ(loading.TabIndex(), -1) << "while the form loads the first tab is not selected";
+  loading.EndLoading();
+}
+
+TEST_F(kvTabControlTest, TheVisibleListFindsInsertionPointsAndFollowsVisibility) {
+  AddTabs({"0", "1", "2", "3", "4", "5"});
+  Tab(1)->SetVisible(false);
+  Tab(4)->SetVisible(false);
+  TkvVisibleTabList* list = Control->VisibleTabs();
+  ASSERT_EQ(list->Count(), 4);
+  const struct {
+    Integer TabIndex;
+    bool Found;
+    Integer Position;
+  } cases[] = {{0, true, 0}, {1, false, 1}, {2, true, 1}, {3, true, 2}, {4, false, 3}, {5, true, 3}, {9, false, 4}, {-1, false, 0}};
+  for (const auto& c : cases) {
+    Integer p = -7;
+    EXPECT_EQ(list->Find(c.TabIndex, p), c.Found) << c.TabIndex;
+    EXPECT_EQ(p, c.Position) << c.TabIndex;
+  }
+  EXPECT_EQ(list->IndexOf(4), -1);
+  EXPECT_EQ(list->IndexOf(5), 3);
+  list->Add(5);
+  EXPECT_EQ(list->Count(), 4) << "never an index twice";
+}
+
+TEST_F(kvTabControlTest, BadIndexesRaiseTheListsTextsAndChangeNothing) {
+  AddTabs({"A", "B", "C"});
+  TkvTabs* tabs = Control->Tabs();
+  const struct {
+    std::function<void()> Action;
+    const char* Text;
+  } cases[] = {
+      {[&] { tabs->GetTab(3); }, "TkvTabs.GetTab: Tab's index (3) out of bounds"},
+      {[&] { (void)tabs->Strings(-1); }, "TkvTabs.Get: Tab's index (-1) out of bounds"},
+      {[&] { tabs->SetStrings(5, "x"); }, "TkvTabs.GetTab: Tab's index (5) out of bounds"},
+      {[&] { tabs->Insert(4, "x"); }, "TkvTabs.Insert: Tab's index (4) out of bounds"},
+      {[&] { tabs->Delete(3); }, "TkvTabs.Delete: Tab's index (3) out of bounds"},
+      {[&] { tabs->Move(0, 5); }, "TkvTabs.Move: Tab's index (5) out of bounds"},
+      {[&] { tabs->Move(-1, 1); }, "TkvTabs.Move: Tab's index (-1) out of bounds"},
+      {[&] { tabs->GetVisibleTab(3); }, "TkvTabs.GetVisibleTab: TabVisibleIndex (3) must be between 0 and 2"},
+      {[&] { Control->VisibleTabs()->GetTab(-1); }, "TkvVisibleTabList.GetTab: TabVisibleIndex (-1) must be between 0 and 2"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.Action), c.Text);
+  EXPECT_EQ(tabs->Text(), "A\r\nB\r\nC\r\n") << "nothing moved";
+  tabs->Clear();
+  EXPECT_EQ(ErrorOf([&] { Control->VisibleTabs()->GetTab(0); }), "TkvVisibleTabList.GetTab: There are no visible tabs");
+}
+
+TEST_F(kvTabControlTest, FreeingATabRemovesItsLineAndMoveRenumbers) {
+  AddTabs({"A", "B", "C", "D"});
+  delete Tab(1);
+  EXPECT_EQ(Control->Tabs()->Text(), "A\r\nC\r\nD\r\n");
+  EXPECT_EQ(Tab(1)->Index(), 1);
+  Control->Tabs()->Move(0, 2);
+  EXPECT_EQ(Control->Tabs()->Text(), "C\r\nD\r\nA\r\n");
+  for (Integer i = 0; i < 3; ++i) EXPECT_EQ(Tab(i)->Index(), i);
+  Control->Tabs()->Move(1, 1);
+  EXPECT_EQ(Control->Tabs()->Text(), "C\r\nD\r\nA\r\n");
+}
+
+TEST_F(kvTabControlTest, SelectedMultiplesOnlyUnderAButtonStyle) {
+  AddTabs({"A", "B", "C"});
+  Tab(2)->SetSelected(true);
+  EXPECT_FALSE(Tab(2)->Selected()) << "a tab-like style selects only the TabIndex tab";
+  Tab(0)->SetSelected(true);
+  EXPECT_TRUE(Tab(0)->Selected());
+  Control->SetStyle(51);
+  Tab(2)->SetSelected(true);
+  EXPECT_TRUE(Control->MultiSelect()) << "a second selected tab turns multi-selection on";
+}
+
+// ---------------------------------------------------------------------------
+// Layout
+// ---------------------------------------------------------------------------
+
+TEST_F(kvTabControlTest, MultiLineRowsAreBrokenAndBalanced) {
+  const struct {
+    Integer Width;
+    std::vector<const char*> Tabs;
+    std::vector<Integer> Rows;
+  } cases[] = {
+      {180, {"50", "50", "50", "50"}, {0, 0, 1, 1}},
+      {200, {"60", "60", "60", "60", "60"}, {0, 0, 0, 1, 1}},  // a move would only tie
+      {200, {"50", "250", "50"}, {0, 1, 2}},                   // the wide tab alone
+      {2000, {"600", "600", "600", "600"}, {0, 0, 1, 1}},      // beyond a double's exponent
+      {100, {"30", "30", "30"}, {0, 0, 0}},
+  };
+  Control->SetMultiLine(true);
+  for (const auto& c : cases) {
+    Control->Tabs()->Clear();
+    Control->SetWidth(c.Width);
+    for (const char* t : c.Tabs) Control->Tabs()->Add(t);
+    EXPECT_EQ(Rows(), c.Rows) << c.Width;
+  }
+  Control->Tabs()->Clear();
+  Control->SetWidth(200);
+  AddTabs({"50", "250", "50"});
+  EXPECT_EQ(Tab(1)->NormalWidth(), 200) << "the wide tab is stretched to the row";
+  EXPECT_EQ(Tab(0)->NormalWidth(), 200) << "every row is stretched without RaggedRight";
+  Control->SetRaggedRight(true);
+  EXPECT_EQ(Tab(0)->NormalWidth(), 50);
+}
+
+TEST_F(kvTabControlTest, ThreeRowsWithScrollOppositeLieOnBothSidesOfThePage) {
+  Control->SetMultiLine(true);
+  Control->SetScrollOpposite(true);
+  Control->SetWidth(200);
+  AddTabs({"100", "100", "100", "100", "100", "100"});  // three rows of two in 200
+  ASSERT_EQ(Control->RowCount(), 3);
+  Control->SetTabIndex(2);  // row 1
+  EXPECT_EQ(Control->LeadingRowCount(), 2);
+  EXPECT_EQ(Tab(0)->NormalPosition().Y, 0);
+  EXPECT_EQ(Tab(2)->NormalPosition().Y, 20) << "the selected row lies next to the page";
+  EXPECT_EQ(Tab(4)->NormalPosition().Y, 180) << "the last row lies at the bottom edge";
+  EXPECT_EQ(Control->GetDisplayRect(), TRect(0, 40, 200, 180));
+  Control->SetScrollOpposite(false);
+  EXPECT_EQ(Control->LeadingRowCount(), 3);
+  EXPECT_EQ(Tab(2)->NormalPosition().Y, 40) << "a tab-like style keeps the selected row next to the page";
+  EXPECT_EQ(Tab(0)->NormalPosition().Y, 20);
+}
+
+TEST_F(kvTabControlTest, SingleLineScrollsWithArrowsThatFollowTheFirstAndLastTab) {
+  AddTabs({"80", "80", "80", "80", "80", "80"});
+  ASSERT_FALSE(Control->AllFit());
+  EXPECT_EQ(Control->NavigatorButtons(), (TkvPCNavigatorButtons{nbTopLeft, nbBottomRight}));
+  EXPECT_EQ(Control->NavigatorButtonState(nbTopLeft), nbsDisabled);
+  EXPECT_EQ(Control->NavigatorButtonState(nbBottomRight), nbsNormal);
+  EXPECT_EQ(Control->TabsAreaInfo().AvailableLength, 260) << "300 less the two 20-pixel arrows";
+  EXPECT_EQ(Control->LastVisibleTab(), 3);
+  Control->ScrollTabs(1);
+  EXPECT_EQ(Control->FirstVisibleTab(), 1);
+  EXPECT_EQ(Control->NavigatorButtonState(nbTopLeft), nbsNormal);
+  Control->ScrollTabs(5);
+  EXPECT_EQ(Control->FirstVisibleTab(), 3) << "scrolled back as far as the last tabs still fit";
+  EXPECT_EQ(Control->NavigatorButtonState(nbBottomRight), nbsDisabled);
+  EXPECT_EQ(Tab(0)->GetVisibleRect(), TRect()) << "a tab scrolled out is not on screen";
+  Control->SetTabIndex(1);
+  EXPECT_EQ(Control->FirstVisibleTab(), 1) << "the selected tab is made visible";
+  Control->SetOptions(Control->Options() + TkvPCOptions{pcoGoDialog, pcoCloseButton});
+  EXPECT_EQ(Control->NavigatorButtons(), (TkvPCNavigatorButtons{nbTopLeft, nbBottomRight, nbGoDialog, nbClose}));
+  Control->Tabs()->Clear();
+  AddTabs({"80"});
+  EXPECT_EQ(Control->NavigatorButtons(), (TkvPCNavigatorButtons{nbClose})) << "all fit: only the close button";
+  Control->SetMultiLine(true);
+  EXPECT_TRUE(Control->NavigatorButtons().Empty()) << "multi-line shows no button";
+}
+
+TEST_F(kvTabControlTest, ButtonsAreOrderedWithTheCloseButtonOutermost) {
+  Control->SetOptions(Control->Options() + TkvPCOptions{pcoGoDialog, pcoCloseButton});
+  AddTabs({"120", "120", "120"});
+  auto* painter = static_cast<TkvPCStandardPainter*>(Control->Painter());
+  const struct {
+    TkvPCNavigatorPosition Position;
+    std::vector<TkvPCNavigatorButton> Order;
+    TRect GoDialog;
+  } cases[] = {
+      {npRightTop, {nbGoDialog, nbTopLeft, nbBottomRight, nbClose}, TRect(228, 0, 240, 20)},
+      {npLeftTop, {nbClose, nbTopLeft, nbBottomRight, nbGoDialog}, TRect(60, 0, 72, 20)},
+  };
+  for (const auto& c : cases) {
+    Control->SetNavigatorPosition(c.Position);
+    std::vector<TkvPCNavigatorButton> order;
+    for (const auto& b : painter->ButtonQueue()) order.push_back(b.Button);
+    EXPECT_EQ(order, c.Order);
+    EXPECT_EQ(painter->ButtonBounds(nbGoDialog), c.GoDialog);
+  }
+  Control->SetNavigatorPosition(npRightTop);
+  EXPECT_EQ(painter->ButtonBounds(nbClose), TRect(280, 0, 300, 20));
+  EXPECT_EQ(painter->ButtonBounds(nbTopLeft), TRect(240, 0, 260, 20));
+  Control->SetTabPosition(tpBottom);
+  EXPECT_EQ(painter->ButtonBounds(nbClose), TRect(280, 180, 300, 200));
+}
+
+TEST_F(kvTabControlTest, TabsAtTheLeftRunFromTheBottomAndHomeSelectsTheVisuallyFirst) {
+  Control->SetTabPosition(tpLeft);
+  AddTabs({"50", "50", "50"});
+  EXPECT_TRUE(Control->IsReversedOrder());
+  EXPECT_EQ(Tab(0)->GetNormalRect(), TRect(0, 150, 20, 200)) << "vertical text: 20 wide, 50 high, from the bottom";
+  EXPECT_EQ(Tab(1)->GetNormalRect(), TRect(0, 100, 20, 150));
+  EXPECT_EQ(Tab(0)->GetOrientation(), 4);
+  Word key = VK_HOME;
+  Control->SetTabIndex(1);
+  EXPECT_TRUE(Control->HandleNavigationKey(key, TShiftState{}));
+  EXPECT_EQ(Control->TabIndex(), 2) << "Home in reversed order: the last visible tab";
+  key = VK_END;
+  Control->HandleNavigationKey(key, TShiftState{});
+  EXPECT_EQ(Control->TabIndex(), 0);
+  Control->SetOptions(Control->Options() + TkvPCOptions{pcoTopToBottomText});
+  EXPECT_FALSE(Control->IsReversedOrder());
+  EXPECT_EQ(Tab(0)->GetNormalRect(), TRect(0, 0, 20, 50));
+  EXPECT_EQ(Tab(0)->GetOrientation(), 5);
+}
+
+TEST_F(kvTabControlTest, TheMinimumSizesOfTheStandardKinds) {
+  TkvTabControl& tabs = *Control;
+  tabs.Font()->SetHeight(-6);
+  tabs.SetStyle(1);
+  tabs.Tabs()->Add("");
+  auto* standard = static_cast<TkvPCStandardPainter*>(tabs.Painter());
+  tabs.KvCanvas()->SetFont(tabs.Font());
+  ASSERT_LE(tabs.KvCanvas()->TextHeight("Zg"), 10);
+  EXPECT_EQ(standard->CalculateTabNormalWidth(tabs.Tabs()->GetTab(0)), 42);
+  EXPECT_EQ(standard->TkvPCStandardPainter::CalculateTabNormalHeight(), 18);
+  tabs.SetStyle(2);
+  EXPECT_EQ(static_cast<TkvPCStandardPainter*>(tabs.Painter())->CalculateTabNormalHeight(), 20);
+  tabs.SetTabWidth(100);
+  EXPECT_EQ(tabs.Painter()->CalculateTabNormalWidth(tabs.Tabs()->GetTab(0)), 100);
+  tabs.SetTabHeight(10);
+  EXPECT_EQ(tabs.Painter()->CalculateTabNormalHeight(), 20) << "TabHeight is a minimum";
+}
+
+// ---------------------------------------------------------------------------
+// Keys and mouse
+// ---------------------------------------------------------------------------
+
+TEST_F(kvTabControlTest, NavigationKeysAsSequences) {
+  AddTabs({"A", "B", "C", "D"});
+  Tab(1)->SetEnabled(false);
+  const struct {
+    Word Key;
+    TShiftState Shift;
+    Integer From, To;
+    bool Handled;
+  } cases[] = {
+      {VK_TAB, {ssCtrl}, 3, 0, true},           // wraps to the first enabled tab
+      {VK_TAB, {ssCtrl}, 0, 2, true},           // skips the disabled tab
+      {VK_TAB, {ssCtrl, ssShift}, 0, 3, true},  // backwards around the end
+      {VK_TAB, {}, 0, 0, false},                // Tab alone is the dialog's
+      {VK_RIGHT, {}, 3, 3, true},               // stops at the end, key consumed
+      {VK_LEFT, {}, 0, 0, true},
+      {VK_LEFT, {}, 2, 0, true},
+      {VK_DOWN, {}, 2, 3, true},
+      {VK_END, {}, 0, 3, true},
+      {VK_RIGHT, {ssAlt}, 0, 0, false},
+  };
+  for (const auto& c : cases) {
+    Control->SetTabIndex(c.From);
+    Word key = c.Key;
+    EXPECT_EQ(Control->HandleNavigationKey(key, c.Shift), c.Handled) << c.Key << " from " << c.From;
+    EXPECT_EQ(Control->TabIndex(), c.To) << c.Key << " from " << c.From;
+  }
+}
+
+TEST_F(kvTabControlTest, APressingStyleMovesOnlyTheKeyboardFocusUntilSpace) {
+  Control->SetStyle(51);
+  AddTabs({"A", "B", "C"});
+  Word key = VK_RIGHT;
+  Control->HandleNavigationKey(key, TShiftState{});
+  EXPECT_EQ(Control->TabIndex(), 0);
+  EXPECT_EQ(Control->FocusedTab(), 1);
+  key = VK_SPACE;
+  EXPECT_TRUE(Control->HandleNavigationKey(key, TShiftState{}));
+  EXPECT_EQ(Control->TabIndex(), 1);
+  key = VK_TAB;
+  Control->HandleNavigationKey(key, TShiftState{ssCtrl});
+  EXPECT_EQ(Control->TabIndex(), 2) << "Ctrl+Tab selects under every style";
+}
+
+TEST_F(kvTabControlTest, AcceleratorsSelectTheirTab) {
+  ShowForm();
+  AddTabs({"&Alpha", "&Beta", "Gamma"});
+  EXPECT_EQ(Control->Perform(CM_DIALOGCHAR, 'b', 0), 1);
+  EXPECT_EQ(Control->TabIndex(), 1);
+  EXPECT_EQ(Control->Perform(CM_DIALOGCHAR, 'g', 0), 0);
+  Tab(0)->SetEnabled(false);
+  EXPECT_EQ(Control->Perform(CM_DIALOGCHAR, 'a', 0), 0) << "a disabled tab is not selectable";
+}
+
+TEST_F(kvTabControlTest, ClicksSelectPressOrToggleByStyle) {
+  ShowForm();
+  AddTabs({"50", "50", "50"});
+  TMouseOn mouse(Control);
+  mouse.Press(TPoint(75, 10));
+  EXPECT_EQ(Control->TabIndex(), 1) << "a tab-like style selects on mouse-down";
+  mouse.Release(TPoint(75, 10));
+
+  Control->SetStyle(51);
+  mouse.Press(TPoint(125, 10));
+  EXPECT_EQ(Control->TabIndex(), 1) << "a button style only presses";
+  EXPECT_EQ(Control->PressedTab(), 2);
+  mouse.Release(TPoint(125, 10));
+  EXPECT_EQ(Control->TabIndex(), 2);
+  EXPECT_EQ(Control->PressedTab(), -1);
+
+  Control->SetMultiSelect(true);
+  mouse.Press(TPoint(25, 10), MK_CONTROL);
+  Control->Perform(WM_LBUTTONUP, MK_CONTROL, MAKELPARAM(25, 10));
+  EXPECT_TRUE(Tab(0)->Selected()) << "Ctrl toggles another tab";
+  mouse.Press(TPoint(125, 10), MK_CONTROL);
+  Control->Perform(WM_LBUTTONUP, MK_CONTROL, MAKELPARAM(125, 10));
+  EXPECT_EQ(Control->TabIndex(), -1) << "Ctrl on the selected tab selects none";
+
+  Tab(1)->SetEnabled(false);
+  Control->SetStyle(50);
+  Control->SetTabIndex(0);
+  mouse.Press(TPoint(75, 10));
+  mouse.Release(TPoint(75, 10));
+  EXPECT_EQ(Control->TabIndex(), 0) << "a disabled tab ignores the click";
+}
+
+TEST_F(kvTabControlTest, HoldingTheNextArrowRepeatsAtOnceAfter300AndEvery150) {
+  ShowForm();
+  AddTabs({"80", "80", "80", "80", "80", "80", "80", "80"});
+  auto* painter = static_cast<TkvPCStandardPainter*>(Control->Painter());
+  const TRect next = painter->ButtonBounds(nbBottomRight);
+  TMouseOn mouse(Control);
+  const TPoint p(next.Left + 5, next.Top + 5);
+  mouse.Press(p);
+  EXPECT_EQ(Control->FirstVisibleTab(), 1) << "once at once";
+  Advance(299);
+  EXPECT_EQ(Control->FirstVisibleTab(), 1);
+  Advance(1);
+  EXPECT_EQ(Control->FirstVisibleTab(), 2) << "again after 300 ms";
+  Advance(149);
+  EXPECT_EQ(Control->FirstVisibleTab(), 2);
+  Advance(1);
+  EXPECT_EQ(Control->FirstVisibleTab(), 3) << "then every 150 ms";
+  Advance(150);
+  EXPECT_EQ(Control->FirstVisibleTab(), 4);
+  Advance(150);
+  Advance(150);
+  EXPECT_EQ(Control->FirstVisibleTab(), 5) << "until the arrow is disabled";
+  EXPECT_EQ(Control->NavigatorButtonState(nbBottomRight), nbsDisabled);
+  mouse.Release(p);
+  Control->ScrollTabs(-5);
+  mouse.Press(p);
+  EXPECT_EQ(Control->FirstVisibleTab(), 1);
+  mouse.Release(p);
+  Advance(600);
+  EXPECT_EQ(Control->FirstVisibleTab(), 1) << "released: no more repeats";
+}
+
+TEST_F(kvTabControlTest, HotTrackingFollowsTheCursorOverTabsAndButtons) {
+  ShowForm();
+  Control->SetHotTrack(true);
+  AddTabs({"80", "80", "80", "80", "80"});
+  TMouseOn mouse(Control);
+  mouse.At(TPoint(100, 10));
+  Control->Perform(WM_MOUSEMOVE, 0, MAKELPARAM(100, 10));
+  EXPECT_EQ(Control->HotTab(), 1);
+  const TRect next = static_cast<TkvPCStandardPainter*>(Control->Painter())->ButtonBounds(nbBottomRight);
+  mouse.At(TPoint(next.Left + 3, 5));
+  Control->Perform(WM_MOUSEMOVE, 0, MAKELPARAM(next.Left + 3, 5));
+  EXPECT_EQ(Control->HotTab(), -1);
+  EXPECT_EQ(Control->HotButton(), TkvPCNavigatorButtons{nbBottomRight});
+  EXPECT_EQ(Control->NavigatorButtonState(nbBottomRight), nbsHot);
+  Control->SetHotTrack(false);
+  EXPECT_TRUE(Control->HotButton().Empty());
+}
+
+// ---------------------------------------------------------------------------
+// Selection events and the liveness of the control
+// ---------------------------------------------------------------------------
+
+TEST_F(kvTabControlTest, ChangingCanRefuseAndEqualValuesFireNothing) {
+  AddTabs({"A", "B", "C"});
+  TEventLog log;
+  Control->SetOnChanging(TkvTabChangingEvent(&log, &TEventLog::Changing));
+  Control->SetOnChange(TNotifyEvent(&log, &TEventLog::Change));
+  Control->SetTabIndex(0);
+  EXPECT_TRUE(log.Items.empty());
+  log.AllowChange = false;
+  Control->SetTabIndex(2);
+  EXPECT_EQ(Control->TabIndex(), 0);
+  log.AllowChange = true;
+  Control->SetTabIndex(2);
+  EXPECT_EQ(log.Joined(), "changing, changing, change");
+  Control->SetTabIndex(7);
+  Control->SetTabIndex(-2);
+  EXPECT_EQ(Control->TabIndex(), 2) << "out-of-range values are ignored";
+}
+
+struct TFreeOnEvent {
+  TkvCustomTabControl* Control = nullptr;
+  void Free(TObject*) { FreeAndNil(Control); }
+  void FreeChanging(TObject*, bool&) { FreeAndNil(Control); }
+};
+
+TEST_F(kvTabControlTest, AHandlerThatFreesTheControlEndsTheClickSafely) {
+  ShowForm();
+  AddTabs({"50", "50", "50"});
+  TFreeOnEvent freer{Control};
+  TWeakRef<TkvTabControl> alive(Control);
+  Control->SetOnChange(TNotifyEvent(&freer, &TFreeOnEvent::Free));
+  TMouseOn(Control).Press(TPoint(75, 10));
+  EXPECT_FALSE(alive.Alive());
+  Control = new TkvTabControl(Form);
+  Control->SetStyle(50);
+  Control->SetParent(Form);
+  Control->SetBounds(0, 0, 300, 200);
+  AddTabs({"50", "50", "50"});
+  freer.Control = Control;
+  alive.Reset(Control);
+  Control->SetOnChanging(TkvTabChangingEvent(&freer, &TFreeOnEvent::FreeChanging));
+  Word key = VK_RIGHT;
+  Control->HandleNavigationKey(key, TShiftState{});
+  EXPECT_FALSE(alive.Alive());
+  Control = nullptr;
+}
+
+TEST_F(kvTabControlTest, StylesRotationAndTheRegistryErrors) {
+  AddTabs({"A"});
+  Control->SetStyle(4);
+  EXPECT_EQ(Control->Style(), 50) << "no style has id 4: ignored";
+  Control->SetStyle(10);
+  EXPECT_EQ(ErrorOf([&] { Control->SetRotate(true); }), "OneNote style does not support rotation of tabs");
+  EXPECT_FALSE(Control->Rotate());
+  Control->SetStyle(1);
+  Control->SetRotate(true);
+  Control->SetStyle(10);
+  EXPECT_FALSE(Control->Rotate()) << "switching to a style that cannot rotate turns rotation off";
+  EXPECT_EQ(ErrorOf([] { GetPCPainterInstance(nullptr, nullptr); }),
+            "TkvPCPaintersFactory.GetPainterInstance: PCPainterClass is nil");
+  TkvPCPaintersFactory empty;
+  EXPECT_EQ(ErrorOf([&] { empty.GetDefaultStyleID(nullptr); }),
+            "TkvPCPaintersFactory.GetDefaultStyleID: There are no styles registered");
+  EXPECT_EQ(empty.GetStyleIDByLookAndFeel(nullptr), -1);
+}
+
+TEST_F(kvTabControlTest, TheClipStackRestoresNothingWhenEmpty) {
+  TBitmap bitmap;
+  bitmap.SetSize(50, 50);
+  TkvPCCustomPainter* painter = Control->Painter();
+  TkvCanvas canvas(bitmap.Canvas());
+  painter->SetCanvasOverride(&canvas);
+  painter->RestoreClipRgn();
+  EXPECT_EQ(painter->SavedClipRgnCount(), 0);
+  EXPECT_FALSE(painter->SetClipRect(TRect(5, 5, 5, 9))) << "an empty rectangle sets nothing";
+  ASSERT_TRUE(painter->SetClipRect(TRect(5, 5, 20, 20)));
+  EXPECT_FALSE(canvas.RectVisible(TRect(0, 0, 4, 4)));
+  painter->RestoreClipRgn();
+  EXPECT_TRUE(canvas.RectVisible(TRect(0, 0, 4, 4)));
+  painter->SetCanvasOverride(nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// The page control
+// ---------------------------------------------------------------------------
+
+class kvPageControlTest : public kvTabControlTest {
+ protected:
+  void SetUp() override {
+    kvTabControlTest::SetUp();
+    Pages = new TkvPageControl(Form);
+    Pages->SetParent(Form);
+    Pages->SetStyle(50);
+    Pages->SetBounds(0, 210, 300, 150);
+  }
+  TkvTabSheet* AddPage(const char* ACaption) {
+    auto* page = new TkvTabSheet(Form);
+    page->SetCaption(ACaption);
+    page->SetPageControl(Pages);
+    return page;
+  }
+  TkvPageControl* Pages = nullptr;
+};
+
+TEST_F(kvPageControlTest, TheFirstPageBecomesActiveWithPageChangingAndChangeOnly) {
+  TEventLog log;
+  Pages->SetOnChanging(TkvTabChangingEvent(&log, &TEventLog::Changing));
+  Pages->SetOnChange(TNotifyEvent(&log, &TEventLog::Change));
+  Pages->SetOnPageChanging(TkvPageChangingEvent(&log, &TEventLog::PageChanging));
+  TkvTabSheet* a = AddPage("A");
+  EXPECT_EQ(log.Joined(), "pagechanging A, change");
+  EXPECT_EQ(Pages->ActivePage(), a);
+  EXPECT_TRUE(a->Visible());
+  log.Items.clear();
+  TkvTabSheet* b = AddPage("B");
+  EXPECT_TRUE(log.Items.empty());
+  EXPECT_FALSE(b->Visible());
+  Pages->SetTabIndex(1);
+  EXPECT_EQ(log.Joined(), "changing, pagechanging B, change");
+  EXPECT_EQ(Pages->ActivePage(), b);
+  EXPECT_TRUE(b->Visible());
+  EXPECT_FALSE(a->Visible());
+  log.Items.clear();
+  log.AllowChange = false;
+  Pages->SetActivePage(a);
+  EXPECT_EQ(Pages->ActivePage(), b) << "a refused page change leaves the page";
+  EXPECT_EQ(Pages->TabIndex(), 1);
+}
+
+TEST_F(kvPageControlTest, RemovingAndHidingTheActivePageSelectsTheNextVisible) {
+  TkvTabSheet* a = AddPage("A");
+  TkvTabSheet* b = AddPage("B");
+  TkvTabSheet* c = AddPage("C");
+  Pages->SetActivePage(c);
+  c->SetTabVisible(false);
+  EXPECT_EQ(Pages->ActivePage(), b) << "the hidden page was the last: the previous visible one";
+  c->SetTabVisible(true);
+  EXPECT_EQ(Pages->ActivePage(), b) << "showing the tab again does not switch back";
+  Pages->SetActivePage(a);
+  a->SetTabVisible(false);
+  EXPECT_EQ(Pages->ActivePage(), b);
+  EXPECT_EQ(Pages->TabIndex(), 1);
+  Pages->SetTabIndex(0);
+  EXPECT_EQ(Pages->TabIndex(), -1) << "a hidden page's tab selects nothing";
+  EXPECT_EQ(Pages->ActivePage(), nullptr);
+  a->SetTabVisible(true);
+  Pages->SetActivePage(c);
+  delete c;
+  EXPECT_EQ(Pages->ActivePage(), a) << "removing the active page wraps to the first";
+  EXPECT_EQ(Pages->PageCount(), 2);
+  EXPECT_EQ(Pages->Tabs()->Count(), 2);
+  delete b;
+  delete a;
+  EXPECT_EQ(Pages->ActivePage(), nullptr);
+  EXPECT_EQ(Pages->TabIndex(), -1);
+}
+
+TEST_F(kvPageControlTest, PageIndexMovesPageAndTabOrRaisesTheInvalidIndexText) {
+  TkvTabSheet* a = AddPage("A");
+  AddPage("B");
+  AddPage("C");
+  a->SetPageIndex(2);
+  EXPECT_EQ(Pages->Tabs()->Text(), "B\r\nC\r\nA\r\n");
+  EXPECT_EQ(Pages->Pages(2), a);
+  EXPECT_EQ(Pages->TabIndex(), 2) << "the active page keeps its tab selected";
+  for (Integer bad : {3, -1}) {
+    try {
+      a->SetPageIndex(bad);
+      ADD_FAILURE() << bad;
+    } catch (const EListError& e) {
+      EXPECT_EQ(e.Message(), Format("%d is an invalid PageIndex value.  PageIndex must be between 0 and 2", {bad}));
+    }
+  }
+  EXPECT_EQ(Pages->Pages(2), a);
+}
+
+TEST_F(kvPageControlTest, ATabSheetTakesOnlyAPageControlAsParent) {
+  TkvTabSheet* a = AddPage("A");
+  a->SetParent(Form);
+  EXPECT_EQ(a->Parent(), Pages) << "any other parent is ignored";
+  EXPECT_EQ(a->PageControl(), Pages);
+  auto* other = new TkvPageControl(Form);
+  other->SetStyle(50);
+  other->SetParent(Form);
+  a->SetParent(other);
+  EXPECT_EQ(a->PageControl(), other);
+  EXPECT_EQ(Pages->PageCount(), 0);
+  EXPECT_EQ(other->ActivePage(), a);
+}
+
+TEST_F(kvPageControlTest, FocusInsideTheOldPageMovesIntoTheNewPage) {
+  TkvTabSheet* a = AddPage("A");
+  TkvTabSheet* b = AddPage("B");
+  auto* editA = new TEdit(Form);
+  editA->SetParent(a);
+  auto* editB = new TEdit(Form);
+  editB->SetParent(b);
+  ShowForm();
+  Form->SetActiveControl(editA);
+  Pages->SetActivePage(b);
+  EXPECT_EQ(Form->ActiveControl(), editB) << "the new page's first control takes the focus";
+}
+
+struct TRaisingShow {
+  int Handled = 0;
+  void Show(TObject*) { throw Exception("show failed"); }
+  void Sink(TObject*, const Exception& E) {
+    EXPECT_EQ(E.Message(), "show failed");
+    ++Handled;
+  }
+};
+
+TEST_F(kvPageControlTest, AnExceptionInOnShowGoesToTheApplicationsHandler) {
+  TRaisingShow raising;
+  Application->SetOnException(TExceptionEvent(&raising, &TRaisingShow::Sink));
+  AddPage("A");
+  TkvTabSheet* b = AddPage("B");
+  b->SetOnShow(TNotifyEvent(&raising, &TRaisingShow::Show));
+  ShowForm();
+  Pages->SetActivePage(b);
+  EXPECT_EQ(Pages->ActivePage(), b);
+  EXPECT_EQ(raising.Handled, 1);
+  Application->SetOnException(nullptr);
+}
+
+TEST_F(kvPageControlTest, TheGoDialogListsEnabledVisibleTabsAndPicksOne) {
+  AddPage("&Zeta");
+  TkvTabSheet* hidden = AddPage("Hidden");
+  TkvTabSheet* disabled = AddPage("Off");
+  AddPage("Alpha");
+  AddPage("Be&ta");
+  hidden->SetTabVisible(false);
+  disabled->SetEnabled(false);
+  auto captions = [&](bool ASort) {
+    String s;
+    for (const auto& e : TkvPCGoDialog::BuildEntries(Pages, ASort)) s += e.Caption + "=" + IntToStr(e.TabIndex) + " ";
+    return s;
+  };
+  EXPECT_EQ(captions(false), "&Zeta=0 Alpha=3 Be&ta=4 ");
+  EXPECT_EQ(captions(true), "Alpha=3 Be&ta=4 &Zeta=0 ") << "sorted by the letters alone";
+
+  ShowForm();
+  TScriptedMenuService menus;
+  SetMenuService(&menus);
+  menus.Choose("Alpha");
+  Pages->SetOptions(Pages->Options() + TkvPCOptions{pcoSort});
+  Pages->ShowGoDialog();
+  SetMenuService(nullptr);
+  ASSERT_EQ(menus.Popups().size(), 1u);
+  EXPECT_EQ(menus.Popups()[0].Captions, (std::vector<String>{"Alpha", "Be&ta", "&Zeta"}));
+  EXPECT_EQ(Pages->TabIndex(), 3);
+  EXPECT_EQ(Pages->ActivePage()->Caption(), "Alpha");
+  EXPECT_FALSE(Pages->GoDialogShowing());
+}
+
+}  // namespace
