@@ -1038,6 +1038,7 @@ TkvCustomTabControl::TkvCustomTabControl(TComponent* AOwner) : TkvControl(AOwner
   style.Include(csParentBackground);
   SetControlStyle(style);
   SetBorderStyle(kvcbsNone);
+  SetColor(clBtnFace);
   SetBounds(Left(), Top(), 289, 193);
   SetTabStop(true);
   fTabSlants = std::make_unique<TkvTabSlants>(this);

@@ -99,22 +99,36 @@ void DrawTabPolyline(TkvCanvas* ACanvas, const std::vector<TPoint>& APoints, TCo
   ACanvas->SetPixel(APoints.back().X, APoints.back().Y, AColor);
 }
 
-TkvRegion* CreateTabFigureRegion(const std::vector<TPoint>& APoints) {
-  if (APoints.size() < 3) return new TkvRegion();
-  HRGN rgn = CreatePolygonRgn(APoints.data(), int(APoints.size()), WINDING);
-  // The polygon's right and bottom edges lie outside a region; each point's
-  // own pixel is added so that the outline itself belongs to the shape.
+namespace {
+// Every pixel of the closed outline through the points.
+template <class F>
+void ForEachOutlinePixel(const std::vector<TPoint>& APoints, F&& AVisit) {
   for (size_t i = 0; i < APoints.size(); ++i) {
     const TPoint a = APoints[i], b = APoints[(i + 1) % APoints.size()];
     const int steps = std::max(std::abs(b.X - a.X), std::abs(b.Y - a.Y));
-    for (int s = 0; s <= steps; ++s) {
-      const int x = a.X + (steps ? (b.X - a.X) * s / steps : 0), y = a.Y + (steps ? (b.Y - a.Y) * s / steps : 0);
-      HRGN pixel = CreateRectRgn(x, y, x + 1, y + 1);
-      CombineRgn(rgn, rgn, pixel, RGN_OR);
-      DeleteObject(pixel);
-    }
+    for (int s = 0; s <= steps; ++s)
+      AVisit(a.X + (steps ? (b.X - a.X) * s / steps : 0), a.Y + (steps ? (b.Y - a.Y) * s / steps : 0));
   }
+}
+}  // namespace
+
+TkvRegion* CreateTabFigureRegion(const std::vector<TPoint>& APoints) {
+  if (APoints.size() < 3) return new TkvRegion();
+  HRGN rgn = CreatePolygonRgn(APoints.data(), int(APoints.size()), WINDING);
+  // A polygon region leaves its right and bottom edges out; the outline's own
+  // pixels belong to the shape.
+  ForEachOutlinePixel(APoints, [&](int x, int y) {
+    HRGN pixel = CreateRectRgn(x, y, x + 1, y + 1);
+    CombineRgn(rgn, rgn, pixel, RGN_OR);
+    DeleteObject(pixel);
+  });
   return new TkvRegion(rgn);
+}
+
+TkvRegion* CreateTabInnerRegion(const std::vector<TPoint>& APoints) {
+  TkvRegion* region = CreateTabFigureRegion(APoints);
+  ForEachOutlinePixel(APoints, [&](int x, int y) { region->Combine(new TkvRegion(TRect(x, y, x + 1, y + 1)), roSubtract); });
+  return region;
 }
 
 TColor ChangeColorBrightness(TColor AColor, int APercent) {
@@ -1810,39 +1824,28 @@ std::vector<TPoint> TkvPCSlantedPainter::TabOutline(Integer AVisibleIndex, bool)
   const bool rotate = ParentInfo()->Rotate();
   auto slanted = [&](TkvTabSlantPosition side) { return slants->Positions().Contains(side) && (!rotate || cut); };
   std::vector<TPoint> up;
-  // The left side, from the page upwards, then the top edge, then the right side down to the page.
-  if (slanted(spLeft)) {
-    if (cut) {
-      up = {{0, h}, {0, 6}, {6, 0}};
-    } else {
-      up = {{0, h}, {h, 0}};
-    }
-  } else if (cut && !slants->Positions().Empty()) {
-    up = {{0, h}, {0, 0}};
-  } else {
-    up = {{0, h}, {0, 2}, {2, 0}};
-  }
-  if (slanted(spRight)) {
-    if (cut) {
-      up.insert(up.end(), {{w - 7, 0}, {w - 1, 6}, {w - 1, h}});
-    } else {
-      up.insert(up.end(), {{w - 1 - h, 0}, {w - 1, h}});
-    }
-  } else if (cut && !slants->Positions().Empty()) {
-    up.insert(up.end(), {{w - 1, 0}, {w - 1, h}});
-  } else {
-    up.insert(up.end(), {{w - 3, 0}, {w - 1, 2}, {w - 1, h}});
-  }
+  // The left side from the page upwards, the top edge, the right side down to the page.
+  const bool anyCut = cut && !slants->Positions().Empty();
+  if (slanted(spLeft))
+    up = cut ? std::vector<TPoint>{{0, h - 1}, {0, 6}, {6, 0}} : std::vector<TPoint>{{0, h - 1}, {h - 1, 0}};
+  else if (anyCut)
+    up = {{0, h - 1}, {0, 0}};
+  else
+    up = {{0, h - 1}, {0, 2}, {2, 0}};
+  if (slanted(spRight))
+    up.insert(up.end(), cut ? std::initializer_list<TPoint>{{w - 7, 0}, {w - 1, 6}, {w - 1, h - 1}}
+                            : std::initializer_list<TPoint>{{w - h, 0}, {w - 1, h - 1}});
+  else if (anyCut)
+    up.insert(up.end(), {{w - 1, 0}, {w - 1, h - 1}});
+  else
+    up.insert(up.end(), {{w - 3, 0}, {w - 1, 2}, {w - 1, h - 1}});
   std::vector<TPoint> points;
-  for (TPoint p : up) {
-    p.Y = std::min(p.Y, h - 1);
-    points.push_back(TurnTabPoint(p, b, tab->GetRowKind()));
-  }
+  for (const TPoint& p : up) points.push_back(TurnTabPoint(p, b, tab->GetRowKind()));
   return points;
 }
 
 TkvRegion* TkvPCSlantedPainter::CreateTabRegion(Integer AVisibleIndex, bool AInner) {
-  return CreateTabFigureRegion(TabOutline(AVisibleIndex, AInner));
+  return AInner ? CreateTabInnerRegion(TabOutline(AVisibleIndex, false)) : CreateTabFigureRegion(TabOutline(AVisibleIndex, false));
 }
 
 TkvRegion* TkvPCSlantedPainter::GetTabClipRegion(Integer AVisibleIndex) {
@@ -1947,7 +1950,6 @@ void TkvPCSlantedPainter::DrawTab(Integer AVisibleIndex) {
   SaveClipRgn();
   DrawTabOutline(AVisibleIndex, b);
   Canvas()->ApplyClipRegion(CreateTabRegion(AVisibleIndex, true), roIntersect);
-  for (const TPoint& p : TabOutline(AVisibleIndex, false)) Canvas()->ExcludeClipRect(TRect(p.X, p.Y, p.X + 1, p.Y + 1));
   DrawTabHighlightBar(AVisibleIndex);
   if (ParentInfo()->Options().Contains(pcoGradient) && (!selected || UsesHotGradient()))
     FillTabGradient(Canvas(), b, !IsVerticalRow(), AVisibleIndex);
@@ -2061,6 +2063,10 @@ std::vector<TPoint> TkvPCOneNotePainter::TabOutline(Integer AVisibleIndex, bool 
   std::vector<TPoint> points;
   for (TPoint p : up) points.push_back(TurnTabPoint(p, b, kind));
   return points;
+}
+
+TkvRegion* TkvPCOneNotePainter::CreateTabRegion(Integer AVisibleIndex, bool AInner) {
+  return CreateTabFigureRegion(TabOutline(AVisibleIndex, AInner));
 }
 
 TColor TkvPCOneNotePainter::ColorBeside(const TPoint& P) {

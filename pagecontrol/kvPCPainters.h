@@ -16,6 +16,8 @@ TPoint TurnTabPoint(const TPoint& P, const TRect& R, TkvTabRowKind ARowKind);
 void DrawTabPolyline(TkvCanvas* ACanvas, const std::vector<TPoint>& APoints, TColor AColor);
 // The polygon region of a turned point list, each segment widened by one pixel inwards.
 TkvRegion* CreateTabFigureRegion(const std::vector<TPoint>& APoints);
+// The same without the outline's pixels: what a fill inside the outline may cover.
+TkvRegion* CreateTabInnerRegion(const std::vector<TPoint>& APoints);
 TColor ChangeColorBrightness(TColor AColor, int APercent);
 TColor LightFaceColor();
 
@@ -431,6 +433,7 @@ class TkvPCOneNotePainter : public TkvPCSlantedPainter {
   void GetButtonsRegionExtension(TRect& R) override;
   Integer GetButtonsRegionHOffset() override { return ParentInfo()->FixedFrameWidth() ? 2 : 0; }
   std::vector<TPoint> TabOutline(Integer AVisibleIndex, bool AInner) override;
+  TkvRegion* CreateTabRegion(Integer AVisibleIndex, bool AInner) override;
   void DrawTabOutline(Integer AVisibleIndex, const TRect& R) override;
   void DrawTabHighlightBar(Integer) override {}
   void DrawTabPageSide(Integer AVisibleIndex) override;

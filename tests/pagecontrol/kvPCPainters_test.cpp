@@ -1,0 +1,380 @@
+// The nine tab styles: their registration and choice by look and feel, their
+// geometry, and what each draws at named pixels on the raster device; the
+// native branch of the Tabs style on the recording theme service.
+#include "pagecontrol/kvPCPainters.h"
+
+#include <gtest/gtest.h>
+
+#include "foundation/qzOffice11.h"
+#include "foundation/qzThemeManager.h"
+#include "foundation/qzUxTheme.h"
+#include "pagecontrol/kvPCPaintersFactory.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/UxTheme.h"
+#include "platform/gui/WinUser.h"
+#include "tests/support/MouseMessages.h"
+
+namespace {
+
+TColorRef Rgb(TColor c) { return ColorToRGB(c); }
+
+class kvPCPaintersTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Form = new TForm(nullptr);
+    Form->SetBorderStyle(bsNone);
+    Form->SetBounds(40, 40, 400, 300);
+    Control = new TkvTabControl(Form);
+    Control->SetParent(Form);
+    Control->SetBounds(0, 0, 300, 150);
+    Control->SetTabWidth(60);
+    Form->Show();
+    Application->ProcessMessages();
+  }
+  void TearDown() override { delete Form; }
+  void Use(TkvPCStyleID AStyle, Integer ATabs, Integer ASelected) {
+    Control->SetStyle(AStyle);
+    Control->Tabs()->Clear();
+    for (Integer i = 0; i < ATabs; ++i) Control->Tabs()->Add("T" + IntToStr(i));
+    Control->SetTabIndex(ASelected);
+    Shoot();
+  }
+  void Shoot() {
+    Shot.SetPixelFormat(pf32bit);
+    Shot.SetSize(Control->Width(), Control->Height());
+    Shot.Canvas()->Brush()->SetColor(clFuchsia);
+    Shot.Canvas()->FillRect(TRect(0, 0, Control->Width(), Control->Height()));
+    Control->PaintTo(Shot.Canvas()->Handle(), 0, 0);
+  }
+  TColorRef At(Integer X, Integer Y) { return Rgb(Shot.Canvas()->Pixels(X, Y)); }
+  TRect Bounds(Integer AVisibleIndex) { return Control->VisibleTabs()->GetTab(AVisibleIndex)->GetBoundsRect(); }
+  bool Contains(const TRect& R, TColor AColor) {
+    for (Integer y = R.Top; y < R.Bottom; ++y)
+      for (Integer x = R.Left; x < R.Right; ++x)
+        if (At(x, y) == Rgb(AColor)) return true;
+    return false;
+  }
+  // The top-left pixel of AColor inside R, or (-1, -1).
+  TPoint FirstOf(const TRect& R, TColor AColor) {
+    for (Integer y = R.Top; y < R.Bottom; ++y)
+      for (Integer x = R.Left; x < R.Right; ++x)
+        if (At(x, y) == Rgb(AColor)) return TPoint(x, y);
+    return TPoint(-1, -1);
+  }
+  TkvPCStandardPainter* Painter() { return static_cast<TkvPCStandardPainter*>(Control->Painter()); }
+  TForm* Form = nullptr;
+  TkvTabControl* Control = nullptr;
+  TBitmap Shot;
+};
+
+// ---------------------------------------------------------------------------
+// Registry and choice
+// ---------------------------------------------------------------------------
+
+TEST(kvPCPaintersRegistry, TheNineStylesAreRegisteredInOrder) {
+  TkvPCPaintersFactory* factory = PaintersFactory();
+  ASSERT_NE(factory, nullptr);
+  const struct {
+    TkvPCStyleID Id;
+    const char* Name;
+    int Kind;
+    bool Rotates;
+  } styles[] = {{1, "Tabs", 0, true},      {2, "Buttons", 1, true},   {3, "FlatButtons", 2, true},
+                {5, "ExtraFlat", 0, true}, {6, "UltraFlat", 0, true}, {7, "Flat", 0, true},
+                {8, "Office11", 0, true},  {9, "Slanted", 0, true},   {10, "OneNote", 0, false}};
+  ASSERT_EQ(factory->PainterClassCount(), 9);
+  for (int i = 0; i < 9; ++i) {
+    TkvPCPainterClass c = factory->PainterClasses(i);
+    EXPECT_EQ(c->GetStyleID(), styles[i].Id);
+    EXPECT_EQ(c->GetStyleName(), styles[i].Name);
+    EXPECT_EQ(c->GetStyleKind(), styles[i].Kind) << styles[i].Name;
+    EXPECT_EQ(c->AllowRotate(), styles[i].Rotates) << styles[i].Name;
+    EXPECT_EQ(c->PressesTabs(), styles[i].Kind != 0) << styles[i].Name;
+    EXPECT_EQ(c->AllowMultiSelection(), styles[i].Kind != 0) << styles[i].Name;
+    EXPECT_EQ(c->KeepsSelectedRowNextToPage(), styles[i].Kind == 0) << styles[i].Name;
+  }
+  EXPECT_EQ(factory->GetPainterClass(4), nullptr);
+  RegisterPCPainterClass(TkvPCTabsPainter::StaticClass());
+  EXPECT_EQ(factory->PainterClassCount(), 9) << "a class registers once";
+  kvPCPaintersFinalization();
+  EXPECT_EQ(PaintersFactory(), nullptr) << "the last class gone, the factory goes";
+  kvPCPaintersInitialization();
+  ASSERT_NE(PaintersFactory(), nullptr);
+  EXPECT_EQ(PaintersFactory()->PainterClassCount(), 9);
+}
+
+TEST_F(kvPCPaintersTest, StyleZeroFollowsTheLookAndFeel) {
+  const struct {
+    TkvLookAndFeelKind Kind;
+    bool Native;
+    const char* Style;
+  } cases[] = {{lfStandard, false, "Tabs"}, {lfFlat, false, "Flat"},   {lfUltraFlat, false, "UltraFlat"},
+               {lfOffice11, false, "Office11"}, {lfStandard, true, "Tabs"}};
+  Control->SetStyle(0);
+  for (const auto& c : cases) {
+    Control->LookAndFeel()->SetKind(c.Kind);
+    Control->LookAndFeel()->SetNativeStyle(c.Native);
+    EXPECT_EQ(Control->PainterClass()->GetStyleName(), c.Style) << c.Kind;
+    EXPECT_EQ(Control->Style(), 0) << "Style still reads 0";
+  }
+  Control->SetStyle(9);
+  Control->LookAndFeel()->SetKind(lfFlat);
+  EXPECT_EQ(Control->PainterClass()->GetStyleName(), "Slanted") << "a chosen style stays";
+}
+
+// ---------------------------------------------------------------------------
+// Standard family: buttons and glyphs
+// ---------------------------------------------------------------------------
+
+TEST_F(kvPCPaintersTest, ADisabledArrowIsEmbossedAndAPressedGlyphMovesOneDown) {
+  Control->SetTabWidth(80);
+  Use(1, 6, 0);
+  const TRect previous = Painter()->ButtonBounds(nbTopLeft), next = Painter()->ButtonBounds(nbBottomRight);
+  ASSERT_FALSE(previous.IsEmpty());
+  ASSERT_EQ(Control->NavigatorButtonState(nbTopLeft), nbsDisabled);
+  const TRect inner(previous.Left + 2, previous.Top + 2, previous.Right - 2, previous.Bottom - 2);
+  const TPoint shadow = FirstOf(inner, clBtnShadow), light = FirstOf(inner, clBtnHighlight);
+  ASSERT_NE(shadow.X, -1);
+  EXPECT_EQ(light, TPoint(shadow.X + 1, shadow.Y + 1)) << "the highlight copy lies one right and down";
+  EXPECT_FALSE(Contains(inner, clBtnText));
+
+  const TRect nextInner(next.Left + 2, next.Top + 2, next.Right - 2, next.Bottom - 2);
+  const TPoint normal = FirstOf(nextInner, clBtnText);
+  ASSERT_NE(normal.X, -1);
+  TMouseOn(Control).Press(TPoint(next.Left + 4, next.Top + 4));
+  ASSERT_EQ(Control->NavigatorButtonState(nbBottomRight), nbsPressed);
+  Shoot();
+  EXPECT_EQ(FirstOf(nextInner, clBtnText), TPoint(normal.X + 1, normal.Y + 1));
+  EXPECT_EQ(At(next.Left, next.Top), Rgb(clBtnShadow)) << "a pressed button is sunken";
+  TMouseOn(Control).Release(TPoint(next.Left + 4, next.Top + 4));
+}
+
+TEST_F(kvPCPaintersTest, TheHotTabsCaptionTakesTheHotLightColour) {
+  Use(1, 3, 0);
+  Control->SetHotTabDirect(1);
+  EXPECT_EQ(Control->Painter()->GetTabTextColor(1), clHotLight);
+  EXPECT_EQ(Control->Painter()->GetTabTextColor(2), clBtnText);
+  Control->Tabs()->GetTab(2)->SetHighlighted(true);
+  EXPECT_EQ(Control->Painter()->GetTabTextColor(2), clHighlightText);
+}
+
+// ---------------------------------------------------------------------------
+// Tabs and Flat
+// ---------------------------------------------------------------------------
+
+TEST_F(kvPCPaintersTest, TabsDrawsRaisedTabsAndTheSelectedOneWiderOverThePageFrame) {
+  Use(1, 3, 1);
+  const TRect n0 = Control->Tabs()->GetTab(0)->GetNormalRect(), n1 = Control->Tabs()->GetTab(1)->GetNormalRect();
+  const TRect s = Bounds(1);
+  EXPECT_EQ(s.Width(), n1.Width() + 4) << "the selected tab is 4 pixels wider";
+  EXPECT_EQ(s.Left, n0.Right - 2) << "and overlaps its neighbour by 2";
+  EXPECT_EQ(n0.TopLeft(), TPoint(2, 2)) << "room for the selected tab's growth";
+  const TRect b = Bounds(0);
+  const struct {
+    TPoint P;
+    TColor Color;
+  } pixels[] = {
+      {{b.Left, b.Bottom - 1}, clBtnHighlight}, {{b.Left, b.Top + 2}, clBtnHighlight},
+      {{b.Left + 2, b.Top}, clBtnHighlight},    {{b.Left + 20, b.Top}, clBtnHighlight},
+      {{b.Left + 1, b.Top + 2}, cl3DLight},     {{b.Left + 20, b.Top + 1}, cl3DLight},
+      {{b.Left, b.Top}, clBtnFace},             {{b.Left + 1, b.Top}, clBtnFace},  // the cut corner
+      {{b.Left + 10, b.Top + 8}, clBtnFace},    // the face
+  };
+  for (const auto& p : pixels) EXPECT_EQ(At(p.P.X, p.P.Y), Rgb(p.Color)) << p.P.X << "," << p.P.Y;
+  const TRect page = Control->Painter()->GetPageFrameRect();
+  EXPECT_EQ(page.Top, b.Bottom + 1);
+  const Integer mid = (page.Top + page.Bottom) / 2;
+  EXPECT_EQ(At(0, mid), Rgb(clBtnHighlight)) << "outer ring";
+  EXPECT_EQ(At(1, mid), Rgb(cl3DLight)) << "inner ring";
+  EXPECT_EQ(At(299, mid), Rgb(cl3DDkShadow));
+  EXPECT_EQ(At(298, mid), Rgb(clBtnShadow));
+  EXPECT_EQ(At(150, page.Top), Rgb(clBtnHighlight)) << "the frame's top away from the tab";
+  EXPECT_EQ(At(s.Left + 20, page.Top), Rgb(clBtnFace)) << "the selected tab opens the frame";
+  EXPECT_EQ(At(s.Left + 1, page.Top), Rgb(cl3DLight));
+}
+
+TEST_F(kvPCPaintersTest, ADisabledCaptionIsEmbossed) {
+  Control->SetTabWidth(0);
+  Control->SetStyle(1);
+  Control->Tabs()->Clear();
+  Control->Tabs()->Add("MMMM");
+  Control->Tabs()->Add("MMMM");
+  Control->Tabs()->Add("MMMM");
+  Control->Tabs()->GetTab(2)->SetEnabled(false);
+  Shoot();
+  const TRect enabled = Bounds(1), disabled = Bounds(2);
+  auto inside = [](const TRect& r) { return TRect(r.Left + 4, r.Top + 3, r.Right - 4, r.Bottom - 2); };
+  EXPECT_TRUE(Contains(inside(enabled), clBtnText));
+  EXPECT_FALSE(Contains(inside(enabled), clBtnHighlight));
+  EXPECT_FALSE(Contains(inside(disabled), clBtnText));
+  const TPoint shadow = FirstOf(inside(disabled), clBtnShadow);
+  ASSERT_NE(shadow.X, -1);
+  EXPECT_TRUE(Contains(inside(disabled), clBtnHighlight));
+}
+
+TEST_F(kvPCPaintersTest, FlatDrawsSingleLinesAndASingleRingFrame) {
+  Use(7, 3, 1);
+  const TRect b = Bounds(0), c = Bounds(2);
+  EXPECT_EQ(At(b.Left, b.Top + 5), Rgb(clBtnHighlight));
+  EXPECT_EQ(At(c.Right - 1, c.Top + 5), Rgb(clBtnShadow));
+  EXPECT_EQ(At(c.Right - 2, c.Top + 5), Rgb(ChangeColorBrightness(clBtnFace, 85))) << "the inner line";
+  const TRect page = Control->Painter()->GetPageFrameRect();
+  const Integer mid = (page.Top + page.Bottom) / 2;
+  EXPECT_EQ(At(0, mid), Rgb(clBtnHighlight));
+  EXPECT_EQ(At(299, mid), Rgb(clBtnShadow));
+  EXPECT_EQ(At(1, mid), Rgb(clBtnFace)) << "one ring only";
+}
+
+TEST_F(kvPCPaintersTest, TheNativeTabsDrawTheVisualStylesPartsAndFallBackWithoutThemes) {
+  TRecordingThemeService themes;
+  qzThemeManagerFinalization();
+  SetThemeService(&themes);
+  TOSVersionInfo v;
+  v.dwMajorVersion = 5;
+  v.dwMinorVersion = 1;
+  BindUxTheme(v);
+  qzThemeManagerInitialization();
+  Control->LookAndFeel()->SetNativeStyle(true);
+  Use(1, 3, 1);
+  EXPECT_TRUE(Control->Painter()->IsNativePainting());
+  std::vector<String> parts;
+  for (const auto& c : themes.Calls())
+    if (c.Name == "DrawThemeBackground") parts.push_back(IntToStr(c.Part) + "/" + IntToStr(c.State));
+  // The selected tab first (a plain selected item), then the first tab (left edge) and the last one (right edge).
+  EXPECT_EQ(parts, (std::vector<String>{"5/3", "2/1", "3/1", "9/0"}));
+  qzThemeManagerFinalization();
+  SetThemeService(nullptr);
+  qzUxThemeInitialization();
+  qzThemeManagerInitialization();
+  EXPECT_FALSE(Control->Painter()->IsNativePainting()) << "theming off: the 3D tabs";
+  Shoot();
+  EXPECT_EQ(At(Bounds(0).Left, Bounds(0).Bottom - 1), Rgb(clBtnHighlight));
+}
+
+// ---------------------------------------------------------------------------
+// Button styles
+// ---------------------------------------------------------------------------
+
+TEST_F(kvPCPaintersTest, ButtonsPushTheSelectedTabsInAndFlatButtonsEtchTheirSeparators) {
+  Use(2, 3, 1);
+  EXPECT_EQ(At(Bounds(1).Left, Bounds(1).Top), Rgb(cl3DDkShadow)) << "the selected tab is pushed in";
+  EXPECT_EQ(At(Bounds(0).Left, Bounds(0).Top), Rgb(clBtnHighlight)) << "the others are raised";
+  Use(3, 2, 1);
+  const TRect a = Bounds(0), b = Bounds(1);
+  ASSERT_EQ(b.Left - a.Right, 10);
+  EXPECT_EQ(At(a.Right + 4, a.Top + 5), Rgb(clBtnShadow)) << "the etched separator after A";
+  EXPECT_EQ(At(a.Right + 5, a.Top + 5), Rgb(clBtnHighlight));
+  EXPECT_NE(At(b.Right + 4, b.Top + 5), Rgb(clBtnShadow)) << "none after the last tab";
+}
+
+// ---------------------------------------------------------------------------
+// ExtraFlat, UltraFlat, Office11
+// ---------------------------------------------------------------------------
+
+TEST_F(kvPCPaintersTest, ExtraFlatSeparatesOnlyUnselectedNeighbours) {
+  Use(5, 5, 2);
+  auto separatorAfter = [&](Integer v) {
+    const TRect n = Control->VisibleTabs()->GetTab(v)->GetNormalRect();
+    return At(n.Right, n.Top + n.Height() / 2) == Rgb(clBtnShadow);
+  };
+  EXPECT_TRUE(separatorAfter(0));
+  EXPECT_FALSE(separatorAfter(1)) << "none next to the selected tab";
+  EXPECT_FALSE(separatorAfter(2));
+  EXPECT_TRUE(separatorAfter(3));
+  const TRect s = Bounds(2);
+  EXPECT_EQ(At(s.Left, s.Top + 5), Rgb(clWhite)) << "the selected outline's near side";
+  EXPECT_EQ(At(s.Right - 1, s.Top + 5), Rgb(clBlack)) << "and its far side";
+  EXPECT_EQ(At(Bounds(0).Left + 5, Bounds(0).Top + 5), Rgb(LightFaceColor())) << "unselected tabs on the light face";
+}
+
+TEST_F(kvPCPaintersTest, UltraFlatButtonsAlwaysShowAFrameExtraFlatOnlyWhenHot) {
+  Control->SetTabWidth(80);
+  Use(6, 6, 0);
+  TRect next = Painter()->ButtonBounds(nbBottomRight);
+  ASSERT_FALSE(next.IsEmpty());
+  EXPECT_EQ(At(next.Left, next.Top + 5), Rgb(clBtnShadow)) << "UltraFlat: a frame at rest";
+  const TRect s = Bounds(0);
+  EXPECT_EQ(At(s.Right - 1, s.Top + 5), Rgb(clBlack)) << "UltraFlat: black outlines";
+  Use(5, 6, 0);
+  next = Painter()->ButtonBounds(nbBottomRight);
+  EXPECT_NE(At(next.Left, next.Top + 5), Rgb(clBtnShadow)) << "ExtraFlat: no frame at rest";
+  EXPECT_NE(At(next.Left, next.Top + 5), Rgb(clBtnHighlight));
+}
+
+TEST_F(kvPCPaintersTest, Office11MixesEveryGradientHalfAndHalfWithoutTheGradientOption) {
+  Use(8, 3, 0);
+  const TRect client = Control->Painter()->GetPageClientRect();
+  const TColorRef top = At(client.Left + 5, client.Top), bottom = At(client.Left + 5, client.Bottom - 1);
+  EXPECT_EQ(top, Rgb(TkvPCOffice11Painter::PageColor1()));
+  EXPECT_EQ(bottom, Rgb(TkvPCOffice11Painter::PageColor2()));
+  Control->SetOptions(Control->Options() - TkvPCOptions{pcoGradient});
+  Shoot();
+  const TColorRef mix = Rgb(GetMiddleColor(TkvPCOffice11Painter::PageColor1(), TkvPCOffice11Painter::PageColor2(), 50));
+  EXPECT_EQ(At(client.Left + 5, client.Top), mix);
+  EXPECT_EQ(At(client.Left + 5, client.Bottom - 1), mix);
+  const TRect page = Control->Painter()->GetPageFrameRect();
+  EXPECT_FALSE(Control->Painter()->HasFrame());
+  Control->SetShowFrame(true);
+  Shoot();
+  const TRect framed = Control->Painter()->GetPageFrameRect();
+  EXPECT_EQ(At(framed.Left, (framed.Top + framed.Bottom) / 2), Rgb(TkvPCOffice11Painter::FrameColor()));
+  (void)page;
+}
+
+// ---------------------------------------------------------------------------
+// Slanted and OneNote
+// ---------------------------------------------------------------------------
+
+TEST_F(kvPCPaintersTest, SlantedTabsSlantOverlapAndTheSelectedTabWinsTheOverlap) {
+  Use(9, 3, -1);
+  Control->SetTabIndex(-1);
+  Shoot();
+  auto* slanted = static_cast<TkvPCSlantedPainter*>(Control->Painter());
+  const Integer h = Control->Tabs()->NormalHeight();
+  EXPECT_EQ(slanted->CutValue(), h - 1);
+  const TRect a = Bounds(0), b = Bounds(1);
+  EXPECT_EQ(b.Left - a.Right, -(h - 1) / 2) << "the slanted left sides overlap by half the cut";
+  EXPECT_EQ(At(a.Left + 3, a.Bottom - 4), Rgb(clBtnShadow)) << "a 45-degree side";
+  EXPECT_NE(At(a.Left + 4, a.Bottom - 4), Rgb(clBtnShadow)) << "inside the tab";
+  EXPECT_EQ(At(a.Right - 1, a.Bottom - 4), Rgb(clBtnShadow)) << "the right side stands upright";
+  const TPoint overlap(b.Left + 2, a.Bottom - 2);
+  ASSERT_TRUE(a.Contains(overlap));
+  EXPECT_EQ(Control->GetVisibleTabIndexAt(overlap.X, overlap.Y), 0) << "the earlier tab";
+  Control->SetTabIndex(1);
+  EXPECT_EQ(Control->GetVisibleTabIndexAt(overlap.X, overlap.Y), 1) << "the selected tab wins";
+
+  Control->TabSlants()->SetKind(skCutCorner);
+  EXPECT_EQ(slanted->CutValue(), 6);
+  Control->TabSlants()->SetPositions(TkvTabSlantPositions());
+  Control->TabSlants()->SetKind(skSlant);
+  TkvPCPair spacing;
+  slanted->GetTabsSpacing(spacing);
+  EXPECT_EQ(spacing.First, 1) << "no slanted side: tabs stand 1 apart";
+}
+
+TEST_F(kvPCPaintersTest, TheFrameWidthFlagGivesTheGridsLook) {
+  Control->SetColor(clWindow);
+  Use(9, 3, 0);
+  EXPECT_EQ(Control->Painter()->GetTabColor(1), clWindow);
+  Control->SetFixedFrameWidth(true);
+  EXPECT_EQ(Control->Painter()->GetTabColor(1), clBtnFace);
+  Control->SetStyle(6);
+  EXPECT_EQ(Control->Painter()->GetTabColor(1), clWindow) << "ExtraFlat family: the control's colour";
+}
+
+TEST_F(kvPCPaintersTest, OneNoteOutlinesInThePaletteOfTheScheme) {
+  PickOneNotePalette();
+  const TkvPCOneNotePalette& p = OneNotePalette();
+  EXPECT_EQ(p.Border, clBtnShadow);
+  EXPECT_EQ(p.Hot, TColor(RGB(10, 36, 106)));
+  EXPECT_EQ(p.Inner, clBtnFace);
+  Use(10, 3, 0);
+  const TRect b = Bounds(1);
+  const Integer h = b.Height();
+  EXPECT_EQ(At(b.Left + h + 5, b.Top), Rgb(p.UnselectedBorder)) << "the outer line along the top";
+  Control->SetHotTabDirect(1);
+  Shoot();
+  EXPECT_EQ(At(b.Left + h + 5, b.Top), Rgb(p.Hot));
+}
+
+}  // namespace
