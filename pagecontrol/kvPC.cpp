@@ -996,17 +996,27 @@ void TkvPCCustomPainter::DrawTabImageAndText(Integer AVisibleIndex) {
     const bool vertical = direction != tdHorizontal;
     const Integer w = vertical ? textRect.Height() : textRect.Width();
     const Integer h = vertical ? textRect.Width() : textRect.Height();
-    TBitmap temporary;
-    TBitmap* bitmap = &temporary;
+    // A horizontal caption is drawn through the painter's one scratch bitmap,
+    // which only grows; a turned caption is kept with its tab until the tab changes.
+    TBitmap* bitmap = nullptr;
     bool draw = true;
     if (vertical) {
       bitmap = tab->NeedVerticalTextBitmap();
-      // The turned caption is kept until the tab changes.
       draw = bitmap->Width() != textRect.Width() || bitmap->Height() != textRect.Height();
+    } else {
+      if (!fScratchBitmap) {
+        fScratchBitmap = std::make_unique<TBitmap>();
+        fScratchBitmap->SetPixelFormat(pf32bit);
+      }
+      bitmap = fScratchBitmap.get();
+      if (bitmap->Width() < w || bitmap->Height() < h)
+        bitmap->SetSize(std::max(bitmap->Width(), w), std::max(bitmap->Height(), h));
     }
     if (draw) {
-      bitmap->SetPixelFormat(pf32bit);
-      bitmap->SetSize(w, h);
+      if (vertical) {
+        bitmap->SetPixelFormat(pf32bit);
+        bitmap->SetSize(w, h);
+      }
       bitmap->Canvas()->Brush()->SetColor(background == clDefault ? fParentInfo->Color() : background);
       bitmap->Canvas()->FillRect(TRect(0, 0, w, h));
       PrepareTabBitmap(bitmap, textRect, AVisibleIndex);
@@ -1014,7 +1024,7 @@ void TkvPCCustomPainter::DrawTabImageAndText(Integer AVisibleIndex) {
       DrawTabText(bitmap->Canvas(), TRect(0, 0, w, h), text, tab->GetRealEnabled(), direction, AVisibleIndex);
       if (vertical) canvas->RotateBitmap(bitmap, direction == tdVertBottomToTop ? 1 : 2, false);
     }
-    canvas->Canvas()->Draw(textRect.Left, textRect.Top, bitmap);
+    canvas->Canvas()->CopyRect(textRect, bitmap->Canvas(), TRect(0, 0, textRect.Width(), textRect.Height()));
   }
   if (!IsNativePainting()) {
     TkvRegion* region = GetTabClipRegion(AVisibleIndex);

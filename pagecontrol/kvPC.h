@@ -525,6 +525,7 @@ class TkvPCCustomPainter : public TObject {
   std::unique_ptr<TkvPCPainterParentInfo> fParentInfo;
   std::vector<HRGN> fSavedClipRegions;
   TkvCanvas* fCanvasOverride = nullptr;
+  std::unique_ptr<TBitmap> fScratchBitmap;
 };
 
 // ---------------------------------------------------------------------------

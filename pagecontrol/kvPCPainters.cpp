@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
+#include <tuple>
 
 #include "foundation/qzOffice11.h"
 #include "foundation/qzThemeManager.h"
@@ -40,6 +43,27 @@ void DrawRing(TkvCanvas* C, const TRect& R, TColor ALeftTop, TColor ARightBottom
 
 TRect Deflate(const TRect& R, Integer D) { return TRect(R.Left + D, R.Top + D, R.Right - D, R.Bottom - D); }
 
+// The gradients of one paint are the same few over and over (a row, a tab, a
+// button, the page), so each is made once as a one-pixel strip and stretched
+// over its rectangle in a single clipped copy.
+using TGradientKey = std::tuple<TColorRef, TColorRef, Integer, bool>;
+std::map<TGradientKey, std::unique_ptr<TBitmap>>& GradientStrips() {
+  static std::map<TGradientKey, std::unique_ptr<TBitmap>> strips;
+  return strips;
+}
+
+TBitmap* GradientStrip(TColor AColor1, TColor AColor2, Integer AExtent, bool AVertical) {
+  auto& strips = GradientStrips();
+  const TGradientKey key{ColorToRGB(AColor1), ColorToRGB(AColor2), AExtent, AVertical};
+  if (auto it = strips.find(key); it != strips.end()) return it->second.get();
+  if (strips.size() >= 256) strips.clear();
+  auto strip = std::make_unique<TBitmap>();
+  strip->SetPixelFormat(pf32bit);
+  strip->SetSize(AVertical ? 1 : AExtent, AVertical ? AExtent : 1);
+  FillGradientRect(strip->Canvas()->Handle(), TRect(0, 0, strip->Width(), strip->Height()), AColor1, AColor2, !AVertical);
+  return (strips[key] = std::move(strip)).get();
+}
+
 // A two-colour gradient from the top (or left) to the bottom (or right).
 void FillGradient(TkvCanvas* C, const TRect& R, TColor AColor1, TColor AColor2, bool AVertical) {
   if (R.IsEmpty()) return;
@@ -47,10 +71,49 @@ void FillGradient(TkvCanvas* C, const TRect& R, TColor AColor1, TColor AColor2, 
     C->FillColor(R, AColor1);
     return;
   }
-  FillGradientRect(C->GetHandle(), R, AColor1, AColor2, !AVertical);
+  // A large area (the page) is filled band by band; the copy's per-pixel cost
+  // only pays for the many small ones.
+  if (Int64(R.Width()) * R.Height() > 8192) {
+    FillGradientRect(C->GetHandle(), R, AColor1, AColor2, !AVertical);
+    return;
+  }
+  TBitmap* strip = GradientStrip(AColor1, AColor2, AVertical ? R.Height() : R.Width(), AVertical);
+  StretchBlt(C->GetHandle(), R.Left, R.Top, R.Width(), R.Height(), strip->Canvas()->Handle(), 0, 0, strip->Width(),
+             strip->Height(), SRCCOPY);
 }
 
 bool IsTopOrBottom(TkvTabPosition P) { return P == tpTop || P == tpBottom; }
+
+// Fills the caption or image bitmap that will be drawn at ABitmapRect with
+// the piece of the gradient (first colour at the top or left of ATabRect)
+// that lies under it, in the bitmap's own orientation before it is turned.
+void FillBitmapWithGradientPiece(TBitmap* ABitmap, const TRect& ABitmapRect, const TRect& ATabRect, TColor AColor1,
+                                 TColor AColor2, bool AVertical, TkvPCTextDirection ADirection) {
+  TkvCanvas c(ABitmap->Canvas());
+  switch (ADirection) {
+    case tdHorizontal:
+      FillGradient(&c, TRect(ATabRect.Left - ABitmapRect.Left, ATabRect.Top - ABitmapRect.Top,
+                             ATabRect.Right - ABitmapRect.Left, ATabRect.Bottom - ABitmapRect.Top),
+                   AColor1, AColor2, AVertical);
+      break;
+    case tdVertBottomToTop:  // upright y runs with the control's x, upright x against its y
+      if (AVertical)
+        FillGradient(&c, TRect(ABitmapRect.Bottom - ATabRect.Bottom, 0, ABitmapRect.Bottom - ATabRect.Top, ABitmap->Height()),
+                     AColor2, AColor1, false);
+      else
+        FillGradient(&c, TRect(0, ATabRect.Left - ABitmapRect.Left, ABitmap->Width(), ATabRect.Right - ABitmapRect.Left),
+                     AColor1, AColor2, true);
+      break;
+    case tdVertTopToBottom:  // upright y runs against the control's x, upright x with its y
+      if (AVertical)
+        FillGradient(&c, TRect(ATabRect.Top - ABitmapRect.Top, 0, ATabRect.Bottom - ABitmapRect.Top, ABitmap->Height()),
+                     AColor1, AColor2, false);
+      else
+        FillGradient(&c, TRect(0, ABitmapRect.Right - ATabRect.Right, ABitmap->Width(), ABitmapRect.Right - ATabRect.Left),
+                     AColor2, AColor1, true);
+      break;
+  }
+}
 
 }  // namespace
 
@@ -1575,24 +1638,14 @@ void TkvPCOffice11Painter::PrepareTabBitmap(TBitmap* ABitmap, const TRect& ABitm
   if (AVisibleIndex < 0 || ABitmapRect.IsEmpty()) return;
   const TColor color = GetTabColor(AVisibleIndex);
   if (color != clDefault) return;
-  // The piece of the tab's gradient under the bitmap, in the bitmap's own (upright) orientation.
   const TRect b = ParentInfo()->VisibleTab(AVisibleIndex)->GetBoundsRect();
   const bool selected = AVisibleIndex == ParentInfo()->SelectedTab();
   const TColor c1 = selected ? SelectedColor1() : PageColor1(), c2 = selected ? SelectedColor2() : PageColor2();
-  TBitmap whole;
-  whole.SetPixelFormat(pf32bit);
-  whole.SetSize(b.Width(), b.Height());
-  TkvCanvas wc(whole.Canvas());
-  FillGradient(&wc, TRect(0, 0, b.Width(), b.Height()), c1, c2);
-  const TRect part(ABitmapRect.Left - b.Left, ABitmapRect.Top - b.Top, ABitmapRect.Right - b.Left,
-                   ABitmapRect.Bottom - b.Top);
-  TBitmap piece;
-  piece.SetPixelFormat(pf32bit);
-  piece.SetSize(part.Width(), part.Height());
-  piece.Canvas()->CopyRect(TRect(0, 0, part.Width(), part.Height()), whole.Canvas(), part);
-  const TkvPCTextDirection d = TextDirection();
-  if (d != tdHorizontal) TkvCanvas(piece.Canvas()).RotateBitmap(&piece, d == tdVertBottomToTop ? 2 : 1, false);
-  ABitmap->Canvas()->Draw(0, 0, &piece);
+  if (!ParentInfo()->Options().Contains(pcoGradient)) {
+    TkvCanvas(ABitmap->Canvas()).FillColor(TRect(0, 0, ABitmap->Width(), ABitmap->Height()), GetMiddleColor(c1, c2, 50));
+    return;
+  }
+  FillBitmapWithGradientPiece(ABitmap, ABitmapRect, b, c1, c2, !IsVerticalRow(), TextDirection());
 }
 
 void TkvPCOffice11Painter::FillButton(const TRect& R, TkvPCNavigatorButtonState AState) {
@@ -1988,21 +2041,12 @@ void TkvPCSlantedPainter::PrepareTabBitmap(TBitmap* ABitmap, const TRect& ABitma
   if (AVisibleIndex < 0 || ABitmapRect.IsEmpty() || !ParentInfo()->Options().Contains(pcoGradient)) return;
   const bool selected = AVisibleIndex == ParentInfo()->SelectedTab();
   if (selected && !UsesHotGradient()) return;
-  const TRect b = ParentInfo()->VisibleTab(AVisibleIndex)->GetBoundsRect();
-  TBitmap whole;
-  whole.SetPixelFormat(pf32bit);
-  whole.SetSize(b.Width(), b.Height());
-  TkvCanvas wc(whole.Canvas());
-  FillTabGradient(&wc, TRect(0, 0, b.Width(), b.Height()), !IsVerticalRow(), AVisibleIndex);
-  const TRect part(ABitmapRect.Left - b.Left, ABitmapRect.Top - b.Top, ABitmapRect.Right - b.Left,
-                   ABitmapRect.Bottom - b.Top);
-  TBitmap piece;
-  piece.SetPixelFormat(pf32bit);
-  piece.SetSize(part.Width(), part.Height());
-  piece.Canvas()->CopyRect(TRect(0, 0, part.Width(), part.Height()), whole.Canvas(), part);
-  const TkvPCTextDirection d = TextDirection();
-  if (d != tdHorizontal) TkvCanvas(piece.Canvas()).RotateBitmap(&piece, d == tdVertBottomToTop ? 2 : 1, false);
-  ABitmap->Canvas()->Draw(0, 0, &piece);
+  TColor first, second;
+  GetTabGradientColors(AVisibleIndex, first, second);
+  const TkvTabPosition tp = ParentInfo()->TabPosition();
+  if (UsesHotGradient() && (tp == tpBottom || tp == tpRight)) std::swap(first, second);
+  FillBitmapWithGradientPiece(ABitmap, ABitmapRect, ParentInfo()->VisibleTab(AVisibleIndex)->GetBoundsRect(), first,
+                              second, !IsVerticalRow(), TextDirection());
 }
 
 Integer TkvPCOneNotePainter::CalculateCutValue() { return ParentControl()->Tabs()->NormalHeight() + 2; }
@@ -2154,6 +2198,7 @@ void kvPCPaintersInitialization() {
 }
 
 void kvPCPaintersFinalization() {
+  GradientStrips().clear();
   for (int i = 0; i < 9; ++i) UnregisterPCPainterClass(RegisteredStyles()[i]);
   delete gNotifier;
   gNotifier = nullptr;
