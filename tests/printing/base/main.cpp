@@ -1,0 +1,25 @@
+// Test runner of the printing foundation: the application object on the
+// offscreen platform, the printer and printing foundation units started, then GoogleTest.
+#include <gtest/gtest.h>
+
+#include "platform/gui/Forms.h"
+#include "platform/gui/GuiRuntime.h"
+#include "platform/print/Printers.h"
+#include "printing/base/qzBase.h"
+#include "printing/base/qzPrnDev.h"
+#include "tests/support/HeadlessGui.h"
+
+int main(int argc, char** argv) {
+  StartHeadlessGui(argc, argv);
+  TUnitList units;
+  units.Add("Printers", PrintersInitialization, PrintersFinalization);
+  units.Add("qzBase", qzBaseInitialization, qzBaseFinalization);
+  units.Add("qzPrnDev", qzPrnDevInitialization, qzPrnDevFinalization);
+  units.Initialize();
+  testing::InitGoogleTest(&argc, argv);
+  const int result = RUN_ALL_TESTS();
+  units.Finalize();
+  FormsFinalization();
+  DoneGuiRuntime();
+  return result;
+}
