@@ -278,9 +278,11 @@ void TQsBuffer::PutBytes(const TQsBytes& Bytes, Int64 DestIndex) {
     fDataSize += len;
     return;
   }
-  // A write at a position of the valid data: the buffer grows to hold it.
+  // A write at a position of the valid data: the buffer grows to hold it,
+  // and a gap it leaves after the valid data holds zeros, never stale bytes.
   PackFront(false);
   if (DestIndex + len > Capacity()) fStorage.resize(static_cast<size_t>(DestIndex + len));
+  if (DestIndex > fDataSize) std::fill(fStorage.begin() + fDataSize, fStorage.begin() + DestIndex, 0);
   std::copy(Bytes.begin(), Bytes.end(), fStorage.begin() + DestIndex);
   if (DestIndex + len > fDataSize) fDataSize = DestIndex + len;
 }
@@ -344,6 +346,7 @@ void TQsBuffer::TakeToStream(TStream* Stream, Int64 Count, Int64 SourceIndex) {
 }
 
 void TQsBuffer::DropFront(Int64 Count) {
+  if (Count < 0) throw EQsRangeException("Index out of bounds.");
   if (Count < fDataSize) {
     fHead += Count;
     fDataSize -= Count;

@@ -227,8 +227,10 @@ String TQsIOHandler::ReadLine(const String& Terminator, int Timeout, Integer Max
 }
 
 String TQsIOHandler::ReadLineWait(int MaxTries) {
+  // Empty lines are skipped, but a read that timed out ends the wait.
   String line;
-  for (int i = 0; i < MaxTries && line.empty(); ++i) line = Trim(ReadLine());
+  fReadLineTimedOut = false;
+  for (int i = 0; i < MaxTries && line.empty() && !fReadLineTimedOut; ++i) line = Trim(ReadLine());
   return line;
 }
 
@@ -302,7 +304,8 @@ String TQsIOHandler::ReadAll() {
   try {
     if (IsConnected()) {
       try {
-        while (FillInputBuffer(false, 250, false) != 0) {
+        // Until nothing more arrives within 250 ms (-1) or the peer closes (0).
+        while (FillInputBuffer(false, 250, false) > 0) {
         }
       } catch (const Exception&) {
         // the peer closed: what arrived is the result
@@ -419,15 +422,18 @@ void TQsIOHandler::WriteInt64(std::uint64_t Value, bool Convert) {
 }
 
 void TQsIOHandler::WriteLines(const TStrings* Strings, bool WriteCount) {
-  OpenWriteBuffer();
+  // Inside a caller's write buffer the lines join what it holds and the
+  // buffer stays the caller's; otherwise they go out as one write.
+  const bool opened = !WriteBufferingActive();
+  if (opened) OpenWriteBuffer();
   try {
     if (WriteCount) WriteCardinal(static_cast<std::uint32_t>(Strings->Count()));
     for (int i = 0; i < Strings->Count(); ++i) WriteLine(Strings->Strings(i));
   } catch (...) {
-    CloseWriteBuffer();
+    if (opened) CloseWriteBuffer();
     throw;
   }
-  CloseWriteBuffer();
+  if (opened) CloseWriteBuffer();
 }
 
 void TQsIOHandler::WriteFromStream(TStream* Stream, Int64 Size, bool WriteCount) {

@@ -119,6 +119,7 @@ void TQsSocketHandle::SetBinding(const String& IP, int Port, TQsIPVersion IPVers
 }
 
 void TQsSocketHandle::ResetBinding(bool ResetLocal) {
+  std::lock_guard<std::recursive_mutex> lock(fLock);
   fHandle = QsInvalidSocket;
   if (fWakeFd >= 0) ::close(fWakeFd);
   fWakeFd = -1;
@@ -164,7 +165,10 @@ void TQsSocketHandle::Assign(const TQsSocketHandle* Source) {
 // TQsIOHandlerSocket
 // ---------------------------------------------------------------------------
 
-TQsIOHandlerSocket::TQsIOHandlerSocket(TComponent* AOwner) : TQsIOHandler(AOwner) {}
+// The binding exists from the start, so another thread may always reach it
+// to close the socket and end a pending connect.
+TQsIOHandlerSocket::TQsIOHandlerSocket(TComponent* AOwner)
+    : TQsIOHandler(AOwner), fBinding(std::make_unique<TQsSocketHandle>()) {}
 
 TQsIOHandlerSocket::~TQsIOHandlerSocket() {
   CloseHandler();
@@ -227,11 +231,10 @@ void TQsIOHandlerSocket::Notification(TComponent* AComponent, TOperation Operati
 }
 
 void TQsIOHandlerSocket::OpenHandler() {
+  // An open socket goes first: a second open never leaves the old connection up.
+  fBinding->CloseSocketNow();
   TQsIOHandler::OpenHandler();
-  if (fBinding)
-    fBinding->ResetBinding(true);
-  else
-    fBinding = std::make_unique<TQsSocketHandle>();
+  fBinding->ResetBinding(true);
   fBinding->SetClientPortMin(fBoundPortMin);
   fBinding->SetClientPortMax(fBoundPortMax);
   if (!Host().empty() && Port() > 0) ConnectClient();
@@ -336,6 +339,9 @@ bool TQsIOHandlerStack::CheckDisconnect(bool RaiseIfDisconnected, bool IgnoreBuf
   if (gone && fInputBuffer) {
     gone = InputBufferIsEmpty() || IgnoreBuffer;
     if (gone && RaiseIfDisconnected) throw EQsConnClosedGracefully("Connection Closed Gracefully.");
+  } else if (gone && RaiseIfDisconnected) {
+    // Never opened: nothing will ever arrive, so a read must not wait for it.
+    throw EQsNotConnected("Not connected.");
   }
   return gone;
 }

@@ -51,7 +51,26 @@ void AppendPort(TQsBytes& b, int port) {
   }
 }
 
+// A proxy's reply waits at most the handler's read time-out; without one, the
+// connect time-out, else this: a silent proxy never holds a connect for ever.
+constexpr Integer kSocksReplyTimeoutMs = 10000;
+
+class TReplyTimeout {
+ public:
+  explicit TReplyTimeout(TQsIOHandler* h) : fHandler(h), fSaved(h->ReadTimeout()) {
+    if (fSaved <= 0) h->SetReadTimeout(h->ConnectTimeout() > 0 ? h->ConnectTimeout() : kSocksReplyTimeoutMs);
+  }
+  ~TReplyTimeout() { fHandler->SetReadTimeout(fSaved); }
+  TReplyTimeout(const TReplyTimeout&) = delete;
+  TReplyTimeout& operator=(const TReplyTimeout&) = delete;
+
+ private:
+  TQsIOHandler* fHandler;
+  Integer fSaved;
+};
+
 TQsBytes ReadOrRespondError(TQsIOHandler* h, Int64 count) {
+  TReplyTimeout bound(h);
   TQsBytes b;
   try {
     h->ReadBytes(b, count, false);

@@ -165,11 +165,14 @@ Integer TQsTCPConnection::SendCommand(const String& Line, std::initializer_list<
 
 void TQsTCPConnection::ReadReplyLines() {
   EnsureConnected();
+  // Each line waits at most the IO handler's read time-out.
   TStringList lines;
   String line = fIOHandler->ReadLineWait();
+  if (fIOHandler->ReadLineTimedOut()) throw EQsReadTimeout("Read Timeout");
   lines.Add(line);
   while (!fLastReply->IsLastLine(line)) {
     line = fIOHandler->ReadLine();
+    if (fIOHandler->ReadLineTimedOut()) throw EQsReadTimeout("Read Timeout");
     lines.Add(line);
   }
   fLastReply->ParseFormattedLines(&lines);
@@ -207,11 +210,17 @@ void TQsTCPClient::CopySettings() {
   fIOHandler->SetConnectTimeout(fConnectTimeout);
   fIOHandler->SetReadTimeout(fReadTimeout);
   if (fSocket) {
-    fSocket->SetBoundIP(fBoundIP);
-    fSocket->SetBoundPort(fBoundPort);
-    fSocket->SetBoundPortMin(fBoundPortMin);
-    fSocket->SetBoundPortMax(fBoundPortMax);
+    // Bind settings the client was not given are the handler's own: a handler
+    // set up with an address or a port range keeps them.
+    if (!fBoundIP.empty()) fSocket->SetBoundIP(fBoundIP);
+    if (fBoundPort != 0) fSocket->SetBoundPort(fBoundPort);
+    if (fBoundPortMin != 0 || fBoundPortMax != 0) {
+      fSocket->SetBoundPortMin(fBoundPortMin);
+      fSocket->SetBoundPortMax(fBoundPortMax);
+    }
     fSocket->SetIPVersion(fIPVersion);
+    if (fOnBeforeBind) fSocket->SetOnBeforeBind(fOnBeforeBind);
+    if (fOnAfterBind) fSocket->SetOnAfterBind(fOnAfterBind);
   }
 }
 
@@ -238,6 +247,35 @@ void TQsTCPClient::SetConnectTimeout(Integer Value) {
 void TQsTCPClient::SetReadTimeout(Integer Value) {
   fReadTimeout = Value;
   if (fIOHandler) fIOHandler->SetReadTimeout(Value);
+}
+
+void TQsTCPClient::SetBoundIP(const String& Value) {
+  fBoundIP = Value;
+  if (fSocket) fSocket->SetBoundIP(Value);
+}
+
+void TQsTCPClient::SetBoundPort(int Value) {
+  fBoundPort = Value;
+  if (fSocket) fSocket->SetBoundPort(Value);
+}
+
+void TQsTCPClient::SetBoundPortRange(int Min, int Max) {
+  fBoundPortMin = Min;
+  fBoundPortMax = Max;
+  if (fSocket) {
+    fSocket->SetBoundPortMin(Min);
+    fSocket->SetBoundPortMax(Max);
+  }
+}
+
+void TQsTCPClient::SetOnBeforeBind(TNotifyEvent Value) {
+  fOnBeforeBind = std::move(Value);
+  if (fSocket) fSocket->SetOnBeforeBind(fOnBeforeBind);
+}
+
+void TQsTCPClient::SetOnAfterBind(TNotifyEvent Value) {
+  fOnAfterBind = std::move(Value);
+  if (fSocket) fSocket->SetOnAfterBind(fOnAfterBind);
 }
 
 void TQsTCPClient::SetIPVersion(TQsIPVersion Value) {

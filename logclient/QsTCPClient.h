@@ -106,10 +106,19 @@ class TQsTCPClient : public TQsTCPConnection {
   void SetReadTimeout(Integer Value);
   TQsIPVersion IPVersion() const { return fIPVersion; }
   void SetIPVersion(TQsIPVersion Value);
+  // The bind settings and events go to the IO handler when set; those left
+  // unset keep the handler's own.
   const String& BoundIP() const { return fBoundIP; }
-  void SetBoundIP(const String& Value) { fBoundIP = Value; }
+  void SetBoundIP(const String& Value);
   int BoundPort() const { return fBoundPort; }
-  void SetBoundPort(int Value) { fBoundPort = Value; }
+  void SetBoundPort(int Value);
+  int BoundPortMin() const { return fBoundPortMin; }
+  int BoundPortMax() const { return fBoundPortMax; }
+  void SetBoundPortRange(int Min, int Max);
+  const TNotifyEvent& OnBeforeBind() const { return fOnBeforeBind; }
+  void SetOnBeforeBind(TNotifyEvent Value);
+  const TNotifyEvent& OnAfterBind() const { return fOnAfterBind; }
+  void SetOnAfterBind(TNotifyEvent Value);
   const TNotifyEvent& OnConnected() const { return fOnConnected; }
   void SetOnConnected(TNotifyEvent Value) { fOnConnected = std::move(Value); }
 
@@ -121,5 +130,5 @@ class TQsTCPClient : public TQsTCPConnection {
   TQsIPVersion fIPVersion = Qs_IPv4;
   String fBoundIP;
   int fBoundPort = 0, fBoundPortMin = 0, fBoundPortMax = 0;
-  TNotifyEvent fOnConnected;
+  TNotifyEvent fOnConnected, fOnBeforeBind, fOnAfterBind;
 };

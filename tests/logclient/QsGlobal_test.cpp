@@ -5,6 +5,8 @@
 #include "logclient/QsGlobal.h"
 #include "logclient/QsStack.h"
 
+#include <functional>
+
 namespace {
 
 TEST(QsGlobal, TokensTicksAndDigits) {
@@ -106,6 +108,88 @@ TEST(QsBuffer, BoundsAsTables) {
   counted.PutBytes({'a', 'b', 'c'});
   counted.TakeText(2);
   EXPECT_EQ(removed, 2);
+}
+
+// Every count and position a buffer takes, at and beyond its bounds, against
+// a buffer holding "abcdef": what comes back, or the error.
+TEST(QsBuffer, CountsAndPositionsAtTheirBounds) {
+  using TOp = std::function<String(TQsBuffer&)>;
+  auto take = [](Int64 count, Int64 index) -> TOp {
+    return [=](TQsBuffer& b) {
+      TQsBytes out;
+      b.TakeBytes(out, count, index);
+      return String(out.begin(), out.end()) + "|" + b.TakeText();
+    };
+  };
+  auto stream = [](Int64 count, Int64 index) -> TOp {
+    return [=](TQsBuffer& b) {
+      TMemoryStream s;
+      b.TakeToStream(&s, count, index);
+      return String(static_cast<const char*>(s.Memory()), static_cast<size_t>(s.Size())) + "|" + b.TakeText();
+    };
+  };
+  auto drop = [](Int64 count) -> TOp {
+    return [=](TQsBuffer& b) {
+      b.DropFront(count);
+      return b.TakeText();
+    };
+  };
+  auto find = [](const char* text, Int64 start) -> TOp {
+    return [=](TQsBuffer& b) { return IntToStr(b.FindText(text, start)); };
+  };
+  struct Case {
+    const char* name;
+    TOp op;
+    String result;  // the result, or the error's class name
+  } cases[] = {
+      {"drop -2", drop(-2), "EQsRangeException"},
+      {"drop 0", drop(0), "abcdef"},
+      {"drop 5", drop(5), "f"},
+      {"drop 6", drop(6), ""},
+      {"drop 7", drop(7), ""},
+      {"take all", take(-1, -1), "abcdef|"},
+      {"take 0", take(0, -1), "|abcdef"},
+      {"take 6", take(6, -1), "abcdef|"},
+      {"take 7", take(7, -1), "EQsNotEnoughDataInBuffer"},
+      {"copy 1 at 5", take(1, 5), "f|abcdef"},
+      {"copy 2 at 5", take(2, 5), "EQsNotEnoughDataInBuffer"},
+      {"copy the rest at 2", take(-1, 2), "cdef|abcdef"},
+      {"copy the rest at 6", take(-1, 6), "|abcdef"},
+      {"copy the rest at 9", take(-1, 9), "|abcdef"},
+      {"stream 6", stream(6, -1), "abcdef|"},
+      {"stream 7", stream(7, -1), "EQsNotEnoughDataInBuffer"},
+      {"stream 2 at 4", stream(2, 4), "ef|abcdef"},
+      {"stream 3 at 4", stream(3, 4), "EQsNotEnoughDataInBuffer"},
+      {"text 7", [](TQsBuffer& b) { return b.TakeText(7); }, "EQsNotEnoughDataInBuffer"},
+      {"text 0", [](TQsBuffer& b) { return b.TakeText(0) + "|" + b.TakeText(); }, "|abcdef"},
+      {"find from 5", find("f", 5), "5"},
+      {"find from 6", find("f", 6), "EQsException"},
+      {"find from -1", find("a", -1), "EQsException"},
+      {"find past the end", find("fg", 4), "-1"},
+      {"put at 8", [](TQsBuffer& b) {
+         b.PutBytes({'x', 'y'}, 8);
+         return b.TakeText();
+       }, String("abcdef\0\0xy", 10)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TQsBuffer b;
+    b.PutBytes({'a', 'b', 'c', 'd', 'e', 'f'});
+    String got;
+    try {
+      got = c.op(b);
+    } catch (const Exception& e) {
+      got = e.ClassName();
+    }
+    EXPECT_EQ(got, c.result);
+  }
+  // A gap left after data that was taken holds zeros, not the old bytes.
+  TQsBuffer reused;
+  reused.PutBytes({'1', '2', '3', '4', '5', '6', '7', '8'});
+  TQsBytes out;
+  reused.TakeBytes(out, 7);
+  reused.PutBytes({'z'}, 4);
+  EXPECT_EQ(reused.TakeText(), String("8\0\0\0z", 5));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <sys/socket.h>
 
+#include <chrono>
+
 #include "LoopbackServer.h"
 #include "logclient/QsSocks.h"
 #include "logclient/QsTCPClient.h"
@@ -192,6 +194,26 @@ TEST(QsSocks, Socks5RepliesThatFail) {
   client.client->OpenConnection();
   EXPECT_EQ(seen, std::string("\x05\x01\x00\x03\x0B" "example.com" "\x00\x50", 18));
   EXPECT_EQ(client.client->IOHandler()->ReadChar(), 'X');
+}
+
+// A proxy that takes the greeting and never answers holds a connect no longer
+// than the connect time-out, also when no read time-out is set.
+TEST(QsSocks, ASilentProxyEndsTheConnect) {
+  std::atomic<bool> release{false};
+  TLoopbackServer proxy([&](int fd) {
+    TLoopbackServer::ReadExactly(fd, 3);
+    while (!release) usleep(10000);
+  });
+  for (TSocksVersion version : {svSocks5, svSocks4}) {
+    ProxiedClient client(version, proxy.Port(), "127.0.0.1", 80);
+    client.client->SetConnectTimeout(300);
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_THROW(client.client->OpenConnection(), EQsSocksServerRespondError);
+    const auto took = std::chrono::steady_clock::now() - t0;
+    EXPECT_GE(took, std::chrono::milliseconds(250));
+    EXPECT_LT(took, std::chrono::seconds(3));
+  }
+  release = true;
 }
 
 TEST(QsSocks, ChainsAddressesAndDatagramHeaders) {

@@ -16,24 +16,74 @@ struct StackScope {
   ~StackScope() { ReleaseStack(); }
 };
 
+// The whole error-code table: every Winsock number with its text, the
+// system's error number it stands for, and the message a socket error shows.
 TEST(QsStack, ErrorNumbersAndTexts) {
   struct Case {
-    int errnoValue;
+    int errnoValue;  // 0: no system number of its own
     Integer wsa;
     const char* text;
-  } cases[] = {{ECONNREFUSED, 10061, "Connection refused."}, {ETIMEDOUT, 10060, "Connection timed out."},
-               {EADDRINUSE, 10048, "Address already in use."}, {EWOULDBLOCK, 10035, "Operation would block."},
-               {ENOTSOCK, 10038, "Socket operation on non-socket."}, {EHOSTUNREACH, 10065, "No route to host."},
-               {ECONNRESET, 10054, "Connection reset by peer."}, {EINTR, 10004, "Interrupted system call."}};
+  } cases[] = {
+      {EINTR, 10004, "Interrupted system call."},
+      {EBADF, 10009, "Bad file number."},
+      {EACCES, 10013, "Access denied."},
+      {EFAULT, 10014, "Buffer fault."},
+      {EINVAL, 10022, "Invalid argument."},
+      {EMFILE, 10024, "Too many open files."},
+      {EWOULDBLOCK, 10035, "Operation would block."},
+      {EINPROGRESS, 10036, "Operation now in progress."},
+      {EALREADY, 10037, "Operation already in progress."},
+      {ENOTSOCK, 10038, "Socket operation on non-socket."},
+      {EDESTADDRREQ, 10039, "Destination address required."},
+      {EMSGSIZE, 10040, "Message too long."},
+      {EPROTOTYPE, 10041, "Protocol wrong type for socket."},
+      {ENOPROTOOPT, 10042, "Bad protocol option."},
+      {EPROTONOSUPPORT, 10043, "Protocol not supported."},
+      {ESOCKTNOSUPPORT, 10044, "Socket type not supported."},
+      {EOPNOTSUPP, 10045, "Operation not supported on socket."},
+      {EPFNOSUPPORT, 10046, "Protocol family not supported."},
+      {EAFNOSUPPORT, 10047, "Address family not supported by protocol family."},
+      {EADDRINUSE, 10048, "Address already in use."},
+      {EADDRNOTAVAIL, 10049, "Cannot assign requested address."},
+      {ENETDOWN, 10050, "Network is down."},
+      {ENETUNREACH, 10051, "Network is unreachable."},
+      {ENETRESET, 10052, "Net dropped connection or reset."},
+      {ECONNABORTED, 10053, "Software caused connection abort."},
+      {ECONNRESET, 10054, "Connection reset by peer."},
+      {ENOBUFS, 10055, "No buffer space available."},
+      {EISCONN, 10056, "Socket is already connected."},
+      {ENOTCONN, 10057, "Socket is not connected."},
+      {ESHUTDOWN, 10058, "Cannot send or receive after socket is closed."},
+      {ETOOMANYREFS, 10059, "Too many references, cannot splice."},
+      {ETIMEDOUT, 10060, "Connection timed out."},
+      {ECONNREFUSED, 10061, "Connection refused."},
+      {ELOOP, 10062, "Too many levels of symbolic links."},
+      {ENAMETOOLONG, 10063, "File name too long."},
+      {EHOSTDOWN, 10064, "Host is down."},
+      {EHOSTUNREACH, 10065, "No route to host."},
+      {ENOTEMPTY, 10066, "Directory not empty"},
+      {0, 11001, "Host not found."},
+  };
   for (const Case& c : cases) {
-    EXPECT_EQ(WsaErrorOf(c.errnoValue), c.wsa);
+    SCOPED_TRACE(c.text);
+    if (c.errnoValue) {
+      EXPECT_EQ(WsaErrorOf(c.errnoValue), c.wsa);
+    }
     EXPECT_EQ(SocketErrorText(c.wsa), c.text);
+    try {
+      RaiseSocketError(c.wsa);
+      ADD_FAILURE();
+    } catch (const EQsSocketError& e) {
+      EXPECT_EQ(e.LastError(), c.wsa);
+      EXPECT_EQ(e.Message(), "Socket Error # " + IntToStr(c.wsa) + "\r\n" + c.text);
+      EXPECT_STREQ(e.ClassName(), c.wsa == 10038 ? "EQsNotASocket" : "EQsSocketError");
+    }
   }
-  EXPECT_EQ(SocketErrorText(11001), "Host not found.");
+  EXPECT_EQ(WsaErrorOf(EPIPE), 10058);  // a send after the peer went
+  EXPECT_EQ(SocketErrorText(10010), "");  // a number without a text: an empty second line
+  EXPECT_EQ(EQsSocketError(10010, SocketErrorText(10010)).Message(), "Socket Error # 10010\r\n");
   EXPECT_EQ(GaiErrorToWsa(EAI_NONAME), 11001);
   EXPECT_EQ(GaiErrorToWsa(EAI_AGAIN), 11002);
-  EXPECT_EQ(EQsSocketError(10061, SocketErrorText(10061)).Message(), "Socket Error # 10061\r\nConnection refused.");
-  EXPECT_THROW(RaiseSocketError(10038), EQsNotASocket);
 }
 
 TEST(QsStack, AddressTexts) {

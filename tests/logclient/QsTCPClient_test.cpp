@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 #include "LoopbackServer.h"
 #include "logclient/QsTCPClient.h"
@@ -210,6 +211,155 @@ TEST(QsTCPClient, CommandsAndNumericReplies) {
   reply.ParseFormattedLines(&one);
   EXPECT_EQ(reply.Code(), "220");
   EXPECT_EQ(reply.Text()->Count(), 1);
+}
+
+// A read against a peer that stays connected and silent, or that closes, or
+// on a handler never opened: each ends, with the error of its cause.
+TEST(QsIOHandler, EveryReadHasAnEnd) {
+  std::atomic<bool> release{false};
+  TLoopbackServer server([&](int fd) {
+    std::string first = TLoopbackServer::ReadLine(fd);
+    if (first == "abc\r\n") TLoopbackServer::Send(fd, "abc");
+    if (first == "close\r\n") return;
+    while (!release) usleep(10000);
+  });
+  struct Case {
+    const char* name;
+    std::function<void(Client&)> read;
+    const char* raises;  // nullptr: returns
+  } cases[] = {
+      {"ReadAll while the peer stays",
+       [](Client& c) {
+         c.io()->WriteLine("abc");
+         EXPECT_EQ(c.io()->ReadAll(), "abc");
+       },
+       nullptr},
+      {"ReadBytes with a read time-out",
+       [](Client& c) {
+         c.io()->WriteLine("x");
+         c.client->SetReadTimeout(200);
+         TQsBytes b;
+         c.io()->ReadBytes(b, 4);
+       },
+       "EQsReadTimeout"},
+      {"a reply with a read time-out",
+       [](Client& c) {
+         c.io()->WriteLine("x");
+         c.client->SetReadTimeout(200);
+         c.client->AwaitReply({220});
+       },
+       "EQsReadTimeout"},
+      {"ReadBytes after the peer closed",
+       [](Client& c) {
+         c.io()->WriteLine("close");
+         TQsBytes b;
+         c.io()->ReadBytes(b, 4);
+       },
+       "EQsConnClosedGracefully"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Client c(server.Port());
+    c.client->OpenConnection();
+    const auto t0 = steady_clock::now();
+    try {
+      k.read(c);
+      EXPECT_EQ(k.raises, nullptr);
+    } catch (const Exception& e) {
+      EXPECT_STREQ(e.ClassName(), k.raises ? k.raises : "(none)") << e.Message();
+    }
+    EXPECT_LT(steady_clock::now() - t0, seconds(2));
+    c.client->CloseConnection();
+  }
+  // FetchAll: connect, read what comes, close; the peer need not close first.
+  {
+    Client c(server.Port());
+    TLoopbackServer greeter([&](int fd) {
+      TLoopbackServer::Send(fd, "hallo");
+      while (!release) usleep(10000);
+    });
+    c.client->SetPort(greeter.Port());
+    const auto t0 = steady_clock::now();
+    EXPECT_EQ(c.client->FetchAll(), "hallo");
+    EXPECT_LT(steady_clock::now() - t0, seconds(2));
+    release = true;
+  }
+  // Never opened: nothing can arrive, and the read says so at once.
+  TQsIOHandlerStack never(nullptr);
+  TQsBytes b;
+  EXPECT_THROW(never.ReadBytes(b, 4), EQsNotConnected);
+  EXPECT_THROW(never.WriteText("x"), EQsNotConnected);
+  release = true;
+}
+
+TEST(QsIOHandler, WriteLinesInsideACallersWriteBufferKeepIt) {
+  std::string received;
+  std::atomic<bool> done{false};
+  TLoopbackServer server([&](int fd) {
+    received = TLoopbackServer::ReadExactly(fd, 17);
+    done = true;
+  });
+  Client c(server.Port());
+  c.client->OpenConnection();
+  c.io()->OpenWriteBuffer();
+  c.io()->WriteText("pending;");
+  TStringList one;
+  one.Add("a");
+  c.io()->WriteLines(&one);
+  EXPECT_TRUE(c.io()->WriteBufferingActive());
+  c.io()->WriteText("after;");
+  c.io()->CloseWriteBuffer();
+  for (int i = 0; i < 200 && !done; ++i) usleep(10000);
+  EXPECT_EQ(received, "pending;a\r\nafter;");
+}
+
+// A second open of a handler closes its first connection: the peer sees it end.
+TEST(QsIOHandlerSocket, ReopeningClosesTheOldConnection) {
+  std::atomic<int> ended{0};
+  TLoopbackServer server([&](int fd) {
+    char c;
+    while (::recv(fd, &c, 1, 0) > 0) {
+    }
+    ++ended;
+  });
+  Client c(server.Port());
+  c.client->OpenConnection();
+  c.io()->OpenHandler();
+  for (int i = 0; i < 200 && ended == 0; ++i) usleep(10000);
+  EXPECT_EQ(ended.load(), 1);
+  EXPECT_TRUE(c.client->ConnectionIsOpen());  // the second connection
+  c.client->CloseConnection();
+}
+
+// A handler given to a client keeps the address and port range it was set up
+// with; what the client itself is given goes to the handler.
+TEST(QsTCPClient, AGivenHandlerKeepsItsBindSettings) {
+  TLoopbackServer server([](int fd) { TLoopbackServer::ReadLine(fd); });
+  TQsSocketHandle probe;  // two neighbouring free ports
+  probe.AllocateSocket();
+  probe.SetIP("127.0.0.1");
+  probe.BindSocket();
+  const int low = probe.Port();
+  probe.CloseSocketNow();
+  TComponent owner(nullptr);
+  auto* handler = new TQsIOHandlerStack(&owner);
+  handler->SetBoundIP("127.0.0.1");
+  handler->SetBoundPortMin(low);
+  handler->SetBoundPortMax(low + 1);
+  int beforeBind = 0;
+  Client c(server.Port());
+  c.client->SetOnBeforeBind(TNotifyEvent::Function([&](TObject*) { ++beforeBind; }, &beforeBind));
+  c.client->SetIOHandler(handler);
+  EXPECT_EQ(handler->BoundIP(), "127.0.0.1");
+  EXPECT_EQ(handler->BoundPortMin(), low);
+  EXPECT_EQ(handler->BoundPortMax(), low + 1);
+  c.client->OpenConnection();
+  EXPECT_GE(handler->Binding()->Port(), low);
+  EXPECT_LE(handler->Binding()->Port(), low + 1);
+  EXPECT_EQ(beforeBind, 1);
+  c.client->CloseConnection();
+  c.client->SetBoundPortRange(0, 0);
+  c.client->SetBoundIP("");
 }
 
 }  // namespace
