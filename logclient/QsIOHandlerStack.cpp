@@ -288,7 +288,8 @@ void TQsIOHandlerStack::ConnectClient() {
   if (OnStatus()) ReportStatus(hsConnecting, {address});
   // Without a time-out the connect waits as long as the system lets it.
   fBinding->ConnectNow(ConnectTimeout() != 0 ? ConnectTimeout() : -1);
-  if (proxied) fProxy->MakeConnection(this, Host(), Port(), IPVersion());
+  // Through every enabled proxy of the chain, each asked for the next one.
+  if (proxied) ConnectThrough(fProxy, this, Host(), Port(), IPVersion());
 }
 
 bool TQsIOHandlerStack::IsReadable(int Timeout) { return fBinding && fBinding->IsReadableWithin(Timeout); }

@@ -1,16 +1,22 @@
-// SOCKS 4, 4A and 5 through a real proxy from the system (microsocks) and
-// through proxies of the tests' own where a reply must be wrong on purpose;
+// SOCKS 4, 4A and 5 through real proxies of the system (microsocks, and the
+// secure shell's dynamic forwarding), alone and chained, and through proxies
+// of the tests' own where a reply must be wrong on purpose;
 // the liberal IPv4 notation and relayed datagram headers as tables.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 
 #include "LoopbackServer.h"
 #include "logclient/QsSocks.h"
 #include "logclient/QsTCPClient.h"
 #include "platform/rtl/Processes.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -28,7 +34,19 @@ int FreePort() {
   return s.Port();
 }
 
-// microsocks on a free loopback port, with or without credentials.
+// Whether something listens on a loopback port.
+bool Listening(int port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<std::uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// microsocks on a free loopback port, with or without credentials (SOCKS 5).
 class TSystemSocksProxy {
  public:
   TSystemSocksProxy(const String& user = String(), const String& password = String()) {
@@ -38,18 +56,7 @@ class TSystemSocksProxy {
     if (!user.empty()) args.insert(args.end(), {"-u", user, "-P", password});
     if (!fProcess.Start("/usr/bin/microsocks", args)) return;
     const int port = fPort;
-    fReady = fProcess.WaitForReady(
-                 [port] {
-                   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-                   sockaddr_in a{};
-                   a.sin_family = AF_INET;
-                   a.sin_port = htons(static_cast<std::uint16_t>(port));
-                   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-                   const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
-                   ::close(fd);
-                   return ok;
-                 },
-                 5000) == wrSignaled;
+    fReady = fProcess.WaitForReady([port] { return Listening(port); }, 5000) == wrSignaled;
   }
   ~TSystemSocksProxy() { fProcess.Terminate(); }
   bool Ready() const { return fReady; }
@@ -57,6 +64,61 @@ class TSystemSocksProxy {
 
  private:
   THelperProcess fProcess;
+  int fPort = 0;
+  bool fReady = false;
+};
+
+// The secure shell's dynamic forwarding as a SOCKS 4, 4A and 5 server: a
+// private server on one loopback port with keys made for the run, and a
+// client logged in to it with its SOCKS listener on another.
+class TSshSocksProxy {
+ public:
+  TSshSocksProxy() {
+    for (const char* p : {"/usr/sbin/sshd", "/usr/bin/ssh", "/usr/bin/ssh-keygen"})
+      if (!FileExists(p)) return;
+    fDir = MakeTestDir("socks-ssh-");
+    if (!Run("/usr/bin/ssh-keygen", {"-q", "-t", "ed25519", "-N", "", "-f", fDir + "host_key"}) ||
+        !Run("/usr/bin/ssh-keygen", {"-q", "-t", "ed25519", "-N", "", "-f", fDir + "user_key"}))
+      return;
+    std::filesystem::copy_file(fDir + "user_key.pub", fDir + "authorized_keys");
+    const int sshPort = FreePort();
+    fPort = FreePort();
+    std::ofstream(fDir + "sshd_config")
+        << "ListenAddress 127.0.0.1\nPort " << sshPort << "\nHostKey " << fDir << "host_key\n"
+        << "AuthorizedKeysFile " << fDir << "authorized_keys\nPidFile " << fDir << "sshd.pid\n"
+        << "PasswordAuthentication no\nKbdInteractiveAuthentication no\nUsePAM no\nStrictModes no\n"
+        << "PermitRootLogin prohibit-password\nAllowTcpForwarding yes\nLogLevel QUIET\n";
+    if (::geteuid() == 0) ::mkdir("/run/sshd", 0755);  // the server's own empty folder
+    if (!fServer.Start("/usr/sbin/sshd", {"-D", "-f", fDir + "sshd_config"}) ||
+        fServer.WaitForReady([sshPort] { return Listening(sshPort); }, 5000) != wrSignaled)
+      return;
+    const passwd* user = ::getpwuid(::geteuid());
+    if (!user) return;
+    if (!fClient.Start("/usr/bin/ssh",
+                       {"-N", "-F", "/dev/null", "-D", "127.0.0.1:" + IntToStr(fPort), "-p", IntToStr(sshPort), "-i",
+                        fDir + "user_key", "-o", "StrictHostKeyChecking=no", "-o", "UserKnownHostsFile=/dev/null",
+                        "-o", "BatchMode=yes", "-o", "ExitOnForwardFailure=yes", "-o", "LogLevel=QUIET",
+                        String(user->pw_name) + "@127.0.0.1"}))
+      return;
+    const int port = fPort;
+    fReady = fClient.WaitForReady([port] { return Listening(port); }, 10000) == wrSignaled;
+  }
+  ~TSshSocksProxy() {
+    fClient.Terminate();
+    fServer.Terminate();
+    if (!fDir.empty()) std::filesystem::remove_all(fDir);
+  }
+  bool Ready() const { return fReady; }
+  int Port() const { return fPort; }
+
+ private:
+  static bool Run(const String& program, const std::vector<String>& args) {
+    THelperProcess p;
+    return p.Start(program, args) && p.WaitForReady([] { return false; }, 10000) == wrAbandoned &&
+           p.ExitCode() == 0;
+  }
+  String fDir;
+  THelperProcess fServer, fClient;
   int fPort = 0;
   bool fReady = false;
 };
@@ -110,6 +172,47 @@ TEST(QsSocks, Socks5ThroughTheSystemProxyWithAndWithoutPassword) {
   right.socks->SetPassword("geheim");
   right.client->OpenConnection();
   EXPECT_EQ(right.RoundTrip("mit Passwort"), "echo mit Passwort");
+}
+
+// SOCKS 4, 4A and 5 through the secure shell's proxy, and chains of the two
+// real proxies in both orders, each ending at the echo target.
+TEST(QsSocks, Socks4And4AAnd5ThroughRealProxiesAloneAndChained) {
+  TLoopbackServer target(Echo);
+  TSshSocksProxy ssh;
+  ASSERT_TRUE(ssh.Ready()) << "the secure shell's SOCKS proxy did not start (scripts/setup installs it)";
+  TSystemSocksProxy micro;
+  ASSERT_TRUE(micro.Ready()) << "microsocks did not start (scripts/setup installs it)";
+  struct Case {
+    TSocksVersion version;
+    const char* host;
+  } alone[] = {{svSocks4, "127.0.0.1"}, {svSocks4A, "localhost"}, {svSocks5, "127.0.0.1"}, {svSocks5, "localhost"}};
+  for (const Case& c : alone) {
+    SCOPED_TRACE(c.host);
+    ProxiedClient client(c.version, ssh.Port(), c.host, target.Port());
+    client.client->OpenConnection();
+    EXPECT_EQ(client.RoundTrip("allein"), "echo allein");
+    client.client->CloseConnection();
+  }
+  struct Chain {
+    TSocksVersion first;
+    int firstPort;
+    TSocksVersion second;
+    int secondPort;
+  } chains[] = {{svSocks5, micro.Port(), svSocks4A, ssh.Port()},
+                {svSocks4, ssh.Port(), svSocks5, micro.Port()},
+                {svSocks4A, ssh.Port(), svSocks4, ssh.Port()}};
+  for (const Chain& c : chains) {
+    SCOPED_TRACE(c.firstPort);
+    ProxiedClient client(c.first, c.firstPort, "localhost", target.Port());
+    auto* next = new TQsSocksInfo(&client.owner);
+    next->SetVersion(c.second);
+    next->SetHost("127.0.0.1");
+    next->SetPort(c.secondPort);
+    client.socks->SetChainedProxy(next);
+    client.client->OpenConnection();
+    EXPECT_EQ(client.RoundTrip("verkettet"), "echo verkettet");
+    client.client->CloseConnection();
+  }
 }
 
 // A SOCKS 4/4A proxy of the tests' own: checks the request, then relays to the echo target.
