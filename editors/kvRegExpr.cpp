@@ -172,6 +172,23 @@ void TkvRegExprStates::AppendAll(const TkvRegExprStates& AOther) {
   for (TkvRegExprState* s : AOther.fItems) Append(s);
 }
 
+void TkvRegExprStates::Walk(TkvRegExprState* AState, TkvRegExprStates& AResult, char32_t* ACh,
+                            bool ACaseInsensitive) {
+  std::vector<TkvRegExprState*> stack(AState->fSuccessors.rbegin(), AState->fSuccessors.rend());
+  while (!stack.empty()) {
+    TkvRegExprState* s = stack.back();
+    stack.pop_back();
+    if (s->fSimple) {
+      if (s->fMark == AResult.fMark) continue;
+      if (!ACh || (s->fMatch && s->fMatch->Matches(*ACh, ACaseInsensitive))) AResult.Append(s);
+      continue;
+    }
+    if (s->fMark == AResult.fMark) continue;  // a pass-through state is entered once per list
+    s->fMark = AResult.fMark;
+    stack.insert(stack.end(), s->fSuccessors.rbegin(), s->fSuccessors.rend());
+  }
+}
+
 void TkvRegExprStates::Reset() {
   fMark = ++gNextMark;
   fItems.clear();
@@ -263,6 +280,7 @@ bool TkvRegExprState::EnsureClosure() {
 }
 
 bool TkvRegExprState::CollectClosure(TkvRegExprStates& AResult, int& ABudget) {
+  // The walk's order, with a budget of visits (the recursion is at most as deep).
   for (TkvRegExprState* s : fSuccessors) {
     if (--ABudget < 0) return false;
     if (s->fSimple) {
@@ -296,11 +314,11 @@ void TkvRegExprState::LinkAll(const TkvRegExprStates& AStates) {
 }
 
 void TkvRegExprState::NextSimpleStates(TkvRegExprStates& AResult) {
-  for (TkvRegExprState* s : fSuccessors) s->Expand(AResult);
+  TkvRegExprStates::Walk(this, AResult, nullptr, false);
 }
 
 void TkvRegExprState::StepSuccessors(char32_t& ACh, bool ACaseInsensitive, TkvRegExprStates& AResult) {
-  for (TkvRegExprState* s : fSuccessors) s->Step(ACh, ACaseInsensitive, AResult);
+  TkvRegExprStates::Walk(this, AResult, &ACh, ACaseInsensitive);
 }
 
 void TkvRegExprSimpleState::Step(char32_t& ACh, bool ACaseInsensitive, TkvRegExprStates& AResult) {

@@ -190,6 +190,10 @@ class TkvRegExprStates {
   // The list's own mark, given to the states it holds and to the pass-through
   // states visited while it is filled.
   unsigned long long Mark() const { return fMark; }
+  // The states behind a state's successors, walked without recursion (a
+  // pattern may chain thousands of pass-through states): every simple state
+  // reached is appended, or with a character only those that take it.
+  static void Walk(TkvRegExprState* AState, TkvRegExprStates& AResult, char32_t* ACh, bool ACaseInsensitive);
 
  private:
   std::vector<TkvRegExprState*> fItems;

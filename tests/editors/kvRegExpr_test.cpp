@@ -359,6 +359,13 @@ TEST_F(RegExprTest, AnyMaskTextCompilesOrRaises) {
   EXPECT_THROW(deep.Compile(String(100000, '(') + "a" + String(100000, ')')), EkvRegExprError);
   TkvRegExpr questions;
   EXPECT_THROW(questions.Compile("a" + String(100000, '?')), EkvRegExprError);
+  // Thousands of groups that may each be passed by chain their pass-through
+  // states: stepping walks the chain without recursion.
+  String chain;
+  for (int i = 0; i < 200000; ++i) chain += "(a?)";
+  TkvRegExpr chained;
+  chained.Compile(chain + "b");
+  EXPECT_EQ(Feed(chained, "aab"), "complete");
   // Thousands of optional items in a row link each to all that follow: capped.
   String optional;
   for (int i = 0; i < 4000; ++i) optional += "a?";
