@@ -1587,9 +1587,12 @@ void TCustomComboBox::SetDroppedDown(bool v) {
     fList->Items()->Assign(fItems.get());
     fList->Font()->Assign(Font());
     const int rows = std::max(1, std::min(fDropDownCount, fItems->Count()));
-    const TPoint at = ClientToScreen(TPoint(0, Height()));
+    // Below the box, or above it where the work area ends below; kept inside the work area.
+    const TPoint origin = ClientToScreen(TPoint(0, 0));
+    const TPopupPlacement at = CalcPopupPlacement(TRect(origin.X, origin.Y, origin.X + Width(), origin.Y + Height()),
+                                                  TSize(Width(), rows * fItemHeight + 2));
     if (Application) fList->SetParentWindow(Application->Handle());
-    fList->SetBounds(at.X, at.Y, Width(), rows * fItemHeight + 2);
+    fList->SetBounds(at.Bounds.Left, at.Bounds.Top, at.Bounds.Width(), at.Bounds.Height());
     fList->HandleNeeded();
     SetTopLevelKind(fList->Handle(), TTopLevelKind::Popup);
     fList->SetItemIndex(fItemIndex);

@@ -30,6 +30,17 @@ xdotool mousemove --sync $((mx + mw / 2)) $((my + mh / 2)) click 1 || xd_fail "c
 sleep 0.5
 xdotool mousemove --sync $((mx + 12)) $((my + mh + 10)) click 1 || xd_fail "click on the drop-down"
 sleep 0.3
+# The combo box at the screen's bottom edge opens its list above itself; a
+# click on its third item chooses it.
+read -r cx cy cw ch <<<"$(xd_geometry control Combo)"
+read -r cih crows <<<"$(xd_geometry combo Combo)"
+xd_click Combo
+xd_screenshot combo
+listTop=$((cy - crows * cih - 2))
+xd_expect_pixel $((cx + cw / 2 + 10)) $((listTop + 1 + 5 * cih + cih / 2)) "$(xd_colour Window)" "combo list above the box"
+xd_expect_pixel $((cx + cw / 2 + 10)) $((cy + ch + 8)) "$(xd_colour BtnFace)" "no combo list below the box"
+xdotool mousemove --sync $((cx + 20)) $((listTop + 1 + 2 * cih + cih / 2)) click 1 || xd_fail "click on the combo list"
+sleep 0.3
 xd_click Report
 xd_expect_lines received.txt "Edit=Köln Straße
 Memo.Lines=2
@@ -40,6 +51,7 @@ Check2=0
 List.ItemIndex=2
 List.Item=Äpfel
 Menu=MenuNeu,MenuListe
+Combo=Eintrag 2
 Clicks=1"
 
 xd_screenshot smoke

@@ -4,6 +4,7 @@
 // where its controls stand on the screen and the colours it paints with
 // (geometry.txt), and, on each click of the button, what it received
 // (received.txt), into the folder named by its first argument.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -87,6 +88,17 @@ class TSmokeForm : public TForm {
     Tree->Add()->SetString(0, "Größen");
     kunden->SetExpanded(true);
     artikel->SetFocused(true);
+    // A combo box on a form at the screen's bottom edge: its list opens above it.
+    ComboForm = new TForm(this);
+    ComboForm->SetName("ComboForm");
+    ComboForm->SetBorderStyle(bsNone);
+    ComboForm->SetBounds(500, 700, 300, 60);
+    Combo = new TComboBox(this);
+    Combo->SetName("Combo");
+    Combo->SetStyle(csDropDownList);
+    Combo->SetBounds(10, 10, 160, 24);
+    Combo->SetParent(ComboForm);
+    for (int i = 0; i < 12; ++i) Combo->Items()->Add("Eintrag " + IntToStr(i));
   }
 
   void WriteGeometry() {
@@ -115,6 +127,8 @@ class TSmokeForm : public TForm {
       out << "menu " << name << " " << p.X << " " << p.Y << " " << r.Width() << " " << r.Height() << "\n";
     }
     WriteTreePoints(out);
+    out << "combo Combo " << Combo->ItemHeight() << " " << std::min(Combo->DropDownCount(), Combo->Items()->Count())
+        << "\n";
     const TRect item = List->ItemRect(2);
     out << "item List 2 " << item.Left << " " << item.Top << " " << item.Width() << " " << item.Height() << "\n";
     struct Named {
@@ -138,6 +152,8 @@ class TSmokeForm : public TForm {
   TButton* CloseButton;
   TMainMenu* MainMenu;
   TCustomqzTreeListControl* Tree;
+  TForm* ComboForm;
+  TComboBox* Combo;
 
  private:
   void FooterCellExists(TObject*, TqzTreeListColumn*, bool& Exist) { Exist = true; }
@@ -207,6 +223,7 @@ class TSmokeForm : public TForm {
     out << "List.ItemIndex=" << List->ItemIndex() << "\n";
     if (List->ItemIndex() >= 0) out << "List.Item=" << List->Items()->Strings(List->ItemIndex()) << "\n";
     out << "Menu=" << fMenuChoices << "\n";
+    out << "Combo=" << Combo->Text() << "\n";
     out << "Clicks=" << fClicks << "\n";
   }
 
@@ -230,6 +247,7 @@ int main(int argc, char** argv) {
   auto* form = new TSmokeForm(Application, argv[1]);
   Application->SetMainForm(form);
   form->Show();
+  form->ComboForm->Show();
   Application->ProcessMessages();
   form->WriteGeometry();
   Application->Run();

@@ -10,6 +10,7 @@
 
 #include "WinTestSupport.h"
 #include "platform/gui/StdCtrls.h"
+#include "platform/gui/SysServices.h"
 
 namespace {
 
@@ -522,6 +523,47 @@ TEST_F(StdCtrlsTest, DropDownListKeysSelectAndDropTheList) {
   EXPECT_EQ(combo->ItemIndex(), 3);
   EXPECT_EQ(log, (std::vector<std::string>{"change Rot", "change Grün", "change Rot", "drop", "change Grün", "close",
                                            "change Blau", "change Braun"}));
+}
+
+// The list drops through the placement helper: below the box where the work
+// area has room, above it near the work area's bottom, and kept inside it at
+// the right edge.
+TEST_F(StdCtrlsTest, AComboBoxNearTheWorkAreasBottomOpensItsListUpward) {
+  TSystemMetricsService screens;
+  screens.SetMonitors({{TRect(0, 0, 1024, 768), TRect(0, 0, 1024, 738), true}});
+  SetSystemMetricsService(&screens);
+  Form->SetBounds(940, 500, 300, 230);
+  auto* top = Add<TComboBox>(10, 10, 120, 21);
+  auto* bottom = Add<TComboBox>(10, 200, 120, 21);
+  for (TComboBox* combo : {top, bottom}) {
+    combo->SetStyle(csDropDownList);
+    for (int i = 0; i < 12; ++i) combo->Items()->Add("Eintrag " + IntToStr(i));
+  }
+  ShowForm();
+  struct Case {
+    TComboBox* combo;
+    bool below;
+  };
+  for (const Case& c : {Case{top, true}, Case{bottom, false}}) {
+    c.combo->SetDroppedDown(true);
+    Pump();
+    ASSERT_TRUE(c.combo->DropDownList() && c.combo->DropDownList()->HandleAllocated());
+    TRect list;
+    GetWindowRect(c.combo->DropDownList()->Handle(), list);
+    const TPoint boxTop = c.combo->ClientToScreen(TPoint(0, 0));
+    const TRect box(boxTop.X, boxTop.Y, boxTop.X + c.combo->Width(), boxTop.Y + c.combo->Height());
+    EXPECT_EQ(list.Height(), 8 * c.combo->ItemHeight() + 2);
+    if (c.below) {
+      EXPECT_EQ(list.Top, box.Bottom);
+    } else {
+      EXPECT_EQ(list.Bottom, box.Top) << "above the box";
+    }
+    EXPECT_LE(list.Bottom, 738);
+    EXPECT_EQ(list.Right, 1024) << "moved back into the work area";
+    c.combo->SetDroppedDown(false);
+    Pump();
+  }
+  SetSystemMetricsService(nullptr);
 }
 
 TEST_F(StdCtrlsTest, EditableComboTextComesFromItsEdit) {
