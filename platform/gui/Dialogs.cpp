@@ -26,6 +26,7 @@
 
 #include <algorithm>
 
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/GdiQt_p.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/SysServices.h"
@@ -685,6 +686,61 @@ bool TPrinterPropertiesDialog::Execute() {
 // Message dialog builder
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// The icon of a message type on the dialog's face, drawn as the classic message
+// boxes show it: a yellow triangle with "!", a red disc with a white cross, a
+// white disc with a blue "i" or "?".
+void DrawMessageIcon(TCanvas* c, TMsgDlgType type, int size) {
+  c->Brush()->SetColor(clBtnFace);
+  c->FillRect(TRect(0, 0, size, size));
+  const int m = size / 2;
+  c->Pen()->SetWidth(1);
+  c->Pen()->SetColor(clBlack);
+  switch (type) {
+    case mtWarning:
+      c->Brush()->SetColor(clYellow);
+      c->Polygon({TPoint(m, 1), TPoint(size - 2, size - 3), TPoint(1, size - 3)});
+      c->Brush()->SetColor(clBlack);
+      c->FillRect(TRect(m - 1, size / 3, m + 2, size - 11));
+      c->FillRect(TRect(m - 1, size - 8, m + 2, size - 5));
+      break;
+    case mtError:
+      c->Brush()->SetColor(clRed);
+      c->Pen()->SetColor(clMaroon);
+      c->Ellipse(1, 1, size - 1, size - 1);
+      c->Pen()->SetColor(clWhite);
+      c->Pen()->SetWidth(3);
+      c->MoveTo(m - 6, m - 6);
+      c->LineTo(m + 6, m + 6);
+      c->MoveTo(m + 6, m - 6);
+      c->LineTo(m - 6, m + 6);
+      break;
+    case mtInformation:
+    case mtConfirmation:
+      c->Brush()->SetColor(clWhite);
+      c->Pen()->SetColor(clNavy);
+      c->Ellipse(1, 1, size - 1, size - 1);
+      c->Brush()->SetColor(clBlue);
+      if (type == mtInformation) {
+        c->FillRect(TRect(m - 2, 7, m + 2, 11));
+        c->FillRect(TRect(m - 2, 13, m + 2, size - 7));
+      } else {
+        // "?": the hook as three bars, then the stem and the dot.
+        c->FillRect(TRect(m - 5, 7, m + 5, 10));
+        c->FillRect(TRect(m + 3, 9, m + 6, 15));
+        c->FillRect(TRect(m - 1, 14, m + 4, 17));
+        c->FillRect(TRect(m - 1, 16, m + 2, size - 12));
+        c->FillRect(TRect(m - 1, size - 9, m + 2, size - 6));
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
 TForm* CreateMessageDialog(const String& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons) {
   static const char* const names[] = {"Yes", "No", "OK", "Cancel", "Abort", "Retry", "Ignore",
                                       "All", "NoToAll", "YesToAll", "Help"};
@@ -701,6 +757,15 @@ TForm* CreateMessageDialog(const String& Msg, TMsgDlgType DlgType, TMsgDlgButton
   label->SetWordWrap(true);
   label->SetCaption(Msg);
   const int textLeft = DlgType == mtCustom ? margin : margin + iconSize + margin;
+  if (DlgType != mtCustom) {
+    auto* image = new TImage(form);
+    image->SetName("Image");
+    image->SetParent(form);
+    image->SetBounds(margin, margin, iconSize, iconSize);
+    TBitmap icon(iconSize, iconSize);
+    DrawMessageIcon(icon.Canvas(), DlgType, iconSize);
+    image->Picture()->Assign(&icon);
+  }
   TRect text(0, 0, std::max(100, Screen ? Screen->Width() / 2 : 400), 0);
   {
     TBitmap measure;

@@ -185,6 +185,44 @@ TEST_F(WinTest, MessageDialogFormsCanBeChangedBeforeTheyAreShown) {
   delete info;
 }
 
+// A built message dialog draws the icon of its type in the room it leaves for
+// it, left of the text; a custom one has neither.
+TEST_F(WinTest, MessageDialogsDrawTheIconOfTheirType) {
+  struct Case {
+    TMsgDlgType type;
+    TColor face, mark;  // the icon's ground and its sign
+  };
+  const Case cases[] = {{mtWarning, clYellow, clBlack},
+                        {mtError, clRed, clWhite},
+                        {mtInformation, clWhite, clBlue},
+                        {mtConfirmation, clWhite, clBlue}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    TForm* dlg = CreateMessageDialog("Tabelle leeren?", c.type, TMsgDlgButtons{mbOK});
+    auto* image = dynamic_cast<TControl*>(dlg->FindComponent("Image"));
+    auto* message = dynamic_cast<TControl*>(dlg->FindComponent("Message"));
+    ASSERT_TRUE(image && message);
+    EXPECT_LE(image->Left() + image->Width(), message->Left());
+    std::set<COLORREF> seen;
+    Presenter.SetOnModalForm([&](TCustomForm* form) {
+      TBitmap shot(form->ClientWidth(), form->ClientHeight());
+      form->PaintTo(shot.Canvas()->Handle(), 0, 0);
+      const TPoint at = image->ClientToScreen(TPoint(0, 0)) - form->ClientToScreen(TPoint(0, 0));
+      for (int y = at.Y; y < at.Y + image->Height(); ++y)
+        for (int x = at.X; x < at.X + image->Width(); ++x) seen.insert(ColorToRGB(shot.Canvas()->Pixels(x, y)));
+      static_cast<TForm*>(form)->SetModalResult(mrOk);
+    });
+    dlg->ShowModal();
+    Presenter.SetOnModalForm(nullptr);
+    EXPECT_TRUE(seen.count(ColorToRGB(c.face))) << "the icon's ground";
+    EXPECT_TRUE(seen.count(ColorToRGB(c.mark))) << "the icon's sign";
+    delete dlg;
+  }
+  TForm* custom = CreateMessageDialog("Ohne Bild", mtCustom, TMsgDlgButtons{mbOK});
+  EXPECT_EQ(custom->FindComponent("Image"), nullptr);
+  delete custom;
+}
+
 TEST_F(WinTest, PictureDialogsOfferThePictureFormatsAndPreviewTheChosenFile) {
   const std::string dir = MakeTestDir("pictures");
   TBitmap bmp;
