@@ -5,6 +5,7 @@
 // layer with bands, columns, sorted columns and stored layouts.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -2014,7 +2015,11 @@ class TCustomqzTreeListControl : public TCustomqzTreeList {
                         bool AFocused, bool ANewItemRow, bool ALeftEdge, bool ARightEdge, HBRUSH& ABrush,
                         String& AText, TColor& AColor, TFont* AFont, TAlignment& AAlignment,
                         bool& ADone) override;
+  // A cell whose value its editor cannot show (a damaged picture) paints as
+  // an empty frame; the list paints on, and its error is raised once after
+  // the paint, not at every repaint.
   void DrawCellByEditor(HDC DC, const TRect& Rect, int Column, TqzTreeListCellViewData& Cell) override;
+  void Paint() override;
   bool HasCustomDrawBand() override { return static_cast<bool>(fOnCustomDrawBand); }
   bool HasCustomDrawFooter(const TqzTreeListNode*, int, int Level) override {
     return Level == -1 ? static_cast<bool>(fOnCustomDrawFooter) : static_cast<bool>(fOnCustomDrawFooterNode);
@@ -2161,6 +2166,8 @@ class TCustomqzTreeListControl : public TCustomqzTreeList {
   void FontChanged() override;
 
  private:
+  std::exception_ptr fCellPaintError;  // raised after the paint
+  String fReportedCellPaintError;      // the message raised last
   TTLColumnSortingEvent fOnColumnSorting;
   TTLColumnSortedEvent fOnColumnSorted;
   TTLColumnEvent fOnColumnClick;

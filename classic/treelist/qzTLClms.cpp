@@ -1567,16 +1567,18 @@ void TqzTreeListWrapperColumn::AssignEditValue(TqzTreeListNode* Node, TqzInplace
   r->AssignEditValue(Node, Editor, Value);
 }
 
+// Painting and hot-tracking read the wrapper's cell too: columns such as the
+// blob, picture and link columns read their cell's value themselves.
 void TqzTreeListWrapperColumn::PrepareViewData(TqzEditViewData* ViewData, const TqzTreeListCellViewData& Cell) {
-  if (TqzTreeListColumn* r = GetReferenceColumn(Cell.Node))
-    r->PrepareViewData(ViewData, Cell);
-  else
-    TqzTreeListColumn::PrepareViewData(ViewData, Cell);
+  TqzTreeListColumn* r = GetReferenceColumn(Cell.Node);
+  if (!r) return TqzTreeListColumn::PrepareViewData(ViewData, Cell);
+  TIndexOverride override(r, GetIndex());
+  r->PrepareViewData(ViewData, Cell);
 }
 
 void TqzTreeListWrapperColumn::HotTrackNode(TqzTreeListNode* Node, TCursor& Cursor) {
-  if (TqzTreeListColumn* r = GetReferenceColumn(Node))
-    r->HotTrackNode(Node, Cursor);
-  else
-    TqzTreeListColumn::HotTrackNode(Node, Cursor);
+  TqzTreeListColumn* r = GetReferenceColumn(Node);
+  if (!r) return TqzTreeListColumn::HotTrackNode(Node, Cursor);
+  TIndexOverride override(r, GetIndex());
+  r->HotTrackNode(Node, Cursor);
 }

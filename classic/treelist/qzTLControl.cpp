@@ -4,9 +4,11 @@
 // layout in an ini file.
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "classic/treelist/qzTL.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/SysServices.h"
 #include "platform/rtl/SysUtils.h"
 
 IMPLEMENT_CLASS(TCustomqzTreeListControl)
@@ -733,7 +735,18 @@ void TCustomqzTreeListControl::DrawCellByEditor(HDC DC, const TRect& Rect, int C
     ~ResetNode() { c->fIndexOverrideNode = nullptr; }
   } reset{c};
   TqzEditViewData* vd = c->GetViewData();
-  c->PrepareViewData(vd, Cell);
+  try {
+    c->PrepareViewData(vd, Cell);
+  } catch (const Exception& e) {
+    FillRect(DC, Rect, Cell.Brush);
+    const TRect frame(Rect.Left + 2, Rect.Top + 2, Rect.Right - 2, Rect.Bottom - 2);
+    if (!frame.IsEmpty()) FrameRect(DC, frame, GetSysColorBrush(COLOR_BTNSHADOW));
+    if (!fCellPaintError && e.Message() != fReportedCellPaintError) {
+      fReportedCellPaintError = e.Message();
+      fCellPaintError = std::current_exception();
+    }
+    return;
+  }
   TRect r = Rect;
   if (Cell.InvertSelect) {
     TRect line(r.Left, r.Top, r.Right, r.Top + 1);
@@ -755,6 +768,12 @@ void TCustomqzTreeListControl::DrawCellByEditor(HDC DC, const TRect& Rect, int C
   }
   CalcEditRect(r, vd->Bounds);
   c->GetEditorClass()->Draw(DC, r, nullptr, vd);
+}
+
+void TCustomqzTreeListControl::Paint() {
+  fCellPaintError = nullptr;
+  TCustomqzTreeList::Paint();
+  if (std::exception_ptr error = std::exchange(fCellPaintError, nullptr)) std::rethrow_exception(error);
 }
 
 bool TCustomqzTreeListControl::HasCustomDrawHeader(int Column) {

@@ -746,6 +746,29 @@ TEST_F(PaintedColumns, AGraphicCellPaintsItsPicture) {
   EXPECT_EQ(Count(b, 0, ColorToRGB(clRed)), 0);
 }
 
+TEST_F(PaintedColumns, ADamagedPictureFramesItsCellTheListPaintsOnAndTheErrorComesOnce) {
+  auto* c = Add<TqzTreeListGraphicColumn>(60);
+  auto* text = Add<TqzTreeListColumn>(80);
+  c->SetStretch(true);
+  a->SetValue(0, Variant(String("BM\x10\x00\x00\x00kaputt", 12)));
+  b->SetValue(0, Variant(PictureBytes(8, 8, clRed)));
+  a->SetString(1, "Erste");
+  b->SetString(1, "Zweite");
+  tl->SetFocusedNodeColumn(b, 0, false);
+  bmp = std::make_unique<TBitmap>(tl->ClientWidth(), tl->ClientHeight());
+  {
+    TCanvasPaintScope scope(*tl->Canvas(), bmp->Canvas()->Handle());
+    EXPECT_THROW(tl->Paint(), Exception) << "the error is reported after the paint";
+  }
+  EXPECT_GT(Count(b, 0, ColorToRGB(clRed)), 40) << "the row after the damaged one is painted";
+  EXPECT_GT(Count(b, 1, ColorToRGB(clWindowText)), 5);
+  EXPECT_GT(Count(a, 0, ColorToRGB(clBtnShadow)), 20) << "an empty frame for the damaged picture";
+  EXPECT_GT(Count(a, 1, ColorToRGB(clWindowText)), 5);
+  EXPECT_NO_THROW(Render()) << "once, not at every repaint";
+  EXPECT_GT(Count(a, 0, ColorToRGB(clBtnShadow)), 20);
+  (void)text;
+}
+
 TEST_F(PaintedColumns, CheckLinkAndButtonCellsPaintAsTheirEditors) {
   auto* check = Add<TqzTreeListCheckColumn>(60);
   auto* link = Add<TqzTreeListHyperLinkColumn>(150);
@@ -1039,6 +1062,44 @@ TEST_F(Columns, AWrapperNamingAWrapperIsAPlainTextColumn) {
   e->SetEditText("Gasse");
   Post();
   EXPECT_EQ(a->GetString(0), "Gasse");
+}
+
+// Columns that read their cell themselves (blob, picture, link) paint and
+// hot-track a wrapper's cell from the wrapper's own value.
+TEST_F(Columns, TheReferenceColumnPaintsAndHotTracksTheWrappersOwnCell) {
+  auto* wrapper = Add<TqzTreeListWrapperColumn>();
+  auto* blob = Add<TqzTreeListBlobColumn>();
+  auto* graphic = Add<TqzTreeListGraphicColumn>();
+  auto* link = Add<TqzTreeListHyperLinkColumn>();
+  link->SetSingleClick(true);
+  TqzTreeListColumn* reference = nullptr;
+  wrapper->SetOnGetReferenceColumn(TqzTLGetReferenceColumnEvent::Function(
+      [&](TObject*, TqzTreeListNode*, TqzTreeListColumn*& col) { col = reference; }, this));
+
+  reference = blob;
+  a->SetString(0, "Notiz");
+  auto* bvd = dynamic_cast<TqzBlobEditViewData*>(wrapper->GetViewData());
+  ASSERT_NE(bvd, nullptr);
+  wrapper->PrepareViewData(bvd, CellOf(a, "Notiz"));
+  EXPECT_FALSE(bvd->IsEmpty) << "the wrapper's cell holds text";
+
+  reference = graphic;
+  a->SetValue(0, Variant(PictureBytes(5, 5, clLime)));
+  auto* gvd = dynamic_cast<TqzGraphicEditViewData*>(wrapper->GetViewData());
+  ASSERT_NE(gvd, nullptr);
+  wrapper->PrepareViewData(gvd, CellOf(a, ""));
+  ASSERT_NE(gvd->Picture, nullptr);
+  EXPECT_EQ(gvd->Picture->Width(), 5);
+  EXPECT_EQ(gvd->Picture->Height(), 5);
+
+  reference = link;
+  a->SetString(0, "https://beispiel.invalid");
+  TCursor cursor = crDefault;
+  wrapper->HotTrackNode(a, cursor);
+  EXPECT_EQ(cursor, crqzHandPoint);
+  for (TqzTreeListColumn* c : {static_cast<TqzTreeListColumn*>(blob), static_cast<TqzTreeListColumn*>(graphic),
+                               static_cast<TqzTreeListColumn*>(link)})
+    EXPECT_EQ(c->IndexOverride(), -1) << "the override ends with the call";
 }
 
 TEST_F(Columns, TheReferenceColumnsOverrideEndsAlsoWhenItRaises) {
