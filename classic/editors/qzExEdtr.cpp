@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "classic/editors/qzCommon.h"
 #include "classic/editors/qzEdStr.h"
@@ -1480,9 +1481,11 @@ void TqzInplaceHyperLinkEdit::StartLink() {
     StartClickHook(this);
     return;
   }
-  const String text = Text();
-  if (Trim(text).empty()) return;
-  ShellOpen(text);
+  // Blanks around a link belong to no target; a target that may not be
+  // opened is not refused in silence.
+  const String target = Trim(Text());
+  if (target.empty()) return;
+  if (!ShellOpen(target)) MessageBeep(0);
 }
 
 void TqzInplaceHyperLinkEdit::ActivateByClick() {
@@ -1511,7 +1514,10 @@ void TqzInplaceHyperLinkEdit::KeyDown(Word& Key, TShiftState Shift) {
 
 void TqzInplaceHyperLinkEdit::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TqzInplaceTextEdit::MouseUp(Button, Shift, X, Y);
-  if (Button == mbLeft && PtInRect(ClientRect(), TPoint(X, Y)) && OpensOnClick()) StartLink();
+  if (Button != mbLeft) return;
+  if (std::exchange(fSkipRelease, false)) return;
+  fReleaseStarted = PtInRect(ClientRect(), TPoint(X, Y)) && OpensOnClick();
+  if (fReleaseStarted) StartLink();
 }
 
 void TqzInplaceHyperLinkEdit::ApplyWindowFormat() {
@@ -1550,7 +1556,8 @@ void TqzInplaceHyperLinkEdit::WndProc(TMessage& Message) {
       return;
     case WM_LBUTTONDBLCLK:
       TqzInplaceTextEdit::WndProc(Message);
-      StartLink();
+      fSkipRelease = true;
+      if (!std::exchange(fReleaseStarted, false)) StartLink();
       return;
     default:
       break;

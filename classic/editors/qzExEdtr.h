@@ -561,6 +561,10 @@ class TqzInplaceHyperLinkEdit : public TqzInplaceTextEdit {
   TColor fLinkColor = clBlue;
   std::unique_ptr<TFont> fLinkFont;
   bool fSingleClick = false;
+  // One double click opens the link once: the release before it may have
+  // opened it already, and the release after it opens nothing.
+  bool fReleaseStarted = false;
+  bool fSkipRelease = false;
   TShortCut fStartKey = 16397;  // Ctrl+Enter
 };
 

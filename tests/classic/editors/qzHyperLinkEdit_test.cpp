@@ -127,6 +127,42 @@ TEST_F(HyperLinkEditTest, ClicksOpenAndTheHookTakesOverWhenInstalled) {
   EXPECT_EQ(hooked, 2) << "the hook is asked even for an empty text";
 }
 
+TEST_F(HyperLinkEditTest, ADoubleClickOpensTheLinkOnceAndBlanksAroundItAreNoTarget) {
+  const LPARAM inside = PointToLParam(TPoint(5, 5));
+  struct Case {
+    const char* What;
+    std::vector<UINT> Messages;
+    size_t Opened;
+  } cases[] = {
+      {"a click", {WM_LBUTTONDOWN, WM_LBUTTONUP}, 1},
+      {"a double click", {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}, 1},
+      {"two double clicks", {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP, WM_LBUTTONDOWN,
+                             WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}, 2},
+      {"a double click after a click", {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP,
+                                        WM_LBUTTONDBLCLK, WM_LBUTTONUP}, 2},
+      {"a double click alone", {WM_LBUTTONDBLCLK}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    Load("https://example.org/a");
+    const size_t before = opener.Opened().size();
+    for (UINT m : c.Messages) edit->Perform(m, m == WM_LBUTTONUP ? 0 : MK_LBUTTON, inside);
+    EXPECT_EQ(opener.Opened().size() - before, c.Opened);
+  }
+
+  BeepSink().Clear();
+  Load(" https://example.org/b ");
+  CtrlEnter();
+  ASSERT_FALSE(opener.Opened().empty());
+  EXPECT_EQ(opener.Opened().back(), "https://example.org/b") << "the blanks around the link are left out";
+  EXPECT_TRUE(BeepSink().Beeps().empty());
+  const size_t before = opener.Opened().size();
+  Load("javascript:alert(1)");
+  CtrlEnter();
+  EXPECT_EQ(opener.Opened().size(), before) << "a refused target is not opened";
+  EXPECT_EQ(BeepSink().Beeps().size(), 1u) << "and the user hears it";
+}
+
 TEST_F(HyperLinkEditTest, TheLinkFontIsUnderlinedInTheLinkColour) {
   auto windowFormat = [this] {
     TCharFormat2 format;
