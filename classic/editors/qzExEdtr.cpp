@@ -2480,6 +2480,9 @@ void TqzInplaceSpinEdit::SetValueType(TqzValueType Value) {
 
 void TqzInplaceSpinEdit::SetValue(Double Value) {
   if (fMinValue != fMaxValue) Value = std::clamp(Value, fMinValue, fMaxValue);
+  // An integer editor reads back 32-bit integers: it stops at their ends.
+  if (fValueType == vtInt)
+    Value = std::clamp<Double>(Value, std::numeric_limits<Integer>::min(), std::numeric_limits<Integer>::max());
   const String text = fValueType == vtFloat ? GeneralFloatText(Value) : IntToStr(Round(Value));
   String current;
   GetValueText(current);
@@ -2796,8 +2799,15 @@ void TqzInplaceTimeEdit::SetTime(TDateTime Value) {
 
 void TqzInplaceTimeEdit::SetTimeEditFormat(TqzTimeEditFormat Value) {
   if (fTimeEditFormat == Value) return;
+  // The time shown goes over into the new format: what was typed, else the
+  // value held (whose seconds a shorter format only hides).
+  TDateTime typed = 0;
+  const bool modified = GetModified();
+  const TDateTime time = modified && TryStrToTime(GetRawText(), typed) ? typed : fTime;
   fTimeEditFormat = Value;
   SetEditMaskExplicit(qzTimeEditMasks[Value]);
+  SetValue(time);
+  SetModified(modified);
 }
 
 // Currency editor --------------------------------------------------------------

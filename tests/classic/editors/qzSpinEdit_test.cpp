@@ -97,6 +97,9 @@ TEST_F(SpinTest, ValuesRangesAndForms) {
       {vtInt, 0, 0, 2.5, "2"},  {vtInt, 0, 0, 3.5, "4"},      {vtInt, 0, 0, -7, "-7"},
       {vtInt, 0, 10, 12, "10"}, {vtInt, 0, 10, -3, "0"},      {vtFloat, 0, 0, 1.25, "1,25"},
       {vtFloat, 0, 0, 1e20, "1E20"}, {vtFloat, -1, 1, 0.5, "0,5"},
+      // An integer editor holds 32-bit integers: beyond them it stops at the end.
+      {vtInt, 0, 0, 2147483648.0, "2147483647"}, {vtInt, 0, 0, -2147483649.0, "-2147483648"},
+      {vtInt, 0, 0, 1e20, "2147483647"},
   };
   auto* e = Make<TqzInplaceSpinEdit>();
   EXPECT_EQ(e->Text(), "0") << "a new spin editor shows 0";
@@ -378,6 +381,43 @@ TEST_F(SpinTest, TimeStepsTheSectionUnderTheCaret) {
 }
 
 // The same steps on the platform's text widget.
+TEST_F(SpinTest, AnIntegerSteppedPastItsRangeStaysAtTheEnd) {
+  auto* e = Make<TqzInplaceSpinEdit>();
+  e->SetValueType(vtInt);
+  e->SetValue(2147483646);
+  for (const char* shown : {"2147483647", "2147483647"}) {
+    e->Perform(WM_KEYDOWN, VK_UP, 0);
+    EXPECT_EQ(e->Text(), shown);
+    EXPECT_EQ(e->GetValue(), 2147483647.0);
+  }
+  e->SetValueType(vtFloat);
+  e->SetValue(1e20);
+  EXPECT_NO_THROW(e->SetValueType(vtInt));
+  EXPECT_EQ(e->Text(), "2147483647");
+}
+
+// A format change shows the time it holds in the new format.
+TEST_F(SpinTest, ATimeShownKeepsItsValueAcrossFormatChanges) {
+  auto* e = Make<TqzInplaceTimeEdit>();
+  e->SetEditValue(VarFromDateTime(EncodeTime(8, 15, 30, 0)));
+  struct Step {
+    TqzTimeEditFormat Format;
+    const char* Shown;
+  } steps[] = {{tfHourMin, "08:15"}, {tfHour, "08"}, {tfHourMinSec, "08:15:30"}, {tfHourMin, "08:15"}};
+  for (const Step& st : steps) {
+    e->SetTimeEditFormat(st.Format);
+    EXPECT_EQ(e->GetRawText(), st.Shown) << st.Format;
+    EXPECT_EQ(FormatDateTime("hh:nn:ss", e->GetTime()), "08:15:30") << "the value stays";
+  }
+  EXPECT_FALSE(e->GetModified()) << "a format change is no edit";
+  // A time typed in the old format is what the new one shows.
+  e->SetTimeEditFormat(tfHourMinSec);
+  e->SetRawText("09:45:10");
+  e->SetModified(true);
+  e->SetTimeEditFormat(tfHourMin);
+  EXPECT_EQ(e->GetRawText(), "09:45");
+}
+
 TEST_F(SpinTest, TimeEditorOnTheTextWidget) {
   auto* e = Make<TqzInplaceTimeEdit>(false);
   e->SetFocus();
