@@ -1241,12 +1241,19 @@ void TqzInplacePopupControl::CreateParams(TCreateParams& Params) {
       Params.WndParent = form->Handle();
 }
 
+bool qzCanTakeFocusBack(TWinControl* Control) {
+  if (!Control) return false;
+  for (TControl* c = Control; c; c = c->Parent())
+    if (c->ComponentState().Contains(csDestroying)) return false;
+  return GetParentForm(Control) && Control->CanFocus();
+}
+
 void TqzInplacePopupControl::ClosePopup() {
   if (HandleAllocated() && IsWindowVisible(Handle())) {
     SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
                  SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOZORDER);
     SetVisible(false);
-    if (Application && Application->Active() && fOwnerControl && fOwnerControl->CanFocus()) fOwnerControl->SetFocus();
+    if (Application && Application->Active() && qzCanTakeFocusBack(fOwnerControl)) fOwnerControl->SetFocus();
   }
   if (fOwnerControl && fOwnerControl->HandleAllocated()) PostMessage(fOwnerControl->Handle(), WM_QZPOPUPCLOSED);
 }

@@ -570,6 +570,10 @@ void qzPaintPopupFrame(HWND Wnd, TqzPopupBorder Border, Integer ShadowSize, bool
 // united with that rectangle moved by the shadow size.
 void qzSetPopupRegion(HWND Wnd, Integer ShadowSize);
 
+// Whether a closing popup may give the focus back to Control: it and its
+// form are not being destroyed, it is on a form, and it can take the focus.
+bool qzCanTakeFocusBack(TWinControl* Control);
+
 // ---------------------------------------------------------------------------
 // Popup control
 // ---------------------------------------------------------------------------

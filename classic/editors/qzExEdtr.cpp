@@ -593,7 +593,7 @@ void TqzInplaceDropDownEdit::ReleaseButton() {
 }
 
 void TqzInplaceDropDownEdit::FocusEditor() {
-  if (!Focused() && CanFocus() && HandleAllocated() && IsWindowVisible(Handle()) && Application->Active())
+  if (!Focused() && qzCanTakeFocusBack(this) && HandleAllocated() && IsWindowVisible(Handle()) && Application->Active())
     SetFocus();
 }
 

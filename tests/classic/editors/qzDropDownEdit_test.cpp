@@ -2,6 +2,8 @@
 // the work area, and the open and close roads of buttons and keys.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "classic/editors/qzExEdtr.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
@@ -335,3 +337,47 @@ TEST_F(DropDownTest, KeysOfAnOpenPopupGoToItOrSearchIt) {
   Key(VK_ESCAPE);
   EXPECT_EQ(edit->Take(), "CloseUp(cancel)");
 }
+
+namespace {
+
+// Destroying the form while a drop-down is open: the closing popup gives the
+// focus back only to a control that can still take it.
+TEST(DropDownPopups, AFormDestroyedWithAnOpenPopupClosesItQuietly) {
+  struct Case {
+    const char* What;
+    std::function<TqzInplaceDropDownEdit*(TForm*)> Make;
+  } cases[] = {
+      {"pick list",
+       [](TForm* f) {
+         auto* e = new TqzInplacePickEdit(f);
+         e->Items()->Add("eins");
+         e->Items()->Add("zwei");
+         return e;
+       }},
+      {"calculator", [](TForm* f) { return new TqzInplaceCalcEdit(f); }},
+      {"blob popup", [](TForm* f) { return new TqzInplaceBlobEdit(f); }},
+      {"calendar", [](TForm* f) { return new TqzInplaceDateEdit(f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    auto* form = new TForm(Application);
+    form->SetBounds(100, 100, 400, 300);
+    TqzInplaceDropDownEdit* edit = c.Make(form);
+    edit->SetParent(form);
+    edit->SetBounds(10, 10, 150, 24);
+    form->Show();
+    Application->ProcessMessages();
+    edit->SetFocus();
+    edit->SetActive(true);
+    edit->DropDown();
+    Application->ProcessMessages();
+    if (auto* blob = dynamic_cast<TqzInplaceBlobEdit*>(edit))
+      EXPECT_TRUE(blob->Popup() && IsWindowVisible(blob->Popup()->Handle()));
+    else
+      EXPECT_TRUE(edit->IsPopupActive());
+    EXPECT_NO_THROW(delete form);
+    EXPECT_NO_THROW(Application->ProcessMessages());
+  }
+}
+
+}  // namespace
