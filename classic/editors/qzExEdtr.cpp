@@ -4693,6 +4693,20 @@ class TqzBlobPopupMemo : public TMemo {
     SetBorderStyle(bsNone);
   }
 
+  void CreateHandleDone() override {
+    TMemo::CreateHandleDone();
+    ApplyScrollBars();
+  }
+
+  // The bars the popup asks for: with HideScrollBars only while the text
+  // does not fit, else always.
+  void ApplyScrollBars() {
+    const TScrollStyle bars = fPopup->ScrollBars();
+    SetScrollBars(bars);
+    TextControl().SetScrollBars(bars == ssHorizontal || bars == ssBoth, bars == ssVertical || bars == ssBoth,
+                                fPopup->HideScrollBars());
+  }
+
   void WndProc(TMessage& Message) override {
     switch (Message.Msg) {
       case WM_KEYDOWN:
@@ -4833,7 +4847,12 @@ void TCustomqzBlobPopup::SetMaxLength(Integer Value) {
 
 void TCustomqzBlobPopup::SetScrollBars(TScrollStyle Value) {
   fScrollBars = Value;
-  fMemo->SetScrollBars(Value);
+  fMemo->ApplyScrollBars();
+}
+
+void TCustomqzBlobPopup::SetHideScrollBars(bool Value) {
+  fHideScrollBars = Value;
+  fMemo->ApplyScrollBars();
 }
 
 void TCustomqzBlobPopup::SetSelectionBar(bool Value) {
@@ -5164,6 +5183,7 @@ void TCustomqzBlobPopup::CreateWnd() {
   RecalcNonClient(Handle());
   fMemo->SetVisible(fBlobEditKind == bekMemo);
   fMemo->SetColor(Color());
+  fMemo->ApplyScrollBars();
   fMemo->Font()->Assign(Font());
   LayoutMemo();
   SetTextLimit(fMaxLength);
@@ -5522,6 +5542,11 @@ void TCustomqzBlobPopup::PopupKeyPress(WideChar& Key) {
 
 void TCustomqzBlobPopup::WndProc(TMessage& Message) {
   switch (Message.Msg) {
+    case CM_COLORCHANGED:
+      // The memo shows the popup's colour at every opening, not only the first.
+      TqzInplacePopupControl::WndProc(Message);
+      fMemo->SetColor(Color());
+      return;
     case WM_NCCALCSIZE: {
       TqzInplacePopupControl::WndProc(Message);
       if (auto* params = reinterpret_cast<TNCCalcSizeParams*>(Message.LParam)) {

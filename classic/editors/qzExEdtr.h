@@ -1705,7 +1705,7 @@ class TCustomqzBlobPopup : public TqzInplacePopupControl {
   TEditCharCase CharCase() const { return fCharCase; }
   void SetCharCase(TEditCharCase Value);
   bool HideScrollBars() const { return fHideScrollBars; }
-  void SetHideScrollBars(bool Value) { fHideScrollBars = Value; }
+  void SetHideScrollBars(bool Value);
   Integer MaxLength() const { return fMaxLength; }
   void SetMaxLength(Integer Value);
   bool OEMConvert() const { return fOEMConvert; }

@@ -539,3 +539,17 @@ TEST_F(BlobEdit, MemoContextMenuHasTheTextEditorsItems) {
   Key(VK_ESCAPE);
   SetMenuService(nullptr);
 }
+
+TEST_F(BlobEdit, TheMemoTakesTheEditorsColourAtEveryOpening) {
+  for (TColor colour : {clWindow, clYellow, clAqua}) {
+    SCOPED_TRACE(colour);
+    edit->SetColor(colour);
+    TCustomqzBlobPopup* p = Open();
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->Memo(), nullptr);
+    EXPECT_EQ(p->Color(), colour);
+    EXPECT_EQ(p->Memo()->Color(), colour);
+    p->CloseByButton(qzbbCancel);
+    Application->ProcessMessages();
+  }
+}
