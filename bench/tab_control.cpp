@@ -10,15 +10,8 @@
 #include <cstdio>
 #include <map>
 
-#include "foundation/kvControls.h"
-#include "foundation/kvGeometry.h"
-#include "foundation/kvGraphics.h"
-#include "foundation/kvLookAndFeelPainters.h"
-#include "foundation/kvLookAndFeels.h"
-#include "foundation/qzThemeManager.h"
-#include "foundation/qzUxTheme.h"
 #include "pagecontrol/kvPCPainters.h"
-#include "pagecontrol/kvPCPaintersFactory.h"
+#include "pagecontrol/kvPCUnits.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiRuntime.h"
 #include "platform/rtl/SysUtils.h"
@@ -118,15 +111,7 @@ int main(int argc, char** argv) {
   if (!GuiRuntimeReady()) FormsInitialization(argc, argv);
   SetBlockingWaitAllowed(false);
   TUnitList units;
-  units.Add("qzUxTheme", qzUxThemeInitialization, qzUxThemeFinalization);
-  units.Add("qzThemeManager", qzThemeManagerInitialization, qzThemeManagerFinalization);
-  units.Add("kvGeometry", kvGeometryInitialization, kvGeometryFinalization);
-  units.Add("kvGraphics", kvGraphicsInitialization, kvGraphicsFinalization);
-  units.Add("kvControls", kvControlsInitialization, kvControlsFinalization);
-  units.Add("kvLookAndFeelPainters", kvLookAndFeelPaintersInitialization, kvLookAndFeelPaintersFinalization);
-  units.Add("kvLookAndFeels", kvLookAndFeelsInitialization, kvLookAndFeelsFinalization);
-  units.Add("kvPCPaintersFactory", [] {}, kvPCPaintersFactoryFinalization);
-  units.Add("kvPCPainters", kvPCPaintersInitialization, kvPCPaintersFinalization);
+  AddPageControlUnits(units);
   units.Initialize();
   benchmark::Initialize(&argc, argv);
   TRatioReporter reporter;

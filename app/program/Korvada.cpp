@@ -1,6 +1,7 @@
 // Korvada's main block: the units start in one ordered list (window layer
 // first, then pictures, printers, the classic editors, the tree list and its
-// columns, the data controller's storage, the logging client, the URL label);
+// columns, the data controller's storage, the control foundation with the
+// page control's tab styles, the logging client, the URL label);
 // logging stays off unless the settings switch it on ("Enabled=1" in
 // "[Logging]"); the start-up password is asked unless the settings switch it
 // off, the three long-lived forms are made and the message loop runs. When
@@ -28,6 +29,7 @@
 #include "classic/treelist/qzTLClms.h"
 #include "data/kvDataStorage.h"
 #include "logclient/SelvaneLogging.h"
+#include "pagecontrol/kvPCUnits.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiRuntime.h"
@@ -64,6 +66,7 @@ int main(int argc, char** argv) {
     units.Add("qzTL", qzTLInitialization, qzTLFinalization);
     units.Add("qzTLClms", qzTLClmsInitialization, qzTLClmsFinalization);
     units.Add("kvDataStorage", kvDataStorageInitialization, kvDataStorageFinalization);
+    AddPageControlUnits(units);
     AddSelvaneLoggingUnits(units);
     units.Add("aurllabl", AurlLablInitialization, AurlLablFinalization);
     try {

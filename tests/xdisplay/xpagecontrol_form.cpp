@@ -8,16 +8,9 @@
 #include <cstdio>
 #include <fstream>
 
-#include "foundation/kvControls.h"
-#include "foundation/kvGeometry.h"
-#include "foundation/kvGraphics.h"
-#include "foundation/kvLookAndFeelPainters.h"
-#include "foundation/kvLookAndFeels.h"
-#include "foundation/qzThemeManager.h"
-#include "foundation/qzUxTheme.h"
 #include "pagecontrol/kvPC.h"
 #include "pagecontrol/kvPCPainters.h"
-#include "pagecontrol/kvPCPaintersFactory.h"
+#include "pagecontrol/kvPCUnits.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiRuntime.h"
@@ -107,15 +100,7 @@ int main(int argc, char** argv) {
   if (argc < 2) return 2;
   FormsInitialization(argc, argv);
   TUnitList units;
-  units.Add("qzUxTheme", qzUxThemeInitialization, qzUxThemeFinalization);
-  units.Add("qzThemeManager", qzThemeManagerInitialization, qzThemeManagerFinalization);
-  units.Add("kvGeometry", kvGeometryInitialization, kvGeometryFinalization);
-  units.Add("kvGraphics", kvGraphicsInitialization, kvGraphicsFinalization);
-  units.Add("kvControls", kvControlsInitialization, kvControlsFinalization);
-  units.Add("kvLookAndFeelPainters", kvLookAndFeelPaintersInitialization, kvLookAndFeelPaintersFinalization);
-  units.Add("kvLookAndFeels", kvLookAndFeelsInitialization, kvLookAndFeelsFinalization);
-  units.Add("kvPCPaintersFactory", [] {}, kvPCPaintersFactoryFinalization);
-  units.Add("kvPCPainters", kvPCPaintersInitialization, kvPCPaintersFinalization);
+  AddPageControlUnits(units);
   units.Initialize();
   auto* form = new TPagesForm(Application, argv[1]);
   Application->SetMainForm(form);
