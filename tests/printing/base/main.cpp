@@ -7,6 +7,7 @@
 #include "platform/print/Printers.h"
 #include "printing/base/qzBase.h"
 #include "printing/base/qzPrnDev.h"
+#include "printing/base/qzPrnPg.h"
 #include "tests/support/HeadlessGui.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
   units.Add("Printers", PrintersInitialization, PrintersFinalization);
   units.Add("qzBase", qzBaseInitialization, qzBaseFinalization);
   units.Add("qzPrnDev", qzPrnDevInitialization, qzPrnDevFinalization);
+  units.Add("qzPrnPg", qzPrnPgInitialization, qzPrnPgFinalization);
   units.Initialize();
   testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
