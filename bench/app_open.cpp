@@ -4,11 +4,13 @@
 //   made and shown;
 // - open: the alias DEMO opened from the window until its table lists are
 //   filled, against the plain client-library attach and the catalogue query
-//   of the table names;
+//   of the table names, both on the database closed before;
 // - select: "select * from MESSWERTE" run from the SQL page until the result
 //   grid's first screen is painted, against the plain prepare, execute and
-//   fetch of that screen's rows on an open attachment.
-// Each is the best of KORVADA_BENCH_REPEAT runs (default 5).
+//   fetch of that screen's rows on a fresh attachment.
+// Each is the best of KORVADA_BENCH_REPEAT runs (default 5); so is each step
+// printed below its measure (the main window made, shown and painted; the
+// result opened and painted).
 #include "app/demo/DemoDatabase.h"
 #include "app/fmMain.h"
 #include "app/uSettings.h"
@@ -45,8 +47,10 @@ TScriptedPresenter gPresenter;
 
 struct TResults {
   double Start = 1e9, PlainForm = 1e9;
+  double Made = 1e9, Shown = 1e9, Painted = 1e9;
   double Open = 1e9, PlainCatalogue = 1e9;
   double Select = 1e9, PlainScreen = 1e9;
+  double ResultOpen = 1e9, ResultPainted = 1e9;
   int Tables = 0, ScreenRows = 0;
 } gR;
 
@@ -115,9 +119,15 @@ void Start(benchmark::State& state) {
       auto start = Clock::now();
       auto* form = new TfmMainForm(nullptr);
       form->AfterConstruction();
+      const double made = Seconds(start);
       form->Show();
+      const double shown = Seconds(start);
       Application->ProcessMessages();
-      Keep(gR.Start, Seconds(start));
+      const double painted = Seconds(start);
+      Keep(gR.Start, painted);
+      Keep(gR.Made, made);
+      Keep(gR.Shown, shown - made);
+      Keep(gR.Painted, painted - shown);
       delete form;
       Application->ProcessMessages();
 
@@ -139,25 +149,31 @@ void OpenAndSelect(benchmark::State& state) {
     form->Show();
     Application->ProcessMessages();
     for (int i = 0; i < gRepeat; ++i) {
+      // Both opens find the database closed: an attachment to a database
+      // that another attachment holds open does not open its file again,
+      // which is most of an attach.
       form->mDCloseDB->Click();
       auto start = Clock::now();
-      form->OpenDatabase("DEMO", "");
-      Keep(gR.Open, Seconds(start));
-      if (!form->Database->Connected()) Fail("DEMO did not open");
-      gR.Tables = form->qzMTableList->RecordCount();
-
-      start = Clock::now();
       {
         TPlainAttachment plain;
         benchmark::DoNotOptimize(plain.Fetch(CatalogueQuery, -1));
         Keep(gR.PlainCatalogue, Seconds(start));
       }
 
+      start = Clock::now();
+      form->OpenDatabase("DEMO", "");
+      Keep(gR.Open, Seconds(start));
+      if (!form->Database->Connected()) Fail("DEMO did not open");
+      gR.Tables = form->qzMTableList->RecordCount();
+
       form->SQLEditor()->SetText(BigSelect);
       start = Clock::now();
       form->sbSQLRun->Click();
+      const double opened = Seconds(start);
       UpdateWindow(form->qzgSql->Handle());
       Keep(gR.Select, Seconds(start));
+      Keep(gR.ResultOpen, opened);
+      Keep(gR.ResultPainted, Seconds(start) - opened);
       if (!form->quSQL->Active()) Fail("the SELECT did not open");
       gR.ScreenRows = form->qzgSql->GetCount();
 
@@ -214,11 +230,14 @@ int main(int argc, char** argv) {
   std::printf("best of %d runs\n", gRepeat);
   std::printf("start: main window made and shown %.2f ms; an empty form %.2f ms; ratio %.1f\n", gR.Start * 1e3,
               gR.PlainForm * 1e3, ratio(gR.Start, gR.PlainForm));
+  std::printf("  made %.2f ms, shown %.2f ms, painted %.2f ms\n", gR.Made * 1e3, gR.Shown * 1e3, gR.Painted * 1e3);
   std::printf("open DEMO until %d tables are listed %.2f ms; plain attach and catalogue query %.2f ms; ratio %.2f\n",
               gR.Tables, gR.Open * 1e3, gR.PlainCatalogue * 1e3, ratio(gR.Open, gR.PlainCatalogue));
   std::printf("select of 100,000 rows to the first painted screen (%d rows) %.2f ms; plain fetch of those rows "
               "%.2f ms; ratio %.1f\n",
               gR.ScreenRows, gR.Select * 1e3, gR.PlainScreen * 1e3, ratio(gR.Select, gR.PlainScreen));
+  std::printf("  result opened %.2f ms, its first screen painted %.2f ms\n", gR.ResultOpen * 1e3,
+              gR.ResultPainted * 1e3);
 
   Session().SetAliasFiles(aliasFiles);
   SetSettingsFileName("");
