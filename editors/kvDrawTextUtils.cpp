@@ -1,0 +1,508 @@
+// The editors' text engine: layout parameters, row breaking, row placement
+// and row painting with a highlighted range.
+#include "editors/kvDrawTextUtils.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <unordered_map>
+
+#include "foundation/kvGraphics.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+const String kEllipsis = "...";
+
+// The byte offset of every character of a text, and of its end.
+std::vector<size_t> CharStarts(const String& AText) {
+  std::vector<size_t> starts;
+  starts.reserve(AText.size() + 1);
+  for (size_t i = 0; i < AText.size(); i = Utf8NextChar(AText, i)) starts.push_back(i);
+  starts.push_back(AText.size());
+  return starts;
+}
+
+// Measures characters of one text on one device context. The extent of a
+// single character is asked once per character and layout: the walk along a
+// row adds them up one by one.
+class TTextMeasure {
+ public:
+  TTextMeasure(HDC ADC, const String& AText, const std::vector<size_t>& AStarts, bool AExpandTabs)
+      : fDC(ADC), fText(AText), fStarts(AStarts), fExpandTabs(AExpandTabs) {
+    fAscii.fill(-1);
+  }
+
+  Integer Count() const { return Integer(fStarts.size()) - 1; }
+  String Chars(Integer AFrom, Integer ACount) const {
+    return fText.substr(fStarts[size_t(AFrom)], fStarts[size_t(AFrom + ACount)] - fStarts[size_t(AFrom)]);
+  }
+  // The extent of ACount characters from AFrom, tabs expanded when the parameters say so.
+  TSize Extent(Integer AFrom, Integer ACount, bool AExpandTabs) const {
+    const String chars = Chars(AFrom, ACount);
+    if (AExpandTabs) {
+      const DWORD e = GetTabbedTextExtent(fDC, chars, 0, nullptr);
+      return TSize{Integer(e & 0xFFFF), Integer(e >> 16)};
+    }
+    TSize size;
+    GetTextExtentPoint32(fDC, chars, &size);
+    return size;
+  }
+  Integer Width(Integer AFrom, Integer ACount) const { return Extent(AFrom, ACount, fExpandTabs).cx; }
+  // The character's own extent, without tab expansion.
+  Integer CharWidth(Integer AIndex) {
+    const size_t from = fStarts[size_t(AIndex)], length = fStarts[size_t(AIndex) + 1] - from;
+    if (length == 1 && static_cast<unsigned char>(fText[from]) < 128) {
+      int& cached = fAscii[static_cast<unsigned char>(fText[from])];
+      if (cached < 0) cached = Extent(AIndex, 1, false).cx;
+      return cached;
+    }
+    const auto [it, added] = fOther.try_emplace(fText.substr(from, length), 0);
+    if (added) it->second = Extent(AIndex, 1, false).cx;
+    return it->second;
+  }
+  char ByteAt(Integer AIndex) const { return fText[fStarts[size_t(AIndex)]]; }
+  bool IsSingleByte(Integer AIndex) const { return fStarts[size_t(AIndex) + 1] - fStarts[size_t(AIndex)] == 1; }
+
+ private:
+  HDC fDC;
+  const String& fText;
+  const std::vector<size_t>& fStarts;
+  bool fExpandTabs;
+  std::array<int, 128> fAscii;
+  std::unordered_map<String, int> fOther;
+};
+
+bool IsJustified(const TkvTextLayoutParams& P) { return P.HorzAlign == 3 || P.HorzAlign == 4; }
+
+// How many of ACount characters from AFrom fit AMaxWidth (at least one), and their width.
+Integer FitCharsToWidth(TTextMeasure& M, Integer AFrom, Integer ACount, Integer AMaxWidth, Integer& AWidth) {
+  // Far wider than the row: the walk measures character by character from the first one.
+  // The widths only grow, so the sum stops as soon as it passes eight rows.
+  Integer total = 0;
+  for (Integer i = 0; i < ACount && total <= 8 * Int64(AMaxWidth); ++i) total += M.CharWidth(AFrom + i);
+  if (double(total) / AMaxWidth > 8) {
+    AWidth = M.CharWidth(AFrom);
+    return 1;
+  }
+  Integer c = ACount;
+  Integer width = M.Width(AFrom, c);
+  while (c > 1 && width > AMaxWidth) {
+    c /= 2;
+    width = M.Width(AFrom, c);
+  }
+  Integer n = c, lo = c, hi = ACount;
+  while (lo < hi) {
+    const Integer mid = (lo + hi) >> 1;
+    n = mid;
+    width = M.Width(AFrom, mid);
+    if (width < AMaxWidth)
+      lo = mid + 1;
+    else if (width > AMaxWidth)
+      hi = mid - 1;
+    else
+      break;
+  }
+  // The search may end one past the boundary; the count that fits is below it.
+  while (width > AMaxWidth && n > 1) width = M.Width(AFrom, --n);
+  AWidth = width;
+  return n;
+}
+
+struct TRowBreak {
+  TkvTextRow Row;
+  Integer Next = 0;  // where the next row starts
+};
+
+TRowBreak GetNextTextRow(TTextMeasure& M, const TkvTextLayoutParams& P, Integer ACursor, bool AIsLast,
+                         Integer AWidth) {
+  const Integer remaining = M.Count() - ACursor;
+  TRowBreak result;
+  TkvTextRow& row = result.Row;
+  Integer running = 0;
+  const Integer n = FitCharsToWidth(M, ACursor, remaining, std::max<Integer>(AWidth, 1), running);
+  Integer lastBreak = -1;
+  const bool wrap = !P.SingleLine && (P.WordBreak || IsJustified(P));
+  const bool breakWords = wrap && P.CharBreak;
+  const bool ellipsisRow = AIsLast && P.EndEllipsis && !P.WholeRows && !P.NoClip && !IsJustified(P);
+  const bool measures = wrap || ellipsisRow || P.SingleLine;
+  for (Integer i = 0; i < remaining; ++i) {
+    const Integer at = ACursor + i;
+    const char c = M.IsSingleByte(at) ? M.ByteAt(at) : '\0';
+    row.Length = i + 1;
+    if ((c != '\0' && WideChar(static_cast<unsigned char>(c)) == P.BreakChar) || c == '\t') {
+      ++row.BreakCount;
+      lastBreak = i;
+    }
+    if ((c == '\r' || c == '\n') && !ellipsisRow && !P.SingleLine) {
+      row.Length = i;
+      if (P.HorzAlign == 3) row.BreakCount = 0;
+      break;
+    }
+    if (!measures) continue;
+    if (i >= n) running = P.ExpandTabs ? M.Width(ACursor, i + 1) : running + M.CharWidth(at);
+    if (running <= AWidth) continue;
+    if (ellipsisRow || P.SingleLine) break;
+    if (lastBreak >= 0) {
+      row.Length = lastBreak + 1;
+      break;
+    }
+    if (breakWords) {
+      if (i > 0) row.Length = i;
+      break;
+    }
+    // The long word stays whole: the row ends at the next break character or line break.
+  }
+  if (IsJustified(P))
+    while (row.Length > 0) {
+      const Integer last = ACursor + row.Length - 1;
+      const char c = M.IsSingleByte(last) ? M.ByteAt(last) : '\0';
+      if (!((c != '\0' && WideChar(static_cast<unsigned char>(c)) == P.BreakChar) || c == '\t')) break;
+      --row.Length;
+      if (row.BreakCount > 0) --row.BreakCount;
+    }
+  const TSize extent = M.Extent(ACursor, row.Length, P.ExpandTabs);
+  row.Width = row.Length > 0 ? extent.cx : 0;
+  row.Height = extent.cy;
+
+  Integer next = ACursor + row.Length;
+  auto at = [&](char c) {
+    return next < M.Count() && M.IsSingleByte(next) && M.ByteAt(next) == c;
+  };
+  while (next < M.Count() && M.IsSingleByte(next) &&
+         WideChar(static_cast<unsigned char>(M.ByteAt(next))) == P.BreakChar)
+    ++next;
+  if (at('\t')) ++next;
+  const bool lineBreak = at('\r');
+  if (lineBreak) ++next;
+  if (at('\n')) ++next;
+  if (P.HorzAlign == 3 && (lineBreak || next >= M.Count())) row.BreakCount = 0;
+  result.Next = next;
+  return result;
+}
+
+bool BreakRows(HDC ADC, const String& AText, const TRect& R, Integer AMaxLineCount, Integer& ARowCount,
+               TkvTextRows& ARows, const TkvTextLayoutParams& P) {
+  ARows.clear();
+  ARowCount = 0;
+  if (AText.empty()) return true;
+  const std::vector<size_t> starts = CharStarts(AText);
+  TTextMeasure M(ADC, AText, starts, P.ExpandTabs);
+  if (P.CalcRect && P.SingleLine) {
+    TkvTextRow row;
+    row.Length = M.Count();
+    const TSize extent = M.Extent(0, row.Length, P.ExpandTabs);
+    row.Width = extent.cx;
+    row.Height = extent.cy;
+    ARows.push_back(row);
+    ARowCount = 1;
+    return true;
+  }
+  const Integer height = R.Bottom - R.Top, width = R.Right - R.Left;
+  Integer cursor = 0;
+  bool last = false, stoppedByLimit = false;
+  while (cursor < M.Count() && !last) {
+    ++ARowCount;
+    if (ARows.size() == ARows.capacity()) ARows.reserve(ARows.size() + 4);
+    const Int64 sum = Int64(ARowCount) * P.RowHeight;
+    if (P.SingleLine)
+      last = true;
+    else if (P.VertAlign != 0 || P.CalcRect)
+      last = AMaxLineCount > 0 && ARowCount == AMaxLineCount;
+    else if (P.WholeRows && !P.NoClip)
+      last = height < sum + P.RowHeight;
+    else
+      last = height < sum;
+    TRowBreak next = GetNextTextRow(M, P, cursor, last, width);
+    next.Row.TextOffset = cursor;
+    ARows.push_back(next.Row);
+    cursor = next.Next;
+    if (cursor >= M.Count()) last = true;
+    if (AMaxLineCount > 0 && ARowCount == AMaxLineCount) {
+      stoppedByLimit = cursor < M.Count();
+      break;
+    }
+  }
+  ARows.shrink_to_fit();
+  return !(stoppedByLimit && !P.SingleLine && !P.CalcRect);
+}
+
+// The device context's clip region, put back as it was.
+class TClipKeeper {
+ public:
+  explicit TClipKeeper(HDC ADC) : fDC(ADC), fRegion(CreateRectRgn(0, 0, 0, 0)) {
+    fHad = GetClipRgn(fDC, fRegion) == 1;
+  }
+  ~TClipKeeper() { DeleteObject(fRegion); }
+  TClipKeeper(const TClipKeeper&) = delete;
+  TClipKeeper& operator=(const TClipKeeper&) = delete;
+  void Restore() const { SelectClipRgn(fDC, fHad ? fRegion : nullptr); }
+
+ private:
+  HDC fDC;
+  HRGN fRegion;
+  bool fHad = false;
+};
+
+}  // namespace
+
+void CalcTextLayoutParams(HDC ADC, TkvTextOutFlags AFlags, TkvTextLayoutParams& AParams) {
+  using F = TkvTextOutFlags;
+  TTextMetric tm;
+  GetTextMetrics(ADC, &tm);
+  TkvTextLayoutParams& P = AParams;
+  P = TkvTextLayoutParams();
+  P.FontHeight = tm.tmHeight;
+  P.UseExternalLeading = Has(AFlags, F::ExternalLeading);
+  P.ExternalLeading = P.UseExternalLeading ? tm.tmExternalLeading : 0;
+  P.RowHeight = P.FontHeight + P.ExternalLeading;
+  P.EndEllipsis = Has(AFlags, F::EndEllipsis);
+  if (P.EndEllipsis) {
+    TSize size;
+    GetTextExtentPoint32(ADC, kEllipsis, &size);
+    P.EllipsisWidth = size.cx;
+  }
+  P.BreakChar = tm.tmBreakChar;
+  P.HorzAlign = Byte(Cardinal(AFlags) & 7);
+  P.VertAlign = Byte((Cardinal(AFlags) >> 4) & 3);
+  P.WordBreak = Has(AFlags, F::WordBreak);
+  P.SingleLine = Has(AFlags, F::SingleLine);
+  P.ExpandTabs = Has(AFlags, F::ExpandTabs);
+  P.WholeRows = Has(AFlags, F::WholeRows);
+  P.NoClip = Has(AFlags, F::NoClip);
+  P.Reserved10000 = Has(AFlags, F::Reserved10000);
+  P.KeepLeft = Has(AFlags, F::KeepLeft);
+  P.KeepTop = Has(AFlags, F::KeepTop);
+  // No Far East system locale here: only the flag breaks inside words.
+  P.CharBreak = Has(AFlags, F::CharBreak);
+  P.ReturnRowCount = Has(AFlags, F::ReturnRowCount);
+  P.CalcRect = Has(AFlags, F::CalcRect);
+  P.MaxCharWidth = tm.tmMaxCharWidth;
+  P.CharSet = tm.tmCharSet;
+}
+
+void CalcTextLayoutParams(TCanvas* ACanvas, TkvTextOutFlags AFlags, TkvTextLayoutParams& AParams) {
+  CalcTextLayoutParams(ACanvas->Handle(), AFlags, AParams);
+}
+
+bool BreakTextIntoRows(HDC ADC, const String& AText, const TRect& R, Integer AMaxLineCount, Integer& ARowCount,
+                       TkvTextRows& ARows, const TkvTextLayoutParams& AParams) {
+  return BreakRows(ADC, AText, R, AMaxLineCount, ARowCount, ARows, AParams);
+}
+
+bool BreakTextIntoRows(TCanvas* ACanvas, const String& AText, const TRect& R, Integer AMaxLineCount,
+                       Integer& ARowCount, TkvTextRows& ARows, const TkvTextLayoutParams& AParams) {
+  ARows.clear();
+  return BreakRows(ACanvas->Handle(), AText, R, AMaxLineCount, ARowCount, ARows, AParams);
+}
+
+void PlaceTextRows(HDC, const TRect& R, TkvTextLayoutParams& AParams, Integer ARowCount, TkvTextRows& ARows) {
+  TkvTextLayoutParams& P = AParams;
+  const Integer n = std::min<Integer>(ARowCount, Integer(ARows.size()));
+  const Integer height = R.Bottom - R.Top;
+  Integer extra = 0;
+  if (P.VertAlign == 3 && n > 1) {
+    const Integer gap = height - P.FontHeight;
+    if (P.FontHeight < double(gap) / (n - 1)) {
+      P.RowHeight = gap / (n - 1);
+      extra = gap % (n - 1);
+    }
+  }
+  Integer top;
+  switch (P.VertAlign) {
+    case 1: top = R.Top + (height - n * P.RowHeight) / 2; break;
+    case 2: top = R.Bottom - n * P.RowHeight + P.ExternalLeading; break;
+    default: top = R.Top; break;
+  }
+  if (P.KeepTop && top < R.Top) top = R.Top;
+  for (Integer i = 0; i < n; ++i) {
+    TkvTextRow& row = ARows[size_t(i)];
+    switch (P.HorzAlign) {
+      case 1: row.X = R.Left + (R.Right - R.Left - row.Width) / 2; break;
+      case 2: row.X = R.Right - row.Width; break;
+      default: row.X = R.Left; break;
+    }
+    if (P.KeepLeft && row.X < R.Left) row.X = R.Left;
+    row.Y = top;
+    top += P.RowHeight;
+    if (extra > 0) {
+      ++top;
+      --extra;
+    }
+  }
+}
+
+void ApplyTextIndents(const TRect& R, const TkvTextLayoutParams&, Integer ALeftIndent, TRect& AResult,
+                      Integer ARightIndent) {
+  AResult = TRect(R.Left + ALeftIndent, R.Top, R.Right - ARightIndent, R.Bottom);
+}
+
+void RemoveTextIndents(const TRect& R, const TkvTextLayoutParams&, Integer ALeftIndent, TRect& AResult,
+                       Integer ARightIndent) {
+  AResult = TRect(R.Left - ALeftIndent, R.Top, R.Right + ARightIndent, R.Bottom);
+}
+
+Integer GetMaxTextRowWidth(const TkvTextRows& ARows, Integer ACount) {
+  const Integer n = std::min<Integer>(ACount, Integer(ARows.size()));
+  Integer widest = 0;
+  for (Integer i = 0; i < n; ++i) widest = std::max(widest, ARows[size_t(i)].Width);
+  return widest;
+}
+
+void PaintTextRows(HDC ADC, const String& AText, const TRect& R, const TkvTextLayoutParams& P,
+                   const TkvTextRows& ARows, Integer ARowCount, Integer ASelStart, Integer ASelLength,
+                   TColor ASelBkColor, TColor ASelTextColor, bool AForceEllipsis) {
+  const Integer count = std::min<Integer>(ARowCount, Integer(ARows.size()));
+  if (count <= 0) return;
+  const std::vector<size_t> starts = CharStarts(AText);
+  const Integer textLength = Integer(starts.size()) - 1;
+  const COLORREF selText = ColorToRGB(ASelTextColor);
+  const COLORREF textColor = GetTextColor(ADC);
+  const int bkMode = SetBkMode(ADC, TRANSPARENT);
+  HBRUSH brush = ASelLength > 0 && ASelBkColor != clNone ? CreateSolidBrush(ColorToRGB(ASelBkColor)) : nullptr;
+  // The caller's clip region comes back at the end: what the highlights excluded is for this call only.
+  const TClipKeeper callerClip(ADC);
+  const Integer W = R.Right - R.Left;
+  auto rowText = [&](Integer AFrom, Integer ALength) {
+    AFrom = std::clamp<Integer>(AFrom, 0, textLength);
+    ALength = std::clamp<Integer>(ALength, 0, textLength - AFrom);
+    return AText.substr(starts[size_t(AFrom)], starts[size_t(AFrom + ALength)] - starts[size_t(AFrom)]);
+  };
+  auto drawText = [&](const String& AChars, Integer AX, Integer AY) {
+    if (P.ExpandTabs)
+      TabbedTextOut(ADC, AX, AY, AChars, 0, nullptr, AX);
+    else
+      TextOut(ADC, AX, AY, AChars);
+  };
+  for (Integer i = 0; i < count; ++i) {
+    const TkvTextRow& row = ARows[size_t(i)];
+    const bool lastRow = i == count - 1;
+    Integer length = row.Length, width = row.Width;
+    TRect clip(R.Left, row.Y, R.Right, row.Y + P.RowHeight);
+    if (length == 0 && !(lastRow && AForceEllipsis && P.EndEllipsis)) continue;
+    const bool drawEllipsis = P.EndEllipsis && lastRow && (AForceEllipsis || width > W);
+    const bool justify = IsJustified(P) && !drawEllipsis && W - width > 0 && row.BreakCount > 0;
+    const bool clipped = !P.NoClip && (width > W || row.Y < R.Top || row.Y + P.RowHeight > R.Bottom);
+    std::unique_ptr<TClipKeeper> rowClip;
+    if (clipped) {
+      clip.Top = std::max(clip.Top, R.Top);
+      clip.Bottom = std::min(clip.Bottom, R.Bottom);
+      rowClip = std::make_unique<TClipKeeper>(ADC);
+      IntersectClipRect(ADC, clip.Left, clip.Top, clip.Right, clip.Bottom);
+    }
+    String chars = rowText(row.TextOffset, length);
+    if (drawEllipsis) {
+      int fit = 0;
+      if (!chars.empty() && GetTextExtentExPoint(ADC, chars, std::max<Integer>(0, W - P.EllipsisWidth), &fit,
+                                                 nullptr, nullptr) == 0)
+        fit = 0;
+      length = std::clamp<Integer>(fit, std::min<Integer>(1, length), length);
+      chars = rowText(row.TextOffset, length);
+      TSize size{0, 0};
+      if (!chars.empty()) GetTextExtentPoint32(ADC, chars, &size);
+      width = size.cx;
+    }
+    if (justify) SetTextJustification(ADC, W - width, row.BreakCount);
+    bool ellipsisDrawn = false;
+    auto drawEllipsisAt = [&](COLORREF AColor) {
+      const Integer x = R.Left + width;
+      if (x >= clip.Right) return;
+      const TRect box(x, clip.Top, clip.Right, clip.Bottom);
+      const UINT options = !P.NoClip && x + P.EllipsisWidth > R.Right ? UINT(ETO_CLIPPED) : 0u;
+      const COLORREF previous = SetTextColor(ADC, AColor);
+      ExtTextOut(ADC, x, row.Y, options, &box, kEllipsis, nullptr);
+      SetTextColor(ADC, previous);
+    };
+    // The highlighted part of the row.
+    const Integer selEnd = ASelStart + ASelLength;
+    const Integer rowEnd = row.TextOffset + length;
+    if (ASelLength > 0 && ASelStart < rowEnd && selEnd > row.TextOffset && length > 0) {
+      const Integer s = std::max(ASelStart, row.TextOffset) - row.TextOffset;
+      const Integer e = std::min(selEnd, rowEnd) - row.TextOffset;
+      std::vector<int> partial(size_t(length), 0);
+      int fit = 0;
+      if (!GetTextExtentExPoint(ADC, chars, 0, &fit, partial.data(), nullptr)) std::fill(partial.begin(), partial.end(), 0);
+      auto offset = [&](Integer k) { return k > 0 ? Integer(partial[size_t(k - 1)]) : 0; };
+      TRect highlight(row.X + offset(s), clip.Top, row.X + offset(e), clip.Bottom);
+      if (IsFarEastCharsetText(P.CharSet, chars))
+        highlight = TRect(row.X + width - offset(e), clip.Top, row.X + width - offset(s), clip.Bottom);
+      if (!highlight.IsEmpty()) {
+        const TClipKeeper beforeHighlight(ADC);
+        IntersectClipRect(ADC, highlight.Left, highlight.Top, highlight.Right, highlight.Bottom);
+        if (brush) FillRect(ADC, highlight, brush);
+        SetTextColor(ADC, selText);
+        drawText(chars, row.X, row.Y);
+        SetTextColor(ADC, textColor);
+        beforeHighlight.Restore();
+        // The ellipsis lies right of the highlight: it is drawn outside its clip.
+        if (drawEllipsis && selEnd >= rowEnd) {
+          drawEllipsisAt(selText);
+          ellipsisDrawn = true;
+        }
+        ExcludeClipRect(ADC, highlight.Left, highlight.Top, highlight.Right, highlight.Bottom);
+      }
+    }
+    if (length > 0) drawText(chars, row.X, row.Y);
+    if (justify) SetTextJustification(ADC, 0, 0);
+    if (drawEllipsis && !ellipsisDrawn) drawEllipsisAt(textColor);
+    if (rowClip) rowClip->Restore();
+  }
+  callerClip.Restore();
+  SetTextColor(ADC, textColor);
+  SetBkMode(ADC, bkMode);
+  if (brush) DeleteObject(brush);
+}
+
+Integer LayoutAndDrawText(HDC ADC, const String& AText, TRect& R, TkvTextOutFlags AFlags, Integer ASelStart,
+                          Integer ASelLength, TColor ASelBkColor, TColor ASelTextColor, Integer AMaxLineCount,
+                          Integer ALeftIndent, Integer ARightIndent) {
+  if (AText.empty()) return 0;
+  TkvTextLayoutParams P;
+  CalcTextLayoutParams(ADC, AFlags, P);
+  TRect r;
+  ApplyTextIndents(R, P, ALeftIndent, r, ARightIndent);
+  if (r.IsEmpty() && !(P.CalcRect && r.Right > r.Left)) return 0;
+  TkvTextRows rows;
+  Integer rowCount = 0;
+  const bool allLaidOut = BreakRows(ADC, AText, r, AMaxLineCount, rowCount, rows, P);
+  if (rowCount > 0) {
+    if (P.CalcRect) {
+      if (AMaxLineCount > 0 && AMaxLineCount < rowCount) rowCount = AMaxLineCount;
+      r.Right = r.Left + GetMaxTextRowWidth(rows, rowCount);
+      if (!P.SingleLine) {
+        BreakRows(ADC, AText, r, AMaxLineCount, rowCount, rows, P);
+        if (AMaxLineCount > 0 && AMaxLineCount < rowCount) rowCount = AMaxLineCount;
+      }
+      PlaceTextRows(ADC, r, P, rowCount, rows);
+      r.Bottom = rows[size_t(rowCount - 1)].Y + P.FontHeight;
+      RemoveTextIndents(r, P, ALeftIndent, R, ARightIndent);
+    } else {
+      bool forceEllipsis = false;
+      if (AMaxLineCount > 0 && rowCount >= AMaxLineCount) {
+        rowCount = AMaxLineCount;
+        forceEllipsis = !allLaidOut && P.EndEllipsis && P.WholeRows && !P.SingleLine;
+      }
+      PlaceTextRows(ADC, r, P, rowCount, rows);
+      const Integer length = Integer(Utf8Length(AText));
+      if (ASelStart < 0 || ASelStart >= length) ASelLength = 0;
+      if (ASelLength > 0 && ASelStart + ASelLength > length) ASelLength = length - ASelStart;
+      PaintTextRows(ADC, AText, r, P, rows, rowCount, ASelStart, ASelLength, ASelBkColor, ASelTextColor,
+                    forceEllipsis);
+    }
+  }
+  const Integer height = rowCount > 0 ? rows[size_t(rowCount - 1)].Y + P.FontHeight - r.Top : 0;
+  return P.ReturnRowCount || height == 0 ? rowCount : height;
+}
+
+Integer LayoutAndDrawText(TCanvas* ACanvas, const String& AText, TRect& R, TkvTextOutFlags AFlags, Integer ASelStart,
+                          Integer ASelLength, TColor ASelBkColor, TColor ASelTextColor, Integer AMaxLineCount,
+                          Integer ALeftIndent, Integer ARightIndent) {
+  return LayoutAndDrawText(ACanvas->Handle(), AText, R, AFlags, ASelStart, ASelLength, ASelBkColor, ASelTextColor,
+                           AMaxLineCount, ALeftIndent, ARightIndent);
+}
+
+Integer LayoutAndDrawText(TCanvas* ACanvas, const String& AText, TRect& R, TkvTextOutFlags AFlags,
+                          Integer AMaxLineCount, Integer ALeftIndent, Integer ARightIndent) {
+  return LayoutAndDrawText(ACanvas, AText, R, AFlags, 0, 0, clNone, clNone, AMaxLineCount, ALeftIndent,
+                           ARightIndent);
+}
