@@ -65,6 +65,13 @@ String TkvRegisteredClasses::Descriptions(int Index) const {
   return text.substr(0, text.find('|'));
 }
 
+IMPLEMENT_CLASS(TkvGridOpenTableItemList)
+
+void CopyList(const TList* ASource, TList* ADest) {
+  ADest->SetCount(ASource->Count());
+  for (int i = 0; i < ASource->Count(); ++i) ADest->SetItems(i, ASource->Items(i));
+}
+
 String TkvRegisteredClasses::GetDescription(TClass AClass) const {
   const int index = IndexOf(AClass);
   return index < 0 ? String() : Descriptions(index);

@@ -47,6 +47,22 @@ class TkvComponent : public TComponent {
   TComponent* fFakeComponentLinks[3] = {nullptr, nullptr, nullptr};
 };
 
+// Items kept at given positions (the grid's pending group, sort and item
+// indexes): storing past the end grows the list with nil entries.
+class TkvGridOpenTableItemList : public TList {
+  DECLARE_CLASS(TkvGridOpenTableItemList, TList)
+ public:
+  // The platform's list index error outside the list.
+  void* GetItem(int Index) const { return Items(Index); }
+  void SetItem(int Index, void* AItem) {
+    if (Index >= Count()) SetCount(Index + 1);
+    SetItems(Index, AItem);
+  }
+};
+
+// ADest gets the count and the entries of ASource.
+void CopyList(const TList* ASource, TList* ADest);
+
 // Frees its items (TObject instances) when it is cleared.
 class TkvObjectList : public TList {
   DECLARE_CLASS(TkvObjectList, TList)

@@ -54,6 +54,9 @@ Byte StreamReadByte(TStream* Stream);
 void StreamWriteByte(TStream* Stream, Byte Value);
 Smallint StreamReadSmallInt(TStream* Stream);
 void StreamWriteSmallInt(TStream* Stream, Smallint Value);
+// The same under the printing's names.
+inline Smallint StreamReadSmallint(TStream* Stream) { return StreamReadSmallInt(Stream); }
+inline void StreamWriteSmallint(TStream* Stream, Smallint Value) { StreamWriteSmallInt(Stream, Value); }
 Word StreamReadWord(TStream* Stream);
 void StreamWriteWord(TStream* Stream, Word Value);
 Integer StreamReadInteger(TStream* Stream);

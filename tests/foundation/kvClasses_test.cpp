@@ -90,6 +90,24 @@ TEST(RegisteredClasses, DescriptionsSortingAndLookup) {
   EXPECT_EQ(classes.GetDescription(TMiddle::StaticClass()), "") << "not registered";
 }
 
+TEST(OpenTableItemList, StoringPastTheEndGrowsTheListAndCopiesKeepPositions) {
+  TkvGridOpenTableItemList pending;
+  int a = 1, b = 2;
+  pending.SetItem(3, &a);
+  EXPECT_EQ(pending.Count(), 4);
+  EXPECT_EQ(pending.GetItem(0), nullptr);
+  EXPECT_EQ(pending.GetItem(3), &a);
+  pending.SetItem(1, &b);
+  EXPECT_EQ(pending.Count(), 4);
+  EXPECT_THROW(pending.GetItem(4), EListError);
+  TList copy;
+  copy.Add(&b);
+  CopyList(&pending, &copy);
+  EXPECT_EQ(copy.Count(), 4);
+  EXPECT_EQ(copy.Items(1), &b);
+  EXPECT_EQ(copy.Items(3), &a);
+}
+
 TEST(RegisteredClassList, NearestRegisteredAncestor) {
   TkvRegisteredClassList list;
   list.Register(TBase::StaticClass(), TOther::StaticClass());
