@@ -75,6 +75,13 @@ class TScrollClip {
   int fSaved = 0;
 };
 
+// The part of the rows' width between the fixed bands, from Top to Bottom:
+// scrolled cells and their grid lines are drawn inside it only.
+TRect ScrollableArea(const TTreeListViewInfo& VI, int Top, int Bottom) {
+  return TRect(VI.LeftFixedIndex >= 0 ? VI.LeftFixedBand.Right : VI.Rows.Left, Top,
+               VI.RightFixedIndex >= 0 ? VI.RightFixedBand.Left : VI.Rows.Right, Bottom);
+}
+
 // Restores the canvas font and runs EndReadNode when a cell's drawing ends,
 // also by an exception.
 struct TCellScope {
@@ -392,8 +399,13 @@ void TCustomqzTreeList::PaintNewItemRow(const TTreeListViewInfo& VI) {
   Canvas()->Font()->Assign(Font());
   TGridLines lines;
   TRect rowPart;
+  // A scrolled cell stays out of the fixed bands beside it, as in the rows.
+  const TRect scrollArea = ScrollableArea(VI, VI.NewItemRow.Top, VI.NewItemRow.Bottom);
+  TScrollClip clip(dc, scrollArea, fLeftCoord != 0 || VI.LeftFixedIndex >= 0 || VI.RightFixedIndex >= 0);
   for (size_t i = 0; i < VI.Headers.size(); ++i) {
     const TTreeListHeaderInfo& h = VI.Headers[i];
+    const bool scrolled = h.BandIndex != VI.LeftFixedIndex && h.BandIndex != VI.RightFixedIndex;
+    clip.Set(scrolled);
     const int top = VI.NewItemRow.Top + fCurrentRowHeight * h.RowIndex;
     TRect cell(h.HeaderRect.Left, top, h.HeaderRect.Right, top + fCurrentRowHeight * h.RowCount - (grid ? 1 : 0));
     cell.Right -= GridRightCut(VI, h);
@@ -419,8 +431,10 @@ void TCustomqzTreeList::PaintNewItemRow(const TTreeListViewInfo& VI) {
                    h.LastOfBandRow, cellColor, cellBrush);
     if (focusedRow && isFocusedColumn && selected && !IsRowSelect() && !IsInvertSelect())
       DrawFocusRectByRule(dc, cell);
-    if (grid && GridRightCut(VI, h) > 0) lines.Vert(cell.Right, cell.Top, cell.Bottom + 1);
+    if (grid && GridRightCut(VI, h) > 0 && (!scrolled || (cell.Right >= scrollArea.Left && cell.Right < scrollArea.Right)))
+      lines.Vert(cell.Right, cell.Top, cell.Bottom + 1);
   }
+  clip.Set(false);
   if (focusedRow && (IsRowSelect() || IsInvertSelect()) && !rowPart.IsEmpty()) {
     TRect r = rowPart;
     if (fShowGrid) --r.Right;
@@ -478,8 +492,7 @@ void TCustomqzTreeList::PaintFooter(const TTreeListViewInfo& VI) {
 
   SelectObject(dc, Font()->Handle());
   Canvas()->Font()->Assign(Font());
-  const TRect scrollArea(VI.LeftFixedIndex >= 0 ? VI.LeftFixedBand.Right : VI.Rows.Left, VI.Footer.Top,
-                         VI.RightFixedIndex >= 0 ? VI.RightFixedBand.Left : VI.Rows.Right, VI.Footer.Bottom);
+  const TRect scrollArea = ScrollableArea(VI, VI.Footer.Top, VI.Footer.Bottom);
   TScrollClip clip(dc, scrollArea, fLeftCoord != 0 || VI.LeftFixedIndex >= 0 || VI.RightFixedIndex >= 0);
   const int lastBand = GetVisibleBandCount() - 1;
   for (const TTreeListHeaderInfo& h : VI.Headers) {
@@ -706,8 +719,7 @@ void TCustomqzTreeList::PaintRows(const TTreeListViewInfo& VI) {
   // Pass 2: cells, previews, row footers, focus and grid lines.
   SelectObject(dc, Font()->Handle());
   Canvas()->Font()->Assign(Font());
-  const TRect scrollArea(VI.LeftFixedIndex >= 0 ? VI.LeftFixedBand.Right : VI.Rows.Left, VI.Rows.Top,
-                         VI.RightFixedIndex >= 0 ? VI.RightFixedBand.Left : VI.Rows.Right, VI.Rows.Bottom);
+  const TRect scrollArea = ScrollableArea(VI, VI.Rows.Top, VI.Rows.Bottom);
   const bool overflow =
       fLeftCoord != 0 || ((VI.LeftFixedIndex >= 0 || VI.RightFixedIndex >= 0) &&
                           GetScrollableBandsWidth() > scrollArea.Width());
@@ -726,6 +738,14 @@ void TCustomqzTreeList::PaintRows(const TTreeListViewInfo& VI) {
   auto addVert = [&](int Band, int X, int Top, int Bottom) {
     if (overflow && isScrollable(Band) && (X < scrollArea.Left || X >= scrollArea.Right)) return;
     lines.Vert(X, Top, Bottom);
+  };
+  // The lines are drawn after the clip is off: a scrolled one is cut here.
+  auto addHorz = [&](int Band, int Y, int Left, int Right) {
+    if (overflow && isScrollable(Band)) {
+      Left = std::max(Left, scrollArea.Left);
+      Right = std::min(Right, scrollArea.Right);
+    }
+    lines.Horz(Y, Left, Right);
   };
   int y = VI.Rows.Top;
   for (int i = 0; i < VI.RowCount(); ++i) {
@@ -816,7 +836,7 @@ void TCustomqzTreeList::PaintRows(const TTreeListViewInfo& VI) {
           }
           if (gridAndPreview) {
             if (GridRightCut(VI, h) > 0) addVert(h.BandIndex, cell.Right, cell.Top, cell.Bottom + 1);
-            if (fHeaderPanelRowCount > 1) lines.Horz(cell.Bottom, cell.Left, cell.Right + 1);
+            if (fHeaderPanelRowCount > 1) addHorz(h.BandIndex, cell.Bottom, cell.Left, cell.Right + 1);
           }
         }
         clip.Set(false);

@@ -838,3 +838,80 @@ TEST(TreeListDrawing, TheSharedButtonBitmapsAndIndicatorGlyphsExist) {
 }
 
 }  // namespace
+
+namespace {
+
+// A left fixed band of 100 pixels beside a scrolled band whose cells are
+// yellow, scrolled by 60 pixels; the scrolled band has HeaderRows header rows
+// (the new-item row shows with one only).
+class FixedBandPaint : public Paint {
+ protected:
+  void Build(int HeaderRows) {
+    tl->BeginUpdate();
+    while (tl->GetColumnCount() > 0) delete tl->GetColumn(0);
+    tl->Bands()->Add();
+    tl->SetShowBands(true);
+    tl->SetShowGrid(true);
+    tl->SetShowNewItemRow(true);
+    tl->SetHeaderPanelRowCount(HeaderRows);
+    tl->SetOptionsEx(tl->OptionsEx() - TqzTreeListOptionsEx{aoBandHeaderWidth});
+    tl->Bands()->GetItem(0)->SetWidth(100);
+    tl->Bands()->GetItem(0)->SetFixed(bfLeft);
+    tl->Bands()->GetItem(1)->SetWidth(400);
+    TqzTreeListColumn* fixed = tl->CreateColumn(TqzTreeListColumn::StaticClass());
+    fixed->SetBandIndex(0);
+    fixed->SetWidth(100);
+    for (int row = 0; row < HeaderRows; ++row) {
+      TqzTreeListColumn* c = tl->CreateColumn(TqzTreeListColumn::StaticClass());
+      c->SetBandIndex(1);
+      c->SetRowIndex(row);
+      c->SetWidth(400);
+      c->SetColor(clYellow);
+    }
+    tl->EndUpdate();
+    Application->ProcessMessages();
+    tl->SetLeftCoord(60);
+  }
+};
+
+TEST_F(FixedBandPaint, TheNewItemRowsScrolledCellStaysOutOfTheFixedBand) {
+  Build(1);
+  ASSERT_EQ(tl->LeftCoord(), 60);
+  Render();
+  Save("fixed_band_new_item_row");
+  const TTreeListViewInfo vi = Layout();
+  ASSERT_FALSE(vi.NewItemRow.IsEmpty());
+  ASSERT_EQ(vi.LeftFixedBand.Right - vi.LeftFixedBand.Left, 100);
+  const int fixedLeft = vi.LeftFixedBand.Left, fixedRight = vi.LeftFixedBand.Right;
+  const COLORREF yellow = Rgb(clYellow);
+  const int middle = (vi.NewItemRow.Top + vi.NewItemRow.Bottom) / 2;
+  for (int x : {fixedLeft + 5, fixedLeft + 45, fixedRight - 10, fixedRight - 4})
+    EXPECT_NE(Px(x, middle), yellow) << "the fixed band's cell at x " << x;
+  EXPECT_EQ(Px(fixedRight + 20, middle), yellow) << "the scrolled cell beside it";
+  EXPECT_EQ(Px(fixedRight + 20, (vi.Rows.Top + vi.Rows.Bottom) / 2), yellow) << "as in the rows";
+}
+
+TEST_F(FixedBandPaint, LinesUnderMultiRowCellsStayOutOfTheFixedBand) {
+  Build(3);
+  ASSERT_EQ(tl->LeftCoord(), 60);
+  Render();
+  Save("fixed_band_lines");
+  const TTreeListViewInfo vi = Layout();
+  const int fixedLeft = vi.LeftFixedBand.Left, fixedRight = vi.LeftFixedBand.Right;
+  ASSERT_EQ(fixedRight - fixedLeft, 100);
+  const COLORREF line = Rgb(tl->GetGridLineColor());
+  const int top = RowTop(vi, a);
+  const int height = RowHeight(vi, a);
+  // The lines under the scrolled band's cells of its first and second
+  // header rows, found in that band. The fixed band's one-row cell has a
+  // line of its own under the first; beside the second lies its filler.
+  std::vector<int> lines;
+  for (int y = top + 2; y < top + height - 2; ++y)
+    if (Px(fixedRight + 30, y) == line) lines.push_back(y);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(Px(fixedLeft + 50, lines[0]), line) << "the fixed band's own line";
+  for (int x : {fixedLeft + 10, fixedLeft + 50, fixedRight - 10, fixedRight - 4})
+    EXPECT_NE(Px(x, lines[1]), line) << "the fixed band's filler at x " << x;
+}
+
+}  // namespace
