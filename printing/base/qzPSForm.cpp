@@ -1,0 +1,90 @@
+// The printing system's base form.
+#include "printing/base/qzPSForm.h"
+
+#include "platform/gui/SysServices.h"
+#include "platform/rtl/Registry.h"
+#include "printing/base/qzPSEngn.h"
+
+IMPLEMENT_CLASS(TCustomqzPSForm)
+
+TCustomqzPSForm::TCustomqzPSForm(TComponent* AOwner) : TForm(AOwner) {}
+
+TCustomqzPSForm::~TCustomqzPSForm() {
+  // A form freed without BeforeDestruction still stores the base form's values
+  // (a derived form's own are gone with its part); a failure there goes nowhere.
+  if (!fSaved) {
+    try {
+      TCustomqzPSForm::BeforeDestruction();
+    } catch (...) {
+    }
+  }
+}
+
+String TCustomqzPSForm::RegistryKey() const {
+  const String& root = PSEngine()->GetRegistryPath();
+  if (root.empty()) return String();
+  return root + (root.back() == '\\' ? "" : "\\") + ClassType()->ClassName();
+}
+
+void TCustomqzPSForm::AfterConstruction() {
+  InitializeFormOptions();
+  TForm::AfterConstruction();
+  // Taken now, while the form is whole: its class names the key.
+  fKey = RegistryKey();
+  if (!fKey.empty()) LoadFromRegistry(fKey);
+}
+
+void TCustomqzPSForm::BeforeDestruction() {
+  if (!fSaved) {
+    fSaved = true;
+    if (const String key = fKey.empty() ? RegistryKey() : fKey; !key.empty()) {
+      try {
+        SaveToRegistry(key);
+      } catch (const Exception&) {
+        // the layout is lost; the form goes all the same
+      }
+    }
+  }
+  TForm::BeforeDestruction();
+}
+
+void TCustomqzPSForm::LoadFromRegistry(const String& Key) {
+  if (!PSEngine()->SaveFormsPosition()) return;
+  try {
+    TRegistry reg;
+    if (!reg.OpenKeyReadOnly(Key)) return;
+    auto read = [&](const char* name, int fallback) { return reg.ValueExists(name) ? reg.ReadInteger(name) : fallback; };
+    // A layout stored on another screen size is not taken.
+    const TRect screen = GetDesktopWorkArea();
+    if (read("ScreenWidth", screen.Width()) != screen.Width() || read("ScreenHeight", screen.Height()) != screen.Height())
+      return;
+    SetBounds(read("Left", Left()), read("Top", Top()), read("Width", Width()), read("Height", Height()));
+    const int state = read("WindowState", int(wsNormal));
+    SetWindowState(state == int(wsMaximized) ? wsMaximized : wsNormal);
+  } catch (const Exception&) {
+    // a damaged layout leaves the form as it was made
+  }
+}
+
+void TCustomqzPSForm::SaveToRegistry(const String& Key) {
+  if (!PSEngine()->SaveFormsPosition()) return;
+  TRegistry reg;
+  if (!reg.OpenKey(Key, true)) return;
+  const TRect screen = GetDesktopWorkArea();
+  reg.WriteInteger("WindowState", int(WindowState()));
+  reg.WriteInteger("Left", Left());
+  reg.WriteInteger("Top", Top());
+  reg.WriteInteger("Width", Width());
+  reg.WriteInteger("Height", Height());
+  reg.WriteInteger("ScreenWidth", screen.Width());
+  reg.WriteInteger("ScreenHeight", screen.Height());
+}
+
+void TCustomqzPSForm::Resize() {
+  TForm::Resize();
+  if (fShowSizeGrip && HandleAllocated()) {
+    const int size = GetSystemMetrics(SM_CXVSCROLL);
+    const TRect grip(ClientWidth() - size, ClientHeight() - size, ClientWidth(), ClientHeight());
+    InvalidateRect(Handle(), &grip, true);
+  }
+}
