@@ -929,7 +929,7 @@ void TkvPCCustomPainter::CalculateTabContentRects(Integer AVisibleIndex, const T
     GetDrawTextOffsets(AVisibleIndex, o);
     if (imageIndex == -1) textLeft = o.Left;
     Integer textRight = along - o.Right;
-    const Integer height = Canvas()->TextHeight("Zg");
+    const Integer height = CaptionHeight();
     const Integer top = o.Top + (across - o.Top - o.Bottom - height) / 2;
     const Integer width = Canvas()->TextWidth(AText);
     if (width > textRight - textLeft) {
@@ -955,6 +955,12 @@ void TkvPCCustomPainter::CalculateTabContentRects(Integer AVisibleIndex, const T
   }
   AImageRect = image.IsEmpty() ? TRect() : UprightToActual(image, ATabRect, ADirection);
   ATextRect = text.IsEmpty() || AText.empty() ? TRect() : UprightToActual(text, ATabRect, ADirection);
+}
+
+Integer TkvPCCustomPainter::CaptionHeight() {
+  // Measured once per paint: every caption of a paint has the control's font.
+  if (fCaptionHeight < 0) fCaptionHeight = Canvas()->TextHeight("Zg");
+  return fCaptionHeight;
 }
 
 void TkvPCCustomPainter::DrawTabText(TCanvas* ACanvas, const TRect& R, const String& AText, bool AEnabled,
@@ -996,27 +1002,13 @@ void TkvPCCustomPainter::DrawTabImageAndText(Integer AVisibleIndex) {
     const bool vertical = direction != tdHorizontal;
     const Integer w = vertical ? textRect.Height() : textRect.Width();
     const Integer h = vertical ? textRect.Width() : textRect.Height();
-    // A horizontal caption is drawn through the painter's one scratch bitmap,
-    // which only grows; a turned caption is kept with its tab until the tab changes.
-    TBitmap* bitmap = nullptr;
-    bool draw = true;
-    if (vertical) {
-      bitmap = tab->NeedVerticalTextBitmap();
-      draw = bitmap->Width() != textRect.Width() || bitmap->Height() != textRect.Height();
-    } else {
-      if (!fScratchBitmap) {
-        fScratchBitmap = std::make_unique<TBitmap>();
-        fScratchBitmap->SetPixelFormat(pf32bit);
-      }
-      bitmap = fScratchBitmap.get();
-      if (bitmap->Width() < w || bitmap->Height() < h)
-        bitmap->SetSize(std::max(bitmap->Width(), w), std::max(bitmap->Height(), h));
-    }
-    if (draw) {
-      if (vertical) {
-        bitmap->SetPixelFormat(pf32bit);
-        bitmap->SetSize(w, h);
-      }
+    // The caption's bitmap is kept with its tab and drawn again as it stands
+    // until the tab changes (RepaintTab), the layout is redone or the
+    // control's look changes; turned captions are thus not turned again.
+    TBitmap* bitmap = tab->NeedVerticalTextBitmap();
+    if (bitmap->Width() != textRect.Width() || bitmap->Height() != textRect.Height()) {
+      bitmap->SetPixelFormat(pf32bit);
+      bitmap->SetSize(w, h);
       bitmap->Canvas()->Brush()->SetColor(background == clDefault ? fParentInfo->Color() : background);
       bitmap->Canvas()->FillRect(TRect(0, 0, w, h));
       PrepareTabBitmap(bitmap, textRect, AVisibleIndex);
@@ -1026,11 +1018,11 @@ void TkvPCCustomPainter::DrawTabImageAndText(Integer AVisibleIndex) {
     }
     canvas->Canvas()->CopyRect(textRect, bitmap->Canvas(), TRect(0, 0, textRect.Width(), textRect.Height()));
   }
+  // The clip already lies inside the tab's clip region (PaintTab set it);
+  // the content stays untouched while the background and frame are drawn.
   if (!IsNativePainting()) {
-    TkvRegion* region = GetTabClipRegion(AVisibleIndex);
-    if (!imageRect.IsEmpty()) region->Combine(new TkvRegion(imageRect), roSubtract);
-    if (!textRect.IsEmpty()) region->Combine(new TkvRegion(textRect), roSubtract);
-    canvas->ApplyClipRegion(region, roIntersect);
+    if (!imageRect.IsEmpty()) canvas->ExcludeClipRect(imageRect);
+    if (!textRect.IsEmpty()) canvas->ExcludeClipRect(textRect);
   }
 }
 
@@ -2172,6 +2164,7 @@ void TkvCustomTabControl::OnLookAndFeelChange(TkvLookAndFeel*, TkvLookAndFeelVal
 
 void TkvCustomTabControl::Paint() {
   if (IsDestroying() || !fPainter) return;
+  fPainter->ResetPaintCache();
   fPainter->SaveClipRgn();
   try {
     fPainter->Paint();
@@ -2322,7 +2315,9 @@ void TkvCustomTabControl::WndProc(TMessage& Message) {
     }
     case CM_ENABLEDCHANGED:
     case CM_PARENTCOLORCHANGED:
+    case CM_COLORCHANGED:
       TkvControl::WndProc(Message);
+      if (fTabs) fTabs->ResetVerticalTextBitmaps();
       Invalidate();
       return;
     case CM_MOUSELEAVE:

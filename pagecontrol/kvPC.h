@@ -120,7 +120,8 @@ class TkvTab : public TPersistent {
   void SetRow(Integer Value) { fRow = Value; }
   Integer VisibleRow() const { return fVisibleRow; }
   void SetVisibleRow(Integer Value) { fVisibleRow = Value; }
-  // The painter's cached bitmaps; made on first use, owned by the tab.
+  // The painter's cached bitmaps (the caption's as drawn, turned for vertical
+  // text); made on first use, owned by the tab.
   TBitmap* PaintBitmap();
   TBitmap* VerticalTextBitmap() const { return fVerticalTextBitmap.get(); }
   TBitmap* NeedVerticalTextBitmap();
@@ -512,6 +513,10 @@ class TkvPCCustomPainter : public TObject {
   TkvPCPainterClass PainterClass() const { return ClassType(); }
   // Another surface to paint on (a tab sheet's), nil for the control's own canvas.
   void SetCanvasOverride(TkvCanvas* ACanvas) { fCanvasOverride = ACanvas; }
+  // Forgets what one paint measured once.
+  void ResetPaintCache() { fCaptionHeight = -1; }
+  // The height of "Zg" in the canvas font.
+  Integer CaptionHeight();
 
  protected:
   void CalculateTabContentRects(Integer AVisibleIndex, const TRect& ATabRect, TkvPCTextDirection ADirection,
@@ -525,7 +530,7 @@ class TkvPCCustomPainter : public TObject {
   std::unique_ptr<TkvPCPainterParentInfo> fParentInfo;
   std::vector<HRGN> fSavedClipRegions;
   TkvCanvas* fCanvasOverride = nullptr;
-  std::unique_ptr<TBitmap> fScratchBitmap;
+  Integer fCaptionHeight = -1;
 };
 
 // ---------------------------------------------------------------------------

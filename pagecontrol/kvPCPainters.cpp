@@ -71,12 +71,6 @@ void FillGradient(TkvCanvas* C, const TRect& R, TColor AColor1, TColor AColor2, 
     C->FillColor(R, AColor1);
     return;
   }
-  // A large area (the page) is filled band by band; the copy's per-pixel cost
-  // only pays for the many small ones.
-  if (Int64(R.Width()) * R.Height() > 8192) {
-    FillGradientRect(C->GetHandle(), R, AColor1, AColor2, !AVertical);
-    return;
-  }
   TBitmap* strip = GradientStrip(AColor1, AColor2, AVertical ? R.Height() : R.Width(), AVertical);
   StretchBlt(C->GetHandle(), R.Left, R.Top, R.Width(), R.Height(), strip->Canvas()->Handle(), 0, 0, strip->Width(),
              strip->Height(), SRCCOPY);
@@ -156,10 +150,20 @@ TPoint TurnTabPoint(const TPoint& P, const TRect& R, TkvTabRowKind ARowKind) {
 
 void DrawTabPolyline(TkvCanvas* ACanvas, const std::vector<TPoint>& APoints, TColor AColor) {
   if (APoints.empty()) return;
-  ACanvas->GetPen()->SetColor(AColor);
-  ACanvas->GetPen()->SetWidth(1);
-  if (APoints.size() > 1) ACanvas->Polyline(APoints);
-  ACanvas->SetPixel(APoints.back().X, APoints.back().Y, AColor);
+  // Straight segments are filled as one rectangle each; a diagonal is set
+  // pixel by pixel. Every point of the list, the last one too, is drawn.
+  for (size_t i = 0; i + 1 < APoints.size(); ++i) {
+    const TPoint a = APoints[i], b = APoints[i + 1];
+    if (a.X == b.X || a.Y == b.Y) {
+      ACanvas->FillColor(TRect(std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X) + 1, std::max(a.Y, b.Y) + 1),
+                         AColor);
+      continue;
+    }
+    const int steps = std::max(std::abs(b.X - a.X), std::abs(b.Y - a.Y));
+    for (int s = 0; s <= steps; ++s)
+      ACanvas->SetPixel(a.X + (b.X - a.X) * s / steps, a.Y + (b.Y - a.Y) * s / steps, AColor);
+  }
+  if (APoints.size() == 1) ACanvas->SetPixel(APoints[0].X, APoints[0].Y, AColor);
 }
 
 namespace {
@@ -422,8 +426,7 @@ void TkvPCStandardPainter::RepaintButton(TkvPCNavigatorButton AButton, TkvPCNavi
 }
 
 void TkvPCStandardPainter::RepaintTab(Integer AVisibleIndex, TkvTabChangedType) {
-  TkvTab* tab = ParentInfo()->VisibleTab(AVisibleIndex);
-  if (TextDirection() != tdHorizontal) tab->ResetVerticalTextBitmap();
+  ParentInfo()->VisibleTab(AVisibleIndex)->ResetVerticalTextBitmap();
   InvalidateTab(AVisibleIndex);
 }
 
@@ -999,7 +1002,8 @@ void TkvPCTabsPainter::JoinSelectedTabToPage(Integer AVisibleIndex, TColor ATabC
     const TPoint q = TurnTabPoint(TPoint(x, h), b, kind);
     c->SetPixel(q.X, q.Y, color);
   };
-  for (Integer x = 0; x < w; ++x) put(x, ATabColor);
+  const TPoint a = TurnTabPoint(TPoint(0, h), b, kind), z = TurnTabPoint(TPoint(w - 1, h), b, kind);
+  c->FillColor(TRect(std::min(a.X, z.X), std::min(a.Y, z.Y), std::max(a.X, z.X) + 1, std::max(a.Y, z.Y) + 1), ATabColor);
   put(0, cl3DLight);
   put(1, cl3DLight);
   if (atStart) put(0, clBtnHighlight);

@@ -694,10 +694,25 @@ BOOL Blit(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy,
   const Cardinal srcBk = source ? ColorRefToPixel(src->St.BkColor) : 0;
   const bool monoFromColour = mono && source && !(src->Bitmap && src->Bitmap->BitsPerPixel() == 1);
 
+  // A plain copy from a colour source, unmirrored, at the same width or from a
+  // single column, takes whole runs instead of working pixel by pixel.
+  const bool plainCopy = source && !mask && fore == 0xCC && !mono && !monoFromColour && !reader.mono && !flipX &&
+                         (sw == dw || sw == 1);
   ForVisibleSpans(*dst, RectRegion(d), [&](int x0, int x1, int yy, Cardinal* row) {
     const int iy = yy - d.Top;
     int jy = source ? int((Int64(iy) * 2 + 1) * shh / (Int64(dh) * 2)) : 0;
     if (flipY) jy = shh - 1 - jy;
+    if (plainCopy && sd.Top + jy >= 0 && sd.Top + jy < reader.srcHeight) {
+      const int from = sw == 1 ? 0 : x0 - d.Left, count = x1 - x0;
+      if (sd.Left + from >= 0 && sd.Left + (sw == 1 ? 0 : from + count - 1) < reader.srcWidth) {
+        const Cardinal* in = reinterpret_cast<const Cardinal*>(reader.copy.constScanLine(jy));
+        if (sw == 1)
+          std::fill(row + x0, row + x1, in[0]);
+        else
+          std::copy(in + from, in + from + count, row + x0);
+        return;
+      }
+    }
     for (int xx = x0; xx < x1; ++xx) {
       const int ix = xx - d.Left;
       Byte code = fore;

@@ -210,6 +210,13 @@ TEST_F(kvPCPaintersTest, ADisabledCaptionIsEmbossed) {
   const TPoint shadow = FirstOf(inside(disabled), clBtnShadow);
   ASSERT_NE(shadow.X, -1);
   EXPECT_TRUE(Contains(inside(disabled), clBtnHighlight));
+  // The kept caption bitmaps follow the control's own Enabled.
+  Control->SetEnabled(false);
+  Shoot();
+  EXPECT_FALSE(Contains(inside(enabled), clBtnText)) << "a disabled control embosses every caption";
+  Control->SetEnabled(true);
+  Shoot();
+  EXPECT_TRUE(Contains(inside(enabled), clBtnText));
 }
 
 TEST_F(kvPCPaintersTest, FlatDrawsSingleLinesAndASingleRingFrame) {

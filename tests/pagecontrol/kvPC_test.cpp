@@ -193,6 +193,30 @@ TEST_F(kvTabControlTest, BadIndexesRaiseTheListsTextsAndChangeNothing) {
   EXPECT_EQ(ErrorOf([&] { Control->VisibleTabs()->GetTab(0); }), "TkvVisibleTabList.GetTab: There are no visible tabs");
 }
 
+TEST_F(kvTabControlTest, TheImageListWrapperRefusesDrawingWithoutImagesOrOutsideThem) {
+  TkvPCImageList* wrapper = Control->ImageList();
+  TBitmap target;
+  target.SetSize(20, 20);
+  EXPECT_EQ(ErrorOf([&] { wrapper->Draw(target.Canvas(), 0, 0, true, clWhite, 0); }),
+            "TkvPCImageList.Draw: BaseImages is not assigned");
+  TImageList images(nullptr);
+  images.SetWidth(8);
+  images.SetHeight(8);
+  TBitmap red(8, 8);
+  red.Canvas()->Brush()->SetColor(clRed);
+  red.Canvas()->FillRect(TRect(0, 0, 8, 8));
+  images.Add(&red, nullptr);
+  images.Add(&red, nullptr);
+  Control->SetImages(&images);
+  EXPECT_EQ(ErrorOf([&] { wrapper->Draw(target.Canvas(), 0, 0, true, clWhite, 5); }),
+            "TkvPCImageList.Draw: Index (5) must be between 0 and 1");
+  AddTabs({"A", "B", "C"});
+  EXPECT_EQ(Tab(1)->ImageIndex(), 1);
+  EXPECT_EQ(Tab(2)->ImageIndex(), -1) << "an index beyond the list gives no image";
+  Control->SetImages(nullptr);
+  EXPECT_EQ(Tab(1)->ImageIndex(), -1);
+}
+
 TEST_F(kvTabControlTest, FreeingATabRemovesItsLineAndMoveRenumbers) {
   AddTabs({"A", "B", "C", "D"});
   delete Tab(1);
