@@ -129,9 +129,7 @@ bool PasswordMatches(const String& Entry, const String& StoredHash) {
   return VerifyPassword(Entry, StoredHash) == TPasswordVerdict::pvMatch;
 }
 
-bool PasswordHashDamaged(const String& StoredHash) {
-  return VerifyPassword("", StoredHash) == TPasswordVerdict::pvUnreadable;
-}
+bool PasswordHashDamaged(const String& StoredHash) { return !IsPasswordHash(StoredHash); }
 
 bool SetStartupPassword(const String& ExeName, const String& Word, String& FileName) noexcept {
   try {

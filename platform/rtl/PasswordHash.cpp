@@ -38,9 +38,13 @@ String HashPassword(const String& Word) {
   return text;
 }
 
-TPasswordVerdict VerifyPassword(const String& Entry, const String& Stored) {
+bool IsPasswordHash(const String& Stored) {
   StartSodium();
-  if (!Readable(Stored)) return TPasswordVerdict::pvUnreadable;
+  return Readable(Stored);
+}
+
+TPasswordVerdict VerifyPassword(const String& Entry, const String& Stored) {
+  if (!IsPasswordHash(Stored)) return TPasswordVerdict::pvUnreadable;
   return crypto_pwhash_str_verify(Stored.c_str(), Entry.data(), Entry.size()) == 0 ? TPasswordVerdict::pvMatch
                                                                                    : TPasswordVerdict::pvNoMatch;
 }

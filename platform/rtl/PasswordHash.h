@@ -19,3 +19,6 @@ enum class TPasswordVerdict {
 };
 // Exact: the entry is neither trimmed nor folded.
 TPasswordVerdict VerifyPassword(const String& Entry, const String& Stored);
+// Whether Stored could match anything (no pvUnreadable), without the cost of
+// a verification.
+bool IsPasswordHash(const String& Stored);

@@ -50,9 +50,12 @@ TEST(PasswordHash, TextsThatAreNoHashMatchNothing) {
        "millions of passes"},
   };
   for (const auto& c : cases) {
+    EXPECT_FALSE(IsPasswordHash(c.stored)) << c.why;
     EXPECT_EQ(VerifyPassword("Paß wort", c.stored), TPasswordVerdict::pvUnreadable) << c.why;
     EXPECT_EQ(VerifyPassword("", c.stored), TPasswordVerdict::pvUnreadable) << c.why;
   }
+  EXPECT_TRUE(IsPasswordHash(Cheap));
+  EXPECT_TRUE(IsPasswordHash(flipped));
 }
 
 }  // namespace
