@@ -297,4 +297,23 @@ TEST_F(FormatsTest, LocaleChangesReachEachListenerOnceAndTimeChangesOnlyTimeList
   EXPECT_EQ(fc.ListenerCount(), 0);
 }
 
+class TFailingListener : public IkvFormatControllerListener {
+ public:
+  void FormatChanged() override { throw EConvertError("listener failed"); }
+};
+
+TEST_F(FormatsTest, AFailureWhileListenersAreToldGoesToTheApplicationsHandler) {
+  UserLocaleScope english("en_US.UTF-8");
+  TFailingListener failing;
+  FormatController().AddListener(&failing);
+  std::vector<String> seen;
+  Application->SetOnException(TExceptionEvent::Function(
+      [&](TObject*, const Exception& e) { seen.push_back(e.Message()); }, &seen));
+  InputLocaleChange();
+  Application->ProcessMessages();
+  Application->SetOnException(nullptr);
+  FormatController().RemoveListener(&failing);
+  EXPECT_EQ(seen, std::vector<String>{"listener failed"});
+}
+
 }  // namespace
