@@ -2,7 +2,9 @@
 // automaton, the lexer and the parser.
 #include "editors/kvRegExpr.h"
 
+#include <algorithm>
 #include <limits>
+#include <set>
 
 #include "editors/kvEditConsts.h"
 #include "foundation/kvClasses.h"
@@ -570,14 +572,26 @@ bool TkvRegExprAutomat::AtBeginning() const {
   return fPosition->Count() > 0 && fPosition->Items(0) == fInitial.get();
 }
 
+namespace {
+std::vector<TkvRegExprState*> SortedStates(const TkvRegExprStates& AList) {
+  std::vector<TkvRegExprState*> result;
+  for (int i = 0; i < AList.Count(); ++i) result.push_back(AList.Items(i));
+  std::sort(result.begin(), result.end());
+  return result;
+}
+}  // namespace
+
 void TkvRegExprAutomat::AutoComplete() {
-  // Each round inserts one forced literal. A cycle of forced literals would need
-  // a repeatable item that cannot be left; the count is capped all the same.
+  // Each round inserts one forced literal. Forced literals may run in a cycle
+  // (a repeated literal whose every way on is the same literal): a position
+  // reached a second time ends the insertion, and so does the cap.
+  std::set<std::vector<TkvRegExprState*>> seen;
+  seen.insert(SortedStates(*fPosition));
   for (int inserted = 0; !fPosition->AnyAccepting() && inserted <= TkvRegExpr::MaxStates; ++inserted) {
     auto next = NewList();
     fPosition->SuccessorsInto(*next);
     char32_t c;
-    if (!next->AllSameLiteral(c)) {
+    if (!next->AllSameLiteral(c) || !seen.insert(SortedStates(*next)).second) {
       fSpare.push_back(std::move(next));
       return;
     }
@@ -1146,7 +1160,10 @@ class TkvRegExpr::TParser {
       return;
     }
     fStates += cost;
-    auto group = std::make_unique<TkvRegExprParserBlockItem>();
+    // A count of none matches the empty text: the group may be passed over, so
+    // the items before it still complete the text.
+    auto group = std::make_unique<TkvRegExprParserBlockItem>(
+        m == 0 ? std::make_unique<TkvRegExprQuestionQuantifier>() : nullptr);
     auto alt = std::make_unique<TkvRegExprParserAlt>();
     for (int i = 0; i < n; ++i) alt->Items.push_back(l.Duplicate());
     if (m < 0) {

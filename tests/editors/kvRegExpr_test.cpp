@@ -182,6 +182,10 @@ TEST_F(RegExprTest, TypedTextsAreAcceptedOrRefusedAndCompleteByTheMask) {
       {"\\s", "\v", "refused at 0"},
       {".", "€", "complete"},
       {"ab\\", "ab", "complete"},
+      {"a{0}", "", "complete"},
+      {"x\\d{0}", "x", "complete"},
+      {"x\\d{0}", "x1", "refused at 1"},
+      {"x\\d{0,0}y", "xy", "complete"},
       {"\\t\\n", "\t\n", "complete"},
   };
   for (const auto& c : cases) EXPECT_EQ(Typed(c.mask, c.text), c.result) << c.mask << " / " << c.text;
@@ -366,6 +370,22 @@ TEST_F(RegExprTest, AnyMaskTextCompilesOrRaises) {
   TkvRegExpr chained;
   chained.Compile(chain + "b");
   EXPECT_EQ(Feed(chained, "aab"), "complete");
+  // A repeated literal whose every way on is the same literal forces literals
+  // in a cycle: insertion ends when a position comes again (a fuzz finding: a
+  // mask that grew the trail by 65,537 positions per typed character).
+  String cycle = "\x01\xfe" + String(130, '+');
+  for (int i = 0; i < 76; ++i) cycle += "\xeb";
+  cycle += String(10, '+') + "\xf7{0}";
+  for (const String& m : {cycle, String("'a'+(a?)"), String("('a'|'a')+('a'+)+")}) {
+    TkvRegExpr forced;
+    forced.SetAutoInsert(true);
+    forced.Compile(m);
+    for (int i = 0; i < 40; ++i) {
+      char32_t c = i % 2 ? U'a' : U'\xfffd';
+      forced.Accept(c);
+    }
+    EXPECT_LT(forced.Automat()->TrailCount(), 200) << m;
+  }
   // Thousands of optional items in a row link each to all that follow: capped.
   String optional;
   for (int i = 0; i < 4000; ++i) optional += "a?";
