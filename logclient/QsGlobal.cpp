@@ -8,6 +8,7 @@
 #include <cstring>
 
 IMPLEMENT_CLASS(TQsBuffer)
+IMPLEMENT_CLASS(TQsCriticalSection)
 
 // ---------------------------------------------------------------------------
 // Exceptions and system layer
@@ -26,7 +27,7 @@ EQsWinsockStubError::EQsWinsockStubError(Integer Code, const String& Title)
 EQsSocketError::EQsSocketError(Integer Code, const String& Text)
     : EQsException(TQsSysWin32::FormatInvariant("Socket Error # %d\r\n%s", {Code, Text})), fCode(Code) {}
 
-const TFormatSettings& TQsSysWin32::EnglishSettings() {
+const TFormatSettings& TQsSysBase::EnglishSettings() {
   static const TFormatSettings settings = [] {
     TFormatSettings fs = TFormatSettings::English();
     fs.CurrencyFormat = 0;
@@ -45,7 +46,7 @@ const TFormatSettings& TQsSysWin32::EnglishSettings() {
   return settings;
 }
 
-String TQsSysWin32::FormatInvariant(std::string_view Fmt, std::initializer_list<TVarRec> Args) {
+String TQsSysBase::FormatInvariant(std::string_view Fmt, std::initializer_list<TVarRec> Args) {
   return Format(Fmt, Args, EnglishSettings());
 }
 

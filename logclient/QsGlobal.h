@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/rtl/Classes.h"
+#include "platform/rtl/SyncObjs.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <cstdint>
@@ -132,8 +133,9 @@ template <typename Cls>
 // System layer
 // ---------------------------------------------------------------------------
 
-// Class-level operations only; the library reaches the runtime through it.
-class TQsSysWin32 {
+// The system layer: class-level operations only, in one line of classes; the
+// library always reaches the runtime through the last, TQsSysWin32.
+class TQsSysBase {
  public:
   // Format with the English settings, whatever the user's locale.
   static String FormatInvariant(std::string_view Fmt, std::initializer_list<TVarRec> Args);
@@ -141,6 +143,14 @@ class TQsSysWin32 {
   static Integer StrToIntTrimmed(const String& S) { return StrToInt(Trim(S)); }
   static Integer StrToIntDefTrimmed(const String& S, Integer Def) { return StrToIntDef(Trim(S), Def); }
   static Int64 StrToInt64DefTrimmed(const String& S, Int64 Def) { return StrToInt64Def(Trim(S), Def); }
+};
+class TQsSysVCL : public TQsSysBase {};
+class TQsSysNativeVCL : public TQsSysVCL {};
+class TQsSysWin32 : public TQsSysNativeVCL {};
+
+// The library's lock.
+class TQsCriticalSection : public TCriticalSection {
+  DECLARE_CLASS(TQsCriticalSection, TCriticalSection)
 };
 
 // A file opened for reading with other writers locked out.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+IMPLEMENT_CLASS(TQsInitializerComponent)
 IMPLEMENT_CLASS(TQsBaseComponent)
 IMPLEMENT_CLASS(TQsComponent)
 IMPLEMENT_CLASS(TQsAntiFreezeBase)
@@ -26,7 +27,7 @@ const char* StatusFormat(TQsStatus s) {
 }
 }  // namespace
 
-TQsBaseComponent::TQsBaseComponent(TComponent* AOwner) : TComponent(AOwner) {}
+TQsBaseComponent::TQsBaseComponent(TComponent* AOwner) : TQsInitializerComponent(AOwner) {}
 
 // ---------------------------------------------------------------------------
 // TQsComponent

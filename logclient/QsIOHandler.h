@@ -11,12 +11,19 @@
 // Components
 // ---------------------------------------------------------------------------
 
-class TQsBaseComponent : public TComponent {
-  DECLARE_CLASS(TQsBaseComponent, TComponent)
+// The defaults hook of every component of the library.
+class TQsInitializerComponent : public TComponent {
+  DECLARE_CLASS(TQsInitializerComponent, TComponent)
  public:
-  explicit TQsBaseComponent(TComponent* AOwner);
+  explicit TQsInitializerComponent(TComponent* AOwner) : TComponent(AOwner) {}
   // Called once by the constructor of the most derived class that needs it.
   virtual void InitDefaults() {}
+};
+
+class TQsBaseComponent : public TQsInitializerComponent {
+  DECLARE_CLASS(TQsBaseComponent, TQsInitializerComponent)
+ public:
+  explicit TQsBaseComponent(TComponent* AOwner);
 };
 
 enum TQsStatus {

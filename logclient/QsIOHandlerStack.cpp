@@ -3,6 +3,11 @@
 
 #include "logclient/QsSocks.h"
 
+#include <algorithm>
+#include <mutex>
+#include <utility>
+#include <vector>
+
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/eventfd.h>
@@ -16,6 +21,8 @@ IMPLEMENT_CLASS(TQsIOHandlerStack)
 namespace {
 TQsIOHandler* MakeStackHandler(TComponent* owner) { return new TQsIOHandlerStack(owner); }
 TQsIOHandlerFactory gDefaultIOHandler = MakeStackHandler;
+std::mutex gClassesLock;
+std::vector<std::pair<String, TQsIOHandlerFactory>> gClasses;
 TQsStack& Stack() {
   TQsStack* s = TQsStack::Instance();
   if (!s) throw EQsStackError("The socket stack is not running.");
@@ -23,8 +30,45 @@ TQsStack& Stack() {
 }
 }  // namespace
 
-void SetDefaultIOHandlerClass(TQsIOHandlerFactory Factory) { gDefaultIOHandler = Factory ? Factory : MakeStackHandler; }
-TQsIOHandler* CreateDefaultIOHandler(TComponent* Owner) { return gDefaultIOHandler(Owner); }
+void RegisterIOHandlerClass(const String& Name, TQsIOHandlerFactory Factory) {
+  std::lock_guard<std::mutex> lock(gClassesLock);
+  for (auto& c : gClasses)
+    if (SameText(c.first, Name)) {
+      c.second = Factory;
+      return;
+    }
+  gClasses.emplace_back(Name, Factory);
+}
+
+TQsIOHandlerFactory FindIOHandlerClass(const String& Name) {
+  std::lock_guard<std::mutex> lock(gClassesLock);
+  for (const auto& c : gClasses)
+    if (SameText(c.first, Name)) return c.second;
+  return nullptr;
+}
+
+void SetDefaultIOHandlerClass(const String& Name, TQsIOHandlerFactory Factory) {
+  RegisterIOHandlerClass(Name, Factory);
+  std::lock_guard<std::mutex> lock(gClassesLock);
+  gDefaultIOHandler = Factory;
+}
+
+TQsIOHandler* CreateDefaultIOHandler(TComponent* Owner) {
+  TQsIOHandlerFactory factory;
+  {
+    std::lock_guard<std::mutex> lock(gClassesLock);
+    factory = gDefaultIOHandler;
+  }
+  return factory(Owner);
+}
+
+void QsIOHandlerStackInitialization() { SetDefaultIOHandlerClass("TQsIOHandlerStack", MakeStackHandler); }
+
+void QsIOHandlerFinalization() {
+  std::lock_guard<std::mutex> lock(gClassesLock);
+  gClasses.clear();
+  gDefaultIOHandler = MakeStackHandler;
+}
 
 // ---------------------------------------------------------------------------
 // TQsSocketHandle
@@ -140,13 +184,34 @@ void TQsSocketHandle::SetIPVersion(TQsIPVersion Value) {
 }
 
 bool TQsSocketHandle::IsReadableWithin(int Timeout) {
-  if (!fAllocated || !fReadList) throw EQsConnClosedGracefully("Connection Closed Gracefully.");
-  const bool readable = fReadList->WaitReadable(Timeout);
-  TQsAntiFreezeBase::ProcessIfIdle(!readable);
-  return readable;
+  auto wait = [this](int timeout) {
+    if (!fAllocated || !fReadList) throw EQsConnClosedGracefully("Connection Closed Gracefully.");
+    const bool readable = fReadList->WaitReadable(timeout);
+    TQsAntiFreezeBase::ProcessIfIdle(!readable);
+    return readable;
+  };
+  // With an anti-freeze at work the wait comes in slices of its idle time,
+  // so the user interface is served between them.
+  TQsAntiFreezeBase* antiFreeze = TQsAntiFreezeBase::Instance();
+  if (!antiFreeze || !antiFreeze->InUse() || !antiFreeze->Active()) return wait(Timeout);
+  const int slice = std::max<int>(1, antiFreeze->IdleTimeOut());
+  if (Timeout == -2) {
+    while (!wait(slice)) {
+    }
+    return true;
+  }
+  if (Timeout > slice) {
+    if (wait(Timeout - slice)) return true;
+    return wait(slice);
+  }
+  return wait(Timeout);
 }
 
 int TQsSocketHandle::ReceiveTo(TQsBytes& Bytes) { return Stack().ReceiveBytes(fHandle, Bytes); }
+
+int TQsSocketHandle::ReceiveFrom(TQsBytes& Bytes, String& IP, int& Port, TQsIPVersion IPVersion) {
+  return Stack().ReceiveBytesFrom(fHandle, Bytes, IP, Port, IPVersion);
+}
 
 int TQsSocketHandle::SendFrom(const TQsBytes& Bytes, size_t Offset, Int64 Size) {
   return Stack().SendBytes(fHandle, Bytes, Offset, Size);

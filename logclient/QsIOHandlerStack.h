@@ -30,6 +30,7 @@ class TQsSocketHandle : public TObject {
   void ResetBinding(bool ResetLocal);
   bool IsReadableWithin(int Timeout);
   int ReceiveTo(TQsBytes& Bytes);
+  int ReceiveFrom(TQsBytes& Bytes, String& IP, int& Port, TQsIPVersion IPVersion);
   int SendFrom(const TQsBytes& Bytes, size_t Offset, Int64 Size = -1);
   void Assign(const TQsSocketHandle* Source);
 
@@ -131,7 +132,13 @@ class TQsIOHandlerStack : public TQsIOHandlerSocket {
   void TransmitBytes(const TQsBytes& Bytes) override;
 };
 
-// The default IO handler class a client makes when it has none.
+// The IO handler classes by name, and the default one a client makes when it
+// has none; setting the default registers it too.
 using TQsIOHandlerFactory = TQsIOHandler* (*)(TComponent* Owner);
-void SetDefaultIOHandlerClass(TQsIOHandlerFactory Factory);
+void RegisterIOHandlerClass(const String& Name, TQsIOHandlerFactory Factory);
+TQsIOHandlerFactory FindIOHandlerClass(const String& Name);  // nil when not registered
+void SetDefaultIOHandlerClass(const String& Name, TQsIOHandlerFactory Factory);
 TQsIOHandler* CreateDefaultIOHandler(TComponent* Owner);
+// Unit start-up: the stack IO handler becomes the default; shutdown empties the list.
+void QsIOHandlerStackInitialization();
+void QsIOHandlerFinalization();

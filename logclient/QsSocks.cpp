@@ -163,6 +163,15 @@ void TQsSocksInfo::Assign(const TPersistent* Source) {
   }
 }
 
+void TQsSocksInfo::SetEnabledFlag(bool Value) {
+  if (!Value && fVersion != svNoSocks) {
+    fVersionAside = fVersion;
+    fVersion = svNoSocks;
+  } else if (Value && fVersion == svNoSocks) {
+    fVersion = fVersionAside;
+  }
+}
+
 TQsBytes TQsSocksInfo::Socks4Request(int Command, const String& Host, int Port) const {
   CheckLength(Username(), "user name");
   if (Username().find('\0') != String::npos || Host.find('\0') != String::npos)
@@ -301,8 +310,7 @@ void TQsSocksInfo::BindThrough(TQsIOHandler* IOHandler, const String& Host, int 
   // stands aside meanwhile and is back before anything else happens.
   {
     TQsTCPClient client(nullptr);
-    const TSocksVersion version = fVersion;
-    fVersion = svNoSocks;
+    SetEnabledFlag(false);
     try {
       client.SetIOHandler(handler);
       client.SetHost(this->Host());
@@ -310,11 +318,11 @@ void TQsSocksInfo::BindThrough(TQsIOHandler* IOHandler, const String& Host, int 
       client.SetIPVersion(IPVersion());
       client.OpenConnection();
     } catch (...) {
-      fVersion = version;
+      SetEnabledFlag(true);
       client.SetIOHandler(nullptr);
       throw;
     }
-    fVersion = version;
+    SetEnabledFlag(true);
     client.SetIOHandler(nullptr);
   }
   if (fVersion == svSocks5) {

@@ -34,6 +34,8 @@ class TQsCustomTransparentProxy : public TQsComponent {
   ~TQsCustomTransparentProxy() override;
 
   virtual bool IsEnabled() const = 0;
+  // Switches the proxy off and on again; no effect in this class.
+  virtual void SetEnabledFlag(bool Value) { (void)Value; }
   // Asks the proxy, to which IOHandler's socket is connected, for the onward connection.
   virtual void MakeConnection(TQsIOHandler* IOHandler, const String& Host, int Port, TQsIPVersion IPVersion) = 0;
   virtual void OpenUDPAssociation(TQsSocketHandle* Binding);
@@ -83,6 +85,8 @@ class TQsSocksInfo : public TQsCustomTransparentProxy {
   ~TQsSocksInfo() override;
 
   bool IsEnabled() const override { return fVersion != svNoSocks; }
+  // Off keeps the version aside (svNoSocks meanwhile); on brings it back.
+  void SetEnabledFlag(bool Value) override;
   void MakeConnection(TQsIOHandler* IOHandler, const String& Host, int Port, TQsIPVersion IPVersion) override;
   void OpenUDPAssociation(TQsSocketHandle* Binding) override;
   void CloseUDPAssociation() override;
@@ -112,6 +116,7 @@ class TQsSocksInfo : public TQsCustomTransparentProxy {
                        int* AddressType = nullptr);
   void SendSocks4(TQsIOHandler* IOHandler, int Command, const String& Host, int Port);
   TSocksVersion fVersion = svNoSocks;
+  TSocksVersion fVersionAside = svNoSocks;
   TSocksAuthentication fAuthentication = saNoAuthentication;
   std::unique_ptr<TQsIOHandlerStack> fUDPControl;
 };

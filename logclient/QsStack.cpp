@@ -6,10 +6,13 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -21,6 +24,8 @@ namespace {
 std::mutex gStackLock;
 int gStackUsers = 0;
 TQsStack* gStack = nullptr;
+TQsStack* MakePosixStack() { return new TQsStack(); }
+TQsStackFactory gStackClass = MakePosixStack;
 
 // The system's error numbers by name against the BSD numbers Winsock adds 10000 to.
 struct TErrnoMap {
@@ -123,6 +128,20 @@ void ReadAddress(const sockaddr_storage& a, String& ip, int& port, TQsIPVersion*
   }
 }
 
+// The system tells the destination, its interface and the hop limit of a
+// datagram, in the control messages of its receive, when asked before the
+// datagram arrives.
+void AskForPacketInfo(int socket, TQsIPVersion version) {
+  const int on = 1;
+  if (version == Qs_IPv6) {
+    ::setsockopt(socket, IPPROTO_IPV6, IPV6_RECVPKTINFO, &on, sizeof(on));
+    ::setsockopt(socket, IPPROTO_IPV6, IPV6_RECVHOPLIMIT, &on, sizeof(on));
+  } else {
+    ::setsockopt(socket, IPPROTO_IP, IP_PKTINFO, &on, sizeof(on));
+    ::setsockopt(socket, IPPROTO_IP, IP_RECVTTL, &on, sizeof(on));
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -172,15 +191,33 @@ int TQsStack::CheckSocketResult(int Result) {
   return Result;
 }
 
+Integer TQsStack::CheckSocketResultExcept(int Result, std::initializer_list<Integer> Allowed) {
+  if (Result != -1) return 0;
+  const Integer code = LastSocketError();
+  for (Integer a : Allowed)
+    if (a == code) return code;
+  RaiseSocketError(code);
+}
+
+bool TQsStack::IsWouldBlock(int Result) { return CheckSocketResultExcept(Result, {10035}) == 10035; }
+
 // ---------------------------------------------------------------------------
 // The process-wide stack
 // ---------------------------------------------------------------------------
 
+void SetStackClass(TQsStackFactory Factory) {
+  std::lock_guard<std::mutex> lock(gStackLock);
+  gStackClass = Factory;
+}
+
 void AcquireStack() {
   std::lock_guard<std::mutex> lock(gStackLock);
-  if (gStackUsers++ == 0) {
-    gStack = new TQsStack();
+  if (gStackUsers == 0) {
+    RaiseIfTrue<EQsStackError>(gStackClass == nullptr, "Stack Class is undefined.");
+    RaiseIfTrue<EQsStackError>(gStack != nullptr, "Stack already created.");
+    gStack = gStackClass();
   }
+  ++gStackUsers;
 }
 
 void ReleaseStack() {
@@ -229,7 +266,9 @@ String TQsStack::LookupHostName(const String& IP, TQsIPVersion IPVersion) {
 }
 
 TQsSocket TQsStack::NewSocketHandle(int SocketType, int Protocol, TQsIPVersion IPVersion) {
-  return CheckSocketResult(::socket(FamilyOf(IPVersion), SocketType | SOCK_CLOEXEC, Protocol));
+  const TQsSocket s = CheckSocketResult(::socket(FamilyOf(IPVersion), SocketType | SOCK_CLOEXEC, Protocol));
+  if (SocketType == SOCK_DGRAM) AskForPacketInfo(s, IPVersion);
+  return s;
 }
 
 void TQsStack::CloseSocketHandle(TQsSocket Socket) {
@@ -353,7 +392,40 @@ int TQsStack::SendBytesTo(TQsSocket Socket, const TQsBytes& Bytes, size_t Offset
 
 int TQsStack::ReceiveWithPacketInfo(TQsSocket Socket, TQsBytes& Bytes, TPacketInfo& Info, TQsIPVersion IPVersion) {
   Info = TPacketInfo();
-  return ReceiveBytesFrom(Socket, Bytes, Info.SourceIP, Info.SourcePort, IPVersion);
+  AskForPacketInfo(Socket, IPVersion);
+  sockaddr_storage from{};
+  iovec data{Bytes.data(), Bytes.size()};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in6_pktinfo)) + CMSG_SPACE(sizeof(int))];
+  msghdr m{};
+  m.msg_name = &from;
+  m.msg_namelen = sizeof(from);
+  m.msg_iov = &data;
+  m.msg_iovlen = 1;
+  m.msg_control = control;
+  m.msg_controllen = sizeof(control);
+  ssize_t n;
+  do {
+    n = ::recvmsg(Socket, &m, 0);
+  } while (n < 0 && errno == EINTR);
+  CheckSocketResult(static_cast<int>(n));
+  ReadAddress(from, Info.SourceIP, Info.SourcePort, nullptr);
+  for (cmsghdr* c = CMSG_FIRSTHDR(&m); c; c = CMSG_NXTHDR(&m, c)) {
+    if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO) {
+      in_pktinfo p;
+      std::memcpy(&p, CMSG_DATA(c), sizeof(p));
+      Info.DestIP = AddressToText(&p.ipi_addr, Qs_IPv4);
+      Info.DestIF = p.ipi_ifindex;
+    } else if (c->cmsg_level == IPPROTO_IPV6 && c->cmsg_type == IPV6_PKTINFO) {
+      in6_pktinfo p;
+      std::memcpy(&p, CMSG_DATA(c), sizeof(p));
+      Info.DestIP = AddressToText(&p.ipi6_addr, Qs_IPv6);
+      Info.DestIF = static_cast<int>(p.ipi6_ifindex);
+    } else if ((c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_TTL) ||
+               (c->cmsg_level == IPPROTO_IPV6 && c->cmsg_type == IPV6_HOPLIMIT)) {
+      std::memcpy(&Info.TTL, CMSG_DATA(c), sizeof(int));
+    }
+  }
+  return static_cast<int>(n);
 }
 
 void TQsStack::StoreChecksum(TQsSocket Socket, TQsBytes& Bytes, TQsIPVersion IPVersion, int Port,
@@ -386,6 +458,65 @@ void TQsStack::StoreChecksum(TQsSocket Socket, TQsBytes& Bytes, TQsIPVersion IPV
   pseudo.insert(pseudo.end(), {0, 0, 0, 58});
   pseudo.insert(pseudo.end(), Bytes.begin(), Bytes.end());
   PutWordAt(Bytes, Offset, InternetChecksum(pseudo));
+}
+
+void TQsStack::FillLocalAddresses() {
+  if (!fLocalAddresses) fLocalAddresses = std::make_unique<TStringList>();
+  fLocalAddresses->Clear();
+  ifaddrs* list = nullptr;
+  if (::getifaddrs(&list) != 0) RaiseSocketError(LastSocketError());
+  for (ifaddrs* i = list; i; i = i->ifa_next)
+    if (i->ifa_addr && i->ifa_addr->sa_family == AF_INET)
+      fLocalAddresses->Add(AddressToText(&reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr, Qs_IPv4));
+  ::freeifaddrs(list);
+}
+
+TStrings* TQsStack::LocalAddressList() {
+  FillLocalAddresses();
+  return fLocalAddresses.get();
+}
+
+String TQsStack::FirstLocalAddress() {
+  TStrings* list = LocalAddressList();
+  return list->Count() > 0 ? list->Strings(0) : String();
+}
+
+int TQsStack::SocketIoControl(TQsSocket Socket, unsigned long Command, int& Arg) {
+  return CheckSocketResult(::ioctl(Socket, Command, &Arg));
+}
+
+bool TQsStack::ProbeIPVersion(TQsIPVersion IPVersion) {
+  const int fd = ::socket(FamilyOf(IPVersion), SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+void TQsStack::SetMulticastHops(TQsSocket Socket, int Value, TQsIPVersion IPVersion) {
+  if (IPVersion == Qs_IPv6)
+    WriteSocketOption(Socket, IPPROTO_IPV6, IPV6_MULTICAST_HOPS, Value);
+  else
+    WriteSocketOption(Socket, IPPROTO_IP, IP_MULTICAST_TTL, Value);
+}
+
+void TQsStack::SetMulticastLoop(TQsSocket Socket, bool Value, TQsIPVersion IPVersion) {
+  if (IPVersion == Qs_IPv6)
+    WriteSocketOption(Socket, IPPROTO_IPV6, IPV6_MULTICAST_LOOP, Value ? 1 : 0);
+  else
+    WriteSocketOption(Socket, IPPROTO_IP, IP_MULTICAST_LOOP, Value ? 1 : 0);
+}
+
+std::unique_ptr<TStrings> TQsStack::ServiceNames(int Port) {
+  servent entry{};
+  servent* found = nullptr;
+  char buffer[1024];
+  if (::getservbyport_r(htons(static_cast<std::uint16_t>(Port)), nullptr, &entry, buffer, sizeof(buffer), &found) != 0 ||
+      !found)
+    return nullptr;
+  auto names = std::make_unique<TStringList>();
+  names->Add(found->s_name);
+  for (char** alias = found->s_aliases; alias && *alias; ++alias) names->Add(*alias);
+  return names;
 }
 
 int TQsStack::ReadSocketOption(TQsSocket Socket, int Level, int Name) {
@@ -507,13 +638,13 @@ String TQsStack::ResolveAddress(const String& Host, TQsIPVersion IPVersion) {
 // ---------------------------------------------------------------------------
 
 void TQsSocketList::AddSocket(TQsSocket Socket) {
-  std::lock_guard<std::mutex> lock(fLock);
+  TCriticalSectionGuard lock(fLock);
   if (static_cast<int>(fSockets.size()) >= MaxSockets) throw EQsStackSetSizeExceeded("Set Size Exceeded.");
   fSockets.push_back(Socket);
 }
 
 void TQsSocketList::RemoveSocket(TQsSocket Socket) {
-  std::lock_guard<std::mutex> lock(fLock);
+  TCriticalSectionGuard lock(fLock);
   for (size_t i = 0; i < fSockets.size(); ++i)
     if (fSockets[i] == Socket) {
       fSockets[i] = fSockets.back();
@@ -523,31 +654,63 @@ void TQsSocketList::RemoveSocket(TQsSocket Socket) {
 }
 
 void TQsSocketList::ClearList() {
-  std::lock_guard<std::mutex> lock(fLock);
+  TCriticalSectionGuard lock(fLock);
   fSockets.clear();
 }
 
 bool TQsSocketList::HasSocket(TQsSocket Socket) const {
-  std::lock_guard<std::mutex> lock(fLock);
+  TCriticalSectionGuard lock(fLock);
   return std::find(fSockets.begin(), fSockets.end(), Socket) != fSockets.end();
 }
 
 int TQsSocketList::SocketCount() const {
-  std::lock_guard<std::mutex> lock(fLock);
+  TCriticalSectionGuard lock(fLock);
   return static_cast<int>(fSockets.size());
 }
 
 TQsSocket TQsSocketList::ItemAt(int Index) const {
-  std::lock_guard<std::mutex> lock(fLock);
+  TCriticalSectionGuard lock(fLock);
   if (Index < 0 || Index >= static_cast<int>(fSockets.size())) throw EQsStackSetSizeExceeded("Set Size Exceeded.");
   return fSockets[static_cast<size_t>(Index)];
 }
 
 std::unique_ptr<TQsSocketList> TQsSocketList::CloneList() const {
   auto copy = std::make_unique<TQsSocketList>();
-  std::lock_guard<std::mutex> lock(fLock);
+  TCriticalSectionGuard lock(fLock);
   copy->fSockets = fSockets;
   return copy;
+}
+
+bool TQsSocketList::SelectLists(TQsSocketList* ReadList, TQsSocketList* WriteList, TQsSocketList* ExceptList,
+                                int Timeout) {
+  TQsSocketList* lists[3] = {ReadList, WriteList, ExceptList};
+  const short events[3] = {POLLIN, POLLOUT, POLLPRI};
+  std::vector<pollfd> fds;
+  std::vector<int> owner;
+  for (int k = 0; k < 3; ++k) {
+    if (!lists[k]) continue;
+    TCriticalSectionGuard lock(lists[k]->fLock);
+    for (TQsSocket s : lists[k]->fSockets) {
+      fds.push_back({s, events[k], 0});
+      owner.push_back(k);
+    }
+  }
+  int n;
+  do {
+    n = ::poll(fds.data(), fds.size(), Timeout == -2 ? -1 : Timeout);
+  } while (n < 0 && errno == EINTR);
+  TQsStack::CheckSocketResult(n);
+  for (int k = 0; k < 3; ++k) {
+    if (!lists[k]) continue;
+    TCriticalSectionGuard lock(lists[k]->fLock);
+    lists[k]->fSockets.clear();
+    for (size_t i = 0; i < fds.size(); ++i) {
+      // A hung-up or failed socket is ready for reading: the read tells why.
+      const short ready = k == 0 ? POLLIN | POLLHUP | POLLERR : events[k];
+      if (owner[i] == k && (fds[i].revents & ready)) lists[k]->fSockets.push_back(fds[i].fd);
+    }
+  }
+  return n > 0;
 }
 
 bool TQsSocketList::WaitReadable(int Timeout) const {
@@ -558,7 +721,7 @@ bool TQsSocketList::WaitReadable(int Timeout) const {
 bool TQsSocketList::WaitReadableList(std::unique_ptr<TQsSocketList>& Readable, int Timeout) const {
   std::vector<pollfd> fds;
   {
-    std::lock_guard<std::mutex> lock(fLock);
+    TCriticalSectionGuard lock(fLock);
     for (TQsSocket s : fSockets) fds.push_back({s, POLLIN, 0});
   }
   int n;

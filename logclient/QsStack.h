@@ -8,17 +8,22 @@
 
 #include "logclient/QsGlobal.h"
 
+#include <initializer_list>
 #include <memory>
-#include <mutex>
 
 using TQsSocket = int;
 constexpr TQsSocket QsInvalidSocket = -1;
 
 enum TQsIPVersion { Qs_IPv4, Qs_IPv6 };
 
-// The usage count of the process-wide stack: the first user makes it, the last frees it.
+// The usage count of the process-wide stack: the first user makes it (an
+// instance of the stack class), the last frees it.
 void AcquireStack();
 void ReleaseStack();
+class TQsStack;
+using TQsStackFactory = TQsStack* (*)();
+// The stack class (the POSIX stack unless set); nil leaves it undefined.
+void SetStackClass(TQsStackFactory Factory);
 
 // The Winsock number of a system error number (errno), and of a name-resolution error.
 Integer WsaErrorOf(int Errno);
@@ -76,6 +81,19 @@ class TQsStack : public TObject {
   virtual void StoreChecksum(TQsSocket Socket, TQsBytes& Bytes, TQsIPVersion IPVersion, int Port,
                              const String& DestIP, size_t Offset);
 
+  // Every IPv4 address of this machine's interfaces, as text.
+  virtual void FillLocalAddresses();
+  TStrings* LocalAddressList();
+  String FirstLocalAddress();
+  virtual int SocketIoControl(TQsSocket Socket, unsigned long Command, int& Arg);
+  // Whether a socket of the version can be made at all.
+  virtual bool ProbeIPVersion(TQsIPVersion IPVersion);
+  virtual bool HasIPv6Support() { return ProbeIPVersion(Qs_IPv6); }
+  virtual void SetMulticastHops(TQsSocket Socket, int Value, TQsIPVersion IPVersion);
+  virtual void SetMulticastLoop(TQsSocket Socket, bool Value, TQsIPVersion IPVersion);
+  // The service name of a port and its aliases; nil when the port has none.
+  std::unique_ptr<TStrings> ServiceNames(int Port);
+
   virtual int ReadSocketOption(TQsSocket Socket, int Level, int Name);
   virtual void WriteSocketOption(TQsSocket Socket, int Level, int Name, int Value);
   void SetSocketBlocking(TQsSocket Socket, bool Blocking);
@@ -106,9 +124,14 @@ class TQsStack : public TObject {
 
   // The result of a socket call: Result unless it is -1, which raises the last error.
   static int CheckSocketResult(int Result);
+  // 0 when Result is not -1; the last error when it is one of Allowed; raises otherwise.
+  static Integer CheckSocketResultExcept(int Result, std::initializer_list<Integer> Allowed);
+  // Whether a call that gave Result would have blocked; any other failure raises.
+  static bool IsWouldBlock(int Result);
 
  private:
   String fHostName;
+  std::unique_ptr<TStringList> fLocalAddresses;
 };
 
 // A set of sockets waited on together (at most 64, as the library's sets hold).
@@ -129,8 +152,12 @@ class TQsSocketList : public TObject {
   bool WaitReadable(int Timeout) const;
   // The same, answering the readable sockets (a list made when Readable is nil).
   bool WaitReadableList(std::unique_ptr<TQsSocketList>& Readable, int Timeout) const;
+  // Waits on up to three lists at once; each list given is left holding the
+  // sockets that are ready its way. True when any is.
+  static bool SelectLists(TQsSocketList* ReadList, TQsSocketList* WriteList, TQsSocketList* ExceptList,
+                          int Timeout);
 
  private:
-  mutable std::mutex fLock;
+  mutable TQsCriticalSection fLock;
   std::vector<TQsSocket> fSockets;
 };

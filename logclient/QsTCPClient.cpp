@@ -101,8 +101,17 @@ bool TQsReplyRFC::HasReply() const { return NumericCode() >= 1 || Text()->Count(
 // TQsTCPConnection
 // ---------------------------------------------------------------------------
 
+namespace {
+TQsReply* MakeReplyRFC() { return new TQsReplyRFC(); }
+}  // namespace
+
+TQsTCPConnection::TQsReplyClass TQsTCPConnection::ReplyClassOf() const { return MakeReplyRFC; }
+
+// Made in the constructor, the replies are of this class's reply kind.
 TQsTCPConnection::TQsTCPConnection(TComponent* AOwner)
-    : TQsComponent(AOwner), fWelcomeReply(std::make_unique<TQsReplyRFC>()), fLastReply(std::make_unique<TQsReplyRFC>()) {}
+    : TQsComponent(AOwner),
+      fWelcomeReply(TQsTCPConnection::ReplyClassOf()()),
+      fLastReply(TQsTCPConnection::ReplyClassOf()()) {}
 
 TQsTCPConnection::~TQsTCPConnection() {
   if (fIOHandler) fIOHandler->CloseHandler();

@@ -70,6 +70,14 @@ class TQsTCPConnection : public TQsComponent {
   Integer AwaitReply(std::initializer_list<Integer> AllowedCodes);
   String AwaitReply(const String& AllowedText);
   [[noreturn]] void RaiseReplyFailure();
+  // Raises Cls with the last reply's text.
+  template <typename Cls>
+  [[noreturn]] void RaiseReplyFailure() {
+    throw Cls(TrimRight(fLastReply->Text()->Text()));
+  }
+  // The kind of reply the connection reads: numeric replies.
+  using TQsReplyClass = TQsReply* (*)();
+  virtual TQsReplyClass ReplyClassOf() const;
 
   TQsReply* LastReply() const { return fLastReply.get(); }
   TQsReply* WelcomeReply() const { return fWelcomeReply.get(); }

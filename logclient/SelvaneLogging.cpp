@@ -1,6 +1,7 @@
 // The logging client's manager, its global logger and the assertion hook.
 #include "logclient/SelvaneLogging.h"
 
+#include "logclient/QsIOHandlerStack.h"
 #include "logclient/SelvaneGlobal.h"
 #include "platform/gui/SysServices.h"
 
@@ -329,7 +330,7 @@ void SelvaneAssertErrorHandler(const String& Message, const char* FileName, int 
   String file = FileName ? FileName : "";
   if ((mode == 1 || mode == 2) && Selvane)
     Selvane->SendFmtError("Assertion Failed: %s\rFile: %s\rLine: %d\rAddress: %p",
-                          {Message, file, LineNumber, static_cast<const void*>(nullptr)});
+                          {Message, file, LineNumber, AssertErrorAddr()});
   if (mode == 0 || mode == 2) {
     String text = Message.empty() ? String("Auswertung von assert fehlgeschlagen") : Message;
     throw EAssertionFailed(Format("%s (%s, Zeile %d)", {text, file, LineNumber}));
@@ -345,6 +346,8 @@ void SelvaneLoggingInitialize() {
 
 void AddSelvaneLoggingUnits(TUnitList& Units) {
   Units.Add("SelvaneGlobal", SelvaneGlobalInitialize, SelvaneGlobalFinalize);
+  Units.Add("QsIOHandler", nullptr, QsIOHandlerFinalization);
+  Units.Add("QsIOHandlerStack", QsIOHandlerStackInitialization, nullptr);
   Units.Add("SelvaneLogging", SelvaneLoggingInitialize, SelvaneLoggingFinalize);
 }
 

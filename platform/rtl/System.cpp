@@ -111,8 +111,15 @@ void DefaultAssertError(const String& message, const char* file, int line) {
 
 TAssertErrorProc AssertErrorProc = DefaultAssertError;
 
+namespace {
+thread_local const void* gAssertErrorAddr = nullptr;
+}  // namespace
+
+const void* AssertErrorAddr() { return gAssertErrorAddr; }
+
 void Assert(bool condition, const String& message, TSourceLocation where) {
   if (condition) return;
+  gAssertErrorAddr = __builtin_return_address(0);
   TAssertErrorProc hook = AssertErrorProc ? AssertErrorProc : DefaultAssertError;
   hook(message, where.file_name(), static_cast<int>(where.line()));
 }

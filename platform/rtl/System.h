@@ -383,6 +383,8 @@ class TSourceLocation {
 using TAssertErrorProc = void (*)(const String& message, const char* file, int line);
 // Replaceable hook; the default raises EAssertionFailed with "<message> (<file>, line <n>)".
 extern TAssertErrorProc AssertErrorProc;
+// While the hook runs: the code address of the failing Assert call.
+const void* AssertErrorAddr();
 void Assert(bool condition, const String& message = "Assertion failed",
             TSourceLocation where = TSourceLocation::current());
 

@@ -366,6 +366,13 @@ TEST(QsSocks, ChainsAddressesAndDatagramHeaders) {
     EXPECT_EQ(port, d.port);
     EXPECT_EQ(payload.size(), d.payload);
   }
+  // Switched off, a proxy keeps its version aside; switched on it is back.
+  TQsSocksInfo five(nullptr);
+  five.SetVersion(svSocks5);
+  five.SetEnabledFlag(false);
+  EXPECT_FALSE(five.IsEnabled());
+  five.SetEnabledFlag(true);
+  EXPECT_EQ(five.Version(), svSocks5);
   // Versions 4 and 4A carry no datagrams.
   TQsSocksInfo four(nullptr);
   four.SetVersion(svSocks4);

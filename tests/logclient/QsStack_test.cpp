@@ -6,7 +6,11 @@
 
 #include <cerrno>
 
+#include <net/if.h>
+#include <sys/ioctl.h>
+
 #include "LoopbackServer.h"
+#include "logclient/QsIOHandlerStack.h"
 #include "logclient/QsStack.h"
 
 namespace {
@@ -194,6 +198,23 @@ TEST(QsStack, DatagramsWithTheirSenderAndChecksums) {
   EXPECT_EQ(stack.ReceiveWithPacketInfo(receiver, in, info, Qs_IPv4), 4);
   EXPECT_EQ(info.SourceIP, "127.0.0.1");
   EXPECT_EQ(info.SourcePort, senderPort);
+  // The target side: where the datagram went, on which interface, with what hop limit.
+  EXPECT_EQ(info.DestIP, "127.0.0.1");
+  EXPECT_EQ(info.DestIF, static_cast<int>(::if_nametoindex("lo")));
+  EXPECT_EQ(info.TTL, 64);
+
+  // The same through a socket handle, which tells the sender too.
+  TQsSocketHandle handle;
+  handle.AllocateSocket(2);
+  handle.SetIP("127.0.0.1");
+  handle.BindSocket();
+  EXPECT_EQ(stack.SendBytesTo(sender, {'z', 'w', 'e', 'i'}, 0, "127.0.0.1", handle.Port(), Qs_IPv4), 4);
+  TQsBytes two(16);
+  String from;
+  int fromPort = 0;
+  EXPECT_EQ(handle.ReceiveFrom(two, from, fromPort, Qs_IPv4), 4);
+  EXPECT_EQ(from, "127.0.0.1");
+  EXPECT_EQ(fromPort, senderPort);
 
   // An echo request with its checksum field zeroed: once stored, the whole sums to zero.
   TQsBytes icmp{8, 0, 0, 0, 1, 2, 3, 4};
@@ -202,6 +223,76 @@ TEST(QsStack, DatagramsWithTheirSenderAndChecksums) {
   EXPECT_EQ(TQsStack::InternetChecksum(icmp), 0);
   stack.CloseSocketHandle(sender);
   stack.CloseSocketHandle(receiver);
+}
+
+// The rest of the stack: local addresses, service names, options, the
+// results a caller allows, waiting on several lists, and the stack class.
+TEST(QsStack, AddressesServicesOptionsAndLists) {
+  {
+    StackScope scope;
+    TQsStack& stack = *TQsStack::Instance();
+    EXPECT_GE(stack.LocalAddressList()->IndexOf("127.0.0.1"), 0);
+    EXPECT_FALSE(stack.FirstLocalAddress().empty());
+    EXPECT_TRUE(stack.ProbeIPVersion(Qs_IPv4));
+    if (FileExists("/etc/services")) {
+      auto names = stack.ServiceNames(80);
+      ASSERT_NE(names, nullptr);
+      EXPECT_EQ(names->Strings(0), "http");
+    }
+    EXPECT_EQ(stack.ServiceNames(59999), nullptr);
+
+    TQsSocket a = stack.NewSocketHandle(SOCK_DGRAM, 0, Qs_IPv4);
+    TQsSocket b = stack.NewSocketHandle(SOCK_DGRAM, 0, Qs_IPv4);
+    stack.BindSocket(a, "127.0.0.1", Qs_IPv4, 0);
+    stack.BindSocket(b, "127.0.0.1", Qs_IPv4, 0);
+    String ip;
+    int portA = 0;
+    stack.LocalAddressOf(a, ip, portA);
+    stack.SetMulticastHops(a, 3, Qs_IPv4);
+    EXPECT_EQ(stack.ReadSocketOption(a, IPPROTO_IP, IP_MULTICAST_TTL), 3);
+    stack.SetMulticastLoop(a, false, Qs_IPv4);
+    EXPECT_EQ(stack.ReadSocketOption(a, IPPROTO_IP, IP_MULTICAST_LOOP), 0);
+
+    // Nothing to read yet: a non-blocking receive would block, which the caller allows.
+    stack.SetSocketBlocking(a, false);
+    char c;
+    EXPECT_TRUE(TQsStack::IsWouldBlock(static_cast<int>(::recv(a, &c, 1, 0))));
+    EXPECT_FALSE(TQsStack::IsWouldBlock(0));
+    errno = ECONNREFUSED;
+    EXPECT_EQ(TQsStack::CheckSocketResultExcept(-1, {10061, 10035}), 10061);
+    EXPECT_EQ(TQsStack::CheckSocketResultExcept(5, {10061}), 0);
+    errno = ENOTSOCK;
+    EXPECT_THROW(TQsStack::CheckSocketResultExcept(-1, {10061}), EQsNotASocket);
+
+    // One datagram for a: the lists keep what is ready their way.
+    stack.SendBytesTo(b, {'x', 'y', 'z'}, 0, "127.0.0.1", portA, Qs_IPv4);
+    TQsSocketList reads, writes;
+    reads.AddSocket(a);
+    reads.AddSocket(b);
+    writes.AddSocket(b);
+    EXPECT_TRUE(TQsSocketList::SelectLists(&reads, &writes, nullptr, 2000));
+    EXPECT_EQ(reads.SocketCount(), 1);
+    EXPECT_EQ(reads.ItemAt(0), a);
+    EXPECT_EQ(writes.SocketCount(), 1);
+    int pending = 0;
+    stack.SocketIoControl(a, FIONREAD, pending);
+    EXPECT_EQ(pending, 3);
+    stack.CloseSocketHandle(a);
+    stack.CloseSocketHandle(b);
+  }
+  // Without a stack class no stack is made.
+  ASSERT_EQ(TQsStack::Instance(), nullptr);
+  SetStackClass(nullptr);
+  try {
+    AcquireStack();
+    ADD_FAILURE();
+  } catch (const EQsStackError& e) {
+    EXPECT_EQ(e.Message(), "Stack Class is undefined.");
+  }
+  SetStackClass([]() -> TQsStack* { return new TQsStack(); });
+  AcquireStack();
+  EXPECT_NE(TQsStack::Instance(), nullptr);
+  ReleaseStack();
 }
 
 }  // namespace

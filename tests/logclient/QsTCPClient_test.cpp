@@ -362,4 +362,53 @@ TEST(QsTCPClient, AGivenHandlerKeepsItsBindSettings) {
   c.client->SetBoundIP("");
 }
 
+// An anti-freeze at work gets the waits of a read in slices of its idle time.
+class TCountingAntiFreeze : public TQsAntiFreezeBase {
+ public:
+  using TQsAntiFreezeBase::TQsAntiFreezeBase;
+  bool InUse() const override { return true; }
+  void ProcessOnce() override { ++Processed; }
+  int Processed = 0;
+};
+
+TEST(QsIOHandler, AnAntiFreezeIsServedWhileAReadWaits) {
+  TLoopbackServer server([](int fd) {
+    usleep(400000);
+    TLoopbackServer::Send(fd, "spaet\r\n");
+    usleep(100000);
+  });
+  Client c(server.Port());
+  c.client->OpenConnection();
+  TCountingAntiFreeze antiFreeze(nullptr);
+  antiFreeze.SetIdleTimeOut(50);
+  EXPECT_EQ(c.io()->ReadLine(), "spaet");  // no read time-out: waits in slices
+  EXPECT_GE(antiFreeze.Processed, 4);
+  EXPECT_THROW(TCountingAntiFreeze second(nullptr), EQsException);
+  c.client->CloseConnection();
+}
+
+// The classes a client may make its IO handler of, and the kind of reply it reads.
+TEST(QsTCPClient, HandlerClassesAndReplyKinds) {
+  QsIOHandlerStackInitialization();
+  ASSERT_NE(FindIOHandlerClass("TQsIOHandlerStack"), nullptr);
+  TQsIOHandler* made = FindIOHandlerClass("tqsiohandlerstack")(nullptr);
+  EXPECT_STREQ(made->ClassName(), "TQsIOHandlerStack");
+  delete made;
+  QsIOHandlerFinalization();
+  EXPECT_EQ(FindIOHandlerClass("TQsIOHandlerStack"), nullptr);
+
+  TQsTCPClient client(nullptr);
+  std::unique_ptr<TQsReply> reply(client.ReplyClassOf()());
+  EXPECT_STREQ(reply->ClassName(), "TQsReplyRFC");
+  TStringList lines;
+  lines.Add("421 busy");
+  client.LastReply()->ParseFormattedLines(&lines);
+  try {
+    client.RaiseReplyFailure<EQsConnectException>();
+    ADD_FAILURE();
+  } catch (const EQsConnectException& e) {
+    EXPECT_EQ(e.Message(), "busy");
+  }
+}
+
 }  // namespace

@@ -614,10 +614,16 @@ TEST_F(SelvaneTest, AssertionHookByMode) {
   ASSERT_EQ(dispatcher.Log.Types(), (std::vector<int>{91, 2}));
   const std::string text = dispatcher.Log.Blocks()[1].Text;
   EXPECT_EQ(text.rfind("Assertion Failed: x > 0\rFile: unit.cpp\rLine: 12\rAddress: ", 0), 0u) << text;
+  // Through the runtime's assertion the address is that of the failing call.
+  Assert(false, "y < 0");
+  const std::string viaAssert = dispatcher.Log.Blocks().back().Text;
+  EXPECT_NE(viaAssert.find("Assertion Failed: y < 0\r"), std::string::npos) << viaAssert;
+  EXPECT_EQ(viaAssert.find(Format("Address: %p", {static_cast<const void*>(nullptr)})), std::string::npos)
+      << viaAssert;
 
   SelvaneManager->SetAssertMode(2);
   EXPECT_EQ(raised("y"), "y (unit.cpp, Zeile 12)");
-  EXPECT_EQ(dispatcher.Log.Count(), 3u);
+  EXPECT_EQ(dispatcher.Log.Count(), 4u);
   SelvaneManager->SetAssertMode(0);
 }
 
