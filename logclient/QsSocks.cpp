@@ -163,6 +163,37 @@ void TQsSocksInfo::Assign(const TPersistent* Source) {
   }
 }
 
+void TQsSocksInfo::DefineProperties(TFiler* Filer) {
+  TQsCustomTransparentProxy::DefineProperties(Filer);
+  Filer->DefineProperty("Authentication", [this](TReader* r) { fAuthentication = TSocksAuthentication(r->ReadInteger()); },
+                        [this](TWriter* w) { w->WriteInteger(fAuthentication); }, fAuthentication != saNoAuthentication);
+  Filer->DefineProperty("Host", [this](TReader* r) { SetHost(r->ReadString()); },
+                        [this](TWriter* w) { w->WriteString(Host()); }, !Host().empty());
+  Filer->DefineProperty("Port", [this](TReader* r) { SetPort(r->ReadInteger()); },
+                        [this](TWriter* w) { w->WriteInteger(Port()); }, Port() != 1080);
+  Filer->DefineProperty("IPVersion", [this](TReader* r) { SetIPVersion(TQsIPVersion(r->ReadInteger())); },
+                        [this](TWriter* w) { w->WriteInteger(IPVersion()); }, IPVersion() != Qs_IPv4);
+  Filer->DefineProperty("Username", [this](TReader* r) { SetUsername(r->ReadString()); },
+                        [this](TWriter* w) { w->WriteString(Username()); }, !Username().empty());
+  Filer->DefineProperty("Version", [this](TReader* r) { fVersion = TSocksVersion(r->ReadInteger()); },
+                        [this](TWriter* w) { w->WriteInteger(fVersion); }, fVersion != svNoSocks);
+  Filer->DefineProperty("ChainedProxy", [this](TReader* r) { fStoredChainedProxy = r->ReadIdent(); },
+                        [this](TWriter* w) { w->WriteIdent(ChainedProxy()->Name()); },
+                        ChainedProxy() && ChainedProxy()->Owner() && !ChainedProxy()->Name().empty());
+}
+
+void TQsSocksInfo::Loaded() {
+  TQsCustomTransparentProxy::Loaded();
+  if (fStoredChainedProxy.empty()) return;
+  TComponent* owner = Owner();
+  if (auto* p = owner ? dynamic_cast<TQsCustomTransparentProxy*>(owner->FindComponent(fStoredChainedProxy)) : nullptr)
+    SetChainedProxy(p);
+  fStoredChainedProxy.clear();
+}
+
+void QsSocksInitialization() { RegisterClass(TQsSocksInfo::StaticClass()); }
+void QsSocksFinalization() { UnRegisterClass(TQsSocksInfo::StaticClass()); }
+
 void TQsSocksInfo::SetEnabledFlag(bool Value) {
   if (!Value && fVersion != svNoSocks) {
     fVersionAside = fVersion;

@@ -98,6 +98,7 @@ class TQsSocksInfo : public TQsCustomTransparentProxy {
   // The second reply of a bind: the peer that connected, as the binding's peer.
   bool WaitBindPeer(TQsIOHandler* IOHandler, int Timeout) override;
   void Assign(const TPersistent* Source) override;
+  void Loaded() override;
 
   TSocksVersion Version() const { return fVersion; }
   void SetVersion(TSocksVersion Value) { fVersion = Value; }
@@ -115,6 +116,13 @@ class TQsSocksInfo : public TQsCustomTransparentProxy {
   void ReadSocks5Reply(TQsIOHandler* IOHandler, String* BoundIP = nullptr, int* BoundPort = nullptr,
                        int* AddressType = nullptr);
   void SendSocks4(TQsIOHandler* IOHandler, int Command, const String& Host, int Port);
+  String fStoredChainedProxy;  // the chained proxy's name as read, until Loaded
+
+ protected:
+  // The settings a form stores; never the password, which stays out of files.
+  void DefineProperties(TFiler* Filer) override;
+
+ private:
   TSocksVersion fVersion = svNoSocks;
   TSocksVersion fVersionAside = svNoSocks;
   TSocksAuthentication fAuthentication = saNoAuthentication;
@@ -138,3 +146,7 @@ class TQsIPAddress : public TObject {
 
 // nil for a text that is no address in the liberal notation.
 std::unique_ptr<TQsIPAddress> MakeAddressObject(const String& Text);
+
+// Unit start-up: forms may hold SOCKS proxies.
+void QsSocksInitialization();
+void QsSocksFinalization();

@@ -440,6 +440,13 @@ std::uint32_t TSelvaneDestination::HashDestinationDetails(std::string_view Text)
   return h;
 }
 
+void TSelvaneDestination::DefineProperties(TFiler* Filer) {
+  TComponent::DefineProperties(Filer);
+  const String details = BuildDestinationDetails();
+  Filer->DefineProperty("DestinationDetails", [this](TReader* r) { ParseDestinationDetails(r->ReadString()); },
+                        [details](TWriter* w) { w->WriteString(details); }, !details.empty());
+}
+
 void TSelvaneDestination::ValidateAll() {
   for (TBaseDestination* kind : Kinds())
     if (kind->Active()) kind->Validate();

@@ -2,6 +2,7 @@
 #include "logclient/SelvaneLogging.h"
 
 #include "logclient/QsIOHandlerStack.h"
+#include "logclient/QsSocks.h"
 #include "logclient/SelvaneGlobal.h"
 #include "platform/gui/SysServices.h"
 
@@ -167,11 +168,35 @@ void TSelvaneLogger::Notification(TComponent* AComponent, TOperation Operation) 
 
 void TSelvaneLogger::DefineProperties(TFiler* Filer) {
   TComponent::DefineProperties(Filer);
+  // The published properties, each stored when it differs from its default;
+  // the destination by its name on the form, found once everything is read.
+  Filer->DefineProperty("Category", [this](TReader* r) { fCategory = r->ReadString(); },
+                        [this](TWriter* w) { w->WriteString(fCategory); }, !fCategory.empty());
+  Filer->DefineProperty("CategoryColor", [this](TReader* r) { fCategoryColor = r->ReadInteger(); },
+                        [this](TWriter* w) { w->WriteInteger(fCategoryColor); }, fCategoryColor != kColorWhite);
+  Filer->DefineProperty("CategoryFontColor", [this](TReader* r) { fCategoryFontColor = r->ReadInteger(); },
+                        [this](TWriter* w) { w->WriteInteger(fCategoryFontColor); }, fCategoryFontColor != 0);
+  Filer->DefineProperty("DateTimeFormat", [this](TReader* r) { fDateTimeFormat = r->ReadString(); },
+                        [this](TWriter* w) { w->WriteString(fDateTimeFormat); }, !fDateTimeFormat.empty());
+  Filer->DefineProperty("Destination", [this](TReader* r) { fStoredDestination = r->ReadIdent(); },
+                        [this](TWriter* w) { w->WriteIdent(fDestination->Name()); },
+                        fDestination && fDestination->Owner() && !fDestination->Name().empty());
+  Filer->DefineProperty("Enabled", [this](TReader* r) { fEnabled = r->ReadBoolean(); },
+                        [this](TWriter* w) { w->WriteBoolean(fEnabled); }, !fEnabled);
   // Read from older form streams, never written.
   Filer->DefineProperty("DestinationDetails", [this](TReader* r) { ReadDestinationDetails(r); }, nullptr, false);
   Filer->DefineProperty("HexNumPrefix", [](TReader* r) { r->ReadString(); }, nullptr, false);
   Filer->DefineProperty("QuoteChar", [](TReader* r) { r->ReadString(); }, nullptr, false);
   Filer->DefineProperty("HexViewWidth", [](TReader* r) { r->ReadInteger(); }, nullptr, false);
+}
+
+void TSelvaneLogger::Loaded() {
+  TComponent::Loaded();
+  if (fStoredDestination.empty()) return;
+  TComponent* owner = Owner();
+  if (auto* d = owner ? dynamic_cast<TSelvaneDestination*>(owner->FindComponent(fStoredDestination)) : nullptr)
+    SetDestination(d);
+  fStoredDestination.clear();
 }
 
 void TSelvaneLogger::ReadDestinationDetails(TReader* Reader) {
@@ -339,6 +364,9 @@ void SelvaneAssertErrorHandler(const String& Message, const char* FileName, int 
 
 void SelvaneLoggingInitialize() {
   if (SelvaneManager) return;
+  // Forms may hold loggers and destinations.
+  RegisterClass(TSelvaneLogger::StaticClass());
+  RegisterClass(TSelvaneDestination::StaticClass());
   SelvaneManager = new TSelvaneManager();
   Selvane = new TSelvaneLogger(nullptr);
   AssertErrorProc = SelvaneAssertErrorHandler;
@@ -348,6 +376,7 @@ void AddSelvaneLoggingUnits(TUnitList& Units) {
   Units.Add("SelvaneGlobal", SelvaneGlobalInitialize, SelvaneGlobalFinalize);
   Units.Add("QsIOHandler", nullptr, QsIOHandlerFinalization);
   Units.Add("QsIOHandlerStack", QsIOHandlerStackInitialization, nullptr);
+  Units.Add("QsSocks", QsSocksInitialization, QsSocksFinalization);
   Units.Add("SelvaneLogging", SelvaneLoggingInitialize, SelvaneLoggingFinalize);
 }
 
@@ -356,6 +385,8 @@ void SwitchSelvaneLogging(bool On) {
 }
 
 void SelvaneLoggingFinalize() {
+  UnRegisterClass(TSelvaneDestination::StaticClass());
+  UnRegisterClass(TSelvaneLogger::StaticClass());
   delete Selvane;
   Selvane = nullptr;
   delete SelvaneManager;

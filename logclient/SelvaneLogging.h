@@ -22,6 +22,9 @@ DECLARE_EXCEPTION(ESelvaneInvalidDestination, Exception)
 
 class TSelvaneDestination;
 class TSelvaneLogger;
+
+// The About entry of the logger and the destination.
+enum class TSelvaneAbout { SelvaneAboutInfo };
 class TSelvaneConnection;
 
 // ---------------------------------------------------------------------------
@@ -224,6 +227,13 @@ class TSelvaneDestination : public TComponent {
   void SetUDP(const TUdpDestination* Value) { fUDP->Assign(Value); }
   void SetHTTP(const THttpDestination* Value) { fHTTP->Assign(Value); }
   void SetAlias(const TAliasDestination* Value) { fAlias->Assign(Value); }
+
+   TSelvaneAbout About() const { return TSelvaneAbout::SelvaneAboutInfo; }
+  void SetAbout(TSelvaneAbout) {}
+
+ protected:
+  // Stored on a form as its destination string.
+  void DefineProperties(TFiler* Filer) override;
 
  private:
   std::vector<TBaseDestination*> Kinds() const;
@@ -513,6 +523,10 @@ class TSelvaneLogger : public TComponent {
   const String& DispatchCode() const { return fDispatchCode; }
 
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  void Loaded() override;
+  // The design-time information entry: one value, no effect, never stored.
+  TSelvaneAbout About() const { return TSelvaneAbout::SelvaneAboutInfo; }
+  void SetAbout(TSelvaneAbout) {}
 
  protected:
   void DefineProperties(TFiler* Filer) override;
@@ -535,6 +549,7 @@ class TSelvaneLogger : public TComponent {
   TDateTime fDispatchCodeDate = 0;
   std::unique_ptr<TSelvaneConnection> fConnection;  // nil: the manager's
   std::unique_ptr<TSelvaneDestination> fOwnedDestination;  // one read for a logger without owner
+  String fStoredDestination;  // the destination's name as read, until Loaded
 };
 
 // Replaces control characters by readable marks ("[TAB]", "[LF]", "[CR]", "[#n]").

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <set>
 
 #include "FakeDispatcher.h"
+#include "logclient/QsSocks.h"
 #include "logclient/SelvaneGlobal.h"
 #include "tests/support/TempDir.h"
 #include "platform/rtl/Registry.h"
@@ -389,6 +391,76 @@ TEST_F(SelvaneTest, AStoredDestinationTextBecomesADestination) {
   ASSERT_NE(alone.Destination(), nullptr);
   EXPECT_EQ(alone.Destination()->Owner(), nullptr);
   EXPECT_EQ(alone.Destination()->BuildDestinationDetails(), expected.BuildDestinationDetails());
+}
+
+// A form's stand-in: it streams the components it owns.
+class TTestForm : public TComponent {
+  DECLARE_CLASS(TTestForm, TComponent)
+ public:
+  explicit TTestForm(TComponent* AOwner) : TComponent(AOwner) {}
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override {
+    for (int i = 0; i < ComponentCount(); ++i)
+      if (Components(i)->Owner() == Root) Proc(Components(i));
+  }
+};
+IMPLEMENT_CLASS(TTestForm)
+
+// A form holding a logger, its destination and two chained SOCKS proxies is
+// written and read back with their settings; the proxy's password stays out.
+TEST_F(SelvaneTest, AFormKeepsItsLoggerDestinationAndProxies) {
+  QsSocksInitialization();
+  TBytesStream stream;
+  {
+    TTestForm form(nullptr);
+    form.SetName("Form1");
+    auto* destination = new TSelvaneDestination(&form);
+    destination->SetName("SvDestination1");
+    destination->ParseDestinationDetails("TCP[Host=zentrale;Port=4000]");
+    auto* logger = new TSelvaneLogger(&form);
+    logger->SetName("SvLogger1");
+    logger->SetCategory("Datenbank");
+    logger->SetCategoryColor(0x00FF00);
+    logger->SetEnabled(false);
+    logger->SetDestination(destination);
+    auto* next = new TQsSocksInfo(&form);
+    next->SetName("Socks2");
+    next->SetVersion(svSocks4A);
+    auto* socks = new TQsSocksInfo(&form);
+    socks->SetName("Socks1");
+    socks->SetVersion(svSocks5);
+    socks->SetHost("proxy.example");
+    socks->SetPort(1090);
+    socks->SetAuthentication(saUsernamePassword);
+    socks->SetUsername("anna");
+    socks->SetPassword("geheim");
+    socks->SetChainedProxy(next);
+    stream.WriteComponent(&form);
+  }
+  const TBytes bytes = stream.Bytes();
+  EXPECT_EQ(std::search(bytes.begin(), bytes.end(), std::begin("geheim"), std::end("geheim") - 1), bytes.end());
+  TTestForm form(nullptr);
+  TReadOnlyMemoryStream in(bytes);
+  in.ReadComponent(&form);
+  auto* logger = dynamic_cast<TSelvaneLogger*>(form.FindComponent("SvLogger1"));
+  ASSERT_NE(logger, nullptr);
+  EXPECT_EQ(logger->Category(), "Datenbank");
+  EXPECT_EQ(logger->CategoryColor(), 0x00FF00);
+  EXPECT_FALSE(logger->Enabled());
+  ASSERT_NE(logger->Destination(), nullptr);
+  EXPECT_EQ(logger->Destination(), form.FindComponent("SvDestination1"));
+  TSelvaneDestination expected(nullptr);
+  expected.ParseDestinationDetails("TCP[Host=zentrale;Port=4000]");
+  EXPECT_EQ(logger->Destination()->BuildDestinationDetails(), expected.BuildDestinationDetails());
+  auto* socks = dynamic_cast<TQsSocksInfo*>(form.FindComponent("Socks1"));
+  ASSERT_NE(socks, nullptr);
+  EXPECT_EQ(socks->Version(), svSocks5);
+  EXPECT_EQ(socks->Host(), "proxy.example");
+  EXPECT_EQ(socks->Port(), 1090);
+  EXPECT_EQ(socks->Authentication(), saUsernamePassword);
+  EXPECT_EQ(socks->Username(), "anna");
+  EXPECT_EQ(socks->Password(), "");
+  EXPECT_EQ(socks->ChainedProxy(), form.FindComponent("Socks2"));
+  QsSocksFinalization();
 }
 
 // A dispatcher on the endpoint that misbehaves as a message's text asks:
