@@ -4,6 +4,7 @@
 #include <functional>
 #include <iterator>
 
+#include "foundation/kvControls.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -197,6 +198,149 @@ void TkvEditStyle::SetStyleController(TkvEditStyleController* Value) { TkvContai
 
 TkvEditStyleController::TkvEditStyleController(TComponent* AOwner)
     : TkvStyleController(AOwner, TkvEditStyle::StaticClass()) {}
+
+// ---------------------------------------------------------------------------
+// Edit buttons
+// ---------------------------------------------------------------------------
+
+IMPLEMENT_CLASS(TkvEditButton)
+IMPLEMENT_CLASS(TkvEditButtons)
+
+namespace {
+
+constexpr const char* kButtonKindNames[] = {"bkEllipsis", "bkDown", "bkGlyph", "bkText"};
+constexpr const char* kAlignmentNames[] = {"taLeftJustify", "taRightJustify", "taCenter"};
+
+}  // namespace
+
+TkvEditButton::TkvEditButton(TCollection* Collection) : TCollectionItem(Collection) {}
+
+TkvEditButton::~TkvEditButton() {
+  if (fGlyph) fGlyph->SetOnChange(TNotifyEvent());
+}
+
+void TkvEditButton::Assign(const TPersistent* Source) {
+  const auto* source = dynamic_cast<const TkvEditButton*>(Source);
+  if (!source) {
+    TCollectionItem::Assign(Source);
+    return;
+  }
+  if (Collection()) Collection()->BeginUpdate();
+  try {
+    SetCaption(source->fCaption);
+    SetContentAlignment(source->fContentAlignment);
+    SetDefault(source->fDefault);
+    SetEnabled(source->fEnabled);
+    SetGlyph(source->fGlyph.get());
+    SetKind(source->fKind);
+    SetLeftAlignment(source->fLeftAlignment);
+    SetStretchable(source->fStretchable);
+    SetVisible(source->fVisible);
+    SetWidth(source->fWidth);
+    fVisibleCaption = source->fVisibleCaption;
+    SetTextColor(source->fTextColor);
+  } catch (...) {
+    if (Collection()) Collection()->EndUpdate();
+    throw;
+  }
+  if (Collection()) Collection()->EndUpdate();
+}
+
+void TkvEditButton::SetCaption(const String& Value) {
+  if (fCaption == Value) return;
+  fCaption = Value;
+  fVisibleCaption = RemoveAccelChars(Value);
+  Changed(false);
+}
+
+void TkvEditButton::SetContentAlignment(TAlignment Value) { Store(fContentAlignment, Value); }
+void TkvEditButton::SetEnabled(bool Value) { Store(fEnabled, Value); }
+void TkvEditButton::SetKind(TkvEditButtonKind Value) { Store(fKind, Value); }
+void TkvEditButton::SetLeftAlignment(bool Value) { Store(fLeftAlignment, Value); }
+void TkvEditButton::SetStretchable(bool Value) { Store(fStretchable, Value); }
+void TkvEditButton::SetTextColor(TColor Value) { Store(fTextColor, Value); }
+void TkvEditButton::SetVisible(bool Value) { Store(fVisible, Value); }
+
+void TkvEditButton::SetWidth(Integer Value) {
+  if (Value >= 0) Store(fWidth, Value);
+}
+
+void TkvEditButton::SetDefault(bool Value) {
+  if (fDefault == Value) return;
+  if (Value && Collection())
+    for (int i = 0; i < Collection()->Count(); ++i)
+      if (auto* other = Collection()->ItemAs<TkvEditButton>(i); other != this) other->fDefault = false;
+  fDefault = Value;
+  Changed(true);
+}
+
+void TkvEditButton::GlyphChanged(TObject*) { Changed(false); }
+
+TBitmap* TkvEditButton::Glyph() {
+  if (!fGlyph) {
+    fGlyph = std::make_unique<TBitmap>();
+    fGlyph->SetOnChange(TNotifyEvent(this, &TkvEditButton::GlyphChanged));
+  }
+  return fGlyph.get();
+}
+
+void TkvEditButton::SetGlyph(const TBitmap* Value) {
+  if (Value) {
+    Glyph()->Assign(Value);
+  } else {
+    if (!fGlyph) return;
+    fGlyph->SetOnChange(TNotifyEvent());
+    fGlyph.reset();
+  }
+  Changed(false);
+}
+
+void TkvEditButton::DefineProperties(TFiler* Filer) {
+  TCollectionItem::DefineProperties(Filer);
+  Filer->DefineProperty(
+      "Caption", [this](TReader* r) { SetCaption(r->ReadString()); },
+      [this](TWriter* w) { w->WriteString(fCaption); }, !fCaption.empty());
+  DefineEnum<TAlignment>(Filer, "ContentAlignment", kAlignmentNames, fContentAlignment, fContentAlignment != taCenter,
+                         [this](auto v) { SetContentAlignment(v); });
+  Filer->DefineProperty(
+      "Default", [this](TReader* r) { SetDefault(r->ReadBoolean()); },
+      [this](TWriter* w) { w->WriteBoolean(fDefault); }, fDefault);
+  Filer->DefineProperty(
+      "Enabled", [this](TReader* r) { SetEnabled(r->ReadBoolean()); },
+      [this](TWriter* w) { w->WriteBoolean(fEnabled); }, !fEnabled);
+  Filer->DefineBinaryProperty(
+      "Glyph", [this](TStream* s) { Glyph()->LoadFromStream(s); }, [this](TStream* s) { fGlyph->SaveToStream(s); },
+      fGlyph && !fGlyph->Empty());
+  DefineEnum<TkvEditButtonKind>(Filer, "Kind", kButtonKindNames, fKind, fKind != TkvEditButtonKind::bkDown,
+                                [this](auto v) { SetKind(v); });
+  Filer->DefineProperty(
+      "LeftAlignment", [this](TReader* r) { SetLeftAlignment(r->ReadBoolean()); },
+      [this](TWriter* w) { w->WriteBoolean(fLeftAlignment); }, fLeftAlignment);
+  Filer->DefineProperty(
+      "Stretchable", [this](TReader* r) { SetStretchable(r->ReadBoolean()); },
+      [this](TWriter* w) { w->WriteBoolean(fStretchable); }, !fStretchable);
+  Filer->DefineProperty(
+      "Visible", [this](TReader* r) { SetVisible(r->ReadBoolean()); },
+      [this](TWriter* w) { w->WriteBoolean(fVisible); }, !fVisible);
+  Filer->DefineProperty(
+      "Width", [this](TReader* r) { SetWidth(r->ReadInteger()); }, [this](TWriter* w) { w->WriteInteger(fWidth); },
+      fWidth != 0);
+}
+
+TkvEditButtons::TkvEditButtons(TPersistent* AOwner) : TCollection(TkvEditButton::StaticClass()), fOwner(AOwner) {}
+
+TkvEditButtons::~TkvEditButtons() { Clear(); }
+
+Integer TkvEditButtons::VisibleCount() const {
+  Integer n = 0;
+  for (int i = 0; i < Count(); ++i) n += GetItem(i)->Visible() ? 1 : 0;
+  return n;
+}
+
+void TkvEditButtons::Update(TCollectionItem* Item) {
+  TCollection::Update(Item);
+  if (Assigned(fOnChange)) fOnChange(this);
+}
 
 TkvEditStyleController* GetDefaultEditStyleController() { return gDefaultEditStyleController; }
 

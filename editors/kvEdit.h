@@ -6,7 +6,10 @@
 // falls back to.
 #pragma once
 
+#include <memory>
+
 #include "editors/kvContainer.h"
+#include "platform/gui/Graphics.h"
 #include "platform/rtl/System.h"
 
 DECLARE_EXCEPTION(EkvEditError, Exception)
@@ -109,6 +112,101 @@ class TkvEditStyleController : public TkvStyleController {
   void SetStyleFocused(const TkvEditStyle* Value) { StyleFocused()->Assign(Value); }
   void SetStyleDisabled(const TkvEditStyle* Value) { StyleDisabled()->Assign(Value); }
   void SetStyleHot(const TkvEditStyle* Value) { StyleHot()->Assign(Value); }
+};
+
+// ---------------------------------------------------------------------------
+// Edit buttons
+// ---------------------------------------------------------------------------
+
+// What an embedded button shows; apart from the classic editors' kinds.
+enum class TkvEditButtonKind : Byte { bkEllipsis, bkDown, bkGlyph, bkText };
+
+// One embedded button of an editor's properties. Every change is told to the
+// collection (and from there to the properties that own it).
+class TkvEditButton : public TCollectionItem {
+  DECLARE_CLASS(TkvEditButton, TCollectionItem)
+ public:
+  explicit TkvEditButton(TCollection* Collection);
+  ~TkvEditButton() override;
+  void Assign(const TPersistent* Source) override;
+
+  const String& Caption() const { return fCaption; }
+  void SetCaption(const String& Value);
+  // Caption without its accelerator prefixes ("&&" gives "&", a trailing "&" becomes "_").
+  const String& VisibleCaption() const { return fVisibleCaption; }
+  TAlignment ContentAlignment() const { return fContentAlignment; }
+  void SetContentAlignment(TAlignment Value);
+  // At most one button of a collection is the default one.
+  bool Default() const { return fDefault; }
+  void SetDefault(bool Value);
+  bool Enabled() const { return fEnabled; }
+  void SetEnabled(bool Value);
+  // Made on first read; editing the picture is a change of the button.
+  TBitmap* Glyph();
+  bool HasGlyph() const { return fGlyph != nullptr; }
+  // A bitmap is copied; nullptr frees the glyph.
+  void SetGlyph(const TBitmap* Value);
+  TkvEditButtonKind Kind() const { return fKind; }
+  void SetKind(TkvEditButtonKind Value);
+  bool LeftAlignment() const { return fLeftAlignment; }
+  void SetLeftAlignment(bool Value);
+  bool Stretchable() const { return fStretchable; }
+  void SetStretchable(bool Value);
+  // clDefault: the editor's text colour.
+  TColor TextColor() const { return fTextColor; }
+  void SetTextColor(TColor Value);
+  bool Visible() const { return fVisible; }
+  void SetVisible(bool Value);
+  // 0: the automatic width; negative values are ignored.
+  Integer Width() const { return fWidth; }
+  void SetWidth(Integer Value);
+
+ protected:
+  void DefineProperties(TFiler* Filer) override;
+
+ private:
+  template <class T>
+  void Store(T& AField, const T& AValue) {
+    if (AField == AValue) return;
+    AField = AValue;
+    Changed(false);
+  }
+  void GlyphChanged(TObject* Sender);
+
+  String fCaption;
+  TAlignment fContentAlignment = taCenter;
+  bool fDefault = false;
+  bool fEnabled = true;
+  std::unique_ptr<TBitmap> fGlyph;
+  TkvEditButtonKind fKind = TkvEditButtonKind::bkDown;
+  bool fLeftAlignment = false;
+  bool fStretchable = true;
+  TColor fTextColor = clBtnText;
+  bool fVisible = true;
+  String fVisibleCaption;
+  Integer fWidth = 0;
+};
+
+// The buttons of an editor's properties; OnChange tells the properties.
+class TkvEditButtons : public TCollection {
+  DECLARE_CLASS(TkvEditButtons, TCollection)
+ public:
+  explicit TkvEditButtons(TPersistent* AOwner);
+  ~TkvEditButtons() override;
+
+  TkvEditButton* Add() { return static_cast<TkvEditButton*>(TCollection::Add()); }
+  TkvEditButton* GetItem(int Index) const { return ItemAs<TkvEditButton>(Index); }
+  Integer VisibleCount() const;
+  const TNotifyEvent& OnChange() const { return fOnChange; }
+  void SetOnChange(TNotifyEvent Value) { fOnChange = std::move(Value); }
+
+ protected:
+  TPersistent* GetOwner() const override { return fOwner; }
+  void Update(TCollectionItem* Item) override;
+
+ private:
+  TPersistent* fOwner;
+  TNotifyEvent fOnChange;
 };
 
 // Made by the unit's start-up, freed by its shut-down; nil outside them.

@@ -149,3 +149,85 @@ TEST_F(EditStyleTest, AssignAndTheFilerCarryTheButtonValues) {
 }
 
 }  // namespace
+
+namespace {
+
+using enum TkvEditButtonKind;
+
+// Counts what the buttons tell their owner.
+struct TButtonsOwner {
+  TButtonsOwner() : Buttons(&Owner) {
+    Buttons.SetOnChange(TNotifyEvent::Function([this](TObject*) { ++Changes; }, this));
+  }
+  TPersistent Owner;
+  TkvEditButtons Buttons;
+  int Changes = 0;
+};
+
+TEST(EditButtons, ANewButtonAndItsChanges) {
+  TButtonsOwner o;
+  TkvEditButton* b = o.Buttons.Add();
+  EXPECT_TRUE(b->Visible());
+  EXPECT_TRUE(b->Enabled());
+  EXPECT_TRUE(b->Stretchable());
+  EXPECT_EQ(b->Kind(), bkDown);
+  EXPECT_EQ(b->ContentAlignment(), taCenter);
+  EXPECT_EQ(b->Width(), 0);
+  EXPECT_EQ(b->TextColor(), clBtnText);
+  EXPECT_FALSE(b->HasGlyph());
+  o.Changes = 0;
+  b->SetKind(bkEllipsis);
+  b->SetKind(bkEllipsis);
+  b->SetVisible(false);
+  b->SetWidth(-1);
+  EXPECT_EQ(b->Width(), 0) << "a negative width is ignored";
+  b->SetWidth(20);
+  EXPECT_EQ(o.Changes, 3) << "only changes that change something";
+  EXPECT_EQ(o.Buttons.VisibleCount(), 0);
+  o.Buttons.BeginUpdate();
+  b->SetEnabled(false);
+  b->SetStretchable(false);
+  o.Buttons.EndUpdate();
+  EXPECT_EQ(o.Changes, 4) << "one for the update";
+}
+
+TEST(EditButtons, OneDefaultCaptionsAndTheLazyGlyph) {
+  TButtonsOwner o;
+  TkvEditButton* first = o.Buttons.Add();
+  TkvEditButton* second = o.Buttons.Add();
+  first->SetDefault(true);
+  second->SetDefault(true);
+  EXPECT_FALSE(first->Default());
+  EXPECT_TRUE(second->Default());
+
+  const struct {
+    const char* Caption;
+    const char* Visible;
+  } captions[] = {{"&Suchen", "Suchen"}, {"A&&B", "A&B"}, {"Ende&", "Ende_"}, {"", ""}};
+  for (const auto& c : captions) {
+    first->SetCaption(c.Caption);
+    EXPECT_EQ(first->VisibleCaption(), c.Visible) << c.Caption;
+  }
+
+  TBitmap* glyph = first->Glyph();
+  ASSERT_NE(glyph, nullptr);
+  EXPECT_TRUE(glyph->Empty()) << "made empty on first read";
+  o.Changes = 0;
+  glyph->SetWidth(8);
+  EXPECT_GE(o.Changes, 1) << "editing the picture changes the button";
+  first->SetGlyph(nullptr);
+  EXPECT_FALSE(first->HasGlyph());
+
+  TBitmap picture(4, 4);
+  second->SetGlyph(&picture);
+  second->SetCaption("&Los");
+  second->SetTextColor(clRed);
+  first->Assign(second);
+  EXPECT_EQ(first->Glyph()->Width(), 4);
+  EXPECT_EQ(first->VisibleCaption(), "Los");
+  EXPECT_EQ(first->TextColor(), clRed);
+  EXPECT_TRUE(first->Default());
+  EXPECT_FALSE(second->Default()) << "the copy takes the default over";
+}
+
+}  // namespace

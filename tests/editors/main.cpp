@@ -5,6 +5,7 @@
 #include "editors/kvContainer.h"
 #include "editors/kvDateUtils.h"
 #include "editors/kvEdit.h"
+#include "editors/kvEditPaintUtils.h"
 #include "editors/kvFilterControlUtils.h"
 #include "editors/kvFormats.h"
 #include "foundation/kvControls.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   units.Add("kvLookAndFeelPainters", kvLookAndFeelPaintersInitialization, kvLookAndFeelPaintersFinalization);
   units.Add("kvLookAndFeels", kvLookAndFeelsInitialization, kvLookAndFeelsFinalization);
   units.Add("kvContainer", kvContainerInitialization, kvContainerFinalization);
+  units.Add("kvEditPaintUtils", kvEditPaintUtilsInitialization, kvEditPaintUtilsFinalization);
   units.Add("kvEdit", kvEditInitialization, kvEditFinalization);
   units.Add("kvFormats", nullptr, kvFormatsFinalization);
   units.Add("kvDateUtils", nullptr, kvDateUtilsFinalization);

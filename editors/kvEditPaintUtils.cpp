@@ -1,0 +1,282 @@
+// Painting shared by the editors.
+#include "editors/kvEditPaintUtils.h"
+
+#include <algorithm>
+#include <array>
+
+#include "foundation/kvGeometry.h"
+#include "foundation/qzOffice11.h"
+#include "foundation/qzThemeManager.h"
+#include "foundation/qzUxTheme.h"
+#include "platform/gui/SysServices.h"
+
+namespace {
+
+TkvSolidBrushCache* gBrushCache = nullptr;
+bool gSystemBrushesLoaded = false;
+
+constexpr Cardinal kSystemColorFlag = 0xFF000000;
+
+}  // namespace
+
+IMPLEMENT_CLASS(TkvSolidBrushCache)
+
+TkvSolidBrushCache::TkvSolidBrushCache(Integer AMaxDepth) : fMaxDepth(std::max<Integer>(AMaxDepth, 1)) {
+  fNotifier = std::make_unique<TkvSystemPaletteChangedNotifier>(false);
+  fNotifier->SetOnSystemPaletteChanged(TNotifyEvent(this, &TkvSolidBrushCache::PaletteChanged));
+}
+
+TkvSolidBrushCache::~TkvSolidBrushCache() {
+  fNotifier.reset();
+  for (HBRUSH brush : fBrushes) DeleteObject(brush);
+}
+
+void TkvSolidBrushCache::PaletteChanged(TObject*) { Clear(); }
+
+void TkvSolidBrushCache::Clear() {
+  for (HBRUSH brush : fBrushes) DeleteObject(brush);
+  fColors.clear();
+  fBrushes.clear();
+  fUseCounts.clear();
+}
+
+bool TkvSolidBrushCache::Holds(TColor AColor) const {
+  return std::find(fColors.begin(), fColors.end(), AColor) != fColors.end();
+}
+
+HBRUSH TkvSolidBrushCache::GetBrush(TColor AColor) {
+  // System colours carry either flag; the platform keeps one brush per index (re-made with the scheme).
+  const Cardinal color = Cardinal(AColor), index = color & 0xFF;
+  if (gSystemBrushesLoaded && ((color & ~0xFFu) == 0xFF000000u || (color & ~0xFFu) == 0x80000000u) && index <= 30)
+    return GetSysColorBrush(int(index));
+  auto less = [](TColor a, TColor b) { return Cardinal(a) < Cardinal(b); };
+  size_t at = size_t(std::lower_bound(fColors.begin(), fColors.end(), AColor, less) - fColors.begin());
+  if (at < fColors.size() && fColors[at] == AColor) {
+    ++fUseCounts[at];
+    return fBrushes[at];
+  }
+  if (Integer(fColors.size()) >= fMaxDepth) {
+    // The least used entry goes (the first of several); a new entry starts as the next candidate.
+    const size_t victim = size_t(std::min_element(fUseCounts.begin(), fUseCounts.end()) - fUseCounts.begin());
+    DeleteObject(fBrushes[victim]);
+    fColors.erase(fColors.begin() + std::ptrdiff_t(victim));
+    fBrushes.erase(fBrushes.begin() + std::ptrdiff_t(victim));
+    fUseCounts.erase(fUseCounts.begin() + std::ptrdiff_t(victim));
+    if (victim < at) --at;
+  }
+  HBRUSH brush = CreateSolidBrush(ColorToRGB(AColor));
+  fColors.insert(fColors.begin() + std::ptrdiff_t(at), AColor);
+  fBrushes.insert(fBrushes.begin() + std::ptrdiff_t(at), brush);
+  fUseCounts.insert(fUseCounts.begin() + std::ptrdiff_t(at), 0);
+  return brush;
+}
+
+HBRUSH GetSolidBrush(TColor AColor) {
+  if (!gBrushCache) gBrushCache = new TkvSolidBrushCache();
+  return gBrushCache->GetBrush(AColor);
+}
+
+void FillRectWithBrush(HDC ADC, const TRect& R, HBRUSH ABrush) { FillRect(ADC, R, ABrush); }
+
+void FillRectWithColor(TkvCanvas* ACanvas, const TRect& R, TColor AColor) {
+  FillRect(ACanvas->GetHandle(), R, GetSolidBrush(AColor));
+}
+
+void DrawPolylineWithEndPoint(TkvCanvas* ACanvas, const std::vector<TPoint>& APoints, Integer ALastIndex,
+                              bool AByRectangles, TColor AColor) {
+  const Integer last = std::min<Integer>(ALastIndex, Integer(APoints.size()) - 1);
+  if (last < 0) return;
+  if (AByRectangles) {
+    HBRUSH brush = GetSolidBrush(AColor);
+    for (Integer i = 0; i < last; ++i) {
+      const TPoint a = APoints[size_t(i)], b = APoints[size_t(i + 1)];
+      FillRect(ACanvas->GetHandle(),
+               TRect(std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X) + 1, std::max(a.Y, b.Y) + 1), brush);
+    }
+  } else {
+    ACanvas->GetPen()->SetColor(AColor);
+    ACanvas->Polyline(std::vector<TPoint>(APoints.begin(), APoints.begin() + last + 1));
+  }
+  ACanvas->SetPixel(APoints[size_t(last)].X, APoints[size_t(last)].Y, AColor);
+}
+
+void DrawEdgeLines(TkvCanvas* ACanvas, TRect& R, TkvBorders AEdges, TColor AColor) {
+  const TRect r = R;
+  const Integer right = r.Right - 1, bottom = r.Bottom - 1;
+  auto line = [&](TPoint a, TPoint b) { DrawPolylineWithEndPoint(ACanvas, {a, b}, 1, false, AColor); };
+  if (AEdges.Contains(bLeft)) {
+    line(TPoint(r.Left, r.Top), TPoint(r.Left, bottom));
+    ++R.Left;
+  }
+  if (AEdges.Contains(bRight)) {
+    line(TPoint(right, r.Top), TPoint(right, bottom));
+    --R.Right;
+  }
+  if (AEdges.Contains(bTop)) {
+    line(TPoint(r.Left, r.Top), TPoint(right, r.Top));
+    ++R.Top;
+  }
+  if (AEdges.Contains(bBottom)) {
+    line(TPoint(r.Left, bottom), TPoint(right, bottom));
+    --R.Bottom;
+  }
+}
+
+TSize CalcArrowSize(TSize ASize, int ADirection) {
+  const Integer s = std::min(ASize.cx, ASize.cy);
+  Integer w = (s - 1) / 2;
+  if (w % 2 == 0) ++w;
+  const Integer h = w / 2 + 1;
+  return ADirection <= 1 ? TSize{w, h} : TSize{h, w};
+}
+
+void DrawArrow(TkvCanvas* ACanvas, Integer ASize, const TRect& R, TColor AColor, bool APressed, bool ADouble,
+               int ADirection) {
+  if (ASize <= 0) return;
+  const Integer n = ADouble ? 2 : 1;
+  const bool vertical = ADirection <= 1;
+  const Integer blockW = vertical ? 2 * ASize - 1 : n * ASize, blockH = vertical ? n * ASize : 2 * ASize - 1;
+  Integer x = R.Left + (R.Right - R.Left - blockW) / 2, y = R.Top + (R.Bottom - R.Top - blockH) / 2;
+  if (APressed) ++x, ++y;
+  HDC dc = ACanvas->GetHandle();
+  HBRUSH brush = GetSolidBrush(AColor);
+  for (Integer k = 0; k < n; ++k) {
+    for (Integer i = 0; i < ASize; ++i) {
+      // Line i grows by one pixel on each side from the apex (up, left) or shrinks towards it (down, right).
+      const Integer half = ADirection == 0 || ADirection == 2 ? i : ASize - 1 - i;
+      if (vertical)
+        FillRect(dc, TRect(x + ASize - 1 - half, y + i, x + ASize + half, y + i + 1), brush);
+      else
+        FillRect(dc, TRect(x + i, y + ASize - 1 - half, x + i + 1, y + ASize + half), brush);
+    }
+    if (vertical)
+      y += ASize;
+    else
+      x += ASize;
+  }
+}
+
+void DrawGlyph(TCanvas* ACanvas, Integer X, Integer Y, TBitmap* ABuffer, TColor ABkColor, bool AEnabled,
+               TBitmap* AGlyph) {
+  if (!IsGlyphNotEmpty(AGlyph)) return;
+  const TRect source(0, 0, AGlyph->Width(), AGlyph->Height());
+  if (AEnabled) {
+    TCanvas* target = ABuffer ? ABuffer->Canvas() : ACanvas;
+    TBrush* brush = target->Brush();
+    const TBrushStyle style = brush->Style();
+    if (ABuffer || ABkColor == clNone)
+      brush->SetStyle(bsClear);
+    else
+      brush->SetColor(ABkColor);
+    const TRect dest = ABuffer ? source : kvRectOffset(source, X, Y);
+    target->BrushCopy(dest, AGlyph, source, AGlyph->TransparentColor());
+    brush->SetStyle(style);
+    if (ABuffer) ACanvas->Draw(X, Y, ABuffer);
+    return;
+  }
+  TImageList images(nullptr, AGlyph->Width(), AGlyph->Height());
+  images.AddMasked(AGlyph, AGlyph->TransparentColor());
+  if (ABuffer) {
+    images.Draw(ABuffer->Canvas(), 0, 0, 0, false);
+    ACanvas->Draw(X, Y, ABuffer);
+  } else if (ABkColor != clNone) {
+    TBitmap back(AGlyph->Width(), AGlyph->Height());
+    back.Canvas()->Brush()->SetColor(ABkColor);
+    back.Canvas()->FillRect(source);
+    images.Draw(back.Canvas(), 0, 0, 0, false);
+    ACanvas->Draw(X, Y, &back);
+  } else {
+    images.Draw(ACanvas, X, Y, 0, false);
+  }
+}
+
+void DrawGlyph(TkvCanvas* ACanvas, Integer X, Integer Y, TBitmap* ABuffer, TColor ABkColor, bool AEnabled,
+               TBitmap* AGlyph) {
+  DrawGlyph(ACanvas->Canvas(), X, Y, ABuffer, ABkColor, AEnabled, AGlyph);
+}
+
+void DrawImageListGlyph(TkvCanvas* ACanvas, TCustomImageList* AImages, Integer AIndex, TBitmap* ABuffer,
+                        bool AEnabled, TColor ABkColor, const TRect& R) {
+  if (!IsImageListUsable(AImages)) return;
+  std::unique_ptr<TBitmap> own;
+  TBitmap* bitmap = ABuffer;
+  if (!bitmap) {
+    own = std::make_unique<TBitmap>(AImages->Width(), AImages->Height());
+    own->Canvas()->Brush()->SetColor(ABkColor);
+    own->Canvas()->FillRect(TRect(0, 0, AImages->Width(), AImages->Height()));
+    bitmap = own.get();
+  }
+  AImages->Draw(bitmap->Canvas(), 0, 0, AIndex, AEnabled);
+  ACanvas->Canvas()->Draw(R.Left, R.Top, bitmap);
+}
+
+bool IsGlyphNotEmpty(TBitmap* AGlyph) {
+  return AGlyph && !AGlyph->Empty() && AGlyph->Width() > 0 && AGlyph->Height() > 0;
+}
+
+bool IsImageListUsable(TCustomImageList* AImages) { return AImages && AImages->Width() > 0 && AImages->Height() > 0; }
+
+TkvLookAndFeelPainterClass GetPainterClass(bool ANativeStyle, TkvLookAndFeelKind AKind) {
+  if (ANativeStyle && IsThemingAvailable(0)) return TkvWinXPLookAndFeelPainter::Painter();
+  return LookAndFeelPainterOfKind(AKind);
+}
+
+Integer CalcButtonContentVerticalOffset(TkvCanvas* ACanvas, TkvEditButtonStyle AButtonStyle, bool ANative) {
+  if (ANative) {
+    const TRect r(0, 0, 100, 100);
+    if (HTHEME theme = GetOpenTheme(totButton)) {
+      TRect content;
+      if (ThemedGetBackgroundContentRect(theme, ACanvas->GetHandle(), 1, 1, r, content) == S_OK)
+        return content.Top + (r.Bottom - content.Bottom);
+    }
+  }
+  switch (AButtonStyle) {
+    case TkvEditButtonStyle::btsDefault: return 0;
+    case TkvEditButtonStyle::bts3D: return 4;
+    default: return 2;
+  }
+}
+
+TColor SystemHotTrackColor() { return TColor(kSystemColorFlag | COLOR_HOTLIGHT); }
+
+TColor GetOffice11BorderColor(bool AHighlighted) { return AHighlighted ? Office11SchemeBorderColor() : clHighlight; }
+
+TColor GetFlatButtonHighlightColor(bool APressed, bool AOffice11) {
+  const TkvLookAndFeelPainterClass painter =
+      AOffice11 ? TkvOffice11LookAndFeelPainter::Painter() : TkvUltraFlatLookAndFeelPainter::Painter();
+  return painter->ButtonFaceColor(APressed ? kvbsPressed : kvbsHot);
+}
+
+namespace {
+
+// Text engine bit, canvas bit.
+constexpr std::pair<Cardinal, Cardinal> kFlagPairs[] = {{1, kvtHCenter},     {2, kvtRight},        {16, kvtVCenter},
+                                                       {32, kvtBottom},     {512, kvtSingleLine}, {256, kvtWordBreak}};
+
+}  // namespace
+
+Cardinal TextFlagsToCanvasFlags(TkvTextOutFlags AFlags) {
+  Cardinal result = 0;
+  for (const auto& [text, canvas] : kFlagPairs)
+    if (Cardinal(AFlags) & text) result |= canvas;
+  return result;
+}
+
+TkvTextOutFlags CanvasFlagsToTextFlags(Cardinal AFlags) {
+  Cardinal result = 0;
+  for (const auto& [text, canvas] : kFlagPairs)
+    if (AFlags & canvas) result |= text;
+  return TkvTextOutFlags(result);
+}
+
+void kvEditPaintUtilsInitialization() {
+  for (int i = 0; i < 31; ++i) GetSysColorBrush(i);
+  gSystemBrushesLoaded = true;
+  if (!gBrushCache) gBrushCache = new TkvSolidBrushCache(128);
+}
+
+void kvEditPaintUtilsFinalization() {
+  delete gBrushCache;
+  gBrushCache = nullptr;
+  gSystemBrushesLoaded = false;
+}

@@ -1,0 +1,85 @@
+// Painting shared by the editors: a cache of solid brushes keyed by colour
+// (repainting cells and frames makes no brush objects in the steady state),
+// one-pixel edge lines, polylines with their end point, arrows, glyphs with
+// transparency, the painter of a kind, button metrics, a few colours, and the
+// conversion between the text engine's and the canvas's text flags.
+#pragma once
+
+#include <vector>
+
+#include "editors/kvDrawTextUtils.h"
+#include "editors/kvEdit.h"
+#include "foundation/kvGraphics.h"
+#include "foundation/kvLookAndFeelPainters.h"
+#include "foundation/kvLookAndFeels.h"
+#include "platform/gui/ImgList.h"
+
+// Brushes by colour. A brush handed out belongs to the cache: use it at once, never delete it.
+class TkvSolidBrushCache : public TObject {
+  DECLARE_CLASS(TkvSolidBrushCache, TObject)
+ public:
+  explicit TkvSolidBrushCache(Integer AMaxDepth = 128);
+  ~TkvSolidBrushCache() override;
+
+  // Deletes every cached brush (the system brushes stay); runs on every system palette change.
+  virtual void Clear();
+  // A system colour's brush comes from the system table; any other colour is
+  // looked up and, when missing, made in place of the least used entry.
+  HBRUSH GetBrush(TColor AColor);
+  Integer Depth() const { return Integer(fColors.size()); }
+  // Whether the colour has a brush in the cache now.
+  bool Holds(TColor AColor) const;
+  Integer MaxDepth() const { return fMaxDepth; }
+
+ private:
+  void PaletteChanged(TObject* Sender);
+
+  std::vector<TColor> fColors;  // ascending as unsigned numbers
+  std::vector<HBRUSH> fBrushes;
+  std::vector<Cardinal> fUseCounts;
+  Integer fMaxDepth;
+  std::unique_ptr<TkvSystemPaletteChangedNotifier> fNotifier;
+};
+
+HBRUSH GetSolidBrush(TColor AColor);
+inline HBRUSH GetSolidBrush(TCanvas*, TColor AColor) { return GetSolidBrush(AColor); }
+inline HBRUSH GetSolidBrush(TkvCanvas*, TColor AColor) { return GetSolidBrush(AColor); }
+
+// One-pixel lines along the chosen sides (left, right, top, bottom), R's right
+// and bottom taken as inclusive; each line drawn moves its side of R inwards by one.
+void DrawEdgeLines(TkvCanvas* ACanvas, TRect& R, TkvBorders AEdges, TColor AColor);
+// A polyline through APoints[0..ALastIndex] with its end point set; with
+// AByRectangles every (horizontal or vertical) segment is a one-pixel fill.
+void DrawPolylineWithEndPoint(TkvCanvas* ACanvas, const std::vector<TPoint>& APoints, Integer ALastIndex,
+                              bool AByRectangles, TColor AColor);
+// 0 up, 1 down, 2 left, 3 right.
+TSize CalcArrowSize(TSize ASize, int ADirection);
+// ASize lines per arrow (two arrows with ADouble), centred in R, moved by (1, 1) when pressed.
+void DrawArrow(TkvCanvas* ACanvas, Integer ASize, const TRect& R, TColor AColor, bool APressed, bool ADouble,
+               int ADirection);
+// The glyph's transparent colour leaves what lies under it (or ABkColor); a
+// disabled glyph is drawn greyed. With ABuffer the glyph is drawn there first.
+void DrawGlyph(TCanvas* ACanvas, Integer X, Integer Y, TBitmap* ABuffer, TColor ABkColor, bool AEnabled,
+               TBitmap* AGlyph);
+void DrawGlyph(TkvCanvas* ACanvas, Integer X, Integer Y, TBitmap* ABuffer, TColor ABkColor, bool AEnabled,
+               TBitmap* AGlyph);
+void DrawImageListGlyph(TkvCanvas* ACanvas, TCustomImageList* AImages, Integer AIndex, TBitmap* ABuffer,
+                        bool AEnabled, TColor ABkColor, const TRect& R);
+bool IsGlyphNotEmpty(TBitmap* AGlyph);
+bool IsImageListUsable(TCustomImageList* AImages);
+TkvLookAndFeelPainterClass GetPainterClass(bool ANativeStyle, TkvLookAndFeelKind AKind);
+Integer CalcButtonContentVerticalOffset(TkvCanvas* ACanvas, TkvEditButtonStyle AButtonStyle, bool ANative);
+// The system's hot-light colour, on every system this runs on.
+TColor SystemHotTrackColor();
+TColor GetOffice11BorderColor(bool AHighlighted);
+TColor GetFlatButtonHighlightColor(bool APressed, bool AOffice11);
+void FillRectWithBrush(HDC ADC, const TRect& R, HBRUSH ABrush);
+void FillRectWithColor(TkvCanvas* ACanvas, const TRect& R, TColor AColor);
+
+// The flags map bit by bit: the text engine's justify (3) gives right and
+// centre, its distribute (0x30) bottom and vertical centre.
+Cardinal TextFlagsToCanvasFlags(TkvTextOutFlags AFlags);
+TkvTextOutFlags CanvasFlagsToTextFlags(Cardinal AFlags);
+
+void kvEditPaintUtilsInitialization();
+void kvEditPaintUtilsFinalization();

@@ -1,0 +1,192 @@
+// The editors' painting helpers: the brush cache (system colours apart, the
+// eviction order, the palette change), arrow sizes and arrows, edge lines and
+// polylines at named pixels, glyphs enabled and disabled, the painter of a
+// kind, button offsets, the hot-light colour and the two flag maps.
+#include "editors/kvEditPaintUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/gui/Messages.h"
+#include "platform/gui/SysServices.h"
+#include "platform/gui/WinUser.h"
+
+namespace {
+
+COLORREF Px(TBitmap& b, int x, int y) {
+  const Cardinal p = b.ScanLine(y)[x];
+  return RGB(Byte(p >> 16), Byte(p >> 8), Byte(p));
+}
+
+std::unique_ptr<TBitmap> Surface(int w, int h) {
+  auto b = std::make_unique<TBitmap>(w, h);
+  b->Canvas()->Brush()->SetColor(clWhite);
+  b->Canvas()->FillRect(TRect(0, 0, w, h));
+  return b;
+}
+
+TEST(SolidBrushCache, SystemColoursPassByAndTheLeastUsedGoes) {
+  TkvSolidBrushCache cache;
+  EXPECT_EQ(cache.GetBrush(clBtnFace), GetSysColorBrush(COLOR_BTNFACE));
+  EXPECT_EQ(cache.GetBrush(TColor(0xFF00000F)), GetSysColorBrush(COLOR_BTNFACE)) << "either system colour flag";
+  EXPECT_EQ(cache.Depth(), 0) << "the system brush, the cache untouched";
+  for (int i = 0; i < 128; ++i) cache.GetBrush(RGB(i, 0, 0));
+  EXPECT_EQ(cache.Depth(), 128);
+  HBRUSH hit = cache.GetBrush(RGB(0, 0, 0));
+  EXPECT_EQ(cache.GetBrush(RGB(0, 0, 0)), hit) << "the same colour twice: the same brush";
+  cache.GetBrush(RGB(0, 0, 200));  // the 129th colour
+  EXPECT_EQ(cache.Depth(), 128);
+  EXPECT_TRUE(cache.Holds(RGB(0, 0, 0))) << "the one hit survives";
+  EXPECT_FALSE(cache.Holds(RGB(1, 0, 0))) << "the lowest-indexed colour never hit goes";
+  EXPECT_TRUE(cache.Holds(RGB(2, 0, 0)));
+  EXPECT_TRUE(cache.Holds(RGB(0, 0, 200)));
+  cache.GetBrush(RGB(1, 0, 0));
+  EXPECT_FALSE(cache.Holds(RGB(2, 0, 0))) << "then the next one";
+}
+
+TEST(SolidBrushCache, APaletteChangeEmptiesTheCache) {
+  TkvSolidBrushCache cache;
+  cache.GetBrush(clRed);
+  ASSERT_EQ(cache.Depth(), 1);
+  ASSERT_NE(SystemColorListener(), nullptr);
+  SendMessage(SystemColorListener()->Handle(), WM_SYSCOLORCHANGE, 0, 0);
+  EXPECT_EQ(cache.Depth(), 0);
+  cache.GetBrush(clRed);
+  EXPECT_EQ(cache.Depth(), 1) << "the next request makes a new brush";
+}
+
+TEST(EditPaintUtils, ArrowSizesAndArrowsAtNamedPixels) {
+  const struct {
+    TSize Size;
+    int Direction;
+    TSize Result;
+  } sizes[] = {{{9, 9}, 0, {5, 3}}, {{8, 8}, 0, {3, 2}}, {{9, 9}, 2, {3, 5}}, {{20, 9}, 1, {5, 3}}};
+  for (const auto& s : sizes) EXPECT_EQ(CalcArrowSize(s.Size, s.Direction), s.Result) << s.Size.cx << "x" << s.Size.cy;
+
+  const struct {
+    int Direction;
+    bool Pressed;
+    // Inked pixels and pixels left white.
+    std::vector<TPoint> Ink, Blank;
+  } arrows[] = {
+      {0, false, {{4, 3}, {2, 5}, {6, 5}}, {{3, 3}, {1, 5}}},  // up: the apex on top
+      {1, false, {{2, 3}, {6, 3}, {4, 5}}, {{3, 5}}},          // down
+      {2, false, {{3, 4}, {5, 2}, {5, 6}}, {{3, 3}}},          // left
+      {0, true, {{5, 4}, {3, 6}}, {{4, 3}}},                   // pressed: one to the right and down
+  };
+  for (const auto& a : arrows) {
+    auto s = Surface(10, 10);
+    TkvCanvas canvas(s->Canvas());
+    DrawArrow(&canvas, 3, TRect(0, 0, 10, 10), clBlack, a.Pressed, false, a.Direction);
+    for (const TPoint& p : a.Ink) EXPECT_EQ(Px(*s, p.X, p.Y), RGB(0, 0, 0)) << a.Direction << " at " << p.X << "," << p.Y;
+    for (const TPoint& p : a.Blank)
+      EXPECT_EQ(Px(*s, p.X, p.Y), RGB(255, 255, 255)) << a.Direction << " at " << p.X << "," << p.Y;
+  }
+  auto s = Surface(10, 10);
+  TkvCanvas canvas(s->Canvas());
+  DrawArrow(&canvas, 2, TRect(0, 0, 10, 10), clBlack, false, true, 1);
+  EXPECT_EQ(Px(*s, 3, 3), RGB(0, 0, 0)) << "a double arrow: the first one";
+  EXPECT_EQ(Px(*s, 4, 6), RGB(0, 0, 0)) << "and the tip of the second";
+}
+
+TEST(EditPaintUtils, EdgeLinesAndPolylinesKeepTheirEndPoints) {
+  auto s = Surface(12, 12);
+  TkvCanvas canvas(s->Canvas());
+  TRect r(1, 1, 11, 11);
+  DrawEdgeLines(&canvas, r, kvAllBorders, clRed);
+  EXPECT_EQ(r, TRect(2, 2, 10, 10)) << "one pixel in on every side";
+  for (TPoint p : {TPoint(1, 1), TPoint(10, 10), TPoint(1, 10), TPoint(10, 1), TPoint(5, 1), TPoint(10, 5)})
+    EXPECT_EQ(Px(*s, p.X, p.Y), RGB(255, 0, 0)) << p.X << "," << p.Y;
+  EXPECT_EQ(Px(*s, 5, 5), RGB(255, 255, 255));
+  TRect left(1, 1, 11, 11);
+  DrawEdgeLines(&canvas, left, TkvBorders{bLeft}, clBlue);
+  EXPECT_EQ(left, TRect(2, 1, 11, 11));
+
+  for (bool byRectangles : {false, true}) {
+    auto p = Surface(12, 12);
+    TkvCanvas c(p->Canvas());
+    DrawPolylineWithEndPoint(&c, {TPoint(1, 1), TPoint(8, 1), TPoint(8, 6)}, 2, byRectangles, clGreen);
+    EXPECT_EQ(Px(*p, 8, 6), ColorToRGB(clGreen)) << "the end point" << byRectangles;
+    EXPECT_EQ(Px(*p, 8, 1), ColorToRGB(clGreen));
+    EXPECT_EQ(Px(*p, 1, 1), ColorToRGB(clGreen));
+    EXPECT_EQ(Px(*p, 8, 7), RGB(255, 255, 255));
+  }
+}
+
+TEST(EditPaintUtils, GlyphsShowTheirBackgroundWhereTransparentAndGreyWhenDisabled) {
+  TBitmap glyph(4, 4);
+  glyph.Canvas()->Brush()->SetColor(clNavy);
+  glyph.Canvas()->FillRect(TRect(0, 0, 4, 4));
+  glyph.Canvas()->SetPixels(0, 0, clFuchsia);
+  glyph.SetTransparentColor(clFuchsia);
+  auto s = Surface(10, 10);
+  DrawGlyph(s->Canvas(), 2, 2, nullptr, clNone, true, &glyph);
+  EXPECT_EQ(Px(*s, 2, 2), RGB(255, 255, 255)) << "the transparent corner";
+  EXPECT_EQ(Px(*s, 3, 3), RGB(0, 0, 128));
+  auto d = Surface(10, 10);
+  DrawGlyph(d->Canvas(), 2, 2, nullptr, clYellow, false, &glyph);
+  EXPECT_NE(Px(*d, 3, 3), RGB(0, 0, 128)) << "greyed";
+  EXPECT_NE(Px(*d, 3, 3), RGB(255, 255, 255));
+  EXPECT_TRUE(IsGlyphNotEmpty(&glyph));
+  TBitmap empty;
+  EXPECT_FALSE(IsGlyphNotEmpty(&empty));
+  EXPECT_FALSE(IsGlyphNotEmpty(nullptr));
+  TImageList images(nullptr, 16, 16);
+  EXPECT_TRUE(IsImageListUsable(&images));
+  EXPECT_FALSE(IsImageListUsable(nullptr));
+}
+
+TEST(EditPaintUtils, PaintersOffsetsColoursAndFlagMaps) {
+  EXPECT_EQ(GetPainterClass(false, lfFlat), TkvFlatLookAndFeelPainter::Painter());
+  EXPECT_EQ(GetPainterClass(false, lfStandard), TkvStandardLookAndFeelPainter::Painter());
+  EXPECT_EQ(GetPainterClass(false, lfUltraFlat), TkvUltraFlatLookAndFeelPainter::Painter());
+  EXPECT_EQ(GetPainterClass(false, lfOffice11), TkvOffice11LookAndFeelPainter::Painter());
+  EXPECT_EQ(GetPainterClass(true, lfFlat), TkvFlatLookAndFeelPainter::Painter()) << "themes never open here";
+
+  using enum TkvEditButtonStyle;
+  TBitmap b(4, 4);
+  TkvCanvas canvas(b.Canvas());
+  const std::pair<TkvEditButtonStyle, Integer> offsets[] = {{btsDefault, 0}, {bts3D, 4},       {btsFlat, 2},
+                                                            {btsSimple, 2},  {btsHotFlat, 2},  {btsUltraFlat, 2},
+                                                            {btsOffice11, 2}};
+  for (const auto& [style, offset] : offsets) {
+    EXPECT_EQ(CalcButtonContentVerticalOffset(&canvas, style, false), offset);
+    EXPECT_EQ(CalcButtonContentVerticalOffset(&canvas, style, true), offset) << "the theme does not open";
+  }
+  EXPECT_EQ(Cardinal(SystemHotTrackColor()), 0xFF00001Au) << "the hot-light system colour, never pure blue";
+  EXPECT_EQ(GetOffice11BorderColor(false), clHighlight);
+  EXPECT_EQ(GetFlatButtonHighlightColor(true, false), TkvUltraFlatLookAndFeelPainter::Painter()->ButtonFaceColor(kvbsPressed));
+  EXPECT_EQ(GetFlatButtonHighlightColor(false, true), TkvOffice11LookAndFeelPainter::Painter()->ButtonFaceColor(kvbsHot));
+
+  using F = TkvTextOutFlags;
+  const struct {
+    TkvTextOutFlags Text;
+    Cardinal Canvas;
+  } maps[] = {
+      {F::HorzCenter, kvtHCenter},
+      {F::HorzRight, kvtRight},
+      {F::HorzJustify, kvtRight | kvtHCenter},  // bit by bit
+      {F::VertCenter, kvtVCenter},
+      {F::VertBottom, kvtBottom},
+      {F::VertDistribute, kvtVCenter | kvtBottom},
+      {F::SingleLine | F::WordBreak, kvtSingleLine | kvtWordBreak},
+      {F::EndEllipsis | F::ExpandTabs, 0},  // dropped
+  };
+  for (const auto& m : maps) EXPECT_EQ(TextFlagsToCanvasFlags(m.Text), m.Canvas) << Cardinal(m.Text);
+  EXPECT_EQ(CanvasFlagsToTextFlags(kvtHCenter | kvtBottom | kvtWordBreak), F::HorzCenter | F::VertBottom | F::WordBreak);
+  EXPECT_EQ(CanvasFlagsToTextFlags(kvtEndEllipsis | kvtLeft | kvtTop), F::None);
+}
+
+TEST(EditPaintUtils, FillsWithCachedBrushes) {
+  auto s = Surface(6, 6);
+  TkvCanvas canvas(s->Canvas());
+  FillRectWithColor(&canvas, TRect(1, 1, 3, 3), clRed);
+  EXPECT_EQ(Px(*s, 2, 2), RGB(255, 0, 0));
+  EXPECT_EQ(Px(*s, 3, 3), RGB(255, 255, 255));
+  FillRectWithBrush(canvas.GetHandle(), TRect(3, 3, 5, 5), GetSolidBrush(clBlue));
+  EXPECT_EQ(Px(*s, 4, 4), RGB(0, 0, 255));
+  EXPECT_EQ(GetSolidBrush(&canvas, clBlue), GetSolidBrush(clBlue));
+}
+
+}  // namespace
