@@ -1039,7 +1039,6 @@ TkvCustomTabControl::TkvCustomTabControl(TComponent* AOwner) : TkvControl(AOwner
   style.Include(csDoubleClicks);
   style.Include(csParentBackground);
   SetControlStyle(style);
-  SetBorderStyle(kvcbsNone);
   SetColor(clBtnFace);
   SetBounds(Left(), Top(), 289, 193);
   SetTabStop(true);

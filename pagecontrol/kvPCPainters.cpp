@@ -592,11 +592,28 @@ bool TkvPCStandardPainter::OwnerDrawHandled(Integer AVisibleIndex) {
   return !defaultDraw;
 }
 
+namespace {
+// Combines a tab's clip region with the canvas clip; a plain rectangle goes
+// straight to the clip (one region operation instead of three).
+void CombineTabClip(TkvCanvas* ACanvas, TkvRegion* ARegion, TkvRegionOperation AOperation) {
+  TRect box;
+  if ((AOperation == roIntersect || AOperation == roSubtract) && GetRgnBox(ARegion->Handle(), &box) == SIMPLEREGION) {
+    if (AOperation == roIntersect)
+      ACanvas->IntersectClipRect(box);
+    else
+      ACanvas->ExcludeClipRect(box);
+    delete ARegion;
+    return;
+  }
+  ACanvas->ApplyClipRegion(ARegion, AOperation);
+}
+}  // namespace
+
 void TkvPCStandardPainter::PaintTab(Integer AVisibleIndex) {
   TkvCanvas* c = Canvas();
   SaveClipRgn();
   try {
-    c->ApplyClipRegion(GetTabClipRegion(AVisibleIndex), GetTabClipRegionOperation(AVisibleIndex));
+    CombineTabClip(c, GetTabClipRegion(AVisibleIndex), GetTabClipRegionOperation(AVisibleIndex));
     if (!OwnerDrawHandled(AVisibleIndex)) {
       if (IsNativePainting()) PrepareNativeTab(AVisibleIndex);
       DrawTabImageAndText(AVisibleIndex);
@@ -609,7 +626,7 @@ void TkvPCStandardPainter::PaintTab(Integer AVisibleIndex) {
   RestoreClipRgn();
   if (!DrawsContentLast(AVisibleIndex)) {
     DoAfterPaintTab(AVisibleIndex);
-    c->ApplyClipRegion(GetTabClipRegion(AVisibleIndex), roSubtract);
+    CombineTabClip(c, GetTabClipRegion(AVisibleIndex), roSubtract);
   } else {
     if (!ImageAndTextInfo().ImageRect.IsEmpty()) c->ExcludeClipRect(ImageAndTextInfo().ImageRect);
     if (!ImageAndTextInfo().TextRect.IsEmpty()) c->ExcludeClipRect(ImageAndTextInfo().TextRect);
@@ -904,17 +921,21 @@ void TkvPCTabsPainter::PaintTabs() {
 }
 
 void TkvPCTabsPainter::PaintFrame() {
-  if (IsNativePainting()) {
-    if (HTHEME theme = GetOpenTheme(totTab))
-      ThemedDrawBackground(theme, Canvas()->GetHandle(), 9, 0, GetPageFrameRect(), nullptr);
-    return;
-  }
-  TkvPCStandardPainter::PaintFrame();
+  // The visual style's pane (FillPageClientRect) is frame and page in one.
+  if (!IsNativePainting()) TkvPCStandardPainter::PaintFrame();
 }
 
 void TkvPCTabsPainter::FillPageClientRect() {
-  if (IsNativePainting()) return;  // the pane part of the visual style is the page
-  TkvPCStandardPainter::FillPageClientRect();
+  if (!IsNativePainting()) {
+    TkvPCStandardPainter::FillPageClientRect();
+    return;
+  }
+  // The visual style's tab pane is the page, under a tab sheet as well.
+  if (HTHEME theme = GetOpenTheme(totTab)) {
+    TRect r = GetPageFrameRect();
+    InflateRect(r, 2, 2);
+    ThemedDrawBackground(theme, Canvas()->GetHandle(), 9, 0, r, nullptr);
+  }
 }
 
 namespace {
@@ -1368,28 +1389,29 @@ void TkvPCExtraFlatPainter::PaintTabs() {
     SaveClipRgn();
     Integer previous = -1;
     std::vector<Integer> lastDrawn;
+    std::vector<TRect> separators;
     for (Integer v = control->FirstVisibleTab(); v <= control->LastVisibleTab(); ++v) {
       TkvTab* tab = ParentInfo()->VisibleTab(v);
       if (tab->VisibleRow() != row || !tab->IsVisibleOnScreen()) continue;
       if (previous != -1 && previous != selected && v != selected) {
         const TRect a = ParentInfo()->VisibleTab(previous)->GetNormalRect();
-        TRect sep;
         if (!IsVerticalRow()) {
           const Integer x = reversed ? a.Left - 1 : a.Right;
-          sep = TRect(x, a.Top + insets.First, x + 1, a.Bottom - insets.Second);
+          separators.push_back(TRect(x, a.Top + insets.First, x + 1, a.Bottom - insets.Second));
         } else {
           const Integer y = reversed ? a.Top - 1 : a.Bottom;
-          sep = TRect(a.Left + insets.First, y, a.Right - insets.Second, y + 1);
+          separators.push_back(TRect(a.Left + insets.First, y, a.Right - insets.Second, y + 1));
         }
-        DrawSeparator(sep);
-        c->ExcludeClipRect(sep);
       }
       PaintTab(v);
       if (DrawsContentLast(v)) lastDrawn.push_back(v);
       previous = v;
     }
-    DrawRowLines(band, row);
+    // The row's background fills what its tabs left of the band; the row
+    // lines and the separators in the gaps between the tabs go over it.
     FillTabBackground(c, band, -1);
+    DrawRowLines(band, row);
+    for (const TRect& r : separators) DrawSeparator(r);
     RestoreClipRgn();
     for (Integer v : lastDrawn) DoAfterPaintTab(v);
     c->ExcludeClipRect(band);
@@ -1534,7 +1556,12 @@ bool TkvPCOffice11Painter::IsMainStyleFor(TkvPCPainterClass, TkvLookAndFeel* ALo
   return PCLookAndFeelStyleKind(ALookAndFeel) == 4;
 }
 
-// The Office 2003 colour set's entries the tabs use.
+// The Office 2003 colour set's entries the tabs use: the page pair is 0 and 1
+// (the page, unselected tabs and rows), the selected pair 22 and 23 (the
+// selected tab, a hot button), the pressed pair 24 and 25, the separator pair
+// 14 and 15, the frame 21, the glyph 30 and the disabled glyph 31. Without an
+// Office 2003 scheme these entries hold the mixes of system colours the
+// classic scheme gives them.
 TColor TkvPCOffice11Painter::PageColor1() { return Office11SchemeColor(0); }
 TColor TkvPCOffice11Painter::PageColor2() { return Office11SchemeColor(1); }
 TColor TkvPCOffice11Painter::SelectedColor1() { return Office11SchemeColor(22); }

@@ -292,6 +292,13 @@ TEST_F(kvPCPaintersTest, ExtraFlatSeparatesOnlyUnselectedNeighbours) {
   EXPECT_EQ(At(s.Left, s.Top + 5), Rgb(clWhite)) << "the selected outline's near side";
   EXPECT_EQ(At(s.Right - 1, s.Top + 5), Rgb(clBlack)) << "and its far side";
   EXPECT_EQ(At(Bounds(0).Left + 5, Bounds(0).Top + 5), Rgb(LightFaceColor())) << "unselected tabs on the light face";
+  // Beyond the last tab, the row's three lines between the tabs and the page.
+  const Integer below = Control->VisibleTabs()->GetTab(0)->GetNormalRect().Bottom;
+  EXPECT_EQ(At(290, below), Rgb(clBtnFace));
+  EXPECT_EQ(At(290, below + 1), Rgb(clBtnFace));
+  EXPECT_EQ(At(290, below + 2), Rgb(clWhite));
+  Use(6, 5, 2);
+  EXPECT_EQ(At(290, below + 2), Rgb(clBlack)) << "UltraFlat: the selected row's line is black";
 }
 
 TEST_F(kvPCPaintersTest, UltraFlatButtonsAlwaysShowAFrameExtraFlatOnlyWhenHot) {

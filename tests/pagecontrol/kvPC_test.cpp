@@ -148,6 +148,23 @@ TEST_F(kvTabControlTest, TheFirstTabIsSelectedWithoutEventsAndImagesFollowTheInd
   loading.EndLoading();
 }
 
+TEST_F(kvTabControlTest, ATabControlHasNoScrollBarsNoBorderAndTheDefaultsOfItsProperties) {
+  EXPECT_EQ(Control->HScrollBar(), nullptr) << "no scroll bars from the start";
+  EXPECT_EQ(Control->VScrollBar(), nullptr);
+  EXPECT_EQ(Control->BorderStyle(), kvcbsNone);
+  TkvTabControl fresh(Form);
+  EXPECT_EQ(fresh.HScrollBar(), nullptr);
+  EXPECT_EQ(fresh.Width(), 289);
+  EXPECT_EQ(fresh.Height(), 193);
+  EXPECT_TRUE(fresh.TabStop());
+  EXPECT_EQ(fresh.TabIndex(), -1);
+  EXPECT_EQ(fresh.Options(), (TkvPCOptions{pcoGradient, pcoGradientClientArea, pcoRedrawOnResize}));
+  EXPECT_EQ(fresh.NavigatorPosition(), npRightTop);
+  EXPECT_EQ(fresh.Style(), 0);
+  EXPECT_EQ(fresh.TabSlants()->Kind(), skSlant);
+  EXPECT_EQ(fresh.TabSlants()->Positions(), TkvTabSlantPositions{spLeft});
+}
+
 TEST_F(kvTabControlTest, TheVisibleListFindsInsertionPointsAndFollowsVisibility) {
   AddTabs({"0", "1", "2", "3", "4", "5"});
   Tab(1)->SetVisible(false);
@@ -565,6 +582,33 @@ TEST_F(kvTabControlTest, AHandlerThatFreesTheControlEndsTheClickSafely) {
   Control->SetOnChanging(TkvTabChangingEvent(&freer, &TFreeOnEvent::FreeChanging));
   Word key = VK_RIGHT;
   Control->HandleNavigationKey(key, TShiftState{});
+  EXPECT_FALSE(alive.Alive());
+  Control = nullptr;
+}
+
+struct TFreeOnCanClose {
+  TkvCustomTabControl* Control = nullptr;
+  void CanClose(TObject*, bool& ACanClose) {
+    FreeAndNil(Control);
+    ACanClose = true;
+  }
+};
+
+TEST_F(kvTabControlTest, TheCloseButtonAsksFirstAndAHandlerMayFreeTheControl) {
+  ShowForm();
+  Control->SetOptions(Control->Options() + TkvPCOptions{pcoCloseButton});
+  AddTabs({"50", "50"});
+  const TRect close = static_cast<TkvPCStandardPainter*>(Control->Painter())->ButtonBounds(nbClose);
+  ASSERT_FALSE(close.IsEmpty());
+  const TPoint p(close.Left + 5, close.Top + 5);
+  TMouseOn(Control).Press(p);
+  TMouseOn(Control).Release(p);
+  EXPECT_EQ(Control->Tabs()->Text(), "50\r\n") << "the active tab closes";
+  TFreeOnCanClose freer{Control};
+  Control->SetOnCanClose(TkvPCCanCloseEvent(&freer, &TFreeOnCanClose::CanClose));
+  TWeakRef<TkvTabControl> alive(Control);
+  TMouseOn(Control).Press(p);
+  TMouseOn(Control).Release(p);
   EXPECT_FALSE(alive.Alive());
   Control = nullptr;
 }
