@@ -8,6 +8,7 @@
 #include "printing/base/qzBase.h"
 #include "printing/base/qzPrnDev.h"
 #include "printing/base/qzPrnPg.h"
+#include "printing/base/qzExtCtrls.h"
 #include "printing/base/qzPSGlbl.h"
 #include "tests/support/HeadlessGui.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
   units.Add("qzPrnDev", qzPrnDevInitialization, qzPrnDevFinalization);
   units.Add("qzPrnPg", qzPrnPgInitialization, qzPrnPgFinalization);
   units.Add("qzPSGlbl", qzPSGlblInitialization, qzPSGlblFinalization);
+  units.Add("qzExtCtrls", qzExtCtrlsInitialization, qzExtCtrlsFinalization);
   units.Initialize();
   testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
