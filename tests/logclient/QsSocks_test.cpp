@@ -4,6 +4,7 @@
 // the liberal IPv4 notation and relayed datagram headers as tables.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -29,6 +30,21 @@ void Echo(int fd) {
   }
 }
 
+// The echo target that also tells from which address the connection came:
+// the last proxy of a chain.
+void EchoWithPeer(int fd) {
+  sockaddr_in peer{};
+  socklen_t len = sizeof(peer);
+  ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len);
+  char ip[INET_ADDRSTRLEN] = {};
+  ::inet_ntop(AF_INET, &peer.sin_addr, ip, sizeof(ip));
+  for (;;) {
+    const std::string line = TLoopbackServer::ReadLine(fd);
+    if (line.empty()) return;
+    TLoopbackServer::Send(fd, std::string(ip) + " " + line);
+  }
+}
+
 int FreePort() {
   TLoopbackServer s(nullptr);
   return s.Port();
@@ -46,14 +62,17 @@ bool Listening(int port) {
   return ok;
 }
 
-// microsocks on a free loopback port, with or without credentials (SOCKS 5).
+// microsocks on a free loopback port, with or without credentials (SOCKS 5),
+// its onward connections made from the given local address.
 class TSystemSocksProxy {
  public:
-  TSystemSocksProxy(const String& user = String(), const String& password = String()) {
+  TSystemSocksProxy(const String& user = String(), const String& password = String(),
+                    const String& outgoing = String()) {
     if (!FileExists("/usr/bin/microsocks")) return;
     fPort = FreePort();
     std::vector<String> args{"-i", "127.0.0.1", "-p", IntToStr(fPort)};
     if (!user.empty()) args.insert(args.end(), {"-u", user, "-P", password});
+    if (!outgoing.empty()) args.insert(args.end(), {"-b", outgoing});
     if (!fProcess.Start("/usr/bin/microsocks", args)) return;
     const int port = fPort;
     fReady = fProcess.WaitForReady([port] { return Listening(port); }, 5000) == wrSignaled;
@@ -177,10 +196,11 @@ TEST(QsSocks, Socks5ThroughTheSystemProxyWithAndWithoutPassword) {
 // SOCKS 4, 4A and 5 through the secure shell's proxy, and chains of the two
 // real proxies in both orders, each ending at the echo target.
 TEST(QsSocks, Socks4And4AAnd5ThroughRealProxiesAloneAndChained) {
-  TLoopbackServer target(Echo);
+  TLoopbackServer target(EchoWithPeer);
   TSshSocksProxy ssh;
   ASSERT_TRUE(ssh.Ready()) << "the secure shell's SOCKS proxy did not start (scripts/setup installs it)";
-  TSystemSocksProxy micro;
+  // Its onward connections come from 127.0.0.2: the target sees whether it was the last hop.
+  TSystemSocksProxy micro("", "", "127.0.0.2");
   ASSERT_TRUE(micro.Ready()) << "microsocks did not start (scripts/setup installs it)";
   struct Case {
     TSocksVersion version;
@@ -190,27 +210,33 @@ TEST(QsSocks, Socks4And4AAnd5ThroughRealProxiesAloneAndChained) {
     SCOPED_TRACE(c.host);
     ProxiedClient client(c.version, ssh.Port(), c.host, target.Port());
     client.client->OpenConnection();
-    EXPECT_EQ(client.RoundTrip("allein"), "echo allein");
+    EXPECT_EQ(client.RoundTrip("allein"), "127.0.0.1 allein");
     client.client->CloseConnection();
   }
+  struct Hop {
+    TSocksVersion version;
+    int port;
+  };
   struct Chain {
-    TSocksVersion first;
-    int firstPort;
-    TSocksVersion second;
-    int secondPort;
-  } chains[] = {{svSocks5, micro.Port(), svSocks4A, ssh.Port()},
-                {svSocks4, ssh.Port(), svSocks5, micro.Port()},
-                {svSocks4A, ssh.Port(), svSocks4, ssh.Port()}};
+    std::vector<Hop> hops;
+    const char* lastHop;  // the address the target sees
+  } chains[] = {{{{svSocks5, micro.Port()}, {svSocks4A, ssh.Port()}}, "127.0.0.1"},
+                {{{svSocks4, ssh.Port()}, {svSocks5, micro.Port()}}, "127.0.0.2"},
+                {{{svSocks4A, ssh.Port()}, {svSocks4, ssh.Port()}, {svSocks5, micro.Port()}}, "127.0.0.2"}};
   for (const Chain& c : chains) {
-    SCOPED_TRACE(c.firstPort);
-    ProxiedClient client(c.first, c.firstPort, "localhost", target.Port());
-    auto* next = new TQsSocksInfo(&client.owner);
-    next->SetVersion(c.second);
-    next->SetHost("127.0.0.1");
-    next->SetPort(c.secondPort);
-    client.socks->SetChainedProxy(next);
+    SCOPED_TRACE(c.hops.size());
+    ProxiedClient client(c.hops[0].version, c.hops[0].port, "localhost", target.Port());
+    TQsSocksInfo* previous = client.socks;
+    for (size_t i = 1; i < c.hops.size(); ++i) {
+      auto* next = new TQsSocksInfo(&client.owner);
+      next->SetVersion(c.hops[i].version);
+      next->SetHost("127.0.0.1");
+      next->SetPort(c.hops[i].port);
+      previous->SetChainedProxy(next);
+      previous = next;
+    }
     client.client->OpenConnection();
-    EXPECT_EQ(client.RoundTrip("verkettet"), "echo verkettet");
+    EXPECT_EQ(client.RoundTrip("verkettet"), std::string(c.lastHop) + " verkettet");
     client.client->CloseConnection();
   }
 }

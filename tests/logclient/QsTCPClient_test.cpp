@@ -221,7 +221,7 @@ TEST(QsIOHandler, EveryReadHasAnEnd) {
     std::string first = TLoopbackServer::ReadLine(fd);
     if (first == "abc\r\n") TLoopbackServer::Send(fd, "abc");
     if (first == "close\r\n") return;
-    while (!release) usleep(10000);
+    for (int i = 0; i < 300 && !release; ++i) usleep(10000);  // at most 3 s, so a regression fails
   });
   struct Case {
     const char* name;
@@ -276,7 +276,7 @@ TEST(QsIOHandler, EveryReadHasAnEnd) {
     Client c(server.Port());
     TLoopbackServer greeter([&](int fd) {
       TLoopbackServer::Send(fd, "hallo");
-      while (!release) usleep(10000);
+      for (int i = 0; i < 300 && !release; ++i) usleep(10000);
     });
     c.client->SetPort(greeter.Port());
     const auto t0 = steady_clock::now();
@@ -317,10 +317,14 @@ TEST(QsIOHandler, WriteLinesInsideACallersWriteBufferKeepIt) {
 TEST(QsIOHandlerSocket, ReopeningClosesTheOldConnection) {
   std::atomic<int> ended{0};
   TLoopbackServer server([&](int fd) {
+    // Counts a connection that ends within 3 s.
+    pollfd p{fd, POLLIN, 0};
     char c;
-    while (::recv(fd, &c, 1, 0) > 0) {
-    }
-    ++ended;
+    for (int i = 0; i < 300; ++i)
+      if (::poll(&p, 1, 10) > 0 && ::recv(fd, &c, 1, 0) <= 0) {
+        ++ended;
+        return;
+      }
   });
   Client c(server.Port());
   c.client->OpenConnection();
