@@ -1,5 +1,6 @@
 // An unbound data controller with 1,000,000 records of three columns (integer,
-// float, string): filling it, sorting on each column, grouping on one and
+// float, string): filling it (through the typed road, /0, and through Variants,
+// /1), sorting on each column, grouping on one and
 // filtering by a LIKE and a between condition, against std::stable_sort and a
 // plain loop over a vector of structs as the floor. Prints the
 // ratios and the memory the controller takes per record.
@@ -60,7 +61,18 @@ struct Controller {
     bytesPerRecord = static_cast<double>(HeapInUse() - before) / kRecords;
   }
 
+  // Through the typed road: native values straight into the typed columns.
   static void Fill(TkvCustomDataController& c, const std::vector<Row>& rows) {
+    TkvDataControllerLoader load(&c, static_cast<int>(rows.size()));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+      const Row& row = rows[static_cast<size_t>(r)];
+      load.SetInteger(r, 0, row.Number);
+      load.SetFloat(r, 1, row.Amount);
+      load.SetString(r, 2, row.Name);
+    }
+  }
+  // Through the Variant interface, as before the typed road.
+  static void FillByVariants(TkvCustomDataController& c, const std::vector<Row>& rows) {
     c.BeginUpdate();
     c.SetRecordCount(0);
     c.SetRecordCount(static_cast<int>(rows.size()));
@@ -88,7 +100,12 @@ void ControllerFill(benchmark::State& state) {
   controller.SetValueTypeClass(0, TkvIntegerValueType::StaticClass());
   controller.SetValueTypeClass(1, TkvFloatValueType::StaticClass());
   controller.SetValueTypeClass(2, TkvStringValueType::StaticClass());
-  for (auto _ : state) Controller::Fill(controller, Rows());
+  for (auto _ : state) {
+    if (state.range(0) == 0)
+      Controller::Fill(controller, Rows());
+    else
+      Controller::FillByVariants(controller, Rows());
+  }
 }
 
 void VectorFill(benchmark::State& state) {
@@ -205,7 +222,7 @@ void VectorFilter(benchmark::State& state) {
   }
 }
 
-BENCHMARK(ControllerFill)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(ControllerFill)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(VectorFill)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(VariantsOnly)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(ControllerSort)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -242,7 +259,8 @@ int main(int argc, char** argv) {
                 a->second / b->second);
   };
   std::printf("\n1,000,000 records, 3 columns (integer, float, string)\n");
-  ratio("ControllerFill/iterations:2", "VectorFill/iterations:2");
+  ratio("ControllerFill/0/iterations:2", "VectorFill/iterations:2");
+  ratio("ControllerFill/1/iterations:2", "VectorFill/iterations:2");
   ratio("VariantsOnly/iterations:2", "VectorFill/iterations:2");
   ratio("ControllerSort/0/iterations:2", "VectorSort/0/iterations:2");
   ratio("ControllerSort/1/iterations:2", "VectorSort/1/iterations:2");

@@ -2196,3 +2196,41 @@ class TkvCustomDataController : public TPersistent {
 
   TkvDataFilterRecordEvent fOnFilterRecord;
 };
+
+// ---------------------------------------------------------------------------
+// The typed fill road
+// ---------------------------------------------------------------------------
+
+// Loads a controller's records anew from native values: each value goes
+// straight into its item's typed column of the storage, without a Variant,
+// and the view hears of the records once, when the loader ends. An item of
+// another value type takes the value as SetValue does.
+class TkvDataControllerLoader {
+ public:
+  // Replaces the records with ARecordCount empty ones, in an update bracket.
+  TkvDataControllerLoader(TkvCustomDataController* AController, int ARecordCount);
+  ~TkvDataControllerLoader();
+  TkvDataControllerLoader(const TkvDataControllerLoader&) = delete;
+  TkvDataControllerLoader& operator=(const TkvDataControllerLoader&) = delete;
+
+  void SetInteger(int ARecordIndex, int AItemIndex, Integer Value) {
+    fStorage->StoreIntegerOf(Record(ARecordIndex), Def(AItemIndex), Value);
+  }
+  void SetFloat(int ARecordIndex, int AItemIndex, double Value) {
+    fStorage->StoreFloatOf(Record(ARecordIndex), Def(AItemIndex), Value);
+  }
+  void SetString(int ARecordIndex, int AItemIndex, const String& Value) {
+    fStorage->StoreStringOf(Record(ARecordIndex), Def(AItemIndex), Value);
+  }
+  void SetValue(int ARecordIndex, int AItemIndex, const Variant& Value) {
+    fStorage->StoreValueOf(Record(ARecordIndex), Def(AItemIndex), Value);
+  }
+
+ private:
+  int Record(int ARecordIndex) const;
+  TkvValueDef* Def(int AItemIndex) const;
+  TkvCustomDataController* fController;
+  TkvDataStorage* fStorage;
+  int fRecordCount;
+  std::vector<TkvValueDef*> fDefs;  // per item; nullptr for an item that keeps no value
+};

@@ -114,3 +114,37 @@ void TkvCustomDataController::LoadFromStream(TStream* AStream) {
   }
   EndUpdate();
 }
+
+// The typed fill road ----------------------------------------------------------
+
+TkvDataControllerLoader::TkvDataControllerLoader(TkvCustomDataController* AController, int ARecordCount)
+    : fController(AController), fStorage(AController->DataStorage()), fRecordCount(ARecordCount) {
+  if (fController->IsProviderMode()) throw EkvInvalidDataControllerOperation(LoadResString(&kvSProviderModeError));
+  fController->BeginUpdate();
+  try {
+    fController->SetRecordCount(0);
+    fController->SetRecordCount(ARecordCount);
+    for (int i = 0; i < fController->GetItemCount(); ++i) fDefs.push_back(fController->GetItemField(i)->ValueDef());
+  } catch (...) {
+    fController->EndUpdate();
+    throw;
+  }
+}
+
+TkvDataControllerLoader::~TkvDataControllerLoader() {
+  fController->DataChanged(dckAll, -1, -1);
+  fController->EndUpdate();
+}
+
+int TkvDataControllerLoader::Record(int ARecordIndex) const {
+  if (static_cast<unsigned>(ARecordIndex) >= static_cast<unsigned>(fRecordCount))
+    throw EkvInvalidDataControllerOperation(LoadResString(&kvSRecordIndexError));
+  return ARecordIndex;
+}
+
+TkvValueDef* TkvDataControllerLoader::Def(int AItemIndex) const {
+  if (static_cast<size_t>(AItemIndex) >= fDefs.size())
+    throw EkvInvalidDataControllerOperation(LoadResString(&kvSItemIndexError));
+  return fDefs[static_cast<size_t>(AItemIndex)];
+}
+

@@ -5,8 +5,11 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <limits>
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -37,6 +40,94 @@ constexpr Byte kRecordInUse = 1;
 #endif
 
 int Sign(int Value) { return (Value > 0) - (Value < 0); }
+
+// The String objects of string columns: slots of one size from large chunks,
+// for a column of a million strings would otherwise be a million heap blocks
+// with a header each. The value types keep no storage of their own, so the
+// slots are shared by every storage, behind a lock; the chunks stay for the
+// process. Under the address sanitizer each String is a heap block of its own.
+class TStringCells {
+ public:
+  template <class T>
+  String* New(T&& Text) {
+#if KV_POOLED_RECORDS
+    void* slot = Take();
+    try {
+      return new (slot) String(std::forward<T>(Text));
+    } catch (...) {
+      Give(slot);
+      throw;
+    }
+#else
+    return new String(std::forward<T>(Text));
+#endif
+  }
+  void Delete(String* Cell) {
+    if (!Cell) return;
+#if KV_POOLED_RECORDS
+    Cell->~String();
+    Give(Cell);
+#else
+    delete Cell;
+#endif
+  }
+
+ private:
+  static constexpr size_t kSlotsPerChunk = 2048;
+  class TLock {
+   public:
+    explicit TLock(std::atomic_flag& Flag) : fFlag(Flag) {
+      while (fFlag.test_and_set(std::memory_order_acquire)) {
+      }
+    }
+    ~TLock() { fFlag.clear(std::memory_order_release); }
+
+   private:
+    std::atomic_flag& fFlag;
+  };
+  void* Take() {
+    TLock lock(fBusy);
+    if (fFree) {
+      void* slot = fFree;
+      fFree = LoadPtr<void>(slot);
+      return slot;
+    }
+    if (fNext == fEnd) {
+      auto* chunk = static_cast<Byte*>(std::malloc(kSlotsPerChunk * sizeof(String)));
+      if (!chunk) throw EOutOfMemory("Out of memory");
+      fChunks.push_back(chunk);
+      fNext = chunk;
+      fEnd = chunk + kSlotsPerChunk * sizeof(String);
+    }
+    void* slot = fNext;
+    fNext += sizeof(String);
+    return slot;
+  }
+  void Give(void* Slot) {
+    TLock lock(fBusy);
+    StorePtr<void>(Slot, fFree);
+    fFree = Slot;
+  }
+
+  std::atomic_flag fBusy = ATOMIC_FLAG_INIT;
+  void* fFree = nullptr;
+  Byte* fNext = nullptr;
+  Byte* fEnd = nullptr;
+  std::vector<Byte*> fChunks;
+};
+
+TStringCells& StringCells() {
+  static TStringCells* cells = new TStringCells;  // never freed: strings may outlive any static
+  return *cells;
+}
+
+// Puts a text into a string column's value buffer, in its String or a new one.
+void StoreStringCell(Byte* Buffer, String Text) {
+  if (String* cell = LoadPtr<String>(Buffer))
+    *cell = std::move(Text);
+  else
+    StorePtr(Buffer, StringCells().New(std::move(Text)));
+}
 
 }  // namespace
 
@@ -159,7 +250,7 @@ const void* TkvValueTypeMeta::ResolveData(const Byte* Address) const { return Ad
 // Strings -----------------------------------------------------------------------
 
 void TkvStringValueTypeMeta::ReleaseData(Byte* Buffer) const {
-  delete LoadPtr<String>(Buffer);
+  StringCells().Delete(LoadPtr<String>(Buffer));
   StorePtr<String>(Buffer, nullptr);
 }
 
@@ -170,16 +261,11 @@ void TkvStringValueTypeMeta::BufferToVariant(const Byte* Buffer, Variant& Value)
 }
 
 void TkvStringValueTypeMeta::StreamReadValue(Byte* Buffer, TStream* Stream) const {
-  StoreText(Buffer, StreamReadAnsiString(Stream));
+  StoreStringCell(Buffer, StreamReadAnsiString(Stream));
 }
 
 void TkvStringValueTypeMeta::VariantToBuffer(Byte* Buffer, const Variant& Value) const {
-  String text = Value.AsString();
-  if (String* cell = LoadPtr<String>(Buffer)) {
-    *cell = std::move(text);
-  } else {
-    StorePtr(Buffer, new String(std::move(text)));
-  }
+  StoreStringCell(Buffer, Value.AsString());
 }
 
 void TkvStringValueTypeMeta::StreamWriteValue(const Byte* Buffer, TStream* Stream) const {
@@ -937,6 +1023,46 @@ Variant TkvDataStorage::ValueOf(int RecordIndex, TkvValueDef* Def) const {
 void TkvDataStorage::StoreValueOf(int RecordIndex, TkvValueDef* Def, const Variant& Value) {
   Byte* buf = AllocBuffer(RecordIndex);
   if (TkvValueDef* def = ResolveDef(RecordIndex, Def)) def->SetValue(buf, Value);
+}
+
+namespace {
+
+// The value buffer of a column of type T in the record, flagged as holding a
+// value; nullptr when the column keeps no value of that type.
+Byte* TypedCell(Byte* Record, TkvValueDef* Def, TkvValueTypeClass Type) {
+  if (!Def || Def->ValueTypeClass() != Type || Def->BufferSize() == 0) return nullptr;
+  Record[Def->Offset()] = 1;
+  return Record + Def->Offset() + 1;
+}
+
+}  // namespace
+
+void TkvDataStorage::StoreIntegerOf(int RecordIndex, TkvValueDef* Def, Integer Value) {
+  Byte* buf = AllocBuffer(RecordIndex);
+  TkvValueDef* def = ResolveDef(RecordIndex, Def);
+  if (Byte* cell = TypedCell(buf, def, TkvIntegerValueType::StaticClass()))
+    std::memcpy(cell, &Value, sizeof(Value));
+  else if (def)
+    def->SetValue(buf, Variant(static_cast<int>(Value)));
+}
+
+void TkvDataStorage::StoreFloatOf(int RecordIndex, TkvValueDef* Def, double Value) {
+  Byte* buf = AllocBuffer(RecordIndex);
+  TkvValueDef* def = ResolveDef(RecordIndex, Def);
+  if (Byte* cell = TypedCell(buf, def, TkvFloatValueType::StaticClass()))
+    std::memcpy(cell, &Value, sizeof(Value));
+  else if (def)
+    def->SetValue(buf, Variant(Value));
+}
+
+void TkvDataStorage::StoreStringOf(int RecordIndex, TkvValueDef* Def, const String& Value) {
+  Byte* buf = AllocBuffer(RecordIndex);
+  TkvValueDef* def = ResolveDef(RecordIndex, Def);
+  if (Byte* cell = TypedCell(buf, def, TkvStringValueType::StaticClass())) {
+    StoreStringCell(cell, Value);
+  } else if (def) {
+    def->SetValue(buf, Variant(Value));
+  }
 }
 
 String TkvDataStorage::TextOf(int RecordIndex, TkvValueDef* Def) const {

@@ -456,6 +456,11 @@ class TkvDataStorage : public TObject {
 
   Variant ValueOf(int RecordIndex, TkvValueDef* Def) const;
   void StoreValueOf(int RecordIndex, TkvValueDef* Def, const Variant& Value);
+  // The typed road: a native value goes straight into a column of its own
+  // type, without a Variant; a column of another type takes it as a Variant.
+  void StoreIntegerOf(int RecordIndex, TkvValueDef* Def, Integer Value);
+  void StoreFloatOf(int RecordIndex, TkvValueDef* Def, double Value);
+  void StoreStringOf(int RecordIndex, TkvValueDef* Def, const String& Value);
   String TextOf(int RecordIndex, TkvValueDef* Def) const;
   void StoreTextOf(int RecordIndex, TkvValueDef* Def, const String& Text);
   int CompareOnDef(int RecordIndexA, int RecordIndexB, TkvValueDef* Def) const;

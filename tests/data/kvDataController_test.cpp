@@ -700,3 +700,48 @@ TEST(SortByKeys, GivesTheOrderOfTheRecordCompare) {
   EXPECT_EQ(held, rowsWhileEditing(&slow, 3, kvNoEditingRecord));
   EXPECT_EQ(held.back(), 17);
 }
+
+// The typed fill road: native values land in the typed columns as SetValue
+// would store them, an item of another type converts, nulls stay, the view
+// hears of the records once, and indexes are checked.
+TEST_F(ControllerFixture, TheLoaderFillsTypedColumnsAndTellsTheViewOnce) {
+  AddItems({TkvIntegerValueType::StaticClass(), TkvFloatValueType::StaticClass(), TkvStringValueType::StaticClass(),
+            TkvVariantValueType::StaticClass()});
+  Fill(0, {Variant(99)});  // records before the load go
+  view.log.clear();
+  {
+    TkvDataControllerLoader load(&controller, 3);
+    load.SetInteger(0, 0, 2147483647);
+    load.SetFloat(0, 1, 0.1);
+    load.SetString(0, 2, "Größe");
+    load.SetInteger(0, 3, -7);  // a variant column takes the value as a Variant
+    load.SetInteger(1, 0, -2147483647 - 1);
+    load.SetString(1, 1, "2,5");  // converted as SetValue converts it
+    load.SetString(1, 2, String(300, 'x'));
+    load.SetValue(2, 2, Variant::Null());
+    EXPECT_THROW(load.SetInteger(3, 0, 1), EkvInvalidDataControllerOperation);
+    EXPECT_THROW(load.SetInteger(0, 4, 1), EkvInvalidDataControllerOperation);
+    EXPECT_TRUE(view.DataLog().empty()) << "nothing while loading";
+  }
+  EXPECT_EQ(view.DataLog(), std::vector<String>{"data 4 -1 -1"});
+  ASSERT_EQ(controller.GetRecordCount(), 3);
+  EXPECT_EQ(VarType(controller.GetValue(0, 0)) & varTypeMask, varInteger);
+  EXPECT_EQ(controller.GetValue(0, 0).AsInteger(), 2147483647);
+  EXPECT_EQ(controller.GetValue(0, 1).AsDouble(), 0.1);
+  EXPECT_EQ(controller.GetValue(0, 2).AsString(), "Größe");
+  EXPECT_EQ(controller.GetValue(0, 3).AsInteger(), -7);
+  EXPECT_EQ(controller.GetValue(1, 0).AsInteger(), -2147483647 - 1);
+  EXPECT_EQ(controller.GetValue(1, 1).AsDouble(), 2.5);
+  EXPECT_EQ(controller.GetValue(1, 2).AsString(), String(300, 'x'));
+  for (int item = 0; item < 4; ++item) EXPECT_TRUE(VarIsNull(controller.GetValue(2, item))) << item;
+  // Sorting sees the loaded values.
+  controller.ChangeSorting(0, soAscending);
+  EXPECT_EQ(RecordList(), (std::vector<int>{2, 1, 0}));
+  // A second load replaces the records, their strings freed.
+  {
+    TkvDataControllerLoader load(&controller, 1);
+    load.SetString(0, 2, "neu");
+  }
+  ASSERT_EQ(controller.GetRecordCount(), 1);
+  EXPECT_EQ(controller.GetValue(0, 2).AsString(), "neu");
+}
