@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "foundation/qzThemeManager.h"
+#include "foundation/qzUxTheme.h"
 #include "pagecontrol/kvPCGoDialog.h"
 #include "pagecontrol/kvPCPaintersFactory.h"
 #include "platform/gui/Forms.h"
@@ -988,13 +990,33 @@ void TkvPCCustomPainter::DrawTabImageAndText(Integer AVisibleIndex) {
   TkvCanvas* canvas = Canvas();
   fParentControl->PrepareTabFont(tab, canvas);
   const TkvPCTextDirection direction = TextDirection();
-  const TRect tabRect = tab->GetBoundsRect();
   TRect imageRect, textRect;
   String text;
+  const Integer imageIndex = fParentControl->GetTabImageIndex(tab->Index());
+  if (IsNativePainting()) {
+    // Native painters lay the content out upright in the tab's paint bitmap,
+    // which their DrawTab turns for the tab's place.
+    TBitmap* bitmap = tab->PaintBitmap();
+    CalculateTabContentRects(AVisibleIndex, TRect(0, 0, bitmap->Width(), bitmap->Height()), tdHorizontal, imageRect,
+                             textRect, text);
+    SetTabImageAndTextRects(AVisibleIndex, imageRect, textRect);
+    if (imageIndex != -1 && !imageRect.IsEmpty())
+      fParentControl->ImageList()->Draw(bitmap->Canvas(), imageRect.Left, imageRect.Top, tab->GetRealEnabled(),
+                                        GetTabColor(AVisibleIndex), imageIndex);
+    if (!text.empty() && !textRect.IsEmpty()) {
+      int part, state;
+      GetNativeTabPartAndState(AVisibleIndex, part, state);
+      bitmap->Canvas()->SetFont(canvas->GetFont());
+      if (HTHEME theme = GetOpenTheme(totTab))
+        ThemedDrawText(theme, bitmap->Canvas()->Handle(), part, state, text, -1,
+                       DT_SINGLELINE | DT_LEFT | DT_TOP | DT_END_ELLIPSIS, 0, textRect);
+    }
+    return;
+  }
+  const TRect tabRect = tab->GetBoundsRect();
   CalculateTabContentRects(AVisibleIndex, tabRect, direction, imageRect, textRect, text);
   SetTabImageAndTextRects(AVisibleIndex, imageRect, textRect);
   const TColor background = GetTabColor(AVisibleIndex);
-  const Integer imageIndex = fParentControl->GetTabImageIndex(tab->Index());
   if (imageIndex != -1 && !imageRect.IsEmpty())
     fParentControl->ImageList()->Draw(canvas->Canvas(), imageRect.Left, imageRect.Top, tab->GetRealEnabled(),
                                       background, imageIndex);

@@ -1034,13 +1034,43 @@ void TkvPCTabsPainter::JoinSelectedTabToPage(Integer AVisibleIndex, TColor ATabC
   }
 }
 
-void TkvPCTabsPainter::DrawNativeTab(Integer AVisibleIndex) {
-  HTHEME theme = GetOpenTheme(totTab);
-  if (!theme) return;
+namespace {
+// How the upright tab of the visual style is turned for each orientation code
+// (1 to 12): the bitmap transformation's kind and whether it mirrors.
+struct TNativeTurn {
+  int Kind;
+  bool Mirror;
+};
+constexpr TNativeTurn kNativeTurns[13] = {{0, false}, {0, false}, {2, false}, {1, false}, {3, true},
+                                          {0, true},  {1, true},  {3, false}, {0, false}, {2, false},
+                                          {0, true},  {1, true},  {2, true}};
+}  // namespace
+
+void TkvPCTabsPainter::PrepareNativeTab(Integer AVisibleIndex) {
+  TkvTab* tab = ParentInfo()->VisibleTab(AVisibleIndex);
+  const TRect b = tab->GetBoundsRect();
+  const TNativeTurn turn = kNativeTurns[tab->GetOrientation()];
+  const bool quarter = turn.Kind == 1 || turn.Kind == 2;
+  TBitmap* bitmap = tab->PaintBitmap();
+  bitmap->SetSize(quarter ? b.Height() : b.Width(), quarter ? b.Width() : b.Height());
+  const TRect upright(0, 0, bitmap->Width(), bitmap->Height());
+  // Tabs on the top row lie on the control's background; the others on the parent's colour.
+  const bool onParent = ParentInfo()->TabPosition() != tpTop || (ParentInfo()->MultiLine() && ParentInfo()->ScrollOpposite());
+  TWinControl* parent = ParentControl()->Parent();
+  bitmap->Canvas()->Brush()->SetColor(onParent && parent ? parent->Color() : ParentInfo()->Color());
+  bitmap->Canvas()->FillRect(upright);
   int part, state;
   GetNativeTabPartAndState(AVisibleIndex, part, state);
-  ThemedDrawBackground(theme, Canvas()->GetHandle(), part, state, ParentInfo()->VisibleTab(AVisibleIndex)->GetBoundsRect(),
-                       nullptr);
+  if (HTHEME theme = GetOpenTheme(totTab)) ThemedDrawBackground(theme, bitmap->Canvas()->Handle(), part, state, upright, nullptr);
+}
+
+void TkvPCTabsPainter::DrawNativeTab(Integer AVisibleIndex) {
+  TkvTab* tab = ParentInfo()->VisibleTab(AVisibleIndex);
+  TBitmap* bitmap = tab->PaintBitmap();
+  const TNativeTurn turn = kNativeTurns[tab->GetOrientation()];
+  if (turn.Kind != 0 || turn.Mirror) Canvas()->RotateBitmap(bitmap, turn.Kind, turn.Mirror);
+  const TRect b = tab->GetBoundsRect();
+  Canvas()->Canvas()->Draw(b.Left, b.Top, bitmap);
 }
 
 void TkvPCTabsPainter::DrawTab(Integer AVisibleIndex) {
@@ -1611,7 +1641,30 @@ bool TkvPCOffice11Painter::NeedsRedrawOnResize() {
   return ParentInfo()->Options().Contains(pcoGradient) && ParentInfo()->Options().Contains(pcoGradientClientArea);
 }
 
+bool TkvPCOffice11Painter::HasOppositeLine() {
+  return !HasFrame() && ParentInfo()->RowCount() > 0 && !ParentInfo()->HideTabs() && ParentInfo()->HasRowsOnBothSides();
+}
+
+TRect TkvPCOffice11Painter::OppositeLineRect() {
+  const TRect p = GetPageFrameRect();
+  switch (ParentInfo()->TabPosition()) {
+    case tpTop: return TRect(p.Left, p.Bottom - 1, p.Right, p.Bottom);
+    case tpBottom: return TRect(p.Left, p.Top, p.Right, p.Top + 1);
+    case tpLeft: return TRect(p.Right - 1, p.Top, p.Right, p.Bottom);
+    case tpRight: return TRect(p.Left, p.Top, p.Left + 1, p.Bottom);
+  }
+  return TRect();
+}
+
+void TkvPCOffice11Painter::GetPageClientRectOffset(TRect& R) {
+  TkvPCUltraFlatPainter::GetPageClientRectOffset(R);
+  if (HasOppositeLine()) ++R.Bottom;
+}
+
 void TkvPCOffice11Painter::FillPageClientRect() {
+  // Rows on both sides of an unframed page: a line in the frame colour
+  // closes the page on the side opposite the tabs.
+  if (HasOppositeLine()) Canvas()->FillColor(OppositeLineRect(), FrameColor());
   const TRect r = GetPageClientRect();
   TWinControl* page = ParentInfo()->ActivePageControl();
   if (page && !page->ParentColor()) {

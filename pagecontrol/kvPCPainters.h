@@ -176,6 +176,7 @@ class TkvPCTabsPainter : public TkvPCStandardPainter {
   void PaintFrame() override;
   void FillPageClientRect() override;
   void DrawTab(Integer AVisibleIndex) override;
+  void PrepareNativeTab(Integer AVisibleIndex) override;
   void DrawButton(TkvPCNavigatorButton AButton, const TRect& R) override;
 
   virtual void GetTabCornerColors(Integer AVisibleIndex, TColor& ANear, TColor& AFar);
@@ -319,6 +320,7 @@ class TkvPCOffice11Painter : public TkvPCUltraFlatPainter {
   TColor GetPageColor() override;
   bool DrawsContentLast(Integer AVisibleIndex) override;
   bool NeedsRedrawOnResize() override;
+  void GetPageClientRectOffset(TRect& R) override;
   void FillPageClientRect() override;
   void PaintFrame() override;
   void FillTabBackground(TkvCanvas* ACanvas, const TRect& R, Integer AVisibleIndex) override;
@@ -347,6 +349,8 @@ class TkvPCOffice11Painter : public TkvPCUltraFlatPainter {
 
  protected:
   TColor OutlineColor() override { return FrameColor(); }
+  bool HasOppositeLine();
+  TRect OppositeLineRect();
   void FillGradient(TkvCanvas* ACanvas, const TRect& R, TColor AColor1, TColor AColor2);
 };
 

@@ -249,6 +249,28 @@ TEST_F(kvPCPaintersTest, TheNativeTabsDrawTheVisualStylesPartsAndFallBackWithout
     if (c.Name == "DrawThemeBackground") parts.push_back(IntToStr(c.Part) + "/" + IntToStr(c.State));
   // The selected tab first (a plain selected item), then the first tab (left edge) and the last one (right edge).
   EXPECT_EQ(parts, (std::vector<String>{"5/3", "2/1", "3/1", "9/0"}));
+  // Each tab is drawn upright into its own bitmap, its caption by the visual
+  // style's text routine, and the bitmap is turned for the tab's place.
+  auto firstTabDraw = [&] {
+    for (const auto& c : themes.Calls())
+      if (c.Name == "DrawThemeBackground" && UpperCase(c.ClassList) == "TAB" && c.Part != 9) return c.Rect;
+    return TRect();
+  };
+  const TRect upright = firstTabDraw();
+  EXPECT_EQ(upright, TRect(0, 0, Bounds(1).Width(), Bounds(1).Height()));
+  bool captions = false;
+  for (const auto& c : themes.Calls()) captions = captions || (c.Name == "DrawThemeText" && c.Text == "T1");
+  EXPECT_TRUE(captions);
+  Control->SetRotate(true);
+  themes.ClearCalls();
+  Shoot();
+  EXPECT_EQ(firstTabDraw(), TRect(0, 0, Bounds(1).Height(), Bounds(1).Width())) << "turned a quarter for rotated tabs";
+  Control->SetRotate(false);
+  Control->SetTabPosition(tpLeft);
+  themes.ClearCalls();
+  Shoot();
+  EXPECT_EQ(firstTabDraw(), TRect(0, 0, Bounds(1).Width(), Bounds(1).Height())) << "mirrored only at the left";
+  Control->SetTabPosition(tpTop);
   qzThemeManagerFinalization();
   SetThemeService(nullptr);
   qzUxThemeInitialization();
@@ -333,6 +355,19 @@ TEST_F(kvPCPaintersTest, Office11MixesEveryGradientHalfAndHalfWithoutTheGradient
   const TRect framed = Control->Painter()->GetPageFrameRect();
   EXPECT_EQ(At(framed.Left, (framed.Top + framed.Bottom) / 2), Rgb(TkvPCOffice11Painter::FrameColor()));
   (void)page;
+  Control->SetShowFrame(false);
+  Control->SetMultiLine(true);
+  Control->SetScrollOpposite(true);
+  Control->Tabs()->Clear();
+  for (int i = 0; i < 12; ++i) Control->Tabs()->Add("T" + IntToStr(i));  // 60 wide: rows on both sides
+  Control->SetTabIndex(5);
+  Shoot();
+  ASSERT_GT(Control->LeadingRowCount(), 0);
+  ASSERT_LT(Control->LeadingRowCount(), Control->RowCount());
+  const TRect both = Control->Painter()->GetPageFrameRect();
+  EXPECT_EQ(At(both.Left + 20, both.Bottom - 1), Rgb(TkvPCOffice11Painter::FrameColor()))
+      << "a line closes the unframed page on the side opposite the tabs";
+  EXPECT_EQ(Control->Painter()->GetPageClientRect().Bottom, both.Bottom - 1);
 }
 
 // ---------------------------------------------------------------------------
