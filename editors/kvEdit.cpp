@@ -4,7 +4,9 @@
 #include <functional>
 #include <iterator>
 
+#include "editors/kvEditConsts.h"
 #include "foundation/kvControls.h"
+#include "foundation/kvVariants.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -342,9 +344,469 @@ void TkvEditButtons::Update(TCollectionItem* Item) {
   if (Assigned(fOnChange)) fOnChange(this);
 }
 
+// ---------------------------------------------------------------------------
+// Default values provider, alignment, assigned values
+// ---------------------------------------------------------------------------
+
+IMPLEMENT_CLASS(TkvCustomEditDefaultValuesProvider)
+IMPLEMENT_CLASS(TkvEditAlignment)
+IMPLEMENT_CLASS(TkvCustomEditPropertiesValues)
+IMPLEMENT_CLASS(TkvCustomEditProperties)
+
+namespace {
+
+// Every properties object alive. The list outlives the unit's shut-down while
+// properties remain (those of forms freed afterwards still leave it).
+std::vector<TkvCustomEditProperties*>* gAllProperties = nullptr;
+bool gEditUnitFinalized = false;
+std::vector<IkvEditPropertiesUser*> gPropertiesUsers;
+
+std::vector<TkvCustomEditProperties*>& AllPropertiesList() {
+  if (!gAllProperties) gAllProperties = new std::vector<TkvCustomEditProperties*>();
+  return *gAllProperties;
+}
+
+void ReleaseAllPropertiesListWhenDone() {
+  if (gEditUnitFinalized && gAllProperties && gAllProperties->empty()) {
+    delete gAllProperties;
+    gAllProperties = nullptr;
+  }
+}
+
+constexpr const char* kHorzNames[] = {"taLeftJustify", "taRightJustify", "taCenter"};
+constexpr const char* kVertNames[] = {"taTopJustify", "taBottomJustify", "taVCenter"};
+
+}  // namespace
+
+void RegisterEditPropertiesUser(IkvEditPropertiesUser* AUser) {
+  if (AUser && std::find(gPropertiesUsers.begin(), gPropertiesUsers.end(), AUser) == gPropertiesUsers.end())
+    gPropertiesUsers.push_back(AUser);
+}
+
+void UnregisterEditPropertiesUser(IkvEditPropertiesUser* AUser) {
+  gPropertiesUsers.erase(std::remove(gPropertiesUsers.begin(), gPropertiesUsers.end(), AUser), gPropertiesUsers.end());
+}
+
+TkvCustomEditDefaultValuesProvider::~TkvCustomEditDefaultValuesProvider() { ClearUsers(); }
+
+void TkvCustomEditDefaultValuesProvider::ClearUsers() {
+  if (!gAllProperties) return;
+  const std::vector<TkvCustomEditProperties*> all = *gAllProperties;
+  for (TkvCustomEditProperties* properties : all) {
+    IkvEditDefaultValuesProvider* provider = properties->DefaultValuesProvider();
+    if (provider && provider->GetInstance() == this) properties->ClearDefaultValuesProvider();
+  }
+}
+
+void TkvEditAlignment::DoChanged() {
+  if (Assigned(fOnChanged)) fOnChanged(this);
+}
+
+void TkvEditAlignment::Assign(const TPersistent* Source) {
+  const auto* source = dynamic_cast<const TkvEditAlignment*>(Source);
+  if (!source) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  fVert = source->fVert;
+  fHorz = source->fHorz;
+  fIsHorzAssigned = source->fIsHorzAssigned;
+  DoChanged();
+}
+
+void TkvEditAlignment::Reset() {
+  fIsHorzAssigned = false;
+  DoChanged();
+}
+
+void TkvEditAlignment::SetHorz(TAlignment Value) {
+  if (fIsHorzAssigned && fHorz == Value) return;
+  fIsHorzAssigned = true;
+  fHorz = Value;
+  DoChanged();
+}
+
+void TkvEditAlignment::SetVert(TkvEditVertAlignment Value) {
+  if (fVert == Value) return;
+  fVert = Value;
+  DoChanged();
+}
+
+void TkvEditAlignment::DefineProperties(TFiler* Filer) {
+  TPersistent::DefineProperties(Filer);
+  DefineEnum<TAlignment>(Filer, "Horz", kHorzNames, fHorz, fIsHorzAssigned, [this](auto v) { SetHorz(v); });
+  DefineEnum<TkvEditVertAlignment>(Filer, "Vert", kVertNames, fVert, fVert != taTopJustify,
+                                   [this](auto v) { SetVert(v); });
+}
+
+TkvCustomEditPropertiesValues* TkvCustomEditPropertiesValuesMeta::Create(TkvCustomEditProperties* AOwner) const {
+  if (!fCreate) throw EAbstractError(String("Cannot create an instance of ") + ClassName());
+  return fCreate(AOwner);
+}
+
+TPersistent* TkvCustomEditPropertiesValues::GetOwner() const { return fOwner; }
+
+void TkvCustomEditPropertiesValues::Assign(const TPersistent* Source) {
+  const auto* source = dynamic_cast<const TkvCustomEditPropertiesValues*>(Source);
+  if (!source) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  SetReadOnly(source->fReadOnly);
+}
+
+void TkvCustomEditPropertiesValues::BeginUpdate() {
+  if (fOwner) fOwner->BeginUpdate();
+}
+
+void TkvCustomEditPropertiesValues::EndUpdate() {
+  if (fOwner) fOwner->EndUpdate(true);
+}
+
+void TkvCustomEditPropertiesValues::Changed() {
+  if (fOwner) fOwner->Changed();
+}
+
+void TkvCustomEditPropertiesValues::SetReadOnly(bool Value) {
+  if (fReadOnly == Value) return;
+  fReadOnly = Value;
+  Changed();
+}
+
+// ---------------------------------------------------------------------------
+// TkvCustomEditProperties
+// ---------------------------------------------------------------------------
+
+TkvCustomEditProperties::TkvCustomEditProperties(TPersistent* AOwner)
+    : TkvCustomEditProperties(AOwner, TkvCustomEditPropertiesValues::StaticClass()) {}
+
+TkvCustomEditProperties::TkvCustomEditProperties(TPersistent* AOwner,
+                                                 TkvCustomEditPropertiesValuesClass AValuesClass)
+    : TkvInterfacedPersistent(AOwner) {
+  AllPropertiesList().push_back(this);
+  fFreeNotificator = std::make_unique<TkvFreeNotificator>(nullptr);
+  fFreeNotificator->SetOnSenderFreed(
+      TkvSenderFreedEvent::Function([this](TComponent* c) { FreeNotificatorNotified(c); }, this));
+  fAlignment = std::make_unique<TkvEditAlignment>(this);
+  fAlignment->SetOnChanged(TNotifyEvent(this, &TkvCustomEditProperties::AlignmentChanged));
+  fAssignedValues.reset(AValuesClass->Create(this));
+  fButtons = std::make_unique<TkvEditButtons>(this);
+  fButtons->SetOnChange(TNotifyEvent(this, &TkvCustomEditProperties::ButtonsChanged));
+  fAssignedAlignment = std::make_unique<TkvEditAlignment>(this);
+}
+
+TkvCustomEditProperties::~TkvCustomEditProperties() {
+  const std::vector<IkvEditPropertiesUser*> users = gPropertiesUsers;
+  for (IkvEditPropertiesUser* user : users) user->DisconnectProperties(this);
+  fDefaultValuesProvider = nullptr;
+  fButtons->SetOnChange(TNotifyEvent());
+  fAlignment->SetOnChanged(TNotifyEvent());
+  fButtons.reset();
+  fAssignedAlignment.reset();
+  fAssignedValues.reset();
+  fAlignment.reset();
+  fFreeNotificator.reset();
+  if (gAllProperties) {
+    auto& all = *gAllProperties;
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+  }
+  ReleaseAllPropertiesListWhenDone();
+}
+
+const std::vector<TkvCustomEditProperties*>& TkvCustomEditProperties::AllProperties() { return AllPropertiesList(); }
+
+void TkvCustomEditProperties::FreeNotificatorNotified(TComponent* AComponent) { FreeNotification(AComponent); }
+
+void TkvCustomEditProperties::BeginUpdate() {
+  if (fUpdateCount == 0) fChangedOccurred = false;
+  ++fUpdateCount;
+}
+
+void TkvCustomEditProperties::EndUpdate(bool AInvokeChanged) {
+  if (fUpdateCount < 1) return;
+  if (--fUpdateCount == 0 && AInvokeChanged && fChangedOccurred) Changed();
+}
+
+void TkvCustomEditProperties::Changed() {
+  const auto* owner = dynamic_cast<const TComponent*>(GetOwner());
+  if (fChangedLocked || fUpdateCount > 0 || (owner && owner->ComponentState().Contains(csDestroying))) {
+    fChangedOccurred = true;
+    return;
+  }
+  if (Assigned(fOnPropertiesChanged)) fOnPropertiesChanged(this);
+}
+
+void TkvCustomEditProperties::AlignmentChanged(TObject*) {
+  fAssignedAlignment->Assign(fAlignment.get());
+  Changed();
+}
+
+void TkvCustomEditProperties::SetAlignment(const TkvEditAlignment* Value) {
+  if (Value) fAssignedAlignment->Assign(Value);
+  Changed();
+}
+
+void TkvCustomEditProperties::ButtonsChanged(TObject*) { Changed(); }
+
+TAlignment TkvCustomEditProperties::GetDefaultHorzAlignment() {
+  return fDefaultValuesProvider ? fDefaultValuesProvider->DefaultAlignment() : fAlignment->Horz();
+}
+
+String TkvCustomEditProperties::GetValidationErrorText(Integer) { return LoadLocalizedResString(kvSEditInvalidInput); }
+
+bool TkvCustomEditProperties::HasProviderDisplayFormat(bool AIgnore) {
+  const Cardinal options = GetDisplayFormatOptions();
+  if (AIgnore || !(options & 1) || !fDefaultValuesProvider) return false;
+  return fDefaultValuesProvider->HasOwnDisplayFormat((options & 2) == 0);
+}
+
+bool TkvCustomEditProperties::CompareDisplayValues(const Variant& AValue1, const Variant& AValue2) {
+  Variant display1, display2;
+  EditValueToDisplayValue(AValue1, display1, false);
+  EditValueToDisplayValue(AValue2, display2, false);
+  return VariantsEqual(display1, display2);
+}
+
+Word TkvCustomEditProperties::GetSupportedOperations() { return fButtons->Count() > 0 ? Word(32) : Word(0); }
+
+void TkvCustomEditProperties::EditValueToDisplayValue(const Variant& AEditValue, Variant& ADisplayValue, bool) {
+  ADisplayValue = AEditValue;
+}
+
+void TkvCustomEditProperties::RestoreDefaults() {
+  // The face of the alignment is made again from the assigned one when next read.
+  fAssignedAlignment->Reset();
+  Changed();
+  BeginUpdate();
+  fAssignedValues->RestoreDefaults();
+  EndUpdate(true);
+}
+
+void TkvCustomEditProperties::ValidateDisplayValue(Variant& ADisplayValue, String& AErrorText, bool& AError,
+                                                   IkvEditValidationHost* AEditor) {
+  if (!CanValidate()) return;
+  if (AErrorText.empty()) AErrorText = GetValidationErrorText(0);
+  DoValidate(ADisplayValue, AErrorText, AError, AEditor);
+}
+
+void TkvCustomEditProperties::DoValidate(Variant& ADisplayValue, String& AErrorText, bool& AError,
+                                         IkvEditValidationHost* AEditor) {
+  if (!AEditor) return;
+  TkvCustomEditProperties* own = AEditor->OwnProperties();
+  TkvCustomEditProperties* item = AEditor->RepositoryItemProperties();
+  if (!(own && Assigned(own->OnValidate())) && !(item && Assigned(item->OnValidate()))) return;
+  const Variant before = ADisplayValue;
+  TObject* sender = AEditor->ValidationSender();
+  // A copy of each handler: a handler may change the properties it belongs to.
+  if (own && Assigned(own->OnValidate())) {
+    const TkvEditValidateEvent handler = own->OnValidate();
+    handler(sender, ADisplayValue, AErrorText, AError);
+  }
+  if (item && item != own && Assigned(item->OnValidate())) {
+    const TkvEditValidateEvent handler = item->OnValidate();
+    handler(sender, ADisplayValue, AErrorText, AError);
+  }
+  if (AError && AnsiCompareStr(VarToStr(before), VarToStr(ADisplayValue)) == 0)
+    ADisplayValue = Variant(AEditor->GetInnerEditText());
+}
+
+TkvEditAlignment* TkvCustomEditProperties::Alignment() {
+  fAlignment->SetOnChanged(TNotifyEvent());
+  fAlignment->Assign(fAssignedAlignment.get());
+  // While the owner is written, only what was assigned goes into the stream.
+  const TComponent* owner = nullptr;
+  int steps = 0;
+  for (const TPersistent* p = ComponentOwnerOf(this); p && !owner && ++steps < 64; p = ComponentOwnerOf(p))
+    owner = dynamic_cast<const TComponent*>(p);
+  const bool writing = owner && owner->ComponentState().Contains(csWriting) && fAssignedAlignment->IsStored();
+  if (!writing && !fAssignedAlignment->IsHorzAssigned()) {
+    fAlignment->SetHorz(GetDefaultHorzAlignment());
+    fAlignment->Reset();
+  }
+  fAlignment->SetOnChanged(TNotifyEvent(this, &TkvCustomEditProperties::AlignmentChanged));
+  return fAlignment.get();
+}
+
+bool TkvCustomEditProperties::ReadOnly() const {
+  if (fAssignedValues->ReadOnly()) return fReadOnly;
+  return fDefaultValuesProvider ? fDefaultValuesProvider->DefaultReadOnly() : false;
+}
+
+void TkvCustomEditProperties::SetReadOnly(bool Value) {
+  if (fAssignedValues->ReadOnly() && fReadOnly == Value) return;
+  BeginUpdate();
+  fReadOnly = Value;
+  fAssignedValues->SetReadOnly(true);
+  Changed();
+  EndUpdate(true);
+}
+
+void TkvCustomEditProperties::SetAutoSelect(bool Value) {
+  if (fAutoSelect == Value) return;
+  fAutoSelect = Value;
+  Changed();
+}
+
+void TkvCustomEditProperties::SetBeepOnError(bool Value) {
+  if (fBeepOnError == Value) return;
+  fBeepOnError = Value;
+  Changed();
+}
+
+void TkvCustomEditProperties::SetButtonsViewStyle(Byte Value) {
+  if (fButtonsViewStyle == Value) return;
+  fButtonsViewStyle = Value;
+  Changed();
+}
+
+void TkvCustomEditProperties::SetClearKey(TShortCut Value) {
+  if (fClearKey == Value) return;
+  fClearKey = Value;
+  Changed();
+}
+
+void TkvCustomEditProperties::SetClickKey(TShortCut Value) {
+  if (fClickKey == Value) return;
+  fClickKey = Value;
+  Changed();
+}
+
+void TkvCustomEditProperties::SetImmediatePost(bool Value) {
+  if (fImmediatePost == Value) return;
+  fImmediatePost = Value;
+  Changed();
+}
+
+void TkvCustomEditProperties::SetTransparent(bool Value) {
+  if (fTransparent == Value) return;
+  fTransparent = Value;
+  Changed();
+}
+
+bool TkvCustomEditProperties::UseLeftAlignmentOnEditing() const {
+  return fUseLeftAlignmentOnEditing ? *fUseLeftAlignmentOnEditing : DefaultUseLeftAlignmentOnEditing();
+}
+
+void TkvCustomEditProperties::SetUseLeftAlignmentOnEditing(bool Value) {
+  if (UseLeftAlignmentOnEditing() == Value && fUseLeftAlignmentOnEditing) return;
+  const bool changed = UseLeftAlignmentOnEditing() != Value;
+  fUseLeftAlignmentOnEditing = Value;
+  if (changed) Changed();
+}
+
+void TkvCustomEditProperties::SetUseMouseWheel(bool Value) {
+  if (fUseMouseWheel == Value) return;
+  fUseMouseWheel = Value;
+  Changed();
+}
+
+void TkvCustomEditProperties::SetValidateOnEnter(bool Value) {
+  if (fValidateOnEnter == Value) return;
+  fValidateOnEnter = Value;
+  Changed();
+}
+
+void TkvCustomEditProperties::SetDefaultValuesProvider(IkvEditDefaultValuesProvider* Value) {
+  fDefaultValuesProvider = Value;
+  if (dynamic_cast<TkvContainer*>(GetOwner())) Changed();
+}
+
+bool TkvCustomEditProperties::IsValueFormattedByProvider() {
+  const Cardinal options = GetDisplayFormatOptions();
+  return (options & 1) && !UsesDisplayFormat(true) && UsesDisplayFormat(false) && fDefaultValuesProvider &&
+         fDefaultValuesProvider->HasOwnDisplayFormat((options & 2) == 0);
+}
+
+bool TkvCustomEditProperties::IsEditingPermittedByData() {
+  if (fAssignedValues->ReadOnly() && !fReadOnly) return true;
+  if (ReadOnly()) return false;
+  return !fDefaultValuesProvider ||
+         (fDefaultValuesProvider->IsEditModeAllowed() && fDefaultValuesProvider->IsEditable());
+}
+
+void TkvCustomEditProperties::Assign(const TPersistent* Source) {
+  const auto* source = dynamic_cast<const TkvCustomEditProperties*>(Source);
+  if (!source) {
+    TkvInterfacedPersistent::Assign(Source);
+    return;
+  }
+  if (source == this) return;
+  BeginUpdate();
+  try {
+    SetAutoSelect(source->fAutoSelect);
+    fButtons->Assign(source->fButtons.get());
+    SetButtonsViewStyle(source->fButtonsViewStyle);
+    SetBeepOnError(source->fBeepOnError);
+    SetClearKey(source->fClearKey);
+    SetClickKey(source->fClickKey);
+    SetUseLeftAlignmentOnEditing(source->UseLeftAlignmentOnEditing());
+    fDefaultValuesProvider = source->fDefaultValuesProvider;
+    SetAlignment(source->fAssignedAlignment.get());
+    fAssignedValues->SetReadOnly(false);
+    if (source->fAssignedValues->ReadOnly()) SetReadOnly(source->ReadOnly());
+    SetImmediatePost(source->fImmediatePost);
+    SetTransparent(source->fTransparent);
+    SetUseMouseWheel(source->fUseMouseWheel);
+    SetValidateOnEnter(source->fValidateOnEnter);
+    fOnButtonClick = source->fOnButtonClick;
+    fOnChange = source->fOnChange;
+    fOnEditValueChanged = source->fOnEditValueChanged;
+    fOnValidate = source->fOnValidate;
+  } catch (...) {
+    EndUpdate(true);
+    throw;
+  }
+  EndUpdate(true);
+}
+
+void TkvCustomEditProperties::DefineProperties(TFiler* Filer) {
+  TkvInterfacedPersistent::DefineProperties(Filer);
+  auto boolean = [&](const char* AName, bool AValue, bool AStored, void (TkvCustomEditProperties::*ASet)(bool)) {
+    Filer->DefineProperty(
+        AName, [this, ASet](TReader* r) { (this->*ASet)(r->ReadBoolean()); },
+        [AValue](TWriter* w) { w->WriteBoolean(AValue); }, AStored);
+  };
+  auto shortCut = [&](const char* AName, TShortCut AValue, bool AStored,
+                      void (TkvCustomEditProperties::*ASet)(TShortCut)) {
+    Filer->DefineProperty(
+        AName, [this, ASet](TReader* r) { (this->*ASet)(TShortCut(r->ReadInteger())); },
+        [AValue](TWriter* w) { w->WriteInteger(AValue); }, AStored);
+  };
+  Filer->DefineProperty(
+      "Alignment",
+      [this](TReader* r) {
+        TkvEditAlignment read(nullptr);
+        r->ReadListBegin();
+        r->ReadProperties(&read);
+        r->ReadListEnd();
+        SetAlignment(&read);
+      },
+      [this](TWriter* w) {
+        w->WriteListBegin();
+        w->WriteProperties(fAssignedAlignment.get());
+        w->WriteListEnd();
+      },
+      fAssignedAlignment->IsStored());
+  boolean("AutoSelect", fAutoSelect, !fAutoSelect, &TkvCustomEditProperties::SetAutoSelect);
+  boolean("BeepOnError", fBeepOnError, fBeepOnError, &TkvCustomEditProperties::SetBeepOnError);
+  Filer->DefineProperty(
+      "Buttons", [this](TReader* r) { r->ReadCollection(fButtons.get()); },
+      [this](TWriter* w) { w->WriteCollection(fButtons.get()); }, fButtons->Count() > 0);
+  shortCut("ClearKey", fClearKey, fClearKey != 0, &TkvCustomEditProperties::SetClearKey);
+  shortCut("ClickKey", fClickKey, fClickKey != 16397, &TkvCustomEditProperties::SetClickKey);
+  boolean("ImmediatePost", fImmediatePost, fImmediatePost, &TkvCustomEditProperties::SetImmediatePost);
+  boolean("ReadOnly", fReadOnly, fAssignedValues->ReadOnly(), &TkvCustomEditProperties::SetReadOnly);
+  boolean("UseLeftAlignmentOnEditing", UseLeftAlignmentOnEditing(),
+          UseLeftAlignmentOnEditing() != DefaultUseLeftAlignmentOnEditing(),
+          &TkvCustomEditProperties::SetUseLeftAlignmentOnEditing);
+  boolean("ValidateOnEnter", fValidateOnEnter, fValidateOnEnter, &TkvCustomEditProperties::SetValidateOnEnter);
+}
+
 TkvEditStyleController* GetDefaultEditStyleController() { return gDefaultEditStyleController; }
 
 void kvEditInitialization() {
+  gEditUnitFinalized = false;
+  AllPropertiesList();
   if (!gDefaultEditStyleController) gDefaultEditStyleController = new TkvEditStyleController(nullptr);
 }
 
@@ -352,4 +814,6 @@ void kvEditFinalization() {
   TkvEditStyleController* controller = gDefaultEditStyleController;
   gDefaultEditStyleController = nullptr;
   delete controller;
+  gEditUnitFinalized = true;
+  ReleaseAllPropertiesListWhenDone();
 }

@@ -7,9 +7,15 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "editors/kvContainer.h"
+#include "foundation/kvClasses.h"
+#include "foundation/kvControls.h"
 #include "platform/gui/Graphics.h"
+#include "platform/gui/Messages.h"
+#include "platform/rtl/Variants.h"
 #include "platform/rtl/System.h"
 
 DECLARE_EXCEPTION(EkvEditError, Exception)
@@ -207,6 +213,350 @@ class TkvEditButtons : public TCollection {
  private:
   TPersistent* fOwner;
   TNotifyEvent fOnChange;
+};
+
+// ---------------------------------------------------------------------------
+// Editor properties
+// ---------------------------------------------------------------------------
+
+class TkvCustomEditProperties;
+
+// Where an editor's defaults come from: the data it is bound to (a data
+// binding makes one; the grid its own, which answers HasOwnDisplayFormat).
+class IkvEditDefaultValuesProvider {
+ public:
+  virtual bool IsEditable() = 0;
+  // Detaches the provider from every properties object that uses it.
+  virtual void ClearUsers() = 0;
+  virtual TAlignment DefaultAlignment() = 0;
+  virtual Integer DefaultBlobKind() = 0;
+  virtual bool IsEditModeAllowed() = 0;
+  virtual String DefaultDisplayFormat() = 0;
+  virtual String DefaultEditFormat() = 0;
+  virtual String DefaultEditMask() = 0;
+  virtual Integer DefaultNumericKind() = 0;
+  virtual Integer DefaultMaxLength() = 0;
+  virtual Extended DefaultMaxValue() = 0;
+  virtual Extended DefaultMinValue() = 0;
+  virtual Integer DefaultPrecision() = 0;
+  virtual bool DefaultReadOnly() = 0;
+  virtual bool RequiresValue() = 0;
+  virtual TObject* GetInstance() = 0;
+  virtual bool IsDataSourceBound() = 0;
+  virtual bool IsBlobData() = 0;
+  virtual bool DefaultIsCurrency() = 0;
+  virtual bool IsDataAvailable() = 0;
+  virtual bool HasOwnDisplayFormat(bool ACurrencyAllowed) = 0;
+  virtual bool ProvidesOwnText() = 0;
+  virtual bool AllowsAnyChar() = 0;
+  virtual bool IsValidChar(char32_t AChar) = 0;
+
+ protected:
+  ~IkvEditDefaultValuesProvider() = default;
+};
+
+// The base answers; every method may be overridden.
+class TkvCustomEditDefaultValuesProvider : public TkvInterfacedPersistent, public IkvEditDefaultValuesProvider {
+  DECLARE_CLASS(TkvCustomEditDefaultValuesProvider, TkvInterfacedPersistent)
+ public:
+  explicit TkvCustomEditDefaultValuesProvider(TPersistent* AOwner) : TkvInterfacedPersistent(AOwner) {}
+  // Leaves no properties object pointing here.
+  ~TkvCustomEditDefaultValuesProvider() override;
+
+  bool IsEditable() override { return true; }
+  void ClearUsers() override;
+  TAlignment DefaultAlignment() override { return taLeftJustify; }
+  Integer DefaultBlobKind() override { return 3; }
+  bool IsEditModeAllowed() override { return true; }
+  String DefaultDisplayFormat() override { return String(); }
+  String DefaultEditFormat() override { return String(); }
+  String DefaultEditMask() override { return String(); }
+  Integer DefaultNumericKind() override { return 0; }
+  Integer DefaultMaxLength() override { return 0; }
+  Extended DefaultMaxValue() override { return 0; }
+  Extended DefaultMinValue() override { return 0; }
+  Integer DefaultPrecision() override { return 15; }
+  bool DefaultReadOnly() override { return false; }
+  bool RequiresValue() override { return false; }
+  TObject* GetInstance() override { return this; }
+  bool IsDataSourceBound() override { return false; }
+  bool IsBlobData() override { return false; }
+  bool DefaultIsCurrency() override { return false; }
+  bool IsDataAvailable() override { return true; }
+  bool HasOwnDisplayFormat(bool ACurrencyAllowed) override {
+    (void)ACurrencyAllowed;
+    return false;
+  }
+  bool ProvidesOwnText() override { return false; }
+  bool AllowsAnyChar() override { return false; }
+  bool IsValidChar(char32_t AChar) override {
+    (void)AChar;
+    return true;
+  }
+};
+
+enum TkvEditVertAlignment : Byte { taTopJustify, taBottomJustify, taVCenter };
+
+// An editor's alignment; the horizontal part may be left unassigned (then the
+// bound data's default alignment counts).
+class TkvEditAlignment : public TPersistent {
+  DECLARE_CLASS(TkvEditAlignment, TPersistent)
+ public:
+  explicit TkvEditAlignment(TPersistent* AOwner) : fOwner(AOwner) {}
+  void Assign(const TPersistent* Source) override;
+  // The horizontal alignment unassigned again.
+  void Reset();
+
+  TAlignment Horz() const { return fHorz; }
+  void SetHorz(TAlignment Value);
+  bool IsHorzAssigned() const { return fIsHorzAssigned; }
+  TkvEditVertAlignment Vert() const { return fVert; }
+  void SetVert(TkvEditVertAlignment Value);
+  bool IsStored() const { return fIsHorzAssigned || fVert != taTopJustify; }
+  const TNotifyEvent& OnChanged() const { return fOnChanged; }
+  void SetOnChanged(TNotifyEvent Value) { fOnChanged = std::move(Value); }
+
+ protected:
+  TPersistent* GetOwner() const override { return fOwner; }
+  void DefineProperties(TFiler* Filer) override;
+
+ private:
+  void DoChanged();
+
+  TPersistent* fOwner;
+  TAlignment fHorz = taLeftJustify;
+  bool fIsHorzAssigned = false;
+  TkvEditVertAlignment fVert = taTopJustify;
+  TNotifyEvent fOnChanged;
+};
+
+class TkvCustomEditPropertiesValues;
+
+class TkvCustomEditPropertiesValuesMeta : public TMetaClass {
+ public:
+  using TMetaClass::TMetaClass;
+  // The virtual constructor.
+  TkvCustomEditPropertiesValues* Create(TkvCustomEditProperties* AOwner) const;
+
+  template <class C>
+  void BindFactory() {
+    TMetaClass::BindFactory<C>();
+    if constexpr (std::is_constructible_v<C, TkvCustomEditProperties*> && !std::is_abstract_v<C>)
+      fCreate = [](TkvCustomEditProperties* o) -> TkvCustomEditPropertiesValues* { return new C(o); };
+  }
+
+ private:
+  TkvCustomEditPropertiesValues* (*fCreate)(TkvCustomEditProperties*) = nullptr;
+};
+using TkvCustomEditPropertiesValuesClass = const TkvCustomEditPropertiesValuesMeta*;
+
+// Which settings were assigned explicitly (editor kinds add their own flags).
+class TkvCustomEditPropertiesValues : public TPersistent {
+  DECLARE_CLASS_META(TkvCustomEditPropertiesValues, TPersistent, TkvCustomEditPropertiesValuesMeta)
+ public:
+  explicit TkvCustomEditPropertiesValues(TkvCustomEditProperties* AOwner) : fOwner(AOwner) {}
+  void Assign(const TPersistent* Source) override;
+  virtual void RestoreDefaults() { SetReadOnly(false); }
+  void BeginUpdate();
+  void EndUpdate();
+  void Changed();
+
+  bool ReadOnly() const { return fReadOnly; }
+  void SetReadOnly(bool Value);
+
+ protected:
+  TPersistent* GetOwner() const override;
+
+ private:
+  TkvCustomEditProperties* fOwner;
+  bool fReadOnly = false;
+};
+
+// What the properties ask of the editor whose value they validate; the edit
+// control answers it.
+class IkvEditValidationHost {
+ public:
+  virtual TObject* ValidationSender() = 0;
+  // The editor's own properties, and those it uses from a repository item (or nil).
+  virtual TkvCustomEditProperties* OwnProperties() = 0;
+  virtual TkvCustomEditProperties* RepositoryItemProperties() = 0;
+  virtual String GetInnerEditText() = 0;
+
+ protected:
+  ~IkvEditValidationHost() = default;
+};
+
+// What forgets a properties object that goes (each in-place editor list).
+class IkvEditPropertiesUser {
+ public:
+  virtual void DisconnectProperties(TkvCustomEditProperties* AProperties) = 0;
+
+ protected:
+  ~IkvEditPropertiesUser() = default;
+};
+void RegisterEditPropertiesUser(IkvEditPropertiesUser* AUser);
+void UnregisterEditPropertiesUser(IkvEditPropertiesUser* AUser);
+
+using TkvEditButtonClickEvent = TEvent<void(TObject* Sender, Integer AButtonIndex)>;
+using TkvEditValidateEvent = TEvent<void(TObject* Sender, Variant& DisplayValue, String& ErrorText, bool& Error)>;
+using TkvEditPopupClosedEvent = TEvent<void(TObject* Sender, Integer AReason)>;
+
+// The settings of one editor kind, and the factory of what the editor needs.
+// One host hears its changes (OnPropertiesChanged): an editor control, a
+// repository item or a grid column; a block of changes inside
+// BeginUpdate/EndUpdate(true) is heard once.
+class TkvCustomEditProperties : public TkvInterfacedPersistent {
+  DECLARE_CLASS(TkvCustomEditProperties, TkvInterfacedPersistent)
+ public:
+  explicit TkvCustomEditProperties(TPersistent* AOwner);
+  ~TkvCustomEditProperties() override;
+  void Assign(const TPersistent* Source) override;
+
+  void BeginUpdate();
+  void EndUpdate(bool AInvokeChanged = true);
+  void SetChangedLocked(bool Value) { fChangedLocked = Value; }
+  bool ChangedLocked() const { return fChangedLocked; }
+  bool ChangedOccurred() const { return fChangedOccurred; }
+  Integer UpdateCount() const { return fUpdateCount; }
+
+  virtual void AlignmentChanged(TObject* Sender);
+  virtual void SetAlignment(const TkvEditAlignment* Value);
+  virtual void ButtonsChanged(TObject* Sender);
+  virtual bool CanValidate() { return false; }
+  virtual bool DefaultUseLeftAlignmentOnEditing() const { return true; }
+  virtual void ClearDefaultValuesProvider() { fDefaultValuesProvider = nullptr; }
+  virtual void FreeNotification(TComponent* AComponent) { (void)AComponent; }
+  virtual TAlignment GetDefaultHorzAlignment();
+  // Bit 0: the kind uses a display format; bit 1: a currency format.
+  virtual Cardinal GetDisplayFormatOptions() { return 0; }
+  virtual String GetValidationErrorText(Integer ACode);
+  virtual bool HasProviderDisplayFormat(bool AIgnore);
+  virtual bool HasDisplayText() { return false; }
+  virtual bool AcceptsTab() { return false; }
+  virtual bool IsEditFormatFocusDependent() { return true; }
+  virtual bool CanCompareEditValue() { return false; }
+  virtual void Changed();
+  virtual bool CompareDisplayValues(const Variant& AValue1, const Variant& AValue2);
+  virtual void DataChanged() {}
+  virtual String GetDisplayText(const Variant& AValue, bool AFullText) {
+    (void)AValue, (void)AFullText;
+    return String();
+  }
+  virtual Cardinal GetSpecialFeatures() { return 0; }
+  // Bit 5 (32): the editor has buttons.
+  virtual Word GetSupportedOperations();
+  virtual bool IsActivationChar(char32_t AChar) {
+    (void)AChar;
+    return false;
+  }
+  virtual bool IsEditValueValid(const Variant& AValue) {
+    (void)AValue;
+    return true;
+  }
+  virtual bool CanReloadWhileEditing() { return false; }
+  virtual void EditValueToDisplayValue(const Variant& AEditValue, Variant& ADisplayValue, bool AFocused);
+  virtual void RestoreDefaults();
+  virtual void UpdateProperties(TkvCustomEditProperties* ATarget) { (void)ATarget; }
+  virtual void ValidateDisplayValue(Variant& ADisplayValue, String& AErrorText, bool& AError,
+                                    IkvEditValidationHost* AEditor);
+  virtual bool UsesDisplayFormat(bool AFocused) {
+    (void)AFocused;
+    return false;
+  }
+
+  // The effective alignment: an unassigned horizontal part follows the provider.
+  TkvEditAlignment* Alignment();
+  TkvEditAlignment* AssignedAlignment() const { return fAssignedAlignment.get(); }
+  TkvCustomEditPropertiesValues* AssignedValues() const { return fAssignedValues.get(); }
+  void SetAssignedValues(const TkvCustomEditPropertiesValues* Value) { fAssignedValues->Assign(Value); }
+  bool AutoSelect() const { return fAutoSelect; }
+  void SetAutoSelect(bool Value);
+  bool BeepOnError() const { return fBeepOnError; }
+  void SetBeepOnError(bool Value);
+  TkvEditButtons* Buttons() const { return fButtons.get(); }
+  void SetButtons(const TkvEditButtons* Value) { fButtons->Assign(Value); }
+  // 0 normal, 1 buttons only, 2 buttons with automatic width.
+  Byte ButtonsViewStyle() const { return fButtonsViewStyle; }
+  void SetButtonsViewStyle(Byte Value);
+  TShortCut ClearKey() const { return fClearKey; }
+  void SetClearKey(TShortCut Value);
+  TShortCut ClickKey() const { return fClickKey; }
+  void SetClickKey(TShortCut Value);
+  bool ImmediatePost() const { return fImmediatePost; }
+  void SetImmediatePost(bool Value);
+  // The assigned value, else the provider's default, else False.
+  bool ReadOnly() const;
+  void SetReadOnly(bool Value);
+  bool Transparent() const { return fTransparent; }
+  void SetTransparent(bool Value);
+  bool UseLeftAlignmentOnEditing() const;
+  void SetUseLeftAlignmentOnEditing(bool Value);
+  bool UseMouseWheel() const { return fUseMouseWheel; }
+  void SetUseMouseWheel(bool Value);
+  bool ValidateOnEnter() const { return fValidateOnEnter; }
+  void SetValidateOnEnter(bool Value);
+  // A non-owning link: the provider detaches itself when it goes (ClearUsers).
+  IkvEditDefaultValuesProvider* DefaultValuesProvider() const { return fDefaultValuesProvider; }
+  void SetDefaultValuesProvider(IkvEditDefaultValuesProvider* Value);
+  TPersistent* Owner() const { return GetOwner(); }
+
+  bool IsValueFormattedByProvider();
+  bool IsEditingPermittedByData();
+
+  const TkvEditButtonClickEvent& OnButtonClick() const { return fOnButtonClick; }
+  void SetOnButtonClick(TkvEditButtonClickEvent Value) { fOnButtonClick = std::move(Value); }
+  const TNotifyEvent& OnChange() const { return fOnChange; }
+  void SetOnChange(TNotifyEvent Value) { fOnChange = std::move(Value); }
+  const TkvEditPopupClosedEvent& OnPopupClosed() const { return fOnPopupClosed; }
+  void SetOnPopupClosed(TkvEditPopupClosedEvent Value) { fOnPopupClosed = std::move(Value); }
+  const TNotifyEvent& OnEditValueChanged() const { return fOnEditValueChanged; }
+  void SetOnEditValueChanged(TNotifyEvent Value) { fOnEditValueChanged = std::move(Value); }
+  const TkvEditValidateEvent& OnValidate() const { return fOnValidate; }
+  void SetOnValidate(TkvEditValidateEvent Value) { fOnValidate = std::move(Value); }
+  const TNotifyEvent& OnPropertiesChanged() const { return fOnPropertiesChanged; }
+  void SetOnPropertiesChanged(TNotifyEvent Value) { fOnPropertiesChanged = std::move(Value); }
+
+  // Every properties object alive.
+  static const std::vector<TkvCustomEditProperties*>& AllProperties();
+
+ protected:
+  // The assigned-values object is made with AValuesClass: C++ reaches no
+  // descendant's choice from this constructor, so the descendant names it here.
+  TkvCustomEditProperties(TPersistent* AOwner, TkvCustomEditPropertiesValuesClass AValuesClass);
+  void DefineProperties(TFiler* Filer) override;
+  // Fires the validate events of the editor's properties and of its repository item's.
+  void DoValidate(Variant& ADisplayValue, String& AErrorText, bool& AError, IkvEditValidationHost* AEditor);
+
+ private:
+  void FreeNotificatorNotified(TComponent* AComponent);
+
+  bool fAutoSelect = true;
+  bool fBeepOnError = false;
+  std::unique_ptr<TkvEditButtons> fButtons;
+  Byte fButtonsViewStyle = 0;
+  bool fChangedOccurred = false;
+  TShortCut fClearKey = 0;
+  TShortCut fClickKey = 16397;
+  std::unique_ptr<TkvFreeNotificator> fFreeNotificator;
+  bool fImmediatePost = false;
+  std::unique_ptr<TkvEditAlignment> fAssignedAlignment;
+  bool fReadOnly = false;
+  bool fTransparent = false;
+  Integer fUpdateCount = 0;
+  // Unset: DefaultUseLeftAlignmentOnEditing answers (asked when read, where a descendant's answer counts).
+  std::optional<bool> fUseLeftAlignmentOnEditing;
+  bool fUseMouseWheel = true;
+  bool fValidateOnEnter = false;
+  TkvEditButtonClickEvent fOnButtonClick;
+  TNotifyEvent fOnChange;
+  TkvEditPopupClosedEvent fOnPopupClosed;
+  TNotifyEvent fOnEditValueChanged;
+  TkvEditValidateEvent fOnValidate;
+  TNotifyEvent fOnPropertiesChanged;
+  std::unique_ptr<TkvEditAlignment> fAlignment;
+  std::unique_ptr<TkvCustomEditPropertiesValues> fAssignedValues;
+  bool fChangedLocked = false;
+  IkvEditDefaultValuesProvider* fDefaultValuesProvider = nullptr;
 };
 
 // Made by the unit's start-up, freed by its shut-down; nil outside them.

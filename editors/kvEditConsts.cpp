@@ -46,4 +46,5 @@ const char* const kvSRegExprHexNumberExpected = "Hexadecimal number expected";
 const char* const kvSRegExprHexNumberExpected0 = "Hexadecimal number expected but '%s' found";
 const char* const kvSRegExprNotCompiled = "Regular expression is not compiled";
 
+const char* const kvSEditInvalidInput = "Invalid input value. Use escape key to abandon changes";
 const char* const kvSFilterInvalidValue = "Invalid value";

@@ -51,5 +51,8 @@ extern const char* const kvSRegExprHexNumberExpected;           // "Hexadecimal 
 extern const char* const kvSRegExprHexNumberExpected0;          // "Hexadecimal number expected but '%s' found"
 extern const char* const kvSRegExprNotCompiled;                 // "Regular expression is not compiled"
 
+// Editors.
+extern const char* const kvSEditInvalidInput;  // "Invalid input value. Use escape key to abandon changes"
+
 // Filter values.
 extern const char* const kvSFilterInvalidValue;   // "Invalid value"

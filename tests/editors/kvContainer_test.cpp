@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/gui/Forms.h"
+#include "tests/editors/PixelSupport.h"
 #include "platform/gui/Messages.h"
 #include "platform/rtl/Classes.h"
 
@@ -320,18 +321,6 @@ TEST_F(ContainerStyleTest, CaptionsAndAssign) {
 // ---------------------------------------------------------------------------
 // Routines
 // ---------------------------------------------------------------------------
-
-COLORREF Px(TBitmap& b, int x, int y) {
-  const Cardinal p = b.ScanLine(y)[x];
-  return RGB(Byte(p >> 16), Byte(p >> 8), Byte(p));
-}
-
-std::unique_ptr<TBitmap> Surface(int w, int h) {
-  auto b = std::make_unique<TBitmap>(w, h);
-  b->Canvas()->Brush()->SetColor(clWhite);
-  b->Canvas()->FillRect(TRect(0, 0, w, h));
-  return b;
-}
 
 TEST(ContainerRoutines, WidthsRectanglesAndTexts) {
   const Integer widths[] = {0, 1, 2, 2, 2, 1, 1};

@@ -11,20 +11,9 @@
 #include "platform/gui/Messages.h"
 #include "platform/gui/SysServices.h"
 #include "platform/gui/WinUser.h"
+#include "tests/editors/PixelSupport.h"
 
 namespace {
-
-COLORREF Px(TBitmap& b, int x, int y) {
-  const Cardinal p = b.ScanLine(y)[x];
-  return RGB(Byte(p >> 16), Byte(p >> 8), Byte(p));
-}
-
-std::unique_ptr<TBitmap> Surface(int w, int h) {
-  auto b = std::make_unique<TBitmap>(w, h);
-  b->Canvas()->Brush()->SetColor(clWhite);
-  b->Canvas()->FillRect(TRect(0, 0, w, h));
-  return b;
-}
 
 TEST(SolidBrushCache, SystemColoursPassByAndTheLeastUsedGoes) {
   TkvSolidBrushCache cache;

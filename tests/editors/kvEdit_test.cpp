@@ -231,3 +231,249 @@ TEST(EditButtons, OneDefaultCaptionsAndTheLazyGlyph) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts what the properties tell their host.
+struct TPropertiesHost {
+  explicit TPropertiesHost(TPersistent* AOwner = nullptr) : Properties(AOwner) {
+    Properties.SetOnPropertiesChanged(TNotifyEvent::Function([this](TObject*) { ++Changes; }, this));
+  }
+  TkvCustomEditProperties Properties;
+  int Changes = 0;
+};
+
+// A provider whose answers the tests choose.
+class TTestProvider : public TkvCustomEditDefaultValuesProvider {
+ public:
+  using TkvCustomEditDefaultValuesProvider::TkvCustomEditDefaultValuesProvider;
+  TAlignment Alignment = taLeftJustify;
+  bool ReadOnlyDefault = false, Editable = true, EditModeAllowed = true;
+  TAlignment DefaultAlignment() override { return Alignment; }
+  bool DefaultReadOnly() override { return ReadOnlyDefault; }
+  bool IsEditable() override { return Editable; }
+  bool IsEditModeAllowed() override { return EditModeAllowed; }
+};
+
+TEST(EditProperties, OneNotificationPerUpdateBlock) {
+  TPropertiesHost host;
+  TkvCustomEditProperties& p = host.Properties;
+  EXPECT_EQ(p.ClickKey(), 16397);
+  EXPECT_EQ(p.ClearKey(), 0);
+  EXPECT_TRUE(p.AutoSelect());
+  EXPECT_TRUE(p.UseMouseWheel());
+  EXPECT_TRUE(p.UseLeftAlignmentOnEditing());
+  p.BeginUpdate();
+  p.SetAutoSelect(false);
+  p.SetBeepOnError(true);
+  p.SetButtonsViewStyle(1);
+  p.SetClearKey(46);
+  p.SetClickKey(13);
+  p.SetImmediatePost(true);
+  p.SetReadOnly(true);
+  p.SetTransparent(true);
+  p.SetUseMouseWheel(false);
+  p.SetValidateOnEnter(true);
+  EXPECT_EQ(host.Changes, 0);
+  p.EndUpdate(true);
+  EXPECT_EQ(host.Changes, 1) << "ten setters, one notification";
+  p.BeginUpdate();
+  p.SetAutoSelect(true);
+  p.EndUpdate(false);
+  EXPECT_EQ(host.Changes, 1) << "EndUpdate(false) tells nothing";
+  p.EndUpdate(true);
+  EXPECT_EQ(p.UpdateCount(), 0) << "EndUpdate without BeginUpdate changes nothing";
+  p.SetAutoSelect(true);
+  EXPECT_EQ(host.Changes, 1) << "an equal value is no change";
+
+  p.SetChangedLocked(true);
+  p.SetBeepOnError(false);
+  EXPECT_EQ(host.Changes, 1);
+  EXPECT_TRUE(p.ChangedOccurred()) << "remembered";
+  p.BeginUpdate();
+  p.SetChangedLocked(false);
+  p.SetBeepOnError(true);
+  p.EndUpdate(true);
+  EXPECT_EQ(host.Changes, 2) << "delivered once the lock is off";
+
+  p.Buttons()->Add();
+  EXPECT_EQ(host.Changes, 3) << "a button change reaches the host";
+  EXPECT_EQ(p.GetSupportedOperations(), 32);
+}
+
+TEST(EditProperties, ReadOnlyAndAlignmentAgainstAProvider) {
+  const struct {
+    bool HasProvider, ProviderReadOnly;
+    int Assigned;  // -1 not assigned, else the value
+    bool ReadOnly, EditingPermitted;
+  } cases[] = {{false, false, -1, false, true}, {true, true, -1, true, false}, {true, true, 0, false, true},
+               {true, false, 1, true, false},   {false, false, 1, true, false}, {true, false, -1, false, true}};
+  for (const auto& c : cases) {
+    TTestProvider provider(nullptr);
+    provider.ReadOnlyDefault = c.ProviderReadOnly;
+    TPropertiesHost host;
+    if (c.HasProvider) host.Properties.SetDefaultValuesProvider(&provider);
+    if (c.Assigned >= 0) host.Properties.SetReadOnly(c.Assigned == 1);
+    EXPECT_EQ(host.Properties.ReadOnly(), c.ReadOnly) << c.HasProvider << c.ProviderReadOnly << c.Assigned;
+    EXPECT_EQ(host.Properties.IsEditingPermittedByData(), c.EditingPermitted)
+        << c.HasProvider << c.ProviderReadOnly << c.Assigned;
+  }
+  TTestProvider locked(nullptr);
+  locked.Editable = false;
+  TPropertiesHost host;
+  host.Properties.SetDefaultValuesProvider(&locked);
+  EXPECT_FALSE(host.Properties.IsEditingPermittedByData()) << "the data is not editable";
+
+  TTestProvider right(nullptr);
+  right.Alignment = taRightJustify;
+  TPropertiesHost aligned;
+  aligned.Properties.SetDefaultValuesProvider(&right);
+  EXPECT_EQ(aligned.Properties.Alignment()->Horz(), taRightJustify) << "follows the data while not assigned";
+  EXPECT_EQ(aligned.Properties.Alignment()->Vert(), taTopJustify);
+  aligned.Properties.Alignment()->SetHorz(taCenter);
+  EXPECT_EQ(aligned.Properties.Alignment()->Horz(), taCenter);
+  EXPECT_TRUE(aligned.Properties.AssignedAlignment()->IsHorzAssigned());
+  aligned.Properties.RestoreDefaults();
+  EXPECT_EQ(aligned.Properties.Alignment()->Horz(), taRightJustify) << "unassigned again";
+}
+
+TEST(EditProperties, ADestroyedProviderLeavesEveryUser) {
+  auto provider = std::make_unique<TTestProvider>(nullptr);
+  provider->ReadOnlyDefault = true;
+  TPropertiesHost first, second, other;
+  first.Properties.SetDefaultValuesProvider(provider.get());
+  second.Properties.SetDefaultValuesProvider(provider.get());
+  TTestProvider another(nullptr);
+  other.Properties.SetDefaultValuesProvider(&another);
+  EXPECT_TRUE(first.Properties.ReadOnly());
+  provider.reset();
+  EXPECT_EQ(first.Properties.DefaultValuesProvider(), nullptr);
+  EXPECT_EQ(second.Properties.DefaultValuesProvider(), nullptr);
+  EXPECT_FALSE(first.Properties.ReadOnly()) << "back to False";
+  EXPECT_EQ(other.Properties.DefaultValuesProvider(), &another) << "another provider's users keep it";
+}
+
+TEST(EditProperties, AssignCopiesTheListedSettings) {
+  TPropertiesHost source, target;
+  TkvCustomEditProperties& s = source.Properties;
+  s.SetAutoSelect(false);
+  s.Buttons()->Add()->SetKind(TkvEditButtonKind::bkEllipsis);
+  s.SetButtonsViewStyle(2);
+  s.SetBeepOnError(true);
+  s.SetClearKey(46);
+  s.SetClickKey(13);
+  s.SetUseLeftAlignmentOnEditing(false);
+  s.Alignment()->SetHorz(taRightJustify);
+  s.SetReadOnly(true);
+  s.SetImmediatePost(true);
+  s.SetTransparent(true);
+  s.SetUseMouseWheel(false);
+  s.SetValidateOnEnter(true);
+  int clicks = 0;
+  s.SetOnButtonClick(TkvEditButtonClickEvent::Function([&](TObject*, Integer) { ++clicks; }, &clicks));
+  s.SetOnPopupClosed(TkvEditPopupClosedEvent::Function([](TObject*, Integer) {}, &clicks));
+  TkvCustomEditProperties& t = target.Properties;
+  t.Assign(&s);
+  EXPECT_EQ(target.Changes, 1) << "one notification for the whole copy";
+  EXPECT_FALSE(t.AutoSelect());
+  ASSERT_EQ(t.Buttons()->Count(), 1);
+  EXPECT_EQ(t.Buttons()->GetItem(0)->Kind(), TkvEditButtonKind::bkEllipsis);
+  EXPECT_EQ(t.ButtonsViewStyle(), 2);
+  EXPECT_TRUE(t.BeepOnError());
+  EXPECT_EQ(t.ClearKey(), 46);
+  EXPECT_EQ(t.ClickKey(), 13);
+  EXPECT_FALSE(t.UseLeftAlignmentOnEditing());
+  EXPECT_EQ(t.Alignment()->Horz(), taRightJustify);
+  EXPECT_TRUE(t.ReadOnly());
+  EXPECT_TRUE(t.AssignedValues()->ReadOnly());
+  EXPECT_TRUE(t.ImmediatePost());
+  EXPECT_TRUE(t.Transparent());
+  EXPECT_FALSE(t.UseMouseWheel());
+  EXPECT_TRUE(t.ValidateOnEnter());
+  ASSERT_TRUE(Assigned(t.OnButtonClick()));
+  t.OnButtonClick()(&t, 0);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(Assigned(t.OnPopupClosed())) << "not copied";
+}
+
+// A properties kind that validates, and the editor it validates for.
+class TValidatingProperties : public TkvCustomEditProperties {
+ public:
+  using TkvCustomEditProperties::TkvCustomEditProperties;
+  bool CanValidate() override { return true; }
+};
+
+struct TEditorStandIn : IkvEditValidationHost {
+  TObject Sender;
+  TkvCustomEditProperties* Own = nullptr;
+  TkvCustomEditProperties* Item = nullptr;
+  TObject* ValidationSender() override { return &Sender; }
+  TkvCustomEditProperties* OwnProperties() override { return Own; }
+  TkvCustomEditProperties* RepositoryItemProperties() override { return Item; }
+  String GetInnerEditText() override { return "inner"; }
+};
+
+TEST(EditProperties, ValidationFiresTheEditorsHandlersWithTheDefaultText) {
+  TValidatingProperties own(nullptr), item(nullptr);
+  std::vector<String> log;
+  own.SetOnValidate(TkvEditValidateEvent::Function(
+      [&](TObject*, Variant&, String& text, bool& error) {
+        log.push_back("own: " + text);
+        error = true;
+      },
+      &log));
+  item.SetOnValidate(TkvEditValidateEvent::Function(
+      [&](TObject*, Variant& value, String&, bool&) { log.push_back("item: " + VarToStr(value)); }, &log));
+  TEditorStandIn editor;
+  editor.Own = &own;
+  editor.Item = &item;
+  Variant value = Variant(String("typed"));
+  String text;
+  bool error = false;
+  own.ValidateDisplayValue(value, text, error, &editor);
+  EXPECT_EQ(log, (std::vector<String>{"own: Invalid input value. Use escape key to abandon changes", "item: typed"}));
+  EXPECT_TRUE(error);
+  EXPECT_EQ(VarToStr(value), "inner") << "an error with the value unchanged re-reads the inner text";
+  TkvCustomEditProperties plain(nullptr);
+  Variant untouched = Variant(String("x"));
+  String none;
+  bool noError = false;
+  plain.ValidateDisplayValue(untouched, none, noError, &editor);
+  EXPECT_TRUE(none.empty()) << "a kind that cannot validate does nothing";
+}
+
+TEST(EditProperties, WhatWasAssignedComesBackFromAStream) {
+  TkvCustomEditProperties source(nullptr);
+  source.Alignment()->SetVert(taVCenter);
+  source.Alignment()->SetHorz(taRightJustify);
+  source.Buttons()->Add()->SetCaption("&Mehr");
+  source.SetReadOnly(false);
+  source.SetClickKey(13);
+  TMemoryStream stream;
+  {
+    TWriter writer(&stream);
+    writer.WriteProperties(&source);
+  }
+  TkvCustomEditProperties read(nullptr);
+  stream.SetPosition(0);
+  TReader reader(&stream);
+  reader.ReadProperties(&read);
+  EXPECT_EQ(read.Alignment()->Horz(), taRightJustify);
+  EXPECT_EQ(read.Alignment()->Vert(), taVCenter);
+  ASSERT_EQ(read.Buttons()->Count(), 1);
+  EXPECT_EQ(read.Buttons()->GetItem(0)->VisibleCaption(), "Mehr");
+  EXPECT_TRUE(read.AssignedValues()->ReadOnly()) << "an assigned False is stored";
+  EXPECT_EQ(read.ClickKey(), 13);
+  EXPECT_TRUE(read.AutoSelect()) << "defaults are not stored";
+}
+
+TEST(EditProperties, EveryPropertiesObjectIsListed) {
+  const size_t before = TkvCustomEditProperties::AllProperties().size();
+  {
+    TkvCustomEditProperties p(nullptr);
+    EXPECT_EQ(TkvCustomEditProperties::AllProperties().size(), before + 1);
+  }
+  EXPECT_EQ(TkvCustomEditProperties::AllProperties().size(), before);
+}
+
+}  // namespace
