@@ -448,9 +448,9 @@ class TkvRegExpr {
   // Caps that keep a mask text from growing the automaton without end: a
   // count in braces, the simple states of one pattern and the nesting of groups.
   static constexpr int MaxQuantifierCount = 255;
-  static constexpr int MaxStates = 65536;
+  static constexpr int MaxStates = 16384;
   static constexpr int MaxDepth = 512;
-  static constexpr long long MaxLinks = 4000000;  // successor links of one automaton
+  static constexpr long long MaxLinks = 1000000;  // successor links of one automaton
 
   TkvRegExpr();
   ~TkvRegExpr();

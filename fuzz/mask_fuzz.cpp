@@ -13,7 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   const bool regExpr = in.ConsumeBool();
   const bool flag = in.ConsumeBool();
   const std::string mask = in.ConsumeRandomLengthString(1024);
-  const std::string typed = in.ConsumeRemainingBytesAsString();
+  // Stepping costs at most the pattern's size per character; a few hundred
+  // characters show every path without making a big pattern's run a time-out.
+  const std::string typed = in.ConsumeRandomLengthString(512);
   if (regExpr) {
     TkvRegExpr e;
     e.SetCaseInsensitive(flag);

@@ -100,7 +100,10 @@ TEST_F(RegExprTest, CompileErrorsCarryTheirPositions) {
       {"(a*){2,}", "Line1, Char5: The parameter quantifier cannot be applied here"},
       {"(a?){2}", ""},
       // A count of counts that would make too many states.
-      {"((a{255}){255}){255}", "Line1, Char16: Incorrect parameter quantifier"},
+      {"((a{255}){255}){255}",
+       "Line1, Char10: Incorrect parameter quantifier | Line1, Char16: Incorrect parameter quantifier"},
+      {"(a{255}){64}", ""},
+      {"(a{255}){65}", "Line1, Char9: Incorrect parameter quantifier"},
   };
   for (const auto& c : cases) EXPECT_EQ(CompileErrors(c.mask), c.errors) << c.mask;
 }
