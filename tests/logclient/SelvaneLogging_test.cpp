@@ -210,12 +210,14 @@ TEST_F(SelvaneTest, FirstMessageRegistersItsCodeThenEachMessageIsOneBlock) {
   EXPECT_EQ(blocks[2].Code, blocks[1].Code);
 
   // A code made two days before is renewed and registered; the old one stays until shutdown.
+  const std::string aged = blocks[2].Code;
   dispatcher.Log.Clear();
   fClock.SetNow(fClock.Now() + 2);
   Selvane->SendMsg(lmtInfo, "vier");
   blocks = dispatcher.Log.Blocks();
   ASSERT_EQ(dispatcher.Log.Types(), (std::vector<int>{91, 0}));
-  EXPECT_NE(blocks[0].Code, blocks.size() > 1 ? oldCode : std::string());
+  EXPECT_NE(blocks[0].Code, aged);
+  EXPECT_EQ(blocks[1].Code, blocks[0].Code);
   Selvane->SetDestination(nullptr);
 
   // At shutdown every code made is released, registered or not.
