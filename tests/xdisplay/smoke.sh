@@ -67,6 +67,16 @@ xd_expect_no_colour_in $((c2x + 3)) $((c2y + (c2h - 13) / 2 + 3)) 7 7 "$(xd_colo
 read -r ex ey ew eh <<<"$(xd_geometry control Edit)"
 xd_expect_pixel $((ex + ew - 4)) $((ey + eh / 2)) "$(xd_colour Window)" "edit background"
 
+# A memo given its text before it showed draws it as one given the text after:
+# the first character whole, at the same place.
+read -r bx by bw bh <<<"$(xd_geometry control MemoBefore)"
+read -r ax ay aw ah <<<"$(xd_geometry control MemoAfter)"
+inkBefore=$(xd_ink_box "$bx" "$by" "$bw" "$bh")
+inkAfter=$(xd_ink_box "$ax" "$ay" "$aw" "$ah")
+xd_note "ink of the memo filled before showing: $inkBefore, after: $inkAfter"
+[ "$inkBefore" = "$inkAfter" ] || xd_fail "the memo filled before showing draws its text at $inkBefore, the other at $inkAfter"
+xd_pass "both memos draw their text whole at the same place ($inkBefore)"
+
 # The same words in the same font: drawn through the canvas (label) and by the edit.
 read -r ax ay aw ah <<<"$(xd_geometry control Label)"
 read -r sx sy sw sh <<<"$(xd_geometry control Sample)"

@@ -195,6 +195,11 @@ xd_ink() {
   convert "$XD_SHOT" -crop "$3x$4+$1+$2" +repage -trim -format '%w %h' info: 2>/dev/null
 }
 
+# xd_ink_box X Y W H: where that ink lies in the rectangle, as WxH+X+Y.
+xd_ink_box() {
+  convert "$XD_SHOT" -crop "$3x$4+$1+$2" +repage -format '%@' info: 2>/dev/null
+}
+
 # xd_expect_exit [STATUS]: the program ends by itself with the status (0 unless told).
 xd_expect_exit() {
   local want=${1:-0} n=0

@@ -88,6 +88,13 @@ class TSmokeForm : public TForm {
     Tree->Add()->SetString(0, "Größen");
     kunden->SetExpanded(true);
     artikel->SetFocused(true);
+    // Two memos with one word: this one given it before the form shows, the other after.
+    MemoBefore = new TMemo(this);
+    MemoBefore->SetName("MemoBefore");
+    MemoBefore->SetText("Wurzel");
+    MemoBefore->SetBounds(10, 460 + fTop, 190, 40);
+    MemoBefore->SetParent(this);
+    MemoAfter = Add<TMemo>("MemoAfter", 220, 460, 190, 40);
     // A combo box on a form at the screen's bottom edge: its list opens above it.
     ComboForm = new TForm(this);
     ComboForm->SetName("ComboForm");
@@ -152,6 +159,8 @@ class TSmokeForm : public TForm {
   TButton* CloseButton;
   TMainMenu* MainMenu;
   TCustomqzTreeListControl* Tree;
+  TMemo* MemoBefore;
+  TMemo* MemoAfter;
   TForm* ComboForm;
   TComboBox* Combo;
 
@@ -248,6 +257,8 @@ int main(int argc, char** argv) {
   Application->SetMainForm(form);
   form->Show();
   form->ComboForm->Show();
+  Application->ProcessMessages();
+  form->MemoAfter->SetText("Wurzel");
   Application->ProcessMessages();
   form->WriteGeometry();
   Application->Run();
