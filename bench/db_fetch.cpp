@@ -125,11 +125,11 @@ int main(int argc, char** argv) {
   std::printf("plain fetch loop: %.3f s\n", gPlainSeconds);
   std::printf("TQuery open (first rows): %.4f s\n", gOpenSeconds);
   std::printf("TQuery open and walk: %.3f s\n", gQuerySeconds);
-  if (gPlainSeconds > 0) std::printf("ratio TQuery / plain: %.2f (goal: at most 1.30)\n", gQuerySeconds / gPlainSeconds);
+  if (gPlainSeconds > 0) std::printf("ratio TQuery / plain: %.2f (goal: at most 1.20)\n", gQuerySeconds / gPlainSeconds);
   const double perRow = static_cast<double>(gQueryBytes) / static_cast<double>(gRows);
   std::printf("memory per fetched row: %.1f bytes\n", perRow);
   if (gRawBytes > 0)
-    std::printf("row values: %.1f bytes per row; memory / values: %.2f (goal: at most 1.50)\n",
+    std::printf("row values: %.1f bytes per row; memory / values: %.2f (goal: at most 1.30)\n",
                 static_cast<double>(gRawBytes) / static_cast<double>(gRows), perRow * static_cast<double>(gRows) / static_cast<double>(gRawBytes));
   if (gPlainSum != gQuerySum) std::printf("warning: the two walks read different values (%.0f, %.0f)\n", gPlainSum, gQuerySum);
   std::filesystem::remove_all(folder);

@@ -34,6 +34,7 @@ TqzMemData::TqzMemData(TComponent* AOwner)
       fStorage(std::make_unique<TqzMemFields>(this)),
       fIndexes(std::make_unique<TqzMemIndexes>(this)),
       fPersistent(std::make_unique<TqzMemPersistent>(this)) {
+  SetCalcValuesStored(true);  // a calculation pass only runs the OnCalcFields handler (CalculateFields)
   fRecordNumberField = new TIntegerField(this);
   fRecordNumberField->SetFieldName("RecId");
   fRecordNumberField->SetName(Name() + "RecId");
@@ -412,13 +413,31 @@ void TqzMemData::InternalPost() {
   }
   ++fLastRecordId;
   fCurrentIndex = std::clamp(fCurrentIndex, 0, fStorage->StoredCount());
-  fStorage->InsertRecord(buffer, fCurrentIndex, false);
-  fRecordIds.insert(fRecordIds.begin() + fCurrentIndex, fLastRecordId);
+  // An appended record goes behind the others.
+  const bool atEnd = fCurrentIndex == fStorage->StoredCount();
+  fStorage->InsertRecord(buffer, fCurrentIndex, atEnd);
+  if (atEnd)
+    fRecordIds.push_back(fLastRecordId);
+  else
+    fRecordIds.insert(fRecordIds.begin() + fCurrentIndex, fLastRecordId);
   if (fBlobCount > 0) fBlobArrays.insert(fBlobArrays.begin() + fCurrentIndex, NewBlobArray());
   InsertIntoFilteredList();
   StoreBufferBlobs(buffer, fCurrentIndex);
-  MarkIndexesDirty();
-  AfterPostUpdate(fSortField != nullptr);
+  AfterPostUpdate(fSortField != nullptr);  // marks the indexes dirty too
+}
+
+// The post stored the buffer's bytes: unless blobs or a filter list have their
+// part, the buffer is the record at the cursor (where a sorted order moved it)
+// when their bytes agree (an automatic number the storage gave makes them differ).
+bool TqzMemData::PostedRecordInBuffer(TRecordBuffer Buffer) {
+  if (fBlobCount > 0 || fFilterListActive) return false;
+  if (fCurrentIndex < 0 || fCurrentIndex >= fStorage->StoredCount()) return false;
+  if (std::memcmp(Buffer, fStorage->StoredRecord(fCurrentIndex), static_cast<size_t>(fStorage->StoredRecordSize())) != 0)
+    return false;
+  SetBookmarkFlag(Buffer, bfCurrent);
+  const Integer id = fRecordIds[static_cast<size_t>(fCurrentIndex)];
+  SetBookmarkData(Buffer, &id);
+  return true;
 }
 
 void TqzMemData::InternalAddRecord(TRecordBuffer Buffer, bool Append) {

@@ -357,6 +357,7 @@ class TqzMemData : public TDataSet {
   bool GetCanModify() override;
   void InternalInsert() override;
   void InternalPost() override;
+  bool PostedRecordInBuffer(TRecordBuffer Buffer) override;
   void InternalDelete() override;
   void InternalAddRecord(TRecordBuffer Buffer, bool Append) override;
   void CloseBlob(TField* Field) override;

@@ -354,8 +354,10 @@ bool TqzMemData::GetFieldData(TField* Field, void* Buffer) {
 }
 
 void TqzMemData::SetFieldData(TField* Field, const void* Buffer) {
-  if (!IsWriteMode(State())) DatabaseError(DBConsts::SNotEditing, this);
-  TRecordBuffer record = GetActiveRecordBuffer();
+  const TDataSetState state = State();
+  if (!IsWriteMode(state)) DatabaseError(DBConsts::SNotEditing, this);
+  // An edited or new record is the active buffer.
+  TRecordBuffer record = state == dsEdit || state == dsInsert ? ActiveBuffer() : GetActiveRecordBuffer();
   if (!record) return;
   Field->Validate(Buffer);
   if (Field->DataType() == ftWideString && Buffer) {
@@ -368,7 +370,7 @@ void TqzMemData::SetFieldData(TField* Field, const void* Buffer) {
   } else {
     fStorage->SetFieldValue(record, Buffer, Field);
   }
-  if (State() != dsCalcFields && State() != dsFilter && State() != dsNewValue) DataEvent(deFieldChange, Field);
+  if (state != dsCalcFields && state != dsFilter && state != dsNewValue) DataEvent(deFieldChange, Field);
 }
 
 bool TqzMemData::GetCurrentRecord(TRecordBuffer Buffer) {

@@ -824,9 +824,10 @@ int TqzMemData::LocateByFields(const String& KeyFields, const Variant& KeyValues
 bool TqzMemData::Locate(const String& KeyFields, const Variant& KeyValues, TLocateOptions Options) {
   int position = LocateByFields(KeyFields, KeyValues, Options);
   if (position < 0) return false;
-  if (position + 1 == TqzMemData::GetRecNo())
-    Resync({});
-  else
+  // The record already current is read again only for the controls to hear of it.
+  if (position + 1 == TqzMemData::GetRecNo()) {
+    if (HasDataSources()) Resync({});
+  } else
     SetRecNoValue(position + 1);
   return true;
 }
@@ -912,7 +913,7 @@ void TqzMemData::RebuildFilteredList() {
 }
 
 void TqzMemData::FilterCurrentRecord() {
-  if (!FilterActive() || !fFilterListActive) return;
+  if (!fFilterListActive || !FilterActive()) return;
   if (fCurrentIndex < 0 || fCurrentIndex >= fStorage->StoredCount()) return;
   TRecordBuffer buffer = ActiveBuffer();
   fStorage->CopyToBuffer(buffer, fCurrentIndex);
@@ -922,7 +923,7 @@ void TqzMemData::FilterCurrentRecord() {
 }
 
 void TqzMemData::InsertIntoFilteredList() {
-  if (!FilterActive() || !fFilterListActive) return;
+  if (!fFilterListActive || !FilterActive()) return;
   const int at = std::max(fFilteredIndex, 0);
   const Integer number = std::max(fCurrentIndex, 0) + 1;
   if (at < static_cast<int>(fFilteredRecNos.size())) {

@@ -38,18 +38,6 @@ String FieldTypeName(TFieldType DataType) {
   return names[DataType];
 }
 
-bool IsEditMode(TDataSetState State) { return State == dsEdit || State == dsInsert || State == dsSetKey; }
-
-bool IsWriteMode(TDataSetState State) {
-  switch (State) {
-    case dsEdit: case dsInsert: case dsSetKey: case dsCalcFields: case dsFilter: case dsNewValue:
-    case dsInternalCalc:
-      return true;
-    default:
-      return false;
-  }
-}
-
 namespace {
 
 bool IsDateType(TFieldType t) { return t == ftDate || t == ftTime || t == ftDateTime; }
@@ -235,8 +223,10 @@ void TDataSet::RestoreState(TDataSetState Value) {
 void TDataSet::BindFields(bool Binding) {
   fCalcFieldsSize = 0;
   fBlobFieldCount = 0;
+  fFieldBuffers = false;
   for (int i = 0; i < fFields->Count(); ++i) {
     TField* field = fFields->Fields(i);
+    if (field->IsBlob()) fFieldBuffers = true;
     if (Binding) {
       if (field->FieldKind() == fkCalculated || field->FieldKind() == fkLookup) {
         field->fFieldNo = -1;
@@ -309,6 +299,7 @@ void TDataSet::ClearFields() {
 }
 
 void TDataSet::FreeFieldBuffers() {
+  if (!fFieldBuffers) return;
   for (int i = 0; i < fFields->Count(); ++i) fFields->Fields(i)->FreeBuffers();
 }
 
@@ -823,7 +814,7 @@ void TDataSet::Edit() {
   CheckBrowseMode();
   CheckCanModify();
   DoBeforeEdit();
-  CheckOperation([this] { InternalEdit(); }, fOnEditError);
+  CheckOperation(&TDataSet::InternalEdit, fOnEditError);
   GetCalcFields(ActiveBuffer());
   SetState(dsEdit);
   DataEvent(deRecordChange);
@@ -901,8 +892,8 @@ void TDataSet::InternalHandleException() {
 void TDataSet::InternalAddRecord(TRecordBuffer, bool) {}
 
 void TDataSet::CheckRequiredFields() {
-  for (int i = 0; i < fFields->Count(); ++i) {
-    TField* field = fFields->Fields(i);
+  for (int i = 0, n = fFields->Count(); i < n; ++i) {
+    TField* field = (*fFields)[i];
     if (field->Required() && !field->ReadOnly() && field->FieldKind() == fkData && field->IsNull()) {
       field->FocusControl();
       DatabaseErrorFmt(SFieldRequired, {field->DisplayName()});
@@ -910,15 +901,24 @@ void TDataSet::CheckRequiredFields() {
   }
 }
 
+bool TDataSet::PostedRecordInBuffer(TRecordBuffer) { return false; }
+
 void TDataSet::Post() {
   UpdateRecord();
   if (fState != dsEdit && fState != dsInsert) return;
   DataEvent(deCheckBrowseMode);
   DoBeforePost();
-  CheckOperation([this] { InternalPost(); }, fOnPostError);
+  CheckOperation(&TDataSet::InternalPost, fOnPostError);
   FreeFieldBuffers();
   SetState(dsBrowse);
-  Resync({});
+  // A single record already current in its buffer is not read again; the
+  // controls hear the same change as after a re-read.
+  if (fBufferCount == 1 && fRecordCount == 1 && !HasCalculations() && PostedRecordInBuffer(ActiveBuffer())) {
+    ActivateBuffers();
+    DataEvent(deDataSetChange);
+  } else {
+    Resync({});
+  }
   DoAfterPost();
 }
 
@@ -947,7 +947,7 @@ void TDataSet::Delete() {
   DataEvent(deCheckBrowseMode);
   DoBeforeDelete();
   DoBeforeScroll();
-  CheckOperation([this] { InternalDelete(); }, fOnDeleteError);
+  CheckOperation(&TDataSet::InternalDelete, fOnDeleteError);
   FreeFieldBuffers();
   SetState(dsBrowse);
   Resync({});
@@ -981,7 +981,7 @@ void TDataSet::AppendRecord(const std::vector<Variant>& Values) { AddRecordWithV
 // ---------------------------------------------------------------------------
 
 void TDataSet::GetCalcFields(TRecordBuffer Buffer) {
-  if (fCalcFieldsSize <= 0) return;
+  if (fCalcFieldsSize <= 0 || !HasCalculations()) return;
   TDataSetState saved = SetTempState(dsCalcFields);
   TRecordBuffer savedCalc = fCalcBuffer;
   try {
@@ -1170,14 +1170,14 @@ void TDataSet::EnableControlsAfter(bool RecordsMayHaveChanged) {
   DataEvent(static_cast<TDataEvent>(held));
 }
 
-void TDataSet::DataEvent(TDataEvent Event, TDataEventInfo Info) {
+void TDataSet::SendDataEvent(TDataEvent Event, const TDataEventInfo& Info) {
   TField* changed = nullptr;
   switch (Event) {
     case deFieldChange:
       if (Info.Field) {
         TFieldKind kind = Info.Field->FieldKind();
         if (kind == fkData || kind == fkInternalCalc) fModified = true;
-        if (fState != dsSetKey && kind == fkData && fAutoCalcFields && fCalcFieldsSize > 0)
+        if (fState != dsSetKey && kind == fkData && fAutoCalcFields && fCalcFieldsSize > 0 && HasCalculations())
           GetCalcFields(ActiveBuffer());
         changed = Info.Field;
       }
@@ -1352,21 +1352,3 @@ Variant TDataSet::Lookup(const String& KeyFields, const Variant& KeyValues, cons
 // Events
 // ---------------------------------------------------------------------------
 
-void TDataSet::DoBeforeOpen() { if (fBeforeOpen) fBeforeOpen(this); }
-void TDataSet::DoAfterOpen() { if (fAfterOpen) fAfterOpen(this); }
-void TDataSet::DoBeforeClose() { if (fBeforeClose) fBeforeClose(this); }
-void TDataSet::DoAfterClose() { if (fAfterClose) fAfterClose(this); }
-void TDataSet::DoBeforeInsert() { if (fBeforeInsert) fBeforeInsert(this); }
-void TDataSet::DoAfterInsert() { if (fAfterInsert) fAfterInsert(this); }
-void TDataSet::DoBeforeEdit() { if (fBeforeEdit) fBeforeEdit(this); }
-void TDataSet::DoAfterEdit() { if (fAfterEdit) fAfterEdit(this); }
-void TDataSet::DoBeforePost() { if (fBeforePost) fBeforePost(this); }
-void TDataSet::DoAfterPost() { if (fAfterPost) fAfterPost(this); }
-void TDataSet::DoBeforeCancel() { if (fBeforeCancel) fBeforeCancel(this); }
-void TDataSet::DoAfterCancel() { if (fAfterCancel) fAfterCancel(this); }
-void TDataSet::DoBeforeDelete() { if (fBeforeDelete) fBeforeDelete(this); }
-void TDataSet::DoAfterDelete() { if (fAfterDelete) fAfterDelete(this); }
-void TDataSet::DoBeforeScroll() { if (fBeforeScroll) fBeforeScroll(this); }
-void TDataSet::DoAfterScroll() { if (fAfterScroll) fAfterScroll(this); }
-void TDataSet::DoOnNewRecord() { if (fOnNewRecord) fOnNewRecord(this); }
-void TDataSet::DoOnCalcFields() { if (fOnCalcFields) fOnCalcFields(this); }

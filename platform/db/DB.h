@@ -92,9 +92,17 @@ enum TDataSetState {
   dsCurValue, dsBlockRead, dsInternalCalc, dsOpening
 };
 // Edit and insert state, or the key state: the states in which a record is being written.
-bool IsEditMode(TDataSetState State);
+inline bool IsEditMode(TDataSetState State) { return State == dsEdit || State == dsInsert || State == dsSetKey; }
 // The states in which SetFieldData may write a field.
-bool IsWriteMode(TDataSetState State);
+inline bool IsWriteMode(TDataSetState State) {
+  switch (State) {
+    case dsEdit: case dsInsert: case dsSetKey: case dsCalcFields: case dsFilter: case dsNewValue:
+    case dsInternalCalc:
+      return true;
+    default:
+      return false;
+  }
+}
 
 enum TDataEvent {
   deFieldChange, deRecordChange, deDataSetChange, deDataSetScroll, deLayoutChange, deUpdateRecord,
@@ -1148,8 +1156,25 @@ class TDataSet : public TComponent {
   virtual void SetStateFieldValue(TDataSetState State, TField* Field, const Variant& Value);
 
   // Data sources linked to this dataset; sends an event to all of them and their links.
-  virtual void DataEvent(TDataEvent Event, TDataEventInfo Info = {});
+  // An event that no source hears and that changes nothing in the dataset itself
+  // (all but a field's change and a property's) costs nothing more than the test.
+  void DataEvent(TDataEvent Event, TDataEventInfo Info = {}) {
+    if (fDataSources.empty() && fDisableCount == 0) {
+      if (Event != deFieldChange && Event != dePropertyChange) return;
+      // A field's change heard by no control: the record is modified, calculated
+      // fields follow, and the field tells its own handler.
+      if (Event == deFieldChange && Info.Field && !(fAutoCalcFields && fCalcFieldsSize > 0 && HasCalculations())) {
+        const TFieldKind kind = Info.Field->FieldKind();
+        if (kind == fkData || kind == fkInternalCalc) fModified = true;
+        Info.Field->Change();
+        return;
+      }
+    }
+    SendDataEvent(Event, Info);
+  }
   bool IsLinkedTo(const TDataSource* DataSource) const;
+  // Whether any data source (and so any control) is linked to this dataset.
+  bool HasDataSources() const { return !fDataSources.empty(); }
 
   // Events
   const TDataSetNotifyEvent& BeforeOpen() const { return fBeforeOpen; }
@@ -1288,6 +1313,26 @@ class TDataSet : public TComponent {
   void RestoreState(TDataSetState Value);
   // Runs an edit operation; an EDatabaseError goes to ErrorEvent, which may retry or abort.
   void CheckOperation(const std::function<void()>& Operation, const TDataSetErrorEvent& ErrorEvent);
+  // After a post, while the dataset shows one record (a buffer count of one) and
+  // has no calculated fields: true when the active buffer already holds the
+  // posted record as GetRecord(gmCurrent) would give it (values, bookmark and
+  // the flag bfCurrent), so that it need not be read again. By default false.
+  virtual bool PostedRecordInBuffer(TRecordBuffer Buffer);
+  // Whether a calculation pass (GetCalcFields) has anything to do: when
+  // calculated or lookup fields exist; for a dataset that keeps their values
+  // with its records (SetCalcValuesStored), when an OnCalcFields handler is there.
+  bool HasCalculations() const { return fCalcFieldsSize > 0 && (!fCalcValuesStored || fOnCalcFields); }
+  void SetCalcValuesStored(bool Value) { fCalcValuesStored = Value; }
+  // The same for an operation of this dataset: without a handler it runs once, as
+  // CheckOperation runs it, with no function object made for it.
+  void CheckOperation(void (TDataSet::*Operation)(), const TDataSetErrorEvent& ErrorEvent) {
+    if (ErrorEvent) {
+      CheckOperation([this, Operation] { (this->*Operation)(); }, ErrorEvent);
+      return;
+    }
+    UpdateCursorPos();
+    (this->*Operation)();
+  }
   // Converts between native and TDateTime forms (ToNative: TDateTime -> native).
   virtual void DataConvert(TField* Field, const void* Source, void* Dest, bool ToNative);
   static TDateTime NativeToDateTime(TFieldType DataType, const void* Source);
@@ -1319,24 +1364,24 @@ class TDataSet : public TComponent {
   virtual void SetBufferCount(int Value);
 
   // --- Events ---------------------------------------------------------------
-  virtual void DoBeforeOpen();
-  virtual void DoAfterOpen();
-  virtual void DoBeforeClose();
-  virtual void DoAfterClose();
-  virtual void DoBeforeInsert();
-  virtual void DoAfterInsert();
-  virtual void DoBeforeEdit();
-  virtual void DoAfterEdit();
-  virtual void DoBeforePost();
-  virtual void DoAfterPost();
-  virtual void DoBeforeCancel();
-  virtual void DoAfterCancel();
-  virtual void DoBeforeDelete();
-  virtual void DoAfterDelete();
-  virtual void DoBeforeScroll();
-  virtual void DoAfterScroll();
-  virtual void DoOnNewRecord();
-  virtual void DoOnCalcFields();
+  virtual void DoBeforeOpen() { if (fBeforeOpen) fBeforeOpen(this); }
+  virtual void DoAfterOpen() { if (fAfterOpen) fAfterOpen(this); }
+  virtual void DoBeforeClose() { if (fBeforeClose) fBeforeClose(this); }
+  virtual void DoAfterClose() { if (fAfterClose) fAfterClose(this); }
+  virtual void DoBeforeInsert() { if (fBeforeInsert) fBeforeInsert(this); }
+  virtual void DoAfterInsert() { if (fAfterInsert) fAfterInsert(this); }
+  virtual void DoBeforeEdit() { if (fBeforeEdit) fBeforeEdit(this); }
+  virtual void DoAfterEdit() { if (fAfterEdit) fAfterEdit(this); }
+  virtual void DoBeforePost() { if (fBeforePost) fBeforePost(this); }
+  virtual void DoAfterPost() { if (fAfterPost) fAfterPost(this); }
+  virtual void DoBeforeCancel() { if (fBeforeCancel) fBeforeCancel(this); }
+  virtual void DoAfterCancel() { if (fAfterCancel) fAfterCancel(this); }
+  virtual void DoBeforeDelete() { if (fBeforeDelete) fBeforeDelete(this); }
+  virtual void DoAfterDelete() { if (fAfterDelete) fAfterDelete(this); }
+  virtual void DoBeforeScroll() { if (fBeforeScroll) fBeforeScroll(this); }
+  virtual void DoAfterScroll() { if (fAfterScroll) fAfterScroll(this); }
+  virtual void DoOnNewRecord() { if (fOnNewRecord) fOnNewRecord(this); }
+  virtual void DoOnCalcFields() { if (fOnCalcFields) fOnCalcFields(this); }
   // Tests the record in Buffer (state dsFilter) with the control filter, then,
   // while Filtered, with OnFilterRecord; true when it is accepted.
   bool FilterRecordBuffer(TRecordBuffer Buffer);
@@ -1347,6 +1392,7 @@ class TDataSet : public TComponent {
   void Loaded() override;
 
  private:
+  void SendDataEvent(TDataEvent Event, const TDataEventInfo& Info);
   void SetBufListSize(int Value);
   // Leaves a failed open closed, whatever step failed.
   void AbandonOpen() noexcept;
@@ -1376,6 +1422,8 @@ class TDataSet : public TComponent {
   TRecordBuffer fFilterBuffer = nullptr;
   int fCalcFieldsSize = 0;
   int fBlobFieldCount = 0;
+  bool fFieldBuffers = false;  // a bound field keeps buffers of its own (a blob field)
+  bool fCalcValuesStored = false;
   int fBookmarkSize = 0;
   int fBlockReadSize = 0;
   int fDisableCount = 0;

@@ -530,4 +530,73 @@ TEST_F(MemDataTest, DataLinkSeesOpenScrollEditPostAndSortEvents) {
   EXPECT_EQ("Inactive", link.Take());
 }
 
+// The light road of an append and a post: a record posted into the active buffer is not
+// read again, yet a control hears what it heard after the re-read, and the record stands as
+// read: values, bookmark, record number, an edit of it. The same steps with an OnCalcFields
+// handler (which makes the dataset read the record again) give the same events and values.
+TEST_F(MemDataTest, APostedRecordIsHeardAndStandsAsIfReadAgain) {
+  note->SetDataSet(nullptr);  // no blob: the post takes the light road
+  struct TRun {
+    String events, values;
+  };
+  auto run = [&](bool calcHandler) {
+    TqzMemData data(&owner);
+    auto* i = AddField<TIntegerField>(&data, &owner, "Id");
+    auto* n = AddField<TStringField>(&data, &owner, "Name", 20);
+    int calcs = 0;
+    if (calcHandler) data.SetOnCalcFields(TDataSetNotifyEvent::Function([&](TDataSet*) { ++calcs; }, &calcs, &data));
+    std::vector<String> posted;
+    data.SetAfterPost(TDataSetNotifyEvent::Function(
+        [&](TDataSet* d) { posted.push_back(d->FieldByName("Name")->AsString() + "@" + IntToStr(d->RecNo())); }, &posted,
+        &data));
+    TDataSource source(&owner);
+    RecordingLink link;
+    source.SetDataSet(&data);
+    link.SetDataSource(&source);
+    data.Open();
+    link.Take();
+    TRun out;
+    for (int k = 1; k <= 3; ++k) {
+      data.Append();
+      i->SetAsInteger(k * 10);
+      n->SetAsString("Name" + IntToStr(k));
+      data.Post();
+    }
+    out.events = link.Take();
+    TBookmark second;
+    data.First();
+    data.Next();
+    second = data.GetBookmark();
+    data.Last();
+    out.values = n->AsString() + " " + IntToStr(data.RecNo()) + " " + data.RecordNumberField()->AsString();
+    data.GotoBookmark(second);
+    out.values += " " + n->AsString();
+    data.Edit();
+    n->SetAsString("Zwei");
+    data.Post();
+    out.events += " | " + link.Take();
+    out.values += " " + n->AsString() + " " + IntToStr(data.RecNo());
+    for (const String& p : posted) out.values += " " + p;
+    EXPECT_EQ(calcs > 0, calcHandler);
+    data.Close();
+    return out;
+  };
+  const TRun light = run(false), reread = run(true);
+  EXPECT_EQ(light.events, reread.events);
+  EXPECT_EQ(light.values, reread.values);
+  EXPECT_EQ(light.values, "Name3 3 3 Name2 Zwei 2 Name1@1 Name2@2 Name3@3 Zwei@2");
+
+  // Without a control: the record stands as well, and the same record located again is found.
+  ds->Open();
+  for (int k = 1; k <= 3; ++k) Add(k, "n" + IntToStr(k));
+  EXPECT_EQ(ds->RecNo(), 3);
+  EXPECT_EQ(name->AsString(), "n3");
+  EXPECT_EQ(Column("Id"), "1,2,3");
+  ds->SetSortedField("Id");
+  EXPECT_TRUE(ds->Locate("Id", 2, {}));
+  EXPECT_TRUE(ds->Locate("Id", 2, {}));
+  EXPECT_EQ(name->AsString(), "n2");
+  EXPECT_EQ(ds->RecNo(), 2);
+}
+
 }  // namespace
