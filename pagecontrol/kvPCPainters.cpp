@@ -1330,9 +1330,8 @@ TRect TkvPCExtraFlatPainter::RowBand(Integer AVisibleRow) {
     farSide = std::max(farSide, IsVerticalRow() ? n.Right : n.Bottom);
   }
   if (nearSide > farSide) return TRect();
-  const TkvTabPosition tp = ParentInfo()->TabPosition();
-  const bool pageAfter = (tp == tpTop || tp == tpLeft) == leading;
-  if (pageAfter) farSide += GetTabsRowDistance(); else nearSide -= GetTabsRowDistance();
+  // A leading row lies before the page: its lines follow it; a trailing row's precede it.
+  if (leading) farSide += GetTabsRowDistance(); else nearSide -= GetTabsRowDistance();
   TRect r = band;
   if (IsVerticalRow()) {
     r.Left = std::max(band.Left, nearSide);
@@ -1388,21 +1387,21 @@ void TkvPCExtraFlatPainter::FillTabBackground(TkvCanvas* ACanvas, const TRect& R
 
 void TkvPCExtraFlatPainter::DrawSeparator(const TRect& R) { Canvas()->FillColor(R, clBtnShadow); }
 
+TRect TkvPCExtraFlatPainter::RowLineRect(const TRect& R, Integer ARow, int AIndex) {
+  // Line 0 lies next to the tabs, line 2 next to the page.
+  const bool leading = ARow < ParentControl()->LeadingRowCount();
+  if (!IsVerticalRow())
+    return leading ? TRect(R.Left, R.Bottom - 3 + AIndex, R.Right, R.Bottom - 2 + AIndex)
+                   : TRect(R.Left, R.Top + 2 - AIndex, R.Right, R.Top + 3 - AIndex);
+  return leading ? TRect(R.Right - 3 + AIndex, R.Top, R.Right - 2 + AIndex, R.Bottom)
+                 : TRect(R.Left + 2 - AIndex, R.Top, R.Left + 3 - AIndex, R.Bottom);
+}
+
 void TkvPCExtraFlatPainter::DrawRowLines(const TRect& R, Integer ARow) {
-  (void)ARow;
   const TkvTabPosition tp = ParentInfo()->TabPosition();
   const TColor last = tp == tpBottom || tp == tpRight ? clBlack : clWhite;
   const TColor colors[3] = {clBtnFace, clBtnFace, last};
-  for (int i = 0; i < 3; ++i) {
-    TRect line = R;
-    switch (tp) {
-      case tpTop: line = TRect(R.Left, R.Bottom - 3 + i, R.Right, R.Bottom - 2 + i); break;
-      case tpBottom: line = TRect(R.Left, R.Top + 2 - i, R.Right, R.Top + 3 - i); break;
-      case tpLeft: line = TRect(R.Right - 3 + i, R.Top, R.Right - 2 + i, R.Bottom); break;
-      case tpRight: line = TRect(R.Left + 2 - i, R.Top, R.Left + 3 - i, R.Bottom); break;
-    }
-    Canvas()->FillColor(line, colors[i]);
-  }
+  for (int i = 0; i < 3; ++i) Canvas()->FillColor(RowLineRect(R, ARow, i), colors[i]);
 }
 
 void TkvPCExtraFlatPainter::PaintTabs() {
@@ -1566,20 +1565,10 @@ void TkvPCUltraFlatPainter::DrawSelectedTabOutline(const TRect& R) {
 }
 
 void TkvPCUltraFlatPainter::DrawRowLines(const TRect& R, Integer ARow) {
-  const TkvTabPosition tp = ParentInfo()->TabPosition();
   const TColor dark = OutlineColor();
   const bool selectedRow = IsSelectedRow(ARow);
   const TColor colors[3] = {clBtnFace, selectedRow ? clBtnFace : dark, selectedRow ? dark : clBtnFace};
-  for (int i = 0; i < 3; ++i) {
-    TRect line;
-    switch (tp) {
-      case tpTop: line = TRect(R.Left, R.Bottom - 3 + i, R.Right, R.Bottom - 2 + i); break;
-      case tpBottom: line = TRect(R.Left, R.Top + 2 - i, R.Right, R.Top + 3 - i); break;
-      case tpLeft: line = TRect(R.Right - 3 + i, R.Top, R.Right - 2 + i, R.Bottom); break;
-      case tpRight: line = TRect(R.Left + 2 - i, R.Top, R.Left + 3 - i, R.Bottom); break;
-    }
-    Canvas()->FillColor(line, colors[i]);
-  }
+  for (int i = 0; i < 3; ++i) Canvas()->FillColor(RowLineRect(R, ARow, i), colors[i]);
 }
 
 bool TkvPCOffice11Painter::IsMainStyleFor(TkvPCPainterClass, TkvLookAndFeel* ALookAndFeel) {
@@ -1763,15 +1752,8 @@ void TkvPCOffice11Painter::DrawSeparator(const TRect& R) {
   Canvas()->FillColor(second, SeparatorColor2());
 }
 
-void TkvPCOffice11Painter::DrawRowLines(const TRect& R, Integer) {
-  TRect line;
-  switch (ParentInfo()->TabPosition()) {
-    case tpTop: line = TRect(R.Left, R.Bottom - 1, R.Right, R.Bottom); break;
-    case tpBottom: line = TRect(R.Left, R.Top, R.Right, R.Top + 1); break;
-    case tpLeft: line = TRect(R.Right - 1, R.Top, R.Right, R.Bottom); break;
-    case tpRight: line = TRect(R.Left, R.Top, R.Left + 1, R.Bottom); break;
-  }
-  Canvas()->FillColor(line, FrameColor());
+void TkvPCOffice11Painter::DrawRowLines(const TRect& R, Integer ARow) {
+  Canvas()->FillColor(RowLineRect(R, ARow, 2), FrameColor());
 }
 
 // ---------------------------------------------------------------------------

@@ -268,6 +268,8 @@ class TkvPCExtraFlatPainter : public TkvPCStandardPainter {
   bool EmbossesDisabledGlyphs() override { return false; }
   bool FillsGlyphs() override { return false; }
   TColor FaceOfUnselected();
+  // One of the three one-pixel lines between a row and the page (0 next to the tabs, 2 next to the page).
+  TRect RowLineRect(const TRect& R, Integer ARow, int AIndex);
   // Whether ARow is the row of the selected tab (or, without one, the row next to the page).
   bool IsSelectedRow(Integer AVisibleRow);
   TRect RowBand(Integer AVisibleRow);

@@ -321,6 +321,11 @@ TEST_F(kvPCPaintersTest, ExtraFlatSeparatesOnlyUnselectedNeighbours) {
   EXPECT_EQ(At(290, below + 2), Rgb(clWhite));
   Use(6, 5, 2);
   EXPECT_EQ(At(290, below + 2), Rgb(clBlack)) << "UltraFlat: the selected row's line is black";
+  Control->SetTabPosition(tpBottom);
+  Shoot();
+  const Integer above = Control->VisibleTabs()->GetTab(0)->GetNormalRect().Top;
+  EXPECT_EQ(At(290, above - 3), Rgb(clBlack)) << "below the page the lines lie above the tabs";
+  EXPECT_EQ(At(290, above - 1), Rgb(clBtnFace));
 }
 
 TEST_F(kvPCPaintersTest, UltraFlatButtonsAlwaysShowAFrameExtraFlatOnlyWhenHot) {
