@@ -308,7 +308,10 @@ class TOpReader {
     return path;
   }
   QFont Font() {
-    QFont f(Str());
+    // A font without a family cannot even be recorded (Qt's picture writer reads its first family).
+    const QString family = Str();
+    if (family.trimmed().isEmpty()) InvalidMetafile();
+    QFont f(family);
     const double points = F64();
     const Integer pixels = I32();
     if (pixels > 0 && pixels <= 10000) f.setPixelSize(pixels);

@@ -448,3 +448,77 @@ void DrawTextWithImage(TCanvas* Canvas, const TRect& R, const String& Text, TOwn
 }
 
 int PSDrawText(HDC DC, const String& Text, TRect& R, UINT Format) { return DrawText(DC, Text, R, Format); }
+
+// --- windows, images -----------------------------------------------------------------
+
+HWND AllocateMessageWindow(const TWndMethod& Method) { return AllocateHWnd(Method); }
+void DeallocateMessageWindow(HWND Window) {
+  if (Window) DeallocateHWnd(Window);
+}
+
+namespace {
+
+TImageList* gDrawModeImages = nullptr;
+
+// A 16 x 16 glyph of four rows of cells: strict plain rows, odd/even rows
+// shaded in turn, chess squares, or every row shaded like the one before (borrow).
+void DrawModeGlyph(TCanvas* c, int mode) {
+  c->Brush()->SetColor(clWhite);
+  c->FillRect(TRect(0, 0, 16, 16));
+  for (int row = 0; row < 4; ++row)
+    for (int col = 0; col < 2; ++col) {
+      const bool shaded = mode == 1 ? row % 2 == 1 : mode == 2 ? (row + col) % 2 == 1 : mode == 3 ? row >= 2 : false;
+      const TRect cell(1 + col * 7, 1 + row * 3 + row / 2, 8 + col * 7, 4 + row * 3 + row / 2);
+      c->Brush()->SetColor(shaded ? clSilver : clWhite);
+      c->FillRect(cell);
+      c->Brush()->SetColor(clGray);
+      c->FrameRect(cell);
+    }
+}
+
+}  // namespace
+
+TCustomImageList* GetDrawModeImages() {
+  if (!gDrawModeImages) {
+    auto list = std::make_unique<TImageList>(nullptr, 16, 16);
+    for (int mode = 0; mode < 4; ++mode) {
+      TBitmap glyph(16, 16);
+      DrawModeGlyph(glyph.Canvas(), mode);
+      list->Add(&glyph, nullptr);
+    }
+    gDrawModeImages = list.release();
+  }
+  return gDrawModeImages;
+}
+
+void qzPSUtlInitialization() {}
+
+void qzPSUtlFinalization() { delete std::exchange(gDrawModeImages, nullptr); }
+
+void LoadBitmapFromImageModule(TBitmap* Bitmap, const String& ResourceName) {
+  if (Bitmap) Bitmap->LoadFromResourceName(ResourceName);
+}
+
+void LoadIconFromImageModule(TIcon* Icon, const String& ResourceName) {
+  if (!Icon) return;
+  TBitmap bitmap;
+  bitmap.LoadFromResourceName(ResourceName);
+  // The bitmap as the one 32-bit image of an icon file, opaque (its mask all clear).
+  const int w = std::clamp(bitmap.Width(), 1, 256), h = std::clamp(bitmap.Height(), 1, 256);
+  bitmap.SetPixelFormat(pf32bit);
+  TBytes ico;
+  auto put = [&ico](Cardinal v, int bytes) {
+    for (int i = 0; i < bytes; ++i) ico.push_back(Byte(v >> (8 * i)));
+  };
+  const int maskRow = ((w + 31) / 32) * 4;
+  const Cardinal imageSize = Cardinal(40 + w * h * 4 + maskRow * h);
+  put(0, 2), put(1, 2), put(1, 2);
+  put(w == 256 ? 0 : Cardinal(w), 1), put(h == 256 ? 0 : Cardinal(h), 1), put(0, 1), put(0, 1);
+  put(1, 2), put(32, 2), put(imageSize, 4), put(22, 4);
+  put(40, 4), put(Cardinal(w), 4), put(Cardinal(2 * h), 4), put(1, 2), put(32, 2), put(0, 4);
+  put(Cardinal(w * h * 4 + maskRow * h), 4), put(0, 4), put(0, 4), put(0, 4), put(0, 4);
+  for (int y = h - 1; y >= 0; --y)
+    for (int x = 0; x < w; ++x) put(bitmap.ScanLine(y)[x] | 0xFF000000u, 4);
+  ico.insert(ico.end(), size_t(maskRow * h), Byte(0));
+  Icon->LoadFromBytes(ico.data(), ico.size());
+}

@@ -1,8 +1,9 @@
 // The printing system's helpers: text (captions, page-number notations, page
 // lists, font descriptions, file names), rectangles and tags, colours, the
 // screen's work areas, message boxes, strings and list views kept in the
-// registry, glyph bitmaps drawn from the "Marlett" face, and the drawing of
-// printer list items and texts with images.
+// registry, glyph bitmaps drawn from the "Marlett" face, the drawing of
+// printer list items and texts with images, message windows, the draw-mode
+// images and the images of the printing system's image module.
 #pragma once
 
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/gui/Graphics.h"
 #include "platform/gui/ImgList.h"
 #include "platform/gui/StdCtrls.h"
+#include "platform/gui/WinUser.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Registry.h"
 
@@ -141,3 +143,20 @@ void DrawTextWithImage(TCanvas* Canvas, const TRect& R, const String& Text, TOwn
                        TCustomImageList* Images);
 // The printing system's text output (DrawText with the printing system's flags).
 int PSDrawText(HDC DC, const String& Text, TRect& R, UINT Format);
+
+// --- windows, images -----------------------------------------------------------------
+
+// A hidden window whose messages go to the method; freed with DeallocateMessageWindow.
+HWND AllocateMessageWindow(const TWndMethod& Method);
+void DeallocateMessageWindow(HWND Window);
+// The shared image list of the draw-mode glyphs (16 x 16), in the order
+// strict, odd/even, chess, borrow; made on first use, freed at shutdown.
+TCustomImageList* GetDrawModeImages();
+// A bitmap of the printing system's images by resource name (EResNotFound
+// "Resource %s not found" when there is none); an icon made from such a bitmap.
+void LoadBitmapFromImageModule(TBitmap* Bitmap, const String& ResourceName);
+void LoadIconFromImageModule(TIcon* Icon, const String& ResourceName);
+
+// Unit start-up and shutdown: shutdown frees the draw-mode images.
+void qzPSUtlInitialization();
+void qzPSUtlFinalization();

@@ -342,3 +342,28 @@ TEST(MetafileStore, EveryPrefixAndDamagedBytesAreRefusedAsInvalid) {
                        26, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   EXPECT_THROW(m.LoadFromBytes(huge, sizeof huge), EInvalidGraphic);
 }
+
+// Found by fuzzing: a text in a font without a family crashed Qt's picture
+// writer while the metafile was being made again; such a font is damage.
+TEST(MetafileStore, ATextInAFontWithoutAFamilyIsRefused) {
+  TBytes b = {'K', 'V', 'M', 'F', 1, 0, 0, 0, 10, 0, 0, 0, 10, 0, 0, 0, 1, 0, 0, 0, 28};
+  auto put = [&b](std::initializer_list<int> bytes) {
+    for (int v : bytes) b.push_back(Byte(v));
+  };
+  put({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});  // x, y
+  for (const char* family : {"", " ", "Arial"}) {
+    TBytes text = b;
+    const size_t n = strlen(family);
+    for (int i = 0; i < 4; ++i) text.push_back(Byte(i == 0 ? n : 0));
+    text.insert(text.end(), family, family + n);
+    for (int v : {0, 0, 0, 0, 0, 0, 0x24, 0x40, 0, 0, 0, 0, 0x90, 1, 0, 0, 0, 100, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 65})
+      text.push_back(Byte(v));  // 10 pt, no pixels, weight 400, no flags, stretch 100, strategy, hinting, "A"
+    TMetafile m;
+    if (n > 1) {
+      m.LoadFromBytes(text.data(), text.size());  // the same text with a family loads
+      EXPECT_FALSE(m.Empty());
+    } else {
+      EXPECT_THROW(m.LoadFromBytes(text.data(), text.size()), EInvalidGraphic) << "family '" << family << "'";
+    }
+  }
+}

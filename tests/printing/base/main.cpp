@@ -10,6 +10,8 @@
 #include "printing/base/qzPrnPg.h"
 #include "printing/base/qzExtCtrls.h"
 #include "printing/base/qzPSGlbl.h"
+#include "printing/base/qzPSPopupMan.h"
+#include "printing/base/qzPSUtl.h"
 #include "tests/support/HeadlessGui.h"
 
 int main(int argc, char** argv) {
@@ -17,10 +19,12 @@ int main(int argc, char** argv) {
   TUnitList units;
   units.Add("Printers", PrintersInitialization, PrintersFinalization);
   units.Add("qzBase", qzBaseInitialization, qzBaseFinalization);
+  units.Add("qzPSUtl", qzPSUtlInitialization, qzPSUtlFinalization);
   units.Add("qzPrnDev", qzPrnDevInitialization, qzPrnDevFinalization);
   units.Add("qzPrnPg", qzPrnPgInitialization, qzPrnPgFinalization);
   units.Add("qzPSGlbl", qzPSGlblInitialization, qzPSGlblFinalization);
   units.Add("qzExtCtrls", qzExtCtrlsInitialization, qzExtCtrlsFinalization);
+  units.Add("qzPSPopupMan", qzPSPopupManInitialization, qzPSPopupManFinalization);
   units.Initialize();
   testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/SysServices.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/support/TempDir.h"
 
@@ -190,4 +192,53 @@ TEST(qzPSUtl, StringsInTheRegistryLeaveNothingOver) {
   LoadStringsFromRegistry(key + "\\Fehlt", &back);
   EXPECT_EQ(back.Count(), 0);
   TRegistry::SetHiveFileName(HKEY_CURRENT_USER, "");
+}
+
+TEST(qzPSUtl, MessagesBeepAndCarryTheApplicationsTitle) {
+  TScriptedPresenter presenter;
+  SetDialogPresenter(&presenter);
+  const String title = Application->Title();
+  Application->SetTitle("Korvada Test");
+  BeepSink().Clear();
+  presenter.Answer(IDYES);
+  EXPECT_TRUE(MessageQuestion("Weiter?"));
+  EXPECT_FALSE(MessageQuestion("Noch einmal?"));  // nothing queued: the safe No
+  MessageWarning("Achtung");
+  MessageError("Fehler");
+  ASSERT_EQ(presenter.Requests().size(), 4u);
+  EXPECT_EQ(presenter.Requests()[0].Caption, "Korvada Test");
+  EXPECT_EQ(presenter.Requests()[0].Flags & MB_ICONMASK, UINT(MB_ICONQUESTION));
+  EXPECT_EQ(presenter.Requests()[2].Flags & MB_ICONMASK, UINT(MB_ICONEXCLAMATION));
+  EXPECT_EQ(presenter.Requests()[3].Flags & MB_ICONMASK, UINT(MB_ICONHAND));
+  EXPECT_EQ(BeepSink().Beeps().size(), 4u);
+  Application->SetTitle(title);
+  SetDialogPresenter(nullptr);
+}
+
+TEST(qzPSUtl, ClipHelpersAndListItemsWithImages) {
+  TBitmap target(40, 20);
+  HDC dc = target.Canvas()->Handle();
+  EXPECT_TRUE(IsRectVisibleOnDC(dc, TRect(0, 0, 10, 10)));
+  HRGN saved = ExcludeClipRectSaving(dc, TRect(0, 0, 20, 20));
+  EXPECT_EQ(saved, nullptr);  // no clip region before
+  EXPECT_FALSE(IsRectVisibleOnDC(dc, TRect(2, 2, 10, 10)));
+  EXPECT_TRUE(IsRectVisibleOnDC(dc, TRect(25, 2, 30, 10)));
+  SelectClipRgn(dc, saved);
+  EXPECT_TRUE(IsRectVisibleOnDC(dc, TRect(2, 2, 10, 10)));
+  EXPECT_FALSE(IsRectVisibleOnDC(nullptr, TRect(2, 2, 10, 10)));
+  // An item with an image: the image one pixel inside the left edge, centred, the text after it.
+  TImageList images(nullptr, 8, 8);
+  TBitmap red(8, 8);
+  red.Canvas()->Brush()->SetColor(clRed);
+  red.Canvas()->FillRect(TRect(0, 0, 8, 8));
+  images.Add(&red, nullptr);
+  target.Canvas()->Brush()->SetColor(clWhite);
+  DrawPrinterListItem(target.Canvas(), TRect(0, 0, 40, 20), "Laser", 0, &images);
+  EXPECT_EQ(target.Canvas()->Pixels(0, 10), clWhite);
+  EXPECT_EQ(target.Canvas()->Pixels(1, 6), clRed);
+  EXPECT_EQ(target.Canvas()->Pixels(8, 13), clRed);
+  EXPECT_EQ(target.Canvas()->Pixels(1, 5), clWhite);
+  target.Canvas()->Brush()->SetColor(clWhite);
+  DrawTextWithImage(target.Canvas(), TRect(0, 0, 40, 20), "X", TOwnerDrawState(), 5, &images);  // no such image
+  EXPECT_EQ(target.Canvas()->Pixels(1, 6), clWhite);
 }
