@@ -228,7 +228,7 @@ class TSelvaneDestination : public TComponent {
   void SetHTTP(const THttpDestination* Value) { fHTTP->Assign(Value); }
   void SetAlias(const TAliasDestination* Value) { fAlias->Assign(Value); }
 
-   TSelvaneAbout About() const { return TSelvaneAbout::SelvaneAboutInfo; }
+  TSelvaneAbout About() const { return TSelvaneAbout::SelvaneAboutInfo; }
   void SetAbout(TSelvaneAbout) {}
 
  protected:

@@ -466,7 +466,8 @@ TEST_F(SelvaneTest, AFormKeepsItsLoggerDestinationAndProxies) {
 }
 
 // A dispatcher on the endpoint that misbehaves as a message's text asks:
-// "stall" is read and never answered, "twice" answered twice, "truncated"
+// "stall" is read and never answered, "late" answered after the client gave
+// up, "twice" answered twice, "truncated"
 // answered with two bytes, "close" ends the connection unanswered; a frame of
 // more than a megabyte is never read at all. Every other frame gets an answer
 // of its own, told to the test by the message's text.
@@ -507,6 +508,8 @@ class TScriptedDispatcher {
           fAnswers[text] = answer;
         }
         if (text == "stall") continue;
+        // Answered once the client has given up on it (half a second at most).
+        for (int i = 0; text == "late" && i < 100 && c->Alive(); ++i) ::usleep(5000);
         if (text == "close") break;
         if (text == "truncated") {
           WriteAnswer(*c, f.Sequence, answer, 2);
@@ -536,7 +539,8 @@ TEST_F(SelvaneTest, AHostileDispatcherNeverHangsOrShiftsTheResults) {
   struct Case {
     const char* text;
     bool delivered;
-  } cases[] = {{"stall", false}, {"twice", true}, {"truncated", false}, {"close", false}, {"deaf", false}};
+  } cases[] = {{"stall", false}, {"late", false}, {"twice", true},
+               {"truncated", false}, {"close", false}, {"deaf", false}};
   auto* connection = static_cast<TSelvaneCopyDataConnection*>(SelvaneManager->Connection());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -554,9 +558,9 @@ TEST_F(SelvaneTest, AHostileDispatcherNeverHangsOrShiftsTheResults) {
       EXPECT_EQ(later, peer.AnswerFor(text)) << text;
     }
   }
-  EXPECT_EQ(connection->DroppedCount(), 4);
+  EXPECT_EQ(connection->DroppedCount(), 5);
   // Each lost channel was replaced once, and the code registered on it again.
-  EXPECT_EQ(peer.Connections(), 5);
+  EXPECT_EQ(peer.Connections(), 6);
   SetDispatcherAnswerTimeout(5000);
 }
 
