@@ -1,0 +1,579 @@
+// The preview control: layout as tables of zoom modes and page counts, zoom
+// and selection rules, margins with their clamps dragged by mouse, painting
+// at named pixels, keys and the wheel (a touchpad's small deltas).
+#include "printing/preview/qzPreVw.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/gui/Forms.h"
+#include "platform/gui/Gdi.h"
+#include "platform/gui/WinUser.h"
+#include "platform/rtl/SysUtils.h"
+#include "tests/support/MouseMessages.h"
+
+namespace {
+
+TColorRef Rgb(TColor c) { return ColorToRGB(c); }
+
+class TTestPreview : public TqzPreview {
+ public:
+  using TqzPreview::TqzPreview;
+  void Key(Word Key, TShiftState Shift = {}) { KeyDown(Key, Shift); }
+};
+
+class qzPreviewTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    Form = new TForm(nullptr);
+    Form->SetBorderStyle(bsNone);
+    Form->SetBounds(0, 0, 820, 640);
+    Preview = new TTestPreview(Form);
+    Preview->SetParent(Form);
+    Preview->SetBorderStyle(bsNone);
+    Preview->SetScrollBars(ssNone);
+    Preview->SetBounds(0, 0, 800, 600);
+    Form->Show();
+    Application->ProcessMessages();
+  }
+  void TearDown() override { delete Form; }
+  void Shoot() {
+    Shot.SetPixelFormat(pf32bit);
+    Shot.SetSize(Preview->Width(), Preview->Height());
+    Shot.Canvas()->Brush()->SetColor(clFuchsia);
+    Shot.Canvas()->FillRect(TRect(0, 0, Preview->Width(), Preview->Height()));
+    Preview->PaintTo(Shot.Canvas()->Handle(), 0, 0);
+  }
+  TColorRef At(int X, int Y) { return Rgb(Shot.Canvas()->Pixels(X, Y)); }
+  TRect Page(int Index) { return Preview->Pages(Index)->Bounds(); }
+  TqzPreviewPageMargins* M() { return Preview->Margins(); }
+
+  TForm* Form = nullptr;
+  TTestPreview* Preview = nullptr;
+  TBitmap Shot;
+};
+
+// A4 at 96 pixels per inch is 794 x 1123 pixels at 100 %.
+TEST_F(qzPreviewTest, LayoutFollowsTheZoomModeAndThePageCounts) {
+  struct TCase {
+    TqzPreviewZoomMode Mode;
+    int Zoom, XCount, YCount, Pages;
+    int ExpectZoom, ExpectCols, ExpectRows, ExpectVisibleRows;
+  } cases[] = {
+      {pzmNone, 100, 1, 1, 3, 100, 1, 3, 1},
+      {pzmNone, 25, 1, 1, 10, 25, 3, 4, 2},
+      {pzmPageWidth, 0, 1, 1, 3, 98, 1, 3, 1},
+      {pzmPages, 0, 2, 1, 4, 49, 2, 2, 1},
+      // More columns wanted than fit at the smallest zoom: the largest count that still fits.
+      {pzmPages, 0, 20, 1, 30, 5, 19, 2, 1},
+      // No pages: one column, no rows.
+      {pzmNone, 100, 1, 1, 0, 100, 1, 0, 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.Mode << " pages " << c.Pages << " x " << c.XCount);
+    Preview->SetZoomMode(pzmNone);
+    Preview->SetZoomFactor(100);
+    Preview->SetPageCount(c.Pages);
+    if (c.Mode == pzmNone) Preview->SetZoomFactor(c.Zoom);
+    if (c.Mode == pzmPageWidth) Preview->SetZoomMode(pzmPageWidth);
+    if (c.Mode == pzmPages) Preview->SetPageXYCount(c.XCount, c.YCount);
+    EXPECT_EQ(c.Mode, Preview->ZoomMode());
+    EXPECT_EQ(c.ExpectZoom, Preview->ZoomFactor());
+    EXPECT_EQ(c.ExpectCols, Preview->ColCount());
+    EXPECT_EQ(c.ExpectRows, Preview->RowCount());
+    EXPECT_EQ(c.ExpectVisibleRows, Preview->GetVisibleRowCount());
+  }
+}
+
+TEST_F(qzPreviewTest, PagesAreCentredAndScrolledIntoView) {
+  Preview->SetPageCount(10);
+  Preview->SetZoomFactor(25);  // 199 x 281, indent 6, three columns, four rows
+  Preview->SetTopPos(0);
+  Preview->LayoutPages(Preview->TopPos(), Preview->ContentWidth(), Preview->ContentHeight());
+  const int contentW = (199 + 6) * 3 + 6;
+  EXPECT_EQ(contentW, Preview->ContentWidth());
+  const int x0 = (800 - (contentW - 12)) / 2;
+  EXPECT_EQ(TRect(x0, 6, x0 + 199, 6 + 281), Page(0));
+  EXPECT_EQ(TRect(x0 + 205, 6, x0 + 205 + 199, 6 + 281), Page(1));
+  EXPECT_EQ(6 + 287, Page(3).Top);
+  // Page 9 lies below the client area; selecting it scrolls down to its site's bottom.
+  Preview->SetSelPageIndex(9);
+  EXPECT_EQ(Preview->ContentHeight() - 600 - 2, Preview->TopPos());
+  EXPECT_TRUE(Preview->Pages(9)->FullVisible());
+  EXPECT_FALSE(Preview->Pages(0)->PartVisible());
+  int first = 0, last = 0;
+  Preview->GetPartVisiblePageRange(first, last);
+  EXPECT_EQ(3, first);
+  EXPECT_EQ(9, last);
+  // Scroll positions are clamped to the content.
+  Preview->SetTopPos(-50);
+  EXPECT_EQ(0, Preview->TopPos());
+  Preview->SetTopPos(100000);
+  EXPECT_EQ(Preview->ContentHeight() - 600, Preview->TopPos());
+  Preview->SetLeftPos(10);
+  EXPECT_EQ(0, Preview->LeftPos());  // the pages fit across
+  EXPECT_FALSE(Preview->CanScrollHorz());
+  EXPECT_TRUE(Preview->CanScrollVert());
+  // In page-width mode nothing scrolls sideways.
+  Preview->SetZoomMode(pzmPageWidth);
+  EXPECT_FALSE(Preview->CanScroll(0));
+  EXPECT_EQ(1, Preview->ColCount());
+}
+
+TEST_F(qzPreviewTest, ZoomSettersClampAndSwitchTheMode) {
+  int modeEvents = 0, zoomEvents = 0;
+  struct TSink {
+    int* Modes;
+    int* Zooms;
+    void Mode(TObject*) { ++*Modes; }
+    void Zoom(TObject*) { ++*Zooms; }
+  } sink{&modeEvents, &zoomEvents};
+  Preview->SetOnZoomModeChanged(TNotifyEvent(&sink, &TSink::Mode));
+  Preview->SetOnZoomFactorChanged(TNotifyEvent(&sink, &TSink::Zoom));
+  Preview->SetPageCount(2);
+  EXPECT_EQ(13, Preview->PageIndent());
+  Preview->SetZoomFactor(3);
+  EXPECT_EQ(5, Preview->ZoomFactor());
+  EXPECT_EQ(4, Preview->PageIndent());
+  Preview->SetZoomFactor(900);
+  EXPECT_EQ(500, Preview->ZoomFactor());
+  EXPECT_EQ(49, Preview->PageIndent());
+  Preview->SetPageXCount(3);
+  Preview->SetZoomMode(pzmNone);
+  Preview->SetPageXCount(0);
+  EXPECT_EQ(1, Preview->PageXCount());
+  EXPECT_EQ(pzmPages, Preview->ZoomMode());
+  modeEvents = 0;
+  Preview->SetZoomFactor(77);
+  EXPECT_EQ(pzmNone, Preview->ZoomMode());
+  EXPECT_EQ(0, modeEvents);  // switched without the mode event
+  Preview->SetMinZoomFactor(1);
+  EXPECT_EQ(5, Preview->MinZoomFactor());
+  Preview->SetMaxZoomFactor(2);
+  EXPECT_EQ(5, Preview->MaxZoomFactor());
+  EXPECT_EQ(5, Preview->ZoomFactor());
+  Preview->SetMaxZoomFactor(500);
+  Preview->SetZoomStep(0);
+  EXPECT_EQ(1, Preview->ZoomStep());
+  // The click zoom toggles between 100 % and the remembered factor.
+  Preview->SetZoomFactor(40);
+  EXPECT_FALSE(Preview->Zoomed());
+  Preview->SetZoomed(true);
+  EXPECT_EQ(100, Preview->ZoomFactor());
+  Preview->SetZoomed(false);
+  EXPECT_EQ(40, Preview->ZoomFactor());
+}
+
+struct TRefuser {
+  std::vector<int> Refused;
+  std::vector<String> Log;
+  void Selecting(TObject*, int Index, bool& Can) {
+    for (int r : Refused)
+      if (r == Index) Can = false;
+  }
+  void Changed(TObject*, int Index) { Log.push_back("changed " + IntToStr(Index)); }
+};
+
+TEST_F(qzPreviewTest, SelectionStaysOnAnExistingPageWhenThePageCountShrinks) {
+  struct TCase {
+    int Before, Selected, After;
+    std::vector<int> Refused;
+    int Expect;
+  } cases[] = {
+      {10, 7, 5, {}, 4},
+      {10, 7, 5, {4}, 3},
+      {10, 2, 5, {}, 2},
+      // Every page refuses: none is selected, never an index past the last page.
+      {10, 7, 5, {0, 1, 2, 3, 4}, -1},
+      {10, 7, 0, {}, -1},
+      {3, 1, -4, {}, -1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Before << "/" << c.Selected << " -> " << c.After);
+    TRefuser refuser;
+    Preview->SetOnSelectingPage(TqzSelectingPageEvent(&refuser, &TRefuser::Selecting));
+    Preview->SetPageCount(0);
+    Preview->SetPageCount(c.Before);
+    Preview->SetSelPageIndex(c.Selected);
+    ASSERT_EQ(c.Selected, Preview->SelPageIndex());
+    refuser.Refused = c.Refused;
+    Preview->SetPageCount(c.After);
+    EXPECT_EQ(c.Expect, Preview->SelPageIndex());
+    EXPECT_LT(Preview->SelPageIndex(), Preview->PageCount());
+    Preview->SetOnSelectingPage(TqzSelectingPageEvent());
+  }
+}
+
+TEST_F(qzPreviewTest, SelectFirstLastNextPrevStopAtTheEnds) {
+  TRefuser refuser;
+  Preview->SetOnSelectedPageChanged(TqzPreviewPageEvent(&refuser, &TRefuser::Changed));
+  Preview->SetPageCount(4);
+  ASSERT_EQ(0, Preview->SelPageIndex());
+  refuser.Log.clear();
+  Preview->SelectFirstPage();  // Home on page 0
+  Preview->SelectPrevPage();
+  EXPECT_EQ(0, Preview->SelPageIndex());
+  EXPECT_TRUE(refuser.Log.empty());
+  Preview->SelectLastPage();
+  EXPECT_EQ(3, Preview->SelPageIndex());
+  Preview->SelectLastPage();
+  Preview->SelectNextPage();
+  EXPECT_EQ(3, Preview->SelPageIndex());
+  EXPECT_EQ(1u, refuser.Log.size());
+  // A refusing page is skipped.
+  Preview->SetOnSelectingPage(TqzSelectingPageEvent(&refuser, &TRefuser::Selecting));
+  refuser.Refused = {2};
+  Preview->SelectPrevPage();
+  EXPECT_EQ(1, Preview->SelPageIndex());
+  Preview->SetSelPageIndex(2);
+  EXPECT_EQ(1, Preview->SelPageIndex());
+  Preview->SetSelPageIndex(-1);
+  EXPECT_EQ(-1, Preview->SelPageIndex());
+}
+
+TEST_F(qzPreviewTest, MarginsLimitEachOtherAndNeverGoBelowZero) {
+  Preview->SetPageCount(1);
+  M()->RestoreDefaults();
+  // A4 portrait, printable extent 500, right margin 254: the left margin stops at 1346.
+  M()->Left()->SetValue(5000);
+  EXPECT_EQ(1346, M()->Left()->Value());
+  M()->Left()->SetValue(-20);
+  EXPECT_EQ(0, M()->Left()->Value());
+  // The bottom margin keeps the footer distance plus MinFooterSize from the edge.
+  M()->Bottom()->SetValue(10);
+  EXPECT_EQ(127 + 127, M()->Bottom()->Value());
+  Preview->SetMinFooterSize(300);
+  EXPECT_EQ(300, Preview->MinFooterSize());
+  EXPECT_EQ(427, M()->Bottom()->Value());
+  Preview->SetMinFooterSize(100000);
+  EXPECT_LE(Preview->MinFooterSize(), 2970);
+  Preview->SetMinFooterSize(127);
+  // A page too small for the margins: every bound stays at 0 or above.
+  Preview->OriginalPageSize()->SetPoint(TPoint(100, 100));
+  EXPECT_EQ(TPoint(500, 500), Preview->OriginalPageSize()->Point());
+  for (int i = 0; i < M()->Count(); ++i) {
+    SCOPED_TRACE(M()->Margins(i)->Caption());
+    EXPECT_GE(M()->Margins(i)->Value(), 0);
+    EXPECT_GE(M()->Margins(i)->ActualMaxValue(), 0);
+  }
+}
+
+TEST_F(qzPreviewTest, OrientationRotatesThePageMarginsAndBack) {
+  Preview->SetPageCount(1);
+  M()->RestoreDefaults();
+  // Top and bottom keep header or footer plus 127 free, so every value is 254 or more.
+  M()->Left()->SetValue(260);
+  M()->Top()->SetValue(300);
+  M()->Right()->SetValue(280);
+  M()->Bottom()->SetValue(400);
+  Preview->SetOrientation(ppoLandscape);
+  EXPECT_EQ(TPoint(2970, 2100), Preview->PageSize());
+  EXPECT_EQ(400, M()->Left()->Value());
+  EXPECT_EQ(260, M()->Top()->Value());
+  EXPECT_EQ(300, M()->Right()->Value());
+  EXPECT_EQ(280, M()->Bottom()->Value());
+  Preview->SetOrientation(ppoPortrait);
+  EXPECT_EQ(260, M()->Left()->Value());
+  EXPECT_EQ(300, M()->Top()->Value());
+  EXPECT_EQ(280, M()->Right()->Value());
+  EXPECT_EQ(400, M()->Bottom()->Value());
+  EXPECT_EQ(127, M()->Header()->Value());
+}
+
+TEST_F(qzPreviewTest, MarginTextsFollowTheUnits) {
+  struct TCase {
+    TqzPreviewMeasurementUnits Units;
+    int Value;
+    const char* Expect;
+  } cases[] = {
+      {pmuMillimeters, 254, "25.4 mm"}, {pmuInches, 254, "1 \""},   {pmuCentimeters, 254, "2.54 cm"},
+      {pmuPoints, 254, "72 pt"},        {pmuPicas, 127, "3 pi"},    {pmuMillimeters, 0, "0 mm"},
+  };
+  TFormatSettings saved = FormatSettings();
+  FormatSettings().DecimalSeparator = '.';
+  for (const TCase& c : cases) {
+    Preview->SetMeasurementUnits(c.Units);
+    EXPECT_EQ(String(c.Expect), Preview->MarginValueToString(c.Value));
+  }
+  Preview->SetMeasurementUnits(pmuMillimeters);
+  M()->RestoreDefaults();
+  EXPECT_EQ("Left Margin: 25.4 mm", M()->Left()->GetHintText());
+  String size;
+  Preview->PageSizeToString(size);
+  EXPECT_EQ("210 mm x 297 mm", size);
+  FormatSettings() = saved;
+}
+
+class qzPreviewDragTest : public qzPreviewTest {
+ protected:
+  void SetUp() override {
+    qzPreviewTest::SetUp();
+    Preview->SetPageCount(1);
+    Preview->SetZoomFactor(50);
+    M()->RestoreDefaults();
+    Preview->SetMeasurementUnits(pmuMillimeters);
+    Preview->SetOnBeforeDragMargin(TqzMarginEvent(this, &qzPreviewDragTest::Before));
+    Preview->SetOnDragMargin(TqzMarginEvent(this, &qzPreviewDragTest::Drag));
+    Preview->SetOnAfterDragMargin(TqzMarginEvent(this, &qzPreviewDragTest::After));
+    Application->ProcessMessages();
+    LeftX = M()->Left()->ValueToScreen(M()->Left()->Value());
+    MidY = (Page(0).Top + Page(0).Bottom) / 2;
+  }
+  void Before(TObject*, TqzPreviewPageMargin*) { Log += "before "; }
+  void Drag(TObject*, TqzPreviewPageMargin*) { ++Drags; }
+  void After(TObject*, TqzPreviewPageMargin*) { Log += "after"; }
+  String Log;
+  int Drags = 0;
+  int LeftX = 0, MidY = 0;
+};
+
+TEST_F(qzPreviewDragTest, ADraggedLineStoresItsValueOnRelease) {
+  TMouseOn mouse(Preview);
+  EXPECT_EQ(Page(0).Left + 48, LeftX);  // 254 = 96 pixels at 100 %, 48 at 50 %
+  EXPECT_TRUE(Preview->HitTestAt(LeftX, MidY).Contains(phtMarginLeft));
+  EXPECT_TRUE(Preview->HitTestAt(LeftX - 3, MidY).Contains(phtMarginLeft));
+  EXPECT_FALSE(Preview->HitTestAt(LeftX + 3, MidY).Contains(phtMarginLeft));
+  mouse.Press(TPoint(LeftX + 1, MidY));
+  ASSERT_EQ(M()->Left(), Preview->DraggingMargin());
+  mouse.Move(TPoint(LeftX + 21, MidY));
+  EXPECT_EQ(LeftX + 20, M()->Left()->DraggingPos());
+  mouse.Release(TPoint(LeftX + 21, MidY));
+  EXPECT_EQ(nullptr, Preview->DraggingMargin());
+  // 68 pixels at 50 % are 136 at 100 %: 136 * 254 / 96 = 360.
+  EXPECT_EQ(360, M()->Left()->Value());
+  EXPECT_EQ("before after", Log);
+  EXPECT_GE(Drags, 1);
+}
+
+TEST_F(qzPreviewDragTest, BeyondItsLimitALineStopsAndStoresExactlyTheLimit) {
+  TMouseOn mouse(Preview);
+  mouse.Press(TPoint(LeftX, MidY));
+  mouse.Move(TPoint(Page(0).Right + 50, MidY));
+  EXPECT_EQ(M()->Left()->MaxPosition(), M()->Left()->DraggingPos());
+  mouse.Release(TPoint(Page(0).Right + 50, MidY));
+  EXPECT_EQ(2100 - 500 - 254, M()->Left()->Value());
+  const int leftX = M()->Left()->ValueToScreen(M()->Left()->Value());
+  mouse.Press(TPoint(leftX, MidY));
+  mouse.Move(TPoint(0, MidY));
+  mouse.Release(TPoint(0, MidY));
+  EXPECT_EQ(0, M()->Left()->Value());
+}
+
+TEST_F(qzPreviewDragTest, EscAReleaseAtTheStartAndAnotherButtonLeaveTheValue) {
+  TMouseOn mouse(Preview);
+  mouse.Press(TPoint(LeftX, MidY));
+  mouse.Move(TPoint(LeftX + 30, MidY));
+  mouse.Release(TPoint(LeftX, MidY));
+  EXPECT_EQ(254, M()->Left()->Value());
+  mouse.Press(TPoint(LeftX, MidY));
+  mouse.Move(TPoint(LeftX + 30, MidY));
+  Preview->Key(VK_ESCAPE);
+  EXPECT_EQ(nullptr, Preview->DraggingMargin());
+  EXPECT_EQ(254, M()->Left()->Value());
+  mouse.Press(TPoint(LeftX, MidY));
+  mouse.Move(TPoint(LeftX + 30, MidY));
+  Preview->Perform(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(LeftX + 30, MidY));
+  EXPECT_EQ(nullptr, Preview->DraggingMargin());
+  EXPECT_EQ(254, M()->Left()->Value());
+  // A double click on a line starts no drag.
+  Preview->Perform(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(LeftX, MidY));
+  EXPECT_EQ(nullptr, Preview->DraggingMargin());
+}
+
+TEST_F(qzPreviewDragTest, TheWheelEndsADragAtTheMousePositionNotShiftedByTheScreenPosition) {
+  Form->SetBounds(200, 150, 820, 640);
+  Application->ProcessMessages();
+  TMouseOn mouse(Preview);
+  mouse.Press(TPoint(LeftX, MidY));
+  mouse.Move(TPoint(LeftX + 20, MidY));
+  const TPoint screen = Preview->ClientToScreen(TPoint(LeftX + 20, MidY));
+  Preview->Perform(WM_MOUSEWHEEL, MAKEWPARAM(0, Word(-120)), MAKELPARAM(screen.X, screen.Y));
+  EXPECT_EQ(nullptr, Preview->DraggingMargin());
+  // 68 pixels at 50 %, as for a release at that client point.
+  EXPECT_EQ(360, M()->Left()->Value());
+}
+
+TEST_F(qzPreviewDragTest, APressOnALineOfAnotherPageOnlySelectsIt) {
+  Preview->SetPageCount(2);
+  Preview->SetZoomFactor(25);  // both pages side by side
+  Preview->SetSelPageIndex(0);
+  Application->ProcessMessages();
+  const TRect second = Page(1);
+  const TPoint onLine(second.Left + 24, (second.Top + second.Bottom) / 2);
+  TMouseOn mouse(Preview);
+  mouse.Press(onLine);
+  EXPECT_EQ(1, Preview->SelPageIndex());
+  EXPECT_EQ(nullptr, Preview->DraggingMargin());
+  mouse.Release(onLine);
+  const TPoint line(M()->Left()->ValueToScreen(M()->Left()->Value()), onLine.Y);
+  EXPECT_EQ(M()->Left(), Preview->MarginFromPoint(line));
+  // A hidden or disabled line is never hit.
+  M()->Left()->SetVisible(false);
+  EXPECT_EQ(nullptr, Preview->MarginFromPoint(line));
+  M()->Left()->SetVisible(true);
+  M()->Left()->SetEnabled(false);
+  EXPECT_EQ(nullptr, Preview->MarginFromPoint(line));
+}
+
+class qzPreviewPaintTest : public qzPreviewTest {
+ protected:
+  void SetUp() override {
+    qzPreviewTest::SetUp();
+    Preview->SetPageCount(2);
+    Preview->SetZoomFactor(25);
+    Preview->SetSelPageIndex(0);
+    M()->RestoreDefaults();
+    Application->ProcessMessages();
+  }
+
+ public:
+  void Content(TObject*, TCanvas* Canvas, TRect R, int Index) {
+    Painted.push_back(Index);
+    Canvas->Brush()->SetColor(Index == 0 ? clRed : clLime);
+    Canvas->FillRect(R);
+  }
+  std::vector<int> Painted;
+};
+
+TEST_F(qzPreviewPaintTest, PagesFramesShadowsAndTheSelectionRingSitAtTheirPixels) {
+  Shoot();
+  const TRect a = Page(0), b = Page(1);
+  // Without a content handler the default background is the window colour.
+  EXPECT_EQ(Rgb(clWindow), At(a.Left + 20, a.Top + 20));
+  // The selected page: two highlight rings outside it; the other a window-text frame.
+  EXPECT_EQ(Rgb(clHighlight), At(a.Left - 1, a.Top + 20));
+  EXPECT_EQ(Rgb(clHighlight), At(a.Left - 2, a.Top + 20));
+  EXPECT_EQ(Rgb(clWindowText), At(b.Left - 1, b.Top + 20));
+  EXPECT_EQ(Rgb(clBtnShadow), At(b.Left - 2, b.Top + 20));
+  // The shadow: two pixels right of and below the frame, starting two pixels down and in.
+  EXPECT_EQ(Rgb(clWindowText), At(b.Right + 1, b.Top + 20));
+  EXPECT_EQ(Rgb(clWindowText), At(b.Right + 2, b.Top + 20));
+  EXPECT_EQ(Rgb(clBtnShadow), At(b.Right + 3, b.Top + 20));
+  EXPECT_EQ(Rgb(clBtnShadow), At(b.Right + 1, b.Top - 1));
+  EXPECT_EQ(Rgb(clWindowText), At(b.Left + 20, b.Bottom + 2));
+  EXPECT_EQ(Rgb(clBtnShadow), At(b.Left - 1, b.Bottom + 1));
+  // The space around the pages is the control's colour.
+  EXPECT_EQ(Rgb(clBtnShadow), At(2, 2));
+  EXPECT_EQ(Rgb(clBtnShadow), At(799, 599));
+}
+
+TEST_F(qzPreviewPaintTest, ContentAndMarginLinesAreDrawnOnThePagesInTheClipBox) {
+  Preview->SetOnDrawPageContent(TqzDrawPageContentEvent(this, &qzPreviewPaintTest::Content));
+  Shoot();
+  EXPECT_EQ((std::vector<int>{0, 1}), Painted);
+  const TRect a = Page(0);
+  EXPECT_EQ(Rgb(clRed), At(a.Left + 5, a.Top + 5));
+  EXPECT_EQ(Rgb(clLime), At(Page(1).Left + 5, Page(1).Top + 5));
+  // The dotted left margin line of the selected page crosses the red content.
+  const int x = M()->Left()->ValueToScreen(M()->Left()->Value());
+  int dots = 0;
+  for (int y = a.Top; y < a.Bottom; ++y) dots += At(x, y) == Rgb(clWindowText);
+  EXPECT_GT(dots, a.Height() / 4);
+  EXPECT_LT(dots, a.Height());
+  // A clip box that holds only page 1 asks only page 1 for content.
+  Painted.clear();
+  Shot.SetSize(Preview->Width(), Preview->Height());
+  HDC dc = Shot.Canvas()->Handle();
+  IntersectClipRect(dc, Page(1).Left, Page(1).Top, Page(1).Right, Page(1).Bottom);
+  Preview->PaintTo(dc, 0, 0);
+  EXPECT_EQ((std::vector<int>{1}), Painted);
+}
+
+TEST_F(qzPreviewPaintTest, AWideSelectionFrameLiesOneRingOutsideAndTheRestInside) {
+  Preview->SetSelectionFrameWidth(4);
+  Shoot();
+  const TRect a = Page(0);
+  for (int dx : {-1, 0, 1, 2}) EXPECT_EQ(Rgb(clHighlight), At(a.Left + dx, a.Top + 30)) << dx;
+  EXPECT_EQ(Rgb(clWindow), At(a.Left + 3, a.Top + 30));
+  EXPECT_NE(Rgb(clHighlight), At(a.Left - 2, a.Top + 30));
+}
+
+TEST_F(qzPreviewPaintTest, NoPagesShowTheTextAndUltraFlatIsLighter) {
+  Preview->SetPageCount(0);
+  Shoot();
+  int white = 0;
+  for (int y = 250; y < 350; ++y)
+    for (int x = 200; x < 600; ++x) white += At(x, y) == Rgb(clWindow);
+  EXPECT_GT(white, 20);
+  EXPECT_EQ(Rgb(clBtnShadow), At(5, 5));
+  Preview->SetLookAndFeel(plfUltraFlat);
+  const TColorRef shadow = Rgb(clBtnShadow), light = Rgb(Preview->GetDefaultColor());
+  EXPECT_EQ(GetRValue(shadow) + (255 - GetRValue(shadow)) / 3, GetRValue(light));
+  EXPECT_EQ(GetBValue(shadow) + (255 - GetBValue(shadow)) / 3, GetBValue(light));
+}
+
+TEST_F(qzPreviewTest, KeysSelectPagesScrollAndZoom) {
+  Preview->SetPageCount(7);
+  Preview->SetZoomFactor(25);  // three columns
+  ASSERT_EQ(3, Preview->ColCount());
+  Preview->Key(VK_DOWN);
+  EXPECT_EQ(3, Preview->SelPageIndex());
+  Preview->Key(VK_RIGHT);
+  EXPECT_EQ(4, Preview->SelPageIndex());
+  Preview->Key(VK_DOWN);  // row 2 holds page 6 only: 4 + 3 = 7 does not exist
+  EXPECT_EQ(6, Preview->SelPageIndex());
+  Preview->Key(VK_DOWN);
+  EXPECT_EQ(6, Preview->SelPageIndex());
+  Preview->Key(VK_HOME);
+  EXPECT_EQ(0, Preview->SelPageIndex());
+  Preview->Key(VK_HOME);
+  EXPECT_EQ(0, Preview->SelPageIndex());
+  Preview->Key(VK_LEFT);
+  EXPECT_EQ(0, Preview->SelPageIndex());
+  Preview->Key(VK_END);
+  EXPECT_EQ(6, Preview->SelPageIndex());
+  Preview->Key(VK_NEXT);
+  EXPECT_EQ(6, Preview->SelPageIndex());
+  Preview->Key(VK_PRIOR);
+  EXPECT_EQ(5, Preview->SelPageIndex());
+  Preview->Key(VK_UP, {ssAlt});
+  EXPECT_EQ(35, Preview->ZoomFactor());
+  Preview->Key(VK_DOWN, {ssAlt});
+  EXPECT_EQ(25, Preview->ZoomFactor());
+  Preview->Key(VK_ADD, {ssCtrl});
+  EXPECT_EQ(35, Preview->ZoomFactor());
+  Preview->Key(VK_RETURN);
+  EXPECT_EQ(100, Preview->ZoomFactor());
+  Preview->Key(VK_RETURN);
+  EXPECT_EQ(35, Preview->ZoomFactor());
+}
+
+TEST_F(qzPreviewTest, ATouchpadsSmallWheelDeltasAddUpToOneStep) {
+  Preview->SetPageCount(3);  // at 100 % the pages reach far below
+  Preview->SetTopPos(0);
+  const TPoint screen = Preview->ClientToScreen(TPoint(100, 100));
+  auto wheel = [&](int delta, Word keys = 0) {
+    Preview->Perform(WM_MOUSEWHEEL, MAKEWPARAM(keys, Word(short(delta))), MAKELPARAM(screen.X, screen.Y));
+  };
+  for (int i = 0; i < 3; ++i) wheel(-30);
+  EXPECT_EQ(0, Preview->TopPos());
+  wheel(-30);
+  EXPECT_EQ(30, Preview->TopPos());
+  wheel(-240);
+  EXPECT_EQ(90, Preview->TopPos());
+  wheel(120);
+  EXPECT_EQ(60, Preview->TopPos());
+  // With Ctrl the wheel zooms by the zoom step.
+  wheel(120, MK_CONTROL);
+  EXPECT_EQ(110, Preview->ZoomFactor());
+  // Without pages the wheel does nothing.
+  Preview->SetPageCount(0);
+  wheel(120, MK_CONTROL);
+  EXPECT_EQ(110, Preview->ZoomFactor());
+}
+
+TEST_F(qzPreviewTest, ScrollBarMessagesMoveByLinesPagesAndThumb) {
+  Preview->SetPageCount(3);
+  Preview->SetTopPos(0);
+  Preview->SetLeftPos(0);
+  Preview->Perform(WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(30, Preview->TopPos());
+  Preview->Perform(WM_VSCROLL, SB_PAGEDOWN, 0);
+  EXPECT_EQ(630, Preview->TopPos());
+  Preview->Perform(WM_VSCROLL, SB_LINEUP, 0);
+  EXPECT_EQ(600, Preview->TopPos());
+  // Thumb tracking follows the thumb; the final position message is ignored then.
+  Preview->Perform(WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 5), 0);
+  EXPECT_EQ(0, Preview->LeftPos());
+}
+
+}  // namespace
