@@ -4,7 +4,10 @@
 
 #include <algorithm>
 
+#include "foundation/kvGeometry.h"
+#include "foundation/qzThemeConsts.h"
 #include "foundation/qzThemeManager.h"
+#include "foundation/qzUxTheme.h"
 #include "platform/gui/Messages.h"
 #include "platform/gui/SysServices.h"
 #include "platform/rtl/SysUtils.h"
@@ -696,6 +699,75 @@ void TkvStyleController::ChangeFontScale(Integer M, Integer D) {
     }
     controller = style->StyleController();
   }
+}
+
+// ---------------------------------------------------------------------------
+// TkvContainerViewInfo
+// ---------------------------------------------------------------------------
+
+IMPLEMENT_CLASS(TkvContainerViewInfo)
+
+void TkvContainerViewInfo::DrawBorder(TkvCanvas* ACanvas, const TRect& R) {
+  using enum TkvContainerBorderStyle;
+  switch (BorderStyle) {
+    case cbsSingle:
+    case cbsThick: ACanvas->FrameRect(R, BorderColor, BorderWidth, kvAllBorders); break;
+    case cbsFlat:
+    case cbs3D: {
+      ACanvas->FrameRect(R, clBtnShadow, 1, Edges, clBtnHighlight);
+      const TRect inner(R.Left + 1, R.Top + 1, R.Right - 1, R.Bottom - 1);
+      if (BorderStyle == cbsFlat)
+        ACanvas->FrameRect(inner, clBtnFace, 1, Edges);
+      else
+        ACanvas->FrameRect(inner, cl3DDkShadow, 1, Edges, cl3DLight);
+      break;
+    }
+    default: break;
+  }
+}
+
+void TkvContainerViewInfo::DrawPlainContent(TkvCanvas* ACanvas) {
+  TRect r = BorderRect;
+  r.Left -= BorderWidth;
+  r.Top -= BorderWidth;
+  if (Edges.Contains(bRight)) r.Right += BorderWidth;
+  if (Edges.Contains(bBottom)) r.Bottom += BorderWidth;
+  if (Shadow) DrawFrameShadow(ACanvas, r);
+  // The sides without an edge fall outside the window and are clipped.
+  if (!Edges.Contains(bRight)) r.Right += BorderWidth;
+  if (!Edges.Contains(bBottom)) r.Bottom += BorderWidth;
+  DrawBorder(ACanvas, r);
+  ACanvas->FillColor(BorderRect, BackgroundColor);
+}
+
+void TkvContainerViewInfo::DrawContent(TkvCanvas* ACanvas) {
+  HTHEME theme = NativeStyle ? GetOpenTheme(ThemeKind) : nullptr;
+  if (!theme) {
+    DrawPlainContent(ACanvas);
+    return;
+  }
+  if (BorderStyle == TkvContainerBorderStyle::cbsNone) {
+    ACanvas->FillColor(Bounds, BackgroundColor);
+    return;
+  }
+  TRect content = Bounds;
+  ThemedGetBackgroundContentRect(theme, ACanvas->GetHandle(), NativePart, NativeState, Bounds, content);
+  ACanvas->FillColor(content, BackgroundColor);
+  COLORREF border = ColorToRGB(BorderColor);
+  if (HTHEME combo = GetOpenTheme(totComboBox)) ThemedGetColor(combo, 1, 1, TMT_BORDERCOLOR, border);
+  FillRectAroundRect(ACanvas, Bounds, content, TColor(border));
+}
+
+void TkvContainerViewInfo::Assign(const TkvContainerViewInfo* ASource) {
+  if (ASource) ClientRect = ASource->ClientRect;
+}
+
+TkvRegion* TkvContainerViewInfo::GetChangedRegion(const TkvContainerViewInfo*) const { return new TkvRegion(); }
+
+void TkvContainerViewInfo::MoveBy(Integer ADeltaX, Integer ADeltaY) {
+  BorderRect = kvRectOffset(BorderRect, ADeltaX, ADeltaY);
+  Bounds = kvRectOffset(Bounds, ADeltaX, ADeltaY);
+  ClientRect = kvRectOffset(ClientRect, ADeltaX, ADeltaY);
 }
 
 // ---------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "foundation/kvControls.h"
 #include "foundation/kvGraphics.h"
 #include "foundation/kvLookAndFeels.h"
+#include "foundation/qzThemeManager.h"
 #include "platform/gui/WinUser.h"
 
 class TkvContainer;
@@ -287,6 +288,45 @@ class TkvStyleController : public TComponent {
   TNotifyEvent fOnStyleChanged;
   bool fDestroying = false;
   bool fFontScaled = false;
+};
+
+// What a container's paint needs, computed without a window: the grid paints
+// cells through it and the container control keeps one.
+class TkvContainerViewInfo : public TObject {
+  DECLARE_CLASS(TkvContainerViewInfo, TObject)
+ public:
+  TkvContainerViewInfo() = default;
+
+  TColor BackgroundColor = clWindow;
+  TColor BorderColor = clWindowFrame;
+  TRect BorderRect;  // inside the frame
+  TkvContainerBorderStyle BorderStyle = TkvContainerBorderStyle::cbsNone;
+  Integer BorderWidth = 0;
+  TRect Bounds;      // the whole control
+  TRect ClientRect;  // where the inner control goes
+  Byte ContainerState = csfNormal;
+  TkvBorders Edges = kvAllBorders;
+  Byte HotState = 0;  // 0 hot tracking off, 1 not hot, 2 hot
+  bool NativeStyle = false;
+  bool Shadow = false;
+  int NativePart = 0, NativeState = 0;
+  TqzThemeClass ThemeKind = totEdit;
+
+  // The frame of R in the border style (ultra-flat and Office 2003 frames are stored as single ones).
+  virtual void DrawBorder(TkvCanvas* ACanvas, const TRect& R);
+  virtual TkvContainerBorderStyle GetBorderStyle() const { return BorderStyle; }
+  // The shadow, the frame and the background (the theme's when the frame is native and its theme opens).
+  virtual void DrawContent(TkvCanvas* ACanvas);
+  virtual void SetBackgroundColor(TColor AColor) { BackgroundColor = AColor; }
+  // Takes the client rectangle of another container view info.
+  virtual void Assign(const TkvContainerViewInfo* ASource);
+  // What differs from another view info; the caller frees it (empty in the base).
+  virtual TkvRegion* GetChangedRegion(const TkvContainerViewInfo* AOther) const;
+  virtual void MoveBy(Integer ADeltaX, Integer ADeltaY);
+  virtual void Draw(TkvCanvas* ACanvas) { DrawContent(ACanvas); }
+
+ private:
+  void DrawPlainContent(TkvCanvas* ACanvas);
 };
 
 // The base of the container control: the control that owns a set of styles.

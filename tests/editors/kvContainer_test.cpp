@@ -319,6 +319,91 @@ TEST_F(ContainerStyleTest, CaptionsAndAssign) {
 }
 
 // ---------------------------------------------------------------------------
+// View info
+// ---------------------------------------------------------------------------
+
+// A 20 x 20 container with a frame of the style's width and every edge.
+std::unique_ptr<TkvContainerViewInfo> FramedViewInfo(TkvContainerBorderStyle AStyle) {
+  auto v = std::make_unique<TkvContainerViewInfo>();
+  v->BorderStyle = AStyle;
+  v->BorderWidth = GetBorderWidthForStyle(AStyle);
+  v->Bounds = TRect(0, 0, 20, 20);
+  v->BorderRect = TRect(v->BorderWidth, v->BorderWidth, 20 - v->BorderWidth, 20 - v->BorderWidth);
+  v->ClientRect = v->BorderRect;
+  v->BorderColor = clRed;
+  v->BackgroundColor = clYellow;
+  return v;
+}
+
+TEST(ContainerViewInfo, EachBorderStyleAtNamedPixels) {
+  const COLORREF red = RGB(255, 0, 0), yellow = RGB(255, 255, 0);
+  const struct {
+    TkvContainerBorderStyle Style;
+    // Pixels in row 10 at x = 0, 1, 2 and 19, 18.
+    COLORREF X0, X1, X2, X19, X18;
+  } cases[] = {
+      {cbsNone, yellow, yellow, yellow, yellow, yellow},
+      {cbsSingle, red, yellow, yellow, red, yellow},
+      {cbsThick, red, red, yellow, red, red},
+      {cbsFlat, ColorToRGB(clBtnShadow), ColorToRGB(clBtnFace), yellow, ColorToRGB(clBtnHighlight),
+       ColorToRGB(clBtnFace)},
+      {cbs3D, ColorToRGB(clBtnShadow), ColorToRGB(cl3DDkShadow), yellow, ColorToRGB(clBtnHighlight),
+       ColorToRGB(cl3DLight)},
+  };
+  for (const auto& c : cases) {
+    auto s = Surface(24, 24);
+    TkvCanvas canvas(s->Canvas());
+    auto v = FramedViewInfo(c.Style);
+    v->Draw(&canvas);
+    const int style = static_cast<int>(c.Style);
+    EXPECT_EQ(Px(*s, 0, 10), c.X0) << style;
+    EXPECT_EQ(Px(*s, 1, 10), c.X1) << style;
+    EXPECT_EQ(Px(*s, 2, 10), c.X2) << style;
+    EXPECT_EQ(Px(*s, 19, 10), c.X19) << style;
+    EXPECT_EQ(Px(*s, 18, 10), c.X18) << style;
+    EXPECT_EQ(Px(*s, 21, 21), RGB(255, 255, 255)) << "nothing outside without a shadow";
+  }
+}
+
+TEST(ContainerViewInfo, ShadowMissingEdgesAndMoving) {
+  auto s = Surface(26, 26);
+  TkvCanvas canvas(s->Canvas());
+  auto v = FramedViewInfo(cbsSingle);
+  v->BorderRect = TRect(1, 1, 16, 16);
+  v->Shadow = true;
+  v->Draw(&canvas);
+  EXPECT_EQ(Px(*s, 16, 10), RGB(255, 0, 0)) << "the frame's right side";
+  EXPECT_EQ(Px(*s, 18, 10), ColorToRGB(clBtnShadow)) << "the shadow to the right";
+  EXPECT_EQ(Px(*s, 10, 18), ColorToRGB(clBtnShadow)) << "and below";
+
+  auto m = Surface(24, 24);
+  TkvCanvas c2(m->Canvas());
+  auto open = FramedViewInfo(cbsSingle);
+  open->Edges = TkvBorders{bLeft, bTop};
+  open->BorderRect = TRect(1, 1, 20, 20);
+  open->Draw(&c2);
+  EXPECT_EQ(Px(*m, 19, 10), RGB(255, 255, 0)) << "no right edge: the frame lies outside";
+  EXPECT_EQ(Px(*m, 0, 10), RGB(255, 0, 0));
+
+  auto moved = FramedViewInfo(cbsThick);
+  moved->MoveBy(5, -2);
+  EXPECT_EQ(moved->Bounds, TRect(5, -2, 25, 18));
+  EXPECT_EQ(moved->BorderRect, TRect(7, 0, 23, 16));
+  EXPECT_EQ(moved->ClientRect, TRect(7, 0, 23, 16));
+  TkvContainerViewInfo copy;
+  copy.Assign(moved.get());
+  EXPECT_EQ(copy.ClientRect, moved->ClientRect);
+  std::unique_ptr<TkvRegion> changed(copy.GetChangedRegion(moved.get()));
+  EXPECT_TRUE(changed->IsEmpty());
+  auto native = FramedViewInfo(cbsSingle);
+  native->NativeStyle = true;
+  auto n = Surface(24, 24);
+  TkvCanvas c3(n->Canvas());
+  native->Draw(&c3);
+  EXPECT_EQ(Px(*n, 0, 10), RGB(255, 0, 0)) << "a theme that does not open: the plain frame";
+}
+
+// ---------------------------------------------------------------------------
 // Routines
 // ---------------------------------------------------------------------------
 
