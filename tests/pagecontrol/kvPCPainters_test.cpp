@@ -416,6 +416,44 @@ TEST_F(kvPCPaintersTest, TheFrameWidthFlagGivesTheGridsLook) {
   EXPECT_EQ(Control->Painter()->GetTabColor(1), clWindow) << "ExtraFlat family: the control's colour";
 }
 
+TEST(kvPCOneNotePalette, EachOffice2003SchemeHasItsPalette) {
+  TRecordingThemeService themes;
+  qzThemeManagerFinalization();
+  SetThemeService(&themes);
+  themes.SetThemeFileName("C:\\Windows\\Resources\\Themes\\Luna\\Luna.msstyles");
+  const struct {
+    const char* Color;
+    TColor Border, Unselected, Hot, Inner;
+  } schemes[] = {
+      {"NormalColor", TColor(RGB(59, 97, 156)), TColor(RGB(0, 53, 154)), TColor(RGB(0, 0, 128)), TColor(RGB(117, 166, 241))},
+      {"HomeStead", TColor(RGB(96, 128, 88)), TColor(RGB(96, 119, 107)), TColor(RGB(63, 93, 56)), TColor(RGB(176, 194, 140))},
+      {"Metallic", TColor(RGB(124, 124, 148)), TColor(RGB(118, 116, 146)), TColor(RGB(75, 75, 111)), TColor(RGB(186, 185, 206))},
+  };
+  TOSVersionInfo v;
+  v.dwMajorVersion = 5;
+  v.dwMinorVersion = 1;
+  for (const auto& scheme : schemes) {
+    qzThemeManagerFinalization();
+    themes.SetThemeColorName(scheme.Color);
+    BindUxTheme(v);
+    qzThemeManagerInitialization();
+    ReloadSchemeColors();
+    PickOneNotePalette();
+    const TkvPCOneNotePalette& p = OneNotePalette();
+    EXPECT_EQ(p.Border, scheme.Border) << scheme.Color;
+    EXPECT_EQ(p.UnselectedBorder, scheme.Unselected) << scheme.Color;
+    EXPECT_EQ(p.Hot, scheme.Hot) << scheme.Color;
+    EXPECT_EQ(p.Inner, scheme.Inner) << scheme.Color;
+  }
+  qzThemeManagerFinalization();
+  SetThemeService(nullptr);
+  qzUxThemeInitialization();
+  qzThemeManagerInitialization();
+  ReloadSchemeColors();
+  PickOneNotePalette();
+  EXPECT_EQ(OneNotePalette().Border, clBtnShadow) << "no scheme: the system colours";
+}
+
 TEST_F(kvPCPaintersTest, OneNoteOutlinesInThePaletteOfTheScheme) {
   PickOneNotePalette();
   const TkvPCOneNotePalette& p = OneNotePalette();

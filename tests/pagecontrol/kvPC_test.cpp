@@ -613,6 +613,51 @@ TEST_F(kvTabControlTest, TheCloseButtonAsksFirstAndAHandlerMayFreeTheControl) {
   Control = nullptr;
 }
 
+TEST_F(kvTabControlTest, RotatedTabsTakeTheirWidthFromTheWidestAndTheirImagesTurn) {
+  Control->SetStyle(1);
+  AddTabs({"A", "Breit", "C"});
+  Control->SetRotate(true);
+  const Integer widest = Tab(1)->NormalWidth();
+  EXPECT_EQ(Control->RowThickness(), widest) << "the row is as thick as the widest tab is long";
+  EXPECT_EQ(Tab(0)->GetNormalRect().Height(), widest) << "every rotated tab takes that length";
+  EXPECT_TRUE(Control->IsVerticalText());
+  Control->SetMaxRotatedTabWidth(5);
+  EXPECT_EQ(Control->MaxRotatedTabWidth(), 42) << "raised to the style's minimum";
+  Control->SetMaxRotatedTabWidth(-3);
+  EXPECT_EQ(Control->MaxRotatedTabWidth(), 0);
+  TImageList images(nullptr);
+  images.SetWidth(8);
+  images.SetHeight(6);
+  TBitmap red(8, 6);
+  images.Add(&red, nullptr);
+  Control->SetImages(&images);
+  EXPECT_EQ(Control->ImageList()->Rotation(), tdVertBottomToTop) << "the images turn with the captions";
+  EXPECT_EQ(Control->ImageList()->GetRotatedImageSize().cx, 6);
+  Control->SetRotate(false);
+  EXPECT_EQ(Control->ImageList()->Rotation(), tdHorizontal);
+  Control->SetImages(nullptr);
+}
+
+struct TChangeCounter {
+  int Count = 0;
+  void Changed(TObject*) { ++Count; }
+};
+
+TEST_F(kvTabControlTest, TabSlantsReportOnlyRealChanges) {
+  TkvTabSlants slants(nullptr);
+  TChangeCounter counter;
+  slants.SetOnChange(TNotifyEvent(&counter, &TChangeCounter::Changed));
+  TkvTabSlants same(nullptr);
+  slants.Assign(&same);
+  EXPECT_EQ(counter.Count, 0) << "equal values fire nothing";
+  same.SetKind(skCutCorner);
+  same.SetPositions(TkvTabSlantPositions{spLeft, spRight});
+  slants.Assign(&same);
+  EXPECT_EQ(counter.Count, 2);
+  EXPECT_EQ(slants.Kind(), skCutCorner);
+  EXPECT_EQ(slants.Positions(), (TkvTabSlantPositions{spLeft, spRight}));
+}
+
 TEST_F(kvTabControlTest, StylesRotationAndTheRegistryErrors) {
   AddTabs({"A"});
   Control->SetStyle(4);
