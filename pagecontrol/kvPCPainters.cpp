@@ -1930,7 +1930,10 @@ void TkvPCSlantedPainter::DrawButtonFrame(TRect& R, TkvPCNavigatorButtonState AS
 
 void TkvPCSlantedPainter::PaintFrame() {
   const TRect p = GetPageFrameRect();
-  DrawRing(Canvas(), TRect(p.Left - 1, p.Top - 1, p.Right + 1, p.Bottom + 1), GetBorderColor(), GetBorderColor());
+  const TRect ring(p.Left - 1, p.Top - 1, p.Right + 1, p.Bottom + 1);
+  DrawRing(Canvas(), ring, GetBorderColor(), GetBorderColor());
+  // The ring lies one pixel outside the page rectangle, which alone the page area keeps.
+  Canvas()->ExcludeClipRect(ring);
 }
 
 std::vector<TPoint> TkvPCSlantedPainter::TabOutline(Integer AVisibleIndex, bool) {
@@ -2095,11 +2098,34 @@ void TkvPCSlantedPainter::PaintTabs() {
   std::vector<Integer> order;
   for (Integer r = k - 1; r >= 0; --r) order.push_back(r);
   for (Integer r = k; r < rows; ++r) order.push_back(r);
+  const TkvTabSlantPositions sides = GetSlantedSides();
+  const bool vertical = IsVerticalRow();
+  const Integer length = vertical ? ParentInfo()->Height() : ParentInfo()->Width();
   for (Integer row : order) {
+    Integer first = -1, last = -1;
     for (Integer v = control->FirstVisibleTab(); v <= control->LastVisibleTab(); ++v) {
       TkvTab* tab = ParentInfo()->VisibleTab(v);
-      if (v != selected && tab->VisibleRow() == row && tab->IsVisibleOnScreen()) PaintTab(v);
+      if (tab->VisibleRow() != row || !tab->IsVisibleOnScreen()) continue;
+      if (first == -1) first = v;
+      last = v;
+      if (v != selected) PaintTab(v);
     }
+    if (first == -1) continue;
+    // The row's base line along its page side, under the open feet of its
+    // tabs: from the control's edge, or from the first tab's start when the
+    // leading side is not slanted, to the other edge or the last tab's end.
+    TkvTab* a = ParentInfo()->VisibleTab(first);
+    TkvTab* z = ParentInfo()->VisibleTab(last);
+    const TRect ab = a->GetBoundsRect(), zb = z->GetBoundsRect();
+    const TkvTabRowKind kind = a->GetRowKind();
+    const Integer across = vertical ? ab.Width() : ab.Height();
+    const TPoint foot = TurnTabPoint(TPoint(0, across - 1), ab, kind);
+    const Integer from = sides.Contains(spLeft) ? 0 : (vertical ? std::min(ab.Top, zb.Top) : std::min(ab.Left, zb.Left));
+    const Integer to = sides.Contains(spRight) ? length
+                                                : (vertical ? std::max(ab.Bottom, zb.Bottom) : std::max(ab.Right, zb.Right));
+    const TRect line = vertical ? TRect(foot.X, from, foot.X + 1, to) : TRect(from, foot.Y, to, foot.Y + 1);
+    Canvas()->FillColor(line, GetBorderColor());
+    Canvas()->ExcludeClipRect(line);
   }
 }
 

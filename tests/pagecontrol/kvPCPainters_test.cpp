@@ -397,6 +397,11 @@ TEST_F(kvPCPaintersTest, SlantedTabsSlantOverlapAndTheSelectedTabWinsTheOverlap)
   Control->SetTabIndex(1);
   EXPECT_EQ(Control->GetVisibleTabIndexAt(overlap.X, overlap.Y), 1) << "the selected tab wins";
 
+  const Integer foot = a.Bottom - 1;
+  ASSERT_GT(a.Left, 0);
+  EXPECT_EQ(At(0, foot), Rgb(clBtnShadow)) << "the base line starts at the control's edge below a slanted side";
+  const TRect page = Control->Painter()->GetPageFrameRect();
+  EXPECT_EQ(At(Bounds(2).Right + 10, page.Top - 1), Rgb(clBtnShadow)) << "the page's ring one pixel outside it";
   Control->TabSlants()->SetKind(skCutCorner);
   EXPECT_EQ(slanted->CutValue(), 6);
   Control->TabSlants()->SetPositions(TkvTabSlantPositions());

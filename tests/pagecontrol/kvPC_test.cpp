@@ -801,6 +801,30 @@ TEST_F(kvPageControlTest, ATabSheetTakesOnlyAPageControlAsParent) {
   EXPECT_EQ(other->ActivePage(), a);
 }
 
+TEST_F(kvPageControlTest, AClickFocusesThePageControlOnlyOnTheActivePagesTab) {
+  TkvTabSheet* a = AddPage("A");
+  TkvTabSheet* b = AddPage("B");
+  AddPage("C");
+  auto* edit = new TEdit(Form);
+  edit->SetParent(Form);
+  edit->SetBounds(350, 0, 50, 20);
+  ShowForm();
+  a->SetTabVisible(false);
+  ASSERT_EQ(Pages->ActivePage(), b);
+  EXPECT_NE(Pages->Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTARROWS, 0) << "the arrows are the control's";
+  Form->SetActiveControl(edit);
+  TMouseOn mouse(Pages);
+  const TRect tabB = Pages->VisibleTabs()->GetTab(0)->GetVisibleRect(), tabC = Pages->VisibleTabs()->GetTab(1)->GetVisibleRect();
+  mouse.Press(TPoint(tabB.Left + 10, tabB.Top + 5));
+  mouse.Release(TPoint(tabB.Left + 10, tabB.Top + 5));
+  EXPECT_EQ(Form->ActiveControl(), Pages) << "the active page's tab focuses, with a hidden tab before it";
+  Form->SetActiveControl(edit);
+  mouse.Press(TPoint(tabC.Left + 10, tabC.Top + 5));
+  mouse.Release(TPoint(tabC.Left + 10, tabC.Top + 5));
+  EXPECT_EQ(Pages->ActivePage()->Caption(), "C") << "another tab is selected";
+  EXPECT_EQ(Form->ActiveControl(), edit) << "without taking the focus";
+}
+
 TEST_F(kvPageControlTest, FocusInsideTheOldPageMovesIntoTheNewPage) {
   TkvTabSheet* a = AddPage("A");
   TkvTabSheet* b = AddPage("B");
