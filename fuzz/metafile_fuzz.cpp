@@ -5,6 +5,10 @@
 
 #include "platform/gui/Graphics.h"
 
+// Fontconfig, which Qt asks to match the fonts of a metafile's texts, keeps
+// its pattern caches until the process ends; none of it is reachable from our code.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::StartGui();
   return 0;
