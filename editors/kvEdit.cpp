@@ -6,6 +6,7 @@
 
 #include "editors/kvEditConsts.h"
 #include "foundation/kvControls.h"
+#include "foundation/kvGeometry.h"
 #include "foundation/kvVariants.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -342,6 +343,41 @@ Integer TkvEditButtons::VisibleCount() const {
 void TkvEditButtons::Update(TCollectionItem* Item) {
   TCollection::Update(Item);
   if (Assigned(fOnChange)) fOnChange(this);
+}
+
+// ---------------------------------------------------------------------------
+// Button view info
+// ---------------------------------------------------------------------------
+
+IMPLEMENT_CLASS(TkvEditButtonViewInfo)
+
+void TkvEditButtonViewInfo::Assign(const TPersistent* Source) {
+  const auto* source = dynamic_cast<const TkvEditButtonViewInfo*>(Source);
+  if (!source) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  NativeState = source->NativeState;
+  BackgroundColor = source->BackgroundColor;
+  Bounds = source->Bounds;
+  Style = source->Style;
+  State = source->State;
+}
+
+bool TkvEditButtonViewInfo::PaintsAs(const TkvEditButtonViewInfo* AOther) const {
+  return AOther && Style == AOther->Style && State == AOther->State && BackgroundColor == AOther->BackgroundColor &&
+         NativeState == AOther->NativeState;
+}
+
+bool TkvEditButtonViewInfo::DiffersFrom(TkvControl* AControl, const TkvEditButtonViewInfo* AOther,
+                                        const TPoint& AOffset) const {
+  if (PaintsAs(AOther)) return false;
+  if (AControl) AControl->InvalidateRect(kvRectOffset(Bounds, AOffset.X, AOffset.Y), false);
+  return true;
+}
+
+TkvRegion* TkvEditButtonViewInfo::GetChangedRegion(const TkvEditButtonViewInfo* AOther) const {
+  return PaintsAs(AOther) ? new TkvRegion() : new TkvRegion(Bounds);
 }
 
 // ---------------------------------------------------------------------------

@@ -215,6 +215,54 @@ class TkvEditButtons : public TCollection {
   TNotifyEvent fOnChange;
 };
 
+// One embedded button's paint state, as an editor's layout leaves it.
+class TkvEditButtonViewInfo : public TPersistent {
+  DECLARE_CLASS(TkvEditButtonViewInfo, TPersistent)
+ public:
+  // The states.
+  static constexpr int ebsDisabled = 0, ebsNormal = 1, ebsPressed = 2, ebsHot = 3;
+
+  TkvEditButtonViewInfo() = default;
+  // NativeState, BackgroundColor, Bounds, Style and State.
+  void Assign(const TPersistent* Source) override;
+  // Whether it paints otherwise than AOther (style, state, background, native
+  // state); then its Bounds moved by AOffset is invalidated on AControl.
+  virtual bool DiffersFrom(TkvControl* AControl, const TkvEditButtonViewInfo* AOther, const TPoint& AOffset) const;
+  // Empty when it paints as AOther, else its Bounds; the caller frees it.
+  virtual TkvRegion* GetChangedRegion(const TkvEditButtonViewInfo* AOther) const;
+
+  TRect Bounds;
+  TColor BackgroundColor = clBtnFace;
+  String Caption;
+  TAlignment ContentAlignment = taCenter;
+  bool IsDefault = false;
+  bool Gradient = false;
+  bool IsInplace = false;
+  TkvEditButtonKind Kind = TkvEditButtonKind::bkDown;
+  bool LeftAlignment = false;
+  bool IsLeftmost = false;
+  bool IsNative = false;
+  bool IsRightmost = false;
+  int State = ebsNormal;
+  TkvEditButtonStyle Style = TkvEditButtonStyle::btsDefault;
+  TColor TextColor = clBtnText;
+  bool Transparent = false;
+  String VisibleCaption;
+  bool ThemeBackgroundPartlyTransparent = false;
+  bool UseComboTheme = false;
+  int NativePart = 0;
+  int NativeState = 0;
+  TBitmap* Glyph = nullptr;  // the button's own, not owned here
+  bool NeedsEraseBackground = false;
+  Integer ButtonIndex = 0;  // into the properties' Buttons
+  bool Stretchable = true;
+  TRect VisibleBounds;  // the part inside the available area
+  Integer Width = 0;
+
+ private:
+  bool PaintsAs(const TkvEditButtonViewInfo* AOther) const;
+};
+
 // ---------------------------------------------------------------------------
 // Editor properties
 // ---------------------------------------------------------------------------

@@ -221,6 +221,50 @@ TkvLookAndFeelPainterClass GetPainterClass(bool ANativeStyle, TkvLookAndFeelKind
   return LookAndFeelPainterOfKind(AKind);
 }
 
+namespace {
+
+HTHEME ButtonTheme(const TkvEditButtonViewInfo* AButton) {
+  return GetOpenTheme(AButton->UseComboTheme ? totComboBox : totButton);
+}
+
+}  // namespace
+
+void CalcEditButtonNativeInfo(TkvEditButtonViewInfo* AButtonViewInfo) {
+  HTHEME theme = AButtonViewInfo->IsNative ? ButtonTheme(AButtonViewInfo) : nullptr;
+  if (!theme) {
+    AButtonViewInfo->NativePart = 0;
+    AButtonViewInfo->ThemeBackgroundPartlyTransparent = false;
+    AButtonViewInfo->NativeState = 0;
+    return;
+  }
+  AButtonViewInfo->NativePart = 1;
+  AButtonViewInfo->ThemeBackgroundPartlyTransparent =
+      ThemedIsBackgroundPartiallyTransparent(theme, 1, AButtonViewInfo->NativeState);
+  static constexpr int kThemeStates[] = {4, 1, 3, 2};  // disabled, normal, pressed, hot
+  AButtonViewInfo->NativeState = kThemeStates[std::clamp(AButtonViewInfo->State, 0, 3)];
+}
+
+Integer CalcEditButtonWidth(TkvCanvas* ACanvas, const TkvEditButtonViewInfo* AButtonViewInfo) {
+  Integer margins = 4;
+  if (AButtonViewInfo->IsNative)
+    if (HTHEME theme = ButtonTheme(AButtonViewInfo)) {
+      const TRect r(0, 0, 100, 100);
+      TRect content;
+      if (ThemedGetBackgroundContentRect(theme, ACanvas->GetHandle(), 1, 1, r, content) == S_OK)
+        margins = content.Left + (r.Right - content.Right);
+    }
+  if (AButtonViewInfo->Width >= 1) return std::max(AButtonViewInfo->Width, margins);
+  const Integer scrollBar = GetSystemMetrics(SM_CYHSCROLL);
+  switch (AButtonViewInfo->Kind) {
+    case TkvEditButtonKind::bkGlyph:
+      if (IsGlyphNotEmpty(AButtonViewInfo->Glyph)) return AButtonViewInfo->Glyph->Width() + margins;
+      return scrollBar;
+    case TkvEditButtonKind::bkText:
+      return std::max(scrollBar, ACanvas->TextWidth(AButtonViewInfo->VisibleCaption) + margins + 3);
+    default: return scrollBar;
+  }
+}
+
 Integer CalcButtonContentVerticalOffset(TkvCanvas* ACanvas, TkvEditButtonStyle AButtonStyle, bool ANative) {
   if (ANative) {
     const TRect r(0, 0, 100, 100);

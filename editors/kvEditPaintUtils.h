@@ -68,6 +68,10 @@ void DrawImageListGlyph(TkvCanvas* ACanvas, TCustomImageList* AImages, Integer A
 bool IsGlyphNotEmpty(TBitmap* AGlyph);
 bool IsImageListUsable(TCustomImageList* AImages);
 TkvLookAndFeelPainterClass GetPainterClass(bool ANativeStyle, TkvLookAndFeelKind AKind);
+// The theme part and state of a button painted natively (part 0 without a theme).
+void CalcEditButtonNativeInfo(TkvEditButtonViewInfo* AButtonViewInfo);
+// A fixed width (at least the margins), else the glyph's or the caption's, else a scroll bar's height.
+Integer CalcEditButtonWidth(TkvCanvas* ACanvas, const TkvEditButtonViewInfo* AButtonViewInfo);
 Integer CalcButtonContentVerticalOffset(TkvCanvas* ACanvas, TkvEditButtonStyle AButtonStyle, bool ANative);
 // The system's hot-light colour, on every system this runs on.
 TColor SystemHotTrackColor();

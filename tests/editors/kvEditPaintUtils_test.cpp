@@ -179,3 +179,65 @@ TEST(EditPaintUtils, FillsWithCachedBrushes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EditPaintUtils, ButtonWidthsAndTheNativeInfoWithoutThemes) {
+  TBitmap surface(10, 10);
+  TkvCanvas canvas(surface.Canvas());
+  const Integer scrollBar = GetSystemMetrics(SM_CYHSCROLL);
+  TBitmap glyph(12, 8);
+  const struct {
+    const char* Name;
+    TkvEditButtonKind Kind;
+    Integer Width;
+    TBitmap* Glyph;
+    Integer Expected;
+  } cases[] = {
+      {"a fixed width", TkvEditButtonKind::bkEllipsis, 30, nullptr, 30},
+      {"a fixed width below the margins", TkvEditButtonKind::bkEllipsis, 2, nullptr, 4},
+      {"a drop-down button", TkvEditButtonKind::bkDown, 0, nullptr, scrollBar},
+      {"a glyph button", TkvEditButtonKind::bkGlyph, 0, &glyph, 16},
+      {"a glyph button without a picture", TkvEditButtonKind::bkGlyph, 0, nullptr, scrollBar},
+      {"a text button without text", TkvEditButtonKind::bkText, 0, nullptr, scrollBar},
+  };
+  for (const auto& c : cases) {
+    TkvEditButtonViewInfo button;
+    button.Kind = c.Kind;
+    button.Width = c.Width;
+    button.Glyph = c.Glyph;
+    EXPECT_EQ(CalcEditButtonWidth(&canvas, &button), c.Expected) << c.Name;
+  }
+  TkvEditButtonViewInfo text;
+  text.Kind = TkvEditButtonKind::bkText;
+  text.VisibleCaption = "Weitere Angaben";
+  EXPECT_EQ(CalcEditButtonWidth(&canvas, &text), canvas.TextWidth("Weitere Angaben") + 7);
+
+  TkvEditButtonViewInfo native;
+  native.IsNative = true;
+  native.State = TkvEditButtonViewInfo::ebsHot;
+  native.NativeState = 5;
+  CalcEditButtonNativeInfo(&native);
+  EXPECT_EQ(native.NativePart, 0) << "the theme does not open";
+  EXPECT_EQ(native.NativeState, 0);
+}
+
+TEST(EditButtonViewInfo, ChangesAreWhatPaintsOtherwise) {
+  TkvEditButtonViewInfo a, b;
+  a.Bounds = TRect(10, 0, 26, 20);
+  b.Assign(&a);
+  EXPECT_EQ(b.Bounds, a.Bounds);
+  std::unique_ptr<TkvRegion> same(b.GetChangedRegion(&a));
+  EXPECT_TRUE(same->IsEmpty());
+  EXPECT_FALSE(b.DiffersFrom(nullptr, &a, TPoint(0, 0)));
+  b.State = TkvEditButtonViewInfo::ebsPressed;
+  std::unique_ptr<TkvRegion> changed(b.GetChangedRegion(&a));
+  EXPECT_TRUE(changed->PtInRegion(12, 5));
+  EXPECT_FALSE(changed->PtInRegion(5, 5));
+  EXPECT_TRUE(b.DiffersFrom(nullptr, &a, TPoint(0, 0)));
+  b.Caption = "x";
+  b.State = a.State;
+  EXPECT_FALSE(b.DiffersFrom(nullptr, &a, TPoint(0, 0))) << "a caption alone paints the same frame";
+}
+
+}  // namespace
