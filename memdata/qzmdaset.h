@@ -100,7 +100,11 @@ class TqzMemFields : public TObject {
   ~TqzMemFields() override;
 
   TqzMemField* AddDescriptor(TField* Field);
-  TqzMemField* FindByField(const TField* Field) const;
+  TqzMemField* FindByField(const TField* Field) const {
+    for (TqzMemField* descriptor : fDescriptors)
+      if (descriptor->BoundField() == Field) return descriptor;
+    return nullptr;
+  }
   void AddMissing(TField* Field);
   void RemoveField(TField* Field);
   void Clear();

@@ -227,11 +227,6 @@ TqzMemField* TqzMemFields::AddDescriptor(TField* Field) {
   return descriptor;
 }
 
-TqzMemField* TqzMemFields::FindByField(const TField* Field) const {
-  for (TqzMemField* descriptor : fDescriptors)
-    if (descriptor->BoundField() == Field) return descriptor;
-  return nullptr;
-}
 
 void TqzMemFields::AddMissing(TField* Field) {
   if (!FindByField(Field)) AddDescriptor(Field);

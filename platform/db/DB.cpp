@@ -177,9 +177,7 @@ void TDataSet::InitFieldDefs() {
   fFieldDefs->SetUpdated(true);
 }
 
-void TDataSet::CheckActive() const {
-  if (fState == dsInactive) DatabaseError(SDataSetClosed, this);
-}
+void TDataSet::RaiseClosed() const { DatabaseError(SDataSetClosed, this); }
 
 void TDataSet::CheckInactive() {
   if (!Active()) return;
@@ -298,8 +296,7 @@ void TDataSet::ClearFields() {
   DataEvent(deRecordChange);
 }
 
-void TDataSet::FreeFieldBuffers() {
-  if (!fFieldBuffers) return;
+void TDataSet::FreeBlobFieldBuffers() {
   for (int i = 0; i < fFields->Count(); ++i) fFields->Fields(i)->FreeBuffers();
 }
 
@@ -531,9 +528,6 @@ void TDataSet::ActivateBuffers() {
   fEOF = false;
 }
 
-void TDataSet::UpdateCursorPos() {
-  if (fRecordCount > 0) SetCurrentRecord(fActiveRecord);
-}
 
 void TDataSet::SetCurrentRecord(int Index) {
   if (fCurrentRecord == Index) return;

@@ -1019,7 +1019,9 @@ class TDataSet : public TComponent {
   bool Active() const { return fState != dsInactive && fState != dsOpening; }
   virtual void SetActive(bool Value);
   TDataSetState State() const { return fState; }
-  void CheckActive() const;    // raises SDataSetClosed
+  void CheckActive() const {  // raises SDataSetClosed
+    if (fState == dsInactive) RaiseClosed();
+  }
   void CheckInactive();        // raises SDataSetOpen (closes instead while csUpdating)
 
   // Navigation
@@ -1351,7 +1353,9 @@ class TDataSet : public TComponent {
   void ClearBuffers();
   void ActivateBuffers();
   // Brings the cursor onto the active record when it is elsewhere.
-  void UpdateCursorPos();
+  void UpdateCursorPos() {
+    if (fRecordCount > 0 && fCurrentRecord != fActiveRecord) SetCurrentRecord(fActiveRecord);
+  }
   // Forgets where the cursor is (the next UpdateCursorPos repositions it).
   void CursorPosChanged() { fCurrentRecord = -1; }
   void SetCurrentRecord(int Index);
@@ -1393,13 +1397,17 @@ class TDataSet : public TComponent {
 
  private:
   void SendDataEvent(TDataEvent Event, const TDataEventInfo& Info);
+  [[noreturn]] void RaiseClosed() const;
   void SetBufListSize(int Value);
   // Leaves a failed open closed, whatever step failed.
   void AbandonOpen() noexcept;
   void BeginInsertAppend();
   void EndInsertAppend();
   void AddRecordWithValues(const std::vector<Variant>& Values, bool Append);
-  void FreeFieldBuffers();
+  void FreeFieldBuffers() {
+    if (fFieldBuffers) FreeBlobFieldBuffers();
+  }
+  void FreeBlobFieldBuffers();
   void AddDataSource(TDataSource* DataSource);
   void RemoveDataSource(TDataSource* DataSource);
   bool RecordMatches(const std::vector<TField*>& Fields, const Variant& KeyValues, TLocateOptions Options);
