@@ -305,6 +305,9 @@ void TCustomqzPreview::KeyDown(Word& Key, TShiftState Shift) {
 // --- mouse ---
 
 void TCustomqzPreview::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  // A click into the pages takes the focus (the wheel and the keys go to the focus),
+  // also where the form was active already and so sent no mouse activation.
+  if (HandleAllocated() && !Focused() && CanFocus()) SetFocus();
   if (Button != mbLeft && fDraggingMargin) ReleaseCapture();
   if (Button == mbLeft) {
     const int index = PageIndexFromPoint(TPoint(X, Y));

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Real-display test of the print preview: four fixture pages drawn by the
+# form's content handler show in their colours with frames and shadows, a
+# click on the third page selects it (its highlight ring shows), the left
+# margin line of the selected page is dragged with the mouse to a new value,
+# and Ctrl with the wheel zooms in; screenshots of each step are kept.
+# Usage: preview.sh PROGRAM ARTIFACT-FOLDER
+set -euo pipefail
+. "$(dirname "$0")/xdisplay.sh"
+
+xd_start "$2"
+xd_run "$1"
+
+state() { sed -n "s/^$1 //p" "$XD_OUT/state.txt"; }
+sleep 0.3
+xd_screenshot start
+for i in 0 1 2 3; do
+  read -r x y w h <<<"$(xd_geometry page $i)"
+  xd_expect_pixel $((x + w / 2)) $((y + h / 2)) "$(xd_colour Page$i)" "page $((i + 1)) shows its content"
+done
+read -r x y w h <<<"$(xd_geometry page 1)"
+xd_expect_pixel $((x - 1)) $((y + h / 2)) "$(xd_colour WindowText)" "an unselected page has a dark frame"
+xd_expect_pixel $((x + w + 1)) $((y + h / 2)) "$(xd_colour WindowText)" "the shadow right of the page"
+xd_expect_pixel $((x + w + 4)) $((y + h / 2)) "$(xd_colour BtnShadow)" "the control's colour beside the shadow"
+
+read -r x y w h <<<"$(xd_geometry page 2)"
+xdotool mousemove --sync $((x + w / 2)) $((y + h - 20)) click 1
+sleep 0.5
+xd_screenshot third_selected
+[ "$(state selected)" = 2 ] || xd_fail "a click on the third page did not select it: $(cat "$XD_OUT/state.txt")"
+read -r sx sy sw sh <<<"$(state selpage)"
+xd_expect_pixel $((sx - 2)) $((sy + sh / 2)) "$(xd_colour Highlight)" "the selected page's highlight ring"
+xd_pass "the third page is selected"
+
+# The left margin line: press on it, drag 30 pixels right, release.
+before=$(state left)
+lx=$(state linex)
+xdotool mousemove --sync "$lx" $((sy + sh / 2)) mousedown 1
+sleep 0.2
+xdotool mousemove --sync $((lx + 15)) $((sy + sh / 2))
+sleep 0.1
+xdotool mousemove --sync $((lx + 30)) $((sy + sh / 2))
+sleep 0.3
+xd_screenshot margin_dragging
+xdotool mouseup 1
+sleep 0.5
+xd_screenshot margin_dropped
+after=$(state left)
+[ "$after" -gt "$before" ] || xd_fail "the dragged left margin stayed at $after (was $before)"
+xd_pass "the left margin moved from $before to $after"
+
+zoom=$(state zoom)
+xdotool mousemove --sync $((sx + sw / 2)) $((sy + sh / 2)) keydown ctrl click 4 keyup ctrl
+sleep 0.5
+xd_screenshot zoomed
+[ "$(state zoom)" -gt "$zoom" ] || xd_fail "Ctrl and the wheel did not zoom in: $(state zoom)"
+xd_pass "Ctrl and the wheel zoomed from $zoom to $(state zoom)"
+
+xd_click Close
+xd_expect_exit 0

@@ -1,0 +1,127 @@
+// The form of the real-display test of the print preview: a preview control
+// with four fixture pages at 25 %, each filled by the form's page-content
+// handler in a colour of its own with a dark bar across its top. It writes
+// where the pages and the left margin line of the selected page stand on the
+// screen and the pages' colours (geometry.txt) into the folder named by its
+// first argument, and every 100 ms the selected page, the left margin's value
+// and the zoom factor (state.txt).
+#include <cstdio>
+#include <fstream>
+
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/GuiRuntime.h"
+#include "platform/gui/StdCtrls.h"
+#include "platform/print/Printers.h"
+#include "platform/rtl/SysUtils.h"
+#include "printing/base/qzBase.h"
+#include "printing/preview/qzPreVw.h"
+
+namespace {
+
+String Hex(COLORREF c) { return IntToHex(GetRValue(c), 2) + IntToHex(GetGValue(c), 2) + IntToHex(GetBValue(c), 2); }
+
+constexpr int kPages = 4;
+TColor PageColour(int i) { return TColor(RGB(Byte(230 - 40 * i), Byte(120 + 30 * i), Byte(60 + 50 * i))); }
+
+class TPreviewForm : public TForm {
+ public:
+  TPreviewForm(TComponent* AOwner, const String& Folder) : TForm(AOwner), fFolder(Folder) {
+    SetCaption("Korvada preview");
+    SetBounds(10, 40, 640, 690);
+    Preview = new TqzPreview(this);
+    Preview->SetName("Preview");
+    Preview->SetParent(this);
+    Preview->SetBounds(5, 5, 620, 610);
+    Preview->SetOnDrawPageContent(TqzDrawPageContentEvent(this, &TPreviewForm::DrawPage));
+    Preview->SetPageCount(kPages);
+    Preview->SetZoomFactor(25);
+    Preview->Margins()->RestoreDefaults();
+    Preview->SetMeasurementUnits(pmuMillimeters);
+    CloseButton = new TButton(this);
+    CloseButton->SetName("Close");
+    CloseButton->SetCaption("Schließen");
+    CloseButton->SetBounds(5, 625, 120, 28);
+    CloseButton->SetParent(this);
+    CloseButton->SetOnClick(TNotifyEvent(this, &TPreviewForm::CloseClick));
+    Timer = new TTimer(this);
+    Timer->SetInterval(100);
+    Timer->SetOnTimer(TNotifyEvent(this, &TPreviewForm::WriteState));
+  }
+
+  void WriteGeometry() {
+    const String path = fFolder + "/geometry.txt";
+    {
+      std::ofstream out(path + ".part");
+      out << "title " << Caption() << "\n";
+      for (TControl* c : {static_cast<TControl*>(Preview), static_cast<TControl*>(CloseButton)}) {
+        const TPoint p = c->ClientToScreen(TPoint(0, 0));
+        out << "control " << c->Name() << " " << p.X << " " << p.Y << " " << c->ClientWidth() << " "
+            << c->ClientHeight() << "\n";
+      }
+      for (int i = 0; i < kPages; ++i) {
+        const TRect r = Preview->Pages(i)->Bounds();
+        const TPoint p = Preview->ClientToScreen(TPoint(r.Left, r.Top));
+        out << "page " << i << " " << p.X << " " << p.Y << " " << r.Width() << " " << r.Height() << "\n";
+        out << "colour Page" << i << " " << Hex(ColorToRGB(PageColour(i))) << "\n";
+      }
+      for (TColor c : {clHighlight, clWindowText, clBtnShadow})
+        out << "colour " << (c == clHighlight ? "Highlight" : c == clWindowText ? "WindowText" : "BtnShadow") << " "
+            << Hex(ColorToRGB(c)) << "\n";
+    }
+    std::rename((path + ".part").c_str(), path.c_str());
+  }
+
+ private:
+  void DrawPage(TObject*, TCanvas* Canvas, TRect R, int Index) {
+    Canvas->Brush()->SetStyle(bsSolid);
+    Canvas->Brush()->SetColor(PageColour(Index));
+    Canvas->FillRect(R);
+    Canvas->Brush()->SetColor(clNavy);
+    Canvas->FillRect(TRect(R.Left + 10, R.Top + 10, R.Right - 10, R.Top + 18));
+  }
+  void WriteState(TObject*) {
+    const String path = fFolder + "/state.txt";
+    {
+      std::ofstream out(path + ".part");
+      TqzPreviewPageMargin* left = Preview->Margins()->Left();
+      const int x = left->ValueToScreen(left->Value());
+      out << "selected " << Preview->SelPageIndex() << "\nleft " << left->Value() << "\nzoom "
+          << Preview->ZoomFactor() << "\nlinex " << Preview->ClientToScreen(TPoint(x, 0)).X << "\n";
+      if (Preview->SelPageIndex() >= 0) {
+        const TRect r = Preview->Pages(Preview->SelPageIndex())->Bounds();
+        const TPoint p = Preview->ClientToScreen(TPoint(r.Left, r.Top));
+        out << "selpage " << p.X << " " << p.Y << " " << r.Width() << " " << r.Height() << "\n";
+      }
+    }
+    std::rename((path + ".part").c_str(), path.c_str());
+  }
+  void CloseClick(TObject*) { Close(); }
+
+  String fFolder;
+  TqzPreview* Preview;
+  TButton* CloseButton;
+  TTimer* Timer;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  FormsInitialization(argc, argv);
+  TUnitList units;
+  units.Add("Printers", PrintersInitialization, PrintersFinalization);
+  units.Add("qzBase", qzBaseInitialization, qzBaseFinalization);
+  units.Add("qzPreVw", qzPreVwInitialization, qzPreVwFinalization);
+  units.Initialize();
+  auto* form = new TPreviewForm(Application, argv[1]);
+  Application->SetMainForm(form);
+  form->Show();
+  Application->ProcessMessages();
+  form->WriteGeometry();
+  Application->Run();
+  units.Finalize();
+  FormsFinalization();
+  DoneGuiRuntime();
+  return 0;
+}
