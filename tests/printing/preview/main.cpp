@@ -6,6 +6,7 @@
 #include "platform/gui/GuiRuntime.h"
 #include "platform/print/Printers.h"
 #include "printing/base/qzBase.h"
+#include "printing/base/qzExtCtrls.h"
 #include "printing/preview/qzPreVw.h"
 #include "tests/support/HeadlessGui.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
   TUnitList units;
   units.Add("Printers", PrintersInitialization, PrintersFinalization);
   units.Add("qzBase", qzBaseInitialization, qzBaseFinalization);
+  units.Add("qzExtCtrls", qzExtCtrlsInitialization, qzExtCtrlsFinalization);
   units.Add("qzPreVw", qzPreVwInitialization, qzPreVwFinalization);
   units.Initialize();
   testing::InitGoogleTest(&argc, argv);

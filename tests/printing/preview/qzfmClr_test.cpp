@@ -1,0 +1,144 @@
+// The colour palette: what it shows as chosen for a background, what a click
+// on a colour, on No Fill, More Colors and Fill Effects writes, the keys that
+// dismiss it or click its buttons, its place inside the work area.
+#include "printing/preview/qzfmClr.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/gui/Dialogs.h"
+#include "printing/base/qzExtCtrls.h"
+#include "printing/base/qzFEFDlg.h"
+#include "printing/base/qzPSUtl.h"
+
+namespace {
+
+constexpr LPARAM kAltDown = 0x20000000;
+
+class qzColorPaletteTest : public testing::Test {
+ public:
+  void SetUp() override {
+    SetDialogPresenter(&Presenter);
+    InitPageBackgroundDlgData(Data);
+    GetDesktopWorkArea(Work);
+  }
+  void TearDown() override {
+    ColorPaletteShownHook = nullptr;
+    SetDialogPresenter(nullptr);
+  }
+  bool Run(std::function<void(TqzfmColorPalette*)> Act, TPoint At = TPoint(-1, -1)) {
+    ColorPaletteShownHook = std::move(Act);
+    if (At.X < 0) At = TPoint(Work.Left + 20, Work.Top + 20);
+    return ShowColorPalette(&Background, At, Data);
+  }
+  static void Key(TqzfmColorPalette* P, Word K, bool Alt = false) {
+    P->Perform(Alt ? WM_SYSKEYDOWN : WM_KEYDOWN, K, Alt ? kAltDown : 0);
+  }
+  void Solid(TColor C) {
+    Background.SetMode(bmBrush);
+    Background.Brush()->SetStyle(bsSolid);
+    Background.Brush()->SetColor(C);
+  }
+  TqzBackground Background;
+  TqzBackgroundDlgData Data;
+  TScriptedPresenter Presenter;
+  TRect Work;
+};
+
+TEST_F(qzColorPaletteTest, ShowsTheBackgroundsColourAsChosen) {
+  struct TCase {
+    std::function<void(qzColorPaletteTest*)> Prepare;
+    int Column, Row;  // the button down; -1, -1: the no-fill button; -2: none
+  } cases[] = {
+      {[](qzColorPaletteTest*) {}, -1, -1},
+      {[](qzColorPaletteTest* t) { t->Solid(TColor(0x00CF9C)); }, 2, 2},  // "Lime"
+      {[](qzColorPaletteTest* t) { t->Solid(TColor(0x123456)); }, -2, -2},
+      {[](qzColorPaletteTest* t) { t->Background.SetMode(bmPicture); }, -2, -2},
+  };
+  for (const TCase& c : cases) {
+    Background.Clear();
+    c.Prepare(this);
+    TqzfmColorPalette palette(nullptr);
+    palette.Setup(&Background, TPoint(Work.Left + 10, Work.Top + 10), Data);
+    int down = 0;
+    for (int r = 0; r < 5; ++r)
+      for (int col = 0; col < 8; ++col)
+        if (palette.ColorButton(col, r)->Down()) {
+          ++down;
+          EXPECT_EQ(c.Column, col);
+          EXPECT_EQ(c.Row, r);
+        }
+    EXPECT_EQ(c.Column == -1, palette.NoFillButton()->Down());
+    EXPECT_EQ(c.Column >= 0 ? 1 : 0, down);
+  }
+  EXPECT_STREQ("Lime", TqzfmColorPalette(nullptr).ColorButton(2, 2)->Hint().c_str());
+}
+
+TEST_F(qzColorPaletteTest, AClickOnAColourOrNoFillWritesTheBackground) {
+  Solid(TColor(0x00CF9C));
+  // The button already down still writes and answers True.
+  EXPECT_TRUE(Run([](TqzfmColorPalette* p) { p->ColorButton(2, 2)->Click(); }));
+  EXPECT_EQ(bmBrush, Background.Mode());
+  EXPECT_EQ(TColor(0x00CF9C), Background.Brush()->Color());
+  EXPECT_TRUE(Run([](TqzfmColorPalette* p) { p->ColorButton(7, 0)->Click(); }));  // "Gray-80%"
+  EXPECT_EQ(TColor(0x313431), Background.Brush()->Color());
+  EXPECT_EQ(bsSolid, Background.Brush()->Style());
+  EXPECT_TRUE(Run([](TqzfmColorPalette* p) { p->NoFillButton()->Click(); }));
+  EXPECT_EQ(bmNone, Background.Mode());
+}
+
+TEST_F(qzColorPaletteTest, EscAltAndTheFocusLeavingDismissWithoutAChange) {
+  Solid(clRed);
+  EXPECT_FALSE(Run([](TqzfmColorPalette* p) { Key(p, VK_ESCAPE); }));
+  EXPECT_FALSE(Run([](TqzfmColorPalette* p) { Key(p, 'X', true); }));
+  EXPECT_FALSE(Run([](TqzfmColorPalette* p) { p->Perform(WM_KILLFOCUS, 0, 0); }));
+  EXPECT_EQ(bmBrush, Background.Mode());
+  EXPECT_EQ(clRed, Background.Brush()->Color());
+  // The palette destroyed while it runs: the loop ends.
+  EXPECT_FALSE(Run([](TqzfmColorPalette* p) { delete p; }));
+}
+
+TEST_F(qzColorPaletteTest, AltMOpensMoreColorsAtTheCurrentColourAndAltFTheFillEffects) {
+  Solid(TColor(0x123456));
+  // Cancelled: the dialog was started at the background's colour, which stays.
+  Presenter.Answer(0);
+  EXPECT_FALSE(Run([](TqzfmColorPalette* p) { Key(p, 'M', true); }));
+  EXPECT_EQ(TColor(0x123456), PSColorDialog()->Color());
+  EXPECT_EQ(TColor(0x123456), Background.Brush()->Color());
+  Presenter.AnswerColor(TColor(0x00AA00));
+  EXPECT_TRUE(Run([](TqzfmColorPalette* p) { Key(p, 'M', true); }));
+  EXPECT_EQ(TColor(0x00AA00), Background.Brush()->Color());
+  EXPECT_EQ(bmBrush, Background.Mode());
+  // Alt+F runs the Fill Effects dialog; its OK is the palette's answer.
+  int fillEffects = 0;
+  Presenter.SetOnModalForm([&](TCustomForm* f) {
+    auto* d = dynamic_cast<TqzFEFDialog*>(f);
+    ASSERT_NE(nullptr, d);
+    ++fillEffects;
+    d->rbNone->SetChecked(true);
+    d->btnOK->Click();
+  });
+  EXPECT_TRUE(Run([](TqzfmColorPalette* p) { Key(p, 'F', true); }));
+  EXPECT_EQ(1, fillEffects);
+  EXPECT_EQ(bmNone, Background.Mode());
+}
+
+TEST_F(qzColorPaletteTest, WithoutABackgroundAClickWritesNothing) {
+  ColorPaletteShownHook = [](TqzfmColorPalette* p) { p->ColorButton(0, 0)->Click(); };
+  EXPECT_FALSE(ShowColorPalette(nullptr, TPoint(Work.Left + 10, Work.Top + 10), Data));
+}
+
+TEST_F(qzColorPaletteTest, StaysInsideTheWorkAreaAndShrinksWithoutItsBottomButtons) {
+  TqzfmColorPalette palette(nullptr);
+  palette.Setup(&Background, TPoint(Work.Right - 5, Work.Bottom - 5), Data);
+  EXPECT_EQ(Work.Right, palette.BoundsRect().Right);
+  EXPECT_EQ(Work.Bottom, palette.BoundsRect().Bottom);
+  EXPECT_EQ(121 + 5 + 56, palette.ClientHeight());
+  Data.ShowFillEffects = Data.ShowMoreColors = false;
+  palette.Setup(&Background, TPoint(Work.Left + 5, Work.Top + 5), Data);
+  EXPECT_EQ(121, palette.ClientHeight());
+  EXPECT_FALSE(palette.pnlBottom->Visible());
+  EXPECT_FALSE(palette.pnlMiddle->Visible());
+  EXPECT_EQ(TPoint(Work.Left + 5, Work.Top + 5), TPoint(palette.Left(), palette.Top()));
+}
+
+}  // namespace
