@@ -955,11 +955,18 @@ void TkvDataStorage::AssignNewId(int RecordIndex) {
   Integer id;
   std::memcpy(&id, buf + 1, sizeof(id));
   if (id != 0) return;
-  id = fIdCounter++;
+  CheckIdLeft();
+  id = static_cast<Integer>(fIdCounter++);
   std::memcpy(buf + 1, &id, sizeof(id));
 }
 
+// Past the last id of the range there is none to hand out: no record is added.
+void TkvDataStorage::CheckIdLeft() const {
+  if (fUseRecordIds && fIdCounter > std::numeric_limits<Integer>::max()) throw EIntOverflow("No record id is left");
+}
+
 int TkvDataStorage::AddRecord() {
+  CheckIdLeft();
   fRecords.push_back(nullptr);
   const int index = RecordCount() - 1;
   AssignNewId(index);
@@ -967,6 +974,7 @@ int TkvDataStorage::AddRecord() {
 }
 
 void TkvDataStorage::InsertRecordAt(int Index) {
+  CheckIdLeft();
   fRecords.insert(fRecords.begin() + Index, nullptr);
   AssignNewId(Index);
 }

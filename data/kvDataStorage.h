@@ -502,6 +502,7 @@ class TkvDataStorage : public TObject {
   void FreeBuffer(TkvValueDefs* Defs, Byte*& Buf);
   TkvValueDef* ResolveDef(int RecordIndex, TkvValueDef* Def) const;
   void AssignNewId(int RecordIndex);
+  void CheckIdLeft() const;
   void ReleaseAllBuffers();
   void WidenRecords(TkvValueDefs* Defs, int ExtraBytes);
   void NarrowRecords(TkvValueDefs* Defs, TkvValueDef* Def);
@@ -514,7 +515,7 @@ class TkvDataStorage : public TObject {
   TkvInternalValueDefs* fInternalValueDefs = nullptr;
   bool fStoredDefsOnly = false;
   std::vector<Byte*> fRecords;
-  Integer fIdCounter = 1;
+  Int64 fIdCounter = 1;  // the next id; past the Integer range none is left
   bool fUseRecordIds = false;
   TkvValueDefs* fValueDefs = nullptr;
   std::vector<TkvValueDef*> fStreamOrder;

@@ -339,6 +339,17 @@ TEST(DataStorage, StreamedRecordIdsMoveTheCounterOnAndTheTopIdIsRefused) {
     }
     EXPECT_EQ(storage.RecordIdOf(storage.AddRecord()), c.Next);
   }
+  // The last id is handed out once; a record after it gets none.
+  TkvDataStorage storage;
+  storage.ValueDefs()->AddValueDef(TkvIntegerValueType::StaticClass(), true, nullptr, false);
+  storage.SetUseRecordIds(true);
+  storage.SetRecordCount(1);
+  TBytes bytes{0, 0xFE, 0xFF, 0xFF, 0x7F, 1};  // the id 2147483646
+  TReadOnlyMemoryStream in(bytes);
+  storage.StreamInRecord(0, &in);
+  EXPECT_EQ(storage.RecordIdOf(storage.AddRecord()), 2147483647);
+  EXPECT_THROW(storage.AddRecord(), EIntOverflow);
+  EXPECT_EQ(storage.RecordCount(), 2) << "no record without an id";
 }
 
 TEST(DataStorage, RandomRecordStreamsNeverCorruptTheStore) {
