@@ -2190,8 +2190,17 @@ std::vector<TPoint> TkvPCOneNotePainter::TabOutline(Integer AVisibleIndex, bool 
     const Integer w = (vertical ? b.Height() : b.Width()) + 2, h = (vertical ? b.Width() : b.Height()) + 2;
     b = TRect(b.Left - 1, b.Top - 1, b.Right + 1, b.Bottom + 1);
     const Integer l = 0, bb = h;
-    up = {{l, bb - 2}, {l + 1, bb - 2}, {l + h - 3, bb - h + 3}, {l + h + 2, bb - h}, {l + w - 4, bb - h},
-          {l + w - 1, bb - h + 3}, {l + w - 1, bb - 1}};
+    // A row right of the page steps its foot; a row left of it rounds the far corner one pixel wider.
+    if (kind == trkLeftTrailing)
+      up = {{l - 1, bb - 1}, {l - 1, bb - 3}, {l + 2, bb - 3}, {l + h - 2, bb - h + 2}};
+    else
+      up = {{l, bb - 2}, {l + 1, bb - 2}, {l + h - 3, bb - h + 3}};
+    up.push_back({l + h + 2, bb - h});
+    if (kind == trkLeftLeading)
+      up.insert(up.end(), {{l + w - 5, bb - h}, {l + w - 1, bb - h + 4}});
+    else
+      up.insert(up.end(), {{l + w - 4, bb - h}, {l + w - 1, bb - h + 3}});
+    up.push_back({l + w - 1, bb - 1});
   } else {
     const Integer w = vertical ? b.Height() : b.Width(), h = vertical ? b.Width() : b.Height();
     up = {{2, h}, {h - 2, 3 + 1}, {h + 2, 1 + 1}, {w - 2, 1 + 1}, {w - 2, h}};

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "foundation/qzOffice11.h"
 #include "foundation/qzThemeManager.h"
 #include "foundation/qzUxTheme.h"
@@ -457,6 +459,56 @@ TEST(kvPCOneNotePalette, EachOffice2003SchemeHasItsPalette) {
   ReloadSchemeColors();
   PickOneNotePalette();
   EXPECT_EQ(OneNotePalette().Border, clBtnShadow) << "no scheme: the system colours";
+}
+
+TEST_F(kvPCPaintersTest, OneNoteShapesDifferForRowsLeftAndRightOfThePage) {
+  // Each row's shape against the upright shape turned for that row, in upright
+  // points (x along the row, y down towards the page) of the tab rectangle
+  // grown by one: a row left of the page rounds its far corner one pixel
+  // wider, a row right of it steps its foot out.
+  const struct {
+    TkvTabPosition Position;
+    TkvTabRowKind Kind;
+    bool WiderCorner, SteppedFoot;
+  } rows[] = {{tpTop, trkTopLeading, false, false},
+              {tpBottom, trkTopTrailing, false, false},
+              {tpLeft, trkLeftLeading, true, false},
+              {tpRight, trkLeftTrailing, false, true}};
+  for (const auto& row : rows) {
+    Control->SetTabPosition(row.Position);
+    Use(10, 3, 0);
+    ASSERT_EQ(Control->VisibleTabs()->GetTab(1)->GetRowKind(), row.Kind);
+    TRect g = Bounds(1);
+    g = TRect(g.Left - 1, g.Top - 1, g.Right + 1, g.Bottom + 1);
+    const bool vertical = row.Position == tpLeft || row.Position == tpRight;
+    const Integer w = vertical ? g.Height() : g.Width(), h = vertical ? g.Width() : g.Height();
+    std::vector<TPoint> upright;
+    for (TPoint p : std::initializer_list<TPoint>{
+             {0, h - 2}, {1, h - 2}, {h - 3, 3}, {h + 2, 0}, {w - 4, 0}, {w - 1, 3}, {w - 1, h - 1}})
+      upright.push_back(TurnTabPoint(p, g, row.Kind));
+    std::unique_ptr<TkvRegion> plain(CreateTabFigureRegion(upright));
+    std::unique_ptr<TkvRegion> shape(static_cast<TkvPCSlantedPainter*>(Painter())->CreateTabRegion(1, false));
+    auto at = [&](const TPoint& p) { return TurnTabPoint(p, g, row.Kind); };
+    std::vector<TPoint> removed, added;
+    if (row.WiderCorner) removed = {{w - 1, 2}, {w - 2, 1}, {w - 3, 0}};
+    if (row.SteppedFoot) added = {{-1, h - 1}, {-1, h - 3}, {0, h - 3}, {2, h - 3}, {h - 2, 2}};
+    for (const TPoint& p : removed) {
+      EXPECT_TRUE(plain->PtInRegion(at(p))) << row.Position;
+      EXPECT_FALSE(shape->PtInRegion(at(p))) << row.Position;
+    }
+    for (const TPoint& p : added) {
+      EXPECT_FALSE(plain->PtInRegion(at(p))) << row.Position;
+      EXPECT_TRUE(shape->PtInRegion(at(p))) << row.Position;
+    }
+    Integer differ = 0;
+    for (Integer y = g.Top - 2; y < g.Bottom + 2; ++y)
+      for (Integer x = g.Left - 2; x < g.Right + 2; ++x)
+        if (plain->PtInRegion(x, y) != shape->PtInRegion(x, y)) ++differ;
+    const Integer expected = row.WiderCorner ? Integer(removed.size()) : 0;
+    if (!row.SteppedFoot) {
+      EXPECT_EQ(differ, expected) << row.Position;
+    }
+  }
 }
 
 TEST_F(kvPCPaintersTest, OneNoteOutlinesInThePaletteOfTheScheme) {
