@@ -148,6 +148,16 @@ TPoint TurnTabPoint(const TPoint& P, const TRect& R, TkvTabRowKind ARowKind) {
   return P;
 }
 
+TRect GrownTowardsPage(TRect R, TkvTabRowKind ARowKind) {
+  switch (ARowKind) {
+    case trkTopLeading: ++R.Bottom; break;
+    case trkTopTrailing: --R.Top; break;
+    case trkLeftLeading: ++R.Right; break;
+    case trkLeftTrailing: --R.Left; break;
+  }
+  return R;
+}
+
 void DrawTabPolyline(TkvCanvas* ACanvas, const std::vector<TPoint>& APoints, TColor AColor) {
   if (APoints.empty()) return;
   // Straight segments are filled as one rectangle each; a diagonal is set
@@ -834,12 +844,7 @@ TColor TkvPCTabsPainter::GetTabColor(Integer AVisibleIndex) {
 TkvRegion* TkvPCTabsPainter::GetTabClipRegion(Integer AVisibleIndex) {
   TRect r = ParentInfo()->VisibleTab(AVisibleIndex)->GetVisibleRect();
   if (AVisibleIndex == ParentInfo()->SelectedTab() && !r.IsEmpty()) {
-    switch (ParentInfo()->VisibleTab(AVisibleIndex)->GetRowKind()) {
-      case trkTopLeading: ++r.Bottom; break;
-      case trkTopTrailing: --r.Top; break;
-      case trkLeftLeading: ++r.Right; break;
-      case trkLeftTrailing: --r.Left; break;
-    }
+    r = GrownTowardsPage(r, ParentInfo()->VisibleTab(AVisibleIndex)->GetRowKind());
   }
   return new TkvRegion(r);
 }
@@ -1309,6 +1314,8 @@ void TkvPCExtraFlatPainter::DrawButtonFrame(TRect& R, TkvPCNavigatorButtonState 
 }
 
 void TkvPCExtraFlatPainter::PaintTabsAndPage() {
+  // The page client rectangle leaves a strip next to the rows; it carries the selected row's colour to the page.
+  if (ParentInfo()->RowCount() > 0 && !ParentInfo()->HideTabs()) Canvas()->FillColor(GetSelectedRowLineRect(), GetRowColor());
   PaintPageArea();
   if (!ParentInfo()->HideTabs()) {
     PaintButtons();
@@ -1472,8 +1479,27 @@ void TkvPCExtraFlatPainter::DrawSelectedTabOutline(const TRect& R) {
   };
   DrawTabPolyline(Canvas(), turn({{0, h - 1}, {0, 0}, {w - 2, 0}}), clWhite);
   DrawTabPolyline(Canvas(), turn({{w - 1, 0}, {w - 1, h - 1}}), clBlack);
-  const TPoint join = TurnTabPoint(TPoint(w - 1, h), R, kind);
+  const TPoint join = SelectedTabJoin(R);
   Canvas()->SetPixel(join.X, join.Y, clBlack);
+}
+
+TPoint TkvPCExtraFlatPainter::SelectedTabJoin(const TRect& R) {
+  TkvTab* tab = ParentInfo()->VisibleTab(ParentInfo()->SelectedTab());
+  const bool vertical = IsVerticalRow();
+  const Integer w = vertical ? R.Height() : R.Width(), h = vertical ? R.Width() : R.Height();
+  return TurnTabPoint(TPoint(w - 1, h), R, tab->GetRowKind());
+}
+
+TkvRegion* TkvPCExtraFlatPainter::GetTabClipRegion(Integer AVisibleIndex) {
+  TkvRegion* region = TkvPCStandardPainter::GetTabClipRegion(AVisibleIndex);
+  TkvTab* tab = ParentInfo()->VisibleTab(AVisibleIndex);
+  if (AVisibleIndex != ParentInfo()->SelectedTab()) return region;
+  // The join lies one pixel towards the page, outside the tab's own rectangle;
+  // it stays out while the far side is cut off by the row's end.
+  const TPoint join = SelectedTabJoin(tab->GetBoundsRect());
+  if (GrownTowardsPage(tab->GetVisibleRect(), tab->GetRowKind()).Contains(join))
+    region->Combine(new TkvRegion(TRect(join.X, join.Y, join.X + 1, join.Y + 1)), roAdd);
+  return region;
 }
 
 void TkvPCExtraFlatPainter::DrawTab(Integer AVisibleIndex) {
@@ -1561,6 +1587,7 @@ void TkvPCUltraFlatPainter::DrawSelectedTabOutline(const TRect& R) {
   std::vector<TPoint> points;
   for (const TPoint& p : {TPoint(0, h - 1), TPoint(0, 0), TPoint(w - 1, 0), TPoint(w - 1, h - 1)})
     points.push_back(TurnTabPoint(p, R, kind));
+  points.push_back(SelectedTabJoin(R));
   DrawTabPolyline(Canvas(), points, OutlineColor());
 }
 
@@ -1975,12 +2002,7 @@ TkvRegion* TkvPCSlantedPainter::GetTabClipRegion(Integer AVisibleIndex) {
   TkvTab* tab = ParentInfo()->VisibleTab(AVisibleIndex);
   TRect visible = tab->GetVisibleRect();
   if (AVisibleIndex == ParentInfo()->SelectedTab()) {
-    switch (tab->GetRowKind()) {
-      case trkTopLeading: ++visible.Bottom; break;
-      case trkTopTrailing: --visible.Top; break;
-      case trkLeftLeading: ++visible.Right; break;
-      case trkLeftTrailing: --visible.Left; break;
-    }
+    visible = GrownTowardsPage(visible, tab->GetRowKind());
     const TRect b = tab->GetBoundsRect();
     const TPoint a = TurnTabPoint(TPoint(0, IsVerticalRow() ? b.Width() : b.Height()), b, tab->GetRowKind());
     const TPoint z = TurnTabPoint(TPoint((IsVerticalRow() ? b.Height() : b.Width()) - 1,

@@ -13,6 +13,8 @@
 // Point lists are given for an upright tab above the page (x along the row,
 // y from the outer edge towards the page) and turned for the tab's row kind.
 TPoint TurnTabPoint(const TPoint& P, const TRect& R, TkvTabRowKind ARowKind);
+// R grown by one pixel on the page side of a tab in a row of ARowKind.
+TRect GrownTowardsPage(TRect R, TkvTabRowKind ARowKind);
 void DrawTabPolyline(TkvCanvas* ACanvas, const std::vector<TPoint>& APoints, TColor AColor);
 // The polygon region of a turned point list, each segment widened by one pixel inwards.
 TkvRegion* CreateTabFigureRegion(const std::vector<TPoint>& APoints);
@@ -250,6 +252,7 @@ class TkvPCExtraFlatPainter : public TkvPCStandardPainter {
   void PaintFrame() override;
   void DrawTab(Integer AVisibleIndex) override;
   void RepaintTab(Integer AVisibleIndex, TkvTabChangedType AKind) override;
+  TkvRegion* GetTabClipRegion(Integer AVisibleIndex) override;
 
   virtual Integer GetTabsRowDistance() { return 3; }
   virtual void GetSeparatorOffsets(TkvPCPair& AOffsets) { AOffsets = {2, 2}; }
@@ -273,6 +276,8 @@ class TkvPCExtraFlatPainter : public TkvPCStandardPainter {
   // Whether ARow is the row of the selected tab (or, without one, the row next to the page).
   bool IsSelectedRow(Integer AVisibleRow);
   TRect RowBand(Integer AVisibleRow);
+  // The pixel below the selected tab's far side that joins its outline to the page line.
+  TPoint SelectedTabJoin(const TRect& R);
 };
 
 class TkvPCUltraFlatPainter : public TkvPCExtraFlatPainter {

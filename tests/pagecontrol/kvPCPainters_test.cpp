@@ -330,6 +330,40 @@ TEST_F(kvPCPaintersTest, ExtraFlatSeparatesOnlyUnselectedNeighbours) {
   EXPECT_EQ(At(290, above - 1), Rgb(clBtnFace));
 }
 
+TEST_F(kvPCPaintersTest, TheSelectedFlatTabJoinsThePageLineAndTheRowsColourReachesThePage) {
+  const struct {
+    TkvPCStyleID Style;
+    TkvTabPosition Position;
+  } cases[] = {{5, tpTop}, {5, tpBottom}, {5, tpLeft}, {5, tpRight}, {6, tpTop}, {6, tpRight}};
+  for (const auto& c : cases) {
+    Control->SetTabPosition(c.Position);
+    Use(c.Style, 3, 1);
+    const TRect s = Bounds(1);
+    const TColor outline = clBlack;
+    // The far side's last pixel, then the join one further towards the page.
+    TPoint side, join;
+    switch (c.Position) {
+      case tpTop: side = TPoint(s.Right - 1, s.Bottom - 1); join = TPoint(s.Right - 1, s.Bottom); break;
+      case tpBottom: side = TPoint(s.Right - 1, s.Top); join = TPoint(s.Right - 1, s.Top - 1); break;
+      case tpLeft: side = TPoint(s.Right - 1, s.Top); join = TPoint(s.Right, s.Top); break;
+      case tpRight: side = TPoint(s.Left, s.Bottom - 1); join = TPoint(s.Left - 1, s.Bottom - 1); break;
+    }
+    EXPECT_EQ(At(side.X, side.Y), Rgb(outline)) << c.Style << " " << c.Position;
+    EXPECT_EQ(At(join.X, join.Y), Rgb(outline)) << c.Style << " " << c.Position;
+  }
+  // The strip between the rows and the page client rectangle takes the selected row's colour.
+  for (TkvPCStyleID style : {5, 6, 8}) {
+    Control->SetTabPosition(tpTop);
+    Use(style, 3, 1);
+    auto* painter = static_cast<TkvPCExtraFlatPainter*>(Control->Painter());
+    const TRect strip = painter->GetSelectedRowLineRect();
+    ASSERT_EQ(strip.Height(), 2) << style;
+    EXPECT_EQ(strip.Bottom, Control->Painter()->GetPageClientRect().Top) << style;
+    EXPECT_EQ(At(strip.Left + 40, strip.Top), Rgb(painter->GetRowColor())) << style;
+    EXPECT_EQ(At(strip.Right - 1, strip.Bottom - 1), Rgb(painter->GetRowColor())) << style;
+  }
+}
+
 TEST_F(kvPCPaintersTest, UltraFlatButtonsAlwaysShowAFrameExtraFlatOnlyWhenHot) {
   Control->SetTabWidth(80);
   Use(6, 6, 0);
