@@ -52,9 +52,9 @@ std::string_view BlobData(const Byte* Block) {
 
 std::string_view SlotText(const Byte* Value, int MaxBytes) {
   const char* text = reinterpret_cast<const char*>(Value);
-  size_t n = 0;
-  while (n < static_cast<size_t>(std::max(0, MaxBytes)) && text[n] != '\0') ++n;
-  return {text, n};
+  const size_t max = static_cast<size_t>(std::max(0, MaxBytes));
+  const void* end = std::memchr(text, 0, max);
+  return {text, end ? static_cast<size_t>(static_cast<const char*>(end) - text) : max};
 }
 
 std::u16string SlotWideText(const Byte* Value, int MaxUnits) {

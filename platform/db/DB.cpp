@@ -222,6 +222,7 @@ void TDataSet::BindFields(bool Binding) {
   fCalcFieldsSize = 0;
   fBlobFieldCount = 0;
   fFieldBuffers = false;
+  CountRequiredFields();
   for (int i = 0; i < fFields->Count(); ++i) {
     TField* field = fFields->Fields(i);
     if (field->IsBlob()) fFieldBuffers = true;
@@ -885,7 +886,13 @@ void TDataSet::InternalHandleException() {
 
 void TDataSet::InternalAddRecord(TRecordBuffer, bool) {}
 
+void TDataSet::CountRequiredFields() {
+  fRequiredFields = 0;
+  for (int i = 0, n = fFields->Count(); i < n; ++i) fRequiredFields += (*fFields)[i]->Required() ? 1 : 0;
+}
+
 void TDataSet::CheckRequiredFields() {
+  if (fRequiredFields == 0) return;
   for (int i = 0, n = fFields->Count(); i < n; ++i) {
     TField* field = (*fFields)[i];
     if (field->Required() && !field->ReadOnly() && field->FieldKind() == fkData && field->IsNull()) {

@@ -367,7 +367,7 @@ class TField : public TComponent {
   bool ReadOnly() const { return fReadOnly; }
   void SetReadOnly(bool Value);
   bool Required() const { return fRequired; }
-  void SetRequired(bool Value) { fRequired = Value; }
+  void SetRequired(bool Value);
   bool CanModify() const { return GetCanModify(); }
   // DisplayLabel is the FieldName until it is set.
   String DisplayLabel() const { return fDisplayLabel.empty() ? fFieldName : fDisplayLabel; }
@@ -1397,6 +1397,7 @@ class TDataSet : public TComponent {
 
  private:
   void SendDataEvent(TDataEvent Event, const TDataEventInfo& Info);
+  void CountRequiredFields();
   [[noreturn]] void RaiseClosed() const;
   void SetBufListSize(int Value);
   // Leaves a failed open closed, whatever step failed.
@@ -1432,6 +1433,7 @@ class TDataSet : public TComponent {
   int fBlobFieldCount = 0;
   bool fFieldBuffers = false;  // a bound field keeps buffers of its own (a blob field)
   bool fCalcValuesStored = false;
+  int fRequiredFields = 0;  // fields with Required set (CheckRequiredFields looks only when some are)
   int fBookmarkSize = 0;
   int fBlockReadSize = 0;
   int fDisableCount = 0;

@@ -261,6 +261,7 @@ void TFields::GetFieldNames(TStrings* List) const {
 
 void TFields::Add(TField* Field) {
   fList.push_back(Field);
+  if (fDataSet) fDataSet->CountRequiredFields();
   Changed();
 }
 
@@ -268,10 +269,14 @@ void TFields::Remove(TField* Field) {
   auto it = std::find(fList.begin(), fList.end(), Field);
   if (it == fList.end()) return;
   fList.erase(it);
+  if (fDataSet) fDataSet->CountRequiredFields();
   Changed();
 }
 
-void TFields::Clear() { fList.clear(); }
+void TFields::Clear() {
+  fList.clear();
+  if (fDataSet) fDataSet->CountRequiredFields();
+}
 
 void TFields::SetFieldIndex(TField* Field, int Value) {
   int current = IndexOf(Field);
@@ -367,6 +372,11 @@ void TField::SetVisible(bool Value) {
   if (Value == fVisible) return;
   fVisible = Value;
   PropertyChanged(true);
+}
+
+void TField::SetRequired(bool Value) {
+  fRequired = Value;
+  if (fDataSet) fDataSet->CountRequiredFields();
 }
 
 void TField::SetReadOnly(bool Value) {

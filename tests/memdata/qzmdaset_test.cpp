@@ -599,4 +599,23 @@ TEST_F(MemDataTest, APostedRecordIsHeardAndStandsAsIfReadAgain) {
   EXPECT_EQ(ds->RecNo(), 2);
 }
 
+// The required check follows a field's Required set while the dataset is open.
+TEST_F(MemDataTest, AFieldMadeRequiredWhileOpenIsChecked) {
+  ds->Open();
+  Add(1, "");
+  name->SetRequired(true);
+  ds->Append();
+  id->SetAsInteger(2);
+  try {
+    ds->Post();
+    ADD_FAILURE() << "a record without its required value was posted";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "Feld 'Name' muß einen Wert haben");
+  }
+  EXPECT_EQ(ds->State(), dsInsert);
+  name->SetRequired(false);
+  ds->Post();
+  EXPECT_EQ(Column("Id"), "1,2");
+}
+
 }  // namespace
