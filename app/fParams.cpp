@@ -56,16 +56,16 @@ TfmParams::~TfmParams() = default;
 
 void TfmParams::SetParams(TParams* AParams) {
   fParams = AParams;
-  fDataController->SetRecordCount(0);
-  fDataController->BeginUpdate();
-  const int count = AParams ? AParams->Count() : 0;
-  fDataController->SetRecordCount(count);
-  for (int i = 0; i < count; ++i) {
-    const String name = AParams->Items(i)->Name();
-    fDataController->SetValue(i, ParamItem, name);
-    fDataController->SetValue(i, ValueItem, fValues->Values(name));
+  {
+    // The rows go through the controller's typed road, straight into its string columns.
+    const int count = AParams ? AParams->Count() : 0;
+    TkvDataControllerLoader load(fDataController.get(), count);
+    for (int i = 0; i < count; ++i) {
+      const String name = AParams->Items(i)->Name();
+      load.SetString(i, ParamItem, name);
+      load.SetString(i, ValueItem, fValues->Values(name));
+    }
   }
-  fDataController->EndUpdate();
   ShowRecords();
 }
 
