@@ -1,0 +1,1413 @@
+#include "printing/engine/qzPSCore.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/gui/Controls.h"
+#include "platform/gui/Gdi.h"
+#include "platform/rtl/SysUtils.h"
+#include "printing/base/qzPSEvnt.h"
+
+IMPLEMENT_CLASS(TqzReportItem)
+IMPLEMENT_CLASS(TqzReportVisualItem)
+IMPLEMENT_CLASS(TqzReportCell)
+IMPLEMENT_CLASS(TAbstractqzReportCellData)
+IMPLEMENT_CLASS(TqzReportCellText)
+IMPLEMENT_CLASS(TqzReportCellString)
+IMPLEMENT_CLASS(TqzCustomReportCellCheck)
+IMPLEMENT_CLASS(TqzReportCellCheck)
+IMPLEMENT_CLASS(TqzReportCellCheckImage)
+IMPLEMENT_CLASS(TCustomqzReportCellImageContainer)
+IMPLEMENT_CLASS(TqzReportCellImageContainer)
+IMPLEMENT_CLASS(TqzReportCellImage)
+IMPLEMENT_CLASS(TqzReportCellGraphic)
+IMPLEMENT_CLASS(TqzReportCellExpandButton)
+IMPLEMENT_CLASS(TqzReportCells)
+IMPLEMENT_CLASS(TqzReportTitle)
+IMPLEMENT_CLASS(TqzPSReportDocument)
+IMPLEMENT_CLASS(TBaseqzReportLink)
+IMPLEMENT_CLASS(TqzPSReportRenderer)
+IMPLEMENT_CLASS(TCustomqzComponentPrinter)
+
+// --- report file bytes -------------------------------------------------------------
+
+void TqzReportWriter::WriteInt(Integer V) {
+  for (int i = 0; i < 4; ++i) fBytes.push_back(Byte(Cardinal(V) >> (8 * i)));
+}
+
+void TqzReportWriter::WriteInt64(Int64 V) {
+  for (int i = 0; i < 8; ++i) fBytes.push_back(Byte(UInt64(V) >> (8 * i)));
+}
+
+void TqzReportWriter::WriteDouble(double V) {
+  Int64 bits;
+  std::memcpy(&bits, &V, sizeof bits);
+  WriteInt64(bits);
+}
+
+void TqzReportWriter::WriteString(const String& V) {
+  WriteInt(Integer(V.size()));
+  fBytes.insert(fBytes.end(), V.begin(), V.end());
+}
+
+void TqzReportWriter::WriteBytes(const TBytes& V) {
+  WriteInt(Integer(V.size()));
+  fBytes.insert(fBytes.end(), V.begin(), V.end());
+}
+
+void TqzReportWriter::WriteRect(const TRect& R) {
+  WriteInt(R.Left);
+  WriteInt(R.Top);
+  WriteInt(R.Right);
+  WriteInt(R.Bottom);
+}
+
+void TqzReportReader::Damaged() { throw EqzReportLink("The report data is damaged"); }
+
+void TqzReportReader::Need(size_t N) const {
+  if (N > fSize - fPos) Damaged();
+}
+
+Byte TqzReportReader::ReadByte() {
+  Need(1);
+  return fData[fPos++];
+}
+
+bool TqzReportReader::ReadBool() {
+  const Byte b = ReadByte();
+  if (b > 1) Damaged();
+  return b == 1;
+}
+
+Integer TqzReportReader::ReadInt() {
+  Need(4);
+  Cardinal v = 0;
+  for (int i = 0; i < 4; ++i) v |= Cardinal(fData[fPos + size_t(i)]) << (8 * i);
+  fPos += 4;
+  return Integer(v);
+}
+
+Int64 TqzReportReader::ReadInt64() {
+  Need(8);
+  UInt64 v = 0;
+  for (int i = 0; i < 8; ++i) v |= UInt64(fData[fPos + size_t(i)]) << (8 * i);
+  fPos += 8;
+  return Int64(v);
+}
+
+double TqzReportReader::ReadDouble() {
+  const Int64 bits = ReadInt64();
+  double v;
+  std::memcpy(&v, &bits, sizeof v);
+  if (!std::isfinite(v)) Damaged();
+  return v;
+}
+
+String TqzReportReader::ReadString() {
+  const Integer n = ReadInt();
+  if (n < 0) Damaged();
+  Need(size_t(n));
+  String s(reinterpret_cast<const char*>(fData + fPos), size_t(n));
+  fPos += size_t(n);
+  return s;
+}
+
+TBytes TqzReportReader::ReadBytes() {
+  const Integer n = ReadInt();
+  if (n < 0) Damaged();
+  Need(size_t(n));
+  TBytes b(fData + fPos, fData + fPos + n);
+  fPos += size_t(n);
+  return b;
+}
+
+TRect TqzReportReader::ReadRect() {
+  TRect r;
+  r.Left = ReadIntIn(-0x3FFFFFFF, 0x3FFFFFFF);
+  r.Top = ReadIntIn(-0x3FFFFFFF, 0x3FFFFFFF);
+  r.Right = ReadIntIn(-0x3FFFFFFF, 0x3FFFFFFF);
+  r.Bottom = ReadIntIn(-0x3FFFFFFF, 0x3FFFFFFF);
+  return r;
+}
+
+int TqzReportReader::ReadCount(size_t MinItemBytes) {
+  const Integer n = ReadInt();
+  if (n < 0 || (MinItemBytes && size_t(n) > Left() / MinItemBytes)) Damaged();
+  return n;
+}
+
+Integer TqzReportReader::ReadIntIn(Integer Lo, Integer Hi) {
+  const Integer v = ReadInt();
+  if (v < Lo || v > Hi) Damaged();
+  return v;
+}
+
+// --- report items ------------------------------------------------------------------
+
+TqzReportItem::~TqzReportItem() = default;
+
+TqzReportItem* TqzReportItem::Create(TClass ItemClass, TqzReportCell* AParent) {
+  if (!ItemClass || !ItemClass->InheritsFrom(TqzReportItem::StaticClass()))
+    throw EqzReportLink("Not a report item class");
+  auto* item = static_cast<TqzReportItem*>(ItemClass->NewInstance());
+  item->SetParent(AParent);
+  return item;
+}
+
+void TqzReportItem::SetParent(TqzReportCell* AParent) {
+  if (fParent == AParent) return;
+  auto* data = dynamic_cast<TAbstractqzReportCellData*>(this);
+  auto* cell = dynamic_cast<TqzReportCell*>(this);
+  if (fParent) {
+    if (data) std::erase(fParent->fDataItems, data);
+    if (cell) std::erase(fParent->fCells, cell);
+  }
+  fParent = AParent;
+  if (fParent) {
+    if (data) fParent->fDataItems.push_back(data);
+    if (cell) fParent->fCells.push_back(cell);
+  }
+}
+
+int TqzReportItem::Index() const {
+  if (!fParent) return -1;
+  if (auto* data = dynamic_cast<const TAbstractqzReportCellData*>(this)) {
+    auto& v = fParent->fDataItems;
+    return int(std::find(v.begin(), v.end(), data) - v.begin());
+  }
+  auto& v = fParent->fCells;
+  return int(std::find(v.begin(), v.end(), static_cast<const TqzReportCell*>(this)) - v.begin());
+}
+
+TqzReportItem* TqzReportItem::GetPrevSibling() const {
+  const int i = Index();
+  if (i <= 0) return nullptr;
+  if (dynamic_cast<const TAbstractqzReportCellData*>(this)) return fParent->GetDataItem(i - 1);
+  return fParent->GetCell(i - 1);
+}
+
+TqzReportItem* TqzReportItem::GetNextSibling() const {
+  const int i = Index();
+  if (i < 0) return nullptr;
+  if (dynamic_cast<const TAbstractqzReportCellData*>(this))
+    return i + 1 < fParent->GetDataItemCount() ? fParent->GetDataItem(i + 1) : nullptr;
+  return i + 1 < fParent->GetCellCount() ? fParent->GetCell(i + 1) : nullptr;
+}
+
+TqzReportCells* TqzReportItem::ReportCells() const { return fParent ? fParent->ReportCells() : nullptr; }
+
+void TqzReportItem::WriteData(TqzReportWriter& W) const { W.WriteInt64(fData); }
+void TqzReportItem::ReadData(TqzReportReader& R) { fData = R.ReadInt64(); }
+
+TBaseqzReportLink* TqzReportVisualItem::Creator() const {
+  TqzReportCells* cells = ReportCells();
+  return cells ? cells->ReportLink() : nullptr;
+}
+
+TPoint TqzReportVisualItem::GetAbsoluteOrigin() const {
+  TPoint p(Left(), Top());
+  for (const TqzReportCell* c = Parent(); c; c = c->Parent()) {
+    p.X += c->Left();
+    p.Y += c->Top();
+  }
+  return p;
+}
+
+TRect TqzReportVisualItem::AbsoluteRect() const {
+  const TPoint p = GetAbsoluteOrigin();
+  return TRect(p.X, p.Y, p.X + GetWidth(), p.Y + GetHeight());
+}
+
+TFont* TqzReportVisualItem::GetFont() const {
+  TqzReportCells* cells = ReportCells();
+  return cells && fFontIndex >= 0 ? cells->GetFont(fFontIndex) : nullptr;
+}
+
+void TqzReportVisualItem::WriteData(TqzReportWriter& W) const {
+  TqzReportItem::WriteData(W);
+  W.WriteRect(fBounds);
+  W.WriteByte(fSides);
+  W.WriteInt(Integer(fColor));
+  W.WriteInt(Integer(fContentBkColor));
+  W.WriteInt(fContentPattern);
+  W.WriteInt(fFontIndex);
+  W.WriteByte(Byte((fTransparent ? 1 : 0) | (fVisible ? 2 : 0) | (fEdge3DSoft ? 4 : 0)));
+  W.WriteByte(Byte(fEdgeMode));
+  W.WriteByte(Byte(fEdge3DStyle));
+}
+
+void TqzReportVisualItem::ReadData(TqzReportReader& R) {
+  TqzReportItem::ReadData(R);
+  fBounds = R.ReadRect();
+  const Byte sides = R.ReadByte();
+  if (sides > csAll) TqzReportReader::Damaged();
+  fSides = sides;
+  fColor = TColor(R.ReadIntIn(0, 0xFFFFFF));
+  fContentBkColor = TColor(R.ReadIntIn(0, 0xFFFFFF));
+  fContentPattern = R.ReadIntIn(0, 255);
+  fFontIndex = R.ReadIntIn(-1, 0xFFFF);
+  const Byte flags = R.ReadByte();
+  if (flags > 7) TqzReportReader::Damaged();
+  fTransparent = flags & 1;
+  fVisible = flags & 2;
+  fEdge3DSoft = flags & 4;
+  const Byte mode = R.ReadByte(), style = R.ReadByte();
+  if (mode > 1 || style > 1) TqzReportReader::Damaged();
+  fEdgeMode = TqzCellEdgeMode(mode);
+  fEdge3DStyle = TqzCellEdge3DStyle(style);
+}
+
+TqzReportCell::~TqzReportCell() {
+  ClearAll();
+  SetParent(nullptr);
+}
+
+void TqzReportCell::ClearAll() {
+  // Children take themselves out of the lists as they go.
+  while (!fDataItems.empty()) delete fDataItems.back();
+  while (!fCells.empty()) delete fCells.back();
+}
+
+TqzReportCells* TqzReportCell::ReportCells() const {
+  const TqzReportCell* c = this;
+  while (c->Parent()) c = c->Parent();
+  return c->fOwnerCells;
+}
+
+TAbstractqzReportCellData::~TAbstractqzReportCellData() { SetParent(nullptr); }
+
+void TAbstractqzReportCellData::DrawContent(TqzPSReportRenderer&, TCanvas*, const TRect&) const {}
+
+void TAbstractqzReportCellData::WriteData(TqzReportWriter& W) const {
+  TqzReportVisualItem::WriteData(W);
+  W.WriteByte(Byte((fEndEllipsis ? 1 : 0) | (fMultiline ? 2 : 0)));
+  W.WriteByte(Byte(fSortOrder));
+  W.WriteByte(Byte(fAlignX));
+  W.WriteByte(Byte(fAlignY));
+}
+
+void TAbstractqzReportCellData::ReadData(TqzReportReader& R) {
+  TqzReportVisualItem::ReadData(R);
+  const Byte flags = R.ReadByte(), sort = R.ReadByte(), ax = R.ReadByte(), ay = R.ReadByte();
+  if (flags > 3 || sort > 2 || ax > 4 || ay > 3) TqzReportReader::Damaged();
+  fEndEllipsis = flags & 1;
+  fMultiline = flags & 2;
+  fSortOrder = TqzCellSortOrder(sort);
+  fAlignX = TqzTextAlignX(ax);
+  fAlignY = TqzTextAlignY(ay);
+}
+
+void TqzReportCellText::DrawContent(TqzPSReportRenderer& Renderer, TCanvas* Canvas, const TRect& R) const {
+  Renderer.DrawTextItem(Canvas, R, GetText(), *this, TextIndent());
+}
+
+void TqzReportCellText::WriteData(TqzReportWriter& W) const {
+  TAbstractqzReportCellData::WriteData(W);
+  W.WriteString(fText);
+  W.WriteInt(fIndent);
+}
+
+void TqzReportCellText::ReadData(TqzReportReader& R) {
+  TAbstractqzReportCellData::ReadData(R);
+  fText = R.ReadString();
+  fIndent = R.ReadIntIn(0, 0x7FFFFFFF);
+}
+
+void TqzCustomReportCellCheck::DrawContent(TqzPSReportRenderer& Renderer, TCanvas* Canvas, const TRect& R) const {
+  // A square box of the smaller side (at most 13 report units), centred, with a tick when checked.
+  const int side = std::max(3, int(std::lround(std::min<double>(13, std::min(R.Width(), R.Height()) / Renderer.UnitScale()) *
+                                               Renderer.UnitScale())));
+  const int s = std::min({side, R.Width(), R.Height()});
+  const TRect box(R.Left + (R.Width() - s) / 2, R.Top + (R.Height() - s) / 2, R.Left + (R.Width() - s) / 2 + s,
+                  R.Top + (R.Height() - s) / 2 + s);
+  const int t = Renderer.LineThickness();
+  const TColor ink = Renderer.RealColor(fEnabled ? TColor(0) : clGray);
+  Canvas->Brush()->SetColor(TColor(0xFFFFFF));
+  Canvas->FillRect(box);
+  Canvas->Brush()->SetColor(ink);
+  for (int i = 0; i < t; ++i) Canvas->FrameRect(TRect(box.Left + i, box.Top + i, box.Right - i, box.Bottom - i));
+  if (!fChecked) return;
+  Canvas->Pen()->SetColor(ink);
+  Canvas->Pen()->SetWidth(std::max(1, t * 2));
+  const int w = box.Width();
+  Canvas->MoveTo(box.Left + w * 2 / 10, box.Top + w * 5 / 10);
+  Canvas->LineTo(box.Left + w * 4 / 10, box.Top + w * 7 / 10);
+  Canvas->LineTo(box.Left + w * 8 / 10, box.Top + w * 3 / 10);
+  Canvas->Pen()->SetWidth(1);
+}
+
+void TqzCustomReportCellCheck::WriteData(TqzReportWriter& W) const {
+  TAbstractqzReportCellData::WriteData(W);
+  W.WriteByte(Byte((fChecked ? 1 : 0) | (fEnabled ? 2 : 0) | (fFlatBorder ? 4 : 0)));
+}
+
+void TqzCustomReportCellCheck::ReadData(TqzReportReader& R) {
+  TAbstractqzReportCellData::ReadData(R);
+  const Byte f = R.ReadByte();
+  if (f > 7) TqzReportReader::Damaged();
+  fChecked = f & 1;
+  fEnabled = f & 2;
+  fFlatBorder = f & 4;
+}
+
+TqzReportCellCheckImage::~TqzReportCellCheckImage() = default;
+
+void TqzReportCellCheckImage::SetGlyph(const TBitmap* Value) {
+  if (!Value) {
+    fGlyph.reset();
+    return;
+  }
+  if (!fGlyph) fGlyph = std::make_unique<TBitmap>();
+  fGlyph->Assign(Value);
+}
+
+TCustomqzReportCellImageContainer::~TCustomqzReportCellImageContainer() = default;
+
+void TCustomqzReportCellImageContainer::SetImage(const TGraphic* Value) {
+  if (!Value) {
+    fImage.reset();
+    return;
+  }
+  std::unique_ptr<TGraphic> copy(static_cast<TGraphic*>(Value->ClassType()->NewInstance()));
+  copy->Assign(Value);
+  fImage = std::move(copy);
+}
+
+void TCustomqzReportCellImageContainer::WriteData(TqzReportWriter& W) const {
+  TqzReportCellText::WriteData(W);
+  W.WriteBool(fImageTransparent);
+  W.WriteInt(fImageIndex);
+  // The picture as a bitmap: its class and its bytes.
+  if (fImage && !fImage->Empty()) {
+    W.WriteString(fImage->ClassName());
+    W.WriteBytes(fImage->SaveToBytes());
+  } else {
+    W.WriteString("");
+  }
+}
+
+void TCustomqzReportCellImageContainer::ReadData(TqzReportReader& R) {
+  TqzReportCellText::ReadData(R);
+  fImageTransparent = R.ReadBool();
+  fImageIndex = R.ReadIntIn(-1, 0xFFFF);
+  const String cls = R.ReadString();
+  fImage.reset();
+  if (cls.empty()) return;
+  std::unique_ptr<TGraphic> g;
+  if (cls == TBitmap::StaticClass()->ClassName()) g = std::make_unique<TBitmap>();
+  else if (cls == TMetafile::StaticClass()->ClassName()) g = std::make_unique<TMetafile>();
+  else TqzReportReader::Damaged();
+  const TBytes bytes = R.ReadBytes();
+  try {
+    g->LoadFromBytes(bytes.data(), bytes.size());
+  } catch (const EInvalidGraphic&) {
+    TqzReportReader::Damaged();
+  }
+  fImage = std::move(g);
+}
+
+void TqzReportCellImage::DrawContent(TqzPSReportRenderer& Renderer, TCanvas* Canvas, const TRect& R) const {
+  TRect textRect = R;
+  if (fImageFlag && Image() && !Image()->Empty()) {
+    const double k = Renderer.UnitScale();
+    const int w = int(std::lround(Image()->Width() * k)), h = int(std::lround(Image()->Height() * k));
+    const TRect ir(R.Left, R.Top + (R.Height() - h) / 2, R.Left + w, R.Top + (R.Height() - h) / 2 + h);
+    Canvas->StretchDraw(ir, Image());
+    textRect.Left = ir.Right;
+  }
+  Renderer.DrawTextItem(Canvas, textRect, GetText(), *this, TextIndent());
+}
+
+TRect TqzReportCellGraphic::ImageRect(const TRect& R) const {
+  if (!Image() || Image()->Empty()) return TRect();
+  const int iw = Image()->Width(), ih = Image()->Height();
+  switch (fDrawMode) {
+    case 0: return TRect(R.Left, R.Top, R.Left + iw, R.Top + ih);
+    case 1: {
+      const int l = R.Left + (R.Width() - iw) / 2, t = R.Top + (R.Height() - ih) / 2;
+      return TRect(l, t, l + iw, t + ih);
+    }
+    case 2: return R;
+    default: {
+      const double k = std::min(double(R.Width()) / iw, double(R.Height()) / ih);
+      const int w = int(std::lround(iw * k)), h = int(std::lround(ih * k));
+      if (fDrawMode == 3) return TRect(R.Left, R.Top, R.Left + w, R.Top + h);
+      const int l = R.Left + (R.Width() - w) / 2, t = R.Top + (R.Height() - h) / 2;
+      return TRect(l, t, l + w, t + h);
+    }
+  }
+}
+
+void TqzReportCellGraphic::DrawContent(TqzPSReportRenderer& Renderer, TCanvas* Canvas, const TRect& R) const {
+  if (!Image() || Image()->Empty()) return;
+  // Natural sizes are report units: scaled with the page like every length.
+  TRect unitRect = R;
+  if (fDrawMode < 2) {
+    const double k = Renderer.UnitScale();
+    unitRect = TRect(R.Left, R.Top, R.Left + int(std::lround(R.Width() / k)), R.Top + int(std::lround(R.Height() / k)));
+    TRect ir = ImageRect(unitRect);
+    ir = TRect(R.Left + int(std::lround((ir.Left - R.Left) * k)), R.Top + int(std::lround((ir.Top - R.Top) * k)),
+               R.Left + int(std::lround((ir.Right - R.Left) * k)), R.Top + int(std::lround((ir.Bottom - R.Top) * k)));
+    Canvas->StretchDraw(ir, Image());
+    return;
+  }
+  Canvas->StretchDraw(ImageRect(R), Image());
+}
+
+void TqzReportCellGraphic::WriteData(TqzReportWriter& W) const {
+  TqzReportCellImageContainer::WriteData(W);
+  W.WriteByte(Byte(fDrawMode));
+}
+
+void TqzReportCellGraphic::ReadData(TqzReportReader& R) {
+  TqzReportCellImageContainer::ReadData(R);
+  const Byte m = R.ReadByte();
+  if (m > 4) TqzReportReader::Damaged();
+  fDrawMode = m;
+}
+
+TRect TqzReportCellExpandButton::ButtonRect(const TRect& R, int Size) const {
+  const int l = R.Left + (R.Width() - Size) / 2, t = R.Top + (R.Height() - Size) / 2;
+  return TRect(l, t, l + Size, t + Size);
+}
+
+void TqzReportCellExpandButton::DrawContent(TqzPSReportRenderer& Renderer, TCanvas* Canvas, const TRect& R) const {
+  TqzReportCells* cells = ReportCells();
+  const TColor lineColor = Renderer.RealColor(cells ? cells->TreeLineColor() : clGray);
+  const int midX = (R.Left + R.Right) / 2, midY = (R.Top + R.Bottom) / 2;
+  Canvas->Brush()->SetColor(lineColor);
+  if (fTreeLineMode == 1 || fTreeLineMode == 4) Canvas->FillRect(TRect(midX, R.Top, midX + 1, R.Bottom));
+  if (fTreeLineMode == 2) Canvas->FillRect(TRect(midX, R.Top, midX + 1, midY + 1));
+  if (fTreeLineMode == 3) Canvas->FillRect(TRect(midX, midY, midX + 1, R.Bottom));
+  if (fTreeLineMode >= 2) Canvas->FillRect(TRect(midX, midY, R.Right, midY + 1));
+  if (!fShowButton) return;
+  const int size = std::max(3, int(std::lround(fButtonSize * Renderer.UnitScale())) | 1);
+  const TRect b = ButtonRect(R, size);
+  Canvas->Brush()->SetColor(TColor(0xFFFFFF));
+  Canvas->FillRect(b);
+  const int border = cells ? cells->ExpandButtonBorderColor() : 0;
+  Canvas->Brush()->SetColor(Renderer.RealColor(TColor(border)));
+  Canvas->FrameRect(b);
+  const int cx = (b.Left + b.Right) / 2, cy = (b.Top + b.Bottom) / 2, arm = std::max(1, size / 2 - 2);
+  Canvas->Brush()->SetColor(TColor(0));
+  Canvas->FillRect(TRect(cx - arm, cy, cx + arm + 1, cy + 1));
+  if (!fExpanded) Canvas->FillRect(TRect(cx, cy - arm, cx + 1, cy + arm + 1));
+}
+
+void TqzReportCellExpandButton::WriteData(TqzReportWriter& W) const {
+  TAbstractqzReportCellData::WriteData(W);
+  W.WriteByte(Byte((fShowButton ? 1 : 0) | (fExpanded ? 2 : 0) | (f3D ? 4 : 0) | (fSoft ? 8 : 0) | (fOutlook ? 16 : 0)));
+  W.WriteInt(fButtonSize);
+  W.WriteByte(Byte(fTreeLineMode));
+}
+
+void TqzReportCellExpandButton::ReadData(TqzReportReader& R) {
+  TAbstractqzReportCellData::ReadData(R);
+  const Byte f = R.ReadByte();
+  if (f > 31) TqzReportReader::Damaged();
+  fShowButton = f & 1;
+  fExpanded = f & 2;
+  f3D = f & 4;
+  fSoft = f & 8;
+  fOutlook = f & 16;
+  fButtonSize = R.ReadIntIn(3, 255);
+  const Byte m = R.ReadByte();
+  if (m > 4) TqzReportReader::Damaged();
+  fTreeLineMode = m;
+}
+
+// --- the cell container ----------------------------------------------------------------
+
+TqzReportCells::TqzReportCells(TBaseqzReportLink* ALink) : fLink(ALink) { fCells.reset(MakeOwnCell()); }
+
+TqzReportCells::~TqzReportCells() = default;
+
+TqzReportCell* TqzReportCells::MakeOwnCell() {
+  auto* c = new TqzReportCell();
+  c->fOwnerCells = this;
+  return c;
+}
+
+TqzReportCell* TqzReportCells::GetHeaderCell() {
+  if (!fHeader) fHeader.reset(MakeOwnCell());
+  return fHeader.get();
+}
+
+TqzReportCell* TqzReportCells::GetFooterCell() {
+  if (!fFooter) fFooter.reset(MakeOwnCell());
+  return fFooter.get();
+}
+
+void TqzReportCells::SetTreeLineColor(TColor Value) {
+  fTreeLineColor = Value == TColor(0x20000000) ? clGray : TColor(ColorToRGB(Value));
+}
+
+void TqzReportCells::DoProgress(double Percent) {
+  if (fLink && fLink->ComponentPrinter()) fLink->ComponentPrinter()->BuildProgress(fLink, Percent);
+}
+
+TFont* TqzReportCells::GetFont(int Index) const {
+  if (Index < 0) return nullptr;
+  if (!fOwnFonts.empty()) return size_t(Index) < fOwnFonts.size() ? fOwnFonts[size_t(Index)].get() : nullptr;
+  return fLink ? fLink->FontPoolItem(Index) : nullptr;
+}
+
+void TqzReportCells::Clear() {
+  fCells->ClearAll();
+  fHeader.reset();
+  fFooter.reset();
+  fOwnFonts.clear();
+}
+
+// --- title and document -------------------------------------------------------------------
+
+TqzReportTitle::TqzReportTitle() : fFont(std::make_unique<TFont>()) { RestoreDefaults(); }
+TqzReportTitle::~TqzReportTitle() = default;
+
+void TqzReportTitle::Assign(const TPersistent* Source) {
+  auto* src = dynamic_cast<const TqzReportTitle*>(Source);
+  if (!src) {
+    TqzBaseObject::Assign(Source);
+    return;
+  }
+  BeginUpdate();
+  fAdjustOnReportScale = src->fAdjustOnReportScale;
+  fTransparent = src->fTransparent;
+  fColor = src->fColor;
+  fFont->Assign(src->fFont.get());
+  fMode = src->fMode;
+  fText = src->fText;
+  fAlignX = src->fAlignX;
+  fAlignY = src->fAlignY;
+  Changed();
+  EndUpdate();
+}
+
+void TqzReportTitle::RestoreDefaults() {
+  BeginUpdate();
+  fAdjustOnReportScale = false;
+  fTransparent = true;
+  fColor = TColor(0xFFFFFF);
+  fFont->SetName("Times New Roman");
+  fFont->SetHeight(-19);
+  fFont->SetStyle(TFontStyles{TFontStyle::fsBold});
+  fFont->SetColor(TColor(0));
+  fMode = tmOnEveryTopPage;
+  fText.clear();
+  fAlignX = taCenterX;
+  fAlignY = taCenterY;
+  Changed();
+  EndUpdate();
+}
+
+#define QZ_TITLE_SETTER(Name, Type, Field) \
+  void TqzReportTitle::Set##Name(Type Value) { \
+    if (Field == Value) return;             \
+    Field = Value;                          \
+    Changed();                              \
+  }
+QZ_TITLE_SETTER(AdjustOnReportScale, bool, fAdjustOnReportScale)
+QZ_TITLE_SETTER(Color, TColor, fColor)
+QZ_TITLE_SETTER(Mode, TqzReportTitleMode, fMode)
+QZ_TITLE_SETTER(Text, const String&, fText)
+QZ_TITLE_SETTER(TextAlignX, TqzTextAlignX, fAlignX)
+QZ_TITLE_SETTER(TextAlignY, TqzTextAlignY, fAlignY)
+QZ_TITLE_SETTER(Transparent, bool, fTransparent)
+#undef QZ_TITLE_SETTER
+
+void TqzReportTitle::SetFont(const TFont* Value) {
+  fFont->Assign(Value);
+  Changed();
+}
+
+void TqzReportTitle::DoChanged() { if (fOnChange) fOnChange(this); }
+
+TqzPSReportDocument::TqzPSReportDocument() = default;
+TqzPSReportDocument::~TqzPSReportDocument() = default;
+
+void TqzPSReportDocument::Assign(const TPersistent* Source) {
+  auto* src = dynamic_cast<const TqzPSReportDocument*>(Source);
+  if (!src) {
+    TqzBaseObject::Assign(Source);
+    return;
+  }
+  BeginUpdate();
+  fCaption = src->fCaption;
+  fCreator = src->fCreator;
+  fCreationDate = src->fCreationDate;
+  fDescription = src->fDescription;
+  SetPreview(src->fPreview.get());
+  Changed();
+  EndUpdate();
+}
+
+void TqzPSReportDocument::SetPreview(const TMetafile* Value) {
+  if (!Value) {
+    fPreview.reset();
+  } else {
+    if (!fPreview) fPreview = std::make_unique<TMetafile>();
+    fPreview->Assign(Value);
+  }
+  Changed();
+}
+
+// --- the link registry ------------------------------------------------------------------------
+
+namespace {
+
+std::vector<TqzReportLinkClassInfo>& Registry() {
+  static std::vector<TqzReportLinkClassInfo> rows;
+  return rows;
+}
+
+bool SameRow(const TqzReportLinkClassInfo& a, TClass l, TClass c, TClass d) {
+  return a.LinkClass == l && a.ComponentClass == c && a.DesignWindowClass == d;
+}
+
+}  // namespace
+
+void RegisterReportLink(TClass LinkClass, TClass ComponentClass, TClass DesignWindowClass) {
+  auto& rows = Registry();
+  for (auto& r : rows)
+    if (SameRow(r, LinkClass, ComponentClass, DesignWindowClass)) return;
+  rows.push_back({LinkClass, ComponentClass, DesignWindowClass});
+}
+
+void UnregisterReportLink(TClass LinkClass, TClass ComponentClass, TClass DesignWindowClass) {
+  std::erase_if(Registry(), [&](auto& r) { return SameRow(r, LinkClass, ComponentClass, DesignWindowClass); });
+}
+
+int ReportLinkRegistryCount() { return int(Registry().size()); }
+const TqzReportLinkClassInfo& ReportLinkRegistryItem(int Index) { return Registry().at(size_t(Index)); }
+
+namespace {
+
+const TqzReportLinkClassInfo* Nearest(TClass Class, TClass TqzReportLinkClassInfo::*Key) {
+  const TqzReportLinkClassInfo* best = nullptr;
+  int bestDistance = -1;
+  for (auto& r : Registry()) {
+    if (!Class || !(r.*Key)) continue;
+    const int d = Class->InheritanceDistance(r.*Key);
+    if (d >= 0 && (bestDistance < 0 || d <= bestDistance)) {
+      best = &r;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+TClass FindReportLinkClass(TClass ComponentClass) {
+  auto* r = Nearest(ComponentClass, &TqzReportLinkClassInfo::ComponentClass);
+  return r ? r->LinkClass : nullptr;
+}
+
+TClass FindReportLinkDesignWindowClass(TClass LinkClass) {
+  auto* r = Nearest(LinkClass, &TqzReportLinkClassInfo::LinkClass);
+  return r ? r->DesignWindowClass : nullptr;
+}
+
+// --- installed services --------------------------------------------------------------------------
+
+TqzPSInstalledServices& PSInstalledServices() {
+  static TqzPSInstalledServices services;
+  return services;
+}
+
+bool ShowPrintDialog(TqzPrintDlgData& Data) {
+  auto proc = PSInstalledServices().ShowPrintDialog;
+  return proc && proc(Data);
+}
+
+String ExpandHFText(const String& Text, const TqzHFExpandContext& Context) {
+  auto proc = PSInstalledServices().ExpandHFText;
+  return proc ? proc(Text, Context) : Text;
+}
+
+// --- the report link -----------------------------------------------------------------------------
+
+TBaseqzReportLink::TBaseqzReportLink(TComponent* AOwner)
+    : TComponent(AOwner),
+      fFont(std::make_unique<TFont>()),
+      fPrinterPage(std::make_unique<TqzPrinterPage>()),
+      fTitle(std::make_unique<TqzReportTitle>()),
+      fDocument(std::make_unique<TqzPSReportDocument>()) {
+  fPrinterPage->SetOnChange(TqzPageChangeEvent(this, &TBaseqzReportLink::PageChanged));
+  fTitle->SetOnChange(TNotifyEvent(this, &TBaseqzReportLink::TitleChanged));
+  RestoreDefaults();
+}
+
+TBaseqzReportLink::~TBaseqzReportLink() {
+  if (fPrinter) fPrinter->RemoveLink(this);
+}
+
+void TBaseqzReportLink::Assign(const TPersistent* Source) {
+  auto* src = dynamic_cast<const TBaseqzReportLink*>(Source);
+  if (!src) {
+    TComponent::Assign(Source);
+    return;
+  }
+  fCaption = src->fCaption;
+  fDescription = src->fDescription;
+  fColor = src->fColor;
+  fFont->Assign(src->fFont.get());
+  fTransparent = src->fTransparent;
+  fFootersOnEveryPage = src->fFootersOnEveryPage;
+  fHeadersOnEveryPage = src->fHeadersOnEveryPage;
+  fUseHorzDelimiters = src->fUseHorzDelimiters;
+  fUseVertDelimiters = src->fUseVertDelimiters;
+  fScaleFonts = src->fScaleFonts;
+  fStartPageIndex = src->fStartPageIndex;
+  fPrinterPage->Assign(src->fPrinterPage.get());
+  fTitle->Assign(src->fTitle.get());
+  fDocument->Assign(src->fDocument.get());
+  SetRebuildNeeded(true);
+}
+
+void TBaseqzReportLink::SetComponent(TComponent* Value) {
+  if (fComponent == Value) return;
+  fComponent = Value;
+  SetRebuildNeeded(true);
+}
+
+bool TBaseqzReportLink::IsFontStored(const TFont* AFont) const {
+  const TFont* def = GetDefaultFont();
+  return !(AFont && def && *AFont == *def);
+}
+
+void TBaseqzReportLink::SetColor(TColor Value) {
+  if (fColor == Value) return;
+  fColor = Value;
+  SetRebuildNeeded(true);
+}
+
+void TBaseqzReportLink::SetFont(const TFont* Value) {
+  fFont->Assign(Value);
+  FontChanged(fFont.get());
+}
+
+void TBaseqzReportLink::SetFootersOnEveryPage(bool Value) {
+  if (fFootersOnEveryPage == Value) return;
+  fFootersOnEveryPage = Value;
+  SetRebuildNeeded(true);
+}
+
+void TBaseqzReportLink::SetHeadersOnEveryPage(bool Value) {
+  if (fHeadersOnEveryPage == Value) return;
+  fHeadersOnEveryPage = Value;
+  SetRebuildNeeded(true);
+}
+
+void TBaseqzReportLink::SetTransparent(bool Value) {
+  if (fTransparent == Value) return;
+  fTransparent = Value;
+  SetRebuildNeeded(true);
+}
+
+void TBaseqzReportLink::FontChanged(TObject*) { SetRebuildNeeded(true); }
+
+void TBaseqzReportLink::SetRebuildNeeded(bool Value) {
+  fRebuildNeeded = Value;
+  if (Value) fPaginateNeeded = true;
+}
+
+void TBaseqzReportLink::ConstructReport(TqzReportCells* AReportCells) {
+  fFontPool.clear();
+  AddFontToPool(fFont.get());
+  AReportCells->Cells()->SetFontIndex(0);
+  AReportCells->Cells()->SetColor(fColor);
+  AReportCells->Cells()->SetTransparent(fTransparent);
+  AReportCells->Cells()->SetCellSides(0);
+}
+
+void TBaseqzReportLink::ConvertCoords(int, int) {}
+
+void TBaseqzReportLink::CustomDraw(TAbstractqzReportCellData*, TCanvas*, const TRect&, const TRect&, bool&) {}
+
+void TBaseqzReportLink::InitializeReportCell(TqzReportVisualItem*) {}
+
+bool TBaseqzReportLink::IsRebuildRequiredOnPageParamsChange(TqzPageUpdateCodes) const { return false; }
+
+void TBaseqzReportLink::RestoreDefaults() {
+  fColor = TColor(0xFFFFFF);
+  fFont->Assign(GetDefaultFont());
+  fTransparent = true;
+  fUseHorzDelimiters = fUseVertDelimiters = fScaleFonts = true;
+  fStartPageIndex = 1;
+  SetRebuildNeeded(true);
+}
+
+void TBaseqzReportLink::RestoreFromOriginal() {
+  if (auto* control = dynamic_cast<TControl*>(fComponent)) {
+    SetColor(control->Color());
+    SetFont(control->Font());
+  }
+}
+
+void TBaseqzReportLink::MakeDelimiters(TqzReportCells*, std::vector<int>&, std::vector<int>&) {}
+void TBaseqzReportLink::MakeHardDelimiters(std::vector<int>&) {}
+
+const TFont* TBaseqzReportLink::GetDefaultFont() const {
+  static const TFont* font = [] {
+    auto* f = new TFont();
+    f->SetName("Times New Roman");
+    f->SetHeight(-11);
+    return f;
+  }();
+  return font;
+}
+
+int TBaseqzReportLink::AddFontToPool(const TFont* AFont) {
+  if (!AFont) return -1;
+  for (size_t i = 0; i < fFontPool.size(); ++i)
+    if (*fFontPool[i] == *AFont) return int(i);
+  auto f = std::make_unique<TFont>();
+  f->Assign(AFont);
+  fFontPool.push_back(std::move(f));
+  return int(fFontPool.size()) - 1;
+}
+
+TFont* TBaseqzReportLink::FontPoolItem(int Index) const {
+  return Index >= 0 && size_t(Index) < fFontPool.size() ? fFontPool[size_t(Index)].get() : nullptr;
+}
+
+bool TBaseqzReportLink::AbortBuilding() const { return fPrinter && fPrinter->AbortBuilding(); }
+bool TBaseqzReportLink::IsAborted() const { return AbortBuilding(); }
+
+void TBaseqzReportLink::Rebuild() {
+  if (fPrinter) {
+    fPrinter->RebuildReport(this);
+    return;
+  }
+  auto cells = std::make_unique<TqzReportCells>(this);
+  ConstructReport(cells.get());
+  fReportCells = std::move(cells);
+  fHasData = true;
+  fRebuildNeeded = false;
+  ConvertCoords(96, 96);
+  Paginate();
+}
+
+TqzPrinterPage* TBaseqzReportLink::GetRealPrinterPage() const {
+  if (fAggregating) return fAggregating->GetRealPrinterPage();
+  if (fStyleManager)
+    if (auto proc = PSInstalledServices().StyleManagerPage)
+      if (TqzPrinterPage* page = proc(fStyleManager)) return page;
+  return fPrinterPage.get();
+}
+
+TqzPSReportRenderer* TBaseqzReportLink::GetRenderer() {
+  if (!fRenderer) fRenderer = std::make_unique<TqzPSReportRenderer>(this);
+  return fRenderer.get();
+}
+
+bool TBaseqzReportLink::CanChangeTitle() const {
+  return IsTitleSupported() && !IsAggregated() && !DataSourceIsStorage() &&
+         !(fPrinter && fPrinter->IsExplorerMode());
+}
+
+bool TBaseqzReportLink::GetShrinkToPageWidth() const { return GetRealPrinterPage()->ScaleMode() == smFit; }
+
+void TBaseqzReportLink::SetShrinkToPageWidth(bool Value) {
+  TqzPrinterPage* page = GetRealPrinterPage();
+  page->BeginUpdate();
+  page->SetScaleMode(Value ? smFit : smAdjust);
+  page->EndUpdate();
+  PaginateNeeded();
+  if (fHasData) Paginate();
+}
+
+bool TBaseqzReportLink::ShowDateTimeFormatsDlg() {
+  auto proc = PSInstalledServices().DateTimeFormatsDialog;
+  return proc && proc(this);
+}
+
+bool TBaseqzReportLink::ShowPageNumberFormatsDlg() {
+  auto proc = PSInstalledServices().PageNumberFormatsDialog;
+  return proc && proc(this);
+}
+
+bool TBaseqzReportLink::ShowTitlePropertiesDlg() {
+  if (!CanChangeTitle()) return false;
+  auto proc = PSInstalledServices().TitlePropertiesDialog;
+  if (!proc || !proc(this)) return false;
+  if (fHasData) Paginate();
+  return true;
+}
+
+String TBaseqzReportLink::GetNewReportName() const {
+  return fCaption.empty() ? String("New Report") : fCaption;
+}
+
+void TBaseqzReportLink::PageChanged(TObject*, TqzPageUpdateCodes Codes) {
+  if (IsRebuildRequiredOnPageParamsChange(Codes)) SetRebuildNeeded(true);
+  PaginateNeeded();
+}
+
+void TBaseqzReportLink::SetCurrentPage(int Value) {
+  // With no pages there is still a page 1 to stand on (the preview shows an empty sheet).
+  fCurrentPage = std::clamp(Value, 1, std::max(1, GetPageCount()));
+}
+
+int TBaseqzReportLink::GetPageCount() {
+  EnsurePages();
+  return int(fPages.size());
+}
+
+void TBaseqzReportLink::GetPageColRowCount(int& Cols, int& Rows) {
+  EnsurePages();
+  Cols = fCols;
+  Rows = fRows;
+}
+
+const TqzReportPage& TBaseqzReportLink::GetPage(int Index) {
+  EnsurePages();
+  if (Index < 0 || size_t(Index) >= fPages.size()) throw EqzReportLink("Page index out of range");
+  return fPages[size_t(Index)];
+}
+
+bool TBaseqzReportLink::IsEmptyPage(int Index) {
+  const TRect slice = GetPage(Index).Slice;
+  std::function<bool(const TqzReportCell*, TPoint)> any = [&](const TqzReportCell* c, TPoint o) {
+    for (int i = 0; i < c->GetCellCount(); ++i) {
+      const TqzReportCell* k = c->GetCell(i);
+      const TRect r(o.X + k->Left(), o.Y + k->Top(), o.X + k->Left() + k->GetWidth(), o.Y + k->Top() + k->GetHeight());
+      TRect x;
+      if (k->Visible() && IntersectRect(x, r, slice)) return true;
+    }
+    return false;
+  };
+  return !fReportCells || !any(fReportCells->Cells(), TPoint(fReportCells->Cells()->Left(), fReportCells->Cells()->Top()));
+}
+
+void TBaseqzReportLink::EnsurePages() {
+  if (fPaginateNeeded && fHasData) Paginate();
+}
+
+TRect TBaseqzReportLink::ContentRectLoMetric() {
+  TqzPrinterPage* page = GetRealPrinterPage();
+  TPoint size;
+  page->GetPageSizeLoMetric(size);
+  if (page->Orientation() == TqzPrinterOrientation::poLandscape) std::swap(size.X, size.Y);
+  TRect m;
+  page->GetMarginsLoMetric(m);
+  return TRect(m.Left, m.Top, size.X - m.Right, size.Y - m.Bottom);
+}
+
+namespace {
+
+// Report units (96 per inch) in 0.1 mm at 100 %.
+constexpr double kLoPerUnit = 254.0 / 96.0;
+
+// The cuts of a length into pieces of at most Room, each moved back to the
+// last delimiter past the previous cut.
+std::vector<int> Cuts(int Extent, int FirstRoom, int Room, const std::vector<int>& Delimiters, bool Use) {
+  std::vector<int> cuts{0};
+  int pos = 0;
+  int room = FirstRoom;
+  while (pos < Extent) {
+    int next = pos + room;
+    if (next >= Extent) {
+      next = Extent;
+    } else if (Use) {
+      auto it = std::upper_bound(Delimiters.begin(), Delimiters.end(), next);
+      if (it != Delimiters.begin() && *std::prev(it) > pos) next = *std::prev(it);
+    }
+    cuts.push_back(next);
+    pos = next;
+    room = Room;
+  }
+  return cuts;
+}
+
+}  // namespace
+
+void TBaseqzReportLink::Paginate() {
+  fPaginateNeeded = false;
+  fPages.clear();
+  fCols = fRows = 0;
+  if (!fReportCells) return;
+  TqzPrinterPage* page = GetRealPrinterPage();
+  const TRect content = ContentRectLoMetric();
+  if (content.Width() <= 0 || content.Height() <= 0)
+    throw EqzReportLink("The page's margins leave no room for the report");
+
+  // The report's extent: the rows' bounding box.
+  TqzReportCell* root = fReportCells->Cells();
+  int width = root->GetWidth(), height = root->GetHeight();
+  std::vector<int> horz, vert;
+  for (int i = 0; i < root->GetCellCount(); ++i) {
+    const TqzReportCell* row = root->GetCell(i);
+    width = std::max(width, int(row->BoundsRect().Right));
+    height = std::max(height, int(row->BoundsRect().Bottom));
+    horz.push_back(row->Top());
+    horz.push_back(row->BoundsRect().Bottom);
+    for (int j = 0; j < row->GetDataItemCount(); ++j) {
+      vert.push_back(row->Left() + row->GetDataItem(j)->Left());
+      vert.push_back(row->Left() + row->GetDataItem(j)->BoundsRect().Right);
+    }
+  }
+  MakeDelimiters(fReportCells.get(), horz, vert);
+  std::sort(horz.begin(), horz.end());
+  std::sort(vert.begin(), vert.end());
+
+  double scale = page->ScaleMode() == smFit ? 100.0 : page->ScaleFactor();
+  if (page->ScaleMode() == smFit && width > 0) {
+    const double fit = 100.0 * content.Width() * page->FitToPagesByWide() / (width * kLoPerUnit);
+    scale = std::min(100.0, fit);
+  }
+  fRealScale = std::max(1.0, scale);
+  const double loPerUnit = kLoPerUnit * fRealScale / 100.0;
+  // A hair of slack so that a report fitted to the width is not one unit too wide.
+  const int roomX = std::max(1, int(content.Width() / loPerUnit + 1e-3));
+  const int roomY = std::max(1, int(content.Height() / loPerUnit + 1e-3));
+  int titleHeight = 0;
+  if (fTitle->IsShown()) {
+    TBitmap probe;
+    probe.SetSize(1, 1);
+    titleHeight = GetRenderer()->GetFontHeight(probe.Canvas()->Handle(), fTitle->Font()) * 3 / 2;
+  }
+  const int firstRoomY = std::max(1, roomY - titleHeight);
+
+  const std::vector<int> colCuts = Cuts(std::max(width, 1), roomX, roomX, vert, fUseVertDelimiters);
+  const std::vector<int> rowCuts = Cuts(std::max(height, 1), firstRoomY, roomY, horz, fUseHorzDelimiters);
+  fCols = int(colCuts.size()) - 1;
+  fRows = int(rowCuts.size()) - 1;
+  const bool downThenOver = page->PageOrder() == TqzPageOrder::poDownThenOver;
+  for (int n = 0; n < fCols * fRows; ++n) {
+    const int col = downThenOver ? n / fRows : n % fCols;
+    const int row = downThenOver ? n % fRows : n / fCols;
+    TqzReportPage p;
+    p.Col = col;
+    p.Row = row;
+    p.Slice = TRect(colCuts[size_t(col)], rowCuts[size_t(row)], colCuts[size_t(col) + 1], rowCuts[size_t(row) + 1]);
+    p.TitleOnPage = row == 0 && titleHeight > 0 &&
+                    (fTitle->Mode() == tmOnEveryTopPage || (fTitle->Mode() == tmOnFirstPage && col == 0));
+    fPages.push_back(p);
+  }
+  fCurrentPage = std::clamp(fCurrentPage, 1, std::max(1, int(fPages.size())));
+}
+
+// --- the renderer ------------------------------------------------------------------------------------
+
+TPoint TqzPSReportRenderer::LoMetricToDevice(int X, int Y) const {
+  return TPoint(fDevice.Left + int(std::lround(X * fLoToDevX)), fDevice.Top + int(std::lround(Y * fLoToDevY)));
+}
+
+TRect TqzPSReportRenderer::ReportToDevice(const TRect& R) const {
+  auto x = [&](int v) { return fContent.Left + (v - fSliceOrigin.X) * fReportToLo; };
+  auto y = [&](int v) { return fContent.Top + fContentTop + (v - fSliceOrigin.Y) * fReportToLo; };
+  return TRect(fDevice.Left + int(std::lround(x(R.Left) * fLoToDevX)), fDevice.Top + int(std::lround(y(R.Top) * fLoToDevY)),
+               fDevice.Left + int(std::lround(x(R.Right) * fLoToDevX)),
+               fDevice.Top + int(std::lround(y(R.Bottom) * fLoToDevY)));
+}
+
+TColor TqzPSReportRenderer::RealColor(TColor C) const {
+  if (!fGray) return C;
+  const TColorRef rgb = ColorToRGB(C);
+  const int g = (GetRValue(rgb) * 30 + GetGValue(rgb) * 59 + GetBValue(rgb) * 11) / 100;
+  return TColor(RGB(g, g, g));
+}
+
+int TqzPSReportRenderer::LineThickness() const { return std::max(1, int(std::lround(fReportToDevice))); }
+
+void TqzPSReportRenderer::SelectScaledFont(TCanvas* Canvas, const TFont* AFont) const {
+  if (!AFont) return;
+  Canvas->Font()->Assign(AFont);
+  // A font height is in 96-dpi pixels: it scales with the report, or only with the device when ScaleFonts is off.
+  const double k = fLink->ScaleFonts() ? fReportToDevice : fReportToDevice * 100.0 / fLink->RealScaleFactor();
+  const int h = int(std::lround(AFont->Height() * k));
+  Canvas->Font()->SetHeight(h == 0 ? -1 : h);
+  Canvas->Font()->SetColor(RealColor(AFont->Color()));
+}
+
+int TqzPSReportRenderer::GetFontHeight(HDC DC, const TFont* AFont) const {
+  TCanvas c;
+  c.SetHandle(DC);
+  if (AFont) c.Font()->Assign(AFont);
+  const int h = c.TextHeight("Wg");
+  c.SetHandle(nullptr);
+  return h;
+}
+
+int TqzPSReportRenderer::CalcTextHeight(HDC DC, const String& Text, const TFont* AFont, bool Multiline, TRect& R) const {
+  if (Text.empty()) return 0;
+  TCanvas c;
+  c.SetHandle(DC);
+  if (AFont) c.Font()->Assign(AFont);
+  const int t = 1;
+  TRect r(R.Left + 2 * t, R.Top, std::max(R.Left + 2 * t + 1, int(R.Right - 2 * t)), R.Bottom);
+  const int lineHeight = c.TextHeight("Wg");
+  int rows = 1;
+  if (Multiline) {
+    TRect calc = r;
+    DrawText(c.Handle(), Text, calc, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    rows = std::max(1, (calc.Height() + lineHeight - 1) / std::max(1, lineHeight));
+  }
+  c.SetHandle(nullptr);
+  R = r;
+  return rows * lineHeight + 6 * t;
+}
+
+void TqzPSReportRenderer::DrawTextItem(TCanvas* Canvas, const TRect& R, const String& Text,
+                                       const TAbstractqzReportCellData& Item, int Indent) const {
+  if (Text.empty()) return;
+  const int t = LineThickness();
+  TRect r(R.Left + 2 * t + int(std::lround(Indent * fReportToDevice)), R.Top + t, R.Right - 2 * t, R.Bottom - t);
+  if (r.IsEmpty()) return;
+  SelectScaledFont(Canvas, Item.GetFont());
+  UINT flags = DT_NOPREFIX;
+  switch (Item.GetTextAlignX()) {
+    case taCenterX: flags |= DT_CENTER; break;
+    case taRight: flags |= DT_RIGHT; break;
+    default: flags |= DT_LEFT; break;
+  }
+  if (Item.GetMultiline()) {
+    flags |= DT_WORDBREAK;
+    if (Item.GetTextAlignY() != taTop) {
+      TRect calc = r;
+      DrawText(Canvas->Handle(), Text, calc, flags | DT_CALCRECT);
+      const int free = r.Height() - calc.Height();
+      if (free > 0) r.Top += Item.GetTextAlignY() == taBottom ? free : free / 2;
+    }
+  } else {
+    flags |= DT_SINGLELINE;
+    switch (Item.GetTextAlignY()) {
+      case taTop: flags |= DT_TOP; break;
+      case taBottom: flags |= DT_BOTTOM; break;
+      default: flags |= DT_VCENTER; break;
+    }
+  }
+  if (Item.EndEllipsis()) flags |= DT_END_ELLIPSIS;
+  SetBkMode(Canvas->Handle(), TRANSPARENT);
+  DrawText(Canvas->Handle(), Text, r, flags);
+}
+
+void TqzPSReportRenderer::DrawItemFrame(TCanvas* Canvas, const TqzReportVisualItem* Item, const TRect& R) const {
+  if (!Item->GetTransparent()) {
+    Canvas->Brush()->SetColor(RealColor(Item->Color()));
+    Canvas->FillRect(R);
+  }
+  const Byte sides = Item->GetCellSides();
+  if (!sides) return;
+  TqzReportCells* cells = Item->ReportCells();
+  Canvas->Brush()->SetColor(RealColor(cells ? cells->GridLineColor() : TColor(0)));
+  const int t = LineThickness();
+  if (sides & TqzReportVisualItem::csLeft) Canvas->FillRect(TRect(R.Left, R.Top, R.Left + t, R.Bottom));
+  if (sides & TqzReportVisualItem::csTop) Canvas->FillRect(TRect(R.Left, R.Top, R.Right, R.Top + t));
+  if (sides & TqzReportVisualItem::csRight) Canvas->FillRect(TRect(R.Right - t, R.Top, R.Right, R.Bottom));
+  if (sides & TqzReportVisualItem::csBottom) Canvas->FillRect(TRect(R.Left, R.Bottom - t, R.Right, R.Bottom));
+}
+
+void TqzPSReportRenderer::DrawCell(TCanvas* Canvas, const TqzReportCell* Cell, TPoint Origin, const TRect& Visible) {
+  for (int i = 0; i < Cell->GetCellCount(); ++i) {
+    const TqzReportCell* c = Cell->GetCell(i);
+    if (!c->Visible()) continue;
+    const TRect abs(Origin.X + c->Left(), Origin.Y + c->Top(), Origin.X + c->BoundsRect().Right,
+                    Origin.Y + c->BoundsRect().Bottom);
+    TRect x;
+    if (!IntersectRect(x, abs, Visible)) continue;
+    const TRect dev = ReportToDevice(abs);
+    DrawItemFrame(Canvas, c, dev);
+    const TPoint o(abs.Left, abs.Top);
+    for (int j = 0; j < c->GetDataItemCount(); ++j) {
+      const TAbstractqzReportCellData* d = c->GetDataItem(j);
+      if (!d->Visible()) continue;
+      const TRect dabs(o.X + d->Left(), o.Y + d->Top(), o.X + d->BoundsRect().Right, o.Y + d->BoundsRect().Bottom);
+      if (!IntersectRect(x, dabs, Visible)) continue;
+      const TRect ddev = ReportToDevice(dabs);
+      bool done = false;
+      auto* data = const_cast<TAbstractqzReportCellData*>(d);
+      if (fLink->IsSupportedCustomDraw(data)) fLink->CustomDraw(data, Canvas, ddev, ddev, done);
+      if (done) continue;
+      DrawItemFrame(Canvas, d, ddev);
+      d->DrawContent(*this, Canvas, ddev);
+    }
+    DrawCell(Canvas, c, o, Visible);
+  }
+}
+
+void TqzPSReportRenderer::DrawTitles(TCanvas* Canvas, const TCustomqzPageObject* Obj, const TRect& R, int PageIndex,
+                                     bool Reverse) {
+  if (!Obj->HasTitles() || R.IsEmpty()) return;
+  TqzHFExpandContext ctx;
+  ctx.PageIndex = PageIndex + fLink->StartPageIndex();
+  ctx.PageCount = fLink->GetPageCount();
+  ctx.DateTime = Now();
+  ctx.Caption = fLink->ReportDocument()->Caption();
+  // Header and footer fonts keep their printed size: they scale with the device only.
+  Canvas->Font()->Assign(Obj->Font());
+  Canvas->Font()->SetHeight(std::min(-1, int(std::lround(Obj->Font()->Height() * fLoToDevY * kLoPerUnit))));
+  Canvas->Font()->SetColor(RealColor(Obj->Font()->Color()));
+  SetBkMode(Canvas->Handle(), TRANSPARENT);
+  for (int part = 0; part < 3; ++part) {
+    const TStrings* lines = Obj->GetTitleByPart(part);
+    if (!lines->Count()) continue;
+    String text;
+    for (int i = 0; i < lines->Count(); ++i) text += (i ? "\n" : "") + lines->Strings(i);
+    text = ExpandHFText(text, ctx);
+    int shown = part;
+    if (Reverse && part != 1) shown = 2 - part;
+    UINT flags = DT_NOPREFIX | DT_WORDBREAK | (shown == 0 ? DT_LEFT : shown == 1 ? DT_CENTER : DT_RIGHT);
+    TRect r = R, calc = R;
+    DrawText(Canvas->Handle(), text, calc, flags | DT_CALCRECT);
+    const int free = r.Height() - calc.Height();
+    const TqzTextAlignY ay = Obj->GetTitleTextAlignY(part);
+    if (free > 0) r.Top += ay == taTop ? 0 : ay == taBottom ? free : free / 2;
+    DrawText(Canvas->Handle(), text, r, flags);
+  }
+}
+
+void TqzPSReportRenderer::RenderPage(TCanvas* Canvas, const TRect& DeviceRect, int PageIndex) {
+  const TqzReportPage page = fLink->GetPage(PageIndex);
+  TqzPrinterPage* pp = fLink->GetRealPrinterPage();
+  fDevice = DeviceRect;
+  pp->GetPageSizeLoMetric(fSheet);
+  if (pp->Orientation() == TqzPrinterOrientation::poLandscape) std::swap(fSheet.X, fSheet.Y);
+  fContent = fLink->ContentRectLoMetric();
+  if (fSheet.X <= 0 || fSheet.Y <= 0 || DeviceRect.IsEmpty()) return;
+  fLoToDevX = double(DeviceRect.Width()) / fSheet.X;
+  fLoToDevY = double(DeviceRect.Height()) / fSheet.Y;
+  fReportToLo = kLoPerUnit * fLink->RealScaleFactor() / 100.0;
+  fReportToDevice = fReportToLo * fLoToDevX;
+  fGray = pp->GrayShading();
+
+  // The sheet.
+  Canvas->Brush()->SetColor(TColor(0xFFFFFF));
+  Canvas->FillRect(DeviceRect);
+
+  // Header and footer bands.
+  const bool reverse = pp->ReverseTitlesOnEvenPages() && (PageIndex + fLink->StartPageIndex()) % 2 == 0;
+  if (fLink->GetShowPageHeader()) {
+    const TPoint a = LoMetricToDevice(fContent.Left, pp->GetHeaderLoMetric());
+    const TPoint b = LoMetricToDevice(fContent.Right, fContent.Top);
+    DrawTitles(Canvas, pp->PageHeader(), TRect(a.X, a.Y, b.X, b.Y), PageIndex, reverse);
+  }
+  if (fLink->GetShowPageFooter()) {
+    const TPoint a = LoMetricToDevice(fContent.Left, fContent.Bottom);
+    const TPoint b = LoMetricToDevice(fContent.Right, fSheet.Y - pp->GetFooterLoMetric());
+    DrawTitles(Canvas, pp->PageFooter(), TRect(a.X, a.Y, b.X, b.Y), PageIndex, reverse);
+  }
+
+  // The title.
+  fContentTop = 0;
+  TqzReportTitle* title = fLink->ReportTitle();
+  if (page.TitleOnPage) {
+    TBitmap probe;
+    probe.SetSize(1, 1);
+    const int units = GetFontHeight(probe.Canvas()->Handle(), title->Font()) * 3 / 2;
+    fContentTop = int(std::lround(units * fReportToLo));
+    const TPoint a = LoMetricToDevice(fContent.Left, fContent.Top);
+    const TPoint b = LoMetricToDevice(fContent.Right, fContent.Top + fContentTop);
+    const TRect r(a.X, a.Y, b.X, b.Y);
+    if (!title->Transparent()) {
+      Canvas->Brush()->SetColor(RealColor(title->Color()));
+      Canvas->FillRect(r);
+    }
+    Canvas->Font()->Assign(title->Font());
+    const double k = title->AdjustOnReportScale() ? fReportToDevice : fLoToDevY * kLoPerUnit;
+    Canvas->Font()->SetHeight(std::min(-1, int(std::lround(title->Font()->Height() * k))));
+    Canvas->Font()->SetColor(RealColor(title->Font()->Color()));
+    SetBkMode(Canvas->Handle(), TRANSPARENT);
+    UINT flags = DT_NOPREFIX | DT_SINGLELINE |
+                 (title->TextAlignX() == taCenterX ? DT_CENTER : title->TextAlignX() == taRight ? DT_RIGHT : DT_LEFT) |
+                 (title->TextAlignY() == taTop ? DT_TOP : title->TextAlignY() == taBottom ? DT_BOTTOM : DT_VCENTER);
+    TRect tr = r;
+    DrawText(Canvas->Handle(), title->Text(), tr, flags);
+  }
+
+  // Centring: a slice narrower or lower than the room stands in its middle.
+  fSliceOrigin = TPoint(page.Slice.Left, page.Slice.Top);
+  const double sliceW = page.Slice.Width() * fReportToLo, sliceH = page.Slice.Height() * fReportToLo;
+  if (pp->CenterOnPageH() && sliceW < fContent.Width())
+    fSliceOrigin.X -= int(std::lround((fContent.Width() - sliceW) / 2 / fReportToLo));
+  if (pp->CenterOnPageV() && sliceH < fContent.Height() - fContentTop)
+    fSliceOrigin.Y -= int(std::lround((fContent.Height() - fContentTop - sliceH) / 2 / fReportToLo));
+
+  // The cells, clipped to the slice.
+  TqzReportCells* cells = fLink->ReportCells();
+  if (!cells) return;
+  const TRect clip = ReportToDevice(page.Slice);
+  const int saved = SaveDC(Canvas->Handle());
+  IntersectClipRect(Canvas->Handle(), clip.Left, clip.Top, clip.Right, clip.Bottom);
+  TqzReportCell* root = cells->Cells();
+  DrawCell(Canvas, root, TPoint(root->Left(), root->Top()), page.Slice);
+  RestoreDC(Canvas->Handle(), saved);
+}
+
+// --- the component printer ------------------------------------------------------------------------
+
+TCustomqzComponentPrinter::TCustomqzComponentPrinter(TComponent* AOwner) : TComponent(AOwner) {}
+
+TCustomqzComponentPrinter::~TCustomqzComponentPrinter() {
+  for (TBaseqzReportLink* link : fLinks) link->SetComponentPrinter(nullptr);
+}
+
+void TCustomqzComponentPrinter::AddLink(TBaseqzReportLink* Link) {
+  if (!Link || std::find(fLinks.begin(), fLinks.end(), Link) != fLinks.end()) return;
+  if (Link->ComponentPrinter()) Link->ComponentPrinter()->RemoveLink(Link);
+  fLinks.push_back(Link);
+  Link->SetComponentPrinter(this);
+  if (!fCurrentLink) fCurrentLink = Link;
+}
+
+void TCustomqzComponentPrinter::RemoveLink(TBaseqzReportLink* Link) {
+  std::erase(fLinks, Link);
+  if (Link && Link->ComponentPrinter() == this) Link->SetComponentPrinter(nullptr);
+  if (fCurrentLink == Link) fCurrentLink = fLinks.empty() ? nullptr : fLinks.front();
+}
+
+void TCustomqzComponentPrinter::SetCurrentLink(TBaseqzReportLink* Value) {
+  if (Value && std::find(fLinks.begin(), fLinks.end(), Value) == fLinks.end()) AddLink(Value);
+  fCurrentLink = Value;
+}
+
+void TCustomqzComponentPrinter::BuildStarted(TBaseqzReportLink* Link) {
+  TqzEvent* event = new TqzPSBuildEvent(this, Link, 0, qzStageStart);
+  ProcessPSEvent(event);
+}
+
+void TCustomqzComponentPrinter::BuildProgress(TBaseqzReportLink* Link, double Percent) {
+  TqzEvent* event = new TqzPSBuildEvent(this, Link, Percent, qzStageProgress);
+  ProcessPSEvent(event);
+}
+
+void TCustomqzComponentPrinter::BuildEnded(TBaseqzReportLink* Link) {
+  TqzEvent* event = new TqzPSBuildEvent(this, Link, 100, qzStageEnd);
+  ProcessPSEvent(event);
+}
+
+void TCustomqzComponentPrinter::RebuildReport(TBaseqzReportLink* Link) {
+  if (!Link) Link = fCurrentLink;
+  if (!Link) return;
+  fBuilding = true;
+  fAbortBuilding = false;
+  BuildStarted(Link);
+  auto cells = std::make_unique<TqzReportCells>(Link);
+  try {
+    Link->ConstructReport(cells.get());
+  } catch (...) {
+    fBuilding = false;
+    fAbortBuilding = false;
+    BuildEnded(Link);
+    throw;
+  }
+  const bool aborted = fAbortBuilding;
+  fBuilding = false;
+  fAbortBuilding = false;
+  if (!aborted) {
+    Link->fReportCells = std::move(cells);
+    Link->fHasData = true;
+    Link->fRebuildNeeded = false;
+    Link->ConvertCoords(96, 96);
+    Link->Paginate();
+  }
+  BuildEnded(Link);
+}
+
+// --- units --------------------------------------------------------------------------------------------
+
+void qzPSCoreInitialization() {}
+void qzPSCoreFinalization() { Registry().clear(); }

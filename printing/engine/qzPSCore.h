@@ -1,0 +1,879 @@
+// The printing engine's core: the report model a link builds (cells holding
+// cells and data items, the page header and footer cells, the report title and
+// the report document), the link registry, the report link base with its
+// pagination, the page renderer, and the hooks through which the print styles
+// and dialogs (which stand above the engine) install themselves at start-up.
+//
+// Report model. A link's ConstructReport fills TqzReportCells: its root cell
+// holds the report's rows (cells), each row its data items (texts, check
+// marks, images, expand buttons) and, when it likes, cells of its own. Bounds
+// are relative to the parent, in report units: screen pixels at 96 dpi.
+//
+// Pagination. The printer page in effect (GetRealPrinterPage) gives the paper
+// and margins in 0.1 mm; the content area is the page inside its margins,
+// turned into report units at the page's scale (ScaleFactor percent with
+// smAdjust; with smFit the report is shrunk, never enlarged, so that it is at
+// most FitToPagesByWide pages wide). The report is cut into columns at
+// multiples of the content width and into rows at multiples of its height; a
+// cut moves back to the last delimiter before it (vertical delimiters for the
+// columns, horizontal ones for the rows) when delimiters are used and one lies
+// past the previous cut. The base takes the left and right edges of the rows'
+// data items as vertical delimiters and the top and bottom of the rows as
+// horizontal ones, and adds what MakeDelimiters gives. The first page row has
+// the report title's height less room when a title is shown. Pages are
+// numbered over then down, or down then over (the page's PageOrder). A content
+// area that is not positive raises EqzReportLink (no page is made from it).
+//
+// Rendering. TqzPSReportRenderer draws one page into a device rectangle that
+// stands for the whole sheet: it maps 0.1 mm of the sheet onto the rectangle,
+// so a page renders alike at any zoom and on the printer. It fills the page
+// white, draws the page header and footer (three title parts each, expanded
+// through the installed expansion or as typed, in the header/footer distance
+// band above and below the margins), the title on the first row's pages, and
+// the cells of the page's slice clipped to the content area: fill (grey with
+// GrayShading), the sides of the cell mask, and the data items. Fonts are
+// scaled with the page (ScaleFonts off keeps their printed size). Centring on
+// the page puts a slice narrower or lower than the content area in its middle.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/gui/Graphics.h"
+#include "printing/base/qzBase.h"
+#include "printing/base/qzPrnDlgData.h"
+#include "printing/base/qzPrnPg.h"
+
+DECLARE_EXCEPTION(EqzReportLink, Exception)
+
+// Horizontal text alignment of report items (the vertical one, TqzTextAlignY,
+// is the printer page's: taTop, taCenterY, taBottom, taDistributeY).
+enum class TqzTextAlignX { taLeft, taCenterX, taRight, taJustifyX, taDistributeX };
+using enum TqzTextAlignX;
+// The sort mark of a header item.
+enum class TqzCellSortOrder { csoNone, csoUp, csoDown };
+using enum TqzCellSortOrder;
+
+class TqzReportCell;
+class TqzReportCells;
+class TBaseqzReportLink;
+class TqzPSReportRenderer;
+class TCustomqzComponentPrinter;
+class TqzReportWriter;
+class TqzReportReader;
+
+// --- report file bytes -----------------------------------------------------------
+
+// Writes the values of a report file: integers little-endian, texts and byte
+// blocks behind a 32-bit length.
+class TqzReportWriter {
+ public:
+  void WriteByte(Byte V) { fBytes.push_back(V); }
+  void WriteBool(bool V) { WriteByte(V ? 1 : 0); }
+  void WriteInt(Integer V);
+  void WriteInt64(Int64 V);
+  void WriteDouble(double V);
+  void WriteString(const String& V);
+  void WriteBytes(const TBytes& V);
+  void WriteRect(const TRect& R);
+  TBytes& Bytes() { return fBytes; }
+
+ private:
+  TBytes fBytes;
+};
+
+// Reads them back as outside input: every length and count is checked
+// against the bytes left, and anything short or out of range raises
+// EqzReportLink "The report data is damaged".
+class TqzReportReader {
+ public:
+  TqzReportReader(const Byte* Data, size_t Size) : fData(Data), fSize(Size) {}
+  Byte ReadByte();
+  bool ReadBool();
+  Integer ReadInt();
+  Int64 ReadInt64();
+  double ReadDouble();
+  String ReadString();
+  TBytes ReadBytes();
+  TRect ReadRect();
+  // A count of items each at least MinItemBytes long, checked against the bytes left.
+  int ReadCount(size_t MinItemBytes);
+  // An integer that must lie within Lo..Hi.
+  Integer ReadIntIn(Integer Lo, Integer Hi);
+  size_t Left() const { return fSize - fPos; }
+  size_t Position() const { return fPos; }
+  [[noreturn]] static void Damaged();
+
+ private:
+  void Need(size_t N) const;
+  const Byte* fData;
+  size_t fSize, fPos = 0;
+};
+
+// --- report items ----------------------------------------------------------------
+
+// An item of the report tree. Items are made through their class's default
+// constructor (Create with a class reference, as the report file reader does)
+// and belong to their parent cell.
+class TqzReportItem : public TPersistent {
+  DECLARE_CLASS(TqzReportItem, TPersistent)
+ public:
+  TqzReportItem() = default;
+  ~TqzReportItem() override;
+  // A new item of the class, added to the parent (nil: no parent).
+  static TqzReportItem* Create(TClass ItemClass, TqzReportCell* AParent);
+  template <class C>
+  static C* Create(TqzReportCell* AParent) {
+    return static_cast<C*>(Create(C::StaticClass(), AParent));
+  }
+  TqzReportCell* Parent() const { return fParent; }
+  // Moves the item to another parent (nil: takes it out; the caller then owns it).
+  void SetParent(TqzReportCell* AParent);
+  Int64 Data() const { return fData; }
+  void SetData(Int64 Value) { fData = Value; }
+  // The item before it in its parent's list of its kind; nil for the first.
+  TqzReportItem* GetPrevSibling() const;
+  TqzReportItem* GetNextSibling() const;
+  // Its index in the parent's list (cells or data items); -1 without a parent.
+  int Index() const;
+  // The cell container the item belongs to (through the root cell); nil when detached.
+  virtual TqzReportCells* ReportCells() const;
+  // The item's values in a report file (the base: its data value).
+  virtual void WriteData(TqzReportWriter& W) const;
+  virtual void ReadData(TqzReportReader& R);
+
+ private:
+  friend class TqzReportCell;
+  TqzReportCell* fParent = nullptr;
+  Int64 fData = 0;
+};
+
+enum class TqzCellEdgeMode { cemPattern, cem3DEffects };
+enum class TqzCellEdge3DStyle { cesRaised, cesSunken };
+
+// An item with bounds, a colour, sides, a font and a content background.
+class TqzReportVisualItem : public TqzReportItem {
+  DECLARE_CLASS(TqzReportVisualItem, TqzReportItem)
+ public:
+  // Cell sides of the mask.
+  enum : Byte { csLeft = 1, csTop = 2, csRight = 4, csBottom = 8, csAll = 15 };
+  // The item that made the cells (the report link), through the container.
+  TBaseqzReportLink* Creator() const;
+  const TRect& BoundsRect() const { return fBounds; }
+  void SetBoundsRect(const TRect& R) { fBounds = R; }
+  void SetBounds(int Left, int Top, int Width, int Height) { fBounds = TRect(Left, Top, Left + Width, Top + Height); }
+  int Left() const { return fBounds.Left; }
+  int Top() const { return fBounds.Top; }
+  void SetLeft(int Value) { fBounds = TRect(Value, fBounds.Top, Value + GetWidth(), fBounds.Bottom); }
+  void SetTop(int Value) { fBounds = TRect(fBounds.Left, Value, fBounds.Right, Value + GetHeight()); }
+  int GetWidth() const { return fBounds.Right - fBounds.Left; }
+  int GetHeight() const { return fBounds.Bottom - fBounds.Top; }
+  void SetWidth(int Value) { fBounds.Right = fBounds.Left + Value; }
+  void SetHeight(int Value) { fBounds.Bottom = fBounds.Top + Value; }
+  // The sum of the origins of the item and its parents.
+  TPoint GetAbsoluteOrigin() const;
+  TRect AbsoluteRect() const;
+  Byte GetCellSides() const { return fSides; }
+  void SetCellSides(Byte Value) { fSides = Value & csAll; }
+  TColor Color() const { return fColor; }
+  // Stored as RGB.
+  void SetColor(TColor Value) { fColor = TColor(ColorToRGB(Value)); }
+  TColor ContentBkColor() const { return fContentBkColor; }
+  virtual void SetContentBkColor(TColor Value) { fContentBkColor = TColor(ColorToRGB(Value)); }
+  // An index into the fill patterns (0: solid).
+  int ContentPattern() const { return fContentPattern; }
+  virtual void SetContentPattern(int Value) { fContentPattern = Value < 0 ? 0 : Value; }
+  int FontIndex() const { return fFontIndex; }
+  // Values below -1 become -1 (no font).
+  virtual void SetFontIndex(int Value) { fFontIndex = Value < -1 ? -1 : Value; }
+  // The font of the link's pool at the item's index; nil for -1 or without a link.
+  TFont* GetFont() const;
+  bool GetTransparent() const { return fTransparent; }
+  void SetTransparent(bool Value) { fTransparent = Value; }
+  bool Visible() const { return fVisible; }
+  void SetVisible(bool Value) { fVisible = Value; }
+  TqzCellEdgeMode EdgeMode() const { return fEdgeMode; }
+  void SetEdgeMode(TqzCellEdgeMode Value) { fEdgeMode = Value; }
+  TqzCellEdge3DStyle Edge3DStyle() const { return fEdge3DStyle; }
+  void SetEdge3DStyle(TqzCellEdge3DStyle Value) { fEdge3DStyle = Value; }
+  bool Edge3DSoft() const { return fEdge3DSoft; }
+  void SetEdge3DSoft(bool Value) { fEdge3DSoft = Value; }
+  void WriteData(TqzReportWriter& W) const override;
+  void ReadData(TqzReportReader& R) override;
+
+ private:
+  TRect fBounds;
+  Byte fSides = csAll;
+  TColor fColor = TColor(0xFFFFFF);
+  TColor fContentBkColor = TColor(0xFFFFFF);
+  int fContentPattern = 0;
+  int fFontIndex = -1;
+  bool fTransparent = true, fVisible = true, fEdge3DSoft = false;
+  TqzCellEdgeMode fEdgeMode = TqzCellEdgeMode::cemPattern;
+  TqzCellEdge3DStyle fEdge3DStyle = TqzCellEdge3DStyle::cesRaised;
+};
+
+class TAbstractqzReportCellData;
+
+// A cell: a visual item holding cells and data items.
+class TqzReportCell : public TqzReportVisualItem {
+  DECLARE_CLASS(TqzReportCell, TqzReportVisualItem)
+ public:
+  ~TqzReportCell() override;
+  int GetCellCount() const { return int(fCells.size()); }
+  TqzReportCell* GetCell(int Index) const { return fCells.at(size_t(Index)); }
+  int GetDataItemCount() const { return int(fDataItems.size()); }
+  TAbstractqzReportCellData* GetDataItem(int Index) const { return fDataItems.at(size_t(Index)); }
+  TqzReportCell* GetLastCell() const { return fCells.empty() ? nullptr : fCells.back(); }
+  bool HasChildren() const { return !fCells.empty(); }
+  // Frees every child cell and data item.
+  void ClearAll();
+  TqzReportCells* ReportCells() const override;
+
+ private:
+  friend class TqzReportItem;
+  friend class TqzReportCells;
+  std::vector<TqzReportCell*> fCells;
+  std::vector<TAbstractqzReportCellData*> fDataItems;
+  TqzReportCells* fOwnerCells = nullptr;  // set on the container's own cells
+};
+
+// Base of the data items: texts, checks, images drawn inside a cell.
+class TAbstractqzReportCellData : public TqzReportVisualItem {
+  DECLARE_CLASS(TAbstractqzReportCellData, TqzReportVisualItem)
+ public:
+  // Takes itself out of its parent.
+  ~TAbstractqzReportCellData() override;
+  bool EndEllipsis() const { return fEndEllipsis; }
+  void SetEndEllipsis(bool Value) { fEndEllipsis = Value; }
+  bool GetMultiline() const { return fMultiline; }
+  void SetMultiline(bool Value) { fMultiline = Value; }
+  TqzCellSortOrder GetSortOrder() const { return fSortOrder; }
+  void SetSortOrder(TqzCellSortOrder Value) { fSortOrder = Value; }
+  TqzTextAlignX GetTextAlignX() const { return fAlignX; }
+  void SetTextAlignX(TqzTextAlignX Value) { fAlignX = Value; }
+  TqzTextAlignY GetTextAlignY() const { return fAlignY; }
+  void SetTextAlignY(TqzTextAlignY Value) { fAlignY = Value; }
+  // Draws the item's content (the renderer has filled and framed it already).
+  virtual void DrawContent(TqzPSReportRenderer& Renderer, TCanvas* Canvas, const TRect& R) const;
+  void WriteData(TqzReportWriter& W) const override;
+  void ReadData(TqzReportReader& R) override;
+
+ private:
+  bool fEndEllipsis = false, fMultiline = false;
+  TqzCellSortOrder fSortOrder = csoNone;
+  TqzTextAlignX fAlignX = taLeft;
+  TqzTextAlignY fAlignY = taCenterY;
+};
+
+class TqzReportCellText : public TAbstractqzReportCellData {
+  DECLARE_CLASS(TqzReportCellText, TAbstractqzReportCellData)
+ public:
+  virtual String GetText() const { return fText; }
+  virtual void SetText(const String& Value) { fText = Value; }
+  int TextIndent() const { return fIndent; }
+  // A 31-bit field: kept within 0 .. 0x7FFFFFFF.
+  void SetTextIndent(int Value) { fIndent = Value < 0 ? 0 : Value; }
+  void DrawContent(TqzPSReportRenderer& Renderer, TCanvas* Canvas, const TRect& R) const override;
+  void WriteData(TqzReportWriter& W) const override;
+  void ReadData(TqzReportReader& R) override;
+
+ private:
+  String fText;
+  int fIndent = 0;
+};
+
+// The string data item (the grid link's default data item class).
+class TqzReportCellString : public TqzReportCellText {
+  DECLARE_CLASS(TqzReportCellString, TqzReportCellText)
+};
+
+// A check mark in a box.
+class TqzCustomReportCellCheck : public TAbstractqzReportCellData {
+  DECLARE_CLASS(TqzCustomReportCellCheck, TAbstractqzReportCellData)
+ public:
+  bool Checked() const { return fChecked; }
+  void SetChecked(bool Value) { fChecked = Value; }
+  bool Enabled() const { return fEnabled; }
+  void SetEnabled(bool Value) { fEnabled = Value; }
+  bool FlatBorder() const { return fFlatBorder; }
+  void SetFlatBorder(bool Value) { fFlatBorder = Value; }
+  void DrawContent(TqzPSReportRenderer& Renderer, TCanvas* Canvas, const TRect& R) const override;
+  void WriteData(TqzReportWriter& W) const override;
+  void ReadData(TqzReportReader& R) override;
+
+ private:
+  bool fChecked = false, fEnabled = true, fFlatBorder = true;
+};
+
+class TqzReportCellCheck : public TqzCustomReportCellCheck {
+  DECLARE_CLASS(TqzReportCellCheck, TqzCustomReportCellCheck)
+};
+
+// A check drawn from a glyph strip (the glyph count kept 0..6; without a glyph as a plain check).
+class TqzReportCellCheckImage : public TqzCustomReportCellCheck {
+  DECLARE_CLASS(TqzReportCellCheckImage, TqzCustomReportCellCheck)
+ public:
+  ~TqzReportCellCheckImage() override;
+  TBitmap* Glyph() const { return fGlyph.get(); }
+  // Copies the bitmap; nil frees the glyph.
+  void SetGlyph(const TBitmap* Value);
+  int GlyphCount() const { return fGlyphCount; }
+  void SetGlyphCount(int Value) { fGlyphCount = Value < 0 ? 0 : Value > 6 ? 6 : Value; }
+
+ private:
+  std::unique_ptr<TBitmap> fGlyph;
+  int fGlyphCount = 0;
+};
+
+// A data item holding a picture (or an image of an image list).
+class TCustomqzReportCellImageContainer : public TqzReportCellText {
+  DECLARE_CLASS(TCustomqzReportCellImageContainer, TqzReportCellText)
+ public:
+  ~TCustomqzReportCellImageContainer() override;
+  TGraphic* Image() const { return fImage.get(); }
+  // Copies the graphic into the item; nil frees it.
+  void SetImage(const TGraphic* Value);
+  TObject* ImageList() const { return fImageList; }
+  void SetImageList(TObject* Value) { fImageList = Value; }
+  int ImageIndex() const { return fImageIndex; }
+  void SetImageIndex(int Value) { fImageIndex = Value; }
+  bool ImageTransparent() const { return fImageTransparent; }
+  void SetImageTransparent(bool Value) { fImageTransparent = Value; }
+  void WriteData(TqzReportWriter& W) const override;
+  void ReadData(TqzReportReader& R) override;
+
+ private:
+  std::unique_ptr<TGraphic> fImage;
+  TObject* fImageList = nullptr;
+  int fImageIndex = -1;
+  bool fImageTransparent = false;
+};
+
+class TqzReportCellImageContainer : public TCustomqzReportCellImageContainer {
+  DECLARE_CLASS(TqzReportCellImageContainer, TCustomqzReportCellImageContainer)
+};
+
+// An image beside a text.
+class TqzReportCellImage : public TqzReportCellImageContainer {
+  DECLARE_CLASS(TqzReportCellImage, TqzReportCellImageContainer)
+ public:
+  bool ImageFlag() const { return fImageFlag; }
+  void SetImageFlag(bool Value) { fImageFlag = Value; }
+  int ImageLayout() const { return fImageLayout; }
+  void SetImageLayout(int Value) { fImageLayout = Value; }
+  void DrawContent(TqzPSReportRenderer& Renderer, TCanvas* Canvas, const TRect& R) const override;
+
+ private:
+  bool fImageFlag = true;
+  int fImageLayout = 3;
+};
+
+// A picture drawn by its draw mode: 0 natural size at the top-left, 1 centred,
+// 2 stretched, 3 proportionally stretched from the top-left, 4 proportionally
+// stretched and centred.
+class TqzReportCellGraphic : public TqzReportCellImageContainer {
+  DECLARE_CLASS(TqzReportCellGraphic, TqzReportCellImageContainer)
+ public:
+  int DrawMode() const { return fDrawMode; }
+  void SetDrawMode(int Value) { fDrawMode = Value < 0 ? 0 : Value > 4 ? 4 : Value; }
+  // The picture's rectangle in R by the draw mode.
+  TRect ImageRect(const TRect& R) const;
+  void DrawContent(TqzPSReportRenderer& Renderer, TCanvas* Canvas, const TRect& R) const override;
+  void WriteData(TqzReportWriter& W) const override;
+  void ReadData(TqzReportReader& R) override;
+
+ private:
+  int fDrawMode = 0;
+};
+
+// The expand button of a tree row and its tree lines.
+class TqzReportCellExpandButton : public TAbstractqzReportCellData {
+  DECLARE_CLASS(TqzReportCellExpandButton, TAbstractqzReportCellData)
+ public:
+  bool ShowButton() const { return fShowButton; }
+  void SetShowButton(bool Value) { fShowButton = Value; }
+  bool ButtonExpanded() const { return fExpanded; }
+  void SetButtonExpanded(bool Value) { fExpanded = Value; }
+  bool Button3D() const { return f3D; }
+  void SetButton3D(bool Value) { f3D = Value; }
+  bool Button3DSoft() const { return fSoft; }
+  void SetButton3DSoft(bool Value) { fSoft = Value; }
+  bool ButtonFlatOutlook() const { return fOutlook; }
+  void SetButtonFlatOutlook(bool Value) { fOutlook = Value; }
+  int ButtonSize() const { return fButtonSize; }
+  void SetButtonSize(int Value) { fButtonSize = Value < 3 ? 3 : Value; }
+  // 0 none, 1 vertical, 2 top-right corner, 3 bottom-right corner, 4 cross.
+  int TreeLineMode() const { return fTreeLineMode; }
+  void SetTreeLineMode(int Value) { fTreeLineMode = Value < 0 ? 0 : Value > 4 ? 4 : Value; }
+  // The button's square, centred in R.
+  TRect ButtonRect(const TRect& R, int Size) const;
+  void DrawContent(TqzPSReportRenderer& Renderer, TCanvas* Canvas, const TRect& R) const override;
+  void WriteData(TqzReportWriter& W) const override;
+  void ReadData(TqzReportReader& R) override;
+
+ private:
+  bool fShowButton = true, fExpanded = false, f3D = false, fSoft = false, fOutlook = false;
+  int fButtonSize = 9;
+  int fTreeLineMode = 0;
+};
+
+// The cells of one build: the root cell, the page header and footer cells
+// (made on first use) and the colours of grid lines, tree lines and buttons.
+class TqzReportCells : public TPersistent {
+  DECLARE_CLASS(TqzReportCells, TPersistent)
+ public:
+  explicit TqzReportCells(TBaseqzReportLink* ALink = nullptr);
+  ~TqzReportCells() override;
+  TBaseqzReportLink* ReportLink() const { return fLink; }
+  TqzReportCell* Cells() const { return fCells.get(); }
+  TqzReportCell* GetHeaderCell();
+  TqzReportCell* GetFooterCell();
+  bool HasHeader() const { return fHeader != nullptr; }
+  bool HasFooter() const { return fFooter != nullptr; }
+  TqzReportCell* HeaderCellOrNil() const { return fHeader.get(); }
+  TqzReportCell* FooterCellOrNil() const { return fFooter.get(); }
+  TColor GridLineColor() const { return fGridLineColor; }
+  void SetGridLineColor(TColor Value) { fGridLineColor = TColor(ColorToRGB(Value)); }
+  TColor TreeLineColor() const { return fTreeLineColor; }
+  // 0x20000000 (the default-colour marker) gives clGray.
+  void SetTreeLineColor(TColor Value);
+  int ExpandButtonBorderColor() const { return fButtonBorderColor; }
+  void SetExpandButtonBorderColor(int Value) { fButtonBorderColor = Value; }
+  // 0 solid, 1 dotted.
+  Byte TreeLineStyle() const { return fTreeLineStyle; }
+  void SetTreeLineStyle(Byte Value) { fTreeLineStyle = Value > 1 ? 1 : Value; }
+  // Forwards build progress to the link.
+  void DoProgress(double Percent);
+  // The fonts items refer to by index (the link's pool, or the container's
+  // own when the cells were read from a file).
+  TFont* GetFont(int Index) const;
+  std::vector<std::unique_ptr<TFont>>& OwnFonts() { return fOwnFonts; }
+  // Empties the tree and the header and footer cells.
+  void Clear();
+
+ private:
+  TqzReportCell* MakeOwnCell();
+  TBaseqzReportLink* fLink;
+  std::unique_ptr<TqzReportCell> fCells, fHeader, fFooter;
+  std::vector<std::unique_ptr<TFont>> fOwnFonts;
+  TColor fGridLineColor = TColor(0);
+  TColor fTreeLineColor = clGray;
+  int fButtonBorderColor = 0;
+  Byte fTreeLineStyle = 1;
+};
+
+// --- the title and the document -------------------------------------------------
+
+enum class TqzReportTitleMode { tmNone, tmOnEveryTopPage, tmOnFirstPage };
+using enum TqzReportTitleMode;
+
+class TqzReportTitle : public TqzBaseObject {
+  DECLARE_CLASS(TqzReportTitle, TqzBaseObject)
+ public:
+  TqzReportTitle();
+  ~TqzReportTitle() override;
+  void Assign(const TPersistent* Source) override;
+  // Inside its update bracket: no text, "Times New Roman" -19 bold, on every top page, centred.
+  void RestoreDefaults();
+  bool AdjustOnReportScale() const { return fAdjustOnReportScale; }
+  void SetAdjustOnReportScale(bool Value);
+  TColor Color() const { return fColor; }
+  void SetColor(TColor Value);
+  TFont* Font() const { return fFont.get(); }
+  void SetFont(const TFont* Value);
+  TqzReportTitleMode Mode() const { return fMode; }
+  void SetMode(TqzReportTitleMode Value);
+  const String& Text() const { return fText; }
+  void SetText(const String& Value);
+  TqzTextAlignX TextAlignX() const { return fAlignX; }
+  void SetTextAlignX(TqzTextAlignX Value);
+  TqzTextAlignY TextAlignY() const { return fAlignY; }
+  void SetTextAlignY(TqzTextAlignY Value);
+  bool Transparent() const { return fTransparent; }
+  void SetTransparent(bool Value);
+  // Shown: a mode other than tmNone and a text.
+  bool IsShown() const { return fMode != tmNone && !fText.empty(); }
+  void SetOnChange(TNotifyEvent Value) { fOnChange = std::move(Value); }
+
+ protected:
+  void DoChanged() override;
+
+ private:
+  bool fAdjustOnReportScale = false, fTransparent = true;
+  TColor fColor = TColor(0xFFFFFF);
+  std::unique_ptr<TFont> fFont;
+  TqzReportTitleMode fMode = tmOnEveryTopPage;
+  String fText;
+  TqzTextAlignX fAlignX = taCenterX;
+  TqzTextAlignY fAlignY = taCenterY;
+  TNotifyEvent fOnChange;
+};
+
+// What describes a stored report: caption, creator, creation date,
+// description and a picture of its first page.
+class TqzPSReportDocument : public TqzBaseObject {
+  DECLARE_CLASS(TqzPSReportDocument, TqzBaseObject)
+ public:
+  TqzPSReportDocument();
+  ~TqzPSReportDocument() override;
+  void Assign(const TPersistent* Source) override;
+  const String& Caption() const { return fCaption; }
+  void SetCaption(const String& Value) { fCaption = Value; Changed(); }
+  const String& Creator() const { return fCreator; }
+  void SetCreator(const String& Value) { fCreator = Value; Changed(); }
+  TDateTime CreationDate() const { return fCreationDate; }
+  void SetCreationDate(TDateTime Value) { fCreationDate = Value; Changed(); }
+  const String& Description() const { return fDescription; }
+  void SetDescription(const String& Value) { fDescription = Value; Changed(); }
+  TMetafile* Preview() const { return fPreview.get(); }
+  void SetPreview(const TMetafile* Value);
+
+ private:
+  String fCaption, fCreator, fDescription;
+  TDateTime fCreationDate = 0;
+  std::unique_ptr<TMetafile> fPreview;
+};
+
+// --- the link registry -------------------------------------------------------------
+
+struct TqzReportLinkClassInfo {
+  TClass LinkClass = nullptr;
+  TClass ComponentClass = nullptr;
+  TClass DesignWindowClass = nullptr;
+};
+
+// Adds a row unless the same row is present.
+void RegisterReportLink(TClass LinkClass, TClass ComponentClass, TClass DesignWindowClass);
+// Removes the row.
+void UnregisterReportLink(TClass LinkClass, TClass ComponentClass, TClass DesignWindowClass);
+int ReportLinkRegistryCount();
+const TqzReportLinkClassInfo& ReportLinkRegistryItem(int Index);
+// The link class serving a component class: the row whose component class is
+// its nearest ancestor (the later registered among equals); nil when none.
+TClass FindReportLinkClass(TClass ComponentClass);
+// The design window class registered for a link class (nearest ancestor); nil when none.
+TClass FindReportLinkDesignWindowClass(TClass LinkClass);
+
+// --- what the print styles and dialogs install -------------------------------------
+//
+// The styles and dialogs stand above the engine; at their start-up they hand
+// the engine these routines. Until then every one answers its fallback: no
+// style page (a link uses its own page), texts as typed, dialogs answer False.
+
+// The page of a style manager's current style; nil: the link's own page.
+using TqzStyleManagerPageProc = TqzPrinterPage* (*)(TqzPrintStyleManager* Manager);
+// What a page header or footer text expands with.
+struct TqzHFExpandContext {
+  int PageIndex = 0;   // the page's number as printed (start index applied)
+  int PageCount = 0;
+  TDateTime DateTime = 0;
+  String Caption;      // the report's caption
+};
+using TqzHFExpandProc = String (*)(const String& Text, const TqzHFExpandContext& Context);
+using TqzShowPrintDialogProc = bool (*)(TqzPrintDlgData& Data);
+// The page setup of a link's style or page: (link, active page, show preview
+// button, show print button, out preview clicked, out print clicked) → OK.
+using TqzPageSetupDialogProc = bool (*)(TBaseqzReportLink* Link, int ActivePage, bool ShowPreviewBtn,
+                                        bool ShowPrintBtn, bool& PreviewClicked, bool& PrintClicked);
+// The format dialogs: date and time, page numbers, the report title.
+using TqzLinkDialogProc = bool (*)(TBaseqzReportLink* Link);
+
+struct TqzPSInstalledServices {
+  TqzStyleManagerPageProc StyleManagerPage = nullptr;
+  TqzHFExpandProc ExpandHFText = nullptr;
+  TqzShowPrintDialogProc ShowPrintDialog = nullptr;
+  TqzPageSetupDialogProc PageSetupDialog = nullptr;
+  TqzLinkDialogProc DateTimeFormatsDialog = nullptr;
+  TqzLinkDialogProc PageNumberFormatsDialog = nullptr;
+  TqzLinkDialogProc TitlePropertiesDialog = nullptr;
+};
+// The installed routines (all nil until subsystem 9 sets them).
+TqzPSInstalledServices& PSInstalledServices();
+
+// The dialog routines as the engine calls them; each answers False when its dialog is not installed.
+bool ShowPrintDialog(TqzPrintDlgData& Data);
+// A header or footer text expanded, or as typed when no expansion is installed.
+String ExpandHFText(const String& Text, const TqzHFExpandContext& Context);
+
+// --- pages -------------------------------------------------------------------------
+
+// One page of a paginated report: the slice of the report it shows, in report
+// units, and its column and row in the page grid.
+struct TqzReportPage {
+  TRect Slice;
+  int Col = 0, Row = 0;
+  bool TitleOnPage = false;
+};
+
+// --- the report link ---------------------------------------------------------------
+
+enum class TqzReportLinkDataSource { rldsComponent = 0, rldsExternalStorage = 1 };
+
+class TBaseqzReportLink : public TComponent {
+  DECLARE_CLASS(TBaseqzReportLink, TComponent)
+ public:
+  explicit TBaseqzReportLink(TComponent* AOwner = nullptr);
+  ~TBaseqzReportLink() override;
+  void Assign(const TPersistent* Source) override;
+
+  // Settings.
+  TComponent* Component() const { return fComponent; }
+  virtual void SetComponent(TComponent* Value);
+  const String& Caption() const { return fCaption; }
+  void SetCaption(const String& Value) { fCaption = Value; }
+  const String& Description() const { return fDescription; }
+  void SetDescription(const String& Value) { fDescription = Value; }
+  TColor Color() const { return fColor; }
+  TFont* Font() const { return fFont.get(); }
+  bool Transparent() const { return fTransparent; }
+  bool UseHorzDelimiters() const { return fUseHorzDelimiters; }
+  void SetUseHorzDelimiters(bool Value) { if (fUseHorzDelimiters != Value) { fUseHorzDelimiters = Value; PaginateNeeded(); } }
+  bool UseVertDelimiters() const { return fUseVertDelimiters; }
+  void SetUseVertDelimiters(bool Value) { if (fUseVertDelimiters != Value) { fUseVertDelimiters = Value; PaginateNeeded(); } }
+  bool ScaleFonts() const { return fScaleFonts; }
+  void SetScaleFonts(bool Value) { fScaleFonts = Value; }
+  bool Active() const { return fActive; }
+  void SetActive(bool Value) { fActive = Value; }
+  bool BuiltInReportLink() const { return fBuiltIn; }
+  void SetBuiltInReportLink(bool Value) { fBuiltIn = Value; }
+  TqzPrintStyleManager* StyleManager() const { return fStyleManager; }
+  void SetStyleManager(TqzPrintStyleManager* Value) { fStyleManager = Value; PaginateNeeded(); }
+  // The link rendering this one (a composition); nil when none.
+  TBaseqzReportLink* AggregatingLink() const { return fAggregating; }
+  void SetAggregatingLink(TBaseqzReportLink* Value) { fAggregating = Value; }
+  TCustomqzComponentPrinter* ComponentPrinter() const { return fPrinter; }
+  void SetComponentPrinter(TCustomqzComponentPrinter* Value) { fPrinter = Value; }
+  TqzPrinterPage* PrinterPage() const { return fPrinterPage.get(); }
+  TqzReportTitle* ReportTitle() const { return fTitle.get(); }
+  TqzPSReportDocument* ReportDocument() const { return fDocument.get(); }
+  int StartPageIndex() const { return fStartPageIndex; }
+  void SetStartPageIndex(int Value) { fStartPageIndex = Value < 1 ? 1 : Value; }
+  const String& DateFormat() const { return fDateFormat; }
+  void SetDateFormat(const String& Value) { fDateFormat = Value; }
+  const String& TimeFormat() const { return fTimeFormat; }
+  void SetTimeFormat(const String& Value) { fTimeFormat = Value; }
+  TqzPageNumberFormat PageNumberFormat() const { return fPageNumberFormat; }
+  void SetPageNumberFormat(TqzPageNumberFormat Value) { fPageNumberFormat = Value; }
+
+  // Virtual contract, in slot order.
+  virtual bool IsFontStored(const TFont* AFont) const;
+  virtual void SetColor(TColor Value);
+  virtual void SetFont(const TFont* Value);
+  virtual void SetFootersOnEveryPage(bool Value);
+  virtual void SetHeadersOnEveryPage(bool Value);
+  virtual void SetTransparent(bool Value);
+  // The change handler of the link's fonts: asks for a rebuild.
+  virtual void FontChanged(TObject* Sender);
+  virtual void SetRebuildNeeded(bool Value);
+  // Builds the cells; the base resets the font pool (the link's font first) and the title state.
+  virtual void ConstructReport(TqzReportCells* AReportCells);
+  // Hands the screen and printer resolutions to the cells after a build (the base: nothing).
+  virtual void ConvertCoords(int ScreenDPI, int PrinterDPI);
+  virtual void CustomDraw(TAbstractqzReportCellData* AItem, TCanvas* ACanvas, const TRect& ABoundsRect,
+                          const TRect& AClientRect, bool& ADone);
+  virtual void InitializeReportCell(TqzReportVisualItem* AItem);
+  virtual bool GetBreakPagesByHardDelimiters() const { return false; }
+  virtual bool IsRebuildRequiredOnPageParamsChange(TqzPageUpdateCodes Codes) const;
+  virtual bool GetUseHardVertDelimiters() const { return false; }
+  virtual void RestoreDefaults();
+  // Copies Color and Font from the component when it is a control.
+  virtual void RestoreFromOriginal();
+  virtual bool GetFootersOnEveryPage() const { return fFootersOnEveryPage; }
+  virtual bool GetHeadersOnEveryPage() const { return fHeadersOnEveryPage; }
+  virtual bool IsSupportedCustomDraw(TAbstractqzReportCellData*) const { return false; }
+  // Further delimiters (report units) of the built cells; empty in the base.
+  virtual void MakeDelimiters(TqzReportCells* AReportCells, std::vector<int>& AHorzDelimiters,
+                              std::vector<int>& AVertDelimiters);
+  virtual void MakeHardDelimiters(std::vector<int>& AList);
+  virtual const TFont* GetDefaultFont() const;
+  virtual bool DataProviderPresent() const { return fDataSource == TqzReportLinkDataSource::rldsExternalStorage || fComponent; }
+  // Whether the link may take a title; the base: yes.
+  virtual bool IsTitleSupported() const { return true; }
+
+  // The font pool: the index of the font (added when missing).
+  int AddFontToPool(const TFont* AFont);
+  int FontPoolCount() const { return int(fFontPool.size()); }
+  TFont* FontPoolItem(int Index) const;
+
+  // Building and pages.
+  // Builds the cells again (firing the build events through the printer) and paginates.
+  void Rebuild();
+  bool RebuildNeeded() const { return fRebuildNeeded; }
+  // Cuts the built report into pages again.
+  void Paginate();
+  void PaginateNeeded() { fPaginateNeeded = true; }
+  bool HasData() const { return fHasData; }
+  TqzReportCells* ReportCells() const { return fReportCells.get(); }
+  int GetPageCount();
+  int GetVisiblePageCount() { return GetPageCount(); }
+  void GetPageColRowCount(int& Cols, int& Rows);
+  const TqzReportPage& GetPage(int Index);
+  // Whether the page shows no cell.
+  bool IsEmptyPage(int Index);
+  int VirtualPageIndexToRealPageIndex(int Index) const { return Index; }
+  int RealPageIndexToVirtualPageIndex(int Index) const { return Index; }
+  int CurrentPage() const { return fCurrentPage; }
+  // Limited to 1 .. page count; with no pages the current page is 1.
+  void SetCurrentPage(int Value);
+  // The scale of the report on the page (percent) as the last pagination found it.
+  double RealScaleFactor() const { return fRealScale; }
+  // The content area of a page in 0.1 mm of the sheet.
+  TRect ContentRectLoMetric();
+
+  TqzPrinterPage* GetRealPrinterPage() const;
+  TqzPSReportRenderer* GetRenderer();
+  bool IsAborted() const;
+  bool IsAggregated() const { return fAggregating != nullptr; }
+  bool CanChangeTitle() const;
+  bool CanPrint() { return HasData() && GetPageCount() > 0 && !DataSourceIsStorage(); }
+  bool DataSourceIsStorage() const { return fDataSource == TqzReportLinkDataSource::rldsExternalStorage; }
+  // 0 the component, 1 stored data.
+  void SetDataSource(TqzReportLinkDataSource Value) { fDataSource = Value; }
+  bool GetShowEmptyPages() const { return fShowEmptyPages; }
+  void SetShowEmptyPages(bool Value) { fShowEmptyPages = Value; }
+  virtual bool IsShowEmptyPagesAvailable() const { return false; }
+  bool GetShowPageHeader() const { return fShowPageHeader; }
+  void SetShowPageHeader(bool Value) { fShowPageHeader = Value; }
+  bool GetShowPageFooter() const { return fShowPageFooter; }
+  void SetShowPageFooter(bool Value) { fShowPageFooter = Value; }
+  bool GetShrinkToPageWidth() const;
+  // Fit (smFit) or adjust (smAdjust) of the real page inside a page-update bracket; paginated again.
+  void SetShrinkToPageWidth(bool Value);
+  bool ShowDateTimeFormatsDlg();
+  bool ShowPageNumberFormatsDlg();
+  bool ShowTitlePropertiesDlg();
+  String GetNewReportName() const;
+
+ protected:
+  // Called by the build to let the printer's abort-building flag stop it.
+  bool AbortBuilding() const;
+
+ private:
+  friend class TqzReportCells;
+  friend class TCustomqzComponentPrinter;
+  void PageChanged(TObject* Sender, TqzPageUpdateCodes Codes);
+  void TitleChanged(TObject*) { PaginateNeeded(); }
+  void EnsurePages();
+  TComponent* fComponent = nullptr;
+  String fCaption, fDescription, fDateFormat, fTimeFormat;
+  TColor fColor = TColor(0xFFFFFF);
+  std::unique_ptr<TFont> fFont;
+  bool fTransparent = true, fFootersOnEveryPage = false, fHeadersOnEveryPage = false;
+  bool fUseHorzDelimiters = true, fUseVertDelimiters = true, fScaleFonts = true;
+  bool fActive = true, fBuiltIn = false, fShowEmptyPages = false, fShowPageHeader = true, fShowPageFooter = true;
+  TqzPrintStyleManager* fStyleManager = nullptr;
+  TBaseqzReportLink* fAggregating = nullptr;
+  TCustomqzComponentPrinter* fPrinter = nullptr;
+  std::unique_ptr<TqzPrinterPage> fPrinterPage;
+  std::unique_ptr<TqzReportTitle> fTitle;
+  std::unique_ptr<TqzPSReportDocument> fDocument;
+  std::unique_ptr<TqzReportCells> fReportCells;
+  std::unique_ptr<TqzPSReportRenderer> fRenderer;
+  std::vector<std::unique_ptr<TFont>> fFontPool;
+  std::vector<TqzReportPage> fPages;
+  int fCols = 0, fRows = 0;
+  int fCurrentPage = 1, fStartPageIndex = 1;
+  double fRealScale = 100;
+  TqzPageNumberFormat fPageNumberFormat = pnfNumeral;
+  TqzReportLinkDataSource fDataSource = TqzReportLinkDataSource::rldsComponent;
+  bool fRebuildNeeded = true, fPaginateNeeded = true, fHasData = false;
+};
+
+// --- the renderer ------------------------------------------------------------------
+
+class TqzPSReportRenderer : public TObject {
+  DECLARE_CLASS(TqzPSReportRenderer, TObject)
+ public:
+  explicit TqzPSReportRenderer(TBaseqzReportLink* ALink) : fLink(ALink) {}
+  TBaseqzReportLink* ReportLink() const { return fLink; }
+  // Draws page Index (0-based) into DeviceRect, which stands for the whole sheet.
+  void RenderPage(TCanvas* Canvas, const TRect& DeviceRect, int PageIndex);
+  // The device rectangle of a report rectangle on the page being rendered.
+  TRect ReportToDevice(const TRect& R) const;
+  // Device pixels per report unit on the page being rendered.
+  double UnitScale() const { return fReportToDevice; }
+  // A font for the page being drawn: its height scaled to the device.
+  void SelectScaledFont(TCanvas* Canvas, const TFont* AFont) const;
+  // A colour as printed (grey when the page asks for grey shading).
+  TColor RealColor(TColor C) const;
+  // Line thickness in device pixels (at least 1).
+  int LineThickness() const;
+
+  // The height of the text wrapped in R's width: rows × line height + 6 line
+  // thicknesses after R is narrowed by two line thicknesses on each side; 0
+  // for an empty text. Measures on the DC given; draws nothing.
+  int CalcTextHeight(HDC DC, const String& Text, const TFont* AFont, bool Multiline, TRect& R) const;
+  // The height of "Wg" in the font on the DC.
+  int GetFontHeight(HDC DC, const TFont* AFont) const;
+  // The text drawn into R with the item's alignment, wrapping and ellipsis.
+  void DrawTextItem(TCanvas* Canvas, const TRect& R, const String& Text, const TAbstractqzReportCellData& Item,
+                    int Indent) const;
+
+ private:
+  void DrawCell(TCanvas* Canvas, const TqzReportCell* Cell, TPoint Origin, const TRect& Visible);
+  void DrawItemFrame(TCanvas* Canvas, const TqzReportVisualItem* Item, const TRect& R) const;
+  void DrawTitles(TCanvas* Canvas, const TCustomqzPageObject* Obj, const TRect& R, int PageIndex, bool Reverse);
+  TPoint LoMetricToDevice(int X, int Y) const;
+  TBaseqzReportLink* fLink;
+  TRect fDevice;
+  TPoint fSheet;       // the sheet in 0.1 mm
+  TRect fContent;      // the content area in 0.1 mm
+  TPoint fSliceOrigin; // report point at the content area's top-left (after centring)
+  int fContentTop = 0; // 0.1 mm from the content top to the cells (below a title)
+  double fLoToDevX = 1, fLoToDevY = 1;  // device pixels per 0.1 mm
+  double fReportToDevice = 1;           // device pixels per report unit
+  double fReportToLo = 1;               // 0.1 mm per report unit
+  bool fGray = false;
+};
+
+// --- the component printer ----------------------------------------------------------
+
+DECLARE_EXCEPTION(EqzComponentPrinter, Exception)
+
+// Holds the report links of a form and builds, previews and prints them.
+class TCustomqzComponentPrinter : public TComponent {
+  DECLARE_CLASS(TCustomqzComponentPrinter, TComponent)
+ public:
+  explicit TCustomqzComponentPrinter(TComponent* AOwner = nullptr);
+  ~TCustomqzComponentPrinter() override;
+  // Links: the printer does not own them (their owner does); a link freed
+  // first takes itself out.
+  void AddLink(TBaseqzReportLink* Link);
+  void RemoveLink(TBaseqzReportLink* Link);
+  int LinkCount() const { return int(fLinks.size()); }
+  TBaseqzReportLink* Links(int Index) const { return fLinks.at(size_t(Index)); }
+  TBaseqzReportLink* CurrentLink() const { return fCurrentLink; }
+  void SetCurrentLink(TBaseqzReportLink* Value);
+
+  bool IsBuilding() const { return fBuilding; }
+  bool IsPrinting() const { return fPrinting; }
+  bool IsPreviewShown() const { return fPreviewShown; }
+  bool IsExplorerMode() const { return false; }
+  bool AbortBuilding() const { return fAbortBuilding; }
+  // The link stops building at its next check.
+  void SetAbortBuilding(bool Value) { fAbortBuilding = Value; }
+  bool AbortPrinting() const { return fAbortPrinting; }
+  // Printing stops before the next page; cleared when a print ends.
+  void SetAbortPrinting(bool Value) { fAbortPrinting = Value; }
+
+  // Builds the link's cells (the current link for nil), with the build events.
+  void RebuildReport(TBaseqzReportLink* Link = nullptr);
+
+ protected:
+  friend class TBaseqzReportLink;
+  friend class TqzReportCells;
+  void BuildStarted(TBaseqzReportLink* Link);
+  void BuildProgress(TBaseqzReportLink* Link, double Percent);
+  void BuildEnded(TBaseqzReportLink* Link);
+  bool fBuilding = false, fPrinting = false, fPreviewShown = false;
+  bool fAbortBuilding = false, fAbortPrinting = false;
+
+ private:
+  std::vector<TBaseqzReportLink*> fLinks;
+  TBaseqzReportLink* fCurrentLink = nullptr;
+};
+
+void qzPSCoreInitialization();
+void qzPSCoreFinalization();
