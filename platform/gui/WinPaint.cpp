@@ -6,7 +6,9 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiQt_p.h"
@@ -22,6 +24,57 @@ struct TWindowDC {
 std::unordered_map<HDC, TWindowDC> gWindowDCs;
 
 std::unordered_map<NativeUInt, QCursor> gCustomCursors;
+
+// Pixel memory of back buffers that went, kept for the next ones: a window
+// made again (a form shown anew, a page rebuilt) then draws into memory the
+// process already has instead of fresh pages. At most kPoolBlocks blocks of
+// kPoolBytes in all; a block is taken only for an image that needs at least
+// half of it.
+struct TPixelBlock {
+  size_t size;
+  std::unique_ptr<uchar[]> data;
+};
+constexpr size_t kPoolBlocks = 16;
+constexpr size_t kPoolBytes = size_t{48} << 20;
+struct TPixelPool {
+  std::vector<TPixelBlock*> blocks;
+  size_t bytes = 0;
+};
+TPixelPool& PixelPool() {
+  static auto* pool = new TPixelPool();  // outlives every window's image
+  return *pool;
+}
+
+void ReturnPixelBlock(void* info) {
+  auto* block = static_cast<TPixelBlock*>(info);
+  TPixelPool& pool = PixelPool();
+  if (pool.blocks.size() < kPoolBlocks && pool.bytes + block->size <= kPoolBytes) {
+    pool.blocks.push_back(block);
+    pool.bytes += block->size;
+  } else {
+    delete block;
+  }
+}
+
+// An image of the given size on pooled memory; its pixels are undefined.
+QImage PooledImage(TSize size) {
+  const qsizetype line = qsizetype{size.cx} * 4;
+  const size_t need = static_cast<size_t>(line) * static_cast<size_t>(size.cy);
+  TPixelPool& pool = PixelPool();
+  auto best = pool.blocks.end();
+  for (auto it = pool.blocks.begin(); it != pool.blocks.end(); ++it)
+    if ((*it)->size >= need && (*it)->size / 2 <= need && (best == pool.blocks.end() || (*it)->size < (*best)->size))
+      best = it;
+  TPixelBlock* block;
+  if (best != pool.blocks.end()) {
+    block = *best;
+    pool.blocks.erase(best);
+    pool.bytes -= block->size;
+  } else {
+    block = new TPixelBlock{need, std::make_unique_for_overwrite<uchar[]>(need)};
+  }
+  return QImage(block->data.get(), size.cx, size.cy, line, QImage::Format_RGB32, ReturnPixelBlock, block);
+}
 int gQtPaintDepth = 0;
 
 TRect ClientBounds(HWND wnd) {
@@ -30,7 +83,15 @@ TRect ClientBounds(HWND wnd) {
   return r;
 }
 
-HDC BufferDC(HWND wnd, QImage& image) {
+// A window's buffer at its latest size, unless the window is painting: the
+// paint's DC keeps drawing into the image as it stands.
+QImage& Buffer(HWND wnd, TBackBuffer& buffer) {
+  const TWindowPaintState* s = WindowPaintState(wnd);
+  return s && s->paintDepth > 0 ? buffer.Current() : buffer.Image();
+}
+
+HDC BufferDC(HWND wnd, TBackBuffer& buffer) {
+  QImage& image = Buffer(wnd, buffer);
   if (image.isNull()) {
     HDC screen = GetDC(nullptr);
     gWindowDCs[screen] = TWindowDC{wnd, true};
@@ -92,46 +153,76 @@ bool PaintingForQt() { return gQtPaintDepth > 0; }
 // Back buffers and the widgets
 // ---------------------------------------------------------------------------
 
+void TBackBuffer::Resize(TSize size) {
+  if (size.cx <= 0 || size.cy <= 0) size = TSize();
+  if (!fDue && size.cx == fImage.width() && size.cy == fImage.height()) return;
+  if (!fDue) fKept = TSize(fImage.width(), fImage.height());
+  fKept = TSize(std::min(fKept.cx, size.cx), std::min(fKept.cy, size.cy));
+  fSize = size;
+  fDue = true;
+}
+
+QImage& TBackBuffer::Image() {
+  if (!fDue) return fImage;
+  fDue = false;
+  if (fSize.cx <= 0 || fSize.cy <= 0) {
+    fImage = QImage();
+    return fImage;
+  }
+  if (fSize.cx == fImage.width() && fSize.cy == fImage.height() && fKept == fSize) return fImage;
+  QImage next = PooledImage(fSize);
+  next.fill(ColorRefToPixel(GetSysColor(COLOR_BTNFACE)));
+  if (!fImage.isNull() && fKept.cx > 0 && fKept.cy > 0) {
+    QPainter p(&next);
+    p.drawImage(0, 0, fImage, 0, 0, fKept.cx, fKept.cy);
+  }
+  fImage = std::move(next);
+  return fImage;
+}
+
 void ResizeBuffers(TWindowPaintState& state, TSize window, TSize client) {
-  auto fit = [](QImage& img, TSize size) {
-    if (size.cx <= 0 || size.cy <= 0) {
-      img = QImage();
-      return;
-    }
-    if (img.width() == size.cx && img.height() == size.cy) return;
-    QImage next(size.cx, size.cy, QImage::Format_ARGB32);
-    next.fill(ColorRefToPixel(GetSysColor(COLOR_BTNFACE)));
-    if (!img.isNull()) {
-      QPainter p(&next);
-      p.drawImage(0, 0, img);
-    }
-    img = std::move(next);
-  };
-  if (state.paintDepth > 0) return;  // a DC is open on the buffers; the next paint catches up
-  fit(state.frame, window);
-  fit(state.client, client);
+  state.frame.Resize(window);
+  state.client.Resize(client);
 }
 
 void PaintClientFromBuffer(HWND wnd, TWindowPaintState& state, const TRect& rect, QWidget* widget) {
   if (state.needsPaint && state.paintDepth == 0) SendPaintGuarded(wnd, WM_PAINT, 0);
   TWindowPaintState* s = WindowPaintState(wnd);
-  if (!s || s->client.isNull()) return;
+  if (!s) return;
+  const QImage& image = Buffer(wnd, s->client);
+  if (image.isNull()) return;
   QPainter p(widget);
-  p.drawImage(QPoint(rect.Left, rect.Top), s->client, RectToQRect(rect));
+  p.drawImage(QPoint(rect.Left, rect.Top), image, RectToQRect(rect));
 }
 
 void PaintFrameFromBuffer(HWND wnd, TWindowPaintState& state, QPainter& painter) {
-  if (state.frame.isNull()) return;
+  if (state.frame.Empty()) return;
   if (state.frameDirty) {
     state.frameDirty = false;
     SendPaintGuarded(wnd, WM_NCPAINT, 1);
   }
   TWindowPaintState* s = WindowPaintState(wnd);
-  if (s && !s->frame.isNull()) painter.drawImage(0, 0, s->frame);
+  if (!s) return;
+  // Only the non-client part shows: the client widget covers the rest. A
+  // window without one never needs its frame image.
+  const TRect client = WindowClientInWindow(wnd);
+  const TSize size = s->frame.Size();
+  if (client.Left <= 0 && client.Top <= 0 && client.Right >= size.cx && client.Bottom >= size.cy) return;
+  const QImage& image = Buffer(wnd, s->frame);
+  if (image.isNull()) return;
+  painter.setClipRegion(QRegion(image.rect()).subtracted(QRegion(RectToQRect(client))));
+  painter.drawImage(0, 0, image);
 }
 
 void PaintDefaultFrame(HWND wnd) {
   TFrameStyle fs = WindowFrameStyle(wnd);
+  TRect grip;
+  const bool hasGrip = WindowHasSizeGrip(wnd, grip);
+  const TScrollBarPaintInfo vert = ScrollBarPaintInfo(wnd, SB_VERT), horz = ScrollBarPaintInfo(wnd, SB_HORZ);
+  // Nothing to draw: the window DC and its image stay unmade.
+  if (!(fs.style & (WS_THICKFRAME | WS_DLGFRAME | WS_BORDER)) && !(fs.exStyle & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE)) &&
+      !vert.visible && !horz.visible && !hasGrip)
+    return;
   HDC dc = GetWindowDC(wnd);
   if (!dc) return;
   TRect r(0, 0, fs.size.cx, fs.size.cy);
@@ -151,10 +242,9 @@ void PaintDefaultFrame(HWND wnd) {
   }
   if (fs.exStyle & WS_EX_CLIENTEDGE) DrawEdge(dc, r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
   if (fs.exStyle & WS_EX_STATICEDGE) DrawEdge(dc, r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
-  PaintScrollBar(dc, ScrollBarPaintInfo(wnd, SB_VERT), true);
-  PaintScrollBar(dc, ScrollBarPaintInfo(wnd, SB_HORZ), false);
-  TRect grip;
-  if (WindowHasSizeGrip(wnd, grip)) FillRect(dc, grip, GetSysColorBrush(COLOR_BTNFACE));
+  PaintScrollBar(dc, vert, true);
+  PaintScrollBar(dc, horz, false);
+  if (hasGrip) FillRect(dc, grip, GetSysColorBrush(COLOR_BTNFACE));
   ReleaseDC(wnd, dc);
 }
 
@@ -257,9 +347,10 @@ int ScrollWindowEx(HWND wnd, int dx, int dy, const TRect* scroll, const TRect* c
   TRect area = scroll ? *scroll : all;
   IntersectRect(area, area, all);
   if (clip) IntersectRect(area, area, *clip);
-  if (!s->client.isNull() && !area.IsEmpty()) {
-    QImage copy = s->client.copy(RectToQRect(area));
-    QPainter p(&s->client);
+  QImage& image = Buffer(wnd, s->client);
+  if (!image.isNull() && !area.IsEmpty()) {
+    QImage copy = image.copy(RectToQRect(area));
+    QPainter p(&image);
     p.setClipRect(RectToQRect(area));
     p.drawImage(area.Left + dx, area.Top + dy, copy);
   }

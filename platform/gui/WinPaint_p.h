@@ -12,9 +12,30 @@
 class QPainter;
 class QWidget;
 
+// A back buffer takes a new size only when it is next drawn into or shown:
+// a window resized many times while its parent aligns it makes its image once.
+// What it shows then is what the resizes one by one would have left: the
+// pixels inside every size it passed through, the button face elsewhere.
+class TBackBuffer {
+ public:
+  void Resize(TSize size);
+  // The image at the latest size (null for an empty size); made now if due.
+  QImage& Image();
+  // The image as it stands, for a DC already open on it.
+  QImage& Current() { return fImage; }
+  TSize Size() const { return fDue ? fSize : TSize(fImage.width(), fImage.height()); }
+  bool Empty() const { return Size().cx <= 0 || Size().cy <= 0; }
+
+ private:
+  QImage fImage;
+  TSize fSize;       // the latest size
+  TSize fKept;       // the part of fImage every size since it was made covers
+  bool fDue = false;
+};
+
 struct TWindowPaintState {
-  QImage frame;   // the whole window; only the non-client part is shown from it
-  QImage client;  // the client area
+  TBackBuffer frame;   // the whole window; only the non-client part is shown from it
+  TBackBuffer client;  // the client area
   bool needsPaint = false;
   bool frameDirty = true;  // WM_NCPAINT is due before the next WM_PAINT
   bool erase = false;

@@ -71,3 +71,46 @@ TEST_F(WinTest, ACanvasUsedWhileItsWindowIsMadeKeepsOneDeviceContext) {
   FreeDeviceContexts();
   EXPECT_EQ(canvas->WindowHandle(), nullptr);
 }
+
+namespace {
+
+void FillClient(HWND wnd, COLORREF color) {
+  HDC dc = GetDC(wnd);
+  TRect r;
+  GetClientRect(wnd, r);
+  HBRUSH brush = CreateSolidBrush(color);
+  FillRect(dc, r, brush);
+  DeleteObject(brush);
+  ReleaseDC(wnd, dc);
+}
+
+COLORREF PixelOf(HWND wnd, int x, int y) {
+  HDC dc = GetDC(wnd);
+  const COLORREF c = GetPixel(dc, x, y);
+  ReleaseDC(wnd, dc);
+  return c;
+}
+
+}  // namespace
+
+// A window resized several times before it is drawn again keeps the pixels
+// inside every size it passed through and shows the button face elsewhere,
+// and a new window never shows what an old one left in memory.
+TEST_F(WinTest, ResizedBuffersKeepOnlyWhatEverySizeCovered) {
+  const COLORREF face = GetSysColor(COLOR_BTNFACE), red = RGB(255, 0, 0);
+  TProbe* probe = AddProbe(Form, "Probe", 10, 10, 60, 40);
+  ShowForm();
+  Pump();
+  FillClient(probe->Handle(), red);
+  probe->SetBounds(10, 10, 20, 40);  // narrower, then wider and lower than at first
+  probe->SetBounds(10, 10, 80, 50);
+  EXPECT_EQ(PixelOf(probe->Handle(), 5, 30), red);
+  EXPECT_EQ(PixelOf(probe->Handle(), 30, 10), face) << "narrowed away on the way";
+  EXPECT_EQ(PixelOf(probe->Handle(), 5, 45), face);
+  EXPECT_EQ(PixelOf(probe->Handle(), 75, 45), face);
+
+  FillClient(probe->Handle(), red);
+  delete probe;
+  TProbe* next = AddProbe(Form, "Next", 10, 10, 80, 50);
+  EXPECT_EQ(PixelOf(next->Handle(), 40, 25), face) << "the old window's pixels";
+}
