@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <memory>
 #include <optional>
+#include <unordered_map>
 
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiQt_p.h"
@@ -33,17 +35,29 @@ bool IsSymbolFace(const String& face) {
   return l == "marlett";
 }
 
-const QFont& CachedFont(const TLogFont& lf) {
-  struct Entry {
-    TLogFont lf;
-    QFont font;
-  };
-  static std::vector<Entry>& cache = *new std::vector<Entry>;  // outlives the application object
+// A logical font as Qt draws it, with its metrics and the widths of the texts
+// measured in it. The widths depend on nothing but the font and the text (the
+// DC's character extra is added to them; a DC's mapping scales what is drawn,
+// not what is measured), so they are kept per font: at most kWidthsPerFont
+// texts, all dropped when that many are kept. A font changed in place is
+// another logical font and so another entry.
+struct TFontEntry {
+  TLogFont lf;
+  QFont font;
+  QFontMetrics metrics;
+  std::unordered_map<String, int> widths;
+};
+constexpr size_t kWidthsPerFont = 1024;
+
+std::shared_ptr<TFontEntry> CachedFont(const TLogFont& lf) {
+  // Shared, since a measure may hold its entry while another one pushes it out.
+  static auto& cache = *new std::vector<std::shared_ptr<TFontEntry>>;  // outlives the application object
   for (auto& e : cache)
-    if (e.lf == lf) return e.font;
+    if (e->lf == lf) return e;
   if (cache.size() >= 64) cache.erase(cache.begin());
-  cache.push_back({lf, LogFontToQFont(lf)});
-  return cache.back().font;
+  QFont font = LogFontToQFont(lf);
+  cache.push_back(std::make_shared<TFontEntry>(TFontEntry{lf, font, QFontMetrics(font), {}}));
+  return cache.back();
 }
 
 // Measures with the DC's font: the real one, or a recording DC's fake
@@ -57,30 +71,38 @@ class TMeasure {
         fSymbols(!fFake && IsSymbolFace(fLogFont.lfFaceName)) {
     if (fFake) return;
     if (!qGuiApp) throw EInvalidOperation("Text output needs the window system (InitGuiRuntime)");
-    fFont.emplace(CachedFont(fLogFont));
-    fMetrics.emplace(*fFont);
+    fEntry = CachedFont(fLogFont);
   }
 
-  const QFont& Font() const { return *fFont; }
+  const QFont& Font() const { return fEntry->font; }
   // The symbol face's glyphs are squares of the em size, drawn as vectors.
   bool Symbols() const { return fSymbols; }
-  int Em() const { return std::max(1, fFont->pixelSize()); }
-  int Ascent() const { return fFake ? fFake->Ascent : Symbols() ? Em() : fMetrics->ascent(); }
-  int Descent() const { return fFake ? fFake->Descent : Symbols() ? 0 : fMetrics->descent(); }
+  int Em() const { return std::max(1, fEntry->font.pixelSize()); }
+  int Ascent() const { return fFake ? fFake->Ascent : Symbols() ? Em() : fEntry->metrics.ascent(); }
+  int Descent() const { return fFake ? fFake->Descent : Symbols() ? 0 : fEntry->metrics.descent(); }
   int Height() const { return Ascent() + Descent(); }
-  int ExternalLeading() const { return fFake ? fFake->ExternalLeading : std::max(0, fMetrics->leading()); }
+  int ExternalLeading() const { return fFake ? fFake->ExternalLeading : std::max(0, fEntry->metrics.leading()); }
   int InternalLeading() const {
     if (fFake) return fFake->InternalLeading;
-    return std::max(0, Height() - fFont->pixelSize());
+    return std::max(0, Height() - fEntry->font.pixelSize());
   }
-  int AveCharWidth() const { return fFake ? fFake->CharWidth : Symbols() ? Em() : fMetrics->averageCharWidth(); }
-  int MaxCharWidth() const { return fFake ? fFake->CharWidth : Symbols() ? Em() : fMetrics->maxWidth(); }
+  int AveCharWidth() const { return fFake ? fFake->CharWidth : Symbols() ? Em() : fEntry->metrics.averageCharWidth(); }
+  int MaxCharWidth() const { return fFake ? fFake->CharWidth : Symbols() ? Em() : fEntry->metrics.maxWidth(); }
   int Width(const String& s) const {
     if (s.empty()) return 0;
     const int chars = int(CharStarts(s).size()) - 1;
     if (fFake) return chars * (fFake->CharWidth + fExtra);
     if (Symbols()) return chars * (Em() + fExtra);
-    return fMetrics->horizontalAdvance(Q(s)) + chars * fExtra;
+    auto [it, added] = fEntry->widths.try_emplace(s, 0);
+    if (added) {
+      it->second = fEntry->metrics.horizontalAdvance(Q(s));
+      if (fEntry->widths.size() > kWidthsPerFont) {
+        const int width = it->second;
+        fEntry->widths.clear();
+        return width + chars * fExtra;
+      }
+    }
+    return it->second + chars * fExtra;
   }
 
  private:
@@ -88,8 +110,7 @@ class TMeasure {
   TLogFont fLogFont;
   int fExtra;
   bool fSymbols;
-  std::optional<QFont> fFont;
-  std::optional<QFontMetrics> fMetrics;
+  std::shared_ptr<TFontEntry> fEntry;
 };
 
 // The window-control symbol glyphs callers take from that face, drawn into

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/gui/Gdi.h"
+#include "platform/gui/Graphics.h"
 
 namespace {
 
@@ -395,4 +396,23 @@ TEST(DrawText, RandomTextsAndFlagsKeepTheLayoutRules) {
       EXPECT_LE(line.Rect.Width(), calc.Width()) << text << " flags " << f;
     }
   }
+}
+
+// Widths are kept per font and text: a font changed in place measures anew,
+// and going back to the first size gives its width again.
+TEST(GdiTextWidths, AFontChangedInPlaceMeasuresAnew) {
+  TBitmap bitmap;
+  bitmap.SetWidth(10);
+  bitmap.SetHeight(10);
+  TCanvas* canvas = bitmap.Canvas();
+  canvas->Font()->SetSize(8);
+  const int small = canvas->TextWidth("Messwerte");
+  canvas->Font()->SetSize(20);
+  const int large = canvas->TextWidth("Messwerte");
+  EXPECT_GT(large, small);
+  canvas->Font()->SetStyle(TFontStyles{TFontStyle::fsBold});
+  EXPECT_GE(canvas->TextWidth("Messwerte"), large);
+  canvas->Font()->SetStyle(TFontStyles());
+  canvas->Font()->SetSize(8);
+  EXPECT_EQ(canvas->TextWidth("Messwerte"), small);
 }
