@@ -190,12 +190,13 @@ void TqzMemData::SetBlobData(TqzBlobArray Array, int Index, std::string_view Val
 
 void TqzMemData::InternalInitRecord(TRecordBuffer Buffer) {
   std::memset(Buffer, 0, static_cast<size_t>(fValuesSize));
-  FreeBufferBlobs(Buffer);
+  if (fBlobCount > 0) FreeBufferBlobs(Buffer);
 }
 
 void TqzMemData::ClearCalcFields(TRecordBuffer Buffer) {
-  if (State() == dsCalcFields || fStorage->DescriptorCount() < 2) return;
   const std::vector<TField*>& calculated = fStorage->CalculatedFields();
+  // The first calculated field is the record number, which keeps its value.
+  if (calculated.size() < 2 || State() == dsCalcFields || fStorage->DescriptorCount() < 2) return;
   for (size_t i = 1; i < calculated.size(); ++i)
     if (const TqzMemField* descriptor = fStorage->FindByField(calculated[i])) Buffer[descriptor->SlotOffset()] = 0;
 }
