@@ -6,6 +6,9 @@
 
 #include "platform/gui/Controls.h"
 #include "platform/gui/Gdi.h"
+#include "platform/gui/WinUser.h"
+#include "platform/print/Printers.h"
+#include "printing/base/qzPSUtl.h"
 #include "platform/rtl/SysUtils.h"
 #include "printing/base/qzPSEvnt.h"
 
@@ -29,6 +32,10 @@ IMPLEMENT_CLASS(TqzPSReportDocument)
 IMPLEMENT_CLASS(TBaseqzReportLink)
 IMPLEMENT_CLASS(TqzPSReportRenderer)
 IMPLEMENT_CLASS(TCustomqzComponentPrinter)
+IMPLEMENT_CLASS(TqzComponentPrinter)
+IMPLEMENT_CLASS(TBaseqzPreviewWindow)
+IMPLEMENT_CLASS(TAbstractqzReportLinkDesignWindow)
+IMPLEMENT_CLASS(TStandardqzReportLinkDesignWindow)
 
 // --- report file bytes -------------------------------------------------------------
 
@@ -1339,10 +1346,233 @@ void TqzPSReportRenderer::RenderPage(TCanvas* Canvas, const TRect& DeviceRect, i
 
 // --- the component printer ------------------------------------------------------------------------
 
-TCustomqzComponentPrinter::TCustomqzComponentPrinter(TComponent* AOwner) : TComponent(AOwner) {}
+namespace {
+
+TqzCustomClassFactory& PreviewWindowClasses() {
+  static TqzCustomClassFactory factory;
+  return factory;
+}
+
+}  // namespace
+
+void qzPSRegisterPreviewWindow(TClass PreviewWindowClass) { PreviewWindowClasses().Register(PreviewWindowClass); }
+void qzPSUnregisterPreviewWindow(TClass PreviewWindowClass) { PreviewWindowClasses().Unregister(PreviewWindowClass); }
+TClass qzPSPreviewWindowClass() { return PreviewWindowClasses().First(); }
+
+TCustomqzComponentPrinter::TCustomqzComponentPrinter(TComponent* AOwner)
+    : TComponent(AOwner), fPrintFiles(std::make_unique<TStringList>()) {}
 
 TCustomqzComponentPrinter::~TCustomqzComponentPrinter() {
   for (TBaseqzReportLink* link : fLinks) link->SetComponentPrinter(nullptr);
+  if (fPreviewWindow) fPreviewWindow->SetComponentPrinter(nullptr);
+}
+
+void TCustomqzComponentPrinter::Preview(bool Modal, TBaseqzReportLink* Link) {
+  if (Link) SetCurrentLink(Link);
+  Link = fCurrentLink;
+  TClass cls = qzPSPreviewWindowClass();
+  if (!cls) throw EqzComponentPrinter("There is no registered preview form");
+  if (Link && (Link->RebuildNeeded() || !Link->HasData())) RebuildReport(Link);
+  std::unique_ptr<TBaseqzPreviewWindow> window(static_cast<TBaseqzPreviewWindow*>(cls->NewInstance()));
+  window->BeginUpdate();
+  try {
+    window->SetComponentPrinter(this);
+    const TqzPreviewOptions& o = fPreviewOptions;
+    if (!window->RestoredLayout())
+      window->SetBounds(o.Bounds.Left, o.Bounds.Top, o.Bounds.Width(), o.Bounds.Height());
+    window->SetEnableOptions(o.EnableOptions);
+    window->SetHelpContext(o.HelpContext);
+    window->SetHelpFile(o.HelpFile);
+    window->SetVisibleOptions(o.VisibleOptions);
+    window->SetWindowState(o.WindowState);
+    window->SetCaption(o.Caption);
+    window->SetSaveZoomPosition(o.SaveZoomPosition);
+    window->SetShowExplorer(o.ShowExplorer);
+    window->RefreshVisibleOptions();
+    if (Link) {
+      window->SetPageCount(Link->GetPageCount());
+      window->SetSelPageIndex(std::max(0, Link->CurrentPage() - 1));
+    }
+  } catch (...) {
+    window->CancelUpdate();
+    throw;
+  }
+  window->EndUpdate();
+  fPreviewWindow = window.get();
+  fPreviewShown = true;
+  if (Modal) window->ShowModal();
+  else window->Show();
+  if (Modal) window.reset();
+  else (void)window.release();  // a modeless window frees itself when it closes
+}
+
+void TCustomqzComponentPrinter::InitializePrintDlgData(TBaseqzReportLink* Link, TqzPrintDlgData& Data) {
+  if (!Link) Link = fCurrentLink;
+  const int pages = Link ? Link->GetPageCount() : 0;
+  Data = TqzPrintDlgData();
+  TqzPrintDialogData& d = Data.DialogData;
+  d.Copies = 1;
+  d.Collate = false;
+  auto* files = new TStringList();
+  files->Assign(fPrintFiles.get());
+  d.FileList = files;
+  d.MaxRange = pages > 0 ? pages : -1;
+  d.MinRange = pages == 0 ? 0 : 1;
+  d.PageCount = pages;
+  d.PageNums = 0;
+  d.PageRanges = 0;
+  d.Pages = pages > 0 ? "1-" + IntToStr(pages) : String();
+  d.PrintToFile = false;
+  d.StyleManager = Link && !fBuilding && !fPrinting ? Link->StyleManager() : nullptr;
+  Data.Title = "Print";
+  Data.ButtonsEnabled = Data.ButtonsVisible = Byte(fPreviewShown ? 0x7F & ~pdbPreview : 0x7F);
+  Data.ControlsEnabled = Data.ControlsVisible = 0x17;
+  Data.OnPageSetup = TqzPageSetupEvent(this, &TCustomqzComponentPrinter::PrintDlgPageSetup);
+  Data.ValidateOnClose = true;
+  if (fOnInitializePrintDlgData) fOnInitializePrintDlgData(this, Data);
+}
+
+void TCustomqzComponentPrinter::FinalizePrintDlgData(TBaseqzReportLink*, TqzPrintDlgData& Data) {
+  if (Data.DialogData.FileList) {
+    fPrintFiles->Assign(Data.DialogData.FileList);
+    delete Data.DialogData.FileList;
+    Data.DialogData.FileList = nullptr;
+  }
+  if (fOnFinalizePrintDlgData) fOnFinalizePrintDlgData(this, Data);
+}
+
+void TCustomqzComponentPrinter::PrintDlgPageSetup(TObject*, bool& ADone, bool* APreviewBtnClicked,
+                                                  bool* APrintBtnClicked) {
+  bool preview = false, print = false;
+  ADone = PageSetup(0, APreviewBtnClicked != nullptr, APrintBtnClicked != nullptr, preview, print);
+  if (APreviewBtnClicked) *APreviewBtnClicked = preview;
+  if (APrintBtnClicked) *APrintBtnClicked = print;
+}
+
+bool TCustomqzComponentPrinter::PageSetup(int ActivePage, bool ShowPreviewBtn, bool ShowPrintBtn,
+                                          bool& PreviewBtnClicked, bool& PrintBtnClicked, TBaseqzReportLink* Link) {
+  PreviewBtnClicked = PrintBtnClicked = false;
+  if (!Link) Link = fCurrentLink;
+  auto proc = PSInstalledServices().PageSetupDialog;
+  if (!Link || !proc) return false;
+  return proc(Link, ActivePage, ShowPreviewBtn, ShowPrintBtn, PreviewBtnClicked, PrintBtnClicked);
+}
+
+bool TCustomqzComponentPrinter::Print(bool ShowDialog, TqzPrintDlgData* Data, TBaseqzReportLink* Link) {
+  if (!Link) Link = fCurrentLink;
+  if (!Link) return false;
+  if (fPrinting) return false;
+  if (Link->RebuildNeeded() || !Link->HasData()) RebuildReport(Link);
+  TqzPrintDlgData own;
+  const bool ours = Data == nullptr;
+  if (ours) {
+    InitializePrintDlgData(Link, own);
+    Data = &own;
+  }
+  struct TFinalize {
+    TCustomqzComponentPrinter* printer;
+    TBaseqzReportLink* link;
+    TqzPrintDlgData* data;
+    bool active;
+    ~TFinalize() {
+      if (active) printer->FinalizePrintDlgData(link, *data);
+    }
+  } finalize{this, Link, Data, ours};
+  if (ShowDialog) {
+    if (!::ShowPrintDialog(*Data)) return false;
+    if (Data->PreviewBtnClicked) {
+      if (!fPreviewShown) Preview(true, Link);
+      return false;
+    }
+  }
+  return PrintPages(Link, Data->DialogData);
+}
+
+bool TCustomqzComponentPrinter::PrintPages(TBaseqzReportLink* Link, TqzPrintDialogData& Data) {
+  const int count = Link->GetPageCount();
+  // The pages asked for, 1-based, in the order given.
+  std::vector<int> pages;
+  switch (Data.PageRanges) {
+    case 1:
+    case 3: pages = {Link->CurrentPage()}; break;
+    case 2:
+      if (!ParsePageNumbers(Data.Pages, pages)) return false;
+      break;
+    default:
+      for (int i = 1; i <= count; ++i) pages.push_back(i);
+  }
+  std::erase_if(pages, [&](int p) {
+    return p < 1 || p > count || (Data.PageNums == 1 && p % 2 != 0) || (Data.PageNums == 2 && p % 2 == 0);
+  });
+  if (pages.empty()) return false;
+
+  TPrinter* printer = Printer();
+  TqzPrinterPage* page = Link->GetRealPrinterPage();
+  const TPrinterOrientation savedOrientation = printer->Orientation();
+  printer->SetOrientation(page->Orientation() == TqzPrinterOrientation::poLandscape
+                              ? TPrinterOrientation::poLandscape
+                              : TPrinterOrientation::poPortrait);
+  TPrintJob job(printer);
+  job.SetPageCount(count);
+  job.SetPages(pages);
+  job.SetCopies(Data.Copies);
+  job.SetCollate(Data.Collate);
+  job.SetTitle(Link->ReportDocument()->Caption().empty() ? Link->Caption() : Link->ReportDocument()->Caption());
+  if (Data.PrintToFile) job.SetFileName(Data.FileName);
+  job.SetOnQueryAbort(TPrintAbortQueryEvent::Function(
+      [this](TPrintJob*, bool& abort) {
+        // The application ending (its quit message waiting, or already terminated) stops the print.
+        if ((Application && Application->Terminated()) || HasPendingMessage(nullptr, WM_QUIT, WM_QUIT))
+          fAbortPrinting = true;
+        abort = fAbortPrinting;
+      },
+      this));
+  job.SetOnProgress(TPrintProgressEvent::Function(
+      [this, Link](TPrintJob*, int index, int) {
+        TqzEvent* event = new TqzPSPrintEvent(this, Link, index, 0, qzStageProgress);
+        ProcessPSEvent(event);
+      },
+      this));
+  job.SetOnPrintPage(TPrintPageEvent::Function(
+      [Link](TPrintJob*, int number, TCanvas* canvas) {
+        // The sheet in device pixels: the canvas starts at the printable area.
+        const HDC dc = canvas->Handle();
+        const int ox = GetDeviceCaps(dc, PHYSICALOFFSETX), oy = GetDeviceCaps(dc, PHYSICALOFFSETY);
+        const int w = GetDeviceCaps(dc, PHYSICALWIDTH), h = GetDeviceCaps(dc, PHYSICALHEIGHT);
+        Link->GetRenderer()->RenderPage(canvas, TRect(-ox, -oy, w - ox, h - oy), number - 1);
+      },
+      this));
+
+  fPrinting = true;
+  {
+    TqzEvent* event = new TqzPSPrintEvent(this, Link, 0, int(pages.size()), qzStageStart);
+    ProcessPSEvent(event);
+  }
+  bool printed = false;
+  try {
+    printed = job.Execute();
+  } catch (...) {
+    fPrinting = false;
+    fAbortPrinting = false;
+    printer->SetOrientation(savedOrientation);
+    TqzEvent* event = new TqzPSPrintEvent(this, Link, 0, int(pages.size()), qzStageEnd);
+    ProcessPSEvent(event);
+    throw;
+  }
+  fPrinting = false;
+  fAbortPrinting = false;
+  printer->SetOrientation(savedOrientation);
+  TqzEvent* event = new TqzPSPrintEvent(this, Link, 0, int(pages.size()), qzStageEnd);
+  ProcessPSEvent(event);
+  // The file printed to heads the remembered print files.
+  if (printed && Data.PrintToFile && !Data.FileName.empty())
+    for (TStrings* files : {static_cast<TStrings*>(fPrintFiles.get()), Data.FileList}) {
+      if (!files) continue;
+      const int i = files->IndexOf(Data.FileName);
+      if (i >= 0) files->Delete(i);
+      files->Insert(0, Data.FileName);
+    }
+  return printed;
 }
 
 void TCustomqzComponentPrinter::AddLink(TBaseqzReportLink* Link) {
@@ -1405,6 +1635,46 @@ void TCustomqzComponentPrinter::RebuildReport(TBaseqzReportLink* Link) {
     Link->Paginate();
   }
   BuildEnded(Link);
+}
+
+// --- the window bases ------------------------------------------------------------------
+
+TBaseqzPreviewWindow::TBaseqzPreviewWindow(TComponent* AOwner) : TCustomqzPSForm(AOwner) {}
+
+TBaseqzPreviewWindow::~TBaseqzPreviewWindow() {
+  if (fPrinter && fPrinter->PreviewWindow() == this) {
+    fPrinter->SetPreviewShown(false);
+    fPrinter->SetPreviewWindow(nullptr);
+  }
+}
+
+bool TBaseqzPreviewWindow::DropFiles(const std::vector<String>& Files) {
+  if (Files.size() != 1 || !FileExists(Files[0]) || DirectoryExists(Files[0])) return false;
+  const String saved = fStorageFileName;
+  fStorageFileName = Files[0];
+  if (!CanLoadStorageFile()) {
+    fStorageFileName = saved;
+    return false;
+  }
+  LoadStorageFile();
+  return true;
+}
+
+void TAbstractqzReportLinkDesignWindow::SetModified(bool Value) {
+  fModified = Value;
+  UpdateControlsState();
+}
+
+bool TAbstractqzReportLinkDesignWindow::Execute() {
+  Initialize();
+  LoadStrings();
+  UpdateControlsState();
+  return ShowModal() == mrOk;
+}
+
+void TStandardqzReportLinkDesignWindow::PaintPreview(TCanvas* Canvas, const TRect& R) {
+  Canvas->Brush()->SetColor(clWindow);
+  Canvas->FillRect(R);
 }
 
 // --- units --------------------------------------------------------------------------------------------

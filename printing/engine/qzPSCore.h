@@ -40,9 +40,11 @@
 #include <memory>
 #include <vector>
 
+#include "platform/gui/Forms.h"
 #include "platform/gui/Graphics.h"
 #include "printing/base/qzBase.h"
 #include "printing/base/qzPrnDlgData.h"
+#include "printing/base/qzPSForm.h"
 #include "printing/base/qzPrnPg.h"
 
 DECLARE_EXCEPTION(EqzReportLink, Exception)
@@ -832,6 +834,30 @@ class TqzPSReportRenderer : public TObject {
 
 DECLARE_EXCEPTION(EqzComponentPrinter, Exception)
 
+class TBaseqzPreviewWindow;
+
+// Registers a preview window class (a TBaseqzPreviewWindow with a default
+// constructor); the most recently registered one is the one Preview makes.
+void qzPSRegisterPreviewWindow(TClass PreviewWindowClass);
+void qzPSUnregisterPreviewWindow(TClass PreviewWindowClass);
+// The class Preview makes; nil when none is registered.
+TClass qzPSPreviewWindowClass();
+
+// The preview options a printer hands to its preview window.
+struct TqzPreviewOptions {
+  bool SaveZoomPosition = true;
+  bool ShowExplorer = false;
+  int EnableOptions = 0x7FFFFFFF;
+  int VisibleOptions = 0x7FFFFFFF;
+  String Caption = "Print Preview";
+  int HelpContext = 0;
+  String HelpFile;
+  TWindowState WindowState = wsMaximized;
+  TRect Bounds = TRect(0, 0, 800, 600);
+};
+
+using TqzPrintDlgDataEvent = TEvent<void(TObject* Sender, TqzPrintDlgData& Data)>;
+
 // Holds the report links of a form and builds, previews and prints them.
 class TCustomqzComponentPrinter : public TComponent {
   DECLARE_CLASS(TCustomqzComponentPrinter, TComponent)
@@ -846,6 +872,11 @@ class TCustomqzComponentPrinter : public TComponent {
   TBaseqzReportLink* Links(int Index) const { return fLinks.at(size_t(Index)); }
   TBaseqzReportLink* CurrentLink() const { return fCurrentLink; }
   void SetCurrentLink(TBaseqzReportLink* Value);
+  TqzPreviewOptions& PreviewOptions() { return fPreviewOptions; }
+  TObject* Explorer() const { return nullptr; }
+  // The print files the print dialog offered last.
+  TStrings* PrintFileList() const { return fPrintFiles.get(); }
+  String Version() const { return "1.0"; }
 
   bool IsBuilding() const { return fBuilding; }
   bool IsPrinting() const { return fPrinting; }
@@ -855,11 +886,30 @@ class TCustomqzComponentPrinter : public TComponent {
   // The link stops building at its next check.
   void SetAbortBuilding(bool Value) { fAbortBuilding = Value; }
   bool AbortPrinting() const { return fAbortPrinting; }
-  // Printing stops before the next page; cleared when a print ends.
+  // Printing stops before the next page; cleared when a print ends (also a failed one).
   void SetAbortPrinting(bool Value) { fAbortPrinting = Value; }
 
   // Builds the link's cells (the current link for nil), with the build events.
   void RebuildReport(TBaseqzReportLink* Link = nullptr);
+  // Builds the link when it needs it and shows the registered preview window
+  // (modally when Modal), then frees it. EqzComponentPrinter "There is no
+  // registered preview form" without a registered class.
+  void Preview(bool Modal = true, TBaseqzReportLink* Link = nullptr);
+  // Runs the print dialog when asked (with the caller's data or the printer's
+  // own) and prints; the print events carry the page count and each page's
+  // index. True when every page was printed.
+  bool Print(bool ShowDialog, TqzPrintDlgData* Data = nullptr, TBaseqzReportLink* Link = nullptr);
+  // The page setup dialog of the link's style or page (installed by the styles); True on OK.
+  bool PageSetup(int ActivePage, bool ShowPreviewBtn, bool ShowPrintBtn, bool& PreviewBtnClicked,
+                 bool& PrintBtnClicked, TBaseqzReportLink* Link = nullptr);
+  void InitializePrintDlgData(TBaseqzReportLink* Link, TqzPrintDlgData& Data);
+  void FinalizePrintDlgData(TBaseqzReportLink* Link, TqzPrintDlgData& Data);
+  void SetOnInitializePrintDlgData(TqzPrintDlgDataEvent Value) { fOnInitializePrintDlgData = std::move(Value); }
+  void SetOnFinalizePrintDlgData(TqzPrintDlgDataEvent Value) { fOnFinalizePrintDlgData = std::move(Value); }
+  // The open preview window (nil when none).
+  TBaseqzPreviewWindow* PreviewWindow() const { return fPreviewWindow; }
+  void SetPreviewWindow(TBaseqzPreviewWindow* Value) { fPreviewWindow = Value; }
+  void SetPreviewShown(bool Value) { fPreviewShown = Value; }
 
  protected:
   friend class TBaseqzReportLink;
@@ -867,12 +917,130 @@ class TCustomqzComponentPrinter : public TComponent {
   void BuildStarted(TBaseqzReportLink* Link);
   void BuildProgress(TBaseqzReportLink* Link, double Percent);
   void BuildEnded(TBaseqzReportLink* Link);
+  // The print dialog's page setup button: the current link's page setup.
+  void PrintDlgPageSetup(TObject* Sender, bool& ADone, bool* APreviewBtnClicked, bool* APrintBtnClicked);
   bool fBuilding = false, fPrinting = false, fPreviewShown = false;
   bool fAbortBuilding = false, fAbortPrinting = false;
 
  private:
+  bool PrintPages(TBaseqzReportLink* Link, TqzPrintDialogData& Data);
   std::vector<TBaseqzReportLink*> fLinks;
   TBaseqzReportLink* fCurrentLink = nullptr;
+  TBaseqzPreviewWindow* fPreviewWindow = nullptr;
+  TqzPreviewOptions fPreviewOptions;
+  std::unique_ptr<TStringList> fPrintFiles;
+  TqzPrintDlgDataEvent fOnInitializePrintDlgData, fOnFinalizePrintDlgData;
+};
+
+// The component printer placed on a form.
+class TqzComponentPrinter : public TCustomqzComponentPrinter {
+  DECLARE_CLASS(TqzComponentPrinter, TCustomqzComponentPrinter)
+ public:
+  using TCustomqzComponentPrinter::TCustomqzComponentPrinter;
+  TqzComponentPrinter() : TCustomqzComponentPrinter(nullptr) {}
+};
+
+// --- the window bases -------------------------------------------------------------------
+
+// The base of the preview window. The standard preview form (above the
+// engine) derives from it and registers itself; the printer drives it only
+// through these operations. A report file dropped on it (one local regular
+// file) is loaded when the window can load report files.
+class TBaseqzPreviewWindow : public TCustomqzPSForm {
+  DECLARE_CLASS(TBaseqzPreviewWindow, TCustomqzPSForm)
+ public:
+  explicit TBaseqzPreviewWindow(TComponent* AOwner = nullptr);
+  // Clears the printer's preview-shown state and its reference to the window.
+  ~TBaseqzPreviewWindow() override;
+  int HelpContext() const { return fHelpContext; }
+  void SetHelpContext(int Value) { fHelpContext = Value; }
+  const String& StorageFileName() const { return fStorageFileName; }
+  bool HasStorageFileName() const { return !fStorageFileName.empty(); }
+  // A file dropped on the window: taken when it is one local regular file the window can load.
+  bool DropFiles(const std::vector<String>& Files);
+
+  virtual void AddExplorerContextCommand(TObject*) {}
+  virtual void UpdateExplorerContextCommands() {}
+  virtual int GetSelPageIndex() const = 0;
+  virtual TCustomqzComponentPrinter* GetComponentPrinter() const { return fPrinter; }
+  virtual int GetHFEditTitlePart() const { return 0; }
+  virtual int GetPageCount() const = 0;
+  virtual int GetEnableOptions() const { return fEnableOptions; }
+  virtual int GetVisibleOptions() const { return fVisibleOptions; }
+  virtual bool GetSaveZoomPosition() const { return fSaveZoomPosition; }
+  virtual bool GetShowExplorer() const { return false; }
+  virtual bool GetShowThumbnails() const { return false; }
+  virtual int GetZoomFactor() const = 0;
+  virtual void SetSelPageIndex(int Value) = 0;
+  virtual void SetComponentPrinter(TCustomqzComponentPrinter* Value) { fPrinter = Value; }
+  virtual void SetHFEditTitlePart(int) {}
+  virtual void SetPageCount(int Value) = 0;
+  virtual void SetEnableOptions(int Value) { fEnableOptions = Value; }
+  virtual void SetVisibleOptions(int Value) { fVisibleOptions = Value; }
+  virtual void SetSaveZoomPosition(bool Value) { fSaveZoomPosition = Value; }
+  virtual void SetShowExplorer(bool) {}
+  virtual void SetShowThumbnails(bool) {}
+  virtual void SetZoomFactor(int Value) = 0;
+  virtual void BeginUpdate() {}
+  virtual void CancelUpdate() {}
+  virtual void EndUpdate() {}
+  virtual bool Locked() const { return false; }
+  virtual void RefreshVisibleOptions() {}
+  // Whether the window restored its own bounds (then the printer's are not applied).
+  virtual bool RestoredLayout() const { return false; }
+  virtual bool CanLoadStorageFile() const { return false; }
+  virtual void LoadStorageFile() {}
+  // The printer's current link; nil without a printer.
+  TBaseqzReportLink* GetReportLink() const { return fPrinter ? fPrinter->CurrentLink() : nullptr; }
+
+ private:
+  TCustomqzComponentPrinter* fPrinter = nullptr;
+  String fStorageFileName;
+  int fEnableOptions = 0x7FFFFFFF, fVisibleOptions = 0x7FFFFFFF, fHelpContext = 0;
+  bool fSaveZoomPosition = true;
+};
+
+// The base of the link design windows: the edited link, a modified flag, and
+// the virtual operations in slot order.
+class TAbstractqzReportLinkDesignWindow : public TCustomqzPSForm {
+  DECLARE_CLASS(TAbstractqzReportLinkDesignWindow, TCustomqzPSForm)
+ public:
+  explicit TAbstractqzReportLinkDesignWindow(TComponent* AOwner = nullptr) : TCustomqzPSForm(AOwner) {}
+  TBaseqzReportLink* ReportLink() const { return fLink; }
+  void SetReportLink(TBaseqzReportLink* Value) { fLink = Value; }
+  bool Modified() const { return fModified; }
+  // Marks the window modified and updates the controls' state.
+  void SetModified(bool Value);
+  bool IsDesigning() const { return false; }
+  virtual void RestoreKeyPreview() {}
+  virtual void EnableKeyPreview() {}
+  virtual void Initialize() {}
+  virtual void LoadStrings() {}
+  virtual void UpdateControlsState() {}
+  // Shows the window modally; True when closed with OK.
+  virtual bool Execute();
+
+ private:
+  TBaseqzReportLink* fLink = nullptr;
+  bool fModified = false;
+};
+
+// The standard design window base: a preview of the link's settings.
+class TStandardqzReportLinkDesignWindow : public TAbstractqzReportLinkDesignWindow {
+  DECLARE_CLASS(TStandardqzReportLinkDesignWindow, TAbstractqzReportLinkDesignWindow)
+ public:
+  explicit TStandardqzReportLinkDesignWindow(TComponent* AOwner = nullptr)
+      : TAbstractqzReportLinkDesignWindow(AOwner) {}
+  virtual void LoadLinkSettings() {}
+  virtual TControl* GetPreviewHost() const { return nullptr; }
+  // Paints the preview background.
+  virtual void PaintPreview(TCanvas* Canvas, const TRect& R);
+  virtual void UpdatePreview() {}
+  bool IsUpdatingControls() const { return fUpdatingControls; }
+  void SetUpdatingControls(bool Value) { fUpdatingControls = Value; }
+
+ private:
+  bool fUpdatingControls = false;
 };
 
 void qzPSCoreInitialization();
