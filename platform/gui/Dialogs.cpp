@@ -18,9 +18,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPageSetupDialog>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -93,31 +93,6 @@ QWidget* ActiveDialogParent() {
 void RefuseHeadlessDialog(const String& What) {
   if (!BlockingWaitAllowed())
     throw EInvalidOperation("A dialog would wait for input that nothing will give: " + What);
-}
-
-// The dialog opens on the printer chosen and its settings ...
-void PresetPrinter(QPrinter& printer, const TPrinterChoiceDialog& Dialog) {
-  const int i = Dialog.PrinterIndex();
-  if (i >= 0 && i < int(Dialog.PrinterNames().size())) printer.setPrinterName(QtText(Dialog.PrinterNames()[size_t(i)]));
-  const TPrintDialogSettings& s = Dialog.Settings();
-  const QPageSize::PageSizeId id = QPageSize::id(s.PaperSize);
-  if (id != QPageSize::Custom) printer.setPageSize(QPageSize(id));
-  printer.setPageOrientation(s.Orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
-  printer.setDuplex(s.Duplex == 2 ? QPrinter::DuplexLongSide : s.Duplex == 3 ? QPrinter::DuplexShortSide : QPrinter::DuplexNone);
-}
-
-// ... and gives back what the user chose there.
-void TakeChoice(const QPrinter& printer, TPrinterChoiceDialog& Dialog) {
-  const auto& names = Dialog.PrinterNames();
-  const auto it = std::find(names.begin(), names.end(), printer.printerName().toStdString());
-  if (it != names.end()) Dialog.SetPrinterIndex(int(it - names.begin()));
-  TPrintDialogSettings s = Dialog.Settings();
-  s.Orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
-  if (const int code = printer.pageLayout().pageSize().windowsId(); code > 0) s.PaperSize = code;
-  s.Duplex = printer.duplex() == QPrinter::DuplexLongSide ? 2 : printer.duplex() == QPrinter::DuplexShortSide ? 3 : 1;
-  s.Copies = printer.copyCount();
-  s.Collate = printer.collateCopies();
-  Dialog.SetSettings(s);
 }
 
 // Moving to another folder keeps the proposed name in the file name box, as the
@@ -281,54 +256,98 @@ class TQtPresenter final : public TDialogPresenter {
     }
   }
 
+  // The print dialog lists the program's printers (whichever back end serves
+  // them, the fake printer of a test run too), not only the print service's.
   bool ExecutePrintDialog(TPrintDialog& Dialog) override {
     RefuseHeadlessDialog(Dialog.Title());
-    QPrinter printer;
-    PresetPrinter(printer, Dialog);
-    printer.setCopyCount(Dialog.Copies());
-    printer.setCollateCopies(Dialog.Collate());
-    if (Dialog.PrintToFile()) printer.setOutputFormat(QPrinter::PdfFormat);
-    QPrintDialog dlg(&printer, ActiveDialogParent());
-    if (!Dialog.Title().empty()) dlg.setWindowTitle(QtText(Dialog.Title()));
-    QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintCollateCopies;
-    if (Dialog.Options().Contains(poPageNums)) options |= QAbstractPrintDialog::PrintPageRange;
-    if (Dialog.Options().Contains(poSelection)) options |= QAbstractPrintDialog::PrintSelection;
-    if (!Dialog.Options().Contains(poDisablePrintToFile)) options |= QAbstractPrintDialog::PrintToFile;
-    dlg.setOptions(options);
-    if (Dialog.MaxPage() > 0) dlg.setMinMax(Dialog.MinPage(), Dialog.MaxPage());
-    if (Dialog.PrintRange() == prPageNums) {
-      dlg.setPrintRange(QAbstractPrintDialog::PageRange);
-      dlg.setFromTo(Dialog.FromPage(), Dialog.ToPage());
-    } else if (Dialog.PrintRange() == prSelection) {
-      dlg.setPrintRange(QAbstractPrintDialog::Selection);
+    QDialog dlg(ActiveDialogParent());
+    dlg.setObjectName("PrintDialog");
+    dlg.setWindowTitle(Dialog.Title().empty() ? QtCaption("Print") : QtText(Dialog.Title()));
+    auto* grid = new QGridLayout(&dlg);
+    QComboBox* printer = PrinterChoice(dlg, *grid, 0, Dialog);
+    auto* copies = new QSpinBox(&dlg);
+    copies->setObjectName("copies");
+    copies->setRange(1, 9999);
+    copies->setValue(Dialog.Copies());
+    grid->addWidget(BuddyLabel(dlg, "&Copies:", copies), 1, 0);
+    grid->addWidget(copies, 1, 1, 1, 3);
+    auto* collate = new QCheckBox(QtCaption("C&ollate"), &dlg);
+    collate->setObjectName("collate");
+    collate->setChecked(Dialog.Collate());
+    grid->addWidget(collate, 2, 1, 1, 3);
+    auto* all = new QRadioButton(QtCaption("&All pages"), &dlg);
+    all->setChecked(true);
+    grid->addWidget(all, 3, 1, 1, 3);
+    QRadioButton* range = nullptr;
+    QSpinBox *from = nullptr, *to = nullptr;
+    if (Dialog.Options().Contains(poPageNums)) {
+      range = new QRadioButton(QtCaption("Pa&ges from"), &dlg);
+      const int lo = Dialog.MaxPage() > 0 ? Dialog.MinPage() : 1;
+      const int hi = Dialog.MaxPage() > 0 ? Dialog.MaxPage() : 9999;
+      from = new QSpinBox(&dlg);
+      to = new QSpinBox(&dlg);
+      from->setRange(lo, hi);
+      to->setRange(lo, hi);
+      from->setValue(std::clamp(Dialog.FromPage(), lo, hi));
+      to->setValue(std::clamp(Dialog.ToPage(), lo, hi));
+      range->setChecked(Dialog.PrintRange() == prPageNums);
+      grid->addWidget(range, 4, 1);
+      grid->addWidget(from, 4, 2);
+      grid->addWidget(to, 4, 3);
     }
+    QRadioButton* selection = nullptr;
+    if (Dialog.Options().Contains(poSelection)) {
+      selection = new QRadioButton(QtCaption("&Selection"), &dlg);
+      selection->setChecked(Dialog.PrintRange() == prSelection);
+      grid->addWidget(selection, 5, 1, 1, 3);
+    }
+    QCheckBox* toFile = nullptr;
+    QLineEdit* fileName = nullptr;
+    if (!Dialog.Options().Contains(poDisablePrintToFile)) {
+      toFile = new QCheckBox(QtCaption("Print to &file:"), &dlg);
+      toFile->setChecked(Dialog.PrintToFile());
+      fileName = new QLineEdit(QtText(Dialog.PrintFileName()), &dlg);
+      fileName->setEnabled(Dialog.PrintToFile());
+      QObject::connect(toFile, &QCheckBox::toggled, fileName, &QWidget::setEnabled);
+      grid->addWidget(toFile, 6, 0);
+      grid->addWidget(fileName, 6, 1, 1, 3);
+    }
+    AddOkCancel(dlg, *grid, 7);
     if (dlg.exec() != QDialog::Accepted) return false;
-    TakeChoice(printer, Dialog);
-    Dialog.SetCopies(printer.copyCount());
-    Dialog.SetCollate(printer.collateCopies());
-    Dialog.SetPrintToFile(!printer.outputFileName().isEmpty());
-    Dialog.SetPrintFileName(printer.outputFileName().toStdString());
-    switch (dlg.printRange()) {
-      case QAbstractPrintDialog::PageRange:
-        Dialog.SetPrintRange(prPageNums);
-        Dialog.SetFromPage(dlg.fromPage());
-        Dialog.SetToPage(dlg.toPage());
-        break;
-      case QAbstractPrintDialog::Selection: Dialog.SetPrintRange(prSelection); break;
-      default: Dialog.SetPrintRange(prAllPages); break;
+    TakePrinterChoice(*printer, Dialog);
+    Dialog.SetCopies(copies->value());
+    Dialog.SetCollate(collate->isChecked());
+    Dialog.SetPrintToFile(toFile && toFile->isChecked());
+    Dialog.SetPrintFileName(Dialog.PrintToFile() ? fileName->text().toStdString() : String());
+    if (range && range->isChecked()) {
+      Dialog.SetPrintRange(prPageNums);
+      Dialog.SetFromPage(std::min(from->value(), to->value()));
+      Dialog.SetToPage(std::max(from->value(), to->value()));
+    } else {
+      Dialog.SetPrintRange(selection && selection->isChecked() ? prSelection : prAllPages);
     }
     return true;
   }
 
   bool ExecutePrinterSetupDialog(TPrinterSetupDialog& Dialog) override {
     RefuseHeadlessDialog(Dialog.Title());
-    QPrinter printer;
-    PresetPrinter(printer, Dialog);
-    QPrintDialog dlg(&printer, ActiveDialogParent());
-    dlg.setOptions(QAbstractPrintDialog::PrintShowPageSize);
-    if (!Dialog.Title().empty()) dlg.setWindowTitle(QtText(Dialog.Title()));
+    QDialog dlg(ActiveDialogParent());
+    dlg.setObjectName("PrinterSetupDialog");
+    dlg.setWindowTitle(Dialog.Title().empty() ? QtCaption("Print Setup") : QtText(Dialog.Title()));
+    auto* grid = new QGridLayout(&dlg);
+    QComboBox* printer = PrinterChoice(dlg, *grid, 0, Dialog);
+    auto* orientation = new QComboBox(&dlg);
+    orientation->addItem(QtCaption("Portrait"), 1);
+    orientation->addItem(QtCaption("Landscape"), 2);
+    orientation->setCurrentIndex(Dialog.Settings().Orientation == 2 ? 1 : 0);
+    grid->addWidget(BuddyLabel(dlg, "&Orientation:", orientation), 1, 0);
+    grid->addWidget(orientation, 1, 1);
+    AddOkCancel(dlg, *grid, 2);
     if (dlg.exec() != QDialog::Accepted) return false;
-    TakeChoice(printer, Dialog);
+    TakePrinterChoice(*printer, Dialog);
+    TPrintDialogSettings s = Dialog.Settings();
+    s.Orientation = orientation->currentData().toInt();
+    Dialog.SetSettings(s);
     return true;
   }
 
@@ -356,6 +375,32 @@ class TQtPresenter final : public TDialogPresenter {
   }
 
  private:
+  // The printers the dialog offers, the chosen one current.
+  static QComboBox* PrinterChoice(QDialog& dlg, QGridLayout& grid, int row, const TPrinterChoiceDialog& Dialog) {
+    auto* box = new QComboBox(&dlg);
+    box->setObjectName("printer");
+    for (const String& name : Dialog.PrinterNames()) box->addItem(QtText(name));
+    box->setCurrentIndex(Dialog.PrinterIndex() < box->count() ? Dialog.PrinterIndex() : -1);
+    grid.addWidget(BuddyLabel(dlg, "&Printer:", box), row, 0);
+    grid.addWidget(box, row, 1, 1, 3);
+    return box;
+  }
+  // A label whose accelerator moves the focus to its control.
+  static QLabel* BuddyLabel(QDialog& dlg, const char* Caption, QWidget* Buddy) {
+    auto* label = new QLabel(QtCaption(Caption), &dlg);
+    label->setBuddy(Buddy);
+    return label;
+  }
+  static void TakePrinterChoice(const QComboBox& box, TPrinterChoiceDialog& Dialog) {
+    if (box.currentIndex() >= 0) Dialog.SetPrinterIndex(box.currentIndex());
+  }
+  static void AddOkCancel(QDialog& dlg, QGridLayout& grid, int row) {
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    grid.addWidget(buttons, row, 0, 1, 4);
+  }
+
   // The caller's panel sits beside the file list while the dialog runs and
   // goes back where it was afterwards.
   class TExtraPanelHost {
@@ -396,7 +441,7 @@ class TQtPresenter final : public TDialogPresenter {
       auto* box = new QComboBox(&dlg);
       for (const auto& [code, name] : items) box->addItem(QtText(name), code);
       box->setCurrentIndex(std::max(0, box->findData(current)));
-      grid->addWidget(new QLabel(QtCaption(label), &dlg), row, 0);
+      grid->addWidget(BuddyLabel(dlg, label, box), row, 0);
       grid->addWidget(box, row, 1);
       return box;
     };
@@ -409,15 +454,12 @@ class TQtPresenter final : public TDialogPresenter {
     auto* copies = new QSpinBox(&dlg);
     copies->setRange(1, std::max(1, p.MaxCopies));
     copies->setValue(p.Settings.Copies);
-    grid->addWidget(new QLabel(QtCaption("&Copies:"), &dlg), 4, 0);
+    grid->addWidget(BuddyLabel(dlg, "&Copies:", copies), 4, 0);
     grid->addWidget(copies, 4, 1);
     auto* collate = new QCheckBox(QtCaption("C&ollate"), &dlg);
     collate->setChecked(p.Settings.Collate);
     grid->addWidget(collate, 5, 1);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    grid->addWidget(buttons, 6, 0, 1, 2);
+    AddOkCancel(dlg, *grid, 6);
     if (dlg.exec() != QDialog::Accepted) return false;
     if (paper->currentIndex() >= 0) p.Settings.PaperSize = paper->currentData().toInt();
     if (bin->currentIndex() >= 0) p.Bin = bin->currentData().toInt();

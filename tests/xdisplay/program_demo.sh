@@ -11,26 +11,7 @@ set -euo pipefail
 
 program=$1 maker=$2 rows=$3
 xd_start "$4"
-xd_korvada "$program" "$maker"
-xd_wait_window '^Korvada$' "password dialog"
-sleep 0.5
-xd_type "wolt"
-xd_key Return
-xd_wait_window '^Halvenor Korvada$' "main window"
-xd_pass "the main window shows after the password"
-sleep 0.5
-
-# "&Datei" opens at its first item, "&Alias öffnen".
-xd_key alt+d
-xd_key Return
-xd_wait_window '^Alias öffnen$' "alias dialog"
-sleep 0.3
-xd_key Down
-xd_key Return
-xd_wait_gone '^Alias öffnen$' "alias dialog"
-xd_wait_window '^Halvenor Korvada - DEMO \(SQL\)$' "caption of the open alias"
-xd_pass "DEMO is open and named in the caption"
-sleep 0.5
+xd_korvada_demo "$program" "$maker"
 
 # The SQL editor lies below the menu bar, the page tabs and the toolbar.
 eval "$(xdotool search --onlyvisible --name '^Halvenor Korvada - DEMO' getwindowgeometry --shell | grep -E '^(X|Y)=')"

@@ -18,25 +18,7 @@ program=$1 maker=$2 rows=$3
 xd_start "$4"
 csv=$XD_OUT/csv
 mkdir -p "$csv"
-xd_korvada "$program" "$maker"
-xd_wait_window '^Korvada$' "password dialog"
-sleep 0.5
-xd_type "wolt"
-xd_key Return
-xd_wait_window '^Halvenor Korvada$' "main window"
-sleep 0.5
-
-# "&Datei" opens at its first item, "&Alias öffnen"; DEMO is the only alias.
-xd_key alt+d
-xd_key Return
-xd_wait_window '^Alias öffnen$' "alias dialog"
-sleep 0.3
-xd_key Down
-xd_key Return
-xd_wait_gone '^Alias öffnen$' "alias dialog"
-xd_wait_window '^Halvenor Korvada - DEMO \(SQL\)$' "caption of the open alias"
-xd_pass "DEMO is open"
-sleep 0.5
+xd_korvada_demo "$program" "$maker"
 
 # Places in the main window, from its top left corner: the SQL editor below
 # the menu bar, the page tabs and the toolbar; the overview's tab; the

@@ -232,6 +232,30 @@ xd_korvada() {
   XD_PROGRAM_PID=$!
 }
 
+# xd_korvada_demo PROGRAM DEMO-DB-MAKER: starts Korvada on the demo database,
+# gives the start-up word and opens the alias DEMO through "&Datei" (whose
+# first item is "&Alias öffnen"; DEMO is the only alias).
+xd_korvada_demo() {
+  xd_korvada "$1" "$2"
+  xd_wait_window '^Korvada$' "password dialog"
+  sleep 0.5
+  xd_type "wolt"
+  xd_key Return
+  xd_wait_window '^Halvenor Korvada$' "main window"
+  xd_pass "the main window shows after the password"
+  sleep 0.5
+  xd_key alt+d
+  xd_key Return
+  xd_wait_window '^Alias öffnen$' "alias dialog"
+  sleep 0.3
+  xd_key Down
+  xd_key Return
+  xd_wait_gone '^Alias öffnen$' "alias dialog"
+  xd_wait_window '^Halvenor Korvada - DEMO \(SQL\)$' "caption of the open alias"
+  xd_pass "DEMO is open and named in the caption"
+  sleep 0.5
+}
+
 # xd_wait_window REGEX WHAT: waits until a visible window's title matches.
 xd_wait_window() {
   timeout 20 xdotool search --sync --onlyvisible --name "$1" >/dev/null ||
