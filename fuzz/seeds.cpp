@@ -13,6 +13,8 @@
 #include "platform/gui/Graphics.h"
 #include "platform/jpeg/Jpeg.h"
 #include "platform/rtl/FmtBcd.h"
+#include "printing/styles/qzHFFunctions.h"
+#include "printing/styles/qzPgsDlg.h"
 #include "platform/rtl/Registry.h"
 
 #include <filesystem>
@@ -347,6 +349,31 @@ void NodeData() {
   Seed("treelist_node_data", "older", old.data(), old.size());
 }
 
+void StyleFiles() {
+  qzHFFunctionsInitialization();
+  qzPgsDlgInitialization();
+  {
+    TComponent owner(nullptr);
+    auto* manager = new TqzPrintStyleManager(&owner);
+    manager->SetName("psm");
+    TBaseqzPrintStyle* a = manager->CreateStyle(TqzPSPrintStyle::StaticClass());
+    a->SetName("styleA");
+    a->SetStyleCaption("Hochformat");
+    a->SetAllowChangePaper(false);
+    TBaseqzPrintStyle* c = manager->CreateStyle(TqzPSPrintStyle::StaticClass());
+    c->SetName("styleC");
+    c->SetDescription("Querformat");
+    c->SetImageIndex(1);
+    manager->SetCurrentStyle(c);
+    TMemoryStream file;
+    manager->SaveToStream(&file);
+    const TBytes bytes = StreamBytes(file);
+    Seed("style_file", "two-styles", bytes.data(), bytes.size());
+  }
+  qzPgsDlgFinalization();
+  qzHFFunctionsFinalization();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -366,5 +393,6 @@ int main(int argc, char** argv) {
   DataStreams();
   Layouts();
   NodeData();
+  StyleFiles();
   return 0;
 }

@@ -2,6 +2,7 @@
 #include "printing/styles/qzHFFunctions.h"
 
 #include <cstring>
+#include <optional>
 
 #include "foundation/kvClasses.h"
 #include "printing/base/qzPSUtl.h"
@@ -27,6 +28,13 @@ static const char* const sqzHFDateTemplate = "Date Printed";
 static const char* const sqzHFDate = "Date";
 static const char* const sqzHFTimeTemplate = "Time Printed";
 static const char* const sqzHFTime = "Time";
+static const char* const sqzHFPage = "&Page";
+static const char* const sqzHFConfidential = "Confidential";
+static const char* const sqzHFCreatedBy = "Created By ";
+static const char* const sqzHFCreatedOn = "Created On ";
+static const char* const sqzHFPrintedBy = "Printed By ";
+static const char* const sqzHFPrintedOn = "Printed On ";
+static const char* const sqzHFLastPrinted = "Last Printed ";
 
 // --- page numbers and dates ----------------------------------------------------------
 
@@ -335,7 +343,9 @@ void SplitAutoHFTextEntry(const String& AEntry, String& ALeft, String& ACentre, 
 
 TqzStringsFiller DateFormatsFiller = nullptr;
 TqzStringsFiller TimeFormatsFiller = nullptr;
+TqzStringsFiller DefaultAutoHFTextEntriesFiller = nullptr;
 static TStringList* gDateFormats = nullptr;
+static TStringList* gDefaultAutoHFTextEntries = nullptr;
 static TStringList* gTimeFormats = nullptr;
 static TStringList* gPageNumberFormatSamples = nullptr;
 
@@ -400,6 +410,35 @@ static TStrings* SharedList(TStringList*& List, TqzStringsFiller Filler) {
   return List;
 }
 
+void FillDefaultAutoHFTextEntries(TStrings* Strings) {
+  auto templateOf = [](TClass c) {
+    const TqzHFCustomFunction* f = HFFunctionLibrary ? HFFunctionLibrary->FindByClass(c) : nullptr;
+    return f ? std::optional<String>(f->Template()) : std::nullopt;
+  };
+  const auto page = templateOf(TqzHFPageNumberFunction::StaticClass());
+  const auto user = templateOf(TqzHFUserNameFunction::StaticClass());
+  const auto date = templateOf(TqzHFDateFunction::StaticClass());
+  const auto dateTime = templateOf(TqzHFDateTimeFunction::StaticClass());
+  const auto pageOfPages = templateOf(TqzHFPageOfPagesFunction::StaticClass());
+  const String pageWord = StripAccelerators(LoadLocalizedResString(sqzHFPage));
+  const String pageAndDate =
+      (page ? ", " + pageWord + " " + *page : String()) + (date ? ", " + *date : String());
+  Strings->Clear();
+  Strings->BeginUpdate();
+  if (page) Strings->Add(", -" + *page + "- ,");
+  Strings->Add((user ? *user : String()) + pageAndDate);
+  Strings->Add(LoadLocalizedResString(sqzHFConfidential) + pageAndDate);
+  if (user) Strings->Add(LoadLocalizedResString(sqzHFCreatedBy) + *user);
+  if (dateTime) Strings->Add(LoadLocalizedResString(sqzHFCreatedOn) + *dateTime);
+  if (user) Strings->Add(LoadLocalizedResString(sqzHFPrintedBy) + *user);
+  if (dateTime) Strings->Add(LoadLocalizedResString(sqzHFPrintedOn) + *dateTime);
+  if (dateTime) Strings->Add(LoadLocalizedResString(sqzHFLastPrinted) + *dateTime);
+  if (pageOfPages) Strings->Add(pageWord + " " + *pageOfPages);
+  Strings->EndUpdate();
+}
+
+TStrings* DefaultAutoHFTextEntries() { return SharedList(gDefaultAutoHFTextEntries, DefaultAutoHFTextEntriesFiller); }
+
 TStrings* DateFormats() { return SharedList(gDateFormats, DateFormatsFiller); }
 TStrings* TimeFormats() { return SharedList(gTimeFormats, TimeFormatsFiller); }
 
@@ -414,6 +453,7 @@ TStrings* PageNumberFormatSamples() { return SharedList(gPageNumberFormatSamples
 void qzHFFunctionsInitialization() {
   DateFormatsFiller = FillDateFormats;
   TimeFormatsFiller = FillTimeFormats;
+  DefaultAutoHFTextEntriesFiller = FillDefaultAutoHFTextEntries;
   if (!gOwnLibrary) gOwnLibrary = new TqzStandardHFFunctionLibrary();
   if (!gOwnFormatObject) gOwnFormatObject = new TqzHFFunctionFormatObject();
   HFFunctionLibrary = gOwnLibrary;
@@ -425,5 +465,5 @@ void qzHFFunctionsFinalization() {
   if (HFFunctionFormatObject == gOwnFormatObject) HFFunctionFormatObject = nullptr;
   delete gOwnLibrary, gOwnLibrary = nullptr;
   delete gOwnFormatObject, gOwnFormatObject = nullptr;
-  for (TStringList** list : {&gDateFormats, &gTimeFormats, &gPageNumberFormatSamples}) delete *list, *list = nullptr;
+  for (TStringList** list : {&gDateFormats, &gTimeFormats, &gPageNumberFormatSamples, &gDefaultAutoHFTextEntries}) delete *list, *list = nullptr;
 }

@@ -168,11 +168,16 @@ void SplitAutoHFTextEntry(const String& AEntry, String& ALeft, String& ACentre, 
 TStrings* DateFormats();
 TStrings* TimeFormats();
 TStrings* PageNumberFormatSamples();  // objects: the TqzPageNumberFormat values
+// The auto header and footer texts a print style manager starts with, made
+// from the functions of the library in use ("left, centre, right" each).
+TStrings* DefaultAutoHFTextEntries();
 using TqzStringsFiller = void (*)(TStrings* Strings);
 void FillDateFormats(TStrings* Strings);
 void FillTimeFormats(TStrings* Strings);
+void FillDefaultAutoHFTextEntries(TStrings* Strings);
 extern TqzStringsFiller DateFormatsFiller;
 extern TqzStringsFiller TimeFormatsFiller;
+extern TqzStringsFiller DefaultAutoHFTextEntriesFiller;
 
 // Dates and times by the locale's pictures; empty for an empty picture or a failure.
 String FormatDateWithLocale(const String& APicture, TDateTime ADateTime);

@@ -14,6 +14,7 @@
 #include "printing/base/qzPrnPg.h"
 #include "printing/styles/qzHFFunctions.h"
 #include "printing/styles/qzPSPgsMnuBld.h"
+#include "printing/styles/qzPgsDlg.h"
 #include "tests/support/HeadlessGui.h"
 
 int main(int argc, char** argv) {
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   units.Add("qzPSPopupMan", qzPSPopupManInitialization, qzPSPopupManFinalization);
   units.Add("qzHFFunctions", qzHFFunctionsInitialization, qzHFFunctionsFinalization);
   units.Add("qzPSPgsMnuBld", qzPSPgsMnuBldInitialization, qzPSPgsMnuBldFinalization);
+  units.Add("qzPgsDlg", qzPgsDlgInitialization, qzPgsDlgFinalization);
   units.Initialize();
   testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();

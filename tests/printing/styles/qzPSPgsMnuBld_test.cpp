@@ -6,15 +6,20 @@
 
 #include <memory>
 
+#include "printing/styles/qzPgsDlg.h"
+
 namespace {
 
-// Stand-ins for styles: the builder only passes the list's objects through.
-TBaseqzPrintStyle* FakeStyle(TComponent* C) { return reinterpret_cast<TBaseqzPrintStyle*>(C); }
+TBaseqzPrintStyle* FakeStyle(TqzPSPrintStyle* C) { return C; }
 
 class PageSetupMenuTest : public testing::Test {
  protected:
   void SetUp() override {
-    for (int i = 0; i < 3; ++i) fStyles.emplace_back(std::make_unique<TComponent>(nullptr));
+    for (const char* caption : {"Standard", "Quer", "Breit"}) {
+      fStyles.emplace_back(std::make_unique<TqzPSPrintStyle>(nullptr));
+      fStyles.back()->SetStyleCaption(caption);
+      fStyles.back()->SetDescription(String("Seiten ") + caption);
+    }
     fList.AddObject("Standard", ObjectOfPrintStyle(FakeStyle(fStyles[0].get())));
     fList.AddObject("Quer", ObjectOfPrintStyle(FakeStyle(fStyles[1].get())));
     fRoot = std::make_unique<TMenuItem>(nullptr);
@@ -29,7 +34,7 @@ class PageSetupMenuTest : public testing::Test {
                                TNotifyEvent::Function([this](TObject*) { ++fDefineClicks; }, this));
   }
 
-  std::vector<std::unique_ptr<TComponent>> fStyles;
+  std::vector<std::unique_ptr<TqzPSPrintStyle>> fStyles;
   TStringList fList;
   std::unique_ptr<TMenuItem> fRoot;
   TObject* fClicked = nullptr;
@@ -41,6 +46,7 @@ TEST_F(PageSetupMenuTest, OneRadioItemPerStyleTheCurrentCheckedAndTheDefineComma
   ASSERT_EQ(fRoot->Count(), 4);
   EXPECT_EQ(fRoot->Items(0)->Caption(), "Standard");
   EXPECT_EQ(fRoot->Items(1)->Caption(), "Quer");
+  EXPECT_EQ(fRoot->Items(1)->Hint(), "Seiten Quer");
   for (int i = 0; i < 2; ++i) {
     EXPECT_TRUE(fRoot->Items(i)->RadioItem());
     EXPECT_EQ(fRoot->Items(i)->GroupIndex(), 1);
@@ -82,15 +88,17 @@ TEST_F(PageSetupMenuTest, ARootThatIsNoMenuItemIsLeftAlone) {
   EXPECT_EQ(notAnItem.ComponentCount(), 0);
 }
 
-TEST_F(PageSetupMenuTest, TheCaptionAndHintReadersOfTheStyleUnit) {
-  PrintStyleCaptionOf = [](const TBaseqzPrintStyle*) { return String("Caption"); };
-  PrintStyleDescriptionOf = [](const TBaseqzPrintStyle*) { return String("Description"); };
-  Build(&fList, nullptr, false);
+TEST_F(PageSetupMenuTest, WithoutTheStyleUnitsReadersTheListTextsShow) {
+  const TqzPrintStyleTextOf caption = PrintStyleCaptionOf, description = PrintStyleDescriptionOf;
   PrintStyleCaptionOf = nullptr;
   PrintStyleDescriptionOf = nullptr;
+  fList.SetStrings(1, "aus der Liste");
+  Build(&fList, nullptr, false);
+  PrintStyleCaptionOf = caption;
+  PrintStyleDescriptionOf = description;
   ASSERT_EQ(fRoot->Count(), 2);
-  EXPECT_EQ(fRoot->Items(1)->Caption(), "Caption");
-  EXPECT_EQ(fRoot->Items(1)->Hint(), "Description");
+  EXPECT_EQ(fRoot->Items(1)->Caption(), "aus der Liste");
+  EXPECT_EQ(fRoot->Items(1)->Hint(), "");
 }
 
 class TSecondBuilder : public TqzStandardPSPageSetupMenuBuilder {

@@ -1,0 +1,795 @@
+// Print styles, the standard style and the print style manager.
+#include "printing/styles/qzPgsDlg.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+#include "foundation/kvClasses.h"
+#include "platform/gui/Forms.h"
+#include "printing/base/qzPSUtl.h"
+#include "printing/styles/qzHFFunctions.h"
+#include "printing/styles/qzPSPgsMnuBld.h"
+
+static const char* const sqzBaseStyle = "Base Style";
+static const char* const sqzStandardStyle = "Standard Style";
+static const char* const sqzCloneStylePrefix = "Copy (%d) of ";
+static const char* const sqzDefinePrintStylesTitle = "Define Print Styles";
+static const char* const sqzCantCreateUniqueName = "Can't create unique name for %s.";
+
+// How many numbered captions a clone tries before it keeps the last one.
+static constexpr int kMaxCloneCaptionTries = 10000;
+static constexpr int kMaxCaptionLength = 31;
+
+TqzPrintStylePageSetup PrintStylePageSetup = nullptr;
+TClass DefaultPrintStyleClass = nullptr;
+
+// The text cut to a number of characters (not bytes).
+static String CutToCharacters(const String& Text, int Count) {
+  size_t i = 0;
+  for (int n = 0; i < Text.size() && n < Count; ++n) i += size_t(std::max(1, CharByteLength(Text, int(i) + 1)));
+  return Text.substr(0, std::min(i, Text.size()));
+}
+
+// --- the style's page --------------------------------------------------------------------
+
+IMPLEMENT_CLASS(TqzPrintStylePrinterPage)
+
+TPersistent* TqzPrintStylePrinterPage::GetOwner() const { return PrintStyle; }
+
+bool TqzPrintStylePrinterPage::IsPageFooterTitleStored(int Part) const {
+  return !PrintStyle || PageFooter()->GetTitleByPart(Part)->Text() != PrintStyle->GetDefaultPageFooterText(Part);
+}
+
+bool TqzPrintStylePrinterPage::IsPageHeaderTitleStored(int Part) const {
+  return !PrintStyle || PageHeader()->GetTitleByPart(Part)->Text() != PrintStyle->GetDefaultPageHeaderText(Part);
+}
+
+void TqzPrintStylePrinterPage::PageParamsChanged(TqzPageUpdateCodes Codes) {
+  TqzPrinterPage::PageParamsChanged(Codes);
+  if (!IsLocked() && PrintStyle && PrintStyle->IsCurrentStyle()) PrintStyle->PageParamsChanged(Codes);
+}
+
+// --- the base style ------------------------------------------------------------------------
+
+IMPLEMENT_CLASS(TBaseqzPrintStyle)
+
+TBaseqzPrintStyle::TBaseqzPrintStyle(TComponent* AOwner) : TComponent(AOwner) {
+  fBuiltIn = AOwner && AOwner->ComponentState().Contains(csDesigning);
+  fPrinterPage = CreatePrinterPage();
+  fStyleGlyph = new TBitmap();
+  fStyleGlyph->SetOnChange(TNotifyEvent(this, &TBaseqzPrintStyle::StyleGlyphChanged));
+}
+
+TBaseqzPrintStyle::~TBaseqzPrintStyle() {
+  Destroying();
+  DoDestroy();
+  // A style that goes before its manager is saved with it first; a failing
+  // save is reported and the style still goes.
+  if (fStyleManager && fStyleManager->IsAutoSaveNeeded()) {
+    try {
+      fStyleManager->SaveToFile(fStyleManager->StorageName());
+    } catch (const Exception&) {
+      if (Application) Application->HandleException(this);
+    }
+    fStyleManager->SetAlreadySaved(true);
+  }
+  SetStyleManager(nullptr);
+  fStyleGlyph->SetOnChange(nullptr);
+  delete fPrinterPage;
+  delete fStyleGlyph;
+  delete fDefaultGlyph;
+}
+
+void TBaseqzPrintStyle::DoDestroy() {
+  if (fOnDestroy) fOnDestroy(this);
+}
+
+TqzPrintStylePrinterPage* TBaseqzPrintStyle::CreatePrinterPage() {
+  auto* page = new TqzPrintStylePrinterPage();
+  page->PrintStyle = this;
+  return page;
+}
+
+void TBaseqzPrintStyle::Assign(const TPersistent* Source) {
+  const auto* source = dynamic_cast<const TBaseqzPrintStyle*>(Source);
+  if (!source) return TComponent::Assign(Source);
+  SetAllowChangeHFText(source->GetAllowChangeHFText());
+  SetAllowChangeMargins(source->GetAllowChangeMargins());
+  SetAllowChangeOrientation(source->GetAllowChangeOrientation());
+  SetAllowChangePaper(source->GetAllowChangePaper());
+  SetAllowChangeScale(source->GetAllowChangeScale());
+  SetAllowCustomPaperSizes(source->GetAllowCustomPaperSizes());
+  SetDescription(source->Description());
+  fImageIndex = source->fImageIndex;
+  fPrinterPage->Assign(source->fPrinterPage);
+  fStyleGlyph->Assign(const_cast<TBaseqzPrintStyle*>(source)->StyleGlyph());
+  SetStyleCaption(source->StyleCaption());
+  fIsDescriptionAssigned = source->fIsDescriptionAssigned;
+  fIsStyleCaptionAssigned = source->fIsStyleCaptionAssigned;
+  fIsStyleGlyphAssigned = source->fIsStyleGlyphAssigned;
+}
+
+String TBaseqzPrintStyle::Description() const {
+  return fIsDescriptionAssigned ? fDescription : GetDefaultDescription();
+}
+
+void TBaseqzPrintStyle::SetDescription(const String& Value) {
+  if (Value == Description()) return;
+  fDescription = Value;
+  fIsDescriptionAssigned = true;
+}
+
+String TBaseqzPrintStyle::StyleCaption() const {
+  return fIsStyleCaptionAssigned ? fStyleCaption : GetDefaultStyleCaption();
+}
+
+void TBaseqzPrintStyle::SetStyleCaption(const String& Value) {
+  if (Value == StyleCaption()) return;
+  fStyleCaption = Value;
+  fIsStyleCaptionAssigned = true;
+}
+
+String TBaseqzPrintStyle::GetDefaultStyleCaption() const { return LoadLocalizedResString(sqzBaseStyle); }
+
+TBitmap* TBaseqzPrintStyle::StyleGlyph() {
+  if (fIsStyleGlyphAssigned || ComponentState().Contains(csLoading)) return fStyleGlyph;
+  return GetDefaultStyleGlyph();
+}
+
+TBitmap* TBaseqzPrintStyle::GetDefaultStyleGlyph() {
+  if (!fDefaultGlyph) {
+    fDefaultGlyph = new TBitmap();
+    InitializeDefaultStyleGlyph(fDefaultGlyph);
+  }
+  return fDefaultGlyph;
+}
+
+void TBaseqzPrintStyle::StyleGlyphChanged(TObject*) { fIsStyleGlyphAssigned = true; }
+
+void TBaseqzPrintStyle::RestoreDefaultGlyph() { fIsStyleGlyphAssigned = false; }
+
+void TBaseqzPrintStyle::RestoreDefaults() {
+  SetAllowChangeHFText(true);
+  SetAllowChangeMargins(true);
+  SetAllowChangeOrientation(true);
+  SetAllowChangePaper(true);
+  SetAllowChangeScale(true);
+  SetAllowCustomPaperSizes(true);
+  fPrinterPage->RestoreDefaults();
+  fIsDescriptionAssigned = fIsStyleCaptionAssigned = fIsStyleGlyphAssigned = false;
+}
+
+void TBaseqzPrintStyle::SetImageIndex(int Value) { fImageIndex = Value; }
+
+int TBaseqzPrintStyle::Index() const { return fStyleManager ? fStyleManager->IndexOfStyle(this) : -1; }
+
+void TBaseqzPrintStyle::SetIndex(int Value) {
+  if (!fStyleManager || fStyleManager->Count() == 0) return;
+  Value = std::clamp(Value, 0, fStyleManager->Count() - 1);
+  const int current = Index();
+  if (current != Value) fStyleManager->MoveStyle(current, Value);
+}
+
+bool TBaseqzPrintStyle::IsCurrentStyle() const { return fStyleManager && fStyleManager->CurrentStyle() == this; }
+
+void TBaseqzPrintStyle::SetIsCurrentStyle(bool Value) {
+  if (Value && fStyleManager && !ComponentState().Contains(csReading)) fStyleManager->SetCurrentStyle(this);
+}
+
+void TBaseqzPrintStyle::SetStyleManager(TqzPrintStyleManager* Value) {
+  if (fStyleManager == Value) return;
+  if (fStyleManager) fStyleManager->RemoveStyle(this);
+  if (Value) Value->InsertStyle(this);
+}
+
+TComponent* TBaseqzPrintStyle::GetParentComponent() const { return fStyleManager; }
+
+void TBaseqzPrintStyle::SetParentComponent(TComponent* Value) {
+  if (!ComponentState().Contains(csLoading) || ComponentState().Contains(csReading))
+    SetStyleManager(dynamic_cast<TqzPrintStyleManager*>(Value));
+}
+
+void TBaseqzPrintStyle::ReadState(TReader* Reader) {
+  if (auto* manager = dynamic_cast<TqzPrintStyleManager*>(Reader->Parent())) SetStyleManager(manager);
+  TComponent::ReadState(Reader);
+}
+
+bool TBaseqzPrintStyle::PageSetup(int AActivePageIndex, bool AShowPreviewBtn, bool AShowPrintBtn,
+                                  bool& APreviewBtnClicked, bool& APrintBtnClicked) {
+  APreviewBtnClicked = APrintBtnClicked = false;
+  if (!PrintStylePageSetup) return false;
+  return PrintStylePageSetup(this, AActivePageIndex, AShowPreviewBtn, AShowPrintBtn, APreviewBtnClicked,
+                             APrintBtnClicked);
+}
+
+void TBaseqzPrintStyle::PageParamsChanged(TqzPageUpdateCodes Codes) {
+  if (fStyleManager) fStyleManager->DoPageParamsChanged(this, Codes);
+}
+
+void TBaseqzPrintStyle::DefineProperties(TFiler* Filer) {
+  TComponent::DefineProperties(Filer);
+  bool* flags[] = {&fAllow[0], &fAllow[1], &fAllow[2], &fAllow[3], &fAllow[4], &fAllow[5]};
+  const char* names[] = {"AllowChangeHFText",  "AllowChangeMargins", "AllowChangeOrientation",
+                         "AllowChangePaper",   "AllowChangeScale",   "AllowCustomPaperSizes"};
+  for (int i = 0; i < 6; ++i) {
+    bool* flag = flags[i];
+    Filer->DefineProperty(
+        names[i], [flag](TReader* r) { *flag = r->ReadBoolean(); }, [flag](TWriter* w) { w->WriteBoolean(*flag); },
+        !*flag);
+  }
+  Filer->DefineProperty(
+      "Description", [this](TReader* r) { SetDescription(r->ReadString()); },
+      [this](TWriter* w) { w->WriteString(Description()); }, fIsDescriptionAssigned && !Description().empty());
+  Filer->DefineProperty(
+      "ImageIndex", [this](TReader* r) { fImageIndex = r->ReadInteger(); },
+      [this](TWriter* w) { w->WriteInteger(fImageIndex); }, fImageIndex != -1);
+  Filer->DefineProperty(
+      "StyleCaption", [this](TReader* r) { SetStyleCaption(r->ReadString()); },
+      [this](TWriter* w) { w->WriteString(StyleCaption()); }, fIsStyleCaptionAssigned && !StyleCaption().empty());
+  Filer->DefineBinaryProperty(
+      "StyleGlyph",
+      [this](TStream* s) {
+        TBytes bytes(size_t(s->Size()));
+        if (!bytes.empty()) s->ReadBuffer(bytes.data(), Int64(bytes.size()));
+        fStyleGlyph->LoadFromBytes(bytes.data(), bytes.size());
+      },
+      [this](TStream* s) {
+        const TBytes bytes = fStyleGlyph->SaveToBytes();
+        if (!bytes.empty()) s->WriteBuffer(bytes.data(), Int64(bytes.size()));
+      },
+      fIsStyleGlyphAssigned && !fStyleGlyph->Empty() && !SameGraphics(fStyleGlyph, GetDefaultStyleGlyph()));
+  Filer->DefineProperty(
+      "BuiltInStyle", [this](TReader* r) { fBuiltIn = r->ReadBoolean(); },
+      [this](TWriter* w) { w->WriteBoolean(fBuiltIn); }, true);
+  Filer->DefineProperty(
+      "IsDescriptonAssigned", [this](TReader* r) { fIsDescriptionAssigned = r->ReadBoolean(); },
+      [this](TWriter* w) { w->WriteBoolean(fIsDescriptionAssigned); },
+      fIsDescriptionAssigned && Description().empty());
+  Filer->DefineProperty(
+      "IsStyleCaptionAssigned", [this](TReader* r) { fIsStyleCaptionAssigned = r->ReadBoolean(); },
+      [this](TWriter* w) { w->WriteBoolean(fIsStyleCaptionAssigned); },
+      fIsStyleCaptionAssigned && StyleCaption().empty());
+  Filer->DefineProperty(
+      "IsStyleGlyphAssigned", [this](TReader* r) { fIsStyleGlyphAssigned = r->ReadBoolean(); },
+      [this](TWriter* w) { w->WriteBoolean(fIsStyleGlyphAssigned); }, fIsStyleGlyphAssigned && fStyleGlyph->Empty());
+}
+
+// --- the standard style ---------------------------------------------------------------------
+
+IMPLEMENT_CLASS(TqzPSPrintStyle)
+
+String TqzPSPrintStyle::GetDefaultStyleCaption() const { return LoadLocalizedResString(sqzStandardStyle); }
+
+String TqzPSPrintStyle::GetDefaultPageFooterText(int Part) const {
+  TClass function = Part == 1 ? TqzHFPageNumberFunction::StaticClass()
+                    : Part == 2 ? TqzHFDateFunction::StaticClass()
+                                : nullptr;
+  if (!function || !HFFunctionLibrary) return String();
+  const TqzHFCustomFunction* f = HFFunctionLibrary->FindByClass(function);
+  return f ? f->Template() + "\r\n" : String();
+}
+
+void TqzPSPrintStyle::InitializeDefaultStyleGlyph(TBitmap* Bitmap) {
+  try {
+    LoadBitmapFromImageModule(Bitmap, "IDB_QZPSPRINTSTYLE_STANDARD");
+  } catch (const EResNotFound&) {
+  }
+}
+
+void TqzPSPrintStyle::DoAfterPrinting() {
+  if (fOnAfterPrinting) fOnAfterPrinting(this);
+}
+
+void TqzPSPrintStyle::DoBeforePrinting() {
+  if (fOnBeforePrinting) fOnBeforePrinting(this);
+}
+
+// --- registered classes ------------------------------------------------------------------------
+
+static TqzPersistentClassList* gStyleClasses = nullptr;
+static std::vector<TClass> gStyleClassList;
+
+void RegisterPrintStyleClass(TClass AClass, bool AIsDefault) {
+  if (!AClass || !AClass->InheritsFrom(TBaseqzPrintStyle::StaticClass())) return;
+  if (!gStyleClasses) gStyleClasses = new TqzPersistentClassList();
+  gStyleClasses->Add(AClass);
+  if (std::find(gStyleClassList.begin(), gStyleClassList.end(), AClass) == gStyleClassList.end())
+    gStyleClassList.push_back(AClass);
+  if (AIsDefault) DefaultPrintStyleClass = AClass;
+}
+
+void UnregisterPrintStyleClass(TClass AClass) {
+  if (!gStyleClasses) return;
+  gStyleClasses->Remove(AClass);
+  std::erase(gStyleClassList, AClass);
+  if (DefaultPrintStyleClass == AClass)
+    DefaultPrintStyleClass = IsPrintStyleClassRegistered(TBaseqzPrintStyle::StaticClass())
+                                 ? TBaseqzPrintStyle::StaticClass()
+                                 : nullptr;
+}
+
+bool IsPrintStyleClassRegistered(TClass AClass) {
+  return std::find(gStyleClassList.begin(), gStyleClassList.end(), AClass) != gStyleClassList.end();
+}
+
+// --- the manager ---------------------------------------------------------------------------------
+
+IMPLEMENT_CLASS(TqzPrintStyleManager)
+
+TqzPrintStyleManager::TqzPrintStyleManager(TComponent* AOwner)
+    : TComponent(AOwner), fAutoHFTextEntries(std::make_unique<TStringList>()) {
+  fAutoHFTextEntries->Assign(DefaultAutoHFTextEntries());
+  fAutoHFTextEntries->SetOnChange(TNotifyEvent(this, &TqzPrintStyleManager::AutoHFTextEntriesChanged));
+}
+
+TqzPrintStyleManager::~TqzPrintStyleManager() {
+  Destroying();
+  if (IsAutoSaveNeeded()) {
+    try {
+      SaveToFile(fStorageName);
+    } catch (const Exception&) {
+      if (Application) Application->HandleException(this);
+    }
+    fAlreadySaved = true;
+  }
+  while (!fStyles.empty()) delete fStyles.back();
+  fAutoHFTextEntries->SetOnChange(nullptr);
+}
+
+bool TqzPrintStyleManager::IsAutoSaveNeeded() const {
+  return fAutoSave && !ComponentState().Contains(csDesigning) && ComponentState().Contains(csDestroying) &&
+         !fAlreadySaved;
+}
+
+void TqzPrintStyleManager::Assign(const TPersistent* Source) {
+  const auto* source = dynamic_cast<const TqzPrintStyleManager*>(Source);
+  if (!source) return TComponent::Assign(Source);
+  fAutoHFTextEntries->Assign(source->fAutoHFTextEntries.get());
+  AssignStyles(source);
+  SetTitle(source->Title());
+  SetCloneStyleCaptionPrefix(source->CloneStyleCaptionPrefix());
+  fIsTitleAssigned = source->fIsTitleAssigned;
+  fIsCloneStyleCaptionPrefixAssigned = source->fIsCloneStyleCaptionPrefixAssigned;
+}
+
+int TqzPrintStyleManager::IndexOfStyle(const TBaseqzPrintStyle* AStyle) const {
+  const auto it = std::find(fStyles.begin(), fStyles.end(), AStyle);
+  return it == fStyles.end() ? -1 : int(it - fStyles.begin());
+}
+
+TBaseqzPrintStyle* TqzPrintStyleManager::FindStyleByName(const String& AName) const {
+  for (TBaseqzPrintStyle* s : fStyles)
+    if (SameText(s->Name(), AName)) return s;
+  return nullptr;
+}
+
+void TqzPrintStyleManager::SetCurrentStyle(TBaseqzPrintStyle* Value) {
+  if (Value == fCurrentStyle || IndexOfStyle(Value) < 0) return;
+  fCurrentStyle = Value;
+  DoPageParamsChanged(Value, 127);
+  DoChangeCurrentStyle();
+}
+
+void TqzPrintStyleManager::SetCurrentStyleIndex(int Value) {
+  if (fStyles.empty()) return;
+  Value = std::clamp(Value, 0, Count() - 1);
+  if (Value != GetCurrentStyleIndex()) SetCurrentStyle(Styles(Value));
+}
+
+TBaseqzPrintStyle* TqzPrintStyleManager::CreateStyleWithOwner(TClass AClass, TComponent* AOwner) {
+  if (!AClass || !AClass->InheritsFrom(TBaseqzPrintStyle::StaticClass())) return nullptr;
+  auto* style = static_cast<TBaseqzPrintStyle*>(static_cast<TComponentClass>(AClass)->Create(AOwner));
+  style->SetStyleManager(this);
+  return style;
+}
+
+void TqzPrintStyleManager::DeleteStyle(int Index) {
+  if (Index >= 0 && Index < Count()) delete Styles(Index);
+}
+
+void TqzPrintStyleManager::ClearStyles() {
+  BeginUpdate();
+  for (int i = Count() - 1; i >= 0; --i) DeleteStyle(i);
+  EndUpdate();
+}
+
+void TqzPrintStyleManager::DeleteNonBuiltInStyles() {
+  BeginUpdate();
+  for (int i = Count() - 1; i >= 0; --i)
+    if (!Styles(i)->BuiltIn()) DeleteStyle(i);
+  EndUpdate();
+}
+
+bool TqzPrintStyleManager::HasNonBuiltInStyles() const {
+  return std::any_of(fStyles.begin(), fStyles.end(), [](const TBaseqzPrintStyle* s) { return !s->BuiltIn(); });
+}
+
+TBaseqzPrintStyle* TqzPrintStyleManager::BeginCloneStyle(int AIndex) {
+  if (AIndex < -1 || AIndex >= Count()) return nullptr;
+  TClass cls = AIndex == -1 ? DefaultPrintStyleClass : Styles(AIndex)->ClassType();
+  if (!cls) return nullptr;
+  BeginUpdate();
+  TBaseqzPrintStyle* style = CreateStyle(cls);
+  if (!style) {
+    EndUpdate();
+    return nullptr;
+  }
+  style->SetIndex(AIndex + 1);
+  style->SetCreating(true);
+  if (AIndex >= 0) {
+    style->Assign(Styles(AIndex + (style->Index() <= AIndex ? 1 : 0)));
+    MakeCloneStyleCaption(style, IndexOfStyle(style) - 1);
+  }
+  return style;
+}
+
+void TqzPrintStyleManager::EndCloneStyle(TBaseqzPrintStyle* AStyle) {
+  if (AStyle && ComponentState().Contains(csDesigning)) AStyle->SetName(MakeUniqueStyleName(AStyle));
+  EndUpdate();
+  if (AStyle) AStyle->SetCreating(false);
+}
+
+bool TqzPrintStyleManager::IsStyleCaptionUnique(const String& ACaption, const TBaseqzPrintStyle* AExcept) const {
+  return std::none_of(fStyles.begin(), fStyles.end(), [&](const TBaseqzPrintStyle* s) {
+    return s != AExcept && s->StyleCaption() == ACaption;
+  });
+}
+
+void TqzPrintStyleManager::MakeCloneStyleCaption(TBaseqzPrintStyle* AStyle, int ASourceIndex) {
+  if (!AStyle || ASourceIndex < 0 || ASourceIndex >= Count()) return;
+  const String prefix = CloneStyleCaptionPrefix(), caption = Styles(ASourceIndex)->StyleCaption();
+  // The number goes into the prefix only: the caption is the user's text and
+  // never a pattern.
+  String plain = prefix;
+  for (const char* marker : {"(%d) ", "(%d)", "%d ", "%d"})
+    if (const size_t at = plain.find(marker); at != String::npos) {
+      plain.erase(at, strlen(marker));
+      break;
+    }
+  String text = CutToCharacters(plain + caption, kMaxCaptionLength);
+  if (IsStyleCaptionUnique(text, AStyle)) return AStyle->SetStyleCaption(text);
+  const String pattern = CutToCharacters(prefix + caption, kMaxCaptionLength);
+  for (int n = 2; n <= kMaxCloneCaptionTries; ++n) {
+    String numbered;
+    try {
+      numbered = Format(prefix, {n});
+    } catch (const Exception&) {
+      numbered = prefix;
+    }
+    text = CutToCharacters(numbered + caption, kMaxCaptionLength);
+    if (numbered == prefix || IsStyleCaptionUnique(text, AStyle)) break;
+  }
+  AStyle->SetStyleCaption(text);
+}
+
+String TqzPrintStyleManager::MakeUniqueStyleName(TBaseqzPrintStyle* AStyle) const {
+  TComponent* owner = Owner();
+  for (Int64 n = 1; n <= INT_MAX; ++n) {
+    const String name = Name() + "Style" + IntToStr(n);
+    if (FindStyleByName(name)) continue;
+    bool taken = false;
+    for (int i = 0; owner && i < owner->ComponentCount() && !taken; ++i)
+      taken = SameText(owner->Components(i)->Name(), name);
+    if (!taken) return name;
+  }
+  if (ComponentState().Contains(csDesigning))
+    throw EComponentError(Format(LoadLocalizedResString(sqzCantCreateUniqueName), {AStyle->ClassName()}));
+  return String();
+}
+
+void TqzPrintStyleManager::AssignStyles(const TqzPrintStyleManager* Source) {
+  if (!Source || Source == this) return;
+  BeginUpdate();
+  try {
+    ClearStyles();
+    for (const TBaseqzPrintStyle* s : Source->fStyles)
+      if (TBaseqzPrintStyle* copy = CreateStyle(s->ClassType())) copy->Assign(s);
+    SetCurrentStyleIndex(Source->GetCurrentStyleIndex());
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TqzPrintStyleManager::RestoreStylesDefaults() {
+  for (TBaseqzPrintStyle* s : fStyles) s->RestoreDefaults();
+}
+
+void TqzPrintStyleManager::RestoreDefaults() {
+  fAutoHFTextEntries->Assign(DefaultAutoHFTextEntries());
+  RestoreStylesDefaults();
+  fAutoSave = false;
+  fIsTitleAssigned = fIsCloneStyleCaptionPrefixAssigned = false;
+}
+
+void TqzPrintStyleManager::EndUpdate() {
+  if (fUpdateCount == 0) return;
+  if (--fUpdateCount == 0) {
+    DoStyleListChanged();
+    DoChangeCurrentStyle();
+  }
+}
+
+void TqzPrintStyleManager::InsertStyle(TBaseqzPrintStyle* AStyle) {
+  fStyles.push_back(AStyle);
+  AStyle->fStyleManager = this;
+  if (fStyles.size() == 1) SetCurrentStyle(AStyle);
+  DoStyleListChanged();
+}
+
+void TqzPrintStyleManager::RemoveStyle(TBaseqzPrintStyle* AStyle) {
+  const int index = IndexOfStyle(AStyle);
+  if (index < 0) return;
+  const bool wasCurrent = AStyle == fCurrentStyle;
+  fStyles.erase(fStyles.begin() + index);
+  AStyle->fStyleManager = nullptr;
+  if (wasCurrent) ChooseCurrentStyleAfterRemoval(index);
+  DoStyleListChanged();
+}
+
+void TqzPrintStyleManager::ChooseCurrentStyleAfterRemoval(int AIndex) {
+  fCurrentStyle = nullptr;
+  if (fStyles.empty()) return DoChangeCurrentStyle();
+  SetCurrentStyle(Styles(std::min(AIndex, Count() - 1)));
+}
+
+void TqzPrintStyleManager::MoveStyle(int ACurIndex, int ANewIndex) {
+  if (ACurIndex < 0 || ACurIndex >= Count() || ANewIndex < 0 || ANewIndex >= Count()) return;
+  TBaseqzPrintStyle* style = fStyles[size_t(ACurIndex)];
+  fStyles.erase(fStyles.begin() + ACurIndex);
+  fStyles.insert(fStyles.begin() + ANewIndex, style);
+}
+
+static bool NotifiesNow(const TComponent* C, int UpdateCount) {
+  return UpdateCount == 0 && !C->ComponentState().Contains(csLoading) &&
+         !C->ComponentState().Contains(csDestroying);
+}
+
+void TqzPrintStyleManager::DoStyleListChanged() {
+  if (!NotifiesNow(this, fUpdateCount) || fInternalStreaming) return;
+  if (fOnStyleListChanged) fOnStyleListChanged(this);
+  TqzEvent* event = new TqzSMStyleListChangedEvent(this);
+  ProcessPSEvent(event);
+}
+
+void TqzPrintStyleManager::DoChangeCurrentStyle() {
+  if (!NotifiesNow(this, fUpdateCount) || fInternalStreaming) return;
+  if (fOnChangeCurrentStyle) fOnChangeCurrentStyle(this);
+}
+
+void TqzPrintStyleManager::DoPageParamsChanged(TBaseqzPrintStyle* AStyle, TqzPageUpdateCodes ACodes) {
+  TqzEvent* event = new TqzSMPageParamsChangedEvent(this, AStyle, ACodes);
+  ProcessPSEvent(event);
+}
+
+void TqzPrintStyleManager::AutoHFTextEntriesChanged(TObject*) {
+  TqzEvent* event = new TqzHFTextEntriesChangedEvent(this);
+  ProcessPSEvent(event);
+}
+
+String TqzPrintStyleManager::CloneStyleCaptionPrefix() const {
+  return fIsCloneStyleCaptionPrefixAssigned ? fCloneStyleCaptionPrefix : GetDefaultCloneStyleCaptionPrefix();
+}
+
+void TqzPrintStyleManager::SetCloneStyleCaptionPrefix(const String& Value) {
+  if (Value == CloneStyleCaptionPrefix()) return;
+  fCloneStyleCaptionPrefix = Value;
+  fIsCloneStyleCaptionPrefixAssigned = true;
+}
+
+String TqzPrintStyleManager::Title() const { return fIsTitleAssigned ? fTitle : GetDefaultTitle(); }
+
+void TqzPrintStyleManager::SetTitle(const String& Value) {
+  if (Value == Title()) return;
+  fTitle = Value;
+  fIsTitleAssigned = true;
+}
+
+String TqzPrintStyleManager::GetDefaultCloneStyleCaptionPrefix() const {
+  return LoadLocalizedResString(sqzCloneStylePrefix);
+}
+
+String TqzPrintStyleManager::GetDefaultTitle() const { return LoadLocalizedResString(sqzDefinePrintStylesTitle); }
+
+void TqzPrintStyleManager::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
+  for (TBaseqzPrintStyle* s : fStyles)
+    if (s->Owner() == Root || fInternalStreaming) Proc(s);
+}
+
+void TqzPrintStyleManager::SetChildOrder(TComponent* Child, int Order) {
+  if (auto* style = dynamic_cast<TBaseqzPrintStyle*>(Child); style && IndexOfStyle(style) >= 0)
+    style->SetIndex(Order);
+}
+
+void TqzPrintStyleManager::DefineProperties(TFiler* Filer) {
+  TComponent::DefineProperties(Filer);
+  Filer->DefineProperty(
+      "Title", [this](TReader* r) { SetTitle(r->ReadString()); }, [this](TWriter* w) { w->WriteString(Title()); },
+      fIsTitleAssigned && !Title().empty());
+  Filer->DefineProperty(
+      "CloneStyleCaptionPrefix", [this](TReader* r) { SetCloneStyleCaptionPrefix(r->ReadString()); },
+      [this](TWriter* w) { w->WriteString(CloneStyleCaptionPrefix()); },
+      fIsCloneStyleCaptionPrefixAssigned && !CloneStyleCaptionPrefix().empty());
+  Filer->DefineProperty(
+      "IsTitleAssigned", [this](TReader* r) { fIsTitleAssigned = r->ReadBoolean(); },
+      [this](TWriter* w) { w->WriteBoolean(fIsTitleAssigned); }, fIsTitleAssigned && Title().empty());
+  Filer->DefineProperty(
+      "IsCloneStyleCaptionPrefixAssigned", [this](TReader* r) { fIsCloneStyleCaptionPrefixAssigned = r->ReadBoolean(); },
+      [this](TWriter* w) { w->WriteBoolean(fIsCloneStyleCaptionPrefixAssigned); },
+      fIsCloneStyleCaptionPrefixAssigned && CloneStyleCaptionPrefix().empty());
+  Filer->DefineProperty(
+      "AutoHFTextEntries", [this](TReader* r) { fAutoHFTextEntries->SetText(r->ReadString()); },
+      [this](TWriter* w) { w->WriteString(fAutoHFTextEntries->Text()); },
+      !fAutoHFTextEntries->Equals(DefaultAutoHFTextEntries()));
+}
+
+void TqzPrintStyleManager::Loaded() {
+  TComponent::Loaded();
+  if (!fInternalStreaming && !ComponentState().Contains(csDesigning) && fAutoSave) LoadFromFile(fStorageName);
+}
+
+// The style file's numbers: 32 bits, little-endian.
+static void WriteInt32(TStream* AStream, int Value) {
+  const uint32_t v = uint32_t(Value);
+  const Byte bytes[4] = {Byte(v), Byte(v >> 8), Byte(v >> 16), Byte(v >> 24)};
+  AStream->WriteBuffer(bytes, 4);
+}
+
+static int ReadInt32(TStream* AStream) {
+  Byte b[4];
+  AStream->ReadBuffer(b, 4);
+  return int(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+}
+
+void TqzPrintStyleManager::SaveToFile(const String& AName) {
+  if (!IsValidFileName(AName)) return;
+  TFileStream stream(AName, fmCreate);
+  SaveToStream(&stream);
+}
+
+void TqzPrintStyleManager::SaveToStream(TStream* AStream) {
+  fInternalStreaming = true;
+  try {
+    WriteInt32(AStream, fVersion);
+    WriteInt32(AStream, GetCurrentStyleIndex());
+    AStream->WriteComponent(this);
+  } catch (...) {
+    fInternalStreaming = false;
+    throw;
+  }
+  fInternalStreaming = false;
+}
+
+void TqzPrintStyleManager::LoadFromFile(const String& AName) {
+  if (AName.empty() || !FileExists(AName)) return;
+  TFileStream stream(AName, fmOpenRead | fmShareDenyWrite);
+  LoadFromStream(&stream);
+}
+
+void TqzPrintStyleManager::ReaderSetName(TReader*, TComponent* Component, String& Name) {
+  if (Component == this) {
+    Name = this->Name();  // the file does not rename the manager
+    return;
+  }
+  auto* style = dynamic_cast<TBaseqzPrintStyle*>(Component);
+  if (!style || !fLoadedExistingStyles) return;
+  for (auto& [name, read] : *fLoadedExistingStyles)
+    if (SameText(name, Name) && !read) {
+      read.Reset(style);
+      Name.clear();
+      return;
+    }
+}
+
+// Reads the current index and the component image; every component read must
+// be a registered print style.
+void TqzPrintStyleManager::ReadStyles(TStream* AStream) {
+  const int current = ReadInt32(AStream);
+  TReader reader(AStream);
+  reader.SetOnSetName(TReader::TSetNameEvent(this, &TqzPrintStyleManager::ReaderSetName));
+  reader.ReadRootComponent(this);
+  for (int i = ComponentCount() - 1; i >= 0; --i) {
+    TComponent* c = Components(i);
+    if (!dynamic_cast<TBaseqzPrintStyle*>(c) || !IsPrintStyleClassRegistered(c->ClassType())) {
+      delete c;
+      throw EReadError("Invalid stream format");
+    }
+  }
+  SetCurrentStyleIndex(current);
+}
+
+void TqzPrintStyleManager::LoadFromStream(TStream* AStream) {
+  int version = 0;
+  try {
+    version = ReadInt32(AStream);
+  } catch (const EReadError&) {
+    if (Application) Application->HandleException(this);
+    return;
+  }
+  if (version != fVersion) return;
+  BeginUpdate();
+  TMemoryStream backup;
+  SaveToStream(&backup);
+  const std::vector<TBaseqzPrintStyle*> existing = fStyles;
+  // Read styles whose names belong to present ones; the reader may free one
+  // again when the file turns out damaged, so they are held weakly.
+  std::vector<std::pair<String, TWeakRef<TBaseqzPrintStyle>>> keptAside;
+  for (TBaseqzPrintStyle* s : existing)
+    if (!s->Name().empty()) keptAside.emplace_back(s->Name(), nullptr);
+  fInternalStreaming = true;
+  fLoadedExistingStyles = &keptAside;
+  try {
+    try {
+      ReadStyles(AStream);
+    } catch (...) {
+      fLoadedExistingStyles = nullptr;
+      for (auto& [name, read] : keptAside) delete read.Get(), read.Reset();
+      throw;
+    }
+    fLoadedExistingStyles = nullptr;
+    for (int i = int(existing.size()) - 1; i >= 0; --i) {
+      TBaseqzPrintStyle* old = existing[size_t(i)];
+      TBaseqzPrintStyle* read = nullptr;
+      for (auto& [name, r] : keptAside)
+        if (r && SameText(name, old->Name())) read = r.Get(), r.Reset();
+      if (read) {
+        old->Assign(read);
+        delete read;
+      } else {
+        delete old;
+      }
+    }
+  } catch (const Exception&) {
+    fLoadedExistingStyles = nullptr;
+    while (!fStyles.empty()) delete fStyles.back();
+    try {
+      backup.SetPosition(8);
+      TReader reader(&backup);
+      reader.ReadRootComponent(this);
+    } catch (const Exception&) {
+    }
+    if (Application) Application->HandleException(this);
+  }
+  // Styles the reader gave to the manager belong to the manager's owner.
+  if (TComponent* owner = Owner())
+    for (int i = ComponentCount() - 1; i >= 0; --i) {
+      TComponent* c = Components(i);
+      if (dynamic_cast<TBaseqzPrintStyle*>(c)) {
+        RemoveComponent(c);
+        owner->InsertComponent(c);
+      }
+    }
+  fInternalStreaming = false;
+  EndUpdate();
+}
+
+// --- start-up ----------------------------------------------------------------------------------
+
+static String StyleCaptionOf(const TBaseqzPrintStyle* AStyle) { return AStyle ? AStyle->StyleCaption() : String(); }
+static String StyleDescriptionOf(const TBaseqzPrintStyle* AStyle) {
+  return AStyle ? AStyle->Description() : String();
+}
+
+static TObject* ManagerOfStyle(TBaseqzPrintStyle* AStyle) { return AStyle ? AStyle->StyleManager() : nullptr; }
+
+void qzPgsDlgInitialization() {
+  SetPrintStyleManagerOf(ManagerOfStyle);
+  RegisterPrintStyleClass(TBaseqzPrintStyle::StaticClass(), !DefaultPrintStyleClass);
+  RegisterPrintStyleClass(TqzPSPrintStyle::StaticClass(), true);
+  RegisterClass(TqzPrintStyleManager::StaticClass());
+  PrintStyleCaptionOf = StyleCaptionOf;
+  PrintStyleDescriptionOf = StyleDescriptionOf;
+}
+
+void qzPgsDlgFinalization() {
+  SetPrintStyleManagerOf(nullptr);
+  PrintStyleCaptionOf = nullptr;
+  PrintStyleDescriptionOf = nullptr;
+  UnregisterPrintStyleClass(TqzPSPrintStyle::StaticClass());
+  UnregisterPrintStyleClass(TBaseqzPrintStyle::StaticClass());
+  delete gStyleClasses, gStyleClasses = nullptr;
+  DefaultPrintStyleClass = nullptr;
+}

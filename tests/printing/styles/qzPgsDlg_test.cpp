@@ -1,0 +1,291 @@
+// Print styles and their manager: defaults and assigned texts, the list with
+// its current style, update brackets and notifications, clone captions (user
+// captions holding format characters among them), and the style file read
+// back, its damaged forms refused with the former styles kept.
+#include "printing/styles/qzPgsDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/gui/Forms.h"
+#include "printing/styles/qzHFFunctions.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+class PrintStylesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    owner = std::make_unique<TComponent>(nullptr);
+    manager = new TqzPrintStyleManager(owner.get());
+    manager->SetName("psm");
+    manager->SetOnStyleListChanged(TNotifyEvent::Function([this](TObject*) { log += "L"; }, this));
+    manager->SetOnChangeCurrentStyle(TNotifyEvent::Function([this](TObject*) { log += "C"; }, this));
+    pages.SetOnPageParamsChanged(TqzPageParamsChangedEvent::Function(
+        [this](TObject*, TBaseqzPrintStyle*, TqzPageUpdateCodes codes) { log += "P" + IntToStr(codes); }, this));
+    Application->SetOnException(
+        TExceptionEvent::Function([this](TObject*, const Exception& e) { reported.push_back(e.Message()); }, this));
+  }
+  void TearDown() override { Application->SetOnException(nullptr); }
+  TBaseqzPrintStyle* Add(const char* name, const char* caption) {
+    TBaseqzPrintStyle* s = manager->CreateStyle(TqzPSPrintStyle::StaticClass());
+    s->SetName(name);
+    if (caption) s->SetStyleCaption(caption);
+    return s;
+  }
+
+  std::unique_ptr<TComponent> owner;
+  TqzPrintStyleManager* manager = nullptr;
+  TqzPageParamsChangedSubscriber pages;
+  String log;
+  std::vector<String> reported;
+};
+
+TEST_F(PrintStylesTest, DefaultsAndAssignedTexts) {
+  TBaseqzPrintStyle base(nullptr);
+  EXPECT_EQ(base.StyleCaption(), "Base Style");
+  EXPECT_EQ(base.Description(), "");
+  EXPECT_TRUE(base.GetAllowChangeHFText() && base.GetAllowChangeMargins() && base.GetAllowChangeOrientation() &&
+              base.GetAllowChangePaper() && base.GetAllowChangeScale() && base.GetAllowCustomPaperSizes());
+  EXPECT_EQ(base.ImageIndex(), -1);
+  EXPECT_EQ(base.Index(), -1);
+  EXPECT_FALSE(base.IsCurrentStyle());
+  bool preview = true, print = true;
+  EXPECT_FALSE(base.PageSetup(0, true, true, preview, print)) << "no page setup installed yet";
+  EXPECT_FALSE(preview || print);
+
+  TqzPSPrintStyle standard(nullptr);
+  EXPECT_EQ(standard.StyleCaption(), "Standard Style");
+  standard.SetStyleCaption("Standard Style");
+  EXPECT_FALSE(standard.IsStyleCaptionAssigned()) << "the default text stays unassigned";
+  standard.SetStyleCaption("");
+  EXPECT_TRUE(standard.IsStyleCaptionAssigned());
+  EXPECT_EQ(standard.StyleCaption(), "");
+  EXPECT_EQ(standard.GetDefaultPageFooterText(0), "");
+  EXPECT_EQ(standard.GetDefaultPageFooterText(1), "[Page #]\r\n");
+  EXPECT_EQ(standard.GetDefaultPageFooterText(2), "[Date Printed]\r\n");
+  EXPECT_EQ(DefaultPrintStyleClass, TqzPSPrintStyle::StaticClass());
+  int printed = 0;
+  standard.SetOnBeforePrinting(TNotifyEvent::Function([&](TObject*) { printed += 1; }, &printed));
+  standard.SetOnAfterPrinting(TNotifyEvent::Function([&](TObject*) { printed += 10; }, &printed));
+  standard.BeforePrinting();
+  standard.AfterPrinting();
+  EXPECT_EQ(printed, 11);
+
+  TqzPSPrintStyle copy(nullptr);
+  standard.SetDescription("Quer");
+  standard.SetAllowChangeScale(false);
+  copy.Assign(&standard);
+  EXPECT_EQ(copy.StyleCaption(), "");
+  EXPECT_TRUE(copy.IsStyleCaptionAssigned());
+  EXPECT_EQ(copy.Description(), "Quer");
+  EXPECT_FALSE(copy.GetAllowChangeScale());
+  copy.RestoreDefaults();
+  EXPECT_EQ(copy.StyleCaption(), "Standard Style");
+  EXPECT_TRUE(copy.GetAllowChangeScale());
+}
+
+TEST_F(PrintStylesTest, TheListTheCurrentStyleAndTheNotifications) {
+  TBaseqzPrintStyle* a = Add("a", "A");
+  EXPECT_EQ(log, "P127CL") << "the first style becomes current before the list is announced";
+  EXPECT_EQ(manager->CurrentStyle(), a);
+  TBaseqzPrintStyle* b = Add("b", "B");
+  TBaseqzPrintStyle* c = Add("c", "C");
+  EXPECT_EQ(c->Index(), 2);
+  EXPECT_EQ(manager->FindStyleByName("B"), b);
+  EXPECT_EQ(manager->FindStyleByName("x"), nullptr);
+  c->SetIndex(-5);
+  EXPECT_EQ(manager->Styles(0), c);
+  c->SetIndex(99);
+  EXPECT_EQ(manager->Styles(2), c);
+  c->SetIsCurrentStyle(true);
+  EXPECT_TRUE(c->IsCurrentStyle());
+  manager->SetCurrentStyle(nullptr);
+  EXPECT_EQ(manager->CurrentStyle(), c) << "only a listed style can be current";
+
+  log.clear();
+  manager->BeginUpdate();
+  Add("d", "D");
+  manager->SetCurrentStyleIndex(0);
+  manager->EndUpdate();
+  EXPECT_EQ(log, "P127LC") << "one list and one current-style notification when the bracket closes";
+
+  log.clear();
+  manager->SetCurrentStyleIndex(3);
+  delete manager->Styles(3);  // the current last style
+  EXPECT_EQ(manager->CurrentStyle(), c) << "the new last style";
+  manager->ClearStyles();
+  EXPECT_EQ(manager->CurrentStyle(), nullptr);
+  EXPECT_EQ(manager->Count(), 0);
+  EXPECT_NE(log.find('C'), String::npos);
+  (void)a;
+  (void)b;
+}
+
+TEST_F(PrintStylesTest, ClonedStylesGetNumberedCaptionsAndUserCaptionsAreNoPatterns) {
+  Add("s1", nullptr);
+  auto clone = [this](int index) {
+    TBaseqzPrintStyle* s = manager->BeginCloneStyle(index);
+    EXPECT_NE(s, nullptr);
+    EXPECT_TRUE(s->Creating());
+    manager->EndCloneStyle(s);
+    EXPECT_FALSE(s->Creating());
+    return s;
+  };
+  EXPECT_EQ(clone(0)->StyleCaption(), "Copy of Standard Style");
+  EXPECT_EQ(manager->Styles(1)->StyleCaption(), "Copy of Standard Style") << "right after its source";
+  EXPECT_EQ(clone(0)->StyleCaption(), "Copy (2) of Standard Style");
+  EXPECT_EQ(clone(0)->StyleCaption(), "Copy (3) of Standard Style");
+
+  TBaseqzPrintStyle* user = Add("s5", "Bericht %s %d %n");
+  const int userIndex = user->Index();
+  EXPECT_EQ(clone(userIndex)->StyleCaption(), "Copy of Bericht %s %d %n");
+  EXPECT_EQ(clone(userIndex)->StyleCaption(), "Copy (2) of Bericht %s %d %n");
+
+  TBaseqzPrintStyle* longOne = Add("s8", "Eine sehr lange Beschreibung des Stils");
+  EXPECT_EQ(clone(longOne->Index())->StyleCaption(), "Copy of Eine sehr lange Beschre") << "31 characters";
+
+  manager->SetCloneStyleCaptionPrefix("Kopie von ");
+  EXPECT_EQ(clone(0)->StyleCaption(), "Kopie von Standard Style");
+  EXPECT_EQ(clone(0)->StyleCaption(), "Kopie von Standard Style") << "no number: the same caption every time";
+  manager->SetCloneStyleCaptionPrefix("%s (%d) ");
+  EXPECT_EQ(clone(0)->StyleCaption(), "%s Standard Style");
+  EXPECT_EQ(clone(0)->StyleCaption(), "%s (%d) Standard Style") << "a prefix that does not format is kept";
+
+  TBaseqzPrintStyle* fresh = clone(-1);
+  EXPECT_EQ(fresh->Index(), 0);
+  EXPECT_EQ(fresh->ClassType(), TqzPSPrintStyle::StaticClass());
+  EXPECT_FALSE(fresh->IsStyleCaptionAssigned());
+  EXPECT_EQ(manager->BeginCloneStyle(-2), nullptr);
+  EXPECT_EQ(manager->BeginCloneStyle(manager->Count()), nullptr);
+  EXPECT_EQ(manager->MakeUniqueStyleName(fresh), "psmStyle1");
+}
+
+TEST_F(PrintStylesTest, TheStyleFileIsReadBackIntoThePresentStyles) {
+  TBaseqzPrintStyle* a = Add("styleA", "Hoch");
+  TBaseqzPrintStyle* b = Add("styleB", "Quer");
+  b->SetDescription("Querformat");
+  b->SetImageIndex(2);
+  a->SetAllowChangePaper(false);
+  manager->SetCurrentStyle(b);
+  manager->SetVersion(3);
+  TMemoryStream file;
+  manager->SaveToStream(&file);
+
+  a->SetStyleCaption("geändert");
+  a->SetAllowChangePaper(true);
+  TBaseqzPrintStyle* gone = Add("styleC", "nicht in der Datei");
+  (void)gone;
+  manager->SetCurrentStyle(a);
+  log.clear();
+  file.SetPosition(0);
+  manager->LoadFromStream(&file);
+  EXPECT_TRUE(reported.empty());
+  ASSERT_EQ(manager->Count(), 2);
+  EXPECT_EQ(manager->Styles(0), a) << "the present style objects stay";
+  EXPECT_EQ(manager->Styles(1), b);
+  EXPECT_EQ(a->StyleCaption(), "Hoch");
+  EXPECT_FALSE(a->GetAllowChangePaper());
+  EXPECT_EQ(b->ImageIndex(), 2);
+  EXPECT_EQ(b->Description(), "Querformat");
+  EXPECT_EQ(manager->CurrentStyle(), b);
+  EXPECT_EQ(a->Owner(), owner.get());
+
+  // Into an empty manager the styles come as new ones, owned by the manager's owner.
+  TComponent otherOwner(nullptr);
+  TqzPrintStyleManager& other = *new TqzPrintStyleManager(&otherOwner);
+  other.SetName("psm");
+  other.SetVersion(3);
+  file.SetPosition(0);
+  other.LoadFromStream(&file);
+  ASSERT_EQ(other.Count(), 2);
+  EXPECT_EQ(other.Styles(1)->StyleCaption(), "Quer");
+  EXPECT_EQ(other.Styles(0)->Owner(), &otherOwner);
+  EXPECT_EQ(other.GetCurrentStyleIndex(), 1);
+
+  other.SetVersion(4);
+  file.SetPosition(0);
+  other.LoadFromStream(&file);
+  EXPECT_EQ(other.Count(), 2) << "another version is ignored";
+  EXPECT_TRUE(reported.empty());
+}
+
+TEST_F(PrintStylesTest, DamagedStyleFilesAreRefusedAndTheStylesStay) {
+  Add("styleA", "Hoch");
+  Add("styleB", "Quer");
+  TMemoryStream file;
+  manager->SaveToStream(&file);
+  std::vector<Byte> bytes(size_t(file.Size()));
+  file.SetPosition(0);
+  file.ReadBuffer(bytes.data(), Int64(bytes.size()));
+
+  auto load = [this](const std::vector<Byte>& data) {
+    TMemoryStream s;
+    if (!data.empty()) s.WriteBuffer(data.data(), Int64(data.size()));
+    s.SetPosition(0);
+    manager->LoadFromStream(&s);
+    ASSERT_EQ(manager->Count(), 2);
+    EXPECT_EQ(manager->Styles(0)->StyleCaption(), "Hoch");
+    EXPECT_EQ(manager->Styles(1)->StyleCaption(), "Quer");
+  };
+  for (size_t n = 0; n < bytes.size(); ++n) load(std::vector<Byte>(bytes.begin(), bytes.begin() + long(n)));
+  EXPECT_GE(reported.size(), bytes.size() - 8) << "each damaged file is reported";
+  for (size_t i = 8; i < bytes.size(); ++i)
+    for (Byte flip : {Byte(0x01), Byte(0x80), Byte(0xFF)}) {
+      std::vector<Byte> mutated = bytes;
+      mutated[i] ^= flip;
+      TMemoryStream s;
+      s.WriteBuffer(mutated.data(), Int64(mutated.size()));
+      s.SetPosition(0);
+      manager->LoadFromStream(&s);
+      ASSERT_GE(manager->Count(), 0);
+    }
+  for (int i = 0; i < manager->Count(); ++i) EXPECT_EQ(manager->Styles(i)->StyleManager(), manager);
+}
+
+TEST_F(PrintStylesTest, AFailingAutomaticSaveIsReportedAndTheStyleStillGoes) {
+  Add("styleA", "Hoch");
+  manager->SetAutoSave(true);
+  manager->SetStorageName(MakeTestDir("styles") + "kein/ordner/styles.dat");
+  delete manager;
+  manager = nullptr;
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(owner->ComponentCount(), 0);
+}
+
+TEST_F(PrintStylesTest, TheAutomaticSaveWritesTheFileTheNextManagerReads) {
+  const String file = MakeTestDir("styles") + "styles.dat";
+  Add("styleA", "Hoch");
+  Add("styleB", "Quer");
+  manager->SetAutoSave(true);
+  manager->SetStorageName(file);
+  delete manager;
+  manager = nullptr;
+  EXPECT_TRUE(reported.empty());
+  TqzPrintStyleManager next(nullptr);
+  next.SetName("psm");
+  next.LoadFromFile(file);
+  ASSERT_EQ(next.Count(), 2);
+  EXPECT_EQ(next.Styles(1)->StyleCaption(), "Quer");
+  next.LoadFromFile(file + ".fehlt");
+  EXPECT_EQ(next.Count(), 2);
+}
+
+TEST(PrintStyleManagerDefaults, AutoTextEntriesTitleAndPrefix) {
+  TqzPrintStyleManager m(nullptr);
+  EXPECT_EQ(m.Title(), "Define Print Styles");
+  EXPECT_EQ(m.CloneStyleCaptionPrefix(), "Copy (%d) of ");
+  TStrings* entries = m.AutoHFTextEntries();
+  ASSERT_EQ(entries->Count(), 9);
+  EXPECT_EQ(entries->Strings(0), ", -[Page #]- ,");
+  EXPECT_EQ(entries->Strings(1), "[User Name], Page [Page #], [Date Printed]");
+  EXPECT_EQ(entries->Strings(2), "Confidential, Page [Page #], [Date Printed]");
+  EXPECT_EQ(entries->Strings(4), "Created On [Date & Time Printed]");
+  EXPECT_EQ(entries->Strings(8), "Page [Page # of Pages #]");
+  String left, centre, right;
+  SplitAutoHFTextEntry(entries->Strings(0), left, centre, right);
+  EXPECT_EQ(centre, "-[Page #]-");
+}
+
+}  // namespace
