@@ -2469,6 +2469,13 @@ void TkvTabSheet::WndProc(TMessage& Message) {
     case CM_PARENTCOLORCHANGED:
       TCustomControl::WndProc(Message);
       if (fTab) fTab->Changed(tctLayout);
+      // The border shows the page's colour too.
+      if (BorderWidth() > 0 && HandleAllocated()) RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+      Invalidate();
+      return;
+    case WM_WINDOWPOSCHANGED:
+      // The page's background is the page control's, taken at the page's place there.
+      TCustomControl::WndProc(Message);
       Invalidate();
       return;
     case CM_SHOWINGCHANGED: {

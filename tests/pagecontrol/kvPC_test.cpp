@@ -860,6 +860,52 @@ TEST_F(kvPageControlTest, AnExceptionInOnShowGoesToTheApplicationsHandler) {
   Application->SetOnException(nullptr);
 }
 
+// A page that counts its frame paints.
+class TCountingSheet : public TkvTabSheet {
+ public:
+  using TkvTabSheet::TkvTabSheet;
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == WM_NCPAINT) ++FramePaints;
+    TkvTabSheet::WndProc(Message);
+  }
+  int FramePaints = 0;
+};
+
+TEST_F(kvPageControlTest, APageRepaintsItsBorderOnColourChangesAndItselfWhenItMoves) {
+  auto* page = new TCountingSheet(Form);
+  page->SetPageControl(Pages);
+  ShowForm();
+  Application->ProcessMessages();
+  TRect update;
+  ASSERT_FALSE(GetUpdateRect(page->Handle(), &update, false));
+  const struct {
+    Integer BorderWidth;
+    bool ParentColor;
+    bool FramePainted;
+  } cases[] = {{0, false, false}, {4, false, true}, {4, true, true}};
+  for (const auto& c : cases) {
+    page->SetBorderWidth(c.BorderWidth);
+    Application->ProcessMessages();
+    page->FramePaints = 0;
+    if (c.ParentColor) {
+      page->SetParentColor(true);
+      Pages->SetColor(clAqua);
+    } else {
+      page->SetColor(page->Color() == clYellow ? clLime : clYellow);
+    }
+    EXPECT_TRUE(GetUpdateRect(page->Handle(), &update, false)) << c.BorderWidth << c.ParentColor;
+    Application->ProcessMessages();
+    EXPECT_EQ(page->FramePaints > 0, c.FramePainted) << c.BorderWidth << c.ParentColor;
+  }
+  // Moved without a change of size, the page repaints the page control's background at its new place.
+  Application->ProcessMessages();
+  ASSERT_FALSE(GetUpdateRect(page->Handle(), &update, false));
+  SetWindowPos(page->Handle(), nullptr, page->Left() + 3, page->Top() + 2, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_TRUE(GetUpdateRect(page->Handle(), &update, false));
+  EXPECT_EQ(update, page->ClientRect());
+}
+
 TEST_F(kvPageControlTest, TheGoDialogListsEnabledVisibleTabsAndPicksOne) {
   AddPage("&Zeta");
   TkvTabSheet* hidden = AddPage("Hidden");
