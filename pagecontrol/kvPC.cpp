@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "foundation/qzThemeConsts.h"
 #include "foundation/qzThemeManager.h"
 #include "foundation/qzUxTheme.h"
 #include "pagecontrol/kvPCGoDialog.h"
@@ -829,7 +830,16 @@ void TkvPCCustomPainter::InvalidateTab(Integer AVisibleIndex) {
 
 TColor TkvPCCustomPainter::GetTabTextColor(Integer AVisibleIndex) {
   TkvTab* tab = fParentInfo->VisibleTab(AVisibleIndex);
-  if (tab->Highlighted()) return clHighlightText;
+  if (tab->Highlighted()) {
+    if (!IsNativePainting()) return clHighlightText;
+    // The visual style's text colour of the tab's part in its state, else the control's font colour.
+    int part, state;
+    GetNativeTabPartAndState(AVisibleIndex, part, state);
+    COLORREF color;
+    if (HTHEME theme = GetOpenTheme(totTab); theme && SUCCEEDED(ThemedGetColor(theme, part, state, TMT_TEXTCOLOR, color)))
+      return TColor(color);
+    return fParentControl->Font()->Color();
+  }
   // The system's fixed version (the NT line from 5 on) has the hot-light colour.
   if (tab->IsHot()) return clHotLight;
   return clBtnText;
@@ -2710,7 +2720,13 @@ void TkvPageControl::ShowControl(TControl* AControl) {
   if (auto* page = dynamic_cast<TkvTabSheet*>(AControl); page && page->PageControl() == this) SetActivePage(page);
 }
 
-void TkvPageControl::AlignControls(TControl* AControl, TRect& Rect) { TkvCustomTabControl::AlignControls(AControl, Rect); }
+void TkvPageControl::AlignControls(TControl* AControl, TRect& Rect) {
+  TkvCustomTabControl::AlignControls(AControl, Rect);
+  // A native page's border is the visual style's pane, which the new place moves.
+  if (Painter() && Painter()->IsNativePainting() && fActivePage && fActivePage->HandleAllocated() &&
+      fActivePage->BorderWidth() > 0)
+    RedrawWindow(fActivePage->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+}
 
 void TkvPageControl::ControlChange(bool, TControl*) {}
 

@@ -925,6 +925,45 @@ void TkvPCTabsPainter::PaintTabs() {
     if (v != selected && ParentInfo()->VisibleTab(v)->IsVisibleOnScreen()) PaintTab(v);
 }
 
+Integer TkvPCTabsPainter::GetFrameWidth() {
+  // The grid's look keeps the visual style's pane at a fixed frame.
+  return IsNativePainting() && ParentInfo()->FixedFrameWidth() ? 3 : 2;
+}
+
+void TkvPCTabsPainter::Paint() {
+  if (!IsNativePainting()) {
+    TkvPCStandardPainter::Paint();
+    return;
+  }
+  const TRect all(0, 0, ParentInfo()->Width(), ParentInfo()->Height());
+  fBackground = std::make_unique<TBitmap>();
+  fBackground->SetPixelFormat(pf32bit);
+  fBackground->SetSize(all.Width(), all.Height());
+  if (ParentControl()->ControlStyle().Contains(csParentBackground)) {
+    TkvCanvas background(fBackground->Canvas());
+    DrawThemeParentBackgroundEx(ParentControl(), &background, all);
+  } else {
+    fBackground->Canvas()->Brush()->SetColor(ParentInfo()->Color());
+    fBackground->Canvas()->FillRect(all);
+  }
+  try {
+    // Tabs, buttons and page go first; what they leave shows the background.
+    TkvPCCustomPainter::Paint();
+    CopyBackground(Canvas()->Canvas(), all.TopLeft(), all);
+  } catch (...) {
+    fBackground.reset();
+    throw;
+  }
+  fBackground.reset();
+}
+
+void TkvPCTabsPainter::CopyBackground(TCanvas* ACanvas, const TPoint& ADest, const TRect& R) {
+  if (fBackground)
+    ACanvas->CopyRect(TRect(ADest.X, ADest.Y, ADest.X + R.Width(), ADest.Y + R.Height()), fBackground->Canvas(), R);
+  else
+    DrawThemeParentBackgroundEx(ParentControl(), Canvas(), R);
+}
+
 void TkvPCTabsPainter::PaintFrame() {
   // The visual style's pane (FillPageClientRect) is frame and page in one.
   if (!IsNativePainting()) TkvPCStandardPainter::PaintFrame();
@@ -1062,8 +1101,15 @@ void TkvPCTabsPainter::PrepareNativeTab(Integer AVisibleIndex) {
   // Tabs on the top row lie on the control's background; the others on the parent's colour.
   const bool onParent = ParentInfo()->TabPosition() != tpTop || (ParentInfo()->MultiLine() && ParentInfo()->ScrollOpposite());
   TWinControl* parent = ParentControl()->Parent();
-  bitmap->Canvas()->Brush()->SetColor(onParent && parent ? parent->Color() : ParentInfo()->Color());
-  bitmap->Canvas()->FillRect(upright);
+  if (!onParent && fBackground) {
+    // Copied as it lies, then turned back so that the tab's own turn puts it in place.
+    if (quarter) bitmap->SetSize(b.Width(), b.Height());
+    CopyBackground(bitmap->Canvas(), TPoint(0, 0), b);
+    if (quarter) Canvas()->RotateBitmap(bitmap, turn.Kind == 1 ? 2 : 1, false);
+  } else {
+    bitmap->Canvas()->Brush()->SetColor(onParent && parent ? parent->Color() : ParentInfo()->Color());
+    bitmap->Canvas()->FillRect(upright);
+  }
   int part, state;
   GetNativeTabPartAndState(AVisibleIndex, part, state);
   if (HTHEME theme = GetOpenTheme(totTab)) ThemedDrawBackground(theme, bitmap->Canvas()->Handle(), part, state, upright, nullptr);
@@ -1099,19 +1145,18 @@ void TkvPCTabsPainter::DrawButton(TkvPCNavigatorButton AButton, const TRect& R) 
   }
   const TkvPCNavigatorButtonState s = ParentInfo()->NavigatorButtonState(AButton);
   const int state = s == nbsPressed ? 3 : s == nbsHot ? 2 : s == nbsDisabled ? 4 : 1;
-  if (AButton == nbClose) {
-    if (HTHEME theme = GetOpenTheme(totWindow)) ThemedDrawBackground(theme, Canvas()->GetHandle(), 19, state, R, nullptr);
-    return;
-  }
   const bool vertical = IsVerticalRow();
-  int part = 0;
+  int part = 19;  // the window's small close button
   switch (AButton) {
     case nbTopLeft: part = vertical ? 1 : 4; break;       // up, or the horizontal down part
     case nbBottomRight: part = vertical ? 2 : 3; break;   // down, or the horizontal up part
     case nbGoDialog: part = vertical ? 2 : 3; break;
     default: break;
   }
-  if (HTHEME theme = GetOpenTheme(totSpin)) ThemedDrawBackground(theme, Canvas()->GetHandle(), part, state, R, nullptr);
+  HTHEME theme = GetOpenTheme(AButton == nbClose ? totWindow : totSpin);
+  if (!theme) return;
+  if (ThemedIsBackgroundPartiallyTransparent(theme, part, state)) CopyBackground(Canvas()->Canvas(), R.TopLeft(), R);
+  ThemedDrawBackground(theme, Canvas()->GetHandle(), part, state, R, nullptr);
 }
 
 bool TkvPCFlatPainter::IsMainStyleFor(TkvPCPainterClass, TkvLookAndFeel* ALookAndFeel) {

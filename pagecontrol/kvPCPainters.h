@@ -174,6 +174,8 @@ class TkvPCTabsPainter : public TkvPCStandardPainter {
   Integer GetButtonHeight() override;
   Integer GetButtonWidth(TkvPCNavigatorButton AButton) override;
   void GetButtonGlyphOffset(TkvPCNavigatorButton AButton, TPoint& AOffset) override;
+  Integer GetFrameWidth() override;
+  void Paint() override;
   void PaintTabs() override;
   void PaintFrame() override;
   void FillPageClientRect() override;
@@ -189,6 +191,12 @@ class TkvPCTabsPainter : public TkvPCStandardPainter {
   void AdjustTabsArea(TkvPCTabsAreaInfo& AInfo) override;
   void DrawNativeTab(Integer AVisibleIndex);
   void JoinSelectedTabToPage(Integer AVisibleIndex, TColor ATabColor);
+  // Copies the part of the off-screen background under R (control coordinates) to ACanvas at ADest.
+  void CopyBackground(TCanvas* ACanvas, const TPoint& ADest, const TRect& R);
+
+ private:
+  // The control's background (the parent's or its colour), alive only during a native Paint.
+  std::unique_ptr<TBitmap> fBackground;
 };
 
 class TkvPCFlatPainter : public TkvPCTabsPainter {

@@ -8,9 +8,11 @@
 #include <memory>
 
 #include "foundation/qzOffice11.h"
+#include "foundation/qzThemeConsts.h"
 #include "foundation/qzThemeManager.h"
 #include "foundation/qzUxTheme.h"
 #include "pagecontrol/kvPCPaintersFactory.h"
+#include "tests/pagecontrol/RecordingThemes.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/UxTheme.h"
 #include "platform/gui/WinUser.h"
@@ -235,14 +237,8 @@ TEST_F(kvPCPaintersTest, FlatDrawsSingleLinesAndASingleRingFrame) {
 }
 
 TEST_F(kvPCPaintersTest, TheNativeTabsDrawTheVisualStylesPartsAndFallBackWithoutThemes) {
-  TRecordingThemeService themes;
-  qzThemeManagerFinalization();
-  SetThemeService(&themes);
-  TOSVersionInfo v;
-  v.dwMajorVersion = 5;
-  v.dwMinorVersion = 1;
-  BindUxTheme(v);
-  qzThemeManagerInitialization();
+  TRecordingThemes recording;
+  TRecordingThemeService& themes = recording.Service;
   Control->LookAndFeel()->SetNativeStyle(true);
   Use(1, 3, 1);
   EXPECT_TRUE(Control->Painter()->IsNativePainting());
@@ -273,13 +269,57 @@ TEST_F(kvPCPaintersTest, TheNativeTabsDrawTheVisualStylesPartsAndFallBackWithout
   Shoot();
   EXPECT_EQ(firstTabDraw(), TRect(0, 0, Bounds(1).Width(), Bounds(1).Height())) << "mirrored only at the left";
   Control->SetTabPosition(tpTop);
-  qzThemeManagerFinalization();
-  SetThemeService(nullptr);
-  qzUxThemeInitialization();
-  qzThemeManagerInitialization();
+  recording.Remove();
   EXPECT_FALSE(Control->Painter()->IsNativePainting()) << "theming off: the 3D tabs";
   Shoot();
   EXPECT_EQ(At(Bounds(0).Left, Bounds(0).Bottom - 1), Rgb(clBtnHighlight));
+}
+
+TEST_F(kvPCPaintersTest, NativeTabsLieOnTheParentsBackgroundAndTakeTheVisualStylesColours) {
+  TRecordingThemes recording;
+  TRecordingThemeService& themes = recording.Service;
+  Form->SetColor(clAqua);
+  Control->SetColor(clYellow);
+  Control->LookAndFeel()->SetNativeStyle(true);
+  Control->SetWidth(150);
+  Use(1, 6, 1);
+  ASSERT_TRUE(Control->Painter()->IsNativePainting());
+  // The recording theme draws nothing: what shows of a tab is the background it was filled with.
+  const struct {
+    bool ParentBackground;
+    bool Transparent;
+    TColor Tab, Button;
+  } cases[] = {{false, false, clYellow, clFuchsia}, {true, false, clAqua, clFuchsia}, {true, true, clAqua, clAqua},
+               {false, true, clYellow, clYellow}};
+  for (const auto& c : cases) {
+    TControlStyle style = Control->ControlStyle();
+    if (c.ParentBackground) style.Include(csParentBackground); else style.Exclude(csParentBackground);
+    Control->SetControlStyle(style);
+    if (c.Transparent) themes.SetPartiallyTransparent(3, 1);
+    Shoot();
+    const TRect tab = Bounds(0);
+    EXPECT_EQ(At(tab.Left + 3, tab.Top + 3), Rgb(c.Tab)) << c.ParentBackground << c.Transparent;
+    const TRect next = Painter()->ButtonBounds(nbBottomRight);
+    ASSERT_FALSE(next.IsEmpty());
+    EXPECT_EQ(At(next.Left + 2, next.Top + 2), Rgb(c.Button)) << "the next arrow, over the background only when partly transparent";
+  }
+  // A highlighted caption takes the visual style's text colour of its part and state, else the font's.
+  Control->Tabs()->GetTab(0)->SetHighlighted(true);
+  Control->Font()->SetColor(clMaroon);
+  EXPECT_EQ(Control->Painter()->GetTabTextColor(0), clMaroon);
+  int part, state;
+  Control->Painter()->GetNativeTabPartAndState(0, part, state);
+  themes.SetColor(part, state, TMT_TEXTCOLOR, RGB(1, 2, 3));
+  EXPECT_EQ(Control->Painter()->GetTabTextColor(0), TColor(RGB(1, 2, 3)));
+  // The frame-width flag fixes the pane's frame at 3 pixels.
+  EXPECT_EQ(Painter()->GetFrameWidth(), 2);
+  Control->SetFixedFrameWidth(true);
+  EXPECT_EQ(Painter()->GetFrameWidth(), 3);
+  const TRect frame = Control->Painter()->GetPageFrameRect(), client = Control->Painter()->GetPageClientRect();
+  EXPECT_EQ(client, TRect(frame.Left + 3, frame.Top + 3, frame.Right - 3, frame.Bottom - 3));
+  recording.Remove();
+  EXPECT_EQ(Control->Painter()->GetTabTextColor(0), clHighlightText) << "theming off";
+  EXPECT_EQ(Painter()->GetFrameWidth(), 2);
 }
 
 // ---------------------------------------------------------------------------

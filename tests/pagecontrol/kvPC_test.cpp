@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/qzThemeManager.h"
+#include "foundation/qzUxTheme.h"
 #include "pagecontrol/kvPCGoDialog.h"
+#include "tests/pagecontrol/RecordingThemes.h"
 #include "pagecontrol/kvPCPainters.h"
 #include "pagecontrol/kvPCPaintersFactory.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
+#include "platform/gui/UxTheme.h"
 #include "platform/gui/WinUser.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/support/MouseMessages.h"
@@ -904,6 +908,25 @@ TEST_F(kvPageControlTest, APageRepaintsItsBorderOnColourChangesAndItselfWhenItMo
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   EXPECT_TRUE(GetUpdateRect(page->Handle(), &update, false));
   EXPECT_EQ(update, page->ClientRect());
+}
+
+TEST_F(kvPageControlTest, ANativePageWithABorderRepaintsItsFrameWhenThePagesAreAligned) {
+  TRecordingThemes recording;
+  Pages->SetStyle(1);
+  auto* page = new TCountingSheet(Form);
+  page->SetPageControl(Pages);
+  page->SetBorderWidth(3);
+  ShowForm();
+  for (bool native : {false, true}) {
+    Pages->LookAndFeel()->SetNativeStyle(native);
+    ASSERT_EQ(Pages->Painter()->IsNativePainting(), native);
+    Application->ProcessMessages();
+    page->FramePaints = 0;
+    Pages->Realign();
+    Application->ProcessMessages();
+    EXPECT_EQ(page->FramePaints > 0, native);
+  }
+  recording.Remove();
 }
 
 TEST_F(kvPageControlTest, TheGoDialogListsEnabledVisibleTabsAndPicksOne) {
