@@ -553,6 +553,9 @@ class TCustomqzPreview : public TCustomControl {
   void ShowPageNumberHint();
   void CheckMarginHint(int X, int Y);
   void EndMarginDrag();
+  // The middle-button mode: the view scrolls towards the mouse, faster the
+  // farther it is from the anchor, until a key, a button or the wheel ends it.
+  void StartAnchorScrolling();
   TqzPreviewHintWindow* MarginHintWindow() const { return fMarginHintWindow.get(); }
   TqzPreviewHintWindow* PageNumberHintWindow() const { return fPageNumberHintWindow.get(); }
   void CreateMarginHintWindow();
@@ -630,6 +633,7 @@ class TCustomqzPreview : public TCustomControl {
   void HintCheckTimerFired(TObject*);
   void HandleScroll(TMessage& Message, bool Vertical);
   void DoWheelStep(bool Forward, TShiftState Shift, TPoint MousePos);
+  void AnchorScrollStep(int Direction);
   bool ParentFormActive();
   void FillBackground(HDC DC, HRGN Region);
   void NCPaint();
@@ -700,6 +704,16 @@ class TqzPreview : public TCustomqzPreview {
  public:
   using TCustomqzPreview::TCustomqzPreview;
 };
+
+// One reading of the anchor scrolling mode: the direction (0 none, 1 left,
+// 2 up, 3 right, 4 down, 5 up-left, 6 up-right, 7 down-right, 8 down-left)
+// and the speed (0 in the dead zone, 1 to 12) for the mouse at P around the
+// anchor, whose window is Size pixels wide; H and V tell which ways can scroll.
+struct TqzAnchorScrollStep {
+  int Direction = 0;
+  int Speed = 0;
+};
+TqzAnchorScrollStep qzAnchorScrollDirection(TPoint P, TPoint Anchor, int Size, bool H, bool V, const TRect& Screen);
 
 // The moment the margin hint was last shown (monotonic milliseconds), shared by all previews.
 UInt64 qzPreviewMarginHintShownAt();

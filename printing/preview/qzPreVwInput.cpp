@@ -3,6 +3,8 @@
 // windows (a margin's caption and value; the pages in view while the
 // vertical thumb is dragged).
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 #include "platform/gui/Forms.h"
 #include "platform/gui/Gdi.h"
@@ -328,7 +330,7 @@ void TCustomqzPreview::MouseDown(TMouseButton Button, TShiftState Shift, int X, 
       if (fSelPageIndex != old) CheckMarginHint(X, Y);
     }
   } else if (Button == mbMiddle && !fDraggingMargin && (CanScrollHorz() || CanScrollVert())) {
-    // The anchor scrolling mode is not offered here; a middle press is an ordinary press.
+    StartAnchorScrolling();
   }
   TCustomControl::MouseDown(Button, Shift, X, Y);
 }
@@ -529,4 +531,248 @@ void TCustomqzPreview::WndProc(TMessage& Message) {
     default: break;
   }
   TCustomControl::WndProc(Message);
+}
+
+// --- anchor scrolling ---
+
+TqzAnchorScrollStep qzAnchorScrollDirection(TPoint P, TPoint Anchor, int Size, bool H, bool V, const TRect& Screen) {
+  const int r = Size / 2;
+  TRect dead(Anchor.X - r, Anchor.Y - r, Anchor.X - r + Size, Anchor.Y - r + Size);
+  if (!H) {
+    dead.Left = Screen.Left;
+    dead.Right = Screen.Right;
+  }
+  if (!V) {
+    dead.Top = Screen.Top;
+    dead.Bottom = Screen.Bottom;
+  }
+  if (PtInRect(dead, P)) return {0, 0};
+  const int dx = P.X - Anchor.X, dy = P.Y - Anchor.Y;
+  const int speed = std::min((std::max(std::abs(dx), std::abs(dy)) - r) / 5 + 1, 12);
+  const double distance = std::sqrt(double(dx) * dx + double(dy) * dy);
+  const double ratio = distance > 0 ? r / distance : 2;
+  const double l = ratio > 1 ? 0 : std::asin(ratio);
+  const double pi = 3.14159265358979323846;
+  double theta = std::atan2(double(-dy), double(dx));
+  if (theta < 0) theta += 2 * pi;
+  int direction;
+  if (theta <= l || theta >= 2 * pi - l)
+    direction = 3;
+  else if (theta < pi / 2 - l)
+    direction = 6;
+  else if (theta <= pi / 2 + l)
+    direction = 2;
+  else if (theta < pi - l)
+    direction = 5;
+  else if (theta <= pi + l)
+    direction = 1;
+  else if (theta < 3 * pi / 2 - l)
+    direction = 8;
+  else if (theta <= 3 * pi / 2 + l)
+    direction = 4;
+  else
+    direction = 7;
+  // A diagonal keeps only the part that can scroll.
+  if (direction >= 5 && !V) direction = direction == 5 || direction == 8 ? 1 : 3;
+  if (direction >= 5 && !H) direction = direction == 5 || direction == 6 ? 2 : 4;
+  return {direction, std::max(speed, 1)};
+}
+
+namespace {
+
+// The cursor of a direction (0: the full, horizontal or vertical scroll cursor).
+TCursor AnchorCursor(int Direction, bool H, bool V) {
+  const TqzPreviewCursors& c = qzPreviewCursors();
+  // Wheel cursors in registration order: up, right, down, left, top-left, bottom-left, top-right, bottom-right.
+  static const int kWheelIndex[9] = {-1, 3, 0, 1, 2, 4, 6, 7, 5};
+  if (Direction <= 0 || Direction > 8) return H && V ? c.ScrollFull : H ? c.ScrollHorz : c.ScrollVert;
+  return c.Wheel[kWheelIndex[Direction]];
+}
+
+}  // namespace
+
+void TCustomqzPreview::AnchorScrollStep(int Direction) {
+  const bool left = Direction == 1 || Direction == 5 || Direction == 8;
+  const bool right = Direction == 3 || Direction == 6 || Direction == 7;
+  const bool up = Direction == 2 || Direction == 5 || Direction == 6;
+  const bool down = Direction == 4 || Direction == 7 || Direction == 8;
+  if (left) Perform(WM_HSCROLL, SB_LINELEFT, 0);
+  if (right) Perform(WM_HSCROLL, SB_LINERIGHT, 0);
+  if (up) Perform(WM_VSCROLL, SB_LINEUP, 0);
+  if (down) Perform(WM_VSCROLL, SB_LINEDOWN, 0);
+}
+
+void TCustomqzPreview::StartAnchorScrolling() {
+  if (!HandleAllocated()) return;
+  const bool H = CanScrollHorz(), V = CanScrollVert();
+  TPoint anchor;
+  GetCursorPos(anchor);
+  auto bitmap = std::make_shared<TBitmap>();
+  try {
+    bitmap->LoadFromResourceName(H && V ? "IDB_QZPSPREVIEW_ANCHORSCROLLFULL"
+                                 : H    ? "IDB_QZPSPREVIEW_ANCHORSCROLLHORZ"
+                                        : "IDB_QZPSPREVIEW_ANCHORSCROLLVERT");
+  } catch (...) {
+    // A missing picture leaves the anchor window empty; the mode still works.
+  }
+  const int w = bitmap->Width() > 0 ? bitmap->Width() : 28, h = bitmap->Height() > 0 ? bitmap->Height() : 28;
+  TCreateWindowParams params;
+  params.ClassName = "STATIC";
+  params.Style = WS_POPUP;
+  params.ExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
+  params.Parent = Handle();
+  params.Bounds = TRect(anchor.X - w / 2, anchor.Y - h / 2 - 2, anchor.X - w / 2 + w, anchor.Y - h / 2 - 2 + h);
+  auto painted = std::make_shared<bool>(false);
+  params.WndProc = [bitmap, painted, w, h](HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    if (msg != WM_PAINT) return DefWindowProc(wnd, msg, wParam, lParam);
+    if (!*painted) {
+      *painted = true;
+      HDC dc = GetDC(wnd);
+      TCanvas canvas;
+      canvas.SetHandle(dc);
+      if (!bitmap->Empty()) canvas.Draw(0, 0, bitmap.get());
+      canvas.Brush()->SetStyle(bsClear);
+      canvas.Pen()->SetColor(clWindowText);
+      canvas.Ellipse(0, 0, w, h);
+      canvas.SetHandle(nullptr);
+      ReleaseDC(wnd, dc);
+    }
+    ValidateRect(wnd, nullptr);
+    return 0;
+  };
+  HWND mark = CreateWindowEx(params);
+  if (mark) {
+    SetWindowRgn(mark, CreateEllipticRgn(0, 0, w + 1, h + 1), false);
+    ShowWindow(mark, SW_SHOWNOACTIVATE);
+  }
+  const TRect screen(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  int direction = 0, speed = 1, counter = 0;
+  bool leftDeadZone = false, done = false;
+  auto showCursor = [&] {
+    if (Screen) ::SetCursor(Screen->Cursors(AnchorCursor(direction, H, V)));
+  };
+  auto steer = [&](TPoint p) {
+    const TqzAnchorScrollStep step = qzAnchorScrollDirection(p, anchor, w, H, V, screen);
+    direction = step.Direction;
+    speed = step.Speed;
+    if (direction) leftDeadZone = true;
+    showCursor();
+  };
+  showCursor();
+  const NativeUInt timer = SetTimer(nullptr, 0, 20);
+  TWeakRef<TCustomqzPreview> alive(this);
+  HWND wnd = Handle();
+  SetCapture(wnd);
+  TPoint last = anchor;
+  auto handle = [&](TMsg& msg) {
+    switch (msg.message) {
+      case WM_QUIT:
+        PostQuitMessage(int(msg.wParam));
+        done = true;
+        return;
+      case WM_KEYDOWN:
+      case WM_KEYUP:
+      case WM_SYSKEYDOWN:
+      case WM_SYSKEYUP: {
+        const Word key = Word(msg.wParam);
+        if (key == VK_MENU || key == VK_ESCAPE || key == VK_APPS) {
+          done = true;
+          return;
+        }
+        if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
+          int mx = 0, my = 0;
+          switch (key) {
+            case VK_PRIOR: mx = 10, my = -10; break;
+            case VK_NEXT: mx = 10, my = 10; break;
+            case VK_END: mx = -10, my = 10; break;
+            case VK_HOME: mx = -10, my = -10; break;
+            case VK_LEFT: mx = -10; break;
+            case VK_RIGHT: mx = 10; break;
+            case VK_UP: my = -10; break;
+            case VK_DOWN: my = 10; break;
+            default: break;
+          }
+          if (mx || my) {
+            TPoint p;
+            GetCursorPos(p);
+            p = p + TPoint(mx, my);
+            SetCursorPos(p.X, p.Y);
+            last = p;
+            steer(p);
+          }
+        }
+        return;  // every other key is swallowed
+      }
+      case WM_SYSCOMMAND:
+        if ((msg.wParam & 0xFFF0) == SC_CLOSE) {
+          done = true;
+          if (TCustomForm* form = GetParentForm(this); form && form->HandleAllocated())
+            PostMessage(form->Handle(), WM_SYSCOMMAND, msg.wParam, msg.lParam);
+        }
+        return;
+      case WM_TIMER:
+        if (msg.hwnd == nullptr && msg.wParam == timer) {
+          ++counter;
+          if (speed > 0 && direction && counter % (13 - speed) == 0) AnchorScrollStep(direction);
+          return;
+        }
+        break;
+      case WM_MOUSEMOVE: {
+        TPoint p;
+        GetCursorPos(p);
+        if (p != last) {
+          last = p;
+          steer(p);
+        }
+        return;
+      }
+      case WM_MBUTTONUP:
+        if (leftDeadZone) done = true;
+        return;
+      case WM_LBUTTONDOWN:
+      case WM_LBUTTONUP:
+      case WM_LBUTTONDBLCLK:
+      case WM_RBUTTONDOWN:
+      case WM_RBUTTONUP:
+      case WM_RBUTTONDBLCLK:
+      case WM_MBUTTONDOWN:
+      case WM_MBUTTONDBLCLK:
+      case WM_MOUSEWHEEL:
+        done = true;
+        return;
+      default: break;
+    }
+    // The anchor window's own procedure only validates it when asked to paint.
+    TranslateMessage(msg);
+    DispatchMessage(msg);
+  };
+  auto running = [&] { return !done && alive && GetCapture() == wnd; };
+  // Messages that Qt's side hands on meanwhile go through the same filter.
+  const std::function<void(TMsg&)> previous = MessageProcessor();
+  SetMessageProcessor([&](TMsg& m) {
+    if (running()) return handle(m);
+    if (previous) return previous(m);
+    TranslateMessage(m);
+    DispatchMessage(m);
+  });
+  auto finish = [&] {
+    SetMessageProcessor(previous);
+    KillTimer(nullptr, timer);
+    if (mark) DestroyWindow(mark);
+    if (alive && GetCapture() == wnd) ReleaseCapture();
+  };
+  try {
+    while (running()) {
+      TMsg msg;
+      if (!GetMessage(msg, nullptr, 0, 0)) {
+        PostQuitMessage(int(msg.wParam));
+        break;
+      }
+      handle(msg);
+    }
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
 }

@@ -576,4 +576,67 @@ TEST_F(qzPreviewTest, ScrollBarMessagesMoveByLinesPagesAndThumb) {
   EXPECT_EQ(0, Preview->LeftPos());
 }
 
+TEST(qzAnchorScrollTest, DirectionAndSpeedFollowTheMouseAroundTheAnchor) {
+  const TPoint anchor(500, 500);
+  const TRect screen(0, 0, 1000, 1000);
+  struct TCase {
+    int X, Y;
+    bool H, V;
+    int Direction, Speed;
+  } cases[] = {
+      {500, 500, true, true, 0, 0},   {510, 505, true, true, 0, 0},  // inside the dead zone
+      {530, 500, true, true, 3, 4},   {600, 500, true, true, 3, 12},  {500, 400, true, true, 2, 12},
+      {400, 500, true, true, 1, 12},  {500, 530, true, true, 4, 4},   {600, 400, true, true, 6, 12},
+      {400, 400, true, true, 5, 12},  {600, 600, true, true, 7, 12},  {400, 600, true, true, 8, 12},
+      // Only one way can scroll: the dead zone spans the screen the other way, a diagonal keeps its part.
+      {505, 100, true, false, 0, 0},  {600, 400, true, false, 3, 12}, {400, 600, true, false, 1, 12},
+      {100, 505, false, true, 0, 0},  {600, 400, false, true, 2, 12}, {400, 600, false, true, 4, 12},
+  };
+  for (const TCase& c : cases) {
+    const TqzAnchorScrollStep step = qzAnchorScrollDirection(TPoint(c.X, c.Y), anchor, 28, c.H, c.V, screen);
+    EXPECT_EQ(c.Direction, step.Direction) << c.X << "," << c.Y << " " << c.H << c.V;
+    EXPECT_EQ(c.Speed, step.Speed) << c.X << "," << c.Y << " " << c.H << c.V;
+  }
+}
+
+class TCountingPreview : public TqzPreview {
+ public:
+  using TqzPreview::TqzPreview;
+  int LinesDown = 0, EndAfter = 2;
+
+ protected:
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == WM_VSCROLL && LOWORD(Message.WParam) == SB_LINEDOWN && ++LinesDown == EndAfter)
+      PostMessage(Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+    TqzPreview::WndProc(Message);
+  }
+};
+
+TEST(qzAnchorScrollTest, ScrollsTowardsTheMouseUntilEscAndThenLetsTheCaptureGo) {
+  TForm form(nullptr);
+  form.SetBorderStyle(bsNone);
+  form.SetBounds(0, 0, 820, 640);
+  auto* preview = new TCountingPreview(&form);
+  preview->SetParent(&form);
+  preview->SetBounds(0, 0, 800, 600);
+  preview->SetPageCount(3);
+  form.Show();
+  Application->ProcessMessages();
+  preview->SetTopPos(0);
+  ASSERT_TRUE(preview->CanScrollVert());
+  const TPoint centre = preview->ClientToScreen(TPoint(400, 300));
+  SetCursorPos(centre.X, centre.Y);
+  // Esc at once: the mode ends without a step.
+  PostMessage(preview->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+  preview->StartAnchorScrolling();
+  EXPECT_EQ(0, preview->TopPos());
+  EXPECT_NE(preview->Handle(), GetCapture());
+  // Down moves the cursor 10 pixels each: 50 pixels below the anchor scroll down.
+  for (int i = 0; i < 5; ++i) PostMessage(preview->Handle(), WM_KEYDOWN, VK_DOWN, 0);
+  preview->StartAnchorScrolling();
+  EXPECT_EQ(2, preview->LinesDown);
+  EXPECT_EQ(60, preview->TopPos());
+  EXPECT_NE(preview->Handle(), GetCapture());
+}
+
 }  // namespace
