@@ -3,6 +3,8 @@
 // TabbedTextOut, extents, and DrawText's layout (prefixes, tabs, word breaks,
 // ellipses, CALCRECT) computed from the measured metrics.
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QTextLayout>
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -46,6 +48,7 @@ struct TFontEntry {
   QFont font;
   QFontMetrics metrics;
   std::unordered_map<String, int> widths;
+  std::unordered_map<String, QList<QGlyphRun>> runs;  // the same texts laid out, with their baseline at 0
 };
 constexpr size_t kWidthsPerFont = 1024;
 
@@ -56,7 +59,7 @@ std::shared_ptr<TFontEntry> CachedFont(const TLogFont& lf) {
     if (e->lf == lf) return e;
   if (cache.size() >= 64) cache.erase(cache.begin());
   QFont font = LogFontToQFont(lf);
-  cache.push_back(std::make_shared<TFontEntry>(TFontEntry{lf, font, QFontMetrics(font), {}}));
+  cache.push_back(std::make_shared<TFontEntry>(TFontEntry{lf, font, QFontMetrics(font), {}, {}}));
   return cache.back();
 }
 
@@ -75,6 +78,28 @@ class TMeasure {
   }
 
   const QFont& Font() const { return fEntry->font; }
+  // The text laid out in the font, as it is drawn at a baseline of 0; null
+  // for a text drawn otherwise (control characters, underlined or struck
+  // fonts, whose lines are drawn with the text).
+  const QList<QGlyphRun>* Runs(const String& s) const {
+    if (fFake || Symbols() || fEntry->font.underline() || fEntry->font.strikeOut()) return nullptr;
+    if (std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; })) return nullptr;
+    auto found = fEntry->runs.find(s);
+    if (found != fEntry->runs.end()) return &found->second;
+    if (fEntry->runs.size() >= kWidthsPerFont) fEntry->runs.clear();
+    QTextLayout layout(Q(s), fEntry->font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    QList<QGlyphRun> runs = layout.glyphRuns();
+    const qreal ascent = line.ascent();
+    for (QGlyphRun& run : runs) {
+      QList<QPointF> positions = run.positions();
+      for (QPointF& p : positions) p.ry() -= ascent;
+      run.setPositions(positions);
+    }
+    return &fEntry->runs.emplace(s, std::move(runs)).first->second;
+  }
   // The symbol face's glyphs are squares of the em size, drawn as vectors.
   bool Symbols() const { return fSymbols; }
   int Em() const { return std::max(1, fEntry->font.pixelSize()); }
@@ -223,7 +248,11 @@ void DrawRun(TDeviceContext& dc, const TMeasure& m, int x, int y, const String& 
   }
   const int baseline = y + m.Ascent();
   if (!advances && dc.St.CharExtra == 0) {
-    p.drawText(QPoint(x, baseline), Q(text));
+    // Laid-out runs only where the painter neither scales nor turns.
+    if (const QList<QGlyphRun>* runs = p.transform().isIdentity() ? m.Runs(text) : nullptr)
+      for (const QGlyphRun& run : *runs) p.drawGlyphRun(QPointF(x, baseline), run);
+    else
+      p.drawText(QPoint(x, baseline), Q(text));
     return;
   }
   int cx = x;

@@ -416,3 +416,33 @@ TEST(GdiTextWidths, AFontChangedInPlaceMeasuresAnew) {
   canvas->Font()->SetSize(8);
   EXPECT_EQ(canvas->TextWidth("Messwerte"), small);
 }
+
+// Laid-out texts are kept per font too: the same text drawn again in a
+// larger font is drawn in that size, and in the first font again as before.
+TEST(GdiTextWidths, TextDrawnAgainInAnotherFontTakesThatFont) {
+  Raster ras(200, 60);
+  auto inkHeight = [&] {
+    PatBlt(ras.dc(), 0, 0, 200, 60, WHITENESS);
+    TextOut(ras.dc(), 2, 2, "Messwerte");
+    int top = 60, bottom = -1;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 200; ++x)
+        if (ras.At(x, y) != RGB(255, 255, 255)) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    return bottom - top;
+  };
+  const int small = inkHeight();
+  ASSERT_GT(small, 0);
+  EXPECT_EQ(inkHeight(), small);
+  TLogFont lf;
+  lf.lfHeight = -30;
+  lf.lfFaceName = "Arial";
+  HFONT large = CreateFontIndirect(lf);
+  HGDIOBJ old = SelectObject(ras.dc(), large);
+  EXPECT_GT(inkHeight(), small + 5);
+  SelectObject(ras.dc(), old);
+  EXPECT_EQ(inkHeight(), small);
+  DeleteObject(large);
+}
