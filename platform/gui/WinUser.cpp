@@ -2457,6 +2457,9 @@ void InputKey(Word vk, bool down, const String& text) {
   if (!down) keyData |= static_cast<LPARAM>(0xC0000000u);
   char32_t c = down ? FirstCodePoint(text) : 0;
   if (c && c < 0x20 && vk != VK_RETURN && vk != VK_BACK && vk != VK_TAB && vk != VK_ESCAPE && !ctrl) c = 0;
+  // The keyboard hooks see the key (WParam) and its key data (LParam, bit 31
+  // set for a release); a non-zero answer swallows it.
+  if (HasHook(WH_KEYBOARD) && RunHooks(WH_KEYBOARD, HC_ACTION, vk, keyData) != 0) return;
   Enqueue(target, msg, vk, keyData, c);
 }
 

@@ -6,6 +6,8 @@
 
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
+#include "platform/gui/StdCtrls.h"
+#include "platform/gui/WinUser.h"
 #include "printing/base/qzPSFillPatterns.h"
 #include "printing/base/qzPSUtl.h"
 
@@ -18,6 +20,36 @@ class TFailingMenu : public TPopupMenu {
   void Popup(int, int) override { throw EInvalidOperation("no menu today"); }
 };
 IMPLEMENT_CLASS(TFailingMenu)
+
+// A menu that records where it was asked to show, and for whom.
+class TRecordingMenu : public TPopupMenu {
+  DECLARE_CLASS(TRecordingMenu, TPopupMenu)
+ public:
+  using TPopupMenu::TPopupMenu;
+  void Popup(int X, int Y) override { Shown.push_back({TPoint(X, Y), PopupComponent()}); }
+  struct TShown {
+    TPoint Pt;
+    TComponent* For;
+  };
+  std::vector<TShown> Shown;
+};
+IMPLEMENT_CLASS(TRecordingMenu)
+
+void Pump() { Application->ProcessMessages(); }
+
+void RightClick(TControl* Control, TPoint Client) {
+  const TPoint pt = Control->ClientToScreen(Client);
+  InputMouseMove(pt);
+  InputMouseButton(pt, TInputButton::Right, true);
+  InputMouseButton(pt, TInputButton::Right, false);
+  Pump();
+}
+
+void Tap(Word Key) {
+  InputKey(Key, true);
+  InputKey(Key, false);
+  Pump();
+}
 
 }  // namespace
 
@@ -92,4 +124,77 @@ TEST(qzPSPopupMan, TheImageModuleGivesBitmapsAndIconsMadeOfThem) {
   LoadIconFromImageModule(&icon, "KV_ARROWBITMAP");
   EXPECT_EQ(icon.Width(), bitmap.Width());
   EXPECT_EQ(icon.Height(), bitmap.Height());
+}
+
+TEST(qzPSPopupMan, TheHooksShowARegisteredControlsMenuForTheRightButtonAndTheMenuKeys) {
+  TqzPSPopupMenuController* c = PSPopupMenuController();
+  TForm form(nullptr);
+  form.SetBounds(100, 100, 300, 200);
+  auto* registered = new TListBox(&form);
+  registered->SetParent(&form);
+  registered->SetBounds(10, 10, 120, 100);
+  auto* other = new TListBox(&form);
+  other->SetParent(&form);
+  other->SetBounds(150, 10, 120, 100);
+  auto* label = new TLabel(&form);  // a control without a window of its own
+  label->SetParent(&form);
+  label->SetBounds(10, 150, 100, 20);
+  TRecordingMenu menu(nullptr), otherMenu(nullptr), labelMenu(nullptr);
+  registered->SetPopupMenu(&menu);
+  other->SetPopupMenu(&otherMenu);
+  label->SetPopupMenu(&labelMenu);
+  c->RegisterControl(registered);
+  c->RegisterControl(label);
+  form.Show();
+  Pump();
+
+  // The right button on the registered control: its menu once, at the pointer, for it.
+  RightClick(registered, TPoint(20, 30));
+  ASSERT_EQ(menu.Shown.size(), 1u);
+  EXPECT_EQ(menu.Shown[0].Pt, registered->ClientToScreen(TPoint(20, 30)));
+  EXPECT_EQ(menu.Shown[0].For, registered);
+  // A registered graphic control is found under the pointer in its parent.
+  RightClick(label, TPoint(5, 5));
+  ASSERT_EQ(labelMenu.Shown.size(), 1u);
+  EXPECT_EQ(labelMenu.Shown[0].For, label);
+  // The menu key and Shift+F10 in the focused registered control: at its top left corner.
+  registered->SetFocus();
+  Pump();
+  Tap(VK_APPS);
+  InputKey(VK_SHIFT, true);
+  Tap(VK_F10);
+  InputKey(VK_SHIFT, false);
+  Tap(VK_F10);  // F10 alone is no menu key
+  Pump();
+  ASSERT_EQ(menu.Shown.size(), 3u);
+  EXPECT_EQ(menu.Shown[1].Pt, registered->ClientToScreen(TPoint()));
+  EXPECT_EQ(menu.Shown[2].Pt, registered->ClientToScreen(TPoint()));
+
+  // A control that is not registered keeps its own way to its menu: once, not twice.
+  RightClick(other, TPoint(20, 30));
+  EXPECT_EQ(otherMenu.Shown.size(), 1u);
+  EXPECT_EQ(menu.Shown.size(), 3u);
+
+  // The menu is the controller's to show: a failing one is reported by the
+  // controller to the application.
+  TFailingMenu failing(nullptr);
+  registered->SetPopupMenu(&failing);
+  TObject* reporter = nullptr;
+  Application->SetOnException(
+      TExceptionEvent::Function([&](TObject* Sender, const Exception&) { reporter = Sender; }, &reporter));
+  RightClick(registered, TPoint(20, 30));
+  Application->SetOnException(TExceptionEvent());
+  EXPECT_EQ(reporter, c);
+  registered->SetPopupMenu(&menu);
+
+  // Unregistered before the request is answered: no menu, and none later.
+  const TPoint pt = registered->ClientToScreen(TPoint(20, 30));
+  InputMouseMove(pt);
+  InputMouseButton(pt, TInputButton::Right, true);
+  InputMouseButton(pt, TInputButton::Right, false);
+  c->UnregisterControl(registered);
+  Pump();
+  c->UnregisterControl(label);
+  EXPECT_EQ(menu.Shown.size(), 3u);
+  form.Hide();
 }

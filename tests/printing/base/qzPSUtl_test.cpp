@@ -242,3 +242,120 @@ TEST(qzPSUtl, ClipHelpersAndListItemsWithImages) {
   DrawTextWithImage(target.Canvas(), TRect(0, 0, 40, 20), "X", TOwnerDrawState(), 5, &images);  // no such image
   EXPECT_EQ(target.Canvas()->Pixels(1, 6), clWhite);
 }
+
+namespace {
+
+// A report-style list view of three columns on a form, with rows whose data
+// points into Rows.
+struct TListViewFixture {
+  TForm Form{nullptr};
+  TListView* View = new TListView(&Form);
+  int Rows[40] = {};
+  TListViewFixture() {
+    View->SetName("lvItems");
+    View->SetParent(&Form);
+    View->SetBounds(0, 0, 300, 120);
+    View->SetViewStyle(vsReport);
+    View->SetMultiSelect(true);
+    for (int w : {50, 80, 120}) View->Columns()->Add()->SetWidth(w);
+  }
+  // One row per index, in the order given.
+  void Fill(std::initializer_list<int> Indexes) {
+    View->Items()->Clear();
+    for (int i : Indexes) {
+      TListItem* item = View->Items()->Add();
+      item->SetCaption(IntToStr(i));
+      item->SetData(&Rows[i]);
+    }
+  }
+  std::vector<int> Selected() const {
+    std::vector<int> out;
+    for (int i = 0; i < View->Items()->Count(); ++i)
+      if (TListItem* item = View->Items()->Item(i); item->Selected())
+        out.push_back(int(static_cast<int*>(item->Data()) - Rows));
+    return out;
+  }
+  std::vector<int> Widths() const {
+    std::vector<int> out;
+    for (int i = 0; i < View->Columns()->Count(); ++i) out.push_back(View->Columns()->Items(i)->Width());
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST(qzPSUtl, ListViewColumnWidthsGoUnderTheViewsNameAndComeBack) {
+  TRegistry::SetHiveFileName(HKEY_CURRENT_USER, MakeTestDir("hive") + "user");
+  const String key = "Software\\Korvada\\Test\\Spalten";
+  TListViewFixture f;
+  SaveListViewColumnWidths(f.View, key);
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(key + "\\lvItems\\ColumnWidths"));
+    EXPECT_EQ(reg.ReadInteger("Column0"), 50);
+    EXPECT_EQ(reg.ReadInteger("Column2"), 120);
+    EXPECT_FALSE(reg.ValueExists("Column3"));
+  }
+  for (int i = 0; i < 3; ++i) f.View->Columns()->Items(i)->SetWidth(10);
+  LoadListViewColumnWidths(f.View, key + "\\");  // a trailing separator names the same key
+  EXPECT_EQ(f.Widths(), (std::vector<int>{50, 80, 120}));
+
+  // A column the key holds no width for keeps its own; a missing key, an
+  // empty key and no list view change nothing and raise nothing.
+  f.View->Columns()->Add()->SetWidth(33);
+  f.View->Columns()->Items(0)->SetWidth(10);
+  LoadListViewColumnWidths(f.View, key);
+  EXPECT_EQ(f.Widths(), (std::vector<int>{50, 80, 120, 33}));
+  f.View->Columns()->Items(0)->SetWidth(10);
+  LoadListViewColumnWidths(f.View, key + "\\Fehlt");
+  LoadListViewColumnWidths(f.View, "");
+  SaveListViewColumnWidths(f.View, "");
+  LoadListViewColumnWidths(nullptr, key);
+  SaveListViewColumnWidths(nullptr, key);
+  EXPECT_EQ(f.Widths(), (std::vector<int>{10, 80, 120, 33}));
+  TRegistry::SetHiveFileName(HKEY_CURRENT_USER, "");
+}
+
+TEST(qzPSUtl, ListViewSelectionSurvivesTheRowsBeingMadeAgain) {
+  TListViewFixture f;
+  f.Fill({0, 1, 2, 3, 4});
+  f.View->Items()->Item(3)->SetSelected(true);
+  f.View->Items()->Item(1)->SetSelected(true);
+  TList saved;
+  SaveListViewSelection(f.View, &saved);
+  ASSERT_EQ(saved.Count(), 2);  // in row order, not in the order selected
+  EXPECT_EQ(saved.Items(0), &f.Rows[1]);
+  EXPECT_EQ(saved.Items(1), &f.Rows[3]);
+
+  // The rows made again in another order, one of them gone: the rows of the
+  // remembered data are selected, wherever they stand now, and no other.
+  f.Fill({4, 3, 2, 0});
+  f.View->Items()->Item(3)->SetSelected(true);
+  RestoreListViewSelection(f.View, &saved);
+  EXPECT_EQ(f.Selected(), (std::vector<int>{3}));
+
+  // The first remembered row below the visible ones is scrolled into view.
+  std::initializer_list<int> all = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
+                                    14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
+                                    28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39};
+  f.Fill(all);
+  TList far;
+  far.Add(&f.Rows[30]);
+  far.Add(&f.Rows[35]);
+  ASSERT_EQ(f.View->TopItem(), f.View->Items()->Item(0));
+  RestoreListViewSelection(f.View, &far);
+  EXPECT_EQ(f.Selected(), (std::vector<int>{30, 35}));
+  const int top = f.View->TopItem()->Index();
+  EXPECT_GT(top, 0);
+  EXPECT_LE(top, 30);
+  EXPECT_GE(f.View->GetItemAt(5, f.View->ClientHeight() - 2) ? f.View->GetItemAt(5, f.View->ClientHeight() - 2)->Index() : 40, 30);
+
+  // No list view or no list: nothing happens.
+  TList none;
+  SaveListViewSelection(nullptr, &none);
+  SaveListViewSelection(f.View, nullptr);
+  RestoreListViewSelection(nullptr, &far);
+  RestoreListViewSelection(f.View, nullptr);
+  EXPECT_EQ(none.Count(), 0);
+  EXPECT_EQ(f.Selected(), (std::vector<int>{30, 35}));
+}
