@@ -402,32 +402,40 @@ class TQtPresenter final : public TDialogPresenter {
   }
 
   // The caller's panel sits beside the file list while the dialog runs and
-  // goes back where it was afterwards.
+  // goes back where it was afterwards. Its window stands on its own meanwhile,
+  // so that it paints although the form it belongs to may be hidden, and it
+  // is made visible alone (showing it as a control would show that form too).
   class TExtraPanelHost {
    public:
     TExtraPanelHost(QFileDialog& dlg, TWinControl* panel) : fPanel(panel) {
       auto* grid = qobject_cast<QGridLayout*>(dlg.layout());
       if (!fPanel || !grid) return;
-      fWidget = WindowFrameWidget(fPanel->Handle());
+      fWnd = fPanel->Handle();
+      fWidget = WindowFrameWidget(fWnd);
       if (!fWidget) return;
-      fParent = fWidget->parentWidget();
       fWasVisible = fPanel->Visible();
+      fOldParent = ::SetParent(fWnd, nullptr);
+      fPanel->SetVisible(true);
+      fWidget->setMinimumSize(fPanel->Width(), fPanel->Height());
       grid->addWidget(fWidget, 0, grid->columnCount(), grid->rowCount(), 1);
-      fPanel->Show();
       fWidget->show();
     }
     ~TExtraPanelHost() {
       if (!fWidget) return;
-      fWidget->setParent(fParent);
-      if (!fWasVisible) fPanel->Hide();
+      if (auto* layout = fWidget->parentWidget() ? fWidget->parentWidget()->layout() : nullptr)
+        layout->removeWidget(fWidget);
+      fWidget->setMinimumSize(0, 0);
+      if (!fWasVisible) fPanel->SetVisible(false);
+      ::SetParent(fWnd, fOldParent);
     }
     TExtraPanelHost(const TExtraPanelHost&) = delete;
     TExtraPanelHost& operator=(const TExtraPanelHost&) = delete;
 
    private:
     TWinControl* fPanel;
+    HWND fWnd = nullptr;
+    HWND fOldParent = nullptr;
     QWidget* fWidget = nullptr;
-    QWidget* fParent = nullptr;
     bool fWasVisible = false;
   };
 
