@@ -1631,6 +1631,9 @@ void TWinControl::Dispatch(TMessage& Message) {
     case WM_NCDESTROY:
       DefaultHandler(Message);
       if (fHandle) {
+        // A window destroyed with its parent's takes its DCs along: canvases
+        // drawing on it give theirs back first.
+        FreeDeviceContextsOf(fHandle);
         gControlOfWnd.erase(fHandle);
         fHandle = nullptr;
         fShowing = false;

@@ -111,6 +111,20 @@ void DropDC(HDC dc) {
   else DeleteDC(dc);
 }
 
+}  // namespace
+
+// A window's DCs end with the window: one kept by a control whose window went
+// with its parent's (its own DestroyWnd never ran) neither leaks nor keeps
+// drawing into the freed buffer.
+void DropWindowDCs(HWND wnd) {
+  std::vector<HDC> dcs;
+  for (const auto& [dc, owner] : gWindowDCs)
+    if (owner.wnd == wnd) dcs.push_back(dc);
+  for (HDC dc : dcs) DropDC(dc);
+}
+
+namespace {
+
 void SendPaintGuarded(HWND wnd, UINT msg, WPARAM wParam) {
   ++gQtPaintDepth;
   try {
@@ -411,7 +425,7 @@ int ReleaseDC(HWND wnd, HDC dc) {
   if (!wnd) return ReleaseDC(nullptr, dc);
   if (IsDesktopWindow(wnd)) return ReleaseDesktopLayerDC(dc) ? 1 : 0;
   auto it = gWindowDCs.find(dc);
-  if (it == gWindowDCs.end()) return 0;
+  if (it == gWindowDCs.end() || it->second.wnd != wnd) return 0;
   DropDC(dc);
   UpdateWidgetOf(wnd, nullptr, true);
   return 1;

@@ -78,6 +78,7 @@ bool ReleaseDesktopLayerDC(HDC dc);  // false for a DC that is not the layer's
 
 // Painting services (WinPaint.cpp).
 void ResizeBuffers(TWindowPaintState& state, TSize window, TSize client);
+void DropWindowDCs(HWND wnd);  // the DCs GetDC and GetWindowDC handed out for the window
 void PaintClientFromBuffer(HWND wnd, TWindowPaintState& state, const TRect& rect, QWidget* widget);
 void PaintFrameFromBuffer(HWND wnd, TWindowPaintState& state, QPainter& painter);
 // DefWindowProc's WM_NCPAINT: borders, edges, scroll bars and the size grip.

@@ -1155,6 +1155,7 @@ BOOL DestroyWindow(HWND wnd) {
   gTimers.erase(std::remove_if(gTimers.begin(), gTimers.end(), [wnd](const TTimer& t) { return t.wnd == wnd; }),
                 gTimers.end());
   DropQueued(wnd);
+  DropWindowDCs(wnd);
   if (w->child) {
     if (TWnd* p = W(w->parent)) std::erase(p->children, wnd);
   } else {

@@ -72,6 +72,24 @@ TEST_F(WinTest, ACanvasUsedWhileItsWindowIsMadeKeepsOneDeviceContext) {
   EXPECT_EQ(canvas->WindowHandle(), nullptr);
 }
 
+// A DC a control keeps of its window ends when the window goes with its
+// parent's (the control's own DestroyWnd never runs then): it is taken back
+// with the window, and releasing it afterwards, or through another window,
+// does nothing.
+TEST_F(WinTest, ADeviceContextKeptOfAWindowEndsWithTheWindow) {
+  TProbe* parent = AddProbe(Form, "Parent", 10, 10, 200, 150);
+  TProbe* child = AddProbe(parent, "Child", 10, 10, 60, 40);
+  ShowForm();
+  HWND childWnd = child->Handle();
+  HDC kept = GetDC(childWnd);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(ReleaseDC(parent->Handle(), kept), 0);  // not the parent's
+  parent->RecreateWnd();
+  parent->HandleNeeded();
+  EXPECT_FALSE(IsWindow(childWnd));
+  EXPECT_EQ(ReleaseDC(childWnd, kept), 0);
+}
+
 namespace {
 
 void FillClient(HWND wnd, COLORREF color) {
