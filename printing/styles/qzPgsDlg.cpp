@@ -9,6 +9,7 @@
 #include "foundation/kvClasses.h"
 #include "platform/gui/Forms.h"
 #include "printing/base/qzPSUtl.h"
+#include "printing/engine/qzPSCore.h"
 #include "printing/styles/qzHFFunctions.h"
 #include "printing/styles/qzPSPgsMnuBld.h"
 
@@ -773,10 +774,28 @@ static String StyleDescriptionOf(const TBaseqzPrintStyle* AStyle) {
   return AStyle ? AStyle->Description() : String();
 }
 
+// The page of the manager's current style, for the links that use the manager.
+static TqzPrinterPage* CurrentStylePage(TqzPrintStyleManager* Manager) {
+  return Manager && Manager->CurrentStyle() ? Manager->CurrentStyle()->PrinterPage() : nullptr;
+}
+
+// A page header or footer text expanded with the page the engine draws.
+static String ExpandPageText(const String& Text, const TqzHFExpandContext& Context) {
+  if (!HFFunctionFormatObject) return ExpandHFText(Text);
+  TqzHFFunctionFormatObject& f = *HFFunctionFormatObject;
+  f.StartPageIndex = 1;  // the engine's page numbers have the start index applied
+  f.CurrentPage = std::max(1, Context.PageIndex);
+  f.TotalPages = std::max(Context.PageCount, f.CurrentPage);
+  f.DateTime = Context.DateTime;
+  return ExpandHFText(Text);
+}
+
 static TObject* ManagerOfStyle(TBaseqzPrintStyle* AStyle) { return AStyle ? AStyle->StyleManager() : nullptr; }
 
 void qzPgsDlgInitialization() {
   SetPrintStyleManagerOf(ManagerOfStyle);
+  PSInstalledServices().StyleManagerPage = CurrentStylePage;
+  PSInstalledServices().ExpandHFText = ExpandPageText;
   RegisterPrintStyleClass(TBaseqzPrintStyle::StaticClass(), !DefaultPrintStyleClass);
   RegisterPrintStyleClass(TqzPSPrintStyle::StaticClass(), true);
   RegisterClass(TqzPrintStyleManager::StaticClass());
@@ -786,6 +805,8 @@ void qzPgsDlgInitialization() {
 
 void qzPgsDlgFinalization() {
   SetPrintStyleManagerOf(nullptr);
+  if (PSInstalledServices().StyleManagerPage == CurrentStylePage) PSInstalledServices().StyleManagerPage = nullptr;
+  if (PSInstalledServices().ExpandHFText == ExpandPageText) PSInstalledServices().ExpandHFText = nullptr;
   PrintStyleCaptionOf = nullptr;
   PrintStyleDescriptionOf = nullptr;
   UnregisterPrintStyleClass(TqzPSPrintStyle::StaticClass());

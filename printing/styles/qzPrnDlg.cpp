@@ -12,6 +12,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "printing/base/qzPSUtl.h"
 #include "printing/base/qzPrnDev.h"
+#include "printing/engine/qzPSCore.h"
 #include "printing/styles/qzPSDlgLayout.h"
 
 // --- texts ----------------------------------------------------------------------------------
@@ -672,11 +673,17 @@ void TqzfmPrintDialog::FormCloseQuery(TObject*, bool& CanClose) {
   if (CanClose) StoreValues();
 }
 
-bool ShowPrintDialog(TqzPrintDlgData& AData) {
+bool ExecutePrintDialog(TqzPrintDlgData& AData) {
   TqzfmPrintDialog dialog(nullptr);
   dialog.Initialize(AData);
   const bool result = dialog.Execute();
   AData.DialogData = result ? dialog.DialogData() : dialog.SavedData();
   AData.PreviewBtnClicked = dialog.PreviewBtnClicked();
   return result;
+}
+
+void qzPrnDlgInitialization() { PSInstalledServices().ShowPrintDialog = ExecutePrintDialog; }
+
+void qzPrnDlgFinalization() {
+  if (PSInstalledServices().ShowPrintDialog == ExecutePrintDialog) PSInstalledServices().ShowPrintDialog = nullptr;
 }

@@ -122,5 +122,9 @@ extern int qzPrintDlgHelpContext;
 
 // Runs the dialog on the record: True on OK with the choices in DialogData;
 // otherwise DialogData keeps the values passed in. PreviewBtnClicked tells
-// whether the dialog was left for the preview.
-bool ShowPrintDialog(TqzPrintDlgData& AData);
+// whether the dialog was left for the preview. The unit's start-up installs it
+// as the printing engine's ShowPrintDialog, through which callers reach it.
+bool ExecutePrintDialog(TqzPrintDlgData& AData);
+
+void qzPrnDlgInitialization();
+void qzPrnDlgFinalization();

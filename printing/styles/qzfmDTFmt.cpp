@@ -4,6 +4,7 @@
 #include "foundation/kvClasses.h"
 #include "platform/gui/Forms.h"
 #include "printing/base/qzPSUtl.h"
+#include "printing/engine/qzPSCore.h"
 #include "printing/styles/qzHFFunctions.h"
 #include "printing/styles/qzPSDlgLayout.h"
 
@@ -155,4 +156,27 @@ bool ShowDateTimeFormatsDialog(TqzDateTimeFormatsDlgData& AData) {
   AData.AutoUpdate = dialog.Data.AutoUpdate;
   AData.SetAsDefault = dialog.Data.SetAsDefault;
   return true;
+}
+
+// The link's date and time pictures chosen from the shared lists (a picture
+// not in them shows the first entry); OK gives the link the chosen ones.
+static bool LinkDateTimeFormats(TBaseqzReportLink* Link) {
+  if (!Link) return false;
+  TqzDateTimeFormatsDlgData data;
+  data.DateFormats = DateFormats();
+  data.TimeFormats = TimeFormats();
+  data.DateFormat = std::max(0, data.DateFormats->IndexOf(Link->DateFormat()));
+  data.TimeFormat = std::max(0, data.TimeFormats->IndexOf(Link->TimeFormat()));
+  data.ShowDefaultButton = true;
+  if (!ShowDateTimeFormatsDialog(data)) return false;
+  Link->SetDateFormat(data.DateFormats->Strings(data.DateFormat));
+  Link->SetTimeFormat(data.TimeFormats->Strings(data.TimeFormat));
+  return true;
+}
+
+void qzfmDTFmtInitialization() { PSInstalledServices().DateTimeFormatsDialog = LinkDateTimeFormats; }
+
+void qzfmDTFmtFinalization() {
+  if (PSInstalledServices().DateTimeFormatsDialog == LinkDateTimeFormats)
+    PSInstalledServices().DateTimeFormatsDialog = nullptr;
 }

@@ -55,3 +55,7 @@ extern int qzDateTimeFormatsDlgHelpContext;
 // False without showing anything unless both lists are given and both indexes lie in them;
 // otherwise runs the dialog and, True on OK after a change, writes the choices back.
 bool ShowDateTimeFormatsDialog(TqzDateTimeFormatsDlgData& AData);
+
+// Start-up installs the dialog behind the report links' date and time formats command.
+void qzfmDTFmtInitialization();
+void qzfmDTFmtFinalization();

@@ -6,6 +6,7 @@
 
 #include "foundation/kvClasses.h"
 #include "printing/base/qzPSUtl.h"
+#include "printing/engine/qzPSCore.h"
 #include "printing/styles/qzPSDlgLayout.h"
 
 static const char* const sqzPNFmtCaption = "Page Number Format";
@@ -233,4 +234,24 @@ bool ShowPageNumberFormatDialog(TqzPageNumberFormatsDlgData& AData) {
   AData.StartPageIndex = dialog.Data.StartPageIndex;
   AData.SetAsDefault = dialog.Data.SetAsDefault;
   return true;
+}
+
+static bool LinkPageNumberFormats(TBaseqzReportLink* Link) {
+  if (!Link) return false;
+  TqzPageNumberFormatsDlgData data;
+  data.PageNumberFormats = PageNumberFormatSamples();
+  data.PageNumberFormat = Link->PageNumberFormat();
+  data.StartPageIndex = Link->StartPageIndex();
+  data.ShowDefaultButton = true;
+  if (!ShowPageNumberFormatDialog(data)) return false;
+  Link->SetPageNumberFormat(data.PageNumberFormat);
+  Link->SetStartPageIndex(data.StartPageIndex);
+  return true;
+}
+
+void qzfmPNFmtInitialization() { PSInstalledServices().PageNumberFormatsDialog = LinkPageNumberFormats; }
+
+void qzfmPNFmtFinalization() {
+  if (PSInstalledServices().PageNumberFormatsDialog == LinkPageNumberFormats)
+    PSInstalledServices().PageNumberFormatsDialog = nullptr;
 }

@@ -85,3 +85,7 @@ extern int qzPageNumberFormatDlgHelpContext;
 
 // Runs the dialog on a copy of the data; True (and the data changed) only on OK after a change.
 bool ShowPageNumberFormatDialog(TqzPageNumberFormatsDlgData& AData);
+
+// Start-up installs the dialog behind the report links' page number format command.
+void qzfmPNFmtInitialization();
+void qzfmPNFmtFinalization();

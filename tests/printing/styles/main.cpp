@@ -15,6 +15,10 @@
 #include "printing/styles/qzHFFunctions.h"
 #include "printing/styles/qzPSPgsMnuBld.h"
 #include "printing/styles/qzPgsDlg.h"
+#include "printing/styles/qzPrnDlg.h"
+#include "printing/styles/qzfmDTFmt.h"
+#include "printing/styles/qzfmPNFmt.h"
+#include "printing/engine/qzPSCore.h"
 #include "tests/support/HeadlessGui.h"
 
 int main(int argc, char** argv) {
@@ -30,7 +34,11 @@ int main(int argc, char** argv) {
   units.Add("qzPSPopupMan", qzPSPopupManInitialization, qzPSPopupManFinalization);
   units.Add("qzHFFunctions", qzHFFunctionsInitialization, qzHFFunctionsFinalization);
   units.Add("qzPSPgsMnuBld", qzPSPgsMnuBldInitialization, qzPSPgsMnuBldFinalization);
+  units.Add("qzPSCore", qzPSCoreInitialization, qzPSCoreFinalization);
   units.Add("qzPgsDlg", qzPgsDlgInitialization, qzPgsDlgFinalization);
+  units.Add("qzPrnDlg", qzPrnDlgInitialization, qzPrnDlgFinalization);
+  units.Add("qzfmDTFmt", qzfmDTFmtInitialization, qzfmDTFmtFinalization);
+  units.Add("qzfmPNFmt", qzfmPNFmtInitialization, qzfmPNFmtFinalization);
   units.Initialize();
   testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();

@@ -14,6 +14,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/print/FakePrinter.h"
 #include "printing/base/qzPrnDev.h"
+#include "printing/engine/qzPSCore.h"
 #include "tests/support/MouseMessages.h"
 #include "tests/support/TempDir.h"
 
