@@ -8,8 +8,10 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/WinUser.h"
+#include "platform/rtl/Registry.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/support/MouseMessages.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -574,6 +576,37 @@ TEST_F(qzPreviewTest, ScrollBarMessagesMoveByLinesPagesAndThumb) {
   // Thumb tracking follows the thumb; the final position message is ignored then.
   Preview->Perform(WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 5), 0);
   EXPECT_EQ(0, Preview->LeftPos());
+}
+
+TEST_F(qzPreviewTest, StoredOptionsComeBackAndReadingCreatesNoKey) {
+  TRegistry::SetHiveFileName(HKEY_CURRENT_USER, MakeTestDir("hive") + "user");
+  const String key = "Software\\Korvada\\Test\\Preview";
+  Preview->LoadFromRegistry(key + "\\Missing");
+  {
+    TRegistry reg;
+    EXPECT_FALSE(reg.KeyExists(key + "\\Missing"));
+  }
+  Preview->SetPageCount(4);
+  Preview->SetZoomStep(7);
+  Preview->SetMarginColor(clRed);
+  Preview->SetMeasurementUnits(pmuCentimeters);
+  Preview->SetOrientation(ppoLandscape);
+  Preview->SetOptionsHint({pohShowOnScroll});
+  Preview->SetPageXYCount(2, 1);
+  Preview->SaveToRegistry(key);
+  auto* other = new TTestPreview(Form);
+  other->SetParent(Form);
+  other->SetBounds(0, 0, 800, 600);
+  other->SetPageCount(4);
+  other->LoadFromRegistry(key);
+  EXPECT_EQ(7, other->ZoomStep());
+  EXPECT_EQ(clRed, other->MarginColor());
+  EXPECT_EQ(pmuCentimeters, other->MeasurementUnits());
+  EXPECT_EQ(ppoLandscape, other->Orientation());
+  EXPECT_EQ(TqzPreviewOptionsHint{pohShowOnScroll}, other->OptionsHint());
+  EXPECT_EQ(pzmPages, other->ZoomMode());
+  EXPECT_EQ(2, other->PageXCount());
+  TRegistry::SetHiveFileName(HKEY_CURRENT_USER, "");
 }
 
 TEST(qzAnchorScrollTest, DirectionAndSpeedFollowTheMouseAroundTheAnchor) {
