@@ -16,6 +16,7 @@
 #include "printing/styles/qzHFFunctions.h"
 #include "printing/styles/qzPgsDlg.h"
 #include "platform/rtl/Registry.h"
+#include "printing/engine/qzPSCore.h"
 
 #include <filesystem>
 #include <fstream>
@@ -374,6 +375,28 @@ void StyleFiles() {
   qzHFFunctionsFinalization();
 }
 
+void ReportFiles() {
+  // A small report: two rows of a text, a check mark and an expand button, and a footer cell.
+  TBaseqzReportLink link;
+  link.ReportDocument()->SetCaption("Tabellen");
+  link.Rebuild();
+  TqzReportCells* cells = link.ReportCells();
+  cells->Cells()->SetBounds(0, 0, 300, 40);
+  for (int r = 0; r < 2; ++r) {
+    auto* row = TqzReportItem::Create<TqzReportCell>(cells->Cells());
+    row->SetBounds(0, r * 20, 300, 20);
+    auto* text = TqzReportItem::Create<TqzReportCellString>(row);
+    text->SetText("Zeile " + IntToStr(r + 1));
+    text->SetBounds(0, 0, 100, 20);
+    text->SetFontIndex(0);
+    TqzReportItem::Create<TqzReportCellCheck>(row)->SetBounds(100, 0, 100, 20);
+    TqzReportItem::Create<TqzReportCellExpandButton>(row)->SetBounds(200, 0, 100, 20);
+  }
+  cells->GetFooterCell()->SetBounds(0, 0, 300, 10);
+  const TBytes bytes = link.SaveReportData();
+  Seed("report_file", "report", bytes.data(), bytes.size());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -394,5 +417,6 @@ int main(int argc, char** argv) {
   Layouts();
   NodeData();
   StyleFiles();
+  ReportFiles();
   return 0;
 }

@@ -131,10 +131,11 @@ TBytes TqzReportReader::ReadBytes() {
 
 TRect TqzReportReader::ReadRect() {
   TRect r;
-  r.Left = ReadIntIn(-0x3FFFFFFF, 0x3FFFFFFF);
-  r.Top = ReadIntIn(-0x3FFFFFFF, 0x3FFFFFFF);
-  r.Right = ReadIntIn(-0x3FFFFFFF, 0x3FFFFFFF);
-  r.Bottom = ReadIntIn(-0x3FFFFFFF, 0x3FFFFFFF);
+  // Report lengths stay within a million units (some 260 m) either way.
+  r.Left = ReadIntIn(-1000000, 1000000);
+  r.Top = ReadIntIn(-1000000, 1000000);
+  r.Right = ReadIntIn(-1000000, 1000000);
+  r.Bottom = ReadIntIn(-1000000, 1000000);
   return r;
 }
 
@@ -1080,6 +1081,8 @@ void TBaseqzReportLink::Paginate() {
 
   const std::vector<int> colCuts = Cuts(std::max(width, 1), roomX, roomX, vert, fUseVertDelimiters);
   const std::vector<int> rowCuts = Cuts(std::max(height, 1), firstRoomY, roomY, horz, fUseHorzDelimiters);
+  if ((colCuts.size() - 1) * (rowCuts.size() - 1) > size_t(kMaxReportPages))
+    throw EqzReportLink("The report would take more than " + IntToStr(kMaxReportPages) + " pages");
   fCols = int(colCuts.size()) - 1;
   fRows = int(rowCuts.size()) - 1;
   const bool downThenOver = page->PageOrder() == TqzPageOrder::poDownThenOver;

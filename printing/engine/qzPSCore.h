@@ -599,6 +599,36 @@ bool ShowPrintDialog(TqzPrintDlgData& Data);
 // A header or footer text expanded, or as typed when no expansion is installed.
 String ExpandHFText(const String& Text, const TqzHFExpandContext& Context);
 
+// --- report files --------------------------------------------------------------------
+//
+// A report file (".rps") holds a built report, read back as outside input:
+//   "QZRP", version (32-bit, 1);
+//   the document part: its length (32-bit), then caption, creator, creation
+//   date (double), description and the first page as a stored metafile (a
+//   byte block, empty when none) — ExtractReportDocument reads only this;
+//   the report: the fonts (count; name, height, style bits, colour, charset),
+//   the page (paper, orientation, size, margins, header and footer, scaling,
+//   fit, page order, grey shading, centring), the title (text, mode,
+//   alignment, colours, font), the cell colours, then the root cell, and a
+//   flag and cell each for the page header and footer cells.
+//   A cell: its class name (only classes of the item registry), its values,
+//   its data items (count; class name and values each), its cells (count;
+//   each a cell), nested at most kMaxReportNesting deep.
+// Every length and count is checked against the bytes left; damage raises
+// EqzReportLink "The report data is damaged". Files are read only when they
+// are regular files of at most kMaxReportFileBytes.
+
+constexpr int kReportFileVersion = 1;
+// Pagination refuses a report that would take more pages than this.
+constexpr int kMaxReportPages = 100000;
+constexpr int kMaxReportNesting = 64;
+constexpr size_t kMaxReportFileBytes = 256u << 20;
+
+// The classes a report file may name (the engine's own items are registered; links add theirs).
+void RegisterReportItemClass(TClass ItemClass);
+void UnregisterReportItemClass(TClass ItemClass);
+TClass FindReportItemClass(const String& Name);
+
 // --- pages -------------------------------------------------------------------------
 
 // One page of a paginated report: the slice of the report it shows, in report
@@ -747,6 +777,19 @@ class TBaseqzReportLink : public TComponent {
   bool ShowPageNumberFormatsDlg();
   bool ShowTitlePropertiesDlg();
   String GetNewReportName() const;
+
+  // The built report and its document as report file bytes.
+  TBytes SaveReportData();
+  // Takes a report from report file bytes (the link then shows stored data); damage raises EqzReportLink.
+  void LoadReportData(const Byte* Data, size_t Size);
+  // Writes the report into the file; file errors are swallowed (False).
+  bool SaveDataToFile(const String& FileName);
+  // Reads a report file (a regular file within the size cap); errors raise.
+  void LoadDataFromFile(const String& FileName);
+  bool CanLoadData() const { return true; }
+  // Reads only the document part at the stream's position and puts the
+  // position back; nil when the stream holds no report data.
+  static TqzPSReportDocument* ExtractReportDocument(TStream* Stream, bool Reserved = false);
 
  protected:
   // Called by the build to let the printer's abort-building flag stop it.
