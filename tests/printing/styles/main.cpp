@@ -18,6 +18,7 @@
 #include "printing/styles/qzPrnDlg.h"
 #include "printing/styles/qzfmDTFmt.h"
 #include "printing/styles/qzfmPNFmt.h"
+#include "printing/styles/qzPSfmTtl.h"
 #include "printing/engine/qzPSCore.h"
 #include "tests/support/HeadlessGui.h"
 
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
   units.Add("qzPrnDlg", qzPrnDlgInitialization, qzPrnDlgFinalization);
   units.Add("qzfmDTFmt", qzfmDTFmtInitialization, qzfmDTFmtFinalization);
   units.Add("qzfmPNFmt", qzfmPNFmtInitialization, qzfmPNFmtFinalization);
+  units.Add("qzPSfmTtl", qzPSfmTtlInitialization, qzPSfmTtlFinalization);
   units.Initialize();
   testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();

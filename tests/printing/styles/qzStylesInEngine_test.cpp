@@ -123,7 +123,7 @@ TEST(StylesInEngine, TheEnginesPrintDialogRoutineIsTheDialog) {
   EXPECT_EQ(PSInstalledServices().ShowPrintDialog, &ExecutePrintDialog);
   EXPECT_EQ(PSInstalledServices().DateTimeFormatsDialog != nullptr, true);
   EXPECT_EQ(PSInstalledServices().PageNumberFormatsDialog != nullptr, true);
-  EXPECT_EQ(PSInstalledServices().TitlePropertiesDialog, nullptr) << "the title dialog is not built yet";
+  EXPECT_NE(PSInstalledServices().TitlePropertiesDialog, nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,204 @@
+// The report title dialog.
+#include "printing/styles/qzPSfmTtl.h"
+
+#include "foundation/kvClasses.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Forms.h"
+#include "printing/base/qzPSUtl.h"
+#include "printing/styles/qzPSDlgLayout.h"
+
+static const char* const sqzTitleCaption = "Report Title";
+static const char* const sqzTitleOK = "&OK";
+static const char* const sqzTitleCancel = "Cancel";
+static const char* const sqzTitleHelp = "&Help";
+static const char* const sqzTitleRestoreDefaults = "&Restore Defaults";
+static const char* const sqzTitleMode = "&Mode:";
+static const char* const sqzTitleModes[] = {"None", "On First Page", "On Every Top Page"};
+static const char* const sqzTitleText = "&Text";
+static const char* const sqzTitleProperties = "&Properties";
+static const char* const sqzTitleColor = "Co&lor:";
+static const char* const sqzTitleFont = "Fo&nt...";
+static const char* const sqzTitleAdjustOnScale = "&Adjust on Scale";
+static const char* const sqzTitleHorizontally = "Hori&zontally";
+static const char* const sqzTitleVertically = "&Vertically";
+static const char* const sqzTitleAlignX[] = {"Left", "Center", "Right"};
+static const char* const sqzTitleAlignY[] = {"Top", "Center", "Bottom"};
+static const char* const sqzTitleTransparent = "&Transparent";
+
+int qzReportTitleDlgHelpContext = 0;
+
+// The mode combo lists None, On First Page, On Every Top Page.
+static const TqzReportTitleMode kModes[] = {tmNone, tmOnFirstPage, tmOnEveryTopPage};
+
+IMPLEMENT_CLASS(TqzfmReportTitleProperties)
+
+TqzfmReportTitleProperties::TqzfmReportTitleProperties(TComponent* AOwner)
+    : TCustomqzPSForm(AOwner), fTitle(std::make_unique<TqzReportTitle>()) {
+  SetName("fmReportTitleProperties");
+  SetBorderStyle(bsSizeable);
+  SetPosition(poScreenCenter);
+  SetShowSizeGrip(true);
+  SetKeyPreview(true);
+  SetClientWidth(400);
+  SetClientHeight(470);
+  HelpContext = qzReportTitleDlgHelpContext;
+  pcMain = PlaceControl<TPageControl>(this, "pcMain", 8, 8, 384, 380);
+  tshText = new TTabSheet(this);
+  tshText->SetPageControl(pcMain);
+  tshProperties = new TTabSheet(this);
+  tshProperties->SetPageControl(pcMain);
+  memText = PlaceControl<TMemo>(tshText, "memText", 6, 6, 364, 336);
+  lblColor = PlaceControl<TLabel>(tshProperties, "lblColor", 8, 12, 80, 16);
+  ccbxColor = PlaceControl<TqzPSColorCombo>(tshProperties, "ccbxColor", 96, 8, 160, 22);
+  ccbxColor->SetColorTypes(ctPure);
+  ccbxColor->SetAutoColor(TColor(0xFFFFFF));
+  ccbxColor->SetShowAutoColor(true);
+  lblColor->SetFocusControl(ccbxColor);
+  edFont = PlaceControl<TEdit>(tshProperties, "edFont", 8, 44, 260, 22);
+  edFont->SetReadOnly(true);
+  btnFont = PlaceControl<TButton>(tshProperties, "btnFont", 276, 43, 90, 25);
+  chbxAdjustOnScale = PlaceControl<TCheckBox>(tshProperties, "chbxAdjustOnScale", 8, 78, 200, 20);
+  lblAlignHorz = PlaceControl<TLabel>(tshProperties, "lblAlignHorz", 8, 114, 80, 16);
+  cbxAlignHorz = PlaceControl<TComboBox>(tshProperties, "cbxAlignHorz", 96, 110, 90, 22);
+  lblAlignVert = PlaceControl<TLabel>(tshProperties, "lblAlignVert", 198, 114, 70, 16);
+  cbxAlignVert = PlaceControl<TComboBox>(tshProperties, "cbxAlignVert", 276, 110, 90, 22);
+  for (TComboBox* c : {cbxAlignHorz, cbxAlignVert}) c->SetStyle(csDropDownList);
+  lblAlignHorz->SetFocusControl(cbxAlignHorz);
+  lblAlignVert->SetFocusControl(cbxAlignVert);
+  chbxTransparent = PlaceControl<TCheckBox>(tshProperties, "chbxTransparent", 8, 146, 200, 20);
+  lblMode = PlaceControl<TLabel>(this, "lblMode", 8, 400, 60, 16);
+  cbxMode = PlaceControl<TComboBox>(this, "cbxMode", 76, 396, 180, 22);
+  cbxMode->SetStyle(csDropDownList);
+  lblMode->SetFocusControl(cbxMode);
+  btnRestoreDefaults = PlaceControl<TButton>(this, "btnRestoreDefaults", 8, 436, 120, 25);
+  btnOK = PlaceControl<TButton>(this, "btnOK", 156, 436, 75, 25);
+  btnOK->SetDefault(true);
+  btnOK->SetModalResult(mrOk);
+  btnCancel = PlaceControl<TButton>(this, "btnCancel", 236, 436, 75, 25);
+  btnCancel->SetCancel(true);
+  btnCancel->SetModalResult(mrCancel);
+  btnHelp = PlaceControl<TButton>(this, "btnHelp", 317, 436, 75, 25);
+
+  SetCaption(LoadLocalizedResString(sqzTitleCaption));
+  btnOK->SetCaption(LoadLocalizedResString(sqzTitleOK));
+  btnCancel->SetCaption(LoadLocalizedResString(sqzTitleCancel));
+  btnHelp->SetCaption(LoadLocalizedResString(sqzTitleHelp));
+  btnRestoreDefaults->SetCaption(LoadLocalizedResString(sqzTitleRestoreDefaults));
+  lblMode->SetCaption(LoadLocalizedResString(sqzTitleMode));
+  for (const char* const& m : sqzTitleModes) cbxMode->Items()->Add(LoadLocalizedResString(m));
+  tshText->SetCaption(LoadLocalizedResString(sqzTitleText));
+  tshProperties->SetCaption(LoadLocalizedResString(sqzTitleProperties));
+  lblColor->SetCaption(LoadLocalizedResString(sqzTitleColor));
+  btnFont->SetCaption(LoadLocalizedResString(sqzTitleFont));
+  chbxAdjustOnScale->SetCaption(LoadLocalizedResString(sqzTitleAdjustOnScale));
+  lblAlignHorz->SetCaption(LoadLocalizedResString(sqzTitleHorizontally) + ":");
+  lblAlignVert->SetCaption(LoadLocalizedResString(sqzTitleVertically) + ":");
+  for (const char* const& a : sqzTitleAlignX) cbxAlignHorz->Items()->Add(LoadLocalizedResString(a));
+  for (const char* const& a : sqzTitleAlignY) cbxAlignVert->Items()->Add(LoadLocalizedResString(a));
+  chbxTransparent->SetCaption(LoadLocalizedResString(sqzTitleTransparent));
+
+  const TNotifyEvent changed(this, &TqzfmReportTitleProperties::Changed);
+  memText->SetOnChange(changed);
+  for (TComboBox* c : {cbxMode, cbxAlignHorz, cbxAlignVert}) c->SetOnChange(changed);
+  ccbxColor->SetOnChange(changed);
+  chbxAdjustOnScale->SetOnClick(changed);
+  chbxTransparent->SetOnClick(changed);
+  btnFont->SetOnClick(TNotifyEvent(this, &TqzfmReportTitleProperties::FontClick));
+  btnRestoreDefaults->SetOnClick(TNotifyEvent(this, &TqzfmReportTitleProperties::RestoreDefaultsClick));
+  SetOnCloseQuery(TCloseQueryEvent(this, &TqzfmReportTitleProperties::FormCloseQuery));
+}
+
+TqzfmReportTitleProperties::~TqzfmReportTitleProperties() = default;
+
+void TqzfmReportTitleProperties::LoadControls() {
+  fUpdating = true;
+  const TqzReportTitle* t = fTitle.get();
+  chbxAdjustOnScale->SetChecked(t->AdjustOnReportScale());
+  ccbxColor->SetColorValue(t->Color());
+  FontToEdit(t->Font(), edFont);
+  for (int i = 0; i < 3; ++i)
+    if (kModes[i] == t->Mode()) cbxMode->SetItemIndex(i);
+  memText->SetText(t->Text());
+  cbxAlignHorz->SetItemIndex(std::min(2, int(t->TextAlignX())));
+  cbxAlignVert->SetItemIndex(std::min(2, int(t->TextAlignY())));
+  chbxTransparent->SetChecked(t->Transparent());
+  fUpdating = false;
+  UpdateControlsState();
+}
+
+void TqzfmReportTitleProperties::StoreControls() {
+  TqzReportTitle* t = fTitle.get();
+  t->BeginUpdate();
+  t->SetAdjustOnReportScale(chbxAdjustOnScale->Checked());
+  t->SetColor(ccbxColor->GetColorValue());
+  if (cbxMode->ItemIndex() >= 0) t->SetMode(kModes[cbxMode->ItemIndex()]);
+  t->SetText(memText->Text());
+  if (cbxAlignHorz->ItemIndex() >= 0) t->SetTextAlignX(TqzTextAlignX(cbxAlignHorz->ItemIndex()));
+  if (cbxAlignVert->ItemIndex() >= 0) t->SetTextAlignY(TqzTextAlignY(cbxAlignVert->ItemIndex()));
+  t->SetTransparent(chbxTransparent->Checked());
+  t->EndUpdate();
+}
+
+void TqzfmReportTitleProperties::UpdateControlsState() { ccbxColor->SetEnabled(!chbxTransparent->Checked()); }
+
+void TqzfmReportTitleProperties::Changed(TObject*) {
+  if (fUpdating) return;
+  UpdateControlsState();
+  fModified = true;
+}
+
+void TqzfmReportTitleProperties::FontClick(TObject*) {
+  TqzPSFontDialog* dialog = PSFontDialog();
+  dialog->Font()->Assign(fTitle->Font());
+  if (!dialog->Execute()) return;
+  fTitle->SetFont(dialog->Font());
+  FontToEdit(fTitle->Font(), edFont);
+  Changed(btnFont);
+}
+
+void TqzfmReportTitleProperties::RestoreDefaultsClick(TObject*) {
+  fTitle->RestoreDefaults();
+  LoadControls();
+  fModified = true;
+}
+
+void TqzfmReportTitleProperties::KeyDown(Word& Key, TShiftState Shift) {
+  if (Key == VK_ESCAPE && Shift.Empty() && ActiveControl() == memText) {
+    Key = 0;
+    SetModalResult(mrCancel);
+    return;
+  }
+  TCustomqzPSForm::KeyDown(Key, Shift);
+}
+
+void TqzfmReportTitleProperties::FormCloseQuery(TObject*, bool&) {
+  if (ModalResult() == mrOk) StoreControls();
+}
+
+bool TqzfmReportTitleProperties::Execute() {
+  ArrangeHelpButton(this, HelpContext, btnOK, btnCancel, btnHelp);
+  LoadControls();
+  pcMain->SetActivePageIndex(0);
+  fModified = false;
+  return ShowModal() == mrOk && fModified;
+}
+
+bool ShowReportTitlePropertiesDialog(TqzReportTitle* ATitle) {
+  if (!ATitle) return false;
+  TqzfmReportTitleProperties dialog(nullptr);
+  dialog.Title()->Assign(ATitle);
+  if (!dialog.Execute()) return false;
+  ATitle->Assign(dialog.Title());
+  return true;
+}
+
+static bool LinkTitleProperties(TBaseqzReportLink* Link) {
+  return Link && ShowReportTitlePropertiesDialog(Link->ReportTitle());
+}
+
+void qzPSfmTtlInitialization() { PSInstalledServices().TitlePropertiesDialog = LinkTitleProperties; }
+
+void qzPSfmTtlFinalization() {
+  if (PSInstalledServices().TitlePropertiesDialog == LinkTitleProperties)
+    PSInstalledServices().TitlePropertiesDialog = nullptr;
+}

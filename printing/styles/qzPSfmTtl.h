@@ -1,0 +1,66 @@
+// The "Report Title" dialog: the title's text, when it shows, its alignment,
+// font, colour and transparency, edited on a copy of the report link's title.
+#pragma once
+
+#include <memory>
+
+#include "platform/gui/ComCtrls.h"
+#include "platform/gui/StdCtrls.h"
+#include "printing/base/qzExtCtrls.h"
+#include "printing/base/qzPSForm.h"
+#include "printing/engine/qzPSCore.h"
+
+class TqzfmReportTitleProperties : public TCustomqzPSForm {
+  DECLARE_CLASS(TqzfmReportTitleProperties, TCustomqzPSForm)
+ public:
+  explicit TqzfmReportTitleProperties(TComponent* AOwner);
+  ~TqzfmReportTitleProperties() override;
+  // True when closed with OK after a change; the dialog's own title then holds the choices.
+  bool Execute();
+  TqzReportTitle* Title() const { return fTitle.get(); }
+  int HelpContext = 0;
+
+  TLabel* lblMode;
+  TComboBox* cbxMode;
+  TPageControl* pcMain;
+  TTabSheet* tshText;
+  TTabSheet* tshProperties;
+  TMemo* memText;
+  TLabel* lblColor;
+  TqzPSColorCombo* ccbxColor;
+  TEdit* edFont;
+  TButton* btnFont;
+  TCheckBox* chbxAdjustOnScale;
+  TLabel* lblAlignHorz;
+  TComboBox* cbxAlignHorz;
+  TLabel* lblAlignVert;
+  TComboBox* cbxAlignVert;
+  TCheckBox* chbxTransparent;
+  TButton* btnRestoreDefaults;
+  TButton* btnOK;
+  TButton* btnCancel;
+  TButton* btnHelp;
+
+ protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+
+ private:
+  void LoadControls();
+  void StoreControls();
+  void UpdateControlsState();
+  void Changed(TObject*);
+  void FontClick(TObject*);
+  void RestoreDefaultsClick(TObject*);
+  void FormCloseQuery(TObject*, bool& CanClose);
+  std::unique_ptr<TqzReportTitle> fTitle;
+  bool fModified = false, fUpdating = false;
+};
+
+extern int qzReportTitleDlgHelpContext;
+
+// Runs the dialog on a copy of the title; on OK after a change the title takes the copy.
+bool ShowReportTitlePropertiesDialog(TqzReportTitle* ATitle);
+
+// Start-up installs the dialog behind the report links' title command.
+void qzPSfmTtlInitialization();
+void qzPSfmTtlFinalization();
