@@ -14,6 +14,7 @@
 #include "printing/base/qzPrnDev.h"
 #include "printing/engine/qzPSCore.h"
 #include "printing/styles/qzPSDlgLayout.h"
+#include "printing/styles/qzPgsDlg.h"
 
 // --- texts ----------------------------------------------------------------------------------
 
@@ -42,6 +43,8 @@ static const char* const sqzPrintDlgPagesOdd = "Odd";
 static const char* const sqzPrintDlgNumberOfCopies = "Number of &Copies:";
 static const char* const sqzPrintDlgCollate = "Colla&te Copies";
 static const char* const sqzPrintDlgPageSetup = "Pa&ge Setup...";
+static const char* const sqzPrintDlgPrintStyles = "Print Styles";
+static const char* const sqzPrintDlgStyles = " Print St&yles ";
 static const char* const sqzPrintDlgPreview = "Pre&view...";
 static const char* const sqzPrintDlgPrint = "Print...";
 static const char* const sqzPrintDlgCancel = "Cancel";
@@ -173,6 +176,16 @@ TqzfmPrintDialog::TqzfmPrintDialog(TComponent* AOwner) : TCustomqzPSForm(AOwner)
   btnCancel->SetModalResult(mrCancel);
   btnHelp = PlaceControl<TButton>(this, "btnHelp", 386, 334, 75, 25);
   ilPrinters = new TImageList(this);
+  gbxStyles = PlaceControl<TGroupBox>(this, "gbxStyles", 8, 330, 454, 120);
+  gbxStyles->SetVisible(false);
+  lbxStyles = PlaceControl<TListBox>(gbxStyles, "lbxStyles", 10, 20, 334, 92);
+  lbxStyles->SetItemHeight(34);
+  btnStylePageSetup = PlaceControl<TButton>(gbxStyles, "btnStylePageSetup", 352, 20, 94, 25);
+  lbxStyles->SetOnClick(TNotifyEvent(this, &TqzfmPrintDialog::StylesClick));
+  lbxStyles->SetOnDblClick(TNotifyEvent(this, &TqzfmPrintDialog::StylePageSetupClick));
+  btnStylePageSetup->SetOnClick(TNotifyEvent(this, &TqzfmPrintDialog::StylePageSetupClick));
+  fStyleSubscriber = std::make_unique<TqzStyleListChangedSubscriber>();
+  fStyleSubscriber->SetOnStyleListChanged(TqzStyleListChangedEvent(this, &TqzfmPrintDialog::StyleListChanged));
   cbxPrinters->SetOnDrawItem(TDrawItemEvent(this, &TqzfmPrintDialog::PrintersDrawItem));
 
   cbxPrinters->SetOnChange(TNotifyEvent(this, &TqzfmPrintDialog::PrintersChange));
@@ -271,6 +284,7 @@ bool TqzfmPrintDialog::Execute() {
     return false;
   }
   LoadControls();
+  if (fDialogData.StyleManager) StyleListChanged(fDialogData.StyleManager);
   if (seCopies->Edit()->CanFocus()) seCopies->Edit()->SetFocus();
   else if (cbxNumberOfPages->CanFocus()) cbxNumberOfPages->SetFocus();
   else if (btnOK->CanFocus()) btnOK->SetFocus();
@@ -329,8 +343,10 @@ void TqzfmPrintDialog::LoadControls() {
     cbxNumberOfPages->SetItemIndex(fDialogData.PageNums);
     seCopies->SetAsInteger(fDialogData.Copies);
     chbxCollate->SetChecked(fDialogData.Collate);
-    if (fOnPageSetup) btnPageSetup->SetCaption(LoadLocalizedResString(sqzPrintDlgPageSetup));
-    else btnPageSetup->SetCaption(LoadLocalizedResString(sqzPrintDlgPageSetup));
+    gbxStyles->SetCaption(LoadLocalizedResString(sqzPrintDlgStyles));
+    btnStylePageSetup->SetCaption(LoadLocalizedResString(sqzPrintDlgPageSetup));
+    btnPageSetup->SetCaption(LoadLocalizedResString(fDialogData.StyleManager ? sqzPrintDlgPrintStyles
+                                                                              : sqzPrintDlgPageSetup));
     cbxPrinters->SetEnabled(cbxPrinters->Items()->Count() > 0);
     if (btnProperties->Visible() && btnProperties->Enabled()) btnProperties->SetEnabled(cbxPrinters->Enabled());
     ArrangeHelpButton(this, HelpContext, btnOK, btnCancel, btnHelp);
@@ -588,7 +604,55 @@ void TqzfmPrintDialog::PageSetup() {
   if (fPreviewBtnClicked) SetModalResult(mrOk);
 }
 
-void TqzfmPrintDialog::PageSetupClick(TObject*) { PageSetup(); }
+void TqzfmPrintDialog::PageSetupClick(TObject*) {
+  if (fDialogData.StyleManager) SetStylesPanelVisible(!gbxStyles->Visible());
+  else PageSetup();
+}
+
+void TqzfmPrintDialog::SetStylesPanelVisible(bool Value) {
+  if (gbxStyles->Visible() == Value) return;
+  const int h = gbxStyles->Height() + 6;
+  gbxStyles->SetTop(btnOK->Top() - (Value ? 0 : h));
+  for (TControl* c : std::initializer_list<TControl*>{btnPageSetup, btnPreview, btnOK, btnCancel, btnHelp})
+    c->SetTop(c->Top() + (Value ? h : -h));
+  gbxStyles->SetVisible(Value);
+  SetClientHeight(ClientHeight() + (Value ? h : -h));
+}
+
+void TqzfmPrintDialog::StyleListChanged(TObject* Sender) {
+  TqzPrintStyleManager* manager = fDialogData.StyleManager;
+  if (!manager || Sender != static_cast<TObject*>(manager)) return;
+  lbxStyles->Items()->BeginUpdate();
+  lbxStyles->Items()->Clear();
+  for (int i = 0; i < manager->Count(); ++i)
+    lbxStyles->Items()->AddObject(manager->Styles(i)->StyleCaption(), manager->Styles(i));
+  lbxStyles->Items()->EndUpdate();
+  lbxStyles->SetItemIndex(manager->GetCurrentStyleIndex());
+  btnStylePageSetup->SetEnabled(lbxStyles->ItemIndex() >= 0);
+  UpdateControlsState();
+}
+
+void TqzfmPrintDialog::StylesClick(TObject*) {
+  TqzPrintStyleManager* manager = fDialogData.StyleManager;
+  const int index = lbxStyles->ItemIndex();
+  if (!manager || index < 0) return;
+  manager->SetCurrentStyle(static_cast<TBaseqzPrintStyle*>(lbxStyles->Items()->Objects(index)));
+  btnStylePageSetup->SetEnabled(true);
+  SetCloseCaption();
+}
+
+void TqzfmPrintDialog::StylePageSetupClick(TObject*) {
+  const int index = lbxStyles->ItemIndex();
+  if (index < 0) return;
+  auto* style = static_cast<TBaseqzPrintStyle*>(lbxStyles->Items()->Objects(index));
+  bool preview = false, print = false;
+  if (!style->PageSetup(0, true, true, preview, print)) return;
+  SetCloseCaption();
+  if (preview) {
+    fPreviewBtnClicked = true;
+    SetModalResult(mrOk);
+  }
+}
 
 void TqzfmPrintDialog::PreviewClick(TObject*) {
   fPreviewBtnClicked = true;

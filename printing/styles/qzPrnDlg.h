@@ -4,6 +4,7 @@
 // at once; the values of the data record change only on OK.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/gui/ExtCtrls.h"
@@ -12,6 +13,7 @@
 #include "printing/base/qzExtCtrls.h"
 #include "printing/base/qzPSForm.h"
 #include "printing/base/qzPrnDlgData.h"
+#include "printing/base/qzPSEvnt.h"
 
 // The status text of a printer status value: one bit of the table, or 0
 // ("Ready"); empty for any other value (several bits among them).
@@ -74,6 +76,11 @@ class TqzfmPrintDialog : public TCustomqzPSForm {
   TButton* btnCancel;
   TButton* btnHelp;
   TImageList* ilPrinters;
+  TGroupBox* gbxStyles;
+  TListBox* lbxStyles;
+  TButton* btnStylePageSetup;
+  // Shows or hides the style panel; the form grows or shrinks by its height.
+  void SetStylesPanelVisible(bool Value);
 
  protected:
   virtual void PageSetup();
@@ -109,6 +116,10 @@ class TqzfmPrintDialog : public TCustomqzPSForm {
   void PreviewClick(TObject*);
   void LabelClick(TObject*);
   void FormCloseQuery(TObject*, bool& CanClose);
+  void StyleListChanged(TObject* Sender);
+  void StylesClick(TObject*);
+  void StylePageSetupClick(TObject*);
+  std::unique_ptr<TqzStyleListChangedSubscriber> fStyleSubscriber;
 
   TqzPrintDialogData fDialogData, fSavedData;
   bool fValidateOnClose = false;

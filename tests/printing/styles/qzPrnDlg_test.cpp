@@ -15,6 +15,7 @@
 #include "platform/print/FakePrinter.h"
 #include "printing/base/qzPrnDev.h"
 #include "printing/engine/qzPSCore.h"
+#include "printing/styles/qzPgsDlg.h"
 #include "tests/support/MouseMessages.h"
 #include "tests/support/TempDir.h"
 
@@ -364,6 +365,44 @@ TEST_F(PrintDialogTest, PreviewPageSetupAndHelp) {
     EXPECT_EQ(cancelLeft, 386) << "Cancel on Help's place";
     d->btnCancel->Click();
   });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PrintDialogTest, TheStylePanelListsTheManagersStylesAndChoosesTheCurrentOne) {
+  TComponent owner(nullptr);
+  auto* manager = new TqzPrintStyleManager(&owner);
+  TBaseqzPrintStyle* portrait = manager->CreateStyle(TqzPSPrintStyle::StaticClass());
+  portrait->SetStyleCaption("Hochformat");
+  TBaseqzPrintStyle* landscape = manager->CreateStyle(TqzPSPrintStyle::StaticClass());
+  landscape->SetStyleCaption("Querformat");
+  data.DialogData.StyleManager = manager;
+  EXPECT_FALSE(Run([&](TqzfmPrintDialog* d) {
+    EXPECT_EQ(d->btnPageSetup->Caption(), "Print Styles");
+    EXPECT_FALSE(d->gbxStyles->Visible()) << "the engine's control set leaves the panel closed";
+    const int height = d->ClientHeight();
+    ClickOn(d->btnPageSetup);
+    EXPECT_TRUE(d->gbxStyles->Visible());
+    EXPECT_GT(d->ClientHeight(), height);
+    ASSERT_EQ(d->lbxStyles->Items()->Count(), 2);
+    EXPECT_EQ(d->lbxStyles->ItemIndex(), 0);
+    EXPECT_EQ(d->lbxStyles->Items()->Strings(1), "Querformat");
+    TMouseOn mouse(d->lbxStyles);
+    const TPoint p(10, d->lbxStyles->ItemHeight() + 5);
+    mouse.Press(p);
+    mouse.Release(p);
+    EXPECT_EQ(manager->CurrentStyle(), landscape);
+    EXPECT_EQ(d->btnCancel->Caption(), "Close");
+    manager->CreateStyle(TqzPSPrintStyle::StaticClass())->SetStyleCaption("Neu");
+    EXPECT_EQ(d->lbxStyles->Items()->Count(), 3) << "the list follows the manager";
+    ClickOn(d->btnPageSetup);
+    EXPECT_FALSE(d->gbxStyles->Visible());
+    EXPECT_EQ(d->ClientHeight(), height);
+    d->btnCancel->Click();
+  }));
+  EXPECT_EQ(manager->CurrentStyle(), landscape) << "the style chosen stays after Cancel";
 }
 
 }  // namespace
