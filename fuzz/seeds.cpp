@@ -21,6 +21,10 @@
 #include <filesystem>
 #include <fstream>
 
+// Fontconfig, which Qt asks to match the fonts of the seeds' texts and styles, keeps its
+// pattern caches until the process ends; none of it is reachable from our code.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 String gFolder;
