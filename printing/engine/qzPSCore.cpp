@@ -949,6 +949,21 @@ String TBaseqzReportLink::GetNewReportName() const {
   return fCaption.empty() ? String("New Report") : fCaption;
 }
 
+bool TBaseqzReportLink::IsDesignerAvailable() const {
+  TClass cls = FindReportLinkDesignWindowClass(ClassType());
+  return cls && cls->InheritsFrom(TAbstractqzReportLinkDesignWindow::StaticClass());
+}
+
+bool TBaseqzReportLink::DesignReport() {
+  if (!IsDesignerAvailable()) return false;
+  std::unique_ptr<TAbstractqzReportLinkDesignWindow> window(
+      static_cast<TAbstractqzReportLinkDesignWindow*>(FindReportLinkDesignWindowClass(ClassType())->NewInstance()));
+  window->SetReportLink(this);
+  const bool ok = window->Execute();
+  if (ok && window->Modified() && fHasData && !DataSourceIsStorage()) Rebuild();
+  return ok;
+}
+
 void TBaseqzReportLink::PageChanged(TObject*, TqzPageUpdateCodes Codes) {
   if (IsRebuildRequiredOnPageParamsChange(Codes)) SetRebuildNeeded(true);
   PaginateNeeded();

@@ -777,6 +777,11 @@ class TBaseqzReportLink : public TComponent {
   bool ShowPageNumberFormatsDlg();
   bool ShowTitlePropertiesDlg();
   String GetNewReportName() const;
+  // A design window class is registered for the link's class.
+  bool IsDesignerAvailable() const;
+  // Shows the registered design window modally; True when closed with OK
+  // (the report is built again when it was built and the window changed something).
+  bool DesignReport();
 
   // The built report and its document as report file bytes.
   TBytes SaveReportData();

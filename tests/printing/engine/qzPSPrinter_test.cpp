@@ -100,6 +100,24 @@ class PrinterTest : public testing::Test {
 
 }  // namespace
 
+namespace {
+
+// A design window that marks itself modified and closes with OK.
+class TTestDesigner : public TAbstractqzReportLinkDesignWindow {
+  DECLARE_CLASS(TTestDesigner, TAbstractqzReportLinkDesignWindow)
+ public:
+  TTestDesigner() : TAbstractqzReportLinkDesignWindow(nullptr) {}
+  static inline TBaseqzReportLink* Edited = nullptr;
+  TModalResult ShowModal() override {
+    Edited = ReportLink();
+    SetModified(true);
+    return mrOk;
+  }
+};
+
+}  // namespace
+
+IMPLEMENT_CLASS(TTestDesigner)
 IMPLEMENT_CLASS(TTestPreview)
 IMPLEMENT_CLASS(TOtherPreview)
 IMPLEMENT_CLASS(TEventLog)
@@ -333,6 +351,19 @@ TEST_F(PrinterTest, ThePrintedPageAgreesWithTheRasterAndPrintToFileReadsBack) {
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("Zeile 1"), std::string::npos);
   EXPECT_NE(text.find("Zeile 40"), std::string::npos);
+}
+
+TEST_F(PrinterTest, TheRegisteredDesignWindowEditsTheLink) {
+  EXPECT_FALSE(link.IsDesignerAvailable());
+  EXPECT_FALSE(link.DesignReport());
+  RegisterReportLink(TFixtureLink::StaticClass(), nullptr, TTestDesigner::StaticClass());
+  link.Rebuild();
+  TqzReportCells* before = link.ReportCells();
+  EXPECT_TRUE(link.IsDesignerAvailable());
+  EXPECT_TRUE(link.DesignReport());
+  EXPECT_EQ(TTestDesigner::Edited, &link);
+  EXPECT_NE(link.ReportCells(), before);  // built again after the change
+  UnregisterReportLink(TFixtureLink::StaticClass(), nullptr, TTestDesigner::StaticClass());
 }
 
 // Last in the program: the application ends while printing.
