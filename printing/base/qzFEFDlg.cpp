@@ -15,15 +15,6 @@ const TPattern kPatterns[] = {{bsHorizontal, "Horizontal"}, {bsVertical, "Vertic
                               {bsBDiagonal, "Backward Diagonal"}, {bsCross, "Cross"}, {bsDiagCross, "Diagonal Cross"}};
 const char* const kPictureModes[] = {"Center", "Stretch", "Tile", "Proportional"};
 
-template <class C>
-C* Place(TqzFEFDialog* form, const char* name, int x, int y, int w, int h) {
-  auto* c = new C(form);
-  c->SetName(name);
-  c->SetParent(form);
-  c->SetBounds(x, y, w, h);
-  return c;
-}
-
 }  // namespace
 
 TqzFEFDialog::TqzFEFDialog(TComponent* AOwner) : TCustomqzPSForm(AOwner), fEdited(std::make_unique<TqzBackground>()) {
@@ -33,30 +24,30 @@ TqzFEFDialog::TqzFEFDialog(TComponent* AOwner) : TCustomqzPSForm(AOwner), fEdite
   SetPosition(poScreenCenter);
   SetClientWidth(420);
   SetClientHeight(262);
-  rbNone = Place<TRadioButton>(this, "rbNone", 8, 8, 120, 20);
+  rbNone = PlaceControl<TRadioButton>(this, this, "rbNone", 8, 8, 120, 20);
   rbNone->SetCaption("&No Fill");
-  rbColor = Place<TRadioButton>(this, "rbColor", 8, 34, 120, 20);
+  rbColor = PlaceControl<TRadioButton>(this, this, "rbColor", 8, 34, 120, 20);
   rbColor->SetCaption("&Color:");
-  ccColor = Place<TqzPSColorCombo>(this, "ccColor", 130, 32, 150, 22);
-  rbPattern = Place<TRadioButton>(this, "rbPattern", 8, 62, 120, 20);
+  ccColor = PlaceControl<TqzPSColorCombo>(this, this, "ccColor", 130, 32, 150, 22);
+  rbPattern = PlaceControl<TRadioButton>(this, this, "rbPattern", 8, 62, 120, 20);
   rbPattern->SetCaption("&Pattern:");
-  lbxPatterns = Place<TListBox>(this, "lbxPatterns", 130, 60, 150, 100);
+  lbxPatterns = PlaceControl<TListBox>(this, this, "lbxPatterns", 130, 60, 150, 100);
   for (const TPattern& p : kPatterns) lbxPatterns->Items()->Add(p.name);
-  ccBackColor = Place<TqzPSColorCombo>(this, "ccBackColor", 130, 164, 150, 22);
-  rbPicture = Place<TRadioButton>(this, "rbPicture", 8, 196, 120, 20);
+  ccBackColor = PlaceControl<TqzPSColorCombo>(this, this, "ccBackColor", 130, 164, 150, 22);
+  rbPicture = PlaceControl<TRadioButton>(this, this, "rbPicture", 8, 196, 120, 20);
   rbPicture->SetCaption("P&icture:");
-  btnSelectPicture = Place<TButton>(this, "btnSelectPicture", 130, 194, 150, 24);
+  btnSelectPicture = PlaceControl<TButton>(this, this, "btnSelectPicture", 130, 194, 150, 24);
   btnSelectPicture->SetCaption("&Select Picture...");
-  cbxPictureMode = Place<TComboBox>(this, "cbxPictureMode", 130, 226, 150, 22);
+  cbxPictureMode = PlaceControl<TComboBox>(this, this, "cbxPictureMode", 130, 226, 150, 22);
   cbxPictureMode->SetStyle(csDropDownList);
   for (const char* m : kPictureModes) cbxPictureMode->Items()->Add(m);
-  pnlPreview = Place<TqzPSPaintPanel>(this, "pnlPreview", 292, 8, 120, 150);
+  pnlPreview = PlaceControl<TqzPSPaintPanel>(this, this, "pnlPreview", 292, 8, 120, 150);
   pnlPreview->SetBevelOuter(bvLowered);
-  btnOK = Place<TButton>(this, "btnOK", 292, 196, 120, 25);
+  btnOK = PlaceControl<TButton>(this, this, "btnOK", 292, 196, 120, 25);
   btnOK->SetCaption("OK");
   btnOK->SetDefault(true);
   btnOK->SetModalResult(mrOk);
-  btnCancel = Place<TButton>(this, "btnCancel", 292, 226, 120, 25);
+  btnCancel = PlaceControl<TButton>(this, this, "btnCancel", 292, 226, 120, 25);
   btnCancel->SetCaption("Cancel");
   btnCancel->SetCancel(true);
   btnCancel->SetModalResult(mrCancel);

@@ -7,6 +7,23 @@
 
 #include "platform/gui/Forms.h"
 
+// A control of a printing dialog made in code: owned by Owner, on Parent, with
+// its name and bounds.
+template <class C>
+C* PlaceControl(TComponent* Owner, TWinControl* Parent, const char* Name, int L, int T, int W, int H) {
+  auto* c = new C(Owner);
+  c->SetName(Name);
+  c->SetParent(Parent);
+  c->SetBounds(L, T, W, H);
+  return c;
+}
+
+// The same, owned by the parent's owner (the parent itself when it has none).
+template <class C>
+C* PlaceControl(TWinControl* Parent, const char* Name, int L, int T, int W, int H) {
+  return PlaceControl<C>(Parent->Owner() ? Parent->Owner() : static_cast<TComponent*>(Parent), Parent, Name, L, T, W, H);
+}
+
 class TCustomqzPSForm : public TForm {
   DECLARE_CLASS(TCustomqzPSForm, TForm)
  public:

@@ -15,49 +15,40 @@ namespace {
 // Every unit the preview knows, in the order of their values.
 const char* const kUnitNames[] = {"Default", "Inches", "Millimeters", "Centimeters", "Points", "Picas"};
 
-template <class C>
-C* Make(TForm* Owner, TWinControl* Parent, const char* Name, int L, int T, int W, int H) {
-  C* c = new C(Owner);
-  c->SetName(Name);
-  c->SetParent(Parent);
-  c->SetBounds(L, T, W, H);
-  return c;
-}
-
 }  // namespace
 
 TqzfmOptions::TqzfmOptions(TComponent* AOwner) : TCustomqzPSForm(AOwner) {
   SetBorderStyle(bsDialog);
   SetClientWidth(340);
   SetClientHeight(296);
-  PageControl1 = Make<TPageControl>(this, this, "PageControl1", 6, 6, 328, 250);
+  PageControl1 = PlaceControl<TPageControl>(this, this, "PageControl1", 6, 6, 328, 250);
   tshGeneral = new TTabSheet(this);
   tshGeneral->SetName("tshGeneral");
   tshGeneral->SetPageControl(PageControl1);
-  gbxShow = Make<TGroupBox>(this, tshGeneral, "gbxShow", 6, 4, 308, 82);
-  chbxShowMargins = Make<TCheckBox>(this, gbxShow, "chbxShowMargins", 10, 16, 280, 18);
-  chbxShowMarginsHints = Make<TCheckBox>(this, gbxShow, "chbxShowMarginsHints", 10, 36, 280, 18);
-  chbxShowMarginsHintsWhileDragging = Make<TCheckBox>(this, gbxShow, "chbxShowMarginsHintsWhileDragging", 10, 56, 280, 18);
-  gbxZoomOpt = Make<TGroupBox>(this, tshGeneral, "gbxZoomOpt", 6, 90, 308, 56);
-  lblZoomStep = Make<TLabel>(this, gbxZoomOpt, "lblZoomStep", 10, 20, 80, 13);
-  bvlZoomStepHolder = Make<TBevel>(this, gbxZoomOpt, "bvlZoomStepHolder", 96, 16, 64, 21);
+  gbxShow = PlaceControl<TGroupBox>(this, tshGeneral, "gbxShow", 6, 4, 308, 82);
+  chbxShowMargins = PlaceControl<TCheckBox>(this, gbxShow, "chbxShowMargins", 10, 16, 280, 18);
+  chbxShowMarginsHints = PlaceControl<TCheckBox>(this, gbxShow, "chbxShowMarginsHints", 10, 36, 280, 18);
+  chbxShowMarginsHintsWhileDragging = PlaceControl<TCheckBox>(this, gbxShow, "chbxShowMarginsHintsWhileDragging", 10, 56, 280, 18);
+  gbxZoomOpt = PlaceControl<TGroupBox>(this, tshGeneral, "gbxZoomOpt", 6, 90, 308, 56);
+  lblZoomStep = PlaceControl<TLabel>(this, gbxZoomOpt, "lblZoomStep", 10, 20, 80, 13);
+  bvlZoomStepHolder = PlaceControl<TBevel>(this, gbxZoomOpt, "bvlZoomStepHolder", 96, 16, 64, 21);
   bvlZoomStepHolder->SetVisible(false);
-  chbxZoomOnRoll = Make<TCheckBox>(this, gbxZoomOpt, "chbxZoomOnRoll", 10, 38, 280, 16);
-  gbxMeasurementUnits = Make<TGroupBox>(this, tshGeneral, "gbxMeasurementUnits", 6, 150, 308, 32);
-  lblMeasurementUnits = Make<TLabel>(this, gbxMeasurementUnits, "lblMeasurementUnits", 10, 12, 110, 13);
-  cbxMeasurementUnits = Make<TComboBox>(this, gbxMeasurementUnits, "cbxMeasurementUnits", 150, 8, 150, 21);
+  chbxZoomOnRoll = PlaceControl<TCheckBox>(this, gbxZoomOpt, "chbxZoomOnRoll", 10, 38, 280, 16);
+  gbxMeasurementUnits = PlaceControl<TGroupBox>(this, tshGeneral, "gbxMeasurementUnits", 6, 150, 308, 32);
+  lblMeasurementUnits = PlaceControl<TLabel>(this, gbxMeasurementUnits, "lblMeasurementUnits", 10, 12, 110, 13);
+  cbxMeasurementUnits = PlaceControl<TComboBox>(this, gbxMeasurementUnits, "cbxMeasurementUnits", 150, 8, 150, 21);
   cbxMeasurementUnits->SetStyle(csDropDownList);
-  gbxMarginsColor = Make<TGroupBox>(this, tshGeneral, "gbxMarginsColor", 6, 186, 308, 32);
-  lblMarginsColor = Make<TLabel>(this, gbxMarginsColor, "lblMarginsColor", 10, 12, 110, 13);
-  bvlMarginColorHolder = Make<TBevel>(this, gbxMarginsColor, "bvlMarginColorHolder", 150, 8, 150, 21);
+  gbxMarginsColor = PlaceControl<TGroupBox>(this, tshGeneral, "gbxMarginsColor", 6, 186, 308, 32);
+  lblMarginsColor = PlaceControl<TLabel>(this, gbxMarginsColor, "lblMarginsColor", 10, 12, 110, 13);
+  bvlMarginColorHolder = PlaceControl<TBevel>(this, gbxMarginsColor, "bvlMarginColorHolder", 150, 8, 150, 21);
   bvlMarginColorHolder->SetVisible(false);
-  btnOk = Make<TButton>(this, this, "btnOk", 100, 264, 75, 25);
+  btnOk = PlaceControl<TButton>(this, this, "btnOk", 100, 264, 75, 25);
   btnOk->SetDefault(true);
   btnOk->SetModalResult(mrOk);
-  btnCancel = Make<TButton>(this, this, "btnCancel", 180, 264, 75, 25);
+  btnCancel = PlaceControl<TButton>(this, this, "btnCancel", 180, 264, 75, 25);
   btnCancel->SetCancel(true);
   btnCancel->SetModalResult(mrCancel);
-  btnHelp = Make<TButton>(this, this, "btnHelp", 260, 264, 75, 25);
+  btnHelp = PlaceControl<TButton>(this, this, "btnHelp", 260, 264, 75, 25);
   for (TCheckBox* c : {chbxShowMargins, chbxShowMarginsHints, chbxShowMarginsHintsWhileDragging, chbxZoomOnRoll})
     c->SetOnClick(TNotifyEvent(this, &TqzfmOptions::FormChanged));
   cbxMeasurementUnits->SetOnChange(TNotifyEvent(this, &TqzfmOptions::FormChanged));

@@ -20,22 +20,13 @@ constexpr int kFactors[8] = {500, 200, 150, 100, 75, 50, 25, 10};
 const char* const sqzFontSample = "AaBbCcDdEeXxYyZz";
 const TRect kMonitorScreen(12, 10, 170, 93);
 
-template <class C>
-C* Make(TComponent* Owner, TWinControl* Parent, const char* Name, int L, int T, int W, int H) {
-  C* c = new C(Owner);
-  c->SetName(Name);
-  c->SetParent(Parent);
-  c->SetBounds(L, T, W, H);
-  return c;
-}
-
 }  // namespace
 
 TfmZoom::TfmZoom(TComponent* AOwner) : TCustomqzPSForm(AOwner) {
   SetBorderStyle(bsDialog);
   SetClientWidth(470);
   SetClientHeight(300);
-  gbxZoomTo = Make<TGroupBox>(this, this, "gbxZoomTo", 6, 6, 220, 250);
+  gbxZoomTo = PlaceControl<TGroupBox>(this, this, "gbxZoomTo", 6, 6, 220, 250);
   TRadioButton** radios[13] = {&rbtn500,       &rbtn200,       &rbtn150,      &rbtn100,       &rbtn75,
                                &rbtn50,        &rbtn25,        &rbtn10,       &rbtnPageWidth, &rbtnWholePage,
                                &rbtnTwoPages,  &rbtnFourPages, &rbtnManyPages};
@@ -44,33 +35,33 @@ TfmZoom::TfmZoom(TComponent* AOwner) : TCustomqzPSForm(AOwner) {
                            "rbtnTwoPages",  "rbtnFourPages", "rbtnManyPages"};
   for (int i = 0; i < 13; ++i) {
     const int col = i < 8 ? 0 : 1, row = i < 8 ? i : i - 8;
-    TRadioButton* r = Make<TRadioButton>(this, gbxZoomTo, names[i], 10 + col * 100, 18 + row * 22, 96, 18);
+    TRadioButton* r = PlaceControl<TRadioButton>(this, gbxZoomTo, names[i], 10 + col * 100, 18 + row * 22, 96, 18);
     r->SetTag(i);
     r->SetOnClick(TNotifyEvent(this, &TfmZoom::rbtnClick));
     *radios[i] = r;
   }
   for (int i = 0; i < 8; ++i) Radio(i)->SetCaption(IntToStr(kFactors[i]) + "%");
-  btnManyPages = Make<TSpeedButton>(this, gbxZoomTo, "btnManyPages", 110, 126, 23, 22);
+  btnManyPages = PlaceControl<TSpeedButton>(this, gbxZoomTo, "btnManyPages", 110, 126, 23, 22);
   btnManyPages->SetOnClick(TNotifyEvent(this, &TfmZoom::btnManyPagesClick));
-  lblPercent = Make<TLabel>(this, gbxZoomTo, "lblPercent", 10, 200, 60, 13);
+  lblPercent = PlaceControl<TLabel>(this, gbxZoomTo, "lblPercent", 10, 200, 60, 13);
   lblPercent->SetOnClick(TNotifyEvent(this, &TfmZoom::lblPercentClick));
-  bvlPercentHolder = Make<TBevel>(this, gbxZoomTo, "bvlPercentHolder", 76, 196, 80, 21);
+  bvlPercentHolder = PlaceControl<TBevel>(this, gbxZoomTo, "bvlPercentHolder", 76, 196, 80, 21);
   bvlPercentHolder->SetVisible(false);
-  gbxPreview = Make<TGroupBox>(this, this, "gbxPreview", 232, 6, 232, 250);
-  bvlPreviewHolder = Make<TBevel>(this, gbxPreview, "bvlPreviewHolder", 24, 18, 183, 123);
+  gbxPreview = PlaceControl<TGroupBox>(this, this, "gbxPreview", 232, 6, 232, 250);
+  bvlPreviewHolder = PlaceControl<TBevel>(this, gbxPreview, "bvlPreviewHolder", 24, 18, 183, 123);
   bvlPreviewHolder->SetVisible(false);
-  auto* separator = Make<TPanel>(this, gbxPreview, "pnlSeparator", 8, 148, 216, 2);
+  auto* separator = PlaceControl<TPanel>(this, gbxPreview, "pnlSeparator", 8, 148, 216, 2);
   separator->SetCaption("");
-  stxtFontPreview = Make<TStaticText>(this, gbxPreview, "stxtFontPreview", 8, 156, 200, 16);
-  bvlFontPreviewHolder = Make<TBevel>(this, gbxPreview, "bvlFontPreviewHolder", 9, 176, 214, 54);
+  stxtFontPreview = PlaceControl<TStaticText>(this, gbxPreview, "stxtFontPreview", 8, 156, 200, 16);
+  bvlFontPreviewHolder = PlaceControl<TBevel>(this, gbxPreview, "bvlFontPreviewHolder", 9, 176, 214, 54);
   bvlFontPreviewHolder->SetVisible(false);
-  btnOK = Make<TButton>(this, this, "btnOK", 230, 266, 75, 25);
+  btnOK = PlaceControl<TButton>(this, this, "btnOK", 230, 266, 75, 25);
   btnOK->SetDefault(true);
   btnOK->SetModalResult(mrOk);
-  btnCancel = Make<TButton>(this, this, "btnCancel", 310, 266, 75, 25);
+  btnCancel = PlaceControl<TButton>(this, this, "btnCancel", 310, 266, 75, 25);
   btnCancel->SetCancel(true);
   btnCancel->SetModalResult(mrCancel);
-  btnHelp = Make<TButton>(this, this, "btnHelp", 390, 266, 75, 25);
+  btnHelp = PlaceControl<TButton>(this, this, "btnHelp", 390, 266, 75, 25);
   const bool help = qzZoomDlgHelpContext != 0;
   btnHelp->SetVisible(help);
   if (!help) {
