@@ -24,6 +24,8 @@ static constexpr int kMaxCloneCaptionTries = 10000;
 static constexpr int kMaxCaptionLength = 31;
 
 TqzPrintStylePageSetup PrintStylePageSetup = nullptr;
+TqzShowDefinePrintStylesDialogProc ShowDefinePrintStylesDialogProc = nullptr;
+TqzShowAutoTextDialogProc ShowAutoTextDialogProc = nullptr;
 TClass DefaultPrintStyleClass = nullptr;
 
 // The text cut to a number of characters (not bytes).
@@ -205,6 +207,35 @@ bool TBaseqzPrintStyle::PageSetup(int AActivePageIndex, bool AShowPreviewBtn, bo
                              APrintBtnClicked);
 }
 
+bool TBaseqzPrintStyle::DoFilterPaper(const TqzPaperInfo& APaper) {
+  bool supported = true;
+  if (fOnFilterPaper) fOnFilterPaper(this, APaper, supported);
+  return supported || APaper.DMPaper() == fPrinterPage->DMPaper();
+}
+
+void TBaseqzPrintStyle::GetFilteredPapers(TStrings* AStrings) {
+  if (!AStrings) return;
+  AStrings->BeginUpdate();
+  try {
+    TStrings* papers = PrintDevice() ? PrintDevice()->GetPapers() : nullptr;
+    for (int i = 0; papers && i < papers->Count(); ++i) {
+      auto* paper = static_cast<TqzPaperInfo*>(papers->Objects(i));
+      if (!paper) continue;
+      if (DoFilterPaper(*paper)) AStrings->AddObject(paper->Name(), paper);
+      if (paper->DMPaper() == DMPAPER_USER) {
+        TPoint size;
+        fPrinterPage->GetPageSizeLoMetric(size);
+        paper->SetExtent(0, size.X);
+        paper->SetExtent(1, size.Y);
+      }
+    }
+  } catch (...) {
+    AStrings->EndUpdate();
+    throw;
+  }
+  AStrings->EndUpdate();
+}
+
 void TBaseqzPrintStyle::PageParamsChanged(TqzPageUpdateCodes Codes) {
   if (fStyleManager) fStyleManager->DoPageParamsChanged(this, Codes);
 }
@@ -287,6 +318,55 @@ void TqzPSPrintStyle::DoBeforePrinting() {
   if (fOnBeforePrinting) fOnBeforePrinting(this);
 }
 
+// --- style rows ----------------------------------------------------------------------------------
+
+void DrawPrintStyleItem(TBaseqzPrintStyle* AStyle, TCustomListBox* AListBox, int AIndex, TOwnerDrawState AState,
+                        const TRect& ARect, bool AFitText, bool ABoldCurrent) {
+  if (!AStyle || !AListBox || AIndex < 0 || AIndex >= AListBox->Items()->Count()) return;
+  constexpr int kGlyphCell = 32;
+  TCanvas* canvas = AListBox->Canvas();
+  const int saved = SaveDC(canvas->Handle());
+  std::unique_ptr<TBitmap> picture;
+  TRect pictureRect;
+  TCustomImageList* images = AStyle->StyleManager() ? AStyle->StyleManager()->Images() : nullptr;
+  if (images && AStyle->ImageIndex() >= 0 && AStyle->ImageIndex() < images->Count()) {
+    picture = std::make_unique<TBitmap>(images->Width(), images->Height());
+    picture->Canvas()->Brush()->SetColor(clFuchsia);
+    picture->Canvas()->FillRect(TRect(0, 0, images->Width(), images->Height()));
+    images->Draw(picture->Canvas(), 0, 0, AStyle->ImageIndex(), true);
+    const int x = ARect.Left + (kGlyphCell - images->Width()) / 2, y = ARect.Top + (kGlyphCell - images->Height()) / 2;
+    pictureRect = TRect(x, y, x + images->Width(), y + images->Height());
+  } else if (TBitmap* glyph = AStyle->StyleGlyph(); glyph && !glyph->Empty()) {
+    picture = std::make_unique<TBitmap>(kGlyphCell, kGlyphCell);
+    picture->Canvas()->StretchDraw(TRect(0, 0, kGlyphCell, kGlyphCell), glyph);
+    pictureRect = TRect(ARect.Left + 1, ARect.Top + 1, ARect.Left + 1 + kGlyphCell, ARect.Top + 1 + kGlyphCell);
+  }
+  canvas->Brush()->SetStyle(bsSolid);
+  canvas->Brush()->SetColor(AState.Contains(odSelected) ? clHighlight : clWindow);
+  if (picture) {
+    picture->SetTransparent(true);
+    canvas->BrushCopy(pictureRect, picture.get(), TRect(0, 0, picture->Width(), picture->Height()), clFuchsia);
+    ExcludeClipRect(canvas->Handle(), pictureRect.Left, pictureRect.Top, pictureRect.Right, pictureRect.Bottom);
+  }
+  canvas->FillRect(ARect);
+  TRect text = ARect;
+  text.Left += kGlyphCell + 4;
+  canvas->Brush()->SetStyle(bsClear);
+  const bool bold = ABoldCurrent && AStyle->IsCurrentStyle() && !canvas->Font()->Style().Contains(fsBold);
+  if (bold) canvas->Font()->SetStyle(canvas->Font()->Style() + TFontStyles{fsBold});
+  const String caption = AListBox->Items()->Strings(AIndex);
+  UINT format = DT_LEFT | DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER;
+  if (AFitText) {
+    TRect measured = text;
+    DrawText(canvas->Handle(), caption, measured, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    if (measured.Width() > text.Width()) format = DT_LEFT | DT_NOPREFIX | DT_WORDBREAK;
+  }
+  DrawText(canvas->Handle(), caption, text, format);
+  if (bold) canvas->Font()->SetStyle(canvas->Font()->Style() - TFontStyles{fsBold});
+  canvas->Brush()->SetStyle(bsSolid);
+  RestoreDC(canvas->Handle(), saved);
+}
+
 // --- registered classes ------------------------------------------------------------------------
 
 static TqzPersistentClassList* gStyleClasses = nullptr;
@@ -323,6 +403,7 @@ TqzPrintStyleManager::TqzPrintStyleManager(TComponent* AOwner)
     : TComponent(AOwner), fAutoHFTextEntries(std::make_unique<TStringList>()) {
   fAutoHFTextEntries->Assign(DefaultAutoHFTextEntries());
   fAutoHFTextEntries->SetOnChange(TNotifyEvent(this, &TqzPrintStyleManager::AutoHFTextEntriesChanged));
+  fMessageWindow = AllocateMessageWindow(TWndMethod(this, &TqzPrintStyleManager::WndProc));
 }
 
 TqzPrintStyleManager::~TqzPrintStyleManager() {
@@ -335,8 +416,56 @@ TqzPrintStyleManager::~TqzPrintStyleManager() {
     }
     fAlreadySaved = true;
   }
+  DeallocateMessageWindow(std::exchange(fMessageWindow, nullptr));
   while (!fStyles.empty()) delete fStyles.back();
   fAutoHFTextEntries->SetOnChange(nullptr);
+}
+
+void TqzPrintStyleManager::SetImages(TCustomImageList* Value) {
+  if (fImages == Value) return;
+  if (fImages) fImages->RemoveFreeNotification(this);
+  fImages = Value;
+  if (fImages) fImages->FreeNotification(this);
+}
+
+void TqzPrintStyleManager::SetPageSetupDialog(TComponent* Value) {
+  if (fPageSetupDialog == Value) return;
+  if (fPageSetupDialog) fPageSetupDialog->RemoveFreeNotification(this);
+  fPageSetupDialog = Value;
+  if (fPageSetupDialog) fPageSetupDialog->FreeNotification(this);
+}
+
+void TqzPrintStyleManager::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == fImages) fImages = nullptr;
+  if (AComponent == fPageSetupDialog) fPageSetupDialog = nullptr;
+}
+
+void TqzPrintStyleManager::DefineStyles(bool& APreviewBtnClicked, bool& APrintBtnClicked) {
+  APreviewBtnClicked = APrintBtnClicked = false;
+  TqzDefinePrintStylesDlgData data;
+  data.StyleManager = this;
+  data.Title = Title();
+  if (ShowDefinePrintStylesDialogProc) ShowDefinePrintStylesDialogProc(data);
+  APreviewBtnClicked = data.PreviewBtnClicked;
+  APrintBtnClicked = data.PrintBtnClicked;
+  if (fMessageWindow) PostMessage(fMessageWindow, QZ_SM_STYLESDEFINED, 0, 0);
+}
+
+bool TqzPrintStyleManager::ShowAutoTextDialog() {
+  return ShowAutoTextDialogProc && ShowAutoTextDialogProc(fAutoHFTextEntries.get());
+}
+
+void TqzPrintStyleManager::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_WININICHANGE) {
+    InitializeDefaultPrinterPage();
+    for (TBaseqzPrintStyle* s : fStyles) s->PrinterPage()->UpdateSystemUnits();
+  } else if (Message.Msg == QZ_SM_STYLESDEFINED) {
+    DoStyleListChanged();
+    DoChangeCurrentStyle();
+  }
+  Message.Result = DefWindowProc(fMessageWindow, Message.Msg, Message.WParam, Message.LParam);
 }
 
 bool TqzPrintStyleManager::IsAutoSaveNeeded() const {

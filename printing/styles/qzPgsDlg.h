@@ -10,9 +10,13 @@
 #include <vector>
 
 #include "platform/gui/Graphics.h"
+#include "platform/gui/ImgList.h"
+#include "platform/gui/StdCtrls.h"
+#include "platform/gui/WinUser.h"
 #include "platform/rtl/Classes.h"
 #include "printing/base/qzBase.h"
 #include "printing/base/qzPSEvnt.h"
+#include "printing/base/qzPrnDev.h"
 #include "printing/base/qzPrnPg.h"
 
 class TBaseqzPrintStyle;
@@ -37,6 +41,24 @@ class TqzPrintStylePrinterPage : public TqzPrinterPage {
 using TqzPrintStylePageSetup = bool (*)(TBaseqzPrintStyle* AStyle, int AActivePageIndex, bool AShowPreviewBtn,
                                         bool AShowPrintBtn, bool& APreviewBtnClicked, bool& APrintBtnClicked);
 extern TqzPrintStylePageSetup PrintStylePageSetup;
+
+// What the define-styles dialog is run with and gives back.
+struct TqzDefinePrintStylesDlgData {
+  TqzPrintStyleManager* StyleManager = nullptr;  // nil: the dialog returns at once
+  String Title;
+  bool PreviewBtnClicked = false;  // out: left through a page setup's Preview button
+  bool PrintBtnClicked = false;    // out: the same for its Print button
+};
+// The define-styles dialog and the auto header/footer text dialog, installed
+// by print styles II; until then DefineStyles gives both flags False and
+// ShowAutoTextDialog answers False.
+using TqzShowDefinePrintStylesDialogProc = void (*)(TqzDefinePrintStylesDlgData& AData);
+extern TqzShowDefinePrintStylesDialogProc ShowDefinePrintStylesDialogProc;
+using TqzShowAutoTextDialogProc = bool (*)(TStrings* AEntries);
+extern TqzShowAutoTextDialogProc ShowAutoTextDialogProc;
+
+// Decides whether the page setup offers a paper.
+using TqzFilterPaperEvent = TEvent<void(TObject* Sender, const TqzPaperInfo& APaper, bool& AIsSupported)>;
 
 class TBaseqzPrintStyle : public TComponent {
   DECLARE_CLASS(TBaseqzPrintStyle, TComponent)
@@ -85,6 +107,14 @@ class TBaseqzPrintStyle : public TComponent {
   TqzPrintStyleManager* StyleManager() const { return fStyleManager; }
   void SetStyleManager(TqzPrintStyleManager* Value);
 
+  // The current printer's papers the style accepts (each with its paper
+  // object); the user-defined paper takes the page's size.
+  void GetFilteredPapers(TStrings* AStrings);
+  const TqzFilterPaperEvent& OnFilterPaper() const { return fOnFilterPaper; }
+  void SetOnFilterPaper(TqzFilterPaperEvent Value) { fOnFilterPaper = std::move(Value); }
+  // OnFilterPaper's answer; the page's own paper is always accepted.
+  virtual bool DoFilterPaper(const TqzPaperInfo& APaper);
+
   // Runs the page setup on this style (False while none is installed).
   bool PageSetup(int AActivePageIndex, bool AShowPreviewBtn, bool AShowPrintBtn, bool& APreviewBtnClicked,
                  bool& APrintBtnClicked);
@@ -127,8 +157,15 @@ class TBaseqzPrintStyle : public TComponent {
   TBitmap* fDefaultGlyph = nullptr;
   TqzPrintStyleManager* fStyleManager = nullptr;
   TNotifyEvent fOnDestroy;
+  TqzFilterPaperEvent fOnFilterPaper;
   friend class TqzPrintStyleManager;
 };
+
+// One style row of an owner-drawn list: the manager's image or the style's
+// glyph in a 32 x 32 cell, then the item's text (fitted on one line when it
+// fits, else wrapped; bold for the current style when asked).
+void DrawPrintStyleItem(TBaseqzPrintStyle* AStyle, TCustomListBox* AListBox, int AIndex, TOwnerDrawState AState,
+                        const TRect& ARect, bool AFitText, bool ABoldCurrent);
 
 // The standard print style: "Standard Style", a footer of the page number and the date.
 class TqzPSPrintStyle : public TBaseqzPrintStyle {
@@ -223,6 +260,22 @@ class TqzPrintStyleManager : public TComponent {
   void SetVersion(int Value) { fVersion = Value; }
   int HelpContext() const { return fHelpContext; }
   void SetHelpContext(int Value) { fHelpContext = Value; }
+  // Images of the style rows (free-notified).
+  TCustomImageList* Images() const { return fImages; }
+  void SetImages(TCustomImageList* Value);
+  // The shared page setup dialog (a TqzPageSetupDialog) a style's page setup
+  // uses; nil: each page setup makes its own (free-notified).
+  TComponent* PageSetupDialog() const { return fPageSetupDialog; }
+  void SetPageSetupDialog(TComponent* Value);
+
+  // Runs the define-styles dialog; the list and current-style notifications
+  // follow once the dialog is gone (posted to the manager's window).
+  void DefineStyles(bool& APreviewBtnClicked, bool& APrintBtnClicked);
+  // Runs the auto-text dialog on AutoHFTextEntries; True on OK.
+  bool ShowAutoTextDialog();
+  // The manager's hidden window: a change of the system settings updates the
+  // styles' units; message 1025 sends the list and current-style notifications.
+  HWND MessageWindow() const { return fMessageWindow; }
   virtual String GetDefaultCloneStyleCaptionPrefix() const;
   virtual String GetDefaultTitle() const;
 
@@ -240,6 +293,8 @@ class TqzPrintStyleManager : public TComponent {
   void SetChildOrder(TComponent* Child, int Order) override;
   void DefineProperties(TFiler* Filer) override;
   void Loaded() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  virtual void WndProc(TMessage& Message);
 
  private:
   void ChooseCurrentStyleAfterRemoval(int AIndex);
@@ -256,7 +311,13 @@ class TqzPrintStyleManager : public TComponent {
   int fVersion = 0, fHelpContext = 0;
   std::vector<std::pair<String, TWeakRef<TBaseqzPrintStyle>>>* fLoadedExistingStyles = nullptr;
   TNotifyEvent fOnChangeCurrentStyle, fOnStyleListChanged;
+  TCustomImageList* fImages = nullptr;
+  TComponent* fPageSetupDialog = nullptr;
+  HWND fMessageWindow = nullptr;
 };
+
+// The message the manager posts itself after the define-styles dialog.
+constexpr UINT QZ_SM_STYLESDEFINED = WM_USER + 1;
 
 // Start-up registers the base style and the standard style (the default);
 // shutdown unregisters them. It also installs the caption and description

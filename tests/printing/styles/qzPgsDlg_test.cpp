@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/gui/Forms.h"
+#include "platform/print/FakePrinter.h"
 #include "printing/styles/qzHFFunctions.h"
 #include "tests/support/TempDir.h"
 
@@ -286,6 +288,92 @@ TEST(PrintStyleManagerDefaults, AutoTextEntriesTitleAndPrefix) {
   String left, centre, right;
   SplitAutoHFTextEntry(entries->Strings(0), left, centre, right);
   EXPECT_EQ(centre, "-[Page #]-");
+}
+
+TEST_F(PrintStylesTest, FilteredPapersKeepThePagesOwnPaper) {
+  TFakePrinterBackend fake;
+  SetPrinterBackend(&fake);
+  delete SetPrinter(nullptr);
+  fake.AddPrinter("Laser", true);
+  PrintDevice()->Refresh();
+  PrintDevice()->SelectPrinter(0);
+  TBaseqzPrintStyle* s = Add("a", "A");
+  s->PrinterPage()->SetDMPaper(DMPAPER_LETTER);
+  TStringList papers;
+  s->GetFilteredPapers(&papers);
+  EXPECT_EQ(papers.Count(), PrintDevice()->GetPapers()->Count()) << "without a filter every paper";
+  std::vector<int> asked;
+  s->SetOnFilterPaper(TqzFilterPaperEvent::Function(
+      [&](TObject*, const TqzPaperInfo& p, bool& supported) { asked.push_back(p.DMPaper()), supported = false; }, &asked));
+  papers.Clear();
+  s->GetFilteredPapers(&papers);
+  ASSERT_EQ(papers.Count(), 1) << "the page's paper is offered although refused";
+  EXPECT_EQ(static_cast<TqzPaperInfo*>(papers.Objects(0))->DMPaper(), DMPAPER_LETTER);
+  EXPECT_EQ(int(asked.size()), PrintDevice()->GetPapers()->Count());
+  // The user-defined paper takes the page's size, whether offered or not.
+  s->PrinterPage()->SetDMPaper(DMPAPER_USER);
+  TPoint size;
+  s->PrinterPage()->GetPageSizeLoMetric(size);
+  s->GetFilteredPapers(nullptr);
+  papers.Clear();
+  s->GetFilteredPapers(&papers);
+  ASSERT_EQ(papers.Count(), 1);
+  auto* user = static_cast<TqzPaperInfo*>(papers.Objects(0));
+  EXPECT_EQ(user->DMPaper(), DMPAPER_USER);
+  // (within the printer's largest extent, 2159 x 3556)
+  EXPECT_EQ(user->Width(), std::min(size.X, 2159));
+  EXPECT_EQ(user->Height(), std::min(size.Y, 3556));
+  delete SetPrinter(nullptr);
+  SetPrinterBackend(nullptr);
+}
+
+TEST_F(PrintStylesTest, TheManagersDialogsAndItsWindow) {
+  TBaseqzPrintStyle* a = Add("a", "A");
+  log.clear();
+  bool preview = true, print = true;
+  manager->DefineStyles(preview, print);
+  EXPECT_FALSE(preview || print) << "no define-styles dialog installed";
+  EXPECT_FALSE(manager->ShowAutoTextDialog());
+
+  static TqzDefinePrintStylesDlgData seen;
+  ShowDefinePrintStylesDialogProc = [](TqzDefinePrintStylesDlgData& d) {
+    seen = d;
+    d.StyleManager->CurrentStyle()->SetStyleCaption("Neu");
+    d.PreviewBtnClicked = true;
+  };
+  manager->SetTitle("Stile");
+  manager->DefineStyles(preview, print);
+  ShowDefinePrintStylesDialogProc = nullptr;
+  EXPECT_EQ(seen.StyleManager, manager);
+  EXPECT_EQ(seen.Title, "Stile");
+  EXPECT_TRUE(preview);
+  EXPECT_FALSE(print);
+  EXPECT_EQ(a->StyleCaption(), "Neu");
+  EXPECT_EQ(log, "") << "the notifications wait until the dialog is gone";
+  Application->ProcessMessages();
+  EXPECT_EQ(log, "LCLC") << "posted once per call";
+
+  ShowAutoTextDialogProc = [](TStrings* entries) {
+    entries->Add("Seite [Page #]");
+    return true;
+  };
+  EXPECT_TRUE(manager->ShowAutoTextDialog());
+  ShowAutoTextDialogProc = nullptr;
+  EXPECT_EQ(manager->AutoHFTextEntries()->Strings(manager->AutoHFTextEntries()->Count() - 1), "Seite [Page #]");
+
+  // A change of the system settings reaches every style's page.
+  a->PrinterPage()->SetMeasurementUnits(muDefault);
+  EXPECT_EQ(SendMessage(manager->MessageWindow(), WM_WININICHANGE, 0, 0), 0);
+
+  // Images and the shared page setup dialog are forgotten when they go.
+  auto* images = new TImageList(owner.get(), 16, 16);
+  auto* dialog = new TComponent(owner.get());
+  manager->SetImages(images);
+  manager->SetPageSetupDialog(dialog);
+  delete images;
+  delete dialog;
+  EXPECT_EQ(manager->Images(), nullptr);
+  EXPECT_EQ(manager->PageSetupDialog(), nullptr);
 }
 
 }  // namespace
