@@ -133,8 +133,7 @@ HRESULT TRecordingThemeService::DrawThemeEdge(HTHEME theme, HDC, int partId, int
                                               UINT, UINT, TRect* contentRect) {
   const HRESULT result = Record("DrawThemeEdge", theme, partId, stateId, destRect);
   if (SUCCEEDED(result) && contentRect) {
-    *contentRect = destRect;
-    InflateRect(*contentRect, -fContentMargin, -fContentMargin);
+    *contentRect = Inside(destRect);
   }
   return result;
 }
@@ -164,8 +163,7 @@ HRESULT TRecordingThemeService::GetThemeBackgroundContentRect(HTHEME theme, HDC,
                                                               const TRect& bounds, TRect& content) {
   const HRESULT result = Record("GetThemeBackgroundContentRect", theme, partId, stateId, bounds);
   if (SUCCEEDED(result)) {
-    content = bounds;
-    InflateRect(content, -fContentMargin, -fContentMargin);
+    content = Inside(bounds);
   }
   return result;
 }

@@ -141,7 +141,9 @@ class TRecordingThemeService final : public TThemeService {
   void RefuseClass(const String& classList) { fRefused.insert(classList); }
   void SetColor(int partId, int stateId, int propId, COLORREF color) { fColors[{partId, stateId, propId}] = color; }
   void SetPartSize(TSize size) { fPartSize = size; }
-  void SetContentMargin(int margin) { fContentMargin = margin; }
+  void SetContentMargin(int margin) { fContentMargins = TRect(margin, margin, margin, margin); }
+  // Content margins per side (left, top, right, bottom).
+  void SetContentMargins(const TRect& margins) { fContentMargins = margins; }
   void SetPartiallyTransparent(int partId, int stateId) { fTransparent.insert({partId, stateId}); }
   void SetThemeFileName(const String& fileName) { fFileName = fileName; }
   void SetThemeColorName(const String& colorName) { fColorName = colorName; }
@@ -150,6 +152,10 @@ class TRecordingThemeService final : public TThemeService {
 
  private:
   const String* ClassOf(HTHEME theme) const;
+  TRect Inside(const TRect& r) const {
+    return TRect(r.Left + fContentMargins.Left, r.Top + fContentMargins.Top, r.Right - fContentMargins.Right,
+                 r.Bottom - fContentMargins.Bottom);
+  }
   HRESULT Record(const char* name, HTHEME theme, int partId, int stateId, const TRect& rect,
                  const String& text = String());
 
@@ -160,7 +166,7 @@ class TRecordingThemeService final : public TThemeService {
   std::map<std::tuple<int, int, int>, COLORREF> fColors;
   std::set<std::pair<int, int>> fTransparent;
   TSize fPartSize{13, 13};
-  int fContentMargin = 2;
+  TRect fContentMargins{2, 2, 2, 2};
   String fFileName = "/themes/Classic/Classic.theme";
   String fColorName = "NormalColor";
   std::set<String> fMissing;
