@@ -798,6 +798,11 @@ TkvRegion* TkvPCCustomPainter::GetTabClipRegion(Integer AVisibleIndex) {
 
 void TkvPCCustomPainter::GetNativeTabPartAndState(Integer, int& APart, int& AState) { APart = AState = 0; }
 
+TRect TkvPCCustomPainter::GetNativeTabUprightRect(Integer AVisibleIndex) {
+  TBitmap* bitmap = fParentInfo->VisibleTab(AVisibleIndex)->PaintBitmap();
+  return TRect(0, 0, bitmap->Width(), bitmap->Height());
+}
+
 void TkvPCCustomPainter::DoAfterPaintTab(Integer AVisibleIndex) {
   fParentControl->AfterPaintTab(Canvas(), fParentInfo->VisibleTab(AVisibleIndex), fImageAndTextInfo);
 }
@@ -1007,8 +1012,8 @@ void TkvPCCustomPainter::DrawTabImageAndText(Integer AVisibleIndex) {
     // Native painters lay the content out upright in the tab's paint bitmap,
     // which their DrawTab turns for the tab's place.
     TBitmap* bitmap = tab->PaintBitmap();
-    CalculateTabContentRects(AVisibleIndex, TRect(0, 0, bitmap->Width(), bitmap->Height()), tdHorizontal, imageRect,
-                             textRect, text);
+    CalculateTabContentRects(AVisibleIndex, GetNativeTabUprightRect(AVisibleIndex), tdHorizontal, imageRect, textRect,
+                             text);
     SetTabImageAndTextRects(AVisibleIndex, imageRect, textRect);
     if (imageIndex != -1 && !imageRect.IsEmpty())
       fParentControl->ImageList()->Draw(bitmap->Canvas(), imageRect.Left, imageRect.Top, tab->GetRealEnabled(),

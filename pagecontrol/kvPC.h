@@ -464,6 +464,9 @@ class TkvPCCustomPainter : public TObject {
   virtual TkvRegionOperation GetTabClipRegionOperation(Integer AVisibleIndex) { (void)AVisibleIndex; return roIntersect; }
   virtual void GetTabContentOffsets(Integer AVisibleIndex, TkvPCPair& AOffsets) = 0;
   virtual void GetNativeTabPartAndState(Integer AVisibleIndex, int& APart, int& AState);
+  // Where the tab itself lies in its upright paint bitmap (native painters):
+  // all of the bitmap unless the painter lets it cover more than the tab.
+  virtual TRect GetNativeTabUprightRect(Integer AVisibleIndex);
   virtual void GetButtonsRegionExtension(TRect& R) { R = TRect(); }
   virtual void GetTabsSpacing(TkvPCPair& ASpacing) { ASpacing = TkvPCPair(); }
   virtual void CalculateTabsArea(TkvPCNavigatorButtons AButtons, TkvPCTabsAreaInfo& AInfo) = 0;

@@ -930,6 +930,29 @@ Integer TkvPCTabsPainter::GetFrameWidth() {
   return IsNativePainting() && ParentInfo()->FixedFrameWidth() ? 3 : 2;
 }
 
+void TkvPCTabsPainter::GetPageClientRectOffset(TRect& R) {
+  HTHEME theme = IsNativePainting() && !ParentInfo()->FixedFrameWidth() && HasFrame() ? GetOpenTheme(totTab) : nullptr;
+  TRect pane = GetPageFrameRect(), content;
+  InflateRect(pane, 2, 2);
+  if (!theme || FAILED(ThemedGetBackgroundContentRect(theme, Canvas()->GetHandle(), 9, 0, pane, content))) {
+    TkvPCStandardPainter::GetPageClientRectOffset(R);
+    return;
+  }
+  // The page client area is the content of the visual style's pane where
+  // FillPageClientRect draws it: over the page frame grown by 2 pixels.
+  const TRect s(content.Left - pane.Left - 2, content.Top - pane.Top - 2, pane.Right - content.Right - 2,
+                pane.Bottom - content.Bottom - 2);
+  TRect o;  // the screen's insets given as if the tabs were at the top
+  switch (ParentInfo()->TabPosition()) {
+    case tpTop: o = s; break;
+    case tpBottom: o = TRect(s.Left, s.Bottom, s.Right, s.Top); break;
+    case tpLeft: o = TRect(s.Top, s.Left, s.Bottom, s.Right); break;
+    case tpRight: o = TRect(s.Top, s.Right, s.Bottom, s.Left); break;
+  }
+  GetTabsRectOffset(R);
+  R = TRect(R.Left + o.Left, R.Top + o.Top, R.Right + o.Right, R.Bottom + o.Bottom);
+}
+
 void TkvPCTabsPainter::Paint() {
   if (!IsNativePainting()) {
     TkvPCStandardPainter::Paint();
@@ -1088,11 +1111,42 @@ struct TNativeTurn {
 constexpr TNativeTurn kNativeTurns[13] = {{0, false}, {0, false}, {2, false}, {1, false}, {3, true},
                                           {0, true},  {1, true},  {3, false}, {0, false}, {2, false},
                                           {0, true},  {1, true},  {2, true}};
+
+
+// Where a rectangle of the turned bitmap (of size ATurned) lies in the
+// upright bitmap: the inverse of the canvas's bitmap transformation.
+TRect UprightPartOf(const TRect& R, TSize ATurned, TNativeTurn ATurn) {
+  const Integer nw = ATurned.cx, nh = ATurned.cy;
+  auto back = [&](Integer tx, Integer ty) {
+    switch (ATurn.Kind) {
+      case 0: return ATurn.Mirror ? TPoint(tx, nh - 1 - ty) : TPoint(tx, ty);
+      case 1: return TPoint(ATurn.Mirror ? ty : nh - 1 - ty, tx);
+      case 2: return TPoint(ATurn.Mirror ? nh - 1 - ty : ty, nw - 1 - tx);
+      default: return ATurn.Mirror ? TPoint(nw - 1 - tx, ty) : TPoint(nw - 1 - tx, nh - 1 - ty);
+    }
+  };
+  const TPoint a = back(R.Left, R.Top), b = back(R.Right - 1, R.Bottom - 1);
+  return TRect(std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X) + 1, std::max(a.Y, b.Y) + 1);
+}
 }  // namespace
+
+TRect TkvPCTabsPainter::NativeTabRect(Integer AVisibleIndex) {
+  // The selected tab's bitmap covers one more pixel towards the page.
+  TkvTab* tab = ParentInfo()->VisibleTab(AVisibleIndex);
+  const TRect b = tab->GetBoundsRect();
+  return AVisibleIndex == ParentInfo()->SelectedTab() ? GrownTowardsPage(b, tab->GetRowKind()) : b;
+}
+
+TRect TkvPCTabsPainter::GetNativeTabUprightRect(Integer AVisibleIndex) {
+  TkvTab* tab = ParentInfo()->VisibleTab(AVisibleIndex);
+  const TRect s = NativeTabRect(AVisibleIndex), b = tab->GetBoundsRect();
+  return UprightPartOf(TRect(b.Left - s.Left, b.Top - s.Top, b.Right - s.Left, b.Bottom - s.Top),
+                       TSize{s.Width(), s.Height()}, kNativeTurns[tab->GetOrientation()]);
+}
 
 void TkvPCTabsPainter::PrepareNativeTab(Integer AVisibleIndex) {
   TkvTab* tab = ParentInfo()->VisibleTab(AVisibleIndex);
-  const TRect b = tab->GetBoundsRect();
+  const TRect b = NativeTabRect(AVisibleIndex);
   const TNativeTurn turn = kNativeTurns[tab->GetOrientation()];
   const bool quarter = turn.Kind == 1 || turn.Kind == 2;
   TBitmap* bitmap = tab->PaintBitmap();
@@ -1120,7 +1174,7 @@ void TkvPCTabsPainter::DrawNativeTab(Integer AVisibleIndex) {
   TBitmap* bitmap = tab->PaintBitmap();
   const TNativeTurn turn = kNativeTurns[tab->GetOrientation()];
   if (turn.Kind != 0 || turn.Mirror) Canvas()->RotateBitmap(bitmap, turn.Kind, turn.Mirror);
-  const TRect b = tab->GetBoundsRect();
+  const TRect b = NativeTabRect(AVisibleIndex);
   Canvas()->Canvas()->Draw(b.Left, b.Top, bitmap);
 }
 

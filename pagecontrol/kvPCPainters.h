@@ -175,12 +175,14 @@ class TkvPCTabsPainter : public TkvPCStandardPainter {
   Integer GetButtonWidth(TkvPCNavigatorButton AButton) override;
   void GetButtonGlyphOffset(TkvPCNavigatorButton AButton, TPoint& AOffset) override;
   Integer GetFrameWidth() override;
+  void GetPageClientRectOffset(TRect& R) override;
   void Paint() override;
   void PaintTabs() override;
   void PaintFrame() override;
   void FillPageClientRect() override;
   void DrawTab(Integer AVisibleIndex) override;
   void PrepareNativeTab(Integer AVisibleIndex) override;
+  TRect GetNativeTabUprightRect(Integer AVisibleIndex) override;
   void DrawButton(TkvPCNavigatorButton AButton, const TRect& R) override;
 
   virtual void GetTabCornerColors(Integer AVisibleIndex, TColor& ANear, TColor& AFar);
@@ -190,6 +192,8 @@ class TkvPCTabsPainter : public TkvPCStandardPainter {
  protected:
   void AdjustTabsArea(TkvPCTabsAreaInfo& AInfo) override;
   void DrawNativeTab(Integer AVisibleIndex);
+  // The tab's rectangle as its native bitmap covers it, in control coordinates.
+  TRect NativeTabRect(Integer AVisibleIndex);
   void JoinSelectedTabToPage(Integer AVisibleIndex, TColor ATabColor);
   // Copies the part of the off-screen background under R (control coordinates) to ACanvas at ADest.
   void CopyBackground(TCanvas* ACanvas, const TPoint& ADest, const TRect& R);

@@ -254,20 +254,21 @@ TEST_F(kvPCPaintersTest, TheNativeTabsDrawTheVisualStylesPartsAndFallBackWithout
       if (c.Name == "DrawThemeBackground" && UpperCase(c.ClassList) == "TAB" && c.Part != 9) return c.Rect;
     return TRect();
   };
+  // The selected tab's bitmap covers one more pixel towards the page.
   const TRect upright = firstTabDraw();
-  EXPECT_EQ(upright, TRect(0, 0, Bounds(1).Width(), Bounds(1).Height()));
+  EXPECT_EQ(upright, TRect(0, 0, Bounds(1).Width(), Bounds(1).Height() + 1));
   bool captions = false;
   for (const auto& c : themes.Calls()) captions = captions || (c.Name == "DrawThemeText" && c.Text == "T1");
   EXPECT_TRUE(captions);
   Control->SetRotate(true);
   themes.ClearCalls();
   Shoot();
-  EXPECT_EQ(firstTabDraw(), TRect(0, 0, Bounds(1).Height(), Bounds(1).Width())) << "turned a quarter for rotated tabs";
+  EXPECT_EQ(firstTabDraw(), TRect(0, 0, Bounds(1).Height() + 1, Bounds(1).Width())) << "turned a quarter for rotated tabs";
   Control->SetRotate(false);
   Control->SetTabPosition(tpLeft);
   themes.ClearCalls();
   Shoot();
-  EXPECT_EQ(firstTabDraw(), TRect(0, 0, Bounds(1).Width(), Bounds(1).Height())) << "mirrored only at the left";
+  EXPECT_EQ(firstTabDraw(), TRect(0, 0, Bounds(1).Width() + 1, Bounds(1).Height())) << "mirrored only at the left";
   Control->SetTabPosition(tpTop);
   recording.Remove();
   EXPECT_FALSE(Control->Painter()->IsNativePainting()) << "theming off: the 3D tabs";
@@ -320,6 +321,95 @@ TEST_F(kvPCPaintersTest, NativeTabsLieOnTheParentsBackgroundAndTakeTheVisualStyl
   recording.Remove();
   EXPECT_EQ(Control->Painter()->GetTabTextColor(0), clHighlightText) << "theming off";
   EXPECT_EQ(Painter()->GetFrameWidth(), 2);
+}
+
+TEST_F(kvPCPaintersTest, TheSelectedNativeTabCoversOnePixelOfThePage) {
+  TRecordingThemes recording;
+  Form->SetColor(clAqua);
+  Control->SetColor(clYellow);
+  Control->LookAndFeel()->SetNativeStyle(true);
+  Use(1, 3, 1);
+  ASSERT_TRUE(Control->Painter()->IsNativePainting());
+  // Every orientation code: where the tab itself lies in the selected tab's
+  // upright bitmap, which is one pixel longer across the row than the tab.
+  // The extra pixel, towards the page once the bitmap is turned, lies at the
+  // upright bitmap's left (L), right (R) or bottom (B).
+  const struct {
+    TkvTabPosition Position;
+    bool Rotate, TopToBottom;
+    int Orientation;
+    char Extra;
+  } cases[] = {{tpTop, false, false, 1, 'B'},    {tpTop, true, false, 2, 'R'},    {tpTop, true, true, 3, 'L'},
+               {tpBottom, false, false, 10, 'B'}, {tpBottom, true, false, 11, 'L'}, {tpBottom, true, true, 12, 'R'},
+               {tpLeft, true, false, 6, 'B'},    {tpLeft, false, false, 4, 'L'},   {tpLeft, false, true, 5, 'R'},
+               {tpRight, true, false, 9, 'B'},   {tpRight, false, false, 7, 'R'},  {tpRight, false, true, 8, 'L'}};
+  for (const auto& c : cases) {
+    Control->SetTabPosition(c.Position);
+    Control->SetRotate(c.Rotate);
+    TkvPCOptions options = Control->Options();
+    if (c.TopToBottom) options.Include(pcoTopToBottomText); else options.Exclude(pcoTopToBottomText);
+    Control->SetOptions(options);
+    Shoot();
+    TkvTab* tab = Control->VisibleTabs()->GetTab(1);
+    ASSERT_EQ(tab->GetOrientation(), c.Orientation);
+    const TRect b = tab->GetBoundsRect();
+    const bool quarter = c.Orientation == 2 || c.Orientation == 3 || c.Orientation == 6 || c.Orientation == 9 ||
+                         c.Orientation == 11 || c.Orientation == 12;
+    const Integer w = quarter ? b.Height() : b.Width(), h = quarter ? b.Width() : b.Height();
+    const TRect expected = c.Extra == 'L' ? TRect(1, 0, w + 1, h) : TRect(0, 0, w, h);
+    EXPECT_EQ(Control->Painter()->GetNativeTabUprightRect(1), expected) << c.Orientation;
+    // Away from the top the tab is filled with the parent's colour, and so is
+    // the pixel beyond the selected tab's page side.
+    if (c.Position == tpTop) continue;
+    const TPoint mid((b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+    const TPoint beyond = c.Position == tpBottom ? TPoint(mid.X, b.Top - 1)
+                          : c.Position == tpLeft ? TPoint(b.Right, mid.Y)
+                                                 : TPoint(b.Left - 1, mid.Y);
+    const TPoint twoBeyond = c.Position == tpBottom ? TPoint(mid.X, b.Top - 2)
+                             : c.Position == tpLeft ? TPoint(b.Right + 1, mid.Y)
+                                                    : TPoint(b.Left - 2, mid.Y);
+    EXPECT_EQ(At(beyond.X, beyond.Y), Rgb(clAqua)) << c.Orientation;
+    EXPECT_NE(At(twoBeyond.X, twoBeyond.Y), Rgb(clAqua)) << c.Orientation << ": one pixel, no more";
+  }
+  // An unselected tab's bitmap is the tab.
+  EXPECT_EQ(Control->Painter()->GetNativeTabUprightRect(0), TRect(0, 0, Bounds(0).Width(), Bounds(0).Height()));
+}
+
+TEST_F(kvPCPaintersTest, TheNativePageClientRectangleIsThePanesContent) {
+  TRecordingThemes recording;
+  TRecordingThemeService& themes = recording.Service;
+  Control->LookAndFeel()->SetNativeStyle(true);
+  Use(1, 3, 1);
+  ASSERT_TRUE(Control->Painter()->IsNativePainting());
+  // The pane lies over the page frame grown by 2; what the visual style calls
+  // its content is the page client area, on every side as the style says.
+  themes.SetContentMargins(TRect(5, 3, 6, 4));
+  for (TkvTabPosition p : {tpTop, tpBottom, tpLeft, tpRight}) {
+    Control->SetTabPosition(p);
+    const TRect f = Control->Painter()->GetPageFrameRect();
+    EXPECT_EQ(Control->Painter()->GetPageClientRect(), TRect(f.Left + 3, f.Top + 1, f.Right - 4, f.Bottom - 2)) << p;
+  }
+  Control->SetTabPosition(tpTop);
+  const TRect f = Control->Painter()->GetPageFrameRect();
+  themes.ClearCalls();
+  Control->Painter()->GetPageClientRect();
+  bool asked = false;
+  for (const auto& c : themes.Calls())
+    asked = asked || (c.Name == "GetThemeBackgroundContentRect" && c.Part == 9 &&
+                      c.Rect == TRect(f.Left - 2, f.Top - 2, f.Right + 2, f.Bottom + 2));
+  EXPECT_TRUE(asked) << "the pane's content where the pane is drawn";
+  themes.SetContentMargin(2);
+  EXPECT_EQ(Control->Painter()->GetPageClientRect(), f) << "a 2-pixel content margin is no frame at all";
+  // The grid's look keeps its fixed 3-pixel frame whatever the style says.
+  themes.SetContentMargin(7);
+  Control->SetFixedFrameWidth(true);
+  const TRect g = Control->Painter()->GetPageFrameRect();
+  EXPECT_EQ(Control->Painter()->GetPageClientRect(), TRect(g.Left + 3, g.Top + 3, g.Right - 3, g.Bottom - 3));
+  Control->SetFixedFrameWidth(false);
+  recording.Remove();
+  const TRect h = Control->Painter()->GetPageFrameRect();
+  EXPECT_EQ(Control->Painter()->GetPageClientRect(), TRect(h.Left + 2, h.Top + 2, h.Right - 2, h.Bottom - 2))
+      << "theming off: the 3D frame";
 }
 
 // ---------------------------------------------------------------------------
