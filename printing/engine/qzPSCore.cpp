@@ -552,7 +552,9 @@ void TqzReportCells::SetTreeLineColor(TColor Value) {
 }
 
 void TqzReportCells::DoProgress(double Percent) {
-  if (fLink && fLink->ComponentPrinter()) fLink->ComponentPrinter()->BuildProgress(fLink, Percent);
+  // A link built inside a composition reports no progress of its own: the composition does.
+  if (fLink && fLink->ComponentPrinter() && !fLink->IsAggregated())
+    fLink->ComponentPrinter()->BuildProgress(fLink, Percent);
 }
 
 TFont* TqzReportCells::GetFont(int Index) const {
@@ -885,17 +887,28 @@ bool TBaseqzReportLink::AbortBuilding() const { return fPrinter && fPrinter->Abo
 bool TBaseqzReportLink::IsAborted() const { return AbortBuilding(); }
 
 void TBaseqzReportLink::Rebuild() {
-  if (fPrinter) {
-    fPrinter->RebuildReport(this);
-    return;
-  }
+  if (fPrinter) fPrinter->RebuildReport(this);
+  else BuildReport();
+}
+
+bool TBaseqzReportLink::BuildReport() {
   auto cells = std::make_unique<TqzReportCells>(this);
   ConstructReport(cells.get());
+  if (AbortBuilding()) return false;
   fReportCells = std::move(cells);
   fHasData = true;
   fRebuildNeeded = false;
   ConvertCoords(96, 96);
   Paginate();
+  return true;
+}
+
+void TBaseqzReportLink::SetPages(std::vector<TqzReportPage> Pages, int Cols, int Rows) {
+  fPages = std::move(Pages);
+  fCols = Cols;
+  fRows = Rows;
+  fPaginateNeeded = false;
+  fCurrentPage = std::clamp(fCurrentPage, 1, std::max(1, int(fPages.size())));
 }
 
 TqzPrinterPage* TBaseqzReportLink::GetRealPrinterPage() const {
@@ -907,8 +920,19 @@ TqzPrinterPage* TBaseqzReportLink::GetRealPrinterPage() const {
 }
 
 TqzPSReportRenderer* TBaseqzReportLink::GetRenderer() {
-  if (!fRenderer) fRenderer = std::make_unique<TqzPSReportRenderer>(this);
+  if (!fRenderer) fRenderer.reset(CreateRenderer());
   return fRenderer.get();
+}
+
+TqzPSReportRenderer* TBaseqzReportLink::CreateRenderer() { return new TqzPSReportRenderer(this); }
+
+TqzHFExpandContext TBaseqzReportLink::GetHFExpandContext(int PageIndex) {
+  TqzHFExpandContext ctx;
+  ctx.PageIndex = PageIndex + fStartPageIndex;
+  ctx.PageCount = GetPageCount();
+  ctx.DateTime = Now();
+  ctx.Caption = fDocument->Caption();
+  return ctx;
 }
 
 bool TBaseqzReportLink::CanChangeTitle() const {
@@ -1254,14 +1278,9 @@ void TqzPSReportRenderer::DrawCell(TCanvas* Canvas, const TqzReportCell* Cell, T
   }
 }
 
-void TqzPSReportRenderer::DrawTitles(TCanvas* Canvas, const TCustomqzPageObject* Obj, const TRect& R, int PageIndex,
-                                     bool Reverse) {
+void TqzPSReportRenderer::DrawTitles(TCanvas* Canvas, const TCustomqzPageObject* Obj, const TRect& R,
+                                     const TqzHFExpandContext& Context, bool Reverse) {
   if (!Obj->HasTitles() || R.IsEmpty()) return;
-  TqzHFExpandContext ctx;
-  ctx.PageIndex = PageIndex + fLink->StartPageIndex();
-  ctx.PageCount = fLink->GetPageCount();
-  ctx.DateTime = Now();
-  ctx.Caption = fLink->ReportDocument()->Caption();
   // Header and footer fonts keep their printed size: they scale with the device only.
   Canvas->Font()->Assign(Obj->Font());
   Canvas->Font()->SetHeight(std::min(-1, int(std::lround(Obj->Font()->Height() * fLoToDevY * kLoPerUnit))));
@@ -1272,7 +1291,7 @@ void TqzPSReportRenderer::DrawTitles(TCanvas* Canvas, const TCustomqzPageObject*
     if (!lines->Count()) continue;
     String text;
     for (int i = 0; i < lines->Count(); ++i) text += (i ? "\n" : "") + lines->Strings(i);
-    text = ExpandHFText(text, ctx);
+    text = ExpandHFText(text, Context);
     int shown = part;
     if (Reverse && part != 1) shown = 2 - part;
     UINT flags = DT_NOPREFIX | DT_WORDBREAK | (shown == 0 ? DT_LEFT : shown == 1 ? DT_CENTER : DT_RIGHT);
@@ -1286,6 +1305,11 @@ void TqzPSReportRenderer::DrawTitles(TCanvas* Canvas, const TCustomqzPageObject*
 }
 
 void TqzPSReportRenderer::RenderPage(TCanvas* Canvas, const TRect& DeviceRect, int PageIndex) {
+  RenderPageAs(Canvas, DeviceRect, PageIndex, fLink->GetHFExpandContext(PageIndex));
+}
+
+void TqzPSReportRenderer::RenderPageAs(TCanvas* Canvas, const TRect& DeviceRect, int PageIndex,
+                                       const TqzHFExpandContext& Context) {
   const TqzReportPage page = fLink->GetPage(PageIndex);
   TqzPrinterPage* pp = fLink->GetRealPrinterPage();
   fDevice = DeviceRect;
@@ -1304,16 +1328,16 @@ void TqzPSReportRenderer::RenderPage(TCanvas* Canvas, const TRect& DeviceRect, i
   Canvas->FillRect(DeviceRect);
 
   // Header and footer bands.
-  const bool reverse = pp->ReverseTitlesOnEvenPages() && (PageIndex + fLink->StartPageIndex()) % 2 == 0;
+  const bool reverse = pp->ReverseTitlesOnEvenPages() && Context.PageIndex % 2 == 0;
   if (fLink->GetShowPageHeader()) {
     const TPoint a = LoMetricToDevice(fContent.Left, pp->GetHeaderLoMetric());
     const TPoint b = LoMetricToDevice(fContent.Right, fContent.Top);
-    DrawTitles(Canvas, pp->PageHeader(), TRect(a.X, a.Y, b.X, b.Y), PageIndex, reverse);
+    DrawTitles(Canvas, pp->PageHeader(), TRect(a.X, a.Y, b.X, b.Y), Context, reverse);
   }
   if (fLink->GetShowPageFooter()) {
     const TPoint a = LoMetricToDevice(fContent.Left, fContent.Bottom);
     const TPoint b = LoMetricToDevice(fContent.Right, fSheet.Y - pp->GetFooterLoMetric());
-    DrawTitles(Canvas, pp->PageFooter(), TRect(a.X, a.Y, b.X, b.Y), PageIndex, reverse);
+    DrawTitles(Canvas, pp->PageFooter(), TRect(a.X, a.Y, b.X, b.Y), Context, reverse);
   }
 
   // The title.
@@ -1633,25 +1657,16 @@ void TCustomqzComponentPrinter::RebuildReport(TBaseqzReportLink* Link) {
   fBuilding = true;
   fAbortBuilding = false;
   BuildStarted(Link);
-  auto cells = std::make_unique<TqzReportCells>(Link);
   try {
-    Link->ConstructReport(cells.get());
+    Link->BuildReport();
   } catch (...) {
     fBuilding = false;
     fAbortBuilding = false;
     BuildEnded(Link);
     throw;
   }
-  const bool aborted = fAbortBuilding;
   fBuilding = false;
   fAbortBuilding = false;
-  if (!aborted) {
-    Link->fReportCells = std::move(cells);
-    Link->fHasData = true;
-    Link->fRebuildNeeded = false;
-    Link->ConvertCoords(96, 96);
-    Link->Paginate();
-  }
   BuildEnded(Link);
 }
 

@@ -64,6 +64,7 @@ class TqzPSReportRenderer;
 class TCustomqzComponentPrinter;
 class TqzReportWriter;
 class TqzReportReader;
+class TqzCompositionReportLink;
 
 // --- report file bytes -----------------------------------------------------------
 
@@ -734,7 +735,7 @@ class TBaseqzReportLink : public TComponent {
   void Rebuild();
   bool RebuildNeeded() const { return fRebuildNeeded; }
   // Cuts the built report into pages again.
-  void Paginate();
+  virtual void Paginate();
   void PaginateNeeded() { fPaginateNeeded = true; }
   bool HasData() const { return fHasData; }
   TqzReportCells* ReportCells() const { return fReportCells.get(); }
@@ -743,7 +744,7 @@ class TBaseqzReportLink : public TComponent {
   void GetPageColRowCount(int& Cols, int& Rows);
   const TqzReportPage& GetPage(int Index);
   // Whether the page shows no cell.
-  bool IsEmptyPage(int Index);
+  virtual bool IsEmptyPage(int Index);
   int VirtualPageIndexToRealPageIndex(int Index) const { return Index; }
   int RealPageIndexToVirtualPageIndex(int Index) const { return Index; }
   int CurrentPage() const { return fCurrentPage; }
@@ -756,6 +757,8 @@ class TBaseqzReportLink : public TComponent {
 
   TqzPrinterPage* GetRealPrinterPage() const;
   TqzPSReportRenderer* GetRenderer();
+  // What the page header and footer of page PageIndex (0-based) expand with.
+  TqzHFExpandContext GetHFExpandContext(int PageIndex);
   bool IsAborted() const;
   bool IsAggregated() const { return fAggregating != nullptr; }
   bool CanChangeTitle() const;
@@ -799,10 +802,18 @@ class TBaseqzReportLink : public TComponent {
  protected:
   // Called by the build to let the printer's abort-building flag stop it.
   bool AbortBuilding() const;
+  // The renderer GetRenderer makes on first use.
+  virtual TqzPSReportRenderer* CreateRenderer();
+  // Builds the cells (ConstructReport into a new container) and, unless the
+  // build was aborted, takes them and paginates; no build events. True when taken.
+  bool BuildReport();
+  // The pages a derived pagination found.
+  void SetPages(std::vector<TqzReportPage> Pages, int Cols, int Rows);
 
  private:
   friend class TqzReportCells;
   friend class TCustomqzComponentPrinter;
+  friend class TqzCompositionReportLink;
   void PageChanged(TObject* Sender, TqzPageUpdateCodes Codes);
   void TitleChanged(TObject*) { PaginateNeeded(); }
   void EnsurePages();
@@ -839,7 +850,10 @@ class TqzPSReportRenderer : public TObject {
   explicit TqzPSReportRenderer(TBaseqzReportLink* ALink) : fLink(ALink) {}
   TBaseqzReportLink* ReportLink() const { return fLink; }
   // Draws page Index (0-based) into DeviceRect, which stands for the whole sheet.
-  void RenderPage(TCanvas* Canvas, const TRect& DeviceRect, int PageIndex);
+  virtual void RenderPage(TCanvas* Canvas, const TRect& DeviceRect, int PageIndex);
+  // The same with the page header and footer expanded as Context says (a
+  // composition numbers the pages of its links as its own).
+  void RenderPageAs(TCanvas* Canvas, const TRect& DeviceRect, int PageIndex, const TqzHFExpandContext& Context);
   // The device rectangle of a report rectangle on the page being rendered.
   TRect ReportToDevice(const TRect& R) const;
   // Device pixels per report unit on the page being rendered.
@@ -864,7 +878,8 @@ class TqzPSReportRenderer : public TObject {
  private:
   void DrawCell(TCanvas* Canvas, const TqzReportCell* Cell, TPoint Origin, const TRect& Visible);
   void DrawItemFrame(TCanvas* Canvas, const TqzReportVisualItem* Item, const TRect& R) const;
-  void DrawTitles(TCanvas* Canvas, const TCustomqzPageObject* Obj, const TRect& R, int PageIndex, bool Reverse);
+  void DrawTitles(TCanvas* Canvas, const TCustomqzPageObject* Obj, const TRect& R, const TqzHFExpandContext& Context,
+                  bool Reverse);
   TPoint LoMetricToDevice(int X, int Y) const;
   TBaseqzReportLink* fLink;
   TRect fDevice;
@@ -954,6 +969,11 @@ class TCustomqzComponentPrinter : public TComponent {
   void FinalizePrintDlgData(TBaseqzReportLink* Link, TqzPrintDlgData& Data);
   void SetOnInitializePrintDlgData(TqzPrintDlgDataEvent Value) { fOnInitializePrintDlgData = std::move(Value); }
   void SetOnFinalizePrintDlgData(TqzPrintDlgDataEvent Value) { fOnFinalizePrintDlgData = std::move(Value); }
+  // The links that may join the composition: every link of the printer that
+  // is no composition (without those the composition holds when HideIncluded),
+  // as captions with the links as objects (the list is cleared first).
+  void GetCompositionCandidates(const TqzCompositionReportLink* Composition, TStrings* AStrings,
+                                bool HideIncluded) const;
   // The open preview window (nil when none).
   TBaseqzPreviewWindow* PreviewWindow() const { return fPreviewWindow; }
   void SetPreviewWindow(TBaseqzPreviewWindow* Value) { fPreviewWindow = Value; }
@@ -986,6 +1006,117 @@ class TqzComponentPrinter : public TCustomqzComponentPrinter {
  public:
   using TCustomqzComponentPrinter::TCustomqzComponentPrinter;
   TqzComponentPrinter() : TCustomqzComponentPrinter(nullptr) {}
+};
+
+// --- the composition ------------------------------------------------------------------
+//
+// A composition prints the pages of several links of one component printer as
+// one report, in the order of its items. Its links are aggregated in it
+// (IsAggregated): they are built by the composition without build events of
+// their own, paginated on the composition's page (GetRealPrinterPage), and
+// their pages are numbered as the composition's pages from its start index,
+// with its notation and date and time pictures. A link may stand in more than
+// one item (its pages then print again); a composition never holds a
+// composition. The composition has no title of its own: each link's title
+// prints on that link's pages.
+
+class TqzCompositionReportLink;
+
+enum class TqzCompositionOption { coCanEdit, coShowDescription };
+using enum TqzCompositionOption;
+constexpr TqzCompositionOption SetHigh(TqzCompositionOption) { return coShowDescription; }
+using TqzCompositionOptions = TSet<TqzCompositionOption>;
+
+// One link of a composition.
+class TqzCompositionLinkItem : public TCollectionItem {
+  DECLARE_CLASS(TqzCompositionLinkItem, TCollectionItem)
+ public:
+  explicit TqzCompositionLinkItem(TCollection* Collection);
+  // The link leaves the composition (unless another item still holds it).
+  ~TqzCompositionLinkItem() override;
+  void Assign(const TPersistent* Source) override;
+  TqzCompositionReportLink* Composition() const;
+  TBaseqzReportLink* ReportLink() const { return fReportLink; }
+  // A composition link is refused (EqzReportLink); nil empties the item.
+  void SetReportLink(TBaseqzReportLink* Value);
+  // Made at design time: outside design mode it is neither deleted nor renamed.
+  bool BuiltIn() const { return fBuiltIn; }
+  void SetBuiltIn(bool Value) { fBuiltIn = Value; }
+  // The link's caption; empty without a link.
+  String DisplayName() const override;
+
+ private:
+  friend class TqzCompositionReportLink;
+  void ReleaseLink();
+  TBaseqzReportLink* fReportLink = nullptr;
+  bool fBuiltIn = false;
+};
+
+class TqzCompositionLinkItems : public TCollection {
+  DECLARE_CLASS(TqzCompositionLinkItems, TCollection)
+ public:
+  explicit TqzCompositionLinkItems(TqzCompositionReportLink* AComposition);
+  ~TqzCompositionLinkItems() override;
+  TqzCompositionReportLink* Composition() const { return fComposition; }
+  TqzCompositionLinkItem* Add() { return static_cast<TqzCompositionLinkItem*>(TCollection::Add()); }
+  // Adds an item for the link (at the end).
+  TqzCompositionLinkItem* AddLink(TBaseqzReportLink* Link);
+  TqzCompositionLinkItem* GetItem(int Index) const { return ItemAs<TqzCompositionLinkItem>(Index); }
+  // The first item holding the link; -1 when none.
+  int IndexOfLink(const TBaseqzReportLink* Link) const;
+
+ protected:
+  TPersistent* GetOwner() const override;
+  void Update(TCollectionItem* Item) override;
+
+ private:
+  TqzCompositionReportLink* fComposition;
+};
+
+class TqzCompositionReportLink : public TBaseqzReportLink {
+  DECLARE_CLASS(TqzCompositionReportLink, TBaseqzReportLink)
+ public:
+  explicit TqzCompositionReportLink(TComponent* AOwner = nullptr);
+  ~TqzCompositionReportLink() override;
+  void Assign(const TPersistent* Source) override;
+  TqzCompositionLinkItems* Items() const { return fItems.get(); }
+  // coCanEdit and coShowDescription by default.
+  TqzCompositionOptions DesignerOptions() const { return fDesignerOptions; }
+  void SetDesignerOptions(TqzCompositionOptions Value) { fDesignerOptions = Value; }
+  // Adds the captions of the links of the items that have one, each with its
+  // item as the object (the list is cleared first).
+  void GetItems(TStrings* AStrings) const;
+
+  // Builds the items' links that need it (no build events of theirs), stopping at an abort.
+  void ConstructReport(TqzReportCells* AReportCells) override;
+  // Paginates every built link on this composition's page; the pages follow one another.
+  void Paginate() override;
+  bool IsEmptyPage(int Index) override;
+  bool IsTitleSupported() const override { return false; }
+  bool DataProviderPresent() const override;
+  // The link and its own page index (0-based) behind page Index; nil link when out of range.
+  TBaseqzReportLink* GetPageLink(int Index, int& LinkPageIndex);
+
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ protected:
+  TqzPSReportRenderer* CreateRenderer() override;
+
+ private:
+  friend class TqzCompositionLinkItem;
+  friend class TqzCompositionLinkItems;
+  void LinkChanged() { SetRebuildNeeded(true); }
+  std::unique_ptr<TqzCompositionLinkItems> fItems;
+  TqzCompositionOptions fDesignerOptions{coCanEdit, coShowDescription};
+  std::vector<std::pair<TBaseqzReportLink*, int>> fPageMap;
+};
+
+// Renders a composition's page through the renderer of the link behind it.
+class TqzCompositionReportRenderer : public TqzPSReportRenderer {
+  DECLARE_CLASS(TqzCompositionReportRenderer, TqzPSReportRenderer)
+ public:
+  using TqzPSReportRenderer::TqzPSReportRenderer;
+  void RenderPage(TCanvas* Canvas, const TRect& DeviceRect, int PageIndex) override;
 };
 
 // --- the window bases -------------------------------------------------------------------

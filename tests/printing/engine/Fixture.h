@@ -4,6 +4,7 @@
 // every item framed on all sides.
 #pragma once
 
+#include "printing/base/qzPSEvnt.h"
 #include "printing/engine/qzPSCore.h"
 
 class TFixtureLink : public TBaseqzReportLink {
@@ -42,4 +43,14 @@ class TFixtureLink : public TBaseqzReportLink {
       if (AbortBuilding()) return;
     }
   }
+};
+
+// Sets the printer's abort-building flag at the first build progress it hears of.
+class TAbortOnProgress : public TqzPSBuildReportSubscriber {
+ public:
+  explicit TAbortOnProgress(TCustomqzComponentPrinter* APrinter) : fPrinter(APrinter) {}
+  void DoGenerateReportProgress(TObject*, TBaseqzReportLink*, double) override { fPrinter->SetAbortBuilding(true); }
+
+ private:
+  TCustomqzComponentPrinter* fPrinter;
 };

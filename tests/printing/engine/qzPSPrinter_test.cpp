@@ -306,12 +306,7 @@ TEST_F(PrinterTest, AbortBuildingStopsTheBuildAndKeepsThePreviousCells) {
   TEventLog log;
   printer.SetAbortBuilding(false);
   // The fixture checks the flag after each row; set it from the first progress.
-  class TStopper : public TqzPSBuildReportSubscriber {
-   public:
-    TCustomqzComponentPrinter* P = nullptr;
-    void DoGenerateReportProgress(TObject*, TBaseqzReportLink*, double) override { P->SetAbortBuilding(true); }
-  } stopper;
-  stopper.P = &printer;
+  TAbortOnProgress stopper(&printer);
   link.SetRebuildNeeded(true);
   printer.RebuildReport(&link);
   EXPECT_EQ(link.ReportCells(), before);
