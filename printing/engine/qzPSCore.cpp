@@ -770,6 +770,7 @@ void TBaseqzReportLink::Assign(const TPersistent* Source) {
   fUseVertDelimiters = src->fUseVertDelimiters;
   fScaleFonts = src->fScaleFonts;
   fStartPageIndex = src->fStartPageIndex;
+  fContinueFromPrevSection = src->fContinueFromPrevSection;
   fPrinterPage->Assign(src->fPrinterPage.get());
   fTitle->Assign(src->fTitle.get());
   fDocument->Assign(src->fDocument.get());
@@ -846,6 +847,10 @@ void TBaseqzReportLink::RestoreDefaults() {
   fTransparent = true;
   fUseHorzDelimiters = fUseVertDelimiters = fScaleFonts = true;
   fStartPageIndex = 1;
+  fContinueFromPrevSection = false;
+  fDateFormat = fPrinter ? fPrinter->DateFormat() : String();
+  fTimeFormat = fPrinter ? fPrinter->TimeFormat() : String();
+  fPageNumberFormat = fPrinter ? fPrinter->PageNumberFormat() : pnfNumeral;
   SetRebuildNeeded(true);
 }
 
@@ -968,6 +973,18 @@ bool TBaseqzReportLink::ShowTitlePropertiesDlg() {
   if (fHasData) Paginate();
   return true;
 }
+
+void TBaseqzReportLink::BuildPrintStylesMenu(TComponent* ARootItem, void* AData, bool AIncludeDefineStylesItem) {
+  auto proc = PSInstalledServices().BuildPrintStylesMenu;
+  if (!fStyleManager || !proc) return;
+  try {
+    proc(this, ARootItem, AData, AIncludeDefineStylesItem);
+  } catch (const Exception&) {
+    if (Application) Application->HandleException(this);
+  }
+}
+
+bool TBaseqzReportLink::IsSupportedStyle(TBaseqzPrintStyle*) const { return true; }
 
 String TBaseqzReportLink::GetNewReportName() const {
   return fCaption.empty() ? String("New Report") : fCaption;
@@ -1622,8 +1639,19 @@ void TCustomqzComponentPrinter::AddLink(TBaseqzReportLink* Link) {
   if (Link->ComponentPrinter()) Link->ComponentPrinter()->RemoveLink(Link);
   fLinks.push_back(Link);
   Link->SetComponentPrinter(this);
+  if (Link->DateFormat().empty()) Link->SetDateFormat(fDateFormat);
+  if (Link->TimeFormat().empty()) Link->SetTimeFormat(fTimeFormat);
+  if (Link->PageNumberFormat() == pnfNumeral) Link->SetPageNumberFormat(fPageNumberFormat);
   if (!fCurrentLink) fCurrentLink = Link;
 }
+
+void TCustomqzComponentPrinter::SetAutoUpdateDateTime(bool Value) {
+  if (fAutoUpdateDateTime == Value) return;
+  fAutoUpdateDateTime = Value;
+  if (!Value) fDateTime = Now();
+}
+
+TDateTime TCustomqzComponentPrinter::ReportDateTime() const { return fAutoUpdateDateTime ? Now() : fDateTime; }
 
 void TCustomqzComponentPrinter::RemoveLink(TBaseqzReportLink* Link) {
   std::erase(fLinks, Link);

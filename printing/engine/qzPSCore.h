@@ -582,6 +582,11 @@ using TqzPageSetupDialogProc = bool (*)(TBaseqzReportLink* Link, int ActivePage,
                                         bool ShowPrintBtn, bool& PreviewClicked, bool& PrintClicked);
 // The format dialogs: date and time, page numbers, the report title.
 using TqzLinkDialogProc = bool (*)(TBaseqzReportLink* Link);
+class TBaseqzPrintStyle;
+// Fills a menu item with the link's print styles (the page setup menu of the
+// link's style manager); the link has a style manager when it is called.
+using TqzBuildPrintStylesMenuProc = void (*)(TBaseqzReportLink* Link, TComponent* RootItem, void* Data,
+                                             bool IncludeDefineStylesItem);
 
 struct TqzPSInstalledServices {
   TqzStyleManagerPageProc StyleManagerPage = nullptr;
@@ -591,6 +596,7 @@ struct TqzPSInstalledServices {
   TqzLinkDialogProc DateTimeFormatsDialog = nullptr;
   TqzLinkDialogProc PageNumberFormatsDialog = nullptr;
   TqzLinkDialogProc TitlePropertiesDialog = nullptr;
+  TqzBuildPrintStylesMenuProc BuildPrintStylesMenu = nullptr;
 };
 // The installed routines (all nil until subsystem 9 sets them).
 TqzPSInstalledServices& PSInstalledServices();
@@ -779,6 +785,17 @@ class TBaseqzReportLink : public TComponent {
   bool ShowDateTimeFormatsDlg();
   bool ShowPageNumberFormatsDlg();
   bool ShowTitlePropertiesDlg();
+  // With a style manager: one menu item per style the link supports (its
+  // current style checked) and, when asked, "Define Print &Styles..."; Data
+  // is passed on to the menu builder. Errors go to the application's handler.
+  void BuildPrintStylesMenu(TComponent* ARootItem, void* AData, bool AIncludeDefineStylesItem);
+  // Whether the link prints with the style (the base: every style).
+  virtual bool IsSupportedStyle(TBaseqzPrintStyle* AStyle) const;
+  // Page numbers may continue from the previous section only where there is
+  // one: inside a composition.
+  virtual bool GetAllowContinueFromPrevSection() const { return IsAggregated(); }
+  virtual bool GetContinueFromPrevSection() const { return fContinueFromPrevSection; }
+  virtual void SetContinueFromPrevSection(bool Value) { fContinueFromPrevSection = Value; }
   String GetNewReportName() const;
   // A design window class is registered for the link's class.
   bool IsDesignerAvailable() const;
@@ -840,6 +857,7 @@ class TBaseqzReportLink : public TComponent {
   TqzPageNumberFormat fPageNumberFormat = pnfNumeral;
   TqzReportLinkDataSource fDataSource = TqzReportLinkDataSource::rldsComponent;
   bool fRebuildNeeded = true, fPaginateNeeded = true, fHasData = false;
+  bool fContinueFromPrevSection = false;
 };
 
 // --- the renderer ------------------------------------------------------------------
@@ -939,6 +957,24 @@ class TCustomqzComponentPrinter : public TComponent {
   TObject* Explorer() const { return nullptr; }
   // The print files the print dialog offered last.
   TStrings* PrintFileList() const { return fPrintFiles.get(); }
+  // Whether headers and footers print the date and time of the moment they
+  // are drawn (the default) or the one the printer keeps, which is taken when
+  // automatic updating is switched off.
+  bool AutoUpdateDateTime() const { return fAutoUpdateDateTime; }
+  void SetAutoUpdateDateTime(bool Value);
+  TDateTime DateTime() const { return fDateTime; }
+  void SetDateTime(TDateTime Value) { fDateTime = Value; }
+  // The date and time headers and footers print now.
+  TDateTime ReportDateTime() const;
+  // The defaults of the links: a link added without pictures of its own, and
+  // a link restoring its defaults, takes these (empty: the locale's long date
+  // and time); a link added with the decimal notation takes the printer's.
+  const String& DateFormat() const { return fDateFormat; }
+  void SetDateFormat(const String& Value) { fDateFormat = Value; }
+  const String& TimeFormat() const { return fTimeFormat; }
+  void SetTimeFormat(const String& Value) { fTimeFormat = Value; }
+  TqzPageNumberFormat PageNumberFormat() const { return fPageNumberFormat; }
+  void SetPageNumberFormat(TqzPageNumberFormat Value) { fPageNumberFormat = Value; }
   String Version() const { return "1.0"; }
 
   bool IsBuilding() const { return fBuilding; }
@@ -998,6 +1034,10 @@ class TCustomqzComponentPrinter : public TComponent {
   TqzPreviewOptions fPreviewOptions;
   std::unique_ptr<TStringList> fPrintFiles;
   TqzPrintDlgDataEvent fOnInitializePrintDlgData, fOnFinalizePrintDlgData;
+  bool fAutoUpdateDateTime = true;
+  TDateTime fDateTime = 0;
+  String fDateFormat, fTimeFormat;
+  TqzPageNumberFormat fPageNumberFormat = pnfNumeral;
 };
 
 // The component printer placed on a form.

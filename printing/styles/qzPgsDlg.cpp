@@ -921,10 +921,50 @@ static String ExpandPageText(const String& Text, const TqzHFExpandContext& Conte
 
 static TObject* ManagerOfStyle(TBaseqzPrintStyle* AStyle) { return AStyle ? AStyle->StyleManager() : nullptr; }
 
+// A style item of a link's print styles menu: the style becomes current and
+// the link's page setup runs on it; cancelled, the former style comes back.
+static void LinkStyleItemClick(TBaseqzReportLink* Link, TObject* Sender) {
+  TqzPrintStyleManager* manager = Link->StyleManager();
+  if (!manager) return;
+  std::unique_ptr<TAbstractqzPSPageSetupMenuBuilder> builder(
+      PSPageSetupMenuBuilderFactory()->CreateActualBuilder());
+  TBaseqzPrintStyle* style = builder->ExtractPrintStyleFromObj(Sender);
+  if (!style || manager->IndexOfStyle(style) < 0) return;
+  TBaseqzPrintStyle* previous = manager->CurrentStyle();
+  manager->SetCurrentStyle(style);
+  bool preview = false, print = false;
+  const bool done = Link->ComponentPrinter()
+                        ? Link->ComponentPrinter()->PageSetup(0, true, true, preview, print, Link)
+                        : style->PageSetup(0, true, true, preview, print);
+  if (!done && previous && manager->IndexOfStyle(previous) >= 0) manager->SetCurrentStyle(previous);
+}
+
+static void LinkDefineStylesClick(TBaseqzReportLink* Link) {
+  bool preview = false, print = false;
+  if (TqzPrintStyleManager* manager = Link->StyleManager()) manager->DefineStyles(preview, print);
+}
+
+static void BuildLinkPrintStylesMenu(TBaseqzReportLink* Link, TComponent* RootItem, void* Data,
+                                     bool IncludeDefineStylesItem) {
+  TqzPrintStyleManager* manager = Link ? Link->StyleManager() : nullptr;
+  if (!manager) return;
+  std::unique_ptr<TAbstractqzPSPageSetupMenuBuilder> builder(
+      PSPageSetupMenuBuilderFactory()->CreateActualBuilder());
+  TStringList styles;
+  for (int i = 0; i < manager->Count(); ++i)
+    if (Link->IsSupportedStyle(manager->Styles(i)))
+      styles.AddObject(manager->Styles(i)->StyleCaption(), ObjectOfPrintStyle(manager->Styles(i)));
+  builder->BuildPageSetupMenu(
+      RootItem, Data, IncludeDefineStylesItem, &styles, manager->CurrentStyle(),
+      TNotifyEvent::Function([Link](TObject* Sender) { LinkStyleItemClick(Link, Sender); }, Link),
+      TNotifyEvent::Function([Link](TObject*) { LinkDefineStylesClick(Link); }, manager));
+}
+
 void qzPgsDlgInitialization() {
   SetPrintStyleManagerOf(ManagerOfStyle);
   PSInstalledServices().StyleManagerPage = CurrentStylePage;
   PSInstalledServices().ExpandHFText = ExpandPageText;
+  PSInstalledServices().BuildPrintStylesMenu = BuildLinkPrintStylesMenu;
   RegisterPrintStyleClass(TBaseqzPrintStyle::StaticClass(), !DefaultPrintStyleClass);
   RegisterPrintStyleClass(TqzPSPrintStyle::StaticClass(), true);
   RegisterClass(TqzPrintStyleManager::StaticClass());
@@ -936,6 +976,8 @@ void qzPgsDlgFinalization() {
   SetPrintStyleManagerOf(nullptr);
   if (PSInstalledServices().StyleManagerPage == CurrentStylePage) PSInstalledServices().StyleManagerPage = nullptr;
   if (PSInstalledServices().ExpandHFText == ExpandPageText) PSInstalledServices().ExpandHFText = nullptr;
+  if (PSInstalledServices().BuildPrintStylesMenu == BuildLinkPrintStylesMenu)
+    PSInstalledServices().BuildPrintStylesMenu = nullptr;
   PrintStyleCaptionOf = nullptr;
   PrintStyleDescriptionOf = nullptr;
   UnregisterPrintStyleClass(TqzPSPrintStyle::StaticClass());

@@ -159,7 +159,8 @@ bool ShowDateTimeFormatsDialog(TqzDateTimeFormatsDlgData& AData) {
 }
 
 // The link's date and time pictures chosen from the shared lists (a picture
-// not in them shows the first entry); OK gives the link the chosen ones.
+// not in them shows the first entry) and its printer's automatic updating;
+// OK gives the link the chosen pictures, and the printer too when asked.
 static bool LinkDateTimeFormats(TBaseqzReportLink* Link) {
   if (!Link) return false;
   TqzDateTimeFormatsDlgData data;
@@ -167,10 +168,20 @@ static bool LinkDateTimeFormats(TBaseqzReportLink* Link) {
   data.TimeFormats = TimeFormats();
   data.DateFormat = std::max(0, data.DateFormats->IndexOf(Link->DateFormat()));
   data.TimeFormat = std::max(0, data.TimeFormats->IndexOf(Link->TimeFormat()));
+  TCustomqzComponentPrinter* printer = Link->ComponentPrinter();
+  data.AutoUpdate = !printer || printer->AutoUpdateDateTime();
   data.ShowDefaultButton = true;
   if (!ShowDateTimeFormatsDialog(data)) return false;
-  Link->SetDateFormat(data.DateFormats->Strings(data.DateFormat));
-  Link->SetTimeFormat(data.TimeFormats->Strings(data.TimeFormat));
+  const String date = data.DateFormats->Strings(data.DateFormat), time = data.TimeFormats->Strings(data.TimeFormat);
+  if (printer) {
+    printer->SetAutoUpdateDateTime(data.AutoUpdate);
+    if (data.SetAsDefault) {
+      printer->SetDateFormat(date);
+      printer->SetTimeFormat(time);
+    }
+  }
+  Link->SetDateFormat(date);
+  Link->SetTimeFormat(time);
   return true;
 }
 

@@ -242,10 +242,15 @@ static bool LinkPageNumberFormats(TBaseqzReportLink* Link) {
   data.PageNumberFormats = PageNumberFormatSamples();
   data.PageNumberFormat = Link->PageNumberFormat();
   data.StartPageIndex = Link->StartPageIndex();
+  data.AllowContinue = Link->GetAllowContinueFromPrevSection();
+  data.ContinueFromPrevSection = Link->GetContinueFromPrevSection();
   data.ShowDefaultButton = true;
   if (!ShowPageNumberFormatDialog(data)) return false;
+  if (data.SetAsDefault && Link->ComponentPrinter())
+    Link->ComponentPrinter()->SetPageNumberFormat(data.PageNumberFormat);
   Link->SetPageNumberFormat(data.PageNumberFormat);
   Link->SetStartPageIndex(data.StartPageIndex);
+  if (data.AllowContinue) Link->SetContinueFromPrevSection(data.ContinueFromPrevSection);
   return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Menus.h"
 #include "printing/engine/qzPSCore.h"
 #include "printing/styles/qzHFFunctions.h"
 #include "printing/styles/qzPgsDlg.h"
@@ -117,6 +118,107 @@ TEST_F(LinkDialogsTest, TheFormatDialogsChoicesReachTheLink) {
   OnModal<TqzfmPageNumberFormat>([](TqzfmPageNumberFormat* d) { d->btnCancel->Click(); });
   EXPECT_FALSE(link.ShowPageNumberFormatsDlg());
   EXPECT_EQ(link.StartPageIndex(), 9);
+}
+
+TEST_F(LinkDialogsTest, DefaultsAndAutomaticDatesGoToThePrinter) {
+  TqzComponentPrinter printer;
+  TFixtureLink link;
+  printer.AddLink(&link);
+  EXPECT_TRUE(printer.AutoUpdateDateTime());
+  OnModal<TqzfmDateTimeFormats>([this](TqzfmDateTimeFormats* d) {
+    EXPECT_TRUE(d->chbxAutoUpdate->Checked()) << "the printer's automatic updating";
+    const TPoint p(10, 2 * d->lbxDateFormats->ItemHeight() + 2);
+    TMouseOn mouse(d->lbxDateFormats);
+    mouse.Press(p);
+    mouse.Release(p);
+    TMouseOn box(d->chbxAutoUpdate);
+    box.Press(TPoint(5, 5));
+    box.Release(TPoint(5, 5));
+    presenter.Answer(IDYES);
+    d->btnDefault->Click();
+    d->btnOK->Click();
+  });
+  const TDateTime before = Now();
+  ASSERT_TRUE(link.ShowDateTimeFormatsDlg());
+  EXPECT_FALSE(printer.AutoUpdateDateTime());
+  EXPECT_GE(printer.DateTime(), before) << "the date printed stays the one of the moment it was switched off";
+  EXPECT_EQ(printer.ReportDateTime(), printer.DateTime());
+  EXPECT_EQ(printer.DateFormat(), DateFormats()->Strings(2));
+  EXPECT_EQ(link.DateFormat(), DateFormats()->Strings(2));
+
+  OnModal<TqzfmPageNumberFormat>([this](TqzfmPageNumberFormat* d) {
+    EXPECT_FALSE(d->rbtnContinueFromPrevSection->Enabled()) << "a link on its own has no previous section";
+    d->cbxPageNumberingFormat->SetItemIndex(0);
+    d->cbxPageNumberingFormat->Perform(WM_KEYDOWN, VK_DOWN, 0);
+    presenter.Answer(IDYES);
+    d->btnDefault->Click();
+    d->btnOK->Click();
+  });
+  ASSERT_TRUE(link.ShowPageNumberFormatsDlg());
+  EXPECT_EQ(printer.PageNumberFormat(), pnfChars);
+  EXPECT_FALSE(link.GetContinueFromPrevSection());
+
+  // A link joining the printer, and one restoring its defaults, take the printer's.
+  TFixtureLink next;
+  printer.AddLink(&next);
+  EXPECT_EQ(next.DateFormat(), DateFormats()->Strings(2));
+  EXPECT_EQ(next.TimeFormat(), printer.TimeFormat());
+  EXPECT_EQ(next.PageNumberFormat(), pnfChars);
+  next.SetPageNumberFormat(pnfRoman);
+  next.SetDateFormat("d.M.yy");
+  next.RestoreDefaults();
+  EXPECT_EQ(next.PageNumberFormat(), pnfChars);
+  EXPECT_EQ(next.DateFormat(), DateFormats()->Strings(2));
+  printer.SetAutoUpdateDateTime(true);
+  EXPECT_GE(printer.ReportDateTime(), printer.DateTime());
+}
+
+// The page setup the styles menu runs: answers as the test says and tells which style it ran on.
+bool gPageSetupAnswer = false;
+TBaseqzPrintStyle* gPageSetupStyle = nullptr;
+bool ScriptedPageSetup(TBaseqzReportLink* Link, int, bool, bool, bool&, bool&) {
+  gPageSetupStyle = Link->StyleManager()->CurrentStyle();
+  return gPageSetupAnswer;
+}
+
+TEST(StylesInEngine, ALinksPrintStylesMenu) {
+  TComponent owner(nullptr);
+  auto* manager = new TqzPrintStyleManager(&owner);
+  TBaseqzPrintStyle* a = manager->CreateStyle(TqzPSPrintStyle::StaticClass());
+  TBaseqzPrintStyle* b = manager->CreateStyle(TqzPSPrintStyle::StaticClass());
+  b->SetStyleCaption("Quer");
+  TqzComponentPrinter printer;
+  TFixtureLink link;
+  printer.AddLink(&link);
+  TMenuItem root(nullptr);
+  link.BuildPrintStylesMenu(&root, nullptr, true);
+  EXPECT_EQ(root.Count(), 0) << "nothing without a style manager";
+  link.SetStyleManager(manager);
+  link.BuildPrintStylesMenu(&root, nullptr, true);
+  ASSERT_EQ(root.Count(), 4);
+  EXPECT_EQ(root.Items(0)->Caption(), "Standard Style");
+  EXPECT_TRUE(root.Items(0)->Checked());
+  EXPECT_EQ(root.Items(1)->Caption(), "Quer");
+  EXPECT_EQ(root.Items(3)->Caption(), "Define Print &Styles...");
+
+  const auto saved = PSInstalledServices().PageSetupDialog;
+  PSInstalledServices().PageSetupDialog = ScriptedPageSetup;
+  gPageSetupAnswer = false;
+  root.Items(1)->Click();
+  EXPECT_EQ(gPageSetupStyle, b) << "the page setup runs on the clicked style";
+  EXPECT_EQ(manager->CurrentStyle(), a) << "cancelled: the former style comes back";
+  gPageSetupAnswer = true;
+  root.Items(1)->Click();
+  EXPECT_EQ(manager->CurrentStyle(), b);
+  PSInstalledServices().PageSetupDialog = saved;
+
+  ShowDefinePrintStylesDialogProc = [](TqzDefinePrintStylesDlgData& d) {
+    d.StyleManager->SetTag(d.StyleManager->Tag() + 1);
+  };
+  root.Items(3)->Click();
+  ShowDefinePrintStylesDialogProc = nullptr;
+  EXPECT_EQ(manager->Tag(), 1) << "the define command runs the manager's define-styles dialog";
+  link.SetStyleManager(nullptr);
 }
 
 TEST(StylesInEngine, TheEnginesPrintDialogRoutineIsTheDialog) {
