@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/gui/Forms.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/WinUser.h"
@@ -670,6 +672,57 @@ TEST(qzAnchorScrollTest, ScrollsTowardsTheMouseUntilEscAndThenLetsTheCaptureGo) 
   EXPECT_EQ(2, preview->LinesDown);
   EXPECT_EQ(60, preview->TopPos());
   EXPECT_NE(preview->Handle(), GetCapture());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(qzPreviewResources, TheStartUpPutsFifteenDrawnCursorsIntoTheScreensTable) {
+  const TqzPreviewCursors& c = qzPreviewCursors();
+  const struct {
+    TCursor Id;
+    DWORD X, Y;
+  } cases[] = {{c.MarginsMoveHorz, 15, 15}, {c.MarginsMoveVert, 15, 15}, {c.ZoomIn, 11, 11}, {c.ZoomOut, 11, 11},
+               {c.ScrollFull, 15, 15},      {c.ScrollHorz, 15, 15},      {c.ScrollVert, 15, 15}, {c.Wheel[0], 15, 15},
+               {c.Wheel[1], 15, 15},        {c.Wheel[2], 15, 15},        {c.Wheel[3], 15, 15}, {c.Wheel[4], 15, 15},
+               {c.Wheel[5], 15, 15},        {c.Wheel[6], 15, 15},        {c.Wheel[7], 15, 15}};
+  std::set<TCursor> ids;
+  for (const auto& k : cases) {
+    EXPECT_GE(k.Id, 100) << "from slot 100 upward";
+    ids.insert(k.Id);
+    HCURSOR cursor = Screen->Cursors(k.Id);
+    ASSERT_NE(cursor, Screen->Cursors(crDefault)) << k.Id;
+    TIconInfo info;
+    ASSERT_TRUE(GetIconInfo(cursor, info)) << k.Id << " is a drawn cursor";
+    EXPECT_EQ(info.xHotspot, k.X) << k.Id;
+    EXPECT_EQ(info.yHotspot, k.Y) << k.Id;
+    DeleteObject(info.hbmMask);
+    DeleteObject(info.hbmColor);
+  }
+  EXPECT_EQ(ids.size(), 15u) << "each its own slot";
+}
+
+TEST(qzPreviewResources, TheAnchorBitmapsAreRoundMarksWithTheirArrows) {
+  const struct {
+    const char* Name;
+    bool Horizontal, Vertical;
+  } cases[] = {{"IDB_QZPSPREVIEW_ANCHORSCROLLFULL", true, true},
+               {"IDB_QZPSPREVIEW_ANCHORSCROLLHORZ", true, false},
+               {"IDB_QZPSPREVIEW_ANCHORSCROLLVERT", false, true}};
+  for (const auto& k : cases) {
+    TBitmap b;
+    b.LoadFromResourceName(k.Name);
+    ASSERT_EQ(b.Width(), 31) << k.Name;
+    ASSERT_EQ(b.Height(), 31) << k.Name;
+    const TColorRef face = Rgb(b.Canvas()->Pixels(0, 0));
+    // An arrow head 8 pixels out from the centre where scrolling can go, none elsewhere.
+    EXPECT_EQ(Rgb(b.Canvas()->Pixels(7, 15)) != face, k.Horizontal) << k.Name;
+    EXPECT_EQ(Rgb(b.Canvas()->Pixels(23, 15)) != face, k.Horizontal) << k.Name;
+    EXPECT_EQ(Rgb(b.Canvas()->Pixels(15, 7)) != face, k.Vertical) << k.Name;
+    EXPECT_EQ(Rgb(b.Canvas()->Pixels(15, 23)) != face, k.Vertical) << k.Name;
+    EXPECT_NE(Rgb(b.Canvas()->Pixels(15, 15)), face) << "the anchor's centre";
+  }
 }
 
 }  // namespace
