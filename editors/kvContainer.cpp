@@ -726,7 +726,7 @@ void TkvContainerViewInfo::DrawBorder(TkvCanvas* ACanvas, const TRect& R) {
   }
 }
 
-void TkvContainerViewInfo::DrawPlainContent(TkvCanvas* ACanvas) {
+void TkvContainerViewInfo::DrawPlainFrame(TkvCanvas* ACanvas) {
   TRect r = BorderRect;
   r.Left -= BorderWidth;
   r.Top -= BorderWidth;
@@ -737,13 +737,13 @@ void TkvContainerViewInfo::DrawPlainContent(TkvCanvas* ACanvas) {
   if (!Edges.Contains(bRight)) r.Right += BorderWidth;
   if (!Edges.Contains(bBottom)) r.Bottom += BorderWidth;
   DrawBorder(ACanvas, r);
-  ACanvas->FillColor(BorderRect, BackgroundColor);
 }
 
 void TkvContainerViewInfo::DrawContent(TkvCanvas* ACanvas) {
   HTHEME theme = NativeStyle ? GetOpenTheme(ThemeKind) : nullptr;
   if (!theme) {
-    DrawPlainContent(ACanvas);
+    DrawPlainFrame(ACanvas);
+    ACanvas->FillColor(BorderRect, BackgroundColor);
     return;
   }
   if (BorderStyle == TkvContainerBorderStyle::cbsNone) {

@@ -324,9 +324,8 @@ class TkvContainerViewInfo : public TObject {
   virtual TkvRegion* GetChangedRegion(const TkvContainerViewInfo* AOther) const;
   virtual void MoveBy(Integer ADeltaX, Integer ADeltaY);
   virtual void Draw(TkvCanvas* ACanvas) { DrawContent(ACanvas); }
-
- private:
-  void DrawPlainContent(TkvCanvas* ACanvas);
+  // The plain frame around BorderRect with its shadow, the background left alone.
+  void DrawPlainFrame(TkvCanvas* ACanvas);
 };
 
 // The base of the container control: the control that owns a set of styles.

@@ -603,7 +603,42 @@ bool TkvCustomEditProperties::CompareDisplayValues(const Variant& AValue1, const
   return VariantsEqual(display1, display2);
 }
 
-Word TkvCustomEditProperties::GetSupportedOperations() { return fButtons->Count() > 0 ? Word(32) : Word(0); }
+TkvEditSupportedOperations TkvCustomEditProperties::GetSupportedOperations() {
+  return fButtons->Count() > 0 ? esoButtons : TkvEditSupportedOperations(0);
+}
+
+TkvCustomEditProperties* TkvCustomEditPropertiesMeta::Create(TPersistent* AOwner) const {
+  if (!fCreate) throw EAbstractError(String("Cannot create an instance of ") + ClassName());
+  return fCreate(AOwner);
+}
+
+TkvCustomEditProperties* TkvCustomEditProperties::CreatePreviewProperties() { return ClassType()->Create(nullptr); }
+
+TkvCustomEditViewDataClass TkvCustomEditProperties::GetViewDataClass() const {
+  return TkvCustomEditViewData::StaticClass();
+}
+
+TClass TkvCustomEditProperties::GetViewInfoClass() const { return TkvCustomEditViewInfo::StaticClass(); }
+
+TkvContainerStyleClass TkvCustomEditProperties::GetStyleClass() const { return TkvEditStyle::StaticClass(); }
+
+TkvCustomEditViewData* TkvCustomEditProperties::CreateViewData(TkvCustomEditStyle* AStyle, bool AIsInplace,
+                                                               bool AHideValue) {
+  TkvCustomEditViewData* result = GetViewDataClass()->Create(this, AStyle, AIsInplace);
+  result->HideValue = AHideValue;
+  return result;
+}
+
+TkvCustomEditViewInfo* TkvCustomEditProperties::CreateViewInfo() const {
+  return static_cast<TkvCustomEditViewInfo*>(GetViewInfoClass()->NewInstance());
+}
+
+void TkvCustomEditProperties::MeasureEditSize(TkvCanvas* ACanvas, TkvCustomEditStyle* AStyle, bool AIsInplace,
+                                              const Variant& AValue, const TkvEditSizeRequest& ARequest,
+                                              TSize& ASize) {
+  std::unique_ptr<TkvCustomEditViewData> viewData(CreateViewData(AStyle, AIsInplace, false));
+  viewData->GetEditSizeWithParts(ACanvas, AValue, ASize, nullptr, ARequest);
+}
 
 void TkvCustomEditProperties::EditValueToDisplayValue(const Variant& AEditValue, Variant& ADisplayValue, bool) {
   ADisplayValue = AEditValue;

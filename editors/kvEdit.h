@@ -268,6 +268,62 @@ class TkvEditButtonViewInfo : public TPersistent {
 // ---------------------------------------------------------------------------
 
 class TkvCustomEditProperties;
+class TkvCustomEditViewData;
+class TkvCustomEditViewInfo;
+
+// The operations an editor kind supports: bit n of a 16-bit set. The grid
+// reads the named bits; the others pass through as they are.
+using TkvEditSupportedOperations = Word;
+constexpr TkvEditSupportedOperations esoSingleClickActivation = 1 << 0, esoAutoHeight = 1 << 1,
+                                     esoFiltering = 1 << 3, esoButtons = 1 << 5, esoIncSearch = 1 << 6,
+                                     esoSortingAndGrouping = 1 << 8, esoSortingByDisplayText = 1 << 9;
+
+class TkvCustomEditViewDataMeta : public TMetaClass {
+ public:
+  using TMetaClass::TMetaClass;
+  // The virtual constructor.
+  TkvCustomEditViewData* Create(TkvCustomEditProperties* AProperties, TkvCustomEditStyle* AStyle,
+                                bool AIsInplace) const;
+
+  template <class C>
+  void BindFactory() {
+    TMetaClass::BindFactory<C>();
+    if constexpr (std::is_constructible_v<C, TkvCustomEditProperties*, TkvCustomEditStyle*, bool> &&
+                  !std::is_abstract_v<C>)
+      fCreate = [](TkvCustomEditProperties* p, TkvCustomEditStyle* s, bool i) -> TkvCustomEditViewData* {
+        return new C(p, s, i);
+      };
+  }
+
+ private:
+  TkvCustomEditViewData* (*fCreate)(TkvCustomEditProperties*, TkvCustomEditStyle*, bool) = nullptr;
+};
+using TkvCustomEditViewDataClass = const TkvCustomEditViewDataMeta*;
+
+class TkvCustomEditPropertiesMeta : public TMetaClass {
+ public:
+  using TMetaClass::TMetaClass;
+  // The virtual constructor.
+  TkvCustomEditProperties* Create(TPersistent* AOwner) const;
+
+  template <class C>
+  void BindFactory() {
+    TMetaClass::BindFactory<C>();
+    if constexpr (std::is_constructible_v<C, TPersistent*> && !std::is_abstract_v<C>)
+      fCreate = [](TPersistent* o) -> TkvCustomEditProperties* { return new C(o); };
+  }
+
+ private:
+  TkvCustomEditProperties* (*fCreate)(TPersistent*) = nullptr;
+};
+using TkvCustomEditPropertiesClass = const TkvCustomEditPropertiesMeta*;
+
+// The line count, the width (-1: free) and a height the size query passes through.
+struct TkvEditSizeRequest {
+  Integer MaxLineCount = 0;
+  Integer Width = -1;
+  Integer Height = 0;
+};
 
 // Where an editor's defaults come from: the data it is bound to (a data
 // binding makes one; the grid its own, which answers HasOwnDisplayFormat).
@@ -454,7 +510,7 @@ using TkvEditPopupClosedEvent = TEvent<void(TObject* Sender, Integer AReason)>;
 // repository item or a grid column; a block of changes inside
 // BeginUpdate/EndUpdate(true) is heard once.
 class TkvCustomEditProperties : public TkvInterfacedPersistent {
-  DECLARE_CLASS(TkvCustomEditProperties, TkvInterfacedPersistent)
+  DECLARE_CLASS_META(TkvCustomEditProperties, TkvInterfacedPersistent, TkvCustomEditPropertiesMeta)
  public:
   explicit TkvCustomEditProperties(TPersistent* AOwner);
   ~TkvCustomEditProperties() override;
@@ -479,20 +535,32 @@ class TkvCustomEditProperties : public TkvInterfacedPersistent {
   virtual Cardinal GetDisplayFormatOptions() { return 0; }
   virtual String GetValidationErrorText(Integer ACode);
   virtual bool HasProviderDisplayFormat(bool AIgnore);
+  virtual TkvCustomEditViewDataClass GetViewDataClass() const;
   virtual bool HasDisplayText() { return false; }
   virtual bool AcceptsTab() { return false; }
   virtual bool IsEditFormatFocusDependent() { return true; }
   virtual bool CanCompareEditValue() { return false; }
+  // The editor control class; nil until the edit control exists.
+  virtual TClass GetContainerClass() const { return nullptr; }
+  virtual TkvContainerStyleClass GetStyleClass() const;
+  // A class of TkvCustomEditViewInfo.
+  virtual TClass GetViewInfoClass() const;
   virtual void Changed();
   virtual bool CompareDisplayValues(const Variant& AValue1, const Variant& AValue2);
+  // A new object of the same class without an owner; the caller frees it.
+  virtual TkvCustomEditProperties* CreatePreviewProperties();
+  // A view data of GetViewDataClass for the style; AHideValue: the value text is not drawn.
+  // The caller frees it.
+  virtual TkvCustomEditViewData* CreateViewData(TkvCustomEditStyle* AStyle, bool AIsInplace,
+                                                bool AHideValue = false);
   virtual void DataChanged() {}
   virtual String GetDisplayText(const Variant& AValue, bool AFullText) {
     (void)AValue, (void)AFullText;
     return String();
   }
   virtual Cardinal GetSpecialFeatures() { return 0; }
-  // Bit 5 (32): the editor has buttons.
-  virtual Word GetSupportedOperations();
+  // esoButtons when the editor has buttons.
+  virtual TkvEditSupportedOperations GetSupportedOperations();
   virtual bool IsActivationChar(char32_t AChar) {
     (void)AChar;
     return false;
@@ -550,6 +618,11 @@ class TkvCustomEditProperties : public TkvInterfacedPersistent {
 
   bool IsValueFormattedByProvider();
   bool IsEditingPermittedByData();
+  // The size of the editor for AValue, laid out by a view data made for the purpose.
+  void MeasureEditSize(TkvCanvas* ACanvas, TkvCustomEditStyle* AStyle, bool AIsInplace, const Variant& AValue,
+                       const TkvEditSizeRequest& ARequest, TSize& ASize);
+  // A new view info of GetViewInfoClass; the caller frees it.
+  TkvCustomEditViewInfo* CreateViewInfo() const;
 
   const TkvEditButtonClickEvent& OnButtonClick() const { return fOnButtonClick; }
   void SetOnButtonClick(TkvEditButtonClickEvent Value) { fOnButtonClick = std::move(Value); }
@@ -605,6 +678,262 @@ class TkvCustomEditProperties : public TkvInterfacedPersistent {
   std::unique_ptr<TkvCustomEditPropertiesValues> fAssignedValues;
   bool fChangedLocked = false;
   IkvEditDefaultValuesProvider* fDefaultValuesProvider = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+// Editor view data and view info
+// ---------------------------------------------------------------------------
+
+// What the layout asks of the editor control it lays out (the edit control answers it).
+class IkvEditViewDataEditor {
+ public:
+  virtual TkvControl* EditControl() = 0;
+  // The style in force for the editor's state.
+  virtual TkvCustomEditStyle* ActiveEditStyle() = 0;
+  virtual bool NeedsEraseBackground() = 0;
+  virtual bool IsPaintCopy() = 0;
+  // The editor serves as another container's inner control.
+  virtual bool IsEditorInnerControl() = 0;
+  virtual bool IsTransparentBackgroundSupported() = 0;
+  // Where the mouse makes the editor hot.
+  virtual TRect EditContentRect() = 0;
+  virtual bool HasMouseCapture() = 0;
+  // The button the last left press went to, -1 for none.
+  virtual Integer LastPressedButtonIndex() = 0;
+  // The canvas belongs to one of the editor's child controls.
+  virtual bool IsChildControlCanvas(TkvCanvas* ACanvas) = 0;
+  // Limits a measured size by the editor's constraints.
+  virtual void ApplySizeConstraints(TSize& ASize) = 0;
+
+ protected:
+  ~IkvEditViewDataEditor() = default;
+};
+
+// Geometry of an editor's content: MarginsRect, per-side ContentOffsets, Flags
+// (bit 0: an in-place check box draws its focus frame, bit 1: a pressed
+// button's content moves by a pixel), the text indent and a height correction.
+struct TkvEditContentParams {
+  TRect MarginsRect;
+  TRect ContentOffsets;
+  Byte Flags = 0;
+  Integer TextIndent = 0;
+  Integer HeightCorrection = 0;
+};
+
+// Host values of PaintOptions; GetPaintOptions adds the two computed ones.
+constexpr Byte epoAutoHeight = 2, epoHasMargins = 4, epoShowEndEllipsis = 8, epoShowFocusRect = 16;
+
+using TkvEditGetDefaultButtonWidthEvent = TEvent<void(TObject* Sender, Integer AIndex, Integer& AWidth)>;
+using TkvEditGetDisplayTextEvent = TEvent<void(TObject* Sender, String& AText)>;
+using TkvEditDrawBackgroundEvent = TEvent<void(TObject* Sender, TkvCanvas* ACanvas, bool& AHandled)>;
+using TkvEditDrawButtonEvent = TEvent<void(TObject* Sender, TkvCanvas* ACanvas, bool& AHandled, Integer AIndex)>;
+using TkvEditDrawButtonBackgroundEvent =
+    TEvent<void(TObject* Sender, TkvCanvas* ACanvas, bool& AHandled, Integer AIndex, const TRect& R)>;
+using TkvEditDrawButtonBorderEvent = TEvent<void(TObject* Sender, TkvCanvas* ACanvas, bool& AHandled,
+                                                 TRect& AContentRect, const TRect& ABounds, Integer AIndex)>;
+using TkvEditButtonStateChangedEvent = TEvent<void(TObject* Sender, int& AState)>;
+using TkvEditPaintEvent = TEvent<void(TObject* Sender, TkvCanvas* ACanvas)>;
+
+// Lays an editor out for a rectangle, a mouse position and a value, filling a
+// view info; touches no window. The grid keeps one per column, an editor
+// control makes one per calculation.
+class TkvCustomEditViewData : public TPersistent {
+  DECLARE_CLASS_META(TkvCustomEditViewData, TPersistent, TkvCustomEditViewDataMeta)
+ public:
+  TkvCustomEditViewData(TkvCustomEditProperties* AProperties, TkvCustomEditStyle* AStyle, bool AIsInplace);
+
+  TObject* Data = nullptr;
+  bool IsInplace;
+  Integer OuterLeftButtonIndex = -1, InnerLeftButtonIndex = -1, InnerRightButtonIndex = -1,
+          OuterRightButtonIndex = -1;
+  TkvEditGetDefaultButtonWidthEvent OnGetDefaultButtonWidth;
+  TkvEditGetDisplayTextEvent OnGetDisplayText;
+  IkvEditViewDataEditor* Edit = nullptr;
+  TkvCustomEditProperties* Properties;
+  TRect Bounds;
+  bool StretchButtons = false;
+  Integer ButtonCount = 0;
+  Byte StateFlags = 0;
+  TRect InplaceClientExtent;  // per side; set by the host
+  TkvEditContentParams ContentParams;
+  bool Enabled = true, Focused = false;
+  TAlignment HorzAlignment = taLeftJustify;
+  TControl* HScrollBar = nullptr;
+  TControl* VScrollBar = nullptr;
+  IkvContainerInnerControl* InnerEdit = nullptr;
+  TObject* HostItem = nullptr;
+  Integer HostRecordIndex = -1;
+  bool IsDesigning = false;
+  bool HostState = false;
+  bool PlainUnfocusedText = true;
+  TColor HostTextColor = clDefault;
+  bool IsNative = false;
+  Byte PaintOptions = 0;
+  bool HideValue = false;
+  bool IsActive = false;
+  TkvEditVertAlignment VertAlignment = taTopJustify;
+  HWND WindowHandle = nullptr;
+
+  TkvCustomEditStyle* GetEditStyle() const { return fStyle; }
+  void SetEditStyle(TkvCustomEditStyle* Value) { fStyle = Value; }
+
+  virtual bool CanHotTrackButtons(TkvCustomEditViewInfo* AViewInfo, Integer AIndex);
+  virtual Byte GetContainerState(TkvCanvas* ACanvas, const TPoint& P, bool AKeepPressed, TShiftState AShift,
+                                 TkvMouseButtonCode AButton);
+  virtual TRect GetContentOffsets() const;
+  virtual void InitializeFromProperties();
+  virtual TkvEditContentParams GetContentMargins() const;
+  virtual void ResetBounds();
+  virtual String DisplayValueToText(const Variant& AValue);
+  String DisplayValueToTextWithHook(const Variant& AValue);
+  virtual void GetEditConstantPartSize(TkvCanvas* ACanvas, bool AIsInplace, TkvCustomEditViewInfo* AViewInfo,
+                                       TSize& AConstantSize, TSize& AMinContentSize,
+                                       const TkvEditSizeRequest& ARequest);
+  virtual TSize GetEditContentSize(TkvCanvas* ACanvas, const Variant& AValue, const TkvEditSizeRequest& ARequest);
+  virtual bool IsButtonPressed(TkvCustomEditViewInfo* AViewInfo, Integer AIndex);
+  // Lays the editor out into AViewInfo. AButton is the mouse event's button;
+  // with AKeepPressed a button pressed in the previous calculation stays pressed
+  // while the left button is held.
+  virtual void Calculate(TkvCanvas* ACanvas, const TRect& ABounds, const TPoint& P, TkvMouseButtonCode AButton,
+                         TShiftState AShift, TkvCustomEditViewInfo* AViewInfo, bool AKeepPressed);
+  virtual void CalculateButtonBounds(TkvCanvas* ACanvas, TkvCustomEditViewInfo* AViewInfo, TRect& AArea,
+                                     Integer AIndex);
+  virtual void CalculateButtonsViewInfo(TkvCanvas* ACanvas, const TRect& ABounds, const TPoint& P,
+                                        TkvMouseButtonCode AButton, TShiftState AShift,
+                                        TkvCustomEditViewInfo* AViewInfo, bool AKeepPressed);
+  virtual void CalculateButtonParams(TkvCanvas* ACanvas, TkvCustomEditViewInfo* AViewInfo, TRect& AArea,
+                                     Integer AIndex);
+  // Puts the value-dependent drawing state into the view info (editor kinds fill texts, checks, images).
+  virtual void EditValueToDrawValue(TkvCanvas* ACanvas, const Variant& AValue, TkvCustomEditViewInfo* AViewInfo);
+  virtual TColor GetBorderColor() const;
+  // Per-side distances from the bounds to the client area.
+  virtual TRect GetClientExtent(TkvCanvas* ACanvas, TkvCustomEditViewInfo* AViewInfo);
+  virtual TkvEditBorderStyle GetBorderStyle() const;
+  virtual TRect GetTextEditingExtent(TkvCanvas* ACanvas, TkvCustomEditViewInfo* AViewInfo);
+  // Per-side distances from the bounds to the text area.
+  virtual TRect GetEditContentExtent(TkvCanvas* ACanvas, TkvCustomEditViewInfo* AViewInfo);
+  virtual void CalculateEditConstantPartSize(TkvCanvas* ACanvas, TkvCustomEditViewInfo* AViewInfo,
+                                             TSize& AConstantSize, TSize& AMinContentSize,
+                                             const TkvEditSizeRequest& ARequest);
+  virtual TSize GetEditContentSizeCorrection(TkvCanvas* ACanvas, const Variant& AValue,
+                                             const TkvEditSizeRequest& ARequest);
+  virtual TSize GetContentOffsetSize() const;
+  virtual bool HasShadow() const;
+  virtual bool IsNativeStyle(const TkvLookAndFeel* ALookAndFeel) const;
+  // The size the editor needs for AValue; AViewInfo nil: a view info is laid
+  // out for the unbounded rectangle for the purpose.
+  void GetEditSizeWithParts(TkvCanvas* ACanvas, const Variant& AValue, TSize& ASize,
+                            TkvCustomEditViewInfo* AViewInfo, const TkvEditSizeRequest& ARequest);
+  Byte GetPaintOptions() const;
+  // The button style in force for the style's button style and look.
+  TkvEditButtonStyle ButtonStyleInForce() const;
+
+ protected:
+  virtual void PrepareThemeData(TkvEditButtonViewInfo* AButton);
+
+ private:
+  void CalculateState(TkvCanvas* ACanvas, const TPoint& P, TkvMouseButtonCode AButton, TShiftState AShift,
+                      TkvCustomEditViewInfo* AViewInfo, bool AKeepPressed);
+  void StretchButtonsInto(TkvCustomEditViewInfo* AViewInfo, Integer ARemaining, Integer AFullWidth);
+  void CalculateButtonStates(TkvCustomEditViewInfo* AViewInfo, const TPoint& P, TkvMouseButtonCode AButton,
+                             TShiftState AShift, Integer APreviousPressed);
+
+  TkvCustomEditStyle* fStyle;
+};
+
+// An editor's paint state as its view data left it; paints on any canvas.
+class TkvCustomEditViewInfo : public TkvContainerViewInfo {
+  DECLARE_CLASS(TkvCustomEditViewInfo, TkvContainerViewInfo)
+ public:
+  TkvCustomEditViewInfo() = default;
+  ~TkvCustomEditViewInfo() override;
+
+  TkvEditDrawBackgroundEvent OnDrawBackground;
+  TkvEditDrawButtonEvent OnDrawButton;
+  TkvEditDrawButtonBackgroundEvent OnDrawButtonBackground;
+  TkvEditDrawButtonBorderEvent OnDrawButtonBorder;
+  TkvEditButtonStateChangedEvent OnButtonStateChanged;
+  IkvEditViewDataEditor* Edit = nullptr;
+  bool PaintingButtons = false;
+  TkvEditBorderStyle EditBorderStyle = TkvEditBorderStyle::ebsNone;
+  std::vector<std::unique_ptr<TkvEditButtonViewInfo>> ButtonsInfo;
+  TkvCustomEditProperties* Properties = nullptr;
+  bool Enabled = true, Focused = false;
+  TFont* Font = nullptr;  // the style's, not owned
+  bool NeedsEraseBackground = false;
+  bool InnerEditVisible = false;
+  TRect InnerEditRect;
+  bool ButtonPressed = false;
+  bool IsEditorInnerControl = false;
+  bool IsPaintCopy = false;
+  bool IsDesigning = false, IsInplace = false;
+  bool HostState = false;
+  TkvLookAndFeelPainterClass Painter = nullptr;  // a skin painter draws the buttons' content
+  Byte PaintOptions = 0;
+  TkvEditPopupBorderStyle PopupBorderStyle = TkvEditPopupBorderStyle::epbsSingle;
+  Integer PressedButtonIndex = -1, HotButtonIndex = -1;
+  TRect TextEditingRect;
+  TColor TextColor = clWindowText;
+  Integer PaintOffsetX = 0, PaintOffsetY = 0;
+  bool DrawTransparent = false;
+  HWND WindowHandle = nullptr;
+  // From the view data's content flags: a pressed button's content moves by a pixel.
+  bool ShiftPressedContent = true;
+  // The editor paints without a background of its own.
+  bool Transparent = false;
+
+  TkvContainerBorderStyle GetBorderStyle() const override {
+    return static_cast<TkvContainerBorderStyle>(EditBorderStyle);
+  }
+  // The editor background and frame, then the buttons.
+  void DrawContent(TkvCanvas* ACanvas) override;
+  void Assign(const TkvContainerViewInfo* ASource) override;
+  TkvRegion* GetChangedRegion(const TkvContainerViewInfo* AOther) const override;
+  void MoveBy(Integer ADeltaX, Integer ADeltaY) override;
+  void Draw(TkvCanvas* ACanvas) override;
+
+  virtual TClass GetButtonViewInfoClass() const;
+  virtual bool HasTextContent() const { return true; }
+  virtual void DrawButton(TkvCanvas* ACanvas, Integer AIndex);
+  const TkvEditPaintEvent& OnPaint() const { return fOnPaint; }
+  virtual void SetOnPaint(TkvEditPaintEvent Value) { fOnPaint = std::move(Value); }
+  bool HasPressedButton() const;
+  bool IsRepaintNeededAt(const TPoint& P) const;
+  bool GetHintInfo(TkvCanvas* ACanvas, const TPoint& P, String& AText, TRect& ATextRect, bool& AIsMultiLine);
+  virtual void PrepareCanvasFont(TkvCanvas* ACanvas) { (void)ACanvas; }
+  // RepaintChangedParts with no offset.
+  bool Repaint(TkvControl* AControl, const TkvCustomEditViewInfo* AOther);
+  // Invalidates on the window what paints otherwise than AOther (nil: the whole frame around the inner edit).
+  virtual bool RepaintChangedParts(TkvControl* AControl, const TPoint& AOffset, const TkvCustomEditViewInfo* AOther);
+  void DrawButtons(TkvCanvas* ACanvas);
+  // One or more buttons of the count, made of GetButtonViewInfoClass; surplus ones go.
+  void SetButtonCount(Integer ACount);
+
+ protected:
+  virtual void DrawButtonBorder3D(TkvCanvas* ACanvas, TkvEditButtonViewInfo* AButton, TRect& R, TColor& ABrushColor);
+  virtual void DrawButtonBorderFlat(TkvCanvas* ACanvas, TkvEditButtonViewInfo* AButton, TRect& R,
+                                    TColor& ABrushColor);
+  virtual void DrawButtonBorderHotFlat(TkvCanvas* ACanvas, TkvEditButtonViewInfo* AButton, TRect& R,
+                                       TColor& ABrushColor, TColor& ATextColor);
+  virtual void DrawButtonBorderNative(TkvCanvas* ACanvas, TkvEditButtonViewInfo* AButton, TRect& AContentRect);
+  virtual void DrawButtonBorderSimple(TkvCanvas* ACanvas, TkvEditButtonViewInfo* AButton, TRect& R,
+                                      TColor& ABrushColor);
+  virtual void DrawButtonBorderOffice(TkvCanvas* ACanvas, TkvEditButtonViewInfo* AButton, TRect& R,
+                                      TColor& ABrushColor);
+  virtual void DrawNativeButtonBackground(TkvCanvas* ACanvas, TkvEditButtonViewInfo* AButton, const TRect& R);
+  virtual void DrawButtonBackground(TkvCanvas* ACanvas, TkvEditButtonViewInfo* AButton, const TRect& R,
+                                    TColor ABrushColor);
+  virtual void PaintButton(TkvCanvas* ACanvas, Integer AIndex);
+  // The frame of the button; leaves the fill colour, the text colour and the content rectangle.
+  virtual void DrawButtonBorder(TkvCanvas* ACanvas, TkvEditButtonViewInfo* AButton, TRect& AContentRect,
+                                TColor& ABrushColor, TColor& ATextColor);
+  virtual void DrawButtonGlyph(TkvCanvas* ACanvas, TkvEditButtonViewInfo* AButton, const TRect& AContentRect,
+                               TColor ATextColor);
+  virtual bool InternalGetHintInfo(TkvCanvas* ACanvas, const TPoint& P, const TRect& ABounds, String& AText,
+                                   TRect& ATextRect, bool& AIsMultiLine);
+
+ private:
+  TkvEditPaintEvent fOnPaint;
 };
 
 // Made by the unit's start-up, freed by its shut-down; nil outside them.

@@ -82,6 +82,68 @@ void FillRectWithColor(TkvCanvas* ACanvas, const TRect& R, TColor AColor) {
   FillRect(ACanvas->GetHandle(), R, GetSolidBrush(AColor));
 }
 
+namespace {
+
+// The native frame of a stand-alone editor: the theme's background outside the content.
+void PaintNativeFrame(TkvCanvas* ACanvas, TkvCustomEditViewInfo* AViewInfo, HTHEME ATheme, bool AFillContent,
+                      int AContentMode) {
+  TkvCustomEditViewInfo* vi = AViewInfo;
+  TRect content = vi->ClientRect;
+  if (AContentMode == 0)
+    ThemedGetBackgroundContentRect(ATheme, ACanvas->GetHandle(), 1, vi->NativeState, vi->Bounds, content);
+  else if (AContentMode == 1)
+    content = TRect(vi->Bounds.Left + 3, vi->Bounds.Top + 3, vi->ClientRect.Right - 1, vi->Bounds.Bottom - 3);
+  ACanvas->SaveDC();
+  ACanvas->ExcludeClipRect(content);
+  ThemedDrawBackground(ATheme, ACanvas->GetHandle(), 1, vi->NativeState, vi->Bounds, nullptr);
+  ACanvas->RestoreDC();
+  if (vi->Transparent) return;
+  if (AFillContent)
+    FillRectWithColor(ACanvas, content, vi->BackgroundColor);
+  else if (AContentMode != 2)
+    FillRectAroundRect(ACanvas, content, vi->BorderRect, vi->BackgroundColor);
+}
+
+// The container's plain frame and shadow; in place the cell (or its padding), stand-alone the inside.
+void PaintPlainFrame(TkvCanvas* ACanvas, TkvCustomEditViewInfo* AViewInfo, bool AFillContent) {
+  TkvCustomEditViewInfo* vi = AViewInfo;
+  vi->DrawPlainFrame(ACanvas);
+  if (vi->Transparent) return;
+  if (vi->IsInplace) {
+    if (AFillContent)
+      FillRectWithColor(ACanvas, vi->Bounds, vi->BackgroundColor);
+    else
+      FillRectAroundRect(ACanvas, vi->Bounds, vi->BorderRect, vi->BackgroundColor);
+  } else if (AFillContent) {
+    FillRectWithColor(ACanvas, vi->BorderRect, vi->BackgroundColor);
+  }
+}
+
+}  // namespace
+
+void PaintEditorBackground(TkvCanvas* ACanvas, TkvCustomEditViewInfo* AViewInfo, bool AFillContent,
+                           int AContentMode) {
+  TkvCustomEditViewInfo* vi = AViewInfo;
+  const bool clipButtons = !vi->ButtonsInfo.empty() && !vi->ButtonsInfo.front()->ThemeBackgroundPartlyTransparent;
+  if (clipButtons) {
+    ACanvas->SaveDC();
+    for (const auto& button : vi->ButtonsInfo) ACanvas->ExcludeClipRect(button->VisibleBounds);
+  }
+  bool handled = false;
+  if (vi->OnDrawBackground) vi->OnDrawBackground(vi, ACanvas, handled);
+  if (!handled) {
+    HTHEME theme = vi->NativeStyle ? GetOpenTheme(totEdit) : nullptr;
+    if (!theme)
+      PaintPlainFrame(ACanvas, vi, AFillContent);
+    else if (!vi->IsInplace && vi->EditBorderStyle != TkvEditBorderStyle::ebsNone)
+      PaintNativeFrame(ACanvas, vi, theme, AFillContent, AContentMode);
+    else if (!vi->Transparent)
+      FillRectWithColor(ACanvas, vi->Bounds, vi->BackgroundColor);
+  }
+  if (clipButtons) ACanvas->RestoreDC();
+  vi->DrawButtons(ACanvas);
+}
+
 void DrawPolylineWithEndPoint(TkvCanvas* ACanvas, const std::vector<TPoint>& APoints, Integer ALastIndex,
                               bool AByRectangles, TColor AColor) {
   const Integer last = std::min<Integer>(ALastIndex, Integer(APoints.size()) - 1);
@@ -279,6 +341,15 @@ Integer CalcButtonContentVerticalOffset(TkvCanvas* ACanvas, TkvEditButtonStyle A
     case TkvEditButtonStyle::bts3D: return 4;
     default: return 2;
   }
+}
+
+Integer NativeInnerEditHeightCorrection(TkvCustomEditProperties* AProperties, bool AIsInplace) {
+  return AIsInplace && AProperties && AProperties->Buttons()->Count() > 0 ? 1 : 0;
+}
+
+bool ViewDataHasShadow(const TkvCustomEditViewData* AViewData) {
+  const TkvCustomEditStyle* style = AViewData->GetEditStyle();
+  return style && style->Shadow() && !AViewData->IsNativeStyle(style->LookAndFeel());
 }
 
 TColor SystemHotTrackColor() { return TColor(kSystemColorFlag | COLOR_HOTLIGHT); }

@@ -45,6 +45,11 @@ HBRUSH GetSolidBrush(TColor AColor);
 inline HBRUSH GetSolidBrush(TCanvas*, TColor AColor) { return GetSolidBrush(AColor); }
 inline HBRUSH GetSolidBrush(TkvCanvas*, TColor AColor) { return GetSolidBrush(AColor); }
 
+// The editor's background and frame for its view info, then its buttons. With
+// a native frame AContentMode chooses the content: 0 the theme's, 1 the bounds
+// less 3 up to the client area, 2 the client area.
+void PaintEditorBackground(TkvCanvas* ACanvas, TkvCustomEditViewInfo* AViewInfo, bool AFillContent,
+                           int AContentMode);
 // One-pixel lines along the chosen sides (left, right, top, bottom), R's right
 // and bottom taken as inclusive; each line drawn moves its side of R inwards by one.
 void DrawEdgeLines(TkvCanvas* ACanvas, TRect& R, TkvBorders AEdges, TColor AColor);
@@ -73,6 +78,10 @@ void CalcEditButtonNativeInfo(TkvEditButtonViewInfo* AButtonViewInfo);
 // A fixed width (at least the margins), else the glyph's or the caption's, else a scroll bar's height.
 Integer CalcEditButtonWidth(TkvCanvas* ACanvas, const TkvEditButtonViewInfo* AButtonViewInfo);
 Integer CalcButtonContentVerticalOffset(TkvCanvas* ACanvas, TkvEditButtonStyle AButtonStyle, bool ANative);
+// 1 for an in-place editor with buttons.
+Integer NativeInnerEditHeightCorrection(TkvCustomEditProperties* AProperties, bool AIsInplace);
+// The style asks for a shadow and the view data does not paint natively.
+bool ViewDataHasShadow(const TkvCustomEditViewData* AViewData);
 // The system's hot-light colour, on every system this runs on.
 TColor SystemHotTrackColor();
 TColor GetOffice11BorderColor(bool AHighlighted);
