@@ -10,6 +10,7 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <optional>
 #include <set>
 
 namespace {
@@ -386,6 +387,61 @@ std::vector<std::vector<TDbValue>> QueryRows(TDatabase& db, const String& sql, c
   }
   db.EndStatement(tr, true);
   return rows;
+}
+
+// What a live result needs to know of its table.
+struct TTableCatalogue {
+  std::vector<String> Keys;       // the primary key's columns, in key order
+  std::set<String> Computed;      // COMPUTED BY columns
+  std::set<String> ServerFilled;  // computed, with a default or an identity, or set by a BEFORE INSERT trigger
+};
+
+// One statement reads all of it. Columns the server fills need no value:
+// those with a default or an identity, and those an active BEFORE INSERT
+// trigger of the table refers to (a key set from a generator). The trigger
+// type holds "before" in its lowest bit of type + 1 and up to three actions
+// in the two-bit slots above it (1 = insert); types from 8192 on are not
+// triggers of a table.
+TTableCatalogue ReadTableCatalogue(TDatabase& db, const String& table) {
+  auto rows = QueryRows(
+      db,
+      "select 1, s.RDB$FIELD_NAME, s.RDB$FIELD_POSITION, 0, 0 from RDB$RELATION_CONSTRAINTS c "
+      "join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = c.RDB$INDEX_NAME "
+      "where c.RDB$RELATION_NAME = ? and c.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+      "union all select 2, rf.RDB$FIELD_NAME, iif(f.RDB$COMPUTED_BLR is null, 0, 1), "
+      "iif(rf.RDB$DEFAULT_SOURCE is null and f.RDB$DEFAULT_SOURCE is null and rf.RDB$IDENTITY_TYPE is null, 0, 1), 0 "
+      "from RDB$RELATION_FIELDS rf join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+      "where rf.RDB$RELATION_NAME = ? "
+      "union all select 3, d.RDB$FIELD_NAME, t.RDB$TRIGGER_TYPE, t.RDB$TRIGGER_INACTIVE, t.RDB$SYSTEM_FLAG "
+      "from RDB$TRIGGERS t join RDB$DEPENDENCIES d on d.RDB$DEPENDENT_NAME = t.RDB$TRIGGER_NAME "
+      "where t.RDB$RELATION_NAME = ? and d.RDB$DEPENDED_ON_NAME = ? and d.RDB$DEPENDENT_TYPE = 2 "
+      "and d.RDB$DEPENDED_ON_TYPE = 0",
+      {TDbValue::Text(table), TDbValue::Text(table), TDbValue::Text(table), TDbValue::Text(table)});
+  TTableCatalogue cat;
+  std::vector<std::pair<Int64, String>> keys;
+  auto number = [](const TDbValue& v) { return v.IsNull() ? Int64(0) : v.AsInt(); };
+  for (const auto& row : rows) {
+    if (row.size() < 5 || row[1].IsNull()) continue;
+    const String name = TrimBlanks(row[1].AsText());
+    switch (number(row[0])) {
+      case 1: keys.emplace_back(number(row[2]), name); break;
+      case 2:
+        if (number(row[2]) != 0) cat.Computed.insert(name);
+        if (number(row[2]) != 0 || number(row[3]) != 0) cat.ServerFilled.insert(name);
+        break;
+      case 3: {
+        const Int64 type = number(row[2]), t = type + 1;
+        const bool insert = ((t >> 1) & 3) == 1 || ((t >> 3) & 3) == 1 || ((t >> 5) & 3) == 1;
+        if (type < 8192 && (t & 1) == 0 && insert && number(row[3]) == 0 && number(row[4]) == 0)
+          cat.ServerFilled.insert(name);
+        break;
+      }
+      default: break;
+    }
+  }
+  std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& k : keys) cat.Keys.push_back(std::move(k.second));
+  return cat;
 }
 
 }  // namespace
@@ -1407,28 +1463,39 @@ TDatabase& TDBDataSet::OpenDatabaseOf() {
   return *fDatabase;
 }
 
-String TDBDataSet::LiveTableOf(const String& Sql, const TDbStatement& Statement) {
-  auto refuse = [&]() -> String { DatabaseError(SNotLive, this); };
-  if (Statement.Type() != TDbStatementType::Select) return refuse();
+namespace {
+
+// The one relation a SELECT's text reads from (FROM <name> [[AS] alias], then
+// WHERE/ORDER/ROWS/FOR/PLAN or the end), or "" when it reads from more or
+// groups its rows.
+String SingleTableOf(const String& Sql) {
   std::vector<TToken> tokens = TopLevelTokens(Sql);
   size_t from = String::npos;
   for (size_t i = 0; i < tokens.size(); ++i) {
     const String& w = tokens[i].Word;
-    if (w == "UNION" || w == "GROUP" || w == "HAVING" || w == "DISTINCT" || w == "JOIN") return refuse();
+    if (w == "UNION" || w == "GROUP" || w == "HAVING" || w == "DISTINCT" || w == "JOIN") return {};
     if (w == "FROM") {
-      if (from != String::npos) return refuse();
+      if (from != String::npos) return {};
       from = i;
     }
   }
-  if (from == String::npos || from + 1 >= tokens.size()) return refuse();
-  // One relation: FROM <name> [[AS] alias], then WHERE/ORDER/ROWS/FOR/PLAN or the end.
+  if (from == String::npos || from + 1 >= tokens.size()) return {};
   for (size_t i = from + 1; i < tokens.size(); ++i) {
     const String& w = tokens[i].Word;
     if (w == "WHERE" || w == "ORDER" || w == "ROWS" || w == "FOR" || w == "PLAN" || w == "FIRST") break;
-    if (w == ",") return refuse();
+    if (w == ",") return {};
   }
-  String relation = CatalogName(tokens[from + 1].Word[0] == '"' ? tokens[from + 1].Word
-                                                                 : Sql.substr(tokens[from + 1].Pos, tokens[from + 1].End - tokens[from + 1].Pos));
+  return CatalogName(tokens[from + 1].Word[0] == '"' ? tokens[from + 1].Word
+                                                     : Sql.substr(tokens[from + 1].Pos, tokens[from + 1].End - tokens[from + 1].Pos));
+}
+
+}  // namespace
+
+String TDBDataSet::LiveTableOf(const String& Sql, const TDbStatement& Statement) {
+  auto refuse = [&]() -> String { DatabaseError(SNotLive, this); };
+  if (Statement.Type() != TDbStatementType::Select) return refuse();
+  const String relation = SingleTableOf(Sql);
+  if (relation.empty()) return refuse();
   int fromTable = 0;
   for (int i = 0; i < Statement.ColumnCount(); ++i) {
     const TDbColumn& c = Statement.Column(i);
@@ -1531,6 +1598,9 @@ void TDBDataSet::InternalInitFieldDefs() {
 
 void TDBDataSet::InternalOpen() {
   TDatabase& db = OpenDatabaseOf();
+  const String hinted = LiveTableHint();
+  std::optional<TTableCatalogue> early;
+  if (!hinted.empty()) early = ReadTableCatalogue(db, hinted);
   TSelect sel = BuildSelect(true);
   auto cache = std::make_unique<TRowCache>();
   cache->Db = &db;
@@ -1553,13 +1623,8 @@ void TDBDataSet::InternalOpen() {
     if (sel.Live) {
       String relation = LiveTableOf(sql, *cache->Statement);
       cache->Table = QuoteExact(relation, cache->Dialect);
-      auto keys = QueryRows(db,
-                            "select s.RDB$FIELD_NAME from RDB$RELATION_CONSTRAINTS c join RDB$INDEX_SEGMENTS s "
-                            "on s.RDB$INDEX_NAME = c.RDB$INDEX_NAME where c.RDB$RELATION_NAME = ? and "
-                            "c.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' order by s.RDB$FIELD_POSITION",
-                            {TDbValue::Text(relation)});
-      std::vector<String> keyNames;
-      for (const auto& k : keys) keyNames.push_back(TrimBlanks(k[0].AsText()));
+      TTableCatalogue catalogue = early && relation == hinted ? std::move(*early) : ReadTableCatalogue(db, relation);
+      const std::vector<String>& keyNames = catalogue.Keys;
       bool keysSelected = !keyNames.empty();
       for (const String& k : keyNames) {
         bool found = false;
@@ -1604,32 +1669,9 @@ void TDBDataSet::InternalOpen() {
         cache->DbKeyColumn = cache->Statement->ColumnCount() - 1;
       }
       cache->Live = true;
-      // Computed columns are never written; columns the server fills need no
-      // value: those with a default or an identity, and those an active BEFORE
-      // INSERT trigger of the table refers to (a key set from a generator). The
-      // trigger type holds "before" in its lowest bit of type + 1 and up to three
-      // actions in the two-bit slots above it (1 = insert).
-      auto extra = QueryRows(
-          db,
-          "select rf.RDB$FIELD_NAME, iif(f.RDB$COMPUTED_BLR is null, 0, 1), "
-          "iif(rf.RDB$DEFAULT_SOURCE is null and f.RDB$DEFAULT_SOURCE is null and rf.RDB$IDENTITY_TYPE is null, 0, 1), "
-          "iif(exists(select 1 from RDB$TRIGGERS t join RDB$DEPENDENCIES d on d.RDB$DEPENDENT_NAME = t.RDB$TRIGGER_NAME "
-          "and d.RDB$DEPENDENT_TYPE = 2 and d.RDB$DEPENDED_ON_TYPE = 0 where t.RDB$RELATION_NAME = rf.RDB$RELATION_NAME "
-          "and d.RDB$DEPENDED_ON_NAME = rf.RDB$RELATION_NAME and d.RDB$FIELD_NAME = rf.RDB$FIELD_NAME "
-          "and coalesce(t.RDB$TRIGGER_INACTIVE, 0) = 0 and coalesce(t.RDB$SYSTEM_FLAG, 0) = 0 "
-          "and t.RDB$TRIGGER_TYPE < 8192 and bin_and(cast(t.RDB$TRIGGER_TYPE + 1 as integer), 1) = 0 "
-          "and (bin_and(bin_shr(cast(t.RDB$TRIGGER_TYPE + 1 as integer), 1), 3) = 1 "
-          "or bin_and(bin_shr(cast(t.RDB$TRIGGER_TYPE + 1 as integer), 3), 3) = 1 "
-          "or bin_and(bin_shr(cast(t.RDB$TRIGGER_TYPE + 1 as integer), 5), 3) = 1)), 1, 0) "
-          "from RDB$RELATION_FIELDS rf join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
-          "where rf.RDB$RELATION_NAME = ?",
-          {TDbValue::Text(relation)});
-      for (const auto& row : extra) {
-        String name = TrimBlanks(row[0].AsText());
-        if (row[1].AsInt() != 0) cache->Computed.insert(name);
-        if (row[1].AsInt() != 0 || row[2].AsInt() != 0 || (row.size() > 3 && row[3].AsInt() != 0))
-          cache->ServerFilled.insert(name);
-      }
+      // Computed columns are never written; columns the server fills need no value.
+      cache->Computed = std::move(catalogue.Computed);
+      cache->ServerFilled = std::move(catalogue.ServerFilled);
       cache->Cursor = cache->Statement->Open(tr, sel.Values);
       // Key columns become slots below; until then they are kept as -1 - column.
       if (keysSelected)
@@ -2535,6 +2577,11 @@ TDBDataSet::TSelect TQuery::BuildSelect(bool WithValues) {
   if (!fStatement) SetPrepared(true);
   sel.Prepared = fStatement.get();
   return sel;
+}
+
+String TQuery::LiveTableHint() {
+  if (!fRequestLive || fStatement) return {};
+  return SingleTableOf(fText);
 }
 
 void TQuery::ExecSQL() {

@@ -276,6 +276,12 @@ class TDBDataSet : public TDataSet {
   // The one table a live SELECT edits, from its text and its result's
   // columns; raises when the statement cannot be live.
   String LiveTableOf(const String& Sql, const TDbStatement& Statement);
+  // The table a live opening will edit, as far as the text alone tells it
+  // before the statement is prepared ("" when it does not or when the
+  // statement is prepared already). Its catalogue entries are then read
+  // ahead of the prepare, which finds what it needs of the catalogue read:
+  // the two take about what the prepare alone would.
+  virtual String LiveTableHint() { return {}; }
   // Rows passing the descendant's own filter (TTable.Filter).
   virtual bool AcceptRecord(TRecordBuffer Buffer);
   // The database closes: the dataset closes and lets go of what it prepared.
@@ -361,6 +367,7 @@ class TQuery : public TDBDataSet {
 
  protected:
   TSelect BuildSelect(bool WithValues) override;
+  String LiveTableHint() override;
   void InternalClose() override;
   void ConnectionClosing() override;
 

@@ -236,6 +236,43 @@ TEST_F(DBTablesTest, TablesWithoutKeyAndWithQuotedNames) {
   t.Close();
 }
 
+// What a live result knows of its table is read at each opening: a key, a
+// computed column and a trigger that came between two openings count.
+TEST_F(DBTablesTest, ATableAlteredBetweenTwoOpeningsIsReadAnew) {
+  TQuery& q = Query("select * from NOPK", true);
+  q.Open();
+  EXPECT_EQ(q.FieldCount(), 2);
+  q.Close();
+  db->Execute("alter table NOPK add C computed by (A * 2)");
+  db->Execute("alter table NOPK add ID integer default 0 not null");
+  db->Execute("update NOPK set ID = A");
+  db->Execute("alter table NOPK add constraint NOPK_KEY primary key (ID)");
+  q.Open();
+  ASSERT_EQ(q.FieldCount(), 4);
+  EXPECT_TRUE(q.FieldByName("C")->ReadOnly()) << "computed";
+  EXPECT_FALSE(q.FieldByName("ID")->Required()) << "it has a default";
+  ASSERT_TRUE(q.Locate("A", 2, {}));
+  q.Edit();
+  q.FieldByName("B")->SetAsString("deux");
+  q.Post();  // by the new key
+  EXPECT_EQ(q.FieldByName("C")->AsInteger(), 4);
+  q.Close();
+  EXPECT_EQ(Column("select B from NOPK order by A", "B"), (std::vector<String>{"eins", "deux"}));
+
+  db->Execute("alter table NOPK alter ID drop default");
+  q.Open();
+  EXPECT_TRUE(q.FieldByName("ID")->Required()) << "the default is gone";
+  q.Close();
+  db->Execute("create generator NOPK_GEN");
+  db->Execute("create trigger NOPK_BI for NOPK active before insert as begin new.ID = gen_id(NOPK_GEN, 10); end");
+  q.Open();
+  EXPECT_FALSE(q.FieldByName("ID")->Required()) << "the trigger fills it";
+  q.Close();
+  db->Execute("alter trigger NOPK_BI inactive");
+  q.Open();
+  EXPECT_TRUE(q.FieldByName("ID")->Required()) << "the trigger is off";
+}
+
 TEST_F(DBTablesTest, JoinRefusesLiveAndOpensReadOnly) {
   TQuery& q = Query("select k.NAME, o.AMOUNT from KUNDE k join ORDERS o on o.KUNDE_ID = k.ID", true);
   EXPECT_THROW(q.Open(), EDatabaseError);
