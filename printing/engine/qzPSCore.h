@@ -42,6 +42,7 @@
 
 #include "platform/gui/Forms.h"
 #include "platform/gui/Graphics.h"
+#include "platform/gui/ImgList.h"
 #include "printing/base/qzBase.h"
 #include "printing/base/qzPrnDlgData.h"
 #include "printing/base/qzPSForm.h"
@@ -65,6 +66,7 @@ class TCustomqzComponentPrinter;
 class TqzReportWriter;
 class TqzReportReader;
 class TqzCompositionReportLink;
+class TCustomqzPSExplorer;
 
 // --- report file bytes -----------------------------------------------------------
 
@@ -954,7 +956,10 @@ class TCustomqzComponentPrinter : public TComponent {
   TBaseqzReportLink* CurrentLink() const { return fCurrentLink; }
   void SetCurrentLink(TBaseqzReportLink* Value);
   TqzPreviewOptions& PreviewOptions() { return fPreviewOptions; }
-  TObject* Explorer() const { return nullptr; }
+  // The explorer of stored reports (the printer does not own it); nil when none.
+  TCustomqzPSExplorer* Explorer() const { return fExplorer; }
+  void SetExplorer(TCustomqzPSExplorer* Value);
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   // The print files the print dialog offered last.
   TStrings* PrintFileList() const { return fPrintFiles.get(); }
   // Whether headers and footers print the date and time of the moment they
@@ -980,7 +985,8 @@ class TCustomqzComponentPrinter : public TComponent {
   bool IsBuilding() const { return fBuilding; }
   bool IsPrinting() const { return fPrinting; }
   bool IsPreviewShown() const { return fPreviewShown; }
-  bool IsExplorerMode() const { return false; }
+  // The printer shows its explorer: an open preview with the explorer pane.
+  bool IsExplorerMode() const;
   bool AbortBuilding() const { return fAbortBuilding; }
   // The link stops building at its next check.
   void SetAbortBuilding(bool Value) { fAbortBuilding = Value; }
@@ -1031,6 +1037,7 @@ class TCustomqzComponentPrinter : public TComponent {
   std::vector<TBaseqzReportLink*> fLinks;
   TBaseqzReportLink* fCurrentLink = nullptr;
   TBaseqzPreviewWindow* fPreviewWindow = nullptr;
+  TCustomqzPSExplorer* fExplorer = nullptr;
   TqzPreviewOptions fPreviewOptions;
   std::unique_ptr<TStringList> fPrintFiles;
   TqzPrintDlgDataEvent fOnInitializePrintDlgData, fOnFinalizePrintDlgData;
@@ -1159,13 +1166,380 @@ class TqzCompositionReportRenderer : public TqzPSReportRenderer {
   void RenderPage(TCanvas* Canvas, const TRect& DeviceRect, int PageIndex) override;
 };
 
+// --- the explorer ----------------------------------------------------------------------
+//
+// An explorer keeps stored reports in a tree of folders and report items
+// under one root folder; a concrete explorer (none in this program) says
+// where they live through its Do* operations. A tree container shows the tree
+// in a control of its class for a host (the preview window), and a factory
+// makes the newest registered container class. Notifiers hear of items added,
+// deleted, moved, renamed, and of an item's report loaded into a link or
+// unloaded.
+
+class TCustomqzPSExplorer;
+class TqzPSExplorerFolder;
+class TqzPSExplorerItem;
+class TCustomqzPSExplorerTreeContainer;
+
+// An entry of the tree: a folder or a report item. It belongs to its parent
+// folder (the root to the explorer) and takes itself out when freed.
+class TCustomqzPSExplorerItem : public TPersistent {
+  DECLARE_CLASS(TCustomqzPSExplorerItem, TPersistent)
+ public:
+  TCustomqzPSExplorerItem(TCustomqzPSExplorer* AExplorer, TqzPSExplorerFolder* AParent);
+  ~TCustomqzPSExplorerItem() override;
+  TCustomqzPSExplorer* Explorer() const { return fExplorer; }
+  TqzPSExplorerFolder* Parent() const { return fParent; }
+  const String& Name() const { return fName; }
+  // Sets the name without any check or notice (Rename checks and tells).
+  void SetName(const String& Value) { fName = Value; }
+  // Whether Folder is this entry's parent, grandparent and so on.
+  bool HasAsParent(const TqzPSExplorerFolder* Folder) const;
+
+  virtual String GetDisplayName() const { return fName; }
+  virtual String GetInfoTip() const { return String(); }
+  virtual bool CanEdit() const { return IsRenameAllowed(); }
+  // The root is neither deleted, moved nor renamed.
+  virtual bool IsDeletionAllowed() const { return fParent != nullptr; }
+  // Into another folder that is not this entry nor one below it.
+  virtual bool IsMoveAllowed(const TqzPSExplorerFolder* ATo) const;
+  virtual bool IsRenameAllowed() const { return fParent != nullptr; }
+  // A name that is not blank, holds no path separator and no other entry of
+  // the same kind in the folder has (compared without case).
+  virtual bool IsNameAllowed(const String& AName) const;
+  // Takes the name when it is allowed (the explorer tells its notifiers); False otherwise.
+  virtual bool Rename(const String& AName);
+  // Identifies the entry within its explorer (the base: its number, 4 bytes little-endian).
+  virtual TBytes GetUniqueIDAsBytes() const;
+  // "Cannot rename "old": a folder or report named "new" exists or the name is not allowed."
+  virtual String GetCantRenameMessage(const String& AOldName, const String& ANewName) const;
+  // The property sheets class for the entry (a TCustomqzPSExplorerItemPropertySheets); nil: none.
+  virtual TClass GetPropertySheetsClass() const { return nullptr; }
+  // Folders before report items, then by display name without case.
+  int CompareTo(const TCustomqzPSExplorerItem* AItem) const;
+  int UniqueID() const { return fID; }
+
+ private:
+  friend class TqzPSExplorerFolder;
+  friend class TCustomqzPSExplorer;
+  TCustomqzPSExplorer* fExplorer;
+  TqzPSExplorerFolder* fParent = nullptr;
+  String fName;
+  int fID;
+};
+
+// A folder: its folders and report items, filled by the explorer on first need (PopulateFolder).
+class TqzPSExplorerFolder : public TCustomqzPSExplorerItem {
+  DECLARE_CLASS(TqzPSExplorerFolder, TCustomqzPSExplorerItem)
+ public:
+  // Joins the parent's folders (nil: the root).
+  TqzPSExplorerFolder(TCustomqzPSExplorer* AExplorer, TqzPSExplorerFolder* AParent);
+  // Frees the children.
+  ~TqzPSExplorerFolder() override;
+  int FolderCount() const { return int(fFolders.size()); }
+  TqzPSExplorerFolder* Folders(int Index) const { return fFolders.at(size_t(Index)); }
+  int ItemCount() const { return int(fItems.size()); }
+  TqzPSExplorerItem* Items(int Index) const { return fItems.at(size_t(Index)); }
+  // Children known, or not populated yet (there may be some).
+  bool HasChildren() const { return !fPopulated || !fFolders.empty() || !fItems.empty(); }
+  bool Populated() const { return fPopulated; }
+  // The child entry (folder or item) of that kind and name (without case); nil when none.
+  TCustomqzPSExplorerItem* FindChild(const String& AName, bool AFolder) const;
+
+ private:
+  friend class TqzPSExplorerItem;
+  friend class TCustomqzPSExplorer;
+  std::vector<TqzPSExplorerFolder*> fFolders;
+  std::vector<TqzPSExplorerItem*> fItems;
+  bool fPopulated = false;
+};
+
+// A stored report: its document (caption, creator, date, description, preview).
+class TqzPSExplorerItem : public TCustomqzPSExplorerItem {
+  DECLARE_CLASS(TqzPSExplorerItem, TCustomqzPSExplorerItem)
+ public:
+  // Joins the parent's report items.
+  TqzPSExplorerItem(TCustomqzPSExplorer* AExplorer, TqzPSExplorerFolder* AParent);
+  // Leaves them.
+  ~TqzPSExplorerItem() override;
+  TqzPSReportDocument* ReportDocument() const { return fDocument.get(); }
+  // It is the explorer's loaded item.
+  bool IsCurrentlyLoaded() const;
+  // Its stored data could not be read.
+  bool HasInvalidData() const { return fInvalidData; }
+  void SetHasInvalidData(bool Value) { fInvalidData = Value; }
+  String GetInfoTip() const override { return fDocument->Description(); }
+
+ private:
+  std::unique_ptr<TqzPSReportDocument> fDocument;
+  bool fInvalidData = false;
+};
+
+// Entries in the order of CompareTo (a missing second entry compares equal).
+class TCustomqzPSExplorerItemComparator {
+ public:
+  static int Compare(const TCustomqzPSExplorerItem* A, const TCustomqzPSExplorerItem* B) {
+    return A && B ? A->CompareTo(B) : 0;
+  }
+};
+
+// Whether a folder has children (for the tree's has-children mark).
+class TqzPSExplorerFolderHelper {
+ public:
+  static bool HasItemsOrFolders(const TqzPSExplorerFolder* Folder) { return Folder && Folder->HasChildren(); }
+};
+
+// The image indexes of entries in the explorer image list: 0 folder, 1 open
+// folder, 2 report, 3 loaded report, 4 report with invalid data.
+class TCustomqzPSExplorerItemHelper {
+ public:
+  static int GetImageIndex(const TCustomqzPSExplorerItem* Item);
+  static int GetSelectedIndex(const TCustomqzPSExplorerItem* Item);
+};
+
+// The explorer's images (16 × 16), shared by the tree controls; empty until a caller fills it.
+TCustomImageList* PSExplorerImages();
+
+// Hears of the explorer's changes; every notification does nothing here. The
+// constructor attaches it to the explorer, the destructor detaches it.
+class TqzPSExplorerChangeNotifierAdapter : public TObject {
+  DECLARE_CLASS(TqzPSExplorerChangeNotifierAdapter, TObject)
+ public:
+  explicit TqzPSExplorerChangeNotifierAdapter(TCustomqzPSExplorer* AExplorer);
+  ~TqzPSExplorerChangeNotifierAdapter() override;
+  TCustomqzPSExplorer* Explorer() const { return fExplorer; }
+  virtual void ItemAdded(TCustomqzPSExplorerItem*) {}
+  // Before the entry goes.
+  virtual void ItemDeleted(TCustomqzPSExplorerItem*) {}
+  virtual void ItemMoved(TCustomqzPSExplorerItem*) {}
+  virtual void ItemRenamed(TCustomqzPSExplorerItem*) {}
+  virtual void ItemDataLoaded(TqzPSExplorerItem*) {}
+  virtual void ItemDataUnloaded(TqzPSExplorerItem*) {}
+
+ private:
+  friend class TCustomqzPSExplorer;
+  TCustomqzPSExplorer* fExplorer;
+};
+
+// A command the explorer offers on its entries (the preview puts it in its menus).
+class TCustomqzPSExplorerContextCommand : public TObject {
+  DECLARE_CLASS(TCustomqzPSExplorerContextCommand, TObject)
+ public:
+  explicit TCustomqzPSExplorerContextCommand(TCustomqzPSExplorer* AExplorer) : fExplorer(AExplorer) {}
+  TCustomqzPSExplorer* Explorer() const { return fExplorer; }
+  String Caption, Hint;
+  TShortCut ShortCut = 0;
+  virtual bool Enabled() const { return true; }
+  virtual void Execute() {}
+
+ private:
+  TCustomqzPSExplorer* fExplorer;
+};
+
+// What takes the explorer's context commands (the preview window).
+class IqzPSExplorerContextCommandBuilder {
+ public:
+  virtual ~IqzPSExplorerContextCommandBuilder() = default;
+  virtual void AddExplorerContextCommand(TCustomqzPSExplorerContextCommand* ACommand) = 0;
+  virtual void UpdateExplorerContextCommands() = 0;
+};
+
+class TCustomqzPSExplorer : public TComponent {
+  DECLARE_CLASS(TCustomqzPSExplorer, TComponent)
+ public:
+  explicit TCustomqzPSExplorer(TComponent* AOwner = nullptr);
+  ~TCustomqzPSExplorer() override;
+  // The root folder, made on first use.
+  TqzPSExplorerFolder* GetRoot();
+  TqzPSExplorerFolder* ActiveFolder() const { return fActiveFolder; }
+  void SetActiveFolder(TqzPSExplorerFolder* Value) { fActiveFolder = Value; }
+  TqzPSExplorerItem* LoadedItem() const { return fLoadedItem; }
+  // A folder is being populated.
+  bool IsLoading() const { return fLoading > 0; }
+  // The folder with that identification (the root and the populated folders below it); nil when none.
+  TqzPSExplorerFolder* FindFolderByUniqueID(const TBytes& AID);
+  TCustomqzPSExplorerItem* FindItemByUniqueID(const TBytes& AID);
+  // Fills the folder's children once (DoPopulateFolder, with the loading flag set).
+  void PopulateFolder(TqzPSExplorerFolder* AFolder);
+  // A new folder in the parent (the root for nil) named "New Folder", "New Folder (2)", ...
+  TqzPSExplorerFolder* CreateNewFolder(TqzPSExplorerFolder* AParent);
+  // A new report item holding the link's built report (its document copied), stored by DoSaveItemData.
+  TqzPSExplorerItem* CreateNewItem(TqzPSExplorerFolder* AParent, TBaseqzReportLink* ALink);
+  // Frees the entry (and what is below it) after DoDeleteItem; the loaded item is unloaded first.
+  void Delete(TCustomqzPSExplorerItem* AItem);
+  // Moves the entry into the folder when IsMoveAllowed; True when moved.
+  bool MoveTo(TCustomqzPSExplorerItem* AItem, TqzPSExplorerFolder* AFolder);
+  // The item's report becomes the link's stored data (DoLoadItemData); damaged data marks the item invalid and raises.
+  void LoadItemData(TqzPSExplorerItem* AItem, TBaseqzReportLink* ALink);
+  // The loaded item is no longer loaded (its link keeps what it shows).
+  void UnloadItemData();
+  // The container shows the tree (the root and the populated folders) and the loaded item; one container at a time.
+  void BindTreeContainer(TCustomqzPSExplorerTreeContainer* AContainer);
+  void UnbindTreeContainer(TCustomqzPSExplorerTreeContainer* AContainer);
+  TCustomqzPSExplorerTreeContainer* TreeContainer() const { return fContainer; }
+  // Hands the explorer's context commands to the builder (the base has none).
+  virtual void BuildCommandSet(IqzPSExplorerContextCommandBuilder* ABuilder);
+  // Told by the entries.
+  void ItemRenamed(TCustomqzPSExplorerItem* AItem);
+
+ protected:
+  // Reads the folder's children from the store (makes them with this explorer and the folder as parent).
+  virtual void DoPopulateFolder(TqzPSExplorerFolder*) {}
+  virtual void DoSaveItemData(TqzPSExplorerItem*, const TBytes&) {}
+  virtual TBytes DoLoadItemData(TqzPSExplorerItem*) { return TBytes(); }
+  virtual void DoDeleteItem(TCustomqzPSExplorerItem*) {}
+  virtual void DoMoveItem(TCustomqzPSExplorerItem*, TqzPSExplorerFolder*) {}
+  virtual void DoRenameItem(TCustomqzPSExplorerItem*, const String&) {}
+
+ private:
+  friend class TCustomqzPSExplorerItem;
+  friend class TqzPSExplorerChangeNotifierAdapter;
+  template <class F>
+  void Notify(F&& f);
+  int NextID() { return ++fLastID; }
+  std::unique_ptr<TqzPSExplorerFolder> fRoot;
+  TqzPSExplorerFolder* fActiveFolder = nullptr;
+  TqzPSExplorerItem* fLoadedItem = nullptr;
+  TBaseqzReportLink* fLoadedLink = nullptr;
+  TCustomqzPSExplorerTreeContainer* fContainer = nullptr;
+  std::vector<TqzPSExplorerChangeNotifierAdapter*> fNotifiers;
+  int fLoading = 0, fLastID = 0;
+};
+
+// The property sheets of an entry (the report properties form derives from it).
+class TCustomqzPSExplorerItemPropertySheets : public TCustomqzPSForm {
+  DECLARE_CLASS(TCustomqzPSExplorerItemPropertySheets, TCustomqzPSForm)
+ public:
+  explicit TCustomqzPSExplorerItemPropertySheets(TComponent* AOwner = nullptr) : TCustomqzPSForm(AOwner) {}
+  // The sheets of the entry.
+  virtual void CreateEx(TCustomqzPSExplorerItem* AItem) { fItem = AItem; }
+  virtual TCustomqzPSExplorerItem* GetExplorerItem() const { return fItem; }
+  // Fills the controls from the entry.
+  virtual void Initialize() {}
+  // Hands the controls' values back (called after the form closed, with its result).
+  virtual void Done() {}
+  // Initialize, show modally, Done; True when closed with OK.
+  bool Execute();
+
+ private:
+  TCustomqzPSExplorerItem* fItem = nullptr;
+};
+
+// What a tree container asks of the window that hosts it.
+class IqzPSExplorerTreeContainerHost {
+ public:
+  virtual ~IqzPSExplorerTreeContainerHost() = default;
+  virtual bool GetFlat() const = 0;
+  virtual TBaseqzReportLink* GetReportLink() const = 0;
+  virtual TWinControl* GetTreeContainerParent() const = 0;
+  // The tree's selection changed.
+  virtual void UpdateState() = 0;
+};
+
+// Shows an explorer's tree in a control. Made through the factory, which
+// creates the tree control of GetControlClass with no owner in the host's
+// parent control and calls InitializeTreeControl; the derived containers fill
+// the virtual operations for their control (here they do nothing and answer
+// nil, False or empty).
+class TCustomqzPSExplorerTreeContainer : public TObject {
+  DECLARE_CLASS(TCustomqzPSExplorerTreeContainer, TObject)
+ public:
+  TCustomqzPSExplorerTreeContainer() = default;
+  // Unbinds from the explorer and frees the tree control and the notifier.
+  ~TCustomqzPSExplorerTreeContainer() override;
+  TCustomqzPSExplorer* Explorer() const { return fExplorer; }
+  IqzPSExplorerTreeContainerHost* Host() const { return fHost; }
+  TWinControl* TreeControl() const { return fTreeControl; }
+  TBaseqzReportLink* ReportLink() const { return fHost ? fHost->GetReportLink() : nullptr; }
+
+  // The class of the tree control (a TWinControl); nil: no control.
+  virtual TClass GetControlClass() const { return nullptr; }
+  virtual void InitializeTreeControl() {}
+  virtual void AddItem(TqzPSExplorerFolder*, TCustomqzPSExplorerItem*) {}
+  virtual void Clear() {}
+  // Ends a running edit.
+  virtual void DeleteItem(TCustomqzPSExplorerItem*) { EndEdit(true); }
+  virtual void InvalidateItem(TCustomqzPSExplorerItem*) {}
+  virtual void MoveItem(TCustomqzPSExplorerItem*) {}
+  virtual void RefreshItem(TCustomqzPSExplorerItem*) {}
+  virtual TqzPSExplorerFolder* GetCreationParent();
+  virtual TCustomqzPSExplorerItem* GetFocusedItem() const { return nullptr; }
+  virtual bool IsEditing() const { return false; }
+  bool IsFolderSelected() const;
+  bool IsItemSelected() const;
+  bool IsRootSelected() const;
+  TqzPSExplorerFolder* GetSelectedFolder() const;
+  virtual TCustomqzPSExplorerItem* GetSelectedItem() const { return nullptr; }
+  virtual String GetSelectedItemText() const { return String(); }
+  virtual void SetFocusedItem(TCustomqzPSExplorerItem*) {}
+  virtual void SetSelectedItem(TCustomqzPSExplorerItem*) {}
+  virtual void SetSelectedItemText(const String&) {}
+  virtual void SaveState() {}
+  virtual void RestoreState() {}
+  virtual void BeginUpdate() { ++fUpdateCount; }
+  virtual void EndUpdate() { if (fUpdateCount > 0) --fUpdateCount; }
+  virtual bool BeginEdit(bool AImmediate);
+  virtual void EndEdit(bool) {}
+  virtual void CollapseItem(TqzPSExplorerFolder*, bool) {}
+  virtual void ExpandItem(TqzPSExplorerFolder*, bool) {}
+  virtual void MakeItemVisible(TCustomqzPSExplorerItem*) {}
+  virtual TqzPSExplorerFolder* GetDropTargetFolder(int, int) const { return nullptr; }
+  virtual TCustomqzPSExplorerItem* GetItemAt(int, int) const { return nullptr; }
+  virtual void SortFolder(TqzPSExplorerFolder*) {}
+  // F2 renames, Delete deletes (asking first), Enter loads the selected report.
+  virtual void ProcessKeyDown(Word& Key, TShiftState Shift);
+  virtual void ProcessKeyPress(Char&) {}
+  int UpdateCount() const { return fUpdateCount; }
+
+  // What the preview asks and does.
+  bool CanCreateFolder();
+  // The host's link has a report built from its component to store.
+  bool CanCreateItem();
+  bool CanDeleteSelection() const;
+  bool CanLoadSelectedItem() const;
+  bool CanRenameSelection() const;
+  bool CanShowPropertySheets() const;
+  bool CanUnloadItem() const;
+  TqzPSExplorerFolder* CreateFolder();
+  TqzPSExplorerItem* CreateItem();
+  // Deletes the selected entry; with AAsk only after "Do you want to delete "name" ?" is answered Yes.
+  bool DeleteSelection(bool AAsk);
+  void LoadSelectedItem();
+  void UnloadItem();
+  void SetFocus();
+  // The selected entry's property sheets when CanShowPropertySheets; True on OK.
+  bool ShowPropertySheets();
+
+ private:
+  friend class TqzPSExplorerTreeContainerFactory;
+  friend class TCustomqzPSExplorer;
+  class TNotifier;
+  TCustomqzPSExplorer* fExplorer = nullptr;
+  IqzPSExplorerTreeContainerHost* fHost = nullptr;
+  TWinControl* fTreeControl = nullptr;
+  std::unique_ptr<TqzPSExplorerChangeNotifierAdapter> fNotifier;
+  int fUpdateCount = 0;
+};
+
+// The container classes; the newest registered one is made.
+class TqzPSExplorerTreeContainerFactory {
+ public:
+  static void Register(TClass AContainerClass);
+  static void Unregister(TClass AContainerClass);
+  static TClass ActualClass();
+  // A container of the actual class for the explorer and the host, its tree
+  // control in the host's parent control, bound to the explorer; nil without a registered class.
+  static TCustomqzPSExplorerTreeContainer* CreateContainer(TCustomqzPSExplorer* AExplorer,
+                                                           IqzPSExplorerTreeContainerHost* AHost);
+};
+
 // --- the window bases -------------------------------------------------------------------
 
 // The base of the preview window. The standard preview form (above the
 // engine) derives from it and registers itself; the printer drives it only
 // through these operations. A report file dropped on it (one local regular
 // file) is loaded when the window can load report files.
-class TBaseqzPreviewWindow : public TCustomqzPSForm {
+class TBaseqzPreviewWindow : public TCustomqzPSForm, public IqzPSExplorerContextCommandBuilder {
   DECLARE_CLASS(TBaseqzPreviewWindow, TCustomqzPSForm)
  public:
   explicit TBaseqzPreviewWindow(TComponent* AOwner = nullptr);
@@ -1178,8 +1552,10 @@ class TBaseqzPreviewWindow : public TCustomqzPSForm {
   // A file dropped on the window: taken when it is one local regular file the window can load.
   bool DropFiles(const std::vector<String>& Files);
 
-  virtual void AddExplorerContextCommand(TObject*) {}
-  virtual void UpdateExplorerContextCommands() {}
+  void AddExplorerContextCommand(TCustomqzPSExplorerContextCommand*) override {}
+  void UpdateExplorerContextCommands() override {}
+  // The explorer tree container the window shows; nil here.
+  virtual TCustomqzPSExplorerTreeContainer* GetExplorerTree() const { return nullptr; }
   virtual int GetSelPageIndex() const = 0;
   virtual TCustomqzComponentPrinter* GetComponentPrinter() const { return fPrinter; }
   virtual int GetHFEditTitlePart() const { return 0; }
