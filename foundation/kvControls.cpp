@@ -49,15 +49,6 @@ struct TCreateParamsAccess : TWinControl {
   }
 };
 
-void ScaleChildren(TWinControl* AParent, Integer M, Integer D) {
-  for (int i = 0; i < AParent->ControlCount(); ++i) {
-    TControl* c = AParent->Controls(i);
-    c->SetBounds(MulDiv(c->Left(), M, D), MulDiv(c->Top(), M, D), MulDiv(c->Width(), M, D),
-                 MulDiv(c->Height(), M, D));
-    if (auto* w = dynamic_cast<TWinControl*>(c)) ScaleChildren(w, M, D);
-  }
-}
-
 }  // namespace
 
 bool IsWinNT() { return gIsWinNT; }
@@ -308,7 +299,7 @@ void ScaleFormToFont(TCustomForm* AForm, const TFont* AFont) {
   const Integer newHeight = AForm->Canvas()->TextHeight("Qq");
   if (oldHeight <= 0 || newHeight == oldHeight) return;
   const Integer clientWidth = AForm->ClientWidth(), clientHeight = AForm->ClientHeight();
-  ScaleChildren(AForm, newHeight, oldHeight);
+  AForm->ScaleControls(newHeight, oldHeight);
   AForm->SetClientWidth(MulDiv(clientWidth, newHeight, oldHeight));
   AForm->SetClientHeight(MulDiv(clientHeight, newHeight, oldHeight));
 }

@@ -497,6 +497,20 @@ void TControl::SetPopupMenu(TPopupMenu* v) {
   if (v) v->FreeNotification(this);
 }
 
+void TControl::ChangeScale(Integer M, Integer D) {
+  if (M == D) return;
+  const TScalingFlags flags = ComponentState().Contains(csLoading) ? fScalingFlags : AllScalingFlags;
+  Integer l = fLeft, t = fTop, w = fWidth, h = fHeight;
+  if (flags.Contains(sfLeft)) l = MulDiv(l, M, D);
+  if (flags.Contains(sfTop)) t = MulDiv(t, M, D);
+  // Right and bottom edges scale as points, so neighbours stay flush.
+  if (flags.Contains(sfWidth)) w = MulDiv(fLeft + fWidth, M, D) - l;
+  if (flags.Contains(sfHeight)) h = MulDiv(fTop + fHeight, M, D) - t;
+  SetBounds(l, t, w, h);
+  if (!fParentFont && flags.Contains(sfFont)) fFont->SetSize(MulDiv(fFont->Size(), M, D));
+  fScalingFlags = TScalingFlags();
+}
+
 void TControl::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == fPopupMenu) fPopupMenu = nullptr;
@@ -677,9 +691,9 @@ void TControl::Dispatch(TMessage& Message) {
       DoContextPopup(invalid ? pt : ScreenToClient(pt), handled);
       Message.Result = handled;
       if (handled) return;
-      if (fPopupMenu && PopupMenuHandler) {
+      if (TPopupMenu* menu = GetPopupMenu(); menu && PopupMenuHandler) {
         SendCancelMode();
-        PopupMenuHandler(fPopupMenu, this, invalid ? ClientToScreen(TPoint()) : pt);
+        PopupMenuHandler(menu, this, invalid ? ClientToScreen(TPoint()) : pt);
         Message.Result = 1;
         return;
       }
@@ -1299,6 +1313,25 @@ void TWinControl::Repaint() {
 }
 
 void TWinControl::DisableAlign() { ++fAlignLevel; }
+
+void TWinControl::ScaleControls(Integer M, Integer D) {
+  // A child's scaling may move or free nothing but itself; copy the list anyway.
+  const std::vector<TControl*> children = fControls;
+  for (TControl* c : children) c->ChangeScale(M, D);
+}
+
+void TWinControl::ChangeScale(Integer M, Integer D) {
+  if (M == D) return;
+  DisableAlign();
+  try {
+    ScaleControls(M, D);
+    TControl::ChangeScale(M, D);
+  } catch (...) {
+    EnableAlign();
+    throw;
+  }
+  EnableAlign();
+}
 
 void TWinControl::EnableAlign() {
   if (--fAlignLevel == 0 && ControlState().Contains(csAlignmentNeeded)) Realign();

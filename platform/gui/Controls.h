@@ -48,6 +48,12 @@ constexpr TControlStateItem SetHigh(TControlStateItem) { return csDocking; }
 using TControlState = TSet<TControlStateItem>;
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
+// What a control scales when its form scales it: while loading only the
+// flags set, otherwise everything.
+enum TScalingFlag { sfLeft, sfTop, sfWidth, sfHeight, sfFont };
+constexpr TScalingFlag SetHigh(TScalingFlag) { return sfFont; }
+using TScalingFlags = TSet<TScalingFlag>;
+constexpr TScalingFlags AllScalingFlags{sfLeft, sfTop, sfWidth, sfHeight, sfFont};
 enum TDragMode { dmManual, dmAutomatic };
 enum TDragKind { dkDrag, dkDock };
 enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
@@ -172,6 +178,9 @@ class TControl : public TComponent {
   // An opaque hook for the menu unit: the component shown on a context click.
   TPopupMenu* PopupMenu() const { return fPopupMenu; }
   void SetPopupMenu(TPopupMenu* v);
+  // The menu a context click and the shortcut search use: PopupMenu unless
+  // a control answers another's (an inner control its host's).
+  virtual TPopupMenu* GetPopupMenu() { return fPopupMenu; }
   const String& Caption() const { return fText; }
   void SetCaption(const String& v) { SetText(v); }
   const String& Text() const { return fText; }
@@ -181,6 +190,12 @@ class TControl : public TComponent {
   void SetControlStyle(TControlStyle v) { fControlStyle = v; }
   TControlState ControlState() const { return fControlState; }
   void SetControlState(TControlState v) { fControlState = v; }
+  // What the next scaling while loading applies (cleared by it).
+  TScalingFlags ScalingFlags() const { return fScalingFlags; }
+  void SetScalingFlags(TScalingFlags v) { fScalingFlags = v; }
+  // Scales the bounds (and an own font) by M / D, windowed controls with
+  // their children; nothing when M equals D.
+  void ScaleBy(Integer M, Integer D) { ChangeScale(M, D); }
 
   // Drag and drop
   TDragMode DragMode() const { return fDragMode; }
@@ -264,6 +279,9 @@ class TControl : public TComponent {
   virtual void DoContextPopup(TPoint MousePos, bool& Handled);
   virtual void Resize();
   virtual void Changed();
+  // Position and size by the scaling flags, the font (unless it is the
+  // parent's) by sfFont; the flags are cleared afterwards.
+  virtual void ChangeScale(Integer M, Integer D);
   virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
   virtual void DoDragDrop(TObject* Source, int X, int Y);
   virtual void DoStartDrag(TDragObject*& DragObject);
@@ -329,6 +347,7 @@ class TControl : public TComponent {
   String fText;
   TControlStyle fControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
   TControlState fControlState;
+  TScalingFlags fScalingFlags;
   TDragMode fDragMode = dmManual;
   TCursor fDragCursor = crDrag;
   TDragKind fDragKind = dkDrag;
@@ -384,10 +403,12 @@ class TWinControl : public TControl {
   void SetTabStop(bool v);
   int TabOrder() const;
   void SetTabOrder(int v);
-  void GetTabOrderList(std::vector<TWinControl*>& List);
+  // The windowed children in tab order, each followed by its own (a host may put its inner control instead).
+  virtual void GetTabOrderList(std::vector<TWinControl*>& List);
   TWinControl* FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop, bool CheckParent);
   void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);
-  bool Focused();
+  // The window has the keyboard focus (a host also answers for its inner control).
+  virtual bool Focused();
   virtual bool CanFocus();
   virtual void SetFocus();
   bool Showing() const { return fShowing; }
@@ -409,6 +430,8 @@ class TWinControl : public TControl {
   void DisableAlign();
   void EnableAlign();
   void Realign();
+  // ChangeScale of every child (the form scaling to a font uses it).
+  void ScaleControls(Integer M, Integer D);
   void ScrollBy(int DeltaX, int DeltaY);
   // Paints the control's window into a foreign DC at X, Y.
   void PaintTo(HDC DC, int X, int Y);
@@ -440,6 +463,8 @@ class TWinControl : public TControl {
   virtual void CreateHandleDone() {}
   virtual void AlignControls(TControl* AControl, TRect& Rect);
   virtual void AdjustClientRect(TRect& Rect);
+  // The children first, then the control itself, with the alignment held.
+  void ChangeScale(Integer M, Integer D) override;
   virtual void KeyDown(Word& Key, TShiftState Shift);
   virtual void KeyUp(Word& Key, TShiftState Shift);
   virtual void KeyPress(WideChar& Key);

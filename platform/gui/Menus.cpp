@@ -43,7 +43,7 @@ void ShowPopupMenu(TPopupMenu* Menu, TControl* Control, TPoint ScreenPos) {
 // The control's popup menus up the parent chain, then the main menus its form owns.
 bool DispatchMenuShortCut(TWinControl* Control, TMessage& Message) {
   for (TControl* c = Control; c; c = c->Parent())
-    if (TPopupMenu* m = c->PopupMenu(); m && m->IsShortCut(Message)) return true;
+    if (TPopupMenu* m = c->GetPopupMenu(); m && m->IsShortCut(Message)) return true;
   TCustomForm* form = GetParentForm(Control);
   if (!form) return false;
   if (TMainMenu* m = form->Menu(); m && m->IsShortCut(Message)) return true;

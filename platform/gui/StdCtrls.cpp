@@ -1163,7 +1163,7 @@ void TCustomListBox::KeyDown(Word& Key, TShiftState Shift) {
 
 void TCustomListBox::KeyPress(WideChar& Key) {
   TCustomControl::KeyPress(Key);
-  if (Key < 0x20) return;
+  if (Key < 0x20 || !fAutoComplete) return;
   const UInt64 now = GetTickCount64();
   if (now - fSearchTime > kSearchPause) fSearch.clear();
   fSearchTime = now;
@@ -1329,6 +1329,11 @@ void TCustomListBox::WndProc(TMessage& Message) {
     case LB_FINDSTRINGEXACT: {
       // From the item after WParam, wrapping; case-insensitive prefix or whole text.
       const String wanted = Message.LParam ? reinterpret_cast<const char*>(Message.LParam) : "";
+      if (Message.Msg == LB_FINDSTRING && IsVirtual() && fOnDataFind) {
+        Message.Result = fOnDataFind(this, wanted);
+        if (Message.Result < 0 || Message.Result >= Count()) Message.Result = LB_ERR;
+        return;
+      }
       const int n = Count();
       const int start = static_cast<int>(static_cast<NativeInt>(Message.WParam)) + 1;
       Message.Result = LB_ERR;

@@ -26,6 +26,9 @@ using TOwnerDrawState = TSet<TOwnerDrawStateItem>;
 using TDrawItemEvent = TEvent<void(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State)>;
 using TMeasureItemEvent = TEvent<void(TWinControl* Control, int Index, int& Height)>;
 using TLBGetDataEvent = TEvent<void(TWinControl* Control, int Index, String& Data)>;
+// The virtual styles' answer to a search: the index of the first item that
+// starts with FindString (case-insensitively), or -1.
+using TLBFindDataEvent = TEvent<int(TWinControl* Control, const String& FindString)>;
 
 // ---------------------------------------------------------------------------
 // Buttons
@@ -327,6 +330,10 @@ class TCustomListBox : public TCustomControl {
   // for a list that gets its keys from another control.
   bool FocusedLook() const { return fFocusedLook; }
   void SetFocusedLook(bool v);
+  // Typing selects the first item that starts with the characters typed
+  // within 500 ms (on by default); off, characters reach only KeyPress.
+  bool AutoComplete() const { return fAutoComplete; }
+  void SetAutoComplete(bool v) { fAutoComplete = v; }
   void Clear();
   // The text an item shows (OnData's answer in the virtual styles).
   String ItemText(int Index) const;
@@ -337,6 +344,10 @@ class TCustomListBox : public TCustomControl {
   void SetOnMeasureItem(TMeasureItemEvent Value) { fOnMeasureItem = std::move(Value); }
   const TLBGetDataEvent& OnData() const { return fOnData; }
   void SetOnData(TLBGetDataEvent Value) { fOnData = std::move(Value); }
+  // LB_FINDSTRING in the virtual styles asks it when assigned (else the
+  // texts OnData gives are searched).
+  const TLBFindDataEvent& OnDataFind() const { return fOnDataFind; }
+  void SetOnDataFind(TLBFindDataEvent Value) { fOnDataFind = std::move(Value); }
 
   void WndProc(TMessage& Message) override;
 
@@ -385,6 +396,7 @@ class TCustomListBox : public TCustomControl {
   TDrawItemEvent fOnDrawItem;
   TMeasureItemEvent fOnMeasureItem;
   TLBGetDataEvent fOnData;
+  TLBFindDataEvent fOnDataFind;
   class TListBoxStrings;
   friend class TListBoxStrings;
   std::unique_ptr<TListBoxStrings> fItems;
@@ -405,6 +417,7 @@ class TCustomListBox : public TCustomControl {
   bool fIntegralHeight = false;
   bool fMouseSelecting = false;
   bool fFocusedLook = false;
+  bool fAutoComplete = true;
   TBorderStyle fBorderStyle = bsSingle;
   bool fItemsNotifying = false;  // Items itself announces a change through an LB_ message
   String fSearch;

@@ -1137,7 +1137,7 @@ void TCustomTextControl::EditMenuClick(TObject* Sender) {
 
 void TCustomTextControl::HandleContextMenu(TMessage& Message) {
   for (TControl* c = this; c; c = c->Parent())
-    if (c->PopupMenu()) return;
+    if (c->GetPopupMenu()) return;
   TPoint pt(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));
   if (pt.X == -1 && pt.Y == -1) {
     TPoint caret = fControl->PosFromChar(fControl->CaretIndex());

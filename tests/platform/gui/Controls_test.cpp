@@ -3,6 +3,8 @@
 // again when the flag is set back, and taken on insertion into a parent.
 #include "WinTestSupport.h"
 
+#include "platform/gui/Menus.h"
+
 namespace {
 
 TEST_F(WinTest, ParentColorAndParentFontFollowTheParentUntilTheControlSetsItsOwn) {
@@ -64,3 +66,80 @@ TEST(Accelerators, TheCharacterAfterTheMarkMatchesWholeAndInEitherCase) {
   };
   for (const Case& c : cases) EXPECT_EQ(IsAccel(Word(c.typed), c.caption), c.accel) << c.caption << " " << Utf8Char(c.typed);
 }
+
+namespace {
+
+// A control answering another control's menu, as an inner control answers its host's.
+class TBorrowingProbe : public TProbe {
+ public:
+  using TProbe::TProbe;
+  TControl* Lender = nullptr;
+  TPopupMenu* GetPopupMenu() override { return Lender ? Lender->PopupMenu() : TProbe::GetPopupMenu(); }
+};
+
+TEST_F(WinTest, AContextClickAndTheShortcutSearchUseTheMenuAControlAnswers) {
+  auto* host = AddProbe(Form, "Host", 10, 10, 200, 100);
+  auto* inner = new TBorrowingProbe(Form);
+  inner->SetParent(host);
+  inner->SetBounds(5, 5, 50, 30);
+  inner->Lender = host;
+  auto* menu = new TPopupMenu(Form);
+  auto* item = new TMenuItem(menu);
+  item->SetCaption("Suchen");
+  item->SetShortCut(ShortCut('F', TShiftState{ssCtrl}));
+  int clicks = 0;
+  item->SetOnClick(TNotifyEvent::Function([&](TObject*) { ++clicks; }, &clicks));
+  menu->Items()->Add(item);
+  host->SetPopupMenu(menu);
+  ShowForm();
+
+  std::vector<TControl*> shownFor;
+  auto* const previous = PopupMenuHandler;
+  static std::vector<TControl*>* record = nullptr;
+  record = &shownFor;
+  PopupMenuHandler = [](TPopupMenu*, TControl* c, TPoint) { record->push_back(c); };
+  inner->Perform(WM_CONTEXTMENU, 0, PointToLParam(inner->ClientToScreen(TPoint(3, 3))));
+  PopupMenuHandler = previous;
+  EXPECT_EQ(shownFor, std::vector<TControl*>{inner}) << "the host's menu, shown for the inner control";
+  EXPECT_EQ(inner->PopupMenu(), nullptr) << "the property itself stays empty";
+
+  inner->Lender = nullptr;
+  TMessage key{WM_KEYDOWN, 'F', 0, 0};
+  InputKey(VK_CONTROL, true);
+  EXPECT_TRUE(MenuShortCutHandler(inner, key)) << "found up the parent chain";
+  InputKey(VK_CONTROL, false);
+  EXPECT_EQ(clicks, 1);
+}
+
+// Scaling: bounds by the flags (while loading only those set), right and
+// bottom edges as points, an own font by sfFont, children before the parent.
+TEST_F(WinTest, ChangeScaleScalesBoundsAndOwnFontsOfAControlAndItsChildren) {
+  auto* panel = AddProbe(Form, "Panel", 10, 20, 100, 50);
+  auto* child = AddProbe(panel, "Child", 3, 5, 31, 11);
+  child->Font()->SetSize(10);  // its own font now
+  auto* follower = AddProbe(panel, "Follower", 34, 5, 10, 10);
+  const int followerSize = follower->Font()->Size();
+  panel->ScaleBy(3, 2);
+  EXPECT_EQ(panel->BoundsRect(), TRect(15, 30, 165, 105));
+  EXPECT_EQ(child->BoundsRect(), TRect(5, 8, 51, 24)) << "3*1.5 and 34*1.5 rounded as MulDiv does";
+  EXPECT_EQ(follower->Left(), child->BoundsRect().Right) << "neighbours stay flush";
+  EXPECT_EQ(child->Font()->Size(), 15);
+  EXPECT_EQ(follower->Font()->Size(), followerSize) << "a parent's font is not scaled twice";
+
+  panel->ScaleBy(2, 2);
+  EXPECT_EQ(panel->BoundsRect(), TRect(15, 30, 165, 105)) << "M = D does nothing";
+
+  auto* loading = AddProbe(Form, "Loading", 10, 10, 40, 40);
+  loading->Font()->SetSize(9);
+  loading->BeginLoading();
+  loading->SetScalingFlags(TScalingFlags{sfWidth, sfFont});
+  loading->ScaleBy(2, 1);
+  EXPECT_EQ(loading->BoundsRect(), TRect(10, 10, 100, 50)) << "width only: the right edge scaled as a point";
+  EXPECT_EQ(loading->Font()->Size(), 18);
+  EXPECT_TRUE(loading->ScalingFlags().Empty()) << "the flags are used once";
+  loading->ScaleBy(2, 1);
+  EXPECT_EQ(loading->BoundsRect(), TRect(10, 10, 100, 50)) << "while loading without flags nothing scales";
+  loading->EndLoading();
+}
+
+}  // namespace

@@ -601,6 +601,36 @@ TEST_F(StdCtrlsTest, ListTypeAheadFindsItemsByWholeCharacters) {
   EXPECT_EQ(list->ItemIndex(), 3);
 }
 
+TEST_F(StdCtrlsTest, ListTypeAheadStopsWithoutAutoCompleteAndVirtualListsFindThroughTheirHandler) {
+  auto* list = Add<TListBox>(10, 10, 120, 100);
+  for (const char* item : {"Anton", "Berta", "Cäsar"}) list->Items()->Add(item);
+  list->SetAutoComplete(false);
+  int presses = 0;
+  list->SetOnKeyPress(TKeyPressEvent::Function([&](TObject*, WideChar&) { ++presses; }, &presses));
+  ShowForm();
+  list->SetFocus();
+  Pump();
+  Key('B', "b");
+  EXPECT_EQ(list->ItemIndex(), -1) << "no type-ahead";
+  EXPECT_EQ(presses, 1) << "the character still reaches KeyPress";
+  list->SetAutoComplete(true);
+  Key('B', "b");
+  EXPECT_EQ(list->ItemIndex(), 1);
+
+  auto* virt = Add<TListBox>(140, 10, 120, 100);
+  virt->SetStyle(lbVirtual);
+  virt->SetCount(1000);
+  virt->SetOnData(TLBGetDataEvent::Function([](TWinControl*, int i, String& s) { s = "Zeile " + IntToStr(i); }, virt));
+  const auto find = reinterpret_cast<LPARAM>("zeile 12");
+  EXPECT_EQ(virt->Perform(LB_FINDSTRING, static_cast<WPARAM>(-1), find), 12) << "the texts, without a handler";
+  String asked;
+  virt->SetOnDataFind(TLBFindDataEvent::Function([&](TWinControl*, const String& s) { asked = s; return 77; }, &asked));
+  EXPECT_EQ(virt->Perform(LB_FINDSTRING, static_cast<WPARAM>(-1), find), 77);
+  EXPECT_EQ(asked, "zeile 12");
+  virt->SetOnDataFind(TLBFindDataEvent::Function([](TWinControl*, const String&) { return 5000; }, list));
+  EXPECT_EQ(virt->Perform(LB_FINDSTRING, static_cast<WPARAM>(-1), find), LB_ERR) << "an answer past the count";
+}
+
 TEST_F(StdCtrlsTest, ASelectedListItemIsWrittenInTheHighlightTextColour) {
   auto* list = Add<TListBox>(10, 10, 120, 80);
   for (const char* item : {"Apfel", "Äpfel", "Straße"}) list->Items()->Add(item);
