@@ -104,18 +104,54 @@ void PaintNativeFrame(TkvCanvas* ACanvas, TkvCustomEditViewInfo* AViewInfo, HTHE
     FillRectAroundRect(ACanvas, content, vi->BorderRect, vi->BackgroundColor);
 }
 
+// Whether every button lies inside the border rectangle over its full height:
+// then the background can leave the buttons out by filling between them, the
+// pixels a clip around them would give, without the cost of the clip.
+bool ButtonsSpanBorderRect(const TkvCustomEditViewInfo* AViewInfo) {
+  const TRect& r = AViewInfo->BorderRect;
+  for (const auto& button : AViewInfo->ButtonsInfo) {
+    const TRect& b = button->VisibleBounds;
+    if (b.IsEmpty()) continue;
+    if (b.Top != r.Top || b.Bottom != r.Bottom || b.Left < r.Left || b.Right > r.Right) return false;
+  }
+  return true;
+}
+
+// R with the buttons left out: the ring around the border rectangle, then the spans between the buttons.
+void FillAroundButtons(TkvCanvas* ACanvas, const TkvCustomEditViewInfo* AViewInfo, const TRect& R) {
+  const TRect& inner = AViewInfo->BorderRect;
+  if (R != inner) FillRectAroundRect(ACanvas, R, inner, AViewInfo->BackgroundColor);
+  std::vector<std::pair<Integer, Integer>> spans;
+  for (const auto& button : AViewInfo->ButtonsInfo)
+    if (!button->VisibleBounds.IsEmpty()) spans.emplace_back(button->VisibleBounds.Left, button->VisibleBounds.Right);
+  std::sort(spans.begin(), spans.end());
+  Integer x = inner.Left;
+  for (const auto& [left, right] : spans) {
+    if (left > x) FillRectWithColor(ACanvas, TRect(x, inner.Top, left, inner.Bottom), AViewInfo->BackgroundColor);
+    x = std::max(x, right);
+  }
+  if (x < inner.Right)
+    FillRectWithColor(ACanvas, TRect(x, inner.Top, inner.Right, inner.Bottom), AViewInfo->BackgroundColor);
+}
+
 // The container's plain frame and shadow; in place the cell (or its padding), stand-alone the inside.
-void PaintPlainFrame(TkvCanvas* ACanvas, TkvCustomEditViewInfo* AViewInfo, bool AFillContent) {
+void PaintPlainFrame(TkvCanvas* ACanvas, TkvCustomEditViewInfo* AViewInfo, bool AFillContent, bool AAroundButtons) {
   TkvCustomEditViewInfo* vi = AViewInfo;
   vi->DrawPlainFrame(ACanvas);
   if (vi->Transparent) return;
+  auto fill = [&](const TRect& R) {
+    if (AAroundButtons)
+      FillAroundButtons(ACanvas, vi, R);
+    else
+      FillRectWithColor(ACanvas, R, vi->BackgroundColor);
+  };
   if (vi->IsInplace) {
     if (AFillContent)
-      FillRectWithColor(ACanvas, vi->Bounds, vi->BackgroundColor);
+      fill(vi->Bounds);
     else
       FillRectAroundRect(ACanvas, vi->Bounds, vi->BorderRect, vi->BackgroundColor);
   } else if (AFillContent) {
-    FillRectWithColor(ACanvas, vi->BorderRect, vi->BackgroundColor);
+    fill(vi->BorderRect);
   }
 }
 
@@ -124,7 +160,10 @@ void PaintPlainFrame(TkvCanvas* ACanvas, TkvCustomEditViewInfo* AViewInfo, bool 
 void PaintEditorBackground(TkvCanvas* ACanvas, TkvCustomEditViewInfo* AViewInfo, bool AFillContent,
                            int AContentMode) {
   TkvCustomEditViewInfo* vi = AViewInfo;
-  const bool clipButtons = !vi->ButtonsInfo.empty() && !vi->ButtonsInfo.front()->ThemeBackgroundPartlyTransparent;
+  const bool leaveButtons = !vi->ButtonsInfo.empty() && !vi->ButtonsInfo.front()->ThemeBackgroundPartlyTransparent;
+  HTHEME theme = vi->NativeStyle ? GetOpenTheme(totEdit) : nullptr;
+  const bool aroundButtons = leaveButtons && !theme && !vi->OnDrawBackground && ButtonsSpanBorderRect(vi);
+  const bool clipButtons = leaveButtons && !aroundButtons;
   if (clipButtons) {
     ACanvas->SaveDC();
     for (const auto& button : vi->ButtonsInfo) ACanvas->ExcludeClipRect(button->VisibleBounds);
@@ -132,9 +171,8 @@ void PaintEditorBackground(TkvCanvas* ACanvas, TkvCustomEditViewInfo* AViewInfo,
   bool handled = false;
   if (vi->OnDrawBackground) vi->OnDrawBackground(vi, ACanvas, handled);
   if (!handled) {
-    HTHEME theme = vi->NativeStyle ? GetOpenTheme(totEdit) : nullptr;
     if (!theme)
-      PaintPlainFrame(ACanvas, vi, AFillContent);
+      PaintPlainFrame(ACanvas, vi, AFillContent, aroundButtons);
     else if (!vi->IsInplace && vi->EditBorderStyle != TkvEditBorderStyle::ebsNone)
       PaintNativeFrame(ACanvas, vi, theme, AFillContent, AContentMode);
     else if (!vi->Transparent)

@@ -926,6 +926,26 @@ void TkvCustomEditViewInfo::DrawButtonGlyph(TkvCanvas* ACanvas, TkvEditButtonVie
   if (AButton->State == V::ebsPressed && ShiftPressedContent && r.Right < AButton->Bounds.Right &&
       r.Bottom < AButton->Bounds.Bottom)
     r = kvRectOffset(r, 1, 1);
+  if (AButton->Kind == bkEllipsis && !Painter) {
+    // The dots are cut to the content by hand: no clip to set and restore per cell.
+    const Integer size = r.Width() > 11 ? 2 : 1, total = 3 * size + 4;
+    const Integer x = r.Left + (r.Width() - total) / 2, y = r.Top + (r.Height() - size) / 2;
+    auto dots = [&](Integer ADelta, TColor AColor) {
+      for (Integer k = 0; k < 3; ++k) {
+        const Integer left = x + ADelta + k * (size + 2), top = y + ADelta;
+        const TRect dot(std::max(left, AContentRect.Left), std::max(top, AContentRect.Top),
+                        std::min(left + size, AContentRect.Right), std::min(top + size, AContentRect.Bottom));
+        if (!dot.IsEmpty()) FillRectWithColor(ACanvas, dot, AColor);
+      }
+    };
+    if (disabled) {
+      dots(1, clBtnHighlight);
+      dots(0, clBtnShadow);
+    } else {
+      dots(0, ATextColor);
+    }
+    return;
+  }
   ACanvas->SaveDC();
   ACanvas->IntersectClipRect(AContentRect);
   auto drawText = [&] {
@@ -951,23 +971,6 @@ void TkvCustomEditViewInfo::DrawButtonGlyph(TkvCanvas* ACanvas, TkvEditButtonVie
     return;
   }
   switch (AButton->Kind) {
-    case bkEllipsis: {
-      const Integer size = r.Width() > 11 ? 2 : 1, total = 3 * size + 4;
-      const Integer x = r.Left + (r.Width() - total) / 2, y = r.Top + (r.Height() - size) / 2;
-      auto dots = [&](Integer ADelta, TColor AColor) {
-        for (Integer k = 0; k < 3; ++k)
-          FillRectWithColor(ACanvas, TRect(x + ADelta + k * (size + 2), y + ADelta, x + ADelta + k * (size + 2) + size,
-                                           y + ADelta + size),
-                            AColor);
-      };
-      if (disabled) {
-        dots(1, clBtnHighlight);
-        dots(0, clBtnShadow);
-      } else {
-        dots(0, ATextColor);
-      }
-      break;
-    }
     case bkDown: {
       TRect arrow = r;
       const Integer dx = (AButton->Bounds.Left + AButton->Bounds.Right - r.Left - r.Right) / 2;
@@ -990,6 +993,7 @@ void TkvCustomEditViewInfo::DrawButtonGlyph(TkvCanvas* ACanvas, TkvEditButtonVie
       }
       break;
     case bkText: drawText(); break;
+    case bkEllipsis: break;
   }
   ACanvas->RestoreDC();
 }

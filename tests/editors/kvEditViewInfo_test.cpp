@@ -512,6 +512,19 @@ TEST(EditViewInfo, TheBackgroundLeavesTheButtonsAndFillsByPlace) {
   EXPECT_EQ(l.At(0, 5), Rgb(clRed)) << "the frame";
   EXPECT_EQ(l.At(10, 5), Rgb(clYellow)) << "the background";
   EXPECT_EQ(l.At(50, 5), RGB(255, 255, 255)) << "the button's place is left to the button";
+  // With a background hook that declines, the buttons are clipped out instead: the same pixels.
+  TLayout clipped(false, 60, 20);
+  clipped.Style.SetBorderStyle(ebsSingle);
+  clipped.Style.SetBorderColor(clRed);
+  clipped.Style.SetColor(clYellow);
+  clipped.Add(bkEllipsis, 16);
+  clipped.Calc(TRect(0, 0, 60, 20));
+  clipped.Info.OnDrawButton = l.Info.OnDrawButton;
+  clipped.Info.OnDrawBackground =
+      TkvEditDrawBackgroundEvent::Function([](TObject*, TkvCanvas*, bool&) {}, nullptr);
+  clipped.Paint();
+  for (int x = 0; x < 60; x += 3)
+    for (int y = 0; y < 20; y += 3) EXPECT_EQ(clipped.At(x, y), l.At(x, y)) << x << "," << y;
 
   TLayout cell(true, 60, 20);
   cell.Style.SetColor(clYellow);
