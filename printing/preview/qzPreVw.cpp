@@ -757,6 +757,17 @@ void TCustomqzPreview::SetIsNoPagesTextAssigned(bool Value) {
   if (Value) fNoPagesTextAssigned = true;
 }
 
+void TCustomqzPreview::DefineProperties(TFiler* Filer) {
+  TCustomControl::DefineProperties(Filer);
+  Filer->DefineProperty(
+      "NoPagesText", [this](TReader* Reader) { SetNoPagesText(Reader->ReadString()); },
+      [this](TWriter* Writer) { Writer->WriteString(fNoPagesText); },
+      fNoPagesTextAssigned && !fNoPagesText.empty());
+  Filer->DefineProperty(
+      "IsNoPagesTextAssigned", [this](TReader* Reader) { SetIsNoPagesTextAssigned(Reader->ReadBoolean()); },
+      [](TWriter* Writer) { Writer->WriteBoolean(true); }, fNoPagesTextAssigned && fNoPagesText.empty());
+}
+
 // --- stored options ---
 
 void TCustomqzPreview::LoadFromRegistry(const String& Key) {

@@ -603,6 +603,9 @@ class TCustomqzPreview : public TCustomControl {
   const std::vector<int>& PaintedPages() const { return fPaintedPages; }
 
  protected:
+  // The stored "NoPagesText" (an assigned text that is not empty) and
+  // "IsNoPagesTextAssigned" (an assigned empty text, which no text property carries).
+  void DefineProperties(TFiler* Filer) override;
   virtual void CreateMargins();
   virtual TqzPreviewPageMargins* NewMargins();
   virtual TqzPreviewPage* NewPage();

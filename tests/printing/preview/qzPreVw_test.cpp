@@ -505,6 +505,41 @@ TEST_F(qzPreviewPaintTest, NoPagesShowTheTextAndUltraFlatIsLighter) {
   EXPECT_EQ(GetBValue(shadow) + (255 - GetBValue(shadow)) / 3, GetBValue(light));
 }
 
+TEST_F(qzPreviewPaintTest, TheNoPagesTextTravelsInFormStreamsEvenWhenEmpty) {
+  auto roundTrip = [](TCustomqzPreview* ASource, TCustomqzPreview* ATarget) {
+    TMemoryStream stream;
+    {
+      TWriter writer(&stream);
+      writer.WriteProperties(ASource);
+    }
+    stream.SetPosition(0);
+    TReader reader(&stream);
+    reader.ReadProperties(ATarget);
+  };
+  const struct {
+    bool Assign;
+    const char* Text;
+    const char* Expect;
+  } cases[] = {{false, "", "There are no pages to display"}, {true, "Keine Seiten", "Keine Seiten"}, {true, "", ""}};
+  for (const auto& c : cases) {
+    TTestPreview source(nullptr), target(nullptr);
+    if (c.Assign) source.SetNoPagesText(c.Text);
+    roundTrip(&source, &target);
+    EXPECT_EQ(target.NoPagesText(), c.Expect) << c.Text;
+    EXPECT_EQ(target.IsNoPagesTextAssigned(), c.Assign) << c.Text;
+  }
+  // A control read with the flag alone shows no text over its empty client area.
+  TTestPreview empty(nullptr);
+  empty.SetNoPagesText("");
+  roundTrip(&empty, Preview);
+  Preview->SetPageCount(0);
+  Shoot();
+  int white = 0;
+  for (int y = 250; y < 350; ++y)
+    for (int x = 200; x < 600; ++x) white += At(x, y) == Rgb(clWindow);
+  EXPECT_EQ(white, 0);
+}
+
 TEST_F(qzPreviewTest, KeysSelectPagesScrollAndZoom) {
   Preview->SetPageCount(7);
   Preview->SetZoomFactor(25);  // three columns
