@@ -112,6 +112,14 @@ struct TScrollTrack {
   bool over = true;            // the cursor is over the pressed part (the arrow shows pushed)
 } gScrollTrack;
 
+// The thumb just let go, while its SB_THUMBPOSITION is being sent: the
+// tracking position still answers where it was released, as on the platform.
+struct TThumbRelease {
+  HWND wnd = nullptr;
+  int bar = SB_VERT;
+  int pos = 0;
+} gThumbRelease;
+
 // A held arrow or track area repeats as on the platform: first after 400 ms, then every 100 ms.
 constexpr UINT kScrollFirstRepeat = 400, kScrollRepeat = 100;
 
@@ -774,7 +782,11 @@ void EndScrollTracking() {
   if (GetCapture() == t.wnd) ReleaseCapture();
   if (!W(t.wnd)) return;
   if (t.code == SB_LINEUP || t.code == SB_LINEDOWN) InvalidateBars(W(t.wnd));
-  if (t.thumb) SendScroll(t.wnd, t.bar, SB_THUMBPOSITION, t.pos);
+  if (t.thumb) {
+    gThumbRelease = TThumbRelease{t.wnd, t.bar, t.pos};
+    SendScroll(t.wnd, t.bar, SB_THUMBPOSITION, t.pos);
+    gThumbRelease = TThumbRelease{};
+  }
   if (W(t.wnd)) SendScroll(t.wnd, t.bar, SB_ENDSCROLL, 0);
 }
 
@@ -2097,8 +2109,10 @@ BOOL GetScrollInfo(HWND wnd, int bar, TScrollInfo& info) {
   }
   if (info.fMask & SIF_PAGE) info.nPage = si.nPage;
   if (info.fMask & SIF_POS) info.nPos = si.nPos;
-  if (info.fMask & SIF_TRACKPOS) info.nTrackPos = gScrollTrack.wnd == wnd && gScrollTrack.bar == bar ? gScrollTrack.pos
-                                                                                                      : si.nPos;
+  if (info.fMask & SIF_TRACKPOS)
+    info.nTrackPos = gScrollTrack.wnd == wnd && gScrollTrack.bar == bar     ? gScrollTrack.pos
+                     : gThumbRelease.wnd == wnd && gThumbRelease.bar == bar ? gThumbRelease.pos
+                                                                            : si.nPos;
   return true;
 }
 

@@ -142,8 +142,15 @@ class TScroller : public TProbe {
  public:
   using TProbe::TProbe;
   std::vector<int> Codes;
+  std::vector<int> TrackPositions;  // the tracking position each code saw
   void WndProc(TMessage& Message) override {
-    if (Message.Msg == WM_VSCROLL) Codes.push_back(static_cast<Smallint>(LOWORD(Message.WParam)));
+    if (Message.Msg == WM_VSCROLL) {
+      Codes.push_back(static_cast<Smallint>(LOWORD(Message.WParam)));
+      TScrollInfo track;
+      track.fMask = SIF_TRACKPOS;
+      GetScrollInfo(Handle(), SB_VERT, track);
+      TrackPositions.push_back(track.nTrackPos);
+    }
     TProbe::WndProc(Message);
   }
 };
@@ -284,6 +291,8 @@ TEST_F(WinTest, ThumbTrackingReportsPositionsAndTheFinalOne) {
   EXPECT_EQ(track.nTrackPos, 40);
   Release(TPoint(x, wr.Top + 16 + 4 + 34));
   EXPECT_EQ(s->Codes, (std::vector<int>{SB_THUMBTRACK, SB_THUMBPOSITION, SB_ENDSCROLL}));
+  // The final position is still the tracking position; after it the scroll position again.
+  EXPECT_EQ(s->TrackPositions, (std::vector<int>{40, 40, 0}));
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
