@@ -150,10 +150,15 @@ TCustomqzPreview::TCustomqzPreview(TComponent* AOwner) : TCustomControl(AOwner) 
   style.Exclude(csCaptureMouse);
   SetControlStyle(style);
   SetParentColor(false);
+  // Both hint timers wait until a hint asks for them: the delay timer starts
+  // when the mouse comes to rest on a margin line, the check timer when the
+  // margin hint shows.
   fHintDelayTimer = new TTimer(this);
+  fHintDelayTimer->SetEnabled(false);
   fHintDelayTimer->SetInterval(500);
   fHintDelayTimer->SetOnTimer(TNotifyEvent(this, &TCustomqzPreview::HintDelayTimerFired));
   fHintCheckTimer = new TTimer(this);
+  fHintCheckTimer->SetEnabled(false);
   fHintCheckTimer->SetInterval(500);
   fHintCheckTimer->SetOnTimer(TNotifyEvent(this, &TCustomqzPreview::HintCheckTimerFired));
   fPageBackground = std::make_unique<TqzPreviewPageBackground>(this);

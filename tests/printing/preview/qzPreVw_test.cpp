@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
+#include "platform/gui/StdCtrls.h"
+#include "platform/gui/SysServices.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/WinUser.h"
@@ -416,6 +419,217 @@ TEST_F(qzPreviewDragTest, APressOnALineOfAnotherPageOnlySelectsIt) {
   M()->Left()->SetVisible(true);
   M()->Left()->SetEnabled(false);
   EXPECT_EQ(nullptr, Preview->MarginFromPoint(line));
+}
+
+// The fake clock of a test, the system's again afterwards.
+class TClockScope {
+ public:
+  TClockScope() { SetClock(&Clock); }
+  ~TClockScope() { SetClock(nullptr); }
+  // Lets the timers run for AMs milliseconds, in steps of 100.
+  void Wait(UInt64 AMs) {
+    for (UInt64 t = 0; t < AMs; t += 100) {
+      Clock.Advance(std::min<UInt64>(100, AMs - t));
+      ProcessTimers();
+    }
+  }
+  TManualClock Clock{0, 1000};
+};
+
+TRect WindowRectOf(TWinControl* AControl) {
+  TRect r;
+  GetWindowRect(AControl->Handle(), r);
+  return r;
+}
+
+TEST_F(qzPreviewDragTest, TheMarginHintComesAfterHalfASecondAtRestAndGoesAfterTenSeconds) {
+  TClockScope clock;
+  ASSERT_TRUE(Form->Active());
+  // A new control runs neither hint timer: with the mouse already on a line no hint comes by itself.
+  TTestPreview fresh(Form);
+  fresh.SetParent(Form);
+  fresh.SetBounds(Preview->Left(), Preview->Top(), Preview->Width(), Preview->Height());
+  fresh.SetPageCount(1);
+  fresh.SetZoomFactor(50);
+  TMouseOn(Preview).At(TPoint(LeftX, MidY));
+  clock.Wait(1000);
+  EXPECT_EQ(nullptr, fresh.MarginHintWindow());
+  EXPECT_EQ(-1, NextTimerDue()) << "no timer waits";
+  fresh.SetParent(nullptr);
+  TMouseOn mouse(Preview);
+  mouse.Move(TPoint(LeftX, MidY));
+  clock.Wait(499);
+  EXPECT_EQ(nullptr, Preview->MarginHintWindow()) << "not before the delay";
+  // Moving along the line starts the delay anew.
+  mouse.Move(TPoint(LeftX, MidY + 10));
+  clock.Wait(499);
+  EXPECT_EQ(nullptr, Preview->MarginHintWindow());
+  clock.Wait(1);
+  TqzPreviewHintWindow* hint = Preview->MarginHintWindow();
+  ASSERT_NE(nullptr, hint);
+  EXPECT_TRUE(IsWindowVisible(hint->Handle()));
+  EXPECT_EQ(M()->Left()->GetHintText(), hint->Text());
+  // Left of the left margin's line, 5 pixels below the mouse.
+  const TRect r = WindowRectOf(hint);
+  const TPoint line = Preview->ClientToScreen(TPoint(LeftX, MidY + 10));
+  EXPECT_EQ(line.X - 5, r.Right);
+  EXPECT_EQ(line.Y + 5, r.Top);
+  // The check timer lets it stand for ten seconds, then frees it.
+  clock.Wait(10000);
+  EXPECT_EQ(hint, Preview->MarginHintWindow());
+  clock.Wait(500);
+  EXPECT_EQ(nullptr, Preview->MarginHintWindow()) << "gone more than ten seconds after it came";
+  // Off the line nothing starts; losing the focus hides a waiting hint too.
+  mouse.Move(TPoint(LeftX + 40, MidY));
+  clock.Wait(1000);
+  EXPECT_EQ(nullptr, Preview->MarginHintWindow());
+  mouse.Move(TPoint(LeftX, MidY));
+  Preview->Perform(WM_KILLFOCUS, 0, 0);
+  clock.Wait(1000);
+  EXPECT_EQ(nullptr, Preview->MarginHintWindow());
+  // Without pohShowForMargins no hint.
+  Preview->SetOptionsHint({pohShowOnScroll});
+  mouse.Move(TPoint(LeftX, MidY + 20));
+  clock.Wait(1000);
+  EXPECT_EQ(nullptr, Preview->MarginHintWindow());
+}
+
+TEST_F(qzPreviewDragTest, AMarginHintStaysOnTheOuterSideOfItsLineAndOnTheScreen) {
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  const TPoint p(400, 300);
+  const struct {
+    const char* What;
+    TqzPreviewPageMargin* Margin;
+    TPoint At;
+    char Place;  // L left-below, A above-right, B right-below, S left of the scroll bar (no margin)
+  } cases[] = {{"left", M()->Left(), p, 'L'},        {"top", M()->Top(), p, 'A'},
+               {"header", M()->Header(), p, 'A'},    {"right", M()->Right(), p, 'B'},
+               {"bottom", M()->Bottom(), p, 'B'},    {"footer", M()->Footer(), p, 'B'},
+               {"page number", nullptr, p, 'S'},     {"right at the corner", M()->Right(), TPoint(sw - 2, sh - 2), 'B'},
+               {"left at the origin", M()->Left(), TPoint(2, 2), 'L'}, {"top at the origin", M()->Top(), TPoint(2, 2), 'A'}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TqzPreviewHintWindow hint(nullptr);
+    hint.ActivateHint(c.At, "Left Margin: 25.4 mm", c.Margin);
+    const TRect r = WindowRectOf(&hint);
+    const int w = r.Width(), h = r.Height();
+    TPoint want = c.At;
+    switch (c.Place) {
+      case 'L': want = TPoint(c.At.X - w - 5, c.At.Y + 5); break;
+      case 'A': want = TPoint(c.At.X + 5, c.At.Y - h - 5); break;
+      case 'B': want = TPoint(c.At.X + 5, c.At.Y + 5); break;
+      case 'S': want = TPoint(c.At.X - w - GetSystemMetrics(SM_CXVSCROLL), c.At.Y); break;
+    }
+    want.X = std::max(0, std::min(want.X, sw - w));
+    want.Y = std::max(0, std::min(want.Y, sh - h));
+    EXPECT_EQ(want, r.TopLeft());
+    EXPECT_GT(w, 6);
+    EXPECT_GT(h, 6);
+  }
+  // Shown again with a shorter text elsewhere: the window keeps its anchor and never shrinks.
+  TqzPreviewHintWindow hint(nullptr);
+  hint.ActivateHint(p, "Left Margin: 25.4 mm", M()->Right());
+  const TRect first = WindowRectOf(&hint);
+  hint.ActivateHint(TPoint(100, 100), "1", M()->Right());
+  EXPECT_EQ(first, WindowRectOf(&hint));
+  EXPECT_EQ("1", hint.Text());
+}
+
+TEST_F(qzPreviewTest, DraggingTheThumbShowsThePagesInViewThereUntilTheScrollEnds) {
+  Preview->SetScrollBars(ssVertical);
+  Preview->SetPageCount(10);
+  Preview->SetZoomFactor(25);  // three columns, rows 287 pixels apart from y = 6, 281 high
+  Preview->SetTopPos(0);
+  TqzPreviewOptionsBehavior behavior = Preview->OptionsBehavior();
+  behavior.Exclude(pobThumbTracking);
+  Preview->SetOptionsBehavior(behavior);
+  Application->ProcessMessages();
+  // A real drag of the thumb from the top of the track.
+  const HWND h = Preview->Handle();
+  const TRect bar = ScrollBarRect(h, SB_VERT);
+  TRect wr;
+  GetWindowRect(h, wr);
+  const TPoint grab(wr.Left + bar.Left + 8, wr.Top + bar.Top + GetSystemMetrics(SM_CYVSCROLL) + 4);
+  InputMouseMove(grab);
+  InputMouseButton(grab, TInputButton::Left, true);
+  Application->ProcessMessages();
+  for (int step : {120, 300}) {
+    const TPoint to(grab.X, grab.Y + step);
+    InputMouseMove(to);
+    Application->ProcessMessages();
+    TScrollInfo track;
+    track.fMask = SIF_TRACKPOS;
+    ASSERT_TRUE(GetScrollInfo(h, SB_VERT, track));
+    const int pos = track.nTrackPos;
+    ASSERT_GT(pos, 0) << step;
+    // The rows partly inside the client area at the thumb's position.
+    int firstRow = -1, lastRow = -1;
+    for (int r = 0; r < 4; ++r)
+      if (6 + 287 * r - pos < 600 && 6 + 287 * r + 281 - pos > 0) {
+        if (firstRow < 0) firstRow = r;
+        lastRow = r;
+      }
+    const String expected =
+        "Page:  " + IntToStr(firstRow * 3 + 1) + " - " + IntToStr(std::min(lastRow * 3 + 3, 10));
+    TqzPreviewHintWindow* hint = Preview->PageNumberHintWindow();
+    ASSERT_NE(nullptr, hint) << step;
+    EXPECT_EQ(expected, hint->Text()) << pos;
+    EXPECT_EQ(0, Preview->TopPos()) << "without thumb tracking the view stays";
+    // Left of the cursor and the scroll bar's width, level with the place the hint first came.
+    const TRect r = WindowRectOf(hint);
+    EXPECT_EQ(grab.X - GetSystemMetrics(SM_CXVSCROLL), r.Right);
+  }
+  InputMouseButton(TPoint(grab.X, grab.Y + 300), TInputButton::Left, false);
+  Application->ProcessMessages();
+  EXPECT_GT(Preview->TopPos(), 0) << "the view jumps when the thumb is let go";
+  EXPECT_EQ(nullptr, Preview->PageNumberHintWindow()) << "gone with the end of the scroll";
+  Preview->SetScrollBars(ssNone);
+  Preview->SetTopPos(0);
+  Application->ProcessMessages();
+  // Only the first page in view: its number alone.
+  Preview->SetZoomFactor(100);
+  Preview->Perform(WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 0), 0);
+  ASSERT_NE(nullptr, Preview->PageNumberHintWindow());
+  EXPECT_EQ("Page:  1", Preview->PageNumberHintWindow()->Text());
+  Preview->Perform(WM_VSCROLL, SB_ENDSCROLL, 0);
+  // One row of pages, or no pohShowOnScroll: no hint.
+  Preview->SetPageCount(3);
+  Preview->SetZoomFactor(25);
+  ASSERT_EQ(1, Preview->RowCount());
+  Preview->Perform(WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 0), 0);
+  EXPECT_EQ(nullptr, Preview->PageNumberHintWindow());
+  Preview->SetPageCount(10);
+  Preview->SetOptionsHint({pohShowForMargins});
+  Preview->Perform(WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 0), 0);
+  EXPECT_EQ(nullptr, Preview->PageNumberHintWindow());
+}
+
+TEST_F(qzPreviewTest, AClickOnAPageOfAFormWithoutFocusOnlyActivatesIt) {
+  Preview->SetPageCount(1);
+  Preview->SetZoomFactor(25);
+  Application->ProcessMessages();
+  TEdit* edit = new TEdit(Form);
+  edit->SetParent(Form);
+  edit->SetBounds(0, 610, 100, 20);
+  const TRect page = Page(0);
+  const struct {
+    const char* What;
+    bool EditFocused;
+    TPoint At;
+    LRESULT Result;
+  } cases[] = {{"over a page, nothing focused", false, TPoint(page.Left + 20, page.Top + 20), MA_ACTIVATEANDEAT},
+               {"beside the pages", false, TPoint(page.Left - 20, page.Top + 20), MA_ACTIVATE},
+               {"over a page, another control focused", true, TPoint(page.Left + 20, page.Top + 20), MA_ACTIVATE}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    Form->SetActiveControl(nullptr);
+    if (c.EditFocused) Form->SetActiveControl(edit);
+    TMouseOn(Preview).At(c.At);
+    const LRESULT result =
+        Preview->Perform(WM_MOUSEACTIVATE, WPARAM(Form->Handle()), MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+    EXPECT_EQ(c.Result, result);
+    EXPECT_TRUE(Preview->Focused()) << "the preview takes the focus in every case";
+  }
 }
 
 class qzPreviewPaintTest : public qzPreviewTest {
