@@ -188,6 +188,13 @@ void TqzMemData::SetBlobData(TqzBlobArray Array, int Index, std::string_view Val
   Array[Index] = NewBlobBlock(Value);
 }
 
+// The platform's initialisation, its steps called without a dispatch.
+void TqzMemData::InitRecord(TRecordBuffer Buffer) {
+  InternalInitRecord(Buffer);
+  ClearCalcFields(Buffer);
+  SetBookmarkFlag(Buffer, bfInserted);
+}
+
 void TqzMemData::InternalInitRecord(TRecordBuffer Buffer) {
   std::memset(Buffer, 0, static_cast<size_t>(fValuesSize));
   if (fBlobCount > 0) FreeBufferBlobs(Buffer);
@@ -379,8 +386,11 @@ void TqzMemData::InternalInsert() {
   if (!fRecordNumberField) return;
   TqzMemField* descriptor = fStorage->FindByField(fRecordNumberField);
   if (!descriptor || !descriptor->AutoIncrement()) return;
-  Integer next = descriptor->HighestAutoValue() + 1;
-  descriptor->SetValue(ActiveBuffer(), &next);
+  // An automatic number has a 4-byte integer slot.
+  const Integer next = descriptor->HighestAutoValue() + 1;
+  Byte* slot = ActiveBuffer() + descriptor->SlotOffset();
+  slot[0] = 1;
+  std::memcpy(slot + 1, &next, sizeof next);
 }
 
 void TqzMemData::StoreBufferBlobs(TRecordBuffer Buffer, int Index) {

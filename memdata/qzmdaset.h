@@ -14,6 +14,7 @@
 
 #include "platform/db/DB.h"
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -100,9 +101,17 @@ class TqzMemFields : public TObject {
   ~TqzMemFields() override;
 
   TqzMemField* AddDescriptor(TField* Field);
+  // A data field found once is found again under its field number without a search.
   TqzMemField* FindByField(const TField* Field) const {
+    const int number = Field->FieldNo();
+    if (number > 0 && static_cast<size_t>(number) < fByFieldNo.size())
+      if (TqzMemField* descriptor = fByFieldNo[static_cast<size_t>(number)]; descriptor && descriptor->BoundField() == Field)
+        return descriptor;
     for (TqzMemField* descriptor : fDescriptors)
-      if (descriptor->BoundField() == Field) return descriptor;
+      if (descriptor->BoundField() == Field) {
+        if (number > 0) Remember(number, descriptor);
+        return descriptor;
+      }
     return nullptr;
   }
   void AddMissing(TField* Field);
@@ -140,7 +149,11 @@ class TqzMemFields : public TObject {
   friend class TqzMemData;
   friend class TqzMemIndex;
 
+  // Keeps Descriptor under its field's number (field numbers count from 1).
+  void Remember(int Number, TqzMemField* Descriptor) const;
+
   std::vector<TqzMemField*> fDescriptors;
+  mutable std::vector<TqzMemField*> fByFieldNo;
   std::vector<TField*> fCalculatedFields;
   TqzMemData* fMemData;
   std::vector<Byte*> fRecords;
@@ -159,6 +172,33 @@ class TqzMemFields : public TObject {
   size_t fRecordStride = 0;
   std::vector<Byte*> fFreeRecords;
 };
+
+// Every write of a value goes through here: inline, the usual sizes copied without a call.
+inline void TqzMemField::SetValue(Byte* Record, const void* Source) const {
+  if (!Source) {
+    Record[fSlotOffset] = 0;
+    return;
+  }
+  Record[fSlotOffset] = 1;
+  Byte* value = Record + fValueOffset;
+  switch (fDataType == ftString || fDataType == ftWideString ? 0 : fValueSize) {
+    case 0:
+      StoreText(value, Source);
+      break;
+    case 2:
+      std::memcpy(value, Source, 2);
+      break;
+    case 4:
+      std::memcpy(value, Source, 4);
+      break;
+    case 8:
+      std::memcpy(value, Source, 8);
+      break;
+    default:
+      std::memmove(value, Source, static_cast<size_t>(fValueSize));
+      break;
+  }
+}
 
 // ---------------------------------------------------------------------------
 // Indexes
@@ -317,6 +357,7 @@ class TqzMemData : public TDataSet {
   using TDataSet::SetFieldData;
   bool GetFieldData(TField* Field, void* Buffer) override;
   void SetFieldData(TField* Field, const void* Buffer) override;
+  void SetFieldData(TField* Field, const void* Buffer, bool NativeFormat) override;
   bool GetCurrentRecord(TRecordBuffer Buffer) override;
   Variant GetStateFieldValue(TDataSetState State, TField* Field) override;
 
@@ -337,8 +378,9 @@ class TqzMemData : public TDataSet {
   TRecordBuffer AllocRecordBuffer() override;
   void FreeRecordBuffer(TRecordBuffer& Buffer) override;
   int GetRecordSize() override;
-  void InternalInitRecord(TRecordBuffer Buffer) override;
-  void ClearCalcFields(TRecordBuffer Buffer) override;
+  void InitRecord(TRecordBuffer Buffer) override;
+  void InternalInitRecord(TRecordBuffer Buffer) final;
+  void ClearCalcFields(TRecordBuffer Buffer) final;
   void CalculateFields(TRecordBuffer Buffer) override;
 
   // Cursor
@@ -367,10 +409,10 @@ class TqzMemData : public TDataSet {
   void CloseBlob(TField* Field) override;
 
   // Bookmarks
-  void GetBookmarkData(TRecordBuffer Buffer, void* Data) override;
-  void SetBookmarkData(TRecordBuffer Buffer, const void* Data) override;
-  TBookmarkFlag GetBookmarkFlag(TRecordBuffer Buffer) override;
-  void SetBookmarkFlag(TRecordBuffer Buffer, TBookmarkFlag Value) override;
+  void GetBookmarkData(TRecordBuffer Buffer, void* Data) final;
+  void SetBookmarkData(TRecordBuffer Buffer, const void* Data) final;
+  TBookmarkFlag GetBookmarkFlag(TRecordBuffer Buffer) final;
+  void SetBookmarkFlag(TRecordBuffer Buffer, TBookmarkFlag Value) final;
 
   // Events, suppressed while records are loaded
   void DoBeforeOpen() override;
@@ -389,6 +431,8 @@ class TqzMemData : public TDataSet {
   void DefineProperties(TFiler* Filer) override;
 
  private:
+  // Stores a field's value (native form) into the record the state writes.
+  void WriteFieldData(TField* Field, const void* Buffer);
   // Positions and stored records
   int CurrentStoredIndex() const;
   int FindRecordId(Integer Id) const;
@@ -466,6 +510,13 @@ class TqzMemData : public TDataSet {
   std::unique_ptr<TqzMemIndexes> fIndexes;
   std::unique_ptr<TqzMemPersistent> fPersistent;
 };
+
+// Calculated and lookup values are not stored by the calculation pass.
+inline void TqzMemFields::SetFieldValue(Byte* Buffer, const void* Source, const TField* Field) const {
+  if (fMemData->State() == dsCalcFields && (Field->FieldKind() == fkCalculated || Field->FieldKind() == fkLookup))
+    return;
+  if (const TqzMemField* descriptor = FindByField(Field)) descriptor->SetValue(Buffer, Source);
+}
 
 // ---------------------------------------------------------------------------
 // Blob stream

@@ -171,19 +171,6 @@ void TqzMemField::StoreText(Byte* Value, const void* Source) const {
   }
 }
 
-void TqzMemField::SetValue(Byte* Record, const void* Source) const {
-  if (!Source) {
-    Record[fSlotOffset] = 0;
-    return;
-  }
-  Record[fSlotOffset] = 1;
-  Byte* value = Record + fValueOffset;
-  if (fDataType == ftString || fDataType == ftWideString)
-    StoreText(value, Source);
-  else
-    std::memmove(value, Source, static_cast<size_t>(fValueSize));
-}
-
 void TqzMemField::AppendValue(const void* Source) {
   std::vector<Byte*>& records = fOwnerFields->fRecords;
   fOwnerFields->Changed();
@@ -228,6 +215,12 @@ TqzMemField* TqzMemFields::AddDescriptor(TField* Field) {
 }
 
 
+void TqzMemFields::Remember(int Number, TqzMemField* Descriptor) const {
+  if (Number > fMemData->FieldCount()) return;
+  if (fByFieldNo.size() <= static_cast<size_t>(Number)) fByFieldNo.resize(static_cast<size_t>(Number) + 1);
+  fByFieldNo[static_cast<size_t>(Number)] = Descriptor;
+}
+
 void TqzMemFields::AddMissing(TField* Field) {
   if (!FindByField(Field)) AddDescriptor(Field);
 }
@@ -236,6 +229,7 @@ void TqzMemFields::RemoveField(TField* Field) {
   TqzMemField* descriptor = FindByField(Field);
   if (!descriptor) return;
   Changed();
+  std::replace(fByFieldNo.begin(), fByFieldNo.end(), descriptor, static_cast<TqzMemField*>(nullptr));
   fDescriptors.erase(std::find(fDescriptors.begin(), fDescriptors.end(), descriptor));
   fAutoIncrementFields.erase(std::remove(fAutoIncrementFields.begin(), fAutoIncrementFields.end(), descriptor),
                              fAutoIncrementFields.end());
@@ -278,6 +272,7 @@ void TqzMemFields::Clear() {
   fHasRecords = false;
   for (TqzMemField* descriptor : fDescriptors) delete descriptor;
   fDescriptors.clear();
+  fByFieldNo.clear();
   fCalculatedFields.clear();
   fAutoIncrementFields.clear();
   fStoredRecordSize = 0;
@@ -320,12 +315,6 @@ bool TqzMemFields::GetFieldValue(const Byte* Buffer, void* Dest, const TField* F
   return descriptor && descriptor->GetValue(Buffer, Dest);
 }
 
-void TqzMemFields::SetFieldValue(Byte* Buffer, const void* Source, const TField* Field) const {
-  if (fMemData->State() == dsCalcFields && (Field->FieldKind() == fkCalculated || Field->FieldKind() == fkLookup))
-    return;
-  if (const TqzMemField* descriptor = FindByField(Field)) descriptor->SetValue(Buffer, Source);
-}
-
 // ---------------------------------------------------------------------------
 // Field access of the dataset
 // ---------------------------------------------------------------------------
@@ -348,7 +337,19 @@ bool TqzMemData::GetFieldData(TField* Field, void* Buffer) {
   return fStorage->GetFieldValue(record, Buffer, Field);
 }
 
-void TqzMemData::SetFieldData(TField* Field, const void* Buffer) {
+// A field's write comes here straight; only a date or time in TDateTime form
+// goes through the platform's conversion to the native form first.
+void TqzMemData::SetFieldData(TField* Field, const void* Buffer, bool NativeFormat) {
+  const TFieldType type = Field->DataType();
+  if (!NativeFormat && Buffer && (type == ftDate || type == ftTime || type == ftDateTime))
+    TDataSet::SetFieldData(Field, Buffer, NativeFormat);
+  else
+    WriteFieldData(Field, Buffer);
+}
+
+void TqzMemData::SetFieldData(TField* Field, const void* Buffer) { WriteFieldData(Field, Buffer); }
+
+void TqzMemData::WriteFieldData(TField* Field, const void* Buffer) {
   const TDataSetState state = State();
   if (!IsWriteMode(state)) DatabaseError(DBConsts::SNotEditing, this);
   // An edited or new record is the active buffer.

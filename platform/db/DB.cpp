@@ -179,6 +179,8 @@ void TDataSet::InitFieldDefs() {
 
 void TDataSet::RaiseClosed() const { DatabaseError(SDataSetClosed, this); }
 
+void TDataSet::RaiseNotEditing() const { DatabaseError(SNotEditing, this); }
+
 void TDataSet::CheckInactive() {
   if (!Active()) return;
   if (ComponentState().Contains(csUpdating))
@@ -756,9 +758,7 @@ void TDataSet::Refresh() {
 // Editing
 // ---------------------------------------------------------------------------
 
-void TDataSet::CheckBrowseMode() {
-  CheckActive();
-  DataEvent(deCheckBrowseMode);
+void TDataSet::EndPendingEdit() {
   switch (fState) {
     case dsEdit:
     case dsInsert:
@@ -776,14 +776,8 @@ void TDataSet::CheckBrowseMode() {
   }
 }
 
-void TDataSet::CheckCanModify() {
-  if (!CanModify()) DatabaseError(SDataSetReadOnly, this);
-}
+void TDataSet::RaiseReadOnly() const { DatabaseError(SDataSetReadOnly, this); }
 
-void TDataSet::UpdateRecord() {
-  if (!IsEditMode(fState)) DatabaseError(SNotEditing, this);
-  DataEvent(deUpdateRecord);
-}
 
 void TDataSet::CheckOperation(const std::function<void()>& Operation, const TDataSetErrorEvent& ErrorEvent) {
   for (;;) {

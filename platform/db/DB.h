@@ -299,7 +299,9 @@ class TField : public TComponent {
   void SetData(const void* Buffer, bool NativeFormat = true);
   // Runs OnValidate with the value about to be stored; reading the field inside the handler
   // gives that new value.
-  virtual void Validate(const void* Buffer);
+  void Validate(const void* Buffer) {
+    if (fOnValidate) RunValidate(Buffer);
+  }
   virtual bool IsBlob() const { return false; }
 
   // Values
@@ -442,7 +444,9 @@ class TField : public TComponent {
   // Called after a post or cancel: releases what the field kept for the edit.
   virtual void FreeBuffers() {}
   // The field's value changed (OnChange).
-  virtual void Change();
+  void Change() {
+    if (fOnChange) fOnChange(this);
+  }
   // Tells the dataset's links (deLayoutChange when the layout is affected, else deDataSetChange).
   void PropertyChanged(bool LayoutAffected);
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -452,7 +456,13 @@ class TField : public TComponent {
   [[noreturn]] void AccessError(const char* TypeName) const;
   [[noreturn]] void RangeError(double Value, double Min, double Max) const;
   [[noreturn]] void RangeError(const String& Value, const String& Min, const String& Max) const;
-  void CheckDataSet() const;
+  void CheckDataSet() const {
+    if (!fDataSet) RaiseDataSetMissing();
+  }
+  [[noreturn]] void RaiseDataSetMissing() const;
+  void RunValidate(const void* Buffer);
+  // GetData inside OnValidate: the value about to be stored.
+  bool GetValidatingData(void* Buffer, bool NativeFormat) const;
 
  private:
   void Notify(bool Binding);
@@ -1056,9 +1066,16 @@ class TDataSet : public TComponent {
   // put it in the middle of the buffers).
   void Resync(TResyncMode Mode);
   // Posts (when modified) or cancels a pending edit.
-  void CheckBrowseMode();
+  void CheckBrowseMode() {
+    CheckActive();
+    DataEvent(deCheckBrowseMode);
+    if (IsEditMode(fState)) EndPendingEdit();
+  }
   // Lets the links write their pending control values into the record (deUpdateRecord).
-  void UpdateRecord();
+  void UpdateRecord() {
+    if (!IsEditMode(fState)) RaiseNotEditing();
+    DataEvent(deUpdateRecord);
+  }
   // Assigns Values to the fields in order (Null clears); the dataset must be in an edit state.
   void SetFields(const std::vector<Variant>& Values);
   // Insert/append a new record with these values and post it in one step.
@@ -1297,7 +1314,9 @@ class TDataSet : public TComponent {
   virtual void InternalDelete() {}
   virtual void InternalAddRecord(TRecordBuffer Buffer, bool Append);
   virtual bool GetCanModify() { return true; }
-  void CheckCanModify();
+  void CheckCanModify() {
+    if (!CanModify()) RaiseReadOnly();
+  }
   // Raises SFieldRequired for the first required data field without a value.
   void CheckRequiredFields();
   // Initialises a new record: InternalInitRecord, ClearCalcFields, flag bfInserted.
@@ -1399,6 +1418,10 @@ class TDataSet : public TComponent {
   void SendDataEvent(TDataEvent Event, const TDataEventInfo& Info);
   void CountRequiredFields();
   [[noreturn]] void RaiseClosed() const;
+  [[noreturn]] void RaiseNotEditing() const;
+  [[noreturn]] void RaiseReadOnly() const;
+  // CheckBrowseMode in an edit state.
+  void EndPendingEdit();
   void SetBufListSize(int Value);
   // Leaves a failed open closed, whatever step failed.
   void AbandonOpen() noexcept;
@@ -1458,6 +1481,18 @@ class TDataSet : public TComponent {
       fAfterDelete, fBeforeScroll, fAfterScroll, fOnNewRecord, fOnCalcFields;
   TDataSetErrorEvent fOnPostError, fOnDeleteError, fOnEditError;
 };
+
+// A field's value is read and written through its dataset.
+inline bool TField::GetData(void* Buffer, bool NativeFormat) const {
+  CheckDataSet();
+  if (fValidating) return GetValidatingData(Buffer, NativeFormat);
+  return fDataSet->GetFieldData(const_cast<TField*>(this), Buffer, NativeFormat);
+}
+
+inline void TField::SetData(const void* Buffer, bool NativeFormat) {
+  CheckDataSet();
+  fDataSet->SetFieldData(this, Buffer, NativeFormat);
+}
 
 // Keeps a dataset's controls disabled while it lives: they follow it once,
 // when it ends, however the scope is left.

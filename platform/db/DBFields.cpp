@@ -315,9 +315,7 @@ void TField::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove && AComponent == fLookupDataSet) fLookupDataSet = nullptr;
 }
 
-void TField::CheckDataSet() const {
-  if (!fDataSet) DatabaseErrorFmt(SDataSetMissing, {DisplayName()});
-}
+void TField::RaiseDataSetMissing() const { DatabaseErrorFmt(SDataSetMissing, {DisplayName()}); }
 
 void TField::SetDataSet(TDataSet* Value) {
   if (Value == fDataSet) return;
@@ -439,28 +437,18 @@ bool IsDateKind(TFieldType t) { return t == ftDate || t == ftTime || t == ftDate
 
 }  // namespace
 
-bool TField::GetData(void* Buffer, bool NativeFormat) const {
-  CheckDataSet();
-  if (fValidating) {
-    if (!fValueBuffer) return false;
-    if (Buffer) {
-      if (!NativeFormat && IsDateKind(fDataType))
-        fDataSet->DataConvert(const_cast<TField*>(this), fValueBuffer, Buffer, false);
-      else
-        CopyNative(this, fValueBuffer, Buffer);
-    }
-    return true;
+bool TField::GetValidatingData(void* Buffer, bool NativeFormat) const {
+  if (!fValueBuffer) return false;
+  if (Buffer) {
+    if (!NativeFormat && IsDateKind(fDataType))
+      fDataSet->DataConvert(const_cast<TField*>(this), fValueBuffer, Buffer, false);
+    else
+      CopyNative(this, fValueBuffer, Buffer);
   }
-  return fDataSet->GetFieldData(const_cast<TField*>(this), Buffer, NativeFormat);
+  return true;
 }
 
-void TField::SetData(const void* Buffer, bool NativeFormat) {
-  CheckDataSet();
-  fDataSet->SetFieldData(this, Buffer, NativeFormat);
-}
-
-void TField::Validate(const void* Buffer) {
-  if (!fOnValidate) return;
+void TField::RunValidate(const void* Buffer) {
   fValidating = true;
   fValueBuffer = Buffer;
   try {
@@ -485,10 +473,6 @@ void TField::FocusControl() {
   if (!fDataSet || !fDataSet->Active()) return;
   TField* field = this;
   fDataSet->DataEvent(deFocusControl, &field);
-}
-
-void TField::Change() {
-  if (fOnChange) fOnChange(this);
 }
 
 void TField::Assign(const TPersistent* Source) {

@@ -599,6 +599,40 @@ TEST_F(MemDataTest, APostedRecordIsHeardAndStandsAsIfReadAgain) {
   EXPECT_EQ(ds->RecNo(), 2);
 }
 
+// A field's write goes to its slot straight: OnValidate sees the new value and may refuse it,
+// OnChange follows, a date and time keeps its value, and each field finds its own slot.
+TEST_F(MemDataTest, AFieldsWriteIsValidatedStoredAndHeardLikeThePlatformsWrite) {
+  auto* when = AddField<TDateTimeField>(ds, &owner, "When");
+  ds->Open();
+  std::vector<String> seen;
+  name->SetOnValidate(TFieldNotifyEvent::Function(
+      [&seen](TField* sender) {
+        seen.push_back(sender->IsNull() ? String("-") : sender->AsString());
+        if (sender->AsString() == "nein") throw EDatabaseError("abgelehnt");
+      },
+      &seen));
+  int changes = 0;
+  name->SetOnChange(TFieldNotifyEvent::Function([&changes](TField*) { ++changes; }, &changes));
+  const TDateTime lastTick = EncodeDate(2026, 12, 31) + EncodeTime(23, 59, 59, 999);
+  for (int round = 0; round < 2; ++round) {  // the second round finds the slots remembered
+    ds->Append();
+    id->SetAsInteger(7 + round);
+    name->SetAsString("ja");
+    EXPECT_THROW(name->SetAsString("nein"), EDatabaseError);
+    amount->SetAsFloat(2.5);
+    when->SetAsDateTime(lastTick);
+    ds->Post();
+    EXPECT_EQ(name->AsString(), "ja");
+    EXPECT_EQ(id->AsInteger(), 7 + round);
+    EXPECT_EQ(amount->AsFloat(), 2.5);
+    EXPECT_EQ(when->AsDateTime(), lastTick);
+  }
+  EXPECT_EQ(seen, (std::vector<String>{"ja", "nein", "ja", "nein"}));
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(Column("Name"), "ja,ja");
+  EXPECT_EQ(Column("Id"), "7,8");
+}
+
 // The required check follows a field's Required set while the dataset is open.
 TEST_F(MemDataTest, AFieldMadeRequiredWhileOpenIsChecked) {
   ds->Open();
