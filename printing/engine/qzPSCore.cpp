@@ -933,9 +933,13 @@ TqzPSReportRenderer* TBaseqzReportLink::CreateRenderer() { return new TqzPSRepor
 
 TqzHFExpandContext TBaseqzReportLink::GetHFExpandContext(int PageIndex) {
   TqzHFExpandContext ctx;
-  ctx.PageIndex = PageIndex + fStartPageIndex;
-  ctx.PageCount = GetPageCount();
-  ctx.DateTime = Now();
+  ctx.CurrentPage = PageIndex + 1;
+  ctx.TotalPages = std::max(1, GetPageCount());
+  ctx.StartPageIndex = fStartPageIndex;
+  ctx.PageNumberFormat = fPageNumberFormat;
+  ctx.DateFormat = fDateFormat;
+  ctx.TimeFormat = fTimeFormat;
+  ctx.DateTime = fPrinter ? fPrinter->ReportDateTime() : Now();
   ctx.Caption = fDocument->Caption();
   return ctx;
 }
@@ -1345,7 +1349,7 @@ void TqzPSReportRenderer::RenderPageAs(TCanvas* Canvas, const TRect& DeviceRect,
   Canvas->FillRect(DeviceRect);
 
   // Header and footer bands.
-  const bool reverse = pp->ReverseTitlesOnEvenPages() && Context.PageIndex % 2 == 0;
+  const bool reverse = pp->ReverseTitlesOnEvenPages() && Context.PageNumber() % 2 == 0;
   if (fLink->GetShowPageHeader()) {
     const TPoint a = LoMetricToDevice(fContent.Left, pp->GetHeaderLoMetric());
     const TPoint b = LoMetricToDevice(fContent.Right, fContent.Top);

@@ -569,12 +569,17 @@ TClass FindReportLinkDesignWindowClass(TClass LinkClass);
 
 // The page of a style manager's current style; nil: the link's own page.
 using TqzStyleManagerPageProc = TqzPrinterPage* (*)(TqzPrintStyleManager* Manager);
-// What a page header or footer text expands with.
+// What a page header or footer text expands with. The page prints as number
+// StartPageIndex + CurrentPage - 1 of StartPageIndex + TotalPages - 1.
 struct TqzHFExpandContext {
-  int PageIndex = 0;   // the page's number as printed (start index applied)
-  int PageCount = 0;
+  int CurrentPage = 1;     // the page's place among the pages numbered together, from 1
+  int TotalPages = 1;      // how many pages are numbered together
+  int StartPageIndex = 1;  // the number of the first of them
+  TqzPageNumberFormat PageNumberFormat = pnfNumeral;
+  String DateFormat, TimeFormat;  // the pictures; empty: the expansion's own (the locale's)
   TDateTime DateTime = 0;
-  String Caption;      // the report's caption
+  String Caption;          // the report's caption
+  int PageNumber() const { return StartPageIndex + CurrentPage - 1; }
 };
 using TqzHFExpandProc = String (*)(const String& Text, const TqzHFExpandContext& Context);
 using TqzShowPrintDialogProc = bool (*)(TqzPrintDlgData& Data);
@@ -765,8 +770,10 @@ class TBaseqzReportLink : public TComponent {
 
   TqzPrinterPage* GetRealPrinterPage() const;
   TqzPSReportRenderer* GetRenderer();
-  // What the page header and footer of page PageIndex (0-based) expand with.
-  TqzHFExpandContext GetHFExpandContext(int PageIndex);
+  // What the page header and footer of page PageIndex (0-based) expand with:
+  // its place among the pages, the start index, the notation and pictures of
+  // the link and the printer's date and time (now without a printer).
+  virtual TqzHFExpandContext GetHFExpandContext(int PageIndex);
   bool IsAborted() const;
   bool IsAggregated() const { return fAggregating != nullptr; }
   bool CanChangeTitle() const;
@@ -1060,9 +1067,12 @@ class TqzComponentPrinter : public TCustomqzComponentPrinter {
 // A composition prints the pages of several links of one component printer as
 // one report, in the order of its items. Its links are aggregated in it
 // (IsAggregated): they are built by the composition without build events of
-// their own, paginated on the composition's page (GetRealPrinterPage), and
-// their pages are numbered as the composition's pages from its start index,
-// with its notation and date and time pictures. A link may stand in more than
+// their own and paginated on the composition's page (GetRealPrinterPage).
+// Each item's pages are a section. A section numbers its pages from its
+// link's start index, unless the link continues from the previous section:
+// then the numbers go on (the first section continues the composition's own
+// start index), and "of" counts every page numbered together. Each section
+// prints with its link's notation and date and time pictures. A link may stand in more than
 // one item (its pages then print again); a composition never holds a
 // composition. The composition has no title of its own: each link's title
 // prints on that link's pages.
@@ -1139,6 +1149,8 @@ class TqzCompositionReportLink : public TBaseqzReportLink {
   // Paginates every built link on this composition's page; the pages follow one another.
   void Paginate() override;
   bool IsEmptyPage(int Index) override;
+  // Numbered by sections (above).
+  TqzHFExpandContext GetHFExpandContext(int PageIndex) override;
   bool IsTitleSupported() const override { return false; }
   bool DataProviderPresent() const override;
   // The link and its own page index (0-based) behind page Index; nil link when out of range.
@@ -1156,6 +1168,11 @@ class TqzCompositionReportLink : public TBaseqzReportLink {
   std::unique_ptr<TqzCompositionLinkItems> fItems;
   TqzCompositionOptions fDesignerOptions{coCanEdit, coShowDescription};
   std::vector<std::pair<TBaseqzReportLink*, int>> fPageMap;
+  struct TSection {
+    TBaseqzReportLink* Link;
+    int First, Count;
+  };
+  std::vector<TSection> fSections;
 };
 
 // Renders a composition's page through the renderer of the link behind it.

@@ -98,6 +98,7 @@ TqzCompositionReportLink::TqzCompositionReportLink(TComponent* AOwner)
 TqzCompositionReportLink::~TqzCompositionReportLink() {
   fItems->Clear();
   fPageMap.clear();
+  fSections.clear();
 }
 
 void TqzCompositionReportLink::Assign(const TPersistent* Source) {
@@ -130,6 +131,7 @@ bool TqzCompositionReportLink::DataProviderPresent() const {
 void TqzCompositionReportLink::ConstructReport(TqzReportCells* AReportCells) {
   TBaseqzReportLink::ConstructReport(AReportCells);
   fPageMap.clear();
+  fSections.clear();
   const int count = fItems->Count();
   std::vector<TBaseqzReportLink*> built;
   for (int i = 0; i < count && !AbortBuilding(); ++i) {
@@ -145,6 +147,7 @@ void TqzCompositionReportLink::ConstructReport(TqzReportCells* AReportCells) {
 
 void TqzCompositionReportLink::Paginate() {
   fPageMap.clear();
+  fSections.clear();
   std::vector<TqzReportPage> pages;
   std::vector<TBaseqzReportLink*> paginated;
   for (int i = 0; i < fItems->Count(); ++i) {
@@ -157,6 +160,7 @@ void TqzCompositionReportLink::Paginate() {
     const int n = link->GetPageCount();
     if (pages.size() + size_t(n) > size_t(kMaxReportPages))
       throw EqzReportLink("The report would take more than " + IntToStr(kMaxReportPages) + " pages");
+    fSections.push_back({link, int(pages.size()), n});
     for (int k = 0; k < n; ++k) {
       pages.push_back(link->GetPage(k));
       fPageMap.emplace_back(link, k);
@@ -192,8 +196,30 @@ void TqzCompositionReportLink::Notification(TComponent* AComponent, TOperation O
       held = true;
     }
   if (!held) return;
-  std::erase_if(fPageMap, [&](auto& entry) { return entry.first == AComponent; });
+  fSections.clear();
+  fPageMap.clear();
   SetRebuildNeeded(true);
+}
+
+TqzHFExpandContext TqzCompositionReportLink::GetHFExpandContext(int PageIndex) {
+  int local;
+  TBaseqzReportLink* link = GetPageLink(PageIndex, local);
+  if (!link) return TBaseqzReportLink::GetHFExpandContext(PageIndex);
+  TqzHFExpandContext ctx = link->GetHFExpandContext(local);
+  ctx.Caption = ReportDocument()->Caption();
+  // The sections numbered together with the page's: back to one that does not
+  // continue (or the first), on while the next ones continue.
+  const size_t count = fSections.size();
+  size_t s = 0;
+  while (s + 1 < count && fSections[s + 1].First <= PageIndex) ++s;
+  size_t first = s, last = s;
+  while (first > 0 && fSections[first].Link->GetContinueFromPrevSection()) --first;
+  while (last + 1 < count && fSections[last + 1].Link->GetContinueFromPrevSection()) ++last;
+  const TBaseqzReportLink* head = fSections[first].Link;
+  ctx.StartPageIndex = first == 0 && head->GetContinueFromPrevSection() ? StartPageIndex() : head->StartPageIndex();
+  ctx.CurrentPage = PageIndex - fSections[first].First + 1;
+  ctx.TotalPages = fSections[last].First + fSections[last].Count - fSections[first].First;
+  return ctx;
 }
 
 TqzPSReportRenderer* TqzCompositionReportLink::CreateRenderer() { return new TqzCompositionReportRenderer(this); }

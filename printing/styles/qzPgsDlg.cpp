@@ -909,12 +909,28 @@ static TqzPrinterPage* CurrentStylePage(TqzPrintStyleManager* Manager) {
 }
 
 // A page header or footer text expanded with the page the engine draws.
+// The format object takes the page's values only while the text expands: a
+// link's pictures and notation do not stay for the next report.
 static String ExpandPageText(const String& Text, const TqzHFExpandContext& Context) {
   if (!HFFunctionFormatObject) return ExpandHFText(Text);
   TqzHFFunctionFormatObject& f = *HFFunctionFormatObject;
-  f.StartPageIndex = 1;  // the engine's page numbers have the start index applied
-  f.CurrentPage = std::max(1, Context.PageIndex);
-  f.TotalPages = std::max(Context.PageCount, f.CurrentPage);
+  struct TSaved {
+    TqzHFFunctionFormatObject& f;
+    int start = f.StartPageIndex, current = f.CurrentPage, total = f.TotalPages;
+    TqzPageNumberFormat notation = f.PageNumberFormat;
+    String date = f.DateFormat, time = f.TimeFormat;
+    TDateTime when = f.DateTime;
+    ~TSaved() {
+      f.StartPageIndex = start, f.CurrentPage = current, f.TotalPages = total, f.PageNumberFormat = notation;
+      f.DateFormat = date, f.TimeFormat = time, f.DateTime = when;
+    }
+  } saved{f};
+  f.StartPageIndex = Context.StartPageIndex;
+  f.CurrentPage = std::max(1, Context.CurrentPage);
+  f.TotalPages = std::max(Context.TotalPages, f.CurrentPage);
+  f.PageNumberFormat = Context.PageNumberFormat;
+  if (!Context.DateFormat.empty()) f.DateFormat = Context.DateFormat;
+  if (!Context.TimeFormat.empty()) f.TimeFormat = Context.TimeFormat;
   f.DateTime = Context.DateTime;
   return ExpandHFText(Text);
 }

@@ -113,21 +113,44 @@ TEST_F(CompositionTest, ItsLinksArePaginatedOnItsPageAndNumberedAsItsPages) {
   EXPECT_EQ(composition.GetPageCount(), 3);  // b one page, a two at half size
   EXPECT_EQ(a.GetRealPrinterPage(), composition.PrinterPage());
 
-  std::vector<TqzHFExpandContext> contexts;
-  gContexts = &contexts;
+  // Sections: each link numbers its pages from its start index unless it
+  // continues the previous section (the first one continues the composition's).
+  a.SetStartPageIndex(4);
+  composition.SetStartPageIndex(7);
+  composition.PrinterPage()->PageFooter()->CenterTitle()->Add("[Page #]");
+  const struct {
+    bool bContinues, aContinues;
+    std::vector<int> numbers, last;  // the printed number of each page, and of the last one numbered with it
+  } cases[] = {
+      {false, false, {1, 4, 5}, {1, 5, 5}},
+      {false, true, {1, 2, 3}, {3, 3, 3}},
+      {true, false, {7, 4, 5}, {7, 5, 5}},
+      {true, true, {7, 8, 9}, {9, 9, 9}},
+  };
   TqzHFExpandProc installed = PSInstalledServices().ExpandHFText;
   PSInstalledServices().ExpandHFText = KeepContext;
-  composition.PrinterPage()->PageFooter()->CenterTitle()->Add("[Page #]");
-  composition.SetStartPageIndex(7);
-  for (int page = 0; page < 3; ++page) Pixels(composition, page);
-  PSInstalledServices().ExpandHFText = installed;
-  gContexts = nullptr;
-  ASSERT_EQ(contexts.size(), 3u);
-  for (int page = 0; page < 3; ++page) {
-    SCOPED_TRACE(page);
-    EXPECT_EQ(contexts[size_t(page)].PageIndex, 7 + page);
-    EXPECT_EQ(contexts[size_t(page)].PageCount, 3);
+  for (auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bContinues << c.aContinues);
+    b.SetContinueFromPrevSection(c.bContinues);
+    a.SetContinueFromPrevSection(c.aContinues);
+    std::vector<TqzHFExpandContext> contexts;
+    gContexts = &contexts;
+    for (int page = 0; page < 3; ++page) Pixels(composition, page);
+    gContexts = nullptr;
+    ASSERT_EQ(contexts.size(), 3u);
+    std::vector<int> numbers, last;
+    for (auto& ctx : contexts) {
+      numbers.push_back(ctx.PageNumber());
+      last.push_back(ctx.StartPageIndex + ctx.TotalPages - 1);
+    }
+    EXPECT_EQ(numbers, c.numbers);
+    EXPECT_EQ(last, c.last);
   }
+  PSInstalledServices().ExpandHFText = installed;
+  // Each section prints with its link's notation.
+  a.SetPageNumberFormat(pnfUpperRoman);
+  EXPECT_EQ(composition.GetHFExpandContext(0).PageNumberFormat, pnfNumeral);
+  EXPECT_EQ(composition.GetHFExpandContext(2).PageNumberFormat, pnfUpperRoman);
 }
 
 TEST_F(CompositionTest, ItemsLinksAndTheCompositionGoInAnyOrder) {

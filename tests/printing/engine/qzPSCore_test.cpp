@@ -124,12 +124,12 @@ TEST(InstalledServices, AnswerTheirFallbacksUntilInstalled) {
   static TqzPrinterPage stylePage;
   auto& s = PSInstalledServices();
   s.StyleManagerPage = [](TqzPrintStyleManager* m) { return m ? &stylePage : nullptr; };
-  s.ExpandHFText = [](const String& t, const TqzHFExpandContext& c) { return t + "=" + IntToStr(c.PageIndex); };
+  s.ExpandHFText = [](const String& t, const TqzHFExpandContext& c) { return t + "=" + IntToStr(c.PageNumber()); };
   s.ShowPrintDialog = [](TqzPrintDlgData& d) { return d.DialogData.Copies == 2; };
   data.DialogData.Copies = 2;
   EXPECT_TRUE(ShowPrintDialog(data));
   TqzHFExpandContext ctx;
-  ctx.PageIndex = 3;
+  ctx.CurrentPage = 3;
   EXPECT_EQ(ExpandHFText("Seite", ctx), "Seite=3");
   EXPECT_EQ(link.GetRealPrinterPage(), link.PrinterPage());  // no style manager: the link's own page
   link.SetStyleManager(reinterpret_cast<TqzPrintStyleManager*>(&link));

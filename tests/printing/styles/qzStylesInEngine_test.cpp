@@ -56,6 +56,58 @@ TEST(StylesInEngine, AReportsFootersAreNumberedFromItsStartIndex) {
   EXPECT_EQ(expanded[1], "Seite  6 ");
 }
 
+// The footers of a real link's pages as expanded while they are drawn.
+std::vector<String> ExpandedFooters(TBaseqzReportLink& Link) {
+  std::vector<String> expanded;
+  gExpanded = &expanded;
+  gInstalled = PSInstalledServices().ExpandHFText;
+  PSInstalledServices().ExpandHFText = SpyExpand;
+  for (int page = 0; page < Link.GetPageCount(); ++page) {
+    TBitmap sheet;
+    sheet.SetSize(200, 283);
+    Link.GetRenderer()->RenderPage(sheet.Canvas(), TRect(0, 0, 200, 283), page);
+  }
+  PSInstalledServices().ExpandHFText = gInstalled;
+  gExpanded = nullptr;
+  return expanded;
+}
+
+TEST(StylesInEngine, FootersCarryTheLinksStartIndexNotationAndPictures) {
+  TqzComponentPrinter printer;
+  TFixtureLink link;
+  printer.AddLink(&link);
+  link.Rows = 120;
+  link.SetStartPageIndex(5);
+  link.PrinterPage()->PageFooter()->CenterTitle()->Add("[Page # of Pages #]");
+  link.Rebuild();
+  ASSERT_EQ(link.GetPageCount(), 3);
+  // Each value stands between blanks.
+  const struct {
+    TqzPageNumberFormat notation;
+    std::vector<String> want;
+  } cases[] = {
+      {pnfNumeral, {" 5 Of 7 ", " 6 Of 7 ", " 7 Of 7 "}},
+      {pnfUpperRoman, {" V Of VII ", " VI Of VII ", " VII Of VII "}},
+      {pnfChars, {" e Of g ", " f Of g ", " g Of g "}},
+  };
+  for (auto& c : cases) {
+    link.SetPageNumberFormat(c.notation);
+    EXPECT_EQ(ExpandedFooters(link), c.want) << int(c.notation);
+  }
+
+  // The link's pictures, at the date and time the printer keeps.
+  printer.SetAutoUpdateDateTime(false);
+  printer.SetDateTime(EncodeDate(2026, 3, 14) + EncodeTime(9, 5, 0, 0));
+  link.SetDateFormat("yyyy-MM-dd");
+  link.SetTimeFormat("HH:mm");
+  link.PrinterPage()->PageFooter()->CenterTitle()->Clear();
+  link.PrinterPage()->PageFooter()->CenterTitle()->Add("[Date Printed] [Time Printed]");
+  EXPECT_EQ(ExpandedFooters(link), std::vector<String>(3, " 2026-03-14   09:05 "));
+  // They do not stay for the next report.
+  EXPECT_NE(HFFunctionFormatObject->DateFormat, "yyyy-MM-dd");
+  EXPECT_EQ(HFFunctionFormatObject->PageNumberFormat, pnfNumeral);
+}
+
 TEST(StylesInEngine, TheCurrentStylesPageIsTheLinksPage) {
   TComponent owner(nullptr);
   auto* manager = new TqzPrintStyleManager(&owner);
