@@ -8,14 +8,15 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
+#include "bench/BestTime.h"
 #include "editors/kvContainer.h"
 #include "editors/kvEdit.h"
 #include "editors/kvEditPaintUtils.h"
+#include "editors/kvEditUtils.h"
 #include "foundation/kvControls.h"
 #include "foundation/kvGraphics.h"
 #include "foundation/kvLookAndFeelPainters.h"
@@ -97,17 +98,6 @@ void BM_PlainCanvasCells(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainCanvasCells)->Unit(benchmark::kMicrosecond);
 
-template <class F>
-double Best(F&& f, int repeats) {
-  double best = 1e300;
-  for (int r = 0; r < repeats; ++r) {
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    best = std::min(best, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-  }
-  return best;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,15 +110,15 @@ int main(int argc, char** argv) {
   units.Add("kvLookAndFeelPainters", kvLookAndFeelPaintersInitialization, kvLookAndFeelPaintersFinalization);
   units.Add("kvLookAndFeels", kvLookAndFeelsInitialization, kvLookAndFeelsFinalization);
   units.Add("kvContainer", kvContainerInitialization, kvContainerFinalization);
-  units.Add("kvEditPaintUtils", kvEditPaintUtilsInitialization, kvEditPaintUtilsFinalization);
+  units.Add("kvEditUtils", kvEditUtilsInitialization, kvEditUtilsFinalization);
   units.Add("kvEdit", kvEditInitialization, kvEditFinalization);
   units.Initialize();
   benchmark::Initialize(&argc, argv);
   PaintCells();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  const double ours = Best(PaintCells, 20);
-  const double floor = Best(PaintFloor, 20);
+  const double ours = BestMicroseconds(PaintCells, 20);
+  const double floor = BestMicroseconds(PaintFloor, 20);
   std::printf("\n1,000 cells with an ellipsis button: view data and view info %.1f us, plain canvas %.1f us, "
               "ratio %.2f (goal: at most 1.5)\n",
               ours, floor, ours / floor);

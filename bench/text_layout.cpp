@@ -6,9 +6,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 
+#include "bench/BestTime.h"
 #include "editors/kvDrawTextUtils.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiRuntime.h"
@@ -67,17 +67,6 @@ void BM_PlatformDrawText(benchmark::State& state) {
 }
 BENCHMARK(BM_PlatformDrawText)->Unit(benchmark::kMicrosecond);
 
-template <class F>
-double Best(F&& f, int repeats) {
-  double best = 1e300;
-  for (int r = 0; r < repeats; ++r) {
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    best = std::min(best, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-  }
-  return best;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,8 +76,8 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   // Both lay out the same rows: the heights they answer agree.
   std::printf("text height: LayoutAndDrawText %d, DrawText %d\n", Engine(), Platform());
-  const double ours = Best([] { benchmark::DoNotOptimize(Engine()); }, 20);
-  const double floor = Best([] { benchmark::DoNotOptimize(Platform()); }, 20);
+  const double ours = BestMicroseconds([] { benchmark::DoNotOptimize(Engine()); }, 20);
+  const double floor = BestMicroseconds([] { benchmark::DoNotOptimize(Platform()); }, 20);
   std::printf("\n2,000 characters, word break into 300 pixels: LayoutAndDrawText %.1f us, DrawText %.1f us, "
               "ratio %.2f (goal: at most 1.5)\n",
               ours, floor, ours / floor);

@@ -1,6 +1,5 @@
-// Painting shared by the editors: a cache of solid brushes keyed by colour
-// (repainting cells and frames makes no brush objects in the steady state),
-// one-pixel edge lines, polylines with their end point, arrows, glyphs with
+// Painting shared by the editors: the editor background and frame, one-pixel
+// edge lines, polylines with their end point, arrows, glyphs with
 // transparency, the painter of a kind, button metrics, a few colours, and the
 // conversion between the text engine's and the canvas's text flags.
 #pragma once
@@ -9,41 +8,11 @@
 
 #include "editors/kvDrawTextUtils.h"
 #include "editors/kvEdit.h"
+#include "editors/kvEditUtils.h"
 #include "foundation/kvGraphics.h"
 #include "foundation/kvLookAndFeelPainters.h"
 #include "foundation/kvLookAndFeels.h"
 #include "platform/gui/ImgList.h"
-
-// Brushes by colour. A brush handed out belongs to the cache: use it at once, never delete it.
-class TkvSolidBrushCache : public TObject {
-  DECLARE_CLASS(TkvSolidBrushCache, TObject)
- public:
-  explicit TkvSolidBrushCache(Integer AMaxDepth = 128);
-  ~TkvSolidBrushCache() override;
-
-  // Deletes every cached brush (the system brushes stay); runs on every system palette change.
-  virtual void Clear();
-  // A system colour's brush comes from the system table; any other colour is
-  // looked up and, when missing, made in place of the least used entry.
-  HBRUSH GetBrush(TColor AColor);
-  Integer Depth() const { return Integer(fColors.size()); }
-  // Whether the colour has a brush in the cache now.
-  bool Holds(TColor AColor) const;
-  Integer MaxDepth() const { return fMaxDepth; }
-
- private:
-  void PaletteChanged(TObject* Sender);
-
-  std::vector<TColor> fColors;  // ascending as unsigned numbers
-  std::vector<HBRUSH> fBrushes;
-  std::vector<Cardinal> fUseCounts;
-  Integer fMaxDepth;
-  std::unique_ptr<TkvSystemPaletteChangedNotifier> fNotifier;
-};
-
-HBRUSH GetSolidBrush(TColor AColor);
-inline HBRUSH GetSolidBrush(TCanvas*, TColor AColor) { return GetSolidBrush(AColor); }
-inline HBRUSH GetSolidBrush(TkvCanvas*, TColor AColor) { return GetSolidBrush(AColor); }
 
 // The editor's background and frame for its view info, then its buttons. With
 // a native frame AContentMode chooses the content: 0 the theme's, 1 the bounds
@@ -86,13 +55,8 @@ bool ViewDataHasShadow(const TkvCustomEditViewData* AViewData);
 TColor SystemHotTrackColor();
 TColor GetOffice11BorderColor(bool AHighlighted);
 TColor GetFlatButtonHighlightColor(bool APressed, bool AOffice11);
-void FillRectWithBrush(HDC ADC, const TRect& R, HBRUSH ABrush);
-void FillRectWithColor(TkvCanvas* ACanvas, const TRect& R, TColor AColor);
 
 // The flags map bit by bit: the text engine's justify (3) gives right and
 // centre, its distribute (0x30) bottom and vertical centre.
 Cardinal TextFlagsToCanvasFlags(TkvTextOutFlags AFlags);
 TkvTextOutFlags CanvasFlagsToTextFlags(Cardinal AFlags);
-
-void kvEditPaintUtilsInitialization();
-void kvEditPaintUtilsFinalization();

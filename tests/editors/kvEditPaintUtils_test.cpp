@@ -1,5 +1,4 @@
-// The editors' painting helpers: the brush cache (system colours apart, the
-// eviction order, the palette change), arrow sizes and arrows, edge lines and
+// The editors' painting helpers: arrow sizes and arrows, edge lines and
 // polylines at named pixels, glyphs enabled and disabled, the painter of a
 // kind, button offsets, the hot-light colour and the two flag maps.
 #include "editors/kvEditPaintUtils.h"
@@ -14,36 +13,6 @@
 #include "tests/editors/PixelSupport.h"
 
 namespace {
-
-TEST(SolidBrushCache, SystemColoursPassByAndTheLeastUsedGoes) {
-  TkvSolidBrushCache cache;
-  EXPECT_EQ(cache.GetBrush(clBtnFace), GetSysColorBrush(COLOR_BTNFACE));
-  EXPECT_EQ(cache.GetBrush(TColor(0xFF00000F)), GetSysColorBrush(COLOR_BTNFACE)) << "either system colour flag";
-  EXPECT_EQ(cache.Depth(), 0) << "the system brush, the cache untouched";
-  for (int i = 0; i < 128; ++i) cache.GetBrush(RGB(i, 0, 0));
-  EXPECT_EQ(cache.Depth(), 128);
-  HBRUSH hit = cache.GetBrush(RGB(0, 0, 0));
-  EXPECT_EQ(cache.GetBrush(RGB(0, 0, 0)), hit) << "the same colour twice: the same brush";
-  cache.GetBrush(RGB(0, 0, 200));  // the 129th colour
-  EXPECT_EQ(cache.Depth(), 128);
-  EXPECT_TRUE(cache.Holds(RGB(0, 0, 0))) << "the one hit survives";
-  EXPECT_FALSE(cache.Holds(RGB(1, 0, 0))) << "the lowest-indexed colour never hit goes";
-  EXPECT_TRUE(cache.Holds(RGB(2, 0, 0)));
-  EXPECT_TRUE(cache.Holds(RGB(0, 0, 200)));
-  cache.GetBrush(RGB(1, 0, 0));
-  EXPECT_FALSE(cache.Holds(RGB(2, 0, 0))) << "then the next one";
-}
-
-TEST(SolidBrushCache, APaletteChangeEmptiesTheCache) {
-  TkvSolidBrushCache cache;
-  cache.GetBrush(clRed);
-  ASSERT_EQ(cache.Depth(), 1);
-  ASSERT_NE(SystemColorListener(), nullptr);
-  SendMessage(SystemColorListener()->Handle(), WM_SYSCOLORCHANGE, 0, 0);
-  EXPECT_EQ(cache.Depth(), 0);
-  cache.GetBrush(clRed);
-  EXPECT_EQ(cache.Depth(), 1) << "the next request makes a new brush";
-}
 
 TEST(EditPaintUtils, ArrowSizesAndArrowsAtNamedPixels) {
   const struct {

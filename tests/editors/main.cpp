@@ -6,6 +6,7 @@
 #include "editors/kvDateUtils.h"
 #include "editors/kvEdit.h"
 #include "editors/kvEditPaintUtils.h"
+#include "editors/kvEditUtils.h"
 #include "editors/kvFilterControlUtils.h"
 #include "editors/kvFormats.h"
 #include "foundation/kvControls.h"
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
   units.Add("kvLookAndFeelPainters", kvLookAndFeelPaintersInitialization, kvLookAndFeelPaintersFinalization);
   units.Add("kvLookAndFeels", kvLookAndFeelsInitialization, kvLookAndFeelsFinalization);
   units.Add("kvContainer", kvContainerInitialization, kvContainerFinalization);
-  units.Add("kvEditPaintUtils", kvEditPaintUtilsInitialization, kvEditPaintUtilsFinalization);
+  units.Add("kvEditUtils", kvEditUtilsInitialization, kvEditUtilsFinalization);
   units.Add("kvEdit", kvEditInitialization, kvEditFinalization);
   units.Add("kvFormats", nullptr, kvFormatsFinalization);
   units.Add("kvDateUtils", nullptr, kvDateUtilsFinalization);
