@@ -134,8 +134,39 @@ struct TPenPlotter {
   void Put(int x, int y, Cardinal colour) {
     if (vector) return VectorPut(x, y, colour);
     if (!vis.Contains(x, y)) return;
-    Cardinal& d = Row(*img, y)[x];
+    Set(Row(*img, y)[x], colour);
+  }
+
+  void Set(Cardinal& d, Cardinal colour) const {
     d = rop2 == R2_COPYPEN ? colour : 0xFF000000u | (Rop2(rop2, colour, d) & kRgbMask);
+  }
+
+  bool Dashed() const {
+    return style == PS_DASH || style == PS_DOT || style == PS_DASHDOT || style == PS_DASHDOTDOT || style == PS_ALTERNATE;
+  }
+
+  // A one-pixel solid line along a row or a column of a raster device: the
+  // pixels Plot would set, found span by span instead of pixel by pixel.
+  bool Straight(TPoint a, TPoint b) {
+    if (!img || width > 1 || Dashed() || (a.X != b.X && a.Y != b.Y)) return false;
+    const int n = std::abs(b.X - a.X) + std::abs(b.Y - a.Y);
+    step += n;
+    const int lo = a.X == b.X ? (a.Y < b.Y ? a.Y : b.Y + 1) : (a.X < b.X ? a.X : b.X + 1), hi = lo + n;
+    for (const auto& band : vis.Bands()) {
+      if (a.Y == b.Y) {
+        if (a.Y < band.Top || a.Y >= band.Bottom) continue;
+        Cardinal* row = Row(*img, a.Y);
+        for (const auto& sp : band.Spans)
+          for (int x = std::max(lo, sp.first); x < std::min(hi, sp.second); ++x) Set(row[x], pen);
+        break;
+      }
+      const int top = std::max(lo, band.Top), bottom = std::min(hi, band.Bottom);
+      if (top >= bottom) continue;
+      for (const auto& sp : band.Spans)
+        if (a.X >= sp.first && a.X < sp.second)
+          for (int y = top; y < bottom; ++y) Set(Row(*img, y)[a.X], pen);
+    }
+    return true;
   }
 
   void Plot(int x, int y) {
@@ -162,6 +193,7 @@ struct TPenPlotter {
       vector->drawLine(QPoint(a.X, a.Y), QPoint(b.X, b.Y));
       return;
     }
+    if (Straight(a, b)) return;
     int x = a.X, y = a.Y;
     const int dx = std::abs(b.X - a.X), dy = -std::abs(b.Y - a.Y);
     const int sx = a.X < b.X ? 1 : -1, sy = a.Y < b.Y ? 1 : -1;

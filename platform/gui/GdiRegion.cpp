@@ -136,8 +136,35 @@ TRegionData RectRegion(const TRect& r) {
   return rgn;
 }
 
+namespace {
+
+bool IsOneRect(const TRegionData& r) { return r.Bands().size() == 1 && r.Bands()[0].Spans.size() == 1; }
+
+// A region cut to a rectangle, the common case of clipping: each band and
+// span is cut on its own, no sweep needed.
+TRegionData CutToRect(const TRegionData& a, const TRect& r) {
+  std::vector<Band> bands;
+  for (const Band& band : a.Bands()) {
+    const Integer top = std::max(band.Top, r.Top), bottom = std::min(band.Bottom, r.Bottom);
+    if (top >= bottom) continue;
+    Spans spans;
+    for (const auto& s : band.Spans) {
+      const Integer l = std::max(s.first, r.Left), rr = std::min(s.second, r.Right);
+      if (l < rr) spans.emplace_back(l, rr);
+    }
+    if (!spans.empty()) bands.push_back(Band{top, bottom, std::move(spans)});
+  }
+  TRegionData out;
+  out.SetBands(std::move(bands));
+  return out;
+}
+
+}  // namespace
+
 TRegionData Combine(const TRegionData& a, const TRegionData& b, int mode) {
   if (mode == RGN_COPY) return a;
+  if (mode == RGN_AND && IsOneRect(b)) return CutToRect(a, b.Box());
+  if (mode == RGN_AND && IsOneRect(a)) return CutToRect(b, a.Box());
   std::vector<Integer> ys;
   for (auto& band : a.Bands()) ys.insert(ys.end(), {band.Top, band.Bottom});
   for (auto& band : b.Bands()) ys.insert(ys.end(), {band.Top, band.Bottom});

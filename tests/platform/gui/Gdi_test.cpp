@@ -95,6 +95,35 @@ TEST(Region, NormalisedFormMakesEqualRegionsEqual) {
   for (HRGN h : {top, bottom, whole, joined, reversed}) DeleteObject(h);
 }
 
+// Cutting to one rectangle (the way clipping goes) gives the same region as
+// the general sweep: the same pixels in the same normalised bands.
+TEST(Region, AndWithOneRectangleMatchesTheGeneralSweep) {
+  HRGN shape = CreateRectRgn(0, 0, 20, 6);
+  HRGN part = CreateRectRgn(4, 6, 12, 14);
+  HRGN hole = CreateRectRgn(6, 2, 9, 10);
+  CombineRgn(shape, shape, part, RGN_OR);
+  CombineRgn(shape, shape, hole, RGN_DIFF);
+  const TRect cuts[] = {Rect(0, 0, 20, 14), Rect(5, 1, 10, 12), Rect(-5, -5, 7, 3), Rect(9, 0, 30, 30),
+                        Rect(6, 2, 9, 10),  Rect(0, 4, 20, 8),  Rect(50, 50, 60, 60)};
+  HRGN far = CreateRectRgn(100, 100, 101, 101);
+  for (const TRect& cut : cuts) {
+    HRGN rect = CreateRectRgnIndirect(cut), two = CreateRectRgn(0, 0, 0, 0);
+    CombineRgn(two, rect, far, RGN_OR);  // not one rectangle: the sweep
+    HRGN fast = CreateRectRgn(0, 0, 0, 0), swept = CreateRectRgn(0, 0, 0, 0), flipped = CreateRectRgn(0, 0, 0, 0);
+    const int kind = CombineRgn(fast, shape, rect, RGN_AND);
+    CombineRgn(swept, shape, two, RGN_AND);
+    CombineRgn(flipped, rect, shape, RGN_AND);
+    EXPECT_EQ(RectsOf(fast), RectsOf(swept)) << cut.Left << "," << cut.Top;
+    EXPECT_EQ(RectsOf(flipped), RectsOf(swept)) << cut.Left << "," << cut.Top;
+    EXPECT_EQ(kind, RectsOf(swept).empty() ? NULLREGION : RectsOf(swept).size() == 1 ? SIMPLEREGION : COMPLEXREGION);
+    for (int y = -1; y < 16; ++y)
+      for (int x = -1; x < 22; ++x)
+        EXPECT_EQ(PtInRegion(fast, x, y), PtInRegion(shape, x, y) && cut.Contains(TPoint(x, y))) << x << "," << y;
+    for (HRGN h : {rect, two, fast, swept, flipped}) DeleteObject(h);
+  }
+  for (HRGN h : {shape, part, hole, far}) DeleteObject(h);
+}
+
 TEST(Region, PolygonPixelsFollowTheCentreRule) {
   // A square polygon covers the same pixels as the half-open rectangle.
   const TPoint square[] = {{2, 2}, {6, 2}, {6, 6}, {2, 6}};
@@ -650,6 +679,48 @@ TEST(Pen, LineToLeavesOutItsEndPoint) {
   LineTo(dc, 4, 7);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(s.At(i, 11 - i), Black) << i;
   EXPECT_EQ(s.At(4, 7), White);
+}
+
+// Lines along a row or a column under a clip of several pieces, drawn either
+// way, with the copy and a mixing pen: every pixel of the line but its end
+// point inside the clip, nothing else.
+TEST(Pen, RowAndColumnLinesUnderAClipOfSeveralPieces) {
+  HRGN clip = CreateRectRgn(0, 0, 16, 16);
+  HRGN hole = CreateRectRgn(4, 4, 9, 12), bite = CreateRectRgn(12, 0, 16, 3);
+  CombineRgn(clip, clip, hole, RGN_DIFF);
+  CombineRgn(clip, clip, bite, RGN_DIFF);
+  struct Case {
+    TPoint from, to;
+  } cases[] = {{{-3, 6}, {20, 6}}, {{20, 6}, {-3, 6}}, {{6, -2}, {6, 18}}, {{6, 18}, {6, -2}},
+               {{2, 1}, {14, 1}},  {{13, 14}, {13, 0}}, {{5, 5}, {5, 5}},  {{1, 15}, {15, 15}}};
+  const COLORREF ground = RGB(10, 20, 30), ink = RGB(200, 100, 50);
+  for (int rop : {R2_COPYPEN, R2_NOTXORPEN}) {
+    for (const Case& c : cases) {
+      Surface s(16, 16);
+      s.Fill(Rect(0, 0, 16, 16), ground);
+      HPEN pen = CreatePen(PS_SOLID, 1, ink);
+      HGDIOBJ old = SelectObject(s.dc(), pen);
+      SelectClipRgn(s.dc(), clip);
+      SetROP2(s.dc(), rop);
+      MoveToEx(s.dc(), c.from.X, c.from.Y, nullptr);
+      LineTo(s.dc(), c.to.X, c.to.Y);
+      const COLORREF drawn = rop == R2_COPYPEN ? ink : RGB(255 - (10 ^ 200), 255 - (20 ^ 100), 255 - (30 ^ 50));
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+          const bool onRow = c.from.Y == c.to.Y && y == c.from.Y && x >= std::min(c.from.X, c.to.X) &&
+                             x <= std::max(c.from.X, c.to.X) && x != c.to.X;
+          const bool onColumn = c.from.X == c.to.X && x == c.from.X && y >= std::min(c.from.Y, c.to.Y) &&
+                                y <= std::max(c.from.Y, c.to.Y) && y != c.to.Y;
+          const bool set = (onRow || onColumn) && PtInRegion(clip, x, y);
+          ASSERT_EQ(s.At(x, y), set ? drawn : ground) << rop << " " << c.from.X << "," << c.from.Y << " -> " << c.to.X
+                                                      << "," << c.to.Y << " at " << x << "," << y;
+        }
+      SelectClipRgn(s.dc(), nullptr);
+      SelectObject(s.dc(), old);
+      DeleteObject(pen);
+    }
+  }
+  for (HRGN h : {clip, hole, bite}) DeleteObject(h);
 }
 
 TEST(Pen, XorAndNotXorPensCancelWhenDrawnTwice) {
