@@ -919,14 +919,15 @@ class TkvCustomEditViewInfo : public TkvContainerViewInfo {
   virtual void DrawButtonBorderSimple(TkvCanvas* ACanvas, TkvEditButtonViewInfo* AButton, TRect& R,
                                       TColor& ABrushColor);
   virtual void DrawButtonBorderOffice(TkvCanvas* ACanvas, TkvEditButtonViewInfo* AButton, TRect& R,
-                                      TColor& ABrushColor);
+                                      TRect& AContentRect, TColor& ABrushColor);
   virtual void DrawNativeButtonBackground(TkvCanvas* ACanvas, TkvEditButtonViewInfo* AButton, const TRect& R);
   virtual void DrawButtonBackground(TkvCanvas* ACanvas, TkvEditButtonViewInfo* AButton, const TRect& R,
                                     TColor ABrushColor);
   virtual void PaintButton(TkvCanvas* ACanvas, Integer AIndex);
-  // The frame of the button; leaves the fill colour, the text colour and the content rectangle.
-  virtual void DrawButtonBorder(TkvCanvas* ACanvas, TkvEditButtonViewInfo* AButton, TRect& AContentRect,
-                                TColor& ABrushColor, TColor& ATextColor);
+  // The frame of the button; leaves the rectangle to fill and its colour, the
+  // content rectangle and the text colour.
+  virtual void DrawButtonBorder(TkvCanvas* ACanvas, TkvEditButtonViewInfo* AButton, TRect& ABackgroundRect,
+                                TRect& AContentRect, TColor& ABrushColor, TColor& ATextColor);
   virtual void DrawButtonGlyph(TkvCanvas* ACanvas, TkvEditButtonViewInfo* AButton, const TRect& AContentRect,
                                TColor ATextColor);
   virtual bool InternalGetHintInfo(TkvCanvas* ACanvas, const TPoint& P, const TRect& ABounds, String& AText,

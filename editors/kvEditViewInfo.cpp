@@ -341,6 +341,7 @@ void TkvCustomEditViewData::CalculateButtonsViewInfo(TkvCanvas* ACanvas, const T
   TkvCustomEditViewInfo* vi = AViewInfo;
   const TkvEditButtonTransparency transparency = fStyle->ButtonTransparency();
   const bool hot = (StateFlags & csfHot) != 0;
+  OuterLeftButtonIndex = InnerLeftButtonIndex = InnerRightButtonIndex = OuterRightButtonIndex = -1;
   if (ButtonCount == 0 ||
       (!Focused && (transparency == ebtHideInactive || (transparency == ebtHideUnselected && !hot)))) {
     vi->SetButtonCount(0);
@@ -351,7 +352,6 @@ void TkvCustomEditViewData::CalculateButtonsViewInfo(TkvCanvas* ACanvas, const T
   vi->ButtonPressed = false;
   const Integer previousPressed = AKeepPressed ? vi->PressedButtonIndex : -1;
   vi->PressedButtonIndex = vi->HotButtonIndex = -1;
-  OuterLeftButtonIndex = InnerLeftButtonIndex = InnerRightButtonIndex = OuterRightButtonIndex = -1;
 
   TRect area = DeflateByExtent(ABounds, GetTextEditingExtent(ACanvas, vi));
   const Integer fullWidth = SatWidth(area);
@@ -745,15 +745,15 @@ void TkvCustomEditViewInfo::DrawButton(TkvCanvas* ACanvas, Integer AIndex) {
     bufferCanvas->SetWindowOrg(info->Bounds.TopLeft());
     canvas = bufferCanvas.get();
   }
-  TRect content = info->Bounds;
-  DrawButtonBorder(canvas, info, content, brush, text);
+  TRect background = info->Bounds, content;
+  DrawButtonBorder(canvas, info, background, content, brush, text);
   bool handled = false;
-  if (OnDrawButtonBackground) OnDrawButtonBackground(this, canvas, handled, AIndex, content);
+  if (OnDrawButtonBackground) OnDrawButtonBackground(this, canvas, handled, AIndex, background);
   if (!handled) {
     if (info->IsNative)
-      DrawNativeButtonBackground(canvas, info, content);
+      DrawNativeButtonBackground(canvas, info, background);
     else
-      DrawButtonBackground(canvas, info, content, brush);
+      DrawButtonBackground(canvas, info, background, brush);
   }
   if (!content.IsEmpty()) DrawButtonGlyph(canvas, info, content, text);
   if (buffered) {
@@ -763,20 +763,24 @@ void TkvCustomEditViewInfo::DrawButton(TkvCanvas* ACanvas, Integer AIndex) {
 }
 
 void TkvCustomEditViewInfo::DrawButtonBorder(TkvCanvas* ACanvas, TkvEditButtonViewInfo* AButton,
-                                             TRect& AContentRect, TColor& ABrushColor, TColor& ATextColor) {
+                                             TRect& ABackgroundRect, TRect& AContentRect, TColor& ABrushColor,
+                                             TColor& ATextColor) {
+  AContentRect = AButton->Bounds;
   bool handled = false;
   if (OnDrawButtonBorder) {
     const auto at = std::find_if(ButtonsInfo.begin(), ButtonsInfo.end(),
                                  [&](const auto& AInfo) { return AInfo.get() == AButton; });
     OnDrawButtonBorder(this, ACanvas, handled, AContentRect, AButton->Bounds, Integer(at - ButtonsInfo.begin()));
   }
-  if (handled) return;
+  if (handled) {
+    ABackgroundRect = AContentRect;
+    return;
+  }
   if (AButton->IsNative) {
     DrawButtonBorderNative(ACanvas, AButton, AContentRect);
     return;
   }
   if (Painter) {
-    AContentRect = AButton->Bounds;
     ATextColor = clBtnText;
     if (AButton->State == TkvEditButtonViewInfo::ebsDisabled)
       ABrushColor = clBtnFace;
@@ -786,14 +790,16 @@ void TkvCustomEditViewInfo::DrawButtonBorder(TkvCanvas* ACanvas, TkvEditButtonVi
   }
   TkvEditButtonStyle style = AButton->Style;
   if (style == btsSimple && IsPressedOrHot(AButton)) style = btsFlat;
+  TRect& r = ABackgroundRect;
   switch (style) {
-    case btsFlat: DrawButtonBorderFlat(ACanvas, AButton, AContentRect, ABrushColor); break;
-    case btsSimple: DrawButtonBorderSimple(ACanvas, AButton, AContentRect, ABrushColor); break;
-    case btsHotFlat: DrawButtonBorderHotFlat(ACanvas, AButton, AContentRect, ABrushColor, ATextColor); break;
+    case btsFlat: DrawButtonBorderFlat(ACanvas, AButton, r, ABrushColor); break;
+    case btsSimple: DrawButtonBorderSimple(ACanvas, AButton, r, ABrushColor); break;
+    case btsHotFlat: DrawButtonBorderHotFlat(ACanvas, AButton, r, ABrushColor, ATextColor); break;
     case btsUltraFlat:
-    case btsOffice11: DrawButtonBorderOffice(ACanvas, AButton, AContentRect, ABrushColor); break;
-    default: DrawButtonBorder3D(ACanvas, AButton, AContentRect, ABrushColor); break;
+    case btsOffice11: DrawButtonBorderOffice(ACanvas, AButton, r, AContentRect, ABrushColor); return;
+    default: DrawButtonBorder3D(ACanvas, AButton, r, ABrushColor); break;
   }
+  AContentRect = r;
 }
 
 void TkvCustomEditViewInfo::DrawButtonBorder3D(TkvCanvas* ACanvas, TkvEditButtonViewInfo* AButton, TRect& R,
@@ -854,7 +860,7 @@ void TkvCustomEditViewInfo::DrawButtonBorderHotFlat(TkvCanvas* ACanvas, TkvEditB
 }
 
 void TkvCustomEditViewInfo::DrawButtonBorderOffice(TkvCanvas* ACanvas, TkvEditButtonViewInfo* AButton, TRect& R,
-                                                   TColor& ABrushColor) {
+                                                   TRect& AContentRect, TColor& ABrushColor) {
   using V = TkvEditButtonViewInfo;
   const bool office = AButton->Style == btsOffice11, active = IsPressedOrHot(AButton);
   if (AButton->Transparent)
@@ -871,15 +877,19 @@ void TkvCustomEditViewInfo::DrawButtonBorderOffice(TkvCanvas* ACanvas, TkvEditBu
       ACanvas->FrameRect(R, border, 1, kvAllBorders);
     else if (!DrawTransparent)
       ACanvas->FrameRect(R, AButton->BackgroundColor, 1, kvAllBorders);
-    R = DeflateRectBy(R, TRect(2, 1, 2, 1));
+    R = DeflateRectBy(R, TRect(1, 1, 1, 1));
+    AContentRect = DeflateRectBy(R, TRect(1, 0, 1, 0));
     return;
   }
-  // A line between the button and its neighbour or the text; none on the group's outer sides and on the frame.
-  if (!AButton->IsLeftmost && R.Left != BorderRect.Left)
-    ACanvas->FrameRect(R, border, 1, TkvBorders{bLeft});
-  if (!AButton->IsRightmost && R.Right != BorderRect.Right)
-    ACanvas->FrameRect(R, border, 1, TkvBorders{bRight});
+  // A line towards the neighbour or the text; none on the group's outer side and on the frame. The ring
+  // the lines leave takes the background, so that no pixels of an earlier paint stay in it.
+  if (!DrawTransparent) ACanvas->FrameRect(R, AButton->BackgroundColor, 1, kvAllBorders);
+  const bool outerLeft = AButton->LeftAlignment && AButton->IsLeftmost;
+  const bool outerRight = !AButton->LeftAlignment && AButton->IsRightmost;
+  if (!outerLeft && R.Left != BorderRect.Left) ACanvas->FrameRect(R, border, 1, TkvBorders{bLeft});
+  if (!outerRight && R.Right != BorderRect.Right) ACanvas->FrameRect(R, border, 1, TkvBorders{bRight});
   R = DeflateRectBy(R, TRect(1, 1, 1, 1));
+  AContentRect = R;
 }
 
 void TkvCustomEditViewInfo::DrawButtonBorderNative(TkvCanvas* ACanvas, TkvEditButtonViewInfo* AButton,
@@ -958,9 +968,13 @@ void TkvCustomEditViewInfo::DrawButtonGlyph(TkvCanvas* ACanvas, TkvEditButtonVie
                                                                          : kvtHCenter;
     if (Font) ACanvas->SetFont(Font);
     ACanvas->GetFont()->SetColor(color);
-    ACanvas->GetBrush()->SetStyle(bsClear);
+    // A clear brush for the text only: the fills and frames after it need their solid brush back.
+    TBrush* brush = ACanvas->GetBrush();
+    const TBrushStyle style = brush->Style();
+    brush->SetStyle(bsClear);
     ACanvas->DrawText(AButton->Caption, t, align | kvtSingleLine | kvtVCenter | kvtEndEllipsis | kvtShowPrefix,
                       !disabled);
+    brush->SetStyle(style);
   };
   if (Painter) {
     static constexpr Byte kKinds[] = {3, 1, 2, 2};   // ellipsis, down, glyph, text

@@ -399,7 +399,7 @@ TEST(EditViewInfo, TheSevenButtonStylesAtNamedPixels) {
       {btsHotFlat, V::ebsNormal, {{{24, 5}, clBtnShadow}, {{39, 5}, clBtnShadow}, {{30, 0}, clBtnShadow},
                                   {{30, 5}, clBtnFace}}},
       {btsHotFlat, V::ebsPressed, {{{30, 5}, clBtnText}}},
-      {btsUltraFlat, V::ebsNormal, {{{24, 0}, clWindow}, {{30, 5}, clBtnFace}}},
+      {btsUltraFlat, V::ebsNormal, {{{24, 0}, clWindow}, {{25, 5}, clBtnFace}, {{30, 5}, clBtnFace}}},
       {btsUltraFlat, V::ebsHot, {{{24, 0}, clHighlight}, {{39, 19}, clHighlight}, {{30, 5}, ultraHot}}},
       {btsOffice11, V::ebsHot, {{{24, 0}, Office11SchemeBorderColor()}, {{30, 5}, officeHot}}},
       {btsOffice11, V::ebsNormal,
@@ -416,6 +416,23 @@ TEST(EditViewInfo, TheSevenButtonStylesAtNamedPixels) {
       EXPECT_EQ(l.At(p.X, p.Y), Rgb(color)) << "style " << int(c.Style) << " state " << c.State << " at " << p.X
                                             << "," << p.Y;
   }
+  // Stand-alone, a hot flat button draws a line towards the text, none on the frame's side.
+  TLayout edit(false, 40);
+  edit.Style.SetBorderStyle(ebsSingle);
+  edit.Style.SetBorderColor(clRed);
+  edit.Add(bkEllipsis, 16);
+  edit.Style.SetButtonStyle(btsUltraFlat);
+  edit.Calc(TRect(0, 0, 40, 20));
+  edit.B(0)->State = V::ebsHot;
+  edit.Bitmap->Canvas()->Brush()->SetColor(clLime);
+  edit.Bitmap->Canvas()->FillRect(TRect(0, 0, 40, 20));
+  edit.Paint();
+  EXPECT_EQ(edit.B(0)->Bounds, TRect(23, 1, 39, 19));
+  EXPECT_EQ(edit.At(23, 10), Rgb(clHighlight)) << "towards the text";
+  EXPECT_EQ(edit.At(37, 10), Rgb(ultraHot));
+  EXPECT_EQ(edit.At(38, 10), Rgb(clWindow)) << "the frame's side: the background, no line";
+  EXPECT_EQ(edit.At(30, 1), Rgb(clWindow)) << "above the face: the background, not what was there";
+  EXPECT_EQ(edit.At(39, 10), Rgb(clRed));
   // Office buttons with the gradient run from the scheme's first colour down to its second.
   TLayout g(true, 40);
   g.Add(bkText, 16)->SetCaption("");
@@ -493,6 +510,7 @@ TEST(EditViewInfo, TheFourContentsAtNamedPixels) {
   text.Calc(TRect(0, 0, 60, 20));
   text.B(0)->TextColor = clRed;
   text.Paint();
+  EXPECT_EQ(text.Canvas.GetBrush()->Style(), bsSolid) << "the caption's clear brush does not stay behind";
   int red = 0;
   for (int x = 32; x < 58; ++x)
     for (int y = 2; y < 18; ++y) red += text.At(x, y) == Rgb(clRed);
