@@ -3,6 +3,8 @@
 #include "editors/kvContainer.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "foundation/kvGeometry.h"
 #include "foundation/qzThemeConsts.h"
@@ -765,9 +767,9 @@ void TkvContainerViewInfo::Assign(const TkvContainerViewInfo* ASource) {
 TkvRegion* TkvContainerViewInfo::GetChangedRegion(const TkvContainerViewInfo*) const { return new TkvRegion(); }
 
 void TkvContainerViewInfo::MoveBy(Integer ADeltaX, Integer ADeltaY) {
-  BorderRect = kvRectOffset(BorderRect, ADeltaX, ADeltaY);
-  Bounds = kvRectOffset(Bounds, ADeltaX, ADeltaY);
-  ClientRect = kvRectOffset(ClientRect, ADeltaX, ADeltaY);
+  BorderRect = OffsetRectSaturated(BorderRect, ADeltaX, ADeltaY);
+  Bounds = OffsetRectSaturated(Bounds, ADeltaX, ADeltaY);
+  ClientRect = OffsetRectSaturated(ClientRect, ADeltaX, ADeltaY);
 }
 
 // ---------------------------------------------------------------------------
@@ -799,6 +801,14 @@ Integer GetBorderWidthForStyle(TkvContainerBorderStyle AStyle) {
 
 Integer GetBorderWidthForKind(TkvLookAndFeelKind AKind) {
   return AKind == lfUltraFlat || AKind == lfOffice11 ? 1 : 2;
+}
+
+TRect OffsetRectSaturated(const TRect& R, Integer DX, Integer DY) {
+  auto add = [](Integer A, Integer B) {
+    return Integer(std::clamp<std::int64_t>(std::int64_t(A) + B, std::numeric_limits<Integer>::min(),
+                                            std::numeric_limits<Integer>::max()));
+  };
+  return TRect(add(R.Left, DX), add(R.Top, DY), add(R.Right, DX), add(R.Bottom, DY));
 }
 
 void GrowRectByEdges(TRect& R, Integer AWidth, TkvBorders AEdges) {

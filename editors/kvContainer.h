@@ -387,6 +387,9 @@ struct TkvWindowRegion {
 TRect GetControlRect(TControl* AControl);
 Integer GetBorderWidthForStyle(TkvContainerBorderStyle AStyle);
 Integer GetBorderWidthForKind(TkvLookAndFeelKind AKind);
+// R moved by (DX, DY), each side held inside the 32-bit range: the unbounded
+// rectangle (0, 0, 2147483647, 2147483647) of a size query moves safely.
+TRect OffsetRectSaturated(const TRect& R, Integer DX, Integer DY);
 // Moves each side named in AEdges outwards by AWidth.
 void GrowRectByEdges(TRect& R, Integer AWidth, TkvBorders AEdges);
 // Moves each side not named in AEdges inwards by AWidth.

@@ -36,9 +36,6 @@ TRect DeflateByExtent(const TRect& R, const TRect& AExtent) {
   return TRect(SatAdd(R.Left, AExtent.Left), SatAdd(R.Top, AExtent.Top), SatAdd(R.Right, -AExtent.Right),
                SatAdd(R.Bottom, -AExtent.Bottom));
 }
-TRect OffsetSat(const TRect& R, Integer DX, Integer DY) {
-  return TRect(SatAdd(R.Left, DX), SatAdd(R.Top, DY), SatAdd(R.Right, DX), SatAdd(R.Bottom, DY));
-}
 
 const TkvCustomEditStyle* NormalStyleOf(const TkvCustomEditStyle* AStyle) {
   const auto* parent = dynamic_cast<const TkvCustomEditStyle*>(AStyle->ParentStyle());
@@ -420,8 +417,8 @@ void TkvCustomEditViewData::StretchButtonsInto(TkvCustomEditViewInfo* AViewInfo,
     for (Integer j = 0; j < i; ++j) {
       TkvEditButtonViewInfo* other = infos[size_t(j)].get();
       if (other->LeftAlignment != info->LeftAlignment) continue;
-      other->Bounds = OffsetSat(other->Bounds, shift, 0);
-      other->VisibleBounds = OffsetSat(other->VisibleBounds, shift, 0);
+      other->Bounds = OffsetRectSaturated(other->Bounds, shift, 0);
+      other->VisibleBounds = OffsetRectSaturated(other->VisibleBounds, shift, 0);
     }
   }
 }
@@ -620,11 +617,11 @@ void TkvCustomEditViewInfo::Assign(const TkvContainerViewInfo* ASource) {
 
 void TkvCustomEditViewInfo::MoveBy(Integer ADeltaX, Integer ADeltaY) {
   TkvContainerViewInfo::MoveBy(ADeltaX, ADeltaY);
-  InnerEditRect = OffsetSat(InnerEditRect, ADeltaX, ADeltaY);
-  TextEditingRect = OffsetSat(TextEditingRect, ADeltaX, ADeltaY);
+  InnerEditRect = OffsetRectSaturated(InnerEditRect, ADeltaX, ADeltaY);
+  TextEditingRect = OffsetRectSaturated(TextEditingRect, ADeltaX, ADeltaY);
   for (const auto& info : ButtonsInfo) {
-    info->Bounds = OffsetSat(info->Bounds, ADeltaX, ADeltaY);
-    info->VisibleBounds = OffsetSat(info->VisibleBounds, ADeltaX, ADeltaY);
+    info->Bounds = OffsetRectSaturated(info->Bounds, ADeltaX, ADeltaY);
+    info->VisibleBounds = OffsetRectSaturated(info->VisibleBounds, ADeltaX, ADeltaY);
   }
 }
 
@@ -671,7 +668,7 @@ bool TkvCustomEditViewInfo::RepaintChangedParts(TkvControl* AControl, const TPoi
                                                 const TkvCustomEditViewInfo* AOther) {
   if (!WindowHandle) return false;
   const TPoint offset(AOffset.X + PaintOffsetX, AOffset.Y + PaintOffsetY);
-  auto moved = [&](const TRect& R) { return OffsetSat(R, offset.X, offset.Y); };
+  auto moved = [&](const TRect& R) { return OffsetRectSaturated(R, offset.X, offset.Y); };
   if (!AOther) {
     InvalidateRectAroundRect(WindowHandle, moved(Bounds), moved(InnerEditRect), false);
     return true;

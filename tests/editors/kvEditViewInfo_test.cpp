@@ -270,6 +270,9 @@ TEST(EditViewData, ButtonsStretchOverTheSpareWidth) {
   EXPECT_EQ(query.B(0)->Bounds.Right, query.B(1)->Bounds.Left);
   query.Info.MoveBy(5, 5);
   EXPECT_EQ(query.B(1)->Bounds.Right, kMaxInt) << "moving saturates";
+  EXPECT_EQ(query.Info.Bounds, TRect(5, 5, kMaxInt, kMaxInt));
+  EXPECT_EQ(OffsetRectSaturated(TRect(-5, 0, 0, 0), std::numeric_limits<Integer>::min(), 0).Left,
+            std::numeric_limits<Integer>::min());
   TSize size;
   query.Props.MeasureEditSize(&query.Canvas, &query.Style, false, Variant(), TkvEditSizeRequest(), size);
   EXPECT_EQ(size.cx, kMaxInt) << "free width: saturated, not wrapped";
