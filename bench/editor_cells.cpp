@@ -13,16 +13,9 @@
 #include <vector>
 
 #include "bench/BestTime.h"
-#include "editors/kvContainer.h"
 #include "editors/kvEdit.h"
 #include "editors/kvEditPaintUtils.h"
-#include "editors/kvEditUtils.h"
-#include "foundation/kvControls.h"
-#include "foundation/kvGraphics.h"
-#include "foundation/kvLookAndFeelPainters.h"
-#include "foundation/kvLookAndFeels.h"
-#include "foundation/qzThemeManager.h"
-#include "foundation/qzUxTheme.h"
+#include "editors/kvEditUnits.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiRuntime.h"
 #include "platform/gui/Graphics.h"
@@ -103,15 +96,7 @@ BENCHMARK(BM_PlainCanvasCells)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   if (!GuiRuntimeReady()) FormsInitialization(argc, argv);
   TUnitList units;
-  units.Add("qzUxTheme", qzUxThemeInitialization, qzUxThemeFinalization);
-  units.Add("qzThemeManager", qzThemeManagerInitialization, qzThemeManagerFinalization);
-  units.Add("kvGraphics", kvGraphicsInitialization, kvGraphicsFinalization);
-  units.Add("kvControls", kvControlsInitialization, kvControlsFinalization);
-  units.Add("kvLookAndFeelPainters", kvLookAndFeelPaintersInitialization, kvLookAndFeelPaintersFinalization);
-  units.Add("kvLookAndFeels", kvLookAndFeelsInitialization, kvLookAndFeelsFinalization);
-  units.Add("kvContainer", kvContainerInitialization, kvContainerFinalization);
-  units.Add("kvEditUtils", kvEditUtilsInitialization, kvEditUtilsFinalization);
-  units.Add("kvEdit", kvEditInitialization, kvEditFinalization);
+  AddEditorUnits(units);
   units.Initialize();
   benchmark::Initialize(&argc, argv);
   PaintCells();
