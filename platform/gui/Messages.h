@@ -240,6 +240,9 @@ constexpr Word VK_LBUTTON = 0x01, VK_RBUTTON = 0x02, VK_CANCEL = 0x03, VK_MBUTTO
 // Message record and typed views
 // ---------------------------------------------------------------------------
 
+// wParam of WM_SETICON and WM_GETICON.
+enum : WPARAM { ICON_SMALL = 0, ICON_BIG = 1 };
+
 struct TMessage {
   UINT Msg = 0;
   WPARAM WParam = 0;

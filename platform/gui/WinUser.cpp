@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QEvent>
@@ -28,6 +29,7 @@
 #include <unordered_map>
 
 #include "platform/gui/Gdi.h"
+#include "platform/gui/GdiQt_p.h"
 #include "platform/gui/WinUser_p.h"
 #include "platform/gui/SysServices.h"
 #include "platform/gui/WinPaint_p.h"
@@ -48,6 +50,7 @@ struct TWnd {
   HWND handle = nullptr;
   String className;
   String caption;
+  HBITMAP icons[2] = {nullptr, nullptr};  // ICON_SMALL, ICON_BIG: the caller's, not owned
   DWORD style = 0;
   DWORD exStyle = 0;
   UINT classStyle = 0;
@@ -1352,6 +1355,16 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_GETTEXTLENGTH:
       return static_cast<LRESULT>(w->caption.size());
+    case WM_SETICON: {
+      // The icon's pixels go to the frame at once; the handle is kept only to be answered.
+      HBITMAP& slot = w->icons[wParam == ICON_BIG ? 1 : 0];
+      HBITMAP old = std::exchange(slot, reinterpret_cast<HBITMAP>(lParam));
+      if (w->frame && !w->child && wParam == ICON_BIG)
+        w->frame->setWindowIcon(slot ? QIcon(QPixmap::fromImage(slot->Data().image)) : QIcon());
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case WM_GETICON:
+      return reinterpret_cast<LRESULT>(w->icons[wParam == ICON_BIG ? 1 : 0]);
     case WM_PAINT: {
       TPaintStruct ps;
       BeginPaint(wnd, ps);

@@ -10,6 +10,8 @@
 #include "platform/gui/Gdi.h"
 #include "platform/gui/SysServices.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Registry.h"
+#include "printing/base/qzPSPopupMan.h"
 #include "printing/base/qzPSUtl.h"
 #include "printing/base/qzPrnDev.h"
 #include "printing/engine/qzPSCore.h"
@@ -45,6 +47,7 @@ static const char* const sqzPrintDlgCollate = "Colla&te Copies";
 static const char* const sqzPrintDlgPageSetup = "Pa&ge Setup...";
 static const char* const sqzPrintDlgPrintStyles = "Print Styles";
 static const char* const sqzPrintDlgStyles = " Print St&yles ";
+static const char* const sqzPrintDlgDefineStyles = "&Define Styles...";
 static const char* const sqzPrintDlgPreview = "Pre&view...";
 static const char* const sqzPrintDlgPrint = "Print...";
 static const char* const sqzPrintDlgCancel = "Cancel";
@@ -166,7 +169,7 @@ TqzfmPrintDialog::TqzfmPrintDialog(TComponent* AOwner) : TCustomqzPSForm(AOwner)
   chbxCollate = PlaceControl<TCheckBox>(gbxCopies, "chbxCollate", 10, 76, 176, 20);
   pbxCollate = PlaceControl<TPaintBox>(gbxCopies, "pbxCollate", 10, 98, 176, 36);
 
-  btnPageSetup = PlaceControl<TButton>(this, "btnPageSetup", 8, 334, 100, 25);
+  btnPageSetup = PlaceControl<TBitBtn>(this, "btnPageSetup", 8, 334, 100, 25);
   btnPreview = PlaceControl<TButton>(this, "btnPreview", 114, 334, 80, 25);
   btnOK = PlaceControl<TButton>(this, "btnOK", 220, 334, 75, 25);
   btnOK->SetDefault(true);
@@ -176,14 +179,44 @@ TqzfmPrintDialog::TqzfmPrintDialog(TComponent* AOwner) : TCustomqzPSForm(AOwner)
   btnCancel->SetModalResult(mrCancel);
   btnHelp = PlaceControl<TButton>(this, "btnHelp", 386, 334, 75, 25);
   ilPrinters = new TImageList(this);
+  for (const char* name : {"IDB_QZPSPRINTER_LOCAL", "IDB_QZPSPRINTER_NETWORK", "IDB_QZPSPRINTER_DEFAULT",
+                           "IDB_QZPSPRINTER_DEFAULTNETWORK", "IDB_QZPSPAGESETUP", "IDB_QZPSDEFINESTYLES"}) {
+    TBitmap image(16, 16);
+    try {
+      LoadBitmapFromImageModule(&image, name);
+    } catch (const EResNotFound&) {
+    }
+    ilPrinters->Add(&image, nullptr);
+  }
   gbxStyles = PlaceControl<TGroupBox>(this, "gbxStyles", 8, 330, 454, 120);
   gbxStyles->SetVisible(false);
   lbxStyles = PlaceControl<TListBox>(gbxStyles, "lbxStyles", 10, 20, 334, 92);
+  lbxStyles->SetStyle(lbOwnerDrawFixed);
   lbxStyles->SetItemHeight(34);
   btnStylePageSetup = PlaceControl<TButton>(gbxStyles, "btnStylePageSetup", 352, 20, 94, 25);
+  btnDefineStyles = PlaceControl<TButton>(gbxStyles, "btnDefineStyles", 352, 52, 94, 25);
   lbxStyles->SetOnClick(TNotifyEvent(this, &TqzfmPrintDialog::StylesClick));
   lbxStyles->SetOnDblClick(TNotifyEvent(this, &TqzfmPrintDialog::StylePageSetupClick));
+  lbxStyles->SetOnDrawItem(TDrawItemEvent(this, &TqzfmPrintDialog::StylesDrawItem));
   btnStylePageSetup->SetOnClick(TNotifyEvent(this, &TqzfmPrintDialog::StylePageSetupClick));
+  btnDefineStyles->SetOnClick(TNotifyEvent(this, &TqzfmPrintDialog::DefineStylesClick));
+  pmStyles = new TPopupMenu(this);
+  pmStyles->SetImages(ilPrinters);
+  pmStyles->SetOnPopup(TNotifyEvent(this, &TqzfmPrintDialog::StylesPopup));
+  miStylePageSetup = new TMenuItem(pmStyles);
+  miStylePageSetup->SetImageIndex(4);
+  miStylePageSetup->SetDefault(true);
+  miStylePageSetup->SetShortCut(ShortCut(VK_RETURN, TShiftState{ssCtrl}));
+  miStylePageSetup->SetOnClick(TNotifyEvent(this, &TqzfmPrintDialog::StylePageSetupClick));
+  miDefineStyles = new TMenuItem(pmStyles);
+  miDefineStyles->SetImageIndex(5);
+  miDefineStyles->SetOnClick(TNotifyEvent(this, &TqzfmPrintDialog::DefineStylesClick));
+  pmStyles->Items()->Add(miStylePageSetup);
+  pmStyles->Items()->Add(miDefineStyles);
+  lbxStyles->SetPopupMenu(pmStyles);
+  PSPopupMenuController()->RegisterControl(lbxStyles);
+  fGlyphUp.reset(CreateDoubleMarlettGlyphBitmap(0, 8, 16, 8));
+  fGlyphDown.reset(CreateDoubleMarlettGlyphBitmap(1, 8, 16, 8));
   fStyleSubscriber = std::make_unique<TqzStyleListChangedSubscriber>();
   fStyleSubscriber->SetOnStyleListChanged(TqzStyleListChangedEvent(this, &TqzfmPrintDialog::StyleListChanged));
   cbxPrinters->SetOnDrawItem(TDrawItemEvent(this, &TqzfmPrintDialog::PrintersDrawItem));
@@ -212,7 +245,7 @@ TqzfmPrintDialog::TqzfmPrintDialog(TComponent* AOwner) : TCustomqzPSForm(AOwner)
   SetOnCloseQuery(TCloseQueryEvent(this, &TqzfmPrintDialog::FormCloseQuery));
 }
 
-TqzfmPrintDialog::~TqzfmPrintDialog() = default;
+TqzfmPrintDialog::~TqzfmPrintDialog() { PSPopupMenuController()->UnregisterControl(lbxStyles); }
 
 void TqzfmPrintDialog::Initialize(const TqzPrintDlgData& AData) {
   fUpdating = true;
@@ -234,6 +267,10 @@ void TqzfmPrintDialog::Initialize(const TqzPrintDlgData& AData) {
     edPageRanges->SetVisible(cv & pdcPages);
     gbxPageRange->SetVisible(cv & (pdcAll | pdcCurrentPage | pdcSelection | pdcPages));
     btnPageSetup->SetVisible(bv & pdbPageSetup);
+    btnStylePageSetup->SetVisible(bv & pdbPageSetup);
+    btnDefineStyles->SetVisible(bv & pdbDefineStyles);
+    miStylePageSetup->SetVisible(btnStylePageSetup->Visible());
+    miDefineStyles->SetVisible(btnDefineStyles->Visible());
     btnPreview->SetVisible(bv & pdbPreview);
     btnHelp->SetVisible(bv & pdbHelp);
     if (btnPreview->Visible() && !btnPageSetup->Visible()) btnPreview->SetBoundsRect(btnPageSetup->BoundsRect());
@@ -284,6 +321,7 @@ bool TqzfmPrintDialog::Execute() {
     return false;
   }
   LoadControls();
+  SetStylesPanelVisible(ShowStylesPanel && fDialogData.StyleManager);
   if (fDialogData.StyleManager) StyleListChanged(fDialogData.StyleManager);
   if (seCopies->Edit()->CanFocus()) seCopies->Edit()->SetFocus();
   else if (cbxNumberOfPages->CanFocus()) cbxNumberOfPages->SetFocus();
@@ -345,8 +383,15 @@ void TqzfmPrintDialog::LoadControls() {
     chbxCollate->SetChecked(fDialogData.Collate);
     gbxStyles->SetCaption(LoadLocalizedResString(sqzPrintDlgStyles));
     btnStylePageSetup->SetCaption(LoadLocalizedResString(sqzPrintDlgPageSetup));
+    btnDefineStyles->SetCaption(LoadLocalizedResString(sqzPrintDlgDefineStyles));
+    miStylePageSetup->SetCaption(btnStylePageSetup->Caption());
+    miDefineStyles->SetCaption(btnDefineStyles->Caption());
     btnPageSetup->SetCaption(LoadLocalizedResString(fDialogData.StyleManager ? sqzPrintDlgPrintStyles
                                                                               : sqzPrintDlgPageSetup));
+    const TBitmap none;
+    btnPageSetup->SetGlyph(!fDialogData.StyleManager ? &none
+                           : gbxStyles->Visible()    ? fGlyphUp.get()
+                                                     : fGlyphDown.get());
     cbxPrinters->SetEnabled(cbxPrinters->Items()->Count() > 0);
     if (btnProperties->Visible() && btnProperties->Enabled()) btnProperties->SetEnabled(cbxPrinters->Enabled());
     ArrangeHelpButton(this, HelpContext, btnOK, btnCancel, btnHelp);
@@ -617,6 +662,7 @@ void TqzfmPrintDialog::SetStylesPanelVisible(bool Value) {
     c->SetTop(c->Top() + (Value ? h : -h));
   gbxStyles->SetVisible(Value);
   SetClientHeight(ClientHeight() + (Value ? h : -h));
+  btnPageSetup->SetGlyph(Value ? fGlyphUp.get() : fGlyphDown.get());
 }
 
 void TqzfmPrintDialog::StyleListChanged(TObject* Sender) {
@@ -651,6 +697,66 @@ void TqzfmPrintDialog::StylePageSetupClick(TObject*) {
   if (preview) {
     fPreviewBtnClicked = true;
     SetModalResult(mrOk);
+  }
+}
+
+void TqzfmPrintDialog::DefineStylesClick(TObject*) {
+  TqzPrintStyleManager* manager = fDialogData.StyleManager;
+  if (!manager) return;
+  bool preview = false, print = false;
+  manager->DefineStyles(preview, print);
+  SetCloseCaption();
+  if (preview) {
+    fPreviewBtnClicked = true;
+    SetModalResult(mrOk);
+  }
+}
+
+void TqzfmPrintDialog::StylesDrawItem(TWinControl*, int Index, TRect Rect, TOwnerDrawState State) {
+  if (Index < 0 || Index >= lbxStyles->Items()->Count()) return;
+  auto* style = static_cast<TBaseqzPrintStyle*>(lbxStyles->Items()->Objects(Index));
+  DrawPrintStyleItem(style, lbxStyles, Index, State, Rect, true, false);
+}
+
+void TqzfmPrintDialog::StylesPopup(TObject*) { miStylePageSetup->SetEnabled(btnStylePageSetup->Enabled()); }
+
+void TqzfmPrintDialog::CreateWnd() {
+  TCustomqzPSForm::CreateWnd();
+  if (!fIcon) {
+    fIcon = std::make_unique<TIcon>();
+    try {
+      LoadIconFromImageModule(fIcon.get(), "IDB_QZPSPRINT");
+    } catch (const EResNotFound&) {
+    }
+  }
+  if (!fIcon->Empty()) SendMessage(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(fIcon->Handle()));
+}
+
+void TqzfmPrintDialog::WndProc(TMessage& Message) {
+  TCustomqzPSForm::WndProc(Message);
+  if (Message.Msg == CM_DIALOGCHAR && gbxStyles->Visible() &&
+      IsAccel(Word(Message.WParam), gbxStyles->Caption()) && lbxStyles->CanFocus()) {
+    lbxStyles->SetFocus();
+    Message.Result = 1;
+  }
+}
+
+void TqzfmPrintDialog::LoadFromRegistry(const String& Key) {
+  TCustomqzPSForm::LoadFromRegistry(Key);
+  try {
+    TRegistry reg;
+    if (reg.OpenKeyReadOnly(Key) && reg.ValueExists("Maximized")) ShowStylesPanel = reg.ReadBool("Maximized");
+  } catch (const ERegistryException&) {
+  }
+}
+
+void TqzfmPrintDialog::SaveToRegistry(const String& Key) {
+  TCustomqzPSForm::SaveToRegistry(Key);
+  if (!fDialogData.StyleManager) return;
+  try {
+    TRegistry reg;
+    if (reg.OpenKey(Key, true)) reg.WriteBool("Maximized", gbxStyles->Visible());
+  } catch (const ERegistryException&) {
   }
 }
 

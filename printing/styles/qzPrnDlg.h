@@ -7,8 +7,10 @@
 #include <memory>
 #include <vector>
 
+#include "platform/gui/Buttons.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/ImgList.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
 #include "printing/base/qzExtCtrls.h"
 #include "printing/base/qzPSForm.h"
@@ -70,15 +72,23 @@ class TqzfmPrintDialog : public TCustomqzPSForm {
   TqzPSSpinEdit* seCopies;
   TCheckBox* chbxCollate;
   TPaintBox* pbxCollate;
-  TButton* btnPageSetup;
+  TBitBtn* btnPageSetup;
   TButton* btnPreview;
   TButton* btnOK;
   TButton* btnCancel;
   TButton* btnHelp;
+  // The dialog's images: the printers (local, network, default, default
+  // network), then the page setup and define-styles glyphs.
   TImageList* ilPrinters;
   TGroupBox* gbxStyles;
   TListBox* lbxStyles;
   TButton* btnStylePageSetup;
+  TButton* btnDefineStyles;
+  TPopupMenu* pmStyles;
+  TMenuItem* miStylePageSetup;
+  TMenuItem* miDefineStyles;
+  // Whether the style panel shows when the dialog opens (stored as "Maximized").
+  bool ShowStylesPanel = false;
   // Shows or hides the style panel; the form grows or shrinks by its height.
   void SetStylesPanelVisible(bool Value);
 
@@ -86,6 +96,12 @@ class TqzfmPrintDialog : public TCustomqzPSForm {
   virtual void PageSetup();
   void DoShow() override;
   void DoHide() override;
+  void CreateWnd() override;
+  void WndProc(TMessage& Message) override;
+
+ public:
+  void LoadFromRegistry(const String& Key) override;
+  void SaveToRegistry(const String& Key) override;
 
  private:
   void LoadControls();
@@ -119,7 +135,12 @@ class TqzfmPrintDialog : public TCustomqzPSForm {
   void StyleListChanged(TObject* Sender);
   void StylesClick(TObject*);
   void StylePageSetupClick(TObject*);
+  void DefineStylesClick(TObject*);
+  void StylesDrawItem(TWinControl*, int Index, TRect Rect, TOwnerDrawState State);
+  void StylesPopup(TObject*);
   std::unique_ptr<TqzStyleListChangedSubscriber> fStyleSubscriber;
+  std::unique_ptr<TBitmap> fGlyphUp, fGlyphDown;
+  std::unique_ptr<TIcon> fIcon;
 
   TqzPrintDialogData fDialogData, fSavedData;
   bool fValidateOnClose = false;

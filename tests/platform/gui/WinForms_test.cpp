@@ -373,3 +373,17 @@ TEST_F(WinTest, ActivationAndStayOnTopDecideWhichFormIsUnderTheMouse) {
   SetActiveWindow(Form->Handle());
   EXPECT_EQ(WindowFromPoint(overlap), other->Handle());  // stays on top of the active form
 }
+
+TEST_F(WinTest, AWindowKeepsItsIconsAndAnswersThePreviousOne) {
+  TBitmap big(32, 32), small(16, 16), other(32, 32);
+  const HWND wnd = Form->Handle();
+  EXPECT_EQ(SendMessage(wnd, WM_GETICON, ICON_BIG, 0), 0);
+  EXPECT_EQ(SendMessage(wnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big.Handle())), 0);
+  EXPECT_EQ(SendMessage(wnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.Handle())), 0);
+  EXPECT_EQ(SendMessage(wnd, WM_GETICON, ICON_BIG, 0), reinterpret_cast<LRESULT>(big.Handle()));
+  EXPECT_EQ(SendMessage(wnd, WM_GETICON, ICON_SMALL, 0), reinterpret_cast<LRESULT>(small.Handle()));
+  EXPECT_EQ(SendMessage(wnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(other.Handle())),
+            reinterpret_cast<LRESULT>(big.Handle()));
+  EXPECT_EQ(SendMessage(wnd, WM_SETICON, ICON_BIG, 0), reinterpret_cast<LRESULT>(other.Handle()));
+  EXPECT_EQ(SendMessage(wnd, WM_SETICON, ICON_SMALL, 0), reinterpret_cast<LRESULT>(small.Handle()));
+}

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/gui/Forms.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/print/FakePrinter.h"
 #include "printing/styles/qzHFFunctions.h"
 #include "tests/support/TempDir.h"
@@ -374,6 +375,58 @@ TEST_F(PrintStylesTest, TheManagersDialogsAndItsWindow) {
   delete dialog;
   EXPECT_EQ(manager->Images(), nullptr);
   EXPECT_EQ(manager->PageSetupDialog(), nullptr);
+}
+
+TEST_F(PrintStylesTest, StyleRowsShowTheManagersImageOrTheGlyphAndTheCaption) {
+  TBaseqzPrintStyle* standard = Add("a", "Standard");
+  TBaseqzPrintStyle* imaged = Add("b", "Mit Bild");
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 300, 200);
+  auto* list = new TListBox(&form);
+  list->SetParent(&form);
+  list->SetBounds(0, 0, 240, 80);
+  list->SetBorderStyle(bsNone);
+  list->SetStyle(lbOwnerDrawFixed);
+  list->SetItemHeight(34);
+  list->Items()->AddObject(standard->StyleCaption(), standard);
+  list->Items()->AddObject(imaged->StyleCaption(), imaged);
+  list->SetOnDrawItem(TDrawItemEvent::Function(
+      [list](TWinControl*, int index, TRect r, TOwnerDrawState state) {
+        DrawPrintStyleItem(static_cast<TBaseqzPrintStyle*>(list->Items()->Objects(index)), list, index, state, r,
+                           true, true);
+      },
+      list));
+  TImageList images(nullptr, 16, 16);
+  TBitmap red(16, 16);
+  red.Canvas()->Brush()->SetColor(clRed);
+  red.Canvas()->FillRect(TRect(0, 0, 16, 16));
+  images.Add(&red, nullptr);
+  manager->SetImages(&images);
+  imaged->SetImageIndex(0);
+  list->SetItemIndex(0);
+  TBitmap shot(240, 80);
+  list->PaintTo(shot.Canvas()->Handle(), 0, 0);
+  auto at = [&](int x, int y) { return ColorToRGB(shot.Canvas()->Pixels(x, y)); };
+  // Row 0, selected: the standard glyph's page (white inside a black frame)
+  // on the highlight where the glyph is transparent.
+  EXPECT_EQ(at(1, 1), ColorToRGB(clHighlight));
+  EXPECT_EQ(at(1 + 6, 1 + 10), 0x000000u) << "the page's left edge";
+  EXPECT_EQ(at(1 + 12, 1 + 10), 0xFFFFFFu) << "inside the page";
+  EXPECT_EQ(at(200, 17), ColorToRGB(clHighlight));
+  // Row 1: the manager's image centred in the 32-pixel cell, window colour round it.
+  EXPECT_EQ(at(16, 34 + 16), 0x0000FFu);
+  EXPECT_EQ(at(7, 34 + 16), ColorToRGB(clWindow));
+  EXPECT_EQ(at(24, 34 + 16), ColorToRGB(clWindow));
+  // The captions start right of the cell.
+  auto inked = [&](int top, int x0, int x1) {
+    int n = 0;
+    for (int y = top; y < top + 34; ++y)
+      for (int x = x0; x < x1; ++x) n += at(x, y) == 0x000000u;
+    return n;
+  };
+  EXPECT_GT(inked(34, 36, 200), 20);
+  EXPECT_EQ(inked(34, 33, 36), 0);
+  manager->SetImages(nullptr);
 }
 
 }  // namespace

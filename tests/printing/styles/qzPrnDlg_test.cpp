@@ -13,6 +13,8 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Forms.h"
 #include "platform/print/FakePrinter.h"
+#include "platform/rtl/Registry.h"
+#include "printing/base/qzPSPopupMan.h"
 #include "printing/base/qzPrnDev.h"
 #include "printing/engine/qzPSCore.h"
 #include "printing/styles/qzPgsDlg.h"
@@ -403,6 +405,92 @@ TEST_F(PrintDialogTest, TheStylePanelListsTheManagersStylesAndChoosesTheCurrentO
     d->btnCancel->Click();
   }));
   EXPECT_EQ(manager->CurrentStyle(), landscape) << "the style chosen stays after Cancel";
+}
+
+TEST_F(PrintDialogTest, TheStylePanelDefinesStylesThroughItsButtonAndMenu) {
+  TComponent owner(nullptr);
+  auto* manager = new TqzPrintStyleManager(&owner);
+  manager->CreateStyle(TqzPSPrintStyle::StaticClass());
+  data.DialogData.StyleManager = manager;
+  static int defined = 0;
+  static bool leaveForPreview = false;
+  ShowDefinePrintStylesDialogProc = [](TqzDefinePrintStylesDlgData& d) {
+    ++defined;
+    d.PreviewBtnClicked = leaveForPreview;
+  };
+  EXPECT_TRUE(Run([&](TqzfmPrintDialog* d) {
+    ClickOn(d->btnPageSetup);
+    ASSERT_TRUE(d->gbxStyles->Visible());
+    EXPECT_FALSE(d->btnPageSetup->Glyph()->Empty()) << "the arrows of the panel state";
+    EXPECT_TRUE(d->btnDefineStyles->Visible());
+    EXPECT_EQ(d->btnDefineStyles->Caption(), "&Define Styles...");
+    ClickOn(d->btnDefineStyles);
+    EXPECT_EQ(defined, 1);
+    EXPECT_EQ(d->btnCancel->Caption(), "Close");
+    // The list's popup menu: the page setup (the default item, Ctrl+Enter) and the define command.
+    EXPECT_TRUE(PSPopupMenuController()->IsControlRegistered(d->lbxStyles));
+    ASSERT_EQ(d->lbxStyles->PopupMenu(), d->pmStyles);
+    EXPECT_EQ(d->miStylePageSetup->Caption(), "Pa&ge Setup...");
+    EXPECT_TRUE(d->miStylePageSetup->Default());
+    EXPECT_EQ(d->miStylePageSetup->ShortCut(), ShortCut(VK_RETURN, TShiftState{ssCtrl}));
+    EXPECT_EQ(d->miStylePageSetup->ImageIndex(), 4);
+    EXPECT_EQ(d->miDefineStyles->ImageIndex(), 5);
+    d->lbxStyles->SetItemIndex(-1);
+    d->btnStylePageSetup->SetEnabled(false);
+    d->pmStyles->OnPopup()(d->pmStyles);
+    EXPECT_FALSE(d->miStylePageSetup->Enabled()) << "enabled like the panel's button";
+    d->miDefineStyles->Click();
+    EXPECT_EQ(defined, 2);
+    // The group's accelerator takes the focus to the style list.
+    d->btnOK->SetFocus();
+    EXPECT_EQ(d->Perform(CM_DIALOGCHAR, 'Y', 0), 1);
+    EXPECT_TRUE(d->lbxStyles->Focused());
+    // Left through a page setup's Preview button, the dialog closes for the preview.
+    leaveForPreview = true;
+    ClickOn(d->btnDefineStyles);
+  })) << "left for the preview through the define-styles dialog: True, after the OK checks";
+  EXPECT_TRUE(data.PreviewBtnClicked);
+
+  leaveForPreview = false;
+  data.ButtonsVisible &= ~pdbDefineStyles;
+  Run([&](TqzfmPrintDialog* d) {
+    EXPECT_FALSE(d->btnDefineStyles->Visible());
+    EXPECT_FALSE(d->miDefineStyles->Visible());
+    d->btnCancel->Click();
+  });
+  ShowDefinePrintStylesDialogProc = nullptr;
+}
+
+TEST_F(PrintDialogTest, TheStylePanelsStateIsStoredAndTheWindowHasItsIcon) {
+  TRegistry::SetHiveFileName(HKEY_CURRENT_USER, MakeTestDir("hive") + "user");
+  const String key = "Software\\Korvada\\Test\\PrintDialog";
+  TComponent owner(nullptr);
+  auto* manager = new TqzPrintStyleManager(&owner);
+  manager->CreateStyle(TqzPSPrintStyle::StaticClass());
+  data.DialogData.StyleManager = manager;
+  Run([&](TqzfmPrintDialog* d) {
+    EXPECT_NE(SendMessage(d->Handle(), WM_GETICON, ICON_BIG, 0), 0) << "the print icon of the image module";
+    ClickOn(d->btnPageSetup);
+    d->SaveToRegistry(key);
+    d->btnCancel->Click();
+  });
+  {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(key));
+    EXPECT_TRUE(reg.ReadBool("Maximized"));
+  }
+  TqzfmPrintDialog dialog(nullptr);
+  dialog.LoadFromRegistry(key + "\\Missing");
+  EXPECT_FALSE(dialog.ShowStylesPanel);
+  dialog.LoadFromRegistry(key);
+  EXPECT_TRUE(dialog.ShowStylesPanel);
+  presenter.SetOnModalForm([](TCustomForm* f) {
+    auto* d = static_cast<TqzfmPrintDialog*>(f);
+    EXPECT_TRUE(d->gbxStyles->Visible()) << "the panel opens as it was left";
+    d->btnCancel->Click();
+  });
+  dialog.Initialize(data);
+  EXPECT_FALSE(dialog.Execute());
 }
 
 }  // namespace
