@@ -14,7 +14,10 @@
 #include "printing/base/qzPrnPg.h"
 #include "printing/styles/qzHFFunctions.h"
 #include "printing/styles/qzPSPgsMnuBld.h"
+#include "printing/preview/qzPreVw.h"
+#include "printing/styles/qzPSHFToolBarBld.h"
 #include "printing/styles/qzPgsDlg.h"
+#include "printing/styles/qzPgsDlgPageSetup.h"
 #include "printing/styles/qzPrnDlg.h"
 #include "printing/styles/qzfmDTFmt.h"
 #include "printing/styles/qzfmPNFmt.h"
@@ -37,6 +40,9 @@ int main(int argc, char** argv) {
   units.Add("qzPSPgsMnuBld", qzPSPgsMnuBldInitialization, qzPSPgsMnuBldFinalization);
   units.Add("qzPSCore", qzPSCoreInitialization, qzPSCoreFinalization);
   units.Add("qzPgsDlg", qzPgsDlgInitialization, qzPgsDlgFinalization);
+  units.Add("qzPreVw", qzPreVwInitialization, qzPreVwFinalization);
+  units.Add("qzPSHFToolBarBld", qzPSHFToolBarBldInitialization, qzPSHFToolBarBldFinalization);
+  units.Add("qzPgsDlgPageSetup", qzPgsDlgPageSetupInitialization, qzPgsDlgPageSetupFinalization);
   units.Add("qzPrnDlg", qzPrnDlgInitialization, qzPrnDlgFinalization);
   units.Add("qzfmDTFmt", qzfmDTFmtInitialization, qzfmDTFmtFinalization);
   units.Add("qzfmPNFmt", qzfmPNFmtInitialization, qzfmPNFmtFinalization);

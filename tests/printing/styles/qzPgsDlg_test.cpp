@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
@@ -55,8 +56,10 @@ TEST_F(PrintStylesTest, DefaultsAndAssignedTexts) {
   EXPECT_EQ(base.Index(), -1);
   EXPECT_FALSE(base.IsCurrentStyle());
   bool preview = true, print = true;
-  EXPECT_FALSE(base.PageSetup(0, true, true, preview, print)) << "no page setup installed yet";
+  const TqzPrintStylePageSetup installed = std::exchange(PrintStylePageSetup, nullptr);
+  EXPECT_FALSE(base.PageSetup(0, true, true, preview, print)) << "no page setup installed";
   EXPECT_FALSE(preview || print);
+  PrintStylePageSetup = installed;
 
   TqzPSPrintStyle standard(nullptr);
   EXPECT_EQ(standard.StyleCaption(), "Standard Style");

@@ -1,0 +1,164 @@
+// The program of the real-display test of the page setup dialog: a style of
+// a style manager on the fake printer, its page setup run as the program's
+// only window. While the dialog shows it writes into the folder named by its
+// first argument where its tabs, the paper list's entries, the top margin
+// field and OK stand (geometry.txt), and every 100 ms the chosen paper, the
+// top margin field, the sample page's size and its top margin line
+// (state.txt). When the dialog is closed it writes what the style holds
+// (result.txt) and ends.
+#include <cstdio>
+#include <fstream>
+
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/GuiRuntime.h"
+#include "platform/print/FakePrinter.h"
+#include "platform/print/Printers.h"
+#include "platform/rtl/SysUtils.h"
+#include "printing/base/qzBase.h"
+#include "printing/base/qzExtCtrls.h"
+#include "printing/base/qzPSGlbl.h"
+#include "printing/base/qzPSPopupMan.h"
+#include "printing/base/qzPSUtl.h"
+#include "printing/base/qzPrnDev.h"
+#include "printing/base/qzPrnPg.h"
+#include "printing/engine/qzPSCore.h"
+#include "printing/preview/qzPreVw.h"
+#include "printing/styles/qzHFFunctions.h"
+#include "printing/styles/qzPSHFToolBarBld.h"
+#include "printing/styles/qzPgsDlg.h"
+#include "printing/styles/qzPgsDlgPageSetup.h"
+
+namespace {
+
+String Hex(COLORREF c) { return IntToHex(GetRValue(c), 2) + IntToHex(GetGValue(c), 2) + IntToHex(GetBValue(c), 2); }
+
+void WriteFile(const String& Path, const String& Text) {
+  {
+    std::ofstream out(Path + ".part");
+    out << Text;
+  }
+  std::rename((Path + ".part").c_str(), Path.c_str());
+}
+
+String Box(TControl* c, TRect r) {
+  const TPoint p = c->ClientToScreen(TPoint(r.Left, r.Top));
+  return Format("%d %d %d %d", {p.X, p.Y, r.Width(), r.Height()});
+}
+
+class TWatcher : public TComponent {
+ public:
+  TWatcher(TComponent* AOwner, const String& Folder) : TComponent(AOwner), fFolder(Folder) {
+    fTimer = new TTimer(this);
+    fTimer->SetInterval(100);
+    fTimer->SetOnTimer(TNotifyEvent(this, &TWatcher::Tick));
+  }
+
+ private:
+  TqzfmPageSetupDialog* Dialog() const {
+    for (int i = 0; i < Screen->FormCount(); ++i)
+      if (auto* d = dynamic_cast<TqzfmPageSetupDialog*>(Screen->Forms(i)); d && d->Visible()) return d;
+    return nullptr;
+  }
+  void Tick(TObject*) {
+    TqzfmPageSetupDialog* d = Dialog();
+    if (!d) return;
+    if (!fGeometryWritten) WriteGeometry(d);
+    TqzPreview* p = d->prvMargins;
+    String state = "paper " + IntToStr(d->WorkingPage()->DMPaper()) + "\n";
+    state += "top " + d->seMarginTop->Text() + "\n";
+    state += "tab " + IntToStr(d->pgctrlMain->ActivePageIndex()) + "\n";
+    if (p->PageCount() > 0 && d->pgctrlMain->ActivePage() == d->tshMargins) {
+      const TRect page = p->Pages(0)->Bounds();
+      state += "samplepage " + Box(p, page) + "\n";
+      TqzPreviewPageMargin* top = p->Margins()->Top();
+      state += "sampletop " + IntToStr(p->ClientToScreen(TPoint(0, top->ValueToScreen(top->Value()))).Y) + "\n";
+      state += "sampletopvalue " + IntToStr(top->Value()) + "\n";
+    }
+    WriteFile(fFolder + "/state.txt", state);
+  }
+  void WriteGeometry(TqzfmPageSetupDialog* d) {
+    String text = "title " + d->Caption() + "\n";
+    for (int i = 0; i < d->pgctrlMain->TabCount(); ++i)
+      text += "control Tab" + IntToStr(i) + " " + Box(d->pgctrlMain, d->pgctrlMain->TabRect(i)) + "\n";
+    TListBox* papers = d->lbxPaperType;
+    for (int i = 0; i < papers->Items()->Count(); ++i) {
+      const TRect r(0, i * papers->ItemHeight(), papers->ClientWidth(), (i + 1) * papers->ItemHeight());
+      text += "control Paper" + IntToStr(i) + " " + Box(papers, r) + "\n";
+      text += "paper " + IntToStr(i) + " " + papers->Items()->Strings(i) + "\n";
+    }
+    for (TControl* c : std::initializer_list<TControl*>{d->btnOK, d->btnCancel})
+      text += "control " + c->Name() + " " + Box(c, c->ClientRect()) + "\n";
+    for (TColor c : {clWindowText, clWindow, clBtnFace})
+      text += String("colour ") + (c == clWindowText ? "WindowText" : c == clWindow ? "Window" : "BtnFace") + " " +
+              Hex(ColorToRGB(c)) + "\n";
+    WriteFile(fFolder + "/geometry.txt", text);
+    fGeometryWritten = true;
+  }
+  String fFolder;
+  TTimer* fTimer;
+  bool fGeometryWritten = false;
+};
+
+// The top margin field's place is written once the Margins page shows (the field is hidden before).
+class TMarginsWatcher : public TComponent {
+ public:
+  TMarginsWatcher(TComponent* AOwner, const String& Folder) : TComponent(AOwner), fFolder(Folder) {
+    auto* timer = new TTimer(this);
+    timer->SetInterval(100);
+    timer->SetOnTimer(TNotifyEvent(this, &TMarginsWatcher::Tick));
+  }
+
+ private:
+  void Tick(TObject*) {
+    for (int i = 0; i < Screen->FormCount(); ++i)
+      if (auto* d = dynamic_cast<TqzfmPageSetupDialog*>(Screen->Forms(i));
+          d && d->Visible() && d->pgctrlMain->ActivePage() == d->tshMargins && d->seMarginTop->Edit()->Showing())
+        WriteFile(fFolder + "/margins.txt",
+                  "control MarginTop " + Box(d->seMarginTop->Edit(), d->seMarginTop->Edit()->ClientRect()) + "\n");
+  }
+  String fFolder;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  const String folder = argv[1];
+  FormsInitialization(argc, argv);
+  auto printer = InstallFakePrinter(folder + "/pages");
+  TUnitList units;
+  units.Add("Printers", PrintersInitialization, PrintersFinalization);
+  units.Add("qzBase", qzBaseInitialization, qzBaseFinalization);
+  units.Add("qzPSUtl", qzPSUtlInitialization, qzPSUtlFinalization);
+  units.Add("qzPrnDev", qzPrnDevInitialization, qzPrnDevFinalization);
+  units.Add("qzPrnPg", qzPrnPgInitialization, qzPrnPgFinalization);
+  units.Add("qzPSGlbl", qzPSGlblInitialization, qzPSGlblFinalization);
+  units.Add("qzExtCtrls", qzExtCtrlsInitialization, qzExtCtrlsFinalization);
+  units.Add("qzPSPopupMan", qzPSPopupManInitialization, qzPSPopupManFinalization);
+  units.Add("qzHFFunctions", qzHFFunctionsInitialization, qzHFFunctionsFinalization);
+  units.Add("qzPSCore", qzPSCoreInitialization, qzPSCoreFinalization);
+  units.Add("qzPgsDlg", qzPgsDlgInitialization, qzPgsDlgFinalization);
+  units.Add("qzPreVw", qzPreVwInitialization, qzPreVwFinalization);
+  units.Add("qzPSHFToolBarBld", qzPSHFToolBarBldInitialization, qzPSHFToolBarBldFinalization);
+  units.Add("qzPgsDlgPageSetup", qzPgsDlgPageSetupInitialization, qzPgsDlgPageSetupFinalization);
+  units.Initialize();
+  int exitCode = 0;
+  {
+    auto* manager = new TqzPrintStyleManager(Application);
+    TBaseqzPrintStyle* style = manager->CreateStyle(TqzPSPrintStyle::StaticClass());
+    style->SetStyleCaption("Bericht");
+    new TWatcher(Application, folder);
+    new TMarginsWatcher(Application, folder);
+    bool preview = false, print = false;
+    const bool ok = style->PageSetup(0, false, false, preview, print);
+    const TqzPrinterPage* page = style->PrinterPage();
+    WriteFile(folder + "/result.txt", "result " + IntToStr(ok) + "\npaper " + IntToStr(page->DMPaper()) + "\ntop " +
+                                          IntToStr(page->Margins()->Top()) + "\n");
+    exitCode = ok ? 0 : 1;
+  }
+  units.Finalize();
+  FormsFinalization();
+  DoneGuiRuntime();
+  return exitCode;
+}
