@@ -1,23 +1,11 @@
 #include "pagecontrol/kvPCUnits.h"
 
-#include "foundation/kvControls.h"
-#include "foundation/kvGeometry.h"
-#include "foundation/kvGraphics.h"
-#include "foundation/kvLookAndFeelPainters.h"
-#include "foundation/kvLookAndFeels.h"
-#include "foundation/qzThemeManager.h"
-#include "foundation/qzUxTheme.h"
+#include "foundation/kvFoundationUnits.h"
 #include "pagecontrol/kvPCPainters.h"
 #include "pagecontrol/kvPCPaintersFactory.h"
 
 void AddPageControlUnits(TUnitList& AUnits) {
-  AUnits.Add("qzUxTheme", qzUxThemeInitialization, qzUxThemeFinalization);
-  AUnits.Add("qzThemeManager", qzThemeManagerInitialization, qzThemeManagerFinalization);
-  AUnits.Add("kvGeometry", kvGeometryInitialization, kvGeometryFinalization);
-  AUnits.Add("kvGraphics", kvGraphicsInitialization, kvGraphicsFinalization);
-  AUnits.Add("kvControls", kvControlsInitialization, kvControlsFinalization);
-  AUnits.Add("kvLookAndFeelPainters", kvLookAndFeelPaintersInitialization, kvLookAndFeelPaintersFinalization);
-  AUnits.Add("kvLookAndFeels", kvLookAndFeelsInitialization, kvLookAndFeelsFinalization);
+  AddControlFoundationUnits(AUnits);
   AUnits.Add("kvPCPaintersFactory", [] {}, kvPCPaintersFactoryFinalization);
   AUnits.Add("kvPCPainters", kvPCPaintersInitialization, kvPCPaintersFinalization);
 }
