@@ -8,6 +8,7 @@
 #include "platform/gui/Gdi.h"
 #include "platform/gui/WinUser.h"
 #include "platform/print/Printers.h"
+#include "printing/base/qzPSFillPatterns.h"
 #include "printing/base/qzPSUtl.h"
 #include "platform/rtl/SysUtils.h"
 #include "printing/base/qzPSEvnt.h"
@@ -563,6 +564,24 @@ TFont* TqzReportCells::GetFont(int Index) const {
   return fLink ? fLink->FontPoolItem(Index) : nullptr;
 }
 
+void TqzReportCells::ConvertCoords(int ScreenDPI, int PrinterDPI) {
+  fPrinterDPI = PrinterDPI > 0 ? PrinterDPI : 96;
+  fScreenDPI = ScreenDPI > 0 ? ScreenDPI : 96;
+  if (fScreenDPI == 96) return;
+  const int from = fScreenDPI;
+  auto scale = [from](int v) { return MulDiv(v, 96, from); };
+  std::function<void(TqzReportVisualItem*)> convert = [&](TqzReportVisualItem* item) {
+    const TRect& r = item->BoundsRect();
+    item->SetBoundsRect(TRect(scale(r.Left), scale(r.Top), scale(r.Right), scale(r.Bottom)));
+    auto* cell = dynamic_cast<TqzReportCell*>(item);
+    if (!cell) return;
+    for (int i = 0; i < cell->GetDataItemCount(); ++i) convert(cell->GetDataItem(i));
+    for (int i = 0; i < cell->GetCellCount(); ++i) convert(cell->GetCell(i));
+  };
+  for (TqzReportCell* c : {fCells.get(), fHeader.get(), fFooter.get()})
+    if (c) convert(c);
+}
+
 void TqzReportCells::Clear() {
   fCells->ClearAll();
   fHeader.reset();
@@ -833,7 +852,9 @@ void TBaseqzReportLink::ConstructReport(TqzReportCells* AReportCells) {
   AReportCells->Cells()->SetCellSides(0);
 }
 
-void TBaseqzReportLink::ConvertCoords(int, int) {}
+void TBaseqzReportLink::ConvertCoords(int ScreenDPI, int PrinterDPI) {
+  if (fReportCells) fReportCells->ConvertCoords(ScreenDPI, PrinterDPI);
+}
 
 void TBaseqzReportLink::CustomDraw(TAbstractqzReportCellData*, TCanvas*, const TRect&, const TRect&, bool&) {}
 
@@ -903,7 +924,7 @@ bool TBaseqzReportLink::BuildReport() {
   fReportCells = std::move(cells);
   fHasData = true;
   fRebuildNeeded = false;
-  ConvertCoords(96, 96);
+  ConvertCoords(Screen ? Screen->PixelsPerInch() : 96, Printer()->Resolution());
   Paginate();
   return true;
 }
@@ -1256,19 +1277,63 @@ void TqzPSReportRenderer::DrawTextItem(TCanvas* Canvas, const TRect& R, const St
 }
 
 void TqzPSReportRenderer::DrawItemFrame(TCanvas* Canvas, const TqzReportVisualItem* Item, const TRect& R) const {
-  if (!Item->GetTransparent()) {
-    Canvas->Brush()->SetColor(RealColor(Item->Color()));
-    Canvas->FillRect(R);
-  }
+  if (!Item->GetTransparent()) FillContent(Canvas, Item, R);
   const Byte sides = Item->GetCellSides();
   if (!sides) return;
-  TqzReportCells* cells = Item->ReportCells();
-  Canvas->Brush()->SetColor(RealColor(cells ? cells->GridLineColor() : TColor(0)));
   const int t = LineThickness();
-  if (sides & TqzReportVisualItem::csLeft) Canvas->FillRect(TRect(R.Left, R.Top, R.Left + t, R.Bottom));
-  if (sides & TqzReportVisualItem::csTop) Canvas->FillRect(TRect(R.Left, R.Top, R.Right, R.Top + t));
-  if (sides & TqzReportVisualItem::csRight) Canvas->FillRect(TRect(R.Right - t, R.Top, R.Right, R.Bottom));
-  if (sides & TqzReportVisualItem::csBottom) Canvas->FillRect(TRect(R.Left, R.Bottom - t, R.Right, R.Bottom));
+  // One band of the frame, t device pixels wide, inset by Inset bands: the
+  // top and left sides in one colour, the bottom and right ones in another.
+  auto band = [&](int Inset, TColor TopLeft, TColor BottomRight) {
+    const TRect r(R.Left + Inset * t, R.Top + Inset * t, R.Right - Inset * t, R.Bottom - Inset * t);
+    if (r.Width() <= 0 || r.Height() <= 0) return;
+    Canvas->Brush()->SetColor(RealColor(TopLeft));
+    if (sides & TqzReportVisualItem::csLeft) Canvas->FillRect(TRect(r.Left, r.Top, r.Left + t, r.Bottom));
+    if (sides & TqzReportVisualItem::csTop) Canvas->FillRect(TRect(r.Left, r.Top, r.Right, r.Top + t));
+    Canvas->Brush()->SetColor(RealColor(BottomRight));
+    if (sides & TqzReportVisualItem::csRight) Canvas->FillRect(TRect(r.Right - t, r.Top, r.Right, r.Bottom));
+    if (sides & TqzReportVisualItem::csBottom) Canvas->FillRect(TRect(r.Left, r.Bottom - t, r.Right, r.Bottom));
+  };
+  if (Item->EdgeMode() == TqzCellEdgeMode::cemPattern) {
+    TqzReportCells* cells = Item->ReportCells();
+    const TColor grid = cells ? cells->GridLineColor() : TColor(0);
+    band(0, grid, grid);
+    return;
+  }
+  // Three-dimensional edges: a raised edge is lit at the top and left, a
+  // sunken one at the bottom and right; a soft edge has the inner band only.
+  const TColor light = TColor(ColorToRGB(clBtnHighlight)), face = TColor(ColorToRGB(cl3DLight));
+  const TColor shadow = TColor(ColorToRGB(clBtnShadow)), dark = TColor(ColorToRGB(cl3DDkShadow));
+  const bool raised = Item->Edge3DStyle() == TqzCellEdge3DStyle::cesRaised;
+  if (Item->Edge3DSoft()) {
+    band(0, raised ? light : shadow, raised ? shadow : light);
+    return;
+  }
+  band(0, raised ? face : shadow, raised ? dark : light);
+  band(1, raised ? light : dark, raised ? shadow : face);
+}
+
+void TqzPSReportRenderer::FillContent(TCanvas* Canvas, const TqzReportVisualItem* Item, const TRect& R) const {
+  // The pattern's set bits in the item's colour, the clear ones in its content background.
+  const int index = Item->ContentPattern();
+  TClass cls = nullptr;
+  if (index > 0) {
+    TqzCustomClassFactory& patterns = PSFillPatternFactory()->Classes();
+    if (index < patterns.Count()) cls = patterns.Items(index);
+  }
+  std::unique_ptr<TqzCustomPSFillPattern> pattern(cls ? static_cast<TqzCustomPSFillPattern*>(cls->NewInstance()) : nullptr);
+  if (!pattern || pattern->Solid()) {
+    Canvas->Brush()->SetColor(RealColor(Item->Color()));
+    Canvas->FillRect(R);
+    return;
+  }
+  TBitmap tile;
+  tile.SetSize(8, 8);
+  const TColorRef ink = ColorToRGB(RealColor(Item->Color())), paper = ColorToRGB(RealColor(Item->ContentBkColor()));
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) tile.Canvas()->SetPixels(x, y, TColor((pattern->Row(y) >> (7 - x)) & 1 ? ink : paper));
+  Canvas->Brush()->SetBitmap(&tile);
+  Canvas->FillRect(R);
+  Canvas->Brush()->SetBitmap(nullptr);
 }
 
 void TqzPSReportRenderer::DrawCell(TCanvas* Canvas, const TqzReportCell* Cell, TPoint Origin, const TRect& Visible) {
@@ -1551,6 +1616,27 @@ bool TCustomqzComponentPrinter::Print(bool ShowDialog, TqzPrintDlgData* Data, TB
   return PrintPages(Link, Data->DialogData);
 }
 
+namespace {
+
+// The printer takes the page's paper (its code, or its size when the code
+// names no paper of that size) and orientation for one print.
+void HandPageToPrinter(TPrinter* Printer, TqzPrinterPage* Page) {
+  Printer->SetOrientation(Page->Orientation() == TqzPrinterOrientation::poLandscape ? TPrinterOrientation::poLandscape
+                                                                                  : TPrinterOrientation::poPortrait);
+  TPoint size;
+  Page->GetPageSizeLoMetric(size);
+  try {
+    Printer->SetPaperSize(Page->DMPaper());
+  } catch (const EPrinter&) {
+    // A code the printer does not know: the size alone.
+  }
+  const TDeviceMode dm = Printer->DeviceMode();
+  if (std::abs(dm.dmPaperWidth - size.X) > 1 || std::abs(dm.dmPaperLength - size.Y) > 1)
+    Printer->SetPaperExtent(size.X, size.Y);
+}
+
+}  // namespace
+
 bool TCustomqzComponentPrinter::PrintPages(TBaseqzReportLink* Link, TqzPrintDialogData& Data) {
   const int count = Link->GetPageCount();
   // The pages asked for, 1-based, in the order given.
@@ -1570,11 +1656,8 @@ bool TCustomqzComponentPrinter::PrintPages(TBaseqzReportLink* Link, TqzPrintDial
   if (pages.empty()) return false;
 
   TPrinter* printer = Printer();
-  TqzPrinterPage* page = Link->GetRealPrinterPage();
-  const TPrinterOrientation savedOrientation = printer->Orientation();
-  printer->SetOrientation(page->Orientation() == TqzPrinterOrientation::poLandscape
-                              ? TPrinterOrientation::poLandscape
-                              : TPrinterOrientation::poPortrait);
+  const TDeviceMode saved = printer->DeviceMode();
+  HandPageToPrinter(printer, Link->GetRealPrinterPage());
   TPrintJob job(printer);
   job.SetPageCount(count);
   job.SetPages(pages);
@@ -1617,14 +1700,14 @@ bool TCustomqzComponentPrinter::PrintPages(TBaseqzReportLink* Link, TqzPrintDial
   } catch (...) {
     fPrinting = false;
     fAbortPrinting = false;
-    printer->SetOrientation(savedOrientation);
+    printer->SetDeviceMode(saved);
     TqzEvent* event = new TqzPSPrintEvent(this, Link, 0, int(pages.size()), qzStageEnd);
     ProcessPSEvent(event);
     throw;
   }
   fPrinting = false;
   fAbortPrinting = false;
-  printer->SetOrientation(savedOrientation);
+  printer->SetDeviceMode(saved);
   TqzEvent* event = new TqzPSPrintEvent(this, Link, 0, int(pages.size()), qzStageEnd);
   ProcessPSEvent(event);
   // The file printed to heads the remembered print files.
@@ -1689,6 +1772,8 @@ void TCustomqzComponentPrinter::RebuildReport(TBaseqzReportLink* Link) {
   fBuilding = true;
   fAbortBuilding = false;
   BuildStarted(Link);
+  TBaseqzPreviewWindow* preview = Link == fCurrentLink ? fPreviewWindow : nullptr;
+  const int selected = preview ? preview->GetSelPageIndex() : -1;
   try {
     Link->BuildReport();
   } catch (...) {
@@ -1700,6 +1785,12 @@ void TCustomqzComponentPrinter::RebuildReport(TBaseqzReportLink* Link) {
   fBuilding = false;
   fAbortBuilding = false;
   BuildEnded(Link);
+  if (preview && preview == fPreviewWindow) {
+    const int count = Link->GetPageCount();
+    if (preview->GetPageCount() != count) preview->SetPageCount(count);
+    else preview->InvalidateAllPages();
+    preview->SetSelPageIndex(std::clamp(selected, 0, std::max(0, count - 1)));
+  }
 }
 
 // --- the window bases ------------------------------------------------------------------

@@ -154,6 +154,7 @@ class TqzReportItem : public TPersistent {
   Int64 fData = 0;
 };
 
+// Cell sides drawn as grid lines (cemPattern) or as raised or sunken edges.
 enum class TqzCellEdgeMode { cemPattern, cem3DEffects };
 enum class TqzCellEdge3DStyle { cesRaised, cesSunken };
 
@@ -186,7 +187,8 @@ class TqzReportVisualItem : public TqzReportItem {
   void SetColor(TColor Value) { fColor = TColor(ColorToRGB(Value)); }
   TColor ContentBkColor() const { return fContentBkColor; }
   virtual void SetContentBkColor(TColor Value) { fContentBkColor = TColor(ColorToRGB(Value)); }
-  // An index into the fill patterns (0: solid).
+  // An index into the fill pattern factory's classes (0: solid): the
+  // pattern's set bits print in Color, the clear ones in ContentBkColor.
   int ContentPattern() const { return fContentPattern; }
   virtual void SetContentPattern(int Value) { fContentPattern = Value < 0 ? 0 : Value; }
   int FontIndex() const { return fFontIndex; }
@@ -457,6 +459,12 @@ class TqzReportCells : public TPersistent {
   std::vector<std::unique_ptr<TFont>>& OwnFonts() { return fOwnFonts; }
   // Empties the tree and the header and footer cells.
   void Clear();
+  // Takes the resolutions of the screen the cells were measured on and of
+  // the printer, once after a build; cells measured at another resolution
+  // than report units (96 dpi) are brought to report units.
+  void ConvertCoords(int ScreenDPI, int PrinterDPI);
+  int ScreenDPI() const { return fScreenDPI; }
+  int PrinterDPI() const { return fPrinterDPI; }
 
  private:
   TqzReportCell* MakeOwnCell();
@@ -467,6 +475,7 @@ class TqzReportCells : public TPersistent {
   TColor fTreeLineColor = clGray;
   int fButtonBorderColor = 0;
   Byte fTreeLineStyle = 1;
+  int fScreenDPI = 96, fPrinterDPI = 96;
 };
 
 // --- the title and the document -------------------------------------------------
@@ -715,7 +724,7 @@ class TBaseqzReportLink : public TComponent {
   virtual void SetRebuildNeeded(bool Value);
   // Builds the cells; the base resets the font pool (the link's font first) and the title state.
   virtual void ConstructReport(TqzReportCells* AReportCells);
-  // Hands the screen and printer resolutions to the cells after a build (the base: nothing).
+  // Hands the screen and printer resolutions to the cells after a build.
   virtual void ConvertCoords(int ScreenDPI, int PrinterDPI);
   virtual void CustomDraw(TAbstractqzReportCellData* AItem, TCanvas* ACanvas, const TRect& ABoundsRect,
                           const TRect& AClientRect, bool& ADone);
@@ -905,6 +914,7 @@ class TqzPSReportRenderer : public TObject {
  private:
   void DrawCell(TCanvas* Canvas, const TqzReportCell* Cell, TPoint Origin, const TRect& Visible);
   void DrawItemFrame(TCanvas* Canvas, const TqzReportVisualItem* Item, const TRect& R) const;
+  void FillContent(TCanvas* Canvas, const TqzReportVisualItem* Item, const TRect& R) const;
   void DrawTitles(TCanvas* Canvas, const TCustomqzPageObject* Obj, const TRect& R, const TqzHFExpandContext& Context,
                   bool Reverse);
   TPoint LoMetricToDevice(int X, int Y) const;
@@ -1001,7 +1011,10 @@ class TCustomqzComponentPrinter : public TComponent {
   // Printing stops before the next page; cleared when a print ends (also a failed one).
   void SetAbortPrinting(bool Value) { fAbortPrinting = Value; }
 
-  // Builds the link's cells (the current link for nil), with the build events.
+  // Builds the link's cells (the current link for nil), with the build
+  // events; an open preview of the link is given the new page count (or
+  // repaints when it is unchanged) and its selected page back (page 0 when
+  // it had none, the last one when the report shrank below it).
   void RebuildReport(TBaseqzReportLink* Link = nullptr);
   // Builds the link when it needs it and shows the registered preview window
   // (modally when Modal), then frees it. EqzComponentPrinter "There is no
@@ -1597,6 +1610,13 @@ class TBaseqzPreviewWindow : public TCustomqzPSForm, public IqzPSExplorerContext
   virtual void CancelUpdate() {}
   virtual void EndUpdate() {}
   virtual bool Locked() const { return false; }
+  virtual void InitContent() {}
+  virtual void InvalidateContent() {}
+  virtual void InvalidatePage(int) {}
+  virtual void InvalidateAllPages() {}
+  virtual void InvalidatePagesContent() {}
+  virtual void InvalidatePagesHeaderContent() {}
+  virtual void InvalidatePagesFooterContent() {}
   virtual void RefreshVisibleOptions() {}
   // Whether the window restored its own bounds (then the printer's are not applied).
   virtual bool RestoredLayout() const { return false; }

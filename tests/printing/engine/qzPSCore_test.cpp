@@ -8,6 +8,7 @@
 #include <cmath>
 #include <set>
 
+#include "platform/print/Printers.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/printing/engine/Fixture.h"
 
@@ -347,4 +348,149 @@ TEST(Rendering, TextHeightsAreMeasuredOnTheDCGiven) {
   EXPECT_GE(many, 3 * h + 6);
   rect = TRect(0, 0, 60, 0);
   EXPECT_EQ(r->CalcTextHeight(bmp.Canvas()->Handle(), "eins zwei drei vier fuenf", &font, false, rect), h + 6);
+}
+
+TEST(Rendering, ThreeDimensionalEdgesAndContentPatterns) {
+  TFixtureLink link;
+  link.Rows = 5;
+  link.Rebuild();
+  TqzReportCells* cells = link.ReportCells();
+  // Rows 0..3: raised, sunken, soft raised, soft sunken edges on the text item; row 4: a pattern.
+  const struct {
+    TqzCellEdge3DStyle style;
+    bool soft;
+  } edges[] = {{TqzCellEdge3DStyle::cesRaised, false},
+               {TqzCellEdge3DStyle::cesSunken, false},
+               {TqzCellEdge3DStyle::cesRaised, true},
+               {TqzCellEdge3DStyle::cesSunken, true}};
+  for (int i = 0; i < 4; ++i) {
+    TAbstractqzReportCellData* item = cells->Cells()->GetCell(i)->GetDataItem(0);
+    item->SetEdgeMode(TqzCellEdgeMode::cem3DEffects);
+    item->SetEdge3DStyle(edges[i].style);
+    item->SetEdge3DSoft(edges[i].soft);
+  }
+  TAbstractqzReportCellData* patterned = cells->Cells()->GetCell(4)->GetDataItem(0);
+  patterned->SetTransparent(false);
+  patterned->SetColor(TColor(0x0000FF));
+  patterned->SetContentBkColor(TColor(0xFF0000));
+  patterned->SetContentPattern(1);  // every other pixel
+  patterned->SetCellSides(0);
+  TBitmap sheet;
+  sheet.SetSize(794, 1123);
+  TqzPSReportRenderer* r = link.GetRenderer();
+  r->RenderPage(sheet.Canvas(), TRect(0, 0, 794, 1123), 0);
+  ASSERT_EQ(r->LineThickness(), 1);
+  auto px = [&](int x, int y) { return ColorToRGB(sheet.Canvas()->Pixels(x, y)); };
+  const TColorRef light = ColorToRGB(clBtnHighlight), face = ColorToRGB(cl3DLight), shadow = ColorToRGB(clBtnShadow),
+                  dark = ColorToRGB(cl3DDkShadow), white = 0xFFFFFF;
+  // Left outer, left inner, right outer, right inner band of each row's first item.
+  const std::vector<TColorRef> want[] = {{face, light, dark, shadow},
+                                         {shadow, dark, light, face},
+                                         {light, white, shadow, white},
+                                         {shadow, white, light, white}};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const TRect d = r->ReportToDevice(cells->Cells()->GetCell(i)->GetDataItem(0)->AbsoluteRect());
+    const int y = (d.Top + d.Bottom) / 2;
+    EXPECT_EQ((std::vector<TColorRef>{px(d.Left, y), px(d.Left + 1, y), px(d.Right - 1, y), px(d.Right - 2, y)}),
+              want[i]);
+    // The top band is lit as the left one, the bottom one as the right one.
+    EXPECT_EQ(px((d.Left + d.Right) / 2, d.Top), want[i][0]);
+    EXPECT_EQ(px((d.Left + d.Right) / 2, d.Bottom - 1), want[i][2]);
+  }
+  // The pattern: the item's colour and its content background alternate pixel by pixel.
+  const TRect d = r->ReportToDevice(patterned->AbsoluteRect());
+  const int x = d.Left + 20, y = d.Top + 4;
+  const TColorRef a = px(x, y), b = px(x + 1, y);
+  EXPECT_TRUE((a == 0x0000FF && b == 0xFF0000) || (a == 0xFF0000 && b == 0x0000FF)) << std::hex << a << " " << b;
+  EXPECT_EQ(px(x, y + 1), b);
+  EXPECT_EQ(px(x + 2, y), a);
+}
+
+TEST(ReportModel, CellsMeasuredAtAnotherResolutionAreBroughtToReportUnits) {
+  TqzReportCells cells(nullptr);
+  cells.Cells()->SetBounds(0, 0, 240, 120);
+  auto* row = TqzReportItem::Create<TqzReportCell>(cells.Cells());
+  row->SetBounds(12, 24, 120, 60);
+  auto* text = TqzReportItem::Create<TqzReportCellString>(row);
+  text->SetBounds(6, 0, 30, 15);
+  cells.GetFooterCell()->SetBounds(0, 0, 60, 30);
+  cells.ConvertCoords(120, 600);  // measured at 120 dpi: four fifths in report units
+  EXPECT_EQ(cells.Cells()->BoundsRect(), TRect(0, 0, 192, 96));
+  EXPECT_EQ(row->BoundsRect(), TRect(10, 19, 106, 67));
+  EXPECT_EQ(text->BoundsRect(), TRect(5, 0, 29, 12));
+  EXPECT_EQ(cells.GetFooterCell()->BoundsRect(), TRect(0, 0, 48, 24));
+  EXPECT_EQ(cells.ScreenDPI(), 120);
+  EXPECT_EQ(cells.PrinterDPI(), 600);
+  // A build hands the screen's and the printer's resolutions over; screen pixels are report units.
+  TFixtureLink link;
+  link.Rows = 3;
+  link.Rebuild();
+  EXPECT_EQ(link.ReportCells()->ScreenDPI(), 96);
+  EXPECT_EQ(link.ReportCells()->PrinterDPI(), Printer()->Resolution());
+  EXPECT_EQ(link.ReportCells()->Cells()->GetCell(2)->BoundsRect(), TRect(0, 40, 600, 60));
+}
+
+namespace {
+
+// One cell as long and wide as asked.
+class TLongLink : public TBaseqzReportLink {
+  DECLARE_CLASS(TLongLink, TBaseqzReportLink)
+ public:
+  TLongLink() : TBaseqzReportLink(nullptr) {}
+  int Width = 100, Height = 100;
+  void ConstructReport(TqzReportCells* Cells) override {
+    TBaseqzReportLink::ConstructReport(Cells);
+    Cells->Cells()->SetBounds(0, 0, Width, Height);
+    TqzReportItem::Create<TqzReportCell>(Cells->Cells())->SetBounds(0, 0, Width, Height);
+  }
+};
+
+}  // namespace
+
+IMPLEMENT_CLASS(TLongLink)
+
+TEST(Caps, AReportOfMoreThanTheMostPagesIsRefused) {
+  TLongLink link;
+  link.Height = 5000;
+  link.Rebuild();
+  const int room = link.GetPage(0).Slice.Height();  // one page's height without delimiters inside
+  const struct {
+    int width, height;
+    bool refused;
+  } cases[] = {
+      {100, room * kMaxReportPages, false},
+      {100, room * kMaxReportPages + 1, true},
+      {room * 2 / 3, room * (kMaxReportPages / 2), false},  // one page wide
+      {1000, room * (kMaxReportPages / 2) + 1, true},  // two pages wide
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    link.Width = c.width;
+    link.Height = c.height;
+    if (c.refused) {
+      EXPECT_THROW(link.Rebuild(), EqzReportLink);
+    } else {
+      link.Rebuild();
+      EXPECT_LE(link.GetPageCount(), kMaxReportPages);
+    }
+  }
+}
+
+TEST(Caps, ReportFileLengthsStayWithinAMillionUnits) {
+  for (auto [extent, refused] : {std::pair{1000000, false}, {1000001, true}, {-1000000, false}, {-1000001, true}}) {
+    SCOPED_TRACE(extent);
+    TLongLink link;
+    link.Rebuild();
+    TqzReportCell* cell = link.ReportCells()->Cells()->GetCell(0);
+    cell->SetBoundsRect(extent > 0 ? TRect(0, 0, extent, 10) : TRect(extent, 0, 0, 10));
+    const TBytes bytes = link.SaveReportData();
+    TLongLink back;
+    if (refused) {
+      EXPECT_THROW(back.LoadReportData(bytes.data(), bytes.size()), EqzReportLink);
+    } else {
+      back.LoadReportData(bytes.data(), bytes.size());
+      EXPECT_EQ(back.ReportCells()->Cells()->GetCell(0)->BoundsRect(), cell->BoundsRect());
+    }
+  }
 }

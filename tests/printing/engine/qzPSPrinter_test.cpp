@@ -361,6 +361,83 @@ TEST_F(PrinterTest, TheRegisteredDesignWindowEditsTheLink) {
   UnregisterReportLink(TFixtureLink::StaticClass(), nullptr, TTestDesigner::StaticClass());
 }
 
+TEST_F(PrinterTest, ThePrinterTakesThePagesPaperAndOrientationForThePrint) {
+  link.Rows = 40;
+  printer.SetCurrentLink(&link);
+  const struct {
+    int code;
+    TPoint size;  // 0.1 mm, portrait; 0: the paper's own
+    TqzPrinterOrientation orientation;
+    int wantCode, wantWidth, wantLength, wantOrientation;
+  } cases[] = {
+      {11, {}, TqzPrinterOrientation::poLandscape, 11, 1480, 2100, DMORIENT_LANDSCAPE},  // A5
+      {9, {}, TqzPrinterOrientation::poPortrait, 9, 2100, 2970, DMORIENT_PORTRAIT},
+      {9, {1000, 1500}, TqzPrinterOrientation::poPortrait, DMPAPER_USER, 1000, 1500, DMORIENT_PORTRAIT},
+  };
+  const TDeviceMode before = Printer()->DeviceMode();
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    fake.ClearJobs();
+    TqzPrinterPage* page = link.PrinterPage();
+    page->SetDMPaper(c.code);
+    if (c.size.X) page->PageSize()->SetPoint(TPoint(c.size.X * 100, c.size.Y * 100));
+    page->SetOrientation(c.orientation);
+    page->Margins()->SetRect(TRect(5000, 5000, 5000, 5000));
+    ASSERT_TRUE(printer.Print(false, nullptr, &link));
+    ASSERT_EQ(fake.Jobs().size(), 1u);
+    const TDeviceMode& dm = fake.Jobs()[0].Settings;
+    EXPECT_EQ(dm.dmPaperSize, c.wantCode);
+    EXPECT_EQ(dm.dmPaperWidth, c.wantWidth);
+    EXPECT_EQ(dm.dmPaperLength, c.wantLength);
+    EXPECT_EQ(dm.dmOrientation, c.wantOrientation);
+    const TBitmap& sheet = *fake.Jobs()[0].Pages[0];
+    EXPECT_EQ(sheet.Width() > sheet.Height(), c.orientation == TqzPrinterOrientation::poLandscape);
+    // The printer's own settings come back after the print.
+    EXPECT_EQ(Printer()->PaperSize(), before.dmPaperSize);
+    EXPECT_EQ(Printer()->Orientation(), TPrinterOrientation::poPortrait);
+  }
+}
+
+TEST_F(PrinterTest, AnOpenPreviewIsToldTheNewPageCountAfterARebuild) {
+  class TCountingPreview : public TTestPreview {
+   public:
+    int Invalidated = 0;
+    void InvalidateAllPages() override { ++Invalidated; }
+  } preview;
+  link.Rebuild();
+  printer.SetCurrentLink(&link);
+  printer.SetPreviewWindow(&preview);
+  preview.SetComponentPrinter(&printer);
+  preview.SetPageCount(link.GetPageCount());
+  const struct {
+    int rows, selected;
+    int wantCount, wantSelected, wantInvalidated;
+  } cases[] = {
+      {200, 2, 4, 2, 1},   // unchanged: repainted, the page kept
+      {400, 3, 8, 3, 1},   // more pages
+      {40, 5, 1, 0, 1},    // fewer: the last page
+      {40, -1, 1, 0, 2},   // none selected: page 0
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.rows);
+    link.Rows = c.rows;
+    preview.SetSelPageIndex(c.selected);
+    printer.RebuildReport(&link);
+    EXPECT_EQ(preview.GetPageCount(), c.wantCount);
+    EXPECT_EQ(preview.GetSelPageIndex(), c.wantSelected);
+    EXPECT_EQ(preview.Invalidated, c.wantInvalidated);
+  }
+  // Another link's build leaves the preview alone.
+  TFixtureLink other;
+  printer.AddLink(&other);
+  other.Rows = 400;
+  printer.RebuildReport(&other);
+  EXPECT_EQ(preview.GetPageCount(), 1);
+  printer.RemoveLink(&other);
+  printer.SetPreviewWindow(nullptr);
+  preview.SetComponentPrinter(nullptr);
+}
+
 // Last in the program: the application ends while printing.
 TEST_F(PrinterTest, ZQuittingMidPrintStopsBeforeTheNextPage) {
   TEventLog log;
