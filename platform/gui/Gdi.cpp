@@ -297,11 +297,18 @@ TDeviceContext::~TDeviceContext() {
   TGdiObjectAccess::Deselected(Bitmap);
 }
 
-TRegionData TDeviceContext::Visible() const {
+const TRegionData& TDeviceContext::Visible() const {
   const TSize s = fDevice->Size();
+  TVisibleCache& c = fVisible;
+  if (c.Known && c.HasClip == St.HasClip && c.Size.cx == s.cx && c.Size.cy == s.cy && (!St.HasClip || c.Clip == St.Clip))
+    return c.Region;
+  c.Known = true;
+  c.HasClip = St.HasClip;
+  c.Size = s;
+  c.Clip = St.HasClip ? St.Clip : TRegionData();
   TRegionData bounds = gdi_detail::RectRegion(TRect(0, 0, s.cx, s.cy));
-  if (!St.HasClip) return bounds;
-  return gdi_detail::Combine(St.Clip, bounds, RGN_AND);
+  c.Region = St.HasClip ? gdi_detail::Combine(St.Clip, bounds, RGN_AND) : std::move(bounds);
+  return c.Region;
 }
 
 void TDeviceContext::Record(TDCRecord rec) {

@@ -107,8 +107,9 @@ class TDeviceContext {
   // Rectangles come out normalised (a mapping with y upwards turns them over).
   TRect ToDevice(const TRect& r) const { return Normal(TRect(ToDevice(r.TopLeft()), ToDevice(r.BottomRight()))); }
   TRect ToLogical(const TRect& r) const { return Normal(TRect(ToLogical(r.TopLeft()), ToLogical(r.BottomRight()))); }
-  // The visible part of the surface: the clip region within the surface bounds (device space).
-  TRegionData Visible() const;
+  // The visible part of the surface: the clip region within the surface bounds
+  // (device space). Kept until the clip or the surface's size changes.
+  const TRegionData& Visible() const;
   void Record(TDCRecord rec);
 
  private:
@@ -126,6 +127,14 @@ class TDeviceContext {
   }
   std::unique_ptr<TDCDevice> fDevice;
   bool fMemory;
+  struct TVisibleCache {
+    bool Known = false;
+    bool HasClip = false;
+    TRegionData Clip;
+    TSize Size;
+    TRegionData Region;
+  };
+  mutable TVisibleCache fVisible;
 };
 
 // Makes an object immune to DeleteObject (shared brushes and fonts).

@@ -214,9 +214,16 @@ void DrawRun(TDeviceContext& dc, const TMeasure& m, int x, int y, const String& 
     }
   } restore{shared};
   if (shared) shared->save();
-  QRegion region = RegionToQRegion(dc.Visible());
-  if (clip) region &= RectToQRect(*clip);
-  p.setClipRegion(region);
+  const TRegionData& visible = dc.Visible();
+  if (visible.Bands().size() == 1 && visible.Bands()[0].Spans.size() == 1) {
+    TRect r = visible.Box();
+    if (clip && !IntersectRect(r, r, *clip)) return;
+    p.setClipRect(RectToQRect(r));
+  } else {
+    QRegion region = RegionToQRegion(visible);
+    if (clip) region &= RectToQRect(*clip);
+    p.setClipRegion(region);
+  }
   // A mapping that scales draws the text in logical units, scaled from its origin.
   if (dc.Scaled()) {
     p.translate(x, y);
