@@ -1,10 +1,13 @@
-// The container unit: styles, the style controller, the container base and
-// the shared routines.
+// The container unit: styles, the style controller, the container's view
+// info and the shared routines; the control, the popup window and the inner
+// list box have files of their own.
 #include "editors/kvContainer.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+
+#include "editors/kvContainer_p.h"
 
 #include "foundation/kvGeometry.h"
 #include "foundation/qzThemeConsts.h"
@@ -112,7 +115,6 @@ TkvContainerBorderStyle BorderStyleOfKind(TkvLookAndFeelKind AKind) {
 IMPLEMENT_CLASS(TkvContainerStyle)
 IMPLEMENT_CLASS(TkvContainerStyles)
 IMPLEMENT_CLASS(TkvStyleController)
-IMPLEMENT_CLASS(TkvContainer)
 
 TkvContainerStyle* TkvContainerStyleMeta::Create(TPersistent* AOwner, bool ADirectAccess,
                                                  TkvContainerStyle* AParentStyle,
@@ -773,22 +775,6 @@ void TkvContainerViewInfo::MoveBy(Integer ADeltaX, Integer ADeltaY) {
 }
 
 // ---------------------------------------------------------------------------
-// TkvContainer
-// ---------------------------------------------------------------------------
-
-TkvContainer::TkvContainer(TComponent* AOwner) : TkvContainer(AOwner, TkvContainerStyle::StaticClass()) {}
-
-TkvContainer::TkvContainer(TComponent* AOwner, TkvContainerStyleClass AStyleClass) : TkvControl(AOwner) {
-  fStyles = std::make_unique<TkvContainerStyles>(this, AStyleClass);
-  fStyles->SetOnChanged(TNotifyEvent(this, &TkvContainer::ContainerStyleChanged));
-}
-
-TkvContainer::~TkvContainer() {
-  fStyles->SetOnChanged(TNotifyEvent());
-  fStyles.reset();
-}
-
-// ---------------------------------------------------------------------------
 // Container utility routines
 // ---------------------------------------------------------------------------
 
@@ -980,9 +966,11 @@ void RecreateControlWnd(TWinControl* AControl) {
 void kvContainerInitialization() {
   BindGetScrollBarInfo();
   GetScreenCanvas();
+  kvContainerPopupInitialization();
 }
 
 void kvContainerFinalization() {
+  kvContainerPopupFinalization();
   delete gScreenCanvas;
   gScreenCanvas = nullptr;
   gGetScrollBarInfo = nullptr;

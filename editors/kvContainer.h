@@ -15,6 +15,8 @@
 #include "foundation/kvGraphics.h"
 #include "foundation/kvLookAndFeels.h"
 #include "foundation/qzThemeManager.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/gui/WinUser.h"
 
 class TkvContainer;
@@ -131,6 +133,9 @@ class TkvContainerStyle : public TPersistent {
   void SetLookAndFeel(const TkvLookAndFeel* Value);
   TkvContainerStyleValues AssignedValues() const { return fAssignedValues; }
   void SetAssignedValues(TkvContainerStyleValues Value);
+  // Forgets that a value was given, keeping it and telling nobody: what the
+  // container itself passes into its style does not count as assigned.
+  void ForgetAssignedValue(TkvContainerStyleValue AValue) { fAssignedValues &= ~kvStyleValueBit(AValue); }
   // Nil when the controller in force is the default one.
   TkvStyleController* StyleController() const;
   void SetStyleController(TkvStyleController* Value);
@@ -328,19 +333,55 @@ class TkvContainerViewInfo : public TObject {
   void DrawPlainFrame(TkvCanvas* ACanvas);
 };
 
-// The base of the container control: the control that owns a set of styles.
-// What it draws and how it hosts its inner control builds on this.
-class TkvContainer : public TkvControl {
+// The private messages of the editors: close a popup and refocus its owner,
+// show a popup again for its focus control, recompute and repaint a
+// container, place a container's scroll bars over its inner control's.
+constexpr UINT KM_CLOSEPOPUP = 0x8065, KM_REPOPUP = 0x8066, KM_REFRESHCONTAINER = 0x8067, KM_SYNCSCROLLBARS = 0x8068;
+
+enum TkvMouseButtonCode : Byte { mbcNone, mbcLeft, mbcRight, mbcMiddle };
+
+// The region of a child window, in its own coordinates.
+struct TkvWindowRegion {
+  bool Empty = true;
+  TRect Rect;
+};
+
+// The container control: hosts at most one inner window control, draws its
+// frame around it in the style of its state (normal, focused, disabled, hot),
+// hands it the keys and the focus, follows the mouse for the hot state and
+// clips its window to the frame and the shadow.
+class TkvContainer : public TkvControl, public IkvMouseLeaveCaller {
   DECLARE_CLASS(TkvContainer, TkvControl)
  public:
   explicit TkvContainer(TComponent* AOwner);
   ~TkvContainer() override;
+  // Also makes the view info of the descendant's class.
+  void AfterConstruction() override;
 
   TkvContainerStyles* Styles() const { return fStyles.get(); }
   TkvContainerStyle* GetStyle() const { return fStyles->GetNormalStyle(); }
   TkvContainerStyle* GetStyleDisabled() const { return fStyles->GetStyleDisabled(); }
   TkvContainerStyle* GetStyleFocused() const { return fStyles->GetStyleFocused(); }
   TkvContainerStyle* GetStyleHot() const { return fStyles->GetStyleHot(); }
+  void SetStyle(const TkvContainerStyle* Value) { fStyles->AssignNormalStyle(Value); }
+  void SetStyleDisabled(const TkvContainerStyle* Value) { fStyles->AssignStyleDisabled(Value); }
+  void SetStyleFocused(const TkvContainerStyle* Value) { fStyles->AssignStyleFocused(Value); }
+  void SetStyleHot(const TkvContainerStyle* Value) { fStyles->AssignStyleHot(Value); }
+  // Reads the normal style's controller; writes are ignored (never stored).
+  TkvStyleController* FakeStyleController() const { return GetStyle()->StyleController(); }
+  void SetFakeStyleController(TkvStyleController*) {}
+  TkvContainerViewInfo* ViewInfo() const { return fViewInfo.get(); }
+  TWinControl* InnerControl() const { return fInnerControl; }
+  // The style of the view info's state, computed again when the state changed.
+  TkvContainerStyle* ActiveStyle();
+
+  // Recomputes and repaints now, when there is a window and no refresh runs.
+  bool RefreshIfPossible(TControl* AControl = nullptr, bool AIsMouseEvent = false);
+  void PostScrollBarsSyncMessage();
+  // While locked (counted) the container's context menu does not show.
+  void LockPopupMenu(bool ALock);
+  bool IsDestroying() const;
+  void SetDragMode(TDragMode Value);
 
   // Whether the control works as an in-place editor of a host.
   virtual bool IsInplace() const { return false; }
@@ -349,17 +390,146 @@ class TkvContainer : public TkvControl {
   virtual TkvContainerStyleValues GetUnusedStyleValues() const { return 0; }
   // Whether a popup window of the control is open.
   virtual bool HasPopupWindow() const { return false; }
+  // Offered every message reaching the inner control's default handler; True swallows it.
+  virtual bool InnerControlDefaultHandler(TMessage& Message) { (void)Message; return false; }
+  // CN_KEYDOWN and CN_SYSKEYDOWN reflected from the inner control: a popup
+  // menu up the parent chain may take it (result 1, answer True).
+  virtual bool ProcessNotifiedKeyDown(TMessage& Message);
+  // The painted area: frame and shadow.
+  virtual void GetVisibleBounds(TRect& R);
+  // Per side, the widths of the frame plus the shadow.
+  virtual void GetBorderExtent(TRect& R);
+  // Where the mouse counts as over the content.
+  virtual void GetContentRect(TRect& R);
+
+  bool Focused() override;
+  void SetFocus() override;
+  void GetTabOrderList(std::vector<TWinControl*>& List) override;
+  void Invalidate() override;
+  void Update() override;
+  TDragImageList* GetDragImages() override;
+  void GetClientBounds(TRect& R) override;
+  TkvLookAndFeel* GetLookAndFeel() override;
+  void WndProc(TMessage& Message) override;
+
+  // The inner controls forward their mouse to these (in the container's coordinates).
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseEnter(TControl* AControl) override;
+  void MouseLeave(TControl* AControl) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  using TWinControl::KeyUp;
+  using TWinControl::KeyPress;
+  using TControl::Click;
+  using TControl::DblClick;
+  using TkvControl::DoMouseWheel;
+  using TControl::DragOver;
+  using TControl::DoDragDrop;
+  using TControl::BeginDrag;
+  // The platform's capture-driven MouseLeave of the mouse tracking.
+  void MouseLeave() override { TrackedMouseLeave(); }
+  // The inner control's mouse press is being forwarded.
+  bool InnerControlMouseDown() const { return fInnerControlMouseDown; }
+  void SetInnerControlMouseDown(bool Value) { fInnerControlMouseDown = Value; }
 
  protected:
   // The styles are made with AStyleClass: C++ reaches no descendant's
   // GetStyleClass from this constructor, so the descendant names its class here.
   TkvContainer(TComponent* AOwner, TkvContainerStyleClass AStyleClass);
-  bool HasScrollBars() override { return false; }
+  // Descendants set the control they host (not owned).
+  void SetInnerControl(TWinControl* Value) { fInnerControl = Value; }
+
+  virtual bool IsContainerFocused() { return TkvControl::Focused(); }
+  // The inner control takes the background colour and the visible font.
+  virtual void AdjustInnerControl();
+  virtual void SetContainerState(const TPoint& P, bool AHotTrack);
+  virtual bool MovesFocusOnTab() { return true; }
+  virtual bool HasOwnBorder();
+  virtual bool CanShowPopupMenuAt(const TPoint& P) { (void)P; return true; }
   // The change handler of the four styles.
-  virtual void ContainerStyleChanged(TObject* Sender) { (void)Sender; }
+  virtual void ContainerStyleChanged(TObject* Sender);
+  virtual void DataChange() {}
+  virtual void DataSetChange() {}
+  virtual void TrackedMouseLeave();
+  // The window region that keeps a child window inside R.
+  virtual void GetInnerControlClipRect(const TRect& R, TWinControl* AControl, TkvWindowRegion& ARegionInfo);
+  virtual TkvContainerStyleClass GetStyleClass() const { return fStyles->GetNormalStyle()->ClassType(); }
+  virtual TClass GetViewInfoClass() const { return TkvContainerViewInfo::StaticClass(); }
+  virtual bool HasShadow();
+  virtual TkvContainerStyle* GetActiveStyle();
+  // Whether the container hosts ordinary child controls (then they align and tab as usual).
+  virtual bool HasInnerControlOwnPainting() { return false; }
+  virtual bool IsTransparent() { return false; }
+  virtual bool RefreshContainer(const TPoint& P, TkvMouseButtonCode AButton, TShiftState AShift,
+                                bool AIsMouseEvent);
+  virtual void SetShadowRegion();
+  virtual void AdjustInnerControlBounds();
+  virtual void ClipToShadowRegion();
+  virtual void UpdateData() {}
+  // Places one kv scroll bar over the inner control's native one.
+  virtual void AdjustScrollBar(TkvScrollBar* AScrollBar);
+  virtual TqzThemeClass GetNativeThemeKind() { return totEdit; }
+  virtual int GetNativePart() { return 1; }
+  virtual int GetNativeState();
+  virtual void GetScrollBarBounds(const TScrollBarInfo& AInfo, TRect& R);
+  virtual bool IsScrollBarEnabled(TkvScrollBar* AScrollBar, const TScrollBarInfo& AInfo);
+  virtual bool GetInnerScrollBarInfo(TScrollBarInfo& AInfo, TScrollBarKind AKind);
+  virtual bool IsScrollBarStateValid(const TScrollBarInfo& AInfo);
+  virtual bool IsNativeStyle();
+  virtual void FocusInnerControl();
+  virtual void SetDragKind(TDragKind AValue);
+  virtual void SetInnerControlVisible(TControl* AControl, bool AVisible);
+  virtual void ResetInnerControlBounds();
+  virtual void SynchronizeInnerScrollBars(bool ASkipPlacing);
+  // Every child kv scroll bar takes the container's Enabled, then a refresh.
+  virtual void EnabledChanged();
+
+  void Loaded() override;
+  void AdjustClientRect(TRect& Rect) override;
+  void AlignControls(TControl* AControl, TRect& Rect) override;
+  void CreateHandle() override;
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWindowHandle(const TCreateParams& Params) override;
+  void Paint() override;
+  bool CanAutoDragAt(Integer X, Integer Y) override { (void)X, (void)Y; return false; }
+  bool ClickFocuses() override;
+  bool HasScrollBars() override { return false; }
+  void ChangeScale(Integer M, Integer D) override;
+  void ColorChanged() override;
+  void CursorChanged() override;
+  void DoContextPopup(TPoint MousePos, bool& Handled) override;
+  void DoEndDrag(TObject* Target, int X, int Y) override;
+  void FocusChanged() override;
+  bool MayFocus() override;
+  void Resize() override;
 
  private:
+  // The hooks and the inner list box tell the container of focus changes.
+  friend class TkvPopupHooks;
+  friend class TkvCustomInnerListBox;
+  void FontChangedMessage(TMessage& Message);
+  void ParentColorChangedMessage(TMessage& Message);
+  void ParentFontChangedMessage(TMessage& Message);
+  bool InnerControlFocused();
+
+  TkvContainerStyle* fActiveStyle = nullptr;
+  Byte fActiveStyleState = csfNormal;
+  TWinControl* fInnerControl = nullptr;
+  TkvWindowRegion fInnerControlRegion;
+  bool fInnerControlMouseDown = false;
+  bool fIsDestroying = false;
+  bool fRefreshLocked = false;
+  int fAlignLockCount = 0;
+  int fPopupMenuLockCount = 0;
+  bool fRefreshing = false;
+  // A refresh asked while one ran (a resize inside it): run once more after it.
+  bool fRefreshPending = false;
+  bool fScrollBarsCalculating = false;
+  bool fInternalSetting = false;
+  bool fCreating = false;
   std::unique_ptr<TkvContainerStyles> fStyles;
+  std::unique_ptr<TkvContainerViewInfo> fViewInfo;
 };
 
 // A control inside a container (an inner edit or list box) answers the container and itself.
@@ -372,12 +542,216 @@ class IkvContainerInnerControl {
   ~IkvContainerInnerControl() = default;
 };
 
-enum TkvMouseButtonCode : Byte { mbcNone, mbcLeft, mbcRight, mbcMiddle };
+// ---------------------------------------------------------------------------
+// Popup window and the popup closing hooks
+// ---------------------------------------------------------------------------
 
-// The region of a child window, in its own coordinates.
-struct TkvWindowRegion {
-  bool Empty = true;
-  TRect Rect;
+class TkvCustomPopupWindow;
+
+class TkvCustomPopupWindowMeta : public TComponentMeta {
+ public:
+  using TComponentMeta::TComponentMeta;
+  // The virtual constructor.
+  TkvCustomPopupWindow* Create(TControl* APopupOwner) const;
+
+  template <class C>
+  void BindFactory() {
+    TComponentMeta::BindFactory<C>();
+    if constexpr (std::is_constructible_v<C, TControl*> && !std::is_abstract_v<C>)
+      fCreate = [](TControl* o) -> TkvCustomPopupWindow* { return new C(o); };
+  }
+
+ private:
+  TkvCustomPopupWindow* (*fCreate)(TControl*) = nullptr;
+};
+
+// The popup form of the editors: shown for an owner control, either taking
+// the focus and running its own message loop until it is hidden, or leaving
+// the focus where it is. Every open popup is in one list; the unit's hooks
+// close them when the user clicks or activates elsewhere, or when the owner
+// goes out of sight.
+class TkvCustomPopupWindow : public TkvPopupWindow {
+  DECLARE_CLASS_META(TkvCustomPopupWindow, TkvPopupWindow, TkvCustomPopupWindowMeta)
+ public:
+  // Owned by the popup owner, which frees it.
+  explicit TkvCustomPopupWindow(TControl* APopupOwner);
+  ~TkvCustomPopupWindow() override;
+
+  bool FocusCapture() const { return fFocusCapture; }
+  void SetFocusCapture(bool Value);
+  bool TopMostWithOwnerForm() const { return fTopMostWithOwnerForm; }
+  void SetTopMostWithOwnerForm(bool Value);
+  // With FocusCapture, showing runs a message loop until the popup is hidden.
+  bool ModalMode() const { return fModalMode; }
+  void SetModalMode(bool Value) { fModalMode = Value; }
+  TControl* PopupOwner() const { return fPopupOwner; }
+  TWinControl* FocusedControl() const { return fFocusedControl; }
+  bool IsExternalClosing() const { return fExternalClosing; }
+  TkvContainerStyle* Style() const { return fStyle.get(); }
+  TkvContainerViewInfo* ViewInfo() const { return fViewInfo.get(); }
+
+  const TNotifyEvent& OnPopupClosed() const { return fOnPopupClosed; }
+  void SetOnPopupClosed(TNotifyEvent Value) { fOnPopupClosed = std::move(Value); }
+  const TNotifyEvent& OnPopupClosing() const { return fOnPopupClosing; }
+  void SetOnPopupClosing(TNotifyEvent Value) { fOnPopupClosing = std::move(Value); }
+  const TNotifyEvent& OnPopupShown() const { return fOnPopupShown; }
+  void SetOnPopupShown(TNotifyEvent Value) { fOnPopupShown = std::move(Value); }
+  const TNotifyEvent& OnPopupShowing() const { return fOnPopupShowing; }
+  void SetOnPopupShowing(TNotifyEvent Value) { fOnPopupShowing = std::move(Value); }
+
+  virtual bool IsSizeable() { return false; }
+  virtual bool HasOwnFocusHandling() { return false; }
+  // The system keys a popup lets through: paging, end, home, arrows and F4.
+  virtual bool IsSysKeyAccepted(Word Key);
+  virtual void DoCloseUp();
+  // Asked when a left click on the owner closes the popup (the answer changes nothing).
+  virtual bool CanCloseOnClick(const TMessage& AMessage, TShiftState AShift, Integer X, Integer Y);
+  // Fits a sizeable popup at P into the monitor's work area (moving P, shrinking the popup).
+  virtual void CorrectBoundsWithWorkArea(TPoint& P);
+  virtual void ShowPopup(TWinControl* AFocusedControl);
+
+  void GetOwnerScreenBounds(TRect& R) override;
+  void ClosePopup() override;
+  bool Focused() override;
+  bool CanFocus() override;
+  void WndProc(TMessage& Message) override;
+
+ protected:
+  virtual void DoClosed();
+  virtual void DoClosing();
+  virtual void DoShowed();
+  virtual void DoShowing();
+  virtual void StyleChanged(TObject* Sender) { (void)Sender; }
+  virtual TClass GetViewInfoClass() const { return TkvContainerViewInfo::StaticClass(); }
+  virtual void PopupMouseEnter(TControl* AControl) { (void)AControl; }
+  virtual void PopupMouseLeave(TControl* AControl) { (void)AControl; }
+
+  void InitPopup() override {}
+  void VisibleChanged() override;
+  void AdjustClientRect(TRect& Rect) override;
+  void Paint() override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void Deactivate() override;
+
+ private:
+  friend class TkvPopupHooks;
+  void ReopenAfterChange();
+
+  bool fFocusCapture = true;
+  TWinControl* fFocusedControl = nullptr;
+  bool fExternalClosing = false;
+  bool fTopMostWithOwnerForm = false;
+  bool fModalMode = true;
+  TControl* fPopupOwner;
+  TNotifyEvent fOnPopupClosed;
+  TNotifyEvent fOnPopupClosing;
+  TNotifyEvent fOnPopupShown;
+  TNotifyEvent fOnPopupShowing;
+  std::unique_ptr<TkvContainerStyle> fStyle;
+  std::unique_ptr<TkvContainerViewInfo> fViewInfo;
+};
+
+// The open popups, first shown first.
+int OpenPopupCount();
+TkvCustomPopupWindow* OpenPopup(int Index);
+bool IsPopupWindowOpen(HWND AWindow);
+void PostClosePopupMessage(TkvCustomPopupWindow* APopup);
+// The window's next message is answered 1 without processing, and its own
+// procedure is back afterwards; each window keeps its own pending swallow.
+void SwallowNextWindowMessage(HWND AWnd);
+
+// Window tests of the hooks, the hot tracking and the editors.
+bool IsControlWindow(TControl* AControl, HWND AWnd, bool AIncludeChildren);
+bool IsOwnWindow(TControl* AControl, HWND AWnd);
+bool IsInsideControl(TControl* AControl, HWND AWnd);
+bool IsChildWindowOfControl(TControl* AControl, HWND AWnd);
+bool IsWindowInPopup(TControl* AControl, HWND AWnd);
+bool IsControlVisibleOnScreen(TControl* AControl);
+bool GetFormOfWindow(HWND AWnd, TCustomForm*& AForm, TFormStyle& AFormStyle);
+HWND FindMDIChildOrTopWindow(HWND AWnd);
+bool IsWindowInOwnerForm(TControl* AControl, HWND AWnd);
+HWND GetTopLevelWindowOf(HWND AWnd);
+bool IsHotTrackAllowed(TControl* AControl);
+
+// ---------------------------------------------------------------------------
+// Inner list box
+// ---------------------------------------------------------------------------
+
+// The platform list box made to live in a container: no border of its own,
+// kv scroll bars over its native ones, its input and focus told to the
+// container first (in the container's coordinates), owner-drawn items in the
+// system's selection colours and an incremental search over the items.
+class TkvCustomInnerListBox : public TCustomListBox, public IkvContainerInnerControl {
+  DECLARE_CLASS(TkvCustomInnerListBox, TCustomListBox)
+ public:
+  explicit TkvCustomInnerListBox(TComponent* AOwner);
+  ~TkvCustomInnerListBox() override;
+
+  // A pause of at least this long (milliseconds) starts a new search text.
+  Cardinal AutoCompleteDelay() const { return fAutoCompleteDelay; }
+  void SetAutoCompleteDelay(Cardinal Value) { fAutoCompleteDelay = Value; }
+  const String& SearchText() const { return fSearchText; }
+  TkvContainer* OwnerContainer() const { return fOwnerContainer; }
+  void SetOwnerContainer(TkvContainer* Value) { fOwnerContainer = Value; }
+  TkvScrollBar* HScrollBar() const { return fHScrollBar; }
+  TkvScrollBar* VScrollBar() const { return fVScrollBar; }
+  TkvLookAndFeel* LookAndFeel() const { return fLookAndFeel.get(); }
+  TkvCanvas* KvCanvas() const { return fCanvas.get(); }
+  // The corner between two shown kv bars, in the list box's window coordinates (empty otherwise).
+  TRect SizeGripRect();
+
+  TWinControl* GetInnerControl() override { return this; }
+  TkvContainer* GetContainer() override { return fOwnerContainer; }
+  TPopupMenu* GetPopupMenu() override;
+  void WndProc(TMessage& Message) override;
+  void DefaultHandler(TMessage& Message) override;
+
+  virtual void DoIncrementalSearch(WideChar& Key);
+  virtual void ItemsLayoutChanged();
+  virtual bool NeedsDefaultDraw() { return !OnDrawItem(); }
+  virtual void UpdateContainerScrollBars();
+
+ protected:
+  virtual void InnerMouseEnter(TControl* AControl) { (void)AControl; }
+  virtual void InnerMouseLeave(TControl* AControl);
+
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
+  void DoDragDrop(TObject* Source, int X, int Y) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void KeyPress(WideChar& Key) override;
+  void Click() override;
+  void DblClick() override;
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  void DestroyWindowHandle() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  void HScrollHandler(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos);
+  void VScrollHandler(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos);
+  void LookAndFeelChanged(TkvLookAndFeel* Sender, TkvLookAndFeelValues AChangedValues);
+  void PaintSizeGrip(HDC DC, const TRect& R);
+  void DrawItemMessage(TMessage& Message);
+  void LeftButtonDown(TMessage& Message);
+  void PlaceScrollBar(TkvScrollBar* ABar, LongInt AObjectId, int ABarCode);
+  TPoint ToContainer(int X, int Y) const { return TPoint(X + Left(), Y + Top()); }
+
+  Cardinal fAutoCompleteDelay = 500;
+  String fSearchText;
+  UInt64 fLastKeyTime = 0;
+  std::unique_ptr<TkvCanvas> fCanvas;
+  TkvScrollBar* fHScrollBar = nullptr;
+  TkvScrollBar* fVScrollBar = nullptr;
+  std::unique_ptr<TkvLookAndFeel> fLookAndFeel;
+  TkvContainer* fOwnerContainer = nullptr;
+  int fScrollBarsLockCount = 0;
+  bool fRedrawLocked = false;
+  bool fScrollBarsUpdating = false;
 };
 
 // ---------------------------------------------------------------------------

@@ -515,7 +515,7 @@ void TkvSettingsController::WndProc(TMessage& Message) {
 // Popup window
 // ---------------------------------------------------------------------------
 
-TkvPopupWindow::TkvPopupWindow() : TForm(nullptr) {
+TkvPopupWindow::TkvPopupWindow(TComponent* AOwner) : TForm(AOwner) {
   TCustomForm::SetBorderStyle(bsNone);
   SetFormStyle(fsStayOnTop);
   fCanvas = std::make_unique<TkvCanvas>(Canvas());

@@ -230,7 +230,8 @@ enum TkvPopupSide { psLeft, psTop, psRight, psBottom };
 class TkvPopupWindow : public TForm {
   DECLARE_CLASS(TkvPopupWindow, TForm)
  public:
-  TkvPopupWindow();
+  // An owner frees the popup with itself; without one the program does.
+  explicit TkvPopupWindow(TComponent* AOwner = nullptr);
   ~TkvPopupWindow() override;
 
   bool Adjustable() const { return fAdjustable; }
@@ -603,6 +604,8 @@ class TkvControl : public TCustomControl, public IkvLookAndFeelSource {
   virtual bool WantsDnDAt(const TPoint& P) { (void)P; return false; }
   virtual bool KeepPlatformDragObject(TDragObject* ADragObject) { (void)ADragObject; return true; }
   virtual void StartDnDOperation(const TPoint& P);
+  // The popup-menu shortcut test: the control's menu or that of a kv control up the parent chain.
+  bool OfferShortCut(TMessage& Message);
 
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -626,7 +629,6 @@ class TkvControl : public TCustomControl, public IkvLookAndFeelSource {
   void ScrollUsingMouse();
   void UpdateSystemScrollBarSizes();
   void LookAndFeelChanged(TkvLookAndFeel* Sender, TkvLookAndFeelValues AChangedValues);
-  bool OfferShortCut(TMessage& Message);
 
   TkvControlBorderStyle fBorderStyle = kvcbsNone;
   TRect fBounds;
