@@ -525,7 +525,9 @@ void TkvCustomPopupWindow::ShowPopup(TWinControl* AFocusedControl) {
   SetModalResult(mrNone);
   DoShowed();
   if (!alive || !fFocusCapture || !fModalMode) return;
-  while (alive && Visible() && Application && !Application->Terminated()) {
+  // A quit waiting in the queue ends the loop and is left to the outer one.
+  auto ends = [&] { return !alive || !Visible() || Application->Terminated() || HasPendingMessage(nullptr, WM_QUIT, WM_QUIT); };
+  while (Application && !ends()) {
     TMsg msg;
     if (PeekMessage(msg, nullptr, WM_SYSKEYDOWN, WM_SYSKEYDOWN, PM_NOREMOVE) &&
         (msg.wParam == VK_RETURN || msg.wParam == VK_MENU || msg.wParam == VK_SPACE))
@@ -536,7 +538,12 @@ void TkvCustomPopupWindow::ShowPopup(TWinControl* AFocusedControl) {
       else if (alive)
         SetModalResult(mrNone);
     }
-    if (!alive || !Visible() || Application->Terminated()) break;
+    // What Qt hands on may close the popup: look again before idling, or the
+    // loop would wait for the next input with the popup already gone.
+    ProcessQtEvents();
+    if (ends()) break;
+    if (Application->ProcessMessage(msg)) continue;
+    if (ends()) break;
     Application->HandleMessage();
   }
 }

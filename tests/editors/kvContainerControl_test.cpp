@@ -93,7 +93,9 @@ TEST_F(ContainerWindowTest, StateAndBorderColourFollowFocusCursorAndButtons) {
     EXPECT_EQ(c->ViewInfo()->ContainerState, k.state) << label;
     EXPECT_EQ(c->ViewInfo()->HotState, k.hot) << label;
     EXPECT_EQ(c->ViewInfo()->BorderColor, k.border) << label;
-    if (k.style != cbsSingle) EXPECT_EQ(c->ViewInfo()->BorderStyle, cbsSingle) << "stored as single";
+    if (k.style != cbsSingle) {
+      EXPECT_EQ(c->ViewInfo()->BorderStyle, cbsSingle) << "stored as single";
+    }
     TkvContainerStyle* expected = !k.enabled                  ? c->GetStyleDisabled()
                                   : k.focus                   ? c->GetStyleFocused()
                                   : (k.state & csfHot) != 0 ? c->GetStyleHot()
