@@ -975,8 +975,7 @@ void TDataSet::AppendRecord(const std::vector<Variant>& Values) { AddRecordWithV
 // Calculated fields and filtering
 // ---------------------------------------------------------------------------
 
-void TDataSet::GetCalcFields(TRecordBuffer Buffer) {
-  if (fCalcFieldsSize <= 0 || !HasCalculations()) return;
+void TDataSet::RunCalcFields(TRecordBuffer Buffer) {
   TDataSetState saved = SetTempState(dsCalcFields);
   TRecordBuffer savedCalc = fCalcBuffer;
   try {

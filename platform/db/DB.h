@@ -1323,7 +1323,9 @@ class TDataSet : public TComponent {
   virtual void InitRecord(TRecordBuffer Buffer);
   virtual void ClearCalcFields(TRecordBuffer Buffer);
   // Runs the calculation pass over Buffer in dsCalcFields (lookups, then OnCalcFields).
-  void GetCalcFields(TRecordBuffer Buffer);
+  void GetCalcFields(TRecordBuffer Buffer) {
+    if (fCalcFieldsSize > 0 && HasCalculations()) RunCalcFields(Buffer);
+  }
   virtual void CalculateFields(TRecordBuffer Buffer);
   // Called by the platform after a post or cancel for a blob field written through a stream.
   virtual void CloseBlob(TField* Field) { (void)Field; }
@@ -1422,6 +1424,7 @@ class TDataSet : public TComponent {
   [[noreturn]] void RaiseReadOnly() const;
   // CheckBrowseMode in an edit state.
   void EndPendingEdit();
+  void RunCalcFields(TRecordBuffer Buffer);
   void SetBufListSize(int Value);
   // Leaves a failed open closed, whatever step failed.
   void AbandonOpen() noexcept;

@@ -290,7 +290,13 @@ bool IsBlobType(TFieldType t) { return t == ftBlob || t == ftMemo; }
 bool IsVariableType(TFieldType t) { return t == ftString || t == ftBytes || t == ftVarBytes || IsBlobType(t); }
 
 bool IsValidUtf8(std::string_view s) {
-  for (size_t i = 0; i < s.size();) {
+  size_t i = 0;
+  // Plain ASCII, eight bytes at a time.
+  for (UInt64 word; i + 8 <= s.size(); i += 8) {
+    std::memcpy(&word, s.data() + i, 8);
+    if (word & 0x8080808080808080ULL) break;
+  }
+  while (i < s.size()) {
     auto c = static_cast<unsigned char>(s[i]);
     size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
     if (n == 0 || i + n > s.size()) return false;
@@ -997,15 +1003,26 @@ namespace {
 constexpr double kTicksPerDay = 864000000.0;  // the engine's 1/10000 s
 constexpr Integer kLastTick = 863999999;
 
+// std::trunc and, for values not below 0, std::round; the magnitudes of days and
+// ticks without a call, for every time stamp of every row passes here.
+double TruncDays(double value) {
+  return std::fabs(value) < 1e15 ? static_cast<double>(static_cast<Int64>(value)) : std::trunc(value);
+}
+
+double RoundTicks(double ticks) {
+  if (!(ticks < 1e15)) return std::round(ticks);
+  return ticks < 0.5 ? 0.0 : static_cast<double>(static_cast<Int64>(ticks + 0.5));
+}
+
 // The time of day in ticks; a moment of a day never rounds into the next one.
 Integer TicksOfDay(TDateTime value) {
-  double days = std::trunc(value);
-  return static_cast<Integer>(std::min<double>(std::round(std::fabs(value - days) * kTicksPerDay), kLastTick));
+  double days = TruncDays(value);
+  return static_cast<Integer>(std::min<double>(RoundTicks(std::fabs(value - days) * kTicksPerDay), kLastTick));
 }
 
 // The value with its time of day on the nearest tick of the same day.
 TDateTime RoundToTick(TDateTime value) {
-  double days = std::trunc(value);
+  double days = TruncDays(value);
   double fraction = TicksOfDay(value) / kTicksPerDay;
   return value < 0 ? days - fraction : days + fraction;
 }
@@ -2031,7 +2048,9 @@ const TSlot* TDBDataSet::SlotOf(const TField* Field) const {
   return &slot;
 }
 
-bool TDBDataSet::GetFieldData(TField* Field, void* Buffer) {
+bool TDBDataSet::GetFieldData(TField* Field, void* Buffer) { return ReadFieldData(Field, Buffer); }
+
+bool TDBDataSet::ReadFieldData(TField* Field, void* Buffer) {
   TRecordBuffer rec = GetActiveRecordBuffer();
   if (!rec) return false;
   if (Field->FieldKind() != fkData) return GetCalcFieldValue(rec + GetRecordSize(), Field, Buffer);
@@ -2073,8 +2092,9 @@ bool TDBDataSet::GetFieldData(TField* Field, void* Buffer) {
 }
 
 bool TDBDataSet::GetFieldData(TField* Field, void* Buffer, bool NativeFormat) {
-  // Times and time stamps keep their 1/10000 s as a TDateTime.
-  const TSlot* slot = NativeFormat || Field->FieldKind() != fkData ? nullptr : SlotOf(Field);
+  // A native value is read straight; times and time stamps keep their 1/10000 s as a TDateTime.
+  if (NativeFormat) return ReadFieldData(Field, Buffer);
+  const TSlot* slot = Field->FieldKind() != fkData ? nullptr : SlotOf(Field);
   if (!slot || (slot->Kind != TSlotKind::Time && slot->Kind != TSlotKind::TimeStamp))
     return TDataSet::GetFieldData(Field, Buffer, NativeFormat);
   TRecordBuffer rec = GetActiveRecordBuffer();

@@ -324,6 +324,8 @@ class TDBDataSet : public TDataSet {
   bool UsesTransaction(const TDbTransaction* Transaction) const;
   void TransactionEnded(const TDbTransaction* Transaction);
   const struct TSlot* SlotOf(const TField* Field) const;
+  // A field's value in its native form from the state's record.
+  bool ReadFieldData(TField* Field, void* Buffer);
   // Validates with the native value, then stores the record buffer's own form.
   void StoreFieldData(TField* Field, const TSlot& Slot, const void* Native, const void* Value, const void* Given);
   static TDateTime NativeToDateTimeValue(TFieldType Type, const void* Source);

@@ -503,6 +503,26 @@ TEST_F(DBExactValuesTest, AKeyATriggerFillsIsTakenFromTheServer) {
 // gives, with and without a display format, in German and English, typed back
 // as text, and read as an SQL time stamp and written back: the server still
 // holds that day.
+// Time stamps before the platform's day zero keep their time of day; a text of a column
+// without a character set is checked for valid UTF-8 past a run of plain ASCII too.
+TEST_F(DBExactValuesTest, EarlyTimeStampsAndUncheckedTextsReadAsTheServerHoldsThem) {
+  ExecuteScriptOn("create table P (ID integer not null primary key, TS timestamp, "
+                  "RAW varchar(30) character set none, U varchar(30))");
+  ExecuteScriptOn("insert into P values (1, '1850-06-15 18:30:00.0001', "
+                  "cast(x'6162636465666768696AFC' as varchar(30) character set none), "
+                  "'abcdefghij' || _utf8 'ü')");
+  ExecuteScriptOn("insert into P values (2, '1899-12-29 23:59:59.9999', 'abcdefghijklmnopq', 'abcdefgh')");
+  auto q = Query("select ID, TS, RAW, U from P order by ID");
+  q->Open();
+  EXPECT_EQ(q->FieldByName("TS")->AsString(), "15.06.1850 18:30:00,0001");
+  EXPECT_THROW(q->FieldByName("RAW")->AsString(), EDatabaseError);
+  EXPECT_EQ(q->FieldByName("U")->AsString(), "abcdefghijü");
+  q->Next();
+  EXPECT_EQ(q->FieldByName("TS")->AsString(), "29.12.1899 23:59:59,9999");
+  EXPECT_EQ(q->FieldByName("RAW")->AsString(), "abcdefghijklmnopq");
+  EXPECT_EQ(q->FieldByName("U")->AsString(), "abcdefgh");
+}
+
 TEST_F(DBExactValuesTest, TheLastTickOfADayKeepsItsDayInEveryTextAndField) {
   struct TLocale {
     TFormatSettings Settings;
