@@ -4,6 +4,8 @@
 #include "foundation/kvClasses.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Gdi.h"
+#include "platform/rtl/Registry.h"
 #include "printing/base/qzPSUtl.h"
 #include "printing/styles/qzPSDlgLayout.h"
 
@@ -62,7 +64,24 @@ TqzfmReportTitleProperties::TqzfmReportTitleProperties(TComponent* AOwner)
   cbxAlignHorz = PlaceControl<TComboBox>(tshProperties, "cbxAlignHorz", 96, 110, 90, 22);
   lblAlignVert = PlaceControl<TLabel>(tshProperties, "lblAlignVert", 198, 114, 70, 16);
   cbxAlignVert = PlaceControl<TComboBox>(tshProperties, "cbxAlignVert", 276, 110, 90, 22);
-  for (TComboBox* c : {cbxAlignHorz, cbxAlignVert}) c->SetStyle(csDropDownList);
+  ilAlignments = new TImageList(this);
+  for (const char* name : {"IDB_QZPSALIGN_LEFT", "IDB_QZPSALIGN_CENTERX", "IDB_QZPSALIGN_RIGHT", "IDB_QZPSALIGN_TOP",
+                           "IDB_QZPSALIGN_CENTERY", "IDB_QZPSALIGN_BOTTOM"}) {
+    TBitmap image(16, 16);
+    try {
+      LoadBitmapFromImageModule(&image, name);
+    } catch (const EResNotFound&) {
+    }
+    ilAlignments->Add(&image, nullptr);
+  }
+  cbxAlignHorz->SetTag(0);
+  cbxAlignVert->SetTag(1);
+  for (TComboBox* c : {cbxAlignHorz, cbxAlignVert}) {
+    c->SetStyle(csOwnerDrawFixed);
+    c->SetItemHeight(18);
+    c->SetOnDrawItem(TDrawItemEvent(this, &TqzfmReportTitleProperties::AlignDrawItem));
+  }
+  tshProperties->SetOnResize(TNotifyEvent(this, &TqzfmReportTitleProperties::PropertiesResize));
   lblAlignHorz->SetFocusControl(cbxAlignHorz);
   lblAlignVert->SetFocusControl(cbxAlignVert);
   chbxTransparent = PlaceControl<TCheckBox>(tshProperties, "chbxTransparent", 8, 146, 200, 20);
@@ -78,6 +97,16 @@ TqzfmReportTitleProperties::TqzfmReportTitleProperties(TComponent* AOwner)
   btnCancel->SetCancel(true);
   btnCancel->SetModalResult(mrCancel);
   btnHelp = PlaceControl<TButton>(this, "btnHelp", 317, 436, 75, 25);
+
+  // The form grows with the pages; the bottom rows keep to the bottom edge.
+  for (TControl* c : std::initializer_list<TControl*>{pcMain, memText})
+    c->SetAnchors(TAnchors{akLeft, akTop, akRight, akBottom});
+  for (TControl* c : std::initializer_list<TControl*>{lblMode, cbxMode, btnRestoreDefaults})
+    c->SetAnchors(TAnchors{akLeft, akBottom});
+  for (TControl* c : std::initializer_list<TControl*>{btnOK, btnCancel, btnHelp})
+    c->SetAnchors(TAnchors{akRight, akBottom});
+  edFont->SetAnchors(TAnchors{akLeft, akTop, akRight});
+  btnFont->SetAnchors(TAnchors{akTop, akRight});
 
   SetCaption(LoadLocalizedResString(sqzTitleCaption));
   btnOK->SetCaption(LoadLocalizedResString(sqzTitleOK));
@@ -171,6 +200,65 @@ void TqzfmReportTitleProperties::KeyDown(Word& Key, TShiftState Shift) {
   TCustomqzPSForm::KeyDown(Key, Shift);
 }
 
+void TqzfmReportTitleProperties::AlignDrawItem(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState) {
+  auto* combo = static_cast<TComboBox*>(Control);
+  if (Index < 0 || Index >= combo->Items()->Count()) return;
+  TCanvas* canvas = combo->Canvas();
+  canvas->FillRect(Rect);
+  const int image = int(combo->Tag()) * 3 + Index;
+  ilAlignments->Draw(canvas, Rect.Left + 1, Rect.Top + 1, image);
+  TRect text = Rect;
+  text.Left += 1 + ilAlignments->Width() + 3;
+  const TBrushStyle saved = canvas->Brush()->Style();
+  canvas->Brush()->SetStyle(bsClear);
+  DrawText(canvas->Handle(), combo->Items()->Strings(Index), text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  canvas->Brush()->SetStyle(saved);
+}
+
+// The two alignment combos share the page's width: each half as wide as the
+// page less the first one's left, the second placed as far from its label as
+// the first, and kept 7 pixels inside the page's right edge.
+void TqzfmReportTitleProperties::PropertiesResize(TObject*) {
+  const int pageWidth = tshProperties->ClientWidth();
+  const int w = pageWidth / 2 - cbxAlignHorz->Left();
+  const int gap = cbxAlignHorz->Left() - (lblAlignHorz->Left() + lblAlignHorz->Width());
+  cbxAlignHorz->SetWidth(w);
+  lblAlignVert->SetLeft(cbxAlignHorz->Left() + cbxAlignHorz->Width() + 12);
+  cbxAlignVert->SetLeft(lblAlignVert->Left() + lblAlignVert->Width() + gap);
+  if (cbxAlignVert->Left() + cbxAlignVert->Width() > pageWidth - 7)
+    cbxAlignVert->SetLeft(pageWidth - 7 - cbxAlignVert->Width());
+  cbxAlignVert->SetWidth(w);
+}
+
+void TqzfmReportTitleProperties::WndProc(TMessage& Message) {
+  TCustomqzPSForm::WndProc(Message);
+  if (Message.Msg != CM_DIALOGCHAR) return;
+  for (TTabSheet* page : {tshText, tshProperties})
+    if (IsAccel(Word(Message.WParam), page->Caption())) {
+      pcMain->SetActivePage(page);
+      Message.Result = 1;
+      return;
+    }
+}
+
+void TqzfmReportTitleProperties::LoadFromRegistry(const String& Key) {
+  TCustomqzPSForm::LoadFromRegistry(Key);
+  try {
+    TRegistry reg;
+    if (reg.OpenKeyReadOnly(Key) && reg.ValueExists("ActivePage")) fActivePage = reg.ReadInteger("ActivePage");
+  } catch (const ERegistryException&) {
+  }
+}
+
+void TqzfmReportTitleProperties::SaveToRegistry(const String& Key) {
+  TCustomqzPSForm::SaveToRegistry(Key);
+  try {
+    TRegistry reg;
+    if (reg.OpenKey(Key, true)) reg.WriteInteger("ActivePage", pcMain->ActivePageIndex());
+  } catch (const ERegistryException&) {
+  }
+}
+
 void TqzfmReportTitleProperties::FormCloseQuery(TObject*, bool&) {
   if (ModalResult() == mrOk) StoreControls();
 }
@@ -178,7 +266,7 @@ void TqzfmReportTitleProperties::FormCloseQuery(TObject*, bool&) {
 bool TqzfmReportTitleProperties::Execute() {
   ArrangeHelpButton(this, HelpContext, btnOK, btnCancel, btnHelp);
   LoadControls();
-  pcMain->SetActivePageIndex(0);
+  pcMain->SetActivePageIndex(fActivePage >= 0 && fActivePage < pcMain->PageCount() ? fActivePage : 0);
   fModified = false;
   return ShowModal() == mrOk && fModified;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/gui/ComCtrls.h"
+#include "platform/gui/ImgList.h"
 #include "platform/gui/StdCtrls.h"
 #include "printing/base/qzExtCtrls.h"
 #include "printing/base/qzPSForm.h"
@@ -40,9 +41,15 @@ class TqzfmReportTitleProperties : public TCustomqzPSForm {
   TButton* btnOK;
   TButton* btnCancel;
   TButton* btnHelp;
+  // Three horizontal, then three vertical alignment images.
+  TImageList* ilAlignments;
+
+  void LoadFromRegistry(const String& Key) override;
+  void SaveToRegistry(const String& Key) override;
 
  protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
+  void WndProc(TMessage& Message) override;
 
  private:
   void LoadControls();
@@ -52,8 +59,11 @@ class TqzfmReportTitleProperties : public TCustomqzPSForm {
   void FontClick(TObject*);
   void RestoreDefaultsClick(TObject*);
   void FormCloseQuery(TObject*, bool& CanClose);
+  void AlignDrawItem(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State);
+  void PropertiesResize(TObject*);
   std::unique_ptr<TqzReportTitle> fTitle;
   bool fModified = false, fUpdating = false;
+  int fActivePage = 0;
 };
 
 extern int qzReportTitleDlgHelpContext;

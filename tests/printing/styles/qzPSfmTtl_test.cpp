@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Forms.h"
+#include "platform/rtl/Registry.h"
 #include "tests/support/MouseMessages.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -79,6 +82,66 @@ TEST_F(ReportTitleDialogTest, UnchangedOKEscapeCancelAndDefaults) {
   }));
   EXPECT_EQ(title.Text(), "");
   EXPECT_FALSE(ShowReportTitlePropertiesDialog(nullptr));
+}
+
+TEST_F(ReportTitleDialogTest, AlignmentRowsShowTheirImagesAndTheCombosShareThePage) {
+  TRegistry::SetHiveFileName(HKEY_CURRENT_USER, MakeTestDir("hive") + "user");
+  const String key = "Software\\Korvada\\Test\\Title";
+  Run([&](TqzfmReportTitleProperties* d) {
+    // The combos draw their rows with image Tag x 3 + row: the horizontal
+    // "Center" shows four lines of text, the vertical one a block of two.
+    ASSERT_EQ(d->ilAlignments->Count(), 6);
+    auto navyRows = [](TComboBox* combo) {
+      TBitmap shot(combo->Width(), combo->Height());
+      combo->PaintTo(shot.Canvas()->Handle(), 0, 0);
+      int rows = 0, firstX = -1;
+      for (int y = 0; y < shot.Height(); ++y) {
+        int n = 0;
+        for (int x = 0; x < shot.Width(); ++x)
+          if (ColorToRGB(shot.Canvas()->Pixels(x, y)) == 0x800000u) {
+            if (firstX < 0) firstX = x;
+            ++n;
+          }
+        rows += n > 0;
+      }
+      return std::pair{rows, firstX};
+    };
+    d->pcMain->SetActivePage(d->tshProperties);
+    d->cbxAlignHorz->SetItemIndex(1);
+    d->cbxAlignVert->SetItemIndex(1);
+    EXPECT_EQ(navyRows(d->cbxAlignHorz).first, 4);
+    EXPECT_EQ(navyRows(d->cbxAlignVert).first, 2);
+    EXPECT_LT(navyRows(d->cbxAlignVert).second, 16) << "the image stands at the row's left";
+
+    // Resizing: each combo half the page less the first one's left, the second 12 pixels on and as far from its
+    // label as the first, kept 7 pixels inside the page.
+    d->SetClientWidth(600);
+    const int page = d->tshProperties->ClientWidth(), w = page / 2 - d->cbxAlignHorz->Left();
+    EXPECT_EQ(d->cbxAlignHorz->Width(), w);
+    EXPECT_EQ(d->lblAlignVert->Left(), d->cbxAlignHorz->Left() + w + 12);
+    EXPECT_EQ(d->cbxAlignVert->Width(), w);
+    EXPECT_LE(d->cbxAlignVert->Left() + d->cbxAlignVert->Width(), page - 7 + 1);
+    EXPECT_EQ(d->cbxAlignVert->Left(), d->lblAlignVert->Left() + d->lblAlignVert->Width() +
+                                           (d->cbxAlignHorz->Left() - d->lblAlignHorz->Left() - d->lblAlignHorz->Width()));
+
+    // A page's accelerator brings it to the front.
+    EXPECT_EQ(d->Perform(CM_DIALOGCHAR, 'T', 0), 1);
+    EXPECT_EQ(d->pcMain->ActivePage(), d->tshText);
+    d->pcMain->SetActivePage(d->tshProperties);
+    d->SaveToRegistry(key);
+    d->btnCancel->Click();
+  });
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKeyReadOnly(key));
+  EXPECT_EQ(reg.ReadInteger("ActivePage"), 1);
+  TqzfmReportTitleProperties dialog(nullptr);
+  dialog.LoadFromRegistry(key);
+  presenter.SetOnModalForm([](TCustomForm* f) {
+    auto* d = static_cast<TqzfmReportTitleProperties*>(f);
+    EXPECT_EQ(d->pcMain->ActivePage(), d->tshProperties) << "the page remembered comes first";
+    d->btnCancel->Click();
+  });
+  EXPECT_FALSE(dialog.Execute());
 }
 
 }  // namespace
