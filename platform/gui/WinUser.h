@@ -246,6 +246,23 @@ bool IsAppActive();
 void SetAppActive(bool active);
 
 // ---------------------------------------------------------------------------
+// System menu
+// ---------------------------------------------------------------------------
+
+// The window commands a window offers to the window system's menu: restore,
+// move, size, minimize, maximize, a separator (id 0) and close. The first call
+// gives the window its own copy to change; with revert the copy is dropped,
+// the standard commands stand again, and the answer is nullptr.
+struct HMENU__;
+using HMENU = HMENU__*;
+constexpr UINT MF_BYCOMMAND = 0x0000, MF_BYPOSITION = 0x0400;
+HMENU GetSystemMenu(HWND wnd, BOOL revert);
+// Removes the item with the command id (MF_BYCOMMAND) or at the position (MF_BYPOSITION).
+BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);
+int GetMenuItemCount(HMENU menu);          // -1 for no menu
+UINT GetMenuItemID(HMENU menu, int position);  // UINT(-1) for no such item
+
+// ---------------------------------------------------------------------------
 // Timers
 // ---------------------------------------------------------------------------
 
