@@ -470,12 +470,16 @@ void TCustomqzPreview::UpdateLayout() {
       SetZoomFactor(MulDiv(ClientWidth(), 100, W + 26));
     } else if (fZoomMode == pzmPages) {
       auto fit = [this](int extent, int page, int count) {
-        int z = fMinZoomFactor;
-        for (int n = count; n >= 1; --n) {
+        int z = fMinZoomFactor, n = count;
+        for (; n >= 1; --n) {
           z = MulDiv(extent - 4 * n - 4, 100, n * (page + 9) + 9);
           if (z >= fMinZoomFactor) break;
         }
-        return std::max(z, fMinZoomFactor);
+        z = std::max(z, fMinZoomFactor);
+        // The factor is rounded; where that leaves too little room for the n
+        // pages by the column and row counts' measure, one less fits them.
+        while (n >= 1 && z > fMinZoomFactor && (MulDiv(extent, 100, z) - 13) / (page + 13) < n) --z;
+        return z;
       };
       SetZoomFactor(std::min(fit(ClientWidth(), W, fPageXCount), fit(ClientHeight(), H, fPageYCount)));
     }

@@ -358,8 +358,22 @@ void TqzfmColorPalette::KeyDown(Word& Key, TShiftState Shift) {
   TForm::KeyDown(Key, Shift);
 }
 
+TqzfmColorPalette::~TqzfmColorPalette() {
+  // The window goes in the base's destructor, past this class's WM_DESTROY.
+  if (HandleAllocated()) GetSystemMenu(Handle(), true);
+}
+
+void TqzfmColorPalette::CreateWnd() {
+  TForm::CreateWnd();
+  if (HMENU menu = GetSystemMenu(Handle(), false))
+    for (UINT command : {SC_RESTORE, SC_MINIMIZE, SC_MAXIMIZE, SC_SIZE}) DeleteMenu(menu, command, MF_BYCOMMAND);
+}
+
 void TqzfmColorPalette::WndProc(TMessage& Message) {
   switch (Message.Msg) {
+    case WM_DESTROY:
+      GetSystemMenu(Handle(), true);
+      break;
     case WM_KILLFOCUS:
       TForm::WndProc(Message);
       if (Visible()) Dismiss();

@@ -45,6 +45,7 @@ class TqzfmColorPalette : public TForm {
   DECLARE_CLASS(TqzfmColorPalette, TForm)
  public:
   explicit TqzfmColorPalette(TComponent* AOwner);
+  ~TqzfmColorPalette() override;
   virtual void Setup(TqzBackground* ABackground, TPoint P, const TqzBackgroundDlgData& Data);
   bool Execute();
   // 0 running, 1 chosen, 2 dismissed.
@@ -67,6 +68,8 @@ class TqzfmColorPalette : public TForm {
 
  protected:
   void CreateParams(TCreateParams& Params) override;
+  // The window offers neither restoring, minimizing, maximizing nor sizing.
+  void CreateWnd() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void WndProc(TMessage& Message) override;
 

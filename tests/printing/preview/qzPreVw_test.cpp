@@ -91,6 +91,23 @@ TEST_F(qzPreviewTest, LayoutFollowsTheZoomModeAndThePageCounts) {
   }
 }
 
+TEST_F(qzPreviewTest, TheAskedPagesFitAcrossAndDownWhereTheRoundedFactorWouldNot) {
+  // At 780 pixels the rounded fit for two pages across (48 %) leaves room for one column only.
+  const struct {
+    int Width, Height, XCount, YCount;
+    int ExpectZoom;
+  } cases[] = {{780, 600, 2, 1, 47}, {800, 600, 2, 1, 49}, {800, 1138, 1, 2, 49}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Width << "x" << c.Height << " " << c.XCount << "x" << c.YCount);
+    Preview->SetBounds(0, 0, c.Width, c.Height);
+    Preview->SetPageCount(4);
+    Preview->SetPageXYCount(c.XCount, c.YCount);
+    EXPECT_EQ(c.ExpectZoom, Preview->ZoomFactor());
+    EXPECT_EQ(c.XCount, Preview->ColCount());
+    EXPECT_EQ(c.YCount, Preview->GetVisibleRowCount());
+  }
+}
+
 TEST_F(qzPreviewTest, PagesAreCentredAndScrolledIntoView) {
   Preview->SetPageCount(10);
   Preview->SetZoomFactor(25);  // 199 x 281, indent 6, three columns, four rows
@@ -752,6 +769,44 @@ TEST_F(qzPreviewPaintTest, TheNoPagesTextTravelsInFormStreamsEvenWhenEmpty) {
   for (int y = 250; y < 350; ++y)
     for (int x = 200; x < 600; ++x) white += At(x, y) == Rgb(clWindow);
   EXPECT_EQ(white, 0);
+}
+
+TEST_F(qzPreviewTest, FlatLooksFrameTheControlWithOneSunkenRingOfTheirOwn) {
+  Preview->SetBorderStyle(bsSingle);
+  Preview->SetPageCount(3);
+  const struct {
+    TqzPreviewLookAndFeel Look;
+    TColor BottomRight;
+  } cases[] = {{plfFlat, clBtnHighlight}, {plfUltraFlat, clBtnShadow}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Look);
+    Preview->SetLookAndFeel(c.Look);
+    Preview->SetScrollBars(ssNone);
+    Application->ProcessMessages();
+    EXPECT_EQ(2, Preview->Width() - Preview->ClientWidth()) << "one pixel on every side";
+    EXPECT_EQ(2, Preview->Height() - Preview->ClientHeight());
+    SendMessage(Preview->Handle(), WM_NCPAINT, 1, 0);
+    HDC dc = GetWindowDC(Preview->Handle());
+    const int w = Preview->Width(), h = Preview->Height();
+    EXPECT_EQ(GetPixel(dc, 0, h / 2), ColorToRGB(clBtnShadow)) << "left";
+    EXPECT_EQ(GetPixel(dc, w / 2, 0), ColorToRGB(clBtnShadow)) << "top";
+    EXPECT_EQ(GetPixel(dc, w - 1, h / 2), ColorToRGB(c.BottomRight)) << "right";
+    EXPECT_EQ(GetPixel(dc, w / 2, h - 1), ColorToRGB(c.BottomRight)) << "bottom";
+    ReleaseDC(Preview->Handle(), dc);
+    // With both scroll bars the corner between them in the face colour.
+    Preview->SetScrollBars(ssBoth);
+    Application->ProcessMessages();
+    SendMessage(Preview->Handle(), WM_NCPAINT, 1, 0);
+    dc = GetWindowDC(Preview->Handle());
+    const int sx = GetSystemMetrics(SM_CXVSCROLL), sy = GetSystemMetrics(SM_CYHSCROLL);
+    EXPECT_EQ(GetPixel(dc, w - 1 - sx / 2, h - 1 - sy / 2), ColorToRGB(clBtnFace));
+    ReleaseDC(Preview->Handle(), dc);
+  }
+  // Without a border the flat looks draw no frame.
+  Preview->SetBorderStyle(bsNone);
+  Preview->SetScrollBars(ssNone);
+  Application->ProcessMessages();
+  EXPECT_EQ(Preview->Width(), Preview->ClientWidth());
 }
 
 TEST_F(qzPreviewTest, KeysSelectPagesScrollAndZoom) {

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/Gdi.h"
+#include "platform/gui/WinUser.h"
 #include "printing/base/qzExtCtrls.h"
 #include "printing/base/qzFEFDlg.h"
 #include "printing/base/qzPSUtl.h"
@@ -139,6 +143,38 @@ TEST_F(qzColorPaletteTest, StaysInsideTheWorkAreaAndShrinksWithoutItsBottomButto
   EXPECT_FALSE(palette.pnlBottom->Visible());
   EXPECT_FALSE(palette.pnlMiddle->Visible());
   EXPECT_EQ(TPoint(Work.Left + 5, Work.Top + 5), TPoint(palette.Left(), palette.Top()));
+}
+
+TEST_F(qzColorPaletteTest, WithoutABorderItHasARaisedTwoPixelFrameAndNoWindowCommandsButMoveAndClose) {
+  Data.BorderStyle = bsNone;
+  Run([](TqzfmColorPalette* P) {
+    const HWND h = P->Handle();
+    EXPECT_EQ(P->Width() - 4, P->ClientWidth());
+    EXPECT_EQ(P->Height() - 4, P->ClientHeight());
+    SendMessage(h, WM_NCPAINT, 1, 0);
+    HDC dc = GetWindowDC(h);
+    const int w = P->Width(), hh = P->Height();
+    EXPECT_EQ(GetPixel(dc, 0, hh / 2), ColorToRGB(cl3DLight));
+    EXPECT_EQ(GetPixel(dc, 1, hh / 2), ColorToRGB(clBtnHighlight));
+    EXPECT_EQ(GetPixel(dc, w - 1, hh / 2), ColorToRGB(cl3DDkShadow));
+    EXPECT_EQ(GetPixel(dc, w - 2, hh / 2), ColorToRGB(clBtnShadow));
+    ReleaseDC(h, dc);
+    // Restore, Minimize, Maximize and Size are gone from its system menu.
+    HMENU menu = GetSystemMenu(h, false);
+    std::vector<UINT> items;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) items.push_back(GetMenuItemID(menu, i));
+    EXPECT_EQ(items, (std::vector<UINT>{SC_MOVE, 0, SC_CLOSE}));
+    Key(P, VK_ESCAPE);
+  });
+}
+
+TEST_F(qzColorPaletteTest, ItsWindowPutsTheSystemMenuBackWhenItGoes) {
+  auto* palette = new TqzfmColorPalette(nullptr);
+  palette->HandleNeeded();
+  HMENU menu = GetSystemMenu(palette->Handle(), false);
+  ASSERT_EQ(3, GetMenuItemCount(menu));
+  delete palette;
+  EXPECT_EQ(-1, GetMenuItemCount(menu)) << "reverted as the window went";
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gui/Gdi.h"
 #include "platform/gui/Messages.h"
+#include "printing/base/qzPSEngn.h"
 #include "printing/base/qzPSUtl.h"
 
 namespace {
@@ -153,6 +155,30 @@ TEST_F(qzPageChooserTest, ShowPageChooserAnswersColumnsAndRows) {
   // Destroyed while it runs: the loop ends.
   PageChooserShownHook = [](TfmPageChooser* ch) { delete ch; };
   EXPECT_FALSE(ShowPageChooser(nullptr, -1, TPoint(Work.Left + 10, Work.Top + 10), cols, rows, 8, 6, 22));
+}
+
+TEST_F(qzPageChooserTest, ItsTwoPixelFrameIsRaisedOrFlatWithThePrintingLook) {
+  const Byte saved = PSEngine()->LookAndFeel();
+  const struct {
+    Byte Look;
+    TColor Outer, Inner, OuterFar;
+  } cases[] = {{0, cl3DLight, clBtnHighlight, cl3DDkShadow}, {1, clBtnShadow, clWindow, clBtnShadow}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.Look));
+    PSEngine()->SetLookAndFeel(c.Look);
+    TfmPageChooser* chooser = Open(TPoint(Work.Left + 10, Work.Top + 10));
+    chooser->HandleNeeded();
+    EXPECT_EQ(chooser->Width() - 4, chooser->ClientWidth());
+    EXPECT_EQ(chooser->Height() - 4, chooser->ClientHeight());
+    SendMessage(chooser->Handle(), WM_NCPAINT, 1, 0);
+    HDC dc = GetWindowDC(chooser->Handle());
+    const int w = chooser->Width(), h = chooser->Height();
+    EXPECT_EQ(GetPixel(dc, 0, h / 2), ColorToRGB(c.Outer));
+    EXPECT_EQ(GetPixel(dc, 1, h / 2), ColorToRGB(c.Inner));
+    EXPECT_EQ(GetPixel(dc, w - 1, h / 2), ColorToRGB(c.OuterFar));
+    ReleaseDC(chooser->Handle(), dc);
+  }
+  PSEngine()->SetLookAndFeel(saved);
 }
 
 }  // namespace

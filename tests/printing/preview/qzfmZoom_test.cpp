@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/gui/Dialogs.h"
+#include "platform/gui/Gdi.h"
+#include "platform/gui/SysServices.h"
 #include "printing/preview/qzfmMnPg.h"
 
 namespace {
@@ -120,6 +124,52 @@ TEST_F(qzZoomDialogTest, ManyPagesComeFromThePageChooser) {
   EXPECT_EQ(3, chosenCols);
   EXPECT_EQ(pzmPages, Preview->ZoomMode());
   EXPECT_EQ(3, Preview->ColCount());
+}
+
+TEST_F(qzZoomDialogTest, TheMonitorShowsTheWindowAndItsPagesToScale) {
+  Preview->SetPageXYCount(2, 1);  // two pages side by side
+  Run([](TfmZoom* d) {
+    TqzPSPaintPanel* panel = d->pbxPreview;
+    TBitmap shot;
+    shot.SetPixelFormat(pf32bit);
+    shot.SetSize(panel->Width(), panel->Height());
+    panel->PaintTo(shot.Canvas()->Handle(), 0, 0);
+    auto at = [&](int x, int y) { return shot.Canvas()->Pixels(x, y); };
+    const TRect screen(12, 10, 170, 93), win = d->ScaledWindowRect();
+    // The window lies inside the screen, fitted with its aspect ratio and centred.
+    EXPECT_TRUE(win.Left >= screen.Left && win.Right <= screen.Right && win.Top >= screen.Top &&
+                win.Bottom <= screen.Bottom);
+    EXPECT_TRUE(win.Width() == screen.Width() || win.Height() == screen.Height());
+    EXPECT_LE(std::abs((win.Left - screen.Left) - (screen.Right - win.Right)), 1);
+    EXPECT_LE(std::abs((win.Top - screen.Top) - (screen.Bottom - win.Bottom)), 1);
+    // Where the window leaves the screen free it shows black.
+    if (win.Left > screen.Left) {
+      EXPECT_EQ(ColorToRGB(at(screen.Left, (win.Top + win.Bottom) / 2)), ColorToRGB(clBlack));
+    }
+    if (win.Top > screen.Top) {
+      EXPECT_EQ(ColorToRGB(at((win.Left + win.Right) / 2, screen.Top)), ColorToRGB(clBlack));
+    }
+    // The window framed twice in the dark shadow colour; the bevelled monitor around the screen; its power light.
+    EXPECT_EQ(ColorToRGB(at(win.Left, win.Top + 3)), GetSysColor(COLOR_3DDKSHADOW));
+    EXPECT_EQ(ColorToRGB(at(win.Left + 1, win.Top + 3)), GetSysColor(COLOR_3DDKSHADOW));
+    EXPECT_EQ(ColorToRGB(at(4, 50)), ColorToRGB(cl3DLight)) << "the monitor's raised edge";
+    EXPECT_EQ(ColorToRGB(at(5, 50)), ColorToRGB(clBtnHighlight));
+    bool light = false;
+    for (int y = 93; y < 106; ++y)
+      for (int x = 150; x < 178; ++x) light = light || ColorToRGB(at(x, y)) == ColorToRGB(clLime);
+    EXPECT_TRUE(light) << "the green power light below the screen";
+    // The two pages, side by side as flat boxes in the window's colour on its shadow-coloured inside.
+    const int y = (win.Top + win.Bottom) / 2;
+    int boxes = 0;
+    bool inBox = false;
+    for (int x = win.Left + 2; x < win.Right - 2; ++x) {
+      const bool white = ColorToRGB(at(x, y)) == ColorToRGB(clWindow);
+      if (white && !inBox) ++boxes;
+      inBox = white;
+    }
+    EXPECT_EQ(2, boxes);
+    EXPECT_EQ(ColorToRGB(at(win.Left + 2, win.Top + 2)), ColorToRGB(clBtnShadow));
+  }, false);
 }
 
 }  // namespace
