@@ -3,7 +3,8 @@
 # form's content handler show in their colours with frames and shadows, a
 # click on the third page selects it (its highlight ring shows), the left
 # margin line of the selected page is dragged with the mouse to a new value,
-# and Ctrl with the wheel zooms in; screenshots of each step are kept.
+# Ctrl with the wheel zooms in, and the zoom dialog shows the preview's window
+# and pages on its monitor picture; screenshots of each step are kept.
 # Usage: preview.sh PROGRAM ARTIFACT-FOLDER
 set -euo pipefail
 . "$(dirname "$0")/xdisplay.sh"
@@ -55,6 +56,32 @@ sleep 0.5
 xd_screenshot zoomed
 [ "$(state zoom)" -gt "$zoom" ] || xd_fail "Ctrl and the wheel did not zoom in: $(state zoom)"
 xd_pass "Ctrl and the wheel zoomed from $zoom to $(state zoom)"
+
+# The zoom dialog: its monitor with the window holding the preview, drawn to scale on the screen.
+xd_click Zoom
+n=0
+until [ -n "$(state zoompanel)" ]; do
+  n=$((n + 1))
+  [ $n -gt 30 ] && xd_fail "the zoom dialog did not open"
+  sleep 0.1
+done
+sleep 0.3
+xd_screenshot zoom_dialog
+read -r px py <<<"$(state zoompanel)"
+read -r wl wt wr wb <<<"$(state zoomwin)"
+xd_expect_pixel $((px + wl)) $((py + (wt + wb) / 2)) "$(xd_colour DkShadow)" "the preview's window framed on the monitor's screen"
+xd_expect_colour_in $((px + wl + 2)) $((py + wt + 2)) $((wr - wl - 4)) $((wb - wt - 4)) FFFFFF "the pages inside the window"
+xd_expect_colour_in $((px + 150)) $((py + 93)) 28 13 00FF00 "the monitor's green power light"
+if [ "$wl" -gt 12 ]; then
+  xd_expect_pixel $((px + 12)) $((py + (wt + wb) / 2)) 000000 "the monitor's black screen beside the window"
+fi
+if [ "$wt" -gt 10 ]; then
+  xd_expect_pixel $((px + (wl + wr) / 2)) $((py + 10)) 000000 "the monitor's black screen above the window"
+fi
+xd_key Escape
+sleep 0.4
+[ -z "$(state zoompanel)" ] || xd_fail "Esc did not close the zoom dialog"
+xd_pass "Esc closed the zoom dialog"
 
 xd_click Close
 xd_expect_exit 0

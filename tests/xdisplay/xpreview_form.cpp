@@ -4,7 +4,8 @@
 // where the pages and the left margin line of the selected page stand on the
 // screen and the pages' colours (geometry.txt) into the folder named by its
 // first argument, and every 100 ms the selected page, the left margin's value
-// and the zoom factor (state.txt).
+// and the zoom factor (state.txt); while its zoom dialog is open, also where
+// the dialog's monitor picture lies and the window drawn on its screen.
 #include <cstdio>
 #include <fstream>
 
@@ -16,6 +17,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "printing/base/qzBase.h"
 #include "printing/preview/qzPreVw.h"
+#include "printing/preview/qzfmZoom.h"
 
 namespace {
 
@@ -44,6 +46,12 @@ class TPreviewForm : public TForm {
     CloseButton->SetBounds(5, 625, 120, 28);
     CloseButton->SetParent(this);
     CloseButton->SetOnClick(TNotifyEvent(this, &TPreviewForm::CloseClick));
+    ZoomButton = new TButton(this);
+    ZoomButton->SetName("Zoom");
+    ZoomButton->SetCaption("Zoom...");
+    ZoomButton->SetBounds(130, 625, 120, 28);
+    ZoomButton->SetParent(this);
+    ZoomButton->SetOnClick(TNotifyEvent(this, &TPreviewForm::ZoomClick));
     Timer = new TTimer(this);
     Timer->SetInterval(100);
     Timer->SetOnTimer(TNotifyEvent(this, &TPreviewForm::WriteState));
@@ -54,7 +62,8 @@ class TPreviewForm : public TForm {
     {
       std::ofstream out(path + ".part");
       out << "title " << Caption() << "\n";
-      for (TControl* c : {static_cast<TControl*>(Preview), static_cast<TControl*>(CloseButton)}) {
+      for (TControl* c : {static_cast<TControl*>(Preview), static_cast<TControl*>(CloseButton),
+                          static_cast<TControl*>(ZoomButton)}) {
         const TPoint p = c->ClientToScreen(TPoint(0, 0));
         out << "control " << c->Name() << " " << p.X << " " << p.Y << " " << c->ClientWidth() << " "
             << c->ClientHeight() << "\n";
@@ -68,6 +77,7 @@ class TPreviewForm : public TForm {
       for (TColor c : {clHighlight, clWindowText, clBtnShadow})
         out << "colour " << (c == clHighlight ? "Highlight" : c == clWindowText ? "WindowText" : "BtnShadow") << " "
             << Hex(ColorToRGB(c)) << "\n";
+      out << "colour DkShadow " << Hex(GetSysColor(COLOR_3DDKSHADOW)) << "\n";
     }
     std::rename((path + ".part").c_str(), path.c_str());
   }
@@ -93,14 +103,22 @@ class TPreviewForm : public TForm {
         const TPoint p = Preview->ClientToScreen(TPoint(r.Left, r.Top));
         out << "selpage " << p.X << " " << p.Y << " " << r.Width() << " " << r.Height() << "\n";
       }
+      if (auto* zoom = dynamic_cast<TfmZoom*>(Screen->ActiveForm())) {
+        const TPoint p = zoom->pbxPreview->ClientToScreen(TPoint(0, 0));
+        const TRect w = zoom->ScaledWindowRect();
+        out << "zoompanel " << p.X << " " << p.Y << "\nzoomwin " << w.Left << " " << w.Top << " " << w.Right << " "
+            << w.Bottom << "\n";
+      }
     }
     std::rename((path + ".part").c_str(), path.c_str());
   }
   void CloseClick(TObject*) { Close(); }
+  void ZoomClick(TObject*) { ShowZoomDialog(Preview); }
 
   String fFolder;
   TqzPreview* Preview;
   TButton* CloseButton;
+  TButton* ZoomButton;
   TTimer* Timer;
 };
 

@@ -459,6 +459,33 @@ TRect WindowRectOf(TWinControl* AControl) {
   return r;
 }
 
+TEST_F(qzPreviewDragTest, TheCursorShowsWhatAPressWouldDoThere) {
+  ASSERT_TRUE(Form->Active());
+  const TqzPreviewCursors& c = qzPreviewCursors();
+  const int topY = M()->Top()->ValueToScreen(M()->Top()->Value());
+  const int midX = (Page(0).Left + Page(0).Right) / 2;
+  auto cursorAt = [&](TPoint p) {
+    TMouseOn(Preview).At(p);
+    ::SetCursor(Screen->Cursors(crDefault));
+    Preview->Perform(WM_SETCURSOR, WPARAM(Preview->Handle()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    return GetCursor();
+  };
+  EXPECT_EQ(Screen->Cursors(c.MarginsMoveHorz), cursorAt(TPoint(LeftX, MidY))) << "a left margin line";
+  EXPECT_EQ(Screen->Cursors(c.MarginsMoveVert), cursorAt(TPoint(midX, topY))) << "the top margin line";
+  EXPECT_EQ(Screen->Cursors(c.ZoomIn), cursorAt(TPoint(midX, MidY))) << "a click would zoom in";
+  Preview->SetZoomed(true);
+  Application->ProcessMessages();
+  EXPECT_EQ(Screen->Cursors(c.ZoomOut), cursorAt(TPoint(Preview->ClientWidth() / 2, Preview->ClientHeight() / 2)))
+      << "a click would zoom out";
+  Preview->SetZoomed(false);
+  Application->ProcessMessages();
+  // A disabled line, or a press that would not zoom: the platform's cursor.
+  M()->Left()->SetEnabled(false);
+  EXPECT_NE(Screen->Cursors(c.MarginsMoveHorz), cursorAt(TPoint(LeftX, MidY)));
+  Preview->SetOptionsZoom({});
+  EXPECT_NE(Screen->Cursors(c.ZoomIn), cursorAt(TPoint(midX, MidY)));
+}
+
 TEST_F(qzPreviewDragTest, TheMarginHintComesAfterHalfASecondAtRestAndGoesAfterTenSeconds) {
   TClockScope clock;
   ASSERT_TRUE(Form->Active());
