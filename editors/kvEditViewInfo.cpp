@@ -998,7 +998,8 @@ void TkvCustomEditViewInfo::DrawButtonGlyph(TkvCanvas* ACanvas, TkvEditButtonVie
     }
     case bkGlyph:
       if (IsGlyphNotEmpty(AButton->Glyph)) {
-        const Integer w = std::min(AButton->Glyph->Width(), r.Width()), h = std::min(AButton->Glyph->Height(), r.Height());
+        const Integer w = std::min(AButton->Glyph->Width(), r.Width());
+        const Integer h = std::min(AButton->Glyph->Height(), r.Height());
         DrawGlyph(ACanvas, r.Left + (r.Width() - w) / 2, r.Top + (r.Height() - h) / 2, nullptr, clNone, !disabled,
                   AButton->Glyph);
       }

@@ -16,10 +16,9 @@
 #include "platform/gui/GuiRuntime.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/xdisplay/XFormSupport.h"
 
 namespace {
-
-String Hex(COLORREF c) { return IntToHex(GetRValue(c), 2) + IntToHex(GetGValue(c), 2) + IntToHex(GetBValue(c), 2); }
 
 constexpr int kPages = 12;
 
@@ -71,7 +70,8 @@ class TPagesForm : public TForm {
       rect("button", "next", painter->ButtonBounds(nbBottomRight));
       rect("button", "go", painter->ButtonBounds(nbGoDialog));
       rect("page", "client", Pages->GetDisplayRect());
-      for (int i = 0; i < kPages; ++i) out << "colour Page" << i << " " << Hex(ColorToRGB(Pages->Pages(i)->Color())) << "\n";
+      for (int i = 0; i < kPages; ++i)
+        out << "colour Page" << i << " " << HexColour(ColorToRGB(Pages->Pages(i)->Color())) << "\n";
     }
     // Whole or not at all: the driver starts as soon as the file is there.
     std::rename((path + ".part").c_str(), path.c_str());
@@ -96,20 +96,4 @@ class TPagesForm : public TForm {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc < 2) return 2;
-  FormsInitialization(argc, argv);
-  TUnitList units;
-  AddPageControlUnits(units);
-  units.Initialize();
-  auto* form = new TPagesForm(Application, argv[1]);
-  Application->SetMainForm(form);
-  form->Show();
-  Application->ProcessMessages();
-  form->WriteGeometry();
-  Application->Run();
-  units.Finalize();
-  FormsFinalization();
-  DoneGuiRuntime();
-  return 0;
-}
+int main(int argc, char** argv) { return RunFormProgram<TPagesForm>(argc, argv, AddPageControlUnits); }

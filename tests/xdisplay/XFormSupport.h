@@ -1,0 +1,47 @@
+// What the forms of the real-display tests share: colours as the scripts
+// compare them (RRGGBB), files written whole or not at all (a script reads
+// one as soon as it is there), and the run of a program that shows one form.
+#pragma once
+
+#include <cstdio>
+#include <fstream>
+
+#include "platform/gui/Forms.h"
+#include "platform/gui/GuiRuntime.h"
+#include "platform/rtl/SysUtils.h"
+
+inline String HexColour(COLORREF c) {
+  return IntToHex(GetRValue(c), 2) + IntToHex(GetGValue(c), 2) + IntToHex(GetBValue(c), 2);
+}
+
+// AWrite(std::ofstream&) fills the file; it appears under its name only when complete.
+template <class F>
+void WriteWholeFile(const String& APath, F&& AWrite) {
+  {
+    std::ofstream out(APath + ".part");
+    AWrite(out);
+  }
+  std::rename((APath + ".part").c_str(), APath.c_str());
+}
+
+// Starts the units, shows a TForm descendant made with (Application, artifact
+// folder) as the main form, lets it write its geometry once it shows, runs
+// until it closes and shuts everything down again.
+template <class TMainForm>
+int RunFormProgram(int argc, char** argv, void (*AAddUnits)(TUnitList&)) {
+  if (argc < 2) return 2;
+  FormsInitialization(argc, argv);
+  TUnitList units;
+  AAddUnits(units);
+  units.Initialize();
+  auto* form = new TMainForm(Application, argv[1]);
+  Application->SetMainForm(form);
+  form->Show();
+  Application->ProcessMessages();
+  form->WriteGeometry();
+  Application->Run();
+  units.Finalize();
+  FormsFinalization();
+  DoneGuiRuntime();
+  return 0;
+}
