@@ -174,8 +174,15 @@ bool PageSetupPrintStyle(TBaseqzPrintStyle* AStyle, int AActivePageIndex, bool A
                          bool& APreviewBtnClicked, bool& APrintBtnClicked) {
   APreviewBtnClicked = APrintBtnClicked = false;
   if (!AStyle) return false;
-  std::unique_ptr<TqzPageSetupDialog> own(new TqzPageSetupDialog(nullptr));
-  TqzPageSetupDialog* dialog = own.get();
+  // The manager's shared dialog, else one for this call.
+  std::unique_ptr<TqzPageSetupDialog> own;
+  TqzPageSetupDialog* dialog = nullptr;
+  if (TqzPrintStyleManager* manager = AStyle->StyleManager())
+    dialog = dynamic_cast<TqzPageSetupDialog*>(manager->PageSetupDialog());
+  if (!dialog) {
+    own = std::make_unique<TqzPageSetupDialog>(nullptr);
+    dialog = own.get();
+  }
   TBaseqzPrintStyle* const previous = dialog->PrintStyle();
   dialog->SetPrintStyle(AStyle);
   dialog->SetActivePageIndex(AActivePageIndex);
@@ -217,23 +224,6 @@ bool PageSetupReportLink(TBaseqzReportLink* Link, int ActivePage, bool ShowPrevi
   if (!style.PageSetup(ActivePage, ShowPreviewBtn, ShowPrintBtn, PreviewClicked, PrintClicked)) return false;
   Link->PrinterPage()->Assign(style.PrinterPage());
   return true;
-}
-
-// The papers of the current printer the style offers; the user paper (code
-// 256) takes the page's size.
-void FillFilteredPapers(TBaseqzPrintStyle* AStyle, TStrings* AStrings) {
-  TStrings* papers = PrintDevice()->GetPapers();
-  if (!papers) return;
-  TPoint size;
-  AStyle->PrinterPage()->GetPageSizeLoMetric(size);
-  for (int i = 0; i < papers->Count(); ++i) {
-    auto* paper = static_cast<TqzPaperInfo*>(papers->Objects(i));
-    AStrings->AddObject(papers->Strings(i), paper);
-    if (paper->DMPaper() == DMPAPER_USER) {
-      paper->SetExtent(0, size.X);
-      paper->SetExtent(1, size.Y);
-    }
-  }
 }
 
 bool ContainsText(const String& Text, const String& Part) {
@@ -737,7 +727,7 @@ void TqzfmPageSetupDialog::FillPaperTypes() {
   TStrings* items = lbxPaperType->Items();
   items->BeginUpdate();
   items->Clear();
-  FillFilteredPapers(fWorkingStyle.get(), items);
+  fWorkingStyle->GetFilteredPapers(items);
   if (items->Count() > 0) {
     if (!fWorkingStyle->GetAllowCustomPaperSizes())
       for (int i = items->Count() - 1; i >= 0; --i)
@@ -986,7 +976,9 @@ void TqzfmPageSetupDialog::StyleNameExit(TObject*) {
   if (edStyleName->ReadOnly()) return;
   ApplyStyleName();
   // A shared dialog's caption shows the style it was opened for.
-  SetCaption(LoadLocalizedResString(sqzPageSetup) + ": " + fWorkingStyle->StyleCaption());
+  auto* shared = fStyleManager ? dynamic_cast<TqzPageSetupDialog*>(fStyleManager->PageSetupDialog()) : nullptr;
+  SetCaption(shared ? shared->GetCaption()
+                    : LoadLocalizedResString(sqzPageSetup) + ": " + fWorkingStyle->StyleCaption());
 }
 
 void TqzfmPageSetupDialog::ApplyStyleName() {

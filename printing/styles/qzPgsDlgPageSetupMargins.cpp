@@ -199,6 +199,7 @@ void TqzfmPageSetupDialog::CreateHeaderFooterTab() {
   pnlVertAlignment->SetBevelOuter(bvNone);
   lblVertAlignment = PlaceControl<TLabel>(pnlVertAlignment, "lblVertAlignment", 6, 4, 140, 16);
   tbTAVert = PlaceControl<TToolBar>(pnlVertAlignment, "tbTAVert", 6, 22, 76, 24);
+  tbTAVert->SetAlign(alNone);
   tbTAVert->SetFlat(true);
   tbTAVert->SetImages(ilPaperTypes);
   for (int i = 0; i < 3; ++i) {
@@ -214,6 +215,7 @@ void TqzfmPageSetupDialog::CreateHeaderFooterTab() {
   pnlPredefinedFunctions->SetBevelOuter(bvNone);
   lblPredefinedFunctions = PlaceControl<TLabel>(pnlPredefinedFunctions, "lblPredefinedFunctions", 6, 4, 160, 16);
   tbPredefined = PlaceControl<TToolBar>(pnlPredefinedFunctions, "tbPredefined", 6, 22, 494, 26);
+  tbPredefined->SetAlign(alNone);
   tbPredefined->SetFlat(true);
   tbPredefined->SetButtonWidth(25);
   tbPredefined->SetButtonHeight(24);

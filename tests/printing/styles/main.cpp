@@ -15,7 +15,9 @@
 #include "printing/styles/qzHFFunctions.h"
 #include "printing/styles/qzPSPgsMnuBld.h"
 #include "printing/preview/qzPreVw.h"
+#include "printing/styles/qzPSAutoHFTextMnuBld.h"
 #include "printing/styles/qzPSHFToolBarBld.h"
+#include "printing/styles/qzPSfmAutoHFTextFmt.h"
 #include "printing/styles/qzPgsDlg.h"
 #include "printing/styles/qzPgsDlgPageSetup.h"
 #include "printing/styles/qzPrnDlg.h"
@@ -43,6 +45,8 @@ int main(int argc, char** argv) {
   units.Add("qzPreVw", qzPreVwInitialization, qzPreVwFinalization);
   units.Add("qzPSHFToolBarBld", qzPSHFToolBarBldInitialization, qzPSHFToolBarBldFinalization);
   units.Add("qzPgsDlgPageSetup", qzPgsDlgPageSetupInitialization, qzPgsDlgPageSetupFinalization);
+  units.Add("qzPSAutoHFTextMnuBld", qzPSAutoHFTextMnuBldInitialization, qzPSAutoHFTextMnuBldFinalization);
+  units.Add("qzPSfmAutoHFTextFmt", qzPSfmAutoHFTextFmtInitialization, qzPSfmAutoHFTextFmtFinalization);
   units.Add("qzPrnDlg", qzPrnDlgInitialization, qzPrnDlgFinalization);
   units.Add("qzfmDTFmt", qzfmDTFmtInitialization, qzfmDTFmtFinalization);
   units.Add("qzfmPNFmt", qzfmPNFmtInitialization, qzfmPNFmtFinalization);

@@ -335,6 +335,8 @@ TEST_F(PrintStylesTest, TheManagersDialogsAndItsWindow) {
   TBaseqzPrintStyle* a = Add("a", "A");
   log.clear();
   bool preview = true, print = true;
+  const TqzShowDefinePrintStylesDialogProc installedDefine = std::exchange(ShowDefinePrintStylesDialogProc, nullptr);
+  const TqzShowAutoTextDialogProc installedAutoText = std::exchange(ShowAutoTextDialogProc, nullptr);
   manager->DefineStyles(preview, print);
   EXPECT_FALSE(preview || print) << "no define-styles dialog installed";
   EXPECT_FALSE(manager->ShowAutoTextDialog());
@@ -362,7 +364,8 @@ TEST_F(PrintStylesTest, TheManagersDialogsAndItsWindow) {
     return true;
   };
   EXPECT_TRUE(manager->ShowAutoTextDialog());
-  ShowAutoTextDialogProc = nullptr;
+  ShowDefinePrintStylesDialogProc = installedDefine;
+  ShowAutoTextDialogProc = installedAutoText;
   EXPECT_EQ(manager->AutoHFTextEntries()->Strings(manager->AutoHFTextEntries()->Count() - 1), "Seite [Page #]");
 
   // A change of the system settings reaches every style's page.
