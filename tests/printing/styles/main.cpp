@@ -22,6 +22,7 @@
 #include "printing/styles/qzPgsDlgPageSetup.h"
 #include "printing/styles/qzPrnDlg.h"
 #include "printing/styles/qzfmDTFmt.h"
+#include "printing/styles/qzfmDfnStl.h"
 #include "printing/styles/qzfmPNFmt.h"
 #include "printing/styles/qzPSfmTtl.h"
 #include "printing/engine/qzPSCore.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
   units.Add("qzPgsDlgPageSetup", qzPgsDlgPageSetupInitialization, qzPgsDlgPageSetupFinalization);
   units.Add("qzPSAutoHFTextMnuBld", qzPSAutoHFTextMnuBldInitialization, qzPSAutoHFTextMnuBldFinalization);
   units.Add("qzPSfmAutoHFTextFmt", qzPSfmAutoHFTextFmtInitialization, qzPSfmAutoHFTextFmtFinalization);
+  units.Add("qzfmDfnStl", qzfmDfnStlInitialization, qzfmDfnStlFinalization);
   units.Add("qzPrnDlg", qzPrnDlgInitialization, qzPrnDlgFinalization);
   units.Add("qzfmDTFmt", qzfmDTFmtInitialization, qzfmDTFmtFinalization);
   units.Add("qzfmPNFmt", qzfmPNFmtInitialization, qzfmPNFmtFinalization);

@@ -414,6 +414,7 @@ TEST_F(PrintDialogTest, TheStylePanelDefinesStylesThroughItsButtonAndMenu) {
   data.DialogData.StyleManager = manager;
   static int defined = 0;
   static bool leaveForPreview = false;
+  const TqzShowDefinePrintStylesDialogProc installedDefine = ShowDefinePrintStylesDialogProc;
   ShowDefinePrintStylesDialogProc = [](TqzDefinePrintStylesDlgData& d) {
     ++defined;
     d.PreviewBtnClicked = leaveForPreview;
@@ -458,7 +459,7 @@ TEST_F(PrintDialogTest, TheStylePanelDefinesStylesThroughItsButtonAndMenu) {
     EXPECT_FALSE(d->miDefineStyles->Visible());
     d->btnCancel->Click();
   });
-  ShowDefinePrintStylesDialogProc = nullptr;
+  ShowDefinePrintStylesDialogProc = installedDefine;
 }
 
 TEST_F(PrintDialogTest, TheStylePanelsStateIsStoredAndTheWindowHasItsIcon) {

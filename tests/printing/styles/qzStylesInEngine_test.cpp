@@ -264,11 +264,12 @@ TEST(StylesInEngine, ALinksPrintStylesMenu) {
   EXPECT_EQ(manager->CurrentStyle(), b);
   PSInstalledServices().PageSetupDialog = saved;
 
+  const TqzShowDefinePrintStylesDialogProc installedDefine = ShowDefinePrintStylesDialogProc;
   ShowDefinePrintStylesDialogProc = [](TqzDefinePrintStylesDlgData& d) {
     d.StyleManager->SetTag(d.StyleManager->Tag() + 1);
   };
   root.Items(3)->Click();
-  ShowDefinePrintStylesDialogProc = nullptr;
+  ShowDefinePrintStylesDialogProc = installedDefine;
   EXPECT_EQ(manager->Tag(), 1) << "the define command runs the manager's define-styles dialog";
   link.SetStyleManager(nullptr);
 }

@@ -1,0 +1,219 @@
+// The define print styles dialog on a style manager: edit through the page
+// setup, copy (kept on OK, gone on Cancel, a new standard style for an empty
+// list), reset of a built-in style, delete with its question, clear, the
+// captions that follow the selection, and the selection kept over a refresh.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Forms.h"
+#include "printing/styles/qzPgsDlgPageSetup.h"
+#include "printing/styles/qzfmDfnStl.h"
+#include "tests/support/MouseMessages.h"
+
+namespace {
+
+// Styles it owns are built in (made while designing).
+class TDesigningOwner : public TComponent {
+ public:
+  TDesigningOwner() : TComponent(nullptr) {
+    TComponentState state = ComponentState();
+    state.Include(csDesigning);
+    SetComponentState(state);
+  }
+};
+
+class DefineStylesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetDialogPresenter(&presenter);
+    presenter.SetOnModalForm([this](TCustomForm* f) {
+      if (auto* d = dynamic_cast<TqzfmDefinePrintStyles*>(f)) {
+        if (fAct) fAct(d);
+      } else if (auto* p = dynamic_cast<TqzfmPageSetupDialog*>(f)) {
+        ASSERT_FALSE(fPageSetups.empty()) << "an unexpected page setup";
+        auto act = fPageSetups.front();
+        fPageSetups.pop_front();
+        act(p);
+      }
+    });
+    manager = new TqzPrintStyleManager(&owner);
+    builtIn = manager->CreateStyleWithOwner(TqzPSPrintStyle::StaticClass(), &designing);
+    builtIn->SetStyleCaption("Eingebaut");
+    mine = manager->CreateStyle(TqzPSPrintStyle::StaticClass());
+    mine->SetStyleCaption("Meiner");
+  }
+  void TearDown() override { SetDialogPresenter(nullptr); }
+  TqzDefinePrintStylesDlgData Run(std::function<void(TqzfmDefinePrintStyles*)> act) {
+    fAct = std::move(act);
+    TqzDefinePrintStylesDlgData data;
+    data.StyleManager = manager;
+    data.Title = manager->Title();
+    ShowDefinePrintStylesDialog(data);
+    return data;
+  }
+  std::vector<String> Questions() const {
+    std::vector<String> texts;
+    for (const auto& r : presenter.Requests())
+      if (r.Kind == "MessageBox") texts.push_back(r.Text);
+    return texts;
+  }
+  TDesigningOwner designing;
+  TComponent owner{nullptr};
+  TScriptedPresenter presenter;
+  TqzPrintStyleManager* manager = nullptr;
+  TBaseqzPrintStyle* builtIn = nullptr;
+  TBaseqzPrintStyle* mine = nullptr;
+  std::function<void(TqzfmDefinePrintStyles*)> fAct;
+  std::deque<std::function<void(TqzfmPageSetupDialog*)>> fPageSetups;
+};
+
+TEST_F(DefineStylesTest, CaptionsFollowTheSelectionAndCloseMakesItCurrent) {
+  ASSERT_TRUE(builtIn->BuiltIn());
+  ASSERT_FALSE(mine->BuiltIn());
+  manager->SetCurrentStyle(mine);
+  Run([this](TqzfmDefinePrintStyles* d) {
+    EXPECT_EQ(d->Caption(), "Define Print Styles");
+    EXPECT_FALSE(d->btnHelp->Visible());
+    ASSERT_EQ(d->lbxPrintStyles->Items()->Count(), 2);
+    EXPECT_EQ(d->lbxPrintStyles->ItemIndex(), 1) << "the current style";
+    EXPECT_EQ(d->btnReset->Caption(), "&Delete...");
+    EXPECT_EQ(d->miReset->ShortCut(), ShortCut(VK_DELETE, TShiftState{}));
+    EXPECT_EQ(d->btnCopy->Caption(), "&Copy...");
+    EXPECT_EQ(d->ActiveControl(), d->lbxPrintStyles);
+    d->lbxPrintStyles->Perform(WM_KEYDOWN, VK_UP, 0);
+    EXPECT_EQ(d->btnReset->Caption(), "&Reset");
+    EXPECT_EQ(d->miReset->ShortCut(), scNone);
+    EXPECT_EQ(d->miReset->ImageIndex(), -1);
+    d->PopupMenuPopup(d->pmPrintStyles);
+    EXPECT_TRUE(d->miClear->Enabled()) << "a style that is not built in";
+    // Another part of the program changes the list: the selection stays on its style.
+    d->lbxPrintStyles->Perform(WM_KEYDOWN, VK_DOWN, 0);
+    ASSERT_EQ(d->SelectedStyle(), mine);
+    delete builtIn;
+    ASSERT_EQ(d->lbxPrintStyles->Items()->Count(), 1);
+    EXPECT_EQ(d->lbxPrintStyles->ItemIndex(), 0);
+    EXPECT_EQ(d->SelectedStyle(), mine);
+    manager->CreateStyle(TqzPSPrintStyle::StaticClass());
+    EXPECT_EQ(d->SelectedStyle(), mine);
+    d->lbxPrintStyles->Perform(WM_KEYDOWN, VK_DOWN, 0);
+    d->btnClose->Click();
+  });
+  EXPECT_EQ(manager->CurrentStyle(), manager->Styles(1));
+}
+
+TEST_F(DefineStylesTest, EditAndCopyRunThePageSetup) {
+  // Edit: OK in the page setup changes the style.
+  fPageSetups.push_back([](TqzfmPageSetupDialog* p) {
+    EXPECT_TRUE(p->btnPrintPreview->Visible());
+    EXPECT_EQ(p->pgctrlMain->ActivePage(), p->tshPage);
+    p->edStyleName->SetText("Meiner neu");
+    p->btnOK->Click();
+  });
+  // Copy cancelled: the copy goes.
+  fPageSetups.push_back([](TqzfmPageSetupDialog* p) { p->btnCancel->Click(); });
+  // Copy confirmed: the copy stays, right after its source, and is selected.
+  fPageSetups.push_back([](TqzfmPageSetupDialog* p) {
+    EXPECT_EQ(p->edStyleName->Text(), "Copy of Meiner neu");
+    p->btnOK->Click();
+  });
+  Run([this](TqzfmDefinePrintStyles* d) {
+    d->lbxPrintStyles->SetItemIndex(1);
+    d->ListClick(d->lbxPrintStyles);
+    d->btnEdit->Click();
+    EXPECT_EQ(d->lbxPrintStyles->Items()->Strings(1), "Meiner neu");
+    d->btnCopy->Click();
+    EXPECT_EQ(manager->Count(), 2) << "a cancelled copy disappears";
+    EXPECT_EQ(d->lbxPrintStyles->Items()->Count(), 2);
+    d->btnCopy->Click();
+    ASSERT_EQ(manager->Count(), 3);
+    EXPECT_EQ(d->lbxPrintStyles->ItemIndex(), 2);
+    EXPECT_EQ(d->SelectedStyle(), manager->Styles(2));
+    d->btnClose->Click();
+  });
+  EXPECT_TRUE(fPageSetups.empty());
+  EXPECT_EQ(mine->StyleCaption(), "Meiner neu");
+  EXPECT_EQ(manager->CurrentStyle(), manager->Styles(2));
+}
+
+TEST_F(DefineStylesTest, PreviewInAPageSetupClosesTheDialogAndKeepsTheCopy) {
+  fPageSetups.push_back([](TqzfmPageSetupDialog* p) { p->btnPrintPreview->Click(); });
+  const TqzDefinePrintStylesDlgData data = Run([](TqzfmDefinePrintStyles* d) {
+    d->btnCopy->Click();
+    EXPECT_EQ(d->ModalResult(), mrOk);
+  });
+  EXPECT_TRUE(data.PreviewBtnClicked);
+  EXPECT_FALSE(data.PrintBtnClicked);
+  ASSERT_EQ(manager->Count(), 3);
+  EXPECT_EQ(manager->CurrentStyle(), manager->Styles(1)) << "the copy, made current by its page setup";
+}
+
+TEST_F(DefineStylesTest, ResetDeleteAndClear) {
+  builtIn->PrinterPage()->SetGrayShading(true);
+  Run([this](TqzfmDefinePrintStyles* d) {
+    d->lbxPrintStyles->SetItemIndex(0);
+    d->ListClick(d->lbxPrintStyles);
+    d->btnReset->Click();
+    EXPECT_FALSE(builtIn->PrinterPage()->GrayShading()) << "a built-in style is reset";
+    EXPECT_TRUE(Questions().empty());
+    d->lbxPrintStyles->SetItemIndex(1);
+    d->ListClick(d->lbxPrintStyles);
+    presenter.Answer(IDCANCEL);
+    d->btnReset->Click();
+    EXPECT_EQ(manager->Count(), 2) << "Cancel keeps the style";
+    presenter.Answer(IDOK);
+    d->btnReset->Click();
+    EXPECT_EQ(manager->Count(), 1);
+    EXPECT_EQ(d->lbxPrintStyles->Items()->Count(), 1);
+    manager->CreateStyle(TqzPSPrintStyle::StaticClass());
+    manager->CreateStyle(TqzPSPrintStyle::StaticClass());
+    presenter.Answer(IDOK);
+    d->miClear->Click();
+    EXPECT_EQ(manager->Count(), 1);
+    EXPECT_EQ(manager->Styles(0), builtIn);
+    d->btnClose->Click();
+  });
+  const std::vector<String> q = Questions();
+  ASSERT_EQ(q.size(), 3u);
+  EXPECT_EQ(q[0], "Do you want to delete \"Meiner\" ?");
+  EXPECT_EQ(q[2], "Do you want to delete all not built-in styles ?");
+}
+
+TEST_F(DefineStylesTest, AnEmptyListOffersANewStandardStyle) {
+  delete builtIn;
+  delete mine;
+  fPageSetups.push_back([](TqzfmPageSetupDialog* p) { p->btnOK->Click(); });
+  Run([this](TqzfmDefinePrintStyles* d) {
+    EXPECT_EQ(d->btnCopy->Caption(), "&New...");
+    EXPECT_EQ(d->miCopy->ImageIndex(), 3);
+    EXPECT_FALSE(d->btnEdit->Enabled());
+    EXPECT_FALSE(d->btnReset->Enabled());
+    d->btnCopy->Click();
+    ASSERT_EQ(manager->Count(), 1);
+    EXPECT_EQ(manager->Styles(0)->ClassType(), TqzPSPrintStyle::StaticClass());
+    EXPECT_EQ(d->btnCopy->Caption(), "&Copy...");
+    EXPECT_TRUE(d->btnEdit->Enabled());
+    d->btnClose->Click();
+  });
+  // Without a manager nothing shows and both flags are False.
+  TqzDefinePrintStylesDlgData data;
+  data.PreviewBtnClicked = data.PrintBtnClicked = true;
+  ShowDefinePrintStylesDialog(data);
+  EXPECT_FALSE(data.PreviewBtnClicked || data.PrintBtnClicked);
+}
+
+TEST_F(DefineStylesTest, TheManagersDefineStylesOpensIt) {
+  int shown = 0;
+  fAct = [&](TqzfmDefinePrintStyles* d) {
+    ++shown;
+    d->btnClose->Click();
+  };
+  bool preview = true, print = true;
+  manager->DefineStyles(preview, print);
+  EXPECT_EQ(shown, 1);
+  EXPECT_FALSE(preview || print);
+}
+
+}  // namespace
