@@ -30,8 +30,11 @@
 // white, draws the page header and footer (three title parts each, expanded
 // through the installed expansion or as typed, in the header/footer distance
 // band above and below the margins), the title on the first row's pages, and
-// the cells of the page's slice clipped to the content area: fill (grey with
-// GrayShading), the sides of the cell mask, and the data items. Fonts are
+// the cells of the page's slice clipped to the content area: fill (solid or
+// a content pattern; grey with GrayShading), the sides of the cell mask (grid
+// lines, or raised or sunken edges), and the data items. Page numbers in
+// headers and footers start at the link's StartPageIndex and are written in
+// its notation, dates and times in its pictures. Fonts are
 // scaled with the page (ScaleFonts off keeps their printed size). Centring on
 // the page puts a slice narrower or lower than the content area in its middle.
 #pragma once
@@ -821,7 +824,8 @@ class TBaseqzReportLink : public TComponent {
   // (the report is built again when it was built and the window changed something).
   bool DesignReport();
 
-  // The built report and its document as report file bytes.
+  // The built report and its document as report file bytes (a composition's
+  // pages are its links': it is not saved as one report and raises).
   TBytes SaveReportData();
   // Takes a report from report file bytes (the link then shows stored data); damage raises EqzReportLink.
   void LoadReportData(const Byte* Data, size_t Size);
@@ -1523,7 +1527,7 @@ class TCustomqzPSExplorerTreeContainer : public TObject {
 
   // What the preview asks and does.
   bool CanCreateFolder();
-  // The host's link has a report built from its component to store.
+  // The host's link has a report built from its component to store (a composition has none of its own).
   bool CanCreateItem();
   bool CanDeleteSelection() const;
   bool CanLoadSelectedItem() const;

@@ -421,7 +421,7 @@ bool TCustomqzPSExplorerTreeContainer::CanCreateFolder() { return fExplorer && G
 
 bool TCustomqzPSExplorerTreeContainer::CanCreateItem() {
   TBaseqzReportLink* link = ReportLink();
-  return CanCreateFolder() && link && link->CanPrint();
+  return CanCreateFolder() && link && link->CanPrint() && !dynamic_cast<TqzCompositionReportLink*>(link);
 }
 
 bool TCustomqzPSExplorerTreeContainer::CanDeleteSelection() const {

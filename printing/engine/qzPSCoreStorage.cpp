@@ -223,6 +223,9 @@ TClass FindReportItemClass(const String& Name) {
 
 TBytes TBaseqzReportLink::SaveReportData() {
   if (!fReportCells) throw EqzReportLink("The report has not been built");
+  // Its own cells are empty: its pages are its links'.
+  if (dynamic_cast<const TqzCompositionReportLink*>(this))
+    throw EqzReportLink("A composition cannot be saved as one report");
   TqzReportWriter W;
   for (char c : kMagic) W.WriteByte(Byte(c));
   W.WriteInt(kReportFileVersion);

@@ -10,6 +10,7 @@
 #include "printing/base/qzPSEvnt.h"
 #include "printing/engine/qzPSCore.h"
 #include "tests/printing/engine/Fixture.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -94,6 +95,11 @@ TEST_F(CompositionTest, ThePagesOfItsLinksFollowOneAnotherAndRenderAsTheirs) {
   EXPECT_FALSE(composition.IsEmptyPage(3));
   EXPECT_THROW(Pixels(composition, 4), EqzReportLink);
   EXPECT_TRUE(composition.CanPrint());
+  // Its pages are its links': no report file of its own, rather than an empty one.
+  EXPECT_THROW(composition.SaveReportData(), EqzReportLink);
+  const String file = MakeTestDir("composition") + "/zusammen.rps";
+  EXPECT_FALSE(composition.SaveDataToFile(file));
+  EXPECT_FALSE(FileExists(file));
 
   // Reordered, the second link's page comes first.
   composition.Items()->GetItem(1)->SetIndex(0);
