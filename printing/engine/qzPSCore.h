@@ -650,6 +650,16 @@ constexpr int kMaxReportPages = 100000;
 constexpr int kMaxReportNesting = 64;
 constexpr size_t kMaxReportFileBytes = 256u << 20;
 
+// The page and font parts of a report file, for other files that hold a page
+// (the print styles' file): the page's paper, orientation, units, size,
+// margins, header and footer distances, scaling, page order, shading and
+// centring; a font's name, height, style, colour and character set. Reading
+// checks them as outside input (EqzReportLink "The report data is damaged").
+void WriteReportPage(TqzReportWriter& W, const TqzPrinterPage& P);
+void ReadReportPage(TqzReportReader& R, TqzPrinterPage& P);
+void WriteReportFont(TqzReportWriter& W, const TFont& F);
+void ReadReportFont(TqzReportReader& R, TFont& F);
+
 // The classes a report file may name (the engine's own items are registered; links add theirs).
 void RegisterReportItemClass(TClass ItemClass);
 void UnregisterReportItemClass(TClass ItemClass);

@@ -208,6 +208,11 @@ void ReadTitle(TqzReportReader& R, TqzReportTitle& T) {
 
 }  // namespace
 
+void WriteReportPage(TqzReportWriter& W, const TqzPrinterPage& P) { WritePage(W, P); }
+void ReadReportPage(TqzReportReader& R, TqzPrinterPage& P) { ReadPage(R, P); }
+void WriteReportFont(TqzReportWriter& W, const TFont& F) { WriteFont(W, F); }
+void ReadReportFont(TqzReportReader& R, TFont& F) { ReadFont(R, F); }
+
 void RegisterReportItemClass(TClass ItemClass) {
   auto& v = ItemClasses();
   if (std::find(v.begin(), v.end(), ItemClass) == v.end()) v.push_back(ItemClass);

@@ -161,7 +161,77 @@ void TBaseqzPrintStyle::RestoreDefaults() {
   SetAllowChangeScale(true);
   SetAllowCustomPaperSizes(true);
   fPrinterPage->RestoreDefaults();
+  RestoreDefaultPageTitles();
   fIsDescriptionAssigned = fIsStyleCaptionAssigned = fIsStyleGlyphAssigned = false;
+}
+
+void TBaseqzPrintStyle::RestoreDefaultPageTitles() {
+  fPrinterPage->BeginUpdate();
+  for (int part = 0; part < 3; ++part) {
+    fPrinterPage->PageHeader()->GetTitleByPart(part)->SetText(GetDefaultPageHeaderText(part));
+    fPrinterPage->PageFooter()->GetTitleByPart(part)->SetText(GetDefaultPageFooterText(part));
+  }
+  fPrinterPage->EndUpdate();
+}
+
+// The style's page in the style file: a version byte, the page as report
+// files hold it, its paper source and two flags (titles reversed on even
+// pages, margins swapped with the orientation), then the header and the
+// footer: the font and, per part, the vertical alignment and the title when
+// it differs from the style's default. Read as outside input.
+static constexpr Byte kStylePageVersion = 1;
+
+static void WriteStylePage(TStream* AStream, const TqzPrintStylePrinterPage& P) {
+  TqzReportWriter w;
+  w.WriteByte(kStylePageVersion);
+  WriteReportPage(w, P);
+  w.WriteInt(P.PaperSource());
+  w.WriteByte(Byte((P.ReverseTitlesOnEvenPages() ? 1 : 0) | (P.AutoSwapMargins() ? 2 : 0)));
+  for (int header = 1; header >= 0; --header) {
+    const TCustomqzPageObject* o = header ? static_cast<const TCustomqzPageObject*>(P.PageHeader()) : P.PageFooter();
+    WriteReportFont(w, *o->Font());
+    for (int part = 0; part < 3; ++part) {
+      w.WriteByte(Byte(o->GetTitleTextAlignY(part)));
+      const bool stored = header ? P.IsPageHeaderTitleStored(part) : P.IsPageFooterTitleStored(part);
+      w.WriteBool(stored);
+      if (stored) w.WriteString(o->GetTitleByPart(part)->Text());
+    }
+  }
+  if (!w.Bytes().empty()) AStream->WriteBuffer(w.Bytes().data(), Int64(w.Bytes().size()));
+}
+
+static void ReadStylePage(TStream* AStream, TqzPrintStylePrinterPage& P) {
+  const Int64 left = AStream->Size() - AStream->Position();
+  if (left <= 0 || left > Int64(kMaxReportFileBytes)) TqzReportReader::Damaged();
+  TBytes bytes(static_cast<size_t>(left));
+  AStream->ReadBuffer(bytes.data(), left);
+  TqzReportReader r(bytes.data(), bytes.size());
+  if (r.ReadByte() != kStylePageVersion) TqzReportReader::Damaged();
+  ReadReportPage(r, P);
+  const int source = r.ReadIntIn(1, 0xFFFF);
+  const Byte flags = r.ReadByte();
+  if (flags > 3) TqzReportReader::Damaged();
+  P.BeginUpdate();
+  try {
+    P.SetPaperSource(source);
+    P.SetReverseTitlesOnEvenPages(flags & 1);
+    P.SetAutoSwapMargins(flags & 2);
+    for (TCustomqzPageObject* o : {static_cast<TCustomqzPageObject*>(P.PageHeader()),
+                                   static_cast<TCustomqzPageObject*>(P.PageFooter())}) {
+      ReadReportFont(r, *o->Font());
+      for (int part = 0; part < 3; ++part) {
+        const Byte align = r.ReadByte();
+        if (align > Byte(taDistributeY)) TqzReportReader::Damaged();
+        o->SetTextAlignY(part, TqzTextAlignY(align));
+        if (r.ReadBool()) o->GetTitleByPart(part)->SetText(r.ReadString());
+      }
+    }
+    if (r.Left()) TqzReportReader::Damaged();
+  } catch (...) {
+    P.EndUpdate();
+    throw;
+  }
+  P.EndUpdate();
 }
 
 void TBaseqzPrintStyle::SetImageIndex(int Value) { fImageIndex = Value; }
@@ -272,6 +342,9 @@ void TBaseqzPrintStyle::DefineProperties(TFiler* Filer) {
         if (!bytes.empty()) s->WriteBuffer(bytes.data(), Int64(bytes.size()));
       },
       fIsStyleGlyphAssigned && !fStyleGlyph->Empty() && !SameGraphics(fStyleGlyph, GetDefaultStyleGlyph()));
+  Filer->DefineBinaryProperty(
+      "PrinterPage", [this](TStream* s) { ReadStylePage(s, *fPrinterPage); },
+      [this](TStream* s) { WriteStylePage(s, *fPrinterPage); }, true);
   Filer->DefineProperty(
       "BuiltInStyle", [this](TReader* r) { fBuiltIn = r->ReadBoolean(); },
       [this](TWriter* w) { w->WriteBoolean(fBuiltIn); }, true);
@@ -291,6 +364,8 @@ void TBaseqzPrintStyle::DefineProperties(TFiler* Filer) {
 // --- the standard style ---------------------------------------------------------------------
 
 IMPLEMENT_CLASS(TqzPSPrintStyle)
+
+TqzPSPrintStyle::TqzPSPrintStyle(TComponent* AOwner) : TBaseqzPrintStyle(AOwner) { RestoreDefaultPageTitles(); }
 
 String TqzPSPrintStyle::GetDefaultStyleCaption() const { return LoadLocalizedResString(sqzStandardStyle); }
 

@@ -122,6 +122,8 @@ class TBaseqzPrintStyle : public TComponent {
   void BeforePrinting() { DoBeforePrinting(); }
   virtual void RestoreDefaults();
   virtual void RestoreDefaultGlyph();
+  // The page's header and footer titles become the style's default texts.
+  void RestoreDefaultPageTitles();
   virtual String GetDefaultDescription() const { return String(); }
   virtual String GetDefaultPageFooterText(int) const { return String(); }
   virtual String GetDefaultPageHeaderText(int) const { return String(); }
@@ -171,7 +173,8 @@ void DrawPrintStyleItem(TBaseqzPrintStyle* AStyle, TCustomListBox* AListBox, int
 class TqzPSPrintStyle : public TBaseqzPrintStyle {
   DECLARE_CLASS(TqzPSPrintStyle, TBaseqzPrintStyle)
  public:
-  using TBaseqzPrintStyle::TBaseqzPrintStyle;
+  // A new standard style's page has the default footer.
+  explicit TqzPSPrintStyle(TComponent* AOwner);
   String GetDefaultStyleCaption() const override;
   String GetDefaultPageFooterText(int Part) const override;
   const TNotifyEvent& OnAfterPrinting() const { return fOnAfterPrinting; }

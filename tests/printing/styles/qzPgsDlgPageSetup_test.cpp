@@ -486,6 +486,8 @@ TEST_F(PageSetupTest, HeaderAndFooterTextsFunctionsAndAutoText) {
   manager->AutoHFTextEntries()->Clear();
   manager->AutoHFTextEntries()->Add("Vertraulich");
   manager->AutoHFTextEntries()->Add("Links, Mitte, Rechts");
+  // The standard style's footer (page number, date) is emptied: the auto text fills empty fields.
+  for (int part = 0; part < 3; ++part) Page()->PageFooter()->GetTitleByPart(part)->Clear();
   ASSERT_TRUE(Run([&](TqzfmPageSetupDialog* d) {
     d->pgctrlMain->SetActivePage(d->tshHeaderFooter);
     EXPECT_FALSE(d->tbPredefined->Enabled()) << "until a text field is entered";

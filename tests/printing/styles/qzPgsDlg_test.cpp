@@ -217,6 +217,60 @@ TEST_F(PrintStylesTest, TheStyleFileIsReadBackIntoThePresentStyles) {
   EXPECT_TRUE(reported.empty());
 }
 
+TEST_F(PrintStylesTest, TheStylesPagesAreInTheStyleFile) {
+  TBaseqzPrintStyle* a = Add("styleA", "Quer");
+  TqzPrintStylePrinterPage* page = a->PrinterPage();
+  // A new standard style's page has the default footer: the page number in the centre, the date on the right.
+  EXPECT_EQ(page->PageFooter()->CenterTitle()->Text(), "[Page #]\r\n");
+  EXPECT_EQ(page->PageFooter()->RightTitle()->Text(), "[Date Printed]\r\n");
+  EXPECT_FALSE(page->IsPageFooterTitleStored(1));
+  page->SetDMPaper(DMPAPER_A5);
+  page->SetOrientation(TqzPrinterOrientation::poLandscape);
+  page->Margins()->SetSide(0, 31000);
+  page->SetHeader(9000);
+  page->SetScaleFactor(80);
+  page->SetPageOrder(TqzPageOrder::poDownThenOver);
+  page->SetGrayShading(true);
+  page->SetReverseTitlesOnEvenPages(true);
+  page->SetPaperSource(DMBIN_UPPER);
+  page->PageHeader()->LeftTitle()->SetText("Kunden, [User Name]");
+  page->PageHeader()->SetTextAlignY(0, taBottom);
+  page->PageHeader()->Font()->SetName("Courier New");
+  page->PageHeader()->Font()->SetStyle(TFontStyles{fsItalic});
+  page->PageFooter()->RightTitle()->Clear();
+  TMemoryStream file;
+  manager->SaveToStream(&file);
+
+  TComponent otherOwner(nullptr);
+  TqzPrintStyleManager& other = *new TqzPrintStyleManager(&otherOwner);
+  other.SetName("psm");
+  file.SetPosition(0);
+  other.LoadFromStream(&file);
+  EXPECT_TRUE(reported.empty());
+  ASSERT_EQ(other.Count(), 1);
+  TqzPrintStylePrinterPage* read = other.Styles(0)->PrinterPage();
+  EXPECT_EQ(read->DMPaper(), DMPAPER_A5);
+  EXPECT_EQ(read->Orientation(), TqzPrinterOrientation::poLandscape);
+  EXPECT_EQ(read->Margins()->Left(), 31000);
+  EXPECT_EQ(read->Header(), 9000);
+  EXPECT_EQ(read->ScaleFactor(), 80);
+  EXPECT_EQ(read->PageOrder(), TqzPageOrder::poDownThenOver);
+  EXPECT_TRUE(read->GrayShading());
+  EXPECT_TRUE(read->ReverseTitlesOnEvenPages());
+  EXPECT_EQ(read->PaperSource(), DMBIN_UPPER);
+  EXPECT_EQ(read->PageHeader()->LeftTitle()->Text(), "Kunden, [User Name]\r\n");
+  EXPECT_EQ(read->PageHeader()->GetTitleTextAlignY(0), taBottom);
+  EXPECT_EQ(read->PageHeader()->Font()->Name(), "Courier New");
+  EXPECT_EQ(read->PageHeader()->Font()->Style(), TFontStyles{fsItalic});
+  EXPECT_EQ(read->PageFooter()->CenterTitle()->Text(), "[Page #]\r\n") << "a default title, not stored, stays";
+  EXPECT_EQ(read->PageFooter()->RightTitle()->Text(), "") << "an emptied default title is stored";
+
+  // Restoring the defaults brings the default footer back.
+  a->RestoreDefaults();
+  EXPECT_EQ(page->PageFooter()->RightTitle()->Text(), "[Date Printed]\r\n");
+  EXPECT_EQ(page->PageHeader()->LeftTitle()->Text(), "");
+}
+
 TEST_F(PrintStylesTest, DamagedStyleFilesAreRefusedAndTheStylesStay) {
   Add("styleA", "Hoch");
   Add("styleB", "Quer");
