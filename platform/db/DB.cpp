@@ -307,24 +307,6 @@ void TDataSet::FreeBlobFieldBuffers() {
 // Field data
 // ---------------------------------------------------------------------------
 
-TRecordBuffer TDataSet::GetActiveRecordBuffer() {
-  switch (fState) {
-    case dsBrowse:
-    case dsBlockRead:
-      return IsEmpty() ? nullptr : ActiveBuffer();
-    case dsEdit:
-    case dsInsert:
-      return ActiveBuffer();
-    case dsCalcFields:
-    case dsInternalCalc:
-      return fCalcBuffer;
-    case dsFilter:
-      return fFilterBuffer;
-    default:
-      return nullptr;
-  }
-}
-
 bool TDataSet::GetFieldData(TField*, void*) { return false; }
 
 bool TDataSet::GetFieldData(TField* Field, void* Buffer, bool NativeFormat) {

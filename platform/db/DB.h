@@ -1265,8 +1265,25 @@ class TDataSet : public TComponent {
   TRecordBuffer TempBuffer() const { return fBuffers.empty() ? nullptr : fBuffers[static_cast<size_t>(fBufferCount)]; }
   // The buffer the fields read and write in the current state: the active buffer (none when
   // browsing an empty dataset), the calc buffer in dsCalcFields/dsInternalCalc, the filter
-  // buffer in dsFilter, none otherwise. Descendants with old or new values extend it.
-  virtual TRecordBuffer GetActiveRecordBuffer();
+  // buffer in dsFilter, none otherwise. Every read and write of a field asks it (nothing
+  // overrides it).
+  TRecordBuffer GetActiveRecordBuffer() {
+    switch (fState) {
+      case dsBrowse:
+      case dsBlockRead:
+        return IsEmpty() ? nullptr : ActiveBuffer();
+      case dsEdit:
+      case dsInsert:
+        return ActiveBuffer();
+      case dsCalcFields:
+      case dsInternalCalc:
+        return fCalcBuffer;
+      case dsFilter:
+        return fFilterBuffer;
+      default:
+        return nullptr;
+    }
+  }
   // The bytes after GetRecordSize() where the default layout keeps calculated values: one
   // null flag byte and DataSize bytes per calculated or lookup field, at Field->Offset().
   int CalcFieldsSize() const { return fCalcFieldsSize; }

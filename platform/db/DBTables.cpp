@@ -2038,7 +2038,7 @@ void TDBDataSet::SetRecNoValue(int Value) {
 
 // The slot of a data field whose type matches the cache's (a converting slot
 // takes its own field class only); nullptr for other fields.
-const TSlot* TDBDataSet::SlotOf(const TField* Field) const {
+inline const TSlot* TDBDataSet::SlotOf(const TField* Field) const {
   if (!fCache || Field->FieldKind() != fkData || Field->FieldNo() < 1 ||
       Field->FieldNo() > static_cast<int>(fCache->Slots.size()))
     return nullptr;
