@@ -368,6 +368,11 @@ int ScrollWindowEx(HWND wnd, int dx, int dy, const TRect* scroll, const TRect* c
     p.setClipRect(RectToQRect(area));
     p.drawImage(area.Left + dx, area.Top + dy, copy);
   }
+  // What scrolled out from under a child was never painted: it is painted anew.
+  for (TRect c : CoveringChildren(wnd)) {
+    OffsetRect(c, dx, dy);
+    if (IntersectRect(c, c, area)) InvalidateRect(wnd, &c, true);
+  }
   // What the move uncovered, as one rectangle per axis.
   TRect exposed;
   if (dx > 0) exposed = TRect(area.Left, area.Top, std::min(area.Right, area.Left + dx), area.Bottom);
@@ -441,8 +446,10 @@ HDC BeginPaint(HWND wnd, TPaintStruct& ps) {
   s->erase = false;
   ps.hdc = BufferDC(wnd, s->client);
   ++s->paintDepth;
-  if (!gWindowDCs[ps.hdc].shared)
+  if (!gWindowDCs[ps.hdc].shared) {
     IntersectClipRect(ps.hdc, ps.rcPaint.Left, ps.rcPaint.Top, ps.rcPaint.Right, ps.rcPaint.Bottom);
+    for (const TRect& c : CoveringChildren(wnd)) ExcludeClipRect(ps.hdc, c.Left, c.Top, c.Right, c.Bottom);
+  }
   if (erase) ps.fErase = SendMessage(wnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(ps.hdc), 0) == 0;
   return ps.hdc;
 }

@@ -7,6 +7,8 @@
 #include <QCursor>
 #include <QImage>
 
+#include <vector>
+
 #include "platform/gui/WinUser.h"
 
 class QPainter;
@@ -65,6 +67,11 @@ TWindowPaintState* WindowPaintState(HWND wnd);
 TPoint WindowScreenOrigin(HWND wnd);
 TRect WindowClientInWindow(HWND wnd);
 HRGN WindowRegion(HWND wnd);
+// The rectangles (client coordinates) that visible child windows cover and
+// that a window clipping its children leaves unpainted: what shows there is
+// the children's own pixels. Children shaped by a window region let the
+// parent show through and are not among them.
+std::vector<TRect> CoveringChildren(HWND wnd);
 TScrollBarPaintInfo ScrollBarPaintInfo(HWND wnd, int bar);
 bool WindowHasSizeGrip(HWND wnd, TRect& grip);
 TFrameStyle WindowFrameStyle(HWND wnd);

@@ -1064,6 +1064,29 @@ HRGN WindowRegion(HWND wnd) {
   return w ? w->region : nullptr;
 }
 
+namespace {
+
+// A visible child leaves a place it covered: its parent paints what shows
+// there now, having left it unpainted while the child covered it.
+void Uncover(TWnd* w, const TRect& place) {
+  if (!w || !w->child || !(w->style & WS_VISIBLE) || place.IsEmpty()) return;
+  TWnd* p = W(w->parent);
+  if (!p || p->destroying || !(p->style & WS_CLIPCHILDREN)) return;
+  InvalidateRect(w->parent, &place, true);
+}
+
+}  // namespace
+
+std::vector<TRect> CoveringChildren(HWND wnd) {
+  std::vector<TRect> out;
+  TWnd* w = W(wnd);
+  if (!w || !(w->style & WS_CLIPCHILDREN)) return out;
+  for (HWND h : w->children)
+    if (TWnd* c = W(h); c && c->child && (c->style & WS_VISIBLE) && !c->region && c->frame && !c->bounds.IsEmpty())
+      out.push_back(c->bounds);
+  return out;
+}
+
 void UpdateWidgetOf(HWND wnd, const TRect* clientRect, bool frame) {
   TWnd* w = W(wnd);
   if (!w) return;
@@ -1172,6 +1195,7 @@ BOOL DestroyWindow(HWND wnd) {
   DropQueued(wnd);
   DropWindowDCs(wnd);
   if (w->child) {
+    Uncover(w, w->bounds);
     if (TWnd* p = W(w->parent)) std::erase(p->children, wnd);
   } else {
     std::erase(gTopLevels, wnd);
@@ -1598,6 +1622,7 @@ BOOL ShowWindow(HWND wnd, int cmdShow) {
   SendMessage(wnd, WM_SHOWWINDOW, show, 0);
   w = W(wnd);
   if (!w) return was;
+  if (!show) Uncover(w, w->bounds);
   if (show) w->style |= WS_VISIBLE;
   else w->style &= ~WS_VISIBLE;
   if (show) RaiseTopLevel(w);
@@ -1665,6 +1690,7 @@ HWND SetParent(HWND wnd, HWND newParent) {
   HWND old = w->parent;
   if (old == newParent) return old;
   if (w->child) {
+    Uncover(w, w->bounds);
     if (TWnd* p = W(old)) std::erase(p->children, wnd);
   } else {
     std::erase(gTopLevels, wnd);
@@ -1735,6 +1761,7 @@ BOOL SetWindowPos(HWND wnd, HWND insertAfter, int x, int y, int cx, int cy, UINT
   const TRect old = w->bounds;
   const TRect oldClient = w->client;
   w->bounds = Bounds(wp.x, wp.y, std::max(0, wp.cx), std::max(0, wp.cy));
+  if (old != w->bounds) Uncover(w, old);
   if (!(flags & SWP_NOZORDER) && insertAfter != HWND_NOTOPMOST && insertAfter != HWND_TOPMOST) {
     std::vector<HWND>& list = w->child ? W(w->parent)->children : gTopLevels;
     std::erase(list, wnd);
@@ -1862,6 +1889,7 @@ int SetWindowRgn(HWND wnd, HRGN rgn, BOOL redraw) {
   }
   if (w->region) FreeRegion(w->region);
   w->region = rgn;
+  if (rgn) Uncover(w, w->bounds);  // the parent shows through where the region leaves out
   ApplyWidgetMask(wnd, w->frame.data(), rgn);
   if (redraw) InvalidateRect(wnd, nullptr, true);
   return 1;

@@ -132,3 +132,54 @@ TEST_F(WinTest, ResizedBuffersKeepOnlyWhatEverySizeCovered) {
   TProbe* next = AddProbe(Form, "Next", 10, 10, 80, 50);
   EXPECT_EQ(PixelOf(next->Handle(), 40, 25), face) << "the old window's pixels";
 }
+
+// A window that clips its children leaves what a visible child covers
+// unpainted (the child's own pixels show there); whatever takes the child away
+// from a place (hiding, moving, destroying, a window region, scrolling the
+// parent's pixels out from under it) has the parent paint that place anew.
+TEST_F(WinTest, AParentPaintsWhatItsChildrenUncover) {
+  const COLORREF red = RGB(255, 0, 0), face = GetSysColor(COLOR_BTNFACE);
+  Form->SetColor(clRed);
+  TProbe* child = AddProbe(Form, "Child", 10, 10, 60, 40);
+  child->PaintColor = clBlue;
+  ShowForm();
+  HWND form = Form->Handle();
+  ASSERT_TRUE(GetWindowLongPtr(form, GWL_STYLE) & WS_CLIPCHILDREN);
+  EXPECT_EQ(PixelOf(form, 100, 100), red);
+  EXPECT_EQ(PixelOf(form, 30, 30), face) << "left unpainted under the child";
+  TRect upd;
+  ASSERT_FALSE(GetUpdateRect(form, &upd, false));
+
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    TPoint uncovered;
+  } steps[] = {
+      {"hidden", [&] { child->SetVisible(false); }, {30, 30}},
+      {"shown and moved", [&] { child->SetVisible(true); child->SetBounds(100, 60, 60, 40); }, {30, 30}},
+      {"shaped", [&] { SetWindowRgn(child->Handle(), CreateRectRgn(0, 0, 10, 10), true); }, {140, 90}},
+      {"destroyed", [&] { delete child; child = nullptr; }, {105, 65}},
+  };
+  for (const Step& s : steps) {
+    s.act();
+    EXPECT_TRUE(GetUpdateRect(form, &upd, false)) << s.what;
+    Pump();
+    EXPECT_EQ(PixelOf(form, s.uncovered.X, s.uncovered.Y), red) << s.what;
+  }
+
+  // Scrolled without its children, what lay under one comes into view and is painted.
+  TProbe* still = AddProbe(Form, "Still", 10, 10, 60, 40);
+  Pump();
+  HDC dc = GetDC(form);
+  HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+  const TRect under(10, 10, 70, 50);
+  FillRect(dc, under, green);  // what the parent's own pixels under a child may be
+  DeleteObject(green);
+  ReleaseDC(form, dc);
+  ScrollWindowEx(form, 0, 50, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
+  EXPECT_TRUE(GetUpdateRect(form, &upd, false));
+  EXPECT_TRUE(upd.Contains(TPoint(30, 80)));
+  Pump();
+  EXPECT_EQ(PixelOf(form, 30, 80), red);
+  delete still;
+}
