@@ -736,7 +736,10 @@ using TkvEditPaintEvent = TEvent<void(TObject* Sender, TkvCanvas* ACanvas)>;
 
 // Lays an editor out for a rectangle, a mouse position and a value, filling a
 // view info; touches no window. The grid keeps one per column, an editor
-// control makes one per calculation.
+// control makes one per calculation. Made through its class's Create (the
+// properties' CreateViewData), which runs the virtual steps of the
+// construction (ResetBounds, InitializeFromProperties) where a kind's own
+// versions count.
 class TkvCustomEditViewData : public TPersistent {
   DECLARE_CLASS_META(TkvCustomEditViewData, TPersistent, TkvCustomEditViewDataMeta)
  public:

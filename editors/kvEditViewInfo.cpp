@@ -568,7 +568,8 @@ TSize TkvCustomEditViewData::GetEditContentSize(TkvCanvas*, const Variant&, cons
 TSize TkvCustomEditViewData::GetEditContentSizeCorrection(TkvCanvas* ACanvas, const Variant& AValue,
                                                           const TkvEditSizeRequest& ARequest) {
   if (Properties->ButtonsViewStyle() == 0) return GetEditContentSize(ACanvas, AValue, ARequest);
-  ACanvas->SetFont(fStyle->DirectAccess() ? fStyle->Font() : fStyle->GetVisibleFont());
+  // A cell style borrows the host's font and may have none: the canvas's own font measures then.
+  if (TFont* font = fStyle->DirectAccess() ? fStyle->Font() : fStyle->GetVisibleFont()) ACanvas->SetFont(font);
   return TSize(0, GetContentOffsetSize().cy + ACanvas->TextHeight("Zg"));
 }
 

@@ -612,6 +612,10 @@ TEST(EditViewData, TheSizeQuery) {
   buttonsOnly.Data()->GetEditSizeWithParts(&buttonsOnly.Canvas, Variant(), size, nullptr, TkvEditSizeRequest());
   EXPECT_EQ(size.cy, 2 + text) << "buttons only: the offsets and a line of text";
 
+  TkvEditStyle cellStyle(nullptr, true, nullptr, cssNormal);
+  buttonsOnly.Props.MeasureEditSize(&buttonsOnly.Canvas, &cellStyle, true, Variant(), TkvEditSizeRequest(), size);
+  EXPECT_EQ(size.cy, 2 + text) << "a cell style without a borrowed font: the canvas's font";
+
   TLayout limited(false);
   TStandInEditor editor(&limited.Style);
   editor.MaxHeight = 3;
