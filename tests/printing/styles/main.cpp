@@ -18,6 +18,7 @@
 #include "printing/styles/qzPSAutoHFTextMnuBld.h"
 #include "printing/styles/qzPSHFToolBarBld.h"
 #include "printing/styles/qzPSfmAutoHFTextFmt.h"
+#include "printing/styles/qzPSfmCompositionDsg.h"
 #include "printing/styles/qzPgsDlg.h"
 #include "printing/styles/qzPgsDlgPageSetup.h"
 #include "printing/styles/qzPrnDlg.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
   units.Add("qzPSAutoHFTextMnuBld", qzPSAutoHFTextMnuBldInitialization, qzPSAutoHFTextMnuBldFinalization);
   units.Add("qzPSfmAutoHFTextFmt", qzPSfmAutoHFTextFmtInitialization, qzPSfmAutoHFTextFmtFinalization);
   units.Add("qzfmDfnStl", qzfmDfnStlInitialization, qzfmDfnStlFinalization);
+  units.Add("qzPSfmCompositionDsg", qzPSfmCompositionDsgInitialization, qzPSfmCompositionDsgFinalization);
   units.Add("qzPrnDlg", qzPrnDlgInitialization, qzPrnDlgFinalization);
   units.Add("qzfmDTFmt", qzfmDTFmtInitialization, qzfmDTFmtFinalization);
   units.Add("qzfmPNFmt", qzfmPNFmtInitialization, qzfmPNFmtFinalization);

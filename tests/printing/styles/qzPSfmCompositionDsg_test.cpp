@@ -1,0 +1,257 @@
+// The composition designer on a component printer with three fixture links
+// and a composition of two of them: the links offered for adding, moving by
+// buttons (rows are the items that have a link, kept apart from the items
+// without one) and by dragging, deleting a mixed selection, renaming, the
+// commands' states without coCanEdit, and designing an item's link.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Forms.h"
+#include "printing/styles/qzPSfmCompositionAdd.h"
+#include "printing/styles/qzPSfmCompositionDsg.h"
+#include "platform/rtl/SysUtils.h"
+#include "tests/printing/engine/Fixture.h"
+#include "tests/support/MouseMessages.h"
+
+namespace {
+
+class CompositionDesignerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    SetDialogPresenter(&presenter);
+    presenter.SetOnModalForm([this](TCustomForm* f) {
+      if (auto* d = dynamic_cast<TqzfmCompositionDesignWindow*>(f)) {
+        if (fDesign) fDesign(d);
+      } else if (auto* a = dynamic_cast<TqzfmCompositionAddItems*>(f)) {
+        ASSERT_TRUE(fAdd) << "an unexpected add dialog";
+        fAdd(a);
+      } else {
+        ++fOtherWindows;
+        f->SetModalResult(mrOk);
+      }
+    });
+    const char* names[] = {"Alpha", "Beta", "Gamma"};
+    for (int i = 0; i < 3; ++i) {
+      links[i] = new TFixtureLink(&owner);
+      links[i]->SetCaption(names[i]);
+      links[i]->SetDescription(String("Bericht ") + names[i]);
+      printer.AddLink(links[i]);
+    }
+    composition = new TqzCompositionReportLink(&owner);
+    composition->SetCaption("Alles");
+    printer.AddLink(composition);
+    composition->Items()->AddLink(links[0]);
+    composition->Items()->Add();  // an item without a link: no row
+    composition->Items()->AddLink(links[1]);
+  }
+  void TearDown() override { SetDialogPresenter(nullptr); }
+  bool Design(std::function<void(TqzfmCompositionDesignWindow*)> act) {
+    fDesign = std::move(act);
+    return composition->DesignReport();
+  }
+  // The links of the composition's items in collection order ("-" for an item without one).
+  String Order() const {
+    String s;
+    for (int i = 0; i < composition->Items()->Count(); ++i) {
+      TBaseqzReportLink* l = composition->Items()->GetItem(i)->ReportLink();
+      s += (s.empty() ? "" : " ") + (l ? l->Caption() : String("-"));
+    }
+    return s;
+  }
+  static void Select(TqzfmCompositionDesignWindow* d, std::initializer_list<int> rows) {
+    d->lvItems->ClearSelection();
+    for (int r : rows) d->lvItems->Items()->Item(r)->SetSelected(true);
+  }
+
+  TComponent owner{nullptr};
+  TqzComponentPrinter printer;
+  TFixtureLink* links[3] = {};
+  TqzCompositionReportLink* composition = nullptr;
+  TScriptedPresenter presenter;
+  std::function<void(TqzfmCompositionDesignWindow*)> fDesign;
+  std::function<void(TqzfmCompositionAddItems*)> fAdd;
+  int fOtherWindows = 0;
+};
+
+TEST_F(CompositionDesignerTest, TheLinksOfferedForAdding) {
+  auto captions = [](const std::vector<TBaseqzReportLink*>& v) {
+    String s;
+    for (auto* l : v) s += (s.empty() ? "" : " ") + l->Caption();
+    return s;
+  };
+  EXPECT_EQ(captions(CompositionCandidateLinks(composition, false)), "Alpha Beta Gamma") << "never a composition";
+  EXPECT_EQ(captions(CompositionCandidateLinks(composition, true)), "Gamma");
+
+  TList chosen;
+  TqzCompositionAddItemsDlgData data;
+  data.Composition = composition;
+  data.Items = &chosen;
+  data.Options = 1;
+  fAdd = [](TqzfmCompositionAddItems* a) {
+    EXPECT_EQ(a->Caption(), "Add Items to Composition");
+    EXPECT_EQ(a->lvItems->Columns()->Count(), 2) << "with descriptions";
+    ASSERT_EQ(a->lvItems->Items()->Count(), 3);
+    EXPECT_EQ(a->lvItems->Items()->Item(2)->SubItems()->Strings(0), "Bericht Gamma");
+    EXPECT_TRUE(a->lvItems->Items()->Item(0)->Selected()) << "the first row when nothing is chosen";
+    a->lvItems->Items()->Item(2)->SetSelected(true);
+    a->chbxHideIncludedItems->SetChecked(true);
+    ASSERT_EQ(a->lvItems->Items()->Count(), 1);
+    EXPECT_TRUE(a->lvItems->Items()->Item(0)->Selected()) << "Gamma stays chosen";
+    a->chbxHideIncludedItems->SetChecked(false);
+    EXPECT_EQ(a->lvItems->SelCount(), 1);
+    a->lvItems->Items()->Item(1)->SetSelected(true);
+    a->btnOK->Click();
+  };
+  ASSERT_TRUE(ShowCompositionAddItemsDialog(data));
+  ASSERT_EQ(chosen.Count(), 2);
+  EXPECT_EQ(chosen[0], links[1]) << "in row order";
+  EXPECT_EQ(chosen[1], links[2]);
+
+  // Everything hidden: the list says so; OK without a row is no choice.
+  composition->Items()->AddLink(links[2]);
+  fAdd = [](TqzfmCompositionAddItems* a) {
+    a->chbxHideIncludedItems->SetChecked(true);
+    EXPECT_EQ(a->lvItems->Items()->Count(), 0);
+    EXPECT_TRUE(a->pnlNoItems->Visible());
+    EXPECT_FALSE(a->lvItems->Enabled());
+    a->btnOK->Click();
+  };
+  chosen.Clear();
+  EXPECT_FALSE(ShowCompositionAddItemsDialog(data));
+  data.Items = nullptr;
+  EXPECT_FALSE(ShowCompositionAddItemsDialog(data));
+}
+
+TEST_F(CompositionDesignerTest, AddAndMoveKeepItemsWithoutALinkInTheirPlaces) {
+  fAdd = [](TqzfmCompositionAddItems* a) {
+    a->chbxHideIncludedItems->SetChecked(true);
+    a->btnOK->Click();
+  };
+  ASSERT_TRUE(Design([this](TqzfmCompositionDesignWindow* d) {
+    ASSERT_EQ(d->lvItems->Items()->Count(), 2) << "the item without a link has no row";
+    EXPECT_EQ(d->lvItems->Items()->Item(0)->Caption(), "Alpha");
+    EXPECT_TRUE(d->btnAdd->Enabled());
+    EXPECT_FALSE(d->btnMoveUp->Enabled()) << "the first row is selected";
+    EXPECT_TRUE(d->btnMoveDown->Enabled());
+    d->btnAdd->Click();
+    ASSERT_EQ(d->lvItems->Items()->Count(), 3);
+    EXPECT_TRUE(d->Modified());
+    EXPECT_EQ(Order(), "Alpha - Beta Gamma");
+
+    Select(d, {0});
+    d->btnMoveDown->Click();
+    EXPECT_EQ(Order(), "Beta - Alpha Gamma") << "rows swap, the item without a link stays second";
+    EXPECT_EQ(d->lvItems->Selected()->Caption(), "Alpha");
+    Select(d, {0});
+    d->btnMoveUp->Click();  // disabled: nothing happens
+    d->MoveSelection(-1);
+    EXPECT_EQ(Order(), "Beta - Alpha Gamma") << "the first row moved up stays first";
+    // Two adjacent rows moved down past the end stop at the last places.
+    Select(d, {0, 1});
+    d->MoveSelection(5);
+    EXPECT_EQ(Order(), "Gamma - Beta Alpha");
+    EXPECT_FALSE(d->btnMoveDown->Enabled());
+    d->miSelectAll->Click();
+    EXPECT_EQ(d->lvItems->SelCount(), 3);
+    EXPECT_FALSE(d->btnMoveUp->Enabled());
+    EXPECT_FALSE(d->btnMoveDown->Enabled());
+    d->PopupMenuPopup(d->pmItems);
+    EXPECT_FALSE(d->miSelectAll->Enabled());
+    EXPECT_FALSE(d->miRename->Enabled()) << "three rows selected";
+    d->btnClose->Click();
+  }));
+}
+
+TEST_F(CompositionDesignerTest, DraggingARowOntoAnotherMovesIt) {
+  composition->Items()->AddLink(links[2]);
+  Design([this](TqzfmCompositionDesignWindow* d) {
+    Application->ProcessMessages();
+    Select(d, {0});
+    const int h = d->lvItems->RowHeight(), top = d->lvItems->HeaderHeight();
+    const TPoint from(20, top + h / 2), to(20, top + 2 * h + h / 2);
+    bool accept = false;
+    d->ItemsDragOver(d->lvItems, d->lvItems, from.X, from.Y, dsDragMove, accept);
+    EXPECT_FALSE(accept) << "not over the selected row itself";
+    d->ItemsDragOver(d->lvItems, d->lvItems, to.X, to.Y, dsDragMove, accept);
+    EXPECT_TRUE(accept);
+    EXPECT_EQ(d->DropTargetIndex(), 2);
+    d->ItemsDragOver(d->lvItems, d, to.X, to.Y, dsDragMove, accept);
+    EXPECT_FALSE(accept) << "only rows of the list itself";
+    d->ItemsDragDrop(d->lvItems, d->lvItems, to.X, to.Y);
+    EXPECT_EQ(Order(), "Beta - Gamma Alpha");
+    d->ItemsDragDrop(d->lvItems, d->lvItems, to.X, to.Y);
+    EXPECT_EQ(Order(), "Beta - Gamma Alpha") << "a row dropped on itself stays";
+    d->btnClose->Click();
+  });
+}
+
+TEST_F(CompositionDesignerTest, DeletingAMixedSelectionNamesAndFreesOnlyItemsNotBuiltIn) {
+  composition->Items()->GetItem(0)->SetBuiltIn(true);
+  Design([this](TqzfmCompositionDesignWindow* d) {
+    Select(d, {0});
+    EXPECT_FALSE(d->btnDelete->Enabled()) << "only a built-in item";
+    d->PopupMenuPopup(d->pmItems);
+    EXPECT_FALSE(d->miRename->Enabled());
+    Select(d, {0, 1});
+    EXPECT_TRUE(d->btnDelete->Enabled());
+    presenter.Answer(IDNO);
+    d->btnDelete->Click();
+    EXPECT_EQ(Order(), "Alpha - Beta");
+    presenter.Answer(IDYES);
+    d->btnDelete->Click();
+    EXPECT_EQ(Order(), "Alpha -");
+    d->btnClose->Click();
+  });
+  std::vector<String> questions;
+  for (const auto& r : presenter.Requests())
+    if (r.Kind == "MessageBox") questions.push_back(r.Text);
+  ASSERT_EQ(questions.size(), 2u);
+  EXPECT_EQ(questions[1], "Do you want to delete next items: \"Beta\" ?");
+}
+
+TEST_F(CompositionDesignerTest, RenameWithoutCanEditAndDesign) {
+  RegisterReportLink(TFixtureLink::StaticClass(), nullptr, TStandardqzReportLinkDesignWindow::StaticClass());
+  composition->SetDesignerOptions({});
+  Design([this](TqzfmCompositionDesignWindow* d) {
+    EXPECT_EQ(d->lvItems->Columns()->Count(), 1) << "no description column";
+    Select(d, {1});
+    EXPECT_FALSE(d->btnAdd->Enabled());
+    EXPECT_FALSE(d->btnDelete->Enabled());
+    EXPECT_FALSE(d->btnMoveUp->Enabled());
+    EXPECT_FALSE(d->btnMoveDown->Enabled());
+    EXPECT_TRUE(d->btnDesign->Enabled()) << "designing needs no coCanEdit";
+    d->btnDesign->Click();
+    EXPECT_EQ(fOtherWindows, 1) << "the link's own design window";
+    EXPECT_TRUE(d->Modified());
+
+    // Rename: the caption edited in place becomes the link's caption.
+    d->lvItems->SetFocus();
+    d->miRename->Click();
+    ASSERT_TRUE(d->lvItems->IsEditing());
+    EXPECT_EQ(d->lvItems->PopupMenu(), nullptr) << "no popup menu while editing";
+    EXPECT_FALSE(d->CloseQuery()) << "not while a caption is edited";
+    auto* editor = dynamic_cast<TWinControl*>(Screen->ActiveControl());
+    ASSERT_NE(editor, nullptr);
+    editor->Perform(WM_KEYDOWN, 'A', 0);
+    editor->SetText("Zweiter Teil");
+    editor->Perform(WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_FALSE(d->lvItems->IsEditing());
+    EXPECT_EQ(d->lvItems->PopupMenu(), d->pmItems);
+    // A cancelled edit gives the menu back too, with the list's next message.
+    d->miRename->Click();
+    ASSERT_TRUE(d->lvItems->IsEditing());
+    dynamic_cast<TWinControl*>(Screen->ActiveControl())->Perform(WM_KEYDOWN, VK_ESCAPE, 0);
+    ASSERT_FALSE(d->lvItems->IsEditing());
+    d->lvItems->Perform(WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    EXPECT_EQ(d->lvItems->PopupMenu(), d->pmItems);
+    EXPECT_EQ(links[1]->Caption(), "Zweiter Teil") << "cancelled: the caption stays";
+    d->lvItems->Perform(WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_EQ(d->ModalResult(), mrOk) << "Escape anywhere closes";
+  });
+  UnregisterReportLink(TFixtureLink::StaticClass(), nullptr, TStandardqzReportLinkDesignWindow::StaticClass());
+  EXPECT_EQ(links[1]->Caption(), "Zweiter Teil");
+}
+
+}  // namespace
