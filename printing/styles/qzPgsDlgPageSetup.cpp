@@ -1009,6 +1009,22 @@ void TqzfmPageSetupDialog::PrintClick(TObject*) {
   SetModalResult(mrOk);
 }
 
+void SetWindowIconFromImageModule(TCustomForm* Form, std::unique_ptr<TIcon>& Icon, const String& ResourceName) {
+  if (!Icon) {
+    Icon = std::make_unique<TIcon>();
+    try {
+      LoadIconFromImageModule(Icon.get(), ResourceName);
+    } catch (const EResNotFound&) {
+    }
+  }
+  if (!Icon->Empty()) SendMessage(Form->Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Icon->Handle()));
+}
+
+void TqzfmPageSetupDialog::CreateWnd() {
+  TCustomqzPSForm::CreateWnd();
+  SetWindowIconFromImageModule(this, fIcon, "IDB_QZPSPAGESETUP");
+}
+
 bool TqzfmPageSetupDialog::CouldFocus(TWinControl* Control) const {
   for (TWinControl* c = Control; c && c != this; c = c->Parent())
     if (!c->Visible() || !c->Enabled()) return false;

@@ -136,6 +136,10 @@ class TqzPageSetupDialog : public TComponent {
 // Places the separator bevel 10 pixels right of its section label, keeping its right edge.
 void PlaceBevelAfterLabel(TLabel* Label, TBevel* Bevel);
 
+// Gives the form's window the icon made from an image module bitmap (kept in
+// Icon, made on first use; none when the module has no such bitmap).
+void SetWindowIconFromImageModule(TCustomForm* Form, std::unique_ptr<TIcon>& Icon, const String& ResourceName);
+
 // The page setup a style runs through its PageSetup: the manager's shared
 // dialog when it has one, else a dialog made for the call.
 bool PageSetupPrintStyle(TBaseqzPrintStyle* AStyle, int AActivePageIndex, bool AShowPreviewBtn, bool AShowPrintBtn,
@@ -351,6 +355,7 @@ class TqzfmPageSetupDialog : public TCustomqzPSForm {
   void chbxReverseOnEvenPagesClick(TObject* Sender);
 
  protected:
+  void CreateWnd() override;
   void DoShow() override;
   void DoHide() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
@@ -396,6 +401,7 @@ class TqzfmPageSetupDialog : public TCustomqzPSForm {
   TqzCustomDrawPreviewEvent fOnCustomDrawPreview;
   std::unique_ptr<TStrings> fFunctionTemplates;
   std::unique_ptr<TBitmap> fDropDownGlyph;
+  std::unique_ptr<TIcon> fIcon;
   std::unique_ptr<TBitmap> fBackgroundGlyphs[2];
   TWinControl* fInitialFocus = nullptr;
   int fDivisor = 10;  // 0.1 mm per shown unit

@@ -8,6 +8,7 @@
 #include "printing/base/qzPSPopupMan.h"
 #include "printing/base/qzPSUtl.h"
 #include "printing/styles/qzPSDlgLayout.h"
+#include "printing/styles/qzPgsDlgPageSetup.h"
 
 static const char* const sqzDefinePrintStyles = "Define Print Styles";
 static const char* const sqzPrintStyles = "Print &Styles:";
@@ -145,6 +146,11 @@ TqzfmDefinePrintStyles::~TqzfmDefinePrintStyles() {
 }
 
 void TqzfmDefinePrintStyles::InitializeFormOptions() { SetShowSizeGrip(true); }
+
+void TqzfmDefinePrintStyles::CreateWnd() {
+  TCustomqzPSForm::CreateWnd();
+  SetWindowIconFromImageModule(this, fIcon, "IDB_QZPSDEFINESTYLES");
+}
 
 void TqzfmDefinePrintStyles::LoadStrings() {
   auto res = [](const char* const& s) { return LoadLocalizedResString(s); };

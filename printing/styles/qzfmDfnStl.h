@@ -60,6 +60,7 @@ class TqzfmDefinePrintStyles : public TCustomqzPSForm {
 
  protected:
   void InitializeFormOptions() override;
+  void CreateWnd() override;
   void DoShow() override;
 
  private:
@@ -72,6 +73,7 @@ class TqzfmDefinePrintStyles : public TCustomqzPSForm {
   std::unique_ptr<TqzStyleListChangedSubscriber> fSubscriber;
   bool fPreviewBtnClicked = false, fPrintBtnClicked = false;
   bool fInitialFocusList = false;
+  std::unique_ptr<TIcon> fIcon;
 };
 
 // With a manager: the dialog on it, the record's title as its caption, the

@@ -131,6 +131,7 @@ TEST_F(PageSetupTest, TheFrameCaptionButtonsAndFirstPage) {
     EXPECT_EQ(d->ActiveControl(), d->edStyleName) << "a style of a manager: the name first";
     EXPECT_EQ(d->seMarginTop->Text(), "12,70mm");
     EXPECT_EQ(d->seMarginHeader->Text(), "6,35mm");
+    EXPECT_NE(SendMessage(d->Handle(), WM_GETICON, ICON_BIG, 0), 0) << "the page setup icon";
     d->btnOK->Click();
   }, 1));
   EXPECT_FALSE(Warnings().size()) << "the default margins lie in the printable area";

@@ -83,6 +83,7 @@ TEST_F(DefineStylesTest, CaptionsFollowTheSelectionAndCloseMakesItCurrent) {
     EXPECT_EQ(d->miReset->ShortCut(), ShortCut(VK_DELETE, TShiftState{}));
     EXPECT_EQ(d->btnCopy->Caption(), "&Copy...");
     EXPECT_EQ(d->ActiveControl(), d->lbxPrintStyles);
+    EXPECT_NE(SendMessage(d->Handle(), WM_GETICON, ICON_BIG, 0), 0) << "the define-styles icon";
     d->lbxPrintStyles->Perform(WM_KEYDOWN, VK_UP, 0);
     EXPECT_EQ(d->btnReset->Caption(), "&Reset");
     EXPECT_EQ(d->miReset->ShortCut(), scNone);
