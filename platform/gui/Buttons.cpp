@@ -299,6 +299,8 @@ void TBitBtn::Paint() {
     InflateRect(r, -1, -1);
   }
   DrawFrameControl(c->Handle(), r, DFC_BUTTON, DFCS_BUTTONPUSH | (Pressed() ? UINT(DFCS_PUSHED) : 0u));
+  // The glyph's transparent part shows the face, not the frame's brush of a focused or default button.
+  c->Brush()->SetColor(clBtnFace);
   TRect client = ClientRect();
   InflateRect(client, -4, -4);
   if (Pressed()) OffsetRect(client, 1, 1);

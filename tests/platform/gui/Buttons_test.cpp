@@ -2,6 +2,7 @@
 // the presets of the bitmap button kinds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "WinTestSupport.h"
@@ -112,6 +113,33 @@ TEST_F(ButtonsTest, BitButtonKindsPresetRolesAndCloseTheForm) {
   Presenter.SetOnModalForm([&](TCustomForm*) { close->Perform(BM_CLICK); });
   EXPECT_EQ(dialog->ShowModal(), mrCancel);
   delete dialog;
+}
+
+TEST_F(ButtonsTest, ADefaultBitButtonsGlyphShowsTheFaceAroundIt) {
+  auto* b = new TBitBtn(Form);
+  b->SetParent(Form);
+  b->SetBounds(10, 10, 100, 25);
+  b->SetCaption("Seite");
+  b->SetDefault(true);  // framed with the window frame's brush
+  TBitmap glyph(8, 8);
+  glyph.Canvas()->Brush()->SetColor(clFuchsia);
+  glyph.Canvas()->FillRect(TRect(0, 0, 8, 8));
+  glyph.Canvas()->Brush()->SetColor(clRed);
+  glyph.Canvas()->FillRect(TRect(2, 2, 6, 6));
+  b->SetGlyph(&glyph);
+  TBitmap shot(100, 25);
+  b->PaintTo(shot.Canvas()->Handle(), 0, 0);
+  int red = 0, black = 0, redLeft = 100, redTop = 25;
+  for (int y = 4; y < 21; ++y)
+    for (int x = 4; x < 50; ++x) {
+      const COLORREF c = ColorToRGB(shot.Canvas()->Pixels(x, y));
+      if (c == 0x0000FF) ++red, redLeft = std::min(redLeft, x), redTop = std::min(redTop, y);
+      black += c == 0;
+    }
+  EXPECT_EQ(red, 16) << "the glyph's red square";
+  EXPECT_EQ(ColorToRGB(shot.Canvas()->Pixels(redLeft - 1, redTop)), ColorToRGB(clBtnFace))
+      << "its transparent part shows the face";
+  EXPECT_LT(black, 40) << "no black block behind the glyph (only the caption's ink)";
 }
 
 }  // namespace
