@@ -514,6 +514,9 @@ class TWidgetTextControl final : public ITextControl {
     fCaretBar = new QWidget(fWidget->viewport());
     fCaretBar->setAttribute(Qt::WA_TransparentForMouseEvents);
     fCaretBar->setAutoFillBackground(true);
+    // Filled in its own colour: a child of the text's viewport would take the viewport's
+    // background role and paint the text's background over the character at the caret.
+    fCaretBar->setBackgroundRole(QPalette::Window);
     QPalette cp = fCaretBar->palette();
     cp.setColor(QPalette::Window, Qt::black);
     fCaretBar->setPalette(cp);

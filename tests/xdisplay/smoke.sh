@@ -101,5 +101,19 @@ xd_expect_pixel "$hx" "$hy" "$(xd_colour BtnFace)" "tree list header face"
 read -r ox oy <<<"$(xd_geometry point TreeFooter)"
 xd_expect_pixel "$ox" "$oy" "$(xd_colour WindowFrame)" "tree list footer frame"
 
+# A focused memo with its caret before the first character: a caret taller than the
+# letters stands there, and the character stays whole beside it.
+xd_click MemoBefore
+xd_key ctrl+Home
+xd_screenshot caret
+read -r bx by bw bh <<<"$(xd_geometry control MemoBefore)"
+inkCaret=$(xd_ink_box "$bx" "$by" "$bw" "$bh")
+xd_note "ink of the focused memo: $inkCaret, of the text alone: $inkAfter"
+IFS='x+' read -r tw th tx ty <<<"$inkAfter"
+IFS='x+' read -r cw ch cx cy <<<"$inkCaret"
+[ "$cx" = "$tx" ] && [ "$cw" = "$tw" ] || xd_fail "the focused memo draws its text at $inkCaret, cut against $inkAfter"
+[ "$ch" -gt "$th" ] || xd_fail "the focused memo shows no caret ($inkCaret)"
+xd_pass "the caret stands before the first character, which stays whole ($inkCaret)"
+
 xd_click Close
 xd_expect_exit 0
