@@ -302,10 +302,28 @@ TEST(EditViewData, HideRulesAndTransparency) {
     ASSERT_EQ(l.Info.ButtonsInfo.size(), c.Buttons) << int(c.Transparency) << " focused " << c.Focused;
     if (c.Buttons) {
       EXPECT_EQ(l.B(0)->Transparent, c.Transparent) << int(c.Transparency);
+      EXPECT_EQ(l.Data()->OuterRightButtonIndex, 0);
     } else {
       EXPECT_EQ(l.Info.ClientRect, l.Info.BorderRect) << "the client area reaches the frame";
+      EXPECT_EQ(l.Data()->OuterRightButtonIndex, -1) << "no group left from an earlier layout";
     }
   }
+}
+
+TEST(EditViewData, OneViewDataServesACellAfterAnother) {
+  // The grid lays every cell of a column out with the column's view data: the
+  // hot test reads the bounds of the cell being laid out, not of the one before.
+  TLayout column(true, 60, 40);
+  column.Add(bkEllipsis, 16);
+  TkvCustomEditViewInfo upper, lower;
+  const TPoint mouse(50, 30);
+  column.Data()->Calculate(&column.Canvas, TRect(0, 0, 60, 20), mouse, mbcNone, TShiftState(), &upper, true);
+  column.Data()->Calculate(&column.Canvas, TRect(0, 20, 60, 40), mouse, mbcNone, TShiftState(), &lower, true);
+  EXPECT_EQ(upper.ContainerState, csfNormal);
+  EXPECT_EQ(lower.ContainerState, csfNormal | csfHot);
+  EXPECT_EQ(lower.ButtonsInfo[0]->State, V::ebsHot);
+  column.Data()->Calculate(&column.Canvas, TRect(0, 0, 60, 20), mouse, mbcNone, TShiftState(), &upper, true);
+  EXPECT_EQ(upper.ContainerState, csfNormal) << "and back again";
 }
 
 TEST(EditViewData, ButtonStatesFromMouseInput) {
