@@ -47,7 +47,16 @@ template <class F>
 void ForVisibleSpans(TDeviceContext& dc, const TRegionData& area, F&& fn) {
   QImage* img = dc.Surface();
   if (!img) return;
-  const TRegionData vis = Combine(area, dc.Visible(), RGN_AND);
+  const TRegionData& visible = dc.Visible();
+  auto oneRect = [](const TRegionData& r) { return r.Bands().size() == 1 && r.Bands()[0].Spans.size() == 1; };
+  if (oneRect(area) && oneRect(visible)) {
+    // A rectangle in a rectangular clip, the common case: no region is made.
+    TRect r;
+    if (!IntersectRect(r, area.Box(), visible.Box())) return;
+    for (int y = r.Top; y < r.Bottom; ++y) fn(r.Left, r.Right, y, Row(*img, y));
+    return;
+  }
+  const TRegionData vis = Combine(area, visible, RGN_AND);
   for (auto& band : vis.Bands())
     for (int y = band.Top; y < band.Bottom; ++y) {
       Cardinal* row = Row(*img, y);
