@@ -154,6 +154,8 @@ TqzfmPrintDialog::TqzfmPrintDialog(TComponent* AOwner) : TCustomqzPSForm(AOwner)
   edPageRanges = PlaceControl<TEdit>(gbxPageRange, "edPageRanges", 76, 64, 140, 22);
   wpPageRanges = PlaceControl<TqzPSWarningPane>(gbxPageRange, "wpPageRanges", 220, 66, 20, 20);
   lblDescription = PlaceControl<TLabel>(gbxPageRange, "lblDescription", 10, 94, 232, 40);
+  // Wrapped in its own width: sizing itself to its text would narrow it to the first word.
+  lblDescription->SetAutoSize(false);
   lblDescription->SetWordWrap(true);
 
   gbxCopies = PlaceControl<TGroupBox>(this, "gbxCopies", 266, 186, 196, 138);

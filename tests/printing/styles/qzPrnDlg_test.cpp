@@ -407,6 +407,14 @@ TEST_F(PrintDialogTest, TheStylePanelListsTheManagersStylesAndChoosesTheCurrentO
   EXPECT_EQ(manager->CurrentStyle(), landscape) << "the style chosen stays after Cancel";
 }
 
+TEST_F(PrintDialogTest, ThePageListsDescriptionKeepsItsWidth) {
+  Run([](TqzfmPrintDialog* d) {
+    EXPECT_EQ(d->lblDescription->Width(), 232) << "wrapped in its own width, not word by word";
+    EXPECT_GE(d->lblDescription->Left() + d->lblDescription->Width(), d->edPageRanges->Left() + 100);
+    d->btnCancel->Click();
+  });
+}
+
 TEST_F(PrintDialogTest, TheStylePanelDefinesStylesThroughItsButtonAndMenu) {
   TComponent owner(nullptr);
   auto* manager = new TqzPrintStyleManager(&owner);
