@@ -1816,6 +1816,62 @@ bool TBaseqzPreviewWindow::DropFiles(const std::vector<String>& Files) {
   return true;
 }
 
+void TBaseqzPreviewWindow::CreateWnd() {
+  TCustomqzPSForm::CreateWnd();
+  DragAcceptFiles(Handle(), true);
+}
+
+void TBaseqzPreviewWindow::WndProc(TMessage& Message) {
+  if (Message.Msg != WM_DROPFILES) {
+    TCustomqzPSForm::WndProc(Message);
+    return;
+  }
+  auto drop = reinterpret_cast<HDROP>(Message.WParam);
+  std::vector<String> files(DragQueryFile(drop, 0xFFFFFFFF));
+  for (UINT i = 0; i < files.size(); ++i) DragQueryFile(drop, i, &files[i]);
+  DragFinish(drop);
+  DropFiles(files);
+}
+
+void TBaseqzPreviewWindow::PaintPage(TCanvas* Canvas, int PageIndex, const TRect& R) {
+  TBaseqzReportLink* link = GetReportLink();
+  if (link && PageIndex >= 0 && PageIndex < link->GetPageCount()) link->GetRenderer()->RenderPage(Canvas, R, PageIndex);
+}
+
+void TBaseqzPreviewWindow::PaintThumbnailsPage(TCanvas* Canvas, int PageIndex, const TRect& R) {
+  PaintPage(Canvas, PageIndex, R);
+}
+
+bool TBaseqzPreviewWindow::CanLoadStorageFile() const {
+  TBaseqzReportLink* link = GetReportLink();
+  if (!link || !link->CanLoadData() || !HasStorageFileName()) return false;
+  try {
+    TFileStream f(fStorageFileName, fmOpenRead | fmShareDenyWrite);
+    std::unique_ptr<TqzPSReportDocument> document(TBaseqzReportLink::ExtractReportDocument(&f));
+    return document != nullptr;
+  } catch (const Exception&) {
+    return false;  // unreadable or damaged: no report data
+  }
+}
+
+void TBaseqzPreviewWindow::LoadStorageFile() {
+  TBaseqzReportLink* link = GetReportLink();
+  if (!link) return;
+  link->LoadDataFromFile(fStorageFileName);
+  UpdateControls();
+  // The program comes to the front with the window the file was dropped on.
+  if (HandleAllocated()) SetForegroundWindow(Handle());
+}
+
+void TBaseqzPreviewWindow::RebuildReport() {
+  if (TBaseqzReportLink* link = GetReportLink()) link->Rebuild();
+}
+
+void TBaseqzPreviewWindow::UpdateControls() {
+  if (fPrinter) SetCaption(fPrinter->PreviewOptions().Caption);
+  UpdateExplorerContextCommands();
+}
+
 void TAbstractqzReportLinkDesignWindow::SetModified(bool Value) {
   fModified = Value;
   UpdateControlsState();

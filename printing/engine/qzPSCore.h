@@ -1595,6 +1595,9 @@ class TBaseqzPreviewWindow : public TCustomqzPSForm, public IqzPSExplorerContext
   bool HasStorageFileName() const { return !fStorageFileName.empty(); }
   // A file dropped on the window: taken when it is one local regular file the window can load.
   bool DropFiles(const std::vector<String>& Files);
+  // The window takes files dropped from the desktop (WM_DROPFILES) and hands them to DropFiles.
+  void CreateWnd() override;
+  void WndProc(TMessage& Message) override;
 
   void AddExplorerContextCommand(TCustomqzPSExplorerContextCommand*) override {}
   void UpdateExplorerContextCommands() override {}
@@ -1634,8 +1637,23 @@ class TBaseqzPreviewWindow : public TCustomqzPSForm, public IqzPSExplorerContext
   virtual void RefreshVisibleOptions() {}
   // Whether the window restored its own bounds (then the printer's are not applied).
   virtual bool RestoredLayout() const { return false; }
-  virtual bool CanLoadStorageFile() const { return false; }
-  virtual void LoadStorageFile() {}
+  // The printer paints that page of its current link into R.
+  virtual void PaintPage(TCanvas* Canvas, int PageIndex, const TRect& R);
+  // The same for a thumbnail (a derived window adds page numbers when its options ask).
+  virtual void PaintThumbnailsPage(TCanvas* Canvas, int PageIndex, const TRect& R);
+  // The current link may load data and the storage file holds report data.
+  virtual bool CanLoadStorageFile() const;
+  // The current link shows the storage file's report (as stored data), the
+  // controls are updated and the application comes to the front.
+  virtual void LoadStorageFile();
+  virtual void GoToFirstPage() { SetSelPageIndex(0); }
+  virtual void GoToLastPage() { SetSelPageIndex(std::max(0, GetPageCount() - 1)); }
+  virtual void GoToNextPage() { SetSelPageIndex(std::min(GetSelPageIndex() + 1, std::max(0, GetPageCount() - 1))); }
+  virtual void GoToPrevPage() { SetSelPageIndex(std::max(GetSelPageIndex() - 1, 0)); }
+  // The current link's Rebuild.
+  virtual void RebuildReport();
+  // The window caption from the printer, then the explorer's command states.
+  virtual void UpdateControls();
   // The printer's current link; nil without a printer.
   TBaseqzReportLink* GetReportLink() const { return fPrinter ? fPrinter->CurrentLink() : nullptr; }
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <set>
 
+#include "platform/gui/WinUser.h"
 #include "platform/print/FakePrinter.h"
 #include "platform/print/Printers.h"
 #include "platform/rtl/SysUtils.h"
@@ -436,6 +437,55 @@ TEST_F(PrinterTest, AnOpenPreviewIsToldTheNewPageCountAfterARebuild) {
   printer.RemoveLink(&other);
   printer.SetPreviewWindow(nullptr);
   preview.SetComponentPrinter(nullptr);
+}
+
+TEST_F(PrinterTest, AReportFileDroppedOnThePreviewIsShownAsStoredData) {
+  link.Rows = 120;
+  link.Rebuild();
+  const String folder = MakeTestDir("drop");
+  const String report = folder + "/tabellen.rps", junk = folder + "/kein.rps";
+  ASSERT_TRUE(link.SaveDataToFile(report));
+  std::ofstream(junk) << "QZRP und sonst nichts";
+  TFixtureLink shown;
+  shown.Rows = 40;
+  printer.AddLink(&shown);
+  printer.SetCurrentLink(&shown);
+  shown.Rebuild();
+  TTestPreview preview;
+  preview.SetComponentPrinter(&printer);
+  preview.SetBounds(0, 0, 300, 200);
+  preview.Show();
+  Application->ProcessMessages();
+  const TPoint at = preview.ClientToScreen(TPoint(150, 100));
+  // A file without report data is not taken; two files are not dropped at all.
+  ASSERT_TRUE(InputFileDrop(at, {junk}));
+  Application->ProcessMessages();
+  EXPECT_FALSE(preview.HasStorageFileName());
+  EXPECT_FALSE(shown.DataSourceIsStorage());
+  EXPECT_FALSE(InputFileDrop(at, {report, junk}));
+  ASSERT_TRUE(InputFileDrop(at, {report}));
+  Application->ProcessMessages();
+  EXPECT_EQ(preview.StorageFileName(), report);
+  EXPECT_TRUE(shown.DataSourceIsStorage());
+  EXPECT_EQ(shown.GetPageCount(), link.GetPageCount());
+  // The window paints the pages of the link it shows.
+  TBitmap painted, rendered;
+  for (TBitmap* b : {&painted, &rendered}) b->SetSize(100, 141);
+  preview.PaintPage(painted.Canvas(), 2, TRect(0, 0, 100, 141));
+  shown.GetRenderer()->RenderPage(rendered.Canvas(), TRect(0, 0, 100, 141), 2);
+  for (int y = 0; y < 141; y += 7)
+    for (int x = 0; x < 100; x += 7) ASSERT_EQ(painted.Canvas()->Pixels(x, y), rendered.Canvas()->Pixels(x, y));
+  preview.SetPageCount(shown.GetPageCount());
+  preview.GoToLastPage();
+  EXPECT_EQ(preview.GetSelPageIndex(), 2);
+  preview.GoToNextPage();
+  EXPECT_EQ(preview.GetSelPageIndex(), 2);
+  preview.GoToFirstPage();
+  preview.GoToPrevPage();
+  EXPECT_EQ(preview.GetSelPageIndex(), 0);
+  preview.Hide();
+  preview.SetComponentPrinter(nullptr);
+  printer.RemoveLink(&shown);
 }
 
 // Last in the program: the application ends while printing.
