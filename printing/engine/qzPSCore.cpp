@@ -1528,10 +1528,20 @@ void TCustomqzComponentPrinter::Preview(bool Modal, TBaseqzReportLink* Link) {
   window->EndUpdate();
   fPreviewWindow = window.get();
   fPreviewShown = true;
-  if (Modal) window->ShowModal();
-  else window->Show();
-  if (Modal) window.reset();
-  else (void)window.release();  // a modeless window frees itself when it closes
+  fPreviewModal = Modal;
+  if (!Modal) {
+    window->Show();
+    (void)window.release();  // a modeless window frees itself when it closes
+    return;
+  }
+  window->ShowModal();
+  window.reset();
+  fPreviewModal = false;
+  DoAfterPreview(Link);
+}
+
+void TCustomqzComponentPrinter::DoAfterPreview(TBaseqzReportLink* Link) {
+  if (fOnAfterPreview) fOnAfterPreview(this, Link);
 }
 
 void TCustomqzComponentPrinter::InitializePrintDlgData(TBaseqzReportLink* Link, TqzPrintDlgData& Data) {
@@ -1798,10 +1808,15 @@ void TCustomqzComponentPrinter::RebuildReport(TBaseqzReportLink* Link) {
 TBaseqzPreviewWindow::TBaseqzPreviewWindow(TComponent* AOwner) : TCustomqzPSForm(AOwner) {}
 
 TBaseqzPreviewWindow::~TBaseqzPreviewWindow() {
-  if (fPrinter && fPrinter->PreviewWindow() == this) {
-    fPrinter->SetPreviewShown(false);
-    fPrinter->SetPreviewWindow(nullptr);
-  }
+  if (!fPrinter || fPrinter->PreviewWindow() != this) return;
+  fPrinter->SetPreviewShown(false);
+  fPrinter->SetPreviewWindow(nullptr);
+  // A handler's failure does not leave the destructor.
+  if (!fPrinter->IsPreviewModal()) try {
+      fPrinter->DoAfterPreview(GetReportLink());
+    } catch (const Exception&) {
+      if (Application) Application->HandleException(this);
+    }
 }
 
 bool TBaseqzPreviewWindow::DropFiles(const std::vector<String>& Files) {

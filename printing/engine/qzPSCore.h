@@ -971,6 +971,7 @@ struct TqzPreviewOptions {
 };
 
 using TqzPrintDlgDataEvent = TEvent<void(TObject* Sender, TqzPrintDlgData& Data)>;
+using TqzPreviewEvent = TEvent<void(TObject* Sender, TBaseqzReportLink* Link)>;
 
 // Holds the report links of a form and builds, previews and prints them.
 class TCustomqzComponentPrinter : public TComponent {
@@ -1045,6 +1046,10 @@ class TCustomqzComponentPrinter : public TComponent {
   void FinalizePrintDlgData(TBaseqzReportLink* Link, TqzPrintDlgData& Data);
   void SetOnInitializePrintDlgData(TqzPrintDlgDataEvent Value) { fOnInitializePrintDlgData = std::move(Value); }
   void SetOnFinalizePrintDlgData(TqzPrintDlgDataEvent Value) { fOnFinalizePrintDlgData = std::move(Value); }
+  // After a preview closed: a modal one when Preview returns, another one as its window goes.
+  void SetOnAfterPreview(TqzPreviewEvent Value) { fOnAfterPreview = std::move(Value); }
+  bool IsPreviewModal() const { return fPreviewModal; }
+  void DoAfterPreview(TBaseqzReportLink* Link);
   // The links that may join the composition: every link of the printer that
   // is no composition (without those the composition holds when HideIncluded),
   // as captions with the links as objects (the list is cleared first).
@@ -1075,6 +1080,8 @@ class TCustomqzComponentPrinter : public TComponent {
   TqzPreviewOptions fPreviewOptions;
   std::unique_ptr<TStringList> fPrintFiles;
   TqzPrintDlgDataEvent fOnInitializePrintDlgData, fOnFinalizePrintDlgData;
+  TqzPreviewEvent fOnAfterPreview;
+  bool fPreviewModal = false;
   bool fAutoUpdateDateTime = true;
   TDateTime fDateTime = 0;
   String fDateFormat, fTimeFormat;
@@ -1587,7 +1594,8 @@ class TBaseqzPreviewWindow : public TCustomqzPSForm, public IqzPSExplorerContext
   DECLARE_CLASS(TBaseqzPreviewWindow, TCustomqzPSForm)
  public:
   explicit TBaseqzPreviewWindow(TComponent* AOwner = nullptr);
-  // Clears the printer's preview-shown state and its reference to the window.
+  // Clears the printer's preview-shown state and its reference to the window;
+  // a window that was not shown modally fires the printer's after-preview event.
   ~TBaseqzPreviewWindow() override;
   int HelpContext() const { return fHelpContext; }
   void SetHelpContext(int Value) { fHelpContext = Value; }

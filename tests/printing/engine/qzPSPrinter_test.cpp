@@ -133,7 +133,10 @@ TEST_F(PrinterTest, PreviewNeedsARegisteredWindowAndTakesTheNewest) {
   qzPSRegisterPreviewWindow(TTestPreview::StaticClass());
   printer.PreviewOptions().Caption = "Vorschau";
   TTestPreview::Freed = TTestPreview::Shown = 0;
+  std::vector<TBaseqzReportLink*> after;
+  printer.SetOnAfterPreview(TqzPreviewEvent::Function([&](TObject*, TBaseqzReportLink* l) { after.push_back(l); }, &after));
   printer.Preview(true, &link);
+  EXPECT_EQ(after, std::vector<TBaseqzReportLink*>{&link}) << "once, when the modal preview is gone";
   EXPECT_EQ(TTestPreview::Shown, 1);
   EXPECT_EQ(TTestPreview::LastPageCount, 4);
   EXPECT_EQ(TTestPreview::LastCaption, "Vorschau");
@@ -141,6 +144,14 @@ TEST_F(PrinterTest, PreviewNeedsARegisteredWindowAndTakesTheNewest) {
   EXPECT_EQ(TTestPreview::Freed, 1);
   EXPECT_FALSE(printer.IsPreviewShown());
   EXPECT_EQ(printer.PreviewWindow(), nullptr);
+  // A preview shown without waiting tells of its end as its window goes.
+  printer.Preview(false, &link);
+  ASSERT_NE(printer.PreviewWindow(), nullptr);
+  EXPECT_EQ(after.size(), 1u);
+  delete printer.PreviewWindow();
+  EXPECT_EQ(after.size(), 2u);
+  EXPECT_FALSE(printer.IsPreviewShown());
+  printer.SetOnAfterPreview(nullptr);
   qzPSRegisterPreviewWindow(TOtherPreview::StaticClass());
   printer.Preview(true, &link);
   EXPECT_EQ(TOtherPreview::Made, 1);
