@@ -9,6 +9,7 @@
 
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/WinUser.h"
 #include "printing/styles/qzPSfmCompositionAdd.h"
 #include "printing/styles/qzPSfmCompositionDsg.h"
 #include "platform/rtl/SysUtils.h"
@@ -183,6 +184,19 @@ TEST_F(CompositionDesignerTest, DraggingARowOntoAnotherMovesIt) {
     EXPECT_EQ(Order(), "Beta - Gamma Alpha");
     d->ItemsDragDrop(d->lvItems, d->lvItems, to.X, to.Y);
     EXPECT_EQ(Order(), "Beta - Gamma Alpha") << "a row dropped on itself stays";
+    // With the mouse through the drag manager: Alpha, now last, pressed and dragged onto the first row.
+    auto input = [&](TPoint p, int button) {
+      const TPoint s = d->lvItems->ClientToScreen(p);
+      if (button < 0) InputMouseMove(s);
+      else InputMouseButton(s, TInputButton::Left, button == 1);
+      Application->ProcessMessages();
+    };
+    input(to, -1);
+    input(to, 1);
+    input(TPoint(to.X, to.Y - 8), -1);
+    input(from, -1);
+    input(from, 0);
+    EXPECT_EQ(Order(), "Alpha - Beta Gamma");
     d->btnClose->Click();
   });
 }
