@@ -76,6 +76,15 @@ TqzfmCompositionAddItems::~TqzfmCompositionAddItems() {
 
 void TqzfmCompositionAddItems::InitializeFormOptions() { SetShowSizeGrip(true); }
 
+void TqzfmCompositionAddItems::WndProc(TMessage& Message) {
+  TCustomqzPSForm::WndProc(Message);
+  if (Message.Msg == CM_DIALOGCHAR &&
+      IsAccel(static_cast<Word>(Message.WParam), tshItems->Caption())) {
+    Message.Result = 1;
+    if (lvItems->CanFocus()) lvItems->SetFocus();
+  }
+}
+
 void TqzfmCompositionAddItems::BuildColumns() {
   TListColumns* columns = lvItems->Columns();
   std::vector<int> widths;

@@ -50,6 +50,8 @@ class TqzfmCompositionAddItems : public TCustomqzPSForm {
 
  protected:
   void InitializeFormOptions() override;
+  // The page's accelerator takes the focus to the list.
+  void WndProc(TMessage& Message) override;
 
  private:
   void Prepare();

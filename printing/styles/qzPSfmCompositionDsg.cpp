@@ -140,6 +140,15 @@ TqzfmCompositionDesignWindow::~TqzfmCompositionDesignWindow() {
 
 void TqzfmCompositionDesignWindow::InitializeFormOptions() { SetShowSizeGrip(true); }
 
+void TqzfmCompositionDesignWindow::WndProc(TMessage& Message) {
+  TAbstractqzReportLinkDesignWindow::WndProc(Message);
+  if (Message.Msg == CM_DIALOGCHAR &&
+      IsAccel(static_cast<Word>(Message.WParam), tshItems->Caption())) {
+    Message.Result = 1;
+    if (lvItems->CanFocus()) lvItems->SetFocus();
+  }
+}
+
 TqzCompositionReportLink* TqzfmCompositionDesignWindow::Composition() const {
   return dynamic_cast<TqzCompositionReportLink*>(ReportLink());
 }

@@ -78,6 +78,8 @@ class TqzfmCompositionDesignWindow : public TAbstractqzReportLinkDesignWindow {
 
  protected:
   void InitializeFormOptions() override;
+  // The page's accelerator takes the focus to the list.
+  void WndProc(TMessage& Message) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
 
  private:

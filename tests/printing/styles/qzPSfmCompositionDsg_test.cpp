@@ -96,6 +96,9 @@ TEST_F(CompositionDesignerTest, TheLinksOfferedForAdding) {
     ASSERT_EQ(a->lvItems->Items()->Count(), 3);
     EXPECT_EQ(a->lvItems->Items()->Item(2)->SubItems()->Strings(0), "Bericht Gamma");
     EXPECT_TRUE(a->lvItems->Items()->Item(0)->Selected()) << "the first row when nothing is chosen";
+    a->btnCancel->SetFocus();
+    EXPECT_EQ(a->Perform(CM_DIALOGCHAR, 'V', 0), 1);
+    EXPECT_EQ(a->ActiveControl(), a->lvItems);
     a->lvItems->Items()->Item(2)->SetSelected(true);
     a->chbxHideIncludedItems->SetChecked(true);
     ASSERT_EQ(a->lvItems->Items()->Count(), 1);
@@ -136,6 +139,9 @@ TEST_F(CompositionDesignerTest, AddAndMoveKeepItemsWithoutALinkInTheirPlaces) {
     EXPECT_TRUE(d->btnAdd->Enabled());
     EXPECT_FALSE(d->btnMoveUp->Enabled()) << "the first row is selected";
     EXPECT_TRUE(d->btnMoveDown->Enabled());
+    d->btnClose->SetFocus();
+    EXPECT_EQ(d->Perform(CM_DIALOGCHAR, 'I', 0), 1) << "the page's accelerator";
+    EXPECT_EQ(d->ActiveControl(), d->lvItems);
     d->btnAdd->Click();
     ASSERT_EQ(d->lvItems->Items()->Count(), 3);
     EXPECT_TRUE(d->Modified());
