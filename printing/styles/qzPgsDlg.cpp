@@ -8,6 +8,8 @@
 
 #include "foundation/kvClasses.h"
 #include "platform/gui/Forms.h"
+#include "platform/rtl/Registry.h"
+#include "printing/base/qzPSEngn.h"
 #include "printing/base/qzPSUtl.h"
 #include "printing/engine/qzPSCore.h"
 #include "printing/styles/qzHFFunctions.h"
@@ -494,6 +496,21 @@ TqzPrintStyleManager::~TqzPrintStyleManager() {
   DeallocateMessageWindow(std::exchange(fMessageWindow, nullptr));
   while (!fStyles.empty()) delete fStyles.back();
   fAutoHFTextEntries->SetOnChange(nullptr);
+  if (!ComponentState().Contains(csDesigning))
+    if (const String key = GetAutoHFTextEntriesRegistryPath(); !key.empty()) SaveAutoHFTextEntriesToRegistry(key);
+}
+
+String TqzPrintStyleManager::GetAutoHFTextEntriesRegistryPath() const {
+  const String root = PSEngine()->GetRegistryPath();
+  return root.empty() ? String() : root + "\\AutoHFTextEntries\\" + Name();
+}
+
+void TqzPrintStyleManager::LoadAutoHFTextEntriesFromRegistry(const String& AKey) {
+  LoadStringsFromRegistry(AKey, fAutoHFTextEntries.get());
+}
+
+void TqzPrintStyleManager::SaveAutoHFTextEntriesToRegistry(const String& AKey) {
+  SaveStringsToRegistry(AKey, fAutoHFTextEntries.get());
 }
 
 void TqzPrintStyleManager::SetImages(TCustomImageList* Value) {
@@ -833,6 +850,10 @@ void TqzPrintStyleManager::DefineProperties(TFiler* Filer) {
 
 void TqzPrintStyleManager::Loaded() {
   TComponent::Loaded();
+  // A key not written yet leaves the default entries.
+  if (!ComponentState().Contains(csDesigning))
+    if (const String key = GetAutoHFTextEntriesRegistryPath(); !key.empty() && TRegistry().KeyExists(key))
+      LoadAutoHFTextEntriesFromRegistry(key);
   if (!fInternalStreaming && !ComponentState().Contains(csDesigning) && fAutoSave) LoadFromFile(fStorageName);
 }
 

@@ -249,6 +249,11 @@ class TqzPrintStyleManager : public TComponent {
   void SetAlreadySaved(bool Value) { fAlreadySaved = Value; }
 
   TStrings* AutoHFTextEntries() const { return fAutoHFTextEntries.get(); }
+  // The key the auto-text entries live under: <engine's registry root>\AutoHFTextEntries\<manager's
+  // name>; empty, and nothing read or written, while the engine has no root.
+  String GetAutoHFTextEntriesRegistryPath() const;
+  void LoadAutoHFTextEntriesFromRegistry(const String& AKey);
+  void SaveAutoHFTextEntriesToRegistry(const String& AKey);
   bool AutoSave() const { return fAutoSave; }
   void SetAutoSave(bool Value) { fAutoSave = Value; }
   String CloneStyleCaptionPrefix() const;

@@ -13,6 +13,8 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/print/FakePrinter.h"
+#include "platform/rtl/Registry.h"
+#include "printing/base/qzPSEngn.h"
 #include "printing/styles/qzHFFunctions.h"
 #include "tests/support/TempDir.h"
 
@@ -487,6 +489,40 @@ TEST_F(PrintStylesTest, StyleRowsShowTheManagersImageOrTheGlyphAndTheCaption) {
   EXPECT_GT(inked(34, 36, 200), 20);
   EXPECT_EQ(inked(34, 33, 36), 0);
   manager->SetImages(nullptr);
+}
+
+TEST(PrintStyleManagerRegistry, AutoTextEntriesLiveUnderTheEnginesRootOnly) {
+  TRegistry::SetHiveFileName(HKEY_CURRENT_USER, MakeTestDir("hive") + "user");
+  {
+    auto* m = new TqzPrintStyleManager(nullptr);
+    m->SetName("psm");
+    EXPECT_EQ(m->GetAutoHFTextEntriesRegistryPath(), "") << "the engine has no root";
+    m->AutoHFTextEntries()->Add("ohne Wurzel");
+    delete m;
+  }
+  PSEngine()->SetRegistryPath("Software\\Korvada\\Test");
+  {
+    TqzPrintStyleManager fresh(nullptr);
+    fresh.SetName("neu");
+    fresh.BeginLoading();
+    fresh.EndLoading();
+    EXPECT_EQ(fresh.AutoHFTextEntries()->Count(), 9) << "no key yet: the default entries stay";
+  }
+  auto* m = new TqzPrintStyleManager(nullptr);
+  m->SetName("psm");
+  EXPECT_EQ(m->GetAutoHFTextEntriesRegistryPath(), "Software\\Korvada\\Test\\AutoHFTextEntries\\psm");
+  m->AutoHFTextEntries()->Clear();
+  m->AutoHFTextEntries()->Add("Seite [Page #]");
+  m->AutoHFTextEntries()->Add("Vertraulich");
+  delete m;  // writes the entries under the key
+  TqzPrintStyleManager read(nullptr);
+  read.SetName("psm");
+  read.BeginLoading();
+  read.EndLoading();  // Loaded reads them
+  PSEngine()->SetRegistryPath("");
+  ASSERT_EQ(read.AutoHFTextEntries()->Count(), 2);
+  EXPECT_EQ(read.AutoHFTextEntries()->Strings(0), "Seite [Page #]");
+  EXPECT_EQ(read.AutoHFTextEntries()->Strings(1), "Vertraulich");
 }
 
 }  // namespace
