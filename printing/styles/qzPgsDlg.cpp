@@ -1066,10 +1066,20 @@ static void BuildLinkPrintStylesMenu(TBaseqzReportLink* Link, TComponent* RootIt
   for (int i = 0; i < manager->Count(); ++i)
     if (Link->IsSupportedStyle(manager->Styles(i)))
       styles.AddObject(manager->Styles(i)->StyleCaption(), ObjectOfPrintStyle(manager->Styles(i)));
+  // The menu may outlive the link: its items then do nothing.
+  const TWeakRef<TBaseqzReportLink> link(Link);
   builder->BuildPageSetupMenu(
       RootItem, Data, IncludeDefineStylesItem, &styles, manager->CurrentStyle(),
-      TNotifyEvent::Function([Link](TObject* Sender) { LinkStyleItemClick(Link, Sender); }, Link),
-      TNotifyEvent::Function([Link](TObject*) { LinkDefineStylesClick(Link); }, manager));
+      TNotifyEvent::Function(
+          [link](TObject* Sender) {
+            if (link) LinkStyleItemClick(link.Get(), Sender);
+          },
+          Link),
+      TNotifyEvent::Function(
+          [link](TObject*) {
+            if (link) LinkDefineStylesClick(link.Get());
+          },
+          manager));
 }
 
 void qzPgsDlgInitialization() {

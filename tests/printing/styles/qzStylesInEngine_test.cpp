@@ -272,6 +272,19 @@ TEST(StylesInEngine, ALinksPrintStylesMenu) {
   ShowDefinePrintStylesDialogProc = installedDefine;
   EXPECT_EQ(manager->Tag(), 1) << "the define command runs the manager's define-styles dialog";
   link.SetStyleManager(nullptr);
+
+  // A menu that outlives its link: the items do nothing.
+  TMenuItem kept(nullptr);
+  {
+    TFixtureLink gone;
+    gone.SetStyleManager(manager);
+    gone.BuildPrintStylesMenu(&kept, nullptr, true);
+    gone.SetStyleManager(nullptr);
+  }
+  ASSERT_EQ(kept.Count(), 4);
+  kept.Items(0)->Click();
+  kept.Items(3)->Click();
+  EXPECT_EQ(manager->CurrentStyle(), b);
 }
 
 TEST(StylesInEngine, TheEnginesPrintDialogRoutineIsTheDialog) {
