@@ -1335,14 +1335,21 @@ void TCustomListBox::WndProc(TMessage& Message) {
         return;
       }
       const int n = Count();
-      const int start = static_cast<int>(static_cast<NativeInt>(Message.WParam)) + 1;
       Message.Result = LB_ERR;
-      for (int k = 0; k < n; ++k) {
-        const int i = ((start + k) % n + n) % n;
-        const String t = ItemText(i);
-        if (Message.Msg == LB_FINDSTRING ? StartsWithText(t, wanted) : AnsiCompareText(t, wanted) == 0) {
-          Message.Result = i;
-          break;
+      if (n == 0) return;
+      const bool prefix = Message.Msg == LB_FINDSTRING;
+      const int wantedLength = Utf8Length(wanted);
+      String data;
+      // From the item after WParam to the end, then from the start: no division per item.
+      const int start = (static_cast<int>(static_cast<NativeInt>(Message.WParam)) + 1) % n;
+      for (int pass = 0; pass < 2; ++pass) {
+        const int from = pass == 0 ? std::max(0, start) : 0, to = pass == 0 ? n : std::max(0, start);
+        for (int i = from; i < to; ++i) {
+          const String& t = IsVirtual() ? (data = ItemText(i)) : fItems->StringRef(i);
+          if (prefix ? AnsiCompareText(Utf8Copy(t, 0, wantedLength), wanted) == 0 : AnsiCompareText(t, wanted) == 0) {
+            Message.Result = i;
+            return;
+          }
         }
       }
       return;

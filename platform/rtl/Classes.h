@@ -235,6 +235,12 @@ class TStringList : public TStrings {
   virtual void Sort();
   // Stable: lines the compare calls equal keep their order.
   virtual void CustomSort(const TStringListSortCompare& Compare);
+  // The stored string itself, without a copy (for loops over many lines);
+  // valid until the list changes.
+  const String& StringRef(int Index) const {
+    CheckIndex(Index);
+    return fList[static_cast<size_t>(Index)].string;
+  }
 
   TDuplicates Duplicates() const { return fDuplicates; }
   void SetDuplicates(TDuplicates Value) { fDuplicates = Value; }
