@@ -504,7 +504,8 @@ void TkvCustomPopupWindow::ShowPopup(TWinControl* AFocusedControl) {
   if (!alive) return;
   SetBounds(p.X, p.Y, Width(), Height());
   Show();
-  if (!alive) return;
+  // Showing hands on what is queued, which may close the popup again.
+  if (!alive || !IsOpen(this)) return;
   TWinControl* target = AFocusedControl;
   if (fFocusCapture) {
     if (!AFocusedControl)
@@ -515,7 +516,7 @@ void TkvCustomPopupWindow::ShowPopup(TWinControl* AFocusedControl) {
   }
   fFocusedControl = target;
   if (target && target->CanFocus()) target->SetFocus();
-  if (!alive) return;
+  if (!alive || !IsOpen(this)) return;
   TCustomForm* ownerForm = fPopupOwner ? GetParentForm(fPopupOwner) : nullptr;
   const bool ownerTopMost = !ownerForm || (ownerForm->HandleAllocated() &&
                                           (GetWindowLongPtr(ownerForm->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST));
@@ -526,7 +527,9 @@ void TkvCustomPopupWindow::ShowPopup(TWinControl* AFocusedControl) {
   DoShowed();
   if (!alive || !fFocusCapture || !fModalMode) return;
   // A quit waiting in the queue ends the loop and is left to the outer one.
-  auto ends = [&] { return !alive || !Visible() || Application->Terminated() || HasPendingMessage(nullptr, WM_QUIT, WM_QUIT); };
+  auto ends = [&] {
+    return !alive || !Visible() || Application->Terminated() || HasPendingMessage(nullptr, WM_QUIT, WM_QUIT);
+  };
   while (Application && !ends()) {
     TMsg msg;
     if (PeekMessage(msg, nullptr, WM_SYSKEYDOWN, WM_SYSKEYDOWN, PM_NOREMOVE) &&
@@ -538,12 +541,12 @@ void TkvCustomPopupWindow::ShowPopup(TWinControl* AFocusedControl) {
       else if (alive)
         SetModalResult(mrNone);
     }
-    // What Qt hands on may close the popup: look again before idling, or the
-    // loop would wait for the next input with the popup already gone.
-    ProcessQtEvents();
     if (ends()) break;
     if (Application->ProcessMessage(msg)) continue;
-    if (ends()) break;
+    // What Qt hands on may close the popup or set its result: the loop looks
+    // again before it idles, or it would wait for the next input meanwhile.
+    ProcessQtEvents();
+    if (ends() || ModalResult() != mrNone || HasPendingMessage(nullptr, 0, 0xFFFFFFFF)) continue;
     Application->HandleMessage();
   }
 }
@@ -564,11 +567,13 @@ void TkvCustomPopupWindow::ClosePopup() {
 }
 
 void TkvCustomPopupWindow::ReopenAfterChange() {
+  // Making the window anew closes an open popup (its window is destroyed): it is shown again.
+  const bool wasOpen = IsOpen(this);
+  TWeakRef<TkvCustomPopupWindow> alive(this);
   if (HandleAllocated()) RecreateWnd();
-  if (IsOpen(this)) {
-    ClosePopup();
-    ShowPopup(fFocusedControl);
-  }
+  if (!alive || !wasOpen) return;
+  ClosePopup();
+  if (alive) ShowPopup(fFocusedControl);
 }
 
 void TkvCustomPopupWindow::SetFocusCapture(bool Value) {
@@ -638,9 +643,21 @@ void TkvCustomPopupWindow::VisibleChanged() {
     owner->SetFocus();
 }
 
-void TkvCustomPopupWindow::AdjustClientRect(TRect& Rect) { Rect = fViewInfo->ClientRect; }
+// A descendant lays the view info out (a drop-down its frame and client
+// area); one never laid out leaves the popup a plain form of its colour.
+void TkvCustomPopupWindow::AdjustClientRect(TRect& Rect) {
+  if (fViewInfo->Bounds.IsEmpty())
+    TkvPopupWindow::AdjustClientRect(Rect);
+  else
+    Rect = fViewInfo->ClientRect;
+}
 
-void TkvCustomPopupWindow::Paint() { fViewInfo->Draw(KvCanvas()); }
+void TkvCustomPopupWindow::Paint() {
+  if (fViewInfo->Bounds.IsEmpty())
+    KvCanvas()->FillColor(ClientRect(), Color());
+  else
+    fViewInfo->Draw(KvCanvas());
+}
 
 void TkvCustomPopupWindow::KeyDown(Word& Key, TShiftState Shift) {
   if (Key == VK_ESCAPE && IsOpen(this) && HandleAllocated() && GetCapture() == Handle()) {

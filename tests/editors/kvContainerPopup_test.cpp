@@ -274,40 +274,51 @@ TEST_F(PopupTest, TheModalLoopEndsWhenATimerClosesThePopupOrTheApplicationTermin
   ShowForm();
   TTestPopup* p = MakePopup(Owner, true);
   p->SetModalMode(true);
-  PostMessage(Owner->Handle(), WM_SYSKEYDOWN, VK_MENU, 0);
+  // Each run arms its timer once the popup is shown, just before its loop
+  // starts, and lets the fake clock run past it.
+  auto showArmed = [&](UINT AId, TIMERPROC ATick, bool APostAlt = false) {
+    p->SetOnPopupShown(TNotifyEvent::Function(
+        [&, AId, ATick, APostAlt](TObject*) {
+          if (APostAlt) PostMessage(Owner->Handle(), WM_SYSKEYDOWN, VK_MENU, 0);
+          SetTimer(Form->Handle(), AId, 100, ATick);
+          Clock.Advance(150);
+        },
+        p));
+    p->ShowPopup(nullptr);
+    p->SetOnPopupShown(TNotifyEvent());
+  };
   int ticks = 0;
-  SetTimer(Form->Handle(), 77, 100, [&](HWND wnd, UINT, NativeUInt id, DWORD) {
-    ++ticks;
-    KillTimer(wnd, id);
-    p->ClosePopup();
-  });
-  Clock.Advance(150);
-  p->ShowPopup(nullptr);
+  showArmed(
+      77,
+      [&](HWND wnd, UINT, NativeUInt id, DWORD) {
+        ++ticks;
+        KillTimer(wnd, id);
+        p->ClosePopup();
+      },
+      true);
   EXPECT_EQ(ticks, 1);
   EXPECT_FALSE(IsOpen(p));
   EXPECT_FALSE(HasPendingMessage(nullptr, WM_SYSKEYDOWN, WM_SYSKEYDOWN)) << "a lone Alt waiting is taken out";
 
-  // ModalResult asks CloseQuery, which may refuse once.
-  int queries = 0;
+  // ModalResult asks CloseQuery: refused at the first tick, which lets the
+  // fake clock run on to a second one.
+  int queries = 0, asks = 0;
   p->SetOnCloseQuery(TCloseQueryEvent::Function([&](TObject*, bool& can) { can = ++queries > 1; }, &queries));
-  // Each tick asks again and lets the fake clock run on to the next one.
-  SetTimer(Form->Handle(), 78, 100, [&](HWND, UINT, NativeUInt, DWORD) {
+  showArmed(78, [&](HWND wnd, UINT, NativeUInt id, DWORD) {
     p->SetModalResult(mrOk);
-    Clock.Advance(150);
+    if (++asks == 1)
+      Clock.Advance(150);
+    else
+      KillTimer(wnd, id);
   });
-  Clock.Advance(150);
-  p->ShowPopup(nullptr);
   EXPECT_FALSE(IsOpen(p));
   EXPECT_EQ(queries, 2);
-  KillTimer(Form->Handle(), 78);
   p->SetOnCloseQuery(TCloseQueryEvent());
 
-  SetTimer(Form->Handle(), 80, 100, [&](HWND wnd, UINT, NativeUInt id, DWORD) {
+  showArmed(80, [&](HWND wnd, UINT, NativeUInt id, DWORD) {
     KillTimer(wnd, id);
     Application->Terminate();
   });
-  Clock.Advance(150);
-  p->ShowPopup(nullptr);
   EXPECT_TRUE(IsOpen(p)) << "the loop ended, the popup stays";
   TMsg quit;
   EXPECT_TRUE(PeekMessage(quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit is left for the outer loop";
@@ -412,6 +423,41 @@ TEST_F(PopupTest, WindowTestsTellOwnChildAndPopupWindows) {
   EXPECT_TRUE(IsControlVisibleOnScreen(Owner));
   p->ClosePopup();
   EXPECT_FALSE(IsInsideControl(Owner, p->Handle())) << "closed, it no longer counts";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PopupTest, TheCloseMessageRefocusesTheOwnerAndTheReopenMessageShowsThePopupAgain) {
+  auto* edit = new TEdit(Form);
+  edit->SetBounds(20, 100, 100, 24);
+  edit->SetParent(Form);
+  ShowForm();
+  TTestPopup* p = MakePopup(Owner, false);
+  p->ShowPopup(edit);
+  EXPECT_EQ(p->FocusedControl(), edit) << "without focus capture the given control keeps the focus";
+  EXPECT_TRUE(edit->Focused());
+  Owner->FocusChanges = 0;
+  PostClosePopupMessage(p);
+  Pump();
+  EXPECT_FALSE(IsOpen(p));
+  EXPECT_FALSE(p->IsExternalClosing()) << "lowered again";
+  EXPECT_EQ(Owner->FocusChanges, 1) << "the owner is told it has the focus";
+  PostMessage(p->Handle(), KM_REPOPUP, 0, 0);
+  Pump();
+  EXPECT_TRUE(IsOpen(p));
+  EXPECT_TRUE(edit->Focused()) << "shown again for the remembered control";
+
+  // Changing how the window is made makes it anew and shows the open popup again.
+  int shown = 0;
+  p->SetOnPopupShown(TNotifyEvent::Function([&](TObject*) { ++shown; }, &shown));
+  p->SetTopMostWithOwnerForm(true);
+  EXPECT_TRUE(IsOpen(p));
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(edit->Focused());
+  p->SetTopMostWithOwnerForm(true);
+  EXPECT_EQ(shown, 1) << "unchanged: nothing happens";
 }
 
 }  // namespace
