@@ -10,6 +10,7 @@
 
 #include "bench/BestTime.h"
 #include "editors/kvContainer.h"
+#include "editors/kvEditUnits.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiRuntime.h"
 #include "platform/rtl/SysUtils.h"
@@ -92,7 +93,9 @@ BENCHMARK(BM_HandLoop)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   if (!GuiRuntimeReady()) FormsInitialization(argc, argv);
   SetClock(&FakeClock());
-  kvContainerInitialization();
+  TUnitList units;
+  AddEditorUnits(units);
+  units.Initialize();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
@@ -103,7 +106,7 @@ int main(int argc, char** argv) {
               "(goal: at most 1.3)\n",
               kItems, ours, floor, ours / floor);
   delete Fixture().form;
-  kvContainerFinalization();
+  units.Finalize();
   SetClock(nullptr);
   FormsFinalization();
   DoneGuiRuntime();

@@ -222,6 +222,24 @@ TEST_F(ContainerWindowTest, ClickingTheInnerControlKeepsTheContainersFocus) {
   EXPECT_EQ(enters, 1);
 }
 
+TEST_F(ContainerWindowTest, TabLeavesTheInnerControlForTheNextControlAndShiftTabComesBack) {
+  TTestContainer* c = AddContainer(10, 10, 150, 30);
+  auto* edit = new TEdit(Form);
+  c->Host(edit);
+  auto* other = new TEdit(Form);
+  other->SetBounds(10, 60, 100, 24);
+  other->SetParent(Form);
+  ShowForm();
+  c->SetFocus();
+  Pump();
+  ASSERT_TRUE(edit->Focused());
+  Key(VK_TAB);
+  EXPECT_TRUE(other->Focused()) << "the inner control stands in the container's place";
+  KeyWith(VK_SHIFT, VK_TAB);
+  EXPECT_TRUE(edit->Focused()) << "back into the container, which hands the focus on";
+  EXPECT_TRUE(c->Focused());
+}
+
 TEST_F(ContainerWindowTest, HoveringMakesTheContainerHotButNotWithAButtonHeld) {
   TTestContainer* c = AddContainer(10, 10, 100, 40);
   c->GetStyle()->SetBorderStyle(cbsUltraFlat);
