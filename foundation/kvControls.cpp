@@ -432,10 +432,13 @@ void TMouseTrackingTimer::TimerHandler(TObject*) {
   else
     inside = fBounds.Contains(cursor);
   if (inside) return;
+  // The control's own leave reaction and MouseLeave may each end the tracking
+  // (freeing this timer): what is needed afterwards is read first.
+  IkvMouseLeaveCaller* caller = fCaller;
+  TWeakRef<TMouseTrackingTimer> alive(this);
   if (hasWindow && !control->ClientRect().Contains(control->ScreenToClient(cursor)))
     control->Perform(CM_MOUSELEAVE, 0, reinterpret_cast<LPARAM>(control));
-  // MouseLeave may end the tracking itself (freeing this timer).
-  IkvMouseLeaveCaller* caller = fCaller;
+  if (!alive) return;
   caller->MouseLeave();
   EndMouseTracking(caller);
 }
