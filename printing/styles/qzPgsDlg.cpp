@@ -917,9 +917,12 @@ void TqzPrintStyleManager::ReadStyles(TStream* AStream) {
   TReader reader(AStream);
   reader.SetOnSetName(TReader::TSetNameEvent(this, &TqzPrintStyleManager::ReaderSetName));
   reader.ReadRootComponent(this);
+  // A style read anywhere but as the manager's child (inside another style)
+  // is refused like a component that is no style.
   for (int i = ComponentCount() - 1; i >= 0; --i) {
     TComponent* c = Components(i);
-    if (!dynamic_cast<TBaseqzPrintStyle*>(c) || !IsPrintStyleClassRegistered(c->ClassType())) {
+    auto* style = dynamic_cast<TBaseqzPrintStyle*>(c);
+    if (!style || !IsPrintStyleClassRegistered(c->ClassType()) || style->StyleManager() != this) {
       delete c;
       throw EReadError("Invalid stream format");
     }
@@ -985,7 +988,12 @@ void TqzPrintStyleManager::LoadFromStream(TStream* AStream) {
       TComponent* c = Components(i);
       if (dynamic_cast<TBaseqzPrintStyle*>(c)) {
         RemoveComponent(c);
-        owner->InsertComponent(c);
+        try {
+          owner->InsertComponent(c);
+        } catch (const EComponentError&) {
+          c->SetName(String());  // its name belongs to another component of the owner
+          owner->InsertComponent(c);
+        }
       }
     }
   fInternalStreaming = false;
