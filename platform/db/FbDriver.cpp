@@ -10,10 +10,13 @@
 #include <ibase.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <optional>
+#include <set>
 
 namespace {
 
@@ -252,24 +255,133 @@ String ArrayText(const ISC_ARRAY_DESC& d, const char* data) {
   return text;
 }
 
-// Places the data and indicator of every variable in one buffer.
-void LayOut(TSqlda& da, std::vector<char>& buffer) {
+// Places the data and indicator of every variable in one row of bytes; the
+// offsets of each variable's data and indicator within it go to offsets.
+size_t LayOut(TSqlda& da, std::vector<std::pair<size_t, size_t>>& offsets) {
   size_t size = 0;
   auto align = [](size_t n) { return (n + 7) & ~size_t{7}; };
-  std::vector<size_t> offsets(da.Count());
+  offsets.resize(static_cast<size_t>(da.Count()));
   for (int i = 0; i < da.Count(); ++i) {
     XSQLVAR& v = da.Var(i);
     size_t len = static_cast<size_t>(v.sqllen) + ((v.sqltype & ~1) == SQL_VARYING ? 2 : 0);
-    offsets[i] = size;
+    offsets[static_cast<size_t>(i)] = {size, align(size + len)};
     size = align(size + len) + 8;
   }
-  buffer.assign(std::max<size_t>(size, 8), 0);
+  return std::max<size_t>(size, 8);
+}
+
+// Points every variable at its place in the row at base.
+void PointAt(TSqlda& da, const std::vector<std::pair<size_t, size_t>>& offsets, char* base) {
   for (int i = 0; i < da.Count(); ++i) {
     XSQLVAR& v = da.Var(i);
-    size_t len = static_cast<size_t>(v.sqllen) + ((v.sqltype & ~1) == SQL_VARYING ? 2 : 0);
-    v.sqldata = buffer.data() + offsets[i];
-    v.sqlind = reinterpret_cast<ISC_SHORT*>(buffer.data() + align(offsets[i] + len));
+    v.sqldata = base + offsets[static_cast<size_t>(i)].first;
+    v.sqlind = reinterpret_cast<ISC_SHORT*>(base + offsets[static_cast<size_t>(i)].second);
   }
+}
+
+// ---------------------------------------------------------------------------
+// Reading ahead: which SELECTs may fetch rows before they are asked for
+// ---------------------------------------------------------------------------
+
+// Names that may stand before "(" in a statement whose rows are only read:
+// words of the language and the engine's functions that change nothing.
+// Anything else before "(" is a procedure, a function of the database or a
+// function with an effect (GEN_ID, RDB$SET_CONTEXT).
+bool ReadOnlyCallName(std::string_view upper) {
+  static const std::set<std::string_view> names = {
+      "SELECT", "FROM", "WHERE", "AND", "OR", "NOT", "IN", "EXISTS", "SINGULAR", "ALL", "ANY", "SOME", "ON", "AS",
+      "JOIN", "USING", "UNION", "HAVING", "BY", "THEN", "ELSE", "WHEN", "CASE", "BETWEEN", "LIKE", "CONTAINING",
+      "STARTING", "WITH", "SIMILAR", "ESCAPE", "IS", "DISTINCT", "FIRST", "SKIP", "ROWS", "TO", "OVER", "PARTITION",
+      "PLAN", "ORDER", "SORT", "MERGE", "HASH", "INDEX", "JOIN", "VALUES", "RETURNS", "FILTER",
+      "CAST", "COALESCE", "NULLIF", "IIF", "DECODE", "SUBSTRING", "UPPER", "LOWER", "TRIM", "EXTRACT", "POSITION",
+      "OVERLAY", "REPLACE", "REVERSE", "LPAD", "RPAD", "LEFT", "RIGHT", "CHAR_LENGTH", "CHARACTER_LENGTH",
+      "OCTET_LENGTH", "BIT_LENGTH", "ASCII_CHAR", "ASCII_VAL", "ABS", "CEIL", "CEILING", "FLOOR", "ROUND", "TRUNC",
+      "MOD", "SIGN", "SQRT", "EXP", "LN", "LOG", "LOG10", "POWER", "PI", "SIN", "COS", "TAN", "COT", "ASIN", "ACOS",
+      "ATAN", "ATAN2", "SINH", "COSH", "TANH", "ASINH", "ACOSH", "ATANH", "RAND", "DATEADD", "DATEDIFF", "COUNT",
+      "SUM", "MIN", "MAX", "AVG", "LIST", "MAXVALUE", "MINVALUE", "HASH", "BIN_AND", "BIN_OR", "BIN_XOR", "BIN_NOT",
+      "BIN_SHL", "BIN_SHR", "UUID_TO_CHAR", "CHAR_TO_UUID", "GEN_UUID", "RDB$GET_CONTEXT", "ROW_NUMBER", "RANK",
+      "DENSE_RANK", "LAG", "LEAD", "FIRST_VALUE", "LAST_VALUE", "NTH_VALUE", "CHAR", "CHARACTER", "VARCHAR",
+      "NCHAR", "VARYING", "NUMERIC", "DECIMAL", "FLOAT"};
+  return names.contains(upper);
+}
+
+// A statement text that only reads: it begins with SELECT or WITH, calls
+// nothing but the names above and takes no generator's next value. Comments,
+// literals and quoted names are skipped (a quoted name before "(" is a call).
+bool ReadOnlySelectText(std::string_view sql) {
+  String previous;
+  bool first = true;
+  for (size_t i = 0; i < sql.size();) {
+    const char c = sql[i];
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      ++i;
+    } else if (sql.substr(i, 2) == "--") {
+      i = sql.find('\n', i);
+      if (i == std::string_view::npos) break;
+    } else if (sql.substr(i, 2) == "/*") {
+      i = sql.find("*/", i + 2);
+      if (i == std::string_view::npos) return false;
+      i += 2;
+    } else if (c == '\'' || c == '"') {
+      size_t end = i + 1;
+      for (;; ++end) {
+        end = sql.find(c, end);
+        if (end == std::string_view::npos) return false;
+        if (end + 1 < sql.size() && sql[end + 1] == c) {
+          ++end;
+          continue;
+        }
+        break;
+      }
+      previous = c == '"' ? "\"" : "";
+      i = end + 1;
+      first = false;
+    } else if (std::isalpha(static_cast<unsigned char>(c))) {
+      size_t end = i;
+      while (end < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[end])) || sql[end] == '_' || sql[end] == '$'))
+        ++end;
+      String word = UpperCase(String(sql.substr(i, end - i)));
+      if (first && word != "SELECT" && word != "WITH") return false;
+      if ((previous == "NEXT" && word == "VALUE") || word == "GEN_ID") return false;
+      previous = std::move(word);
+      first = false;
+      i = end;
+    } else {
+      if (first) return false;
+      if (c == '(' && !previous.empty() && (previous == "\"" || !ReadOnlyCallName(previous))) return false;
+      previous.clear();
+      ++i;
+    }
+  }
+  return !first;
+}
+
+// The engine's access path of a prepared SELECT reads tables only: no
+// procedure (directly or in a view), no row locks, and no table reached
+// through a view or a derived table, whose columns may call anything.
+bool ReadOnlyPlan(isc_stmt_handle* handle) {
+  static const char items[] = {isc_info_sql_explain_plan};
+  std::vector<char> buf(32768);
+  ISC_STATUS_ARRAY st{};
+  if (isc_dsql_sql_info(st, handle, sizeof items, items, static_cast<short>(buf.size()), buf.data()) ||
+      buf[0] != isc_info_sql_explain_plan)
+    return false;
+  const auto len = static_cast<size_t>(static_cast<unsigned short>(isc_vax_integer(buf.data() + 1, 2)));
+  if (len == 0 || len + 3 >= buf.size()) return false;
+  std::string_view plan(buf.data() + 3, len);
+  if (plan.find("Procedure \"") != std::string_view::npos || plan.find("Write Lock") != std::string_view::npos)
+    return false;
+  for (size_t at = plan.find("Table \""); at != std::string_view::npos; at = plan.find("Table \"", at + 1)) {
+    const size_t name = plan.find('"', at + 7);
+    if (name == std::string_view::npos) return false;
+    if (plan.substr(name + 1, 5) == " as \"") {
+      const size_t alias = name + 6;
+      const size_t end = plan.find('"', alias);
+      if (end == std::string_view::npos || plan.substr(alias, end - alias).find(' ') != std::string_view::npos)
+        return false;
+    }
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -523,7 +635,11 @@ class FbStatement final : public TDbStatement {
     }
     for (int i = 0; i < fIn.Count(); ++i) fParams.push_back(Describe(fIn.Var(i)));
     DescribeArrays(tr);
-    LayOut(fOut, fRow);
+    fRow.assign(LayOut(fOut, fOffsets), 0);
+    PointAt(fOut, fOffsets, fRow.data());
+    // Rows of a SELECT that only reads tables are fetched from the engine
+    // in batches; anything whose fetching may be seen goes row by row.
+    fFetchAhead = fType == TDbStatementType::Select && ReadOnlySelectText(sql) && ReadOnlyPlan(&fHandle);
     fParamTypes.resize(fIn.Count());
     for (int i = 0; i < fIn.Count(); ++i) fParamTypes[i] = {fIn.Var(i).sqltype, fIn.Var(i).sqlscale, fIn.Var(i).sqlsubtype, fIn.Var(i).sqllen};
   }
@@ -600,6 +716,11 @@ class FbStatement final : public TDbStatement {
   XSQLDA* OutArea() { return fOut.Area(); }
   const XSQLVAR& OutVar(int i) const { return fOut.Var(i); }
   isc_stmt_handle* Handle() { return &fHandle; }
+  bool FetchesAhead() const { return fFetchAhead; }
+  size_t RowBytes() const { return fRow.size(); }
+  // Points the result's variables at a row of bytes laid out like the
+  // statement's own, or back at that one (nullptr).
+  void PointRowAt(char* base) { PointAt(fOut, fOffsets, base ? base : fRow.data()); }
   void CheckUsable() {
     fAt->CheckOpen();
     if (!fHandle) RaiseClient("Die Anweisung ist nicht mehr vorbereitet");
@@ -769,6 +890,8 @@ class FbStatement final : public TDbStatement {
   isc_stmt_handle fHandle = 0;
   TSqlda fIn, fOut;
   std::vector<char> fRow, fInBuffer;
+  std::vector<std::pair<size_t, size_t>> fOffsets;  // of each result variable's data and indicator in a row
+  bool fFetchAhead = false;
   std::vector<ISC_SHORT> fInd;
   std::vector<TParamType> fParamTypes;
   std::vector<TDbColumn> fColumns, fParams;
@@ -787,6 +910,7 @@ class FbCursor final : public TDbCursor {
   bool Fetch() override {
     if (fEof) return false;
     if (!fStatement) RaiseClient("Die Datenmenge ist geschlossen");
+    if (fStatement->FetchesAhead()) return FetchFromBatch();
     fStatement->CheckUsable();
     TStatus st;
     ISC_STATUS rc = isc_dsql_fetch(&st, fStatement->Handle(), fStatement->Attachment().dialect, fStatement->OutArea());
@@ -814,20 +938,80 @@ class FbCursor final : public TDbCursor {
       TStatus st;
       isc_dsql_free_statement(&st, fStatement->Handle(), DSQL_close);
     }
+    fStatement->PointRowAt(nullptr);
     fStatement->fCursor = nullptr;
     fStatement = nullptr;
-    fEof = true;
+    Detach();
   }
   // The statement goes away before its cursor.
   void Detach() {
     fStatement = nullptr;
     fEof = true;
+    std::vector<char>().swap(fBatch);
+    fCount = fPos = 0;
+    fEnded = false;
+    fError.reset();
   }
 
  private:
+  static constexpr size_t kBatch = 64;
+
+  // The next row of the batch, fetching the next batch when this one is
+  // used up. The end of the rows and an error of the engine wait in the
+  // batch until the caller reaches them, so that the rows before come as
+  // they would one by one.
+  bool FetchFromBatch() {
+    while (fPos >= fCount) {
+      fPos = fCount = 0;
+      if (fError) {
+        const EDbError error = *fError;
+        fError.reset();
+        throw error;
+      }
+      if (fEnded) {
+        fEof = true;
+        fStatement->PointRowAt(nullptr);
+        return false;
+      }
+      FillBatch();
+    }
+    fStatement->PointRowAt(fBatch.data() + fPos++ * fStatement->RowBytes());
+    return true;
+  }
+
+  void FillBatch() {
+    fStatement->CheckUsable();
+    const size_t row = fStatement->RowBytes();
+    if (fBatch.empty()) fBatch.assign(kBatch * row, 0);
+    const unsigned short dialect = fStatement->Attachment().dialect;
+    while (fCount < kBatch) {
+      fStatement->PointRowAt(fBatch.data() + fCount * row);
+      TStatus st;
+      ISC_STATUS rc = isc_dsql_fetch(&st, fStatement->Handle(), dialect, fStatement->OutArea());
+      if (rc == 100) {
+        fEnded = true;
+        break;
+      }
+      if (rc) {
+        try {
+          RaiseStatus(st.v);
+        } catch (const EDbError& e) {
+          fError = e;
+        }
+        break;
+      }
+      ++fCount;
+    }
+  }
+
   FbStatement* fStatement;
   isc_tr_handle* fTr;
   bool fEof = false;
+  std::vector<char> fBatch;  // rows fetched ahead, laid out like the statement's row
+  size_t fCount = 0;          // rows in the batch
+  size_t fPos = 0;            // the next one to hand out
+  bool fEnded = false;        // the engine's rows ended behind the batch
+  std::optional<EDbError> fError;  // the engine failed on the row behind the batch
 };
 
 FbStatement::~FbStatement() {

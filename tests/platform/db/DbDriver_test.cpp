@@ -302,3 +302,170 @@ TEST(FbDriver, RemoteServerChecksThePassword) {
 }
 
 }  // namespace
+
+// Rows of a SELECT that only reads tables are fetched from the engine in
+// batches; what a caller sees must be what it sees fetching row by row.
+class FbFetchAheadTest : public FbDriverTest {
+ protected:
+  void SetUp() override {
+    FbDriverTest::SetUp();
+    ExecuteScript(*db, {
+        "create table LOG_ (N integer)",
+        "create generator G",
+        "create procedure LOGGED returns (N integer) as begin n = 0; while (n < 200) do begin "
+        "insert into LOG_ values (:n); suspend; n = n + 1; end end",
+        "create view LOGGED_VIEW as select N from LOGGED",
+        "create function LOG_ID(N integer) returns integer as begin insert into LOG_ values (:n); return n; end",
+        "create view LOGGING_VIEW as select LOG_ID(ID) as N from T",
+        "execute block as declare i integer = 0; begin while (i < 200) do begin "
+        "insert into T (ID, NAME) values (:i, iif(:i = 150, 'x', :i)); i = i + 1; end end",
+    });
+  }
+
+  // Fetches until the cursor ends or fails; the rows it gave and the error.
+  struct TWalk {
+    int rows = 0;
+    bool failed = false;
+    String message;
+    int sqlCode = 0;
+    Int64 errorCode = 0;
+  };
+  static TWalk Walk(TDbCursor& cursor) {
+    TWalk w;
+    try {
+      while (cursor.Fetch()) {
+        EXPECT_EQ(cursor.AsInt64(0), w.rows) << "row " << w.rows;
+        ++w.rows;
+      }
+    } catch (const EDbError& e) {
+      w.failed = true;
+      w.message = e.Message();
+      w.sqlCode = e.SqlCode();
+      w.errorCode = e.ErrorCode();
+    }
+    return w;
+  }
+
+  Int64 Scalar(TDbTransaction& tr, const String& sql) {
+    auto st = db->Prepare(tr, sql);
+    auto cursor = st->Open(tr, {});
+    EXPECT_TRUE(cursor->Fetch());
+    return cursor->AsInt64(0);
+  }
+};
+
+TEST_F(FbFetchAheadTest, AnErrorOfALaterRowComesWhenThatRowIsReached) {
+  // The reference is the same failure on the first row fetched, which no row precedes.
+  struct {
+    const char* sql;
+    const char* failsAtOnce;
+    const char* text;
+  } cases[] = {
+      {"select ID, 100 / (ID - 150) from T order by ID",
+       "select ID, 100 / (ID - 150) from T where ID >= 150 order by ID", "divide by zero"},
+      {"select ID, cast(NAME as integer) from T order by ID",
+       "select ID, cast(NAME as integer) from T where ID >= 150 order by ID", "conversion error from string \"x\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    auto tr = db->StartTransaction(TDbIsolation::ReadCommitted, true);
+    auto batched = db->Prepare(*tr, c.sql);
+    auto single = db->Prepare(*tr, c.failsAtOnce);
+    const TWalk a = Walk(*batched->Open(*tr, {}));
+    const TWalk b = Walk(*single->Open(*tr, {}));
+    EXPECT_EQ(a.rows, 150) << "every row before the failing one comes";
+    EXPECT_TRUE(a.failed);
+    EXPECT_NE(a.message.find(c.text), String::npos) << a.message;
+    EXPECT_EQ(b.rows, 0);
+    EXPECT_EQ(a.message, b.message);
+    EXPECT_EQ(a.sqlCode, b.sqlCode);
+    EXPECT_EQ(a.errorCode, b.errorCode);
+    EXPECT_NE(a.errorCode, 0);
+  }
+}
+
+TEST_F(FbFetchAheadTest, TheEndIsReportedWhenTheCallerReachesIt) {
+  auto tr = db->StartTransaction(TDbIsolation::ReadCommitted, true);
+  for (int count : {0, 1, 63, 64, 65, 128, 200}) {
+    SCOPED_TRACE(count);
+    auto st = db->Prepare(*tr, "select ID, NAME from T where ID < " + std::to_string(count) + " order by ID");
+    auto cursor = st->Open(*tr, {});
+    for (int i = 0; i < count; ++i) {
+      ASSERT_TRUE(cursor->Fetch());
+      EXPECT_EQ(cursor->AsInt64(0), i);
+      EXPECT_EQ(cursor->AsText(1), i == 150 ? "x" : std::to_string(i));
+      EXPECT_FALSE(cursor->Eof()) << "the last row is read, the end not yet asked for";
+    }
+    EXPECT_FALSE(cursor->Fetch());
+    EXPECT_TRUE(cursor->Eof());
+    EXPECT_FALSE(cursor->Fetch());
+  }
+}
+
+TEST_F(FbFetchAheadTest, StatementsWhoseFetchingIsSeenGoRowByRow) {
+  // After one row, each has done exactly one row's work.
+  const char* cases[] = {
+      "select N from LOGGED",
+      "select N from LOGGED_VIEW",
+      "select T.ID from T join LOGGED on LOGGED.N = T.ID",
+      "execute block returns (N integer) as begin n = 0; while (n < 200) do begin "
+      "insert into LOG_ values (:n); suspend; n = n + 1; end end",
+      "select LOG_ID(ID) from T",
+      "select N from LOGGING_VIEW",
+      "with W as (select LOG_ID(ID) as N from T) select N from W",
+      "select gen_id(G, 1) from T",
+      "select next value for G from T",
+  };
+  for (const char* sql : cases) {
+    SCOPED_TRACE(sql);
+    ExecuteScript(*db, {"delete from LOG_", "set generator G to 0"});
+    auto tr = db->StartTransaction(TDbIsolation::ReadCommitted);
+    auto st = db->Prepare(*tr, sql);
+    auto cursor = st->Open(*tr, {});
+    ASSERT_TRUE(cursor->Fetch());
+    ASSERT_TRUE(cursor->Fetch());
+    EXPECT_EQ(Scalar(*tr, "select count(*) from LOG_") + Scalar(*tr, "select gen_id(G, 0) from rdb$database"), 2);
+    int rows = 2;
+    while (cursor->Fetch()) ++rows;
+    EXPECT_EQ(rows, 200);
+    tr->Rollback();
+  }
+}
+
+TEST_F(FbFetchAheadTest, RowsLockedByTheirFetchAreLockedOneByOne) {
+  auto tr = db->StartTransaction(TDbIsolation::ReadCommitted);
+  auto st = db->Prepare(*tr, "select ID from T order by ID with lock");
+  auto cursor = st->Open(*tr, {});
+  ASSERT_TRUE(cursor->Fetch());
+  auto other = db->StartTransaction(TDbIsolation::ReadCommitted);
+  auto update = db->Prepare(*other, "update T set NAME = 'frei' where ID = ?");
+  EXPECT_THROW(update->Execute(*other, {TDbValue::Int(0)}), EDbError) << "the fetched row is locked";
+  EXPECT_NO_THROW(update->Execute(*other, {TDbValue::Int(1)})) << "the next one is not yet";
+  other->Rollback();
+}
+
+TEST_F(FbFetchAheadTest, ClosingMidBatchLeavesTheStatementAsBefore) {
+  auto tr = db->StartTransaction(TDbIsolation::ReadCommitted, true);
+  auto st = db->Prepare(*tr, "select ID, NAME from T order by ID");
+  for (int stop : {1, 3, 64, 70}) {
+    SCOPED_TRACE(stop);
+    auto cursor = st->Open(*tr, {});
+    for (int i = 0; i < stop; ++i) ASSERT_TRUE(cursor->Fetch());
+    EXPECT_EQ(cursor->AsInt64(0), stop - 1);
+    cursor->Close();
+    EXPECT_FALSE(cursor->Fetch());
+    EXPECT_TRUE(cursor->Eof());
+  }
+  // Opened anew, the statement starts from its first row; a cursor left
+  // open mid-batch is closed by the next Open.
+  auto first = st->Open(*tr, {});
+  ASSERT_TRUE(first->Fetch());
+  auto second = st->Open(*tr, {});
+  EXPECT_FALSE(first->Fetch());
+  EXPECT_EQ(Walk(*second).rows, 200);
+  // The statement's own row is what a closed cursor leaves.
+  auto last = st->Open(*tr, {});
+  ASSERT_TRUE(last->Fetch());
+  last.reset();
+  EXPECT_EQ(Walk(*st->Open(*tr, {})).rows, 200);
+}
