@@ -4,10 +4,13 @@
 #include <functional>
 #include <iterator>
 
+#include "data/kvFilterConsts.h"
 #include "editors/kvEditConsts.h"
 #include "foundation/kvControls.h"
 #include "foundation/kvGeometry.h"
 #include "foundation/kvVariants.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/WinUser.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -875,13 +878,30 @@ void TkvCustomEditProperties::DefineProperties(TFiler* Filer) {
 
 TkvEditStyleController* GetDefaultEditStyleController() { return gDefaultEditStyleController; }
 
+void kvEditRepositoryFinalization();
+
+namespace {
+HCURSOR gMouseWheelCursor = nullptr;
+}  // namespace
+
 void kvEditInitialization() {
   gEditUnitFinalized = false;
-  AllPropertiesList();
+  if (!gMouseWheelCursor) {
+    gMouseWheelCursor = LoadCursorFromResourceName("KVEDIT_MOUSEWHEEL");
+    if (Screen && gMouseWheelCursor) Screen->SetCursors(crkvEditMouseWheel, gMouseWheelCursor);
+  }
   if (!gDefaultEditStyleController) gDefaultEditStyleController = new TkvEditStyleController(nullptr);
+  AllPropertiesList();
+  SetFilterCaptionHook(LocalizeDefaultText);
 }
 
 void kvEditFinalization() {
+  kvEditRepositoryFinalization();
+  if (gMouseWheelCursor) {
+    if (Screen && Screen->Cursors(crkvEditMouseWheel) == gMouseWheelCursor) Screen->SetCursors(crkvEditMouseWheel, nullptr);
+    DestroyCursor(gMouseWheelCursor);
+    gMouseWheelCursor = nullptr;
+  }
   TkvEditStyleController* controller = gDefaultEditStyleController;
   gDefaultEditStyleController = nullptr;
   delete controller;

@@ -940,6 +940,98 @@ class TkvCustomEditViewInfo : public TkvContainerViewInfo {
   TkvEditPaintEvent fOnPaint;
 };
 
+// ---------------------------------------------------------------------------
+// Edit repository and editor registries
+// ---------------------------------------------------------------------------
+
+class TkvEditRepository;
+class TkvEditRepositoryItem;
+
+// What an item's users hear: its properties changed, or the item goes.
+class IkvEditRepositoryItemListener {
+ public:
+  virtual void ItemRemoved(TkvEditRepositoryItem* Sender) = 0;
+  virtual void PropertiesChanged(TkvEditRepositoryItem* Sender) = 0;
+
+ protected:
+  ~IkvEditRepositoryItemListener() = default;
+};
+
+// Item classes are component classes; the virtual constructor is theirs.
+using TkvEditRepositoryItemClass = TComponentClass;
+
+// One properties object that editors and grid columns use instead of their
+// own; its listeners hear each change of it and the item's end.
+class TkvEditRepositoryItem : public TComponent {
+  DECLARE_CLASS(TkvEditRepositoryItem, TComponent)
+ public:
+  explicit TkvEditRepositoryItem(TComponent* AOwner);
+  ~TkvEditRepositoryItem() override;
+
+  virtual void NotifyPropertiesChanged(TObject* Sender);
+  virtual void AddListener(IkvEditRepositoryItemListener* AListener);
+  virtual TkvCustomEditPropertiesClass GetPropertiesClass() const;
+  // The class name after "TkvEditRepository", preceded by the repository's name.
+  virtual void GetShortClassName(String& AText) const;
+  virtual void RemoveListener(IkvEditRepositoryItemListener* AListener);
+
+  // The typed Properties setter of the item kinds.
+  void CopyPropertiesFrom(const TkvCustomEditProperties* AProperties);
+  TkvCustomEditProperties* Properties() const { return fProperties.get(); }
+  TkvEditRepository* Repository() const { return fRepository; }
+  void SetRepository(TkvEditRepository* Value);
+  Integer ListenerCount() const { return static_cast<Integer>(fListeners.size()); }
+  const TNotifyEvent& PropertiesEvents() const { return fPropertiesEvents; }
+  void SetPropertiesEvents(TNotifyEvent Value) { fPropertiesEvents = std::move(Value); }
+
+  TComponent* GetParentComponent() const override;
+  bool HasParent() const override { return fRepository != nullptr; }
+  void SetParentComponent(TComponent* Value) override;
+  void ReadState(TReader* Reader) override;
+
+ protected:
+  // C++ reaches no descendant's GetPropertiesClass from this constructor, so
+  // an item kind names its properties class here.
+  TkvEditRepositoryItem(TComponent* AOwner, TkvCustomEditPropertiesClass APropertiesClass);
+
+ private:
+  std::vector<IkvEditRepositoryItemListener*> fListeners;
+  std::unique_ptr<TkvCustomEditProperties> fProperties;
+  TNotifyEvent fPropertiesEvents;
+  TkvEditRepository* fRepository = nullptr;
+};
+
+// Holds repository items; items are streamed as its children.
+class TkvEditRepository : public TComponent {
+  DECLARE_CLASS(TkvEditRepository, TComponent)
+ public:
+  explicit TkvEditRepository(TComponent* AOwner) : TComponent(AOwner) {}
+  // Frees its items from the last to the first.
+  ~TkvEditRepository() override;
+
+  virtual TkvEditRepositoryItem* CreateItem(TkvEditRepositoryItemClass AItemClass);
+  virtual TkvEditRepositoryItem* CreateItemEx(TkvEditRepositoryItemClass AItemClass, TComponent* AOwner);
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+
+  Integer Count() const { return static_cast<Integer>(fItems.size()); }
+  TkvEditRepositoryItem* Items(Integer AIndex) const { return fItems.at(static_cast<size_t>(AIndex)); }
+  void AddItem(TkvEditRepositoryItem* AItem);
+  void RemoveItem(TkvEditRepositoryItem* AItem);
+
+ private:
+  std::vector<TkvEditRepositoryItem*> fItems;
+};
+
+// The editor kinds: properties classes with "ShortName|Description", sorted by
+// the text; made on first use, freed by the unit's shut-down.
+TkvRegisteredClasses* EditPropertiesRegistry();
+// The repository of the default items per value type (owner none); made on
+// first use, freed by the unit's shut-down.
+TkvEditRepository* GetDefaultEditRepository();
+
+// The screen cursor the unit's start-up installs from "KVEDIT_MOUSEWHEEL".
+constexpr TCursor crkvEditMouseWheel = 4101;
+
 // Made by the unit's start-up, freed by its shut-down; nil outside them.
 TkvEditStyleController* GetDefaultEditStyleController();
 

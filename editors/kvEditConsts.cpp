@@ -47,4 +47,41 @@ const char* const kvSRegExprHexNumberExpected0 = "Hexadecimal number expected bu
 const char* const kvSRegExprNotCompiled = "Regular expression is not compiled";
 
 const char* const kvSEditInvalidInput = "Invalid input value. Use escape key to abandon changes";
+const char* const kvSEditRepositoryItemNotAcceptable = "The repository item is not acceptable";
+const char* const kvSTextEditDescription =
+    "TextEdit|Represents a single line text editor";
+const char* const kvSMaskEditDescription =
+    "MaskEdit|Represents a generic masked edit control.";
+const char* const kvSComboBoxDescription =
+    "ComboBox|Represents the combo box editor";
+const char* const kvSPopupEditDescription =
+    "PopupEdit|Represents an edit control with a dropdown list";
+const char* const kvSCheckBoxDescription =
+    "CheckBox|Represents a check box control that allows selecting an option";
+const char* const kvSButtonEditDescription =
+    "ButtonEdit|Represents an edit control with embedded buttons";
+const char* const kvSRadioGroupDescription =
+    "RadioGroup|Represents a group of radio buttons";
+const char* const kvSImageDescription =
+    "Image|Represents an image editor";
+const char* const kvSSpinEditDescription =
+    "SpinEdit|Represents a spin editor";
+const char* const kvSTimeEditDescription =
+    "TimeEdit|Represents an editor displaying time values";
+const char* const kvSDateEditDescription =
+    "DateEdit|Represents an edit control with a dropdown calendar";
+const char* const kvSCurrencyEditDescription =
+    "CurrencyEdit|Represents an editor enabling editing currency data";
+const char* const kvSMemoDescription =
+    "Memo|Represents an edit control that allows editing memo data";
+const char* const kvSImageComboBoxDescription =
+    "ImageComboBox|Represents an editor displaying the list of images and text strings within the dropdown window";
+const char* const kvSBlobEditDescription =
+    "BlobEdit|Represents the BLOB editor";
+const char* const kvSCalcEditDescription =
+    "CalcEdit|Represents an edit control with a dropdown calculator window";
+const char* const kvSHyperLinkDescription =
+    "HyperLink|Represents a text editor with hyperlink functionality";
+const char* const kvSMRUEditDescription =
+    "MRUEdit|Represents a text editor displaying the list of most recently used items (MRU) within a dropdown window";
 const char* const kvSFilterInvalidValue = "Invalid value";

@@ -53,6 +53,27 @@ extern const char* const kvSRegExprNotCompiled;                 // "Regular expr
 
 // Editors.
 extern const char* const kvSEditInvalidInput;  // "Invalid input value. Use escape key to abandon changes"
+extern const char* const kvSEditRepositoryItemNotAcceptable;  // "The repository item is not acceptable"
+
+// Editor kinds as the editor registry lists them: short name, "|", description.
+extern const char* const kvSTextEditDescription;
+extern const char* const kvSMaskEditDescription;
+extern const char* const kvSComboBoxDescription;
+extern const char* const kvSPopupEditDescription;
+extern const char* const kvSCheckBoxDescription;
+extern const char* const kvSButtonEditDescription;
+extern const char* const kvSRadioGroupDescription;
+extern const char* const kvSImageDescription;
+extern const char* const kvSSpinEditDescription;
+extern const char* const kvSTimeEditDescription;
+extern const char* const kvSDateEditDescription;
+extern const char* const kvSCurrencyEditDescription;
+extern const char* const kvSMemoDescription;
+extern const char* const kvSImageComboBoxDescription;
+extern const char* const kvSBlobEditDescription;
+extern const char* const kvSCalcEditDescription;
+extern const char* const kvSHyperLinkDescription;
+extern const char* const kvSMRUEditDescription;
 
 // Filter values.
 extern const char* const kvSFilterInvalidValue;   // "Invalid value"
