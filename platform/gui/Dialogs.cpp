@@ -566,6 +566,7 @@ bool TOpenDialog::RunFileDialog() {
   TDialogPresenter& presenter = DialogPresenter();
   for (;;) {
     if (!presenter.ExecuteFileDialog(*this)) return false;
+    if (!CanClose()) continue;
     if (!IsSaveDialog()) return true;
     SetFileName(WithDefaultExt(FileName(), DefaultExt()));
     for (int i = 0; i < Files()->Count(); ++i) Files()->SetStrings(i, WithDefaultExt(Files()->Strings(i), DefaultExt()));
@@ -573,6 +574,12 @@ bool TOpenDialog::RunFileDialog() {
     const String msg = "Die Datei " + FileName() + " existiert bereits. Soll sie überschrieben werden?";
     if (presenter.MessageDlg(msg, mtWarning, TMsgDlgButtons{mbYes, mbNo}) == mrYes) return true;
   }
+}
+
+bool TOpenDialog::CanClose() {
+  bool can = true;
+  if (auto handler = fOnCanClose) handler(this, can);
+  return can;
 }
 
 void TOpenDialog::SelectionChanged(const String& File) {

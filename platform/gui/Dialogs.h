@@ -99,9 +99,16 @@ class TOpenDialog : public TCommonDialog {
   void SetOnSelectionChange(TNotifyEvent Value) { fOnSelectionChange = std::move(Value); }
   // Presenters report the user's selection here.
   void SelectionChanged(const String& File);
+  // Asked once the user has chosen a name, before a save dialog adds the
+  // default extension and asks about overwriting: the dialog may settle
+  // FileName here; False asks for a name again. The base asks OnCanClose.
+  virtual bool CanClose();
+  const TCloseQueryEvent& OnCanClose() const { return fOnCanClose; }
+  void SetOnCanClose(TCloseQueryEvent Value) { fOnCanClose = std::move(Value); }
 
  private:
   bool RunFileDialog();
+  TCloseQueryEvent fOnCanClose;
   TWinControl* fExtraPanel = nullptr;
   String fSelectedFile;
   TNotifyEvent fOnSelectionChange;

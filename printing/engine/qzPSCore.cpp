@@ -1502,6 +1502,8 @@ void TCustomqzComponentPrinter::Preview(bool Modal, TBaseqzReportLink* Link) {
   if (!cls) throw EqzComponentPrinter("There is no registered preview form");
   if (Link && (Link->RebuildNeeded() || !Link->HasData())) RebuildReport(Link);
   std::unique_ptr<TBaseqzPreviewWindow> window(static_cast<TBaseqzPreviewWindow*>(cls->NewInstance()));
+  // The window's controls and its stored layout come after its constructors.
+  window->AfterConstruction();
   window->BeginUpdate();
   try {
     window->SetComponentPrinter(this);

@@ -1,13 +1,23 @@
-// The standard preview form's unit. Here: the zoom box of its tool bar, an
-// edit with a drop-down button and a list of its own whose entries carry an
-// image and an enabled state (the page counts a short report cannot fill are
-// disabled).
+// The standard preview form's unit: the preview window a user sees, with a
+// main menu, a tool bar, popup menus, a zoom box and a page box; its unit
+// start-up registers it as the preview window the component printer makes.
+// Here also the zoom box of its tool bar, an edit with a drop-down button and
+// a list of its own whose entries carry an image and an enabled state (the
+// page counts a short report cannot fill are disabled).
+//
+// The code lies in qzPSPrVwStd.cpp (the zoom box) and qzPSPrVwStdForm.cpp (the form).
 #pragma once
 
+#include <map>
 #include <memory>
 #include <vector>
 
+#include "platform/gui/ComCtrls.h"
+#include "platform/gui/ImgList.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
+#include "printing/base/qzExtCtrls.h"
+#include "printing/preview/qzPSPrVw.h"
 
 class TqzZoomFactorComboEdit;
 
@@ -112,3 +122,114 @@ class TqzZoomFactorComboEdit : public TCustomEdit {
   TqzCloseUpEvent fOnCloseUp;
   TNotifyEvent fOnDropDown;
 };
+
+// --- the standard preview form -------------------------------------------------------------
+
+class TqzfmStdPreview : public TCustomqzPSPreviewWindow {
+  DECLARE_CLASS(TqzfmStdPreview, TCustomqzPSPreviewWindow)
+ public:
+  explicit TqzfmStdPreview(TComponent* AOwner = nullptr);
+  ~TqzfmStdPreview() override;
+  void AfterConstruction() override;
+
+  bool FlatCtrls() const { return fFlatCtrls; }
+  void SetFlatCtrls(bool Value);
+  bool LargeBtns() const { return fLargeBtns; }
+  void SetLargeBtns(bool Value);
+  TqzZoomFactorComboEdit* ZoomBox() const { return fZoomBox; }
+  TqzPSSpinEdit* PageBox() const { return fPageBox; }
+  TToolBar* ToolBar() const { return fToolBar; }
+  TMainMenu* MainMenu() const { return fMainMenu; }
+  TPopupMenu* PreviewMenu() const { return fPreviewMenu; }
+  TPopupMenu* PrintStylesMenu() const { return fPrintStylesMenu; }
+  TCustomImageList* SmallImages() const { return fSmallImages; }
+  // A tool button or menu item of the form by its name ("tbPrint", "miFileSave", ...); nil when none.
+  TToolButton* Button(const String& Name) const;
+  TMenuItem* MenuItem(const String& Name) const;
+
+  void AddExplorerContextCommand(TCustomqzPSExplorerContextCommand* ACommand) override;
+  void UpdateExplorerContextCommands() override;
+  void InitContent() override;
+  void UpdateControls() override;
+  virtual void ExecuteExplorerCommand(TMenuItem* Item);
+  // Applies the zoom box's text (as Enter, a list item or leaving the box does).
+  void ApplyZoomBoxText();
+  // Applies the page box's value (as Enter or leaving the box does).
+  void ApplyPageBoxValue();
+
+ protected:
+  void CreateControls() override;
+  void AfterPrintReport(bool ShowDialog) override;
+  void DoZoomFactorChanged(TCustomqzPreview* Sender) override;
+  void DoZoomModeChanged(TCustomqzPreview* Sender) override;
+  void LoadStrings() override;
+  void StyleListChanged(TObject* Sender) override;
+  void LoadFromRegistry(const String& Key) override;
+  void SaveToRegistry(const String& Key) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void Activate() override;
+  void DoShow() override;
+
+ private:
+  void CreateImages();
+  void CreateToolBar();
+  void CreateMenus();
+  TToolButton* AddButton(const char* Name, int ImageIndex, int Tag, TToolButtonStyle Style, TNotifyEvent Click);
+  TMenuItem* AddItem(TMenuItem* Parent, const char* Name, const String& Caption, TShortCut Key, TNotifyEvent Click,
+                     int Tag = 0);
+  void ApplySizes();
+  void UpdatePrintHint();
+  void ZoomClick(TObject* Sender);
+  void GoClick(TObject* Sender);
+  void PrintClick(TObject* Sender);
+  void PageSetupClick(TObject* Sender);
+  void BackgroundClick(TObject* Sender);
+  void MultiplePagesClick(TObject* Sender);
+  void ShrinkClick(TObject* Sender);
+  void DesignClick(TObject* Sender);
+  void LoadClick(TObject* Sender);
+  void UnloadClick(TObject* Sender);
+  void SaveClick(TObject* Sender);
+  void CloseClick(TObject* Sender);
+  void RebuildClick(TObject* Sender);
+  void OptionsClick(TObject* Sender);
+  void ViewToggleClick(TObject* Sender);
+  void FormatClick(TObject* Sender);
+  void HelpClick(TObject* Sender);
+  void ExplorerClick(TObject* Sender);
+  void ExplorerCommandClick(TObject* Sender);
+  void ZoomSetupClick(TObject* Sender);
+  void ThumbnailsSizeClick(TObject* Sender);
+  void ZoomBoxClick(TObject*);
+  void ZoomBoxExit(TObject*);
+  void ZoomBoxKeyDown(TObject*, Word& Key, TShiftState Shift);
+  void ZoomBoxCloseUp(TObject*, bool);
+  void PageBoxExit(TObject*);
+  void PageBoxKeyPress(TObject*, WideChar& Key);
+  void PageBoxButton(TObject*, int Button);
+  void TimerTick(TObject*);
+  void CenterBox(TWinControl* Box);
+
+  bool fFlatCtrls = true, fLargeBtns = false;
+  TToolBar* fToolBar = nullptr;
+  TMainMenu* fMainMenu = nullptr;
+  TPopupMenu* fPreviewMenu = nullptr;
+  TPopupMenu* fPrintStylesMenu = nullptr;
+  TPopupMenu* fThumbnailsMenu = nullptr;
+  TPopupMenu* fExplorerMenu = nullptr;
+  TCustomImageList* fSmallImages = nullptr;
+  TCustomImageList* fLargeImages = nullptr;
+  TPanel* fZoomPanel = nullptr;
+  TPanel* fPagePanel = nullptr;
+  TqzZoomFactorComboEdit* fZoomBox = nullptr;
+  TqzPSSpinEdit* fPageBox = nullptr;
+  TTimer* fTimer = nullptr;
+  std::map<String, TToolButton*> fButtons;
+  std::map<String, TMenuItem*> fItems;
+  std::vector<TMenuItem*> fExplorerMenuCommands, fExplorerPopupCommands;
+  bool fCommandRunning = false;
+};
+
+// Unit start-up registers the form as the printer's preview window; shutdown unregisters it.
+void qzPSPrVwStdInitialization();
+void qzPSPrVwStdFinalization();

@@ -47,6 +47,35 @@ TEST_F(WinTest, SaveDialogAppendsTheDefaultExtensionOnlyWhereTheNameHasNone) {
   EXPECT_EQ(open.FileName(), "/tmp/export");
 }
 
+TEST_F(WinTest, FileDialogCloseHookSettlesTheNameBeforeTheOverwritePromptOrAsksAgain) {
+  const std::string dir = MakeTestDir("savedlghook");
+  const String existing = dir + "bericht.rps";
+  std::ofstream(existing) << "x";
+  TSaveDialog save(nullptr);
+  save.SetDefaultExt("rps");
+  save.SetOptions(save.Options() + TOpenOptions{ofOverwritePrompt});
+  int asked = 0;
+  save.SetOnCanClose(TCloseQueryEvent::Function(
+      [&](TObject*, bool& can) {
+        ++asked;
+        // "bericht.txt" becomes "bericht.rps"; an empty base name is refused.
+        if (ExtractFileName(save.FileName()) == ".txt") can = false;
+        else save.SetFileName(ChangeFileExt(save.FileName(), ".rps"));
+      },
+      &save));
+  // The settled name exists: the prompt names it, and No asks for a name again.
+  Presenter.Answer(1, dir + "bericht.txt");
+  Presenter.Answer(mrNo);
+  Presenter.Answer(1, dir + ".txt");
+  Presenter.Answer(1, dir + "neu.txt");
+  ASSERT_TRUE(save.Execute());
+  EXPECT_EQ(save.FileName(), dir + "neu.rps");
+  EXPECT_EQ(asked, 3);
+  ASSERT_EQ(Presenter.Requests().size(), 4u);
+  EXPECT_EQ(Presenter.Requests()[1].Text, "Die Datei " + existing + kOverwrite);
+  EXPECT_EQ(Presenter.Requests()[2].Kind, "SaveDialog");
+}
+
 TEST_F(WinTest, SaveDialogAsksBeforeReplacingAnExistingFile) {
   const std::string dir = MakeTestDir("savedlg");
   const String existing = dir + "daten.csv";

@@ -1,0 +1,324 @@
+// The preview window on a fixture report and the fake printer: the main road
+// through the printer's Preview, the command tests over the printer's
+// states, zoom texts, printing with its progress display and Esc, closing
+// while building or printing, saving and loading report files (also by a
+// dropped file), margins typed in the preview reaching the page in its own
+// unit, and the status bar's texts.
+#include "printing/preview/qzPSPrVw.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "platform/gui/Messages.h"
+#include "platform/rtl/SysUtils.h"
+#include "tests/printing/preview/PreviewFixture.h"
+#include "tests/support/TempDir.h"
+
+IMPLEMENT_CLASS(TFixtureLink)
+
+namespace {
+
+TEST_F(PreviewWindowTest, PreviewShowsTheStandardFormWhereAUserZoomsTurnsPagesAndCloses) {
+  bool ran = false;
+  Presenter.SetOnModalForm([&](TCustomForm* Form) {
+    auto* w = dynamic_cast<TqzfmStdPreview*>(Form);
+    ASSERT_NE(w, nullptr);
+    ran = true;
+    EXPECT_EQ(Printer.PreviewWindow(), w);
+    EXPECT_EQ(w->GetPageCount(), 4);
+    EXPECT_EQ(w->StatusBar()->Panels()->Items(3)->Text(), "4");
+    EXPECT_EQ(w->StatusBar()->Panels()->Items(1)->Text(), "1");
+    w->Button("tbPageWidth")->Click();
+    EXPECT_EQ(w->Preview()->ZoomMode(), pzmPageWidth);
+    w->ZoomBox()->SetText("50%");
+    w->ApplyZoomBoxText();
+    EXPECT_EQ(w->Preview()->ZoomFactor(), 50);
+    EXPECT_EQ(w->ZoomBox()->Text(), "50%");
+    w->Button("tbGotoNextPage")->Click();
+    EXPECT_EQ(w->GetSelPageIndex(), 1);
+    EXPECT_EQ(w->StatusBar()->Panels()->Items(1)->Text(), "2");
+    EXPECT_EQ(w->PageBox()->GetAsInteger(), 2);
+    w->Button("tbGotoLastPage")->Click();
+    EXPECT_FALSE(w->Button("tbGotoNextPage")->Enabled());
+    EXPECT_TRUE(w->Button("tbGotoPrevPage")->Enabled());
+    w->Button("tbClose")->Click();
+  });
+  Printer.Preview(true, &Link);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(Printer.PreviewWindow(), nullptr);
+  EXPECT_FALSE(Printer.IsPreviewShown());
+  EXPECT_EQ(Link.CurrentPage(), 4);
+}
+
+TEST_F(PreviewWindowTest, CommandTestsFollowThePrintersStates) {
+  // A window without a printer answers 0 pages, zoom 100 and no command.
+  {
+    TqzfmStdPreview lone;
+    lone.AfterConstruction();
+    EXPECT_EQ(lone.GetPageCount(), 0);
+    EXPECT_EQ(lone.GetZoomFactor(), 100);
+    EXPECT_FALSE(lone.CanPrint());
+    EXPECT_FALSE(lone.CanPageSetup());
+    EXPECT_FALSE(lone.CanSaveReport());
+    EXPECT_FALSE(lone.CanRebuild());
+  }
+  Open();
+  struct TCase {
+    const char* State;
+    bool Building, Printing, PrinterInstalled;
+    bool Print, PageSetup, Margins, Rebuild, Save, Load, Close;
+  } cases[] = {
+      {"idle", false, false, true, true, true, true, true, true, true, true},
+      {"building", true, false, true, true, true, false, false, true, false, true},
+      {"printing", false, true, true, false, false, false, false, true, true, false},
+      {"no printer", false, false, false, false, true, true, true, true, true, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.State);
+    if (!c.PrinterInstalled) {
+      Fake.RemovePrinter("Laser");
+      delete SetPrinter(nullptr);
+    }
+    Printer.SetBuilding(c.Building);
+    Printer.SetPrinting(c.Printing);
+    Window->UpdateControls();
+    EXPECT_EQ(Window->CanPrint(), c.Print);
+    EXPECT_EQ(Window->Button("tbPrint")->Enabled(), c.Print);
+    EXPECT_EQ(Window->MenuItem("miFilePrint")->Enabled(), c.Print);
+    EXPECT_EQ(Window->CanPageSetup(), c.PageSetup);
+    EXPECT_EQ(Window->Button("tbPageSetup")->Enabled(), c.PageSetup);
+    EXPECT_EQ(Window->CanChangeMargins(), c.Margins);
+    EXPECT_EQ(Window->CanRebuild(), c.Rebuild);
+    EXPECT_EQ(Window->MenuItem("miFileRebuild")->Enabled(), c.Rebuild);
+    EXPECT_EQ(Window->CanSaveReport(), c.Save);
+    EXPECT_EQ(Window->CanLoadReport(), c.Load);
+    EXPECT_EQ(Window->Button("tbClose")->Enabled(), c.Close);
+    EXPECT_EQ(Window->MenuItem("miFileExit")->Enabled(), c.Close);
+  }
+  Printer.SetBuilding(false);
+  Printer.SetPrinting(false);
+  // Options take commands away: no print option, no printing.
+  Fake.AddPrinter("Laser", true);
+  delete SetPrinter(nullptr);
+  Window->SetEnableOptions(kqzDefaultEnableOptions & ~(1 << peoPrint));
+  EXPECT_FALSE(Window->CanPrint());
+  Window->SetVisibleOptions(kqzDefaultVisibleOptions & ~(1 << pvoPrint));
+  EXPECT_FALSE(Window->Button("tbPrint")->Visible());
+  EXPECT_FALSE(Window->MenuItem("miFilePrint")->Visible());
+  // Without an explorer: no Explorer menu, and Save and Load end with "...".
+  EXPECT_FALSE(Window->MenuItem("miExplorer")->Visible());
+  EXPECT_FALSE(Window->Button("tbViewExplorer")->Visible());
+  EXPECT_EQ(Window->MenuItem("miFileSave")->Caption(), "&Save...");
+  EXPECT_EQ(Window->MenuItem("miFileLoad")->Caption(), "&Load...");
+  // Without a style manager tbPageSetup is a plain button and the style menus are hidden.
+  EXPECT_EQ(Window->Button("tbPageSetup")->Style(), tbsButton);
+  EXPECT_FALSE(Window->MenuItem("miFilePrintStyles")->Visible());
+  // The explorer stays shut without an explorer.
+  Window->SetShowExplorer(true);
+  EXPECT_FALSE(Window->GetShowExplorer());
+}
+
+TEST_F(PreviewWindowTest, ZoomTextsAreListEntriesNumbersOrTheLastFactor) {
+  Open();
+  struct TCase {
+    const char* Text;
+    TqzPreviewZoomMode Mode;
+    int Factor;  // -1: not checked
+    int Cols, Rows;
+  } cases[] = {
+      {"75", pzmNone, 75, 0, 0},
+      {"75%%", pzmNone, 75, 0, 0},
+      {"150%", pzmNone, 150, 0, 0},
+      {"62,6", pzmNone, 63, 0, 0},       // the locale's decimal separator, rounded
+      {"abc", pzmNone, 63, 0, 0},        // letters: the last factor
+      {"1e300", pzmNone, 500, 0, 0},     // clamped before it is rounded, then by the preview
+      {"whole page", pzmPages, -1, 1, 1},
+      {"Two Pages", pzmPages, -1, 2, 1},
+      {"Four Pages", pzmPages, -1, 2, 2},
+      {"Widen to Source Width", pzmPages, -1, 1, 1},
+      {"Page Width", pzmPageWidth, -1, 0, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    Window->ApplyZoomText(c.Text);
+    EXPECT_EQ(Window->Preview()->ZoomMode(), c.Mode);
+    if (c.Factor >= 0) {
+      EXPECT_EQ(Window->Preview()->ZoomFactor(), c.Factor);
+    }
+    if (c.Mode == pzmPages) {
+      EXPECT_EQ(Window->Preview()->PageXCount(), c.Cols);
+      EXPECT_EQ(Window->Preview()->PageYCount(), c.Rows);
+    }
+    EXPECT_EQ(Window->LastZoomFactor(), Window->Preview()->ZoomFactor());
+  }
+}
+
+TEST_F(PreviewWindowTest, PrintingShowsItsProgressAndEscStopsBeforeTheNextPage) {
+  Open();
+  std::vector<String> texts;
+  std::vector<int> positions;
+  Fake.SetOnStartPage([&](int page) {
+    texts.push_back(Window->StatusBar()->Panels()->Count() == 2 ? Window->StatusBar()->Panels()->Items(1)->Text()
+                                                                : String("normal"));
+    EXPECT_EQ(Window->ProgressBar()->Parent(), Window->StatusBar());
+    EXPECT_EQ(Window->ProgressBar()->Max(), 4);
+    positions.push_back(Window->ProgressBar()->Position());
+    EXPECT_FALSE(Window->Button("tbPrint")->Enabled());
+    if (page == 2) {
+      Word key = VK_ESCAPE;
+      Window->Perform(WM_KEYDOWN, key, 0);
+    }
+  });
+  Window->Button("tbPrint")->Click();
+  Fake.SetOnStartPage(nullptr);
+  // Esc as the second page starts: that page is not printed.
+  ASSERT_EQ(Fake.Jobs().size(), 1u);
+  EXPECT_EQ(Fake.Jobs()[0].Pages.size(), 1u);
+  EXPECT_TRUE(Fake.Jobs()[0].Aborted);
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(texts[0], sqzPSPrintingReport);
+  EXPECT_EQ(positions[1], 0);
+  // The status bar is back with its ten panels; the count label reads "Of" after its rebuild.
+  ASSERT_EQ(Window->StatusBar()->Panels()->Count(), 10);
+  EXPECT_EQ(Panel(2), "Of");
+  EXPECT_EQ(Window->ProgressBar()->Parent(), nullptr);
+  EXPECT_FALSE(Printer.AbortPrinting());
+  EXPECT_TRUE(Window->Button("tbPrint")->Enabled());
+  // The next print is whole.
+  Fake.ClearJobs();
+  Window->PrintReport(false);
+  EXPECT_EQ(Fake.Jobs()[0].Pages.size(), 4u);
+}
+
+TEST_F(PreviewWindowTest, StatusTextsBeforeAndAfterARebuildAndForMarginsOutsideThePrintableArea) {
+  Open();
+  // Before any rebuild the count label reads "of", after one "Of".
+  EXPECT_EQ(Panel(0), "Page:");
+  EXPECT_EQ(Panel(2), "of");
+  EXPECT_EQ(Panel(9), sqzPSStatusReady);
+  Window->RebuildReport();
+  EXPECT_EQ(Panel(2), "Of");
+  EXPECT_EQ(Panel(3), "4");
+  // A left margin of 0 lies outside the fake printer's printable area (5 px at 100 dpi).
+  TqzPrinterPage* page = Link.GetRealPrinterPage();
+  page->Margins()->SetSide(0, 0);
+  Window->RefreshStatusText();
+  EXPECT_EQ(Panel(9), sqzPSMarginsOutside);
+  page->Margins()->SetSide(0, 20000);
+  Window->RefreshStatusText();
+  EXPECT_EQ(Panel(9), sqzPSStatusReady);
+}
+
+TEST_F(PreviewWindowTest, AMarginChangedInThePreviewReachesThePageInThePagesOwnUnit) {
+  TqzPrinterPage* page = Link.GetRealPrinterPage();
+  page->SetMeasurementUnits(muInches);
+  Open();
+  // The preview shows millimetres; the page keeps thousandths of an inch.
+  Window->Preview()->SetMeasurementUnits(pmuMillimeters);
+  Window->Preview()->Margins()->Left()->SetValue(254);  // 25.4 mm
+  EXPECT_EQ(page->Margins()->GetSide(0), 1000);
+  // Inside an update bracket nothing reaches the page.
+  Window->BeginUpdate();
+  Window->Preview()->Margins()->Left()->SetValue(508);
+  Window->CancelUpdate();
+  EXPECT_EQ(page->Margins()->GetSide(0), 1000);
+}
+
+TEST_F(PreviewWindowTest, ClosingWhileBuildingIsRememberedAndWhilePrintingAsksFirst) {
+  Open();
+  // While building: refused, remembered, the build asked to stop; printing is not touched.
+  Printer.SetBuilding(true);
+  EXPECT_FALSE(Window->CloseQuery());
+  EXPECT_TRUE(Window->CloseRequested());
+  EXPECT_TRUE(Printer.AbortBuilding());
+  EXPECT_FALSE(Printer.AbortPrinting());
+  Printer.SetBuilding(false);
+  Printer.SetAbortBuilding(false);
+  EXPECT_TRUE(Window->CloseQuery());  // the next close is granted at once
+  delete Window;
+  // While printing: "Abort printing ?"; No prints on, Yes stops before the next page and closes afterwards.
+  Open();
+  bool closed = false;
+  Window->SetOnClose(TCloseEvent::Function([&](TObject*, TCloseAction& A) { closed = true; A = caHide; }, this));
+  Fake.SetOnStartPage([&](int page) {
+    if (page == 1) {
+      Presenter.Answer(IDNO);
+      Window->Close();
+      EXPECT_FALSE(closed);
+    }
+    if (page == 2) {
+      Presenter.Answer(IDYES);
+      Window->Close();
+      EXPECT_FALSE(closed);
+    }
+  });
+  Window->PrintReport(false);
+  Fake.SetOnStartPage(nullptr);
+  // Yes as the second page starts: that page is not printed, and the window closes afterwards.
+  EXPECT_EQ(Fake.Jobs().back().Pages.size(), 1u);
+  EXPECT_TRUE(closed);
+  int asked = 0;
+  for (const auto& r : Presenter.Requests())
+    if (r.Text == sqzPSAbortPrinting) ++asked;
+  EXPECT_EQ(asked, 2);
+}
+
+TEST_F(PreviewWindowTest, AReportIsSavedAndOpenedAgainAlsoByADroppedFile) {
+  const String dir = MakeTestDir("pv45save");
+  Open();
+  // A typed other extension is saved as ".rps".
+  Presenter.AnswerFile(dir + "bericht.txt");
+  Window->SaveReport();
+  EXPECT_TRUE(FileExists(dir + "bericht.rps"));
+  EXPECT_FALSE(FileExists(dir + "bericht.txt"));
+  const auto size = std::ifstream(dir + "bericht.rps", std::ios::binary | std::ios::ate).tellg();
+  // "bericht.txt" again while "bericht.rps" exists: asked about bericht.rps; No asks for a name, Cancel saves nothing.
+  Presenter.ClearRequests();
+  Presenter.AnswerFile(dir + "bericht.txt");
+  Presenter.Answer(mrNo);
+  Window->SaveReport();
+  ASSERT_GE(Presenter.Requests().size(), 2u);
+  EXPECT_EQ(Presenter.Requests()[1].Kind, "MessageDlg");
+  EXPECT_NE(Presenter.Requests()[1].Text.find(dir + "bericht.rps"), String::npos);
+  EXPECT_EQ(Presenter.Requests().back().Kind, "SaveDialog");
+  EXPECT_EQ(std::ifstream(dir + "bericht.rps", std::ios::binary | std::ios::ate).tellg(), size);
+  // Opened again: the window shows stored data, which can be unloaded but not saved.
+  Presenter.AnswerFile(dir + "bericht.rps");
+  Window->LoadReport();
+  EXPECT_TRUE(Link.DataSourceIsStorage());
+  EXPECT_EQ(Window->GetPageCount(), 4);
+  EXPECT_FALSE(Window->CanSaveReport());
+  EXPECT_TRUE(Window->CanUnloadReport());
+  EXPECT_TRUE(Window->Button("tbFileUnload")->Enabled());
+  Window->UnloadReport();
+  EXPECT_FALSE(Link.DataSourceIsStorage());
+  EXPECT_TRUE(Window->CanSaveReport());
+  // Dropped: one regular file is taken, a folder or a FIFO is not.
+  const String fifo = dir + "rohr.rps";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(Window->DropFiles({fifo}));
+  EXPECT_FALSE(Window->DropFiles({dir}));
+  EXPECT_TRUE(Window->DropFiles({dir + "bericht.rps"}));
+  EXPECT_TRUE(Link.DataSourceIsStorage());
+  // A save that fails is reported, never a quiet success.
+  Window->UnloadReport();
+  Presenter.ClearRequests();
+  Presenter.AnswerFile(dir + "fehlt/bericht.rps");
+  Window->SaveReport();
+  ASSERT_FALSE(Presenter.Requests().empty());
+  EXPECT_EQ(Presenter.Requests().back().Kind, "MessageBox");
+  EXPECT_NE(Presenter.Requests().back().Text.find("could not be saved"), String::npos);
+}
+
+TEST_F(PreviewWindowTest, AppCommandsTurnPagesAndSaveAnswersWhetherItCould) {
+  Open();
+  EXPECT_EQ(Window->Perform(WM_APPCOMMAND, 0, LPARAM(2) << 16), 1);
+  EXPECT_EQ(Window->GetSelPageIndex(), 1);
+  Link.SetDataSource(TqzReportLinkDataSource::rldsExternalStorage);
+  EXPECT_EQ(Window->Perform(WM_APPCOMMAND, 0, LPARAM(32) << 16), 0);
+  EXPECT_TRUE(Presenter.Requests().empty());
+  Link.SetDataSource(TqzReportLinkDataSource::rldsComponent);
+}
+
+}  // namespace
