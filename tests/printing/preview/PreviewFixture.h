@@ -9,6 +9,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/print/FakePrinter.h"
 #include "platform/print/Printers.h"
+#include "platform/rtl/SysUtils.h"
 #include "printing/preview/qzPSPrVwStd.h"
 #include "tests/printing/engine/Fixture.h"
 

@@ -16,6 +16,7 @@
 #include "printing/engine/qzPSCore.h"
 #include "printing/preview/qzPSPrVw.h"
 #include "printing/preview/qzPSPrVwStd.h"
+#include "printing/preview/qzPSXplorerTreeView.h"
 #include "printing/preview/qzPreVw.h"
 #include "printing/styles/qzHFFunctions.h"
 #include "printing/styles/qzPSPgsMnuBld.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   units.Add("qzPrnDlg", qzPrnDlgInitialization, qzPrnDlgFinalization);
   units.Add("qzPSPrVw", qzPSPrVwInitialization, qzPSPrVwFinalization);
   units.Add("qzPSPrVwStd", qzPSPrVwStdInitialization, qzPSPrVwStdFinalization);
+  units.Add("qzPSXplorerTreeView", qzPSXplorerTreeViewInitialization, qzPSXplorerTreeViewFinalization);
   units.Initialize();
   testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();

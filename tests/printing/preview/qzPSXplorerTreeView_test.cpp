@@ -1,0 +1,206 @@
+// The report explorer in the preview: a test explorer of report items kept in
+// memory shown in the preview window's explorer pane through the tree view
+// container; saving a report as an item, the root that neither collapses nor
+// drags, drops outside every node landing in the root, a refused rename, the
+// tree state across a refresh, a handler's error reaching the application,
+// and the report properties of an item.
+#include "printing/preview/qzPSXplorerTreeView.h"
+
+#include <map>
+
+#include "printing/preview/qzPSfmReportProperties.h"
+#include "tests/printing/preview/PreviewFixture.h"
+
+namespace {
+
+// Keeps the reports' bytes by entry; the root holds one folder "Archiv" with a folder "Alt" inside.
+class TMemoryExplorer : public TCustomqzPSExplorer {
+  DECLARE_CLASS(TMemoryExplorer, TCustomqzPSExplorer)
+ public:
+  TMemoryExplorer() : TCustomqzPSExplorer(nullptr) {}
+  std::map<const TqzPSExplorerItem*, TBytes> Store;
+
+ protected:
+  void DoPopulateFolder(TqzPSExplorerFolder* AFolder) override {
+    if (AFolder == GetRoot()) (new TqzPSExplorerFolder(this, AFolder))->SetName("Archiv");
+    else if (AFolder->Name() == "Archiv") (new TqzPSExplorerFolder(this, AFolder))->SetName("Alt");
+  }
+  void DoSaveItemData(TqzPSExplorerItem* AItem, const TBytes& AData) override { Store[AItem] = AData; }
+  TBytes DoLoadItemData(TqzPSExplorerItem* AItem) override { return Store[AItem]; }
+  void DoDeleteItem(TCustomqzPSExplorerItem* AItem) override { Store.erase(dynamic_cast<TqzPSExplorerItem*>(AItem)); }
+};
+
+class ExplorerTreeTest : public PreviewWindowTest {
+ protected:
+  void SetUp() override {
+    PreviewWindowTest::SetUp();
+    Explorer.GetRoot()->SetName("Berichte");
+    Explorer.PopulateFolder(Explorer.GetRoot());
+    Printer.SetExplorer(&Explorer);
+    Open();
+    Container = dynamic_cast<TqzPSExplorerTreeViewContainer*>(Window->GetExplorerTree());
+    ASSERT_NE(Container, nullptr);
+    Tree = dynamic_cast<TqzPSExplorerTreeView*>(Container->TreeView());
+    ASSERT_NE(Tree, nullptr);
+    Window->Show();
+    Window->SetShowExplorer(true);
+    Application->ProcessMessages();
+  }
+  void TearDown() override {
+    delete Window;
+    Window = nullptr;
+    Printer.SetExplorer(nullptr);
+    PreviewWindowTest::TearDown();
+  }
+  TqzPSExplorerFolder* Archiv() const {
+    return static_cast<TqzPSExplorerFolder*>(Explorer.GetRoot()->FindChild("Archiv", true));
+  }
+  mutable TMemoryExplorer Explorer;
+  TqzPSExplorerTreeViewContainer* Container = nullptr;
+  TqzPSExplorerTreeView* Tree = nullptr;
+};
+
+TEST_F(ExplorerTreeTest, TheTreeShowsTheExplorerAndTheWindowOffersItsCommands) {
+  EXPECT_TRUE(Window->ExplorerPane()->Visible());
+  EXPECT_TRUE(Window->MenuItem("miExplorer")->Visible());
+  EXPECT_TRUE(Window->Button("tbViewExplorer")->Visible());
+  EXPECT_EQ(Window->MenuItem("miFileSave")->Caption(), "&Save");  // no "..." with an explorer
+  TTreeNode* root = Tree->Items()->GetFirstNode();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->Text(), "Berichte");
+  ASSERT_EQ(root->Count(), 1);
+  EXPECT_EQ(root->Item(0)->Text(), "Archiv");
+  EXPECT_TRUE(root->Item(0)->HasChildren());  // not populated yet
+  // Saving with an explorer makes a report item in the creation parent and opens the pane
+  // (not while the pane is shown: the printer is in explorer mode then).
+  Container->SetSelectedItem(Archiv());
+  EXPECT_EQ(Container->GetCreationParent(), Archiv());
+  EXPECT_FALSE(Window->CanSaveReport());
+  Window->SetShowExplorer(false);
+  EXPECT_TRUE(Window->CanSaveReport());
+  Window->SaveReport();
+  EXPECT_TRUE(Window->GetShowExplorer());
+  ASSERT_EQ(Archiv()->ItemCount(), 1);
+  TqzPSExplorerItem* item = Archiv()->Items(0);
+  EXPECT_EQ(Explorer.Store.count(item), 1u);
+  ASSERT_NE(Container->NodeOf(item), nullptr);
+  // Selecting the item: load it into the link; then it can be unloaded.
+  Container->SetSelectedItem(item);
+  EXPECT_TRUE(Window->CanLoadReport());
+  Window->LoadReport();
+  EXPECT_EQ(Explorer.LoadedItem(), item);
+  EXPECT_TRUE(Window->CanUnloadReport());
+  Window->UnloadReport();
+  EXPECT_EQ(Explorer.LoadedItem(), nullptr);
+  // Selecting a folder makes it the explorer's active folder.
+  Container->SetSelectedItem(Archiv());
+  Tree->SetSelected(Container->NodeOf(Archiv()));
+  EXPECT_EQ(Explorer.ActiveFolder(), Archiv());
+}
+
+TEST_F(ExplorerTreeTest, TheRootNeitherCollapsesNorDragsAndADropBelowTheNodesLandsInTheRoot) {
+  TTreeNode* root = Tree->Items()->GetFirstNode();
+  root->Expand(false);
+  root->Collapse(false);
+  EXPECT_TRUE(root->Expanded());
+  EXPECT_EQ(Container->GetDropTargetFolder(10, Tree->ClientHeight() - 5), Explorer.GetRoot());
+  const TRect r = root->DisplayRect(true);
+  Tree->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.Left + 2, r.Top + 2));
+  Tree->Perform(WM_LBUTTONUP, 0, MAKELPARAM(r.Left + 2, r.Top + 2));
+  EXPECT_EQ(Tree->DragMode(), dmManual);
+  const TRect a = Container->NodeOf(Archiv())->DisplayRect(true);
+  Tree->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(a.Left + 2, a.Top + 2));
+  Tree->Perform(WM_LBUTTONUP, 0, MAKELPARAM(a.Left + 2, a.Top + 2));
+  EXPECT_EQ(Tree->DragMode(), dmAutomatic);
+  EXPECT_EQ(Container->GetDropTargetFolder(a.Left + 2, a.Top + 2), Archiv());
+  // Expanding a folder fills it from the explorer.
+  Container->NodeOf(Archiv())->Expand(false);
+  EXPECT_TRUE(Archiv()->Populated());
+  EXPECT_EQ(Container->NodeOf(Archiv())->Count(), 1);
+  // Scroll zones: 30 pixels along each edge.
+  EXPECT_EQ(Tree->ScrollZonesAt(TPoint(5, 100)), 1);
+  EXPECT_EQ(Tree->ScrollZonesAt(TPoint(100, 5)), 2);
+  EXPECT_EQ(Tree->ScrollZonesAt(TPoint(Tree->ClientWidth() - 5, 100)), 4);
+  EXPECT_EQ(Tree->ScrollZonesAt(TPoint(100, Tree->ClientHeight() - 5)), 8);
+  EXPECT_EQ(Tree->ScrollZonesAt(TPoint(100, 100)), 0);
+}
+
+TEST_F(ExplorerTreeTest, ARefusedRenameShowsTheMessageAndKeepsTheName) {
+  TqzPSExplorerFolder* other = Explorer.CreateNewFolder(nullptr);
+  ASSERT_NE(other, nullptr);
+  TTreeNode* node = Container->NodeOf(other);
+  ASSERT_NE(node, nullptr);
+  String text = "Archiv";  // a folder of that name exists
+  Container->TreeEdited(Tree, node, text);
+  EXPECT_EQ(other->Name(), "New Folder");
+  EXPECT_EQ(text, "New Folder");
+  ASSERT_FALSE(Presenter.Requests().empty());
+  EXPECT_EQ(Presenter.Requests().back().Kind, "MessageBox");
+  EXPECT_NE(Presenter.Requests().back().Text.find("Cannot rename"), String::npos);
+  text = "Neu";
+  Container->TreeEdited(Tree, node, text);
+  EXPECT_EQ(other->Name(), "Neu");
+}
+
+TEST_F(ExplorerTreeTest, TheTreeStateComesBackAfterARefresh) {
+  Container->NodeOf(Archiv())->Expand(false);
+  TqzPSExplorerFolder* alt = static_cast<TqzPSExplorerFolder*>(Archiv()->FindChild("Alt", true));
+  ASSERT_NE(alt, nullptr);
+  Container->SetSelectedItem(alt);
+  Container->SaveState();
+  ASSERT_NE(Container->StateStream(), nullptr);
+  Explorer.UnbindTreeContainer(Container);
+  Explorer.BindTreeContainer(Container);
+  EXPECT_FALSE(Container->NodeOf(Archiv())->Expanded());
+  Container->RestoreState();
+  EXPECT_TRUE(Container->NodeOf(Archiv())->Expanded());
+  EXPECT_EQ(Container->GetSelectedItem(), alt);
+  EXPECT_EQ(Container->StateStream(), nullptr);
+}
+
+TEST_F(ExplorerTreeTest, AHandlersErrorReachesTheApplicationsHandler) {
+  String caught;
+  Application->SetOnException(TExceptionEvent::Function([&](TObject*, const Exception& E) { caught = E.Message(); }, this));
+  Tree->SetOnChange(TTVChangedEvent::Function([](TObject*, TTreeNode*) { throw Exception("Baum kaputt"); }, this));
+  const TRect a = Container->NodeOf(Archiv())->DisplayRect(true);
+  Tree->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(a.Left + 2, a.Top + 2));
+  Tree->Perform(WM_LBUTTONUP, 0, MAKELPARAM(a.Left + 2, a.Top + 2));
+  Application->SetOnException(TExceptionEvent());
+  Tree->SetOnChange(TTVChangedEvent());
+  EXPECT_EQ(caught, "Baum kaputt");
+}
+
+TEST_F(ExplorerTreeTest, ReportPropertiesEditTheNameAndDescriptionUnlessTheItemIsLoaded) {
+  TqzPSExplorerItem* item = Explorer.CreateNewItem(Archiv(), &Link);
+  item->ReportDocument()->SetCaption("Quartal");
+  item->ReportDocument()->SetCreator("Hanne");
+  TqzfmPSReportProperties sheets;
+  sheets.CreateEx(item);
+  sheets.Initialize();
+  EXPECT_EQ(sheets.Caption(), "\"Quartal\"  Properties");
+  EXPECT_EQ(sheets.edCreator->Text(), "Hanne");
+  EXPECT_FALSE(sheets.edName->ReadOnly());
+  EXPECT_FALSE(sheets.btnHelp->Visible());
+  sheets.edName->SetText("Jahr");
+  sheets.memDescription->SetText("Alles");
+  sheets.SetModalResult(mrOk);
+  EXPECT_TRUE(sheets.CloseQuery());
+  sheets.Done();
+  EXPECT_EQ(item->ReportDocument()->Caption(), "Jahr");
+  EXPECT_EQ(item->ReportDocument()->Description(), "Alles");
+  // A name that is not allowed keeps the sheet open.
+  sheets.edName->SetText("");
+  sheets.SetModalResult(mrOk);
+  EXPECT_FALSE(sheets.CloseQuery());
+  // The loaded item's name cannot change.
+  Explorer.LoadItemData(item, &Link);
+  TqzfmPSReportProperties loaded;
+  loaded.CreateEx(item);
+  loaded.Initialize();
+  EXPECT_TRUE(loaded.edName->ReadOnly());
+  Explorer.UnloadItemData();
+}
+
+}  // namespace
+
+IMPLEMENT_CLASS(TMemoryExplorer)
