@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "platform/gui/Forms.h"
 #include "platform/gui/SysServices.h"
@@ -66,8 +67,15 @@ void TCustomqzPSPreviewWindow::AfterConstruction() {
 }
 
 TCustomqzPSPreviewWindow::~TCustomqzPSPreviewWindow() {
-  // A link showing stored data returns to its component when that is allowed.
-  UnloadReport();
+  // A link showing stored data returns to its component when that is allowed;
+  // it is built from it again when next it is shown or printed, not now.
+  if (CanUnloadReport()) {
+    if (HasExplorer()) fExplorerTree->UnloadItem();
+    else if (TBaseqzReportLink* link = GetReportLink()) {
+      link->SetDataSource(TqzReportLinkDataSource::rldsComponent);
+      link->SetRebuildNeeded(true);
+    }
+  }
   fExplorerNotifier.reset();
   fExplorerTree.reset();
   fPrintSubscriber.reset();
@@ -353,22 +361,14 @@ void TCustomqzPSPreviewWindow::RefreshVisibleOptions() {
 }
 
 bool TCustomqzPSPreviewWindow::CanLoadStorageFile() const {
-  TBaseqzReportLink* link = GetReportLink();
-  return link && link->CanLoadData() && HasStorageFileName() && IsCommandVisible(pvoReportFileOperations);
+  std::error_code ec;
+  return IsCommandVisible(pvoReportFileOperations) && HasStorageFileName() &&
+         std::filesystem::is_regular_file(StorageFileName(), ec) && TBaseqzPreviewWindow::CanLoadStorageFile();
 }
 
 void TCustomqzPSPreviewWindow::LoadStorageFile() {
-  TBaseqzReportLink* link = GetReportLink();
-  if (!link) return;
-  try {
-    link->LoadDataFromFile(StorageFileName());
-  } catch (const Exception& e) {
-    MessageError(e.Message());
-    return;
-  }
-  RebuildReport();
-  UpdateControls();
-  if (HandleAllocated()) SetForegroundWindow(Handle());
+  TBaseqzPreviewWindow::LoadStorageFile();
+  ShowLoadedReport();
 }
 
 void TCustomqzPSPreviewWindow::GoToFirstPage() { if (fPreview) fPreview->SelectFirstPage(); }
@@ -398,14 +398,12 @@ void TCustomqzPSPreviewWindow::InvalidatePagesFooterContent() {
     if (p) p->InvalidatePagesFooter();
 }
 
-void TCustomqzPSPreviewWindow::PaintPage(TObject*, TCanvas* ACanvas, TRect ARect, int APageIndex) {
-  TBaseqzReportLink* link = GetReportLink();
-  if (!link || !link->HasData() || APageIndex < 0 || APageIndex >= link->GetPageCount()) return;
-  link->GetRenderer()->RenderPage(ACanvas, ARect, link->VirtualPageIndexToRealPageIndex(APageIndex));
+void TCustomqzPSPreviewWindow::DrawPageContent(TObject*, TCanvas* ACanvas, TRect ARect, int APageIndex) {
+  PaintPage(ACanvas, APageIndex, ARect);
 }
 
-void TCustomqzPSPreviewWindow::PaintThumbnailsPage(TObject* Sender, TCanvas* ACanvas, TRect ARect, int APageIndex) {
-  PaintPage(Sender, ACanvas, ARect, APageIndex);
+void TCustomqzPSPreviewWindow::DrawThumbnailsPageContent(TObject*, TCanvas* ACanvas, TRect ARect, int APageIndex) {
+  PaintThumbnailsPage(ACanvas, APageIndex, ARect);
 }
 
 void TCustomqzPSPreviewWindow::RebuildReport() {
@@ -418,7 +416,7 @@ void TCustomqzPSPreviewWindow::SetComponentPrinter(TCustomqzComponentPrinter* Va
   TBaseqzPreviewWindow::SetComponentPrinter(Value);
   if (!Value) return;
   SetSaveZoomPosition(Value->PreviewOptions().SaveZoomPosition);
-  fPreview->SetOnDrawPageContent(TqzDrawPageContentEvent(this, &TCustomqzPSPreviewWindow::PaintPage));
+  fPreview->SetOnDrawPageContent(TqzDrawPageContentEvent(this, &TCustomqzPSPreviewWindow::DrawPageContent));
   fPreview->SetOnCalcPageCount(TNotifyEvent(this, &TCustomqzPSPreviewWindow::DoCalcPageCount));
   fPreview->SetOnSelectedPageChanged(TqzPreviewPageEvent(this, &TCustomqzPSPreviewWindow::DoSelectedPageChanged));
   fPreview->SetOnAfterDragMargin(TqzMarginEvent(this, &TCustomqzPSPreviewWindow::PreviewAfterDragMargin));
@@ -428,7 +426,7 @@ void TCustomqzPSPreviewWindow::SetComponentPrinter(TCustomqzComponentPrinter* Va
   fPreview->SetOnZoomFactorChanged(TNotifyEvent(this, &TCustomqzPSPreviewWindow::PreviewZoomFactorChanged));
   fPreview->SetOnZoomModeChanged(TNotifyEvent(this, &TCustomqzPSPreviewWindow::PreviewZoomModeChanged));
   fThumbnailsPreview->SetOnDrawPageContent(
-      TqzDrawPageContentEvent(this, &TCustomqzPSPreviewWindow::PaintThumbnailsPage));
+      TqzDrawPageContentEvent(this, &TCustomqzPSPreviewWindow::DrawThumbnailsPageContent));
   fThumbnailsPreview->SetOnCalcPageCount(TNotifyEvent(this, &TCustomqzPSPreviewWindow::DoCalcPageCount));
   if (fThumbnailsPaneWidth != -1 && fShowThumbnails) fThumbnailsPane->SetWidth(fThumbnailsPaneWidth);
   SetShowThumbnails(fStoredThumbnailsVisibility == 2);
@@ -506,9 +504,7 @@ void TCustomqzPSPreviewWindow::InitContent() {
 
 void TCustomqzPSPreviewWindow::UpdateControls() {
   if (Locked()) return;
-  if (TCustomqzComponentPrinter* printer = GetComponentPrinter(); printer && !printer->PreviewOptions().Caption.empty())
-    SetCaption(printer->PreviewOptions().Caption);
-  UpdateExplorerContextCommands();
+  TBaseqzPreviewWindow::UpdateControls();
   BeginUpdate();
   auto b = fPreview->OptionsBehavior();
   if (CanChangeMargins()) b.Include(pobAllowDragMargins);

@@ -178,12 +178,14 @@ class TCustomqzPSPreviewWindow : public TBaseqzPreviewWindow, public IqzPSExplor
   void EndUpdate() override;
   bool Locked() const override { return fLockCount > 0; }
   void RefreshVisibleOptions() override;
+  // The base's answer, for a regular file only (a FIFO or device is never opened), and report file operations shown.
   bool CanLoadStorageFile() const override;
+  // The base's loading, then the previews take the stored report's page and pages.
   void LoadStorageFile() override;
-  void GoToFirstPage();
-  void GoToLastPage();
-  void GoToNextPage();
-  void GoToPrevPage();
+  void GoToFirstPage() override;
+  void GoToLastPage() override;
+  void GoToNextPage() override;
+  void GoToPrevPage() override;
   void InitContent() override;
   void InvalidateContent() override;
   void InvalidatePage(int Index) override;
@@ -191,12 +193,10 @@ class TCustomqzPSPreviewWindow : public TBaseqzPreviewWindow, public IqzPSExplor
   void InvalidatePagesContent() override;
   void InvalidatePagesHeaderContent() override;
   void InvalidatePagesFooterContent() override;
-  // The page content of both previews, drawn by the printer's current link.
-  void PaintPage(TObject* Sender, TCanvas* ACanvas, TRect ARect, int APageIndex);
-  void PaintThumbnailsPage(TObject* Sender, TCanvas* ACanvas, TRect ARect, int APageIndex);
-  void RebuildReport();
+  // Through the printer, with the build events.
+  void RebuildReport() override;
   // The window's refresh; the form's refresh follows in a descendant.
-  virtual void UpdateControls();
+  void UpdateControls() override;
 
   // The explorer tree container's host.
   bool GetFlat() const override { return IsFlatLook(); }
@@ -248,6 +248,8 @@ class TCustomqzPSPreviewWindow : public TBaseqzPreviewWindow, public IqzPSExplor
   void ShowDateTimeFormatsDlg();
   void ShowPageNumberFormatsDlg();
   void ShowTitleDlg();
+  // The previews take the page and page count of what the link shows now (a report loaded as stored data).
+  void ShowLoadedReport();
   void SetShowEmptyPages(bool Value);
   void SetShowPageHeaders(bool Value);
   void SetShowPageFooters(bool Value);
@@ -318,6 +320,9 @@ class TCustomqzPSPreviewWindow : public TBaseqzPreviewWindow, public IqzPSExplor
  private:
   friend class TqzPSPreviewExplorerChangeNotifier;
   void FillZoomFactors();
+  // The previews' page content: the base's PaintPage and PaintThumbnailsPage.
+  void DrawPageContent(TObject*, TCanvas* ACanvas, TRect ARect, int APageIndex);
+  void DrawThumbnailsPageContent(TObject*, TCanvas* ACanvas, TRect ARect, int APageIndex);
   void DoCalcPageCount(TObject*);
   void DoSelectedPageChanged(TObject*, int APageIndex);
   void ThumbnailsSelectedPageChanged(TObject*, int APageIndex);

@@ -121,8 +121,14 @@ void TCustomqzPSPreviewWindow::LoadReportFromFile() {
     MessageError(e.Message());
     return;
   }
-  RebuildReport();
-  UpdateControls();
+  // Stored data is shown as it was read: a rebuild would build from the component again.
+  ShowLoadedReport();
+}
+
+void TCustomqzPSPreviewWindow::ShowLoadedReport() {
+  InitContent();
+  RefreshPageCount();
+  if (fPreview->PageCount() > 0 && fPreview->SelPageIndex() < 0) fPreview->SetSelPageIndex(0);
 }
 
 void TCustomqzPSPreviewWindow::SaveReport() {
@@ -152,9 +158,7 @@ void TCustomqzPSPreviewWindow::UnloadReport() {
     fExplorerTree->UnloadItem();
     return;
   }
-  TBaseqzReportLink* link = GetReportLink();
-  link->SetDataSource(TqzReportLinkDataSource::rldsComponent);
-  if (ComponentState().Contains(csDestroying)) return;
+  GetReportLink()->SetDataSource(TqzReportLinkDataSource::rldsComponent);
   RebuildReport();
   UpdateControls();
 }

@@ -198,6 +198,7 @@ class TqzfmStdPreview : public TCustomqzPSPreviewWindow {
   void HelpClick(TObject* Sender);
   void ExplorerClick(TObject* Sender);
   void ExplorerCommandClick(TObject* Sender);
+  void ExplorerTreeMouseUp(TObject*, TMouseButton Button, TShiftState, int, int);
   void ZoomSetupClick(TObject* Sender);
   void ThumbnailsSizeClick(TObject* Sender);
   void ZoomBoxClick(TObject*);

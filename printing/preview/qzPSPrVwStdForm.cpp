@@ -424,6 +424,8 @@ void TqzfmStdPreview::InitContent() {
   TCustomqzPSPreviewWindow::InitContent();
   if (TBaseqzReportLink* link = GetReportLink()) fPageBox->SetMaxValue(std::max(1, link->GetPageCount()));
   fZoomBox->SetText(IntToStr(GetZoomFactor()) + "%");
+  if (TCustomqzPSExplorerTreeContainer* tree = GetExplorerTree(); tree && tree->TreeControl())
+    tree->TreeControl()->SetOnMouseUp(TMouseEvent(this, &TqzfmStdPreview::ExplorerTreeMouseUp));
   if (!HasExplorer())
     for (const char* name : {"miFileSave", "miFileLoad"}) {
       TMenuItem* item = MenuItem(name);
@@ -568,6 +570,32 @@ void TqzfmStdPreview::UpdateControls() {
   item("miFormatPageBackground")->SetVisible(IsCommandVisible(pvoPageBackground));
   item("miLine13")->SetVisible(item("miFormatPageBackground")->Visible());
   item("miHelp")->SetVisible(IsCommandVisible(pvoHelp));
+  // The preview's popup menu follows the main menu.
+  for (auto [popup, main] : {std::pair{"pmiReportDesign", "miFileDesign"}, std::pair{"pmiPageSetup", "miFilePageSetup"}}) {
+    item(popup)->SetEnabled(item(main)->Enabled());
+    item(popup)->SetVisible(item(main)->Visible());
+  }
+  item("pmiLine1")->SetVisible(item("pmiReportDesign")->Visible());
+  item("pmiFilePrintStyles")->SetVisible(CanPrintStyles());
+  item("pmiReportShrinkToPageWidth")->SetChecked(item("miFormatShrinkToPageWidth")->Checked());
+  item("pmiReportShrinkToPageWidth")->SetEnabled(item("miFormatShrinkToPageWidth")->Enabled());
+  item("pmiZoom")->SetEnabled(pages > 0);
+  for (auto [popup, main] : {std::pair{"pmiZoomPercent100", "miZoomPercent100"}, std::pair{"pmiZoomPageWidth", "miZoomPageWidth"},
+                             std::pair{"pmiZoomWholePage", "miZoomWholePage"}, std::pair{"pmiZoomTwoPages", "miZoomTwoPages"},
+                             std::pair{"pmiZoomFourPages", "miZoomFourPages"},
+                             std::pair{"pmiZoomWidenToSourceWidth", "miZoomWidenToSourceWidth"},
+                             std::pair{"pmiGoToFirstPage", "miGoToFirstPage"}, std::pair{"pmiGoToPrevPage", "miGoToPrevPage"},
+                             std::pair{"pmiGoToNextPage", "miGoToNextPage"}, std::pair{"pmiGoToLastPage", "miGoToLastPage"}})
+    item(popup)->SetEnabled(item(main)->Enabled());
+  item("pmiSmallThumbnails")->SetChecked(GetThumbnailsSize() == 0);
+  item("pmiLargeThumbnails")->SetChecked(GetThumbnailsSize() == 1);
+  // The explorer's popup menu.
+  item("pmiExplorerLoadData")->SetEnabled(CanLoadReport());
+  item("pmiExplorerUnloadData")->SetEnabled(CanUnloadReport());
+  item("pmiExplorerCreateFolder")->SetEnabled(item("miExplorerCreateNewFolder")->Enabled());
+  item("pmiExplorerDelete")->SetEnabled(item("miExplorerDelete")->Enabled());
+  item("pmiExplorerRename")->SetEnabled(item("miExplorerRename")->Enabled());
+  item("pmiExplorerProperties")->SetEnabled(item("miExplorerProperties")->Enabled());
 
   // The page box.
   if (fToolBar->Visible()) {
@@ -855,6 +883,13 @@ void TqzfmStdPreview::UpdateExplorerContextCommands() {
   for (auto* list : {&fExplorerPopupCommands, &fExplorerMenuCommands})
     for (TMenuItem* item : *list)
       item->SetEnabled(static_cast<TCustomqzPSExplorerContextCommand*>(TagToObject(item->Tag()))->Enabled());
+}
+
+void TqzfmStdPreview::ExplorerTreeMouseUp(TObject*, TMouseButton Button, TShiftState, int, int) {
+  if (Button != mbRight) return;
+  UpdateControls();
+  const TPoint p = Mouse->CursorPos();
+  fExplorerMenu->Popup(p.X, p.Y);
 }
 
 void TqzfmStdPreview::ExplorerCommandClick(TObject* Sender) { ExecuteExplorerCommand(static_cast<TMenuItem*>(Sender)); }

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "platform/gui/Messages.h"
+#include "printing/styles/qzPgsDlgPageSetup.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/printing/preview/PreviewFixture.h"
 #include "tests/support/TempDir.h"
@@ -18,6 +19,13 @@
 IMPLEMENT_CLASS(TFixtureLink)
 
 namespace {
+
+// A preview form registered after the standard one.
+class TLaterPreview : public TqzfmStdPreview {
+  DECLARE_CLASS(TLaterPreview, TqzfmStdPreview)
+ public:
+  using TqzfmStdPreview::TqzfmStdPreview;
+};
 
 TEST_F(PreviewWindowTest, PreviewShowsTheStandardFormWhereAUserZoomsTurnsPagesAndCloses) {
   bool ran = false;
@@ -283,16 +291,20 @@ TEST_F(PreviewWindowTest, AReportIsSavedAndOpenedAgainAlsoByADroppedFile) {
   EXPECT_NE(Presenter.Requests()[1].Text.find(dir + "bericht.rps"), String::npos);
   EXPECT_EQ(Presenter.Requests().back().Kind, "SaveDialog");
   EXPECT_EQ(std::ifstream(dir + "bericht.rps", std::ios::binary | std::ios::ate).tellg(), size);
-  // Opened again: the window shows stored data, which can be unloaded but not saved.
+  // Opened again while the component would give one page: the window shows
+  // the stored four pages, which can be unloaded but not saved.
+  Link.Rows = 40;
   Presenter.AnswerFile(dir + "bericht.rps");
   Window->LoadReport();
   EXPECT_TRUE(Link.DataSourceIsStorage());
   EXPECT_EQ(Window->GetPageCount(), 4);
+  EXPECT_EQ(Link.GetPageCount(), 4);
   EXPECT_FALSE(Window->CanSaveReport());
   EXPECT_TRUE(Window->CanUnloadReport());
   EXPECT_TRUE(Window->Button("tbFileUnload")->Enabled());
   Window->UnloadReport();
   EXPECT_FALSE(Link.DataSourceIsStorage());
+  EXPECT_EQ(Window->GetPageCount(), 1);  // built from the component again
   EXPECT_TRUE(Window->CanSaveReport());
   // Dropped: one regular file is taken, a folder or a FIFO is not.
   const String fifo = dir + "rohr.rps";
@@ -301,6 +313,7 @@ TEST_F(PreviewWindowTest, AReportIsSavedAndOpenedAgainAlsoByADroppedFile) {
   EXPECT_FALSE(Window->DropFiles({dir}));
   EXPECT_TRUE(Window->DropFiles({dir + "bericht.rps"}));
   EXPECT_TRUE(Link.DataSourceIsStorage());
+  EXPECT_EQ(Window->GetPageCount(), 4);
   // A save that fails is reported, never a quiet success.
   Window->UnloadReport();
   Presenter.ClearRequests();
@@ -321,4 +334,78 @@ TEST_F(PreviewWindowTest, AppCommandsTurnPagesAndSaveAnswersWhetherItCould) {
   Link.SetDataSource(TqzReportLinkDataSource::rldsComponent);
 }
 
+
+TEST_F(PreviewWindowTest, PageSetupFromThePreviewAndItsPrintButtonPrintThroughThePrintDialog) {
+  Open();
+  std::vector<String> forms;
+  Presenter.SetOnModalForm([&](TCustomForm* Form) {
+    forms.push_back(Form->ClassName());
+    if (auto* setup = dynamic_cast<TqzfmPageSetupDialog*>(Form)) {
+      EXPECT_TRUE(setup->btnPrint->Visible());
+      EXPECT_FALSE(setup->btnPrintPreview->Visible());
+      setup->btnPrint->Click();
+    } else {
+      Form->SetModalResult(mrOk);
+    }
+  });
+  Window->Button("tbPageSetup")->Click();
+  Presenter.SetOnModalForm(nullptr);
+  ASSERT_GE(forms.size(), 2u);
+  EXPECT_EQ(forms[0], "TqzfmPageSetupDialog");
+  ASSERT_EQ(Fake.Jobs().size(), 1u);
+  EXPECT_EQ(Fake.Jobs()[0].Pages.size(), 4u);
+  EXPECT_FALSE(Window->Button("tbPageSetup")->Down());
+}
+
+TEST_F(PreviewWindowTest, TheFormsShutdownTakesOutItsOwnClassNotTheNewest) {
+  EXPECT_EQ(qzPSPreviewWindowClass(), TqzfmStdPreview::StaticClass());
+  qzPSRegisterPreviewWindow(TLaterPreview::StaticClass());
+  qzPSPrVwStdFinalization();
+  EXPECT_EQ(qzPSPreviewWindowClass(), TLaterPreview::StaticClass());
+  qzPSUnregisterPreviewWindow(TLaterPreview::StaticClass());
+  EXPECT_EQ(qzPSPreviewWindowClass(), nullptr);
+  qzPSPrVwStdInitialization();
+  EXPECT_EQ(qzPSPreviewWindowClass(), TqzfmStdPreview::StaticClass());
+}
+
+TEST_F(PreviewWindowTest, AOnePageReportDisablesTheMultiPageCommandsAndTheBoxEntries) {
+  Link.Rows = 10;
+  Printer.RebuildReport(&Link);
+  Open();
+  ASSERT_EQ(Window->GetPageCount(), 1);
+  for (const char* name : {"tbTwoPage", "tbFourPage", "tbGotoFirstPage", "tbGotoPrevPage", "tbGotoNextPage",
+                           "tbGotoLastPage"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(Window->Button(name)->Enabled());
+  }
+  EXPECT_TRUE(Window->Button("tbOnePage")->Enabled());
+  EXPECT_FALSE(Window->PageBox()->Enabled());
+  const int n = Window->ZoomBox()->Items()->Count();
+  EXPECT_FALSE(Window->ZoomBox()->ItemEnabled(n - 3));
+  EXPECT_FALSE(Window->ZoomBox()->ItemEnabled(n - 2));
+  EXPECT_TRUE(Window->ZoomBox()->ItemEnabled(n - 1));
+  // Large buttons and back: the tool bar returns to its small sizes.
+  Window->SetLargeBtns(true);
+  EXPECT_EQ(Window->ToolBar()->Height(), 54);
+  EXPECT_EQ(Window->ToolBar()->ButtonWidth(), 40);
+  Window->SetLargeBtns(false);
+  EXPECT_EQ(Window->ToolBar()->Height(), 38);
+  EXPECT_EQ(Window->ToolBar()->ButtonWidth(), 25);
+  EXPECT_EQ(Window->ToolBar()->ButtonHeight(), 24);
+}
+
+TEST_F(PreviewWindowTest, ClosingAPreviewOfStoredDataReturnsTheLinkToItsComponent) {
+  const String dir = MakeTestDir("pv45close");
+  ASSERT_TRUE(Link.SaveDataToFile(dir + "alt.rps"));
+  Open();
+  ASSERT_TRUE(Window->DropFiles({dir + "alt.rps"}));
+  ASSERT_TRUE(Link.DataSourceIsStorage());
+  delete Window;
+  Window = nullptr;
+  EXPECT_FALSE(Link.DataSourceIsStorage());
+  EXPECT_TRUE(Link.RebuildNeeded());
+}
+
 }  // namespace
+
+IMPLEMENT_CLASS(TLaterPreview)
