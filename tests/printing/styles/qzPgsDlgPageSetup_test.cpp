@@ -162,6 +162,58 @@ TEST_F(PageSetupTest, TheFrameCaptionButtonsAndFirstPage) {
   EXPECT_FALSE(lone.PageSetup(0, false, false, preview, print));
 }
 
+// A manager's shared dialog runs the page setup with its own title and keeps
+// the buttons the call took away; without it (or when it goes) a dialog made
+// for the call runs and the shared one is not touched.
+TEST_F(PageSetupTest, TheManagersSharedDialogRunsTheSetupElseOneMadeForTheCall) {
+  auto* shared = new TqzPageSetupDialog(nullptr);
+  shared->SetTitle("Druckseite");
+  shared->SetActivePageIndex(2);
+  manager->SetPageSetupDialog(shared);
+  fAct = [](TqzfmPageSetupDialog* d) {
+    EXPECT_EQ(d->Caption(), "Druckseite: Bericht");
+    EXPECT_EQ(d->pgctrlMain->ActivePage(), d->tshMargins) << "the call's page, not the dialog's";
+    EXPECT_TRUE(d->btnPrintPreview->Visible());
+    EXPECT_FALSE(d->btnPrint->Visible());
+    d->btnOK->Click();
+  };
+  bool preview = true, print = true;
+  EXPECT_TRUE(style->PageSetup(1, true, false, preview, print));
+  EXPECT_FALSE(preview);
+  EXPECT_FALSE(print);
+  EXPECT_EQ(fDialogs, 1);
+  EXPECT_EQ(shared->PrintStyle(), nullptr) << "the dialog's former style is put back";
+  EXPECT_EQ(shared->ActivePageIndex(), 1);
+  EXPECT_FALSE(shared->ButtonsVisible().Contains(psbPrint)) << "the call's button changes stay on the shared dialog";
+  EXPECT_TRUE(shared->ButtonsVisible().Contains(psbPreview));
+
+  // The shared dialog keeps a style it was given before the call.
+  shared->SetPrintStyle(other);
+  fAct = [](TqzfmPageSetupDialog* d) {
+    EXPECT_EQ(d->Caption(), "Druckseite: Bericht");
+    d->btnCancel->Click();
+  };
+  EXPECT_FALSE(style->PageSetup(0, true, true, preview, print));
+  EXPECT_EQ(shared->PrintStyle(), other);
+
+  // The shared dialog freed: the manager forgets it and a dialog made for the call runs.
+  delete shared;
+  ASSERT_EQ(manager->PageSetupDialog(), nullptr);
+  fAct = [](TqzfmPageSetupDialog* d) {
+    EXPECT_EQ(d->Caption(), "Page Setup: Bericht");
+    EXPECT_TRUE(d->btnPrint->Visible());
+    d->btnCancel->Click();
+  };
+  EXPECT_FALSE(style->PageSetup(0, true, true, preview, print));
+
+  // A manager's page setup dialog of another kind is not used.
+  TComponent stranger(nullptr);
+  manager->SetPageSetupDialog(&stranger);
+  EXPECT_FALSE(style->PageSetup(0, true, true, preview, print));
+  EXPECT_EQ(fDialogs, 4);
+  manager->SetPageSetupDialog(nullptr);
+}
+
 TEST_F(PageSetupTest, PaperAndOrientationTakeEffectOnOKAndCancelUndoesThem) {
   auto change = [](TqzfmPageSetupDialog* d) {
     ASSERT_EQ(d->lbxPaperType->Items()->Count(), 4) << "custom sizes allowed: the user paper too";
