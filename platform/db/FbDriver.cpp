@@ -456,7 +456,8 @@ ISC_QUAD WriteBlobData(TAttachment& at, isc_tr_handle* tr, std::string_view data
 
 class FbTransaction final : public TDbTransaction {
  public:
-  FbTransaction(TAttachmentRef at, TDbIsolation isolation, bool readOnly) : fAt(std::move(at)) {
+  FbTransaction(TAttachmentRef at, TDbIsolation isolation, bool readOnly)
+      : fAt(std::move(at)), fStable(isolation == TDbIsolation::Snapshot && readOnly) {
     fAt->CheckOpen();
     std::vector<char> tpb{isc_tpb_version3, readOnly ? static_cast<char>(isc_tpb_read) : static_cast<char>(isc_tpb_write)};
     if (isolation == TDbIsolation::Snapshot) {
@@ -479,6 +480,9 @@ class FbTransaction final : public TDbTransaction {
   }
 
   bool Active() const override { return fHandle != 0; }
+  // A read-only snapshot: no row it reads changes while it lasts, neither by
+  // others' commits nor by its own writes.
+  bool Stable() const { return fStable; }
   void Commit() override { End(true); }
   void Rollback() override { End(false); }
   isc_tr_handle* Handle() {
@@ -506,6 +510,7 @@ class FbTransaction final : public TDbTransaction {
 
   TAttachmentRef fAt;
   isc_tr_handle fHandle = 0;
+  bool fStable;
 };
 
 isc_tr_handle* HandleOf(TDbTransaction& transaction) {
@@ -637,8 +642,8 @@ class FbStatement final : public TDbStatement {
     DescribeArrays(tr);
     fRow.assign(LayOut(fOut, fOffsets), 0);
     PointAt(fOut, fOffsets, fRow.data());
-    // Rows of a SELECT that only reads tables are fetched from the engine
-    // in batches; anything whose fetching may be seen goes row by row.
+    // Rows of a SELECT that only reads tables may be fetched from the
+    // engine in batches; anything whose fetching may be seen goes row by row.
     fFetchAhead = fType == TDbStatementType::Select && ReadOnlySelectText(sql) && ReadOnlyPlan(&fHandle);
     fParamTypes.resize(fIn.Count());
     for (int i = 0; i < fIn.Count(); ++i) fParamTypes[i] = {fIn.Var(i).sqltype, fIn.Var(i).sqlscale, fIn.Var(i).sqlsubtype, fIn.Var(i).sqllen};
@@ -716,7 +721,6 @@ class FbStatement final : public TDbStatement {
   XSQLDA* OutArea() { return fOut.Area(); }
   const XSQLVAR& OutVar(int i) const { return fOut.Var(i); }
   isc_stmt_handle* Handle() { return &fHandle; }
-  bool FetchesAhead() const { return fFetchAhead; }
   size_t RowBytes() const { return fRow.size(); }
   // Points the result's variables at a row of bytes laid out like the
   // statement's own, or back at that one (nullptr).
@@ -904,13 +908,14 @@ class FbStatement final : public TDbStatement {
 
 class FbCursor final : public TDbCursor {
  public:
-  FbCursor(FbStatement* statement, isc_tr_handle* tr) : fStatement(statement), fTr(tr) {}
+  FbCursor(FbStatement* statement, isc_tr_handle* tr, bool fetchAhead)
+      : fStatement(statement), fTr(tr), fFetchAhead(fetchAhead) {}
   ~FbCursor() override { Close(); }
 
   bool Fetch() override {
     if (fEof) return false;
     if (!fStatement) RaiseClient("Die Datenmenge ist geschlossen");
-    if (fStatement->FetchesAhead()) return FetchFromBatch();
+    if (fFetchAhead) return FetchFromBatch();
     fStatement->CheckUsable();
     TStatus st;
     ISC_STATUS rc = isc_dsql_fetch(&st, fStatement->Handle(), fStatement->Attachment().dialect, fStatement->OutArea());
@@ -1006,6 +1011,7 @@ class FbCursor final : public TDbCursor {
 
   FbStatement* fStatement;
   isc_tr_handle* fTr;
+  bool fFetchAhead;
   bool fEof = false;
   std::vector<char> fBatch;  // rows fetched ahead, laid out like the statement's row
   size_t fCount = 0;          // rows in the batch
@@ -1030,7 +1036,10 @@ std::unique_ptr<TDbCursor> FbStatement::Open(TDbTransaction& transaction, const 
   Check(isc_dsql_execute(&st, tr, &fHandle, fAt->dialect, InArea()), st.v);
   fRowsAffected = 0;
   fRowsCounted = true;
-  auto cursor = std::make_unique<FbCursor>(this, tr);
+  // Rows fetched ahead are the rows a fetch would give later only where
+  // nothing can change them meanwhile: a read committed cursor sees every
+  // commit made between two fetches, a writable one its own writes.
+  auto cursor = std::make_unique<FbCursor>(this, tr, fFetchAhead && static_cast<FbTransaction&>(transaction).Stable());
   fCursor = cursor.get();
   return cursor;
 }

@@ -304,7 +304,8 @@ TEST(FbDriver, RemoteServerChecksThePassword) {
 }  // namespace
 
 // Rows of a SELECT that only reads tables are fetched from the engine in
-// batches; what a caller sees must be what it sees fetching row by row.
+// batches in a read-only snapshot; what a caller sees must be what it sees
+// fetching row by row.
 class FbFetchAheadTest : public FbDriverTest {
  protected:
   void SetUp() override {
@@ -312,10 +313,11 @@ class FbFetchAheadTest : public FbDriverTest {
     ExecuteScript(*db, {
         "create table LOG_ (N integer)",
         "create generator G",
+        // Each row of these counts on the generator.
         "create procedure LOGGED returns (N integer) as begin n = 0; while (n < 200) do begin "
-        "insert into LOG_ values (:n); suspend; n = n + 1; end end",
+        "n = gen_id(G, 1); suspend; end end",
         "create view LOGGED_VIEW as select N from LOGGED",
-        "create function LOG_ID(N integer) returns integer as begin insert into LOG_ values (:n); return n; end",
+        "create function LOG_ID(N integer) returns integer as begin return n + 0 * gen_id(G, 1); end",
         "create view LOGGING_VIEW as select LOG_ID(ID) as N from T",
         "execute block as declare i integer = 0; begin while (i < 200) do begin "
         "insert into T (ID, NAME) values (:i, iif(:i = 150, 'x', :i)); i = i + 1; end end",
@@ -368,7 +370,7 @@ TEST_F(FbFetchAheadTest, AnErrorOfALaterRowComesWhenThatRowIsReached) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sql);
-    auto tr = db->StartTransaction(TDbIsolation::ReadCommitted, true);
+    auto tr = db->StartTransaction(TDbIsolation::Snapshot, true);
     auto batched = db->Prepare(*tr, c.sql);
     auto single = db->Prepare(*tr, c.failsAtOnce);
     const TWalk a = Walk(*batched->Open(*tr, {}));
@@ -385,7 +387,7 @@ TEST_F(FbFetchAheadTest, AnErrorOfALaterRowComesWhenThatRowIsReached) {
 }
 
 TEST_F(FbFetchAheadTest, TheEndIsReportedWhenTheCallerReachesIt) {
-  auto tr = db->StartTransaction(TDbIsolation::ReadCommitted, true);
+  auto tr = db->StartTransaction(TDbIsolation::Snapshot, true);
   for (int count : {0, 1, 63, 64, 65, 128, 200}) {
     SCOPED_TRACE(count);
     auto st = db->Prepare(*tr, "select ID, NAME from T where ID < " + std::to_string(count) + " order by ID");
@@ -403,32 +405,58 @@ TEST_F(FbFetchAheadTest, TheEndIsReportedWhenTheCallerReachesIt) {
 }
 
 TEST_F(FbFetchAheadTest, StatementsWhoseFetchingIsSeenGoRowByRow) {
-  // After one row, each has done exactly one row's work.
+  // After two rows, each has done exactly two rows' work, in a read-only
+  // snapshot (where a plain SELECT fetches ahead) and in a writable one.
   const char* cases[] = {
       "select N from LOGGED",
       "select N from LOGGED_VIEW",
-      "select T.ID from T join LOGGED on LOGGED.N = T.ID",
+      "select L.N from LOGGED L join T on T.ID = L.N - 1",
       "execute block returns (N integer) as begin n = 0; while (n < 200) do begin "
-      "insert into LOG_ values (:n); suspend; n = n + 1; end end",
+      "n = gen_id(G, 1); suspend; end end",
       "select LOG_ID(ID) from T",
       "select N from LOGGING_VIEW",
       "with W as (select LOG_ID(ID) as N from T) select N from W",
-      "select gen_id(G, 1) from T",
-      "select next value for G from T",
+      "select gen_id(G, 1) - 1 from T",
+      "select next value for G - 1 from T",
   };
   for (const char* sql : cases) {
-    SCOPED_TRACE(sql);
-    ExecuteScript(*db, {"delete from LOG_", "set generator G to 0"});
-    auto tr = db->StartTransaction(TDbIsolation::ReadCommitted);
-    auto st = db->Prepare(*tr, sql);
+    for (bool readOnly : {true, false}) {
+      SCOPED_TRACE(String(sql) + (readOnly ? " (read-only)" : ""));
+      ExecuteScript(*db, {"set generator G to 0"});
+      auto tr = db->StartTransaction(TDbIsolation::Snapshot, readOnly);
+      auto st = db->Prepare(*tr, sql);
+      auto cursor = st->Open(*tr, {});
+      ASSERT_TRUE(cursor->Fetch());
+      ASSERT_TRUE(cursor->Fetch());
+      EXPECT_EQ(Scalar(*tr, "select gen_id(G, 0) from rdb$database"), 2);
+      int rows = 2;
+      while (cursor->Fetch()) ++rows;
+      EXPECT_EQ(rows, 200);
+    }
+  }
+  // A selectable block's side effect counted in a table.
+  auto tr = db->StartTransaction(TDbIsolation::ReadCommitted);
+  auto st = db->Prepare(*tr, "execute block returns (N integer) as begin n = 0; while (n < 200) do begin "
+                             "insert into LOG_ values (:n); suspend; n = n + 1; end end");
+  auto cursor = st->Open(*tr, {});
+  ASSERT_TRUE(cursor->Fetch());
+  EXPECT_EQ(Scalar(*tr, "select count(*) from LOG_"), 1);
+}
+
+TEST_F(FbFetchAheadTest, RowsCommittedBetweenTwoFetchesShowWhereTheIsolationShowsThem) {
+  // Read committed shows a commit made after the open in the rows fetched
+  // after it; a snapshot never does.
+  for (TDbIsolation isolation : {TDbIsolation::ReadCommitted, TDbIsolation::Snapshot}) {
+    SCOPED_TRACE(isolation == TDbIsolation::Snapshot ? "snapshot" : "read committed");
+    Exec("update T set NAME = '10' where ID = 10", {});
+    auto tr = db->StartTransaction(isolation, true);
+    auto st = db->Prepare(*tr, "select ID, NAME from T");
     auto cursor = st->Open(*tr, {});
     ASSERT_TRUE(cursor->Fetch());
-    ASSERT_TRUE(cursor->Fetch());
-    EXPECT_EQ(Scalar(*tr, "select count(*) from LOG_") + Scalar(*tr, "select gen_id(G, 0) from rdb$database"), 2);
-    int rows = 2;
-    while (cursor->Fetch()) ++rows;
-    EXPECT_EQ(rows, 200);
-    tr->Rollback();
+    Exec("update T set NAME = 'neu' where ID = 10", {});
+    for (int i = 1; i <= 10; ++i) ASSERT_TRUE(cursor->Fetch());
+    EXPECT_EQ(cursor->AsInt64(0), 10);
+    EXPECT_EQ(cursor->AsText(1), isolation == TDbIsolation::Snapshot ? "10" : "neu");
   }
 }
 
@@ -445,7 +473,7 @@ TEST_F(FbFetchAheadTest, RowsLockedByTheirFetchAreLockedOneByOne) {
 }
 
 TEST_F(FbFetchAheadTest, ClosingMidBatchLeavesTheStatementAsBefore) {
-  auto tr = db->StartTransaction(TDbIsolation::ReadCommitted, true);
+  auto tr = db->StartTransaction(TDbIsolation::Snapshot, true);
   auto st = db->Prepare(*tr, "select ID, NAME from T order by ID");
   for (int stop : {1, 3, 64, 70}) {
     SCOPED_TRACE(stop);
