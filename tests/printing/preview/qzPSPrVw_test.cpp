@@ -406,6 +406,39 @@ TEST_F(PreviewWindowTest, ClosingAPreviewOfStoredDataReturnsTheLinkToItsComponen
   EXPECT_TRUE(Link.RebuildNeeded());
 }
 
+TEST_F(PreviewWindowTest, ThePanesOpenAndCloseAndThePreviewKeepsItsRoom) {
+  Open();
+  Window->Show();
+  Application->ProcessMessages();
+  EXPECT_EQ(Window->ThumbnailsPane()->Width(), 0);
+  Window->SetShowThumbnails(true);
+  Application->ProcessMessages();
+  EXPECT_TRUE(Window->GetShowThumbnails());
+  EXPECT_GT(Window->ThumbnailsPane()->Width(), 0);
+  EXPECT_GE(Window->Preview()->Width(), 200);
+  EXPECT_EQ(Window->ThumbnailsPreview()->PageCount(), 4);
+  EXPECT_EQ(Window->ThumbnailsPreview()->ZoomFactor(), 10);
+  Window->SetThumbnailsSize(0);
+  EXPECT_EQ(Window->ThumbnailsPreview()->ZoomFactor(), 5);
+  // The thumbnails' selection reaches the preview.
+  Window->ThumbnailsPreview()->SetSelPageIndex(2);
+  EXPECT_EQ(Window->GetSelPageIndex(), 2);
+  // The splitter may not take the preview below 200 pixels.
+  int size = Window->PreviewPane()->ClientWidth();
+  bool accept = true;
+  Window->ThumbnailsSplitter()->OnCanResize()(Window->ThumbnailsSplitter(), size, accept);
+  EXPECT_LE(size, Window->PreviewPane()->ClientWidth() - 200 - Window->ThumbnailsSplitter()->Width());
+  Window->SetShowThumbnails(false);
+  EXPECT_EQ(Window->ThumbnailsPane()->Width(), 0);
+  // The margin bar and the status bar hide and show.
+  Window->MenuItem("miViewMarginBar")->Click();
+  EXPECT_FALSE(Window->MarginBar()->Visible());
+  Window->MenuItem("miViewStatusBar")->Click();
+  EXPECT_FALSE(Window->StatusBar()->Visible());
+  Window->MenuItem("miViewMarginBar")->Click();
+  EXPECT_TRUE(Window->MarginBar()->Visible());
+}
+
 }  // namespace
 
 IMPLEMENT_CLASS(TLaterPreview)
