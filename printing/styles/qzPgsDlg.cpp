@@ -180,8 +180,54 @@ void TBaseqzPrintStyle::RestoreDefaultPageTitles() {
 // files hold it, its paper source and two flags (titles reversed on even
 // pages, margins swapped with the orientation), then the header and the
 // footer: the font and, per part, the vertical alignment and the title when
-// it differs from the style's default. Read as outside input.
-static constexpr Byte kStylePageVersion = 1;
+// it differs from the style's default; from version 2 on the backgrounds of
+// the page, the header and the footer follow (version 1 files keep the
+// backgrounds the style has). Read as outside input.
+static constexpr Byte kStylePageVersion = 2;
+
+// A background: mode, colour under a hatch, brush colour and style, picture
+// mode and the picture's bytes (none when empty). A bitmap brush's pattern
+// belongs to its maker and is not kept.
+static void WriteStyleBackground(TqzReportWriter& W, TqzBackground& B) {
+  W.WriteByte(Byte(B.Mode()));
+  W.WriteInt(Integer(B.BkColor()));
+  W.WriteInt(Integer(B.Brush()->Color()));
+  W.WriteByte(Byte(B.Brush()->Style()));
+  W.WriteByte(Byte(B.PictureMode()));
+  W.WriteBytes(B.HasPicture() ? B.Picture()->Graphic()->SaveToBytes() : TBytes());
+}
+
+static void ReadStyleBackground(TqzReportReader& R, TqzBackground& B) {
+  const Byte mode = R.ReadByte();
+  const TColor bkColor = TColor(R.ReadInt());
+  const TColor color = TColor(R.ReadInt());
+  const Byte style = R.ReadByte();
+  const Byte pictureMode = R.ReadByte();
+  const TBytes picture = R.ReadBytes();
+  if (mode > Byte(bmPicture) || style > Byte(bsDiagCross) || pictureMode > Byte(ppmProportional))
+    TqzReportReader::Damaged();
+  TPicture image;
+  if (!picture.empty()) {
+    try {
+      image.LoadFromBytes(picture.data(), picture.size());
+    } catch (const EInvalidGraphic&) {
+      TqzReportReader::Damaged();
+    }
+  }
+  B.BeginUpdate();
+  try {
+    B.SetBkColor(bkColor);
+    B.Brush()->SetColor(color);
+    B.Brush()->SetStyle(TBrushStyle(style));
+    B.SetPicture(&image);
+    B.SetPictureMode(TqzPicturePaintMode(pictureMode));
+    B.SetMode(TqzBackgroundMode(mode));
+  } catch (...) {
+    B.EndUpdate();
+    throw;
+  }
+  B.EndUpdate();
+}
 
 static void WriteStylePage(TStream* AStream, const TqzPrintStylePrinterPage& P) {
   TqzReportWriter w;
@@ -199,6 +245,9 @@ static void WriteStylePage(TStream* AStream, const TqzPrintStylePrinterPage& P) 
       if (stored) w.WriteString(o->GetTitleByPart(part)->Text());
     }
   }
+  WriteStyleBackground(w, *P.Background());
+  WriteStyleBackground(w, *P.PageHeader()->Background());
+  WriteStyleBackground(w, *P.PageFooter()->Background());
   if (!w.Bytes().empty()) AStream->WriteBuffer(w.Bytes().data(), Int64(w.Bytes().size()));
 }
 
@@ -208,7 +257,8 @@ static void ReadStylePage(TStream* AStream, TqzPrintStylePrinterPage& P) {
   TBytes bytes(static_cast<size_t>(left));
   AStream->ReadBuffer(bytes.data(), left);
   TqzReportReader r(bytes.data(), bytes.size());
-  if (r.ReadByte() != kStylePageVersion) TqzReportReader::Damaged();
+  const Byte version = r.ReadByte();
+  if (version < 1 || version > kStylePageVersion) TqzReportReader::Damaged();
   ReadReportPage(r, P);
   const int source = r.ReadIntIn(1, 0xFFFF);
   const Byte flags = r.ReadByte();
@@ -227,6 +277,11 @@ static void ReadStylePage(TStream* AStream, TqzPrintStylePrinterPage& P) {
         o->SetTextAlignY(part, TqzTextAlignY(align));
         if (r.ReadBool()) o->GetTitleByPart(part)->SetText(r.ReadString());
       }
+    }
+    if (version >= 2) {
+      ReadStyleBackground(r, *P.Background());
+      ReadStyleBackground(r, *P.PageHeader()->Background());
+      ReadStyleBackground(r, *P.PageFooter()->Background());
     }
     if (r.Left()) TqzReportReader::Damaged();
   } catch (...) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -271,6 +273,134 @@ TEST_F(PrintStylesTest, TheStylesPagesAreInTheStyleFile) {
   a->RestoreDefaults();
   EXPECT_EQ(page->PageFooter()->RightTitle()->Text(), "[Date Printed]\r\n");
   EXPECT_EQ(page->PageHeader()->LeftTitle()->Text(), "");
+}
+
+// The page's, the header's and the footer's backgrounds go through the style
+// file; a file of the former page version (without them) is still read, and
+// a background picture that is no picture is refused as damage.
+TEST_F(PrintStylesTest, TheBackgroundsAreInTheStyleFileAndOlderFilesAreStillRead) {
+  TBaseqzPrintStyle* a = Add("styleA", "Farbig");
+  TqzPrintStylePrinterPage* page = a->PrinterPage();
+  page->PageHeader()->LeftTitle()->SetText("Kopf");
+  TBitmap picture;
+  picture.SetSize(5, 3);
+  picture.Canvas()->SetPixels(2, 1, clRed);
+  page->Background()->Picture()->SetGraphic(&picture);
+  page->Background()->SetPictureMode(ppmTile);
+  page->Background()->SetMode(bmPicture);
+  TqzBackground* header = page->PageHeader()->Background();
+  header->SetBkColor(clYellow);
+  header->Brush()->SetColor(clNavy);
+  header->Brush()->SetStyle(bsDiagCross);
+  header->SetMode(bmBrush);
+  TqzBackground* footer = page->PageFooter()->Background();
+  footer->Brush()->SetColor(clLime);
+  footer->SetMode(bmBrush);
+  TMemoryStream file;
+  manager->SaveToStream(&file);
+  std::vector<Byte> bytes(size_t(file.Size()));
+  file.SetPosition(0);
+  file.ReadBuffer(bytes.data(), Int64(bytes.size()));
+
+  auto read = [this](const std::vector<Byte>& data, TComponent& owner) -> TqzPrintStyleManager& {
+    auto& other = *new TqzPrintStyleManager(&owner);
+    other.SetName("psm");
+    TMemoryStream s;
+    s.WriteBuffer(data.data(), Int64(data.size()));
+    s.SetPosition(0);
+    other.LoadFromStream(&s);
+    return other;
+  };
+  {
+    TComponent owner2(nullptr);
+    TqzPrintStyleManager& other = read(bytes, owner2);
+    EXPECT_TRUE(reported.empty());
+    ASSERT_EQ(other.Count(), 1);
+    TqzPrintStylePrinterPage* p = other.Styles(0)->PrinterPage();
+    TqzBackground* b = p->Background();
+    EXPECT_EQ(b->Mode(), bmPicture);
+    EXPECT_EQ(b->PictureMode(), ppmTile);
+    ASSERT_TRUE(b->HasPicture());
+    auto* bitmap = dynamic_cast<TBitmap*>(b->Picture()->Graphic());
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->Width(), 5);
+    EXPECT_EQ(bitmap->Height(), 3);
+    EXPECT_EQ(bitmap->Canvas()->Pixels(2, 1), clRed);
+    EXPECT_EQ(bitmap->Canvas()->Pixels(0, 0), clWhite);
+    TqzBackground* h = p->PageHeader()->Background();
+    EXPECT_EQ(h->Mode(), bmBrush);
+    EXPECT_EQ(h->BkColor(), clYellow);
+    EXPECT_EQ(h->Brush()->Color(), clNavy);
+    EXPECT_EQ(h->Brush()->Style(), bsDiagCross);
+    EXPECT_FALSE(h->HasPicture());
+    TqzBackground* f = p->PageFooter()->Background();
+    EXPECT_EQ(f->Mode(), bmBrush);
+    EXPECT_EQ(f->Brush()->Color(), clLime);
+    EXPECT_EQ(f->Brush()->Style(), bsSolid);
+  }
+
+  // The page property: "PrinterPage", the binary marker, its length, then the version byte.
+  const std::string name = "PrinterPage";
+  auto at = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
+  ASSERT_NE(at, bytes.end());
+  const size_t marker = size_t(at - bytes.begin()) + name.size();
+  ASSERT_EQ(bytes[marker], 0x0a);
+  uint32_t length;
+  std::memcpy(&length, &bytes[marker + 1], 4);
+  const size_t data = marker + 5;
+  ASSERT_EQ(bytes[data], 2) << "the page's version";
+
+  // The page as the former version wrote it: the same bytes without the three backgrounds.
+  {
+    TMemoryStream plain;
+    TComponent scratch(nullptr);
+    TqzPrintStyleManager& fresh = *new TqzPrintStyleManager(&scratch);
+    fresh.SetName("psm");
+    TBaseqzPrintStyle* s = fresh.CreateStyle(TqzPSPrintStyle::StaticClass());
+    s->SetName("styleA");
+    s->SetStyleCaption("Farbig");
+    s->PrinterPage()->PageHeader()->LeftTitle()->SetText("Kopf");
+    fresh.SaveToStream(&plain);
+    std::vector<Byte> old(size_t(plain.Size()));
+    plain.SetPosition(0);
+    plain.ReadBuffer(old.data(), Int64(old.size()));
+    auto o = std::search(old.begin(), old.end(), name.begin(), name.end());
+    ASSERT_NE(o, old.end());
+    const size_t m = size_t(o - old.begin()) + name.size();
+    uint32_t len;
+    std::memcpy(&len, &old[m + 1], 4);
+    const uint32_t backgrounds = 3 * 15;  // default backgrounds: no picture bytes
+    ASSERT_GT(len, backgrounds);
+    old[m + 5] = 1;
+    old.erase(old.begin() + long(m + 5 + len - backgrounds), old.begin() + long(m + 5 + len));
+    len -= backgrounds;
+    std::memcpy(&old[m + 1], &len, 4);
+
+    TComponent owner3(nullptr);
+    TqzPrintStyleManager& other = read(old, owner3);
+    EXPECT_TRUE(reported.empty()) << (reported.empty() ? String() : reported[0]);
+    ASSERT_EQ(other.Count(), 1);
+    TqzPrintStylePrinterPage* p = other.Styles(0)->PrinterPage();
+    EXPECT_EQ(p->PageHeader()->LeftTitle()->Text(), "Kopf\r\n");
+    EXPECT_EQ(p->Background()->Mode(), bmNone);
+    EXPECT_EQ(p->PageHeader()->Background()->Mode(), bmNone);
+
+    // A version the reader does not know yet is damage.
+    old[m + 5] = 3;
+    TComponent owner4(nullptr);
+    EXPECT_EQ(read(old, owner4).Count(), 0);
+    EXPECT_EQ(reported.size(), 1u);
+  }
+
+  // The picture's bytes spoiled (its signature): refused and reported.
+  const std::string signature = "BM";
+  auto pic = std::search(bytes.begin() + long(data), bytes.begin() + long(data + length), signature.begin(),
+                         signature.end());
+  ASSERT_NE(pic, bytes.begin() + long(data + length));
+  *pic = 'X';
+  TComponent owner5(nullptr);
+  EXPECT_EQ(read(bytes, owner5).Count(), 0);
+  EXPECT_EQ(reported.size(), 2u);
 }
 
 TEST_F(PrintStylesTest, DamagedStyleFilesAreRefusedAndTheStylesStay) {
