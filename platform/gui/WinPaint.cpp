@@ -14,6 +14,7 @@
 #include "platform/gui/GdiQt_p.h"
 #include "platform/gui/SysServices.h"
 #include "platform/gui/WinPaint_p.h"
+#include "platform/gui/WinUser_p.h"
 
 namespace {
 
@@ -226,6 +227,22 @@ void PaintFrameFromBuffer(HWND wnd, TWindowPaintState& state, QPainter& painter)
   if (image.isNull()) return;
   painter.setClipRegion(QRegion(image.rect()).subtracted(QRegion(RectToQRect(client))));
   painter.drawImage(0, 0, image);
+}
+
+BOOL PrintWindow(HWND wnd, HDC dc, UINT flags) {
+  QWidget* frame = WindowFrameWidget(wnd);
+  QWidget* client = WindowClientWidget(wnd);
+  if (!frame || !dc) return false;
+  const TRect c = WindowClientInWindow(wnd);
+  const TRect bounds = GetWindowBounds(wnd);
+  // A frame widget as large as the window is the window; a smaller one is the
+  // client area of a top-level window framed by the window manager.
+  const bool wholeWindow = frame->width() == bounds.Width() && frame->height() == bounds.Height();
+  QWidget* shown = (flags & PW_CLIENTONLY) && client && wholeWindow ? client : frame;
+  const QPoint at = (flags & PW_CLIENTONLY) || wholeWindow ? QPoint(0, 0) : QPoint(c.Left, c.Top);
+  return PaintOnDC(dc, [&](QPainter& p) {
+    shown->render(&p, at, QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+  });
 }
 
 void PaintDefaultFrame(HWND wnd) {

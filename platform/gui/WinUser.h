@@ -418,6 +418,12 @@ BOOL ValidateRect(HWND wnd, const TRect* rect);
 // Sends WM_PAINT now when the window has an update region.
 BOOL UpdateWindow(HWND wnd);
 BOOL RedrawWindow(HWND wnd, const TRect* rect, HRGN rgn, UINT flags);
+// Copies what the window shows on the screen, its children included, into the
+// DC at the window's top-left corner (with PW_CLIENTONLY the client area at the
+// DC's origin). The frame a window manager draws around a top-level window is
+// not the window's own and leaves those pixels of the DC as they were.
+constexpr UINT PW_CLIENTONLY = 0x1;
+BOOL PrintWindow(HWND wnd, HDC dc, UINT flags);
 BOOL GetUpdateRect(HWND wnd, TRect* rect, BOOL erase);
 // Moves the client pixels and invalidates what was uncovered (and children with SW_SCROLLCHILDREN).
 int ScrollWindowEx(HWND wnd, int dx, int dy, const TRect* scroll, const TRect* clip, HRGN update,

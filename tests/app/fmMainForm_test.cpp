@@ -8,6 +8,7 @@
 #include "app/fParams.h"
 #include "app/fSearchReplace.h"
 #include "platform/gui/Clipbrd.h"
+#include "platform/gui/Graphics.h"
 #include "tests/app/MainWindowDbFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -73,6 +74,56 @@ TEST_F(MainFormTest, LayoutAndMenus) {
   EXPECT_FALSE(form->qzgSql->OptionsDB().Contains(edgoLoadAllRecords));
   EXPECT_TRUE(form->qzgSql->OptionsDB().Contains(edgoCanNavigation));
   EXPECT_EQ(form->sbSQLCount->Caption(), "&Zählen") << "the page handler replaced the resource caption";
+}
+
+// What the shown window's client area holds, copied from the screen into a
+// bitmap first filled with a colour the program never paints.
+TBitmap* ShownClient(TForm* Form, TColor Unpainted) {
+  auto* shot = new TBitmap();
+  shot->SetSize(Form->ClientWidth(), Form->ClientHeight());
+  shot->Canvas()->Brush()->SetColor(Unpainted);
+  shot->Canvas()->FillRect(TRect(0, 0, shot->Width(), shot->Height()));
+  EXPECT_TRUE(PrintWindow(Form->Handle(), shot->Canvas()->Handle(), PW_CLIENTONLY));
+  return shot;
+}
+
+// The main window made on the pixel memory a window of its size left behind
+// shows only pixels it painted, to its outermost rows and columns, and the
+// same ones each time it is copied from the screen.
+TEST_F(MainFormTest, TheShownWindowHoldsOnlyItsOwnPixelsToItsEdges) {
+  const TColor leftover = clFuchsia, unpainted = TColor(0x030201);
+  const TRect bounds = form->BoundsRect();
+  delete form;
+  form = nullptr;
+  {
+    TForm earlier(nullptr);
+    earlier.SetBoundsRect(bounds);
+    earlier.SetColor(leftover);
+    earlier.Show();
+    Application->ProcessMessages();
+    std::unique_ptr<TBitmap> shot(ShownClient(&earlier, unpainted));
+    ASSERT_EQ(shot->Canvas()->Pixels(0, 0), leftover);
+  }
+  Application->ProcessMessages();
+  form = new TfmMainForm(nullptr);
+  form->AfterConstruction();
+  form->Show();
+  Application->ProcessMessages();
+
+  std::unique_ptr<TBitmap> first(ShownClient(form, unpainted)), second(ShownClient(form, unpainted));
+  const int w = first->Width(), h = first->Height();
+  ASSERT_GT(w, 4);
+  ASSERT_GT(h, 4);
+  int foreign = 0, changed = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const TColor c = first->Canvas()->Pixels(x, y);
+      if (c == leftover || c == unpainted) ++foreign;
+      const bool edge = x < 2 || x >= w - 2 || y < 4 || y >= h - 4;
+      if (edge && c != second->Canvas()->Pixels(x, y)) ++changed;
+    }
+  EXPECT_EQ(foreign, 0) << "pixels the window never painted";
+  EXPECT_EQ(changed, 0) << "edge pixels that differ between two copies";
 }
 
 TEST_F(MainFormTest, RecentAliasesAreReadAndWrittenBack) {

@@ -183,3 +183,78 @@ TEST_F(WinTest, AParentPaintsWhatItsChildrenUncover) {
   EXPECT_EQ(PixelOf(form, 30, 80), red);
   delete still;
 }
+
+namespace {
+
+// A bordered window that either covers all of its pixels, frame included, in
+// one colour, or paints nothing at all (no erase, no frame, no paint): what it
+// shows then is only what the platform put into its buffers.
+class TPoolProbe : public TProbe {
+ public:
+  using TProbe::TProbe;
+  bool Blank = false;
+
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == WM_ERASEBKGND || (Blank && Message.Msg == WM_NCPAINT)) {
+      Message.Result = 1;
+      return;
+    }
+    if (Message.Msg == WM_NCPAINT) {
+      HDC dc = GetWindowDC(Handle());
+      HBRUSH brush = CreateSolidBrush(ColorToRGB(PaintColor));
+      FillRect(dc, TRect(0, 0, Width(), Height()), brush);
+      DeleteObject(brush);
+      ReleaseDC(Handle(), dc);
+      Message.Result = 0;
+      return;
+    }
+    TProbe::WndProc(Message);
+  }
+
+ protected:
+  void CreateParams(TCreateParams& Params) override {
+    TProbe::CreateParams(Params);
+    Params.ExStyle |= WS_EX_CLIENTEDGE;
+  }
+  void Paint() override {
+    if (!Blank) TProbe::Paint();
+  }
+};
+
+}  // namespace
+
+// Pixel memory of a window that went is kept for the next window's buffers.
+// A window made on it shows only what it and the platform painted, never the
+// pixels the earlier window left there, neither in its client area nor in its
+// frame.
+TEST_F(WinTest, AWindowOnPooledPixelMemoryShowsNothingTheEarlierWindowLeft) {
+  const TColor leftover = clFuchsia;
+  auto* earlier = new TPoolProbe(Form);
+  earlier->SetBounds(10, 10, 240, 150);
+  earlier->PaintColor = leftover;
+  earlier->SetParent(Form);
+  ShowForm();
+  {
+    HDC dc = GetWindowDC(earlier->Handle());
+    ASSERT_EQ(GetPixel(dc, 0, 0), ColorToRGB(leftover));
+    ReleaseDC(earlier->Handle(), dc);
+  }
+  ASSERT_EQ(earlier->Canvas()->Pixels(5, 5), leftover);
+  delete earlier;
+  Pump();
+
+  auto* next = new TPoolProbe(Form);
+  next->Blank = true;
+  next->SetBounds(10, 10, 240, 150);
+  next->SetParent(Form);
+  Pump();
+  for (auto [dc, what] : {std::pair{GetDC(next->Handle()), "client"}, std::pair{GetWindowDC(next->Handle()), "frame"}}) {
+    ASSERT_NE(dc, nullptr) << what;
+    int stale = 0;
+    for (int y = 0; y < 150; ++y)
+      for (int x = 0; x < 240; ++x)
+        if (GetPixel(dc, x, y) == ColorToRGB(leftover)) ++stale;
+    EXPECT_EQ(stale, 0) << what << ": pixels of the earlier window";
+    ReleaseDC(next->Handle(), dc);
+  }
+}
