@@ -11,6 +11,7 @@
 #include "printing/base/qzBase.h"
 #include "printing/base/qzExtCtrls.h"
 #include "printing/base/qzFEFDlg.h"
+#include "printing/base/qzPSBaseUnits.h"
 
 namespace {
 
@@ -37,8 +38,7 @@ int main(int argc, char** argv) {
   gFolder = argv[1];
   FormsInitialization(argc, argv);
   TUnitList units;
-  units.Add("qzBase", qzBaseInitialization, qzBaseFinalization);
-  units.Add("qzExtCtrls", qzExtCtrlsInitialization, qzExtCtrlsFinalization);
+  AddPrintingFoundationUnits(units);
   units.Initialize();
   Application->Initialize();
   int status = 0;

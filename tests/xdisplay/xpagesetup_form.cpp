@@ -26,6 +26,7 @@
 #include "printing/preview/qzPreVw.h"
 #include "printing/styles/qzHFFunctions.h"
 #include "printing/styles/qzPSHFToolBarBld.h"
+#include "printing/styles/qzPSStyleUnits.h"
 #include "printing/styles/qzPgsDlg.h"
 #include "printing/styles/qzPgsDlgPageSetup.h"
 
@@ -128,20 +129,7 @@ int main(int argc, char** argv) {
   FormsInitialization(argc, argv);
   auto printer = InstallFakePrinter(folder + "/pages");
   TUnitList units;
-  units.Add("Printers", PrintersInitialization, PrintersFinalization);
-  units.Add("qzBase", qzBaseInitialization, qzBaseFinalization);
-  units.Add("qzPSUtl", qzPSUtlInitialization, qzPSUtlFinalization);
-  units.Add("qzPrnDev", qzPrnDevInitialization, qzPrnDevFinalization);
-  units.Add("qzPrnPg", qzPrnPgInitialization, qzPrnPgFinalization);
-  units.Add("qzPSGlbl", qzPSGlblInitialization, qzPSGlblFinalization);
-  units.Add("qzExtCtrls", qzExtCtrlsInitialization, qzExtCtrlsFinalization);
-  units.Add("qzPSPopupMan", qzPSPopupManInitialization, qzPSPopupManFinalization);
-  units.Add("qzHFFunctions", qzHFFunctionsInitialization, qzHFFunctionsFinalization);
-  units.Add("qzPSCore", qzPSCoreInitialization, qzPSCoreFinalization);
-  units.Add("qzPgsDlg", qzPgsDlgInitialization, qzPgsDlgFinalization);
-  units.Add("qzPreVw", qzPreVwInitialization, qzPreVwFinalization);
-  units.Add("qzPSHFToolBarBld", qzPSHFToolBarBldInitialization, qzPSHFToolBarBldFinalization);
-  units.Add("qzPgsDlgPageSetup", qzPgsDlgPageSetupInitialization, qzPgsDlgPageSetupFinalization);
+  AddPrintStyleUnits(units);
   units.Initialize();
   int exitCode = 0;
   {

@@ -16,6 +16,7 @@
 #include "platform/print/Printers.h"
 #include "platform/rtl/SysUtils.h"
 #include "printing/base/qzBase.h"
+#include "printing/preview/qzPSPreviewUnits.h"
 #include "printing/preview/qzPreVw.h"
 #include "printing/preview/qzfmZoom.h"
 
@@ -128,9 +129,7 @@ int main(int argc, char** argv) {
   if (argc < 2) return 2;
   FormsInitialization(argc, argv);
   TUnitList units;
-  units.Add("Printers", PrintersInitialization, PrintersFinalization);
-  units.Add("qzBase", qzBaseInitialization, qzBaseFinalization);
-  units.Add("qzPreVw", qzPreVwInitialization, qzPreVwFinalization);
+  AddPrintPreviewUnits(units);
   units.Initialize();
   auto* form = new TPreviewForm(Application, argv[1]);
   Application->SetMainForm(form);

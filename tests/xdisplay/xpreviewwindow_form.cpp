@@ -23,6 +23,7 @@
 #include "printing/base/qzPrnPg.h"
 #include "printing/engine/qzPSCore.h"
 #include "printing/preview/qzPSPrVw.h"
+#include "printing/preview/qzPSPreviewWindowUnits.h"
 #include "printing/preview/qzPSPrVwStd.h"
 #include "printing/preview/qzPreVw.h"
 #include "printing/styles/qzHFFunctions.h"
@@ -118,23 +119,7 @@ int main(int argc, char** argv) {
   FormsInitialization(argc, argv);
   auto fake = InstallFakePrinter(folder + "/pages");
   TUnitList units;
-  units.Add("Printers", PrintersInitialization, PrintersFinalization);
-  units.Add("qzBase", qzBaseInitialization, qzBaseFinalization);
-  units.Add("qzPSUtl", qzPSUtlInitialization, qzPSUtlFinalization);
-  units.Add("qzPrnDev", qzPrnDevInitialization, qzPrnDevFinalization);
-  units.Add("qzPrnPg", qzPrnPgInitialization, qzPrnPgFinalization);
-  units.Add("qzPSGlbl", qzPSGlblInitialization, qzPSGlblFinalization);
-  units.Add("qzExtCtrls", qzExtCtrlsInitialization, qzExtCtrlsFinalization);
-  units.Add("qzPSPopupMan", qzPSPopupManInitialization, qzPSPopupManFinalization);
-  units.Add("qzHFFunctions", qzHFFunctionsInitialization, qzHFFunctionsFinalization);
-  units.Add("qzPSPgsMnuBld", qzPSPgsMnuBldInitialization, qzPSPgsMnuBldFinalization);
-  units.Add("qzPSCore", qzPSCoreInitialization, qzPSCoreFinalization);
-  units.Add("qzPgsDlg", qzPgsDlgInitialization, qzPgsDlgFinalization);
-  units.Add("qzPreVw", qzPreVwInitialization, qzPreVwFinalization);
-  units.Add("qzPgsDlgPageSetup", qzPgsDlgPageSetupInitialization, qzPgsDlgPageSetupFinalization);
-  units.Add("qzPrnDlg", qzPrnDlgInitialization, qzPrnDlgFinalization);
-  units.Add("qzPSPrVw", qzPSPrVwInitialization, qzPSPrVwFinalization);
-  units.Add("qzPSPrVwStd", qzPSPrVwStdInitialization, qzPSPrVwStdFinalization);
+  AddPrintPreviewWindowUnits(units);
   units.Initialize();
   auto* form = new TReportForm(Application, folder);
   Application->SetMainForm(form);

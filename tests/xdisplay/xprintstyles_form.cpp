@@ -23,6 +23,7 @@
 #include "printing/base/qzPrnPg.h"
 #include "printing/engine/qzPSCore.h"
 #include "printing/styles/qzHFFunctions.h"
+#include "printing/styles/qzPSStyleUnits.h"
 #include "printing/styles/qzPgsDlg.h"
 #include "printing/styles/qzPrnDlg.h"
 
@@ -87,18 +88,7 @@ int main(int argc, char** argv) {
   FormsInitialization(argc, argv);
   auto printer = InstallFakePrinter(folder + "/pages");
   TUnitList units;
-  units.Add("Printers", PrintersInitialization, PrintersFinalization);
-  units.Add("qzBase", qzBaseInitialization, qzBaseFinalization);
-  units.Add("qzPSUtl", qzPSUtlInitialization, qzPSUtlFinalization);
-  units.Add("qzPrnDev", qzPrnDevInitialization, qzPrnDevFinalization);
-  units.Add("qzPrnPg", qzPrnPgInitialization, qzPrnPgFinalization);
-  units.Add("qzPSGlbl", qzPSGlblInitialization, qzPSGlblFinalization);
-  units.Add("qzExtCtrls", qzExtCtrlsInitialization, qzExtCtrlsFinalization);
-  units.Add("qzPSPopupMan", qzPSPopupManInitialization, qzPSPopupManFinalization);
-  units.Add("qzHFFunctions", qzHFFunctionsInitialization, qzHFFunctionsFinalization);
-  units.Add("qzPSCore", qzPSCoreInitialization, qzPSCoreFinalization);
-  units.Add("qzPgsDlg", qzPgsDlgInitialization, qzPgsDlgFinalization);
-  units.Add("qzPrnDlg", qzPrnDlgInitialization, qzPrnDlgFinalization);
+  AddPrintStyleUnits(units);
   units.Initialize();
   {
     auto* manager = new TqzPrintStyleManager(Application);

@@ -4,57 +4,13 @@
 
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiRuntime.h"
-#include "platform/print/Printers.h"
-#include "printing/base/qzBase.h"
-#include "printing/base/qzExtCtrls.h"
-#include "printing/base/qzPSGlbl.h"
-#include "printing/base/qzPSPopupMan.h"
-#include "printing/base/qzPSUtl.h"
-#include "printing/base/qzPrnDev.h"
-#include "printing/base/qzPrnPg.h"
-#include "printing/styles/qzHFFunctions.h"
-#include "printing/styles/qzPSPgsMnuBld.h"
-#include "printing/preview/qzPreVw.h"
-#include "printing/styles/qzPSAutoHFTextMnuBld.h"
-#include "printing/styles/qzPSHFToolBarBld.h"
-#include "printing/styles/qzPSfmAutoHFTextFmt.h"
-#include "printing/styles/qzPSfmCompositionDsg.h"
-#include "printing/styles/qzPgsDlg.h"
-#include "printing/styles/qzPgsDlgPageSetup.h"
-#include "printing/styles/qzPrnDlg.h"
-#include "printing/styles/qzfmDTFmt.h"
-#include "printing/styles/qzfmDfnStl.h"
-#include "printing/styles/qzfmPNFmt.h"
-#include "printing/styles/qzPSfmTtl.h"
-#include "printing/engine/qzPSCore.h"
+#include "printing/styles/qzPSStyleUnits.h"
 #include "tests/support/HeadlessGui.h"
 
 int main(int argc, char** argv) {
   StartHeadlessGui(argc, argv);
   TUnitList units;
-  units.Add("Printers", PrintersInitialization, PrintersFinalization);
-  units.Add("qzBase", qzBaseInitialization, qzBaseFinalization);
-  units.Add("qzPSUtl", qzPSUtlInitialization, qzPSUtlFinalization);
-  units.Add("qzPrnDev", qzPrnDevInitialization, qzPrnDevFinalization);
-  units.Add("qzPrnPg", qzPrnPgInitialization, qzPrnPgFinalization);
-  units.Add("qzPSGlbl", qzPSGlblInitialization, qzPSGlblFinalization);
-  units.Add("qzExtCtrls", qzExtCtrlsInitialization, qzExtCtrlsFinalization);
-  units.Add("qzPSPopupMan", qzPSPopupManInitialization, qzPSPopupManFinalization);
-  units.Add("qzHFFunctions", qzHFFunctionsInitialization, qzHFFunctionsFinalization);
-  units.Add("qzPSPgsMnuBld", qzPSPgsMnuBldInitialization, qzPSPgsMnuBldFinalization);
-  units.Add("qzPSCore", qzPSCoreInitialization, qzPSCoreFinalization);
-  units.Add("qzPgsDlg", qzPgsDlgInitialization, qzPgsDlgFinalization);
-  units.Add("qzPreVw", qzPreVwInitialization, qzPreVwFinalization);
-  units.Add("qzPSHFToolBarBld", qzPSHFToolBarBldInitialization, qzPSHFToolBarBldFinalization);
-  units.Add("qzPgsDlgPageSetup", qzPgsDlgPageSetupInitialization, qzPgsDlgPageSetupFinalization);
-  units.Add("qzPSAutoHFTextMnuBld", qzPSAutoHFTextMnuBldInitialization, qzPSAutoHFTextMnuBldFinalization);
-  units.Add("qzPSfmAutoHFTextFmt", qzPSfmAutoHFTextFmtInitialization, qzPSfmAutoHFTextFmtFinalization);
-  units.Add("qzfmDfnStl", qzfmDfnStlInitialization, qzfmDfnStlFinalization);
-  units.Add("qzPSfmCompositionDsg", qzPSfmCompositionDsgInitialization, qzPSfmCompositionDsgFinalization);
-  units.Add("qzPrnDlg", qzPrnDlgInitialization, qzPrnDlgFinalization);
-  units.Add("qzfmDTFmt", qzfmDTFmtInitialization, qzfmDTFmtFinalization);
-  units.Add("qzfmPNFmt", qzfmPNFmtInitialization, qzfmPNFmtFinalization);
-  units.Add("qzPSfmTtl", qzPSfmTtlInitialization, qzPSfmTtlFinalization);
+  AddPrintStyleUnits(units);
   units.Initialize();
   testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
