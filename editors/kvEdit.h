@@ -540,8 +540,8 @@ class TkvCustomEditProperties : public TkvInterfacedPersistent {
   virtual bool AcceptsTab() { return false; }
   virtual bool IsEditFormatFocusDependent() { return true; }
   virtual bool CanCompareEditValue() { return false; }
-  // The editor control class; nil until the edit control exists.
-  virtual TClass GetContainerClass() const { return nullptr; }
+  // The editor control class (a TkvCustomEdit class).
+  virtual TClass GetContainerClass() const;
   virtual TkvContainerStyleClass GetStyleClass() const;
   // A class of TkvCustomEditViewInfo.
   virtual TClass GetViewInfoClass() const;
@@ -1020,6 +1020,263 @@ class TkvEditRepository : public TComponent {
 
  private:
   std::vector<TkvEditRepositoryItem*> fItems;
+};
+
+// ---------------------------------------------------------------------------
+// Edit control
+// ---------------------------------------------------------------------------
+
+class TkvCustomEdit;
+
+// The editor's single door to its data. The base binding stores nothing: the
+// editor's own edit value is its data.
+class TkvEditDataBinding : public TPersistent {
+  DECLARE_CLASS(TkvEditDataBinding, TPersistent)
+ public:
+  explicit TkvEditDataBinding(TkvCustomEdit* AEdit);
+  ~TkvEditDataBinding() override;
+
+  virtual void PropertiesChanged() {}
+  virtual void GetDisplayValue(Variant& AValue);
+  virtual bool IsEditing();
+  virtual void GetStoredValue(Variant& AValue);
+  virtual void DataChanged();
+  virtual void SetDisplayValue(const Variant& AValue);
+  virtual bool CanModify() { return true; }
+  virtual void SetStoredValue(const Variant& AValue) { (void)AValue; }
+  virtual bool IsDesigningOrNotModified();
+  bool IsInnerEditModified() { return IsEditing(); }
+  virtual bool ExecuteAction(TObject* AAction) { (void)AAction; return false; }
+  virtual void UpdateDisplayValue() {}
+  virtual bool UpdateAction(TObject* AAction) { (void)AAction; return false; }
+  virtual void RefreshDisplayValue();
+  virtual void Reset() {}
+  // Whether the editor has data to edit (the base: always).
+  virtual bool HasData() { return true; }
+
+  TkvCustomEditDefaultValuesProvider* Provider() const { return fProvider.get(); }
+  TkvCustomEdit* Edit() const { return fEdit; }
+
+ protected:
+  TPersistent* GetOwner() const override;
+
+ private:
+  std::unique_ptr<TkvCustomEditDefaultValuesProvider> fProvider;
+  TkvCustomEdit* fEdit;
+};
+
+// Lock count and pending flags of an editor's change events.
+struct TkvEditChangeEventsCatcher {
+  Integer LockCount = 0;
+  bool PendingChange = false;
+  bool PendingEditValueChanged = false;
+};
+
+class TkvCustomEditData;
+using TkvEditEditingEvent = TEvent<void(TObject* Sender, bool& CanEdit)>;
+
+// The control every editor kind derives from: a stand-alone editor on a form,
+// or an in-place editor a host activates over a cell.
+class TkvCustomEdit : public TkvContainer,
+                      public IkvEditRepositoryItemListener,
+                      public IkvEditViewDataEditor,
+                      public IkvEditValidationHost {
+  DECLARE_CLASS(TkvCustomEdit, TkvContainer)
+ public:
+  TkvCustomEdit(TComponent* AOwner, bool AIsInplace = false);
+  ~TkvCustomEdit() override;
+
+  // The properties in force: the repository item's, else the own.
+  TkvCustomEditProperties* ActiveProperties() const;
+  TkvCustomEditProperties* Properties() const { return fProperties.get(); }
+  TkvEditDataBinding* DataBinding() const { return fDataBinding.get(); }
+  TkvEditRepositoryItem* RepositoryItem() const { return fRepositoryItem; }
+  // Raises EkvEditError for an item of another editor kind; the old item stays.
+  void SetRepositoryItem(TkvEditRepositoryItem* Value);
+  virtual bool IsRepositoryItemAcceptable(TkvEditRepositoryItem* AItem);
+  virtual TkvCustomEditPropertiesClass GetPropertiesClass() const { return fProperties->ClassType(); }
+
+  bool IsInplace() const override { return fIsInplace; }
+  const Variant& EditValue() const { return fEditValue; }
+  void SetEditValue(const Variant& Value) { WriteEditValue(Value); }
+  virtual Variant ReadEditValue() { return fEditValue; }
+  virtual void WriteEditValue(const Variant& Value);
+  virtual void SetEditValueIfAllowed(const Variant& Value);
+  virtual Variant GetEmptyValue() { return Variant::Null(); }
+  void Clear() { WriteEditValue(GetEmptyValue()); }
+
+  bool Modified() const { return fModified; }
+  void SetModified(bool Value);
+  bool ModifiedAfterEnter() const { return fModifiedAfterEnter; }
+  void SetModifiedAfterEnter(bool Value);
+  bool IsEditValidated() const { return fIsEditValidated; }
+  bool IsPosting() const { return fIsPosting; }
+  bool UserAction() const { return fUserAction; }
+  void PushModifiedState();
+  // Does nothing on an empty stack.
+  void PopModifiedState();
+  void LockChangeEvents(bool ALock, bool AInvokeChanged = true);
+  void LockValueChanges(bool ALock);
+  void LockClick(bool ALock);
+
+  // Validates a modified value; with ARaise an invalid one raises
+  // EkvEditValidationError with the properties' text.
+  virtual bool ValidateEdit(bool ARaise);
+  void PostEditValue(bool AValidate = true);
+  bool CanPostEditValue();
+  bool DoEditing();
+  void NotifyDataChanged() { fDataBinding->DataChanged(); }
+  virtual void UpdateFromDataBinding();
+  virtual bool IsEffectiveReadOnly();
+  virtual bool IsEditingPermitted();
+  virtual bool CanModify() { return true; }
+
+  // In-place activation.
+  virtual void Activate(TkvCustomEditData*& AEditData);
+  virtual void ActivateByKey(WideChar AKey, TkvCustomEditData*& AEditData);
+  virtual void ActivateByMouse(TShiftState AShift, Integer X, Integer Y, TkvCustomEditData*& AEditData);
+  // Validates (its exception reaches the host) and keeps the value.
+  virtual bool Deactivate();
+  virtual void InitializeEditData(TkvCustomEditData* AData) { (void)AData; }
+  virtual const TMetaClass* GetEditDataClass() const { return nullptr; }
+  TkvCustomEditData* ActiveEditData() const { return fActiveEditData; }
+  void SetActiveEditData(TkvCustomEditData* Value) { fActiveEditData = Value; }
+  TkvTimer* DoubleClickTimer() const { return fDoubleClickTimer.get(); }
+  TObject* InplaceHostItem() const { return fInplaceHostItem; }
+  void SetInplaceHostItem(TObject* Value) { fInplaceHostItem = Value; }
+  Integer InplaceRecordIndex() const { return fInplaceRecordIndex; }
+  void SetInplaceRecordIndex(Integer Value) { fInplaceRecordIndex = Value; }
+
+  virtual void SelectAll() {}
+  virtual void CopyToClipboard() {}
+  virtual void CutToClipboard() {}
+  virtual void PasteFromClipboard() {}
+  virtual bool IsClickKey(Word AKey, TShiftState AShift);
+  virtual void ClickDefaultButton();
+  virtual void DoButtonClick(Integer AButtonViewInfoIndex);
+  virtual void DoButtonDown(Integer AButtonViewInfoIndex) { (void)AButtonViewInfoIndex; }
+  virtual void DoButtonUp(Integer AButtonViewInfoIndex) { (void)AButtonViewInfoIndex; }
+  virtual void UpdateInnerEditValue(const Variant& AValue) { (void)AValue; }
+  virtual void SynchronizeDisplayValue() {}
+  virtual void UpdateDrawValue() {}
+  virtual bool IsSelectionEmpty() { return true; }
+  TkvCustomEditViewInfo* EditViewInfo() const;
+  Integer MouseDownButtonIndex() const { return fMouseDownButtonIndex; }
+
+  const TKeyEvent& OnUnhandledKeyDown() const { return fOnUnhandledKeyDown; }
+  void SetOnUnhandledKeyDown(TKeyEvent Value) { fOnUnhandledKeyDown = std::move(Value); }
+  const TkvEditEditingEvent& OnEditing() const { return fOnEditing; }
+  void SetOnEditing(TkvEditEditingEvent Value) { fOnEditing = std::move(Value); }
+  const TNotifyEvent& OnPostEditValue() const { return fOnPostEditValue; }
+  void SetOnPostEditValue(TNotifyEvent Value) { fOnPostEditValue = std::move(Value); }
+
+  // IkvEditRepositoryItemListener
+  void ItemRemoved(TkvEditRepositoryItem* Sender) override;
+  void PropertiesChanged(TkvEditRepositoryItem* Sender) override;
+  // IkvEditValidationHost
+  TObject* ValidationSender() override { return this; }
+  TkvCustomEditProperties* OwnProperties() override { return fProperties.get(); }
+  TkvCustomEditProperties* RepositoryItemProperties() override;
+  String GetInnerEditText() override { return String(); }
+  // IkvEditViewDataEditor
+  TkvControl* EditControl() override { return this; }
+  TkvCustomEditStyle* ActiveEditStyle() override;
+  bool NeedsEraseBackground() override { return false; }
+  bool IsPaintCopy() override { return false; }
+  bool IsEditorInnerControl() override { return false; }
+  bool IsTransparentBackgroundSupported() override { return false; }
+  TRect EditContentRect() override;
+  bool HasMouseCapture() override;
+  Integer LastPressedButtonIndex() override { return fMouseDownButtonIndex; }
+  bool IsChildControlCanvas(TkvCanvas* ACanvas) override { (void)ACanvas; return false; }
+  void ApplySizeConstraints(TSize& ASize) override { (void)ASize; }
+  using TkvContainer::IsTransparentBackgroundSupported;
+
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(WideChar& Key) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void Click() override;
+
+ protected:
+  // C++ reaches no descendant's GetPropertiesClass from this constructor, so
+  // an editor kind names its properties class here.
+  TkvCustomEdit(TComponent* AOwner, bool AIsInplace, TkvCustomEditPropertiesClass APropertiesClass);
+
+  virtual void PropertiesChanged(TObject* Sender);
+  virtual void DoEditKeyDown(Word& Key, TShiftState Shift);
+  virtual void DoEditKeyPress(WideChar& Key) { CheckKeyPress(Key); }
+  virtual void DoEditKeyUp(Word& Key, TShiftState Shift) { (void)Key, (void)Shift; }
+  virtual bool CheckKeyPress(WideChar& Key);
+  virtual bool IsValidChar(WideChar AKey);
+  virtual bool IsEditValueKey(Word AKey, TShiftState AShift) { (void)AKey, (void)AShift; return false; }
+  virtual bool IsTextChangingKey(WideChar AKey) { (void)AKey; return false; }
+  virtual bool CanKeyDownModifyEdit(Word AKey, TShiftState AShift);
+  virtual bool HandlesNavigationKeys() { return false; }
+  virtual void BeforeTabExit(TShiftState AShift) { (void)AShift; }
+  virtual bool IsActivationKey(WideChar AKey) { (void)AKey; return true; }
+  virtual bool RefreshesDisplayOnFocus() { return true; }
+  virtual void InternalSetEditValue(const Variant& Value, bool AValidate);
+  virtual void InternalSetDisplayValue(const Variant& Value) { (void)Value; }
+  virtual void SetInternalDisplayValue(const Variant& Value);
+  virtual void DoValidationError(const String& AErrorText);
+  virtual void DoChange();
+  virtual void DoEditValueChanged();
+  virtual bool DoFocusChanged();
+  virtual void DoEditEnter();
+  virtual void DoEditExit() {}
+  virtual void ButtonStatesChanged(Integer AOldPressed, Integer AOldHot);
+  virtual TkvCustomEditViewData* CreateViewData();
+  virtual void DoExitProcessing(bool AExit);
+  void FireChange();
+  void FireEditValueChanged();
+  void ModifiedByUser();
+  // Lays the view info out for the control's rectangle.
+  void UpdateViewInfo(const TPoint& P, TkvMouseButtonCode AButton, TShiftState AShift, bool AKeepPressed);
+
+  TkvContainerStyleClass GetStyleClass() const override { return ActiveProperties()->GetStyleClass(); }
+  TClass GetViewInfoClass() const override { return fProperties->GetViewInfoClass(); }
+  TkvContainerStyleValues GetUnusedStyleValues() const override { return 15360; }
+  bool MovesFocusOnTab() override { return false; }
+  bool RefreshContainer(const TPoint& P, TkvMouseButtonCode AButton, TShiftState AShift,
+                        bool AIsMouseEvent) override;
+  void FocusChanged() override;
+  void DoEnter() override;
+  void DoExit() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+  bool fUserAction = false;
+
+ private:
+  bool HasOnChange() const;
+  bool HasOnEditValueChanged() const;
+
+  bool fIsInplace;
+  Integer fMouseDownButtonIndex = -1;
+  TkvEditChangeEventsCatcher fChangeEventsCatcher;
+  Integer fClickLockCount = 0;
+  std::unique_ptr<TkvTimer> fDoubleClickTimer;
+  TkvCustomEditData* fActiveEditData = nullptr;
+  bool fInDoEditing = false;
+  Integer fValueChangeLockCount = 0;
+  bool fFocusedState = false;
+  TObject* fInplaceHostItem = nullptr;
+  Integer fInplaceRecordIndex = -1;
+  bool fIsEditValidated = false;
+  bool fEscapeHandled = false;
+  bool fIsPosting = false;
+  bool fModifiedAfterEnter = false;
+  bool fModified = false;
+  bool fFocusingForValidation = false;
+  std::vector<std::pair<bool, bool>> fModifiedStateStack;
+  Variant fEnterValue;
+  TkvEditRepositoryItem* fRepositoryItem = nullptr;
+  TKeyEvent fOnUnhandledKeyDown;
+  TkvEditEditingEvent fOnEditing;
+  TNotifyEvent fOnPostEditValue;
+  std::unique_ptr<TkvEditDataBinding> fDataBinding;
+  Variant fEditValue;
+  std::unique_ptr<TkvCustomEditProperties> fProperties;
 };
 
 // The editor kinds: properties classes with "ShortName|Description", sorted by

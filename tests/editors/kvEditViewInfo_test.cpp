@@ -742,7 +742,7 @@ TEST(EditProperties, TheFactoriesAnswerTheKindsClasses) {
   EXPECT_EQ(info->PressedButtonIndex, -1);
   EXPECT_EQ(info->HotButtonIndex, -1);
   EXPECT_EQ(props.GetStyleClass(), TkvEditStyle::StaticClass());
-  EXPECT_EQ(props.GetContainerClass(), nullptr) << "until the edit control exists";
+  EXPECT_EQ(props.GetContainerClass(), TkvCustomEdit::StaticClass());
   std::unique_ptr<TkvCustomEditProperties> preview(props.CreatePreviewProperties());
   EXPECT_EQ(preview->ClassType(), TOwnProperties::StaticClass());
   EXPECT_EQ(preview->Owner(), nullptr);

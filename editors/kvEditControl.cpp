@@ -1,0 +1,832 @@
+// The edit control: values, change events, validation, keys, buttons and the
+// in-place role; and its data binding.
+#include <algorithm>
+
+#include "editors/kvEdit.h"
+#include "editors/kvEditConsts.h"
+#include "foundation/kvVariants.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/Messages.h"
+#include "platform/gui/SysServices.h"
+#include "platform/gui/WinUser.h"
+
+IMPLEMENT_CLASS(TkvEditDataBinding)
+IMPLEMENT_CLASS(TkvCustomEdit)
+
+namespace {
+// A raised flag lowered again on every way out.
+class TFlagScope {
+ public:
+  explicit TFlagScope(bool& AFlag, bool AValue = true) : fFlag(AFlag), fOld(AFlag) { fFlag = AValue; }
+  ~TFlagScope() { fFlag = fOld; }
+
+ private:
+  bool& fFlag;
+  bool fOld;
+};
+
+// Change events locked for a block; released with firing unless told not to.
+class TChangeEventsLock {
+ public:
+  explicit TChangeEventsLock(TkvCustomEdit* AEdit, bool AInvoke = true) : fEdit(AEdit), fInvoke(AInvoke) {
+    fEdit->LockChangeEvents(true);
+  }
+  ~TChangeEventsLock() {
+    if (fEdit) fEdit->LockChangeEvents(false, fInvoke);
+  }
+  // Released early; a handler that raises then leaves the editor unlocked.
+  void Release() {
+    TkvCustomEdit* edit = fEdit;
+    fEdit = nullptr;
+    edit->LockChangeEvents(false, fInvoke);
+  }
+
+ private:
+  TkvCustomEdit* fEdit;
+  bool fInvoke;
+};
+
+TkvContainerStyleClass StyleClassOf(TkvCustomEditPropertiesClass APropertiesClass) {
+  std::unique_ptr<TkvCustomEditProperties> probe(APropertiesClass->Create(nullptr));
+  return probe->GetStyleClass();
+}
+}  // namespace
+
+TClass TkvCustomEditProperties::GetContainerClass() const { return TkvCustomEdit::StaticClass(); }
+
+// ---------------------------------------------------------------------------
+// Data binding
+// ---------------------------------------------------------------------------
+
+TkvEditDataBinding::TkvEditDataBinding(TkvCustomEdit* AEdit)
+    : fProvider(std::make_unique<TkvCustomEditDefaultValuesProvider>(nullptr)), fEdit(AEdit) {}
+
+TkvEditDataBinding::~TkvEditDataBinding() = default;
+
+TPersistent* TkvEditDataBinding::GetOwner() const { return fEdit; }
+void TkvEditDataBinding::GetDisplayValue(Variant& AValue) { AValue = Variant(fEdit->GetInnerEditText()); }
+bool TkvEditDataBinding::IsEditing() { return fEdit->Modified(); }
+void TkvEditDataBinding::GetStoredValue(Variant& AValue) { AValue = fEdit->ReadEditValue(); }
+void TkvEditDataBinding::DataChanged() { fEdit->UpdateFromDataBinding(); }
+void TkvEditDataBinding::SetDisplayValue(const Variant& AValue) { fEdit->UpdateInnerEditValue(AValue); }
+bool TkvEditDataBinding::IsDesigningOrNotModified() {
+  return fEdit->ComponentState().Contains(csDesigning) || !fEdit->Modified();
+}
+void TkvEditDataBinding::RefreshDisplayValue() { fEdit->SynchronizeDisplayValue(); }
+
+// ---------------------------------------------------------------------------
+// Construction
+// ---------------------------------------------------------------------------
+
+TkvCustomEdit::TkvCustomEdit(TComponent* AOwner, bool AIsInplace)
+    : TkvCustomEdit(AOwner, AIsInplace, TkvCustomEditProperties::StaticClass()) {}
+
+TkvCustomEdit::TkvCustomEdit(TComponent* AOwner, bool AIsInplace, TkvCustomEditPropertiesClass APropertiesClass)
+    : TkvContainer(AOwner, StyleClassOf(APropertiesClass)), fIsInplace(AIsInplace) {
+  fProperties.reset(APropertiesClass->Create(this));
+  SetTabStop(true);
+  fDataBinding = std::make_unique<TkvEditDataBinding>(this);
+  fEditValue = Variant::Null();
+  fProperties->SetOnPropertiesChanged(TNotifyEvent(this, &TkvCustomEdit::PropertiesChanged));
+  fDoubleClickTimer = std::make_unique<TkvTimer>(nullptr);
+  fDoubleClickTimer->SetEnabled(false);
+  fDoubleClickTimer->SetInterval(GetDoubleClickTime());
+  fDoubleClickTimer->SetOnTimer(TNotifyEvent::Function(
+      [this](TObject*) { fDoubleClickTimer->SetEnabled(false); }, this));
+  if (!fIsInplace) fProperties->SetDefaultValuesProvider(fDataBinding->Provider());
+  AfterConstruction();
+  if (auto* viewInfo = EditViewInfo()) viewInfo->Edit = this;
+}
+
+TkvCustomEdit::~TkvCustomEdit() {
+  fDoubleClickTimer.reset();
+  if (fRepositoryItem) fRepositoryItem->RemoveListener(this);
+  fProperties->SetOnPropertiesChanged(nullptr);
+  if (!fIsInplace) fProperties->SetDefaultValuesProvider(nullptr);
+  if (auto* viewInfo = EditViewInfo()) viewInfo->Edit = nullptr;
+  fDataBinding.reset();
+  fProperties.reset();
+}
+
+TkvCustomEditViewInfo* TkvCustomEdit::EditViewInfo() const {
+  return dynamic_cast<TkvCustomEditViewInfo*>(ViewInfo());
+}
+
+// ---------------------------------------------------------------------------
+// Properties in force and the repository item
+// ---------------------------------------------------------------------------
+
+TkvCustomEditProperties* TkvCustomEdit::ActiveProperties() const {
+  if (fRepositoryItem) {
+    TkvCustomEditProperties* properties = fRepositoryItem->Properties();
+    if (!properties->DefaultValuesProvider() && fDataBinding)
+      properties->SetDefaultValuesProvider(fDataBinding->Provider());
+    return properties;
+  }
+  return fProperties.get();
+}
+
+TkvCustomEditProperties* TkvCustomEdit::RepositoryItemProperties() {
+  return fRepositoryItem ? fRepositoryItem->Properties() : nullptr;
+}
+
+bool TkvCustomEdit::IsRepositoryItemAcceptable(TkvEditRepositoryItem* AItem) {
+  return !AItem || AItem->Properties()->InheritsFrom(GetPropertiesClass());
+}
+
+void TkvCustomEdit::SetRepositoryItem(TkvEditRepositoryItem* Value) {
+  if (Value == fRepositoryItem) return;
+  if (!IsRepositoryItemAcceptable(Value))
+    throw EkvEditError(LoadLocalizedResString(kvSEditRepositoryItemNotAcceptable));
+  const bool quiet = ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying);
+  if (fRepositoryItem) {
+    fRepositoryItem->RemoveListener(this);
+    fRepositoryItem->RemoveFreeNotification(this);
+  }
+  fRepositoryItem = Value;
+  if (fRepositoryItem) {
+    fRepositoryItem->AddListener(this);
+    fRepositoryItem->FreeNotification(this);
+    fProperties->SetDefaultValuesProvider(nullptr);
+    if (!quiet) PropertiesChanged(fRepositoryItem->Properties());
+    fProperties->SetOnPropertiesChanged(nullptr);
+  } else {
+    if (!quiet) fProperties->SetOnPropertiesChanged(TNotifyEvent(this, &TkvCustomEdit::PropertiesChanged));
+    if (!fIsInplace) fProperties->SetDefaultValuesProvider(fDataBinding->Provider());
+    if (!quiet) PropertiesChanged(fProperties.get());
+  }
+}
+
+void TkvCustomEdit::ItemRemoved(TkvEditRepositoryItem* Sender) {
+  if (Sender != fRepositoryItem) return;
+  fRepositoryItem = nullptr;
+  fProperties->SetOnPropertiesChanged(TNotifyEvent(this, &TkvCustomEdit::PropertiesChanged));
+  if (!fIsInplace) fProperties->SetDefaultValuesProvider(fDataBinding->Provider());
+}
+
+void TkvCustomEdit::PropertiesChanged(TkvEditRepositoryItem* Sender) {
+  if (ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying)) return;
+  PropertiesChanged(Sender->Properties());
+}
+
+void TkvCustomEdit::Notification(TComponent* AComponent, TOperation Operation) {
+  TkvContainer::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == fRepositoryItem) SetRepositoryItem(nullptr);
+}
+
+void TkvCustomEdit::PropertiesChanged(TObject* Sender) {
+  (void)Sender;
+  fIsEditValidated = false;
+  if (fModified && IsEffectiveReadOnly()) SetModified(false);
+  RefreshIfPossible();
+}
+
+bool TkvCustomEdit::IsEffectiveReadOnly() { return ActiveProperties()->ReadOnly() || !fDataBinding->HasData(); }
+
+bool TkvCustomEdit::IsEditingPermitted() {
+  TkvCustomEditProperties* properties = ActiveProperties();
+  if (fIsInplace) return properties->IsEditingPermittedByData();
+  const bool assigned = properties->AssignedValues()->ReadOnly();
+  if (assigned) return !properties->ReadOnly();
+  IkvEditDefaultValuesProvider* provider = properties->DefaultValuesProvider();
+  return !provider || (provider->IsEditModeAllowed() && provider->IsEditable());
+}
+
+// ---------------------------------------------------------------------------
+// Values and modified flags
+// ---------------------------------------------------------------------------
+
+void TkvCustomEdit::WriteEditValue(const Variant& Value) {
+  if (fValueChangeLockCount > 0) return;
+  LockClick(true);
+  struct TUnlock {
+    TkvCustomEdit* Edit;
+    ~TUnlock() { Edit->LockClick(false); }
+  } unlock{this};
+  if (!fUserAction || DoEditing()) InternalSetEditValue(Value, true);
+}
+
+void TkvCustomEdit::SetEditValueIfAllowed(const Variant& Value) {
+  if (fValueChangeLockCount > 0) return;
+  if (!fUserAction || DoEditing()) InternalSetEditValue(Value, true);
+}
+
+void TkvCustomEdit::InternalSetEditValue(const Variant& Value, bool AValidate) {
+  (void)AValidate;
+  if (fUserAction && !DoEditing()) return;
+  const bool changed = ActiveProperties()->CanCompareEditValue() &&
+                       (VarType(fEditValue) != VarType(Value) || !VariantsEqual(fEditValue, Value));
+  fEditValue = Value;
+  SynchronizeDisplayValue();
+  if (fUserAction)
+    SetModified(true);
+  else
+    SetModifiedAfterEnter(false);
+  if (changed) {
+    FireEditValueChanged();
+    if (!ActiveProperties()->HasDisplayText()) FireChange();
+  }
+}
+
+void TkvCustomEdit::SetInternalDisplayValue(const Variant& Value) {
+  PushModifiedState();
+  struct TPop {
+    TkvCustomEdit* Edit;
+    ~TPop() { Edit->PopModifiedState(); }
+  } pop{this};
+  InternalSetDisplayValue(Value);
+}
+
+void TkvCustomEdit::SetModified(bool Value) {
+  fModified = Value;
+  if (Value) {
+    fIsEditValidated = false;
+    fModifiedAfterEnter = true;
+  }
+}
+
+void TkvCustomEdit::SetModifiedAfterEnter(bool Value) {
+  fModifiedAfterEnter = Value;
+  if (!Value) fModified = false;
+}
+
+void TkvCustomEdit::PushModifiedState() { fModifiedStateStack.emplace_back(fModifiedAfterEnter, fModified); }
+
+void TkvCustomEdit::PopModifiedState() {
+  if (fModifiedStateStack.empty()) return;
+  std::tie(fModifiedAfterEnter, fModified) = fModifiedStateStack.back();
+  fModifiedStateStack.pop_back();
+}
+
+void TkvCustomEdit::ModifiedByUser() {
+  SetModified(true);
+  if (fClickLockCount == 0) Click();
+}
+
+void TkvCustomEdit::LockValueChanges(bool ALock) {
+  fValueChangeLockCount = std::max(0, fValueChangeLockCount + (ALock ? 1 : -1));
+}
+
+void TkvCustomEdit::LockClick(bool ALock) { fClickLockCount = std::max(0, fClickLockCount + (ALock ? 1 : -1)); }
+
+void TkvCustomEdit::Click() {
+  if (IsDestroying() || fClickLockCount > 0) return;
+  if (ComponentState().Contains(csLoading)) return;
+  TkvContainer::Click();
+}
+
+// ---------------------------------------------------------------------------
+// Change events
+// ---------------------------------------------------------------------------
+
+void TkvCustomEdit::LockChangeEvents(bool ALock, bool AInvokeChanged) {
+  TkvEditChangeEventsCatcher& c = fChangeEventsCatcher;
+  if (ALock) {
+    if (c.LockCount == 0) c.PendingChange = c.PendingEditValueChanged = false;
+    ++c.LockCount;
+    return;
+  }
+  if (c.LockCount <= 0) return;
+  --c.LockCount;
+  if (c.LockCount > 0 || !AInvokeChanged) return;
+  if (ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying)) return;
+  const TWeakRef<TkvCustomEdit> alive(this);
+  if (c.PendingChange && HasOnChange()) {
+    c.PendingChange = false;
+    DoChange();
+  }
+  if (alive && c.PendingEditValueChanged && HasOnEditValueChanged()) {
+    c.PendingEditValueChanged = false;
+    DoEditValueChanged();
+  }
+}
+
+bool TkvCustomEdit::HasOnChange() const {
+  return static_cast<bool>(fProperties->OnChange()) || static_cast<bool>(ActiveProperties()->OnChange());
+}
+
+bool TkvCustomEdit::HasOnEditValueChanged() const {
+  return static_cast<bool>(fProperties->OnEditValueChanged()) ||
+         static_cast<bool>(ActiveProperties()->OnEditValueChanged());
+}
+
+void TkvCustomEdit::FireChange() {
+  if (ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying)) return;
+  if (HasOnChange()) {
+    if (fChangeEventsCatcher.LockCount > 0) {
+      fChangeEventsCatcher.PendingChange = true;
+    } else if (fIsInplace) {
+      PushModifiedState();
+      fModifiedAfterEnter = fModified = true;
+      struct TPop {
+        TkvCustomEdit* Edit;
+        ~TPop() { Edit->PopModifiedState(); }
+      } pop{this};
+      DoChange();
+    } else {
+      DoChange();
+    }
+  }
+  if (!ActiveProperties()->HasDisplayText() && !ActiveProperties()->CanCompareEditValue()) FireEditValueChanged();
+}
+
+void TkvCustomEdit::FireEditValueChanged() {
+  if (ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying)) return;
+  if (!HasOnEditValueChanged()) return;
+  if (fChangeEventsCatcher.LockCount > 0) {
+    fChangeEventsCatcher.PendingEditValueChanged = true;
+  } else if (fIsInplace) {
+    PushModifiedState();
+    fModifiedAfterEnter = fModified = true;
+    struct TPop {
+      TkvCustomEdit* Edit;
+      ~TPop() { Edit->PopModifiedState(); }
+    } pop{this};
+    DoEditValueChanged();
+  } else {
+    DoEditValueChanged();
+  }
+}
+
+void TkvCustomEdit::DoChange() {
+  const TWeakRef<TkvCustomEdit> alive(this);
+  if (fProperties->OnChange()) fProperties->OnChange()(this);
+  if (alive && fRepositoryItem && fRepositoryItem->Properties()->OnChange())
+    fRepositoryItem->Properties()->OnChange()(this);
+}
+
+void TkvCustomEdit::DoEditValueChanged() {
+  const TWeakRef<TkvCustomEdit> alive(this);
+  if (fProperties->OnEditValueChanged()) fProperties->OnEditValueChanged()(this);
+  if (alive && fRepositoryItem && fRepositoryItem->Properties()->OnEditValueChanged())
+    fRepositoryItem->Properties()->OnEditValueChanged()(this);
+}
+
+// ---------------------------------------------------------------------------
+// Validation, editing and posting
+// ---------------------------------------------------------------------------
+
+bool TkvCustomEdit::DoEditing() {
+  if (!CanModify()) return false;
+  if (fDataBinding->IsEditing()) return true;
+  TFlagScope inDoEditing(fInDoEditing);
+  bool canEdit = IsEditingPermitted();
+  if (canEdit && fOnEditing) {
+    if (fIsInplace) LockValueChanges(true);
+    struct TUnlock {
+      TkvCustomEdit* Edit;
+      bool Locked;
+      ~TUnlock() {
+        if (Locked) Edit->LockValueChanges(false);
+      }
+    } unlock{this, fIsInplace};
+    fOnEditing(this, canEdit);
+  }
+  if (canEdit && !fIsInplace) {
+    LockValueChanges(true);
+    struct TUnlock {
+      TkvCustomEdit* Edit;
+      ~TUnlock() { Edit->LockValueChanges(false); }
+    } unlock{this};
+    canEdit = fDataBinding->CanModify();
+  }
+  return canEdit;
+}
+
+bool TkvCustomEdit::ValidateEdit(bool ARaise) {
+  if (!fModified || fIsEditValidated) return true;
+  Variant displayValue(GetInnerEditText());
+  bool error = false;
+  String errorText;
+  TkvCustomEditProperties* properties = ActiveProperties();
+  if (properties->CanValidate()) properties->ValidateDisplayValue(displayValue, errorText, error, this);
+  if (error) {
+    const TWeakRef<TkvCustomEdit> alive(this);
+    // The inner text takes the corrected value, also while the error propagates.
+    auto restore = [&] {
+      if (!alive) return;
+      if (GetInnerEditText() != VarToStr(displayValue)) {
+        UpdateInnerEditValue(displayValue);
+        if (Visible()) {
+          SelectAll();
+          if (!IsSelectionEmpty()) UpdateDrawValue();
+        }
+      }
+    };
+    if (ARaise) {
+      try {
+        DoValidationError(errorText);
+        // Messages handed on here may free the editor or its host.
+        if (Application) Application->ProcessMessages();
+      } catch (...) {
+        restore();
+        throw;
+      }
+    }
+    restore();
+    return false;
+  }
+  if (fUserAction && !DoEditing()) return true;
+  SetInternalDisplayValue(displayValue);
+  if (!fIsInplace && !Focused()) SetModified(false);
+  fIsEditValidated = true;
+  return true;
+}
+
+void TkvCustomEdit::DoValidationError(const String& AErrorText) {
+  if (!CanFocus()) {
+    fIsEditValidated = true;
+  } else if (Visible()) {
+    if (!Focused()) {
+      TFlagScope focusing(fFocusingForValidation);
+      SetFocus();
+    }
+    SelectAll();
+  }
+  if (ActiveProperties()->BeepOnError()) MessageBeep(0);
+  if (!AErrorText.empty()) throw EkvEditValidationError(AErrorText);
+}
+
+bool TkvCustomEdit::CanPostEditValue() {
+  return !ComponentState().Contains(csDesigning) && fDataBinding->IsEditing();
+}
+
+void TkvCustomEdit::PostEditValue(bool AValidate) {
+  if (AValidate) {
+    TFlagScope noUserAction(fUserAction, false);
+    if (!ValidateEdit(true)) return;
+  }
+  try {
+    TFlagScope posting(fIsPosting);
+    if (fIsInplace) {
+      if (fOnPostEditValue) fOnPostEditValue(this);
+      SetModifiedAfterEnter(false);
+    } else {
+      fDataBinding->SetStoredValue(ReadEditValue());
+    }
+  } catch (...) {
+    if (!fIsInplace) DoValidationError(String());
+    throw;
+  }
+}
+
+void TkvCustomEdit::UpdateFromDataBinding() {
+  TkvCustomEditProperties* properties = ActiveProperties();
+  if (!fModified || !properties->CanReloadWhileEditing()) return;
+  TChangeEventsLock lock(this);
+  fModified = false;
+  IkvEditDefaultValuesProvider* provider = properties->DefaultValuesProvider();
+  if (provider && provider->IsDataSourceBound()) {
+    Variant stored;
+    fDataBinding->GetStoredValue(stored);
+    SetEditValueIfAllowed(stored);
+  } else {
+    SetEditValueIfAllowed(fEnterValue);
+  }
+  SetModifiedAfterEnter(true);
+  SelectAll();
+  if (properties->ImmediatePost() && CanPostEditValue()) PostEditValue(false);
+}
+
+// ---------------------------------------------------------------------------
+// Keys and buttons
+// ---------------------------------------------------------------------------
+
+bool TkvCustomEdit::IsClickKey(Word AKey, TShiftState AShift) {
+  TkvCustomEditProperties* properties = ActiveProperties();
+  bool hasDefault = false;
+  for (int i = 0; i < properties->Buttons()->Count(); ++i)
+    if (properties->Buttons()->GetItem(i)->Default()) hasDefault = true;
+  return hasDefault && ShortCut(AKey, AShift) == properties->ClickKey();
+}
+
+void TkvCustomEdit::KeyDown(Word& Key, TShiftState Shift) {
+  fEscapeHandled = false;
+  const TWeakRef<TkvCustomEdit> alive(this);
+  if (!IsClickKey(Key, Shift)) TkvContainer::KeyDown(Key, Shift);
+  if (alive && Key != 0) DoEditKeyDown(Key, Shift);
+}
+
+void TkvCustomEdit::KeyPress(WideChar& Key) {
+  if (Key == 27 && fEscapeHandled) {
+    fEscapeHandled = false;
+    Key = 0;
+    return;
+  }
+  const TWeakRef<TkvCustomEdit> alive(this);
+  TkvContainer::KeyPress(Key);
+  if (alive && Key != 0) DoEditKeyPress(Key);
+}
+
+void TkvCustomEdit::KeyUp(Word& Key, TShiftState Shift) {
+  const TWeakRef<TkvCustomEdit> alive(this);
+  TkvContainer::KeyUp(Key, Shift);
+  if (alive) DoEditKeyUp(Key, Shift);
+}
+
+bool TkvCustomEdit::IsValidChar(WideChar AKey) {
+  IkvEditDefaultValuesProvider* provider = ActiveProperties()->DefaultValuesProvider();
+  return !provider || provider->IsValidChar(AKey) || provider->AllowsAnyChar();
+}
+
+bool TkvCustomEdit::CheckKeyPress(WideChar& Key) {
+  if (Key >= 32 && !IsValidChar(Key)) {
+    Key = 0;
+    MessageBeep(0);
+  } else if (!fDataBinding->IsEditing() && IsTextChangingKey(Key) && !DoEditing()) {
+    Key = 0;
+  }
+  return Key != 0;
+}
+
+bool TkvCustomEdit::CanKeyDownModifyEdit(Word AKey, TShiftState AShift) {
+  return fDataBinding->IsEditing() || !IsEditValueKey(AKey, AShift) || DoEditing();
+}
+
+void TkvCustomEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
+  if (Key == 0) return;
+  TkvCustomEditProperties* properties = ActiveProperties();
+  const TShortCut shortCut = ShortCut(Key, Shift);
+  if (properties->ClearKey() != 0 && shortCut == properties->ClearKey()) {
+    {
+      TChangeEventsLock lock(this);
+      TFlagScope userAction(fUserAction);
+      SetEditValueIfAllowed(GetEmptyValue());
+      fIsEditValidated = true;
+    }
+    Key = 0;
+    return;
+  }
+  if (IsClickKey(Key, Shift)) {
+    MSG msg;
+    while (HandleAllocated() && PeekMessage(msg, Handle(), WM_CHAR, WM_CHAR, PM_REMOVE)) DispatchMessage(msg);
+    ClickDefaultButton();
+    Key = 0;
+    return;
+  }
+  if (!CanKeyDownModifyEdit(Key, Shift)) {
+    if (fOnUnhandledKeyDown) fOnUnhandledKeyDown(this, Key, Shift);
+    Key = 0;
+    return;
+  }
+  switch (Key) {
+    case VK_TAB:
+      if (Focused() && !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt) && !properties->AcceptsTab()) {
+        BeforeTabExit(Shift);
+        if (fOnUnhandledKeyDown) fOnUnhandledKeyDown(this, Key, Shift);
+        if (Key != 0) {
+          Key = 0;
+          if (TCustomForm* form = GetParentForm(this)) form->SelectNext(form->ActiveControl(), !Shift.Contains(ssShift), true);
+        }
+      }
+      return;
+    case VK_RETURN:
+      if (properties->ValidateOnEnter()) {
+        Key = 0;
+        TChangeEventsLock lock(this);
+        if (ValidateEdit(true) && CanPostEditValue()) PostEditValue(false);
+      }
+      return;
+    case VK_ESCAPE: {
+      IkvEditDefaultValuesProvider* provider = properties->DefaultValuesProvider();
+      if (fModified && ((provider && provider->IsDataSourceBound()) || properties->CanReloadWhileEditing())) {
+        {
+          TChangeEventsLock lock(this);
+          fDataBinding->DataChanged();
+          SetModifiedAfterEnter(true);
+        }
+        fEscapeHandled = true;
+        Key = 0;
+      }
+      return;
+    }
+    default:
+      break;
+  }
+  if (!HandlesNavigationKeys() && Key >= VK_PRIOR && Key <= VK_DOWN) {
+    if (fOnUnhandledKeyDown) fOnUnhandledKeyDown(this, Key, Shift);
+    Key = 0;
+  }
+}
+
+void TkvCustomEdit::DoButtonClick(Integer AButtonViewInfoIndex) {
+  TkvCustomEditViewInfo* viewInfo = EditViewInfo();
+  if (!viewInfo || AButtonViewInfoIndex < 0 ||
+      AButtonViewInfoIndex >= static_cast<Integer>(viewInfo->ButtonsInfo.size()))
+    return;
+  const Integer index = viewInfo->ButtonsInfo[static_cast<size_t>(AButtonViewInfoIndex)]->ButtonIndex;
+  const TWeakRef<TkvCustomEdit> alive(this);
+  if (fProperties->OnButtonClick()) fProperties->OnButtonClick()(this, index);
+  if (alive && fRepositoryItem && fRepositoryItem->Properties()->OnButtonClick())
+    fRepositoryItem->Properties()->OnButtonClick()(this, index);
+}
+
+void TkvCustomEdit::ClickDefaultButton() {
+  TkvCustomEditViewInfo* viewInfo = EditViewInfo();
+  if (!viewInfo) return;
+  for (size_t i = 0; i < viewInfo->ButtonsInfo.size(); ++i)
+    if (viewInfo->ButtonsInfo[i]->IsDefault) {
+      DoButtonClick(static_cast<Integer>(i));
+      return;
+    }
+}
+
+void TkvCustomEdit::ButtonStatesChanged(Integer AOldPressed, Integer AOldHot) {
+  TkvCustomEditViewInfo* viewInfo = EditViewInfo();
+  if (!viewInfo) return;
+  const Integer pressed = viewInfo->PressedButtonIndex, hot = viewInfo->HotButtonIndex;
+  if (pressed == AOldPressed && hot == AOldHot) return;
+  const TWeakRef<TkvCustomEdit> alive(this);
+  if (AOldPressed >= 0 && pressed != AOldPressed) {
+    DoButtonUp(AOldPressed);
+    if (alive && hot == AOldPressed) DoButtonClick(AOldPressed);
+  }
+  if (alive && pressed >= 0 && AOldPressed < 0) DoButtonDown(pressed);
+}
+
+void TkvCustomEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const TWeakRef<TkvCustomEdit> alive(this);
+  if (Button == mbLeft && fDoubleClickTimer->Enabled()) {
+    fDoubleClickTimer->SetEnabled(false);
+    TkvCustomEditViewInfo* viewInfo = EditViewInfo();
+    bool overButton = false;
+    if (viewInfo)
+      for (const auto& button : viewInfo->ButtonsInfo)
+        if (PtInRect(button->Bounds, TPoint{X, Y})) overButton = true;
+    if (!overButton) DblClick();
+  }
+  if (!alive) return;
+  TkvContainer::MouseDown(Button, Shift, X, Y);
+  if (alive && Button == mbLeft && HasMouseCapture()) {
+    fMouseDownButtonIndex = -1;
+    if (TkvCustomEditViewInfo* viewInfo = EditViewInfo())
+      for (size_t i = 0; i < viewInfo->ButtonsInfo.size(); ++i)
+        if (PtInRect(viewInfo->ButtonsInfo[i]->Bounds, TPoint{X, Y}) &&
+            static_cast<Integer>(i) == viewInfo->PressedButtonIndex)
+          fMouseDownButtonIndex = static_cast<Integer>(i);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// View data, view info and focus
+// ---------------------------------------------------------------------------
+
+TkvCustomEditStyle* TkvCustomEdit::ActiveEditStyle() {
+  return dynamic_cast<TkvCustomEditStyle*>(ActiveStyle());
+}
+
+TRect TkvCustomEdit::EditContentRect() {
+  TRect r;
+  GetContentRect(r);
+  return r;
+}
+
+bool TkvCustomEdit::HasMouseCapture() { return HandleAllocated() && GetCapture() == Handle(); }
+
+TkvCustomEditViewData* TkvCustomEdit::CreateViewData() {
+  TkvCustomEditViewData* viewData = ActiveProperties()->CreateViewData(ActiveEditStyle(), fIsInplace, false);
+  viewData->Edit = this;
+  return viewData;
+}
+
+void TkvCustomEdit::UpdateViewInfo(const TPoint& P, TkvMouseButtonCode AButton, TShiftState AShift,
+                                   bool AKeepPressed) {
+  TkvCustomEditViewInfo* viewInfo = EditViewInfo();
+  if (!viewInfo) return;
+  std::unique_ptr<TkvCustomEditViewData> viewData(CreateViewData());
+  viewInfo->Edit = this;
+  viewData->Calculate(KvCanvas(), ClientRect(), P, AButton, AShift, viewInfo, AKeepPressed);
+}
+
+bool TkvCustomEdit::RefreshContainer(const TPoint& P, TkvMouseButtonCode AButton, TShiftState AShift,
+                                     bool AIsMouseEvent) {
+  if (!HandleAllocated() || IsDestroying()) return false;
+  if (!HasMouseCapture()) fMouseDownButtonIndex = -1;
+  TkvCustomEditViewInfo* viewInfo = EditViewInfo();
+  const Integer oldPressed = viewInfo ? viewInfo->PressedButtonIndex : -1;
+  const Integer oldHot = viewInfo ? viewInfo->HotButtonIndex : -1;
+  UpdateViewInfo(P, AButton, AShift, AIsMouseEvent);
+  Invalidate();
+  AdjustInnerControlBounds();
+  if (AIsMouseEvent) ButtonStatesChanged(oldPressed, oldHot);
+  return true;
+}
+
+void TkvCustomEdit::DoEnter() {
+  if (IsDestroying() || fFocusingForValidation) return;
+  DoEditEnter();
+  RefreshIfPossible();
+}
+
+void TkvCustomEdit::DoEditEnter() {
+  PushModifiedState();
+  TkvContainer::DoEnter();
+  if (RefreshesDisplayOnFocus()) fDataBinding->RefreshDisplayValue();
+  if (ActiveProperties()->CanReloadWhileEditing()) fEnterValue = ReadEditValue();
+  if (RefreshesDisplayOnFocus()) SynchronizeDisplayValue();
+  PopModifiedState();
+  fModified = false;
+}
+
+void TkvCustomEdit::DoExit() {
+  TFlagScope noUserAction(fUserAction, false);
+  DoExitProcessing(true);
+}
+
+void TkvCustomEdit::DoExitProcessing(bool AExit) {
+  if (IsDestroying() || fFocusingForValidation) return;
+  PushModifiedState();
+  TChangeEventsLock lock(this);
+  bool valid;
+  try {
+    valid = ValidateEdit(true);
+  } catch (...) {
+    lock.Release();
+    PopModifiedState();
+    throw;
+  }
+  if (valid) {
+    if (!fIsInplace && CanPostEditValue()) PostEditValue(false);
+    lock.Release();
+    if (RefreshesDisplayOnFocus()) fDataBinding->RefreshDisplayValue();
+    UpdateDrawValue();
+    RefreshIfPossible();
+    PopModifiedState();
+    if (AExit) {
+      try {
+        TkvContainer::DoExit();
+      } catch (...) {
+        SetModified(false);
+        PushModifiedState();
+        PopModifiedState();
+        throw;
+      }
+    }
+    SetModified(false);
+    PushModifiedState();
+  } else {
+    lock.Release();
+  }
+  PopModifiedState();
+}
+
+void TkvCustomEdit::FocusChanged() {
+  if (IsDestroying() || fFocusingForValidation) return;
+  const bool state = Focused() && Application && Application->Active();
+  if (state == fFocusedState) return;
+  fFocusedState = state;
+  TkvContainer::FocusChanged();
+  DoFocusChanged();
+}
+
+bool TkvCustomEdit::DoFocusChanged() {
+  UpdateDrawValue();
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// In-place role
+// ---------------------------------------------------------------------------
+
+void TkvCustomEdit::Activate(TkvCustomEditData*& AEditData) {
+  (void)AEditData;
+  SetVisible(true);
+  if (HandleAllocated() && CanFocus()) {
+    SetFocus();
+    if (ActiveProperties()->AutoSelect()) SelectAll();
+  }
+  SynchronizeDisplayValue();
+  SetModifiedAfterEnter(false);
+}
+
+void TkvCustomEdit::ActivateByKey(WideChar AKey, TkvCustomEditData*& AEditData) {
+  Activate(AEditData);
+  if (IsActivationKey(AKey)) SendMessage(Handle(), WM_CHAR, AKey, 0);
+}
+
+void TkvCustomEdit::ActivateByMouse(TShiftState AShift, Integer X, Integer Y, TkvCustomEditData*& AEditData) {
+  const TWeakRef<TkvCustomEdit> alive(this);
+  Activate(AEditData);
+  if (!alive) return;
+  TPoint p{X, Y};
+  if (Parent()) p = ScreenToClient(Parent()->ClientToScreen(p));
+  const LPARAM pos = MAKELPARAM(p.X, p.Y);
+  if (AShift.Contains(ssLeft)) {
+    SendMessage(Handle(), WM_LBUTTONDOWN, MK_LBUTTON, pos);
+    if (alive && HasMouseCapture() && !(GetKeyState(VK_LBUTTON) & 0x8000)) ReleaseCapture();
+  } else {
+    SendMessage(Handle(), WM_LBUTTONUP, 0, pos);
+  }
+  if (alive) fDoubleClickTimer->SetEnabled(true);
+}
+
+bool TkvCustomEdit::Deactivate() {
+  fDoubleClickTimer->SetEnabled(false);
+  fUserAction = false;
+  const bool result = ValidateEdit(true);
+  if (result) {
+    SynchronizeDisplayValue();
+    fIsEditValidated = true;
+  }
+  return result;
+}
