@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "data/kvDataUtils.h"
 #include "editors/kvContainer.h"
 #include "foundation/kvClasses.h"
 #include "foundation/kvControls.h"
@@ -1030,13 +1031,34 @@ class TkvCustomEdit;
 
 // The editor's single door to its data. The base binding stores nothing: the
 // editor's own edit value is its data.
+class TkvEditDataBinding;
+
+class TkvEditDataBindingMeta : public TMetaClass {
+ public:
+  using TMetaClass::TMetaClass;
+  // The virtual constructor.
+  TkvEditDataBinding* Create(TkvCustomEdit* AEdit) const;
+
+  template <class C>
+  void BindFactory() {
+    TMetaClass::BindFactory<C>();
+    if constexpr (std::is_constructible_v<C, TkvCustomEdit*> && !std::is_abstract_v<C>)
+      fCreate = [](TkvCustomEdit* e) -> TkvEditDataBinding* { return new C(e); };
+  }
+
+ private:
+  TkvEditDataBinding* (*fCreate)(TkvCustomEdit*) = nullptr;
+};
+using TkvEditDataBindingClass = const TkvEditDataBindingMeta*;
+
 class TkvEditDataBinding : public TPersistent {
-  DECLARE_CLASS(TkvEditDataBinding, TPersistent)
+  DECLARE_CLASS_META(TkvEditDataBinding, TPersistent, TkvEditDataBindingMeta)
  public:
   explicit TkvEditDataBinding(TkvCustomEdit* AEdit);
   ~TkvEditDataBinding() override;
 
-  virtual void PropertiesChanged() {}
+  // The defaults the data reports changed: only this editor recalculates.
+  virtual void PropertiesChanged();
   virtual void GetDisplayValue(Variant& AValue);
   virtual bool IsEditing();
   virtual void GetStoredValue(Variant& AValue);
@@ -1045,16 +1067,17 @@ class TkvEditDataBinding : public TPersistent {
   virtual bool CanModify() { return true; }
   virtual void SetStoredValue(const Variant& AValue) { (void)AValue; }
   virtual bool IsDesigningOrNotModified();
-  bool IsInnerEditModified() { return IsEditing(); }
+  virtual bool IsInnerEditModified() { return IsEditing(); }
   virtual bool ExecuteAction(TObject* AAction) { (void)AAction; return false; }
   virtual void UpdateDisplayValue() {}
   virtual bool UpdateAction(TObject* AAction) { (void)AAction; return false; }
   virtual void RefreshDisplayValue();
   virtual void Reset() {}
-  // Whether the editor has data to edit (the base: always).
-  virtual bool HasData() { return true; }
+  // The provider's IsDataAvailable (the base provider: always).
+  bool HasData() { return !fProvider || fProvider->IsDataAvailable(); }
 
   TkvCustomEditDefaultValuesProvider* Provider() const { return fProvider.get(); }
+  IkvEditDefaultValuesProvider* DefaultValuesProvider() const { return fProvider.get(); }
   TkvCustomEdit* Edit() const { return fEdit; }
 
  protected:
@@ -1065,6 +1088,13 @@ class TkvEditDataBinding : public TPersistent {
   TkvCustomEdit* fEdit;
 };
 
+// The binding of controls that are not editors of this framework (the list box).
+class TkvDataBinding : public TkvCustomDataBinding {
+  DECLARE_CLASS(TkvDataBinding, TkvCustomDataBinding)
+ public:
+  using TkvCustomDataBinding::TkvCustomDataBinding;
+};
+
 // Lock count and pending flags of an editor's change events.
 struct TkvEditChangeEventsCatcher {
   Integer LockCount = 0;
@@ -1073,6 +1103,26 @@ struct TkvEditChangeEventsCatcher {
 };
 
 class TkvCustomEditData;
+
+// Edit control classes construct with the in-place flag.
+class TkvCustomEditMeta : public TComponentMeta {
+ public:
+  using TComponentMeta::TComponentMeta;
+  // The virtual constructor; nil for a class without an (owner, in-place) constructor.
+  TkvCustomEdit* CreateEdit(TComponent* AOwner, bool AIsInplace) const;
+
+  template <class C>
+  void BindFactory() {
+    TComponentMeta::BindFactory<C>();
+    if constexpr (std::is_constructible_v<C, TComponent*, bool> && !std::is_abstract_v<C>)
+      fCreateEdit = [](TComponent* o, bool i) -> TkvCustomEdit* { return new C(o, i); };
+  }
+
+ private:
+  TkvCustomEdit* (*fCreateEdit)(TComponent*, bool) = nullptr;
+};
+using TkvCustomEditClass = const TkvCustomEditMeta*;
+
 using TkvEditEditingEvent = TEvent<void(TObject* Sender, bool& CanEdit)>;
 
 // The control every editor kind derives from: a stand-alone editor on a form,
@@ -1081,7 +1131,7 @@ class TkvCustomEdit : public TkvContainer,
                       public IkvEditRepositoryItemListener,
                       public IkvEditViewDataEditor,
                       public IkvEditValidationHost {
-  DECLARE_CLASS(TkvCustomEdit, TkvContainer)
+  DECLARE_CLASS_META(TkvCustomEdit, TkvContainer, TkvCustomEditMeta)
  public:
   TkvCustomEdit(TComponent* AOwner, bool AIsInplace = false);
   ~TkvCustomEdit() override;
@@ -1099,6 +1149,8 @@ class TkvCustomEdit : public TkvContainer,
   bool IsInplace() const override { return fIsInplace; }
   const Variant& EditValue() const { return fEditValue; }
   void SetEditValue(const Variant& Value) { WriteEditValue(Value); }
+  // The binding's change of defaults reaches the editor here.
+  void DataPropertiesChanged(TkvCustomEditProperties* AProperties) { PropertiesChanged(AProperties); }
   virtual Variant ReadEditValue() { return fEditValue; }
   virtual void WriteEditValue(const Variant& Value);
   virtual void SetEditValueIfAllowed(const Variant& Value);
@@ -1138,7 +1190,8 @@ class TkvCustomEdit : public TkvContainer,
   // Validates (its exception reaches the host) and keeps the value.
   virtual bool Deactivate();
   virtual void InitializeEditData(TkvCustomEditData* AData) { (void)AData; }
-  virtual const TMetaClass* GetEditDataClass() const { return nullptr; }
+  // A class of TkvCustomEditData with an (editor) constructor, or nil.
+  virtual TkvCustomEditData* CreateEditData() { return nullptr; }
   TkvCustomEditData* ActiveEditData() const { return fActiveEditData; }
   void SetActiveEditData(TkvCustomEditData* Value) { fActiveEditData = Value; }
   TkvTimer* DoubleClickTimer() const { return fDoubleClickTimer.get(); }
@@ -1201,7 +1254,8 @@ class TkvCustomEdit : public TkvContainer,
  protected:
   // C++ reaches no descendant's GetPropertiesClass from this constructor, so
   // an editor kind names its properties class here.
-  TkvCustomEdit(TComponent* AOwner, bool AIsInplace, TkvCustomEditPropertiesClass APropertiesClass);
+  TkvCustomEdit(TComponent* AOwner, bool AIsInplace, TkvCustomEditPropertiesClass APropertiesClass,
+                TkvEditDataBindingClass ADataBindingClass = TkvEditDataBinding::StaticClass());
 
   virtual void PropertiesChanged(TObject* Sender);
   virtual void DoEditKeyDown(Word& Key, TShiftState Shift);
@@ -1277,6 +1331,64 @@ class TkvCustomEdit : public TkvContainer,
   std::unique_ptr<TkvEditDataBinding> fDataBinding;
   Variant fEditValue;
   std::unique_ptr<TkvCustomEditProperties> fProperties;
+};
+
+// ---------------------------------------------------------------------------
+// In-place editor list
+// ---------------------------------------------------------------------------
+
+// What an in-place editor keeps per host (per column) between activations.
+class TkvCustomEditData : public TObject {
+  DECLARE_CLASS(TkvCustomEditData, TObject)
+ public:
+  explicit TkvCustomEditData(TkvCustomEdit* AEdit);
+  // The data has to be initialised again: at once when it is its editor's
+  // active data, else at the next activation.
+  void Clear();
+  bool Cleared() const { return fCleared; }
+  void SetCleared(bool Value) { fCleared = Value; }
+  // Nil once the editor is destroyed.
+  TkvCustomEdit* Edit() const { return fEdit.Get(); }
+
+ private:
+  bool fCleared = true;
+  TWeakRef<TkvCustomEdit> fEdit;
+};
+
+// The pooled in-place editors of a host, one per properties object.
+class TkvInplaceEditList : public TObject, public IkvEditPropertiesUser {
+  DECLARE_CLASS(TkvInplaceEditList, TObject)
+ public:
+  TkvInplaceEditList();
+  ~TkvInplaceEditList() override;
+
+  // The editor of these properties, made on first use; its settings are
+  // assigned from them every time, without change events.
+  TkvCustomEdit* GetEdit(TkvCustomEditProperties* AProperties);
+  // An editor of these properties, or a free one of their container class taken over.
+  TkvCustomEdit* FindEdit(TkvCustomEditProperties* AProperties);
+  TkvCustomEdit* GetEditByClass(TkvCustomEditPropertiesClass APropertiesClass);
+  TkvCustomEdit* FindEditByClass(TkvCustomEditPropertiesClass APropertiesClass);
+  // Frees the editor of exactly these properties; unknown ones are ignored.
+  void DisposeEditFor(TkvCustomEditProperties* AProperties);
+  void DisconnectProperties(TkvCustomEditProperties* AProperties) override;
+  Integer Count() const { return static_cast<Integer>(fItems.size()); }
+  TkvCustomEdit* Edits(Integer AIndex) const { return fItems.at(static_cast<size_t>(AIndex)).Edit; }
+  TkvCustomEditProperties* PropertiesOf(Integer AIndex) const {
+    return fItems.at(static_cast<size_t>(AIndex)).Properties;
+  }
+  // -1 is ignored.
+  void RemoveEntry(Integer AIndex);
+
+ private:
+  struct TEntry {
+    TkvCustomEdit* Edit;
+    TkvCustomEditProperties* Properties;
+  };
+  Integer FreeEntryOfClass(TClass AEditClass) const;
+  TkvCustomEdit* NewEdit(TClass AEditClass, TkvCustomEditProperties* AProperties);
+
+  std::vector<TEntry> fItems;
 };
 
 // The editor kinds: properties classes with "ShortName|Description", sorted by

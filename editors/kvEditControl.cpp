@@ -11,7 +11,10 @@
 #include "platform/gui/WinUser.h"
 
 IMPLEMENT_CLASS(TkvEditDataBinding)
+IMPLEMENT_CLASS(TkvDataBinding)
 IMPLEMENT_CLASS(TkvCustomEdit)
+IMPLEMENT_CLASS(TkvCustomEditData)
+IMPLEMENT_CLASS(TkvInplaceEditList)
 
 namespace {
 // A raised flag lowered again on every way out.
@@ -63,7 +66,29 @@ TkvEditDataBinding::TkvEditDataBinding(TkvCustomEdit* AEdit)
 
 TkvEditDataBinding::~TkvEditDataBinding() = default;
 
+TkvEditDataBinding* TkvEditDataBindingMeta::Create(TkvCustomEdit* AEdit) const {
+  return fCreate ? fCreate(AEdit) : nullptr;
+}
+
 TPersistent* TkvEditDataBinding::GetOwner() const { return fEdit; }
+
+void TkvEditDataBinding::PropertiesChanged() {
+  TkvCustomEditProperties* properties = fEdit->ActiveProperties();
+  if (!fEdit->RepositoryItem()) {
+    properties->Changed();
+    return;
+  }
+  // The item's other users hear nothing: the notification is swallowed.
+  properties->BeginUpdate();
+  try {
+    properties->Changed();
+  } catch (...) {
+    properties->EndUpdate(false);
+    throw;
+  }
+  properties->EndUpdate(false);
+  fEdit->DataPropertiesChanged(properties);
+}
 void TkvEditDataBinding::GetDisplayValue(Variant& AValue) { AValue = Variant(fEdit->GetInnerEditText()); }
 bool TkvEditDataBinding::IsEditing() { return fEdit->Modified(); }
 void TkvEditDataBinding::GetStoredValue(Variant& AValue) { AValue = fEdit->ReadEditValue(); }
@@ -81,11 +106,12 @@ void TkvEditDataBinding::RefreshDisplayValue() { fEdit->SynchronizeDisplayValue(
 TkvCustomEdit::TkvCustomEdit(TComponent* AOwner, bool AIsInplace)
     : TkvCustomEdit(AOwner, AIsInplace, TkvCustomEditProperties::StaticClass()) {}
 
-TkvCustomEdit::TkvCustomEdit(TComponent* AOwner, bool AIsInplace, TkvCustomEditPropertiesClass APropertiesClass)
+TkvCustomEdit::TkvCustomEdit(TComponent* AOwner, bool AIsInplace, TkvCustomEditPropertiesClass APropertiesClass,
+                             TkvEditDataBindingClass ADataBindingClass)
     : TkvContainer(AOwner, StyleClassOf(APropertiesClass)), fIsInplace(AIsInplace) {
   fProperties.reset(APropertiesClass->Create(this));
   SetTabStop(true);
-  fDataBinding = std::make_unique<TkvEditDataBinding>(this);
+  fDataBinding.reset(ADataBindingClass->Create(this));
   fEditValue = Variant::Null();
   fProperties->SetOnPropertiesChanged(TNotifyEvent(this, &TkvCustomEdit::PropertiesChanged));
   fDoubleClickTimer = std::make_unique<TkvTimer>(nullptr);
@@ -448,7 +474,7 @@ void TkvCustomEdit::DoValidationError(const String& AErrorText) {
 }
 
 bool TkvCustomEdit::CanPostEditValue() {
-  return !ComponentState().Contains(csDesigning) && fDataBinding->IsEditing();
+  return !ComponentState().Contains(csDesigning) && fDataBinding->IsInnerEditModified();
 }
 
 void TkvCustomEdit::PostEditValue(bool AValidate) {
@@ -789,7 +815,16 @@ bool TkvCustomEdit::DoFocusChanged() {
 // ---------------------------------------------------------------------------
 
 void TkvCustomEdit::Activate(TkvCustomEditData*& AEditData) {
-  (void)AEditData;
+  bool fresh = false;
+  if (!AEditData) {
+    AEditData = CreateEditData();
+    fresh = AEditData != nullptr;
+  }
+  fActiveEditData = AEditData;
+  if (AEditData && (fresh || AEditData->Cleared())) {
+    InitializeEditData(AEditData);
+    AEditData->SetCleared(false);
+  }
   SetVisible(true);
   if (HandleAllocated() && CanFocus()) {
     SetFocus();
@@ -829,4 +864,99 @@ bool TkvCustomEdit::Deactivate() {
     fIsEditValidated = true;
   }
   return result;
+}
+
+TkvCustomEdit* TkvCustomEditMeta::CreateEdit(TComponent* AOwner, bool AIsInplace) const {
+  return fCreateEdit ? fCreateEdit(AOwner, AIsInplace) : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Edit data and the in-place editor list
+// ---------------------------------------------------------------------------
+
+TkvCustomEditData::TkvCustomEditData(TkvCustomEdit* AEdit) : fEdit(AEdit) { Clear(); }
+
+void TkvCustomEditData::Clear() {
+  fCleared = true;
+  TkvCustomEdit* edit = fEdit.Get();
+  if (edit && edit->ActiveEditData() == this) {
+    edit->InitializeEditData(this);
+    fCleared = false;
+  }
+}
+
+TkvInplaceEditList::TkvInplaceEditList() { RegisterEditPropertiesUser(this); }
+
+TkvInplaceEditList::~TkvInplaceEditList() {
+  UnregisterEditPropertiesUser(this);
+  while (!fItems.empty()) RemoveEntry(0);
+}
+
+Integer TkvInplaceEditList::FreeEntryOfClass(TClass AEditClass) const {
+  for (size_t i = 0; i < fItems.size(); ++i)
+    if (!fItems[i].Properties && fItems[i].Edit->ClassType() == AEditClass) return static_cast<Integer>(i);
+  return -1;
+}
+
+TkvCustomEdit* TkvInplaceEditList::NewEdit(TClass AEditClass, TkvCustomEditProperties* AProperties) {
+  auto editClass = dynamic_cast<TkvCustomEditClass>(AEditClass);
+  TkvCustomEdit* edit = editClass ? editClass->CreateEdit(nullptr, true) : nullptr;
+  if (!edit) throw EkvEditError("No in-place editor for " + String(AEditClass ? AEditClass->ClassName() : "nil"));
+  edit->SetVisible(false);
+  fItems.push_back({edit, AProperties});
+  return edit;
+}
+
+TkvCustomEdit* TkvInplaceEditList::FindEdit(TkvCustomEditProperties* AProperties) {
+  for (const TEntry& entry : fItems)
+    if (entry.Properties == AProperties) return entry.Edit;
+  const Integer index = FreeEntryOfClass(AProperties->GetContainerClass());
+  if (index < 0) return nullptr;
+  fItems[static_cast<size_t>(index)].Properties = AProperties;
+  return fItems[static_cast<size_t>(index)].Edit;
+}
+
+TkvCustomEdit* TkvInplaceEditList::GetEdit(TkvCustomEditProperties* AProperties) {
+  TkvCustomEdit* edit = FindEdit(AProperties);
+  if (!edit) edit = NewEdit(AProperties->GetContainerClass(), AProperties);
+  edit->LockChangeEvents(true);
+  struct TUnlock {
+    TkvCustomEdit* Edit;
+    ~TUnlock() { Edit->LockChangeEvents(false, false); }
+  } unlock{edit};
+  edit->Properties()->Assign(AProperties);
+  return edit;
+}
+
+TkvCustomEdit* TkvInplaceEditList::FindEditByClass(TkvCustomEditPropertiesClass APropertiesClass) {
+  std::unique_ptr<TkvCustomEditProperties> probe(APropertiesClass->Create(nullptr));
+  const Integer index = FreeEntryOfClass(probe->GetContainerClass());
+  return index < 0 ? nullptr : fItems[static_cast<size_t>(index)].Edit;
+}
+
+TkvCustomEdit* TkvInplaceEditList::GetEditByClass(TkvCustomEditPropertiesClass APropertiesClass) {
+  if (TkvCustomEdit* edit = FindEditByClass(APropertiesClass)) return edit;
+  std::unique_ptr<TkvCustomEditProperties> probe(APropertiesClass->Create(nullptr));
+  return NewEdit(probe->GetContainerClass(), nullptr);
+}
+
+void TkvInplaceEditList::DisposeEditFor(TkvCustomEditProperties* AProperties) {
+  for (size_t i = 0; i < fItems.size(); ++i)
+    if (fItems[i].Properties == AProperties && AProperties) {
+      RemoveEntry(static_cast<Integer>(i));
+      return;
+    }
+}
+
+void TkvInplaceEditList::DisconnectProperties(TkvCustomEditProperties* AProperties) {
+  for (TEntry& entry : fItems)
+    if (entry.Properties == AProperties) entry.Properties = nullptr;
+}
+
+void TkvInplaceEditList::RemoveEntry(Integer AIndex) {
+  if (AIndex < 0 || AIndex >= Count()) return;
+  TkvCustomEdit* edit = fItems[static_cast<size_t>(AIndex)].Edit;
+  fItems.erase(fItems.begin() + AIndex);
+  edit->SetParent(nullptr);
+  delete edit;
 }

@@ -3,6 +3,7 @@
 // validation, locked value changes, buttons and the repository item.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,8 +30,9 @@ IMPLEMENT_CLASS(TTestEditProperties)
 class TTestEdit : public TkvCustomEdit {
   DECLARE_CLASS(TTestEdit, TkvCustomEdit)
  public:
-  TTestEdit(TComponent* AOwner, bool AIsInplace = false)
-      : TkvCustomEdit(AOwner, AIsInplace, TTestEditProperties::StaticClass()) {}
+  TTestEdit(TComponent* AOwner, bool AIsInplace = false,
+            TkvEditDataBindingClass ABindingClass = TkvEditDataBinding::StaticClass())
+      : TkvCustomEdit(AOwner, AIsInplace, TTestEditProperties::StaticClass(), ABindingClass) {}
   TTestEditProperties* TestProperties() const { return static_cast<TTestEditProperties*>(Properties()); }
   String Text;
   int SelectAlls = 0;
@@ -297,4 +299,308 @@ TEST_F(EditControlTest, TheClickKeyAndAButtonReachOnButtonClick) {
   Click(on);
   EXPECT_EQ(Edit->Log.back(), "up 0");
   EXPECT_EQ(clicks.size(), 2u);
+}
+
+// ---------------------------------------------------------------------------
+// In place: a host following the activation protocol
+// ---------------------------------------------------------------------------
+
+namespace {
+
+class TInplaceProperties : public TTestEditProperties {
+  DECLARE_CLASS(TInplaceProperties, TTestEditProperties)
+ public:
+  using TTestEditProperties::TTestEditProperties;
+  TClass GetContainerClass() const override;
+};
+IMPLEMENT_CLASS(TInplaceProperties)
+
+// Its editor keeps edit data and counts double clicks.
+class TInplaceData : public TkvCustomEditData {
+  DECLARE_CLASS(TInplaceData, TkvCustomEditData)
+ public:
+  using TkvCustomEditData::TkvCustomEditData;
+  int Initializations = 0;
+};
+IMPLEMENT_CLASS(TInplaceData)
+
+class TInplaceEdit : public TTestEdit {
+  DECLARE_CLASS(TInplaceEdit, TTestEdit)
+ public:
+  TInplaceEdit(TComponent* AOwner, bool AIsInplace) : TTestEdit(AOwner, AIsInplace) {}
+  int DoubleClicks = 0;
+  void DblClick() override {
+    ++DoubleClicks;
+    TTestEdit::DblClick();
+  }
+  TkvCustomEditData* CreateEditData() override { return new TInplaceData(this); }
+  void InitializeEditData(TkvCustomEditData* AData) override { ++static_cast<TInplaceData*>(AData)->Initializations; }
+};
+IMPLEMENT_CLASS(TInplaceEdit)
+
+TClass TInplaceProperties::GetContainerClass() const { return TInplaceEdit::StaticClass(); }
+
+class InplaceTest : public ContainerWindowTest {
+ protected:
+  void SetUp() override {
+    ContainerWindowTest::SetUp();
+    ShowForm();
+  }
+  void TearDown() override {
+    List.reset();
+    delete Data;
+    ContainerWindowTest::TearDown();
+  }
+  // Show: the editor over a cell with the cell's value loaded.
+  TInplaceEdit* Show(TkvCustomEditProperties* AProperties, const Variant& AValue) {
+    auto* edit = static_cast<TInplaceEdit*>(List->GetEdit(AProperties));
+    edit->SetParent(Form);
+    edit->SetBounds(20, 20, 120, 22);
+    edit->LockChangeEvents(true);
+    edit->SetEditValue(AValue);
+    edit->LockChangeEvents(false, false);
+    edit->SelectAll();
+    return edit;
+  }
+  void Hide(TkvCustomEdit* AEdit) {
+    AEdit->SetParent(nullptr);
+    AEdit->SetRepositoryItem(nullptr);
+  }
+
+  std::unique_ptr<TkvInplaceEditList> List = std::make_unique<TkvInplaceEditList>();
+  TkvCustomEditData* Data = nullptr;
+};
+
+}  // namespace
+
+TEST_F(InplaceTest, ActivatedByCallByCharacterAndByClick) {
+  TInplaceProperties column(nullptr);
+  int changes = 0;
+  column.SetOnChange(TNotifyEvent::Function([&](TObject*) { ++changes; }, &changes));
+  TInplaceEdit* edit = Show(&column, Variant("cell"));
+  EXPECT_EQ(changes, 0) << "loading the value fires nothing";
+  EXPECT_EQ(edit->ClassType(), TInplaceEdit::StaticClass());
+  EXPECT_TRUE(edit->IsInplace());
+  EXPECT_FALSE(edit->Visible());
+
+  // By call: the data made on first use and initialised.
+  edit->Activate(Data);
+  ASSERT_NE(Data, nullptr);
+  EXPECT_EQ(static_cast<TInplaceData*>(Data)->Initializations, 1);
+  EXPECT_TRUE(edit->Visible());
+  EXPECT_TRUE(edit->Focused());
+  EXPECT_FALSE(edit->ModifiedAfterEnter());
+  ASSERT_TRUE(edit->Deactivate());
+  Hide(edit);
+
+  // By a typed character: it reaches the editor.
+  edit = Show(&column, Variant("ab"));
+  edit->ActivateByKey('c', Data);
+  Pump();
+  EXPECT_EQ(edit->Text, "abc");
+  EXPECT_TRUE(edit->ModifiedAfterEnter());
+  ASSERT_TRUE(edit->ValidateEdit(true));
+  EXPECT_EQ(VarToStr(edit->ReadEditValue()), "ab") << "the base keeps its edit value; a kind parses its text";
+  ASSERT_TRUE(edit->Deactivate());
+  Hide(edit);
+
+  // By a click, and a second one within the double-click time.
+  edit = Show(&column, Variant("x"));
+  edit->ActivateByMouse(TShiftState{ssLeft}, 30, 25, Data);
+  EXPECT_TRUE(edit->DoubleClickTimer()->Enabled());
+  Clock.Advance(GetDoubleClickTime() / 2);
+  Pump();
+  Click(ScreenOf(edit, 10, 5));
+  EXPECT_EQ(edit->DoubleClicks, 1);
+  // Past the double-click time a press is a single one.
+  edit->ActivateByMouse(TShiftState{ssLeft}, 30, 25, Data);
+  Clock.Advance(GetDoubleClickTime() + 50);
+  Pump();
+  Click(ScreenOf(edit, 10, 5));
+  EXPECT_EQ(edit->DoubleClicks, 1);
+  EXPECT_EQ(static_cast<TInplaceData*>(Data)->Initializations, 1);
+  ASSERT_TRUE(edit->Deactivate());
+  Hide(edit);
+}
+
+TEST_F(InplaceTest, ADeactivationThatRaisesKeepsTheEditorShown) {
+  TInplaceProperties column(nullptr);
+  column.SetOnValidate(TkvEditValidateEvent::Function(
+      [](TObject*, Variant&, String& text, bool& error) {
+        error = true;
+        text = "Wert ungültig";
+      },
+      &column));
+  TInplaceEdit* edit = Show(&column, Variant("v"));
+  edit->ActivateByKey('!', Data);
+  Pump();
+  EXPECT_THROW(edit->Deactivate(), EkvEditValidationError);
+  EXPECT_TRUE(edit->Visible());
+  EXPECT_TRUE(edit->Focused());
+  EXPECT_EQ(edit->Parent(), Form);
+  column.SetOnValidate(TkvEditValidateEvent());
+  List->GetEdit(&column);
+  EXPECT_TRUE(edit->Deactivate());
+  Hide(edit);
+}
+
+TEST_F(InplaceTest, EditorsAreReusedReassignedAndDisposed) {
+  auto first = std::make_unique<TInplaceProperties>(nullptr);
+  TInplaceProperties second(nullptr);
+  TkvCustomEdit* a = List->GetEdit(first.get());
+  TkvCustomEdit* b = List->GetEdit(&second);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(List->Count(), 2);
+  EXPECT_EQ(List->GetEdit(first.get()), a);
+
+  // Settings changed since the last use are assigned again, without events.
+  int changes = 0;
+  first->SetOnChange(TNotifyEvent::Function([&](TObject*) { ++changes; }, &changes));
+  first->SetReadOnly(true);
+  EXPECT_EQ(List->GetEdit(first.get()), a);
+  EXPECT_TRUE(a->Properties()->ReadOnly());
+  EXPECT_EQ(changes, 0);
+
+  // Properties that die leave their editor for the next of their class.
+  first.reset();
+  EXPECT_EQ(List->PropertiesOf(0), nullptr);
+  TInplaceProperties third(nullptr);
+  EXPECT_EQ(List->GetEdit(&third), a);
+  EXPECT_EQ(List->Count(), 2);
+
+  // A plain properties object's editor is another class: no takeover.
+  TkvCustomEditProperties plain(nullptr);
+  TkvCustomEdit* c = List->GetEdit(&plain);
+  EXPECT_EQ(c->ClassType(), TkvCustomEdit::StaticClass());
+  EXPECT_EQ(List->Count(), 3);
+
+  TInplaceProperties unknown(nullptr);
+  List->DisposeEditFor(&unknown);
+  EXPECT_EQ(List->Count(), 3);
+  List->DisposeEditFor(&second);
+  EXPECT_EQ(List->Count(), 2);
+  EXPECT_EQ(List->Edits(0), a);
+  List->RemoveEntry(-1);
+  EXPECT_EQ(List->Count(), 2);
+}
+
+TEST_F(InplaceTest, ClearedEditDataIsInitialisedAtOnceWhenActiveElseAtTheNextActivation) {
+  TInplaceProperties column(nullptr);
+  TInplaceEdit* edit = Show(&column, Variant(1));
+  edit->Activate(Data);
+  auto* data = static_cast<TInplaceData*>(Data);
+  data->Clear();
+  EXPECT_EQ(data->Initializations, 2);
+  EXPECT_FALSE(data->Cleared());
+  ASSERT_TRUE(edit->Deactivate());
+  Hide(edit);
+
+  TkvCustomEditData* other = new TInplaceData(edit);
+  other->Clear();
+  EXPECT_TRUE(other->Cleared());
+  edit = Show(&column, Variant(2));
+  edit->Activate(other);
+  EXPECT_FALSE(other->Cleared());
+  EXPECT_EQ(static_cast<TInplaceData*>(other)->Initializations, 1);
+  ASSERT_TRUE(edit->Deactivate());
+  Hide(edit);
+  // The data forgets its editor when the editor goes.
+  List.reset();
+  EXPECT_EQ(other->Edit(), nullptr);
+  delete other;
+}
+
+// ---------------------------------------------------------------------------
+// The data binding's call sites
+// ---------------------------------------------------------------------------
+
+namespace {
+
+class TRecordingBinding : public TkvEditDataBinding {
+  DECLARE_CLASS(TRecordingBinding, TkvEditDataBinding)
+ public:
+  using TkvEditDataBinding::TkvEditDataBinding;
+  std::vector<String> Calls;
+  bool IsEditing() override { return Note("IsEditing"), TkvEditDataBinding::IsEditing(); }
+  bool IsInnerEditModified() override { return Note("IsInnerEditModified"), TkvEditDataBinding::IsInnerEditModified(); }
+  void GetStoredValue(Variant& AValue) override { Note("GetStoredValue"), TkvEditDataBinding::GetStoredValue(AValue); }
+  void DataChanged() override { Note("DataChanged"), TkvEditDataBinding::DataChanged(); }
+  bool CanModify() override { return Note("CanModify"), true; }
+  void SetStoredValue(const Variant& AValue) override { Note("SetStoredValue " + VarToStr(AValue)); }
+  void RefreshDisplayValue() override { Note("RefreshDisplayValue"), TkvEditDataBinding::RefreshDisplayValue(); }
+
+ private:
+  void Note(const String& ACall) { Calls.push_back(ACall); }
+};
+IMPLEMENT_CLASS(TRecordingBinding)
+
+class TBoundEdit : public TTestEdit {
+  DECLARE_CLASS(TBoundEdit, TTestEdit)
+ public:
+  explicit TBoundEdit(TComponent* AOwner) : TTestEdit(AOwner, false, TRecordingBinding::StaticClass()) {}
+  TRecordingBinding* Binding() const { return static_cast<TRecordingBinding*>(DataBinding()); }
+};
+IMPLEMENT_CLASS(TBoundEdit)
+
+bool HasInOrder(const std::vector<String>& AAll, const std::vector<String>& AWanted) {
+  size_t at = 0;
+  for (const String& call : AAll)
+    if (at < AWanted.size() && call == AWanted[at]) ++at;
+  return at == AWanted.size();
+}
+
+}  // namespace
+
+TEST_F(ContainerWindowTest, TheEditorCallsItsBindingAtItsFixedPoints) {
+  auto* other = AddContainer(200, 10, 80, 24);
+  auto* edit = new TBoundEdit(Form);
+  edit->SetBounds(10, 10, 150, 24);
+  edit->SetParent(Form);
+  edit->TestProperties()->Reload = true;
+  edit->Properties()->SetValidateOnEnter(true);
+  ShowForm();
+  EXPECT_TRUE(edit->DataBinding()->HasData());
+  EXPECT_FALSE(edit->DataBinding()->ExecuteAction(nullptr));
+  EXPECT_TRUE(edit->DataBinding()->IsDesigningOrNotModified());
+  struct Case {
+    const char* What;
+    std::function<void()> Do;
+    std::vector<String> Calls;
+  } cases[] = {
+      {"entering", [&] { edit->SetFocus(); Pump(); }, {"RefreshDisplayValue"}},
+      {"typing", [&] { Key('A', "a"); }, {"IsEditing", "CanModify"}},
+      {"Enter posts", [&] { Key(VK_RETURN, "\r"); }, {"IsInnerEditModified", "SetStoredValue "}},
+      {"reverting", [&] { edit->SetModified(true); edit->NotifyDataChanged(); }, {"DataChanged"}},
+      {"Escape", [&] { Key('B', "b"); Key(VK_ESCAPE, "\x1b"); }, {"DataChanged"}},
+      {"leaving", [&] { Key('C', "c"); other->SetFocus(); Pump(); }, {"IsInnerEditModified", "RefreshDisplayValue"}},
+  };
+  for (const Case& c : cases) {
+    edit->Binding()->Calls.clear();
+    c.Do();
+    EXPECT_TRUE(HasInOrder(edit->Binding()->Calls, c.Calls)) << c.What;
+  }
+  // Posting changed nothing outside the editor: the value stays its own.
+  Variant stored;
+  edit->DataBinding()->TkvEditDataBinding::GetStoredValue(stored);
+  EXPECT_TRUE(VarIsNull(stored));
+}
+
+TEST_F(EditControlTest, LeavingWithAnInvalidValueKeepsTheFocusAndShowsTheMessage) {
+  auto* other = AddContainer(200, 10, 80, 24);
+  Edit->Properties()->SetOnValidate(TkvEditValidateEvent::Function(
+      [](TObject*, Variant&, String& text, bool& error) {
+        error = true;
+        text = "Zu lang";
+      },
+      &Edit));
+  std::vector<String> shown;
+  Application->SetOnException(
+      TExceptionEvent::Function([&](TObject*, const Exception& e) { shown.push_back(e.Message()); }, &shown));
+  Type('x');
+  other->SetFocus();
+  Pump();
+  Application->SetOnException(TExceptionEvent());
+  EXPECT_EQ(shown, std::vector<String>{"Zu lang"});
+  EXPECT_TRUE(Edit->Focused());
+  EXPECT_TRUE(Edit->Modified());
 }
