@@ -2,7 +2,7 @@
 """Draws the bitmaps of the printing system's image module (the header and
 footer function glyphs, the standard print style's glyph, the print dialog's
 icon, its printer, page setup and define-styles images, and the alignment
-images of the report title dialog) and writes them as PNG files next to this
+images and the font image of the report title dialog) and writes them as PNG files next to this
 script. Run once after changing a drawing; the PNGs are committed with it."""
 import os
 
@@ -195,6 +195,23 @@ def align_image(name, horizontal, where):
     img.write("IDB_QZPSALIGN_" + name)
 
 
+def font_image():
+    """A serif capital A in navy with a red small a beside it."""
+    img = Image(16, 16, CLEAR)
+    img.line(5, 2, 1, 13, NAVY)
+    img.line(6, 2, 2, 13, NAVY)
+    img.line(6, 2, 10, 13, NAVY)
+    img.line(3, 9, 8, 9, NAVY)
+    img.line(0, 13, 3, 13, NAVY)
+    img.line(9, 13, 11, 13, NAVY)
+    img.line(12, 9, 14, 9, RED)
+    img.line(15, 10, 15, 13, RED)
+    img.line(12, 11, 14, 11, RED)
+    img.line(12, 12, 12, 12, RED)
+    img.line(13, 13, 15, 13, RED)
+    img.write("IDB_QZPSFONT")
+
+
 def main():
     os.makedirs(HERE, exist_ok=True)
     for name, draw in (("PAGENUMBER", page_number), ("TOTALPAGES", total_pages),
@@ -212,6 +229,7 @@ def main():
         align_image(name, True, i)
     for i, name in enumerate(("TOP", "CENTERY", "BOTTOM")):
         align_image(name, False, i)
+    font_image()
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@
 #include "platform/rtl/Registry.h"
 #include "printing/base/qzPSUtl.h"
 #include "printing/styles/qzPSDlgLayout.h"
+#include "printing/styles/qzPgsDlgPageSetup.h"
 
 static const char* const sqzTitleCaption = "Report Title";
 static const char* const sqzTitleOK = "&OK";
@@ -26,6 +27,7 @@ static const char* const sqzTitleVertically = "&Vertically";
 static const char* const sqzTitleAlignX[] = {"Left", "Center", "Right"};
 static const char* const sqzTitleAlignY[] = {"Top", "Center", "Bottom"};
 static const char* const sqzTitleTransparent = "&Transparent";
+static const char* const sqzTitleAlignment = "Alignment";
 
 int qzReportTitleDlgHelpContext = 0;
 
@@ -49,21 +51,38 @@ TqzfmReportTitleProperties::TqzfmReportTitleProperties(TComponent* AOwner)
   tshText->SetPageControl(pcMain);
   tshProperties = new TTabSheet(this);
   tshProperties->SetPageControl(pcMain);
+  // A page not shown yet has no size: it takes the shown page's, so that the
+  // right-anchored controls placed on it keep their distance to its edge.
+  tshProperties->SetBoundsRect(tshText->BoundsRect());
   memText = PlaceControl<TMemo>(tshText, "memText", 6, 6, 364, 336);
-  lblColor = PlaceControl<TLabel>(tshProperties, "lblColor", 8, 12, 80, 16);
-  ccbxColor = PlaceControl<TqzPSColorCombo>(tshProperties, "ccbxColor", 96, 8, 160, 22);
+  lblColor = PlaceControl<TLabel>(tshProperties, "lblColor", 8, 184, 80, 16);
+  ccbxColor = PlaceControl<TqzPSColorCombo>(tshProperties, "ccbxColor", 96, 180, 160, 22);
   ccbxColor->SetColorTypes(ctPure);
   ccbxColor->SetAutoColor(TColor(0xFFFFFF));
   ccbxColor->SetShowAutoColor(true);
   lblColor->SetFocusControl(ccbxColor);
-  edFont = PlaceControl<TEdit>(tshProperties, "edFont", 8, 44, 260, 22);
+  // The font section under its image, the alignment section under its label.
+  imgFont = PlaceControl<TImage>(tshProperties, "imgFont", 8, 8, 16, 16);
+  imgFont->SetTransparent(true);
+  {
+    TBitmap image;
+    try {
+      LoadBitmapFromImageModule(&image, "IDB_QZPSFONT");
+      imgFont->Picture()->SetGraphic(&image);
+    } catch (const EResNotFound&) {
+    }
+  }
+  bvlFont = PlaceControl<TBevel>(tshProperties, "bvlFont", 8, 15, 360, 2);
+  edFont = PlaceControl<TEdit>(tshProperties, "edFont", 8, 32, 260, 22);
   edFont->SetReadOnly(true);
-  btnFont = PlaceControl<TButton>(tshProperties, "btnFont", 276, 43, 90, 25);
-  chbxAdjustOnScale = PlaceControl<TCheckBox>(tshProperties, "chbxAdjustOnScale", 8, 78, 200, 20);
-  lblAlignHorz = PlaceControl<TLabel>(tshProperties, "lblAlignHorz", 8, 114, 80, 16);
-  cbxAlignHorz = PlaceControl<TComboBox>(tshProperties, "cbxAlignHorz", 96, 110, 90, 22);
-  lblAlignVert = PlaceControl<TLabel>(tshProperties, "lblAlignVert", 198, 114, 70, 16);
-  cbxAlignVert = PlaceControl<TComboBox>(tshProperties, "cbxAlignVert", 276, 110, 90, 22);
+  btnFont = PlaceControl<TButton>(tshProperties, "btnFont", 276, 31, 90, 25);
+  chbxAdjustOnScale = PlaceControl<TCheckBox>(tshProperties, "chbxAdjustOnScale", 8, 62, 200, 20);
+  lblAlignment = PlaceControl<TLabel>(tshProperties, "lblAlignment", 8, 94, 60, 16);
+  bvlAlignment = PlaceControl<TBevel>(tshProperties, "bvlAlignment", 8, 101, 360, 2);
+  lblAlignHorz = PlaceControl<TLabel>(tshProperties, "lblAlignHorz", 8, 120, 80, 16);
+  cbxAlignHorz = PlaceControl<TComboBox>(tshProperties, "cbxAlignHorz", 96, 116, 90, 22);
+  lblAlignVert = PlaceControl<TLabel>(tshProperties, "lblAlignVert", 198, 120, 70, 16);
+  cbxAlignVert = PlaceControl<TComboBox>(tshProperties, "cbxAlignVert", 276, 116, 90, 22);
   ilAlignments = new TImageList(this);
   for (const char* name : {"IDB_QZPSALIGN_LEFT", "IDB_QZPSALIGN_CENTERX", "IDB_QZPSALIGN_RIGHT", "IDB_QZPSALIGN_TOP",
                            "IDB_QZPSALIGN_CENTERY", "IDB_QZPSALIGN_BOTTOM"}) {
@@ -84,7 +103,9 @@ TqzfmReportTitleProperties::TqzfmReportTitleProperties(TComponent* AOwner)
   tshProperties->SetOnResize(TNotifyEvent(this, &TqzfmReportTitleProperties::PropertiesResize));
   lblAlignHorz->SetFocusControl(cbxAlignHorz);
   lblAlignVert->SetFocusControl(cbxAlignVert);
-  chbxTransparent = PlaceControl<TCheckBox>(tshProperties, "chbxTransparent", 8, 146, 200, 20);
+  chbxTransparent = PlaceControl<TCheckBox>(tshProperties, "chbxTransparent", 8, 152, 200, 20);
+  bvlTransparent = PlaceControl<TBevel>(tshProperties, "bvlTransparent", 8, 161, 360, 2);
+  ccbxColor->SetTabOrder(chbxTransparent->TabOrder() + 1);
   lblMode = PlaceControl<TLabel>(this, "lblMode", 8, 400, 60, 16);
   cbxMode = PlaceControl<TComboBox>(this, "cbxMode", 76, 396, 180, 22);
   cbxMode->SetStyle(csDropDownList);
@@ -106,6 +127,8 @@ TqzfmReportTitleProperties::TqzfmReportTitleProperties(TComponent* AOwner)
   for (TControl* c : std::initializer_list<TControl*>{btnOK, btnCancel, btnHelp})
     c->SetAnchors(TAnchors{akRight, akBottom});
   edFont->SetAnchors(TAnchors{akLeft, akTop, akRight});
+  for (TControl* c : std::initializer_list<TControl*>{bvlFont, bvlAlignment, bvlTransparent})
+    c->SetAnchors(TAnchors{akLeft, akTop, akRight});
   btnFont->SetAnchors(TAnchors{akTop, akRight});
 
   SetCaption(LoadLocalizedResString(sqzTitleCaption));
@@ -125,6 +148,21 @@ TqzfmReportTitleProperties::TqzfmReportTitleProperties(TComponent* AOwner)
   for (const char* const& a : sqzTitleAlignX) cbxAlignHorz->Items()->Add(LoadLocalizedResString(a));
   for (const char* const& a : sqzTitleAlignY) cbxAlignVert->Items()->Add(LoadLocalizedResString(a));
   chbxTransparent->SetCaption(LoadLocalizedResString(sqzTitleTransparent));
+  lblAlignment->SetCaption(LoadLocalizedResString(sqzTitleAlignment));
+
+  // Each section's line runs from 10 pixels after its image, label or check
+  // box caption to the page's right.
+  for (TBevel* b : {bvlFont, bvlAlignment, bvlTransparent}) b->SetShape(bsTopLine);
+  const auto bevelAfter = [](int right, TBevel* bevel) {
+    const int end = bevel->Left() + bevel->Width();
+    bevel->SetLeft(right + 10);
+    bevel->SetWidth(std::max(0, end - bevel->Left()));
+  };
+  bevelAfter(imgFont->Left() + imgFont->Width(), bvlFont);
+  PlaceBevelAfterLabel(lblAlignment, bvlAlignment);
+  Canvas()->Font()->Assign(Font());
+  chbxTransparent->SetWidth(20 + Canvas()->TextWidth(StripHotkey(chbxTransparent->Caption())));
+  bevelAfter(chbxTransparent->Left() + chbxTransparent->Width(), bvlTransparent);
 
   const TNotifyEvent changed(this, &TqzfmReportTitleProperties::Changed);
   memText->SetOnChange(changed);

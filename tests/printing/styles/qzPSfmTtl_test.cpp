@@ -84,6 +84,40 @@ TEST_F(ReportTitleDialogTest, UnchangedOKEscapeCancelAndDefaults) {
   EXPECT_FALSE(ShowReportTitlePropertiesDialog(nullptr));
 }
 
+// The properties page's sections: the font under its image, the alignment
+// under its label and the colour under the transparency check box, each
+// with a line from 10 pixels after its head to the page's right.
+TEST_F(ReportTitleDialogTest, TheSectionsHaveTheirHeadsAndLines) {
+  Run([](TqzfmReportTitleProperties* d) {
+    d->pcMain->SetActivePage(d->tshProperties);
+    auto* font = dynamic_cast<TBitmap*>(d->imgFont->Picture()->Graphic());
+    ASSERT_NE(font, nullptr) << "the font image from the image module";
+    EXPECT_EQ(font->Width(), 16);
+    int navy = 0;
+    for (int y = 0; y < font->Height(); ++y)
+      for (int x = 0; x < font->Width(); ++x) navy += ColorToRGB(font->Canvas()->Pixels(x, y)) == 0x800000u;
+    EXPECT_GT(navy, 10);
+    EXPECT_EQ(d->lblAlignment->Caption(), "Alignment");
+    EXPECT_EQ(d->edFont->Left() + d->edFont->Width(), 268) << "the font edit stays inside the page";
+    const int right = d->tshProperties->ClientWidth() - 8;
+    const std::pair<TControl*, TBevel*> sections[] = {
+        {d->imgFont, d->bvlFont}, {d->lblAlignment, d->bvlAlignment}, {d->chbxTransparent, d->bvlTransparent}};
+    for (const auto& [head, line] : sections) {
+      EXPECT_EQ(line->Left(), head->Left() + head->Width() + 10) << line->Name();
+      EXPECT_EQ(line->Left() + line->Width(), right) << line->Name();
+      EXPECT_EQ(line->Shape(), bsTopLine);
+    }
+    EXPECT_GT(d->lblAlignment->Width(), 20) << "the label fits its text";
+    EXPECT_LT(d->chbxTransparent->Width(), 150) << "the check box fits its caption";
+    EXPECT_EQ(d->ccbxColor->TabOrder(), d->chbxTransparent->TabOrder() + 1);
+
+    // Wider, the lines follow the page's right edge.
+    d->SetClientWidth(d->ClientWidth() + 100);
+    for (const auto& [head, line] : sections) EXPECT_EQ(line->Left() + line->Width(), right + 100) << line->Name();
+    d->btnCancel->Click();
+  });
+}
+
 TEST_F(ReportTitleDialogTest, AlignmentRowsShowTheirImagesAndTheCombosShareThePage) {
   TRegistry::SetHiveFileName(HKEY_CURRENT_USER, MakeTestDir("hive") + "user");
   const String key = "Software\\Korvada\\Test\\Title";
