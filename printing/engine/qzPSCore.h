@@ -1612,16 +1612,24 @@ class TBaseqzPreviewWindow : public TCustomqzPSForm, public IqzPSExplorerContext
   // The explorer tree container the window shows; nil here.
   virtual TCustomqzPSExplorerTreeContainer* GetExplorerTree() const { return nullptr; }
   virtual int GetSelPageIndex() const = 0;
+  // The background painted on every page of the window's preview.
+  virtual TqzBackground* GetPageBackground() const = 0;
   virtual TCustomqzComponentPrinter* GetComponentPrinter() const { return fPrinter; }
   virtual int GetHFEditTitlePart() const { return 0; }
+  // The header or footer part edited in place on the page; none here.
+  virtual int GetHFEditObject() const { return 0; }
   virtual int GetPageCount() const = 0;
   virtual int GetEnableOptions() const { return fEnableOptions; }
   virtual int GetVisibleOptions() const { return fVisibleOptions; }
   virtual bool GetSaveZoomPosition() const { return fSaveZoomPosition; }
   virtual bool GetShowExplorer() const { return false; }
   virtual bool GetShowThumbnails() const { return false; }
+  virtual int GetThumbnailsSize() const = 0;
+  // The size of a page at the window's zoom, in screen pixels.
+  virtual TPoint GetZoomedPageSize() const = 0;
   virtual int GetZoomFactor() const = 0;
   virtual void SetSelPageIndex(int Value) = 0;
+  virtual void SetPageBackground(const TqzBackground* Value) = 0;
   virtual void SetComponentPrinter(TCustomqzComponentPrinter* Value) { fPrinter = Value; }
   virtual void SetHFEditTitlePart(int) {}
   virtual void SetPageCount(int Value) = 0;
@@ -1630,6 +1638,8 @@ class TBaseqzPreviewWindow : public TCustomqzPSForm, public IqzPSExplorerContext
   virtual void SetSaveZoomPosition(bool Value) { fSaveZoomPosition = Value; }
   virtual void SetShowExplorer(bool) {}
   virtual void SetShowThumbnails(bool) {}
+  virtual void SetHFEditObject(int) {}
+  virtual void SetThumbnailsSize(int Value) = 0;
   virtual void SetZoomFactor(int Value) = 0;
   virtual void BeginUpdate() {}
   virtual void CancelUpdate() {}

@@ -147,13 +147,13 @@ class TCustomqzPSPreviewWindow : public TBaseqzPreviewWindow, public IqzPSExplor
 
   // The operations of the base.
   int GetSelPageIndex() const override;
-  TqzBackground* GetPageBackground() const;
-  void SetPageBackground(const TqzBackground* Value);
+  TqzBackground* GetPageBackground() const override;
+  void SetPageBackground(const TqzBackground* Value) override;
   TCustomqzPSExplorerTreeContainer* GetExplorerTree() const override { return fExplorerTree.get(); }
   int GetHFEditTitlePart() const override { return fHFEditTitlePart; }
   void SetHFEditTitlePart(int Value) override { fHFEditTitlePart = Value; }
-  int GetHFEditObject() const { return fHFEditObject; }
-  void SetHFEditObject(int Value) { fHFEditObject = Value; }
+  int GetHFEditObject() const override { return fHFEditObject; }
+  void SetHFEditObject(int Value) override { fHFEditObject = Value; }
   int GetPageCount() const override;
   int GetEnableOptions() const override { return fEnableOptions; }
   void SetEnableOptions(int Value) override;
@@ -165,9 +165,9 @@ class TCustomqzPSPreviewWindow : public TBaseqzPreviewWindow, public IqzPSExplor
   void SetShowExplorer(bool Value) override;
   bool GetShowThumbnails() const override { return fShowThumbnails; }
   void SetShowThumbnails(bool Value) override;
-  int GetThumbnailsSize() const { return fThumbnailsSize; }
-  void SetThumbnailsSize(int Value);
-  TPoint GetZoomedPageSize() const;
+  int GetThumbnailsSize() const override { return fThumbnailsSize; }
+  void SetThumbnailsSize(int Value) override;
+  TPoint GetZoomedPageSize() const override;
   int GetZoomFactor() const override;
   void SetZoomFactor(int Value) override;
   void SetSelPageIndex(int Value) override;

@@ -36,6 +36,11 @@ class TTestPreview : public TBaseqzPreviewWindow {
   void SetSelPageIndex(int Value) override { fSel = Value; }
   void SetPageCount(int Value) override { fCount = Value; }
   void SetZoomFactor(int) override {}
+  TqzBackground* GetPageBackground() const override { return nullptr; }
+  void SetPageBackground(const TqzBackground*) override {}
+  int GetThumbnailsSize() const override { return 0; }
+  void SetThumbnailsSize(int) override {}
+  TPoint GetZoomedPageSize() const override { return TPoint(0, 0); }
   TModalResult ShowModal() override {
     ++Shown;
     LastPageCount = fCount;
