@@ -16,6 +16,7 @@
 #include "platform/gui/WinPaint_p.h"
 #include "platform/rtl/SysUtils.h"
 
+IMPLEMENT_CLASS(TSizeConstraints)
 IMPLEMENT_CLASS(TControl)
 IMPLEMENT_CLASS(TWinControl)
 IMPLEMENT_CLASS(TControlCanvas)
@@ -336,7 +337,8 @@ void TMouse::SetCursorPos(TPoint p) { ::SetCursorPos(p.X, p.Y); }
 // TControl
 // ---------------------------------------------------------------------------
 
-TControl::TControl(TComponent* AOwner) : TComponent(AOwner), fFont(std::make_unique<TFont>()) {
+TControl::TControl(TComponent* AOwner)
+    : TComponent(AOwner), fFont(std::make_unique<TFont>()), fConstraints(std::make_unique<TSizeConstraints>(this)) {
   WindowProc = TWndMethod(this, &TControl::WndProc);
   fFont->SetOnChange(TNotifyEvent(this, &TControl::FontChangedEvent));
 }
@@ -354,6 +356,55 @@ TControl::~TControl() {
   fFont->SetOnChange(nullptr);
 }
 
+// ---------------------------------------------------------------------------
+// TSizeConstraints
+// ---------------------------------------------------------------------------
+
+void TSizeConstraints::SetMinWidth(Integer v) {
+  if (fMinWidth == v) return;
+  fMinWidth = std::max<Integer>(0, v);
+  Changed();
+}
+void TSizeConstraints::SetMinHeight(Integer v) {
+  if (fMinHeight == v) return;
+  fMinHeight = std::max<Integer>(0, v);
+  Changed();
+}
+void TSizeConstraints::SetMaxWidth(Integer v) {
+  if (fMaxWidth == v) return;
+  fMaxWidth = std::max<Integer>(0, v);
+  Changed();
+}
+void TSizeConstraints::SetMaxHeight(Integer v) {
+  if (fMaxHeight == v) return;
+  fMaxHeight = std::max<Integer>(0, v);
+  Changed();
+}
+
+void TSizeConstraints::Assign(const TPersistent* Source) {
+  auto* other = dynamic_cast<const TSizeConstraints*>(Source);
+  if (!other) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  fMinWidth = other->fMinWidth;
+  fMinHeight = other->fMinHeight;
+  fMaxWidth = other->fMaxWidth;
+  fMaxHeight = other->fMaxHeight;
+  Changed();
+}
+
+void TSizeConstraints::Constrain(Integer& Width, Integer& Height) const {
+  if (fMaxWidth > 0 && Width > fMaxWidth) Width = fMaxWidth;
+  if (fMaxHeight > 0 && Height > fMaxHeight) Height = fMaxHeight;
+  if (Width < fMinWidth) Width = fMinWidth;
+  if (Height < fMinHeight) Height = fMinHeight;
+}
+
+void TSizeConstraints::Changed() {
+  if (fControl) fControl->SetBounds(fControl->Left(), fControl->Top(), fControl->Width(), fControl->Height());
+}
+
 void TControl::SetParent(TWinControl* AParent) {
   if (fParent == AParent) return;
   if (AParent == this) throw EInvalidOperation("A control cannot have itself as its parent");
@@ -362,6 +413,7 @@ void TControl::SetParent(TWinControl* AParent) {
 }
 
 void TControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  fConstraints->Constrain(AWidth, AHeight);
   if (!CanResize(AWidth, AHeight)) {
     AWidth = fWidth;
     AHeight = fHeight;
@@ -1273,6 +1325,7 @@ TPoint TWinControl::ClientOrigin() {
 }
 
 void TWinControl::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  Constraints()->Constrain(AWidth, AHeight);
   if (!CanResize(AWidth, AHeight)) {
     AWidth = Width();
     AHeight = Height();
@@ -1581,6 +1634,12 @@ void TWinControl::Dispatch(TMessage& Message) {
       if (!ComponentState().Contains(csLoading)) Resize();
       return;
     }
+    case WM_WINDOWPOSCHANGING:
+      // A size the window gets from outside (the user dragging its frame) keeps the limits too.
+      if (auto* wp = reinterpret_cast<TWindowPos*>(Message.LParam); wp && !(wp->flags & SWP_NOSIZE))
+        Constraints()->Constrain(wp->cx, wp->cy);
+      DefaultHandler(Message);
+      return;
     case WM_WINDOWPOSCHANGED:
       if (fHandle) {
         TRect b = GetWindowBounds(fHandle);

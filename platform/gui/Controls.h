@@ -112,6 +112,31 @@ struct THintInfo {
   String HintStr;
 };
 
+// The smallest and largest size a control may take, by code or by the user
+// dragging a window's frame; 0 leaves that side open. A change applies to the
+// control's present size at once.
+class TSizeConstraints : public TPersistent {
+  DECLARE_CLASS(TSizeConstraints, TPersistent)
+ public:
+  explicit TSizeConstraints(class TControl* Control) : fControl(Control) {}
+  Integer MinWidth() const { return fMinWidth; }
+  Integer MinHeight() const { return fMinHeight; }
+  Integer MaxWidth() const { return fMaxWidth; }
+  Integer MaxHeight() const { return fMaxHeight; }
+  void SetMinWidth(Integer v);
+  void SetMinHeight(Integer v);
+  void SetMaxWidth(Integer v);
+  void SetMaxHeight(Integer v);
+  void Assign(const TPersistent* Source) override;
+  // Brings a width and height inside the limits (a minimum wins over a smaller maximum).
+  void Constrain(Integer& Width, Integer& Height) const;
+
+ private:
+  void Changed();
+  class TControl* fControl;
+  Integer fMinWidth = 0, fMinHeight = 0, fMaxWidth = 0, fMaxHeight = 0;
+};
+
 // ---------------------------------------------------------------------------
 // TControl
 // ---------------------------------------------------------------------------
@@ -149,6 +174,8 @@ class TControl : public TComponent {
   void SetAlign(TAlign v);
   TAnchors Anchors() const { return fAnchors; }
   void SetAnchors(TAnchors v);
+  TSizeConstraints* Constraints() const { return fConstraints.get(); }
+  void SetConstraints(const TSizeConstraints* v) { fConstraints->Assign(v); }
 
   // Appearance
   bool Visible() const { return fVisible; }
@@ -338,6 +365,7 @@ class TControl : public TComponent {
   TColor fColor = clWindow;
   bool fParentColor = false;
   std::unique_ptr<TFont> fFont;
+  std::unique_ptr<TSizeConstraints> fConstraints;
   bool fParentFont = true;
   TCursor fCursor = crDefault;
   String fHint;

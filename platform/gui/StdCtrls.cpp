@@ -646,9 +646,15 @@ void TCustomMemo::SetScrollBars(TScrollStyle v) {
   TextControl().SetScrollBars(v == ssHorizontal || v == ssBoth, v == ssVertical || v == ssBoth);
 }
 
+void TCustomMemo::SetAlignment(TAlignment v) {
+  fAlignment = v;
+  TextControl().SetAlignment(v);
+}
+
 void TCustomMemo::CreateHandleDone() {
   TCustomEdit::CreateHandleDone();
   TextControl().SetWordWrap(fWordWrap);
+  TextControl().SetAlignment(fAlignment);
   SetScrollBars(fScrollBars);
 }
 

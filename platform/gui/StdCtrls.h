@@ -254,6 +254,9 @@ class TCustomMemo : public TCustomEdit {
   void SetWordWrap(bool v);
   TScrollStyle ScrollBars() const { return fScrollBars; }
   void SetScrollBars(TScrollStyle v);
+  // Where each line stands between the left and right edge of the text.
+  TAlignment Alignment() const { return fAlignment; }
+  void SetAlignment(TAlignment v);
   bool WantReturns() const { return fWantReturns; }
   void SetWantReturns(bool v) { fWantReturns = v; }
   bool WantTabs() const { return fWantTabs; }
@@ -267,6 +270,7 @@ class TCustomMemo : public TCustomEdit {
   std::unique_ptr<TStrings> fLines;
   bool fWordWrap = true;
   TScrollStyle fScrollBars = ssNone;
+  TAlignment fAlignment = taLeftJustify;
   bool fWantReturns = true;
   bool fWantTabs = false;
 };

@@ -44,6 +44,8 @@ TqzfmCompositionAddItems::TqzfmCompositionAddItems(TComponent* AOwner, TqzCompos
   SetPosition(poScreenCenter);
   SetClientWidth(360);
   SetClientHeight(300);
+  Constraints()->SetMinWidth(337);
+  Constraints()->SetMinHeight(250);
   HelpContext = qzCompositionAddItemsDlgHelpContext;
   pgctrlItems = PlaceControl<TPageControl>(this, "pgctrlItems", 6, 6, 348, 254);
   tshItems = new TTabSheet(this);

@@ -70,6 +70,8 @@ TqzfmCompositionDesignWindow::TqzfmCompositionDesignWindow(TComponent* AOwner)
   SetKeyPreview(true);
   SetClientWidth(462);
   SetClientHeight(300);
+  Constraints()->SetMinWidth(462);
+  Constraints()->SetMinHeight(278);
   HelpContext = qzCompositionAddItemsDlgHelpContext;
   pgctrlItems = PlaceControl<TPageControl>(this, "pgctrlItems", 6, 6, 450, 250);
   tshItems = new TTabSheet(this);

@@ -194,6 +194,8 @@ void TqzfmPageSetupDialog::CreateHeaderFooterTab() {
   pnlFooter->SetTop(pnlHeader->Top() + pnlHeader->Height());
   memHeaderLeft = header[0], memHeaderCenter = header[1], memHeaderRight = header[2];
   memFooterLeft = footer[0], memFooterCenter = footer[1], memFooterRight = footer[2];
+  for (TMemo* m : {memHeaderCenter, memFooterCenter}) m->SetAlignment(taCenter);
+  for (TMemo* m : {memHeaderRight, memFooterRight}) m->SetAlignment(taRightJustify);
 
   pnlVertAlignment = PlaceControl<TPanel>(tshHeaderFooter, "pnlVertAlignment", 0, 216, 506, 48);
   pnlVertAlignment->SetBevelOuter(bvNone);

@@ -83,6 +83,8 @@ TqzfmDefinePrintStyles::TqzfmDefinePrintStyles(TComponent* AOwner)
   SetKeyPreview(true);
   SetClientWidth(360);
   SetClientHeight(260);
+  Constraints()->SetMinWidth(290);
+  Constraints()->SetMinHeight(220);
   HelpContext = qzDefinePrintStylesDlgHelpContext;
   lblPrintStyles = PlaceControl<TLabel>(this, "lblPrintStyles", 8, 8, 120, 16);
   lbxPrintStyles = PlaceControl<TListBox>(this, "lbxPrintStyles", 8, 26, 248, 226);

@@ -181,6 +181,47 @@ TEST_F(StdCtrlsTest, MemoLinesAreALiveViewOfTheText) {
   EXPECT_EQ(lines->Strings(2), "programm");
 }
 
+// A short line stands at the side the alignment names, set before or after the window exists
+// (the text widget draws outside the window buffer, so its layout is asked).
+TEST_F(StdCtrlsTest, MemoLinesStandWhereTheAlignmentPutsThem) {
+  struct Case {
+    TAlignment alignment;
+    bool beforeWindow;
+  };
+  for (Case c : {Case{taLeftJustify, false}, Case{taRightJustify, false}, Case{taCenter, false},
+                 Case{taRightJustify, true}, Case{taCenter, true}}) {
+    SCOPED_TRACE(static_cast<int>(c.alignment) * 10 + c.beforeWindow);
+    auto* memo = new TMemo(Form);
+    memo->SetBounds(10, 10, 240, 60);
+    memo->SetBorderStyle(bsNone);
+    if (c.beforeWindow) memo->SetAlignment(c.alignment);
+    memo->SetParent(Form);
+    memo->SetText("WWW");
+    ShowForm();
+    if (!c.beforeWindow) memo->SetAlignment(c.alignment);
+    EXPECT_EQ(memo->Alignment(), c.alignment);
+    Pump();
+    // Where the text widget's layout puts the first character and the end of the line.
+    auto x = [&](int index) { return static_cast<int>(LOWORD(memo->Perform(EM_POSFROMCHAR, index))); };
+    const int first = x(0), last = x(3);
+    ASSERT_GT(last, first);
+    const int w = memo->Width();
+    switch (c.alignment) {
+      case taLeftJustify:
+        EXPECT_LT(first, w / 8);
+        break;
+      case taRightJustify:
+        EXPECT_GT(last, w - w / 8);
+        EXPECT_GT(first, w / 2);
+        break;
+      case taCenter:
+        EXPECT_NEAR((first + last) / 2, w / 2, w / 16);
+        break;
+    }
+    delete memo;
+  }
+}
+
 TEST_F(StdCtrlsTest, MemoTakesReturnsAndTabsAsConfigured) {
   auto* memo = Add<TMemo>(10, 10, 200, 100);
   auto* next = Add<TEdit>(10, 120, 100, 21);

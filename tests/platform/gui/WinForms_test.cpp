@@ -175,6 +175,41 @@ TEST_F(WinTest, FormSizedByItsClientAreaBeforeItShowsKeepsThatClientArea) {
   EXPECT_FALSE(panel->HandleAllocated());
 }
 
+// Size limits hold for code, for the window's own geometry changes (what a
+// user's frame drag comes to) and when they are set on a larger form.
+TEST_F(WinTest, ConstraintsKeepAFormInsideItsSizeLimits) {
+  auto* dlg = new TForm(Form);
+  dlg->SetBorderStyle(bsSizeable);
+  dlg->SetBounds(10, 10, 400, 300);
+  dlg->Constraints()->SetMinWidth(290);
+  dlg->Constraints()->SetMinHeight(220);
+  dlg->Constraints()->SetMaxWidth(600);
+  dlg->SetBounds(10, 10, 100, 50);
+  EXPECT_EQ(dlg->Width(), 290);
+  EXPECT_EQ(dlg->Height(), 220);
+  dlg->SetWidth(900);
+  EXPECT_EQ(dlg->Width(), 600);
+  dlg->Show();
+  SetWindowPos(dlg->Handle(), nullptr, 20, 20, 120, 80, SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(dlg->Width(), 290);
+  EXPECT_EQ(dlg->Height(), 220);
+  EXPECT_EQ(GetWindowBounds(dlg->Handle()).Width(), 290);
+  EXPECT_EQ(GetWindowBounds(dlg->Handle()).Height(), 220);
+  EXPECT_EQ(dlg->Left(), 20);
+  // A larger minimum set later grows the form at once; a control without a window likewise.
+  dlg->Constraints()->SetMinHeight(250);
+  EXPECT_EQ(dlg->Height(), 250);
+  auto* panel = new TPanel(dlg);
+  panel->Constraints()->SetMinWidth(40);
+  panel->SetBounds(0, 0, 10, 10);
+  EXPECT_EQ(panel->Width(), 40);
+  TSizeConstraints copy(nullptr);
+  copy.Assign(dlg->Constraints());
+  EXPECT_EQ(copy.MinHeight(), 250);
+  EXPECT_EQ(copy.MaxWidth(), 600);
+  delete dlg;
+}
+
 TEST_F(WinTest, AlignPlacesTopBottomAndClientChildren) {
   TProbe* top = AddProbe(Form, "Top", 0, 0, 10, 30);
   TProbe* bottom = AddProbe(Form, "Bottom", 0, 0, 10, 20);

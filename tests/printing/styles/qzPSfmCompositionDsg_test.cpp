@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/WinUser.h"
 #include "printing/styles/qzPSfmCompositionAdd.h"
 #include "printing/styles/qzPSfmCompositionDsg.h"
+#include "printing/styles/qzfmDfnStl.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/printing/engine/Fixture.h"
 #include "tests/support/MouseMessages.h"
@@ -275,3 +277,30 @@ TEST_F(CompositionDesignerTest, RenameWithoutCanEditAndDesign) {
 }
 
 }  // namespace
+
+// The resizable dialogs of the styles keep their minimum size, sized by code or
+// through their window (as a frame drag sizes it).
+TEST_F(CompositionDesignerTest, ResizedSmallerTheStylesDialogsStayAtTheirMinimum) {
+  struct Case {
+    const char* name;
+    std::function<TCustomForm*()> make;
+    int width, height;
+  };
+  const Case cases[] = {
+      {"define styles", [] { return new TqzfmDefinePrintStyles(nullptr); }, 290, 220},
+      {"add items", [this] { return new TqzfmCompositionAddItems(nullptr, composition, 0); }, 337, 250},
+      {"design window", [] { return new TqzfmCompositionDesignWindow(nullptr); }, 462, 278},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<TCustomForm> form(c.make());
+    EXPECT_GE(form->Width(), c.width);
+    form->SetBounds(0, 0, 100, 100);
+    EXPECT_EQ(form->Width(), c.width);
+    EXPECT_EQ(form->Height(), c.height);
+    form->SetBounds(0, 0, c.width + 50, c.height + 40);
+    SetWindowPos(form->Handle(), nullptr, 0, 0, 10, 10, SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(form->Width(), c.width);
+    EXPECT_EQ(form->Height(), c.height);
+  }
+}
