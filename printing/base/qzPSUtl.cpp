@@ -258,7 +258,6 @@ TColor GetNearestSystemColor(TColor Color) {
 void GetDesktopWorkArea(TRect& R) { R = ::GetDesktopWorkArea(); }
 void GetMonitorWorkAreaAtPoint(TPoint P, TRect& R) { R = MonitorFromPoint(P).WorkArea; }
 bool IsNetworkPresent() { return GetSystemMetrics(SM_NETWORK) & 1; }
-bool IsWin32VersionAtLeast(int Major, int Minor) { return Major < 5 || (Major == 5 && Minor <= 1); }
 const bool IsWin9x = false;
 String GetLocalComputerName() { return GetComputerName(); }
 String GetCurrentUserName() { return GetUserName(); }

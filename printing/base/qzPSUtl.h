@@ -94,7 +94,8 @@ TColor GetNearestSystemColor(TColor Color);
 void GetDesktopWorkArea(TRect& R);
 void GetMonitorWorkAreaAtPoint(TPoint P, TRect& R);
 bool IsNetworkPresent();
-// The fixed answers of this platform: "5.1 or later", never Windows 9x.
+// The fixed answers of this platform: "5.1 or later" (the run-time library's
+// version check, the one definition), never Windows 9x.
 bool IsWin32VersionAtLeast(int Major, int Minor);
 extern const bool IsWin9x;
 String GetLocalComputerName();

@@ -6,7 +6,10 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/SysServices.h"
+#include "platform/gui/UxTheme.h"
 #include "platform/rtl/SysUtils.h"
+#include "foundation/qzThemeConsts.h"
+#include "foundation/qzThemeManager.h"
 #include "printing/base/qzPSUtl.h"
 
 IMPLEMENT_CLASS(TqzComboEditStrings)
@@ -456,6 +459,14 @@ void TqzZoomFactorComboEdit::NCPaint() {
       ring(clBtnFace);
     ring(!Enabled() && !hot ? clWindow : clBtnFace);
     ring(clWindow);
+  } else if (HTHEME edit = AreThemesActive() ? GetOpenTheme(totEdit) : nullptr) {
+    // The style's edit frame over the three rings only.
+    const int saved = SaveDC(dc);
+    TRect inner = r;
+    InflateRect(inner, -kFrameInset, -kFrameInset);
+    ExcludeClipRect(dc, inner.Left, inner.Top, inner.Right, inner.Bottom);
+    DrawThemeBackground(edit, dc, EP_EDITTEXT, Enabled() ? ETS_NORMAL : ETS_DISABLED, r, nullptr);
+    RestoreDC(dc, saved);
   } else {
     TRect e = r;
     DrawEdge(dc, e, EDGE_SUNKEN, BF_RECT);
@@ -463,13 +474,25 @@ void TqzZoomFactorComboEdit::NCPaint() {
     ring(clWindow);
   }
   TRect button = ButtonRect();
-  UINT state = DFCS_SCROLLCOMBOBOX | DFCS_FLAT;
-  const bool pressed = fDroppedDown || fButtonPressed;
-  if (pressed) state |= DFCS_PUSHED;
-  if (!Enabled()) state |= DFCS_INACTIVE;
-  DrawFrameControl(dc, button, DFC_SCROLL, state);
-  TRect edge = button;
-  DrawEdge(dc, edge, pressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+  TPoint mouse;
+  TRect window;
+  const bool overButton = GetCursorPos(mouse) && GetWindowRect(Handle(), window) &&
+                          PtInRect(button, TPoint(mouse.X - window.Left, mouse.Y - window.Top));
+  if (HTHEME combo = AreThemesActive() ? GetOpenTheme(totComboBox) : nullptr) {
+    const int state = !Enabled()                                      ? CBXS_DISABLED
+                      : fDroppedDown || (fButtonPressed && overButton) ? CBXS_PRESSED
+                      : overButton                                     ? CBXS_HOT
+                                                                       : CBXS_NORMAL;
+    DrawThemeBackground(combo, dc, CP_DROPDOWNBUTTON, state, button, nullptr);
+  } else {
+    UINT state = DFCS_SCROLLCOMBOBOX | DFCS_FLAT;
+    const bool pressed = fDroppedDown || fButtonPressed;
+    if (pressed) state |= DFCS_PUSHED;
+    if (!Enabled()) state |= DFCS_INACTIVE;
+    DrawFrameControl(dc, button, DFC_SCROLL, state);
+    TRect edge = button;
+    DrawEdge(dc, edge, pressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+  }
   ExcludeClipRect(dc, button.Left, button.Top, button.Right, button.Bottom);
   ReleaseDC(Handle(), dc);
 }

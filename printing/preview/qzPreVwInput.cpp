@@ -9,7 +9,9 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/SysServices.h"
+#include "platform/gui/UxTheme.h"
 #include "platform/rtl/SysUtils.h"
+#include "foundation/qzThemeManager.h"
 #include "printing/preview/qzPreVw.h"
 
 IMPLEMENT_CLASS(TqzPreviewHintWindow)
@@ -106,7 +108,9 @@ void TqzPreviewHintWindow::ActivateHint(TPoint P, const String& AText, TqzPrevie
 void TqzPreviewHintWindow::Paint() {
   HDC dc = Canvas()->Handle();
   TRect r = ClientRect();
-  DrawEdge(dc, r, BDR_RAISEDOUTER, BF_RECT);
+  HTHEME theme = AreThemesActive() ? GetOpenTheme(totWindow) : nullptr;
+  if (!theme || FAILED(DrawThemeEdge(theme, dc, 0, 0, r, BDR_RAISEDOUTER, BF_RECT, nullptr)))
+    DrawEdge(dc, r, BDR_RAISEDOUTER, BF_RECT);
   InflateRect(r, -1, -1);
   Canvas()->Font()->Assign(Font());
   SetTextColor(dc, ColorToRGB(clInfoText));

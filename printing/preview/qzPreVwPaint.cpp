@@ -6,6 +6,8 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/SysServices.h"
+#include "platform/gui/UxTheme.h"
+#include "foundation/qzThemeManager.h"
 #include "printing/preview/qzPreVw.h"
 
 IMPLEMENT_CLASS(TqzPreviewPageBackground)
@@ -131,7 +133,31 @@ void TCustomqzPreview::LayoutForPainting() {
   LayoutPages(fTopPos, cw, ch);
 }
 
+namespace {
+
+// With visual styles on, a control inside a parent that asks for the parent's
+// background shows what the parent paints where no page lies.
+bool ShowsParentBackground(TWinControl* AControl) {
+  return AreThemesActive() && AControl->Parent() && AControl->ControlStyle().Contains(csParentBackground);
+}
+
+// The parent's background in the region of the control's DC (clipped to it).
+void DrawParentBackground(TWinControl* AControl, HDC DC, HRGN Region) {
+  TRect box;
+  if (GetRgnBox(Region, &box) == NULLREGION) return;
+  const int saved = SaveDC(DC);
+  ExtSelectClipRgn(DC, Region, RGN_AND);
+  DrawThemeParentBackground(AControl->Handle(), DC, &box);
+  RestoreDC(DC, saved);
+}
+
+}  // namespace
+
 void TCustomqzPreview::FillBackground(HDC DC, HRGN Region) {
+  if (ShowsParentBackground(this)) {
+    DrawParentBackground(this, DC, Region);
+    return;
+  }
   HBRUSH brush = CreateSolidBrush(ColorToRGB(GetColor()));
   FillRgn(DC, Region, brush);
   DeleteObject(brush);
@@ -230,9 +256,14 @@ void TCustomqzPreview::DrawPageFrame(HDC DC, int PageIndex) {
   auto fill = [&](int l, int t, int r, int b, HBRUSH brush) {
     if (r > l && b > t) FillRect(DC, TRect(l, t, r, b), brush);
   };
-  // Above and left of the frame.
-  fill(S.Left, S.Top, S.Right, F.Top, back);
-  fill(S.Left, F.Top, F.Left, S.Bottom, back);
+  // Above and left of the frame: the control's background, the parent's where it shows through.
+  if (ShowsParentBackground(this)) {
+    for (const TRect& strip : {TRect(S.Left, S.Top, S.Right, F.Top), TRect(S.Left, F.Top, F.Left, S.Bottom)})
+      if (strip.Width() > 0 && strip.Height() > 0) DrawThemeParentBackground(Handle(), DC, &strip);
+  } else {
+    fill(S.Left, S.Top, S.Right, F.Top, back);
+    fill(S.Left, F.Top, F.Left, S.Bottom, back);
+  }
   TRect D = F;
   OffsetRect(D, 2, 2);
   // The notches where the shadow starts, then the shadow.

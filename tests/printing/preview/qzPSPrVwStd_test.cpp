@@ -8,6 +8,8 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/SysServices.h"
 #include "printing/base/qzPSUtl.h"
+#include "foundation/qzThemeConsts.h"
+#include "tests/pagecontrol/RecordingThemes.h"
 
 namespace {
 
@@ -134,6 +136,40 @@ TEST_F(qzZoomBoxTest, TheListOpensInsideTheWorkArea) {
   EXPECT_LT(list->Top() + list->Height(), boxTop.Y);
   Key(VK_RETURN);
   EXPECT_FALSE(Box->DroppedDown());
+}
+
+TEST_F(qzZoomBoxTest, WithVisualStylesTheFrameIsTheEditsAndTheButtonTheComboBoxsInItsState) {
+  Box->SetFlat(false);
+  TRecordingThemes themes;
+  auto Paint = [&] {
+    themes.Service.ClearCalls();
+    Box->Perform(WM_NCPAINT, 1, 0);
+    std::vector<TRecordingThemeService::TCall> r;
+    for (const auto& call : themes.Service.Calls())
+      if (call.Name == "DrawThemeBackground") r.push_back(call);
+    return r;
+  };
+  const TRect whole(0, 0, Box->Width(), Box->Height());
+  auto calls = Paint();
+  ASSERT_EQ(2u, calls.size());
+  EXPECT_EQ((TRecordingThemeService::TCall{"DrawThemeBackground", "Edit", EP_EDITTEXT, ETS_NORMAL, whole, ""}),
+            calls[0]);
+  EXPECT_EQ("ComboBox", calls[1].ClassList);
+  EXPECT_EQ(CP_DROPDOWNBUTTON, calls[1].Part);
+  EXPECT_EQ(Box->ButtonRect(), calls[1].Rect);
+  EXPECT_EQ(CBXS_NORMAL, calls[1].State);
+  Box->DropDown();
+  EXPECT_EQ(CBXS_PRESSED, Paint().back().State) << "dropped down";
+  Box->CloseUp(false);
+  Box->SetEnabled(false);
+  calls = Paint();
+  EXPECT_EQ(ETS_DISABLED, calls.front().State);
+  EXPECT_EQ(CBXS_DISABLED, calls.back().State);
+  Box->SetEnabled(true);
+  // Themes off: the classic frame and button, no call on the style.
+  themes.Service.SetThemeActive(false);
+  Application->ProcessMessages();
+  EXPECT_TRUE(Paint().empty());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/gui/WinUser.h"
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/pagecontrol/RecordingThemes.h"
 #include "tests/support/MouseMessages.h"
 #include "tests/support/TempDir.h"
 
@@ -695,6 +696,55 @@ class qzPreviewPaintTest : public qzPreviewTest {
   }
   std::vector<int> Painted;
 };
+
+TEST_F(qzPreviewPaintTest, WithVisualStylesTheParentsBackgroundShowsAroundThePages) {
+  Form->SetColor(clTeal);
+  const TRect b = Page(1);
+  struct Case {
+    bool Themes, ParentBackground;
+    TColor Expected;
+  };
+  for (const Case& c : {Case{false, true, clBtnShadow}, Case{true, false, clBtnShadow}, Case{true, true, clTeal}}) {
+    TRecordingThemes themes;
+    if (!c.Themes) themes.Remove();
+    TControlStyle style = Preview->ControlStyle();
+    if (c.ParentBackground) style.Include(csParentBackground);
+    else style.Exclude(csParentBackground);
+    Preview->SetControlStyle(style);
+    Shoot();
+    SCOPED_TRACE(testing::Message() << "themes " << c.Themes << ", parent background " << c.ParentBackground);
+    EXPECT_EQ(Rgb(c.Expected), At(2, 2)) << "outside every page";
+    EXPECT_EQ(Rgb(c.Expected), At(b.Left - 2, b.Top + 20)) << "left of the frame";
+    EXPECT_EQ(Rgb(c.Expected), At(b.Left + 20, b.Top - 3)) << "above the frame";
+    // The frame, the shadow and the page stay as they are.
+    EXPECT_EQ(Rgb(clWindowText), At(b.Left - 1, b.Top + 20));
+    EXPECT_EQ(Rgb(clWindowText), At(b.Right + 1, b.Top + 20));
+    EXPECT_EQ(Rgb(clWindow), At(b.Left + 20, b.Top + 20));
+  }
+}
+
+TEST_F(qzPreviewDragTest, WithVisualStylesTheHintWindowAsksTheWindowClassForItsRaisedEdge) {
+  TqzPreviewHintWindow hint(nullptr);
+  hint.ActivateHint(TPoint(100, 100), "Left Margin: 25.4 mm", M()->Right());
+  TBitmap shot;
+  shot.SetPixelFormat(pf32bit);
+  shot.SetSize(hint.Width(), hint.Height());
+  {
+    TRecordingThemes themes;
+    hint.PaintTo(shot.Canvas()->Handle(), 0, 0);
+    std::vector<TRecordingThemeService::TCall> edges;
+    for (const auto& call : themes.Service.Calls())
+      if (call.Name == "DrawThemeEdge") edges.push_back(call);
+    ASSERT_EQ(1u, edges.size());
+    EXPECT_EQ("Window", edges[0].ClassList);
+    EXPECT_EQ(hint.ClientRect(), edges[0].Rect);
+  }
+  // Without themes: the raised outer edge itself, the tooltip colours inside.
+  hint.PaintTo(shot.Canvas()->Handle(), 0, 0);
+  EXPECT_EQ(GetSysColor(COLOR_3DLIGHT), Rgb(shot.Canvas()->Pixels(0, 5)));
+  EXPECT_EQ(GetSysColor(COLOR_3DDKSHADOW), Rgb(shot.Canvas()->Pixels(hint.Width() - 1, 5)));
+  EXPECT_EQ(Rgb(clInfoBk), Rgb(shot.Canvas()->Pixels(1, hint.Height() - 2)));
+}
 
 TEST_F(qzPreviewPaintTest, PagesFramesShadowsAndTheSelectionRingSitAtTheirPixels) {
   Shoot();
