@@ -24,6 +24,11 @@ void WriteWholeFile(const String& APath, F&& AWrite) {
   std::rename((APath + ".part").c_str(), APath.c_str());
 }
 
+// A text written whole, as above.
+inline void WriteWholeText(const String& APath, const String& AText) {
+  WriteWholeFile(APath, [&](std::ofstream& out) { out << AText; });
+}
+
 // Starts the units, shows a TForm descendant made with (Application, artifact
 // folder) as the main form, lets it write its geometry once it shows, runs
 // until it closes and shuts everything down again.

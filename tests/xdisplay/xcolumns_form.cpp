@@ -19,10 +19,9 @@
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/SysServices.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/xdisplay/XFormSupport.h"
 
 namespace {
-
-String Hex(COLORREF c) { return IntToHex(GetRValue(c), 2) + IntToHex(GetGValue(c), 2) + IntToHex(GetBValue(c), 2); }
 
 String RedPicture(int W, int H) {
   TPicture picture;
@@ -118,8 +117,7 @@ class TColumnsForm : public TForm {
 
   void WriteGeometry() {
     const String path = fFolder + "/geometry.txt";
-    {
-      std::ofstream out(path + ".part");
+    WriteWholeFile(path, [&](std::ofstream& out) {
       out << "title " << Caption() << "\n";
       for (TControl* c : {static_cast<TControl*>(Tree), static_cast<TControl*>(CloseButton)}) {
         const TPoint p = c->ClientToScreen(TPoint(0, 0));
@@ -137,11 +135,9 @@ class TColumnsForm : public TForm {
         const char* name;
         int index;
       } colours[] = {{"Window", COLOR_WINDOW}, {"WindowText", COLOR_WINDOWTEXT}, {"BtnFace", COLOR_BTNFACE}};
-      for (const Named& n : colours) out << "colour " << n.name << " " << Hex(GetSysColor(n.index)) << "\n";
-      out << "colour Red " << Hex(ColorToRGB(clRed)) << "\n";
-    }
-    // Whole or not at all: the driver starts as soon as the file is there.
-    std::rename((path + ".part").c_str(), path.c_str());
+      for (const Named& n : colours) out << "colour " << n.name << " " << HexColour(GetSysColor(n.index)) << "\n";
+      out << "colour Red " << HexColour(ColorToRGB(clRed)) << "\n";
+    });
   }
 
  private:
@@ -157,24 +153,12 @@ class TColumnsForm : public TForm {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return 2;
-  FormsInitialization(argc, argv);
-  TUnitList units;
-  units.Add("qzUtils", qzUtilsInitialization, qzUtilsFinalization);
-  units.Add("qzCntner", qzCntnerInitialization, qzCntnerFinalization);
-  units.Add("qzEditor", qzEditorInitialization, qzEditorFinalization);
-  units.Add("qzExEdtr", qzExEdtrInitialization, qzExEdtrFinalization);
-  units.Add("qzTL", qzTLInitialization, qzTLFinalization);
-  units.Add("qzTLClms", qzTLClmsInitialization, qzTLClmsFinalization);
-  units.Initialize();
-  auto* form = new TColumnsForm(Application, argv[1]);
-  Application->SetMainForm(form);
-  form->Show();
-  Application->ProcessMessages();
-  form->WriteGeometry();
-  Application->Run();
-  units.Finalize();
-  FormsFinalization();
-  DoneGuiRuntime();
-  return 0;
+  return RunFormProgram<TColumnsForm>(argc, argv, [](TUnitList& units) {
+    units.Add("qzUtils", qzUtilsInitialization, qzUtilsFinalization);
+    units.Add("qzCntner", qzCntnerInitialization, qzCntnerFinalization);
+    units.Add("qzEditor", qzEditorInitialization, qzEditorFinalization);
+    units.Add("qzExEdtr", qzExEdtrInitialization, qzExEdtrFinalization);
+    units.Add("qzTL", qzTLInitialization, qzTLFinalization);
+    units.Add("qzTLClms", qzTLClmsInitialization, qzTLClmsFinalization);
+  });
 }

@@ -15,10 +15,9 @@
 #include "platform/gui/GuiRuntime.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/xdisplay/XFormSupport.h"
 
 namespace {
-
-String Hex(COLORREF c) { return IntToHex(GetRValue(c), 2) + IntToHex(GetGValue(c), 2) + IntToHex(GetBValue(c), 2); }
 
 class THostContainer : public TkvContainer {
  public:
@@ -84,8 +83,7 @@ class TContainerForm : public TForm {
 
   void WriteGeometry() {
     const String path = fFolder + "/geometry.txt";
-    {
-      std::ofstream out(path + ".part");
+    WriteWholeFile(path, [&](std::ofstream& out) {
       out << "title " << Caption() << "\n";
       for (TControl* c : {static_cast<TControl*>(Container), static_cast<TControl*>(Edit),
                           static_cast<TControl*>(OpenButton), static_cast<TControl*>(Target),
@@ -96,12 +94,11 @@ class TContainerForm : public TForm {
       // The popup opens below the container, as wide as it was made.
       const TPoint below = Container->ClientToScreen(TPoint(0, Container->Height()));
       out << "popup area " << below.X << " " << below.Y << " " << Popup->Width() << " " << Popup->Height() << "\n";
-      out << "colour Frame " << Hex(ColorToRGB(clBtnShadow)) << "\n";
-      out << "colour HotFrame " << Hex(ColorToRGB(clHighlight)) << "\n";
-      out << "colour Popup " << Hex(ColorToRGB(clAqua)) << "\n";
-      out << "colour Parent " << Hex(ColorToRGB(Color())) << "\n";
-    }
-    std::rename((path + ".part").c_str(), path.c_str());
+      out << "colour Frame " << HexColour(ColorToRGB(clBtnShadow)) << "\n";
+      out << "colour HotFrame " << HexColour(ColorToRGB(clHighlight)) << "\n";
+      out << "colour Popup " << HexColour(ColorToRGB(clAqua)) << "\n";
+      out << "colour Parent " << HexColour(ColorToRGB(Color())) << "\n";
+    });
   }
 
  private:
@@ -123,13 +120,11 @@ class TContainerForm : public TForm {
   void CloseClick(TObject*) { Close(); }
   void WriteState(TObject*) {
     const String path = fFolder + "/state.txt";
-    {
-      std::ofstream out(path + ".part");
+    WriteWholeFile(path, [&](std::ofstream& out) {
       out << "edit " << Edit->Text() << "\npopupedit " << PopupEdit->Text()
           << "\npopup " << (Popup->HandleAllocated() && IsPopupWindowOpen(Popup->Handle()) ? 1 : 0)
           << "\ntarget " << fTargetClicks << "\nstate " << int(Container->ViewInfo()->ContainerState) << "\n";
-    }
-    std::rename((path + ".part").c_str(), path.c_str());
+    });
   }
 
   String fFolder;

@@ -20,6 +20,7 @@
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/platform/db/FbTestDatabase.h"
+#include "tests/xdisplay/XFormSupport.h"
 
 namespace {
 
@@ -72,8 +73,7 @@ class TGridForm : public TForm {
 
   void WriteGeometry() {
     const String path = fFolder + "/geometry.txt";
-    {
-      std::ofstream out(path + ".part");
+    WriteWholeFile(path, [&](std::ofstream& out) {
       out << "title " << Caption() << "\n";
       for (TControl* c : {static_cast<TControl*>(Grid), static_cast<TControl*>(CheckButton),
                           static_cast<TControl*>(CloseButton)}) {
@@ -95,9 +95,7 @@ class TGridForm : public TForm {
       out << "control NewItemRow " << p.X << " " << p.Y << " " << vi.NewItemRow.Width() << " "
           << vi.NewItemRow.Height() << "\n";
       Grid->FreeViewInfo(vi);
-    }
-    // Whole or not at all: the driver starts as soon as the file is there.
-    std::rename((path + ".part").c_str(), path.c_str());
+    });
   }
 
  private:
@@ -107,8 +105,7 @@ class TGridForm : public TForm {
     q.SQL()->SetText("select ID, NAME, MENGE from T order by ID");
     q.Open();
     const String path = fFolder + "/rows.txt";
-    {
-      std::ofstream out(path + ".part");
+    WriteWholeFile(path, [&](std::ofstream& out) {
       for (; !q.Eof(); q.Next()) {
         for (int i = 0; i < q.FieldCount(); ++i) {
           TField* f = q.Fields()->Fields(i);
@@ -116,8 +113,7 @@ class TGridForm : public TForm {
         }
         out << "\n";
       }
-    }
-    std::rename((path + ".part").c_str(), path.c_str());
+    });
   }
   void CloseClick(TObject*) { Close(); }
 

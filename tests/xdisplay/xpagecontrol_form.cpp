@@ -52,8 +52,7 @@ class TPagesForm : public TForm {
 
   void WriteGeometry() {
     const String path = fFolder + "/geometry.txt";
-    {
-      std::ofstream out(path + ".part");
+    WriteWholeFile(path, [&](std::ofstream& out) {
       out << "title " << Caption() << "\n";
       for (TControl* c : {static_cast<TControl*>(Pages), static_cast<TControl*>(CloseButton)}) {
         const TPoint p = c->ClientToScreen(TPoint(0, 0));
@@ -72,19 +71,15 @@ class TPagesForm : public TForm {
       rect("page", "client", Pages->GetDisplayRect());
       for (int i = 0; i < kPages; ++i)
         out << "colour Page" << i << " " << HexColour(ColorToRGB(Pages->Pages(i)->Color())) << "\n";
-    }
-    // Whole or not at all: the driver starts as soon as the file is there.
-    std::rename((path + ".part").c_str(), path.c_str());
+    });
   }
 
  private:
   void WriteState(TObject*) {
     const String path = fFolder + "/state.txt";
-    {
-      std::ofstream out(path + ".part");
+    WriteWholeFile(path, [&](std::ofstream& out) {
       out << "active " << Pages->ActivePageIndex() << "\nfirst " << Pages->FirstVisibleTab() << "\n";
-    }
-    std::rename((path + ".part").c_str(), path.c_str());
+    });
   }
   void CloseClick(TObject*) { Close(); }
 

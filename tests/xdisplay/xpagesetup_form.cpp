@@ -29,18 +29,9 @@
 #include "printing/styles/qzPSStyleUnits.h"
 #include "printing/styles/qzPgsDlg.h"
 #include "printing/styles/qzPgsDlgPageSetup.h"
+#include "tests/xdisplay/XFormSupport.h"
 
 namespace {
-
-String Hex(COLORREF c) { return IntToHex(GetRValue(c), 2) + IntToHex(GetGValue(c), 2) + IntToHex(GetBValue(c), 2); }
-
-void WriteFile(const String& Path, const String& Text) {
-  {
-    std::ofstream out(Path + ".part");
-    out << Text;
-  }
-  std::rename((Path + ".part").c_str(), Path.c_str());
-}
 
 String Box(TControl* c, TRect r) {
   const TPoint p = c->ClientToScreen(TPoint(r.Left, r.Top));
@@ -76,7 +67,7 @@ class TWatcher : public TComponent {
       state += "sampletop " + IntToStr(p->ClientToScreen(TPoint(0, top->ValueToScreen(top->Value()))).Y) + "\n";
       state += "sampletopvalue " + IntToStr(top->Value()) + "\n";
     }
-    WriteFile(fFolder + "/state.txt", state);
+    WriteWholeText(fFolder + "/state.txt", state);
   }
   void WriteGeometry(TqzfmPageSetupDialog* d) {
     String text = "title " + d->Caption() + "\n";
@@ -92,8 +83,8 @@ class TWatcher : public TComponent {
       text += "control " + c->Name() + " " + Box(c, c->ClientRect()) + "\n";
     for (TColor c : {clWindowText, clWindow, clBtnFace})
       text += String("colour ") + (c == clWindowText ? "WindowText" : c == clWindow ? "Window" : "BtnFace") + " " +
-              Hex(ColorToRGB(c)) + "\n";
-    WriteFile(fFolder + "/geometry.txt", text);
+              HexColour(ColorToRGB(c)) + "\n";
+    WriteWholeText(fFolder + "/geometry.txt", text);
     fGeometryWritten = true;
   }
   String fFolder;
@@ -115,7 +106,7 @@ class TMarginsWatcher : public TComponent {
     for (int i = 0; i < Screen->FormCount(); ++i)
       if (auto* d = dynamic_cast<TqzfmPageSetupDialog*>(Screen->Forms(i));
           d && d->Visible() && d->pgctrlMain->ActivePage() == d->tshMargins && d->seMarginTop->Edit()->Showing())
-        WriteFile(fFolder + "/margins.txt",
+        WriteWholeText(fFolder + "/margins.txt",
                   "control MarginTop " + Box(d->seMarginTop->Edit(), d->seMarginTop->Edit()->ClientRect()) + "\n");
   }
   String fFolder;
@@ -141,7 +132,7 @@ int main(int argc, char** argv) {
     bool preview = false, print = false;
     const bool ok = style->PageSetup(0, false, false, preview, print);
     const TqzPrinterPage* page = style->PrinterPage();
-    WriteFile(folder + "/result.txt", "result " + IntToStr(ok) + "\npaper " + IntToStr(page->DMPaper()) + "\ntop " +
+    WriteWholeText(folder + "/result.txt", "result " + IntToStr(ok) + "\npaper " + IntToStr(page->DMPaper()) + "\ntop " +
                                           IntToStr(page->Margins()->Top()) + "\n");
     exitCode = ok ? 0 : 1;
   }

@@ -19,10 +19,9 @@
 #include "printing/preview/qzPSPreviewUnits.h"
 #include "printing/preview/qzPreVw.h"
 #include "printing/preview/qzfmZoom.h"
+#include "tests/xdisplay/XFormSupport.h"
 
 namespace {
-
-String Hex(COLORREF c) { return IntToHex(GetRValue(c), 2) + IntToHex(GetGValue(c), 2) + IntToHex(GetBValue(c), 2); }
 
 constexpr int kPages = 4;
 TColor PageColour(int i) { return TColor(RGB(Byte(230 - 40 * i), Byte(120 + 30 * i), Byte(60 + 50 * i))); }
@@ -60,8 +59,7 @@ class TPreviewForm : public TForm {
 
   void WriteGeometry() {
     const String path = fFolder + "/geometry.txt";
-    {
-      std::ofstream out(path + ".part");
+    WriteWholeFile(path, [&](std::ofstream& out) {
       out << "title " << Caption() << "\n";
       for (TControl* c : {static_cast<TControl*>(Preview), static_cast<TControl*>(CloseButton),
                           static_cast<TControl*>(ZoomButton)}) {
@@ -73,14 +71,13 @@ class TPreviewForm : public TForm {
         const TRect r = Preview->Pages(i)->Bounds();
         const TPoint p = Preview->ClientToScreen(TPoint(r.Left, r.Top));
         out << "page " << i << " " << p.X << " " << p.Y << " " << r.Width() << " " << r.Height() << "\n";
-        out << "colour Page" << i << " " << Hex(ColorToRGB(PageColour(i))) << "\n";
+        out << "colour Page" << i << " " << HexColour(ColorToRGB(PageColour(i))) << "\n";
       }
       for (TColor c : {clHighlight, clWindowText, clBtnShadow})
         out << "colour " << (c == clHighlight ? "Highlight" : c == clWindowText ? "WindowText" : "BtnShadow") << " "
-            << Hex(ColorToRGB(c)) << "\n";
-      out << "colour DkShadow " << Hex(GetSysColor(COLOR_3DDKSHADOW)) << "\n";
-    }
-    std::rename((path + ".part").c_str(), path.c_str());
+            << HexColour(ColorToRGB(c)) << "\n";
+      out << "colour DkShadow " << HexColour(GetSysColor(COLOR_3DDKSHADOW)) << "\n";
+    });
   }
 
  private:
@@ -93,8 +90,7 @@ class TPreviewForm : public TForm {
   }
   void WriteState(TObject*) {
     const String path = fFolder + "/state.txt";
-    {
-      std::ofstream out(path + ".part");
+    WriteWholeFile(path, [&](std::ofstream& out) {
       TqzPreviewPageMargin* left = Preview->Margins()->Left();
       const int x = left->ValueToScreen(left->Value());
       out << "selected " << Preview->SelPageIndex() << "\nleft " << left->Value() << "\nzoom "
@@ -110,8 +106,7 @@ class TPreviewForm : public TForm {
         out << "zoompanel " << p.X << " " << p.Y << "\nzoomwin " << w.Left << " " << w.Top << " " << w.Right << " "
             << w.Bottom << "\n";
       }
-    }
-    std::rename((path + ".part").c_str(), path.c_str());
+    });
   }
   void CloseClick(TObject*) { Close(); }
   void ZoomClick(TObject*) { ShowZoomDialog(Preview); }
@@ -125,20 +120,4 @@ class TPreviewForm : public TForm {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc < 2) return 2;
-  FormsInitialization(argc, argv);
-  TUnitList units;
-  AddPrintPreviewUnits(units);
-  units.Initialize();
-  auto* form = new TPreviewForm(Application, argv[1]);
-  Application->SetMainForm(form);
-  form->Show();
-  Application->ProcessMessages();
-  form->WriteGeometry();
-  Application->Run();
-  units.Finalize();
-  FormsFinalization();
-  DoneGuiRuntime();
-  return 0;
-}
+int main(int argc, char** argv) { return RunFormProgram<TPreviewForm>(argc, argv, AddPrintPreviewUnits); }

@@ -32,6 +32,7 @@
 #include "printing/styles/qzPgsDlgPageSetup.h"
 #include "printing/styles/qzPrnDlg.h"
 #include "tests/printing/engine/Fixture.h"
+#include "tests/xdisplay/XFormSupport.h"
 
 IMPLEMENT_CLASS(TFixtureLink)
 
@@ -64,21 +65,18 @@ class TReportForm : public TForm {
 
   void WriteGeometry() {
     const String path = fFolder + "/geometry.txt";
-    {
-      std::ofstream out(path + ".part");
+    WriteWholeFile(path, [&](std::ofstream& out) {
       out << "title " << Caption() << "\n";
       const TPoint p = Button->ClientToScreen(TPoint(0, 0));
       out << "control Vorschau " << p.X << " " << p.Y << " " << Button->Width() << " " << Button->Height() << "\n";
-    }
-    std::rename((path + ".part").c_str(), path.c_str());
+    });
   }
 
  private:
   void PreviewClick(TObject*) { Printer->Preview(true, Link); }
   void WriteState(TObject*) {
     const String path = fFolder + "/state.txt";
-    {
-      std::ofstream out(path + ".part");
+    WriteWholeFile(path, [&](std::ofstream& out) {
       auto* w = dynamic_cast<TqzfmStdPreview*>(Printer->PreviewWindow());
       out << "open " << (w && w->Visible() ? 1 : 0) << "\n";
       if (w && w->Visible()) {
@@ -99,8 +97,7 @@ class TReportForm : public TForm {
           out << "page" << i << " " << p.X << " " << p.Y << " " << r.Width() << " " << r.Height() << "\n";
         }
       }
-    }
-    std::rename((path + ".part").c_str(), path.c_str());
+    });
   }
 
   String fFolder;

@@ -26,18 +26,9 @@
 #include "printing/styles/qzPSStyleUnits.h"
 #include "printing/styles/qzPgsDlg.h"
 #include "printing/styles/qzPrnDlg.h"
+#include "tests/xdisplay/XFormSupport.h"
 
 namespace {
-
-String Hex(COLORREF c) { return IntToHex(GetRValue(c), 2) + IntToHex(GetGValue(c), 2) + IntToHex(GetBValue(c), 2); }
-
-void WriteFile(const String& Path, const String& Text) {
-  {
-    std::ofstream out(Path + ".part");
-    out << Text;
-  }
-  std::rename((Path + ".part").c_str(), Path.c_str());
-}
 
 String Box(TControl* c, TRect r) {
   const TPoint p = c->ClientToScreen(TPoint(r.Left, r.Top));
@@ -70,9 +61,9 @@ class TWatcher : public TComponent {
                 "\n";
     for (TColor c : {clWindow, clHighlight, clWindowText})
       text += String("colour ") + (c == clWindow ? "Window" : c == clHighlight ? "Highlight" : "WindowText") + " " +
-              Hex(ColorToRGB(c)) + "\n";
-    if (text != fGeometry) WriteFile(fFolder + "/geometry.txt", fGeometry = text);
-    WriteFile(fFolder + "/state.txt", "panel " + IntToStr(d->gbxStyles->Visible()) + "\ncurrent " +
+              HexColour(ColorToRGB(c)) + "\n";
+    if (text != fGeometry) WriteWholeText(fFolder + "/geometry.txt", fGeometry = text);
+    WriteWholeText(fFolder + "/state.txt", "panel " + IntToStr(d->gbxStyles->Visible()) + "\ncurrent " +
                                           fManager->CurrentStyle()->StyleCaption() + "\ncancel " +
                                           d->btnCancel->Caption() + "\n");
   }
@@ -105,7 +96,7 @@ int main(int argc, char** argv) {
     data.ButtonsEnabled = data.ButtonsVisible = 0x7F;
     data.ControlsEnabled = data.ControlsVisible = 0x17;
     const bool ok = ShowPrintDialog(data);
-    WriteFile(folder + "/result.txt",
+    WriteWholeText(folder + "/result.txt",
               "result " + IntToStr(ok) + "\ncurrent " + manager->CurrentStyle()->StyleCaption() + "\n");
   }
   units.Finalize();

@@ -19,10 +19,9 @@
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/SysServices.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/xdisplay/XFormSupport.h"
 
 namespace {
-
-String Hex(COLORREF c) { return IntToHex(GetRValue(c), 2) + IntToHex(GetGValue(c), 2) + IntToHex(GetBValue(c), 2); }
 
 class TSmokeForm : public TForm {
  public:
@@ -110,12 +109,9 @@ class TSmokeForm : public TForm {
 
   void WriteGeometry() {
     const String path = fFolder + "/geometry.txt";
-    {
-      std::ofstream out(path + ".part");
+    WriteWholeFile(path, [&](std::ofstream& out) {
       WriteGeometry(out);
-    }
-    // Whole or not at all: the driver starts as soon as the file is there.
-    std::rename((path + ".part").c_str(), path.c_str());
+    });
   }
 
   void WriteGeometry(std::ostream& out) {
@@ -145,7 +141,7 @@ class TSmokeForm : public TForm {
                    {"Highlight", COLOR_HIGHLIGHT}, {"HighlightText", COLOR_HIGHLIGHTTEXT},
                    {"BtnFace", COLOR_BTNFACE},     {"BtnShadow", COLOR_BTNSHADOW},
                    {"GrayText", COLOR_GRAYTEXT},   {"WindowFrame", COLOR_WINDOWFRAME}};
-    for (const Named& n : colours) out << "colour " << n.name << " " << Hex(GetSysColor(n.index)) << "\n";
+    for (const Named& n : colours) out << "colour " << n.name << " " << HexColour(GetSysColor(n.index)) << "\n";
   }
 
   TEdit* Edit;
@@ -216,11 +212,9 @@ class TSmokeForm : public TForm {
   void ReportClick(TObject*) {
     ++fClicks;
     const String path = fFolder + "/received.txt";
-    {
-      std::ofstream out(path + ".part");
+    WriteWholeFile(path, [&](std::ofstream& out) {
       WriteReceived(out);
-    }
-    std::rename((path + ".part").c_str(), path.c_str());
+    });
   }
 
   void WriteReceived(std::ostream& out) {
