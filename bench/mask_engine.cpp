@@ -9,12 +9,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "bench/BestTime.h"
 #include "editors/kvRegExpr.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -117,31 +117,19 @@ void BM_RepeatedAlternative(benchmark::State& state) {
 }
 BENCHMARK(BM_RepeatedAlternative)->Arg(100)->Arg(10000);
 
-// Nanoseconds per run of a benchmark, measured once more for the ratios.
-template <class F>
-double Time(F&& f, int repeats) {
-  double best = 1e300;
-  for (int r = 0; r < repeats; ++r) {
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    best = std::min(best, std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
-  }
-  return best;
-}
-
 void PrintRatios() {
   SetFormatSettings(TFormatSettings::German());
   TkvRegExpr e;
   e.Compile(kMask);
   const std::regex re(kPattern);
   if (StepAll(e) != MatchAll(re)) std::printf("the engine and the library disagree on the texts\n");
-  const double ours = Time([&] { benchmark::DoNotOptimize(StepAll(e)); }, 3);
-  const double floor = Time([&] { benchmark::DoNotOptimize(MatchAll(re)); }, 3);
+  const double ours = BestMicroseconds([&] { benchmark::DoNotOptimize(StepAll(e)); }, 3);
+  const double floor = BestMicroseconds([&] { benchmark::DoNotOptimize(MatchAll(re)); }, 3);
   auto perChar = [](int n) {
     TkvRegExpr a;
     a.Compile("(a|a)*");
     const int rounds = n >= 10000 ? 5 : 500;
-    return Time(
+    return BestMicroseconds(
                [&] {
                  for (int r = 0; r < rounds; ++r) {
                    a.Restart();

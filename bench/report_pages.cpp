@@ -4,10 +4,9 @@
 // and cell frames drawn by plain canvas calls in one loop over the same
 // pages. The program prints the time per page and the ratio (goal: at most 2.0);
 // each is repeated and the fastest repetition counts.
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 
+#include "bench/BestTime.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GuiRuntime.h"
@@ -80,24 +79,13 @@ void Floor(int pages) {
   }
 }
 
-template <class F>
-double Best(F&& f, int repeats) {
-  double best = 1e300;
-  for (int r = 0; r < repeats; ++r) {
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  return best;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (!GuiRuntimeReady()) FormsInitialization(argc, argv);
   int pages = 0;
-  const double ours = Best([&] { Ours(pages); }, 3);
-  const double floor = Best([&] { Floor(pages); }, 3);
+  const double ours = BestMicroseconds([&] { Ours(pages); }, 3) / 1e6;
+  const double floor = BestMicroseconds([&] { Floor(pages); }, 3) / 1e6;
   std::printf("100,000 cells on %d A4 pages: built, paginated and rendered %.3f s (%.2f ms per page); "
               "plain canvas calls %.3f s (%.2f ms per page); ratio %.2f (goal: at most 2.0)\n",
               pages, ours, 1000 * ours / pages, floor, 1000 * floor / pages, ours / floor);
