@@ -1822,7 +1822,7 @@ TBaseqzPreviewWindow::~TBaseqzPreviewWindow() {
 }
 
 bool TBaseqzPreviewWindow::DropFiles(const std::vector<String>& Files) {
-  if (Files.size() != 1 || !FileExists(Files[0]) || DirectoryExists(Files[0])) return false;
+  if (Files.size() != 1 || !qzPSIsReportFileReadable(Files[0])) return false;
   const String saved = fStorageFileName;
   fStorageFileName = Files[0];
   if (!CanLoadStorageFile()) {
@@ -1861,7 +1861,7 @@ void TBaseqzPreviewWindow::PaintThumbnailsPage(TCanvas* Canvas, int PageIndex, c
 
 bool TBaseqzPreviewWindow::CanLoadStorageFile() const {
   TBaseqzReportLink* link = GetReportLink();
-  if (!link || !link->CanLoadData() || !HasStorageFileName()) return false;
+  if (!link || !link->CanLoadData() || !qzPSIsReportFileReadable(fStorageFileName)) return false;
   try {
     TFileStream f(fStorageFileName, fmOpenRead | fmShareDenyWrite);
     std::unique_ptr<TqzPSReportDocument> document(TBaseqzReportLink::ExtractReportDocument(&f));

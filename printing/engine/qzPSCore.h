@@ -649,6 +649,10 @@ constexpr int kReportFileVersion = 1;
 constexpr int kMaxReportPages = 100000;
 constexpr int kMaxReportNesting = 64;
 constexpr size_t kMaxReportFileBytes = 256u << 20;
+// Whether the name is a regular file of at most kMaxReportFileBytes: only such
+// a file is opened as a report file (a FIFO, device or folder would block or
+// never end). Every place that opens a named report file asks this first.
+bool qzPSIsReportFileReadable(const String& FileName);
 
 // The page and font parts of a report file, for other files that hold a page
 // (the print styles' file): the page's paper, orientation, units, size,
@@ -1659,7 +1663,8 @@ class TBaseqzPreviewWindow : public TCustomqzPSForm, public IqzPSExplorerContext
   virtual void PaintPage(TCanvas* Canvas, int PageIndex, const TRect& R);
   // The same for a thumbnail (a derived window adds page numbers when its options ask).
   virtual void PaintThumbnailsPage(TCanvas* Canvas, int PageIndex, const TRect& R);
-  // The current link may load data and the storage file holds report data.
+  // The current link may load data and the storage file, a readable report
+  // file (qzPSIsReportFileReadable), holds report data.
   virtual bool CanLoadStorageFile() const;
   // The current link shows the storage file's report (as stored data), the
   // controls are updated and the application comes to the front.

@@ -301,11 +301,17 @@ bool TBaseqzReportLink::SaveDataToFile(const String& FileName) {
   }
 }
 
+bool qzPSIsReportFileReadable(const String& FileName) {
+  std::error_code ec;
+  if (FileName.empty() || !std::filesystem::is_regular_file(FileName, ec)) return false;
+  const auto size = std::filesystem::file_size(FileName, ec);
+  return !ec && size <= kMaxReportFileBytes;
+}
+
 void TBaseqzReportLink::LoadDataFromFile(const String& FileName) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(FileName, ec)) throw EqzReportLink("\"" + FileName + "\" is not a report file");
-  const auto size = std::filesystem::file_size(FileName, ec);
-  if (ec || size > kMaxReportFileBytes) throw EqzReportLink("\"" + FileName + "\" is too large for a report file");
+  if (!qzPSIsReportFileReadable(FileName)) throw EqzReportLink("\"" + FileName + "\" is too large for a report file");
   TFileStream f(FileName, fmOpenRead | fmShareDenyWrite);
   TBytes bytes(size_t(f.Size()));
   if (bytes.size() > kMaxReportFileBytes) throw EqzReportLink("\"" + FileName + "\" is too large for a report file");

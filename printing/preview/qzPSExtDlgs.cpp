@@ -95,17 +95,13 @@ bool TqzPSOpenReportDialog::Execute() {
 }
 
 bool TqzPSOpenReportDialog::IsSelectedFileValid() const {
-  std::error_code ec;
-  return !fFileNameRead.empty() && std::filesystem::is_regular_file(fFileNameRead, ec);
+  return qzPSIsReportFileReadable(fFileNameRead);
 }
 
 void TqzPSOpenReportDialog::LoadReportDocument() {
   fReportDocument.reset();
   // Checked again just before the file is opened: a FIFO or device would block or never end.
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(fFileNameRead, ec)) return;
-  const auto size = std::filesystem::file_size(fFileNameRead, ec);
-  if (ec || size > kMaxReportFileBytes) return;
+  if (!qzPSIsReportFileReadable(fFileNameRead)) return;
   try {
     TFileStream stream(fFileNameRead, fmOpenRead | fmShareDenyWrite);
     fReportDocument.reset(TBaseqzReportLink::ExtractReportDocument(&stream));

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 #include "platform/gui/Forms.h"
 #include "platform/gui/SysServices.h"
@@ -361,9 +360,7 @@ void TCustomqzPSPreviewWindow::RefreshVisibleOptions() {
 }
 
 bool TCustomqzPSPreviewWindow::CanLoadStorageFile() const {
-  std::error_code ec;
-  return IsCommandVisible(pvoReportFileOperations) && HasStorageFileName() &&
-         std::filesystem::is_regular_file(StorageFileName(), ec) && TBaseqzPreviewWindow::CanLoadStorageFile();
+  return IsCommandVisible(pvoReportFileOperations) && TBaseqzPreviewWindow::CanLoadStorageFile();
 }
 
 void TCustomqzPSPreviewWindow::LoadStorageFile() {

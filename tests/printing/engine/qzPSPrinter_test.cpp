@@ -5,7 +5,10 @@
 // with the raster.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <set>
 
@@ -514,4 +517,53 @@ TEST_F(PrinterTest, ZQuittingMidPrintStopsBeforeTheNextPage) {
   EXPECT_FALSE(printer.AbortPrinting());
   ASSERT_EQ(fake.Jobs().size(), 1u);
   EXPECT_EQ(fake.Jobs()[0].Pages.size(), 1u);
+}
+
+// Only a regular file within the size cap is opened from a drop or as the
+// storage file: a FIFO would block the window for good, a folder or a device
+// never ends. Each refusal returns at once and leaves the link's report alone.
+TEST_F(PrinterTest, PreviewWindowBaseOpensOnlyRegularReportFilesWithinTheCap) {
+  const String dir = MakeTestDir("dropped");
+  link.Rebuild();
+  ASSERT_TRUE(link.SaveDataToFile(dir + "bericht.rps"));
+  ASSERT_EQ(mkfifo((dir + "rohr.rps").c_str(), 0600), 0);
+  {
+    std::ofstream(dir + "riesig.rps").put('x');
+    std::filesystem::resize_file(dir + "riesig.rps", kMaxReportFileBytes + 1);  // sparse: costs no disk
+    std::ofstream(dir + "grenze.rps").put('x');
+    std::filesystem::resize_file(dir + "grenze.rps", kMaxReportFileBytes);
+  }
+  printer.SetCurrentLink(&link);
+  TTestPreview window;
+  window.SetComponentPrinter(&printer);
+  struct Case {
+    std::vector<String> files;
+    bool openable, taken;
+  };
+  const Case cases[] = {
+      {{dir + "rohr.rps"}, false, false},    {{dir}, false, false},
+      {{"/dev/zero"}, false, false},         {{dir + "fehlt.rps"}, false, false},
+      {{dir + "riesig.rps"}, false, false},  {{dir + "grenze.rps"}, true, false},  // no report data
+      {{}, false, false},                    {{dir + "bericht.rps", dir + "bericht.rps"}, true, false},
+      {{dir + "bericht.rps"}, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.files.empty() ? String("(none)") : c.files[0]);
+    if (!c.files.empty()) {
+      EXPECT_EQ(qzPSIsReportFileReadable(c.files[0]), c.openable);
+    }
+    EXPECT_EQ(window.DropFiles(c.files), c.taken);
+    EXPECT_EQ(link.DataSourceIsStorage(), c.taken);
+  }
+  EXPECT_EQ(window.StorageFileName(), dir + "bericht.rps");
+  EXPECT_TRUE(window.CanLoadStorageFile());
+  // The storage file swapped for a FIFO or a folder under the same name is refused, not opened.
+  ASSERT_EQ(std::remove((dir + "bericht.rps").c_str()), 0);
+  ASSERT_EQ(mkfifo((dir + "bericht.rps").c_str(), 0600), 0);
+  EXPECT_FALSE(window.CanLoadStorageFile());
+  ASSERT_EQ(std::remove((dir + "bericht.rps").c_str()), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(dir + "bericht.rps"));
+  EXPECT_FALSE(window.CanLoadStorageFile());
+  window.SetComponentPrinter(nullptr);
+  std::filesystem::remove_all(dir);
 }
