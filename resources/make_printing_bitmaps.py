@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Draws the bitmaps of the printing system's image module (the header and
 footer function glyphs, the standard print style's glyph, the print dialog's
-icon, its printer, page setup and define-styles images, and the alignment
-images and the font image of the report title dialog) and writes them as PNG files next to this
+icon, its printer, page setup and define-styles images, the report file
+dialog's preview button, and the alignment images and the font image of the
+report title dialog) and writes them as PNG files next to this
 script. Run once after changing a drawing; the PNGs are committed with it."""
 import os
 
@@ -178,6 +179,25 @@ def define_styles():
     img.write("IDB_QZPSDEFINESTYLES")
 
 
+def preview():
+    """A page under a magnifying glass: the report file dialog's preview button."""
+    img = Image(16, 16, CLEAR)
+    sheet(img, 0, 0, 10, 13)
+    for y in (3, 5, 7):
+        img.line(2, y, 7, y, GREY)
+    img.circle(9, 9, 4, BLACK)
+    for y in range(6, 13):
+        for x in range(6, 13):
+            if (x - 9) ** 2 + (y - 9) ** 2 < 3.5 ** 2:
+                img.set(x, y, SILVER if (x - 9) ** 2 + (y - 9) ** 2 > 6 else WHITE)
+    img.line(8, 8, 10, 8, NAVY)
+    img.line(8, 10, 10, 10, NAVY)
+    for i in range(3):
+        img.line(12 + i, 13 + i, 13 + i, 12 + i, YELLOW if i == 0 else BLACK)
+        img.set(12 + i, 12 + i, BLACK)
+    img.write("IDB_QZPSPREVIEW")
+
+
 def align_image(name, horizontal, where):
     """Lines of text aligned left, centred or right (horizontal), or a block at
     the top, middle or bottom of a frame."""
@@ -225,6 +245,7 @@ def main():
         printer_image(name, network, default)
     page_setup()
     define_styles()
+    preview()
     for i, name in enumerate(("LEFT", "CENTERX", "RIGHT")):
         align_image(name, True, i)
     for i, name in enumerate(("TOP", "CENTERY", "BOTTOM")):

@@ -40,6 +40,14 @@ TEST_F(PreviewWindowTest, TheReportDialogsPanelShowsAGoodFileAndRefusesADamagedF
     auto& od = static_cast<TqzPSOpenReportDialog&>(d);
     EXPECT_TRUE(od.PicturePanel()->Visible());
     EXPECT_EQ(od.PreviewLabel()->Caption(), "Preview:");
+    // The preview button shows the image module's page under a magnifying glass.
+    TBitmap* glyph = od.PreviewButton()->Glyph();
+    ASSERT_FALSE(glyph->Empty());
+    EXPECT_EQ(glyph->Width(), 16);
+    EXPECT_EQ(glyph->Height(), 16);
+    EXPECT_EQ(glyph->Canvas()->Pixels(0, 5), clBlack);  // the page's edge
+    EXPECT_EQ(glyph->Canvas()->Pixels(9, 9), clWhite);  // the lens
+    EXPECT_EQ(glyph->Canvas()->Pixels(9, 8), clNavy);   // a line of text under it
     for (const String& s : selections) {
       od.SelectionChanged(s);
       seen.push_back({s, od.ReportDocument() != nullptr, od.PreviewButton()->Enabled(), od.PreviewBox()->HintText()});
