@@ -142,6 +142,10 @@ class TqzfmStdPreview : public TCustomqzPSPreviewWindow {
   TMainMenu* MainMenu() const { return fMainMenu; }
   TPopupMenu* PreviewMenu() const { return fPreviewMenu; }
   TPopupMenu* PrintStylesMenu() const { return fPrintStylesMenu; }
+  TPopupMenu* ToolBarMenu() const { return fToolBarMenu; }
+  // Checks the item of the root's style items whose Tag is the current print
+  // style (when the window can offer print styles); the menus call it as they pop up.
+  void CheckCurrentPrintStyle(TMenuItem* Root);
   TCustomImageList* SmallImages() const { return fSmallImages; }
   // A tool button or menu item of the form by its name ("tbPrint", "miFileSave", ...); nil when none.
   TToolButton* Button(const String& Name) const;
@@ -201,6 +205,9 @@ class TqzfmStdPreview : public TCustomqzPSPreviewWindow {
   void ExplorerTreeMouseUp(TObject*, TMouseButton Button, TShiftState, int, int);
   void ZoomSetupClick(TObject* Sender);
   void ThumbnailsSizeClick(TObject* Sender);
+  void ToolBarMenuPopup(TObject*);
+  void PreviewMenuPopup(TObject*);
+  void PrintStylesPopup(TObject* Sender);
   void ZoomBoxClick(TObject*);
   void ZoomBoxExit(TObject*);
   void ZoomBoxKeyDown(TObject*, Word& Key, TShiftState Shift);
@@ -217,6 +224,7 @@ class TqzfmStdPreview : public TCustomqzPSPreviewWindow {
   TPopupMenu* fPreviewMenu = nullptr;
   TPopupMenu* fPrintStylesMenu = nullptr;
   TPopupMenu* fThumbnailsMenu = nullptr;
+  TPopupMenu* fToolBarMenu = nullptr;
   TPopupMenu* fExplorerMenu = nullptr;
   TCustomImageList* fSmallImages = nullptr;
   TCustomImageList* fLargeImages = nullptr;

@@ -228,7 +228,7 @@ void TqzfmStdPreview::CreateMenus() {
   AddItem(file, "miLine4", "-", 0, none);
   AddItem(file, "miFilePrint", "&Print...", ShortCut('P', {ssCtrl}), ev(&T::PrintClick), 1);
   AddItem(file, "miFilePageSetup", "Page Set&up...", 0, ev(&T::PageSetupClick));
-  AddItem(file, "miFilePrintStyles", "Print Styles", 0, none);
+  AddItem(file, "miFilePrintStyles", "Print Styles", 0, ev(&T::PrintStylesPopup));
   AddItem(file, "miLine3", "-", 0, none);
   AddItem(file, "miFilePreferences", "&Options...", 0, ev(&T::OptionsClick));
   AddItem(file, "miLine1", "-", 0, none);
@@ -284,7 +284,7 @@ void TqzfmStdPreview::CreateMenus() {
   AddItem(p, "pmiReportDesign", "&Design...", ShortCut('D', {ssCtrl}), ev(&T::DesignClick))->SetDefault(true);
   AddItem(p, "pmiLine1", "-", 0, none);
   AddItem(p, "pmiPageSetup", "Page Set&up...", 0, ev(&T::PageSetupClick));
-  AddItem(p, "pmiFilePrintStyles", "Print Styles", 0, none);
+  AddItem(p, "pmiFilePrintStyles", "Print Styles", 0, ev(&T::PrintStylesPopup));
   AddItem(p, "pmiReportShrinkToPageWidth", "&Fit to Page", 0, ev(&T::ShrinkClick));
   TMenuItem* pz = AddItem(p, "pmiZoom", "&Zoom", 0, none);
   AddItem(pz, "pmiZoomPercent100", "Percent &100", 0, ev(&T::ZoomClick), 0);
@@ -297,11 +297,22 @@ void TqzfmStdPreview::CreateMenus() {
   AddItem(p, "pmiGoToPrevPage", "&Previous Page", 0, ev(&T::GoClick), 1);
   AddItem(p, "pmiGoToNextPage", "&Next Page", 0, ev(&T::GoClick), 2);
   AddItem(p, "pmiGoToLastPage", "&Last Page", 0, ev(&T::GoClick), 3);
+  fPreviewMenu->SetOnPopup(ev(&T::PreviewMenuPopup));
   Preview()->SetPopupMenu(fPreviewMenu);
 
   fPrintStylesMenu = new TPopupMenu(this);
   fPrintStylesMenu->SetName("pmPrintStyles");
+  fPrintStylesMenu->SetImages(fSmallImages);
+  fPrintStylesMenu->SetOnPopup(ev(&T::PrintStylesPopup));
   Button("tbPageSetup")->SetDropdownMenu(fPrintStylesMenu);
+
+  fToolBarMenu = new TPopupMenu(this);
+  fToolBarMenu->SetName("pmToolBar");
+  fToolBarMenu->SetImages(fSmallImages);
+  AddItem(fToolBarMenu->Items(), "pmiFlatBtns", "&Flat ToolBar Buttons", 0, ev(&T::ViewToggleClick));
+  AddItem(fToolBarMenu->Items(), "pmiLargeBtns", "&Large ToolBar Buttons", 0, ev(&T::ViewToggleClick));
+  fToolBarMenu->SetOnPopup(ev(&T::ToolBarMenuPopup));
+  fToolBar->SetPopupMenu(fToolBarMenu);
 
   fThumbnailsMenu = new TPopupMenu(this);
   fThumbnailsMenu->SetName("pmThumbnails");
@@ -755,8 +766,8 @@ void TqzfmStdPreview::ViewToggleClick(TObject* Sender) {
   if (Locked()) return;
   const String name = static_cast<TComponent*>(Sender)->Name();
   if (name == "miViewMargins") SetShowPageMargins(!ShowPageMargins());
-  else if (name == "miViewFlatTBtns") SetFlatCtrls(!fFlatCtrls);
-  else if (name == "miViewLargeTBtns") {
+  else if (name == "miViewFlatTBtns" || name == "pmiFlatBtns") SetFlatCtrls(!fFlatCtrls);
+  else if (name == "miViewLargeTBtns" || name == "pmiLargeBtns") {
     SetLargeBtns(!fLargeBtns);
     Preview()->Invalidate();
   } else if (name == "miViewMarginBar") SetShowMarginBar(!ShowMarginBar());
@@ -861,6 +872,29 @@ void TqzfmStdPreview::StyleListChanged(TObject* Sender) {
                            static_cast<TComponent*>(MenuItem("miFilePrintStyles")),
                            static_cast<TComponent*>(MenuItem("pmiFilePrintStyles"))})
     link->BuildPrintStylesMenu(root, nullptr, true);
+}
+
+void TqzfmStdPreview::CheckCurrentPrintStyle(TMenuItem* Root) {
+  TBaseqzReportLink* link = GetReportLink();
+  if (!Root || !CanPrintStyles() || !link || !link->StyleManager()) return;
+  const NativeInt current = reinterpret_cast<NativeInt>(link->StyleManager()->CurrentStyle());
+  // The style items carry their style in Tag; the define-styles item (-1) and lines are left alone.
+  for (int i = 0; i < Root->Count(); ++i) {
+    TMenuItem* item = Root->Items(i);
+    if (!item->IsLine() && item->Tag() != -1) item->SetChecked(current != 0 && item->Tag() == current);
+  }
+}
+
+void TqzfmStdPreview::PrintStylesPopup(TObject* Sender) {
+  if (Sender == fPrintStylesMenu) CheckCurrentPrintStyle(fPrintStylesMenu->Items());
+  else CheckCurrentPrintStyle(dynamic_cast<TMenuItem*>(Sender));
+}
+
+void TqzfmStdPreview::PreviewMenuPopup(TObject*) { CheckCurrentPrintStyle(MenuItem("pmiFilePrintStyles")); }
+
+void TqzfmStdPreview::ToolBarMenuPopup(TObject*) {
+  MenuItem("pmiFlatBtns")->SetChecked(fFlatCtrls);
+  MenuItem("pmiLargeBtns")->SetChecked(fLargeBtns);
 }
 
 void TqzfmStdPreview::AddExplorerContextCommand(TCustomqzPSExplorerContextCommand* ACommand) {

@@ -442,3 +442,65 @@ TEST_F(PreviewWindowTest, ThePanesOpenAndCloseAndThePreviewKeepsItsRoom) {
 }  // namespace
 
 IMPLEMENT_CLASS(TLaterPreview)
+
+namespace {
+
+// As the print styles menus pop up (the tool bar's drop-down, File's item and
+// the preview's popup item) the manager's current style is checked, even when
+// it changed since the menus were built; the tool bar's own menu follows the
+// flat and large button settings.
+TEST_F(PreviewWindowTest, PrintStylesMenusCheckTheCurrentStyleAsTheyPopUp) {
+  TComponent owner(nullptr);
+  auto* manager = new TqzPrintStyleManager(&owner);
+  TBaseqzPrintStyle* a = manager->CreateStyle(TqzPSPrintStyle::StaticClass());
+  TBaseqzPrintStyle* b = manager->CreateStyle(TqzPSPrintStyle::StaticClass());
+  b->SetStyleCaption("Quer");
+  manager->SetCurrentStyle(a);
+  Link.SetStyleManager(manager);
+  TqzfmStdPreview* w = Open();
+  TMenuItem* roots[] = {w->PrintStylesMenu()->Items(), w->MenuItem("miFilePrintStyles"),
+                        w->MenuItem("pmiFilePrintStyles")};
+  for (TMenuItem* root : roots) {
+    ASSERT_EQ(root->Count(), 4);  // two styles, a line, "Define Print &Styles..."
+    EXPECT_TRUE(root->Items(0)->Checked());
+    EXPECT_EQ(root->Items(1)->Caption(), "Quer");
+  }
+  EXPECT_EQ(w->Button("tbPageSetup")->DropdownMenu(), w->PrintStylesMenu());
+  manager->SetCurrentStyle(b);
+  for (TMenuItem* root : roots) root->Items(0)->SetChecked(true), root->Items(1)->SetChecked(false);
+  w->PrintStylesMenu()->OnPopup()(w->PrintStylesMenu());
+  w->MenuItem("miFilePrintStyles")->Click();
+  w->PreviewMenu()->OnPopup()(w->PreviewMenu());
+  for (TMenuItem* root : roots) {
+    SCOPED_TRACE(root->Name());
+    EXPECT_FALSE(root->Items(0)->Checked());
+    EXPECT_TRUE(root->Items(1)->Checked());
+    EXPECT_FALSE(root->Items(3)->Checked());
+  }
+  // Without the print styles command the menus are left as they are.
+  w->SetVisibleOptions(w->GetVisibleOptions() & ~(1 << int(pvoPrintStyles)));
+  manager->SetCurrentStyle(a);
+  w->PrintStylesMenu()->OnPopup()(w->PrintStylesMenu());
+  EXPECT_TRUE(w->PrintStylesMenu()->Items()->Items(1)->Checked());
+
+  // The tool bar's menu.
+  ASSERT_NE(w->ToolBarMenu(), nullptr);
+  EXPECT_EQ(w->ToolBar()->PopupMenu(), w->ToolBarMenu());
+  EXPECT_EQ(w->MenuItem("pmiFlatBtns")->Caption(), "&Flat ToolBar Buttons");
+  EXPECT_EQ(w->MenuItem("pmiLargeBtns")->Caption(), "&Large ToolBar Buttons");
+  w->ToolBarMenu()->OnPopup()(w->ToolBarMenu());
+  EXPECT_TRUE(w->MenuItem("pmiFlatBtns")->Checked());
+  EXPECT_FALSE(w->MenuItem("pmiLargeBtns")->Checked());
+  w->MenuItem("pmiLargeBtns")->Click();
+  w->MenuItem("pmiFlatBtns")->Click();
+  EXPECT_TRUE(w->LargeBtns());
+  EXPECT_FALSE(w->FlatCtrls());
+  w->ToolBarMenu()->OnPopup()(w->ToolBarMenu());
+  EXPECT_FALSE(w->MenuItem("pmiFlatBtns")->Checked());
+  EXPECT_TRUE(w->MenuItem("pmiLargeBtns")->Checked());
+  delete Window;
+  Window = nullptr;
+  Link.SetStyleManager(nullptr);
+}
+
+}  // namespace
