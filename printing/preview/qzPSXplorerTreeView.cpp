@@ -2,6 +2,7 @@
 #include "printing/preview/qzPSXplorerTreeView.h"
 
 #include "platform/gui/Forms.h"
+#include "platform/gui/SysServices.h"
 #include "platform/gui/WinUser.h"
 #include "platform/rtl/SysUtils.h"
 #include "printing/base/qzPSUtl.h"
@@ -335,9 +336,27 @@ void TqzPSExplorerTreeView::SetFlat(bool Value) {
 
 bool TqzPSExplorerTreeView::CanDrag(TTreeNode* Node) const { return !fContainer || fContainer->CanDragNode(Node); }
 
+bool TqzPSExplorerTreeView::ShowInfoTip(THintInfo& Info) {
+  TTreeNode* node = GetNodeAt(Info.CursorPos.X, Info.CursorPos.Y);
+  TCustomqzPSExplorerItem* item = TCustomqzPSExplorerTreeViewContainer::ItemOf(node);
+  const String tip = item ? item->GetInfoTip() : String();
+  if (tip.empty()) return false;
+  // The tip stays while the cursor is over the node's text and opens below the cursor's picture.
+  Info.HintStr = tip + " ";
+  Info.CursorRect = node->DisplayRect(true);
+  const TPoint topLeft = ClientToScreen(TPoint(Info.CursorRect.Left, Info.CursorRect.Top));
+  Info.HintPos = TPoint(topLeft.X + GetSystemMetrics(SM_CXCURSOR), topLeft.Y + GetSystemMetrics(SM_CYCURSOR));
+  Info.HintMaxWidth = ClientWidth();
+  return true;
+}
+
 void TqzPSExplorerTreeView::WndProc(TMessage& Message) {
   if (Message.Msg == kEditSelectedNode) {
     if (Selected()) Selected()->EditText();
+    return;
+  }
+  if (Message.Msg == CM_HINTSHOW && ShowInfoTip(*reinterpret_cast<THintInfo*>(Message.LParam))) {
+    Message.Result = 0;
     return;
   }
   if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) && (Message.WParam & MK_LBUTTON)) {

@@ -91,6 +91,9 @@ class TqzPSExplorerTreeView : public TCustomTreeView {
   // The scroll zones (bits 0 left, 1 top, 2 right, 3 bottom) a client point lies in.
   int ScrollZonesAt(TPoint P);
   virtual bool CanDrag(TTreeNode* Node) const;
+  // The info tip of the entry under the hint's cursor (its description and a
+  // blank), over the node's text; False when the entry has none.
+  bool ShowInfoTip(THintInfo& Info);
   void WndProc(TMessage& Message) override;
 
  protected:

@@ -8,6 +8,7 @@
 
 #include <map>
 
+#include "platform/gui/SysServices.h"
 #include "printing/preview/qzPSfmReportProperties.h"
 #include "tests/printing/preview/PreviewFixture.h"
 
@@ -204,3 +205,42 @@ TEST_F(ExplorerTreeTest, ReportPropertiesEditTheNameAndDescriptionUnlessTheItemI
 }  // namespace
 
 IMPLEMENT_CLASS(TMemoryExplorer)
+
+namespace {
+
+// A report item's description is its info tip over the node's text, below the
+// cursor's picture; a folder (no description) leaves the tree's own hint.
+TEST_F(ExplorerTreeTest, AReportItemsDescriptionIsItsInfoTip) {
+  Tree->Items()->GetFirstNode()->Expand(false);
+  Container->NodeOf(Archiv())->Expand(false);
+  TqzPSExplorerItem* item = Explorer.CreateNewItem(Archiv(), &Link);
+  ASSERT_NE(item, nullptr);
+  item->ReportDocument()->SetDescription("Umsatz je Monat");
+  Container->NodeOf(Archiv())->Expand(false);
+  Application->ProcessMessages();
+  TTreeNode* node = Container->NodeOf(item);
+  ASSERT_NE(node, nullptr);
+  const TRect text = node->DisplayRect(true);
+  auto hint = [&](TTreeNode* n) {
+    THintInfo info;
+    info.HintControl = Tree;
+    info.HintStr = "Baum";
+    info.CursorRect = Tree->ClientRect();
+    const TRect r = n->DisplayRect(true);
+    info.CursorPos = TPoint(r.Left + 2, r.Top + 2);
+    const LRESULT result = Tree->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(result, 0);
+    return info;
+  };
+  const THintInfo tip = hint(node);
+  EXPECT_EQ(tip.HintStr, "Umsatz je Monat ");
+  EXPECT_EQ(tip.CursorRect, text);
+  const TPoint at = Tree->ClientToScreen(TPoint(text.Left, text.Top));
+  EXPECT_EQ(tip.HintPos, TPoint(at.X + GetSystemMetrics(SM_CXCURSOR), at.Y + GetSystemMetrics(SM_CYCURSOR)));
+  EXPECT_EQ(tip.HintMaxWidth, Tree->ClientWidth());
+  const THintInfo folder = hint(Container->NodeOf(Archiv()));
+  EXPECT_EQ(folder.HintStr, "Baum");
+  EXPECT_EQ(folder.CursorRect, Tree->ClientRect());
+}
+
+}  // namespace
