@@ -743,6 +743,9 @@ using TTVExpandedEvent = TEvent<void(TObject* Sender, TTreeNode* Node)>;
 using TTVEditingEvent = TEvent<void(TObject* Sender, TTreeNode* Node, bool& AllowEdit)>;
 using TTVEditedEvent = TEvent<void(TObject* Sender, TTreeNode* Node, String& S)>;
 using TTVCompareEvent = TEvent<void(TObject* Sender, TTreeNode* Node1, TTreeNode* Node2, int Data, int& Compare)>;
+// Just before a node's text is drawn, with the canvas font set to the tree's:
+// the handler may change the font (style, colour); DefaultDraw False skips the text.
+using TTVCustomDrawItemEvent = TEvent<void(TObject* Sender, TTreeNode* Node, TCanvas* Canvas, bool& DefaultDraw)>;
 
 // Nodes in rows, children indented under their parent with expand buttons and
 // dotted lines. A click selects (on the button it expands or collapses), a
@@ -811,6 +814,8 @@ class TCustomTreeView : public TCustomControl {
   void SetOnDeletion(TTVChangedEvent Value) { fOnDeletion = std::move(Value); }
   const TTVCompareEvent& OnCompare() const { return fOnCompare; }
   void SetOnCompare(TTVCompareEvent Value) { fOnCompare = std::move(Value); }
+  const TTVCustomDrawItemEvent& OnCustomDrawItem() const { return fOnCustomDrawItem; }
+  void SetOnCustomDrawItem(TTVCustomDrawItemEvent Value) { fOnCustomDrawItem = std::move(Value); }
 
   void WndProc(TMessage& Message) override;
 
@@ -876,6 +881,7 @@ class TCustomTreeView : public TCustomControl {
   TTVChangedEvent fOnCancelEdit;
   TTVChangedEvent fOnDeletion;
   TTVCompareEvent fOnCompare;
+  TTVCustomDrawItemEvent fOnCustomDrawItem;
 };
 
 class TTreeView : public TCustomTreeView {

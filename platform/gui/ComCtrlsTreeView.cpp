@@ -860,10 +860,14 @@ void TCustomTreeView::Paint() {
       c->Brush()->SetColor(Focused() || n == fDropTarget ? clHighlight : clBtnFace);
       c->FillRect(label);
     }
-    SetTextColor(dc, ColorToRGB(selected && (Focused() || n == fDropTarget) ? clHighlightText : Font()->Color()));
+    c->Font()->Assign(Font());
+    bool defaultDraw = true;
+    if (fOnCustomDrawItem) fOnCustomDrawItem(this, n, c, defaultDraw);
+    dc = c->Handle();
+    SetTextColor(dc, ColorToRGB(selected && (Focused() || n == fDropTarget) ? clHighlightText : c->Font()->Color()));
     SetBkMode(dc, TRANSPARENT);  // the fills before set the brush's opaque background
     TRect t(label.Left + 2, label.Top, label.Right, label.Bottom);
-    DrawText(dc, n->Text(), t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    if (defaultDraw) DrawText(dc, n->Text(), t, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
     if (n == fSelected && Focused()) c->DrawFocusRect(label);
   }
 }

@@ -184,7 +184,17 @@ void TCustomqzPSExplorerTreeViewContainer::RestoreState() {
 
 void TCustomqzPSExplorerTreeViewContainer::InitializeTreeControl() {
   TCustomqzPSExplorerTreeContainer::InitializeTreeControl();
-  if (TreeView()) TreeView()->SetOnEdited(TTVEditedEvent(this, &TCustomqzPSExplorerTreeViewContainer::TreeEdited));
+  if (!TreeView()) return;
+  TreeView()->SetOnEdited(TTVEditedEvent(this, &TCustomqzPSExplorerTreeViewContainer::TreeEdited));
+  TreeView()->SetOnCustomDrawItem(
+      TTVCustomDrawItemEvent(this, &TCustomqzPSExplorerTreeViewContainer::TreeCustomDrawItem));
+}
+
+void TCustomqzPSExplorerTreeViewContainer::TreeCustomDrawItem(TObject*, TTreeNode* Node, TCanvas* Canvas, bool&) {
+  auto* item = dynamic_cast<TqzPSExplorerItem*>(ItemOf(Node));
+  if (!item) return;
+  if (Explorer() && Explorer()->LoadedItem() == item) Canvas->Font()->SetStyle(Canvas->Font()->Style() + TFontStyles{TFontStyle::fsBold});
+  if (item->HasInvalidData()) Canvas->Font()->SetColor(clGrayText);
 }
 
 void TCustomqzPSExplorerTreeViewContainer::BeginUpdate() {

@@ -62,6 +62,8 @@ class TCustomqzPSExplorerTreeViewContainer : public TCustomqzPSExplorerTreeConta
 
   // The tree's notices.
   void TreeEdited(TObject* Sender, TTreeNode* Node, String& S);
+  // A report item is drawn bold while it is the explorer's loaded item and in grey text when its data is invalid.
+  void TreeCustomDrawItem(TObject* Sender, TTreeNode* Node, TCanvas* Canvas, bool& DefaultDraw);
   void NodeFocused(TTreeNode* Node) { fFocusedNode = Node; }
 
  private:

@@ -244,3 +244,37 @@ TEST_F(ExplorerTreeTest, AReportItemsDescriptionIsItsInfoTip) {
 }
 
 }  // namespace
+
+namespace {
+
+// The loaded report item is drawn bold, an item with invalid data in grey
+// text; folders and the other items in the tree's font.
+TEST_F(ExplorerTreeTest, TheLoadedItemIsBoldAndAnInvalidItemGrey) {
+  Tree->Items()->GetFirstNode()->Expand(false);
+  Container->NodeOf(Archiv())->Expand(false);
+  TqzPSExplorerItem* loaded = Explorer.CreateNewItem(Archiv(), &Link);
+  TqzPSExplorerItem* broken = Explorer.CreateNewItem(Archiv(), &Link);
+  ASSERT_TRUE(loaded && broken);
+  Container->SetSelectedItem(loaded);
+  Window->LoadReport();
+  ASSERT_EQ(Explorer.LoadedItem(), loaded);
+  broken->SetHasInvalidData(true);
+  ASSERT_TRUE(Tree->OnCustomDrawItem());
+  auto drawn = [&](TTreeNode* n) {
+    TBitmap bitmap;
+    bitmap.SetSize(10, 10);
+    bitmap.Canvas()->Font()->Assign(Tree->Font());
+    bool defaultDraw = true;
+    Tree->OnCustomDrawItem()(Tree, n, bitmap.Canvas(), defaultDraw);
+    EXPECT_TRUE(defaultDraw);
+    return std::pair{bitmap.Canvas()->Font()->Style().Contains(TFontStyle::fsBold), bitmap.Canvas()->Font()->Color()};
+  };
+  const TColor text = Tree->Font()->Color();
+  EXPECT_EQ(drawn(Container->NodeOf(loaded)), std::pair(true, text));
+  EXPECT_EQ(drawn(Container->NodeOf(broken)), std::pair(false, TColor(clGrayText)));
+  EXPECT_EQ(drawn(Container->NodeOf(Archiv())), std::pair(false, text));
+  Window->UnloadReport();
+  EXPECT_EQ(drawn(Container->NodeOf(loaded)), std::pair(false, text));
+}
+
+}  // namespace
