@@ -45,6 +45,8 @@ TqzfmReportTitleProperties::TqzfmReportTitleProperties(TComponent* AOwner)
   SetKeyPreview(true);
   SetClientWidth(400);
   SetClientHeight(470);
+  Constraints()->SetMinWidth(400);
+  Constraints()->SetMinHeight(470);
   HelpContext = qzReportTitleDlgHelpContext;
   pcMain = PlaceControl<TPageControl>(this, "pcMain", 8, 8, 384, 380);
   tshText = new TTabSheet(this);

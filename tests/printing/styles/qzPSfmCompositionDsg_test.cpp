@@ -13,6 +13,7 @@
 #include "platform/gui/WinUser.h"
 #include "printing/styles/qzPSfmCompositionAdd.h"
 #include "printing/styles/qzPSfmCompositionDsg.h"
+#include "printing/styles/qzPSfmTtl.h"
 #include "printing/styles/qzfmDfnStl.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/printing/engine/Fixture.h"
@@ -290,6 +291,7 @@ TEST_F(CompositionDesignerTest, ResizedSmallerTheStylesDialogsStayAtTheirMinimum
       {"define styles", [] { return new TqzfmDefinePrintStyles(nullptr); }, 290, 220},
       {"add items", [this] { return new TqzfmCompositionAddItems(nullptr, composition, 0); }, 337, 250},
       {"design window", [] { return new TqzfmCompositionDesignWindow(nullptr); }, 462, 278},
+      {"report title", [] { return new TqzfmReportTitleProperties(nullptr); }, 400, 470},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
