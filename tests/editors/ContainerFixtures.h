@@ -56,6 +56,9 @@ class ContainerWindowTest : public ::testing::Test {
   void SetUp() override {
     SetClock(&Clock);
     ResetKeyState();
+    // The mouse left where an earlier test moved it would stand over the new
+    // form's controls and make them hot: it starts outside the form.
+    InputMouseMove(TPoint(0, 0));
     Form = new TForm(Application);
     Form->SetBorderStyle(bsNone);
     Form->SetBounds(100, 100, 400, 300);
