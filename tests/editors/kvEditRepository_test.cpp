@@ -153,6 +153,8 @@ TEST(EditRepository, StartUpAndShutDown) {
   TIconInfo info{};
   ASSERT_TRUE(GetIconInfo(wheel, info));
   EXPECT_EQ(info.xHotspot, 15u);
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
   EXPECT_EQ(GetFilterCaptionHook(), &LocalizeDefaultText);
 
   // The shut-down frees the default repository with its items and their properties.
