@@ -1284,6 +1284,7 @@ class TkvCustomEdit : public TkvContainer,
   virtual void DoExitProcessing(bool AExit);
   void FireChange();
   void FireEditValueChanged();
+  void RunChangeEvent(bool& Pending, void (TkvCustomEdit::*Event)());
   void ModifiedByUser();
   // Lays the view info out for the control's rectangle.
   void UpdateViewInfo(const TPoint& P, TkvMouseButtonCode AButton, TShiftState AShift, bool AKeepPressed);

@@ -338,29 +338,21 @@ bool TkvCustomEdit::HasOnEditValueChanged() const {
 
 void TkvCustomEdit::FireChange() {
   if (ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying)) return;
-  if (HasOnChange()) {
-    if (fChangeEventsCatcher.LockCount > 0) {
-      fChangeEventsCatcher.PendingChange = true;
-    } else if (fIsInplace) {
-      PushModifiedState();
-      fModifiedAfterEnter = fModified = true;
-      struct TPop {
-        TkvCustomEdit* Edit;
-        ~TPop() { Edit->PopModifiedState(); }
-      } pop{this};
-      DoChange();
-    } else {
-      DoChange();
-    }
-  }
+  if (HasOnChange()) RunChangeEvent(fChangeEventsCatcher.PendingChange, &TkvCustomEdit::DoChange);
   if (!ActiveProperties()->HasDisplayText() && !ActiveProperties()->CanCompareEditValue()) FireEditValueChanged();
 }
 
 void TkvCustomEdit::FireEditValueChanged() {
   if (ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying)) return;
-  if (!HasOnEditValueChanged()) return;
+  if (HasOnEditValueChanged())
+    RunChangeEvent(fChangeEventsCatcher.PendingEditValueChanged, &TkvCustomEdit::DoEditValueChanged);
+}
+
+// Under a change lock the event waits (Pending); an in-place editor reports it as
+// modified while its handler runs and takes its former state back after.
+void TkvCustomEdit::RunChangeEvent(bool& Pending, void (TkvCustomEdit::*Event)()) {
   if (fChangeEventsCatcher.LockCount > 0) {
-    fChangeEventsCatcher.PendingEditValueChanged = true;
+    Pending = true;
   } else if (fIsInplace) {
     PushModifiedState();
     fModifiedAfterEnter = fModified = true;
@@ -368,9 +360,9 @@ void TkvCustomEdit::FireEditValueChanged() {
       TkvCustomEdit* Edit;
       ~TPop() { Edit->PopModifiedState(); }
     } pop{this};
-    DoEditValueChanged();
+    (this->*Event)();
   } else {
-    DoEditValueChanged();
+    (this->*Event)();
   }
 }
 
