@@ -1393,7 +1393,9 @@ void TWinControl::EnableAlign() {
 void TWinControl::Realign() { AlignControl(nullptr); }
 
 void TWinControl::AlignControl(TControl* AControl) {
-  if (fAligning) return;
+  // A control going away moves none of its children: their handlers (resize,
+  // alignment) may belong to the part of a form that is already gone.
+  if (fAligning || ComponentState().Contains(csDestroying)) return;
   if (AlignDisabled()) {
     fControlState.Include(csAlignmentNeeded);
     return;

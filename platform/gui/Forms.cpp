@@ -220,7 +220,7 @@ void TCustomForm::SetMenu(TMainMenu* Value) {
     fMenu->fBar = fMenuBar;
     fMenuBar->SetParent(this);
   }
-  if (!ComponentState().Contains(csDestroying)) Realign();
+  Realign();
 }
 
 void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {

@@ -5,6 +5,7 @@
 #include "platform/gui/StdCtrls.h"
 
 #include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Menus.h"
 
 using Log = std::vector<std::string>;
 
@@ -226,6 +227,83 @@ TEST_F(WinTest, AlignPlacesTopBottomAndClientChildren) {
   Form->SetBounds(100, 100, 400, 300);
   EXPECT_EQ(client->BoundsRect(), TRect(0, 30, 400, 280));
   EXPECT_EQ(anchored->Left(), 350);
+}
+
+namespace {
+
+bool gPanesFormGone = false;
+int gResizesAfterPanesFormGone = 0;
+
+// A form whose panes report their heights into the form's own part, as a
+// preview window's panes do. That part is gone while the form's base frees
+// the menu bar and the children; a realignment then would resize the client
+// panes and run their handlers on a freed form.
+class TPanesForm : public TForm {
+ public:
+  explicit TPanesForm(TComponent* AOwner) : TForm(AOwner) {
+    SetBorderStyle(bsNone);
+    SetBounds(60, 60, 300, 200);
+    auto* menu = new TMainMenu(this);
+    menu->Items()->Add(NewItem("&Datei", scNone, false, true, nullptr));
+    SetMenu(menu);
+    Top = NewPane(this, alTop, 30);
+    NewPane(this, alBottom, 20);
+    Outer = NewPane(this, alClient, 0);
+    InnerTop = NewPane(Outer, alTop, 40);
+    Inner = NewPane(Outer, alClient, 0);
+    gPanesFormGone = false;
+    gResizesAfterPanesFormGone = 0;
+  }
+  ~TPanesForm() override { gPanesFormGone = true; }
+
+  TPanel* NewPane(TWinControl* parent, TAlign align, int height) {
+    auto* p = new TPanel(this);
+    p->SetParent(parent);
+    if (height) p->SetHeight(height);
+    p->SetAlign(align);
+    if (align == alClient) p->SetOnResize(TNotifyEvent(this, &TPanesForm::PaneResized));
+    return p;
+  }
+  void PaneResized(TObject* Sender) {
+    if (gPanesFormGone) {
+      ++gResizesAfterPanesFormGone;
+      return;
+    }
+    Heights.push_back(static_cast<TControl*>(Sender)->Height());
+  }
+
+  TPanel* Top = nullptr;
+  TPanel* Outer = nullptr;
+  TPanel* InnerTop = nullptr;
+  TPanel* Inner = nullptr;
+  std::vector<int> Heights;
+};
+
+}  // namespace
+
+// While a form lives, losing a child or its menu bar realigns the rest; once it
+// is being freed nothing is moved, so no pane's handler reaches the freed form.
+TEST_F(WinTest, AFormBeingFreedRealignsNoneOfItsChildren) {
+  auto* form = new TPanesForm(Application);
+  form->Show();
+  const int outerHeight = form->Outer->Height();
+  form->Heights.clear();
+  delete form->Top;
+  EXPECT_EQ(form->Outer->Height(), outerHeight + 30);
+  const int innerHeight = form->Inner->Height();
+  delete form->InnerTop;
+  EXPECT_EQ(form->Inner->Height(), innerHeight + 40);
+  form->SetMenu(nullptr);
+  EXPECT_GT(form->Outer->Height(), outerHeight + 30);
+  EXPECT_FALSE(form->Heights.empty());
+
+  auto* menu = new TMainMenu(form);
+  menu->Items()->Add(NewItem("&Hilfe", scNone, false, true, nullptr));
+  form->SetMenu(menu);
+  form->InnerTop = form->NewPane(form->Outer, alTop, 40);
+  delete form;
+  EXPECT_TRUE(gPanesFormGone);
+  EXPECT_EQ(gResizesAfterPanesFormGone, 0);
 }
 
 // The message dialog is sized by its client area before its window exists; its
