@@ -1104,6 +1104,36 @@ struct TkvEditChangeEventsCatcher {
 
 class TkvCustomEditData;
 
+// The inner window control of an editor kind (the text field of the text
+// editors): the container's inner control with what the editor asks of it.
+class IkvCustomInnerEdit : public IkvContainerInnerControl {
+ public:
+  // The control's own window procedure, past any subclassing of the editor.
+  virtual LRESULT CallDefaultWindowProc(UINT AMsg, WPARAM AWParam, LPARAM ALParam) = 0;
+  virtual Variant GetValue() = 0;
+  virtual TNotifyEvent GetOnChange() = 0;
+  virtual bool GetReadOnly() = 0;
+  // Counted; while locked the control keeps its bounds.
+  virtual void LockBounds(bool ALock) = 0;
+  virtual void FocusKeepingSelection() = 0;
+  virtual void SetValue(const Variant& AValue) = 0;
+  virtual void SetParentControl(TWinControl* AParent) = 0;
+  virtual void SetOnChange(TNotifyEvent AValue) = 0;
+  virtual void SetReadOnly(bool AValue) = 0;
+
+ protected:
+  ~IkvCustomInnerEdit() = default;
+};
+
+// An inner edit object that hands its interface out through a helper object.
+class IkvInnerEditHelper {
+ public:
+  virtual IkvCustomInnerEdit* GetHelper() = 0;
+
+ protected:
+  ~IkvInnerEditHelper() = default;
+};
+
 // Edit control classes construct with the in-place flag.
 class TkvCustomEditMeta : public TComponentMeta {
  public:
@@ -1135,6 +1165,20 @@ class TkvCustomEdit : public TkvContainer,
  public:
   TkvCustomEdit(TComponent* AOwner, bool AIsInplace = false);
   ~TkvCustomEdit() override;
+
+  // The inner edit, or nil (without an inner edit class, or before it is made).
+  IkvCustomInnerEdit* InnerEdit() const { return fInnerEdit; }
+  // A component class whose object is, or provides, an IkvCustomInnerEdit; nil: none.
+  virtual TComponentClass GetInnerEditClass() const { return fInnerEditClass; }
+  // While the editor goes, or its inner edit is still to be made: editor kinds
+  // leave their inner-edit work undone then.
+  bool IsPendingInnerEdit() const;
+  // Whether the window is the editor's or one of its children's.
+  virtual bool IsChildWindow(HWND AWindow);
+  virtual bool HasFocusInForm();
+  // Turning the wheel may change the value: always stand-alone, in-place with
+  // the properties' UseMouseWheel or Ctrl held.
+  bool CanUseMouseWheel(TShiftState AShift);
 
   // The properties in force: the repository item's, else the own.
   TkvCustomEditProperties* ActiveProperties() const;
@@ -1199,6 +1243,11 @@ class TkvCustomEdit : public TkvContainer,
   void SetInplaceHostItem(TObject* Value) { fInplaceHostItem = Value; }
   Integer InplaceRecordIndex() const { return fInplaceRecordIndex; }
   void SetInplaceRecordIndex(Integer Value) { fInplaceRecordIndex = Value; }
+  // In-place only: per side, the host's distances from the editor's bounds to its client area.
+  const TRect& InplaceClientExtent() const { return fInplaceClientExtent; }
+  void SetInplaceClientExtent(const TRect& Value) { fInplaceClientExtent = Value; }
+  // The content geometry, computed once at construction; an in-place editor lays out with it.
+  const TkvEditContentParams& ContentParams() const { return fContentParams; }
 
   virtual void SelectAll() {}
   virtual void CopyToClipboard() {}
@@ -1252,10 +1301,28 @@ class TkvCustomEdit : public TkvContainer,
   void Click() override;
 
  protected:
-  // C++ reaches no descendant's GetPropertiesClass from this constructor, so
-  // an editor kind names its properties class here.
+  // C++ reaches no descendant's GetPropertiesClass or GetInnerEditClass from
+  // this constructor, so an editor kind names its classes here; the inner edit
+  // is made and initialised at the end of it.
   TkvCustomEdit(TComponent* AOwner, bool AIsInplace, TkvCustomEditPropertiesClass APropertiesClass,
-                TkvEditDataBindingClass ADataBindingClass = TkvEditDataBinding::StaticClass());
+                TkvEditDataBindingClass ADataBindingClass = TkvEditDataBinding::StaticClass(),
+                TComponentClass AInnerEditClass = nullptr);
+
+  // The inner edit of GetInnerEditClass (owner: the editor), or nil.
+  virtual IkvCustomInnerEdit* CreateInnerEdit();
+  // Its parent and change handler (ContentChanged).
+  virtual void InitializeInnerEdit();
+  // The inner edit's text changed.
+  virtual void ContentChanged();
+  virtual void AdjustInnerEditPosition();
+  // While an in-place editor is activated by a key its inner edit's messages
+  // pass InnerEditWndProc first.
+  virtual void SubclassInnerEdit();
+  virtual void RestoreInnerEditWndProc();
+  // Hands the message on to the inner edit's saved window procedure.
+  virtual void InnerEditWndProc(TMessage& Message);
+  void AdjustInnerControlBounds() override;
+  void FocusInnerControl() override;
 
   virtual void PropertiesChanged(TObject* Sender);
   virtual void DoEditKeyDown(Word& Key, TShiftState Shift);
@@ -1281,6 +1348,8 @@ class TkvCustomEdit : public TkvContainer,
   virtual void DoEditExit() {}
   virtual void ButtonStatesChanged(Integer AOldPressed, Integer AOldHot);
   virtual TkvCustomEditViewData* CreateViewData();
+  // The editor's state: enabled, focused, visible scroll bars, inner edit, designing.
+  virtual void FillViewDataParams(TkvCustomEditViewData* AViewData);
   virtual void DoExitProcessing(bool AExit);
   void FireChange();
   void FireEditValueChanged();
@@ -1307,6 +1376,11 @@ class TkvCustomEdit : public TkvContainer,
   bool HasOnEditValueChanged() const;
 
   bool fIsInplace;
+  TComponentClass fInnerEditClass = nullptr;
+  IkvCustomInnerEdit* fInnerEdit = nullptr;
+  WNDPROC fSavedInnerEditWndProc;
+  HWND fSubclassedWindow = nullptr;
+  bool fInnerEditSubclassed = false;
   Integer fMouseDownButtonIndex = -1;
   TkvEditChangeEventsCatcher fChangeEventsCatcher;
   Integer fClickLockCount = 0;
@@ -1317,6 +1391,8 @@ class TkvCustomEdit : public TkvContainer,
   bool fFocusedState = false;
   TObject* fInplaceHostItem = nullptr;
   Integer fInplaceRecordIndex = -1;
+  TRect fInplaceClientExtent;
+  TkvEditContentParams fContentParams;
   bool fIsEditValidated = false;
   bool fEscapeHandled = false;
   bool fIsPosting = false;

@@ -107,11 +107,26 @@ TkvCustomEdit::TkvCustomEdit(TComponent* AOwner, bool AIsInplace)
     : TkvCustomEdit(AOwner, AIsInplace, TkvCustomEditProperties::StaticClass()) {}
 
 TkvCustomEdit::TkvCustomEdit(TComponent* AOwner, bool AIsInplace, TkvCustomEditPropertiesClass APropertiesClass,
-                             TkvEditDataBindingClass ADataBindingClass)
-    : TkvContainer(AOwner, StyleClassOf(APropertiesClass)), fIsInplace(AIsInplace) {
+                             TkvEditDataBindingClass ADataBindingClass, TComponentClass AInnerEditClass)
+    : TkvContainer(AOwner, StyleClassOf(APropertiesClass)), fIsInplace(AIsInplace), fInnerEditClass(AInnerEditClass) {
   fProperties.reset(APropertiesClass->Create(this));
   SetTabStop(true);
+  {
+    std::unique_ptr<TkvCustomEditViewData> probe(
+        fProperties->CreateViewData(dynamic_cast<TkvCustomEditStyle*>(GetStyle()), fIsInplace, false));
+    fContentParams = probe->GetContentMargins();
+  }
+  fInnerEdit = CreateInnerEdit();
+  if (fInnerEdit) {
+    InitializeInnerEdit();
+    SetInnerControl(fInnerEdit->GetInnerControl());
+  }
   fDataBinding.reset(ADataBindingClass->Create(this));
+  if (fIsInplace) {
+    TkvKeys keys{kArrows, kTab};
+    if (!GetInnerEditClass()) keys.Include(kChars);
+    SetKeys(keys);
+  }
   fEditValue = Variant::Null();
   fProperties->SetOnPropertiesChanged(TNotifyEvent(this, &TkvCustomEdit::PropertiesChanged));
   fDoubleClickTimer = std::make_unique<TkvTimer>(nullptr);
@@ -125,13 +140,109 @@ TkvCustomEdit::TkvCustomEdit(TComponent* AOwner, bool AIsInplace, TkvCustomEditP
 }
 
 TkvCustomEdit::~TkvCustomEdit() {
+  RestoreInnerEditWndProc();
   fDoubleClickTimer.reset();
   if (fRepositoryItem) fRepositoryItem->RemoveListener(this);
   fProperties->SetOnPropertiesChanged(nullptr);
   if (!fIsInplace) fProperties->SetDefaultValuesProvider(nullptr);
   if (auto* viewInfo = EditViewInfo()) viewInfo->Edit = nullptr;
+  // The inner control goes with the editor's children; the editor forgets it now.
+  if (fInnerEdit) fInnerEdit->SetOnChange(TNotifyEvent());
+  fInnerEdit = nullptr;
   fDataBinding.reset();
   fProperties.reset();
+}
+
+// ---------------------------------------------------------------------------
+// The inner edit
+// ---------------------------------------------------------------------------
+
+bool TkvCustomEdit::IsPendingInnerEdit() const {
+  return ComponentState().Contains(csDestroying) || (GetInnerEditClass() && !fInnerEdit);
+}
+
+IkvCustomInnerEdit* TkvCustomEdit::CreateInnerEdit() {
+  const TComponentClass innerClass = GetInnerEditClass();
+  if (!innerClass) return nullptr;
+  TComponent* made = innerClass->Create(this);
+  if (auto* inner = dynamic_cast<IkvCustomInnerEdit*>(made)) return inner;
+  if (auto* provider = dynamic_cast<IkvInnerEditHelper*>(made))
+    if (IkvCustomInnerEdit* inner = provider->GetHelper()) return inner;
+  delete made;
+  throw EkvEditError(String(innerClass->ClassName()) + " is no inner edit");
+}
+
+void TkvCustomEdit::InitializeInnerEdit() {
+  fInnerEdit->SetParentControl(this);
+  fInnerEdit->SetOnChange(TNotifyEvent::Function([this](TObject*) { ContentChanged(); }, &fInnerEdit));
+  fInnerEdit->GetInnerControl()->SetParentShowHint(false);
+}
+
+void TkvCustomEdit::ContentChanged() {
+  if (Focused())
+    SetModified(true);
+  else
+    fDataBinding->UpdateDisplayValue();
+  FireChange();
+}
+
+void TkvCustomEdit::AdjustInnerEditPosition() { TkvContainer::AdjustInnerControlBounds(); }
+
+void TkvCustomEdit::AdjustInnerControlBounds() { AdjustInnerEditPosition(); }
+
+void TkvCustomEdit::FocusInnerControl() {
+  if (!fInnerEdit) {
+    TkvContainer::FocusInnerControl();
+    return;
+  }
+  TWinControl* inner = fInnerEdit->GetInnerControl();
+  if (inner->CanFocus()) inner->SetFocus();
+}
+
+void TkvCustomEdit::SubclassInnerEdit() {
+  if (!fInnerEdit || fInnerEditSubclassed) return;
+  TWinControl* inner = fInnerEdit->GetInnerControl();
+  if (!inner->HandleAllocated()) return;
+  fSubclassedWindow = inner->Handle();
+  fSavedInnerEditWndProc = SetWindowProc(fSubclassedWindow, [this](HWND, UINT AMsg, WPARAM AWParam, LPARAM ALParam) {
+    TMessage message;
+    message.Msg = AMsg;
+    message.WParam = AWParam;
+    message.LParam = ALParam;
+    InnerEditWndProc(message);
+    return message.Result;
+  });
+  fInnerEditSubclassed = true;
+}
+
+void TkvCustomEdit::RestoreInnerEditWndProc() {
+  if (!fInnerEditSubclassed) return;
+  fInnerEditSubclassed = false;
+  if (IsWindow(fSubclassedWindow)) SetWindowProc(fSubclassedWindow, std::move(fSavedInnerEditWndProc));
+  fSavedInnerEditWndProc = nullptr;
+  fSubclassedWindow = nullptr;
+}
+
+void TkvCustomEdit::InnerEditWndProc(TMessage& Message) {
+  Message.Result =
+      CallWindowProc(fSavedInnerEditWndProc, fSubclassedWindow, Message.Msg, Message.WParam, Message.LParam);
+}
+
+bool TkvCustomEdit::IsChildWindow(HWND AWindow) {
+  if (!AWindow || !HandleAllocated()) return false;
+  return AWindow == Handle() || IsChild(Handle(), AWindow);
+}
+
+bool TkvCustomEdit::HasFocusInForm() {
+  if (Focused()) return true;
+  TCustomForm* form = GetParentForm(this);
+  if (!form) return false;
+  TWinControl* active = form->ActiveControl();
+  return active && (active == this || (fInnerEdit && active == fInnerEdit->GetInnerControl()));
+}
+
+bool TkvCustomEdit::CanUseMouseWheel(TShiftState AShift) {
+  return !fIsInplace || ActiveProperties()->UseMouseWheel() || AShift.Contains(ssCtrl);
 }
 
 TkvCustomEditViewInfo* TkvCustomEdit::EditViewInfo() const {
@@ -203,7 +314,9 @@ void TkvCustomEdit::Notification(TComponent* AComponent, TOperation Operation) {
 void TkvCustomEdit::PropertiesChanged(TObject* Sender) {
   (void)Sender;
   fIsEditValidated = false;
-  if (fModified && IsEffectiveReadOnly()) SetModified(false);
+  const bool readOnly = IsEffectiveReadOnly();
+  if (fInnerEdit) fInnerEdit->SetReadOnly(readOnly);
+  if (fModified && readOnly) SetModified(false);
   RefreshIfPossible();
 }
 
@@ -703,8 +816,23 @@ bool TkvCustomEdit::HasMouseCapture() { return HandleAllocated() && GetCapture()
 
 TkvCustomEditViewData* TkvCustomEdit::CreateViewData() {
   TkvCustomEditViewData* viewData = ActiveProperties()->CreateViewData(ActiveEditStyle(), fIsInplace, false);
-  viewData->Edit = this;
+  if (fIsInplace) {
+    viewData->ContentParams = fContentParams;
+    viewData->InplaceClientExtent = fInplaceClientExtent;
+  }
+  viewData->Edit = GetInnerEditClass() && !fInnerEdit ? nullptr : this;
+  viewData->WindowHandle = HandleAllocated() ? Handle() : nullptr;
+  FillViewDataParams(viewData);
   return viewData;
+}
+
+void TkvCustomEdit::FillViewDataParams(TkvCustomEditViewData* AViewData) {
+  AViewData->Enabled = Enabled();
+  AViewData->Focused = Focused();
+  AViewData->HScrollBar = IsHScrollBarVisible() ? HScrollBar() : nullptr;
+  AViewData->VScrollBar = IsVScrollBarVisible() ? VScrollBar() : nullptr;
+  AViewData->InnerEdit = fInnerEdit;
+  AViewData->IsDesigning = IsDesigning();
 }
 
 void TkvCustomEdit::UpdateViewInfo(const TPoint& P, TkvMouseButtonCode AButton, TShiftState AShift,
@@ -827,8 +955,16 @@ void TkvCustomEdit::Activate(TkvCustomEditData*& AEditData) {
 }
 
 void TkvCustomEdit::ActivateByKey(WideChar AKey, TkvCustomEditData*& AEditData) {
-  Activate(AEditData);
-  if (IsActivationKey(AKey)) SendMessage(Handle(), WM_CHAR, AKey, 0);
+  const TWeakRef<TkvCustomEdit> alive(this);
+  SubclassInnerEdit();
+  try {
+    Activate(AEditData);
+    if (alive && IsActivationKey(AKey)) SendMessage(Handle(), WM_CHAR, AKey, 0);
+  } catch (...) {
+    if (alive) RestoreInnerEditWndProc();
+    throw;
+  }
+  if (alive) RestoreInnerEditWndProc();
 }
 
 void TkvCustomEdit::ActivateByMouse(TShiftState AShift, Integer X, Integer Y, TkvCustomEditData*& AEditData) {

@@ -3,6 +3,7 @@
 // validation, locked value changes, buttons and the repository item.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/gui/Menus.h"
 #include "platform/gui/Messages.h"
 #include "tests/editors/ContainerFixtures.h"
+#include "tests/editors/InnerEditFixtures.h"
 
 namespace {
 
@@ -528,6 +530,7 @@ class TRecordingBinding : public TkvEditDataBinding {
   bool CanModify() override { return Note("CanModify"), true; }
   void SetStoredValue(const Variant& AValue) override { Note("SetStoredValue " + VarToStr(AValue)); }
   void RefreshDisplayValue() override { Note("RefreshDisplayValue"), TkvEditDataBinding::RefreshDisplayValue(); }
+  void UpdateDisplayValue() override { Note("UpdateDisplayValue"); }
 
  private:
   void Note(const String& ACall) { Calls.push_back(ACall); }
@@ -603,4 +606,139 @@ TEST_F(EditControlTest, LeavingWithAnInvalidValueKeepsTheFocusAndShowsTheMessage
   EXPECT_EQ(shown, std::vector<String>{"Zu lang"});
   EXPECT_TRUE(Edit->Focused());
   EXPECT_TRUE(Edit->Modified());
+}
+
+// ---------------------------------------------------------------------------
+// The inner edit
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// An editor kind whose text lives in an inner platform edit.
+class TInnerKindEdit : public TkvCustomEdit {
+  DECLARE_CLASS(TInnerKindEdit, TkvCustomEdit)
+ public:
+  TInnerKindEdit(TComponent* AOwner, bool AIsInplace = false,
+                 TComponentClass AInnerClass = TTestInnerEdit::StaticClass())
+      : TkvCustomEdit(AOwner, AIsInplace, TTestEditProperties::StaticClass(), TRecordingBinding::StaticClass(),
+                      AInnerClass) {}
+  TTestInnerEdit* Inner() const { return dynamic_cast<TTestInnerEdit*>(InnerEdit()); }
+  TRecordingBinding* Binding() const { return static_cast<TRecordingBinding*>(DataBinding()); }
+  String GetInnerEditText() override { return Inner() ? Inner()->Text() : String(); }
+  void UpdateInnerEditValue(const Variant& AValue) override { Inner()->SetValue(AValue); }
+  void SynchronizeDisplayValue() override {
+    if (Inner()) Inner()->SetValue(EditValue());
+  }
+  std::vector<UINT> SubclassedMessages;
+  using TkvCustomEdit::CreateViewData;
+
+ protected:
+  void InnerEditWndProc(TMessage& Message) override {
+    SubclassedMessages.push_back(Message.Msg);
+    TkvCustomEdit::InnerEditWndProc(Message);
+  }
+};
+IMPLEMENT_CLASS(TInnerKindEdit)
+
+// Hands out its inner edit through a helper object.
+class TProvidedInnerEdit : public TEdit, public IkvInnerEditHelper {
+  DECLARE_CLASS(TProvidedInnerEdit, TEdit)
+ public:
+  explicit TProvidedInnerEdit(TComponent* AOwner) : TEdit(AOwner), fHelper(new TTestInnerEdit(this)) {}
+  IkvCustomInnerEdit* GetHelper() override { return fHelper; }
+
+ private:
+  TTestInnerEdit* fHelper;
+};
+IMPLEMENT_CLASS(TProvidedInnerEdit)
+
+// A component that is no inner edit at all.
+class TNoInnerEdit : public TComponent {
+  DECLARE_CLASS(TNoInnerEdit, TComponent)
+ public:
+  using TComponent::TComponent;
+};
+IMPLEMENT_CLASS(TNoInnerEdit)
+
+}  // namespace
+
+TEST(EditControlInnerEdit, TheKindsClassMakesTheInnerEditAtConstruction) {
+  TInnerKindEdit edit(nullptr);
+  ASSERT_NE(edit.Inner(), nullptr);
+  EXPECT_TRUE(edit.Inner()->PendingWhileMade) << "pending while it is being made";
+  EXPECT_FALSE(edit.IsPendingInnerEdit());
+  EXPECT_EQ(edit.InnerControl(), edit.Inner());
+  EXPECT_EQ(edit.Inner()->Parent(), &edit);
+  EXPECT_EQ(edit.Inner()->Owner(), &edit);
+  EXPECT_FALSE(edit.Inner()->ParentShowHint());
+  std::unique_ptr<TkvCustomEditViewData> viewData(edit.CreateViewData());
+  EXPECT_EQ(viewData->InnerEdit, edit.InnerEdit());
+  EXPECT_NE(viewData->Edit, nullptr);
+
+  TInnerKindEdit provided(nullptr, false, TProvidedInnerEdit::StaticClass());
+  ASSERT_NE(provided.Inner(), nullptr);
+  EXPECT_EQ(provided.Inner()->Owner()->ClassType(), TProvidedInnerEdit::StaticClass());
+
+  TTestEdit plain(nullptr);
+  EXPECT_EQ(plain.InnerEdit(), nullptr);
+  EXPECT_FALSE(plain.IsPendingInnerEdit());
+
+  EXPECT_THROW(TInnerKindEdit(nullptr, false, TNoInnerEdit::StaticClass()), EkvEditError);
+}
+
+TEST_F(ContainerWindowTest, TheInnerEditTakesFocusBoundsReadOnlyAndReportsItsChanges) {
+  auto* other = AddContainer(200, 10, 80, 24);
+  auto* edit = new TInnerKindEdit(Form);
+  edit->SetBounds(10, 10, 150, 24);
+  edit->SetParent(Form);
+  int changes = 0;
+  edit->Properties()->SetOnChange(TNotifyEvent::Function([&](TObject*) { ++changes; }, &changes));
+  ShowForm();
+  edit->SetFocus();
+  Pump();
+  EXPECT_TRUE(edit->Inner()->Focused()) << "the editor hands its focus to the inner edit";
+  EXPECT_TRUE(edit->HasFocusInForm());
+  EXPECT_EQ(edit->Inner()->BoundsRect(), edit->EditViewInfo()->ClientRect);
+
+  // Typing changes the focused editor's content: modified, one change event.
+  Key('A', "a");
+  EXPECT_EQ(edit->Inner()->Text(), "a");
+  EXPECT_TRUE(edit->Modified());
+  EXPECT_EQ(changes, 1);
+
+  // A content change of an unfocused editor asks the binding to show its value again.
+  other->SetFocus();
+  Pump();
+  EXPECT_FALSE(edit->HasFocusInForm());
+  edit->Binding()->Calls.clear();
+  changes = 0;
+  edit->Inner()->SetText("b");
+  EXPECT_EQ(edit->Binding()->Calls, std::vector<String>{"UpdateDisplayValue"});
+  EXPECT_FALSE(edit->Modified());
+  EXPECT_EQ(changes, 1);
+
+  edit->Properties()->SetReadOnly(true);
+  EXPECT_TRUE(edit->Inner()->ReadOnly());
+  edit->Properties()->SetReadOnly(false);
+  EXPECT_FALSE(edit->Inner()->ReadOnly());
+}
+
+TEST_F(InplaceTest, ActivationByAKeyRunsTheInnerEditsMessagesThroughTheEditorMeanwhile) {
+  auto* edit = new TInnerKindEdit(nullptr, true);
+  edit->SetParent(Form);
+  edit->SetBounds(10, 10, 150, 24);
+  edit->HandleNeeded();
+  edit->Inner()->HandleNeeded();
+  Pump();
+  TkvCustomEditData* data = nullptr;
+  edit->ActivateByKey('k', data);
+  Pump();
+  EXPECT_EQ(edit->Inner()->Text(), "k");
+  EXPECT_NE(std::find(edit->SubclassedMessages.begin(), edit->SubclassedMessages.end(), UINT(WM_CHAR)),
+            edit->SubclassedMessages.end());
+  edit->SubclassedMessages.clear();
+  SendMessage(edit->Inner()->Handle(), WM_CHAR, 'l', 0);
+  EXPECT_TRUE(edit->SubclassedMessages.empty()) << "the window procedure is put back after the activation";
+  EXPECT_EQ(edit->Inner()->Text(), "kl");
+  delete edit;
 }
