@@ -17,6 +17,7 @@ IMPLEMENT_CLASS(TqzDBTreeListCheckColumn)
 IMPLEMENT_CLASS(TqzDBTreeListGraphicColumn)
 IMPLEMENT_CLASS(TqzDBTreeListImageColumn)
 IMPLEMENT_CLASS(TqzDBTreeListWrapperColumn)
+IMPLEMENT_CLASS(TqzDBTreeListMemoColumn)
 
 namespace {
 
@@ -222,6 +223,59 @@ void TqzDBTreeListColumn::SetGroupIndex(int Value) {
 // ---------------------------------------------------------------------------
 // The typed data-aware columns
 // ---------------------------------------------------------------------------
+
+// The memo column.
+
+TqzDBTreeListMemoColumn::TqzDBTreeListMemoColumn(TComponent* AOwner) : TqzDBTreeListColumn(AOwner) {
+  SetHeaderMaxLineCount(0);
+}
+
+void TqzDBTreeListMemoColumn::Assign(const TPersistent* Source) {
+  TqzDBTreeListColumn::Assign(Source);
+  if (const auto* c = dynamic_cast<const TqzDBTreeListMemoColumn*>(Source)) fMemo = c->fMemo;
+}
+
+void TqzDBTreeListMemoColumn::RestoreDefaults() {
+  TqzDBTreeListColumn::RestoreDefaults();
+  fMemo.ScrollBars = ssNone;
+  fMemo.WordWrap = true;
+  SetHeaderMaxLineCount(0);
+}
+
+void TqzDBTreeListMemoColumn::SetSelectionBar(bool Value) {
+  if (fMemo.SelectionBar == Value) return;
+  fMemo.SelectionBar = Value;
+  Changed(true);
+}
+
+void TqzDBTreeListMemoColumn::InitEditor(TqzInplaceEdit* Editor) {
+  TqzDBTreeListColumn::InitEditor(Editor);
+  fMemo.InitEditor(Editor);
+}
+
+void TqzDBTreeListMemoColumn::PrepareViewData(TqzEditViewData* ViewData, const TqzTreeListCellViewData& Cell) {
+  TqzDBTreeListColumn::PrepareViewData(ViewData, Cell);
+  fMemo.PrepareViewData(ViewData);
+}
+
+bool TqzDBTreeListMemoColumn::ShowsMemoText(const TField* Field) {
+  switch (Field->DataType()) {
+    case ftMemo:
+    case ftFmtMemo: return true;
+    default: return false;
+  }
+}
+
+// A memo field takes the typed text itself; any other field as the base column does.
+void TqzDBTreeListMemoColumn::AssignEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value) {
+  TCustomqzDBTreeListControl* g = DBTreeList();
+  TField* f = Field();
+  if (!g || !f || !ShowsMemoText(f)) return TqzDBTreeListColumn::AssignEditValue(Node, Editor, Value);
+  g->PostFieldText(Node, f, Editor->Text());
+  Value = f->IsNull() ? Variant::Null() : Variant(f->AsString());
+}
+
+// The check column.
 
 TqzDBTreeListCheckColumn::TqzDBTreeListCheckColumn(TComponent* AOwner)
     : TqzDBTreeListColumn(AOwner), fValueChecked(qzTLDefaultValueChecked()),
@@ -522,13 +576,67 @@ TqzDBTreeListColumn* TCustomqzDBTreeListControl::ColumnByFieldName(const String&
   return nullptr;
 }
 
-TField* TCustomqzDBTreeListControl::ColumnField(int Column) const {
-  if (!fColumnFieldsValid) {
-    fColumnFields.assign(static_cast<size_t>(GetColumnCount()), nullptr);
-    for (int i = 0; i < GetColumnCount(); ++i)
-      if (TqzDBTreeListColumn* c = GetColumn(i)) fColumnFields[static_cast<size_t>(i)] = c->Field();
-    fColumnFieldsValid = true;
+void TCustomqzDBTreeListControl::EnsureColumnFields() const {
+  if (fColumnFieldsValid) return;
+  fColumnFields.assign(static_cast<size_t>(GetColumnCount()), nullptr);
+  fMemoTextColumns.assign(static_cast<size_t>(GetColumnCount()), false);
+  fMemoTextFields.clear();
+  for (int i = 0; i < GetColumnCount(); ++i) {
+    TqzDBTreeListColumn* c = GetColumn(i);
+    TField* f = c ? c->Field() : nullptr;
+    fColumnFields[static_cast<size_t>(i)] = f;
+    if (!f || !dynamic_cast<TqzDBTreeListMemoColumn*>(c) || !TqzDBTreeListMemoColumn::ShowsMemoText(f)) continue;
+    fMemoTextColumns[static_cast<size_t>(i)] = true;
+    const size_t index = static_cast<size_t>(f->Index());
+    if (fMemoTextFields.size() <= index) fMemoTextFields.resize(index + 1, false);
+    fMemoTextFields[index] = true;
   }
+  TDataSet* ds = DataSet();
+  if (TField* f = !fPreviewFieldName.empty() && ds ? ds->FindField(fPreviewFieldName) : nullptr;
+      f && TqzDBTreeListMemoColumn::ShowsMemoText(f)) {
+    const size_t index = static_cast<size_t>(f->Index());
+    if (fMemoTextFields.size() <= index) fMemoTextFields.resize(index + 1, false);
+    fMemoTextFields[index] = true;
+  }
+  fColumnFieldsValid = true;
+}
+
+void TCustomqzDBTreeListControl::RefreshMemoTexts() {
+  TDataSet* ds = DataSet();
+  if (fLoading || !fLoadAllRecords || !ds || !ds->Active()) return;
+  EnsureColumnFields();
+  for (size_t i = 0; i < fMemoTextFields.size(); ++i)
+    if (fMemoTextFields[i] && (i >= fLoadedMemoTextFields.size() || !fLoadedMemoTextFields[i])) {
+      ReloadData();
+      return;
+    }
+}
+
+bool TCustomqzDBTreeListControl::IsMemoTextField(int FieldIndex) const {
+  EnsureColumnFields();
+  return FieldIndex >= 0 && static_cast<size_t>(FieldIndex) < fMemoTextFields.size() &&
+         fMemoTextFields[static_cast<size_t>(FieldIndex)];
+}
+
+bool TCustomqzDBTreeListControl::IsMemoTextColumn(int Column) const {
+  EnsureColumnFields();
+  return Column >= 0 && static_cast<size_t>(Column) < fMemoTextColumns.size() &&
+         fMemoTextColumns[static_cast<size_t>(Column)];
+}
+
+String TCustomqzDBTreeListControl::ColumnTextOf(int Column, TField* Field) const {
+  if (IsMemoTextColumn(Column)) return Field->IsNull() ? String() : Field->AsString();
+  return CellTextOf(Field);
+}
+
+String TCustomqzDBTreeListControl::LoadedTextOf(const TqzDBTreeListNode* Record, const TField* Field, bool MemoText) {
+  const size_t i = static_cast<size_t>(Field->Index());
+  if (MemoText) return i < Record->Values.size() && !VarIsNull(Record->Values[i]) ? VarToStr(Record->Values[i]) : String();
+  return i < Record->Texts.size() ? Record->Texts[i] : String();
+}
+
+TField* TCustomqzDBTreeListControl::ColumnField(int Column) const {
+  EnsureColumnFields();
   return Column >= 0 && Column < static_cast<int>(fColumnFields.size()) ? fColumnFields[static_cast<size_t>(Column)]
                                                                         : nullptr;
 }
@@ -537,6 +645,45 @@ void TCustomqzDBTreeListControl::ColumnChanged(TqzTreeListColumn* Column) {
   fColumnFieldsValid = false;
   fSummaryCache.clear();
   TCustomqzTreeListControl::ColumnChanged(Column);
+  RefreshMemoTexts();
+}
+
+void TCustomqzDBTreeListControl::SetPreviewFieldName(const String& Value) {
+  if (fPreviewFieldName == Value) return;
+  fPreviewFieldName = Value;
+  fColumnFieldsValid = false;
+  RefreshMemoTexts();
+  LayoutChanged();
+}
+
+void TCustomqzDBTreeListControl::GetPreviewText(const TqzTreeListNode* Node, String& Text) {
+  TCustomqzTreeListControl::GetPreviewText(Node, Text);
+  const TqzDBTreeListNode* r = AsRecord(Node);
+  TDataSet* ds = DataSet();
+  if (!r || r->IsGroup() || fPreviewFieldName.empty() || !ds || !ds->Active()) return;
+  TField* f = ds->FindField(fPreviewFieldName);
+  if (!f) return;
+  auto textOf = [f] {
+    if (f->IsNull()) return String();
+    return TqzDBTreeListMemoColumn::ShowsMemoText(f) ? f->AsString() : f->DisplayText();
+  };
+  if (ReadsCurrentRecord(Node)) {
+    Text = textOf();
+    return;
+  }
+  if (fLoadAllRecords) {
+    Text = LoadedTextOf(r, f, TqzDBTreeListMemoColumn::ShowsMemoText(f));
+    return;
+  }
+  auto* n = const_cast<TqzTreeListNode*>(Node);
+  BeginReadNode(n);
+  try {
+    Text = textOf();
+  } catch (...) {
+    EndReadNode(n);
+    throw;
+  }
+  EndReadNode(n);
 }
 
 void TCustomqzDBTreeListControl::SetLoadAllRecords(bool Value) {
@@ -596,7 +743,7 @@ void TCustomqzDBTreeListControl::GetNewItemRowText(int Column, String& Text) {
   TField* f = ColumnField(Column);
   if (!f) return;
   if (fLoadAllRecords || fReadNodeLevel == 0 || !fDataLink->Active()) {
-    Text = CellTextOf(f);
+    Text = ColumnTextOf(Column, f);
     return;
   }
   // Painted as part of a row of the window: the record being typed is the
@@ -604,7 +751,7 @@ void TCustomqzDBTreeListControl::GetNewItemRowText(int Column, String& Text) {
   const int reading = fDataLink->ActiveRecord();
   fDataLink->SetActiveRecord(fSavedActiveRecord);
   try {
-    Text = CellTextOf(f);
+    Text = ColumnTextOf(Column, f);
   } catch (...) {
     fDataLink->SetActiveRecord(reading);
     throw;
@@ -695,8 +842,11 @@ void TCustomqzDBTreeListControl::ReadRecordInto(TqzDBTreeListNode* Node) {
   for (int i = 0; i < count; ++i) {
     TField* f = ds->Fields()->Fields(i);
     if (f->IsBlob()) {
-      // Blob bytes stay in the database: the cell shows the field's short text.
-      Node->Values[static_cast<size_t>(i)] = f->IsNull() ? Variant::Null() : Variant(f->DisplayText());
+      // Blob bytes stay in the database: the cell shows the field's short
+      // text; where a memo column or the preview shows a memo's own text,
+      // that text is the value.
+      const String value = IsMemoTextField(i) && !f->IsNull() ? f->AsString() : f->DisplayText();
+      Node->Values[static_cast<size_t>(i)] = f->IsNull() ? Variant::Null() : Variant(value);
       Node->Texts[static_cast<size_t>(i)] = f->DisplayText();
       continue;
     }
@@ -941,6 +1091,8 @@ void TCustomqzDBTreeListControl::LoadAll() {
     for (int i = 0; i < n->GetCount(); ++i) keepOpen(n->GetItem(i), path);
   };
   for (int i = 0; i < GetCount(); ++i) keepOpen(GetItem(i), String());
+  EnsureColumnFields();
+  fLoadedMemoTextFields = fMemoTextFields;
   ++fLoading;
   BeginUpdate();
   try {
@@ -1448,19 +1600,17 @@ void TCustomqzDBTreeListControl::GetNodeString(const TqzTreeListNode* Node, int 
   TField* f = ColumnField(Column);
   if (!f) return;
   if (ReadsCurrentRecord(Node)) {
-    Text = CellTextOf(f);
+    Text = ColumnTextOf(Column, f);
     return;
   }
   if (fLoadAllRecords) {
-    const TqzDBTreeListNode* r = AsRecord(Node);
-    const size_t i = static_cast<size_t>(f->Index());
-    if (r && i < r->Texts.size()) Text = r->Texts[i];
+    if (const TqzDBTreeListNode* r = AsRecord(Node)) Text = LoadedTextOf(r, f, IsMemoTextColumn(Column));
     return;
   }
   auto* n = const_cast<TqzTreeListNode*>(Node);
   BeginReadNode(n);
   try {
-    Text = CellTextOf(f);
+    Text = ColumnTextOf(Column, f);
   } catch (...) {
     EndReadNode(n);
     throw;
@@ -1833,6 +1983,21 @@ class TFooterAccumulator {
 
 }  // namespace
 
+namespace {
+
+// The summary of a field over loaded records (without the field only a count).
+template <class Records>
+Variant SummaryOfRecords(const Records& List, TField* F, TqzSummaryType Kind) {
+  if (!F) return Kind == cstCount ? Variant(static_cast<Int64>(List.size())) : Variant::Null();
+  TFooterAccumulator values;
+  const size_t i = static_cast<size_t>(F->Index());
+  for (const TqzDBTreeListNode* r : List)
+    if (i < r->Values.size()) values.Add(Kind == cstCount && F->IsBlob() ? Variant(1) : r->Values[i]);
+  return values.Result(Kind);
+}
+
+}  // namespace
+
 Variant TCustomqzDBTreeListControl::ComputeSummaryValue(TqzDBTreeListColumn* Column) {
   TDataSet* ds = DataSet();
   if (!ds || !ds->Active()) return Variant::Null();
@@ -1844,13 +2009,7 @@ Variant TCustomqzDBTreeListControl::ComputeSummaryValue(TqzDBTreeListColumn* Col
     // Every record counts, also those inside collapsed groups.
     std::vector<TqzDBTreeListNode*> records;
     GetRecordNodes(records);
-    if (!f && kind == cstCount) return Variant(static_cast<Int64>(records.size()));
-    if (!f) return Variant::Null();
-    const size_t i = static_cast<size_t>(f->Index());
-    for (const TqzDBTreeListNode* r : records) {
-      if (i >= r->Values.size()) continue;
-      values.Add(kind == cstCount && f->IsBlob() ? Variant(1) : r->Values[i]);
-    }
+    return SummaryOfRecords(records, f, kind);
   } else {
     if (IsEditMode(ds->State())) return Variant::Null();
     const TBookmark keep = ds->IsEmpty() ? TBookmark() : ds->GetBookmark();
@@ -1876,7 +2035,10 @@ Variant TCustomqzDBTreeListControl::ComputeSummaryValue(TqzDBTreeListColumn* Col
 }
 
 String TCustomqzDBTreeListControl::GetSummaryText(TqzDBTreeListColumn* Column) {
-  const Variant v = GetSummaryValue(Column);
+  return FormatSummary(Column, GetSummaryValue(Column));
+}
+
+String TCustomqzDBTreeListControl::FormatSummary(const TqzDBTreeListColumn* Column, const Variant& v) {
   if (VarIsNull(v) || VarIsEmpty(v)) return String();
   const String& format = Column->SummaryFooterFormat();
   const TVarType type = VarType(v) & varTypeMask;
@@ -1895,8 +2057,53 @@ bool TCustomqzDBTreeListControl::IsExistFooterCell(int Column) {
 void TCustomqzDBTreeListControl::GetFooterCellText(const TqzTreeListNode* Node, int Column, int Level,
                                                    String& Text) {
   TCustomqzTreeListControl::GetFooterCellText(Node, Column, Level, Text);
-  if (Level == -1)
-    if (TqzDBTreeListColumn* c = GetColumn(Column)) Text = GetSummaryText(c);
+  TqzDBTreeListColumn* c = GetColumn(Column);
+  if (!c) return;
+  if (Level == -1) {
+    Text = GetSummaryText(c);
+    return;
+  }
+  const int groupLevel = Node ? GetRowFooterLevel(Node, Level) : -1;
+  if (groupLevel < 0) return;
+  const TqzTreeListNode* group = Node;
+  while (group && group->GetLevel() > groupLevel) group = group->Parent();
+  if (group) Text = FormatSummary(c, GetGroupSummaryValue(c, group));
+}
+
+bool TCustomqzDBTreeListControl::IsLevelFooter(int Level) {
+  if (!IsGrouping() || Level < 0 || Level >= GetGroupColumnCount()) return false;
+  for (int i = 0; i < GetColumnCount(); ++i)
+    if (TqzDBTreeListColumn* c = GetColumn(i); c && c->SummaryFooterType() != cstNone) return true;
+  return false;
+}
+
+bool TCustomqzDBTreeListControl::IsExistRowFooterCell(const TqzTreeListNode*, int Column, int) {
+  TqzDBTreeListColumn* c = GetColumn(Column);
+  return c && c->SummaryFooterType() != cstNone;
+}
+
+void TCustomqzDBTreeListControl::CollectRecords(const TqzTreeListNode* Node,
+                                                std::vector<const TqzDBTreeListNode*>& Records) {
+  for (int i = 0; i < Node->GetCount(); ++i) {
+    const TqzTreeListNode* child = Node->GetItem(i);
+    const TqzDBTreeListNode* r = AsRecord(child);
+    if (r && !r->IsGroup())
+      Records.push_back(r);
+    else
+      CollectRecords(child, Records);
+  }
+}
+
+Variant TCustomqzDBTreeListControl::GetGroupSummaryValue(TqzDBTreeListColumn* Column,
+                                                         const TqzTreeListNode* GroupNode) {
+  TDataSet* ds = DataSet();
+  if (!Column || !GroupNode || Column->SummaryFooterType() == cstNone || !ds || !ds->Active()) return Variant::Null();
+  const String name = Column->SummaryFooterField().empty() ? Column->FieldName() : Column->SummaryFooterField();
+  TField* f = ds->FindField(name);
+  const TqzSummaryType kind = Column->SummaryFooterType();
+  std::vector<const TqzDBTreeListNode*> records;
+  CollectRecords(GroupNode, records);
+  return SummaryOfRecords(records, f, kind);
 }
 
 // ---------------------------------------------------------------------------

@@ -186,6 +186,40 @@ class TqzDBTreeListImageColumn : public TqzDBTreeListColumn {
   std::unique_ptr<TStringList> fValues, fImageIndexes, fDescriptions;
 };
 
+// A memo field's text, shown on several lines and edited in the memo editor
+// (a memo field shows its text here, not its placeholder).
+class TqzDBTreeListMemoColumn : public TqzDBTreeListColumn {
+  DECLARE_CLASS(TqzDBTreeListMemoColumn, TqzDBTreeListColumn)
+ public:
+  explicit TqzDBTreeListMemoColumn(TComponent* AOwner);
+  void Assign(const TPersistent* Source) override;
+  void RestoreDefaults() override;
+  TqzInplaceEditClass GetEditorClass() const override { return TqzInplaceTreeListMemoEdit::StaticClass(); }
+  void InitEditor(TqzInplaceEdit* Editor) override;
+  void PrepareViewData(TqzEditViewData* ViewData, const TqzTreeListCellViewData& Cell) override;
+  void AssignEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value) override;
+  bool IsMultiLine() override { return true; }
+
+  bool HideScrollBars() const { return fMemo.HideScrollBars; }
+  void SetHideScrollBars(bool Value) { fMemo.HideScrollBars = Value; }
+  TScrollStyle ScrollBars() const { return fMemo.ScrollBars; }
+  void SetScrollBars(TScrollStyle Value) { fMemo.ScrollBars = Value; }
+  bool SelectionBar() const { return fMemo.SelectionBar; }
+  void SetSelectionBar(bool Value);
+  bool WantReturns() const { return fMemo.WantReturns; }
+  void SetWantReturns(bool Value) { fMemo.WantReturns = Value; }
+  bool WantTabs() const { return fMemo.WantTabs; }
+  void SetWantTabs(bool Value) { fMemo.WantTabs = Value; }
+  bool WordWrap() const { return fMemo.WordWrap; }
+  void SetWordWrap(bool Value) { fMemo.WordWrap = Value; }
+  // Whether the column shows the field's text itself: a memo field's (any
+  // other field shows its display text anyway).
+  static bool ShowsMemoText(const TField* Field);
+
+ private:
+  TqzMemoColumnSettings fMemo;
+};
+
 // A column without an editor of its own: per node another column answers.
 class TqzDBTreeListWrapperColumn : public TqzDBTreeListColumn {
   DECLARE_CLASS(TqzDBTreeListWrapperColumn, TqzDBTreeListColumn)
@@ -291,7 +325,25 @@ class TCustomqzDBTreeListControl : public TCustomqzTreeListControl {
   void GetVertScrollInfo(int& Min, int& Max, int& Position, int& Page, UINT& Mask) override;
   // Records of the window in grid mode: the rows the client area holds.
   int WindowRecordCount();
+  // Level -1 is the footer panel (the summary over every record); a level
+  // of 0 or more is the n-th row footer under the node: the summary over the
+  // records of the group that footer closes.
   void GetFooterCellText(const TqzTreeListNode* Node, int Column, int Level, String& Text) override;
+
+  // The preview under each record: the text of the field PreviewFieldName
+  // (a memo's own text); empty for group rows and without that field.
+  const String& PreviewFieldName() const { return fPreviewFieldName; }
+  void SetPreviewFieldName(const String& Value);
+  void GetPreviewText(const TqzTreeListNode* Node, String& Text) override;
+  // Row footers close the groups: a grouped level has a footer while some
+  // column has a summary, and such a column has a cell in it.
+  bool IsLevelFooter(int Level) override;
+  bool IsExistRowFooterCell(const TqzTreeListNode* Node, int Column, int FooterIndex) override;
+  // The summary of a column over the records below a node (a group row);
+  // Null when the column has none or nothing to sum.
+  Variant GetGroupSummaryValue(TqzDBTreeListColumn* Column, const TqzTreeListNode* GroupNode);
+  // A summary value as its column's format shows it.
+  static String FormatSummary(const TqzDBTreeListColumn* Column, const Variant& Value);
 
   // Writes into a field of the node's record and posts. A value the field
   // refuses, or a post the database refuses, raises and leaves the record in
@@ -411,6 +463,22 @@ class TCustomqzDBTreeListControl : public TCustomqzTreeListControl {
   // dataset and of the columns.
   mutable std::vector<TField*> fColumnFields;
   mutable bool fColumnFieldsValid = false;
+  // Memo fields whose own text is read (a memo column or the preview shows
+  // it), by column and by field index, and those the last load read.
+  mutable std::vector<bool> fMemoTextColumns, fMemoTextFields;
+  std::vector<bool> fLoadedMemoTextFields;
+  void EnsureColumnFields() const;
+  bool IsMemoTextField(int FieldIndex) const;
+  bool IsMemoTextColumn(int Column) const;
+  // The text of a column's field in the current record.
+  String ColumnTextOf(int Column, TField* Field) const;
+  // The text of a field in a loaded record: its display text, or a memo's own text.
+  static String LoadedTextOf(const TqzDBTreeListNode* Record, const TField* Field, bool MemoText);
+  // Loads again when a memo field's own text is now shown that the loaded records lack.
+  void RefreshMemoTexts();
+  String fPreviewFieldName;
+  // The records below a node, in tree order.
+  static void CollectRecords(const TqzTreeListNode* Node, std::vector<const TqzDBTreeListNode*>& Records);
   std::unique_ptr<TqzDBGridFilter> fFilter = std::make_unique<TqzDBGridFilter>();
   int fLoadedRecordCount = 0;
   std::unordered_map<const TqzDBTreeListColumn*, Variant> fSummaryCache;

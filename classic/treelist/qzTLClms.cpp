@@ -115,31 +115,39 @@ const String& qzTLDefaultValueUnchecked() { return gValueUnchecked; }
 // Memo column
 // ---------------------------------------------------------------------------
 
+void TqzMemoColumnSettings::InitEditor(TqzInplaceEdit* Editor) const {
+  auto* memo = dynamic_cast<TqzInplaceMemoEdit*>(Editor);
+  if (!memo) return;
+  memo->SetHideScrollBars(HideScrollBars);
+  memo->SetScrollBars(ScrollBars);
+  memo->SetSelectionBar(SelectionBar);
+  memo->SetWantReturns(WantReturns);
+  memo->SetWantTabs(WantTabs);
+  memo->SetWordWrap(WordWrap);
+}
+
+void TqzMemoColumnSettings::PrepareViewData(TqzEditViewData* ViewData) const {
+  if (auto* text = dynamic_cast<TqzTextEditViewData*>(ViewData)) text->SelectionBar = SelectionBar;
+}
+
 TqzTreeListMemoColumn::TqzTreeListMemoColumn(TComponent* AOwner) : TqzTreeListColumn(AOwner) {
   SetHeaderMaxLineCount(0);
 }
 
 void TqzTreeListMemoColumn::SetSelectionBar(bool Value) {
-  if (fSelectionBar == Value) return;
-  fSelectionBar = Value;
+  if (fMemo.SelectionBar == Value) return;
+  fMemo.SelectionBar = Value;
   Changed(true);
 }
 
 void TqzTreeListMemoColumn::InitEditor(TqzInplaceEdit* Editor) {
   TqzTreeListColumn::InitEditor(Editor);
-  auto* memo = dynamic_cast<TqzInplaceMemoEdit*>(Editor);
-  if (!memo) return;
-  memo->SetHideScrollBars(fHideScrollBars);
-  memo->SetScrollBars(fScrollBars);
-  memo->SetSelectionBar(fSelectionBar);
-  memo->SetWantReturns(fWantReturns);
-  memo->SetWantTabs(fWantTabs);
-  memo->SetWordWrap(fWordWrap);
+  fMemo.InitEditor(Editor);
 }
 
 void TqzTreeListMemoColumn::PrepareViewData(TqzEditViewData* ViewData, const TqzTreeListCellViewData& Cell) {
   TqzTreeListColumn::PrepareViewData(ViewData, Cell);
-  if (auto* text = dynamic_cast<TqzTextEditViewData*>(ViewData)) text->SelectionBar = fSelectionBar;
+  fMemo.PrepareViewData(ViewData);
 }
 
 void TqzTreeListMemoColumn::Assign(const TPersistent* Source) {
@@ -147,14 +155,14 @@ void TqzTreeListMemoColumn::Assign(const TPersistent* Source) {
   if (!src) return TqzTreeListColumn::Assign(Source);
   TUpdateBracket bracket(TreeList());
   TqzTreeListColumn::Assign(Source);
-  fScrollBars = src->fScrollBars;
-  fWordWrap = src->fWordWrap;
+  fMemo.ScrollBars = src->fMemo.ScrollBars;
+  fMemo.WordWrap = src->fMemo.WordWrap;
 }
 
 void TqzTreeListMemoColumn::RestoreDefaults() {
   TqzTreeListColumn::RestoreDefaults();
-  fScrollBars = ssNone;
-  fWordWrap = true;
+  fMemo.ScrollBars = ssNone;
+  fMemo.WordWrap = true;
   SetHeaderMaxLineCount(0);
 }
 

@@ -61,6 +61,21 @@ const String& qzTLDefaultValueUnchecked();
 // Memo column
 // ---------------------------------------------------------------------------
 
+// What a memo column hands its memo editor; the tree list's memo column and
+// the data-aware one keep these and copy them alike.
+struct TqzMemoColumnSettings {
+  bool HideScrollBars = true;
+  TScrollStyle ScrollBars = ssNone;
+  bool SelectionBar = false;
+  bool WantReturns = true;
+  bool WantTabs = false;
+  bool WordWrap = true;
+  // Copies the settings into a memo editor (any other editor is left alone).
+  void InitEditor(TqzInplaceEdit* Editor) const;
+  // The memo's view data shows the selection bar.
+  void PrepareViewData(TqzEditViewData* ViewData) const;
+};
+
 class TqzTreeListMemoColumn : public TqzTreeListColumn {
   DECLARE_CLASS(TqzTreeListMemoColumn, TqzTreeListColumn)
  public:
@@ -72,26 +87,21 @@ class TqzTreeListMemoColumn : public TqzTreeListColumn {
   void PrepareViewData(TqzEditViewData* ViewData, const TqzTreeListCellViewData& Cell) override;
   bool IsMultiLine() override { return true; }
 
-  bool HideScrollBars() const { return fHideScrollBars; }
-  void SetHideScrollBars(bool Value) { fHideScrollBars = Value; }
-  TScrollStyle ScrollBars() const { return fScrollBars; }
-  void SetScrollBars(TScrollStyle Value) { fScrollBars = Value; }
-  bool SelectionBar() const { return fSelectionBar; }
+  bool HideScrollBars() const { return fMemo.HideScrollBars; }
+  void SetHideScrollBars(bool Value) { fMemo.HideScrollBars = Value; }
+  TScrollStyle ScrollBars() const { return fMemo.ScrollBars; }
+  void SetScrollBars(TScrollStyle Value) { fMemo.ScrollBars = Value; }
+  bool SelectionBar() const { return fMemo.SelectionBar; }
   void SetSelectionBar(bool Value);
-  bool WantReturns() const { return fWantReturns; }
-  void SetWantReturns(bool Value) { fWantReturns = Value; }
-  bool WantTabs() const { return fWantTabs; }
-  void SetWantTabs(bool Value) { fWantTabs = Value; }
-  bool WordWrap() const { return fWordWrap; }
-  void SetWordWrap(bool Value) { fWordWrap = Value; }
+  bool WantReturns() const { return fMemo.WantReturns; }
+  void SetWantReturns(bool Value) { fMemo.WantReturns = Value; }
+  bool WantTabs() const { return fMemo.WantTabs; }
+  void SetWantTabs(bool Value) { fMemo.WantTabs = Value; }
+  bool WordWrap() const { return fMemo.WordWrap; }
+  void SetWordWrap(bool Value) { fMemo.WordWrap = Value; }
 
  private:
-  bool fHideScrollBars = true;
-  TScrollStyle fScrollBars = ssNone;
-  bool fSelectionBar = false;
-  bool fWantReturns = true;
-  bool fWantTabs = false;
-  bool fWordWrap = true;
+  TqzMemoColumnSettings fMemo;
 };
 
 // ---------------------------------------------------------------------------

@@ -1619,3 +1619,127 @@ TEST_F(FbGrid, GroupsAQueryAndPostsAnEditInsideAGroup) {
   grid->GetColumn(5)->SetGroupIndex(-1);
   EXPECT_EQ(ColumnTexts(0), "1|2|3");
 }
+
+// Records with a memo note: the memo column shows and edits the note's text,
+// and the note is the preview under each record.
+class MemoGrid : public ::testing::Test, public GridHost {
+ protected:
+  MemoGrid() {
+    SetFormatSettings(TFormatSettings::German());
+    ds = new TqzMemData(form);
+    AddField<TIntegerField>(ds, form, "Id");
+    note = AddField<TMemoField>(ds, form, "Note");
+    ds->Open();
+    for (const char* text : {"Zeile eins\r\nZeile zwei", "", "kurz"}) {
+      ds->Append();
+      ds->FieldByName("Id")->SetAsInteger(ds->RecordCount() + 1);
+      if (*text) note->SetAsString(text);
+      ds->Post();
+    }
+    ds->First();
+    source->SetDataSet(ds);
+    AddColumns({"Id", "Note"});  // a plain column on the memo
+    grid->SetDataSource(source);
+    memo = static_cast<TqzDBTreeListMemoColumn*>(grid->CreateColumnOfClass(TqzDBTreeListMemoColumn::StaticClass()));
+    memo->SetFieldName("Note");
+  }
+  TqzMemData* ds = nullptr;
+  TMemoField* note = nullptr;
+  TqzDBTreeListMemoColumn* memo = nullptr;
+};
+
+TEST_F(MemoGrid, TheMemoColumnShowsTheNoteWhereAPlainColumnShowsItsPlaceholder) {
+  EXPECT_EQ(ColumnTexts(2), "Zeile eins\r\nZeile zwei||kurz") << "bound after the load, the records are read again";
+  EXPECT_EQ(ColumnTexts(1), "(MEMO)|(Memo)|(MEMO)") << "an empty memo shows the lower-case placeholder";
+  EXPECT_TRUE(memo->IsMultiLine());
+  EXPECT_EQ(memo->HeaderMaxLineCount(), 0);
+  EXPECT_EQ(memo->GetEditorClass(), TqzInplaceTreeListMemoEdit::StaticClass());
+
+  // A window of records reads the note from the dataset.
+  grid->SetLoadAllRecords(false);
+  EXPECT_EQ(ColumnTexts(2), "Zeile eins\r\nZeile zwei||kurz");
+}
+
+TEST_F(MemoGrid, TheMemoEditorTakesTheSettingsAndPostsTheTypedNote) {
+  memo->SetWantTabs(true);
+  memo->SetScrollBars(ssVertical);
+  grid->SetOptionsView(grid->GetOptionsView() - TqzDBGridOptionsView{edgoRowSelect});
+  grid->SetOptionsBehavior(grid->GetOptionsBehavior() + TqzDBGridOptionsBehavior{edgoEditing});
+  grid->SetFocus();
+  grid->SetFocusedNodeColumn(grid->GetAbsoluteNode(2), memo->GetIndex(), false);
+  grid->ShowEditor();
+  auto* e = dynamic_cast<TqzInplaceTreeListMemoEdit*>(grid->InplaceEditor());
+  ASSERT_NE(e, nullptr);
+  EXPECT_TRUE(e->WantTabs());
+  EXPECT_EQ(e->ScrollBars(), ssVertical);
+  EXPECT_EQ(e->Text(), "kurz");
+  e->SetText("neu\r\nzweizeilig");
+  e->SetModified(true);
+  grid->CloseEditor();
+  ds->Last();
+  EXPECT_EQ(note->AsString(), "neu\r\nzweizeilig");
+  EXPECT_EQ(ColumnTexts(2), "Zeile eins\r\nZeile zwei||neu\r\nzweizeilig");
+}
+
+TEST_F(MemoGrid, ThePreviewIsTheTextOfThePreviewField) {
+  String text;
+  grid->GetPreviewText(grid->GetAbsoluteNode(0), text);
+  EXPECT_EQ(text, "") << "no preview field: no preview";
+  for (bool loadAll : {true, false}) {
+    SCOPED_TRACE(loadAll ? "load-all" : "window");
+    grid->SetLoadAllRecords(loadAll);
+    grid->SetPreviewFieldName("Note");
+    grid->GetPreviewText(grid->GetAbsoluteNode(0), text);
+    EXPECT_EQ(text, "Zeile eins\r\nZeile zwei");
+    grid->GetPreviewText(grid->GetAbsoluteNode(1), text);
+    EXPECT_EQ(text, "");
+    grid->SetPreviewFieldName("Id");
+    grid->GetPreviewText(grid->GetAbsoluteNode(2), text);
+    EXPECT_EQ(text, "3");
+    grid->SetPreviewFieldName("Fehlt");
+    grid->GetPreviewText(grid->GetAbsoluteNode(2), text);
+    EXPECT_EQ(text, "");
+  }
+  // A preview on a memo field alone (no memo column) shows the note too.
+  delete memo;
+  grid->SetLoadAllRecords(true);
+  grid->SetPreviewFieldName("Note");
+  grid->GetPreviewText(grid->GetAbsoluteNode(2), text);
+  EXPECT_EQ(text, "kurz");
+}
+
+TEST_F(GroupGrid, RowFootersCloseTheGroupsWithTheirSummaries) {
+  grid->SetShowRowFooter(true);
+  city->SetGroupIndex(0);
+  EXPECT_FALSE(grid->IsLevelFooter(0)) << "no column sums: no row footer";
+  amount->SetSummaryFooterType(cstSum);
+  kind->SetSummaryFooterType(cstCount);
+  EXPECT_TRUE(grid->IsLevelFooter(0));
+  EXPECT_FALSE(grid->IsLevelFooter(1)) << "the records' own level has no footer";
+  EXPECT_FALSE(grid->IsLevelFooter(-1));
+  EXPECT_TRUE(grid->IsExistRowFooterCell(RecordNode(6), amount->GetIndex(), 0));
+  EXPECT_FALSE(grid->IsExistRowFooterCell(RecordNode(6), 0, 0)) << "the id column sums nothing";
+
+  // Berlin's last record closes its group: 10 + 7 + 3 over three records.
+  TqzTreeListNode* last = RecordNode(6);
+  ASSERT_EQ(grid->GetRowFooterCount(last), 1);
+  EXPECT_EQ(grid->GetRowFooterCount(RecordNode(1)), 0) << "only the last record of a group has the footer";
+  String text;
+  grid->GetFooterCellText(last, amount->GetIndex(), 0, text);
+  EXPECT_EQ(text, "20");
+  grid->GetFooterCellText(last, kind->GetIndex(), 0, text);
+  EXPECT_EQ(text, "3");
+  grid->GetFooterCellText(last, amount->GetIndex(), -1, text);
+  EXPECT_EQ(text, "28") << "the footer panel still sums every record";
+
+  // Two levels: Köln's last kind group closes both its own and Köln's group.
+  kind->SetSummaryFooterType(cstNone);
+  kind->SetGroupIndex(1);
+  EXPECT_TRUE(grid->IsLevelFooter(1));
+  TqzTreeListNode* koelnB = RecordNode(2);
+  ASSERT_EQ(grid->GetRowFooterCount(koelnB), 2);
+  grid->GetFooterCellText(koelnB, amount->GetIndex(), 0, text);
+  EXPECT_EQ(text, "5") << "the inner group: Köln, B";
+  grid->GetFooterCellText(koelnB, amount->GetIndex(), 1, text);
+  EXPECT_EQ(text, "6") << "the outer group: all of Köln";
+}
