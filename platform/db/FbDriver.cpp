@@ -305,12 +305,13 @@ bool ReadOnlyCallName(std::string_view upper) {
   return names.contains(upper);
 }
 
-// A statement text that only reads: it begins with SELECT or WITH, calls
-// nothing but the names above and takes no generator's next value. Comments,
-// literals and quoted names are skipped (a quoted name before "(" is a call).
-bool ReadOnlySelectText(std::string_view sql) {
+// A text that only reads: it calls nothing but the names above and takes no
+// generator's next value; a statement (rather than a column's expression)
+// begins with SELECT or WITH. Comments, literals and quoted names are skipped
+// (a quoted name before "(" is a call).
+bool ReadOnlyText(std::string_view sql, bool statement) {
   String previous;
-  bool first = true;
+  bool first = statement;
   for (size_t i = 0; i < sql.size();) {
     const char c = sql[i];
     if (std::isspace(static_cast<unsigned char>(c))) {
@@ -358,8 +359,9 @@ bool ReadOnlySelectText(std::string_view sql) {
 
 // The engine's access path of a prepared SELECT reads tables only: no
 // procedure (directly or in a view), no row locks, and no table reached
-// through a view or a derived table, whose columns may call anything.
-bool ReadOnlyPlan(isc_stmt_handle* handle) {
+// through a view or a derived table, whose columns may call anything. The
+// tables it reads are added to tables.
+bool ReadOnlyPlan(isc_stmt_handle* handle, std::vector<String>& tables) {
   static const char items[] = {isc_info_sql_explain_plan};
   std::vector<char> buf(32768);
   ISC_STATUS_ARRAY st{};
@@ -374,6 +376,12 @@ bool ReadOnlyPlan(isc_stmt_handle* handle) {
   for (size_t at = plan.find("Table \""); at != std::string_view::npos; at = plan.find("Table \"", at + 1)) {
     const size_t name = plan.find('"', at + 7);
     if (name == std::string_view::npos) return false;
+    // A name is followed by a blank, a line's end or the plan's: anything
+    // else is a quote within the name, which is not read further.
+    if (name + 1 < plan.size() && plan[name + 1] != ' ' && plan[name + 1] != '\n' && plan[name + 1] != '\r')
+      return false;
+    String table(plan.substr(at + 7, name - at - 7));
+    if (std::find(tables.begin(), tables.end(), table) == tables.end()) tables.push_back(std::move(table));
     if (plan.substr(name + 1, 5) == " as \"") {
       const size_t alias = name + 6;
       const size_t end = plan.find('"', alias);
@@ -610,7 +618,9 @@ class FbCursor;
 
 class FbStatement final : public TDbStatement {
  public:
-  FbStatement(TAttachmentRef at, TDbTransaction& transaction, const String& sql)
+  // A statement that reads the catalogue for another one's preparing never
+  // fetches ahead and asks the catalogue nothing itself.
+  FbStatement(TAttachmentRef at, TDbTransaction& transaction, const String& sql, bool forPreparing = false)
       : fAt(std::move(at)), fIn(1), fOut(1) {
     fAt->CheckOpen();
     isc_tr_handle* tr = HandleOf(transaction);
@@ -644,7 +654,14 @@ class FbStatement final : public TDbStatement {
     PointAt(fOut, fOffsets, fRow.data());
     // Rows of a SELECT that only reads tables may be fetched from the
     // engine in batches; anything whose fetching may be seen goes row by row.
-    fFetchAhead = fType == TDbStatementType::Select && ReadOnlySelectText(sql) && ReadOnlyPlan(&fHandle);
+    std::vector<String> tables;
+    fFetchAhead = !forPreparing && fType == TDbStatementType::Select && ReadOnlyText(sql, true) &&
+                  ReadOnlyPlan(&fHandle, tables) && ComputedColumnsReadOnly(transaction, tables);
+    // Blob and array values are read by their ids when they are asked for.
+    for (int i = 0; i < fOut.Count(); ++i) {
+      const int type = fOut.Var(i).sqltype & ~1;
+      fReadsByIds = fReadsByIds || type == SQL_BLOB || type == SQL_ARRAY;
+    }
     fParamTypes.resize(fIn.Count());
     for (int i = 0; i < fIn.Count(); ++i) fParamTypes[i] = {fIn.Var(i).sqltype, fIn.Var(i).sqlscale, fIn.Var(i).sqlsubtype, fIn.Var(i).sqllen};
   }
@@ -737,6 +754,8 @@ class FbStatement final : public TDbStatement {
   };
 
   XSQLDA* InArea() { return fIn.Count() ? fIn.Area() : nullptr; }
+
+  bool ComputedColumnsReadOnly(TDbTransaction& transaction, const std::vector<String>& tables) noexcept;
 
   // Array columns of a table carry their element type and bounds in the
   // catalogue; their text takes as many characters as the elements can need.
@@ -896,6 +915,7 @@ class FbStatement final : public TDbStatement {
   std::vector<char> fRow, fInBuffer;
   std::vector<std::pair<size_t, size_t>> fOffsets;  // of each result variable's data and indicator in a row
   bool fFetchAhead = false;
+  bool fReadsByIds = false;  // a blob or array column
   std::vector<ISC_SHORT> fInd;
   std::vector<TParamType> fParamTypes;
   std::vector<TDbColumn> fColumns, fParams;
@@ -1036,12 +1056,45 @@ std::unique_ptr<TDbCursor> FbStatement::Open(TDbTransaction& transaction, const 
   Check(isc_dsql_execute(&st, tr, &fHandle, fAt->dialect, InArea()), st.v);
   fRowsAffected = 0;
   fRowsCounted = true;
-  // Rows fetched ahead are the rows a fetch would give later only where
-  // nothing can change them meanwhile: a read committed cursor sees every
-  // commit made between two fetches, a writable one its own writes.
-  auto cursor = std::make_unique<FbCursor>(this, tr, fFetchAhead && static_cast<FbTransaction&>(transaction).Stable());
+  // Rows fetched ahead do not show commits, nor the transaction's own
+  // writes, made between two fetches of the cursor, as rows a server sends
+  // in batches do not. A blob or array id fetched ahead may name a value
+  // gone by the time it is read (a read-only read committed transaction
+  // keeps no old versions for the engine, a writable one may replace its
+  // own): such rows come ahead only in a read-only snapshot.
+  auto cursor = std::make_unique<FbCursor>(
+      this, tr, fFetchAhead && (!fReadsByIds || static_cast<FbTransaction&>(transaction).Stable()));
   fCursor = cursor.get();
   return cursor;
+}
+
+// A table's computed column runs its expression for every row read: one that
+// calls a function or takes a generator's value would run ahead of the
+// program with the rows fetched ahead (the tables and procedures a query in
+// it reads are in the statement's plan). A catalogue that cannot be read
+// fetches nothing ahead.
+bool FbStatement::ComputedColumnsReadOnly(TDbTransaction& transaction, const std::vector<String>& tables) noexcept {
+  if (tables.empty()) return true;
+  String sql =
+      "select f.RDB$COMPUTED_SOURCE from RDB$RELATION_FIELDS r join RDB$FIELDS f on f.RDB$FIELD_NAME = "
+      "r.RDB$FIELD_SOURCE where f.RDB$COMPUTED_BLR is not null and r.RDB$RELATION_NAME in (";
+  std::vector<TDbValue> names;
+  for (const String& table : tables) {
+    sql += names.empty() ? "?" : ", ?";
+    names.push_back(TDbValue::Text(table));
+  }
+  sql += ")";
+  try {
+    FbStatement catalogue(fAt, transaction, sql, true);
+    auto cursor = catalogue.Open(transaction, names);
+    while (cursor->Fetch()) {
+      const TDbValue source = cursor->Value(0);
+      if (source.IsNull() || !ReadOnlyText(source.AsText(), false)) return false;
+    }
+    return true;
+  } catch (...) {
+    return false;
+  }
 }
 
 // ---------------------------------------------------------------------------

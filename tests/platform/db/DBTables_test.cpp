@@ -933,45 +933,48 @@ TEST_F(DBTablesTest, ControlFilterPassesBesideTheTablesFilter) {
   EXPECT_EQ(t.FieldByName("NAME")->AsString(), "Bruno");
 }
 
-// A query in a repeatable-read database reads in a read-only snapshot, where
-// the driver fetches a plain SELECT's rows ahead: the dataset shows every row
-// before one the engine fails on, the engine's error on that row, and its end
-// only when it gets there.
+// A query reads in a read-only transaction of its own, read committed or a
+// snapshot, where the driver fetches a plain SELECT's rows ahead: the dataset
+// shows every row before one the engine fails on, the engine's error on that
+// row, and its end only when it gets there.
 TEST_F(DBTablesTest, RowsFetchedAheadComeAsTheyWouldOneByOne) {
   db->Execute("execute block as declare i integer = 100; begin while (i < 300) do begin "
               "insert into ORDERS (ID, KUNDE_ID, AMOUNT) values (:i, 1, :i); i = i + 1; end end");
-  db->SetTransIsolation(tiRepeatableRead);
-  TQuery& q = Query("select ID, 100 / (ID - 250) as Q from ORDERS where ID >= 100 order by ID");
-  q.Open();
-  int n = 0;
-  try {
-    for (; !q.Eof(); q.Next()) {
-      EXPECT_EQ(q.FieldByName("ID")->AsInteger(), 100 + n);
-      ++n;
+  for (TTransIsolation isolation : {tiReadCommitted, tiRepeatableRead}) {
+    SCOPED_TRACE(isolation == tiRepeatableRead ? "snapshot" : "read committed");
+    db->SetTransIsolation(isolation);
+    TQuery& q = Query("select ID, 100 / (ID - 250) as Q from ORDERS where ID >= 100 order by ID");
+    q.Open();
+    int n = 0;
+    try {
+      for (; !q.Eof(); q.Next()) {
+        EXPECT_EQ(q.FieldByName("ID")->AsInteger(), 100 + n);
+        ++n;
+      }
+      ADD_FAILURE() << "the row of ID 250 divides by zero";
+    } catch (const EDBEngineError& e) {
+      EXPECT_NE(e.Message().find("divide by zero"), String::npos) << e.Message();
+      ASSERT_GT(e.ErrorCount(), 0);
+      EXPECT_EQ(e.Errors(0).ErrorCode, 335544321) << "the engine's arithmetic exception";
+      EXPECT_EQ(e.Errors(0).NativeError, -802);
     }
-    ADD_FAILURE() << "the row of ID 250 divides by zero";
-  } catch (const EDBEngineError& e) {
-    EXPECT_NE(e.Message().find("divide by zero"), String::npos) << e.Message();
-    ASSERT_GT(e.ErrorCount(), 0);
-    EXPECT_EQ(e.Errors(0).ErrorCode, 335544321) << "the engine's arithmetic exception";
-    EXPECT_EQ(e.Errors(0).NativeError, -802);
-  }
-  EXPECT_EQ(n, 150);
-  EXPECT_EQ(q.FieldByName("ID")->AsInteger(), 249) << "the last row delivered stays current";
-  q.Close();
+    EXPECT_EQ(n, 150);
+    EXPECT_EQ(q.FieldByName("ID")->AsInteger(), 249) << "the last row delivered stays current";
+    q.Close();
 
-  TQuery& all = Query("select ID from ORDERS where ID >= 100 and ID < 164 order by ID");
-  all.Open();
-  for (int i = 1; i < 64; ++i) all.Next();
-  EXPECT_EQ(all.FieldByName("ID")->AsInteger(), 163);
-  EXPECT_FALSE(all.Eof()) << "the 64th row is the last, the end is not yet reached";
-  all.Next();
-  EXPECT_TRUE(all.Eof());
-  EXPECT_EQ(all.RecordCount(), 64);
-  all.Close();
-  all.Open();
-  all.Next();
-  all.Close();  // closed mid-batch, opened again from the start
-  all.Open();
-  EXPECT_EQ(all.FieldByName("ID")->AsInteger(), 100);
+    TQuery& all = Query("select ID from ORDERS where ID >= 100 and ID < 164 order by ID");
+    all.Open();
+    for (int i = 1; i < 64; ++i) all.Next();
+    EXPECT_EQ(all.FieldByName("ID")->AsInteger(), 163);
+    EXPECT_FALSE(all.Eof()) << "the 64th row is the last, the end is not yet reached";
+    all.Next();
+    EXPECT_TRUE(all.Eof());
+    EXPECT_EQ(all.RecordCount(), 64);
+    all.Close();
+    all.Open();
+    all.Next();
+    all.Close();  // closed mid-batch, opened again from the start
+    all.Open();
+    EXPECT_EQ(all.FieldByName("ID")->AsInteger(), 100);
+  }
 }

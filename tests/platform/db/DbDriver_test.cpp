@@ -304,8 +304,8 @@ TEST(FbDriver, RemoteServerChecksThePassword) {
 }  // namespace
 
 // Rows of a SELECT that only reads tables are fetched from the engine in
-// batches in a read-only snapshot; what a caller sees must be what it sees
-// fetching row by row.
+// batches; what a caller sees must be what it sees fetching row by row, but
+// for commits and the transaction's own writes made between two fetches.
 class FbFetchAheadTest : public FbDriverTest {
  protected:
   void SetUp() override {
@@ -319,10 +319,28 @@ class FbFetchAheadTest : public FbDriverTest {
         "create view LOGGED_VIEW as select N from LOGGED",
         "create function LOG_ID(N integer) returns integer as begin return n + 0 * gen_id(G, 1); end",
         "create view LOGGING_VIEW as select LOG_ID(ID) as N from T",
+        "create table COUNTING (ID integer, NAME varchar(40), N computed by (gen_id(G, 1) - 1))",
+        "create table CALLING (ID integer, NAME varchar(40), N computed by (LOG_ID(ID)))",
+        // A computed column that only reads.
+        "create table TWICE (ID integer, NAME varchar(40), N computed by (ID * 2))",
         "execute block as declare i integer = 0; begin while (i < 200) do begin "
         "insert into T (ID, NAME) values (:i, iif(:i = 150, 'x', :i)); i = i + 1; end end",
+        "insert into COUNTING (ID, NAME) select ID, NAME from T",
+        "insert into CALLING (ID, NAME) select ID, NAME from T",
+        "insert into TWICE (ID, NAME) select ID, NAME from T",
     });
   }
+
+  // Every kind of transaction a cursor reads in.
+  struct TKind {
+    TDbIsolation isolation;
+    bool readOnly;
+    const char* name;
+  };
+  static constexpr TKind kKinds[] = {{TDbIsolation::Snapshot, true, "read-only snapshot"},
+                                     {TDbIsolation::Snapshot, false, "snapshot"},
+                                     {TDbIsolation::ReadCommitted, true, "read-only read committed"},
+                                     {TDbIsolation::ReadCommitted, false, "read committed"}};
 
   // Fetches until the cursor ends or fails; the rows it gave and the error.
   struct TWalk {
@@ -405,26 +423,38 @@ TEST_F(FbFetchAheadTest, TheEndIsReportedWhenTheCallerReachesIt) {
 }
 
 TEST_F(FbFetchAheadTest, StatementsWhoseFetchingIsSeenGoRowByRow) {
-  // After two rows, each has done exactly two rows' work, in a read-only
-  // snapshot (where a plain SELECT fetches ahead) and in a writable one.
-  const char* cases[] = {
-      "select N from LOGGED",
-      "select N from LOGGED_VIEW",
-      "select L.N from LOGGED L join T on T.ID = L.N - 1",
-      "execute block returns (N integer) as begin n = 0; while (n < 200) do begin "
-      "n = gen_id(G, 1); suspend; end end",
-      "select LOG_ID(ID) from T",
-      "select N from LOGGING_VIEW",
-      "with W as (select LOG_ID(ID) as N from T) select N from W",
-      "select gen_id(G, 1) - 1 from T",
-      "select next value for G - 1 from T",
+  // After two rows, each has done exactly two rows' work, in every kind of
+  // transaction (a plain SELECT fetches ahead in each).
+  struct {
+    const char* sql;
+    bool writes;
+  } cases[] = {
+      {"select N from LOGGED", false},
+      {"select N from LOGGED_VIEW", false},
+      {"select L.N from LOGGED L join T on T.ID = L.N - 1", false},
+      {"execute block returns (N integer) as begin n = 0; while (n < 200) do begin "
+       "n = gen_id(G, 1); suspend; end end",
+       false},
+      {"select LOG_ID(ID) from T", false},
+      {"select N from LOGGING_VIEW", false},
+      {"with W as (select LOG_ID(ID) as N from T) select N from W", false},
+      {"select gen_id(G, 1) - 1 from T", false},
+      {"select next value for G - 1 from T", false},
+      // Computed columns that take a generator's value or call a function.
+      {"select N from COUNTING", false},
+      {"select ID from CALLING where N >= 0", false},
+      // A block's cursor that updates the row it stands on.
+      {"execute block returns (N integer) as begin for select ID from T order by ID as cursor C do begin "
+       "update T set NAME = NAME where current of C; n = gen_id(G, 1); suspend; end end",
+       true},
   };
-  for (const char* sql : cases) {
-    for (bool readOnly : {true, false}) {
-      SCOPED_TRACE(String(sql) + (readOnly ? " (read-only)" : ""));
+  for (const auto& c : cases) {
+    for (const TKind& kind : kKinds) {
+      if (c.writes && kind.readOnly) continue;
+      SCOPED_TRACE(String(c.sql) + " (" + kind.name + ")");
       ExecuteScript(*db, {"set generator G to 0"});
-      auto tr = db->StartTransaction(TDbIsolation::Snapshot, readOnly);
-      auto st = db->Prepare(*tr, sql);
+      auto tr = db->StartTransaction(kind.isolation, kind.readOnly);
+      auto st = db->Prepare(*tr, c.sql);
       auto cursor = st->Open(*tr, {});
       ASSERT_TRUE(cursor->Fetch());
       ASSERT_TRUE(cursor->Fetch());
@@ -443,20 +473,67 @@ TEST_F(FbFetchAheadTest, StatementsWhoseFetchingIsSeenGoRowByRow) {
   EXPECT_EQ(Scalar(*tr, "select count(*) from LOG_"), 1);
 }
 
-TEST_F(FbFetchAheadTest, RowsCommittedBetweenTwoFetchesShowWhereTheIsolationShowsThem) {
-  // Read committed shows a commit made after the open in the rows fetched
-  // after it; a snapshot never does.
-  for (TDbIsolation isolation : {TDbIsolation::ReadCommitted, TDbIsolation::Snapshot}) {
-    SCOPED_TRACE(isolation == TDbIsolation::Snapshot ? "snapshot" : "read committed");
-    Exec("update T set NAME = '10' where ID = 10", {});
-    auto tr = db->StartTransaction(isolation, true);
-    auto st = db->Prepare(*tr, "select ID, NAME from T");
+TEST_F(FbFetchAheadTest, AWriteBetweenTwoFetchesShowsOnlyInRowsFetchedOneByOne) {
+  // A commit of another transaction or a write of the cursor's own, after the
+  // first row: rows fetched ahead were read before it; rows fetched one by
+  // one show it where the isolation does (read committed: a commit; every
+  // transaction: its own write).
+  struct {
+    const char* table;
+    const char* sql;
+    bool ahead;
+  } cases[] = {
+      {"T", "select ID, NAME from T", true},
+      {"TWICE", "select ID, NAME, N from TWICE", true},
+      {"T", "select ID, NAME from T for update", false},
+      {"COUNTING", "select ID, NAME, N from COUNTING", false},
+      {"CALLING", "select ID, NAME, N from CALLING", false},
+      // A blob's id comes ahead only in a read-only snapshot.
+      {"T", "select ID, NAME, NOTE from T", false},
+  };
+  for (const auto& c : cases) {
+    for (const TKind& kind : kKinds) {
+      for (bool own : {false, true}) {
+        if (own && kind.readOnly) continue;
+        SCOPED_TRACE(String(c.sql) + " (" + kind.name + (own ? ", own write)" : ")"));
+        Exec("update " + String(c.table) + " set NAME = '10' where ID = 10", {});
+        auto tr = db->StartTransaction(kind.isolation, kind.readOnly);
+        auto st = db->Prepare(*tr, c.sql);
+        auto cursor = st->Open(*tr, {});
+        ASSERT_TRUE(cursor->Fetch());
+        const String update = "update " + String(c.table) + " set NAME = 'neu' where ID = 10";
+        if (own)
+          db->Prepare(*tr, update)->Execute(*tr, {});
+        else
+          Exec(update, {});
+        for (int i = 1; i <= 10; ++i) ASSERT_TRUE(cursor->Fetch());
+        EXPECT_EQ(cursor->AsInt64(0), 10);
+        const bool shows = !c.ahead && (own || kind.isolation == TDbIsolation::ReadCommitted);
+        EXPECT_EQ(cursor->AsText(1), shows ? "neu" : "10");
+      }
+    }
+  }
+}
+
+TEST_F(FbFetchAheadTest, ABlobIsReadAfterACommitThatReplacedIt) {
+  // The old blob of a row another transaction has since changed twice and
+  // whose old versions the engine has collected: read committed reads the
+  // row's new blob, a snapshot its own.
+  for (const TKind& kind : kKinds) {
+    SCOPED_TRACE(kind.name);
+    Exec("update T set NOTE = 'alt' || ID", {});
+    Rows("select count(*) from T");
+    auto tr = db->StartTransaction(kind.isolation, kind.readOnly);
+    auto st = db->Prepare(*tr, "select ID, NOTE from T order by ID");
     auto cursor = st->Open(*tr, {});
     ASSERT_TRUE(cursor->Fetch());
-    Exec("update T set NAME = 'neu' where ID = 10", {});
+    Exec("update T set NOTE = 'neu' where ID = 10", {});
+    Exec("update T set NOTE = 'neuer' where ID = 10", {});
+    Rows("select count(*), max(char_length(NOTE)) from T");  // collects the old versions
     for (int i = 1; i <= 10; ++i) ASSERT_TRUE(cursor->Fetch());
     EXPECT_EQ(cursor->AsInt64(0), 10);
-    EXPECT_EQ(cursor->AsText(1), isolation == TDbIsolation::Snapshot ? "10" : "neu");
+    EXPECT_EQ(cursor->Value(1),
+              TDbValue::Text(kind.isolation == TDbIsolation::Snapshot ? "alt10" : "neuer"));
   }
 }
 
