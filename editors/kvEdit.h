@@ -1299,6 +1299,14 @@ class TkvCustomEdit : public TkvContainer,
   void KeyUp(Word& Key, TShiftState Shift) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void Click() override;
+  // Over a button a press and a click instead: two quick clicks are two presses of the button.
+  void DblClick() override;
+  // The index of the button view info at P (client coordinates), -1 for none.
+  Integer ButtonViewInfoAt(const TPoint& P) const;
+  void WndProc(TMessage& Message) override;
+  void DefaultHandler(TMessage& Message) override;
+  // Leaves out the parent of a visible in-place editor.
+  void GetTabOrderList(std::vector<TWinControl*>& List) override;
 
  protected:
   // C++ reaches no descendant's GetPropertiesClass or GetInnerEditClass from
@@ -1343,7 +1351,11 @@ class TkvCustomEdit : public TkvContainer,
   virtual void DoValidationError(const String& AErrorText);
   virtual void DoChange();
   virtual void DoEditValueChanged();
+  // Validates silently when the form closes with a result or the editor is its only control.
   virtual bool DoFocusChanged();
+  bool IsFormClosingOrSoleControl();
+  // CM_DIALOGCHAR: the enabled button with the character as accelerator is clicked.
+  bool DialogChar(Word ACharCode);
   virtual void DoEditEnter();
   virtual void DoEditExit() {}
   virtual void ButtonStatesChanged(Integer AOldPressed, Integer AOldHot);

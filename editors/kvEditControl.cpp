@@ -775,27 +775,95 @@ void TkvCustomEdit::ButtonStatesChanged(Integer AOldPressed, Integer AOldHot) {
   if (alive && pressed >= 0 && AOldPressed < 0) DoButtonDown(pressed);
 }
 
+Integer TkvCustomEdit::ButtonViewInfoAt(const TPoint& P) const {
+  if (TkvCustomEditViewInfo* viewInfo = EditViewInfo())
+    for (size_t i = 0; i < viewInfo->ButtonsInfo.size(); ++i)
+      if (PtInRect(viewInfo->ButtonsInfo[i]->Bounds, P)) return static_cast<Integer>(i);
+  return -1;
+}
+
 void TkvCustomEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   const TWeakRef<TkvCustomEdit> alive(this);
   if (Button == mbLeft && fDoubleClickTimer->Enabled()) {
     fDoubleClickTimer->SetEnabled(false);
-    TkvCustomEditViewInfo* viewInfo = EditViewInfo();
-    bool overButton = false;
-    if (viewInfo)
-      for (const auto& button : viewInfo->ButtonsInfo)
-        if (PtInRect(button->Bounds, TPoint{X, Y})) overButton = true;
-    if (!overButton) DblClick();
+    if (ButtonViewInfoAt(TPoint{X, Y}) < 0) DblClick();
   }
   if (!alive) return;
   TkvContainer::MouseDown(Button, Shift, X, Y);
   if (alive && Button == mbLeft && HasMouseCapture()) {
-    fMouseDownButtonIndex = -1;
-    if (TkvCustomEditViewInfo* viewInfo = EditViewInfo())
-      for (size_t i = 0; i < viewInfo->ButtonsInfo.size(); ++i)
-        if (PtInRect(viewInfo->ButtonsInfo[i]->Bounds, TPoint{X, Y}) &&
-            static_cast<Integer>(i) == viewInfo->PressedButtonIndex)
-          fMouseDownButtonIndex = static_cast<Integer>(i);
+    const Integer index = ButtonViewInfoAt(TPoint{X, Y});
+    TkvCustomEditViewInfo* viewInfo = EditViewInfo();
+    fMouseDownButtonIndex = index >= 0 && viewInfo && index == viewInfo->PressedButtonIndex ? index : -1;
   }
+}
+
+void TkvCustomEdit::DblClick() {
+  TPoint p;
+  GetMouseCursorPos(p);
+  p = ScreenToClient(p);
+  if (ButtonViewInfoAt(p) < 0) {
+    TkvContainer::DblClick();
+    return;
+  }
+  const TWeakRef<TkvCustomEdit> alive(this);
+  MouseDown(mbLeft, KeyboardStateToShiftState() + TShiftState{ssLeft}, p.X, p.Y);
+  if (alive) Click();
+}
+
+bool TkvCustomEdit::DialogChar(Word ACharCode) {
+  TkvCustomEditViewInfo* viewInfo = EditViewInfo();
+  if (!viewInfo) return false;
+  TkvEditButtons* buttons = ActiveProperties()->Buttons();
+  for (size_t i = 0; i < viewInfo->ButtonsInfo.size(); ++i) {
+    const TkvEditButtonViewInfo* info = viewInfo->ButtonsInfo[i].get();
+    if (info->ButtonIndex < 0 || info->ButtonIndex >= buttons->Count()) continue;
+    TkvEditButton* button = buttons->GetItem(info->ButtonIndex);
+    if (button->Enabled() && info->State != TkvEditButtonViewInfo::ebsDisabled &&
+        IsAccel(ACharCode, button->Caption())) {
+      DoButtonClick(static_cast<Integer>(i));
+      return true;
+    }
+  }
+  return false;
+}
+
+void TkvCustomEdit::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case CM_DIALOGCHAR:
+      if (DialogChar(static_cast<Word>(Message.WParam))) {
+        Message.Result = 1;
+        return;
+      }
+      break;
+    case WM_CUT: {
+      TFlagScope userAction(fUserAction);
+      if (IsEffectiveReadOnly())
+        CopyToClipboard();
+      else
+        CutToClipboard();
+      return;
+    }
+    case WM_COPY: CopyToClipboard(); return;
+    case WM_PASTE:
+      if (!IsEffectiveReadOnly()) {
+        TFlagScope userAction(fUserAction);
+        PasteFromClipboard();
+      }
+      return;
+    default: break;
+  }
+  TkvContainer::WndProc(Message);
+}
+
+void TkvCustomEdit::DefaultHandler(TMessage& Message) {
+  // The host's context menu stays away from its in-place editor.
+  if (fIsInplace && Message.Msg == WM_CONTEXTMENU) return;
+  TkvContainer::DefaultHandler(Message);
+}
+
+void TkvCustomEdit::GetTabOrderList(std::vector<TWinControl*>& List) {
+  TkvContainer::GetTabOrderList(List);
+  if (fIsInplace && Visible() && Parent()) List.erase(std::remove(List.begin(), List.end(), Parent()), List.end());
 }
 
 // ---------------------------------------------------------------------------
@@ -927,7 +995,17 @@ void TkvCustomEdit::FocusChanged() {
 
 bool TkvCustomEdit::DoFocusChanged() {
   UpdateDrawValue();
-  return true;
+  return IsFormClosingOrSoleControl() ? ValidateEdit(false) : true;
+}
+
+bool TkvCustomEdit::IsFormClosingOrSoleControl() {
+  TCustomForm* form = GetParentForm(this);
+  if (form && !form->Visible() && form->Modal() && form->ModalResult() != mrNone &&
+      form->ModalResult() != mrCancel)
+    return true;
+  if (Focused() || !HandleAllocated() || !form || Parent() != form || form->ControlCount() != 1) return false;
+  HWND focus = GetFocus();
+  return focus && GetTopLevel(Handle()) == GetTopLevel(focus);
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editors/kvEdit.h"
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/Messages.h"
 #include "tests/editors/ContainerFixtures.h"
@@ -45,7 +46,11 @@ class TTestEdit : public TkvCustomEdit {
   void SelectAll() override { ++SelectAlls; }
   void DoButtonDown(Integer AIndex) override { Log.push_back("down " + IntToStr(AIndex)); }
   void DoButtonUp(Integer AIndex) override { Log.push_back("up " + IntToStr(AIndex)); }
+  void CopyToClipboard() override { Log.push_back(UserAction() ? "copy by user" : "copy"); }
+  void CutToClipboard() override { Log.push_back(UserAction() ? "cut by user" : "cut"); }
+  void PasteFromClipboard() override { Log.push_back(UserAction() ? "paste by user" : "paste"); }
   using TkvCustomEdit::IsActivationKey;
+  using TkvCustomEdit::DoFocusChanged;
 
  protected:
   void DoEditKeyPress(WideChar& Key) override {
@@ -742,3 +747,131 @@ TEST_F(InplaceTest, ActivationByAKeyRunsTheInnerEditsMessagesThroughTheEditorMea
   EXPECT_EQ(edit->Inner()->Text(), "kl");
   delete edit;
 }
+
+// ---------------------------------------------------------------------------
+// Accelerators, the clipboard, the context menu, tab order and the wheel
+// ---------------------------------------------------------------------------
+
+TEST_F(EditControlTest, AnAcceleratorClicksTheEnabledButtonWithIt) {
+  TkvEditButton* search = Edit->Properties()->Buttons()->Add();
+  search->SetKind(TkvEditButtonKind::bkText);
+  search->SetCaption("&Suchen");
+  TkvEditButton* off = Edit->Properties()->Buttons()->Add();
+  off->SetKind(TkvEditButtonKind::bkText);
+  off->SetCaption("&Aus");
+  off->SetEnabled(false);
+  TkvEditButton* plain = Edit->Properties()->Buttons()->Add();
+  plain->SetKind(TkvEditButtonKind::bkText);
+  plain->SetCaption("Neu");
+  std::vector<Integer> clicks;
+  Edit->Properties()->SetOnButtonClick(
+      TkvEditButtonClickEvent::Function([&](TObject*, Integer index) { clicks.push_back(index); }, &clicks));
+  Edit->RefreshIfPossible();
+  struct Case {
+    Word Char;
+    LRESULT Result;
+    std::vector<Integer> Clicks;
+  } cases[] = {{'S', 1, {0}}, {'s', 1, {0}}, {'A', 0, {}}, {'N', 0, {}}, {'X', 0, {}}};
+  for (const Case& c : cases) {
+    clicks.clear();
+    // The form hands the character to each of its controls.
+    EXPECT_EQ(Form->Perform(CM_DIALOGCHAR, c.Char, 0), c.Result) << char(c.Char);
+    EXPECT_EQ(clicks, c.Clicks) << char(c.Char);
+  }
+}
+
+TEST_F(EditControlTest, CutAndPasteRespectReadOnly) {
+  struct Case {
+    bool ReadOnly;
+    UINT Msg;
+    std::vector<String> Log;
+  } cases[] = {
+      {false, WM_CUT, {"cut by user"}},   {false, WM_COPY, {"copy"}}, {false, WM_PASTE, {"paste by user"}},
+      {true, WM_CUT, {"copy by user"}},   {true, WM_COPY, {"copy"}},  {true, WM_PASTE, {}},
+  };
+  for (const Case& c : cases) {
+    Edit->Properties()->SetReadOnly(c.ReadOnly);
+    Edit->Log.clear();
+    SendMessage(Edit->Handle(), c.Msg, 0, 0);
+    EXPECT_EQ(Edit->Log, c.Log) << c.ReadOnly << " " << c.Msg;
+    EXPECT_FALSE(Edit->UserAction());
+  }
+}
+
+TEST_F(ContainerWindowTest, AnInplaceEditorKeepsItsHostsContextMenuTabStopAndWheelToItself) {
+  auto* host = new TPanel(Form);
+  host->SetBounds(10, 10, 300, 200);
+  host->SetParent(Form);
+  host->SetTabStop(true);
+  int hostMenus = 0;
+  host->SetOnContextPopup(TContextPopupEvent::Function(
+      [&](TObject*, TPoint, bool& handled) {
+        ++hostMenus;
+        handled = true;
+      },
+      &hostMenus));
+  auto* standAlone = new TTestEdit(Form);
+  standAlone->SetBounds(10, 250, 100, 24);
+  standAlone->SetParent(Form);
+  auto* inplace = new TTestEdit(Form, true);
+  inplace->SetBounds(20, 20, 100, 22);
+  inplace->SetParent(host);
+  ShowForm();
+
+  // A request the editor leaves to its default handling (here: a point outside it) stops there.
+  const TPoint outside = ScreenOf(host, 5, 150);
+  SendMessage(inplace->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(inplace->Handle()),
+              MAKELPARAM(outside.X, outside.Y));
+  EXPECT_EQ(hostMenus, 0) << "the in-place editor swallows the request";
+  SendMessage(standAlone->Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(standAlone->Handle()),
+              MAKELPARAM(outside.X, outside.Y));
+  EXPECT_EQ(hostMenus, 0) << "the stand-alone editor's parent is the form";
+
+  std::vector<TWinControl*> list;
+  Form->GetTabOrderList(list);
+  EXPECT_EQ(std::count(list.begin(), list.end(), host), 0);
+  EXPECT_EQ(std::count(list.begin(), list.end(), inplace), 1);
+  inplace->SetVisible(false);
+  list.clear();
+  Form->GetTabOrderList(list);
+  EXPECT_EQ(std::count(list.begin(), list.end(), host), 1);
+
+  struct Case {
+    TTestEdit* Edit;
+    bool UseMouseWheel;
+    TShiftState Shift;
+    bool Can;
+  } cases[] = {{standAlone, false, {}, true},
+               {inplace, true, {}, true},
+               {inplace, false, {}, false},
+               {inplace, false, {ssCtrl}, true}};
+  for (const Case& c : cases) {
+    c.Edit->Properties()->SetUseMouseWheel(c.UseMouseWheel);
+    EXPECT_EQ(c.Edit->CanUseMouseWheel(c.Shift), c.Can) << c.Edit->IsInplace() << c.UseMouseWheel;
+  }
+}
+
+TEST_F(EditControlTest, ADoubleClickOverAButtonPressesItAgain) {
+  Edit->Properties()->Buttons()->Add()->SetKind(TkvEditButtonKind::bkEllipsis);
+  std::vector<Integer> clicks;
+  Edit->Properties()->SetOnButtonClick(
+      TkvEditButtonClickEvent::Function([&](TObject*, Integer index) { clicks.push_back(index); }, &clicks));
+  int editClicks = 0, doubleClicks = 0;
+  Edit->SetOnClick(TNotifyEvent::Function([&](TObject*) { ++editClicks; }, &editClicks));
+  Edit->SetOnDblClick(TNotifyEvent::Function([&](TObject*) { ++doubleClicks; }, &doubleClicks));
+  Edit->RefreshIfPossible();
+  const TRect b = Edit->EditViewInfo()->ButtonsInfo[0]->Bounds;
+  const TPoint on = ScreenOf(Edit, (b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2);
+  Click(on);
+  Click(on);  // within the double-click time: the platform's double click
+  EXPECT_EQ(clicks, (std::vector<Integer>{0, 0})) << "both clicks press the button";
+  EXPECT_EQ(doubleClicks, 0);
+  EXPECT_GE(editClicks, 1);
+  // Away from the button a double click is one.
+  Clock.Advance(5000);
+  const TPoint text = ScreenOf(Edit, 5, 5);
+  Click(text);
+  Click(text);
+  EXPECT_EQ(doubleClicks, 1);
+}
+
