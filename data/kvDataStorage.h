@@ -59,6 +59,9 @@ class TkvValueTypeMeta : public TMetaClass {
   // Converts Value in place to the type's variant type; False when the
   // platform cannot convert it.
   virtual bool ConvertVariant(Variant& Value) const;
+  // The names the editors use for the two above.
+  TVarType GetVarType() const { return VariantTypeCode(); }
+  bool CanConvertValue(Variant& Value) const { return ConvertVariant(Value); }
   virtual bool IsStringType() const;
   // What CompareResolved takes for the value buffer at Address.
   virtual const void* ResolveData(const Byte* Address) const;

@@ -3,6 +3,7 @@
 
 #include "platform/rtl/SysUtils.h"
 
+#include <algorithm>
 #include <cmath>
 
 IMPLEMENT_CLASS(TkvCustomDataBinding)
@@ -32,6 +33,16 @@ void TkvCustomDataBinding::SetVisualControl(TObject* Value) {
   if (fVisualControl == Value) return;
   fVisualControl = Value;
   VisualControlChanged();
+}
+
+void ExtractFieldName(const String& AText, int& APos, String& AName) {
+  const int length = static_cast<int>(AText.size());
+  const int start = std::max(APos, 1);
+  int i = start;
+  while (i <= length && AText[i - 1] != ';') ++i;
+  AName = start <= length ? Trim(AText.substr(start - 1, i - start)) : String();
+  if (i <= length) ++i;
+  APos = i;
 }
 
 bool CompareDisplayText(const String& AText, const String& ASearchText, bool APrefix) {

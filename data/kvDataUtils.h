@@ -29,6 +29,10 @@ class TkvCollection : public TCollection {
 // search text, whether AText begins with it; otherwise whether they are equal.
 bool CompareDisplayText(const String& AText, const String& ASearchText, bool APrefix);
 
+// The next ';'-separated part of AText from the 1-based position APos, blanks
+// around it trimmed; APos moves past the separator (beyond the text at its end).
+void ExtractFieldName(const String& AText, int& APos, String& AName);
+
 class TkvCustomDataBinding;
 
 class TkvDataBindingMeta : public TMetaClass {
@@ -64,15 +68,22 @@ class TkvCustomDataBinding : public TPersistent {
   virtual void DoUpdateData(TObject* Sender, TObject* Data);
   virtual void VisualControlChanged() {}
   virtual bool CanModify() const { return !GetReadOnly(); }
-  virtual bool ExecuteAction(TObject*) { return false; }
-  virtual Variant GetStoredValue() const { return Variant::Null(); }
+  virtual bool ExecuteAction(TBasicAction*) { return false; }
+  // The value to show. AValueKind 0 asks for the edit value, 1 for a display
+  // text; AFocused tells whether the control has the focus. Null here.
+  virtual Variant GetStoredValue(int AValueKind, bool AFocused) const {
+    (void)AValueKind, (void)AFocused;
+    return Variant::Null();
+  }
   virtual bool IsDataAvailable() const { return true; }
   virtual bool IsDataStorage() const { return false; }
   virtual void Reset() {}
   virtual bool Modify() { return CanModify(); }
   virtual void UpdateNotConnectedState() {}
-  virtual bool UpdateAction(TObject*) { return false; }
+  virtual bool UpdateAction(TBasicAction*) { return false; }
   virtual void UpdateDataOnExit() {}
+  // Stores what the control hands over (the value kind as above); nothing here.
+  virtual void SetStoredValue(int AValueKind, const Variant& AValue) { (void)AValueKind, (void)AValue; }
 
   TComponent* DataComponent() const { return fDataComponent; }
   TObject* VisualControl() const { return fVisualControl; }

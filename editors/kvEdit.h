@@ -1068,9 +1068,9 @@ class TkvEditDataBinding : public TPersistent {
   virtual void SetStoredValue(const Variant& AValue) { (void)AValue; }
   virtual bool IsDesigningOrNotModified();
   virtual bool IsInnerEditModified() { return IsEditing(); }
-  virtual bool ExecuteAction(TObject* AAction) { (void)AAction; return false; }
+  virtual bool ExecuteAction(TBasicAction* AAction) { (void)AAction; return false; }
   virtual void UpdateDisplayValue() {}
-  virtual bool UpdateAction(TObject* AAction) { (void)AAction; return false; }
+  virtual bool UpdateAction(TBasicAction* AAction) { (void)AAction; return false; }
   virtual void RefreshDisplayValue();
   virtual void Reset() {}
   // The provider's IsDataAvailable (the base provider: always).
@@ -1200,6 +1200,9 @@ class TkvCustomEdit : public TkvContainer,
   virtual void SetEditValueIfAllowed(const Variant& Value);
   virtual Variant GetEmptyValue() { return Variant::Null(); }
   void Clear() { WriteEditValue(GetEmptyValue()); }
+  // An action the component's own handling leaves goes to the data binding.
+  bool ExecuteAction(TBasicAction* Action) override;
+  bool UpdateAction(TBasicAction* Action) override;
 
   bool Modified() const { return fModified; }
   void SetModified(bool Value);

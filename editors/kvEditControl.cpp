@@ -245,6 +245,14 @@ bool TkvCustomEdit::CanUseMouseWheel(TShiftState AShift) {
   return !fIsInplace || ActiveProperties()->UseMouseWheel() || AShift.Contains(ssCtrl);
 }
 
+bool TkvCustomEdit::ExecuteAction(TBasicAction* Action) {
+  return TkvContainer::ExecuteAction(Action) || fDataBinding->ExecuteAction(Action);
+}
+
+bool TkvCustomEdit::UpdateAction(TBasicAction* Action) {
+  return TkvContainer::UpdateAction(Action) || fDataBinding->UpdateAction(Action);
+}
+
 TkvCustomEditViewInfo* TkvCustomEdit::EditViewInfo() const {
   return dynamic_cast<TkvCustomEditViewInfo*>(ViewInfo());
 }

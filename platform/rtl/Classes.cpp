@@ -9,6 +9,7 @@ IMPLEMENT_CLASS(TList)
 IMPLEMENT_CLASS(TBits)
 IMPLEMENT_CLASS(TPersistent)
 IMPLEMENT_CLASS(TComponent)
+IMPLEMENT_CLASS(TBasicAction)
 
 namespace {
 
@@ -376,6 +377,18 @@ void TComponent::SetComponentIndex(int Value) {
 }
 
 void TComponent::Loaded() { fComponentState.Exclude(csLoading); }
+
+bool TComponent::ExecuteAction(TBasicAction* Action) {
+  if (!Action || !Action->HandlesTarget(this)) return false;
+  Action->ExecuteTarget(this);
+  return true;
+}
+
+bool TComponent::UpdateAction(TBasicAction* Action) {
+  if (!Action || !Action->HandlesTarget(this)) return false;
+  Action->UpdateTarget(this);
+  return true;
+}
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
   if (Operation == opRemove && AComponent) RemoveFreeNotification(AComponent);

@@ -15,6 +15,7 @@ class TFiler;
 class TReader;
 class TWriter;
 class TComponent;
+class TBasicAction;
 
 DECLARE_EXCEPTION(EBitsError, Exception)
 
@@ -380,6 +381,13 @@ class TComponent : public TPersistent {
   void SetTag(NativeInt Value) { fTag = Value; }
   String GetNamePath() const override { return fName; }
 
+  // An action offered to this component as its target: the base lets the
+  // action do its work when it handles this component, and answers whether it
+  // did. A component with actions of its own (an editor and its data) tries
+  // them when this answers False.
+  virtual bool ExecuteAction(TBasicAction* Action);
+  virtual bool UpdateAction(TBasicAction* Action);
+
  protected:
   virtual void ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName);
   void ChangeName(const String& NewName) { fName = NewName; }
@@ -398,6 +406,17 @@ class TComponent : public TPersistent {
   TComponentState fComponentState;
   std::vector<TComponent*> fComponents;
   std::vector<TComponent*> fFreeNotifies;
+};
+
+// A command that looks for the component it works on: it is offered to
+// targets until one takes it. The base handles no target.
+class TBasicAction : public TComponent {
+  DECLARE_CLASS(TBasicAction, TComponent)
+ public:
+  using TComponent::TComponent;
+  virtual bool HandlesTarget(TObject* Target) { (void)Target; return false; }
+  virtual void ExecuteTarget(TObject* Target) { (void)Target; }
+  virtual void UpdateTarget(TObject* Target) { (void)Target; }
 };
 
 bool IsValidIdent(const String& Ident);

@@ -232,7 +232,13 @@ TEST(DataBinding, BindsToNothing) {
   EXPECT_TRUE(binding.CanModify());
   EXPECT_TRUE(binding.Modify());
   EXPECT_TRUE(binding.IsDataAvailable());
-  EXPECT_TRUE(VarIsNull(binding.GetStoredValue()));
+  EXPECT_TRUE(VarIsNull(binding.GetStoredValue(0, false)));
+  EXPECT_TRUE(VarIsNull(binding.GetStoredValue(1, true)));
+  binding.SetStoredValue(1, Variant("kept nowhere"));
+  EXPECT_TRUE(VarIsNull(binding.GetStoredValue(1, true)));
+  TBasicAction action(nullptr);
+  EXPECT_FALSE(binding.ExecuteAction(&action));
+  EXPECT_FALSE(binding.UpdateAction(&action));
   binding.DoDataChange(nullptr, nullptr);  // no handlers: nothing happens
   binding.SetReadOnly(true);
   EXPECT_FALSE(binding.CanModify());
@@ -255,6 +261,40 @@ TEST(DataBinding, BindsToNothing) {
   counting.SetVisualControl(&control);
   EXPECT_EQ(counting.changes, 1);
   EXPECT_EQ(counting.VisualControl(), &control);
+}
+
+// A list condition's display value is split into its ';'-separated parts.
+TEST(DataUtils, ExtractFieldNameStepsThroughTheParts) {
+  struct Case {
+    const char* Text;
+    std::vector<String> Parts;
+  } cases[] = {
+      {"a;b;c", {"a", "b", "c"}},
+      {" 10 ; 5 ", {"10", "5"}},
+      {"a;;b", {"a", "", "b"}},
+      {"a;", {"a"}},
+      {";", {""}},
+      {"", {}},
+      {"Mär;Größe", {"Mär", "Größe"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<String> parts;
+    const int length = static_cast<int>(String(c.Text).size());
+    int pos = 1;
+    while (pos <= length) {
+      String name;
+      const int before = pos;
+      ExtractFieldName(c.Text, pos, name);
+      ASSERT_GT(pos, before) << c.Text;
+      parts.push_back(name);
+    }
+    EXPECT_EQ(parts, c.Parts) << c.Text;
+  }
+  String name = "old";
+  int pos = 5;
+  ExtractFieldName("abc", pos, name);  // past the end: empty, position stays beyond
+  EXPECT_EQ(name, "");
+  EXPECT_EQ(pos, 5);
 }
 
 namespace {

@@ -103,9 +103,37 @@ TEST(ValueTypes, SizeCompareTextAndStreamFormOfEveryType) {
     EXPECT_EQ(storage.CompareOnDef(0, 2, def), 0);
   }
   EXPECT_EQ(TkvObjectValueType::StaticClass()->TypeName(), "Object");
+  EXPECT_EQ(TkvCurrencyValueType::StaticClass()->GetVarType(), varCurrency);
   EXPECT_EQ(TkvObjectValueType::StaticClass()->ValueSize(), 8);
   EXPECT_EQ(GetValueTypeClassList()->ItemByName("string"), nullptr);
   EXPECT_EQ(GetValueTypeClassList()->Count(), 14);
+}
+
+// A value is accepted for a type when it is Null, has the type's variant type
+// or can be cast to it in place; a failed cast answers False.
+TEST(ValueTypes, CanConvertValueCastsInPlace) {
+  struct Case {
+    TkvValueTypeClass Type;
+    Variant Value;
+    bool Accepted;
+    TVarType After;
+  } cases[] = {
+      {TkvIntegerValueType::StaticClass(), Variant::Null(), true, varNull},
+      {TkvIntegerValueType::StaticClass(), Variant(7), true, varInteger},
+      {TkvIntegerValueType::StaticClass(), Variant("12"), true, varInteger},
+      {TkvIntegerValueType::StaticClass(), Variant("zwölf"), false, varString},
+      {TkvStringValueType::StaticClass(), Variant(3), true, varString},
+      {TkvBooleanValueType::StaticClass(), Variant("nein"), false, varString},
+      {TkvVariantValueType::StaticClass(), Variant("x"), true, varString},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.Type->TypeName() + " " + VarToStr(c.Value));
+    EXPECT_EQ(c.Type->CanConvertValue(c.Value), c.Accepted);
+    EXPECT_EQ(VarType(c.Value), c.After);
+  }
+  Variant twelve("12");
+  ASSERT_TRUE(TkvIntegerValueType::StaticClass()->CanConvertValue(twelve));
+  EXPECT_EQ(twelve.AsInt64(), 12);
 }
 
 TEST(ValueTypes, DefaultTexts) {

@@ -536,6 +536,9 @@ class TRecordingBinding : public TkvEditDataBinding {
   void SetStoredValue(const Variant& AValue) override { Note("SetStoredValue " + VarToStr(AValue)); }
   void RefreshDisplayValue() override { Note("RefreshDisplayValue"), TkvEditDataBinding::RefreshDisplayValue(); }
   void UpdateDisplayValue() override { Note("UpdateDisplayValue"); }
+  bool TakesActions = false;
+  bool ExecuteAction(TBasicAction*) override { return Note("ExecuteAction"), TakesActions; }
+  bool UpdateAction(TBasicAction*) override { return Note("UpdateAction"), TakesActions; }
 
  private:
   void Note(const String& ACall) { Calls.push_back(ACall); }
@@ -591,6 +594,38 @@ TEST_F(ContainerWindowTest, TheEditorCallsItsBindingAtItsFixedPoints) {
   Variant stored;
   edit->DataBinding()->TkvEditDataBinding::GetStoredValue(stored);
   EXPECT_TRUE(VarIsNull(stored));
+}
+
+// An action the editor's own handling leaves goes to its binding, whose
+// answer is the editor's; one that handles the editor never reaches it.
+TEST(EditControlActions, AnUnhandledActionFallsThroughToTheBinding) {
+  struct TEditorAction : TBasicAction {
+    using TBasicAction::TBasicAction;
+    TObject* Target = nullptr;
+    int Executed = 0, Updated = 0;
+    bool HandlesTarget(TObject* ATarget) override { return ATarget == Target; }
+    void ExecuteTarget(TObject*) override { ++Executed; }
+    void UpdateTarget(TObject*) override { ++Updated; }
+  };
+  TBoundEdit edit(nullptr);
+  TEditorAction action(nullptr);
+  for (bool takes : {false, true}) {
+    edit.Binding()->TakesActions = takes;
+    edit.Binding()->Calls.clear();
+    EXPECT_EQ(edit.ExecuteAction(&action), takes);
+    EXPECT_EQ(edit.UpdateAction(&action), takes);
+    EXPECT_EQ(edit.Binding()->Calls, (std::vector<String>{"ExecuteAction", "UpdateAction"}));
+  }
+  action.Target = &edit;
+  edit.Binding()->Calls.clear();
+  EXPECT_TRUE(edit.ExecuteAction(&action));
+  EXPECT_TRUE(edit.UpdateAction(&action));
+  EXPECT_TRUE(edit.Binding()->Calls.empty());
+  EXPECT_EQ(action.Executed, 1);
+  EXPECT_EQ(action.Updated, 1);
+  // The base binding takes nothing.
+  TTestEdit plain(nullptr);
+  EXPECT_FALSE(plain.ExecuteAction(&action));
 }
 
 TEST_F(EditControlTest, LeavingWithAnInvalidValueKeepsTheFocusAndShowsTheMessage) {

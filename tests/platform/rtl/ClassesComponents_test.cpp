@@ -208,6 +208,32 @@ TEST(Component, ClassReferenceCreatesWithOwner) {
   EXPECT_STREQ(made->ClassName(), "TProbe");
 }
 
+// An action is taken by the first component it handles; the base action
+// handles none, so a component answers False and its caller tries elsewhere.
+TEST(Component, AnActionIsTakenOnlyByATargetItHandles) {
+  struct TTargetedAction : TBasicAction {
+    using TBasicAction::TBasicAction;
+    TObject* Wanted = nullptr;
+    std::vector<String> Log;
+    bool HandlesTarget(TObject* Target) override { return Target == Wanted; }
+    void ExecuteTarget(TObject*) override { Log.push_back("execute"); }
+    void UpdateTarget(TObject*) override { Log.push_back("update"); }
+  };
+  TComponent a(nullptr), b(nullptr);
+  TBasicAction plain(nullptr);
+  EXPECT_FALSE(a.ExecuteAction(&plain));
+  EXPECT_FALSE(a.UpdateAction(&plain));
+  EXPECT_FALSE(a.ExecuteAction(nullptr));
+  TTargetedAction action(nullptr);
+  action.Wanted = &b;
+  EXPECT_FALSE(a.ExecuteAction(&action));
+  EXPECT_FALSE(a.UpdateAction(&action));
+  EXPECT_TRUE(action.Log.empty());
+  EXPECT_TRUE(b.ExecuteAction(&action));
+  EXPECT_TRUE(b.UpdateAction(&action));
+  EXPECT_EQ(action.Log, (std::vector<String>{"execute", "update"}));
+}
+
 // ---------------------------------------------------------------------------
 
 TEST(List, EditingAndErrors) {
