@@ -81,11 +81,6 @@ TCustomqzPSPreviewWindow::~TCustomqzPSPreviewWindow() {
   fBuildSubscriber.reset();
   fStyleListSubscriber.reset();
   fHFTextSubscriber.reset();
-  // The form's base frees its menu bar after this and realigns the panes; their
-  // resize handlers belong to this window, which is gone by then.
-  if (fExplorerToolBar) fExplorerToolBar->SetOnResize(nullptr);
-  if (fPreviewPane) fPreviewPane->SetOnResize(nullptr);
-  if (fThumbnailsPane) fThumbnailsPane->SetOnResize(nullptr);
 }
 
 void TCustomqzPSPreviewWindow::BeforeDestruction() { TBaseqzPreviewWindow::BeforeDestruction(); }
