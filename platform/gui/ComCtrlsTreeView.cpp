@@ -330,6 +330,8 @@ TCustomTreeView::TCustomTreeView(TComponent* AOwner)
   SetColor(clWindow);
   SetParentColor(false);
   SetTabStop(true);
+  // A drag over the tree (its own nodes moved, say) shows the drag's image.
+  SetControlStyle(ControlStyle() + TControlStyle{csDisplayDragImage});
 }
 
 TCustomTreeView::~TCustomTreeView() {
@@ -664,6 +666,19 @@ void TCustomTreeView::WndProc(TMessage& Message) {
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       Invalidate();
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      // A tree that drags automatically still selects, works the buttons and
+      // double-clicks; a press on a node drags it once the pointer has moved.
+      if (DragMode() == dmAutomatic && !Dragging()) {
+        TWeakRef<TControl> self(this);
+        Dispatch(Message);
+        if (!self || Message.Msg != WM_LBUTTONDOWN) return;
+        const int x = GET_X_LPARAM(Message.LParam), y = GET_Y_LPARAM(Message.LParam);
+        if (GetNodeAt(x, y) && !GetHitTestInfoAt(x, y).Contains(htOnButton)) BeginDrag(false);
+        return;
+      }
       break;
     default:
       break;

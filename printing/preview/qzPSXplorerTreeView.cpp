@@ -321,6 +321,7 @@ TqzPSExplorerTreeView::TqzPSExplorerTreeView(TComponent* AOwner) : TCustomTreeVi
   SetShowHint(true);
   SetShowRoot(false);
   SetShowLines(!IsWin32VersionAtLeast(5, 1));
+  fDragImages = std::make_unique<TDragImageList>();
   fExpandTimer = new TTimer(this);
   fExpandTimer->SetEnabled(false);
   fExpandTimer->SetInterval(500);
@@ -476,11 +477,16 @@ void TqzPSExplorerTreeView::DragOver(TObject* Source, int X, int Y, TDragState S
 void TqzPSExplorerTreeView::ScrollTimerTick(TObject*) {
   const int now = ScrollZonesAt(ScreenToClient(Mouse->CursorPos()));
   const int both = now & fScrollZones;
-  if (both & 1) Perform(WM_HSCROLL, SB_LINELEFT, 0);
-  if (both & 2) Perform(WM_VSCROLL, SB_LINEUP, 0);
-  if (both & 4) Perform(WM_HSCROLL, SB_LINERIGHT, 0);
-  if (both & 8) Perform(WM_VSCROLL, SB_LINEDOWN, 0);
-  if (both) Update();
+  if (both) {
+    // The drag picture stays out of the tree while it scrolls under it.
+    fDragImages->HideDragImage();
+    if (both & 1) Perform(WM_HSCROLL, SB_LINELEFT, 0);
+    if (both & 2) Perform(WM_VSCROLL, SB_LINEUP, 0);
+    if (both & 4) Perform(WM_HSCROLL, SB_LINERIGHT, 0);
+    if (both & 8) Perform(WM_VSCROLL, SB_LINEDOWN, 0);
+    Update();
+    fDragImages->ShowDragImage();
+  }
   fScrollZones = now;
   if (!now) fScrollTimer->SetEnabled(false);
 }
@@ -488,12 +494,50 @@ void TqzPSExplorerTreeView::ScrollTimerTick(TObject*) {
 void TqzPSExplorerTreeView::ExpandTimerTick(TObject*) {
   fExpandTimer->SetEnabled(false);
   if (fWaitingNode && DropTarget() == fWaitingNode) {
+    fDragImages->HideDragImage();
     fWaitingNode->Expand(false);
     Update();
+    fDragImages->ShowDragImage();
   }
 }
 
+TBitmap* TqzPSExplorerTreeView::CreateDragImageBitmap(TTreeNode* Node) {
+  TCustomImageList* images = Images();
+  const int imageWidth = images ? images->Width() : 0;
+  auto bitmap = std::make_unique<TBitmap>();
+  TCanvas* c = bitmap->Canvas();
+  c->Font()->Assign(Font());
+  bitmap->SetSize(c->TextWidth(Node->Text()) + imageWidth + 3, RowHeight());
+  c->Brush()->SetColor(clWhite);
+  c->FillRect(TRect(0, 0, bitmap->Width(), bitmap->Height()));
+  if (images && Node->ImageIndex() >= 0 && Node->ImageIndex() < images->Count())
+    images->Draw(c, 0, 0, Node->ImageIndex());
+  c->Brush()->SetStyle(bsClear);
+  TRect r(imageWidth + 2, 0, bitmap->Width(), bitmap->Height());
+  const String text = Node->Text();
+  DrawText(c->Handle(), text, r, DT_SINGLELINE | DT_CENTER | DT_END_ELLIPSIS);
+  return bitmap.release();
+}
+
+TDragImageList* TqzPSExplorerTreeView::GetDragImages() {
+  return fDragImages->Count() > 0 ? fDragImages.get() : nullptr;
+}
+
+void TqzPSExplorerTreeView::DoStartDrag(TDragObject*& DragObject) {
+  TCustomTreeView::DoStartDrag(DragObject);
+  const TPoint p = ScreenToClient(Mouse->CursorPos());
+  TTreeNode* node = GetNodeAt(p.X, p.Y);
+  if (!node) return;
+  std::unique_ptr<TBitmap> bitmap(CreateDragImageBitmap(node));
+  if (!bitmap) return;
+  fDragImages->Clear();
+  fDragImages->SetSize(bitmap->Width(), bitmap->Height());
+  // White, the picture's ground, lets the tree show through.
+  if (fDragImages->AddMasked(bitmap.get(), clDefault) >= 0) fDragImages->SetDragImage(0, 2, 2);
+}
+
 void TqzPSExplorerTreeView::DoEndDrag(TObject* Target, int X, int Y) {
+  fDragImages->Clear();
   fScrollZones = 0;
   fWaitingNode = nullptr;
   fExpandTimer->SetEnabled(false);

@@ -9,6 +9,7 @@
 
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/ExtCtrls.h"
+#include "platform/gui/ImgList.h"
 #include "platform/rtl/Classes.h"
 #include "printing/engine/qzPSCore.h"
 
@@ -93,6 +94,11 @@ class TqzPSExplorerTreeView : public TCustomTreeView {
   // The scroll zones (bits 0 left, 1 top, 2 right, 3 bottom) a client point lies in.
   int ScrollZonesAt(TPoint P);
   virtual bool CanDrag(TTreeNode* Node) const;
+  // The picture a drag of the node shows: its image and text on white, as
+  // high as a row; the caller owns it.
+  virtual TBitmap* CreateDragImageBitmap(TTreeNode* Node);
+  // The drag picture while a drag of a node runs, else nil.
+  TDragImageList* GetDragImages() override;
   // The info tip of the entry under the hint's cursor (its description and a
   // blank), over the node's text; False when the entry has none.
   bool ShowInfoTip(THintInfo& Info);
@@ -109,6 +115,7 @@ class TqzPSExplorerTreeView : public TCustomTreeView {
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
   void DoDragDrop(TObject* Source, int X, int Y) override;
+  void DoStartDrag(TDragObject*& DragObject) override;
   void DoEndDrag(TObject* Target, int X, int Y) override;
   void Paint() override;
 
@@ -116,6 +123,7 @@ class TqzPSExplorerTreeView : public TCustomTreeView {
   void ExpandTimerTick(TObject*);
   void ScrollTimerTick(TObject*);
   TCustomqzPSExplorerTreeViewContainer* fContainer = nullptr;
+  std::unique_ptr<TDragImageList> fDragImages;
   TTimer* fExpandTimer = nullptr;
   TTimer* fScrollTimer = nullptr;
   TTreeNode* fWaitingNode = nullptr;

@@ -655,6 +655,49 @@ TEST_F(TreeViewTest, KeysMoveExpandAndCollapse) {
   EXPECT_TRUE(Root->Expanded());
 }
 
+// A tree that drags automatically still selects, works its buttons and
+// double-clicks; a press on a node drags that node once the pointer has moved,
+// and the drag shows its picture over the tree.
+TEST_F(TreeViewTest, AnAutomaticallyDraggedTreeSelectsFirstAndDragsThePressedNode) {
+  Tree->SetDragMode(dmAutomatic);
+  int doubleClicks = 0;
+  Tree->SetOnDblClick(TNotifyEvent::Function([&](TObject*) { ++doubleClicks; }, &doubleClicks));
+  TTreeNode* dropped = nullptr;
+  Tree->SetOnDragOver(TDragOverEvent::Function(
+      [&](TObject*, TObject* src, int, int, TDragState, bool& accept) { accept = src == Tree; }, &dropped));
+  Tree->SetOnDragDrop(TDragDropEvent::Function(
+      [&](TObject*, TObject*, int x, int y) { dropped = Tree->GetNodeAt(x, y); }, &dropped));
+  const int indent = Tree->Indent();
+  Press(RowPoint(0, indent / 2));
+  Release(RowPoint(0, indent / 2));
+  EXPECT_TRUE(Root->Expanded()) << "the button still works";
+  EXPECT_FALSE(Tree->Dragging());
+  Press(RowPoint(1, 2 * indent + 8));
+  Release(RowPoint(1, 2 * indent + 8));
+  EXPECT_EQ(Tree->Selected(), Sales);
+  EXPECT_FALSE(Tree->Dragging()) << "a release without moving ends the drag without a drop";
+  EXPECT_EQ(dropped, nullptr);
+  Press(RowPoint(1, 2 * indent + 8));
+  Release(RowPoint(1, 2 * indent + 8));
+  EXPECT_EQ(doubleClicks, 1);
+
+  Clock_.Advance(1000);
+  auto at = [&](TTreeNode* n, int dx = 0) {
+    const TRect r = n->DisplayRect(true);
+    return ScreenOf(Tree, r.Left + 3 + dx, (r.Top + r.Bottom) / 2);
+  };
+  Press(at(Stock));
+  EXPECT_EQ(Tree->Selected(), Stock) << "the pressed node is selected before it drags";
+  InputMouseMove(at(Stock, 12));
+  Pump();
+  EXPECT_TRUE(Tree->Dragging());
+  EXPECT_TRUE(Tree->ControlStyle().Contains(csDisplayDragImage));
+  InputMouseMove(at(Lazy));
+  Pump();
+  Release(at(Lazy));
+  EXPECT_EQ(dropped, Lazy);
+}
+
 TEST_F(TreeViewTest, TheMouseSelectsAndTogglesAndLabelsAreEdited) {
   const int indent = Tree->Indent();
   // The root's button lies in the first indent; its label after it.

@@ -278,3 +278,154 @@ TEST_F(ExplorerTreeTest, TheLoadedItemIsBoldAndAnInvalidItemGrey) {
 }
 
 }  // namespace
+
+namespace {
+
+// Dragging inside the tree with the mouse: a report into a collapsed folder
+// (which opens while the cursor rests on it), a folder into a folder, and the
+// drops the explorer refuses; the drag shows the node's picture over the tree
+// and the timers' ticks come from a test clock.
+class ExplorerTreeDragTest : public ExplorerTreeTest {
+ protected:
+  void SetUp() override {
+    SetClock(&Clock);
+    ExplorerTreeTest::SetUp();
+    Tree->Items()->GetFirstNode()->Expand(false);
+    Folder = Explorer.CreateNewFolder(Explorer.GetRoot());
+    Report = Explorer.CreateNewItem(Explorer.GetRoot(), &Link);
+    Application->ProcessMessages();
+  }
+  void TearDown() override {
+    ExplorerTreeTest::TearDown();
+    SetClock(nullptr);
+  }
+  TPoint At(TCustomqzPSExplorerItem* AItem) const {
+    const TRect r = Container->NodeOf(AItem)->DisplayRect(true);
+    return Tree->ClientToScreen(TPoint(r.Left + 4, (r.Top + r.Bottom) / 2));
+  }
+  void Wait(UInt64 AMs) {
+    for (UInt64 t = 0; t < AMs; t += 50) {
+      Clock.Advance(50);
+      ProcessTimers();
+      Application->ProcessMessages();
+    }
+  }
+  void MoveTo(TPoint P) {
+    InputMouseMove(P);
+    Application->ProcessMessages();
+  }
+  // Presses on the entry and moves past the drag threshold, still over it.
+  void Grab(TCustomqzPSExplorerItem* AItem) {
+    const TPoint p = At(AItem);
+    MoveTo(p);
+    InputMouseButton(p, TInputButton::Left, true);
+    Application->ProcessMessages();
+    MoveTo(TPoint(p.X + 8, p.Y));
+  }
+  void DropAt(TPoint P) {
+    MoveTo(P);
+    InputMouseButton(P, TInputButton::Left, false);
+    Application->ProcessMessages();
+  }
+  bool CursorIs(TCursor ACursor) const { return GetCursor() == Screen->Cursors(ACursor); }
+
+  TManualClock Clock{45000.0, 1000000};
+  TqzPSExplorerFolder* Folder = nullptr;
+  TqzPSExplorerItem* Report = nullptr;
+};
+
+TEST_F(ExplorerTreeDragTest, AReportDraggedOntoACollapsedFolderOpensItAndMovesInto) {
+  TTreeNode* archiv = Container->NodeOf(Archiv());
+  ASSERT_FALSE(archiv->Expanded());
+  Grab(Report);
+  ASSERT_TRUE(Tree->Dragging());
+  // The picture: the node's image place and text on white, a row high, held at (2, 2).
+  TDragImageList* images = Tree->GetDragImages();
+  ASSERT_NE(images, nullptr);
+  ASSERT_EQ(images->Count(), 1);
+  TBitmap measure;
+  measure.Canvas()->Font()->Assign(Tree->Font());
+  EXPECT_EQ(images->Width(), measure.Canvas()->TextWidth(Container->NodeOf(Report)->Text()) + 16 + 3);
+  EXPECT_EQ(images->Height(), Tree->RowHeight());
+  EXPECT_EQ(images->HotSpot(), TPoint(2, 2));
+  EXPECT_TRUE(images->DragImageVisible());  // the tree shows drag pictures
+  TBitmap mask;
+  images->GetMask(0, &mask);
+  int inked = 0;
+  for (int y = 0; y < mask.Height(); ++y)
+    for (int x = 0; x < mask.Width(); ++x) inked += mask.Canvas()->Pixels(x, y) != clWhite;
+  EXPECT_GT(inked, 10) << "the text shows, the white ground lets the tree through";
+  EXPECT_LT(inked, mask.Width() * mask.Height() / 2);
+  EXPECT_EQ(mask.Canvas()->Pixels(mask.Width() - 1, mask.Height() - 1), clWhite);
+
+  MoveTo(At(Archiv()));
+  EXPECT_TRUE(CursorIs(crDrag));
+  EXPECT_EQ(Tree->DropTarget(), archiv);
+  Wait(300);
+  EXPECT_FALSE(archiv->Expanded());
+  Wait(300);
+  EXPECT_TRUE(archiv->Expanded()) << "the folder opens after the cursor rested 500 ms on it";
+  DropAt(At(Archiv()));
+  EXPECT_FALSE(Tree->Dragging());
+  EXPECT_EQ(Report->Parent(), Archiv());
+  EXPECT_EQ(Container->NodeOf(Report)->Parent(), archiv);
+  EXPECT_EQ(archiv->Item(archiv->Count() - 1), Container->NodeOf(Report)) << "reports go last";
+  EXPECT_EQ(Tree->GetDragImages(), nullptr);
+  EXPECT_FALSE(Tree->ExpandTimer()->Enabled());
+  EXPECT_FALSE(Tree->ScrollTimer()->Enabled());
+  EXPECT_EQ(Tree->DropTarget(), nullptr);
+}
+
+TEST_F(ExplorerTreeDragTest, AFolderMovesIntoAFolderAndBackToTheRootBelowAllNodes) {
+  Grab(Folder);
+  DropAt(At(Archiv()));
+  EXPECT_EQ(Folder->Parent(), Archiv());
+  TTreeNode* archiv = Container->NodeOf(Archiv());
+  EXPECT_FALSE(archiv->Expanded()) << "a quick drop opens nothing";
+  EXPECT_EQ(Container->NodeOf(Folder)->Parent(), archiv);
+  // Below every node the root takes the drop.
+  archiv->Expand(false);
+  Application->ProcessMessages();
+  Grab(Folder);
+  DropAt(Tree->ClientToScreen(TPoint(60, Tree->ClientHeight() - 40)));
+  EXPECT_EQ(Folder->Parent(), Explorer.GetRoot());
+  EXPECT_EQ(Container->NodeOf(Folder)->Parent(), Tree->Items()->GetFirstNode());
+}
+
+TEST_F(ExplorerTreeDragTest, RefusedDropsMoveNothing) {
+  Container->NodeOf(Archiv())->Expand(false);
+  Application->ProcessMessages();
+  auto* alt = static_cast<TqzPSExplorerFolder*>(Archiv()->FindChild("Alt", true));
+  ASSERT_NE(alt, nullptr);
+  // A folder onto its own child, and onto itself.
+  Grab(Archiv());
+  MoveTo(At(alt));
+  EXPECT_TRUE(CursorIs(crNoDrop));
+  DropAt(At(alt));
+  EXPECT_EQ(Archiv()->Parent(), Explorer.GetRoot());
+  EXPECT_EQ(alt->Parent(), Archiv());
+  Grab(Archiv());
+  DropAt(At(Archiv()));
+  EXPECT_EQ(Archiv()->Parent(), Explorer.GetRoot());
+  // A folder onto a report: no folder to take it.
+  Grab(Folder);
+  MoveTo(At(Report));
+  EXPECT_TRUE(CursorIs(crNoDrop));
+  DropAt(At(Report));
+  EXPECT_EQ(Folder->Parent(), Explorer.GetRoot());
+  // Into the folder it already is in (the root, below all nodes).
+  Grab(Report);
+  MoveTo(Tree->ClientToScreen(TPoint(60, Tree->ClientHeight() - 40)));
+  EXPECT_TRUE(CursorIs(crNoDrop));
+  DropAt(Tree->ClientToScreen(TPoint(60, Tree->ClientHeight() - 40)));
+  EXPECT_EQ(Report->Parent(), Explorer.GetRoot());
+  // The root does not drag at all.
+  Grab(Explorer.GetRoot());
+  EXPECT_FALSE(Tree->Dragging());
+  EXPECT_EQ(Tree->GetDragImages(), nullptr);
+  InputMouseButton(At(Explorer.GetRoot()), TInputButton::Left, false);
+  Application->ProcessMessages();
+  EXPECT_EQ(Tree->Items()->GetFirstNode()->Count(), 3);
+}
+
+}  // namespace
