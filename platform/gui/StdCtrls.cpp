@@ -1396,7 +1396,12 @@ void TCustomListBox::WndProc(TMessage& Message) {
     case LB_GETTOPINDEX: Message.Result = fTopIndex; return;
     case LB_SETTOPINDEX: SetTopIndex(static_cast<int>(Message.WParam)); return;
     case LB_GETSELCOUNT: Message.Result = SelCount() < 0 ? LB_ERR : SelCount(); return;
-    case LB_GETITEMHEIGHT: Message.Result = fItemHeight; return;
+    case LB_GETITEMHEIGHT: {
+      // A variable-height list answers the height its measurement gives the item.
+      const int index = static_cast<int>(Message.WParam);
+      Message.Result = fStyle == lbOwnerDrawVariable && index >= 0 && index < Count() ? HeightOf(index) : fItemHeight;
+      return;
+    }
     case LB_GETITEMRECT:
       if (auto* r = reinterpret_cast<TRect*>(Message.LParam)) *r = ItemRect(static_cast<int>(Message.WParam));
       Message.Result = static_cast<int>(Message.WParam) < Count() ? LB_OKAY : LB_ERR;
