@@ -1203,6 +1203,8 @@ class TkvCustomEdit : public TkvContainer,
   // An action the component's own handling leaves goes to the data binding.
   bool ExecuteAction(TBasicAction* Action) override;
   bool UpdateAction(TBasicAction* Action) override;
+  // Whether the editor can take the focus now (the filter value check asks).
+  using TkvContainer::CanFocusNow;
 
   bool Modified() const { return fModified; }
   void SetModified(bool Value);
@@ -1459,7 +1461,10 @@ class TkvInplaceEditList : public TObject, public IkvEditPropertiesUser {
   TkvCustomEdit* GetEdit(TkvCustomEditProperties* AProperties);
   // An editor of these properties, or a free one of their container class taken over.
   TkvCustomEdit* FindEdit(TkvCustomEditProperties* AProperties);
+  // A free editor of the properties class's container class (or of the
+  // editor class itself), else a new one appended without properties.
   TkvCustomEdit* GetEditByClass(TkvCustomEditPropertiesClass APropertiesClass);
+  TkvCustomEdit* GetEditByClass(TkvCustomEditClass AEditClass);
   TkvCustomEdit* FindEditByClass(TkvCustomEditPropertiesClass APropertiesClass);
   // Frees the editor of exactly these properties; unknown ones are ignored.
   void DisposeEditFor(TkvCustomEditProperties* AProperties);

@@ -1149,9 +1149,13 @@ TkvCustomEdit* TkvInplaceEditList::FindEditByClass(TkvCustomEditPropertiesClass 
 }
 
 TkvCustomEdit* TkvInplaceEditList::GetEditByClass(TkvCustomEditPropertiesClass APropertiesClass) {
-  if (TkvCustomEdit* edit = FindEditByClass(APropertiesClass)) return edit;
   std::unique_ptr<TkvCustomEditProperties> probe(APropertiesClass->Create(nullptr));
-  return NewEdit(probe->GetContainerClass(), nullptr);
+  return GetEditByClass(dynamic_cast<TkvCustomEditClass>(probe->GetContainerClass()));
+}
+
+TkvCustomEdit* TkvInplaceEditList::GetEditByClass(TkvCustomEditClass AEditClass) {
+  const Integer index = FreeEntryOfClass(AEditClass);
+  return index < 0 ? NewEdit(AEditClass, nullptr) : fItems[static_cast<size_t>(index)].Edit;
 }
 
 void TkvInplaceEditList::DisposeEditFor(TkvCustomEditProperties* AProperties) {

@@ -3,6 +3,7 @@
 #include "editors/kvFilterControlUtils.h"
 
 #include "data/kvFilterConsts.h"
+#include "editors/kvEdit.h"
 #include "editors/kvEditConsts.h"
 #include "foundation/kvVariants.h"
 
@@ -67,6 +68,17 @@ void RaiseFilterControlError(const String& AMessage) { throw EkvFilterControlErr
 
 // The helper base ---------------------------------------------------------------------
 
+void TkvFilterEditHelperMeta::ClearEditParams(TkvCustomEditProperties* AProperties) const {
+  AProperties->SetOnButtonClick(TkvEditButtonClickEvent());
+  AProperties->SetOnChange(TNotifyEvent());
+  AProperties->SetOnEditValueChanged(TNotifyEvent());
+  AProperties->SetOnValidate(TkvEditValidateEvent());
+}
+
+void TkvFilterEditHelperMeta::PrepareEdit(TkvCustomEdit* AEdit, TkvCustomEditProperties* ASourceProperties) const {
+  PrepareProperties(AEdit->ActiveProperties(), ASourceProperties, KeepsEditButtons());
+}
+
 bool TkvFilterEditHelperMeta::CanEditValue(const TkvCustomEditProperties*) const { return true; }
 
 bool TkvFilterEditHelperMeta::KeepsEditButtons() const { return false; }
@@ -79,8 +91,45 @@ void TkvFilterEditHelperMeta::GetOperatorSet(const TkvCustomEditProperties*, Tkv
   if (!AValueTypeClass || !AValueTypeClass->IsStringType()) ASet -= kvFilterPatterns;
 }
 
+void TkvFilterEditHelperMeta::ReadEditValue(TkvCustomEdit* AEdit, TkvCustomEditProperties* AEditProperties,
+                                            Variant& AValue, String& ADisplayText) const {
+  AValue = AEdit->ReadEditValue();
+  ADisplayText = AEditProperties->GetDisplayText(AValue, false);
+}
+
+void TkvFilterEditHelperMeta::PrepareProperties(TkvCustomEditProperties* AProperties,
+                                                TkvCustomEditProperties* ASourceProperties,
+                                                bool AKeepButtons) const {
+  AProperties->Assign(ASourceProperties);
+  AProperties->Alignment()->SetHorz(taLeftJustify);
+  AProperties->Alignment()->SetVert(taTopJustify);
+  AProperties->SetBeepOnError(false);
+  if (!AKeepButtons) AProperties->Buttons()->Clear();
+  AProperties->SetReadOnly(false);
+  AProperties->SetValidateOnEnter(true);
+  if (!CanEditValue(ASourceProperties)) AProperties->SetDefaultValuesProvider(nullptr);
+  ClearEditParams(AProperties);
+}
+
+void TkvFilterEditHelperMeta::WriteEditValue(TkvCustomEdit*, TkvCustomEditProperties*, const Variant&) const {}
+
+TkvCustomEdit* TkvFilterEditHelperMeta::CreateValueEditor(TkvCustomEditProperties* AEditProperties,
+                                                          TkvInplaceEditList* AInplaceEditList) const {
+  const auto editClass = dynamic_cast<TkvCustomEditClass>(GetEditorClass());
+  if (!editClass) return nullptr;
+  if (AInplaceEditList) {
+    TkvCustomEdit* edit = AInplaceEditList->GetEditByClass(editClass);
+    PrepareEdit(edit, AEditProperties);
+    return edit;
+  }
+  std::unique_ptr<TkvCustomEdit> edit(editClass->CreateEdit(nullptr, false));
+  if (!edit) return nullptr;
+  PrepareEdit(edit.get(), AEditProperties);
+  return edit.release();
+}
+
 bool TkvFilterEditHelperMeta::AcceptsValue(TkvValueTypeClass AValueTypeClass, Variant& AValue) const {
-  return AValueTypeClass->ConvertVariant(AValue);
+  return AValueTypeClass->CanConvertValue(AValue);
 }
 
 bool TkvFilterEditHelperMeta::FiltersByDisplayText() const { return false; }
@@ -89,7 +138,6 @@ bool TkvFilterEditHelperMeta::FiltersByDisplayText() const { return false; }
 
 namespace {
 TkvFilterEditsController* gFilterEditsController = nullptr;
-TkvFilterValueRejectedProc gRejectedProc = nullptr;
 }  // namespace
 
 void TkvFilterEditsController::Register(TClass APropertiesClass, TClass AHelperClass) {
@@ -120,8 +168,6 @@ bool FilterEditsControllerExists() { return gFilterEditsController != nullptr; }
 
 // The value check -----------------------------------------------------------------------
 
-void SetFilterValueRejectedProc(TkvFilterValueRejectedProc AProc) { gRejectedProc = AProc; }
-
 void CheckFilterValue(TkvCustomEdit* AEdit, Variant& AValue, int AOperator, TkvFilterEditHelperClass AHelperClass,
                       TkvValueTypeClass AValueTypeClass) {
   if (!AValueTypeClass) return;
@@ -136,7 +182,10 @@ void CheckFilterValue(TkvCustomEdit* AEdit, Variant& AValue, int AOperator, TkvF
     accepted = false;
   }
   if (accepted) return;
-  if (AEdit && gRejectedProc) gRejectedProc(AEdit);
+  if (AEdit) {
+    AEdit->SetModifiedAfterEnter(true);
+    if (AEdit->CanFocusNow()) AEdit->SetFocus();
+  }
   RaiseFilterControlError(LoadLocalizedResString(kvSFilterInvalidValue));
 }
 
@@ -144,5 +193,4 @@ void kvFilterControlUtilsFinalization() {
   // A registry made again by a lookup after the last unregistration is freed here.
   delete gFilterEditsController;
   gFilterEditsController = nullptr;
-  gRejectedProc = nullptr;
 }

@@ -14,6 +14,7 @@
 
 class TkvCustomEdit;
 class TkvCustomEditProperties;
+class TkvInplaceEditList;
 
 enum BuilderOperator : Byte {
   boNone, boEquals, boNotEquals, boLess, boLessOrEqual, boGreater, boGreaterOrEqual, boLike, boNotLike, boBlank,
@@ -51,19 +52,38 @@ void BuilderOperatorCaption(int AOperator, String& ACaption);
 class TkvFilterEditHelperMeta : public TMetaClass {
  public:
   using TMetaClass::TMetaClass;
+  // Detaches the button click, change, edit value change and validation handlers.
+  virtual void ClearEditParams(TkvCustomEditProperties* AProperties) const;
+  // Fits the active properties of an editor made for a filter value.
+  virtual void PrepareEdit(TkvCustomEdit* AEdit, TkvCustomEditProperties* ASourceProperties) const;
   // Whether prepared properties keep the default values provider of the source.
   virtual bool CanEditValue(const TkvCustomEditProperties* ASourceProperties) const;
   // Whether the value editor keeps the buttons of the column's editor.
   virtual bool KeepsEditButtons() const;
   // The editor class that edits filter values (none in the base).
   virtual TClass GetEditorClass() const;
+  // The editor's value and the text the properties show for it.
+  virtual void ReadEditValue(TkvCustomEdit* AEdit, TkvCustomEditProperties* AEditProperties, Variant& AValue,
+                             String& ADisplayText) const;
   // The operators offered for a column of the properties and value type.
   virtual void GetOperatorSet(const TkvCustomEditProperties* AEditProperties, TkvValueTypeClass AValueTypeClass,
                               BuilderOperatorSet& ASet, bool AExtended) const;
+  // AProperties take the column's settings, made fit for typing a filter value.
+  virtual void PrepareProperties(TkvCustomEditProperties* AProperties, TkvCustomEditProperties* ASourceProperties,
+                                 bool AKeepButtons) const;
   // Whether a value suits the column's value type; may convert it in place.
   virtual bool AcceptsValue(TkvValueTypeClass AValueTypeClass, Variant& AValue) const;
+  // Puts a filter value into the editor (nothing in the base).
+  virtual void WriteEditValue(TkvCustomEdit* AEdit, TkvCustomEditProperties* AEditProperties,
+                              const Variant& AValue) const;
   // Whether conditions of the kind show and compare display texts.
   virtual bool FiltersByDisplayText() const;
+
+  // A prepared editor of GetEditorClass for a column of AEditProperties: the
+  // list's editor of that class when a list is given, else a new one the
+  // caller owns. None when the helper names no editor class.
+  TkvCustomEdit* CreateValueEditor(TkvCustomEditProperties* AEditProperties,
+                                   TkvInplaceEditList* AInplaceEditList) const;
 };
 using TkvFilterEditHelperClass = const TkvFilterEditHelperMeta*;
 
@@ -90,13 +110,10 @@ TkvFilterEditsController* FilterEditsController();
 bool FilterEditsControllerExists();
 
 // Checks a value typed for a condition; a value the column cannot take raises
-// EkvFilterControlError "Invalid value" after the editor that holds it was
-// told (see SetFilterValueRejectedProc). AHelperClass nil: the base helper.
+// EkvFilterControlError "Invalid value" after the editor that holds it (when
+// given) was marked modified since it took the focus and, when it can take
+// the focus now, focused. AHelperClass nil: the base helper.
 void CheckFilterValue(TkvCustomEdit* AEdit, Variant& AValue, int AOperator, TkvFilterEditHelperClass AHelperClass,
                       TkvValueTypeClass AValueTypeClass);
-// What happens to the editor of a rejected value (marked modified since it
-// took the focus and focused when it can be): installed by the editor unit.
-using TkvFilterValueRejectedProc = void (*)(TkvCustomEdit* AEdit);
-void SetFilterValueRejectedProc(TkvFilterValueRejectedProc AProc);
 
 void kvFilterControlUtilsFinalization();

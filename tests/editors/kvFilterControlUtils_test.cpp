@@ -1,11 +1,14 @@
 // Filter edit helpers: the operator mapping both ways, captions through the
 // caption hook, the registry's nearest-ancestor lookup and life, the base
-// helper's operator sets and the check of typed filter values.
+// helper's operator sets, the check of typed filter values, and the value
+// editors: prepared properties, made or pooled editors, reading a value.
 #include "editors/kvFilterControlUtils.h"
 
 #include <gtest/gtest.h>
 
+#include "ContainerFixtures.h"
 #include "data/kvFilterConsts.h"
+#include "editors/kvEdit.h"
 #include "platform/rtl/Variants.h"
 
 namespace {
@@ -139,45 +142,194 @@ TEST(FilterControlUtils, TheBaseOffersComparisonsBlanksAndPatternsOnlyForStrings
   EXPECT_EQ(kvFilterLists, (BuilderOperatorSet{boIn, boNotIn}));
 }
 
-int gRejected = 0;
-void NoteRejected(TkvCustomEdit*) { ++gRejected; }
+// The value editors of these tests are real edit controls on a shown form.
+class FilterValueEditTest : public ContainerWindowTest {
+ protected:
+  void SetUp() override {
+    ContainerWindowTest::SetUp();
+    Edit = new TkvCustomEdit(Form);
+    Edit->SetBounds(10, 10, 150, 24);
+    Edit->SetParent(Form);
+    Other = AddContainer(200, 10, 80, 24);
+    ShowForm();
+    Other->SetFocus();
+    Pump();
+  }
+  TkvCustomEdit* Edit = nullptr;
+  TTestContainer* Other = nullptr;
+};
 
-TEST(FilterControlUtils, CheckFilterValueTakesWhatTheColumnCanHold) {
-  SetFilterValueRejectedProc(NoteRejected);
-  auto* edit = reinterpret_cast<TkvCustomEdit*>(&gRejected);  // only handed on
+TEST_F(FilterValueEditTest, CheckFilterValueTakesWhatTheColumnCanHold) {
   const TkvValueTypeClass integer = TkvIntegerValueType::StaticClass();
   const TkvValueTypeClass text = TkvStringValueType::StaticClass();
 
   Variant v = String();
-  EXPECT_NO_THROW(CheckFilterValue(edit, v, boEquals, nullptr, integer));
+  EXPECT_NO_THROW(CheckFilterValue(Edit, v, boEquals, nullptr, integer));
   EXPECT_TRUE(VarIsNull(v)) << "an empty text is Null for a column of numbers";
   v = String();
-  CheckFilterValue(edit, v, boEquals, nullptr, text);
+  CheckFilterValue(Edit, v, boEquals, nullptr, text);
   EXPECT_EQ(VarToStr(v), "") << "and stays text for a column of texts";
   EXPECT_FALSE(VarIsNull(v));
   v = String("42");
-  CheckFilterValue(edit, v, boEquals, nullptr, integer);
+  CheckFilterValue(Edit, v, boEquals, nullptr, integer);
   EXPECT_EQ(VarType(v), varInteger) << "converted in place";
+  v = String("a%c");
+  EXPECT_NO_THROW(CheckFilterValue(Edit, v, boLike, nullptr, integer));
+  EXPECT_NO_THROW(CheckFilterValue(Edit, v, boNotLike, nullptr, integer));
+  v = String("abc");
+  EXPECT_NO_THROW(CheckFilterValue(Edit, v, boEquals, nullptr, nullptr)) << "no value type: nothing to check";
+  v = Variant::Null();
+  EXPECT_NO_THROW(CheckFilterValue(Edit, v, boEquals, nullptr, integer));
+  EXPECT_FALSE(Edit->ModifiedAfterEnter()) << "accepted values leave the editor alone";
+  EXPECT_FALSE(Edit->Focused());
+
+  // Refused: the editor holding the value is marked and takes the focus.
   v = String("abc");
   try {
-    CheckFilterValue(edit, v, boEquals, nullptr, integer);
+    CheckFilterValue(Edit, v, boEquals, nullptr, integer);
     ADD_FAILURE();
   } catch (const EkvFilterControlError& e) {
     EXPECT_EQ(String(e.Message()), "Invalid value");
   }
-  EXPECT_EQ(gRejected, 1) << "the editor holding it was told";
-  v = String("a%c");
-  EXPECT_NO_THROW(CheckFilterValue(edit, v, boLike, nullptr, integer));
-  EXPECT_NO_THROW(CheckFilterValue(edit, v, boNotLike, nullptr, integer));
-  v = String("abc");
-  EXPECT_NO_THROW(CheckFilterValue(edit, v, boEquals, nullptr, nullptr)) << "no value type: nothing to check";
-  v = Variant::Null();
-  EXPECT_NO_THROW(CheckFilterValue(edit, v, boEquals, nullptr, integer));
-  v = String("abc");
-  EXPECT_THROW(CheckFilterValue(nullptr, v, boLess, TTextHelper::StaticClass(), integer), EkvFilterControlError);
-  EXPECT_EQ(gRejected, 1) << "no editor, nothing to tell";
+  Pump();
+  EXPECT_TRUE(Edit->ModifiedAfterEnter());
+  EXPECT_TRUE(Edit->Focused());
+
+  // One that cannot take the focus now is only marked.
+  Other->SetFocus();
+  Pump();
+  Edit->SetModifiedAfterEnter(false);
+  Edit->SetVisible(false);
+  EXPECT_THROW(CheckFilterValue(Edit, v, boLess, TTextHelper::StaticClass(), integer), EkvFilterControlError);
+  EXPECT_TRUE(Edit->ModifiedAfterEnter());
+  EXPECT_TRUE(Other->Focused());
+  EXPECT_THROW(CheckFilterValue(nullptr, v, boLess, nullptr, integer), EkvFilterControlError) << "no editor";
   EXPECT_THROW(RaiseFilterControlError("x"), EkvFilterControlError);
-  SetFilterValueRejectedProc(nullptr);
+}
+
+// A helper whose values are typed into plain edit controls; with KeepButtons
+// and KeepProvider its answers can be changed.
+struct THelperAnswers {
+  static inline bool KeepButtons = false;
+  static inline bool KeepProvider = true;
+};
+class TEditHelperMeta : public TkvFilterEditHelperMeta {
+ public:
+  using TkvFilterEditHelperMeta::TkvFilterEditHelperMeta;
+  TClass GetEditorClass() const override { return TkvCustomEdit::StaticClass(); }
+  bool KeepsEditButtons() const override { return THelperAnswers::KeepButtons; }
+  bool CanEditValue(const TkvCustomEditProperties*) const override { return THelperAnswers::KeepProvider; }
+};
+class TEditHelper : public TkvCustomFilterEditHelper {
+  DECLARE_CLASS_META(TEditHelper, TkvCustomFilterEditHelper, TEditHelperMeta)
+};
+IMPLEMENT_CLASS(TEditHelper)
+
+// A column's settings as a filter value editor must not take them.
+struct TColumnSettings {
+  TkvCustomEditProperties Properties{nullptr};
+  TkvCustomEditDefaultValuesProvider Provider{nullptr};
+  std::vector<String> Fired;
+  TColumnSettings() {
+    Properties.Alignment()->SetHorz(taRightJustify);
+    Properties.Alignment()->SetVert(taVCenter);
+    Properties.SetBeepOnError(true);
+    Properties.Buttons()->Add();
+    Properties.Buttons()->Add();
+    Properties.SetReadOnly(true);
+    Properties.SetValidateOnEnter(false);
+    Properties.SetAutoSelect(false);
+    Properties.SetDefaultValuesProvider(&Provider);
+    Properties.SetOnButtonClick(TkvEditButtonClickEvent::Function([this](TObject*, Integer) { Fired.push_back("click"); }, this));
+    Properties.SetOnChange(TNotifyEvent::Function([this](TObject*) { Fired.push_back("change"); }, this));
+    Properties.SetOnEditValueChanged(TNotifyEvent::Function([this](TObject*) { Fired.push_back("value"); }, this));
+    Properties.SetOnValidate(TkvEditValidateEvent::Function(
+        [this](TObject*, Variant&, String&, bool&) { Fired.push_back("validate"); }, this));
+  }
+  ~TColumnSettings() { Properties.SetDefaultValuesProvider(nullptr); }
+};
+
+TEST(FilterValueEditors, PreparedPropertiesAreTheColumnsMadeFitForTypingAValue) {
+  struct Case {
+    bool KeepButtons, KeepProvider;
+    int Buttons;
+    bool HasProvider;
+  } cases[] = {{false, true, 0, true}, {true, true, 2, true}, {false, false, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.KeepButtons << c.KeepProvider);
+    THelperAnswers::KeepButtons = c.KeepButtons;
+    THelperAnswers::KeepProvider = c.KeepProvider;
+    TColumnSettings column;
+    TkvCustomEditProperties prepared(nullptr);
+    TEditHelper::StaticClass()->PrepareProperties(&prepared, &column.Properties, c.KeepButtons);
+    EXPECT_FALSE(prepared.AutoSelect()) << "the column's other settings are taken";
+    EXPECT_EQ(prepared.Alignment()->Horz(), taLeftJustify);
+    EXPECT_EQ(prepared.Alignment()->Vert(), taTopJustify);
+    EXPECT_FALSE(prepared.BeepOnError());
+    EXPECT_EQ(prepared.Buttons()->Count(), c.Buttons);
+    EXPECT_FALSE(prepared.ReadOnly());
+    EXPECT_TRUE(prepared.ValidateOnEnter());
+    EXPECT_EQ(prepared.DefaultValuesProvider() != nullptr, c.HasProvider);
+    EXPECT_FALSE(prepared.OnButtonClick());
+    EXPECT_FALSE(prepared.OnChange());
+    EXPECT_FALSE(prepared.OnEditValueChanged());
+    EXPECT_FALSE(prepared.OnValidate());
+    EXPECT_TRUE(column.Properties.OnChange()) << "the column keeps its handlers";
+    EXPECT_TRUE(column.Properties.ReadOnly());
+    prepared.SetDefaultValuesProvider(nullptr);
+  }
+  THelperAnswers::KeepButtons = false;
+  THelperAnswers::KeepProvider = true;
+}
+
+TEST(FilterValueEditors, AValueEditorIsNewOrTheListsOwnAndPrepared) {
+  TColumnSettings column;
+  const TkvFilterEditHelperClass helper = TEditHelper::StaticClass();
+  EXPECT_EQ(TkvCustomFilterEditHelper::StaticClass()->CreateValueEditor(&column.Properties, nullptr), nullptr)
+      << "the base names no editor class";
+
+  std::unique_ptr<TkvCustomEdit> own(helper->CreateValueEditor(&column.Properties, nullptr));
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->ClassType(), TkvCustomEdit::StaticClass());
+  EXPECT_EQ(own->Owner(), nullptr);
+  EXPECT_FALSE(own->IsInplace());
+  EXPECT_FALSE(own->ActiveProperties()->ReadOnly());
+  EXPECT_TRUE(own->ActiveProperties()->ValidateOnEnter());
+  EXPECT_EQ(own->ActiveProperties()->Buttons()->Count(), 0);
+
+  TkvInplaceEditList list;
+  TkvCustomEdit* pooled = helper->CreateValueEditor(&column.Properties, &list);
+  ASSERT_NE(pooled, nullptr);
+  EXPECT_EQ(list.Count(), 1);
+  EXPECT_TRUE(pooled->IsInplace());
+  EXPECT_EQ(list.PropertiesOf(0), nullptr) << "kept without properties of its own";
+  EXPECT_TRUE(pooled->ActiveProperties()->ValidateOnEnter());
+  EXPECT_EQ(helper->CreateValueEditor(&column.Properties, &list), pooled) << "the list's editor again";
+  EXPECT_EQ(list.Count(), 1);
+  EXPECT_TRUE(column.Fired.empty()) << "preparing fires none of the column's handlers";
+}
+
+// The display text of the value: a column that shows numbers in brackets.
+class TBracketProperties : public TkvCustomEditProperties {
+  DECLARE_CLASS(TBracketProperties, TkvCustomEditProperties)
+ public:
+  using TkvCustomEditProperties::TkvCustomEditProperties;
+  String GetDisplayText(const Variant& AValue, bool) override { return "[" + VarToStr(AValue) + "]"; }
+};
+IMPLEMENT_CLASS(TBracketProperties)
+
+TEST(FilterValueEditors, TheValueIsTheEditorsAndItsTextThePropertiesDisplayText) {
+  TkvCustomEdit edit(nullptr);
+  TBracketProperties properties(nullptr);
+  const TkvFilterEditHelperClass helper = TEditHelper::StaticClass();
+  edit.SetEditValue(Variant("Größe"));
+  Variant value;
+  String text;
+  helper->ReadEditValue(&edit, &properties, value, text);
+  EXPECT_EQ(VarToStr(value), "Größe");
+  EXPECT_EQ(text, "[Größe]");
+  helper->WriteEditValue(&edit, &properties, Variant(7));
+  EXPECT_EQ(VarToStr(edit.EditValue()), "Größe") << "the base writes nothing";
 }
 
 }  // namespace
