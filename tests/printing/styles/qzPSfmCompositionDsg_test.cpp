@@ -306,3 +306,36 @@ TEST_F(CompositionDesignerTest, ResizedSmallerTheStylesDialogsStayAtTheirMinimum
     EXPECT_EQ(form->Height(), c.height);
   }
 }
+
+TEST_F(CompositionDesignerTest, ARefreshKeepsTheFirstSelectedRowInView) {
+  std::vector<TFixtureLink*> more;
+  for (int i = 0; i < 40; ++i) {
+    more.push_back(new TFixtureLink(&owner));
+    more.back()->SetCaption(Format("Teil %d", {i}));
+    printer.AddLink(more.back());
+    composition->Items()->AddLink(more.back());
+  }
+  Design([this](TqzfmCompositionDesignWindow* d) {
+    Application->ProcessMessages();
+    TCustomListView* view = d->lvItems;
+    const int rows = view->Items()->Count();
+    ASSERT_EQ(rows, 42);
+    ASSERT_EQ(view->TopItem()->Index(), 0);
+    // Far below the visible rows: after the refresh the first of the two is in view.
+    Select(d, {35, 38});
+    d->RefreshItems();
+    Application->ProcessMessages();
+    EXPECT_EQ(view->SelCount(), 2);
+    const int top = view->TopItem()->Index();
+    EXPECT_GT(top, 0);
+    EXPECT_LE(top, 35);
+    TListItem* bottom = view->GetItemAt(5, view->ClientHeight() - 2);
+    EXPECT_GE(bottom ? bottom->Index() : rows, 35) << "row 35 lies above the bottom of the list";
+    // Back at the top: a selection at the start scrolls the list up again.
+    Select(d, {1});
+    d->RefreshItems();
+    Application->ProcessMessages();
+    EXPECT_LE(view->TopItem()->Index(), 1);
+    d->btnClose->Click();
+  });
+}

@@ -331,6 +331,95 @@ TEST_F(PageSetupTest, MarginRules) {
   }, 1);
 }
 
+TEST_F(PageSetupTest, TheSamplePageIsDrawnByTheOwnersHandlerElseAsAGrid) {
+  struct Call {
+    TBaseqzPrintStyle* style;
+    TRect page, content, header, footer;
+  };
+  std::vector<Call> calls;
+  auto* shared = new TqzPageSetupDialog(nullptr);
+  manager->SetPageSetupDialog(shared);
+  shared->SetOnCustomDrawPreview(TqzCustomDrawPreviewEvent::Function(
+      [&](TBaseqzPrintStyle* s, TCanvas* c, TRect page, TRect content, TRect header, TRect footer) {
+        calls.push_back({s, page, content, header, footer});
+        c->Brush()->SetColor(clRed);
+        c->FillRect(content);
+      },
+      &calls));
+  // The sample preview's client area painted into a bitmap: the colour at a point of the page.
+  auto shot = [](TqzPreview* p) {
+    auto b = std::make_unique<TBitmap>(p->ClientWidth(), p->ClientHeight());
+    TRect frame;
+    GetWindowRect(p->Handle(), frame);
+    const TPoint border = p->ClientOrigin() - frame.TopLeft();
+    p->PaintTo(b->Canvas()->Handle(), -border.X, -border.Y);
+    return b;
+  };
+  auto at = [](TBitmap* b, TPoint pt) { return ColorToRGB(b->Canvas()->Pixels(pt.X, pt.Y)); };
+  auto Middle = [](const TRect& r) { return TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2); };
+  Run([&](TqzfmPageSetupDialog* d) {
+    d->pgctrlMain->SetActivePage(d->tshMargins);
+    Application->ProcessMessages();
+    TqzPreview* p = d->prvMargins;
+    calls.clear();
+    auto b = shot(p);
+    ASSERT_FALSE(calls.empty());
+    const Call& c = calls.back();
+    EXPECT_EQ(c.style, d->WorkingStyle()) << "the working copy, not the edited style";
+    EXPECT_NE(c.style, style);
+    TqzPreviewPageMargins* m = p->Margins();
+    const TRect page = p->Pages(0)->Bounds();
+    EXPECT_EQ(c.page, page);
+    EXPECT_EQ(c.content, TRect(page.Left + m->Left()->GetPixelValue(), page.Top + m->Top()->GetPixelValue(),
+                               page.Right - m->Right()->GetPixelValue(), page.Bottom - m->Bottom()->GetPixelValue()));
+    EXPECT_EQ(c.header, TRect(c.content.Left, page.Top + m->Header()->GetPixelValue(), c.content.Right, c.content.Top));
+    EXPECT_EQ(c.footer,
+              TRect(c.content.Left, c.content.Bottom, c.content.Right, page.Bottom - m->Footer()->GetPixelValue()));
+    EXPECT_EQ(at(b.get(), Middle(c.content)), 0x0000FFu) << "the handler's drawing is on the sample";
+    EXPECT_EQ(at(b.get(), TPoint(c.content.Left + 15, c.content.Top + 3)), 0x0000FFu) << "and no grid over it";
+
+    // Wider margins typed: the next paint hands the handler the new content rectangle.
+    TypeInto(d->seMarginLeft, "40");
+    Leave(d);
+    Application->ProcessMessages();
+    calls.clear();
+    b = shot(p);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().content.Left, page.Left + m->Left()->GetPixelValue());
+    EXPECT_GT(calls.back().content.Left, c.content.Left);
+
+    // Invalid margins (header 20 below top 15): nothing is drawn, the handler is not asked.
+    d->seMarginHeader->SetValue(20);
+    d->seMarginTop->SetValue(15);
+    Application->ProcessMessages();
+    calls.clear();
+    b = shot(p);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_NE(at(b.get(), Middle(c.content)), 0x0000FFu);
+    d->btnCancel->Click();
+  }, 1);
+
+  // Without a handler the default grid: cells of 15 by 7 pixels in the button face colour.
+  shared->SetOnCustomDrawPreview(TqzCustomDrawPreviewEvent());
+  Run([&](TqzfmPageSetupDialog* d) {
+    d->pgctrlMain->SetActivePage(d->tshMargins);
+    Application->ProcessMessages();
+    TqzPreview* p = d->prvMargins;
+    auto b = shot(p);
+    TqzPreviewPageMargins* m = p->Margins();
+    const TRect page = p->Pages(0)->Bounds();
+    const TPoint g(page.Left + m->Left()->GetPixelValue(), page.Top + m->Top()->GetPixelValue());
+    const unsigned face = ColorToRGB(clBtnFace);
+    EXPECT_EQ(at(b.get(), TPoint(g.X + 15, g.Y + 3)), face) << "the second column line";
+    EXPECT_EQ(at(b.get(), TPoint(g.X + 5, g.Y + 7)), face) << "the second row line";
+    EXPECT_EQ(at(b.get(), TPoint(g.X + 30, g.Y + 14)), face) << "a crossing";
+    EXPECT_EQ(at(b.get(), TPoint(g.X + 5, g.Y + 3)), 0xFFFFFFu) << "inside a cell the page shows";
+    d->btnCancel->Click();
+  }, 1);
+  EXPECT_TRUE(calls.empty());
+  delete shared;
+}
+
 TEST_F(PageSetupTest, PrintableAreaFromThePrinterAndWithoutOne) {
   Run([&](TqzfmPageSetupDialog* d) {
     d->seMarginHeader->SetValue(1.27);
