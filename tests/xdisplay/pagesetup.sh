@@ -2,8 +2,10 @@
 # Real-display test of the page setup dialog: on the Page tab a click on
 # "Letter" in the paper list chooses it; on the Margins tab the sample page
 # has Letter's proportions, a top margin typed into its field moves the
-# sample's top margin line down by that many millimetres, and OK gives the
-# style the paper and the margin. Screenshots of each step are kept.
+# sample's top margin line down by that many millimetres; on the Header\Footer
+# page words typed into the six text fields stand at the left, in the middle
+# and at the right of their fields; OK gives the style the paper, the margin
+# and the texts. Screenshots of each step are kept.
 # Usage: pagesetup.sh PROGRAM ARTIFACT-FOLDER
 set -euo pipefail
 . "$(dirname "$0")/xdisplay.sh"
@@ -65,9 +67,52 @@ xd_expect_colour_in "$((px + pw / 3))" "$new" "$((pw / 3))" 1 "$(xd_colour Windo
 xd_expect_no_colour_in "$((px + pw / 3))" "$old" "$((pw / 3))" 1 "$(xd_colour WindowText)" "no line left at 12,7 mm"
 xd_pass "the sample's top margin line moved $moved pixels down"
 
+xd_click Tab2
+wait_state tab 2
+xd_wait_file fields.txt
+field() { sed -n "s/^control $1 //p" "$XD_OUT/fields.txt"; }
+for f in memHeaderLeft:Kopf memHeaderCenter:Mitte memHeaderRight:Seite memFooterLeft:Fuß memFooterCenter:Mitte \
+         memFooterRight:Ende; do
+  read -r x y w h <<<"$(field "${f%%:*}")"
+  [ -n "$h" ] || xd_fail "fields.txt names no ${f%%:*}"
+  xdotool mousemove --sync $((x + w / 2)) $((y + h / 2)) click 1
+  sleep 0.2
+  xd_key ctrl+a
+  xd_type "${f#*:}"
+done
+# The focus back on the tab: no caret in a field.
+xd_click Tab2
+xd_screenshot header_footer
+# Where the word's ink lies in the field's first line: its left and right gaps.
+gaps() {
+  local x y w h box iw ix
+  read -r x y w h <<<"$(field "$1")"
+  box=$(xd_ink_box "$x" "$y" "$w" 14)
+  [[ $box =~ ^([0-9]+)x[0-9]+\+([0-9]+)\+[0-9]+$ ]] || xd_fail "no text in $1 ($box)"
+  iw=${BASH_REMATCH[1]} ix=${BASH_REMATCH[2]}
+  echo "$ix $((w - ix - iw))"
+}
+for m in memHeaderLeft memFooterLeft; do
+  read -r l r <<<"$(gaps $m)"
+  [ "$l" -le 6 ] && [ "$r" -gt 20 ] || xd_fail "$m: the text is not at the left (gaps $l and $r)"
+  xd_pass "$m shows its text at the left (gaps $l and $r)"
+done
+for m in memHeaderCenter memFooterCenter; do
+  read -r l r <<<"$(gaps $m)"
+  [ $((l - r)) -le 3 ] && [ $((r - l)) -le 3 ] && [ "$l" -gt 10 ] || xd_fail "$m: the text is not centred (gaps $l and $r)"
+  xd_pass "$m shows its text centred (gaps $l and $r)"
+done
+for m in memHeaderRight memFooterRight; do
+  read -r l r <<<"$(gaps $m)"
+  [ "$r" -le 6 ] && [ "$l" -gt 20 ] || xd_fail "$m: the text is not at the right (gaps $l and $r)"
+  xd_pass "$m shows its text at the right (gaps $l and $r)"
+done
+
 xd_click btnOK
 xd_expect_exit 0
 xd_expect_lines result.txt "result 1
 paper 1
-top 40000"
-xd_pass "OK gave the style Letter and a top margin of 40 mm"
+top 40000
+header Kopf|Mitte|Seite
+footer Fuß|Mitte|Ende"
+xd_pass "OK gave the style Letter, a top margin of 40 mm and the header and footer texts"

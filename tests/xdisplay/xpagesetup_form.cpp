@@ -4,7 +4,8 @@
 // first argument where its tabs, the paper list's entries, the top margin
 // field and OK stand (geometry.txt), and every 100 ms the chosen paper, the
 // top margin field, the sample page's size and its top margin line
-// (state.txt). When the dialog is closed it writes what the style holds
+// (state.txt); on the Header\Footer page where the text areas of its six fields stand
+// (fields.txt). When the dialog is closed it writes what the style holds
 // (result.txt) and ends.
 #include <cstdio>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiRuntime.h"
+#include "platform/gui/SysServices.h"
 #include "platform/print/FakePrinter.h"
 #include "platform/print/Printers.h"
 #include "platform/rtl/SysUtils.h"
@@ -103,11 +105,27 @@ class TMarginsWatcher : public TComponent {
 
  private:
   void Tick(TObject*) {
-    for (int i = 0; i < Screen->FormCount(); ++i)
-      if (auto* d = dynamic_cast<TqzfmPageSetupDialog*>(Screen->Forms(i));
-          d && d->Visible() && d->pgctrlMain->ActivePage() == d->tshMargins && d->seMarginTop->Edit()->Showing())
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+      auto* d = dynamic_cast<TqzfmPageSetupDialog*>(Screen->Forms(i));
+      if (!d || !d->Visible()) continue;
+      if (d->pgctrlMain->ActivePage() == d->tshMargins && d->seMarginTop->Edit()->Showing())
         WriteWholeText(fFolder + "/margins.txt",
                   "control MarginTop " + Box(d->seMarginTop->Edit(), d->seMarginTop->Edit()->ClientRect()) + "\n");
+      if (d->pgctrlMain->ActivePage() == d->tshHeaderFooter && d->memHeaderLeft->Showing()) {
+        String text;
+        for (TMemo* m : {d->memHeaderLeft, d->memHeaderCenter, d->memHeaderRight, d->memFooterLeft,
+                         d->memFooterCenter, d->memFooterRight})
+        {
+          // The field's text area: its formatting rectangle less the vertical scroll bar, which the
+          // text widget keeps inside it.
+          TRect r;
+          m->Perform(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&r));
+          if (m->ScrollBars() == ssVertical || m->ScrollBars() == ssBoth) r.Right -= GetSystemMetrics(SM_CXVSCROLL);
+          text += "control " + m->Name() + " " + Box(m, r) + "\n";
+        }
+        WriteWholeText(fFolder + "/fields.txt", text);
+      }
+    }
   }
   String fFolder;
 };
@@ -132,8 +150,13 @@ int main(int argc, char** argv) {
     bool preview = false, print = false;
     const bool ok = style->PageSetup(0, false, false, preview, print);
     const TqzPrinterPage* page = style->PrinterPage();
+    String titles;
+    for (TCustomqzPageObject* o : {static_cast<TCustomqzPageObject*>(page->PageHeader()),
+                                   static_cast<TCustomqzPageObject*>(page->PageFooter())})
+      titles += (o == page->PageHeader() ? "header " : "footer ") + Trim(o->LeftTitle()->Text()) + "|" +
+                Trim(o->CenterTitle()->Text()) + "|" + Trim(o->RightTitle()->Text()) + "\n";
     WriteWholeText(folder + "/result.txt", "result " + IntToStr(ok) + "\npaper " + IntToStr(page->DMPaper()) + "\ntop " +
-                                          IntToStr(page->Margins()->Top()) + "\n");
+                                          IntToStr(page->Margins()->Top()) + "\n" + titles);
     exitCode = ok ? 0 : 1;
   }
   units.Finalize();
