@@ -402,7 +402,10 @@ void TSizeConstraints::Constrain(Integer& Width, Integer& Height) const {
 }
 
 void TSizeConstraints::Changed() {
-  if (fControl) fControl->SetBounds(fControl->Left(), fControl->Top(), fControl->Width(), fControl->Height());
+  if (!fControl) return;
+  fControl->SetBounds(fControl->Left(), fControl->Top(), fControl->Width(), fControl->Height());
+  // A shown top-level window tells the window manager at once.
+  if (auto* w = dynamic_cast<TWinControl*>(fControl); w && w->HandleAllocated()) UpdateWindowSizeLimits(w->Handle());
 }
 
 void TControl::SetParent(TWinControl* AParent) {
@@ -1636,6 +1639,17 @@ void TWinControl::Dispatch(TMessage& Message) {
       if (!ComponentState().Contains(csLoading)) Resize();
       return;
     }
+    case WM_GETMINMAXINFO:
+      // The limits a window manager keeps while the user drags the frame.
+      DefaultHandler(Message);
+      if (auto* info = reinterpret_cast<TMinMaxInfo*>(Message.LParam)) {
+        const TSizeConstraints* c = Constraints();
+        if (c->MinWidth() > 0) info->ptMinTrackSize.X = c->MinWidth();
+        if (c->MinHeight() > 0) info->ptMinTrackSize.Y = c->MinHeight();
+        if (c->MaxWidth() > 0) info->ptMaxTrackSize.X = c->MaxWidth();
+        if (c->MaxHeight() > 0) info->ptMaxTrackSize.Y = c->MaxHeight();
+      }
+      return;
     case WM_WINDOWPOSCHANGING:
       // A size the window gets from outside (the user dragging its frame) keeps the limits too.
       if (auto* wp = reinterpret_cast<TWindowPos*>(Message.LParam); wp && !(wp->flags & SWP_NOSIZE))

@@ -376,6 +376,18 @@ struct TWindowPos {
   UINT flags = 0;
 };
 
+// WM_GETMINMAXINFO: the smallest and largest whole-window size the user may
+// give a top-level window by dragging its frame. The platform asks with no
+// limits (every coordinate 0); a coordinate left 0 sets none.
+struct TMinMaxInfo {
+  TPoint ptReserved;
+  TPoint ptMaxSize;
+  TPoint ptMaxPosition;
+  TPoint ptMinTrackSize;
+  TPoint ptMaxTrackSize;
+};
+using MINMAXINFO = TMinMaxInfo;
+
 // WM_NCCALCSIZE: rgrc[0] holds the window rectangle in parent coordinates and
 // receives the client rectangle.
 struct TNCCalcSizeParams {

@@ -73,6 +73,7 @@ struct TWnd {
   Byte layeredAlpha = 255;
   DWORD layeredFlags = 0;
   TTopLevelKind kind = TTopLevelKind::Normal;
+  TPoint minTrack, maxTrack;  // whole-window size limits of a framed top-level window, 0: none
   TWindowPaintState paint;
   QPointer<QWidget> frame;
   QPointer<QWidget> clientWidget;
@@ -515,10 +516,30 @@ TQueuePump* Pump() {
   return pump;
 }
 
+// The size limits of a framed top-level window for the window manager: its
+// frame widget stands for the client area, so the non-client parts come off.
+// The limits always hold the client sizes from Least to Most, so that Qt never
+// resizes the window on its own (code may size a window outside its limits).
+void ApplySizeLimits(TWnd* w, TSize Least, TSize Most) {
+  const int dx = w->bounds.Width() - w->client.Width(), dy = w->bounds.Height() - w->client.Height();
+  auto limit = [](int track, int inset, int none) { return track > 0 ? std::max(0, track - inset) : none; };
+  const int minW = limit(w->minTrack.X, dx, 0), minH = limit(w->minTrack.Y, dy, 0);
+  const int maxW = std::max(minW, limit(w->maxTrack.X, dx, QWIDGETSIZE_MAX));
+  const int maxH = std::max(minH, limit(w->maxTrack.Y, dy, QWIDGETSIZE_MAX));
+  w->frame->setMinimumSize(std::min(minW, std::max(1, Least.cx)), std::min(minH, std::max(1, Least.cy)));
+  w->frame->setMaximumSize(std::max(maxW, Most.cx), std::max(maxH, Most.cy));
+}
+
 // Keeps the widgets in line with our geometry.
 void SyncWidgets(TWnd* w) {
   if (!w->frame) return;
   if (w->child || DrawsOwnFrame(w)) {
+    // A window that draws its own frame has no limits for the window manager (it may have had some framed).
+    if (!w->child && (w->frame->minimumSize() != QSize(0, 0) ||
+                      w->frame->maximumSize() != QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX))) {
+      w->frame->setMinimumSize(0, 0);
+      w->frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
     w->frame->setGeometry(w->bounds.Left, w->bounds.Top, std::max(w->child ? 0 : 1, w->bounds.Width()),
                           std::max(w->child ? 0 : 1, w->bounds.Height()));
     if (w->clientWidget)
@@ -526,7 +547,13 @@ void SyncWidgets(TWnd* w) {
                                    std::max(0, w->client.Height()));
   } else {
     TPoint c = ClientOrigin(w);
-    w->frame->setGeometry(c.X, c.Y, std::max(1, w->client.Width()), std::max(1, w->client.Height()));
+    // While the frame goes from its old size to the new one, the limits hold both.
+    const QSize old = w->frame->size();
+    const TSize size(w->client.Width(), w->client.Height());
+    ApplySizeLimits(w, TSize(std::min(old.width(), size.cx), std::min(old.height(), size.cy)),
+                    TSize(std::max(old.width(), size.cx), std::max(old.height(), size.cy)));
+    w->frame->setGeometry(c.X, c.Y, std::max(1, size.cx), std::max(1, size.cy));
+    ApplySizeLimits(w, size, size);
     if (w->clientWidget)
       w->clientWidget->setGeometry(0, 0, std::max(0, w->client.Width()), std::max(0, w->client.Height()));
   }
@@ -1278,6 +1305,27 @@ UINT GetClassStyle(HWND wnd) {
   return w ? w->classStyle : 0;
 }
 
+UINT SetClassStyle(HWND wnd, UINT style) {
+  TWnd* w = W(wnd);
+  if (!w) return 0;
+  return std::exchange(w->classStyle, style);
+}
+
+void UpdateWindowSizeLimits(HWND wnd) {
+  TWnd* w = W(wnd);
+  if (!w || w->child || w->messageOnly) return;
+  TMinMaxInfo info;
+  SendMessage(wnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  w = W(wnd);
+  if (!w) return;
+  w->minTrack = info.ptMinTrackSize;
+  w->maxTrack = info.ptMaxTrackSize;
+  if (w->frame && !DrawsOwnFrame(w)) {
+    const TSize size(w->client.Width(), w->client.Height());
+    ApplySizeLimits(w, size, size);
+  }
+}
+
 String GetWindowText(HWND wnd) {
   TWnd* w = W(wnd);
   return w ? w->caption : String();
@@ -1626,6 +1674,11 @@ BOOL ShowWindow(HWND wnd, int cmdShow) {
   if (show) w->style |= WS_VISIBLE;
   else w->style &= ~WS_VISIBLE;
   if (show) RaiseTopLevel(w);
+  if (show && !w->child) {
+    UpdateWindowSizeLimits(wnd);
+    w = W(wnd);
+    if (!w) return was;
+  }
   if (w->frame) {
     if (show) {
       SyncWidgets(w);

@@ -117,6 +117,13 @@ NativeInt GetWindowLongPtr(HWND wnd, int index);
 NativeInt SetWindowLongPtr(HWND wnd, int index, NativeInt value);
 String GetClassName(HWND wnd);
 UINT GetClassStyle(HWND wnd);
+// Gives the window new class styles (CS_*) and answers the old ones.
+UINT SetClassStyle(HWND wnd, UINT style);
+// Asks a top-level window for its size limits (WM_GETMINMAXINFO) and hands
+// them to the window manager, so that a frame the user drags never shows a
+// size outside them. The platform asks when the window is shown; a window
+// whose limits change while it is shown calls this.
+void UpdateWindowSizeLimits(HWND wnd);
 String GetWindowText(HWND wnd);
 BOOL SetWindowText(HWND wnd, const String& text);
 

@@ -204,6 +204,14 @@ TEST_F(WinTest, ConstraintsKeepAFormInsideItsSizeLimits) {
   panel->Constraints()->SetMinWidth(40);
   panel->SetBounds(0, 0, 10, 10);
   EXPECT_EQ(panel->Width(), 40);
+  // The window manager is told the limits of a whole window; a side without one stays 0.
+  TMinMaxInfo info;
+  SendMessage(dlg->Handle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(info.ptMinTrackSize, TPoint(290, 250));
+  EXPECT_EQ(info.ptMaxTrackSize, TPoint(600, 0));
+  UpdateWindowSizeLimits(dlg->Handle());
+  SetWindowPos(dlg->Handle(), nullptr, 20, 20, 700, 300, SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(GetWindowBounds(dlg->Handle()).Width(), 600);
   TSizeConstraints copy(nullptr);
   copy.Assign(dlg->Constraints());
   EXPECT_EQ(copy.MinHeight(), 250);
