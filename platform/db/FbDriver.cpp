@@ -404,6 +404,9 @@ struct TAttachment {
   bool utf8 = true;
   std::vector<isc_tr_handle*> transactions;  // active ones, rolled back on close
   std::vector<FbStatement*> statements;
+  // The sources of a table's computed columns, prepared once for every
+  // statement that asks; released with the other statements.
+  std::unique_ptr<FbStatement> computedSources;
 
   void CheckOpen() const {
     if (!db) RaiseClient("Die Verbindung zur Datenbank ist geschlossen");
@@ -1074,25 +1077,24 @@ std::unique_ptr<TDbCursor> FbStatement::Open(TDbTransaction& transaction, const 
 // it reads are in the statement's plan). A catalogue that cannot be read
 // fetches nothing ahead.
 bool FbStatement::ComputedColumnsReadOnly(TDbTransaction& transaction, const std::vector<String>& tables) noexcept {
-  if (tables.empty()) return true;
-  String sql =
-      "select f.RDB$COMPUTED_SOURCE from RDB$RELATION_FIELDS r join RDB$FIELDS f on f.RDB$FIELD_NAME = "
-      "r.RDB$FIELD_SOURCE where f.RDB$COMPUTED_BLR is not null and r.RDB$RELATION_NAME in (";
-  std::vector<TDbValue> names;
-  for (const String& table : tables) {
-    sql += names.empty() ? "?" : ", ?";
-    names.push_back(TDbValue::Text(table));
-  }
-  sql += ")";
   try {
-    FbStatement catalogue(fAt, transaction, sql, true);
-    auto cursor = catalogue.Open(transaction, names);
-    while (cursor->Fetch()) {
-      const TDbValue source = cursor->Value(0);
-      if (source.IsNull() || !ReadOnlyText(source.AsText(), false)) return false;
+    std::unique_ptr<FbStatement>& catalogue = fAt->computedSources;
+    if (!catalogue && !tables.empty())
+      catalogue = std::make_unique<FbStatement>(
+          fAt, transaction,
+          "select f.RDB$COMPUTED_SOURCE from RDB$RELATION_FIELDS r join RDB$FIELDS f on f.RDB$FIELD_NAME = "
+          "r.RDB$FIELD_SOURCE where f.RDB$COMPUTED_BLR is not null and r.RDB$RELATION_NAME = ?",
+          true);
+    for (const String& table : tables) {
+      auto cursor = catalogue->Open(transaction, {TDbValue::Text(table)});
+      while (cursor->Fetch()) {
+        const TDbValue source = cursor->Value(0);
+        if (source.IsNull() || !ReadOnlyText(source.AsText(), false)) return false;
+      }
     }
     return true;
   } catch (...) {
+    fAt->computedSources.reset();
     return false;
   }
 }
@@ -1208,6 +1210,7 @@ class FbConnection final : public TDbConnection {
   // Statements and transactions end before the attachment does.
   void Release() {
     while (!fAt->statements.empty()) fAt->statements.back()->Drop();
+    fAt->computedSources.reset();
     for (isc_tr_handle* tr : fAt->transactions) {
       TStatus st;
       if (*tr) isc_rollback_transaction(&st, tr);

@@ -464,6 +464,21 @@ TEST_F(FbFetchAheadTest, StatementsWhoseFetchingIsSeenGoRowByRow) {
       EXPECT_EQ(rows, 200);
     }
   }
+  // A computed column added after the table was first read counts as well.
+  {
+    auto tr = db->StartTransaction(TDbIsolation::ReadCommitted, true);
+    auto st = db->Prepare(*tr, "select ID, N from TWICE order by ID");
+    EXPECT_EQ(Walk(*st->Open(*tr, {})).rows, 200);
+  }
+  ExecuteScript(*db, {"alter table TWICE add COUNTED computed by (gen_id(G, 1))", "set generator G to 0"});
+  {
+    auto tr = db->StartTransaction(TDbIsolation::ReadCommitted, true);
+    auto st = db->Prepare(*tr, "select COUNTED from TWICE");
+    auto cursor = st->Open(*tr, {});
+    ASSERT_TRUE(cursor->Fetch());
+    ASSERT_TRUE(cursor->Fetch());
+    EXPECT_EQ(Scalar(*tr, "select gen_id(G, 0) from rdb$database"), 2);
+  }
   // A selectable block's side effect counted in a table.
   auto tr = db->StartTransaction(TDbIsolation::ReadCommitted);
   auto st = db->Prepare(*tr, "execute block returns (N integer) as begin n = 0; while (n < 200) do begin "
