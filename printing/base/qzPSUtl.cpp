@@ -450,6 +450,17 @@ int PSDrawText(HDC DC, const String& Text, TRect& R, UINT Format) { return DrawT
 
 // --- windows, images -----------------------------------------------------------------
 
+void PaintWindowFrame(TWinControl* Control, const std::function<void(HDC DC, TRect R)>& Paint) {
+  if (!Control || !Control->HandleAllocated()) return;
+  HDC dc = GetWindowDC(Control->Handle());
+  if (!dc) return;
+  TRect r;
+  GetWindowRect(Control->Handle(), r);
+  OffsetRect(r, -r.Left, -r.Top);
+  Paint(dc, r);
+  ReleaseDC(Control->Handle(), dc);
+}
+
 HWND AllocateMessageWindow(const TWndMethod& Method) { return AllocateHWnd(Method); }
 void DeallocateMessageWindow(HWND Window) {
   if (Window) DeallocateHWnd(Window);

@@ -6,6 +6,7 @@
 // images and the images of the printing system's image module.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/gui/ComCtrls.h"
@@ -146,6 +147,10 @@ void DrawTextWithImage(TCanvas* Canvas, const TRect& R, const String& Text, TOwn
 int PSDrawText(HDC DC, const String& Text, TRect& R, UINT Format);
 
 // --- windows, images -----------------------------------------------------------------
+
+// Draws on the control's whole window, its non-client frame included: the
+// window's DC and its rectangle from (0, 0). Nothing without a window.
+void PaintWindowFrame(TWinControl* Control, const std::function<void(HDC DC, TRect R)>& Paint);
 
 // A hidden window whose messages go to the method; freed with DeallocateMessageWindow.
 HWND AllocateMessageWindow(const TWndMethod& Method);

@@ -8,6 +8,7 @@
 
 #include "platform/gui/Forms.h"
 #include "platform/gui/SysServices.h"
+#include "platform/gui/UxTheme.h"
 #include "platform/gui/WinUser.h"
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/SysUtils.h"
@@ -87,7 +88,8 @@ void TCustomqzPSPreviewWindow::BeforeDestruction() { TBaseqzPreviewWindow::Befor
 
 bool TCustomqzPSPreviewWindow::IsFlatLook() const {
   const int kind = PSEngine()->LookAndFeel();
-  return kind == 1 || kind == 3;
+  if (kind != 1 && kind != 3) return false;
+  return !(PSEngine()->UseNativeLookAndFeel() && IsThemeActive() && IsAppThemed());
 }
 
 void TCustomqzPSPreviewWindow::FillZoomFactors() {

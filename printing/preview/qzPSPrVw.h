@@ -64,16 +64,20 @@ class TqzPSStatusBar : public TStatusBar {
   void Resize() override;
 };
 
-// The explorer pane's caption bar: a one-pixel frame (flat: clBtnShadow, else a raised inner edge).
+// The explorer pane's caption bar: a one-pixel non-client frame (flat:
+// clBtnShadow, else a raised inner edge) around a panel, or a header item
+// with visual themes.
 class TqzPSExplorerToolBar : public TPanel {
   DECLARE_CLASS(TqzPSExplorerToolBar, TPanel)
  public:
   explicit TqzPSExplorerToolBar(TComponent* AOwner);
   bool Flat() const { return fFlat; }
   void SetFlat(bool Value);
+  void WndProc(TMessage& Message) override;
 
  protected:
   void Paint() override;
+  void DrawFrame();
 
  private:
   bool fFlat = false;

@@ -6,6 +6,7 @@
 
 #include "platform/gui/Gdi.h"
 #include "platform/gui/SysServices.h"
+#include "platform/gui/UxTheme.h"
 #include "platform/gui/WinUser.h"
 #include "platform/rtl/SysUtils.h"
 #include "printing/base/qzPSUtl.h"
@@ -288,18 +289,46 @@ TqzPSExplorerToolBar::TqzPSExplorerToolBar(TComponent* AOwner) : TPanel(AOwner) 
 void TqzPSExplorerToolBar::SetFlat(bool Value) {
   if (fFlat == Value) return;
   fFlat = Value;
-  Invalidate();
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TqzPSExplorerToolBar::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_NCCALCSIZE:
+      TPanel::WndProc(Message);
+      if (auto* params = reinterpret_cast<TNCCalcSizeParams*>(Message.LParam)) InflateRect(params->rgrc[0], -1, -1);
+      return;
+    case WM_NCPAINT:
+      TPanel::WndProc(Message);
+      DrawFrame();
+      return;
+    default:
+      TPanel::WndProc(Message);
+  }
+}
+
+void TqzPSExplorerToolBar::DrawFrame() {
+  PaintWindowFrame(this, [this](HDC dc, TRect r) {
+    if (fFlat) FrameRect(dc, r, GetSysColorBrush(COLOR_BTNSHADOW));
+    else DrawEdge(dc, r, BDR_RAISEDINNER, BF_RECT);
+  });
 }
 
 void TqzPSExplorerToolBar::Paint() {
+  // With visual themes the bar is a header item with its caption; else a panel.
+  if (IsThemeActive() && IsAppThemed())
+    if (HTHEME theme = OpenThemeData(Handle(), "HEADER")) {
+      constexpr int kHeaderItemLeft = 2, kHeaderItemNormal = 1;
+      const TRect r = ClientRect();
+      Canvas()->Font()->Assign(Font());
+      HDC dc = Canvas()->Handle();
+      DrawThemeBackground(theme, dc, kHeaderItemLeft, kHeaderItemNormal, r, nullptr);
+      DrawThemeText(theme, dc, kHeaderItemLeft, kHeaderItemNormal, Caption(), -1, DT_SINGLELINE | DT_VCENTER | DT_LEFT,
+                    0, r);
+      CloseThemeData(theme);
+      return;
+    }
   TPanel::Paint();
-  TRect r = ClientRect();
-  if (fFlat) {
-    Canvas()->Brush()->SetColor(clBtnShadow);
-    Canvas()->FrameRect(r);
-  } else {
-    DrawEdge(Canvas()->Handle(), r, BDR_RAISEDINNER, BF_RECT);
-  }
 }
 
 TqzPSExplorerCloseButton::TqzPSExplorerCloseButton(TComponent* AOwner, bool AFlatLook)

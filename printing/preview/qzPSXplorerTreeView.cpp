@@ -342,7 +342,15 @@ TqzPSExplorerTreeView::~TqzPSExplorerTreeView() = default;
 void TqzPSExplorerTreeView::SetFlat(bool Value) {
   if (fFlat == Value) return;
   fFlat = Value;
-  Invalidate();
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TqzPSExplorerTreeView::DrawBorder() {
+  PaintWindowFrame(this, [](HDC dc, TRect r) {
+    FrameRect(dc, r, GetSysColorBrush(COLOR_BTNSHADOW));
+    InflateRect(r, -1, -1);
+    FrameRect(dc, r, GetSysColorBrush(COLOR_WINDOW));
+  });
 }
 
 bool TqzPSExplorerTreeView::CanDrag(TTreeNode* Node) const { return !fContainer || fContainer->CanDragNode(Node); }
@@ -368,6 +376,12 @@ void TqzPSExplorerTreeView::WndProc(TMessage& Message) {
   }
   if (Message.Msg == CM_HINTSHOW && ShowInfoTip(*reinterpret_cast<THintInfo*>(Message.LParam))) {
     Message.Result = 0;
+    return;
+  }
+  if (Message.Msg == WM_NCPAINT) {
+    // The flat border goes over the sunken edge the tree's frame paints.
+    TCustomTreeView::WndProc(Message);
+    if (fFlat) DrawBorder();
     return;
   }
   if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) && (Message.WParam & MK_LBUTTON)) {
@@ -553,17 +567,6 @@ void TqzPSExplorerTreeView::DoDragDrop(TObject* Source, int X, int Y) {
   TqzPSExplorerFolder* target = fContainer->GetDropTargetFolder(X, Y);
   if (selected && target && selected->Parent() != target && selected->IsMoveAllowed(target))
     fContainer->Explorer()->MoveTo(selected, target);
-}
-
-void TqzPSExplorerTreeView::Paint() {
-  TCustomTreeView::Paint();
-  if (!fFlat) return;
-  TRect r = ClientRect();
-  Canvas()->Brush()->SetColor(clBtnShadow);
-  Canvas()->FrameRect(r);
-  InflateRect(r, -1, -1);
-  Canvas()->Brush()->SetColor(clWindow);
-  Canvas()->FrameRect(r);
 }
 
 void qzPSXplorerTreeViewInitialization() {

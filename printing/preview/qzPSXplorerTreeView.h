@@ -117,7 +117,8 @@ class TqzPSExplorerTreeView : public TCustomTreeView {
   void DoDragDrop(TObject* Source, int X, int Y) override;
   void DoStartDrag(TDragObject*& DragObject) override;
   void DoEndDrag(TObject* Target, int X, int Y) override;
-  void Paint() override;
+  // Flat: a frame in the shadow colour with one in the window colour inside it, over the non-client edge.
+  virtual void DrawBorder();
 
  private:
   void ExpandTimerTick(TObject*);

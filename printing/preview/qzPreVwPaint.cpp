@@ -8,6 +8,7 @@
 #include "platform/gui/SysServices.h"
 #include "platform/gui/UxTheme.h"
 #include "foundation/qzThemeManager.h"
+#include "printing/base/qzPSUtl.h"
 #include "printing/preview/qzPreVw.h"
 
 IMPLEMENT_CLASS(TqzPreviewPageBackground)
@@ -106,20 +107,15 @@ void TCustomqzPreview::DestroyWnd() {
 }
 
 void TCustomqzPreview::NCPaint() {
-  if (!HandleAllocated()) return;
-  HDC dc = GetWindowDC(Handle());
-  if (!dc) return;
-  TRect r;
-  GetWindowRect(Handle(), r);
-  OffsetRect(r, -r.Left, -r.Top);
-  DrawEdge(dc, r, BDR_SUNKENOUTER, BF_RECT | (fLookAndFeel == plfUltraFlat ? UINT(BF_FLAT) : 0u));
-  const NativeInt style = GetWindowLongPtr(Handle(), GWL_STYLE);
-  if ((style & WS_HSCROLL) && (style & WS_VSCROLL)) {
-    const int sx = GetSystemMetrics(SM_CXVSCROLL), sy = GetSystemMetrics(SM_CYHSCROLL);
-    TRect corner(r.Right - 1 - sx, r.Bottom - 1 - sy, r.Right - 1, r.Bottom - 1);
-    FillRect(dc, corner, GetSysColorBrush(COLOR_BTNFACE));
-  }
-  ReleaseDC(Handle(), dc);
+  PaintWindowFrame(this, [this](HDC dc, TRect r) {
+    DrawEdge(dc, r, BDR_SUNKENOUTER, BF_RECT | (fLookAndFeel == plfUltraFlat ? UINT(BF_FLAT) : 0u));
+    const NativeInt style = GetWindowLongPtr(Handle(), GWL_STYLE);
+    if ((style & WS_HSCROLL) && (style & WS_VSCROLL)) {
+      const int sx = GetSystemMetrics(SM_CXVSCROLL), sy = GetSystemMetrics(SM_CYHSCROLL);
+      TRect corner(r.Right - 1 - sx, r.Bottom - 1 - sy, r.Right - 1, r.Bottom - 1);
+      FillRect(dc, corner, GetSysColorBrush(COLOR_BTNFACE));
+    }
+  });
 }
 
 // --- painting ---

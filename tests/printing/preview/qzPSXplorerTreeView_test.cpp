@@ -9,6 +9,8 @@
 #include <map>
 
 #include "platform/gui/SysServices.h"
+#include "platform/gui/UxTheme.h"
+#include "printing/base/qzPSEngn.h"
 #include "printing/preview/qzPSfmReportProperties.h"
 #include "tests/printing/preview/PreviewFixture.h"
 
@@ -426,6 +428,80 @@ TEST_F(ExplorerTreeDragTest, RefusedDropsMoveNothing) {
   InputMouseButton(At(Explorer.GetRoot()), TInputButton::Left, false);
   Application->ProcessMessages();
   EXPECT_EQ(Tree->Items()->GetFirstNode()->Count(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The pixel of a window's frame, window coordinates; negative ones count from the right or bottom.
+TColorRef FramePixel(TWinControl* AControl, int X, int Y) {
+  SendMessage(AControl->Handle(), WM_NCPAINT, 1, 0);
+  HDC dc = GetWindowDC(AControl->Handle());
+  const TColorRef c = GetPixel(dc, X < 0 ? AControl->Width() + X : X, Y < 0 ? AControl->Height() + Y : Y);
+  ReleaseDC(AControl->Handle(), dc);
+  return c;
+}
+
+// The explorer's caption bar and tree draw their frames outside their client
+// areas: in the flat look a shadow line (and inside it, for the tree, a line
+// in the window colour), else a raised edge and the tree's sunken one; with
+// visual themes and the native look the bar is a header item and nothing is flat.
+TEST_F(ExplorerTreeTest, TheCaptionBarAndTheTreeFrameThemselvesOutsideTheirClientAreas) {
+  TqzPSExplorerToolBar* bar = Window->ExplorerToolBar();
+  const int mid = bar->Height() / 2;
+  EXPECT_EQ(bar->Width() - bar->ClientWidth(), 2);
+  EXPECT_EQ(bar->Height() - bar->ClientHeight(), 2);
+  EXPECT_FALSE(bar->Flat());
+  EXPECT_EQ(FramePixel(bar, 0, mid), ColorToRGB(clBtnHighlight)) << "raised: light left";
+  EXPECT_EQ(FramePixel(bar, -1, mid), ColorToRGB(clBtnShadow)) << "dark right";
+  EXPECT_FALSE(Tree->Flat());
+  EXPECT_NE(FramePixel(Tree, 1, Tree->Height() / 2), ColorToRGB(clWindow));
+
+  const struct {
+    bool Themed;
+    bool Flat;
+  } cases[] = {{false, true}, {true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Themed);
+    TRecordingThemeService themes;
+    themes.SetThemeActive(c.Themed);
+    if (c.Themed) SetThemeService(&themes);
+    PSEngine()->SetLookAndFeel(1);
+    delete Window;
+    Window = nullptr;
+    Open();
+    Window->Show();
+    Window->SetShowExplorer(true);
+    Application->ProcessMessages();
+    PSEngine()->SetLookAndFeel(0);
+    bar = Window->ExplorerToolBar();
+    auto* tree = dynamic_cast<TqzPSExplorerTreeView*>(
+        static_cast<TqzPSExplorerTreeViewContainer*>(Window->GetExplorerTree())->TreeView());
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(bar->Flat(), c.Flat);
+    EXPECT_EQ(tree->Flat(), c.Flat);
+    if (c.Flat) {
+      for (TPoint p : {TPoint(0, mid), TPoint(-1, mid), TPoint(bar->Width() / 2, 0), TPoint(bar->Width() / 2, -1)})
+        EXPECT_EQ(FramePixel(bar, p.X, p.Y), ColorToRGB(clBtnShadow)) << p.X << "," << p.Y;
+      const int h = tree->Height() / 2;
+      EXPECT_EQ(FramePixel(tree, 0, h), ColorToRGB(clBtnShadow));
+      EXPECT_EQ(FramePixel(tree, 1, h), ColorToRGB(clWindow));
+      EXPECT_EQ(FramePixel(tree, -1, h), ColorToRGB(clBtnShadow));
+      EXPECT_EQ(FramePixel(tree, -2, h), ColorToRGB(clWindow));
+    } else {
+      themes.ClearCalls();
+      bar->Repaint();
+      std::vector<String> calls;
+      for (const auto& call : themes.Calls())
+        if (call.ClassList == "HEADER") calls.push_back(call.Name + " " + IntToStr(call.Part) + " " + call.Text);
+      EXPECT_EQ(calls, (std::vector<String>{"OpenThemeData 0 ", "DrawThemeBackground 2 ", "DrawThemeText 2  Explorer",
+                                            "CloseThemeData 0 "}));
+    }
+    delete Window;
+    Window = nullptr;
+    SetThemeService(nullptr);
+  }
 }
 
 }  // namespace
