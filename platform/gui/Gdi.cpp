@@ -307,8 +307,22 @@ const TRegionData& TDeviceContext::Visible() const {
   c.Size = s;
   c.Clip = St.HasClip ? St.Clip : TRegionData();
   TRegionData bounds = gdi_detail::RectRegion(TRect(0, 0, s.cx, s.cy));
+  if (HasSystemClip) bounds = gdi_detail::Combine(SystemClip, bounds, RGN_AND);
   c.Region = St.HasClip ? gdi_detail::Combine(St.Clip, bounds, RGN_AND) : std::move(bounds);
   return c.Region;
+}
+
+void TDeviceContext::SetWindowPlace(TPoint org, TRegionData visible) {
+  const TPoint d = org - Org;
+  if (d.X || d.Y) {
+    if (St.HasClip) St.Clip.Offset(d.X, d.Y);
+    for (State& s : Saved)
+      if (s.HasClip) s.Clip.Offset(d.X, d.Y);
+  }
+  Org = org;
+  HasSystemClip = true;
+  SystemClip = std::move(visible);
+  fVisible.Known = false;
 }
 
 void TDeviceContext::Record(TDCRecord rec) {
@@ -331,7 +345,8 @@ QImage* DCImage(HDC dc) { return dc ? dc->Surface() : nullptr; }
 std::unique_ptr<QPainter> DCPainter(HDC dc) {
   if (!dc || !dc->Surface()) return nullptr;
   auto p = std::make_unique<QPainter>(dc->Device().PaintDevice());
-  if (dc->St.HasClip) p->setClipRegion(RegionToQRegion(dc->St.Clip));
+  if (dc->HasSystemClip) p->setClipRegion(RegionToQRegion(dc->Visible()));
+  else if (dc->St.HasClip) p->setClipRegion(RegionToQRegion(dc->St.Clip));
   return p;
 }
 
@@ -663,9 +678,12 @@ static int SelectClip(HDC dc, const TRegionData* rgn, int mode) {
   if (mode == RGN_COPY) {
     dc->St.Clip = *rgn;
   } else {
-    // Without a clip region the whole surface is the operand, as GDI treats it.
+    // Without a clip region the whole surface is the operand, as GDI treats it
+    // (a window's: what the window shows of its top-level's buffer).
     const TSize s = dc->Device().Size();
-    const TRegionData current = dc->St.HasClip ? dc->St.Clip : gdi_detail::RectRegion(TRect(0, 0, s.cx, s.cy));
+    const TRegionData current = dc->St.HasClip        ? dc->St.Clip
+                                : dc->HasSystemClip ? dc->SystemClip
+                                                    : gdi_detail::RectRegion(TRect(0, 0, s.cx, s.cy));
     dc->St.Clip = gdi_detail::Combine(current, *rgn, mode);
   }
   dc->St.HasClip = true;
@@ -674,7 +692,10 @@ static int SelectClip(HDC dc, const TRegionData* rgn, int mode) {
 
 int ExtSelectClipRgn(HDC dc, HRGN rgn, int mode) {
   if (!dc) return ERROR_REGION;
-  return SelectClip(dc, rgn, mode);
+  if (!rgn || (dc->Org.X == 0 && dc->Org.Y == 0)) return SelectClip(dc, rgn, mode);
+  TRegionData placed = *rgn;
+  placed.Offset(dc->Org.X, dc->Org.Y);
+  return SelectClip(dc, &placed, mode);
 }
 
 int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
@@ -706,6 +727,7 @@ int GetClipRgn(HDC dc, HRGN rgn) {
   if (!dc || !rgn) return -1;
   if (!dc->St.HasClip) return 0;
   *rgn = dc->St.Clip;
+  rgn->Offset(-dc->Org.X, -dc->Org.Y);
   return 1;
 }
 

@@ -84,6 +84,16 @@ class TDeviceContext {
   COLORREF DCBrushColor = 0xFFFFFF, DCPenColor = 0;
   int JustifyExtra = 0, JustifyBreaks = 0;
   std::vector<TDCRecord> Records;
+  // A child window's DC draws on its top-level window's buffer: Org is where
+  // the window's (0, 0) lies on that surface, and the system clip the part of
+  // the surface the window shows (surface coordinates). Device coordinates in
+  // the drawing code are surface coordinates; the clip regions callers give
+  // and read are the window's own, relative to Org.
+  TPoint Org;
+  bool HasSystemClip = false;
+  TRegionData SystemClip;
+  // Moves the DC to the window's current place; the clip regions go with it.
+  void SetWindowPlace(TPoint org, TRegionData visible);
 
   // Whether logical units differ from device pixels (a mapping mode other than MM_TEXT with unequal extents).
   bool Scaled() const { return St.MapMode != 1 && (St.WindowExt.cx != St.ViewportExt.cx || St.WindowExt.cy != St.ViewportExt.cy); }
@@ -95,20 +105,23 @@ class TDeviceContext {
     return Scaled() ? std::max(1, int(std::lround(logical * ScaleX()))) : std::max(1, logical);
   }
   TPoint ToDevice(TPoint p) const {
-    if (!Scaled()) return {p.X - St.WindowOrg.X + St.ViewportOrg.X, p.Y - St.WindowOrg.Y + St.ViewportOrg.Y};
-    return {Map(p.X - St.WindowOrg.X, St.ViewportExt.cx, St.WindowExt.cx) + St.ViewportOrg.X,
-            Map(p.Y - St.WindowOrg.Y, St.ViewportExt.cy, St.WindowExt.cy) + St.ViewportOrg.Y};
+    const int ox = St.ViewportOrg.X + Org.X, oy = St.ViewportOrg.Y + Org.Y;
+    if (!Scaled()) return {p.X - St.WindowOrg.X + ox, p.Y - St.WindowOrg.Y + oy};
+    return {Map(p.X - St.WindowOrg.X, St.ViewportExt.cx, St.WindowExt.cx) + ox,
+            Map(p.Y - St.WindowOrg.Y, St.ViewportExt.cy, St.WindowExt.cy) + oy};
   }
   TPoint ToLogical(TPoint p) const {
-    if (!Scaled()) return {p.X + St.WindowOrg.X - St.ViewportOrg.X, p.Y + St.WindowOrg.Y - St.ViewportOrg.Y};
-    return {Map(p.X - St.ViewportOrg.X, St.WindowExt.cx, St.ViewportExt.cx) + St.WindowOrg.X,
-            Map(p.Y - St.ViewportOrg.Y, St.WindowExt.cy, St.ViewportExt.cy) + St.WindowOrg.Y};
+    const int ox = St.ViewportOrg.X + Org.X, oy = St.ViewportOrg.Y + Org.Y;
+    if (!Scaled()) return {p.X + St.WindowOrg.X - ox, p.Y + St.WindowOrg.Y - oy};
+    return {Map(p.X - ox, St.WindowExt.cx, St.ViewportExt.cx) + St.WindowOrg.X,
+            Map(p.Y - oy, St.WindowExt.cy, St.ViewportExt.cy) + St.WindowOrg.Y};
   }
   // Rectangles come out normalised (a mapping with y upwards turns them over).
   TRect ToDevice(const TRect& r) const { return Normal(TRect(ToDevice(r.TopLeft()), ToDevice(r.BottomRight()))); }
   TRect ToLogical(const TRect& r) const { return Normal(TRect(ToLogical(r.TopLeft()), ToLogical(r.BottomRight()))); }
   // The visible part of the surface: the clip region within the surface bounds
-  // (device space). Kept until the clip or the surface's size changes.
+  // and the system clip (device space). Kept until the clip, the window's
+  // place or the surface's size changes.
   const TRegionData& Visible() const;
   void Record(TDCRecord rec);
 

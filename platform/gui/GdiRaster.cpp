@@ -290,6 +290,9 @@ QPainter* VectorPainter(TDeviceContext& dc) {
 bool BrushPixel(TDeviceContext& dc, HBRUSH brush, Integer x, Integer y, Cardinal& pixel) {
   if (!brush) return false;
   const TLogBrush& lb = brush->LogBrush();
+  // The brush origin is the window's, wherever the window lies on the surface.
+  x -= dc.Org.X;
+  y -= dc.Org.Y;
   const int px = Mod(x - dc.St.BrushOrg.X, 8), py = Mod(y - dc.St.BrushOrg.Y, 8);
   switch (lb.lbStyle) {
     case BS_NULL: return false;
@@ -342,7 +345,7 @@ void PaintRegion(QPainter& p, TDeviceContext& dc, const TRegionData& rgn, HBRUSH
             line[x] = ColorRefToPixel((line[x] & kRgbMask) ? dc.St.BkColor : dc.St.TextColor);
         }
       qb = QBrush(tile);
-      qb.setTransform(QTransform::fromTranslate(dc.St.BrushOrg.X, dc.St.BrushOrg.Y));
+      qb.setTransform(QTransform::fromTranslate(dc.St.BrushOrg.X + dc.Org.X, dc.St.BrushOrg.Y + dc.Org.Y));
     } else {
       Cardinal px = 0;
       if (!BrushPixel(dc, brush, 0, 0, px)) return;
@@ -452,8 +455,10 @@ BOOL DrawFocusRect(HDC dc, const TRect& r) {
   TRect inner = d;
   InflateRect(inner, -1, -1);
   const TRegionData frame = Combine(RectRegion(d), RectRegion(inner), RGN_DIFF);
-  // Every other pixel of the frame, counted in device space, is inverted.
+  // Every other pixel of the frame, counted in device space (the window's, wherever
+  // it lies on its surface), is inverted.
   const Cardinal text = ColorRefToPixel(dc->St.TextColor), bk = ColorRefToPixel(dc->St.BkColor);
+  const int phase = dc->Org.X + dc->Org.Y;
   if (QPainter* p = VectorPainter(*dc)) {
     // Inverted against white paper: the dots that would not stay white.
     QImage layer(d.Width(), d.Height(), QImage::Format_ARGB32);
@@ -461,14 +466,14 @@ BOOL DrawFocusRect(HDC dc, const TRect& r) {
     for (const TRect& r : frame.Rects())
       for (int y = r.Top; y < r.Bottom; ++y)
         for (int x = r.Left; x < r.Right; ++x) {
-          const Cardinal v = (kRgbMask ^ ((((x + y) & 1) == 0 ? bk : text))) & kRgbMask;
+          const Cardinal v = (kRgbMask ^ ((((x + y - phase) & 1) == 0 ? bk : text))) & kRgbMask;
           if (v != kRgbMask) Row(layer, y - d.Top)[x - d.Left] = 0xFF000000u | v;
         }
     p->drawImage(d.Left, d.Top, layer);
     return true;
   }
   ForVisibleSpans(*dc, frame, [&](int x0, int x1, int y, Cardinal* row) {
-    for (int x = x0; x < x1; ++x) row[x] ^= (((x + y) & 1) == 0 ? bk : text) & kRgbMask;
+    for (int x = x0; x < x1; ++x) row[x] ^= (((x + y - phase) & 1) == 0 ? bk : text) & kRgbMask;
   });
   return true;
 }

@@ -21,6 +21,8 @@ namespace {
 struct TWindowDC {
   HWND wnd;
   bool shared;  // the screen DC handed out for a window without buffers
+  bool wholeWindow = false;
+  HWND root = nullptr;  // the top-level window whose buffer the DC draws on
 };
 std::unordered_map<HDC, TWindowDC> gWindowDCs;
 
@@ -84,23 +86,56 @@ TRect ClientBounds(HWND wnd) {
   return r;
 }
 
-// A window's buffer at its latest size, unless the window is painting: the
-// paint's DC keeps drawing into the image as it stands.
-QImage& Buffer(HWND wnd, TBackBuffer& buffer) {
-  const TWindowPaintState* s = WindowPaintState(wnd);
-  return s && s->paintDepth > 0 ? buffer.Current() : buffer.Image();
+// A surface's buffer at its latest size, unless a window on it is painting:
+// the paint's DC keeps drawing into the image as it stands.
+QImage& Buffer(const TWindowSurface& s) {
+  QImage& image =
+      s.owner->surfacePaints > 0 && !s.buffer->Current().isNull() ? s.buffer->Current() : s.buffer->Image();
+  if (!s.owner->prefill.IsEmpty() && s.buffer == &s.owner->client && !image.isNull()) {
+    const Cardinal face = ColorRefToPixel(GetSysColor(COLOR_BTNFACE));
+    const TRect all(0, 0, image.width(), image.height());
+    for (TRect r : s.owner->prefill.Rects())
+      if (IntersectRect(r, r, all))
+        for (int y = r.Top; y < r.Bottom; ++y)
+          std::fill_n(reinterpret_cast<Cardinal*>(image.scanLine(y)) + r.Left, r.Width(), face);
+    s.owner->prefill = TRegionData();
+  }
+  return image;
 }
 
-HDC BufferDC(HWND wnd, TBackBuffer& buffer) {
-  QImage& image = Buffer(wnd, buffer);
+// A DC on the window's surface at its place there, clipped to what it shows.
+HDC BufferDC(HWND wnd, bool wholeWindow) {
+  TWindowSurface s;
+  if (!WindowSurface(wnd, wholeWindow, s)) return nullptr;
+  QImage& image = Buffer(s);
   if (image.isNull()) {
     HDC screen = GetDC(nullptr);
     gWindowDCs[screen] = TWindowDC{wnd, true};
     return screen;
   }
   HDC dc = CreateImageDC(&image);
-  gWindowDCs[dc] = TWindowDC{wnd, false};
+  dc->SetWindowPlace(s.origin, WindowVisibleRegion(wnd, wholeWindow));
+  gWindowDCs[dc] = TWindowDC{wnd, false, wholeWindow, s.root};
   return dc;
+}
+
+// The image a widget of the window copies from, and where the window's
+// (0, 0) lies on it; nullptr before anything was drawn.
+const QImage* ShownImage(HWND wnd, bool wholeWindow, TPoint& origin) {
+  TWindowSurface s;
+  if (!WindowSurface(wnd, wholeWindow, s)) return nullptr;
+  const QImage& image = Buffer(s);
+  origin = s.origin;
+  return image.isNull() ? nullptr : &image;
+}
+
+// Copies the window's rectangle (its own coordinates) from its surface onto a painter.
+void CopyFromSurface(QPainter& p, const QImage& image, TPoint origin, const TRect& rect) {
+  TRect source = rect;
+  OffsetRect(source, origin.X, origin.Y);
+  TRect inside;
+  if (!IntersectRect(inside, source, TRect(0, 0, image.width(), image.height()))) return;
+  p.drawImage(QPoint(inside.Left - origin.X, inside.Top - origin.Y), image, RectToQRect(inside));
 }
 
 void DropDC(HDC dc) {
@@ -122,6 +157,19 @@ void DropWindowDCs(HWND wnd) {
   for (const auto& [dc, owner] : gWindowDCs)
     if (owner.wnd == wnd) dcs.push_back(dc);
   for (HDC dc : dcs) DropDC(dc);
+}
+
+void RefreshWindowDCs() {
+  for (auto& [dc, owner] : gWindowDCs) {
+    if (owner.shared) continue;
+    TWindowSurface s;
+    // A window now on another top-level window's buffer draws nothing more through the old DC.
+    if (!WindowSurface(owner.wnd, owner.wholeWindow, s) || s.root != owner.root) {
+      dc->SetWindowPlace(dc->Org, TRegionData());
+      continue;
+    }
+    dc->SetWindowPlace(s.origin, WindowVisibleRegion(owner.wnd, owner.wholeWindow));
+  }
 }
 
 namespace {
@@ -196,37 +244,37 @@ QImage& TBackBuffer::Image() {
 }
 
 void ResizeBuffers(TWindowPaintState& state, TSize window, TSize client) {
+  if (state.frame.Empty() && state.client.Empty() && window.cx <= 0 && client.cx <= 0) return;
   state.frame.Resize(window);
   state.client.Resize(client);
 }
 
 void PaintClientFromBuffer(HWND wnd, TWindowPaintState& state, const TRect& rect, QWidget* widget) {
   if (state.needsPaint && state.paintDepth == 0) SendPaintGuarded(wnd, WM_PAINT, 0);
-  TWindowPaintState* s = WindowPaintState(wnd);
-  if (!s) return;
-  const QImage& image = Buffer(wnd, s->client);
-  if (image.isNull()) return;
+  TPoint origin;
+  const QImage* image = ShownImage(wnd, false, origin);
+  if (!image) return;
   QPainter p(widget);
-  p.drawImage(QPoint(rect.Left, rect.Top), image, RectToQRect(rect));
+  CopyFromSurface(p, *image, origin, rect);
 }
 
 void PaintFrameFromBuffer(HWND wnd, TWindowPaintState& state, QPainter& painter) {
-  if (state.frame.Empty()) return;
+  const TSize size = WindowFrameStyle(wnd).size;
+  if (size.cx <= 0 || size.cy <= 0) return;
   if (state.frameDirty) {
     state.frameDirty = false;
     SendPaintGuarded(wnd, WM_NCPAINT, 1);
   }
-  TWindowPaintState* s = WindowPaintState(wnd);
-  if (!s) return;
+  if (!WindowPaintState(wnd)) return;
   // Only the non-client part shows: the client widget covers the rest. A
   // window without one never needs its frame image.
   const TRect client = WindowClientInWindow(wnd);
-  const TSize size = s->frame.Size();
   if (client.Left <= 0 && client.Top <= 0 && client.Right >= size.cx && client.Bottom >= size.cy) return;
-  const QImage& image = Buffer(wnd, s->frame);
-  if (image.isNull()) return;
-  painter.setClipRegion(QRegion(image.rect()).subtracted(QRegion(RectToQRect(client))));
-  painter.drawImage(0, 0, image);
+  TPoint origin;
+  const QImage* image = ShownImage(wnd, true, origin);
+  if (!image) return;
+  painter.setClipRegion(QRegion(0, 0, size.cx, size.cy).subtracted(QRegion(RectToQRect(client))));
+  CopyFromSurface(painter, *image, origin, TRect(0, 0, size.cx, size.cy));
 }
 
 BOOL PrintWindow(HWND wnd, HDC dc, UINT flags) {
@@ -378,17 +426,36 @@ int ScrollWindowEx(HWND wnd, int dx, int dy, const TRect* scroll, const TRect* c
   TRect area = scroll ? *scroll : all;
   IntersectRect(area, area, all);
   if (clip) IntersectRect(area, area, *clip);
-  QImage& image = Buffer(wnd, s->client);
-  if (!image.isNull() && !area.IsEmpty()) {
-    QImage copy = image.copy(RectToQRect(area));
-    QPainter p(&image);
-    p.setClipRect(RectToQRect(area));
-    p.drawImage(area.Left + dx, area.Top + dy, copy);
-  }
-  // What scrolled out from under a child was never painted: it is painted anew.
-  for (TRect c : CoveringChildren(wnd)) {
-    OffsetRect(c, dx, dy);
-    if (IntersectRect(c, c, area)) InvalidateRect(wnd, &c, true);
+  // A pending update region moves with the pixels.
+  if (s->needsPaint) OffsetRect(s->update, dx, dy);
+  // Only pixels the window shows move, and only onto what it shows: the rest
+  // (what lay under a child or a sibling above, or came from there) is painted
+  // anew; the strips the move leaves behind are the caller's, as always.
+  TWindowSurface surface;
+  if (!area.IsEmpty() && WindowSurface(wnd, false, surface)) {
+    TRect placed = area;
+    OffsetRect(placed, surface.origin.X, surface.origin.Y);
+    const TRegionData whole = gdi_detail::RectRegion(placed);
+    const TRegionData live = gdi_detail::Combine(WindowVisibleRegion(wnd, false), whole, RGN_AND);
+    TRegionData moved = live;
+    moved.Offset(dx, dy);
+    const TRegionData copied = gdi_detail::Combine(live, moved, RGN_AND);
+    QImage& image = Buffer(surface);
+    if (!image.isNull() && !copied.IsEmpty()) {
+      const TRect from = live.Box();
+      QImage copy = image.copy(RectToQRect(from));
+      QPainter p(&image);
+      p.setClipRegion(RegionToQRegion(copied));
+      p.drawImage(from.Left + dx, from.Top + dy, copy);
+    }
+    TRegionData shifted = whole;
+    shifted.Offset(dx, dy);
+    const TRegionData strips = gdi_detail::Combine(whole, shifted, RGN_DIFF);
+    const TRegionData lost = gdi_detail::Combine(gdi_detail::Combine(live, copied, RGN_DIFF), strips, RGN_DIFF);
+    for (TRect r : lost.Rects()) {
+      OffsetRect(r, -surface.origin.X, -surface.origin.Y);
+      InvalidateRect(wnd, &r, true);
+    }
   }
   // What the move uncovered, as one rectangle per axis.
   TRect exposed;
@@ -399,8 +466,6 @@ int ScrollWindowEx(HWND wnd, int dx, int dy, const TRect* scroll, const TRect* c
   else if (dy < 0) exposedY = TRect(area.Left, std::max(area.Top, area.Bottom + dy), area.Right, area.Bottom);
   TRect total;
   UnionRect(total, exposed, exposedY);
-  // A pending update region moves with the pixels.
-  if (s->needsPaint) OffsetRect(s->update, dx, dy);
   if (flags & SW_SCROLLCHILDREN) {
     for (HWND c = GetWindow(wnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
       TRect b = GetWindowBounds(c);
@@ -428,19 +493,14 @@ int ScrollWindowEx(HWND wnd, int dx, int dy, const TRect* scroll, const TRect* c
 HDC GetDC(HWND wnd) {
   if (!wnd) return GetDC(nullptr);
   if (IsDesktopWindow(wnd)) return DesktopLayerDC();
-  TWindowPaintState* s = WindowPaintState(wnd);
-  if (!s) return nullptr;
-  return BufferDC(wnd, s->client);
+  if (!WindowPaintState(wnd)) return nullptr;
+  return BufferDC(wnd, false);
 }
 
 HDC GetWindowDC(HWND wnd) {
   if (IsDesktopWindow(wnd)) return DesktopLayerDC();
-  TWindowPaintState* s = WindowPaintState(wnd);
-  if (!s) return nullptr;
-  HDC dc = BufferDC(wnd, s->frame);
-  TRect c = WindowClientInWindow(wnd);
-  if (!gWindowDCs[dc].shared) ExcludeClipRect(dc, c.Left, c.Top, c.Right, c.Bottom);
-  return dc;
+  if (!WindowPaintState(wnd)) return nullptr;
+  return BufferDC(wnd, true);
 }
 
 int ReleaseDC(HWND wnd, HDC dc) {
@@ -461,18 +521,22 @@ HDC BeginPaint(HWND wnd, TPaintStruct& ps) {
   const bool erase = s->erase;
   s->needsPaint = false;
   s->erase = false;
-  ps.hdc = BufferDC(wnd, s->client);
+  ps.hdc = BufferDC(wnd, false);
   ++s->paintDepth;
-  if (!gWindowDCs[ps.hdc].shared) {
+  TWindowSurface surface;
+  if (WindowSurface(wnd, false, surface)) ++surface.owner->surfacePaints;
+  if (ps.hdc && !gWindowDCs[ps.hdc].shared)
     IntersectClipRect(ps.hdc, ps.rcPaint.Left, ps.rcPaint.Top, ps.rcPaint.Right, ps.rcPaint.Bottom);
-    for (const TRect& c : CoveringChildren(wnd)) ExcludeClipRect(ps.hdc, c.Left, c.Top, c.Right, c.Bottom);
-  }
   if (erase) ps.fErase = SendMessage(wnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(ps.hdc), 0) == 0;
   return ps.hdc;
 }
 
 BOOL EndPaint(HWND wnd, const TPaintStruct& ps) {
-  if (TWindowPaintState* s = WindowPaintState(wnd)) --s->paintDepth;
+  if (TWindowPaintState* s = WindowPaintState(wnd)) {
+    --s->paintDepth;
+    TWindowSurface surface;
+    if (WindowSurface(wnd, false, surface) && surface.owner->surfacePaints > 0) --surface.owner->surfacePaints;
+  }
   if (ps.hdc) DropDC(ps.hdc);
   UpdateWidgetOf(wnd, &ps.rcPaint, false);
   return true;

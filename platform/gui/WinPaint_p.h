@@ -1,7 +1,11 @@
-// Internal to platform/gui: painting of windows. Each window keeps two back
-// buffers (the whole window for the non-client frame, the client area); WM_PAINT
-// and WM_NCPAINT draw into them through raster DCs, and the Qt widgets only
-// copy them to the screen. Shared between WinUser.cpp and WinPaint.cpp.
+// Internal to platform/gui: painting of windows. Each top-level window keeps
+// two back buffers (the whole window for the non-client frame, the client
+// area); its child windows draw into its client buffer, each at its place
+// there and clipped to what it shows of it. WM_PAINT and WM_NCPAINT draw
+// through raster DCs, and the Qt widgets only copy the buffers to the screen.
+// Whatever changes what a child window shows (shown, moved, raised, reshaped,
+// uncovered) invalidates what it shows anew. Shared between WinUser.cpp and
+// WinPaint.cpp.
 #pragma once
 
 #include <QCursor>
@@ -36,14 +40,33 @@ class TBackBuffer {
 };
 
 struct TWindowPaintState {
-  TBackBuffer frame;   // the whole window; only the non-client part is shown from it
-  TBackBuffer client;  // the client area
+  TBackBuffer frame;   // a top-level window's whole window; only the non-client part is shown from it
+  TBackBuffer client;  // a top-level window's client area, its child windows' pixels included
   bool needsPaint = false;
   bool frameDirty = true;  // WM_NCPAINT is due before the next WM_PAINT
   bool erase = false;
   TRect update;  // client coordinates; meaningful while needsPaint
   int paintDepth = 0;
+  int surfacePaints = 0;  // of a top-level window: paints open on its buffers, its children's included
+  // Of a top-level window: where its client buffer is to show the button face
+  // before anything draws on it next (places child windows now show anew).
+  TRegionData prefill;
 };
+
+// Where a window's DC draws: a top-level window on its own buffers, a child
+// window on its top-level window's client buffer.
+struct TWindowSurface {
+  HWND root = nullptr;                // the top-level window that owns the buffer
+  TWindowPaintState* owner = nullptr;  // its paint state
+  TBackBuffer* buffer = nullptr;
+  TPoint origin;  // where the window's (0, 0), of its client area or its whole rectangle, lies on the buffer
+};
+bool WindowSurface(HWND wnd, bool wholeWindow, TWindowSurface& out);
+// What the window shows of its surface (surface coordinates): its client area
+// or its whole rectangle less the client area, within its window region and
+// every parent's client area, less what the siblings above it (and above each
+// parent) and its own visible children cover. A hidden child shows nothing.
+TRegionData WindowVisibleRegion(HWND wnd, bool wholeWindow);
 
 struct TScrollBarPaintInfo {
   bool visible = false;
@@ -67,11 +90,6 @@ TWindowPaintState* WindowPaintState(HWND wnd);
 TPoint WindowScreenOrigin(HWND wnd);
 TRect WindowClientInWindow(HWND wnd);
 HRGN WindowRegion(HWND wnd);
-// The rectangles (client coordinates) that visible child windows cover and
-// that a window clipping its children leaves unpainted: what shows there is
-// the children's own pixels. Children shaped by a window region let the
-// parent show through and are not among them.
-std::vector<TRect> CoveringChildren(HWND wnd);
 TScrollBarPaintInfo ScrollBarPaintInfo(HWND wnd, int bar);
 bool WindowHasSizeGrip(HWND wnd, TRect& grip);
 TFrameStyle WindowFrameStyle(HWND wnd);
@@ -86,6 +104,8 @@ bool ReleaseDesktopLayerDC(HDC dc);  // false for a DC that is not the layer's
 // Painting services (WinPaint.cpp).
 void ResizeBuffers(TWindowPaintState& state, TSize window, TSize client);
 void DropWindowDCs(HWND wnd);  // the DCs GetDC and GetWindowDC handed out for the window
+// The DCs handed out follow their windows to where they are now and to what they show.
+void RefreshWindowDCs();
 void PaintClientFromBuffer(HWND wnd, TWindowPaintState& state, const TRect& rect, QWidget* widget);
 void PaintFrameFromBuffer(HWND wnd, TWindowPaintState& state, QPainter& painter);
 // DefWindowProc's WM_NCPAINT: borders, edges, scroll bars and the size grip.

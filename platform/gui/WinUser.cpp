@@ -557,8 +557,10 @@ void SyncWidgets(TWnd* w) {
     if (w->clientWidget)
       w->clientWidget->setGeometry(0, 0, std::max(0, w->client.Width()), std::max(0, w->client.Height()));
   }
-  ResizeBuffers(w->paint, TSize(w->bounds.Width(), w->bounds.Height()),
-                TSize(w->client.Width(), w->client.Height()));
+  // A child window draws on its top-level window's buffer and has none of its own.
+  if (w->child) ResizeBuffers(w->paint, TSize(), TSize());
+  else ResizeBuffers(w->paint, TSize(w->bounds.Width(), w->bounds.Height()), TSize(w->client.Width(), w->client.Height()));
+  RefreshWindowDCs();
 }
 
 // Z-order of top-level windows: topmost ones first, then the others, most recently raised first.
@@ -1093,26 +1095,197 @@ HRGN WindowRegion(HWND wnd) {
 
 namespace {
 
-// A visible child leaves a place it covered: its parent paints what shows
-// there now, having left it unpainted while the child covered it.
+TWnd* RootOf(TWnd* w) {
+  while (w && w->child) w = W(w->parent);
+  return w;
+}
+
+TRegionData ClipToShown(const TWnd* w, TRegionData vis, bool ownRegion = true);
+
+// Until the child windows paint there anew, what a place shows on a surface
+// is the button face, as a window's fresh pixels always were: a window that
+// leaves a part unpainted never shows what another window left there.
+void Prefill(const TWnd* w, const TRect& surfaceRect, bool ownRegion = true) {
+  TWnd* root = RootOf(const_cast<TWnd*>(w));
+  if (!root || root == w || surfaceRect.IsEmpty()) return;
+  TRegionData part = ClipToShown(w, gdi_detail::RectRegion(surfaceRect), ownRegion);
+  if (part.IsEmpty()) return;
+  root->paint.prefill = root->paint.prefill.IsEmpty() ? std::move(part)
+                                                      : gdi_detail::Combine(root->paint.prefill, part, RGN_OR);
+}
+
+// A child window's rectangle, or a part of it (window coordinates), on its surface.
+TRect OnSurface(const TWnd* w, TRect part) {
+  const TWnd* root = RootOf(const_cast<TWnd*>(w));
+  const TPoint at = WindowOrigin(w) - ClientOrigin(root);
+  IntersectRect(part, part, TRect(0, 0, w->bounds.Width(), w->bounds.Height()));
+  OffsetRect(part, at.X, at.Y);
+  return part;
+}
+
+// Whether a child window shows on its top-level window (whose own visibility
+// does not matter: a hidden form keeps its buffer and its children their pixels there).
+bool ShownInRoot(const TWnd* w) {
+  for (; w && w->child; w = W(w->parent))
+    if (!(w->style & WS_VISIBLE)) return false;
+  return w != nullptr;
+}
+
+// Whether a child window's pixels hide its parent's and lower siblings' there.
+bool Covers(const TWnd* c) { return c && c->child && (c->style & WS_VISIBLE) && c->frame && !c->bounds.IsEmpty(); }
+
+// What a child covers, in its parent's client coordinates moved by offset:
+// its rectangle, or the shape its window region gives it.
+TRegionData CoverOf(const TWnd* c, TPoint offset) {
+  TRegionData r = gdi_detail::RectRegion(c->bounds);
+  if (c->region) {
+    TRegionData shape = *c->region;
+    shape.Offset(c->bounds.Left, c->bounds.Top);
+    r = gdi_detail::Combine(r, shape, RGN_AND);
+  }
+  r.Offset(offset.X, offset.Y);
+  return r;
+}
+
+// Repaints the part (parent client coordinates) of a child window and of its
+// children: what it shows there was another window's until now.
+void ExposePart(TWnd* c, const TRect& part) {
+  TRect inWindow = part;
+  OffsetRect(inWindow, -c->bounds.Left, -c->bounds.Top);
+  TRect inClient = inWindow;
+  OffsetRect(inClient, -c->client.Left, -c->client.Top);
+  TRect clientPart;
+  IntersectRect(clientPart, inWindow, c->client);
+  UINT flags = RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN;
+  if (clientPart != inWindow) flags |= RDW_FRAME;
+  Prefill(c, OnSurface(c, inWindow));
+  RedrawWindow(c->handle, &inClient, nullptr, flags);
+}
+
+// A child window now shows all of itself anew (shown, moved, raised,
+// reshaped, given to another parent): it and its children paint again.
+void Expose(TWnd* w) {
+  if (!w || !w->child || !w->frame || !ShownInRoot(w)) return;
+  Prefill(w, OnSurface(w, TRect(0, 0, w->bounds.Width(), w->bounds.Height())));
+  RedrawWindow(w->handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
+// A visible child leaves a place it covered: its parent and the siblings below
+// it paint what shows there now.
 void Uncover(TWnd* w, const TRect& place) {
   if (!w || !w->child || !(w->style & WS_VISIBLE) || place.IsEmpty()) return;
   TWnd* p = W(w->parent);
-  if (!p || p->destroying || !(p->style & WS_CLIPCHILDREN)) return;
+  if (!p || p->destroying || !ShownInRoot(p)) return;
+  // What the child showed there (its siblings above keep theirs) is painted
+  // anew by what shows there now.
+  TRect onSurface = place;
+  const TPoint at = ClientOrigin(p) - ClientOrigin(RootOf(p));
+  OffsetRect(onSurface, at.X, at.Y);
+  Prefill(w, onSurface, false);
   InvalidateRect(w->parent, &place, true);
+  bool below = false;
+  for (HWND h : std::vector<HWND>(p->children)) {
+    if (h == w->handle) {
+      below = true;
+      continue;
+    }
+    TWnd* s = W(h);
+    TRect part;
+    if (below && Covers(s) && IntersectRect(part, place, s->bounds)) ExposePart(s, part);
+  }
+}
+
+// A child changed its place among its siblings: it shows all of itself anew,
+// and so does each sibling it overlaps, which may be above it now.
+void Restacked(TWnd* w) {
+  if (!w || !w->child || !ShownInRoot(w)) return;
+  Expose(w);
+  if (TWnd* p = W(w->parent))
+    for (HWND h : std::vector<HWND>(p->children)) {
+      TWnd* s = W(h);
+      TRect part;
+      if (s && s != w && Covers(s) && IntersectRect(part, w->bounds, s->bounds)) ExposePart(s, part);
+    }
 }
 
 }  // namespace
 
-std::vector<TRect> CoveringChildren(HWND wnd) {
-  std::vector<TRect> out;
+bool WindowSurface(HWND wnd, bool wholeWindow, TWindowSurface& out) {
   TWnd* w = W(wnd);
-  if (!w || !(w->style & WS_CLIPCHILDREN)) return out;
-  for (HWND h : w->children)
-    if (TWnd* c = W(h); c && c->child && (c->style & WS_VISIBLE) && !c->region && c->frame && !c->bounds.IsEmpty())
-      out.push_back(c->bounds);
-  return out;
+  TWnd* root = RootOf(w);
+  if (!w || !root) return false;
+  out.root = root->handle;
+  out.owner = &root->paint;
+  if (w == root) {
+    out.buffer = wholeWindow ? &root->paint.frame : &root->paint.client;
+    out.origin = TPoint();
+    return true;
+  }
+  out.buffer = &root->paint.client;
+  out.origin = (wholeWindow ? WindowOrigin(w) : ClientOrigin(w)) - ClientOrigin(root);
+  return true;
 }
+
+TRegionData WindowVisibleRegion(HWND wnd, bool wholeWindow) {
+  TWnd* w = W(wnd);
+  TWnd* root = RootOf(w);
+  if (!w || !root || !ShownInRoot(w)) return TRegionData();
+  const TPoint rootOrigin = w == root ? TPoint() : ClientOrigin(root);
+  const TPoint windowAt = w == root ? TPoint() : WindowOrigin(w) - rootOrigin;
+  const TPoint clientAt = w == root ? w->client.TopLeft() : ClientOrigin(w) - rootOrigin;
+  const TRect clientRect = Bounds(clientAt.X, clientAt.Y, w->client.Width(), w->client.Height());
+  TRegionData vis;
+  if (wholeWindow) {
+    vis = gdi_detail::Combine(gdi_detail::RectRegion(Bounds(windowAt.X, windowAt.Y, w->bounds.Width(), w->bounds.Height())),
+                              gdi_detail::RectRegion(clientRect), RGN_DIFF);
+    if (w == root) return vis;
+  } else {
+    vis = gdi_detail::RectRegion(w == root ? TRect(0, 0, w->client.Width(), w->client.Height()) : clientRect);
+    const TPoint at = w == root ? TPoint() : clientAt;
+    for (HWND h : w->children)
+      if (const TWnd* c = W(h); Covers(c)) vis = gdi_detail::Combine(vis, CoverOf(c, at), RGN_DIFF);
+    if (w == root) return vis;
+  }
+  return ClipToShown(w, std::move(vis));
+}
+
+namespace {
+
+// The part of a surface region (of a child window's rectangle) the window shows:
+// within its window region and its parents' client areas, less what the
+// siblings above it and above each parent cover.
+TRegionData ClipToShown(const TWnd* w, TRegionData vis, bool ownRegion) {
+  const TWnd* root = RootOf(const_cast<TWnd*>(w));
+  if (!root || w == root) return vis;
+  const TPoint rootOrigin = ClientOrigin(root);
+  if (w->region && ownRegion) {
+    TRegionData shape = *w->region;
+    const TPoint windowAt = WindowOrigin(w) - rootOrigin;
+    shape.Offset(windowAt.X, windowAt.Y);
+    vis = gdi_detail::Combine(vis, shape, RGN_AND);
+  }
+  for (const TWnd* x = w; x->child && !vis.IsEmpty();) {
+    const TWnd* p = W(x->parent);
+    if (!p) break;
+    const TPoint at = p == root ? TPoint() : ClientOrigin(p) - rootOrigin;
+    vis = gdi_detail::Combine(vis, gdi_detail::RectRegion(Bounds(at.X, at.Y, p->client.Width(), p->client.Height())),
+                              RGN_AND);
+    if (p != root && p->region) {
+      TRegionData shape = *p->region;
+      const TPoint pw = WindowOrigin(p) - rootOrigin;
+      shape.Offset(pw.X, pw.Y);
+      vis = gdi_detail::Combine(vis, shape, RGN_AND);
+    }
+    for (HWND h : p->children) {
+      if (h == x->handle) break;
+      if (const TWnd* s = W(h); Covers(s)) vis = gdi_detail::Combine(vis, CoverOf(s, at), RGN_DIFF);
+    }
+    x = p;
+  }
+  return vis;
+}
+
+}  // namespace
 
 void UpdateWidgetOf(HWND wnd, const TRect* clientRect, bool frame) {
   TWnd* w = W(wnd);
@@ -1227,6 +1400,7 @@ BOOL DestroyWindow(HWND wnd) {
   } else {
     std::erase(gTopLevels, wnd);
   }
+  RefreshWindowDCs();
   if (gActive == wnd) {
     gActive = nullptr;
     if (w->parent && W(w->parent) && IsWindowVisible(w->parent)) SetActiveWindow(w->parent);
@@ -1673,6 +1847,7 @@ BOOL ShowWindow(HWND wnd, int cmdShow) {
   if (!show) Uncover(w, w->bounds);
   if (show) w->style |= WS_VISIBLE;
   else w->style &= ~WS_VISIBLE;
+  RefreshWindowDCs();
   if (show) RaiseTopLevel(w);
   if (show && !w->child) {
     UpdateWindowSizeLimits(wnd);
@@ -1700,9 +1875,10 @@ BOOL ShowWindow(HWND wnd, int cmdShow) {
     }
   } else {
     w->paint.needsPaint = true;
-  w->paint.frameDirty = true;
+    w->paint.frameDirty = true;
     w->paint.update = TRect(0, 0, w->client.Width(), w->client.Height());
     w->paint.erase = true;
+    Expose(w);
     if (!w->child && cmdShow != SW_SHOWNOACTIVATE && cmdShow != SW_SHOWNA && Activates(w) &&
         !(w->exStyle & WS_EX_NOACTIVATE))
       SetActiveWindow(wnd);
@@ -1760,6 +1936,7 @@ HWND SetParent(HWND wnd, HWND newParent) {
     SyncWidgets(w);
     if (vis) w->frame->show();
   }
+  RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
   return old;
 }
 
@@ -1815,8 +1992,10 @@ BOOL SetWindowPos(HWND wnd, HWND insertAfter, int x, int y, int cx, int cy, UINT
   const TRect oldClient = w->client;
   w->bounds = Bounds(wp.x, wp.y, std::max(0, wp.cx), std::max(0, wp.cy));
   if (old != w->bounds) Uncover(w, old);
+  bool restacked = false;
   if (!(flags & SWP_NOZORDER) && insertAfter != HWND_NOTOPMOST && insertAfter != HWND_TOPMOST) {
     std::vector<HWND>& list = w->child ? W(w->parent)->children : gTopLevels;
+    const std::vector<HWND> before = list;
     std::erase(list, wnd);
     if (insertAfter == HWND_BOTTOM) list.push_back(wnd);
     else if (!insertAfter) list.insert(list.begin(), wnd);
@@ -1824,6 +2003,7 @@ BOOL SetWindowPos(HWND wnd, HWND insertAfter, int x, int y, int cx, int cy, UINT
       auto it = std::find(list.begin(), list.end(), insertAfter);
       list.insert(it == list.end() ? list.end() : it + 1, wnd);
     }
+    restacked = list != before;
     if (w->frame) {
       if (insertAfter == HWND_BOTTOM) w->frame->lower();
       else w->frame->raise();
@@ -1841,10 +2021,16 @@ BOOL SetWindowPos(HWND wnd, HWND insertAfter, int x, int y, int cx, int cy, UINT
   }
   if (w->client.Width() != oldClient.Width() || w->client.Height() != oldClient.Height()) {
     w->paint.needsPaint = true;
-  w->paint.frameDirty = true;
+    w->paint.frameDirty = true;
     w->paint.update = TRect(0, 0, w->client.Width(), w->client.Height());
     w->paint.erase = true;
+    // Children may show where the client area grew.
+    if (w->client.Width() > oldClient.Width() || w->client.Height() > oldClient.Height())
+      for (HWND c : std::vector<HWND>(w->children)) Expose(W(c));
   }
+  if (restacked) Restacked(w);
+  else if (old != w->bounds || oldClient != w->client) Expose(w);
+  RefreshWindowDCs();
   if (flags & SWP_SHOWWINDOW) ShowWindow(wnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
   if (flags & SWP_HIDEWINDOW) ShowWindow(wnd, SW_HIDE);
   if (!W(wnd)) return false;
@@ -1944,6 +2130,8 @@ int SetWindowRgn(HWND wnd, HRGN rgn, BOOL redraw) {
   w->region = rgn;
   if (rgn) Uncover(w, w->bounds);  // the parent shows through where the region leaves out
   ApplyWidgetMask(wnd, w->frame.data(), rgn);
+  Expose(w);
+  RefreshWindowDCs();
   if (redraw) InvalidateRect(wnd, nullptr, true);
   return 1;
 }

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+
 namespace {
 
 class MainFormTest : public MainWindowTest {
@@ -124,6 +127,66 @@ TEST_F(MainFormTest, TheShownWindowHoldsOnlyItsOwnPixelsToItsEdges) {
     }
   EXPECT_EQ(foreign, 0) << "pixels the window never painted";
   EXPECT_EQ(changed, 0) << "edge pixels that differ between two copies";
+}
+
+// The shown main window, after each change of its pages, panels, result and
+// size, holds exactly what it holds when every window is painted anew. With
+// KORVADA_PAINT_SCENES naming a folder, each picture is written there too
+// (raw 32-bit rows after a line "width height") for comparing two builds.
+TEST_F(MainFormTest, AfterEachChangeTheWindowShowsWhatItShowsPaintedAnew) {
+  const TColor unpainted = TColor(0x030201);
+  auto write = [](TBitmap* shot, const std::string& name) {
+    const char* folder = std::getenv("KORVADA_PAINT_SCENES");
+    if (!folder || !*folder) return;
+    std::ofstream out(std::string(folder) + "/main-" + name + ".raw", std::ios::binary);
+    out << shot->Width() << " " << shot->Height() << "\n";
+    for (int y = 0; y < shot->Height(); ++y) {
+      const Cardinal* row = GetBitmapScanLine(shot->Handle(), y);
+      for (int x = 0; x < shot->Width(); ++x) {
+        const Cardinal p = row[x] & 0xFFFFFF;
+        out.write(reinterpret_cast<const char*>(&p), sizeof p);
+      }
+    }
+  };
+  auto scene = [&](const std::string& name, const std::function<void()>& change) {
+    change();
+    Application->ProcessMessages();
+    std::unique_ptr<TBitmap> shown(ShownClient(form, unpainted));
+    shown->SetPixelFormat(pf32bit);
+    write(shown.get(), name);
+    RedrawWindow(form->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    Application->ProcessMessages();
+    std::unique_ptr<TBitmap> anew(ShownClient(form, unpainted));
+    anew->SetPixelFormat(pf32bit);
+    int differing = 0;
+    TPoint first;
+    for (int y = 0; y < shown->Height(); ++y) {
+      const Cardinal* a = GetBitmapScanLine(shown->Handle(), y);
+      const Cardinal* b = GetBitmapScanLine(anew->Handle(), y);
+      for (int x = 0; x < shown->Width(); ++x)
+        if ((a[x] & 0xFFFFFF) != (b[x] & 0xFFFFFF) && differing++ == 0) first = TPoint(x, y);
+    }
+    EXPECT_EQ(differing, 0) << name << ": first differing pixel at " << first.X << "," << first.Y;
+  };
+  form->Show();
+  scene("shown", [] {});
+  scene("result", [&] {
+    Connect();
+    OpenResult(true);
+  });
+  for (int i : {1, 2, 3, 0})
+    scene("page" + std::to_string(i), [&] {
+      form->PageControl->SetActivePage(form->PageControl->Pages(i));
+      form->PageControlChange(form->PageControl);
+    });
+  scene("side-panel", [&] { form->sbSQLTabClick(form->sbSQLTab); });
+  scene("side-panel-closed", [&] { form->sbSQLTabClick(form->sbSQLTab); });
+  scene("word-wrap-off", [&] {
+    form->cbZeilenumbruch->SetChecked(false);
+    form->cbZeilenumbruchClick(form->cbZeilenumbruch);
+  });
+  scene("smaller", [&] { form->SetBounds(form->Left(), form->Top(), 640, 480); });
+  scene("larger", [&] { form->SetBounds(form->Left(), form->Top(), 820, 640); });
 }
 
 TEST_F(MainFormTest, RecentAliasesAreReadAndWrittenBack) {

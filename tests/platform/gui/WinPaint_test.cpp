@@ -111,26 +111,60 @@ COLORREF PixelOf(HWND wnd, int x, int y) {
 
 }  // namespace
 
-// A window resized several times before it is drawn again keeps the pixels
-// inside every size it passed through and shows the button face elsewhere,
-// and a new window never shows what an old one left in memory.
+// A top-level window resized several times before it is drawn again keeps
+// the pixels inside every size it passed through and shows the button face
+// elsewhere, and a new window never shows what an old one left in memory.
 TEST_F(WinTest, ResizedBuffersKeepOnlyWhatEverySizeCovered) {
   const COLORREF face = GetSysColor(COLOR_BTNFACE), red = RGB(255, 0, 0);
-  TProbe* probe = AddProbe(Form, "Probe", 10, 10, 60, 40);
+  Form->SetBounds(100, 100, 60, 40);
   ShowForm();
-  Pump();
-  FillClient(probe->Handle(), red);
-  probe->SetBounds(10, 10, 20, 40);  // narrower, then wider and lower than at first
-  probe->SetBounds(10, 10, 80, 50);
-  EXPECT_EQ(PixelOf(probe->Handle(), 5, 30), red);
-  EXPECT_EQ(PixelOf(probe->Handle(), 30, 10), face) << "narrowed away on the way";
-  EXPECT_EQ(PixelOf(probe->Handle(), 5, 45), face);
-  EXPECT_EQ(PixelOf(probe->Handle(), 75, 45), face);
+  HWND form = Form->Handle();
+  FillClient(form, red);
+  Form->SetBounds(100, 100, 20, 40);  // narrower, then wider and lower than at first
+  Form->SetBounds(100, 100, 80, 50);
+  EXPECT_EQ(PixelOf(form, 5, 30), red);
+  EXPECT_EQ(PixelOf(form, 30, 10), face) << "narrowed away on the way";
+  EXPECT_EQ(PixelOf(form, 5, 45), face);
+  EXPECT_EQ(PixelOf(form, 75, 45), face);
 
-  FillClient(probe->Handle(), red);
-  delete probe;
-  TProbe* next = AddProbe(Form, "Next", 10, 10, 80, 50);
-  EXPECT_EQ(PixelOf(next->Handle(), 40, 25), face) << "the old window's pixels";
+  FillClient(form, red);
+  const TRect bounds = Form->BoundsRect();
+  delete Form;
+  Form = new TForm(Application);
+  Form->SetBorderStyle(bsNone);
+  Form->SetBoundsRect(bounds);
+  EXPECT_EQ(PixelOf(Form->Handle(), 40, 25), face) << "the old window's pixels";
+}
+
+// A child window draws on its form's buffer: what it shows of it is its own,
+// what it does not show (outside its parent, under a sibling above it) it
+// cannot draw on, and its pixels are the form's picture there.
+TEST_F(WinTest, AChildWindowDrawsOnlyWhereItShowsOnItsFormsBuffer) {
+  const COLORREF blue = RGB(0, 0, 255), green = RGB(0, 255, 0);
+  TProbe* parent = AddProbe(Form, "Parent", 10, 10, 100, 80);
+  TProbe* child = AddProbe(parent, "Child", 60, 20, 80, 40);  // reaches out of Parent
+  TProbe* above = AddProbe(Form, "Above", 50, 10, 30, 30);    // over Parent and Child
+  ShowForm();
+  FillClient(child->Handle(), blue);
+  EXPECT_EQ(PixelOf(child->Handle(), 30, 30), blue);
+  EXPECT_EQ(PixelOf(Form->Handle(), 10 + 60 + 30, 10 + 20 + 30), CLR_INVALID) << "the child's pixel, not the form's";
+  EXPECT_EQ(PixelOf(child->Handle(), 45, 10), CLR_INVALID) << "outside its parent";
+  EXPECT_EQ(PixelOf(child->Handle(), 5, 5), CLR_INVALID) << "under the sibling above its parent";
+  HDC dc = GetDC(child->Handle());
+  TRect box;
+  EXPECT_EQ(GetClipBox(dc, &box), COMPLEXREGION);
+  EXPECT_EQ(box, TRect(0, 0, 40, 40));
+  ReleaseDC(child->Handle(), dc);
+  FillClient(above->Handle(), green);
+  EXPECT_EQ(PixelOf(above->Handle(), 15, 15), green);
+
+  // Moved away, the sibling above leaves the child's part for it to paint again.
+  child->PaintColor = clBlue;
+  above->SetBounds(200, 100, 30, 30);
+  TRect upd;
+  EXPECT_TRUE(GetUpdateRect(child->Handle(), &upd, false));
+  Pump();
+  EXPECT_EQ(PixelOf(child->Handle(), 5, 5), blue);
 }
 
 // A window that clips its children leaves what a visible child covers
@@ -138,7 +172,7 @@ TEST_F(WinTest, ResizedBuffersKeepOnlyWhatEverySizeCovered) {
 // from a place (hiding, moving, destroying, a window region, scrolling the
 // parent's pixels out from under it) has the parent paint that place anew.
 TEST_F(WinTest, AParentPaintsWhatItsChildrenUncover) {
-  const COLORREF red = RGB(255, 0, 0), face = GetSysColor(COLOR_BTNFACE);
+  const COLORREF red = RGB(255, 0, 0);
   Form->SetColor(clRed);
   TProbe* child = AddProbe(Form, "Child", 10, 10, 60, 40);
   child->PaintColor = clBlue;
@@ -146,7 +180,7 @@ TEST_F(WinTest, AParentPaintsWhatItsChildrenUncover) {
   HWND form = Form->Handle();
   ASSERT_TRUE(GetWindowLongPtr(form, GWL_STYLE) & WS_CLIPCHILDREN);
   EXPECT_EQ(PixelOf(form, 100, 100), red);
-  EXPECT_EQ(PixelOf(form, 30, 30), face) << "left unpainted under the child";
+  EXPECT_EQ(PixelOf(form, 30, 30), CLR_INVALID) << "the child's pixels, not the form's";
   TRect upd;
   ASSERT_FALSE(GetUpdateRect(form, &upd, false));
 
