@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "ContainerFixtures.h"
 #include "editors/kvEdit.h"
 #include "editors/kvEditConsts.h"
 #include "data/kvFilterConsts.h"
@@ -173,4 +174,55 @@ TEST(EditRepository, StartUpAndShutDown) {
   EXPECT_NE(GetDefaultEditStyleController(), nullptr);
   EXPECT_NE(Screen->Cursors(crkvEditMouseWheel), Screen->Cursors(crDefault));
   EXPECT_EQ(GetDefaultEditRepository()->Count(), 0);
+}
+
+namespace {
+// The pixel an editor shows in its client area.
+COLORREF ShownPixel(TkvCustomEdit* AEdit, int X, int Y) {
+  HDC dc = GetDC(AEdit->Handle());
+  const COLORREF pixel = GetPixel(dc, X, Y);
+  ReleaseDC(AEdit->Handle(), dc);
+  return pixel;
+}
+}  // namespace
+
+// Editors sharing an item show what its properties say; freed, each shows its own.
+TEST_F(ContainerWindowTest, EditorsSharingAnItemBothRepaintWhenItChanges) {
+  TkvEditRepository repository(nullptr);
+  auto* item = repository.CreateItem(TkvEditRepositoryItem::StaticClass());
+  TkvCustomEdit* edits[2];
+  for (int i = 0; i < 2; ++i) {
+    edits[i] = new TkvCustomEdit(Form);
+    edits[i]->SetBounds(10, 10 + 40 * i, 150, 24);
+    edits[i]->SetParent(Form);
+    edits[i]->SetRepositoryItem(item);
+  }
+  ShowForm();
+  const int x = edits[0]->ClientWidth() - 6, y = edits[0]->ClientHeight() / 2;
+  const COLORREF background = ShownPixel(edits[0], x, y);
+  EXPECT_EQ(ShownPixel(edits[1], x, y), background);
+
+  item->Properties()->Buttons()->Add();
+  Pump();
+  for (TkvCustomEdit* edit : edits) {
+    EXPECT_EQ(edit->EditViewInfo()->ButtonsInfo.size(), 1u);
+    EXPECT_NE(ShownPixel(edit, x, y), background) << "the item's button shows";
+  }
+  const COLORREF button = ShownPixel(edits[0], x, y);
+  EXPECT_EQ(ShownPixel(edits[1], x, y), button);
+
+  // Freed, the item leaves each editor with its own properties, shown at once:
+  // nothing painted afterwards refers to the item's buttons.
+  delete item;
+  Pump();
+  for (TkvCustomEdit* edit : edits) {
+    EXPECT_EQ(edit->RepositoryItem(), nullptr);
+    EXPECT_EQ(edit->ActiveProperties(), edit->Properties());
+    EXPECT_TRUE(edit->EditViewInfo()->ButtonsInfo.empty());
+    EXPECT_EQ(ShownPixel(edit, x, y), background);
+  }
+  edits[1]->Properties()->Buttons()->Add();
+  Pump();
+  EXPECT_EQ(ShownPixel(edits[0], x, y), background);
+  EXPECT_EQ(ShownPixel(edits[1], x, y), button) << "its own properties work";
 }
