@@ -161,6 +161,14 @@ class TqzReportItem : public TPersistent {
 enum class TqzCellEdgeMode { cemPattern, cem3DEffects };
 enum class TqzCellEdge3DStyle { cesRaised, cesSunken };
 
+// What a link made an item from (a band, a column, a node, ...), in the
+// link's own terms: a class of the link's own, which it tells apart by its
+// type. The engine only keeps it with the item; report files do not store it.
+class TqzReportItemCreator {
+ public:
+  virtual ~TqzReportItemCreator() = default;
+};
+
 // An item with bounds, a colour, sides, a font and a content background.
 class TqzReportVisualItem : public TqzReportItem {
   DECLARE_CLASS(TqzReportVisualItem, TqzReportItem)
@@ -209,10 +217,14 @@ class TqzReportVisualItem : public TqzReportItem {
   void SetEdge3DStyle(TqzCellEdge3DStyle Value) { fEdge3DStyle = Value; }
   bool Edge3DSoft() const { return fEdge3DSoft; }
   void SetEdge3DSoft(bool Value) { fEdge3DSoft = Value; }
+  // The creator tag its link gave it; nil when none.
+  const TqzReportItemCreator* CreatorTag() const { return fCreatorTag.get(); }
+  void SetCreatorTag(std::unique_ptr<TqzReportItemCreator> Value) { fCreatorTag = std::move(Value); }
   void WriteData(TqzReportWriter& W) const override;
   void ReadData(TqzReportReader& R) override;
 
  private:
+  std::unique_ptr<TqzReportItemCreator> fCreatorTag;
   TRect fBounds;
   Byte fSides = csAll;
   TColor fColor = TColor(0xFFFFFF);
