@@ -2,6 +2,8 @@
 
 #include "printing/links/qzPSBaseGridLnk.h"
 #include "printing/links/qzPSLbxLnk.h"
+#include "printing/links/qzPSqzDBCtrlLnk.h"
+#include "printing/links/qzPSqzDBGrLnk.h"
 #include "printing/links/qzPSqzTLLnk.h"
 #include "printing/preview/qzPSPreviewWindowUnits.h"
 
@@ -10,4 +12,6 @@ void AddReportLinkUnits(TUnitList& AUnits) {
   AUnits.Add("qzPSBaseGridLnk", qzPSBaseGridLnkInitialization, qzPSBaseGridLnkFinalization);
   AUnits.Add("qzPSLbxLnk", qzPSLbxLnkInitialization, qzPSLbxLnkFinalization);
   AUnits.Add("qzPSqzTLLnk", qzPSqzTLLnkInitialization, qzPSqzTLLnkFinalization);
+  AUnits.Add("qzPSqzDBCtrlLnk", qzPSqzDBCtrlLnkInitialization, qzPSqzDBCtrlLnkFinalization);
+  AUnits.Add("qzPSqzDBGrLnk", qzPSqzDBGrLnkInitialization, qzPSqzDBGrLnkFinalization);
 }

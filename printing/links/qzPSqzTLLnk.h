@@ -205,6 +205,11 @@ class TqzTLColumnFamily {
   virtual bool Center(TqzTreeListColumn* C) const = 0;
   // The index under which the visible column's values are read.
   virtual int ColumnIndex(TqzTreeListColumn* C) const { return C->GetIndex(); }
+  // The value a graphic cell loads its picture from (the node's value under
+  // the visible column's index in the base).
+  virtual Variant PictureValue(TqzTreeListColumn* AColumn, TqzTreeListNode* ANode) const {
+    return ANode->GetValue(ColumnIndex(AColumn));
+  }
 };
 const TqzTLColumnFamily& TreeListColumnFamily();
 TClass SelectDataItemClass(const TqzTLColumnFamily& AFamily, TqzTreeListColumn* AColumn,

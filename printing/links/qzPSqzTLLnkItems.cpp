@@ -97,7 +97,13 @@ void FillDataItem(const TqzTLColumnFamily& F, TCustomqzTreeListReportLink* ALink
       TGraphicClass cls = F.GraphicClass(AActual, ANode);
       if (!cls) cls = TBitmap::StaticClass();
       TPicture* picture = qzTLLinkConversionPicture();
-      LoadPictureFromVariant(picture, cls, ANode->GetValue(index));
+      // A value that holds no readable picture prints as an empty cell: one
+      // damaged picture does not stop the whole report.
+      try {
+        LoadPictureFromVariant(picture, cls, F.PictureValue(AColumn, ANode));
+      } catch (const Exception&) {
+        picture->Assign(nullptr);
+      }
       graphic->SetImage(picture->Graphic());
       const bool icon = cls->InheritsFrom(TIcon::StaticClass());
       graphic->SetImageTransparent(ALink->HasOption(tlpoTransparentColumnGraphic) || icon);
