@@ -358,6 +358,81 @@ TEST_F(TreeListLink, NodeRowsMeasureEachColumnInItsOwnFont) {
   EXPECT_EQ(NodeRow(0)->GetHeight(), std::max(expected, link->CellLineHeight()));
 }
 
+TEST_F(TreeListLink, IndentButtonsCarryTheTreeLinesAndTheExpandState) {
+  link->SetOptions(link->Options().Exclude(tlpoRowFooters));
+  Build();
+  auto button = [this](int row, int k) {
+    return dynamic_cast<TqzReportCellExpandButton*>(NodeRow(row)->GetDataItem(k));
+  };
+  // Rows: A, A1, A2, B, B1; a top-level node has one button, a child two.
+  struct Case {
+    const char* what;
+    int row, k, treeLine;
+    bool shown;
+  } cases[] = {
+      {"A, the first top-level node", 0, 0, 3, true},
+      {"A1 under A, which goes on", 1, 0, 1, false},
+      {"A1 itself", 1, 1, 2, false},
+      {"A2, a last child", 2, 1, 4, false},
+      {"B, the last top-level node", 3, 0, 4, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TqzReportCellExpandButton* b = button(c.row, c.k);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->TreeLineMode(), c.treeLine);
+    EXPECT_EQ(b->ShowButton(), c.shown);
+    if (c.shown) {
+      EXPECT_TRUE(b->ButtonExpanded());
+    }
+  }
+  EXPECT_FALSE(dynamic_cast<TqzReportCellExpandButton*>(NodeRow(0)->GetDataItem(1))) << "then the cells";
+}
+
+TEST_F(TreeListLink, WithoutShowRootATopLevelNodeHasNoButtonOfItsOwn) {
+  tree->SetShowRoot(false);
+  link->SetOptions(link->Options().Exclude(tlpoRowFooters));
+  Build();
+  EXPECT_FALSE(dynamic_cast<TqzReportCellExpandButton*>(NodeRow(0)->GetDataItem(0)));
+  EXPECT_EQ(ItemOfColumn(NodeRow(0), 0)->Left(), 0);
+  EXPECT_EQ(ItemOfColumn(NodeRow(1), 0)->Left(), tree->LevelIndent()) << "a child keeps one";
+}
+
+TEST_F(TreeListLink, NodeImagesStandBeforeTheFirstCell) {
+  tree->SetImages(images);
+  link->SetOptions(link->Options().Exclude(tlpoRowFooters));
+  Build();
+  TqzReportCell* a = NodeRow(0);
+  auto* image = dynamic_cast<TqzReportCellGraphic*>(a->GetDataItem(1));
+  ASSERT_TRUE(image) << "after A's button";
+  EXPECT_EQ(image->ImageList(), images);
+  EXPECT_EQ(image->ImageIndex(), 0);
+  EXPECT_EQ(image->DrawMode(), 1);
+  EXPECT_EQ(TextOf(a->GetDataItem(2)), "A");
+  EXPECT_EQ(a->GetDataItem(2)->Left(), tree->LevelIndent() + images->Width());
+  link->SetOptions(link->Options().Exclude(tlpoImages));
+  Build();
+  EXPECT_EQ(TextOf(NodeRow(0)->GetDataItem(1)), "A") << "without tlpoImages no image";
+}
+
+TEST_F(TreeListLink, OddAndEvenRowsAlternateTheirColoursAndFonts) {
+  link->SetOptions(link->Options().Exclude(tlpoRowFooters));
+  link->SetDrawMode(tldmOddEven);
+  link->SetTransparent(false);
+  link->SetOddColor(clYellow);
+  link->SetEvenColor(clAqua);
+  link->EvenFont()->SetName("Courier New");
+  Build();
+  for (int row = 0; row < 5; ++row) {
+    SCOPED_TRACE(row);
+    TAbstractqzReportCellData* name = ItemOfColumn(NodeRow(row), 0);
+    const bool odd = row % 2 == 0;  // the first row is row 1
+    EXPECT_EQ(name->Color(), odd ? clYellow : clAqua);
+    EXPECT_FALSE(name->GetTransparent());
+    EXPECT_EQ(name->GetFont()->Name(), odd ? link->OddFont()->Name() : String("Courier New"));
+  }
+}
+
 // --- custom drawing ----------------------------------------------------------------
 
 TEST_F(TreeListLink, ItemsCarryTypedCreatorsOnlyWhileCustomDrawingIsOn) {
