@@ -125,6 +125,11 @@ TqzfmDefinePrintStyles::TqzfmDefinePrintStyles(TComponent* AOwner)
   miReset = item("miReset");
   miClear = item("miClear");
   lbxPrintStyles->SetPopupMenu(pmPrintStyles);
+  // The list erases its own background, and its rows (their texts fitted to
+  // the width) are all drawn again when it grows or shrinks sideways.
+  fPrevListWndProc = lbxPrintStyles->WindowProc;
+  lbxPrintStyles->WindowProc = TWndMethod(this, &TqzfmDefinePrintStyles::ListWndProc);
+  fPrevListClassStyle = SetClassStyle(lbxPrintStyles->Handle(), GetClassStyle(lbxPrintStyles->Handle()) | CS_HREDRAW);
   PSPopupMenuController()->RegisterControl(lbxPrintStyles);
   LoadStrings();
 
@@ -145,6 +150,53 @@ TqzfmDefinePrintStyles::TqzfmDefinePrintStyles(TComponent* AOwner)
 TqzfmDefinePrintStyles::~TqzfmDefinePrintStyles() {
   if (PSPopupMenuController()->IsControlRegistered(lbxPrintStyles))
     PSPopupMenuController()->UnregisterControl(lbxPrintStyles);
+  lbxPrintStyles->WindowProc = fPrevListWndProc;
+  if (lbxPrintStyles->HandleAllocated()) SetClassStyle(lbxPrintStyles->Handle(), fPrevListClassStyle);
+}
+
+void TqzfmDefinePrintStyles::ListWndProc(TMessage& Message) {
+  if (Message.Msg == WM_ERASEBKGND) {
+    FillListBelowLastItem(reinterpret_cast<HDC>(Message.WParam));
+    Message.Result = 1;
+    return;
+  }
+  fPrevListWndProc(Message);
+}
+
+void TqzfmDefinePrintStyles::FillListBelowLastItem(HDC DC) {
+  if (!DC) return;
+  const TRect client = lbxPrintStyles->ClientRect();
+  TRect below = client;
+  if (const int count = lbxPrintStyles->Items()->Count(); count > 0) {
+    TRect last;
+    lbxPrintStyles->Perform(LB_GETITEMRECT, count - 1, reinterpret_cast<LPARAM>(&last));
+    below.Top = last.Bottom;
+  }
+  if (below.Top < client.Bottom) FillRect(DC, below, GetSysColorBrush(COLOR_WINDOW));
+}
+
+HRGN TqzfmDefinePrintStyles::CreateClientRgnOutsideControls() {
+  HRGN rgn = CreateRectRgnIndirect(ClientRect());
+  for (int i = 0; i < ControlCount(); ++i) {
+    TControl* c = Controls(i);
+    if (!c->Visible()) continue;
+    HRGN child = CreateRectRgnIndirect(c->BoundsRect());
+    CombineRgn(rgn, rgn, child, RGN_DIFF);
+    DeleteObject(child);
+  }
+  return rgn;
+}
+
+void TqzfmDefinePrintStyles::InvalidateOutsideControls() {
+  if (!HandleAllocated()) return;
+  HRGN rgn = CreateClientRgnOutsideControls();
+  InvalidateRgn(Handle(), rgn, true);
+  DeleteObject(rgn);
+}
+
+void TqzfmDefinePrintStyles::Resize() {
+  TCustomqzPSForm::Resize();
+  InvalidateOutsideControls();
 }
 
 void TqzfmDefinePrintStyles::InitializeFormOptions() { SetShowSizeGrip(true); }
@@ -202,6 +254,7 @@ void TqzfmDefinePrintStyles::Prepare() {
 
 void TqzfmDefinePrintStyles::DoShow() {
   TCustomqzPSForm::DoShow();
+  InvalidateOutsideControls();
   if (fInitialFocusList && lbxPrintStyles->CanFocus()) lbxPrintStyles->SetFocus();
   fInitialFocusList = false;
 }
@@ -334,11 +387,7 @@ void TqzfmDefinePrintStyles::DrawItem(TWinControl*, int Index, TRect Rect, TOwne
   auto* style = static_cast<TBaseqzPrintStyle*>(lbxPrintStyles->Items()->Objects(Index));
   DrawPrintStyleItem(style, lbxPrintStyles, Index, State, Rect, true, false);
   // Below the last row the list shows its window colour.
-  if (Index == lbxPrintStyles->Items()->Count() - 1 && Rect.Bottom < lbxPrintStyles->ClientHeight()) {
-    TCanvas* c = lbxPrintStyles->Canvas();
-    c->Brush()->SetColor(clWindow);
-    c->FillRect(TRect(0, Rect.Bottom, lbxPrintStyles->ClientWidth(), lbxPrintStyles->ClientHeight()));
-  }
+  if (Index == lbxPrintStyles->Items()->Count() - 1) FillListBelowLastItem(lbxPrintStyles->Canvas()->Handle());
 }
 
 void ShowDefinePrintStylesDialog(TqzDefinePrintStylesDlgData& AData) {

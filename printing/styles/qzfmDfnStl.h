@@ -57,11 +57,17 @@ class TqzfmDefinePrintStyles : public TCustomqzPSForm {
   void ClearClick(TObject* Sender);
   void PopupMenuPopup(TObject* Sender);
   void DrawItem(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State);
+  // The list's area below its last row (all of it when empty) filled with the
+  // window colour; nothing when the rows reach the bottom.
+  void FillListBelowLastItem(HDC DC);
+  // The form's client area outside its shown child controls (the caller frees it).
+  HRGN CreateClientRgnOutsideControls();
 
  protected:
   void InitializeFormOptions() override;
   void CreateWnd() override;
   void DoShow() override;
+  void Resize() override;
 
  private:
   void Prepare();
@@ -69,6 +75,11 @@ class TqzfmDefinePrintStyles : public TCustomqzPSForm {
   void CloneStyle(int AIndex);
   void UpdateResetCaption();
   bool Ask(const String& Question);
+  // The list's window procedure while the form lives: it erases the list itself.
+  void ListWndProc(TMessage& Message);
+  void InvalidateOutsideControls();
+  TWndMethod fPrevListWndProc;
+  UINT fPrevListClassStyle = 0;
   TqzPrintStyleManager* fStyleManager = nullptr;
   std::unique_ptr<TqzStyleListChangedSubscriber> fSubscriber;
   bool fPreviewBtnClicked = false, fPrintBtnClicked = false;

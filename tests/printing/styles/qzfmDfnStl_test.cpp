@@ -1,7 +1,8 @@
 // The define print styles dialog on a style manager: edit through the page
 // setup, copy (kept on OK, gone on Cancel, a new standard style for an empty
 // list), reset of a built-in style, delete with its question, clear, the
-// captions that follow the selection, and the selection kept over a refresh.
+// captions that follow the selection, the selection kept over a refresh, and
+// the list erasing only below its rows and the form only outside its controls.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -218,3 +219,56 @@ TEST_F(DefineStylesTest, TheManagersDefineStylesOpensIt) {
 }
 
 }  // namespace
+
+TEST_F(DefineStylesTest, TheListErasesOnlyBelowItsRowsAndTheFormOnlyOutsideItsControls) {
+  Run([&](TqzfmDefinePrintStyles* d) {
+    Application->ProcessMessages();
+    TListBox* list = d->lbxPrintStyles;
+    EXPECT_TRUE(GetClassStyle(list->Handle()) & CS_HREDRAW) << "rows fitted to the width are drawn again on resizing";
+    const int w = list->ClientWidth(), h = list->ClientHeight();
+    ASSERT_GT(h, 2 * 34 + 10);
+    // The list's erasing, into a red bitmap: the rows' area stays as it was, the rest takes the window colour.
+    auto erase = [&] {
+      auto b = std::make_unique<TBitmap>(w, h);
+      b->Canvas()->Brush()->SetColor(clRed);
+      b->Canvas()->FillRect(TRect(0, 0, w, h));
+      EXPECT_EQ(list->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(b->Canvas()->Handle()), 0), 1);
+      return b;
+    };
+    auto at = [](TBitmap* b, int x, int y) { return ColorToRGB(b->Canvas()->Pixels(x, y)); };
+    const unsigned red = 0x0000FF, window = ColorToRGB(clWindow);
+    auto b = erase();
+    EXPECT_EQ(at(b.get(), 5, 0), red);
+    EXPECT_EQ(at(b.get(), w - 1, 67), red) << "the second row";
+    EXPECT_EQ(at(b.get(), 0, 68), window) << "below the last row";
+    EXPECT_EQ(at(b.get(), w - 1, h - 1), window);
+    // Drawn on the screen the same: below the rows the window colour.
+    TBitmap shot(list->Width(), list->Height());
+    list->PaintTo(shot.Canvas()->Handle(), 0, 0);
+    EXPECT_EQ(ColorToRGB(shot.Canvas()->Pixels(list->Width() / 2, list->Height() - 4)), window);
+    // An empty list is erased whole.
+    list->Items()->Clear();
+    b = erase();
+    EXPECT_EQ(at(b.get(), 5, 0), window);
+    EXPECT_EQ(at(b.get(), w - 1, h - 1), window);
+    d->RefreshStyles();
+    EXPECT_EQ(list->Items()->Count(), 2);
+
+    // What the form repaints on resizing and showing: its client area less its shown controls.
+    auto outside = [&](TControl* c, int dx, int dy) {
+      HRGN rgn = d->CreateClientRgnOutsideControls();
+      const bool in = PtInRegion(rgn, c->Left() + dx, c->Top() + dy);
+      DeleteObject(rgn);
+      return in;
+    };
+    EXPECT_FALSE(outside(list, list->Width() / 2, list->Height() / 2));
+    EXPECT_FALSE(outside(d->btnEdit, 2, 2));
+    EXPECT_FALSE(outside(d->btnClose, 2, 2));
+    EXPECT_TRUE(outside(list, list->Width() + 2, 5)) << "between the list and the buttons";
+    EXPECT_TRUE(outside(d->btnEdit, 2, -2)) << "above the first button";
+    d->SetBounds(d->Left(), d->Top(), d->Width() + 80, d->Height() + 40);
+    EXPECT_FALSE(outside(list, list->Width() - 2, list->Height() - 2)) << "the grown list";
+    EXPECT_TRUE(outside(list, list->Width() + 2, list->Height() - 2));
+    d->btnClose->Click();
+  });
+}
