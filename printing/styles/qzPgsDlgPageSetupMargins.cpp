@@ -171,10 +171,11 @@ void TqzfmPageSetupDialog::CreateHeaderFooterTab() {
     pnlFont->SetBevelOuter(bvNone);
     btnFont = PlaceControl<TButton>(pnlFont, fontButton, 6, 2, 80, 25);
     btnFont->SetTag(tagBase / 3);
-    edInfo = PlaceControl<TEdit>(pnlFont, fontInfo, 92, 3, 290, 22);
+    edInfo = PlaceControl<TEdit>(pnlFont, fontInfo, 92, 3, 200, 22);
     edInfo->SetReadOnly(true);
     edInfo->SetTabStop(false);
-    btnBackground = PlaceControl<TSpeedButton>(pnlFont, background, 388, 1, 114, 27);
+    // Wide enough for its caption beside the 95 pixels of its glyph.
+    btnBackground = PlaceControl<TSpeedButton>(pnlFont, background, 298, 1, 198, 27);
     btnBackground->SetTag(tagBase / 3);
     btnBackground->SetLayout(blGlyphRight);
     pnlText = PlaceControl<TPanel>(pnl, textPanel, 0, 52, 506, 56);
@@ -197,11 +198,14 @@ void TqzfmPageSetupDialog::CreateHeaderFooterTab() {
   for (TMemo* m : {memHeaderCenter, memFooterCenter}) m->SetAlignment(taCenter);
   for (TMemo* m : {memHeaderRight, memFooterRight}) m->SetAlignment(taRightJustify);
 
-  pnlVertAlignment = PlaceControl<TPanel>(tshHeaderFooter, "pnlVertAlignment", 0, 216, 506, 48);
+  // The vertical alignment and the function bar side by side, the reversal check box below them.
+  pnlVertAlignment = PlaceControl<TPanel>(tshHeaderFooter, "pnlVertAlignment", 0, 216, 116, 48);
   pnlVertAlignment->SetBevelOuter(bvNone);
-  lblVertAlignment = PlaceControl<TLabel>(pnlVertAlignment, "lblVertAlignment", 6, 4, 140, 16);
+  lblVertAlignment = PlaceControl<TLabel>(pnlVertAlignment, "lblVertAlignment", 6, 4, 106, 16);
   tbTAVert = PlaceControl<TToolBar>(pnlVertAlignment, "tbTAVert", 6, 22, 76, 24);
+  // A tool bar starts aligned to its parent's top: placed again once it is free.
   tbTAVert->SetAlign(alNone);
+  tbTAVert->SetBounds(6, 22, 76, 24);
   tbTAVert->SetFlat(true);
   tbTAVert->SetImages(ilPaperTypes);
   for (int i = 0; i < 3; ++i) {
@@ -213,17 +217,18 @@ void TqzfmPageSetupDialog::CreateHeaderFooterTab() {
     b->SetImageIndex(i);
     b->SetOnClick(TNotifyEvent(this, &TqzfmPageSetupDialog::VertTextAlignClick));
   }
-  pnlPredefinedFunctions = PlaceControl<TPanel>(tshHeaderFooter, "pnlPredefinedFunctions", 0, 264, 506, 50);
+  pnlPredefinedFunctions = PlaceControl<TPanel>(tshHeaderFooter, "pnlPredefinedFunctions", 116, 216, 384, 50);
   pnlPredefinedFunctions->SetBevelOuter(bvNone);
   lblPredefinedFunctions = PlaceControl<TLabel>(pnlPredefinedFunctions, "lblPredefinedFunctions", 6, 4, 160, 16);
-  tbPredefined = PlaceControl<TToolBar>(pnlPredefinedFunctions, "tbPredefined", 6, 22, 494, 26);
+  tbPredefined = PlaceControl<TToolBar>(pnlPredefinedFunctions, "tbPredefined", 6, 22, 374, 26);
   tbPredefined->SetAlign(alNone);
+  tbPredefined->SetBounds(6, 22, 374, 26);
   tbPredefined->SetFlat(true);
   tbPredefined->SetButtonWidth(25);
   tbPredefined->SetButtonHeight(24);
   tbPredefined->SetWrapable(false);
   tbPredefined->SetShowHint(true);
-  pnlReverse = PlaceControl<TPanel>(tshHeaderFooter, "pnlReverse", 0, 314, 506, 26);
+  pnlReverse = PlaceControl<TPanel>(tshHeaderFooter, "pnlReverse", 0, 266, 500, 26);
   pnlReverse->SetBevelOuter(bvNone);
   chbxReverseOnEvenPages = PlaceControl<TCheckBox>(pnlReverse, "chbxReverseOnEvenPages", 6, 4, 240, 20);
 
@@ -379,12 +384,21 @@ void TqzfmPageSetupDialog::LoadHeaderFooterOptions(const TqzPageSetupDlgData& AD
   pnlPredefinedFunctions->SetVisible(fOptionsVisible.Contains(psoHFFunctions));
   pnlVertAlignment->SetVisible(fOptionsVisible.Contains(psoHFVertAlignment));
   pnlReverse->SetVisible(fOptionsVisible.Contains(psoHFReverse));
+  // Header, footer, the row of vertical alignment and functions, reversal: a hidden part gives its place back.
   int top = 0;
-  for (TPanel* p : {pnlHeader, pnlFooter, pnlVertAlignment, pnlPredefinedFunctions, pnlReverse})
+  for (TPanel* p : {pnlHeader, pnlFooter})
     if (p->Visible()) {
       p->SetTop(top);
       top += p->Height();
     }
+  int left = 0, rowHeight = 0;
+  for (TPanel* p : {pnlVertAlignment, pnlPredefinedFunctions})
+    if (p->Visible()) {
+      p->SetBounds(left, top, p->Width(), p->Height());
+      left += p->Width();
+      rowHeight = std::max(rowHeight, p->Height());
+    }
+  pnlReverse->SetTop(top + rowHeight);
   tshHeaderFooter->SetTabVisible(pnlHeader->Visible() || pnlFooter->Visible() || pnlVertAlignment->Visible() ||
                                  pnlPredefinedFunctions->Visible() || pnlReverse->Visible());
   pnlPredefinedFunctions->SetEnabled(fOptionsEnabled.Contains(psoHFFunctions));

@@ -680,6 +680,48 @@ TEST_F(PageSetupTest, HeaderAndFooterTextsFunctionsAndAutoText) {
   EXPECT_TRUE(Page()->ReverseTitlesOnEvenPages());
 }
 
+TEST_F(PageSetupTest, TheHeaderFooterPageShowsItsControlsInsideTheSheetApart) {
+  Run([&](TqzfmPageSetupDialog* d) {
+    d->pgctrlMain->SetActivePage(d->tshHeaderFooter);
+    Application->ProcessMessages();
+    TTabSheet* sheet = d->tshHeaderFooter;
+    // A control's bounds in the sheet's client coordinates.
+    auto onSheet = [&](TControl* c) {
+      const TPoint p = sheet->ScreenToClient(c->Parent()->ClientToScreen(TPoint(c->Left(), c->Top())));
+      return Bounds(p.X, p.Y, c->Width(), c->Height());
+    };
+    const TRect client = sheet->ClientRect();
+    std::function<void(TWinControl*)> inside = [&](TWinControl* parent) {
+      for (int i = 0; i < parent->ControlCount(); ++i) {
+        TControl* c = parent->Controls(i);
+        if (!c->Visible()) continue;
+        const TRect r = onSheet(c);
+        EXPECT_TRUE(r.Left >= client.Left && r.Top >= client.Top && r.Right <= client.Right && r.Bottom <= client.Bottom)
+            << c->Name() << " at " << r.Left << "," << r.Top << "-" << r.Right << "," << r.Bottom << " outside "
+            << client.Right << "x" << client.Bottom;
+        if (auto* w = dynamic_cast<TWinControl*>(c)) inside(w);
+      }
+    };
+    inside(sheet);
+    // The sections stand apart, and each tool bar below its caption.
+    const std::pair<TControl*, TControl*> apart[] = {
+        {d->pnlHeader, d->pnlFooter},          {d->pnlFooter, d->pnlVertAlignment},
+        {d->pnlVertAlignment, d->pnlPredefinedFunctions}, {d->pnlPredefinedFunctions, d->pnlReverse},
+        {d->pnlVertAlignment, d->pnlReverse},  {d->lblVertAlignment, d->tbTAVert},
+        {d->lblPredefinedFunctions, d->tbPredefined}, {d->edHeaderFontInfo, d->btnHeaderBackground}};
+    for (auto [a, b] : apart) {
+      TRect both;
+      EXPECT_FALSE(IntersectRect(both, onSheet(a), onSheet(b))) << a->Name() << " overlaps " << b->Name();
+    }
+    // A background button holds its caption beside its 95 pixels of glyph.
+    TBitmap measure(1, 1);
+    measure.Canvas()->Font()->Assign(d->btnHeaderBackground->Font());
+    const int text = measure.Canvas()->TextWidth(StripAccelerators(d->btnHeaderBackground->Caption()));
+    EXPECT_GE(d->btnHeaderBackground->Width(), text + 95 + 12);
+    d->btnCancel->Click();
+  }, 2);
+}
+
 TEST_F(PageSetupTest, OneSectionFontAndBackground) {
   TqzPageSetupDialog dialog(nullptr);
   dialog.SetHFMode(hfmOneSection);
