@@ -9,6 +9,7 @@ export LC_ALL=C.UTF-8
 XD_CHECKS=0
 XD_PROGRAM_PID=
 XD_SERVER_PID=
+XD_WM_PID=
 
 xd_fail() {
   echo "xdisplay: FAIL: $*" >&2
@@ -27,6 +28,7 @@ xd_cleanup() {
   local status=$?
   if [ -n "${XD_ON_EXIT:-}" ]; then eval "$XD_ON_EXIT" || true; fi
   if [ -n "$XD_PROGRAM_PID" ] && kill -0 "$XD_PROGRAM_PID" 2>/dev/null; then kill "$XD_PROGRAM_PID" 2>/dev/null; fi
+  if [ -n "$XD_WM_PID" ] && kill -0 "$XD_WM_PID" 2>/dev/null; then kill "$XD_WM_PID" 2>/dev/null; fi
   if [ -n "$XD_SERVER_PID" ] && kill -0 "$XD_SERVER_PID" 2>/dev/null; then
     kill "$XD_SERVER_PID" 2>/dev/null
     wait "$XD_SERVER_PID" 2>/dev/null
@@ -62,6 +64,25 @@ xd_start() {
   unset QT_QPA_PLATFORM
   export QT_QPA_PLATFORM=xcb
   xd_note "display $DISPLAY, layout $layout, artifacts in $XD_OUT"
+}
+
+# xd_window_manager: starts a window manager on the display (openbox with its
+# own defaults: frames with a grip at each bottom corner) and waits until it
+# has taken over. It is stopped on any exit, before the display.
+xd_window_manager() {
+  for tool in openbox xprop; do
+    command -v "$tool" >/dev/null 2>&1 || xd_fail "$tool is not installed (scripts/setup installs it)"
+  done
+  openbox --sm-disable >"$XD_OUT/wm.log" 2>&1 &
+  XD_WM_PID=$!
+  local n=0
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    kill -0 "$XD_WM_PID" 2>/dev/null || xd_fail "the window manager did not start: $(tail -3 "$XD_OUT/wm.log")"
+    n=$((n + 1))
+    [ $n -gt 100 ] && xd_fail "the window manager did not take over within 10 s"
+    sleep 0.1
+  done
+  xd_note "window manager openbox"
 }
 
 # xd_run PROGRAM ARGS...: starts the program on the display and waits until it

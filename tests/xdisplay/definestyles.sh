@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Real-display test of the define print styles dialog under a window manager:
+# its frame's bottom-right corner dragged outwards grows the dialog by the
+# distance dragged; dragged far inwards the frame stops at the dialog's
+# smallest size (290 x 220 with its frame) while the button is still held,
+# and the dialog keeps that size after the release. Screenshots of each step
+# are kept.
+# Usage: definestyles.sh PROGRAM ARTIFACT-FOLDER
+set -euo pipefail
+. "$(dirname "$0")/xdisplay.sh"
+
+xd_start "$2"
+xd_window_manager
+xd_run "$1"
+
+state() { sed -n "s/^$1 //p" "$XD_OUT/state.txt"; }
+xd_wait_file state.txt
+read -r minw minh <<<"$(xd_geometry min)"
+read -r ncw nch <<<"$(xd_geometry nonclient)"
+[ "$minw $minh" = "290 220" ] || xd_fail "the dialog's smallest size is $minw x $minh"
+win=$(xdotool search --onlyvisible --name '^Define Print Styles$' | head -1)
+[ -n "$win" ] || xd_fail "no window of the dialog"
+# The client window's place and size on the screen, and a point of the frame's
+# bottom-right grip (2 pixels inside the frame the window manager put around it).
+client_geometry() {
+  xwininfo -id "$win" | sed -n 's/^ *Absolute upper-left [XY]: *//p; s/^ *Width: *//p; s/^ *Height: *//p' | tr '\n' ' '
+}
+client_size() {
+  local x y w h
+  read -r x y w h <<<"$(client_geometry)"
+  echo "$w $h"
+}
+corner() {
+  local left right top bottom x y w h
+  IFS=', ' read -r left right top bottom <<<"$(xprop -id "$win" _NET_FRAME_EXTENTS | sed 's/.*= //')"
+  read -r x y w h <<<"$(client_geometry)"
+  echo "$((x + w + right - 2)) $((y + h + bottom - 2))"
+}
+xd_screenshot shown
+read -r w0 h0 <<<"$(state size)"
+read -r cw0 ch0 <<<"$(client_size)"
+[ "$cw0 $ch0" = "$(state client)" ] || xd_fail "the window's client is $cw0 x $ch0 on the screen, the form's $(state client)"
+
+# Outwards by 100 x 60: the dialog grows by as much.
+read -r cx cy <<<"$(corner)"
+xdotool mousemove --sync "$cx" "$cy" mousedown 1
+sleep 0.2
+for step in 1 2 3 4 5; do
+  xdotool mousemove --sync $((cx + step * 20)) $((cy + step * 12))
+  sleep 0.1
+done
+xdotool mouseup 1
+sleep 0.5
+xd_screenshot grown
+read -r w1 h1 <<<"$(state size)"
+[ $((w1 - w0)) -ge 95 ] && [ $((w1 - w0)) -le 105 ] && [ $((h1 - h0)) -ge 55 ] && [ $((h1 - h0)) -le 65 ] ||
+  xd_fail "dragged 100 x 60 outwards the dialog went from $w0 x $h0 to $w1 x $h1"
+xd_pass "the frame dragged outwards grew the dialog from $w0 x $h0 to $w1 x $h1"
+
+# Far inwards, the button held: the frame never shows the client smaller than the dialog allows.
+read -r cx cy <<<"$(corner)"
+xdotool mousemove --sync "$cx" "$cy" mousedown 1
+sleep 0.2
+least_w=100000 least_h=100000
+for step in 1 2 3 4 5 6 7 8; do
+  xdotool mousemove --sync $((cx - step * 50)) $((cy - step * 35))
+  sleep 0.15
+  read -r cw ch <<<"$(client_size)"
+  [ "$cw" -lt "$least_w" ] && least_w=$cw
+  [ "$ch" -lt "$least_h" ] && least_h=$ch
+done
+xd_screenshot held_small
+read -r cw ch <<<"$(client_size)"
+xdotool mouseup 1
+sleep 0.5
+xd_screenshot released
+[ "$least_w" -ge $((minw - ncw)) ] && [ "$least_h" -ge $((minh - nch)) ] ||
+  xd_fail "while dragged the client showed $least_w x $least_h, below $((minw - ncw)) x $((minh - nch))"
+[ "$cw $ch" = "$((minw - ncw)) $((minh - nch))" ] ||
+  xd_fail "held far inwards the client shows $cw x $ch, not the smallest $((minw - ncw)) x $((minh - nch))"
+xd_pass "held far inwards the frame stops at the smallest client $cw x $ch"
+n=0
+until [ "$(state size)" = "$minw $minh" ]; do
+  n=$((n + 1))
+  [ $n -gt 30 ] && xd_fail "after the release the dialog is $(state size), not $minw x $minh"
+  sleep 0.1
+done
+[ "$(client_size)" = "$(state client)" ] ||
+  xd_fail "the window's client is $(client_size) on the screen, the form's $(state client)"
+xd_pass "after the release the dialog keeps its smallest size $minw x $minh"
+
+xd_key Escape
+xd_expect_exit 0
+xd_expect_lines result.txt "current Hochformat"
