@@ -89,18 +89,34 @@ TRect ClientBounds(HWND wnd) {
 // A surface's buffer at its latest size, unless a window on it is painting:
 // the paint's DC keeps drawing into the image as it stands.
 QImage& Buffer(const TWindowSurface& s) {
+  const unsigned made = s.buffer->Made();
   QImage& image =
       s.owner->surfacePaints > 0 && !s.buffer->Current().isNull() ? s.buffer->Current() : s.buffer->Image();
-  if (!s.owner->prefill.IsEmpty() && s.buffer == &s.owner->client && !image.isNull()) {
+  if (s.buffer != &s.owner->client) return image;
+  if (s.buffer->Made() != made) {
+    // A new image is the button face, but for what it kept of the old one.
+    const TSize kept = s.buffer->KeptWhenMade();
+    s.owner->clean = gdi_detail::Combine(gdi_detail::RectRegion(TRect(0, 0, image.width(), image.height())),
+                                         gdi_detail::RectRegion(TRect(0, 0, kept.cx, kept.cy)), RGN_DIFF);
+  }
+  if (!s.owner->prefill.IsEmpty() && !image.isNull()) {
+    const TRegionData due = s.owner->clean.IsEmpty() ? s.owner->prefill
+                                                     : gdi_detail::Combine(s.owner->prefill, s.owner->clean, RGN_DIFF);
     const Cardinal face = ColorRefToPixel(GetSysColor(COLOR_BTNFACE));
     const TRect all(0, 0, image.width(), image.height());
-    for (TRect r : s.owner->prefill.Rects())
+    for (TRect r : due.Rects())
       if (IntersectRect(r, r, all))
         for (int y = r.Top; y < r.Bottom; ++y)
           std::fill_n(reinterpret_cast<Cardinal*>(image.scanLine(y)) + r.Left, r.Width(), face);
     s.owner->prefill = TRegionData();
   }
   return image;
+}
+
+// What a DC may draw on is no longer known to be the button face.
+void Touched(const TWindowSurface& s, const TRegionData& region) {
+  if (s.buffer == &s.owner->client && !s.owner->clean.IsEmpty())
+    s.owner->clean = gdi_detail::Combine(s.owner->clean, region, RGN_DIFF);
 }
 
 // A DC on the window's surface at its place there, clipped to what it shows.
@@ -115,6 +131,7 @@ HDC BufferDC(HWND wnd, bool wholeWindow) {
   }
   HDC dc = CreateImageDC(&image);
   dc->SetWindowPlace(s.origin, WindowVisibleRegion(wnd, wholeWindow));
+  Touched(s, dc->SystemClip);
   gWindowDCs[dc] = TWindowDC{wnd, false, wholeWindow, s.root};
   return dc;
 }
@@ -169,6 +186,7 @@ void RefreshWindowDCs() {
       continue;
     }
     dc->SetWindowPlace(s.origin, WindowVisibleRegion(owner.wnd, owner.wholeWindow));
+    Touched(s, dc->SystemClip);
   }
 }
 
@@ -235,6 +253,8 @@ QImage& TBackBuffer::Image() {
   if (fSize.cx == fImage.width() && fSize.cy == fImage.height() && fKept == fSize) return fImage;
   QImage next = PooledImage(fSize);
   next.fill(ColorRefToPixel(GetSysColor(COLOR_BTNFACE)));
+  ++fMade;
+  fKeptWhenMade = fImage.isNull() ? TSize() : fKept;
   if (!fImage.isNull() && fKept.cx > 0 && fKept.cy > 0) {
     QPainter p(&next);
     p.drawImage(0, 0, fImage, 0, 0, fKept.cx, fKept.cy);
@@ -447,6 +467,7 @@ int ScrollWindowEx(HWND wnd, int dx, int dy, const TRect* scroll, const TRect* c
       QPainter p(&image);
       p.setClipRegion(RegionToQRegion(copied));
       p.drawImage(from.Left + dx, from.Top + dy, copy);
+      Touched(surface, copied);
     }
     TRegionData shifted = whole;
     shifted.Offset(dx, dy);

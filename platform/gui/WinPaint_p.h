@@ -29,6 +29,10 @@ class TBackBuffer {
   QImage& Image();
   // The image as it stands, for a DC already open on it.
   QImage& Current() { return fImage; }
+  // How many times Image() made a new image, and what of the one before the
+  // last it kept (from the top-left corner); the rest of it is the button face.
+  unsigned Made() const { return fMade; }
+  TSize KeptWhenMade() const { return fKeptWhenMade; }
   TSize Size() const { return fDue ? fSize : TSize(fImage.width(), fImage.height()); }
   bool Empty() const { return Size().cx <= 0 || Size().cy <= 0; }
 
@@ -37,6 +41,8 @@ class TBackBuffer {
   TSize fSize;       // the latest size
   TSize fKept;       // the part of fImage every size since it was made covers
   bool fDue = false;
+  unsigned fMade = 0;
+  TSize fKeptWhenMade;
 };
 
 struct TWindowPaintState {
@@ -51,6 +57,9 @@ struct TWindowPaintState {
   // Of a top-level window: where its client buffer is to show the button face
   // before anything draws on it next (places child windows now show anew).
   TRegionData prefill;
+  // Of a top-level window: what of its client buffer is still the button face
+  // it was made with, no DC having been handed out on it since.
+  TRegionData clean;
 };
 
 // Where a window's DC draws: a top-level window on its own buffers, a child
