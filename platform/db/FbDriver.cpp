@@ -657,9 +657,10 @@ class FbStatement final : public TDbStatement {
     PointAt(fOut, fOffsets, fRow.data());
     // Rows of a SELECT that only reads tables may be fetched from the
     // engine in batches; anything whose fetching may be seen goes row by row.
-    std::vector<String> tables;
+    // Whether the tables' computed columns only read is asked when the
+    // first rows have come (FetchesAhead).
     fFetchAhead = !forPreparing && fType == TDbStatementType::Select && ReadOnlyText(sql, true) &&
-                  ReadOnlyPlan(&fHandle, tables) && ComputedColumnsReadOnly(transaction, tables);
+                  ReadOnlyPlan(&fHandle, fTables);
     // Blob and array values are read by their ids when they are asked for.
     for (int i = 0; i < fOut.Count(); ++i) {
       const int type = fOut.Var(i).sqltype & ~1;
@@ -748,6 +749,15 @@ class FbStatement final : public TDbStatement {
   void CheckUsable() {
     fAt->CheckOpen();
     if (!fHandle) RaiseClient("Die Anweisung ist nicht mehr vorbereitet");
+  }
+  // Whether the cursor's rows may come ahead from here on: the plan only
+  // reads, and so do the computed columns of its tables (asked once).
+  bool FetchesAhead(TDbTransaction& transaction) noexcept {
+    if (fFetchAhead && !fComputedAsked) {
+      fComputedAsked = true;
+      fFetchAhead = ComputedColumnsReadOnly(transaction, fTables);
+    }
+    return fFetchAhead;
   }
   FbCursor* fCursor = nullptr;
 
@@ -918,6 +928,8 @@ class FbStatement final : public TDbStatement {
   std::vector<char> fRow, fInBuffer;
   std::vector<std::pair<size_t, size_t>> fOffsets;  // of each result variable's data and indicator in a row
   bool fFetchAhead = false;
+  bool fComputedAsked = false;
+  std::vector<String> fTables;  // the plan's tables
   bool fReadsByIds = false;  // a blob or array column
   std::vector<ISC_SHORT> fInd;
   std::vector<TParamType> fParamTypes;
@@ -931,14 +943,20 @@ class FbStatement final : public TDbStatement {
 
 class FbCursor final : public TDbCursor {
  public:
-  FbCursor(FbStatement* statement, isc_tr_handle* tr, bool fetchAhead)
-      : fStatement(statement), fTr(tr), fFetchAhead(fetchAhead) {}
+  FbCursor(FbStatement* statement, TDbTransaction& transaction, isc_tr_handle* tr, bool mayFetchAhead)
+      : fStatement(statement), fTransaction(&transaction), fTr(tr), fMayFetchAhead(mayFetchAhead) {}
   ~FbCursor() override { Close(); }
 
   bool Fetch() override {
     if (fEof) return false;
     if (!fStatement) RaiseClient("Die Datenmenge ist geschlossen");
     if (fFetchAhead) return FetchFromBatch();
+    if (fMayFetchAhead && fTaken >= kOneByOne) {
+      fMayFetchAhead = false;
+      fFetchAhead = fStatement->FetchesAhead(*fTransaction);
+      if (fFetchAhead) return FetchFromBatch();
+    }
+    ++fTaken;
     fStatement->CheckUsable();
     TStatus st;
     ISC_STATUS rc = isc_dsql_fetch(&st, fStatement->Handle(), fStatement->Attachment().dialect, fStatement->OutArea());
@@ -983,6 +1001,10 @@ class FbCursor final : public TDbCursor {
 
  private:
   static constexpr size_t kBatch = 64;
+  // The first rows come one by one: a program that wants only its first
+  // screen of them neither waits for a batch behind them nor for the
+  // catalogue read that tells whether they may come ahead.
+  static constexpr size_t kOneByOne = 32;
 
   // The next row of the batch, fetching the next batch when this one is
   // used up. The end of the rows and an error of the engine wait in the
@@ -1033,12 +1055,15 @@ class FbCursor final : public TDbCursor {
   }
 
   FbStatement* fStatement;
+  TDbTransaction* fTransaction;
   isc_tr_handle* fTr;
-  bool fFetchAhead;
+  bool fMayFetchAhead;
+  bool fFetchAhead = false;
   bool fEof = false;
   std::vector<char> fBatch;  // rows fetched ahead, laid out like the statement's row
   size_t fCount = 0;          // rows in the batch
   size_t fPos = 0;            // the next one to hand out
+  size_t fTaken = 0;          // rows fetched one by one
   bool fEnded = false;        // the engine's rows ended behind the batch
   std::optional<EDbError> fError;  // the engine failed on the row behind the batch
 };
@@ -1066,7 +1091,7 @@ std::unique_ptr<TDbCursor> FbStatement::Open(TDbTransaction& transaction, const 
   // keeps no old versions for the engine, a writable one may replace its
   // own): such rows come ahead only in a read-only snapshot.
   auto cursor = std::make_unique<FbCursor>(
-      this, tr, fFetchAhead && (!fReadsByIds || static_cast<FbTransaction&>(transaction).Stable()));
+      this, transaction, tr, fFetchAhead && (!fReadsByIds || static_cast<FbTransaction&>(transaction).Stable()));
   fCursor = cursor.get();
   return cursor;
 }
@@ -1076,16 +1101,33 @@ std::unique_ptr<TDbCursor> FbStatement::Open(TDbTransaction& transaction, const 
 // program with the rows fetched ahead (the tables and procedures a query in
 // it reads are in the statement's plan). A catalogue that cannot be read
 // fetches nothing ahead.
+// The engine's own tables of every database this client opens: their names
+// are taken, their columns fixed, and none is computed. The catalogue reads
+// of opening a database read only these, so they need no look-up.
+bool IsEngineTable(const String& table) {
+  static const std::set<String> names = {
+      "RDB$CHARACTER_SETS", "RDB$CHECK_CONSTRAINTS",    "RDB$COLLATIONS",    "RDB$DATABASE",
+      "RDB$DEPENDENCIES",   "RDB$EXCEPTIONS",           "RDB$FIELDS",        "RDB$FIELD_DIMENSIONS",
+      "RDB$FILES",          "RDB$FILTERS",              "RDB$FORMATS",       "RDB$FUNCTIONS",
+      "RDB$FUNCTION_ARGUMENTS", "RDB$GENERATORS",       "RDB$INDEX_SEGMENTS", "RDB$INDICES",
+      "RDB$LOG_FILES",      "RDB$PAGES",                "RDB$PROCEDURES",    "RDB$PROCEDURE_PARAMETERS",
+      "RDB$REF_CONSTRAINTS", "RDB$RELATIONS",           "RDB$RELATION_CONSTRAINTS", "RDB$RELATION_FIELDS",
+      "RDB$ROLES",          "RDB$SECURITY_CLASSES",     "RDB$TRANSACTIONS",  "RDB$TRIGGERS",
+      "RDB$TRIGGER_MESSAGES", "RDB$TYPES",              "RDB$USER_PRIVILEGES", "RDB$VIEW_RELATIONS"};
+  return names.count(table) != 0;
+}
+
 bool FbStatement::ComputedColumnsReadOnly(TDbTransaction& transaction, const std::vector<String>& tables) noexcept {
   try {
     std::unique_ptr<FbStatement>& catalogue = fAt->computedSources;
-    if (!catalogue && !tables.empty())
+    if (!catalogue && std::any_of(tables.begin(), tables.end(), [](const String& t) { return !IsEngineTable(t); }))
       catalogue = std::make_unique<FbStatement>(
           fAt, transaction,
           "select f.RDB$COMPUTED_SOURCE from RDB$RELATION_FIELDS r join RDB$FIELDS f on f.RDB$FIELD_NAME = "
           "r.RDB$FIELD_SOURCE where f.RDB$COMPUTED_BLR is not null and r.RDB$RELATION_NAME = ?",
           true);
     for (const String& table : tables) {
+      if (IsEngineTable(table)) continue;
       auto cursor = catalogue->Open(transaction, {TDbValue::Text(table)});
       while (cursor->Fetch()) {
         const TDbValue source = cursor->Value(0);

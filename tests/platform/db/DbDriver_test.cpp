@@ -321,14 +321,23 @@ class FbFetchAheadTest : public FbDriverTest {
         "create view LOGGING_VIEW as select LOG_ID(ID) as N from T",
         "create table COUNTING (ID integer, NAME varchar(40), N computed by (gen_id(G, 1) - 1))",
         "create table CALLING (ID integer, NAME varchar(40), N computed by (LOG_ID(ID)))",
+        // A table of the program's own under a name like the engine's tables.
+        "create table RDB$COUNTING (ID integer, N computed by (gen_id(G, 1) - 1))",
         // A computed column that only reads.
         "create table TWICE (ID integer, NAME varchar(40), N computed by (ID * 2))",
         "execute block as declare i integer = 0; begin while (i < 200) do begin "
         "insert into T (ID, NAME) values (:i, iif(:i = 150, 'x', :i)); i = i + 1; end end",
         "insert into COUNTING (ID, NAME) select ID, NAME from T",
         "insert into CALLING (ID, NAME) select ID, NAME from T",
+        "insert into RDB$COUNTING (ID) select ID from T",
         "insert into TWICE (ID, NAME) select ID, NAME from T",
     });
+  }
+
+  // The first rows of a cursor come one by one, the rest may come ahead.
+  static constexpr int kOneByOne = 32;
+  static void Take(TDbCursor& cursor, int rows) {
+    for (int i = 0; i < rows; ++i) ASSERT_TRUE(cursor.Fetch()) << "row " << i;
   }
 
   // Every kind of transaction a cursor reads in.
@@ -406,7 +415,8 @@ TEST_F(FbFetchAheadTest, AnErrorOfALaterRowComesWhenThatRowIsReached) {
 
 TEST_F(FbFetchAheadTest, TheEndIsReportedWhenTheCallerReachesIt) {
   auto tr = db->StartTransaction(TDbIsolation::Snapshot, true);
-  for (int count : {0, 1, 63, 64, 65, 128, 200}) {
+  // 32 rows one by one, then batches of 64: counts at and beside their ends.
+  for (int count : {0, 1, 31, 32, 33, 96, 97, 160, 161, 200}) {
     SCOPED_TRACE(count);
     auto st = db->Prepare(*tr, "select ID, NAME from T where ID < " + std::to_string(count) + " order by ID");
     auto cursor = st->Open(*tr, {});
@@ -423,8 +433,9 @@ TEST_F(FbFetchAheadTest, TheEndIsReportedWhenTheCallerReachesIt) {
 }
 
 TEST_F(FbFetchAheadTest, StatementsWhoseFetchingIsSeenGoRowByRow) {
-  // After two rows, each has done exactly two rows' work, in every kind of
-  // transaction (a plain SELECT fetches ahead in each).
+  // Two rows past those that come one by one, each has done exactly that
+  // many rows' work, in every kind of transaction (a plain SELECT fetches
+  // ahead in each).
   struct {
     const char* sql;
     bool writes;
@@ -443,6 +454,7 @@ TEST_F(FbFetchAheadTest, StatementsWhoseFetchingIsSeenGoRowByRow) {
       // Computed columns that take a generator's value or call a function.
       {"select N from COUNTING", false},
       {"select ID from CALLING where N >= 0", false},
+      {"select N from RDB$COUNTING", false},
       // A block's cursor that updates the row it stands on.
       {"execute block returns (N integer) as begin for select ID from T order by ID as cursor C do begin "
        "update T set NAME = NAME where current of C; n = gen_id(G, 1); suspend; end end",
@@ -456,10 +468,9 @@ TEST_F(FbFetchAheadTest, StatementsWhoseFetchingIsSeenGoRowByRow) {
       auto tr = db->StartTransaction(kind.isolation, kind.readOnly);
       auto st = db->Prepare(*tr, c.sql);
       auto cursor = st->Open(*tr, {});
-      ASSERT_TRUE(cursor->Fetch());
-      ASSERT_TRUE(cursor->Fetch());
-      EXPECT_EQ(Scalar(*tr, "select gen_id(G, 0) from rdb$database"), 2);
-      int rows = 2;
+      Take(*cursor, kOneByOne + 2);
+      EXPECT_EQ(Scalar(*tr, "select gen_id(G, 0) from rdb$database"), kOneByOne + 2);
+      int rows = kOneByOne + 2;
       while (cursor->Fetch()) ++rows;
       EXPECT_EQ(rows, 200);
     }
@@ -475,24 +486,23 @@ TEST_F(FbFetchAheadTest, StatementsWhoseFetchingIsSeenGoRowByRow) {
     auto tr = db->StartTransaction(TDbIsolation::ReadCommitted, true);
     auto st = db->Prepare(*tr, "select COUNTED from TWICE");
     auto cursor = st->Open(*tr, {});
-    ASSERT_TRUE(cursor->Fetch());
-    ASSERT_TRUE(cursor->Fetch());
-    EXPECT_EQ(Scalar(*tr, "select gen_id(G, 0) from rdb$database"), 2);
+    Take(*cursor, kOneByOne + 2);
+    EXPECT_EQ(Scalar(*tr, "select gen_id(G, 0) from rdb$database"), kOneByOne + 2);
   }
   // A selectable block's side effect counted in a table.
   auto tr = db->StartTransaction(TDbIsolation::ReadCommitted);
   auto st = db->Prepare(*tr, "execute block returns (N integer) as begin n = 0; while (n < 200) do begin "
                              "insert into LOG_ values (:n); suspend; n = n + 1; end end");
   auto cursor = st->Open(*tr, {});
-  ASSERT_TRUE(cursor->Fetch());
-  EXPECT_EQ(Scalar(*tr, "select count(*) from LOG_"), 1);
+  Take(*cursor, kOneByOne + 1);
+  EXPECT_EQ(Scalar(*tr, "select count(*) from LOG_"), kOneByOne + 1);
 }
 
 TEST_F(FbFetchAheadTest, AWriteBetweenTwoFetchesShowsOnlyInRowsFetchedOneByOne) {
-  // A commit of another transaction or a write of the cursor's own, after the
-  // first row: rows fetched ahead were read before it; rows fetched one by
-  // one show it where the isolation does (read committed: a commit; every
-  // transaction: its own write).
+  // A commit of another transaction or a write of the cursor's own, once the
+  // first batch is fetched, on a row in it: rows fetched ahead were read
+  // before it; rows fetched one by one show it where the isolation does
+  // (read committed: a commit; every transaction: its own write).
   struct {
     const char* table;
     const char* sql;
@@ -511,20 +521,20 @@ TEST_F(FbFetchAheadTest, AWriteBetweenTwoFetchesShowsOnlyInRowsFetchedOneByOne) 
       for (bool own : {false, true}) {
         if (own && kind.readOnly) continue;
         SCOPED_TRACE(String(c.sql) + " (" + kind.name + (own ? ", own write)" : ")"));
-        Exec("update " + String(c.table) + " set NAME = '10' where ID = 10", {});
+        Exec("update " + String(c.table) + " set NAME = '40' where ID = 40", {});
         auto tr = db->StartTransaction(kind.isolation, kind.readOnly);
         auto st = db->Prepare(*tr, c.sql);
         auto cursor = st->Open(*tr, {});
-        ASSERT_TRUE(cursor->Fetch());
-        const String update = "update " + String(c.table) + " set NAME = 'neu' where ID = 10";
+        Take(*cursor, kOneByOne + 1);
+        const String update = "update " + String(c.table) + " set NAME = 'neu' where ID = 40";
         if (own)
           db->Prepare(*tr, update)->Execute(*tr, {});
         else
           Exec(update, {});
-        for (int i = 1; i <= 10; ++i) ASSERT_TRUE(cursor->Fetch());
-        EXPECT_EQ(cursor->AsInt64(0), 10);
+        Take(*cursor, 40 - kOneByOne);
+        EXPECT_EQ(cursor->AsInt64(0), 40);
         const bool shows = !c.ahead && (own || kind.isolation == TDbIsolation::ReadCommitted);
-        EXPECT_EQ(cursor->AsText(1), shows ? "neu" : "10");
+        EXPECT_EQ(cursor->AsText(1), shows ? "neu" : "40");
       }
     }
   }
@@ -541,14 +551,14 @@ TEST_F(FbFetchAheadTest, ABlobIsReadAfterACommitThatReplacedIt) {
     auto tr = db->StartTransaction(kind.isolation, kind.readOnly);
     auto st = db->Prepare(*tr, "select ID, NOTE from T order by ID");
     auto cursor = st->Open(*tr, {});
-    ASSERT_TRUE(cursor->Fetch());
-    Exec("update T set NOTE = 'neu' where ID = 10", {});
-    Exec("update T set NOTE = 'neuer' where ID = 10", {});
+    Take(*cursor, kOneByOne + 1);
+    Exec("update T set NOTE = 'neu' where ID = 40", {});
+    Exec("update T set NOTE = 'neuer' where ID = 40", {});
     Rows("select count(*), max(char_length(NOTE)) from T");  // collects the old versions
-    for (int i = 1; i <= 10; ++i) ASSERT_TRUE(cursor->Fetch());
-    EXPECT_EQ(cursor->AsInt64(0), 10);
+    Take(*cursor, 40 - kOneByOne);
+    EXPECT_EQ(cursor->AsInt64(0), 40);
     EXPECT_EQ(cursor->Value(1),
-              TDbValue::Text(kind.isolation == TDbIsolation::Snapshot ? "alt10" : "neuer"));
+              TDbValue::Text(kind.isolation == TDbIsolation::Snapshot ? "alt40" : "neuer"));
   }
 }
 
@@ -556,18 +566,18 @@ TEST_F(FbFetchAheadTest, RowsLockedByTheirFetchAreLockedOneByOne) {
   auto tr = db->StartTransaction(TDbIsolation::ReadCommitted);
   auto st = db->Prepare(*tr, "select ID from T order by ID with lock");
   auto cursor = st->Open(*tr, {});
-  ASSERT_TRUE(cursor->Fetch());
+  Take(*cursor, kOneByOne + 1);
   auto other = db->StartTransaction(TDbIsolation::ReadCommitted);
   auto update = db->Prepare(*other, "update T set NAME = 'frei' where ID = ?");
-  EXPECT_THROW(update->Execute(*other, {TDbValue::Int(0)}), EDbError) << "the fetched row is locked";
-  EXPECT_NO_THROW(update->Execute(*other, {TDbValue::Int(1)})) << "the next one is not yet";
+  EXPECT_THROW(update->Execute(*other, {TDbValue::Int(kOneByOne)}), EDbError) << "the fetched row is locked";
+  EXPECT_NO_THROW(update->Execute(*other, {TDbValue::Int(kOneByOne + 1)})) << "the next one is not yet";
   other->Rollback();
 }
 
 TEST_F(FbFetchAheadTest, ClosingMidBatchLeavesTheStatementAsBefore) {
   auto tr = db->StartTransaction(TDbIsolation::Snapshot, true);
   auto st = db->Prepare(*tr, "select ID, NAME from T order by ID");
-  for (int stop : {1, 3, 64, 70}) {
+  for (int stop : {1, 3, 32, 33, 40, 96, 100}) {
     SCOPED_TRACE(stop);
     auto cursor = st->Open(*tr, {});
     for (int i = 0; i < stop; ++i) ASSERT_TRUE(cursor->Fetch());
