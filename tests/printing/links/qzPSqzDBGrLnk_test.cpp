@@ -3,7 +3,8 @@
 // group rows and their row footers, checked through the report cells; the
 // bracket around the build (a grid loading part of its records prints them
 // all and is given back as it was) and a switch to full loading that fails
-// midway, after which everything the bracket took is restored.
+// midway, after which everything the bracket took is restored; and the
+// application's result grid over a live Firebird query printed whole.
 #include <gtest/gtest.h>
 
 #include "classic/dbgrid/qzDBGrid.h"
@@ -11,6 +12,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/rtl/SysUtils.h"
 #include "printing/links/qzPSqzDBGrLnk.h"
+#include "tests/app/AppDbFixture.h"
 #include "tests/printing/links/LinkFixture.h"
 #include "tests/support/DataSetFields.h"
 
@@ -297,6 +299,94 @@ TEST_F(DBGridLink, AKeptRecordThatIsGoneIsNotGoneTo) {
   EXPECT_EQ(grid->GetOptionsDB(), before);
   EXPECT_FALSE(ds->ControlsDisabled());
   EXPECT_FALSE(grid->RecordFollowingLocked());
+}
+
+}  // namespace
+
+// --- over a live query --------------------------------------------------------------------
+
+namespace {
+
+// The application's result grid over a Firebird query in grid mode: the
+// query fetches on demand and the grid loads only its window of records.
+class FbDBGridLink : public AppDbTest {
+ protected:
+  void SetUp() override {
+    OpenDatabase({"create table T (ID integer not null primary key, NAME varchar(30))",
+                  "insert into T (ID, NAME) with recursive r (n) as (select 1 from rdb$database union all "
+                  "select n + 1 from r where n < 200) select n, 'Zeile ' || n from r"});
+    form = new TForm(Application);
+    form->SetBounds(0, 0, 600, 300);
+    source = new TDataSource(form);
+    q = NewQuery("select ID, NAME from T order by ID");
+    q->Open();
+    source->SetDataSet(q.get());
+    grid = new TqzDBGrid(form);
+    grid->SetParent(form);
+    grid->SetBounds(0, 0, 560, 250);
+    for (const char* f : {"ID", "NAME"}) grid->CreateColumnOfClass(TqzDBTreeListColumn::StaticClass())->SetFieldName(f);
+    grid->SetOptionsDB(grid->GetOptionsDB() - TqzDBGridOptionsDB{edgoLoadAllRecords});
+    grid->SetDataSource(source);
+    link = new TqzDBGridReportLink(form);
+    link->SetComponent(grid);
+  }
+  void TearDown() override {
+    cells.reset();
+    delete form;
+    q.reset();
+    AppDbTest::TearDown();
+  }
+  TForm* form = nullptr;
+  TDataSource* source = nullptr;
+  std::unique_ptr<TQuery> q;
+  TqzDBGrid* grid = nullptr;
+  TqzDBGridReportLink* link = nullptr;
+  std::unique_ptr<TqzReportCells> cells;
+};
+
+TEST_F(FbDBGridLink, TheWholeResultIsPrintedAndTheGridStaysInGridMode) {
+  ASSERT_LT(grid->GetAbsoluteCount(), 200);
+  q->MoveBy(50);
+  ASSERT_EQ(q->FieldByName("ID")->AsInteger(), 51);
+  const TqzDBGridOptionsDB before = grid->GetOptionsDB();
+  cells = std::make_unique<TqzReportCells>(link);
+  link->ConstructReport(cells.get());
+  ASSERT_EQ(link->PrintedNodes().size(), 200u);
+  EXPECT_EQ(TextOf(ItemOfColumn(cells->Cells()->GetCell(199), 1)), "Zeile 200");
+  EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 51) << "the query is on its record again";
+  EXPECT_EQ(grid->GetOptionsDB(), before);
+  EXPECT_LT(grid->GetAbsoluteCount(), 200) << "back in grid mode";
+  q->Next();
+  EXPECT_EQ(VarToStr(grid->GetNodeVariant(grid->FocusedNode(), 0)), "52") << "the grid follows the query again";
+}
+
+}  // namespace
+
+namespace {
+
+// The data-aware tree list's own link: the tree list link's defaults, no
+// loading switch, and never node images.
+TEST_F(DBGridLink, TheDataAwareTreeListLinkPrintsNoNodeImagesAndSwitchesNothing) {
+  auto* own = new TqzDBTreeListControlReportLink(form);
+  own->SetComponent(grid);
+  EXPECT_EQ(own->Options(), qzTLLinkDefaultOptions);
+  EXPECT_FALSE(own->NeedsFullLoad());
+  TImageList images(form, 16, 16);
+  TBitmap b;
+  b.SetSize(16, 16);
+  images.Add(&b, nullptr);
+  grid->SetImages(&images);
+  const int reloads = grid->ReloadCount();
+  cells = std::make_unique<TqzReportCells>(own);
+  own->ConstructReport(cells.get());
+  EXPECT_EQ(grid->ReloadCount(), reloads);
+  TqzReportCell* first = cells->Cells()->GetCell(0);
+  for (int i = 0; i < first->GetDataItemCount(); ++i) {
+    auto* g = dynamic_cast<TqzReportCellGraphic*>(first->GetDataItem(i));
+    EXPECT_FALSE(g && g->ImageList() == &images) << "item " << i;
+  }
+  EXPECT_EQ(TextOf(ItemOfColumn(first, 0)), "1") << "the first cell right after the buttons";
+  grid->SetImages(nullptr);
 }
 
 }  // namespace
