@@ -364,7 +364,7 @@ class IkvEditDefaultValuesProvider {
 class TkvCustomEditDefaultValuesProvider : public TkvInterfacedPersistent, public IkvEditDefaultValuesProvider {
   DECLARE_CLASS(TkvCustomEditDefaultValuesProvider, TkvInterfacedPersistent)
  public:
-  explicit TkvCustomEditDefaultValuesProvider(TPersistent* AOwner) : TkvInterfacedPersistent(AOwner) {}
+  explicit TkvCustomEditDefaultValuesProvider(TPersistent* AOwner = nullptr) : TkvInterfacedPersistent(AOwner) {}
   // Leaves no properties object pointing here.
   ~TkvCustomEditDefaultValuesProvider() override;
 
@@ -1075,12 +1075,18 @@ class TkvEditDataBinding : public TPersistent {
   virtual void Reset() {}
   // The provider's IsDataAvailable (the base provider: always).
   bool HasData() { return !fProvider || fProvider->IsDataAvailable(); }
+  // The class of the provider the binding owns.
+  TClass GetDefaultValuesProviderClass() const { return fProvider ? fProvider->ClassType() : nullptr; }
 
   TkvCustomEditDefaultValuesProvider* Provider() const { return fProvider.get(); }
   IkvEditDefaultValuesProvider* DefaultValuesProvider() const { return fProvider.get(); }
   TkvCustomEdit* Edit() const { return fEdit; }
 
  protected:
+  // A binding kind whose data gives other defaults names its provider class
+  // (one with a default constructor) here: C++ reaches no descendant's choice
+  // from the base constructor.
+  TkvEditDataBinding(TkvCustomEdit* AEdit, TClass AProviderClass);
   TPersistent* GetOwner() const override;
 
  private:

@@ -62,7 +62,17 @@ TClass TkvCustomEditProperties::GetContainerClass() const { return TkvCustomEdit
 // ---------------------------------------------------------------------------
 
 TkvEditDataBinding::TkvEditDataBinding(TkvCustomEdit* AEdit)
-    : fProvider(std::make_unique<TkvCustomEditDefaultValuesProvider>(nullptr)), fEdit(AEdit) {}
+    : TkvEditDataBinding(AEdit, TkvCustomEditDefaultValuesProvider::StaticClass()) {}
+
+TkvEditDataBinding::TkvEditDataBinding(TkvCustomEdit* AEdit, TClass AProviderClass) : fEdit(AEdit) {
+  std::unique_ptr<TObject> made(AProviderClass->NewInstance());
+  if (auto* provider = dynamic_cast<TkvCustomEditDefaultValuesProvider*>(made.get())) {
+    made.release();
+    fProvider.reset(provider);
+  } else {
+    throw EkvEditError(String(AProviderClass->ClassName()) + " is no default values provider");
+  }
+}
 
 TkvEditDataBinding::~TkvEditDataBinding() = default;
 

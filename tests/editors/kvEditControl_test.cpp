@@ -523,10 +523,21 @@ TEST_F(InplaceTest, ClearedEditDataIsInitialisedAtOnceWhenActiveElseAtTheNextAct
 
 namespace {
 
+// The defaults of data that a test switches: bound to a source, available.
+class TSwitchedProvider : public TkvCustomEditDefaultValuesProvider {
+  DECLARE_CLASS(TSwitchedProvider, TkvCustomEditDefaultValuesProvider)
+ public:
+  bool Bound = false, Available = true;
+  bool IsDataSourceBound() override { return Bound; }
+  bool IsDataAvailable() override { return Available; }
+};
+IMPLEMENT_CLASS(TSwitchedProvider)
+
 class TRecordingBinding : public TkvEditDataBinding {
   DECLARE_CLASS(TRecordingBinding, TkvEditDataBinding)
  public:
-  using TkvEditDataBinding::TkvEditDataBinding;
+  explicit TRecordingBinding(TkvCustomEdit* AEdit) : TkvEditDataBinding(AEdit, TSwitchedProvider::StaticClass()) {}
+  TSwitchedProvider* Switched() const { return static_cast<TSwitchedProvider*>(Provider()); }
   std::vector<String> Calls;
   bool IsEditing() override { return Note("IsEditing"), TkvEditDataBinding::IsEditing(); }
   bool IsInnerEditModified() override { return Note("IsInnerEditModified"), TkvEditDataBinding::IsInnerEditModified(); }
@@ -573,6 +584,14 @@ TEST_F(ContainerWindowTest, TheEditorCallsItsBindingAtItsFixedPoints) {
   EXPECT_TRUE(edit->DataBinding()->HasData());
   EXPECT_FALSE(edit->DataBinding()->ExecuteAction(nullptr));
   EXPECT_TRUE(edit->DataBinding()->IsDesigningOrNotModified());
+  // The binding's kind named its provider; without data the editor is read-only.
+  EXPECT_EQ(edit->DataBinding()->GetDefaultValuesProviderClass(), TSwitchedProvider::StaticClass());
+  EXPECT_EQ(edit->Properties()->DefaultValuesProvider(), edit->DataBinding()->DefaultValuesProvider());
+  EXPECT_FALSE(edit->IsEffectiveReadOnly());
+  edit->Binding()->Switched()->Available = false;
+  EXPECT_FALSE(edit->DataBinding()->HasData());
+  EXPECT_TRUE(edit->IsEffectiveReadOnly());
+  edit->Binding()->Switched()->Available = true;
   struct Case {
     const char* What;
     std::function<void()> Do;
@@ -584,6 +603,14 @@ TEST_F(ContainerWindowTest, TheEditorCallsItsBindingAtItsFixedPoints) {
       {"reverting", [&] { edit->SetModified(true); edit->NotifyDataChanged(); }, {"DataChanged"}},
       {"Escape", [&] { Key('B', "b"); Key(VK_ESCAPE, "\x1b"); }, {"DataChanged"}},
       {"leaving", [&] { Key('C', "c"); other->SetFocus(); Pump(); }, {"IsInnerEditModified", "RefreshDisplayValue"}},
+      {"reverting bound",
+       [&] {
+         edit->Binding()->Switched()->Bound = true;
+         edit->SetModified(true);
+         edit->NotifyDataChanged();
+         edit->Binding()->Switched()->Bound = false;
+       },
+       {"DataChanged", "GetStoredValue"}},
   };
   for (const Case& c : cases) {
     edit->Binding()->Calls.clear();
