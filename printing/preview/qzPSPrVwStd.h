@@ -147,6 +147,8 @@ class TqzfmStdPreview : public TCustomqzPSPreviewWindow {
   // style (when the window can offer print styles); the menus call it as they pop up.
   void CheckCurrentPrintStyle(TMenuItem* Root);
   TCustomImageList* SmallImages() const { return fSmallImages; }
+  // ilStub: a page (the page chooser's) and a row of pages (the thumbnails menu's).
+  TCustomImageList* StubImages() const { return fStubImages; }
   // A tool button or menu item of the form by its name ("tbPrint", "miFileSave", ...); nil when none.
   TToolButton* Button(const String& Name) const;
   TMenuItem* MenuItem(const String& Name) const;
@@ -178,6 +180,7 @@ class TqzfmStdPreview : public TCustomqzPSPreviewWindow {
   void CreateImages();
   void CreateToolBar();
   void CreateMenus();
+  void AssignMenuImages();
   TToolButton* AddButton(const char* Name, int ImageIndex, int Tag, TToolButtonStyle Style, TNotifyEvent Click);
   TMenuItem* AddItem(TMenuItem* Parent, const char* Name, const String& Caption, TShortCut Key, TNotifyEvent Click,
                      int Tag = 0);
@@ -226,7 +229,9 @@ class TqzfmStdPreview : public TCustomqzPSPreviewWindow {
   TPopupMenu* fThumbnailsMenu = nullptr;
   TPopupMenu* fToolBarMenu = nullptr;
   TPopupMenu* fExplorerMenu = nullptr;
+  TPopupMenu* fDesignersMenu = nullptr;
   TCustomImageList* fSmallImages = nullptr;
+  TCustomImageList* fStubImages = nullptr;
   TCustomImageList* fLargeImages = nullptr;
   TPanel* fZoomPanel = nullptr;
   TPanel* fPagePanel = nullptr;

@@ -2,6 +2,7 @@
 // popup menus, zoom box and page box, and the rules by which each command is
 // enabled, shown, checked or held down.
 #include <algorithm>
+#include <memory>
 
 #include "platform/gui/Forms.h"
 #include "platform/gui/Graphics.h"
@@ -12,6 +13,7 @@
 #include "printing/base/qzPSUtl.h"
 #include "printing/base/qzPrnDev.h"
 #include "printing/preview/qzPSPrVwStd.h"
+#include "printing/preview/qzfmMnPg.h"
 #include "printing/styles/qzPgsDlg.h"
 
 IMPLEMENT_CLASS(TqzfmStdPreview)
@@ -94,6 +96,43 @@ void TqzfmStdPreview::CreateImages() {
     large.Canvas()->StretchDraw(TRect(0, 0, 32, 32), &small);
     fLargeImages->AddMasked(&large, TColor(0xFF00FF));
   }
+  fStubImages = new TCustomImageList(this);
+  fStubImages->SetName("ilStub");
+  std::unique_ptr<TBitmap> page(CreatePageStubGlyph());
+  fStubImages->AddMasked(page.get(), clWhite);
+  // Two pages side by side, smaller.
+  TBitmap pages;
+  pages.SetSize(16, 16);
+  TCanvas* c = pages.Canvas();
+  c->Brush()->SetColor(clWhite);
+  c->FillRect(TRect(0, 0, 16, 16));
+  c->Brush()->SetColor(clBlack);
+  for (int x : {1, 9}) {
+    c->FrameRect(TRect(x, 3, x + 6, 12));
+    c->FillRect(TRect(x + 1, 5, x + 5, 6));
+    c->FillRect(TRect(x + 1, 8, x + 4, 9));
+  }
+  fStubImages->AddMasked(&pages, clWhite);
+}
+
+// The images of the menu items, by name (the tool buttons' images of the same commands).
+void TqzfmStdPreview::AssignMenuImages() {
+  static const std::pair<const char*, int> kImages[] = {
+      {"miFileDesign", 0}, {"miFileSave", 19}, {"miFileLoad", 23}, {"miFileClose", 24}, {"miFilePrint", 2},
+      {"miFilePageSetup", 3}, {"miFormatPageBackground", 4}, {"miFormatShrinkToPageWidth", 12},
+      {"miExplorerCreateNewFolder", 20}, {"miExplorerDelete", 22}, {"miExplorerProperties", 29},
+      {"miViewExplorer", 30}, {"miViewThumbnails", 31}, {"miZoomPercent100", 5}, {"miZoomPageWidth", 6},
+      {"miZoomWholePage", 7}, {"miZoomTwoPages", 8}, {"miZoomFourPages", 9}, {"miZoomWidenToSourceWidth", 11},
+      {"miFormatTitle", 26}, {"miFormatDateTime", 28}, {"miFormatPageNumbering", 29}, {"miGoToFirstPage", 13},
+      {"miGoToPrevPage", 14}, {"miGoToNextPage", 15}, {"miGoToLastPage", 16}, {"miHelpTopics", 17},
+      {"pmiReportDesign", 0}, {"pmiPageSetup", 3}, {"pmiReportShrinkToPageWidth", 12}, {"pmiZoomPercent100", 5},
+      {"pmiZoomPageWidth", 6}, {"pmiZoomWholePage", 7}, {"pmiZoomTwoPages", 8}, {"pmiZoomFourPages", 9},
+      {"pmiZoomWidenToSourceWidth", 11}, {"pmiGoToFirstPage", 13}, {"pmiGoToPrevPage", 14},
+      {"pmiGoToNextPage", 15}, {"pmiGoToLastPage", 16}, {"pmiExplorerLoadData", 23},
+      {"pmiExplorerUnloadData", 24}, {"pmiExplorerCreateFolder", 20}, {"pmiExplorerDelete", 22},
+      {"pmiExplorerProperties", 29}};
+  for (const auto& [name, index] : kImages)
+    if (TMenuItem* item = MenuItem(name)) item->SetImageIndex(index);
 }
 
 TToolButton* TqzfmStdPreview::AddButton(const char* Name, int ImageIndex, int Tag, TToolButtonStyle Style,
@@ -330,6 +369,13 @@ void TqzfmStdPreview::CreateMenus() {
   AddItem(e, "pmiExplorerDelete", "&Delete...", ShortCut(VK_DELETE, {}), ev(&T::ExplorerClick), 1);
   AddItem(e, "pmiExplorerRename", "Rena&me", ShortCut(VK_F2, {}), ev(&T::ExplorerClick), 2);
   AddItem(e, "pmiExplorerProperties", "&Properties...", ShortCut(VK_RETURN, {ssAlt}), ev(&T::ExplorerClick), 3);
+  fExplorerMenu->SetImages(fSmallImages);
+
+  fDesignersMenu = new TPopupMenu(this);
+  fDesignersMenu->SetName("pmDesigners");
+  fDesignersMenu->SetImages(fSmallImages);
+  fThumbnailsMenu->SetImages(fStubImages);
+  AssignMenuImages();
 }
 
 void TqzfmStdPreview::CreateControls() {
@@ -713,7 +759,7 @@ void TqzfmStdPreview::BackgroundClick(TObject* Sender) {
 void TqzfmStdPreview::MultiplePagesClick(TObject*) {
   TToolButton* b = Button("tbMultiplePages");
   b->SetDown(true);
-  ShowMultiplePagesChooser(fSmallImages, b->ClientToScreen(TPoint(0, 0)), b->Height());
+  ShowMultiplePagesChooser(fStubImages, b->ClientToScreen(TPoint(0, 0)), b->Height());
   b->SetDown(false);
 }
 

@@ -2,6 +2,7 @@
 #include "printing/preview/qzfmMnPg.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/gui/Gdi.h"
 #include "platform/gui/SysServices.h"
@@ -152,6 +153,20 @@ bool TfmPageChooser::Execute() {
   if (!alive) return false;
   if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
   return fResult == 1 && fSelCols > 0 && fSelRows > 0;
+}
+
+TBitmap* CreatePageStubGlyph() {
+  auto glyph = std::make_unique<TBitmap>();
+  glyph->SetSize(16, 16);
+  TCanvas* c = glyph->Canvas();
+  c->Brush()->SetColor(clWhite);
+  c->FillRect(TRect(0, 0, 16, 16));
+  c->Brush()->SetColor(clBlack);
+  c->FrameRect(TRect(3, 1, 13, 15));
+  c->FillRect(TRect(5, 4, 11, 5));
+  c->FillRect(TRect(5, 7, 11, 8));
+  c->FillRect(TRect(5, 10, 9, 11));
+  return glyph.release();
 }
 
 bool ShowPageChooser(TCustomImageList* Images, int ImageIndex, TPoint Origin, int& Columns, int& Rows,

@@ -22,6 +22,9 @@ class TfmPageChooser : public TForm {
   // result, the application quits or the chooser is destroyed.
   bool Execute();
 
+  // The images of the pages and the one the chooser draws for each.
+  TCustomImageList* Images() const { return fImages; }
+  int ImageIndex() const { return fImageIndex; }
   // 0 up and left, 1 up and right, 2 down and right, 3 down and left.
   int Direction() const { return fDirection; }
   int GridColumns() const { return fGridCols; }
@@ -66,6 +69,10 @@ class TfmPageChooser : public TForm {
   TPoint fLastMouse{-1, -1};
   int fResult = 0;
 };
+
+// The small page (16 x 16: a framed white sheet with three lines of text)
+// that stands for each page the chooser offers; the caller owns it.
+TBitmap* CreatePageStubGlyph();
 
 // Opens the chooser at the origin with the starting counts; True when the
 // user chose (Columns and Rows then hold the choice, both at least 1).

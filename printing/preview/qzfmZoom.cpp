@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "platform/gui/Gdi.h"
 #include "platform/gui/SysServices.h"
@@ -71,18 +72,9 @@ TfmZoom::TfmZoom(TComponent* AOwner) : TCustomqzPSForm(AOwner) {
   // The many-pages glyph: a small page.
   ilStub = new TCustomImageList(this, 16, 16);
   ilStub->SetName("ilStub");
-  TBitmap glyph;
-  glyph.SetWidth(16);
-  glyph.SetHeight(16);
-  glyph.Canvas()->Brush()->SetColor(clWhite);
-  glyph.Canvas()->FillRect(TRect(0, 0, 16, 16));
-  glyph.Canvas()->Brush()->SetColor(clBlack);
-  glyph.Canvas()->FrameRect(TRect(3, 1, 13, 15));
-  glyph.Canvas()->FillRect(TRect(5, 4, 11, 5));
-  glyph.Canvas()->FillRect(TRect(5, 7, 11, 8));
-  glyph.Canvas()->FillRect(TRect(5, 10, 9, 11));
-  ilStub->AddMasked(&glyph, clNone);
-  btnManyPages->SetGlyph(&glyph);
+  std::unique_ptr<TBitmap> glyph(CreatePageStubGlyph());
+  ilStub->AddMasked(glyph.get(), clNone);
+  btnManyPages->SetGlyph(glyph.get());
   fPreview = new TqzPreview(this);
   fPreview->SetName("HiddenPreview");
   fPreview->SetVisible(false);
