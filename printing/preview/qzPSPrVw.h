@@ -22,6 +22,7 @@
 #include "platform/gui/ExtCtrls.h"
 #include "printing/base/qzPSEvnt.h"
 #include "printing/engine/qzPSCore.h"
+#include "printing/preview/qzPSPrVwOpt.h"
 #include "printing/preview/qzPreVw.h"
 
 class TCustomqzPSPreviewWindow;
@@ -249,6 +250,8 @@ class TCustomqzPSPreviewWindow : public TBaseqzPreviewWindow, public IqzPSExplor
   void ShowMultiplePagesChooser(TCustomImageList* Images, TPoint Origin, int Height);
   void ShowZoomDlg();
   void ShowOptionsDlg();
+  // The preferences go to the preview (and the units to the printer page).
+  void ApplyOptions(const TqzPreviewOptionsDlgData& Data);
   void ShowDateTimeFormatsDlg();
   void ShowPageNumberFormatsDlg();
   void ShowTitleDlg();

@@ -334,7 +334,7 @@ void TqzPSExplorerToolBar::Paint() {
 TqzPSExplorerCloseButton::TqzPSExplorerCloseButton(TComponent* AOwner, bool AFlatLook)
     : TSpeedButton(AOwner), fFlatLook(AFlatLook) {
   SetFlat(true);
-  SetMargin(3);
+  if (!(IsThemeActive() && IsAppThemed())) SetMargin(3);
   std::unique_ptr<TBitmap> glyph(CreateCharGlyphBitmap('r', 0, 0, 7));
   SetGlyph(glyph.get());
 }

@@ -284,29 +284,31 @@ void TCustomqzPSPreviewWindow::ShowOptionsDlg() {
   data.ShowMargins = fPreview->OptionsView().Contains(povMargins);
   data.ZoomOnMouseRoll = fPreview->OptionsZoom().Contains(pozZoomOnMouseRoll);
   data.ZoomStep = fPreview->ZoomStep();
-  if (ShowPreviewOptionsDialog(data)) {
-    auto hint = fPreview->OptionsHint();
-    if (data.ShowMarginHints) hint.Include(pohShowForMargins);
-    else hint.Exclude(pohShowForMargins);
-    if (data.ShowMarginHintsWhileDragging) hint.Include(pohShowOnDrag);
-    else hint.Exclude(pohShowOnDrag);
-    fPreview->SetOptionsHint(hint);
-    auto zoom = fPreview->OptionsZoom();
-    if (data.ZoomOnMouseRoll) zoom.Include(pozZoomOnMouseRoll);
-    else zoom.Exclude(pozZoomOnMouseRoll);
-    fPreview->SetOptionsZoom(zoom);
-    fPreview->SetZoomStep(data.ZoomStep);
-    fPreview->SetMarginColor(data.MarginColor);
-    fPreview->SetMeasurementUnits(data.MeasurementUnits);
-    SetShowPageMargins(data.ShowMargins);
-    if (TqzPrinterPage* page = PrinterPage()) {
-      const TqzPreviewMeasurementUnits u = ResolveMeasurementUnits(data.MeasurementUnits);
-      page->SetMeasurementUnits(data.MeasurementUnits == pmuDefault ? muDefault
-                                : u == pmuInches                    ? muInches
-                                                                    : muMillimeters);
-    }
-  }
+  if (ShowPreviewOptionsDialog(data)) ApplyOptions(data);
   UpdateControls();
+}
+
+void TCustomqzPSPreviewWindow::ApplyOptions(const TqzPreviewOptionsDlgData& Data) {
+  auto hint = fPreview->OptionsHint();
+  if (Data.ShowMarginHints) hint.Include(pohShowForMargins);
+  else hint.Exclude(pohShowForMargins);
+  if (Data.ShowMarginHintsWhileDragging) hint.Include(pohShowOnDrag);
+  else hint.Exclude(pohShowOnDrag);
+  fPreview->SetOptionsHint(hint);
+  auto zoom = fPreview->OptionsZoom();
+  if (Data.ZoomOnMouseRoll) zoom.Include(pozZoomOnMouseRoll);
+  else zoom.Exclude(pozZoomOnMouseRoll);
+  fPreview->SetOptionsZoom(zoom);
+  fPreview->SetZoomStep(Data.ZoomStep);
+  fPreview->SetMarginColor(Data.MarginColor);
+  fPreview->SetMeasurementUnits(Data.MeasurementUnits);
+  SetShowPageMargins(Data.ShowMargins);
+  if (TqzPrinterPage* page = PrinterPage()) {
+    const TqzPreviewMeasurementUnits u = ResolveMeasurementUnits(Data.MeasurementUnits);
+    page->SetMeasurementUnits(Data.MeasurementUnits == pmuDefault ? muDefault
+                              : u == pmuInches                    ? muInches
+                                                                  : muMillimeters);
+  }
 }
 
 void TCustomqzPSPreviewWindow::ShowDateTimeFormatsDlg() {

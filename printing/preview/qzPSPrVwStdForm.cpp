@@ -534,6 +534,11 @@ void TqzfmStdPreview::UpdateControls() {
   if (CanPrintStyles() != (pageSetup->Style() == tbsDropDown)) {
     pageSetup->SetStyle(CanPrintStyles() ? tbsDropDown : tbsButton);
     pageSetup->SetDropdownMenu(CanPrintStyles() ? fPrintStylesMenu : nullptr);
+    if (!CanPrintStyles()) {
+      // Back to a plain button: as wide as the others, the bar laid out anew.
+      pageSetup->SetWidth(fToolBar->ButtonWidth());
+      fToolBar->Perform(CM_RECREATEWND, 0, 0);
+    }
   }
 
   auto item = [this](const char* name) { return MenuItem(name); };

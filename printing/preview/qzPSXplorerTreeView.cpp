@@ -440,6 +440,15 @@ void TqzPSExplorerTreeView::KeyDown(Word& Key, TShiftState Shift) {
   if (fContainer && Key) fContainer->ProcessKeyDown(Key, Shift);
 }
 
+void TqzPSExplorerTreeView::KeyPress(WideChar& Key) {
+  TCustomTreeView::KeyPress(Key);
+  // The container sees the characters of the single-byte range; one it takes (0) is taken here too.
+  if (!fContainer || !Key || Key >= 0x80) return;
+  Char c = Char(Key);
+  fContainer->ProcessKeyPress(c);
+  Key = WideChar(static_cast<unsigned char>(c));
+}
+
 void TqzPSExplorerTreeView::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TCustomTreeView::MouseDown(Button, Shift, X, Y);
   if (fContainer && fContainer->Host()) fContainer->Host()->UpdateState();

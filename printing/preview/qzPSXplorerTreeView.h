@@ -111,6 +111,7 @@ class TqzPSExplorerTreeView : public TCustomTreeView {
   void Change(TTreeNode* Node) override;
   void DblClick() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(WideChar& Key) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;

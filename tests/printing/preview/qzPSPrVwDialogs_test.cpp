@@ -140,6 +140,7 @@ TEST_F(PreviewDialogsTest, TheOptionsDialogChangesThePreviewsUnitsMarginsAndZoom
   EXPECT_EQ(Preview()->MeasurementUnits(), pmuInches);
   EXPECT_FALSE(Preview()->OptionsView().Contains(povMargins));
   EXPECT_EQ(Preview()->ZoomStep(), 15);
+  EXPECT_EQ(Link.GetRealPrinterPage()->MeasurementUnits(), muInches) << "the page keeps the units too";
   EXPECT_NE(Window->MarginBar()->Panels()->Items(2)->Text().find("\""), String::npos)
       << "the margin bar writes inches: " << Window->MarginBar()->Panels()->Items(2)->Text();
 }

@@ -482,6 +482,12 @@ TEST_F(PreviewWindowTest, PrintStylesMenusCheckTheCurrentStyleAsTheyPopUp) {
   manager->SetCurrentStyle(a);
   w->PrintStylesMenu()->OnPopup()(w->PrintStylesMenu());
   EXPECT_TRUE(w->PrintStylesMenu()->Items()->Items(1)->Checked());
+  // The page setup button is a plain one again, as wide as the others.
+  TToolButton* pageSetup = w->Button("tbPageSetup");
+  EXPECT_EQ(pageSetup->Style(), tbsButton);
+  EXPECT_EQ(pageSetup->DropdownMenu(), nullptr);
+  EXPECT_EQ(pageSetup->Width(), w->Button("tbPrint")->Width());
+  EXPECT_EQ(pageSetup->Width(), w->ToolBar()->ButtonWidth());
 
   // The tool bar's menu.
   ASSERT_NE(w->ToolBarMenu(), nullptr);

@@ -505,3 +505,40 @@ TEST_F(ExplorerTreeTest, TheCaptionBarAndTheTreeFrameThemselvesOutsideTheirClien
 }
 
 }  // namespace
+
+namespace {
+
+// A container that takes the letter "x" and notes every character it is offered.
+class TKeyTakingContainer : public TqzPSExplorerTreeViewContainer {
+  DECLARE_CLASS(TKeyTakingContainer, TqzPSExplorerTreeViewContainer)
+ public:
+  void ProcessKeyPress(Char& Key) override {
+    Offered += Key;
+    if (Key == 'x') Key = 0;
+  }
+  static inline String Offered;
+};
+
+// Characters typed in the tree reach the container, which may take them.
+TEST_F(ExplorerTreeTest, TypedCharactersReachTheContainer) {
+  TqzPSExplorerTreeContainerFactory::Register(TKeyTakingContainer::StaticClass());
+  delete Window;
+  Window = nullptr;
+  Open();
+  Window->Show();
+  Window->SetShowExplorer(true);
+  Application->ProcessMessages();
+  TqzPSExplorerTreeContainerFactory::Unregister(TKeyTakingContainer::StaticClass());
+  auto* container = dynamic_cast<TKeyTakingContainer*>(Window->GetExplorerTree());
+  ASSERT_NE(container, nullptr);
+  TKeyTakingContainer::Offered.clear();
+  int reached = 0;
+  container->TreeView()->SetOnKeyPress(TKeyPressEvent::Function([&](TObject*, WideChar&) { ++reached; }, &reached));
+  for (WideChar k : {u'a', u'x'}) container->TreeView()->Perform(WM_CHAR, k, 0);
+  EXPECT_EQ(TKeyTakingContainer::Offered, "ax");
+  EXPECT_EQ(reached, 2) << "the tree's own handler runs first";
+}
+
+}  // namespace
+
+IMPLEMENT_CLASS(TKeyTakingContainer)
