@@ -1186,6 +1186,26 @@ class TkvCustomEdit : public TkvContainer,
   // the properties' UseMouseWheel or Ctrl held.
   bool CanUseMouseWheel(TShiftState AShift);
 
+  // The control sizes itself from its content (stand-alone only; True there by default).
+  bool AutoSize() const { return fAutoSize; }
+  void SetAutoSize(bool Value);
+  virtual bool CanAutoSize() { return fAutoSize && !fIsInplace; }
+  // Buttons with automatic width size the width too.
+  virtual bool CanAutoWidth() { return ActiveProperties()->ButtonsViewStyle() == 2; }
+  // The size query of the automatic size: one line, the current width.
+  virtual TkvEditSizeRequest GetSizeConstraints();
+  // Paint without a background of its own (check box and radio group publish it).
+  bool Transparent() const { return fTransparent; }
+  void SetTransparent(bool Value);
+  virtual bool IsTransparentSet() { return fTransparent && !fIsInplace; }
+  virtual bool UsesParentBackground() { return false; }
+
+  void SetParent(TWinControl* AParent) override;
+  void SetName(const String& NewName) override;
+  void Loaded() override;
+  void ReadState(TReader* Reader) override;
+  bool CanResize(Integer& NewWidth, Integer& NewHeight) override;
+
   // The properties in force: the repository item's, else the own.
   TkvCustomEditProperties* ActiveProperties() const;
   TkvCustomEditProperties* Properties() const { return fProperties.get(); }
@@ -1295,14 +1315,15 @@ class TkvCustomEdit : public TkvContainer,
   TkvControl* EditControl() override { return this; }
   TkvCustomEditStyle* ActiveEditStyle() override;
   bool NeedsEraseBackground() override { return false; }
-  bool IsPaintCopy() override { return false; }
+  // Painting a copy for a data-aware host (the value then comes from the data).
+  bool IsPaintCopy() override { return ControlState().Contains(csPaintCopy); }
   bool IsEditorInnerControl() override { return false; }
   bool IsTransparentBackgroundSupported() override { return false; }
   TRect EditContentRect() override;
   bool HasMouseCapture() override;
   Integer LastPressedButtonIndex() override { return fMouseDownButtonIndex; }
   bool IsChildControlCanvas(TkvCanvas* ACanvas) override { (void)ACanvas; return false; }
-  void ApplySizeConstraints(TSize& ASize) override { (void)ASize; }
+  void ApplySizeConstraints(TSize& ASize) override;
   using TkvContainer::IsTransparentBackgroundSupported;
 
   void KeyDown(Word& Key, TShiftState Shift) override;
@@ -1342,6 +1363,14 @@ class TkvCustomEdit : public TkvContainer,
   virtual void InnerEditWndProc(TMessage& Message);
   void AdjustInnerControlBounds() override;
   void FocusInnerControl() override;
+  bool IsTransparent() override { return UsesParentBackground() || IsTransparentSet(); }
+  void Paint() override;
+  // Draws the stored value with a view info of its own, leaving the editor's untouched.
+  virtual void PaintByViewInfo();
+  // Height is stored unless sized automatically, Width unless also the width is.
+  void DefineProperties(TFiler* Filer) override;
+  // The measured size, where the alignment leaves it to the editor.
+  void CalculateAutoSize(Integer& AWidth, Integer& AHeight);
 
   virtual void PropertiesChanged(TObject* Sender);
   virtual void DoEditKeyDown(Word& Key, TShiftState Shift);
@@ -1399,6 +1428,9 @@ class TkvCustomEdit : public TkvContainer,
   bool HasOnEditValueChanged() const;
 
   bool fIsInplace;
+  bool fAutoSize;
+  bool fTransparent = false;
+  bool fNeedsParentInit = true;
   TComponentClass fInnerEditClass = nullptr;
   IkvCustomInnerEdit* fInnerEdit = nullptr;
   WNDPROC fSavedInnerEditWndProc;

@@ -118,7 +118,10 @@ TkvCustomEdit::TkvCustomEdit(TComponent* AOwner, bool AIsInplace)
 
 TkvCustomEdit::TkvCustomEdit(TComponent* AOwner, bool AIsInplace, TkvCustomEditPropertiesClass APropertiesClass,
                              TkvEditDataBindingClass ADataBindingClass, TComponentClass AInnerEditClass)
-    : TkvContainer(AOwner, StyleClassOf(APropertiesClass)), fIsInplace(AIsInplace), fInnerEditClass(AInnerEditClass) {
+    : TkvContainer(AOwner, StyleClassOf(APropertiesClass)),
+      fIsInplace(AIsInplace),
+      fAutoSize(!AIsInplace),
+      fInnerEditClass(AInnerEditClass) {
   fProperties.reset(APropertiesClass->Create(this));
   SetTabStop(true);
   {
@@ -198,7 +201,127 @@ void TkvCustomEdit::ContentChanged() {
 
 void TkvCustomEdit::AdjustInnerEditPosition() { TkvContainer::AdjustInnerControlBounds(); }
 
-void TkvCustomEdit::AdjustInnerControlBounds() { AdjustInnerEditPosition(); }
+void TkvCustomEdit::AdjustInnerControlBounds() {
+  if (CanAutoSize()) {
+    Integer width = Width(), height = Height();
+    CalculateAutoSize(width, height);
+    if (width != Width() || height != Height()) SetBounds(Left(), Top(), width, height);
+  }
+  AdjustInnerEditPosition();
+}
+
+// ---------------------------------------------------------------------------
+// Size, painting and the life around a parent
+// ---------------------------------------------------------------------------
+
+void TkvCustomEdit::SetAutoSize(bool Value) {
+  if (fAutoSize == Value) return;
+  fAutoSize = Value;
+  if (CanAutoSize()) SetBounds(Left(), Top(), Width(), Height());
+}
+
+TkvEditSizeRequest TkvCustomEdit::GetSizeConstraints() {
+  TkvEditSizeRequest request;
+  request.MaxLineCount = 1;
+  request.Width = Width();
+  request.Height = -1;
+  return request;
+}
+
+void TkvCustomEdit::CalculateAutoSize(Integer& AWidth, Integer& AHeight) {
+  if (!CanAutoSize()) return;
+  const TkvEditSizeRequest request = GetSizeConstraints();
+  std::unique_ptr<TkvCustomEditViewData> viewData(CreateViewData());
+  TSize size;
+  viewData->GetEditSizeWithParts(ScreenCanvas(), ReadEditValue(), size, nullptr, request);
+  const TAlign align = Align();
+  if (CanAutoWidth() && align != alTop && align != alBottom && align != alClient && align != alCustom)
+    AWidth = size.cx;
+  if (align != alLeft && align != alRight && align != alClient && align != alCustom) AHeight = size.cy;
+}
+
+bool TkvCustomEdit::CanResize(Integer& NewWidth, Integer& NewHeight) {
+  CalculateAutoSize(NewWidth, NewHeight);
+  return TkvContainer::CanResize(NewWidth, NewHeight);
+}
+
+void TkvCustomEdit::ApplySizeConstraints(TSize& ASize) {
+  Integer width = ASize.cx, height = ASize.cy;
+  Constraints()->Constrain(width, height);
+  ASize = TSize(width, height);
+}
+
+void TkvCustomEdit::SetTransparent(bool Value) {
+  if (fTransparent == Value) return;
+  fTransparent = Value;
+  RefreshIfPossible();
+}
+
+void TkvCustomEdit::Paint() {
+  if (IsPaintCopy())
+    PaintByViewInfo();
+  else
+    TkvContainer::Paint();
+}
+
+void TkvCustomEdit::PaintByViewInfo() {
+  std::unique_ptr<TkvCustomEditViewInfo> viewInfo(ActiveProperties()->CreateViewInfo());
+  viewInfo->Edit = this;
+  std::unique_ptr<TkvCustomEditViewData> viewData(CreateViewData());
+  Variant value;
+  fDataBinding->GetStoredValue(value);
+  TkvCanvas* canvas = KvCanvas();
+  viewData->EditValueToDrawValue(canvas, value, viewInfo.get());
+  viewData->Calculate(canvas, ClientRect(), TPoint(-1, -1), mbcNone, TShiftState(), viewInfo.get(), false);
+  viewInfo->Draw(canvas);
+  canvas->ExcludeClipRect(ClientRect());
+}
+
+void TkvCustomEdit::DefineProperties(TFiler* Filer) {
+  TkvContainer::DefineProperties(Filer);
+  Filer->DefineProperty(
+      "Height", [this](TReader* r) { SetHeight(r->ReadInteger()); },
+      [this](TWriter* w) { w->WriteInteger(Height()); }, !CanAutoSize());
+  Filer->DefineProperty(
+      "Width", [this](TReader* r) { SetWidth(r->ReadInteger()); }, [this](TWriter* w) { w->WriteInteger(Width()); },
+      !(CanAutoSize() && CanAutoWidth()));
+}
+
+void TkvCustomEdit::SetParent(TWinControl* AParent) {
+  if (AParent && fNeedsParentInit) {
+    fNeedsParentInit = false;
+    fDataBinding->Reset();
+    PropertiesChanged(fProperties.get());
+    fDataBinding->RefreshDisplayValue();
+  }
+  TkvContainer::SetParent(AParent);
+}
+
+void TkvCustomEdit::SetName(const String& NewName) {
+  TkvContainer::SetName(NewName);
+  fDataBinding->Reset();
+}
+
+void TkvCustomEdit::ReadState(TReader* Reader) {
+  fProperties->SetOnPropertiesChanged(TNotifyEvent());
+  TkvContainer::ReadState(Reader);
+}
+
+void TkvCustomEdit::Loaded() {
+  TChangeEventsLock lock(this);
+  LockClick(true);
+  struct TUnlock {
+    TkvCustomEdit* Edit;
+    ~TUnlock() { Edit->LockClick(false); }
+  } unlock{this};
+  TkvContainer::Loaded();
+  fDataBinding->Reset();
+  RefreshIfPossible();
+  if (!fRepositoryItem) fProperties->SetOnPropertiesChanged(TNotifyEvent(this, &TkvCustomEdit::PropertiesChanged));
+  PropertiesChanged(ActiveProperties());
+  if (TkvContainerViewInfo* viewInfo = ViewInfo()) viewInfo->Shadow = false;
+  ContainerStyleChanged(GetStyle());
+}
 
 void TkvCustomEdit::FocusInnerControl() {
   if (!fInnerEdit) {
@@ -335,6 +458,7 @@ void TkvCustomEdit::PropertiesChanged(TObject* Sender) {
   const bool readOnly = IsEffectiveReadOnly();
   if (fInnerEdit) fInnerEdit->SetReadOnly(readOnly);
   if (fModified && readOnly) SetModified(false);
+  if (ActiveProperties()->Transparent()) fTransparent = true;
   RefreshIfPossible();
 }
 

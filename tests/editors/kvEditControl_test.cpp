@@ -13,15 +13,16 @@
 #include "platform/gui/Menus.h"
 #include "platform/gui/Messages.h"
 #include "tests/editors/ContainerFixtures.h"
-#include "tests/editors/InnerEditFixtures.h"
+#include "tests/editors/PixelSupport.h"
+#include "tests/editors/EditKindFixtures.h"
 
 namespace {
 
 // An editor kind whose properties validate, compare values and may reload.
-class TTestEditProperties : public TkvCustomEditProperties {
-  DECLARE_CLASS(TTestEditProperties, TkvCustomEditProperties)
+class TTestEditProperties : public TLineEditProperties {
+  DECLARE_CLASS(TTestEditProperties, TLineEditProperties)
  public:
-  using TkvCustomEditProperties::TkvCustomEditProperties;
+  using TLineEditProperties::TLineEditProperties;
   bool Reload = false;
   bool CanValidate() override { return true; }
   bool CanCompareEditValue() override { return true; }
@@ -50,7 +51,7 @@ class TTestEdit : public TkvCustomEdit {
   void CutToClipboard() override { Log.push_back(UserAction() ? "cut by user" : "cut"); }
   void PasteFromClipboard() override { Log.push_back(UserAction() ? "paste by user" : "paste"); }
   using TkvCustomEdit::IsActivationKey;
-  using TkvCustomEdit::DoFocusChanged;
+  using TkvCustomEdit::DefineProperties;
 
  protected:
   void DoEditKeyPress(WideChar& Key) override {
@@ -541,7 +542,13 @@ class TRecordingBinding : public TkvEditDataBinding {
   std::vector<String> Calls;
   bool IsEditing() override { return Note("IsEditing"), TkvEditDataBinding::IsEditing(); }
   bool IsInnerEditModified() override { return Note("IsInnerEditModified"), TkvEditDataBinding::IsInnerEditModified(); }
-  void GetStoredValue(Variant& AValue) override { Note("GetStoredValue"), TkvEditDataBinding::GetStoredValue(AValue); }
+  void GetStoredValue(Variant& AValue) override {
+    Note("GetStoredValue");
+    if (StoredText.empty())
+      TkvEditDataBinding::GetStoredValue(AValue);
+    else
+      AValue = Variant(StoredText);
+  }
   void DataChanged() override { Note("DataChanged"), TkvEditDataBinding::DataChanged(); }
   bool CanModify() override { return Note("CanModify"), true; }
   void SetStoredValue(const Variant& AValue) override { Note("SetStoredValue " + VarToStr(AValue)); }
@@ -550,6 +557,9 @@ class TRecordingBinding : public TkvEditDataBinding {
   bool TakesActions = false;
   bool ExecuteAction(TBasicAction*) override { return Note("ExecuteAction"), TakesActions; }
   bool UpdateAction(TBasicAction*) override { return Note("UpdateAction"), TakesActions; }
+  void Reset() override { Note("Reset"); }
+  // With StoredText the data holds a value of its own.
+  String StoredText;
 
  private:
   void Note(const String& ACall) { Calls.push_back(ACall); }
@@ -937,3 +947,119 @@ TEST_F(EditControlTest, ADoubleClickOverAButtonPressesItAgain) {
   EXPECT_EQ(doubleClicks, 1);
 }
 
+
+// ---------------------------------------------------------------------------
+// Automatic size, stored sizes, painting a copy and the binding's resets
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Notes the properties a filer is offered and whether each would be written.
+class TNotingFiler : public TFiler {
+ public:
+  TNotingFiler() : TFiler(nullptr) {}
+  std::vector<String> Written;
+  void DefineProperty(const String& Name, const TReaderProc&, const TWriterProc&, bool HasData) override {
+    if (HasData) Written.push_back(Name);
+  }
+  void DefineBinaryProperty(const String& Name, const TStreamProc&, const TStreamProc&, bool HasData) override {
+    if (HasData) Written.push_back(Name);
+  }
+};
+
+}  // namespace
+
+TEST_F(ContainerWindowTest, AStandAloneEditorTakesTheHeightOfItsContent) {
+  struct Case {
+    const char* What;
+    bool Inplace;
+    bool AutoSize;
+    TAlign Align;
+    Integer MaxHeight;
+    bool Measured;  // else the height asked for stays
+  } cases[] = {
+      {"stand-alone", false, true, alNone, 0, true},
+      {"limited", false, true, alNone, 12, true},
+      {"not automatic", false, false, alNone, 0, false},
+      {"in place", true, true, alNone, 0, false},
+      {"aligned left", false, true, alLeft, 0, false},
+      {"aligned top", false, true, alTop, 0, true},
+  };
+  ShowForm();
+  for (const Case& c : cases) {
+    auto* edit = new TTestEdit(Form, c.Inplace);
+    edit->SetAutoSize(c.AutoSize);
+    edit->Constraints()->SetMaxHeight(c.MaxHeight);
+    edit->SetParent(Form);
+    edit->SetAlign(c.Align);
+    if (c.Align == alNone) edit->SetBounds(10, 10, 150, 50);
+    const Integer asked = edit->Height();
+    edit->RefreshIfPossible();
+    TkvCustomEditViewInfo* info = edit->EditViewInfo();
+    const Integer frame = (info->ClientRect.Top - info->Bounds.Top) + (info->Bounds.Bottom - info->ClientRect.Bottom);
+    Integer expected = c.Measured ? frame + TLineViewData::LineHeight : asked;
+    if (c.MaxHeight) expected = std::min(expected, c.MaxHeight);
+    EXPECT_EQ(edit->Height(), expected) << c.What;
+    if (c.Align == alNone) {
+      EXPECT_EQ(edit->Width(), 150) << c.What << ": the width stays with normal buttons";
+    }
+    TNotingFiler filer;
+    edit->DefineProperties(&filer);
+    EXPECT_EQ(filer.Written, c.Inplace || !c.AutoSize ? (std::vector<String>{"Height", "Width"})
+                                                       : std::vector<String>{"Width"})
+        << c.What;
+    delete edit;
+  }
+}
+
+TEST_F(ContainerWindowTest, APaintCopyDrawsTheStoredValueWithAViewInfoOfItsOwn) {
+  auto* edit = new TBoundEdit(Form);
+  edit->SetParent(Form);
+  edit->SetBounds(10, 10, 150, 24);
+  edit->Properties()->Buttons()->Add()->SetKind(TkvEditButtonKind::bkEllipsis);
+  ShowForm();
+  edit->RefreshIfPossible();
+  const TRect before = edit->EditViewInfo()->Bounds;
+  auto surface = Surface(150, edit->Height());
+  struct Case {
+    bool Copy;
+    bool StoredValueRead;
+  } cases[] = {{false, false}, {true, true}};
+  for (const Case& c : cases) {
+    edit->Binding()->StoredText = "aus den Daten";
+    edit->Binding()->Calls.clear();
+    if (c.Copy) edit->SetControlState(edit->ControlState() + TControlState{csPaintCopy});
+    EXPECT_EQ(edit->IsPaintCopy(), c.Copy);
+    edit->Perform(WM_PAINT, reinterpret_cast<WPARAM>(surface->Canvas()->Handle()), 0);
+    edit->SetControlState(edit->ControlState() - TControlState{csPaintCopy});
+    EXPECT_EQ(std::count(edit->Binding()->Calls.begin(), edit->Binding()->Calls.end(), "GetStoredValue") > 0,
+              c.StoredValueRead)
+        << c.Copy;
+    EXPECT_EQ(edit->EditViewInfo()->Bounds, before);
+    // The button is drawn either way: its face colour inside its bounds.
+    const TRect b = edit->EditViewInfo()->ButtonsInfo[0]->Bounds;
+    EXPECT_EQ(Px(*surface, (b.Left + b.Right) / 2, b.Top + 2), ColorToRGB(clBtnFace)) << c.Copy;
+  }
+}
+
+TEST_F(ContainerWindowTest, TheBindingIsResetOnTheFirstParentAfterLoadingAndOnANewName) {
+  auto* edit = new TBoundEdit(Form);
+  struct Case {
+    const char* What;
+    std::function<void()> Do;
+    std::vector<String> Calls;
+  } cases[] = {
+      {"first parent", [&] { edit->SetParent(Form); }, {"Reset", "RefreshDisplayValue"}},
+      {"parent again", [&] { edit->SetParent(nullptr); edit->SetParent(Form); }, {}},
+      {"new name", [&] { edit->SetName("Suche"); }, {"Reset"}},
+      {"loaded", [&] { edit->Loaded(); }, {"Reset"}},
+  };
+  for (const Case& c : cases) {
+    edit->Binding()->Calls.clear();
+    c.Do();
+    std::vector<String> calls;
+    for (const String& call : edit->Binding()->Calls)
+      if (call == "Reset" || call == "RefreshDisplayValue") calls.push_back(call);
+    EXPECT_EQ(calls, c.Calls) << c.What;
+  }
+}

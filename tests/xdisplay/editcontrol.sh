@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Real-display test of the edit control: a click on its ellipsis button and on
 # its default button, and Ctrl+Enter, each reach OnButtonClick; a button held
-# down shows pressed. The screenshots stay in the artifact folder.
+# down shows pressed; a refused text keeps the focus in the editor and shows
+# its message, and a valid one leaves. The screenshots stay in the artifact
+# folder.
 # Usage: editcontrol.sh PROGRAM ARTIFACT-FOLDER
 set -euo pipefail
 . "$(dirname "$0")/xdisplay.sh"
@@ -12,6 +14,7 @@ xd_run "$1"
 pressed=$(xd_colour pressed)
 read -r ax ay aw ah <<<"$(xd_geometry button 0)"
 read -r bx by bw bh <<<"$(xd_geometry button 1)"
+read -r fx fy <<<"$(xd_geometry pixel face)"
 
 xd_screenshot start
 xd_expect_no_colour_in "$ax" "$ay" "$aw" "$ah" "$pressed" "no button is pressed at the start"
@@ -21,7 +24,7 @@ sleep 0.3
 xdotool mousedown 1
 sleep 0.4
 xd_screenshot pressed
-xd_expect_colour_in "$ax" "$ay" "$aw" "$ah" "$pressed" "the ellipsis button shows pressed while held"
+xd_expect_pixel "$fx" "$fy" "$pressed" "the ellipsis button's face shows pressed while held"
 xd_expect_no_colour_in "$bx" "$by" "$bw" "$bh" "$pressed" "the default button does not"
 xdotool mouseup 1
 sleep 0.3
@@ -32,4 +35,35 @@ xd_key ctrl+Return
 xd_expect_lines received.txt "clicked 0
 clicked 1
 clicked 1"
+
+# A refused text: leaving with Tab shows the message and the editor keeps the focus.
+xd_click Text
+xd_type "falsch"
+xd_key Tab
+wait_title xeditcontrol_form "message of the refused text"
+xd_screenshot refused
+xd_pass "the refused text's message shows (screenshot $XD_SHOT)"
+xd_key Return
+wait_no_title xeditcontrol_form "message of the refused text"
+# The editor still has the focus, its text selected: typing replaces it.
+xd_type "gut"
+xd_screenshot corrected
+xd_key Tab
 xd_expect_exit
+xd_expect_lines received.txt "clicked 0
+clicked 1
+clicked 1
+text f
+text fa
+text fal
+text fals
+text falsc
+text falsch
+text g
+text gu
+text gut
+left with gut"
+if grep -q "MouseTrackingTimerList" "$XD_OUT/program.log"; then
+  xd_fail "the program warned at shut-down: $(grep MouseTrackingTimerList "$XD_OUT/program.log")"
+fi
+xd_pass "the program shut down without warnings of mouse tracking"

@@ -1,9 +1,11 @@
 // The form of the real-display test of the edit control: a stand-alone editor
-// of a test kind with an ellipsis button and a default button, and a second
-// control to leave to. Every OnButtonClick is written to received.txt; where
-// the buttons stand and the colours of a pressed and a normal button go to
-// geometry.txt in the folder named by the first argument. The form closes
-// after three clicks.
+// of a test kind with an inner edit, an ellipsis button and a default button,
+// and a button to leave to. Every OnButtonClick, the editor's text after each
+// change and its leaving are written to received.txt; where the buttons stand,
+// a pixel inside the first one, the text area and the colours of a pressed
+// and a normal button go to geometry.txt in the folder named by the first
+// argument. A text starting with "falsch" is refused with "Ungültiger Wert";
+// the form closes once the editor is left with a valid text.
 #include <fstream>
 
 #include "editors/kvContainer.h"
@@ -11,15 +13,17 @@
 #include "editors/kvEditPaintUtils.h"
 #include "editors/kvEditUnits.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/editors/EditKindFixtures.h"
 #include "tests/xdisplay/XFormSupport.h"
 
 namespace {
 
-class TTestKindProperties : public TkvCustomEditProperties {
-  DECLARE_CLASS(TTestKindProperties, TkvCustomEditProperties)
+class TTestKindProperties : public TLineEditProperties {
+  DECLARE_CLASS(TTestKindProperties, TLineEditProperties)
  public:
-  using TkvCustomEditProperties::TkvCustomEditProperties;
+  using TLineEditProperties::TLineEditProperties;
   bool CanValidate() override { return true; }
 };
 IMPLEMENT_CLASS(TTestKindProperties)
@@ -28,7 +32,12 @@ class TTestKindEdit : public TkvCustomEdit {
   DECLARE_CLASS(TTestKindEdit, TkvCustomEdit)
  public:
   TTestKindEdit(TComponent* AOwner, bool AIsInplace = false)
-      : TkvCustomEdit(AOwner, AIsInplace, TTestKindProperties::StaticClass()) {}
+      : TkvCustomEdit(AOwner, AIsInplace, TTestKindProperties::StaticClass(), TkvEditDataBinding::StaticClass(),
+                      TTestInnerEdit::StaticClass()) {}
+  TTestInnerEdit* Inner() const { return dynamic_cast<TTestInnerEdit*>(InnerEdit()); }
+  String GetInnerEditText() override { return Inner()->Text(); }
+  void UpdateInnerEditValue(const Variant& AValue) override { Inner()->SetValue(AValue); }
+  void SelectAll() override { Inner()->SelectAll(); }
 };
 IMPLEMENT_CLASS(TTestKindEdit)
 
@@ -38,13 +47,21 @@ class TEditForm : public TForm {
     SetCaption("Korvada edit control");
     SetBounds(10, 40, 300, 120);
     Edit = new TTestKindEdit(this);
-    Edit->Properties()->Buttons()->Add()->SetKind(TkvEditButtonKind::bkEllipsis);
-    TkvEditButton* down = Edit->Properties()->Buttons()->Add();
+    TkvCustomEditProperties* properties = Edit->Properties();
+    properties->Buttons()->Add()->SetKind(TkvEditButtonKind::bkEllipsis);
+    TkvEditButton* down = properties->Buttons()->Add();
     down->SetKind(TkvEditButtonKind::bkDown);
     down->SetDefault(true);
-    Edit->Properties()->SetOnButtonClick(TkvEditButtonClickEvent(this, &TEditForm::ButtonClicked));
+    properties->SetOnButtonClick(TkvEditButtonClickEvent(this, &TEditForm::ButtonClicked));
+    properties->SetOnChange(TNotifyEvent(this, &TEditForm::TextChanged));
+    properties->SetOnValidate(TkvEditValidateEvent(this, &TEditForm::Validate));
+    Edit->SetOnExit(TNotifyEvent(this, &TEditForm::EditLeft));
     Edit->SetParent(this);
     Edit->SetBounds(10, 10, 200, 24);
+    auto* next = new TButton(this);
+    next->SetCaption("Weiter");
+    next->SetBounds(10, 50, 80, 25);
+    next->SetParent(this);
   }
 
   void WriteGeometry() {
@@ -57,22 +74,37 @@ class TEditForm : public TForm {
         const TRect& b = info->ButtonsInfo[i]->Bounds;
         const TPoint p = Edit->ClientToScreen(TPoint(b.Left, b.Top));
         out << "button " << i << " " << p.X << " " << p.Y << " " << b.Width() << " " << b.Height() << "\n";
+        // Inside the frame and away from the glyph: the button's face.
+        if (i == 0) out << "pixel face " << p.X + 3 << " " << p.Y + 3 << "\n";
       }
+      const TRect text = Edit->Inner()->BoundsRect();
+      const TPoint t = Edit->ClientToScreen(TPoint(text.Left, text.Top));
+      out << "control Text " << t.X << " " << t.Y << " " << text.Width() << " " << text.Height() << "\n";
       out << "colour normal " << HexColour(ColorToRGB(clBtnFace)) << "\n";
       out << "colour pressed " << HexColour(ColorToRGB(GetFlatButtonHighlightColor(true, false))) << "\n";
     });
   }
 
  private:
-  void ButtonClicked(TObject*, Integer AIndex) {
-    fClicks += "clicked " + IntToStr(AIndex) + "\n";
-    WriteWholeFile(fFolder + "/received.txt", [&](std::ofstream& out) { out << fClicks; });
-    if (++fCount == 3) Close();
+  void Note(const String& ALine) {
+    fReceived += ALine + "\n";
+    WriteWholeFile(fFolder + "/received.txt", [&](std::ofstream& out) { out << fReceived; });
+  }
+  void ButtonClicked(TObject*, Integer AIndex) { Note("clicked " + IntToStr(AIndex)); }
+  void TextChanged(TObject*) { Note("text " + Edit->Inner()->Text()); }
+  void Validate(TObject*, Variant& ADisplayValue, String& AErrorText, bool& AError) {
+    if (VarToStr(ADisplayValue).starts_with("falsch")) {
+      AError = true;
+      AErrorText = "Ungültiger Wert";
+    }
+  }
+  void EditLeft(TObject*) {
+    Note("left with " + Edit->Inner()->Text());
+    Close();
   }
 
   String fFolder;
-  String fClicks;
-  int fCount = 0;
+  String fReceived;
   TTestKindEdit* Edit;
 };
 

@@ -1,6 +1,7 @@
-// An inner edit for the tests of the edit control: a platform edit that offers
-// the editor's inner edit interface and hands its keys to the editor first, as
-// the text editors' inner edit does.
+// What test editor kinds are made of: a layout with a line of content (so
+// that a stand-alone editor sizes itself as a one-line editor does), and an
+// inner edit: a platform edit that offers the editor's inner edit interface
+// and hands its keys to the editor first, as the text editors' inner edit does.
 #pragma once
 
 #include "editors/kvEdit.h"
@@ -8,10 +9,32 @@
 #include "platform/gui/WinUser.h"
 #include "platform/rtl/Variants.h"
 
+// Content one text line high.
+class TLineViewData : public TkvCustomEditViewData {
+  DECLARE_CLASS(TLineViewData, TkvCustomEditViewData)
+ public:
+  static constexpr Integer LineHeight = 16;
+  using TkvCustomEditViewData::TkvCustomEditViewData;
+  TSize GetEditContentSize(TkvCanvas*, const Variant&, const TkvEditSizeRequest&) override {
+    return TSize(0, LineHeight);
+  }
+};
+inline IMPLEMENT_CLASS(TLineViewData)
+
+// Properties of a test kind laid out as one line.
+class TLineEditProperties : public TkvCustomEditProperties {
+  DECLARE_CLASS(TLineEditProperties, TkvCustomEditProperties)
+ public:
+  using TkvCustomEditProperties::TkvCustomEditProperties;
+  TkvCustomEditViewDataClass GetViewDataClass() const override { return TLineViewData::StaticClass(); }
+};
+inline IMPLEMENT_CLASS(TLineEditProperties)
+
 class TTestInnerEdit : public TEdit, public IkvCustomInnerEdit {
   DECLARE_CLASS(TTestInnerEdit, TEdit)
  public:
   explicit TTestInnerEdit(TComponent* AOwner) : TEdit(AOwner) {
+    SetBorderStyle(bsNone);  // the editor draws the frame
     if (auto* edit = dynamic_cast<TkvCustomEdit*>(AOwner)) PendingWhileMade = edit->IsPendingInnerEdit();
   }
   // What the owner answered to IsPendingInnerEdit while this was made.
