@@ -193,6 +193,7 @@ TEST_F(ContainerWindowTest, EditorsSharingAnItemBothRepaintWhenItChanges) {
   TkvCustomEdit* edits[2];
   for (int i = 0; i < 2; ++i) {
     edits[i] = new TkvCustomEdit(Form);
+    edits[i]->SetAutoSize(false);  // the base editor has no content to size itself by
     edits[i]->SetBounds(10, 10 + 40 * i, 150, 24);
     edits[i]->SetParent(Form);
     edits[i]->SetRepositoryItem(item);
