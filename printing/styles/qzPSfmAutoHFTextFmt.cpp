@@ -30,7 +30,8 @@ TqzfmAutoText::TqzfmAutoText(TComponent* AOwner)
   SetClientWidth(394);
   SetClientHeight(364);
   HelpContext = qzAutoTextDlgHelpContext;
-  gbxEnterAutoTextEntriesHere = PlaceControl<TGroupBox>(this, "gbxEnterAutoTextEntriesHere", 8, 6, 378, 190);
+  // The group ends just below the list: the function bar stands under it.
+  gbxEnterAutoTextEntriesHere = PlaceControl<TGroupBox>(this, "gbxEnterAutoTextEntriesHere", 8, 6, 378, 180);
   edAutoEntry = PlaceControl<TEdit>(gbxEnterAutoTextEntriesHere, "edAutoEntry", 10, 22, 274, 22);
   lbxAutoEntries = PlaceControl<TListBox>(gbxEnterAutoTextEntriesHere, "lbxAutoEntries", 10, 44, 274, 132);
   lbxAutoEntries->SetSorted(true);

@@ -95,6 +95,11 @@ TEST_F(AutoTextTest, FunctionButtonsInsertWhileTheEntryHasTheFocusAndThePreviewS
   entries.Add("Nur links");
   ASSERT_TRUE(Run([](TqzfmAutoText* d) {
     ASSERT_GT(d->tbFunctions->ButtonCount(), 0);
+    // The bar stands at the list's left edge, halfway between the entries' group and the preview's caption.
+    TRect both;
+    EXPECT_FALSE(IntersectRect(both, d->tbFunctions->BoundsRect(), d->gbxEnterAutoTextEntriesHere->BoundsRect()));
+    EXPECT_FALSE(IntersectRect(both, d->tbFunctions->BoundsRect(), d->lblPreview->BoundsRect()));
+    EXPECT_EQ(d->tbFunctions->Left(), d->gbxEnterAutoTextEntriesHere->Left() + d->edAutoEntry->Left());
     TToolButton* first = d->tbFunctions->Buttons(0);
     d->btnOK->SetFocus();
     EXPECT_FALSE(first->Enabled()) << "only while the entry has the focus";
