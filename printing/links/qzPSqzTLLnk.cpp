@@ -6,6 +6,9 @@
 #include "foundation/kvClasses.h"
 #include "platform/gui/Controls.h"
 
+#include <algorithm>
+#include <cstdint>
+
 const char* const sqzGraphicAsTextValue = "(GRAPHIC)";
 
 IMPLEMENT_CLASS(TqzTreeListColumnHelper)
@@ -337,8 +340,80 @@ void TCustomqzTreeListReportLink::Assign(const TPersistent* Source) {
   SetRowFooterFont(src->RowFooterFont());
 }
 
+// The settings a form stores with the link, each only when it differs from
+// its default (the fonts: when they differ from the default font).
 void TCustomqzTreeListReportLink::DefineProperties(TFiler* Filer) {
   TBaseqzReportLink::DefineProperties(Filer);
+  struct Flag {
+    const char* name;
+    bool* field;
+    bool byDefault;
+  };
+  for (const Flag& f : {Flag{"AutoNodesExpand", &fAutoNodesExpand, false}, Flag{"BandsOnEveryPage", &fBandsOnEveryPage, true},
+                        Flag{"ExtendedSelect", &fExtendedSelect, true}, Flag{"FixedTransparent", &fFixedTransparent, false},
+                        Flag{"HorzDelimitByBands", &fHorzDelimitByBands, false}, Flag{"OnlySelected", &fOnlySelected, false},
+                        Flag{"SupportedCustomDraw", &fSupportedCustomDraw, false}}) {
+    bool* field = f.field;
+    Filer->DefineProperty(
+        f.name, [field](TReader* r) { *field = r->ReadBoolean(); }, [field](TWriter* w) { w->WriteBoolean(*field); },
+        *field != f.byDefault);
+  }
+  struct Number {
+    const char* name;
+    int value, byDefault;
+    std::function<void(int)> set;
+  };
+  const Number numbers[] = {
+      {"DrawMode", int(fDrawMode), int(tldmStrict), [this](int v) { SetDrawMode(TqzTreeListDrawMode(std::clamp(v, 0, 2))); }},
+      {"ExpandLevel", fExpandLevel, -1, [this](int v) { SetExpandLevel(v); }},
+      {"PreviewLineCount", fPreviewLineCount, -1, [this](int v) { SetPreviewLineCount(v); }},
+      {"Options", int(fOptions.Bits()), -1,
+       [this](int v) { SetOptions(TqzTreeListPaintOptions::FromBits(std::uint32_t(v))); }},
+      {"BandColor", int(fBandColor), int(clBtnFace), [this](int v) { fBandColor = TColor(v); }},
+      {"EvenColor", int(fEvenColor), int(clWhite), [this](int v) { fEvenColor = TColor(v); }},
+      {"GridLineColor", int(fGridLineColor), int(clBlack), [this](int v) { fGridLineColor = TColor(v); }},
+      {"GroupNodeColor", int(fGroupNodeColor), int(clBtnFace), [this](int v) { fGroupNodeColor = TColor(v); }},
+      {"HeaderColor", int(fHeaderColor), int(clBtnFace), [this](int v) { fHeaderColor = TColor(v); }},
+      {"PreviewColor", int(fPreviewColor), int(clWhite), [this](int v) { fPreviewColor = TColor(v); }},
+      {"RowFooterColor", int(fRowFooterColor), int(clBtnFace), [this](int v) { fRowFooterColor = TColor(v); }},
+      {"TreeLineColor", int(fTreeLineColor), int(clGray), [this](int v) { fTreeLineColor = TColor(v); }},
+  };
+  for (const Number& n : numbers) {
+    const int value = n.value;
+    auto set = n.set;
+    // The options are always stored: the links' classes differ in their default.
+    Filer->DefineProperty(
+        n.name, [set](TReader* r) { set(r->ReadInteger()); }, [value](TWriter* w) { w->WriteInteger(value); },
+        value != n.byDefault);
+  }
+  struct Font {
+    const char* name;
+    TFont* font;
+  };
+  for (const Font& f : {Font{"BandFont", fBandFont.get()}, Font{"EvenFont", fEvenFont.get()},
+                        Font{"FooterFont", fFooterFont.get()}, Font{"GroupNodeFont", fGroupNodeFont.get()},
+                        Font{"HeaderFont", fHeaderFont.get()}, Font{"OddFont", fOddFont.get()},
+                        Font{"PreviewFont", fPreviewFont.get()}, Font{"RowFooterFont", fRowFooterFont.get()}}) {
+    TFont* font = f.font;
+    Filer->DefineBinaryProperty(
+        f.name,
+        [font](TStream* s) {
+          TBytes bytes(size_t(s->Size() - s->Position()));
+          if (!bytes.empty()) s->ReadBuffer(bytes.data(), Int64(bytes.size()));
+          TqzReportReader r(bytes.data(), bytes.size());
+          TFont read;
+          ReadReportFont(r, read);
+          read.SetColor(TColor(r.ReadInt()));
+          font->Assign(&read);
+        },
+        [font](TStream* s) {
+          TqzReportWriter w;
+          WriteReportFont(w, *font);
+          w.WriteInt(Integer(font->Color()));  // as set: a system colour stays one
+          s->WriteBuffer(w.Bytes().data(), Int64(w.Bytes().size()));
+        },
+        IsFontStored(font));
+  }
   Filer->DefineProperty(
       "GraphicAsTextValue", [this](TReader* r) { SetGraphicAsTextValue(r->ReadString()); },
       [this](TWriter* w) { w->WriteString(GraphicAsTextValue()); },

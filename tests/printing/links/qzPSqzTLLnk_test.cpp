@@ -123,6 +123,37 @@ TEST(TreeListLinkSettings, AnAssignedGraphicTextSurvivesStreamingEvenWhenEmpty) 
   }
 }
 
+TEST(TreeListLinkSettings, AStreamedLinkKeepsItsSettings) {
+  TqzTreeListReportLink source;
+  source.SetDrawMode(tldmOddEven);
+  source.SetEvenColor(clAqua);
+  source.SetTreeLineColor(clRed);
+  source.SetOptions(TqzTreeListPaintOptions{tlpoHeaders, tlpoGrid});
+  source.SetAutoNodesExpand(true);
+  source.SetExpandLevel(2);
+  source.SetBandsOnEveryPage(false);
+  source.SetHorzDelimitByBands(true);
+  source.SetPreviewLineCount(3);
+  source.HeaderFont()->SetName("Courier New");
+  source.HeaderFont()->SetStyle(TFontStyles{fsBold});
+  TMemoryStream stream;
+  stream.WriteComponent(&source);
+  stream.SetPosition(0);
+  TqzTreeListReportLink target;
+  stream.ReadComponent(&target);
+  EXPECT_EQ(target.DrawMode(), tldmOddEven);
+  EXPECT_EQ(target.EvenColor(), clAqua);
+  EXPECT_EQ(target.TreeLineColor(), clRed);
+  EXPECT_EQ(target.Options(), source.Options());
+  EXPECT_TRUE(target.AutoNodesExpand());
+  EXPECT_EQ(target.ExpandLevel(), 2);
+  EXPECT_FALSE(target.BandsOnEveryPage());
+  EXPECT_TRUE(target.HorzDelimitByBands());
+  EXPECT_EQ(target.PreviewLineCount(), 3);
+  EXPECT_TRUE(*target.HeaderFont() == *source.HeaderFont());
+  EXPECT_TRUE(*target.BandFont() == *source.BandFont()) << "a default font stays as it is";
+}
+
 TEST(TreeListLinkSettings, RestoreDefaultsClearsTheAssignedGraphicText) {
   TqzTreeListReportLink link;
   link.SetGraphicAsTextValue("");
