@@ -438,8 +438,11 @@ void TkvCustomEdit::SetRepositoryItem(TkvEditRepositoryItem* Value) {
 void TkvCustomEdit::ItemRemoved(TkvEditRepositoryItem* Sender) {
   if (Sender != fRepositoryItem) return;
   fRepositoryItem = nullptr;
-  fProperties->SetOnPropertiesChanged(TNotifyEvent(this, &TkvCustomEdit::PropertiesChanged));
   if (!fIsInplace) fProperties->SetDefaultValuesProvider(fDataBinding->Provider());
+  fProperties->SetOnPropertiesChanged(TNotifyEvent(this, &TkvCustomEdit::PropertiesChanged));
+  // The view info still shows the item's buttons, whose glyphs go with it.
+  if (!ComponentState().Contains(csLoading) && !ComponentState().Contains(csDestroying))
+    PropertiesChanged(fProperties.get());
 }
 
 void TkvCustomEdit::PropertiesChanged(TkvEditRepositoryItem* Sender) {

@@ -227,3 +227,25 @@ TEST_F(ContainerWindowTest, EditorsSharingAnItemBothRepaintWhenItChanges) {
   EXPECT_EQ(ShownPixel(edits[0], x, y), background);
   EXPECT_EQ(ShownPixel(edits[1], x, y), button) << "its own properties work";
 }
+
+// An in-place editor whose item goes while it is shown forgets the item's
+// buttons at once: its view info held the freed glyph the next paint drew.
+TEST_F(ContainerWindowTest, AnInplaceEditorShowsItsOwnPropertiesOnceItsItemIsFreed) {
+  TkvEditRepository repository(nullptr);
+  auto* item = repository.CreateItem(TkvEditRepositoryItem::StaticClass());
+  TkvEditButton* button = item->Properties()->Buttons()->Add();
+  button->SetKind(TkvEditButtonKind::bkGlyph);
+  button->Glyph()->SetSize(8, 8);
+  auto* edit = new TkvCustomEdit(Form, true);
+  edit->SetBounds(10, 10, 150, 24);
+  edit->SetParent(Form);
+  edit->SetRepositoryItem(item);
+  ShowForm();
+  edit->RefreshIfPossible();
+  ASSERT_EQ(edit->EditViewInfo()->ButtonsInfo.size(), 1u);
+  delete item;
+  EXPECT_EQ(edit->ActiveProperties(), edit->Properties());
+  EXPECT_TRUE(edit->EditViewInfo()->ButtonsInfo.empty());
+  edit->Invalidate();
+  Pump();
+}
