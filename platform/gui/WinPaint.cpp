@@ -308,7 +308,26 @@ BOOL PrintWindow(HWND wnd, HDC dc, UINT flags) {
   const bool wholeWindow = frame->width() == bounds.Width() && frame->height() == bounds.Height();
   QWidget* shown = (flags & PW_CLIENTONLY) && client && wholeWindow ? client : frame;
   const QPoint at = (flags & PW_CLIENTONLY) || wholeWindow ? QPoint(0, 0) : QPoint(c.Left, c.Top);
+  // The window manager frames such a window on the screen; its picture has
+  // the window's own non-client part around the client area instead.
+  const QImage* band = nullptr;
+  TPoint origin;
+  if (!(flags & PW_CLIENTONLY) && !wholeWindow) {
+    if (TWindowPaintState* s = WindowPaintState(wnd); s && s->frameDirty) {
+      s->frameDirty = false;
+      SendPaintGuarded(wnd, WM_NCPAINT, 1);
+      if (!WindowFrameWidget(wnd)) return false;
+    }
+    band = ShownImage(wnd, true, origin);
+  }
   return PaintOnDC(dc, [&](QPainter& p) {
+    if (band) {
+      p.save();
+      p.setClipRegion(QRegion(0, 0, bounds.Width(), bounds.Height()).subtracted(QRegion(RectToQRect(c))),
+                      Qt::IntersectClip);
+      CopyFromSurface(p, *band, origin, TRect(0, 0, bounds.Width(), bounds.Height()));
+      p.restore();
+    }
     shown->render(&p, at, QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
   });
 }

@@ -292,3 +292,39 @@ TEST_F(WinTest, AWindowOnPooledPixelMemoryShowsNothingTheEarlierWindowLeft) {
     ReleaseDC(next->Handle(), dc);
   }
 }
+
+// The picture of a whole window the window manager frames holds the window's
+// own non-client part around its client area (its borders on the button
+// face), the same each time, and nothing the target held before.
+TEST_F(WinTest, TheWholePictureOfAFramedWindowHasItsOwnNonClientPart) {
+  TForm framed(nullptr);
+  framed.SetBounds(50, 60, 240, 160);
+  framed.SetColor(clRed);
+  framed.Show();
+  Pump();
+  TRect outer;
+  GetWindowRect(framed.Handle(), outer);
+  ASSERT_TRUE(framed.ClientOrigin().Y - outer.Top > 0) << "a frame around the client area";
+  const TColor marker = TColor(0x030201);
+  auto picture = [&] {
+    auto shot = std::make_unique<TBitmap>();
+    shot->SetPixelFormat(pf32bit);
+    shot->SetSize(framed.Width(), framed.Height());
+    shot->Canvas()->Brush()->SetColor(marker);
+    shot->Canvas()->FillRect(TRect(0, 0, shot->Width(), shot->Height()));
+    EXPECT_TRUE(PrintWindow(framed.Handle(), shot->Canvas()->Handle(), 0));
+    return shot;
+  };
+  std::unique_ptr<TBitmap> first = picture(), second = picture();
+  const TPoint client(framed.ClientOrigin().X - outer.Left, framed.ClientOrigin().Y - outer.Top);
+  int left = 0, changed = 0;
+  for (int y = 0; y < first->Height(); ++y)
+    for (int x = 0; x < first->Width(); ++x) {
+      if (first->Canvas()->Pixels(x, y) == marker) ++left;
+      if (first->Canvas()->Pixels(x, y) != second->Canvas()->Pixels(x, y)) ++changed;
+    }
+  EXPECT_EQ(left, 0) << "pixels of the picture the window never painted";
+  EXPECT_EQ(changed, 0);
+  EXPECT_EQ(first->Canvas()->Pixels(client.X + 5, client.Y + 5), clRed);
+  EXPECT_EQ(first->Canvas()->Pixels(framed.Width() / 2, client.Y / 2), TColor(GetSysColor(COLOR_BTNFACE))) << "the caption band";
+}
