@@ -1281,6 +1281,16 @@ class TkvCustomEdit : public TkvContainer,
   const TkvEditContentParams& ContentParams() const { return fContentParams; }
 
   virtual void SelectAll() {}
+  // Whether the inner edit shows the value itself, so that the view info paints no text.
+  virtual bool IsInnerEditShown() { return false; }
+  // The edit value of a display value; the base leaves AEditValue as it is.
+  virtual void DisplayValueToEditValue(const Variant& ADisplayValue, Variant& AEditValue, bool AEditing) {
+    (void)ADisplayValue, (void)AEditValue, (void)AEditing;
+  }
+  // The properties' formatting does not depend on the focus, or the editor has it.
+  bool IsEditingFocused();
+  // DoEditing is asking the host (lookup data leave the item alone meanwhile).
+  bool IsInDoEditing() const { return fInDoEditing; }
   virtual void CopyToClipboard() {}
   virtual void CutToClipboard() {}
   virtual void PasteFromClipboard() {}

@@ -48,6 +48,8 @@ const char* const kvSRegExprNotCompiled = "Regular expression is not compiled";
 
 const char* const kvSEditInvalidInput = "Invalid input value. Use escape key to abandon changes";
 const char* const kvSEditRepositoryItemNotAcceptable = "The repository item is not acceptable";
+const char* const kvSEditValueOutOfBounds = "Value out of bounds";
+const char* const kvSEditNotNumericValue = "Could not convert to numeric value";
 const char* const kvSTextEditDescription =
     "TextEdit|Represents a single line text editor";
 const char* const kvSMaskEditDescription =

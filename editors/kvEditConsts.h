@@ -54,6 +54,8 @@ extern const char* const kvSRegExprNotCompiled;                 // "Regular expr
 // Editors.
 extern const char* const kvSEditInvalidInput;  // "Invalid input value. Use escape key to abandon changes"
 extern const char* const kvSEditRepositoryItemNotAcceptable;  // "The repository item is not acceptable"
+extern const char* const kvSEditValueOutOfBounds;  // "Value out of bounds"
+extern const char* const kvSEditNotNumericValue;  // "Could not convert to numeric value"
 
 // Editor kinds as the editor registry lists them: short name, "|", description.
 extern const char* const kvSTextEditDescription;

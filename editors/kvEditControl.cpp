@@ -642,6 +642,10 @@ void TkvCustomEdit::DoEditValueChanged() {
 // Validation, editing and posting
 // ---------------------------------------------------------------------------
 
+bool TkvCustomEdit::IsEditingFocused() {
+  return !ActiveProperties()->IsEditFormatFocusDependent() || Focused();
+}
+
 bool TkvCustomEdit::DoEditing() {
   if (!CanModify()) return false;
   if (fDataBinding->IsEditing()) return true;

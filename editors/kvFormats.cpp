@@ -515,4 +515,6 @@ TkvFormatController& FormatController() {
   return *gFormatController;
 }
 
+TkvFormatController* FindFormatController() { return gFormatController; }
+
 void kvFormatsFinalization() { delete gFormatController; }

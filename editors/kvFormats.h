@@ -130,4 +130,7 @@ class TkvFormatController : public TObject {
 
 // The process's one controller, made (and computed) on first use.
 TkvFormatController& FormatController();
+// The controller when there is one (none after the unit's shut-down); a listener that
+// goes late leaves it alone then.
+TkvFormatController* FindFormatController();
 void kvFormatsFinalization();

@@ -1,0 +1,570 @@
+// The text editor unit: the settings every text-based editor kind shares (what
+// text shows a value, what text is edited, what a typed text must be), the
+// window-less layout and painting of a text value, the lookup items an editor
+// completes against with the list box its popup shows, the inner EDIT window
+// of a focused text editor and the text edit control itself.
+#pragma once
+
+#include <bitset>
+#include <memory>
+
+#include "editors/kvContainer.h"
+#include "editors/kvDrawTextUtils.h"
+#include "editors/kvEdit.h"
+#include "editors/kvFormats.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/StdCtrls.h"
+#include "platform/gui/TextControl.h"
+
+class TkvCustomTextEdit;
+class TkvTextEdit;
+class TkvCustomInnerTextEdit;
+class TkvCustomInnerTextEditHelper;
+class TkvCustomTextEditLookupData;
+class TkvCustomEditListBox;
+class TkvCustomTextEditViewInfo;
+
+enum TkvEditEchoMode : Byte { eemNormal, eemPassword };
+enum TkvTextEditViewStyle : Byte { vsNormal, vsHideCursor, vsButtonsOnly, vsButtonsAutoWidth };
+
+// Characters of the single-byte range; IsValidChar always accepts those in ValidChars.
+using TkvCharSet = std::bitset<256>;
+
+using TkvNewLookupDisplayTextEvent = TEvent<void(TObject* Sender, const String& AText)>;
+
+// The editing styles of the text editors (GetEditingStyle).
+constexpr Byte kvesFreeText = 0, kvesMustMatch = 1, kvesFixedList = 2, kvesNoEdit = 3;
+
+// ---------------------------------------------------------------------------
+// Text edit properties
+// ---------------------------------------------------------------------------
+
+// Which of the text settings were given on the properties object itself.
+class TkvTextEditPropertiesValues : public TkvCustomEditPropertiesValues {
+  DECLARE_CLASS(TkvTextEditPropertiesValues, TkvCustomEditPropertiesValues)
+ public:
+  explicit TkvTextEditPropertiesValues(TkvCustomEditProperties* AOwner) : TkvCustomEditPropertiesValues(AOwner) {}
+  void Assign(const TPersistent* Source) override;
+  void RestoreDefaults() override;
+
+  bool DisplayFormat() const { return fDisplayFormat; }
+  void SetDisplayFormat(bool Value);
+  bool EditFormat() const { return fEditFormat; }
+  void SetEditFormat(bool Value);
+  // A change calls the properties' MaxLengthChanged.
+  bool MaxLength() const { return fMaxLength; }
+  void SetMaxLength(bool Value);
+  bool MaxValue() const { return fMaxValue; }
+  void SetMaxValue(bool Value);
+  bool MinValue() const { return fMinValue; }
+  void SetMinValue(bool Value);
+
+ protected:
+  // A flag goes into a stream only where the value itself does not imply it.
+  void DefineProperties(TFiler* Filer) override;
+
+ private:
+  void Store(bool& AFlag, bool AValue);
+
+  bool fDisplayFormat = false;
+  bool fEditFormat = false;
+  bool fMaxLength = false;
+  bool fMaxValue = false;
+  bool fMinValue = false;
+};
+
+// The settings of every text-based editor kind. Hears locale changes from
+// the format controller from construction to destruction.
+class TkvCustomTextEditProperties : public TkvCustomEditProperties, public IkvFormatControllerListener {
+  DECLARE_CLASS(TkvCustomTextEditProperties, TkvCustomEditProperties)
+ public:
+  explicit TkvCustomTextEditProperties(TPersistent* AOwner);
+  ~TkvCustomTextEditProperties() override;
+  void Assign(const TPersistent* Source) override;
+
+  // IkvFormatControllerListener
+  void FormatChanged() override;
+
+  // Sets AError and AErrorText ("Value out of bounds") for a value outside the
+  // active bounds. AEdit converts the display value; without one the
+  // properties' own unfocused conversion does.
+  virtual void CheckValueBounds(const Variant& ADisplayValue, String& AErrorText, TkvCustomEdit* AEdit,
+                                bool& AError);
+  virtual Variant GetEmptyDisplayValue() { return Variant(String()); }
+  // Whether the text is one of LookupItems, ignoring case.
+  virtual bool FindLookupText(const String& AText);
+  virtual String GetDefaultDisplayFormat() { return String(); }
+  virtual Integer GetDefaultMaxLength();
+  virtual Integer GetLookupDropDownRows() { return 8; }
+  // kvesFreeText, kvesMustMatch, kvesFixedList or kvesNoEdit.
+  virtual Byte GetEditingStyle() { return HideCursor() ? kvesNoEdit : kvesFreeText; }
+  // Nil: the kind uses no lookup data.
+  virtual TClass GetLookupDataClass() const;
+  virtual bool IsThousandSeparatorUsed(bool AEditing) {
+    (void)AEditing;
+    return false;
+  }
+  // The format the editing text is made with (AEdit may be nil).
+  virtual void GetEditFormatInfo(bool& AIsCurrency, bool& AProviderFormats, String& AFormat, TkvCustomEdit* AEdit);
+  virtual bool IsEditValueNumeric() { return false; }
+  virtual bool HasLookupPopup() { return false; }
+  virtual bool IsMultiLine() { return false; }
+  // Whether a key pressed while the editor's popup is open goes to its list.
+  virtual bool IsPopupKey(Word AKey, TShiftState AShift) {
+    (void)AKey, (void)AShift;
+    return false;
+  }
+  // 0 the lower bound, 1 the upper one.
+  virtual bool IsValueBoundsActive(int ABound);
+  virtual bool IsValueBoundsDefined();
+  virtual void LookupItemsChanged(TObject* Sender);
+  virtual void MaxLengthChanged() { Changed(); }
+  virtual void ChangeCharCase(TEditCharCase Value);
+  bool UseLookupData() const { return GetLookupDataClass() != nullptr; }
+  // Echo characters for a password, else CharCase applied.
+  virtual void ApplyEchoMode(String& AText);
+  // May rewrite AValue (to a string in CharCase).
+  virtual bool IsDisplayValueValid(Variant& AValue, bool AEditing);
+
+  // The value's text for painting, filtering and searching.
+  String GetDisplayText(const Variant& AValue, bool AFullText) override;
+  // The text of a value for its editor (a refused value gives its plain string).
+  void PrepareDisplayValue(const Variant& AEditValue, Variant& ADisplayValue, bool AEditing);
+  // A numeric kind's value as text: with the display format, or while editing
+  // with the edit format (thousand separators where the kind uses them).
+  String NumberToText(const Variant& AValue, bool AEditing);
+
+  void AlignmentChanged(TObject* Sender) override;
+  void SetAlignment(const TkvEditAlignment* Value) override;
+  bool CanValidate() override { return true; }
+  Cardinal GetDisplayFormatOptions() override { return 1; }
+  String GetValidationErrorText(Integer ACode) override;
+  TkvCustomEditViewDataClass GetViewDataClass() const override;
+  bool HasDisplayText() override { return true; }
+  bool CanCompareEditValue() override { return true; }
+  TClass GetContainerClass() const override;
+  TClass GetViewInfoClass() const override;
+  bool CompareDisplayValues(const Variant& AValue1, const Variant& AValue2) override;
+  TkvEditSupportedOperations GetSupportedOperations() override;
+  bool IsEditValueValid(const Variant& AValue) override {
+    Variant copy = AValue;
+    return IsEditValueValid(copy, false);
+  }
+  // Null and non-string values are valid; a string as IsDisplayValueValid says (it may rewrite it).
+  virtual bool IsEditValueValid(Variant& AValue, bool AEditing);
+  // The edit value of a display value where no editor converts it (a numeric
+  // kind's number text gives the number, an empty text Null).
+  virtual Variant DisplayValueToEditValue(const Variant& ADisplayValue, bool AEditing);
+  bool CanReloadWhileEditing() override { return GetEditingStyle() != kvesNoEdit; }
+  // Raises "Could not convert to numeric value" for a numeric kind's value
+  // that is neither empty, a number nor a string.
+  void EditValueToDisplayValue(const Variant& AEditValue, Variant& ADisplayValue, bool AFocused) override;
+  void ValidateDisplayValue(Variant& ADisplayValue, String& AErrorText, bool& AError,
+                            IkvEditValidationHost* AEditor) override;
+  bool UsesDisplayFormat(bool AFocused) override {
+    (void)AFocused;
+    return true;
+  }
+
+  TEditCharCase CharCase() const { return fCharCase; }
+  void SetCharCase(TEditCharCase Value) { ChangeCharCase(Value); }
+  // The field when assigned, else the provider's, else GetDefaultDisplayFormat.
+  String DisplayFormat();
+  void SetDisplayFormat(const String& Value);
+  TkvEditEchoMode EchoMode() const { return fEchoMode; }
+  void SetEchoMode(TkvEditEchoMode Value);
+  // The format GetEditFormatInfo resolves.
+  String EditFormat();
+  void SetEditFormat(const String& Value);
+  bool ExactLookupMatch() const { return fExactLookupMatch; }
+  void SetExactLookupMatch(bool Value);
+  bool FixedListIncrementalTyping() const { return fFixedListIncrementalTyping; }
+  void SetFixedListIncrementalTyping(bool Value);
+  bool FormatChangeInProgress() const { return fFormatChangeInProgress; }
+  bool HideCursor() const { return fHideCursor; }
+  void SetHideCursor(bool Value);
+  bool HideSelection() const { return fHideSelection; }
+  void SetHideSelection(bool Value);
+  TImeMode ImeMode() const { return fImeMode; }
+  void SetImeMode(TImeMode Value);
+  const String& ImeName() const { return fImeName; }
+  void SetImeName(const String& Value);
+  bool ImmediateUpdateText() const { return fImmediateUpdateText; }
+  void SetImmediateUpdateText(bool Value);
+  bool IncrementalSearch() const { return fIncrementalSearch; }
+  void SetIncrementalSearch(bool Value);
+  // The owned list itself: hosts fill it in place; writing assigns into it.
+  TStringList* LookupItems() const { return fLookupItems.get(); }
+  void SetLookupItems(const TStrings* Value) { fLookupItems->Assign(Value); }
+  bool LookupItemsSorted() const { return fLookupItems->Sorted(); }
+  void SetLookupItemsSorted(bool Value) { fLookupItems->SetSorted(Value); }
+  // The field when assigned, else the provider's default.
+  Integer MaxLength();
+  void SetMaxLength(Integer Value);
+  Extended MaxValue();
+  void SetMaxValue(Extended Value);
+  Extended MinValue();
+  void SetMinValue(Extended Value);
+  // Kept for the inner edit; no conversion is made.
+  bool OEMConvert() const { return fOEMConvert; }
+  void SetOEMConvert(bool Value);
+  // #0 echoes "*".
+  WideChar PasswordChar() const { return fPasswordChar; }
+  void SetPasswordChar(WideChar Value);
+  bool UseDisplayFormatWhenEditing() const { return fUseDisplayFormatWhenEditing; }
+  void SetUseDisplayFormatWhenEditing(bool Value);
+  const TkvCharSet& ValidChars() const { return fValidChars; }
+  void SetValidChars(const TkvCharSet& Value);
+  // Kept in the buttons view style and HideCursor.
+  TkvTextEditViewStyle ViewStyle() const;
+  void SetViewStyle(TkvTextEditViewStyle Value);
+  TkvTextEditPropertiesValues* AssignedValues() const {
+    return static_cast<TkvTextEditPropertiesValues*>(TkvCustomEditProperties::AssignedValues());
+  }
+
+  const TkvNewLookupDisplayTextEvent& OnNewLookupDisplayText() const { return fOnNewLookupDisplayText; }
+  void SetOnNewLookupDisplayText(TkvNewLookupDisplayTextEvent Value) { fOnNewLookupDisplayText = std::move(Value); }
+
+  // Whether the class streams the property of that name; the flag of a
+  // format or bound is stored only where the class streams the value.
+  virtual bool PublishesProperty(const String& AName) const;
+
+ protected:
+  TkvCustomTextEditProperties(TPersistent* AOwner, TkvCustomEditPropertiesValuesClass AValuesClass);
+  // The legacy "IsDisplayFormatAssigned" is read into the DisplayFormat flag.
+  void DefineProperties(TFiler* Filer) override;
+
+ private:
+  template <class T>
+  void Store(T& AField, const T& AValue) {
+    if (AField == AValue) return;
+    AField = AValue;
+    Changed();
+  }
+
+  TEditCharCase fCharCase = ecNormal;
+  String fDisplayFormat;
+  TkvEditEchoMode fEchoMode = eemNormal;
+  String fEditFormat;
+  bool fFixedListIncrementalTyping = true;
+  bool fFormatChangeInProgress = false;
+  bool fHideCursor = false;
+  bool fHideSelection = true;
+  TImeMode fImeMode = imDontCare;
+  String fImeName;
+  bool fImmediateUpdateText = false;
+  bool fIncrementalSearch = true;
+  std::unique_ptr<TStringList> fLookupItems;
+  Integer fMaxLength = 0;
+  Extended fMaxValue = 0;
+  Extended fMinValue = 0;
+  bool fExactLookupMatch = false;
+  bool fOEMConvert = false;
+  WideChar fPasswordChar = 0;
+  bool fUseDisplayFormatWhenEditing = false;
+  TkvCharSet fValidChars;
+  TkvNewLookupDisplayTextEvent fOnNewLookupDisplayText;
+};
+
+// The text editor's settings as forms stream them.
+class TkvTextEditProperties : public TkvCustomTextEditProperties {
+  DECLARE_CLASS(TkvTextEditProperties, TkvCustomTextEditProperties)
+ public:
+  explicit TkvTextEditProperties(TPersistent* AOwner) : TkvCustomTextEditProperties(AOwner) {}
+  bool PublishesProperty(const String& AName) const override;
+};
+
+// Thousand separators put into a number text (existing ones are removed
+// first; an exponent part and surrounding blanks are kept as they are).
+String InsertThousandSeparators(const String& AText);
+
+// ---------------------------------------------------------------------------
+// Text view data and view info
+// ---------------------------------------------------------------------------
+
+// The text rows a view info prepared on its first draw.
+struct TkvTextOutData {
+  bool EndEllipsis = false;
+  bool Prepared = false;
+  Integer RowCount = 0;
+  Integer SelectionStart = 0;
+  Integer SelectionLength = 0;
+  TColor SelectionBackColor = clHighlight;
+  TColor SelectionTextColor = clHighlightText;
+  TkvTextLayoutParams TextParams;
+  TRect TextRect;
+  TkvTextRows TextRows;
+};
+
+using TkvDrawTextHook = TEvent<void(TkvCanvas* ACanvas, const TRect& R)>;
+
+// Lays a text value out: its text, the text area, the text flags (one or
+// several rows) and the highlighted range.
+class TkvCustomTextEditViewData : public TkvCustomEditViewData {
+  DECLARE_CLASS(TkvCustomTextEditViewData, TkvCustomEditViewData)
+ public:
+  TkvCustomTextEditViewData(TkvCustomEditProperties* AProperties, TkvCustomEditStyle* AStyle, bool AIsInplace)
+      : TkvCustomEditViewData(AProperties, AStyle, AIsInplace) {}
+
+  bool ProviderFormatsValue = false;
+  // What the editor (or the host) tells of the text: whether it is being
+  // edited, the line limit, the selection and its colours (clDefault: derived).
+  bool Editing = false;
+  Integer MaxLineCount = 0;
+  Integer SelStart = 0, SelLength = 0;
+  TColor SelTextColor = clDefault, SelBackgroundColor = clDefault;
+
+  TkvCustomTextEditProperties* TextProperties() const {
+    return static_cast<TkvCustomTextEditProperties*>(Properties);
+  }
+
+  virtual bool IsInnerEditShown();
+  virtual Integer GetMaxLineCount() { return MaxLineCount; }
+  virtual bool HasDropDownList() { return false; }
+  virtual void CalculateTextFlags(TkvCanvas* ACanvas, TkvCustomTextEditViewInfo* AViewInfo);
+  virtual void FillDisplayText(const Variant& AValue, TkvCustomTextEditViewInfo* AViewInfo);
+  virtual TkvTextOutFlags GetDrawTextFlags();
+  virtual TRect GetTextOffsets();
+
+  void InitializeFromProperties() override;
+  String DisplayValueToText(const Variant& AValue) override;
+  TSize GetEditContentSize(TkvCanvas* ACanvas, const Variant& AValue, const TkvEditSizeRequest& ARequest) override;
+  void Calculate(TkvCanvas* ACanvas, const TRect& ABounds, const TPoint& P, TkvMouseButtonCode AButton,
+                 TShiftState AShift, TkvCustomEditViewInfo* AViewInfo, bool AKeepPressed) override;
+  void EditValueToDrawValue(TkvCanvas* ACanvas, const Variant& AValue, TkvCustomEditViewInfo* AViewInfo) override;
+  TRect GetEditContentExtent(TkvCanvas* ACanvas, TkvCustomEditViewInfo* AViewInfo) override;
+
+  // Width and height of a text laid out for a size request.
+  TSize TextContentSize(TkvCanvas* ACanvas, const String& AText, TkvTextOutFlags AFlags,
+                        const TkvEditSizeRequest& ARequest, Integer ALineCount);
+
+ protected:
+  void PrepareSelection(TkvCustomTextEditViewInfo* AViewInfo);
+  // The fixed-list kinds keep their text a pixel off the frame.
+  bool UsesFixedListAlignment();
+};
+
+// A text value's paint state; paints background, frame, text and focus.
+class TkvCustomTextEditViewInfo : public TkvCustomEditViewInfo {
+  DECLARE_CLASS(TkvCustomTextEditViewInfo, TkvCustomEditViewInfo)
+ public:
+  TkvCustomTextEditViewInfo() = default;
+
+  bool HasDropDownList = false;
+  TkvDrawTextHook DrawTextHook;
+  bool SelectionBarShown = false;
+  TkvTextOutFlags TextFlags = TkvTextOutFlags::None;
+  Byte TextEditingStyle = kvesFreeText;
+  bool PopupShown = false;
+  bool InnerEditShown = false;
+  bool UseDrawTextHook = false;
+  Integer LineLimit = 0;
+  Integer SelectionStart = 0, SelectionLength = 0;
+  TColor SelectionTextColor = clHighlightText, SelectionBackColor = clHighlight;
+  String DisplayText;
+  TkvTextOutData TextOut;
+  TRect TextArea;
+
+  virtual void DrawText(TkvCanvas* ACanvas);
+  void DrawContent(TkvCanvas* ACanvas) override;
+  void MoveBy(Integer ADeltaX, Integer ADeltaY) override;
+
+ protected:
+  bool InternalGetHintInfo(TkvCanvas* ACanvas, const TPoint& P, const TRect& ABounds, String& AText,
+                           TRect& ATextRect, bool& AIsMultiLine) override;
+
+ private:
+  void PrepareTextOut(TkvCanvas* ACanvas);
+};
+
+// ---------------------------------------------------------------------------
+// Lookup data and edit list box
+// ---------------------------------------------------------------------------
+
+// What the lookup data asks of the text editor that owns it; the text edit
+// control answers it.
+class IkvTextEditLookupDataOwner {
+ public:
+  virtual TkvCustomEdit* GetLookupEdit() = 0;
+  // The editor's Text.
+  virtual String GetLookupEditText() = 0;
+  // Set while the text is being set from an item, so the item is not found again from it.
+  virtual void SetLookupTextUpdating(bool Value) = 0;
+
+ protected:
+  ~IkvTextEditLookupDataOwner() = default;
+};
+
+// The editor's view of its item list; an item's key is its index (-1: none).
+class IkvTextEditLookupData {
+ public:
+  virtual bool AdjustListSize(TSize& ASize, Integer AMaxHeight) = 0;
+  virtual void SyncSelectionToCurrentKey() = 0;
+  virtual void EditDestroying() = 0;
+  virtual void PopupPrepared() = 0;
+  virtual void PopupShowed(const String& ATypedPrefix) = 0;
+  virtual bool HasItemText(const String& AText) = 0;
+  virtual TControl* GetActiveControl() = 0;
+  virtual Variant GetCurrentKey() = 0;
+  virtual String GetDisplayText(const Variant& AKey) = 0;
+  virtual TNotifyEvent GetOnCurrentKeyChanged() = 0;
+  virtual TNotifyEvent GetOnSelectItem() = 0;
+  virtual TSize GetListSize(Integer AMaxHeight, Integer AMaxWidth) = 0;
+  // ADirection: 0 first, 1 last, 2 next, 3 previous, 4 page up, 5 page down.
+  virtual void Go(int ADirection, bool ACircular) = 0;
+  virtual void CreateList(TWinControl* AParent) = 0;
+  virtual bool IsEmpty() = 0;
+  virtual bool IsMouseOverList(const TPoint& AScreenPoint) = 0;
+  // The first item (after the current one with ANext) that the text begins;
+  // AText becomes the item's spelling of the prefix, ATail the rest of the item.
+  virtual bool Locate(String& AText, String& ATail, bool ANext) = 0;
+  virtual void SetListBounds(const TRect& R) = 0;
+  virtual void Refresh() = 0;
+  virtual void SelectItem() = 0;
+  virtual void SetCurrentKey(const Variant& AKey) = 0;
+  virtual void SetOnCurrentKeyChanged(TNotifyEvent AValue) = 0;
+  virtual void SetOnSelectItem(TNotifyEvent AValue) = 0;
+  virtual void UpdateFromText() = 0;
+
+ protected:
+  ~IkvTextEditLookupData() = default;
+};
+
+class TkvCustomTextEditLookupDataMeta : public TMetaClass {
+ public:
+  using TMetaClass::TMetaClass;
+  // The virtual constructor.
+  TkvCustomTextEditLookupData* Create(IkvTextEditLookupDataOwner* AOwner) const;
+
+  template <class C>
+  void BindFactory() {
+    TMetaClass::BindFactory<C>();
+    if constexpr (std::is_constructible_v<C, IkvTextEditLookupDataOwner*> && !std::is_abstract_v<C>)
+      fCreate = [](IkvTextEditLookupDataOwner* o) -> TkvCustomTextEditLookupData* { return new C(o); };
+  }
+
+ private:
+  TkvCustomTextEditLookupData* (*fCreate)(IkvTextEditLookupDataOwner*) = nullptr;
+};
+
+class TkvCustomTextEditLookupData : public TkvInterfacedPersistent, public IkvTextEditLookupData {
+  DECLARE_CLASS_META(TkvCustomTextEditLookupData, TkvInterfacedPersistent, TkvCustomTextEditLookupDataMeta)
+ public:
+  explicit TkvCustomTextEditLookupData(IkvTextEditLookupDataOwner* AOwner);
+  ~TkvCustomTextEditLookupData() override;
+
+  // IkvTextEditLookupData
+  bool AdjustListSize(TSize& ASize, Integer AMaxHeight) override;
+  void SyncSelectionToCurrentKey() override { SetItemIndex(fCurrentKey); }
+  void EditDestroying() override {}
+  void PopupPrepared() override {}
+  void PopupShowed(const String& ATypedPrefix) override { (void)ATypedPrefix; }
+  bool HasItemText(const String& AText) override { return IndexOf(AText) != -1; }
+  TControl* GetActiveControl() override;
+  Variant GetCurrentKey() override { return Variant(fCurrentKey); }
+  String GetDisplayText(const Variant& AKey) override;
+  TNotifyEvent GetOnCurrentKeyChanged() override { return fOnCurrentKeyChanged; }
+  TNotifyEvent GetOnSelectItem() override { return fOnSelectItem; }
+  TSize GetListSize(Integer AMaxHeight, Integer AMaxWidth) override;
+  void Go(int ADirection, bool ACircular) override;
+  void CreateList(TWinControl* AParent) override;
+  bool IsEmpty() override { return GetItemCount() == 0; }
+  bool IsMouseOverList(const TPoint& AScreenPoint) override;
+  bool Locate(String& AText, String& ATail, bool ANext) override {
+    return FindItemByText(AText, ATail, ANext, false);
+  }
+  void SetListBounds(const TRect& R) override;
+  void Refresh() override { SyncListItemCount(); }
+  void SelectItem() override;
+  void SetCurrentKey(const Variant& AKey) override;
+  void SetOnCurrentKeyChanged(TNotifyEvent AValue) override { fOnCurrentKeyChanged = std::move(AValue); }
+  void SetOnSelectItem(TNotifyEvent AValue) override { fOnSelectItem = std::move(AValue); }
+  void UpdateFromText() override;
+
+  virtual String GetItemText(Integer AIndex);
+  virtual Integer GetItemCount();
+  // A class of TkvCustomEditListBox, or nil.
+  virtual TClass GetListBoxClass() const { return nullptr; }
+  virtual void SyncItemIndexFromList(TObject* Sender);
+  virtual bool FindItemByText(String& AText, String& ATail, bool AStartAfterCurrent, bool AExact);
+  virtual void SyncListItemCount();
+
+  // The first item equal to the text ignoring case, -1 if none.
+  Integer IndexOf(const String& AText);
+  Integer CurrentKey() const { return fCurrentKey; }
+  Integer ItemIndex() const { return fItemIndex; }
+  // Made by CreateList with the popup window as its owner, which frees it.
+  TkvCustomEditListBox* List() const { return fList.Get(); }
+  IkvTextEditLookupDataOwner* Owner() const { return fOwner; }
+  TkvCustomEdit* Edit() const { return fOwner->GetLookupEdit(); }
+  TkvCustomTextEditProperties* ActiveProperties() const;
+
+ protected:
+  void InternalSetCurrentKey(Integer AKey);
+  void SetItemIndex(Integer AIndex);
+  void NoMatch(const String& AText, bool AExact);
+
+ private:
+  Integer fCurrentKey = -1;
+  Integer fItemIndex = -1;
+  TWeakRef<TkvCustomEditListBox> fList;
+  IkvTextEditLookupDataOwner* fOwner;
+  TNotifyEvent fOnCurrentKeyChanged;
+  TNotifyEvent fOnSelectItem;
+};
+
+// The list box of a text editor's popup: its entries carry no texts of their
+// own (drawing and measuring ask GetItemText), the item under the mouse
+// becomes the selected one, and it looks focused while the editor keeps the focus.
+class TkvCustomEditListBox : public TkvCustomInnerListBox {
+  DECLARE_CLASS(TkvCustomEditListBox, TkvCustomInnerListBox)
+ public:
+  explicit TkvCustomEditListBox(TComponent* AOwner);
+
+  bool HotTrack() const { return fHotTrack; }
+  void SetHotTrack(bool Value) { fHotTrack = Value; }
+  const TNotifyEvent& OnSelectionChanged() const { return fOnSelectionChanged; }
+  void SetOnSelectionChanged(TNotifyEvent Value) { fOnSelectionChanged = std::move(Value); }
+
+  virtual bool IsItemDrawnSpecially(Integer AIndex, const TRect& R, TOwnerDrawState AState) {
+    (void)AIndex, (void)R, (void)AState;
+    return false;
+  }
+  virtual String GetItemText(Integer AIndex);
+  virtual void ItemsChanged() {}
+  virtual Integer GetHeightForRows(Integer ARowCount) { return ARowCount * GetItemHeight(-1); }
+  virtual Integer GetItemHeight(Integer AIndex);
+  virtual Integer GetItemWidth(Integer AIndex);
+  bool NeedsDefaultDraw() override;
+  void WndProc(TMessage& Message) override;
+
+  // The platform's, then SelectionChanged.
+  void SetItemIndex(int AIndex);
+  Integer GetItemData(Integer AIndex) const {
+    (void)AIndex;
+    return 0;
+  }
+  void SetItemData(Integer AIndex, Integer AData) { (void)AIndex, (void)AData; }
+  void SelectionChanged();
+  // Only the number of entries changes.
+  void SetItemCount(Integer ACount);
+  bool IsListVisible();
+  void RecreateList();
+  // The editor whose properties apply: the popup window's editor.
+  TkvCustomEdit* Edit() const;
+
+ protected:
+  void DrawItem(int Index, TRect Rect, TOwnerDrawState State) override;
+  void MeasureItem(int Index, int& Height) override;
+  void Click() override;
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+
+ private:
+  bool fHotTrack = true;
+  TNotifyEvent fOnSelectionChanged;
+};
+
+// ---------------------------------------------------------------------------
+// Inner text edit and text edit control
+// ---------------------------------------------------------------------------
