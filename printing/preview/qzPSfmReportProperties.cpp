@@ -19,6 +19,8 @@ TqzfmPSReportProperties::TqzfmPSReportProperties(TComponent* AOwner) : TCustomqz
   SetBorderStyle(bsSizeable);
   SetShowSizeGrip(true);
   SetBounds(0, 0, 367, 502);
+  Constraints()->SetMinWidth(367);
+  Constraints()->SetMinHeight(502);
   SetPosition(poScreenCenter);
   pcMain = PlaceControl<TPageControl>(this, this, "pcMain", 6, 6, 347, 420);
   fSummary = new TTabSheet(this);

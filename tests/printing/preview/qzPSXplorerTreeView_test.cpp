@@ -184,6 +184,14 @@ TEST_F(ExplorerTreeTest, ReportPropertiesEditTheNameAndDescriptionUnlessTheItemI
   EXPECT_EQ(sheets.edCreator->Text(), "Hanne");
   EXPECT_FALSE(sheets.edName->ReadOnly());
   EXPECT_FALSE(sheets.btnHelp->Visible());
+  // It is sized freely down to 367 by 502 pixels.
+  sheets.SetBounds(0, 0, 100, 100);
+  EXPECT_EQ(sheets.Width(), 367);
+  EXPECT_EQ(sheets.Height(), 502);
+  SetWindowPos(sheets.Handle(), nullptr, 0, 0, 10, 10, SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(sheets.Width(), 367);
+  sheets.SetBounds(0, 0, 500, 600);
+  EXPECT_EQ(sheets.Height(), 600);
   sheets.edName->SetText("Jahr");
   sheets.memDescription->SetText("Alles");
   sheets.SetModalResult(mrOk);
