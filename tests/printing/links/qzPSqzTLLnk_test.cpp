@@ -464,6 +464,29 @@ TEST_F(TreeListLink, OddAndEvenRowsAlternateTheirColoursAndFonts) {
   }
 }
 
+TEST_F(TreeListLink, AWrapperColumnPrintsAsItsReferenceColumnWithItsOwnValue) {
+  auto* wrapper = static_cast<TqzTreeListWrapperColumn*>(Column(TqzTreeListWrapperColumn::StaticClass(), "Hülle", 1, 60));
+  TqzTreeListColumn* check = tree->GetColumn(1);
+  wrapper->SetOnGetReferenceColumn(TqzTLGetReferenceColumnEvent::Function(
+      [check](TObject*, TqzTreeListNode*, TqzTreeListColumn*& reference) { reference = check; }, this));
+  nodeA->SetString(wrapper->GetIndex(), "False");  // the check column itself holds "True" on A
+  link->SetOptions(link->Options().Exclude(tlpoRowFooters));
+  Build();
+  auto* item = dynamic_cast<TqzReportCellCheckImage*>(ItemOfColumn(NodeRow(0), 5));
+  ASSERT_TRUE(item) << "the reference column's kind";
+  EXPECT_FALSE(item->Checked()) << "the value under the wrapper's own index";
+  EXPECT_TRUE(dynamic_cast<TqzReportCellCheckImage*>(ItemOfColumn(NodeRow(0), 1))->Checked());
+}
+
+TEST_F(TreeListLink, AnEmptyPreviewTextAddsNoPreviewPart) {
+  tree->SetOnGetPreviewText(nullptr);
+  link->SetOptions(link->Options().Exclude(tlpoRowFooters));
+  Build();
+  TqzReportCell* a = NodeRow(0);
+  EXPECT_EQ(a->GetHeight(), link->CellLineHeight());
+  EXPECT_EQ(TextOf(a->GetDataItem(a->GetDataItemCount() - 1)), "Notiz zu A") << "the last item is the memo cell";
+}
+
 // --- custom drawing ----------------------------------------------------------------
 
 TEST_F(TreeListLink, ItemsCarryTypedCreatorsOnlyWhileCustomDrawingIsOn) {
