@@ -249,3 +249,51 @@ TEST_F(ContainerWindowTest, AnInplaceEditorShowsItsOwnPropertiesOnceItsItemIsFre
   edit->Invalidate();
   Pump();
 }
+
+namespace {
+// Counts how often the editor recalculates for changed properties.
+class TCountingEdit : public TkvCustomEdit {
+ public:
+  using TkvCustomEdit::TkvCustomEdit;
+  using TkvCustomEdit::PropertiesChanged;
+  int Recalculations = 0;
+
+ protected:
+  void PropertiesChanged(TObject* Sender) override {
+    ++Recalculations;
+    TkvCustomEdit::PropertiesChanged(Sender);
+  }
+};
+}  // namespace
+
+// Defaults that change with an editor's data concern that editor alone: the
+// item's other users hear nothing, and later changes of the item reach all.
+TEST(EditDataBinding, ChangedDefaultsOfTheDataReachOnlyTheirEditor) {
+  TRecordingListener listener;
+  TkvEditRepository repository(nullptr);
+  auto* item = repository.CreateItem(TkvEditRepositoryItem::StaticClass());
+  listener.Item = item;
+  TCountingEdit first(nullptr), second(nullptr);
+  first.SetRepositoryItem(item);
+  second.SetRepositoryItem(item);
+  item->AddListener(&listener);
+  first.Recalculations = second.Recalculations = 0;
+  first.DataBinding()->PropertiesChanged();
+  EXPECT_EQ(first.Recalculations, 1);
+  EXPECT_EQ(second.Recalculations, 0);
+  EXPECT_TRUE(listener.Heard.empty());
+  item->Properties()->SetBeepOnError(true);
+  EXPECT_EQ(first.Recalculations, 2);
+  EXPECT_EQ(second.Recalculations, 1);
+  EXPECT_EQ(listener.Heard, std::vector<String>{"changed"});
+
+  // Without an item the editor's own properties announce the change.
+  TCountingEdit own(nullptr);
+  own.Recalculations = 0;
+  own.DataBinding()->PropertiesChanged();
+  EXPECT_EQ(own.Recalculations, 1);
+  // Only a modified editor at run time is neither designed nor unmodified.
+  EXPECT_TRUE(own.DataBinding()->IsDesigningOrNotModified());
+  own.SetModified(true);
+  EXPECT_FALSE(own.DataBinding()->IsDesigningOrNotModified());
+}
