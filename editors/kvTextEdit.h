@@ -142,7 +142,6 @@ class TkvCustomTextEditProperties : public TkvCustomEditProperties, public IkvFo
   TkvCustomEditViewDataClass GetViewDataClass() const override;
   bool HasDisplayText() override { return true; }
   bool CanCompareEditValue() override { return true; }
-  TClass GetContainerClass() const override;
   TClass GetViewInfoClass() const override;
   bool CompareDisplayValues(const Variant& AValue1, const Variant& AValue2) override;
   TkvEditSupportedOperations GetSupportedOperations() override;
@@ -484,7 +483,7 @@ class TkvCustomTextEditLookupData : public TkvInterfacedPersistent, public IkvTe
   virtual String GetItemText(Integer AIndex);
   virtual Integer GetItemCount();
   // A class of TkvCustomEditListBox, or nil.
-  virtual TClass GetListBoxClass() const { return nullptr; }
+  virtual TComponentClass GetListBoxClass() const { return nullptr; }
   virtual void SyncItemIndexFromList(TObject* Sender);
   virtual bool FindItemByText(String& AText, String& ATail, bool AStartAfterCurrent, bool AExact);
   virtual void SyncListItemCount();
@@ -536,7 +535,6 @@ class TkvCustomEditListBox : public TkvCustomInnerListBox {
   virtual Integer GetItemHeight(Integer AIndex);
   virtual Integer GetItemWidth(Integer AIndex);
   bool NeedsDefaultDraw() override;
-  void WndProc(TMessage& Message) override;
 
   // The platform's, then SelectionChanged.
   void SetItemIndex(int AIndex);
@@ -561,6 +559,8 @@ class TkvCustomEditListBox : public TkvCustomInnerListBox {
   void MouseMove(TShiftState Shift, int X, int Y) override;
 
  private:
+  TCanvas* MeasureCanvas();
+
   bool fHotTrack = true;
   TNotifyEvent fOnSelectionChanged;
 };
