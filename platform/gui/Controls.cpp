@@ -1074,6 +1074,7 @@ void TWinControl::CreateHandle() {
       }
     if (above) SetWindowPos(fHandle, above, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
+  if (fImeMode == imDisable) SetWindowInputMethodEnabled(fHandle, false);
   CreateHandleDone();
   Realign();
 }
@@ -1225,6 +1226,11 @@ void TWinControl::Broadcast(TMessage& Message) {
 void TWinControl::NotifyControls(UINT Msg) {
   TMessage m{Msg, 0, 0, 0};
   Broadcast(m);
+}
+
+void TWinControl::SetImeMode(TImeMode v) {
+  fImeMode = v;
+  if (HandleAllocated()) SetWindowInputMethodEnabled(fHandle, v != imDisable);
 }
 
 void TWinControl::SetTabStop(bool v) {

@@ -434,6 +434,12 @@ class TWinControl : public TControl {
 
   bool TabStop() const { return fTabStop; }
   void SetTabStop(bool v);
+  // The input method the window asks for: imDisable turns it off for the
+  // window (no composed text reaches it); the other modes and the name are kept.
+  TImeMode ImeMode() const { return fImeMode; }
+  void SetImeMode(TImeMode v);
+  const TImeName& ImeName() const { return fImeName; }
+  void SetImeName(const TImeName& v) { fImeName = v; }
   int TabOrder() const;
   void SetTabOrder(int v);
   // The windowed children in tab order, each followed by its own (a host may put its inner control instead).
@@ -539,6 +545,8 @@ class TWinControl : public TControl {
   std::vector<TControl*> fControls;     // all children, z-order bottom first
   std::vector<TWinControl*> fTabList;   // windowed children in tab order
   bool fTabStop = false;
+  TImeMode fImeMode = imDontCare;
+  TImeName fImeName;
   bool fShowing = false;
   std::unique_ptr<TBrush> fBrush;
   Integer fBorderWidth = 0;

@@ -228,12 +228,17 @@ class TCustomEdit : public TCustomTextControl {
   explicit TCustomEdit(TComponent* AOwner, bool MultiLine = false);
   TBorderStyle BorderStyle() const { return fBorderStyle; }
   void SetBorderStyle(TBorderStyle v);
+  // Kept for callers that set it: text is Unicode throughout, so no
+  // conversion through an OEM code page is made.
+  bool OEMConvert() const { return fOEMConvert; }
+  void SetOEMConvert(bool v) { fOEMConvert = v; }
 
  protected:
   void CreateParams(TCreateParams& Params) override;
 
  private:
   TBorderStyle fBorderStyle = bsSingle;
+  bool fOEMConvert = false;
 };
 
 class TEdit : public TCustomEdit {

@@ -779,6 +779,7 @@ TCustomTextControl::TCustomTextControl(TComponent* AOwner, bool MultiLine)
 
 TCustomTextControl::~TCustomTextControl() {
   Destroying();
+  if (HandleAllocated()) SetCaretSource(Handle(), nullptr);
   fControl->SetOwner(nullptr);
   fControl->AttachWindow(nullptr);
 }
@@ -911,10 +912,16 @@ void TCustomTextControl::CreateHandleDone() {
   fControl->AttachWindow(Handle());
   fControl->SetBounds(ClientRect());
   fControl->SetFont(Font());
+  // A single-line edit places its text by the alignment style it was made with.
+  if (!fMultiLine) {
+    const auto style = static_cast<DWORD>(GetWindowLongPtr(Handle(), GWL_STYLE));
+    fControl->SetAlignment((style & ES_RIGHT) ? taRightJustify : (style & ES_CENTER) ? taCenter : taLeftJustify);
+  }
   UpdateFormatRect();
 }
 
 void TCustomTextControl::DestroyWnd() {
+  SetCaretSource(Handle(), nullptr);
   fControl->AttachWindow(nullptr);
   TWinControl::DestroyWnd();
 }
@@ -1389,9 +1396,11 @@ void TCustomTextControl::WndProc(TMessage& Message) {
       break;
     case WM_SETFOCUS:
       c.ShowCaret(true);
+      SetCaretSource(Handle(), [this] { return fControl->PosFromChar(fControl->CaretIndex()); });
       break;
     case WM_KILLFOCUS:
       c.ShowCaret(false);
+      SetCaretSource(Handle(), nullptr);
       fSelecting = false;
       break;
     case CM_ENABLEDCHANGED:

@@ -77,6 +77,7 @@ struct TWnd {
   TWindowPaintState paint;
   QPointer<QWidget> frame;
   QPointer<QWidget> clientWidget;
+  bool inputMethodDisabled = false;
 };
 
 std::unordered_map<HWND, std::unique_ptr<TWnd>> gWindows;
@@ -2203,6 +2204,39 @@ HWND SetFocus(HWND wnd) {
 
 HWND GetFocus() { return gFocus && W(gFocus) ? gFocus : nullptr; }
 
+void SetWindowInputMethodEnabled(HWND wnd, bool enabled) {
+  TWnd* w = W(wnd);
+  if (!w) return;
+  w->inputMethodDisabled = !enabled;
+  if (w->clientWidget) w->clientWidget->setAttribute(Qt::WA_InputMethodEnabled, enabled);
+}
+
+bool IsWindowInputMethodEnabled(HWND wnd) {
+  const TWnd* w = W(wnd);
+  return w && !w->inputMethodDisabled;
+}
+
+namespace {
+HWND gCaretWnd = nullptr;
+std::function<TPoint()> gCaretSource;
+}  // namespace
+
+void SetCaretSource(HWND wnd, std::function<TPoint()> source) {
+  if (source) {
+    gCaretWnd = wnd;
+    gCaretSource = std::move(source);
+  } else if (gCaretWnd == wnd) {
+    gCaretWnd = nullptr;
+    gCaretSource = nullptr;
+  }
+}
+
+BOOL GetCaretPos(TPoint* pt) {
+  if (!pt || !gCaretWnd || !gCaretSource || !W(gCaretWnd)) return false;
+  *pt = gCaretSource();
+  return true;
+}
+
 HWND SetActiveWindow(HWND wnd) {
   wnd = GetTopLevel(wnd);
   HWND old = gActive;
@@ -2848,6 +2882,6 @@ bool InputFileDrop(TPoint screenPt, const std::vector<String>& fileNames) {
 
 void InputText(const String& text) {
   HWND target = GetFocus();
-  if (!target || text.empty()) return;
+  if (!target || text.empty() || !IsWindowInputMethodEnabled(target)) return;
   for (char32_t c : QString::fromStdString(text).toUcs4()) Enqueue(target, WM_CHAR, static_cast<WPARAM>(c), 1);
 }

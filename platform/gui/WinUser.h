@@ -46,6 +46,10 @@ constexpr UINT CS_VREDRAW = 0x0001, CS_HREDRAW = 0x0002, CS_DBLCLKS = 0x0008, CS
                CS_CLASSDC = 0x0040, CS_PARENTDC = 0x0080, CS_NOCLOSE = 0x0200, CS_SAVEBITS = 0x0800,
                CS_DROPSHADOW = 0x00020000;
 
+// The edit window's own styles: the text's alignment (single-line edits
+// always scroll sideways, so ES_AUTOHSCROLL is accepted and changes nothing).
+constexpr DWORD ES_LEFT = 0x0000, ES_CENTER = 0x0001, ES_RIGHT = 0x0002, ES_AUTOHSCROLL = 0x0080;
+
 constexpr int GWL_STYLE = -16, GWL_EXSTYLE = -20, GWLP_USERDATA = -21, GWLP_ID = -12;
 constexpr int SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOWMINIMIZED = 2, SW_SHOWMAXIMIZED = 3, SW_SHOWNOACTIVATE = 4,
               SW_SHOW = 5, SW_MINIMIZE = 6, SW_SHOWMINNOACTIVE = 7, SW_SHOWNA = 8, SW_RESTORE = 9;
@@ -230,6 +234,15 @@ BOOL GetLayeredWindowAttributes(HWND wnd, Cardinal* key, Byte* alpha, DWORD* fla
 // the other window in WParam; answers the window that had the focus.
 HWND SetFocus(HWND wnd);
 HWND GetFocus();
+// Whether text composed by an input method reaches a window (InputText drops
+// it for a window where it is off); on by default.
+void SetWindowInputMethodEnabled(HWND wnd, bool enabled);
+bool IsWindowInputMethodEnabled(HWND wnd);
+// The caret of the focused text window in its client coordinates; false
+// when no text window shows a caret.
+BOOL GetCaretPos(TPoint* pt);
+// Text windows announce where their caret stands (nullptr: none any more).
+void SetCaretSource(HWND wnd, std::function<TPoint()> source);
 HWND SetActiveWindow(HWND wnd);
 HWND GetActiveWindow();
 BOOL SetForegroundWindow(HWND wnd);

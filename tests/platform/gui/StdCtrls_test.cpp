@@ -140,6 +140,64 @@ TEST_F(StdCtrlsTest, EditLimitCaseAndPasswordApplyToTyping) {
   EXPECT_EQ(edit->Text(), "AXC");
 }
 
+// An edit made with an alignment style places its text by it.
+class TAlignedEdit : public TEdit {
+ public:
+  using TEdit::TEdit;
+  DWORD AlignStyle = ES_LEFT;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override {
+    TEdit::CreateParams(Params);
+    Params.Style |= AlignStyle | ES_AUTOHSCROLL;
+  }
+};
+
+TEST_F(StdCtrlsTest, EditAlignmentStyleCaretAndInputMethod) {
+  struct {
+    DWORD style;
+    TAlignment expected;
+  } cases[] = {{ES_LEFT, taLeftJustify}, {ES_CENTER, taCenter}, {ES_RIGHT, taRightJustify}};
+  for (const auto& c : cases) {
+    auto* e = new TAlignedEdit(Form);
+    e->AlignStyle = c.style;
+    e->SetParent(Form);
+    e->HandleNeeded();
+    EXPECT_EQ(e->TextControl().Alignment(), c.expected) << c.style;
+    delete e;
+  }
+  auto* edit = Add<TEdit>(10, 10, 100, 21);
+  auto* other = Add<TEdit>(10, 40, 100, 21);
+  ShowForm();
+  TPoint p;
+  other->SetFocus();
+  Pump();
+  edit->SetFocus();
+  Pump();
+  edit->SetText("abcd");
+  edit->SetSelStart(2);
+  ASSERT_TRUE(GetCaretPos(&p));
+  EXPECT_EQ(p, edit->TextControl().PosFromChar(2));
+  // Composed text reaches the window only while its input method is on.
+  InputText("äü");
+  Pump();
+  EXPECT_EQ(edit->Text(), "abäücd");
+  edit->SetImeMode(imDisable);
+  InputText("x");
+  Pump();
+  EXPECT_EQ(edit->Text(), "abäücd");
+  edit->SetImeMode(imOpen);
+  edit->SetImeName("Eingabe");
+  EXPECT_EQ(edit->ImeName(), "Eingabe");
+  InputText("x");
+  Pump();
+  EXPECT_EQ(edit->Text(), "abäüxcd");
+  // No caret once the text window is gone.
+  delete edit;
+  Pump();
+  EXPECT_FALSE(GetCaretPos(&p));
+}
+
 TEST_F(StdCtrlsTest, EntryByTabSelectsAllButAClickKeepsTheCaret) {
   auto* a = Add<TEdit>(10, 10, 100, 21);
   auto* b = Add<TEdit>(10, 40, 100, 21);
