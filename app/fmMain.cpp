@@ -397,6 +397,7 @@ TfmMainForm::TfmMainForm(TComponent* AOwner) : TForm(AOwner) {
   CreateGeneratorPage();
   CreateStatementLists();
   CreateCsvCommands();
+  CreatePrintCommands();
   CreateOpenCommands();
   CreateMetadataCommand();
   for (TMenuItem* item : mDAlias) item->SetOnClick(TNotifyEvent(this, &TfmMainForm::mDAliasClick));

@@ -7,6 +7,7 @@
 #include "app/uSettings.h"
 #include "classic/dbgrid/qzDBGrid.h"
 #include "memdata/qzmdaset.h"
+#include "printing/links/qzPSLbxLnk.h"
 #include "platform/db/DBCtrls.h"
 #include "platform/db/DBTables.h"
 #include "platform/gui/Buttons.h"
@@ -389,6 +390,15 @@ class TfmMainForm : public TForm {
   TTable* tbImpExp;
   // The import log, never shown.
   TListBox* liExportErrors;
+
+  // The print commands (fmMainPrint.cpp): the component printer and its
+  // links, each with the application's page, fonts and options.
+  void CreatePrintCommands();
+  // Scales the link's report to the page width and shows its modal preview,
+  // from which the user prints.
+  void PreviewReport(TBaseqzReportLink* Link);
+  TqzComponentPrinter* qzComponentPrinter;
+  TqzListBoxReportLink* qzComponentPrinterLinkExportErrors;
 
   // The metadata file command (fmMainMetadata.cpp).
   void CreateMetadataCommand();

@@ -158,9 +158,7 @@ void TfmMainForm::sbTUImportClick(TObject*) {
     }
   }
   RollbackRunning(Database);
-  // The log's print preview comes with its report link; until then the log
-  // itself tells the user what was imported.
-  if (log->Count() > 0) ShowResultMessage(TrimRight(log->Text()), mtInformation);
+  PreviewReport(qzComponentPrinterLinkExportErrors);
 }
 
 void TfmMainForm::sbSQLExportClick(TObject*) {

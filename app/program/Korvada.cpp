@@ -1,6 +1,7 @@
 // Korvada's main block: the units start in one ordered list (window layer
-// first, then pictures, printers, the classic editors, the tree list and its
-// columns, the data controller's storage, the control foundation with the
+// first, then pictures, the classic editors, the tree list and its columns,
+// the data controller's storage, the printers with the printing system, its
+// preview and the report links, the control foundation with the
 // page control's tab styles, the logging client, the URL label);
 // logging stays off unless the settings switch it on ("Enabled=1" in
 // "[Logging]"); the start-up password is asked unless the settings switch it
@@ -37,6 +38,7 @@
 #include "platform/jpeg/Jpeg.h"
 #include "platform/print/FakePrinter.h"
 #include "platform/print/Printers.h"
+#include "printing/links/qzPSLinkUnits.h"
 
 int main(int argc, char** argv) {
   FormsInitialization(argc, argv);
@@ -55,7 +57,6 @@ int main(int argc, char** argv) {
   {
     TUnitList units;
     units.Add("Jpeg", JpegInitialization, JpegFinalization);
-    units.Add("Printers", PrintersInitialization, PrintersFinalization);
     units.Add("qzUtils", qzUtilsInitialization, qzUtilsFinalization);
     units.Add("qzCntner", qzCntnerInitialization, qzCntnerFinalization);
     units.Add("qzEditor", qzEditorInitialization, qzEditorFinalization);
@@ -66,6 +67,8 @@ int main(int argc, char** argv) {
     units.Add("qzTL", qzTLInitialization, qzTLFinalization);
     units.Add("qzTLClms", qzTLClmsInitialization, qzTLClmsFinalization);
     units.Add("kvDataStorage", kvDataStorageInitialization, kvDataStorageFinalization);
+    // The printers, the printing system with its preview and the report links.
+    AddReportLinkUnits(units);
     AddPageControlUnits(units);
     AddSelvaneLoggingUnits(units);
     units.Add("aurllabl", AurlLablInitialization, AurlLablFinalization);

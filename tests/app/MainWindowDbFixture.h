@@ -67,6 +67,36 @@ class MainWindowTest : public ::testing::Test {
     }
     return rows;
   }
+  // What a modal print preview showed: the link, whether its report was
+  // scaled to the page width, and its rows (the texts of each row's items
+  // joined by "|").
+  struct TPreviewSeen {
+    TBaseqzReportLink* Link = nullptr;
+    bool ShrinkToPageWidth = false;
+    std::vector<String> Rows;
+  };
+  std::vector<TPreviewSeen> previews;
+  // Every modal print preview is recorded and closed at once.
+  void ClosePreviews() {
+    presenter.SetOnModalForm([this](TCustomForm* Form) {
+      TPreviewSeen seen;
+      seen.Link = form->qzComponentPrinter->CurrentLink();
+      if (seen.Link) {
+        seen.ShrinkToPageWidth = seen.Link->GetShrinkToPageWidth();
+        if (TqzReportCells* cells = seen.Link->ReportCells())
+          for (int i = 0; i < cells->Cells()->GetCellCount(); ++i) {
+            const TqzReportCell* row = cells->Cells()->GetCell(i);
+            String text;
+            for (int k = 0; k < row->GetDataItemCount(); ++k)
+              if (auto* item = dynamic_cast<const TqzReportCellText*>(row->GetDataItem(k)))
+                text += (k ? "|" : "") + item->GetText();
+            seen.Rows.push_back(text);
+          }
+      }
+      previews.push_back(seen);
+      Form->SetModalResult(mrCancel);
+    });
+  }
   // The texts of the message dialogs shown so far.
   std::vector<String> Messages() const {
     std::vector<String> texts;

@@ -28,6 +28,7 @@ class CsvCommandsTest : public MainWindowTest {
     delete form;
     form = nullptr;
     std::filesystem::create_directory(dir);
+    ClosePreviews();
   }
   void MakeForm() {
     form = new TfmMainForm(nullptr);
@@ -51,11 +52,6 @@ class CsvCommandsTest : public MainWindowTest {
   void AnswerFolder() { presenter.Answer(1, dir + "Kein Dateiname nötig"); }
   std::vector<String> Log() const { return Lines(form->liExportErrors->Items()); }
   // The log as the message that ends an import shows it.
-  String LogMessage() const {
-    String text;
-    for (const String& line : Log()) text += (text.empty() ? "" : "\r\n") + line;
-    return text;
-  }
   // After every command: the list is usable again and nothing is left running.
   void ExpectWindowRestored(const String& currentTable) {
     EXPECT_FALSE(form->qzMTableList->ControlsDisabled());
@@ -132,7 +128,10 @@ TEST_F(CsvCommandsTest, ExportReportsFinishedWithoutMarksAndAfterCancel) {
   Connect(ThreeTables);
   // An empty list, then one without a mark: no folder is asked for.
   form->sbTUImportClick(nullptr);
-  EXPECT_TRUE(presenter.Requests().empty());
+  EXPECT_TRUE(Messages().empty());
+  ASSERT_EQ(previews.size(), 1u) << "the empty log's preview";
+  EXPECT_TRUE(previews[0].Rows.empty());
+  presenter.ClearRequests();
   form->sbTUExportClick(nullptr);
   EXPECT_EQ(Messages(), std::vector<String>{"Das Exportieren ist abgeschlossen."});
   presenter.ClearRequests();
@@ -167,8 +166,11 @@ TEST_F(CsvCommandsTest, ImportLogsEachTableAndMissingFiles) {
 
   EXPECT_EQ(presenter.Requests()[0].Caption, "Bitte wechseln Sie ins Importverzeichnis...");
   const std::vector<String> log = Log();
-  EXPECT_EQ(Messages(), (std::vector<String>{"Enthalten die Importdatei als erste Zeile die Feldnamen?", LogMessage()}))
-      << "the log ends the import";
+  EXPECT_EQ(Messages(), (std::vector<String>{"Enthalten die Importdatei als erste Zeile die Feldnamen?"}));
+  ASSERT_EQ(previews.size(), 1u) << "the log's print preview ends the import";
+  EXPECT_EQ(previews[0].Link, form->qzComponentPrinterLinkExportErrors);
+  EXPECT_TRUE(previews[0].ShrinkToPageWidth);
+  EXPECT_EQ(previews[0].Rows, log) << "one printed row per log line";
   ASSERT_EQ(log.size(), 2u);
   EXPECT_TRUE(std::regex_match(log[0], std::regex("KUNDEN: 2 Sätze importiert \\(\\d+ sek \\)"))) << log[0];
   EXPECT_EQ(log[1], "ORTE: Datei nicht gefunden");
@@ -215,9 +217,10 @@ TEST_F(CsvCommandsTest, FastImportLogsItsDistinctErrorTextsAndAMemoTableFallsBac
 
   EXPECT_EQ(Messages(), (std::vector<String>{"Enthalten die Importdatei als erste Zeile die Feldnamen?",
                                              "Achtung. Es konnten 2 Records nicht importiert werden!",
-                                             "Achtung. Es konnten 1 Records nicht importiert werden!",
-                                             LogMessage()}));
+                                             "Achtung. Es konnten 1 Records nicht importiert werden!"}));
   const std::vector<String> log = Log();
+  ASSERT_FALSE(previews.empty());
+  EXPECT_EQ(previews.back().Rows, log);
   ASSERT_EQ(log.size(), 3u) << "one error text for NAMEN, none for the record-by-record import";
   EXPECT_TRUE(log[0].starts_with("NAMEN: 1 Sätze importiert (")) << log[0];
   EXPECT_TRUE(log[1].starts_with(" ")) << log[1];
