@@ -8,7 +8,7 @@
 # mark cell marks it and "&Export Tabellen" writes KUNDEN.csv into the folder
 # the user goes to in the folder dialog. The file is copied to KUNDEN_KOPIE.csv (the
 # import reads <TABLE>.csv), only the copy is marked, "&Import Tabellen" reads
-# it and "&Count Lesen" counts the copy alone. After "Datei|Ende" every column
+# it, its log shows as a print preview, and "&Count Lesen" counts the copy alone. After "Datei|Ende" every column
 # of every row of the copy must equal the source in the database.
 # Usage: program_tables.sh PROGRAM DEMO-DB-MAKER ROW-READER ARTIFACT-FOLDER
 set -euo pipefail
@@ -180,18 +180,20 @@ xd_screenshot import_question
 xd_key y
 xd_wait_gone '^Confirm$' "question for a header line"
 # The import ends with its progress window; a value or a row it could not
-# take shows an error box; then the import's log tells what was imported.
+# take shows an error box; then the print preview of the import's log tells
+# what was imported; "File|Close" closes it.
 xd_wait_gone '^Fortschritt$' "progress of the import" 10
 if xd_windows | grep -qx 'Error'; then
   xd_screenshot import_error
   xd_fail "the import reported an error: see $XD_SHOT"
 fi
-xd_wait_window '^Information$' "the import's log"
-sleep 0.3
+xd_wait_window '^Print Preview' "the print preview of the import's log"
+sleep 1
 xd_screenshot import_log
-xd_key Return
-xd_wait_gone '^Information$' "the import's log"
-xd_pass "the import ran and showed its log"
+xd_key alt+f
+xd_key c
+xd_wait_gone '^Print Preview' "the print preview of the import's log"
+xd_pass "the import ran and showed its log's print preview"
 
 # With a mark only the marked table is counted: the copy holds the rows now.
 xd_key alt+c
