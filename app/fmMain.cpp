@@ -337,10 +337,7 @@ TfmMainForm::TfmMainForm(TComponent* AOwner) : TForm(AOwner) {
   sbSQLRun->SetOnClick(TNotifyEvent(this, &TfmMainForm::sbSQLRunClick));
   sbSQLTab = button("sbSQLTab", "&Tabellen", "Öffnet die Liste aller Tabellen");
   sbSQLTab->SetOnClick(TNotifyEvent(this, &TfmMainForm::sbSQLTabClick));
-  // The print button waits for its report link.
   sbSqlPrint = button("sbSqlPrint", "&Drucken", "Druckt die Ergebnismenge");
-  sbSqlPrint->SetVisible(false);
-  left -= 55;
   sbSQLExport = button("sbSQLExport", "&Export", "Druckt die Ergebnismenge");
   sbSQLCount = button("sbSQLCount", "Z&ählen", "Zählt die Ergebnismenge");
   sbSQLCount->SetOnClick(TNotifyEvent(this, &TfmMainForm::sbSQLCountClick));

@@ -8,6 +8,7 @@
 #include "classic/dbgrid/qzDBGrid.h"
 #include "memdata/qzmdaset.h"
 #include "printing/links/qzPSLbxLnk.h"
+#include "printing/links/qzPSqzDBGrLnk.h"
 #include "platform/db/DBCtrls.h"
 #include "platform/db/DBTables.h"
 #include "platform/gui/Buttons.h"
@@ -398,7 +399,14 @@ class TfmMainForm : public TForm {
   // from which the user prints.
   void PreviewReport(TBaseqzReportLink* Link);
   TqzComponentPrinter* qzComponentPrinter;
+  TqzDBGridReportLink* qzComponentPrinterLinkSQL;
+  TqzDBGridReportLink* qzComponentPrinterLinkTableName;
   TqzListBoxReportLink* qzComponentPrinterLinkExportErrors;
+  // "&Drucken" on the SQL page: the result grid's preview, its records
+  // followed again afterwards.
+  void sbSqlPrintClick(TObject* Sender);
+  // "&Drucken" on the table overview: the table list's preview.
+  void sbTUPrintClick(TObject* Sender);
 
   // The metadata file command (fmMainMetadata.cpp).
   void CreateMetadataCommand();

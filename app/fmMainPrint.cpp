@@ -38,6 +38,24 @@ void TfmMainForm::CreatePrintCommands() {
   qzComponentPrinter = new TqzComponentPrinter(this);
   qzComponentPrinter->SetName("qzComponentPrinter");
 
+  // The SQL result and the table list: headers, footers, group footers and
+  // previews with their grid lines, flat check marks, soft edges, every font Arial.
+  auto gridLink = [this](const char* Name, TqzDBGrid* Grid) {
+    auto* link = new TqzDBGridReportLink(this);
+    SetUpLink(link, Name, Grid);
+    link->SetOptions({tlpoHeaders, tlpoFooters, tlpoRowFooters, tlpoPreview, tlpoPreviewGrid, tlpoGrid,
+                      tlpoFlatCheckMarks, tlpoSoft3D, tlpoRowFooterGrid});
+    for (TFont* f : {link->Font(), link->BandFont(), link->EvenFont(), link->OddFont(), link->FooterFont(),
+                     link->GroupNodeFont(), link->HeaderFont(), link->PreviewFont(), link->RowFooterFont()})
+      SetLinkFont(f, "Arial", -11);
+    qzComponentPrinter->AddLink(link);
+    return link;
+  };
+  qzComponentPrinterLinkSQL = gridLink("qzComponentPrinterLinkSQL", qzgSql);
+  qzComponentPrinterLinkTableName = gridLink("qzComponentPrinterLinkTableName", qzgTableNames);
+  sbSqlPrint->SetOnClick(TNotifyEvent(this, &TfmMainForm::sbSqlPrintClick));
+  sbTUPrint->SetOnClick(TNotifyEvent(this, &TfmMainForm::sbTUPrintClick));
+
   // The import log: long entries wrap and their rows grow; no frame, no lines.
   qzComponentPrinterLinkExportErrors = new TqzListBoxReportLink(this);
   SetUpLink(qzComponentPrinterLinkExportErrors, "qzComponentPrinterLinkExportErrors", liExportErrors);
@@ -53,3 +71,26 @@ void TfmMainForm::PreviewReport(TBaseqzReportLink* Link) {
   Link->SetShrinkToPageWidth(true);
   qzComponentPrinter->Preview(true, Link);
 }
+
+void TfmMainForm::sbSqlPrintClick(TObject*) {
+  TqzDBGridOptionsDB options = qzgSql->GetOptionsDB();
+  options.Exclude(edgoCanNavigation);
+  qzgSql->SetOptionsDB(options);
+  // Afterwards the grid shows a window of its records again and follows them,
+  // however the preview ends.
+  auto followAgain = [this] {
+    TqzDBGridOptionsDB o = qzgSql->GetOptionsDB();
+    o.Exclude(edgoLoadAllRecords);
+    o.Include(edgoCanNavigation);
+    qzgSql->SetOptionsDB(o);
+  };
+  try {
+    PreviewReport(qzComponentPrinterLinkSQL);
+  } catch (...) {
+    followAgain();
+    throw;
+  }
+  followAgain();
+}
+
+void TfmMainForm::sbTUPrintClick(TObject*) { PreviewReport(qzComponentPrinterLinkTableName); }

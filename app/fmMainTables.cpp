@@ -54,10 +54,7 @@ void TfmMainForm::CreateTableOverviewPage() {
   const char* const printHint = "Druckt alle Tabellen und deren Recordanzahl aus";
   sbTURead = button("sbTURead", "&Count Lesen", "Liest zu allen Tabellen die Anzahl der Records", 75);
   sbTUMarkInvert = button("sbTUMarkInvert", "&Mark. invertieren", "Invertiert die Markierung", 95);
-  // Printing waits for the table list's report link.
   sbTUPrint = button("sbTUPrint", "&Drucken", printHint, 53);
-  sbTUPrint->SetVisible(false);
-  left -= 55;
   sbTUExport = button("sbTUExport", "&Export Tabelle ", "Exportiert die ausgewählte Tabelle als CSV Datei", 90);
   sbTUImport = button("sbTUImport", "&Import Tabelle", "Exportiert eine CSV Datei in die ausgewählte Tabelle ", 90);
   sbTUEmpty = button("sbTUEmpty", "Tabellen &Leeren", "Leert die markierten Tabellen", 90);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/gui/Controls.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/gui/Gdi.h"
 #include "platform/gui/WinUser.h"
 #include "platform/print/Printers.h"
@@ -1899,6 +1900,82 @@ bool TAbstractqzReportLinkDesignWindow::Execute() {
   LoadStrings();
   UpdateControlsState();
   return ShowModal() == mrOk;
+}
+
+TStandardqzReportLinkDesignWindow::~TStandardqzReportLinkDesignWindow() = default;
+
+void TStandardqzReportLinkDesignWindow::LoadLinkSettingsLocked() {
+  const bool keep = fUpdatingControls;
+  fUpdatingControls = true;
+  try {
+    LoadLinkSettings();
+  } catch (...) {
+    fUpdatingControls = keep;
+    throw;
+  }
+  fUpdatingControls = keep;
+}
+
+void TStandardqzReportLinkDesignWindow::CreateStandardButtons(TWinControl* Parent, int Left, int Top) {
+  auto button = [&](const char* Name, int Width) {
+    auto* b = PlaceControl<TButton>(this, Parent, Name, Left, Top, Width, 23);
+    Left += Width + 6;
+    return b;
+  };
+  btnRestoreDefaults = button("btnRestoreDefaults", 110);
+  btnRestoreOriginal = button("btnRestoreOriginal", 110);
+  btnOK = button("btnOK", 75);
+  btnOK->SetDefault(true);
+  btnOK->SetModalResult(mrOk);
+  btnCancel = button("btnCancel", 75);
+  btnCancel->SetCancel(true);
+  btnCancel->SetModalResult(mrCancel);
+  btnRestoreDefaults->SetOnClick(TNotifyEvent(this, &TStandardqzReportLinkDesignWindow::RestoreDefaultsClick));
+  btnRestoreOriginal->SetOnClick(TNotifyEvent(this, &TStandardqzReportLinkDesignWindow::RestoreOriginalClick));
+}
+
+void TStandardqzReportLinkDesignWindow::LoadStrings() {
+  TAbstractqzReportLinkDesignWindow::LoadStrings();
+  if (btnOK) btnOK->SetCaption("OK");
+  if (btnCancel) btnCancel->SetCaption("Cancel");
+  if (btnRestoreDefaults) btnRestoreDefaults->SetCaption("&Restore Defaults");
+  if (btnRestoreOriginal) btnRestoreOriginal->SetCaption("Restore &Original");
+}
+
+void TStandardqzReportLinkDesignWindow::RestoreDefaultsClick(TObject*) {
+  if (!ReportLink()) return;
+  ReportLink()->RestoreDefaults();
+  LoadLinkSettingsLocked();
+  SetModified(true);
+  UpdatePreview();
+}
+
+void TStandardqzReportLinkDesignWindow::RestoreOriginalClick(TObject*) {
+  if (!ReportLink()) return;
+  ReportLink()->RestoreFromOriginal();
+  LoadLinkSettingsLocked();
+  SetModified(true);
+  UpdatePreview();
+}
+
+bool TStandardqzReportLinkDesignWindow::Execute() {
+  TBaseqzReportLink* link = ReportLink();
+  std::unique_ptr<TBaseqzReportLink> before;
+  if (link) {
+    before.reset(static_cast<TBaseqzReportLink*>(link->ClassType()->NewInstance()));
+    before->Assign(link);
+  }
+  Initialize();
+  LoadStrings();
+  LoadLinkSettingsLocked();
+  UpdateControlsState();
+  UpdatePreview();
+  const bool ok = ShowModal() == mrOk;
+  if (!ok && before) {
+    link->Assign(before.get());
+    SetModified(false);
+  }
+  return ok;
 }
 
 void TStandardqzReportLinkDesignWindow::PaintPreview(TCanvas* Canvas, const TRect& R) {

@@ -46,6 +46,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/Graphics.h"
 #include "platform/gui/ImgList.h"
+#include "platform/gui/StdCtrls.h"
 #include "printing/base/qzBase.h"
 #include "printing/base/qzPrnDlgData.h"
 #include "printing/base/qzPSForm.h"
@@ -1724,12 +1725,16 @@ class TAbstractqzReportLinkDesignWindow : public TCustomqzPSForm {
   bool fModified = false;
 };
 
-// The standard design window base: a preview of the link's settings.
+// The standard design window base: a preview of the link's settings, and
+// the buttons OK, Cancel, "&Restore Defaults" and "Restore &Original". The
+// window edits the link directly; Cancel (or closing the window) gives the
+// link back the settings it had when the window opened.
 class TStandardqzReportLinkDesignWindow : public TAbstractqzReportLinkDesignWindow {
   DECLARE_CLASS(TStandardqzReportLinkDesignWindow, TAbstractqzReportLinkDesignWindow)
  public:
   explicit TStandardqzReportLinkDesignWindow(TComponent* AOwner = nullptr)
       : TAbstractqzReportLinkDesignWindow(AOwner) {}
+  ~TStandardqzReportLinkDesignWindow() override;
   virtual void LoadLinkSettings() {}
   virtual TControl* GetPreviewHost() const { return nullptr; }
   // Paints the preview background.
@@ -1737,6 +1742,22 @@ class TStandardqzReportLinkDesignWindow : public TAbstractqzReportLinkDesignWind
   virtual void UpdatePreview() {}
   bool IsUpdatingControls() const { return fUpdatingControls; }
   void SetUpdatingControls(bool Value) { fUpdatingControls = Value; }
+  // The link's settings shown inside the control-update bracket.
+  void LoadLinkSettingsLocked();
+  void LoadStrings() override;
+  // Loads the link's settings, shows the window modally and, unless it
+  // closes with OK, gives the link back its settings from before.
+  bool Execute() override;
+  TButton* btnOK = nullptr;
+  TButton* btnCancel = nullptr;
+  TButton* btnRestoreDefaults = nullptr;
+  TButton* btnRestoreOriginal = nullptr;
+
+ protected:
+  // Places the four buttons in a row on the parent from (Left, Top).
+  void CreateStandardButtons(TWinControl* Parent, int Left, int Top);
+  void RestoreDefaultsClick(TObject* Sender);
+  void RestoreOriginalClick(TObject* Sender);
 
  private:
   bool fUpdatingControls = false;

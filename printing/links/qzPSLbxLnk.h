@@ -3,6 +3,12 @@
 // and its design window.
 #pragma once
 
+#include <memory>
+#include <vector>
+
+#include "platform/gui/ComCtrls.h"
+#include "platform/gui/ExtCtrls.h"
+#include "printing/base/qzExtCtrls.h"
 #include "printing/links/qzPSGrLnks.h"
 
 enum class TqzListBoxPaintOption { lbxpoBorder, lbxpoHorzLines };
@@ -46,6 +52,91 @@ class TqzListBoxReportLink : public TCustomqzListBoxReportLinkControl {
   DECLARE_CLASS(TqzListBoxReportLink, TCustomqzListBoxReportLinkControl)
  public:
   explicit TqzListBoxReportLink(TComponent* AOwner = nullptr) : TCustomqzListBoxReportLinkControl(AOwner) {}
+};
+
+// The design window of the list box links: the paint options, colours,
+// fonts and behaviours on four pages beside a sample of six rows.
+class TqzLBxReportLinkDesignWindow : public TStandardqzReportLinkDesignWindow {
+  DECLARE_CLASS(TqzLBxReportLinkDesignWindow, TStandardqzReportLinkDesignWindow)
+ public:
+  explicit TqzLBxReportLinkDesignWindow(TComponent* AOwner = nullptr);
+  ~TqzLBxReportLinkDesignWindow() override;
+  TCustomqzListBoxReportLinkControl* GetListBoxLink() const;
+
+  void LoadStrings() override;
+  void LoadLinkSettings() override;
+  void UpdateControlsState() override;
+  TControl* GetPreviewHost() const override { return pnlPreview; }
+  void UpdatePreview() override;
+  // The six sample rows in the link's lines, colours and fonts.
+  void PaintPreview(TCanvas* ACanvas, const TRect& ARect) override;
+  // The texts of the sample rows.
+  static const String& PreviewText(int Index);
+
+  TPageControl* PageControl1;
+  TTabSheet* tshOptions;
+  TTabSheet* tshColor;
+  TTabSheet* tshFont;
+  TTabSheet* tshBehaviors;
+  TPanel* pnlPreview;
+  TqzPSPaintPanel* pbxPreview = nullptr;
+  TImageList* ilPreview;
+  TLabel* lblShow;
+  TCheckBox* chbxShowBorders;
+  TCheckBox* chbxShowHorzLines;
+  TCheckBox* chbxPaintItemGraphics;
+  TCheckBox* chbxTransparentGraphics;
+  TLabel* lblPreview;
+  TLabel* lblDrawMode;
+  TComboBox* cbxDrawMode;
+  TCheckBox* chbxTransparent;
+  TStaticText* stTransparent;
+  TGroupBox* gbxTransparent;
+  TLabel* lblColor;
+  TLabel* lblEvenColor;
+  TLabel* lblGridLinesColor;
+  TBevel* bvlColorHolder;
+  TBevel* bvlEvenColorHolder;
+  TBevel* bvlLineColorHolder;
+  TqzPSColorCombo* ccbxColor = nullptr;
+  TqzPSColorCombo* ccbxEvenColor = nullptr;
+  TqzPSColorCombo* ccbxGridLineColor = nullptr;
+  TButton* btnFont;
+  TEdit* edFont;
+  TButton* btnEvenFont;
+  TEdit* edEvenFont;
+  TLabel* lblSelection;
+  TCheckBox* chbxOnlySelected;
+  TLabel* lblMiscellaneous;
+  TCheckBox* chbxAutoWidth;
+  TCheckBox* chbxRowAutoHeight;
+
+ protected:
+  void WndProc(TMessage& Message) override;
+
+ private:
+  void CreateControls();
+  TqzPSColorCombo* CreateColorCombo(TBevel* Holder, int Tag, TColor AutoColor, TLabel* Label);
+  // The draw mode of each entry of cbxDrawMode.
+  std::vector<TqzGridDrawMode> fDrawModes;
+  std::unique_ptr<TFont> fPreviewFont;
+  void pbxPreviewPaint(TObject* Sender);
+  void cbxDrawModeDrawItem(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State);
+  void chbxShowBordersClick(TObject* Sender);
+  void chbxPaintItemGraphicsClick(TObject* Sender);
+  void chbxTransparentGraphicsClick(TObject* Sender);
+  void chbxTransparentClick(TObject* Sender);
+  void cbxDrawModeClick(TObject* Sender);
+  void ccbxColorChange(TObject* Sender);
+  void btnFontClick(TObject* Sender);
+  void chbxOnlySelectedClick(TObject* Sender);
+  void chbxAutoWidthClick(TObject* Sender);
+  void chbxRowAutoHeightClick(TObject* Sender);
+  void stTransparentClick(TObject* Sender);
+  void lblComboClick(TObject* Sender);
+  void PageControl1Change(TObject* Sender);
+  // What every change handler ends with: modified, and the sample when asked.
+  void Changed(bool Preview);
 };
 
 // Registers the list box link (with its design window) for TListBox; the finalization removes the row.

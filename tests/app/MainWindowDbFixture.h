@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 // The main window made headless on a settings file of its own, with a
@@ -83,15 +84,21 @@ class MainWindowTest : public ::testing::Test {
       seen.Link = form->qzComponentPrinter->CurrentLink();
       if (seen.Link) {
         seen.ShrinkToPageWidth = seen.Link->GetShrinkToPageWidth();
-        if (TqzReportCells* cells = seen.Link->ReportCells())
-          for (int i = 0; i < cells->Cells()->GetCellCount(); ++i) {
-            const TqzReportCell* row = cells->Cells()->GetCell(i);
+        // Every cell that holds items is a row, in the order of the report
+        // (the headers repeated on every page first).
+        std::function<void(const TqzReportCell*)> walk = [&](const TqzReportCell* Cell) {
+          if (Cell->GetDataItemCount() > 0) {
             String text;
-            for (int k = 0; k < row->GetDataItemCount(); ++k)
-              if (auto* item = dynamic_cast<const TqzReportCellText*>(row->GetDataItem(k)))
+            for (int k = 0; k < Cell->GetDataItemCount(); ++k)
+              if (auto* item = dynamic_cast<const TqzReportCellText*>(Cell->GetDataItem(k)))
                 text += (k ? "|" : "") + item->GetText();
             seen.Rows.push_back(text);
           }
+          for (int i = 0; i < Cell->GetCellCount(); ++i) walk(Cell->GetCell(i));
+        };
+        if (TqzReportCells* cells = seen.Link->ReportCells())
+          for (const TqzReportCell* holder : {cells->HeaderCellOrNil(), cells->Cells(), cells->FooterCellOrNil()})
+            for (int i = 0; holder && i < holder->GetCellCount(); ++i) walk(holder->GetCell(i));
       }
       previews.push_back(seen);
       Form->SetModalResult(mrCancel);

@@ -57,7 +57,7 @@ TEST_F(MainFormTest, LayoutAndMenus) {
   EXPECT_EQ(form->PageControl->ActivePage(), form->tsSQL);
   EXPECT_FALSE(form->tsGenerator->TabVisible());
   EXPECT_FALSE(form->paSelTabs->Visible());
-  EXPECT_FALSE(form->sbSqlPrint->Visible());
+  EXPECT_TRUE(form->sbSqlPrint->Visible());
 
   std::vector<String> file;
   for (int i = 0; i < form->mDatei->Count(); ++i) file.push_back(form->mDatei->Items(i)->Caption());

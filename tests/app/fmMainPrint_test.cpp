@@ -9,7 +9,20 @@
 
 namespace {
 
-class PrintCommandsTest : public MainWindowTest {};
+class PrintCommandsTest : public MainWindowTest {
+ protected:
+  // Connected to a database of three customers, the result of a SELECT in the grid.
+  void RunSelect() {
+    Connect("INTRBASE", CreateDatabase("print.fdb", {"create table KUNDEN (NR integer not null primary key, "
+                                                     "NAME varchar(30), ORT varchar(20))",
+                                                     "insert into KUNDEN values (1, 'Müller Bau', 'München')",
+                                                     "insert into KUNDEN values (2, 'Bäckerei Schröder', 'Köln')",
+                                                     "insert into KUNDEN values (3, 'Weiß & Söhne', 'Düsseldorf')"}));
+    form->SQLEditor()->SetText("select NR, NAME, ORT from KUNDEN order by NR");
+    form->sbSQLRunClick(nullptr);
+    ASSERT_TRUE(form->quSQL->Active());
+  }
+};
 
 void ExpectApplicationPage(TBaseqzReportLink* Link, const char* Name) {
   SCOPED_TRACE(Name);
@@ -34,6 +47,57 @@ void ExpectApplicationPage(TBaseqzReportLink* Link, const char* Name) {
 }
 
 }  // namespace
+
+TEST_F(PrintCommandsTest, TheGridLinksPrintTheResultAndTheTableListWithTheApplicationsSettings) {
+  const std::pair<TqzDBGridReportLink*, const char*> links[] = {
+      {form->qzComponentPrinterLinkSQL, "qzComponentPrinterLinkSQL"},
+      {form->qzComponentPrinterLinkTableName, "qzComponentPrinterLinkTableName"}};
+  for (const auto& [link, name] : links) {
+    ASSERT_NE(link, nullptr);
+    ExpectApplicationPage(link, name);
+    EXPECT_EQ(link->ComponentPrinter(), form->qzComponentPrinter);
+    EXPECT_EQ(link->Options(), (TqzTreeListPaintOptions{tlpoHeaders, tlpoFooters, tlpoRowFooters, tlpoPreview,
+                                                        tlpoPreviewGrid, tlpoGrid, tlpoFlatCheckMarks, tlpoSoft3D,
+                                                        tlpoRowFooterGrid}));
+    for (const TFont* f : {link->Font(), link->BandFont(), link->EvenFont(), link->OddFont(), link->FooterFont(),
+                           link->GroupNodeFont(), link->HeaderFont(), link->PreviewFont(), link->RowFooterFont()}) {
+      EXPECT_EQ(f->Name(), "Arial") << name;
+      EXPECT_EQ(f->Height(), -11) << name;
+    }
+  }
+  EXPECT_EQ(form->qzComponentPrinterLinkSQL->Component(), form->qzgSql);
+  EXPECT_EQ(form->qzComponentPrinterLinkTableName->Component(), form->qzgTableNames);
+  EXPECT_TRUE(form->sbSqlPrint->Visible());
+  EXPECT_TRUE(form->sbTUPrint->Visible());
+}
+
+TEST_F(PrintCommandsTest, DruckenPreviewsTheResultAndTheGridFollowsItsRecordsAgain) {
+  RunSelect();
+  ClosePreviews();
+  form->UpdateControls();
+  ASSERT_TRUE(form->sbSqlPrint->Enabled());
+  form->sbSqlPrint->Click();
+  ASSERT_EQ(previews.size(), 1u);
+  EXPECT_EQ(previews[0].Link, form->qzComponentPrinterLinkSQL);
+  EXPECT_TRUE(previews[0].ShrinkToPageWidth);
+  String all;
+  for (const String& row : previews[0].Rows) all += row + "\n";
+  for (const char* value : {"NR", "NAME", "ORT", "Müller Bau", "München", "Bäckerei Schröder", "Köln",
+                            "Weiß & Söhne", "Düsseldorf"})
+    EXPECT_NE(all.find(value), String::npos) << value << " in\n" << all;
+  const TqzDBGridOptionsDB options = form->qzgSql->GetOptionsDB();
+  EXPECT_TRUE(options.Contains(edgoCanNavigation));
+  EXPECT_FALSE(options.Contains(edgoLoadAllRecords));
+  EXPECT_FALSE(form->qzgSql->RecordFollowingLocked());
+  form->quSQL->Last();
+  EXPECT_EQ(form->qzgSql->FocusedNode(), form->qzgSql->NodeOfCurrentRecord()) << "the grid follows its records";
+
+  // The table list prints through its own link.
+  previews.clear();
+  form->sbTUPrintClick(nullptr);
+  ASSERT_EQ(previews.size(), 1u);
+  EXPECT_EQ(previews[0].Link, form->qzComponentPrinterLinkTableName);
+}
 
 TEST_F(PrintCommandsTest, TheImportLogLinkPrintsTheHiddenListOnTheApplicationsPage) {
   TqzListBoxReportLink* link = form->qzComponentPrinterLinkExportErrors;

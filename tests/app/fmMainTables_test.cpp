@@ -151,12 +151,11 @@ TEST_F(TableOverviewTest, ToolbarButtonsFromLeftToRight) {
     EXPECT_TRUE(b.button->ShowHint()) << b.button->Name();
     EXPECT_TRUE(b.button->Flat()) << b.button->Name();
     EXPECT_EQ(b.button->Parent(), form->paTUButtons) << b.button->Name();
-    if (b.button == form->sbTUPrint) continue;  // hidden until its report link exists
     EXPECT_GE(b.button->Left(), right) << b.button->Name();
     right = b.button->Left() + b.button->Width();
   }
   EXPECT_EQ(form->paTUButtons->Parent(), form->tsTabRecords);
-  EXPECT_FALSE(form->sbTUPrint->Visible());
+  EXPECT_TRUE(form->sbTUPrint->Visible());
   EXPECT_EQ(form->sbIndex->Caption(), "ID&X Statistics");
 }
 

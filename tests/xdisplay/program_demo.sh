@@ -44,8 +44,8 @@ xd_key Return
 sleep 0.3
 xd_screenshot edited
 
-xd_key alt+d
-xd_key Down Down Down
+xd_korvada_datei
+xd_key Down Down Down Down
 xd_key Return
 xd_wait_window '^Halvenor Korvada$' "caption after closing"
 xd_pass "the database is closed"

@@ -65,6 +65,6 @@ xd_pass "page 1 is an A4 page with the header and the first table's title in bla
 # The preview closes on Escape; the program ends through "Datei|Ende".
 xd_key Escape
 xd_wait_gone '^Vorschau' "preview"
-xd_key alt+d
+xd_korvada_datei
 xd_key e
 xd_expect_exit 0

@@ -201,7 +201,7 @@ xd_wait_gone '^Fortschritt$' "progress of the count" 10
 wait_counts "after the import only the copy should show a count" counted_after_import $copy_row
 xd_pass "\"Count Lesen\" counts the marked copy alone"
 
-xd_key alt+d
+xd_korvada_datei
 xd_key e
 xd_expect_exit 0
 

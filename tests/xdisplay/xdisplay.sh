@@ -277,6 +277,16 @@ xd_korvada_demo() {
   sleep 0.5
 }
 
+# xd_korvada_datei: opens the menu "Datei" of Korvada's main window with a
+# click on it: where a page's "&Drucken" can print (a result or a table list
+# is shown), Alt+D is that button's accelerator and prints.
+xd_korvada_datei() {
+  local X Y
+  eval "$(xdotool search --onlyvisible --name '^Halvenor Korvada' getwindowgeometry --shell | grep -E '^(X|Y)=' | head -2)"
+  xdotool mousemove --sync $((X + 17)) $((Y + 7)) click 1 || xd_fail "click on the menu Datei"
+  sleep 0.5
+}
+
 # xd_wait_window REGEX WHAT: waits until a visible window's title matches.
 xd_wait_window() {
   timeout 20 xdotool search --sync --onlyvisible --name "$1" >/dev/null ||

@@ -4,10 +4,14 @@
 // heights, item graphics, the width rules and custom drawing.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/SysUtils.h"
 #include "printing/links/qzPSLbxLnk.h"
+#include "tests/support/MouseMessages.h"
 
 namespace {
 
@@ -209,4 +213,146 @@ TEST_F(ListLink, CustomDrawingChangesTextColourAndAlignment) {
   EXPECT_EQ(item->Color(), TColor(ColorToRGB(clRed)));
   EXPECT_FALSE(item->GetTransparent());
   EXPECT_EQ(item->GetTextAlignX(), taRight);
+}
+
+// --- the design window ---------------------------------------------------------
+
+namespace {
+
+// The design window of the list box link, opened through the link on a
+// real form, driven inside its modal loop by Steps.
+class ListDesign : public ListLink {
+ protected:
+  ListDesign() { SetDialogPresenter(&presenter); }
+  ~ListDesign() override { SetDialogPresenter(nullptr); }
+  // Opens the link's design window and runs Steps in it; the window closes
+  // with OK when Steps returns true, else with Cancel. The link's answer.
+  bool Design(const std::function<bool(TqzLBxReportLinkDesignWindow*)>& Steps) {
+    presenter.SetOnModalForm([&](TCustomForm* Form) {
+      auto* w = dynamic_cast<TqzLBxReportLinkDesignWindow*>(Form);
+      ASSERT_NE(w, nullptr);
+      const bool ok = Steps(w);
+      (ok ? w->btnOK : w->btnCancel)->Click();
+    });
+    return link->DesignReport();
+  }
+  // A left click at a control's centre.
+  static void ClickOn(TControl* C) {
+    const TPoint p(C->Width() / 2, C->Height() / 2);
+    TMouseOn(C).Press(p);
+    TMouseOn(C).Release(p);
+  }
+  // The colour of the sample at a point of its paint panel.
+  static TColor SampleAt(TqzLBxReportLinkDesignWindow* W, int X, int Y) {
+    TBitmap bmp;
+    bmp.SetSize(W->pbxPreview->Width(), W->pbxPreview->Height());
+    W->PaintPreview(bmp.Canvas(), TRect(0, 0, bmp.Width(), bmp.Height()));
+    return bmp.Canvas()->Pixels(X, Y);
+  }
+  TScriptedPresenter presenter;
+};
+
+}  // namespace
+
+TEST_F(ListDesign, TheWindowIsRegisteredAndShowsTheLinksSettings) {
+  EXPECT_EQ(FindReportLinkClass(TListBox::StaticClass()), TqzListBoxReportLink::StaticClass());
+  EXPECT_EQ(FindReportLinkDesignWindowClass(TqzListBoxReportLink::StaticClass()),
+            TqzLBxReportLinkDesignWindow::StaticClass());
+  link->SetOptions({lbxpoHorzLines});
+  link->SetDrawMode(gdmOddEven);
+  link->SetAutoWidth(true);
+  link->SetColor(clYellow);
+  EXPECT_FALSE(Design([&](TqzLBxReportLinkDesignWindow* w) {
+    EXPECT_EQ(w->PageControl1->ActivePage(), w->tshOptions);
+    EXPECT_EQ(w->tshColor->Caption(), "Colors");
+    EXPECT_FALSE(w->chbxShowBorders->Checked());
+    EXPECT_TRUE(w->chbxShowHorzLines->Checked());
+    EXPECT_TRUE(w->chbxAutoWidth->Checked());
+    EXPECT_EQ(w->cbxDrawMode->Items()->Count(), 2);
+    EXPECT_EQ(w->cbxDrawMode->ItemIndex(), 1);
+    EXPECT_EQ(w->ccbxColor->GetColorValue(), clYellow);
+    EXPECT_EQ(w->lblColor->Caption(), "Odd Co&lor:") << "the odd/even mode names the odd colour";
+    EXPECT_EQ(w->btnFont->Caption(), "Odd Fo&nt...");
+    EXPECT_TRUE(w->btnEvenFont->Enabled());
+    EXPECT_FALSE(w->chbxOnlySelected->Enabled()) << "the list allows no multiple selection";
+    EXPECT_FALSE(w->chbxPaintItemGraphics->Enabled()) << "no item carries a graphic";
+    EXPECT_EQ(w->GetPreviewHost(), w->pnlPreview);
+    return false;
+  }));
+}
+
+TEST_F(ListDesign, ClicksAndKeysChangeTheLinkAndTheSampleAndCancelGivesThemBack) {
+  link->SetTransparent(false);
+  link->SetColor(clWhite);
+  EXPECT_FALSE(Design([&](TqzLBxReportLinkDesignWindow* w) {
+    const int h = (w->pbxPreview->Height() - 8) / 6;
+    const int y = 4 + h / 2;  // in the middle of the first sample row
+    EXPECT_EQ(SampleAt(w, 4, 4), clBlack) << "the frame's top left corner";
+    EXPECT_EQ(SampleAt(w, 4 + 40, 4 + h), clBlack) << "the line under the first row";
+    ClickOn(w->chbxShowHorzLines);
+    EXPECT_EQ(w->GetListBoxLink()->Options(), TqzListBoxPaintOptions{lbxpoBorder});
+    EXPECT_TRUE(w->Modified());
+    EXPECT_EQ(SampleAt(w, 4 + 40, 4 + h), clWhite) << "no line between the rows any more";
+    ClickOn(w->chbxShowBorders);
+    EXPECT_EQ(w->GetListBoxLink()->Options(), TqzListBoxPaintOptions{});
+    EXPECT_EQ(SampleAt(w, 4, 4), clWhite) << "no frame";
+
+    // Alt+C shows the colours page; the draw mode combo switches to odd/even.
+    EXPECT_EQ(w->Perform(CM_DIALOGCHAR, 'C', 0), 0) << "no page's caption has an accelerator";
+    w->PageControl1->SetActivePage(w->tshColor);
+    EXPECT_FALSE(w->ccbxEvenColor->Enabled());
+    w->cbxDrawMode->Perform(WM_KEYDOWN, VK_DOWN, 0);  // the next entry, as a key picks it
+    EXPECT_EQ(w->cbxDrawMode->ItemIndex(), 1);
+    EXPECT_EQ(w->GetListBoxLink()->DrawMode(), gdmOddEven);
+    EXPECT_TRUE(w->ccbxEvenColor->Enabled());
+    EXPECT_EQ(w->lblColor->Caption(), "Odd Co&lor:");
+    // Down steps through the colours as a key does until aqua.
+    for (int i = 0; i < 20 && w->ccbxEvenColor->GetColorValue() != clAqua; ++i)
+      w->ccbxEvenColor->Perform(WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(w->GetListBoxLink()->EvenColor(), clAqua);
+    const int x = w->pbxPreview->Width() - 10;  // right of the short sample texts
+    EXPECT_EQ(SampleAt(w, x, y), clAqua) << "row 0 is even";
+    EXPECT_EQ(SampleAt(w, x, y + h), clWhite) << "row 1 is odd";
+    // Clicking the static text toggles the transparent box.
+    ClickOn(w->stTransparent);
+    EXPECT_TRUE(w->chbxTransparent->Checked());
+    EXPECT_TRUE(w->GetListBoxLink()->Transparent());
+    EXPECT_FALSE(w->ccbxColor->Enabled());
+    EXPECT_EQ(SampleAt(w, x, y), TColor(ColorToRGB(clWindow))) << "a transparent sample is not filled";
+    return false;  // Cancel
+  }));
+  EXPECT_EQ(link->Options(), (TqzListBoxPaintOptions{lbxpoBorder, lbxpoHorzLines})) << "Cancel gives the settings back";
+  EXPECT_EQ(link->DrawMode(), gdmStrict);
+  EXPECT_FALSE(link->Transparent());
+  EXPECT_EQ(link->EvenColor(), clWhite);
+}
+
+TEST_F(ListDesign, OKKeepsTheChangesAndTheRestoreButtonsReloadTheControls) {
+  list->SetMultiSelect(true);
+  TBitmap glyph;
+  glyph.SetSize(4, 4);
+  list->Items()->AddObject("Bild", &glyph);
+  EXPECT_TRUE(Design([&](TqzLBxReportLinkDesignWindow* w) {
+    EXPECT_TRUE(w->chbxOnlySelected->Enabled());
+    EXPECT_TRUE(w->chbxPaintItemGraphics->Enabled());
+    EXPECT_FALSE(w->chbxTransparentGraphics->Enabled());
+    ClickOn(w->chbxPaintItemGraphics);
+    EXPECT_TRUE(w->chbxTransparentGraphics->Enabled());
+    ClickOn(w->chbxOnlySelected);
+    ClickOn(w->chbxRowAutoHeight);
+    // The font button asks the shared font dialog.
+    presenter.Answer(1, "Courier New");
+    ClickOn(w->btnFont);
+    EXPECT_EQ(w->GetListBoxLink()->Font()->Name(), "Courier New");
+    EXPECT_NE(w->edFont->Text().find("Courier New"), String::npos) << w->edFont->Text();
+    w->btnRestoreDefaults->Click();
+    EXPECT_FALSE(w->chbxOnlySelected->Checked()) << "the defaults are shown";
+    EXPECT_FALSE(w->GetListBoxLink()->OnlySelected());
+    ClickOn(w->chbxRowAutoHeight);
+    w->btnRestoreOriginal->Click();
+    EXPECT_EQ(w->GetListBoxLink()->Width(), 300) << "the list box's width";
+    return true;
+  }));
+  EXPECT_TRUE(link->RowAutoHeight()) << "OK keeps what the window set";
+  EXPECT_EQ(link->Width(), 300);
 }
