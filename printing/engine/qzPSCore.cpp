@@ -1114,6 +1114,15 @@ std::vector<int> Cuts(int Extent, int FirstRoom, int Room, const std::vector<int
 
 }  // namespace
 
+namespace {
+
+// The height a page header or footer cell takes on every page: 0 without rows.
+int RepeatedCellHeight(const TqzReportCell* Cell) {
+  return Cell && Cell->HasChildren() && Cell->Visible() ? std::max(0, Cell->GetHeight()) : 0;
+}
+
+}  // namespace
+
 void TBaseqzReportLink::Paginate() {
   fPaginateNeeded = false;
   fPages.clear();
@@ -1152,7 +1161,10 @@ void TBaseqzReportLink::Paginate() {
   const double loPerUnit = kLoPerUnit * fRealScale / 100.0;
   // A hair of slack so that a report fitted to the width is not one unit too wide.
   const int roomX = std::max(1, int(content.Width() / loPerUnit + 1e-3));
-  const int roomY = std::max(1, int(content.Height() / loPerUnit + 1e-3));
+  // The page header and footer cells repeat on every page, above and below its rows.
+  const int repeated = RepeatedCellHeight(fReportCells->HeaderCellOrNil()) +
+                       RepeatedCellHeight(fReportCells->FooterCellOrNil());
+  const int roomY = std::max(1, int(content.Height() / loPerUnit + 1e-3) - repeated);
   int titleHeight = 0;
   if (fTitle->IsShown()) {
     TBitmap probe;
@@ -1455,15 +1467,34 @@ void TqzPSReportRenderer::RenderPageAs(TCanvas* Canvas, const TRect& DeviceRect,
   }
 
   // Centring: a slice narrower or lower than the room stands in its middle.
-  fSliceOrigin = TPoint(page.Slice.Left, page.Slice.Top);
+  TqzReportCells* cells = fLink->ReportCells();
+  const TqzReportCell* header = cells && RepeatedCellHeight(cells->HeaderCellOrNil()) ? cells->HeaderCellOrNil() : nullptr;
+  const TqzReportCell* footer = cells && RepeatedCellHeight(cells->FooterCellOrNil()) ? cells->FooterCellOrNil() : nullptr;
   const double sliceW = page.Slice.Width() * fReportToLo, sliceH = page.Slice.Height() * fReportToLo;
+  int originX = page.Slice.Left;
   if (pp->CenterOnPageH() && sliceW < fContent.Width())
-    fSliceOrigin.X -= int(std::lround((fContent.Width() - sliceW) / 2 / fReportToLo));
-  if (pp->CenterOnPageV() && sliceH < fContent.Height() - fContentTop)
-    fSliceOrigin.Y -= int(std::lround((fContent.Height() - fContentTop - sliceH) / 2 / fReportToLo));
+    originX -= int(std::lround((fContent.Width() - sliceW) / 2 / fReportToLo));
+  // A page header or footer cell drawn over the page's columns, its top at OriginY of the room.
+  auto drawRepeated = [&](const TqzReportCell* Cell, int OriginY) {
+    const TRect visible(page.Slice.Left, 0, page.Slice.Right, Cell->GetHeight());
+    fSliceOrigin = TPoint(originX, OriginY);
+    const TRect clip = ReportToDevice(visible);
+    const int saved = SaveDC(Canvas->Handle());
+    IntersectClipRect(Canvas->Handle(), clip.Left, clip.Top, clip.Right, clip.Bottom);
+    DrawCell(Canvas, Cell, TPoint(Cell->Left(), 0), visible);
+    RestoreDC(Canvas->Handle(), saved);
+  };
+  // The page header cell at the top of every page's room; the page's rows below it.
+  if (header) {
+    drawRepeated(header, 0);
+    fContentTop += int(std::lround(header->GetHeight() * fReportToLo));
+  }
+  fSliceOrigin = TPoint(originX, page.Slice.Top);
+  const double footerH = footer ? footer->GetHeight() * fReportToLo : 0;
+  if (pp->CenterOnPageV() && sliceH + footerH < fContent.Height() - fContentTop)
+    fSliceOrigin.Y -= int(std::lround((fContent.Height() - fContentTop - sliceH - footerH) / 2 / fReportToLo));
 
   // The cells, clipped to the slice.
-  TqzReportCells* cells = fLink->ReportCells();
   if (!cells) return;
   const TRect clip = ReportToDevice(page.Slice);
   const int saved = SaveDC(Canvas->Handle());
@@ -1471,6 +1502,8 @@ void TqzPSReportRenderer::RenderPageAs(TCanvas* Canvas, const TRect& DeviceRect,
   TqzReportCell* root = cells->Cells();
   DrawCell(Canvas, root, TPoint(root->Left(), root->Top()), page.Slice);
   RestoreDC(Canvas->Handle(), saved);
+  // The page footer cell right below the page's rows.
+  if (footer) drawRepeated(footer, fSliceOrigin.Y - page.Slice.Bottom);
 }
 
 // --- the component printer ------------------------------------------------------------------------

@@ -65,13 +65,13 @@ printf '%s\n' "$text" >"$XD_OUT/ergebnis.txt"
 # The text extraction may split a word where the printed letters stand apart,
 # so the values are looked for with the blanks left out.
 flat=$(tr -d ' \n' <<<"$text")
-for value in "Müller Bau GmbH" "München" "Bäckerei Schröder" "Köln" "Weiß & Söhne KG" "Düsseldorf" \
+for value in KUNDEN_NR NAME ORT "Müller Bau GmbH" "München" "Bäckerei Schröder" "Köln" "Weiß & Söhne KG" "Düsseldorf" \
   "Grünwald Gärten" "Lübeck" "Hoffmann Elektro" "Straßburg"; do
   grep -qF -- "${value// /}" <<<"$flat" || xd_fail "the PDF's text lacks \"$value\" (see $XD_OUT/ergebnis.txt)"
 done
 grep -qE '^ *1 +Müller Bau GmbH +München' <<<"$text" ||
   xd_fail "the first record is not one line of its three values (see $XD_OUT/ergebnis.txt)"
-xd_pass "the PDF's text holds the result's values, record by record"
+xd_pass "the PDF's text holds the result's column headers and values, record by record"
 size=$(pdfinfo "$pdf" 2>/dev/null | sed -n 's/^Page size: *\([0-9.]*\) x \([0-9.]*\) pts.*/\1x\2/p')
 [ "$size" = "595.276x841.89" ] || [ "$size" = "595.28x841.89" ] || [ "$size" = "595x842" ] ||
   xd_fail "the PDF's page is $size pt, not A4"

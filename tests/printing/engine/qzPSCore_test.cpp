@@ -494,3 +494,56 @@ TEST(Caps, ReportFileLengthsStayWithinAMillionUnits) {
     }
   }
 }
+
+namespace {
+
+// The fixture's table with an orange heading row in the page header cell.
+class THeadedLink : public TFixtureLink {
+  DECLARE_CLASS(THeadedLink, TFixtureLink)
+ public:
+  THeadedLink() : TFixtureLink(nullptr) {}
+  bool Heading = true;
+  void ConstructReport(TqzReportCells* Cells) override {
+    TFixtureLink::ConstructReport(Cells);
+    if (!Heading) return;
+    TqzReportCell* holder = Cells->GetHeaderCell();
+    auto* row = TqzReportItem::Create<TqzReportCell>(holder);
+    row->SetBounds(0, 0, Cols * ColWidth, 30);
+    auto* text = TqzReportItem::Create<TqzReportCellString>(row);
+    text->SetBounds(0, 0, Cols * ColWidth, 30);
+    text->SetText("Kopf");
+    text->SetTransparent(false);
+    text->SetColor(TColor(0x00A0FF));  // orange: no other cell of the fixture has it
+    holder->SetBounds(0, 0, Cols * ColWidth, 30);
+  }
+};
+
+// Whether the page shows the heading's orange in its upper quarter.
+bool ShowsHeading(THeadedLink& Link, int Page) {
+  TBitmap sheet;
+  sheet.SetSize(420, 594);
+  Link.GetRenderer()->RenderPage(sheet.Canvas(), TRect(0, 0, 420, 594), Page);
+  for (int y = 0; y < 594 / 4; ++y)
+    for (int x = 0; x < 420; x += 2)
+      if (sheet.Canvas()->Pixels(x, y) == TColor(0x00A0FF)) return true;
+  return false;
+}
+
+}  // namespace
+
+IMPLEMENT_CLASS(THeadedLink)
+
+TEST(Pagination, ThePageHeaderCellRepeatsAboveTheRowsOfEveryPage) {
+  THeadedLink plain;
+  plain.Heading = false;
+  plain.Rows = 120;
+  plain.Rebuild();
+  THeadedLink headed;
+  headed.Rows = 120;
+  headed.Rebuild();
+  ASSERT_GE(plain.GetPageCount(), 2);
+  EXPECT_GE(headed.GetPageCount(), plain.GetPageCount()) << "the heading takes room on every page";
+  EXPECT_LT(headed.GetPage(0).Slice.Height(), plain.GetPage(0).Slice.Height());
+  EXPECT_FALSE(ShowsHeading(plain, 1));
+  for (int p = 0; p < headed.GetPageCount(); ++p) EXPECT_TRUE(ShowsHeading(headed, p)) << "page " << p;
+}
