@@ -56,8 +56,8 @@ xd_key alt+s
 sleep 1
 xd_screenshot result
 
-# "Inspector" is the eighth button of the toolbar above the editor.
-xdotool mousemove --sync $((X + 413)) $((Y + 58)) click 1 || xd_fail "click on Inspector"
+# "Inspector" is the ninth button of the toolbar above the editor.
+xdotool mousemove --sync $((X + 468)) $((Y + 58)) click 1 || xd_fail "click on Inspector"
 wait_title FieldInspector "field inspector"
 xd_pass "the Inspector button shows the field inspector"
 read -r ix iy iw ih <<<"$(window_geometry FieldInspector)"
@@ -93,8 +93,8 @@ differ=$(compare -metric AE -extract "${mw}x$mh+$mx+$my" "$name_shot" "$XD_SHOT"
 xd_pass "the second field of the list shows another value ($differ pixels differ)"
 
 # The button hides the inspector again; the program ends through "Datei|Ende".
-xdotool mousemove --sync $((X + 413)) $((Y + 58)) click 1 || xd_fail "click on Inspector"
+xdotool mousemove --sync $((X + 468)) $((Y + 58)) click 1 || xd_fail "click on Inspector"
 wait_no_title FieldInspector "field inspector"
-xd_key alt+d
+xd_korvada_datei
 xd_key e
 xd_expect_exit 0
