@@ -1200,6 +1200,19 @@ class TkvCustomEdit : public TkvContainer,
   virtual bool IsTransparentSet() { return fTransparent && !fIsInplace; }
   virtual bool UsesParentBackground() { return false; }
 
+  // The value as the user is typing it: parsed from the text while an
+  // unvalidated modification is focused, else the edit value.
+  Variant GetEditingValue();
+  virtual void EditValueToDisplayValue(const Variant& AEditValue, Variant& ADisplayValue);
+  virtual bool HasEditValueToStore() { return !VarIsNull(fEditValue); }
+  virtual bool TrySetDisplayText(const String& AText) { (void)AText; return false; }
+  virtual bool WantsTabKey() { return fIsInplace; }
+  // The designer's placeholder for the properties' events.
+  const TNotifyEvent& PropertiesEvents() const { return fPropertiesEvents; }
+  void SetPropertiesEvents(TNotifyEvent Value) { fPropertiesEvents = std::move(Value); }
+
+  // The frame: from the bounds to the text editing rectangle.
+  void GetBorderExtent(TRect& R) override;
   void SetParent(TWinControl* AParent) override;
   void SetName(const String& NewName) override;
   void Loaded() override;
@@ -1374,6 +1387,17 @@ class TkvCustomEdit : public TkvContainer,
   void AdjustInnerControlBounds() override;
   void FocusInnerControl() override;
   bool IsTransparent() override { return UsesParentBackground() || IsTransparentSet(); }
+  // Native when the kind's view data paints with the platform theme for the style.
+  bool IsNativeStyle() override;
+  void CreateHandle() override;
+  virtual void SetEditingFlag() { fIsPosting = true; }
+  virtual void ClearEditingFlag() { fIsPosting = false; }
+  virtual bool CanClickWhileLoading() { return false; }
+  virtual void ChangeAutoSize(bool Value);
+  virtual void SynchronizeEditValue() {}
+  virtual Variant InternalGetEditingValue() { return ReadEditValue(); }
+  virtual void RepositoryItemAssigning() {}
+  virtual void RepositoryItemAssigned() {}
   void Paint() override;
   // Draws the stored value with a view info of its own, leaving the editor's untouched.
   virtual void PaintByViewInfo();
@@ -1441,6 +1465,8 @@ class TkvCustomEdit : public TkvContainer,
   bool fAutoSize;
   bool fTransparent = false;
   bool fNeedsParentInit = true;
+  bool fIgnoreNcCalcSize = false;
+  TNotifyEvent fPropertiesEvents;
   TComponentClass fInnerEditClass = nullptr;
   IkvCustomInnerEdit* fInnerEdit = nullptr;
   WNDPROC fSavedInnerEditWndProc;

@@ -123,6 +123,7 @@ TkvCustomEdit::TkvCustomEdit(TComponent* AOwner, bool AIsInplace, TkvCustomEditP
       fAutoSize(!AIsInplace),
       fInnerEditClass(AInnerEditClass) {
   fProperties.reset(APropertiesClass->Create(this));
+  SetControlStyle(ControlStyle() + TControlStyle{csCaptureMouse, csSetCaption, csReplicatable});
   SetTabStop(true);
   {
     std::unique_ptr<TkvCustomEditViewData> probe(
@@ -133,6 +134,8 @@ TkvCustomEdit::TkvCustomEdit(TComponent* AOwner, bool AIsInplace, TkvCustomEditP
   if (fInnerEdit) {
     InitializeInnerEdit();
     SetInnerControl(fInnerEdit->GetInnerControl());
+    fInnerEdit->GetInnerControl()->SetControlStyle(fInnerEdit->GetInnerControl()->ControlStyle() +
+                                                   TControlStyle{csReplicatable});
   }
   fDataBinding.reset(ADataBindingClass->Create(this));
   if (fIsInplace) {
@@ -215,9 +218,41 @@ void TkvCustomEdit::AdjustInnerControlBounds() {
 // ---------------------------------------------------------------------------
 
 void TkvCustomEdit::SetAutoSize(bool Value) {
-  if (fAutoSize == Value) return;
+  if (fAutoSize != Value) ChangeAutoSize(Value);
+}
+
+void TkvCustomEdit::ChangeAutoSize(bool Value) {
   fAutoSize = Value;
   if (CanAutoSize()) SetBounds(Left(), Top(), Width(), Height());
+}
+
+Variant TkvCustomEdit::GetEditingValue() {
+  return Focused() && !fIsEditValidated && fModified ? InternalGetEditingValue() : ReadEditValue();
+}
+
+void TkvCustomEdit::EditValueToDisplayValue(const Variant& AEditValue, Variant& ADisplayValue) {
+  ActiveProperties()->EditValueToDisplayValue(AEditValue, ADisplayValue, Focused());
+}
+
+bool TkvCustomEdit::IsNativeStyle() {
+  std::unique_ptr<TkvCustomEditViewData> viewData(CreateViewData());
+  return viewData->IsNative;
+}
+
+void TkvCustomEdit::GetBorderExtent(TRect& R) {
+  const TkvCustomEditViewInfo* viewInfo = EditViewInfo();
+  if (!viewInfo) {
+    TkvContainer::GetBorderExtent(R);
+    return;
+  }
+  const TRect& b = viewInfo->Bounds;
+  const TRect& t = viewInfo->TextEditingRect;
+  R = TRect(t.Left - b.Left, t.Top - b.Top, b.Right - t.Right, b.Bottom - t.Bottom);
+}
+
+void TkvCustomEdit::CreateHandle() {
+  TkvContainer::CreateHandle();
+  if (fInnerEdit && Focused()) FocusInnerControl();
 }
 
 TkvEditSizeRequest TkvCustomEdit::GetSizeConstraints() {
@@ -417,6 +452,7 @@ void TkvCustomEdit::SetRepositoryItem(TkvEditRepositoryItem* Value) {
   if (!IsRepositoryItemAcceptable(Value))
     throw EkvEditError(LoadLocalizedResString(kvSEditRepositoryItemNotAcceptable));
   const bool quiet = ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying);
+  RepositoryItemAssigning();
   if (fRepositoryItem) {
     fRepositoryItem->RemoveListener(this);
     fRepositoryItem->RemoveFreeNotification(this);
@@ -433,6 +469,7 @@ void TkvCustomEdit::SetRepositoryItem(TkvEditRepositoryItem* Value) {
     if (!fIsInplace) fProperties->SetDefaultValuesProvider(fDataBinding->Provider());
     if (!quiet) PropertiesChanged(fProperties.get());
   }
+  RepositoryItemAssigned();
 }
 
 void TkvCustomEdit::ItemRemoved(TkvEditRepositoryItem* Sender) {
@@ -555,7 +592,7 @@ void TkvCustomEdit::LockClick(bool ALock) { fClickLockCount = std::max(0, fClick
 
 void TkvCustomEdit::Click() {
   if (IsDestroying() || fClickLockCount > 0) return;
-  if (ComponentState().Contains(csLoading)) return;
+  if (ComponentState().Contains(csLoading) && !CanClickWhileLoading()) return;
   TkvContainer::Click();
 }
 
@@ -737,7 +774,11 @@ void TkvCustomEdit::PostEditValue(bool AValidate) {
     if (!ValidateEdit(true)) return;
   }
   try {
-    TFlagScope posting(fIsPosting);
+    SetEditingFlag();
+    struct TClear {
+      TkvCustomEdit* Edit;
+      ~TClear() { Edit->ClearEditingFlag(); }
+    } clear{this};
     if (fIsInplace) {
       if (fOnPostEditValue) fOnPostEditValue(this);
       SetModifiedAfterEnter(false);
@@ -993,6 +1034,19 @@ void TkvCustomEdit::WndProc(TMessage& Message) {
       return;
     }
     case WM_COPY: CopyToClipboard(); return;
+    case CM_SHOWINGCHANGED: {
+      const TWeakRef<TkvCustomEdit> alive(this);
+      TkvContainer::WndProc(Message);
+      // Shown, the automatic size is computed again.
+      if (alive && Showing()) SetBounds(Left(), Top(), Width(), Height());
+      return;
+    }
+    case WM_NCCALCSIZE:
+      if (fIgnoreNcCalcSize) {
+        Message.Result = 0;
+        return;
+      }
+      break;
     case WM_PASTE:
       if (!IsEffectiveReadOnly()) {
         TFlagScope userAction(fUserAction);
@@ -1066,12 +1120,28 @@ bool TkvCustomEdit::RefreshContainer(const TPoint& P, TkvMouseButtonCode AButton
   if (!HandleAllocated() || IsDestroying()) return false;
   if (!HasMouseCapture()) fMouseDownButtonIndex = -1;
   TkvCustomEditViewInfo* viewInfo = EditViewInfo();
-  const Integer oldPressed = viewInfo ? viewInfo->PressedButtonIndex : -1;
-  const Integer oldHot = viewInfo ? viewInfo->HotButtonIndex : -1;
+  if (!viewInfo) return false;
+  // A mouse event repaints only what it changed against the layout before it.
+  std::unique_ptr<TkvCustomEditViewInfo> before;
+  if (AIsMouseEvent) {
+    before.reset(ActiveProperties()->CreateViewInfo());
+    before->Assign(viewInfo);
+  }
+  const Integer oldPressed = viewInfo->PressedButtonIndex, oldHot = viewInfo->HotButtonIndex;
   UpdateViewInfo(P, AButton, AShift, AIsMouseEvent);
-  Invalidate();
+  if (before) {
+    if (!viewInfo->Repaint(this, before.get()) && oldPressed == viewInfo->PressedButtonIndex &&
+        oldHot == viewInfo->HotButtonIndex)
+      return true;
+  } else {
+    Invalidate();
+  }
   AdjustInnerControlBounds();
-  if (AIsMouseEvent) ButtonStatesChanged(oldPressed, oldHot);
+  {
+    TFlagScope ignoring(fIgnoreNcCalcSize);
+    SetShadowRegion();
+  }
+  if (before) ButtonStatesChanged(oldPressed, oldHot);
   return true;
 }
 

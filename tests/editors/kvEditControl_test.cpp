@@ -52,6 +52,10 @@ class TTestEdit : public TkvCustomEdit {
   void PasteFromClipboard() override { Log.push_back(UserAction() ? "paste by user" : "paste"); }
   using TkvCustomEdit::IsActivationKey;
   using TkvCustomEdit::DefineProperties;
+  std::vector<String> ItemHooks;
+  Variant InternalGetEditingValue() override { return Variant(Text); }
+  void RepositoryItemAssigning() override { ItemHooks.push_back("assigning"); }
+  void RepositoryItemAssigned() override { ItemHooks.push_back("assigned"); }
 
  protected:
   void DoEditKeyPress(WideChar& Key) override {
@@ -1061,5 +1065,103 @@ TEST_F(ContainerWindowTest, TheBindingIsResetOnTheFirstParentAfterLoadingAndOnAN
     for (const String& call : edit->Binding()->Calls)
       if (call == "Reset" || call == "RefreshDisplayValue") calls.push_back(call);
     EXPECT_EQ(calls, c.Calls) << c.What;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The editing value, the frame, repository hooks and the sole control
+// ---------------------------------------------------------------------------
+
+TEST_F(EditControlTest, TheEditingValueFollowsTheTextUntilValidated) {
+  Edit->SetEditValue(Variant("alt"));
+  EXPECT_EQ(VarToStr(Edit->GetEditingValue()), "alt");
+  Type('x');
+  EXPECT_EQ(VarToStr(Edit->GetEditingValue()), "altx") << "the text being typed";
+  ASSERT_TRUE(Edit->ValidateEdit(false));
+  EXPECT_EQ(VarToStr(Edit->GetEditingValue()), "alt") << "validated: the edit value again";
+
+  TRect extent;
+  Edit->GetBorderExtent(extent);
+  const TkvCustomEditViewInfo* info = Edit->EditViewInfo();
+  EXPECT_EQ(extent, TRect(info->TextEditingRect.Left - info->Bounds.Left, info->TextEditingRect.Top - info->Bounds.Top,
+                          info->Bounds.Right - info->TextEditingRect.Right,
+                          info->Bounds.Bottom - info->TextEditingRect.Bottom));
+  EXPECT_GT(extent.Left, 0) << "the frame";
+
+  TTestItem item(nullptr);
+  Edit->SetRepositoryItem(&item);
+  Edit->SetRepositoryItem(nullptr);
+  EXPECT_EQ(Edit->ItemHooks, (std::vector<String>{"assigning", "assigned", "assigning", "assigned"}));
+}
+
+TEST_F(ContainerWindowTest, TheFormsOnlyEditorValidatesSilentlyWhenTheFocusGoesToAnotherWindowOfIt) {
+  struct Case {
+    bool Sole;
+    int Validations;
+  } cases[] = {{true, 1}, {false, 0}};
+  for (const Case& c : cases) {
+    auto* form = new TForm(Application);
+    form->SetBounds(50, 50, 300, 120);
+    auto* edit = new TTestEdit(form);
+    edit->SetBounds(10, 10, 150, 24);
+    edit->SetParent(form);
+    if (!c.Sole) {
+      auto* other = new TButton(form);
+      other->SetBounds(10, 60, 80, 25);
+      other->SetParent(form);
+    }
+    int validations = 0;
+    edit->Properties()->SetOnValidate(TkvEditValidateEvent::Function(
+        [&](TObject*, Variant&, String&, bool&) { ++validations; }, &validations));
+    form->Show();
+    Pump();
+    edit->SetFocus();
+    Pump();
+    Key('A', "a");
+    ASSERT_TRUE(edit->Modified());
+    // A window of the form that is no control of it (as a hosted native window is).
+    TCreateWindowParams params;
+    params.ClassName = "STATIC";
+    params.Style = WS_CHILD | WS_VISIBLE;
+    params.Bounds = TRect(200, 10, 260, 30);
+    params.Parent = form->Handle();
+    HWND native = CreateWindowEx(params);
+    ::SetFocus(native);
+    Pump();
+    EXPECT_EQ(validations, c.Validations) << c.Sole;
+    EXPECT_EQ(edit->IsEditValidated(), c.Validations > 0) << c.Sole;
+    DestroyWindow(native);
+    delete form;
+    Pump();
+  }
+}
+
+TEST_F(ContainerWindowTest, TheEditorHandsItsStateAndInplaceGeometryToItsLayout) {
+  auto* standAlone = new TInnerKindEdit(Form);
+  standAlone->SetBounds(10, 10, 150, 24);
+  standAlone->SetParent(Form);
+  auto* inplace = new TInnerKindEdit(Form, true);
+  inplace->SetBounds(10, 50, 150, 24);
+  inplace->SetParent(Form);
+  inplace->SetInplaceClientExtent(TRect(2, 3, 4, 5));
+  ShowForm();
+  inplace->SetEnabled(false);
+  standAlone->SetFocus();
+  Pump();
+  struct Case {
+    TInnerKindEdit* Edit;
+    TRect Extent;
+    bool Enabled, Focused;
+  } cases[] = {{standAlone, TRect(), true, true}, {inplace, TRect(2, 3, 4, 5), false, false}};
+  for (const Case& c : cases) {
+    std::unique_ptr<TkvCustomEditViewData> viewData(c.Edit->CreateViewData());
+    EXPECT_EQ(viewData->InplaceClientExtent, c.Extent) << c.Edit->IsInplace();
+    EXPECT_EQ(viewData->ContentParams.TextIndent, c.Edit->ContentParams().TextIndent);
+    EXPECT_EQ(viewData->ContentParams.Flags, c.Edit->ContentParams().Flags);
+    EXPECT_EQ(viewData->Enabled, c.Enabled) << c.Edit->IsInplace();
+    EXPECT_EQ(viewData->Focused, c.Focused) << c.Edit->IsInplace();
+    EXPECT_EQ(viewData->WindowHandle, c.Edit->Handle());
+    EXPECT_EQ(viewData->InnerEdit, c.Edit->InnerEdit());
+    EXPECT_EQ(viewData->Edit, static_cast<IkvEditViewDataEditor*>(c.Edit));
   }
 }
