@@ -45,6 +45,9 @@ int RunFormProgram(int argc, char** argv, void (*AAddUnits)(TUnitList&)) {
   Application->ProcessMessages();
   form->WriteGeometry();
   Application->Run();
+  // The forms go before the units they use (a control still tracking the
+  // mouse would otherwise outlive the tracking the units shut down).
+  Application->DestroyComponents();
   units.Finalize();
   FormsFinalization();
   DoneGuiRuntime();
