@@ -407,6 +407,37 @@ TEST(TextEditProperties, AssignedFlagsComeBackFromAStream) {
   EXPECT_EQ(read.ImeMode(), imHira);
 }
 
+// What an older form stream holds: the display format's flag under its former name.
+class TLegacyStream : public TPersistent {
+ protected:
+  void DefineProperties(TFiler* Filer) override {
+    Filer->DefineProperty(
+        "IsDisplayFormatAssigned", TReaderProc(), [](TWriter* w) { w->WriteBoolean(true); }, true);
+  }
+};
+
+TEST(TextEditProperties, TheFormerDisplayFormatFlagIsReadButNotWritten) {
+  TLegacyStream legacy;
+  TMemoryStream stream;
+  {
+    TWriter writer(&stream);
+    writer.WriteProperties(&legacy);
+  }
+  stream.SetPosition(0);
+  TTestTextProperties read(nullptr);
+  TReader reader(&stream);
+  reader.ReadProperties(&read);
+  EXPECT_TRUE(read.AssignedValues()->DisplayFormat());
+  TMemoryStream again;
+  {
+    TWriter writer(&again);
+    writer.WriteProperties(&read);
+  }
+  const String bytes(static_cast<const char*>(again.Memory()), size_t(again.Size()));
+  EXPECT_EQ(bytes.find("IsDisplayFormatAssigned"), String::npos);
+  EXPECT_NE(bytes.find("AssignedValues"), String::npos) << "the flag goes under its own name";
+}
+
 TEST(TextEditProperties, ChangesAndLocaleChanges) {
   TkvTextEditProperties p(nullptr);
   int changes = 0;
