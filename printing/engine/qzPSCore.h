@@ -1365,7 +1365,8 @@ class TCustomqzPSExplorerItemHelper {
   static int GetSelectedIndex(const TCustomqzPSExplorerItem* Item);
 };
 
-// The explorer's images (16 × 16), shared by the tree controls; empty until a caller fills it.
+// The explorer's images (16 × 16), shared by the tree controls: a folder, an open folder, a report,
+// the loaded report and a report with invalid data (the indexes of TCustomqzPSExplorerItemHelper).
 TCustomImageList* PSExplorerImages();
 
 // Hears of the explorer's changes; every notification does nothing here. The

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/gui/Graphics.h"
+#include "platform/gui/ImgList.h"
 #include "platform/gui/WinUser.h"
 #include "platform/rtl/SysUtils.h"
 #include "printing/base/qzPSUtl.h"
@@ -117,11 +119,57 @@ int TCustomqzPSExplorerItemHelper::GetSelectedIndex(const TCustomqzPSExplorerIte
   return dynamic_cast<const TqzPSExplorerFolder*>(Item) ? 1 : GetImageIndex(Item);
 }
 
+namespace {
+
+// The explorer's pictures, 16 x 16 on the mask colour: 0 a folder, 1 an open
+// folder, 2 a report, 3 the loaded report, 4 a report whose data is invalid.
+void DrawExplorerImage(TCanvas* C, int Index) {
+  C->Brush()->SetColor(TColor(0xFF00FF));
+  C->FillRect(TRect(0, 0, 16, 16));
+  const TColor outline = TColor(0x404040);
+  if (Index <= 1) {
+    C->Brush()->SetColor(TColor(0x40C0E0));  // the folder's tab and back
+    C->FillRect(TRect(1, 3, 7, 5));
+    C->FillRect(TRect(1, 4, 15, 14));
+    C->Brush()->SetColor(outline);
+    C->FrameRect(TRect(1, 4, 15, 14));
+    if (Index == 1) {
+      C->Brush()->SetColor(TColor(0x80E8F8));  // the front tilted open
+      C->FillRect(TRect(3, 8, 15, 14));
+      C->Brush()->SetColor(outline);
+      C->FrameRect(TRect(3, 8, 15, 14));
+    }
+    return;
+  }
+  C->Brush()->SetColor(clWhite);
+  C->FillRect(TRect(3, 1, 13, 15));
+  C->Brush()->SetColor(outline);
+  C->FrameRect(TRect(3, 1, 13, 15));
+  C->Brush()->SetColor(Index == 3 ? TColor(0xC05000) : TColor(0x808080));  // text lines, blue when loaded
+  for (int y : {4, 7, 10}) C->FillRect(TRect(5, y, 11, y + 1));
+  if (Index == 4) {
+    C->Pen()->SetColor(clRed);
+    C->Pen()->SetWidth(2);
+    C->MoveTo(5, 5);
+    C->LineTo(12, 12);
+    C->MoveTo(12, 5);
+    C->LineTo(5, 12);
+  }
+}
+
+}  // namespace
+
 TCustomImageList* PSExplorerImages() {
   static TCustomImageList* images = [] {
     auto* list = new TCustomImageList(nullptr);
     list->SetWidth(16);
     list->SetHeight(16);
+    for (int i = 0; i < 5; ++i) {
+      TBitmap picture;
+      picture.SetSize(16, 16);
+      DrawExplorerImage(picture.Canvas(), i);
+      list->AddMasked(&picture, TColor(0xFF00FF));
+    }
     return list;
   }();
   return images;

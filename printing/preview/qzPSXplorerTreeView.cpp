@@ -40,9 +40,13 @@ TTreeNode* TCustomqzPSExplorerTreeViewContainer::NodeOf(const TCustomqzPSExplore
 
 TTreeNode* TCustomqzPSExplorerTreeViewContainer::AddNode(TTreeNode* AParent, TCustomqzPSExplorerItem* AItem) {
   TTreeNode* node = TreeView()->Items()->AddChildObject(AParent, AItem->GetDisplayName(), AItem);
-  node->SetImageIndex(TCustomqzPSExplorerItemHelper::GetImageIndex(AItem));
-  node->SetSelectedIndex(TCustomqzPSExplorerItemHelper::GetSelectedIndex(AItem));
+  SetNodeImages(node, AItem);
   return node;
+}
+
+void TCustomqzPSExplorerTreeViewContainer::SetNodeImages(TTreeNode* Node, const TCustomqzPSExplorerItem* AItem) {
+  Node->SetImageIndex(TCustomqzPSExplorerItemHelper::GetImageIndex(AItem));
+  Node->SetSelectedIndex(TCustomqzPSExplorerItemHelper::GetSelectedIndex(AItem));
 }
 
 void TCustomqzPSExplorerTreeViewContainer::AddItem(TqzPSExplorerFolder* AParent, TCustomqzPSExplorerItem* AItem) {
@@ -67,7 +71,10 @@ void TCustomqzPSExplorerTreeViewContainer::DeleteItem(TCustomqzPSExplorerItem* A
 
 void TCustomqzPSExplorerTreeViewContainer::InvalidateItem(TCustomqzPSExplorerItem* AItem) {
   TTreeNode* node = NodeOf(AItem);
-  if (!node || !TreeView()->HandleAllocated()) return;
+  if (!node) return;
+  // A report loaded, unloaded or found invalid shows that in its picture too.
+  SetNodeImages(node, AItem);
+  if (!TreeView()->HandleAllocated()) return;
   const TRect r = node->DisplayRect(false);
   InvalidateRect(TreeView()->Handle(), &r, true);
 }
@@ -82,8 +89,7 @@ void TCustomqzPSExplorerTreeViewContainer::MoveItem(TCustomqzPSExplorerItem* AIt
 void TCustomqzPSExplorerTreeViewContainer::RefreshItem(TCustomqzPSExplorerItem* AItem) {
   if (TTreeNode* node = NodeOf(AItem)) {
     node->SetText(AItem->GetDisplayName());
-    node->SetImageIndex(TCustomqzPSExplorerItemHelper::GetImageIndex(AItem));
-    node->SetSelectedIndex(TCustomqzPSExplorerItemHelper::GetSelectedIndex(AItem));
+    SetNodeImages(node, AItem);
   }
 }
 

@@ -68,6 +68,7 @@ class TCustomqzPSExplorerTreeViewContainer : public TCustomqzPSExplorerTreeConta
   void NodeFocused(TTreeNode* Node) { fFocusedNode = Node; }
 
  private:
+  static void SetNodeImages(TTreeNode* Node, const TCustomqzPSExplorerItem* AItem);
   TTreeNode* fFocusedNode = nullptr;
   std::unique_ptr<TMemoryStream> fState;
 };

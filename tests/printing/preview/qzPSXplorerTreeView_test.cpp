@@ -550,3 +550,42 @@ TEST_F(ExplorerTreeTest, TypedCharactersReachTheContainer) {
 }  // namespace
 
 IMPLEMENT_CLASS(TKeyTakingContainer)
+
+namespace {
+
+// Folders and reports show the explorer's pictures: a folder, open while it
+// is selected, a report, the loaded report and one with invalid data; the
+// tree paints them before the nodes' texts.
+TEST_F(ExplorerTreeTest, NodesShowTheExplorersPictures) {
+  ASSERT_EQ(PSExplorerImages()->Count(), 5);
+  Tree->Items()->GetFirstNode()->Expand(false);
+  TqzPSExplorerItem* report = Explorer.CreateNewItem(Explorer.GetRoot(), &Link);
+  ASSERT_NE(report, nullptr);
+  TTreeNode* folder = Container->NodeOf(Archiv());
+  EXPECT_EQ(folder->ImageIndex(), 0);
+  EXPECT_EQ(folder->SelectedIndex(), 1);
+  EXPECT_EQ(Container->NodeOf(report)->ImageIndex(), 2);
+  Container->SetSelectedItem(report);
+  Window->LoadReport();
+  ASSERT_EQ(Explorer.LoadedItem(), report);
+  EXPECT_EQ(Container->NodeOf(report)->ImageIndex(), 3);
+  Window->UnloadReport();
+  EXPECT_EQ(Container->NodeOf(report)->ImageIndex(), 2);
+  report->SetHasInvalidData(true);
+  Container->InvalidateItem(report);
+  EXPECT_EQ(Container->NodeOf(report)->ImageIndex(), 4);
+
+  Application->ProcessMessages();
+  TBitmap shot;
+  shot.SetPixelFormat(pf32bit);
+  shot.SetSize(Tree->Width(), Tree->Height());
+  Tree->PaintTo(shot.Canvas()->Handle(), 0, 0);
+  const TRect text = folder->DisplayRect(true);
+  int folderColour = 0;
+  for (int y = text.Top; y < text.Bottom; ++y)
+    for (int x = std::max(0, text.Left - 20); x < text.Left; ++x)
+      folderColour += ColorToRGB(shot.Canvas()->Pixels(x, y)) == ColorToRGB(TColor(0x40C0E0));
+  EXPECT_GT(folderColour, 20) << "the folder's picture left of its name";
+}
+
+}  // namespace
