@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <fstream>
@@ -1077,6 +1078,10 @@ struct TRowCache {
   bool Live = false;
   String Table;                // quoted for generated SQL
   std::vector<int> KeySlots;   // primary key slots, or empty with DbKeyColumn
+  // The slots the statement's top-level ORDER BY names; with OrderUnknown the
+  // order may follow any column (an expression, an alias, a PLAN).
+  std::vector<bool> InOrder;
+  bool OrderUnknown = false;
   std::set<String> Computed;      // columns of the table that are COMPUTED BY
   std::set<String> ServerFilled;  // computed, with a default or an identity, or set by a BEFORE INSERT trigger
   int DbKeyColumn = -1;        // the cursor column of RDB$DB_KEY
@@ -1108,6 +1113,67 @@ struct TRowCache {
     const Byte* p = GetVarint(row, code);
     if (DbKeyColumn >= 0) p += 1 + p[0];
     return p;
+  }
+
+  // Learns which slots the statement's order names.
+  void LearnOrder(const String& sql) {
+    InOrder.assign(Slots.size(), false);
+    OrderUnknown = false;
+    const std::vector<TToken> tokens = TopLevelTokens(sql);
+    size_t i = 0;
+    for (; i < tokens.size(); ++i) {
+      if (tokens[i].Word == "PLAN") OrderUnknown = true;
+      if (tokens[i].Word == "ORDER" && i + 1 < tokens.size() && tokens[i + 1].Word == "BY") break;
+    }
+    const auto ends = [](const String& w) { return w == "ROWS" || w == "OFFSET" || w == "FETCH" || w == "FOR"; };
+    for (i += 2; i < tokens.size() && !ends(tokens[i].Word); ++i) {
+      const String& w = tokens[i].Word;
+      if (w == "," || w == "." || w == "ASC" || w == "ASCENDING" || w == "DESC" || w == "DESCENDING" ||
+          w == "NULLS" || w == "FIRST" || w == "LAST")
+        continue;
+      if (w == "COLLATE") {
+        ++i;
+        continue;
+      }
+      if (w.back() == '.' || (i + 1 < tokens.size() && tokens[i + 1].Word == ".")) continue;  // a qualifier
+      int found = -1;
+      if (std::all_of(w.begin(), w.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); })) {
+        const int column = std::atoi(w.c_str()) - 1;
+        for (size_t s = 0; s < Slots.size(); ++s)
+          if (Slots[s].Column == column) found = static_cast<int>(s);
+      } else {
+        String name = w;
+        if (name.size() >= 2 && name.front() == '"') {
+          name = name.substr(1, name.size() - 2);
+          for (size_t q = name.find("\"\""); q != String::npos; q = name.find("\"\"", q + 1)) name.erase(q, 1);
+        } else if (size_t dot = name.rfind('.'); dot != String::npos) {
+          name = name.substr(dot + 1);
+        }
+        for (size_t s = 0; s < Slots.size(); ++s)
+          if (Slots[s].ColumnName == name && Statement->Column(Slots[s].Column).Alias == name)
+            found = static_cast<int>(s);
+      }
+      if (found < 0) {
+        OrderUnknown = true;
+        return;
+      }
+      InOrder[static_cast<size_t>(found)] = true;
+    }
+  }
+
+  // Reads the rest of the rows before a post whose record the cursor would
+  // otherwise give once more: an insert, or an edit that changes a key or a
+  // column of the order. The cursor is gone once every row is here.
+  void FetchAllBeforePost(TRecordBuffer rec, TRecordBuffer old) {
+    if (!Cursor) return;
+    bool moves = !old;
+    for (size_t s = 0; s < Slots.size() && !moves; ++s) {
+      const TSlot& slot = Slots[s];
+      if (!slot.Editable || SameValue(slot, rec, old)) continue;
+      moves = OrderUnknown || InOrder[s] ||
+              std::find(KeySlots.begin(), KeySlots.end(), static_cast<int>(s)) != KeySlots.end();
+    }
+    if (moves) FetchAll();
   }
 
   // Forgets every fetched row, for a cursor opened anew.
@@ -1760,6 +1826,7 @@ void TDBDataSet::InternalOpen() {
   }
   std::erase(c.KeySlots, -1);
   c.LayOutRows();
+  if (c.Live) c.LearnOrder(c.Sql);
   for (int i = 0; i < FieldCount(); ++i) {
     TField* f = Fields()->Fields(i);
     if (f->FieldKind() != fkData || f->FieldNo() < 1) continue;
@@ -1953,6 +2020,7 @@ int TDBDataSet::SetControlOrder(const std::vector<TControlOrderField>& Fields) {
   c.OwnStatement = std::move(statement);
   c.Statement = c.OwnStatement.get();
   c.Reordered = !order.empty();
+  if (c.Live) c.LearnOrder(sql);
   TDbTransaction& tr = db.BeginStatement(true);
   c.Transaction = &tr;
   c.OwnTransaction = !db.InTransaction();
@@ -2382,6 +2450,12 @@ void TDBDataSet::InternalPost() {
     if (index < 0) DatabaseError(DBConsts::SRecordNotFound, this);
     TRecordBuffer old = AllocRecordBuffer();
     c.Decode(c.Rows[static_cast<size_t>(index)], old);
+    try {
+      c.FetchAllBeforePost(rec, old);
+    } catch (...) {
+      FreeRecordBuffer(old);
+      throw;
+    }
     String set;
     std::vector<TDbValue> values;
     for (const TSlot& slot : c.Slots) {
@@ -2437,7 +2511,10 @@ void TDBDataSet::InternalPost() {
     row = c.Encode(rec, c.DbKeyOf(row));
     return;
   }
-  // Insert
+  // Insert: the rest of the rows first, so that the cursor cannot bring the
+  // new record once more where the engine places it.
+  const bool append = GetBookmarkFlag(rec) == bfEOF || c.Current >= static_cast<Int64>(c.Rows.size());
+  c.FetchAllBeforePost(rec, nullptr);
   String columns, marks;
   std::vector<TDbValue> values;
   for (const TSlot& slot : c.Slots) {
@@ -2461,8 +2538,6 @@ void TDBDataSet::InternalPost() {
   RunReturning(*c.Db, sql, values, output);
   StoreServerValues(rec, returned, output);
   String dbKey = c.DbKeyColumn >= 0 && output.size() > returned.size() ? output.back().AsText() : String();
-  bool append = GetBookmarkFlag(rec) == bfEOF || c.Current >= static_cast<Int64>(c.Rows.size());
-  if (append) c.FetchAll();
   Int64 at = append ? static_cast<Int64>(c.Rows.size()) : std::max<Int64>(c.Current, 0);
   UInt64 before = at > 0 ? TRowCache::RowId(c.Rows[static_cast<size_t>(at - 1)]) : 0;
   UInt64 id;

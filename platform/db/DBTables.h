@@ -244,7 +244,9 @@ class TDBDataSet : public TDataSet {
   bool UniDirectional() const { return fUniDirectional; }
   void SetUniDirectional(bool Value);
 
-  // Reads the rest of the cursor into the cache (before a commit ends it).
+  // Reads the rest of the cursor into the cache (before a commit ends it, and
+  // before an insert or an edit of a key or order column posts, which the
+  // cursor would otherwise bring back as a row of its own).
   void FetchAll();
 
   bool GetFieldData(TField* Field, void* Buffer) override;

@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <map>
 
 namespace {
 
@@ -62,6 +63,20 @@ class DBTablesTest : public ::testing::Test {
     query->SQL()->SetText(sql);
     query->SetRequestLive(live);
     return *query;
+  }
+
+  // A second connection to the fixture's database, whose commits the datasets
+  // of db see where their isolation shows them.
+  std::unique_ptr<TDatabase> OtherConnection() {
+    auto other = std::make_unique<TDatabase>(nullptr);
+    other->SetDatabaseName("_Other_");
+    other->SetDriverName("INTRBASE");
+    other->Params()->Add("SERVER NAME=" + path);
+    other->Params()->Add("USER NAME=SYSDBA");
+    other->Params()->Add("PASSWORD=masterkey");
+    other->SetLoginPrompt(false);
+    other->Open();
+    return other;
   }
 
   std::vector<String> Column(const String& sql, const String& field) {
@@ -976,5 +991,139 @@ TEST_F(DBTablesTest, RowsFetchedAheadComeAsTheyWouldOneByOne) {
     all.Close();  // closed mid-batch, opened again from the start
     all.Open();
     EXPECT_EQ(all.FieldByName("ID")->AsInteger(), 100);
+  }
+}
+
+// A record the dataset posts while its cursor has rows to come stands once,
+// where the dataset put it: an insert, or an edit that moves a key on, reads
+// the rest of the rows first, in read committed (where the post's commit shows
+// to the cursor) and in an open transaction (where its own write shows). An
+// edit that leaves key and order alone reads nothing more: in read committed
+// a row another connection commits later still comes.
+TEST_F(DBTablesTest, APostedRecordStandsOnceWhileRowsAreStillToCome) {
+  db->Execute("execute block as declare i integer = 100; begin while (i < 700) do begin "
+              "insert into ORDERS (ID, KUNDE_ID, AMOUNT) values (:i, 1, :i); i = i + 2; end end");
+  std::unique_ptr<TDatabase> writer = OtherConnection();
+  TDatabase& other = *writer;
+  const auto count = [&](const String& where) {
+    return std::stoi(Column("select count(*) as N from ORDERS where " + where, "N").at(0));
+  };
+  enum class TOp { Insert, MoveKey, EditAmount, InsertAllFetched };
+  struct TCase {
+    TTransIsolation Isolation;
+    bool Transaction;
+  };
+  for (TCase k : {TCase{tiReadCommitted, false}, TCase{tiReadCommitted, true}, TCase{tiRepeatableRead, true},
+                  TCase{tiRepeatableRead, false}})
+    for (TOp op : {TOp::Insert, TOp::MoveKey, TOp::EditAmount, TOp::InsertAllFetched})
+      for (int at : {3, 40}) {
+        SCOPED_TRACE(std::string(k.Isolation == tiReadCommitted ? "read committed" : "snapshot") +
+                     (k.Transaction ? " in a transaction" : "") + ", operation " +
+                     std::to_string(static_cast<int>(op)) + ", at row " + std::to_string(at));
+        db->SetTransIsolation(k.Isolation);
+        if (k.Transaction) db->StartTransaction();
+        const int rows = count("1 = 1");
+        TTable t(nullptr);
+        t.SetDatabaseName("_DataBase_");
+        t.SetTableName("ORDERS");
+        t.Open();
+        if (op == TOp::InsertAllFetched) t.Last();
+        t.First();
+        for (int i = 1; i < at; ++i) t.Next();
+        const int current = t.FieldByName("ID")->AsInteger();
+        int key = 0, gone = 0;
+        if (op == TOp::MoveKey || op == TOp::EditAmount) {
+          t.Edit();
+          if (op == TOp::MoveKey) {
+            key = 1000 + current;
+            gone = current;
+            t.FieldByName("ID")->SetAsInteger(key);
+          } else {
+            t.FieldByName("AMOUNT")->SetAsFloat(-1);
+          }
+        } else {
+          t.Insert();
+          key = 501 + 2 * at;  // a key between two rows still to come
+          t.FieldByName("ID")->SetAsInteger(key);
+        }
+        t.Post();
+        EXPECT_EQ(t.FieldByName("ID")->AsInteger(), op == TOp::EditAmount ? current : key)
+            << "the posted record stays current";
+        EXPECT_EQ(t.RecNo(), at) << "where the dataset put it";
+        other.Execute("insert into ORDERS (ID, KUNDE_ID, AMOUNT) values (5000, 2, 0)");
+        const bool laterCommitShows = op == TOp::EditAmount && k.Isolation == tiReadCommitted;
+        std::map<int, int> seen;
+        int n = 0;
+        for (t.First(); !t.Eof(); t.Next()) {
+          ++seen[t.FieldByName("ID")->AsInteger()];
+          ++n;
+        }
+        const int expected = rows + (op == TOp::Insert || op == TOp::InsertAllFetched ? 1 : 0) + (laterCommitShows ? 1 : 0);
+        EXPECT_EQ(n, expected);
+        EXPECT_EQ(t.RecordCount(), expected);
+        if (key) {
+          EXPECT_EQ(seen[key], 1) << "the posted record comes once";
+        }
+        if (gone) {
+          EXPECT_EQ(seen[gone], 0);
+        }
+        EXPECT_EQ(seen[5000], laterCommitShows ? 1 : 0)
+            << "rows are read ahead of a post only where the post moves a record on";
+        t.Close();
+        if (k.Transaction) db->Commit();
+        EXPECT_EQ(count("1 = 1"), rows + (op == TOp::Insert || op == TOp::InsertAllFetched ? 1 : 0) + 1);
+        // Back to the table as it was.
+        other.Execute("delete from ORDERS where ID = 5000");
+        if (op == TOp::Insert || op == TOp::InsertAllFetched) db->Execute("delete from ORDERS where ID = " + std::to_string(key));
+        if (op == TOp::MoveKey) db->Execute("update ORDERS set ID = " + std::to_string(gone) + " where ID = " + std::to_string(key));
+        if (op == TOp::EditAmount) db->Execute("update ORDERS set AMOUNT = ID where ID = " + std::to_string(current));
+      }
+}
+
+// Which edit of a live query reads the rest first: one that changes a column
+// its ORDER BY names, or its key; an order the dataset cannot read (an
+// expression, an alias, a PLAN) counts every column. Seen in read committed
+// by whether a row another connection commits after the post still comes.
+TEST_F(DBTablesTest, AnEditReadsTheRestFirstWhereItMayMoveTheRecord) {
+  db->Execute("execute block as declare i integer = 100; begin while (i < 400) do begin "
+              "insert into ORDERS (ID, KUNDE_ID, AMOUNT) values (:i, 1, :i); i = i + 1; end end");
+  // Indexes the orders below are walked along, so that the cursor meets rows as they change.
+  db->Execute("create index ORDERS_KUNDE on ORDERS (KUNDE_ID, ID)");
+  db->Execute("create descending index ORDERS_KUNDE_DESC on ORDERS (KUNDE_ID, ID)");
+  std::unique_ptr<TDatabase> writer = OtherConnection();
+  TDatabase& other = *writer;
+  db->SetTransIsolation(tiReadCommitted);
+  struct TCase {
+    const char* Sql;
+    const char* Field;
+    bool ReadsFirst;
+    int LaterKunde = 1;  // where the row committed later comes in the order
+  };
+  for (const TCase& k : {
+           TCase{"select * from ORDERS order by ID", "AMOUNT", false},
+           TCase{"select * from ORDERS order by ID", "ID", true},
+           TCase{"select * from ORDERS order by \"ID\" ascending", "AMOUNT", false},
+           TCase{"select * from ORDERS order by KUNDE_ID, ID", "AMOUNT", false},
+           TCase{"select * from ORDERS order by KUNDE_ID desc, 1 desc", "AMOUNT", false, 0},
+           TCase{"select * from ORDERS o order by o.KUNDE_ID, o.\"ID\"", "AMOUNT", false},
+           TCase{"select * from ORDERS order by KUNDE_ID desc, 1 desc", "KUNDE_ID", true, 0},
+           TCase{"select * from ORDERS o order by o.KUNDE_ID, o.\"ID\"", "KUNDE_ID", true},
+           TCase{"select ID, KUNDE_ID as K, AMOUNT from ORDERS order by K, ID", "AMOUNT", true},
+           TCase{"select * from ORDERS plan (ORDERS order ORDERS_KUNDE) order by KUNDE_ID, ID", "AMOUNT", true},
+       }) {
+    SCOPED_TRACE(std::string(k.Sql) + ", editing " + k.Field);
+    TQuery& q = Query(k.Sql, true);
+    q.Open();
+    q.Next();
+    q.Edit();
+    TField* f = q.FieldByName(k.Field);
+    f->SetAsInteger(f->AsInteger() + 1000);
+    q.Post();
+    other.Execute("insert into ORDERS (ID, KUNDE_ID, AMOUNT) values (5000, " + std::to_string(k.LaterKunde) + ", 5000)");
+    bool later = false;
+    for (; !q.Eof(); q.Next()) later = later || q.FieldByName("ID")->AsInteger() == 5000;
+    EXPECT_EQ(later, !k.ReadsFirst);
+    q.Close();
+    other.Execute("delete from ORDERS where ID = 5000");
   }
 }
