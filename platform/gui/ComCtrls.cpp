@@ -407,9 +407,7 @@ void TStatusBar::SetSizeGrip(bool v) {
 }
 
 bool TStatusBar::GripShown() {
-  TCustomForm* f = GetParentForm(this);
-  return fSizeGrip && f && (f->BorderStyle() == bsSizeable || f->BorderStyle() == bsSizeToolWin) &&
-         Align() == alBottom;
+  return fSizeGrip && FormShowsSizeGrip(GetParentForm(this)) && Align() == alBottom;
 }
 
 TRect TStatusBar::PanelRect(int Index) {
@@ -474,11 +472,7 @@ void TStatusBar::Paint() {
       DrawPanel(p, r);
     }
   }
-  if (GripShown()) {
-    const int g = GetSystemMetrics(SM_CXVSCROLL);
-    TRect grip(client.Right - g, client.Bottom - g, client.Right, client.Bottom);
-    DrawFrameControl(c->Handle(), grip, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
-  }
+  if (GripShown()) DrawSizeGrip(c->Handle(), client);
 }
 
 void TStatusBar::Dispatch(TMessage& Message) {
@@ -490,11 +484,10 @@ void TStatusBar::Dispatch(TMessage& Message) {
     case SB_SIMPLE: SetSimplePanel(Message.WParam != 0); return;
     case WM_NCHITTEST:
       TCustomControl::Dispatch(Message);
-      if (GripShown()) {
-        const TPoint p = ScreenToClient(TPoint(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)));
-        const int g = GetSystemMetrics(SM_CXVSCROLL);
-        if (p.X >= ClientWidth() - g && p.Y >= ClientHeight() - g) Message.Result = HTBOTTOMRIGHT;
-      }
+      if (Message.Result == HTCLIENT && GripShown() &&
+          SizeGripRect(ClientRect())
+              .Contains(ScreenToClient(TPoint(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)))))
+        Message.Result = HTBOTTOMRIGHT;
       return;
     default: break;
   }

@@ -69,6 +69,21 @@ TCustomForm* ValidParentForm(TControl* Control) {
   return f;
 }
 
+TRect SizeGripRect(const TRect& Client) {
+  const int size = GetSystemMetrics(SM_CXVSCROLL);
+  return TRect(Client.Right - size, Client.Bottom - size, Client.Right, Client.Bottom);
+}
+
+void DrawSizeGrip(HDC DC, const TRect& Client) {
+  TRect grip = SizeGripRect(Client);
+  DrawFrameControl(DC, grip, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
+}
+
+bool FormShowsSizeGrip(const TCustomForm* Form) {
+  return Form && (Form->BorderStyle() == bsSizeable || Form->BorderStyle() == bsSizeToolWin) &&
+         Form->WindowState() == wsNormal;
+}
+
 // ---------------------------------------------------------------------------
 // TCustomForm
 // ---------------------------------------------------------------------------

@@ -235,6 +235,16 @@ TCustomForm* GetParentForm(TControl* Control);
 // As GetParentForm, raising EInvalidOperation ("Control '%s' has no parent form") when there is none.
 TCustomForm* ValidParentForm(TControl* Control);
 
+// The size grip in the bottom-right corner of a client area (a status bar's,
+// a dialog's that is sized by its corner): the square it takes, and the grip
+// drawn into that square. A window that shows one answers WM_NCHITTEST over
+// the square with HTBOTTOMRIGHT, and the press there sizes its form.
+TRect SizeGripRect(const TRect& Client);
+void DrawSizeGrip(HDC DC, const TRect& Client);
+// Whether a grip in a form's corner is shown: the form's frame is sizeable and
+// the form is in its normal state (a maximized form shows none).
+bool FormShowsSizeGrip(const TCustomForm* Form);
+
 // ---------------------------------------------------------------------------
 // Hint window
 // ---------------------------------------------------------------------------

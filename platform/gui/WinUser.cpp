@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <deque>
@@ -1101,6 +1102,47 @@ TWnd* RootOf(TWnd* w) {
   return w;
 }
 
+// A sizing code a window answers for a point of its client area (a size grip
+// drawn there) sizes its top-level window from that edge, through the window
+// manager and within the limits the window gave it: the top-level window whose
+// frame the window manager draws and lets size, while it is not maximized.
+TWnd* SizedFromClient(TWnd* w, LRESULT hit, TPoint screenPt) {
+  if (hit < HTLEFT || hit > HTBOTTOMRIGHT || !w->client.Contains(screenPt - WindowOrigin(w))) return nullptr;
+  TWnd* top = RootOf(w);
+  if (!top || !top->frame || DrawsOwnFrame(top) || !(top->style & WS_THICKFRAME) || top->frame->isMaximized())
+    return nullptr;
+  return top;
+}
+
+NativeInt SizingCursor(LRESULT hit) {
+  switch (hit) {
+    case HTLEFT:
+    case HTRIGHT: return IDC_SIZEWE;
+    case HTTOP:
+    case HTBOTTOM: return IDC_SIZENS;
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT: return IDC_SIZENWSE;
+    default: return IDC_SIZENESW;
+  }
+}
+
+Qt::Edges SizingEdges(LRESULT hit) {
+  Qt::Edges e;
+  if (hit == HTLEFT || hit == HTTOPLEFT || hit == HTBOTTOMLEFT) e |= Qt::LeftEdge;
+  if (hit == HTRIGHT || hit == HTTOPRIGHT || hit == HTBOTTOMRIGHT) e |= Qt::RightEdge;
+  if (hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT) e |= Qt::TopEdge;
+  if (hit == HTBOTTOM || hit == HTBOTTOMLEFT || hit == HTBOTTOMRIGHT) e |= Qt::BottomEdge;
+  return e;
+}
+
+void StartSizingFromClient(TWnd* w, LRESULT hit, TPoint screenPt) {
+  TWnd* top = SizedFromClient(w, hit, screenPt);
+  if (!top) return;
+  QWindow* window = top->frame->windowHandle();
+  // The window manager holds the button until the drag ends; its release may never reach us.
+  if (window && window->startSystemResize(SizingEdges(hit))) SetKeyState(VK_LBUTTON, false);
+}
+
 TRegionData ClipToShown(const TWnd* w, TRegionData vis, bool ownRegion = true);
 
 // Until the child windows paint there anew, what a place shows on a surface
@@ -1564,14 +1606,21 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       if (wParam == static_cast<WPARAM>(HTVSCROLL) || wParam == static_cast<WPARAM>(HTHSCROLL))
         BeginScrollTracking(w, wParam == static_cast<WPARAM>(HTVSCROLL) ? SB_VERT : SB_HORZ,
                             TPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+      else
+        StartSizingFromClient(w, static_cast<LRESULT>(wParam), TPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
       return 0;
     case WM_NCPAINT:
       PaintDefaultFrame(wnd);
       return 0;
     case WM_SETCURSOR: {
       if (w->child && w->parent && SendMessage(w->parent, WM_SETCURSOR, wParam, lParam)) return 1;
-      if (static_cast<Smallint>(LOWORD(static_cast<NativeUInt>(lParam))) == HTCLIENT) {
+      const LRESULT hit = static_cast<Smallint>(LOWORD(static_cast<NativeUInt>(lParam)));
+      if (hit == HTCLIENT) {
         SetCursor(LoadCursor(IDC_ARROW));
+        return 1;
+      }
+      if (SizedFromClient(w, hit, gCursorPos)) {
+        SetCursor(LoadCursor(SizingCursor(hit)));
         return 1;
       }
       return 0;

@@ -1,5 +1,5 @@
-// Page control changes and their veto, status bar panel geometry and owner
-// drawing, progress bar stepping; tool bars by mouse, list and tree views by
+// Page control changes and their veto, status bar panel geometry, owner
+// drawing and size grip, progress bar stepping; tool bars by mouse, list and tree views by
 // keys and mouse.
 #include <gtest/gtest.h>
 
@@ -141,6 +141,34 @@ TEST_F(ComCtrlsTest, OwnerDrawnPanelsAndSimpleTextPaintAtOnce) {
   sb->SetSimpleText("Lädt …");
   EXPECT_EQ(sb->Paints, before + 1);
   EXPECT_TRUE(rects.empty());
+}
+
+TEST_F(ComCtrlsTest, TheStatusBarsGripShowsAndAnswersOnlyWhileItsFormCanBeSized) {
+  Form->SetBorderStyle(bsSizeable);
+  auto* sb = new TStatusBar(Form);
+  sb->SetParent(Form);
+  sb->Panels()->Add()->SetWidth(-1);
+  ShowForm();
+  const int w = sb->ClientWidth(), h = sb->ClientHeight();
+  auto hit = [&](int x, int y) { return SendMessage(sb->Handle(), WM_NCHITTEST, 0, PointToLParam(ScreenOf(sb, x, y))); };
+  auto pixel = [&](int x, int y) {
+    TBitmap shot(sb->Width(), sb->Height());
+    sb->PaintTo(shot.Canvas()->Handle(), 0, 0);
+    return ColorToRGB(shot.Canvas()->Pixels(x, y));
+  };
+  const int g = GetSystemMetrics(SM_CXVSCROLL);
+  EXPECT_EQ(hit(w - 1, h - 1), HTBOTTOMRIGHT);
+  EXPECT_EQ(hit(w - g, h - g), HTBOTTOMRIGHT);
+  EXPECT_EQ(hit(w - g - 1, h - 1), HTCLIENT);
+  EXPECT_EQ(hit(w / 2, h / 2), HTCLIENT);
+  EXPECT_EQ(pixel(w - 2, h - 1), ColorToRGB(clBtnShadow)) << "the grip's first line";
+  Form->SetWindowState(wsMaximized);
+  EXPECT_EQ(hit(w - 1, h - 1), HTCLIENT) << "maximized";
+  EXPECT_EQ(pixel(w - 2, h - 1), ColorToRGB(clBtnFace));
+  Form->SetWindowState(wsNormal);
+  Form->SetBorderStyle(bsDialog);
+  Pump();
+  EXPECT_EQ(hit(sb->ClientWidth() - 1, sb->ClientHeight() - 1), HTCLIENT) << "a dialog frame";
 }
 
 TEST_F(ComCtrlsTest, ProgressBarStepsWrapAndDeltasStop) {

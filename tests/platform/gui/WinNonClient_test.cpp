@@ -1,7 +1,8 @@
 // The non-client calculation as window procedures see it (calcValidRects with
 // the old rectangles, a handler that shrinks the proposal before or after the
 // default one, styles changed and re-framed), non-client double clicks, the
-// cursor asked of the parent first, and the message time of a queued press.
+// cursor asked of the parent first, the message time of a queued press, and
+// the sizing cursor over a client area that answers a sizing code.
 #include "WinTestSupport.h"
 
 #include "platform/gui/Gdi.h"
@@ -192,6 +193,55 @@ TEST_F(WinTest, NonClientDoubleClickNeedsNoClassStyle) {
     Release(ScreenOf(p, 5, 5));
   }
   EXPECT_EQ(std::count(p->Log.begin(), p->Log.end(), "WM_LBUTTONDBLCLK"), 0);  // the client needs the style
+}
+
+// Answers WM_NCHITTEST with Code where it would answer HTCLIENT (a size grip of its own, say).
+class TSizingProbe : public TProbe {
+ public:
+  using TProbe::TProbe;
+  LRESULT Code = HTCLIENT;
+  void WndProc(TMessage& Message) override {
+    TProbe::WndProc(Message);
+    if (Message.Msg == WM_NCHITTEST && Message.Result == HTCLIENT) Message.Result = Code;
+  }
+};
+
+TEST_F(WinTest, ASizingCodeOverAClientAreaShowsTheSizingCursorOfASizeableForm) {
+  Form->SetBorderStyle(bsSizeable);
+  auto* p = new TSizingProbe(Form);
+  p->SetBounds(10, 10, 100, 60);
+  p->SetParent(Form);
+  ShowForm();
+  const struct {
+    LRESULT code;
+    NativeInt cursor;
+  } cases[] = {{HTLEFT, IDC_SIZEWE},     {HTRIGHT, IDC_SIZEWE},        {HTTOP, IDC_SIZENS},
+               {HTBOTTOM, IDC_SIZENS},   {HTTOPLEFT, IDC_SIZENWSE},    {HTBOTTOMRIGHT, IDC_SIZENWSE},
+               {HTTOPRIGHT, IDC_SIZENESW}, {HTBOTTOMLEFT, IDC_SIZENESW}};
+  int x = 5;
+  for (const auto& c : cases) {
+    p->Code = c.code;
+    InputMouseMove(ScreenOf(p, ++x, 5));
+    Pump();
+    EXPECT_EQ(GetCursor(), LoadCursor(c.cursor)) << "hit code " << c.code;
+  }
+  // The press there is a non-client one with the code: the window manager sizes the form, not the control.
+  p->Log.clear();
+  Press(ScreenOf(p, 20, 20));
+  Release(ScreenOf(p, 20, 20));
+  EXPECT_EQ(p->Log.front(), "WM_NCLBUTTONDOWN");
+  EXPECT_EQ(std::count(p->Log.begin(), p->Log.end(), "WM_LBUTTONDOWN"), 0);
+
+  // A form of a fixed size is not sized from there: the cursor stays the arrow.
+  p->Code = HTCLIENT;
+  InputMouseMove(ScreenOf(p, 30, 30));
+  Pump();
+  Form->SetBorderStyle(bsDialog);
+  Pump();
+  p->Code = HTRIGHT;
+  InputMouseMove(ScreenOf(p, 31, 30));
+  Pump();
+  EXPECT_EQ(GetCursor(), LoadCursor(IDC_ARROW));
 }
 
 }  // namespace
