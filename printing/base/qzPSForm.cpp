@@ -80,11 +80,34 @@ void TCustomqzPSForm::SaveToRegistry(const String& Key) {
   reg.WriteInteger("ScreenHeight", screen.Height());
 }
 
+void TCustomqzPSForm::SetShowSizeGrip(bool Value) {
+  if (fShowSizeGrip == Value) return;
+  fShowSizeGrip = Value;
+  InvalidateSizeGrip();
+}
+
+bool TCustomqzPSForm::SizeGripShowing() const { return fShowSizeGrip && FormShowsSizeGrip(this); }
+
+void TCustomqzPSForm::InvalidateSizeGrip() {
+  if (!HandleAllocated()) return;
+  const TRect grip = SizeGripRect(ClientRect());
+  InvalidateRect(Handle(), &grip, true);
+}
+
+void TCustomqzPSForm::Paint() {
+  TForm::Paint();
+  if (SizeGripShowing()) DrawSizeGrip(Canvas()->Handle(), ClientRect());
+}
+
 void TCustomqzPSForm::Resize() {
   TForm::Resize();
-  if (fShowSizeGrip && HandleAllocated()) {
-    const int size = GetSystemMetrics(SM_CXVSCROLL);
-    const TRect grip(ClientWidth() - size, ClientHeight() - size, ClientWidth(), ClientHeight());
-    InvalidateRect(Handle(), &grip, true);
-  }
+  if (fShowSizeGrip) InvalidateSizeGrip();
+}
+
+void TCustomqzPSForm::Dispatch(TMessage& Message) {
+  TForm::Dispatch(Message);
+  if (Message.Msg == WM_NCHITTEST && Message.Result == HTCLIENT && SizeGripShowing() &&
+      SizeGripRect(ClientRect())
+          .Contains(ScreenToClient(TPoint(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)))))
+    Message.Result = HTBOTTOMRIGHT;
 }

@@ -34,9 +34,13 @@ class TCustomqzPSForm : public TForm {
 
   const String& HelpFile() const { return fHelpFile; }
   void SetHelpFile(const String& Value) { fHelpFile = Value; }
-  // The size grip: its corner is painted again when the form changes size.
+  // The size grip: with the option on, a sizeable form in its normal state
+  // draws it in its client area's bottom-right corner, and a press there
+  // sizes the form from that corner. The corner is painted again when the
+  // form changes size.
   bool ShowSizeGrip() const { return fShowSizeGrip; }
-  void SetShowSizeGrip(bool Value) { fShowSizeGrip = Value; }
+  void SetShowSizeGrip(bool Value);
+  bool SizeGripShowing() const;
   // The key the form's layout is stored under: <root>\<class name>; empty without a root.
   String RegistryKey() const;
 
@@ -46,11 +50,16 @@ class TCustomqzPSForm : public TForm {
   virtual void LoadFromRegistry(const String& Key);
   virtual void SaveToRegistry(const String& Key);
 
+  void Dispatch(TMessage& Message) override;
+
  protected:
   virtual void InitializeFormOptions() {}
+  void Paint() override;
   void Resize() override;
 
  private:
+  void InvalidateSizeGrip();
+
   String fHelpFile, fKey;
   bool fShowSizeGrip = false;
   bool fSaved = false;

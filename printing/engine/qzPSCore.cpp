@@ -1025,6 +1025,8 @@ bool TBaseqzReportLink::DesignReport() {
   if (!IsDesignerAvailable()) return false;
   std::unique_ptr<TAbstractqzReportLinkDesignWindow> window(
       static_cast<TAbstractqzReportLinkDesignWindow*>(FindReportLinkDesignWindowClass(ClassType())->NewInstance()));
+  // Its options (the size grip, say) are set up once the most derived constructor is done.
+  window->AfterConstruction();
   window->SetReportLink(this);
   const bool ok = window->Execute();
   if (ok && window->Modified() && fHasData && !DataSourceIsStorage()) Rebuild();

@@ -183,6 +183,7 @@ void TqzfmCompositionAddItems::SaveToRegistry(const String& Key) {
 bool ShowCompositionAddItemsDialog(TqzCompositionAddItemsDlgData& AData) {
   if (!AData.Composition || !AData.Items) return false;
   auto dialog = std::make_unique<TqzfmCompositionAddItems>(nullptr, AData.Composition, AData.Options);
+  dialog->AfterConstruction();
   if (!dialog->Execute()) return false;
   dialog->GetSelectedLinks(AData.Items);
   return true;

@@ -394,6 +394,7 @@ void ShowDefinePrintStylesDialog(TqzDefinePrintStylesDlgData& AData) {
   AData.PreviewBtnClicked = AData.PrintBtnClicked = false;
   if (!AData.StyleManager) return;
   auto dialog = std::make_unique<TqzfmDefinePrintStyles>(nullptr);
+  dialog->AfterConstruction();
   dialog->SetStyleManager(AData.StyleManager);
   dialog->SetCaption(AData.Title);
   dialog->Execute();

@@ -192,6 +192,11 @@ TEST_F(ExplorerTreeTest, ReportPropertiesEditTheNameAndDescriptionUnlessTheItemI
   EXPECT_EQ(sheets.Width(), 367);
   sheets.SetBounds(0, 0, 500, 600);
   EXPECT_EQ(sheets.Height(), 600);
+  // Sized by the grip in its free bottom-right corner.
+  EXPECT_TRUE(sheets.SizeGripShowing());
+  const TPoint corner(sheets.ClientWidth() - 2, sheets.ClientHeight() - 2);
+  EXPECT_EQ(sheets.ControlAtPos(corner, true, true), nullptr);
+  EXPECT_EQ(SendMessage(sheets.Handle(), WM_NCHITTEST, 0, PointToLParam(sheets.ClientToScreen(corner))), HTBOTTOMRIGHT);
   sheets.edName->SetText("Jahr");
   sheets.memDescription->SetText("Alles");
   sheets.SetModalResult(mrOk);

@@ -2,7 +2,8 @@
 // and a composition of two of them: the links offered for adding, moving by
 // buttons (rows are the items that have a link, kept apart from the items
 // without one) and by dragging, deleting a mixed selection, renaming, the
-// commands' states without coCanEdit, and designing an item's link.
+// commands' states without coCanEdit, designing an item's link, and the size
+// grip of the styles' resizable dialogs opened the way the system opens them.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -338,4 +339,35 @@ TEST_F(CompositionDesignerTest, ARefreshKeepsTheFirstSelectedRowInView) {
     EXPECT_LE(view->TopItem()->Index(), 1);
     d->btnClose->Click();
   });
+}
+
+// Each resizable dialog, opened as the system opens it, draws its size grip in
+// its free bottom-right corner and answers there with the bottom-right sizing code.
+TEST_F(CompositionDesignerTest, TheResizableDialogsOpenWithTheirSizeGripInTheCorner) {
+  std::vector<String> seen;
+  presenter.SetOnModalForm([&](TCustomForm* f) {
+    auto* form = dynamic_cast<TCustomqzPSForm*>(f);
+    ASSERT_TRUE(form);
+    Application->ProcessMessages();
+    seen.push_back(form->Name());
+    SCOPED_TRACE(form->Name());
+    EXPECT_TRUE(form->SizeGripShowing());
+    const int w = form->ClientWidth(), h = form->ClientHeight();
+    EXPECT_EQ(form->ControlAtPos(TPoint(w - 2, h - 2), true, true), nullptr) << "the corner is free";
+    TBitmap shot(w, h);
+    PrintWindow(form->Handle(), shot.Canvas()->Handle(), PW_CLIENTONLY);
+    EXPECT_EQ(ColorToRGB(shot.Canvas()->Pixels(w - 2, h - 1)), ColorToRGB(clBtnShadow));
+    EXPECT_EQ(ColorToRGB(shot.Canvas()->Pixels(w - 4, h - 1)), ColorToRGB(clBtnHighlight));
+    EXPECT_EQ(SendMessage(form->Handle(), WM_NCHITTEST, 0, PointToLParam(form->ClientToScreen(TPoint(w - 2, h - 2)))),
+              HTBOTTOMRIGHT);
+    if (auto* d = dynamic_cast<TqzfmCompositionDesignWindow*>(f)) {
+      d->btnAdd->Click();
+      d->SetModalResult(mrOk);
+    } else {
+      form->SetModalResult(mrCancel);
+    }
+  });
+  Design(nullptr);
+  ShowReportTitlePropertiesDialog(composition->ReportTitle());
+  EXPECT_EQ(seen, (std::vector<String>{"fmCompositionDesignWindow", "fmCompositionAddItems", "fmReportTitleProperties"}));
 }

@@ -1,8 +1,9 @@
 // The define print styles dialog on a style manager: edit through the page
 // setup, copy (kept on OK, gone on Cancel, a new standard style for an empty
 // list), reset of a built-in style, delete with its question, clear, the
-// captions that follow the selection, the selection kept over a refresh, and
-// the list erasing only below its rows and the form only outside its controls.
+// captions that follow the selection, the selection kept over a refresh, the
+// list erasing only below its rows and the form only outside its controls, and
+// the size grip in the form's corner.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -269,6 +270,77 @@ TEST_F(DefineStylesTest, TheListErasesOnlyBelowItsRowsAndTheFormOnlyOutsideItsCo
     d->SetBounds(d->Left(), d->Top(), d->Width() + 80, d->Height() + 40);
     EXPECT_FALSE(outside(list, list->Width() - 2, list->Height() - 2)) << "the grown list";
     EXPECT_TRUE(outside(list, list->Width() + 2, list->Height() - 2));
+    d->btnClose->Click();
+  });
+}
+
+TEST_F(DefineStylesTest, TheSizeGripShowsAndAnswersInTheCornerWhileTheFormIsNormal) {
+  Run([&](TqzfmDefinePrintStyles* d) {
+    Application->ProcessMessages();
+    const int w = d->ClientWidth(), h = d->ClientHeight(), g = GetSystemMetrics(SM_CXVSCROLL);
+    // What the window shows of the corner: the grip's diagonal lines of shadow and highlight on the face.
+    auto onScreen = [&] {
+      Application->ProcessMessages();
+      auto b = std::make_unique<TBitmap>(w, h);
+      PrintWindow(d->Handle(), b->Canvas()->Handle(), PW_CLIENTONLY);
+      return b;
+    };
+    // The platform here leaves a maximized window its size: the form is painted anew as after the change.
+    auto repainted = [&] {
+      d->Invalidate();
+      return onScreen();
+    };
+    auto at = [](const std::unique_ptr<TBitmap>& b, int x, int y) { return ColorToRGB(b->Canvas()->Pixels(x, y)); };
+    const unsigned face = ColorToRGB(clBtnFace), shadow = ColorToRGB(clBtnShadow), light = ColorToRGB(clBtnHighlight);
+    auto expectGrip = [&](const std::unique_ptr<TBitmap>& b, bool shown, const char* what) {
+      SCOPED_TRACE(what);
+      EXPECT_EQ(at(b, w - 2, h - 1), shown ? shadow : face);
+      EXPECT_EQ(at(b, w - 1, h - 2), shown ? shadow : face);
+      EXPECT_EQ(at(b, w - 3, h - 2), shown ? light : face);
+      EXPECT_EQ(at(b, w - 4, h - 1), shown ? light : face);
+      EXPECT_EQ(at(b, w - 10, h - 5), shown ? shadow : face);
+      EXPECT_EQ(at(b, w - 7, h - 2), shown ? light : face);
+      EXPECT_EQ(at(b, w - 1, h - 1), face) << "the corner pixel itself stays free";
+      EXPECT_EQ(at(b, w - g - 1, h - 1), face) << "left of the grip";
+    };
+    auto hit = [&](int x, int y) {
+      return SendMessage(d->Handle(), WM_NCHITTEST, 0, PointToLParam(d->ClientToScreen(TPoint(x, y))));
+    };
+    ASSERT_TRUE(d->ShowSizeGrip());
+    expectGrip(onScreen(), true, "shown");
+    EXPECT_EQ(hit(w - 1, h - 1), HTBOTTOMRIGHT);
+    EXPECT_EQ(hit(w - g, h - g + 8), HTBOTTOMRIGHT) << "below the Help button, at the grip's left edge";
+    EXPECT_EQ(hit(w - g - 1, h - 1), HTCLIENT);
+    EXPECT_EQ(hit(w - 1, h - g - 1), HTCLIENT);
+    // The mouse over the grip shows the sizing cursor; moved off it, the arrow again.
+    InputMouseMove(d->ClientToScreen(TPoint(w - 3, h - 3)));
+    Application->ProcessMessages();
+    EXPECT_EQ(GetCursor(), LoadCursor(IDC_SIZENWSE));
+    InputMouseMove(d->ClientToScreen(TPoint(w - g - 4, h - 3)));
+    Application->ProcessMessages();
+    EXPECT_EQ(GetCursor(), LoadCursor(IDC_ARROW));
+    // The form grown: the grip moves with the corner.
+    d->SetBounds(d->Left(), d->Top(), d->Width() + 40, d->Height() + 30);
+    const auto grown = onScreen();
+    EXPECT_EQ(at(grown, w - 2, h - 1), face) << "where the corner was";
+    {
+      auto b = std::make_unique<TBitmap>(w + 40, h + 30);
+      PrintWindow(d->Handle(), b->Canvas()->Handle(), PW_CLIENTONLY);
+      EXPECT_EQ(at(b, w + 40 - 2, h + 30 - 1), shadow);
+    }
+    EXPECT_EQ(hit(w + 39, h + 29), HTBOTTOMRIGHT);
+    d->SetBounds(d->Left(), d->Top(), d->Width() - 40, d->Height() - 30);
+
+    // Maximized, the form shows no grip and has none to answer.
+    d->SetWindowState(wsMaximized);
+    expectGrip(repainted(), false, "maximized");
+    EXPECT_EQ(hit(w - 1, h - 1), HTCLIENT);
+    d->SetWindowState(wsNormal);
+    expectGrip(repainted(), true, "restored");
+    // With the option off the corner is plain.
+    d->SetShowSizeGrip(false);
+    expectGrip(onScreen(), false, "option off");
+    EXPECT_EQ(hit(w - 1, h - 1), HTCLIENT);
     d->btnClose->Click();
   });
 }
