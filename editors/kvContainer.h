@@ -508,6 +508,7 @@ class TkvContainer : public TkvControl, public IkvMouseLeaveCaller {
   // The hooks and the inner list box tell the container of focus changes.
   friend class TkvPopupHooks;
   friend class TkvCustomInnerListBox;
+  friend class TkvCustomInnerTextEdit;
   void FontChangedMessage(TMessage& Message);
   void ParentColorChangedMessage(TMessage& Message);
   void ParentFontChangedMessage(TMessage& Message);

@@ -1458,6 +1458,9 @@ class TkvCustomEdit : public TkvContainer,
   bool fUserAction = false;
 
  private:
+  // The inner text edit sets the editing-action flag around the clipboard
+  // messages and tells the editor of its focus changes.
+  friend class TkvCustomInnerTextEdit;
   bool HasOnChange() const;
   bool HasOnEditValueChanged() const;
 

@@ -568,3 +568,310 @@ class TkvCustomEditListBox : public TkvCustomInnerListBox {
 // ---------------------------------------------------------------------------
 // Inner text edit and text edit control
 // ---------------------------------------------------------------------------
+
+// The state of the inner edit before a key, to tell whether the key changed it.
+struct TkvCustomInnerTextEditPrevState {
+  bool TextSaved = false;
+  String Text;
+  Integer SelLength = 0;
+  Integer SelStart = 0;
+};
+
+// The inner edit's operations as the text editor uses them.
+class IkvInnerTextEdit : public IkvCustomInnerEdit {
+ public:
+  virtual void ClearSelection() = 0;
+  virtual void CopyToClipboard() = 0;
+  virtual TAlignment GetAlignment() = 0;
+  virtual bool GetAutoSelect() = 0;
+  virtual TEditCharCase GetCharCase() = 0;
+  virtual TkvEditEchoMode GetEchoMode() = 0;
+  virtual bool GetHideSelection() = 0;
+  // Input-method text arrives as whole characters, so no half character is ever pending: #0.
+  virtual WideChar GetPendingTrailByte() = 0;
+  virtual TImeMode GetImeMode() = 0;
+  virtual TImeName GetImeName() = 0;
+  virtual bool GetKeyConsumed() = 0;
+  virtual Integer GetMaxLength() = 0;
+  virtual bool IsMultiLine() = 0;
+  virtual bool GetOEMConvert() = 0;
+  virtual TNotifyEvent GetOnSelChange() = 0;
+  virtual WideChar GetPasswordChar() = 0;
+  virtual Integer GetSelLength() = 0;
+  virtual Integer GetSelStart() = 0;
+  virtual String GetSelText() = 0;
+  virtual void SelectAll() = 0;
+  virtual void SetAlignment(TAlignment Value) = 0;
+  virtual void SetAutoSelect(bool Value) = 0;
+  virtual void SetCharCase(TEditCharCase Value) = 0;
+  virtual void SetEchoMode(TkvEditEchoMode Value) = 0;
+  virtual void SetHideSelection(bool Value) = 0;
+  virtual void SetKeyConsumed(bool Value) = 0;
+  virtual void SetImeMode(TImeMode Value) = 0;
+  virtual void SetImeName(const TImeName& Value) = 0;
+  virtual void SetMaxLength(Integer Value) = 0;
+  virtual void SetOEMConvert(bool Value) = 0;
+  virtual void SetOnSelChange(TNotifyEvent Value) = 0;
+  virtual void SetPasswordChar(WideChar Value) = 0;
+  virtual void SetSelLength(Integer Value) = 0;
+  virtual void SetSelStart(Integer Value) = 0;
+  virtual void SetSelText(const String& Value) = 0;
+
+ protected:
+  ~IkvInnerTextEdit() = default;
+};
+
+// Implements IkvInnerTextEdit on its inner edit; made and owned by it.
+class TkvCustomInnerTextEditHelper : public TkvInterfacedPersistent, public IkvInnerTextEdit {
+  DECLARE_CLASS(TkvCustomInnerTextEditHelper, TkvInterfacedPersistent)
+ public:
+  explicit TkvCustomInnerTextEditHelper(TkvCustomInnerTextEdit* AEdit);
+
+  TkvCustomInnerTextEdit* InnerEdit() const { return fEdit; }
+  // The selection asked for while characters of one input are still pending.
+  Integer PendingSelLength = 0;
+  Integer PendingSelStart = 0;
+
+  // IkvContainerInnerControl
+  TWinControl* GetInnerControl() override;
+  TkvContainer* GetContainer() override;
+  // IkvCustomInnerEdit
+  LRESULT CallDefaultWindowProc(UINT AMsg, WPARAM AWParam, LPARAM ALParam) override;
+  Variant GetValue() override;
+  TNotifyEvent GetOnChange() override;
+  bool GetReadOnly() override;
+  void LockBounds(bool ALock) override;
+  void FocusKeepingSelection() override;
+  void SetValue(const Variant& AValue) override;
+  void SetParentControl(TWinControl* AParent) override;
+  void SetOnChange(TNotifyEvent AValue) override;
+  void SetReadOnly(bool AValue) override;
+  // IkvInnerTextEdit
+  void ClearSelection() override;
+  void CopyToClipboard() override;
+  TAlignment GetAlignment() override;
+  bool GetAutoSelect() override;
+  TEditCharCase GetCharCase() override;
+  TkvEditEchoMode GetEchoMode() override;
+  bool GetHideSelection() override;
+  WideChar GetPendingTrailByte() override;
+  TImeMode GetImeMode() override;
+  TImeName GetImeName() override;
+  bool GetKeyConsumed() override;
+  Integer GetMaxLength() override;
+  bool IsMultiLine() override { return false; }
+  bool GetOEMConvert() override;
+  TNotifyEvent GetOnSelChange() override;
+  WideChar GetPasswordChar() override;
+  Integer GetSelLength() override;
+  Integer GetSelStart() override;
+  String GetSelText() override;
+  void SelectAll() override;
+  void SetAlignment(TAlignment Value) override;
+  void SetAutoSelect(bool Value) override;
+  void SetCharCase(TEditCharCase Value) override;
+  void SetEchoMode(TkvEditEchoMode Value) override;
+  void SetHideSelection(bool Value) override;
+  void SetKeyConsumed(bool Value) override;
+  void SetImeMode(TImeMode Value) override;
+  void SetImeName(const TImeName& Value) override;
+  void SetMaxLength(Integer Value) override;
+  void SetOEMConvert(bool Value) override;
+  void SetOnSelChange(TNotifyEvent Value) override;
+  void SetPasswordChar(WideChar Value) override;
+  void SetSelLength(Integer Value) override;
+  void SetSelStart(Integer Value) override;
+  void SetSelText(const String& Value) override;
+
+ private:
+  TkvCustomInnerTextEdit* fEdit;
+};
+
+// The EDIT window of a focused text editor: without border or frame, its
+// keys, mouse, focus and clipboard messages reach the owning editor first.
+class TkvCustomInnerTextEdit : public TCustomEdit, public IkvContainerInnerControl, public IkvInnerEditHelper {
+  DECLARE_CLASS(TkvCustomInnerTextEdit, TCustomEdit)
+ public:
+  explicit TkvCustomInnerTextEdit(TComponent* AOwner);
+  ~TkvCustomInnerTextEdit() override;
+
+  TAlignment Alignment() const { return fAlignment; }
+  TkvEditEchoMode EchoMode() const { return fEchoMode; }
+  TkvCustomInnerTextEditHelper* Helper() const { return fHelper.get(); }
+  // Characters still expected from one input-method character (never more than one here).
+  Integer PendingCharCount = 0;
+  WideChar PendingTrailByte = 0;
+  bool KeyConsumed = false;
+  Integer BoundsLockCount = 0;
+  WideChar PasswordCharValue = 0;
+  TNotifyEvent OnSelChange;
+
+  // The owning editor, or nil.
+  TkvCustomEdit* Container() const;
+  void SavePrevState(TkvCustomInnerTextEditPrevState& AState, bool ASaveText);
+  bool HasChangedSince(const TkvCustomInnerTextEditPrevState& AState);
+  void SetStoredAlignment(TAlignment Value);
+  void SetStoredEchoMode(TkvEditEchoMode Value);
+  void UpdateEchoMode();
+
+  // IkvContainerInnerControl
+  TWinControl* GetInnerControl() override { return this; }
+  TkvContainer* GetContainer() override;
+  // IkvInnerEditHelper
+  IkvCustomInnerEdit* GetHelper() override;
+
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  void WndProc(TMessage& Message) override;
+  bool CanFocus() override;
+  bool ExecuteAction(TBasicAction* Action) override;
+  bool UpdateAction(TBasicAction* Action) override;
+
+ protected:
+  void CreateHandle() override;
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWindowHandle(const TCreateParams& Params) override;
+  void CreateHandleDone() override;
+  void DefaultHandler(TMessage& Message) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(WideChar& Key) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void Click() override;
+  void DblClick() override;
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+
+ private:
+  friend class TkvCustomInnerTextEditHelper;
+  void SetMargins();
+  void RunCharMessage(TMessage& Message);
+  void RunKeyDownMessage(TMessage& Message);
+  void RunClipboardMessage(TMessage& Message);
+
+  bool fCreating = true;
+  TAlignment fAlignment = taLeftJustify;
+  TkvEditEchoMode fEchoMode = eemNormal;
+  std::unique_ptr<TkvCustomInnerTextEditHelper> fHelper;
+};
+
+// The single-line text editor: keeps the edit value, the display value and
+// the inner EDIT's text and selection in step; completes typed text against
+// its lookup items; validates every typed, pasted or cut text before the EDIT
+// changes; paints the value itself while the EDIT is hidden.
+class TkvCustomTextEdit : public TkvCustomEdit, public IkvTextEditLookupDataOwner {
+  DECLARE_CLASS(TkvCustomTextEdit, TkvCustomEdit)
+ public:
+  explicit TkvCustomTextEdit(TComponent* AOwner, bool AIsInplace = false);
+  ~TkvCustomTextEdit() override;
+
+  bool BeepOnEnter() const { return fBeepOnEnter; }
+  void SetBeepOnEnter(bool Value) { fBeepOnEnter = Value; }
+  bool LookupCompleted() const { return fLookupCompleted; }
+  // Only with a window and a different flag; recomputes and repaints.
+  void SetLookupCompleted(bool Value);
+  // The flag alone (the inner edit's character handling).
+  void SetLookupCompletedFlag(bool Value) { fLookupCompleted = Value; }
+  bool ClosePopupKeyPending() const { return fClosePopupKeyPending; }
+  void SetClosePopupKeyPending(bool Value) { fClosePopupKeyPending = Value; }
+  bool LookupTextUpdating() const { return fLookupTextUpdating; }
+  TkvCustomTextEditLookupData* LookupData() const { return fLookupData.get(); }
+  // The text at destruction (answers WM_GETTEXT once the properties are gone).
+  const String& SavedText() const { return fSavedText; }
+
+  TkvCustomTextEditProperties* ActiveTextProperties() const {
+    return static_cast<TkvCustomTextEditProperties*>(ActiveProperties());
+  }
+  IkvInnerTextEdit* InnerTextEdit() const { return dynamic_cast<IkvInnerTextEdit*>(InnerEdit()); }
+  Byte EditingStyle() const { return ActiveTextProperties()->GetEditingStyle(); }
+
+  String Text();
+  void SetText(const String& Value) override;
+  Integer GetSelStart();
+  Integer GetSelLength();
+  void SetSelStart(Integer Value);
+  void SetSelLength(Integer Value);
+  // The caret's character index in the EDIT, from the caret's pixel position.
+  Integer GetCaretCharIndex();
+  Integer ItemIndex() { return GetLookupItemIndex(); }
+  void SetItemIndex(Integer Value) { SetLookupItemIndex(Value); }
+
+  // The text that replacing the selection by AText would give, validated.
+  virtual bool CanChangeSelText(const String& AText, String& ANewText, Integer& ANewSelStart);
+  virtual void SetInnerEditText(const String& AText);
+  virtual void ClearSelection();
+  virtual Integer GetLookupItemIndex();
+  virtual void SetLookupItemIndex(Integer Value);
+  virtual bool CanDropDown(int AKind) { (void)AKind; return false; }
+  virtual bool SetDisplayTextFromItem(const String& AText) { return TrySetDisplayText(AText); }
+  virtual String GetDisplayText() { return GetInnerEditText(); }
+  virtual bool IsStandaloneUnbound();
+  virtual void ResetLookupCompletion();
+  virtual void SelChange() {}
+  virtual bool TrySetDisplayText(const String& AText);
+
+  void CopyToClipboard() override;
+  void CutToClipboard() override;
+  void PasteFromClipboard() override;
+  void SelectAll() override;
+  bool IsInnerEditShown() override;
+  String GetInnerEditText() override;
+  void UpdateInnerEditValue(const Variant& AValue) override;
+  void SynchronizeDisplayValue() override;
+  virtual void SynchronizeEditValue();
+  void UpdateDrawValue() override;
+  bool IsSelectionEmpty() override { return GetSelLength() == 0; }
+  bool CanModify() override { return EditingStyle() != kvesNoEdit; }
+  void DisplayValueToEditValue(const Variant& ADisplayValue, Variant& AEditValue, bool AEditing) override {
+    (void)AEditing;
+    AEditValue = ADisplayValue;
+  }
+  void WndProc(TMessage& Message) override;
+
+  // IkvTextEditLookupDataOwner
+  TkvCustomEdit* GetLookupEdit() override { return this; }
+  String GetLookupEditText() override { return Text(); }
+  void SetLookupTextUpdating(bool Value) override { fLookupTextUpdating = Value; }
+
+ protected:
+  TkvCustomTextEdit(TComponent* AOwner, bool AIsInplace, TkvCustomEditPropertiesClass APropertiesClass);
+
+  void InternalSetDisplayValue(const Variant& Value) override;
+  void DoEditKeyDown(Word& Key, TShiftState Shift) override;
+  void DoEditKeyPress(WideChar& Key) override;
+  bool IsTextChangingKey(WideChar AKey) override;
+  bool IsEditValueKey(Word AKey, TShiftState AShift) override;
+  bool IsValidChar(WideChar AKey) override;
+  bool HandlesNavigationKeys() override { return true; }
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  void GetInnerControlClipRect(const TRect& R, TWinControl* AControl, TkvWindowRegion& ARegionInfo) override;
+  void DoExit() override;
+  void PropertiesChanged(TObject* Sender) override;
+  virtual void LookupItemSelected(TObject* Sender);
+  // Moves the current lookup item (ADirection as IkvTextEditLookupData::Go).
+  void NavigateLookup(int ADirection);
+  bool LookupMatch(String& AText);
+  bool CanAcceptInput();
+
+ private:
+  void Construct();
+
+  bool fBeepOnEnter = true;
+  bool fLookupCompleted = false;
+  bool fSetTextGuard = false;
+  bool fSynchronizing = false;
+  bool fLookupNavigating = false;
+  String fSavedText;
+  bool fClosePopupKeyPending = false;
+  std::unique_ptr<TkvCustomTextEditLookupData> fLookupData;
+  bool fLookupTextUpdating = false;
+};
+
+// The published text editor; also the editor of a grid's text cells.
+class TkvTextEdit : public TkvCustomTextEdit {
+  DECLARE_CLASS(TkvTextEdit, TkvCustomTextEdit)
+ public:
+  explicit TkvTextEdit(TComponent* AOwner, bool AIsInplace = false);
+  TkvTextEditProperties* Properties() const { return static_cast<TkvTextEditProperties*>(TkvCustomEdit::Properties()); }
+  void SetProperties(const TkvTextEditProperties* Value) { Properties()->Assign(Value); }
+};

@@ -1,0 +1,704 @@
+// The text edit control: values, selection and clipboard, keys and lookup
+// completion, the inner edit's place and the window text messages.
+#include <algorithm>
+
+#include "editors/kvTextEdit.h"
+#include "platform/gui/Clipbrd.h"
+
+IMPLEMENT_CLASS(TkvCustomTextEdit)
+IMPLEMENT_CLASS(TkvTextEdit)
+
+namespace {
+
+// Positions and lengths count characters, not bytes.
+std::u32string Chars(const String& s) { return Utf8ToUtf32(s); }
+String Utf8(const std::u32string& s) { return Utf32ToUtf8(s); }
+
+// A single-line text keeps what stands before its first line break.
+String FirstLine(const String& s) {
+  const size_t brk = s.find_first_of("\r\n");
+  return brk == String::npos ? s : s.substr(0, brk);
+}
+
+struct TFlagSet {
+  bool& Flag;
+  bool Saved;
+  TFlagSet(bool& AFlag, bool AValue) : Flag(AFlag), Saved(AFlag) { Flag = AValue; }
+  ~TFlagSet() { Flag = Saved; }
+};
+
+}  // namespace
+
+TkvCustomTextEdit::TkvCustomTextEdit(TComponent* AOwner, bool AIsInplace)
+    : TkvCustomEdit(AOwner, AIsInplace, TkvCustomTextEditProperties::StaticClass(), TkvEditDataBinding::StaticClass(),
+                    TkvCustomInnerTextEdit::StaticClass()) {
+  Construct();
+}
+
+TkvCustomTextEdit::TkvCustomTextEdit(TComponent* AOwner, bool AIsInplace,
+                                     TkvCustomEditPropertiesClass APropertiesClass)
+    : TkvCustomEdit(AOwner, AIsInplace, APropertiesClass, TkvEditDataBinding::StaticClass(),
+                    TkvCustomInnerTextEdit::StaticClass()) {
+  Construct();
+}
+
+void TkvCustomTextEdit::Construct() {
+  fBeepOnEnter = true;
+  fLookupCompleted = false;
+  if (auto* inner = dynamic_cast<TkvCustomInnerTextEdit*>(InnerControl())) {
+    inner->SetColor(clWindow);
+    inner->OnSelChange = TNotifyEvent::Function([this](TObject*) { SelChange(); }, this);
+  }
+  SetBounds(Left(), Top(), 121, 21);
+  auto* properties = static_cast<TkvCustomTextEditProperties*>(Properties());
+  if (TClass lookupClass = properties->GetLookupDataClass()) {
+    fLookupData.reset(static_cast<const TkvCustomTextEditLookupDataMeta*>(lookupClass)->Create(this));
+    fLookupData->SetOnSelectItem(TNotifyEvent(this, &TkvCustomTextEdit::LookupItemSelected));
+  }
+}
+
+TkvCustomTextEdit::~TkvCustomTextEdit() {
+  // A password is not kept past the editor.
+  fSavedText = ActiveTextProperties()->EchoMode() == eemPassword ? String() : Text();
+  if (fLookupData) fLookupData->EditDestroying();
+  fLookupData.reset();
+}
+
+TkvTextEdit::TkvTextEdit(TComponent* AOwner, bool AIsInplace)
+    : TkvCustomTextEdit(AOwner, AIsInplace, TkvTextEditProperties::StaticClass()) {}
+
+// ---------------------------------------------------------------------------
+// Text and values
+// ---------------------------------------------------------------------------
+
+String TkvCustomTextEdit::Text() { return GetInnerEditText(); }
+
+void TkvCustomTextEdit::SetText(const String& Value) {
+  if (InnerEdit())
+    InnerEdit()->SetValue(Variant(Value));
+  else
+    TkvCustomEdit::SetText(Value);
+}
+
+String TkvCustomTextEdit::GetInnerEditText() {
+  return InnerEdit() ? VarToStr(InnerEdit()->GetValue()) : String();
+}
+
+void TkvCustomTextEdit::UpdateInnerEditValue(const Variant& AValue) {
+  if (InnerEdit()) InnerEdit()->SetValue(AValue);
+}
+
+void TkvCustomTextEdit::SynchronizeDisplayValue() {
+  TkvCustomTextEditProperties* properties = ActiveTextProperties();
+  const bool focused = IsEditingFocused();
+  Variant display;
+  Variant v = EditValue();
+  if (properties->IsEditValueValid(v, focused))
+    properties->EditValueToDisplayValue(v, display, focused);
+  else if (focused)
+    display = properties->GetEmptyDisplayValue();
+  else {
+    try {
+      display = Variant(VarToStr(EditValue()));
+    } catch (const EVariantError&) {
+      display = Variant(String());
+    }
+  }
+  PushModifiedState();
+  try {
+    TFlagSet sync(fSynchronizing, true);
+    DataBinding()->SetDisplayValue(display);
+  } catch (...) {
+    PopModifiedState();
+    ResetLookupCompletion();
+    UpdateDrawValue();
+    throw;
+  }
+  PopModifiedState();
+  ResetLookupCompletion();
+  UpdateDrawValue();
+}
+
+void TkvCustomTextEdit::SynchronizeEditValue() {
+  TkvCustomTextEditProperties* properties = ActiveTextProperties();
+  const Variant old = properties->CanCompareEditValue() ? EditValue() : Variant();
+  Variant value;
+  DisplayValueToEditValue(Variant(GetInnerEditText()), value, IsEditingFocused());
+  const bool changed = properties->CanCompareEditValue() && !VarSameValue(value, old);
+  InternalSetEditValue(value, false);
+  if (UserAction())
+    SetModified(true);
+  else
+    SetModifiedAfterEnter(false);
+  if (changed) {
+    FireEditValueChanged();
+    if (!properties->HasDisplayText()) FireChange();
+  }
+}
+
+void TkvCustomTextEdit::InternalSetDisplayValue(const Variant& Value) {
+  DataBinding()->SetDisplayValue(Value);
+  if (!UserAction()) {
+    ResetLookupCompletion();
+    SynchronizeEditValue();
+    SetModifiedAfterEnter(false);
+  }
+}
+
+bool TkvCustomTextEdit::TrySetDisplayText(const String& AText) {
+  Variant v(AText);
+  bool accepted = ActiveTextProperties()->IsDisplayValueValid(v, IsEditingFocused());
+  if (accepted && UserAction()) accepted = DoEditing();
+  if (accepted) InternalSetDisplayValue(v);
+  return accepted;
+}
+
+void TkvCustomTextEdit::ResetLookupCompletion() {
+  if (ActiveTextProperties()->UseLookupData()) SetLookupCompleted(false);
+}
+
+void TkvCustomTextEdit::SetLookupCompleted(bool Value) {
+  if (!HandleAllocated() || fLookupCompleted == Value) return;
+  fLookupCompleted = Value;
+  UpdateDrawValue();
+}
+
+bool TkvCustomTextEdit::IsStandaloneUnbound() {
+  if (IsInplace()) return false;
+  IkvEditDefaultValuesProvider* provider = ActiveProperties()->DefaultValuesProvider();
+  return !provider || !provider->IsDataSourceBound();
+}
+
+void TkvCustomTextEdit::UpdateDrawValue() {
+  if (!HandleAllocated() || IsPendingInnerEdit()) return;
+  auto* viewInfo = dynamic_cast<TkvCustomTextEditViewInfo*>(EditViewInfo());
+  if (viewInfo) {
+    std::unique_ptr<TkvCustomEditViewData> viewData(CreateViewData());
+    viewData->EditValueToDrawValue(nullptr, Variant(GetInnerEditText()), viewInfo);
+  }
+  TPoint cursor;
+  GetCursorPos(cursor);
+  UpdateViewInfo(ScreenToClient(cursor), mbcNone, TShiftState(), false);
+  if (viewInfo) {
+    const Byte style = EditingStyle();
+    if (style >= kvesFixedList) {
+      if (style == kvesNoEdit || !fLookupCompleted || !ActiveTextProperties()->FixedListIncrementalTyping()) {
+        viewInfo->SelectionLength = 0;
+      } else if (viewInfo->SelectionBarShown) {
+        viewInfo->SelectionStart = 0;
+        viewInfo->SelectionLength = static_cast<Integer>(Utf8Length(viewInfo->DisplayText)) - GetSelLength();
+        viewInfo->SelectionTextColor = clHighlight;
+        viewInfo->SelectionBackColor = clHighlightText;
+      } else {
+        viewInfo->SelectionStart = GetSelStart();
+        viewInfo->SelectionLength = GetSelLength();
+        viewInfo->SelectionTextColor = clHighlightText;
+        viewInfo->SelectionBackColor = clHighlight;
+      }
+    }
+  }
+  TRect r = Rect(0, 0, Width(), Height());
+  ::InvalidateRect(Handle(), &r, false);
+}
+
+void TkvCustomTextEdit::PropertiesChanged(TObject* Sender) {
+  TkvCustomTextEditProperties* properties = ActiveTextProperties();
+  IkvInnerTextEdit* inner = InnerTextEdit();
+  if (fLookupData) {
+    fLookupData->Refresh();
+    if (!fLookupTextUpdating) fLookupData->UpdateFromText();
+  }
+  if (inner) {
+    inner->SetAlignment(properties->Alignment()->Horz());
+    SetImeMode(properties->ImeMode());
+    SetImeName(properties->ImeName());
+    inner->SetAutoSelect(properties->AutoSelect() && !IsInplace());
+    inner->SetCharCase(properties->CharCase());
+    inner->SetEchoMode(properties->EchoMode());
+    inner->SetHideSelection(properties->HideSelection());
+    inner->SetImeMode(properties->ImeMode());
+    inner->SetImeName(properties->ImeName());
+    inner->SetMaxLength(properties->MaxLength());
+    inner->SetOEMConvert(properties->OEMConvert());
+    inner->SetPasswordChar(properties->PasswordChar());
+  }
+  TkvCustomEdit::PropertiesChanged(Sender);
+  if (inner && !IsPendingInnerEdit()) {
+    UpdateDrawValue();
+    inner->GetInnerControl()->Invalidate();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Selection and clipboard
+// ---------------------------------------------------------------------------
+
+Integer TkvCustomTextEdit::GetSelStart() {
+  const Byte style = EditingStyle();
+  if (style == kvesNoEdit || (style == kvesFixedList && !fLookupCompleted) || !InnerTextEdit()) return 0;
+  return InnerTextEdit()->GetSelStart();
+}
+
+Integer TkvCustomTextEdit::GetSelLength() {
+  const Byte style = EditingStyle();
+  if (style == kvesNoEdit || (style == kvesFixedList && !fLookupCompleted) || !InnerTextEdit()) return 0;
+  return InnerTextEdit()->GetSelLength();
+}
+
+void TkvCustomTextEdit::SetSelStart(Integer Value) {
+  if (EditingStyle() != kvesNoEdit && InnerTextEdit()) InnerTextEdit()->SetSelStart(Value);
+}
+
+void TkvCustomTextEdit::SetSelLength(Integer Value) {
+  if (EditingStyle() != kvesNoEdit && InnerTextEdit()) InnerTextEdit()->SetSelLength(Value);
+}
+
+void TkvCustomTextEdit::SelectAll() {
+  if (InnerTextEdit()) InnerTextEdit()->SelectAll();
+}
+
+bool TkvCustomTextEdit::CanChangeSelText(const String& AText, String& ANewText, Integer& ANewSelStart) {
+  ANewText.clear();
+  ANewSelStart = 0;
+  const Byte style = EditingStyle();
+  if (UserAction() && style == kvesNoEdit) return false;
+  if (style >= kvesFixedList) SelectAll();
+  const std::u32string text = Chars(GetInnerEditText());
+  const std::u32string inserted = Chars(AText);
+  const auto selStart = static_cast<size_t>(std::clamp<Integer>(GetSelStart(), 0, Integer(text.size())));
+  const auto selEnd = std::min(text.size(), selStart + static_cast<size_t>(std::max<Integer>(GetSelLength(), 0)));
+  const Integer limit = ActiveTextProperties()->MaxLength();
+  std::u32string result;
+  if (UserAction() && style == kvesFreeText && limit > 0) {
+    // The limit counts characters: what it leaves before the caret must not end before the selection.
+    const std::u32string before = text.substr(0, selStart) + inserted;
+    const auto caret = std::min(static_cast<size_t>(limit), before.size());
+    if (caret < selStart) return false;
+    result = (before + text.substr(selEnd)).substr(0, static_cast<size_t>(limit));
+    ANewSelStart = static_cast<Integer>(caret);
+  } else {
+    result = style == kvesFixedList ? inserted : text.substr(0, selStart) + inserted + text.substr(selEnd);
+    ANewSelStart = static_cast<Integer>(selStart + inserted.size());
+  }
+  Variant v(Utf8(result));
+  if (!ActiveTextProperties()->IsDisplayValueValid(v, IsEditingFocused())) return false;
+  if (UserAction() && !DoEditing()) return false;
+  ANewText = VarToStr(v);
+  return true;
+}
+
+void TkvCustomTextEdit::SetInnerEditText(const String& AText) {
+  TFlagSet user(fUserAction, Focused());
+  String newText;
+  Integer caret = 0;
+  if (!CanChangeSelText(AText, newText, caret)) return;
+  InternalSetDisplayValue(Variant(newText));
+  SetSelStart(caret);
+}
+
+void TkvCustomTextEdit::ClearSelection() {
+  if (GetSelLength() <= 0) return;
+  TFlagSet user(fUserAction, Focused());
+  std::u32string text = Chars(GetInnerEditText());
+  const auto start = static_cast<size_t>(std::min<Integer>(GetSelStart(), Integer(text.size())));
+  text.erase(start, static_cast<size_t>(GetSelLength()));
+  if (TrySetDisplayText(Utf8(text))) SetSelStart(static_cast<Integer>(start));
+}
+
+void TkvCustomTextEdit::CopyToClipboard() {
+  // An echoed password never leaves the editor.
+  if (ActiveTextProperties()->EchoMode() == eemPassword) return;
+  if (EditingStyle() >= kvesFixedList) SelectAll();
+  if (GetSelLength() > 0 && InnerTextEdit()) Clipboard()->SetAsText(InnerTextEdit()->GetSelText());
+}
+
+void TkvCustomTextEdit::CutToClipboard() {
+  if (GetSelLength() <= 0 || ActiveTextProperties()->EchoMode() == eemPassword) return;
+  TFlagSet user(fUserAction, Focused() ? true : fUserAction);
+  String newText;
+  Integer caret = 0;
+  const String selected = InnerTextEdit() ? InnerTextEdit()->GetSelText() : String();
+  if (Focused()) {
+    if (!CanChangeSelText(String(), newText, caret)) return;
+    Clipboard()->SetAsText(selected);
+    InternalSetDisplayValue(Variant(newText));
+    SetSelStart(caret);
+  } else {
+    Clipboard()->SetAsText(selected);
+    SetInnerEditText(String());
+  }
+}
+
+void TkvCustomTextEdit::PasteFromClipboard() {
+  if (!Clipboard()->HasFormat(CF_TEXT)) return;
+  // The line breaks go before the text is validated: what is checked is what is inserted.
+  const String text = FirstLine(Clipboard()->AsText());
+  if (Focused()) {
+    TFlagSet user(fUserAction, true);
+    String newText;
+    Integer caret = 0;
+    if (!CanChangeSelText(text, newText, caret)) return;
+    InternalSetDisplayValue(Variant(newText));
+    SetSelStart(caret);
+    SynchronizeEditValue();
+  } else {
+    SetInnerEditText(text);
+  }
+}
+
+Integer TkvCustomTextEdit::GetCaretCharIndex() {
+  auto* inner = dynamic_cast<TkvCustomInnerTextEdit*>(InnerControl());
+  if (!inner || !inner->HandleAllocated()) return 0;
+  TPoint caret;
+  if (!GetCaretPos(&caret)) return 0;
+  auto xOf = [inner](Integer i) {
+    return static_cast<Smallint>(LOWORD(static_cast<DWORD>(inner->Perform(EM_POSFROMCHAR, i, 0))));
+  };
+  Integer lo = 0, hi = static_cast<Integer>(Utf8Length(inner->Text())) - 1;
+  if (hi < 0) return 0;
+  do {
+    const Integer mid = (lo + hi) / 2;
+    if (xOf(mid) < caret.X)
+      lo = mid;
+    else
+      hi = mid;
+  } while (hi - lo >= 2);
+  if (xOf(lo) == caret.X) return lo;
+  if (xOf(hi) == caret.X) return hi;
+  return hi + 1;
+}
+
+// ---------------------------------------------------------------------------
+// Keys and lookup items
+// ---------------------------------------------------------------------------
+
+bool TkvCustomTextEdit::IsTextChangingKey(WideChar AKey) { return AKey == 8 || AKey == 22 || AKey == 24 || AKey >= 32; }
+
+bool TkvCustomTextEdit::IsValidChar(WideChar AKey) {
+  return TkvCustomEdit::IsValidChar(AKey) || (AKey < 256 && ActiveTextProperties()->ValidChars().test(AKey));
+}
+
+bool TkvCustomTextEdit::IsEditValueKey(Word AKey, TShiftState AShift) {
+  const bool r = TkvCustomEdit::IsEditValueKey(AKey, AShift) || AKey == VK_DELETE;
+  if (ActiveTextProperties()->UseLookupData() && fLookupData && !fLookupData->IsEmpty() && CanDropDown(0)) {
+    if (AKey == VK_PRIOR || AKey == VK_NEXT) return !HasPopupWindow();
+    if (AKey == VK_UP || AKey == VK_DOWN) return !AShift.Contains(ssAlt) && !HasPopupWindow();
+  }
+  return r;
+}
+
+void TkvCustomTextEdit::NavigateLookup(int ADirection) {
+  if (!fLookupData) return;
+  LockChangeEvents(true, true);
+  TFlagSet navigating(fLookupNavigating, true);
+  try {
+    const Variant k0 = fLookupData->GetCurrentKey();
+    LockClick(true);
+    try {
+      fLookupData->Go(ADirection, false);
+    } catch (...) {
+      LockClick(false);
+      throw;
+    }
+    LockClick(false);
+    if (!VarSameValue(fLookupData->GetCurrentKey(), k0)) {
+      ModifiedByUser();
+      if (CanPostEditValue() && ActiveProperties()->ImmediatePost() && ValidateEdit(true)) PostEditValue(false);
+    }
+  } catch (...) {
+    LockChangeEvents(false, true);
+    throw;
+  }
+  LockChangeEvents(false, true);
+}
+
+void TkvCustomTextEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
+  const Byte style = EditingStyle();
+  IkvInnerTextEdit* inner = InnerTextEdit();
+  TkvCustomEditProperties* properties = ActiveProperties();
+  const TShortCut shortCut = ShortCut(Key, Shift);
+  const bool clearOrClick = (properties->ClearKey() != 0 && shortCut == properties->ClearKey()) || IsClickKey(Key, Shift);
+  if (style == kvesFixedList && !clearOrClick && (Key == VK_LEFT || Key == VK_RIGHT || Key == VK_DELETE)) {
+    SetLookupCompleted(false);
+    if (OnUnhandledKeyDown()) OnUnhandledKeyDown()(this, Key, Shift);
+    Key = 0;
+    return;
+  }
+  if (inner) inner->SetKeyConsumed(true);
+  const Word incoming = Key;
+  const bool completed = fLookupCompleted;
+  TkvCustomEdit::DoEditKeyDown(Key, Shift);
+  if (incoming == VK_RETURN && completed) SelectAll();
+  if (Key >= 33 && Key <= 46) {
+    switch (Key) {
+      case VK_LEFT:
+      case VK_RIGHT:
+        if (!Shift.Contains(ssShift) && GetSelLength() > 0) {
+          SetSelStart(Key == VK_RIGHT ? GetSelStart() + GetSelLength() : GetSelStart());
+          SetSelLength(0);
+          Key = 0;
+        }
+        SetLookupCompleted(false);
+        break;
+      case VK_DELETE:
+        if (style == kvesMustMatch) {
+          if (OnUnhandledKeyDown()) OnUnhandledKeyDown()(this, Key, Shift);
+          Key = 0;
+        } else {
+          SetLookupCompleted(false);
+        }
+        break;
+      case VK_PRIOR:
+      case VK_NEXT:
+      case VK_UP:
+      case VK_DOWN:
+      case VK_HOME:
+      case VK_END: {
+        const bool homeEnd = Key == VK_HOME || Key == VK_END;
+        if (homeEnd && style != kvesFixedList) break;
+        if (ActiveTextProperties()->UseLookupData() && fLookupData && CanDropDown(0) && !fLookupData->IsEmpty()) {
+          static constexpr int kFirst = 0, kLast = 1, kNext = 2, kPrevious = 3, kPageUp = 4, kPageDown = 5;
+          const bool ctrl = Shift.Contains(ssCtrl);
+          int direction = kNext;
+          switch (Key) {
+            case VK_PRIOR: direction = ctrl ? kFirst : kPageUp; break;
+            case VK_NEXT: direction = ctrl ? kLast : kPageDown; break;
+            case VK_END: direction = kLast; break;
+            case VK_HOME: direction = kFirst; break;
+            case VK_UP: direction = kPrevious; break;
+            default: direction = kNext; break;
+          }
+          NavigateLookup(direction);
+          Key = 0;
+        }
+        if (homeEnd || (inner && inner->IsMultiLine())) break;
+        if (Key != 0) {
+          if (OnUnhandledKeyDown()) OnUnhandledKeyDown()(this, Key, Shift);
+          Key = 0;
+        }
+        break;
+      }
+      default: break;
+    }
+  }
+  if (Key == VK_END && GetSelLength() == 0 && style != kvesFixedList) SetLookupCompleted(false);
+  if (Key != 0 && inner) inner->SetKeyConsumed(false);
+}
+
+bool TkvCustomTextEdit::CanAcceptInput() {
+  const Byte style = EditingStyle();
+  if (style == kvesMustMatch || style == kvesFixedList) return true;
+  const Integer length = static_cast<Integer>(Utf8Length(Text()));
+  if (GetSelLength() == 0 && GetSelStart() == length) return true;
+  return fLookupCompleted || GetSelLength() > 0;
+}
+
+bool TkvCustomTextEdit::LookupMatch(String& AText) {
+  String t = AText;
+  String tail;
+  const bool found = fLookupData && fLookupData->Locate(t, tail, false);
+  if (found) AText = t;
+  fLookupCompleted = found;
+  if (AText.empty()) {
+    if (EditingStyle() != kvesFixedList) InternalSetDisplayValue(Variant(String()));
+    fLookupCompleted = false;
+  }
+  if (found) {
+    DataBinding()->SetDisplayValue(Variant(AText + tail));
+    SetSelStart(static_cast<Integer>(Utf8Length(AText)));
+    SetSelLength(static_cast<Integer>(Utf8Length(tail)));
+  }
+  UpdateDrawValue();
+  return found;
+}
+
+void TkvCustomTextEdit::DoEditKeyPress(WideChar& Key) {
+  IkvInnerTextEdit* inner = InnerTextEdit();
+  if (inner) inner->SetKeyConsumed(true);
+  TkvCustomEdit::DoEditKeyPress(Key);
+  if (Key == 0) return;
+  fLookupTextUpdating = false;
+  TFlagSet user(fUserAction, true);
+  TkvCustomTextEditProperties* properties = ActiveTextProperties();
+  const Byte style = EditingStyle();
+  if (style == kvesFixedList && Key == 8 && !properties->FixedListIncrementalTyping()) {
+    Key = 0;
+    SetLookupCompleted(false);
+    return;
+  }
+  const bool lookup = properties->UseLookupData() && fLookupData;
+  const Variant k0 = lookup ? fLookupData->GetCurrentKey() : Variant();
+  const bool completed0 = fLookupCompleted;
+  bool matched = false;
+  const bool completion = style == kvesMustMatch || style == kvesFixedList || properties->IncrementalSearch();
+  LockClick(true);
+  try {
+    if (Key == 8 && lookup && completion) {
+      std::u32string text = Chars(Text());
+      if (style == kvesMustMatch && !text.empty() && !fLookupCompleted) {
+        SetSelLength(static_cast<Integer>(text.size()) - GetSelStart());
+        SetLookupCompleted(true);
+      }
+      if (fLookupCompleted) {
+        std::u32string t = text.substr(0, std::min<size_t>(text.size(), static_cast<size_t>(GetSelStart())));
+        if (!t.empty()) t.pop_back();
+        fLookupTextUpdating = true;
+        String s = Utf8(t);
+        matched = LookupMatch(s);
+      }
+      if (style == kvesFixedList) Key = 0;
+    } else if (Key >= 32 && lookup) {
+      if (completion && CanAcceptInput()) {
+        fLookupTextUpdating = true;
+        std::u32string text = Chars(Text());
+        const std::u32string ch(1, char32_t(Key));
+        const auto selStart = std::min<size_t>(text.size(), static_cast<size_t>(GetSelStart()));
+        std::u32string t;
+        if (GetSelLength() > 0) {
+          t = text.substr(0, selStart) + ch;
+        } else if (style != kvesFixedList) {
+          t = text.substr(0, selStart) + ch + text.substr(selStart);
+        } else if (fLookupCompleted) {
+          String s = Utf8(text + ch);
+          matched = LookupMatch(s);
+          if (!matched) t = ch;
+        } else {
+          t = ch;
+        }
+        if (!matched) {
+          String s = Utf8(t);
+          matched = LookupMatch(s);
+        }
+        if (!matched && style == kvesFixedList && !properties->FixedListIncrementalTyping()) {
+          String s = Utf8(ch);
+          matched = LookupMatch(s);
+        }
+      }
+      if (!matched && (style == kvesMustMatch || style == kvesFixedList)) {
+        if (style == kvesMustMatch && !Text().empty()) SetLookupCompleted(true);
+        if (style == kvesFixedList && properties->FixedListIncrementalTyping() && completed0) SetLookupCompleted(true);
+        Key = 0;
+      }
+    }
+  } catch (...) {
+    LockClick(false);
+    throw;
+  }
+  LockClick(false);
+  if (lookup && !VarSameValue(fLookupData->GetCurrentKey(), k0)) ModifiedByUser();
+  if (matched) Key = 0;
+  if (Key != 0 && inner) inner->SetKeyConsumed(false);
+}
+
+bool TkvCustomTextEdit::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  if (TkvCustomEdit::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
+  const bool result = CanDropDown(1) && !HasPopupWindow() && ActiveTextProperties()->UseLookupData() && fLookupData &&
+                      !fLookupData->IsEmpty() && CanUseMouseWheel(Shift);
+  if (result && DoEditing()) NavigateLookup(WheelDelta > 0 ? 3 : 2);
+  return result;
+}
+
+Integer TkvCustomTextEdit::GetLookupItemIndex() {
+  return fLookupData ? static_cast<Integer>(fLookupData->GetCurrentKey().AsInteger()) : -1;
+}
+
+void TkvCustomTextEdit::SetLookupItemIndex(Integer Value) {
+  if (!fLookupData) return;
+  const Integer i0 = ItemIndex();
+  LockClick(true);
+  try {
+    fLookupData->SetCurrentKey(Variant(Value));
+    Variant v;
+    DisplayValueToEditValue(Variant(fLookupData->GetDisplayText(fLookupData->GetCurrentKey())), v, false);
+    if (!VarSameValue(v, EditValue())) WriteEditValue(v);
+  } catch (...) {
+    LockClick(false);
+    throw;
+  }
+  LockClick(false);
+  if (ItemIndex() != i0) {
+    SetModifiedAfterEnter(false);
+    Click();
+  }
+}
+
+void TkvCustomTextEdit::LookupItemSelected(TObject*) {
+  if (!fLookupData) return;
+  Variant v;
+  DisplayValueToEditValue(Variant(fLookupData->GetDisplayText(fLookupData->GetCurrentKey())), v, false);
+  const bool changed = !VarSameValue(v, EditValue());
+  if (changed && !DoEditing()) return;
+  PushModifiedState();
+  try {
+    SetEditValueIfAllowed(v);
+  } catch (...) {
+    PopModifiedState();
+    throw;
+  }
+  PopModifiedState();
+  if (changed) SetModified(true);
+  SelectAll();
+  RefreshIfPossible();
+}
+
+void TkvCustomTextEdit::DoExit() {
+  TkvCustomEdit::DoExit();
+  SetLookupCompleted(false);
+}
+
+// ---------------------------------------------------------------------------
+// Inner edit and window messages
+// ---------------------------------------------------------------------------
+
+bool TkvCustomTextEdit::IsInnerEditShown() {
+  const Byte style = EditingStyle();
+  return (style == kvesFreeText || style == kvesMustMatch) && InnerEdit() && !IsPendingInnerEdit() &&
+         !IsDesigning() && (HasFocusInForm() || ActiveProperties()->Alignment()->Horz() == taLeftJustify);
+}
+
+void TkvCustomTextEdit::GetInnerControlClipRect(const TRect& R, TWinControl* AControl, TkvWindowRegion& ARegionInfo) {
+  if (IsInnerEditShown()) {
+    TkvCustomEdit::GetInnerControlClipRect(R, AControl, ARegionInfo);
+    return;
+  }
+  // The EDIT keeps the focus but shows nothing while the view info paints the text.
+  ARegionInfo.Empty = false;
+  ARegionInfo.Rect = Rect(0, 0, 0, 0);
+}
+
+void TkvCustomTextEdit::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_GETTEXT: {
+      const auto textMax = static_cast<Integer>(Message.WParam);
+      Message.Result = 0;
+      if (textMax < 1) return;
+      const String text = Properties() ? GetDisplayText() : fSavedText;
+      const std::u32string chars = Chars(text);
+      const String cut = Utf8(chars.substr(0, std::min<size_t>(chars.size(), static_cast<size_t>(textMax - 1))));
+      if (auto* buffer = reinterpret_cast<char*>(Message.LParam)) {
+        std::copy(cut.begin(), cut.end(), buffer);
+        buffer[cut.size()] = 0;
+      }
+      Message.Result = static_cast<LRESULT>(Utf8Length(cut));
+      return;
+    }
+    case WM_GETTEXTLENGTH:
+      Message.Result = static_cast<LRESULT>(Utf8Length(Properties() ? GetDisplayText() : fSavedText));
+      return;
+    case WM_SETTEXT: {
+      if (fSetTextGuard) break;
+      Message.Result = 0;
+      const auto* text = reinterpret_cast<const char*>(Message.LParam);
+      TFlagSet guard(fSetTextGuard, true);  // lowered also when setting the text fails
+      if (SetDisplayTextFromItem(text ? String(text) : String())) Message.Result = 1;
+      return;
+    }
+    case WM_CLEAR: {
+      TFlagSet user(fUserAction, true);
+      if (!ActiveProperties()->ReadOnly() && DataBinding()->HasData()) ClearSelection();
+      return;
+    }
+    default: break;
+  }
+  TkvCustomEdit::WndProc(Message);
+}
