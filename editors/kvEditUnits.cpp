@@ -3,6 +3,7 @@
 #include "editors/kvContainer.h"
 #include "editors/kvEdit.h"
 #include "editors/kvEditUtils.h"
+#include "editors/kvTextEdit.h"
 #include "foundation/kvFoundationUnits.h"
 
 void AddEditorUnits(TUnitList& AUnits) {
@@ -10,4 +11,5 @@ void AddEditorUnits(TUnitList& AUnits) {
   AUnits.Add("kvContainer", kvContainerInitialization, kvContainerFinalization);
   AUnits.Add("kvEditUtils", kvEditUtilsInitialization, kvEditUtilsFinalization);
   AUnits.Add("kvEdit", kvEditInitialization, kvEditFinalization);
+  AUnits.Add("kvTextEdit", kvTextEditInitialization, kvTextEditFinalization);
 }

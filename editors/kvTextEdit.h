@@ -11,6 +11,7 @@
 #include "editors/kvContainer.h"
 #include "editors/kvDrawTextUtils.h"
 #include "editors/kvEdit.h"
+#include "editors/kvFilterControlUtils.h"
 #include "editors/kvFormats.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/StdCtrls.h"
@@ -875,3 +876,24 @@ class TkvTextEdit : public TkvCustomTextEdit {
   TkvTextEditProperties* Properties() const { return static_cast<TkvTextEditProperties*>(TkvCustomEdit::Properties()); }
   void SetProperties(const TkvTextEditProperties* Value) { Properties()->Assign(Value); }
 };
+
+// The filter value editor of the text kinds: a text edit that selects its
+// whole text on entry and hides the selection without the focus.
+class TkvFilterTextEditHelperMeta : public TkvFilterEditHelperMeta {
+ public:
+  using TkvFilterEditHelperMeta::TkvFilterEditHelperMeta;
+  TClass GetEditorClass() const override;
+  void PrepareProperties(TkvCustomEditProperties* AProperties, TkvCustomEditProperties* ASourceProperties,
+                         bool AKeepButtons) const override;
+  void WriteEditValue(TkvCustomEdit* AEdit, TkvCustomEditProperties* AEditProperties,
+                      const Variant& AValue) const override;
+};
+
+class TkvFilterTextEditHelper : public TkvCustomFilterEditHelper {
+  DECLARE_CLASS_META(TkvFilterTextEditHelper, TkvCustomFilterEditHelper, TkvFilterTextEditHelperMeta)
+};
+
+// The unit's start-up and shut-down: the text editor in the editor registry
+// and its filter helper with the filter edits controller.
+void kvTextEditInitialization();
+void kvTextEditFinalization();

@@ -2,11 +2,13 @@
 // completion, the inner edit's place and the window text messages.
 #include <algorithm>
 
+#include "editors/kvEditConsts.h"
 #include "editors/kvTextEdit.h"
 #include "platform/gui/Clipbrd.h"
 
 IMPLEMENT_CLASS(TkvCustomTextEdit)
 IMPLEMENT_CLASS(TkvTextEdit)
+IMPLEMENT_CLASS(TkvFilterTextEditHelper)
 
 namespace {
 
@@ -701,4 +703,37 @@ void TkvCustomTextEdit::WndProc(TMessage& Message) {
     default: break;
   }
   TkvCustomEdit::WndProc(Message);
+}
+
+// ---------------------------------------------------------------------------
+// Filter helper and registration
+// ---------------------------------------------------------------------------
+
+TClass TkvFilterTextEditHelperMeta::GetEditorClass() const { return TkvTextEdit::StaticClass(); }
+
+void TkvFilterTextEditHelperMeta::PrepareProperties(TkvCustomEditProperties* AProperties,
+                                                    TkvCustomEditProperties* ASourceProperties,
+                                                    bool AKeepButtons) const {
+  TkvFilterEditHelperMeta::PrepareProperties(AProperties, ASourceProperties, AKeepButtons);
+  AProperties->SetAutoSelect(true);
+  if (auto* text = dynamic_cast<TkvCustomTextEditProperties*>(AProperties)) {
+    text->SetHideSelection(true);
+    text->SetViewStyle(vsNormal);
+  }
+}
+
+void TkvFilterTextEditHelperMeta::WriteEditValue(TkvCustomEdit* AEdit, TkvCustomEditProperties*,
+                                                 const Variant& AValue) const {
+  AEdit->WriteEditValue(AValue);
+}
+
+void kvTextEditInitialization() {
+  EditPropertiesRegistry()->Register(TkvTextEditProperties::StaticClass(),
+                                     LoadLocalizedResString(kvSTextEditDescription));
+  FilterEditsController()->Register(TkvTextEditProperties::StaticClass(), TkvFilterTextEditHelper::StaticClass());
+}
+
+void kvTextEditFinalization() {
+  if (FilterEditsControllerExists())
+    FilterEditsController()->Unregister(TkvTextEditProperties::StaticClass(), TkvFilterTextEditHelper::StaticClass());
 }

@@ -3,6 +3,7 @@
 // helper's operator sets, the check of typed filter values, and the value
 // editors: prepared properties, made or pooled editors, reading a value.
 #include "editors/kvFilterControlUtils.h"
+#include "editors/kvTextEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,8 @@ IMPLEMENT_CLASS(TTextHelper)
 IMPLEMENT_CLASS(TDateHelper)
 
 TEST(FilterControlUtils, TheRegistryFindsTheNearestRegisteredAncestorAndLivesWhileNotEmpty) {
+  // The text editor's helper registered at start-up stands aside: the registry starts empty.
+  kvTextEditFinalization();
   EXPECT_EQ(FilterEditsController()->GetHelperClass(TPropsB::StaticClass()), nullptr);
   FilterEditsController()->Register(TPropsB::StaticClass(), TTextHelper::StaticClass());
   ASSERT_TRUE(FilterEditsControllerExists());
@@ -115,6 +118,7 @@ TEST(FilterControlUtils, TheRegistryFindsTheNearestRegisteredAncestorAndLivesWhi
   EXPECT_TRUE(FilterEditsControllerExists());
   kvFilterControlUtilsFinalization();  // which shut-down frees
   EXPECT_FALSE(FilterEditsControllerExists());
+  kvTextEditInitialization();
 }
 
 TEST(FilterControlUtils, TheBaseOffersComparisonsBlanksAndPatternsOnlyForStrings) {

@@ -317,3 +317,27 @@ TEST_F(TextEditTest, LookupNavigationByKeysAndWheel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextEditRegistration, TheTextEditorAndItsFilterHelperAreRegistered) {
+  kvTextEditInitialization();
+  EXPECT_GE(EditPropertiesRegistry()->IndexOf(TkvTextEditProperties::StaticClass()), 0);
+  EXPECT_EQ(static_cast<TClass>(FilterEditsController()->GetHelperClass(TkvTextEditProperties::StaticClass())),
+            TkvFilterTextEditHelper::StaticClass());
+  TkvTextEditProperties source(nullptr), prepared(nullptr);
+  source.SetAutoSelect(false);
+  source.SetHideSelection(false);
+  source.SetViewStyle(vsHideCursor);
+  const auto* meta = static_cast<const TkvFilterEditHelperMeta*>(TkvFilterTextEditHelper::StaticClass());
+  meta->PrepareProperties(&prepared, &source, false);
+  EXPECT_TRUE(prepared.AutoSelect());
+  EXPECT_TRUE(prepared.HideSelection());
+  EXPECT_EQ(prepared.ViewStyle(), vsNormal);
+  EXPECT_EQ(meta->GetEditorClass(), TkvTextEdit::StaticClass());
+  TkvTextEdit edit(nullptr);
+  meta->WriteEditValue(&edit, edit.Properties(), Variant(String("Wert")));
+  EXPECT_EQ(edit.EditValue().AsString(), "Wert");
+}
+
+}  // namespace
