@@ -75,9 +75,11 @@ TkvTextEdit::TkvTextEdit(TComponent* AOwner, bool AIsInplace)
 
 String TkvCustomTextEdit::Text() { return GetInnerEditText(); }
 
+// The text set by the program becomes the edit value too, so that refreshing
+// the display (on entering or leaving) keeps it.
 void TkvCustomTextEdit::SetText(const String& Value) {
   if (InnerEdit())
-    InnerEdit()->SetValue(Variant(Value));
+    InternalSetDisplayValue(Variant(Value));
   else
     TkvCustomEdit::SetText(Value);
 }

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Real-display test of the text editor: typing "ap" completes «Apple» with the
+# tail selected; the right-aligned editor without the focus shows its text; the password editor echoes and Ctrl+C leaves the clipboard as it
+# was. The screenshots stay in the artifact folder.
+# Usage: textedit.sh PROGRAM ARTIFACT-FOLDER
+set -euo pipefail
+. "$(dirname "$0")/xdisplay.sh"
+
+xd_start "$2"
+xd_run "$1"
+
+highlight=$(xd_colour highlight)
+read -r lx ly lw lh <<<"$(xd_geometry control Lookup)"
+read -r rx ry rw rh <<<"$(xd_geometry control Right)"
+
+xd_type "ap"
+xd_screenshot completed
+xd_expect_colour_in "$lx" "$ly" "$lw" "$lh" "$highlight" "the completed tail is selected"
+# The right-aligned editor is unfocused: it shows its text.
+xd_expect_colour_in "$((rx + 3))" "$((ry + 3))" "$((rw - 6))" "$((rh - 6))" 000000 "the unfocused right-aligned editor shows its text"
+xd_key Tab
+xd_key Tab
+xd_type "geheim"
+xd_key ctrl+a ctrl+c
+xd_screenshot password
+xd_pass "the password editor echoes (screenshot $XD_SHOT)"
+xd_key Tab
+xd_expect_exit
+xd_expect_lines received.txt "lookup Apple
+right rechts
+password geheim
+clipboard Ablage"
