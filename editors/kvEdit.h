@@ -1390,6 +1390,8 @@ class TkvCustomEdit : public TkvContainer,
   // Native when the kind's view data paints with the platform theme for the style.
   bool IsNativeStyle() override;
   void CreateHandle() override;
+  // Aligned by its parent, the editor shows itself anew for where it now stands.
+  void RequestAlign() override;
   virtual void SetEditingFlag() { fIsPosting = true; }
   virtual void ClearEditingFlag() { fIsPosting = false; }
   virtual bool CanClickWhileLoading() { return false; }

@@ -250,6 +250,12 @@ void TkvCustomEdit::GetBorderExtent(TRect& R) {
   R = TRect(t.Left - b.Left, t.Top - b.Top, b.Right - t.Right, b.Bottom - t.Bottom);
 }
 
+void TkvCustomEdit::RequestAlign() {
+  const TWeakRef<TkvCustomEdit> alive(this);
+  TkvContainer::RequestAlign();
+  if (alive) RefreshIfPossible();
+}
+
 void TkvCustomEdit::CreateHandle() {
   TkvContainer::CreateHandle();
   if (fInnerEdit && Focused()) FocusInnerControl();
