@@ -42,9 +42,11 @@ void TqzDBGridReportLink::RestoreDefaults() {
 }
 
 void qzPSqzDBGrLnkInitialization() {
-  RegisterReportLink(TqzDBGridReportLink::StaticClass(), TqzDBGrid::StaticClass(), nullptr);
+  RegisterReportLink(TqzDBGridReportLink::StaticClass(), TqzDBGrid::StaticClass(),
+                     TqzTLReportLinkDesignWindow::StaticClass());
 }
 
 void qzPSqzDBGrLnkFinalization() {
-  UnregisterReportLink(TqzDBGridReportLink::StaticClass(), TqzDBGrid::StaticClass(), nullptr);
+  UnregisterReportLink(TqzDBGridReportLink::StaticClass(), TqzDBGrid::StaticClass(),
+                     TqzTLReportLinkDesignWindow::StaticClass());
 }

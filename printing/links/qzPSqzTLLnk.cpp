@@ -696,13 +696,15 @@ void qzPSqzTLLnkInitialization() {
   if (!TreeListDataItemInitializer) TreeListDataItemInitializer = InitializeTreeListDataItem;
   TqzColumnHelpersFactory::Instance()->Register(TqzTreeListColumnHelper::StaticClass());
   TqzColumnHelpersFactory::Instance()->Register(TqzTreeListImageColumnHelper::StaticClass());
-  RegisterReportLink(TqzTreeListReportLink::StaticClass(), TqzTreeList::StaticClass(), nullptr);
+  RegisterReportLink(TqzTreeListReportLink::StaticClass(), TqzTreeList::StaticClass(),
+                     TqzTLReportLinkDesignWindow::StaticClass());
   gConversionPicture = std::make_unique<TPicture>();
 }
 
 void qzPSqzTLLnkFinalization() {
   gConversionPicture.reset();
-  UnregisterReportLink(TqzTreeListReportLink::StaticClass(), TqzTreeList::StaticClass(), nullptr);
+  UnregisterReportLink(TqzTreeListReportLink::StaticClass(), TqzTreeList::StaticClass(),
+                     TqzTLReportLinkDesignWindow::StaticClass());
   TqzColumnHelpersFactory::ReleaseInstance();
   TreeListDataItemClassSelector = nullptr;
   TreeListDataItemInitializer = nullptr;

@@ -21,7 +21,11 @@
 
 #include "classic/treelist/qzTL.h"
 #include "classic/treelist/qzTLClms.h"
+#include "platform/gui/ComCtrls.h"
+#include "platform/gui/ExtCtrls.h"
+#include "platform/gui/Menus.h"
 #include "printing/base/qzBase.h"
+#include "printing/base/qzExtCtrls.h"
 #include "printing/engine/qzPSCore.h"
 
 // What a tree list link prints.
@@ -437,6 +441,8 @@ class TCustomqzTreeListReportLink : public TBaseqzReportLink {
   int PreviewLineHeight() const { return fPreviewLine; }
   // The row that gives the horizontal page-break candidates; nil when none.
   TqzReportCell* DelimiterRow() const { return fDelimiterRow; }
+  // The paint style of the tree list the link last built from.
+  TqzTreeListPaintStyle BuiltPaintStyle() const { return fPaintStyle; }
 
  protected:
   void DefineProperties(TFiler* Filer) override;
@@ -514,6 +520,117 @@ class TqzTreeListReportLink : public TCustomqzTreeListReportLink {
                           TqzTreeListColumn* AActualColumn) override;
   TClass GetDataItemClass(TqzTreeListColumn* AActualColumn, TqzTreeListNode* ANode) override;
   void EnumControlImageLists(const TqzImageListProc& AProc) override;
+};
+
+// The fonts list of the design window: an item that cannot be chosen in the
+// current draw mode gets no focus rectangle.
+class TqzTLFontsListBox : public TListBox {
+  DECLARE_CLASS(TqzTLFontsListBox, TListBox)
+ public:
+  explicit TqzTLFontsListBox(TComponent* AOwner) : TListBox(AOwner) {}
+  std::function<bool(int Index)> IsItemAvailable;
+  void WndProc(TMessage& Message) override;
+};
+
+// The design window of the tree list links and the data-aware grid link:
+// paint options, colours, fonts, behaviours and previews on five pages
+// beside a sample tree list painted in the link's settings.
+class TqzTLReportLinkDesignWindow : public TStandardqzReportLinkDesignWindow {
+  DECLARE_CLASS(TqzTLReportLinkDesignWindow, TStandardqzReportLinkDesignWindow)
+ public:
+  explicit TqzTLReportLinkDesignWindow(TComponent* AOwner = nullptr);
+  ~TqzTLReportLinkDesignWindow() override;
+  TCustomqzTreeListReportLink* TreeListReportLink() const;
+
+  void LoadStrings() override;
+  void LoadLinkSettings() override;
+  void UpdateControlsState() override;
+  TControl* GetPreviewHost() const override { return pnlPreview; }
+  void UpdatePreview() override;
+  void PaintPreview(TCanvas* ACanvas, const TRect& ARect) override;
+  // Whether the fonts-list item can be chosen in the current draw mode.
+  bool IsFontItemAvailable(int Index) const;
+  // The link font of a fonts-list item.
+  TFont* FontOfItem(int Index) const;
+  // Opens the font dialog for the selected fonts-list items.
+  void ChangeFont();
+
+  TPageControl* PageControl1;
+  TTabSheet *tshOptions, *tshColors, *tshFonts, *tshBehaviors, *tshPreview;
+  TLabel *lblShow, *lblOnEveryPage, *lblPreviewWindow;
+  TCheckBox *chbxShowGrid, *chbxShowNodeGrid, *chbxShowBands, *chbxShowHeaders, *chbxShowFooters,
+      *chbxShowGroupFooters, *chbxShowStateImages, *chbxShowImages, *chbxShowExpandButtons, *chbxShowTreeLines,
+      *chbxBandsOnEveryPage, *chbxHeadersOnEveryPage, *chbxFootersOnEveryPage;
+  TLabel* lblDrawMode;
+  TComboBox* cbxDrawMode;
+  TGroupBox *gbxTransparent, *gbxFixedTransparent;
+  TCheckBox *chbxTransparent, *chbxFixedTransparent;
+  TStaticText *stTransparent, *stFixedTransparent;
+  TLabel *lblColor, *lblEvenColor, *lblPreviewColor, *lblBandColor, *lblHeaderColor, *lblRowFooterColor,
+      *lblGroupNodeColor, *lblGridLineColor, *lblTreeLineColor;
+  TBevel *bvlColorHolder, *bvlEvenColorHolder, *bvlPreviewColorHolder, *bvlBandColorHolder, *bvlGroupNodeColorHolder,
+      *bvlHeaderColorHolder, *bvlRowFooterColorHolder, *bvlGridLineColorHolder, *bvlTreeLineColorHolder;
+  // The colour combos in the order of their Tag (the link colour they set).
+  TqzPSColorCombo* ccbxColors[9] = {};
+  TqzTLFontsListBox* lbxFonts;
+  TButton* btnChangeFont;
+  TPopupMenu* pmChangeFont;
+  TMenuItem* miChangeFont;
+  TCheckBox *chbxOnlySelected, *chbxExtendedSelect, *chbxAutoNodesExpand, *chbxUse3DEffects, *chbxUseSoft3D,
+      *chbxTransparentColumnGraphic, *chbxDisplayGraphicsAsText, *chbxCheckMarksAsText, *chbxFlatCheckMarks;
+  TLabel *lblExpandLevel, *lblSelection, *lblExpanding, *lblRefinements, *lblLookAndFeel;
+  TBevel* bvlExpandLevelHolder;
+  TqzPSSpinEdit* sePreviewLineCount = nullptr;
+  TqzPSSpinEdit* seExpandLevel = nullptr;
+  TCheckBox *chbxShowPreview, *chbxAutoCalcPreviewLines;
+  TLabel *lblPreviewLineCount, *lblPreview;
+  TBevel* bvlPreviewLineCountHolder;
+  TPanel* pnlPreview;
+  TqzPSPaintPanel* pbxPreview = nullptr;
+  TqzTreeList* qzTLPreview;
+  TqzTreeListColumn* qzTLPreviewColumn1;
+  TqzTreeListCheckColumn* qzTLPreviewColumn3;
+  TqzTreeListImageColumn* qzTLPreviewColumn4;
+  TImageList* ilTLImages;
+
+ protected:
+  void WndProc(TMessage& Message) override;
+
+ private:
+  void CreateControls();
+  void CreateSampleData();
+  void Changed(bool Preview);
+  TqzPSSpinEdit* CreateSpinEdit(TBevel* Holder, TLabel* Label, int Min, int Max, TControl* After);
+  void OptionClick(TObject* Sender);
+  void TransparentClick(TObject* Sender);
+  void StaticTextClick(TObject* Sender);
+  void LinkFlagClick(TObject* Sender);
+  void ColorChange(TObject* Sender);
+  void ExpandLevelChange(TObject* Sender);
+  void PreviewLineCountChange(TObject* Sender);
+  void AutoCalcPreviewLinesClick(TObject* Sender);
+  void DrawModeClick(TObject* Sender);
+  void DrawModeDrawItem(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State);
+  void LabelClick(TObject* Sender);
+  void PageChange(TObject* Sender);
+  void ChangeFontClick(TObject* Sender);
+  void FontsDrawItem(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State);
+  void FontsKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  void FontsMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+  void FontsClick(TObject* Sender);
+  void FontsDblClick(TObject* Sender);
+  void PreviewPaint(TObject* Sender);
+  void SampleCustomDrawCell(TObject* Sender, TCanvas* ACanvas, const TRect& ARect, TqzTreeListNode* ANode,
+                            TqzTreeListColumn* AColumn, bool ASelected, bool AFocused, bool ANewItemRow,
+                            bool ALeftEdge, bool ARightEdge, HBRUSH& ABrush, String& AText, TColor& AColor,
+                            TFont* AFont, TAlignment& AAlignment, bool& ADone);
+  void SampleCustomDrawPreview(TObject* Sender, TCanvas* ACanvas, const TRect& ARect, TqzTreeListNode* ANode,
+                               bool ASelected, String& AText, TColor& AColor, TColor& ATextColor, TFont* AFont,
+                               bool& ADone);
+  void SampleGetPreviewText(TObject* Sender, TqzTreeListNode* ANode, String& AText);
+  // The sample's row number of a node (as the link counts rows).
+  int SampleRowNumber(TqzTreeListNode* ANode) const;
+  std::unique_ptr<TFont> fSampleFont;
 };
 
 // Unit start-up: installs the hooks (when empty), registers the column

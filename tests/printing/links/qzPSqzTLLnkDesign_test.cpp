@@ -1,0 +1,274 @@
+// The design window of the tree list links, opened through the link over the
+// banded tree list of the link fixture and driven with clicks and keys inside
+// its modal loop: the pages and what they show, the change handlers writing
+// into the link, the enable rules, the fonts list with its unavailable odd
+// and even items, the sample painted in the link's settings, and Cancel.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/Gdi.h"
+#include "platform/rtl/SysUtils.h"
+#include "printing/links/qzPSqzDBGrLnk.h"
+#include "tests/printing/links/LinkFixture.h"
+#include "tests/support/MouseMessages.h"
+
+namespace {
+
+class TreeDesign : public ::testing::Test, public TreeListFixture {
+ protected:
+  TreeDesign() { SetDialogPresenter(&presenter); }
+  ~TreeDesign() override { SetDialogPresenter(nullptr); }
+  // Opens the link's design window and runs Steps in it; OK when Steps
+  // answers true, else Cancel. The link's answer.
+  bool Design(TBaseqzReportLink* Link, const std::function<bool(TqzTLReportLinkDesignWindow*)>& Steps) {
+    presenter.SetOnModalForm([&](TCustomForm* Form) {
+      auto* w = dynamic_cast<TqzTLReportLinkDesignWindow*>(Form);
+      ASSERT_NE(w, nullptr);
+      const bool ok = Steps(w);
+      (ok ? w->btnOK : w->btnCancel)->Click();
+    });
+    return Link->DesignReport();
+  }
+  bool Design(const std::function<bool(TqzTLReportLinkDesignWindow*)>& Steps) { return Design(link, Steps); }
+  static void ClickOn(TControl* C) {
+    const TPoint p(C->Width() / 2, C->Height() / 2);
+    TMouseOn(C).Press(p);
+    TMouseOn(C).Release(p);
+  }
+  static void Key(TWinControl* C, Word VK) { C->Perform(WM_KEYDOWN, VK, 0); }
+  // The sample as the window paints it.
+  static std::unique_ptr<TBitmap> Sample(TqzTLReportLinkDesignWindow* W) {
+    auto bmp = std::make_unique<TBitmap>();
+    bmp->SetSize(W->pbxPreview->Width(), W->pbxPreview->Height());
+    W->PaintPreview(bmp->Canvas(), TRect(0, 0, bmp->Width(), bmp->Height()));
+    return bmp;
+  }
+  static std::vector<int> SelectedFonts(TqzTLReportLinkDesignWindow* W) {
+    std::vector<int> r;
+    for (int i = 0; i < W->lbxFonts->Items()->Count(); ++i)
+      if (W->lbxFonts->Selected(i)) r.push_back(i);
+    return r;
+  }
+  TScriptedPresenter presenter;
+};
+
+}  // namespace
+
+TEST_F(TreeDesign, TheWindowIsRegisteredForBothLinksAndShowsTheLinksSettings) {
+  EXPECT_EQ(FindReportLinkDesignWindowClass(TqzTreeListReportLink::StaticClass()),
+            TqzTLReportLinkDesignWindow::StaticClass());
+  EXPECT_EQ(FindReportLinkDesignWindowClass(TqzDBGridReportLink::StaticClass()),
+            TqzTLReportLinkDesignWindow::StaticClass());
+  link->SetOptions(link->Options().Exclude(tlpoGrid).Exclude(tlpoTreeLines));
+  link->SetDrawMode(tldmOddEven);
+  link->SetHeaderColor(clYellow);
+  link->SetPreviewLineCount(3);
+  link->SetTransparent(false);
+  EXPECT_FALSE(Design([&](TqzTLReportLinkDesignWindow* w) {
+    EXPECT_EQ(w->ClientWidth(), 582);
+    EXPECT_EQ(w->ClientHeight(), 434);
+    EXPECT_EQ(w->PageControl1->ActivePage(), w->tshOptions);
+    const char* pages[] = {"Options", "Colors", "Fonts", "Behaviors", "Preview"};
+    EXPECT_EQ(w->PageControl1->PageCount(), 5);
+    for (int i = 0; i < 5 && i < w->PageControl1->PageCount(); ++i) EXPECT_EQ(w->PageControl1->Pages(i)->Caption(), pages[i]);
+    EXPECT_EQ(w->chbxShowPreview->Caption(), "Visible") << "without its accelerator";
+    EXPECT_EQ(w->stTransparent->Caption(), " &Transparent ");
+    // The check boxes carry their option's bit.
+    const std::pair<TCheckBox*, int> tags[] = {{w->chbxShowBands, 0},        {w->chbxShowGrid, 6},
+                                               {w->chbxCheckMarksAsText, 15}, {w->chbxShowExpandButtons, 17},
+                                               {w->chbxShowNodeGrid, 5},      {w->chbxShowPreview, 4}};
+    for (const auto& [box, tag] : tags) EXPECT_EQ(box->Tag(), tag) << box->Name();
+    EXPECT_TRUE(w->chbxShowBands->Checked());
+    EXPECT_FALSE(w->chbxShowGrid->Checked());
+    EXPECT_FALSE(w->chbxShowNodeGrid->Enabled()) << "node grid lines need grid lines";
+    EXPECT_FALSE(w->chbxShowTreeLines->Checked());
+    EXPECT_EQ(w->cbxDrawMode->Items()->Count(), 3);
+    EXPECT_EQ(w->cbxDrawMode->Items()->Strings(2), "Borrow From Source");
+    EXPECT_EQ(w->cbxDrawMode->ItemIndex(), 1);
+    EXPECT_EQ(w->lblColor->Caption(), "Odd Co&lor:");
+    EXPECT_TRUE(w->ccbxColors[1]->Enabled()) << "the even colour in the odd/even mode";
+    EXPECT_FALSE(w->ccbxColors[2]->Enabled()) << "no preview colour in the odd/even mode";
+    EXPECT_EQ(w->ccbxColors[5]->GetColorValue(), clYellow);
+    EXPECT_EQ(w->ccbxColors[5]->Name(), "ccbxHeaderColor");
+    EXPECT_EQ(w->lblHeaderColor->FocusControl(), w->ccbxColors[5]);
+    EXPECT_FALSE(w->chbxAutoCalcPreviewLines->Checked());
+    EXPECT_EQ(w->sePreviewLineCount->GetAsInteger(), 3);
+    EXPECT_TRUE(w->sePreviewLineCount->Enabled());
+    EXPECT_TRUE(w->chbxShowImages->Enabled()) << "the tree list prints node images";
+    EXPECT_EQ(w->lbxFonts->Items()->Count(), 9);
+    EXPECT_EQ(w->lbxFonts->Items()->Strings(8), "Group Footer Font");
+    EXPECT_EQ(w->GetPreviewHost(), w->pnlPreview);
+    EXPECT_EQ(w->pbxPreview->Width(), w->qzTLPreview->Width() + 1);
+    EXPECT_FALSE(w->qzTLPreview->Visible());
+    return false;
+  }));
+}
+
+TEST_F(TreeDesign, ClicksAndKeysChangeTheLinkAndTheSampleAndCancelGivesThemBack) {
+  link->SetTransparent(false);
+  const TqzTreeListPaintOptions before = link->Options();
+  EXPECT_FALSE(Design([&](TqzTLReportLinkDesignWindow* w) {
+    ClickOn(w->chbxShowGrid);
+    EXPECT_FALSE(link->HasOption(tlpoGrid));
+    EXPECT_TRUE(w->Modified());
+    EXPECT_FALSE(w->chbxShowNodeGrid->Enabled());
+    EXPECT_FALSE(w->qzTLPreview->ShowGrid()) << "the sample follows";
+    ClickOn(w->chbxShowBands);
+    EXPECT_FALSE(w->qzTLPreview->ShowBands());
+    EXPECT_FALSE(w->chbxHeadersOnEveryPage->Enabled() && !w->chbxBandsOnEveryPage->Checked());
+    // Bands on every page off: headers on every page can no longer be chosen.
+    ClickOn(w->chbxBandsOnEveryPage);
+    EXPECT_FALSE(link->BandsOnEveryPage());
+    EXPECT_FALSE(w->chbxHeadersOnEveryPage->Enabled());
+
+    // The sample is framed in the grid line colour; a new colour picked by keys reframes it.
+    EXPECT_EQ(Sample(w)->Canvas()->Pixels(0, 0), TColor(ColorToRGB(link->GridLineColor())));
+    w->PageControl1->SetActivePage(w->tshColors);
+    for (int i = 0; i < 30 && w->ccbxColors[7]->GetColorValue() != clRed; ++i) Key(w->ccbxColors[7], VK_DOWN);
+    EXPECT_EQ(link->GridLineColor(), clRed);
+    EXPECT_EQ(Sample(w)->Canvas()->Pixels(0, 0), clRed);
+    // Odd/even by key on the draw mode combo.
+    Key(w->cbxDrawMode, VK_DOWN);
+    EXPECT_EQ(link->DrawMode(), tldmOddEven);
+    EXPECT_EQ(w->lblColor->Caption(), "Odd Co&lor:");
+    EXPECT_TRUE(w->ccbxColors[1]->Enabled());
+    // The static text toggles its check box; the colours inside are disabled.
+    ClickOn(w->stFixedTransparent);
+    EXPECT_TRUE(link->FixedTransparent());
+    EXPECT_FALSE(w->ccbxColors[3]->Enabled());
+    EXPECT_FALSE(w->lblBandColor->Enabled());
+    EXPECT_EQ(w->qzTLPreview->HeaderColor(), clWindow);
+
+    // Behaviors: the expand level follows auto expand and only-selected.
+    // Two pages further by keys: Behaviors.
+    w->PageControl1->SetFocus();
+    Key(w->PageControl1, VK_RIGHT);
+    Key(w->PageControl1, VK_RIGHT);
+    EXPECT_EQ(w->PageControl1->ActivePage(), w->tshBehaviors);
+    EXPECT_EQ(w->lblPreviewWindow->Parent(), w->tshBehaviors) << "the caption moves with the page";
+    EXPECT_FALSE(w->seExpandLevel->Enabled());
+    ClickOn(w->chbxAutoNodesExpand);
+    EXPECT_TRUE(link->AutoNodesExpand());
+    EXPECT_TRUE(w->seExpandLevel->Enabled());
+    EXPECT_FALSE(w->chbxExtendedSelect->Enabled());
+    ClickOn(w->chbxOnlySelected);
+    EXPECT_TRUE(w->chbxExtendedSelect->Enabled());
+    EXPECT_FALSE(w->seExpandLevel->Enabled());
+    ClickOn(w->chbxOnlySelected);
+    w->seExpandLevel->ButtonClick(0);
+    w->seExpandLevel->ButtonClick(0);
+    EXPECT_EQ(link->ExpandLevel(), 1);
+    EXPECT_FALSE(w->chbxUseSoft3D->Enabled()) << "no 3D effects by default";
+    EXPECT_EQ(w->qzTLPreview->PaintStyle(), psStandard) << "the sample takes the tree list's style";
+    EXPECT_EQ(w->qzTLPreview->LookAndFeel(), lfFlat) << "flat without 3D effects";
+    ClickOn(w->chbxUse3DEffects);
+    EXPECT_TRUE(w->chbxUseSoft3D->Enabled());
+    EXPECT_EQ(w->qzTLPreview->LookAndFeel(), lfFlat) << "soft 3D";
+    ClickOn(w->chbxUseSoft3D);
+    EXPECT_EQ(w->qzTLPreview->LookAndFeel(), lfStandard);
+
+    // Preview: automatic lines give -1, manual lines 0 and the count edit.
+    w->PageControl1->SetActivePage(w->tshPreview);
+    EXPECT_TRUE(w->chbxAutoCalcPreviewLines->Checked());
+    EXPECT_FALSE(w->sePreviewLineCount->Enabled());
+    ClickOn(w->chbxAutoCalcPreviewLines);
+    EXPECT_EQ(link->PreviewLineCount(), 0);
+    EXPECT_TRUE(w->sePreviewLineCount->Enabled());
+    w->sePreviewLineCount->ButtonClick(0);
+    EXPECT_EQ(link->PreviewLineCount(), 1);
+    ClickOn(w->chbxAutoCalcPreviewLines);
+    EXPECT_EQ(link->PreviewLineCount(), -1);
+    EXPECT_EQ(w->sePreviewLineCount->GetAsInteger(), -1);
+    ClickOn(w->chbxShowPreview);
+    EXPECT_FALSE(w->chbxAutoCalcPreviewLines->Enabled());
+    return false;
+  }));
+  EXPECT_EQ(link->Options(), before) << "Cancel gives the settings back";
+  EXPECT_EQ(link->DrawMode(), tldmStrict);
+  EXPECT_TRUE(link->BandsOnEveryPage());
+  EXPECT_FALSE(link->FixedTransparent());
+  EXPECT_EQ(link->PreviewLineCount(), -1);
+}
+
+TEST_F(TreeDesign, TheOddAndEvenFontsAreSkippedAndNotChangedOutsideTheOddEvenMode) {
+  EXPECT_TRUE(Design([&](TqzTLReportLinkDesignWindow* w) {
+    w->PageControl1->SetActivePage(w->tshFonts);
+    TListBox* list = w->lbxFonts;
+    EXPECT_FALSE(w->IsFontItemAvailable(2));
+    EXPECT_FALSE(w->IsFontItemAvailable(3));
+    // Down from "Font" skips the odd and even fonts.
+    list->SetFocus();
+    list->SetItemIndex(0);
+    Key(list, VK_DOWN);
+    EXPECT_EQ(list->ItemIndex(), 1);
+    Key(list, VK_DOWN);
+    EXPECT_EQ(list->ItemIndex(), 4) << "odd and even font skipped";
+    Key(list, VK_UP);
+    EXPECT_EQ(list->ItemIndex(), 1);
+    // Only an unavailable item selected: nothing to change.
+    list->ClearSelection();
+    list->SetSelected(2, true);
+    list->SetItemIndex(2);
+    w->UpdateControlsState();
+    EXPECT_FALSE(w->btnChangeFont->Enabled());
+    EXPECT_FALSE(w->miChangeFont->Enabled());
+    // Header and odd font chosen: the dialog changes the header font only.
+    list->SetSelected(6, true);
+    w->UpdateControlsState();
+    EXPECT_TRUE(w->btnChangeFont->Enabled());
+    const String oddBefore = link->OddFont()->Name();
+    presenter.Answer(1, "Courier New");
+    ClickOn(w->btnChangeFont);
+    EXPECT_EQ(link->HeaderFont()->Name(), "Courier New");
+    EXPECT_EQ(link->OddFont()->Name(), oddBefore);
+    EXPECT_EQ(w->qzTLPreview->HeaderFont()->Name(), "Courier New") << "the sample's header font";
+    EXPECT_EQ(w->qzTLPreview->HeaderFont()->Size(), 8);
+    // In the odd/even mode the arrow keys reach them.
+    Key(w->cbxDrawMode, VK_DOWN);
+    EXPECT_TRUE(w->IsFontItemAvailable(2));
+    list->ClearSelection();
+    list->SetItemIndex(1);
+    Key(list, VK_DOWN);
+    EXPECT_EQ(list->ItemIndex(), 2);
+    return true;
+  }));
+  EXPECT_EQ(link->HeaderFont()->Name(), "Courier New") << "OK keeps the font";
+}
+
+TEST_F(TreeDesign, AnUnavailableFocusedFontItemDrawsNoFocusRectangle) {
+  EXPECT_FALSE(Design([&](TqzTLReportLinkDesignWindow* w) {
+    w->PageControl1->SetActivePage(w->tshFonts);
+    TListBox* list = w->lbxFonts;
+    list->SetFocusedLook(true);
+    // The corner pixel of an item row: the focus rectangle's dots start there.
+    auto corner = [&](int Index) {
+      list->ClearSelection();
+      list->SetItemIndex(Index);
+      TBitmap bmp;
+      bmp.SetSize(list->Width(), list->Height());
+      list->PaintTo(bmp.Canvas()->Handle(), 0, 0);
+      const TRect r = list->ItemRect(Index);
+      const int dx = (list->Width() - list->ClientWidth()) / 2, dy = (list->Height() - list->ClientHeight()) / 2;
+      return bmp.Canvas()->Pixels(r.Left + dx, r.Top + dy);
+    };
+    const TColor window = TColor(ColorToRGB(clWindow));
+    EXPECT_NE(corner(1), window) << "an available focused item shows its focus rectangle";
+    EXPECT_EQ(corner(2), window) << "an unavailable one shows none";
+    EXPECT_EQ(corner(3), window);
+    return false;
+  }));
+}
+
+TEST_F(TreeDesign, TheGridLinkHasNoImageChoicesAndItsSampleNoNodeImages) {
+  TqzDBGridReportLink grid(form);
+  EXPECT_FALSE(Design(&grid, [&](TqzTLReportLinkDesignWindow* w) {
+    EXPECT_FALSE(w->chbxShowImages->Enabled());
+    EXPECT_FALSE(w->chbxShowStateImages->Enabled());
+    EXPECT_EQ(w->qzTLPreview->Images(), nullptr) << "the sample shows no node images";
+    EXPECT_EQ(w->qzTLPreview->StateImages(), nullptr);
+    return false;
+  }));
+}
