@@ -628,6 +628,8 @@ class TqzTLReportLinkDesignWindow : public TStandardqzReportLinkDesignWindow {
                                bool ASelected, String& AText, TColor& AColor, TColor& ATextColor, TFont* AFont,
                                bool& ADone);
   void SampleGetPreviewText(TObject* Sender, TqzTreeListNode* ANode, String& AText);
+  // The font and colour of a footer (AGroup: group footer) cell of the sample.
+  void SampleFooter(bool AGroup, TColor& AColor, TFont* AFont) const;
   // The sample's row number of a node (as the link counts rows).
   int SampleRowNumber(TqzTreeListNode* ANode) const;
   std::unique_ptr<TFont> fSampleFont;

@@ -86,6 +86,7 @@ const char* const sqzTLFreeSurface = "Free Surface";
 const char* const sqzTLAxisymmetricFigure = "Axisymmetric geometry figure";
 const char* const sqzTLAcuteAngledFigure = "Acute-angled geometry figure";
 const char* const sqzTLExtrusionSurface = "Simple extrusion surface";
+const char* const sqzTLCountIs = "Count is: %d";
 const char* const sqzTLFontItems[] = {"Band Font",   "Font",        "Odd Font",     "Even Font",        "Group Node Font",
                                       "Footer Font", "Header Font", "Preview Font", "Group Footer Font"};
 constexpr int kFontItemCount = 9;
@@ -434,7 +435,42 @@ void TqzTLReportLinkDesignWindow::CreateSampleData() {
   tl->SetOnGetPreviewText(TTLGetPreviewTextEvent(this, &TqzTLReportLinkDesignWindow::SampleGetPreviewText));
   tl->SetOnCustomDrawCell(TqzTLCustomDrawCell(this, &TqzTLReportLinkDesignWindow::SampleCustomDrawCell));
   tl->SetOnCustomDrawPreviewCell(TqzTLCustomDrawPreview(this, &TqzTLReportLinkDesignWindow::SampleCustomDrawPreview));
+  // Footer and group footer cells under the first column only, at every level.
+  tl->SetOnIsExistFooterCell(TTLIsExistFooterCellEvent::Function(
+      [this](TObject*, TqzTreeListColumn* c, bool& exist) { exist = c == qzTLPreviewColumn1; }, this));
+  tl->SetOnIsLevelFooter(TTLIsLevelFooterEvent::Function([](TObject*, int, bool& exist) { exist = true; }, this));
+  tl->SetOnIsExistRowFooterCell(TTLIsExistRowFooterCellEvent::Function(
+      [this](TObject*, TqzTreeListNode*, TqzTreeListColumn* c, int, bool& exist) { exist = c == qzTLPreviewColumn1; },
+      this));
+  tl->SetOnGetFooterCellText(TTLGetFooterCellTextEvent::Function(
+      [](TObject*, TqzTreeListNode* n, TqzTreeListColumn*, int index, String& text) {
+        const int count = index < 0 || !n || !n->Parent() ? 6 : n->Parent()->GetCount();
+        text = Format(Res(sqzTLCountIs), {count});
+      },
+      this));
+  tl->SetOnGetPreviewLineCount(TTLGetLineCountEvent::Function(
+      [this](TObject*, TqzTreeListNode* n, int& count) {
+        if (TCustomqzTreeListReportLink* link = TreeListReportLink(); link && link->IsGrid() && n->GetCount() > 0)
+          count = 0;
+      },
+      this));
+  tl->SetOnCustomDrawFooter(TqzTLCustomDrawFooter::Function(
+      [this](TObject*, TCanvas*, const TRect&, TqzTreeListNode*, TqzTreeListColumn*, String&, TColor& color,
+             TFont* font, TAlignment&, bool&) { SampleFooter(false, color, font); },
+      this));
+  tl->SetOnCustomDrawFooterNode(TqzTLCustomDrawFooterNode::Function(
+      [this](TObject*, TCanvas*, const TRect&, TqzTreeListNode*, TqzTreeListColumn*, int, String&, TColor& color,
+             TFont* font, TAlignment&, bool&) { SampleFooter(true, color, font); },
+      this));
   tl->EndUpdate();
+}
+
+void TqzTLReportLinkDesignWindow::SampleFooter(bool AGroup, TColor& AColor, TFont* AFont) const {
+  TCustomqzTreeListReportLink* link = TreeListReportLink();
+  if (!link) return;
+  AFont->Assign(AGroup ? link->RowFooterFont() : link->FooterFont());
+  AFont->SetSize(8);
+  AColor = link->FixedTransparent() ? clWindow : AGroup ? link->RowFooterColor() : link->HeaderColor();
 }
 
 TCustomqzTreeListReportLink* TqzTLReportLinkDesignWindow::TreeListReportLink() const {

@@ -103,6 +103,18 @@ TEST_F(TreeDesign, TheWindowIsRegisteredForBothLinksAndShowsTheLinksSettings) {
     EXPECT_EQ(w->GetPreviewHost(), w->pnlPreview);
     EXPECT_EQ(w->pbxPreview->Width(), w->qzTLPreview->Width() + 1);
     EXPECT_FALSE(w->qzTLPreview->Visible());
+    // The sample: two figure groups, a footer under the name column only, a group footer at every level.
+    TqzTreeList* tl = w->qzTLPreview;
+    EXPECT_EQ(tl->GetCount(), 2);
+    EXPECT_EQ(tl->GetAbsoluteCount(), 7);
+    EXPECT_TRUE(tl->IsExistFooterCell(0));
+    EXPECT_FALSE(tl->IsExistFooterCell(1));
+    EXPECT_TRUE(tl->IsLevelFooter(1));
+    String text;
+    tl->GetFooterCellText(nullptr, 0, -1, text);
+    EXPECT_EQ(text, "Count is: 6");
+    tl->GetFooterCellText(tl->GetItem(0)->GetItem(1), 0, 0, text);
+    EXPECT_EQ(text, "Count is: 4") << "Regular has four figures";
     return false;
   }));
 }
