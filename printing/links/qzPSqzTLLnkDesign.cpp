@@ -395,7 +395,7 @@ void TqzTLReportLinkDesignWindow::CreateSampleData() {
   qzTLPreviewColumn1 = tl->CreateColumn(TqzTreeListColumn::StaticClass());
   qzTLPreviewColumn1->SetName("qzTLPreviewColumn1");
   qzTLPreviewColumn1->SetCaption(Res(sqzTLName));
-  qzTLPreviewColumn1->SetWidth(100);
+  qzTLPreviewColumn1->SetWidth(112);
   qzTLPreviewColumn3 = static_cast<TqzTreeListCheckColumn*>(
       tl->CreateColumn(static_cast<TqzTreeListColumnClass>(TqzTreeListCheckColumn::StaticClass())));
   qzTLPreviewColumn3->SetName("qzTLPreviewColumn3");
@@ -411,7 +411,7 @@ void TqzTLReportLinkDesignWindow::CreateSampleData() {
   qzTLPreviewColumn4->SetCaption(Res(sqzTLShape));
   qzTLPreviewColumn4->SetImages(ilTLImages);
   for (int i = 0; i <= 6; ++i) qzTLPreviewColumn4->ImageIndexes()->Add(IntToStr(i));
-  qzTLPreviewColumn4->SetWidth(60);
+  qzTLPreviewColumn4->SetWidth(52);
   struct Figure {
     const char* Name;
     bool Axisymmetric;
