@@ -274,7 +274,7 @@ TEST_F(TreeDesign, AnUnavailableFocusedFontItemDrawsNoFocusRectangle) {
   }));
 }
 
-TEST_F(TreeDesign, TheGridLinkHasNoImageChoicesAndItsSampleNoNodeImages) {
+TEST_F(TreeDesign, TheGridLinkHasNoImageChoicesAndALinkInACompositionNoPageRepeats) {
   TqzDBGridReportLink grid(form);
   EXPECT_FALSE(Design(&grid, [&](TqzTLReportLinkDesignWindow* w) {
     EXPECT_FALSE(w->chbxShowImages->Enabled());
@@ -283,4 +283,13 @@ TEST_F(TreeDesign, TheGridLinkHasNoImageChoicesAndItsSampleNoNodeImages) {
     EXPECT_EQ(w->qzTLPreview->StateImages(), nullptr);
     return false;
   }));
+  link->SetAggregatingLink(&grid);
+  EXPECT_FALSE(Design([&](TqzTLReportLinkDesignWindow* w) {
+    EXPECT_FALSE(w->chbxBandsOnEveryPage->Enabled());
+    EXPECT_FALSE(w->chbxHeadersOnEveryPage->Enabled());
+    EXPECT_FALSE(w->chbxFootersOnEveryPage->Enabled());
+    EXPECT_TRUE(w->chbxShowImages->Enabled());
+    return false;
+  }));
+  link->SetAggregatingLink(nullptr);
 }
