@@ -11,6 +11,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/SysUtils.h"
+#include "printing/base/qzPSUtl.h"
 #include "printing/links/qzPSqzDBGrLnk.h"
 #include "tests/printing/links/LinkFixture.h"
 #include "tests/support/MouseMessages.h"
@@ -38,6 +39,7 @@ class TreeDesign : public ::testing::Test, public TreeListFixture {
     TMouseOn(C).Press(p);
     TMouseOn(C).Release(p);
   }
+  static TPoint Middle(const TRect& R) { return TPoint((R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2); }
   static void Key(TWinControl* C, Word VK) { C->Perform(WM_KEYDOWN, VK, 0); }
   // The sample as the window paints it.
   static std::unique_ptr<TBitmap> Sample(TqzTLReportLinkDesignWindow* W) {
@@ -248,6 +250,29 @@ TEST_F(TreeDesign, TheOddAndEvenFontsAreSkippedAndNotChangedOutsideTheOddEvenMod
     return true;
   }));
   EXPECT_EQ(link->HeaderFont()->Name(), "Courier New") << "OK keeps the font";
+}
+
+TEST_F(TreeDesign, TheFontsListHintShowsADescriptionThatDoesNotFitAndDoubleClickChangesTheFont) {
+  link->HeaderFont()->SetName("Eine sehr lange Schriftart mit");
+  link->HeaderFont()->SetStyle(TFontStyles{fsBold, fsItalic, fsUnderline, fsStrikeOut});
+  EXPECT_TRUE(Design([&](TqzTLReportLinkDesignWindow* w) {
+    TListBox* list = w->lbxFonts;
+    TBitmap shown;  // the list as it is shown
+    shown.SetSize(list->Width(), list->Height());
+    list->PaintTo(shown.Canvas()->Handle(), 0, 0);
+    TMouseOn(list).Move(Middle(list->ItemRect(6)));
+    EXPECT_EQ(list->Hint(), GetFontDescription(link->HeaderFont()));
+    TMouseOn(list).Move(Middle(list->ItemRect(5)));
+    EXPECT_EQ(list->Hint(), "") << "the footer font's description fits";
+    // A double click on an available item opens the font dialog.
+    const TPoint p = Middle(list->ItemRect(7));
+    TMouseOn(list).Press(p);
+    TMouseOn(list).Release(p);
+    presenter.Answer(1, "Courier New");
+    list->Perform(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(p.X, p.Y));
+    EXPECT_EQ(link->PreviewFont()->Name(), "Courier New");
+    return true;
+  }));
 }
 
 TEST_F(TreeDesign, AnUnavailableFocusedFontItemDrawsNoFocusRectangle) {
