@@ -295,6 +295,18 @@ TEST_F(TreeDesign, AnUnavailableFocusedFontItemDrawsNoFocusRectangle) {
     EXPECT_NE(corner(1), window) << "an available focused item shows its focus rectangle";
     EXPECT_EQ(corner(2), window) << "an unavailable one shows none";
     EXPECT_EQ(corner(3), window);
+    // Not even twice over (an XOR drawn twice would leave the same pixels).
+    auto focusRects = [&](int Index) {
+      list->SetItemIndex(Index);
+      HDC dc = CreateRecordingDC(list->Width(), list->Height());
+      list->PaintTo(dc, 0, 0);
+      int n = 0;
+      for (const TDCRecord& r : GetDCRecords(dc)) n += r.Op == "DrawFocusRect";
+      DeleteDC(dc);
+      return n;
+    };
+    EXPECT_EQ(focusRects(1), 1);
+    EXPECT_EQ(focusRects(2), 0);
     return false;
   }));
 }
