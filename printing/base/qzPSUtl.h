@@ -143,6 +143,12 @@ void DrawPrinterListItem(TCanvas* Canvas, const TRect& R, const String& Text, in
 // the index is valid, and the text after it, vertically centred.
 void DrawTextWithImage(TCanvas* Canvas, const TRect& R, const String& Text, TOwnerDrawState State, int ImageIndex,
                        TCustomImageList* Images);
+// The canvas an owner-drawn item goes on: that of the control the draw event
+// names (the drop-down list of a combo box, say), else the fallback's.
+inline TCanvas* OwnerDrawCanvas(TWinControl* Control, TCustomComboBox* Fallback) {
+  auto* c = dynamic_cast<TCustomControl*>(Control);
+  return c ? c->Canvas() : Fallback->Canvas();
+}
 // The printing system's text output (DrawText with the printing system's flags).
 int PSDrawText(HDC DC, const String& Text, TRect& R, UINT Format);
 

@@ -418,9 +418,10 @@ void TqzLBxReportLinkDesignWindow::PaintPreview(TCanvas* ACanvas, const TRect& A
   }
 }
 
-void TqzLBxReportLinkDesignWindow::cbxDrawModeDrawItem(TWinControl*, int Index, TRect Rect, TOwnerDrawState State) {
+void TqzLBxReportLinkDesignWindow::cbxDrawModeDrawItem(TWinControl* Control, int Index, TRect Rect,
+                                                       TOwnerDrawState State) {
   if (Index < 0 || static_cast<size_t>(Index) >= fDrawModes.size()) return;
-  DrawTextWithImage(cbxDrawMode->Canvas(), Rect, cbxDrawMode->Items()->Strings(Index), State,
+  DrawTextWithImage(OwnerDrawCanvas(Control, cbxDrawMode), Rect, cbxDrawMode->Items()->Strings(Index), State,
                     static_cast<int>(fDrawModes[static_cast<size_t>(Index)]), GetDrawModeImages());
 }
 

@@ -807,10 +807,11 @@ void TqzTLReportLinkDesignWindow::DrawModeClick(TObject*) {
   Changed(true);
 }
 
-void TqzTLReportLinkDesignWindow::DrawModeDrawItem(TWinControl*, int Index, TRect Rect, TOwnerDrawState State) {
+void TqzTLReportLinkDesignWindow::DrawModeDrawItem(TWinControl* Control, int Index, TRect Rect,
+                                                   TOwnerDrawState State) {
   static const int glyphs[] = {0, 1, 3};
   if (Index < 0 || Index > 2) return;
-  DrawTextWithImage(cbxDrawMode->Canvas(), Rect, cbxDrawMode->Items()->Strings(Index), State, glyphs[Index],
+  DrawTextWithImage(OwnerDrawCanvas(Control, cbxDrawMode), Rect, cbxDrawMode->Items()->Strings(Index), State, glyphs[Index],
                     GetDrawModeImages());
 }
 
