@@ -364,7 +364,7 @@ TEST_F(PageSetupTest, TheSamplePageIsDrawnByTheOwnersHandlerElseAsAGrid) {
     calls.clear();
     auto b = shot(p);
     ASSERT_FALSE(calls.empty());
-    const Call& c = calls.back();
+    const Call c = calls.back();  // a copy: the list is cleared below
     EXPECT_EQ(c.style, d->WorkingStyle()) << "the working copy, not the edited style";
     EXPECT_NE(c.style, style);
     TqzPreviewPageMargins* m = p->Margins();
