@@ -243,7 +243,9 @@ TEST_F(TextEditTest, RightAlignedUnfocusedTextIsPaintedWhileTheEditIsClippedAway
   struct TProbe : TkvTextEdit {
     using TkvTextEdit::GetInnerControlClipRect;
   };
-  static_cast<TProbe*>(static_cast<TkvTextEdit*>(e))->GetInnerControlClipRect(r, Inner(e), region);
+  // Reached through a member pointer: the editor is no TProbe, so no cast to one.
+  const auto clip = &TProbe::GetInnerControlClipRect;
+  (static_cast<TkvTextEdit*>(e)->*clip)(r, Inner(e), region);
   EXPECT_FALSE(region.Empty);
   EXPECT_EQ(region.Rect, Rect(0, 0, 0, 0));
   Focus(e);
