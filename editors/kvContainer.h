@@ -335,8 +335,11 @@ class TkvContainerViewInfo : public TObject {
 
 // The private messages of the editors: close a popup and refocus its owner,
 // show a popup again for its focus control, recompute and repaint a
-// container, place a container's scroll bars over its inner control's.
-constexpr UINT KM_CLOSEPOPUP = 0x8065, KM_REPOPUP = 0x8066, KM_REFRESHCONTAINER = 0x8067, KM_SYNCSCROLLBARS = 0x8068;
+// container, place a container's scroll bars over its inner control's, hand a
+// character typed in an editor on to its open popup, bring a drop-down
+// editor's lookup in step after a paste.
+constexpr UINT KM_CLOSEPOPUP = 0x8065, KM_REPOPUP = 0x8066, KM_REFRESHCONTAINER = 0x8067, KM_SYNCSCROLLBARS = 0x8068,
+               KM_FORWARDCHAR = 0x806B, KM_SYNCLOOKUPAFTERPASTE = 0x806C;
 
 enum TkvMouseButtonCode : Byte { mbcNone, mbcLeft, mbcRight, mbcMiddle };
 

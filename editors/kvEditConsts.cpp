@@ -50,6 +50,8 @@ const char* const kvSEditInvalidInput = "Invalid input value. Use escape key to 
 const char* const kvSEditRepositoryItemNotAcceptable = "The repository item is not acceptable";
 const char* const kvSEditValueOutOfBounds = "Value out of bounds";
 const char* const kvSEditNotNumericValue = "Could not convert to numeric value";
+const char* const kvSMaskEditRegExprErrors = "Regular expression errors:";
+const char* const kvSMaskEditInvalidEditValue = "The edit value is invalid";
 const char* const kvSTextEditDescription =
     "TextEdit|Represents a single line text editor";
 const char* const kvSMaskEditDescription =

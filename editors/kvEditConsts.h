@@ -56,6 +56,8 @@ extern const char* const kvSEditInvalidInput;  // "Invalid input value. Use esca
 extern const char* const kvSEditRepositoryItemNotAcceptable;  // "The repository item is not acceptable"
 extern const char* const kvSEditValueOutOfBounds;  // "Value out of bounds"
 extern const char* const kvSEditNotNumericValue;  // "Could not convert to numeric value"
+extern const char* const kvSMaskEditRegExprErrors;    // "Regular expression errors:"
+extern const char* const kvSMaskEditInvalidEditValue;  // "The edit value is invalid"
 
 // Editor kinds as the editor registry lists them: short name, "|", description.
 extern const char* const kvSTextEditDescription;

@@ -121,7 +121,8 @@ class TkvCustomTextEditProperties : public TkvCustomEditProperties, public IkvFo
   virtual void LookupItemsChanged(TObject* Sender);
   virtual void MaxLengthChanged() { Changed(); }
   virtual void ChangeCharCase(TEditCharCase Value);
-  bool UseLookupData() const { return GetLookupDataClass() != nullptr; }
+  // A kind that edits through a mask leaves its lookup data alone while masked.
+  virtual bool UseLookupData() const { return GetLookupDataClass() != nullptr; }
   // Echo characters for a password, else CharCase applied.
   virtual void ApplyEchoMode(String& AText);
   // May rewrite AValue (to a string in CharCase).
