@@ -484,6 +484,10 @@ class TkvCustomTextEditLookupData : public TkvInterfacedPersistent, public IkvTe
 
   virtual String GetItemText(Integer AIndex);
   virtual Integer GetItemCount();
+  // The string list holding exactly the texts GetItemText answers, which the
+  // searches walk without copying them; nil makes them ask GetItemText item by
+  // item. A kind that answers GetItemText from elsewhere answers nil here.
+  virtual const TStringList* ItemTextList();
   // A class of TkvCustomEditListBox, or nil.
   virtual TComponentClass GetListBoxClass() const { return nullptr; }
   virtual void SyncItemIndexFromList(TObject* Sender);
@@ -506,6 +510,11 @@ class TkvCustomTextEditLookupData : public TkvInterfacedPersistent, public IkvTe
   void NoMatch(const String& AText, bool AExact);
 
  private:
+  void NoMatch(Byte AEditingStyle, const String& AText, bool AExact);
+  // The first index from AFrom below ACount whose item text AMatches accepts, -1 if none.
+  template <class F>
+  Integer FirstItemWhere(Integer AFrom, Integer ACount, F AMatches);
+
   Integer fCurrentKey = -1;
   Integer fItemIndex = -1;
   TWeakRef<TkvCustomEditListBox> fList;

@@ -65,17 +65,32 @@ Integer TkvCustomTextEditLookupData::GetItemCount() {
   return properties ? properties->LookupItems()->Count() : 0;
 }
 
+const TStringList* TkvCustomTextEditLookupData::ItemTextList() {
+  TkvCustomTextEditProperties* properties = ActiveProperties();
+  return properties ? properties->LookupItems() : nullptr;
+}
+
 String TkvCustomTextEditLookupData::GetDisplayText(const Variant& AKey) {
   const Integer key = KeyToIndex(AKey);
   return key >= 0 && key < GetItemCount() ? GetItemText(key) : String();
 }
 
+template <class F>
+Integer TkvCustomTextEditLookupData::FirstItemWhere(Integer AFrom, Integer ACount, F AMatches) {
+  if (const TStringList* texts = ItemTextList()) {
+    ACount = std::min<Integer>(ACount, texts->Count());
+    for (Integer i = AFrom; i < ACount; ++i)
+      if (AMatches(std::string_view(texts->StringRef(i)))) return i;
+  } else {
+    for (Integer i = AFrom; i < ACount; ++i)
+      if (AMatches(std::string_view(GetItemText(i)))) return i;
+  }
+  return -1;
+}
+
 Integer TkvCustomTextEditLookupData::IndexOf(const String& AText) {
   const String text = AnsiUpperCase(AText);
-  const Integer count = GetItemCount();
-  for (Integer i = 0; i < count; ++i)
-    if (AnsiUpperCase(GetItemText(i)) == text) return i;
-  return -1;
+  return FirstItemWhere(0, GetItemCount(), [&text](std::string_view AItem) { return AnsiUpperCase(AItem) == text; });
 }
 
 void TkvCustomTextEditLookupData::InternalSetCurrentKey(Integer AKey) {
@@ -96,7 +111,11 @@ void TkvCustomTextEditLookupData::SetItemIndex(Integer AIndex) {
 
 void TkvCustomTextEditLookupData::NoMatch(const String& AText, bool AExact) {
   TkvCustomTextEditProperties* properties = ActiveProperties();
-  switch (properties ? properties->GetEditingStyle() : kvesFreeText) {
+  NoMatch(properties ? properties->GetEditingStyle() : kvesFreeText, AText, AExact);
+}
+
+void TkvCustomTextEditLookupData::NoMatch(Byte AEditingStyle, const String& AText, bool AExact) {
+  switch (AEditingStyle) {
     case kvesMustMatch:
       if (AExact || (AText.empty() && IndexOf(String()) == -1)) InternalSetCurrentKey(-1);
       break;
@@ -107,13 +126,17 @@ void TkvCustomTextEditLookupData::NoMatch(const String& AText, bool AExact) {
   }
 }
 
+// The properties are asked once per search, and the items are compared where
+// they are stored: only the item found is copied.
 bool TkvCustomTextEditLookupData::FindItemByText(String& AText, String& ATail, bool AStartAfterCurrent, bool AExact) {
+  TkvCustomTextEditProperties* properties = ActiveProperties();
+  const Byte style = properties ? properties->GetEditingStyle() : kvesFreeText;
   const Integer count = GetItemCount();
   if (count == 0) {
-    NoMatch(AText, AExact);
+    NoMatch(style, AText, AExact);
     return false;
   }
-  if (AExact && ActiveProperties()->ExactLookupMatch()) {
+  if (AExact && properties && properties->ExactLookupMatch()) {
     const Integer i = IndexOf(AText);
     if (i == -1) {
       InternalSetCurrentKey(-1);
@@ -125,17 +148,22 @@ bool TkvCustomTextEditLookupData::FindItemByText(String& AText, String& ATail, b
   }
   const size_t length = Utf8Length(AText);
   if (length > 0) {
-    for (Integer i = (AStartAfterCurrent ? fItemIndex : -1) + 1; i < count; ++i) {
-      const String item = GetItemText(i);
-      const size_t prefixBytes = Utf8ByteOffset(item, length);
-      if (AnsiCompareText(std::string_view(item).substr(0, prefixBytes), AText) != 0) continue;
-      AText = item.substr(0, prefixBytes);
-      ATail = item.substr(prefixBytes);
+    String found;
+    size_t prefixBytes = 0;
+    const Integer i = FirstItemWhere((AStartAfterCurrent ? fItemIndex : -1) + 1, count, [&](std::string_view AItem) {
+      prefixBytes = Utf8ByteOffset(AItem, length);
+      if (AnsiCompareText(AItem.substr(0, prefixBytes), AText) != 0) return false;
+      found.assign(AItem);
+      return true;
+    });
+    if (i != -1) {
+      AText = found.substr(0, prefixBytes);
+      ATail = found.substr(prefixBytes);
       InternalSetCurrentKey(i);
       return true;
     }
   }
-  NoMatch(AText, AExact);
+  NoMatch(style, AText, AExact);
   return false;
 }
 

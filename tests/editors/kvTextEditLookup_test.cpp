@@ -101,6 +101,38 @@ TEST(TextEditLookupData, LocateAppleAndApricot) {
   }
 }
 
+// A kind with items of its own (not the properties' lookup items) is searched
+// through its GetItemText.
+class TOwnItemsLookupData : public TkvCustomTextEditLookupData {
+ public:
+  using TkvCustomTextEditLookupData::TkvCustomTextEditLookupData;
+  std::vector<String> Items{"Birne", "banane", "Apfel"};
+  String GetItemText(Integer AIndex) override { return Items.at(static_cast<size_t>(AIndex)); }
+  Integer GetItemCount() override { return static_cast<Integer>(Items.size()); }
+  const TStringList* ItemTextList() override { return nullptr; }
+};
+
+TEST(TextEditLookupData, AKindWithItemsOfItsOwnIsSearchedThroughItsItemTexts) {
+  TLookupHost host;
+  host.SetItems({"Apple", "apricot", "Banana"});
+  TOwnItemsLookupData own(&host);
+  String text = "BA", tail;
+  EXPECT_TRUE(own.Locate(text, tail, false));
+  EXPECT_EQ(text, "ba");
+  EXPECT_EQ(tail, "nane");
+  EXPECT_EQ(own.CurrentKey(), 1);
+  text = "ap";
+  EXPECT_TRUE(own.Locate(text, tail, true)) << "after the current item";
+  EXPECT_EQ(text, "Ap");
+  EXPECT_EQ(own.CurrentKey(), 2);
+  EXPECT_EQ(own.IndexOf("BIRNE"), 0);
+  EXPECT_EQ(own.IndexOf("Apple"), -1) << "the properties' items are not this kind's";
+  host.Props()->SetExactLookupMatch(true);
+  text = "apfel";
+  EXPECT_TRUE(own.FindItemByText(text, tail, false, true));
+  EXPECT_EQ(own.CurrentKey(), 2);
+}
+
 TEST(TextEditLookupData, NoMatchRuleByStyle) {
   struct TCase {
     Byte Style;
