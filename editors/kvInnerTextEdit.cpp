@@ -1,5 +1,6 @@
 // The inner EDIT window of the text editors and the helper that hands its
 // operations to the editor.
+#include <algorithm>
 #include "editors/kvTextEdit.h"
 
 IMPLEMENT_CLASS(TkvCustomInnerTextEditHelper)
@@ -117,10 +118,13 @@ void TkvCustomInnerTextEditHelper::SetPasswordChar(WideChar Value) {
 
 void TkvCustomInnerTextEditHelper::SetSelLength(Integer Value) {
   if (!fEdit->HandleAllocated()) return;
-  if (fEdit->PendingCharCount > 0)
+  if (fEdit->PendingCharCount > 0) {
     PendingSelLength = Value;
-  else
-    fEdit->SetSelLength(Value);
+  } else {
+    // As EM_SETSEL, so that OnSelChange hears the program's selection too.
+    const int start = fEdit->SelStart();
+    fEdit->Perform(EM_SETSEL, static_cast<WPARAM>(start), start + std::max<Integer>(Value, 0));
+  }
 }
 
 void TkvCustomInnerTextEditHelper::SetSelStart(Integer Value) {
@@ -128,7 +132,7 @@ void TkvCustomInnerTextEditHelper::SetSelStart(Integer Value) {
   if (fEdit->PendingCharCount > 0)
     PendingSelStart = Value;
   else
-    fEdit->SetSelStart(Value);
+    fEdit->Perform(EM_SETSEL, static_cast<WPARAM>(Value), Value);
 }
 
 void TkvCustomInnerTextEditHelper::SetSelText(const String& Value) { fEdit->SetSelText(Value); }
