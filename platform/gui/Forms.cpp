@@ -210,9 +210,23 @@ void TCustomForm::SetAlphaBlendValue(Byte v) {
   ApplyAlphaBlend();
 }
 
+void TCustomForm::SetTransparentColor(bool v) {
+  if (fTransparentColor == v) return;
+  fTransparentColor = v;
+  ApplyAlphaBlend();
+}
+
+void TCustomForm::SetTransparentColorValue(TColor v) {
+  if (fTransparentColorValue == v) return;
+  fTransparentColorValue = v;
+  ApplyAlphaBlend();
+}
+
 void TCustomForm::ApplyAlphaBlend() {
   if (!HandleAllocated() || Parent()) return;
-  SetLayeredWindowAttributes(Handle(), 0, fAlphaBlend ? fAlphaBlendValue : 255, fAlphaBlend ? LWA_ALPHA : 0);
+  const DWORD flags = (fAlphaBlend ? LWA_ALPHA : 0) | (fTransparentColor ? LWA_COLORKEY : 0);
+  SetLayeredWindowAttributes(Handle(), fTransparentColor ? Cardinal(ColorToRGB(fTransparentColorValue)) : 0,
+                             fAlphaBlend ? fAlphaBlendValue : 255, flags);
 }
 
 void TCustomForm::SetMenu(TMainMenu* Value) {

@@ -103,6 +103,13 @@ class TCustomForm : public TWinControl {
   void SetAlphaBlend(bool v);
   Byte AlphaBlendValue() const { return fAlphaBlendValue; }
   void SetAlphaBlendValue(Byte v);
+  // With TransparentColor the form's pixels of TransparentColorValue are to
+  // be see-through: the colour key goes to the window's layered attributes,
+  // which keep it without applying it.
+  bool TransparentColor() const { return fTransparentColor; }
+  void SetTransparentColor(bool v);
+  TColor TransparentColorValue() const { return fTransparentColorValue; }
+  void SetTransparentColorValue(TColor v);
   bool KeyPreview() const { return fKeyPreview; }
   void SetKeyPreview(bool v) { fKeyPreview = v; }
   // The control the form gives the focus to; it may differ from the window
@@ -208,6 +215,8 @@ class TCustomForm : public TWinControl {
   TWindowState fWindowState = wsNormal;
   bool fAlphaBlend = false;
   Byte fAlphaBlendValue = 255;
+  bool fTransparentColor = false;
+  TColor fTransparentColorValue = 0;
   bool fKeyPreview = false;
   TWinControl* fActiveControl = nullptr;
   TWinControl* fFocusedControl = nullptr;

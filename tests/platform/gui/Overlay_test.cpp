@@ -147,4 +147,28 @@ TEST_F(OverlayTest, AFormsAlphaBlendMakesItTranslucent) {
   EXPECT_FALSE(flags & LWA_ALPHA);
 }
 
+TEST_F(OverlayTest, AFormsTransparentColorGoesToTheLayeredAttributesBesideTheAlpha) {
+  Form->SetTransparentColorValue(clBtnFace);
+  EXPECT_FALSE(Form->TransparentColor());
+  ShowForm();
+  Cardinal key = 1;
+  Byte alpha = 0;
+  DWORD flags = 0;
+  GetLayeredWindowAttributes(Form->Handle(), &key, &alpha, &flags);
+  EXPECT_FALSE(flags & LWA_COLORKEY);
+  Form->SetAlphaBlend(true);
+  Form->SetAlphaBlendValue(100);
+  Form->SetTransparentColor(true);
+  ASSERT_TRUE(GetLayeredWindowAttributes(Form->Handle(), &key, &alpha, &flags));
+  EXPECT_EQ(key, Cardinal(ColorToRGB(clBtnFace))) << "a system colour is handed on as its RGB value";
+  EXPECT_EQ(flags, LWA_COLORKEY | LWA_ALPHA);
+  EXPECT_EQ(alpha, 100);
+  Form->SetTransparentColorValue(clRed);
+  GetLayeredWindowAttributes(Form->Handle(), &key, &alpha, &flags);
+  EXPECT_EQ(key, Cardinal(clRed));
+  Form->SetTransparentColor(false);
+  GetLayeredWindowAttributes(Form->Handle(), &key, &alpha, &flags);
+  EXPECT_EQ(flags, LWA_ALPHA);
+}
+
 }  // namespace
