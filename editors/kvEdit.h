@@ -1430,6 +1430,8 @@ class TkvCustomEdit : public TkvContainer,
   // Validates silently when the form closes with a result or the editor is its only control.
   virtual bool DoFocusChanged();
   bool IsFormClosingOrSoleControl();
+  // The editor's modal form is closing (its modal result is set).
+  bool IsModalFormClosing();
   // CM_DIALOGCHAR: the enabled button with the character as accelerator is clicked.
   bool DialogChar(Word ACharCode);
   virtual void DoEditEnter();

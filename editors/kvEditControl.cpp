@@ -1168,8 +1168,18 @@ void TkvCustomEdit::DoEditEnter() {
 }
 
 void TkvCustomEdit::DoExit() {
+  // A modal form that closes hands its focused control an exit first; for
+  // the editor that is no leaving: a cancelled close must not be held by an
+  // invalid value nor take it, and any other close validates silently once
+  // the form is hidden (DoFocusChanged).
+  if (IsModalFormClosing()) return;
   TFlagScope noUserAction(fUserAction, false);
   DoExitProcessing(true);
+}
+
+bool TkvCustomEdit::IsModalFormClosing() {
+  TCustomForm* form = GetParentForm(this);
+  return form && form->Modal() && form->ModalResult() != mrNone;
 }
 
 void TkvCustomEdit::DoExitProcessing(bool AExit) {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "editors/kvEdit.h"
+#include "editors/kvTextEdit.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/Messages.h"
@@ -1164,4 +1166,151 @@ TEST_F(ContainerWindowTest, TheEditorHandsItsStateAndInplaceGeometryToItsLayout)
     EXPECT_EQ(viewData->InnerEdit, c.Edit->InnerEdit());
     EXPECT_EQ(viewData->Edit, static_cast<IkvEditViewDataEditor*>(c.Edit));
   }
+}
+
+namespace {
+
+// A modal dialog with a text editor (its inner edit holds the window focus),
+// a default OK and a Cancel button. The test's presenter stands for the user
+// inside the modal loop; "falsch" is the value the editor refuses.
+class EditorInModalDialogTest : public ContainerWindowTest {
+ protected:
+  void SetUp() override {
+    ContainerWindowTest::SetUp();
+    SetDialogPresenter(&Presenter);
+    ShowForm();
+    Dialog = new TForm(Application);
+    Dialog->SetName("Dialog");
+    Dialog->SetBounds(150, 150, 320, 140);
+    Edit = new TkvTextEdit(Dialog);
+    Edit->SetBounds(10, 10, 200, 24);
+    Edit->SetParent(Dialog);
+    Edit->Properties()->SetOnValidate(TkvEditValidateEvent::Function(
+        [this](TObject*, Variant& value, String& text, bool& error) {
+          ValidatedWhileShown.push_back(Dialog->Visible());
+          if (VarToStr(value) == "falsch") {
+            error = true;
+            text = "Ungültiger Wert.";
+          }
+        },
+        &ValidatedWhileShown));
+    Ok = AddButton("OK", 10, mrOk);
+    Ok->SetDefault(true);
+    Cancel = AddButton("Abbrechen", 100, mrCancel);
+    Cancel->SetCancel(true);
+  }
+  void TearDown() override {
+    delete Dialog;
+    Pump();
+    SetDialogPresenter(nullptr);
+    ContainerWindowTest::TearDown();
+  }
+  TButton* AddButton(const char* caption, int x, TModalResult result) {
+    auto* b = new TButton(Dialog);
+    b->SetCaption(caption);
+    b->SetBounds(x, 60, 80, 25);
+    b->SetModalResult(result);
+    b->SetParent(Dialog);
+    return b;
+  }
+  // Focuses the editor and types the text over its value.
+  void TypeIntoEditor(const String& text) {
+    Edit->SetFocus();
+    Pump();
+    Edit->SelectAll();
+    for (char c : text) Key(static_cast<Word>(toupper(c)), String(1, c));
+  }
+  std::vector<String> Errors() const {
+    std::vector<String> texts;
+    for (const TScriptedPresenter::TRequest& r : Presenter.Requests())
+      if (r.Kind == "MessageBox") texts.push_back(r.Text);
+    return texts;
+  }
+
+  TScriptedPresenter Presenter;
+  TForm* Dialog = nullptr;
+  TkvTextEdit* Edit = nullptr;
+  TButton* Ok = nullptr;
+  TButton* Cancel = nullptr;
+  std::vector<bool> ValidatedWhileShown;
+};
+
+}  // namespace
+
+// Leaving the editor for a button validates and may refuse, so an invalid
+// value keeps the focus and the dialog; closing the dialog is no leaving:
+// a close with a result validates silently once the dialog is hidden (an
+// invalid value is not taken and holds nothing), a cancelled close neither
+// validates nor takes the value.
+TEST_F(EditorInModalDialogTest, ClosingValidatesSilentlyUnlessCancelledWhileLeavingMayRefuse) {
+  enum Way { ClickOk, ClickCancel, EnterKey, EscapeKey, CloseCommand, PostedResult };
+  struct Case {
+    const char* Name;
+    Way How;
+    const char* Text;
+    bool StaysOpen;  // until Escape, the road the error message names
+    TModalResult Result;
+    const char* Value;
+    std::vector<bool> ValidatedWhileShown;
+  } cases[] = {
+      {"OK clicked, valid", ClickOk, "gut", false, mrOk, "gut", {true}},
+      {"OK clicked, invalid", ClickOk, "falsch", true, mrCancel, "alt", {true}},
+      {"Cancel clicked, invalid", ClickCancel, "falsch", true, mrCancel, "alt", {true}},
+      {"Enter, valid", EnterKey, "gut", false, mrOk, "gut", {false}},
+      {"Enter, invalid", EnterKey, "falsch", false, mrOk, "alt", {false}},
+      {"Escape, valid", EscapeKey, "gut", false, mrCancel, "alt", {}},
+      {"Escape, invalid", EscapeKey, "falsch", false, mrCancel, "alt", {}},
+      {"close command, invalid", CloseCommand, "falsch", false, mrCancel, "alt", {}},
+      {"result set by a message, valid", PostedResult, "gut", false, mrOk, "gut", {false}},
+      {"result set by a message, invalid", PostedResult, "falsch", false, mrOk, "alt", {false}},
+  };
+  enum { SetResult = WM_APP + 7, LookAtDialog };
+  const Case* current = nullptr;
+  bool lookedAt = false;
+  HWND user = AllocateHWnd(TWndMethod::Function(
+      [&](TMessage& m) {
+        if (m.Msg == SetResult) Dialog->SetModalResult(mrOk);
+        if (m.Msg != LookAtDialog) return;
+        // The refused move: the dialog is open, the editor holds the focus
+        // and the error was shown.
+        lookedAt = true;
+        EXPECT_TRUE(Dialog->Visible()) << current->Name;
+        EXPECT_TRUE(Edit->Focused()) << current->Name;
+        EXPECT_EQ(Errors(), std::vector<String>{"Ungültiger Wert."}) << current->Name;
+        Key(VK_ESCAPE, "\x1b");
+      },
+      &lookedAt));
+  for (const Case& c : cases) {
+    current = &c;
+    Presenter.ClearRequests();
+    Edit->SetEditValue(Variant("alt"));
+    ValidatedWhileShown.clear();
+    lookedAt = false;
+    Presenter.SetOnModalForm([&](TCustomForm*) {
+      TypeIntoEditor(c.Text);
+      switch (c.How) {
+        case ClickOk: Click(ScreenOf(Ok, 40, 12)); break;
+        case ClickCancel: Click(ScreenOf(Cancel, 40, 12)); break;
+        case EnterKey: Key(VK_RETURN, "\r"); break;
+        case EscapeKey: Key(VK_ESCAPE, "\x1b"); break;
+        case CloseCommand: PostMessage(Dialog->Handle(), WM_CLOSE); break;
+        case PostedResult: PostMessage(user, SetResult); break;
+      }
+      if (c.StaysOpen) PostMessage(user, LookAtDialog);
+    });
+    TModalResult result = mrNone;
+    try {
+      result = Dialog->ShowModal();
+    } catch (const Exception& e) {
+      ADD_FAILURE() << c.Name << ": " << e.Message();  // a dialog nothing closes any more
+    }
+    EXPECT_EQ(result, c.Result) << c.Name;
+    EXPECT_EQ(lookedAt, c.StaysOpen) << c.Name;
+    EXPECT_EQ(VarToStr(Edit->EditValue()), c.Value) << c.Name;
+    EXPECT_EQ(ValidatedWhileShown, c.ValidatedWhileShown) << c.Name;
+    if (!c.StaysOpen) {
+      EXPECT_EQ(Errors(), std::vector<String>{}) << c.Name << ": nothing holds the close";
+    }
+  }
+  DeallocateHWnd(user);
 }
