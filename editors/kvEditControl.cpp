@@ -1235,9 +1235,7 @@ bool TkvCustomEdit::DoFocusChanged() {
 
 bool TkvCustomEdit::IsFormClosingOrSoleControl() {
   TCustomForm* form = GetParentForm(this);
-  if (form && !form->Visible() && form->Modal() && form->ModalResult() != mrNone &&
-      form->ModalResult() != mrCancel)
-    return true;
+  if (IsModalFormClosing() && !form->Visible() && form->ModalResult() != mrCancel) return true;
   if (Focused() || !HandleAllocated() || !form || Parent() != form || form->ControlCount() != 1) return false;
   HWND focus = GetFocus();
   return focus && GetTopLevel(Handle()) == GetTopLevel(focus);
