@@ -3,6 +3,7 @@
 #include "editors/kvContainer.h"
 #include "editors/kvEdit.h"
 #include "editors/kvEditUtils.h"
+#include "editors/kvMaskEdit.h"
 #include "editors/kvTextEdit.h"
 #include "foundation/kvFoundationUnits.h"
 
@@ -12,4 +13,5 @@ void AddEditorUnits(TUnitList& AUnits) {
   AUnits.Add("kvEditUtils", kvEditUtilsInitialization, kvEditUtilsFinalization);
   AUnits.Add("kvEdit", kvEditInitialization, kvEditFinalization);
   AUnits.Add("kvTextEdit", kvTextEditInitialization, kvTextEditFinalization);
+  AUnits.Add("kvMaskEdit", kvMaskEditInitialization, kvMaskEditFinalization);
 }

@@ -1272,9 +1272,9 @@ String TkvRegExpr::FilterText(const String& AText) {
   return result;
 }
 
-void TkvRegExpr::SetAutoInsert(bool Value) {
+void TkvRegExpr::SetAutoInsert(bool Value, bool AInsertNow) {
   fAutoInsert = Value;
-  if (fCompiled && Value) fAutomat->AutoComplete();
+  if (fCompiled && Value && AInsertNow) fAutomat->AutoComplete();
 }
 
 String TkvRegExpr::DumpText() const { return fAutomat ? fAutomat->DumpText() : String(); }

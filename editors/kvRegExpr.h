@@ -470,7 +470,9 @@ class TkvRegExpr {
   // The characters of the text the automaton takes when they are fed one after
   // another from the current position; refused ones are skipped.
   String FilterText(const String& AText);
-  void SetAutoInsert(bool Value);
+  // Switching on inserts the literals forced here, unless AInsertNow is False
+  // (a caller that already stands past them, or means to step back over them).
+  void SetAutoInsert(bool Value, bool AInsertNow = true);
   bool AutoInsert() const { return fAutoInsert; }
   bool CaseInsensitive() const { return fCaseInsensitive; }
   void SetCaseInsensitive(bool Value) { fCaseInsensitive = Value; }

@@ -275,6 +275,10 @@ class TkvTextEditProperties : public TkvCustomTextEditProperties {
   bool PublishesProperty(const String& AName) const override;
 };
 
+// Whether the text editor's settings stream the property of that name (the
+// kinds built on the text editor publish these and their own).
+bool IsTextEditPublishedProperty(const String& AName);
+
 // Thousand separators put into a number text (existing ones are removed
 // first; an exponent part and surrounding blanks are kept as they are).
 String InsertThousandSeparators(const String& AText);

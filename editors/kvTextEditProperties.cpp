@@ -656,7 +656,9 @@ void TkvCustomTextEditProperties::DefineProperties(TFiler* Filer) {
 // TkvTextEditProperties
 // ---------------------------------------------------------------------------
 
-bool TkvTextEditProperties::PublishesProperty(const String& AName) const {
+bool TkvTextEditProperties::PublishesProperty(const String& AName) const { return IsTextEditPublishedProperty(AName); }
+
+bool IsTextEditPublishedProperty(const String& AName) {
   static const char* const kPublished[] = {
       "Alignment",     "AssignedValues", "AutoSelect",        "BeepOnError", "CharCase",   "ClearKey",
       "EchoMode",      "HideSelection",  "ImeMode",           "ImeName",     "IncrementalSearch",

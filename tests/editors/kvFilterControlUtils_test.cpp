@@ -3,6 +3,7 @@
 // helper's operator sets, the check of typed filter values, and the value
 // editors: prepared properties, made or pooled editors, reading a value.
 #include "editors/kvFilterControlUtils.h"
+#include "editors/kvMaskEdit.h"
 #include "editors/kvTextEdit.h"
 
 #include <gtest/gtest.h>
@@ -95,7 +96,8 @@ IMPLEMENT_CLASS(TTextHelper)
 IMPLEMENT_CLASS(TDateHelper)
 
 TEST(FilterControlUtils, TheRegistryFindsTheNearestRegisteredAncestorAndLivesWhileNotEmpty) {
-  // The text editor's helper registered at start-up stands aside: the registry starts empty.
+  // The helpers registered at start-up stand aside: the registry starts empty.
+  kvMaskEditFinalization();
   kvTextEditFinalization();
   EXPECT_EQ(FilterEditsController()->GetHelperClass(TPropsB::StaticClass()), nullptr);
   FilterEditsController()->Register(TPropsB::StaticClass(), TTextHelper::StaticClass());
@@ -119,6 +121,7 @@ TEST(FilterControlUtils, TheRegistryFindsTheNearestRegisteredAncestorAndLivesWhi
   kvFilterControlUtilsFinalization();  // which shut-down frees
   EXPECT_FALSE(FilterEditsControllerExists());
   kvTextEditInitialization();
+  kvMaskEditInitialization();
 }
 
 TEST(FilterControlUtils, TheBaseOffersComparisonsBlanksAndPatternsOnlyForStrings) {
