@@ -1252,6 +1252,8 @@ class TkvCustomEdit : public TkvContainer,
   bool IsEditValidated() const { return fIsEditValidated; }
   bool IsPosting() const { return fIsPosting; }
   bool UserAction() const { return fUserAction; }
+  // The last Escape key-down was handled by the editor, so its character is dropped.
+  bool EscapeHandled() const { return fEscapeHandled; }
   void PushModifiedState();
   // Does nothing on an empty stack.
   void PopModifiedState();

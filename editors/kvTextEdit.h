@@ -774,7 +774,7 @@ class TkvCustomInnerTextEdit : public TCustomEdit, public IkvContainerInnerContr
 // the inner EDIT's text and selection in step; completes typed text against
 // its lookup items; validates every typed, pasted or cut text before the EDIT
 // changes; paints the value itself while the EDIT is hidden.
-class TkvCustomTextEdit : public TkvCustomEdit, public IkvTextEditLookupDataOwner {
+class TkvCustomTextEdit : public TkvCustomEdit, public IkvTextEditLookupDataOwner, public IkvFormatControllerListener {
   DECLARE_CLASS(TkvCustomTextEdit, TkvCustomEdit)
  public:
   explicit TkvCustomTextEdit(TComponent* AOwner, bool AIsInplace = false);
@@ -824,6 +824,27 @@ class TkvCustomTextEdit : public TkvCustomEdit, public IkvTextEditLookupDataOwne
   virtual void ResetLookupCompletion();
   virtual void SelChange() {}
   virtual bool TrySetDisplayText(const String& AText);
+  // The inner EDIT takes the painted background, font and text colour.
+  virtual void UpdateInnerEditAppearance();
+  // ApplyEditFormat for a numeric kind with bounds whose value is not being edited.
+  virtual void ApplyEditFormatIfUnmodified();
+  // Kinds with value bounds bring their value into them.
+  virtual void ApplyEditFormat() {}
+  // A typed text that is none of the lookup items.
+  virtual void DoNewLookupDisplayText(const String& AText);
+  virtual Integer GetInnerEditTextHeight();
+  virtual TObject* GetItemObject();
+  virtual Variant ItemIndexToLookupKey(Integer AIndex) { return Variant(AIndex); }
+  virtual Variant LookupKeyToEditValue(const Variant& AKey);
+  virtual Integer LookupKeyToItemIndex(const Variant& AKey);
+  // When the host allows editing: the text, modified.
+  virtual void SetEditingText(const String& AText);
+  // The display text in line with the value after a properties change.
+  virtual void RevertDisplayValue();
+  virtual void ReloadEditValue() { DataBinding()->DataChanged(); }
+
+  // IkvFormatControllerListener
+  void FormatChanged() override;
 
   void CopyToClipboard() override;
   void CutToClipboard() override;
@@ -842,6 +863,11 @@ class TkvCustomTextEdit : public TkvCustomEdit, public IkvTextEditLookupDataOwne
     AEditValue = ADisplayValue;
   }
   void WndProc(TMessage& Message) override;
+  TkvEditSizeRequest GetSizeConstraints() override;
+  void Activate(TkvCustomEditData*& AEditData) override;
+  void Loaded() override;
+  // A pending popup-close Escape is forgotten once no popup is open.
+  void KeyPress(WideChar& Key) override;
 
   // IkvTextEditLookupDataOwner
   TkvCustomEdit* GetLookupEdit() override { return this; }
@@ -852,6 +878,14 @@ class TkvCustomTextEdit : public TkvCustomEdit, public IkvTextEditLookupDataOwne
   TkvCustomTextEdit(TComponent* AOwner, bool AIsInplace, TkvCustomEditPropertiesClass APropertiesClass);
 
   void InternalSetDisplayValue(const Variant& Value) override;
+  void SetInternalDisplayValue(const Variant& Value) override;
+  Variant InternalGetEditingValue() override { return Variant(Text()); }
+  void ContentChanged() override;
+  void AdjustInnerEditPosition() override;
+  bool RefreshContainer(const TPoint& P, TkvMouseButtonCode AButton, TShiftState AShift,
+                        bool AIsMouseEvent) override;
+  void InnerEditWndProc(TMessage& Message) override;
+  void RestoreInnerEditWndProc() override;
   void DoEditKeyDown(Word& Key, TShiftState Shift) override;
   void DoEditKeyPress(WideChar& Key) override;
   bool IsTextChangingKey(WideChar AKey) override;
@@ -870,6 +904,7 @@ class TkvCustomTextEdit : public TkvCustomEdit, public IkvTextEditLookupDataOwne
 
  private:
   void Construct();
+  void RestoreThousandSeparators();
 
   bool fBeepOnEnter = true;
   bool fLookupCompleted = false;
@@ -877,6 +912,7 @@ class TkvCustomTextEdit : public TkvCustomEdit, public IkvTextEditLookupDataOwne
   bool fSynchronizing = false;
   bool fLookupNavigating = false;
   String fSavedText;
+  bool fPositioning = false;
   bool fClosePopupKeyPending = false;
   std::unique_ptr<TkvCustomTextEditLookupData> fLookupData;
   bool fLookupTextUpdating = false;

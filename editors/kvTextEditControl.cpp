@@ -57,11 +57,13 @@ void TkvCustomTextEdit::Construct() {
     fLookupData.reset(static_cast<const TkvCustomTextEditLookupDataMeta*>(lookupClass)->Create(this));
     fLookupData->SetOnSelectItem(TNotifyEvent(this, &TkvCustomTextEdit::LookupItemSelected));
   }
+  FormatController().AddListener(this);
 }
 
 TkvCustomTextEdit::~TkvCustomTextEdit() {
   // A password is not kept past the editor.
   fSavedText = ActiveTextProperties()->EchoMode() == eemPassword ? String() : Text();
+  if (TkvFormatController* controller = FindFormatController()) controller->RemoveListener(this);
   if (fLookupData) fLookupData->EditDestroying();
   fLookupData.reset();
 }
@@ -173,13 +175,16 @@ bool TkvCustomTextEdit::IsStandaloneUnbound() {
   return !provider || !provider->IsDataSourceBound();
 }
 
+// The text to paint is taken also before there is a window, so that the
+// first paint shows a text set early.
 void TkvCustomTextEdit::UpdateDrawValue() {
-  if (!HandleAllocated() || IsPendingInnerEdit()) return;
+  if (IsPendingInnerEdit()) return;
   auto* viewInfo = dynamic_cast<TkvCustomTextEditViewInfo*>(EditViewInfo());
   if (viewInfo) {
     std::unique_ptr<TkvCustomEditViewData> viewData(CreateViewData());
     viewData->EditValueToDrawValue(nullptr, Variant(GetInnerEditText()), viewInfo);
   }
+  if (!HandleAllocated()) return;
   TPoint cursor;
   GetCursorPos(cursor);
   UpdateViewInfo(ScreenToClient(cursor), mbcNone, TShiftState(), false);
@@ -208,29 +213,127 @@ void TkvCustomTextEdit::UpdateDrawValue() {
 void TkvCustomTextEdit::PropertiesChanged(TObject* Sender) {
   TkvCustomTextEditProperties* properties = ActiveTextProperties();
   IkvInnerTextEdit* inner = InnerTextEdit();
-  if (fLookupData) {
+  if (inner) inner->SetAlignment(properties->Alignment()->Horz());
+  if (fLookupData && properties->UseLookupData()) {
     fLookupData->Refresh();
     if (!fLookupTextUpdating) fLookupData->UpdateFromText();
   }
-  if (inner) {
-    inner->SetAlignment(properties->Alignment()->Horz());
-    SetImeMode(properties->ImeMode());
-    SetImeName(properties->ImeName());
-    inner->SetAutoSelect(properties->AutoSelect() && !IsInplace());
-    inner->SetCharCase(properties->CharCase());
-    inner->SetEchoMode(properties->EchoMode());
-    inner->SetHideSelection(properties->HideSelection());
-    inner->SetImeMode(properties->ImeMode());
-    inner->SetImeName(properties->ImeName());
-    inner->SetMaxLength(properties->MaxLength());
-    inner->SetOEMConvert(properties->OEMConvert());
-    inner->SetPasswordChar(properties->PasswordChar());
-  }
+  if (inner && !IsPendingInnerEdit() && !IsInnerEditShown()) UpdateDrawValue();
+  if (!inner) return;
+  SetImeMode(properties->ImeMode());
+  SetImeName(properties->ImeName());
+  inner->SetAlignment(properties->Alignment()->Horz());
+  inner->SetAutoSelect(properties->AutoSelect() && !IsInplace());
+  inner->SetCharCase(properties->CharCase());
+  inner->SetEchoMode(properties->EchoMode());
+  inner->SetHideSelection(properties->HideSelection());
+  inner->SetImeMode(properties->ImeMode());
+  inner->SetImeName(properties->ImeName());
+  inner->SetMaxLength(properties->MaxLength());
+  inner->SetOEMConvert(properties->OEMConvert());
+  inner->SetPasswordChar(properties->PasswordChar());
+  ApplyEditFormatIfUnmodified();
+  if (!IsPosting()) RevertDisplayValue();
+  UpdateDrawValue();
   TkvCustomEdit::PropertiesChanged(Sender);
-  if (inner && !IsPendingInnerEdit()) {
-    UpdateDrawValue();
-    inner->GetInnerControl()->Invalidate();
+  inner->GetInnerControl()->Invalidate();
+}
+
+void TkvCustomTextEdit::RevertDisplayValue() {
+  if (!InnerEdit() || IsPendingInnerEdit()) return;
+  const Byte style = EditingStyle();
+  if (style == kvesFreeText || style == kvesNoEdit) {
+    if (!Modified()) DataBinding()->RefreshDisplayValue();
+    return;
   }
+  if (!(Modified() && !IsEditValidated()) && !IsStandaloneUnbound()) {
+    SynchronizeDisplayValue();
+    return;
+  }
+  Variant text(GetInnerEditText());
+  if (ActiveTextProperties()->IsDisplayValueValid(text, true)) return;
+  PushModifiedState();
+  try {
+    DataBinding()->SetDisplayValue(ActiveTextProperties()->GetEmptyDisplayValue());
+  } catch (...) {
+    PopModifiedState();
+    throw;
+  }
+  PopModifiedState();
+  if (!Modified()) SynchronizeEditValue();
+}
+
+void TkvCustomTextEdit::ApplyEditFormatIfUnmodified() {
+  TkvCustomTextEditProperties* properties = ActiveTextProperties();
+  if (DataBinding()->IsDesigningOrNotModified() && properties->IsEditValueNumeric() &&
+      properties->IsValueBoundsDefined() && InnerEdit() && !IsPendingInnerEdit())
+    ApplyEditFormat();
+}
+
+void TkvCustomTextEdit::FormatChanged() {
+  ActiveProperties()->Changed();
+  SynchronizeDisplayValue();
+}
+
+void TkvCustomTextEdit::SetInternalDisplayValue(const Variant& Value) {
+  if (EditingStyle() == kvesFreeText && ActiveTextProperties()->UseLookupData() && fLookupData) {
+    const String text = VarToStr(Value);
+    if (!fLookupData->HasItemText(text)) DoNewLookupDisplayText(text);
+  }
+  TkvCustomEdit::SetInternalDisplayValue(Value);
+}
+
+void TkvCustomTextEdit::DoNewLookupDisplayText(const String& AText) {
+  auto* own = static_cast<TkvCustomTextEditProperties*>(Properties());
+  if (own->OnNewLookupDisplayText()) own->OnNewLookupDisplayText()(this, AText);
+  TkvCustomTextEditProperties* active = ActiveTextProperties();
+  if (RepositoryItem() && active != own && active->OnNewLookupDisplayText())
+    active->OnNewLookupDisplayText()(this, AText);
+}
+
+void TkvCustomTextEdit::SetEditingText(const String& AText) {
+  if (!DoEditing()) return;
+  SetText(AText);
+  SetModified(true);
+}
+
+// The EDIT's text changed (typed, pasted or set): a number being typed gets
+// its thousand separators back, the caret staying behind the same digit.
+void TkvCustomTextEdit::ContentChanged() {
+  LockChangeEvents(true, true);
+  try {
+    TkvCustomEdit::ContentChanged();
+    auto* viewInfo = dynamic_cast<TkvCustomTextEditViewInfo*>(EditViewInfo());
+    if (!viewInfo || !viewInfo->InnerEditShown) UpdateDrawValue();
+    TkvCustomTextEditProperties* properties = ActiveTextProperties();
+    if (Focused() && properties->IsEditValueNumeric() && properties->IsThousandSeparatorUsed(fSynchronizing))
+      RestoreThousandSeparators();
+  } catch (...) {
+    LockChangeEvents(false, true);
+    throw;
+  }
+  LockChangeEvents(false, true);
+}
+
+void TkvCustomTextEdit::RestoreThousandSeparators() {
+  const char32_t separator = static_cast<unsigned char>(FormatSettings().ThousandSeparator);
+  const String old = GetInnerEditText();
+  const String separated = InsertThousandSeparators(old);
+  if (separated == old) return;
+  String plain = separated;
+  plain.erase(std::remove(plain.begin(), plain.end(), FormatSettings().ThousandSeparator), plain.end());
+  Extended number;
+  if (!TryStrToFloat(Trim(plain), number)) return;
+  const std::u32string before = Chars(old).substr(0, static_cast<size_t>(std::max<Integer>(GetSelStart(), 0)));
+  const auto n = std::count_if(before.begin(), before.end(), [&](char32_t c) { return c != separator; });
+  UpdateInnerEditValue(Variant(separated));
+  if (n == 0) return;
+  const std::u32string chars = Chars(separated);
+  Integer caret = 0, counted = 0;
+  while (caret < Integer(chars.size()) && counted < n)
+    if (chars[static_cast<size_t>(caret++)] != separator) ++counted;
+  SetSelStart(caret);
+  SetSelLength(0);
 }
 
 // ---------------------------------------------------------------------------
@@ -603,7 +706,21 @@ bool TkvCustomTextEdit::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint M
 }
 
 Integer TkvCustomTextEdit::GetLookupItemIndex() {
-  return fLookupData ? static_cast<Integer>(fLookupData->GetCurrentKey().AsInteger()) : -1;
+  return fLookupData ? LookupKeyToItemIndex(fLookupData->GetCurrentKey()) : -1;
+}
+
+Integer TkvCustomTextEdit::LookupKeyToItemIndex(const Variant& AKey) { return static_cast<Integer>(AKey.AsInteger()); }
+
+Variant TkvCustomTextEdit::LookupKeyToEditValue(const Variant& AKey) {
+  Variant value;
+  if (fLookupData) DisplayValueToEditValue(Variant(fLookupData->GetDisplayText(AKey)), value, false);
+  return value;
+}
+
+TObject* TkvCustomTextEdit::GetItemObject() {
+  const Integer index = ItemIndex();
+  TStringList* items = ActiveTextProperties()->LookupItems();
+  return index < 0 || index >= items->Count() ? nullptr : items->Objects(index);
 }
 
 void TkvCustomTextEdit::SetLookupItemIndex(Integer Value) {
@@ -611,9 +728,8 @@ void TkvCustomTextEdit::SetLookupItemIndex(Integer Value) {
   const Integer i0 = ItemIndex();
   LockClick(true);
   try {
-    fLookupData->SetCurrentKey(Variant(Value));
-    Variant v;
-    DisplayValueToEditValue(Variant(fLookupData->GetDisplayText(fLookupData->GetCurrentKey())), v, false);
+    fLookupData->SetCurrentKey(ItemIndexToLookupKey(Value));
+    const Variant v = LookupKeyToEditValue(fLookupData->GetCurrentKey());
     if (!VarSameValue(v, EditValue())) WriteEditValue(v);
   } catch (...) {
     LockClick(false);
@@ -628,8 +744,7 @@ void TkvCustomTextEdit::SetLookupItemIndex(Integer Value) {
 
 void TkvCustomTextEdit::LookupItemSelected(TObject*) {
   if (!fLookupData) return;
-  Variant v;
-  DisplayValueToEditValue(Variant(fLookupData->GetDisplayText(fLookupData->GetCurrentKey())), v, false);
+  const Variant v = LookupKeyToEditValue(fLookupData->GetCurrentKey());
   const bool changed = !VarSameValue(v, EditValue());
   if (changed && !DoEditing()) return;
   PushModifiedState();
@@ -660,6 +775,76 @@ bool TkvCustomTextEdit::IsInnerEditShown() {
          !IsDesigning() && (HasFocusInForm() || ActiveProperties()->Alignment()->Horz() == taLeftJustify);
 }
 
+Integer TkvCustomTextEdit::GetInnerEditTextHeight() {
+  TWinControl* control = InnerEdit() ? InnerEdit()->GetInnerControl() : nullptr;
+  return ScreenCanvas()->GetTextLineHeight(control ? control->Font() : Font());
+}
+
+// The EDIT is one text line high, placed by the vertical alignment inside the
+// content offsets; its window region shows it only where it shows the text.
+void TkvCustomTextEdit::AdjustInnerEditPosition() {
+  IkvInnerTextEdit* inner = InnerTextEdit();
+  auto* viewInfo = dynamic_cast<TkvCustomTextEditViewInfo*>(EditViewInfo());
+  if (!inner || !viewInfo || fPositioning) return;
+  TFlagSet positioning(fPositioning, true);
+  const Integer h = GetInnerEditTextHeight();
+  TRect r = viewInfo->ClientRect;
+  const TRect& c = ContentParams().ContentOffsets;
+  Integer y;
+  switch (ActiveProperties()->Alignment()->Vert()) {
+    case taTopJustify: y = r.Top + c.Top; break;
+    case taBottomJustify: y = r.Bottom - h - c.Bottom; break;
+    default: y = r.Top + c.Top + (r.Bottom - r.Top - h - c.Top - c.Bottom) / 2; break;
+  }
+  y = std::max(y, r.Top + c.Top);
+  TWinControl* control = inner->GetInnerControl();
+  // The platform's EDIT keeps a margin of its own above and below its text
+  // line: the window reaches that far beyond the line, so that the line
+  // itself stands at Y, and the window region below cuts it to R.
+  const auto textTop = std::max<Integer>(
+      0, static_cast<Smallint>(HIWORD(static_cast<DWORD>(control->Perform(EM_POSFROMCHAR, 0, 0)))));
+  const Integer left = r.Left + c.Left, width = r.Right - r.Left - c.Left - c.Right + 1;
+  const Integer top = y - textTop, height = h + 2 * textTop;
+  if (control->Left() != left || control->Top() != top || control->Width() != width || control->Height() != height)
+    control->SetBounds(left, top, width, height);
+  if (IsInplace()) {
+    ++r.Top;
+    --r.Bottom;
+  } else if (viewInfo->NativeState != 0 && viewInfo->HasDropDownList && EditingStyle() < kvesFixedList) {
+    --r.Right;
+    --r.Bottom;
+  }
+  AlignControls(control, r);
+}
+
+bool TkvCustomTextEdit::RefreshContainer(const TPoint& P, TkvMouseButtonCode AButton, TShiftState AShift,
+                                         bool AIsMouseEvent) {
+  if (!HandleAllocated() || IsDestroying()) return false;
+  const bool result = TkvCustomEdit::RefreshContainer(P, AButton, AShift, AIsMouseEvent);
+  if (result) UpdateInnerEditAppearance();
+  SetDoubleBuffered(!IsInnerEditShown());
+  return result;
+}
+
+void TkvCustomTextEdit::UpdateInnerEditAppearance() {
+  IkvInnerTextEdit* inner = InnerTextEdit();
+  TkvCustomEditViewInfo* viewInfo = EditViewInfo();
+  if (!inner || !viewInfo || !Constructed()) return;
+  TWinControl* control = inner->GetInnerControl();
+  inner->LockBounds(true);
+  try {
+    control->SetColor(viewInfo->BackgroundColor);
+    TFont font;
+    font.Assign(ActiveStyle()->GetVisibleFont());
+    font.SetColor(viewInfo->TextColor);
+    control->SetFont(&font);
+  } catch (...) {
+    inner->LockBounds(false);
+    throw;
+  }
+  inner->LockBounds(false);
+}
+
 void TkvCustomTextEdit::GetInnerControlClipRect(const TRect& R, TWinControl* AControl, TkvWindowRegion& ARegionInfo) {
   if (IsInnerEditShown()) {
     TkvCustomEdit::GetInnerControlClipRect(R, AControl, ARegionInfo);
@@ -668,6 +853,59 @@ void TkvCustomTextEdit::GetInnerControlClipRect(const TRect& R, TWinControl* ACo
   // The EDIT keeps the focus but shows nothing while the view info paints the text.
   ARegionInfo.Empty = false;
   ARegionInfo.Rect = Rect(0, 0, 0, 0);
+}
+
+// While an activating key is on its way the EDIT's focus message is held
+// back; the text is selected instead when the EDIT selects on entry.
+void TkvCustomTextEdit::InnerEditWndProc(TMessage& Message) {
+  if (Message.Msg == WM_SETFOCUS) {
+    if (InnerTextEdit() && InnerTextEdit()->GetAutoSelect()) SelectAll();
+    return;
+  }
+  TkvCustomEdit::InnerEditWndProc(Message);
+}
+
+// The EDIT hears of its focus afterwards, without selecting what the key typed.
+void TkvCustomTextEdit::RestoreInnerEditWndProc() {
+  TkvCustomEdit::RestoreInnerEditWndProc();
+  IkvInnerTextEdit* inner = InnerTextEdit();
+  if (!inner || !inner->GetInnerControl()->HandleAllocated()) return;
+  const bool autoSelect = inner->GetAutoSelect();
+  inner->SetAutoSelect(false);
+  try {
+    SendMessage(inner->GetInnerControl()->Handle(), WM_SETFOCUS, 0, 0);
+  } catch (...) {
+    inner->SetAutoSelect(autoSelect);
+    throw;
+  }
+  inner->SetAutoSelect(autoSelect);
+}
+
+void TkvCustomTextEdit::Activate(TkvCustomEditData*& AEditData) {
+  TkvCustomEdit::Activate(AEditData);
+  if (!HandleAllocated()) return;
+  SetSelStart(0);
+  if (ActiveProperties()->AutoSelect()) SelectAll();
+}
+
+void TkvCustomTextEdit::KeyPress(WideChar& Key) {
+  if (Key == VK_ESCAPE && EscapeHandled() && fClosePopupKeyPending && !HasPopupWindow())
+    fClosePopupKeyPending = false;
+  TkvCustomEdit::KeyPress(Key);
+}
+
+TkvEditSizeRequest TkvCustomTextEdit::GetSizeConstraints() {
+  if (!EditViewInfo()) return TkvCustomEdit::GetSizeConstraints();
+  TkvEditSizeRequest request;
+  request.MaxLineCount = 1;
+  request.Width = -1;
+  request.Height = -1;
+  return request;
+}
+
+void TkvCustomTextEdit::Loaded() {
+  TkvCustomEdit::Loaded();
+  RefreshIfPossible();
 }
 
 void TkvCustomTextEdit::WndProc(TMessage& Message) {

@@ -606,9 +606,9 @@ void ApplyWidgetMask(HWND, QWidget* frame, HRGN rgn) {
   }
   if (rgn->IsEmpty()) {
     // An empty region hides every pixel yet keeps the window (focus, input).
-    QBitmap none(std::max(1, frame->width()), std::max(1, frame->height()));
-    none.fill(Qt::color0);
-    frame->setMask(none);
+    // Qt takes an empty mask for no mask at all, so the mask is one pixel
+    // outside the window.
+    frame->setMask(QRegion(-1, -1, 1, 1));
     return;
   }
   frame->setMask(RegionToQRegion(*rgn));

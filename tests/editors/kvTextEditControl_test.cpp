@@ -17,6 +17,21 @@ class TextEditTest : public ContainerWindowTest {
     e->SetParent(Form);
     return e;
   }
+  // The leftmost and rightmost column of the text's dark pixels inside the
+  // editor's frame, as the window shows them; (-1, -1) without any.
+  static std::pair<int, int> TextInk(TkvCustomEdit* e, int from = 2) {
+    HDC dc = GetDC(e->Handle());
+    std::pair<int, int> ink(-1, -1);
+    for (int x = from; x < e->Width() - 2; ++x)
+      for (int y = 2; y < e->Height() - 2; ++y) {
+        const COLORREF p = GetPixel(dc, x, y);
+        if (GetRValue(p) + GetGValue(p) + GetBValue(p) > 3 * 128) continue;
+        if (ink.first < 0) ink.first = x;
+        ink.second = x;
+      }
+    ReleaseDC(e->Handle(), dc);
+    return ink;
+  }
   static TkvCustomInnerTextEdit* Inner(TkvTextEdit* e) {
     return dynamic_cast<TkvCustomInnerTextEdit*>(e->InnerControl());
   }
@@ -236,20 +251,38 @@ TEST_F(TextEditTest, RightAlignedUnfocusedTextIsPaintedWhileTheEditIsClippedAway
   e->SetText("rechts");
   ShowForm();
   Focus(other);
+  Pump();
   EXPECT_FALSE(e->IsInnerEditShown());
-  TkvWindowRegion region;
-  TRect r = e->ClientRect();
-  e->Perform(WM_NULL);
-  struct TProbe : TkvTextEdit {
-    using TkvTextEdit::GetInnerControlClipRect;
-  };
-  // Reached through a member pointer: the editor is no TProbe, so no cast to one.
-  const auto clip = &TProbe::GetInnerControlClipRect;
-  (static_cast<TkvTextEdit*>(e)->*clip)(r, Inner(e), region);
-  EXPECT_FALSE(region.Empty);
-  EXPECT_EQ(region.Rect, Rect(0, 0, 0, 0));
+  // The EDIT window keeps its place but its region shows nothing.
+  const HWND inner = Inner(e)->Handle();
+  TRect box;
+  ASSERT_TRUE(GetWindowRgnBox(inner, box)) << "the unfocused EDIT has a window region";
+  EXPECT_TRUE(box.IsEmpty());
+  EXPECT_TRUE(e->DoubleBuffered());
+  // The view info paints the text itself.
+  auto* viewInfo = dynamic_cast<TkvCustomTextEditViewInfo*>(e->EditViewInfo());
+  ASSERT_NE(viewInfo, nullptr);
+  EXPECT_FALSE(viewInfo->InnerEditShown);
+  EXPECT_EQ(viewInfo->DisplayText, "rechts");
+  const auto unfocused = TextInk(e);
+  EXPECT_GT(unfocused.first, e->Width() / 2) << "the text stands at the right, nothing at the left";
+  EXPECT_GE(unfocused.second, e->Width() - 8);
+  // Focused, the EDIT shows the text: its region goes.
   Focus(e);
   EXPECT_TRUE(e->IsInnerEditShown());
+  // Its region, if any, is only the part inside the frame.
+  if (GetWindowRgnBox(inner, box)) {
+    EXPECT_FALSE(box.IsEmpty()) << "the focused EDIT shows";
+  }
+  EXPECT_FALSE(e->DoubleBuffered());
+  EXPECT_LT(TextInk(e).first, e->Width() / 2) << "the EDIT edits left-aligned";
+  // Where the EDIT does not reach, the editor shows no painted text any more.
+  const auto ink = TextInk(e, Inner(e)->BoundsRect().Right);
+  EXPECT_EQ(ink.first, -1) << "painted text left over at " << ink.first;
+  // Unfocused again, it is clipped away again.
+  Focus(other);
+  ASSERT_TRUE(GetWindowRgnBox(inner, box));
+  EXPECT_TRUE(box.IsEmpty());
 }
 
 TEST_F(TextEditTest, LookupCompletionByTypedKeys) {

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Real-display test of the text editor: typing "ap" completes «Apple» with the
-# tail selected; the right-aligned editor without the focus shows its text; the password editor echoes and Ctrl+C leaves the clipboard as it
+# tail selected; the right-aligned editor without the focus shows its text at
+# its right edge (painted, its EDIT clipped away) and, focused, in its EDIT at
+# the left; the password editor echoes and Ctrl+C leaves the clipboard as it
 # was. The screenshots stay in the artifact folder.
 # Usage: textedit.sh PROGRAM ARTIFACT-FOLDER
 set -euo pipefail
@@ -16,9 +18,16 @@ read -r rx ry rw rh <<<"$(xd_geometry control Right)"
 xd_type "ap"
 xd_screenshot completed
 xd_expect_colour_in "$lx" "$ly" "$lw" "$lh" "$highlight" "the completed tail is selected"
-# The right-aligned editor is unfocused: it shows its text.
-xd_expect_colour_in "$((rx + 3))" "$((ry + 3))" "$((rw - 6))" "$((rh - 6))" 000000 "the unfocused right-aligned editor shows its text"
+# The right-aligned editor is unfocused: its text stands at the right edge and
+# nothing at the left, where the EDIT would show it.
+half=$((rw / 2))
+xd_expect_colour_in "$((rx + rw - 14))" "$((ry + 3))" 11 "$((rh - 6))" 000000 "the unfocused right-aligned text reaches the right edge"
+xd_expect_no_colour_in "$((rx + 3))" "$((ry + 3))" "$((half - 3))" "$((rh - 6))" 000000 "nothing of the unfocused right-aligned text at the left"
 xd_key Tab
+xd_screenshot focused
+# Focused, the EDIT shows the text where it is edited: at the left.
+xd_expect_colour_in "$((rx + 3))" "$((ry + 3))" "$((half - 3))" "$((rh - 6))" 000000 "the focused right-aligned editor edits at the left"
+xd_expect_no_colour_in "$((rx + half))" "$((ry + 3))" "$((half - 10))" "$((rh - 6))" 000000 "the painted right-aligned text is gone while focused"
 xd_key Tab
 xd_type "geheim"
 xd_key ctrl+a ctrl+c
