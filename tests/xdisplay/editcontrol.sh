@@ -2,8 +2,9 @@
 # Real-display test of the edit control: a click on its ellipsis button and on
 # its default button, and Ctrl+Enter, each reach OnButtonClick; a button held
 # down shows pressed; a refused text keeps the focus in the editor and shows
-# its message, and a valid one leaves. The screenshots stay in the artifact
-# folder.
+# its message, and a valid one leaves; in modal dialogs the editor holds no
+# cancel and validates silently at a close with a result. The screenshots stay
+# in the artifact folder.
 # Usage: editcontrol.sh PROGRAM ARTIFACT-FOLDER
 set -euo pipefail
 . "$(dirname "$0")/xdisplay.sh"
@@ -49,6 +50,19 @@ wait_no_title xeditcontrol_form "message of the refused text"
 xd_type "gut"
 xd_screenshot corrected
 xd_key Tab
+# Modal dialogs with such an editor: Escape cancels the first although its
+# text is refused; Return closes the second with a refused text and the third
+# with a valid one, each validated silently once hidden.
+wait_title "Korvada Dialog 1" "the first dialog"
+xd_type "falsch"
+xd_screenshot dialog_refused_text
+xd_key Escape
+wait_title "Korvada Dialog 2" "the second dialog"
+xd_type "falsch"
+xd_key Return
+wait_title "Korvada Dialog 3" "the third dialog"
+xd_type "gut"
+xd_key Return
 xd_expect_exit
 xd_expect_lines received.txt "clicked 0
 clicked 1
@@ -62,7 +76,12 @@ text falsch
 text g
 text gu
 text gut
-left with gut"
+left with gut
+dialog 1 cancelled
+dialog 2 validated falsch once hidden
+dialog 2 OK
+dialog 3 validated gut once hidden
+dialog 3 OK"
 if grep -q "MouseTrackingTimerList" "$XD_OUT/program.log"; then
   xd_fail "the program warned at shut-down: $(grep MouseTrackingTimerList "$XD_OUT/program.log")"
 fi

@@ -4,16 +4,24 @@
 // change and its leaving are written to received.txt; where the buttons stand,
 // a pixel inside the first one, the text area and the colours of a pressed
 // and a normal button go to geometry.txt in the folder named by the first
-// argument. A text starting with "falsch" is refused with "Ungültiger Wert";
-// the form closes once the editor is left with a valid text.
+// argument. A text starting with "falsch" is refused with "Ungültiger Wert".
+// Once the editor is left with a valid text, three modal dialogs with a text
+// editor refusing the same (empty, the first control, so focused), a default OK and a Cancel button show one after
+// the other ("Korvada Dialog 1" to 3); how each closed and every validation
+// of its editor (while the dialog showed or once hidden) go to received.txt,
+// and the form closes after the third.
 #include <fstream>
+#include <memory>
 
 #include "editors/kvContainer.h"
 #include "editors/kvEdit.h"
 #include "editors/kvEditPaintUtils.h"
 #include "editors/kvEditUnits.h"
+#include "editors/kvTextEdit.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/Messages.h"
 #include "platform/gui/StdCtrls.h"
+#include "platform/gui/WinUser.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/editors/EditKindFixtures.h"
 #include "tests/xdisplay/XFormSupport.h"
@@ -100,7 +108,42 @@ class TEditForm : public TForm {
   }
   void EditLeft(TObject*) {
     Note("left with " + Edit->Inner()->Text());
+    if (HandleAllocated()) PostMessage(Handle(), kShowDialogs);
+  }
+
+  // Handled outside the exit, which a modal loop must not run inside of.
+  static constexpr UINT kShowDialogs = WM_APP + 1;
+  void Dispatch(TMessage& Message) override {
+    if (Message.Msg != kShowDialogs) return TForm::Dispatch(Message);
+    for (int i = 1; i <= 3; ++i) ShowDialog(i);
     Close();
+  }
+  void ShowDialog(int ANumber) {
+    auto dialog = std::make_unique<TForm>(this);
+    dialog->SetCaption("Korvada Dialog " + IntToStr(ANumber));
+    dialog->SetBounds(40, 200, 300, 110);
+    auto* edit = new TkvTextEdit(dialog.get());
+    edit->Properties()->SetOnValidate(TkvEditValidateEvent::Function(
+        [&, edit](TObject*, Variant& AValue, String& AText, bool& AError) {
+          Note("dialog " + IntToStr(ANumber) + " validated " + VarToStr(AValue) +
+               (dialog->Visible() ? " while shown" : " once hidden"));
+          Validate(edit, AValue, AText, AError);
+        },
+        this));
+    edit->SetParent(dialog.get());
+    edit->SetBounds(10, 10, 200, 24);
+    auto addButton = [&](const char* ACaption, int AX, TModalResult AResult) {
+      auto* b = new TButton(dialog.get());
+      b->SetCaption(ACaption);
+      b->SetBounds(AX, 50, 80, 25);
+      b->SetModalResult(AResult);
+      b->SetParent(dialog.get());
+      return b;
+    };
+    addButton("OK", 10, mrOk)->SetDefault(true);
+    addButton("Abbrechen", 100, mrCancel)->SetCancel(true);
+    const TModalResult result = dialog->ShowModal();
+    Note("dialog " + IntToStr(ANumber) + (result == mrOk ? " OK" : result == mrCancel ? " cancelled" : " other"));
   }
 
   String fFolder;
