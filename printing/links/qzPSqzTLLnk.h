@@ -628,11 +628,24 @@ class TqzTLReportLinkDesignWindow : public TStandardqzReportLinkDesignWindow {
                                bool ASelected, String& AText, TColor& AColor, TColor& ATextColor, TFont* AFont,
                                bool& ADone);
   void SampleGetPreviewText(TObject* Sender, TqzTreeListNode* ANode, String& AText);
-  // The font and colour of a footer (AGroup: group footer) cell of the sample.
-  void SampleFooter(bool AGroup, TColor& AColor, TFont* AFont) const;
+  void SampleCustomDrawBand(TObject* Sender, TqzTreeListBand* ABand, TCanvas* ACanvas, const TRect& ARect,
+                            String& AText, TColor& AColor, TFont* AFont, TAlignment& AAlignment, bool& ADone);
+  void SampleCustomDrawHeader(TObject* Sender, TqzTreeListColumn* AColumn, TCanvas* ACanvas, const TRect& ARect,
+                              String& AText, TColor& AColor, TFont* AFont, TAlignment& AAlignment,
+                              TqzTreeListColumnSort& ASorted, bool& ADone);
+  // A band or header of the sample: its colour, the edge the link prints it
+  // with and its text; false without a link (the tree list draws it then).
+  bool SampleDrawFixedCell(TCanvas* ACanvas, const TRect& ARect, const String& AText, TColor AColor, TFont* AFont,
+                           TAlignment AAlignment) const;
+  // A footer (AGroup: group footer) cell of the sample in the link's look:
+  // its font, colour, edge or frame and text.
+  bool SampleDrawFooterCell(bool AGroup, TCanvas* ACanvas, const TRect& ARect, TqzTreeListColumn* AColumn,
+                            const String& AText, TFont* AFont, TAlignment AAlignment) const;
   // The sample's row number of a node (as the link counts rows).
   int SampleRowNumber(TqzTreeListNode* ANode) const;
   std::unique_ptr<TFont> fSampleFont;
+  // The sample's footer panel, in its client coordinates, while it paints.
+  TRect fSampleFooterRect;
 };
 
 // Unit start-up: installs the hooks (when empty), registers the column

@@ -454,23 +454,22 @@ void TqzTLReportLinkDesignWindow::CreateSampleData() {
           count = 0;
       },
       this));
+  tl->SetOnCustomDrawBand(TqzTLCustomDrawBand(this, &TqzTLReportLinkDesignWindow::SampleCustomDrawBand));
+  tl->SetOnCustomDrawColumnHeader(
+      TqzTLCustomDrawHeader(this, &TqzTLReportLinkDesignWindow::SampleCustomDrawHeader));
   tl->SetOnCustomDrawFooter(TqzTLCustomDrawFooter::Function(
-      [this](TObject*, TCanvas*, const TRect&, TqzTreeListNode*, TqzTreeListColumn*, String&, TColor& color,
-             TFont* font, TAlignment&, bool&) { SampleFooter(false, color, font); },
+      [this](TObject*, TCanvas* canvas, const TRect& r, TqzTreeListNode*, TqzTreeListColumn* column, String& text,
+             TColor&, TFont* font, TAlignment& alignment, bool& done) {
+        done = SampleDrawFooterCell(false, canvas, r, column, text, font, alignment);
+      },
       this));
   tl->SetOnCustomDrawFooterNode(TqzTLCustomDrawFooterNode::Function(
-      [this](TObject*, TCanvas*, const TRect&, TqzTreeListNode*, TqzTreeListColumn*, int, String&, TColor& color,
-             TFont* font, TAlignment&, bool&) { SampleFooter(true, color, font); },
+      [this](TObject*, TCanvas* canvas, const TRect& r, TqzTreeListNode*, TqzTreeListColumn* column, int,
+             String& text, TColor&, TFont* font, TAlignment& alignment, bool& done) {
+        done = SampleDrawFooterCell(true, canvas, r, column, text, font, alignment);
+      },
       this));
   tl->EndUpdate();
-}
-
-void TqzTLReportLinkDesignWindow::SampleFooter(bool AGroup, TColor& AColor, TFont* AFont) const {
-  TCustomqzTreeListReportLink* link = TreeListReportLink();
-  if (!link) return;
-  AFont->Assign(AGroup ? link->RowFooterFont() : link->FooterFont());
-  AFont->SetSize(8);
-  AColor = link->FixedTransparent() ? clWindow : AGroup ? link->RowFooterColor() : link->HeaderColor();
 }
 
 TCustomqzTreeListReportLink* TqzTLReportLinkDesignWindow::TreeListReportLink() const {
@@ -1029,6 +1028,95 @@ void TqzTLReportLinkDesignWindow::SampleCustomDrawPreview(TObject*, TCanvas*, co
   ATextColor = AFont->Color();
 }
 
+namespace {
+
+// Text of a band, header or footer cell: one line, centred vertically,
+// inside the cell's edge.
+void DrawCellText(TCanvas* ACanvas, const TRect& ARect, const String& AText, TFont* AFont, TAlignment AAlignment) {
+  ACanvas->SetFont(AFont);
+  HDC dc = ACanvas->Handle();
+  SetTextColor(dc, ColorToRGB(AFont->Color()));
+  SetBkMode(dc, TRANSPARENT);
+  TRect r = ARect;
+  InflateRect(r, -2, -1);
+  const UINT align = AAlignment == taRightJustify ? DT_RIGHT : AAlignment == taCenter ? DT_CENTER : DT_LEFT;
+  DrawText(dc, AText, r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | align);
+}
+
+void FrameIn(TCanvas* ACanvas, const TRect& ARect, TColor AColor) {
+  ACanvas->Brush()->SetColor(AColor);
+  ACanvas->FrameRect(ARect);
+}
+
+}  // namespace
+
+bool TqzTLReportLinkDesignWindow::SampleDrawFixedCell(TCanvas* ACanvas, const TRect& ARect, const String& AText,
+                                                      TColor AColor, TFont* AFont, TAlignment AAlignment) const {
+  TCustomqzTreeListReportLink* link = TreeListReportLink();
+  if (!link) return false;
+  ACanvas->Brush()->SetColor(AColor);
+  ACanvas->FillRect(ARect);
+  // The edges the printout gives bands and headers: raised in 3D (the soft
+  // edge a single ring), else a frame in the grid line colour.
+  if (link->HasOption(tlpo3DEffects)) {
+    TRect r = ARect;
+    DrawEdge(ACanvas->Handle(), r, link->HasOption(tlpoSoft3D) ? BDR_RAISEDINNER : EDGE_RAISED, BF_RECT);
+  } else {
+    // One line between neighbours: a cell right of or below another one
+    // draws its left or top line over the neighbour's.
+    TRect frame = ARect;
+    if (frame.Left > 0) --frame.Left;
+    if (frame.Top > 0) --frame.Top;
+    FrameIn(ACanvas, frame, link->GridLineColor());
+  }
+  DrawCellText(ACanvas, ARect, AText, AFont, AAlignment);
+  return true;
+}
+
+void TqzTLReportLinkDesignWindow::SampleCustomDrawBand(TObject*, TqzTreeListBand*, TCanvas* ACanvas,
+                                                       const TRect& ARect, String& AText, TColor& AColor,
+                                                       TFont* AFont, TAlignment& AAlignment, bool& ADone) {
+  ADone = SampleDrawFixedCell(ACanvas, ARect, AText, AColor, AFont, AAlignment);
+}
+
+void TqzTLReportLinkDesignWindow::SampleCustomDrawHeader(TObject*, TqzTreeListColumn*, TCanvas* ACanvas,
+                                                         const TRect& ARect, String& AText, TColor& AColor,
+                                                         TFont* AFont, TAlignment& AAlignment,
+                                                         TqzTreeListColumnSort&, bool& ADone) {
+  ADone = SampleDrawFixedCell(ACanvas, ARect, AText, AColor, AFont, AAlignment);
+}
+
+bool TqzTLReportLinkDesignWindow::SampleDrawFooterCell(bool AGroup, TCanvas* ACanvas, const TRect& ARect,
+                                                       TqzTreeListColumn* AColumn, const String& AText,
+                                                       TFont* AFont, TAlignment AAlignment) const {
+  TCustomqzTreeListReportLink* link = TreeListReportLink();
+  if (!link) return false;
+  AFont->Assign(AGroup ? link->RowFooterFont() : link->FooterFont());
+  AFont->SetSize(8);
+  const TColor color = link->FixedTransparent() ? clWindow : AGroup ? link->RowFooterColor() : link->HeaderColor();
+  const bool threeD = link->HasOption(tlpo3DEffects);
+  // The tree list hands the cell inside the frame it drew; the link's edge
+  // takes the frame's place.
+  TRect frame = ARect;
+  InflateRect(frame, 1, 1);
+  // Flat, the footer panel loses the tree list's own edges: its background
+  // is filled once, before its first cell. (A group footer's strip is filled
+  // in its colour by the tree list itself.)
+  if (!threeD && !AGroup && AColumn == qzTLPreviewColumn1 && !fSampleFooterRect.IsEmpty()) {
+    ACanvas->Brush()->SetColor(color);
+    ACanvas->FillRect(fSampleFooterRect);
+  }
+  ACanvas->Brush()->SetColor(color);
+  ACanvas->FillRect(frame);
+  if (threeD)
+    DrawEdge(ACanvas->Handle(), frame, BDR_SUNKENOUTER, BF_RECT | BF_SOFT);
+  else
+    FrameIn(ACanvas, frame,
+            link->HasGridLines() && link->HasOption(tlpoRowFooterGrid) ? link->GridLineColor() : color);
+  DrawCellText(ACanvas, ARect, AText, AFont, AAlignment);
+  return true;
+}
+
 void TqzTLReportLinkDesignWindow::UpdatePreview() {
   TCustomqzTreeListReportLink* link = TreeListReportLink();
   if (!link || !pbxPreview) return;
@@ -1084,19 +1172,25 @@ void TqzTLReportLinkDesignWindow::PaintPreview(TCanvas* ACanvas, const TRect& AR
   TStandardqzReportLinkDesignWindow::PaintPreview(ACanvas, ARect);
   TCustomqzTreeListReportLink* link = TreeListReportLink();
   if (!link) return;
+  // Measured as it paints: inside its frame (a window it gets first).
+  qzTLPreview->HandleNeeded();
+  TTreeListViewInfo view;
+  qzTLPreview->CalcViewInfo(view);
+  fSampleFooterRect = view.Footer;
   qzTLPreview->PaintTo(ACanvas->Handle(), ARect.Left + 1, ARect.Top + 1);
+  fSampleFooterRect = TRect();
   // Below the last row the sample shows the window colour.
-  int bottom = 0;
-  if (TqzTreeListNode* last = qzTLPreview->GetLastVisibleNode(); last && !qzTLPreview->ShowFooter()) {
-    const TRect r = qzTLPreview->GetCellRect(last, 0);
-    if (!r.IsEmpty()) bottom = r.Bottom;
+  if (!view.EmptyBottom.IsEmpty()) {
+    const int dx = ARect.Left + 1 + (qzTLPreview->Width() - qzTLPreview->ClientWidth()) / 2;
+    const int dy = ARect.Top + 1 + (qzTLPreview->Height() - qzTLPreview->ClientHeight()) / 2;
+    TRect empty = view.EmptyBottom;
+    OffsetRect(empty, dx, dy);
+    ACanvas->Brush()->SetColor(clWindow);
+    ACanvas->FillRect(empty);
   }
+  qzTLPreview->FreeViewInfo(view);
   const TRect sample(ARect.Left, ARect.Top, ARect.Left + qzTLPreview->Width() + 1,
                      ARect.Top + qzTLPreview->Height() + 1);
-  if (bottom > 0 && bottom + 1 < sample.Bottom) {
-    ACanvas->Brush()->SetColor(clWindow);
-    ACanvas->FillRect(TRect(sample.Left + 1, ARect.Top + 1 + bottom, sample.Right - 1, sample.Bottom - 1));
-  }
   ACanvas->Brush()->SetColor(link->GridLineColor());
   ACanvas->FrameRect(sample);
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Real-display test of the tree list link's design window: a button opens it;
+# its sample draws the band in the link's flat look;
 # a click clears the grid lines, a click on the "Colors" tab and on the draw
 # mode combo and its second entry choose the odd/even mode; the sample
 # is framed in the grid line colour; Return closes the window with OK and the link keeps
@@ -35,6 +36,10 @@ sleep 0.5
 xd_screenshot opened
 read -r x y w h <<<"$(state pbxPreview)"
 xd_expect_pixel "$x" "$y" 000000 "the sample is framed in the grid line colour"
+# Inside the frame and the sample's own border, the band "Item Data" begins
+# with the flat frame the link prints it with, in the grid line colour.
+xd_expect_pixel $((x + 2)) $((y + 2)) 000000 "the band is framed flat in the grid line colour"
+xd_expect_pixel $((x + 3)) $((y + 3)) D4D0C8 "inside the frame the band colour"
 
 click_at chbxShowGrid 6
 wait_state grid 0 "a click on Grid Lines clears them in the link"

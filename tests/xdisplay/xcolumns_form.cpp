@@ -8,10 +8,6 @@
 #include <cstdio>
 #include <fstream>
 
-#include "classic/editors/qzCntner.h"
-#include "classic/editors/qzEditor.h"
-#include "classic/editors/qzExEdtr.h"
-#include "classic/editors/qzUtils.h"
 #include "classic/treelist/qzTL.h"
 #include "classic/treelist/qzTLClms.h"
 #include "platform/gui/Forms.h"
@@ -19,6 +15,7 @@
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/SysServices.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/support/ClassicUnits.h"
 #include "tests/xdisplay/XFormSupport.h"
 
 namespace {
@@ -154,11 +151,6 @@ class TColumnsForm : public TForm {
 
 int main(int argc, char** argv) {
   return RunFormProgram<TColumnsForm>(argc, argv, [](TUnitList& units) {
-    units.Add("qzUtils", qzUtilsInitialization, qzUtilsFinalization);
-    units.Add("qzCntner", qzCntnerInitialization, qzCntnerFinalization);
-    units.Add("qzEditor", qzEditorInitialization, qzEditorFinalization);
-    units.Add("qzExEdtr", qzExEdtrInitialization, qzExEdtrFinalization);
-    units.Add("qzTL", qzTLInitialization, qzTLFinalization);
-    units.Add("qzTLClms", qzTLClmsInitialization, qzTLClmsFinalization);
+    AddClassicTreeListUnits(units);
   });
 }

@@ -8,10 +8,6 @@
 #include <fstream>
 
 #include "classic/dbgrid/qzDBGrid.h"
-#include "classic/editors/qzCntner.h"
-#include "classic/editors/qzEditor.h"
-#include "classic/editors/qzExEdtr.h"
-#include "classic/editors/qzUtils.h"
 #include "classic/treelist/qzTL.h"
 #include "classic/treelist/qzTLClms.h"
 #include "platform/db/DBTables.h"
@@ -20,6 +16,7 @@
 #include "platform/gui/StdCtrls.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/platform/db/FbTestDatabase.h"
+#include "tests/support/ClassicUnits.h"
 #include "tests/xdisplay/XFormSupport.h"
 
 namespace {
@@ -139,12 +136,7 @@ int main(int argc, char** argv) {
   }
   FormsInitialization(argc, argv);
   TUnitList units;
-  units.Add("qzUtils", qzUtilsInitialization, qzUtilsFinalization);
-  units.Add("qzCntner", qzCntnerInitialization, qzCntnerFinalization);
-  units.Add("qzEditor", qzEditorInitialization, qzEditorFinalization);
-  units.Add("qzExEdtr", qzExEdtrInitialization, qzExEdtrFinalization);
-  units.Add("qzTL", qzTLInitialization, qzTLFinalization);
-  units.Add("qzTLClms", qzTLClmsInitialization, qzTLClmsFinalization);
+  AddClassicTreeListUnits(units);
   units.Initialize();
   SetFormatSettings(TFormatSettings::German());
   auto* form = new TGridForm(Application, argv[1]);

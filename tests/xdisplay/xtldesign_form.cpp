@@ -11,6 +11,7 @@
 #include "platform/gui/ExtCtrls.h"
 #include "printing/links/qzPSLinkUnits.h"
 #include "printing/links/qzPSqzTLLnk.h"
+#include "tests/support/ClassicUnits.h"
 #include "tests/xdisplay/XFormSupport.h"
 
 namespace {
@@ -86,4 +87,11 @@ class TDesignForm : public TForm {
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunFormProgram<TDesignForm>(argc, argv, AddReportLinkUnits); }
+int main(int argc, char** argv) {
+  // The classic units as the program starts them: the sample's check column
+  // draws its boxes through them.
+  return RunFormProgram<TDesignForm>(argc, argv, [](TUnitList& units) {
+    AddClassicTreeListUnits(units);
+    AddReportLinkUnits(units);
+  });
+}

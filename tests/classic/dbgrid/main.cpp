@@ -2,25 +2,15 @@
 // start-up of the classic editor and tree list units, then GoogleTest.
 #include <gtest/gtest.h>
 
-#include "classic/editors/qzCntner.h"
-#include "classic/editors/qzEditor.h"
-#include "classic/editors/qzExEdtr.h"
-#include "classic/editors/qzUtils.h"
-#include "classic/treelist/qzTL.h"
-#include "classic/treelist/qzTLClms.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiRuntime.h"
+#include "tests/support/ClassicUnits.h"
 #include "tests/support/HeadlessGui.h"
 
 int main(int argc, char** argv) {
   StartHeadlessGui(argc, argv);
   TUnitList units;
-  units.Add("qzUtils", qzUtilsInitialization, qzUtilsFinalization);
-  units.Add("qzCntner", qzCntnerInitialization, qzCntnerFinalization);
-  units.Add("qzEditor", qzEditorInitialization, qzEditorFinalization);
-  units.Add("qzExEdtr", qzExEdtrInitialization, qzExEdtrFinalization);
-  units.Add("qzTL", qzTLInitialization, qzTLFinalization);
-  units.Add("qzTLClms", qzTLClmsInitialization, qzTLClmsFinalization);
+  AddClassicTreeListUnits(units);
   units.Initialize();
   testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();

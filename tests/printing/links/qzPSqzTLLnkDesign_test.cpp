@@ -330,3 +330,154 @@ TEST_F(TreeDesign, TheGridLinkHasNoImageChoicesAndALinkInACompositionNoPageRepea
   }));
   link->SetAggregatingLink(nullptr);
 }
+
+// The sample's bands, headers, footers and group footers in the link's look,
+// pixel by pixel at the cells' edges against the same edges drawn by the
+// platform's routines: raised 3D, soft 3D, flat frames in the grid line
+// colour, footer frames in the grid line colour only with grid lines and row
+// footer grid lines, and the window colour for the fixed parts with
+// FixedTransparent.
+TEST_F(TreeDesign, TheSampleDrawsBandsHeadersAndFootersInTheLinksLook) {
+  link->SetTransparent(false);
+  link->SetBandColor(clYellow);
+  link->SetHeaderColor(clLime);
+  link->SetRowFooterColor(clAqua);
+  link->SetGridLineColor(clNavy);
+  link->FooterFont()->SetName("Courier New");
+  enum Edge { Flat, Raised, Soft };
+  const struct Case {
+    const char* Name;
+    Edge Look;
+    bool Grid, RowFooterGrid, Fixed;
+    bool FooterFrameInGridColor;
+  } cases[] = {{"flat with grid lines", Flat, true, true, false, true},
+               {"flat without row footer grid lines", Flat, true, false, false, false},
+               {"flat without grid lines", Flat, false, true, false, false},
+               {"flat, fixed parts transparent", Flat, true, true, true, true},
+               {"raised 3D", Raised, true, true, false, false},
+               {"soft 3D", Soft, true, true, false, false}};
+  const TColor window = TColor(ColorToRGB(clWindow));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TqzTreeListPaintOptions o = link->Options();
+    auto option = [&](TqzTreeListPaintOption X, bool On) {
+      o = On ? o + TqzTreeListPaintOptions{X} : o - TqzTreeListPaintOptions{X};
+    };
+    option(tlpo3DEffects, c.Look != Flat);
+    option(tlpoSoft3D, c.Look == Soft);
+    option(tlpoGrid, c.Grid);
+    option(tlpoRowFooterGrid, c.RowFooterGrid);
+    link->SetOptions(o);
+    link->SetFixedTransparent(c.Fixed);
+    EXPECT_FALSE(Design([&](TqzTLReportLinkDesignWindow* w) {
+      TqzTreeList* tl = w->qzTLPreview;
+      // The rectangles the tree list hands to the sample's handlers.
+      TRect band, header, footer, groupFooter;
+      String footerFont;
+      const auto onBand = tl->OnCustomDrawBand();
+      tl->SetOnCustomDrawBand(TqzTLCustomDrawBand::Function(
+          [&](TObject* S, TqzTreeListBand* B, TCanvas* C, const TRect& R, String& T, TColor& Co, TFont* F,
+              TAlignment& A, bool& D) {
+            band = R;
+            if (onBand) onBand(S, B, C, R, T, Co, F, A, D);
+          },
+          this));
+      const auto onHeader = tl->OnCustomDrawColumnHeader();
+      tl->SetOnCustomDrawColumnHeader(TqzTLCustomDrawHeader::Function(
+          [&](TObject* S, TqzTreeListColumn* Col, TCanvas* C, const TRect& R, String& T, TColor& Co, TFont* F,
+              TAlignment& A, TqzTreeListColumnSort& So, bool& D) {
+            if (Col == w->qzTLPreviewColumn3) header = R;
+            if (onHeader) onHeader(S, Col, C, R, T, Co, F, A, So, D);
+          },
+          this));
+      const auto onFooter = tl->OnCustomDrawFooter();
+      tl->SetOnCustomDrawFooter(TqzTLCustomDrawFooter::Function(
+          [&](TObject* S, TCanvas* C, const TRect& R, TqzTreeListNode* N, TqzTreeListColumn* Col, String& T,
+              TColor& Co, TFont* F, TAlignment& A, bool& D) {
+            if (onFooter) onFooter(S, C, R, N, Col, T, Co, F, A, D);
+            footer = R;
+            footerFont = F->Name() + " " + IntToStr(F->Size());
+          },
+          this));
+      const auto onGroupFooter = tl->OnCustomDrawFooterNode();
+      tl->SetOnCustomDrawFooterNode(TqzTLCustomDrawFooterNode::Function(
+          [&](TObject* S, TCanvas* C, const TRect& R, TqzTreeListNode* N, TqzTreeListColumn* Col, int I, String& T,
+              TColor& Co, TFont* F, TAlignment& A, bool& D) {
+            if (groupFooter.IsEmpty()) groupFooter = R;
+            if (onGroupFooter) onGroupFooter(S, C, R, N, Col, I, T, Co, F, A, D);
+          },
+          this));
+      const std::unique_ptr<TBitmap> sample = Sample(w);
+      EXPECT_FALSE(band.IsEmpty() || header.IsEmpty() || footer.IsEmpty() || groupFooter.IsEmpty())
+          << "the tree list calls every handler";
+      EXPECT_EQ(footerFont, "Courier New 8") << "the footer in the link's footer font at 8 points";
+      // The sample's client area in the bitmap: one pixel in, inside the tree list's border.
+      const int dx = 1 + (tl->Width() - tl->ClientWidth()) / 2, dy = 1 + (tl->Height() - tl->ClientHeight()) / 2;
+      auto shown = [&](int X, int Y) { return sample->Canvas()->Pixels(dx + X, dy + Y); };
+      // The reference: each cell's fill and edge drawn alone, as the look asks.
+      TBitmap ref;
+      ref.SetSize(tl->Width(), tl->Height());
+      TCanvas* rc = ref.Canvas();
+      auto fill = [&](const TRect& R, TColor Color) {
+        rc->Brush()->SetColor(Color);
+        rc->FillRect(R);
+      };
+      auto frame = [&](const TRect& R, TColor Color) {
+        rc->Brush()->SetColor(Color);
+        rc->FrameRect(R);
+      };
+      auto edge = [&](TRect R, UINT Kind, UINT Flags) { DrawEdge(rc->Handle(), R, Kind, Flags); };
+      const TColor bandColor = c.Fixed ? window : clYellow, headerColor = c.Fixed ? window : clLime;
+      const TColor groupColor = c.Fixed ? window : clAqua;
+      fill(band, bandColor);
+      fill(header, headerColor);
+      if (c.Look == Flat) {
+        frame(band, clNavy);
+        frame(TRect(header.Left - 1, header.Top - 1, header.Right, header.Bottom), clNavy);
+      } else {
+        edge(band, c.Look == Soft ? BDR_RAISEDINNER : EDGE_RAISED, BF_RECT);
+        edge(header, c.Look == Soft ? BDR_RAISEDINNER : EDGE_RAISED, BF_RECT);
+      }
+      for (const auto& [cell, color] : {std::pair{footer, headerColor}, std::pair{groupFooter, groupColor}}) {
+        TRect f = cell;
+        InflateRect(f, 1, 1);
+        fill(f, color);
+        if (c.Look == Flat)
+          frame(f, c.FooterFrameInGridColor ? clNavy : color);
+        else
+          edge(f, BDR_SUNKENOUTER, BF_RECT | BF_SOFT);
+      }
+      auto expected = [&](int X, int Y) { return rc->Pixels(X, Y); };
+      // Named pixels: the outer and inner corners of each edge, a side's
+      // middle and an inner pixel right of the cell's left-aligned text.
+      auto named = [](const TRect& R) {
+        return std::vector<std::pair<const char*, TPoint>>{
+            {"outer top left", TPoint(R.Left, R.Top)},
+            {"inner top left", TPoint(R.Left + 1, R.Top + 1)},
+            {"outer bottom right", TPoint(R.Right - 1, R.Bottom - 1)},
+            {"inner bottom right", TPoint(R.Right - 2, R.Bottom - 2)},
+            {"left side", TPoint(R.Left, (R.Top + R.Bottom) / 2)},
+            {"inside, right", TPoint(R.Right - 3, R.Top + 2)}};
+      };
+      TRect footerFrame = footer, groupFrame = groupFooter;
+      InflateRect(footerFrame, 1, 1);
+      InflateRect(groupFrame, 1, 1);
+      for (const auto& [what, r] : {std::pair{"band", band}, std::pair{"header", header},
+                                    std::pair{"footer", footerFrame}, std::pair{"group footer", groupFrame}})
+        for (const auto& [where, p] : named(r))
+          EXPECT_EQ(shown(p.X, p.Y), expected(p.X, p.Y)) << what << ", " << where;
+      if (c.Look == Flat) {
+        // A header left of the checked one shares its line: one pixel, not two.
+        EXPECT_EQ(shown(header.Left - 1, header.Top + 3), clNavy);
+        EXPECT_EQ(shown(header.Left - 2, header.Top + 3), headerColor);
+        // Flat, the footer panel shows none of the tree list's own edges.
+        TTreeListViewInfo view;
+        tl->CalcViewInfo(view);
+        EXPECT_EQ(shown(view.Footer.Right - 3, view.Footer.Top), headerColor) << "the footer panel's top line";
+        EXPECT_EQ(shown(footerFrame.Right + 2, footerFrame.Top - 1), headerColor);
+        tl->FreeViewInfo(view);
+      }
+      return false;
+    }));
+  }
+}
