@@ -733,10 +733,7 @@ int GetClipRgn(HDC dc, HRGN rgn) {
 
 BOOL RectVisible(HDC dc, const TRect& r) {
   if (!dc) return false;
-  TRect d = dc->ToDevice(r);
-  if (d.IsEmpty()) return false;
-  TRegionData test = gdi_detail::RectRegion(d);
-  return !gdi_detail::Combine(dc->Visible(), test, RGN_AND).IsEmpty();
+  return gdi_detail::Intersects(dc->Visible(), dc->ToDevice(r));
 }
 
 BOOL PtVisible(HDC dc, int x, int y) {

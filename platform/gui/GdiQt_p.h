@@ -212,6 +212,10 @@ bool LayerPixel(Byte code, Cardinal p, Cardinal s, Cardinal& out);
 // A shared temporary brush, valid until 64 other colours were asked for; never select it.
 HBRUSH SolidBrushFor(COLORREF color);
 TRegionData RectRegion(const TRect& r);
+// Whether the region has a pixel in the rectangle; whether it has all of them.
+// Both answer without making a region.
+bool Intersects(const TRegionData& rgn, const TRect& r);
+bool Covers(const TRegionData& rgn, const TRect& r);
 TRegionData Combine(const TRegionData& a, const TRegionData& b, int mode);
 TSize MeasureText(TDeviceContext& dc, const String& text);
 }  // namespace gdi_detail

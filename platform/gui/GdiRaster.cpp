@@ -49,11 +49,24 @@ void ForVisibleSpans(TDeviceContext& dc, const TRegionData& area, F&& fn) {
   if (!img) return;
   const TRegionData& visible = dc.Visible();
   auto oneRect = [](const TRegionData& r) { return r.Bands().size() == 1 && r.Bands()[0].Spans.size() == 1; };
-  if (oneRect(area) && oneRect(visible)) {
-    // A rectangle in a rectangular clip, the common case: no region is made.
-    TRect r;
-    if (!IntersectRect(r, area.Box(), visible.Box())) return;
-    for (int y = r.Top; y < r.Bottom; ++y) fn(r.Left, r.Right, y, Row(*img, y));
+  if (oneRect(area)) {
+    // A rectangle, the common case: cut out of the clip's bands and spans as
+    // they come, no region is made.
+    const TRect r = area.Box();
+    for (const auto& band : visible.Bands()) {
+      if (band.Bottom <= r.Top) continue;
+      if (band.Top >= r.Bottom) break;
+      const int top = std::max(band.Top, r.Top), bottom = std::min(band.Bottom, r.Bottom);
+      for (int y = top; y < bottom; ++y) {
+        Cardinal* row = nullptr;
+        for (const auto& s : band.Spans) {
+          const int x0 = std::max(s.first, r.Left), x1 = std::min(s.second, r.Right);
+          if (x0 >= x1) continue;
+          if (!row) row = Row(*img, y);
+          fn(x0, x1, y, row);
+        }
+      }
+    }
     return;
   }
   const TRegionData vis = Combine(area, visible, RGN_AND);

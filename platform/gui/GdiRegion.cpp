@@ -136,6 +136,35 @@ TRegionData RectRegion(const TRect& r) {
   return rgn;
 }
 
+bool Intersects(const TRegionData& rgn, const TRect& r) {
+  if (r.IsEmpty()) return false;
+  for (const Band& band : rgn.Bands()) {
+    if (band.Bottom <= r.Top) continue;
+    if (band.Top >= r.Bottom) break;
+    for (const auto& s : band.Spans)
+      if (s.first < r.Right && s.second > r.Left) return true;
+  }
+  return false;
+}
+
+bool Covers(const TRegionData& rgn, const TRect& r) {
+  if (r.IsEmpty()) return true;
+  // The bands over the rectangle follow each other without a gap, and each
+  // has one span over all of its width. (Spans that touch without being
+  // merged answer false: the caller then takes its general way.)
+  Integer y = r.Top;
+  for (const Band& band : rgn.Bands()) {
+    if (band.Bottom <= y) continue;
+    if (band.Top > y) return false;
+    const bool spanned = std::any_of(band.Spans.begin(), band.Spans.end(),
+                                     [&](const auto& s) { return s.first <= r.Left && s.second >= r.Right; });
+    if (!spanned) return false;
+    y = band.Bottom;
+    if (y >= r.Bottom) return true;
+  }
+  return false;
+}
+
 namespace {
 
 bool IsOneRect(const TRegionData& r) { return r.Bands().size() == 1 && r.Bands()[0].Spans.size() == 1; }

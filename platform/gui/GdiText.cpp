@@ -115,19 +115,16 @@ class TMeasure {
   int MaxCharWidth() const { return fFake ? fFake->CharWidth : Symbols() ? Em() : fEntry->metrics.maxWidth(); }
   int Width(const String& s) const {
     if (s.empty()) return 0;
-    const int chars = int(CharStarts(s).size()) - 1;
-    if (fFake) return chars * (fFake->CharWidth + fExtra);
-    if (Symbols()) return chars * (Em() + fExtra);
+    auto chars = [&] { return int(Utf8Length(s)); };
+    if (fFake) return chars() * (fFake->CharWidth + fExtra);
+    if (Symbols()) return chars() * (Em() + fExtra);
     auto [it, added] = fEntry->widths.try_emplace(s, 0);
+    int width = it->second;
     if (added) {
-      it->second = fEntry->metrics.horizontalAdvance(Q(s));
-      if (fEntry->widths.size() > kWidthsPerFont) {
-        const int width = it->second;
-        fEntry->widths.clear();
-        return width + chars * fExtra;
-      }
+      width = it->second = fEntry->metrics.horizontalAdvance(Q(s));
+      if (fEntry->widths.size() > kWidthsPerFont) fEntry->widths.clear();
     }
-    return it->second + chars * fExtra;
+    return fExtra == 0 ? width : width + chars() * fExtra;
   }
 
  private:
@@ -215,7 +212,9 @@ void DrawRun(TDeviceContext& dc, const TMeasure& m, int x, int y, const String& 
   } restore{shared};
   if (shared) shared->save();
   const TRegionData& visible = dc.Visible();
-  if (visible.Bands().size() == 1 && visible.Bands()[0].Spans.size() == 1) {
+  if (clip && !clip->IsEmpty() && gdi_detail::Covers(visible, *clip)) {
+    p.setClipRect(RectToQRect(*clip));
+  } else if (visible.Bands().size() == 1 && visible.Bands()[0].Spans.size() == 1) {
     TRect r = visible.Box();
     if (clip && !IntersectRect(r, r, *clip)) return;
     p.setClipRect(RectToQRect(r));
@@ -236,7 +235,6 @@ void DrawRun(TDeviceContext& dc, const TMeasure& m, int x, int y, const String& 
     p.rotate(-escapement / 10.0);
     p.translate(-x, -y);
   }
-  const auto starts = CharStarts(text);
   int width = 0;
   if (advances)
     for (int a : *advances) width += a;
@@ -246,6 +244,7 @@ void DrawRun(TDeviceContext& dc, const TMeasure& m, int x, int y, const String& 
   p.setFont(m.Font());
   p.setPen(ColorRefToQColor(dc.St.TextColor));
   if (m.Symbols()) {
+    const auto starts = CharStarts(text);
     int cx = x;
     for (size_t i = 0; i + 1 < starts.size(); ++i) {
       if (starts[i + 1] - starts[i] == 1) DrawSymbol(p, text[starts[i]], cx, y, m.Em());
@@ -262,6 +261,7 @@ void DrawRun(TDeviceContext& dc, const TMeasure& m, int x, int y, const String& 
       p.drawText(QPoint(x, baseline), Q(text));
     return;
   }
+  const auto starts = CharStarts(text);
   int cx = x;
   for (size_t i = 0; i + 1 < starts.size(); ++i) {
     const String ch = text.substr(starts[i], starts[i + 1] - starts[i]);
@@ -360,11 +360,11 @@ BOOL GetTextExtentExPoint(HDC dc, const String& text, int maxExtent, int* fit, i
 BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const TRect* r, const String& text, const int* dx) {
   if (!dc) return false;
   const TMeasure m(*dc);
-  const auto starts = CharStarts(text);
-  const size_t chars = starts.size() - 1;
   std::vector<int> advances;
   const bool justify = dc->JustifyBreaks > 0 && dc->JustifyExtra != 0;
   if (dx || justify) {
+    const auto starts = CharStarts(text);
+    const size_t chars = starts.size() - 1;
     int breaks = 0;
     for (size_t i = 0; i < chars; ++i) {
       const String ch = text.substr(starts[i], starts[i + 1] - starts[i]);

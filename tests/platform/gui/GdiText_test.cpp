@@ -446,3 +446,43 @@ TEST(GdiTextWidths, TextDrawnAgainInAnotherFontTakesThatFont) {
   EXPECT_EQ(inkHeight(), small);
   DeleteObject(large);
 }
+
+// Under a clip of several pieces, a fill, an opaque clipped text and the
+// visibility test touch exactly what lies inside both the clip and their
+// rectangle: a rectangle inside one piece, across pieces, over a hole and
+// outside. Each case is compared with the same call on an unclipped DC, cut
+// to the clip pixel by pixel.
+TEST(TextOut, OutputUnderAClipOfSeveralPiecesTouchesOnlyItsInside) {
+  HRGN clip = CreateRectRgn(0, 0, 60, 12);
+  HRGN lower = CreateRectRgn(10, 12, 60, 40);
+  HRGN hole = CreateRectRgn(30, 20, 40, 30);
+  CombineRgn(clip, clip, lower, RGN_OR);
+  CombineRgn(clip, clip, hole, RGN_DIFF);
+  const TRect cases[] = {Rect(12, 14, 28, 30), Rect(2, 2, 50, 10), Rect(0, 4, 50, 20),
+                         Rect(25, 15, 55, 35), Rect(0, 14, 9, 30),  Rect(70, 0, 80, 10)};
+  for (const TRect& r : cases) {
+    Raster plain(80, 40), clipped(80, 40);
+    SelectClipRgn(clipped.dc(), clip);
+    bool anyInside = false;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 80; ++x) anyInside = anyInside || (PtInRegion(clip, x, y) && r.Contains(TPoint(x, y)));
+    EXPECT_EQ(RectVisible(clipped.dc(), r), anyInside) << r.Left << "," << r.Top;
+    for (Raster* ras : {&plain, &clipped}) {
+      HBRUSH green = CreateSolidBrush(RGB(0, 160, 0));
+      FillRect(ras->dc(), TRect(r.Left, r.Top, r.Right, r.Top + 3), green);
+      DeleteObject(green);
+      SetBkColor(ras->dc(), RGB(0, 0, 255));
+      SetTextColor(ras->dc(), RGB(255, 255, 0));
+      const TRect text(r.Left, r.Top + 3, r.Right, r.Bottom);
+      ExtTextOut(ras->dc(), r.Left + 1, r.Top + 3, ETO_OPAQUE | ETO_CLIPPED, &text, "Wert 12,5", nullptr);
+    }
+    int differing = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 80; ++x) {
+        const COLORREF want = PtInRegion(clip, x, y) ? plain.At(x, y) : RGB(255, 255, 255);
+        if (clipped.At(x, y) != want) ++differing;
+      }
+    EXPECT_EQ(differing, 0) << r.Left << "," << r.Top;
+  }
+  for (HRGN h : {clip, lower, hole}) DeleteObject(h);
+}
