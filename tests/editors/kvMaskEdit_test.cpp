@@ -183,6 +183,31 @@ TEST_F(MaskEditTest, WithoutAMaskItIsTheTextEditor) {
   EXPECT_EQ(e->Properties()->GetDisplayFormatOptions(), 1u);
 }
 
+// The field's edit mask stands in for a standard mask of the editor's own.
+class TMaskProvider : public TkvCustomEditDefaultValuesProvider {
+ public:
+  String DefaultEditMask() override { return "00-00"; }
+};
+
+TEST_F(MaskEditTest, AStandardEditorWithoutAMaskUsesTheFieldsMask) {
+  auto* e = AddEdit();
+  TMaskProvider provider;
+  e->Properties()->SetDefaultValuesProvider(&provider);
+  EXPECT_EQ(e->Properties()->EditMask(), "00-00");
+  EXPECT_EQ(e->Properties()->OwnEditMask(), "");
+  ShowForm();
+  e->SetFocus();
+  Pump();
+  EXPECT_EQ(e->Text(), "__-__");
+  e->Properties()->SetEditMask("000");
+  EXPECT_EQ(e->Properties()->EditMask(), "000");
+  e->Properties()->SetEditMask("");
+  e->Properties()->SetMaskKind(emkRegExpr);
+  EXPECT_EQ(e->Properties()->EditMask(), "") << "a regular expression takes no field mask";
+  EXPECT_FALSE(e->Properties()->IsMasked());
+  e->Properties()->SetDefaultValuesProvider(nullptr);
+}
+
 TEST(MaskEditFilterHelper, OperatorSetsAndPreparedProperties) {
   const auto* meta = static_cast<const TkvFilterEditHelperMeta*>(TkvFilterMaskEditHelper::StaticClass());
   EXPECT_EQ(meta->GetEditorClass(), TkvMaskEdit::StaticClass());

@@ -88,6 +88,8 @@ TEST_F(MaskModeTest, KeySequencesByKind) {
       {emkStandard, "(99) 00-00;0;_", "(12) 34-__", 1, 0, "{End}", "(12) 34-__", 10, 0},
       {emkStandard, "(99) 00-00;0;_", "(12) 34-56", 1, 7, "{Del}", "(__) __-56", 1, 0},
       {emkStandard, "(99) 00-00;0;_", "(12) 34-56", 6, 0, "{BkSp}", "(12) _4-56", 5, 0},
+      // Typing over a selection blanks it first.
+      {emkStandard, "(99) 00-00;0;_", "(12) 34-56", 1, 7, "9", "(9_) __-56", 2, 0},
       {emkStandard, "(99) 00-00;0;_", "(12) 34-56", 5, 0, "{Left}", "(12) 34-56", 2, 0},
       {emkStandard, "(99) 00-00;0;_", "(12) 34-56", 2, 0, "{Right}", "(12) 34-56", 5, 0},
       // Plain regular expression: a refused character beeps; Home goes to the start.
@@ -106,6 +108,9 @@ TEST_F(MaskModeTest, KeySequencesByKind) {
       {emkRegExprEx, "'('\\d\\d\\d')'", nullptr, 1, 0, "123{BkSp}", "(12", 3, 0},
       {emkRegExprEx, "'('\\d\\d\\d')'", nullptr, 1, 0, "1{BkSp}{BkSp}", "(", 1, 1},
       {emkRegExprEx, "'('\\d\\d\\d')'", nullptr, 1, 0, "12{Home}{Del}", "(12", 0, 1},
+      // A selection from the start keeps the leading literal and is replaced after it.
+      {emkRegExprEx, "'('\\d\\d\\d')'", "(123)", 0, 5, "4", "(4", 2, 0},
+      {emkRegExprEx, "'('\\d\\d\\d')'", "(123)", 0, 5, "{BkSp}", "(", 1, 0},
       {emkRegExprEx, "\\d'-'\\d", nullptr, 0, 0, "12", "1-2", 3, 0},
       {emkRegExprEx, "\\d'-'\\d", nullptr, 0, 0, "12{Left}", "1-2", 2, 0},
       {emkRegExprEx, "\\d'-'\\d", nullptr, 0, 0, "12{Left}{Left}", "1-2", 0, 0},
