@@ -139,6 +139,8 @@ class TkvCustomTextEditProperties : public TkvCustomEditProperties, public IkvFo
   void AlignmentChanged(TObject* Sender) override;
   void SetAlignment(const TkvEditAlignment* Value) override;
   bool CanValidate() override { return true; }
+  // The text editor edits them in place.
+  TClass GetContainerClass() const override;
   Cardinal GetDisplayFormatOptions() override { return 1; }
   String GetValidationErrorText(Integer ACode) override;
   TkvCustomEditViewDataClass GetViewDataClass() const override;
@@ -282,6 +284,9 @@ bool IsTextEditPublishedProperty(const String& AName);
 // Thousand separators put into a number text (existing ones are removed
 // first; an exponent part and surrounding blanks are kept as they are).
 String InsertThousandSeparators(const String& AText);
+
+// A persistent object streamed as a nested list of its own properties.
+void DefineNestedProperty(TFiler* Filer, const String& AName, TPersistent* AObject, bool AStored);
 
 // ---------------------------------------------------------------------------
 // Text view data and view info
@@ -925,6 +930,13 @@ class TkvTextEdit : public TkvCustomTextEdit {
   explicit TkvTextEdit(TComponent* AOwner, bool AIsInplace = false);
   TkvTextEditProperties* Properties() const { return static_cast<TkvTextEditProperties*>(TkvCustomEdit::Properties()); }
   void SetProperties(const TkvTextEditProperties* Value) { Properties()->Assign(Value); }
+  // Published with the container's inner control following.
+  using TkvCustomTextEdit::SetDragKind;
+
+ protected:
+  // The published values a form stream holds: BeepOnEnter, Properties, the
+  // four styles and Text.
+  void DefineProperties(TFiler* Filer) override;
 };
 
 // The filter value editor of the text kinds: a text edit that selects its

@@ -71,6 +71,20 @@ TkvCustomTextEdit::~TkvCustomTextEdit() {
 TkvTextEdit::TkvTextEdit(TComponent* AOwner, bool AIsInplace)
     : TkvCustomTextEdit(AOwner, AIsInplace, TkvTextEditProperties::StaticClass()) {}
 
+void TkvTextEdit::DefineProperties(TFiler* Filer) {
+  TkvCustomTextEdit::DefineProperties(Filer);
+  Filer->DefineProperty(
+      "BeepOnEnter", [this](TReader* r) { SetBeepOnEnter(r->ReadBoolean()); },
+      [this](TWriter* w) { w->WriteBoolean(BeepOnEnter()); }, !BeepOnEnter());
+  DefineNestedProperty(Filer, "Properties", Properties(), true);
+  for (auto [name, style] : {std::pair{"Style", GetStyle()}, std::pair{"StyleDisabled", GetStyleDisabled()},
+                             std::pair{"StyleFocused", GetStyleFocused()}, std::pair{"StyleHot", GetStyleHot()}})
+    DefineNestedProperty(Filer, name, style, style->AssignedValues() != 0);
+  Filer->DefineProperty(
+      "Text", [this](TReader* r) { SetText(r->ReadString()); }, [this](TWriter* w) { w->WriteString(Text()); },
+      !Text().empty());
+}
+
 // ---------------------------------------------------------------------------
 // Text and values
 // ---------------------------------------------------------------------------

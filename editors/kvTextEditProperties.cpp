@@ -66,6 +66,22 @@ String InsertThousandSeparators(const String& AText) {
   return AText.substr(0, first) + number + exponent + AText.substr(last);
 }
 
+void DefineNestedProperty(TFiler* Filer, const String& AName, TPersistent* AObject, bool AStored) {
+  Filer->DefineProperty(
+      AName,
+      [AObject](TReader* r) {
+        r->ReadListBegin();
+        r->ReadProperties(AObject);
+        r->ReadListEnd();
+      },
+      [AObject](TWriter* w) {
+        w->WriteListBegin();
+        w->WriteProperties(AObject);
+        w->WriteListEnd();
+      },
+      AStored);
+}
+
 // ---------------------------------------------------------------------------
 // TkvTextEditPropertiesValues
 // ---------------------------------------------------------------------------
@@ -255,6 +271,8 @@ TkvCustomEditViewDataClass TkvCustomTextEditProperties::GetViewDataClass() const
 }
 
 TClass TkvCustomTextEditProperties::GetViewInfoClass() const { return TkvCustomTextEditViewInfo::StaticClass(); }
+
+TClass TkvCustomTextEditProperties::GetContainerClass() const { return TkvTextEdit::StaticClass(); }
 
 TClass TkvCustomTextEditProperties::GetLookupDataClass() const { return TkvCustomTextEditLookupData::StaticClass(); }
 
@@ -599,19 +617,7 @@ void TkvCustomTextEditProperties::DefineProperties(TFiler* Filer) {
                             (values->EditFormat() && fEditFormat.empty() && published("EditFormat")) ||
                             (values->MaxValue() && fMaxValue == 0 && published("MaxValue")) ||
                             (values->MinValue() && fMinValue == 0 && published("MinValue"));
-  Filer->DefineProperty(
-      "AssignedValues",
-      [values](TReader* r) {
-        r->ReadListBegin();
-        r->ReadProperties(values);
-        r->ReadListEnd();
-      },
-      [values](TWriter* w) {
-        w->WriteListBegin();
-        w->WriteProperties(values);
-        w->WriteListEnd();
-      },
-      valuesStored && published("AssignedValues"));
+  DefineNestedProperty(Filer, "AssignedValues", values, valuesStored && published("AssignedValues"));
   integer("CharCase", fCharCase, fCharCase != ecNormal, [this](Integer v) { ChangeCharCase(TEditCharCase(v)); });
   text("DisplayFormat", fDisplayFormat, &TkvCustomTextEditProperties::SetDisplayFormat);
   integer("EchoMode", fEchoMode, fEchoMode != eemNormal, [this](Integer v) { SetEchoMode(TkvEditEchoMode(v)); });

@@ -6,13 +6,16 @@
 #include "ContainerFixtures.h"
 #include "editors/kvTextEdit.h"
 #include "platform/gui/Clipbrd.h"
+#include "tests/editors/LocaleFixtures.h"
+#include "tests/support/UserLocale.h"
 
 namespace {
 
 class TextEditTest : public ContainerWindowTest {
  protected:
-  TkvTextEdit* AddEdit(int x, int y) {
-    auto* e = new TkvTextEdit(Form);
+  template <class E = TkvTextEdit>
+  E* AddEdit(int x, int y) {
+    auto* e = new E(Form);
     e->SetBounds(x, y, 150, 21);
     e->SetParent(Form);
     return e;
@@ -374,5 +377,372 @@ TEST(TextEditRegistration, TheTextEditorAndItsFilterHelperAreRegistered) {
   meta->WriteEditValue(&edit, edit.Properties(), Variant(String("Wert")));
   EXPECT_EQ(edit.EditValue().AsString(), "Wert");
 }
+
+}  // namespace
+
+namespace {
+
+// A numeric text kind: numbers typed with thousand separators, a given
+// editing style, and an editor that counts how often it brings its value
+// into the bounds.
+class TNumberTextProperties : public TkvTextEditProperties {
+  DECLARE_CLASS(TNumberTextProperties, TkvTextEditProperties)
+ public:
+  using TkvTextEditProperties::TkvTextEditProperties;
+  bool Numeric = true;
+  Byte Style = kvesFreeText;
+  bool IsEditValueNumeric() override { return Numeric; }
+  bool IsThousandSeparatorUsed(bool) override { return Numeric; }
+  Byte GetEditingStyle() override { return Style; }
+};
+IMPLEMENT_CLASS(TNumberTextProperties)
+
+class TNumberTextEdit : public TkvCustomTextEdit {
+  DECLARE_CLASS(TNumberTextEdit, TkvCustomTextEdit)
+ public:
+  explicit TNumberTextEdit(TComponent* AOwner, bool AIsInplace = false)
+      : TkvCustomTextEdit(AOwner, AIsInplace, TNumberTextProperties::StaticClass()) {}
+  TNumberTextProperties* NumberProperties() const { return static_cast<TNumberTextProperties*>(Properties()); }
+  int FormatsApplied = 0;
+  void ApplyEditFormat() override { ++FormatsApplied; }
+};
+IMPLEMENT_CLASS(TNumberTextEdit)
+
+class TextEditControlTest : public TextEditTest {
+ protected:
+  TNumberTextEdit* AddNumberEdit(int x, int y) { return AddEdit<TNumberTextEdit>(x, y); }
+  static TkvCustomInnerTextEdit* InnerOf(TkvCustomEdit* e) {
+    return dynamic_cast<TkvCustomInnerTextEdit*>(e->InnerControl());
+  }
+};
+
+TEST_F(TextEditControlTest, TypedNumbersGetTheirThousandSeparatorsBackBehindTheSameDigit) {
+  FormatSettingsScope german(TFormatSettings::German());
+  auto* e = AddNumberEdit(10, 10);
+  ShowForm();
+  e->SetFocus();
+  Pump();
+  struct {
+    const char* before;
+    int caret;
+    Word vk;
+    const char* typed;
+    const char* after;
+    int caretAfter;
+  } cases[] = {
+      {"123", 3, '4', "4", "1.234", 5},          // the caret stays behind the typed digit
+      {"1.234", 0, '5', "5", "51.234", 1},       // the existing separator moves with the digits
+      {"1.234", 5, '5', "5", "12.345", 6},
+      {"12.345", 2, '6', "6", "126.345", 3},
+      {"1.234", 5, VK_OEM_COMMA, ",", "1.234,", 6},  // the decimal part needs none
+      {"abc123", 6, '4', "4", "abc1234", 7},     // no number: no separators
+  };
+  for (const auto& c : cases) {
+    e->SetText(c.before);
+    e->SetSelStart(c.caret);
+    e->SetSelLength(0);
+    Key(c.vk, c.typed);
+    EXPECT_EQ(e->Text(), c.after) << c.before << " + " << c.typed;
+    EXPECT_EQ(e->GetSelStart(), c.caretAfter) << c.before << " + " << c.typed;
+  }
+  // Not focused, the text keeps what it is given.
+  auto* other = AddEdit(10, 40);
+  other->SetFocus();
+  Pump();
+  e->SetText("12345");
+  EXPECT_EQ(e->Text(), "12345");
+}
+
+TEST_F(TextEditControlTest, LocaleChangesShowTheValueInTheNewFormats) {
+  UserLocaleScope german("de_DE.UTF-8");
+  auto* e = AddNumberEdit(10, 10);
+  ShowForm();
+  e->SetFocus();
+  Pump();
+  const int listeners = FormatController().ListenerCount();
+  e->SetEditValue(Variant(1234.5));
+  EXPECT_EQ(e->Text(), "1.234,5");
+  {
+    UserLocaleScope english("en_US.UTF-8");
+    InputLocaleChange();
+    Pump();
+    EXPECT_EQ(e->Text(), "1,234.5");
+  }
+  delete e;
+  EXPECT_EQ(FormatController().ListenerCount(), listeners - 2) << "the editor and its properties stop listening";
+}
+
+TEST_F(TextEditControlTest, PropertiesChangeBringsTheDisplayTextBackInLine) {
+  auto* free = AddNumberEdit(10, 10);
+  auto* mustMatch = AddNumberEdit(10, 40);
+  auto* other = AddEdit(10, 70);
+  for (auto* e : {free, mustMatch}) {
+    e->NumberProperties()->Numeric = false;
+    e->NumberProperties()->LookupItems()->Add("Apple");
+    e->NumberProperties()->LookupItems()->Add("Apricot");
+  }
+  mustMatch->NumberProperties()->Style = kvesMustMatch;
+  ShowForm();
+  other->SetFocus();
+  Pump();
+  struct {
+    TNumberTextEdit* edit;
+    const char* value;
+    const char* shown;  // what the EDIT shows before the properties change
+    bool modified;
+    const char* text;
+    const char* editValue;
+  } cases[] = {
+      {free, "Wert", "anders", false, "Wert", "Wert"},       // unmodified: the value's text again
+      {free, "Wert", "anders", true, "anders", "Wert"},      // modified: the user's text stays
+      {mustMatch, "Apple", "xyz", false, "", ""},            // unbound, not an item: emptied, the value follows
+      {mustMatch, "Apple", "Apricot", true, "Apricot", "Apple"},  // an item stays
+  };
+  for (const auto& c : cases) {
+    c.edit->SetText(c.value);
+    c.edit->UpdateInnerEditValue(Variant(c.shown));
+    c.edit->SetModified(c.modified);
+    c.edit->NumberProperties()->SetImmediateUpdateText(!c.edit->NumberProperties()->ImmediateUpdateText());
+    EXPECT_EQ(c.edit->Text(), c.text) << c.value << " / " << c.shown;
+    EXPECT_EQ(VarToStr(c.edit->EditValue()), c.editValue) << c.value << " / " << c.shown;
+  }
+}
+
+TEST_F(TextEditControlTest, TheEditFormatIsAppliedToANumberWithBoundsThatIsNotBeingEdited) {
+  auto* e = AddNumberEdit(10, 10);
+  ShowForm();
+  TNumberTextProperties* p = e->NumberProperties();
+  struct {
+    bool numeric;
+    Extended maxValue;
+    bool modified;
+    int applied;
+  } cases[] = {{true, 10, false, 1}, {true, 10, true, 0}, {true, 0, false, 0}, {false, 10, false, 0}};
+  for (const auto& c : cases) {
+    p->Numeric = c.numeric;
+    p->SetMaxValue(c.maxValue);
+    if (c.maxValue == 0) p->AssignedValues()->SetMaxValue(false);
+    e->SetModified(c.modified);
+    e->FormatsApplied = 0;
+    p->SetImmediateUpdateText(!p->ImmediateUpdateText());
+    EXPECT_EQ(e->FormatsApplied, c.applied) << c.numeric << " " << c.maxValue << " " << c.modified;
+  }
+}
+
+TEST_F(TextEditControlTest, ATextThatIsNoLookupItemIsAnnouncedWhenItIsTakenOver) {
+  auto* e = AddEdit(10, 10);
+  auto* other = AddEdit(10, 40);
+  e->Properties()->LookupItems()->Add("Apple");
+  std::vector<String> announced;
+  e->Properties()->SetOnNewLookupDisplayText(TkvNewLookupDisplayTextEvent::Function(
+      [&](TObject* Sender, const String& AText) {
+        EXPECT_EQ(Sender, e);
+        announced.push_back(AText);
+      },
+      &announced));
+  ShowForm();
+  Focus(e);
+  Type("birne");
+  Focus(other);
+  Focus(e);
+  e->SelectAll();
+  Type("a");  // completed to the item
+  Focus(other);
+  EXPECT_EQ(e->Text(), "Apple");
+  EXPECT_EQ(announced, std::vector<String>{"birne"});
+}
+
+TEST_F(TextEditControlTest, InPlaceActivationPlacesTheCaretAndSelects) {
+  TkvInplaceEditList list;
+  TkvTextEditProperties column(nullptr);
+  ShowForm();
+  struct {
+    bool autoSelect;
+    WideChar key;
+    const char* text;
+    int selStart, selLength;
+  } cases[] = {
+      {true, 0, "Zelle", 0, 5},
+      {false, 0, "Zelle", 0, 0},
+      {true, 'x', "x", 1, 0},  // the key replaces the selection; the EDIT's late focus selects nothing
+      {false, 'x', "xZelle", 1, 0},
+  };
+  for (const auto& c : cases) {
+    column.SetAutoSelect(c.autoSelect);
+    auto* edit = dynamic_cast<TkvTextEdit*>(list.GetEdit(&column));
+    ASSERT_NE(edit, nullptr) << "text cells are edited by the text editor";
+    edit->SetParent(Form);
+    edit->SetBounds(20, 20, 120, 22);
+    edit->LockChangeEvents(true);
+    edit->SetEditValue(Variant("Zelle"));
+    edit->LockChangeEvents(false, false);
+    TkvCustomEditData* data = nullptr;
+    if (c.key)
+      edit->ActivateByKey(c.key, data);
+    else
+      edit->Activate(data);
+    Pump();
+    EXPECT_EQ(edit->Text(), c.text) << c.autoSelect << " " << int(c.key);
+    EXPECT_EQ(edit->GetSelStart(), c.selStart) << c.autoSelect << " " << int(c.key);
+    EXPECT_EQ(edit->GetSelLength(), c.selLength) << c.autoSelect << " " << int(c.key);
+    edit->Deactivate();
+    edit->SetParent(nullptr);
+    delete data;
+  }
+}
+
+TEST_F(TextEditControlTest, AnEscapeThatRevertedForgetsThePendingPopupCloseKey) {
+  auto* e = AddEdit(10, 10);
+  ShowForm();
+  Focus(e);
+  struct {
+    bool modified;  // Escape then reverts the value, so the editor handles it
+    bool pendingAfter;
+  } cases[] = {{true, false}, {false, true}};
+  for (const auto& c : cases) {
+    e->SetText("Wert");
+    if (c.modified) Type("x");
+    e->SetClosePopupKeyPending(true);
+    Word key = VK_ESCAPE;
+    e->KeyDown(key, TShiftState());
+    WideChar ch = VK_ESCAPE;
+    e->KeyPress(ch);
+    EXPECT_EQ(e->ClosePopupKeyPending(), c.pendingAfter) << c.modified;
+  }
+}
+
+TEST_F(TextEditControlTest, GeometryOfTheInnerEdit) {
+  auto* e = AddEdit(10, 10);
+  e->SetAutoSize(false);
+  e->SetBounds(10, 10, 150, 40);
+  ShowForm();
+  Focus(e);
+  const TkvEditSizeRequest request = e->GetSizeConstraints();
+  EXPECT_EQ(request.MaxLineCount, 1);
+  EXPECT_EQ(request.Width, -1);
+  EXPECT_EQ(request.Height, -1);
+  TkvCustomInnerTextEdit* inner = Inner(e);
+  const Integer h = e->GetInnerEditTextHeight();
+  EXPECT_EQ(h, ScreenCanvas()->GetTextLineHeight(inner->Font()));
+  const TRect client = e->ViewInfo()->ClientRect;
+  const TRect& c = e->ContentParams().ContentOffsets;
+  // The EDIT's text line, in the editor's coordinates, by the vertical alignment.
+  auto lineTop = [&] {
+    return inner->Top() + static_cast<Smallint>(HIWORD(static_cast<DWORD>(inner->Perform(EM_POSFROMCHAR, 0, 0))));
+  };
+  e->Properties()->Alignment()->SetVert(taTopJustify);
+  Pump();
+  EXPECT_EQ(lineTop(), client.Top + c.Top);
+  e->Properties()->Alignment()->SetVert(taBottomJustify);
+  Pump();
+  EXPECT_EQ(lineTop() + h, client.Bottom - c.Bottom);
+  e->Properties()->Alignment()->SetVert(taVCenter);
+  Pump();
+  EXPECT_NEAR(lineTop() + h / 2.0, (client.Top + c.Top + client.Bottom - c.Bottom) / 2.0, 1);
+  EXPECT_EQ(inner->Left(), client.Left + c.Left);
+  // The EDIT shows only inside the frame.
+  TRect box;
+  if (GetWindowRgnBox(inner->Handle(), box)) {
+    OffsetRect(box, inner->Left(), inner->Top());
+    EXPECT_GE(box.Top, client.Top);
+    EXPECT_LE(box.Bottom, client.Bottom);
+  } else {
+    EXPECT_GE(inner->Top(), client.Top);
+    EXPECT_LE(inner->Top() + inner->Height(), client.Bottom);
+  }
+}
+
+TEST_F(TextEditControlTest, TheInnerEditTakesThePaintedColoursAndFont) {
+  auto* e = AddEdit(10, 10);
+  e->GetStyle()->SetColor(clYellow);
+  e->GetStyle()->SetTextColor(clRed);
+  e->GetStyle()->Font()->SetName("Courier New");
+  ShowForm();
+  Focus(e);
+  TkvCustomInnerTextEdit* inner = Inner(e);
+  EXPECT_EQ(inner->Color(), e->EditViewInfo()->BackgroundColor);
+  EXPECT_EQ(ColorToRGB(inner->Color()), ColorToRGB(clYellow));
+  EXPECT_EQ(ColorToRGB(inner->Font()->Color()), ColorToRGB(clRed));
+  EXPECT_EQ(inner->Font()->Name(), "Courier New");
+}
+
+TEST_F(TextEditControlTest, TheEditorStreamsItsPublishedValues) {
+  auto* source = AddEdit(10, 10);
+  source->SetBeepOnEnter(false);
+  source->Properties()->SetMaxLength(8);
+  source->Properties()->LookupItems()->Add("Apple");
+  source->GetStyle()->SetColor(clYellow);
+  source->GetStyleFocused()->SetTextColor(clRed);
+  source->SetText("Wert");
+  auto* read = AddEdit(10, 40);
+  ShowForm();
+  TMemoryStream stream;
+  stream.WriteComponent(source);
+  stream.SetPosition(0);
+  stream.ReadComponent(read);
+  EXPECT_FALSE(read->BeepOnEnter());
+  EXPECT_EQ(read->Properties()->MaxLength(), 8);
+  EXPECT_EQ(read->Properties()->LookupItems()->CommaText(), "Apple");
+  EXPECT_EQ(read->GetStyle()->Color(), clYellow);
+  EXPECT_EQ(read->GetStyleFocused()->TextColor(), clRed);
+  EXPECT_FALSE(read->GetStyleHot()->AssignedValues()) << "an untouched style is not stored";
+  EXPECT_EQ(read->Text(), "Wert");
+  EXPECT_EQ(VarToStr(read->EditValue()), "Wert");
+  EXPECT_EQ(read->ComponentCount(), source->ComponentCount()) << "the inner edit is no stored child";
+  // Loaded: the editor shows what it read.
+  auto* viewInfo = dynamic_cast<TkvCustomTextEditViewInfo*>(read->EditViewInfo());
+  ASSERT_NE(viewInfo, nullptr);
+  EXPECT_EQ(viewInfo->DisplayText, "Wert");
+}
+
+// Every property and event the text editor publishes is there to set and read.
+template <class E>
+concept PublishesTheTextEditorsProperties = requires(E& e, const E& c) {
+  e.SetAnchors(c.Anchors());
+  e.SetAutoSize(c.AutoSize());
+  e.SetBeepOnEnter(c.BeepOnEnter());
+  e.SetConstraints(c.Constraints());
+  e.SetDragCursor(c.DragCursor());
+  e.SetDragKind(c.DragKind());
+  e.SetDragMode(c.DragMode());
+  e.SetEnabled(c.Enabled());
+  e.SetImeMode(c.ImeMode());
+  e.SetImeName(c.ImeName());
+  e.SetParentColor(c.ParentColor());
+  e.SetParentFont(c.ParentFont());
+  e.SetParentShowHint(c.ParentShowHint());
+  e.SetPopupMenu(c.PopupMenu());
+  e.SetProperties(c.Properties());
+  e.SetShowHint(c.ShowHint());
+  e.SetStyle(c.GetStyle());
+  e.SetStyleDisabled(c.GetStyleDisabled());
+  e.SetStyleFocused(c.GetStyleFocused());
+  e.SetStyleHot(c.GetStyleHot());
+  e.SetTabOrder(c.TabOrder());
+  e.SetTabStop(c.TabStop());
+  e.SetText(e.Text());
+  e.SetVisible(c.Visible());
+  e.SetOnClick(c.OnClick());
+  e.SetOnContextPopup(c.OnContextPopup());
+  e.SetOnDblClick(c.OnDblClick());
+  e.SetOnDragDrop(c.OnDragDrop());
+  e.SetOnDragOver(c.OnDragOver());
+  e.SetOnEditing(c.OnEditing());
+  e.SetOnEndDock(c.OnEndDock());
+  e.SetOnEndDrag(c.OnEndDrag());
+  e.SetOnEnter(c.OnEnter());
+  e.SetOnExit(c.OnExit());
+  e.SetOnKeyDown(c.OnKeyDown());
+  e.SetOnKeyPress(c.OnKeyPress());
+  e.SetOnKeyUp(c.OnKeyUp());
+  e.SetOnMouseDown(c.OnMouseDown());
+  e.SetOnMouseEnter(c.OnMouseEnter());
+  e.SetOnMouseLeave(c.OnMouseLeave());
+  e.SetOnMouseMove(c.OnMouseMove());
+  e.SetOnMouseUp(c.OnMouseUp());
+  e.SetOnStartDock(c.OnStartDock());
+  e.SetOnStartDrag(c.OnStartDrag());
+};
+static_assert(PublishesTheTextEditorsProperties<TkvTextEdit>);
 
 }  // namespace
