@@ -226,36 +226,9 @@ void TqzDBTreeListColumn::SetGroupIndex(int Value) {
 
 // The memo column.
 
-TqzDBTreeListMemoColumn::TqzDBTreeListMemoColumn(TComponent* AOwner) : TqzDBTreeListColumn(AOwner) {
-  SetHeaderMaxLineCount(0);
-}
-
 void TqzDBTreeListMemoColumn::Assign(const TPersistent* Source) {
   TqzDBTreeListColumn::Assign(Source);
   if (const auto* c = dynamic_cast<const TqzDBTreeListMemoColumn*>(Source)) fMemo = c->fMemo;
-}
-
-void TqzDBTreeListMemoColumn::RestoreDefaults() {
-  TqzDBTreeListColumn::RestoreDefaults();
-  fMemo.ScrollBars = ssNone;
-  fMemo.WordWrap = true;
-  SetHeaderMaxLineCount(0);
-}
-
-void TqzDBTreeListMemoColumn::SetSelectionBar(bool Value) {
-  if (fMemo.SelectionBar == Value) return;
-  fMemo.SelectionBar = Value;
-  Changed(true);
-}
-
-void TqzDBTreeListMemoColumn::InitEditor(TqzInplaceEdit* Editor) {
-  TqzDBTreeListColumn::InitEditor(Editor);
-  fMemo.InitEditor(Editor);
-}
-
-void TqzDBTreeListMemoColumn::PrepareViewData(TqzEditViewData* ViewData, const TqzTreeListCellViewData& Cell) {
-  TqzDBTreeListColumn::PrepareViewData(ViewData, Cell);
-  fMemo.PrepareViewData(ViewData);
 }
 
 bool TqzDBTreeListMemoColumn::ShowsMemoText(const TField* Field) {

@@ -188,36 +188,15 @@ class TqzDBTreeListImageColumn : public TqzDBTreeListColumn {
 
 // A memo field's text, shown on several lines and edited in the memo editor
 // (a memo field shows its text here, not its placeholder).
-class TqzDBTreeListMemoColumn : public TqzDBTreeListColumn {
+class TqzDBTreeListMemoColumn : public TqzMemoColumnOf<TqzDBTreeListColumn> {
   DECLARE_CLASS(TqzDBTreeListMemoColumn, TqzDBTreeListColumn)
  public:
-  explicit TqzDBTreeListMemoColumn(TComponent* AOwner);
+  using TqzMemoColumnOf::TqzMemoColumnOf;
   void Assign(const TPersistent* Source) override;
-  void RestoreDefaults() override;
-  TqzInplaceEditClass GetEditorClass() const override { return TqzInplaceTreeListMemoEdit::StaticClass(); }
-  void InitEditor(TqzInplaceEdit* Editor) override;
-  void PrepareViewData(TqzEditViewData* ViewData, const TqzTreeListCellViewData& Cell) override;
   void AssignEditValue(TqzTreeListNode* Node, TqzInplaceEdit* Editor, Variant& Value) override;
-  bool IsMultiLine() override { return true; }
-
-  bool HideScrollBars() const { return fMemo.HideScrollBars; }
-  void SetHideScrollBars(bool Value) { fMemo.HideScrollBars = Value; }
-  TScrollStyle ScrollBars() const { return fMemo.ScrollBars; }
-  void SetScrollBars(TScrollStyle Value) { fMemo.ScrollBars = Value; }
-  bool SelectionBar() const { return fMemo.SelectionBar; }
-  void SetSelectionBar(bool Value);
-  bool WantReturns() const { return fMemo.WantReturns; }
-  void SetWantReturns(bool Value) { fMemo.WantReturns = Value; }
-  bool WantTabs() const { return fMemo.WantTabs; }
-  void SetWantTabs(bool Value) { fMemo.WantTabs = Value; }
-  bool WordWrap() const { return fMemo.WordWrap; }
-  void SetWordWrap(bool Value) { fMemo.WordWrap = Value; }
   // Whether the column shows the field's text itself: a memo field's (any
   // other field shows its display text anyway).
   static bool ShowsMemoText(const TField* Field);
-
- private:
-  TqzMemoColumnSettings fMemo;
 };
 
 // A column without an editor of its own: per node another column answers.

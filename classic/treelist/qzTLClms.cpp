@@ -130,26 +130,6 @@ void TqzMemoColumnSettings::PrepareViewData(TqzEditViewData* ViewData) const {
   if (auto* text = dynamic_cast<TqzTextEditViewData*>(ViewData)) text->SelectionBar = SelectionBar;
 }
 
-TqzTreeListMemoColumn::TqzTreeListMemoColumn(TComponent* AOwner) : TqzTreeListColumn(AOwner) {
-  SetHeaderMaxLineCount(0);
-}
-
-void TqzTreeListMemoColumn::SetSelectionBar(bool Value) {
-  if (fMemo.SelectionBar == Value) return;
-  fMemo.SelectionBar = Value;
-  Changed(true);
-}
-
-void TqzTreeListMemoColumn::InitEditor(TqzInplaceEdit* Editor) {
-  TqzTreeListColumn::InitEditor(Editor);
-  fMemo.InitEditor(Editor);
-}
-
-void TqzTreeListMemoColumn::PrepareViewData(TqzEditViewData* ViewData, const TqzTreeListCellViewData& Cell) {
-  TqzTreeListColumn::PrepareViewData(ViewData, Cell);
-  fMemo.PrepareViewData(ViewData);
-}
-
 void TqzTreeListMemoColumn::Assign(const TPersistent* Source) {
   const auto* src = dynamic_cast<const TqzTreeListMemoColumn*>(Source);
   if (!src) return TqzTreeListColumn::Assign(Source);
@@ -157,13 +137,6 @@ void TqzTreeListMemoColumn::Assign(const TPersistent* Source) {
   TqzTreeListColumn::Assign(Source);
   fMemo.ScrollBars = src->fMemo.ScrollBars;
   fMemo.WordWrap = src->fMemo.WordWrap;
-}
-
-void TqzTreeListMemoColumn::RestoreDefaults() {
-  TqzTreeListColumn::RestoreDefaults();
-  fMemo.ScrollBars = ssNone;
-  fMemo.WordWrap = true;
-  SetHeaderMaxLineCount(0);
 }
 
 // ---------------------------------------------------------------------------

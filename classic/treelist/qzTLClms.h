@@ -76,15 +76,28 @@ struct TqzMemoColumnSettings {
   void PrepareViewData(TqzEditViewData* ViewData) const;
 };
 
-class TqzTreeListMemoColumn : public TqzTreeListColumn {
-  DECLARE_CLASS(TqzTreeListMemoColumn, TqzTreeListColumn)
+// A memo column over the column class it builds on (the tree list's column or
+// the data-aware one): its settings, their accessors, and the memo editor and
+// view data they go to.
+template <class TColumn>
+class TqzMemoColumnOf : public TColumn {
  public:
-  explicit TqzTreeListMemoColumn(TComponent* AOwner);
-  void Assign(const TPersistent* Source) override;
-  void RestoreDefaults() override;
+  explicit TqzMemoColumnOf(TComponent* AOwner) : TColumn(AOwner) { this->SetHeaderMaxLineCount(0); }
+  void RestoreDefaults() override {
+    TColumn::RestoreDefaults();
+    fMemo.ScrollBars = ssNone;
+    fMemo.WordWrap = true;
+    this->SetHeaderMaxLineCount(0);
+  }
   TqzInplaceEditClass GetEditorClass() const override { return TqzInplaceTreeListMemoEdit::StaticClass(); }
-  void InitEditor(TqzInplaceEdit* Editor) override;
-  void PrepareViewData(TqzEditViewData* ViewData, const TqzTreeListCellViewData& Cell) override;
+  void InitEditor(TqzInplaceEdit* Editor) override {
+    TColumn::InitEditor(Editor);
+    fMemo.InitEditor(Editor);
+  }
+  void PrepareViewData(TqzEditViewData* ViewData, const TqzTreeListCellViewData& Cell) override {
+    TColumn::PrepareViewData(ViewData, Cell);
+    fMemo.PrepareViewData(ViewData);
+  }
   bool IsMultiLine() override { return true; }
 
   bool HideScrollBars() const { return fMemo.HideScrollBars; }
@@ -92,7 +105,11 @@ class TqzTreeListMemoColumn : public TqzTreeListColumn {
   TScrollStyle ScrollBars() const { return fMemo.ScrollBars; }
   void SetScrollBars(TScrollStyle Value) { fMemo.ScrollBars = Value; }
   bool SelectionBar() const { return fMemo.SelectionBar; }
-  void SetSelectionBar(bool Value);
+  void SetSelectionBar(bool Value) {
+    if (fMemo.SelectionBar == Value) return;
+    fMemo.SelectionBar = Value;
+    this->Changed(true);
+  }
   bool WantReturns() const { return fMemo.WantReturns; }
   void SetWantReturns(bool Value) { fMemo.WantReturns = Value; }
   bool WantTabs() const { return fMemo.WantTabs; }
@@ -100,8 +117,15 @@ class TqzTreeListMemoColumn : public TqzTreeListColumn {
   bool WordWrap() const { return fMemo.WordWrap; }
   void SetWordWrap(bool Value) { fMemo.WordWrap = Value; }
 
- private:
+ protected:
   TqzMemoColumnSettings fMemo;
+};
+
+class TqzTreeListMemoColumn : public TqzMemoColumnOf<TqzTreeListColumn> {
+  DECLARE_CLASS(TqzTreeListMemoColumn, TqzTreeListColumn)
+ public:
+  using TqzMemoColumnOf::TqzMemoColumnOf;
+  void Assign(const TPersistent* Source) override;
 };
 
 // ---------------------------------------------------------------------------
