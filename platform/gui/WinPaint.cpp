@@ -202,6 +202,23 @@ void SendPaintGuarded(HWND wnd, UINT msg, WPARAM wParam) {
   --gQtPaintDepth;
 }
 
+// The paint due of a visible window, its frame before its client area.
+void PaintDue(HWND wnd) {
+  TWindowPaintState* s = WindowPaintState(wnd);
+  if (!s || !IsWindowVisible(wnd)) return;
+  if (s->frameDirty) {
+    s->frameDirty = false;
+    SendPaintGuarded(wnd, WM_NCPAINT, 1);
+    if (!(s = WindowPaintState(wnd))) return;
+  }
+  if (s->needsPaint && s->paintDepth == 0) SendPaintGuarded(wnd, WM_PAINT, 0);
+}
+
+// The paints due of the windows below a window: its children, theirs and so on.
+void PaintDueBelow(HWND wnd) {
+  for (HWND c : ChildWindowsToPaint(wnd)) PaintDue(c);
+}
+
 void PaintArrowButton(HDC dc, TRect r, UINT kind, bool disabled, bool pushed) {
   DrawFrameControl(dc, r, DFC_SCROLL, kind | (disabled ? UINT{DFCS_INACTIVE} : 0u) | (pushed ? UINT{DFCS_PUSHED} : 0u));
 }
@@ -269,13 +286,22 @@ void ResizeBuffers(TWindowPaintState& state, TSize window, TSize client) {
   state.client.Resize(client);
 }
 
-void PaintClientFromBuffer(HWND wnd, TWindowPaintState& state, const TRect& rect, QWidget* widget) {
+void PaintClientFromBuffer(HWND wnd, TWindowPaintState& state, const QRegion& region, QWidget* widget) {
+  // What the paints ask the widget to show anew is shown now, when inside the
+  // region; the rest of it is shown by a paint of the widget later.
+  TRect asked;
+  const TUpdateGathering before =
+      GatherWidgetUpdates(GetTopLevel(wnd) == wnd ? TUpdateGathering{wnd, &asked} : TUpdateGathering{});
   if (state.needsPaint && state.paintDepth == 0) SendPaintGuarded(wnd, WM_PAINT, 0);
+  PaintDueBelow(wnd);
+  GatherWidgetUpdates(before);
+  if (!asked.IsEmpty() && !QRegion(RectToQRect(asked)).subtracted(region).isEmpty()) widget->update(RectToQRect(asked));
   TPoint origin;
   const QImage* image = ShownImage(wnd, false, origin);
   if (!image) return;
+  const QRect box = region.boundingRect();
   QPainter p(widget);
-  CopyFromSurface(p, *image, origin, rect);
+  CopyFromSurface(p, *image, origin, TRect(box.left(), box.top(), box.left() + box.width(), box.top() + box.height()));
 }
 
 void PaintFrameFromBuffer(HWND wnd, TWindowPaintState& state, QPainter& painter) {
@@ -298,6 +324,20 @@ void PaintFrameFromBuffer(HWND wnd, TWindowPaintState& state, QPainter& painter)
 }
 
 BOOL PrintWindow(HWND wnd, HDC dc, UINT flags) {
+  if (!dc || !IsWindow(wnd)) return false;
+  if (!WindowHasWidgets(wnd)) {
+    // A child window without widgets is its part of its top-level window's
+    // buffer, once what it and the windows below it have due is painted.
+    PaintDue(wnd);
+    PaintDueBelow(wnd);
+    const bool clientOnly = flags & PW_CLIENTONLY;
+    TPoint origin;
+    const QImage* image = ShownImage(wnd, !clientOnly, origin);
+    if (!image) return false;
+    const TRect bounds = GetWindowBounds(wnd);
+    const TRect size = clientOnly ? ClientBounds(wnd) : TRect(0, 0, bounds.Width(), bounds.Height());
+    return PaintOnDC(dc, [&](QPainter& p) { CopyFromSurface(p, *image, origin, size); });
+  }
   QWidget* frame = WindowFrameWidget(wnd);
   QWidget* client = WindowClientWidget(wnd);
   if (!frame || !dc) return false;

@@ -16,6 +16,7 @@
 #include "platform/gui/WinUser.h"
 
 class QPainter;
+class QRegion;
 class QWidget;
 
 // A back buffer takes a new size only when it is next drawn into or shown:
@@ -103,6 +104,17 @@ TScrollBarPaintInfo ScrollBarPaintInfo(HWND wnd, int bar);
 bool WindowHasSizeGrip(HWND wnd, TRect& grip);
 TFrameStyle WindowFrameStyle(HWND wnd);
 void UpdateWidgetOf(HWND wnd, const TRect* clientRect, bool frame);
+// The visible child windows below the window (all of them, their own widgets
+// or not) that have a paint or a frame paint due, in the order they paint.
+std::vector<HWND> ChildWindowsToPaint(HWND wnd);
+// While set, what the windows on the top-level window's buffer ask its client
+// widget to show anew is gathered into the rectangle instead (none: {}).
+// Answers the gathering before.
+struct TUpdateGathering {
+  HWND root = nullptr;
+  TRect* into = nullptr;
+};
+TUpdateGathering GatherWidgetUpdates(TUpdateGathering next);
 void ApplyCursorToWidgets(HCURSOR cursor);
 
 // The desktop window's drawing layer (Overlay.cpp).
@@ -115,7 +127,9 @@ void ResizeBuffers(TWindowPaintState& state, TSize window, TSize client);
 void DropWindowDCs(HWND wnd);  // the DCs GetDC and GetWindowDC handed out for the window
 // The DCs handed out follow their windows to where they are now and to what they show.
 void RefreshWindowDCs();
-void PaintClientFromBuffer(HWND wnd, TWindowPaintState& state, const TRect& rect, QWidget* widget);
+// Paints what the window and the windows below it have due, then shows the
+// region (client coordinates) of its buffer on its client widget.
+void PaintClientFromBuffer(HWND wnd, TWindowPaintState& state, const QRegion& region, QWidget* widget);
 void PaintFrameFromBuffer(HWND wnd, TWindowPaintState& state, QPainter& painter);
 // DefWindowProc's WM_NCPAINT: borders, edges, scroll bars and the size grip.
 void PaintDefaultFrame(HWND wnd);

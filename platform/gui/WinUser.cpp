@@ -76,13 +76,19 @@ struct TWnd {
   TTopLevelKind kind = TTopLevelKind::Normal;
   TPoint minTrack, maxTrack;  // whole-window size limits of a framed top-level window, 0: none
   TWindowPaintState paint;
+  // Whether the window shows pixels: one of a Qt application that is no message window.
+  bool drawn = false;
+  // The Qt widgets of the window: a top-level window always has them, a child
+  // window only once Qt widgets are to live in it (MakeWidgets).
   QPointer<QWidget> frame;
   QPointer<QWidget> clientWidget;
+  HRGN maskedBy = nullptr;  // of a child window with widgets: the window region its frame widget has for mask
   bool inputMethodDisabled = false;
 };
 
 std::unordered_map<HWND, std::unique_ptr<TWnd>> gWindows;
 std::vector<HWND> gTopLevels;  // z-order, topmost first
+std::vector<HWND> gHosted;     // the child windows with Qt widgets of their own
 NativeUInt gNextHandle = 0x1000;
 std::deque<TMsg> gQueue;
 TMsg gCurrentMsg;
@@ -441,9 +447,7 @@ class TClientWidget final : public TWindowWidgetBase {
   void paintEvent(QPaintEvent* e) override {
     TWnd* w = W(Wnd());
     if (!w) return;
-    const QRect r = e->rect();
-    PaintClientFromBuffer(Wnd(), w->paint, TRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()),
-                          this);
+    PaintClientFromBuffer(Wnd(), w->paint, e->region(), this);
   }
 };
 
@@ -532,18 +536,29 @@ void ApplySizeLimits(TWnd* w, TSize Least, TSize Most) {
   w->frame->setMaximumSize(std::max(maxW, Most.cx), std::max(maxH, Most.cy));
 }
 
+TWnd* RootOf(TWnd* w);
+bool ShownInRoot(const TWnd* w);
+void PlaceHostedWidgets(TWnd* root);
+void MakeWidgets(TWnd* w);
+
+void ClearSizeLimits(QWidget* frame) {
+  if (frame->minimumSize() != QSize(0, 0) || frame->maximumSize() != QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)) {
+    frame->setMinimumSize(0, 0);
+    frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
+}
+
 // Keeps the widgets in line with our geometry.
 void SyncWidgets(TWnd* w) {
-  if (!w->frame) return;
-  if (w->child || DrawsOwnFrame(w)) {
+  if (!w->drawn) return;
+  if (w->child) {
+    // Its widgets, if it has any, hang on its top-level window's client widget (PlaceHostedWidgets).
+  } else if (!w->frame) {
+    return;
+  } else if (DrawsOwnFrame(w)) {
     // A window that draws its own frame has no limits for the window manager (it may have had some framed).
-    if (!w->child && (w->frame->minimumSize() != QSize(0, 0) ||
-                      w->frame->maximumSize() != QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX))) {
-      w->frame->setMinimumSize(0, 0);
-      w->frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    }
-    w->frame->setGeometry(w->bounds.Left, w->bounds.Top, std::max(w->child ? 0 : 1, w->bounds.Width()),
-                          std::max(w->child ? 0 : 1, w->bounds.Height()));
+    ClearSizeLimits(w->frame);
+    w->frame->setGeometry(w->bounds.Left, w->bounds.Top, std::max(1, w->bounds.Width()), std::max(1, w->bounds.Height()));
     if (w->clientWidget)
       w->clientWidget->setGeometry(w->client.Left, w->client.Top, std::max(0, w->client.Width()),
                                    std::max(0, w->client.Height()));
@@ -563,6 +578,7 @@ void SyncWidgets(TWnd* w) {
   if (w->child) ResizeBuffers(w->paint, TSize(), TSize());
   else ResizeBuffers(w->paint, TSize(w->bounds.Width(), w->bounds.Height()), TSize(w->client.Width(), w->client.Height()));
   RefreshWindowDCs();
+  PlaceHostedWidgets(RootOf(w));
 }
 
 // Z-order of top-level windows: topmost ones first, then the others, most recently raised first.
@@ -1035,11 +1051,17 @@ char32_t CharOfKey(Word vk) {
 
 QWidget* WindowFrameWidget(HWND wnd) {
   TWnd* w = W(wnd);
+  if (w) MakeWidgets(w);
   return w ? w->frame.data() : nullptr;
 }
 QWidget* WindowClientWidget(HWND wnd) {
   TWnd* w = W(wnd);
+  if (w) MakeWidgets(w);
   return w ? w->clientWidget.data() : nullptr;
+}
+bool WindowHasWidgets(HWND wnd) {
+  TWnd* w = W(wnd);
+  return w && w->frame;
 }
 HWND WidgetWindow(const QWidget* widget) {
   for (const QWidget* q = widget; q; q = q->parentWidget())
@@ -1175,7 +1197,7 @@ bool ShownInRoot(const TWnd* w) {
 }
 
 // Whether a child window's pixels hide its parent's and lower siblings' there.
-bool Covers(const TWnd* c) { return c && c->child && (c->style & WS_VISIBLE) && c->frame && !c->bounds.IsEmpty(); }
+bool Covers(const TWnd* c) { return c && c->child && (c->style & WS_VISIBLE) && c->drawn && !c->bounds.IsEmpty(); }
 
 // What a child covers, in its parent's client coordinates moved by offset:
 // its rectangle, or the shape its window region gives it.
@@ -1208,7 +1230,7 @@ void ExposePart(TWnd* c, const TRect& part) {
 // A child window now shows all of itself anew (shown, moved, raised,
 // reshaped, given to another parent): it and its children paint again.
 void Expose(TWnd* w) {
-  if (!w || !w->child || !w->frame || !ShownInRoot(w)) return;
+  if (!w || !w->child || !w->drawn || !ShownInRoot(w)) return;
   Prefill(w, OnSurface(w, TRect(0, 0, w->bounds.Width(), w->bounds.Height())));
   RedrawWindow(w->handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
@@ -1236,6 +1258,120 @@ void Uncover(TWnd* w, const TRect& place) {
     TRect part;
     if (below && Covers(s) && IntersectRect(part, place, s->bounds)) ExposePart(s, part);
   }
+}
+
+// Whether a child window shows all of its rectangle: nothing covers it, no
+// parent's client area cuts it and no window region shapes it or a parent.
+bool ShowsWhole(const TWnd* w) {
+  if (w->region) return false;
+  for (const TWnd* x = w; x->child;) {
+    const TWnd* p = W(x->parent);
+    if (!p) return false;
+    TRect inside;
+    if ((p->child && p->region) || !IntersectRect(inside, x->bounds, TRect(0, 0, p->client.Width(), p->client.Height())) ||
+        inside != x->bounds)
+      return false;
+    for (HWND h : p->children) {
+      if (h == x->handle) break;
+      const TWnd* s = W(h);
+      if (Covers(s) && IntersectRect(inside, s->bounds, x->bounds)) return false;
+    }
+    x = p;
+  }
+  return true;
+}
+
+// A child window's widgets hang on its top-level window's client widget, at
+// its place there, shaped to what it shows of its rectangle (so that a Qt
+// widget living in it never shows over a window above it) and shown while it
+// shows on its top-level window.
+void PlaceHosted(TWnd* w) {
+  TWnd* root = RootOf(w);
+  if (!root || !root->clientWidget || !w->frame) return;
+  QWidget* frame = w->frame;
+  if (frame->parentWidget() != root->clientWidget) {
+    frame->setParent(root->clientWidget);
+    if (w->clientWidget) w->clientWidget->show();
+  }
+  ClearSizeLimits(frame);
+  const TPoint at = WindowOrigin(w) - ClientOrigin(root);
+  const QRect g(at.X, at.Y, w->bounds.Width(), w->bounds.Height());
+  if (frame->geometry() != g) frame->setGeometry(g);
+  const QRect c(w->client.Left, w->client.Top, std::max(0, w->client.Width()), std::max(0, w->client.Height()));
+  if (w->clientWidget && w->clientWidget->geometry() != c) w->clientWidget->setGeometry(c);
+  bool shown = ShownInRoot(w);
+  if (w->region) {
+    // Shaped by its own region, as a top-level window is.
+    if (w->maskedBy != w->region) ApplyWidgetMask(w->handle, frame, w->region);
+    w->maskedBy = w->region;
+  } else {
+    QRegion mask;
+    if (shown && !ShowsWhole(w)) {
+      TRegionData part = ClipToShown(w, gdi_detail::RectRegion(Bounds(at.X, at.Y, g.width(), g.height())));
+      part.Offset(-at.X, -at.Y);
+      mask = RegionToQRegion(part);
+      // Showing none of itself, it shows no widget.
+      if (mask.isEmpty()) shown = false;
+    }
+    if (w->maskedBy || frame->mask() != mask) {
+      // Qt learns what a changed shape hides of the widget below only as the widget shows anew.
+      frame->hide();
+      if (mask.isEmpty()) frame->clearMask();
+      else frame->setMask(mask);
+    }
+    w->maskedBy = nullptr;
+  }
+  if (frame->isHidden() == shown) frame->setVisible(shown);
+}
+
+// Places the widgets of the top-level window's child windows that have some.
+void PlaceHostedWidgets(TWnd* root) {
+  if (!root || gHosted.empty()) return;
+  for (HWND h : std::vector<HWND>(gHosted))
+    if (TWnd* c = W(h); c && RootOf(c) == root) PlaceHosted(c);
+}
+
+// The widget that takes a window's keyboard, input method and cursor: its own
+// client widget, or for a child window without one its top-level window's.
+QWidget* InputWidgetOf(TWnd* w) {
+  if (!w) return nullptr;
+  if (w->clientWidget) return w->clientWidget;
+  TWnd* root = RootOf(w);
+  return root ? root->clientWidget.data() : nullptr;
+}
+
+// A window's client widget takes text from input methods as the window allows;
+// a top-level window's does so for the child that has the focus while that
+// child has no widgets of its own.
+void ApplyInputMethod(TWnd* w) {
+  if (!w) return;
+  if (!w->clientWidget) {
+    if (TWnd* root = RootOf(w); root && root != w) ApplyInputMethod(root);
+    return;
+  }
+  const TWnd* f = W(gFocus);
+  const TWnd* rule = !w->child && f && f->child && !f->clientWidget && RootOf(const_cast<TWnd*>(f)) == w ? f : w;
+  w->clientWidget->setAttribute(Qt::WA_InputMethodEnabled, !rule->inputMethodDisabled);
+}
+
+// Gives a window its Qt widgets.
+void MakeWidgets(TWnd* w) {
+  if (w->frame || !w->drawn) return;
+  if (w->child) {
+    TWnd* root = RootOf(w);
+    if (!root || !root->clientWidget) return;
+    w->frame = new TFrameWidget(w->handle, root->clientWidget);
+    w->clientWidget = new TClientWidget(w->handle, w->frame);
+    w->frame->hide();
+    gHosted.push_back(w->handle);
+    PlaceHosted(w);
+  } else {
+    w->frame = new TFrameWidget(w->handle, nullptr);
+    w->clientWidget = new TClientWidget(w->handle, w->frame);
+    w->frame->setWindowTitle(QString::fromStdString(w->caption));
+    ApplyTopLevelFlags(w);
+  }
+  ApplyInputMethod(w);
 }
 
 // A child changed its place among its siblings: it shows all of itself anew,
@@ -1330,10 +1466,64 @@ TRegionData ClipToShown(const TWnd* w, TRegionData vis, bool ownRegion) {
 
 }  // namespace
 
+namespace {
+// While a top-level window's client widget paints, what the windows on its
+// buffer ask it to show anew is gathered instead (PaintClientFromBuffer).
+TUpdateGathering gGathering;
+
+void UpdateRootWidget(TWnd* root, TRect part) {
+  if (!root->clientWidget || part.IsEmpty()) return;
+  if (gGathering.root == root->handle && gGathering.into) {
+    UnionRect(*gGathering.into, *gGathering.into, part);
+    return;
+  }
+  root->clientWidget->update(RectToQRect(part));
+}
+}  // namespace
+
+std::vector<HWND> ChildWindowsToPaint(HWND wnd) {
+  std::vector<HWND> due;
+  TWnd* top = W(wnd);
+  if (!top || !top->drawn) return due;
+  // Parents before their children, the lowest sibling first, as the screen shows them.
+  std::vector<const TWnd*> stack{top};
+  while (!stack.empty()) {
+    const TWnd* x = stack.back();
+    stack.pop_back();
+    if (x != top && (x->paint.needsPaint || x->paint.frameDirty)) due.push_back(x->handle);
+    for (HWND h : x->children)
+      if (const TWnd* c = W(h); c && c->drawn && (c->style & WS_VISIBLE)) stack.push_back(c);
+  }
+  return due;
+}
+
+TUpdateGathering GatherWidgetUpdates(TUpdateGathering next) {
+  const TUpdateGathering was = gGathering;
+  gGathering = next;
+  return was;
+}
+
 void UpdateWidgetOf(HWND wnd, const TRect* clientRect, bool frame) {
   TWnd* w = W(wnd);
   if (!w) return;
+  if (w->child && !w->frame) {
+    // It shows on its top-level window's client widget.
+    TWnd* root = RootOf(w);
+    if (!root) return;
+    TRect part = TRect(0, 0, w->bounds.Width(), w->bounds.Height());
+    if (!frame) {
+      TRect c = clientRect ? *clientRect : TRect(0, 0, w->client.Width(), w->client.Height());
+      OffsetRect(c, w->client.Left, w->client.Top);
+      IntersectRect(part, c, w->client);
+    }
+    UpdateRootWidget(root, OnSurface(w, part));
+    return;
+  }
   if (frame && w->frame) w->frame->update();
+  if (!w->child && gGathering.root == wnd) {
+    UpdateRootWidget(w, clientRect ? *clientRect : TRect(0, 0, w->client.Width(), w->client.Height()));
+    return;
+  }
   if (!w->clientWidget) return;
   if (clientRect)
     w->clientWidget->update(clientRect->Left, clientRect->Top, clientRect->Width(), clientRect->Height());
@@ -1379,15 +1569,10 @@ HWND CreateWindowEx(const TCreateWindowParams& params) {
     RaiseTopLevel(w);
   }
   Pump();  // made with the first window, so that it hears the application's events from the start
-  if (!w->messageOnly && QApplication::instance()) {
-    QWidget* parentWidget = w->child ? W(w->parent)->clientWidget.data() : nullptr;
-    w->frame = new TFrameWidget(h, parentWidget);
-    w->clientWidget = new TClientWidget(h, w->frame);
-    if (!w->child) {
-      w->frame->setWindowTitle(QString::fromStdString(w->caption));
-      ApplyTopLevelFlags(w);
-    }
-  }
+  // A child window draws on its top-level window's buffer, whose widget shows
+  // it and takes its input; it has widgets of its own only when asked for them.
+  w->drawn = !w->messageOnly && QApplication::instance();
+  if (!w->child) MakeWidgets(w);
   SendMessage(h, WM_NCCREATE, 0, 0);
   if (!W(h)) return nullptr;
   RecalcClient(w);
@@ -1437,9 +1622,12 @@ BOOL DestroyWindow(HWND wnd) {
                 gTimers.end());
   DropQueued(wnd);
   DropWindowDCs(wnd);
+  std::erase(gHosted, wnd);
   if (w->child) {
     Uncover(w, w->bounds);
+    TWnd* root = RootOf(W(w->parent));
     if (TWnd* p = W(w->parent)) std::erase(p->children, wnd);
+    PlaceHostedWidgets(root);
   } else {
     std::erase(gTopLevels, wnd);
   }
@@ -1904,7 +2092,7 @@ BOOL ShowWindow(HWND wnd, int cmdShow) {
     w = W(wnd);
     if (!w) return was;
   }
-  if (w->frame) {
+  if (w->frame && !w->child) {
     if (show) {
       SyncWidgets(w);
       w->frame->show();
@@ -1913,6 +2101,7 @@ BOOL ShowWindow(HWND wnd, int cmdShow) {
       w->frame->hide();
     }
   }
+  PlaceHostedWidgets(RootOf(w));
   if (!show) {
     if (gFocus && (gFocus == wnd || IsChild(wnd, gFocus))) {
       HWND next = w->child ? w->parent : nullptr;
@@ -1979,11 +2168,22 @@ HWND SetParent(HWND wnd, HWND newParent) {
   w->child = np && (w->style & WS_CHILD);
   if (w->child) np->children.insert(np->children.begin(), wnd);
   else gTopLevels.insert(gTopLevels.begin(), wnd);
-  if (w->frame) {
-    const bool vis = w->style & WS_VISIBLE;
-    w->frame->setParent(w->child ? np->clientWidget.data() : nullptr);
-    if (!w->child) ApplyTopLevelFlags(w);
+  if (w->child) {
+    // Its widgets, if any, go to the new top-level window's client widget.
+    if (w->frame && std::find(gHosted.begin(), gHosted.end(), wnd) == gHosted.end()) gHosted.push_back(wnd);
     SyncWidgets(w);
+  } else if (!w->frame) {
+    MakeWidgets(w);
+    if (w->frame && (w->style & WS_VISIBLE)) w->frame->show();
+  } else {
+    std::erase(gHosted, wnd);
+    const bool vis = w->style & WS_VISIBLE;
+    w->maskedBy = nullptr;
+    w->frame->clearMask();
+    w->frame->setParent(nullptr);
+    if (w->clientWidget) w->clientWidget->show();
+    ApplyTopLevelFlags(w);
+    ApplyWidgetMask(wnd, w->frame.data(), w->region);
     if (vis) w->frame->show();
   }
   RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
@@ -2054,7 +2254,7 @@ BOOL SetWindowPos(HWND wnd, HWND insertAfter, int x, int y, int cx, int cy, UINT
       list.insert(it == list.end() ? list.end() : it + 1, wnd);
     }
     restacked = list != before;
-    if (w->frame) {
+    if (w->frame && !w->child) {
       if (insertAfter == HWND_BOTTOM) w->frame->lower();
       else w->frame->raise();
     }
@@ -2179,7 +2379,9 @@ int SetWindowRgn(HWND wnd, HRGN rgn, BOOL redraw) {
   if (w->region) FreeRegion(w->region);
   w->region = rgn;
   if (rgn) Uncover(w, w->bounds);  // the parent shows through where the region leaves out
-  ApplyWidgetMask(wnd, w->frame.data(), rgn);
+  w->maskedBy = nullptr;
+  if (w->child) PlaceHostedWidgets(RootOf(w));
+  else ApplyWidgetMask(wnd, w->frame.data(), rgn);
   Expose(w);
   RefreshWindowDCs();
   if (redraw) InvalidateRect(wnd, nullptr, true);
@@ -2245,7 +2447,10 @@ HWND SetFocus(HWND wnd) {
   if (old && W(old)) SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(wnd), 0);
   if (gFocus != wnd) return old;  // the loser moved the focus elsewhere
   if (wnd && W(wnd)) {
-    if (QWidget* c = WindowClientWidget(wnd)) c->setFocus(Qt::OtherFocusReason);
+    if (QWidget* c = InputWidgetOf(W(wnd))) {
+      ApplyInputMethod(W(wnd));
+      c->setFocus(Qt::OtherFocusReason);
+    }
     SendMessage(wnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
   }
   return old;
@@ -2257,7 +2462,7 @@ void SetWindowInputMethodEnabled(HWND wnd, bool enabled) {
   TWnd* w = W(wnd);
   if (!w) return;
   w->inputMethodDisabled = !enabled;
-  if (w->clientWidget) w->clientWidget->setAttribute(Qt::WA_InputMethodEnabled, enabled);
+  if (w->clientWidget || wnd == gFocus) ApplyInputMethod(w);
 }
 
 bool IsWindowInputMethodEnabled(HWND wnd) {
@@ -2750,8 +2955,10 @@ void ApplyCursorToWidgets(HCURSOR cursor) {
     }
   QCursor qc = found ? QCursor(shape) : CustomCursor(cursor);
   if (!cursor) qc = QCursor(Qt::BlankCursor);
-  if (TWnd* w = W(gMouseWnd); w && w->clientWidget) w->clientWidget->setCursor(qc);
-  if (TWnd* w = W(gMouseWnd); w && w->frame) w->frame->setCursor(qc);
+  TWnd* w = W(gMouseWnd);
+  if (w && !w->frame) w = RootOf(w);  // it shows on its top-level window's widget
+  if (w && w->clientWidget) w->clientWidget->setCursor(qc);
+  if (w && w->frame) w->frame->setCursor(qc);
 }
 
 // ---------------------------------------------------------------------------

@@ -9,8 +9,11 @@
 
 // The frame widget of a window (its whole rectangle, non-client area included)
 // and the client widget inside it; nullptr for message windows and unknown handles.
+// A child window draws without widgets of its own until these are asked for:
+// then it gets them, for Qt widgets to live in.
 QWidget* WindowFrameWidget(HWND wnd);
 QWidget* WindowClientWidget(HWND wnd);
+bool WindowHasWidgets(HWND wnd);
 // The window a widget of ours belongs to, or nullptr.
 HWND WidgetWindow(const QWidget* widget);
 

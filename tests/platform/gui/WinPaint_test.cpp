@@ -2,6 +2,9 @@
 // own client coordinates, and a child outside the area stays valid.
 #include "WinTestSupport.h"
 
+#include "platform/gui/Graphics.h"
+#include "platform/gui/StdCtrls.h"
+
 namespace {
 
 TEST_F(WinTest, RedrawWithAllChildrenInvalidatesOnlyEachChildsShare) {
@@ -327,4 +330,55 @@ TEST_F(WinTest, TheWholePictureOfAFramedWindowHasItsOwnNonClientPart) {
   EXPECT_EQ(changed, 0);
   EXPECT_EQ(first->Canvas()->Pixels(client.X + 5, client.Y + 5), clRed);
   EXPECT_EQ(first->Canvas()->Pixels(framed.Width() / 2, client.Y / 2), TColor(GetSysColor(COLOR_BTNFACE))) << "the caption band";
+}
+
+// A child window draws on its form's buffer without Qt widgets of its own; a
+// text widget that lives in one (a memo's) shows where the window shows and
+// only there: beside a window above it, not over it, and wherever its parent
+// moves it or hides it. A child's picture is its part of the form's buffer.
+TEST_F(WinTest, AMemosTextShowsOnlyWhereItsWindowShows) {
+  Form->SetColor(clWhite);
+  TProbe* host = AddProbe(Form, "Host", 10, 10, 200, 100);
+  host->PaintColor = clWhite;
+  auto* memo = new TMemo(Form);
+  memo->SetBounds(5, 5, 190, 90);
+  memo->SetParent(host);
+  String text;
+  for (int i = 0; i < 8; ++i) text += "MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM\r\n";
+  memo->SetText(text);
+  TProbe* cover = AddProbe(Form, "Cover", 110, 0, 150, 120);
+  cover->PaintColor = clLime;
+  cover->BringToFront();
+  ShowForm();
+  auto dark = [&](TRect area) {
+    TBitmap shot;
+    shot.SetPixelFormat(pf32bit);
+    shot.SetSize(Form->Width(), Form->Height());
+    EXPECT_TRUE(PrintWindow(Form->Handle(), shot.Canvas()->Handle(), PW_CLIENTONLY));
+    int n = 0;
+    for (int y = area.Top; y < area.Bottom; ++y)
+      for (int x = area.Left; x < area.Right; ++x) {
+        const TColor c = ColorToRGB(shot.Canvas()->Pixels(x, y));
+        if (GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100) ++n;
+      }
+    return n;
+  };
+  const TRect beside(15, 15, 110, 105), under(110, 15, 205, 105);
+  EXPECT_GT(dark(beside), 0) << "the text beside the window above";
+  EXPECT_EQ(dark(under), 0) << "no text over the window above";
+  TBitmap part(150, 120);
+  EXPECT_TRUE(PrintWindow(cover->Handle(), part.Canvas()->Handle(), PW_CLIENTONLY));
+  EXPECT_EQ(ColorToRGB(part.Canvas()->Pixels(75, 60)), ColorToRGB(clLime)) << "a child's own picture";
+
+  cover->SetVisible(false);
+  Pump();
+  EXPECT_GT(dark(under), 0) << "uncovered";
+  host->SetLeft(60);
+  host->SetTop(90);
+  Pump();
+  EXPECT_EQ(dark(TRect(15, 15, 60, 90)), 0) << "moved away with its parent";
+  EXPECT_GT(dark(TRect(70, 100, 250, 190)), 0) << "moved with its parent";
+  host->SetVisible(false);
+  Pump();
+  EXPECT_EQ(dark(TRect(0, 0, Form->ClientWidth(), Form->ClientHeight())), 0) << "hidden with its parent";
 }
