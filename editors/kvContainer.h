@@ -625,6 +625,8 @@ class TkvCustomPopupWindow : public TkvPopupWindow {
   virtual void DoClosing();
   virtual void DoShowed();
   virtual void DoShowing();
+  // A descendant's view info (C++ reaches no descendant's GetViewInfoClass from the constructor).
+  TkvCustomPopupWindow(TControl* APopupOwner, std::unique_ptr<TkvContainerViewInfo> AViewInfo);
   virtual void StyleChanged(TObject* Sender) { (void)Sender; }
   virtual TClass GetViewInfoClass() const { return TkvContainerViewInfo::StaticClass(); }
   virtual void PopupMouseEnter(TControl* AControl) { (void)AControl; }

@@ -417,12 +417,14 @@ bool IsHotTrackAllowed(TControl* AControl) {
 // ---------------------------------------------------------------------------
 
 TkvCustomPopupWindow::TkvCustomPopupWindow(TControl* APopupOwner)
-    : TkvPopupWindow(APopupOwner), fPopupOwner(APopupOwner) {
+    : TkvCustomPopupWindow(APopupOwner, std::make_unique<TkvContainerViewInfo>()) {}
+
+TkvCustomPopupWindow::TkvCustomPopupWindow(TControl* APopupOwner, std::unique_ptr<TkvContainerViewInfo> AViewInfo)
+    : TkvPopupWindow(APopupOwner), fPopupOwner(APopupOwner), fViewInfo(std::move(AViewInfo)) {
   SetFormStyle(fsNormal);
   SetVisible(false);
   fStyle.reset(TkvContainerStyle::StaticClass()->Create(this, false, nullptr, cssNormal));
   fStyle->SetOnChanged(TNotifyEvent(this, &TkvCustomPopupWindow::StyleChanged));
-  fViewInfo = std::make_unique<TkvContainerViewInfo>();
   SetKeyPreview(true);
 }
 

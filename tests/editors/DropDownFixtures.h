@@ -1,0 +1,82 @@
+// Fixtures of the drop-down tests: a drop-down edit whose content size and
+// openability a test sets and whose events are logged, on a shown form with
+// fixed metrics and one monitor.
+#pragma once
+
+#include <vector>
+
+#include "editors/kvDropDownEdit.h"
+#include "foundation/qzThemeManager.h"
+#include "foundation/qzUxTheme.h"
+#include "platform/gui/UxTheme.h"
+#include "tests/editors/ContainerFixtures.h"
+
+class TTestDropDownEdit : public TkvCustomDropDownEdit {
+ public:
+  explicit TTestDropDownEdit(TComponent* AOwner, bool AIsInplace = false) : TkvCustomDropDownEdit(AOwner, AIsInplace) {}
+  bool Openable = true;
+  TSize Content{120, 80};
+  bool CanOpenPopup() override { return Openable; }
+  void GetPopupContentSize(TSize& ASize) override { ASize = Content; }
+};
+
+class DropDownTest : public ContainerWindowTest {
+ protected:
+  void SetUp() override {
+    ContainerWindowTest::SetUp();
+    Metrics.SetMetric(SM_CYHSCROLL, 16);
+    Metrics.SetMetric(SM_CXVSCROLL, 16);
+    Metrics.SetMetric(SM_CYSIZE, 18);
+    Metrics.SetMonitors({TMonitorInfo{TRect(0, 0, 800, 600), TRect(0, 0, 800, 570), true}});
+    SetSystemMetricsService(&Metrics);
+  }
+  void TearDown() override {
+    while (OpenPopupCount() > 0) OpenPopup(0)->ClosePopup();
+    ContainerWindowTest::TearDown();
+    SetSystemMetricsService(nullptr);
+    if (fThemed) {
+      qzThemeManagerFinalization();
+      SetThemeService(nullptr);
+      qzUxThemeInitialization();
+      qzThemeManagerInitialization();
+    }
+  }
+  // Themes on through the recording service, as a system with visual styles has them.
+  void UseThemes() {
+    qzThemeManagerFinalization();
+    SetThemeService(&Themes);
+    TOSVersionInfo v;
+    v.dwMajorVersion = 5;
+    v.dwMinorVersion = 1;
+    BindUxTheme(v);
+    qzThemeManagerInitialization();
+    fThemed = true;
+  }
+  TTestDropDownEdit* AddEdit(int x, int y, int w = 120) {
+    auto* e = new TTestDropDownEdit(Form);
+    e->SetBounds(x, y, w, 21);
+    e->SetParent(Form);
+    return e;
+  }
+  // Opens the popup as a click on the button would: the request is posted and handled.
+  static void Open(TkvCustomDropDownEdit* AEdit) {
+    AEdit->SetDroppedDown(true);
+    Pump();
+  }
+  static bool IsOpen(TkvCustomDropDownEdit* AEdit) { return AEdit->DroppedDown(); }
+  void Log(TkvCustomDropDownEdit* AEdit) {
+    TkvCustomDropDownEditProperties* p = AEdit->DropDownProperties();
+    p->SetOnInitPopup(TNotifyEvent::Function([this](TObject*) { Events.push_back("InitPopup"); }, this));
+    p->SetOnPopup(TNotifyEvent::Function([this](TObject*) { Events.push_back("Popup"); }, this));
+    p->SetOnCloseUp(TNotifyEvent::Function([this](TObject*) { Events.push_back("CloseUp"); }, this));
+    p->SetOnPopupClosed(TkvEditPopupClosedEvent::Function(
+        [this](TObject*, Integer AReason) { Events.push_back("Closed " + IntToStr(AReason)); }, this));
+  }
+
+  TSystemMetricsService Metrics;
+  TRecordingThemeService Themes;
+  std::vector<String> Events;
+
+ private:
+  bool fThemed = false;
+};
