@@ -549,6 +549,13 @@ void TkvCustomDropDownEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
+  if (Key == VK_TAB && !alt && !Shift.Contains(ssCtrl) && HasPopupWindow() &&
+      ActiveDropDownProperties()->PostPopupValueOnTab()) {
+    // The value is taken and the Tab stays in the editor.
+    CloseDropDown(pcrTab);
+    Key = 0;
+    return;
+  }
   if (!alt && (Key == VK_RETURN || Key == VK_ESCAPE) && HasPopupWindow()) {
     // The character message of the same key must do nothing.
     SetClosePopupKeyPending(true);
@@ -725,7 +732,7 @@ bool TkvCustomDropDownEdit::RefreshContainer(const TPoint& P, TkvMouseButtonCode
       HasPopupWindow() && vi && vi->ButtonPressed && vi->PressedButtonIndex < 0)
     CloseDropDown(pcrUnknown);
   if (!alive) return result;
-  if (!(AIsMouseEvent && AButton == mbcLeft && AShift.Contains(ssLeft))) UpdateHotWhilePopupOpen();
+  if (AIsMouseEvent && !(AButton == mbcLeft && AShift.Contains(ssLeft))) UpdateHotWhilePopupOpen();
   if (fPopupLookAndFeel) fPopupLookAndFeel->CheckChanges();
   return result;
 }

@@ -11,9 +11,29 @@
 #include "platform/gui/UxTheme.h"
 #include "tests/editors/ContainerFixtures.h"
 
+// Lookup data that shows its items in a list box in the popup.
+class TListLookupData : public TkvCustomTextEditLookupData {
+  DECLARE_CLASS(TListLookupData, TkvCustomTextEditLookupData)
+ public:
+  explicit TListLookupData(IkvTextEditLookupDataOwner* AOwner) : TkvCustomTextEditLookupData(AOwner) {}
+  TComponentClass GetListBoxClass() const override { return TkvCustomEditListBox::StaticClass(); }
+};
+inline IMPLEMENT_CLASS(TListLookupData)
+
+class TListDropDownProperties : public TkvCustomDropDownEditProperties {
+  DECLARE_CLASS(TListDropDownProperties, TkvCustomDropDownEditProperties)
+ public:
+  explicit TListDropDownProperties(TPersistent* AOwner) : TkvCustomDropDownEditProperties(AOwner) {}
+  TClass GetLookupDataClass() const override { return TListLookupData::StaticClass(); }
+};
+inline IMPLEMENT_CLASS(TListDropDownProperties)
+
 class TTestDropDownEdit : public TkvCustomDropDownEdit {
  public:
-  explicit TTestDropDownEdit(TComponent* AOwner, bool AIsInplace = false) : TkvCustomDropDownEdit(AOwner, AIsInplace) {}
+  explicit TTestDropDownEdit(TComponent* AOwner, bool AIsInplace = false)
+      : TkvCustomDropDownEdit(AOwner, AIsInplace, TListDropDownProperties::StaticClass()) {}
+  TTestDropDownEdit(TComponent* AOwner, bool AIsInplace, TkvCustomEditPropertiesClass APropertiesClass)
+      : TkvCustomDropDownEdit(AOwner, AIsInplace, APropertiesClass) {}
   bool Openable = true;
   TSize Content{120, 80};
   bool CanOpenPopup() override { return Openable; }

@@ -1,0 +1,357 @@
+// The drop-down edit driven by keys and clicks through the platform's input
+// boundary: which reason each road closes the popup with, whether the list's
+// item is taken or the text kept, the order of the events and of the
+// immediate post, a withdrawn show request, the size remembered per host, a
+// click on the button of an open popup, hints, forwarded characters and the
+// properties' own rules.
+#include "tests/editors/DropDownFixtures.h"
+
+#include "platform/gui/Messages.h"
+#include "platform/gui/Overlay.h"
+
+namespace {
+
+// A drop-down over three lookup items, on a form with a second control to tab to.
+class DropDownEditTest : public DropDownTest {
+ protected:
+  void SetUp() override {
+    DropDownTest::SetUp();
+    Other = AddContainer(20, 200, 120, 21);
+    ShowForm();
+    MakeEdit();
+  }
+  // A fresh editor with the focus, its events logged.
+  void MakeEdit() {
+    delete Edit;
+    Edit = AddEdit(20, 20);
+    TStrings* items = Edit->DropDownProperties()->LookupItems();
+    items->Add("Anna");
+    items->Add("Berta");
+    items->Add("Carl");
+    Edit->SetFocus();
+    Pump();
+    Log(Edit);
+    Events.clear();
+  }
+  String Text() { return Edit->Text(); }
+
+  TTestDropDownEdit* Edit = nullptr;
+  TTestContainer* Other = nullptr;
+};
+
+// One input step of a sequence.
+struct TStep {
+  Word Key = 0;
+  Word Modifier = 0;  // VK_MENU, VK_SHIFT ... or 0
+};
+
+TEST_F(DropDownEditTest, KeysCloseThePopupForTheirReasonAndTakeOrKeepTheItem) {
+  struct Case {
+    const char* name;
+    std::vector<TStep> steps;
+    bool postOnTab;
+    int reason;  // -1: still open
+    const char* text;
+  } cases[] = {
+      {"F4 opens, two Downs, F4 takes", {{VK_F4}, {VK_DOWN}, {VK_DOWN}, {VK_F4}}, false, pcrClose, "Berta"},
+      {"Alt+Down opens, Alt+Up takes", {{VK_DOWN, VK_MENU}, {VK_DOWN}, {VK_UP, VK_MENU}}, false, pcrClose, "Anna"},
+      {"Enter takes", {{VK_F4}, {VK_DOWN}, {VK_DOWN}, {VK_DOWN}, {VK_RETURN}}, false, pcrEnter, "Carl"},
+      {"Escape keeps the text", {{VK_F4}, {VK_DOWN}, {VK_ESCAPE}}, false, pcrCancel, ""},
+      {"Tab with PostPopupValueOnTab takes", {{VK_F4}, {VK_DOWN}, {VK_TAB}}, true, pcrTab, "Anna"},
+      {"Tab without it leaves: nothing taken", {{VK_F4}, {VK_DOWN}, {VK_TAB}}, false, pcrUnknown, ""},
+      {"Down alone moves the list, the popup stays", {{VK_F4}, {VK_DOWN}}, false, -1, ""},
+  };
+  for (const Case& c : cases) {
+    MakeEdit();
+    Edit->DropDownProperties()->SetPostPopupValueOnTab(c.postOnTab);
+    for (const TStep& s : c.steps)
+      if (s.Modifier)
+        KeyWith(s.Modifier, s.Key);
+      else if (s.Key == VK_TAB && c.postOnTab)
+        // The key as the inner edit receives it once it asks for Tab.
+        SendMessage(Edit->InnerControl()->Handle(), WM_KEYDOWN, VK_TAB, 0);
+      else
+        Key(s.Key);
+    if (c.reason < 0) {
+      EXPECT_TRUE(IsOpen(Edit)) << c.name;
+      Edit->CloseDropDown(pcrCancel);
+      Pump();
+      continue;
+    }
+    EXPECT_FALSE(IsOpen(Edit)) << c.name;
+    EXPECT_EQ(int(Edit->CloseReason()), c.reason) << c.name;
+    EXPECT_EQ(Text(), c.text) << c.name;
+    ASSERT_FALSE(Events.empty()) << c.name;
+    EXPECT_EQ(Events.back(), "CloseUp") << c.name;
+    if (c.postOnTab) {
+      EXPECT_TRUE(Edit->Focused()) << "the Tab stays in the editor";
+    }
+  }
+}
+
+TEST_F(DropDownEditTest, TheEventsComeInOrderAndTheCharacterOfTheClosingKeyDoesNothing) {
+  Key(VK_F4);
+  EXPECT_EQ(Events, (std::vector<String>{"InitPopup", "Popup"}));
+  Key(VK_DOWN);
+  // The Escape and Enter keys bring their characters; neither may reach the text.
+  Key(VK_ESCAPE, "\x1b");
+  EXPECT_EQ(Events, (std::vector<String>{"InitPopup", "Popup", "Closed 3", "CloseUp"}));
+  EXPECT_EQ(Text(), "");
+  EXPECT_FALSE(Edit->ClosePopupKeyPending()) << "the character message took the flag";
+  Events.clear();
+  Key(VK_F4);
+  Key(VK_DOWN);
+  Key(VK_RETURN, "\r");
+  EXPECT_EQ(Events, (std::vector<String>{"InitPopup", "Popup", "Closed 4", "CloseUp"}));
+  EXPECT_EQ(Text(), "Anna");
+  EXPECT_FALSE(IsOpen(Edit)) << "the character of Enter opened nothing";
+}
+
+TEST_F(DropDownEditTest, EnterThatTheEditRefusesClosesAsCancel) {
+  Edit->SetOnEditing(TkvEditEditingEvent::Function([](TObject*, bool& CanEdit) { CanEdit = false; }, this));
+  Key(VK_F4);
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  EXPECT_FALSE(IsOpen(Edit));
+  EXPECT_EQ(Edit->CloseReason(), pcrCancel);
+  EXPECT_EQ(Text(), "");
+}
+
+TEST_F(DropDownEditTest, AClickOnTheButtonOfAnOpenPopupClosesItAndLeavesItClosed) {
+  TkvCustomEditViewInfo* vi = Edit->EditViewInfo();
+  ASSERT_EQ(vi->ButtonsInfo.size(), 1u);
+  const TRect button = vi->ButtonsInfo[0]->Bounds;
+  const TPoint onButton = Edit->ClientToScreen(TPoint((button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2));
+  // The pointer rests on the button before each press, as a hand's does.
+  auto click = [&] {
+    MoveTo(onButton);
+    InputMouseButton(onButton, TInputButton::Left, true);
+    Pump();
+    InputMouseButton(onButton, TInputButton::Left, false);
+    Pump();
+  };
+  click();
+  ASSERT_TRUE(IsOpen(Edit)) << "a click on the button opens";
+  EXPECT_EQ(Events, (std::vector<String>{"InitPopup", "Popup"}));
+  EXPECT_TRUE(Edit->HotWhilePopupOpen());
+  click();
+  EXPECT_FALSE(IsOpen(Edit)) << "the second click closes and does not reopen";
+  EXPECT_EQ(Events, (std::vector<String>{"InitPopup", "Popup", "Closed 0", "CloseUp"}));
+  EXPECT_FALSE(Edit->HotWhilePopupOpen()) << "the release ends it";
+  click();
+  EXPECT_TRUE(IsOpen(Edit)) << "once closed, the next click opens again";
+}
+
+TEST_F(DropDownEditTest, ATypedCharacterOpensTheListWithImmediateDropDownOnly) {
+  Key('B', "B");
+  EXPECT_TRUE(IsOpen(Edit));
+  EXPECT_EQ(Events.front(), "InitPopup");
+  Key(VK_ESCAPE);
+  Edit->DropDownProperties()->SetImmediateDropDown(false);
+  Key('C', "C");
+  EXPECT_FALSE(IsOpen(Edit));
+}
+
+TEST_F(DropDownEditTest, AWithdrawnShowRequestEndsAsIfThePopupHadClosed) {
+  Edit->SetDroppedDown(true);
+  ASSERT_TRUE(Edit->IsPopupShowPending());
+  Edit->SetDroppedDown(true);
+  EXPECT_EQ(Events, (std::vector<String>{"InitPopup"})) << "a second request is not posted";
+  Edit->DiscardPendingPopupShow();
+  EXPECT_FALSE(Edit->IsPopupShowPending());
+  EXPECT_EQ(Events, (std::vector<String>{"InitPopup", "Closed 0", "CloseUp"})) << "OnCloseUp without OnPopup";
+  EXPECT_FALSE(Edit->PopupInitialized());
+  Pump();
+  EXPECT_FALSE(IsOpen(Edit)) << "nothing shows afterwards";
+}
+
+TEST_F(DropDownEditTest, APopupThatCannotOpenFiresInitPopupOnceAndShowsNothing) {
+  Edit->Openable = false;
+  Key(VK_F4);
+  EXPECT_FALSE(IsOpen(Edit));
+  EXPECT_EQ(Events, (std::vector<String>{"InitPopup"}));
+  EXPECT_FALSE(Edit->PopupInitialized());
+}
+
+TEST_F(DropDownEditTest, AnExceptionInOnInitPopupLeavesNothingInitialised) {
+  Edit->DropDownProperties()->SetOnInitPopup(
+      TNotifyEvent::Function([](TObject*) { throw EkvEditError("refused"); }, this));
+  EXPECT_THROW(Edit->SetDroppedDown(true), EkvEditError);
+  EXPECT_FALSE(Edit->PopupInitialized());
+  EXPECT_FALSE(Edit->IsPopupShowPending());
+}
+
+TEST_F(DropDownEditTest, NoHintShowsWhileThePopupIsOpen) {
+  THintInfo info;
+  EXPECT_EQ(Edit->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)), 0);
+  Open(Edit);
+  EXPECT_NE(Edit->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)), 0);
+  EXPECT_NE(Edit->InnerControl()->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)), 0)
+      << "nor over the inner edit";
+  Edit->CloseDropDown(pcrUnknown);
+  EXPECT_EQ(Edit->InnerControl()->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)), 0);
+}
+
+TEST_F(DropDownEditTest, TheForwardedCharacterArrivesWhole) {
+  Open(Edit);
+  TkvCustomEditPopupWindow* popup = Edit->PopupWindow();
+  std::vector<WPARAM> chars;
+  // The popup leaves the focus in the editor: the character goes to its inner edit.
+  HWND target = GetFocus();
+  ASSERT_EQ(target, Edit->InnerControl()->Handle());
+  WNDPROC saved = SetWindowProc(target, [&](HWND, UINT msg, WPARAM w, LPARAM) -> LRESULT {
+    if (msg == WM_CHAR) chars.push_back(w);
+    return 0;
+  });
+  PostMessage(popup->Handle(), KM_FORWARDCHAR, 0x20AC, 0);  // the euro sign: more than a byte
+  Pump();
+  SetWindowProc(target, std::move(saved));
+  EXPECT_EQ(chars, (std::vector<WPARAM>{0x20AC}));
+}
+
+// ---------------------------------------------------------------------------
+// Immediate post and the size memory
+// ---------------------------------------------------------------------------
+
+// A kind whose popup writes the value itself while it is open.
+class TPopupSetProperties : public TListDropDownProperties {
+  DECLARE_CLASS(TPopupSetProperties, TListDropDownProperties)
+ public:
+  explicit TPopupSetProperties(TPersistent* AOwner) : TListDropDownProperties(AOwner) {}
+  bool IsEditValueSetByPopup() override { return true; }
+};
+IMPLEMENT_CLASS(TPopupSetProperties)
+
+class InplaceDropDownTest : public DropDownTest {
+ protected:
+  void SetUp() override {
+    DropDownTest::SetUp();
+    ShowForm();
+  }
+  void TearDown() override {
+    delete Edit;
+    for (TkvCustomEditData* d : Data) delete d;
+    DropDownTest::TearDown();
+  }
+  void Make(TkvCustomEditPropertiesClass AClass = TListDropDownProperties::StaticClass()) {
+    Edit = new TTestDropDownEdit(Form, true, AClass);
+    Edit->SetParent(Form);
+    Edit->SetBounds(20, 20, 120, 21);
+    Edit->DropDownProperties()->LookupItems()->Add("Anna");
+    Edit->DropDownProperties()->LookupItems()->Add("Berta");
+    Log(Edit);
+    Edit->SetOnPostEditValue(TNotifyEvent::Function([this](TObject*) { Events.push_back("Post"); }, this));
+  }
+  void Activate(int AHost) {
+    Edit->Activate(Data[AHost]);
+    Pump();
+  }
+  TTestDropDownEdit* Edit = nullptr;
+  TkvCustomEditData* Data[2] = {nullptr, nullptr};
+};
+
+TEST_F(InplaceDropDownTest, TheImmediatePostComesBeforeTheClose) {
+  Make();
+  Edit->DropDownProperties()->SetImmediatePost(true);
+  Activate(0);
+  Events.clear();
+  Open(Edit);
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  EXPECT_EQ(Events, (std::vector<String>{"InitPopup", "Popup", "Post", "Closed 4", "CloseUp"}));
+  EXPECT_EQ(Edit->Text(), "Anna");
+}
+
+TEST_F(InplaceDropDownTest, APopupThatSetsTheValuePostsAfterTheCloseOnceValidated) {
+  Make(TPopupSetProperties::StaticClass());
+  Edit->DropDownProperties()->SetImmediatePost(true);
+  Activate(0);
+  Events.clear();
+  Open(Edit);
+  // What a calculator or a calendar writes while it is open.
+  Edit->SetText("typed");
+  Edit->SetModified(true);
+  Key(VK_ESCAPE);
+  EXPECT_EQ(Events, (std::vector<String>{"InitPopup", "Popup", "Closed 3", "CloseUp", "Post"}));
+  Events.clear();
+  Edit->DropDownProperties()->SetOnValidate(TkvEditValidateEvent::Function(
+      [](TObject*, Variant&, String& AText, bool& AError) {
+        AError = true;
+        AText = "no";
+      },
+      this));
+  Open(Edit);
+  Edit->SetText("refused");
+  Edit->SetModified(true);
+  EXPECT_THROW(Edit->CloseDropDown(pcrCancel), EkvEditValidationError);
+  EXPECT_FALSE(IsOpen(Edit)) << "the popup is closed when validation fails";
+  EXPECT_EQ(Events, (std::vector<String>{"InitPopup", "Popup", "Closed 3", "CloseUp"})) << "nothing posted";
+}
+
+TEST_F(InplaceDropDownTest, ThePopupSizeTheUserGaveIsKeptPerHost) {
+  Make();
+  TkvCustomDropDownEditProperties* p = Edit->DropDownProperties();
+  p->SetPopupAutoSize(false);
+  p->SetPopupSizeable(true);
+  p->SetPopupSysPanelStyle(true);
+  p->SetPopupWidth(150);
+  p->SetPopupHeight(100);
+  Activate(0);
+  Open(Edit);
+  TkvCustomEditPopupWindow* popup = Edit->PopupWindow();
+  ASSERT_EQ(TSize(popup->Width(), popup->Height()), TSize(150, 100));
+  EXPECT_EQ(popup->EditViewInfo()->SizeGripCorner, pgcBottomRight);
+  const TRect grip = popup->EditViewInfo()->SizeGripRect;
+  const TPoint from = popup->ClientToScreen(TPoint((grip.Left + grip.Right) / 2, (grip.Top + grip.Bottom) / 2));
+  InputMouseMove(from);
+  InputMouseButton(from, TInputButton::Left, true);
+  Pump();
+  ASSERT_TRUE(PopupSizingState().Sizing);
+  const TPoint to(from.X + 30, from.Y + 20);
+  InputMouseMove(to);
+  Pump();
+  const TRect tracking = PopupSizingState().TrackingRect;
+  EXPECT_EQ(tracking, TRect(popup->Left(), popup->Top(), popup->Left() + 180, popup->Top() + 120));
+  // The dotted frame inverts every other pixel of the screen's layer; the
+  // single frame's tracking rectangle is two rings, the shadow band left out.
+  auto inverted = [](int x, int y) {
+    HDC screen = GetDC(GetDesktopWindow());
+    const COLORREF c = GetPixel(screen, x, y);
+    ReleaseDC(GetDesktopWindow(), screen);
+    return c == RGB(255, 255, 255);
+  };
+  auto ringDots = [&](int inset) {
+    return int(inverted(tracking.Left + inset, tracking.Top + inset)) +
+           int(inverted(tracking.Left + inset + 1, tracking.Top + inset));
+  };
+  EXPECT_EQ(ringDots(0), 1) << "the outer ring is drawn";
+  EXPECT_EQ(ringDots(1), 1) << "the inner ring is drawn";
+  EXPECT_EQ(ringDots(2), 0) << "two rings only";
+  InputMouseButton(to, TInputButton::Left, false);
+  Pump();
+  EXPECT_FALSE(PopupSizingState().Sizing);
+  EXPECT_TRUE(PopupSizingState().TrackingRect.IsEmpty());
+  EXPECT_EQ(ringDots(0) + ringDots(1), 0) << "erased by drawing it again";
+  EXPECT_EQ(TSize(popup->Width(), popup->Height()), TSize(180, 120));
+  EXPECT_TRUE(Edit->PopupUserSized());
+  Key(VK_ESCAPE);
+  auto* first = static_cast<TkvCustomDropDownEditData*>(Data[0]);
+  EXPECT_TRUE(first->HasStoredSize);
+  EXPECT_EQ(first->StoredPopupWidth, 180);
+  EXPECT_EQ(first->StoredPopupHeight, 120);
+  EXPECT_EQ(p->PopupWidth(), 150) << "in place the properties keep their size";
+  Edit->Deactivate();
+
+  Activate(1);
+  Open(Edit);
+  EXPECT_EQ(TSize(popup->Width(), popup->Height()), TSize(150, 100)) << "another host starts from the properties";
+  Key(VK_ESCAPE);
+  Edit->Deactivate();
+  Activate(0);
+  Open(Edit);
+  EXPECT_EQ(TSize(popup->Width(), popup->Height()), TSize(180, 120)) << "the first host's size comes back";
+  Key(VK_ESCAPE);
+  Edit->Deactivate();
+}
+
+}  // namespace
