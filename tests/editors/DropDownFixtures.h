@@ -17,6 +17,14 @@ class TListLookupData : public TkvCustomTextEditLookupData {
  public:
   explicit TListLookupData(IkvTextEditLookupDataOwner* AOwner) : TkvCustomTextEditLookupData(AOwner) {}
   TComponentClass GetListBoxClass() const override { return TkvCustomEditListBox::StaticClass(); }
+  // Fits a size to rows of RowHeight pixels, or refuses.
+  bool Refuse = false;
+  Integer RowHeight = 16;
+  bool AdjustListSize(TSize& ASize, Integer AMaxHeight) override {
+    if (Refuse) return false;
+    ASize.cy = std::min(ASize.cy, AMaxHeight) / RowHeight * RowHeight;
+    return true;
+  }
 };
 inline IMPLEMENT_CLASS(TListLookupData)
 
@@ -72,11 +80,21 @@ class DropDownTest : public ContainerWindowTest {
     qzThemeManagerInitialization();
     fThemed = true;
   }
+  // An editor whose popup has a single frame.
   TTestDropDownEdit* AddEdit(int x, int y, int w = 120) {
     auto* e = new TTestDropDownEdit(Form);
     e->SetBounds(x, y, w, 21);
     e->SetParent(Form);
+    e->ActiveEditStyle()->SetPopupBorderStyle(TkvEditPopupBorderStyle::epbsSingle);
     return e;
+  }
+  static TListLookupData* Lookup(TkvCustomDropDownEdit* AEdit) {
+    return static_cast<TListLookupData*>(AEdit->LookupData());
+  }
+  static TRect ScreenOwner(TkvCustomDropDownEdit* AEdit) {
+    const TRect r = AEdit->GetPopupOwnerBounds();
+    const TPoint tl = AEdit->Parent()->ClientToScreen(TPoint(r.Left, r.Top));
+    return TRect(tl.X, tl.Y, tl.X + r.Width(), tl.Y + r.Height());
   }
   // Opens the popup as a click on the button would: the request is posted and handled.
   static void Open(TkvCustomDropDownEdit* AEdit) {

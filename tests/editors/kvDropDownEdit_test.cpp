@@ -296,6 +296,7 @@ TEST_F(InplaceDropDownTest, ThePopupSizeTheUserGaveIsKeptPerHost) {
   p->SetPopupSysPanelStyle(true);
   p->SetPopupWidth(150);
   p->SetPopupHeight(100);
+  Lookup(Edit)->RowHeight = 1;  // any height is a whole number of rows
   Activate(0);
   Open(Edit);
   TkvCustomEditPopupWindow* popup = Edit->PopupWindow();
