@@ -488,6 +488,11 @@ void TCustomForm::FocusControl(TWinControl* Control) {
   if (!wasActive) SetFocus();
 }
 
+void TCustomForm::SetParent(TWinControl* AParent) {
+  if (AParent != Parent() && (AParent == nullptr || Parent() == nullptr) && HandleAllocated()) DestroyHandle();
+  TWinControl::SetParent(AParent);
+}
+
 void TCustomForm::SetFocus() {
   if (!fActive) {
     if (!Visible() || !Enabled()) throw EInvalidOperation(kCannotFocus);

@@ -149,6 +149,9 @@ class TCustomForm : public TWinControl {
   virtual bool IsShortCut(TMessage& Message);
   void SetFocus() override;
   bool CanFocus() override;
+  // A window of its own and a child window are made apart: a form that moves
+  // between standing alone and having a parent gets its window anew.
+  void SetParent(TWinControl* AParent) override;
 
   const TNotifyEvent& OnCreate() const { return fOnCreate; }
   void SetOnCreate(TNotifyEvent Value) { fOnCreate = std::move(Value); }

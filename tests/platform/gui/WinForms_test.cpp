@@ -146,6 +146,56 @@ TEST_F(WinTest, StayOnTopSwitchedAtRunTimeKeepsGeometry) {
   EXPECT_EQ(Form->BoundsRect(), before);
 }
 
+// A form hosted as a child of another window (a drop-down's popup takes a
+// form so) and given back is the top-level form it was: its border, bounds,
+// parent and visibility, and a window of its own that shows on the screen.
+TEST_F(WinTest, AFormTakenInAsAChildComesBackAsTheTopLevelFormItWas) {
+  ShowForm();
+  auto* hosted = new TForm(Form);
+  hosted->SetBorderStyle(bsSizeable);
+  hosted->SetBounds(50, 60, 200, 150);
+  auto* button = new TButton(hosted);
+  button->SetBounds(10, 10, 80, 24);
+  button->SetParent(hosted);
+  for (bool shownBefore : {false, true}) {
+    hosted->SetVisible(shownBefore);
+    Pump();
+    const TRect bounds = hosted->BoundsRect();
+    // Taken in: no border, a child of the host, shown there.
+    hosted->SetBorderStyle(bsNone);
+    hosted->SetParent(Form);
+    hosted->SetBounds(5, 5, 120, 80);
+    hosted->SetVisible(true);
+    Pump();
+    ASSERT_TRUE(hosted->HandleAllocated());
+    EXPECT_TRUE((GetWindowLongPtr(hosted->Handle(), GWL_STYLE) & WS_CHILD) != 0);
+    EXPECT_EQ(GetParent(hosted->Handle()), Form->Handle());
+    TRect r;
+    GetWindowRect(hosted->Handle(), r);
+    EXPECT_EQ(r, TRect(105, 105, 225, 185)) << "inside its host";
+    // Given back.
+    hosted->SetVisible(false);
+    hosted->SetParent(nullptr);
+    hosted->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+    hosted->SetVisible(shownBefore);
+    hosted->SetBorderStyle(bsSizeable);
+    Pump();
+    EXPECT_EQ(hosted->Parent(), nullptr);
+    EXPECT_EQ(hosted->BorderStyle(), bsSizeable);
+    EXPECT_EQ(hosted->BoundsRect(), bounds);
+    EXPECT_EQ(hosted->Visible(), shownBefore);
+    hosted->Show();
+    Pump();
+    ASSERT_TRUE(hosted->HandleAllocated());
+    EXPECT_FALSE((GetWindowLongPtr(hosted->Handle(), GWL_STYLE) & WS_CHILD) != 0) << "a window of its own again";
+    EXPECT_TRUE(IsWindowVisible(hosted->Handle()));
+    GetWindowRect(hosted->Handle(), r);
+    EXPECT_EQ(r, bounds) << "where it stood, with its frame";
+    EXPECT_EQ(button->Parent(), hosted);
+    EXPECT_TRUE(IsChild(hosted->Handle(), button->Handle()));
+  }
+}
+
 // A dialog sized by its client area before its window exists gets that client
 // area inside the frame of its border style, and keeps it when it shows (the
 // frame no longer comes off the client area, cutting off the bottom buttons).
