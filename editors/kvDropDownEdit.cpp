@@ -283,6 +283,13 @@ void TkvCustomDropDownEdit::Construct() {
 
 TkvCustomDropDownEdit::~TkvCustomDropDownEdit() {
   DiscardPendingPopupShow();
+  if (fPopupWindow) {
+    // An open popup goes with its window; the editor, half gone, hears nothing of it.
+    fPopupWindow->SetOnCloseQuery(TCloseQueryEvent());
+    fPopupWindow->SetOnPopupClosed(TNotifyEvent());
+    fPopupWindow->SetOnPopupShown(TNotifyEvent());
+    fPopupWindow->ClosePopup();
+  }
   fPopupWindow.reset();
   fPopupLookAndFeel.reset();
 }

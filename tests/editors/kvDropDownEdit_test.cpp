@@ -6,6 +6,7 @@
 // properties' own rules.
 #include "tests/editors/DropDownFixtures.h"
 
+#include "platform/gui/Clipbrd.h"
 #include "platform/gui/Messages.h"
 #include "platform/gui/Overlay.h"
 
@@ -209,6 +210,132 @@ TEST_F(DropDownEditTest, TheForwardedCharacterArrivesWhole) {
   EXPECT_EQ(chars, (std::vector<WPARAM>{0x20AC}));
 }
 
+TEST_F(DropDownEditTest, APasteThatChangesTheTextOpensTheListAndFindsTheItem) {
+  Clipboard()->SetAsText("Berta");
+  Edit->PasteFromClipboard();
+  EXPECT_TRUE(Edit->IsPopupShowPending() || IsOpen(Edit));
+  Pump();
+  ASSERT_TRUE(IsOpen(Edit));
+  EXPECT_EQ(Text(), "Berta");
+  EXPECT_EQ(Edit->LookupData()->GetCurrentKey().AsInteger(), 1) << "the item found from the pasted text";
+  EXPECT_TRUE(Edit->LookupCompleted()) << "the caret at the end of an item's text";
+  Key(VK_ESCAPE);
+  // The same text again changes nothing and opens nothing.
+  Edit->SelectAll();
+  Edit->PasteFromClipboard();
+  Pump();
+  EXPECT_FALSE(IsOpen(Edit));
+}
+
+TEST_F(DropDownEditTest, TheEditorGoesWhileItsPopupIsOpen) {
+  Open(Edit);
+  ASSERT_TRUE(IsOpen(Edit));
+  Events.clear();
+  delete Edit;
+  Edit = nullptr;
+  Pump();
+  EXPECT_EQ(OpenPopupCount(), 0);
+  EXPECT_TRUE(Events.empty()) << "no event of a half-destroyed editor";
+  Edit = AddEdit(20, 20);
+  Edit->SetDroppedDown(true);
+  ASSERT_TRUE(Edit->IsPopupShowPending());
+  delete Edit;
+  Edit = nullptr;
+  Pump();
+  EXPECT_EQ(OpenPopupCount(), 0) << "the queued request went with the editor";
+}
+
+TEST_F(DropDownEditTest, ThePopupTakesItsFormsTranslucencyAndColourKey) {
+  Form->SetAlphaBlend(true);
+  Form->SetAlphaBlendValue(200);
+  Form->SetTransparentColor(true);
+  Form->SetTransparentColorValue(clFuchsia);
+  Open(Edit);
+  TkvCustomEditPopupWindow* popup = Edit->PopupWindow();
+  EXPECT_TRUE(popup->AlphaBlend());
+  EXPECT_EQ(popup->AlphaBlendValue(), 200);
+  EXPECT_TRUE(popup->TransparentColor());
+  EXPECT_EQ(popup->TransparentColorValue(), clFuchsia);
+  Cardinal key = 0;
+  Byte alpha = 0;
+  DWORD flags = 0;
+  ASSERT_TRUE(GetLayeredWindowAttributes(popup->Handle(), &key, &alpha, &flags));
+  EXPECT_EQ(alpha, 200);
+  EXPECT_EQ(flags, LWA_ALPHA | LWA_COLORKEY);
+}
+
+TEST_F(DropDownEditTest, ThePopupsLookFollowsTheEditorsButtons) {
+  using enum TkvEditButtonStyle;
+  struct Case {
+    TkvEditButtonStyle style;
+    TkvLookAndFeelKind kind;
+  } cases[] = {{bts3D, lfStandard},         {btsFlat, lfFlat},          {btsSimple, lfFlat},
+               {btsHotFlat, lfFlat},         {btsUltraFlat, lfUltraFlat}, {btsOffice11, lfOffice11}};
+  for (const Case& c : cases) {
+    Edit->ActiveEditStyle()->SetButtonStyle(c.style);
+    Pump();
+    Edit->RefreshIfPossible();
+    EXPECT_EQ(Edit->PopupLookAndFeel()->Kind(), c.kind) << int(c.style);
+  }
+  Open(Edit);
+  EXPECT_EQ(Edit->PopupWindow()->EditViewInfo()->LookAndFeelKind, lfOffice11) << "the popup paints in it";
+}
+
+TEST_F(DropDownEditTest, TheWheelOverAnOpenPopupGoesToItsListAndLeavesTheValue) {
+  const LPARAM at = PointToLParam(Edit->ClientToScreen(TPoint(5, 5)));
+  const WPARAM down = MAKEWPARAM(0, Word(Smallint(-WHEEL_DELTA)));
+  Open(Edit);
+  EXPECT_EQ(Edit->Perform(WM_MOUSEWHEEL, down, at), 1) << "taken by the list";
+  EXPECT_EQ(Text(), "");
+  Key(VK_ESCAPE);
+  Edit->Perform(WM_MOUSEWHEEL, down, at);
+  EXPECT_EQ(Text(), "Anna") << "closed, the wheel steps through the items";
+}
+
+TEST(DropDownEditProperties, SizesAreClampedAndTheGlyphSetsTheButtonsKind) {
+  TkvCustomDropDownEditProperties p(nullptr);
+  ASSERT_EQ(p.Buttons()->Count(), 1);
+  EXPECT_EQ(p.Buttons()->GetItem(0)->Kind(), TkvEditButtonKind::bkDown) << "one drop-down button";
+  p.SetPopupMinWidth(100);
+  p.SetPopupWidth(50);
+  EXPECT_EQ(p.PopupWidth(), 100);
+  p.SetPopupWidth(-5);
+  EXPECT_EQ(p.PopupWidth(), 0) << "0 or less: the owner's width";
+  p.SetPopupMinHeight(-3);
+  EXPECT_EQ(p.PopupMinHeight(), 0);
+  p.SetPopupHeight(40);
+  p.SetPopupMinHeight(60);
+  EXPECT_EQ(p.PopupHeight(), 60) << "a new minimum re-applies the height";
+  p.SetPopupAlignment(taRightJustify);
+  EXPECT_EQ(p.PopupHorzAlignment(), 2);
+  p.SetPopupAlignment(taCenter);
+  EXPECT_EQ(p.PopupAlignment(), taCenter);
+  TBitmap glyph(8, 8);
+  p.SetButtonGlyph(&glyph);
+  EXPECT_EQ(p.Buttons()->GetItem(0)->Kind(), TkvEditButtonKind::bkGlyph);
+  p.SetButtonGlyph(nullptr);
+  EXPECT_EQ(p.Buttons()->GetItem(0)->Kind(), TkvEditButtonKind::bkDown);
+  p.SetPopupSizeable(true);
+  p.SetPostPopupValueOnTab(true);
+  TkvCustomDropDownEditProperties copy(nullptr);
+  copy.Assign(&p);
+  EXPECT_TRUE(copy.PopupSizeable());
+  EXPECT_TRUE(copy.PostPopupValueOnTab());
+  EXPECT_EQ(copy.PopupHeight(), 60);
+  EXPECT_EQ(copy.PopupMinHeight(), 60);
+  EXPECT_EQ(copy.PopupHorzAlignment(), 1);
+}
+
+TEST(DropDownEditFilterHelper, KeepsTheDropDownButtonAndOffersTheMaskOperators) {
+  EXPECT_TRUE(TkvFilterDropDownEditHelper::StaticClass()->KeepsEditButtons());
+  EXPECT_FALSE(TkvFilterMaskEditHelper::StaticClass()->KeepsEditButtons());
+  TkvCustomDropDownEditProperties p(nullptr);
+  BuilderOperatorSet mine, mask;
+  TkvFilterDropDownEditHelper::StaticClass()->GetOperatorSet(&p, nullptr, mine, true);
+  TkvFilterMaskEditHelper::StaticClass()->GetOperatorSet(&p, nullptr, mask, true);
+  EXPECT_EQ(mine, mask);
+}
+
 // ---------------------------------------------------------------------------
 // Immediate post and the size memory
 // ---------------------------------------------------------------------------
@@ -249,6 +376,21 @@ class InplaceDropDownTest : public DropDownTest {
   TTestDropDownEdit* Edit = nullptr;
   TkvCustomEditData* Data[2] = {nullptr, nullptr};
 };
+
+TEST_F(InplaceDropDownTest, ImmediatePopupOpensAtActivationAndArrowsStayWithTheOpenPopup) {
+  Make();
+  Edit->DropDownProperties()->SetImmediatePopup(true);
+  Activate(0);
+  EXPECT_TRUE(IsOpen(Edit));
+  // Held Ctrl or Alt, or a code below the characters: the host leaves the key alone.
+  EXPECT_TRUE(Edit->IsClickKey(VK_LEFT, TShiftState{ssCtrl}));
+  EXPECT_TRUE(Edit->IsClickKey(VK_HOME, TShiftState{ssAlt}));
+  EXPECT_TRUE(Edit->IsClickKey(VK_BACK, TShiftState{}));
+  EXPECT_FALSE(Edit->IsClickKey('A', TShiftState{}));
+  Edit->Deactivate();
+  EXPECT_FALSE(IsOpen(Edit));
+  EXPECT_FALSE(Edit->IsClickKey(VK_BACK, TShiftState{})) << "closed: the host's keys again";
+}
 
 TEST_F(InplaceDropDownTest, TheImmediatePostComesBeforeTheClose) {
   Make();
