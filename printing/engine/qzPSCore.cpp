@@ -9,7 +9,9 @@
 #include "platform/gui/Gdi.h"
 #include "platform/gui/WinUser.h"
 #include "platform/print/Printers.h"
+#include "foundation/kvClasses.h"
 #include "printing/base/qzPSFillPatterns.h"
+#include "printing/base/qzPSGlbl.h"
 #include "printing/base/qzPSUtl.h"
 #include "platform/rtl/SysUtils.h"
 #include "printing/base/qzPSEvnt.h"
@@ -1029,8 +1031,12 @@ bool TBaseqzReportLink::DesignReport() {
   window->AfterConstruction();
   window->SetReportLink(this);
   const bool ok = window->Execute();
-  if (ok && window->Modified() && fHasData && !DataSourceIsStorage()) Rebuild();
+  if (ok && window->Modified()) RebuildAfterDesign();
   return ok;
+}
+
+void TBaseqzReportLink::RebuildAfterDesign() {
+  if (fHasData && !DataSourceIsStorage()) Rebuild();
 }
 
 void TBaseqzReportLink::PageChanged(TObject*, TqzPageUpdateCodes Codes) {
@@ -1937,13 +1943,16 @@ bool TAbstractqzReportLinkDesignWindow::Execute() {
   return ShowModal() == mrOk;
 }
 
+TStandardqzReportLinkDesignWindow::TStandardqzReportLinkDesignWindow(TComponent* AOwner)
+    : TAbstractqzReportLinkDesignWindow(AOwner), fHelpContext(qzPSLinkDesignWindowHelpContext) {}
+
 TStandardqzReportLinkDesignWindow::~TStandardqzReportLinkDesignWindow() = default;
 
-void TStandardqzReportLinkDesignWindow::LoadLinkSettingsLocked() {
+void TStandardqzReportLinkDesignWindow::WhileUpdatingControls(const std::function<void()>& Proc) {
   const bool keep = fUpdatingControls;
   fUpdatingControls = true;
   try {
-    LoadLinkSettings();
+    Proc();
   } catch (...) {
     fUpdatingControls = keep;
     throw;
@@ -1951,30 +1960,77 @@ void TStandardqzReportLinkDesignWindow::LoadLinkSettingsLocked() {
   fUpdatingControls = keep;
 }
 
-void TStandardqzReportLinkDesignWindow::CreateStandardButtons(TWinControl* Parent, int Left, int Top) {
-  auto button = [&](const char* Name, int Width) {
-    auto* b = PlaceControl<TButton>(this, Parent, Name, Left, Top, Width, 23);
-    Left += Width + 6;
-    return b;
-  };
-  btnRestoreDefaults = button("btnRestoreDefaults", 110);
-  btnRestoreOriginal = button("btnRestoreOriginal", 110);
-  btnOK = button("btnOK", 75);
+TPageControl* TStandardqzReportLinkDesignWindow::SetUpPagedForm(
+    const char* Name, int ClientWidth, int ClientHeight, int PagesWidth, int PagesHeight,
+    std::initializer_list<std::pair<TTabSheet**, const char*>> Pages) {
+  SetName(Name);
+  SetCaption(Name);
+  SetBorderStyle(bsDialog);
+  SetPosition(poScreenCenter);
+  Font()->SetName("Tahoma");
+  Font()->SetSize(8);
+  SetClientWidth(ClientWidth);
+  SetClientHeight(ClientHeight);
+  fPages = PlaceControl<TPageControl>(this, this, "PageControl1", 6, 6, PagesWidth, PagesHeight);
+  for (const auto& [page, name] : Pages) {
+    *page = new TTabSheet(this);
+    (*page)->SetName(name);
+    (*page)->SetPageControl(fPages);
+  }
+  return fPages;
+}
+
+void TStandardqzReportLinkDesignWindow::CreateStandardButtons(TWinControl* Parent, int Left, int Top, int Right) {
+  auto button = [&](const char* Name, int L, int Width) { return PlaceControl<TButton>(this, Parent, Name, L, Top, Width, 23); };
+  btnRestoreDefaults = button("btnRestoreDefaults", Left, 100);
+  btnRestoreOriginal = button("btnRestoreOriginal", Left + 106, 100);
+  constexpr int width = 75, pitch = width + 6;
+  btnOK = button("btnOK", Right - 4 * pitch + 6, width);
+  btnCancel = button("btnCancel", Right - 3 * pitch + 6, width);
+  btnApply = button("btnApply", Right - 2 * pitch + 6, width);
+  btnHelp = button("btnHelp", Right - pitch + 6, width);
   btnOK->SetDefault(true);
   btnOK->SetModalResult(mrOk);
-  btnCancel = button("btnCancel", 75);
   btnCancel->SetCancel(true);
   btnCancel->SetModalResult(mrCancel);
   btnRestoreDefaults->SetOnClick(TNotifyEvent(this, &TStandardqzReportLinkDesignWindow::RestoreDefaultsClick));
   btnRestoreOriginal->SetOnClick(TNotifyEvent(this, &TStandardqzReportLinkDesignWindow::RestoreOriginalClick));
+  btnApply->SetOnClick(TNotifyEvent(this, &TStandardqzReportLinkDesignWindow::ApplyClick));
 }
 
 void TStandardqzReportLinkDesignWindow::LoadStrings() {
   TAbstractqzReportLinkDesignWindow::LoadStrings();
-  if (btnOK) btnOK->SetCaption("OK");
-  if (btnCancel) btnCancel->SetCaption("Cancel");
-  if (btnRestoreDefaults) btnRestoreDefaults->SetCaption("&Restore Defaults");
-  if (btnRestoreOriginal) btnRestoreOriginal->SetCaption("Restore &Original");
+  static const char* const sqzOK = "OK";
+  static const char* const sqzCancel = "Cancel";
+  static const char* const sqzApply = "&Apply";
+  static const char* const sqzHelp = "&Help";
+  static const char* const sqzRestoreDefaults = "&Restore Defaults";
+  static const char* const sqzRestoreOriginal = "Restore &Original";
+  const std::pair<TButton*, const char* const*> captions[] = {
+      {btnOK, &sqzOK},     {btnCancel, &sqzCancel},          {btnApply, &sqzApply},
+      {btnHelp, &sqzHelp}, {btnRestoreDefaults, &sqzRestoreDefaults}, {btnRestoreOriginal, &sqzRestoreOriginal}};
+  for (const auto& [button, text] : captions)
+    if (button) button->SetCaption(LoadLocalizedResString(*text));
+}
+
+void TStandardqzReportLinkDesignWindow::UpdateControlsState() {
+  TAbstractqzReportLinkDesignWindow::UpdateControlsState();
+  if (btnApply) btnApply->SetEnabled(Modified());
+}
+
+void TStandardqzReportLinkDesignWindow::ArrangeHelp() {
+  const bool help = fHelpContext != 0;
+  TBorderIcons icons = BorderIcons();
+  if (help)
+    icons.Include(biHelp);
+  else
+    icons.Exclude(biHelp);
+  SetBorderIcons(icons);
+  if (!btnHelp || help == btnHelp->Visible()) return;
+  // The row keeps its right end: without Help the others move one place right.
+  const int shift = btnHelp->Left() - btnApply->Left();
+  btnHelp->SetVisible(help);
+  for (TButton* b : {btnOK, btnCancel, btnApply}) b->SetLeft(b->Left() + (help ? -shift : shift));
 }
 
 void TStandardqzReportLinkDesignWindow::RestoreDefaultsClick(TObject*) {
@@ -1993,23 +2049,46 @@ void TStandardqzReportLinkDesignWindow::RestoreOriginalClick(TObject*) {
   UpdatePreview();
 }
 
+void TStandardqzReportLinkDesignWindow::ApplyClick(TObject*) {
+  TBaseqzReportLink* link = ReportLink();
+  if (!link || !Modified()) return;
+  link->RebuildAfterDesign();
+  if (fSaved) fSaved->Assign(link);
+  SetModified(false);
+}
+
+void TStandardqzReportLinkDesignWindow::WndProc(TMessage& Message) {
+  TAbstractqzReportLinkDesignWindow::WndProc(Message);
+  if (Message.Msg != CM_DIALOGCHAR || Message.Result || !fPages) return;
+  for (int i = 0; i < fPages->PageCount(); ++i) {
+    TTabSheet* page = fPages->Pages(i);
+    if (IsAccel(static_cast<Word>(Message.WParam), page->Caption())) {
+      fPages->SetActivePage(page);
+      if (fPages->OnChange()) fPages->OnChange()(fPages);
+      Message.Result = 1;
+      return;
+    }
+  }
+}
+
 bool TStandardqzReportLinkDesignWindow::Execute() {
   TBaseqzReportLink* link = ReportLink();
-  std::unique_ptr<TBaseqzReportLink> before;
   if (link) {
-    before.reset(static_cast<TBaseqzReportLink*>(link->ClassType()->NewInstance()));
-    before->Assign(link);
+    fSaved.reset(static_cast<TBaseqzReportLink*>(link->ClassType()->NewInstance()));
+    fSaved->Assign(link);
   }
   Initialize();
   LoadStrings();
+  ArrangeHelp();
   LoadLinkSettingsLocked();
   UpdateControlsState();
   UpdatePreview();
   const bool ok = ShowModal() == mrOk;
-  if (!ok && before) {
-    link->Assign(before.get());
+  if (!ok && fSaved) {
+    link->Assign(fSaved.get());
     SetModified(false);
   }
+  fSaved.reset();
   return ok;
 }
 

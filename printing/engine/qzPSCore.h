@@ -40,9 +40,12 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "platform/gui/ComCtrls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Graphics.h"
 #include "platform/gui/ImgList.h"
@@ -850,6 +853,9 @@ class TBaseqzReportLink : public TComponent {
   // Shows the registered design window modally; True when closed with OK
   // (the report is built again when it was built and the window changed something).
   bool DesignReport();
+  // What a design window changed reaches the report: it is built again when
+  // it was built from the component.
+  void RebuildAfterDesign();
 
   // The built report and its document as report file bytes (a composition's
   // pages are its links': it is not saved as one report and raises).
@@ -1727,14 +1733,17 @@ class TAbstractqzReportLinkDesignWindow : public TCustomqzPSForm {
 };
 
 // The standard design window base: a preview of the link's settings, and
-// the buttons OK, Cancel, "&Restore Defaults" and "Restore &Original". The
-// window edits the link directly; Cancel (or closing the window) gives the
-// link back the settings it had when the window opened.
+// the buttons "&Restore Defaults", "Restore &Original", OK, Cancel, "&Apply"
+// and "&Help". The window edits the link directly; Apply rebuilds the report
+// with what was chosen and keeps it (it is enabled while something has
+// changed since the window opened or the last Apply); Cancel (or closing the
+// window) gives the link back its settings from the last Apply, or from when
+// the window opened. Help, and the help icon of the title bar, show only with
+// a help context (the printing system's setting for link design windows).
 class TStandardqzReportLinkDesignWindow : public TAbstractqzReportLinkDesignWindow {
   DECLARE_CLASS(TStandardqzReportLinkDesignWindow, TAbstractqzReportLinkDesignWindow)
  public:
-  explicit TStandardqzReportLinkDesignWindow(TComponent* AOwner = nullptr)
-      : TAbstractqzReportLinkDesignWindow(AOwner) {}
+  explicit TStandardqzReportLinkDesignWindow(TComponent* AOwner = nullptr);
   ~TStandardqzReportLinkDesignWindow() override;
   virtual void LoadLinkSettings() {}
   virtual TControl* GetPreviewHost() const { return nullptr; }
@@ -1743,25 +1752,51 @@ class TStandardqzReportLinkDesignWindow : public TAbstractqzReportLinkDesignWind
   virtual void UpdatePreview() {}
   bool IsUpdatingControls() const { return fUpdatingControls; }
   void SetUpdatingControls(bool Value) { fUpdatingControls = Value; }
+  // Runs Proc inside the control-update bracket: the change handlers do
+  // nothing meanwhile, so controls set from the link change nothing.
+  void WhileUpdatingControls(const std::function<void()>& Proc);
   // The link's settings shown inside the control-update bracket.
-  void LoadLinkSettingsLocked();
+  void LoadLinkSettingsLocked() { WhileUpdatingControls([this] { LoadLinkSettings(); }); }
   void LoadStrings() override;
+  // Apply follows the modified flag.
+  void UpdateControlsState() override;
   // Loads the link's settings, shows the window modally and, unless it
   // closes with OK, gives the link back its settings from before.
   bool Execute() override;
+  int HelpContext() const { return fHelpContext; }
+  void SetHelpContext(int Value) { fHelpContext = Value; }
   TButton* btnOK = nullptr;
   TButton* btnCancel = nullptr;
+  TButton* btnApply = nullptr;
+  TButton* btnHelp = nullptr;
   TButton* btnRestoreDefaults = nullptr;
   TButton* btnRestoreOriginal = nullptr;
 
  protected:
-  // Places the four buttons in a row on the parent from (Left, Top).
-  void CreateStandardButtons(TWinControl* Parent, int Left, int Top);
+  // The set-up the paged design windows share: the form's name and caption,
+  // a dialog border, centred on the screen, Tahoma 8 pt, the client size,
+  // and a page control at (6, 6) of the given size with its pages in order
+  // (each made and stored where its pair points). Alt with a page caption's
+  // accelerator then switches to that page as a click on its tab does.
+  TPageControl* SetUpPagedForm(const char* Name, int ClientWidth, int ClientHeight, int PagesWidth, int PagesHeight,
+                               std::initializer_list<std::pair<TTabSheet**, const char*>> Pages);
+  // Places the restore buttons from (Left, Top) and OK, Cancel, Apply and
+  // Help in a row that ends at Right.
+  void CreateStandardButtons(TWinControl* Parent, int Left, int Top, int Right);
   void RestoreDefaultsClick(TObject* Sender);
   void RestoreOriginalClick(TObject* Sender);
+  void ApplyClick(TObject* Sender);
+  void WndProc(TMessage& Message) override;
 
  private:
+  // Without a help context Help is hidden, OK, Cancel and Apply move one
+  // place to the right, and the title bar has no help icon.
+  void ArrangeHelp();
   bool fUpdatingControls = false;
+  int fHelpContext = 0;
+  TPageControl* fPages = nullptr;
+  // The link's settings Cancel gives back.
+  std::unique_ptr<TBaseqzReportLink> fSaved;
 };
 
 void qzPSCoreInitialization();

@@ -134,26 +134,11 @@ const String& TqzLBxReportLinkDesignWindow::PreviewText(int Index) {
 
 TqzLBxReportLinkDesignWindow::TqzLBxReportLinkDesignWindow(TComponent* AOwner)
     : TStandardqzReportLinkDesignWindow(AOwner), fPreviewFont(std::make_unique<TFont>()) {
-  SetName("qzLbxReportLinkDesigner");
-  SetCaption("qzLbxReportLinkDesigner");
-  SetBorderStyle(bsDialog);
-  SetPosition(poScreenCenter);
-  Font()->SetName("Tahoma");
-  Font()->SetSize(8);
-  SetClientWidth(470);
-  SetClientHeight(300);
-
-  PageControl1 = PlaceControl<TPageControl>(this, this, "PageControl1", 6, 6, 458, 254);
-  auto page = [this](const char* Name) {
-    auto* p = new TTabSheet(this);
-    p->SetName(Name);
-    p->SetPageControl(PageControl1);
-    return p;
-  };
-  tshOptions = page("tshOptions");
-  tshColor = page("tshColor");
-  tshFont = page("tshFont");
-  tshBehaviors = page("tshBehaviors");
+  PageControl1 = SetUpPagedForm("qzLbxReportLinkDesigner", 546, 300, 534, 254,
+                                {{&tshOptions, "tshOptions"},
+                                 {&tshColor, "tshColor"},
+                                 {&tshFont, "tshFont"},
+                                 {&tshBehaviors, "tshBehaviors"}});
 
   lblShow = PlaceControl<TLabel>(this, tshOptions, "lblShow", 8, 8, 120, 13);
   chbxShowBorders = PlaceControl<TCheckBox>(this, tshOptions, "chbxShowBorders", 16, 26, 200, 17);
@@ -162,7 +147,7 @@ TqzLBxReportLinkDesignWindow::TqzLBxReportLinkDesignWindow(TComponent* AOwner)
   chbxShowHorzLines->SetTag(1);
   chbxPaintItemGraphics = PlaceControl<TCheckBox>(this, tshOptions, "chbxPaintItemGraphics", 16, 74, 200, 17);
   chbxTransparentGraphics = PlaceControl<TCheckBox>(this, tshOptions, "chbxTransparentGraphics", 32, 94, 184, 17);
-  lblPreview = PlaceControl<TLabel>(this, tshOptions, "lblPreview", 244, 8, 120, 13);
+  lblPreview = PlaceControl<TLabel>(this, tshOptions, "lblPreview", 320, 8, 120, 13);
 
   lblDrawMode = PlaceControl<TLabel>(this, tshColor, "lblDrawMode", 8, 12, 70, 13);
   cbxDrawMode = PlaceControl<TComboBox>(this, tshColor, "cbxDrawMode", 80, 8, 148, 22);
@@ -198,7 +183,7 @@ TqzLBxReportLinkDesignWindow::TqzLBxReportLinkDesignWindow(TComponent* AOwner)
   chbxRowAutoHeight = PlaceControl<TCheckBox>(this, tshBehaviors, "chbxRowAutoHeight", 16, 92, 200, 17);
 
   // The sample lies on the pages' right half, above them.
-  pnlPreview = PlaceControl<TPanel>(this, this, "pnlPreview", 254, 56, 198, 192);
+  pnlPreview = PlaceControl<TPanel>(this, this, "pnlPreview", 330, 56, 198, 192);
   pnlPreview->SetColor(clWindow);
   pnlPreview->SetBevelInner(bvNone);
   pnlPreview->SetBevelOuter(bvLowered);
@@ -237,7 +222,7 @@ TqzLBxReportLinkDesignWindow::TqzLBxReportLinkDesignWindow(TComponent* AOwner)
   chbxAutoWidth->SetOnClick(TNotifyEvent(this, &TqzLBxReportLinkDesignWindow::chbxAutoWidthClick));
   chbxRowAutoHeight->SetOnClick(TNotifyEvent(this, &TqzLBxReportLinkDesignWindow::chbxRowAutoHeightClick));
   PageControl1->SetOnChange(TNotifyEvent(this, &TqzLBxReportLinkDesignWindow::PageControl1Change));
-  CreateStandardButtons(this, 6, 268);
+  CreateStandardButtons(this, 6, 268, 540);
   CreateControls();
   PageControl1->SetActivePage(tshOptions);
   fPreviewFont->SetName("Tahoma");
@@ -531,20 +516,6 @@ void TqzLBxReportLinkDesignWindow::lblComboClick(TObject* Sender) {
 
 void TqzLBxReportLinkDesignWindow::PageControl1Change(TObject*) {
   if (TTabSheet* page = PageControl1->ActivePage()) lblPreview->SetParent(page);
-}
-
-void TqzLBxReportLinkDesignWindow::WndProc(TMessage& Message) {
-  TStandardqzReportLinkDesignWindow::WndProc(Message);
-  if (Message.Msg != CM_DIALOGCHAR || Message.Result) return;
-  for (int i = 0; i < PageControl1->PageCount(); ++i) {
-    TTabSheet* page = PageControl1->Pages(i);
-    if (IsAccel(static_cast<Word>(Message.WParam), page->Caption())) {
-      PageControl1->SetActivePage(page);
-      PageControl1Change(PageControl1);
-      Message.Result = 1;
-      return;
-    }
-  }
 }
 
 namespace {

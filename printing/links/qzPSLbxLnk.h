@@ -111,9 +111,6 @@ class TqzLBxReportLinkDesignWindow : public TStandardqzReportLinkDesignWindow {
   TCheckBox* chbxAutoWidth;
   TCheckBox* chbxRowAutoHeight;
 
- protected:
-  void WndProc(TMessage& Message) override;
-
  private:
   void CreateControls();
   TqzPSColorCombo* CreateColorCombo(TBevel* Holder, int Tag, TColor AutoColor, TLabel* Label);

@@ -593,9 +593,6 @@ class TqzTLReportLinkDesignWindow : public TStandardqzReportLinkDesignWindow {
   TqzTreeListImageColumn* qzTLPreviewColumn4;
   TImageList* ilTLImages;
 
- protected:
-  void WndProc(TMessage& Message) override;
-
  private:
   void CreateControls();
   void CreateSampleData();

@@ -128,27 +128,12 @@ void TqzTLFontsListBox::WndProc(TMessage& Message) {
 
 TqzTLReportLinkDesignWindow::TqzTLReportLinkDesignWindow(TComponent* AOwner)
     : TStandardqzReportLinkDesignWindow(AOwner), fSampleFont(std::make_unique<TFont>()) {
-  SetName("qzTLReportLinkDesigner");
-  SetCaption("qzTLReportLinkDesigner");
-  SetBorderStyle(bsDialog);
-  SetPosition(poScreenCenter);
-  Font()->SetName("Tahoma");
-  Font()->SetSize(8);
-  SetClientWidth(582);
-  SetClientHeight(434);
-
-  PageControl1 = PlaceControl<TPageControl>(this, this, "PageControl1", 6, 6, 570, 390);
-  auto page = [this](const char* Name) {
-    auto* p = new TTabSheet(this);
-    p->SetName(Name);
-    p->SetPageControl(PageControl1);
-    return p;
-  };
-  tshOptions = page("tshOptions");
-  tshColors = page("tshColors");
-  tshFonts = page("tshFonts");
-  tshBehaviors = page("tshBehaviors");
-  tshPreview = page("tshPreview");
+  PageControl1 = SetUpPagedForm("qzTLReportLinkDesigner", 582, 434, 570, 390,
+                                {{&tshOptions, "tshOptions"},
+                                 {&tshColors, "tshColors"},
+                                 {&tshFonts, "tshFonts"},
+                                 {&tshBehaviors, "tshBehaviors"},
+                                 {&tshPreview, "tshPreview"}});
   auto check = [this](TWinControl* Parent, const char* Name, int L, int T, int W, int Tag) {
     auto* c = PlaceControl<TCheckBox>(this, Parent, Name, L, T, W, 17);
     c->SetTag(Tag);
@@ -308,7 +293,7 @@ TqzTLReportLinkDesignWindow::TqzTLReportLinkDesignWindow(TComponent* AOwner)
   lbxFonts->SetOnClick(TNotifyEvent(this, &TqzTLReportLinkDesignWindow::FontsClick));
   lbxFonts->SetOnDblClick(TNotifyEvent(this, &TqzTLReportLinkDesignWindow::FontsDblClick));
 
-  CreateStandardButtons(this, 6, 404);
+  CreateStandardButtons(this, 6, 404, 576);
   CreateControls();
   CreateSampleData();
   qzTLPreview->FullExpand();
@@ -634,13 +619,18 @@ void TqzTLReportLinkDesignWindow::UpdateControlsState() {
   const bool oddEven = link->DrawMode() == tldmOddEven;
   lblColor->SetCaption(Res(oddEven ? sqzTLOddColor : sqzTLColor));
 
+  // Boxes shown from the link change nothing in it (nor mark the window modified).
+  WhileUpdatingControls([&] {
+    chbxBandsOnEveryPage->SetChecked(link->BandsOnEveryPage());
+    chbxHeadersOnEveryPage->SetChecked(link->HeadersOnEveryPage());
+    chbxFootersOnEveryPage->SetChecked(link->FootersOnEveryPage());
+    chbxOnlySelected->SetChecked(link->OnlySelected());
+    chbxAutoNodesExpand->SetChecked(link->AutoNodesExpand());
+  });
   const bool aggregated = link->IsAggregated();
-  chbxBandsOnEveryPage->SetChecked(link->BandsOnEveryPage());
   chbxBandsOnEveryPage->SetEnabled(!aggregated);
   chbxHeadersOnEveryPage->SetEnabled(!aggregated && chbxBandsOnEveryPage->Checked());
-  chbxHeadersOnEveryPage->SetChecked(link->HeadersOnEveryPage());
   chbxFootersOnEveryPage->SetEnabled(!aggregated);
-  chbxFootersOnEveryPage->SetChecked(link->FootersOnEveryPage());
 
   if (TCustomqzTreeListControl* source = link->TreeList()) {
     const bool standard = source->PaintStyle() == psStandard;
@@ -649,8 +639,6 @@ void TqzTLReportLinkDesignWindow::UpdateControlsState() {
     chbxShowTreeLines->SetEnabled(standard);
   }
 
-  chbxOnlySelected->SetChecked(link->OnlySelected());
-  chbxAutoNodesExpand->SetChecked(link->AutoNodesExpand());
   chbxExtendedSelect->SetEnabled(chbxOnlySelected->Checked());
 
   const bool levels = link->SupportsNodeImages();
@@ -827,20 +815,6 @@ void TqzTLReportLinkDesignWindow::LabelClick(TObject* Sender) {
 
 void TqzTLReportLinkDesignWindow::PageChange(TObject*) {
   if (TTabSheet* page = PageControl1->ActivePage()) lblPreviewWindow->SetParent(page);
-}
-
-void TqzTLReportLinkDesignWindow::WndProc(TMessage& Message) {
-  TStandardqzReportLinkDesignWindow::WndProc(Message);
-  if (Message.Msg != CM_DIALOGCHAR || Message.Result) return;
-  for (int i = 0; i < PageControl1->PageCount(); ++i) {
-    TTabSheet* page = PageControl1->Pages(i);
-    if (IsAccel(static_cast<Word>(Message.WParam), page->Caption())) {
-      PageControl1->SetActivePage(page);
-      PageChange(PageControl1);
-      Message.Result = 1;
-      return;
-    }
-  }
 }
 
 // --- the fonts page ---------------------------------------------------------

@@ -10,7 +10,10 @@
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Gdi.h"
+#include "platform/gui/WinUser.h"
+#include "platform/rtl/StrTables.h"
 #include "platform/rtl/SysUtils.h"
+#include "printing/base/qzPSGlbl.h"
 #include "printing/base/qzPSUtl.h"
 #include "printing/links/qzPSqzDBGrLnk.h"
 #include "tests/printing/links/LinkFixture.h"
@@ -480,4 +483,113 @@ TEST_F(TreeDesign, TheSampleDrawsBandsHeadersAndFootersInTheLinksLook) {
       return false;
     }));
   }
+}
+
+// Apply builds the report with what was chosen and leaves the window open;
+// it is enabled while something changed since the window opened or since
+// the last Apply, and Cancel afterwards gives back only what came after it.
+TEST_F(TreeDesign, ApplyBuildsTheReportWithoutClosingAndCancelKeepsWhatWasApplied) {
+  link->Rebuild();
+  // The band and the header row repeat on every page, in the page-header cell.
+  auto repeatedRows = [&] { return link->ReportCells()->GetHeaderCell()->GetCellCount(); };
+  ASSERT_EQ(repeatedRows(), 2);
+  EXPECT_FALSE(Design([&](TqzTLReportLinkDesignWindow* w) {
+    EXPECT_EQ(w->btnApply->Caption(), "&Apply");
+    EXPECT_FALSE(w->btnApply->Enabled()) << "nothing to apply yet";
+    ClickOn(w->chbxShowBands);
+    EXPECT_TRUE(w->btnApply->Enabled());
+    EXPECT_EQ(repeatedRows(), 2) << "the report is built again only by Apply";
+    ClickOn(w->btnApply);
+    EXPECT_EQ(w->ModalResult(), mrNone) << "Apply leaves the window open";
+    EXPECT_EQ(repeatedRows(), 1) << "the report is built without bands";
+    EXPECT_FALSE(w->btnApply->Enabled());
+    EXPECT_FALSE(w->Modified());
+    ClickOn(w->chbxShowHeaders);
+    EXPECT_TRUE(w->btnApply->Enabled()) << "a change after Apply";
+    return false;
+  }));
+  EXPECT_FALSE(link->HasOption(tlpoBands)) << "Cancel keeps what was applied";
+  EXPECT_TRUE(link->HasOption(tlpoHeaders)) << "and gives back what came after";
+  EXPECT_EQ(repeatedRows(), 1);
+}
+
+// Help, and the help icon of the title bar, only with a help context for the
+// link design windows; without one OK, Cancel and Apply take the places up to
+// the row's right end.
+TEST_F(TreeDesign, HelpAndTheTitleBarsHelpIconShowOnlyWithAHelpContext) {
+  for (const int context : {0, 1234}) {
+    SCOPED_TRACE(context);
+    qzPSLinkDesignWindowHelpContext = context;
+    EXPECT_TRUE(Design([&](TqzTLReportLinkDesignWindow* w) {
+      const bool help = context != 0;
+      EXPECT_EQ(w->HelpContext(), context);
+      EXPECT_EQ(w->btnHelp->Caption(), "&Help");
+      EXPECT_EQ(w->btnHelp->Visible(), help);
+      EXPECT_EQ(w->BorderIcons().Contains(biHelp), help);
+      TButton* last = help ? w->btnHelp : w->btnApply;
+      EXPECT_EQ(last->Left() + last->Width(), w->ClientWidth() - 6) << "the row ends at the page control's right";
+      EXPECT_LT(w->btnOK->Left(), w->btnCancel->Left());
+      EXPECT_LT(w->btnCancel->Left(), w->btnApply->Left());
+      EXPECT_LT(w->btnRestoreOriginal->Left() + w->btnRestoreOriginal->Width(), w->btnOK->Left());
+      return true;
+    }));
+  }
+  qzPSLinkDesignWindowHelpContext = 0;
+}
+
+namespace {
+
+// A translation that gives two pages an accelerator (the window's own
+// captions have none).
+class TPageAccelerators : public TStringLocalizer {
+ public:
+  String LocalizeResString(TResStringRec*, const String& Text) override {
+    if (Text == "Fonts") return "&Fonts";
+    if (Text == "Behaviors") return "&Behaviors";
+    return Text;
+  }
+};
+
+// Keys as the keyboard gives them, through the window manager and the
+// message loop (which reads the keys held while the downs are handled).
+void Keys(std::initializer_list<std::pair<Word, const char*>> Down) {
+  for (const auto& [vk, text] : Down) InputKey(vk, true, text);
+  Application->ProcessMessages();
+  for (auto it = std::rbegin(Down); it != std::rend(Down); ++it) InputKey(it->first, false);
+  Application->ProcessMessages();
+}
+
+}  // namespace
+
+// Ctrl+F in the fonts list opens the font dialog through the list's popup
+// menu; Alt with a page's accelerator switches to that page and moves the
+// preview caption onto it, while a letter that is no page's accelerator
+// leaves the page as it is.
+TEST_F(TreeDesign, CtrlFChangesTheFontAndAltWithAPagesAcceleratorSwitchesToIt) {
+  TPageAccelerators accelerators;
+  TStringLocalizer* before = SetStringLocalizer(&accelerators);
+  EXPECT_TRUE(Design([&](TqzTLReportLinkDesignWindow* w) {
+    EXPECT_EQ(w->tshFonts->Caption(), "&Fonts");
+    EXPECT_EQ(w->miChangeFont->ShortCut(), ShortCut('F', TShiftState{ssCtrl}));
+    Keys({{VK_MENU, ""}, {'F', "f"}});
+    EXPECT_EQ(w->PageControl1->ActivePage(), w->tshFonts) << "Alt+F";
+    EXPECT_EQ(w->lblPreviewWindow->Parent(), w->tshFonts);
+    TListBox* list = w->lbxFonts;
+    list->SetFocus();
+    list->ClearSelection();
+    list->SetItemIndex(5);
+    list->SetSelected(5, true);
+    w->UpdateControlsState();
+    presenter.Answer(1, "Courier New");
+    Keys({{VK_CONTROL, ""}, {'F', ""}});
+    EXPECT_EQ(link->FooterFont()->Name(), "Courier New") << "Ctrl+F opened the font dialog for the footer font";
+    EXPECT_TRUE(w->Modified());
+    Keys({{VK_MENU, ""}, {'B', "b"}});
+    EXPECT_EQ(w->PageControl1->ActivePage(), w->tshBehaviors) << "Alt+B";
+    EXPECT_EQ(w->lblPreviewWindow->Parent(), w->tshBehaviors);
+    Keys({{VK_MENU, ""}, {'Q', "q"}});
+    EXPECT_EQ(w->PageControl1->ActivePage(), w->tshBehaviors) << "Alt+Q is no page's";
+    return true;
+  }));
+  SetStringLocalizer(before);
 }
