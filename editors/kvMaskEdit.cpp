@@ -483,7 +483,12 @@ void TkvCustomMaskEdit::CutToClipboard() {
 
 // What the editor sends itself reaches the inner edit without the application's key events.
 void TkvCustomMaskEdit::KeyDown(Word& Key, TShiftState Shift) {
-  if (!fInternalKey) TkvCustomTextEdit::KeyDown(Key, Shift);
+  if (!fInternalKey) {
+    TkvCustomTextEdit::KeyDown(Key, Shift);
+    return;
+  }
+  // Not the host's either: a sent key that moves nothing is no key left unhandled.
+  if (InnerTextEdit()) InnerTextEdit()->SetKeyConsumed(true);
 }
 
 void TkvCustomMaskEdit::KeyPress(WideChar& Key) {

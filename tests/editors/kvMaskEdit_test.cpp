@@ -7,6 +7,7 @@
 #include "data/kvDataStorage.h"
 #include "editors/kvEditConsts.h"
 #include "editors/kvMaskEdit.h"
+#include "platform/rtl/Classes.h"
 
 namespace {
 
@@ -206,6 +207,29 @@ TEST_F(MaskEditTest, AStandardEditorWithoutAMaskUsesTheFieldsMask) {
   EXPECT_EQ(e->Properties()->EditMask(), "") << "a regular expression takes no field mask";
   EXPECT_FALSE(e->Properties()->IsMasked());
   e->Properties()->SetDefaultValuesProvider(nullptr);
+}
+
+TEST(MaskEditProperties, TheMaskSettingsComeBackFromAStream) {
+  TkvMaskEditProperties source(nullptr);
+  source.SetMaskKind(emkRegExpr);
+  source.SetEditMask("\\d+");
+  source.SetCaseInsensitive(false);
+  source.SetIgnoreMaskBlank(true);
+  source.SetAlwaysShowBlanksAndLiterals(true);
+  TMemoryStream stream;
+  {
+    TWriter writer(&stream);
+    writer.WriteProperties(&source);
+  }
+  stream.SetPosition(0);
+  TkvMaskEditProperties read(nullptr);
+  TReader reader(&stream);
+  reader.ReadProperties(&read);
+  EXPECT_EQ(read.MaskKind(), emkRegExpr);
+  EXPECT_EQ(read.EditMask(), "\\d+") << "the kind is read before the mask it compiles";
+  EXPECT_FALSE(read.CaseInsensitive());
+  EXPECT_TRUE(read.IgnoreMaskBlank());
+  EXPECT_TRUE(read.AlwaysShowBlanksAndLiterals());
 }
 
 TEST(MaskEditFilterHelper, OperatorSetsAndPreparedProperties) {

@@ -96,6 +96,8 @@ TEST_F(MaskModeTest, KeySequencesByKind) {
       {emkRegExpr, "\\d+", nullptr, 0, 0, "a", "", 0, 1},
       {emkRegExpr, "\\d+", nullptr, 0, 0, "12{Home}3", "312", 1, 0},
       {emkRegExpr, "\\d+", nullptr, 0, 0, "1a2", "12", 2, 1},
+      // Up and Down leave the text to the host.
+      {emkRegExpr, "\\d+", "12", 1, 0, "{Up}3", "132", 2, 0},
       // Delete and Backspace take along what can no longer match after the caret.
       {emkRegExpr, "\\d\\d'-'\\d\\d", "12-34", 1, 0, "{Del}", "1", 1, 0},
       {emkRegExpr, "\\d\\d'-'\\d\\d", "12-34", 2, 0, "{BkSp}", "1", 1, 0},
@@ -158,6 +160,11 @@ TEST_F(MaskModeTest, SentKeysActAtOnceAndPassTheKeyEvents) {
   int keyPresses = 0;
   Edit->SetOnKeyDown(TKeyEvent::Function([&](TObject*, Word& AKey, TShiftState) { keyDowns.push_back(AKey); }, this));
   Edit->SetOnKeyPress(TKeyPressEvent::Function([&](TObject*, WideChar&) { ++keyPresses; }, this));
+  int unhandled = 0;
+  Edit->SetOnUnhandledKeyDown(TKeyEvent::Function([&](TObject*, Word&, TShiftState) { ++unhandled; }, this));
+  Edit->SetSelStart(0);
+  Edit->SendKeyDown(VK_LEFT);
+  EXPECT_EQ(unhandled, 0) << "a sent key that moves nothing goes to no host";
   Edit->SetSelStart(1);
   Edit->SendKeyDown(VK_END);
   EXPECT_EQ(Edit->GetSelStart(), 4);
@@ -180,6 +187,19 @@ TEST_F(MaskModeTest, SentKeysActAtOnceAndPassTheKeyEvents) {
   // The mode followed: typing goes where the caret stands.
   Play("9");
   EXPECT_EQ(Edit->Text(), "1945");
+}
+
+// A click moves the caret under the mode's feet: the parts follow it.
+TEST_F(MaskModeTest, AClickResplitsTheTextAtTheCaret) {
+  Prepare(emkRegExpr, "\\d\\d'-'\\d\\d", "12-34");
+  Edit->SetSelStart(5);
+  Play("{End}");
+  auto* inner = static_cast<TWinControl*>(Edit->InnerControl());
+  const auto x = static_cast<Smallint>(LOWORD(static_cast<DWORD>(inner->Perform(EM_POSFROMCHAR, 1, 0))));
+  Click(ScreenOf(inner, x, inner->Height() / 2));
+  ASSERT_EQ(Edit->GetSelStart(), 1);
+  Play("{Del}");
+  EXPECT_EQ(Edit->Text(), "1");
 }
 
 TEST_F(MaskModeTest, PasteGoesThroughTheMask) {
