@@ -1424,6 +1424,9 @@ class TkvCustomEdit : public TkvContainer,
   virtual bool IsActivationKey(WideChar AKey) { (void)AKey; return true; }
   virtual bool RefreshesDisplayOnFocus() { return true; }
   virtual void InternalSetEditValue(const Variant& Value, bool AValidate);
+  // The value alone: no display, modified flags or events (a kind that takes
+  // its value from its text tells of the change itself).
+  void StoreEditValue(const Variant& Value) { fEditValue = Value; }
   virtual void InternalSetDisplayValue(const Variant& Value) { (void)Value; }
   virtual void SetInternalDisplayValue(const Variant& Value);
   virtual void DoValidationError(const String& AErrorText);

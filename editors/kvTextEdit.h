@@ -799,6 +799,10 @@ class TkvCustomTextEdit : public TkvCustomEdit, public IkvTextEditLookupDataOwne
   // The text at destruction (answers WM_GETTEXT once the properties are gone).
   const String& SavedText() const { return fSavedText; }
 
+  // The own properties (the grid fills their LookupItems when the editor uses them).
+  TkvCustomTextEditProperties* GetProperties() const {
+    return static_cast<TkvCustomTextEditProperties*>(Properties());
+  }
   TkvCustomTextEditProperties* ActiveTextProperties() const {
     return static_cast<TkvCustomTextEditProperties*>(ActiveProperties());
   }

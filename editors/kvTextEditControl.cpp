@@ -52,7 +52,7 @@ void TkvCustomTextEdit::Construct() {
     inner->OnSelChange = TNotifyEvent::Function([this](TObject*) { SelChange(); }, this);
   }
   SetBounds(Left(), Top(), 121, 21);
-  auto* properties = static_cast<TkvCustomTextEditProperties*>(Properties());
+  TkvCustomTextEditProperties* properties = GetProperties();
   if (TClass lookupClass = properties->GetLookupDataClass()) {
     fLookupData.reset(static_cast<const TkvCustomTextEditLookupDataMeta*>(lookupClass)->Create(this));
     fLookupData->SetOnSelectItem(TNotifyEvent(this, &TkvCustomTextEdit::LookupItemSelected));
@@ -145,7 +145,7 @@ void TkvCustomTextEdit::SynchronizeEditValue() {
   Variant value;
   DisplayValueToEditValue(Variant(GetInnerEditText()), value, IsEditingFocused());
   const bool changed = properties->CanCompareEditValue() && !VarSameValue(value, old);
-  InternalSetEditValue(value, false);
+  StoreEditValue(value);
   if (UserAction())
     SetModified(true);
   else
@@ -185,7 +185,7 @@ void TkvCustomTextEdit::SetLookupCompleted(bool Value) {
 
 bool TkvCustomTextEdit::IsStandaloneUnbound() {
   if (IsInplace()) return false;
-  IkvEditDefaultValuesProvider* provider = ActiveProperties()->DefaultValuesProvider();
+  IkvEditDefaultValuesProvider* provider = DataBinding()->DefaultValuesProvider();
   return !provider || !provider->IsDataSourceBound();
 }
 
@@ -298,7 +298,7 @@ void TkvCustomTextEdit::SetInternalDisplayValue(const Variant& Value) {
 }
 
 void TkvCustomTextEdit::DoNewLookupDisplayText(const String& AText) {
-  auto* own = static_cast<TkvCustomTextEditProperties*>(Properties());
+  TkvCustomTextEditProperties* own = GetProperties();
   if (own->OnNewLookupDisplayText()) own->OnNewLookupDisplayText()(this, AText);
   TkvCustomTextEditProperties* active = ActiveTextProperties();
   if (RepositoryItem() && active != own && active->OnNewLookupDisplayText())

@@ -695,6 +695,59 @@ TEST_F(TextEditControlTest, TheEditorStreamsItsPublishedValues) {
   EXPECT_EQ(viewInfo->DisplayText, "Wert");
 }
 
+// However the text changes, the editor tells of its new value once.
+TEST_F(TextEditControlTest, EachNewValueFiresItsEventsOnce) {
+  auto* e = AddEdit(10, 10);
+  auto* other = AddEdit(10, 40);
+  ShowForm();
+  int valueChanges = 0;
+  e->Properties()->SetOnEditValueChanged(TNotifyEvent::Function([&](TObject*) { ++valueChanges; }, &valueChanges));
+  bool allowEditing = true;
+  e->SetOnEditing(TkvEditEditingEvent::Function([&](TObject*, bool& CanEdit) { CanEdit = allowEditing; },
+                                                &allowEditing));
+  struct {
+    const char* how;
+    bool focused;
+    std::function<void()> change;
+    const char* text;
+  } cases[] = {
+      {"set by the program", false, [&] { e->SetText("eins"); }, "eins"},
+      {"pasted", true,
+       [&] {
+         e->SelectAll();
+         Clipboard()->SetAsText("zwei");
+         e->PasteFromClipboard();
+       },
+       "zwei"},
+      {"cleared", true,
+       [&] {
+         e->SetSelStart(0);
+         e->SetSelLength(1);
+         e->ClearSelection();
+       },
+       "wei"},
+      {"set as editing text", false, [&] { e->SetEditingText("drei"); }, "drei"},
+  };
+  for (const auto& c : cases) {
+    Focus(c.focused ? e : other);
+    valueChanges = 0;
+    c.change();
+    // What the user changed becomes the value when it is validated.
+    if (c.focused) {
+      EXPECT_TRUE(e->ValidateEdit(true)) << c.how;
+    }
+    EXPECT_EQ(e->Text(), c.text) << c.how;
+    EXPECT_EQ(VarToStr(e->EditValue()), c.text) << c.how;
+    EXPECT_EQ(valueChanges, 1) << c.how;
+  }
+  EXPECT_TRUE(e->Modified()) << "an editing text is a modification";
+  // A host that refuses editing keeps the editing text out.
+  allowEditing = false;
+  e->SetModified(false);
+  e->SetEditingText("vier");
+  EXPECT_EQ(e->Text(), "drei");
+}
+
 // Every property and event the text editor publishes is there to set and read.
 template <class E>
 concept PublishesTheTextEditorsProperties = requires(E& e, const E& c) {
