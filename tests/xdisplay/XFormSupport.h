@@ -3,8 +3,10 @@
 // one as soon as it is there), and the run of a program that shows one form.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <fstream>
+#include <type_traits>
 
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiRuntime.h"
@@ -31,11 +33,17 @@ inline void WriteWholeText(const String& APath, const String& AText) {
 
 // Starts the units, shows a TForm descendant made with (Application, artifact
 // folder) as the main form, lets it write its geometry once it shows, runs
-// until it closes and shuts everything down again.
-template <class TMainForm>
-int RunFormProgram(int argc, char** argv, void (*AAddUnits)(TUnitList&)) {
+// until it closes and shuts everything down again. ABeforeUnits (artifact
+// folder), when given, runs once the window layer is up and before the units
+// start; what it answers is kept until everything is shut down.
+template <class TMainForm, class TBeforeUnits = std::nullptr_t>
+int RunFormProgram(int argc, char** argv, void (*AAddUnits)(TUnitList&), TBeforeUnits ABeforeUnits = nullptr) {
   if (argc < 2) return 2;
   FormsInitialization(argc, argv);
+  [[maybe_unused]] auto kept = [&] {
+    if constexpr (std::is_same_v<TBeforeUnits, std::nullptr_t>) return nullptr;
+    else return ABeforeUnits(String(argv[1]));
+  }();
   TUnitList units;
   AAddUnits(units);
   units.Initialize();

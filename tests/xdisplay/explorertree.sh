@@ -11,53 +11,21 @@ set -euo pipefail
 xd_start "$2"
 xd_run "$1"
 
-state() { sed -n "s/^$1 //p" "$XD_OUT/state.txt"; }
-wait_state() {
-  local n=0
-  until [ "$(state "$1")" = "$2" ]; do
-    n=$((n + 1))
-    [ $n -gt 50 ] && xd_fail "$3: $1 is '$(state "$1")', expected '$2'"
-    sleep 0.1
-  done
-  xd_pass "$3"
-}
-centre() {
-  local x y w h
-  read -r x y w h <<<"$(state "$1")"
-  [ -n "$x" ] || xd_fail "state.txt names no $1: $(cat "$XD_OUT/state.txt")"
-  echo "$((x + w / 2)) $((y + h / 2))"
-}
-
-xd_click Vorschau
-wait_state open 1 "the preview window opened"
-timeout 20 xdotool search --sync --onlyvisible --name "^Korvada Vorschau\$" >/dev/null ||
-  xd_fail "no window 'Korvada Vorschau' became visible"
-sleep 0.5
-read -r bx by <<<"$(centre tbViewExplorer)"
-xdotool mousemove --sync "$bx" "$by" click 1 || xd_fail "click on the explorer button"
+open_preview
+click_state tbViewExplorer
 wait_state explorer 1 "the explorer button opened the explorer pane"
-n=0
-until [ -n "$(state node_Berichte)" ]; do
-  n=$((n + 1))
-  [ $n -gt 50 ] && xd_fail "the tree shows no root: $(cat "$XD_OUT/state.txt")"
-  sleep 0.1
-done
+wait_state_named node_Berichte "the tree shows no root"
 # A double click on the root shows what it holds.
-read -r rx ry <<<"$(centre node_Berichte)"
+read -r rx ry <<<"$(state_centre node_Berichte)"
 xdotool mousemove --sync "$rx" "$ry" click --repeat 2 --delay 80 1 || xd_fail "double click on the root"
-n=0
-until [ -n "$(state node_Quartal)" ]; do
-  n=$((n + 1))
-  [ $n -gt 50 ] && xd_fail "the tree shows no Quartal: $(cat "$XD_OUT/state.txt")"
-  sleep 0.1
-done
+wait_state_named node_Quartal "the tree shows no Quartal"
 sleep 0.3
 xd_screenshot explorer_open
 wait_state parent_Quartal Berichte "the report lies in the root"
 wait_state expanded_Archiv 0 "Archiv starts collapsed"
 
-read -r qx qy <<<"$(centre node_Quartal)"
-read -r ax ay <<<"$(centre node_Archiv)"
+read -r qx qy <<<"$(state_centre node_Quartal)"
+read -r ax ay <<<"$(state_centre node_Archiv)"
 xdotool mousemove --sync "$qx" "$qy" mousedown 1 || xd_fail "press on Quartal"
 sleep 0.2
 for step in 4 8 12; do
@@ -83,7 +51,7 @@ ink=$(xd_ink "$left" "$dy" $((dx + dw - left)) "$dh")
 [ -n "$ink" ] && [ "${ink%% *}" -gt 5 ] || xd_fail "no text of the drag picture beside the nodes ($ink)"
 xd_pass "the drag picture shows the report's name over the bare tree ($ink)"
 wait_state expanded_Archiv 1 "resting on the collapsed folder opens it"
-read -r ax ay <<<"$(centre node_Archiv)"
+read -r ax ay <<<"$(state_centre node_Archiv)"
 xdotool mousemove --sync "$ax" "$ay" mouseup 1 || xd_fail "release on Archiv"
 wait_state parent_Quartal Archiv "the drop moved the report into Archiv"
 wait_state dragging 0 "the drag ended"

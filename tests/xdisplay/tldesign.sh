@@ -12,24 +12,6 @@ set -euo pipefail
 xd_start "$2"
 xd_run "$1"
 
-state() { sed -n "s/^$1 //p" "$XD_OUT/state.txt"; }
-wait_state() {
-  local n=0
-  until [ "$(state "$1")" = "$2" ]; do
-    n=$((n + 1))
-    [ $n -gt 50 ] && xd_fail "$3: $1 is '$(state "$1")', expected '$2'"
-    sleep 0.1
-  done
-  xd_pass "$3"
-}
-click_at() {
-  local x y w h
-  read -r x y w h <<<"$(state "$1")"
-  [ -n "$x" ] || xd_fail "state.txt names no $1"
-  xdotool mousemove --sync $((x + ${2:-$((w / 2))})) $((y + ${3:-$((h / 2))})) click 1 || xd_fail "click on $1"
-  sleep 0.4
-}
-
 xd_click Gestalten
 wait_state open 1 "the design window opened"
 sleep 0.5
@@ -41,12 +23,12 @@ xd_expect_pixel "$x" "$y" 000000 "the sample is framed in the grid line colour"
 xd_expect_pixel $((x + 2)) $((y + 2)) 000000 "the band is framed flat in the grid line colour"
 xd_expect_pixel $((x + 3)) $((y + 3)) D4D0C8 "inside the frame the band colour"
 
-click_at chbxShowGrid 6
+click_state chbxShowGrid 6
 wait_state grid 0 "a click on Grid Lines clears them in the link"
 
-click_at pages 80 10
+click_state pages 80 10
 wait_state page tshColors "a click on the tab shows the colours"
-click_at cbxDrawMode 20
+click_state cbxDrawMode 20
 sleep 0.3
 xd_screenshot dropped_down
 read -r x y w h <<<"$(state cbxDrawMode)"

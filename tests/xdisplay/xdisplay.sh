@@ -351,3 +351,56 @@ window_geometry() {
   eval "$(xdotool getwindowgeometry --shell "$id" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
   echo "$X $Y $WIDTH $HEIGHT"
 }
+
+# For the programs that write state.txt every 100 ms ("NAME VALUE..." lines):
+# state NAME: its value (empty when no line names it).
+state() { sed -n "s/^$1 //p" "$XD_OUT/state.txt"; }
+
+# wait_state NAME VALUE WHAT: waits up to 5 s for that value.
+wait_state() {
+  local n=0
+  until [ "$(state "$1")" = "$2" ]; do
+    n=$((n + 1))
+    [ $n -gt 50 ] && xd_fail "$3: $1 is '$(state "$1")', expected '$2'"
+    sleep 0.1
+  done
+  xd_pass "$3"
+}
+
+# wait_state_named NAME WHAT: waits up to 5 s until a line names it.
+wait_state_named() {
+  local n=0
+  until [ -n "$(state "$1")" ]; do
+    n=$((n + 1))
+    [ $n -gt 50 ] && xd_fail "$2: $(cat "$XD_OUT/state.txt")"
+    sleep 0.1
+  done
+}
+
+# state_centre NAME: "x y" of the centre of the rectangle (x y w h) it names.
+state_centre() {
+  local x y w h
+  read -r x y w h <<<"$(state "$1")"
+  [ -n "$x" ] || xd_fail "state.txt names no $1: $(cat "$XD_OUT/state.txt")"
+  echo "$((x + w / 2)) $((y + h / 2))"
+}
+
+# click_state NAME [DX DY]: a click into the rectangle it names, DX, DY from
+# its corner (its centre unless told).
+click_state() {
+  local x y w h
+  read -r x y w h <<<"$(state "$1")"
+  [ -n "$x" ] || xd_fail "state.txt names no $1: $(cat "$XD_OUT/state.txt")"
+  xdotool mousemove --sync $((x + ${2:-$((w / 2))})) $((y + ${3:-$((h / 2))})) click 1 || xd_fail "click on $1"
+  sleep 0.4
+}
+
+# open_preview: the button "Vorschau" of a form of XPreviewFormSupport.h opens
+# the preview window "Korvada Vorschau".
+open_preview() {
+  xd_click Vorschau
+  wait_state open 1 "the preview window opened"
+  timeout 20 xdotool search --sync --onlyvisible --name "^Korvada Vorschau\$" >/dev/null ||
+    xd_fail "no window 'Korvada Vorschau' became visible"
+  sleep 0.5
+}

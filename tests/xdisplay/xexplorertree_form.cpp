@@ -10,19 +10,9 @@
 #include <map>
 
 #include "platform/gui/ComCtrls.h"
-#include "platform/gui/ExtCtrls.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/GuiRuntime.h"
 #include "platform/gui/ImgList.h"
-#include "platform/gui/StdCtrls.h"
-#include "platform/print/FakePrinter.h"
-#include "platform/rtl/SysUtils.h"
-#include "printing/engine/qzPSCore.h"
-#include "printing/preview/qzPSPreviewWindowUnits.h"
-#include "printing/preview/qzPSPrVwStd.h"
 #include "printing/preview/qzPSXplorerTreeView.h"
-#include "tests/printing/engine/Fixture.h"
-#include "tests/xdisplay/XFormSupport.h"
+#include "tests/xdisplay/XPreviewFormSupport.h"
 
 IMPLEMENT_CLASS(TFixtureLink)
 
@@ -45,110 +35,55 @@ class TMemoryExplorer : public TCustomqzPSExplorer {
   std::map<const TqzPSExplorerItem*, TBytes> fStore;
 };
 
-class TReportForm : public TForm {
+class TReportForm : public TPreviewButtonForm {
  public:
-  TReportForm(TComponent* AOwner, const String& Folder) : TForm(AOwner), fFolder(Folder) {
-    SetCaption("Korvada Bericht");
-    SetBounds(20, 40, 300, 120);
-    Source = new TComponent(this);
-    Link = new TFixtureLink(this);
-    Link->Rows = 60;
-    Link->SetComponent(Source);
-    Printer = new TqzComponentPrinter(this);
-    Printer->AddLink(Link);
-    Printer->PreviewOptions().WindowState = wsNormal;
-    Printer->PreviewOptions().Bounds = TRect(0, 0, 900, 640);
-    Printer->PreviewOptions().Caption = "Korvada Vorschau";
+  TReportForm(TComponent* AOwner, const String& Folder)
+      : TPreviewButtonForm(AOwner, Folder, 60, TRect(0, 0, 900, 640)) {
     Explorer.GetRoot()->SetName("Berichte");
     Explorer.PopulateFolder(Explorer.GetRoot());
     Printer->SetExplorer(&Explorer);
-    Button = new TButton(this);
-    Button->SetName("Vorschau");
-    Button->SetCaption("Vorschau");
-    Button->SetBounds(10, 10, 120, 28);
-    Button->SetParent(this);
-    Button->SetOnClick(TNotifyEvent(this, &TReportForm::PreviewClick));
-    Timer = new TTimer(this);
-    Timer->SetInterval(100);
-    Timer->SetOnTimer(TNotifyEvent(this, &TReportForm::WriteState));
   }
   ~TReportForm() override { Printer->SetExplorer(nullptr); }
 
-  void WriteGeometry() {
-    WriteWholeFile(fFolder + "/geometry.txt", [&](std::ofstream& out) {
-      out << "title " << Caption() << "\n";
-      const TPoint p = Button->ClientToScreen(TPoint(0, 0));
-      out << "control Vorschau " << p.X << " " << p.Y << " " << Button->Width() << " " << Button->Height() << "\n";
-    });
-  }
-
  private:
-  void PreviewClick(TObject*) {
+  void PreviewClick(TObject*) override {
     if (!Explorer.GetRoot()->FindChild("Quartal", false)) {
       Printer->RebuildReport(Link);
       if (TqzPSExplorerItem* item = Explorer.CreateNewItem(Explorer.GetRoot(), Link)) item->Rename("Quartal");
     }
     Printer->Preview(true, Link);
   }
-  void WriteState(TObject*) {
-    WriteWholeFile(fFolder + "/state.txt", [&](std::ofstream& out) {
-      auto* w = dynamic_cast<TqzfmStdPreview*>(Printer->PreviewWindow());
-      const bool open = w && w->Visible();
-      out << "open " << (open ? 1 : 0) << "\n";
-      if (TCustomqzPSExplorerItem* q = Explorer.GetRoot()->FindChild("Quartal", false))
-        out << "parent_Quartal " << q->Parent()->Name() << "\n";
-      else if (TCustomqzPSExplorerItem* a = Explorer.GetRoot()->FindChild("Archiv", true))
-        if (auto* archiv = dynamic_cast<TqzPSExplorerFolder*>(a); archiv && archiv->FindChild("Quartal", false))
-          out << "parent_Quartal Archiv\n";
-      if (!open) return;
-      TToolButton* b = w->Button("tbViewExplorer");
-      const TPoint bp = b->ClientToScreen(TPoint(0, 0));
-      out << "tbViewExplorer " << bp.X << " " << bp.Y << " " << b->Width() << " " << b->Height() << "\n";
-      out << "explorer " << (w->GetShowExplorer() ? 1 : 0) << "\n";
-      auto* container = dynamic_cast<TCustomqzPSExplorerTreeViewContainer*>(w->GetExplorerTree());
-      auto* tree = container ? dynamic_cast<TqzPSExplorerTreeView*>(container->TreeView()) : nullptr;
-      if (!tree || !tree->HandleAllocated()) return;
-      for (TTreeNode* n = tree->Items()->GetFirstNode(); n; n = n->GetNextVisible()) {
-        const TRect r = n->DisplayRect(true);
-        const TPoint p = tree->ClientToScreen(TPoint(r.Left, r.Top));
-        out << "node_" << n->Text() << " " << p.X << " " << p.Y << " " << r.Width() << " " << r.Height() << "\n";
-        if (n->Text() == "Archiv") out << "expanded_Archiv " << (n->Expanded() ? 1 : 0) << "\n";
-      }
-      out << "dragging " << (tree->Dragging() ? 1 : 0) << "\n";
-      if (TDragImageList* images = tree->GetDragImages(); images && images->DragImageVisible()) {
-        const TRect r = images->DragImageRect();
-        out << "dragimage " << r.Left << " " << r.Top << " " << r.Width() << " " << r.Height() << "\n";
-      }
-    });
+  void WriteState(std::ofstream& out) override {
+    TqzfmStdPreview* w = ShownPreview();
+    out << "open " << (w ? 1 : 0) << "\n";
+    if (TCustomqzPSExplorerItem* q = Explorer.GetRoot()->FindChild("Quartal", false))
+      out << "parent_Quartal " << q->Parent()->Name() << "\n";
+    else if (TCustomqzPSExplorerItem* a = Explorer.GetRoot()->FindChild("Archiv", true))
+      if (auto* archiv = dynamic_cast<TqzPSExplorerFolder*>(a); archiv && archiv->FindChild("Quartal", false))
+        out << "parent_Quartal Archiv\n";
+    if (!w) return;
+    TToolButton* b = w->Button("tbViewExplorer");
+    const TPoint bp = b->ClientToScreen(TPoint(0, 0));
+    out << "tbViewExplorer " << bp.X << " " << bp.Y << " " << b->Width() << " " << b->Height() << "\n";
+    out << "explorer " << (w->GetShowExplorer() ? 1 : 0) << "\n";
+    auto* container = dynamic_cast<TCustomqzPSExplorerTreeViewContainer*>(w->GetExplorerTree());
+    auto* tree = container ? dynamic_cast<TqzPSExplorerTreeView*>(container->TreeView()) : nullptr;
+    if (!tree || !tree->HandleAllocated()) return;
+    for (TTreeNode* n = tree->Items()->GetFirstNode(); n; n = n->GetNextVisible()) {
+      const TRect r = n->DisplayRect(true);
+      const TPoint p = tree->ClientToScreen(TPoint(r.Left, r.Top));
+      out << "node_" << n->Text() << " " << p.X << " " << p.Y << " " << r.Width() << " " << r.Height() << "\n";
+      if (n->Text() == "Archiv") out << "expanded_Archiv " << (n->Expanded() ? 1 : 0) << "\n";
+    }
+    out << "dragging " << (tree->Dragging() ? 1 : 0) << "\n";
+    if (TDragImageList* images = tree->GetDragImages(); images && images->DragImageVisible()) {
+      const TRect r = images->DragImageRect();
+      out << "dragimage " << r.Left << " " << r.Top << " " << r.Width() << " " << r.Height() << "\n";
+    }
   }
-
-  String fFolder;
   TMemoryExplorer Explorer;
-  TComponent* Source;
-  TFixtureLink* Link;
-  TqzComponentPrinter* Printer;
-  TButton* Button;
-  TTimer* Timer;
 };
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc < 2) return 2;
-  const String folder = argv[1];
-  FormsInitialization(argc, argv);
-  auto fake = InstallFakePrinter(folder + "/pages");
-  TUnitList units;
-  AddPrintPreviewWindowUnits(units);
-  units.Initialize();
-  auto* form = new TReportForm(Application, folder);
-  Application->SetMainForm(form);
-  form->Show();
-  Application->ProcessMessages();
-  form->WriteGeometry();
-  Application->Run();
-  units.Finalize();
-  FormsFinalization();
-  DoneGuiRuntime();
-  return 0;
-}
+int main(int argc, char** argv) { return RunPreviewFormProgram<TReportForm>(argc, argv); }
