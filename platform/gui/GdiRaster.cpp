@@ -53,6 +53,8 @@ void ForVisibleSpans(TDeviceContext& dc, const TRegionData& area, F&& fn) {
     // A rectangle, the common case: cut out of the clip's bands and spans as
     // they come, no region is made.
     const TRect r = area.Box();
+    uchar* bits = nullptr;  // detached once, when there is a pixel to touch
+    const qsizetype line = img->bytesPerLine();
     for (const auto& band : visible.Bands()) {
       if (band.Bottom <= r.Top) continue;
       if (band.Top >= r.Bottom) break;
@@ -62,7 +64,8 @@ void ForVisibleSpans(TDeviceContext& dc, const TRegionData& area, F&& fn) {
         for (const auto& s : band.Spans) {
           const int x0 = std::max(s.first, r.Left), x1 = std::min(s.second, r.Right);
           if (x0 >= x1) continue;
-          if (!row) row = Row(*img, y);
+          if (!bits) bits = img->bits();
+          if (!row) row = reinterpret_cast<Cardinal*>(bits + y * line);
           fn(x0, x1, y, row);
         }
       }

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/gui/Gdi.h"
@@ -32,9 +33,10 @@ std::vector<size_t> CharStarts(const String& s) {
 }
 
 bool IsSymbolFace(const String& face) {
-  String l = face;
-  for (auto& c : l) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return l == "marlett";
+  constexpr std::string_view symbols = "marlett";
+  return face.size() == symbols.size() && std::equal(face.begin(), face.end(), symbols.begin(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) == b;
+         });
 }
 
 // A logical font as Qt draws it, with its metrics and the widths of the texts
@@ -235,12 +237,14 @@ void DrawRun(TDeviceContext& dc, const TMeasure& m, int x, int y, const String& 
     p.rotate(-escapement / 10.0);
     p.translate(-x, -y);
   }
-  int width = 0;
-  if (advances)
-    for (int a : *advances) width += a;
-  else
-    width = m.Width(text);
-  if (opaque) p.fillRect(QRect(x, y, width, m.Height()), ColorRefToQColor(dc.St.BkColor));
+  if (opaque) {
+    int width = 0;
+    if (advances)
+      for (int a : *advances) width += a;
+    else
+      width = m.Width(text);
+    p.fillRect(QRect(x, y, width, m.Height()), ColorRefToQColor(dc.St.BkColor));
+  }
   p.setFont(m.Font());
   p.setPen(ColorRefToQColor(dc.St.TextColor));
   if (m.Symbols()) {
