@@ -234,7 +234,7 @@ int main(int argc, char** argv) {
   std::printf("open DEMO until %d tables are listed %.2f ms; plain attach and catalogue query %.2f ms; ratio %.2f\n",
               gR.Tables, gR.Open * 1e3, gR.PlainCatalogue * 1e3, ratio(gR.Open, gR.PlainCatalogue));
   std::printf("select of 100,000 rows to the first painted screen (%d rows) %.2f ms; plain fetch of those rows "
-              "%.2f ms; ratio %.1f\n",
+              "%.2f ms; ratio %.2f\n",
               gR.ScreenRows, gR.Select * 1e3, gR.PlainScreen * 1e3, ratio(gR.Select, gR.PlainScreen));
   std::printf("  result opened %.2f ms, its first screen painted %.2f ms\n", gR.ResultOpen * 1e3,
               gR.ResultPainted * 1e3);

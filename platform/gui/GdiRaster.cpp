@@ -42,37 +42,41 @@ COLORREF PenColor(TDeviceContext& dc) {
 bool NullPen(TDeviceContext& dc) { return !dc.Pen || (dc.Pen->LogPen().lopnStyle & PS_STYLE_MASK) == PS_NULL; }
 bool NullBrush(HBRUSH b) { return !b || b->LogBrush().lbStyle == BS_NULL; }
 
-// Applies fn(x0, x1, row) to every visible span of the device rectangle.
+// Applies fn(x0, x1, y, row) to every visible span of the device rectangle,
+// cut out of the clip's bands and spans as they come: no region is made.
+template <class F>
+void ForVisibleSpansInRect(TDeviceContext& dc, const TRect& r, F&& fn) {
+  QImage* img = dc.Surface();
+  if (!img) return;
+  uchar* bits = nullptr;  // detached once, when there is a pixel to touch
+  const qsizetype line = img->bytesPerLine();
+  for (const auto& band : dc.Visible().Bands()) {
+    if (band.Bottom <= r.Top) continue;
+    if (band.Top >= r.Bottom) break;
+    const int top = std::max(band.Top, r.Top), bottom = std::min(band.Bottom, r.Bottom);
+    for (int y = top; y < bottom; ++y) {
+      Cardinal* row = nullptr;
+      for (const auto& s : band.Spans) {
+        const int x0 = std::max(s.first, r.Left), x1 = std::min(s.second, r.Right);
+        if (x0 >= x1) continue;
+        if (!bits) bits = img->bits();
+        if (!row) row = reinterpret_cast<Cardinal*>(bits + y * line);
+        fn(x0, x1, y, row);
+      }
+    }
+  }
+}
+
+// The same for every visible span of a device region.
 template <class F>
 void ForVisibleSpans(TDeviceContext& dc, const TRegionData& area, F&& fn) {
   QImage* img = dc.Surface();
   if (!img) return;
-  const TRegionData& visible = dc.Visible();
-  auto oneRect = [](const TRegionData& r) { return r.Bands().size() == 1 && r.Bands()[0].Spans.size() == 1; };
-  if (oneRect(area)) {
-    // A rectangle, the common case: cut out of the clip's bands and spans as
-    // they come, no region is made.
-    const TRect r = area.Box();
-    uchar* bits = nullptr;  // detached once, when there is a pixel to touch
-    const qsizetype line = img->bytesPerLine();
-    for (const auto& band : visible.Bands()) {
-      if (band.Bottom <= r.Top) continue;
-      if (band.Top >= r.Bottom) break;
-      const int top = std::max(band.Top, r.Top), bottom = std::min(band.Bottom, r.Bottom);
-      for (int y = top; y < bottom; ++y) {
-        Cardinal* row = nullptr;
-        for (const auto& s : band.Spans) {
-          const int x0 = std::max(s.first, r.Left), x1 = std::min(s.second, r.Right);
-          if (x0 >= x1) continue;
-          if (!bits) bits = img->bits();
-          if (!row) row = reinterpret_cast<Cardinal*>(bits + y * line);
-          fn(x0, x1, y, row);
-        }
-      }
-    }
+  if (area.Bands().size() == 1 && area.Bands()[0].Spans.size() == 1) {
+    ForVisibleSpansInRect(dc, area.Box(), fn);
     return;
   }
-  const TRegionData vis = Combine(area, visible, RGN_AND);
+  const TRegionData vis = Combine(area, dc.Visible(), RGN_AND);
   for (auto& band : vis.Bands())
     for (int y = band.Top; y < band.Bottom; ++y) {
       Cardinal* row = Row(*img, y);
@@ -414,6 +418,13 @@ void FillRegionDevice(TDeviceContext& dc, const TRegionData& rgn, HBRUSH brush, 
 }
 
 void FillRectDevice(TDeviceContext& dc, const TRect& r, HBRUSH brush, Byte rop3) {
+  // A solid colour copied on a raster surface, the common case, makes no region.
+  Cardinal solid = 0;
+  if (dc.Surface() && rop3 == 0xF0 && brush && brush->LogBrush().lbStyle == BS_SOLID &&
+      BrushPixel(dc, brush, 0, 0, solid)) {
+    ForVisibleSpansInRect(dc, r, [&](int x0, int x1, int, Cardinal* row) { std::fill(row + x0, row + x1, solid); });
+    return;
+  }
   FillRegionDevice(dc, RectRegion(r), brush, rop3);
 }
 
