@@ -51,6 +51,9 @@ struct TFontEntry {
   QFontMetrics metrics;
   std::unordered_map<String, int> widths;
   std::unordered_map<String, QList<QGlyphRun>> runs;  // the same texts laid out, with their baseline at 0
+  // The metrics asked for with every text, taken once.
+  int ascent = metrics.ascent(), descent = metrics.descent(), leading = metrics.leading();
+  int aveCharWidth = metrics.averageCharWidth(), maxCharWidth = metrics.maxWidth();
 };
 constexpr size_t kWidthsPerFont = 1024;
 
@@ -105,16 +108,16 @@ class TMeasure {
   // The symbol face's glyphs are squares of the em size, drawn as vectors.
   bool Symbols() const { return fSymbols; }
   int Em() const { return std::max(1, fEntry->font.pixelSize()); }
-  int Ascent() const { return fFake ? fFake->Ascent : Symbols() ? Em() : fEntry->metrics.ascent(); }
-  int Descent() const { return fFake ? fFake->Descent : Symbols() ? 0 : fEntry->metrics.descent(); }
+  int Ascent() const { return fFake ? fFake->Ascent : Symbols() ? Em() : fEntry->ascent; }
+  int Descent() const { return fFake ? fFake->Descent : Symbols() ? 0 : fEntry->descent; }
   int Height() const { return Ascent() + Descent(); }
-  int ExternalLeading() const { return fFake ? fFake->ExternalLeading : std::max(0, fEntry->metrics.leading()); }
+  int ExternalLeading() const { return fFake ? fFake->ExternalLeading : std::max(0, fEntry->leading); }
   int InternalLeading() const {
     if (fFake) return fFake->InternalLeading;
     return std::max(0, Height() - fEntry->font.pixelSize());
   }
-  int AveCharWidth() const { return fFake ? fFake->CharWidth : Symbols() ? Em() : fEntry->metrics.averageCharWidth(); }
-  int MaxCharWidth() const { return fFake ? fFake->CharWidth : Symbols() ? Em() : fEntry->metrics.maxWidth(); }
+  int AveCharWidth() const { return fFake ? fFake->CharWidth : Symbols() ? Em() : fEntry->aveCharWidth; }
+  int MaxCharWidth() const { return fFake ? fFake->CharWidth : Symbols() ? Em() : fEntry->maxCharWidth; }
   int Width(const String& s) const {
     if (s.empty()) return 0;
     auto chars = [&] { return int(Utf8Length(s)); };
