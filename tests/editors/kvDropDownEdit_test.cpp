@@ -292,6 +292,43 @@ TEST_F(DropDownEditTest, TheWheelOverAnOpenPopupGoesToItsListAndLeavesTheValue) 
   EXPECT_EQ(Text(), "Anna") << "closed, the wheel steps through the items";
 }
 
+// A fixed-list kind, as a combo box's list style makes it.
+class TFixedListProperties : public TListDropDownProperties {
+  DECLARE_CLASS(TFixedListProperties, TListDropDownProperties)
+ public:
+  explicit TFixedListProperties(TPersistent* AOwner) : TListDropDownProperties(AOwner) {}
+  Byte GetEditingStyle() override { return kvesFixedList; }
+};
+IMPLEMENT_CLASS(TFixedListProperties)
+
+TEST_F(DropDownTest, AFixedListShowsItsSelectionBarWhileFocusedAndClosed) {
+  ShowForm();
+  auto* edit = new TTestDropDownEdit(Form, false, TFixedListProperties::StaticClass());
+  edit->SetBounds(20, 20, 120, 21);
+  edit->SetParent(Form);
+  edit->DropDownProperties()->LookupItems()->Add("Anna");
+  Pump();
+  auto bar = [&] {
+    edit->RefreshIfPossible();
+    return static_cast<TkvCustomTextEditViewInfo*>(edit->EditViewInfo())->SelectionBarShown;
+  };
+  EXPECT_FALSE(bar()) << "unfocused";
+  edit->SetFocus();
+  Pump();
+  EXPECT_TRUE(bar());
+  Open(edit);
+  EXPECT_FALSE(bar()) << "the popup is open";
+  // A paste into a fixed list completes at once.
+  Clipboard()->SetAsText("Anna");
+  PostMessage(edit->Handle(), KM_SYNCLOOKUPAFTERPASTE, 0, 0);
+  Pump();
+  EXPECT_TRUE(edit->LookupCompleted());
+  EXPECT_FALSE(bar()) << "still open";
+  Key(VK_ESCAPE);
+  EXPECT_TRUE(bar()) << "closed again: the bar, the completed text notwithstanding";
+  delete edit;
+}
+
 TEST(DropDownEditProperties, SizesAreClampedAndTheGlyphSetsTheButtonsKind) {
   TkvCustomDropDownEditProperties p(nullptr);
   ASSERT_EQ(p.Buttons()->Count(), 1);
