@@ -386,8 +386,9 @@ TkvCustomEditPopupWindow::TkvCustomEditPopupWindow(TControl* AOwnerControl,
   EditViewInfo()->PopupBorderStyle = fPopupBorderStyle;
 }
 
+// A window freed in the middle of a resize ends it (the closing erased the tracking rectangle).
 TkvCustomEditPopupWindow::~TkvCustomEditPopupWindow() {
-  if (gSizing.Sizing && GetCapture() == (HandleAllocated() ? Handle() : nullptr)) gSizing.Sizing = false;
+  if (gSizing.Sizing && HandleAllocated() && GetCapture() == Handle()) gSizing.Sizing = false;
 }
 
 TkvPopupEditPopupWindow::TkvPopupEditPopupWindow(TControl* AOwnerControl)

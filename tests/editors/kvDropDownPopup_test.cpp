@@ -306,6 +306,34 @@ TEST_F(PopupGeometryTest, TheGripIsMirroredIntoItsCorner) {
   }
 }
 
+TEST_F(PopupGeometryTest, ANativePanelDrawsItsCloseButtonAndGripFromTheTheme) {
+  UseThemes();
+  Themes.SetPartSize(TSize(14, 14));
+  Themes.SetPartiallyTransparent(18, 3);
+  TkvCustomEditPopupWindowViewInfo vi;
+  vi.CloseButtonState = 3;
+  auto b = Paint(vi, {epbsSingle, true, false, false, true, true, true, pgcTopLeft}, 80, 60);
+  ASSERT_EQ(vi.CloseButtonThemeState, 3);
+  std::vector<TRecordingThemeService::TCall> drawn;
+  for (const auto& c : Themes.Calls())
+    if (c.Name == "DrawThemeBackground") drawn.push_back(c);
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(drawn[0].ClassList, ThemeClassName(totScrollBar)) << "the grip first";
+  EXPECT_EQ(drawn[0].Part, 10);
+  EXPECT_EQ(drawn[0].State, 1);
+  EXPECT_EQ(drawn[0].Rect, TRect(0, 0, 14, 14)) << "off screen, then mirrored into its corner";
+  EXPECT_EQ(drawn[1].ClassList, ThemeClassName(totWindow));
+  EXPECT_EQ(drawn[1].Part, 18);
+  EXPECT_EQ(drawn[1].State, 3) << "pressed";
+  EXPECT_EQ(drawn[1].Rect, vi.CloseButtonRect);
+  // Partially transparent: the button face under it first.
+  EXPECT_EQ(Px(*b, vi.CloseButtonRect.Left, vi.CloseButtonRect.Top), Rgb(clBtnFace));
+  TkvCustomEditPopupWindowViewInfo plain;
+  Themes.ClearCalls();
+  Paint(plain, {epbsSingle, false, false, false, true, true, true, pgcTopLeft}, 80, 60);
+  for (const auto& c : Themes.Calls()) EXPECT_NE(c.Name, "DrawThemeBackground") << "not native: the classic look";
+}
+
 TEST_F(PopupGeometryTest, TheCloseButtonIsDrawnInItsState) {
   TkvCustomEditPopupWindowViewInfo vi;
   std::unique_ptr<TBitmap> shown[4];
