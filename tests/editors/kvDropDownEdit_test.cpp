@@ -329,6 +329,63 @@ TEST_F(DropDownTest, AFixedListShowsItsSelectionBarWhileFocusedAndClosed) {
   delete edit;
 }
 
+// A popup that takes the focus into a control it hosts, as a popup edit's does.
+class TCapturingProperties : public TListDropDownProperties {
+  DECLARE_CLASS(TCapturingProperties, TListDropDownProperties)
+ public:
+  explicit TCapturingProperties(TPersistent* AOwner) : TListDropDownProperties(AOwner) {}
+  bool PopupWindowCapturesFocus() override { return true; }
+};
+IMPLEMENT_CLASS(TCapturingProperties)
+
+class THostingEdit : public TTestDropDownEdit {
+ public:
+  explicit THostingEdit(TComponent* AOwner, bool AIsInplace = false)
+      : TTestDropDownEdit(AOwner, AIsInplace, TCapturingProperties::StaticClass()) {
+    Hosted = new TEdit(PopupWindow());
+    Hosted->SetParent(PopupWindow());
+    PopupWindow()->SetModalMode(false);
+  }
+  TEdit* Hosted;
+  TWinControl* GetPopupFocusedControl() override { return Hosted; }
+  void PopupContentBoundsChanged(const TRect& R) override {
+    Hosted->SetBounds(R.Left, R.Top, R.Width(), R.Height());
+  }
+};
+
+TEST_F(DropDownTest, ACharacterTypedIntoAFocusCapturingDropDownReachesItsHostedControl) {
+  ShowForm();
+  auto* edit = new THostingEdit(Form);
+  edit->SetBounds(20, 20, 120, 21);
+  edit->SetParent(Form);
+  edit->SetFocus();
+  Pump();
+  Key('x', "x");
+  ASSERT_TRUE(IsOpen(edit));
+  EXPECT_EQ(GetFocus(), edit->Hosted->Handle()) << "the popup took the focus";
+  EXPECT_EQ(edit->Hosted->Text(), "x") << "the opening character went on into the popup";
+  EXPECT_EQ(edit->Text(), "") << "and not into the editor";
+  edit->CloseDropDown(pcrCancel);
+  delete edit;
+}
+
+TEST_F(DropDownTest, AnInPlacePopupOpenedByItsActivationCharacterReceivesIt) {
+  ShowForm();
+  auto* edit = new THostingEdit(Form, true);
+  edit->SetParent(Form);
+  edit->SetBounds(20, 20, 120, 21);
+  edit->DropDownProperties()->SetImmediatePopup(true);
+  TkvCustomEditData* data = nullptr;
+  edit->ActivateByKey('q', data);
+  Pump();
+  ASSERT_TRUE(IsOpen(edit));
+  EXPECT_EQ(edit->Hosted->Text(), "q");
+  EXPECT_EQ(edit->Text(), "");
+  edit->Deactivate();
+  delete edit;
+  delete data;
+}
+
 TEST(DropDownEditProperties, SizesAreClampedAndTheGlyphSetsTheButtonsKind) {
   TkvCustomDropDownEditProperties p(nullptr);
   ASSERT_EQ(p.Buttons()->Count(), 1);
