@@ -360,11 +360,13 @@ TEST_F(DropDownTest, ACharacterTypedIntoAFocusCapturingDropDownReachesItsHostedC
   edit->SetParent(Form);
   edit->SetFocus();
   Pump();
-  Key('x', "x");
+  Key('X', "x");
   ASSERT_TRUE(IsOpen(edit));
   EXPECT_EQ(GetFocus(), edit->Hosted->Handle()) << "the popup took the focus";
   EXPECT_EQ(edit->Hosted->Text(), "x") << "the opening character went on into the popup";
   EXPECT_EQ(edit->Text(), "") << "and not into the editor";
+  Key('Y', "y");
+  EXPECT_EQ(edit->Hosted->Text(), "xy") << "typing goes on there";
   edit->CloseDropDown(pcrCancel);
   delete edit;
 }
