@@ -202,6 +202,25 @@ TEST_F(MaskModeTest, AClickResplitsTheTextAtTheCaret) {
   EXPECT_EQ(Edit->Text(), "1");
 }
 
+// Under a converted case the engine compares without case: a typed letter
+// fits the mask's literal and goes in as the mask's own character.
+TEST_F(MaskModeTest, AConvertedCaseComparesWithoutCase) {
+  Edit->Properties()->SetCharCase(ecUpperCase);
+  Prepare(emkRegExpr, "'K'('A'|'B')+", nullptr);
+  Play("kab");
+  EXPECT_EQ(Edit->Text(), "KAB");
+  EXPECT_TRUE(BeepSink().Beeps().empty());
+  Edit->Properties()->SetCharCase(ecNormal);
+  EXPECT_EQ(Edit->Mode()->CharCase(), ecNormal);
+  EXPECT_TRUE(Edit->Properties()->CaseInsensitive());
+  Play("b");
+  EXPECT_EQ(Edit->Text(), "KABB");
+  Edit->Properties()->SetCaseInsensitive(false);
+  Play("a");
+  EXPECT_EQ(Edit->Text(), "KABB") << "compared with case now";
+  EXPECT_EQ(BeepSink().Beeps().size(), 1u);
+}
+
 TEST_F(MaskModeTest, PasteGoesThroughTheMask) {
   Prepare(emkStandard, "(99) 00-00;0;_", nullptr);
   Edit->SetSelStart(1);
