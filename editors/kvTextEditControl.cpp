@@ -703,6 +703,7 @@ void TkvCustomTextEdit::DoEditKeyPress(WideChar& Key) {
     }
   } catch (...) {
     LockClick(false);
+    if (lookup && !VarSameValue(fLookupData->GetCurrentKey(), k0)) ModifiedByUser();
     throw;
   }
   LockClick(false);

@@ -591,6 +591,41 @@ TEST_F(TextEditControlTest, InPlaceActivationPlacesTheCaretAndSelects) {
   }
 }
 
+// An editor whose EDIT's messages pass it first, as while a key activates it.
+class TSubclassingTextEdit : public TkvTextEdit {
+ public:
+  using TkvTextEdit::TkvTextEdit;
+  using TkvTextEdit::RestoreInnerEditWndProc;
+  using TkvTextEdit::SubclassInnerEdit;
+};
+
+TEST_F(TextEditControlTest, WhileSubclassedTheEditsFocusMessageSelectsInsteadAndComesLate) {
+  auto* e = AddEdit<TSubclassingTextEdit>(10, 10);
+  ShowForm();
+  Focus(e);
+  e->SetText("abc");
+  const HWND inner = Inner(e)->Handle();
+  struct {
+    bool autoSelect;
+    int selLength;
+  } cases[] = {{true, 3}, {false, 0}};
+  for (const auto& c : cases) {
+    e->Properties()->SetAutoSelect(c.autoSelect);
+    e->SetSelStart(1);
+    e->SetSelLength(0);
+    e->SubclassInnerEdit();
+    SendMessage(inner, WM_SETFOCUS, 0, 0);
+    EXPECT_EQ(e->GetSelLength(), c.selLength) << c.autoSelect;
+    // Restored, the EDIT hears of its focus without selecting.
+    e->SetSelStart(1);
+    e->SetSelLength(0);
+    e->RestoreInnerEditWndProc();
+    EXPECT_EQ(e->GetSelStart(), 1) << c.autoSelect;
+    EXPECT_EQ(e->GetSelLength(), 0) << c.autoSelect;
+    EXPECT_EQ(e->InnerTextEdit()->GetAutoSelect(), c.autoSelect) << "AutoSelect is restored";
+  }
+}
+
 TEST_F(TextEditControlTest, AnEscapeThatRevertedForgetsThePendingPopupCloseKey) {
   auto* e = AddEdit(10, 10);
   ShowForm();
