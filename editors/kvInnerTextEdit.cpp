@@ -223,7 +223,17 @@ void TkvCustomInnerTextEdit::SetMargins() {
 
 void TkvCustomInnerTextEdit::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   if (fCreating || BoundsLockCount > 0) return;
-  TCustomEdit::SetBounds(ALeft, ATop, AWidth, AHeight);
+  // The owner's alignment does not react to its own resizing of the inner edit.
+  TkvContainer* container = GetContainer();
+  if (!container) return TCustomEdit::SetBounds(ALeft, ATop, AWidth, AHeight);
+  ++container->fAlignLockCount;
+  try {
+    TCustomEdit::SetBounds(ALeft, ATop, AWidth, AHeight);
+  } catch (...) {
+    --container->fAlignLockCount;
+    throw;
+  }
+  --container->fAlignLockCount;
 }
 
 void TkvCustomInnerTextEdit::DefaultHandler(TMessage& Message) {
@@ -318,6 +328,7 @@ void TkvCustomInnerTextEdit::WndProc(TMessage& Message) {
     case WM_GETDLGCODE:
       TCustomEdit::WndProc(Message);
       Message.Result |= DLGC_WANTCHARS;
+      if (edit && edit->WantsTabKey() && GetKeyState(VK_CONTROL) >= 0) Message.Result |= DLGC_WANTTAB;
       if (edit && (edit->IsInplace() || edit->HasPopupWindow())) Message.Result |= DLGC_WANTALLKEYS;
       return;
     case WM_ERASEBKGND: Message.Result = 1; return;
@@ -447,6 +458,20 @@ void TkvCustomInnerTextEdit::Click() {
 void TkvCustomInnerTextEdit::DblClick() {
   TCustomEdit::DblClick();
   if (TkvCustomEdit* edit = Container()) edit->DblClick();
+}
+
+void TkvCustomInnerTextEdit::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+  if (TkvCustomEdit* edit = Container())
+    edit->DragOver(Source, X + Left(), Y + Top(), State, Accept);
+  else
+    TCustomEdit::DragOver(Source, X, Y, State, Accept);
+}
+
+void TkvCustomInnerTextEdit::DoDragDrop(TObject* Source, int X, int Y) {
+  if (TkvCustomEdit* edit = Container())
+    edit->DoDragDrop(Source, X + Left(), Y + Top());
+  else
+    TCustomEdit::DoDragDrop(Source, X, Y);
 }
 
 bool TkvCustomInnerTextEdit::DoMouseWheel(TShiftState, int, TPoint) { return false; }

@@ -760,6 +760,9 @@ class TkvCustomInnerTextEdit : public TCustomEdit, public IkvContainerInnerContr
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void Click() override;
   void DblClick() override;
+  // Passed to the editor, in its coordinates.
+  void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
+  void DoDragDrop(TObject* Source, int X, int Y) override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
 
  private:

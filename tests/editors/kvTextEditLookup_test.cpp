@@ -11,17 +11,9 @@
 #include "editors/kvTextEdit.h"
 #include "tests/editors/ContainerFixtures.h"
 #include "tests/editors/PixelSupport.h"
+#include "tests/editors/TextEditFixtures.h"
 
 namespace {
-
-class TStyledProperties : public TkvTextEditProperties {
-  DECLARE_CLASS(TStyledProperties, TkvTextEditProperties)
- public:
-  using TkvTextEditProperties::TkvTextEditProperties;
-  Byte Style = kvesFreeText;
-  Byte GetEditingStyle() override { return Style; }
-};
-IMPLEMENT_CLASS(TStyledProperties)
 
 // The list box of a drop-down editor, its texts answered by the lookup data.
 class TItemListBox : public TkvCustomEditListBox {
@@ -44,7 +36,7 @@ class TTestLookupData : public TkvCustomTextEditLookupData {
 class TLookupHost : public TkvCustomEdit, public IkvTextEditLookupDataOwner {
  public:
   explicit TLookupHost(TComponent* AOwner = nullptr)
-      : TkvCustomEdit(AOwner, false, TStyledProperties::StaticClass()), Lookup(this) {
+      : TkvCustomEdit(AOwner, false, TStyledTextProperties::StaticClass()), Lookup(this) {
     Lookup.SetOnSelectItem(TNotifyEvent::Function(
         [this](TObject*) {
           Selected.push_back(Lookup.CurrentKey());
@@ -52,7 +44,7 @@ class TLookupHost : public TkvCustomEdit, public IkvTextEditLookupDataOwner {
         },
         this));
   }
-  TStyledProperties* Props() const { return static_cast<TStyledProperties*>(Properties()); }
+  TStyledTextProperties* Props() const { return static_cast<TStyledTextProperties*>(Properties()); }
   void SetItems(std::initializer_list<const char*> AItems) {
     for (const char* item : AItems) Props()->LookupItems()->Add(item);
   }
