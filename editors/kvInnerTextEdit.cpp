@@ -50,9 +50,7 @@ void TkvCustomInnerTextEditHelper::SetValue(const Variant& AValue) {
   const String text = VarToStr(AValue);
   const bool differs = text != fEdit->Text();
   fEdit->SetText(text);
-  if (differs && fEdit->ComponentState().Contains(csDesigning)) {
-    if (fEdit->OnChange()) fEdit->OnChange()(fEdit);
-  }
+  if (differs && fEdit->ComponentState().Contains(csDesigning)) fEdit->Change();
 }
 
 void TkvCustomInnerTextEditHelper::SetParentControl(TWinControl* AParent) { fEdit->SetParent(AParent); }
