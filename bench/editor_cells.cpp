@@ -5,46 +5,21 @@
 // frames and fills the same buttons and sets the same dots with plain canvas
 // calls. The program prints the ratio of the two (goal: at most 1.5); each is
 // repeated and the fastest repetition counts.
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
 #include <cstdio>
-#include <memory>
-#include <vector>
 
-#include "bench/BestTime.h"
-#include "editors/kvEdit.h"
+#include "bench/EditorCells.h"
 #include "editors/kvEditPaintUtils.h"
-#include "editors/kvEditUnits.h"
-#include "platform/gui/Forms.h"
-#include "platform/gui/GuiRuntime.h"
-#include "platform/gui/Graphics.h"
 
 namespace {
 
-constexpr int kColumns = 10, kRows = 100, kCellWidth = 100, kCellHeight = 20;
+constexpr TCellGrid kGrid{10, 100, 100, 20};
+constexpr int kCells = 1000;
 
-TRect CellRect(int AIndex) {
-  const int column = AIndex % kColumns, row = AIndex / kColumns;
-  return TRect(column * kCellWidth, row * kCellHeight, (column + 1) * kCellWidth, (row + 1) * kCellHeight);
-}
-
-struct TCells {
-  TCells() : bitmap(kColumns * kCellWidth, kRows * kCellHeight), canvas(bitmap.Canvas()) {
+struct TCells : TEditorCells<TkvCustomEditProperties> {
+  TCells() : TEditorCells(kGrid) {
     properties.Buttons()->Add()->SetKind(TkvEditButtonKind::bkEllipsis);
-    style.SetColor(clWindow);
-    style.SetFont(&font);
-    viewData.reset(properties.CreateViewData(&style, true));
-    for (int i = 0; i < kColumns * kRows; ++i) viewInfos.emplace_back(properties.CreateViewInfo());
+    Prepare(kCells);
   }
-  TBitmap bitmap;
-  TkvCanvas canvas;
-  TFont font;
-  TkvCustomEditProperties properties{nullptr};
-  // A cell style as the grid makes it: nothing taken from a style controller.
-  TkvEditStyle style{nullptr, true, nullptr, cssNormal};
-  std::unique_ptr<TkvCustomEditViewData> viewData;
-  std::vector<std::unique_ptr<TkvCustomEditViewInfo>> viewInfos;
 };
 
 TCells& Cells() {
@@ -54,9 +29,9 @@ TCells& Cells() {
 
 void PaintCells() {
   TCells& c = Cells();
-  for (int i = 0; i < kColumns * kRows; ++i) {
+  for (int i = 0; i < kCells; ++i) {
     TkvCustomEditViewInfo* info = c.viewInfos[size_t(i)].get();
-    c.viewData->Calculate(&c.canvas, CellRect(i), TPoint(-1, -1), mbcNone, TShiftState(), info, true);
+    c.viewData->Calculate(&c.canvas, kGrid.CellRect(i), TPoint(-1, -1), mbcNone, TShiftState(), info, true);
     info->Draw(&c.canvas);
   }
 }
@@ -67,8 +42,8 @@ void PaintFloor() {
   TCanvas* canvas = c.bitmap.Canvas();
   TBrush* brush = canvas->Brush();
   const int button = c.viewInfos[0]->ButtonsInfo[0]->Bounds.Width();
-  for (int i = 0; i < kColumns * kRows; ++i) {
-    const TRect r = CellRect(i);
+  for (int i = 0; i < kCells; ++i) {
+    const TRect r = kGrid.CellRect(i);
     const TRect b(r.Right - button, r.Top, r.Right, r.Bottom);
     brush->SetColor(clWindow);
     canvas->FillRect(TRect(r.Left, r.Top, b.Left, r.Bottom));
@@ -94,22 +69,12 @@ BENCHMARK(BM_PlainCanvasCells)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!GuiRuntimeReady()) FormsInitialization(argc, argv);
-  TUnitList units;
-  AddEditorUnits(units);
-  units.Initialize();
-  benchmark::Initialize(&argc, argv);
-  PaintCells();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  const double ours = BestMicroseconds(PaintCells, 20);
-  const double floor = BestMicroseconds(PaintFloor, 20);
-  std::printf("\n1,000 cells with an ellipsis button: view data and view info %.1f us, plain canvas %.1f us, "
-              "ratio %.2f (goal: at most 1.5)\n",
-              ours, floor, ours / floor);
-  delete &Cells();
-  units.Finalize();
-  FormsFinalization();
-  DoneGuiRuntime();
-  return 0;
+  return RunEditorCellBenchmarks(
+      argc, argv, PaintCells, PaintFloor, 20,
+      [](double ours, double floor) {
+        std::printf("\n1,000 cells with an ellipsis button: view data and view info %.1f us, plain canvas %.1f us, "
+                    "ratio %.2f (goal: at most 1.5)\n",
+                    ours, floor, ours / floor);
+      },
+      [] { delete &Cells(); });
 }

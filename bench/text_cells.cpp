@@ -5,54 +5,30 @@
 // same rectangles and draws the same texts at the same places with plain
 // canvas calls. The program prints the ratio of the two (goal: at most 2.0);
 // each is repeated and the fastest repetition counts.
-#include <benchmark/benchmark.h>
-
 #include <cstdio>
-#include <memory>
-#include <vector>
 
-#include "bench/BestTime.h"
-#include "editors/kvEditUnits.h"
-#include "editors/kvFormats.h"
+#include "bench/EditorCells.h"
 #include "editors/kvTextEdit.h"
-#include "platform/gui/Forms.h"
 #include "platform/gui/Gdi.h"
-#include "platform/gui/GuiRuntime.h"
-#include "platform/gui/Graphics.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
 
-constexpr int kColumns = 10, kRows = 50, kCells = 10000, kCellWidth = 100, kCellHeight = 18;
+constexpr TCellGrid kGrid{10, 50, 100, 18};
+constexpr int kCells = 10000;
 
-TRect CellRect(int AIndex) {
-  const int slot = AIndex % (kColumns * kRows), column = slot % kColumns, row = slot / kColumns;
-  return TRect(column * kCellWidth, row * kCellHeight, (column + 1) * kCellWidth, (row + 1) * kCellHeight);
-}
-
-struct TCells {
-  TCells() : bitmap(kColumns * kCellWidth, kRows * kCellHeight), canvas(bitmap.Canvas()) {
+struct TCells : TEditorCells<TkvTextEditProperties> {
+  TCells() : TEditorCells(kGrid) {
     font.SetName("Tahoma");
     font.SetHeight(-11);
-    style.SetColor(clWindow);
-    style.SetFont(&font);
-    viewData.reset(properties.CreateViewData(&style, true));
+    Prepare(kCells);
     for (int i = 0; i < kCells; ++i) {
-      texts.push_back("Zeile " + IntToStr(i / kColumns) + ", Wert " + IntToStr(i * 37 % 10007));
+      texts.push_back("Zeile " + IntToStr(i / kGrid.Columns) + ", Wert " + IntToStr(i * 37 % 10007));
       values.emplace_back(texts.back());
-      viewInfos.emplace_back(properties.CreateViewInfo());
     }
   }
-  TBitmap bitmap;
-  TkvCanvas canvas;
-  TFont font;
-  TkvTextEditProperties properties{nullptr};
-  // A cell style as the grid makes it: nothing taken from a style controller.
-  TkvEditStyle style{nullptr, true, nullptr, cssNormal};
-  std::unique_ptr<TkvCustomEditViewData> viewData;
   std::vector<String> texts;
   std::vector<Variant> values;
-  std::vector<std::unique_ptr<TkvCustomEditViewInfo>> viewInfos;
 };
 
 TCells& Cells() {
@@ -65,7 +41,7 @@ void PaintCells() {
   for (int i = 0; i < kCells; ++i) {
     TkvCustomEditViewInfo* info = c.viewInfos[size_t(i)].get();
     c.viewData->EditValueToDrawValue(&c.canvas, c.values[size_t(i)], info);
-    c.viewData->Calculate(&c.canvas, CellRect(i), TPoint(-1, -1), mbcNone, TShiftState(), info, true);
+    c.viewData->Calculate(&c.canvas, kGrid.CellRect(i), TPoint(-1, -1), mbcNone, TShiftState(), info, true);
     info->Draw(&c.canvas);
   }
 }
@@ -77,9 +53,9 @@ void PaintFloor() {
   canvas->Font()->Assign(&c.font);
   canvas->Brush()->SetColor(clWindow);
   const TRect area = static_cast<TkvCustomTextEditViewInfo*>(c.viewInfos[0].get())->TextArea;
-  const TRect inset(area.Left, area.Top, kCellWidth - area.Right, kCellHeight - area.Bottom);
+  const TRect inset(area.Left, area.Top, kGrid.Width - area.Right, kGrid.Height - area.Bottom);
   for (int i = 0; i < kCells; ++i) {
-    const TRect r = CellRect(i);
+    const TRect r = kGrid.CellRect(i);
     canvas->FillRect(r);
     const HDC dc = canvas->Handle();
     SetBkMode(dc, TRANSPARENT);
@@ -101,23 +77,12 @@ BENCHMARK(BM_PlainCanvasTexts)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!GuiRuntimeReady()) FormsInitialization(argc, argv);
-  TUnitList units;
-  AddEditorUnits(units);
-  units.Add("kvFormats", nullptr, kvFormatsFinalization);
-  units.Initialize();
-  benchmark::Initialize(&argc, argv);
-  PaintCells();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  const double ours = BestMicroseconds(PaintCells, 10);
-  const double floor = BestMicroseconds(PaintFloor, 10);
-  std::printf("\n10,000 text cells: view data and view info %.0f us, plain canvas %.0f us, ratio %.2f (goal: at most "
-              "2.0)\n",
-              ours, floor, ours / floor);
-  delete &Cells();
-  units.Finalize();
-  FormsFinalization();
-  DoneGuiRuntime();
-  return 0;
+  return RunEditorCellBenchmarks(
+      argc, argv, PaintCells, PaintFloor, 10,
+      [](double ours, double floor) {
+        std::printf("\n10,000 text cells: view data and view info %.0f us, plain canvas %.0f us, ratio %.2f (goal: at "
+                    "most 2.0)\n",
+                    ours, floor, ours / floor);
+      },
+      [] { delete &Cells(); });
 }
