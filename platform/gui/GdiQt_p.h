@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -179,6 +180,13 @@ inline Cardinal ColorRefToPixel(COLORREF c) {
   return 0xFF000000u | (Cardinal(GetRValue(c)) << 16) | (Cardinal(GetGValue(c)) << 8) | GetBValue(c);
 }
 inline COLORREF PixelToColorRef(Cardinal p) { return RGB(Byte(p >> 16), Byte(p >> 8), Byte(p)); }
+
+// Sets count pixels from p to one value: the C library's wide fill, whose
+// speed does not hang on where a loop of ours happens to lie in the program.
+static_assert(sizeof(wchar_t) == sizeof(Cardinal));
+inline void FillPixels(Cardinal* p, size_t count, Cardinal value) {
+  if (count > 0) std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(value), count);
+}
 
 // Shared between the Gdi*.cpp files.
 namespace gdi_detail {

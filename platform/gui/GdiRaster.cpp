@@ -405,7 +405,9 @@ void FillRegionDevice(TDeviceContext& dc, const TRegionData& rgn, HBRUSH brush, 
   // The common case, a solid colour copied, fills whole spans.
   Cardinal solid = 0;
   if (rop3 == 0xF0 && brush->LogBrush().lbStyle == BS_SOLID && BrushPixel(dc, brush, 0, 0, solid)) {
-    ForVisibleSpans(dc, rgn, [&](int x0, int x1, int, Cardinal* row) { std::fill(row + x0, row + x1, solid); });
+    ForVisibleSpans(dc, rgn, [&](int x0, int x1, int, Cardinal* row) {
+      FillPixels(row + x0, static_cast<size_t>(x1 - x0), solid);
+    });
     return;
   }
   ForVisibleSpans(dc, rgn, [&](int x0, int x1, int y, Cardinal* row) {

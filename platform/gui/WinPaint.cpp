@@ -107,7 +107,7 @@ QImage& Buffer(const TWindowSurface& s) {
     for (TRect r : due.Rects())
       if (IntersectRect(r, r, all))
         for (int y = r.Top; y < r.Bottom; ++y)
-          std::fill_n(reinterpret_cast<Cardinal*>(image.scanLine(y)) + r.Left, r.Width(), face);
+          FillPixels(reinterpret_cast<Cardinal*>(image.scanLine(y)) + r.Left, static_cast<size_t>(r.Width()), face);
     s.owner->prefill = TRegionData();
   }
   return image;
