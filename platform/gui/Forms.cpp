@@ -439,10 +439,10 @@ TModalResult TCustomForm::ShowModal() {
 }
 
 void TCustomForm::CloseModal() {
+  TWinControl* const focused = fFocusedControl;
+  TWinControl* const active = fActiveControl;
   try {
     // The focused control leaves first: an exit handler may still refuse.
-    TWinControl* const focused = fFocusedControl;
-    TWinControl* const active = fActiveControl;
     if (focused && focused != this && !SetFocusedControl(this)) {
       fModalResult = mrNone;
       return;
@@ -461,7 +461,14 @@ void TCustomForm::CloseModal() {
       Release();
     }
   } catch (...) {
+    // Refused by an exception (a close query validating what a control
+    // holds): the control that had the focus keeps it, unless the handler
+    // moved it on before raising.
     fModalResult = mrNone;
+    if (!fFocusedControl || fFocusedControl == this) {
+      fFocusedControl = focused;
+      fActiveControl = active;
+    }
     Application->HandleException(this);
   }
 }

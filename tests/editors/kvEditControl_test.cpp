@@ -1314,3 +1314,47 @@ TEST_F(EditorInModalDialogTest, ClosingValidatesSilentlyUnlessCancelledWhileLeav
   }
   DeallocateHWnd(user);
 }
+
+// A close query that validates the editor itself (raising) and moves the
+// focus on to OK refuses the close with a refused value: the error shows,
+// the dialog stays with the editor as its active control holding the focus,
+// and Escape then cancels without validating again.
+TEST_F(EditorInModalDialogTest, ACloseQueryValidatingTheEditorRefusesTheCloseAndKeepsItActive) {
+  Dialog->SetOnCloseQuery(TCloseQueryEvent::Function(
+      [this](TObject*, bool&) {
+        if (Dialog->ModalResult() != mrOk) return;
+        Edit->ValidateEdit(true);
+        Ok->SetFocus();
+      },
+      this));
+  bool lookedAt = false;
+  HWND user = AllocateHWnd(TWndMethod::Function(
+      [&](TMessage& m) {
+        if (m.Msg != WM_APP + 8) return;
+        lookedAt = true;
+        EXPECT_TRUE(Dialog->Visible());
+        EXPECT_TRUE(Edit->Focused());
+        TWinControl* active = Dialog->ActiveControl();
+        EXPECT_TRUE(active && Edit->ContainsControl(active)) << (active ? active->ClassName() : String("none"));
+        EXPECT_EQ(Errors(), std::vector<String>{"Ungültiger Wert."});
+        Key(VK_ESCAPE, "\x1b");
+      },
+      &lookedAt));
+  Edit->SetEditValue(Variant("alt"));
+  Presenter.SetOnModalForm([&](TCustomForm*) {
+    TypeIntoEditor("falsch");
+    Key(VK_RETURN, "\r");
+    PostMessage(user, WM_APP + 8);
+  });
+  TModalResult result = mrNone;
+  try {
+    result = Dialog->ShowModal();
+  } catch (const Exception& e) {
+    ADD_FAILURE() << e.Message();
+  }
+  EXPECT_EQ(result, mrCancel);
+  EXPECT_TRUE(lookedAt);
+  EXPECT_EQ(ValidatedWhileShown, std::vector<bool>{true});
+  EXPECT_EQ(VarToStr(Edit->EditValue()), "alt");
+  DeallocateHWnd(user);
+}

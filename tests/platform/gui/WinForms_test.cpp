@@ -49,29 +49,37 @@ TEST_F(WinTest, ModalFormAnsweredByThePresenter) {
 }
 
 TEST_F(WinTest, CloseQueryRefusalKeepsTheModalLoopRunning) {
-  TForm* dlg = NewDialog(Form, "Dlg");
-  TProbe* edit = AddProbe(dlg, "Edit", 10, 10);
-  int asked = 0;
-  TWinControl* activeAfterRefusal = nullptr;
-  // Stands for the user: after the refusal, looks at the form and closes it again.
-  HWND user = AllocateHWnd(TWndMethod::Function(
-      [&](TMessage& m) {
-        if (m.Msg != WM_APP + 9) return;
-        activeAfterRefusal = dlg->ActiveControl();
-        PostMessage(dlg->Handle(), WM_CLOSE);
-      },
-      &asked));
-  dlg->SetOnCloseQuery(TCloseQueryEvent::Function(
-      [&](TObject*, bool& can) {
-        can = ++asked > 1;
-        if (!can) PostMessage(user, WM_APP + 9);
-      },
-      &asked));
-  Presenter.SetOnModalForm([](TCustomForm* f) { f->SetModalResult(mrOk); });
-  EXPECT_EQ(dlg->ShowModal(), mrCancel);  // the second close came through Close
-  EXPECT_EQ(asked, 2);
-  EXPECT_EQ(activeAfterRefusal, edit);  // the refused close left the active control in place
-  DeallocateHWnd(user);
+  // A close query refuses by its answer or by raising (the error is shown).
+  for (bool raises : {false, true}) {
+    TForm* dlg = NewDialog(Form, "Dlg");
+    TProbe* edit = AddProbe(dlg, "Edit", 10, 10);
+    int asked = 0;
+    TWinControl* activeAfterRefusal = nullptr;
+    // Stands for the user: after the refusal, looks at the form and closes it again.
+    HWND user = AllocateHWnd(TWndMethod::Function(
+        [&](TMessage& m) {
+          if (m.Msg != WM_APP + 9) return;
+          activeAfterRefusal = dlg->ActiveControl();
+          PostMessage(dlg->Handle(), WM_CLOSE);
+        },
+        &asked));
+    dlg->SetOnCloseQuery(TCloseQueryEvent::Function(
+        [&](TObject*, bool& can) {
+          can = ++asked > 1;
+          if (can) return;
+          PostMessage(user, WM_APP + 9);
+          if (raises) throw Exception("Noch nicht");
+        },
+        &asked));
+    Presenter.ClearRequests();
+    Presenter.SetOnModalForm([](TCustomForm* f) { f->SetModalResult(mrOk); });
+    EXPECT_EQ(dlg->ShowModal(), mrCancel) << raises;  // the second close came through Close
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(activeAfterRefusal, edit) << raises << ": the refused close left the active control in place";
+    EXPECT_EQ(Presenter.Requests().size(), raises ? 2u : 1u) << "the modal form, and the error";
+    DeallocateHWnd(user);
+    delete dlg;
+  }
 }
 
 TEST_F(WinTest, NestedModalLoopsEndOnQuitAndRepostIt) {
