@@ -23,6 +23,12 @@ xd_expect_colour_in "$lx" "$ly" "$lw" "$lh" "$highlight" "the completed tail is 
 half=$((rw / 2))
 xd_expect_colour_in "$((rx + rw - 14))" "$((ry + 3))" 11 "$((rh - 6))" 000000 "the unfocused right-aligned text reaches the right edge"
 xd_expect_no_colour_in "$((rx + 3))" "$((ry + 3))" "$((half - 3))" "$((rh - 6))" 000000 "nothing of the unfocused right-aligned text at the left"
+# Where the text's ink lies inside the frame: its gaps to the left and right.
+box=$(xd_ink_box "$((rx + 2))" "$((ry + 2))" "$((rw - 4))" "$((rh - 4))")
+[[ $box =~ ^([0-9]+)x[0-9]+\+([0-9]+)\+[0-9]+$ ]] || xd_fail "no text in the right-aligned editor ($box)"
+left=${BASH_REMATCH[2]} right=$((rw - 4 - BASH_REMATCH[2] - BASH_REMATCH[1]))
+[ "$right" -le 4 ] && [ "$left" -gt "$half" ] || xd_fail "the unfocused right-aligned text is not at the right (gaps $left and $right)"
+xd_pass "the unfocused right-aligned text stands at the right (gaps $left and $right)"
 xd_key Tab
 xd_screenshot focused
 # Focused, the EDIT shows the text where it is edited: at the left.
