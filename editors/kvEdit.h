@@ -1190,6 +1190,9 @@ class TkvCustomEdit : public TkvContainer,
   bool AutoSize() const { return fAutoSize; }
   void SetAutoSize(bool Value);
   virtual bool CanAutoSize() { return fAutoSize && !fIsInplace; }
+  // The height, read after the window is made where an automatic size waits
+  // for it (a parented editor without a window yet).
+  Integer GetHeight();
   // Buttons with automatic width size the width too.
   virtual bool CanAutoWidth() { return ActiveProperties()->ButtonsViewStyle() == 2; }
   // The size query of the automatic size: one line, the current width.
@@ -1409,6 +1412,8 @@ class TkvCustomEdit : public TkvContainer,
   void DefineProperties(TFiler* Filer) override;
   // The measured size, where the alignment leaves it to the editor.
   void CalculateAutoSize(Integer& AWidth, Integer& AHeight);
+  // Makes the window of a parented, automatically sized editor, once at a time.
+  void EnsureHandleForSize();
 
   virtual void PropertiesChanged(TObject* Sender);
   virtual void DoEditKeyDown(Word& Key, TShiftState Shift);
@@ -1475,6 +1480,7 @@ class TkvCustomEdit : public TkvContainer,
 
   bool fIsInplace;
   bool fAutoSize;
+  bool fInHandleNeeded = false;
   bool fTransparent = false;
   bool fNeedsParentInit = true;
   bool fIgnoreNcCalcSize = false;

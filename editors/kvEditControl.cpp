@@ -256,6 +256,23 @@ void TkvCustomEdit::RequestAlign() {
   if (alive) RefreshIfPossible();
 }
 
+Integer TkvCustomEdit::GetHeight() {
+  EnsureHandleForSize();
+  return Height();
+}
+
+void TkvCustomEdit::EnsureHandleForSize() {
+  if (fInHandleNeeded || HandleAllocated() || !CanAutoSize() || !Parent()) return;
+  fInHandleNeeded = true;
+  try {
+    HandleNeeded();
+  } catch (...) {
+    fInHandleNeeded = false;
+    throw;
+  }
+  fInHandleNeeded = false;
+}
+
 void TkvCustomEdit::CreateHandle() {
   TkvContainer::CreateHandle();
   if (fInnerEdit && Focused()) FocusInnerControl();

@@ -1018,6 +1018,39 @@ TEST_F(ContainerWindowTest, AStandAloneEditorTakesTheHeightOfItsContent) {
   }
 }
 
+TEST_F(ContainerWindowTest, TheHeightOfAnAutomaticallySizedEditorIsReadWithItsWindowMade) {
+  struct Case {
+    const char* What;
+    bool Parented;
+    bool AutoSize;
+    bool Inplace;
+    bool WindowMade;
+  } cases[] = {
+      {"parented and automatic", true, true, false, true},
+      {"not automatic", true, false, false, false},
+      {"in place", true, true, true, false},
+      {"without a parent", false, true, false, false},
+  };
+  for (const Case& c : cases) {
+    auto* edit = new TTestEdit(Form, c.Inplace);
+    edit->SetAutoSize(c.AutoSize);
+    if (c.Parented) edit->SetParent(Form);
+    edit->SetBounds(10, 10, 150, 50);
+    ASSERT_FALSE(edit->HandleAllocated()) << c.What;
+    const Integer height = edit->GetHeight();
+    EXPECT_EQ(edit->HandleAllocated(), c.WindowMade) << c.What;
+    EXPECT_EQ(height, edit->Height()) << c.What;
+    if (c.WindowMade) {
+      edit->RefreshIfPossible();
+      TkvCustomEditViewInfo* info = edit->EditViewInfo();
+      const Integer frame =
+          (info->ClientRect.Top - info->Bounds.Top) + (info->Bounds.Bottom - info->ClientRect.Bottom);
+      EXPECT_EQ(height, frame + TLineViewData::LineHeight) << c.What;
+    }
+    delete edit;
+  }
+}
+
 TEST_F(ContainerWindowTest, APaintCopyDrawsTheStoredValueWithAViewInfoOfItsOwn) {
   auto* edit = new TBoundEdit(Form);
   edit->SetParent(Form);
