@@ -430,6 +430,8 @@ class TkvCustomDropDownEdit : public TkvCustomMaskEdit {
   bool PopupResizedWhileOpen() const { return fPopupResizedWhileOpen; }
   void SetPopupResizedWhileOpen(bool Value) { fPopupResizedWhileOpen = Value; }
   TkvPopupCloseReason CloseReason() const { return fCloseReason; }
+  // The reason of a close the popup's content asks for.
+  void SetCloseReasonOnly(TkvPopupCloseReason Value) { fCloseReason = Value; }
 
   bool DroppedDown() const { return HasPopupWindow(); }
   void SetDroppedDown(bool Value);
@@ -462,9 +464,9 @@ class TkvCustomDropDownEdit : public TkvCustomMaskEdit {
   virtual void UpdatePopupWindowSettings();
 
   // The popup window's events.
-  void PopupClosed(TObject* Sender);
+  virtual void PopupClosed(TObject* Sender);
   void PopupCloseQuery(TObject* Sender, bool& CanClose);
-  void PopupShowed(TObject* Sender);
+  virtual void PopupShowed(TObject* Sender);
   void SyncLookupAfterPaste();
 
   bool Focused() override;
@@ -533,3 +535,299 @@ class TkvFilterDropDownEditHelperMeta : public TkvFilterMaskEditHelperMeta {
 class TkvFilterDropDownEditHelper : public TkvFilterMaskEditHelper {
   DECLARE_CLASS_META(TkvFilterDropDownEditHelper, TkvFilterMaskEditHelper, TkvFilterDropDownEditHelperMeta)
 };
+
+// ---------------------------------------------------------------------------
+// Combo box
+// ---------------------------------------------------------------------------
+
+class TkvCustomComboBox;
+
+// Free text with the list as help, text that must match an item, pure list.
+enum TkvEditDropDownListStyle : Byte { lsEditFixedList, lsEditList, lsFixedList };
+
+// Draws item AIndex (a grid cell's value: AControl nil).
+using TkvEditDrawItemEvent = TEvent<void(TkvCustomComboBox* AControl, TkvCanvas* ACanvas, Integer AIndex,
+                                         const TRect& ARect, TOwnerDrawState AState)>;
+// Gives the height of item AIndex.
+using TkvEditMeasureItemEvent =
+    TEvent<void(TkvCustomComboBox* AControl, Integer AIndex, TkvCanvas* ACanvas, Integer& AHeight)>;
+
+class TkvCustomComboBoxProperties : public TkvCustomDropDownEditProperties {
+  DECLARE_CLASS(TkvCustomComboBoxProperties, TkvCustomDropDownEditProperties)
+ public:
+  explicit TkvCustomComboBoxProperties(TPersistent* AOwner) : TkvCustomDropDownEditProperties(AOwner) {}
+  void Assign(const TPersistent* Source) override;
+
+  TClass GetContainerClass() const override;
+  TkvCustomEditViewDataClass GetViewDataClass() const override;
+  TClass GetViewInfoClass() const override;
+  Integer GetLookupDropDownRows() override { return fDropDownRows; }
+  Byte GetEditingStyle() override;
+  TClass GetLookupDataClass() const override;
+  // Also with an edit mask.
+  bool UseLookupData() const override { return true; }
+  bool IsDropDownOnClick() override { return fDropDownListStyle == lsFixedList; }
+  TkvPopupWindowClass GetPopupWindowClass() const override;
+
+  TkvEditDropDownListStyle DropDownListStyle() const { return fDropDownListStyle; }
+  void SetDropDownListStyle(TkvEditDropDownListStyle Value);
+  // Values of 0 or less are ignored.
+  Integer DropDownRows() const { return fDropDownRows; }
+  void SetDropDownRows(Integer Value);
+  // 0 or less: the list box's standard height.
+  Integer ItemHeight() const { return fItemHeight; }
+  void SetItemHeight(Integer Value);
+  bool Revertable() const { return fRevertable; }
+  void SetRevertable(bool Value) { fRevertable = Value; }
+  bool DropDownAutoWidth() const { return PopupAutoSize(); }
+  void SetDropDownAutoWidth(bool Value) { SetPopupAutoSize(Value); }
+  bool DropDownSizeable() const { return PopupSizeable(); }
+  void SetDropDownSizeable(bool Value) { SetPopupSizeable(Value); }
+  Integer DropDownWidth() const { return PopupWidth(); }
+  void SetDropDownWidth(Integer Value) { SetPopupWidth(Value); }
+  TStringList* Items() const { return LookupItems(); }
+  void SetItems(const TStrings* Value) { SetLookupItems(Value); }
+  bool Sorted() const { return LookupItemsSorted(); }
+  void SetSorted(bool Value) { SetLookupItemsSorted(Value); }
+
+  const TkvEditDrawItemEvent& OnDrawItem() const { return fOnDrawItem; }
+  void SetOnDrawItem(TkvEditDrawItemEvent Value) { fOnDrawItem = std::move(Value); }
+  const TkvEditMeasureItemEvent& OnMeasureItem() const { return fOnMeasureItem; }
+  void SetOnMeasureItem(TkvEditMeasureItemEvent Value) { fOnMeasureItem = std::move(Value); }
+
+ private:
+  TkvEditDropDownListStyle fDropDownListStyle = lsEditList;
+  Integer fDropDownRows = 8;
+  Integer fItemHeight = 0;
+  bool fRevertable = false;
+  TkvEditDrawItemEvent fOnDrawItem;
+  TkvEditMeasureItemEvent fOnMeasureItem;
+};
+
+// The combo box's settings as forms stream them.
+class TkvComboBoxProperties : public TkvCustomComboBoxProperties {
+  DECLARE_CLASS(TkvComboBoxProperties, TkvCustomComboBoxProperties)
+ public:
+  explicit TkvComboBoxProperties(TPersistent* AOwner) : TkvCustomComboBoxProperties(AOwner) {}
+};
+
+// The combo box's items, shown in its list box.
+class TkvComboBoxLookupData : public TkvCustomTextEditLookupData {
+  DECLARE_CLASS(TkvComboBoxLookupData, TkvCustomTextEditLookupData)
+ public:
+  explicit TkvComboBoxLookupData(IkvTextEditLookupDataOwner* AOwner) : TkvCustomTextEditLookupData(AOwner) {}
+  TComponentClass GetListBoxClass() const override;
+  // Fits a requested content size to whole rows (always accepted).
+  bool AdjustListSize(TSize& ASize, Integer AMaxHeight) override;
+  TSize GetListSize(Integer AMaxHeight, Integer AMaxWidth) override;
+  void CreateList(TWinControl* AParent) override;
+  TkvCustomComboBox* ComboBox() const;
+};
+
+// The list box of a combo box's popup: owner-drawn, items from the lookup data.
+class TkvCustomComboBoxListBox : public TkvCustomEditListBox {
+  DECLARE_CLASS(TkvCustomComboBoxListBox, TkvCustomEditListBox)
+ public:
+  explicit TkvCustomComboBoxListBox(TComponent* AOwner);
+  TkvCustomComboBox* ComboBox() const;
+
+  bool IsItemDrawnSpecially(Integer AIndex, const TRect& R, TOwnerDrawState AState) override;
+  String GetItemText(Integer AIndex) override;
+  Integer GetHeightForRows(Integer ARowCount) override;
+  // The keys stay with the editor: a press in the list leaves the focus there.
+  bool CanFocus() override { return false; }
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void MeasureItem(int Index, int& Height) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+};
+
+class TkvComboBoxListBox : public TkvCustomComboBoxListBox {
+  DECLARE_CLASS(TkvComboBoxListBox, TkvCustomComboBoxListBox)
+ public:
+  explicit TkvComboBoxListBox(TComponent* AOwner) : TkvCustomComboBoxListBox(AOwner) {}
+  Integer GetItemHeight(Integer AIndex) override;
+  void ItemsChanged() override;
+  // A selection made by code is not undone by the next mouse move.
+  void SetItemIndex(int AIndex) override;
+
+ protected:
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void Resize() override;
+
+ private:
+  bool fTracking = false;
+};
+
+class TkvCustomComboBoxViewData : public TkvCustomDropDownEditViewData {
+  DECLARE_CLASS(TkvCustomComboBoxViewData, TkvCustomDropDownEditViewData)
+ public:
+  using TkvCustomDropDownEditViewData::TkvCustomDropDownEditViewData;
+  TkvCustomComboBoxProperties* ComboBoxProperties() const {
+    return static_cast<TkvCustomComboBoxProperties*>(Properties);
+  }
+  void Calculate(TkvCanvas* ACanvas, const TRect& ABounds, const TPoint& P, TkvMouseButtonCode AButton,
+                 TShiftState AShift, TkvCustomEditViewInfo* AViewInfo, bool AKeepPressed) override;
+  void EditValueToDrawValue(TkvCanvas* ACanvas, const Variant& AValue, TkvCustomEditViewInfo* AViewInfo) override;
+  bool HasDropDownList() override { return true; }
+};
+
+// A combo box's paint state: an owner-drawn item in place of the text.
+class TkvCustomComboBoxViewInfo : public TkvCustomTextEditViewInfo {
+  DECLARE_CLASS(TkvCustomComboBoxViewInfo, TkvCustomTextEditViewInfo)
+ public:
+  TkvCustomComboBoxViewInfo();
+  // The item drawn in the editor, -1 for none.
+  Integer ItemIndex = -1;
+  void Assign(const TkvContainerViewInfo* ASource) override;
+  virtual void DrawItemText(TkvCanvas* ACanvas, const TRect& ARect);
+};
+
+// The drop-down edit whose popup lists the items: three list styles, the
+// list's size in rows, whole-row resizing, owner drawing and double-click cycling.
+class TkvCustomComboBox : public TkvCustomDropDownEdit {
+  DECLARE_CLASS(TkvCustomComboBox, TkvCustomDropDownEdit)
+ public:
+  explicit TkvCustomComboBox(TComponent* AOwner, bool AIsInplace = false);
+  TkvCustomComboBoxProperties* ComboBoxProperties() const {
+    return static_cast<TkvCustomComboBoxProperties*>(Properties());
+  }
+  TkvCustomComboBoxProperties* ActiveComboBoxProperties() const {
+    return static_cast<TkvCustomComboBoxProperties*>(ActiveProperties());
+  }
+  TkvComboBoxLookupData* ComboBoxLookupData() const { return static_cast<TkvComboBoxLookupData*>(LookupData()); }
+
+  // The lookup data finds the current item again from the text.
+  void SyncLookupWithText();
+  bool NeedsLookupSync();
+  void DoDrawItem(TkvCanvas* ACanvas, Integer AIndex, const TRect& ARect, TOwnerDrawState AState);
+  void DoMeasureItem(Integer AIndex, TkvCanvas* ACanvas, Integer& AHeight);
+  bool IsOwnerDrawing();
+  bool IsVariableItemHeight();
+
+  void Activate(TkvCustomEditData*& AEditData) override;
+  bool CanOpenPopup() override;
+  void GetPopupContentSize(TSize& ASize) override;
+  void SetupPopupWindow() override;
+  void DblClick() override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  bool InnerControlDefaultHandler(TMessage& Message) override;
+  void WndProc(TMessage& Message) override;
+  // A resting cursor over the list leaves the selection alone.
+  void PopupShowed(TObject* Sender) override;
+
+ protected:
+  TkvCustomComboBox(TComponent* AOwner, bool AIsInplace, TkvCustomEditPropertiesClass APropertiesClass);
+  void ContentChanged() override;
+};
+
+class TkvComboBox : public TkvCustomComboBox {
+  DECLARE_CLASS(TkvComboBox, TkvCustomComboBox)
+ public:
+  explicit TkvComboBox(TComponent* AOwner, bool AIsInplace = false);
+  TkvComboBoxProperties* Properties() const {
+    return static_cast<TkvComboBoxProperties*>(TkvCustomEdit::Properties());
+  }
+  void SetProperties(const TkvComboBoxProperties* Value) { Properties()->Assign(Value); }
+};
+
+// A filter value is typed or picked in a plain combo box.
+class TkvFilterComboBoxHelperMeta : public TkvFilterDropDownEditHelperMeta {
+ public:
+  using TkvFilterDropDownEditHelperMeta::TkvFilterDropDownEditHelperMeta;
+  TClass GetEditorClass() const override;
+  void PrepareProperties(TkvCustomEditProperties* AProperties, TkvCustomEditProperties* ASourceProperties,
+                         bool AKeepButtons) const override;
+};
+
+class TkvFilterComboBoxHelper : public TkvFilterDropDownEditHelper {
+  DECLARE_CLASS_META(TkvFilterComboBoxHelper, TkvFilterDropDownEditHelper, TkvFilterComboBoxHelperMeta)
+};
+
+// ---------------------------------------------------------------------------
+// Popup edit
+// ---------------------------------------------------------------------------
+
+class TkvCustomPopupEditProperties : public TkvCustomDropDownEditProperties {
+  DECLARE_CLASS(TkvCustomPopupEditProperties, TkvCustomDropDownEditProperties)
+ public:
+  explicit TkvCustomPopupEditProperties(TPersistent* AOwner);
+  ~TkvCustomPopupEditProperties() override;
+  void Assign(const TPersistent* Source) override;
+
+  TClass GetContainerClass() const override;
+  TkvPopupWindowClass GetPopupWindowClass() const override;
+  bool HasLookupPopup() override { return false; }
+  bool PopupWindowCapturesFocus() override { return true; }
+
+  // Not owned; forgotten when it goes.
+  TControl* PopupControl() const { return fPopupControl; }
+  void SetPopupControl(TControl* Value);
+  void FreeNotification(TComponent* AComponent) override;
+
+ private:
+  TControl* fPopupControl = nullptr;
+  std::unique_ptr<TkvFreeNotificator> fFreeNotificator;
+};
+
+class TkvPopupEditProperties : public TkvCustomPopupEditProperties {
+  DECLARE_CLASS(TkvPopupEditProperties, TkvCustomPopupEditProperties)
+ public:
+  explicit TkvPopupEditProperties(TPersistent* AOwner);
+};
+
+// The drop-down edit whose popup hosts a control of the application, taken
+// from its parent while the popup is open and given back as it was.
+class TkvCustomPopupEdit : public TkvCustomDropDownEdit {
+  DECLARE_CLASS(TkvCustomPopupEdit, TkvCustomDropDownEdit)
+ public:
+  explicit TkvCustomPopupEdit(TComponent* AOwner, bool AIsInplace = false);
+  ~TkvCustomPopupEdit() override;
+  TkvCustomPopupEditProperties* ActivePopupEditProperties() const {
+    return static_cast<TkvCustomPopupEditProperties*>(ActiveProperties());
+  }
+
+  TAlign SavedAlign = alNone;
+  TRect SavedBounds;
+  TWinControl* SavedParent = nullptr;
+  bool SavedVisible = false;
+  TBorderStyle SavedBorderStyle = bsSizeable;
+
+  // A close request of a hosted control: the popup closes for AReason.
+  virtual void SetCloseReason(TObject* Sender, TkvPopupCloseReason AReason);
+  virtual void RestorePopupControl();
+  virtual void SavePopupControlState();
+
+  bool CanOpenPopup() override;
+  void InitializePopupWindow() override;
+  TWinControl* GetPopupFocusedControl() override;
+  void GetPopupContentSize(TSize& ASize) override;
+  void PopupContentBoundsChanged(const TRect& R) override;
+  void UpdatePopupWindowSettings() override;
+  // The control goes back first.
+  void PopupClosed(TObject* Sender) override;
+
+ protected:
+  TkvCustomPopupEdit(TComponent* AOwner, bool AIsInplace, TkvCustomEditPropertiesClass APropertiesClass);
+
+ private:
+  // The control in the popup now (given back at the close).
+  TWeakRef<TControl> fHostedControl;
+};
+
+class TkvPopupEdit : public TkvCustomPopupEdit {
+  DECLARE_CLASS(TkvPopupEdit, TkvCustomPopupEdit)
+ public:
+  explicit TkvPopupEdit(TComponent* AOwner, bool AIsInplace = false);
+  TkvPopupEditProperties* Properties() const {
+    return static_cast<TkvPopupEditProperties*>(TkvCustomEdit::Properties());
+  }
+  void SetProperties(const TkvPopupEditProperties* Value) { Properties()->Assign(Value); }
+};
+
+// The unit's start-up and shut-down: the combo box and the popup edit in the
+// editor registry, the combo box's filter helper with the filter edits controller.
+void kvDropDownEditInitialization();
+void kvDropDownEditFinalization();

@@ -60,6 +60,7 @@ const char* const kvSComboBoxDescription =
     "ComboBox|Represents the combo box editor";
 const char* const kvSPopupEditDescription =
     "PopupEdit|Represents an edit control with a dropdown list";
+const char* const kvSEditCircularReference = "Circular referencing is not allowed";
 const char* const kvSCheckBoxDescription =
     "CheckBox|Represents a check box control that allows selecting an option";
 const char* const kvSButtonEditDescription =

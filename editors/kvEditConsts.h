@@ -64,6 +64,7 @@ extern const char* const kvSTextEditDescription;
 extern const char* const kvSMaskEditDescription;
 extern const char* const kvSComboBoxDescription;
 extern const char* const kvSPopupEditDescription;
+extern const char* const kvSEditCircularReference;  // "Circular referencing is not allowed"
 extern const char* const kvSCheckBoxDescription;
 extern const char* const kvSButtonEditDescription;
 extern const char* const kvSRadioGroupDescription;

@@ -2,6 +2,7 @@
 
 #include "editors/kvContainer.h"
 #include "editors/kvEdit.h"
+#include "editors/kvDropDownEdit.h"
 #include "editors/kvEditUtils.h"
 #include "editors/kvMaskEdit.h"
 #include "editors/kvTextEdit.h"
@@ -14,4 +15,5 @@ void AddEditorUnits(TUnitList& AUnits) {
   AUnits.Add("kvEdit", kvEditInitialization, kvEditFinalization);
   AUnits.Add("kvTextEdit", kvTextEditInitialization, kvTextEditFinalization);
   AUnits.Add("kvMaskEdit", kvMaskEditInitialization, kvMaskEditFinalization);
+  AUnits.Add("kvDropDownEdit", kvDropDownEditInitialization, kvDropDownEditFinalization);
 }

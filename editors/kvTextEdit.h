@@ -557,7 +557,7 @@ class TkvCustomEditListBox : public TkvCustomInnerListBox {
   bool NeedsDefaultDraw() override;
 
   // The platform's, then SelectionChanged.
-  void SetItemIndex(int AIndex);
+  virtual void SetItemIndex(int AIndex);
   Integer GetItemData(Integer AIndex) const {
     (void)AIndex;
     return 0;
@@ -910,7 +910,7 @@ class TkvCustomTextEdit : public TkvCustomEdit, public IkvTextEditLookupDataOwne
   void PropertiesChanged(TObject* Sender) override;
   virtual void LookupItemSelected(TObject* Sender);
   // Moves the current lookup item (ADirection as IkvTextEditLookupData::Go).
-  void NavigateLookup(int ADirection);
+  void NavigateLookup(int ADirection, bool ACircular = false);
   bool LookupMatch(String& AText);
   bool CanAcceptInput();
 

@@ -508,7 +508,7 @@ bool TkvCustomTextEdit::IsEditValueKey(Word AKey, TShiftState AShift) {
   return r;
 }
 
-void TkvCustomTextEdit::NavigateLookup(int ADirection) {
+void TkvCustomTextEdit::NavigateLookup(int ADirection, bool ACircular) {
   if (!fLookupData) return;
   LockChangeEvents(true, true);
   TFlagSet navigating(fLookupNavigating, true);
@@ -516,7 +516,7 @@ void TkvCustomTextEdit::NavigateLookup(int ADirection) {
     const Variant k0 = fLookupData->GetCurrentKey();
     LockClick(true);
     try {
-      fLookupData->Go(ADirection, false);
+      fLookupData->Go(ADirection, ACircular);
     } catch (...) {
       LockClick(false);
       throw;
