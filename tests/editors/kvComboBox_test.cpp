@@ -309,7 +309,6 @@ TEST_F(ComboBoxTest, ASelectionByCodeIsNotUndoneByTheNextMouseMove) {
 }
 
 TEST(ComboBoxFilterHelper, PreparesAPlainListAndIsRegisteredForTheComboBox) {
-  kvDropDownEditInitialization();
   EXPECT_EQ(FilterEditsController()->GetHelperClass(TkvComboBoxProperties::StaticClass()),
             TkvFilterComboBoxHelper::StaticClass());
   EXPECT_TRUE(TkvFilterComboBoxHelper::StaticClass()->KeepsEditButtons());
@@ -327,7 +326,6 @@ TEST(ComboBoxFilterHelper, PreparesAPlainListAndIsRegisteredForTheComboBox) {
   EXPECT_EQ(target.PopupAlignment(), taLeftJustify);
   EXPECT_FALSE(target.Revertable());
   EXPECT_EQ(target.Items()->Count(), 1);
-  kvDropDownEditFinalization();
 }
 
 TEST(ComboBoxProperties, AssignCopiesTheListSettingsAndTheEvents) {

@@ -3,6 +3,7 @@
 // helper's operator sets, the check of typed filter values, and the value
 // editors: prepared properties, made or pooled editors, reading a value.
 #include "editors/kvFilterControlUtils.h"
+#include "editors/kvDropDownEdit.h"
 #include "editors/kvMaskEdit.h"
 #include "editors/kvTextEdit.h"
 
@@ -97,6 +98,7 @@ IMPLEMENT_CLASS(TDateHelper)
 
 TEST(FilterControlUtils, TheRegistryFindsTheNearestRegisteredAncestorAndLivesWhileNotEmpty) {
   // The helpers registered at start-up stand aside: the registry starts empty.
+  kvDropDownEditFinalization();
   kvMaskEditFinalization();
   kvTextEditFinalization();
   EXPECT_EQ(FilterEditsController()->GetHelperClass(TPropsB::StaticClass()), nullptr);
@@ -122,6 +124,7 @@ TEST(FilterControlUtils, TheRegistryFindsTheNearestRegisteredAncestorAndLivesWhi
   EXPECT_FALSE(FilterEditsControllerExists());
   kvTextEditInitialization();
   kvMaskEditInitialization();
+  kvDropDownEditInitialization();
 }
 
 TEST(FilterControlUtils, TheBaseOffersComparisonsBlanksAndPatternsOnlyForStrings) {
