@@ -110,9 +110,12 @@ TSize TkvComboBoxLookupData::GetListSize(Integer, Integer AMaxWidth) {
   const Integer count = GetItemCount();
   const Integer rows = combo->ActiveComboBoxProperties()->DropDownRows();
   TSize result(0, list->GetHeightForRows(std::min(count, rows)));
-  Integer widest = 0;
-  for (Integer i = 0; i < count; ++i) widest = std::max(widest, list->GetItemWidth(i));
-  result.cx = widest + 4;
+  if (fWidestItem < 0) {
+    Integer widest = 0;
+    for (Integer i = 0; i < count; ++i) widest = std::max(widest, list->GetItemWidth(i));
+    fWidestItem = widest;
+  }
+  result.cx = fWidestItem + 4;
   list->SetScrollWidth(0);
   list->SetScrollWidth(result.cx);
   if (count > rows) result.cx += VScrollWidth();
@@ -154,6 +157,7 @@ bool TkvComboBoxLookupData::AdjustListSize(TSize& ASize, Integer AMaxHeight) {
 }
 
 void TkvComboBoxLookupData::CreateList(TWinControl* AParent) {
+  ForgetItemWidths();
   TkvCustomTextEditLookupData::CreateList(AParent);
   TkvCustomComboBox* combo = ComboBox();
   if (auto* list = dynamic_cast<TkvCustomInnerListBox*>(List()); list && combo)
@@ -425,6 +429,12 @@ void TkvCustomComboBox::ContentChanged() {
   }
   LockValueChanges(false);
   if (lookup && !VarSameValue(lookup->GetCurrentKey(), k0)) ModifiedByUser();
+}
+
+void TkvCustomComboBox::PropertiesChanged(TObject* Sender) {
+  // Items or the font may have changed.
+  if (auto* data = dynamic_cast<TkvComboBoxLookupData*>(LookupData())) data->ForgetItemWidths();
+  TkvCustomDropDownEdit::PropertiesChanged(Sender);
 }
 
 void TkvCustomComboBox::DblClick() {

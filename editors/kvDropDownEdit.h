@@ -622,6 +622,13 @@ class TkvComboBoxLookupData : public TkvCustomTextEditLookupData {
   TSize GetListSize(Integer AMaxHeight, Integer AMaxWidth) override;
   void CreateList(TWinControl* AParent) override;
   TkvCustomComboBox* ComboBox() const;
+  // The next list size measures the items again.
+  void ForgetItemWidths() { fWidestItem = -1; }
+
+ private:
+  // The widest item measured since the list was last prepared, -1 for none:
+  // one opening asks for the size twice (to place the popup and to show it).
+  Integer fWidestItem = -1;
 };
 
 // The list box of a combo box's popup: owner-drawn, items from the lookup data.
@@ -721,6 +728,7 @@ class TkvCustomComboBox : public TkvCustomDropDownEdit {
  protected:
   TkvCustomComboBox(TComponent* AOwner, bool AIsInplace, TkvCustomEditPropertiesClass APropertiesClass);
   void ContentChanged() override;
+  void PropertiesChanged(TObject* Sender) override;
 };
 
 class TkvComboBox : public TkvCustomComboBox {

@@ -110,16 +110,22 @@ void TkvCustomPopupEdit::RestorePopupControl() {
   TControl* control = fHostedControl.Get();
   fHostedControl = TWeakRef<TControl>();
   if (!control) return;
+  TkvCustomEditPopupWindow* popup = PopupWindow();
+  const HWND focus = GetFocus();
+  // A hidden popup leaves no window with the focus.
+  const bool focusInPopup = popup && popup->HandleAllocated() && popup->FocusCapture() &&
+                            (!focus || focus == popup->Handle() || IsChild(popup->Handle(), focus));
   control->SetVisible(false);
   // The leaving control must not keep the focus.
-  if (TkvCustomEditPopupWindow* popup = PopupWindow(); popup && popup->HandleAllocated() && IsWindowVisible(popup->Handle()))
-    ::SetFocus(popup->Handle());
+  if (focusInPopup && IsWindowVisible(popup->Handle())) ::SetFocus(popup->Handle());
   auto* form = dynamic_cast<TCustomForm*>(control);
   control->SetParent(SavedParent);
   control->SetAlign(SavedAlign);
   if (form) form->SetBorderStyle(SavedBorderStyle);
   control->SetBoundsRect(SavedBounds);
   control->SetVisible(SavedVisible);
+  // A popup hidden already left the focus nowhere: the editor takes it back.
+  if (focusInPopup && !IsWindowVisible(popup->Handle()) && CanFocus()) SetFocus();
 }
 
 bool TkvCustomPopupEdit::CanOpenPopup() { return ActivePopupEditProperties()->PopupControl() != nullptr; }

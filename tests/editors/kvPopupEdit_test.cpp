@@ -181,6 +181,8 @@ TEST_F(PopupEditTest, AnOkButtonOnTheHostedPanelClosesThePopupUnlessCloseQueryRe
   EXPECT_FALSE(IsOpen(Edit));
   EXPECT_EQ(Edit->CloseReason(), pcrEnter);
   EXPECT_EQ(Panel->Parent(), Form);
+  Pump();
+  EXPECT_TRUE(Edit->IsFocused()) << "the focus is back in the editor";
 }
 
 TEST_F(PopupEditTest, TheHostedControlAsksForTheCloseWithAReason) {
