@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
+#include <optional>
 
 #include "platform/gui/Clipbrd.h"
 #include "platform/gui/Forms.h"
@@ -485,8 +487,6 @@ class TWidgetTextControl final : public ITextControl {
  public:
   explicit TWidgetTextControl(bool MultiLine) : ITextControl(MultiLine) {
     fDoc.setDocumentLayout(new QPlainTextDocumentLayout(&fDoc));
-    fMaskDoc.setDocumentLayout(new QPlainTextDocumentLayout(&fMaskDoc));
-    fMaskDoc.setUndoRedoEnabled(false);
   }
   ~TWidgetTextControl() override { AttachWindow(nullptr); }
 
@@ -565,7 +565,7 @@ class TWidgetTextControl final : public ITextControl {
     QFont f = FontToQFont(*Font);
     f.setUnderline(Underline());
     fDoc.setDefaultFont(f);
-    fMaskDoc.setDefaultFont(f);
+    SetMaskFont(f);
   }
   void SetVisible(bool Value) override {
     if (fWidget) fWidget->setVisible(Value);
@@ -649,9 +649,11 @@ class TWidgetTextControl final : public ITextControl {
     if (option.alignment() != align) {
       option.setAlignment(align);
       fDoc.setDefaultTextOption(option);
-      QTextOption maskOption = fMaskDoc.defaultTextOption();
-      maskOption.setAlignment(align);
-      fMaskDoc.setDefaultTextOption(maskOption);
+      if (fMaskDoc) {
+        QTextOption maskOption = fMaskDoc->defaultTextOption();
+        maskOption.setAlignment(align);
+        fMaskDoc->setDefaultTextOption(maskOption);
+      }
     }
     QPalette p = fWidget->palette();
     p.setColor(QPalette::Base, ColorToQColor(Enabled() ? BackgroundColor() : clBtnFace));
@@ -662,14 +664,33 @@ class TWidgetTextControl final : public ITextControl {
     if (f.underline() != Underline()) {
       f.setUnderline(Underline());
       fDoc.setDefaultFont(f);
-      fMaskDoc.setDefaultFont(f);
+      SetMaskFont(f);
     }
     PlaceWidget();
     ShowText();
   }
 
  private:
-  QTextDocument* ShownDoc() const { return PasswordChar() ? &fMaskDoc : &fDoc; }
+  QTextDocument* ShownDoc() const { return PasswordChar() ? MaskDoc() : &fDoc; }
+
+  // The document of password characters is made only for a control that
+  // shows one, with the font last given and the text document's alignment.
+  QTextDocument* MaskDoc() const {
+    if (!fMaskDoc) {
+      fMaskDoc = std::make_unique<QTextDocument>();
+      fMaskDoc->setDocumentLayout(new QPlainTextDocumentLayout(fMaskDoc.get()));
+      fMaskDoc->setUndoRedoEnabled(false);
+      if (fMaskFont) fMaskDoc->setDefaultFont(*fMaskFont);
+      QTextOption maskOption = fMaskDoc->defaultTextOption();
+      maskOption.setAlignment(fDoc.defaultTextOption().alignment());
+      fMaskDoc->setDefaultTextOption(maskOption);
+    }
+    return fMaskDoc.get();
+  }
+  void SetMaskFont(const QFont& Font) {
+    fMaskFont = Font;
+    if (fMaskDoc) fMaskDoc->setDefaultFont(Font);
+  }
 
   // Document positions count UTF-16 units and one position per paragraph break.
   int DocPos(int Index) const {
@@ -714,7 +735,7 @@ class TWidgetTextControl final : public ITextControl {
     if (PasswordChar()) {
       const char32_t pc = PasswordChar() > 0xFFFF ? U'*' : PasswordChar();
       const QString mask(static_cast<int>(Chars().size()), QChar(static_cast<char16_t>(pc)));
-      if (fMaskDoc.toRawText() != mask) fMaskDoc.setPlainText(mask);
+      if (MaskDoc()->toRawText() != mask) fMaskDoc->setPlainText(mask);
     }
     QTextCursor c(ShownDoc());
     // Without the caret a hidden selection shows as none.
@@ -738,7 +759,8 @@ class TWidgetTextControl final : public ITextControl {
   }
 
   mutable QTextDocument fDoc;
-  mutable QTextDocument fMaskDoc;
+  mutable std::unique_ptr<QTextDocument> fMaskDoc;
+  std::optional<QFont> fMaskFont;
   QPointer<QPlainTextEdit> fWidget;
   QPointer<QWidget> fCaretBar;
   bool fCaretVisible = false;
