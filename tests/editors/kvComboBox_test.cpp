@@ -272,7 +272,7 @@ TEST_F(ComboBoxTest, AComboBoxWithoutItemsOpensByNoRoad) {
   EXPECT_TRUE(IsOpen(Combo));
 }
 
-TEST_F(ComboBoxTest, AFixedListOpensByAClickIntoItsTextAndTellsOfClicksOnlyWhenItsItemChanges) {
+TEST_F(ComboBoxTest, AFixedListOpensByAClickIntoItsTextClosesByASecondAndTellsOfClicksOnlyForItemChanges) {
   Fill(3);
   Props()->SetDropDownListStyle(lsFixedList);
   int clicks = 0;
@@ -282,9 +282,16 @@ TEST_F(ComboBoxTest, AFixedListOpensByAClickIntoItsTextAndTellsOfClicksOnlyWhenI
   MoveTo(text);
   Click(text);
   EXPECT_TRUE(IsOpen(Combo));
+  // A second press while it is open, the pointer resting there: it closes
+  // the list and does not reopen it.
+  Clock.Advance(1000);
+  MoveTo(text);
+  InputMouseButton(text, TInputButton::Left, true);
+  Pump();
+  InputMouseButton(text, TInputButton::Left, false);
+  Pump();
+  EXPECT_FALSE(IsOpen(Combo)) << "closed and not reopened";
   EXPECT_EQ(clicks, 0) << "mouse clicks are no clicks of the combo box";
-  Key(VK_ESCAPE);
-  ASSERT_FALSE(IsOpen(Combo));
   Key(VK_DOWN);
   EXPECT_EQ(Combo->ItemIndex(), 0);
   EXPECT_EQ(clicks, 1) << "an item change is";

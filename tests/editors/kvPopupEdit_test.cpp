@@ -118,6 +118,23 @@ TEST_F(PopupEditTest, AHiddenPanelIsShownInThePopupAndGivenBackExactly) {
   EXPECT_TRUE(Panel->Visible());
 }
 
+TEST_F(PopupEditTest, ASettingChangedWhileOpenKeepsTheStateSavedAtTheOpening) {
+  Props()->SetPopupControl(Panel);
+  Open(Edit);
+  ASSERT_EQ(Panel->Parent(), Edit->PopupWindow());
+  // The popup is laid out again with the panel inside it.
+  Props()->SetPopupClientEdge(true);
+  Pump();
+  EXPECT_EQ(Edit->SavedParent, Form);
+  EXPECT_EQ(Edit->SavedBounds, TRect(200, 150, 360, 240));
+  Edit->CloseDropDown(pcrCancel);
+  Pump();
+  EXPECT_EQ(Panel->Parent(), Form);
+  EXPECT_EQ(Panel->BoundsRect(), TRect(200, 150, 360, 240));
+  EXPECT_EQ(Panel->Align(), alNone);
+  EXPECT_FALSE(Panel->Visible());
+}
+
 TEST_F(PopupEditTest, AFormLosesItsBorderInThePopupAndGetsItBack) {
   auto* hosted = new TForm(Application);
   hosted->SetBorderStyle(bsSingle);
