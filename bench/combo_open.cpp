@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "bench/BestTime.h"
+#include "bench/EditorItems.h"
 #include "editors/kvDropDownEdit.h"
 #include "editors/kvEditUnits.h"
 #include "platform/gui/Forms.h"
@@ -21,39 +22,22 @@ constexpr int kItems = 100000;
 
 String ItemText(int i) { return "Eintrag " + IntToStr(i) + (i % 7 == 0 ? " mit Zusatz" : ""); }
 
-struct TFixture {
-  TFixture() : form(new TForm(nullptr)) {
-    form->SetBounds(0, 0, 300, 100);
-    combo = new TkvComboBox(form);
-    combo->SetBounds(10, 10, 200, 21);
-    combo->SetParent(form);
-    TStringList* items = combo->Properties()->Items();
-    items->BeginUpdate();
-    for (int i = 0; i < kItems; ++i) items->Add(ItemText(i));
-    items->EndUpdate();
-    for (int i = 0; i < kItems; ++i) texts.push_back(ItemText(i));
-    form->Show();
-    combo->SetFocus();
-    Application->ProcessMessages();
-  }
-  TForm* form;
-  TkvComboBox* combo;
-  std::vector<String> texts;
-};
+using TFixture = TEditorWithItems<TkvComboBox>;
 
 TFixture& Fixture() {
-  static TFixture* fixture = new TFixture();
+  static TFixture* fixture =
+      new TFixture(kItems, ItemText, [](TkvComboBox* AEditor) { return AEditor->Properties()->Items(); });
   return *fixture;
 }
 
 void Close() {
-  Fixture().combo->CloseDropDown(pcrCancel);
+  Fixture().editor->CloseDropDown(pcrCancel);
   Application->ProcessMessages();
 }
 
 // Opened as F4 opens it: the request is posted and handled.
 int Open() {
-  TkvComboBox* combo = Fixture().combo;
+  TkvComboBox* combo = Fixture().editor;
   combo->SetDroppedDown(true);
   Application->ProcessMessages();
   return combo->PopupWindow()->Width();
@@ -62,7 +46,7 @@ int Open() {
 // The texts measured as the list measures them: the screen canvas with the list's font.
 int PlainLoop() {
   TCanvas* canvas = ScreenCanvas()->Canvas();
-  canvas->Font()->Assign(Fixture().combo->LookupData()->List()->Font());
+  canvas->Font()->Assign(Fixture().editor->LookupData()->List()->Font());
   int widest = 0;
   for (const String& text : Fixture().texts) widest = std::max(widest, canvas->TextWidth(text));
   return widest;
@@ -94,7 +78,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   const int popupWidth = Open();
-  const bool opened = Fixture().combo->DroppedDown();
+  const bool opened = Fixture().editor->DroppedDown();
   Close();
   std::printf("opened: %s, popup %d px wide; widest item of the plain loop %d px (of %d items)\n",
               opened ? "yes" : "no", popupWidth, PlainLoop(), kItems);

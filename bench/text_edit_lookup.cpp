@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "bench/BestTime.h"
+#include "bench/EditorItems.h"
 #include "editors/kvEditUnits.h"
 #include "editors/kvTextEdit.h"
 #include "platform/gui/Forms.h"
@@ -19,34 +20,17 @@ constexpr int kItems = 100000;
 
 String ItemText(int i) { return i == kItems - 1 ? String("Zypresse") : "Eintrag " + IntToStr(i); }
 
-struct TFixture {
-  TFixture() : form(new TForm(nullptr)) {
-    form->SetBounds(0, 0, 300, 100);
-    edit = new TkvTextEdit(form);
-    edit->SetBounds(10, 10, 200, 21);
-    edit->SetParent(form);
-    TStringList* items = edit->Properties()->LookupItems();
-    items->BeginUpdate();
-    for (int i = 0; i < kItems; ++i) items->Add(ItemText(i));
-    items->EndUpdate();
-    for (int i = 0; i < kItems; ++i) texts.push_back(ItemText(i));
-    form->Show();
-    edit->SetFocus();
-    Application->ProcessMessages();
-  }
-  TForm* form;
-  TkvTextEdit* edit;
-  std::vector<String> texts;
-};
+using TFixture = TEditorWithItems<TkvTextEdit>;
 
 TFixture& Fixture() {
-  static TFixture* fixture = new TFixture();
+  static TFixture* fixture =
+      new TFixture(kItems, ItemText, [](TkvTextEdit* AEditor) { return AEditor->Properties()->LookupItems(); });
   return *fixture;
 }
 
 // "z" typed into the empty editor completes "Zypresse".
 int Typed() {
-  TkvTextEdit* edit = Fixture().edit;
+  TkvTextEdit* edit = Fixture().editor;
   edit->SetText(String());
   edit->InnerControl()->Perform(WM_CHAR, 'z', 0);
   return edit->ItemIndex();
@@ -82,9 +66,9 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::printf("found: editor item %d, text \"%s\"; plain scan %d (of %d items)\n", Typed(),
-              Fixture().edit->Text().c_str(), PlainScan(), kItems);
+              Fixture().editor->Text().c_str(), PlainScan(), kItems);
   // Emptying the editor between two characters is not the typed character's work.
-  const double reset = BestMicroseconds([] { Fixture().edit->SetText(String()); }, 10);
+  const double reset = BestMicroseconds([] { Fixture().editor->SetText(String()); }, 10);
   const double ours = BestMicroseconds([] { benchmark::DoNotOptimize(Typed()); }, 10) - reset;
   const double floor = BestMicroseconds([] { benchmark::DoNotOptimize(PlainScan()); }, 10);
   std::printf("\none character completed against %d lookup items: text editor %.0f us (emptying it %.0f us not "
