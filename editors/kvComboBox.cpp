@@ -36,6 +36,38 @@ TkvCustomComboBox* ComboBoxOf(IkvEditViewDataEditor* AEdit) {
 // TkvCustomComboBoxProperties
 // ---------------------------------------------------------------------------
 
+void TkvCustomComboBoxProperties::DefineProperties(TFiler* Filer) {
+  TkvCustomDropDownEditProperties::DefineProperties(Filer);
+  DefinePublished(Filer, "DropDownAutoWidth", DropDownAutoWidth(), true, [this](bool v) { SetDropDownAutoWidth(v); });
+  DefinePublished(Filer, "DropDownListStyle", Integer(fDropDownListStyle), Integer(lsEditList),
+          [this](Integer v) { SetDropDownListStyle(TkvEditDropDownListStyle(v)); });
+  DefinePublished(Filer, "DropDownRows", Integer(fDropDownRows), Integer(8), [this](Integer v) { SetDropDownRows(v); });
+  DefinePublished(Filer, "DropDownSizeable", DropDownSizeable(), false, [this](bool v) { SetDropDownSizeable(v); });
+  DefinePublished(Filer, "DropDownWidth", Integer(DropDownWidth()), Integer(0), [this](Integer v) { SetDropDownWidth(v); });
+  DefinePublished(Filer, "ItemHeight", Integer(fItemHeight), Integer(0), [this](Integer v) { SetItemHeight(v); });
+  DefineStringsProperty(
+      Filer, "Items", Items(), [this](const TStrings* AItems) { SetItems(AItems); },
+      Items()->Count() > 0 && PublishesProperty("Items"));
+  DefinePublished(Filer, "Revertable", fRevertable, false, [this](bool v) { SetRevertable(v); });
+  DefinePublished(Filer, "Sorted", Sorted(), false, [this](bool v) { SetSorted(v); });
+}
+
+bool TkvComboBoxProperties::PublishesProperty(const String& AName) const {
+  // The list goes under its own names (Items, Sorted).
+  static const char* const kComboProperties[] = {
+      "DropDownAutoWidth", "DropDownListStyle", "DropDownRows",        "DropDownSizeable", "DropDownWidth",
+      "ImmediateDropDown", "ImmediateUpdateText", "ItemHeight",        "Items",            "PopupAlignment",
+      "PostPopupValueOnTab", "Revertable",       "Sorted"};
+  for (const char* name : kComboProperties)
+    if (AName == name) return true;
+  return AName != "LookupItems" && AName != "LookupItemsSorted" && IsMaskEditPublishedProperty(AName);
+}
+
+void TkvComboBox::DefineProperties(TFiler* Filer) {
+  TkvCustomComboBox::DefineProperties(Filer);
+  DefineTextEditFace(Filer, this, Properties());
+}
+
 void TkvCustomComboBoxProperties::Assign(const TPersistent* Source) {
   auto* source = dynamic_cast<const TkvCustomComboBoxProperties*>(Source);
   if (!source) return TkvCustomDropDownEditProperties::Assign(Source);

@@ -61,6 +61,47 @@ TkvCustomEditViewDataClass TkvCustomDropDownEditProperties::GetViewDataClass() c
 
 TClass TkvCustomDropDownEditProperties::GetContainerClass() const { return TkvCustomDropDownEdit::StaticClass(); }
 
+void TkvCustomDropDownEditProperties::DefinePublished(TFiler* Filer, const char* AName, bool AValue, bool ADefault,
+                                                      std::function<void(bool)> ASet) {
+  Filer->DefineProperty(
+      AName, [ASet](TReader* r) { ASet(r->ReadBoolean()); }, [AValue](TWriter* w) { w->WriteBoolean(AValue); },
+      AValue != ADefault && PublishesProperty(AName));
+}
+
+void TkvCustomDropDownEditProperties::DefinePublished(TFiler* Filer, const char* AName, Integer AValue,
+                                                      Integer ADefault, std::function<void(Integer)> ASet) {
+  Filer->DefineProperty(
+      AName, [ASet](TReader* r) { ASet(r->ReadInteger()); }, [AValue](TWriter* w) { w->WriteInteger(AValue); },
+      AValue != ADefault && PublishesProperty(AName));
+}
+
+void TkvCustomDropDownEditProperties::DefineProperties(TFiler* Filer) {
+  TkvCustomMaskEditProperties::DefineProperties(Filer);
+  const TStreamDefaults d = StreamDefaults();
+  Filer->DefineBinaryProperty(
+      "ButtonGlyph",
+      [this](TStream* s) {
+        TBitmap glyph;
+        glyph.LoadFromStream(s);
+        SetButtonGlyph(&glyph);
+      },
+      [this](TStream* s) { fButtonGlyph->SaveToStream(s); },
+      fButtonGlyph && !fButtonGlyph->Empty() && PublishesProperty("ButtonGlyph"));
+  DefinePublished(Filer, "ImmediateDropDown", fImmediateDropDown, d.ImmediateDropDown, [this](bool v) { SetImmediateDropDown(v); });
+  DefinePublished(Filer, "ImmediatePopup", fImmediatePopup, d.ImmediatePopup, [this](bool v) { SetImmediatePopup(v); });
+  DefinePublished(Filer, "PopupAlignment", Integer(PopupAlignment()), Integer(taLeftJustify), [this](Integer v) { SetPopupAlignment(TAlignment(v)); });
+  DefinePublished(Filer, "PopupAutoSize", fPopupAutoSize, d.PopupAutoSize, [this](bool v) { SetPopupAutoSize(v); });
+  DefinePublished(Filer, "PopupClientEdge", fPopupClientEdge, false, [this](bool v) { SetPopupClientEdge(v); });
+  // The smallest sizes before the sizes they clamp.
+  DefinePublished(Filer, "PopupMinHeight", Integer(fPopupMinHeight), Integer(d.PopupMinHeight), [this](Integer v) { SetPopupMinHeight(v); });
+  DefinePublished(Filer, "PopupMinWidth", Integer(fPopupMinWidth), Integer(d.PopupMinWidth), [this](Integer v) { SetPopupMinWidth(v); });
+  DefinePublished(Filer, "PopupHeight", Integer(fPopupHeight), Integer(d.PopupHeight), [this](Integer v) { SetPopupHeight(v); });
+  DefinePublished(Filer, "PopupSizeable", fPopupSizeable, d.PopupSizeable, [this](bool v) { SetPopupSizeable(v); });
+  DefinePublished(Filer, "PopupSysPanelStyle", fPopupSysPanelStyle, false, [this](bool v) { SetPopupSysPanelStyle(v); });
+  DefinePublished(Filer, "PopupWidth", Integer(fPopupWidth), Integer(d.PopupWidth), [this](Integer v) { SetPopupWidth(v); });
+  DefinePublished(Filer, "PostPopupValueOnTab", fPostPopupValueOnTab, false, [this](bool v) { SetPostPopupValueOnTab(v); });
+}
+
 void TkvCustomDropDownEditProperties::Assign(const TPersistent* Source) {
   auto* source = dynamic_cast<const TkvCustomDropDownEditProperties*>(Source);
   if (!source) return TkvCustomMaskEditProperties::Assign(Source);

@@ -270,6 +270,22 @@ class TkvCustomDropDownEditProperties : public TkvCustomMaskEditProperties {
   void Changed() override;
   bool HasLookupPopup() override { return true; }
 
+  // The values of the drop-down settings a form stream leaves out (the
+  // defaults of the published class).
+  struct TStreamDefaults {
+    bool ImmediateDropDown = true;
+    bool ImmediatePopup = false;
+    bool PopupAutoSize = true;
+    bool PopupSizeable = false;
+    Integer PopupHeight = 0;
+    Integer PopupMinHeight = 0;
+    Integer PopupMinWidth = 0;
+    Integer PopupWidth = 0;
+  };
+  virtual TStreamDefaults StreamDefaults() const { return {}; }
+  // The drop-down settings the published class publishes, each unless at its default.
+  void DefineProperties(TFiler* Filer) override;
+
   // The glyph of button GlyphButtonIndex (kind bkGlyph while not empty).
   TBitmap* ButtonGlyph() const { return fButtonGlyph.get(); }
   void SetButtonGlyph(const TBitmap* Value);
@@ -326,6 +342,10 @@ class TkvCustomDropDownEditProperties : public TkvCustomMaskEditProperties {
  protected:
   // The glyph button's kind follows its glyph.
   void UpdateGlyphButtonKind();
+  // A setting in a form stream, written when it is published and not at ADefault.
+  void DefinePublished(TFiler* Filer, const char* AName, bool AValue, bool ADefault, std::function<void(bool)> ASet);
+  void DefinePublished(TFiler* Filer, const char* AName, Integer AValue, Integer ADefault,
+                       std::function<void(Integer)> ASet);
 
  private:
   std::unique_ptr<TBitmap> fButtonGlyph;
@@ -595,6 +615,9 @@ class TkvCustomComboBoxProperties : public TkvCustomDropDownEditProperties {
   const TkvEditMeasureItemEvent& OnMeasureItem() const { return fOnMeasureItem; }
   void SetOnMeasureItem(TkvEditMeasureItemEvent Value) { fOnMeasureItem = std::move(Value); }
 
+  // The list settings, under the combo box's names, each unless at its default.
+  void DefineProperties(TFiler* Filer) override;
+
  private:
   TkvEditDropDownListStyle fDropDownListStyle = lsEditList;
   Integer fDropDownRows = 8;
@@ -609,6 +632,7 @@ class TkvComboBoxProperties : public TkvCustomComboBoxProperties {
   DECLARE_CLASS(TkvComboBoxProperties, TkvCustomComboBoxProperties)
  public:
   explicit TkvComboBoxProperties(TPersistent* AOwner) : TkvCustomComboBoxProperties(AOwner) {}
+  bool PublishesProperty(const String& AName) const override;
 };
 
 // The combo box's items, shown in its list box.
@@ -739,6 +763,10 @@ class TkvComboBox : public TkvCustomComboBox {
     return static_cast<TkvComboBoxProperties*>(TkvCustomEdit::Properties());
   }
   void SetProperties(const TkvComboBoxProperties* Value) { Properties()->Assign(Value); }
+
+ protected:
+  // The text edit's published face: BeepOnEnter, Properties, the styles and Text.
+  void DefineProperties(TFiler* Filer) override;
 };
 
 // A filter value is typed or picked in a plain combo box.
@@ -769,6 +797,7 @@ class TkvCustomPopupEditProperties : public TkvCustomDropDownEditProperties {
   TkvPopupWindowClass GetPopupWindowClass() const override;
   bool HasLookupPopup() override { return false; }
   bool PopupWindowCapturesFocus() override { return true; }
+  TStreamDefaults StreamDefaults() const override;
 
   // Not owned; forgotten when it goes.
   TControl* PopupControl() const { return fPopupControl; }
@@ -784,6 +813,8 @@ class TkvPopupEditProperties : public TkvCustomPopupEditProperties {
   DECLARE_CLASS(TkvPopupEditProperties, TkvCustomPopupEditProperties)
  public:
   explicit TkvPopupEditProperties(TPersistent* AOwner);
+  bool PublishesProperty(const String& AName) const override;
+  TStreamDefaults StreamDefaults() const override;
 };
 
 // The drop-down edit whose popup hosts a control of the application, taken
@@ -833,6 +864,10 @@ class TkvPopupEdit : public TkvCustomPopupEdit {
     return static_cast<TkvPopupEditProperties*>(TkvCustomEdit::Properties());
   }
   void SetProperties(const TkvPopupEditProperties* Value) { Properties()->Assign(Value); }
+
+ protected:
+  // The text edit's published face: BeepOnEnter, Properties, the styles and Text.
+  void DefineProperties(TFiler* Filer) override;
 };
 
 // The unit's start-up and shut-down: the combo box and the popup edit in the

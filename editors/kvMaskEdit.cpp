@@ -226,6 +226,10 @@ void TkvCustomMaskEditProperties::DefineProperties(TFiler* Filer) {
 }
 
 bool TkvMaskEditProperties::PublishesProperty(const String& AName) const {
+  return IsMaskEditPublishedProperty(AName);
+}
+
+bool IsMaskEditPublishedProperty(const String& AName) {
   static const char* const kMaskProperties[] = {"AlwaysShowBlanksAndLiterals", "CaseInsensitive", "EditMask",
                                                 "IgnoreMaskBlank", "MaskKind"};
   for (const char* name : kMaskProperties)

@@ -352,6 +352,11 @@ class TkvMaskEditProperties : public TkvCustomMaskEditProperties {
   bool PublishesProperty(const String& AName) const override;
 };
 
+// Whether the mask editor's settings stream the property of that name: the
+// mask settings and the text editor's (the kinds built on it add theirs).
+bool IsMaskEditPublishedProperty(const String& AName);
+
+
 // ---------------------------------------------------------------------------
 // Mask edit control
 // ---------------------------------------------------------------------------

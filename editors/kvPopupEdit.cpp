@@ -70,6 +70,39 @@ TkvPopupEditProperties::TkvPopupEditProperties(TPersistent* AOwner) : TkvCustomP
   SetImmediatePopup(true);
 }
 
+TkvCustomDropDownEditProperties::TStreamDefaults TkvCustomPopupEditProperties::StreamDefaults() const {
+  TStreamDefaults d;
+  d.PopupAutoSize = true;
+  d.PopupHeight = 200;
+  d.PopupMinHeight = 100;
+  d.PopupMinWidth = 100;
+  d.PopupSizeable = true;
+  d.PopupWidth = 250;
+  return d;
+}
+
+TkvCustomDropDownEditProperties::TStreamDefaults TkvPopupEditProperties::StreamDefaults() const {
+  TStreamDefaults d = TkvCustomPopupEditProperties::StreamDefaults();
+  d.ImmediateDropDown = true;
+  d.ImmediatePopup = true;
+  return d;
+}
+
+bool TkvPopupEditProperties::PublishesProperty(const String& AName) const {
+  static const char* const kPopupProperties[] = {
+      "ButtonGlyph",    "ImmediateDropDown", "ImmediatePopup", "PopupAlignment",     "PopupAutoSize",
+      "PopupClientEdge", "PopupControl",     "PopupHeight",    "PopupMinHeight",     "PopupMinWidth",
+      "PopupSizeable",  "PopupSysPanelStyle", "PopupWidth"};
+  for (const char* name : kPopupProperties)
+    if (AName == name) return true;
+  return IsMaskEditPublishedProperty(AName);
+}
+
+void TkvPopupEdit::DefineProperties(TFiler* Filer) {
+  TkvCustomPopupEdit::DefineProperties(Filer);
+  DefineTextEditFace(Filer, this, Properties());
+}
+
 // ---------------------------------------------------------------------------
 // TkvCustomPopupEdit
 // ---------------------------------------------------------------------------

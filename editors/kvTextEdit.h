@@ -287,6 +287,9 @@ String InsertThousandSeparators(const String& AText);
 
 // A persistent object streamed as a nested list of its own properties.
 void DefineNestedProperty(TFiler* Filer, const String& AName, TPersistent* AObject, bool AStored);
+// A string list streamed as a list of strings; what is read is handed to ASet.
+void DefineStringsProperty(TFiler* Filer, const String& AName, const TStrings* AList,
+                           std::function<void(const TStrings*)> ASet, bool AStored);
 
 // ---------------------------------------------------------------------------
 // Text view data and view info
@@ -945,6 +948,12 @@ class TkvTextEdit : public TkvCustomTextEdit {
   // four styles and Text.
   void DefineProperties(TFiler* Filer) override;
 };
+
+// The text editor's published face in a form stream: BeepOnEnter, AProperties
+// (the editor's published properties object), the four styles and Text. The
+// editors published on the text editor's face stream theirs through it.
+void DefineTextEditFace(TFiler* Filer, TkvCustomTextEdit* AEdit, TPersistent* AProperties);
+
 
 // The filter value editor of the text kinds: a text edit that selects its
 // whole text on entry and hides the selection without the focus.

@@ -73,16 +73,20 @@ TkvTextEdit::TkvTextEdit(TComponent* AOwner, bool AIsInplace)
 
 void TkvTextEdit::DefineProperties(TFiler* Filer) {
   TkvCustomTextEdit::DefineProperties(Filer);
+  DefineTextEditFace(Filer, this, Properties());
+}
+
+void DefineTextEditFace(TFiler* Filer, TkvCustomTextEdit* AEdit, TPersistent* AProperties) {
   Filer->DefineProperty(
-      "BeepOnEnter", [this](TReader* r) { SetBeepOnEnter(r->ReadBoolean()); },
-      [this](TWriter* w) { w->WriteBoolean(BeepOnEnter()); }, !BeepOnEnter());
-  DefineNestedProperty(Filer, "Properties", Properties(), true);
-  for (auto [name, style] : {std::pair{"Style", GetStyle()}, std::pair{"StyleDisabled", GetStyleDisabled()},
-                             std::pair{"StyleFocused", GetStyleFocused()}, std::pair{"StyleHot", GetStyleHot()}})
+      "BeepOnEnter", [AEdit](TReader* r) { AEdit->SetBeepOnEnter(r->ReadBoolean()); },
+      [AEdit](TWriter* w) { w->WriteBoolean(AEdit->BeepOnEnter()); }, !AEdit->BeepOnEnter());
+  DefineNestedProperty(Filer, "Properties", AProperties, true);
+  for (auto [name, style] : {std::pair{"Style", AEdit->GetStyle()}, std::pair{"StyleDisabled", AEdit->GetStyleDisabled()},
+                             std::pair{"StyleFocused", AEdit->GetStyleFocused()}, std::pair{"StyleHot", AEdit->GetStyleHot()}})
     DefineNestedProperty(Filer, name, style, style->AssignedValues() != 0);
   Filer->DefineProperty(
-      "Text", [this](TReader* r) { SetText(r->ReadString()); }, [this](TWriter* w) { w->WriteString(Text()); },
-      !Text().empty());
+      "Text", [AEdit](TReader* r) { AEdit->SetText(r->ReadString()); },
+      [AEdit](TWriter* w) { w->WriteString(AEdit->Text()); }, !AEdit->Text().empty());
 }
 
 // ---------------------------------------------------------------------------

@@ -82,6 +82,25 @@ void DefineNestedProperty(TFiler* Filer, const String& AName, TPersistent* AObje
       AStored);
 }
 
+void DefineStringsProperty(TFiler* Filer, const String& AName, const TStrings* AList,
+                           std::function<void(const TStrings*)> ASet, bool AStored) {
+  Filer->DefineProperty(
+      AName,
+      [ASet](TReader* r) {
+        TStringList read;
+        r->ReadListBegin();
+        while (!r->EndOfList()) read.Add(r->ReadString());
+        r->ReadListEnd();
+        ASet(&read);
+      },
+      [AList](TWriter* w) {
+        w->WriteListBegin();
+        for (int i = 0; i < AList->Count(); ++i) w->WriteString(AList->Strings(i));
+        w->WriteListEnd();
+      },
+      AStored);
+}
+
 // ---------------------------------------------------------------------------
 // TkvTextEditPropertiesValues
 // ---------------------------------------------------------------------------
@@ -630,20 +649,8 @@ void TkvCustomTextEditProperties::DefineProperties(TFiler* Filer) {
           &TkvCustomTextEditProperties::SetImmediateUpdateText);
   boolean("IncrementalSearch", fIncrementalSearch, !fIncrementalSearch,
           &TkvCustomTextEditProperties::SetIncrementalSearch);
-  Filer->DefineProperty(
-      "LookupItems",
-      [this](TReader* r) {
-        TStringList read;
-        r->ReadListBegin();
-        while (!r->EndOfList()) read.Add(r->ReadString());
-        r->ReadListEnd();
-        fLookupItems->Assign(&read);
-      },
-      [this](TWriter* w) {
-        w->WriteListBegin();
-        for (int i = 0; i < fLookupItems->Count(); ++i) w->WriteString(fLookupItems->Strings(i));
-        w->WriteListEnd();
-      },
+  DefineStringsProperty(
+      Filer, "LookupItems", fLookupItems.get(), [this](const TStrings* AItems) { fLookupItems->Assign(AItems); },
       fLookupItems->Count() > 0 && published("LookupItems"));
   boolean("LookupItemsSorted", LookupItemsSorted(), LookupItemsSorted(),
           &TkvCustomTextEditProperties::SetLookupItemsSorted);

@@ -355,4 +355,140 @@ TEST(ComboBoxProperties, AssignCopiesTheListSettingsAndTheEvents) {
   EXPECT_TRUE(b.IsDropDownOnClick());
 }
 
+
+
+// The published settings of the combo box and the popup edit through a form
+// stream: changed values come back, values at the published class's default
+// and settings the class does not publish are not written.
+TEST_F(DropDownTest, TheComboBoxAndThePopupEditStreamTheirPublishedSettings) {
+  ShowForm();
+  using TSetup = std::function<void(TkvCustomDropDownEditProperties*)>;
+  struct TCase {
+    const char* Name;
+    bool Combo;
+    TSetup Setup;
+    std::vector<const char*> Written, NotWritten;
+    std::function<void(TkvCustomDropDownEditProperties*)> Check;
+  };
+  auto combo = [](TkvCustomDropDownEditProperties* p) { return static_cast<TkvComboBoxProperties*>(p); };
+  const TCase cases[] = {
+      {"combo box defaults", true, [](auto*) {}, {},
+       {"DropDownAutoWidth", "DropDownListStyle", "DropDownRows", "DropDownSizeable", "DropDownWidth",
+        "ImmediateDropDown", "ItemHeight", "Items", "PopupAlignment", "PostPopupValueOnTab", "Revertable", "Sorted",
+        "PopupAutoSize", "PopupWidth"},
+       [&](TkvCustomDropDownEditProperties* p) {
+         EXPECT_TRUE(combo(p)->DropDownAutoWidth());
+         EXPECT_EQ(combo(p)->DropDownRows(), 8);
+         EXPECT_TRUE(p->ImmediateDropDown());
+       }},
+      {"combo box changed", true,
+       [&](TkvCustomDropDownEditProperties* p) {
+         TkvComboBoxProperties* c = combo(p);
+         c->SetDropDownAutoWidth(false);
+         c->SetDropDownListStyle(lsFixedList);
+         c->SetDropDownRows(12);
+         c->SetDropDownSizeable(true);
+         c->SetDropDownWidth(300);
+         c->SetImmediateDropDown(false);
+         c->SetItemHeight(20);
+         c->Items()->Add("b");
+         c->Items()->Add("a");
+         c->SetPopupAlignment(taRightJustify);
+         c->SetPostPopupValueOnTab(true);
+         c->SetRevertable(true);
+         c->SetSorted(true);
+         c->SetImmediateUpdateText(true);
+         c->SetPopupClientEdge(true);  // not published by the combo box
+       },
+       {"DropDownAutoWidth", "DropDownRows", "Items", "Sorted", "ImmediateUpdateText"},
+       {"PopupAutoSize", "PopupSizeable", "PopupWidth", "LookupItems", "PopupClientEdge"},
+       [&](TkvCustomDropDownEditProperties* p) {
+         TkvComboBoxProperties* c = combo(p);
+         EXPECT_FALSE(c->DropDownAutoWidth());
+         EXPECT_EQ(c->DropDownListStyle(), lsFixedList);
+         EXPECT_EQ(c->DropDownRows(), 12);
+         EXPECT_TRUE(c->DropDownSizeable());
+         EXPECT_EQ(c->DropDownWidth(), 300);
+         EXPECT_FALSE(c->ImmediateDropDown());
+         EXPECT_EQ(c->ItemHeight(), 20);
+         EXPECT_EQ(c->Items()->CommaText(), "a,b");
+         EXPECT_EQ(c->PopupAlignment(), taRightJustify);
+         EXPECT_TRUE(c->PostPopupValueOnTab());
+         EXPECT_TRUE(c->Revertable());
+         EXPECT_TRUE(c->Sorted());
+         EXPECT_TRUE(c->ImmediateUpdateText());
+         EXPECT_FALSE(c->PopupClientEdge());
+       }},
+      {"popup edit defaults", false, [](auto*) {}, {},
+       {"ButtonGlyph", "ImmediateDropDown", "ImmediatePopup", "PopupAlignment", "PopupAutoSize", "PopupClientEdge",
+        "PopupHeight", "PopupMinHeight", "PopupMinWidth", "PopupSizeable", "PopupSysPanelStyle", "PopupWidth"},
+       [&](TkvCustomDropDownEditProperties* p) {
+         EXPECT_EQ(p->PopupWidth(), 250);
+         EXPECT_EQ(p->PopupHeight(), 200);
+         EXPECT_TRUE(p->ImmediatePopup());
+       }},
+      {"popup edit changed", false,
+       [&](TkvCustomDropDownEditProperties* p) {
+         TBitmap glyph(8, 8);
+         p->SetButtonGlyph(&glyph);
+         p->SetImmediateDropDown(false);
+         p->SetImmediatePopup(false);
+         p->SetPopupAlignment(taCenter);
+         p->SetPopupAutoSize(false);
+         p->SetPopupClientEdge(true);
+         p->SetPopupMinHeight(50);
+         p->SetPopupMinWidth(60);
+         p->SetPopupHeight(80);  // below the default smallest height
+         p->SetPopupWidth(70);
+         p->SetPopupSizeable(false);
+         p->SetPopupSysPanelStyle(true);
+         p->SetPostPopupValueOnTab(true);  // not published by the popup edit
+       },
+       {"ButtonGlyph", "ImmediateDropDown", "ImmediatePopup", "PopupHeight", "PopupMinWidth", "PopupSysPanelStyle"},
+       {"PostPopupValueOnTab", "DropDownWidth"},
+       [&](TkvCustomDropDownEditProperties* p) {
+         EXPECT_EQ(p->ButtonGlyph()->Width(), 8);
+         EXPECT_EQ(p->Buttons()->GetItem(0)->Kind(), TkvEditButtonKind::bkGlyph);
+         EXPECT_FALSE(p->ImmediateDropDown());
+         EXPECT_FALSE(p->ImmediatePopup());
+         EXPECT_EQ(p->PopupAlignment(), taCenter);
+         EXPECT_FALSE(p->PopupAutoSize());
+         EXPECT_TRUE(p->PopupClientEdge());
+         EXPECT_EQ(p->PopupMinHeight(), 50);
+         EXPECT_EQ(p->PopupMinWidth(), 60);
+         EXPECT_EQ(p->PopupHeight(), 80) << "the smallest height is read before the height";
+         EXPECT_EQ(p->PopupWidth(), 70);
+         EXPECT_FALSE(p->PopupSizeable());
+         EXPECT_TRUE(p->PopupSysPanelStyle());
+         EXPECT_FALSE(p->PostPopupValueOnTab());
+       }},
+  };
+  for (const TCase& c : cases) {
+    TkvCustomDropDownEdit *source, *read;
+    if (c.Combo) {
+      source = new TkvComboBox(Form);
+      read = new TkvComboBox(Form);
+    } else {
+      source = new TkvPopupEdit(Form);
+      read = new TkvPopupEdit(Form);
+    }
+    source->SetParent(Form);
+    read->SetParent(Form);
+    auto props = [](TkvCustomDropDownEdit* e) {
+      return static_cast<TkvCustomDropDownEditProperties*>(e->TkvCustomEdit::Properties());
+    };
+    c.Setup(props(source));
+    TMemoryStream stream;
+    stream.WriteComponent(source);
+    const String bytes(static_cast<const char*>(stream.Memory()), size_t(stream.Size()));
+    for (const char* name : c.Written) EXPECT_NE(bytes.find(name), String::npos) << c.Name << ": " << name;
+    for (const char* name : c.NotWritten) EXPECT_EQ(bytes.find(name), String::npos) << c.Name << ": " << name;
+    stream.SetPosition(0);
+    stream.ReadComponent(read);
+    c.Check(props(read));
+    delete source;
+    delete read;
+  }
+}
+
 }  // namespace
