@@ -202,6 +202,54 @@ TEST_F(PopupEditTest, AnOkButtonOnTheHostedPanelClosesThePopupUnlessCloseQueryRe
   EXPECT_TRUE(Edit->IsFocused()) << "the focus is back in the editor";
 }
 
+// With the focus in the hosted panel, Escape is the hosted control's key: the
+// popup stays open. A Cancel button on the panel closes it with pcrCancel.
+TEST_F(PopupEditTest, EscapeInTheHostedPanelIsThePanelsKeyAndACancelButtonCancels) {
+  auto* cancel = new TButton(Panel);
+  cancel->SetParent(Panel);
+  cancel->SetBounds(10, 10, 60, 24);
+  cancel->SetModalResult(mrCancel);
+  Props()->SetPopupControl(Panel);
+  static TManualClock* clock = nullptr;
+  static TkvPopupEdit* edit = nullptr;
+  static TButton* button = nullptr;
+  static int ticks = 0;
+  static bool openAfterEscape = false;
+  static bool focusInPopup = false;
+  clock = &Clock;
+  edit = Edit;
+  button = cancel;
+  ticks = 0;
+  openAfterEscape = false;
+  focusInPopup = false;
+  Props()->SetOnPopup(TNotifyEvent::Function(
+      [this](TObject*) {
+        SetTimer(Form->Handle(), 92, 100, [](HWND wnd, UINT, NativeUInt id, DWORD) {
+          if (++ticks == 1) {
+            focusInPopup = edit->PopupWindow()->Focused();
+            InputKey(VK_ESCAPE, true, "\x1b");
+            InputKey(VK_ESCAPE, false);
+            clock->Advance(1000);
+          } else if (ticks == 2) {
+            openAfterEscape = edit->DroppedDown();
+            const TPoint p = button->ClientToScreen(TPoint(30, 12));
+            InputMouseMove(p);
+            InputMouseButton(p, TInputButton::Left, true);
+            InputMouseButton(p, TInputButton::Left, false);
+          }
+          if (ticks == 2) KillTimer(wnd, id);
+        });
+        Clock.Advance(150);
+      },
+      this));
+  Open(Edit);
+  EXPECT_TRUE(focusInPopup) << "the Escape went to the hosted panel";
+  EXPECT_TRUE(openAfterEscape);
+  EXPECT_FALSE(IsOpen(Edit));
+  EXPECT_EQ(Edit->CloseReason(), pcrCancel);
+  EXPECT_EQ(Panel->Parent(), Form);
+}
+
 TEST_F(PopupEditTest, TheHostedControlAsksForTheCloseWithAReason) {
   Props()->SetPopupControl(Panel);
   Log(Edit);
