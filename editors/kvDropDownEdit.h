@@ -802,6 +802,9 @@ class TkvCustomPopupEditProperties : public TkvCustomDropDownEditProperties {
   // Not owned; forgotten when it goes.
   TControl* PopupControl() const { return fPopupControl; }
   void SetPopupControl(TControl* Value);
+  // PopupControl by name, found among the components of the form being read
+  // (or of the editor's owner).
+  void DefineProperties(TFiler* Filer) override;
   void FreeNotification(TComponent* AComponent) override;
 
  private:

@@ -33,6 +33,23 @@ TkvCustomPopupEditProperties::~TkvCustomPopupEditProperties() {
   if (fPopupControl) fFreeNotificator->RemoveSender(fPopupControl);
 }
 
+void TkvCustomPopupEditProperties::DefineProperties(TFiler* Filer) {
+  TkvCustomDropDownEditProperties::DefineProperties(Filer);
+  Filer->DefineProperty(
+      "PopupControl",
+      [this, Filer](TReader* r) {
+        const String name = r->ReadIdent();
+        TComponent* found = Filer->Root() ? Filer->Root()->FindComponent(name) : nullptr;
+        if (!found && r->Owner()) found = r->Owner()->FindComponent(name);
+        if (!found)
+          if (auto* edit = dynamic_cast<TComponent*>(GetOwner()); edit && edit->Owner())
+            found = edit->Owner()->FindComponent(name);
+        if (auto* control = dynamic_cast<TControl*>(found)) SetPopupControl(control);
+      },
+      [this](TWriter* w) { w->WriteIdent(fPopupControl->Name()); },
+      fPopupControl && !fPopupControl->Name().empty() && PublishesProperty("PopupControl"));
+}
+
 void TkvCustomPopupEditProperties::Assign(const TPersistent* Source) {
   auto* source = dynamic_cast<const TkvCustomPopupEditProperties*>(Source);
   if (!source) return TkvCustomDropDownEditProperties::Assign(Source);

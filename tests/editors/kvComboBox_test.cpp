@@ -5,6 +5,7 @@
 #include "tests/editors/DropDownFixtures.h"
 
 #include "editors/kvEditConsts.h"
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/Messages.h"
 
 namespace {
@@ -371,6 +372,9 @@ TEST_F(DropDownTest, TheComboBoxAndThePopupEditStreamTheirPublishedSettings) {
     std::function<void(TkvCustomDropDownEditProperties*)> Check;
   };
   auto combo = [](TkvCustomDropDownEditProperties* p) { return static_cast<TkvComboBoxProperties*>(p); };
+  auto* panel = new TPanel(Form);
+  panel->SetName("HostedPanel");
+  panel->SetParent(Form);
   const TCase cases[] = {
       {"combo box defaults", true, [](auto*) {}, {},
        {"DropDownAutoWidth", "DropDownListStyle", "DropDownRows", "DropDownSizeable", "DropDownWidth",
@@ -443,8 +447,9 @@ TEST_F(DropDownTest, TheComboBoxAndThePopupEditStreamTheirPublishedSettings) {
          p->SetPopupSizeable(false);
          p->SetPopupSysPanelStyle(true);
          p->SetPostPopupValueOnTab(true);  // not published by the popup edit
+         static_cast<TkvPopupEditProperties*>(p)->SetPopupControl(panel);
        },
-       {"ButtonGlyph", "ImmediateDropDown", "ImmediatePopup", "PopupHeight", "PopupMinWidth", "PopupSysPanelStyle"},
+       {"PopupControl", "HostedPanel", "ButtonGlyph", "ImmediateDropDown", "ImmediatePopup", "PopupHeight", "PopupMinWidth", "PopupSysPanelStyle"},
        {"PostPopupValueOnTab", "DropDownWidth"},
        [&](TkvCustomDropDownEditProperties* p) {
          EXPECT_EQ(p->ButtonGlyph()->Width(), 8);
@@ -461,6 +466,7 @@ TEST_F(DropDownTest, TheComboBoxAndThePopupEditStreamTheirPublishedSettings) {
          EXPECT_FALSE(p->PopupSizeable());
          EXPECT_TRUE(p->PopupSysPanelStyle());
          EXPECT_FALSE(p->PostPopupValueOnTab());
+         EXPECT_EQ(static_cast<TkvPopupEditProperties*>(p)->PopupControl(), panel) << "found by its name";
        }},
   };
   for (const TCase& c : cases) {
