@@ -145,7 +145,7 @@ void TCustomqzTreeList::SetPaintStyle(TqzTreeListPaintStyle Value) {
 
 void TCustomqzTreeList::SetDefaultRowHeight(int Value) {
   if (Value < 0) Value = 0;
-  fCurrentRowHeight = Value;
+  Metrics().fCurrentRowHeight = Value;
   fRowHeightSet = true;
   LayoutChanged();
 }
@@ -322,7 +322,7 @@ int TCustomqzTreeList::GetPreviewLineCount(const TqzTreeListNode* Node) {
   GetTreeIndents(Node, imagesLeft, textLeft);
   const int width = GetRowsClientRect().Width() - (fShowGrid ? GetRowSeparatorLineWidth() : 0) - textLeft;
   int height = 0;
-  const int lines = CalcTextLineCount(text, width - fIndentDesc, fPreviewLineHeight, height, 0, false,
+  const int lines = CalcTextLineCount(text, width - fIndentDesc, Metrics().fPreviewLineHeight, height, 0, false,
                                       fPreviewFont.get(), fPreviewLines);
   return std::max(0, lines);
 }
@@ -346,7 +346,7 @@ int TCustomqzTreeList::GetRowLineCount(TqzTreeListNode* Node, int& LineHeight) {
     if (invert && (pos == 0 || pos == count - 1)) --width;
     if (bothGrids) --width;
     int lines = 1, height = LineHeight;
-    if (CalcRowLineHeight(Node, column, text, width, fFontLineHeight, fMaxRowLineCount, (bothGrids ? 1 : 0) | (invert ? 2 : 0),
+    if (CalcRowLineHeight(Node, column, text, width, Metrics().fFontLineHeight, fMaxRowLineCount, (bothGrids ? 1 : 0) | (invert ? 2 : 0),
                           lines, height)) {
       if (bothGrids) ++height;
       if (invert) height += 2;

@@ -498,7 +498,7 @@ class TCustomqzTreeList : public TCustomqzContainer {
   bool ShowRowFooter() const { return fShowRowFooter; }
   void SetShowRowFooter(bool Value) { SetLayoutFlag(fShowRowFooter, Value); }
 
-  int DefaultRowHeight() const { return fCurrentRowHeight; }
+  int DefaultRowHeight() const { return Metrics().fCurrentRowHeight; }
   void SetDefaultRowHeight(int Value);
   bool RowHeightSet() const { return fRowHeightSet; }
   int FixedBandLineWidth() const { return fFixedBandLineWidth; }
@@ -517,28 +517,28 @@ class TCustomqzTreeList : public TCustomqzContainer {
   void SetLeftCoord(int Value);
 
   // Layout metrics of the last layout pass
-  int GroupPanelSize() const { return fGroupPanelSize; }
-  int BandPanelHeight() const { return fBandPanelHeight; }
-  int BandLineHeight() const { return fBandLineHeight; }
-  int HeaderPanelHeight() const { return fHeaderPanelHeight; }
-  int HeaderRowPitch() const { return fHeaderRowPitch; }
-  int HeaderLinesPerRow() const { return fHeaderLinesPerRow; }
-  int HeaderPanelRowCountMetric() const { return fHeaderPanelRowCount; }
-  int BandRowCountMetric() const { return fBandRowCount; }
-  int NewItemRowSize() const { return fNewItemRowSize; }
-  int NewItemRowGap() const { return fNewItemRowGap; }
-  int MinimumRowSize() const { return fMinimumRowSize; }
-  int FontLineHeight() const { return fFontLineHeight; }
-  int PreviewLineHeight() const { return fPreviewLineHeight; }
-  int IndicatorColumnWidth() const { return fIndicatorColumnWidth; }
-  int FooterRowPitch() const { return fFooterRowPitch; }
-  int RowFooterSize() const { return fRowFooterSize; }
-  int FooterPanelSize() const { return fFooterPanelSize; }
-  int FilterPanelSize() const { return fFilterPanelSize; }
-  int HorzScrollStep() const { return fHorzScrollStep; }
-  int LevelIndent() const { return fLevelIndent; }
-  bool IsFlatLook() const { return fIsFlatLook; }
-  bool IsStandardPaint() const { return fIsStandardPaint; }
+  int GroupPanelSize() const { return Metrics().fGroupPanelSize; }
+  int BandPanelHeight() const { return Metrics().fBandPanelHeight; }
+  int BandLineHeight() const { return Metrics().fBandLineHeight; }
+  int HeaderPanelHeight() const { return Metrics().fHeaderPanelHeight; }
+  int HeaderRowPitch() const { return Metrics().fHeaderRowPitch; }
+  int HeaderLinesPerRow() const { return Metrics().fHeaderLinesPerRow; }
+  int HeaderPanelRowCountMetric() const { return Metrics().fHeaderPanelRowCount; }
+  int BandRowCountMetric() const { return Metrics().fBandRowCount; }
+  int NewItemRowSize() const { return Metrics().fNewItemRowSize; }
+  int NewItemRowGap() const { return Metrics().fNewItemRowGap; }
+  int MinimumRowSize() const { return Metrics().fMinimumRowSize; }
+  int FontLineHeight() const { return Metrics().fFontLineHeight; }
+  int PreviewLineHeight() const { return Metrics().fPreviewLineHeight; }
+  int IndicatorColumnWidth() const { return Metrics().fIndicatorColumnWidth; }
+  int FooterRowPitch() const { return Metrics().fFooterRowPitch; }
+  int RowFooterSize() const { return Metrics().fRowFooterSize; }
+  int FooterPanelSize() const { return Metrics().fFooterPanelSize; }
+  int FilterPanelSize() const { return Metrics().fFilterPanelSize; }
+  int HorzScrollStep() const { return Metrics().fHorzScrollStep; }
+  int LevelIndent() const { return Metrics().fLevelIndent; }
+  bool IsFlatLook() const { return Metrics().fIsFlatLook; }
+  bool IsStandardPaint() const { return Metrics().fIsStandardPaint; }
 
   // Layout
   void LayoutChanged();
@@ -762,7 +762,7 @@ class TCustomqzTreeList : public TCustomqzContainer {
   bool IsFocusRectHidden() override { return HasOption(aoHideFocusRect); }
   bool IsButtonShownAlways() override { return HasOptionEx(aoShowButtonAlways); }
   void SelectAdjacentColumn(bool Previous) override;
-  TqzPopupBorder GetEditPopupBorder(TqzEditBorderStyle) override { return fIsFlatLook ? pbSingle : pbFrame3D; }
+  TqzPopupBorder GetEditPopupBorder(TqzEditBorderStyle) override { return Metrics().fIsFlatLook ? pbSingle : pbFrame3D; }
 
   // --- option queries ---
   virtual bool IsAnsiSort() { return HasOptionEx(aoAnsiSort); }
@@ -795,7 +795,7 @@ class TCustomqzTreeList : public TCustomqzContainer {
   virtual bool IsMultiSelect() { return HasOption(aoMultiSelect); }
   virtual bool IsMultiSort() { return HasOptionEx(aoMultiSort); }
   virtual bool IsNewItemRowActive() { return fNewItemRowFocused; }
-  virtual bool IsNewItemRowVisible() { return fShowNewItemRow && fNewItemRowSize > 0; }
+  virtual bool IsNewItemRowVisible() { return fShowNewItemRow && Metrics().fNewItemRowSize > 0; }
   virtual bool IsRowAutoHeight() { return HasOptionEx(aoRowAutoHeight) && fMaxRowLineCount != 0; }
   virtual bool IsRowSelect() { return HasOption(aoRowSelect); }
   virtual bool IsShowHourGlass() { return HasOptionEx(aoShowHourGlass); }
@@ -1288,7 +1288,6 @@ class TCustomqzTreeList : public TCustomqzContainer {
   TBorderStyle fBorderStyle = bsSingle;
   bool fDblClkExpanding = true;
   TColor fFixedBandLineColor = clWindowFrame;
-  bool fIsFlatLook = false;
   TColor fRowFooterColor = cl3DLight;
   TColor fRowFooterTextColor = clWindowText;
   TColor fDefaultGridColor = clBtnShadow;
@@ -1304,7 +1303,6 @@ class TCustomqzTreeList : public TCustomqzContainer {
   TColor fHighlightColor = clHighlight;
   TColor fHighlightTextColor = clHighlightText;
   TqzLookAndFeel fLookAndFeel = lfStandard;
-  bool fIsStandardPaint = true;
   TqzTreeListPaintStyle fPaintStyle = psStandard;
   std::unique_ptr<TFont> fPreviewFont;
   TScrollStyle fScrollBars = ssBoth;
@@ -1314,35 +1312,50 @@ class TCustomqzTreeList : public TCustomqzContainer {
   TColor fTreeLineColor = clGrayText;
   TqzTreeLineStyle fTreeLineStyle = tlDot;
 
-  int fGroupPanelSize = 0;
-  int fBandPanelHeight = 0;
-  int fBandRowCount = 1;
-  int fBandLineHeight = 0;
-  int fHeaderPanelHeight = 18;
-  int fHeaderLinesPerRow = 1;
-  int fHeaderPanelRowCount = 1;
-  int fHeaderRowPitch = 18;
-  int fNewItemRowSize = 0, fNewItemRowGap = 0;
   int fFixedBandLineWidth = 2;
-  int fMinimumRowSize = 0;
-  int fCurrentRowHeight = 18;
   bool fRowHeightSet = false;
   int fRowSeparatorLineWidth = 1;
-  int fFontLineHeight = 11;
   int fMaxRowLineCount = -1;
-  int fPreviewLineHeight = 11;
   int fIndentDesc = 20;
   int fPreviewLines = 2;
-  int fIndicatorColumnWidth = 0;
-  int fFooterRowPitch = 0;
-  int fRowFooterSize = 0;
-  int fFooterPanelSize = 0;
-  int fFilterPanelSize = 0;
-  int fHorzScrollStep = 0;
   TCustomImageList* fImages = nullptr;
   TCustomImageList* fStateImages = nullptr;
-  TSize fImageSize, fButtonSize{16, 16}, fStateImageSize;
-  int fLevelIndent = 16;
+  // What the layout pass measures. While the tree list has no window its
+  // layout changes only mark the measuring due; it is made at the first
+  // read through Metrics(), at the latest when the window comes.
+  struct TLayoutMetrics {
+    bool fIsFlatLook = false;
+    bool fIsStandardPaint = true;
+    int fGroupPanelSize = 0;
+    int fBandPanelHeight = 0;
+    int fBandRowCount = 1;
+    int fBandLineHeight = 0;
+    int fHeaderPanelHeight = 18;
+    int fHeaderLinesPerRow = 1;
+    int fHeaderPanelRowCount = 1;
+    int fHeaderRowPitch = 18;
+    int fNewItemRowSize = 0, fNewItemRowGap = 0;
+    int fMinimumRowSize = 0;
+    int fCurrentRowHeight = 18;
+    int fFontLineHeight = 11;
+    int fPreviewLineHeight = 11;
+    int fIndicatorColumnWidth = 0;
+    int fFooterRowPitch = 0;
+    int fRowFooterSize = 0;
+    int fFooterPanelSize = 0;
+    int fFilterPanelSize = 0;
+    int fHorzScrollStep = 0;
+    TSize fImageSize, fButtonSize{16, 16}, fStateImageSize;
+    int fLevelIndent = 16;
+  };
+  TLayoutMetrics fMetrics;
+  bool fMetricsDue = false;
+  TLayoutMetrics& Metrics() {
+    if (fMetricsDue && !IsDestroying()) MeasureLayout();
+    return fMetrics;
+  }
+  const TLayoutMetrics& Metrics() const { return const_cast<TCustomqzTreeList*>(this)->Metrics(); }
+  void MeasureLayout();
 
   int fFocusedColumnCache = -1;
   int fFocusedHeaderPos = -1;

@@ -134,7 +134,7 @@ void TCustomqzTreeList::GetBandSizingLimits(int VisibleBand, int, int& Max, int&
 }
 
 int TCustomqzTreeList::GetBandPanelRowsHeight(int Rows) {
-  return fBandLineHeight * Rows + 5 + (fLookAndFeel == lfStandard ? 1 : 0);
+  return Metrics().fBandLineHeight * Rows + 5 + (fLookAndFeel == lfStandard ? 1 : 0);
 }
 
 int TCustomqzTreeList::SnapBandPanelSizing(int Y, int& Min, int& Max) {
@@ -155,7 +155,7 @@ int TCustomqzTreeList::SnapBandPanelSizing(int Y, int& Min, int& Max) {
 int TCustomqzTreeList::SnapHeaderPanelSizing(int Y, int& Min, int& Max) {
   TTreeListViewInfo vi;
   CalcRectInfo(vi);
-  const int top = vi.HeaderPanel.Top, pitch = std::max(1, fHeaderRowPitch);
+  const int top = vi.HeaderPanel.Top, pitch = std::max(1, Metrics().fHeaderRowPitch);
   const int maxRows = std::max(1, GetHeaderPanelMaxRowCount());
   const int rows = std::max(1, std::min((Y + pitch / 2 - top) / pitch, maxRows));
   Min = top + pitch;
@@ -167,7 +167,7 @@ void TCustomqzTreeList::GetRowSizingLimits(TqzTreeListNode* Node, int, int& Max,
   TTreeListViewInfo vi;
   CalcRectInfo(vi);
   const int top = Node ? GetNodeRect(Node).Top : vi.Rows.Top;
-  Min = top + (Node ? GetNodeRowHeight(Node, fMinimumRowSize, true) : fMinimumRowSize);
+  Min = top + (Node ? GetNodeRowHeight(Node, Metrics().fMinimumRowSize, true) : Metrics().fMinimumRowSize);
   Max = (!vi.Footer.IsEmpty() ? vi.Footer.Top : ClientHeight()) - 1;
   Max = std::max(Max, Min);
 }
@@ -184,13 +184,13 @@ int TCustomqzTreeList::BandRowCountAt(int Y) {
 int TCustomqzTreeList::HeaderRowCountAt(int Y) {
   TTreeListViewInfo vi;
   CalcRectInfo(vi);
-  const int pitch = std::max(1, fHeaderRowPitch);
+  const int pitch = std::max(1, Metrics().fHeaderRowPitch);
   return std::max(1, (Y + pitch / 2 - vi.HeaderPanel.Top) / pitch);
 }
 
 int TCustomqzTreeList::RowHeightFor(TqzTreeListNode* Node, int Height) {
-  if (!Node || Height < fMinimumRowSize) return fCurrentRowHeight;
-  int line = fMinimumRowSize;
+  if (!Node || Height < Metrics().fMinimumRowSize) return Metrics().fCurrentRowHeight;
+  int line = Metrics().fMinimumRowSize;
   // The row grows at least one pixel per line pixel, so the loop ends by Height.
   while (line < Height && GetNodeRowHeight(Node, line + 1, true) <= Height) ++line;
   return line;
@@ -458,7 +458,7 @@ void TCustomqzTreeList::CreateBandDragImage(int Band) {
   width = std::max(1, width);
   TBitmap picture;
   picture.SetPixelFormat(pf32bit);
-  picture.SetSize(width, std::max(1, fBandPanelHeight));
+  picture.SetSize(width, std::max(1, Metrics().fBandPanelHeight));
   TCanvas* canvas = picture.Canvas();
   canvas->SetFont(BandFont());
   canvas->Brush()->SetColor(BandColor());
@@ -466,7 +466,7 @@ void TCustomqzTreeList::CreateBandDragImage(int Band) {
   GetBandCaption(Band, caption);
   const TRect r(0, 0, picture.Width(), picture.Height());
   canvas->FillRect(r);
-  DrawHeaderContent(canvas->Handle(), r, canvas->Brush()->Handle(), 0, fIsFlatLook ? 1 : 0, 0, nullptr, csNone,
+  DrawHeaderContent(canvas->Handle(), r, canvas->Brush()->Handle(), 0, Metrics().fIsFlatLook ? 1 : 0, 0, nullptr, csNone,
                     GetBandAlignment(Band), GetBandRowCount() > 1, false, caption);
   AddDragBitmap(fDragImages, picture, clNone);
 }
@@ -477,7 +477,7 @@ void TCustomqzTreeList::CreateHeaderDragImage(int Column) {
   if (Screen) width = std::min(width, Screen->Width());
   TBitmap picture;
   picture.SetPixelFormat(pf32bit);
-  picture.SetSize(width, std::max(1, fHeaderRowPitch));
+  picture.SetSize(width, std::max(1, Metrics().fHeaderRowPitch));
   TCanvas* canvas = picture.Canvas();
   canvas->SetFont(HeaderFont());
   canvas->Brush()->SetColor(HeaderColor());
@@ -485,7 +485,7 @@ void TCustomqzTreeList::CreateHeaderDragImage(int Column) {
   GetHeaderCaption(Column, caption);
   const TRect r(0, 0, picture.Width(), picture.Height());
   canvas->FillRect(r);
-  DrawHeaderContent(canvas->Handle(), r, canvas->Brush()->Handle(), 0, fIsFlatLook ? 1 : 0, 0,
+  DrawHeaderContent(canvas->Handle(), r, canvas->Brush()->Handle(), 0, Metrics().fIsFlatLook ? 1 : 0, 0,
                     GetHeaderGlyph(Column), GetHeaderSorted(Column), GetHeaderAlignment(Column), false, false,
                     caption);
   AddDragBitmap(fDragImages, picture, clNone);
@@ -501,7 +501,7 @@ void TCustomqzTreeList::CreateNodeDragImage(TqzTreeListNode* Node, int Column) {
     cell = GetCellRect(Node, pos);
     GetNodeDragText(Node, Column, text);
   }
-  if (cell.IsEmpty()) cell = TRect(0, 0, 16, fCurrentRowHeight);
+  if (cell.IsEmpty()) cell = TRect(0, 0, 16, Metrics().fCurrentRowHeight);
   TBitmap picture;
   picture.SetPixelFormat(pf32bit);
   picture.SetSize(cell.Width() + 26, cell.Height() + 6);
@@ -530,7 +530,7 @@ void TCustomqzTreeList::CreateNodeDragImage(TqzTreeListNode* Node, int Column) {
 }
 
 void TCustomqzTreeList::PrepareDropArrows(bool ForBand) {
-  fArrowsSize = TSize(11, (ForBand ? fBandPanelHeight : fHeaderRowPitch) + 18);
+  fArrowsSize = TSize(11, (ForBand ? Metrics().fBandPanelHeight : Metrics().fHeaderRowPitch) + 18);
   TBitmap* store = qzTLDropArrowBitmap();
   if (store && (store->Width() < fArrowsSize.cx || store->Height() < fArrowsSize.cy))
     store->SetSize(std::max(store->Width(), fArrowsSize.cx), std::max(store->Height(), fArrowsSize.cy));
@@ -769,7 +769,7 @@ void TCustomqzTreeList::CalcDropPosition(TPoint& P, int* BandResult, TqzHeaderPo
             result = {it->BandIndex, it->RowIndex + 1, it->ColIndex, -3};
             int ax = std::max(it->HeaderClipRect.Left - 5, it->HeaderRect.Left - 5);
             ax = std::min(ax, it->HeaderRect.Right);
-            arrows = TPoint(ax, it->HeaderRect.Top + fHeaderRowPitch - 9);
+            arrows = TPoint(ax, it->HeaderRect.Top + Metrics().fHeaderRowPitch - 9);
             return;
           }
           for (const TTreeListBandInfo& b : vi.Bands) {

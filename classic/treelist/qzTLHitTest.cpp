@@ -190,8 +190,8 @@ void TCustomqzTreeList::GetHitInfo(TPoint P, TTreeListHitData& Hit) {
   // 8. The new-item row.
   if (Inside(vi.NewItemRow, x, y)) {
     Hit.Kind = hkNewItemRow;
-    const int rows = std::max(1, fHeaderPanelRowCount);
-    const int pitch = std::max(1, (vi.NewItemRow.Height() - fNewItemRowGap) / rows);
+    const int rows = std::max(1, Metrics().fHeaderPanelRowCount);
+    const int pitch = std::max(1, (vi.NewItemRow.Height() - Metrics().fNewItemRowGap) / rows);
     const int line = (y - vi.NewItemRow.Top) / pitch;
     for (const TTreeListHeaderInfo& h : vi.Headers)
       if (InsideX(h.HeaderRect, x) && InsideX(h.HeaderClipRect, x) && line >= h.RowIndex &&
@@ -256,8 +256,8 @@ void TCustomqzTreeList::GetHitInfo(TPoint P, TTreeListHitData& Hit) {
   if (Inside(vi.Footer, x, y)) {
     Hit.Kind = hkFooter;
     for (const TTreeListHeaderInfo& h : vi.Headers) {
-      const int top = vi.Footer.Top + h.RowIndex * fFooterRowPitch + (h.RowIndex == 0 ? 0 : 1);
-      const int bottom = vi.Footer.Top + (h.RowIndex + h.RowCount) * fFooterRowPitch + 3 + 1;
+      const int top = vi.Footer.Top + h.RowIndex * Metrics().fFooterRowPitch + (h.RowIndex == 0 ? 0 : 1);
+      const int bottom = vi.Footer.Top + (h.RowIndex + h.RowCount) * Metrics().fFooterRowPitch + 3 + 1;
       if (InsideX(h.HeaderRect, x) && InsideX(h.HeaderClipRect, x) && y >= top && y < bottom) {
         Hit.Band = h.BandIndex;
         Hit.Column = h.AbsoluteIndex;
@@ -299,12 +299,12 @@ void TCustomqzTreeList::GetHitInfo(TPoint P, TTreeListHitData& Hit) {
       if (x < treeLeft + std::min(textLeft, vi.TreeWidth)) {
         const int rel = x - treeLeft;
         const int level = node->GetLevel();
-        const int root = fShowRoot ? 0 : -fLevelIndent;
+        const int root = fShowRoot ? 0 : -Metrics().fLevelIndent;
         const bool button = node->HasChildren();
-        const int buttonLeft = level * fLevelIndent + root;
-        int stateLeft = (level + 1) * fLevelIndent + root;
-        if (fPaintStyle == psOutlook && node->GetCount() == 0) stateLeft -= fLevelIndent;
-        const int stateWidth = fStateImages && GetStateIndex(node) != -1 ? fStateImageSize.cx : 0;
+        const int buttonLeft = level * Metrics().fLevelIndent + root;
+        int stateLeft = (level + 1) * Metrics().fLevelIndent + root;
+        if (fPaintStyle == psOutlook && node->GetCount() == 0) stateLeft -= Metrics().fLevelIndent;
+        const int stateWidth = fStateImages && GetStateIndex(node) != -1 ? Metrics().fStateImageSize.cx : 0;
         const int imageLeft = stateLeft + stateWidth;
         const int firstElement = button ? buttonLeft : stateLeft;
         // Beyond the tree column nothing of the tree counts.
@@ -312,11 +312,11 @@ void TCustomqzTreeList::GetHitInfo(TPoint P, TTreeListHitData& Hit) {
           Hit.Kind = x < vi.DataRight ? hkCell : hkRowEnd;
         else if (rel < firstElement)
           Hit.Kind = hkTreeIndent;
-        else if (button && rel >= buttonLeft && rel < buttonLeft + fLevelIndent)
+        else if (button && rel >= buttonLeft && rel < buttonLeft + Metrics().fLevelIndent)
           Hit.Kind = hkTreeButton;
         else if (stateWidth > 0 && rel >= stateLeft && rel < imageLeft)
           Hit.Kind = hkStateImage;
-        else if (fImageSize.cx > 0 && rel >= imageLeft && rel < imageLeft + fImageSize.cx)
+        else if (Metrics().fImageSize.cx > 0 && rel >= imageLeft && rel < imageLeft + Metrics().fImageSize.cx)
           Hit.Kind = hkNodeImage;
         else
           Hit.Kind = hkEmpty;
@@ -324,15 +324,15 @@ void TCustomqzTreeList::GetHitInfo(TPoint P, TTreeListHitData& Hit) {
     }
     if (Hit.Kind == hkCell && row.PreviewLineCount > 0) {
       const int previewBottom = bottom - grid - row.FooterHeight;
-      const int previewTop = previewBottom - (row.PreviewLineCount * fPreviewLineHeight + 2);
+      const int previewTop = previewBottom - (row.PreviewLineCount * Metrics().fPreviewLineHeight + 2);
       if (y >= previewTop && y < previewBottom) Hit.Kind = hkPreview;
     }
     if (Hit.Kind == hkCell || Hit.Kind == hkRowFooter) {
       for (const TTreeListHeaderInfo& h : vi.Headers) {
         if (!InsideX(h.HeaderRect, x) || !InsideX(h.HeaderClipRect, x)) continue;
-        if (Hit.Kind == hkCell && fHeaderPanelRowCount > 1) {
-          const int cellTop = top + h.RowIndex * fCurrentRowHeight;
-          if (y < cellTop || y >= cellTop + h.RowCount * fCurrentRowHeight) continue;
+        if (Hit.Kind == hkCell && Metrics().fHeaderPanelRowCount > 1) {
+          const int cellTop = top + h.RowIndex * Metrics().fCurrentRowHeight;
+          if (y < cellTop || y >= cellTop + h.RowCount * Metrics().fCurrentRowHeight) continue;
         }
         Hit.Band = h.BandIndex;
         Hit.Column = h.AbsoluteIndex;
@@ -358,10 +358,10 @@ TqzTreeListNode* TCustomqzTreeList::GetNodeAt(int X, int Y) {
 TRect TCustomqzTreeList::GetRowFooterRect(const TqzTreeListNode* Node, int Index, int Top, int Grid,
                                           const TTreeListViewInfo& VI) {
   const int level = GetRowFooterLevel(Node, Index);
-  const int indent = level < 0 ? 0 : (level + 1) * fLevelIndent;
-  TRect r(VI.Rows.Left + indent, Top + Index * fRowFooterSize, VI.Rows.Left + GetBandsWidth() - Grid,
-          Top + (Index + 1) * fRowFooterSize);
-  if (!fShowRoot) r.Left -= fLevelIndent;
+  const int indent = level < 0 ? 0 : (level + 1) * Metrics().fLevelIndent;
+  TRect r(VI.Rows.Left + indent, Top + Index * Metrics().fRowFooterSize, VI.Rows.Left + GetBandsWidth() - Grid,
+          Top + (Index + 1) * Metrics().fRowFooterSize);
+  if (!fShowRoot) r.Left -= Metrics().fLevelIndent;
   if (VI.LeftFixedIndex < 0) {
     r.Left -= fLeftCoord;
     r.Right -= fLeftCoord;

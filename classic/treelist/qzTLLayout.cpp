@@ -84,58 +84,73 @@ void TCustomqzTreeList::LayoutChanged() {
   }
 }
 
-void TCustomqzTreeList::RunLayoutPass() {
+// Measures what the layout pass keeps in fMetrics.
+void TCustomqzTreeList::MeasureLayout() {
+  fMetricsDue = false;
+  TLayoutMetrics& m = fMetrics;
   TScreenCanvas sc;
-  fBandRowCount = GetBandRowCount();
-  fHeaderPanelRowCount = GetHeaderPanelRowCount();
-  fHeaderLinesPerRow = GetHeaderMinRowCount();
-  fIsFlatLook = fLookAndFeel != lfStandard;
-  fIsStandardPaint = fPaintStyle == psStandard;
-  const int edge = fIsFlatLook ? 0 : 1;
+  m.fBandRowCount = GetBandRowCount();
+  m.fHeaderPanelRowCount = GetHeaderPanelRowCount();
+  m.fHeaderLinesPerRow = GetHeaderMinRowCount();
+  m.fIsFlatLook = fLookAndFeel != lfStandard;
+  m.fIsStandardPaint = fPaintStyle == psStandard;
+  const int edge = m.fIsFlatLook ? 0 : 1;
 
-  fBandLineHeight = sc.TextHeight(fBandFont.get());
-  fBandPanelHeight = fShowBands ? fBandRowCount * fBandLineHeight + 5 + edge : 0;
-  fHeaderRowPitch = sc.TextHeight(fHeaderFont.get()) * fHeaderLinesPerRow + edge + 5;
-  fHeaderPanelHeight = fShowHeader ? fHeaderRowPitch * fHeaderPanelRowCount : 0;
-  fGroupPanelSize = GetGroupPanelHeight();
-  fIndicatorColumnWidth = fShowIndicator ? GetIndicatorWidth() : 0;
-  fFontLineHeight = sc.TextHeight(Font());
-  fFooterRowPitch = fFontLineHeight + 7;
-  fFooterPanelSize = fShowFooter ? fFooterRowPitch * fHeaderPanelRowCount + edge + 3 : 0;
-  fRowFooterSize = fFooterRowPitch * fHeaderPanelRowCount + 2 + (fShowGrid && fShowPreviewGrid ? 1 : 0);
-  fFilterPanelSize = IsFilterPanelVisible() ? std::max(17, fFontLineHeight + 5) : 0;
-  fMinimumRowSize = fFontLineHeight + 3;
+  m.fBandLineHeight = sc.TextHeight(fBandFont.get());
+  m.fBandPanelHeight = fShowBands ? m.fBandRowCount * m.fBandLineHeight + 5 + edge : 0;
+  m.fHeaderRowPitch = sc.TextHeight(fHeaderFont.get()) * m.fHeaderLinesPerRow + edge + 5;
+  m.fHeaderPanelHeight = fShowHeader ? m.fHeaderRowPitch * m.fHeaderPanelRowCount : 0;
+  m.fGroupPanelSize = GetGroupPanelHeight();
+  m.fIndicatorColumnWidth = fShowIndicator ? GetIndicatorWidth() : 0;
+  m.fFontLineHeight = sc.TextHeight(Font());
+  m.fFooterRowPitch = m.fFontLineHeight + 7;
+  m.fFooterPanelSize = fShowFooter ? m.fFooterRowPitch * m.fHeaderPanelRowCount + edge + 3 : 0;
+  m.fRowFooterSize = m.fFooterRowPitch * m.fHeaderPanelRowCount + 2 + (fShowGrid && fShowPreviewGrid ? 1 : 0);
+  m.fFilterPanelSize = IsFilterPanelVisible() ? std::max(17, m.fFontLineHeight + 5) : 0;
+  m.fMinimumRowSize = m.fFontLineHeight + 3;
   sc.Canvas()->SetFont(Font());
-  fHorzScrollStep = sc.Canvas()->TextWidth("0");
-  fImageSize = fImages ? TSize(fImages->Width(), fImages->Height()) : TSize();
-  fStateImageSize = fStateImages ? TSize(fStateImages->Width(), fStateImages->Height()) : TSize();
-  fButtonSize = TSize(16, 16);
-  fLevelIndent = fButtonSize.cx;
+  m.fHorzScrollStep = sc.Canvas()->TextWidth("0");
+  m.fImageSize = fImages ? TSize(fImages->Width(), fImages->Height()) : TSize();
+  m.fStateImageSize = fStateImages ? TSize(fStateImages->Width(), fStateImages->Height()) : TSize();
+  m.fButtonSize = TSize(16, 16);
+  m.fLevelIndent = m.fButtonSize.cx;
 
-  fMinimumRowSize = std::max(fMinimumRowSize, fButtonSize.cy);
+  m.fMinimumRowSize = std::max(m.fMinimumRowSize, m.fButtonSize.cy);
   const int g = fShowGrid && fShowPreviewGrid ? 1 : 0;
-  const int rows = std::max(1, fHeaderPanelRowCount);
+  const int rows = std::max(1, m.fHeaderPanelRowCount);
   auto raiseTo = [&](int h) {
-    if ((fMinimumRowSize + g) * rows < h) fMinimumRowSize = h;
+    if ((m.fMinimumRowSize + g) * rows < h) m.fMinimumRowSize = h;
   };
-  raiseTo(fImageSize.cy);
-  raiseTo(fStateImageSize.cy);
+  raiseTo(m.fImageSize.cy);
+  raiseTo(m.fStateImageSize.cy);
   raiseTo(GetRowLineHeight(sc.Canvas()));
-  fMinimumRowSize += g;
-  if (HasOptionEx(aoInvertSelect)) fMinimumRowSize += 2;
+  m.fMinimumRowSize += g;
+  if (HasOptionEx(aoInvertSelect)) m.fMinimumRowSize += 2;
 
-  if (!fRowHeightSet || fCurrentRowHeight < fMinimumRowSize) fCurrentRowHeight = fMinimumRowSize;
-  if (fCurrentRowHeight == fMinimumRowSize) fRowHeightSet = false;
+  if (!fRowHeightSet || m.fCurrentRowHeight < m.fMinimumRowSize) m.fCurrentRowHeight = m.fMinimumRowSize;
+  if (m.fCurrentRowHeight == m.fMinimumRowSize) fRowHeightSet = false;
 
-  fNewItemRowGap = fIsFlatLook ? 5 : 6;
-  fNewItemRowSize = fHeaderPanelRowCount == 1 ? fCurrentRowHeight + fNewItemRowGap : 0;
-  if (!fShowNewItemRow || GetVisibleBandCount() == 0) fNewItemRowSize = 0;
-  fPreviewLineHeight = sc.TextHeight(fPreviewFont.get());
+  m.fNewItemRowGap = m.fIsFlatLook ? 5 : 6;
+  m.fNewItemRowSize = m.fHeaderPanelRowCount == 1 ? m.fCurrentRowHeight + m.fNewItemRowGap : 0;
+  if (!fShowNewItemRow || GetVisibleBandCount() == 0) m.fNewItemRowSize = 0;
+  m.fPreviewLineHeight = sc.TextHeight(fPreviewFont.get());
+}
 
+void TCustomqzTreeList::RunLayoutPass() {
+  // Without a window the measuring waits for the first read of the metrics.
+  // A row height set by hand is kept or raised against the measured minimum
+  // at each change, so it is measured at once.
+  if (HandleAllocated() || fRowHeightSet)
+    MeasureLayout();
+  else
+    fMetricsDue = true;
   ClearListNodes();
   DoLayoutChanged();
-  const int maxLeft = std::max(0, GetScrollableBandsWidth() - GetScrollAreaWidth());
-  if (fLeftCoord > maxLeft) fLeftCoord = maxLeft;
+  // The left edge only ever comes down to the widest scroll; at 0 it stays.
+  if (fLeftCoord > 0) {
+    const int maxLeft = std::max(0, GetScrollableBandsWidth() - GetScrollAreaWidth());
+    if (fLeftCoord > maxLeft) fLeftCoord = maxLeft;
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -281,7 +296,7 @@ int TCustomqzTreeList::GetHeaderWidth(int Column) { return ComputeHeaderWidth(Co
 
 int TCustomqzTreeList::GetHeaderRowSpan(int VisibleBand, int Row, int Pos) {
   if (Row < GetHeaderRowCount(VisibleBand) - 1) return 1;
-  const int left = std::max(1, fHeaderPanelRowCount - Row);
+  const int left = std::max(1, Metrics().fHeaderPanelRowCount - Row);
   const int lines = GetHeaderMaxLineCount(GetHeaderAbsoluteIndex(VisibleBand, Row, Pos));
   return lines <= 0 ? left : std::min(lines, left);
 }
@@ -292,14 +307,14 @@ int TCustomqzTreeList::GetHeaderRowSpan(int VisibleBand, int Row, int Pos) {
 
 TRect TCustomqzTreeList::GetRowsClientRect() {
   TRect r = ClientRect();
-  r.Left += fIndicatorColumnWidth;
-  r.Bottom -= fFilterPanelSize;
+  r.Left += Metrics().fIndicatorColumnWidth;
+  r.Bottom -= Metrics().fFilterPanelSize;
   return r;
 }
 
 TRect TCustomqzTreeList::GetScrollAreaRect() {
   TRect r = GetRowsClientRect();
-  r.Top += fGroupPanelSize;
+  r.Top += Metrics().fGroupPanelSize;
   if (!IsAutoWidth()) {
     if (GetLeftFixedBandIndex() >= 0) r.Left += GetBandDisplayWidth(GetLeftFixedBandIndex()) + GetGroupIndent();
     if (GetRightFixedBandIndex() >= 0) r.Right -= GetBandDisplayWidth(GetRightFixedBandIndex());
@@ -329,20 +344,20 @@ int TCustomqzTreeList::GetBandLeftOffset(int VisibleBand) {
 void TCustomqzTreeList::CalcRectInfo(TTreeListViewInfo& VI) {
   VI.ClientRect = ClientRect();
   const TRect& c = VI.ClientRect;
-  const int I = fIndicatorColumnWidth;
-  VI.GroupPanel = fGroupPanelSize > 0 ? TRect(c.Left, c.Top, c.Right, c.Top + fGroupPanelSize) : TRect();
-  const int bandTop = c.Top + fGroupPanelSize;
-  VI.BandPanel = TRect(c.Left + I, bandTop, c.Right, bandTop + fBandPanelHeight);
+  const int I = Metrics().fIndicatorColumnWidth;
+  VI.GroupPanel = Metrics().fGroupPanelSize > 0 ? TRect(c.Left, c.Top, c.Right, c.Top + Metrics().fGroupPanelSize) : TRect();
+  const int bandTop = c.Top + Metrics().fGroupPanelSize;
+  VI.BandPanel = TRect(c.Left + I, bandTop, c.Right, bandTop + Metrics().fBandPanelHeight);
   VI.BandCorner = I > 0 ? TRect(c.Left, bandTop, c.Left + I, VI.BandPanel.Bottom) : TRect();
-  VI.HeaderPanel = TRect(c.Left + I, VI.BandPanel.Bottom, c.Right, VI.BandPanel.Bottom + fHeaderPanelHeight);
+  VI.HeaderPanel = TRect(c.Left + I, VI.BandPanel.Bottom, c.Right, VI.BandPanel.Bottom + Metrics().fHeaderPanelHeight);
   VI.HeaderCorner = I > 0 ? TRect(c.Left, VI.HeaderPanel.Top, c.Left + I, VI.HeaderPanel.Bottom) : TRect();
   const int y = VI.HeaderPanel.Bottom;
-  VI.NewItemRow = fNewItemRowSize > 0 ? TRect(c.Left, y, c.Right, y + fNewItemRowSize) : TRect();
-  VI.Rows = TRect(c.Left + I, y + fNewItemRowSize, c.Right, c.Bottom - fFooterPanelSize - fFilterPanelSize);
+  VI.NewItemRow = Metrics().fNewItemRowSize > 0 ? TRect(c.Left, y, c.Right, y + Metrics().fNewItemRowSize) : TRect();
+  VI.Rows = TRect(c.Left + I, y + Metrics().fNewItemRowSize, c.Right, c.Bottom - Metrics().fFooterPanelSize - Metrics().fFilterPanelSize);
   if (VI.Rows.Bottom < VI.Rows.Top) VI.Rows.Bottom = VI.Rows.Top;
   VI.Indicator = TRect(c.Left, VI.Rows.Top, VI.Rows.Left, VI.Rows.Bottom);
-  VI.Footer = TRect(c.Left, VI.Rows.Bottom, c.Right, VI.Rows.Bottom + fFooterPanelSize);
-  VI.FilterPanel = TRect(c.Left, VI.Footer.Bottom, c.Right, VI.Footer.Bottom + fFilterPanelSize);
+  VI.Footer = TRect(c.Left, VI.Rows.Bottom, c.Right, VI.Rows.Bottom + Metrics().fFooterPanelSize);
+  VI.FilterPanel = TRect(c.Left, VI.Footer.Bottom, c.Right, VI.Footer.Bottom + Metrics().fFilterPanelSize);
   VI.GridLineWidth = fShowGrid ? GetRowSeparatorLineWidth() : 0;
 }
 
@@ -398,8 +413,8 @@ void TCustomqzTreeList::LayoutHeaderRow(TTreeListViewInfo& VI, const TTreeListBa
     h.RowIndex = Row;
     h.ColIndex = pos;
     h.RowCount = GetHeaderRowSpan(v, Row, pos);
-    const int top = Band.BandRect.Bottom + fHeaderRowPitch * Row;
-    h.HeaderRect = TRect(x, top, x + w, top + fHeaderRowPitch * h.RowCount);
+    const int top = Band.BandRect.Bottom + Metrics().fHeaderRowPitch * Row;
+    h.HeaderRect = TRect(x, top, x + w, top + Metrics().fHeaderRowPitch * h.RowCount);
     h.HeaderClipRect = TRect(std::max(x, Band.BandClipRect.Left), h.HeaderRect.Top,
                              std::min(x + w, Band.BandClipRect.Right), h.HeaderRect.Bottom);
     if (Row == lastRow && h.HeaderRect.Bottom < VI.HeaderPanel.Bottom)
@@ -425,7 +440,7 @@ void TCustomqzTreeList::CalcViewInfo(TTreeListViewInfo& VI) {
   const int lf = GetLeftFixedBandIndex(), rf = GetRightFixedBandIndex();
   VI.LeftFixedIndex = lf;
   VI.RightFixedIndex = rf;
-  const int fixedBottom = VI.Rows.Bottom - (VI.NewItemRow.IsEmpty() ? 0 : fNewItemRowGap);
+  const int fixedBottom = VI.Rows.Bottom - (VI.NewItemRow.IsEmpty() ? 0 : Metrics().fNewItemRowGap);
   TTreeListBandInfo leftEntry, rightEntry;
   if (lf >= 0) {
     const int w = GetBandDisplayWidth(lf) + indent;
@@ -500,9 +515,9 @@ void TCustomqzTreeList::CalcViewInfo(TTreeListViewInfo& VI) {
     r.Node = node;
     r.GroupRow = IsGroupNode(node);
     r.Selected = node->GetSelected();
-    r.RowHeight = GetNodeRowHeight(node, fCurrentRowHeight, false);
+    r.RowHeight = GetNodeRowHeight(node, Metrics().fCurrentRowHeight, false);
     r.FooterCount = GetRowFooterCount(node);
-    r.FooterHeight = r.FooterCount * fRowFooterSize;
+    r.FooterHeight = r.FooterCount * Metrics().fRowFooterSize;
     r.IndicatorKind = GetIndicatorKind(node, r.Selected);
     r.PreviewLineCount = IsShowPreview() ? GetPreviewLineCount(node) : 0;
     r.LineCount = IsRowAutoHeightMode() ? node->fCachedLineCount : -1;
@@ -543,7 +558,7 @@ void TCustomqzTreeList::FreeViewInfo(TTreeListViewInfo& VI) {
 // ---------------------------------------------------------------------------
 
 bool TCustomqzTreeList::IsRowAutoHeightMode() {
-  return !IsShowPreview() && fHeaderPanelRowCount == 1 && IsRowAutoHeight();
+  return !IsShowPreview() && Metrics().fHeaderPanelRowCount == 1 && IsRowAutoHeight();
 }
 
 int TCustomqzTreeList::GetNodeRowHeight(TqzTreeListNode* Node, int LineHeight, bool Force) {
@@ -554,7 +569,7 @@ int TCustomqzTreeList::GetNodeRowHeight(TqzTreeListNode* Node, int LineHeight, b
   if (IsRowAutoHeightMode()) {
     int height = LineHeight;
     lines = GetRowLineCount(Node, height);
-    if (lines > 1 && height == LineHeight) height += (lines - 1) * fFontLineHeight;
+    if (lines > 1 && height == LineHeight) height += (lines - 1) * Metrics().fFontLineHeight;
     LineHeight = std::max(LineHeight, height);
   }
   const bool group = IsGroupNode(Node);
@@ -562,12 +577,12 @@ int TCustomqzTreeList::GetNodeRowHeight(TqzTreeListNode* Node, int LineHeight, b
   if (group)
     result = LineHeight + s;
   else
-    result = s + fHeaderPanelRowCount * LineHeight + p * fPreviewLineHeight +
+    result = s + Metrics().fHeaderPanelRowCount * LineHeight + p * Metrics().fPreviewLineHeight +
              (p > 0 && fShowGrid && fShowPreviewGrid ? 1 : 0);
   if (!fShowGrid && Node->GetCount() > 0 && fPaintStyle == psOutlook) ++result;
   if (p > 0 && !group) result += 2;
   if (fShowGrid && fShowPreviewGrid) --result;
-  result += GetRowFooterCount(Node) * fRowFooterSize;
+  result += GetRowFooterCount(Node) * Metrics().fRowFooterSize;
   if (!Force) {
     Node->fCachedRowHeight = result;
     Node->fCachedLineCount = lines;
@@ -607,13 +622,13 @@ int TCustomqzTreeList::CountRowFootersBelow(const TqzTreeListNode* Node, int Lev
 void TCustomqzTreeList::GetTreeIndents(const TqzTreeListNode* Node, int& ImagesLeft, int& TextLeft) {
   const int v = Node->GetLevel();
   if (Node->GetCount() > 0 || fPaintStyle == psStandard)
-    ImagesLeft = fLevelIndent * (v + 1);
+    ImagesLeft = Metrics().fLevelIndent * (v + 1);
   else
-    ImagesLeft = fLevelIndent * v;
-  if (!fShowRoot) ImagesLeft -= fLevelIndent;
+    ImagesLeft = Metrics().fLevelIndent * v;
+  if (!fShowRoot) ImagesLeft -= Metrics().fLevelIndent;
   TextLeft = ImagesLeft;
-  if (fStateImages && GetStateIndex(Node) != -1) TextLeft += fStateImageSize.cx;
-  TextLeft += fImageSize.cx;
+  if (fStateImages && GetStateIndex(Node) != -1) TextLeft += Metrics().fStateImageSize.cx;
+  TextLeft += Metrics().fImageSize.cx;
 }
 
 int TCustomqzTreeList::GetTreeTextWidth(const TqzTreeListNode* Node) {
@@ -632,7 +647,7 @@ TRect TCustomqzTreeList::GetNodeRect(const TqzTreeListNode* Node) {
   TRect result;
   WalkRowsFrom(fTopVisibleNode, [&](TqzTreeListNode* n) {
     if (y >= vi.Rows.Bottom) return false;
-    const int height = GetNodeRowHeight(n, fCurrentRowHeight, false);
+    const int height = GetNodeRowHeight(n, Metrics().fCurrentRowHeight, false);
     if (n == Node) {
       result = TRect(vi.ClientRect.Left, y, vi.ClientRect.Right, y + height);
       return false;
@@ -678,9 +693,9 @@ TRect TCustomqzTreeList::GetCellRect(const TqzTreeListNode* Node, int Pos) {
   if (header->BandIndex == 0 && result.Left < vi.Rows.Left + vi.TreeWidth &&
       result.Left < vi.Rows.Left + imagesLeft)
     result.Left += imagesLeft;
-  result.Top = y + fCurrentRowHeight * header->RowIndex +
+  result.Top = y + Metrics().fCurrentRowHeight * header->RowIndex +
                (fPaintStyle == psOutlook && !fShowGrid && Node->GetCount() > 0 ? 1 : 0);
-  result.Bottom = result.Top + header->RowCount * fCurrentRowHeight - (fShowGrid && fShowPreviewGrid ? 1 : 0);
+  result.Bottom = result.Top + header->RowCount * Metrics().fCurrentRowHeight - (fShowGrid && fShowPreviewGrid ? 1 : 0);
   result.Right = header->HeaderRect.Right;
   if (IsRowAutoHeightMode()) result.Bottom = y + row->RowHeight - vi.GridLineWidth - row->FooterHeight;
   return result;
@@ -700,7 +715,7 @@ TRect TCustomqzTreeList::GetEditorRect(const TqzTreeListNode* Node, int Pos) {
   if (newItemRow) {
     // The editor of the new-item row sits in that row, under the header.
     result = TRect(header->HeaderRect.Left, vi.NewItemRow.Top, header->HeaderRect.Right,
-                   vi.NewItemRow.Top + fCurrentRowHeight - (fShowGrid && fShowPreviewGrid ? 1 : 0));
+                   vi.NewItemRow.Top + Metrics().fCurrentRowHeight - (fShowGrid && fShowPreviewGrid ? 1 : 0));
   }
   const int lastBand = GetVisibleBandCount() - 1;
   const int leftFixed = GetLeftFixedBandIndex();
@@ -739,14 +754,14 @@ TRect TCustomqzTreeList::GetEditorRect(const TqzTreeListNode* Node, int Pos) {
 
 int TCustomqzTreeList::GetVisibleHeaderCount() {
   int count = 0;
-  for (int row = 0; row < fHeaderPanelRowCount; ++row)
+  for (int row = 0; row < Metrics().fHeaderPanelRowCount; ++row)
     for (int v = 0; v < GetVisibleBandCount(); ++v) count += GetHeaderColCount(v, row);
   return count;
 }
 
 int TCustomqzTreeList::GetAbsoluteColumnIndex(int Pos) {
   if (Pos < 0) return -1;
-  for (int row = 0; row < fHeaderPanelRowCount; ++row)
+  for (int row = 0; row < Metrics().fHeaderPanelRowCount; ++row)
     for (int v = 0; v < GetVisibleBandCount(); ++v) {
       const int n = GetHeaderColCount(v, row);
       if (Pos < n) return GetHeaderAbsoluteIndex(v, row, Pos);
@@ -757,7 +772,7 @@ int TCustomqzTreeList::GetAbsoluteColumnIndex(int Pos) {
 
 int TCustomqzTreeList::GetVisibleColumnIndex(int Column) {
   int pos = 0;
-  for (int row = 0; row < fHeaderPanelRowCount; ++row)
+  for (int row = 0; row < Metrics().fHeaderPanelRowCount; ++row)
     for (int v = 0; v < GetVisibleBandCount(); ++v)
       for (int i = 0; i < GetHeaderColCount(v, row); ++i, ++pos)
         if (GetHeaderAbsoluteIndex(v, row, i) == Column) return pos;

@@ -145,7 +145,7 @@ void TCustomqzTreeList::MakeNodeVisible(TqzTreeListNode* Node) {
     const int height = GetRowsAreaRect().Height();
     int used = 0, first = row;
     for (TqzTreeListNode* n = Node; n; n = n->GetPrevVisible()) {
-      used += GetNodeRowHeight(n, fCurrentRowHeight, false);
+      used += GetNodeRowHeight(n, Metrics().fCurrentRowHeight, false);
       if (used > height && n != Node) break;
       if (n != Node) --first;
     }
@@ -193,7 +193,7 @@ void TCustomqzTreeList::CalcRowCount() {
   int y = 0, shown = 0, full = 0;
   WalkRowsFrom(fTopVisibleNode, [&](TqzTreeListNode* n) {
     if (y >= height) return false;
-    y += GetNodeRowHeight(n, fCurrentRowHeight, false);
+    y += GetNodeRowHeight(n, Metrics().fCurrentRowHeight, false);
     ++shown;
     if (y <= height) ++full;
     return true;
@@ -210,7 +210,7 @@ int TCustomqzTreeList::LowestTopIndex() {
   const int height = GetRowsAreaRect().Height();
   int used = 0, first = count;
   for (TqzTreeListNode* n = GetAbsoluteNode(count - 1); n; n = n->GetPrevVisible()) {
-    used += GetNodeRowHeight(n, fCurrentRowHeight, false);
+    used += GetNodeRowHeight(n, Metrics().fCurrentRowHeight, false);
     if (used > height) break;
     --first;
   }
@@ -230,7 +230,7 @@ void TCustomqzTreeList::SetTopIndex(int Index) {
   {
     int y = 0;
     WalkRowsFrom(GetAbsoluteNode(Index), [&](TqzTreeListNode* n) {
-      y += GetNodeRowHeight(n, fCurrentRowHeight, false);
+      y += GetNodeRowHeight(n, Metrics().fCurrentRowHeight, false);
       if (y > rows.Height()) return false;
       ++fit;
       return true;
@@ -249,7 +249,7 @@ void TCustomqzTreeList::SetTopIndex(int Index) {
     int left = moved;
     WalkRowsFrom(GetAbsoluteNode(std::min(Index, top)), [&](TqzTreeListNode* n) {
       if (left-- == 0) return false;
-      distance += GetNodeRowHeight(n, fCurrentRowHeight, false);
+      distance += GetNodeRowHeight(n, Metrics().fCurrentRowHeight, false);
       return true;
     });
     if (Index > top) distance = -distance;
@@ -326,7 +326,7 @@ void TCustomqzTreeList::RemoveSurplusScrollBars() {
   if (GetScrollableBandsWidth() > width) return;
   int y = 0;
   WalkRowsFrom(GetFirstNode(), [&](TqzTreeListNode* n) {
-    y += GetNodeRowHeight(n, fCurrentRowHeight, false);
+    y += GetNodeRowHeight(n, Metrics().fCurrentRowHeight, false);
     return y <= height;
   });
   if (y > height) return;
@@ -429,8 +429,8 @@ void TCustomqzTreeList::HandleScrollMessage(TMessage& Message, bool Vertical) {
   const int left = fLeftCoord, visible = GetScrollAreaWidth(), bands = GetScrollableBandsWidth();
   int target;
   switch (code) {
-    case SB_LINEUP: target = left - fHorzScrollStep; break;
-    case SB_LINEDOWN: target = left + fHorzScrollStep; break;
+    case SB_LINEUP: target = left - Metrics().fHorzScrollStep; break;
+    case SB_LINEDOWN: target = left + Metrics().fHorzScrollStep; break;
     case SB_PAGEUP: target = left - visible; break;
     case SB_PAGEDOWN: target = left + visible; break;
     case SB_THUMBPOSITION:
@@ -548,7 +548,7 @@ void TCustomqzTreeList::ShowFilterCloseHint() {
   TRect button;
   GetFilterCloseButtonRect(button);
   if (!fHintWindow) fHintWindow = new TqzContainerHintWindow(nullptr);
-  const int height = fFontLineHeight;  // the text height in the control's font
+  const int height = Metrics().fFontLineHeight;  // the text height in the control's font
   fHintWindow->ShowHintAt(ClientToScreen(TPoint(button.Right + 4, button.Top - height)), text, Font());
   SetTimer(Handle(), kHideHintTimer, kHideHintDelay);
   fHideHintTimer = true;

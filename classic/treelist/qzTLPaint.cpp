@@ -304,7 +304,7 @@ void TCustomqzTreeList::PaintBandPanel(const TTreeListViewInfo& VI) {
     SelectObject(dc, Canvas()->Font()->Handle());
     SetTextColor(dc, Rgb(Canvas()->Font()->Color()));
     const bool pressed = fState == stBandPressed && fPressedBandDown && fPressedBand == b.Index;
-    DrawHeaderBuffered(dc, b.BandRect, b.BandClipRect, 0, look, 0, nullptr, csNone, alignment, fBandRowCount > 1,
+    DrawHeaderBuffered(dc, b.BandRect, b.BandClipRect, 0, look, 0, nullptr, csNone, alignment, Metrics().fBandRowCount > 1,
                        pressed, text, fDrawBitmap.get(), brush);
   }
   if (VI.LeftFixedIndex >= 0)
@@ -366,7 +366,7 @@ void TCustomqzTreeList::PaintHeaderPanel(const TTreeListViewInfo& VI) {
     const int edge = h.First && h.Last ? 0 : h.First ? 2 : h.Last ? 1 : 3;
     const bool pressed = fState == stHeaderPressed && fPressedHeaderDown && fPressedHeader == column;
     DrawHeaderBuffered(dc, h.HeaderRect, h.HeaderClipRect, dropDown, look, edge, glyph, sort, alignment,
-                       h.RowCount > 1 || fHeaderLinesPerRow > 1, pressed, text, fDrawBitmap.get(), brush);
+                       h.RowCount > 1 || Metrics().fHeaderLinesPerRow > 1, pressed, text, fDrawBitmap.get(), brush);
   }
   for (const TTreeListEmptyBandInfo& e : VI.EmptyBands)
     if (!e.EmptyRect.IsEmpty() && RectVisible(dc, e.EmptyRect)) FillRect(dc, e.EmptyRect, fBrushes.Dark);
@@ -377,18 +377,18 @@ void TCustomqzTreeList::PaintNewItemRow(const TTreeListViewInfo& VI) {
   if (VI.NewItemRow.IsEmpty() || !RectVisible(dc, VI.NewItemRow)) return;
   const int look = static_cast<int>(fLookAndFeel);
   const int shift = VI.LeftFixedIndex < 0 ? fLeftCoord : 0;
-  TRect strip(VI.Rows.Left - shift, VI.NewItemRow.Bottom - fNewItemRowGap, VI.Rows.Left - shift + GetBandsWidth(),
+  TRect strip(VI.Rows.Left - shift, VI.NewItemRow.Bottom - Metrics().fNewItemRowGap, VI.Rows.Left - shift + GetBandsWidth(),
               VI.NewItemRow.Bottom);
   if (VI.LeftFixedIndex >= 0) strip.Left = VI.Rows.Left;
   if (VI.RightFixedIndex >= 0) strip.Right = std::min(strip.Right, VI.Rows.Right);
-  if (fNewItemRowGap > 0) {
+  if (Metrics().fNewItemRowGap > 0) {
     const int saved = SaveDC(dc);
     IntersectClipRect(dc, VI.NewItemRow.Left, VI.NewItemRow.Top, VI.NewItemRow.Right, VI.NewItemRow.Bottom);
     DrawHeaderFrame(dc, strip, fBrushes.Header, look == 0 ? 0 : 1, 0, false);
     RestoreDC(dc, saved);
   }
-  if (fIndicatorColumnWidth > 0) {
-    const TRect ind(VI.NewItemRow.Left, VI.NewItemRow.Top, VI.NewItemRow.Left + fIndicatorColumnWidth,
+  if (Metrics().fIndicatorColumnWidth > 0) {
+    const TRect ind(VI.NewItemRow.Left, VI.NewItemRow.Top, VI.NewItemRow.Left + Metrics().fIndicatorColumnWidth,
                     VI.NewItemRow.Bottom);
     DrawIndicatorCell(dc, ind, ind, look, 3, fDrawBitmap.get(), fBrushes.Header);
   }
@@ -406,8 +406,8 @@ void TCustomqzTreeList::PaintNewItemRow(const TTreeListViewInfo& VI) {
     const TTreeListHeaderInfo& h = VI.Headers[i];
     const bool scrolled = h.BandIndex != VI.LeftFixedIndex && h.BandIndex != VI.RightFixedIndex;
     clip.Set(scrolled);
-    const int top = VI.NewItemRow.Top + fCurrentRowHeight * h.RowIndex;
-    TRect cell(h.HeaderRect.Left, top, h.HeaderRect.Right, top + fCurrentRowHeight * h.RowCount - (grid ? 1 : 0));
+    const int top = VI.NewItemRow.Top + Metrics().fCurrentRowHeight * h.RowIndex;
+    TRect cell(h.HeaderRect.Left, top, h.HeaderRect.Right, top + Metrics().fCurrentRowHeight * h.RowCount - (grid ? 1 : 0));
     cell.Right -= GridRightCut(VI, h);
     UnionRect(rowPart, rowPart, cell);
     if (!RectVisible(dc, cell)) continue;
@@ -441,9 +441,9 @@ void TCustomqzTreeList::PaintNewItemRow(const TTreeListViewInfo& VI) {
     DrawFocusRectByRule(dc, r);
   }
   for (const TTreeListEmptyBandInfo& e : VI.EmptyBands)
-    FillRect(dc, TRect(e.EmptyRect.Left, VI.NewItemRow.Top, e.EmptyRect.Right, VI.NewItemRow.Bottom - fNewItemRowGap),
+    FillRect(dc, TRect(e.EmptyRect.Left, VI.NewItemRow.Top, e.EmptyRect.Right, VI.NewItemRow.Bottom - Metrics().fNewItemRowGap),
              fBrushes.Window);
-  if (fShowGrid) lines.Vert(VI.DataRight, VI.NewItemRow.Top, VI.NewItemRow.Bottom - fNewItemRowGap);
+  if (fShowGrid) lines.Vert(VI.DataRight, VI.NewItemRow.Top, VI.NewItemRow.Bottom - Metrics().fNewItemRowGap);
   lines.Draw(dc, GetGridLineColor());
 }
 
@@ -498,8 +498,8 @@ void TCustomqzTreeList::PaintFooter(const TTreeListViewInfo& VI) {
   for (const TTreeListHeaderInfo& h : VI.Headers) {
     clip.Set(h.BandIndex != VI.LeftFixedIndex && h.BandIndex != VI.RightFixedIndex);
     TRect cell(std::max(h.HeaderRect.Left, h.BandIndex == 0 ? VI.Rows.Left : h.HeaderRect.Left),
-               innerTop + fFooterRowPitch * h.RowIndex, h.HeaderRect.Right,
-               innerTop + fFooterRowPitch * (h.RowIndex + h.RowCount));
+               innerTop + Metrics().fFooterRowPitch * h.RowIndex, h.HeaderRect.Right,
+               innerTop + Metrics().fFooterRowPitch * (h.RowIndex + h.RowCount));
     InflateRect(cell, -1, -1);
     if (h.BandIndex == 0 && h.First && h.RowIndex == 0) ++cell.Left;
     if (h.Last && h.BandIndex == lastBand) cell.Right -= 2;
@@ -557,20 +557,20 @@ int TCustomqzTreeList::GridLineStart(const TTreeListViewInfo& VI, int Row) {
   const bool children = node->GetCount() > 0;
   int s;
   if (fPaintStyle == psOutlook && children && !fShowGrid) {
-    s = v * fLevelIndent;
+    s = v * Metrics().fLevelIndent;
   } else {
-    s = v * fLevelIndent;
+    s = v * Metrics().fLevelIndent;
     if (children && node->Expanded())
-      s += fLevelIndent - 1;
+      s += Metrics().fLevelIndent - 1;
     else if (!children && node->IsLast())
-      s -= fLevelIndent;
+      s -= Metrics().fLevelIndent;
     if (Row + 1 < VI.RowCount()) {
       const int w = VI.RowInfos[static_cast<size_t>(Row + 1)].Node->GetLevel();
-      if (w < v) s = w * fLevelIndent;
+      if (w < v) s = w * Metrics().fLevelIndent;
     }
     if (node == GetLastVisibleNode()) s = 0;
   }
-  if (!fShowRoot) s -= fLevelIndent;
+  if (!fShowRoot) s -= Metrics().fLevelIndent;
   return std::max(0, std::min(s, VI.TreeWidth));
 }
 
@@ -580,7 +580,7 @@ void TCustomqzTreeList::PaintRows(const TTreeListViewInfo& VI) {
   if (!VI.EmptyBottom.IsEmpty() && RectVisible(dc, VI.EmptyBottom)) FillRect(dc, VI.EmptyBottom, fBrushes.Window);
   if (VI.Rows.IsEmpty() || !RectVisible(dc, VI.Rows) || VI.RowInfos.empty()) return;
 
-  const int LI = fLevelIndent;
+  const int LI = Metrics().fLevelIndent;
   const bool standard = fPaintStyle == psStandard;
   const int shift = VI.LeftFixedIndex < 0 ? fLeftCoord : 0;
   const int treeLeft = VI.Rows.Left - shift - (fShowRoot ? 0 : LI);
@@ -590,7 +590,7 @@ void TCustomqzTreeList::PaintRows(const TTreeListViewInfo& VI) {
   // The part of a level slot's height that lies beside the node: row
   // footers of the levels above the slot run under it.
   auto slotBottom = [&](const TTreeListRowInfo& row, int y, int Slot) {
-    return y + row.RowHeight - row.FooterHeight + CountRowFootersBelow(row.Node, Slot - 1) * fRowFooterSize;
+    return y + row.RowHeight - row.FooterHeight + CountRowFootersBelow(row.Node, Slot - 1) * Metrics().fRowFooterSize;
   };
 
   // Pass 1: tree indentation, lines, buttons and images.
@@ -656,7 +656,7 @@ void TCustomqzTreeList::PaintRows(const TTreeListViewInfo& VI) {
           int lineTop = firstOfTree ? m : top;
           if (i > 0 && fImages && node->Parent() && node->Parent()->GetFirstChild() == node &&
               VI.RowInfos[static_cast<size_t>(i - 1)].Node == node->Parent())
-            lineTop -= (VI.RowInfos[static_cast<size_t>(i - 1)].RowHeight - fImageSize.cy) / 2;
+            lineTop -= (VI.RowInfos[static_cast<size_t>(i - 1)].RowHeight - Metrics().fImageSize.cy) / 2;
           rect(c, lineTop, c + 1, last ? m + 1 : rowBottom);
         }
         int k = v - 1;
@@ -697,13 +697,13 @@ void TCustomqzTreeList::PaintRows(const TTreeListViewInfo& VI) {
       if (!standard && !children) indentBrush = fBrushes.Window;
       const int state = fStateImages ? GetStateIndex(node) : -1;
       if (state != -1) {
-        const TRect r(ix, top + O, ix + fStateImageSize.cx, imgBottom);
+        const TRect r(ix, top + O, ix + Metrics().fStateImageSize.cx, imgBottom);
         FillRect(dc, r, indentBrush);
         DrawImageCentered(canvas, r, fStateImages, state);
-        ix += fStateImageSize.cx;
+        ix += Metrics().fStateImageSize.cx;
       }
-      if (fImages && fImageSize.cx > 0) {
-        const TRect r(ix, top + O, ix + fImageSize.cx, imgBottom);
+      if (fImages && Metrics().fImageSize.cx > 0) {
+        const TRect r(ix, top + O, ix + Metrics().fImageSize.cx, imgBottom);
         FillRect(dc, r, indentBrush);
         const int index = row.Selected ? GetSelectedIndex(node) : GetImageIndex(node);
         if (index != -1) DrawImageCentered(canvas, r, fImages, index);
@@ -785,7 +785,7 @@ void TCustomqzTreeList::PaintRows(const TTreeListViewInfo& VI) {
         if (!newItemActive && focusedRow) DrawFocusRectByRule(dc, cell);
       } else {
         const int previewH = row.PreviewLineCount > 0
-                                 ? row.PreviewLineCount * fPreviewLineHeight + 2 + (gridAndPreview ? 1 : 0)
+                                 ? row.PreviewLineCount * Metrics().fPreviewLineHeight + 2 + (gridAndPreview ? 1 : 0)
                                  : 0;
         const int cellsBottom = rowBottom - previewH - (row.PreviewLineCount > 0 ? gridW : 0);
         clip.Set(false);
@@ -800,12 +800,12 @@ void TCustomqzTreeList::PaintRows(const TTreeListViewInfo& VI) {
         for (size_t hi = 0; hi < VI.Headers.size(); ++hi) {
           const TTreeListHeaderInfo& h = VI.Headers[hi];
           clip.Set(isScrollable(h.BandIndex));
-          TRect cell(h.HeaderRect.Left, top + fCurrentRowHeight * h.RowIndex + O, h.HeaderRect.Right, 0);
+          TRect cell(h.HeaderRect.Left, top + Metrics().fCurrentRowHeight * h.RowIndex + O, h.HeaderRect.Right, 0);
           if (h.BandIndex == 0 && cell.Left < textStart) cell.Left = textStart;
-          cell.Bottom = cell.Top + fCurrentRowHeight * h.RowCount;
-          if (fHeaderPanelRowCount == 1) cell.Bottom = cellsBottom;
+          cell.Bottom = cell.Top + Metrics().fCurrentRowHeight * h.RowCount;
+          if (Metrics().fHeaderPanelRowCount == 1) cell.Bottom = cellsBottom;
           cell.Right -= GridRightCut(VI, h);
-          if (gridAndPreview && (fHeaderPanelRowCount > 1 || row.PreviewLineCount == 0)) cell.Bottom -= 1;
+          if (gridAndPreview && (Metrics().fHeaderPanelRowCount > 1 || row.PreviewLineCount == 0)) cell.Bottom -= 1;
           const bool isFocusedColumn = h.AbsoluteIndex == focusedColumn;
           if (!cell.IsEmpty() && RectVisible(dc, cell)) {
             const bool selected = IsCellDrawnSelected(row.Selected, focusedRow, isFocusedColumn);
@@ -824,7 +824,7 @@ void TCustomqzTreeList::PaintRows(const TTreeListViewInfo& VI) {
             if (!newItemActive && !rowSelect && !invert && focusedRow && isFocusedColumn)
               DrawFocusRectByRule(dc, cell);
           }
-          if (fHeaderPanelRowCount > 1 && h.RowIndex + h.RowCount < fHeaderPanelRowCount &&
+          if (Metrics().fHeaderPanelRowCount > 1 && h.RowIndex + h.RowCount < Metrics().fHeaderPanelRowCount &&
               h.RowIndex + h.RowCount >= GetHeaderRowCount(h.BandIndex)) {
             const TRect filler(cell.Left, cell.Bottom + (gridAndPreview ? 1 : 0), cell.Right + (gridAndPreview ? 1 : 0),
                                cellsBottom);
@@ -836,7 +836,7 @@ void TCustomqzTreeList::PaintRows(const TTreeListViewInfo& VI) {
           }
           if (gridAndPreview) {
             if (GridRightCut(VI, h) > 0) addVert(h.BandIndex, cell.Right, cell.Top, cell.Bottom + 1);
-            if (fHeaderPanelRowCount > 1) addHorz(h.BandIndex, cell.Bottom, cell.Left, cell.Right + 1);
+            if (Metrics().fHeaderPanelRowCount > 1) addHorz(h.BandIndex, cell.Bottom, cell.Left, cell.Right + 1);
           }
         }
         clip.Set(false);
@@ -874,8 +874,8 @@ void TCustomqzTreeList::PaintRows(const TTreeListViewInfo& VI) {
         const int levelText = VI.Rows.Left - shift + (level + 1) * LI + (fShowRoot ? 0 : -LI);
         for (const TTreeListHeaderInfo& h : VI.Headers) {
           clip.Set(isScrollable(h.BandIndex));
-          TRect cell(h.HeaderRect.Left, f.Top + fFooterRowPitch * h.RowIndex, h.HeaderRect.Right,
-                     f.Top + fFooterRowPitch * (h.RowIndex + h.RowCount));
+          TRect cell(h.HeaderRect.Left, f.Top + Metrics().fFooterRowPitch * h.RowIndex, h.HeaderRect.Right,
+                     f.Top + Metrics().fFooterRowPitch * (h.RowIndex + h.RowCount));
           if (h.BandIndex == 0 && cell.Left < levelText) cell.Left = levelText;
           InflateRect(cell, -1, -1);
           if (h.BandIndex == 0 && h.First) ++cell.Left;

@@ -4,7 +4,10 @@
 // the sorted-column list and the query answers from the column layer.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "classic/treelist/qzTL.h"
+#include "platform/gui/Forms.h"
 #include "platform/gui/Gdi.h"
 
 namespace {
@@ -521,3 +524,59 @@ TEST_F(Layout, AssigningTheBandsKeepsTheColumnsInTheirBands) {
 }
 
 }  // namespace
+
+// A list that never had a window measures its layout when it is asked: after
+// the same changes it answers sizes, the layout record and hit tests as one
+// that has its window, and follows the last font change.
+TEST(LayoutWithoutAWindow, AnswersAsAShownListAfterTheSameChanges) {
+  std::unique_ptr<TForm> form(new TForm(nullptr));
+  form->SetBounds(100, 100, 500, 400);
+  auto make = [&](bool shown) {
+    auto* tl = new TCustomqzTreeListControl(nullptr);
+    tl->SetBounds(0, 0, 400, 300);
+    tl->SetBorderStyle(bsNone);  // the client area is the same without a window
+    if (shown) {
+      tl->SetParent(form.get());
+      tl->HandleNeeded();
+    }
+    for (const char* caption : {"Name", "Ort", "Wert"}) {
+      TqzTreeListColumn* c = tl->CreateColumn(TqzTreeListColumn::StaticClass());
+      c->SetCaption(caption);
+      c->SetWidth(90);
+    }
+    tl->SetShowIndicator(true);
+    tl->SetShowFooter(true);
+    tl->HeaderFont()->SetSize(16);
+    tl->Font()->SetSize(13);
+    TqzTreeListNode* a = tl->Add();
+    a->AddChild();
+    tl->Add();
+    return std::unique_ptr<TCustomqzTreeListControl>(tl);
+  };
+  auto hidden = make(false);
+  auto shown = make(true);
+  ASSERT_FALSE(hidden->HandleAllocated());
+  ASSERT_TRUE(shown->HandleAllocated());
+  EXPECT_EQ(hidden->HeaderRowPitch(), TextHeightOf(hidden->HeaderFont()) + 1 + 5);
+  EXPECT_EQ(hidden->FontLineHeight(), TextHeightOf(hidden->Font()));
+  EXPECT_EQ(hidden->DefaultRowHeight(), shown->DefaultRowHeight());
+  EXPECT_EQ(hidden->FooterPanelSize(), shown->FooterPanelSize());
+  TTreeListViewInfo a, b;
+  hidden->CalcViewInfo(a);
+  shown->CalcViewInfo(b);
+  EXPECT_EQ(a.HeaderPanel, b.HeaderPanel);
+  EXPECT_EQ(a.Indicator, b.Indicator);
+  EXPECT_EQ(a.Rows, b.Rows);
+  EXPECT_EQ(a.Footer, b.Footer);
+  ASSERT_EQ(a.Headers.size(), b.Headers.size());
+  for (size_t i = 0; i < a.Headers.size(); ++i) EXPECT_EQ(a.Headers[i].HeaderRect, b.Headers[i].HeaderRect) << i;
+  const int row = b.Rows.Top + shown->DefaultRowHeight() + 2;
+  for (TPoint p : {TPoint(5, b.Rows.Top + 2), TPoint(150, b.HeaderPanel.Top + 3), TPoint(150, row),
+                   TPoint(150, b.Footer.Top + 2)}) {
+    SCOPED_TRACE(testing::Message() << p.X << "," << p.Y);
+    EXPECT_EQ(hidden->GetHitTestKind(p.X, p.Y), shown->GetHitTestKind(p.X, p.Y));
+    EXPECT_EQ(hidden->GetNodeAt(p.X, p.Y) != nullptr, shown->GetNodeAt(p.X, p.Y) != nullptr);
+  }
+  EXPECT_FALSE(hidden->HandleAllocated());
+  shown.reset();
+}
