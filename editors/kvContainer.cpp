@@ -98,6 +98,12 @@ void ReadFont(TReader* R, TFont* AFont) {
 
 }  // namespace
 
+TComponent* FindStreamedComponent(TFiler* Filer, TReader* R, const String& AName) {
+  TComponent* found = Filer->Root() ? Filer->Root()->FindComponent(AName) : nullptr;
+  if (!found && R->Owner()) found = R->Owner()->FindComponent(AName);
+  return found;
+}
+
 TkvContainerBorderStyle BorderStyleOfKind(TkvLookAndFeelKind AKind) {
   switch (AKind) {
     case lfFlat: return TkvContainerBorderStyle::cbsFlat;
@@ -602,9 +608,7 @@ void TkvContainerStyle::DefineProperties(TFiler* Filer) {
     Filer->DefineProperty(
         "StyleController",
         [this, Filer](TReader* r) {
-          const String name = r->ReadIdent();
-          TComponent* found = Filer->Root() ? Filer->Root()->FindComponent(name) : nullptr;
-          if (!found && r->Owner()) found = r->Owner()->FindComponent(name);
+          TComponent* found = FindStreamedComponent(Filer, r, r->ReadIdent());
           if (auto* controller = dynamic_cast<TkvStyleController*>(found)) SetStyleController(controller);
         },
         [this](TWriter* w) { w->WriteIdent(StyleController()->Name()); },

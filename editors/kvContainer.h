@@ -546,6 +546,10 @@ class IkvContainerInnerControl {
   ~IkvContainerInnerControl() = default;
 };
 
+// A component named in a form stream: looked up among the components of the
+// form being read (the filer's root, then the reader's owner).
+TComponent* FindStreamedComponent(TFiler* Filer, TReader* R, const String& AName);
+
 // ---------------------------------------------------------------------------
 // Popup window and the popup closing hooks
 // ---------------------------------------------------------------------------

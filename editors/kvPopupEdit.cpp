@@ -39,8 +39,7 @@ void TkvCustomPopupEditProperties::DefineProperties(TFiler* Filer) {
       "PopupControl",
       [this, Filer](TReader* r) {
         const String name = r->ReadIdent();
-        TComponent* found = Filer->Root() ? Filer->Root()->FindComponent(name) : nullptr;
-        if (!found && r->Owner()) found = r->Owner()->FindComponent(name);
+        TComponent* found = FindStreamedComponent(Filer, r, name);
         if (!found)
           if (auto* edit = dynamic_cast<TComponent*>(GetOwner()); edit && edit->Owner())
             found = edit->Owner()->FindComponent(name);
