@@ -228,7 +228,7 @@ int main(int argc, char** argv) {
 
   auto ratio = [](double Ours, double Floor) { return Floor > 0 ? Ours / Floor : 0; };
   std::printf("best of %d runs\n", gRepeat);
-  std::printf("start: main window made and shown %.2f ms; an empty form %.2f ms; ratio %.1f\n", gR.Start * 1e3,
+  std::printf("start: main window made and shown %.2f ms; an empty form %.2f ms; ratio %.2f\n", gR.Start * 1e3,
               gR.PlainForm * 1e3, ratio(gR.Start, gR.PlainForm));
   std::printf("  made %.2f ms, shown %.2f ms, painted %.2f ms\n", gR.Made * 1e3, gR.Shown * 1e3, gR.Painted * 1e3);
   std::printf("open DEMO until %d tables are listed %.2f ms; plain attach and catalogue query %.2f ms; ratio %.2f\n",
