@@ -32,59 +32,17 @@
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiQt_p.h"
 #include "platform/gui/WinUser_p.h"
+#include "platform/gui/WinUserWindow_p.h"
 #include "platform/gui/SysServices.h"
 #include "platform/gui/WinPaint_p.h"
 #include "platform/rtl/SysUtils.h"
+
+using namespace winuser_detail;
 
 namespace {
 
 class TFrameWidget;
 class TClientWidget;
-
-struct TScrollBarState {
-  TScrollInfo info;
-  bool shown = false;
-  UINT arrows = ESB_ENABLE_BOTH;
-};
-
-struct TWnd {
-  HWND handle = nullptr;
-  String className;
-  String caption;
-  HBITMAP icons[2] = {nullptr, nullptr};  // ICON_SMALL, ICON_BIG: the caller's, not owned
-  DWORD style = 0;
-  DWORD exStyle = 0;
-  UINT classStyle = 0;
-  WNDPROC proc;
-  HWND parent = nullptr;
-  bool child = false;
-  bool messageOnly = false;
-  bool destroying = false;
-  std::vector<HWND> children;  // z-order, topmost first
-  TRect bounds;                // parent client coordinates; screen for top-level windows
-  TRect client;                // window coordinates
-  NativeInt userData = 0;
-  NativeInt id = 0;
-  TScrollBarState bars[2];
-  HRGN region = nullptr;
-  bool flatBars = false;
-  std::map<UINT, NativeInt> flatProps;
-  bool topMost = false;
-  Cardinal layeredKey = 0;
-  Byte layeredAlpha = 255;
-  DWORD layeredFlags = 0;
-  TTopLevelKind kind = TTopLevelKind::Normal;
-  TPoint minTrack, maxTrack;  // whole-window size limits of a framed top-level window, 0: none
-  TWindowPaintState paint;
-  // Whether the window shows pixels: one of a Qt application that is no message window.
-  bool drawn = false;
-  // The Qt widgets of the window: a top-level window always has them, a child
-  // window only once Qt widgets are to live in it (MakeWidgets).
-  QPointer<QWidget> frame;
-  QPointer<QWidget> clientWidget;
-  HRGN maskedBy = nullptr;  // of a child window with widgets: the window region its frame widget has for mask
-  bool inputMethodDisabled = false;
-};
 
 std::unordered_map<HWND, std::unique_ptr<TWnd>> gWindows;
 std::vector<HWND> gTopLevels;  // z-order, topmost first
@@ -113,24 +71,14 @@ struct TLastClick {
   bool valid = false;
 } gLastClick;
 
-struct TScrollTrack {
-  HWND wnd = nullptr;
-  int bar = SB_VERT;
-  Word code = SB_ENDSCROLL;
-  bool thumb = false;
-  int grabOffset = 0;
-  int pos = 0;
-  NativeUInt repeatTimer = 0;  // the thread timer that repeats an arrow or page code while held
-  bool over = true;            // the cursor is over the pressed part (the arrow shows pushed)
-} gScrollTrack;
+}  // namespace
 
-// The thumb just let go, while its SB_THUMBPOSITION is being sent: the
-// tracking position still answers where it was released, as on the platform.
-struct TThumbRelease {
-  HWND wnd = nullptr;
-  int bar = SB_VERT;
-  int pos = 0;
-} gThumbRelease;
+namespace winuser_detail {
+TScrollTrack gScrollTrack;
+TThumbRelease gThumbRelease;
+}  // namespace winuser_detail
+
+namespace {
 
 // A held arrow or track area repeats as on the platform: first after 400 ms, then every 100 ms.
 constexpr UINT kScrollFirstRepeat = 400, kScrollRepeat = 100;
@@ -177,11 +125,6 @@ int VBarWidth() { return GetSystemMetrics(SM_CXVSCROLL); }
 int HBarHeight() { return GetSystemMetrics(SM_CYHSCROLL); }
 int BarThickness(int bar) { return bar == SB_VERT ? VBarWidth() : HBarHeight(); }
 
-TWnd* W(HWND h) {
-  if (!h) return nullptr;
-  auto it = gWindows.find(h);
-  return it == gWindows.end() ? nullptr : it->second.get();
-}
 
 UInt64 Ticks() { return Clock().TickCount64(); }
 
@@ -693,6 +636,10 @@ TRect InnerRect(const TWnd* w) {
   return TRect(b, b + CaptionHeight(w), w->bounds.Width() - b, w->bounds.Height() - b);
 }
 
+}  // namespace
+
+namespace winuser_detail {
+
 // The bars lie beside the client area as the frame handler left it, so a window
 // that draws a frame of its own (a popup with a shadow, say) keeps its frame outside them.
 TRect BarRect(const TWnd* w, int bar) {
@@ -708,16 +655,6 @@ TRect SizeBoxRect(const TWnd* w) {
   return TRect(c.Right, c.Bottom, c.Right + VBarWidth(), c.Bottom + HBarHeight());
 }
 
-int ScrollRange(const TScrollInfo& si) { return si.nMax - si.nMin + 1; }
-
-int MaxScrollPos(const TScrollInfo& si) {
-  int page = static_cast<int>(si.nPage);
-  return page > 0 ? std::max(si.nMin, si.nMax - page + 1) : si.nMax;
-}
-
-struct TThumb {
-  int trackStart, trackLen, thumbStart, thumbLen;
-};
 
 TThumb ThumbOf(const TWnd* w, int bar) {
   TRect r = BarRect(w, bar);
@@ -735,6 +672,10 @@ TThumb ThumbOf(const TWnd* w, int bar) {
   t.thumbStart = arrow + (span > 0 ? static_cast<int>(static_cast<Int64>(si.nPos - si.nMin) * room / span) : 0);
   return t;
 }
+
+}  // namespace winuser_detail
+
+namespace {
 
 int HitScrollPart(const TWnd* w, int bar, TPoint windowPt, int& offsetInThumb) {
   TRect r = BarRect(w, bar);
@@ -1044,6 +985,23 @@ char32_t CharOfKey(Word vk) {
 }
 
 }  // namespace
+
+namespace winuser_detail {
+
+TWnd* W(HWND h) {
+  if (!h) return nullptr;
+  auto it = gWindows.find(h);
+  return it == gWindows.end() ? nullptr : it->second.get();
+}
+
+int ScrollRange(const TScrollInfo& si) { return si.nMax - si.nMin + 1; }
+
+int MaxScrollPos(const TScrollInfo& si) {
+  int page = static_cast<int>(si.nPage);
+  return page > 0 ? std::max(si.nMin, si.nMax - page + 1) : si.nMax;
+}
+
+}  // namespace winuser_detail
 
 // ---------------------------------------------------------------------------
 // Internal accessors
@@ -2619,155 +2577,6 @@ Int64 NextTimerDue() {
   return best <= now ? 0 : static_cast<Int64>(best - now);
 }
 
-// ---------------------------------------------------------------------------
-// Scroll bars
-// ---------------------------------------------------------------------------
-
-namespace {
-void BarVisibility(HWND wnd, int bar, bool show) {
-  TWnd* w = W(wnd);
-  if (!w || w->bars[bar].shown == show) return;
-  w->bars[bar].shown = show;
-  if (bar == SB_VERT) {
-    if (show) w->style |= WS_VSCROLL;
-    else w->style &= ~WS_VSCROLL;
-  } else {
-    if (show) w->style |= WS_HSCROLL;
-    else w->style &= ~WS_HSCROLL;
-  }
-  RecalcNonClient(wnd);
-}
-}  // namespace
-
-int SetScrollInfo(HWND wnd, int bar, const TScrollInfo& info, BOOL redraw) {
-  TWnd* w = W(wnd);
-  if (!w || (bar != SB_HORZ && bar != SB_VERT)) return 0;
-  TScrollInfo& si = w->bars[bar].info;
-  if (info.fMask & SIF_RANGE) {
-    si.nMin = info.nMin;
-    si.nMax = info.nMax;
-  }
-  if (info.fMask & SIF_PAGE) si.nPage = info.nPage;
-  if (info.fMask & SIF_POS) si.nPos = info.nPos;
-  const int range = ScrollRange(si);
-  if (si.nPage > static_cast<UINT>(std::max(0, range))) si.nPage = static_cast<UINT>(std::max(0, range));
-  si.nPos = std::clamp(si.nPos, si.nMin, std::max(si.nMin, MaxScrollPos(si)));
-  if (info.fMask & (SIF_RANGE | SIF_PAGE)) {
-    const bool scrollable = si.nMax > si.nMin && (si.nPage == 0 || static_cast<int>(si.nPage) < range);
-    if (info.fMask & SIF_DISABLENOSCROLL) {
-      w->bars[bar].arrows = scrollable ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH;
-      BarVisibility(wnd, bar, true);
-    } else {
-      w->bars[bar].arrows = ESB_ENABLE_BOTH;
-      BarVisibility(wnd, bar, scrollable);
-    }
-  }
-  if (redraw && W(wnd)) {
-    W(wnd)->paint.frameDirty = true;
-    UpdateWidgetOf(wnd, nullptr, true);
-  }
-  return W(wnd) ? W(wnd)->bars[bar].info.nPos : 0;
-}
-
-BOOL GetScrollInfo(HWND wnd, int bar, TScrollInfo& info) {
-  TWnd* w = W(wnd);
-  if (!w || (bar != SB_HORZ && bar != SB_VERT)) return false;
-  const TScrollInfo& si = w->bars[bar].info;
-  if (info.fMask & SIF_RANGE) {
-    info.nMin = si.nMin;
-    info.nMax = si.nMax;
-  }
-  if (info.fMask & SIF_PAGE) info.nPage = si.nPage;
-  if (info.fMask & SIF_POS) info.nPos = si.nPos;
-  if (info.fMask & SIF_TRACKPOS)
-    info.nTrackPos = gScrollTrack.wnd == wnd && gScrollTrack.bar == bar     ? gScrollTrack.pos
-                     : gThumbRelease.wnd == wnd && gThumbRelease.bar == bar ? gThumbRelease.pos
-                                                                            : si.nPos;
-  return true;
-}
-
-int SetScrollPos(HWND wnd, int bar, int pos, BOOL redraw) {
-  TWnd* w = W(wnd);
-  if (!w || (bar != SB_HORZ && bar != SB_VERT)) return 0;
-  const int old = w->bars[bar].info.nPos;
-  TScrollInfo si;
-  si.fMask = SIF_POS;
-  si.nPos = pos;
-  SetScrollInfo(wnd, bar, si, redraw);
-  return old;
-}
-
-int GetScrollPos(HWND wnd, int bar) {
-  TWnd* w = W(wnd);
-  return w && (bar == SB_HORZ || bar == SB_VERT) ? w->bars[bar].info.nPos : 0;
-}
-
-BOOL SetScrollRange(HWND wnd, int bar, int minPos, int maxPos, BOOL redraw) {
-  TScrollInfo si;
-  si.fMask = SIF_RANGE;
-  si.nMin = minPos;
-  si.nMax = maxPos;
-  SetScrollInfo(wnd, bar, si, redraw);
-  return W(wnd) != nullptr;
-}
-
-BOOL ShowScrollBar(HWND wnd, int bar, BOOL show) {
-  if (!W(wnd)) return false;
-  if (bar == SB_BOTH || bar == SB_HORZ) BarVisibility(wnd, SB_HORZ, show);
-  if (bar == SB_BOTH || bar == SB_VERT) BarVisibility(wnd, SB_VERT, show);
-  return true;
-}
-
-BOOL EnableScrollBar(HWND wnd, UINT bar, UINT arrows) {
-  TWnd* w = W(wnd);
-  if (!w) return false;
-  if (bar == static_cast<UINT>(SB_BOTH) || bar == static_cast<UINT>(SB_HORZ)) w->bars[SB_HORZ].arrows = arrows;
-  if (bar == static_cast<UINT>(SB_BOTH) || bar == static_cast<UINT>(SB_VERT)) w->bars[SB_VERT].arrows = arrows;
-  w->paint.frameDirty = true;
-  UpdateWidgetOf(wnd, nullptr, true);
-  return true;
-}
-
-BOOL InitializeFlatSB(HWND wnd) {
-  TWnd* w = W(wnd);
-  if (!w) return false;
-  w->flatBars = true;
-  return true;
-}
-
-void UninitializeFlatSB(HWND wnd) {
-  if (TWnd* w = W(wnd)) {
-    w->flatBars = false;
-    w->flatProps.clear();
-  }
-}
-
-BOOL FlatSB_SetScrollProp(HWND wnd, UINT index, NativeInt value, BOOL redraw) {
-  TWnd* w = W(wnd);
-  if (!w || !w->flatBars) return false;
-  w->flatProps[index] = value;
-  if (redraw) {
-    w->paint.frameDirty = true;
-    UpdateWidgetOf(wnd, nullptr, true);
-  }
-  return true;
-}
-
-BOOL FlatSB_GetScrollProp(HWND wnd, UINT index, NativeInt* value) {
-  TWnd* w = W(wnd);
-  if (!w || !w->flatBars || !value) return false;
-  auto it = w->flatProps.find(index);
-  *value = it != w->flatProps.end() ? it->second : 0;
-  return true;
-}
-
-bool IsScrollBarVisible(HWND wnd, int bar) {
-  TWnd* w = W(wnd);
-  return w && (bar == SB_HORZ || bar == SB_VERT) && w->bars[bar].shown;
-}
-
-BOOL GetScrollBarInfo(HWND, LongInt, TScrollBarInfo&) { return false; }
-
 BOOL SetSysColors(int count, const int* elements, const Cardinal* colors) {
   if (count < 0 || (count > 0 && (!elements || !colors))) return false;
   for (int i = 0; i < count; ++i) SysColors().SetSysColor(elements[i], colors[i]);
@@ -2776,46 +2585,6 @@ BOOL SetSysColors(int count, const int* elements, const Cardinal* colors) {
     if (TWnd* w = W(t); w && !w->messageOnly)
       RedrawWindow(t, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
   return true;
-}
-
-TRect ScrollBarRect(HWND wnd, int bar) {
-  TWnd* w = W(wnd);
-  return w && (bar == SB_HORZ || bar == SB_VERT) ? BarRect(w, bar) : TRect();
-}
-
-TScrollBarPaintInfo ScrollBarPaintInfo(HWND wnd, int bar) {
-  TScrollBarPaintInfo p;
-  TWnd* w = W(wnd);
-  if (!w || !w->bars[bar].shown) return p;
-  p.rect = BarRect(w, bar);
-  TThumb t = ThumbOf(w, bar);
-  p.thumbStart = t.thumbStart;
-  p.thumbLen = t.thumbLen;
-  p.enabled = w->bars[bar].arrows != ESB_DISABLE_BOTH;
-  p.arrows = w->bars[bar].arrows;
-  if (gScrollTrack.wnd == wnd && gScrollTrack.bar == bar && gScrollTrack.over &&
-      (gScrollTrack.code == SB_LINEUP || gScrollTrack.code == SB_LINEDOWN))
-    p.pressedArrow = gScrollTrack.code;
-  p.visible = true;
-  return p;
-}
-
-bool WindowHasSizeGrip(HWND wnd, TRect& grip) {
-  TWnd* w = W(wnd);
-  if (!w || !w->bars[0].shown || !w->bars[1].shown) return false;
-  grip = SizeBoxRect(w);
-  return true;
-}
-
-TFrameStyle WindowFrameStyle(HWND wnd) {
-  TFrameStyle s;
-  TWnd* w = W(wnd);
-  if (!w) return s;
-  s.child = w->child;
-  s.style = w->style;
-  s.exStyle = w->exStyle;
-  s.size = TSize(w->bounds.Width(), w->bounds.Height());
-  return s;
 }
 
 // ---------------------------------------------------------------------------
