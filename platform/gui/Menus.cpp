@@ -450,7 +450,9 @@ void TMenuBarControl::Layout() {
 
 void TMenuBarControl::MenuChanged() {
   fLayoutValid = false;
-  fHot = std::min(fHot, ItemCount() - 1);
+  // Without a selected item nothing reads the layout now: measuring waits for
+  // the next paint or hit test (and so needs no DC of a window not shown yet).
+  if (fHot >= 0) fHot = std::min(fHot, ItemCount() - 1);
   Invalidate();
 }
 
