@@ -15,15 +15,12 @@
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/SysUtils.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
 String TestDir(const char* prefix) {
-  // The process id keeps parallel runs of the suite (other checkouts too) apart.
-  String dir = testing::TempDir() + prefix + testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-               std::to_string(::getpid()) + "/";
-  ::mkdir(dir.c_str(), 0700);
-  return dir;
+  return MakeTestDir(String(prefix) + testing::UnitTest::GetInstance()->current_test_info()->name() + "_");
 }
 
 std::vector<String> Sections(TqzRegIniWrapper& w) {
