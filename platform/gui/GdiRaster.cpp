@@ -464,6 +464,16 @@ int FrameRect(HDC dc, const TRect& r, HBRUSH brush) {
   if (!dc || !brush || r.IsEmpty()) return 0;
   dc->Record({"FrameRect", r, brush->LogBrush().lbColor, {}, 0});
   const TRect d = dc->ToDevice(r);
+  if (dc->Surface()) {
+    // The ring as four sides, each filled on its own: the same pixels as the
+    // ring's region, without making it (a side of a thin frame is filled twice,
+    // which a copy leaves as it is).
+    FillRectDevice(*dc, TRect(d.Left, d.Top, d.Right, d.Top + 1), brush, 0xF0);
+    FillRectDevice(*dc, TRect(d.Left, d.Bottom - 1, d.Right, d.Bottom), brush, 0xF0);
+    FillRectDevice(*dc, TRect(d.Left, d.Top + 1, d.Left + 1, d.Bottom - 1), brush, 0xF0);
+    FillRectDevice(*dc, TRect(d.Right - 1, d.Top + 1, d.Right, d.Bottom - 1), brush, 0xF0);
+    return 1;
+  }
   TRect inner = d;
   InflateRect(inner, -1, -1);
   FillRegionDevice(*dc, Combine(RectRegion(d), RectRegion(inner), RGN_DIFF), brush, 0xF0);
@@ -929,8 +939,8 @@ void FillDevice(TDeviceContext& dc, const TRect& r, Cardinal pixel) {
     FillRectDevice(dc, r, SolidBrushFor(PixelToColorRef(pixel)), 0xF0);
     return;
   }
-  ForVisibleSpans(dc, RectRegion(r), [&](int x0, int x1, int, Cardinal* row) {
-    for (int x = x0; x < x1; ++x) row[x] = pixel;
+  ForVisibleSpansInRect(dc, r, [&](int x0, int x1, int, Cardinal* row) {
+    FillPixels(row + x0, static_cast<size_t>(x1 - x0), pixel);
   });
 }
 

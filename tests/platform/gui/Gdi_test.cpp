@@ -871,6 +871,41 @@ TEST(Edge, SidesAdjustAndMiddle) {
   EXPECT_EQ(both, Rect(2, 2, 8, 8));
 }
 
+TEST(Frame, FrameRectPaintsTheRingsPixelsUnderAClipWithAHole) {
+  // The frame is the rectangle less its inside shrunk by one: compared pixel by
+  // pixel with the fill of that ring as a region, for thin frames (one or two
+  // pixels across, where the sides meet) and brushes anchored at the origin.
+  HBITMAP pattern = CreateDIBSection32(2, 2);
+  pattern->ScanLine(0)[0] = pattern->ScanLine(1)[1] = 0xFF0000FF;
+  pattern->ScanLine(0)[1] = pattern->ScanLine(1)[0] = 0xFF00FF00;
+  HBRUSH brushes[] = {CreateSolidBrush(Red), CreateHatchBrush(HS_DIAGCROSS, Blue), CreatePatternBrush(pattern)};
+  const TRect rects[] = {Rect(3, 3, 17, 12), Rect(4, 5, 5, 15), Rect(2, 6, 16, 7), Rect(6, 6, 8, 8), Rect(5, 5, 6, 6)};
+  for (HBRUSH brush : brushes)
+    for (const TRect& r : rects) {
+      Surface framed(20, 16), filled(20, 16);
+      for (Surface* s : {&framed, &filled}) {
+        SetBrushOrgEx(s->dc(), 1, 0, nullptr);
+        HRGN clip = CreateRectRgn(0, 0, 20, 16), hole = CreateRectRgn(5, 4, 9, 9);
+        CombineRgn(clip, clip, hole, RGN_DIFF);
+        SelectClipRgn(s->dc(), clip);
+        DeleteObject(clip);
+        DeleteObject(hole);
+      }
+      FrameRect(framed.dc(), r, brush);
+      HRGN ring = CreateRectRgnIndirect(r), inside = CreateRectRgn(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
+      if (r.Width() > 2 && r.Height() > 2) CombineRgn(ring, ring, inside, RGN_DIFF);
+      FillRgn(filled.dc(), ring, brush);
+      DeleteObject(ring);
+      DeleteObject(inside);
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 20; ++x)
+          ASSERT_EQ(framed.At(x, y), filled.At(x, y)) << r.Left << "," << r.Top << "-" << r.Right << "," << r.Bottom
+                                                      << " at " << x << "," << y;
+    }
+  for (HBRUSH b : brushes) DeleteObject(b);
+  DeleteObject(pattern);
+}
+
 // ---------------------------------------------------------------------------
 // Recording DC
 // ---------------------------------------------------------------------------
