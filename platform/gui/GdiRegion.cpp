@@ -12,36 +12,52 @@ using Spans = std::vector<std::pair<Integer, Integer>>;
 
 namespace {
 
-Spans CombineSpans(const Spans& a, const Spans& b, int mode) {
-  // Sweep over the span boundaries of both operands.
-  std::vector<Integer> xs;
-  for (auto& s : a) xs.insert(xs.end(), {s.first, s.second});
-  for (auto& s : b) xs.insert(xs.end(), {s.first, s.second});
-  std::sort(xs.begin(), xs.end());
-  xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
-  auto inside = [](const Spans& s, Integer x) {
-    auto it = std::upper_bound(s.begin(), s.end(), x, [](Integer v, const auto& sp) { return v < sp.second; });
-    return it != s.end() && it->first <= x;
-  };
-  Spans out;
-  for (size_t i = 0; i + 1 < xs.size(); ++i) {
-    const Integer x = xs[i];
-    const bool ia = inside(a, x), ib = inside(b, x);
-    bool in = false;
-    switch (mode) {
-      case RGN_AND: in = ia && ib; break;
-      case RGN_OR: in = ia || ib; break;
-      case RGN_XOR: in = ia != ib; break;
-      case RGN_DIFF: in = ia && !ib; break;
-      default: in = ia; break;
-    }
-    if (!in) continue;
-    if (!out.empty() && out.back().second == x)
-      out.back().second = xs[i + 1];
-    else
-      out.emplace_back(x, xs[i + 1]);
+// Whether set operation mode takes a pixel that is (or is not) in either operand.
+bool Takes(int mode, bool ina, bool inb) {
+  switch (mode) {
+    case RGN_AND: return ina && inb;
+    case RGN_OR: return ina || inb;
+    case RGN_XOR: return ina != inb;
+    case RGN_DIFF: return ina && !inb;
+    default: return ina;
   }
-  return out;
+}
+
+// Walks two lists of ordered intervals (bands down, spans across) in one pass:
+// at(k) is the start of interval k / 2 for even k, its end for odd k. For each
+// stretch between two boundaries of either list, fn(from, to, i, j) learns
+// where the walk stands in each: odd i means inside interval i / 2 of the first.
+template <class AtA, class AtB, class Fn>
+void ForStretches(size_t na, AtA atA, size_t nb, AtB atB, Fn fn) {
+  if (na == 0 && nb == 0) return;
+  size_t i = 0, j = 0;
+  Integer x = na && nb ? std::min(atA(0), atB(0)) : na ? atA(0) : atB(0);
+  for (;;) {
+    while (i < na && atA(i) <= x) ++i;
+    while (j < nb && atB(j) <= x) ++j;
+    if (i == na && j == nb) return;
+    const Integer next = i < na && j < nb ? std::min(atA(i), atB(j)) : i < na ? atA(i) : atB(j);
+    fn(x, next, i, j);
+    x = next;
+  }
+}
+
+auto SpanBoundaries(const Spans& s) {
+  return [&s](size_t k) { return (k & 1) ? s[k >> 1].second : s[k >> 1].first; };
+}
+auto BandBoundaries(const std::vector<Band>& b) {
+  return [&b](size_t k) { return (k & 1) ? b[k >> 1].Bottom : b[k >> 1].Top; };
+}
+
+// Combines the spans of two bands; spans that touch come out as one.
+void CombineSpans(const Spans& a, const Spans& b, int mode, Spans& out) {
+  out.clear();
+  ForStretches(a.size() * 2, SpanBoundaries(a), b.size() * 2, SpanBoundaries(b),
+               [&](Integer from, Integer to, size_t i, size_t j) {
+                 if (!Takes(mode, i & 1, j & 1)) return;
+                 if (!out.empty() && out.back().second == from) out.back().second = to;
+                 else out.emplace_back(from, to);
+               });
 }
 
 const Spans* SpansAt(const std::vector<Band>& bands, Integer y) {
@@ -76,14 +92,18 @@ Spans NormaliseSpans(Spans s) {
 }  // namespace
 
 void TRegionData::SetBands(std::vector<Band> bands) {
-  fBands.clear();
-  for (auto& b : bands) {
+  // In place: the list taken is kept, its bands moved down over the dropped ones.
+  fBands = std::move(bands);
+  size_t n = 0;
+  for (size_t i = 0; i < fBands.size(); ++i) {
+    Band& b = fBands[i];
     if (b.Top >= b.Bottom || b.Spans.empty()) continue;
-    if (!fBands.empty() && fBands.back().Bottom == b.Top && fBands.back().Spans == b.Spans)
-      fBands.back().Bottom = b.Bottom;
-    else
-      fBands.push_back(std::move(b));
+    if (n > 0 && fBands[n - 1].Bottom == b.Top && fBands[n - 1].Spans == b.Spans)
+      fBands[n - 1].Bottom = b.Bottom;
+    else if (n++ != i)
+      fBands[n - 1] = std::move(b);
   }
+  fBands.resize(n);
 }
 
 void TRegionData::SetRect(const TRect& r) {
@@ -194,19 +214,22 @@ TRegionData Combine(const TRegionData& a, const TRegionData& b, int mode) {
   if (mode == RGN_COPY) return a;
   if (mode == RGN_AND && IsOneRect(b)) return CutToRect(a, b.Box());
   if (mode == RGN_AND && IsOneRect(a)) return CutToRect(b, a.Box());
-  std::vector<Integer> ys;
-  for (auto& band : a.Bands()) ys.insert(ys.end(), {band.Top, band.Bottom});
-  for (auto& band : b.Bands()) ys.insert(ys.end(), {band.Top, band.Bottom});
-  std::sort(ys.begin(), ys.end());
-  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  // One pass down the band boundaries of both operands: each stretch of rows
+  // between two boundaries combines the spans the operands have there, and a
+  // stretch that continues the one above with the same spans joins it.
+  const std::vector<Band>& ba = a.Bands();
+  const std::vector<Band>& bb = b.Bands();
   static const Spans none;
+  thread_local Spans row;
   std::vector<Band> bands;
-  for (size_t i = 0; i + 1 < ys.size(); ++i) {
-    const Spans* sa = SpansAt(a.Bands(), ys[i]);
-    const Spans* sb = SpansAt(b.Bands(), ys[i]);
-    Spans s = CombineSpans(sa ? *sa : none, sb ? *sb : none, mode);
-    if (!s.empty()) bands.push_back(Band{ys[i], ys[i + 1], std::move(s)});
-  }
+  bands.reserve(ba.size() + bb.size());
+  ForStretches(ba.size() * 2, BandBoundaries(ba), bb.size() * 2, BandBoundaries(bb),
+               [&](Integer from, Integer to, size_t i, size_t j) {
+                 CombineSpans((i & 1) ? ba[i >> 1].Spans : none, (j & 1) ? bb[j >> 1].Spans : none, mode, row);
+                 if (row.empty()) return;
+                 if (!bands.empty() && bands.back().Bottom == from && bands.back().Spans == row) bands.back().Bottom = to;
+                 else bands.push_back(Band{from, to, row});
+               });
   TRegionData out;
   out.SetBands(std::move(bands));
   return out;

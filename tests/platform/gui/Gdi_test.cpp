@@ -124,6 +124,67 @@ TEST(Region, AndWithOneRectangleMatchesTheGeneralSweep) {
   for (HRGN h : {shape, part, hole, far}) DeleteObject(h);
 }
 
+// Every set operation on shapes of several bands and spans (holes, touching
+// and overlapping pieces, empty operands) takes exactly the pixels its rule
+// names, and comes out in the one normalised form: bands top to bottom, none
+// empty, no two that touch with the same spans, spans ordered and apart.
+TEST(Region, CombineGivesTheExactPixelsInNormalisedForm) {
+  constexpr int kSize = 24;
+  unsigned seed = 12345;
+  auto next = [&](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 16) % unsigned(n));
+  };
+  // A shape of a few rectangles joined, with a hole or two cut out.
+  auto shape = [&]() {
+    HRGN r = CreateRectRgn(0, 0, 0, 0);
+    const int pieces = next(5);
+    for (int k = 0; k < pieces; ++k) {
+      const int x = next(kSize) - 2, y = next(kSize) - 2;
+      HRGN piece = CreateRectRgn(x, y, x + 1 + next(12), y + 1 + next(12));
+      CombineRgn(r, r, piece, k > 0 && next(4) == 0 ? RGN_DIFF : RGN_OR);
+      DeleteObject(piece);
+    }
+    return r;
+  };
+  auto normalised = [](HRGN r) {
+    const auto& bands = r->Bands();
+    for (size_t i = 0; i < bands.size(); ++i) {
+      if (bands[i].Top >= bands[i].Bottom || bands[i].Spans.empty()) return false;
+      if (i > 0 && (bands[i - 1].Bottom > bands[i].Top ||
+                    (bands[i - 1].Bottom == bands[i].Top && bands[i - 1].Spans == bands[i].Spans)))
+        return false;
+      for (size_t k = 0; k < bands[i].Spans.size(); ++k) {
+        if (bands[i].Spans[k].first >= bands[i].Spans[k].second) return false;
+        if (k > 0 && bands[i].Spans[k - 1].second >= bands[i].Spans[k].first) return false;
+      }
+    }
+    return true;
+  };
+  HRGN empty = CreateRectRgn(0, 0, 0, 0);
+  for (int round = 0; round < 300; ++round) {
+    HRGN a = round % 25 == 0 ? CreateRectRgn(0, 0, 0, 0) : shape();
+    HRGN b = round % 31 == 0 ? CreateRectRgn(0, 0, 0, 0) : shape();
+    for (int mode : {RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF}) {
+      HRGN r = CreateRectRgn(0, 0, 0, 0);
+      const int kind = CombineRgn(r, a, b, mode);
+      ASSERT_TRUE(normalised(r)) << round << " " << mode;
+      EXPECT_EQ(kind, r->IsEmpty() ? NULLREGION : RectsOf(r).size() == 1 ? SIMPLEREGION : COMPLEXREGION);
+      EXPECT_EQ(EqualRgn(r, empty), bool(r->IsEmpty()));
+      for (int y = -3; y < kSize + 14; ++y)
+        for (int x = -3; x < kSize + 14; ++x) {
+          const bool ia = PtInRegion(a, x, y), ib = PtInRegion(b, x, y);
+          const bool want = mode == RGN_AND ? ia && ib : mode == RGN_OR ? ia || ib : mode == RGN_XOR ? ia != ib : ia && !ib;
+          ASSERT_EQ(bool(PtInRegion(r, x, y)), want) << round << " " << mode << " at " << x << "," << y;
+        }
+      DeleteObject(r);
+    }
+    DeleteObject(a);
+    DeleteObject(b);
+  }
+  DeleteObject(empty);
+}
+
 TEST(Region, PolygonPixelsFollowTheCentreRule) {
   // A square polygon covers the same pixels as the half-open rectangle.
   const TPoint square[] = {{2, 2}, {6, 2}, {6, 6}, {2, 6}};
