@@ -226,4 +226,29 @@ bool Intersects(const TRegionData& rgn, const TRect& r);
 bool Covers(const TRegionData& rgn, const TRect& r);
 TRegionData Combine(const TRegionData& a, const TRegionData& b, int mode);
 TSize MeasureText(TDeviceContext& dc, const String& text);
+
+// Applies fn(x0, x1, y, row) to every visible span of the device rectangle,
+// cut out of the clip's bands and spans as they come: no region is made.
+template <class F>
+void ForVisibleSpansInRect(TDeviceContext& dc, const TRect& r, F&& fn) {
+  QImage* img = dc.Surface();
+  if (!img) return;
+  uchar* bits = nullptr;  // detached once, when there is a pixel to touch
+  const qsizetype line = img->bytesPerLine();
+  for (const auto& band : dc.Visible().Bands()) {
+    if (band.Bottom <= r.Top) continue;
+    if (band.Top >= r.Bottom) break;
+    const int top = std::max(band.Top, r.Top), bottom = std::min(band.Bottom, r.Bottom);
+    for (int y = top; y < bottom; ++y) {
+      Cardinal* row = nullptr;
+      for (const auto& s : band.Spans) {
+        const int x0 = std::max(s.first, r.Left), x1 = std::min(s.second, r.Right);
+        if (x0 >= x1) continue;
+        if (!bits) bits = img->bits();
+        if (!row) row = reinterpret_cast<Cardinal*>(bits + y * line);
+        fn(x0, x1, y, row);
+      }
+    }
+  }
+}
 }  // namespace gdi_detail

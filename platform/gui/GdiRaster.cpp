@@ -42,31 +42,6 @@ COLORREF PenColor(TDeviceContext& dc) {
 bool NullPen(TDeviceContext& dc) { return !dc.Pen || (dc.Pen->LogPen().lopnStyle & PS_STYLE_MASK) == PS_NULL; }
 bool NullBrush(HBRUSH b) { return !b || b->LogBrush().lbStyle == BS_NULL; }
 
-// Applies fn(x0, x1, y, row) to every visible span of the device rectangle,
-// cut out of the clip's bands and spans as they come: no region is made.
-template <class F>
-void ForVisibleSpansInRect(TDeviceContext& dc, const TRect& r, F&& fn) {
-  QImage* img = dc.Surface();
-  if (!img) return;
-  uchar* bits = nullptr;  // detached once, when there is a pixel to touch
-  const qsizetype line = img->bytesPerLine();
-  for (const auto& band : dc.Visible().Bands()) {
-    if (band.Bottom <= r.Top) continue;
-    if (band.Top >= r.Bottom) break;
-    const int top = std::max(band.Top, r.Top), bottom = std::min(band.Bottom, r.Bottom);
-    for (int y = top; y < bottom; ++y) {
-      Cardinal* row = nullptr;
-      for (const auto& s : band.Spans) {
-        const int x0 = std::max(s.first, r.Left), x1 = std::min(s.second, r.Right);
-        if (x0 >= x1) continue;
-        if (!bits) bits = img->bits();
-        if (!row) row = reinterpret_cast<Cardinal*>(bits + y * line);
-        fn(x0, x1, y, row);
-      }
-    }
-  }
-}
-
 // The same for every visible span of a device region.
 template <class F>
 void ForVisibleSpans(TDeviceContext& dc, const TRegionData& area, F&& fn) {

@@ -39,6 +39,32 @@ bool IsSymbolFace(const String& face) {
          });
 }
 
+// The pixels a text sets when drawn without antialiasing: runs of pixels per
+// row, relative to the text's origin on its baseline. Made from what the
+// painter draws of the text's glyph runs, so drawing it moved to the text's
+// place sets exactly the pixels the painter would (glyphs sit on whole pixels
+// when nothing turns or scales them, and the origin is a whole pixel too).
+struct TTextMask {
+  struct TSpan {
+    int16_t From, To;  // [From, To) from the origin
+  };
+  int Top = 0;                  // the first row, from the baseline
+  int Left = 0, Right = 0;      // all spans lie within, from the origin
+  std::vector<uint32_t> Rows;   // row r's spans are Spans[Rows[r]] up to Spans[Rows[r + 1]]
+  std::vector<TSpan> Spans;
+  int RowCount() const { return int(Rows.size()) - 1; }
+};
+
+// A text laid out in a font, with its baseline at 0, and its mask, made when
+// the text is drawn the second time (a text drawn once, a grid's cell in a long
+// scroll, never pays for one).
+struct TLaidText {
+  QList<QGlyphRun> runs;
+  int draws = 0;
+  bool maskTried = false;
+  std::optional<TTextMask> mask;  // none where the painter must draw the text (grey or coloured pixels)
+};
+
 // A logical font as Qt draws it, with its metrics and the widths of the texts
 // measured in it. The widths depend on nothing but the font and the text (the
 // DC's character extra is added to them; a DC's mapping scales what is drawn,
@@ -50,12 +76,65 @@ struct TFontEntry {
   QFont font;
   QFontMetrics metrics;
   std::unordered_map<String, int> widths;
-  std::unordered_map<String, QList<QGlyphRun>> runs;  // the same texts laid out, with their baseline at 0
+  std::unordered_map<String, TLaidText> runs;  // the same texts laid out
   // The metrics asked for with every text, taken once.
   int ascent = metrics.ascent(), descent = metrics.descent(), leading = metrics.leading();
   int aveCharWidth = metrics.averageCharWidth(), maxCharWidth = metrics.maxWidth();
 };
 constexpr size_t kWidthsPerFont = 1024;
+// From this size on the painter draws glyphs as outlines rather than from its
+// glyph cache; such texts keep being drawn by it.
+constexpr int kLargestMaskedPixelSize = 64;
+
+// Draws the runs on a transparent image and keeps the pixels they set; none
+// when a pixel comes out other than fully set (a grey edge, a coloured glyph)
+// or the text is too wide for the spans.
+std::optional<TTextMask> MakeMask(const QList<QGlyphRun>& runs, int height) {
+  QRectF bounds;
+  for (const QGlyphRun& run : runs) bounds |= run.boundingRect();
+  // Hinting may move a pixel outside the outlines' bounds: a margin, doubled
+  // while the drawing touches the image's edge.
+  for (int margin = 2 + height / 2; margin <= 8 * (2 + height); margin *= 2) {
+    const int left = int(std::floor(bounds.left())) - margin, top = int(std::floor(bounds.top())) - margin;
+    const int width = int(std::ceil(bounds.right())) + margin - left;
+    const int rows = int(std::ceil(bounds.bottom())) + margin - top;
+    if (width > 30000 || rows > 30000 || left < -30000) return std::nullopt;
+    QImage image(width, rows, QImage::Format_ARGB32);
+    image.fill(0);
+    {
+      QPainter p(&image);
+      p.setPen(QColor(255, 255, 255));
+      for (const QGlyphRun& run : runs) p.drawGlyphRun(QPointF(-left, -top), run);
+    }
+    auto row = [&](int y) { return reinterpret_cast<const Cardinal*>(image.constScanLine(y)); };
+    bool edge = std::any_of(row(0), row(0) + width, [](Cardinal c) { return c != 0; }) ||
+                std::any_of(row(rows - 1), row(rows - 1) + width, [](Cardinal c) { return c != 0; });
+    for (int y = 0; y < rows && !edge; ++y) edge = row(y)[0] != 0 || row(y)[width - 1] != 0;
+    if (edge) continue;
+    TTextMask mask;
+    mask.Top = top;
+    mask.Left = left;
+    mask.Right = left + width;
+    mask.Rows.reserve(size_t(rows) + 1);
+    for (int y = 0; y < rows; ++y) {
+      mask.Rows.push_back(uint32_t(mask.Spans.size()));
+      const Cardinal* r = row(y);
+      for (int x = 0; x < width;) {
+        if (r[x] == 0) {
+          ++x;
+          continue;
+        }
+        const int from = x;
+        for (; x < width && r[x] != 0; ++x)
+          if (r[x] != 0xFFFFFFFFu) return std::nullopt;
+        mask.Spans.push_back({int16_t(left + from), int16_t(left + x)});
+      }
+    }
+    mask.Rows.push_back(uint32_t(mask.Spans.size()));
+    return mask;
+  }
+  return std::nullopt;
+}
 
 std::shared_ptr<TFontEntry> CachedFont(const TLogFont& lf) {
   // Shared, since a measure may hold its entry while another one pushes it out.
@@ -86,7 +165,7 @@ class TMeasure {
   // The text laid out in the font, as it is drawn at a baseline of 0; null
   // for a text drawn otherwise (control characters, underlined or struck
   // fonts, whose lines are drawn with the text).
-  const QList<QGlyphRun>* Runs(const String& s) const {
+  TLaidText* Laid(const String& s) const {
     if (fFake || Symbols() || fEntry->font.underline() || fEntry->font.strikeOut()) return nullptr;
     if (std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; })) return nullptr;
     auto found = fEntry->runs.find(s);
@@ -103,7 +182,18 @@ class TMeasure {
       for (QPointF& p : positions) p.ry() -= ascent;
       run.setPositions(positions);
     }
-    return &fEntry->runs.emplace(s, std::move(runs)).first->second;
+    return &fEntry->runs.emplace(s, TLaidText{std::move(runs), 0, false, std::nullopt}).first->second;
+  }
+  // The text's mask, from its second drawing on; null before, and for a text
+  // the painter must draw (antialiased fonts, large ones the painter draws as
+  // outlines, glyphs that come out grey or in colour).
+  const TTextMask* Mask(TLaidText& laid) const {
+    if (laid.maskTried) return laid.mask ? &*laid.mask : nullptr;
+    if (++laid.draws < 2) return nullptr;
+    laid.maskTried = true;
+    if (fEntry->font.styleStrategy() & QFont::NoAntialias && fEntry->font.pixelSize() < kLargestMaskedPixelSize)
+      laid.mask = MakeMask(laid.runs, Height());
+    return laid.mask ? &*laid.mask : nullptr;
   }
   // The symbol face's glyphs are squares of the em size, drawn as vectors.
   bool Symbols() const { return fSymbols; }
@@ -200,8 +290,37 @@ void DrawSymbol(QPainter& p, char c, int x, int y, int s) {
 // Draws a run of text with its cell's top-left at device (x, y). Advances
 // per character when given; otherwise the font's own. Opaque mode fills the
 // cell in the background colour first.
+// Draws a text with the font's own advances from its mask, onto a raster
+// surface that neither scales nor turns it; false where the painter must.
+bool DrawFromMask(TDeviceContext& dc, const TMeasure& m, int x, int y, const String& text, const TRect* clip,
+                  bool opaque) {
+  if (!dc.Surface() || dc.Scaled() || dc.St.CharExtra != 0 || (dc.Font && dc.Font->LogFont().lfEscapement)) return false;
+  TLaidText* laid = m.Laid(text);
+  const TTextMask* mask = laid ? m.Mask(*laid) : nullptr;
+  if (!mask) return false;
+  if (clip && clip->IsEmpty()) return true;
+  if (opaque) {
+    TRect cell(x, y, x + m.Width(text), y + m.Height());
+    if (!clip || IntersectRect(cell, cell, *clip))
+      gdi_detail::FillRectDevice(dc, cell, gdi_detail::SolidBrushFor(dc.St.BkColor), 0xF0);
+  }
+  const int top = y + m.Ascent() + mask->Top;
+  TRect box(x + mask->Left, top, x + mask->Right, top + mask->RowCount());
+  if (clip && !IntersectRect(box, box, *clip)) return true;
+  const Cardinal pixel = ColorRefToPixel(dc.St.TextColor);
+  gdi_detail::ForVisibleSpansInRect(dc, box, [&](int x0, int x1, int row, Cardinal* pixels) {
+    const size_t r = size_t(row - top);
+    for (uint32_t k = mask->Rows[r]; k < mask->Rows[r + 1]; ++k) {
+      const int from = std::max(x + mask->Spans[k].From, x0), to = std::min(x + mask->Spans[k].To, x1);
+      if (from < to) FillPixels(pixels + from, size_t(to - from), pixel);
+    }
+  });
+  return true;
+}
+
 void DrawRun(TDeviceContext& dc, const TMeasure& m, int x, int y, const String& text, const std::vector<int>* advances,
              const TRect* clip, bool opaque) {
+  if (!advances && !text.empty() && DrawFromMask(dc, m, x, y, text, clip, opaque)) return;
   QImage* img = dc.Surface();
   QPainter* shared = img ? nullptr : dc.Device().Painter();
   if ((!img && !shared) || text.empty()) return;
@@ -262,8 +381,8 @@ void DrawRun(TDeviceContext& dc, const TMeasure& m, int x, int y, const String& 
   const int baseline = y + m.Ascent();
   if (!advances && dc.St.CharExtra == 0) {
     // Laid-out runs only where the painter neither scales nor turns.
-    if (const QList<QGlyphRun>* runs = p.transform().isIdentity() ? m.Runs(text) : nullptr)
-      for (const QGlyphRun& run : *runs) p.drawGlyphRun(QPointF(x, baseline), run);
+    if (const TLaidText* laid = p.transform().isIdentity() ? m.Laid(text) : nullptr)
+      for (const QGlyphRun& run : laid->runs) p.drawGlyphRun(QPointF(x, baseline), run);
     else
       p.drawText(QPoint(x, baseline), Q(text));
     return;

@@ -486,3 +486,66 @@ TEST(TextOut, OutputUnderAClipOfSeveralPiecesTouchesOnlyItsInside) {
   }
   for (HRGN h : {clip, lower, hole}) DeleteObject(h);
 }
+
+// A text drawn a second time comes from what its first drawing set; each case
+// draws a text not drawn before twice, on two surfaces in the same state, and
+// the pixels must be the same: fonts of several faces, sizes and styles, odd
+// places, transparent and opaque, clipped to a rectangle and to a region with
+// a hole, and a third drawing in another colour setting the same pixels.
+TEST(TextOut, ATextDrawnAgainSetsThePixelsItsFirstDrawingSet) {
+  struct Font {
+    const char* face;
+    int height, weight;
+    bool italic;
+  } fonts[] = {{"MS Sans Serif", -11, 400, false}, {"Arial", -13, 700, false}, {"Times New Roman", -17, 400, true},
+               {"Courier New", -12, 400, false},   {"Tahoma", -24, 400, true},  {"Arial", -40, 700, false}};
+  const char* texts[] = {"Messwerte", "Größe: 12,5 €", "ÄÖÜ äöü ß", "fi ff W/V \"Ja\"", "   "};
+  HRGN region = CreateRectRgn(0, 0, 160, 50);
+  HRGN hole = CreateRectRgn(20, 8, 45, 30);
+  CombineRgn(region, region, hole, RGN_DIFF);
+  int n = 0;
+  for (const Font& f : fonts)
+    for (const char* base : texts)
+      for (int variant = 0; variant < 4; ++variant) {
+        const String text = String(base) + " " + std::to_string(n++);
+        TLogFont lf;
+        lf.lfFaceName = f.face;
+        lf.lfHeight = f.height;
+        lf.lfWeight = f.weight;
+        lf.lfItalic = f.italic;
+        HFONT font = CreateFontIndirect(lf);
+        const TRect box(3, 2, 150, 44);
+        auto draw = [&](Raster& ras, COLORREF colour) {
+          HGDIOBJ old = SelectObject(ras.dc(), font);
+          if (variant == 2) SelectClipRgn(ras.dc(), region);
+          SetTextColor(ras.dc(), colour);
+          SetBkColor(ras.dc(), RGB(200, 220, 240));
+          SetBkMode(ras.dc(), variant == 1 ? OPAQUE : TRANSPARENT);
+          if (variant == 3) {
+            ExtTextOut(ras.dc(), 9, 5, ETO_CLIPPED, &box, text, nullptr);
+          } else {
+            TRect r = box;
+            DrawText(ras.dc(), text, r, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
+          }
+          SelectObject(ras.dc(), old);
+        };
+        Raster first(160, 50), second(160, 50), third(160, 50);
+        draw(first, RGB(20, 40, 60));
+        draw(second, RGB(20, 40, 60));
+        draw(third, RGB(250, 0, 0));
+        int differing = 0, recoloured = 0, ink = 0;
+        for (int y = 0; y < 50; ++y)
+          for (int x = 0; x < 160; ++x) {
+            const COLORREF a = first.At(x, y);
+            if (a == RGB(20, 40, 60)) ++ink;
+            if (second.At(x, y) != a) ++differing;
+            if ((third.At(x, y) == RGB(250, 0, 0)) != (a == RGB(20, 40, 60))) ++recoloured;
+          }
+        EXPECT_EQ(differing, 0) << f.face << " " << f.height << " \"" << text << "\" variant " << variant;
+        EXPECT_EQ(recoloured, 0) << f.face << " " << f.height << " \"" << text << "\" variant " << variant;
+        EXPECT_GT(ink, 0) << f.face << " \"" << text << "\"";
+        DeleteObject(font);
+      }
+  DeleteObject(region);
+  DeleteObject(hole);
+}
