@@ -155,6 +155,21 @@ void CopyFromSurface(QPainter& p, const QImage& image, TPoint origin, const TRec
   p.drawImage(QPoint(inside.Left - origin.X, inside.Top - origin.Y), image, RectToQRect(inside));
 }
 
+// Copies what a region (the window's own coordinates) covers of its surface
+// onto a painter, one rectangle at a time: under a clip of one rectangle the
+// painter copies rows of pixels straight, where under a clip of several
+// pieces (a widget with others shown inside it) it would blend them one by one.
+void CopyRegionFromSurface(QPainter& p, const QImage& image, TPoint origin, const QRegion& region) {
+  if (region.rectCount() == 1) {
+    CopyFromSurface(p, image, origin, QRectToRect(region.boundingRect()));
+    return;
+  }
+  for (const QRect& r : region) {
+    p.setClipRect(r);
+    CopyFromSurface(p, image, origin, QRectToRect(r));
+  }
+}
+
 void DropDC(HDC dc) {
   auto it = gWindowDCs.find(dc);
   if (it == gWindowDCs.end()) return;
@@ -299,9 +314,8 @@ void PaintClientFromBuffer(HWND wnd, TWindowPaintState& state, const QRegion& re
   TPoint origin;
   const QImage* image = ShownImage(wnd, false, origin);
   if (!image) return;
-  const QRect box = region.boundingRect();
   QPainter p(widget);
-  CopyFromSurface(p, *image, origin, TRect(box.left(), box.top(), box.left() + box.width(), box.top() + box.height()));
+  CopyRegionFromSurface(p, *image, origin, region);
 }
 
 void PaintFrameFromBuffer(HWND wnd, TWindowPaintState& state, QPainter& painter) {
@@ -319,8 +333,7 @@ void PaintFrameFromBuffer(HWND wnd, TWindowPaintState& state, QPainter& painter)
   TPoint origin;
   const QImage* image = ShownImage(wnd, true, origin);
   if (!image) return;
-  painter.setClipRegion(QRegion(0, 0, size.cx, size.cy).subtracted(QRegion(RectToQRect(client))));
-  CopyFromSurface(painter, *image, origin, TRect(0, 0, size.cx, size.cy));
+  CopyRegionFromSurface(painter, *image, origin, QRegion(0, 0, size.cx, size.cy).subtracted(QRegion(RectToQRect(client))));
 }
 
 BOOL PrintWindow(HWND wnd, HDC dc, UINT flags) {
