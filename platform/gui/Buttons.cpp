@@ -13,10 +13,7 @@ namespace {
 
 TSize CaptionSize(const TFont* font, const String& caption) {
   if (caption.empty()) return TSize{0, 0};
-  TBitmap probe(1, 1);
-  probe.Canvas()->Font()->Assign(font);
-  TRect r(0, 0, 0, 0);
-  DrawText(probe.Canvas()->Handle(), caption, r, DT_CALCRECT | DT_SINGLELINE);
+  const TRect r = CalcTextRect(font, caption, TRect(0, 0, 0, 0), DT_SINGLELINE);
   return TSize{r.Width(), r.Height()};
 }
 

@@ -17,10 +17,7 @@ IMPLEMENT_CLASS(TProgressBar)
 namespace {
 
 TSize TextSize(const TFont* font, const String& text) {
-  TBitmap probe(1, 1);
-  probe.Canvas()->Font()->Assign(font);
-  TRect r(0, 0, 0, 0);
-  DrawText(probe.Canvas()->Handle(), text.empty() ? String(" ") : text, r, DT_CALCRECT | DT_SINGLELINE);
+  const TRect r = CalcTextRect(font, text.empty() ? String(" ") : text, TRect(0, 0, 0, 0), DT_SINGLELINE);
   return TSize{r.Width(), r.Height()};
 }
 

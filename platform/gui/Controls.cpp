@@ -2034,6 +2034,31 @@ void FreeDeviceContextsOf(HWND Wnd) {
     if (c->WindowHandle() == Wnd) c->FreeHandle();
 }
 
+namespace {
+
+// One memory DC serves every measure; the font is selected only for the
+// measure, as a font may be freed (and its handle with it) at any time after.
+template <class F>
+void MeasureIn(const TFont* Font, F&& Measure) {
+  static HDC probe = CreateCompatibleDC(nullptr);  // outlives the application object
+  HGDIOBJ old = SelectObject(probe, Font->Handle());
+  Measure(probe);
+  SelectObject(probe, old);
+}
+
+}  // namespace
+
+TRect CalcTextRect(const TFont* Font, const String& Text, TRect Rect, UINT Format) {
+  MeasureIn(Font, [&](HDC dc) { DrawText(dc, Text, Rect, Format | DT_CALCRECT); });
+  return Rect;
+}
+
+TSize FontTextExtent(const TFont* Font, const String& Text) {
+  TSize size;
+  MeasureIn(Font, [&](HDC dc) { GetTextExtentPoint32(dc, Text, &size); });
+  return size;
+}
+
 TCustomControl::TCustomControl(TComponent* AOwner)
     : TWinControl(AOwner), fCanvas(std::make_unique<TControlCanvas>()) {
   fCanvas->SetControl(this);

@@ -743,6 +743,13 @@ void FreeDeviceContexts();
 // Releases the device contexts canvases hold of the window (before it is destroyed).
 void FreeDeviceContextsOf(HWND Wnd);
 
+// Text measured in a font as a DC holding it measures, for controls that size
+// or lay out themselves whether or not they have a window: the rectangle
+// DrawText answers with DT_CALCRECT added to Format, and GetTextExtentPoint32's
+// extent.
+TRect CalcTextRect(const TFont* Font, const String& Text, TRect Rect, UINT Format);
+TSize FontTextExtent(const TFont* Font, const String& Text);
+
 // The graphic control holding the mouse capture inside its parent's window.
 TControl* GetCaptureControl();
 void SetCaptureControl(TControl* Control);

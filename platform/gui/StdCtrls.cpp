@@ -38,11 +38,7 @@ UINT AlignmentFormat(TAlignment a) {
   return a == taCenter ? DT_CENTER : a == taRightJustify ? DT_RIGHT : DT_LEFT;
 }
 
-int FontTextHeight(const TFont* font) {
-  TBitmap probe(1, 1);
-  probe.Canvas()->Font()->Assign(font);
-  return probe.Canvas()->TextHeight("0");
-}
+int FontTextHeight(const TFont* font) { return FontTextExtent(font, "0").cy; }
 
 bool StartsWithText(const String& text, const String& prefix) {
   return AnsiCompareText(Utf8Copy(text, 0, Utf8Length(prefix)), prefix) == 0;
@@ -445,11 +441,9 @@ UINT TCustomLabel::TextFormat() const {
 
 void TCustomLabel::AdjustBounds() {
   if (!fAutoSize || ComponentState().Contains(csLoading)) return;
-  TBitmap probe(1, 1);
-  probe.Canvas()->Font()->Assign(Font());
-  TRect r(0, 0, fWordWrap ? Width() : 0, 0);
-  String text = Caption().empty() ? String(" ") : Caption();
-  DrawText(probe.Canvas()->Handle(), text, r, TextFormat() | DT_CALCRECT);
+  const TRect r =
+      CalcTextRect(Font(), Caption().empty() ? String(" ") : Caption(), TRect(0, 0, fWordWrap ? Width() : 0, 0),
+                   TextFormat());
   int left = Left();
   if (!fWordWrap && fAlignment == taRightJustify) left += Width() - r.Width();
   else if (!fWordWrap && fAlignment == taCenter) left += (Width() - r.Width()) / 2;

@@ -1,7 +1,10 @@
 // Colour and font taken from the parent: followed down the tree while the
 // control's own flags are set, given up by the control's own setting, taken
-// again when the flag is set back, and taken on insertion into a parent.
+// again when the flag is set back, and taken on insertion into a parent;
+// texts measured for controls without a window.
 #include "WinTestSupport.h"
+
+#include <memory>
 
 #include "platform/gui/Menus.h"
 
@@ -140,6 +143,40 @@ TEST_F(WinTest, ChangeScaleScalesBoundsAndOwnFontsOfAControlAndItsChildren) {
   loading->ScaleBy(2, 1);
   EXPECT_EQ(loading->BoundsRect(), TRect(10, 10, 100, 50)) << "while loading without flags nothing scales";
   loading->EndLoading();
+}
+
+// Controls measure their texts without a window on one shared DC: each measure
+// answers what a DC holding the font answers, whatever font was measured (and
+// freed) before it.
+TEST_F(WinTest, TextMeasuredWithoutAWindowIsWhatADCHoldingTheFontMeasures) {
+  struct TCase {
+    const char* face;
+    int height;
+    TFontStyles style;
+    const char* text;
+    int width;
+    UINT format;
+  } cases[] = {
+      {"MS Sans Serif", -11, {}, "Tabellenübersicht", 0, DT_SINGLELINE},
+      {"Arial", -16, TFontStyles{fsBold}, "&Datei", 0, DT_SINGLELINE},
+      {"Arial", -16, TFontStyles{fsBold}, "&Datei", 0, DT_SINGLELINE | DT_NOPREFIX},
+      {"Courier New", -13, TFontStyles{fsItalic}, "a\tb", 0, DT_SINGLELINE | DT_EXPANDTABS},
+      {"Times New Roman", -12, {}, "ein Text, der umbrechen muss, weil er lang ist", 60, DT_WORDBREAK},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.face) + " " + c.text);
+    auto font = std::make_unique<TFont>();
+    font->SetName(c.face);
+    font->SetHeight(c.height);
+    font->SetStyle(c.style);
+    TBitmap reference(1, 1);
+    reference.Canvas()->Font()->Assign(font.get());
+    TRect expected(0, 0, c.width, 0);
+    DrawText(reference.Canvas()->Handle(), c.text, expected, c.format | DT_CALCRECT);
+    EXPECT_EQ(CalcTextRect(font.get(), c.text, TRect(0, 0, c.width, 0), c.format), expected);
+    EXPECT_EQ(FontTextExtent(font.get(), c.text), reference.Canvas()->TextExtent(c.text));
+    font.reset();  // its handle goes with it; the next measure must not meet it
+  }
 }
 
 }  // namespace
