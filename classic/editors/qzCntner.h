@@ -427,6 +427,8 @@ class TqzInplaceEdit : public TCustomTextControl {
   void DoEnter() override { TWinControl::DoEnter(); }
   void CreateHandleDone() override;
   void PaintWindow(HDC DC) override;
+  // Inactive, an editor may paint itself as a cell, which its text box covers.
+  bool TextWidgetOnDemand() const override { return false; }
   void Notification(TComponent* AComponent, TOperation Operation) override;
   // "StoredValues" (only when some value was set explicitly) and "Height"
   // (only while the editor does not size itself).

@@ -276,31 +276,37 @@ void ITextControl::SetCharCase(TEditCharCase Value) {
 }
 
 void ITextControl::SetReadOnly(bool Value) {
+  if (fReadOnly == Value) return;
   fReadOnly = Value;
   PresentationChanged();
 }
 
 void ITextControl::SetWordWrap(bool Value) {
+  if (fWordWrap == Value) return;
   fWordWrap = Value;
   PresentationChanged();
 }
 
 void ITextControl::SetRect(const TRect& Value) {
+  if (fRect == Value) return;
   fRect = Value;
   PresentationChanged();
 }
 
 void ITextControl::SetTextColor(TColor Value) {
+  if (fTextColor == Value) return;
   fTextColor = Value;
   PresentationChanged();
 }
 
 void ITextControl::SetEnabled(bool Value) {
+  if (fEnabled == Value) return;
   fEnabled = Value;
   PresentationChanged();
 }
 
 void ITextControl::SetUnderline(bool Value) {
+  if (fUnderline == Value) return;
   fUnderline = Value;
   PresentationChanged();
 }
@@ -318,6 +324,7 @@ void ITextControl::SetHideSelection(bool Value) {
 }
 
 void ITextControl::SetBackgroundColor(TColor Value) {
+  if (fBackgroundColor == Value) return;
   fBackgroundColor = Value;
   PresentationChanged();
 }
@@ -488,43 +495,35 @@ class TWidgetTextControl final : public ITextControl {
   explicit TWidgetTextControl(bool MultiLine) : ITextControl(MultiLine) {
     fDoc.setDocumentLayout(new QPlainTextDocumentLayout(&fDoc));
   }
-  ~TWidgetTextControl() override { AttachWindow(nullptr); }
+  ~TWidgetTextControl() override { AttachWindow(nullptr, false); }
 
-  void AttachWindow(HWND Host) override {
+  void AttachWindow(HWND Host, bool OnDemand) override {
     // The widget may be gone already with the window's client widget.
     delete fWidget.data();
     fWidget = nullptr;
-    QWidget* client = Host ? WindowClientWidget(Host) : nullptr;
-    if (!client) return;
-    fWidget = new QPlainTextEdit(client);
-    // Input reaches the text through the window's messages only.
-    fWidget->setFocusPolicy(Qt::NoFocus);
-    fWidget->setAttribute(Qt::WA_TransparentForMouseEvents);
-    fWidget->viewport()->setAttribute(Qt::WA_TransparentForMouseEvents);
-    fWidget->setAcceptDrops(false);
-    fWidget->setContextMenuPolicy(Qt::NoContextMenu);
-    fWidget->setFrameShape(QFrame::NoFrame);
-    fWidget->setUndoRedoEnabled(true);
-    if (!MultiLine()) {
-      fWidget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-      fWidget->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fHost = Host;
+    if (!Host) return;
+    if (!OnDemand || NeedsWidget()) {
+      MakeWidget();
+      return;
     }
-    fWidget->setGeometry(RectToQRect(fBounds));
-    // Input never gives the widget Qt's focus, so the caret is a thin bar of our own.
-    fCaretBar = new QWidget(fWidget->viewport());
-    fCaretBar->setAttribute(Qt::WA_TransparentForMouseEvents);
-    fCaretBar->setAutoFillBackground(true);
-    // Filled in its own colour: a child of the text's viewport would take the viewport's
-    // background role and paint the text's background over the character at the caret.
-    fCaretBar->setBackgroundRole(QPalette::Window);
-    QPalette cp = fCaretBar->palette();
-    cp.setColor(QPalette::Window, Qt::black);
-    fCaretBar->setPalette(cp);
-    fCaretBar->hide();
-    QObject::connect(fWidget->verticalScrollBar(), &QScrollBar::valueChanged, fWidget, [this] { PlaceCaret(); });
-    QObject::connect(fWidget->horizontalScrollBar(), &QScrollBar::valueChanged, fWidget, [this] { PlaceCaret(); });
-    PresentationChanged();
-    fWidget->show();
+    // The window's next paint draws what the widget would show.
+    fDrawn = DrawnLook();
+    InvalidateRect(Host, nullptr, true);
+  }
+
+  bool DrawWithoutWidget(HDC DC) override {
+    if (fWidget || !fHost) return false;
+    const TDrawnLook look = DrawnLook();
+    fDrawn = look;
+    TRect client, r;
+    GetClientRect(fHost, client);
+    if (look.visible && IntersectRect(r, look.bounds, client)) {
+      HBRUSH brush = CreateSolidBrush(look.color);
+      FillRect(DC, r, brush);
+      DeleteObject(brush);
+    }
+    return true;
   }
 
   void ShowCaret(bool Visible) override {
@@ -533,28 +532,31 @@ class TWidgetTextControl final : public ITextControl {
   }
 
   TPoint PosFromChar(int CharIndex) const override {
-    if (!fWidget) return TPoint(GetRect().Left, GetRect().Top);
+    QPlainTextEdit* w = Widget();
+    if (!w) return TPoint(GetRect().Left, GetRect().Top);
     QTextCursor c(ShownDoc());
     c.setPosition(ShownPos(std::clamp(CharIndex, 0, TextLength())));
-    const QRect r = fWidget->cursorRect(c);
-    return TPoint(r.left() + fWidget->x(), r.top() + fWidget->y());
+    const QRect r = w->cursorRect(c);
+    return TPoint(r.left() + w->x(), r.top() + w->y());
   }
 
   int CharFromPos(TPoint Pos) const override {
-    if (!fWidget) return 0;
-    const QTextCursor c = fWidget->cursorForPosition(QPoint(Pos.X - fWidget->x(), Pos.Y - fWidget->y()));
+    QPlainTextEdit* w = Widget();
+    if (!w) return 0;
+    const QTextCursor c = w->cursorForPosition(QPoint(Pos.X - w->x(), Pos.Y - w->y()));
     return FromShownPos(c.position());
   }
 
   int FirstVisibleLine() const override {
-    return fWidget && fWidget->verticalScrollBar() ? fWidget->verticalScrollBar()->value() : 0;
+    QPlainTextEdit* w = Widget();
+    return w && w->verticalScrollBar() ? w->verticalScrollBar()->value() : 0;
   }
   void ScrollCaret() override {
-    if (fWidget) fWidget->ensureCursorVisible();
+    if (QPlainTextEdit* w = Widget()) w->ensureCursorVisible();
   }
   void LineScroll(int Lines) override {
-    if (fWidget && fWidget->verticalScrollBar())
-      fWidget->verticalScrollBar()->setValue(fWidget->verticalScrollBar()->value() + Lines);
+    QPlainTextEdit* w = Widget();
+    if (w && w->verticalScrollBar()) w->verticalScrollBar()->setValue(w->verticalScrollBar()->value() + Lines);
   }
   void SetBounds(const TRect& ClientRect) override {
     fBounds = ClientRect;
@@ -568,13 +570,21 @@ class TWidgetTextControl final : public ITextControl {
     SetMaskFont(f);
   }
   void SetVisible(bool Value) override {
+    fVisible = Value;
     if (fWidget) fWidget->setVisible(Value);
+    else LookChanged();
   }
   void SetScrollBars(bool Horizontal, bool Vertical, bool WhenNeeded) override {
-    if (!fWidget || !MultiLine()) return;
+    if (!MultiLine()) return;
     const Qt::ScrollBarPolicy shown = WhenNeeded ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn;
-    fWidget->setHorizontalScrollBarPolicy(Horizontal ? shown : Qt::ScrollBarAlwaysOff);
-    fWidget->setVerticalScrollBarPolicy(Vertical ? shown : Qt::ScrollBarAlwaysOff);
+    fHorizontalBar = Horizontal ? shown : Qt::ScrollBarAlwaysOff;
+    fVerticalBar = Vertical ? shown : Qt::ScrollBarAlwaysOff;
+    if (fWidget) {
+      fWidget->setHorizontalScrollBarPolicy(fHorizontalBar);
+      fWidget->setVerticalScrollBarPolicy(fVerticalBar);
+    } else {
+      WidgetIfNeeded();
+    }
   }
 
  protected:
@@ -638,7 +648,10 @@ class TWidgetTextControl final : public ITextControl {
   void StoreEmptyUndo() override { fDoc.clearUndoRedoStacks(); }
 
   void PresentationChanged() override {
-    if (!fWidget) return;
+    if (!fWidget) {
+      LookChanged();
+      return;
+    }
     QTextDocument* shown = ShownDoc();
     if (fWidget->document() != shown) fWidget->setDocument(shown);
     fWidget->setLineWrapMode(MultiLine() && WordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
@@ -656,7 +669,7 @@ class TWidgetTextControl final : public ITextControl {
       }
     }
     QPalette p = fWidget->palette();
-    p.setColor(QPalette::Base, ColorToQColor(Enabled() ? BackgroundColor() : clBtnFace));
+    p.setColor(QPalette::Base, ColorToQColor(BaseColor()));
     p.setColor(QPalette::Text,
                ColorToQColor(!Enabled() ? clGrayText : TextColor() == clDefault ? clWindowText : TextColor()));
     fWidget->setPalette(p);
@@ -671,6 +684,72 @@ class TWidgetTextControl final : public ITextControl {
   }
 
  private:
+  // What the window shows of the text while it has no widget: the widget's
+  // background over the widget's place, for a text that shows nothing else.
+  struct TDrawnLook {
+    bool visible = false;
+    TRect bounds;
+    COLORREF color = 0;
+    bool operator==(const TDrawnLook&) const = default;
+  };
+  TColor BaseColor() const { return Enabled() ? BackgroundColor() : clBtnFace; }
+  TRect WidgetBounds() const { return GetRect().IsEmpty() ? fBounds : GetRect(); }
+  TDrawnLook DrawnLook() const { return TDrawnLook{fVisible, WidgetBounds(), ColorToRGB(BaseColor())}; }
+
+  // Characters, a caret or scroll bars show only through the widget.
+  bool NeedsWidget() const {
+    return fCaretVisible || !Chars().empty() || fHorizontalBar != Qt::ScrollBarAlwaysOff ||
+           fVerticalBar != Qt::ScrollBarAlwaysOff;
+  }
+  void WidgetIfNeeded() {
+    if (fHost && !fWidget && NeedsWidget()) MakeWidget();
+  }
+  // The widget, made first for a reader of what only it knows (positions,
+  // scrolling); nullptr without a window.
+  QPlainTextEdit* Widget() const {
+    if (!fWidget && fHost) const_cast<TWidgetTextControl*>(this)->MakeWidget();
+    return fWidget.data();
+  }
+  // Without a widget, a changed look is drawn anew by the window.
+  void LookChanged() {
+    if (!fHost || fWidget) return;
+    const TDrawnLook look = DrawnLook();
+    if (look == fDrawn) return;
+    fDrawn = look;
+    InvalidateRect(fHost, nullptr, true);
+  }
+
+  void MakeWidget() {
+    QWidget* client = WindowClientWidget(fHost);
+    if (!client) return;
+    fWidget = new QPlainTextEdit(client);
+    // Input reaches the text through the window's messages only.
+    fWidget->setFocusPolicy(Qt::NoFocus);
+    fWidget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    fWidget->viewport()->setAttribute(Qt::WA_TransparentForMouseEvents);
+    fWidget->setAcceptDrops(false);
+    fWidget->setContextMenuPolicy(Qt::NoContextMenu);
+    fWidget->setFrameShape(QFrame::NoFrame);
+    fWidget->setUndoRedoEnabled(true);
+    fWidget->setHorizontalScrollBarPolicy(fHorizontalBar);
+    fWidget->setVerticalScrollBarPolicy(fVerticalBar);
+    // Input never gives the widget Qt's focus, so the caret is a thin bar of our own.
+    fCaretBar = new QWidget(fWidget->viewport());
+    fCaretBar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    fCaretBar->setAutoFillBackground(true);
+    // Filled in its own colour: a child of the text's viewport would take the viewport's
+    // background role and paint the text's background over the character at the caret.
+    fCaretBar->setBackgroundRole(QPalette::Window);
+    QPalette cp = fCaretBar->palette();
+    cp.setColor(QPalette::Window, Qt::black);
+    fCaretBar->setPalette(cp);
+    fCaretBar->hide();
+    QObject::connect(fWidget->verticalScrollBar(), &QScrollBar::valueChanged, fWidget, [this] { PlaceCaret(); });
+    QObject::connect(fWidget->horizontalScrollBar(), &QScrollBar::valueChanged, fWidget, [this] { PlaceCaret(); });
+    PresentationChanged();
+    fWidget->setVisible(fVisible);
+  }
+
   QTextDocument* ShownDoc() const { return PasswordChar() ? MaskDoc() : &fDoc; }
 
   // The document of password characters is made only for a control that
@@ -725,13 +804,19 @@ class TWidgetTextControl final : public ITextControl {
   int FromShownPos(int Pos) const { return PasswordChar() ? std::clamp(Pos, 0, TextLength()) : FromDocPos(Pos); }
 
   void PlaceWidget() {
-    if (!fWidget) return;
-    const TRect r = GetRect().IsEmpty() ? fBounds : GetRect();
-    fWidget->setGeometry(RectToQRect(r));
+    if (!fWidget) {
+      LookChanged();
+      return;
+    }
+    fWidget->setGeometry(RectToQRect(WidgetBounds()));
   }
 
   void ShowText() {
-    if (!fWidget) return;
+    if (!fWidget) {
+      // A text that now shows something gets its widget, which shows it.
+      WidgetIfNeeded();
+      return;
+    }
     if (PasswordChar()) {
       const char32_t pc = PasswordChar() > 0xFFFF ? U'*' : PasswordChar();
       const QString mask(static_cast<int>(Chars().size()), QChar(static_cast<char16_t>(pc)));
@@ -761,9 +846,14 @@ class TWidgetTextControl final : public ITextControl {
   mutable QTextDocument fDoc;
   mutable std::unique_ptr<QTextDocument> fMaskDoc;
   std::optional<QFont> fMaskFont;
+  // The window the text shows in, and its widget once made.
+  HWND fHost = nullptr;
   QPointer<QPlainTextEdit> fWidget;
   QPointer<QWidget> fCaretBar;
+  TDrawnLook fDrawn;
   bool fCaretVisible = false;
+  bool fVisible = true;
+  Qt::ScrollBarPolicy fHorizontalBar = Qt::ScrollBarAlwaysOff, fVerticalBar = Qt::ScrollBarAlwaysOff;
   TRect fBounds;
   int fAnchor = 0, fCaret = 0;
   mutable std::u32string fCache;
@@ -803,7 +893,7 @@ TCustomTextControl::~TCustomTextControl() {
   Destroying();
   if (HandleAllocated()) SetCaretSource(Handle(), nullptr);
   fControl->SetOwner(nullptr);
-  fControl->AttachWindow(nullptr);
+  fControl->AttachWindow(nullptr, false);
 }
 
 ITextControl& TCustomTextControl::TextControl() { return *fControl; }
@@ -829,19 +919,14 @@ void TCustomTextControl::SetTextControl(std::unique_ptr<ITextControl> Control) {
   fControl->GetSel(a, e);
   const bool modified = fControl->Modified();
   fControl->SetOwner(nullptr);
-  fControl->AttachWindow(nullptr);
+  fControl->AttachWindow(nullptr, false);
   fControl = std::move(Control);
   ApplySettings(*fControl);
   fControl->SetText(text);
   fControl->SetSel(a, e);
   fControl->SetModified(modified);
   fControl->SetOwner(this);
-  if (HandleAllocated()) {
-    fControl->AttachWindow(Handle());
-    fControl->SetBounds(ClientRect());
-    fControl->SetFont(Font());
-    UpdateFormatRect();
-  }
+  if (HandleAllocated()) AttachText();
 }
 
 String TCustomTextControl::Text() const { return fControl->Text(); }
@@ -931,20 +1016,26 @@ void TCustomTextControl::MaxTextReached() {
 
 void TCustomTextControl::CreateHandleDone() {
   TWinControl::CreateHandleDone();
-  fControl->AttachWindow(Handle());
-  fControl->SetBounds(ClientRect());
-  fControl->SetFont(Font());
   // A single-line edit places its text by the alignment style it was made with.
   if (!fMultiLine) {
     const auto style = static_cast<DWORD>(GetWindowLongPtr(Handle(), GWL_STYLE));
     fControl->SetAlignment((style & ES_RIGHT) ? taRightJustify : (style & ES_CENTER) ? taCenter : taLeftJustify);
   }
+  AttachText();
+}
+
+// The text gets its place, font and formatting rectangle before the window,
+// so that what shows it there is set up once.
+void TCustomTextControl::AttachText() {
+  fControl->SetBounds(ClientRect());
+  fControl->SetFont(Font());
   UpdateFormatRect();
+  fControl->AttachWindow(Handle(), TextWidgetOnDemand());
 }
 
 void TCustomTextControl::DestroyWnd() {
   SetCaretSource(Handle(), nullptr);
-  fControl->AttachWindow(nullptr);
+  fControl->AttachWindow(nullptr, false);
   TWinControl::DestroyWnd();
 }
 
@@ -1204,6 +1295,18 @@ void TCustomTextControl::DefaultHandler(TMessage& Message) {
       return;
     case WM_CONTEXTMENU:
       HandleContextMenu(Message);
+      return;
+    case WM_PAINT:
+      // Until something shows the text, its pixels are drawn here with the window's.
+      if (auto* dc = reinterpret_cast<HDC>(Message.WParam)) {
+        if (fControl->DrawWithoutWidget(dc)) return;
+      } else if (HandleAllocated()) {
+        TPaintStruct ps;
+        if (HDC pdc = BeginPaint(Handle(), ps)) fControl->DrawWithoutWidget(pdc);
+        EndPaint(Handle(), ps);
+        return;
+      }
+      TWinControl::DefaultHandler(Message);
       return;
     default: TWinControl::DefaultHandler(Message);
   }

@@ -160,7 +160,15 @@ class ITextControl {
   // WhenNeeded: a bar shows only while the text does not fit.
   virtual void SetScrollBars(bool Horizontal, bool Vertical, bool WhenNeeded = false) = 0;
   // Shows the text inside the client area of a window (nullptr: no window).
-  virtual void AttachWindow(HWND Host) = 0;
+  // OnDemand: what shows the text there is made only once something needs it
+  // (characters or a caret to show, scroll bars, a query of positions or
+  // scrolling); until then the window's paint draws, through
+  // DrawWithoutWidget, the pixels it would show.
+  virtual void AttachWindow(HWND Host, bool OnDemand) = 0;
+  // Draws the text's part of the window's client area on the window's DC
+  // while nothing of its own shows it there; false when something does (or
+  // there is no window).
+  virtual bool DrawWithoutWidget(HDC) { return false; }
   // The caret is shown while the owning window has the keyboard focus.
   virtual void ShowCaret(bool Visible) = 0;
 
@@ -235,7 +243,7 @@ class TTextModel final : public ITextControl {
   void SetFont(const TFont*) override {}
   void SetVisible(bool) override {}
   void SetScrollBars(bool, bool, bool) override {}
-  void AttachWindow(HWND) override {}
+  void AttachWindow(HWND, bool) override {}
   void ShowCaret(bool) override {}
 
  protected:
@@ -264,7 +272,9 @@ class TTextModel final : public ITextControl {
 };
 
 // The Qt implementation: a text document, shown by a text widget inside the
-// window given to AttachWindow.
+// window given to AttachWindow (on demand: made once something needs it; an
+// empty text without caret and scroll bars shows only its background, which
+// the window draws until then).
 std::unique_ptr<ITextControl> CreateWidgetTextControl(bool MultiLine);
 
 // ---------------------------------------------------------------------------
@@ -353,6 +363,10 @@ class TCustomTextControl : public TWinControl, protected ITextControlOwner {
   void Resize() override;
   void FontChanged() override;
   virtual void UpdateFormatRect();
+  // Whether the text's widget may wait until something needs it (see
+  // ITextControl::AttachWindow). A control whose paint shows a look of its
+  // own in the window answers false: the text's widget covers that look.
+  virtual bool TextWidgetOnDemand() const { return true; }
 
   // ITextControlOwner
   bool ValidateTextChange(const String& NewText) override;
@@ -369,6 +383,7 @@ class TCustomTextControl : public TWinControl, protected ITextControlOwner {
   void HandleContextMenu(TMessage& Message);
   void MoveCaret(int Index, bool Extend);
   void SyncText();
+  void AttachText();
   void ApplySettings(ITextControl& c);
   void EditMenuClick(TObject* Sender);
 

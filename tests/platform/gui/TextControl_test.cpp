@@ -1,6 +1,7 @@
 // The text interface run as one table of operations against the Qt
-// implementation and the in-memory model, and the edit messages of the window
-// control (selection, undo chain, limit, case, password, line API, paste hook).
+// implementation and the in-memory model, the edit messages of the window
+// control (selection, undo chain, limit, case, password, line API, paste hook),
+// and a window's text shown before and after its widget is made.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,7 +11,9 @@
 
 #include "WinTestSupport.h"
 #include "platform/gui/Clipbrd.h"
+#include "platform/gui/Graphics.h"
 #include "platform/gui/Menus.h"
+#include "platform/gui/StdCtrls.h"
 #include "platform/gui/TextControl.h"
 
 namespace {
@@ -316,6 +319,152 @@ TEST_F(TextControlWindow, TypingGoesThroughTheKeyPipelineAndAnnouncesChanges) {
   Key('D', "d");
   EXPECT_EQ(Edit->Text(), "\r\ncb");
   EXPECT_NE(std::find(Edit->Notices.begin(), Edit->Notices.end(), EN_MAXTEXT), Edit->Notices.end());
+}
+
+// ---------------------------------------------------------------------------
+// The text's widget, made when first needed
+// ---------------------------------------------------------------------------
+
+class TextWidgetOnDemand : public WinTest {
+ protected:
+  // The form's client area as it shows.
+  std::unique_ptr<TBitmap> Shot() {
+    auto shot = std::make_unique<TBitmap>();
+    shot->SetPixelFormat(pf32bit);
+    shot->SetSize(Form->ClientWidth(), Form->ClientHeight());
+    EXPECT_TRUE(PrintWindow(Form->Handle(), shot->Canvas()->Handle(), PW_CLIENTONLY));
+    return shot;
+  }
+  static Cardinal Pixel(TBitmap* shot, TPoint p) { return GetBitmapScanLine(shot->Handle(), p.Y)[p.X] & 0xFFFFFF; }
+  static int Differing(TBitmap* a, TBitmap* b, TPoint& first) {
+    int n = 0;
+    for (int y = 0; y < a->Height(); ++y)
+      for (int x = 0; x < a->Width(); ++x)
+        if (Pixel(a, TPoint(x, y)) != Pixel(b, TPoint(x, y)) && n++ == 0) first = TPoint(x, y);
+    return n;
+  }
+  static int Dark(TBitmap* shot, TRect area) {
+    int n = 0;
+    for (int y = area.Top; y < area.Bottom; ++y)
+      for (int x = area.Left; x < area.Right; ++x) {
+        const Cardinal c = Pixel(shot, TPoint(x, y));
+        if ((c & 0xFF) < 100 && ((c >> 8) & 0xFF) < 100 && ((c >> 16) & 0xFF) < 100) ++n;
+      }
+    return n;
+  }
+  static Cardinal Rgb(TColor c) {
+    const TColor rgb = ColorToRGB(c);
+    return (GetRValue(rgb) << 16) | (GetGValue(rgb) << 8) | GetBValue(rgb);
+  }
+  TPoint OnForm(TControl* c, TPoint clientPoint) { return Form->ScreenToClient(c->ClientToScreen(clientPoint)); }
+};
+
+// Until something needs the widget, the window draws what it would show;
+// once made (here by a query only the widget answers), the widget shows the
+// same pixels. Each case also checks the pixel it is about.
+TEST_F(TextWidgetOnDemand, AWindowShowsWithoutTheWidgetWhatTheWidgetShows) {
+  struct TLookCase {
+    const char* Name;
+    std::function<void(TCustomTextControl*)> Before;  // before the form shows
+    std::function<void(TCustomTextControl*)> After;   // after it showed
+    TPoint At;                                         // in the control's client area
+    TColor Expected;                                   // clNone: dark pixels (text) expected
+    bool SingleLine = false;
+  };
+  auto disable = [](TCustomTextControl* c) { c->SetEnabled(false); };
+  auto aqua = [](TCustomTextControl* c) { c->Perform(EM_SETBKGNDCOLOR, 0, static_cast<LPARAM>(clAqua)); };
+  const TLookCase cases[] = {
+      {"an empty memo", nullptr, nullptr, TPoint(50, 40), clWindow},
+      {"a disabled memo", disable, nullptr, TPoint(50, 40), clBtnFace},
+      {"a memo disabled after it showed", nullptr, disable, TPoint(50, 40), clBtnFace},
+      {"a background colour given after it showed", nullptr, aqua, TPoint(50, 40), clAqua},
+      {"a background colour beside the formatting rectangle", aqua,
+       [](TCustomTextControl* c) {
+         TRect r(20, 15, 90, 60);
+         c->Perform(EM_SETRECT, 0, reinterpret_cast<LPARAM>(&r));
+       },
+       TPoint(100, 70), clWindow},
+      {"a memo of its own colour", [](TCustomTextControl* c) { c->SetColor(clYellow); }, nullptr, TPoint(50, 40),
+       clYellow},
+      {"a disabled single-line edit", disable, nullptr, TPoint(50, 8), clBtnFace, true},
+      {"a memo under a window above it", aqua,
+       [this](TCustomTextControl*) {
+         TProbe* cover = AddProbe(Form, "Cover", 60, 40, 80, 50);
+         cover->PaintColor = clLime;
+         cover->BringToFront();
+       },
+       TPoint(80, 60), clLime},
+      {"a text given after it showed", nullptr,
+       [](TCustomTextControl* c) { c->SetText("MMMMMMMM\r\nMMMMMMMM\r\nMMMMMMMM"); }, TPoint(), clNone},
+  };
+  for (const TLookCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    AddProbe(Form, "TakesTheFocus", 200, 150, 20, 20);
+    TCustomTextControl* c = k.SingleLine ? static_cast<TCustomTextControl*>(new TEdit(Form)) : new TMemo(Form);
+    c->SetBounds(10, 10, 150, k.SingleLine ? 21 : 100);
+    c->SetParent(Form);
+    if (k.Before) k.Before(c);
+    ShowForm();
+    if (k.After) {
+      Shot();  // painted before the change
+      k.After(c);
+      Pump();
+    }
+    std::unique_ptr<TBitmap> drawn = Shot();
+    c->Perform(EM_POSFROMCHAR, 0);
+    Pump();
+    std::unique_ptr<TBitmap> made = Shot();
+    TPoint first;
+    EXPECT_EQ(Differing(drawn.get(), made.get(), first), 0) << "first differing pixel at " << first.X << "," << first.Y;
+    if (k.Expected == clNone) EXPECT_GT(Dark(drawn.get(), TRect(OnForm(c, TPoint()), OnForm(c, TPoint(100, 50)))), 0);
+    else EXPECT_EQ(Pixel(drawn.get(), OnForm(c, k.At)), Rgb(k.Expected));
+    delete Form;
+    Pump();
+    Form = new TForm(Application);
+    Form->SetBorderStyle(bsNone);
+    Form->SetBounds(100, 100, 300, 200);
+  }
+}
+
+// What only the widget knows (where a character stands, which one is at a
+// point) is answered by a text that never needed its widget as by one that has
+// it; the caret of a focused text shows, and scroll bars switched on show.
+TEST_F(TextWidgetOnDemand, ReadersAndFocusGetTheWidgetFirst) {
+  AddProbe(Form, "TakesTheFocus", 270, 10, 20, 20);
+  auto* shown = new TMemo(Form);
+  shown->SetBounds(10, 10, 120, 80);
+  shown->SetParent(Form);
+  auto* waiting = new TMemo(Form);
+  waiting->SetBounds(140, 10, 120, 80);
+  waiting->SetParent(Form);
+  ShowForm();
+  shown->SetFocus();
+  Pump();
+  const TRect caretArea(0, 0, 20, 20);
+  EXPECT_GT(Dark(Shot().get(), TRect(OnForm(shown, caretArea.TopLeft()), OnForm(shown, caretArea.BottomRight()))), 0)
+      << "the caret of the focused memo";
+  waiting->SetFocus();
+  Pump();
+  EXPECT_EQ(waiting->Perform(EM_POSFROMCHAR, 0), shown->Perform(EM_POSFROMCHAR, 0));
+  EXPECT_EQ(waiting->Perform(EM_CHARFROMPOS, 0, MAKELPARAM(60, 30)), shown->Perform(EM_CHARFROMPOS, 0, MAKELPARAM(60, 30)));
+
+  auto* fresh = new TMemo(Form);
+  fresh->SetBounds(10, 100, 120, 80);
+  fresh->SetParent(Form);
+  Pump();
+  EXPECT_EQ(fresh->Perform(EM_POSFROMCHAR, 0), shown->Perform(EM_POSFROMCHAR, 0)) << "asked before anything else";
+  auto* dropped = new TMemo(Form);
+  dropped->SetBounds(140, 100, 120, 80);
+  dropped->SetParent(Form);
+  Pump();
+  EXPECT_TRUE(dropped->DropText("abc", TPoint(60, 30)));
+  EXPECT_EQ(dropped->Text(), "abc");
+
+  fresh->SetScrollBars(ssBoth);
+  Pump();
+  std::unique_ptr<TBitmap> bars = Shot();
+  const TPoint corner = OnForm(fresh, TPoint(fresh->ClientWidth() - 3, fresh->ClientHeight() - 3));
+  EXPECT_NE(Pixel(bars.get(), corner), Rgb(clWindow)) << "the scroll bars' corner shows";
 }
 
 }  // namespace
