@@ -212,6 +212,16 @@ TRegionData CutToRect(const TRegionData& a, const TRect& r) {
 
 TRegionData Combine(const TRegionData& a, const TRegionData& b, int mode) {
   if (mode == RGN_COPY) return a;
+  // An empty operand, or two that do not meet, leave nothing to combine.
+  if (a.IsEmpty() || b.IsEmpty()) {
+    if (mode == RGN_AND || (mode == RGN_DIFF && a.IsEmpty())) return TRegionData();
+    if (mode == RGN_OR || mode == RGN_XOR) return a.IsEmpty() ? b : a;
+    return a;
+  }
+  if (mode == RGN_AND || mode == RGN_DIFF) {
+    TRect meet;
+    if (!IntersectRect(meet, a.Box(), b.Box())) return mode == RGN_AND ? TRegionData() : a;
+  }
   if (mode == RGN_AND && IsOneRect(b)) return CutToRect(a, b.Box());
   if (mode == RGN_AND && IsOneRect(a)) return CutToRect(b, a.Box());
   // One pass down the band boundaries of both operands: each stretch of rows

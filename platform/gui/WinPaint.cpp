@@ -115,7 +115,9 @@ QImage& Buffer(const TWindowSurface& s) {
 
 // What a DC may draw on is no longer known to be the button face.
 void Touched(const TWindowSurface& s, const TRegionData& region) {
-  if (s.buffer == &s.owner->client && !s.owner->clean.IsEmpty())
+  TRect meet;
+  if (s.buffer == &s.owner->client && !s.owner->clean.IsEmpty() && !region.IsEmpty() &&
+      IntersectRect(meet, s.owner->clean.Box(), region.Box()))
     s.owner->clean = gdi_detail::Combine(s.owner->clean, region, RGN_DIFF);
 }
 

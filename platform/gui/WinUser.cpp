@@ -1170,6 +1170,22 @@ TRegionData CoverOf(const TWnd* c, TPoint offset) {
   return r;
 }
 
+// Takes what a covering child hides away from a region (surface coordinates,
+// the child's parent's client area at offset); a child beside it costs nothing.
+void LessCover(TRegionData& vis, const TWnd* c, TPoint offset) {
+  TRect place = c->bounds, meet;
+  OffsetRect(place, offset.X, offset.Y);
+  if (vis.IsEmpty() || !IntersectRect(meet, place, vis.Box())) return;
+  vis = gdi_detail::Combine(vis, CoverOf(c, offset), RGN_DIFF);
+}
+
+// Cuts a region (surface coordinates) to a rectangle it may already lie in.
+void CutTo(TRegionData& vis, const TRect& r) {
+  TRect box = vis.Box(), inside;
+  if (vis.IsEmpty() || (IntersectRect(inside, box, r) && inside == box)) return;
+  vis = gdi_detail::Combine(vis, gdi_detail::RectRegion(r), RGN_AND);
+}
+
 // Repaints the part (parent client coordinates) of a child window and of its
 // children: what it shows there was another window's until now.
 void ExposePart(TWnd* c, const TRect& part) {
@@ -1380,7 +1396,7 @@ TRegionData WindowVisibleRegion(HWND wnd, bool wholeWindow) {
     vis = gdi_detail::RectRegion(w == root ? TRect(0, 0, w->client.Width(), w->client.Height()) : clientRect);
     const TPoint at = w == root ? TPoint() : clientAt;
     for (HWND h : w->children)
-      if (const TWnd* c = W(h); Covers(c)) vis = gdi_detail::Combine(vis, CoverOf(c, at), RGN_DIFF);
+      if (const TWnd* c = W(h); Covers(c)) LessCover(vis, c, at);
     if (w == root) return vis;
   }
   return ClipToShown(w, std::move(vis));
@@ -1405,8 +1421,7 @@ TRegionData ClipToShown(const TWnd* w, TRegionData vis, bool ownRegion) {
     const TWnd* p = W(x->parent);
     if (!p) break;
     const TPoint at = p == root ? TPoint() : ClientOrigin(p) - rootOrigin;
-    vis = gdi_detail::Combine(vis, gdi_detail::RectRegion(Bounds(at.X, at.Y, p->client.Width(), p->client.Height())),
-                              RGN_AND);
+    CutTo(vis, Bounds(at.X, at.Y, p->client.Width(), p->client.Height()));
     if (p != root && p->region) {
       TRegionData shape = *p->region;
       const TPoint pw = WindowOrigin(p) - rootOrigin;
@@ -1415,7 +1430,7 @@ TRegionData ClipToShown(const TWnd* w, TRegionData vis, bool ownRegion) {
     }
     for (HWND h : p->children) {
       if (h == x->handle) break;
-      if (const TWnd* s = W(h); Covers(s)) vis = gdi_detail::Combine(vis, CoverOf(s, at), RGN_DIFF);
+      if (const TWnd* s = W(h); Covers(s)) LessCover(vis, s, at);
     }
     x = p;
   }
