@@ -235,19 +235,23 @@ void ForVisibleSpansInRect(TDeviceContext& dc, const TRect& r, F&& fn) {
   if (!img) return;
   uchar* bits = nullptr;  // detached once, when there is a pixel to touch
   const qsizetype line = img->bytesPerLine();
+  if (r.Left >= r.Right) return;
   for (const auto& band : dc.Visible().Bands()) {
     if (band.Bottom <= r.Top) continue;
     if (band.Top >= r.Bottom) break;
+    // The band's spans that reach into the rectangle, found once for all of
+    // its rows (a tall, narrow rectangle crosses many rows of a clip with many
+    // spans).
+    const auto first = std::partition_point(band.Spans.begin(), band.Spans.end(),
+                                            [&](const auto& s) { return s.second <= r.Left; });
+    auto last = first;
+    while (last != band.Spans.end() && last->first < r.Right) ++last;
+    if (first == last) continue;
+    if (!bits) bits = img->bits();
     const int top = std::max(band.Top, r.Top), bottom = std::min(band.Bottom, r.Bottom);
     for (int y = top; y < bottom; ++y) {
-      Cardinal* row = nullptr;
-      for (const auto& s : band.Spans) {
-        const int x0 = std::max(s.first, r.Left), x1 = std::min(s.second, r.Right);
-        if (x0 >= x1) continue;
-        if (!bits) bits = img->bits();
-        if (!row) row = reinterpret_cast<Cardinal*>(bits + y * line);
-        fn(x0, x1, y, row);
-      }
+      Cardinal* row = reinterpret_cast<Cardinal*>(bits + y * line);
+      for (auto s = first; s != last; ++s) fn(std::max(s->first, r.Left), std::min(s->second, r.Right), y, row);
     }
   }
 }
