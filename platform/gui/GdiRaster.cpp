@@ -399,7 +399,8 @@ void FillRectDevice(TDeviceContext& dc, const TRect& r, HBRUSH brush, Byte rop3)
   Cardinal solid = 0;
   if (dc.Surface() && rop3 == 0xF0 && brush && brush->LogBrush().lbStyle == BS_SOLID &&
       BrushPixel(dc, brush, 0, 0, solid)) {
-    ForVisibleSpansInRect(dc, r, [&](int x0, int x1, int, Cardinal* row) { std::fill(row + x0, row + x1, solid); });
+    ForVisibleSpansInRect(dc, r,
+                          [&](int x0, int x1, int, Cardinal* row) { FillPixels(row + x0, size_t(x1 - x0), solid); });
     return;
   }
   FillRegionDevice(dc, RectRegion(r), brush, rop3);
