@@ -492,9 +492,7 @@ QString ToQString(const std::u32string& s) {
 
 class TWidgetTextControl final : public ITextControl {
  public:
-  explicit TWidgetTextControl(bool MultiLine) : ITextControl(MultiLine) {
-    fDoc.setDocumentLayout(new QPlainTextDocumentLayout(&fDoc));
-  }
+  explicit TWidgetTextControl(bool MultiLine) : ITextControl(MultiLine) {}
   ~TWidgetTextControl() override { AttachWindow(nullptr, false); }
 
   void AttachWindow(HWND Host, bool OnDemand) override {
@@ -566,8 +564,7 @@ class TWidgetTextControl final : public ITextControl {
     if (!Font) return;
     QFont f = FontToQFont(*Font);
     f.setUnderline(Underline());
-    fDoc.setDefaultFont(f);
-    SetMaskFont(f);
+    SetDocFont(f);
   }
   void SetVisible(bool Value) override {
     fVisible = Value;
@@ -589,8 +586,8 @@ class TWidgetTextControl final : public ITextControl {
 
  protected:
   const std::u32string& Chars() const override {
-    if (fDirty) {
-      const QString raw = fDoc.toRawText();
+    if (fDirty && fDoc) {
+      const QString raw = fDoc->toRawText();
       fCache.clear();
       fCache.reserve(static_cast<size_t>(raw.size()));
       for (char32_t c : raw.toUcs4()) {
@@ -603,24 +600,27 @@ class TWidgetTextControl final : public ITextControl {
   }
 
   void Store(int Start, int End, const std::u32string& Text, bool Undoable, int Anchor, int Caret) override {
-    QTextCursor c(&fDoc);
+    QTextCursor c(&Doc());
     c.setPosition(DocPos(Start));
     c.setPosition(DocPos(End), QTextCursor::KeepAnchor);
     const QString q = ToQString(Text);
-    if (!Undoable) fDoc.setUndoRedoEnabled(false);
+    if (!Undoable) fDoc->setUndoRedoEnabled(false);
     c.beginEditBlock();
     if (q.isEmpty()) c.removeSelectedText();
     else c.insertText(q);
     c.endEditBlock();
-    if (!Undoable) fDoc.setUndoRedoEnabled(true);
+    if (!Undoable) fDoc->setUndoRedoEnabled(true);
     fDirty = true;
     StoreSel(Anchor, Caret);
   }
 
   void StoreAll(const std::u32string& Text) override {
-    fDoc.setPlainText(ToQString(Text));
-    fDoc.clearUndoRedoStacks();
-    fDirty = true;
+    // An empty text without a document needs none.
+    if (fDoc || !Text.empty()) {
+      Doc().setPlainText(ToQString(Text));
+      fDoc->clearUndoRedoStacks();
+      fDirty = true;
+    }
     fAnchor = fCaret = 0;
     ShowText();
   }
@@ -634,18 +634,20 @@ class TWidgetTextControl final : public ITextControl {
   int StoredCaret() const override { return fCaret; }
 
   bool StoreUndo() override {
-    if (!fDoc.isUndoAvailable()) return false;
-    fDoc.undo();
+    if (!fDoc || !fDoc->isUndoAvailable()) return false;
+    fDoc->undo();
     fDirty = true;
     return true;
   }
   bool StoreRedo() override {
-    if (!fDoc.isRedoAvailable()) return false;
-    fDoc.redo();
+    if (!fDoc || !fDoc->isRedoAvailable()) return false;
+    fDoc->redo();
     fDirty = true;
     return true;
   }
-  void StoreEmptyUndo() override { fDoc.clearUndoRedoStacks(); }
+  void StoreEmptyUndo() override {
+    if (fDoc) fDoc->clearUndoRedoStacks();
+  }
 
   void PresentationChanged() override {
     if (!fWidget) {
@@ -655,13 +657,13 @@ class TWidgetTextControl final : public ITextControl {
     QTextDocument* shown = ShownDoc();
     if (fWidget->document() != shown) fWidget->setDocument(shown);
     fWidget->setLineWrapMode(MultiLine() && WordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-    QTextOption option = fDoc.defaultTextOption();
+    QTextOption option = Doc().defaultTextOption();
     const Qt::Alignment align = Alignment() == taRightJustify ? Qt::AlignRight
                                 : Alignment() == taCenter     ? Qt::AlignHCenter
                                                               : Qt::AlignLeft;
     if (option.alignment() != align) {
       option.setAlignment(align);
-      fDoc.setDefaultTextOption(option);
+      fDoc->setDefaultTextOption(option);
       if (fMaskDoc) {
         QTextOption maskOption = fMaskDoc->defaultTextOption();
         maskOption.setAlignment(align);
@@ -673,11 +675,10 @@ class TWidgetTextControl final : public ITextControl {
     p.setColor(QPalette::Text,
                ColorToQColor(!Enabled() ? clGrayText : TextColor() == clDefault ? clWindowText : TextColor()));
     fWidget->setPalette(p);
-    QFont f = fDoc.defaultFont();
+    QFont f = Doc().defaultFont();
     if (f.underline() != Underline()) {
       f.setUnderline(Underline());
-      fDoc.setDefaultFont(f);
-      SetMaskFont(f);
+      SetDocFont(f);
     }
     PlaceWidget();
     ShowText();
@@ -750,7 +751,18 @@ class TWidgetTextControl final : public ITextControl {
     fWidget->setVisible(fVisible);
   }
 
-  QTextDocument* ShownDoc() const { return PasswordChar() ? MaskDoc() : &fDoc; }
+  QTextDocument* ShownDoc() const { return PasswordChar() ? MaskDoc() : &Doc(); }
+
+  // The document of the text is made once the text holds characters or
+  // something shows it, with the font last given.
+  QTextDocument& Doc() const {
+    if (!fDoc) {
+      fDoc = std::make_unique<QTextDocument>();
+      fDoc->setDocumentLayout(new QPlainTextDocumentLayout(fDoc.get()));
+      if (fFont) fDoc->setDefaultFont(*fFont);
+    }
+    return *fDoc;
+  }
 
   // The document of password characters is made only for a control that
   // shows one, with the font last given and the text document's alignment.
@@ -759,15 +771,16 @@ class TWidgetTextControl final : public ITextControl {
       fMaskDoc = std::make_unique<QTextDocument>();
       fMaskDoc->setDocumentLayout(new QPlainTextDocumentLayout(fMaskDoc.get()));
       fMaskDoc->setUndoRedoEnabled(false);
-      if (fMaskFont) fMaskDoc->setDefaultFont(*fMaskFont);
+      if (fFont) fMaskDoc->setDefaultFont(*fFont);
       QTextOption maskOption = fMaskDoc->defaultTextOption();
-      maskOption.setAlignment(fDoc.defaultTextOption().alignment());
+      maskOption.setAlignment(Doc().defaultTextOption().alignment());
       fMaskDoc->setDefaultTextOption(maskOption);
     }
     return fMaskDoc.get();
   }
-  void SetMaskFont(const QFont& Font) {
-    fMaskFont = Font;
+  void SetDocFont(const QFont& Font) {
+    fFont = Font;
+    if (fDoc) fDoc->setDefaultFont(Font);
     if (fMaskDoc) fMaskDoc->setDefaultFont(Font);
   }
 
@@ -843,9 +856,9 @@ class TWidgetTextControl final : public ITextControl {
     fCaretBar->raise();
   }
 
-  mutable QTextDocument fDoc;
+  mutable std::unique_ptr<QTextDocument> fDoc;
   mutable std::unique_ptr<QTextDocument> fMaskDoc;
-  std::optional<QFont> fMaskFont;
+  std::optional<QFont> fFont;
   // The window the text shows in, and its widget once made.
   HWND fHost = nullptr;
   QPointer<QPlainTextEdit> fWidget;

@@ -69,6 +69,12 @@ const std::vector<TCase>& Cases() {
         {[](ITextControl& c) { c.EmptyUndoBuffer(); EXPECT_FALSE(c.CanUndo()); EXPECT_FALSE(c.Undo()); }, "abcZ"},
         {[](ITextControl& c) { c.ReplaceSel("1", true); c.ReplaceSel("2", false); EXPECT_FALSE(c.CanUndo()); },
          "abcZ12"}}},
+      {"the first insertion into a text never set is undone",
+       true,
+       {{[](ITextControl& c) { EXPECT_FALSE(c.Undo()); c.SetText(""); c.ReplaceSel("ab", true); }, "ab", 2, 0},
+        {[](ITextControl& c) { EXPECT_TRUE(c.Undo()); }, "", 0, 0},
+        {[](ITextControl& c) { EXPECT_TRUE(c.Redo()); }, "ab", 2, 0},
+        {[](ITextControl& c) { c.SetText(""); EXPECT_FALSE(c.CanUndo()); EXPECT_FALSE(c.Undo()); }, "", 0, 0}}},
       {"limit in characters, also across a line break",
        true,
        {{[](ITextControl& c) { c.SetMaxLength(5); c.SetText("äöü"); }, "äöü", 0, 0},
@@ -459,6 +465,21 @@ TEST_F(TextWidgetOnDemand, ReadersAndFocusGetTheWidgetFirst) {
   Pump();
   EXPECT_TRUE(dropped->DropText("abc", TPoint(60, 30)));
   EXPECT_EQ(dropped->Text(), "abc");
+
+  // A text that comes after the window showed is laid out in the font given
+  // before it, as a text given before its font is.
+  auto* early = new TMemo(Form);
+  early->SetText("abcdefgh");
+  auto* late = new TMemo(Form);
+  for (TMemo* m : {early, late}) {
+    m->Font()->SetName("Courier New");
+    m->Font()->SetHeight(-20);
+    m->SetBounds(10, 190, 200, 40);
+    m->SetParent(Form);
+  }
+  Pump();
+  late->SetText("abcdefgh");
+  EXPECT_EQ(late->Perform(EM_POSFROMCHAR, 6), early->Perform(EM_POSFROMCHAR, 6));
 
   fresh->SetScrollBars(ssBoth);
   Pump();
