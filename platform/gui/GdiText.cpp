@@ -649,10 +649,9 @@ class TTextLayout {
       const int ux = x + Width(line.text.substr(0, line.prefix));
       const int uw = fM.Width(line.text.substr(line.prefix, end - line.prefix));
       const int uy = y + fM.Ascent() + 1;
-      const TRect u = fDC.ToDevice(TRect(ux, uy, ux + uw, uy + 1));
-      TRegionData area = gdi_detail::RectRegion(u);
-      if (clip) area = gdi_detail::Combine(area, gdi_detail::RectRegion(*clip), RGN_AND);
-      gdi_detail::FillRegionDevice(fDC, area, gdi_detail::SolidBrushFor(fDC.St.TextColor), 0xF0);
+      TRect u = fDC.ToDevice(TRect(ux, uy, ux + uw, uy + 1));
+      if (!clip || IntersectRect(u, u, *clip))
+        gdi_detail::FillRectDevice(fDC, u, gdi_detail::SolidBrushFor(fDC.St.TextColor), 0xF0);
     }
   }
 

@@ -210,6 +210,31 @@ TEST(DrawText, PrefixUnderlinesItsCharacterOnRealFonts) {
   EXPECT_FALSE(only.AnyInRows(0, 100, 0, tm.tmAscent, 0));
 }
 
+// The prefix's underline keeps to DrawText's rectangle and to the DC's clip:
+// on its row, ink lies exactly under the character, inside both.
+TEST(DrawText, PrefixUnderlineIsClippedToTheRectangleAndTheClip) {
+  TTextMetric tm;
+  Raster probe(10, 10);
+  GetTextMetrics(probe.dc(), &tm);
+  const int w = probe.Width("W");
+  const int row = tm.tmAscent + 1;
+  for (int right : {w + 20, w / 2}) {
+    Raster ras(100, 40);
+    HRGN clip = CreateRectRgn(0, 0, 100, 40), hole = CreateRectRgn(2, 0, 4, 40);
+    CombineRgn(clip, clip, hole, RGN_DIFF);
+    SelectClipRgn(ras.dc(), clip);
+    SetBkMode(ras.dc(), TRANSPARENT);
+    TRect r(0, 0, right, 40);
+    DrawText(ras.dc(), "&Wert", r, DT_SINGLELINE);
+    for (int x = 0; x < 100; ++x) {
+      const bool ink = x < w && x < right && !(x >= 2 && x < 4);
+      EXPECT_EQ(ras.At(x, row) == 0, ink) << "right " << right << " x " << x;
+    }
+    DeleteObject(clip);
+    DeleteObject(hole);
+  }
+}
+
 TEST(DrawText, CalcRectOnRealFontsMatchesTheMeasuredExtents) {
   Raster ras(10, 10);
   TTextMetric tm;
