@@ -182,10 +182,16 @@ inline Cardinal ColorRefToPixel(COLORREF c) {
 inline COLORREF PixelToColorRef(Cardinal p) { return RGB(Byte(p >> 16), Byte(p >> 8), Byte(p)); }
 
 // Sets count pixels from p to one value: the C library's wide fill, whose
-// speed does not hang on where a loop of ours happens to lie in the program.
+// speed does not hang on where a loop of ours happens to lie in the program;
+// a few pixels (a text's run, an upright edge's pixel on one row) are set in
+// place, for less than the call.
 static_assert(sizeof(wchar_t) == sizeof(Cardinal));
 inline void FillPixels(Cardinal* p, size_t count, Cardinal value) {
-  if (count > 0) std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(value), count);
+  if (count <= 4) {
+    for (size_t i = 0; i < count; ++i) p[i] = value;
+    return;
+  }
+  std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(value), count);
 }
 
 // Shared between the Gdi*.cpp files.
