@@ -332,6 +332,58 @@ TEST_F(WinTest, TheWholePictureOfAFramedWindowHasItsOwnNonClientPart) {
   EXPECT_EQ(first->Canvas()->Pixels(framed.Width() / 2, client.Y / 2), TColor(GetSysColor(COLOR_BTNFACE))) << "the caption band";
 }
 
+// Around a memo whose text widget lives in the form, the form's widget shows
+// its buffer in several pieces, and the memo's frame widget shows the ring of
+// its edge: each piece holds exactly the pixels the windows painted there.
+TEST_F(WinTest, AroundAMemosTextWidgetTheFormShowsItsPixelsExactly) {
+  Form->SetColor(clWhite);
+  struct Side {
+    const char* name;
+    TRect place;
+    TColor color;
+  } sides[] = {{"Above", Bounds(0, 0, 300, 30), clRed},    {"Below", Bounds(0, 130, 300, 30), clBlue},
+               {"Left", Bounds(0, 30, 60, 100), clLime},   {"Right", Bounds(240, 30, 60, 100), clYellow},
+               {"Inside", Bounds(100, 60, 20, 20), clAqua}};
+  TProbe* inside = nullptr;
+  for (const Side& s : sides) {
+    inside = AddProbe(Form, s.name, s.place.Left, s.place.Top, s.place.Width(), s.place.Height());
+    inside->PaintColor = s.color;
+  }
+  auto* memo = new TMemo(Form);
+  memo->SetBounds(70, 40, 160, 80);
+  memo->SetParent(Form);
+  memo->SetText("MMMM");
+  inside->BringToFront();  // a window above the memo, inside its text widget's place
+  ShowForm();
+  TBitmap shot;
+  shot.SetPixelFormat(pf32bit);
+  shot.SetSize(Form->ClientWidth(), Form->ClientHeight());
+  ASSERT_TRUE(PrintWindow(Form->Handle(), shot.Canvas()->Handle(), PW_CLIENTONLY));
+  TBitmap edge;
+  edge.SetPixelFormat(pf32bit);
+  edge.SetSize(160, 80);
+  TRect ring(0, 0, 160, 80);
+  DrawEdge(edge.Canvas()->Handle(), ring, EDGE_SUNKEN, BF_RECT);
+  int wrong = 0;
+  for (int y = 0; y < 160; ++y)
+    for (int x = 0; x < 300; ++x) {
+      TColor want = clWhite;
+      bool known = true;
+      for (const Side& s : sides)
+        if (s.place.Contains(TPoint(x, y))) want = s.color;
+      const TRect memoPlace = Bounds(70, 40, 160, 80);
+      if (!sides[4].place.Contains(TPoint(x, y)) && memoPlace.Contains(TPoint(x, y))) {
+        TRect text = memoPlace;
+        InflateRect(text, -2, -2);
+        if (text.Contains(TPoint(x, y))) known = false;  // the text widget's own pixels
+        else want = edge.Canvas()->Pixels(x - 70, y - 40);
+      }
+      if (known && ColorToRGB(shot.Canvas()->Pixels(x, y)) != ColorToRGB(want) && wrong++ < 5)
+        ADD_FAILURE() << "at " << x << "," << y;
+    }
+  EXPECT_EQ(wrong, 0);
+}
+
 // A child window draws on its form's buffer without Qt widgets of its own; a
 // text widget that lives in one (a memo's) shows where the window shows and
 // only there: beside a window above it, not over it, and wherever its parent
