@@ -80,8 +80,12 @@ struct TFontEntry {
   // The metrics asked for with every text, taken once.
   int ascent = metrics.ascent(), descent = metrics.descent(), leading = metrics.leading();
   int aveCharWidth = metrics.averageCharWidth(), maxCharWidth = metrics.maxWidth();
+  size_t maskBytes = 0;  // what the masks of the laid-out texts hold
 };
 constexpr size_t kWidthsPerFont = 1024;
+// The masks of one font's texts hold at most this much; texts laid out beyond
+// it are drawn by the painter until the laid-out texts are dropped.
+constexpr size_t kMaskBytesPerFont = 512 * 1024;
 // From this size on the painter draws glyphs as outlines rather than from its
 // glyph cache; such texts keep being drawn by it.
 constexpr int kLargestMaskedPixelSize = 64;
@@ -170,7 +174,10 @@ class TMeasure {
     if (std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; })) return nullptr;
     auto found = fEntry->runs.find(s);
     if (found != fEntry->runs.end()) return &found->second;
-    if (fEntry->runs.size() >= kWidthsPerFont) fEntry->runs.clear();
+    if (fEntry->runs.size() >= kWidthsPerFont) {
+      fEntry->runs.clear();
+      fEntry->maskBytes = 0;
+    }
     QTextLayout layout(Q(s), fEntry->font);
     layout.beginLayout();
     QTextLine line = layout.createLine();
@@ -189,11 +196,13 @@ class TMeasure {
   // outlines, glyphs that come out grey or in colour).
   const TTextMask* Mask(TLaidText& laid) const {
     if (laid.maskTried) return laid.mask ? &*laid.mask : nullptr;
-    if (++laid.draws < 2) return nullptr;
+    if (++laid.draws < 2 || fEntry->maskBytes > kMaskBytesPerFont) return nullptr;
     laid.maskTried = true;
     if (fEntry->font.styleStrategy() & QFont::NoAntialias && fEntry->font.pixelSize() < kLargestMaskedPixelSize)
       laid.mask = MakeMask(laid.runs, Height());
-    return laid.mask ? &*laid.mask : nullptr;
+    if (!laid.mask) return nullptr;
+    fEntry->maskBytes += laid.mask->Rows.size() * sizeof(uint32_t) + laid.mask->Spans.size() * sizeof(TTextMask::TSpan);
+    return &*laid.mask;
   }
   // The symbol face's glyphs are squares of the em size, drawn as vectors.
   bool Symbols() const { return fSymbols; }
@@ -665,10 +674,11 @@ class TTextLayout {
 // Removes "&" prefixes: "&&" gives "&", "&x" underlines x.
 TLine StripPrefix(const String& s, UINT format) {
   TLine line;
-  if (format & DT_NOPREFIX) {
+  if ((format & DT_NOPREFIX) || s.find('&') == String::npos) {
     line.text = s;
     return line;
   }
+  line.text.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
     if (s[i] == '&' && i + 1 < s.size()) {
       ++i;

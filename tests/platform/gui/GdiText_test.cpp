@@ -574,3 +574,28 @@ TEST(TextOut, ATextDrawnAgainSetsThePixelsItsFirstDrawingSet) {
   DeleteObject(region);
   DeleteObject(hole);
 }
+
+// Many texts in one font, each drawn twice: once the kept pixels of a font's
+// texts reach their bound, further texts are drawn by the painter, and every
+// second drawing still sets what the first did.
+TEST(TextOut, TextsBeyondWhatAFontKeepsStillDrawAsBefore) {
+  TLogFont lf;
+  lf.lfFaceName = "Arial";
+  lf.lfHeight = -15;
+  HFONT font = CreateFontIndirect(lf);
+  int differing = 0;
+  for (int i = 0; i < 700; ++i) {
+    const String text = "Zeile " + std::to_string(i) + " der langen Liste von Messwerten und Namen";
+    Raster first(420, 24), second(420, 24);
+    for (Raster* ras : {&first, &second}) {
+      HGDIOBJ old = SelectObject(ras->dc(), font);
+      SetBkMode(ras->dc(), TRANSPARENT);
+      TextOut(ras->dc(), 1, 2, text);
+      SelectObject(ras->dc(), old);
+    }
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 420; ++x) differing += first.At(x, y) != second.At(x, y);
+  }
+  EXPECT_EQ(differing, 0);
+  DeleteObject(font);
+}
