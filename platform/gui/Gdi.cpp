@@ -300,15 +300,19 @@ TDeviceContext::~TDeviceContext() {
 const TRegionData& TDeviceContext::Visible() const {
   const TSize s = fDevice->Size();
   TVisibleCache& c = fVisible;
-  if (c.Known && c.HasClip == St.HasClip && c.Size.cx == s.cx && c.Size.cy == s.cy && (!St.HasClip || c.Clip == St.Clip))
-    return c.Region;
-  c.Known = true;
+  // The part of the surface the window shows changes with its place and the
+  // surface's size only; the clip, at every clip call of a paint.
+  const bool placed = c.Known && c.Size.cx == s.cx && c.Size.cy == s.cy;
+  if (placed && c.HasClip == St.HasClip && (!St.HasClip || c.Clip == St.Clip)) return c.Region;
+  if (!placed) {
+    c.Known = true;
+    c.Size = s;
+    c.Shown = gdi_detail::RectRegion(TRect(0, 0, s.cx, s.cy));
+    if (HasSystemClip) c.Shown = gdi_detail::Combine(SystemClip, c.Shown, RGN_AND);
+  }
   c.HasClip = St.HasClip;
-  c.Size = s;
   c.Clip = St.HasClip ? St.Clip : TRegionData();
-  TRegionData bounds = gdi_detail::RectRegion(TRect(0, 0, s.cx, s.cy));
-  if (HasSystemClip) bounds = gdi_detail::Combine(SystemClip, bounds, RGN_AND);
-  c.Region = St.HasClip ? gdi_detail::Combine(St.Clip, bounds, RGN_AND) : std::move(bounds);
+  c.Region = St.HasClip ? gdi_detail::Combine(St.Clip, c.Shown, RGN_AND) : c.Shown;
   return c.Region;
 }
 

@@ -146,6 +146,7 @@ class TDeviceContext {
     bool HasClip = false;
     TRegionData Clip;
     TSize Size;
+    TRegionData Shown;  // the surface's bounds within the system clip
     TRegionData Region;
   };
   mutable TVisibleCache fVisible;

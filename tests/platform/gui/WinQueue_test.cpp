@@ -393,3 +393,24 @@ TEST_F(WinTest, AWaitNothingCouldEndRaisesInTestRuns) {
   EXPECT_EQ(m.message, WM_TIMER);
   DeallocateHWnd(w);
 }
+
+// A DC held while its window is covered, moved and uncovered answers for
+// what the window shows at each moment, within the clip selected before.
+TEST_F(WinTest, AHeldDCFollowsWhatItsWindowShows) {
+  TProbe* p = AddProbe(Form, "P", 10, 10, 60, 40);
+  ShowForm();
+  HDC dc = GetDC(p->Handle());
+  IntersectClipRect(dc, 0, 0, 50, 40);
+  EXPECT_TRUE(RectVisible(dc, Rect(40, 5, 45, 10)));
+  EXPECT_FALSE(RectVisible(dc, Rect(52, 5, 58, 10)));  // outside the clip
+  TProbe* cover = AddProbe(Form, "C", 45, 10, 40, 40);  // over the probe's columns from 35 on
+  cover->BringToFront();
+  Pump();
+  EXPECT_FALSE(RectVisible(dc, Rect(40, 5, 45, 10)));
+  EXPECT_TRUE(RectVisible(dc, Rect(20, 5, 30, 10)));
+  p->SetBounds(10, 60, 60, 40);  // below the cover
+  Pump();
+  EXPECT_TRUE(RectVisible(dc, Rect(40, 5, 45, 10)));
+  EXPECT_FALSE(RectVisible(dc, Rect(52, 5, 58, 10)));
+  ReleaseDC(p->Handle(), dc);
+}
