@@ -873,7 +873,8 @@ void TkvCustomEditProperties::DefineProperties(TFiler* Filer) {
   boolean("UseLeftAlignmentOnEditing", UseLeftAlignmentOnEditing(),
           UseLeftAlignmentOnEditing() != DefaultUseLeftAlignmentOnEditing(),
           &TkvCustomEditProperties::SetUseLeftAlignmentOnEditing);
-  boolean("ValidateOnEnter", fValidateOnEnter, fValidateOnEnter, &TkvCustomEditProperties::SetValidateOnEnter);
+  boolean("ValidateOnEnter", fValidateOnEnter, fValidateOnEnter != DefaultValidateOnEnter(),
+          &TkvCustomEditProperties::SetValidateOnEnter);
 }
 
 TkvEditStyleController* GetDefaultEditStyleController() { return gDefaultEditStyleController; }

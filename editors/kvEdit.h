@@ -529,6 +529,8 @@ class TkvCustomEditProperties : public TkvInterfacedPersistent {
   virtual void ButtonsChanged(TObject* Sender);
   virtual bool CanValidate() { return false; }
   virtual bool DefaultUseLeftAlignmentOnEditing() const { return true; }
+  // The kind's own default, against which the setting is stored.
+  virtual bool DefaultValidateOnEnter() const { return false; }
   virtual void ClearDefaultValuesProvider() { fDefaultValuesProvider = nullptr; }
   virtual void FreeNotification(TComponent* AComponent) { (void)AComponent; }
   virtual TAlignment GetDefaultHorzAlignment();

@@ -30,7 +30,7 @@ struct TFlagSet {
 
 TkvCustomMaskEditProperties::TkvCustomMaskEditProperties(TPersistent* AOwner) : TkvCustomTextEditProperties(AOwner) {
   BeginUpdate();
-  SetValidateOnEnter(true);
+  SetValidateOnEnter(DefaultValidateOnEnter());
   EndUpdate(false);
 }
 

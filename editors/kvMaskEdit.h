@@ -292,6 +292,7 @@ class TkvCustomMaskEditProperties : public TkvCustomTextEditProperties {
 
   // Blank: empty, or only NUL, tab, line feed, form feed, carriage return and spaces.
   static bool IsMaskBlank(const String& AText);
+  bool DefaultValidateOnEnter() const override { return true; }
   bool IsMasked() const { return !IsMaskBlank(GetEditMask()); }
   // A standard kind without an own mask uses the provider's edit mask.
   String GetEditMask() const;

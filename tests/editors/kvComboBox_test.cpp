@@ -379,12 +379,17 @@ TEST_F(DropDownTest, TheComboBoxAndThePopupEditStreamTheirPublishedSettings) {
       {"combo box defaults", true, [](auto*) {}, {},
        {"DropDownAutoWidth", "DropDownListStyle", "DropDownRows", "DropDownSizeable", "DropDownWidth",
         "ImmediateDropDown", "ItemHeight", "Items", "PopupAlignment", "PostPopupValueOnTab", "Revertable", "Sorted",
-        "PopupAutoSize", "PopupWidth"},
+        "PopupAutoSize", "PopupWidth", "ValidateOnEnter"},
        [&](TkvCustomDropDownEditProperties* p) {
          EXPECT_TRUE(combo(p)->DropDownAutoWidth());
          EXPECT_EQ(combo(p)->DropDownRows(), 8);
          EXPECT_TRUE(p->ImmediateDropDown());
+         EXPECT_TRUE(p->ValidateOnEnter());
        }},
+      // Validation on Enter is on by default for these kinds: switched off, it is what gets stored.
+      {"combo box without validation on Enter", true,
+       [&](TkvCustomDropDownEditProperties* p) { p->SetValidateOnEnter(false); }, {"ValidateOnEnter"}, {},
+       [&](TkvCustomDropDownEditProperties* p) { EXPECT_FALSE(p->ValidateOnEnter()); }},
       {"combo box changed", true,
        [&](TkvCustomDropDownEditProperties* p) {
          TkvComboBoxProperties* c = combo(p);
