@@ -435,11 +435,6 @@ void TkvCustomMaskEdit::SendKeyDown(Word AKey) {
 }
 
 void TkvCustomMaskEdit::SendChar(WideChar AChar) {
-  // The platform's edit deletes backwards on the Backspace key, not on its character.
-  if (AChar == VK_BACK) {
-    SendKeyDown(VK_BACK);
-    return;
-  }
   auto* inner = dynamic_cast<TWinControl*>(InnerControl());
   if (!inner || !inner->HandleAllocated()) return;
   TFlagSet internal(fInternalKey, true);
@@ -552,7 +547,7 @@ void TkvCustomMaskEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
           if (!fMode->DeleteKey()) Key = 0;
         } else if (GetSelLength() == 0) {
           // Shift+Delete without a selection deletes backwards; with one it is the platform's cut.
-          if (fMode->BackspaceKey()) SendKeyDown(VK_BACK);
+          if (fMode->BackspaceKey()) SendChar(VK_BACK);
           Key = 0;
         }
         break;
@@ -561,14 +556,6 @@ void TkvCustomMaskEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
         break;
       case VK_END:
         if (!fMode->EndKey()) Key = 0;
-        break;
-      case VK_BACK:
-        // The platform's edit deletes on the key, so the Backspace of the key
-        // press is decided here; its character is then swallowed.
-        if (!Shift.Contains(ssAlt)) {
-          WideChar ch = VK_BACK;
-          if (!CheckKeyPress(ch) || !fMode->BackspaceKey()) Key = 0;
-        }
         break;
       default: break;
     }
@@ -581,7 +568,9 @@ void TkvCustomMaskEdit::DoEditKeyPress(WideChar& Key) {
     TkvCustomTextEdit::DoEditKeyPress(Key);
     return;
   }
-  if (Key == VK_TAB || Key == VK_ESCAPE || Key == VK_BACK || !CheckKeyPress(Key)) {
+  // A mask deletes by its own units, never a word: Ctrl+Backspace is Backspace here.
+  if (Key == 0x7F) Key = VK_BACK;
+  if (Key == VK_TAB || Key == VK_ESCAPE || !CheckKeyPress(Key)) {
     Key = 0;
     return;
   }
@@ -590,7 +579,7 @@ void TkvCustomMaskEdit::DoEditKeyPress(WideChar& Key) {
     TkvCustomTextEdit::DoEditKeyPress(Key);
     return;
   }
-  if (!fMode->CharKey(Key)) Key = 0;
+  if (!(Key == VK_BACK ? fMode->BackspaceKey() : fMode->CharKey(Key))) Key = 0;
 }
 
 void TkvCustomMaskEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {

@@ -607,12 +607,6 @@ void TkvCustomTextEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
     }
   }
   if (Key == VK_END && GetSelLength() == 0 && style != kvesFixedList) SetLookupCompleted(false);
-  // The platform's edit deletes on the Backspace key, not on its character; in
-  // the list styles the character completes against the items or is refused,
-  // so the key itself leaves the text alone.
-  if (Key == VK_BACK && (style == kvesMustMatch || style == kvesFixedList) && fLookupData &&
-      ActiveTextProperties()->UseLookupData())
-    Key = 0;
   if (Key != 0 && inner) inner->SetKeyConsumed(false);
 }
 

@@ -1109,7 +1109,8 @@ void TqzInplaceMaskEdit::KeyPress(WideChar& Key) {
     if (!ClassType()->IsInplace()) ValidateEdit();
     return;
   }
-  if (CanModify() && IsEditable() && ch != '\b') TypeChar(ch);
+  // Backspace and Ctrl+Backspace (0x7F) were handled as keys.
+  if (CanModify() && IsEditable() && ch != '\b' && ch != 0x7F) TypeChar(ch);
 }
 
 void TqzInplaceMaskEdit::PasteMasked(const String& Text) {

@@ -215,7 +215,9 @@ void TqzInplacePickEdit::KeyPress(WideChar& Key) {
     return;
   }
   bool found = false;
-  if (Key > 31) {
+  if (Key == VK_BACK) {
+    found = BackspaceKey();
+  } else if (Key > 31) {
     const String value = ValueText();
     const Integer length = CharCount(value);
     if (GetSelStart() < length || length != CharCount(fSearchPrefix)) ResetSearch();
@@ -242,16 +244,6 @@ void TqzInplacePickEdit::KeyPress(WideChar& Key) {
 }
 
 void TqzInplacePickEdit::KeyDown(Word& Key, TShiftState Shift) {
-  // The text box deletes on the Backspace key itself: the search decides first
-  // whether it deletes at all.
-  if (Key == VK_BACK && !GetReadOnly() && BackspaceKey()) {
-    if (HandleAllocated()) {
-      TMsg pending;
-      PeekMessage(pending, Handle(), WM_CHAR, WM_CHAR, PM_REMOVE);
-    }
-    Key = 0;
-    return;
-  }
   if (Key == VK_ESCAPE) ResetSearch();
   if (Key == VK_DELETE && fDropDownListStyle && WholeTextSelected() && fCanDeleteText) ClearText();
   if (!ClassType()->IsInplace() && fItems->Count() > 0) {

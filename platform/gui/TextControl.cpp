@@ -891,6 +891,19 @@ enum : NativeInt { tagUndo = -1, tagRedo = -2, tagCut = -3, tagCopy = -4, tagPas
 bool IsWordChar(char32_t c) {
   return c == U'_' || (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || c >= 0xC0;
 }
+
+// The caret positions one character and one word before i; a line break is one step.
+int PrevCharIndex(const std::u32string& t, int i) { return i <= 0 ? 0 : (BreakAt(t, i - 2) ? i - 2 : i - 1); }
+
+int PrevWordIndex(const std::u32string& t, int i) {
+  i = PrevCharIndex(t, i);
+  while (i > 0 && !IsWordChar(t[static_cast<size_t>(i)])) i = PrevCharIndex(t, i);
+  while (i > 0 && IsWordChar(t[static_cast<size_t>(i) - 1])) --i;
+  return i;
+}
+
+// Character codes of Backspace and of Ctrl+Backspace.
+constexpr char32_t kBackspaceChar = 0x08, kWordBackspaceChar = 0x7F;
 }  // namespace
 
 TCustomTextControl::TCustomTextControl(TComponent* AOwner, bool MultiLine)
@@ -1093,7 +1106,7 @@ void TCustomTextControl::HandleKey(TMessage& Message) {
   ITextControl& c = *fControl;
   const bool navigation = key == VK_LEFT || key == VK_RIGHT || key == VK_HOME || key == VK_END || key == VK_UP ||
                           key == VK_DOWN || key == VK_PRIOR || key == VK_NEXT || key == VK_DELETE ||
-                          key == VK_BACK || key == VK_INSERT;
+                          key == VK_INSERT;
   if (!navigation) {
     if (ctrl && !shift.Contains(ssAlt)) {
       switch (key) {
@@ -1113,14 +1126,9 @@ void TCustomTextControl::HandleKey(TMessage& Message) {
   const std::u32string chars = Utf8ToUtf32(c.Text());
   const int len = static_cast<int>(chars.size());
   const int caret = c.CaretIndex();
-  auto prevChar = [&](int i) { return i <= 0 ? 0 : (BreakAt(chars, i - 2) ? i - 2 : i - 1); };
+  auto prevChar = [&](int i) { return PrevCharIndex(chars, i); };
   auto nextChar = [&](int i) { return i >= len ? len : (BreakAt(chars, i) ? i + 2 : i + 1); };
-  auto prevWord = [&](int i) {
-    i = prevChar(i);
-    while (i > 0 && !IsWordChar(chars[static_cast<size_t>(i)])) i = prevChar(i);
-    while (i > 0 && IsWordChar(chars[static_cast<size_t>(i) - 1])) --i;
-    return i;
-  };
+  auto prevWord = [&](int i) { return PrevWordIndex(chars, i); };
   auto nextWord = [&](int i) {
     while (i < len && IsWordChar(chars[static_cast<size_t>(i)])) ++i;
     while (i < len && !IsWordChar(chars[static_cast<size_t>(i)])) i = nextChar(i);
@@ -1162,11 +1170,6 @@ void TCustomTextControl::HandleKey(TMessage& Message) {
       else if (c.SelLength() > 0) c.DeleteSelection();
       else c.ReplaceRange(caret, nextChar(caret), String(), true);
       return;
-    case VK_BACK:
-      if (fReadOnly) return;
-      if (c.SelLength() > 0) c.DeleteSelection();
-      else if (caret > 0) c.ReplaceRange(ctrl ? prevWord(caret) : prevChar(caret), caret, String(), true);
-      return;
     case VK_INSERT:
       if (sh && !ctrl) Perform(WM_PASTE);
       else if (ctrl && !sh) Perform(WM_COPY);
@@ -1178,6 +1181,20 @@ void TCustomTextControl::HandleKey(TMessage& Message) {
 void TCustomTextControl::HandleChar(TMessage& Message) {
   const auto ch = static_cast<char32_t>(Message.WParam & 0xFFFF);
   if (fReadOnly) return;
+  // Backspace deletes with its character, so that a key-press handler that
+  // refuses or changes the character decides what happens.
+  if (ch == kBackspaceChar || ch == kWordBackspaceChar) {
+    ITextControl& c = *fControl;
+    const int caret = c.CaretIndex();
+    if (c.SelLength() > 0) {
+      c.DeleteSelection();
+    } else if (caret > 0) {
+      const std::u32string chars = Utf8ToUtf32(c.Text());
+      c.ReplaceRange(ch == kWordBackspaceChar ? PrevWordIndex(chars, caret) : PrevCharIndex(chars, caret), caret,
+                     String(), true);
+    }
+    return;
+  }
   if (ch == U'\r') {
     if (fMultiLine && (Perform(WM_GETDLGCODE) & DLGC_WANTALLKEYS)) fControl->ReplaceSel("\r\n", true);
     return;

@@ -972,7 +972,8 @@ char32_t CharOfKey(Word vk) {
     if (ctrl) return vk - 'A' + 1;
     return (shift != caps) ? vk : vk + 32;
   }
-  if (ctrl) return 0;
+  // Ctrl+Backspace has a character of its own: the edits delete a word on it.
+  if (ctrl) return vk == VK_BACK ? 0x7F : 0;
   if (vk >= '0' && vk <= '9' && !shift) return vk;
   switch (vk) {
     case VK_SPACE: return ' ';
@@ -2828,6 +2829,7 @@ void InputKey(Word vk, bool down, const String& text) {
   if (!down) keyData |= static_cast<LPARAM>(0xC0000000u);
   char32_t c = down ? FirstCodePoint(text) : 0;
   if (c && c < 0x20 && vk != VK_RETURN && vk != VK_BACK && vk != VK_TAB && vk != VK_ESCAPE && !ctrl) c = 0;
+  if (c == '\b' && vk == VK_BACK && ctrl) c = 0x7F;
   // The keyboard hooks see the key (WParam) and its key data (LParam, bit 31
   // set for a release); a non-zero answer swallows it.
   if (HasHook(WH_KEYBOARD) && RunHooks(WH_KEYBOARD, HC_ACTION, vk, keyData) != 0) return;

@@ -5,6 +5,7 @@
 
 #include "ContainerFixtures.h"
 #include "editors/kvMaskEdit.h"
+#include "editors/kvTextEdit.h"
 #include "platform/gui/Clipbrd.h"
 
 namespace {
@@ -35,7 +36,7 @@ class MaskModeTest : public ContainerWindowTest {
     BeepSink().Clear();
   }
 
-  // Characters are typed; {Name} presses a key, {+Name} with Shift held.
+  // Characters are typed; {Name} presses a key, {+Name} with Shift held, {^Name} with Ctrl.
   void Play(const String& AKeys) {
     static const std::pair<const char*, Word> kKeys[] = {
         {"Home", VK_HOME}, {"End", VK_END},   {"Left", VK_LEFT}, {"Right", VK_RIGHT},
@@ -49,15 +50,15 @@ class MaskModeTest : public ContainerWindowTest {
       const size_t close = AKeys.find('}', i);
       String name = AKeys.substr(i + 1, close - i - 1);
       i = close;
-      const bool shift = name[0] == '+';
-      if (shift) name.erase(0, 1);
+      const Word modifier = name[0] == '+' ? VK_SHIFT : name[0] == '^' ? VK_CONTROL : 0;
+      if (modifier) name.erase(0, 1);
       Word vk = 0;
       for (const auto& [n, k] : kKeys)
         if (name == n) vk = k;
       ASSERT_NE(vk, 0) << name;
       const String text = vk == VK_BACK ? String("\b") : String();
-      if (shift)
-        KeyWith(VK_SHIFT, vk, text);
+      if (modifier)
+        KeyWith(modifier, vk, text);
       else
         Key(vk, text);
     }
@@ -150,6 +151,77 @@ TEST_F(MaskModeTest, ExtendedMaskShowsItsLeadingLiteralWhenFocused) {
   Prepare(emkRegExprEx, "'('\\d\\d\\d')'", nullptr);
   EXPECT_EQ(Edit->Text(), "(");
   EXPECT_EQ(Edit->Properties()->GetEmptyValueText(), "(");
+}
+
+// Backspace is decided at its character, after the application's OnKeyPress:
+// a handler that refuses it leaves text, caret and mode as they were (the
+// next key still fits), and otherwise the text editor and each mask kind
+// delete as they always did. Under a mask Ctrl+Backspace is one Backspace.
+TEST_F(MaskModeTest, AKeyPressHandlerRefusesBackspaceInEveryKind) {
+  struct TCase {
+    bool TextEdit;  // a plain text editor instead of the mask editor
+    TkvEditMaskKind Kind;
+    const char* Mask;
+    const char* Text;
+    int SelStart;
+    bool Refuse;
+    const char* Keys;
+    const char* Result;
+    int Caret;
+  } cases[] = {
+      {true, emkStandard, "", "Maße", 3, false, "{BkSp}", "Mae", 2},
+      {true, emkStandard, "", "Maße", 3, true, "{BkSp}", "Maße", 3},
+      {true, emkStandard, "", "eins zwei", 9, false, "{^BkSp}", "eins ", 5},
+      {true, emkStandard, "", "eins zwei", 9, true, "{^BkSp}", "eins zwei", 9},
+      {false, emkStandard, "", "eins zwei", 9, false, "{BkSp}{^BkSp}", "eins ", 5},
+      {false, emkStandard, "", "eins zwei", 9, true, "{BkSp}{^BkSp}", "eins zwei", 9},
+      {false, emkStandard, "(99) 00-00;0;_", "(12) 34-56", 6, false, "{BkSp}", "(12) _4-56", 5},
+      {false, emkStandard, "(99) 00-00;0;_", "(12) 34-56", 6, true, "{BkSp}7", "(12) 37-56", 8},
+      {false, emkStandard, "(99) 00-00;0;_", "(12) 34-56", 6, false, "{^BkSp}", "(12) _4-56", 5},
+      // Ctrl+Backspace never types its character into a position that takes any.
+      {false, emkStandard, "ccc;1;_", "abc", 3, false, "{^BkSp}", "ab_", 2},
+      {false, emkRegExpr, "\\d\\d'-'\\d\\d", "12-34", 5, false, "{BkSp}", "12-3", 4},
+      {false, emkRegExpr, "\\d\\d'-'\\d\\d", "12-34", 2, false, "{BkSp}", "1", 1},
+      {false, emkRegExpr, "\\d+", "12", 2, true, "{BkSp}3", "123", 3},
+      {false, emkRegExpr, "\\d\\d'-'\\d\\d", "12-34", 5, false, "{^BkSp}", "12-3", 4},
+      {false, emkRegExprEx, "'('\\d\\d\\d')'", nullptr, 1, false, "123{BkSp}", "(12", 3},
+      {false, emkRegExprEx, "'('\\d\\d\\d')'", nullptr, 1, true, "123{BkSp}", "(123)", 5},
+      {false, emkRegExprEx, "'('\\d\\d\\d')'", nullptr, 1, false, "123{^BkSp}", "(12", 3},
+      {false, emkRegExprEx, "\\d'-'\\d", nullptr, 0, true, "12{Left}{BkSp}{Right}", "1-2", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(String(c.TextEdit ? "text edit" : c.Mask) + " / " + c.Keys + (c.Refuse ? " refused" : ""));
+    TearDown();
+    SetUp();
+    TkvCustomTextEdit* edit = Edit;
+    if (c.TextEdit) {
+      edit = new TkvTextEdit(Form);
+      edit->SetBounds(10, 40, 200, 21);
+      edit->SetParent(Form);
+    }
+    std::vector<WideChar> refused;
+    edit->SetOnKeyPress(TKeyPressEvent::Function(
+        [&](TObject*, WideChar& key) {
+          if (c.Refuse && (key == 8 || key == 0x7F)) {
+            refused.push_back(key);
+            key = 0;
+          }
+        },
+        &refused));
+    Prepare(c.Kind, c.Mask, c.TextEdit ? nullptr : c.Text);
+    if (c.TextEdit) {
+      edit->SetFocus();
+      Pump();
+      edit->SetText(c.Text);
+    }
+    edit->SetSelStart(c.SelStart);
+    edit->SetSelLength(0);
+    Play(c.Keys);
+    EXPECT_EQ(edit->Text(), c.Result);
+    EXPECT_EQ(edit->GetSelStart(), c.Caret);
+    EXPECT_EQ(refused.empty(), !c.Refuse) << "the handler saw the Backspace";
+    EXPECT_TRUE(BeepSink().Beeps().empty());
+  }
 }
 
 // Keys the editor sends itself go straight to the inner edit, at once, and

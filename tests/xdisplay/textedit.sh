@@ -2,8 +2,8 @@
 # Real-display test of the text editor: typing "ap" completes «Apple» with the
 # tail selected; the right-aligned editor without the focus shows its text at
 # its right edge (painted, its EDIT clipped away) and, focused, in its EDIT at
-# the left; the password editor echoes and Ctrl+C leaves the clipboard as it
-# was. The screenshots stay in the artifact folder.
+# the left; the password editor echoes, deletes a word on Ctrl+Backspace, and
+# Ctrl+C leaves the clipboard as it was. The screenshots stay in the artifact folder.
 # Usage: textedit.sh PROGRAM ARTIFACT-FOLDER
 set -euo pipefail
 . "$(dirname "$0")/xdisplay.sh"
@@ -35,7 +35,9 @@ xd_screenshot focused
 xd_expect_colour_in "$((rx + 3))" "$((ry + 3))" "$((half - 3))" "$((rh - 6))" 000000 "the focused right-aligned editor edits at the left"
 xd_expect_no_colour_in "$((rx + half))" "$((ry + 3))" "$((half - 10))" "$((rh - 6))" 000000 "the painted right-aligned text is gone while focused"
 xd_key Tab
-xd_type "geheim"
+# Ctrl+Backspace takes the word before the caret, Backspace the space before it.
+xd_type "geheim wort"
+xd_key ctrl+BackSpace BackSpace
 xd_key ctrl+a ctrl+c
 xd_screenshot password
 xd_pass "the password editor echoes (screenshot $XD_SHOT)"

@@ -326,10 +326,12 @@ TEST_F(DropDownTest, KeysOfAnOpenPopupGoToItOrSearchIt) {
   edit->SetSearchInPopup(true);
   chr('a');
   chr('b');
+  // Backspace comes as its key, which changes nothing, and its character, which deletes.
   Key(VK_BACK);
+  chr('\b');
   Key(VK_DOWN);
   Key(VK_HOME);
-  EXPECT_EQ(edit->Take(), "Find(a) Find(ab) Find(a) PopupKey(40)")
+  EXPECT_EQ(edit->Take(), "Find(a) Find(ab) Find(ab) Find(a) PopupKey(40)")
       << "typing searches; Down goes to the popup; Home stays with the text editor";
   EXPECT_EQ(edit->Text(), "a");
   Key(VK_DELETE);

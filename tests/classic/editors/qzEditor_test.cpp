@@ -616,6 +616,53 @@ TEST_F(QzMask, LiveMaskEditorOnAFormTakesKeys) {
   EXPECT_FALSE(code & DLGC_WANTTAB) << "Tab moves the focus away from a standalone editor";
 }
 
+// Real keys on live editors: the text editor deletes with the Backspace
+// character, so an OnKeyPress that refuses it keeps the text, and Ctrl+Backspace
+// takes a word; the masked editor deletes one position on either key and never
+// types the character of Ctrl+Backspace into a position that takes any.
+TEST_F(QzMask, LiveEditorsDeleteOnTheBackspaceCharacterUnlessRefused) {
+  struct Case {
+    const char* mask;  // empty: the text editor
+    const char* text;  // the caret goes to its end
+    bool ctrl, refuse;
+    const char* result;
+  } cases[] = {
+      {"", "eins zwei", false, false, "eins zwe"}, {"", "eins zwei", false, true, "eins zwei"},
+      {"", "eins zwei", true, false, "eins "},     {"", "eins zwei", true, true, "eins zwei"},
+      {"ccc;1;_", "abc", false, false, "ab_"},     {"ccc;1;_", "abc", true, false, "ab_"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mask << " " << c.text << (c.ctrl ? " ctrl" : "") << (c.refuse ? " refused" : ""));
+    TForm form(Application);
+    form.SetBounds(100, 100, 300, 200);
+    TqzInplaceTextEdit* edit = *c.mask ? new TqzInplaceMaskEdit(&form) : new TqzInplaceTextEdit(&form);
+    edit->SetParent(&form);
+    edit->SetBounds(10, 10, 150, 24);
+    if (*c.mask) static_cast<TqzInplaceMaskEdit*>(edit)->SetEditMask(c.mask);
+    edit->SetOnKeyPress(TKeyPressEvent::Function(
+        [&](TObject*, WideChar& key) {
+          if (c.refuse) key = 0;
+        },
+        &form));
+    form.Show();
+    Application->ProcessMessages();
+    edit->SetFocus();
+    Application->ProcessMessages();
+    edit->SetEditValue(Variant(String(c.text)));
+    for (const bool down : {true, false}) {
+      InputKey(VK_END, down);
+      Application->ProcessMessages();
+    }
+    if (c.ctrl) InputKey(VK_CONTROL, true);
+    InputKey(VK_BACK, true);
+    Application->ProcessMessages();
+    InputKey(VK_BACK, false);
+    if (c.ctrl) InputKey(VK_CONTROL, false);
+    Application->ProcessMessages();
+    EXPECT_EQ(edit->Text(), c.result);
+  }
+}
+
 TEST_F(QzMask, ReEnteringAfterARefusalKeepsTheCaretAndUnmaskingKeepsTheValue) {
   auto e = NewStandalone<TqzInplaceMaskEdit>();
   e->SetEditMask("00/00;1;_");

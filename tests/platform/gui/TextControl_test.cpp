@@ -327,6 +327,70 @@ TEST_F(TextControlWindow, TypingGoesThroughTheKeyPipelineAndAnnouncesChanges) {
   EXPECT_NE(std::find(Edit->Notices.begin(), Edit->Notices.end(), EN_MAXTEXT), Edit->Notices.end());
 }
 
+// Backspace deletes with its character, after the key-press handling: a
+// handler that refuses the character keeps the text, one that changes it gets
+// its own character typed, and Ctrl+Backspace (character 0x7F) takes the word
+// before the caret. Real key messages through the queue, for an edit and a memo.
+TEST_F(WinTest, BackspaceActsOnItsCharacterAfterTheKeyPressHandler) {
+  enum THandler { none, refuse, toX };
+  struct TCase {
+    const char* Name;
+    bool Memo;
+    const char* Text;
+    int SelStart, SelLength;
+    bool Ctrl;
+    THandler Handler;
+    bool ReadOnly;
+    const char* Result;
+    int Caret;
+  } cases[] = {
+      {"Backspace deletes the character before the caret", false, "Maße", 3, 0, false, none, false, "Mae", 2},
+      {"at the start nothing", false, "abc", 0, 0, false, none, false, "abc", 0},
+      {"a selection goes whole", false, "eins zwei", 2, 4, false, none, false, "eiwei", 2},
+      {"a refused Backspace keeps the text", false, "Maße", 3, 0, false, refuse, false, "Maße", 3},
+      {"a Backspace changed to x types x", false, "ab", 2, 0, false, toX, false, "abx", 3},
+      {"read-only keeps the text", false, "abc", 3, 0, false, none, true, "abc", 3},
+      {"Ctrl+Backspace deletes the word before the caret", false, "eins zwei", 9, 0, true, none, false, "eins ", 5},
+      {"Ctrl+Backspace from inside a word", false, "eins zwei", 7, 0, true, none, false, "eins ei", 5},
+      {"Ctrl+Backspace over a selection deletes only it", false, "eins zwei", 5, 2, true, none, false, "eins ei", 5},
+      {"a refused Ctrl+Backspace keeps the text", false, "eins zwei", 9, 0, true, refuse, false, "eins zwei", 9},
+      {"memo: Backspace at a line start joins the lines", true, "eins\r\nzwei", 6, 0, false, none, false, "einszwei", 4},
+      {"memo: a refused Backspace keeps the break", true, "eins\r\nzwei", 6, 0, false, refuse, false,
+       "eins\r\nzwei", 6},
+      {"memo: Ctrl+Backspace", true, "eins\r\nzwei drei", 15, 0, true, none, false, "eins\r\nzwei ", 11},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TearDown();
+    SetUp();
+    TCustomEdit* edit = c.Memo ? static_cast<TCustomEdit*>(new TMemo(Form)) : new TEdit(Form);
+    edit->SetBounds(10, 10, 200, 60);
+    edit->SetParent(Form);
+    std::vector<WideChar> pressed;
+    edit->SetOnKeyPress(TKeyPressEvent::Function(
+        [&](TObject*, WideChar& key) {
+          pressed.push_back(key);
+          if (c.Handler == refuse) key = 0;
+          if (c.Handler == toX) key = 'x';
+        },
+        &pressed));
+    ShowForm();
+    edit->SetFocus();
+    Pump();
+    edit->SetText(c.Text);
+    edit->SetReadOnly(c.ReadOnly);
+    edit->SetSelStart(c.SelStart);
+    edit->SetSelLength(c.SelLength);
+    if (c.Ctrl) InputKey(VK_CONTROL, true);
+    Key(VK_BACK);
+    if (c.Ctrl) InputKey(VK_CONTROL, false);
+    Pump();
+    EXPECT_EQ(edit->Text(), c.Result);
+    EXPECT_EQ(edit->SelStart(), c.Caret);
+    EXPECT_EQ(pressed, std::vector<WideChar>{c.Ctrl ? WideChar(0x7F) : WideChar(8)}) << "one character per press";
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The text's widget, made when first needed
 // ---------------------------------------------------------------------------
