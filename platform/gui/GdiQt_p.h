@@ -125,6 +125,8 @@ class TDeviceContext {
   // place or the surface's size changes.
   const TRegionData& Visible() const;
   void Record(TDCRecord rec);
+  // Whether the device keeps the calls (a caller may then skip making their records).
+  bool Recording() const { return fDevice->Recording(); }
 
  private:
   // v * num / den rounded half away from zero, as GDI maps coordinates.

@@ -531,7 +531,8 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const TRect* r, const String
     origin.Y -= m.Height();
   if (dc->St.TextAlign & TA_UPDATECP) dc->Pos.X = h == TA_RIGHT ? dc->Pos.X - width : dc->Pos.X + width;
 
-  dc->Record({"ExtTextOut", r ? *r : Bounds(origin.X, origin.Y, width, m.Height()), dc->St.TextColor, text, options});
+  if (dc->Recording())
+    dc->Record({"ExtTextOut", r ? *r : Bounds(origin.X, origin.Y, width, m.Height()), dc->St.TextColor, text, options});
   if (r && (options & ETO_OPAQUE))
     gdi_detail::FillRectDevice(*dc, dc->ToDevice(*r), gdi_detail::SolidBrushFor(dc->St.BkColor), 0xF0);
   TRect clip;
@@ -632,18 +633,22 @@ class TTextLayout {
 
   // Draws a line (tabs expanded) with its top-left at logical (x, y).
   void Draw(const TLine& line, int x, int y, const TRect* clip) const {
-    fDC.Record({"DrawTextLine", Bounds(x, y, Width(line.text), fM.Height()), fDC.St.TextColor, line.text, fFormat});
+    if (fDC.Recording())
+      fDC.Record({"DrawTextLine", Bounds(x, y, Width(line.text), fM.Height()), fDC.St.TextColor, line.text, fFormat});
     const bool opaque = fDC.St.BkMode == OPAQUE;
     int cx = x;
     size_t start = 0;
     const bool tabs = fFormat & DT_EXPANDTABS;
     while (true) {
       const size_t tab = tabs ? line.text.find('\t', start) : String::npos;
-      const String part = line.text.substr(start, tab == String::npos ? String::npos : tab - start);
+      // A line without tabs is drawn as it stands, uncopied.
+      const bool whole = start == 0 && tab == String::npos;
+      const String piece = whole ? String() : line.text.substr(start, tab == String::npos ? String::npos : tab - start);
+      const String& part = whole ? line.text : piece;
       const TPoint d = fDC.ToDevice(TPoint(cx, y));
       if (!(fFormat & DT_PREFIXONLY)) DrawRun(fDC, fM, d.X, d.Y, part, nullptr, clip, opaque);
-      cx += fM.Width(part);
       if (tab == String::npos) break;
+      cx += fM.Width(part);
       cx = x + ((cx - x) / fTab + 1) * fTab;
       start = tab + 1;
     }
@@ -819,7 +824,9 @@ int DrawTextEx(HDC dc, String& text, TRect& rect, UINT format, TDrawTextParams* 
 
   // Paragraphs: the whole text on one line, or split at line breaks.
   std::vector<TLine> lines;
-  if (single) {
+  if (single && text.find_first_of("\r\n") == String::npos) {
+    lines.push_back(StripPrefix(text, format));
+  } else if (single) {
     String flat;
     for (char c : text)
       if (c != '\r' && c != '\n') flat += c;
@@ -853,13 +860,13 @@ int DrawTextEx(HDC dc, String& text, TRect& rect, UINT format, TDrawTextParams* 
     if ((format & DT_MODIFYSTRING) && lines.size() == 1) text = lines[0].text;
   }
 
-  int maxWidth = 0;
-  for (auto& line : lines) maxWidth = std::max(maxWidth, lay.Width(line.text));
   const int total = text.empty() ? (single ? lineHeight : 0) : int(lines.size()) * lineHeight;
 
   if (format & DT_CALCRECT) {
     // Only the right and bottom move, whatever the alignment.
-    dc->Record({"DrawText", r, dc->St.TextColor, text, format});
+    if (dc->Recording()) dc->Record({"DrawText", r, dc->St.TextColor, text, format});
+    int maxWidth = 0;
+    for (auto& line : lines) maxWidth = std::max(maxWidth, lay.Width(line.text));
     r.Right = r.Left + maxWidth;
     r.Bottom = r.Top + total;
     rect = r;
@@ -871,7 +878,7 @@ int DrawTextEx(HDC dc, String& text, TRect& rect, UINT format, TDrawTextParams* 
     return total;
   }
 
-  dc->Record({"DrawText", r, dc->St.TextColor, text, format});
+  if (dc->Recording()) dc->Record({"DrawText", r, dc->St.TextColor, text, format});
   int y = r.Top;
   if (single) {
     if (format & DT_VCENTER)
