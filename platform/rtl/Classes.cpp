@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
+#include <unordered_map>
 #include <strings.h>
 
 IMPLEMENT_CLASS(TList)
@@ -262,16 +264,89 @@ void TComponent::DestroyComponents() {
   while (!fComponents.empty()) {
     TComponent* instance = fComponents.back();
     fComponents.pop_back();
+    UnindexName(instance);
     instance->fOwner = nullptr;
     delete instance;
   }
 }
 
+namespace {
+
+// Names compare as strcasecmp compares them: ASCII letters without case.
+char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+struct TFoldedHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const {
+    size_t h = 14695981039346656037ull;
+    for (char c : s) h = (h ^ static_cast<unsigned char>(Folded(c))) * 1099511628211ull;
+    return h;
+  }
+};
+
+struct TFoldedEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return Folded(x) == Folded(y);
+           });
+  }
+};
+
+// Below this many owned components a lookup reads them all.
+constexpr size_t kIndexedFrom = 16;
+
+}  // namespace
+
+struct TComponent::TNameIndex {
+  std::unordered_map<String, TComponent*, TFoldedHash, TFoldedEqual> byName;
+};
+
 TComponent* TComponent::FindComponent(const String& AName) const {
   if (AName.empty()) return nullptr;
+  if (!fNameIndex && fComponents.size() >= kIndexedFrom) {
+    auto* self = const_cast<TComponent*>(this);
+    self->fNameIndex = std::make_unique<TNameIndex>();
+    for (TComponent* c : fComponents) self->IndexName(c);
+  }
+  if (fNameIndex) {
+    // strcasecmp reads up to the first NUL.
+    auto it = fNameIndex->byName.find(std::string_view(AName.c_str()));
+    if (it == fNameIndex->byName.end()) return nullptr;
+    if (it->second) return it->second;
+  }
   for (TComponent* c : fComponents)
     if (::strcasecmp(c->fName.c_str(), AName.c_str()) == 0) return c;
   return nullptr;
+}
+
+void TComponent::IndexName(TComponent* AComponent) {
+  if (!fNameIndex || AComponent->fName.empty()) return;
+  auto [it, added] = fNameIndex->byName.emplace(AComponent->fName, AComponent);
+  if (!added && it->second != AComponent) it->second = nullptr;  // shared: found in order
+}
+
+void TComponent::UnindexName(TComponent* AComponent) {
+  if (!fNameIndex || AComponent->fName.empty()) return;
+  auto it = fNameIndex->byName.find(std::string_view(AComponent->fName));
+  if (it == fNameIndex->byName.end()) return;
+  if (it->second == AComponent) {
+    fNameIndex->byName.erase(it);
+  } else if (!it->second) {
+    // One of several leaves: the name maps to the one left if it is one.
+    TComponent* left = nullptr;
+    int count = 0;
+    for (TComponent* c : fComponents)
+      if (c != AComponent && ::strcasecmp(c->fName.c_str(), AComponent->fName.c_str()) == 0 && count++ == 0) left = c;
+    if (count == 0) fNameIndex->byName.erase(it);
+    else if (count == 1) it->second = left;
+  }
+}
+
+void TComponent::ChangeName(const String& NewName) {
+  if (fOwner) fOwner->UnindexName(this);
+  fName = NewName;
+  if (fOwner) fOwner->IndexName(this);
 }
 
 void TComponent::InsertComponent(TComponent* AComponent) {
@@ -280,12 +355,14 @@ void TComponent::InsertComponent(TComponent* AComponent) {
   if (AComponent->fOwner) AComponent->fOwner->RemoveComponent(AComponent);
   fComponents.push_back(AComponent);
   AComponent->fOwner = this;
+  IndexName(AComponent);
   Notification(AComponent, opInsert);
 }
 
 void TComponent::RemoveComponent(TComponent* AComponent) {
   if (!AComponent || AComponent->fOwner != this) return;
   Notification(AComponent, opRemove);
+  UnindexName(AComponent);
   auto it = std::find(fComponents.begin(), fComponents.end(), AComponent);
   if (it != fComponents.end()) fComponents.erase(it);
   AComponent->fOwner = nullptr;

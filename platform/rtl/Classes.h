@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TStream;
@@ -390,7 +391,7 @@ class TComponent : public TPersistent {
 
  protected:
   virtual void ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName);
-  void ChangeName(const String& NewName) { fName = NewName; }
+  void ChangeName(const String& NewName);
   TPersistent* GetOwner() const override { return fOwner; }
   void SetComponentState(TComponentState State) { fComponentState = State; }
 
@@ -399,6 +400,9 @@ class TComponent : public TPersistent {
   friend class TWriter;
   void DetachFreeNotify(TComponent* AComponent);
   void CollectTree(std::vector<TComponent*>& out);
+  struct TNameIndex;
+  void IndexName(TComponent* AComponent);
+  void UnindexName(TComponent* AComponent);
 
   TComponent* fOwner = nullptr;
   String fName;
@@ -406,6 +410,10 @@ class TComponent : public TPersistent {
   TComponentState fComponentState;
   std::vector<TComponent*> fComponents;
   std::vector<TComponent*> fFreeNotifies;
+  // Of an owner of many components: the owned ones by name folded to lower
+  // case (nullptr for a name several of them share); made on the first
+  // lookup, then kept up with every insert, removal and rename.
+  std::unique_ptr<TNameIndex> fNameIndex;
 };
 
 // A command that looks for the component it works on: it is offered to

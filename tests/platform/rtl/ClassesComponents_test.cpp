@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -125,6 +127,96 @@ TEST(Component, NamesAreCheckedAndUniqueAmongTheOwnersComponents) {
   auto* c = Make(&other, "edit1");
   EXPECT_THROW(root.InsertComponent(c), EComponentError);
   EXPECT_EQ(c->Owner(), &other);
+}
+
+// Lookups by name answer the same for an owner of a few components (read one
+// by one) and of many (found through an index kept with every insert, rename,
+// move and free).
+TEST(Component, LookupsByNameFollowEveryChangeForFewAndManyComponents) {
+  for (int fillers : {0, 40}) {
+    SCOPED_TRACE(fillers);
+    TComponent root(nullptr), other(nullptr);
+    for (int i = 0; i < fillers; ++i) Make(&root, "Filler" + std::to_string(i));
+    auto* a = Make(&root, "Edit1");
+    auto* b = Make(&root, "Edit2");
+    EXPECT_EQ(root.FindComponent("EDIT1"), a);
+    EXPECT_EQ(root.FindComponent("edit2"), b);
+    EXPECT_EQ(root.FindComponent("Edit3"), nullptr);
+    a->SetName("Memo");
+    EXPECT_EQ(root.FindComponent("Edit1"), nullptr);
+    EXPECT_EQ(root.FindComponent("mEMO"), a);
+    EXPECT_THROW(b->SetName("memo"), EComponentError);
+    b->SetName("Edit1");  // the old name is free again
+    EXPECT_EQ(root.FindComponent("edit1"), b);
+    other.InsertComponent(a);
+    EXPECT_EQ(root.FindComponent("Memo"), nullptr);
+    EXPECT_EQ(other.FindComponent("memo"), a);
+    b->SetName("");
+    EXPECT_EQ(root.FindComponent("Edit1"), nullptr);
+    b->SetName("Memo");
+    EXPECT_EQ(root.FindComponent("memo"), b);
+    delete b;
+    EXPECT_EQ(root.FindComponent("Memo"), nullptr);
+    if (fillers) {
+      EXPECT_NE(root.FindComponent("filler39"), nullptr);
+    }
+  }
+}
+
+// An owner that lets two components share a name finds the first of them in
+// the owner's order, through the index too.
+class TLenientOwner : public TComponent {
+ public:
+  using TComponent::TComponent;
+
+ protected:
+  void ValidateRename(TComponent*, const String&, const String&) override {}
+};
+
+TEST(Component, ASharedNameFindsTheFirstInOrder) {
+  TLenientOwner root(nullptr);
+  for (int i = 0; i < 40; ++i) Make(&root, "Filler" + std::to_string(i));
+  auto* x = Make(&root, "Twin");
+  auto* y = Make(&root, "twin");
+  EXPECT_EQ(root.FindComponent("TWIN"), x);
+  y->SetComponentIndex(0);
+  EXPECT_EQ(root.FindComponent("TWIN"), y);
+  y->SetName("Single");
+  EXPECT_EQ(root.FindComponent("twin"), x);
+  y->SetName("Twin");
+  delete x;
+  EXPECT_EQ(root.FindComponent("twin"), y);
+  delete y;
+  EXPECT_EQ(root.FindComponent("twin"), nullptr);
+}
+
+// A component freed with its owner looks for its siblings by name: the ones
+// already freed are not found, the ones still to be freed are.
+class TLookout : public TComponent {
+ public:
+  TLookout(TComponent* AOwner, std::vector<bool>& Found) : TComponent(AOwner), home(AOwner), found(Found) {}
+  ~TLookout() override {
+    found.push_back(home->FindComponent("Earlier") != nullptr);
+    found.push_back(home->FindComponent("Later") != nullptr);
+  }
+  TComponent* home;
+  std::vector<bool>& found;
+};
+
+TEST(Component, AComponentFreedWithItsOwnerFindsOnlyTheSiblingsLeft) {
+  for (int fillers : {0, 40}) {
+    SCOPED_TRACE(fillers);
+    std::vector<bool> found;
+    {
+      TComponent root(nullptr);
+      for (int i = 0; i < fillers; ++i) Make(&root, "Filler" + std::to_string(i));
+      Make(&root, "Earlier");
+      (new TLookout(&root, found))->SetName("Lookout");
+      Make(&root, "Later");
+      EXPECT_NE(root.FindComponent("lookout"), nullptr);
+    }
+    EXPECT_EQ(found, (std::vector<bool>{true, false}));
+  }
 }
 
 TEST_F(ComponentTree, OwnershipMovesAndOwnerIsNotified) {
