@@ -155,6 +155,7 @@ void TPageControl::SetMultiLine(bool v) {
 
 void TPageControl::SetTabHeight(int v) {
   fTabHeight = std::max(0, v);
+  fRowHeight = -1;
   LayoutTabs();
 }
 
@@ -170,9 +171,24 @@ TTabSheet* TPageControl::TabPage(int TabIndex) const {
 }
 
 void TPageControl::LayoutTabs() {
+  fTabRectsDue = true;
+  Realign();
+  Invalidate();
+}
+
+int TPageControl::TabRowHeight() {
+  if (fRowHeight < 0) fRowHeight = fTabHeight > 0 ? fTabHeight : TextSize(Font(), "Xg").cy + 6;
+  return fRowHeight;
+}
+
+// Pages are inserted, captioned and hidden one by one while a form is built:
+// their captions are measured once, when the tabs are first read after that.
+const std::vector<TRect>& TPageControl::TabRects() {
+  if (!fTabRectsDue) return fTabRects;
+  fTabRectsDue = false;
   fTabRects.clear();
   const int width = std::max(0, Width());
-  const int height = fTabHeight > 0 ? fTabHeight : TextSize(Font(), "Xg").cy + 6;
+  const int height = TabRowHeight();
   int x = 2, row = 0;
   for (TTabSheet* s : fPages) {
     if (!s->fTabVisible) continue;
@@ -184,24 +200,30 @@ void TPageControl::LayoutTabs() {
     fTabRects.push_back(Bounds(x, 2 + row * height, w, height));
     x += w;
   }
-  fRows = row + 1;
-  Realign();
-  Invalidate();
+  return fTabRects;
 }
 
 TRect TPageControl::TabRect(int TabIndex) {
-  if (TabIndex < 0 || TabIndex >= static_cast<int>(fTabRects.size())) return TRect();
-  return fTabRects[static_cast<size_t>(TabIndex)];
+  const std::vector<TRect>& tabs = TabRects();
+  if (TabIndex < 0 || TabIndex >= static_cast<int>(tabs.size())) return TRect();
+  return tabs[static_cast<size_t>(TabIndex)];
 }
 
 int TPageControl::IndexOfTabAt(int X, int Y) {
-  for (size_t i = 0; i < fTabRects.size(); ++i)
-    if (fTabRects[i].Contains(TPoint(X, Y))) return static_cast<int>(i);
+  const std::vector<TRect>& tabs = TabRects();
+  for (size_t i = 0; i < tabs.size(); ++i)
+    if (tabs[i].Contains(TPoint(X, Y))) return static_cast<int>(i);
   return -1;
 }
 
 TRect TPageControl::DisplayRect() {
-  const int tabs = fTabRects.empty() ? 0 : fTabRects.back().Bottom;
+  // One row of tabs is as high as the font: only wrapped rows need the captions measured.
+  int tabs = 0;
+  if (fMultiLine) {
+    if (!TabRects().empty()) tabs = TabRects().back().Bottom;
+  } else if (TabCount() > 0) {
+    tabs = 2 + TabRowHeight();
+  }
   TRect r(4, tabs + 4, Width() - 4, Height() - 4);
   if (r.Right < r.Left) r.Right = r.Left;
   if (r.Bottom < r.Top) r.Bottom = r.Top;
@@ -287,7 +309,10 @@ void TPageControl::Dispatch(TMessage& Message) {
           return;
         }
       break;
-    case CM_FONTCHANGED: LayoutTabs(); break;
+    case CM_FONTCHANGED:
+      fRowHeight = -1;
+      LayoutTabs();
+      break;
     default: break;
   }
   TCustomControl::Dispatch(Message);

@@ -107,15 +107,20 @@ class TPageControl : public TCustomControl {
   friend class TTabSheet;
   void InsertPage(TTabSheet* Page);
   void RemovePage(TTabSheet* Page);
+  // A change of the tabs, their font or the width: the sheets are aligned to
+  // the new display now, the tabs measured when next read.
   void LayoutTabs();
+  const std::vector<TRect>& TabRects();
+  int TabRowHeight();
   void ShowActive();
 
   std::vector<TTabSheet*> fPages;
   TTabSheet* fActivePage = nullptr;
   bool fMultiLine = false;
   int fTabHeight = 0;  // 0: from the font
-  std::vector<TRect> fTabRects;  // of the visible tabs
-  int fRows = 1;
+  std::vector<TRect> fTabRects;  // of the visible tabs; measured when read after a change
+  bool fTabRectsDue = true;
+  int fRowHeight = -1;  // -1: due (at the start and after a change of the font or the tab height)
 };
 
 // ---------------------------------------------------------------------------

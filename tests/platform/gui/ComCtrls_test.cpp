@@ -3,6 +3,8 @@
 // keys and mouse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -88,6 +90,70 @@ TEST_F(ComCtrlsTest, MultiLineTabsWrapIntoRowsAndShrinkTheDisplay) {
   EXPECT_GT(pc->TabRect(3).Top, pc->TabRect(0).Top);
   EXPECT_GT(pc->DisplayRect().Top, singleTop);
   EXPECT_EQ(pc->ActivePage()->BoundsRect(), pc->DisplayRect());
+}
+
+// The tabs are measured when they are read: after every change of pages,
+// captions, visibility, font, width and wrapping, each reader answers what the
+// control's state at that moment gives, on a page control never shown.
+TEST_F(ComCtrlsTest, TabsAnswerForTheLatestChangeWhenRead) {
+  auto* pc = new TPageControl(Form);
+  pc->SetBounds(0, 0, 200, 150);
+  pc->SetParent(Form);
+  auto expectedTabs = [&] {
+    std::vector<TRect> tabs;
+    const int height = CalcTextRect(pc->Font(), "Xg", TRect(), DT_SINGLELINE).Height() + 6;
+    int x = 2, row = 0;
+    for (int i = 0; i < pc->PageCount(); ++i) {
+      TTabSheet* s = pc->Pages(i);
+      if (!s->TabVisible()) continue;
+      const int w = std::max(20, CalcTextRect(pc->Font(), StripHotkey(s->Caption()), TRect(), DT_SINGLELINE).Width() + 12);
+      if (pc->MultiLine() && x > 2 && x + w > pc->Width() - 2) {
+        x = 2;
+        ++row;
+      }
+      tabs.push_back(Bounds(x, 2 + row * height, w, height));
+      x += w;
+    }
+    return tabs;
+  };
+  std::vector<TTabSheet*> sheets;
+  auto addPage = [&](const char* caption) {
+    auto* s = new TTabSheet(Form);
+    s->SetPageControl(pc);
+    s->SetCaption(caption);
+    sheets.push_back(s);
+  };
+  const struct {
+    const char* change;
+    std::function<void()> apply;
+  } steps[] = {
+      {"no pages", [] {}},
+      {"one page", [&] { addPage("&Erste"); }},
+      {"three pages", [&] { addPage("Zweite Seite"); addPage("Dritte"); }},
+      {"a longer caption", [&] { sheets[0]->SetCaption("Die erste Seite"); }},
+      {"a hidden tab", [&] { sheets[1]->SetTabVisible(false); }},
+      {"a larger font", [&] { pc->Font()->SetSize(14); }},
+      {"wrapped rows", [&] { pc->SetMultiLine(true); }},
+      {"a wider control", [&] { pc->SetWidth(600); }},
+      {"the tab shown again, moved first", [&] { sheets[1]->SetTabVisible(true); sheets[1]->SetPageIndex(0); }},
+      {"a page freed", [&] { delete sheets[2]; sheets.pop_back(); }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.change);
+    step.apply();
+    const std::vector<TRect> tabs = expectedTabs();
+    ASSERT_EQ(pc->TabCount(), static_cast<int>(tabs.size()));
+    for (int i = 0; i < pc->TabCount(); ++i) {
+      EXPECT_EQ(pc->TabRect(i), tabs[static_cast<size_t>(i)]) << i;
+      const TRect& r = tabs[static_cast<size_t>(i)];
+      EXPECT_EQ(pc->IndexOfTabAt(r.Left + 1, r.Top + 1), i);
+    }
+    const int top = tabs.empty() ? 0 : tabs.back().Bottom;
+    EXPECT_EQ(pc->DisplayRect(), TRect(4, top + 4, pc->Width() - 4, pc->Height() - 4));
+    if (pc->ActivePage()) {
+      EXPECT_EQ(pc->ActivePage()->BoundsRect(), pc->DisplayRect());
+    }
+  }
 }
 
 TEST_F(ComCtrlsTest, StatusPanelWidthsWithARestPanel) {
