@@ -2059,12 +2059,25 @@ TSize FontTextExtent(const TFont* Font, const String& Text) {
   return size;
 }
 
-TCustomControl::TCustomControl(TComponent* AOwner)
-    : TWinControl(AOwner), fCanvas(std::make_unique<TControlCanvas>()) {
-  fCanvas->SetControl(this);
+namespace {
+
+TControlCanvas* ControlCanvas(std::unique_ptr<TControlCanvas>& Canvas, TControl* Control) {
+  if (!Canvas) {
+    Canvas = std::make_unique<TControlCanvas>();
+    Canvas->SetControl(Control);
+  }
+  return Canvas.get();
 }
 
-TCustomControl::~TCustomControl() { fCanvas->FreeHandle(); }
+}  // namespace
+
+TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {}
+
+TCustomControl::~TCustomControl() {
+  if (fCanvas) fCanvas->FreeHandle();
+}
+
+TCanvas* TCustomControl::Canvas() const { return ControlCanvas(fCanvas, const_cast<TCustomControl*>(this)); }
 
 void TCustomControl::Dispatch(TMessage& Message) {
   if (Message.Msg == WM_PAINT) {
@@ -2082,22 +2095,23 @@ void TCustomControl::Dispatch(TMessage& Message) {
 }
 
 void TCustomControl::PaintWindow(HDC DC) {
-  TCanvasPaintScope scope(*fCanvas, DC);
+  TCanvasPaintScope scope(*Canvas(), DC);
   Paint();
 }
 
-TGraphicControl::TGraphicControl(TComponent* AOwner)
-    : TControl(AOwner), fCanvas(std::make_unique<TControlCanvas>()) {
-  fCanvas->SetControl(this);
+TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {}
+
+TGraphicControl::~TGraphicControl() {
+  if (fCanvas) fCanvas->FreeHandle();
 }
 
-TGraphicControl::~TGraphicControl() { fCanvas->FreeHandle(); }
+TCanvas* TGraphicControl::Canvas() const { return ControlCanvas(fCanvas, const_cast<TGraphicControl*>(this)); }
 
 void TGraphicControl::Dispatch(TMessage& Message) {
   if (Message.Msg == WM_PAINT) {
     auto* dc = reinterpret_cast<HDC>(Message.WParam);
     if (!dc) return;
-    TCanvasPaintScope scope(*fCanvas, dc);
+    TCanvasPaintScope scope(*Canvas(), dc);
     Paint();
     return;
   }

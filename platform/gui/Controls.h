@@ -607,7 +607,8 @@ class TCustomControl : public TWinControl {
  public:
   explicit TCustomControl(TComponent* AOwner);
   ~TCustomControl() override;
-  TCanvas* Canvas() const { return fCanvas.get(); }
+  // Made on first use: most controls of a form are not drawn before it shows.
+  TCanvas* Canvas() const;
   void Dispatch(TMessage& Message) override;
 
  protected:
@@ -615,7 +616,7 @@ class TCustomControl : public TWinControl {
   void PaintWindow(HDC DC) override;
 
  private:
-  std::unique_ptr<TControlCanvas> fCanvas;
+  mutable std::unique_ptr<TControlCanvas> fCanvas;
 };
 
 class TGraphicControl : public TControl {
@@ -623,14 +624,15 @@ class TGraphicControl : public TControl {
  public:
   explicit TGraphicControl(TComponent* AOwner);
   ~TGraphicControl() override;
-  TCanvas* Canvas() const { return fCanvas.get(); }
+  // Made on first use, as a custom control's.
+  TCanvas* Canvas() const;
   void Dispatch(TMessage& Message) override;
 
  protected:
   virtual void Paint() {}
 
  private:
-  std::unique_ptr<TControlCanvas> fCanvas;
+  mutable std::unique_ptr<TControlCanvas> fCanvas;
 };
 
 // ---------------------------------------------------------------------------
