@@ -1511,7 +1511,8 @@ void ScrollPictureVert(TCustomqzTreeList* TreeList, int DeltaY);
 // The unit's shared resources, made by qzTLInitialization and freed by
 // qzTLFinalization: the indicator glyphs (kind k is image k − 1: arrow,
 // edit, insert, multi-dot, multi-arrow), the 12 × 12 plus and minus button
-// bitmaps that every tree list's constructor redraws, and the background
+// bitmaps that every tree list's constructor brings up to date (drawn again
+// only when a system colour they are drawn in has changed), and the background
 // store of the drop arrows. Null before the start-up and after the shutdown.
 TCustomImageList* qzTLIndicatorImages();
 TBitmap* qzTLButtonBitmap(bool Plus);

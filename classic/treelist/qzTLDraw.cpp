@@ -4,9 +4,12 @@
 // frames; and the unit's resources (indicator glyphs, button bitmaps), drawn
 // here in code.
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include "classic/treelist/qzTL.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/SysServices.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -399,7 +402,15 @@ struct TTreeListResources {
   std::unique_ptr<TCustomImageList> Indicators;
   std::unique_ptr<TBitmap> Plus, Minus, DropArrow;
   std::vector<HCURSOR> Cursors;  // in the order of kCursors; nullptr where a picture is missing
+  // The system colours the button bitmaps were last drawn in; empty before
+  // the first drawing.
+  std::vector<COLORREF> ButtonColors;
 };
+
+// Every system colour a button face is drawn with: its face, its bar and the
+// four colours of its raised edge.
+constexpr int kButtonColorIndexes[] = {COLOR_BTNFACE,   COLOR_BTNTEXT, COLOR_BTNHIGHLIGHT,
+                                       COLOR_BTNSHADOW, COLOR_3DLIGHT, COLOR_3DDKSHADOW};
 
 // The unit's cursors in the screen's cursor table.
 struct TCursorResource {
@@ -473,6 +484,13 @@ TBitmap* qzTLDropArrowBitmap() { return gResources ? gResources->DropArrow.get()
 
 void qzTLRedrawButtonBitmaps() {
   if (!gResources) return;
+  // The bitmaps depend on nothing but these colours: drawn again only when one
+  // of them has changed since the last drawing.
+  std::vector<COLORREF> colors;
+  colors.reserve(std::size(kButtonColorIndexes));
+  for (int index : kButtonColorIndexes) colors.push_back(GetSysColor(index));
+  if (colors == gResources->ButtonColors) return;
+  gResources->ButtonColors = std::move(colors);
   DrawButtonFace(gResources->Plus.get(), true);
   DrawButtonFace(gResources->Minus.get(), false);
 }

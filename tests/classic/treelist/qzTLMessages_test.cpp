@@ -3,6 +3,7 @@
 // font reaching the band, header and preview fonts, the filter panel's close
 // button, and the repaint helpers of single areas.
 #include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -222,6 +223,41 @@ TEST_F(Messages, ASystemColourChangeRedrawsTheButtonBitmaps) {
   SetSysColors(1, elements, old);
   tl->Perform(CM_SYSCOLORCHANGE);
   EXPECT_NE(before, after);
+}
+
+// The button bitmaps are shared and drawn again only when a colour they are
+// drawn in has changed: a list made after a change of any of those colours,
+// without any message about it, still sees them in the new colours, and a list
+// made after the colours came back sees the old picture again.
+TEST_F(Messages, AListMadeAfterAColourChangeSeesTheButtonBitmapsInTheNewColours) {
+  TBitmap* plus = qzTLButtonBitmap(true);
+  ASSERT_NE(plus, nullptr);
+  auto picture = [&] {
+    std::vector<TColor> pixels;
+    for (int y = 0; y < 12; ++y)
+      for (int x = 0; x < 12; ++x) pixels.push_back(plus->Canvas()->Pixels(x, y));
+    return pixels;
+  };
+  const std::vector<TColor> first = picture();
+  struct Case {
+    int element;
+    int x, y;  // a pixel drawn in that colour
+  } cases[] = {
+      {COLOR_BTNFACE, 3, 3},      {COLOR_BTNTEXT, 4, 5},   {COLOR_BTNHIGHLIGHT, 0, 0},
+      {COLOR_3DDKSHADOW, 11, 11}, {COLOR_BTNSHADOW, 10, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "colour " << c.element);
+    const int elements[] = {c.element};
+    const Cardinal old[] = {static_cast<Cardinal>(GetSysColor(c.element))};
+    const Cardinal changed[] = {0x00123456u};
+    SetSysColors(1, elements, changed);
+    delete new TPanelsList(form);
+    EXPECT_EQ(static_cast<Cardinal>(plus->Canvas()->Pixels(c.x, c.y)), changed[0]);
+    SetSysColors(1, elements, old);
+    delete new TPanelsList(form);
+    EXPECT_EQ(picture(), first);
+  }
 }
 
 }  // namespace
