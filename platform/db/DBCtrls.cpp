@@ -777,6 +777,10 @@ TDBNavigator::TDBNavigator(TComponent* AOwner)
     : TCustomControl(AOwner), fDataLink(std::make_unique<TNavLink>(this)), fHints(std::make_unique<TStringList>()) {
   SetControlStyle(ControlStyle() - TControlStyle{csAcceptsControls, csSetCaption});
   static_cast<TStringList*>(fHints.get())->SetOnChange(TNotifyEvent(this, &TDBNavigator::HintsChanged));
+  // The buttons are placed by LayoutButtons; the alignment each insertion and
+  // each placement would run is done once when all are in.
+  DisableAlign();
+  fButtons.reserve(kNavButtonCount);
   for (int i = 0; i < kNavButtonCount; ++i) {
     auto* b = new TNavButton(this, static_cast<TNavigateBtn>(i));
     b->SetParent(this);
@@ -784,6 +788,7 @@ TDBNavigator::TDBNavigator(TComponent* AOwner)
   }
   UpdateHints();
   SetBounds(Left(), Top(), 241, 25);
+  EnableAlign();
   ActiveChanged();
 }
 

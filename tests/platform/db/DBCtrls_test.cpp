@@ -438,6 +438,28 @@ TEST_F(DBEditControlsTest, NavigatorButtonsFollowTheDataSetAndRunItsCommands) {
   nav->SetDataSource(nullptr);
 }
 
+// A navigator just made has its ten buttons side by side over its default
+// 241 × 25 pixels (the pixel left over to the first), and they follow its
+// later sizes.
+TEST_F(DBEditControlsTest, ANewNavigatorLaysOutAllItsButtons) {
+  auto* nav = new TDBNavigator(form.get());
+  EXPECT_EQ(nav->Width(), 241);
+  EXPECT_EQ(nav->Height(), 25);
+  int x = 0;
+  for (int i = 0; i < 10; ++i) {
+    SCOPED_TRACE(i);
+    TSpeedButton* b = nav->Buttons(static_cast<TNavigateBtn>(i));
+    EXPECT_EQ(b->Parent(), nav);
+    EXPECT_TRUE(b->Visible());
+    EXPECT_EQ(b->BoundsRect(), TRect(x, 0, x + (i == 0 ? 25 : 24), 25));
+    x = b->BoundsRect().Right;
+  }
+  nav->SetParent(form.get());
+  nav->SetBounds(0, 0, 100, 30);
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(nav->Buttons(static_cast<TNavigateBtn>(i))->BoundsRect(), TRect(10 * i, 0, 10 * i + 10, 30)) << i;
+}
+
 TEST_F(DBEditControlsTest, NavigatorShowsTheButtonsOfItsSetWithTheirHints) {
   auto* nav = new TDBNavigator(form.get());
   nav->SetParent(form.get());
