@@ -56,28 +56,40 @@ void TqzPointWrapper::SetPoint(TPoint Value) {
 
 // --- page objects ----------------------------------------------------------------------
 
-TqzPrinterPageObject::TqzPrinterPageObject() : fBackground(std::make_unique<TqzBackground>()) {}
+TqzPrinterPageObject::TqzPrinterPageObject() = default;
 TqzPrinterPageObject::~TqzPrinterPageObject() = default;
+
+TqzBackground* TqzPrinterPageObject::Background() const {
+  if (!fBackground) fBackground = std::make_unique<TqzBackground>();
+  return fBackground.get();
+}
 
 void TqzPrinterPageObject::Assign(const TPersistent* Source) {
   const auto* o = dynamic_cast<const TqzPrinterPageObject*>(Source);
   if (!o) return TqzBaseObject::Assign(Source);
-  fBackground->Assign(o->fBackground.get());
+  // Two backgrounds never asked for are both the default one.
+  if (fBackground || o->fBackground) Background()->Assign(o->Background());
 }
 
 TCustomqzPageObject::TCustomqzPageObject() : fFont(std::make_unique<TFont>()) {
-  for (auto& t : fTitles) t = std::make_unique<TStringList>();
   fFont->SetName("Times New Roman");
   fFont->SetSize(10);
 }
 
 TCustomqzPageObject::~TCustomqzPageObject() = default;
 
+TStrings* TCustomqzPageObject::GetTitleByPart(int Part) const {
+  std::unique_ptr<TStrings>& title = fTitles.at(size_t(Part));
+  if (!title) title = std::make_unique<TStringList>();
+  return title.get();
+}
+
 void TCustomqzPageObject::Assign(const TPersistent* Source) {
   const auto* o = dynamic_cast<const TCustomqzPageObject*>(Source);
   if (!o) return TqzPrinterPageObject::Assign(Source);
   TqzPrinterPageObject::Assign(Source);
-  for (size_t i = 0; i < fTitles.size(); ++i) fTitles[i]->Assign(o->fTitles[i].get());
+  for (size_t i = 0; i < fTitles.size(); ++i)
+    if (fTitles[i] || o->fTitles[i]) GetTitleByPart(int(i))->Assign(o->GetTitleByPart(int(i)));
   fAlignY = o->fAlignY;
   fFont->Assign(o->fFont.get());
 }
@@ -88,7 +100,7 @@ void TCustomqzPageObject::SetTextAlignY(int Part, TqzTextAlignY Value) {
 }
 
 bool TCustomqzPageObject::HasTitles() const {
-  return std::any_of(fTitles.begin(), fTitles.end(), [](const auto& t) { return t->Count() > 0; });
+  return std::any_of(fTitles.begin(), fTitles.end(), [](const auto& t) { return t && t->Count() > 0; });
 }
 
 // --- the printer page ---------------------------------------------------------------

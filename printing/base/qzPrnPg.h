@@ -93,12 +93,13 @@ class TqzPrinterPageObject : public TqzBaseObject {
   TqzPrinterPageObject();
   ~TqzPrinterPageObject() override;
   void Assign(const TPersistent* Source) override;
-  TqzBackground* Background() const { return fBackground.get(); }
+  // Made when first asked for: most pages never use theirs.
+  TqzBackground* Background() const;
   // Assigns to the object's own background.
-  void SetBackground(const TqzBackground* Value) { fBackground->Assign(Value); }
+  void SetBackground(const TqzBackground* Value) { Background()->Assign(Value); }
 
  private:
-  std::unique_ptr<TqzBackground> fBackground;
+  mutable std::unique_ptr<TqzBackground> fBackground;
 };
 
 // A page header or footer: per title part (0 left, 1 centre, 2 right) its
@@ -109,7 +110,8 @@ class TCustomqzPageObject : public TqzPrinterPageObject {
   TCustomqzPageObject();
   ~TCustomqzPageObject() override;
   void Assign(const TPersistent* Source) override;
-  TStrings* GetTitleByPart(int Part) const { return fTitles.at(size_t(Part)).get(); }
+  // A part's lines, made when first asked for.
+  TStrings* GetTitleByPart(int Part) const;
   TStrings* LeftTitle() const { return GetTitleByPart(0); }
   TStrings* CenterTitle() const { return GetTitleByPart(1); }
   TStrings* RightTitle() const { return GetTitleByPart(2); }
@@ -121,7 +123,7 @@ class TCustomqzPageObject : public TqzPrinterPageObject {
   bool HasTitles() const;
 
  private:
-  std::array<std::unique_ptr<TStrings>, 3> fTitles;
+  mutable std::array<std::unique_ptr<TStrings>, 3> fTitles;  // null: no line yet
   std::array<TqzTextAlignY, 3> fAlignY{taCenterY, taCenterY, taCenterY};
   std::unique_ptr<TFont> fFont;
 };

@@ -258,3 +258,37 @@ TEST(qzPrnPg, ABackgroundPaintsItsModeAndTellsItsChanges) {
   copy.Assign(&bg);
   EXPECT_EQ(copy.Mode(), bmBrush);
 }
+
+// A header's part lines and a page's background are made when first asked
+// for; a copy between pages carries what one of them set and brings a changed
+// one back to the default from a page that never asked for its own.
+TEST(qzPrnPg, CopiesCarryTitlesAndBackgroundsWhicheverSideAskedForThem) {
+  struct Case {
+    const char* name;
+    bool sourceSet, targetSet;
+  } cases[] = {{"neither asked", false, false}, {"the source set", true, false}, {"the target set", false, true},
+               {"both set", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TqzPrinterPage source, target;
+    EXPECT_FALSE(source.PageHeader()->HasTitles());
+    if (c.sourceSet) {
+      source.PageHeader()->CenterTitle()->Add("Bericht");
+      source.PageFooter()->RightTitle()->Add("Seite");
+      source.Background()->SetMode(bmBrush);
+    }
+    if (c.targetSet) {
+      target.PageHeader()->CenterTitle()->Add("alt");
+      target.PageHeader()->LeftTitle()->Add("links");
+      target.Background()->SetMode(bmPicture);
+    }
+    target.Assign(&source);
+    EXPECT_EQ(target.PageHeader()->HasTitles(), c.sourceSet);
+    EXPECT_EQ(target.PageHeader()->CenterTitle()->Count() ? target.PageHeader()->CenterTitle()->Strings(0) : String(), c.sourceSet ? "Bericht" : "");
+    EXPECT_EQ(target.PageHeader()->LeftTitle()->Count(), 0);
+    EXPECT_EQ(target.PageFooter()->RightTitle()->Count(), c.sourceSet ? 1 : 0);
+    EXPECT_EQ(target.Background()->Mode(), c.sourceSet ? bmBrush : bmNone);
+    EXPECT_EQ(target.Background()->Brush()->Color(), clWhite);
+    EXPECT_EQ(target.PageHeader()->GetTitleByPart(1), target.PageHeader()->CenterTitle()) << "made once";
+  }
+}
