@@ -1440,11 +1440,17 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
     }
     if (l != c->Left() || t != c->Top() || w != c->Width() || h != c->Height()) c->SetBounds(l, t, w, h);
   }
+  // One look at the children tells which alignments have any to place.
+  unsigned present = 0;
+  for (TControl* c : fControls)
+    if (c->Align() != alNone && c->Visible()) present |= 1u << c->Align();
+  if (!present) return;
+  std::vector<TControl*> list;
   auto place = [&](TAlign align) {
-    std::vector<TControl*> list;
+    if (!(present & (1u << align))) return;
+    list.clear();
     for (TControl* c : fControls)
-      if (c->Align() == align && (c->Visible() || !c->ControlStyle().Contains(csNoDesignVisible)) && c->Visible())
-        list.push_back(c);
+      if (c->Align() == align && c->Visible()) list.push_back(c);
     // The control being aligned goes where its coordinates put it among the others.
     auto key = [&](TControl* c) {
       switch (align) {
@@ -1455,10 +1461,11 @@ void TWinControl::AlignControls(TControl* AControl, TRect& Rect) {
         default: return 0;
       }
     };
-    std::stable_sort(list.begin(), list.end(), [&](TControl* a, TControl* b) {
-      if (a != AControl && b != AControl) return false;
-      return key(a) < key(b);
-    });
+    if (list.size() > 1 && std::find(list.begin(), list.end(), AControl) != list.end())
+      std::stable_sort(list.begin(), list.end(), [&](TControl* a, TControl* b) {
+        if (a != AControl && b != AControl) return false;
+        return key(a) < key(b);
+      });
     for (TControl* c : list) {
       Integer l = c->Left(), t = c->Top(), w = c->Width(), h = c->Height();
       switch (align) {
