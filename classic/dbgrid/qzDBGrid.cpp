@@ -30,11 +30,14 @@ static_assert(std::size(BehaviorPlaces) == edgoVertThrough + 1);
 }  // namespace
 
 TqzDBGrid::TqzDBGrid(TComponent* AOwner) : TCustomqzDBTreeListControl(AOwner) {
+  // One layout pass for the grid's own look, not one per flag.
+  BeginUpdate();
   SetShowGrid(true);
   SetShowIndicator(true);
   SetShowButtons(false);
   SetShowLines(false);
   SetShowRoot(false);
+  EndUpdate();
   SetLoadAllRecords(fOptionsDB.Contains(edgoLoadAllRecords));
 }
 

@@ -87,6 +87,18 @@ class MemGrid : public ::testing::Test, public GridHost {
   TFloatField* amount = nullptr;
 };
 
+// A grid just made has a grid's look: lines between the cells, the indicator,
+// neither buttons, tree lines nor a root.
+TEST(DBGridLook, ANewGridHasTheGridsLook) {
+  TqzDBGrid grid(nullptr);
+  EXPECT_TRUE(grid.ShowGrid());
+  EXPECT_TRUE(grid.ShowIndicator());
+  EXPECT_FALSE(grid.ShowButtons());
+  EXPECT_FALSE(grid.ShowLines());
+  EXPECT_FALSE(grid.ShowRoot());
+  EXPECT_EQ(grid.LoadAllRecords(), grid.OptionsDB().Contains(edgoLoadAllRecords));
+}
+
 TEST_F(MemGrid, LoadsEveryRecordAsANodeWithTheFieldsTexts) {
   ASSERT_EQ(grid->GetAbsoluteCount(), 3);
   EXPECT_EQ(ColumnTexts(0), "3|1|2");
