@@ -6,10 +6,8 @@
 #include <vector>
 
 #include "editors/kvDropDownEdit.h"
-#include "foundation/qzThemeManager.h"
-#include "foundation/qzUxTheme.h"
-#include "platform/gui/UxTheme.h"
 #include "tests/editors/ContainerFixtures.h"
+#include "tests/pagecontrol/RecordingThemes.h"
 
 // Lookup data that shows its items in a list box in the popup.
 class TListLookupData : public TkvCustomTextEditLookupData {
@@ -62,22 +60,11 @@ class DropDownTest : public ContainerWindowTest {
     while (OpenPopupCount() > 0) OpenPopup(0)->ClosePopup();
     ContainerWindowTest::TearDown();
     SetSystemMetricsService(nullptr);
-    if (fThemed) {
-      qzThemeManagerFinalization();
-      SetThemeService(nullptr);
-      qzUxThemeInitialization();
-      qzThemeManagerInitialization();
-    }
+    if (fThemed) RemoveRecordingThemes();
   }
   // Themes on through the recording service, as a system with visual styles has them.
   void UseThemes() {
-    qzThemeManagerFinalization();
-    SetThemeService(&Themes);
-    TOSVersionInfo v;
-    v.dwMajorVersion = 5;
-    v.dwMinorVersion = 1;
-    BindUxTheme(v);
-    qzThemeManagerInitialization();
+    InstallRecordingThemes(Themes);
     fThemed = true;
   }
   // An editor whose popup has a single frame.

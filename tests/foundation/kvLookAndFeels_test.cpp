@@ -13,6 +13,7 @@
 #include "foundation/qzUxTheme.h"
 #include "platform/gui/SysServices.h"
 #include "platform/gui/WinUser.h"
+#include "tests/pagecontrol/RecordingThemes.h"
 
 namespace {
 
@@ -39,20 +40,9 @@ class kvLookAndFeel : public testing::Test {
  protected:
   void TearDown() override {
     GlobalLookAndFeel()->Reset();
-    qzThemeManagerFinalization();
-    SetThemeService(nullptr);
-    qzUxThemeInitialization();
-    qzThemeManagerInitialization();
+    RemoveRecordingThemes();
   }
-  void UseThemes() {
-    qzThemeManagerFinalization();
-    SetThemeService(&Themes);
-    TOSVersionInfo v;
-    v.dwMajorVersion = 5;
-    v.dwMinorVersion = 1;
-    BindUxTheme(v);
-    qzThemeManagerInitialization();
-  }
+  void UseThemes() { InstallRecordingThemes(Themes); }
   TkvLookAndFeel* Root() { return GlobalLookAndFeel(); }
   TRecordingThemeService Themes;
 };

@@ -6,26 +6,34 @@
 #include "foundation/qzUxTheme.h"
 #include "platform/gui/UxTheme.h"
 
+// Installs a theme service as the visual style, as on the NT line's fifth version.
+inline void InstallRecordingThemes(TThemeService& AService) {
+  qzThemeManagerFinalization();
+  SetThemeService(&AService);
+  TOSVersionInfo v;
+  v.dwMajorVersion = 5;
+  v.dwMinorVersion = 1;
+  BindUxTheme(v);
+  qzThemeManagerInitialization();
+}
+
+// Theming off again, as without the theme library.
+inline void RemoveRecordingThemes() {
+  qzThemeManagerFinalization();
+  SetThemeService(nullptr);
+  qzUxThemeInitialization();
+  qzThemeManagerInitialization();
+}
+
 class TRecordingThemes {
  public:
-  TRecordingThemes() {
-    qzThemeManagerFinalization();
-    SetThemeService(&Service);
-    TOSVersionInfo v;
-    v.dwMajorVersion = 5;
-    v.dwMinorVersion = 1;
-    BindUxTheme(v);
-    qzThemeManagerInitialization();
-  }
+  TRecordingThemes() { InstallRecordingThemes(Service); }
   ~TRecordingThemes() { Remove(); }
   // Theming off again, as without the theme library.
   void Remove() {
     if (fRemoved) return;
     fRemoved = true;
-    qzThemeManagerFinalization();
-    SetThemeService(nullptr);
-    qzUxThemeInitialization();
-    qzThemeManagerInitialization();
+    RemoveRecordingThemes();
   }
   TRecordingThemeService Service;
 
