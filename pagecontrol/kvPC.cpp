@@ -1949,7 +1949,10 @@ void TkvCustomTabControl::SetTabIndex(Integer Value) {
   if (Value != -1 && SelectsOnlyVisibleTabs() && !fTabs->GetTab(Value)->Visible()) Value = -1;
   if (Value == fTabIndex) return;
   TWeakRef<TkvCustomTabControl> alive(this);
+  // A handler of the change events may remove tabs: the index then no longer names the tab asked for.
+  TWeakRef<TkvTab> target(Value == -1 ? nullptr : fTabs->GetTab(Value));
   if (!CanChange(Value) || !alive) return;
+  if (Value != -1 && (!target || target->Index() != Value)) return;
   fTabIndex = -1;
   fTabs->UpdateSelectedVisibleIndex();
   for (Integer i = 0; i < fTabs->Count(); ++i) fTabs->GetTab(i)->SetSelected(false);
@@ -2442,7 +2445,12 @@ void TkvTabSheet::UpdateTab() {
   fTab->SetEnabled(Enabled());
   fTab->SetImageIndex(fImageIndex);
   fTab->SetHighlighted(fHighlighted);
+  // Hiding the active page's tab selects another page with the change events
+  // on: a handler may free the page control or this page.
+  TWeakRef<TkvTabSheet> alive(this);
+  TWeakRef<TkvPageControl> control(fPageControl);
   fTab->SetVisible(fTabVisible);
+  if (!alive || !control || control.Get() != fPageControl || !fTab) return;
   if (fPageControl->ActivePage() == this) {
     fPageControl->LockChangeEvents();
     fPageControl->SetTabIndex(fTabVisible ? fTab->Index() : -1);
@@ -2564,17 +2572,20 @@ void TkvPageControl::RemovePage(TkvTabSheet* APage) {
     APage->fPageControl = nullptr;
     return;
   }
-  TkvTabSheet* next = FindNextPage(APage, true, !IsDesigning());
+  const bool wasActive = fActivePage == APage;
+  TkvTabSheet* next = wasActive ? FindNextPage(APage, true, !IsDesigning()) : nullptr;
   if (next == APage) next = nullptr;
   const Integer index = APage->PageIndex();
   std::erase(fPages, APage);
   APage->fPageControl = nullptr;
   APage->fTab = nullptr;
-  if (fActivePage == APage) fActivePage = nullptr;
-  if (index >= 0 && index < Tabs()->Count()) Tabs()->Delete(index);
+  if (wasActive) fActivePage = nullptr;
   SetTabIndexDirect(-1);
+  if (index >= 0 && index < Tabs()->Count()) Tabs()->Delete(index);
+  // Another page's removal keeps the shown page and its tab selected, without events.
+  SetTabIndexDirect(fActivePage && fActivePage->TabVisible() && fActivePage->Tab() ? fActivePage->Tab()->Index() : -1);
   Tabs()->UpdateSelectedVisibleIndex();
-  SetActivePage(next);
+  if (wasActive) SetActivePage(next);
 }
 
 TkvTabSheet* TkvPageControl::FindNextPage(TkvTabSheet* ACurPage, bool AGoForward, bool ACheckTabVisible) const {
@@ -2721,8 +2732,15 @@ bool TkvPageControl::ClickFocuses() {
   return v != -1 && v == SelectedVisibleIndex();
 }
 
-void TkvPageControl::ShowControl(TControl* AControl) {
-  if (auto* page = dynamic_cast<TkvTabSheet*>(AControl); page && page->PageControl() == this) SetActivePage(page);
+bool TkvPageControl::ShowControl(TControl* AControl) {
+  if (auto* page = dynamic_cast<TkvTabSheet*>(AControl); page && page->PageControl() == this) {
+    TWeakRef<TkvPageControl> alive(this);
+    TWeakRef<TkvTabSheet> shown(page);
+    SetActivePage(page);
+    // Refused, the page stays hidden and so does what was to be shown on it.
+    if (!alive || !shown || fActivePage != page) return false;
+  }
+  return TkvCustomTabControl::ShowControl(AControl);
 }
 
 void TkvPageControl::AlignControls(TControl* AControl, TRect& Rect) {

@@ -873,7 +873,7 @@ class TkvPageControl : public TkvCustomTabControl {
 
   void Loaded() override;
   void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
-  void ShowControl(TControl* AControl);
+  bool ShowControl(TControl* AControl) override;
 
   void CloseActiveTab() override;
   TWinControl* GetActivePageControl() override { return fActivePage; }

@@ -493,8 +493,17 @@ void TControl::SetVisible(bool v) {
 }
 
 void TControl::Show() {
-  if (fParent) fParent->Show();
+  TWeakRef<TControl> alive(this);
+  if (fParent && !fParent->ShowControl(this)) return;
+  if (alive) SetVisible(true);
+}
+
+bool TWinControl::ShowControl(TControl*) {
+  TWeakRef<TWinControl> alive(this);
+  if (fParent && !fParent->ShowControl(this)) return false;
+  if (!alive) return false;
   SetVisible(true);
+  return true;
 }
 
 void TControl::Hide() { SetVisible(false); }

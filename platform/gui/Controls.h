@@ -450,6 +450,10 @@ class TWinControl : public TControl {
   virtual bool Focused();
   virtual bool CanFocus();
   virtual void SetFocus();
+  // Show() of a child asks its parent first: the base shows itself through its
+  // own parents; a container that shows one child at a time brings AControl
+  // forward. False when something refused it: then AControl stays hidden.
+  virtual bool ShowControl(TControl* AControl);
   bool Showing() const { return fShowing; }
   bool ShowingOnScreen() override { return fShowing; }
 

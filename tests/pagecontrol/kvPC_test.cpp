@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 #include "foundation/qzThemeManager.h"
 #include "foundation/qzUxTheme.h"
 #include "pagecontrol/kvPCGoDialog.h"
@@ -957,6 +960,162 @@ TEST_F(kvPageControlTest, TheGoDialogListsEnabledVisibleTabsAndPicksOne) {
   EXPECT_EQ(Pages->TabIndex(), 3);
   EXPECT_EQ(Pages->ActivePage()->Caption(), "Alpha");
   EXPECT_FALSE(Pages->GoDialogShowing());
+}
+
+// Frees the page control or a page from one of the change events, once.
+struct TFreeingHandler {
+  String Event;
+  std::function<void()> Free;
+  void Fire(const char* AEvent) {
+    if (Event != AEvent || !Free) return;
+    auto free = std::move(Free);
+    Free = nullptr;
+    free();
+  }
+  void Changing(TObject*, bool&) { Fire("changing"); }
+  void PageChanging(TObject*, TkvTabSheet*, bool&) { Fire("pagechanging"); }
+  void Change(TObject*) { Fire("change"); }
+};
+
+TEST_F(kvPageControlTest, HidingTheActiveTabSurvivesAHandlerFreeingThePageControlOrThePage) {
+  for (const char* event : {"changing", "pagechanging", "change"})
+    for (const char* victim : {"control", "active page", "next page"}) {
+      SCOPED_TRACE(String(event) + " frees the " + victim);
+      if (!Pages) {
+        Pages = new TkvPageControl(Form);
+        Pages->SetParent(Form);
+        Pages->SetStyle(50);
+      }
+      TWeakRef<TkvPageControl> control(Pages);
+      TkvTabSheet* a = AddPage("A");
+      TkvTabSheet* b = AddPage("B");
+      TkvTabSheet* c = AddPage("C");
+      Pages->SetActivePage(b);
+      TFreeingHandler handler{event, nullptr};
+      const String v = victim;
+      if (v == "control") {
+        handler.Free = [this] { FreeAndNil(Pages); };
+      } else if (v == "active page") {
+        handler.Free = [b] { delete b; };
+      } else {
+        handler.Free = [c] { delete c; };
+      }
+      Pages->SetOnChanging(TkvTabChangingEvent(&handler, &TFreeingHandler::Changing));
+      Pages->SetOnPageChanging(TkvPageChangingEvent(&handler, &TFreeingHandler::PageChanging));
+      Pages->SetOnChange(TNotifyEvent(&handler, &TFreeingHandler::Change));
+      b->SetTabVisible(false);
+      EXPECT_FALSE(handler.Free) << "the handler ran";
+      if (v == "control") {
+        EXPECT_FALSE(control);
+        continue;
+      }
+      ASSERT_TRUE(control);
+      Pages->SetOnChanging(nullptr);
+      Pages->SetOnPageChanging(nullptr);
+      Pages->SetOnChange(nullptr);
+      TkvTabSheet* active = Pages->ActivePage();
+      EXPECT_EQ(Pages->TabIndex(), active && active->TabVisible() ? active->PageIndex() : -1)
+          << "the active page and the tab agree";
+      EXPECT_EQ(Pages->Tabs()->Count(), Pages->PageCount());
+      if (active) {
+        EXPECT_TRUE(active->Visible());
+      }
+      for (Integer i = 0; i < Pages->PageCount(); ++i) {
+        if (Pages->Pages(i) != active) {
+          EXPECT_FALSE(Pages->Pages(i)->Visible()) << i;
+        }
+      }
+      while (Pages->PageCount() > 0) delete Pages->Pages(0);
+      (void)a;
+    }
+}
+
+TEST_F(kvPageControlTest, RemovingAPageKeepsTheActivePageUnlessItWasTheOneRemoved) {
+  const struct {
+    const char* Removed;
+    bool Allow;
+    const char* Active;
+    const char* Events;
+  } cases[] = {
+      {"A", true, "C", ""},
+      {"A", false, "C", ""},
+      {"D", true, "C", ""},
+      {"C", true, "D", "pagechanging D, change"},
+      {"C", false, "nil", "pagechanging D"},
+      {"only", true, "nil", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(String(c.Removed) + (c.Allow ? " allowed" : " refused"));
+    std::map<String, TkvTabSheet*> pages;
+    const bool only = String(c.Removed) == "only";
+    for (const char* caption : {"A", "B", "C", "D"}) {
+      if (only && String(caption) != "A") continue;
+      pages[caption] = AddPage(caption);
+    }
+    if (only) pages["only"] = pages["A"];
+    Pages->SetActivePage(only ? pages["A"] : pages["C"]);
+    TEventLog log;
+    log.AllowChange = c.Allow;
+    Pages->SetOnChanging(TkvTabChangingEvent(&log, &TEventLog::Changing));
+    Pages->SetOnChange(TNotifyEvent(&log, &TEventLog::Change));
+    Pages->SetOnPageChanging(TkvPageChangingEvent(&log, &TEventLog::PageChanging));
+    delete pages[c.Removed];
+    EXPECT_EQ(log.Joined(), c.Events);
+    TkvTabSheet* active = Pages->ActivePage();
+    EXPECT_EQ(active ? active->Caption() : String("nil"), c.Active);
+    EXPECT_EQ(Pages->TabIndex(), active ? active->PageIndex() : -1) << "ActivePage and TabIndex name one page";
+    if (active) {
+      EXPECT_TRUE(active->Visible());
+      EXPECT_EQ(Pages->SelectedVisibleIndex(), active->Tab()->GetVisibleIndex());
+      EXPECT_TRUE(active->Tab()->IsActive());
+    }
+    Pages->SetOnChanging(nullptr);
+    Pages->SetOnChange(nullptr);
+    Pages->SetOnPageChanging(nullptr);
+    while (Pages->PageCount() > 0) delete Pages->Pages(0);
+  }
+}
+
+TEST_F(kvPageControlTest, ShowingAControlOnAnInactivePageActivatesThatPageFirst) {
+  TkvTabSheet* a = AddPage("A");
+  TkvTabSheet* b = AddPage("B");
+  auto* inner = new TkvPageControl(Form);
+  inner->SetStyle(50);
+  inner->SetParent(b);
+  auto* innerA = new TkvTabSheet(Form);
+  innerA->SetCaption("IA");
+  innerA->SetPageControl(inner);
+  auto* innerB = new TkvTabSheet(Form);
+  innerB->SetCaption("IB");
+  innerB->SetPageControl(inner);
+  auto* edit = new TEdit(Form);
+  edit->SetParent(innerB);
+  edit->SetVisible(false);
+  ShowForm();
+  ASSERT_EQ(Pages->ActivePage(), a);
+  ASSERT_EQ(inner->ActivePage(), innerA);
+
+  TEventLog log;
+  log.AllowChange = false;
+  Pages->SetOnPageChanging(TkvPageChangingEvent(&log, &TEventLog::PageChanging));
+  edit->Show();
+  EXPECT_EQ(log.Joined(), "pagechanging B");
+  EXPECT_EQ(Pages->ActivePage(), a) << "refused: nothing shows";
+  EXPECT_FALSE(b->Visible());
+  EXPECT_FALSE(edit->Showing());
+  EXPECT_FALSE(edit->Visible());
+
+  log.AllowChange = true;
+  log.Items.clear();
+  edit->Show();
+  EXPECT_EQ(log.Joined(), "pagechanging B");
+  EXPECT_EQ(Pages->ActivePage(), b);
+  EXPECT_EQ(Pages->TabIndex(), 1);
+  EXPECT_FALSE(a->Visible()) << "the page shows instead of the active one, not beside it";
+  EXPECT_EQ(inner->ActivePage(), innerB);
+  EXPECT_FALSE(innerA->Visible());
+  EXPECT_TRUE(edit->Showing());
+  Pages->SetOnPageChanging(nullptr);
 }
 
 }  // namespace
