@@ -45,6 +45,7 @@ const char* const kvSRegExprSubrangeOrder =
 const char* const kvSRegExprHexNumberExpected = "Hexadecimal number expected";
 const char* const kvSRegExprHexNumberExpected0 = "Hexadecimal number expected but '%s' found";
 const char* const kvSRegExprNotCompiled = "Regular expression is not compiled";
+const char* const kvSRegExprTooLarge = "The mask is too large";
 
 const char* const kvSEditInvalidInput = "Invalid input value. Use escape key to abandon changes";
 const char* const kvSEditRepositoryItemNotAcceptable = "The repository item is not acceptable";

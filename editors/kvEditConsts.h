@@ -50,6 +50,7 @@ extern const char* const kvSRegExprSubrangeOrder;  // "The starting character of
 extern const char* const kvSRegExprHexNumberExpected;           // "Hexadecimal number expected"
 extern const char* const kvSRegExprHexNumberExpected0;          // "Hexadecimal number expected but '%s' found"
 extern const char* const kvSRegExprNotCompiled;                 // "Regular expression is not compiled"
+extern const char* const kvSRegExprTooLarge;                    // "The mask is too large"
 
 // Editors.
 extern const char* const kvSEditInvalidInput;  // "Invalid input value. Use escape key to abandon changes"

@@ -303,6 +303,8 @@ namespace {
 // Links left for the automaton being connected; a pattern that needs more
 // (thousands of optional items in a row link each to all that follow) is refused.
 long long gLinkBudget = TkvRegExpr::MaxLinks;
+// The item whose links are being made: where a mask that runs out of links is refused.
+const TkvRegExprParserItem* gLinking = nullptr;
 struct TPatternTooLarge {};
 }  // namespace
 
@@ -370,7 +372,9 @@ TkvRegExprParserSimpleItem::TkvRegExprParserSimpleItem(std::unique_ptr<TkvRegExp
 
 std::unique_ptr<TkvRegExprParserItem> TkvRegExprParserSimpleItem::Duplicate() const {
   auto matcher = fState->Matcher() ? fState->Matcher()->Duplicate() : nullptr;
-  return std::make_unique<TkvRegExprParserSimpleItem>(std::move(matcher), fQuantifier->Duplicate());
+  auto result = std::make_unique<TkvRegExprParserSimpleItem>(std::move(matcher), fQuantifier->Duplicate());
+  result->SetPosition(fLine, fColumn);
+  return result;
 }
 
 String TkvRegExprParserSimpleItem::DumpText() const { return "item --> " + fQuantifier->DumpText() + "\r\n"; }
@@ -386,6 +390,7 @@ void TkvRegExprParserAlt::Connect() {
   for (size_t i = 0; i < Items.size(); ++i) {
     TkvRegExprParserItem* item = Items[i].get();
     for (size_t j = i + 1; j < Items.size(); ++j) {
+      gLinking = Items[j].get();
       item->Exit()->Link(Items[j]->Entry());
       if (!Items[j]->IsOptional()) break;
     }
@@ -480,6 +485,13 @@ int TkvRegExprParserAlts::StateCount() const {
   return n;
 }
 
+int TkvRegExprParserAlts::PassStateCount() const {
+  int n = 0;
+  for (const auto& alt : Alts)
+    for (const auto& item : alt->Items) n += item->PassStateCount();
+  return n;
+}
+
 int TkvRegExprParserAlts::Depth() const {
   int d = 0;
   for (const auto& alt : Alts)
@@ -496,6 +508,7 @@ bool TkvRegExprParserBlockItem::MatchesEmpty() const { return IsOptional() || fB
 
 std::unique_ptr<TkvRegExprParserItem> TkvRegExprParserBlockItem::Duplicate() const {
   auto result = std::make_unique<TkvRegExprParserBlockItem>(fQuantifier->Duplicate());
+  result->SetPosition(fLine, fColumn);
   fBranches.DuplicateInto(result->fBranches);
   return result;
 }
@@ -505,6 +518,7 @@ String TkvRegExprParserBlockItem::DumpText() const {
 }
 
 void TkvRegExprParserBlockItem::ConnectInside() {
+  gLinking = this;
   if (IsRepeatable()) fExit->Link(fEntry.get());
   TkvRegExprStates first;
   fBranches.FirstStates(first);
@@ -658,8 +672,15 @@ TkvRegExpr::TkvRegExpr() : fSource(std::make_unique<TMemoryStream>()) {}
 
 TkvRegExpr::~TkvRegExpr() { Discard(); }
 
+namespace {
+// A mask text of a million faults keeps the first ones only.
+void AddCapped(TkvRegExprErrors& AErrors, const String& AMessage, Integer ALine, Integer AColumn) {
+  if (AErrors.size() < static_cast<size_t>(TkvRegExpr::MaxErrors)) AErrors.push_back({AColumn, ALine, AMessage});
+}
+}  // namespace
+
 void TkvRegExpr::AddError(const String& AMessage, Integer ALine, Integer AColumn) {
-  fErrors.push_back({AColumn, ALine, AMessage});
+  AddCapped(fErrors, AMessage, ALine, AColumn);
 }
 
 void TkvRegExpr::RaiseErrors() { throw EkvRegExprError(fErrors); }
@@ -725,9 +746,16 @@ class TLexer {
   char32_t Peek() const { return fText[fPos]; }
   char32_t Read() {
     char32_t c = fText[fPos++];
-    if (c == '\r') ++fLine;
-    else if (c == '\n') fColumn = 0;
-    else ++fColumn;
+    // A carriage return starts a line and so does a line feed that does not
+    // follow one; a line feed puts the column back to 0.
+    if (c == '\r') {
+      ++fLine;
+    } else if (c == '\n') {
+      if (fPos < 2 || fText[fPos - 2] != '\r') ++fLine;
+      fColumn = 0;
+    } else {
+      ++fColumn;
+    }
     fCharLine = fLine;
     fCharColumn = fColumn;
     return c;
@@ -744,7 +772,7 @@ class TLexer {
     fLexems.push_back(std::move(lexem));
   }
   void Error(const String& AMessage, Cardinal ALine, Cardinal AColumn) {
-    fErrors.push_back({static_cast<Integer>(AColumn), static_cast<Integer>(ALine), AMessage});
+    AddCapped(fErrors, AMessage, static_cast<Integer>(ALine), static_cast<Integer>(AColumn));
   }
   void ErrorHere(const String& AMessage) { Error(AMessage, fCharLine, fCharColumn); }
   void ErrorAfter(const String& AMessage) { Error(AMessage, fLine, fColumn + 1); }
@@ -925,19 +953,19 @@ class TkvRegExpr::TParser {
     auto last = [&]() -> TkvRegExprParserItem* { return items.empty() ? nullptr : items.back().get(); };
     for (; lexem; lexem = Next()) {
       switch (lexem->Kind) {
-        case lkLiteral: AddSimple(items, std::make_unique<TkvRegExprSymbol>(lexem->Char)); continue;
-        case lkAll: AddSimple(items, std::make_unique<TkvRegExprAll>()); continue;
+        case lkLiteral: AddSimple(items, std::make_unique<TkvRegExprSymbol>(lexem->Char), lexem); continue;
+        case lkAll: AddSimple(items, std::make_unique<TkvRegExprAll>(), lexem); continue;
         case lkIdLetter: case lkNotIdLetter:
-          AddSimple(items, std::make_unique<TkvRegExprIdLetter>(lexem->Kind == lkNotIdLetter));
+          AddSimple(items, std::make_unique<TkvRegExprIdLetter>(lexem->Kind == lkNotIdLetter), lexem);
           continue;
         case lkDigit: case lkNotDigit:
-          AddSimple(items, std::make_unique<TkvRegExprDigit>(lexem->Kind == lkNotDigit));
+          AddSimple(items, std::make_unique<TkvRegExprDigit>(lexem->Kind == lkNotDigit), lexem);
           continue;
         case lkSpace: case lkNotSpace:
-          AddSimple(items, std::make_unique<TkvRegExprSpace>(lexem->Kind == lkNotSpace));
+          AddSimple(items, std::make_unique<TkvRegExprSpace>(lexem->Kind == lkNotSpace), lexem);
           continue;
-        case lkDateSeparator: AddSimple(items, std::make_unique<TkvRegExprDateSeparator>()); continue;
-        case lkTimeSeparator: AddSimple(items, std::make_unique<TkvRegExprTimeSeparator>()); continue;
+        case lkDateSeparator: AddSimple(items, std::make_unique<TkvRegExprDateSeparator>(), lexem); continue;
+        case lkTimeSeparator: AddSimple(items, std::make_unique<TkvRegExprTimeSeparator>(), lexem); continue;
         case lkReference: BackReference(items, lexem); continue;
         case lkInteger: ErrorAt(Text(kvSRegExprIllegalIntegerValue), lexem); continue;
         default: break;
@@ -952,6 +980,8 @@ class TkvRegExpr::TParser {
             return TEnd::Lexems;
           }
           auto group = std::make_unique<TkvRegExprParserBlockItem>();
+          group->SetPosition(lexem->Line, lexem->Column);
+          fPassStates += 2;
           fGroups.push_back(group.get());
           TkvRegExprParserBlockItem* g = group.get();
           items.push_back(std::move(group));
@@ -962,7 +992,7 @@ class TkvRegExpr::TParser {
           if (AInGroup) return TEnd::Group;
           ErrorAt(Format(Text(kvSRegExprIllegalSymbol), {")"}), lexem);
           continue;
-        case '[': Set(items); continue;
+        case '[': Set(items, lexem); continue;
         case '|': return TEnd::Alternative;
         case '*': case '+': case '?': {
           TkvRegExprParserItem* l = last();
@@ -983,6 +1013,8 @@ class TkvRegExpr::TParser {
             l->ReplaceQuantifier(std::move(q));
           } else {
             auto wrapper = std::make_unique<TkvRegExprParserBlockItem>(std::move(q));
+            wrapper->SetPosition(l->Line(), l->Column());
+            fPassStates += 2;
             wrapper->Branches().Alts.push_back(std::make_unique<TkvRegExprParserAlt>());
             wrapper->Branches().Alts.back()->Items.push_back(std::move(items.back()));
             items.back() = std::move(wrapper);
@@ -1004,12 +1036,27 @@ class TkvRegExpr::TParser {
     return TEnd::Lexems;
   }
 
-  void AddSimple(std::vector<std::unique_ptr<TkvRegExprParserItem>>& AItems, std::unique_ptr<TkvRegExprItem> AMatcher) {
+  void AddSimple(std::vector<std::unique_ptr<TkvRegExprParserItem>>& AItems, std::unique_ptr<TkvRegExprItem> AMatcher,
+                 const TkvLexem* ALexem) {
     AItems.push_back(std::make_unique<TkvRegExprParserSimpleItem>(std::move(AMatcher)));
+    AItems.back()->SetPosition(ALexem->Line, ALexem->Column);
     ++fStates;
   }
 
-  bool Affordable(long long ACost) const { return fStates + ACost <= MaxStates; }
+  // Whether copies costing so many simple and pass-through states stay within
+  // the caps; they are then counted. Otherwise the mask is refused as too
+  // large at the lexem that asked for them, and parsing ends there: one
+  // error, not one per later count or reference.
+  bool Afford(long long ASimple, long long APass, const TkvLexem* ALexem) {
+    if (fStates + ASimple <= MaxStates && fPassStates + APass <= MaxPassStates) {
+      fStates += ASimple;
+      fPassStates += APass;
+      return true;
+    }
+    ErrorAt(Text(kvSRegExprTooLarge), ALexem);
+    fIndex = fLexems.size();
+    return false;
+  }
 
   void BackReference(std::vector<std::unique_ptr<TkvRegExprParserItem>>& AItems, const TkvLexem* ALexem) {
     const size_t n = ALexem->Char - '0';
@@ -1018,17 +1065,12 @@ class TkvRegExpr::TParser {
       return;
     }
     const TkvRegExprParserBlockItem* group = fGroups[n - 1];
-    const int cost = group->StateCount();
-    if (!Affordable(cost)) {
-      // A reference that would grow the pattern past its cap.
-      ErrorAt(Text(kvSRegExprTooBigReferenceNumber), ALexem);
-      return;
-    }
-    fStates += cost;
+    if (!Afford(group->StateCount(), group->PassStateCount(), ALexem)) return;
     AItems.push_back(group->Duplicate());
+    AItems.back()->SetPosition(ALexem->Line, ALexem->Column);
   }
 
-  void Set(std::vector<std::unique_ptr<TkvRegExprParserItem>>& AItems) {
+  void Set(std::vector<std::unique_ptr<TkvRegExprParserItem>>& AItems, const TkvLexem* AOpen) {
     const TkvLexem* lexem = Next();
     bool inverse = false;
     if (IsOp(lexem, '^')) {
@@ -1045,6 +1087,13 @@ class TkvRegExpr::TParser {
         if (IsOp(n, '-')) {
           const TkvLexem* e = Next();
           if (!e) break;
+          if (IsOp(e, ']')) {
+            // An empty quoted text stood between the '-' and the set's end:
+            // the '-' is a character of the set, as right before a ']'.
+            set->Add(SetMatcher(*c));
+            set->Add(std::make_unique<TkvRegExprSymbol>(U'-'));
+            break;
+          }
           if (c->Char < e->Char) set->Add(std::make_unique<TkvRegExprSubrange>(c->Char, e->Char));
           else ErrorAt(Text(kvSRegExprSubrangeOrder), e);
           c = Next();
@@ -1058,7 +1107,7 @@ class TkvRegExpr::TParser {
         c = n;
       }
     }
-    AddSimple(AItems, std::move(set));
+    AddSimple(AItems, std::move(set), AOpen);
   }
 
   static std::unique_ptr<TkvRegExprItem> SetMatcher(const TkvLexem& ALexem) {
@@ -1126,6 +1175,7 @@ class TkvRegExpr::TParser {
   std::unique_ptr<TkvRegExprParserItem> Tail(const TkvRegExprParserItem& AItem, int d, int m) {
     if (d < m - 1) {
       auto group = std::make_unique<TkvRegExprParserBlockItem>(std::make_unique<TkvRegExprQuestionQuantifier>());
+      group->SetPosition(AItem.Line(), AItem.Column());
       auto alt = std::make_unique<TkvRegExprParserAlt>();
       alt->Items.push_back(AItem.Duplicate());
       alt->Items.push_back(Tail(AItem, d + 1, m));
@@ -1152,18 +1202,22 @@ class TkvRegExpr::TParser {
       ErrorAt(Text(kvSRegExprNotSupportQuantifier), ABrace);
       return;
     }
-    const long long copies = m < 0 ? n + 1 : m;
-    const long long cost = copies * l.StateCount() - l.StateCount();
     const int depth = l.Depth() + 1 + (m > n ? m - n : 0);
-    if (!Affordable(cost) || depth > MaxDepth) {
+    if (depth > MaxDepth) {
       ErrorAt(Text(kvSRegExprIncorrectParameterQuantifier), ABrace);
       return;
     }
-    fStates += cost;
+    // The item is copied into every place of the count; the group around the
+    // copies and each group of an optional tail add two pass-through states.
+    const long long copies = m < 0 ? n + 1 : m;
+    const long long tailGroups = m > n + 1 ? m - n - 1 : 0;
+    if (!Afford((copies - 1) * l.StateCount(), (copies - 1) * l.PassStateCount() + 2 + 2 * tailGroups, ABrace))
+      return;
     // A count of none matches the empty text: the group may be passed over, so
     // the items before it still complete the text.
     auto group = std::make_unique<TkvRegExprParserBlockItem>(
         m == 0 ? std::make_unique<TkvRegExprQuestionQuantifier>() : nullptr);
+    group->SetPosition(l.Line(), l.Column());
     auto alt = std::make_unique<TkvRegExprParserAlt>();
     for (int i = 0; i < n; ++i) alt->Items.push_back(l.Duplicate());
     if (m < 0) {
@@ -1185,7 +1239,7 @@ class TkvRegExpr::TParser {
   size_t fIndex = 0;
   std::vector<const TkvRegExprParserBlockItem*> fGroups;
   std::vector<std::unique_ptr<TkvRegExprParserItem>> fDisposed;
-  long long fStates = 0;
+  long long fStates = 0, fPassStates = 0;
 };
 
 void TkvRegExpr::Compile(TStream* AStream) {
@@ -1216,13 +1270,16 @@ void TkvRegExpr::Compile(TStream* AStream) {
     RaiseErrors();
   }
   gLinkBudget = MaxLinks;
+  gLinking = nullptr;
   try {
     pattern->Connect();
     pattern->MarkAccepting();
     fAutomat = std::make_unique<TkvRegExprAutomat>(std::move(pattern), this);
   } catch (const TPatternTooLarge&) {
+    if (gLinking) AddError(Text(kvSRegExprTooLarge), static_cast<Integer>(gLinking->Line()),
+                           static_cast<Integer>(gLinking->Column()));
+    else AddError(Text(kvSRegExprTooLarge));
     pattern.reset();
-    AddError(Text(kvSRegExprIncorrectParameterQuantifier));
     RaiseErrors();
   }
   fCompiled = true;

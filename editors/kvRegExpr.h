@@ -282,9 +282,18 @@ class TkvRegExprParserItem {
   virtual void MarkAccepting() = 0;
   virtual TkvRegExprState* Entry() const = 0;
   virtual TkvRegExprState* Exit() const = 0;
-  // Simple states in the item and nesting depth of groups, for the size caps.
+  // Simple states and pass-through states (two per group) in the item, and
+  // the nesting depth of groups, for the size caps.
   virtual int StateCount() const = 0;
+  virtual int PassStateCount() const = 0;
   virtual int Depth() const = 0;
+  // Where in the mask text the item was written (a copy keeps the original's).
+  Cardinal Line() const { return fLine; }
+  Cardinal Column() const { return fColumn; }
+  void SetPosition(Cardinal ALine, Cardinal AColumn) {
+    fLine = ALine;
+    fColumn = AColumn;
+  }
 
   bool IsOptional() const { return fQuantifier->AllowsNone(); }
   bool IsRepeatable() const { return fQuantifier->AllowsMany(); }
@@ -294,6 +303,7 @@ class TkvRegExprParserItem {
 
  protected:
   std::unique_ptr<TkvRegExprQuantifier> fQuantifier;
+  Cardinal fLine = 0, fColumn = 0;
 };
 
 class TkvRegExprParserSimpleItem : public TkvRegExprParserItem {
@@ -307,6 +317,7 @@ class TkvRegExprParserSimpleItem : public TkvRegExprParserItem {
   TkvRegExprState* Entry() const override { return fState.get(); }
   TkvRegExprState* Exit() const override { return fState.get(); }
   int StateCount() const override { return 1; }
+  int PassStateCount() const override { return 0; }
   int Depth() const override { return 0; }
   TkvRegExprSimpleState* State() const { return fState.get(); }
 
@@ -341,6 +352,7 @@ class TkvRegExprParserAlts {
   void DuplicateInto(TkvRegExprParserAlts& ATarget) const;
   String DumpText() const;
   int StateCount() const;
+  int PassStateCount() const;
   int Depth() const;
 };
 
@@ -354,6 +366,7 @@ class TkvRegExprParserBlockItem : public TkvRegExprParserItem {
   TkvRegExprState* Entry() const override { return fEntry.get(); }
   TkvRegExprState* Exit() const override { return fExit.get(); }
   int StateCount() const override { return fBranches.StateCount(); }
+  int PassStateCount() const override { return 2 + fBranches.PassStateCount(); }
   int Depth() const override { return 1 + fBranches.Depth(); }
   TkvRegExprParserAlts& Branches() { return fBranches; }
   const TkvRegExprParserAlts& Branches() const { return fBranches; }
@@ -446,11 +459,15 @@ using TkvRegExprLiteralRemovedEvent = TEvent<void()>;
 class TkvRegExpr {
  public:
   // Caps that keep a mask text from growing the automaton without end: a
-  // count in braces, the simple states of one pattern and the nesting of groups.
+  // count in braces, the simple and the pass-through states of one pattern
+  // (every copy a count or a reference makes is counted), the nesting of
+  // groups and the successor links. A compile keeps its first MaxErrors errors.
   static constexpr int MaxQuantifierCount = 255;
   static constexpr int MaxStates = 16384;
+  static constexpr int MaxPassStates = 65536;
   static constexpr int MaxDepth = 512;
-  static constexpr long long MaxLinks = 1000000;  // successor links of one automaton
+  static constexpr long long MaxLinks = 1000000;
+  static constexpr int MaxErrors = 100;
 
   TkvRegExpr();
   ~TkvRegExpr();

@@ -86,6 +86,17 @@ void Texts() {
   mask("features", true, "[^a-c]\\x41'it''s'(ab)\\1{2,4}\\w+\\s?\\p/:.*", "dAit's");
   mask("phone", false, "!(999) 000-0000;1;_", "1234567");
   mask("case", false, ">LL<>cc\\0#;0;*", "abäö+");
+  // Masks made to exhaust the compiler (refused as too large) or to hold large
+  // position lists while typed, and some that once gave wrong positions or sets.
+  mask("copied_groups", true, "a" + String(500, '+') + "{255}{64}", "aaa");
+  mask("counted_optional", true, "((.?){255}){64}", String(400, 'x') + String(100, '\b'));
+  String references = "(abc)", optional, stars(1000, '*');
+  for (int i = 0; i < 400; ++i) references += "\\1";
+  for (int i = 0; i < 500; ++i) optional += "a?";
+  mask("references", true, references, "abcabc");
+  mask("optional_run", true, optional, "aaa");
+  mask("stars", true, stars, "");
+  mask("lines_and_sets", true, "ab|\n[!-'']abc\n*", "!abc");
   Seed("ini_file", "settings",
        "; Kommentar\r\n[Allgemein]\r\nName = Wert mit Blanks \r\nZahl=$1F\r\nAn=1\r\nDatum=31.12.1999\r\n"
        "[Leer]\r\n[Zweite]\r\nZahl=12,5\r\nZeit=23:59:59\r\n");

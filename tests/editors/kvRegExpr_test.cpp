@@ -89,6 +89,9 @@ TEST_F(RegExprTest, CompileErrorsCarryTheirPositions) {
       {"ab\\", ""},
       {"ab\r\n(", "Missing ')'"},
       {"ab|\r\n*", "Line2, Char1: Illegal quantifier '*'"},
+      // A line feed alone starts a line as well.
+      {"ab|\n*", "Line2, Char1: Illegal quantifier '*'"},
+      {"ab\n\n|\n\n*", "Line5, Char1: Illegal quantifier '*'"},
       // An integer beyond 32 bits and counts above the cap.
       {"a{99999999999}", "Line1, Char3: Illegal integer value | Line1, Char14: Illegal '}'"},
       {"a{2147483648}", "Line1, Char3: Illegal integer value | Line1, Char13: Illegal '}'"},
@@ -99,11 +102,14 @@ TEST_F(RegExprTest, CompileErrorsCarryTheirPositions) {
       {"(a?){1,}", "Line1, Char5: The parameter quantifier cannot be applied here"},
       {"(a*){2,}", "Line1, Char5: The parameter quantifier cannot be applied here"},
       {"(a?){2}", ""},
-      // A count of counts that would make too many states.
-      {"((a{255}){255}){255}",
-       "Line1, Char10: Incorrect parameter quantifier | Line1, Char16: Incorrect parameter quantifier"},
+      // A count of counts that would make too many states: one error, at the
+      // count that crossed the cap, and parsing ends there.
+      {"((a{255}){255}){255}", "Line1, Char10: The mask is too large"},
       {"(a{255}){64}", ""},
-      {"(a{255}){65}", "Line1, Char9: Incorrect parameter quantifier"},
+      {"(a{255}){65}", "Line1, Char9: The mask is too large"},
+      {"*(a{255}){65}*", "Line1, Char1: Illegal quantifier '*' | Line1, Char10: The mask is too large"},
+      // A range whose end is an empty quoted text ends at the '-'.
+      {"[!-'']abc", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(CompileErrors(c.mask), c.errors) << c.mask;
 }
@@ -157,6 +163,10 @@ TEST_F(RegExprTest, TypedTextsAreAcceptedOrRefusedAndCompleteByTheMask) {
       {"[^a-c]", "b", "refused at 0"},
       {"[a-]", "-", "complete"},
       {"[-a]", "-", "complete"},
+      {"[!-'']abc", "!abc", "complete"},
+      {"[!-'']abc", "-abc", "complete"},
+      {"[!-'']abc", "!", "incomplete"},
+      {"[!-'']abc", "\"", "refused at 0"},
       {"\\x41", "A", "complete"},
       {"\\xe4", "ä", "complete"},
       {"[a-ü]", "ä", "complete"},
@@ -394,6 +404,52 @@ TEST_F(RegExprTest, AnyMaskTextCompilesOrRaises) {
   for (int i = 0; i < 4000; ++i) optional += "a?";
   TkvRegExpr many;
   EXPECT_THROW(many.Compile(optional), EkvRegExprError);
+}
+
+// Mask texts built to exhaust the compiler: each is refused with one error
+// saying the mask is too large, at the item that crossed a cap, before it
+// takes much time or memory; a mask of a million faults reports the first ones.
+TEST_F(RegExprTest, HostileMasksAreRefusedAsTooLarge) {
+  String refs = "(abc)";
+  for (int i = 0; i < 100000; ++i) refs += "\\1";
+  String optional;
+  for (int i = 0; i < 1500; ++i) optional += "a?";
+  struct Case {
+    String mask;
+    const char* error;
+  } cases[] = {
+      // Groups copied by counts: their pass-through states are counted too.
+      {"a" + String(500, '+') + "{255}{64}", "Line1, Char502: The mask is too large"},
+      {"a" + String(100, '+') + "{255}{64}", "Line1, Char107: The mask is too large"},
+      {"((((a)))){255}{255}", "Line1, Char15: The mask is too large"},
+      // References that copy a group past the cap.
+      {refs, "Line1, Char10926: The mask is too large"},
+      // Optional items in a row link each to all that follow.
+      {optional, "Line1, Char2007: The mask is too large"},
+  };
+  for (const auto& c : cases) {
+    TkvRegExpr e;
+    try {
+      e.Compile(c.mask);
+      ADD_FAILURE() << "compiled: " << c.mask.substr(0, 40);
+    } catch (const EkvRegExprError& error) {
+      ASSERT_EQ(error.Errors().size(), 1u) << c.mask.substr(0, 40);
+      EXPECT_EQ(error.Errors()[0].FullText(), c.error) << c.mask.substr(0, 40);
+    }
+  }
+  // The largest masks within the caps still compile and step.
+  TkvRegExpr big;
+  big.Compile("((.?){255}){64}");
+  EXPECT_EQ(Feed(big, String(50, 'x')), "complete");
+  TkvRegExpr stars;
+  try {
+    stars.Compile(String(1000000, '*'));
+    ADD_FAILURE();
+  } catch (const EkvRegExprError& error) {
+    ASSERT_EQ(error.Errors().size(), static_cast<size_t>(TkvRegExpr::MaxErrors));
+    EXPECT_EQ(error.Errors()[0].FullText(), "Line1, Char1: Illegal quantifier '*'");
+    EXPECT_EQ(error.Errors().back().FullText(), "Line1, Char100: Illegal quantifier '*'");
+  }
 }
 
 }  // namespace
