@@ -1100,14 +1100,19 @@ namespace {
 constexpr double kLoPerUnit = 254.0 / 96.0;
 
 // The cuts of a length into pieces of at most Room, each moved back to the
-// last delimiter past the previous cut.
-std::vector<int> Cuts(int Extent, int FirstRoom, int Room, const std::vector<int>& Delimiters, bool Use) {
+// last delimiter past the previous cut; a piece also ends at the first hard
+// delimiter past the previous cut (both lists sorted).
+std::vector<int> Cuts(int Extent, int FirstRoom, int Room, const std::vector<int>& Delimiters, bool Use,
+                      const std::vector<int>& Hard = {}) {
   std::vector<int> cuts{0};
   int pos = 0;
   int room = FirstRoom;
   while (pos < Extent) {
     int next = pos + room;
-    if (next >= Extent) {
+    const auto hard = std::upper_bound(Hard.begin(), Hard.end(), pos);
+    if (hard != Hard.end() && *hard <= next && *hard < Extent) {
+      next = *hard;
+    } else if (next >= Extent) {
       next = Extent;
     } else if (Use) {
       auto it = std::upper_bound(Delimiters.begin(), Delimiters.end(), next);
@@ -1159,6 +1164,14 @@ void TBaseqzReportLink::Paginate() {
   MakeDelimiters(fReportCells.get(), horz, vert);
   std::sort(horz.begin(), horz.end());
   std::sort(vert.begin(), vert.end());
+  // Hard delimiters: where a page must end, down the report (or across it).
+  std::vector<int> hard;
+  if (GetBreakPagesByHardDelimiters()) {
+    MakeHardDelimiters(hard);
+    std::sort(hard.begin(), hard.end());
+  }
+  const bool hardRows = GetUseHardVertDelimiters();
+  static const std::vector<int> none;
 
   double scale = page->ScaleMode() == smFit ? 100.0 : page->ScaleFactor();
   if (page->ScaleMode() == smFit && width > 0) {
@@ -1181,8 +1194,10 @@ void TBaseqzReportLink::Paginate() {
   }
   const int firstRoomY = std::max(1, roomY - titleHeight);
 
-  const std::vector<int> colCuts = Cuts(std::max(width, 1), roomX, roomX, vert, fUseVertDelimiters);
-  const std::vector<int> rowCuts = Cuts(std::max(height, 1), firstRoomY, roomY, horz, fUseHorzDelimiters);
+  const std::vector<int> colCuts =
+      Cuts(std::max(width, 1), roomX, roomX, vert, fUseVertDelimiters, hardRows ? none : hard);
+  const std::vector<int> rowCuts =
+      Cuts(std::max(height, 1), firstRoomY, roomY, horz, fUseHorzDelimiters, hardRows ? hard : none);
   if ((colCuts.size() - 1) * (rowCuts.size() - 1) > size_t(kMaxReportPages))
     throw EqzReportLink("The report would take more than " + IntToStr(kMaxReportPages) + " pages");
   fCols = int(colCuts.size()) - 1;

@@ -19,7 +19,11 @@
 // columns, horizontal ones for the rows) when delimiters are used and one lies
 // past the previous cut. The base takes the left and right edges of the rows'
 // data items as vertical delimiters and the top and bottom of the rows as
-// horizontal ones, and adds what MakeDelimiters gives. The first page row has
+// horizontal ones, and adds what MakeDelimiters gives. A link that answers
+// GetBreakPagesByHardDelimiters gives hard delimiters through
+// MakeHardDelimiters, where a page must end whatever room is left: positions
+// down the report when GetUseHardVertDelimiters answers True (a page then
+// starts at each), across it otherwise. The first page row has
 // the report title's height less room when a title is shown. Pages are
 // numbered over then down, or down then over (the page's PageOrder). A content
 // area that is not positive raises EqzReportLink (no page is made from it).

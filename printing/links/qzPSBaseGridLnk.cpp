@@ -625,13 +625,15 @@ void TAbstractqzGridReportLink::MakeDelimiters(TqzReportCells* AReportCells, std
     if (holder)
       for (int i = 0; i < holder->GetCellCount(); ++i) rows.push_back(holder->GetCell(i));
   if (rows.empty()) return;
+  // The engine names the lists by what they cut: column edges cut the report
+  // into page columns, row tops into page rows.
   if (UseHorzDelimiters()) {
     const TqzReportCell* first = rows.front();
     for (int i = 1; i < first->GetDataItemCount(); ++i)
-      AHorzDelimiters.push_back(first->GetDataItem(i)->GetAbsoluteOrigin().X);
+      AVertDelimiters.push_back(first->GetDataItem(i)->GetAbsoluteOrigin().X);
   }
   if (UseVertDelimiters())
-    for (size_t i = 1; i < rows.size(); ++i) AVertDelimiters.push_back(rows[i]->GetAbsoluteOrigin().Y);
+    for (size_t i = 1; i < rows.size(); ++i) AHorzDelimiters.push_back(rows[i]->GetAbsoluteOrigin().Y);
 }
 
 void TAbstractqzGridReportLink::DoGetCustomPageBreaks() {

@@ -1,14 +1,20 @@
 // The grid report link base over a small table of cells: the draw modes'
 // colours and fonts, the built rows and items, row heights that grow with
-// wrapped texts, auto widths on the page, the grid-line sides, the page-break
-// candidates and the settings' rebuild rule; and the cell data maps.
+// wrapped texts, auto widths on the page, the grid-line sides, where the
+// three links cut their pages, custom page breaks and the settings' rebuild
+// rule; and the cell data maps.
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
 
 #include "platform/gui/Forms.h"
 #include "platform/gui/Gdi.h"
 #include "platform/rtl/SysUtils.h"
 #include "printing/base/qzPrnPg.h"
 #include "printing/links/qzPSBaseGridLnk.h"
+#include "printing/links/qzPSLbxLnk.h"
+#include "tests/printing/links/LinkFixture.h"
 
 namespace {
 
@@ -233,20 +239,121 @@ TEST(GridLinkSelection, OnlyTheSelectionPrintsWithTheFixedRowsWhenIncluded) {
   EXPECT_FALSE(link.IsOnlySelectedMode());
 }
 
-TEST(GridLinkPages, RowAndColumnBoundariesAreThePageBreakCandidates) {
+namespace {
+
+// Where the pages of a built link must be cut: across, at the last data item
+// edge within a page's width after the previous cut (the full width when none
+// lies there); down, at the last row top within a page's height. Room is the
+// page's width and height in report units, read from the link with its
+// delimiters off.
+void ExpectCutsAtColumnEdgesAndRowTops(TBaseqzReportLink* Link) {
+  Link->SetUseHorzDelimiters(false);
+  Link->SetUseVertDelimiters(false);
+  Link->Rebuild();
+  const int roomX = Link->GetPage(0).Slice.Width(), roomY = Link->GetPage(0).Slice.Height();
+  Link->SetUseHorzDelimiters(true);
+  Link->SetUseVertDelimiters(true);
+  Link->Rebuild();
+  std::set<int> edges, tops;
+  std::function<void(const TqzReportCell*)> walk = [&](const TqzReportCell* c) {
+    for (int i = 0; i < c->GetDataItemCount(); ++i) {
+      const TRect r = c->GetDataItem(i)->AbsoluteRect();
+      edges.insert({r.Left, r.Right});
+    }
+    for (int i = 0; i < c->GetCellCount(); ++i) {
+      tops.insert(c->GetCell(i)->AbsoluteRect().Top);
+      walk(c->GetCell(i));
+    }
+  };
+  walk(Link->ReportCells()->Cells());
+  auto expected = [](const std::set<int>& Candidates, int From, int Room) {
+    auto it = Candidates.upper_bound(From + Room);
+    return it != Candidates.begin() && *std::prev(it) > From ? *std::prev(it) : From + Room;
+  };
+  int cols = 0, rows = 0;
+  Link->GetPageColRowCount(cols, rows);
+  ASSERT_GT(cols, 1) << "the report is wider than a page";
+  ASSERT_GT(rows, 1) << "and taller";
+  for (int i = 0; i < Link->GetPageCount(); ++i) {
+    const TqzReportPage& p = Link->GetPage(i);
+    SCOPED_TRACE(testing::Message() << "page column " << p.Col << " row " << p.Row);
+    if (p.Col + 1 < cols) {
+      EXPECT_EQ(p.Slice.Right, expected(edges, p.Slice.Left, roomX));
+    }
+    if (p.Row + 1 < rows) {
+      EXPECT_EQ(p.Slice.Bottom, expected(tops, p.Slice.Top, roomY));
+    }
+  }
+}
+
+}  // namespace
+
+TEST(GridLinkPages, TheLinksCutPagesAtColumnEdgesAndRowTops) {
+  TForm* form = new TForm(Application);
+  // The grid base: five columns of 250, rows of 30, so that row tops lie
+  // near the page's width and column edges near its height.
+  TTableLink table;
+  table.Cols = 5;
+  table.ColWidth = 250;
+  table.Rows = 60;
+  table.RowHeight = 30;
+  // A list box wider than a page: one column, rows of the item height.
+  auto* list = new TListBox(form);
+  list->SetParent(form);
+  list->SetBounds(0, 0, 300, 100);
+  for (int i = 0; i < 120; ++i) list->Items()->Add("Eintrag " + IntToStr(i));
+  auto* listLink = new TqzListBoxReportLink(form);
+  listLink->SetComponent(list);
+  listLink->SetWidth(1500);
+  // The tree list of the link fixture with more nodes, printed at 300 %.
+  TreeListFixture tree;
+  for (int i = 0; i < 30; ++i) tree.Node(tree.nodeB, "B" + IntToStr(i + 2), "True", String());
+  tree.tree->FullExpand();
+  tree.link->SetBandsOnEveryPage(false);
+  tree.link->SetHeadersOnEveryPage(false);
+  tree.link->PrinterPage()->SetScaleFactor(300);
+  const struct {
+    const char* name;
+    TBaseqzReportLink* link;
+  } cases[] = {{"grid", &table}, {"list box", listLink}, {"tree list", tree.link}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectCutsAtColumnEdgesAndRowTops(c.link);
+  }
+  delete form;
+}
+
+TEST(GridLinkPages, CustomPageBreaksStartPagesAtTheirRows) {
   TTableLink link;
-  link.Rows = 3;
-  TqzReportCells* cells = link.Build();
-  std::vector<int> horz, vert;
-  link.MakeDelimiters(cells, horz, vert);
-  EXPECT_EQ(horz, (std::vector<int>{80, 160}));
-  EXPECT_EQ(vert, (std::vector<int>{20, 40}));
-  link.SetUseHorzDelimiters(false);
-  horz.clear();
-  vert.clear();
-  link.MakeDelimiters(cells, horz, vert);
-  EXPECT_TRUE(horz.empty());
-  EXPECT_EQ(vert.size(), 2u);
+  link.Rows = 30;  // 600 units: one page without breaks
+  link.Rebuild();
+  EXPECT_EQ(link.GetPageCount(), 1);
+  int asked = 0;
+  link.SetOnGetCustomPageBreaks(TqzCustomGridReportLinkEvent::Function(
+      [&](TAbstractqzGridReportLink* Sender) {
+        ++asked;
+        for (int row : {3, 10}) Sender->CustomPageBreaks().push_back(Sender->RowCells().at(size_t(row))->Top());
+        if (asked == 2) throw Exception("kaputt");
+      },
+      &asked));
+  link.SetUseCustomPageBreaks(true);
+  link.Rebuild();
+  auto tops = [&] {
+    std::vector<int> out;
+    for (int i = 0; i < link.GetPageCount(); ++i) out.push_back(link.GetPage(i).Slice.Top);
+    return out;
+  };
+  EXPECT_EQ(tops(), (std::vector<int>{0, 60, 200})) << "rows 3 and 10 begin pages";
+  String reported;
+  Application->SetOnException(
+      TExceptionEvent::Function([&](TObject*, const Exception& E) { reported = E.Message(); }, &reported));
+  link.Paginate();
+  Application->SetOnException(TExceptionEvent());
+  EXPECT_EQ(reported, "kaputt");
+  EXPECT_EQ(tops(), (std::vector<int>{0, 60, 200})) << "the pagination went on";
+  link.SetUseCustomPageBreaks(false);
+  link.Rebuild();
+  EXPECT_EQ(link.GetPageCount(), 1);
 }
 
 TEST(GridLinkPages, CustomPageBreaksComeFromTheHandlerWhoseErrorsGoToTheApplication) {
