@@ -576,20 +576,24 @@ void TkvContainer::CursorChanged() {
 
 void TkvContainer::FontChangedMessage(TMessage& Message) {
   TWeakRef<TkvContainer> alive(this);
-  if (fInternalSetting || fCreating) {
-    TkvControl::WndProc(Message);
-    if (!alive || fCreating) return;
-    AdjustInnerControlBounds();
-    SynchronizeInnerScrollBars(false);
-    RefreshIfPossible();
-    return;
+  if (!fInternalSetting && !fCreating) {
+    TkvContainerStyle* normal = GetStyle();
+    const bool wasAssigned = (normal->AssignedValues() & kvStyleValueBit(csvFont)) != 0;
+    // The style announces the font only once it is back to unassigned: heard
+    // as assigned, it would take ParentFont away.
+    normal->BeginUpdate();
+    normal->SetFont(Font());
+    if (!wasAssigned) normal->ForgetAssignedValue(csvFont);
+    normal->EndUpdate();
+    if (!alive) return;
   }
-  TkvContainerStyle* normal = GetStyle();
-  const bool wasAssigned = (normal->AssignedValues() & kvStyleValueBit(csvFont)) != 0;
-  normal->SetFont(Font());
-  if (!alive) return;
-  if (!wasAssigned) normal->ForgetAssignedValue(csvFont);
   TkvControl::WndProc(Message);
+  if (!alive || fCreating) return;
+  // The style's announcement refreshed before the inner control had the new
+  // font: its place is measured again with it.
+  AdjustInnerControlBounds();
+  SynchronizeInnerScrollBars(false);
+  RefreshIfPossible();
 }
 
 void TkvContainer::ParentColorChangedMessage(TMessage& Message) {
@@ -609,7 +613,9 @@ void TkvContainer::ParentFontChangedMessage(TMessage& Message) {
   const bool wasAssigned = (normal->AssignedValues() & kvStyleValueBit(csvFont)) != 0;
   TkvControl::WndProc(Message);
   if (!alive) return;
-  if (!ParentFont()) normal->UpdateFont();
+  // Without ParentFont a font the program gave the control stays; only one
+  // along the controller chain is taken again.
+  if (!ParentFont() && normal->IsValueAssigned(csvFont)) normal->UpdateFont();
   if (!wasAssigned || ParentFont()) normal->ForgetAssignedValue(csvFont);
 }
 

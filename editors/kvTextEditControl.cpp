@@ -840,7 +840,13 @@ bool TkvCustomTextEdit::RefreshContainer(const TPoint& P, TkvMouseButtonCode ABu
                                          bool AIsMouseEvent) {
   if (!HandleAllocated() || IsDestroying()) return false;
   const bool result = TkvCustomEdit::RefreshContainer(P, AButton, AShift, AIsMouseEvent);
-  if (result) UpdateInnerEditAppearance();
+  if (result) {
+    TWinControl* control = InnerEdit() ? InnerEdit()->GetInnerControl() : nullptr;
+    const Integer lineHeight = control ? GetInnerEditTextHeight() : 0;
+    UpdateInnerEditAppearance();
+    // The EDIT is one line of its font high: a new font places it again.
+    if (control && GetInnerEditTextHeight() != lineHeight) AdjustInnerControlBounds();
+  }
   SetDoubleBuffered(!IsInnerEditShown());
   return result;
 }

@@ -516,11 +516,9 @@ void TControl::SetEnabled(bool v) {
   Perform(CM_ENABLEDCHANGED);
 }
 
+// An unchanged colour is no colour of the control's own: ParentColor stays.
 void TControl::SetColor(TColor v) {
-  if (fColor == v) {
-    fParentColor = false;
-    return;
-  }
+  if (fColor == v) return;
   fColor = v;
   fParentColor = false;
   Perform(CM_COLORCHANGED);
@@ -599,7 +597,9 @@ void TControl::ParentFontChanged() {
   fUpdatingFont = true;
   fFont->Assign(fParent->Font());
   fUpdatingFont = false;
-  Perform(CM_FONTCHANGED);
+  // Through FontChanged, so that what a control does with a new font of its
+  // own (a text control's document font) happens for the parent's too.
+  FontChanged();
 }
 
 void TControl::ParentColorChanged() {
@@ -607,6 +607,8 @@ void TControl::ParentColorChanged() {
   if (fColor != fParent->Color()) {
     fColor = fParent->Color();
     Perform(CM_COLORCHANGED);
+    // The reactions to the parent's colour do not make it the control's own.
+    fParentColor = true;
   }
 }
 

@@ -18,12 +18,14 @@ class TTestContainer : public TkvContainer {
  public:
   using TkvContainer::TkvContainer;
   bool Inplace = false;
+  bool Transparent = false;  // answers IsTransparentBackgroundSupported; set before parenting
   int FakeFocus = -1;  // -1: the real answer
   int FocusChanges = 0;
   int Refreshes = 0;
   // The refresh that should resize the control (once): its new height.
   int ResizeInRefresh = 0;
   bool IsInplace() const override { return Inplace; }
+  bool IsTransparentBackgroundSupported() const override { return Transparent; }
   bool Focused() override { return FakeFocus < 0 ? TkvContainer::Focused() : FakeFocus != 0; }
   void Host(TWinControl* AInner) {
     AInner->SetParent(this);

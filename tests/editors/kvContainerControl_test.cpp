@@ -287,6 +287,102 @@ TEST_F(ContainerWindowTest, AFontSetAtRunTimeStaysUnassignedInTheStyle) {
   EXPECT_TRUE(c->GetStyle()->AssignedValues() & kvStyleValueBit(csvFont)) << "assigned before, assigned after";
 }
 
+// The form's colour and font reach a container as long as its ParentColor and
+// ParentFont stay True: until the program sets Color or Font, or the style
+// assigns one. A transparent container starts with ParentColor True.
+TEST_F(ContainerWindowTest, ParentColourAndFontStayUntilTheProgramOrTheStyleSetsOne) {
+  enum Step {
+    kNothing,
+    kParentColorAfterParenting,
+    kParentFontAfterOwnFont,
+    kRestoreDefaults,
+    kProgramColor,
+    kProgramSameColor,
+    kProgramFont,
+    kStyleColor,
+    kStyleFont
+  };
+  struct Case {
+    const char* what;
+    bool transparent;
+    Step step;
+    bool parentColor, parentFont;
+    TColor color;  // after the step; with ParentColor it follows the form to clAqua
+    int size;      // likewise; with ParentFont it follows the form to 11
+  } cases[] = {
+      {"plain", false, kNothing, false, true, clWindow, 15},
+      {"transparent", true, kNothing, true, true, clLime, 15},
+      {"ParentColor set after parenting", false, kParentColorAfterParenting, true, true, clLime, 15},
+      {"ParentFont set again after an own font", false, kParentFontAfterOwnFont, false, true, clWindow, 15},
+      {"RestoreDefaults", false, kRestoreDefaults, false, true, clWindow, 15},
+      {"RestoreDefaults, transparent", true, kRestoreDefaults, true, true, clLime, 15},
+      {"the program's colour", true, kProgramColor, false, true, clRed, 15},
+      {"the program's colour, the parent's already", true, kProgramSameColor, true, true, clLime, 15},
+      {"the program's font", true, kProgramFont, true, false, clLime, 20},
+      {"the style's colour", true, kStyleColor, false, true, clRed, 15},
+      {"the style's font", true, kStyleFont, true, false, clLime, 20},
+  };
+  TFont big;
+  big.SetSize(20);
+  for (bool shown : {false, true}) {
+    for (const Case& k : cases) {
+      const String label = String(k.what) + (shown ? ", shown form" : ", hidden form");
+      Form->SetColor(clLime);
+      Form->Font()->SetSize(15);
+      auto* c = new TTestContainer(Form);
+      c->Transparent = k.transparent;
+      c->SetBounds(10, 10, 100, 40);
+      c->SetParent(Form);
+      if (shown) ShowForm();
+      switch (k.step) {
+        case kNothing: break;
+        case kParentColorAfterParenting: c->SetParentColor(true); break;
+        case kParentFontAfterOwnFont:
+          c->SetFont(&big);
+          EXPECT_FALSE(c->ParentFont()) << label;
+          c->SetParentFont(true);
+          break;
+        case kRestoreDefaults:
+          c->SetColor(clRed);
+          c->SetFont(&big);
+          c->GetStyle()->RestoreDefaults();
+          break;
+        case kProgramColor: c->SetColor(clRed); break;
+        case kProgramSameColor: c->SetColor(clLime); break;
+        case kProgramFont: c->SetFont(&big); break;
+        case kStyleColor: c->GetStyle()->SetColor(clRed); break;
+        case kStyleFont: c->GetStyle()->SetFont(&big); break;
+      }
+      Pump();
+      EXPECT_EQ(c->ParentColor(), k.parentColor) << label;
+      EXPECT_EQ(c->ParentFont(), k.parentFont) << label;
+      EXPECT_EQ(c->Color(), k.color) << label;
+      EXPECT_EQ(c->Font()->Size(), k.size) << label;
+      EXPECT_EQ(c->GetStyle()->Font()->Size(), k.size) << label << ": the style's font is the control's";
+      if (shown) {
+        EXPECT_EQ(c->ViewInfo()->BackgroundColor, k.color) << label;
+      }
+
+      Form->SetColor(clAqua);
+      Form->Font()->SetSize(11);
+      Pump();
+      const String later = label + ", the form changed";
+      EXPECT_EQ(c->ParentColor(), k.parentColor) << later;
+      EXPECT_EQ(c->ParentFont(), k.parentFont) << later;
+      EXPECT_EQ(c->Color(), k.parentColor ? clAqua : k.color) << later;
+      EXPECT_EQ(c->Font()->Size(), k.parentFont ? 11 : k.size) << later;
+      EXPECT_EQ(c->GetStyle()->Font()->Size(), k.parentFont ? 11 : k.size) << later;
+      if (shown) {
+        EXPECT_EQ(c->ViewInfo()->BackgroundColor, k.parentColor ? clAqua : k.color) << later;
+      }
+      EXPECT_FALSE(c->GetStyle()->AssignedValues() & kvStyleValueBit(csvFont) && k.step != kStyleFont) << later;
+      delete c;
+      Form->Hide();
+      Pump();
+    }
+  }
+}
+
 TEST_F(ContainerWindowTest, ScalingScalesAnAssignedStyleFontOnce) {
   TTestContainer* c = AddContainer(10, 10, 100, 40);
   TFont f;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/gui/Menus.h"
+#include "platform/gui/StdCtrls.h"
 
 namespace {
 
@@ -53,6 +54,27 @@ TEST_F(WinTest, ParentColorAndParentFontFollowTheParentUntilTheControlSetsItsOwn
   EXPECT_EQ(panel->Font()->Size(), 9);
   EXPECT_EQ(inner->Font()->Size(), 9);
   EXPECT_FALSE(inner->Font()->Style().Contains(fsBold));
+
+  panel->SetColor(clLime);  // the parent's colour again is no colour of its own
+  EXPECT_TRUE(panel->ParentColor());
+  Form->SetColor(clAqua);
+  EXPECT_EQ(panel->Color(), clAqua);
+}
+
+// A control that does something with a new font of its own (an edit lays its
+// text out in it) does it for the parent's font too.
+TEST_F(WinTest, AnEditLaysItsTextOutInTheParentsNewFont) {
+  Form->Font()->SetSize(8);
+  auto* edit = new TEdit(Form);
+  edit->SetBounds(10, 10, 300, 40);
+  edit->SetParent(Form);
+  edit->SetText("HgHg");
+  ShowForm();
+  const auto rightOfText = [&] { return LOWORD(static_cast<DWORD>(edit->Perform(EM_POSFROMCHAR, 4, 0))); };
+  const int small = rightOfText();
+  Form->Font()->SetSize(20);
+  EXPECT_EQ(edit->Font()->Size(), 20);
+  EXPECT_GT(rightOfText(), small * 2) << "laid out at 20 points, not at 8";
 }
 
 }  // namespace
