@@ -1444,6 +1444,9 @@ void TqzPSReportRenderer::RenderPageAs(TCanvas* Canvas, const TRect& DeviceRect,
   fReportToLo = kLoPerUnit * fLink->RealScaleFactor() / 100.0;
   fReportToDevice = fReportToLo * fLoToDevX;
   fGray = pp->GrayShading();
+  // The DC may hold other objects and colours than the canvas selected last
+  // (the caller restored a saved state, say): the canvas selects its own anew.
+  Canvas->Refresh();
 
   // The sheet.
   Canvas->Brush()->SetColor(TColor(0xFFFFFF));
@@ -1506,6 +1509,7 @@ void TqzPSReportRenderer::RenderPageAs(TCanvas* Canvas, const TRect& DeviceRect,
     IntersectClipRect(Canvas->Handle(), clip.Left, clip.Top, clip.Right, clip.Bottom);
     DrawCell(Canvas, Cell, TPoint(Cell->Left(), 0), visible);
     RestoreDC(Canvas->Handle(), saved);
+    Canvas->Refresh();
   };
   // The page header cell at the top of every page's room; the page's rows below it.
   if (header) {
@@ -1525,6 +1529,7 @@ void TqzPSReportRenderer::RenderPageAs(TCanvas* Canvas, const TRect& DeviceRect,
   TqzReportCell* root = cells->Cells();
   DrawCell(Canvas, root, TPoint(root->Left(), root->Top()), page.Slice);
   RestoreDC(Canvas->Handle(), saved);
+  Canvas->Refresh();
   // The page footer cell right below the page's rows.
   if (footer) drawRepeated(footer, fSliceOrigin.Y - page.Slice.Bottom);
 }
@@ -1557,7 +1562,9 @@ void TCustomqzComponentPrinter::Preview(bool Modal, TBaseqzReportLink* Link) {
   Link = fCurrentLink;
   TClass cls = qzPSPreviewWindowClass();
   if (!cls) throw EqzComponentPrinter("There is no registered preview form");
-  if (Link && (Link->RebuildNeeded() || !Link->HasData())) RebuildReport(Link);
+  // A report built from its component shows that component as it is now:
+  // its data may have changed since the last build without the link hearing of it.
+  if (Link && (Link->RebuildNeeded() || !Link->HasData() || !Link->DataSourceIsStorage())) RebuildReport(Link);
   std::unique_ptr<TBaseqzPreviewWindow> window(static_cast<TBaseqzPreviewWindow*>(cls->NewInstance()));
   // The window's controls and its stored layout come after its constructors.
   window->AfterConstruction();
