@@ -1,8 +1,10 @@
 #include "printing/engine/qzPSCore.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 #include "platform/gui/Controls.h"
 #include "platform/gui/StdCtrls.h"
@@ -169,42 +171,22 @@ TqzReportItem* TqzReportItem::Create(TClass ItemClass, TqzReportCell* AParent) {
 
 void TqzReportItem::SetParent(TqzReportCell* AParent) {
   if (fParent == AParent) return;
-  auto* data = dynamic_cast<TAbstractqzReportCellData*>(this);
-  auto* cell = dynamic_cast<TqzReportCell*>(this);
-  if (fParent) {
-    if (data) std::erase(fParent->fDataItems, data);
-    if (cell) std::erase(fParent->fCells, cell);
-  }
+  if (fParent) fParent->RemoveChild(this);
   fParent = AParent;
-  if (fParent) {
-    if (data) fParent->fDataItems.push_back(data);
-    if (cell) fParent->fCells.push_back(cell);
-  }
-}
-
-int TqzReportItem::Index() const {
-  if (!fParent) return -1;
-  if (auto* data = dynamic_cast<const TAbstractqzReportCellData*>(this)) {
-    auto& v = fParent->fDataItems;
-    return int(std::find(v.begin(), v.end(), data) - v.begin());
-  }
-  auto& v = fParent->fCells;
-  return int(std::find(v.begin(), v.end(), static_cast<const TqzReportCell*>(this)) - v.begin());
+  if (fParent) fParent->AddChild(this);
 }
 
 TqzReportItem* TqzReportItem::GetPrevSibling() const {
-  const int i = Index();
-  if (i <= 0) return nullptr;
-  if (dynamic_cast<const TAbstractqzReportCellData*>(this)) return fParent->GetDataItem(i - 1);
-  return fParent->GetCell(i - 1);
+  if (fIndex <= 0) return nullptr;
+  if (fList == TSiblingList::DataItems) return fParent->GetDataItem(fIndex - 1);
+  return fParent->GetCell(fIndex - 1);
 }
 
 TqzReportItem* TqzReportItem::GetNextSibling() const {
-  const int i = Index();
-  if (i < 0) return nullptr;
-  if (dynamic_cast<const TAbstractqzReportCellData*>(this))
-    return i + 1 < fParent->GetDataItemCount() ? fParent->GetDataItem(i + 1) : nullptr;
-  return i + 1 < fParent->GetCellCount() ? fParent->GetCell(i + 1) : nullptr;
+  if (fIndex < 0) return nullptr;
+  if (fList == TSiblingList::DataItems)
+    return fIndex + 1 < fParent->GetDataItemCount() ? fParent->GetDataItem(fIndex + 1) : nullptr;
+  return fIndex + 1 < fParent->GetCellCount() ? fParent->GetCell(fIndex + 1) : nullptr;
 }
 
 TqzReportCells* TqzReportItem::ReportCells() const { return fParent ? fParent->ReportCells() : nullptr; }
@@ -276,9 +258,45 @@ TqzReportCell::~TqzReportCell() {
 }
 
 void TqzReportCell::ClearAll() {
-  // Children take themselves out of the lists as they go.
-  while (!fDataItems.empty()) delete fDataItems.back();
-  while (!fCells.empty()) delete fCells.back();
+  // The children leave the lists all at once and are freed from the last:
+  // none of them looks for its place on the way out.
+  auto release = [](auto& List) {
+    auto items = std::move(List);
+    List.clear();
+    for (auto* item : items) {
+      item->fParent = nullptr;
+      item->fIndex = -1;
+      item->fList = TSiblingList::None;
+    }
+    for (auto it = items.rbegin(); it != items.rend(); ++it) delete *it;
+  };
+  release(fDataItems);
+  release(fCells);
+}
+
+// An item's place in its list is kept with it, so that finding it, its
+// siblings and taking the last one out cost the same in any length of list.
+void TqzReportCell::AddChild(TqzReportItem* Item) {
+  if (auto* data = dynamic_cast<TAbstractqzReportCellData*>(Item)) {
+    Item->fList = TSiblingList::DataItems;
+    Item->fIndex = int(fDataItems.size());
+    fDataItems.push_back(data);
+  } else if (auto* cell = dynamic_cast<TqzReportCell*>(Item)) {
+    Item->fList = TSiblingList::Cells;
+    Item->fIndex = int(fCells.size());
+    fCells.push_back(cell);
+  }
+}
+
+void TqzReportCell::RemoveChild(TqzReportItem* Item) {
+  auto unlink = [Item](auto& List) {
+    List.erase(List.begin() + Item->fIndex);
+    for (size_t k = size_t(Item->fIndex); k < List.size(); ++k) List[k]->fIndex = int(k);
+  };
+  if (Item->fList == TSiblingList::DataItems) unlink(fDataItems);
+  else if (Item->fList == TSiblingList::Cells) unlink(fCells);
+  Item->fIndex = -1;
+  Item->fList = TSiblingList::None;
 }
 
 TqzReportCells* TqzReportCell::ReportCells() const {
@@ -1067,17 +1085,18 @@ const TqzReportPage& TBaseqzReportLink::GetPage(int Index) {
 }
 
 bool TBaseqzReportLink::IsEmptyPage(int Index) {
-  const TRect slice = GetPage(Index).Slice;
-  std::function<bool(const TqzReportCell*, TPoint)> any = [&](const TqzReportCell* c, TPoint o) {
-    for (int i = 0; i < c->GetCellCount(); ++i) {
-      const TqzReportCell* k = c->GetCell(i);
-      const TRect r(o.X + k->Left(), o.Y + k->Top(), o.X + k->Left() + k->GetWidth(), o.Y + k->Top() + k->GetHeight());
-      TRect x;
-      if (k->Visible() && IntersectRect(x, r, slice)) return true;
-    }
-    return false;
-  };
-  return !fReportCells || !any(fReportCells->Cells(), TPoint(fReportCells->Cells()->Left(), fReportCells->Cells()->Top()));
+  const TqzReportPage& page = GetPage(Index);
+  if (!fReportCells) return true;
+  const TqzReportCell* root = fReportCells->Cells();
+  const int end = page.EndCell < 0 ? root->GetCellCount() : std::min(page.EndCell, root->GetCellCount());
+  for (int i = page.FirstCell; i < end; ++i) {
+    const TqzReportCell* k = root->GetCell(i);
+    const TRect r(root->Left() + k->Left(), root->Top() + k->Top(), root->Left() + k->BoundsRect().Right,
+                  root->Top() + k->BoundsRect().Bottom);
+    TRect x;
+    if (k->Visible() && IntersectRect(x, r, page.Slice)) return false;
+  }
+  return true;
 }
 
 void TBaseqzReportLink::EnsurePages() {
@@ -1128,6 +1147,33 @@ std::vector<int> Cuts(int Extent, int FirstRoom, int Room, const std::vector<int
 }  // namespace
 
 namespace {
+
+// For each page row (between two cuts), the root's cells that may reach into
+// it: when the cells stand in the order of their tops, those after the last
+// one ending above the row and before the first one starting below it; else
+// every cell.
+std::vector<std::pair<int, int>> CellRangesOfPageRows(const TqzReportCell* Root, const std::vector<int>& RowCuts) {
+  const int count = Root->GetCellCount();
+  std::vector<int> tops(static_cast<size_t>(count)), reach(static_cast<size_t>(count));  // reach: lowest bottom so far
+  bool ordered = true;
+  for (int i = 0; i < count; ++i) {
+    const TRect r = Root->GetCell(i)->BoundsRect();
+    tops[size_t(i)] = Root->Top() + r.Top;
+    reach[size_t(i)] = std::max(i ? reach[size_t(i) - 1] : INT_MIN, Root->Top() + r.Bottom);
+    if (i && tops[size_t(i)] < tops[size_t(i) - 1]) ordered = false;
+  }
+  std::vector<std::pair<int, int>> ranges;
+  for (size_t k = 0; k + 1 < RowCuts.size(); ++k) {
+    if (!ordered) {
+      ranges.emplace_back(0, -1);
+      continue;
+    }
+    const int first = int(std::upper_bound(reach.begin(), reach.end(), RowCuts[k]) - reach.begin());
+    const int end = int(std::lower_bound(tops.begin(), tops.end(), RowCuts[k + 1]) - tops.begin());
+    ranges.emplace_back(first, std::max(first, end));
+  }
+  return ranges;
+}
 
 // The height a page header or footer cell takes on every page: 0 without rows.
 int RepeatedCellHeight(const TqzReportCell* Cell) {
@@ -1202,6 +1248,7 @@ void TBaseqzReportLink::Paginate() {
     throw EqzReportLink("The report would take more than " + IntToStr(kMaxReportPages) + " pages");
   fCols = int(colCuts.size()) - 1;
   fRows = int(rowCuts.size()) - 1;
+  const std::vector<std::pair<int, int>> rowCells = CellRangesOfPageRows(root, rowCuts);
   const bool downThenOver = page->PageOrder() == TqzPageOrder::poDownThenOver;
   for (int n = 0; n < fCols * fRows; ++n) {
     const int col = downThenOver ? n / fRows : n % fCols;
@@ -1210,6 +1257,7 @@ void TBaseqzReportLink::Paginate() {
     p.Col = col;
     p.Row = row;
     p.Slice = TRect(colCuts[size_t(col)], rowCuts[size_t(row)], colCuts[size_t(col) + 1], rowCuts[size_t(row) + 1]);
+    std::tie(p.FirstCell, p.EndCell) = rowCells[size_t(row)];
     p.TitleOnPage = row == 0 && titleHeight > 0 &&
                     (fTitle->Mode() == tmOnEveryTopPage || (fTitle->Mode() == tmOnFirstPage && col == 0));
     fPages.push_back(p);
@@ -1372,8 +1420,10 @@ void TqzPSReportRenderer::FillContent(TCanvas* Canvas, const TqzReportVisualItem
   Canvas->Brush()->SetBitmap(nullptr);
 }
 
-void TqzPSReportRenderer::DrawCell(TCanvas* Canvas, const TqzReportCell* Cell, TPoint Origin, const TRect& Visible) {
-  for (int i = 0; i < Cell->GetCellCount(); ++i) {
+void TqzPSReportRenderer::DrawCell(TCanvas* Canvas, const TqzReportCell* Cell, TPoint Origin, const TRect& Visible,
+                                   int First, int End) {
+  End = End < 0 ? Cell->GetCellCount() : std::min(End, Cell->GetCellCount());
+  for (int i = First; i < End; ++i) {
     const TqzReportCell* c = Cell->GetCell(i);
     if (!c->Visible()) continue;
     const TRect abs(Origin.X + c->Left(), Origin.Y + c->Top(), Origin.X + c->BoundsRect().Right,
@@ -1527,7 +1577,7 @@ void TqzPSReportRenderer::RenderPageAs(TCanvas* Canvas, const TRect& DeviceRect,
   const int saved = SaveDC(Canvas->Handle());
   IntersectClipRect(Canvas->Handle(), clip.Left, clip.Top, clip.Right, clip.Bottom);
   TqzReportCell* root = cells->Cells();
-  DrawCell(Canvas, root, TPoint(root->Left(), root->Top()), page.Slice);
+  DrawCell(Canvas, root, TPoint(root->Left(), root->Top()), page.Slice, page.FirstCell, page.EndCell);
   RestoreDC(Canvas->Handle(), saved);
   Canvas->Refresh();
   // The page footer cell right below the page's rows.

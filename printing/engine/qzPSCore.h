@@ -152,7 +152,7 @@ class TqzReportItem : public TPersistent {
   TqzReportItem* GetPrevSibling() const;
   TqzReportItem* GetNextSibling() const;
   // Its index in the parent's list (cells or data items); -1 without a parent.
-  int Index() const;
+  int Index() const { return fIndex; }
   // The cell container the item belongs to (through the root cell); nil when detached.
   virtual TqzReportCells* ReportCells() const;
   // The item's values in a report file (the base: its data value).
@@ -161,8 +161,12 @@ class TqzReportItem : public TPersistent {
 
  private:
   friend class TqzReportCell;
+  // Which of its parent's lists holds it.
+  enum class TSiblingList : Byte { None, DataItems, Cells };
   TqzReportCell* fParent = nullptr;
   Int64 fData = 0;
+  int fIndex = -1;  // kept by the parent's list
+  TSiblingList fList = TSiblingList::None;
 };
 
 // Cell sides drawn as grid lines (cemPattern) or as raised or sunken edges.
@@ -264,6 +268,8 @@ class TqzReportCell : public TqzReportVisualItem {
  private:
   friend class TqzReportItem;
   friend class TqzReportCells;
+  void AddChild(TqzReportItem* Item);
+  void RemoveChild(TqzReportItem* Item);
   std::vector<TqzReportCell*> fCells;
   std::vector<TAbstractqzReportCellData*> fDataItems;
   TqzReportCells* fOwnerCells = nullptr;  // set on the container's own cells
@@ -697,6 +703,9 @@ struct TqzReportPage {
   TRect Slice;
   int Col = 0, Row = 0;
   bool TitleOnPage = false;
+  // The root's cells FirstCell .. EndCell - 1 are all that may reach into the
+  // slice (EndCell -1: any of them), so that a page is drawn from its own rows.
+  int FirstCell = 0, EndCell = -1;
 };
 
 // --- the report link ---------------------------------------------------------------
@@ -953,7 +962,9 @@ class TqzPSReportRenderer : public TObject {
                     int Indent) const;
 
  private:
-  void DrawCell(TCanvas* Canvas, const TqzReportCell* Cell, TPoint Origin, const TRect& Visible);
+  // Draws the cell's child cells First .. End - 1 (End -1: to the last) and their children.
+  void DrawCell(TCanvas* Canvas, const TqzReportCell* Cell, TPoint Origin, const TRect& Visible, int First = 0,
+                int End = -1);
   void DrawItemFrame(TCanvas* Canvas, const TqzReportVisualItem* Item, const TRect& R) const;
   void FillContent(TCanvas* Canvas, const TqzReportVisualItem* Item, const TRect& R) const;
   void DrawTitles(TCanvas* Canvas, const TCustomqzPageObject* Obj, const TRect& R, const TqzHFExpandContext& Context,

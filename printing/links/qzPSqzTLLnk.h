@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "classic/treelist/qzTL.h"
@@ -497,6 +498,9 @@ class TCustomqzTreeListReportLink : public TBaseqzReportLink {
   std::vector<int> fVisibleColumns;
   std::vector<TqzTLColumnLayout> fLayout;
   std::vector<TqzTreeListNode*> fNodes;
+  // While the nodes to print are gathered with OnlySelected: the selected
+  // nodes and the ancestors of selected nodes.
+  std::unordered_set<const TqzTreeListNode*> fSelectedNodes, fSelectedAncestors;
   int fCellLine = 0, fHeaderLine = 0, fFooterLine = 0, fGroupNodeLine = 0, fRowFooterLine = 0, fBandLine = 0,
       fPreviewLine = 0;
   int fBandFontIndex = 0, fEvenFontIndex = 0, fGroupNodeFontIndex = 0, fFooterFontIndex = 0, fHeaderFontIndex = 0,

@@ -219,13 +219,10 @@ void TCustomqzTreeListReportLink::BuildColumnLayout() {
 
 bool TCustomqzTreeListReportLink::PassesSelection(TqzTreeListNode* ANode, bool ASelectionMode) const {
   if (!ASelectionMode) return true;
-  TCustomqzTreeListControl* tl = TreeList();
-  if (tl->IsNodeSelected(ANode)) return true;
-  for (int i = 0; i < tl->GetSelectedCount(); ++i) {
-    TqzTreeListNode* s = tl->GetSelectedItem(i);
-    if (s && s != ANode && s->HasAsAncestor(ANode)) return true;
-    if (!fExtendedSelect && s && ANode->HasAsAncestor(s)) return true;
-  }
+  if (TreeList()->IsNodeSelected(ANode) || fSelectedAncestors.contains(ANode)) return true;
+  if (!fExtendedSelect)
+    for (const TqzTreeListNode* p = ANode->Parent(); p; p = p->Parent())
+      if (fSelectedNodes.contains(p)) return true;
   return false;
 }
 
@@ -248,10 +245,21 @@ void TCustomqzTreeListReportLink::BuildNodeList() {
   if (tl->GetCount() == 0) return;
   if (!fAutoNodesExpand) fNodes.reserve(size_t(fOnlySelected ? tl->GetSelectedCount() : tl->GetAbsoluteCount()));
   const bool selectionMode = fOnlySelected && tl->GetSelectedCount() > 0;
+  if (selectionMode)
+    for (int i = 0; i < tl->GetSelectedCount(); ++i) {
+      const TqzTreeListNode* s = tl->GetSelectedItem(i);
+      if (!s) continue;
+      fSelectedNodes.insert(s);
+      // Up to the first ancestor already marked: each node is marked once.
+      for (const TqzTreeListNode* p = s->Parent(); p && fSelectedAncestors.insert(p).second; p = p->Parent()) {
+      }
+    }
   for (int i = 0; i < tl->GetCount(); ++i) {
     TqzTreeListNode* n = tl->GetItem(i);
     if (PassesSelection(n, selectionMode)) AddNodeWithChildren(n, selectionMode);
   }
+  fSelectedNodes.clear();
+  fSelectedAncestors.clear();
 }
 
 // --- band, header and footer rows ----------------------------------------------------------

@@ -72,6 +72,29 @@ TEST(ReportModel, ItemsKnowTheirPlaceFontsAndSides) {
   delete row->GetDataItem(0);
   EXPECT_EQ(row->GetDataItemCount(), 3);
   EXPECT_EQ(dynamic_cast<TqzCustomReportCellCheck*>(row->GetDataItem(0)), check);
+  EXPECT_EQ(check->Index(), 0);
+  EXPECT_EQ(check->GetPrevSibling(), nullptr);
+  EXPECT_EQ(row->GetDataItem(2)->Index(), 2);
+  // A cell taken out of the middle or moved to another parent leaves its
+  // siblings' places right; freeing a parent frees what it holds.
+  TqzReportCell* first = cells->Cells()->GetCell(0);
+  TqzReportCell* middle = cells->Cells()->GetCell(1);
+  middle->SetParent(first);
+  EXPECT_EQ(middle->Index(), 0);
+  EXPECT_EQ(row->Index(), 1);
+  EXPECT_EQ(row->GetPrevSibling(), first);
+  EXPECT_EQ(first->GetNextSibling(), row);
+  EXPECT_EQ(row->GetNextSibling(), nullptr);
+  auto* extra = TqzReportItem::Create<TqzReportCell>(cells->Cells());
+  EXPECT_EQ(extra->Index(), 2);
+  EXPECT_EQ(extra->GetPrevSibling(), row);
+  middle->SetParent(nullptr);
+  EXPECT_EQ(middle->Index(), -1);
+  EXPECT_EQ(middle->GetPrevSibling(), nullptr);
+  EXPECT_EQ(first->GetCellCount(), 0);
+  delete middle;
+  cells->Cells()->ClearAll();
+  EXPECT_EQ(cells->Cells()->GetCellCount(), 0);
   // The font pool keeps one entry per distinct font.
   TFont bold;
   bold.SetStyle(TFontStyles{TFontStyle::fsBold});
@@ -294,6 +317,32 @@ TEST(Rendering, CellsFramesTextsChecksAndPicturesAtNamedPixelsAtTwoZooms) {
       for (int uy = 4; uy < 16; ++uy) text += IsDark(at(ux, uy));
     EXPECT_GT(text, 10);
   }
+}
+
+TEST(Rendering, APageDrawsTheRowsOfItsSliceAlsoWhenTheRowsAreOutOfOrder) {
+  TFixtureLink link;
+  link.Rows = 200;  // 51 rows of 20 on a page
+  link.Rebuild();
+  const int x0 = 48, y0 = 48;  // 12.7 mm margins at 96 dpi
+  auto redAt = [&](int page, int uy) {
+    auto bmp = RenderSheet(link, page, 794);
+    return ColorToRGB(bmp->Canvas()->Pixels(x0 + 525, y0 + uy)) == 0x0000FFu;
+  };
+  ASSERT_EQ(link.GetPage(2).Slice.Top, 2040);
+  EXPECT_TRUE(redAt(2, 10)) << "the page's first row";
+  EXPECT_TRUE(redAt(2, 1010)) << "its last row";
+  // Row 10 moved far below the others: the rows no longer stand in the order
+  // of their tops, and the page it lands on still shows it.
+  TqzReportCell* moved = link.ReportCells()->Cells()->GetCell(10);
+  moved->SetTop(8000);
+  link.Paginate();
+  int page = -1;
+  for (int i = 0; i < link.GetPageCount(); ++i)
+    if (link.GetPage(i).Slice.Top <= 8000 && 8000 < link.GetPage(i).Slice.Bottom) page = i;
+  ASSERT_GE(page, 0);
+  EXPECT_FALSE(link.IsEmptyPage(page));
+  EXPECT_TRUE(link.IsEmptyPage(page - 1)) << "nothing between the rows and the moved one";
+  EXPECT_TRUE(redAt(page, 8000 - link.GetPage(page).Slice.Top + 10));
 }
 
 TEST(Rendering, HeaderFooterGreyShadingAndCentring) {
