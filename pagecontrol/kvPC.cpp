@@ -103,6 +103,7 @@ void TkvTab::SetCaption(const String& Value) {
   if (fCaption == Value) return;
   if (!fVisible) {
     fCaption = Value;
+    fMeasured = false;
     return;
   }
   TkvCustomTabControl* control = GetParentControl();
@@ -111,7 +112,8 @@ void TkvTab::SetCaption(const String& Value) {
   fCaption = Value;
   bool resized = false;
   if (control->Painter() && !control->IsLoading()) {
-    fNormalWidth = control->Painter()->CalculateTabNormalWidth(this);
+    fMeasured = false;
+    fNormalWidth = MeasuredWidth();
     if (control->Rotate()) {
       control->RecalculateRotatedTabWidth(control->MultiLine() || control->Options().Contains(pcoFixedTabWidthWhenRotated));
       resized = control->RowThickness() != oldRotatedWidth;
@@ -149,6 +151,7 @@ void TkvTab::SetImageIndex(Integer Value) {
   if (Value < 0) Value = -1;
   if (fImageIndex == Value) return;
   fImageIndex = Value;
+  fMeasured = false;
   if (IsVisibleOnScreen()) Changed(tctLayout);
 }
 
@@ -181,6 +184,7 @@ void TkvTab::SetVisible(bool Value) {
   if (Value) {
     control->VisibleTabs()->Add(fIndex);
     fVisible = true;
+    fMeasured = false;
     Changed(tctLayout);
     return;
   }
@@ -197,6 +201,15 @@ void TkvTab::SetVisible(bool Value) {
     const Integer v = std::min(control->SelectedVisibleIndex(), control->VisibleTabs()->Count() - 1);
     control->SetTabIndex(control->VisibleTabs()->GetTab(v)->Index());
   }
+}
+
+Integer TkvTab::MeasuredWidth() {
+  if (!fMeasured) {
+    TkvCustomTabControl* control = GetParentControl();
+    fMeasuredWidth = fVisible && control->Painter() ? control->Painter()->CalculateTabNormalWidth(this) : 0;
+    fMeasured = true;
+  }
+  return fMeasuredWidth;
 }
 
 Integer TkvTab::GetVisibleIndex() const { return GetParentControl()->VisibleTabs()->IndexOf(fIndex); }
@@ -371,9 +384,15 @@ void TkvTabs::Move(int CurIndex, int NewIndex) {
   TabChanged(-1, tctLayout);
 }
 
+void TkvTabs::SetUpdateState(bool Updating) {
+  fInUpdate = Updating;
+  if (!Updating) fParent->TabsUpdateEnded();
+}
+
 void TkvTabs::TabChanged(Integer AVisibleIndex, TkvTabChangedType AKind) {
   if (fParent->IsLoading() || fParent->IsDestroying()) return;
-  if (AVisibleIndex == -1 || AKind == tctLayout)
+  // Within an update the layout at its end repaints all.
+  if (AVisibleIndex == -1 || AKind == tctLayout || fInUpdate)
     fParent->RequestLayout();
   else
     fParent->RepaintTab(AVisibleIndex, AKind);
@@ -594,12 +613,16 @@ void TkvPCImageList::Rebuild() {
   }
 }
 
-void TkvPCImageList::PaintInto(TBitmap* ABitmap, Integer AIndex, bool AEnabled, TColor ABackgroundColor) {
+void TkvPCImageList::PaintBackground(TBitmap* ABitmap, Integer AIndex, TColor ABackgroundColor) {
   const TSize size = GetImageSize();
   ABitmap->SetSize(size.cx, size.cy);
   ABitmap->Canvas()->Brush()->SetColor(ABackgroundColor);
   ABitmap->Canvas()->FillRect(TRect(0, 0, size.cx, size.cy));
   if (fOnPrepareBitmap) fOnPrepareBitmap(ABitmap, AIndex);
+}
+
+void TkvPCImageList::PaintInto(TBitmap* ABitmap, Integer AIndex, bool AEnabled, TColor ABackgroundColor) {
+  PaintBackground(ABitmap, AIndex, ABackgroundColor);
   fBaseImages->Draw(ABitmap->Canvas(), 0, 0, AIndex, AEnabled);
 }
 
@@ -612,11 +635,23 @@ void TkvPCImageList::Draw(TCanvas* ACanvas, Integer X, Integer Y, bool AEnabled,
   const bool native = fParent->Painter() && fParent->Painter()->IsNativePainting();
   if (fRotation != tdHorizontal && size_t(AIndex) < fRotatedImages.size()) {
     TRotatedImage& image = fRotatedImages[size_t(AIndex)];
-    if (!image.Valid || image.BackgroundColor != ABackgroundColor) {
-      PaintInto(image.Bitmap.get(), AIndex, AEnabled, ABackgroundColor);
-      TkvCanvas(ACanvas).RotateBitmap(image.Bitmap.get(), fRotation == tdVertBottomToTop ? 1 : 2, false);
+    // The background is cheap to make again; turning the image is what the cache saves.
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->SetPixelFormat(pf32bit);
+    PaintBackground(bitmap.get(), AIndex, ABackgroundColor);
+    std::vector<Cardinal> background;
+    background.reserve(size_t(bitmap->Width()) * size_t(bitmap->Height()));
+    for (Integer y = 0; y < bitmap->Height(); ++y) {
+      const Cardinal* row = bitmap->ScanLine(y);
+      background.insert(background.end(), row, row + bitmap->Width());
+    }
+    if (!image.Valid || image.Enabled != AEnabled || image.Background != background) {
+      fBaseImages->Draw(bitmap->Canvas(), 0, 0, AIndex, AEnabled);
+      TkvCanvas(ACanvas).RotateBitmap(bitmap.get(), fRotation == tdVertBottomToTop ? 1 : 2, false);
+      image.Bitmap = std::move(bitmap);
       image.Valid = true;
-      image.BackgroundColor = ABackgroundColor;
+      image.Enabled = AEnabled;
+      image.Background = std::move(background);
     }
     ACanvas->Draw(X, Y, image.Bitmap.get());
     return;
@@ -1128,7 +1163,37 @@ TkvPCTextDirection TkvCustomTabControl::TextDirection() const {
   return fOptions.Contains(pcoTopToBottomText) ? tdVertTopToBottom : tdVertBottomToTop;
 }
 
-void TkvCustomTabControl::RequestLayout() { LayoutChanged(); }
+void TkvCustomTabControl::RequestLayout() {
+  const bool keep = fKeepTabWidths;
+  fKeepTabWidths = true;
+  try {
+    LayoutChanged();
+  } catch (...) {
+    fKeepTabWidths = keep;
+    throw;
+  }
+  fKeepTabWidths = keep;
+}
+
+bool TkvCustomTabControl::IsTabsUpdating() const { return fTabs && fTabs->UpdateCount() > 0; }
+
+void TkvCustomTabControl::TabsUpdateEnded() {
+  if (!fLayoutPending) return;
+  fLayoutPending = false;
+  const bool forget = fForgetWidthsPending;
+  fForgetWidthsPending = false;
+  if (forget)
+    LayoutChanged();
+  else
+    RequestLayout();
+  // A tab selected within the update is scrolled into view on the new layout.
+  if (fShowSelectedPending && !fMultiLine && fSelectedVisibleIndex != -1) {
+    fShowSelectedPending = false;
+    MakeTabVisible(fSelectedVisibleIndex);
+    RequestLayout();
+  }
+  fShowSelectedPending = false;
+}
 
 void TkvCustomTabControl::RedrawAll() {
   if (HandleAllocated()) RedrawWithChildren();
@@ -1349,6 +1414,13 @@ Integer TkvCustomTabControl::GetSizeToFitTabs() {
 
 void TkvCustomTabControl::LayoutChanged() {
   if (IsLoading() || fInLayout || !fPainter || IsDestroying()) return;
+  if (fTabs->UpdateCount() > 0) {
+    fLayoutPending = true;
+    if (!fKeepTabWidths) fForgetWidthsPending = true;
+    return;
+  }
+  if (!fKeepTabWidths)
+    for (Integer i = 0; i < fTabs->Count(); ++i) fTabs->GetTab(i)->ForgetMeasuredWidth();
   fInLayout = true;
   try {
     fPainter->BeforeLayout();
@@ -1375,7 +1447,7 @@ void TkvCustomTabControl::CalculateTabNormalSizes() {
   fTabs->SetNormalHeight(fPainter->CalculateTabNormalHeight());
   for (Integer i = 0; i < fTabs->Count(); ++i) {
     TkvTab* tab = fTabs->GetTab(i);
-    tab->SetNormalWidth(tab->Visible() ? fPainter->CalculateTabNormalWidth(tab) : 0);
+    tab->SetNormalWidth(tab->MeasuredWidth());
   }
 }
 
@@ -1860,7 +1932,14 @@ void TkvCustomTabControl::ScrollTabs(Integer ADelta) {
   const Integer n = fVisibleTabList->Count();
   if (n == 0) return;
   fFirstVisibleTab = std::clamp(fFirstVisibleTab + ADelta, 0, n - 1);
-  LayoutChanged();
+  RequestLayout();
+}
+
+void TkvCustomTabControl::SetFirstVisibleTab(Integer AVisibleIndex) {
+  const Integer n = fVisibleTabList->Count();
+  if (n == 0) return;
+  // The layout scrolls back from where all the rest fits, where the arrows stop too.
+  ScrollTabs(std::clamp(AVisibleIndex, Integer(0), n - 1) - fFirstVisibleTab);
 }
 
 void TkvCustomTabControl::DoArrowClick(TkvPCNavigatorButton AButton) {
@@ -1959,8 +2038,12 @@ void TkvCustomTabControl::SetTabIndex(Integer Value) {
   fFocusedTab = -1;
   fTabIndex = Value;
   fTabs->UpdateSelectedVisibleIndex();
-  if (!fMultiLine) MakeTabVisible(fSelectedVisibleIndex);
-  if (fMultiLine) {
+  if (!fMultiLine && IsTabsUpdating())
+    fShowSelectedPending = true;
+  else if (!fMultiLine)
+    MakeTabVisible(fSelectedVisibleIndex);
+  // Within an update of the tabs the rows are laid out anew at its end.
+  if (fMultiLine && !IsTabsUpdating()) {
     if (fRowCount > 0) {
       ArrangeRows();
       PlaceRowsAcross();
@@ -1969,7 +2052,7 @@ void TkvCustomTabControl::SetTabIndex(Integer Value) {
     Realign();
     Invalidate();
   } else {
-    LayoutChanged();
+    RequestLayout();
   }
   UpdateButtonsState();
   UpdateHotTrackingState();
@@ -2215,7 +2298,7 @@ void TkvCustomTabControl::Paint() {
 }
 
 void TkvCustomTabControl::Resize() {
-  LayoutChanged();
+  RequestLayout();
   Realign();
   if (fOptions.Contains(pcoRedrawOnResize) && fPainter && fPainter->NeedsRedrawOnResize()) RedrawAll();
   TkvControl::Resize();

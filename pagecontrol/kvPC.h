@@ -114,6 +114,9 @@ class TkvTab : public TPersistent {
   // Layout state, valid after the control's last layout.
   Integer NormalWidth() const { return fNormalWidth; }
   void SetNormalWidth(Integer Value) { fNormalWidth = Value; }
+  // The painter's width of the tab, measured when first asked for after a change.
+  Integer MeasuredWidth();
+  void ForgetMeasuredWidth() { fMeasured = false; }
   const TPoint& NormalPosition() const { return fNormalPosition; }
   void SetNormalPosition(const TPoint& Value) { fNormalPosition = Value; }
   Integer Row() const { return fRow; }
@@ -147,6 +150,9 @@ class TkvTab : public TPersistent {
   bool fSelected = false;
   TPoint fNormalPosition;
   Integer fNormalWidth = 0;
+  // The painter's measure of the tab, kept until what it depends on changes.
+  Integer fMeasuredWidth = 0;
+  bool fMeasured = false;
   TkvTabs* fTabs;
   std::unique_ptr<TBitmap> fVerticalTextBitmap;
   bool fVisible = true;
@@ -189,9 +195,12 @@ class TkvTabs : public TStrings {
   TObject* GetObject(int Index) const override;
   void Put(int Index, const String& S) override;
   void PutObject(int Index, TObject* AObject) override;
+  // Within BeginUpdate and EndUpdate the control lays its tabs out once, at the end.
+  void SetUpdateState(bool Updating) override;
 
  private:
   bool fNotification = false;
+  bool fInUpdate = false;
   TkvCustomTabControl* fParent;
   Integer fNormalHeight = 0;
   std::vector<TkvTab*> fItems;
@@ -274,8 +283,11 @@ class TkvPCImageList : public TObject {
   void SetOnPrepareBitmap(TkvPCPrepareBitmapEvent Value) { fOnPrepareBitmap = std::move(Value); }
 
  private:
+  // A turned image, kept with what its pixels were made of: enabled or not,
+  // and the background it was drawn on (a colour, or a gradient piece).
   struct TRotatedImage {
-    TColor BackgroundColor = clNone;
+    bool Enabled = true;
+    std::vector<Cardinal> Background;
     std::unique_ptr<TBitmap> Bitmap;
     bool Valid = false;
   };
@@ -284,6 +296,7 @@ class TkvPCImageList : public TObject {
   void Changed();
   void Rebuild();
   void PaintInto(TBitmap* ABitmap, Integer AIndex, bool AEnabled, TColor ABackgroundColor);
+  void PaintBackground(TBitmap* ABitmap, Integer AIndex, TColor ABackgroundColor);
 
   TChangeLink fChangeLink;
   TCustomImageList* fBaseImages = nullptr;
@@ -623,6 +636,9 @@ class TkvCustomTabControl : public TkvControl {
   TkvPCImageList* ImageList() const { return fImages.get(); }
   TkvPCGoDialog* GoDialog() const { return fGoDialog; }
   Integer FirstVisibleTab() const { return fFirstVisibleTab; }
+  // Scrolls a single-line row so that it starts at the visible index, as far
+  // as the arrows would go; later layouts keep it (unless all tabs fit).
+  void SetFirstVisibleTab(Integer AVisibleIndex);
   Integer LastVisibleTab() const { return fLastVisibleTab; }
   Integer HotTab() const { return fHotTab; }
   Integer PressedTab() const { return fPressedTab; }
@@ -653,8 +669,12 @@ class TkvCustomTabControl : public TkvControl {
   }
 
   // Layout and selection entry points.
-  void LayoutChangedNow() { LayoutChanged(); }
+  void LayoutChangedNow() { RequestLayout(); }
+  // A layout that keeps the tabs' measured widths (LayoutChanged measures them again).
   void RequestLayout();
+  // Tabs()->BeginUpdate .. EndUpdate: layouts wait for the end.
+  bool IsTabsUpdating() const;
+  void TabsUpdateEnded();
   void RepaintTab(Integer AVisibleIndex, TkvTabChangedType AKind);
   void MakeTabVisible(Integer AVisibleIndex);
   void UpdateButtonsState();
@@ -788,6 +808,8 @@ class TkvCustomTabControl : public TkvControl {
   TkvPCTabsAreaInfo fTabsAreaInfo;
   TkvTimer* fTimer = nullptr;
   bool fInLayout = false;
+  bool fKeepTabWidths = false;
+  bool fLayoutPending = false, fForgetWidthsPending = false, fShowSelectedPending = false;
   std::unique_ptr<TkvVisibleTabList> fVisibleTabList;
   std::unique_ptr<TkvTabSlants> fTabSlants;
   std::unique_ptr<TkvTabs> fTabs;

@@ -189,24 +189,67 @@ void ForEachOutlinePixel(const std::vector<TPoint>& APoints, F&& AVisit) {
 }
 }  // namespace
 
-TkvRegion* CreateTabFigureRegion(const std::vector<TPoint>& APoints) {
+namespace {
+// The pixels of a tab's shape: those whose centres lie inside the closed
+// polygon through the points, and the outline's own pixels (a polygon region
+// would leave its right and bottom edges out); without the outline pixels
+// for the inner region. Built as one region of row spans in one step, not
+// pixel by pixel.
+TkvRegion* CreateShapeRegion(const std::vector<TPoint>& APoints, bool AInner) {
   if (APoints.size() < 3) return new TkvRegion();
-  HRGN rgn = CreatePolygonRgn(APoints.data(), int(APoints.size()), WINDING);
-  // A polygon region leaves its right and bottom edges out; the outline's own
-  // pixels belong to the shape.
-  ForEachOutlinePixel(APoints, [&](int x, int y) {
-    HRGN pixel = CreateRectRgn(x, y, x + 1, y + 1);
-    CombineRgn(rgn, rgn, pixel, RGN_OR);
-    DeleteObject(pixel);
-  });
-  return new TkvRegion(rgn);
+  Integer left = APoints[0].X, top = APoints[0].Y, right = left, bottom = top;
+  for (const TPoint& p : APoints) {
+    left = std::min(left, p.X);
+    right = std::max(right, p.X);
+    top = std::min(top, p.Y);
+    bottom = std::max(bottom, p.Y);
+  }
+  const Integer w = right - left + 1, h = bottom - top + 1;
+  // 0 outside, 1 inside, 2 on the outline.
+  std::vector<unsigned char> mask(size_t(w) * size_t(h), 0);
+  std::vector<double> crossings;
+  for (Integer y = 0; y < h; ++y) {
+    const double cy = top + y + 0.5;
+    crossings.clear();
+    for (size_t i = 0; i < APoints.size(); ++i) {
+      const TPoint a = APoints[i], b = APoints[(i + 1) % APoints.size()];
+      if ((a.Y <= cy) == (b.Y <= cy)) continue;
+      crossings.push_back(a.X + (cy - a.Y) * (b.X - a.X) / double(b.Y - a.Y));
+    }
+    std::sort(crossings.begin(), crossings.end());
+    for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
+      // A pixel is inside when its centre lies in [from, to), as for a polygon region.
+      const Integer from = std::max<Integer>(0, Integer(std::ceil(crossings[i] - 0.5)) - left);
+      const Integer to = std::min<Integer>(w, Integer(std::ceil(crossings[i + 1] - 0.5)) - left);
+      for (Integer x = from; x < to; ++x) mask[size_t(y) * size_t(w) + size_t(x)] = 1;
+    }
+  }
+  ForEachOutlinePixel(APoints, [&](int x, int y) { mask[size_t(y - top) * size_t(w) + size_t(x - left)] = 2; });
+  const unsigned char wanted = AInner ? 1 : 0;
+  std::vector<TPoint> corners;
+  for (Integer y = 0; y < h; ++y) {
+    const unsigned char* row = &mask[size_t(y) * size_t(w)];
+    for (Integer x = 0; x < w;) {
+      if (AInner ? row[x] != wanted : row[x] == 0) {
+        ++x;
+        continue;
+      }
+      Integer end = x;
+      while (end < w && (AInner ? row[end] == wanted : row[end] != 0)) ++end;
+      const Integer l = left + x, r = left + end, t = top + y;
+      corners.insert(corners.end(), {TPoint(l, t), TPoint(r, t), TPoint(r, t + 1), TPoint(l, t + 1)});
+      x = end;
+    }
+  }
+  if (corners.empty()) return new TkvRegion();
+  std::vector<int> counts(corners.size() / 4, 4);
+  return new TkvRegion(CreatePolyPolygonRgn(corners.data(), counts.data(), int(counts.size()), WINDING));
 }
+}  // namespace
 
-TkvRegion* CreateTabInnerRegion(const std::vector<TPoint>& APoints) {
-  TkvRegion* region = CreateTabFigureRegion(APoints);
-  ForEachOutlinePixel(APoints, [&](int x, int y) { region->Combine(new TkvRegion(TRect(x, y, x + 1, y + 1)), roSubtract); });
-  return region;
-}
+TkvRegion* CreateTabFigureRegion(const std::vector<TPoint>& APoints) { return CreateShapeRegion(APoints, false); }
+
+TkvRegion* CreateTabInnerRegion(const std::vector<TPoint>& APoints) { return CreateShapeRegion(APoints, true); }
 
 TColor ChangeColorBrightness(TColor AColor, int APercent) {
   const TColorRef c = ColorToRGB(AColor);
@@ -638,8 +681,13 @@ void TkvPCStandardPainter::PaintTab(Integer AVisibleIndex) {
     DoAfterPaintTab(AVisibleIndex);
     CombineTabClip(c, GetTabClipRegion(AVisibleIndex), roSubtract);
   } else {
-    if (!ImageAndTextInfo().ImageRect.IsEmpty()) c->ExcludeClipRect(ImageAndTextInfo().ImageRect);
-    if (!ImageAndTextInfo().TextRect.IsEmpty()) c->ExcludeClipRect(ImageAndTextInfo().TextRect);
+    // Only what of the content lies on the tab's visible part: a tab half under
+    // the navigation buttons has its caption reach into the gaps between them.
+    const TRect visible = ParentInfo()->VisibleTab(AVisibleIndex)->GetVisibleRect();
+    for (const TRect& r : {ImageAndTextInfo().ImageRect, ImageAndTextInfo().TextRect}) {
+      TRect shown;
+      if (IntersectRect(shown, r, visible)) c->ExcludeClipRect(shown);
+    }
   }
 }
 
@@ -1405,10 +1453,13 @@ void TkvPCExtraFlatPainter::GetButtonColors(TkvPCNavigatorButton AButton, TColor
 }
 
 void TkvPCExtraFlatPainter::DrawButtonFrame(TRect& R, TkvPCNavigatorButtonState AState) {
+  // At rest no frame: the face fills the ring too, over a hot frame painted before.
   if (AState == nbsPressed)
     DrawRing(Canvas(), R, clBtnShadow, clBtnHighlight);
   else if (AState == nbsHot)
     DrawRing(Canvas(), R, clBtnHighlight, clBtnShadow);
+  else
+    return;
   R = Deflate(R, 1);
 }
 
@@ -2058,8 +2109,20 @@ void TkvPCSlantedPainter::PaintFrame() {
   const TRect p = GetPageFrameRect();
   const TRect ring(p.Left - 1, p.Top - 1, p.Right + 1, p.Bottom + 1);
   DrawRing(Canvas(), ring, GetBorderColor(), GetBorderColor());
-  // The ring lies one pixel outside the page rectangle, which alone the page area keeps.
-  Canvas()->ExcludeClipRect(ring);
+  // The page's edge row between the page rectangle and its client rectangle
+  // is the page's too; the client rectangle follows (FillPageClientRect).
+  const TRect client = GetPageClientRect();
+  const TColor page = GetPageColor();
+  TkvCanvas* c = Canvas();
+  c->FillColor(TRect(p.Left, p.Top, p.Right, client.Top), page);
+  c->FillColor(TRect(p.Left, client.Bottom, p.Right, p.Bottom), page);
+  c->FillColor(TRect(p.Left, client.Top, client.Left, client.Bottom), page);
+  c->FillColor(TRect(client.Right, client.Top, p.Right, client.Bottom), page);
+  // The ring lies one pixel outside the page rectangle: kept from what is painted after.
+  c->ExcludeClipRect(TRect(ring.Left, ring.Top, ring.Right, p.Top));
+  c->ExcludeClipRect(TRect(ring.Left, p.Bottom, ring.Right, ring.Bottom));
+  c->ExcludeClipRect(TRect(ring.Left, p.Top, p.Left, p.Bottom));
+  c->ExcludeClipRect(TRect(p.Right, p.Top, ring.Right, p.Bottom));
 }
 
 std::vector<TPoint> TkvPCSlantedPainter::TabOutline(Integer AVisibleIndex, bool) {
@@ -2096,8 +2159,28 @@ TkvRegion* TkvPCSlantedPainter::CreateTabRegion(Integer AVisibleIndex, bool AInn
   return AInner ? CreateTabInnerRegion(TabOutline(AVisibleIndex, false)) : CreateTabFigureRegion(TabOutline(AVisibleIndex, false));
 }
 
+const TkvRegion& TkvPCSlantedPainter::TabShape(Integer AVisibleIndex, bool AInner) {
+  std::vector<TShape>& shapes = fShapes[AInner ? 1 : 0];
+  if (size_t(AVisibleIndex) >= shapes.size()) shapes.resize(size_t(AVisibleIndex) + 1);
+  TShape& shape = shapes[size_t(AVisibleIndex)];
+  std::vector<TPoint> outline = TabOutline(AVisibleIndex, AInner);
+  if (!shape.Region || shape.Outline != outline) {
+    shape.Region.reset(CreateTabRegion(AVisibleIndex, AInner));
+    shape.Outline = std::move(outline);
+  }
+  return *shape.Region;
+}
+
+namespace {
+TkvRegion* CopyOf(const TkvRegion& ARegion) {
+  HRGN copy = CreateRectRgn(0, 0, 0, 0);
+  CombineRgn(copy, ARegion.Handle(), nullptr, RGN_COPY);
+  return new TkvRegion(copy);
+}
+}  // namespace
+
 TkvRegion* TkvPCSlantedPainter::GetTabClipRegion(Integer AVisibleIndex) {
-  TkvRegion* region = CreateTabRegion(AVisibleIndex, false);
+  TkvRegion* region = CopyOf(TabShape(AVisibleIndex, false));
   TkvTab* tab = ParentInfo()->VisibleTab(AVisibleIndex);
   TRect visible = tab->GetVisibleRect();
   if (AVisibleIndex == ParentInfo()->SelectedTab()) {
@@ -2116,14 +2199,10 @@ TkvRegion* TkvPCSlantedPainter::GetTabClipRegion(Integer AVisibleIndex) {
 }
 
 bool TkvPCSlantedPainter::IsPointInTab(Integer AVisibleIndex, Integer X, Integer Y) {
-  std::unique_ptr<TkvRegion> region(CreateTabRegion(AVisibleIndex, false));
-  if (!region->PtInRegion(X, Y)) return false;
+  if (!TabShape(AVisibleIndex, false).PtInRegion(X, Y)) return false;
   const Integer next = AVisibleIndex + 1;
-  if (next <= ParentControl()->LastVisibleTab() && next == ParentInfo()->SelectedTab()) {
-    std::unique_ptr<TkvRegion> selected(CreateTabRegion(next, false));
-    if (selected->PtInRegion(X, Y)) return false;
-  }
-  return true;
+  return !(next <= ParentControl()->LastVisibleTab() && next == ParentInfo()->SelectedTab() &&
+           TabShape(next, false).PtInRegion(X, Y));
 }
 
 void TkvPCSlantedPainter::GetTabGradientColors(Integer AVisibleIndex, TColor& AFirst, TColor& ASecond) {
@@ -2146,7 +2225,20 @@ void TkvPCSlantedPainter::FillTabGradient(TkvCanvas* ACanvas, const TRect& R, bo
 }
 
 void TkvPCSlantedPainter::DrawTabOutline(Integer AVisibleIndex, const TRect&) {
-  DrawTabPolyline(Canvas(), TabOutline(AVisibleIndex, false), GetBorderColor());
+  const std::vector<TPoint> outline = TabOutline(AVisibleIndex, false);
+  DrawTabPolyline(Canvas(), outline, GetBorderColor());
+  // The shape claims its foot row too (the polygon closes there): the row's
+  // base line under a tab, the tab's colour under the selected one, which
+  // joins the page.
+  TkvTab* tab = ParentInfo()->VisibleTab(AVisibleIndex);
+  const TRect b = tab->GetBoundsRect();
+  const bool vertical = IsVerticalRow();
+  const Integer w = vertical ? b.Height() : b.Width(), h = vertical ? b.Width() : b.Height();
+  const TColor foot = AVisibleIndex == ParentInfo()->SelectedTab() ? GetTabColor(AVisibleIndex) : GetBorderColor();
+  for (Integer x = 1; x < w - 1; ++x) {
+    const TPoint q = TurnTabPoint(TPoint(x, h - 1), b, tab->GetRowKind());
+    Canvas()->SetPixel(q.X, q.Y, foot);
+  }
 }
 
 void TkvPCSlantedPainter::DrawTabHighlightBar(Integer AVisibleIndex) {
@@ -2192,7 +2284,7 @@ void TkvPCSlantedPainter::DrawTab(Integer AVisibleIndex) {
   const bool selected = AVisibleIndex == ParentInfo()->SelectedTab();
   SaveClipRgn();
   DrawTabOutline(AVisibleIndex, b);
-  Canvas()->ApplyClipRegion(CreateTabRegion(AVisibleIndex, true), roIntersect);
+  Canvas()->ApplyClipRegion(CopyOf(TabShape(AVisibleIndex, true)), roIntersect);
   DrawTabHighlightBar(AVisibleIndex);
   if (ParentInfo()->Options().Contains(pcoGradient) && (!selected || UsesHotGradient()))
     FillTabGradient(Canvas(), b, !IsVerticalRow(), AVisibleIndex);
@@ -2368,6 +2460,9 @@ void TkvPCOneNotePainter::DrawTabOutline(Integer AVisibleIndex, const TRect& R) 
   };
   const Integer l = 0, b = h;
   TkvCanvas* c = Canvas();
+  // The shape claims a pixel more than the outline on every side: what lies
+  // there is the background (the clip is the shape).
+  c->FillColor(TRect(R.Left - 1, R.Top - 1, R.Right + 1, R.Bottom + 1), GetBackgroundColor());
   const TPoint foot = TurnTabPoint(TPoint(l, b - 1), R, kind);
   const TPoint besideFoot = TurnTabPoint(TPoint(l - 1, b - 1), R, kind);
   c->SetPixel(foot.X, foot.Y, GetMiddleColor(outer, ColorBeside(besideFoot), 25));

@@ -428,12 +428,21 @@ class TkvPCSlantedPainter : public TkvPCStandardPainter {
   virtual TkvRegion* CreateTabRegion(Integer AVisibleIndex, bool AInner);
   virtual void DrawTabOutline(Integer AVisibleIndex, const TRect& R);
   virtual void DrawTabHighlightBar(Integer AVisibleIndex);
+  // The tab's shape (CreateTabRegion), built once and kept while its outline stays.
+  const TkvRegion& TabShape(Integer AVisibleIndex, bool AInner);
 
  protected:
   void AdjustTabsArea(TkvPCTabsAreaInfo& AInfo) override;
   bool UsesThinCloseCross() override { return true; }
   bool EmbossesDisabledGlyphs() override { return false; }
   Integer fCutValue = 0;
+
+ private:
+  struct TShape {
+    std::vector<TPoint> Outline;
+    std::unique_ptr<TkvRegion> Region;
+  };
+  std::vector<TShape> fShapes[2];
 };
 
 class TkvPCOneNotePainter : public TkvPCSlantedPainter {

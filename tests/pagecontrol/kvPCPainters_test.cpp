@@ -13,6 +13,7 @@
 #include "foundation/qzUxTheme.h"
 #include "pagecontrol/kvPCPaintersFactory.h"
 #include "tests/pagecontrol/RecordingThemes.h"
+#include "tests/pagecontrol/RedImages.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/UxTheme.h"
 #include "platform/gui/WinUser.h"
@@ -504,8 +505,9 @@ TEST_F(kvPCPaintersTest, UltraFlatButtonsAlwaysShowAFrameExtraFlatOnlyWhenHot) {
   EXPECT_EQ(At(s.Right - 1, s.Top + 5), Rgb(clBlack)) << "UltraFlat: black outlines";
   Use(5, 6, 0);
   next = Painter()->ButtonBounds(nbBottomRight);
-  EXPECT_NE(At(next.Left, next.Top + 5), Rgb(clBtnShadow)) << "ExtraFlat: no frame at rest";
-  EXPECT_NE(At(next.Left, next.Top + 5), Rgb(clBtnHighlight));
+  EXPECT_EQ(At(next.Left, next.Top + 5), Rgb(Painter()->GetButtonFaceColor(nbsNormal)))
+      << "ExtraFlat: no frame at rest, the face painted over the ring";
+  EXPECT_EQ(At(next.Right - 1, next.Bottom - 1), Rgb(Painter()->GetButtonFaceColor(nbsNormal)));
 }
 
 TEST_F(kvPCPaintersTest, Office11MixesEveryGradientHalfAndHalfWithoutTheGradientOption) {
@@ -688,6 +690,96 @@ TEST_F(kvPCPaintersTest, OneNoteOutlinesInThePaletteOfTheScheme) {
   Control->SetHotTabDirect(1);
   Shoot();
   EXPECT_EQ(At(b.Left + h + 5, b.Top), Rgb(p.Hot));
+}
+
+TEST_F(kvPCPaintersTest, ADisabledTabsTurnedImageIsDrawnDisabledBesideEnabledOnes) {
+  TImageList images(nullptr);
+  AddRedImages(images, 1);
+  Control->SetImages(&images);
+  Control->SetTabPosition(tpLeft);
+  Control->SetTabWidth(45);
+  Use(1, 3, 0);
+  for (Integer i = 0; i < 3; ++i) Control->Tabs()->GetTab(i)->SetImageIndex(0);
+  ASSERT_GE(Bounds(2).Top, 0) << "all three tabs shown";
+  Control->Tabs()->GetTab(2)->SetEnabled(false);
+  Shoot();
+  ASSERT_NE(Control->ImageList()->Rotation(), tdHorizontal);
+  auto reds = [&](Integer v) {
+    const TRect b = Bounds(v);
+    Integer n = 0;
+    for (Integer y = b.Top; y < b.Bottom; ++y)
+      for (Integer x = b.Left; x < b.Right; ++x) n += At(x, y) == Rgb(clRed);
+    return n;
+  };
+  EXPECT_EQ(reds(1), 64) << "an enabled tab's turned image";
+  EXPECT_EQ(reds(2), 0) << "the disabled tab's image is the disabled one";
+  Control->Tabs()->GetTab(2)->SetEnabled(true);
+  Shoot();
+  EXPECT_EQ(reds(2), 64);
+  Control->SetImages(nullptr);
+}
+
+TEST_F(kvPCPaintersTest, SlantedAndOneNotePaintTheirPageAreaInThePagesColour) {
+  for (TkvPCStyleID style : {9, 10}) {
+    Control->SetFixedFrameWidth(false);
+    Control->SetColor(clBtnFace);
+    Use(style, 3, 1);
+    Control->Tabs()->GetTab(1)->SetColor(clYellow);
+    Control->SetFixedFrameWidth(true);
+    Shoot();
+    ASSERT_EQ(Control->Painter()->GetPageColor(), clYellow) << style;
+    const TRect page = Control->Painter()->GetPageFrameRect(), client = Control->Painter()->GetPageClientRect();
+    ASSERT_LT(page.Left, client.Left) << "an edge row between the page and its client rectangle";
+    EXPECT_EQ(At(page.Left, (page.Top + page.Bottom) / 2), Rgb(clYellow)) << style << ": the edge row";
+    EXPECT_EQ(At(client.Left + 20, client.Top + 20), Rgb(clYellow)) << style << ": the client rectangle";
+    EXPECT_EQ(At(client.Right - 30, page.Top), Rgb(clYellow)) << style << ": the edge row along the tabs";
+    EXPECT_EQ(At(page.Right - 1, page.Bottom - 1), Rgb(clYellow)) << style;
+  }
+  Control->SetFixedFrameWidth(false);
+}
+
+// ---------------------------------------------------------------------------
+// Every pixel painted
+// ---------------------------------------------------------------------------
+
+TEST_F(kvPCPaintersTest, EveryStyleLeavesNoPixelOfTheControlUnpainted) {
+  const TkvTabPosition positions[] = {tpTop, tpBottom, tpLeft, tpRight};
+  const char* positionNames[] = {"top", "bottom", "left", "right"};
+  Control->SetHotTrack(true);
+  auto unpainted = [&](String& AFirst) {
+    Integer n = 0;
+    for (Integer y = 0; y < Shot.Height(); ++y)
+      for (Integer x = 0; x < Shot.Width(); ++x)
+        if (At(x, y) == Rgb(clFuchsia) && n++ == 0) AFirst = Format("(%d, %d)", {x, y});
+    return n;
+  };
+  for (TkvPCStyleID style : {1, 2, 3, 5, 6, 7, 8, 9, 10})
+    for (int p = 0; p < 4; ++p)
+      for (bool multiLine : {false, true})
+        for (bool frameWidth : {false, true}) {
+          Control->SetTabPosition(positions[p]);
+          Control->SetMultiLine(multiLine);
+          Control->SetFixedFrameWidth(frameWidth);
+          Use(style, 12, 3);
+          const String what = Control->PainterClass()->GetStyleName() + " " + positionNames[p] +
+                              (multiLine ? " multi-line" : " single-line") + (frameWidth ? " frame width" : "");
+          String first;
+          EXPECT_EQ(unpainted(first), 0) << what << ", first at " << first;
+          if (multiLine) continue;
+          const TRect next = Painter()->ButtonBounds(nbBottomRight);
+          ASSERT_FALSE(next.IsEmpty()) << what;
+          const TPoint over((next.Left + next.Right) / 2, (next.Top + next.Bottom) / 2);
+          const TPoint away = CenterPoint(Control->Painter()->GetPageClientRect());
+          for (const TPoint& at : {over, away}) {
+            const TPoint s = Control->ClientToScreen(at);
+            SetCursorPos(s.X, s.Y);
+            Control->Perform(WM_MOUSEMOVE, 0, MAKELPARAM(at.X, at.Y));
+            ASSERT_EQ(Control->NavigatorButtonState(nbBottomRight), at == over ? nbsHot : nbsNormal) << what;
+            Shoot();
+            EXPECT_EQ(unpainted(first), 0) << what << (at == over ? ", arrow hot" : ", arrow at rest")
+                                           << ", first at " << first;
+          }
+        }
 }
 
 }  // namespace

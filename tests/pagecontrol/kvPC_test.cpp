@@ -12,6 +12,7 @@
 #include "foundation/qzUxTheme.h"
 #include "pagecontrol/kvPCGoDialog.h"
 #include "tests/pagecontrol/RecordingThemes.h"
+#include "tests/pagecontrol/RedImages.h"
 #include "pagecontrol/kvPCPainters.h"
 #include "pagecontrol/kvPCPaintersFactory.h"
 #include "platform/gui/Forms.h"
@@ -224,13 +225,7 @@ TEST_F(kvTabControlTest, TheImageListWrapperRefusesDrawingWithoutImagesOrOutside
   EXPECT_EQ(ErrorOf([&] { wrapper->Draw(target.Canvas(), 0, 0, true, clWhite, 0); }),
             "TkvPCImageList.Draw: BaseImages is not assigned");
   TImageList images(nullptr);
-  images.SetWidth(8);
-  images.SetHeight(8);
-  TBitmap red(8, 8);
-  red.Canvas()->Brush()->SetColor(clRed);
-  red.Canvas()->FillRect(TRect(0, 0, 8, 8));
-  images.Add(&red, nullptr);
-  images.Add(&red, nullptr);
+  AddRedImages(images, 2);
   Control->SetImages(&images);
   EXPECT_EQ(ErrorOf([&] { wrapper->Draw(target.Canvas(), 0, 0, true, clWhite, 5); }),
             "TkvPCImageList.Draw: Index (5) must be between 0 and 1");
@@ -698,6 +693,114 @@ TEST_F(kvTabControlTest, TheClipStackRestoresNothingWhenEmpty) {
   painter->RestoreClipRgn();
   EXPECT_TRUE(canvas.RectVisible(TRect(0, 0, 4, 4)));
   painter->SetCanvasOverride(nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Layout cost: one layout for an update, widths measured once
+// ---------------------------------------------------------------------------
+
+// The stub painter counting its layouts and measures.
+class TCountingStubPainter : public TStubPainter {
+  DECLARE_CLASS(TCountingStubPainter, TStubPainter)
+ public:
+  using TStubPainter::TStubPainter;
+  static TkvPCStyleID GetStyleID(TkvPCPainterClass) { return 52; }
+  static inline int Layouts = 0, Measures = 0;
+  void BeforeLayout() override {
+    ++Layouts;
+    TStubPainter::BeforeLayout();
+  }
+  Integer CalculateTabNormalWidth(TkvTab* ATab) override {
+    ++Measures;
+    return TStubPainter::CalculateTabNormalWidth(ATab);
+  }
+};
+IMPLEMENT_CLASS(TCountingStubPainter)
+
+TEST_F(kvTabControlTest, AnUpdateLaysOutOnceAndWidthsAreMeasuredOnlyAfterTheyMayHaveChanged) {
+  RegisterPCPainterClass(TCountingStubPainter::StaticClass());
+  Control->SetStyle(52);
+  Control->SetMultiLine(true);
+  auto* plain = new TkvTabControl(Form);
+  plain->SetParent(Form);
+  plain->SetStyle(52);
+  plain->SetMultiLine(true);
+  plain->SetBounds(0, 0, 300, 200);
+  auto caption = [](int i) { return "T" + IntToStr(20 + i % 7 * 9); };
+  for (int i = 0; i < 30; ++i) plain->Tabs()->Add(caption(i));
+  plain->SetTabIndex(12);
+
+  TCountingStubPainter::Layouts = TCountingStubPainter::Measures = 0;
+  Control->Tabs()->BeginUpdate();
+  for (int i = 0; i < 1000; ++i) Control->Tabs()->Add(caption(i));
+  Control->Tabs()->EndUpdate();
+  EXPECT_EQ(TCountingStubPainter::Layouts, 1) << "one layout at the end";
+  EXPECT_EQ(TCountingStubPainter::Measures, 1000) << "each tab measured once";
+  EXPECT_EQ(Control->TabIndex(), 0);
+
+  TCountingStubPainter::Layouts = TCountingStubPainter::Measures = 0;
+  Control->Tabs()->BeginUpdate();
+  while (Control->Tabs()->Count() > 30) Control->Tabs()->Delete(Control->Tabs()->Count() - 1);
+  Control->SetTabIndex(12);
+  Control->Tabs()->EndUpdate();
+  EXPECT_EQ(TCountingStubPainter::Layouts, 1);
+  EXPECT_EQ(TCountingStubPainter::Measures, 0) << "the remaining tabs keep their widths";
+  EXPECT_EQ(Rows(), [&] {
+    std::vector<Integer> r;
+    for (Integer v = 0; v < plain->VisibleTabs()->Count(); ++v) r.push_back(plain->VisibleTabs()->GetTab(v)->Row());
+    return r;
+  }()) << "the same rows as without the update";
+  EXPECT_EQ(Control->TabIndex(), plain->TabIndex());
+  EXPECT_EQ(Control->SelectedVisibleIndex(), plain->SelectedVisibleIndex());
+  for (Integer i = 0; i < 30; ++i) EXPECT_EQ(Tab(i)->GetBoundsRect(), plain->Tabs()->GetTab(i)->GetBoundsRect()) << i;
+
+  const struct {
+    const char* Change;
+    std::function<void()> Do;
+    int Measures;
+  } changes[] = {
+      {"selection, single-line", [&] { Control->SetMultiLine(false); Control->SetTabIndex(13); }, 30},
+      {"the Right key", [&] { Word key = VK_RIGHT; Control->HandleNavigationKey(key, TShiftState{}); }, 0},
+      {"scrolling", [&] { Control->ScrollTabs(2); }, 0},
+      {"a resize", [&] { Control->SetBounds(0, 0, 320, 200); }, 0},
+      {"one caption", [&] { Tab(3)->SetCaption("T55"); }, 1},
+      {"an added tab", [&] { Control->Tabs()->Add("T33"); }, 1},
+      {"the font", [&] { Control->Font()->SetSize(Control->Font()->Size() + 1); }, 31},
+      {"the tab width", [&] { Control->SetTabWidth(70); }, 31},
+  };
+  for (const auto& c : changes) {
+    TCountingStubPainter::Measures = 0;
+    c.Do();
+    EXPECT_EQ(TCountingStubPainter::Measures, c.Measures) << c.Change;
+  }
+  delete plain;
+  Control->SetStyle(50);
+  UnregisterPCPainterClass(TCountingStubPainter::StaticClass());
+}
+
+TEST_F(kvTabControlTest, SetFirstVisibleTabScrollsAsTheArrowsWouldAndLaterLayoutsKeepIt) {
+  for (int i = 0; i < 20; ++i) Control->Tabs()->Add("T50");  // 50 wide: 5 or so of 20 fit
+  ShowForm();
+  ASSERT_FALSE(Control->MultiLine());
+  Control->SetFirstVisibleTab(-4);
+  EXPECT_EQ(Control->FirstVisibleTab(), 0);
+  Control->SetFirstVisibleTab(7);
+  EXPECT_EQ(Control->FirstVisibleTab(), 7);
+  Control->Tabs()->Add("T50");
+  Control->SetBounds(0, 0, 310, 200);
+  EXPECT_EQ(Control->FirstVisibleTab(), 7) << "kept by later layouts";
+  // As far as the next arrow goes: pressing it until it is disabled.
+  Integer arrowsEnd = 7;
+  while (Control->NavigatorButtonState(nbBottomRight) != nbsDisabled && arrowsEnd < 100) {
+    Control->ScrollTabs(1);
+    arrowsEnd = Control->FirstVisibleTab();
+  }
+  Control->SetFirstVisibleTab(0);
+  for (Integer past : {Control->VisibleTabs()->Count() - 1, Control->VisibleTabs()->Count() + 10}) {
+    Control->SetFirstVisibleTab(past);
+    EXPECT_EQ(Control->FirstVisibleTab(), arrowsEnd) << past;
+    EXPECT_EQ(Control->LastVisibleTab(), Control->VisibleTabs()->Count() - 1) << past;
+  }
 }
 
 // ---------------------------------------------------------------------------
