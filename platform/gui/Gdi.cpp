@@ -301,27 +301,48 @@ const TRegionData& TDeviceContext::Visible() const {
   const TSize s = fDevice->Size();
   TVisibleCache& c = fVisible;
   // The part of the surface the window shows changes with its place and the
-  // surface's size only; the clip, at every clip call of a paint.
+  // surface's size only; the clip, at every clip call of a paint: its stamp
+  // tells whether it changed.
   const bool placed = c.Known && c.Size.cx == s.cx && c.Size.cy == s.cy;
-  if (placed && c.HasClip == St.HasClip && (!St.HasClip || c.Clip == St.Clip)) return c.Region;
-  if (!placed) {
-    c.Known = true;
-    c.Size = s;
-    c.Shown = gdi_detail::RectRegion(TRect(0, 0, s.cx, s.cy));
-    if (HasSystemClip) c.Shown = gdi_detail::Combine(SystemClip, c.Shown, RGN_AND);
+  if (!placed || c.HasClip != St.HasClip || (St.HasClip && c.Stamp != St.Clip.Stamp())) {
+    if (!placed) {
+      c.Known = true;
+      c.Size = s;
+      c.Shown = gdi_detail::RectRegion(TRect(0, 0, s.cx, s.cy));
+      if (HasSystemClip) c.Shown = gdi_detail::Combine(SystemClip, c.Shown, RGN_AND);
+      c.ShownIsRect = c.Shown.Bands().size() == 1 && c.Shown.Bands()[0].Spans.size() == 1;
+    }
+    c.HasClip = St.HasClip;
+    c.Stamp = St.Clip.Stamp();
+    c.Region = TRegionData();
+    if (!St.HasClip) {
+      c.Where = TVisibleCache::kShown;
+    } else {
+      // A clip within a shown rectangle is what is visible, uncopied.
+      const TRegionData& clip = St.Clip.Region();
+      TRect box;
+      if (c.ShownIsRect && (clip.IsEmpty() || IntersectRect(box, clip.Box(), c.Shown.Box())) &&
+          (clip.IsEmpty() || box == clip.Box())) {
+        c.Where = TVisibleCache::kClip;
+      } else {
+        c.Where = TVisibleCache::kRegion;
+        c.Region = gdi_detail::Combine(clip, c.Shown, RGN_AND);
+      }
+    }
   }
-  c.HasClip = St.HasClip;
-  c.Clip = St.HasClip ? St.Clip : TRegionData();
-  c.Region = St.HasClip ? gdi_detail::Combine(St.Clip, c.Shown, RGN_AND) : c.Shown;
-  return c.Region;
+  switch (c.Where) {
+    case TVisibleCache::kShown: return c.Shown;
+    case TVisibleCache::kClip: return St.Clip.Region();
+    default: return c.Region;
+  }
 }
 
 void TDeviceContext::SetWindowPlace(TPoint org, TRegionData visible) {
   const TPoint d = org - Org;
   if (d.X || d.Y) {
-    if (St.HasClip) St.Clip.Offset(d.X, d.Y);
+    if (St.HasClip) St.Clip.Change().Offset(d.X, d.Y);
     for (State& s : Saved)
-      if (s.HasClip) s.Clip.Offset(d.X, d.Y);
+      if (s.HasClip) s.Clip.Change().Offset(d.X, d.Y);
   }
   Org = org;
   HasSystemClip = true;
@@ -350,7 +371,7 @@ std::unique_ptr<QPainter> DCPainter(HDC dc) {
   if (!dc || !dc->Surface()) return nullptr;
   auto p = std::make_unique<QPainter>(dc->Device().PaintDevice());
   if (dc->HasSystemClip) p->setClipRegion(RegionToQRegion(dc->Visible()));
-  else if (dc->St.HasClip) p->setClipRegion(RegionToQRegion(dc->St.Clip));
+  else if (dc->St.HasClip) p->setClipRegion(RegionToQRegion(dc->St.Clip.Region()));
   return p;
 }
 
@@ -669,28 +690,49 @@ static int RegionKind(const TRegionData& r) {
 }
 
 static int ClipKind(HDC dc) { return RegionKind(dc->Visible()); }
+static int SelectClipRect(HDC dc, const TRect& r, int mode);
 
 int SelectClipRgn(HDC dc, HRGN rgn) { return ExtSelectClipRgn(dc, rgn, RGN_COPY); }
+
+// The clip to combine with: without a clip region the whole surface is the
+// operand, as GDI treats it (a window's: what the window shows of its
+// top-level's buffer).
+static TRegionData& ClipOperand(HDC dc) {
+  if (!dc->St.HasClip) {
+    const TSize s = dc->Device().Size();
+    dc->St.Clip.Set(dc->HasSystemClip ? dc->SystemClip : gdi_detail::RectRegion(TRect(0, 0, s.cx, s.cy)));
+    dc->St.HasClip = true;
+  }
+  return dc->St.Clip.Change();
+}
 
 static int SelectClip(HDC dc, const TRegionData* rgn, int mode) {
   if (!rgn) {
     if (mode != RGN_COPY) return ERROR_REGION;
     dc->St.HasClip = false;
-    dc->St.Clip = TRegionData();
+    dc->St.Clip.Clear();
     return ClipKind(dc);
   }
   if (mode == RGN_COPY) {
-    dc->St.Clip = *rgn;
+    dc->St.Clip.Set(*rgn);
+    dc->St.HasClip = true;
+  } else if (mode != RGN_XOR && rgn->Bands().size() == 1 && rgn->Bands()[0].Spans.size() == 1) {
+    return SelectClipRect(dc, rgn->Box(), mode);
   } else {
-    // Without a clip region the whole surface is the operand, as GDI treats it
-    // (a window's: what the window shows of its top-level's buffer).
-    const TSize s = dc->Device().Size();
-    const TRegionData current = dc->St.HasClip        ? dc->St.Clip
-                                : dc->HasSystemClip ? dc->SystemClip
-                                                    : gdi_detail::RectRegion(TRect(0, 0, s.cx, s.cy));
-    dc->St.Clip = gdi_detail::Combine(current, *rgn, mode);
+    if (!dc->St.HasClip) ClipOperand(dc);
+    dc->St.Clip.Set(gdi_detail::Combine(dc->St.Clip.Region(), *rgn, mode));
   }
-  dc->St.HasClip = true;
+  return ClipKind(dc);
+}
+
+// A rectangle kept, taken out or added (device space): the clip changes in
+// place where the rectangle crosses it, or, when a saved state shares it, the
+// part kept is cut out of the shared one.
+static int SelectClipRect(HDC dc, const TRect& r, int mode) {
+  if (mode == RGN_AND && dc->St.HasClip && dc->St.Clip.Shared())
+    dc->St.Clip.Set(gdi_detail::Combine(dc->St.Clip.Region(), gdi_detail::RectRegion(r), RGN_AND));
+  else
+    ClipOperand(dc).CombineRect(r, mode);
   return ClipKind(dc);
 }
 
@@ -704,19 +746,17 @@ int ExtSelectClipRgn(HDC dc, HRGN rgn, int mode) {
 
 int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
   if (!dc) return ERROR_REGION;
-  TRegionData r = gdi_detail::RectRegion(dc->ToDevice(TRect(left, top, right, bottom)));
-  return SelectClip(dc, &r, RGN_AND);
+  return SelectClipRect(dc, dc->ToDevice(TRect(left, top, right, bottom)), RGN_AND);
 }
 
 int ExcludeClipRect(HDC dc, int left, int top, int right, int bottom) {
   if (!dc) return ERROR_REGION;
-  TRegionData r = gdi_detail::RectRegion(dc->ToDevice(TRect(left, top, right, bottom)));
-  return SelectClip(dc, &r, RGN_DIFF);
+  return SelectClipRect(dc, dc->ToDevice(TRect(left, top, right, bottom)), RGN_DIFF);
 }
 
 int OffsetClipRgn(HDC dc, int dx, int dy) {
   if (!dc) return ERROR_REGION;
-  if (dc->St.HasClip) dc->St.Clip.Offset(dx, dy);
+  if (dc->St.HasClip) dc->St.Clip.Change().Offset(dx, dy);
   return ClipKind(dc);
 }
 
@@ -730,7 +770,7 @@ int GetClipBox(HDC dc, TRect* r) {
 int GetClipRgn(HDC dc, HRGN rgn) {
   if (!dc || !rgn) return -1;
   if (!dc->St.HasClip) return 0;
-  *rgn = dc->St.Clip;
+  *rgn = dc->St.Clip.Region();
   rgn->Offset(-dc->Org.X, -dc->Org.Y);
   return 1;
 }

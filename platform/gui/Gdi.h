@@ -70,9 +70,14 @@ class TRegionData {
   bool Contains(Integer x, Integer y) const;
   void Offset(Integer dx, Integer dy);
   std::vector<TRect> Rects() const;  // the bands' rectangles, top to bottom, left to right
+  // Combines the region with a rectangle in place (RGN_AND, RGN_OR, RGN_DIFF
+  // touch only the bands the rectangle crosses); the same region as combining
+  // it with the rectangle's region.
+  void CombineRect(const TRect& r, int mode);
   friend bool operator==(const TRegionData& a, const TRegionData& b) { return a.fBands == b.fBands; }
 
  private:
+  void Normalise(size_t first, size_t end);
   std::vector<Band> fBands;
 };
 

@@ -48,11 +48,51 @@ class TDCDevice {
   virtual TPoint PhysicalOffset() const { return TPoint(); }
 };
 
+// A DC's clip region, shared by the states SaveDC keeps until one of them
+// changes it. Its stamp is new at every change, so that what was worked out
+// from a clip is known to hold as long as the stamp stays.
+class TClipRegion {
+ public:
+  const TRegionData& Region() const { return fRegion ? *fRegion : Empty(); }
+  unsigned long long Stamp() const { return fStamp; }
+  // The region to change in place: copied first when a saved state shares it.
+  TRegionData& Change() {
+    if (!fRegion)
+      fRegion = std::make_shared<TRegionData>();
+    else if (fRegion.use_count() > 1)
+      fRegion = std::make_shared<TRegionData>(*fRegion);
+    fStamp = NextStamp();
+    return *fRegion;
+  }
+  void Set(TRegionData region) {
+    fRegion = std::make_shared<TRegionData>(std::move(region));
+    fStamp = NextStamp();
+  }
+  void Clear() {
+    fRegion.reset();
+    fStamp = NextStamp();
+  }
+  // Whether a saved state shares the region (a change would copy it).
+  bool Shared() const { return fRegion && fRegion.use_count() > 1; }
+
+ private:
+  static const TRegionData& Empty() {
+    static const TRegionData empty;
+    return empty;
+  }
+  static unsigned long long NextStamp() {
+    static unsigned long long last = 0;
+    return ++last;
+  }
+  std::shared_ptr<TRegionData> fRegion;
+  unsigned long long fStamp = 0;
+};
+
 class TDeviceContext {
  public:
   struct State {
     bool HasClip = false;
-    TRegionData Clip;  // device space
+    TClipRegion Clip;  // device space
     TPoint WindowOrg, ViewportOrg, BrushOrg;
     int Rop2 = R2_COPYPEN;
     int BkMode = OPAQUE;
@@ -146,9 +186,13 @@ class TDeviceContext {
   struct TVisibleCache {
     bool Known = false;
     bool HasClip = false;
-    TRegionData Clip;
+    unsigned long long Stamp = 0;  // the clip's the region was worked out from
     TSize Size;
     TRegionData Shown;  // the surface's bounds within the system clip
+    bool ShownIsRect = false;
+    // Where the visible region is: the shown part (no clip), the clip itself
+    // (a clip within a shown rectangle), or Region.
+    enum { kShown, kClip, kRegion } Where = kShown;
     TRegionData Region;
   };
   mutable TVisibleCache fVisible;

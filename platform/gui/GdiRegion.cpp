@@ -148,6 +148,146 @@ std::vector<TRect> TRegionData::Rects() const {
   return out;
 }
 
+namespace {
+
+// Takes [l, r) out of the spans, in place.
+void SubtractSpan(Spans& spans, Integer l, Integer r) {
+  auto it = std::partition_point(spans.begin(), spans.end(), [&](const auto& s) { return s.second <= l; });
+  if (it == spans.end() || it->first >= r) return;
+  if (it->first < l && it->second > r) {
+    // The span reaches over both sides: it splits in two.
+    const Integer end = it->second;
+    it->second = l;
+    spans.insert(it + 1, {r, end});
+    return;
+  }
+  if (it->first < l) {
+    it->second = l;
+    ++it;
+  }
+  auto last = it;
+  while (last != spans.end() && last->second <= r) ++last;
+  if (last != spans.end() && last->first < r) last->first = r;
+  spans.erase(it, last);
+}
+
+// Adds [l, r) to the spans, in place; spans it meets or touches become one.
+void AddSpan(Spans& spans, Integer l, Integer r) {
+  auto it = std::partition_point(spans.begin(), spans.end(), [&](const auto& s) { return s.second < l; });
+  if (it == spans.end() || it->first > r) {
+    spans.insert(it, {l, r});
+    return;
+  }
+  auto last = it;
+  while (last + 1 != spans.end() && (last + 1)->first <= r) ++last;
+  it->first = std::min(it->first, l);
+  it->second = std::max(last->second, r);
+  spans.erase(it + 1, last + 1);
+}
+
+// Cuts the spans to [l, r), in place.
+void CutSpans(Spans& spans, Integer l, Integer r) {
+  auto first = std::partition_point(spans.begin(), spans.end(), [&](const auto& s) { return s.second <= l; });
+  auto last = first;
+  while (last != spans.end() && last->first < r) ++last;
+  spans.erase(last, spans.end());
+  spans.erase(spans.begin(), first);
+  if (spans.empty()) return;
+  spans.front().first = std::max(spans.front().first, l);
+  spans.back().second = std::min(spans.back().second, r);
+}
+
+}  // namespace
+
+void TRegionData::CombineRect(const TRect& r, int mode) {
+  if (mode == RGN_COPY) {
+    SetRect(r);
+    return;
+  }
+  if (r.IsEmpty()) {
+    if (mode == RGN_AND) fBands.clear();
+    return;
+  }
+  if (mode == RGN_XOR) {
+    *this = gdi_detail::Combine(*this, gdi_detail::RectRegion(r), mode);
+    return;
+  }
+  // The first band at or below the rectangle's top, and the first one below its bottom.
+  auto below = [&](Integer y) {
+    return size_t(std::partition_point(fBands.begin(), fBands.end(), [&](const Band& b) { return b.Bottom <= y; }) -
+                  fBands.begin());
+  };
+  if (mode == RGN_AND) {
+    size_t first = below(r.Top);
+    fBands.erase(fBands.begin(), fBands.begin() + Integer(first));
+    size_t end = below(r.Bottom);
+    if (end < fBands.size() && fBands[end].Top < r.Bottom) ++end;
+    fBands.erase(fBands.begin() + Integer(end), fBands.end());
+    for (Band& b : fBands) {
+      b.Top = std::max(b.Top, r.Top);
+      b.Bottom = std::min(b.Bottom, r.Bottom);
+      CutSpans(b.Spans, r.Left, r.Right);
+    }
+    Normalise(0, fBands.size());
+    return;
+  }
+  // Bands split where the rectangle's top and bottom cross them, so that each
+  // band from first to end lies within the rectangle's rows or outside them.
+  auto split = [&](Integer y) {
+    const size_t i = below(y);
+    if (i < fBands.size() && fBands[i].Top < y) {
+      Band upper = fBands[i];
+      upper.Bottom = y;
+      fBands[i].Top = y;
+      fBands.insert(fBands.begin() + Integer(i), std::move(upper));
+    }
+  };
+  split(r.Top);
+  split(r.Bottom);
+  size_t first = below(r.Top);
+  if (mode == RGN_DIFF) {
+    size_t end = first;
+    for (; end < fBands.size() && fBands[end].Top < r.Bottom; ++end) SubtractSpan(fBands[end].Spans, r.Left, r.Right);
+    Normalise(first, end);
+    return;
+  }
+  // RGN_OR: the span goes into each band within the rows; the rows between
+  // them get bands of the span alone.
+  Integer y = r.Top;
+  size_t i = first;
+  while (y < r.Bottom) {
+    if (i < fBands.size() && fBands[i].Top <= y) {
+      AddSpan(fBands[i].Spans, r.Left, r.Right);
+      y = fBands[i].Bottom;
+      ++i;
+      continue;
+    }
+    const Integer to = i < fBands.size() ? std::min(fBands[i].Top, r.Bottom) : r.Bottom;
+    fBands.insert(fBands.begin() + Integer(i), Band{y, to, {{r.Left, r.Right}}});
+    y = to;
+    ++i;
+  }
+  Normalise(first, i);
+}
+
+// Drops the empty bands from first to end and joins the bands from first - 1 to
+// end (inclusive) with their neighbours where they touch and carry the same
+// spans: the bands before and after were in normal form and stay so.
+void TRegionData::Normalise(size_t first, size_t end) {
+  const size_t from = first > 0 ? first - 1 : 0;
+  const size_t to = std::min(end + 1, fBands.size());
+  size_t n = from;
+  for (size_t i = from; i < to; ++i) {
+    Band& b = fBands[i];
+    if (b.Top >= b.Bottom || b.Spans.empty()) continue;
+    if (n > from && fBands[n - 1].Bottom == b.Top && fBands[n - 1].Spans == b.Spans)
+      fBands[n - 1].Bottom = b.Bottom;
+    else if (n++ != i)
+      fBands[n - 1] = std::move(b);
+  }
+  fBands.erase(fBands.begin() + Integer(n), fBands.begin() + Integer(to));
+}
+
 namespace gdi_detail {
 
 TRegionData RectRegion(const TRect& r) {
@@ -386,7 +526,17 @@ HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int ew, int eh
 int CombineRgn(HRGN dst, HRGN src1, HRGN src2, int mode) {
   if (!dst || !src1 || mode < RGN_AND || mode > RGN_COPY) return ERROR_REGION;
   if (mode != RGN_COPY && !src2) return ERROR_REGION;
-  *dst = mode == RGN_COPY ? TRegionData(*src1) : gdi_detail::Combine(*src1, *src2, mode);
+  if (mode == RGN_COPY) {
+    if (dst != src1) *dst = static_cast<const TRegionData&>(*src1);
+  } else if (mode != RGN_XOR && gdi_detail::IsOneRect(*src2)) {
+    // A rectangle taken out, added or kept: the first operand changed in place
+    // where the rectangle crosses it.
+    const TRect box = src2->Box();
+    if (dst != src1) *dst = static_cast<const TRegionData&>(*src1);
+    dst->CombineRect(box, mode);
+  } else {
+    *dst = gdi_detail::Combine(*src1, *src2, mode);
+  }
   return Kind(*dst);
 }
 
