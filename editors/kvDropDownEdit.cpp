@@ -693,7 +693,7 @@ void TkvCustomDropDownEdit::SyncLookupAfterPaste() {
   if (style == kvesFreeText) {
     IkvInnerTextEdit* inner = InnerTextEdit();
     const String text = Text();
-    SetLookupCompleted(inner && inner->GetSelStart() == Integer(text.size()) && LookupData()->HasItemText(text));
+    SetLookupCompleted(inner && inner->GetSelStart() == Integer(Utf8Length(text)) && LookupData()->HasItemText(text));
   } else if (style == kvesFixedList) {
     SetLookupCompleted(true);
   }

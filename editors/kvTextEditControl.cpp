@@ -936,21 +936,20 @@ void TkvCustomTextEdit::Loaded() {
 void TkvCustomTextEdit::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case WM_GETTEXT: {
-      const auto textMax = static_cast<Integer>(Message.WParam);
+      // The buffer's size and the answer count bytes; the text is cut at a
+      // character boundary, so the buffer holds valid text and its end mark.
       Message.Result = 0;
-      if (textMax < 1) return;
-      const String text = Properties() ? GetDisplayText() : fSavedText;
-      const std::u32string chars = Chars(text);
-      const String cut = Utf8(chars.substr(0, std::min<size_t>(chars.size(), static_cast<size_t>(textMax - 1))));
+      if (Message.WParam < 1) return;
+      const String cut = Utf8Truncate(Properties() ? GetDisplayText() : fSavedText, Message.WParam - 1);
       if (auto* buffer = reinterpret_cast<char*>(Message.LParam)) {
         std::copy(cut.begin(), cut.end(), buffer);
         buffer[cut.size()] = 0;
       }
-      Message.Result = static_cast<LRESULT>(Utf8Length(cut));
+      Message.Result = static_cast<LRESULT>(cut.size());
       return;
     }
     case WM_GETTEXTLENGTH:
-      Message.Result = static_cast<LRESULT>(Utf8Length(Properties() ? GetDisplayText() : fSavedText));
+      Message.Result = static_cast<LRESULT>((Properties() ? GetDisplayText() : fSavedText).size());
       return;
     case WM_SETTEXT: {
       if (fSetTextGuard) break;

@@ -210,6 +210,21 @@ TEST_F(DropDownEditTest, TheForwardedCharacterArrivesWhole) {
   EXPECT_EQ(chars, (std::vector<WPARAM>{0x20AC}));
 }
 
+// The caret at the end of a pasted item with umlauts completes it too: the
+// caret counts characters, the text's bytes are more.
+TEST_F(DropDownEditTest, APastedItemWithUmlautsIsCompleted) {
+  Edit->DropDownProperties()->LookupItems()->Add("Grün");
+  for (const char* item : {"Berta", "Grün"}) {
+    Clipboard()->SetAsText(item);
+    Edit->SelectAll();
+    Edit->PasteFromClipboard();
+    Pump();
+    EXPECT_EQ(Text(), item);
+    EXPECT_TRUE(Edit->LookupCompleted()) << item;
+    Key(VK_ESCAPE);
+  }
+}
+
 TEST_F(DropDownEditTest, APasteThatChangesTheTextOpensTheListAndFindsTheItem) {
   Clipboard()->SetAsText("Berta");
   Edit->PasteFromClipboard();

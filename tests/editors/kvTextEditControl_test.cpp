@@ -211,18 +211,34 @@ TEST_F(TextEditTest, CutAndCopyOfAPlainText) {
 TEST_F(TextEditTest, WindowTextMessages) {
   auto* e = AddEdit(10, 10);
   ShowForm();
-  e->SetText("Wert");
+  // The buffer's size and the answers count bytes, and the text is cut at a
+  // character boundary: nothing is written past the buffer.
   struct {
+    const char* text;
     WPARAM textMax;
     LRESULT result;
     const char* copied;
-  } cases[] = {{0, 0, "?"}, {1, 0, ""}, {3, 2, "We"}, {10, 4, "Wert"}};
+  } cases[] = {{"Wert", 0, 0, "?"},
+               {"Wert", 1, 0, ""},
+               {"Wert", 3, 2, "We"},
+               {"Wert", 10, 4, "Wert"},
+               {"äöüäöüäö", 8, 6, "äöü"},
+               {"äöüäöüäö", 4, 2, "ä"},
+               {"äöüäöüäö", 2, 0, ""},
+               {"äöüäöüäö", 17, 16, "äöüäöüäö"},
+               {"Grün", 5, 4, "Grü"}};
   for (const auto& c : cases) {
-    char buffer[16] = "?";
-    EXPECT_EQ(e->Perform(WM_GETTEXT, c.textMax, reinterpret_cast<LPARAM>(buffer)), c.result) << c.textMax;
-    EXPECT_STREQ(buffer, c.copied) << c.textMax;
+    e->SetText(c.text);
+    char buffer[32];
+    std::fill(std::begin(buffer), std::end(buffer), '#');
+    buffer[0] = '?';
+    buffer[1] = 0;
+    EXPECT_EQ(e->Perform(WM_GETTEXT, c.textMax, reinterpret_cast<LPARAM>(buffer)), c.result) << c.text << c.textMax;
+    EXPECT_STREQ(buffer, c.copied) << c.text << c.textMax;
+    for (size_t i = std::max<size_t>(c.textMax, 2); i < sizeof buffer; ++i)
+      ASSERT_EQ(buffer[i], '#') << c.text << " into " << c.textMax << " bytes: written at " << i;
+    EXPECT_EQ(e->Perform(WM_GETTEXTLENGTH), LRESULT(String(c.text).size())) << c.text;
   }
-  EXPECT_EQ(e->Perform(WM_GETTEXTLENGTH), 4);
   EXPECT_EQ(e->Perform(WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Neu")), 1);
   EXPECT_EQ(e->Text(), "Neu");
   // The guard is lowered also when setting the text throws.
