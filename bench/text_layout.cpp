@@ -3,6 +3,9 @@
 // rectangle 300 pixels wide and drawn on a raster bitmap, by LayoutAndDrawText
 // and by DrawText with DT_WORDBREAK. The program prints the ratio of the two
 // (goal: at most 1.5); each is repeated and the fastest repetition counts.
+// Then a text of 40,000 short lines is laid out against ten layouts of one of
+// 4,000: the rows are kept as they are made, so the cost per row stays the
+// same however many there are (goal: at most 1.3).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -67,6 +70,22 @@ void BM_PlatformDrawText(benchmark::State& state) {
 }
 BENCHMARK(BM_PlatformDrawText)->Unit(benchmark::kMicrosecond);
 
+// AShortLines lines of one row each, broken into rows for a rectangle tall enough for all.
+Integer LayOutLines(const String& AText, Integer ALines) {
+  TkvTextLayoutParams params;
+  CalcTextLayoutParams(Surface().dc, TkvTextOutFlags::WordBreak, params);
+  TkvTextRows rows;
+  Integer count = 0;
+  BreakTextIntoRows(Surface().dc, AText, TRect(0, 0, 300, ALines * params.RowHeight), 0, count, rows, params);
+  return count;
+}
+
+String Lines(int ACount) {
+  String text;
+  for (int i = 0; i < ACount; ++i) text += "Zeile " + IntToStr(i) + "\r\n";
+  return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,6 +100,16 @@ int main(int argc, char** argv) {
   std::printf("\n2,000 characters, word break into 300 pixels: LayoutAndDrawText %.1f us, DrawText %.1f us, "
               "ratio %.2f (goal: at most 1.5)\n",
               ours, floor, ours / floor);
+  const String many = Lines(40000), few = Lines(4000);
+  std::printf("rows laid out: %d and %d\n", LayOutLines(many, 40000), LayOutLines(few, 4000));
+  const double manyRows = BestMicroseconds([&] { benchmark::DoNotOptimize(LayOutLines(many, 40000)); }, 5);
+  const double fewRows = BestMicroseconds(
+      [&] {
+        for (int i = 0; i < 10; ++i) benchmark::DoNotOptimize(LayOutLines(few, 4000));
+      },
+      5);
+  std::printf("laying out 40,000 rows / 10 x 4,000 rows: %.0f us, %.0f us, ratio %.2f (goal: at most 1.3)\n",
+              manyRows, fewRows, manyRows / fewRows);
   FormsFinalization();
   DoneGuiRuntime();
   return 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 
@@ -38,17 +39,23 @@ class TTextMeasure {
     return fText.substr(fStarts[size_t(AFrom)], fStarts[size_t(AFrom + ACount)] - fStarts[size_t(AFrom)]);
   }
   // The extent of ACount characters from AFrom, tabs expanded when the parameters say so.
-  TSize Extent(Integer AFrom, Integer ACount, bool AExpandTabs) const {
+  // The last two are kept: a row is often measured right after the fit asked for it.
+  TSize Extent(Integer AFrom, Integer ACount, bool AExpandTabs) {
+    for (const TMeasured& m : fMeasured)
+      if (m.From == AFrom && m.Count == ACount && m.Tabs == AExpandTabs) return m.Size;
     const String chars = Chars(AFrom, ACount);
+    TSize size;
     if (AExpandTabs) {
       const DWORD e = GetTabbedTextExtent(fDC, chars, 0, nullptr);
-      return TSize{Integer(e & 0xFFFF), Integer(e >> 16)};
+      size = TSize{Integer(e & 0xFFFF), Integer(e >> 16)};
+    } else {
+      GetTextExtentPoint32(fDC, chars, &size);
     }
-    TSize size;
-    GetTextExtentPoint32(fDC, chars, &size);
+    fMeasured[fNextMeasured] = {AFrom, ACount, AExpandTabs, size};
+    fNextMeasured ^= 1;
     return size;
   }
-  Integer Width(Integer AFrom, Integer ACount) const { return Extent(AFrom, ACount, fExpandTabs).cx; }
+  Integer Width(Integer AFrom, Integer ACount) { return Extent(AFrom, ACount, fExpandTabs).cx; }
   // The character's own extent, without tab expansion.
   Integer CharWidth(Integer AIndex) {
     const size_t from = fStarts[size_t(AIndex)], length = fStarts[size_t(AIndex) + 1] - from;
@@ -57,7 +64,10 @@ class TTextMeasure {
       if (cached < 0) cached = Extent(AIndex, 1, false).cx;
       return cached;
     }
-    const auto [it, added] = fOther.try_emplace(fText.substr(from, length), 0);
+    // Any other character by its bytes (at most four), packed into one key.
+    std::uint32_t key = 0;
+    for (size_t i = 0; i < length && i < 4; ++i) key = key << 8 | static_cast<unsigned char>(fText[from + i]);
+    const auto [it, added] = fOther.try_emplace(key, 0);
     if (added) it->second = Extent(AIndex, 1, false).cx;
     return it->second;
   }
@@ -70,41 +80,46 @@ class TTextMeasure {
   const std::vector<size_t>& fStarts;
   bool fExpandTabs;
   std::array<int, 128> fAscii;
-  std::unordered_map<String, int> fOther;
+  std::unordered_map<std::uint32_t, int> fOther;
+  struct TMeasured {
+    Integer From = -1, Count = 0;
+    bool Tabs = false;
+    TSize Size{0, 0};
+  };
+  TMeasured fMeasured[2];
+  int fNextMeasured = 0;
 };
 
 bool IsJustified(const TkvTextLayoutParams& P) { return P.HorzAlign == 3 || P.HorzAlign == 4; }
 
-// How many of ACount characters from AFrom fit AMaxWidth (at least one), and their width.
-Integer FitCharsToWidth(TTextMeasure& M, Integer AFrom, Integer ACount, Integer AMaxWidth, Integer& AWidth) {
-  // Far wider than the row: the walk measures character by character from the first one.
-  // The widths only grow, so the sum stops as soon as it passes eight rows.
-  Integer total = 0;
-  for (Integer i = 0; i < ACount && total <= 8 * Int64(AMaxWidth); ++i) total += M.CharWidth(AFrom + i);
-  if (double(total) / AMaxWidth > 8) {
-    AWidth = M.CharWidth(AFrom);
-    return 1;
-  }
-  Integer c = ACount;
-  Integer width = M.Width(AFrom, c);
-  while (c > 1 && width > AMaxWidth) {
-    c /= 2;
-    width = M.Width(AFrom, c);
-  }
-  Integer n = c, lo = c, hi = ACount;
-  while (lo < hi) {
-    const Integer mid = (lo + hi) >> 1;
-    n = mid;
-    width = M.Width(AFrom, mid);
-    if (width < AMaxWidth)
-      lo = mid + 1;
-    else if (width > AMaxWidth)
-      hi = mid - 1;
-    else
+// How many of ACount characters from AFrom fit AMaxWidth (at least one), and
+// their width; with AToLineBreak no more than up to the next line break, where
+// the row ends anyway.
+Integer FitCharsToWidth(TTextMeasure& M, Integer AFrom, Integer ACount, Integer AMaxWidth, bool AToLineBreak,
+                        Integer& AWidth) {
+  // The characters' own widths add up to the count that fits; the text's
+  // extent, which may differ from their sum, then decides: the count is
+  // lowered until the text fits, or raised while one more still fits.
+  Integer n = 0, sum = 0;
+  while (n < ACount) {
+    if (AToLineBreak && M.IsSingleByte(AFrom + n) && (M.ByteAt(AFrom + n) == '\r' || M.ByteAt(AFrom + n) == '\n')) {
+      ACount = std::max<Integer>(n, 1);
       break;
+    }
+    const Integer w = M.CharWidth(AFrom + n);
+    if (sum + w > AMaxWidth) break;
+    sum += w;
+    ++n;
   }
-  // The search may end one past the boundary; the count that fits is below it.
+  n = std::max<Integer>(n, 1);
+  Integer width = M.Width(AFrom, n);
   while (width > AMaxWidth && n > 1) width = M.Width(AFrom, --n);
+  while (width <= AMaxWidth && n < ACount) {
+    const Integer wider = M.Width(AFrom, n + 1);
+    if (wider > AMaxWidth) break;
+    width = wider;
+    ++n;
+  }
   AWidth = width;
   return n;
 }
@@ -120,11 +135,12 @@ TRowBreak GetNextTextRow(TTextMeasure& M, const TkvTextLayoutParams& P, Integer 
   TRowBreak result;
   TkvTextRow& row = result.Row;
   Integer running = 0;
-  const Integer n = FitCharsToWidth(M, ACursor, remaining, std::max<Integer>(AWidth, 1), running);
+  const bool ellipsisRow = AIsLast && P.EndEllipsis && !P.WholeRows && !P.NoClip && !IsJustified(P);
+  const Integer n =
+      FitCharsToWidth(M, ACursor, remaining, std::max<Integer>(AWidth, 1), !ellipsisRow && !P.SingleLine, running);
   Integer lastBreak = -1;
   const bool wrap = !P.SingleLine && (P.WordBreak || IsJustified(P));
   const bool breakWords = wrap && P.CharBreak;
-  const bool ellipsisRow = AIsLast && P.EndEllipsis && !P.WholeRows && !P.NoClip && !IsJustified(P);
   const bool measures = wrap || ellipsisRow || P.SingleLine;
   for (Integer i = 0; i < remaining; ++i) {
     const Integer at = ACursor + i;
@@ -203,7 +219,7 @@ bool BreakRows(HDC ADC, const String& AText, const TRect& R, Integer AMaxLineCou
   bool last = false, stoppedByLimit = false;
   while (cursor < M.Count() && !last) {
     ++ARowCount;
-    if (ARows.size() == ARows.capacity()) ARows.reserve(ARows.size() + 4);
+    if (ARows.size() == ARows.capacity()) ARows.reserve(std::max<size_t>(4, ARows.size() * 2));
     const Int64 sum = Int64(ARowCount) * P.RowHeight;
     if (P.SingleLine)
       last = true;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/gui/Graphics.h"
@@ -89,6 +90,9 @@ TEST(kvDrawTextUtils, RowsAsTheFlagsBreakThem) {
       {"a row limit with text left", "aaa bbb ccc ddd", 64, 100, F::WordBreak, 1, {"aaa bbb "}, {2}, false},
       {"a row limit on a single line", "aaa bbb", 16, 100, F::SingleLine, 1, {"aaa"}, {0}, true},
       {"tabs count as gaps", "a\tb c", 100, 100, F::WordBreak, 0, {"a\tb c"}, {2}, true},
+      // Expanded tabs make a row wider than its characters: the count is lowered until it fits.
+      {"expanded tabs", "a\ta\ta\ta", 100, 100, F::WordBreak | F::CharBreak | F::ExpandTabs, 0,
+       {"a\ta\t", "a\ta"}, {2, 1}, true},
   };
   for (const auto& c : cases) {
     TRecordingDC dc;
@@ -97,6 +101,34 @@ TEST(kvDrawTextUtils, RowsAsTheFlagsBreakThem) {
     EXPECT_EQ(layout.BreakCounts, c.Breaks) << c.Name;
     EXPECT_EQ(layout.AllLaidOut, c.AllLaidOut) << c.Name;
   }
+}
+
+// A word broken between characters fills every row: the count that fits is
+// searched and then lowered until the row fits, however far the search ended
+// past it; and a text of 40,000 rows lays out row by row.
+TEST(kvDrawTextUtils, BrokenWordsFillEveryRowAndLongTextsLayOut) {
+  TRecordingDC dc;
+  TkvTextLayoutParams params;
+  CalcTextLayoutParams(dc.DC, F::WordBreak | F::CharBreak, params);
+  for (Integer length = 1; length <= 40; ++length)
+    for (Integer width = 8; width <= 8 * 41; ++width) {
+      TkvTextRows rows;
+      Integer count = 0;
+      BreakTextIntoRows(dc.DC, String(size_t(length), 'x'), TRect(0, 0, width, 10000), 0, count, rows, params);
+      const Integer perRow = std::min(length, width / 8);
+      ASSERT_EQ(count, (length + perRow - 1) / perRow) << length << " characters into " << width;
+      for (Integer i = 0; i < count; ++i)
+        ASSERT_EQ(rows[size_t(i)].Length, std::min(perRow, length - i * perRow))
+            << length << " characters into " << width << ", row " << i;
+    }
+  String text;
+  for (int i = 0; i < 40000; ++i) text += "Zeile\r\n";
+  TkvTextRows rows;
+  Integer count = 0;
+  CalcTextLayoutParams(dc.DC, F::None, params);
+  BreakTextIntoRows(dc.DC, text, TRect(0, 0, 400, 16 * 40000), 0, count, rows, params);
+  ASSERT_EQ(count, 40000);
+  EXPECT_EQ(rows.back().TextOffset, 39999 * 7);
 }
 
 TEST(kvDrawTextUtils, UmlautsAreNeverSplit) {
