@@ -24,66 +24,90 @@ std::vector<size_t> CharStarts(const String& AText) {
   return starts;
 }
 
-// Measures characters of one text on one device context. The extent of a
-// single character is asked once per character and layout: the walk along a
-// row adds them up one by one.
+// Measures characters of one text on one device context. The platform's
+// advances add up (no kerning): every distinct character of the text is
+// measured in one call, and a run of characters is as wide as their widths
+// added up; only a run with tabs expanded to their stops is measured as a
+// whole.
 class TTextMeasure {
  public:
   TTextMeasure(HDC ADC, const String& AText, const std::vector<size_t>& AStarts, bool AExpandTabs)
-      : fDC(ADC), fText(AText), fStarts(AStarts), fExpandTabs(AExpandTabs) {
-    fAscii.fill(-1);
-  }
+      : fDC(ADC), fText(AText), fStarts(AStarts), fExpandTabs(AExpandTabs) {}
 
   Integer Count() const { return Integer(fStarts.size()) - 1; }
   String Chars(Integer AFrom, Integer ACount) const {
     return fText.substr(fStarts[size_t(AFrom)], fStarts[size_t(AFrom + ACount)] - fStarts[size_t(AFrom)]);
   }
-  // The extent of ACount characters from AFrom, tabs expanded when the parameters say so.
-  // The last two are kept: a row is often measured right after the fit asked for it.
+  // The extent of ACount characters from AFrom, tabs expanded when asked.
   TSize Extent(Integer AFrom, Integer ACount, bool AExpandTabs) {
-    for (const TMeasured& m : fMeasured)
-      if (m.From == AFrom && m.Count == ACount && m.Tabs == AExpandTabs) return m.Size;
-    const String chars = Chars(AFrom, ACount);
-    TSize size;
-    if (AExpandTabs) {
-      const DWORD e = GetTabbedTextExtent(fDC, chars, 0, nullptr);
-      size = TSize{Integer(e & 0xFFFF), Integer(e >> 16)};
-    } else {
-      GetTextExtentPoint32(fDC, chars, &size);
+    if (!AExpandTabs) {
+      if (!fMeasuredAll) MeasureAll();
+      Integer width = 0;
+      for (Integer i = 0; i < ACount; ++i) width += CharWidth(AFrom + i);
+      return TSize{width, fHeight};
     }
-    fMeasured[fNextMeasured] = {AFrom, ACount, AExpandTabs, size};
+    // The last two are kept: a row is often measured right after the fit asked for it.
+    for (const TMeasured& m : fMeasured)
+      if (m.From == AFrom && m.Count == ACount) return m.Size;
+    const DWORD e = GetTabbedTextExtent(fDC, Chars(AFrom, ACount), 0, nullptr);
+    const TSize size{Integer(e & 0xFFFF), Integer(e >> 16)};
+    fMeasured[fNextMeasured] = {AFrom, ACount, size};
     fNextMeasured ^= 1;
     return size;
   }
   Integer Width(Integer AFrom, Integer ACount) { return Extent(AFrom, ACount, fExpandTabs).cx; }
+  bool ExpandsTabs() const { return fExpandTabs; }
   // The character's own extent, without tab expansion.
   Integer CharWidth(Integer AIndex) {
-    const size_t from = fStarts[size_t(AIndex)], length = fStarts[size_t(AIndex) + 1] - from;
-    if (length == 1 && static_cast<unsigned char>(fText[from]) < 128) {
-      int& cached = fAscii[static_cast<unsigned char>(fText[from])];
-      if (cached < 0) cached = Extent(AIndex, 1, false).cx;
-      return cached;
-    }
-    // Any other character by its bytes (at most four), packed into one key.
-    std::uint32_t key = 0;
-    for (size_t i = 0; i < length && i < 4; ++i) key = key << 8 | static_cast<unsigned char>(fText[from + i]);
-    const auto [it, added] = fOther.try_emplace(key, 0);
-    if (added) it->second = Extent(AIndex, 1, false).cx;
-    return it->second;
+    if (!fMeasuredAll) MeasureAll();
+    return fWidths[size_t(Place(size_t(AIndex)))];
   }
   char ByteAt(Integer AIndex) const { return fText[fStarts[size_t(AIndex)]]; }
   bool IsSingleByte(Integer AIndex) const { return fStarts[size_t(AIndex) + 1] - fStarts[size_t(AIndex)] == 1; }
 
  private:
+  // The character's place in the list of distinct ones (-1 before it is listed).
+  int& Place(size_t AIndex) {
+    const size_t from = fStarts[AIndex], length = fStarts[AIndex + 1] - from;
+    const auto first = static_cast<unsigned char>(fText[from]);
+    if (length == 1 && first < 128) return fAscii[first];
+    std::uint32_t key = 0;  // any other character by its bytes (at most four)
+    for (size_t k = 0; k < length && k < 4; ++k) key = key << 8 | static_cast<unsigned char>(fText[from + k]);
+    return fOther.try_emplace(key, -1).first->second;
+  }
+  void MeasureAll() {
+    fMeasuredAll = true;
+    TSize size{0, 0};
+    GetTextExtentPoint32(fDC, String(), &size);
+    fHeight = size.cy;
+    fAscii.fill(-1);
+    String distinct;
+    int count = 0;
+    for (size_t i = 0; i + 1 < fStarts.size(); ++i) {
+      int& place = Place(i);
+      if (place >= 0) continue;
+      place = count++;
+      distinct.append(fText, fStarts[i], fStarts[i + 1] - fStarts[i]);
+    }
+    std::vector<int> partial(size_t(count), 0);
+    int fit = 0;
+    if (count > 0 && !GetTextExtentExPoint(fDC, distinct, 0, &fit, partial.data(), nullptr))
+      std::fill(partial.begin(), partial.end(), 0);
+    fWidths.resize(size_t(count));
+    for (size_t k = 0; k < fWidths.size(); ++k) fWidths[k] = partial[k] - (k > 0 ? partial[k - 1] : 0);
+  }
+
   HDC fDC;
   const String& fText;
   const std::vector<size_t>& fStarts;
   bool fExpandTabs;
+  bool fMeasuredAll = false;
+  Integer fHeight = 0;
   std::array<int, 128> fAscii;
   std::unordered_map<std::uint32_t, int> fOther;
+  std::vector<Integer> fWidths;  // of the distinct characters
   struct TMeasured {
     Integer From = -1, Count = 0;
-    bool Tabs = false;
     TSize Size{0, 0};
   };
   TMeasured fMeasured[2];
@@ -97,9 +121,9 @@ bool IsJustified(const TkvTextLayoutParams& P) { return P.HorzAlign == 3 || P.Ho
 // the row ends anyway.
 Integer FitCharsToWidth(TTextMeasure& M, Integer AFrom, Integer ACount, Integer AMaxWidth, bool AToLineBreak,
                         Integer& AWidth) {
-  // The characters' own widths add up to the count that fits; the text's
-  // extent, which may differ from their sum, then decides: the count is
-  // lowered until the text fits, or raised while one more still fits.
+  // The characters' own widths add up to the count that fits, and they are
+  // its width; with tabs expanded the row's extent decides: the count is
+  // lowered until the row fits, or raised while one more still fits.
   Integer n = 0, sum = 0;
   while (n < ACount) {
     if (AToLineBreak && M.IsSingleByte(AFrom + n) && (M.ByteAt(AFrom + n) == '\r' || M.ByteAt(AFrom + n) == '\n')) {
@@ -110,6 +134,10 @@ Integer FitCharsToWidth(TTextMeasure& M, Integer AFrom, Integer ACount, Integer 
     if (sum + w > AMaxWidth) break;
     sum += w;
     ++n;
+  }
+  if (!M.ExpandsTabs()) {
+    AWidth = n > 0 ? sum : M.CharWidth(AFrom);
+    return std::max<Integer>(n, 1);
   }
   n = std::max<Integer>(n, 1);
   Integer width = M.Width(AFrom, n);
