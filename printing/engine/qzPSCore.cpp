@@ -785,6 +785,9 @@ TBaseqzReportLink::TBaseqzReportLink(TComponent* AOwner)
       fTitle(std::make_unique<TqzReportTitle>()),
       fDocument(std::make_unique<TqzPSReportDocument>()) {
   fPrinterPage->SetOnChange(TqzPageChangeEvent(this, &TBaseqzReportLink::PageChanged));
+  // The pages of the style manager's styles are heard through the printing system's events.
+  fStylePageSubscriber = std::make_unique<TqzPageParamsChangedSubscriber>();
+  fStylePageSubscriber->SetOnPageParamsChanged(TqzPageParamsChangedEvent(this, &TBaseqzReportLink::StylePageChanged));
   fTitle->SetOnChange(TNotifyEvent(this, &TBaseqzReportLink::TitleChanged));
   RestoreDefaults();
 }
@@ -1060,6 +1063,14 @@ void TBaseqzReportLink::RebuildAfterDesign() {
 void TBaseqzReportLink::PageChanged(TObject*, TqzPageUpdateCodes Codes) {
   if (IsRebuildRequiredOnPageParamsChange(Codes)) SetRebuildNeeded(true);
   PaginateNeeded();
+}
+
+void TBaseqzReportLink::StylePageChanged(TObject*, TBaseqzPrintStyle* AStyle, TqzPageUpdateCodes Codes) {
+  // Only the current style's page is the link's page (a composition's page stands above it).
+  auto isCurrent = PSInstalledServices().IsCurrentStyle;
+  if (!fStyleManager || fAggregating || !isCurrent || !isCurrent(fStyleManager, AStyle)) return;
+  PageChanged(this, Codes);
+  if (fPrinter) fPrinter->LinkPageChanged(this);
 }
 
 void TBaseqzReportLink::SetCurrentPage(int Value) {
@@ -1911,12 +1922,21 @@ void TCustomqzComponentPrinter::RebuildReport(TBaseqzReportLink* Link) {
   fBuilding = false;
   fAbortBuilding = false;
   BuildEnded(Link);
-  if (preview && preview == fPreviewWindow) {
-    const int count = Link->GetPageCount();
-    if (preview->GetPageCount() != count) preview->SetPageCount(count);
-    else preview->InvalidateAllPages();
-    preview->SetSelPageIndex(std::clamp(selected, 0, std::max(0, count - 1)));
-  }
+  if (preview && preview == fPreviewWindow) ShowNewPages(Link, selected);
+}
+
+void TCustomqzComponentPrinter::ShowNewPages(TBaseqzReportLink* Link, int Selected) {
+  const int count = Link->GetPageCount();
+  if (fPreviewWindow->GetPageCount() != count) fPreviewWindow->SetPageCount(count);
+  else fPreviewWindow->InvalidateAllPages();
+  fPreviewWindow->SetSelPageIndex(std::clamp(Selected, 0, std::max(0, count - 1)));
+}
+
+void TCustomqzComponentPrinter::LinkPageChanged(TBaseqzReportLink* Link) {
+  if (Link != fCurrentLink || !fPreviewWindow || fBuilding || !Link->HasData()) return;
+  // The open preview shows the link's pages on the new page at once.
+  if (Link->RebuildNeeded() && !Link->DataSourceIsStorage()) RebuildReport(Link);
+  else ShowNewPages(Link, fPreviewWindow->GetSelPageIndex());
 }
 
 // --- the window bases ------------------------------------------------------------------

@@ -628,13 +628,17 @@ using TqzPageSetupDialogProc = bool (*)(TBaseqzReportLink* Link, int ActivePage,
 // The format dialogs: date and time, page numbers, the report title.
 using TqzLinkDialogProc = bool (*)(TBaseqzReportLink* Link);
 class TBaseqzPrintStyle;
+class TqzPageParamsChangedSubscriber;
 // Fills a menu item with the link's print styles (the page setup menu of the
 // link's style manager); the link has a style manager when it is called.
 using TqzBuildPrintStylesMenuProc = void (*)(TBaseqzReportLink* Link, TComponent* RootItem, void* Data,
                                              bool IncludeDefineStylesItem);
 
+// Whether the style is the manager's current style.
+using TqzIsCurrentStyleProc = bool (*)(TqzPrintStyleManager* Manager, TBaseqzPrintStyle* Style);
 struct TqzPSInstalledServices {
   TqzStyleManagerPageProc StyleManagerPage = nullptr;
+  TqzIsCurrentStyleProc IsCurrentStyle = nullptr;
   TqzHFExpandProc ExpandHFText = nullptr;
   TqzShowPrintDialogProc ShowPrintDialog = nullptr;
   TqzPageSetupDialogProc PageSetupDialog = nullptr;
@@ -900,6 +904,8 @@ class TBaseqzReportLink : public TComponent {
   friend class TCustomqzComponentPrinter;
   friend class TqzCompositionReportLink;
   void PageChanged(TObject* Sender, TqzPageUpdateCodes Codes);
+  // The page of a style changed (or another style became current).
+  void StylePageChanged(TObject* Sender, TBaseqzPrintStyle* AStyle, TqzPageUpdateCodes Codes);
   void TitleChanged(TObject*) { PaginateNeeded(); }
   void EnsurePages();
   TComponent* fComponent = nullptr;
@@ -913,6 +919,7 @@ class TBaseqzReportLink : public TComponent {
   TBaseqzReportLink* fAggregating = nullptr;
   TCustomqzComponentPrinter* fPrinter = nullptr;
   std::unique_ptr<TqzPrinterPage> fPrinterPage;
+  std::unique_ptr<TqzPageParamsChangedSubscriber> fStylePageSubscriber;
   std::unique_ptr<TqzReportTitle> fTitle;
   std::unique_ptr<TqzPSReportDocument> fDocument;
   std::unique_ptr<TqzReportCells> fReportCells;
@@ -1104,12 +1111,17 @@ class TCustomqzComponentPrinter : public TComponent {
   void BuildStarted(TBaseqzReportLink* Link);
   void BuildProgress(TBaseqzReportLink* Link, double Percent);
   void BuildEnded(TBaseqzReportLink* Link);
+  // The page of a link changed outside the link: an open preview of it takes
+  // its pages again (built again when the change needs it).
+  void LinkPageChanged(TBaseqzReportLink* Link);
   // The print dialog's page setup button: the current link's page setup.
   void PrintDlgPageSetup(TObject* Sender, bool& ADone, bool* APreviewBtnClicked, bool* APrintBtnClicked);
   bool fBuilding = false, fPrinting = false, fPreviewShown = false;
   bool fAbortBuilding = false, fAbortPrinting = false;
 
  private:
+  // The open preview told the link's page count, on the page it had selected (as near as there is).
+  void ShowNewPages(TBaseqzReportLink* Link, int Selected);
   bool PrintPages(TBaseqzReportLink* Link, TqzPrintDialogData& Data);
   std::vector<TBaseqzReportLink*> fLinks;
   TBaseqzReportLink* fCurrentLink = nullptr;

@@ -482,17 +482,26 @@ void TCustomqzPSPreviewWindow::InitContent() {
   TRect minMargins, margins;
   page->GetMinMarginsLoMetric(minMargins);
   page->GetMarginsLoMetric(margins);
-  TqzPreviewPageMargins* m = fPreview->Margins();
-  m->Left()->SetMinValue(minMargins.Left);
-  m->Top()->SetMinValue(minMargins.Top);
-  m->Right()->SetMinValue(minMargins.Right);
-  m->Bottom()->SetMinValue(minMargins.Bottom);
-  m->Header()->SetValue(page->GetHeaderLoMetric());
-  m->Footer()->SetValue(page->GetFooterLoMetric());
-  m->Left()->SetValue(margins.Left);
-  m->Top()->SetValue(margins.Top);
-  m->Right()->SetValue(margins.Right);
-  m->Bottom()->SetValue(margins.Bottom);
+  // The preview takes the page's margins in tenths of a millimetre; inside
+  // the bracket it does not write its rounded values back to the page.
+  {
+    BeginUpdate();
+    struct TEnd {
+      TCustomqzPSPreviewWindow* W;
+      ~TEnd() { W->EndUpdate(); }
+    } end{this};
+    TqzPreviewPageMargins* m = fPreview->Margins();
+    m->Left()->SetMinValue(minMargins.Left);
+    m->Top()->SetMinValue(minMargins.Top);
+    m->Right()->SetMinValue(minMargins.Right);
+    m->Bottom()->SetMinValue(minMargins.Bottom);
+    m->Header()->SetValue(page->GetHeaderLoMetric());
+    m->Footer()->SetValue(page->GetFooterLoMetric());
+    m->Left()->SetValue(margins.Left);
+    m->Top()->SetValue(margins.Top);
+    m->Right()->SetValue(margins.Right);
+    m->Bottom()->SetValue(margins.Bottom);
+  }
   fPreview->SetMinFooterSize(0);
   fPreview->SetMinHeaderSize(0);
   fPreview->SetPageBackground(page->Background());

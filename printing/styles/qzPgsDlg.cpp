@@ -1067,6 +1067,10 @@ static TqzPrinterPage* CurrentStylePage(TqzPrintStyleManager* Manager) {
   return Manager && Manager->CurrentStyle() ? Manager->CurrentStyle()->PrinterPage() : nullptr;
 }
 
+static bool IsCurrentStyleOf(TqzPrintStyleManager* Manager, TBaseqzPrintStyle* Style) {
+  return Manager && Style && Manager->CurrentStyle() == Style;
+}
+
 // A page header or footer text expanded with the page the engine draws.
 // The format object takes the page's values only while the text expands: a
 // link's pictures and notation do not stay for the next report.
@@ -1148,6 +1152,7 @@ static void BuildLinkPrintStylesMenu(TBaseqzReportLink* Link, TComponent* RootIt
 void qzPgsDlgInitialization() {
   SetPrintStyleManagerOf(ManagerOfStyle);
   PSInstalledServices().StyleManagerPage = CurrentStylePage;
+  PSInstalledServices().IsCurrentStyle = IsCurrentStyleOf;
   PSInstalledServices().ExpandHFText = ExpandPageText;
   PSInstalledServices().BuildPrintStylesMenu = BuildLinkPrintStylesMenu;
   RegisterPrintStyleClass(TBaseqzPrintStyle::StaticClass(), !DefaultPrintStyleClass);
@@ -1160,6 +1165,7 @@ void qzPgsDlgInitialization() {
 void qzPgsDlgFinalization() {
   SetPrintStyleManagerOf(nullptr);
   if (PSInstalledServices().StyleManagerPage == CurrentStylePage) PSInstalledServices().StyleManagerPage = nullptr;
+  if (PSInstalledServices().IsCurrentStyle == IsCurrentStyleOf) PSInstalledServices().IsCurrentStyle = nullptr;
   if (PSInstalledServices().ExpandHFText == ExpandPageText) PSInstalledServices().ExpandHFText = nullptr;
   if (PSInstalledServices().BuildPrintStylesMenu == BuildLinkPrintStylesMenu)
     PSInstalledServices().BuildPrintStylesMenu = nullptr;

@@ -9,8 +9,11 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 
 #include "platform/gui/Messages.h"
+#include "printing/base/qzPSEvnt.h"
+#include "printing/styles/qzPgsDlg.h"
 #include "printing/styles/qzPgsDlgPageSetup.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/printing/preview/PreviewFixture.h"
@@ -510,3 +513,86 @@ TEST_F(PreviewWindowTest, PrintStylesMenusCheckTheCurrentStyleAsTheyPopUp) {
 }
 
 }  // namespace
+
+TEST_F(PreviewWindowTest, TheCurrentStylesPageChangesReachTheLinkAndTheOpenPreview) {
+  auto* manager = new TqzPrintStyleManager(nullptr);
+  TBaseqzPrintStyle* a4 = manager->CreateStyle(TqzPSPrintStyle::StaticClass());
+  TBaseqzPrintStyle* a5 = manager->CreateStyle(TqzPSPrintStyle::StaticClass());
+  a5->PrinterPage()->SetDMPaper(11);
+  manager->SetCurrentStyle(a4);
+  Link.SetStyleManager(manager);
+  Printer.RebuildReport(&Link);
+  Open();
+  ASSERT_EQ(Window->GetPageCount(), 4);
+  // What a link built afresh on the manager's current style makes of it.
+  auto fresh = [&] {
+    TFixtureLink link;
+    link.Rows = 200;
+    link.SetStyleManager(manager);
+    link.Rebuild();
+    return link.GetPageCount();
+  };
+  // Announcements of page changes, counted.
+  int heard = 0;
+  TqzPageParamsChangedSubscriber counter;
+  counter.SetOnPageParamsChanged(TqzPageParamsChangedEvent::Function(
+      [&](TObject*, TBaseqzPrintStyle*, TqzPageUpdateCodes) { ++heard; }, &heard));
+  const struct {
+    const char* change;
+    std::function<void()> apply;
+    int pages;  // -1: as a fresh link
+  } cases[] = {
+      {"the current style turns landscape", [&] { a4->PrinterPage()->SetOrientation(TqzPrinterOrientation::poLandscape); }, 6},
+      {"an A5 style becomes current", [&] { manager->SetCurrentStyle(a5); }, 12},
+      {"its margins grow", [&] { a5->PrinterPage()->Margins()->SetRect(TRect(12700, 40000, 12700, 40000)); }, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    heard = 0;
+    c.apply();
+    EXPECT_EQ(heard, 1);
+    const int want = c.pages < 0 ? fresh() : c.pages;
+    EXPECT_EQ(fresh(), want);
+    EXPECT_EQ(Link.GetPageCount(), want);
+    EXPECT_EQ(Window->GetPageCount(), want) << "the open preview";
+  }
+  // A page change of a style that is not current is not announced, and the link keeps its pages.
+  const int pages = Link.GetPageCount();
+  heard = 0;
+  a4->PrinterPage()->SetOrientation(TqzPrinterOrientation::poPortrait);
+  EXPECT_EQ(heard, 0);
+  EXPECT_EQ(Link.GetPageCount(), pages);
+  EXPECT_EQ(Window->GetPageCount(), pages);
+  Link.SetStyleManager(nullptr);
+  delete manager;
+}
+
+TEST_F(PreviewWindowTest, PageSetupOKFromThePreviewKeepsTheMarginsAsTyped) {
+  Open();
+  const struct {
+    TqzMeasurementUnits units;
+    TRect margins;  // thousandths of the page's unit
+    int header, footer;
+  } cases[] = {
+      {TqzMeasurementUnits::muMillimeters, TRect(21340, 12710, 19990, 25005), 6351, 7777},
+      {TqzMeasurementUnits::muInches, TRect(333, 777, 501, 999), 777, 333},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.units));
+    TqzPrinterPage* page = Link.PrinterPage();
+    page->SetMeasurementUnits(c.units);
+    page->Margins()->SetRect(c.margins);
+    page->SetHeader(c.header);
+    page->SetFooter(c.footer);
+    Presenter.SetOnModalForm([](TCustomForm* Form) {
+      if (auto* setup = dynamic_cast<TqzfmPageSetupDialog*>(Form)) setup->btnOK->Click();
+      else Form->SetModalResult(mrCancel);
+    });
+    Window->Button("tbPageSetup")->Click();
+    Presenter.SetOnModalForm(nullptr);
+    TRect m = page->Margins()->Rect();
+    EXPECT_EQ(m, c.margins);
+    EXPECT_EQ(page->Header(), c.header);
+    EXPECT_EQ(page->Footer(), c.footer);
+  }
+}
