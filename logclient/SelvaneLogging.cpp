@@ -269,13 +269,9 @@ Integer TSelvaneLogger::SendMsgCore(Integer MsgType, const String& Msg, const St
   message.CategoryFontColor = fCategoryFontColor;
 
   TSelvaneConnection* connection = fConnection ? fConnection.get() : SelvaneManager->Connection();
-  Integer result = 0;
-  if (connection) {
-    // One send at a time per connection: the dispatch codes and this logger's
-    // code are shared by every thread that logs.
-    std::lock_guard<std::recursive_mutex> lock(connection->SendLock());
-    result = SendWithDispatchCode(connection, this, fDispatchCode, fDispatchCodeDate, message);
-  }
+  // One send at a time per connection (the dispatch codes and this logger's
+  // code are shared by every thread that logs), each within its own time-out.
+  Integer result = connection ? SendWithDispatchCode(connection, this, fDispatchCode, fDispatchCodeDate, message) : 0;
   if (result == 0) fEnabled = false;
   return result;
 }

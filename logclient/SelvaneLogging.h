@@ -13,6 +13,7 @@
 #include "platform/rtl/Variants.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -348,7 +349,12 @@ class TSelvaneConnection : public TObject {
   int DispatchCodeCount() const;
   String DispatchCodeAt(int Index) const;
   Int64 RegisteredHashAt(int Index) const;
-  std::recursive_mutex& SendLock() { return fSendLock; }
+
+  using TDeadline = std::chrono::steady_clock::time_point;
+  // When the send under way must have ended: one answer time-out after the
+  // sending call began, the wait for other threads' sends included (a send
+  // outside such a call gets one answer time-out from now).
+  TDeadline SendDeadline() const;
 
  protected:
   void ReleaseAllCodes();
@@ -364,7 +370,9 @@ class TSelvaneConnection : public TObject {
   int IndexOfCode(const String& Code) const;
   mutable std::mutex fCodesLock;
   std::vector<TCodeEntry> fCodes;
-  std::recursive_mutex fSendLock;
+  // One send at a time; a thread waits for it no longer than its own deadline.
+  std::recursive_timed_mutex fSendLock;
+  TDeadline fSendDeadline{};  // under fSendLock; unset outside a sending call
 };
 
 class TSelvaneDispatcherEndpoint;
@@ -424,7 +432,8 @@ String GetDispatcherPath();
 bool LaunchDispatcher();
 // How long LaunchDispatcher waits for a started dispatcher to be reachable.
 void SetDispatcherStartTimeout(int Milliseconds);
-// How long a frame may take to be taken and answered by the endpoint (5 s).
+// How long one sending call may take, from its call to the dispatcher's
+// answer, waiting for other threads' sends included (5 s).
 void SetDispatcherAnswerTimeout(int Milliseconds);
 
 Integer SendWithDispatchCode(TSelvaneConnection* Connection, TSelvaneLogger* Logger, String& DispatchCode,

@@ -60,6 +60,12 @@ void PutText(std::vector<std::uint8_t>& b, size_t at, size_t width, const String
   std::memcpy(b.data() + at, a.data(), std::min(a.size(), width - 1));
 }
 
+// What is left until a deadline, in whole milliseconds (0 once it passed).
+int MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  return static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, INT32_MAX));
+}
+
 std::string TextBytes(const TSelvaneMessage& m, Integer& L) {
   std::string text = AnsiOf(m.Msg);
   L = static_cast<Integer>(text.size());
@@ -115,6 +121,11 @@ int TSelvaneConnection::IndexOfCode(const String& Code) const {
   for (size_t i = 0; i < fCodes.size(); ++i)
     if (fCodes[i].Code == Code) return static_cast<int>(i);
   return -1;
+}
+
+TSelvaneConnection::TDeadline TSelvaneConnection::SendDeadline() const {
+  if (fSendDeadline != TDeadline{}) return fSendDeadline;
+  return std::chrono::steady_clock::now() + std::chrono::milliseconds(gAnswerTimeoutMs.load());
 }
 
 int TSelvaneConnection::NewDispatchCode(String& Code, TDateTime& CodeDate) {
@@ -187,7 +198,10 @@ bool TSelvaneConnection::ReleaseDispatchCode(const String& Code, const String& C
 }
 
 void TSelvaneConnection::ReleaseAllCodes() {
-  std::lock_guard<std::recursive_mutex> send(fSendLock);
+  // Shutdown waits for a send under way, and all releases together take no
+  // longer than one answer time-out.
+  std::lock_guard<std::recursive_timed_mutex> send(fSendLock);
+  fSendDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(gAnswerTimeoutMs.load());
   std::vector<String> codes;
   {
     std::lock_guard<std::mutex> lock(fCodesLock);
@@ -200,6 +214,7 @@ void TSelvaneConnection::ReleaseAllCodes() {
       // shutdown goes on whatever the dispatcher does
     }
   }
+  fSendDeadline = TDeadline{};
   std::lock_guard<std::mutex> lock(fCodesLock);
   fCodes.clear();
 }
@@ -209,26 +224,59 @@ TSelvaneDestination* GetLoggerDestination(TSelvaneLogger* Logger) {
   return SelvaneManager ? SelvaneManager->DefaultDestination() : nullptr;
 }
 
+namespace {
+
+// The send lock held until the call's deadline, which the connection's sends
+// keep to; a nested call keeps the outer call's deadline.
+class TSendCall {
+ public:
+  explicit TSendCall(TSelvaneConnection::TDeadline deadline, std::recursive_timed_mutex& lock,
+                     TSelvaneConnection::TDeadline& current)
+      : fLock(lock, deadline), fCurrent(current), fOuter(current) {
+    if (fLock.owns_lock() && fOuter == TSelvaneConnection::TDeadline{}) fCurrent = deadline;
+  }
+  ~TSendCall() {
+    if (fLock.owns_lock()) fCurrent = fOuter;
+  }
+  bool Holds() const { return fLock.owns_lock(); }
+
+ private:
+  std::unique_lock<std::recursive_timed_mutex> fLock;
+  TSelvaneConnection::TDeadline& fCurrent;
+  TSelvaneConnection::TDeadline fOuter;
+};
+
+}  // namespace
+
 Integer SendWithDispatchCode(TSelvaneConnection* Connection, TSelvaneLogger* Logger, String& DispatchCode,
                              TDateTime& DispatchCodeDate, TSelvaneMessage& Message) {
-  std::lock_guard<std::recursive_mutex> send(Connection->fSendLock);
+  // The whole call, the wait for another thread's send included, ends within
+  // one answer time-out: a thread queued behind a stalled dispatcher gives up
+  // when its own time is up, not after everyone's.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(gAnswerTimeoutMs.load());
+  TSendCall call(deadline, Connection->fSendLock, Connection->fSendDeadline);
+  if (!call.Holds()) return 0;
   try {
     if (!Connection->Connect()) return 0;
   } catch (...) {
     return 0;
   }
-  int index = DispatchCode.empty() ? -1 : Connection->IndexOfCode(DispatchCode);
-  if (DispatchCode.empty() || index < 0 || Date() - 1 > DispatchCodeDate)
-    index = Connection->NewDispatchCode(DispatchCode, DispatchCodeDate);
-
   TSelvaneDestination* destination = GetLoggerDestination(Logger);
   if (!destination) return 0;
   const Int64 hash = destination->DetailsHash();
-  if (Connection->RegisteredHashAt(index) != hash) {
-    if (Connection->RegisteredHashAt(index) != -1) {
+  int index;
+  try {
+    index = DispatchCode.empty() ? -1 : Connection->IndexOfCode(DispatchCode);
+    if (DispatchCode.empty() || index < 0 || Date() - 1 > DispatchCodeDate)
+      index = Connection->NewDispatchCode(DispatchCode, DispatchCodeDate);
+    if (Connection->RegisteredHashAt(index) != hash && Connection->RegisteredHashAt(index) != -1) {
       Connection->ReleaseDispatchCode(DispatchCode, Logger->Category());
       index = Connection->NewDispatchCode(DispatchCode, DispatchCodeDate);
     }
+  } catch (const EOSError&) {
+    return 0;  // no random source for a code: the message cannot be tied to a destination
+  }
+  if (Connection->RegisteredHashAt(index) != hash) {
     if (!Connection->RegisterDispatchCode(DispatchCode, destination, Logger->Category())) return 0;
     std::lock_guard<std::mutex> lock(Connection->fCodesLock);
     Connection->fCodes[static_cast<size_t>(index)].Hash = hash;
@@ -250,30 +298,31 @@ class TSelvaneDispatcherEndpoint {
   explicit TSelvaneDispatcherEndpoint(std::unique_ptr<TLocalChannel> channel) : fChannel(std::move(channel)) {}
   bool Alive() const { return fChannel && fChannel->Alive(); }
   // The dispatcher's result for the block, 0 when it did not take the frame or
-  // answer it in time (the channel is then closed).
-  Integer Deliver(const std::vector<std::uint8_t>& block) {
+  // answer it by the deadline (the channel is then closed). Answers that name
+  // other frames are dropped, but only a few and only until the deadline: a
+  // dispatcher that floods them loses the channel like one that never answers.
+  Integer Deliver(const std::vector<std::uint8_t>& block, TSelvaneConnection::TDeadline deadline) {
     const std::uint32_t sequence = ++fSequence;
     std::uint8_t head[SelvaneFrameHeadSize];
     PutFrameWord(head, 0, SelvaneCopyDataId);
     PutFrameWord(head, 4, static_cast<std::uint32_t>(block.size()));
     PutFrameWord(head, 8, sequence);
-    const int timeout = gAnswerTimeoutMs.load();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
-    auto left = [&] {
-      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      return static_cast<int>(std::max<std::int64_t>(0, ms.count()));
-    };
-    if (!fChannel->Write(head, sizeof(head), timeout) || !fChannel->Write(block.data(), block.size(), left()))
+    if (!fChannel->Write(head, sizeof(head), MillisecondsLeft(deadline)) ||
+        !fChannel->Write(block.data(), block.size(), MillisecondsLeft(deadline)))
       return Fail();
-    for (;;) {
+    for (int stray = 0; stray <= kMaxStrayAnswers; ++stray) {
       std::uint8_t answer[SelvaneAnswerSize];
-      if (!fChannel->Read(answer, sizeof(answer), left())) return Fail();
+      if (!fChannel->Read(answer, sizeof(answer), MillisecondsLeft(deadline))) return Fail();
       if (FrameWord(answer, 0) == sequence) return static_cast<Integer>(FrameWord(answer, 4));
     }
+    return Fail();
   }
   void Close() { fChannel->Close(); }
 
  private:
+  // A sound dispatcher answers each frame once; a channel is closed after any
+  // frame that went wrong, so a stray answer is a rare repeat.
+  static constexpr int kMaxStrayAnswers = 16;
   Integer Fail() {
     fChannel->Close();
     return 0;
@@ -297,10 +346,10 @@ String SelvaneDispatcherEndpointPath() {
 
 namespace {
 
-std::unique_ptr<TSelvaneDispatcherEndpoint> ConnectEndpoint() {
+std::unique_ptr<TSelvaneDispatcherEndpoint> ConnectEndpoint(TSelvaneConnection::TDeadline deadline) {
   String path = SelvaneDispatcherEndpointPath();
   if (path.empty()) return nullptr;
-  auto channel = ConnectLocalEndpoint(path);
+  auto channel = ConnectLocalEndpoint(path, nullptr, -1, MillisecondsLeft(deadline));
   return channel ? std::make_unique<TSelvaneDispatcherEndpoint>(std::move(channel)) : nullptr;
 }
 
@@ -318,7 +367,7 @@ bool TSelvaneCopyDataConnection::Connect() {
   }
   fDispatcherWnd = nullptr;
   if (HasEndpoint()) return true;
-  auto endpoint = ConnectEndpoint();
+  auto endpoint = ConnectEndpoint(SendDeadline());
   if (!endpoint && LaunchDispatcher()) {
     if (HWND started = FindDispatcherWindow()) {
       fDispatcherWnd = started;
@@ -326,7 +375,7 @@ bool TSelvaneCopyDataConnection::Connect() {
       ForgetRegistrations();
       return true;
     }
-    endpoint = ConnectEndpoint();
+    endpoint = ConnectEndpoint(SendDeadline());
   }
   if (!endpoint) {
     fEndpoint.reset();
@@ -347,7 +396,7 @@ Integer TSelvaneCopyDataConnection::Send(TSelvaneMessage& Message) {
     return static_cast<Integer>(SendMessage(wnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds)));
   }
   if (!HasEndpoint()) return 0;
-  const Integer result = fEndpoint->Deliver(block);
+  const Integer result = fEndpoint->Deliver(block, SendDeadline());
   if (result == 0) ++fDropped;
   return result;
 }
@@ -386,6 +435,9 @@ bool LaunchDispatcher() {
   // The dispatcher outlives us; it is ready once its window or endpoint answers.
   THelperProcess helper;
   if (!helper.Start(path, {})) return false;
-  auto ready = [] { return FindDispatcherWindow() != nullptr || ConnectEndpoint() != nullptr; };
+  auto ready = [] {
+    const auto soon = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    return FindDispatcherWindow() != nullptr || ConnectEndpoint(soon) != nullptr;
+  };
   return helper.WaitForReady(ready, static_cast<Cardinal>(gStartTimeoutMs.load())) == wrSignaled;
 }

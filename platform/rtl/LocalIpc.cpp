@@ -38,11 +38,13 @@ TDeadline DeadlineIn(int timeoutMs) {
   return std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
 }
 
-// What is left of a time-out (negative: without limit).
+// What is left of a time-out, rounded up to whole milliseconds (negative:
+// without limit); 0 once the deadline has passed.
 int RemainingMs(int timeoutMs, TDeadline deadline) {
   if (timeoutMs < 0) return -1;
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+  const auto left = deadline - std::chrono::steady_clock::now();
+  if (left <= TDeadline::duration::zero()) return 0;
+  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
 }
 
 bool WaitFor(int fd, short events, int timeoutMs) {
@@ -107,7 +109,9 @@ bool TLocalChannel::Write(const void* Data, size_t Size, int TimeoutMs) {
     ssize_t n = ::send(fFd, p, Size, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      if (!WaitFor(fFd, POLLOUT, RemainingMs(TimeoutMs, deadline))) return false;
+      // A peer that takes a little at a time gets no more than the time-out either.
+      const int left = RemainingMs(TimeoutMs, deadline);
+      if (left == 0 || !WaitFor(fFd, POLLOUT, left)) return false;
       continue;
     }
     if (n <= 0) {
@@ -124,7 +128,9 @@ bool TLocalChannel::Read(void* Data, size_t Size, int TimeoutMs) {
   char* p = static_cast<char*>(Data);
   const TDeadline deadline = DeadlineIn(TimeoutMs);
   while (Size > 0 && fFd >= 0) {
-    if (!WaitFor(fFd, POLLIN, RemainingMs(TimeoutMs, deadline))) return false;
+    // Once the time is up the read fails, however much data still waits.
+    const int left = RemainingMs(TimeoutMs, deadline);
+    if (left == 0 || !WaitFor(fFd, POLLIN, left)) return false;
     ssize_t n = ::recv(fFd, p, Size, 0);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
@@ -149,7 +155,8 @@ bool TLocalChannel::Alive() const {
 
 long TLocalChannel::PeerUid() const { return fFd >= 0 ? PeerUidOf(fFd) : -1; }
 
-std::unique_ptr<TLocalChannel> ConnectLocalEndpoint(const String& Path, String* Error, long ExpectedUid) {
+std::unique_ptr<TLocalChannel> ConnectLocalEndpoint(const String& Path, String* Error, long ExpectedUid,
+                                                    int TimeoutMs) {
   auto fail = [&](const String& why) -> std::unique_ptr<TLocalChannel> {
     if (Error) *Error = why;
     return nullptr;
@@ -159,11 +166,25 @@ std::unique_ptr<TLocalChannel> ConnectLocalEndpoint(const String& Path, String* 
   int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return fail(std::strerror(errno));
   auto channel = std::make_unique<TLocalChannel>(fd);
+  // Never blocks: a listener whose queue of waiting peers is full refuses at
+  // once (a blocking connect would wait until it accepts, for good if it hung).
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return fail(std::strerror(errno));
   int rc;
   do {
     rc = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
   } while (rc != 0 && errno == EINTR);
+  if (rc != 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return fail("the endpoint accepts no more peers");
+  if (rc != 0 && errno == EINPROGRESS) {
+    int soError = 0;
+    socklen_t len = sizeof(soError);
+    if (!WaitFor(fd, POLLOUT, TimeoutMs)) return fail("the endpoint did not accept in time");
+    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &soError, &len) != 0 || soError != 0)
+      return fail(std::strerror(soError ? soError : errno));
+    rc = 0;
+  }
   if (rc != 0) return fail(std::strerror(errno));
+  if (::fcntl(fd, F_SETFL, flags) != 0) return fail(std::strerror(errno));
   long expected = ExpectedUid >= 0 ? ExpectedUid : CurrentUserId();
   if (channel->PeerUid() != expected) return fail("the endpoint belongs to another user");
   return channel;
@@ -171,7 +192,7 @@ std::unique_ptr<TLocalChannel> ConnectLocalEndpoint(const String& Path, String* 
 
 TLocalEndpointServer::~TLocalEndpointServer() { Close(); }
 
-bool TLocalEndpointServer::Listen(const String& Path) {
+bool TLocalEndpointServer::Listen(const String& Path, int Backlog) {
   Close();
   sockaddr_un addr;
   if (!FillAddress(Path, addr)) return false;
@@ -182,7 +203,7 @@ bool TLocalEndpointServer::Listen(const String& Path) {
   }
   fFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fFd < 0) return false;
-  if (::bind(fFd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || ::listen(fFd, 8) != 0) {
+  if (::bind(fFd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || ::listen(fFd, Backlog) != 0) {
     ::close(fFd);
     fFd = -1;
     return false;

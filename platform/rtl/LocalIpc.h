@@ -34,9 +34,12 @@ class TLocalChannel {
   // Waits at most TimeoutMs in all (negative: without limit) until the peer
   // has taken every byte. False on a failure, which closes the channel, or on
   // a time-out, after which part of the data may have gone: the caller closes.
+  // A peer that keeps taking a little at a time does not extend the time-out.
   bool Write(const void* Data, size_t Size, int TimeoutMs = -1);
   // Waits at most TimeoutMs in all (negative: without limit) for all Size
-  // bytes; after a time-out part of them may have been taken.
+  // bytes; after a time-out part of them may have been taken. With no time
+  // left (0) it fails at once, even while data waits: a caller looping on
+  // what is left of a deadline always reaches its end.
   bool Read(void* Data, size_t Size, int TimeoutMs = -1);
   // False once the peer has closed its end or the channel failed.
   bool Alive() const;
@@ -49,10 +52,12 @@ class TLocalChannel {
 };
 
 // Connects to the endpoint at Path; nullptr (with a reason in Error) when
-// nothing listens there or the listener runs as another user than ExpectedUid
-// (default: this process's user).
+// nothing listens there, the listener's queue of waiting peers is full (a hung
+// listener), it does not take the connection within TimeoutMs, or it runs as
+// another user than ExpectedUid (default: this process's user). Never blocks
+// longer than TimeoutMs.
 std::unique_ptr<TLocalChannel> ConnectLocalEndpoint(const String& Path, String* Error = nullptr,
-                                                    long ExpectedUid = -1);
+                                                    long ExpectedUid = -1, int TimeoutMs = 1000);
 
 // A listening endpoint (the tests' fake peers, helper programs of our own).
 class TLocalEndpointServer {
@@ -63,7 +68,8 @@ class TLocalEndpointServer {
   TLocalEndpointServer& operator=(const TLocalEndpointServer&) = delete;
 
   // Replaces a stale socket file at Path. False when Path is too long or taken.
-  bool Listen(const String& Path);
+  // Backlog: how many peers may wait to be accepted.
+  bool Listen(const String& Path, int Backlog = 8);
   // The next peer of this user, or nullptr after TimeoutMs; peers of other
   // users are closed unanswered.
   std::unique_ptr<TLocalChannel> Accept(int TimeoutMs);

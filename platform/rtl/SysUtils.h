@@ -463,8 +463,14 @@ struct TGUID {
   std::array<Byte, 8> D4{};
   friend bool operator==(const TGUID&, const TGUID&) = default;
 };
-// A new random GUID (version 4) from the system's random source; false when
-// that source cannot be read.
+// Count bytes from the system's random source; false when it cannot be read.
+bool ReadRandomBytes(Byte* Buffer, size_t Count);
+// Replaces the random source (nullptr: the system's again), for tests that
+// need one that fails or repeats.
+using TRandomSource = bool (*)(Byte* Buffer, size_t Count);
+void SetRandomSource(TRandomSource Source);
+// A new random GUID (version 4) from the random source; false when that
+// source cannot be read.
 bool CreateGUID(TGUID& guid);
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in upper-case hexadecimal, 38 characters.
 String GUIDToString(const TGUID& guid);

@@ -5,6 +5,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -81,10 +83,24 @@ Cardinal GetTimeZoneInformation(TTimeZoneInformation& info) {
   return local.tm_isdst > 0 ? TIME_ZONE_ID_DAYLIGHT : TIME_ZONE_ID_STANDARD;
 }
 
+namespace {
+
+bool SystemRandomBytes(Byte* Buffer, size_t Count) {
+  std::ifstream random("/dev/urandom", std::ios::binary);
+  return static_cast<bool>(random.read(reinterpret_cast<char*>(Buffer), static_cast<std::streamsize>(Count)));
+}
+
+std::atomic<TRandomSource> gRandomSource{SystemRandomBytes};
+
+}  // namespace
+
+bool ReadRandomBytes(Byte* Buffer, size_t Count) { return gRandomSource.load()(Buffer, Count); }
+
+void SetRandomSource(TRandomSource Source) { gRandomSource = Source ? Source : SystemRandomBytes; }
+
 bool CreateGUID(TGUID& guid) {
   std::array<Byte, 16> bytes{};
-  std::ifstream random("/dev/urandom", std::ios::binary);
-  if (!random.read(reinterpret_cast<char*>(bytes.data()), bytes.size())) return false;
+  if (!ReadRandomBytes(bytes.data(), bytes.size())) return false;
   bytes[6] = static_cast<Byte>((bytes[6] & 0x0F) | 0x40);  // version 4: random
   bytes[8] = static_cast<Byte>((bytes[8] & 0x3F) | 0x80);  // the standard variant
   guid.D1 = (Cardinal{bytes[0]} << 24) | (Cardinal{bytes[1]} << 16) | (Cardinal{bytes[2]} << 8) | bytes[3];

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -467,10 +468,11 @@ TEST_F(SelvaneTest, AFormKeepsItsLoggerDestinationAndProxies) {
 
 // A dispatcher on the endpoint that misbehaves as a message's text asks:
 // "stall" is read and never answered, "late" answered after the client gave
-// up, "twice" answered twice, "truncated"
-// answered with two bytes, "close" ends the connection unanswered; a frame of
-// more than a megabyte is never read at all. Every other frame gets an answer
-// of its own, told to the test by the message's text.
+// up, "twice" answered twice, "truncated" answered with two bytes, "close"
+// ends the connection unanswered, "flood" is answered by wrong-numbered
+// answers as fast as the channel takes them (for three seconds at most); a
+// frame of more than a megabyte is never read at all. Every other frame gets
+// an answer of its own, told to the test by the message's text.
 class TScriptedDispatcher {
  public:
   explicit TScriptedDispatcher(const String& path) {
@@ -508,6 +510,12 @@ class TScriptedDispatcher {
           fAnswers[text] = answer;
         }
         if (text == "stall") continue;
+        if (text == "flood") {
+          const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+          while (fRun && std::chrono::steady_clock::now() < until && WriteAnswer(*c, f.Sequence + 1000, 7)) {
+          }
+          break;
+        }
         // Answered once the client has given up on it (half a second at most).
         for (int i = 0; text == "late" && i < 100 && c->Alive(); ++i) ::usleep(5000);
         if (text == "close") break;
@@ -529,8 +537,20 @@ class TScriptedDispatcher {
   std::thread fThread;
 };
 
-// Whatever a dispatcher on the endpoint does, a send ends in bounded time, and
-// every later message gets its own answer.
+// CPU time the calling thread used while Work ran.
+std::chrono::nanoseconds ThreadCpuOf(const std::function<void()>& Work) {
+  auto now = [] {
+    timespec ts{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+  };
+  const auto t0 = now();
+  Work();
+  return now() - t0;
+}
+
+// Whatever a dispatcher on the endpoint does, a send ends in bounded time at
+// little CPU, and every later message gets its own answer.
 TEST_F(SelvaneTest, AHostileDispatcherNeverHangsOrShiftsTheResults) {
   SetDispatcherAnswerTimeout(300);
   TScriptedDispatcher peer(SelvaneDispatcherEndpointPath());
@@ -539,16 +559,18 @@ TEST_F(SelvaneTest, AHostileDispatcherNeverHangsOrShiftsTheResults) {
   struct Case {
     const char* text;
     bool delivered;
-  } cases[] = {{"stall", false}, {"late", false}, {"twice", true},
-               {"truncated", false}, {"close", false}, {"deaf", false}};
+  } cases[] = {{"stall", false}, {"late", false},  {"twice", true}, {"truncated", false},
+               {"close", false}, {"flood", false}, {"deaf", false}};
   auto* connection = static_cast<TSelvaneCopyDataConnection*>(SelvaneManager->Connection());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     // The peer that never reads gets a message too big for the channel's buffers.
     const String details = std::string(c.text) == "deaf" ? String(4 << 20, 'd') : String();
     const auto t0 = std::chrono::steady_clock::now();
-    const Integer result = Selvane->SendMsgCore(lmtInfo, c.text, details, "");
+    Integer result = 0;
+    const auto cpu = ThreadCpuOf([&] { result = Selvane->SendMsgCore(lmtInfo, c.text, details, ""); });
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+    EXPECT_LT(cpu, std::chrono::milliseconds(150));
     EXPECT_EQ(result, c.delivered ? peer.AnswerFor(c.text) : 0);
     EXPECT_EQ(Selvane->Enabled(), c.delivered);
     Selvane->SetEnabled(true);
@@ -558,9 +580,77 @@ TEST_F(SelvaneTest, AHostileDispatcherNeverHangsOrShiftsTheResults) {
       EXPECT_EQ(later, peer.AnswerFor(text)) << text;
     }
   }
-  EXPECT_EQ(connection->DroppedCount(), 5);
+  EXPECT_EQ(connection->DroppedCount(), 6);
   // Each lost channel was replaced once, and the code registered on it again.
-  EXPECT_EQ(peer.Connections(), 6);
+  EXPECT_EQ(peer.Connections(), 7);
+  SetDispatcherAnswerTimeout(5000);
+}
+
+// A send ends within one answer time-out of its call, whatever holds it up: a
+// dispatcher that stopped accepting, other threads' sends stuck behind a
+// stalled one, no random source for a dispatch code. Later sends are right.
+TEST_F(SelvaneTest, EverySendEndsWithinOneTimeOutOfItsCall) {
+  SetDispatcherAnswerTimeout(300);
+  const auto bound = std::chrono::milliseconds(300 + 500);
+  auto timed = [](const std::function<Integer()>& send, Integer& result) {
+    const auto t0 = std::chrono::steady_clock::now();
+    result = send();
+    return std::chrono::steady_clock::now() - t0;
+  };
+  const String path = SelvaneDispatcherEndpointPath();
+  Integer result = -1;
+  {
+    SCOPED_TRACE("a listener that never accepts");
+    TLocalEndpointServer hung;
+    ASSERT_TRUE(hung.Listen(path, 0));
+    std::atomic<bool> done{false};
+    std::thread watchdog([&] {  // frees a connect that would wait for good
+      for (int i = 0; i < 300 && !done; ++i) ::usleep(10000);
+      if (!done) hung.Close();
+    });
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_LT(timed([] { return Selvane->SendMsg(lmtInfo, "wartet"); }, result), bound) << i;
+      EXPECT_EQ(result, 0);
+      Selvane->SetEnabled(true);
+    }
+    done = true;
+    watchdog.join();
+  }
+  TScriptedDispatcher peer(path);
+  {
+    SCOPED_TRACE("eight threads behind a stall");
+    constexpr int kThreads = 8;
+    std::vector<std::chrono::steady_clock::duration> took(kThreads);
+    std::vector<std::chrono::nanoseconds> cpu(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([&, t] {
+        Integer r = 0;
+        cpu[t] = ThreadCpuOf([&] { took[t] = timed([] { return Selvane->SendMsgCore(lmtInfo, "stall", "", ""); }, r); });
+      });
+    for (auto& th : threads) th.join();
+    for (int t = 0; t < kThreads; ++t) {
+      EXPECT_LT(took[t], bound) << "thread " << t;
+      EXPECT_LT(cpu[t], std::chrono::milliseconds(100)) << "thread " << t;
+    }
+  }
+  Selvane->SetEnabled(true);
+  for (const char* text : {"wieder da", "und weiter"}) {
+    result = Selvane->SendMsg(lmtInfo, text);
+    EXPECT_EQ(result, peer.AnswerFor(text)) << text;
+  }
+  {
+    SCOPED_TRACE("no random source");
+    TSelvaneLogger fresh(nullptr);  // has no dispatch code yet
+    SetRandomSource([](Byte*, size_t) { return false; });
+    EXPECT_NO_THROW(result = fresh.SendMsg(lmtInfo, "ohne Zufall"));
+    SetRandomSource(nullptr);
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(fresh.Enabled());
+    fresh.SetEnabled(true);
+    result = fresh.SendMsg(lmtInfo, "mit Zufall");
+    EXPECT_EQ(result, peer.AnswerFor("mit Zufall"));
+  }
   SetDispatcherAnswerTimeout(5000);
 }
 

@@ -131,6 +131,28 @@ TEST(LocalIpc, WritesAndReadsEndWithinTheirTimeOut) {
   const auto waited = std::chrono::steady_clock::now() - t0;
   EXPECT_GE(waited, std::chrono::milliseconds(150));
   EXPECT_LT(waited, std::chrono::seconds(2));
+  // With no time left a read fails, even while data waits.
+  ASSERT_TRUE(peer->Write("bc", 2));
+  ::usleep(20000);
+  EXPECT_FALSE(client->Read(two, 1, 0));
+  server.Close();
+  std::filesystem::remove_all(base);
+}
+
+// A listener that stopped accepting: once its queue is full, a connect is
+// refused at once instead of waiting until it accepts.
+TEST(LocalIpc, AConnectToAListenerThatNeverAcceptsEnds) {
+  const std::string base = MakeTestDir("ipc-");
+  TLocalEndpointServer server;
+  ASSERT_TRUE(server.Listen(base + "endpoint", 0));
+  std::vector<std::unique_ptr<TLocalChannel>> queued;
+  String why;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < 4; ++i)
+    if (auto c = ConnectLocalEndpoint(base + "endpoint", &why, -1, 200)) queued.push_back(std::move(c));
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+  EXPECT_LT(queued.size(), 4u);
+  EXPECT_EQ(why, "the endpoint accepts no more peers");
   server.Close();
   std::filesystem::remove_all(base);
 }
