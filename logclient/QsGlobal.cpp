@@ -258,7 +258,8 @@ void TQsBuffer::ClearBuffer() {
 
 void TQsBuffer::PutBytes(const TQsBytes& Bytes, Int64 DestIndex) {
   const auto len = static_cast<Int64>(Bytes.size());
-  if (static_cast<Int64>(INT_MAX) - len < std::max<Int64>(0, DestIndex) + fDataSize)
+  // Room for at most INT_MAX bytes; compared so that no extreme index overflows.
+  if (std::max<Int64>(0, DestIndex) > static_cast<Int64>(INT_MAX) - len - fDataSize)
     throw EQsTooMuchDataInBuffer("Too much data in buffer.");
   if (fDataSize == 0) {
     fHead = 0;
@@ -304,8 +305,9 @@ Int64 TQsBuffer::FindBytes(const TQsBytes& Bytes, Int64 StartPos) const {
 }
 
 void TQsBuffer::CheckCount(Int64 Count, Int64 SourceIndex) const {
-  // Bytes copied from an offset must lie wholly within the valid data.
-  if (Count + std::max<Int64>(0, SourceIndex) > fDataSize)
+  // Bytes copied from an offset must lie wholly within the valid data
+  // (compared so that no extreme count or offset overflows).
+  if (Count > fDataSize - std::max<Int64>(0, SourceIndex))
     throw EQsNotEnoughDataInBuffer("Not enough data in buffer. (" + IntToStr(Count) + "/" + IntToStr(fDataSize) +
                                    ")");
 }

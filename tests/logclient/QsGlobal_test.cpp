@@ -2,6 +2,8 @@
 // and the byte buffer's bounds.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "logclient/QsGlobal.h"
 #include "logclient/QsStack.h"
 
@@ -113,6 +115,8 @@ TEST(QsBuffer, BoundsAsTables) {
 // Every count and position a buffer takes, at and beyond its bounds, against
 // a buffer holding "abcdef": what comes back, or the error.
 TEST(QsBuffer, CountsAndPositionsAtTheirBounds) {
+  constexpr Int64 kMax = std::numeric_limits<Int64>::max();
+  constexpr Int64 kMin = std::numeric_limits<Int64>::min();
   using TOp = std::function<String(TQsBuffer&)>;
   auto take = [](Int64 count, Int64 index) -> TOp {
     return [=](TQsBuffer& b) {
@@ -170,6 +174,31 @@ TEST(QsBuffer, CountsAndPositionsAtTheirBounds) {
          b.PutBytes({'x', 'y'}, 8);
          return b.TakeText();
        }, String("abcdef\0\0xy", 10)},
+      // The extremes of 64 bits: compared without overflow, refused or read in full.
+      {"take max", take(kMax, -1), "EQsNotEnoughDataInBuffer"},
+      {"take min", take(kMin, -1), "abcdef|"},
+      {"copy max at 5", take(kMax, 5), "EQsNotEnoughDataInBuffer"},
+      {"copy 2 at max", take(2, kMax), "EQsNotEnoughDataInBuffer"},
+      {"copy max at max", take(kMax, kMax), "EQsNotEnoughDataInBuffer"},
+      {"copy 1 at min", take(1, kMin), "a|bcdef"},
+      {"copy the rest at max", take(-1, kMax), "|abcdef"},
+      {"stream max", stream(kMax, -1), "EQsNotEnoughDataInBuffer"},
+      {"stream max at 5", stream(kMax, 5), "EQsNotEnoughDataInBuffer"},
+      {"stream 2 at max", stream(2, kMax), "EQsNotEnoughDataInBuffer"},
+      {"text max", [](TQsBuffer& b) { return b.TakeText(kMax); }, "EQsNotEnoughDataInBuffer"},
+      {"text min", [](TQsBuffer& b) { return b.TakeText(kMin); }, "abcdef"},
+      {"drop max", drop(kMax), ""},
+      {"drop min", drop(kMin), "EQsRangeException"},
+      {"find from max", find("a", kMax), "EQsException"},
+      {"find from min", find("a", kMin), "EQsException"},
+      {"put at max", [](TQsBuffer& b) {
+         b.PutBytes({'x'}, kMax);
+         return b.TakeText();
+       }, "EQsTooMuchDataInBuffer"},
+      {"put at min", [](TQsBuffer& b) {
+         b.PutBytes({'x'}, kMin);
+         return b.TakeText();
+       }, "abcdefx"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -180,9 +209,16 @@ TEST(QsBuffer, CountsAndPositionsAtTheirBounds) {
       got = c.op(b);
     } catch (const Exception& e) {
       got = e.ClassName();
+      EXPECT_EQ(b.TakeText(), "abcdef");  // a refused call leaves the buffer as it was
     }
     EXPECT_EQ(got, c.result);
   }
+  // An empty buffer refuses the extremes alike.
+  TQsBuffer empty;
+  TQsBytes none;
+  EXPECT_THROW(empty.TakeBytes(none, kMax, 1), EQsNotEnoughDataInBuffer);
+  EXPECT_THROW(empty.PutBytes({'x'}, kMax - 1), EQsTooMuchDataInBuffer);
+  EXPECT_EQ(empty.Size(), 0);
   // A gap left after data that was taken holds zeros, not the old bytes.
   TQsBuffer reused;
   reused.PutBytes({'1', '2', '3', '4', '5', '6', '7', '8'});
