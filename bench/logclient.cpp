@@ -73,7 +73,8 @@ int main() {
   std::printf("%d threads x %d messages through the logging client\n", kThreads, kPerThread);
   std::printf("logging client: %10.0f messages/s (%ld delivered)\n", total / ours, delivered.load());
   std::printf("plain channel:  %10.0f messages/s (%ld delivered)\n", total / floor, floorDelivered.load());
-  std::printf("ratio (time, client / plain): %.2f\n", ours / floor);
+  std::printf("eight threads through the logging client / plain locked channel: ratio %.2f (goal: at most 1.2)\n",
+              ours / floor);
   SelvaneLoggingFinalize();
   dispatcher.Stop();
   std::error_code ignored;

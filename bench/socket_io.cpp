@@ -1,6 +1,8 @@
 // Bytes per second through the socket library's IO handler on the loopback
-// address, against the floor: a plain POSIX recv loop over the same stream from
-// the same sender, in one run. Prints both rates and the ratio.
+// address, against the floors in the same run: reading, a plain POSIX recv
+// loop over the same stream from the same sender; writing with a write
+// time-out, a plain send loop of the same chunks to the same reader. Prints
+// the rates and the ratios.
 #include "logclient/QsTCPClient.h"
 #include "tests/logclient/LoopbackServer.h"
 
@@ -15,6 +17,22 @@ constexpr size_t kChunk = 64 * 1024;
 void SendAll(int fd) {
   std::string block(kChunk, 'x');
   for (size_t sent = 0; sent < kTotal; sent += kChunk) TLoopbackServer::Send(fd, block);
+}
+
+void ReadAllOf(int fd) {
+  std::vector<char> buf(1 << 20);
+  while (::recv(fd, buf.data(), buf.size(), 0) > 0) {
+  }
+}
+
+int ConnectPlain(int port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<std::uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+  return fd;
 }
 
 double Seconds(const std::function<size_t()>& work, size_t& bytes) {
@@ -49,12 +67,7 @@ int main() {
 
   const double tPlain = Seconds(
       [&] {
-        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(static_cast<std::uint16_t>(server.Port()));
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+        const int fd = ConnectPlain(server.Port());
         std::vector<char> buf(32768);
         size_t got = 0;
         while (got < kTotal) {
@@ -67,9 +80,44 @@ int main() {
       },
       plain);
 
-  std::printf("%zu MB over the loopback\n", kTotal >> 20);
-  std::printf("IO handler:      %8.0f MB/s (%zu bytes)\n", static_cast<double>(ours) / tOurs / 1e6, ours);
-  std::printf("plain recv loop: %8.0f MB/s (%zu bytes)\n", static_cast<double>(plain) / tPlain / 1e6, plain);
-  std::printf("ratio (time, IO handler / plain): %.2f\n", tOurs / tPlain);
-  return ours >= kTotal && plain >= kTotal ? 0 : 1;
+  // Writing: the same chunks through the IO handler with a write time-out,
+  // and through a plain blocking send loop, each to a reader that drops them.
+  TLoopbackServer sink(ReadAllOf);
+  const TQsBytes chunk(kChunk, 'y');
+  size_t written = 0, sentPlain = 0;
+  const double tWrite = Seconds(
+      [&] {
+        TQsTCPClient client(nullptr);
+        client.SetHost("127.0.0.1");
+        client.SetPort(sink.Port());
+        client.SetWriteTimeout(60000);
+        client.OpenConnection();
+        size_t n = 0;
+        for (; n < kTotal; n += kChunk) client.IOHandler()->WriteBytes(chunk);
+        client.CloseConnection();
+        return n;
+      },
+      written);
+  const double tSend = Seconds(
+      [&] {
+        const int fd = ConnectPlain(sink.Port());
+        size_t n = 0;
+        while (n < kTotal) {
+          const ssize_t s = ::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL);
+          if (s <= 0) break;
+          n += static_cast<size_t>(s);
+        }
+        ::close(fd);
+        return n;
+      },
+      sentPlain);
+
+  std::printf("%zu MB over the loopback each way\n", kTotal >> 20);
+  std::printf("IO handler read:        %8.0f MB/s (%zu bytes)\n", static_cast<double>(ours) / tOurs / 1e6, ours);
+  std::printf("plain recv loop:        %8.0f MB/s (%zu bytes)\n", static_cast<double>(plain) / tPlain / 1e6, plain);
+  std::printf("IO handler write:       %8.0f MB/s (%zu bytes)\n", static_cast<double>(written) / tWrite / 1e6, written);
+  std::printf("plain send loop:        %8.0f MB/s (%zu bytes)\n", static_cast<double>(sentPlain) / tSend / 1e6, sentPlain);
+  std::printf("reading through the IO handler / plain recv loop: ratio %.2f (goal: at most 1.0)\n", tOurs / tPlain);
+  std::printf("writing with a write time-out / plain send loop: ratio %.2f (goal: at most 1.1)\n", tWrite / tSend);
+  return ours >= kTotal && plain >= kTotal && written >= kTotal && sentPlain >= kTotal ? 0 : 1;
 }

@@ -238,6 +238,15 @@ void WriteTextToStream(TStream* Stream, const String& Text) {
   if (!Text.empty()) Stream->WriteBuffer(Text.data(), static_cast<Int64>(Text.size()));
 }
 
+TQsDeadline::TQsDeadline(Integer LimitMs)
+    : fLimited(LimitMs > 0), fEnd(std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max<Integer>(0, LimitMs))) {}
+
+int TQsDeadline::LeftMs() const {
+  if (!fLimited) return -1;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(fEnd - std::chrono::steady_clock::now());
+  return static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, INT_MAX));
+}
+
 bool TextIsSame(const String& A, const String& B) { return SameText(A, B); }
 
 void SleepMs(Cardinal Milliseconds) { Sleep(Milliseconds); }

@@ -4,6 +4,8 @@
 // handler reads from and buffers writes in.
 #pragma once
 
+#include <chrono>
+
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/SyncObjs.h"
 #include "platform/rtl/SysUtils.h"
@@ -38,6 +40,7 @@ DECLARE_EXCEPTION(EQsIPv6Unavailable, EQsException)
 DECLARE_EXCEPTION(EQsAlreadyConnected, EQsException)
 DECLARE_EXCEPTION(EQsClosedSocket, EQsException)
 DECLARE_EXCEPTION(EQsReadTimeout, EQsException)
+DECLARE_EXCEPTION(EQsWriteTimeout, EQsException)
 DECLARE_EXCEPTION(EQsReadLnMaxLineLengthExceeded, EQsException)
 DECLARE_EXCEPTION(EQsPortRequired, EQsException)
 DECLARE_EXCEPTION(EQsHostRequired, EQsException)
@@ -184,6 +187,21 @@ bool IsInt64Text(std::string_view S);
 
 // The full, uncompressed IPv6 text, or "" when Text is no IPv6 address.
 String CanonicalIPv6Text(const String& Text);
+
+// A time limit counted from its making; a limit of -1 or 0 is none, as with
+// every time-out of the library.
+class TQsDeadline {
+ public:
+  explicit TQsDeadline(Integer LimitMs);
+  bool Limited() const { return fLimited; }
+  // Milliseconds left, rounded up: -1 without a limit, 0 once it has passed.
+  int LeftMs() const;
+  bool Passed() const { return fLimited && LeftMs() == 0; }
+
+ private:
+  bool fLimited;
+  std::chrono::steady_clock::time_point fEnd;
+};
 
 Int64 MaxInt64(Int64 A, Int64 B);
 Int64 MinInt64(Int64 A, Int64 B);

@@ -14,6 +14,8 @@ IMPLEMENT_CLASS(TQsIOHandler)
 
 namespace {
 TQsAntiFreezeBase* gAntiFreeze = nullptr;
+// ReadAll ends once nothing more arrives for this long.
+constexpr int kReadAllPauseMs = 250;
 
 const char* StatusFormat(TQsStatus s) {
   switch (s) {
@@ -227,11 +229,19 @@ String TQsIOHandler::ReadLine(const String& Terminator, int Timeout, Integer Max
   return line;
 }
 
-String TQsIOHandler::ReadLineWait(int MaxTries) {
-  // Empty lines are skipped, but a read that timed out ends the wait.
+String TQsIOHandler::ReadLineWait(int MaxTries, int Timeout) {
+  // Empty lines are skipped, but neither a read that timed out nor a stream
+  // of empty lines outlasts the time-out.
+  const TQsDeadline deadline(Timeout == -1 ? ReadTimeout() : Timeout);
   String line;
   fReadLineTimedOut = false;
-  for (int i = 0; i < MaxTries && line.empty() && !fReadLineTimedOut; ++i) line = Trim(ReadLine());
+  for (int i = 0; i < MaxTries && line.empty() && !fReadLineTimedOut; ++i) {
+    if (deadline.Passed()) {
+      fReadLineTimedOut = true;
+      break;
+    }
+    line = Trim(ReadLine("\n", deadline.LeftMs(), -1));
+  }
   return line;
 }
 
@@ -247,6 +257,16 @@ void TQsIOHandler::ReadBytes(TQsBytes& Bytes, Int64 Count, bool Append) {
     CheckDisconnect(true, true);
     if (fInputBuffer) fInputBuffer->TakeBytes(Bytes, -1, -1, Append);
   }
+}
+
+void TQsIOHandler::ReadBytes(TQsBytes& Bytes, Int64 Count, const TQsDeadline& Deadline, bool Append) {
+  if (Count <= 0) return;
+  while (!fInputBuffer || fInputBuffer->Size() < Count) {
+    if (Deadline.Passed()) throw EQsReadTimeout("Read Timeout");
+    FillInputBuffer(false, Deadline.Limited() ? Deadline.LeftMs() : -1, true);
+    CheckDisconnect(true, true);
+  }
+  fInputBuffer->TakeBytes(Bytes, Count, -1, Append);
 }
 
 char TQsIOHandler::ReadChar() {
@@ -302,11 +322,24 @@ String TQsIOHandler::ReadInputLine(const String& Mask, bool Echo, Integer MaxLen
 
 String TQsIOHandler::ReadAll() {
   StartWork(wmRead, 0);
+  const TQsDeadline deadline(ReadTimeout());
+  bool timedOut = false;
   try {
     if (IsConnected()) {
       try {
-        // Until nothing more arrives within 250 ms (-1) or the peer closes (0).
-        while (FillInputBuffer(false, 250, false) > 0) {
+        // Until nothing more arrives within 250 ms (-1) or the peer closes
+        // (0); a peer that keeps trickling gets no more than the read time-out.
+        for (;;) {
+          const int left = deadline.LeftMs();
+          if (left == 0) {
+            timedOut = true;
+            break;
+          }
+          const int wait = left < 0 ? kReadAllPauseMs : std::min(left, kReadAllPauseMs);
+          const int got = FillInputBuffer(false, wait, false);
+          if (got > 0) continue;
+          timedOut = got < 0 && wait < kReadAllPauseMs;  // the time-out cut the pause short
+          break;
         }
       } catch (const Exception&) {
         // the peer closed: what arrived is the result
@@ -317,6 +350,7 @@ String TQsIOHandler::ReadAll() {
     throw;
   }
   FinishWork(wmRead);
+  if (timedOut) throw EQsReadTimeout("Read Timeout");
   return InputBufferAsText();
 }
 
@@ -388,15 +422,32 @@ void TQsIOHandler::CaptureLines(TObject* Dest, int& LineCount, bool DotTranspare
   FinishWork(wmRead);
 }
 
+TQsIOHandler::TWriteCall::TWriteCall(TQsIOHandler& Handler)
+    : fHandler(Handler), fOuter(!Handler.fWriteDeadline && Handler.fWriteTimeout > 0) {
+  if (fOuter) fHandler.fWriteDeadline.emplace(fHandler.fWriteTimeout);
+}
+
+TQsIOHandler::TWriteCall::~TWriteCall() {
+  if (fOuter) fHandler.fWriteDeadline.reset();
+}
+
+void TQsIOHandler::RaiseWriteTimeout() {
+  CloseHandler();
+  throw EQsWriteTimeout("Write Timeout");
+}
+
 void TQsIOHandler::SendNow(const TQsBytes& Bytes) {
+  TWriteCall call(*this);
   CheckDisconnect(true, true);
+  if (!fIntercept) return TransmitBytes(Bytes);
   TQsBytes filtered = Bytes;
-  if (fIntercept) fIntercept->FilterSending(filtered);
+  fIntercept->FilterSending(filtered);
   TransmitBytes(filtered);
 }
 
 void TQsIOHandler::WriteBytes(const TQsBytes& Bytes) {
   if (Bytes.empty()) return;
+  TWriteCall call(*this);
   if (fWriteBuffer) {
     fWriteBuffer->PutBytes(Bytes);
     if (fWriteBufferThreshold > 0 && fWriteBuffer->Size() >= fWriteBufferThreshold)
@@ -425,6 +476,7 @@ void TQsIOHandler::WriteInt64(std::uint64_t Value, bool Convert) {
 void TQsIOHandler::WriteLines(const TStrings* Strings, bool WriteCount) {
   // Inside a caller's write buffer the lines join what it holds and the
   // buffer stays the caller's; otherwise they go out as one write.
+  TWriteCall call(*this);
   const bool opened = !WriteBufferingActive();
   if (opened) OpenWriteBuffer();
   try {
@@ -445,6 +497,7 @@ void TQsIOHandler::WriteFromStream(TStream* Stream, Int64 Size, bool WriteCount)
     Size = Stream->Size();
   }
   if (Size >= (Int64{1} << 31) && !fLargeStream) throw EQsIOHandlerRequiresLargeStream(String());
+  TWriteCall call(*this);
   const bool opened = !WriteBufferingActive();
   if (opened) OpenWriteBuffer();
   try {
@@ -494,6 +547,7 @@ void TQsIOHandler::OpenWriteBuffer(Int64 Threshold) {
 
 void TQsIOHandler::FlushWriteBuffer(Int64 Count) {
   if (!fWriteBuffer || fWriteBuffer->Size() == 0) return;
+  TWriteCall call(*this);
   TQsBytes bytes;
   fWriteBuffer->TakeBytes(bytes, Count < 0 ? fWriteBuffer->Size() : std::min(Count, fWriteBuffer->Size()));
   SendNow(bytes);

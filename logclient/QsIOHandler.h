@@ -6,6 +6,7 @@
 #include "logclient/QsGlobal.h"
 
 #include <memory>
+#include <optional>
 
 // ---------------------------------------------------------------------------
 // Components
@@ -169,9 +170,17 @@ class TQsIOHandler : public TQsComponent {
   // Reading.
   virtual String ReadLine(const String& Terminator, int Timeout, Integer MaxLength);
   String ReadLine() { return ReadLine("\n", -1, -1); }
-  virtual String ReadLineWait(int MaxTries = 0x7FFFFFFF);
+  // Skips empty lines; the whole wait ends within Timeout milliseconds (-1:
+  // the read time-out, where -1 or 0 is no limit), marked as timed out.
+  virtual String ReadLineWait(int MaxTries = 0x7FFFFFFF, int Timeout = -1);
   virtual void ReadBytes(TQsBytes& Bytes, Int64 Count, bool Append = true);
+  // Count bytes (above 0) before Deadline; EQsReadTimeout when they do not
+  // all come in time (what came stays buffered).
+  void ReadBytes(TQsBytes& Bytes, Int64 Count, const TQsDeadline& Deadline, bool Append = true);
   virtual String ReadInputLine(const String& Mask, bool Echo, Integer MaxLength = -1, int TabWidth = 8);
+  // Everything until nothing more comes within 250 ms or the peer closes;
+  // with a read time-out the whole read ends within it (EQsReadTimeout, what
+  // came stays buffered).
   virtual String ReadAll();
   virtual void ReadToStream(TStream* Stream, Int64 Count = -1, bool UntilDisconnect = false);
   virtual void CaptureLines(TObject* Dest, int& LineCount, bool DotTransparency = true,
@@ -196,6 +205,10 @@ class TQsIOHandler : public TQsComponent {
   virtual void ClearWriteBuffer();
   virtual void CancelWriteBuffer();
   bool WriteBufferingActive() const { return fWriteBuffer != nullptr; }
+  // Milliseconds one write call may take in all (-1 or 0: no limit); past it
+  // the call raises EQsWriteTimeout and the connection is closed.
+  Integer WriteTimeout() const { return fWriteTimeout; }
+  void SetWriteTimeout(Integer Value) { fWriteTimeout = Value; }
 
   bool InputBufferIsEmpty() const { return !fInputBuffer || fInputBuffer->Size() == 0; }
   String InputBufferAsText();
@@ -238,6 +251,23 @@ class TQsIOHandler : public TQsComponent {
   // hands them to the transport's TransmitBytes.
   virtual void SendNow(const TQsBytes& Bytes);
   virtual void TransmitBytes(const TQsBytes& Bytes) = 0;
+  // The end of the write call under way, nullptr without a write time-out.
+  const TQsDeadline* WriteDeadline() const { return fWriteDeadline ? &*fWriteDeadline : nullptr; }
+  // Closes the connection and raises EQsWriteTimeout.
+  [[noreturn]] void RaiseWriteTimeout();
+  // Held by every write call: the outermost one starts the write time-out,
+  // the calls it makes keep to the same end.
+  class TWriteCall {
+   public:
+    explicit TWriteCall(TQsIOHandler& Handler);
+    ~TWriteCall();
+    TWriteCall(const TWriteCall&) = delete;
+    TWriteCall& operator=(const TWriteCall&) = delete;
+
+   private:
+    TQsIOHandler& fHandler;
+    bool fOuter;
+  };
   bool fClosedGracefully = false;
   bool fHasReceiveBuffer = false;
   std::unique_ptr<TQsBuffer> fInputBuffer;
@@ -256,4 +286,6 @@ class TQsIOHandler : public TQsComponent {
   bool fOpened = false;
   std::unique_ptr<TQsBuffer> fWriteBuffer;
   Int64 fWriteBufferThreshold = -1;
+  Integer fWriteTimeout = -1;
+  std::optional<TQsDeadline> fWriteDeadline;
 };

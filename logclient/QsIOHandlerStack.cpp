@@ -19,6 +19,8 @@ IMPLEMENT_CLASS(TQsIOHandlerSocket)
 IMPLEMENT_CLASS(TQsIOHandlerStack)
 
 namespace {
+constexpr int kConnectSliceMs = 125;
+constexpr int kAntiFreezeConnectTimeoutMs = 120000;
 TQsIOHandler* MakeStackHandler(TComponent* owner) { return new TQsIOHandlerStack(owner); }
 TQsIOHandlerFactory gDefaultIOHandler = MakeStackHandler;
 std::mutex gClassesLock;
@@ -93,6 +95,7 @@ void TQsSocketHandle::AllocateSocket(int SocketType, int Protocol) {
   if (fWakeFd >= 0) ::close(fWakeFd);
   fWakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   fAllocated = true;
+  fSendLimit = 0;
   fReadList = std::make_unique<TQsSocketList>();
   fReadList->AddSocket(fHandle);
 }
@@ -111,7 +114,7 @@ void TQsSocketHandle::CloseSocketNow() {
   fHandle = QsInvalidSocket;
 }
 
-void TQsSocketHandle::ConnectNow(int TimeoutMs) {
+void TQsSocketHandle::ConnectNow(int TimeoutMs, int SliceMs, const std::function<void()>& BetweenSlices) {
   TQsSocket socket;
   int wake;
   {
@@ -120,7 +123,7 @@ void TQsSocketHandle::ConnectNow(int TimeoutMs) {
     socket = fHandle;
     wake = fWakeFd;
   }
-  Stack().ConnectSocket(socket, fPeerIP, fIPVersion, fPeerPort, TimeoutMs, wake);
+  Stack().ConnectSocket(socket, fPeerIP, fIPVersion, fPeerPort, TimeoutMs, wake, SliceMs, BetweenSlices);
   std::lock_guard<std::recursive_mutex> lock(fLock);
   if (fAllocated) {
     Stack().LocalAddressOf(fHandle, fIP, fPort);
@@ -213,8 +216,15 @@ int TQsSocketHandle::ReceiveFrom(TQsBytes& Bytes, String& IP, int& Port, TQsIPVe
   return Stack().ReceiveBytesFrom(fHandle, Bytes, IP, Port, IPVersion);
 }
 
-int TQsSocketHandle::SendFrom(const TQsBytes& Bytes, size_t Offset, Int64 Size) {
-  return Stack().SendBytes(fHandle, Bytes, Offset, Size);
+int TQsSocketHandle::SendFrom(const TQsBytes& Bytes, size_t Offset, Int64 Size, bool DontWait) {
+  return Stack().SendBytes(fHandle, Bytes, Offset, Size, DontWait);
+}
+
+void TQsSocketHandle::LimitSends(int TimeoutMs) {
+  if (TimeoutMs == fSendLimit || !fAllocated) return;
+  timeval limit{TimeoutMs / 1000, static_cast<suseconds_t>(TimeoutMs % 1000) * 1000};
+  ::setsockopt(fHandle, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
+  fSendLimit = TimeoutMs;
 }
 
 void TQsSocketHandle::Assign(const TQsSocketHandle* Source) {
@@ -332,7 +342,7 @@ TQsIOHandlerStack::TQsIOHandlerStack(TComponent* AOwner) : TQsIOHandlerSocket(AO
 
 void TQsIOHandlerStack::ConnectClient() {
   TQsIOHandlerSocket::ConnectClient();
-  const bool proxied = fProxy && fProxy->IsEnabled();
+  const bool proxied = fProxy && !fProxyAside && fProxy->IsEnabled();
   String host = proxied ? fProxy->Host() : Host();
   const TQsIPVersion version = proxied ? fProxy->IPVersion() : IPVersion();
   const int port = proxied ? fProxy->Port() : Port();
@@ -351,8 +361,17 @@ void TQsIOHandlerStack::ConnectClient() {
   }
   fBinding->SetPeer(address, port, version);
   if (OnStatus()) ReportStatus(hsConnecting, {address});
-  // Without a time-out the connect waits as long as the system lets it.
-  fBinding->ConnectNow(ConnectTimeout() != 0 ? ConnectTimeout() : -1);
+  TQsAntiFreezeBase* antiFreeze = TQsAntiFreezeBase::Instance();
+  if (antiFreeze && antiFreeze->InUse() && antiFreeze->Active()) {
+    // The user interface is served between slices of the wait; without a
+    // connect time-out the connect gives up after two minutes.
+    const int slice = std::clamp<int>(antiFreeze->IdleTimeOut(), 1, kConnectSliceMs);
+    fBinding->ConnectNow(ConnectTimeout() != 0 ? ConnectTimeout() : kAntiFreezeConnectTimeoutMs, slice,
+                         [] { TQsAntiFreezeBase::ProcessIfIdle(true); });
+  } else {
+    // Without a time-out the connect waits as long as the system lets it.
+    fBinding->ConnectNow(ConnectTimeout() != 0 ? ConnectTimeout() : -1);
+  }
   // Through every enabled proxy of the chain, each asked for the next one.
   if (proxied) ConnectThrough(fProxy, this, Host(), Port(), IPVersion());
 }
@@ -423,9 +442,23 @@ bool TQsIOHandlerStack::IsConnected() {
 int TQsIOHandlerStack::CheckForData(int Timeout) { return IsConnected() ? FillInputBuffer(false, Timeout, false) : 0; }
 
 void TQsIOHandlerStack::TransmitBytes(const TQsBytes& Bytes) {
+  const TQsDeadline* deadline = WriteDeadline();
   size_t offset = 0;
   while (offset < Bytes.size()) {
-    const int sent = fBinding->SendFrom(Bytes, offset);
+    int sent;
+    if (deadline) {
+      // Each send waits no longer than what is left: a peer that stops
+      // reading, or takes a little at a time, costs the write time-out and
+      // the connection.
+      const int left = deadline->LeftMs();
+      if (left == 0) RaiseWriteTimeout();
+      if (fBinding->SendLimit() == 0 || left < fBinding->SendLimit()) fBinding->LimitSends(left);
+      sent = fBinding->SendFrom(Bytes, offset);
+      if (sent < 0) RaiseWriteTimeout();
+    } else {
+      fBinding->LimitSends(0);
+      sent = fBinding->SendFrom(Bytes, offset);
+    }
     TQsAntiFreezeBase::ProcessIfIdle(false);
     fClosedGracefully = sent == 0;
     CheckDisconnect(true, false);

@@ -22,8 +22,9 @@ class TQsSocketHandle : public TObject {
   void AllocateSocket(int SocketType = 1, int Protocol = 0);
   virtual void CloseSocketNow();
   // Connects to the peer, waiting at most TimeoutMs (negative: without limit);
-  // CloseSocketNow from another thread ends a pending connect at once.
-  virtual void ConnectNow(int TimeoutMs = -1);
+  // CloseSocketNow from another thread ends a pending connect at once. With
+  // SliceMs above 0, BetweenSlices runs after every SliceMs of waiting.
+  virtual void ConnectNow(int TimeoutMs = -1, int SliceMs = -1, const std::function<void()>& BetweenSlices = {});
   void BindSocket();
   void SetPeer(const String& IP, int Port, TQsIPVersion IPVersion);
   void SetBinding(const String& IP, int Port, TQsIPVersion IPVersion);
@@ -31,7 +32,12 @@ class TQsSocketHandle : public TObject {
   bool IsReadableWithin(int Timeout);
   int ReceiveTo(TQsBytes& Bytes);
   int ReceiveFrom(TQsBytes& Bytes, String& IP, int& Port, TQsIPVersion IPVersion);
-  int SendFrom(const TQsBytes& Bytes, size_t Offset, Int64 Size = -1);
+  // -1 when nothing went before the send limit (or at once, with DontWait).
+  int SendFrom(const TQsBytes& Bytes, size_t Offset, Int64 Size = -1, bool DontWait = false);
+  // Each blocking send waits at most TimeoutMs (0: without limit); the
+  // system is told only when the limit changes.
+  void LimitSends(int TimeoutMs);
+  int SendLimit() const { return fSendLimit; }
   void Assign(const TQsSocketHandle* Source);
 
   bool HandleAllocated() const { return fAllocated; }
@@ -60,6 +66,7 @@ class TQsSocketHandle : public TObject {
   int fPort = 0, fPeerPort = 0;
   TQsIPVersion fIPVersion = Qs_IPv4;
   int fClientPortMin = 0, fClientPortMax = 0;
+  int fSendLimit = 0;
   std::unique_ptr<TQsSocketList> fReadList;
 };
 
@@ -94,6 +101,9 @@ class TQsIOHandlerSocket : public TQsIOHandler {
   // Reading it when none is set makes an internal, disabled SOCKS proxy.
   TQsCustomTransparentProxy* TransparentProxy();
   void SetTransparentProxy(TQsCustomTransparentProxy* Value);
+  // While set, connects go straight to the host, as without a proxy (a bind
+  // through the proxy connects to the proxy itself that way).
+  void SetProxyAside(bool Value) { fProxyAside = Value; }
   const TNotifyEvent& OnBeforeBind() const { return fOnBeforeBind; }
   void SetOnBeforeBind(TNotifyEvent Value) { fOnBeforeBind = std::move(Value); }
   const TNotifyEvent& OnAfterBind() const { return fOnAfterBind; }
@@ -107,6 +117,7 @@ class TQsIOHandlerSocket : public TQsIOHandler {
   std::unique_ptr<TQsSocketHandle> fBinding;
   TQsCustomTransparentProxy* fProxy = nullptr;
   bool fProxyIsInternal = false;
+  bool fProxyAside = false;
 
  private:
   String fBoundIP;

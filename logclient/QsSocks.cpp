@@ -51,29 +51,22 @@ void AppendPort(TQsBytes& b, int port) {
   }
 }
 
-// A proxy's reply waits at most the handler's read time-out; without one, the
-// connect time-out, else this: a silent proxy never holds a connect for ever.
+// A proxy's whole exchange (greeting, authentication, request and reply)
+// waits at most the handler's read time-out; without one, the connect
+// time-out, else this: a proxy that is silent, or answers a byte at a time,
+// never holds a connect for ever.
 constexpr Integer kSocksReplyTimeoutMs = 10000;
 
-class TReplyTimeout {
- public:
-  explicit TReplyTimeout(TQsIOHandler* h) : fHandler(h), fSaved(h->ReadTimeout()) {
-    if (fSaved <= 0) h->SetReadTimeout(h->ConnectTimeout() > 0 ? h->ConnectTimeout() : kSocksReplyTimeoutMs);
-  }
-  ~TReplyTimeout() { fHandler->SetReadTimeout(fSaved); }
-  TReplyTimeout(const TReplyTimeout&) = delete;
-  TReplyTimeout& operator=(const TReplyTimeout&) = delete;
+TQsDeadline ExchangeDeadline(const TQsIOHandler* h) {
+  return TQsDeadline(h->ReadTimeout() > 0 ? h->ReadTimeout()
+                     : h->ConnectTimeout() > 0 ? h->ConnectTimeout()
+                                              : kSocksReplyTimeoutMs);
+}
 
- private:
-  TQsIOHandler* fHandler;
-  Integer fSaved;
-};
-
-TQsBytes ReadOrRespondError(TQsIOHandler* h, Int64 count) {
-  TReplyTimeout bound(h);
+TQsBytes ReadOrRespondError(TQsIOHandler* h, Int64 count, const TQsDeadline& exchange) {
   TQsBytes b;
   try {
-    h->ReadBytes(b, count, false);
+    h->ReadBytes(b, count, exchange, false);
   } catch (const EQsSocksError&) {
     throw;
   } catch (const Exception&) {
@@ -249,7 +242,7 @@ TQsBytes TQsSocksInfo::Socks5Address(const String& Host, int Port) {
   return b;
 }
 
-void TQsSocksInfo::Socks5Authenticate(TQsIOHandler* h) {
+void TQsSocksInfo::Socks5Authenticate(TQsIOHandler* h, const TQsDeadline& exchange) {
   const bool withPassword = fAuthentication == saUsernamePassword;
   if (withPassword) {
     CheckLength(Username(), "user name");
@@ -257,7 +250,7 @@ void TQsSocksInfo::Socks5Authenticate(TQsIOHandler* h) {
   }
   const std::uint8_t method = withPassword ? 2 : 0;
   h->WriteBytes(TQsBytes{5, 1, method});
-  const TQsBytes answer = ReadOrRespondError(h, 2);
+  const TQsBytes answer = ReadOrRespondError(h, 2, exchange);
   if (answer[1] != method) throw EQsSocksAuthMethodError("Invalid socks authentication method.");
   if (!withPassword) return;
   TQsBytes b{1, static_cast<std::uint8_t>(Username().size())};
@@ -265,34 +258,35 @@ void TQsSocksInfo::Socks5Authenticate(TQsIOHandler* h) {
   b.push_back(static_cast<std::uint8_t>(Password().size()));
   Append(b, Password());
   h->WriteBytes(b);
-  const TQsBytes status = ReadOrRespondError(h, 2);
+  const TQsBytes status = ReadOrRespondError(h, 2, exchange);
   if (status[1] != 0) throw EQsSocksAuthError("Authentication error to socks server.");
 }
 
-void TQsSocksInfo::ReadSocks5Reply(TQsIOHandler* h, String* BoundIP, int* BoundPort, int* AddressType) {
-  const TQsBytes head = ReadOrRespondError(h, 4);
+void TQsSocksInfo::ReadSocks5Reply(TQsIOHandler* h, const TQsDeadline& exchange, String* BoundIP, int* BoundPort,
+                                   int* AddressType) {
+  const TQsBytes head = ReadOrRespondError(h, 4, exchange);
   if (head[1] != 0) RaiseSocks5(head[1]);
   if (AddressType) *AddressType = head[3];
   String ip;
   switch (head[3]) {
     case 1: {
-      const TQsBytes a = ReadOrRespondError(h, 4);
+      const TQsBytes a = ReadOrRespondError(h, 4, exchange);
       ip = TQsStack::AddressToText(a.data(), Qs_IPv4);
       break;
     }
     case 3: {
-      const TQsBytes len = ReadOrRespondError(h, 1);
-      if (len[0] > 0) ip = BytesToText(ReadOrRespondError(h, len[0]));
+      const TQsBytes len = ReadOrRespondError(h, 1, exchange);
+      if (len[0] > 0) ip = BytesToText(ReadOrRespondError(h, len[0], exchange));
       break;
     }
     case 4: {
-      const TQsBytes a = ReadOrRespondError(h, 16);
+      const TQsBytes a = ReadOrRespondError(h, 16, exchange);
       ip = TQsStack::AddressToText(a.data(), Qs_IPv6);
       break;
     }
     default: throw EQsSocksUnknownError("Unknown socks error.");
   }
-  const TQsBytes port = ReadOrRespondError(h, 2);
+  const TQsBytes port = ReadOrRespondError(h, 2, exchange);
   if (BoundIP) *BoundIP = ip;
   if (BoundPort) *BoundPort = port[0] << 8 | port[1];
 }
@@ -310,22 +304,23 @@ void TQsSocksInfo::SendSocks4(TQsIOHandler* IOHandler, int Command, const String
 }
 
 void TQsSocksInfo::MakeConnection(TQsIOHandler* IOHandler, const String& Host, int Port, TQsIPVersion) {
+  const TQsDeadline exchange = ExchangeDeadline(IOHandler);
   switch (fVersion) {
     case svSocks4:
     case svSocks4A: {
       SendSocks4(IOHandler, 1, Host, Port);
-      const TQsBytes reply = ReadOrRespondError(IOHandler, 8);
+      const TQsBytes reply = ReadOrRespondError(IOHandler, 8, exchange);
       if (reply[1] != 90) RaiseSocks4(reply[1]);
       break;
     }
     case svSocks5: {
       // Everything that can be refused is checked before the first byte goes out.
       const TQsBytes address = Socks5Address(Host, Port);
-      Socks5Authenticate(IOHandler);
+      Socks5Authenticate(IOHandler, exchange);
       TQsBytes request{5, 1, 0};
       request.insert(request.end(), address.begin(), address.end());
       IOHandler->WriteBytes(request);
-      ReadSocks5Reply(IOHandler);
+      ReadSocks5Reply(IOHandler, exchange);
       break;
     }
     case svNoSocks: break;
@@ -337,11 +332,13 @@ void TQsSocksInfo::BindThrough(TQsIOHandler* IOHandler, const String& Host, int 
   if (fVersion == svNoSocks || !handler) return;
   const TQsBytes address = fVersion == svSocks5 ? Socks5Address(Host, Port) : TQsBytes();
   if (fVersion != svSocks5) Socks4Request(2, Host, Port);  // refuses what cannot be sent, before connecting
-  // A temporary client connects the handler straight to the proxy: the proxy
-  // stands aside meanwhile and is back before anything else happens.
+  // A temporary client connects the handler straight to the proxy: the
+  // handler's proxy (this one, or the handler's copy of it) stands aside
+  // meanwhile and is back before anything else happens. What the client is
+  // not given, the handler's time-outs among it, stays the handler's.
   {
     TQsTCPClient client(nullptr);
-    SetEnabledFlag(false);
+    handler->SetProxyAside(true);
     try {
       client.SetIOHandler(handler);
       client.SetHost(this->Host());
@@ -349,21 +346,22 @@ void TQsSocksInfo::BindThrough(TQsIOHandler* IOHandler, const String& Host, int 
       client.SetIPVersion(IPVersion());
       client.OpenConnection();
     } catch (...) {
-      SetEnabledFlag(true);
+      handler->SetProxyAside(false);
       client.SetIOHandler(nullptr);
       throw;
     }
-    SetEnabledFlag(true);
+    handler->SetProxyAside(false);
     client.SetIOHandler(nullptr);
   }
+  const TQsDeadline exchange = ExchangeDeadline(handler);
   if (fVersion == svSocks5) {
-    Socks5Authenticate(handler);
+    Socks5Authenticate(handler, exchange);
     TQsBytes request{5, 2, 0};
     request.insert(request.end(), address.begin(), address.end());
     handler->WriteBytes(request);
     String ip;
     int port = 0, type = 0;
-    ReadSocks5Reply(handler, &ip, &port, &type);
+    ReadSocks5Reply(handler, exchange, &ip, &port, &type);
     if (type == 1 || type == 3) {
       if (type == 3) ip = TQsStack::Instance()->ResolveAddress(ip, Qs_IPv4);
       handler->Binding()->SetBinding(ip, port, type == 1 ? Qs_IPv4 : handler->IPVersion());
@@ -371,9 +369,9 @@ void TQsSocksInfo::BindThrough(TQsIOHandler* IOHandler, const String& Host, int 
     return;
   }
   SendSocks4(handler, 2, Host, Port);
-  const TQsBytes reply = ReadOrRespondError(handler, 2);
+  const TQsBytes reply = ReadOrRespondError(handler, 2, exchange);
   if (reply[1] != 90) RaiseSocks4(reply[1]);
-  const TQsBytes rest = ReadOrRespondError(handler, 6);
+  const TQsBytes rest = ReadOrRespondError(handler, 6, exchange);
   handler->Binding()->SetBinding(TQsStack::AddressToText(rest.data() + 2, Qs_IPv4), rest[0] << 8 | rest[1], Qs_IPv4);
 }
 
@@ -381,19 +379,20 @@ bool TQsSocksInfo::WaitBindPeer(TQsIOHandler* IOHandler, int Timeout) {
   auto* handler = dynamic_cast<TQsIOHandlerSocket*>(IOHandler);
   if (fVersion == svNoSocks || !handler) return false;
   if (handler->InputBufferIsEmpty() && !handler->IsReadable(Timeout)) return false;
+  const TQsDeadline exchange = ExchangeDeadline(handler);
   if (fVersion == svSocks5) {
     String ip;
     int port = 0, type = 0;
-    ReadSocks5Reply(handler, &ip, &port, &type);
+    ReadSocks5Reply(handler, exchange, &ip, &port, &type);
     if (type == 1 || type == 3) {
       if (type == 3) ip = TQsStack::Instance()->ResolveAddress(ip, Qs_IPv4);
       handler->Binding()->SetPeer(ip, port, type == 1 ? Qs_IPv4 : handler->IPVersion());
     }
     return true;
   }
-  const TQsBytes reply = ReadOrRespondError(handler, 2);
+  const TQsBytes reply = ReadOrRespondError(handler, 2, exchange);
   if (reply[1] != 90) RaiseSocks4(reply[1]);
-  const TQsBytes rest = ReadOrRespondError(handler, 6);
+  const TQsBytes rest = ReadOrRespondError(handler, 6, exchange);
   handler->Binding()->SetPeer(TQsStack::AddressToText(rest.data() + 2, Qs_IPv4), rest[0] << 8 | rest[1], Qs_IPv4);
   return true;
 }
@@ -407,14 +406,15 @@ void TQsSocksInfo::OpenUDPAssociation(TQsSocketHandle* Binding) {
     fUDPControl->SetPort(Port());
     fUDPControl->SetIPVersion(IPVersion());
     fUDPControl->OpenHandler();
-    Socks5Authenticate(fUDPControl.get());
+    const TQsDeadline exchange = ExchangeDeadline(fUDPControl.get());
+    Socks5Authenticate(fUDPControl.get(), exchange);
     TQsBytes request{5, 3, 0};
     const TQsBytes address = Socks5Address(IPVersion() == Qs_IPv6 ? "::0" : "0.0.0.0", 0);
     request.insert(request.end(), address.begin(), address.end());
     fUDPControl->WriteBytes(request);
     String boundIP;
     int boundPort = 0;
-    ReadSocks5Reply(fUDPControl.get(), &boundIP, &boundPort);
+    ReadSocks5Reply(fUDPControl.get(), exchange, &boundIP, &boundPort);
     Binding->SetPeer(fUDPControl->Binding()->PeerIP(), boundPort, IPVersion());
     Binding->ConnectNow();
   } catch (...) {

@@ -112,8 +112,9 @@ class TQsSocksInfo : public TQsCustomTransparentProxy {
   static TQsBytes ParseUDPDatagram(const TQsBytes& Datagram, int& Port, String& IP);
 
  private:
-  void Socks5Authenticate(TQsIOHandler* IOHandler);
-  void ReadSocks5Reply(TQsIOHandler* IOHandler, String* BoundIP = nullptr, int* BoundPort = nullptr,
+  void Socks5Authenticate(TQsIOHandler* IOHandler, const TQsDeadline& Exchange);
+  void ReadSocks5Reply(TQsIOHandler* IOHandler, const TQsDeadline& Exchange, String* BoundIP = nullptr,
+                       int* BoundPort = nullptr,
                        int* AddressType = nullptr);
   void SendSocks4(TQsIOHandler* IOHandler, int Command, const String& Host, int Port);
   String fStoredChainedProxy;  // the chained proxy's name as read, until Loaded

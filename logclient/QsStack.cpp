@@ -283,7 +283,7 @@ void TQsStack::BindSocket(TQsSocket Socket, const String& IP, TQsIPVersion IPVer
 }
 
 void TQsStack::ConnectSocket(TQsSocket Socket, const String& IP, TQsIPVersion IPVersion, int Port, int TimeoutMs,
-                             int WakeFd) {
+                             int WakeFd, int SliceMs, const std::function<void()>& BetweenSlices) {
   sockaddr_storage a;
   const socklen_t len = MakeAddress(IP, IPVersion, Port, a);
   // Always non-blocking: a connect another thread gives up on is woken, never
@@ -301,10 +301,17 @@ void TQsStack::ConnectSocket(TQsSocket Socket, const String& IP, TQsIPVersion IP
     }
     pollfd p[2] = {{Socket, POLLOUT, 0}, {WakeFd, POLLIN, 0}};
     const nfds_t n = WakeFd >= 0 ? 2 : 1;
+    const TQsDeadline deadline(TimeoutMs < 0 ? -1 : std::max(TimeoutMs, 1));
     int ready;
-    do {
-      ready = ::poll(p, n, TimeoutMs < 0 ? -1 : TimeoutMs);
-    } while (ready < 0 && errno == EINTR);
+    for (;;) {
+      int wait = TimeoutMs == 0 ? 0 : deadline.LeftMs();
+      if (SliceMs > 0 && (wait < 0 || wait > SliceMs)) wait = SliceMs;
+      do {
+        ready = ::poll(p, n, wait);
+      } while (ready < 0 && errno == EINTR);
+      if (ready != 0 || TimeoutMs == 0 || deadline.Passed()) break;
+      if (BetweenSlices) BetweenSlices();
+    }
     if (ready == 0) {
       SetSocketBlocking(Socket, true);
       throw EQsConnectTimeout("Connect timed out.");
@@ -353,13 +360,14 @@ int TQsStack::ReceiveBytes(TQsSocket Socket, TQsBytes& Bytes) {
   return CheckSocketResult(static_cast<int>(n));
 }
 
-int TQsStack::SendBytes(TQsSocket Socket, const TQsBytes& Bytes, size_t Offset, Int64 Size) {
+int TQsStack::SendBytes(TQsSocket Socket, const TQsBytes& Bytes, size_t Offset, Int64 Size, bool DontWait) {
   if (Offset > Bytes.size()) throw EQsRangeException("Index out of bounds.");
   const size_t n = Size < 0 ? Bytes.size() - Offset : std::min(static_cast<size_t>(Size), Bytes.size() - Offset);
   ssize_t sent;
   do {
-    sent = ::send(Socket, Bytes.data() + Offset, n, MSG_NOSIGNAL);
+    sent = ::send(Socket, Bytes.data() + Offset, n, MSG_NOSIGNAL | (DontWait ? MSG_DONTWAIT : 0));
   } while (sent < 0 && errno == EINTR);
+  if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return -1;
   return CheckSocketResult(static_cast<int>(sent));
 }
 

@@ -9,6 +9,7 @@
 #include "logclient/QsGlobal.h"
 
 #include <initializer_list>
+#include <functional>
 #include <memory>
 
 using TQsSocket = int;
@@ -53,15 +54,21 @@ class TQsStack : public TObject {
   virtual void BindSocket(TQsSocket Socket, const String& IP, TQsIPVersion IPVersion, int Port);
   // Connects, waiting at most TimeoutMs (negative: without limit) and ending
   // early when WakeFd becomes readable (another thread aborting the connect).
+  // With SliceMs above 0 the wait comes in slices of at most that, and
+  // BetweenSlices is called after each slice that ended without a result.
   virtual void ConnectSocket(TQsSocket Socket, const String& IP, TQsIPVersion IPVersion, int Port,
-                             int TimeoutMs = -1, int WakeFd = -1);
+                             int TimeoutMs = -1, int WakeFd = -1, int SliceMs = -1,
+                             const std::function<void()>& BetweenSlices = {});
   virtual void ListenSocket(TQsSocket Socket, int Backlog);
   virtual TQsSocket AcceptSocket(TQsSocket Socket, String& IP, int& Port, TQsIPVersion& IPVersion);
   virtual void PeerAddressOf(TQsSocket Socket, String& IP, int& Port, TQsIPVersion* IPVersion = nullptr);
   virtual void LocalAddressOf(TQsSocket Socket, String& IP, int& Port, TQsIPVersion* IPVersion = nullptr);
 
   virtual int ReceiveBytes(TQsSocket Socket, TQsBytes& Bytes);
-  virtual int SendBytes(TQsSocket Socket, const TQsBytes& Bytes, size_t Offset, Int64 Size = -1);
+  // -1 when nothing could be sent before the socket's send time-out (or at
+  // once, with DontWait).
+  virtual int SendBytes(TQsSocket Socket, const TQsBytes& Bytes, size_t Offset, Int64 Size = -1,
+                        bool DontWait = false);
   virtual int ReceiveBytesFrom(TQsSocket Socket, TQsBytes& Bytes, String& IP, int& Port, TQsIPVersion IPVersion);
   virtual int SendBytesTo(TQsSocket Socket, const TQsBytes& Bytes, size_t Offset, const String& IP, int Port,
                           TQsIPVersion IPVersion);

@@ -174,13 +174,16 @@ Integer TQsTCPConnection::SendCommand(const String& Line, std::initializer_list<
 
 void TQsTCPConnection::ReadReplyLines() {
   EnsureConnected();
-  // Each line waits at most the IO handler's read time-out.
+  // The whole reply comes within the IO handler's read time-out: neither
+  // endless continuation lines nor empty lines hold it longer.
+  const TQsDeadline deadline(fIOHandler->ReadTimeout());
   TStringList lines;
-  String line = fIOHandler->ReadLineWait();
+  String line = fIOHandler->ReadLineWait(0x7FFFFFFF, deadline.LeftMs());
   if (fIOHandler->ReadLineTimedOut()) throw EQsReadTimeout("Read Timeout");
   lines.Add(line);
   while (!fLastReply->IsLastLine(line)) {
-    line = fIOHandler->ReadLine();
+    if (deadline.Passed()) throw EQsReadTimeout("Read Timeout");
+    line = fIOHandler->ReadLine("\n", deadline.LeftMs(), -1);
     if (fIOHandler->ReadLineTimedOut()) throw EQsReadTimeout("Read Timeout");
     lines.Add(line);
   }
@@ -216,8 +219,10 @@ void TQsTCPClient::CopySettings() {
   if (!fIOHandler) return;
   fIOHandler->SetPort(fPort);
   fIOHandler->SetHost(fHost);
-  fIOHandler->SetConnectTimeout(fConnectTimeout);
-  fIOHandler->SetReadTimeout(fReadTimeout);
+  // Time-outs and the IP version the client was not given are the handler's own.
+  if (fConnectTimeout) fIOHandler->SetConnectTimeout(*fConnectTimeout);
+  if (fReadTimeout) fIOHandler->SetReadTimeout(*fReadTimeout);
+  if (fWriteTimeout) fIOHandler->SetWriteTimeout(*fWriteTimeout);
   if (fSocket) {
     // Bind settings the client was not given are the handler's own: a handler
     // set up with an address or a port range keeps them.
@@ -227,7 +232,7 @@ void TQsTCPClient::CopySettings() {
       fSocket->SetBoundPortMin(fBoundPortMin);
       fSocket->SetBoundPortMax(fBoundPortMax);
     }
-    fSocket->SetIPVersion(fIPVersion);
+    if (fIPVersion) fSocket->SetIPVersion(*fIPVersion);
     if (fOnBeforeBind) fSocket->SetOnBeforeBind(fOnBeforeBind);
     if (fOnAfterBind) fSocket->SetOnAfterBind(fOnAfterBind);
   }
@@ -248,14 +253,33 @@ void TQsTCPClient::SetPort(int Value) {
   if (fIOHandler) fIOHandler->SetPort(Value);
 }
 
+Integer TQsTCPClient::ConnectTimeout() const {
+  return fIOHandler ? fIOHandler->ConnectTimeout() : fConnectTimeout.value_or(0);
+}
+
 void TQsTCPClient::SetConnectTimeout(Integer Value) {
   fConnectTimeout = Value;
   if (fIOHandler) fIOHandler->SetConnectTimeout(Value);
 }
 
+Integer TQsTCPClient::ReadTimeout() const { return fIOHandler ? fIOHandler->ReadTimeout() : fReadTimeout.value_or(-1); }
+
 void TQsTCPClient::SetReadTimeout(Integer Value) {
   fReadTimeout = Value;
   if (fIOHandler) fIOHandler->SetReadTimeout(Value);
+}
+
+Integer TQsTCPClient::WriteTimeout() const {
+  return fIOHandler ? fIOHandler->WriteTimeout() : fWriteTimeout.value_or(-1);
+}
+
+void TQsTCPClient::SetWriteTimeout(Integer Value) {
+  fWriteTimeout = Value;
+  if (fIOHandler) fIOHandler->SetWriteTimeout(Value);
+}
+
+TQsIPVersion TQsTCPClient::IPVersion() const {
+  return fSocket ? fSocket->IPVersion() : fIPVersion.value_or(Qs_IPv4);
 }
 
 void TQsTCPClient::SetBoundIP(const String& Value) {

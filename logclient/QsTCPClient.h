@@ -4,6 +4,8 @@
 
 #include "logclient/QsIOHandlerStack.h"
 
+#include <optional>
+
 class TQsReply : public TCollectionItem {
   DECLARE_CLASS(TQsReply, TCollectionItem)
  public:
@@ -108,11 +110,16 @@ class TQsTCPClient : public TQsTCPConnection {
   void SetHost(const String& Value);
   int Port() const { return fPort; }
   void SetPort(int Value);
-  Integer ConnectTimeout() const { return fConnectTimeout; }
+  // The time-outs and the IP version go to the IO handler when set; those
+  // left unset keep the handler's own (reading one gives the handler's).
+  Integer ConnectTimeout() const;
   void SetConnectTimeout(Integer Value);
-  Integer ReadTimeout() const { return fIOHandler ? fIOHandler->ReadTimeout() : fReadTimeout; }
+  Integer ReadTimeout() const;
   void SetReadTimeout(Integer Value);
-  TQsIPVersion IPVersion() const { return fIPVersion; }
+  // Milliseconds a write call may take in all (-1 or 0: no limit).
+  Integer WriteTimeout() const;
+  void SetWriteTimeout(Integer Value);
+  TQsIPVersion IPVersion() const;
   void SetIPVersion(TQsIPVersion Value);
   // The bind settings and events go to the IO handler when set; those left
   // unset keep the handler's own.
@@ -134,8 +141,8 @@ class TQsTCPClient : public TQsTCPConnection {
   void CopySettings();
   String fHost;
   int fPort = 0;
-  Integer fConnectTimeout = 0, fReadTimeout = -1;
-  TQsIPVersion fIPVersion = Qs_IPv4;
+  std::optional<Integer> fConnectTimeout, fReadTimeout, fWriteTimeout;
+  std::optional<TQsIPVersion> fIPVersion;
   String fBoundIP;
   int fBoundPort = 0, fBoundPortMin = 0, fBoundPortMax = 0;
   TNotifyEvent fOnConnected, fOnBeforeBind, fOnAfterBind;

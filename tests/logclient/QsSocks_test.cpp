@@ -347,6 +347,39 @@ TEST(QsSocks, ASilentProxyEndsTheConnect) {
   release = true;
 }
 
+// A proxy that answers a byte at a time, each byte within any single read's
+// time-out: the exchange as a whole ends within the connect time-out.
+TEST(QsSocks, AProxyAnsweringAByteAtATimeEndsTheConnect) {
+  std::atomic<bool> release{false};
+  auto slowly = [&](int fd, const std::string& bytes) {
+    for (char b : bytes) {
+      for (int i = 0; i < 20 && !release; ++i) usleep(10000);
+      TLoopbackServer::Send(fd, std::string(1, b));
+    }
+  };
+  TLoopbackServer proxy5([&](int fd) {
+    TLoopbackServer::ReadExactly(fd, 3);
+    slowly(fd, std::string("\x05\x00", 2));
+    TLoopbackServer::ReadExactly(fd, 10);
+    slowly(fd, std::string("\x05\x00\x00\x01\x7F\x00\x00\x01\x00\x50", 10));
+  });
+  TLoopbackServer proxy4([&](int fd) {
+    TLoopbackServer::ReadExactly(fd, 9);
+    slowly(fd, std::string("\x00\x5A\x00\x50\x7F\x00\x00\x01", 8));
+  });
+  for (TSocksVersion version : {svSocks5, svSocks4}) {
+    SCOPED_TRACE(version);
+    ProxiedClient client(version, version == svSocks5 ? proxy5.Port() : proxy4.Port(), "127.0.0.1", 80);
+    client.client->SetConnectTimeout(300);
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_THROW(client.client->OpenConnection(), EQsSocksServerRespondError);
+    const auto took = std::chrono::steady_clock::now() - t0;
+    EXPECT_GE(took, std::chrono::milliseconds(250));
+    EXPECT_LT(took, std::chrono::milliseconds(1200));
+  }
+  release = true;
+}
+
 TEST(QsSocks, ChainsAddressesAndDatagramHeaders) {
   TComponent owner(nullptr);
   auto* a = new TQsSocksInfo(&owner);
@@ -431,7 +464,14 @@ TEST(QsSocks, BindThroughTheProxy) {
   socks->SetHost("127.0.0.1");
   socks->SetPort(proxy5.Port());
   handler->SetTransparentProxy(socks);
+  handler->SetReadTimeout(1500);
+  handler->SetConnectTimeout(2500);
+  handler->SetIPVersion(Qs_IPv4);
   socks->BindThrough(handler, "10.20.30.40", 21);
+  // The temporary client took nothing of the handler's own settings.
+  EXPECT_EQ(handler->ReadTimeout(), 1500);
+  EXPECT_EQ(handler->ConnectTimeout(), 2500);
+  EXPECT_EQ(handler->TransparentProxy(), socks);
   EXPECT_EQ(request5, std::string("\x05\x02\x00\x01\x0A\x14\x1E\x28\x00\x15", 10));
   EXPECT_EQ(handler->Binding()->IP(), "10.1.2.3");
   EXPECT_EQ(handler->Binding()->Port(), 4000);
@@ -463,6 +503,29 @@ TEST(QsSocks, BindThroughTheProxy) {
     EXPECT_EQ(e.Message(), "Request rejected or failed.");
   }
   handler4->CloseHandler();
+
+  // A proxy without an owner is the handler's copy: the bind still goes
+  // straight to the proxy, which sees the bind request and nothing else.
+  std::string loose5;
+  TLoopbackServer proxyLoose([&](int fd) {
+    TLoopbackServer::ReadExactly(fd, 3);
+    TLoopbackServer::Send(fd, std::string("\x05\x00", 2));
+    loose5 = TLoopbackServer::ReadExactly(fd, 10);
+    TLoopbackServer::Send(fd, std::string("\x05\x00\x00\x01\x0A\x01\x02\x05\x0F\xA2", 10));
+    usleep(200000);
+  });
+  TQsSocksInfo loose(nullptr);
+  loose.SetVersion(svSocks5);
+  loose.SetHost("127.0.0.1");
+  loose.SetPort(proxyLoose.Port());
+  auto* handlerLoose = new TQsIOHandlerStack(&owner);
+  handlerLoose->SetTransparentProxy(&loose);
+  ASSERT_NE(handlerLoose->TransparentProxy(), &loose);  // a copy
+  loose.BindThrough(handlerLoose, "10.20.30.40", 21);
+  EXPECT_EQ(loose5, std::string("\x05\x02\x00\x01\x0A\x14\x1E\x28\x00\x15", 10));
+  EXPECT_EQ(handlerLoose->Binding()->IP(), "10.1.2.5");
+  EXPECT_TRUE(handlerLoose->TransparentProxy()->IsEnabled());
+  handlerLoose->CloseHandler();
 }
 
 }  // namespace

@@ -119,6 +119,15 @@ TEST(QsIOHandler, AGracefullyClosedPeerStaysConnectedWhileInputRemains) {
   EXPECT_FALSE(c.client->ConnectionIsOpen());
 }
 
+// An anti-freeze at work that counts how often it was served.
+class TCountingAntiFreeze : public TQsAntiFreezeBase {
+ public:
+  using TQsAntiFreezeBase::TQsAntiFreezeBase;
+  bool InUse() const override { return true; }
+  void ProcessOnce() override { ++Processed; }
+  int Processed = 0;
+};
+
 TEST(QsTCPClient, ConnectsRefusesAndTimesOut) {
   TComponent owner(nullptr);
   auto* client = new TQsTCPClient(&owner);
@@ -292,6 +301,122 @@ TEST(QsIOHandler, EveryReadHasAnEnd) {
   release = true;
 }
 
+// Peers that never read, trickle, or send endless or empty reply lines: with a
+// time-out each call ends within it as a whole, with its error; what came
+// stays buffered, and a write that timed out leaves the connection closed.
+TEST(QsIOHandler, EveryCallEndsWithinItsTimeOutAsAWhole) {
+  std::atomic<bool> release{false};
+  TLoopbackServer server([&](int fd) {
+    const std::string mode = TLoopbackServer::ReadLine(fd);
+    const std::string sent = mode == "trickle\r\n" ? "x" : mode == "more\r\n" ? "250-more\r\n" : "\r\n";
+    for (int i = 0; i < 60 && !release; ++i) {  // three seconds at most, so a regression fails
+      if (mode != "deaf\r\n") TLoopbackServer::Send(fd, sent);
+      usleep(50000);
+    }
+  });
+  constexpr int kTimeout = 300;
+  const TQsBytes big(64 << 20, 'b');
+  struct Case {
+    const char* name;
+    const char* mode;
+    std::function<void(Client&)> call;
+    const char* raises;
+  } cases[] = {
+      {"WriteBytes to a peer that never reads", "deaf", [&](Client& c) { c.io()->WriteBytes(big); }, "EQsWriteTimeout"},
+      {"WriteFromStream to a peer that never reads", "deaf",
+       [&](Client& c) {
+         TMemoryStream s;
+         s.WriteBuffer(big.data(), static_cast<Int64>(big.size()));
+         c.io()->WriteFromStream(&s, 0);
+       },
+       "EQsWriteTimeout"},
+      {"WriteLines to a peer that never reads", "deaf",
+       [&](Client& c) {
+         TStringList lines;
+         for (int i = 0; i < 64; ++i) lines.Add(String(1 << 20, 'l'));
+         c.io()->WriteLines(&lines);
+       },
+       "EQsWriteTimeout"},
+      {"ReadAll from a trickle", "trickle", [](Client& c) { c.io()->ReadAll(); }, "EQsReadTimeout"},
+      {"a reply of endless continuation lines", "more", [](Client& c) { c.client->AwaitReply({250}); },
+       "EQsReadTimeout"},
+      {"a reply of endless empty lines", "blank", [](Client& c) { c.client->AwaitReply({250}); }, "EQsReadTimeout"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Client c(server.Port());
+    c.client->SetReadTimeout(kTimeout);
+    c.client->SetWriteTimeout(kTimeout);
+    c.client->OpenConnection();
+    c.io()->WriteLine(k.mode);
+    const auto t0 = steady_clock::now();
+    try {
+      k.call(c);
+      ADD_FAILURE() << "nothing raised";
+    } catch (const Exception& e) {
+      EXPECT_STREQ(e.ClassName(), k.raises) << e.Message();
+    }
+    const auto took = steady_clock::now() - t0;
+    EXPECT_GE(took, milliseconds(kTimeout - 50));
+    EXPECT_LT(took, milliseconds(kTimeout + 700));
+    if (std::string(k.raises) == "EQsWriteTimeout") {
+      EXPECT_FALSE(c.io()->Opened());  // the rest of the write would corrupt the stream
+      EXPECT_THROW(c.io()->WriteText("x"), EQsException);
+    }
+    if (std::string(k.mode) == "trickle") {
+      EXPECT_FALSE(c.io()->InputBufferIsEmpty());  // what came stays buffered
+    }
+    c.client->CloseConnection();
+  }
+  // FetchAll against a trickle: the read time-out ends it, closed, what came kept.
+  TLoopbackServer trickle([&](int fd) {
+    for (int i = 0; i < 60 && !release; ++i) TLoopbackServer::Send(fd, "t"), usleep(50000);
+  });
+  Client f(trickle.Port());
+  f.client->SetReadTimeout(kTimeout);
+  const auto t0 = steady_clock::now();
+  EXPECT_THROW(f.client->FetchAll(), EQsReadTimeout);
+  EXPECT_LT(steady_clock::now() - t0, milliseconds(kTimeout + 700));
+  EXPECT_FALSE(f.io()->Opened());
+  EXPECT_NE(f.io()->InputBufferAsText(), "");
+  release = true;
+}
+
+// A connect that never completes serves an anti-freeze at work every
+// min(125, IdleTimeOut) ms until its time-out.
+TEST(QsIOHandler, AnAntiFreezeIsServedWhileAConnectWaits) {
+  TLoopbackServer full(nullptr, 0);
+  std::vector<std::unique_ptr<TQsTCPClient>> fillers;
+  for (int i = 0; i < 4; ++i) {
+    auto f = std::make_unique<TQsTCPClient>(nullptr);
+    f->SetHost("127.0.0.1");
+    f->SetPort(full.Port());
+    f->SetConnectTimeout(200);
+    try {
+      f->OpenConnection();
+    } catch (const Exception&) {
+    }
+    fillers.push_back(std::move(f));
+  }
+  struct Case {
+    int idle, timeout, atLeast, atMost;
+  } cases[] = {{50, 600, 8, 13}, {1000, 500, 3, 4}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.idle);
+    TCountingAntiFreeze antiFreeze(nullptr);
+    antiFreeze.SetIdleTimeOut(k.idle);
+    Client c(full.Port());
+    c.client->SetConnectTimeout(k.timeout);
+    const auto t0 = steady_clock::now();
+    EXPECT_THROW(c.client->OpenConnection(), EQsConnectTimeout);
+    const auto took = steady_clock::now() - t0;
+    EXPECT_GE(took, milliseconds(k.timeout - 50));
+    EXPECT_LT(took, milliseconds(k.timeout + 700));
+    EXPECT_GE(antiFreeze.Processed, k.atLeast);
+    EXPECT_LE(antiFreeze.Processed, k.atMost);
+  }
+}
+
 TEST(QsIOHandler, WriteLinesInsideACallersWriteBufferKeepIt) {
   std::string received;
   std::atomic<bool> done{false};
@@ -350,10 +475,21 @@ TEST(QsTCPClient, AGivenHandlerKeepsItsBindSettings) {
   handler->SetBoundIP("127.0.0.1");
   handler->SetBoundPortMin(low);
   handler->SetBoundPortMax(low + 1);
+  handler->SetReadTimeout(1234);
+  handler->SetConnectTimeout(2345);
+  handler->SetWriteTimeout(3456);
+  handler->SetIPVersion(Qs_IPv4);
   int beforeBind = 0;
   Client c(server.Port());
   c.client->SetOnBeforeBind(TNotifyEvent::Function([&](TObject*) { ++beforeBind; }, &beforeBind));
   c.client->SetIOHandler(handler);
+  // The time-outs the client was not given stay the handler's, and it tells them.
+  EXPECT_EQ(handler->ReadTimeout(), 1234);
+  EXPECT_EQ(handler->ConnectTimeout(), 2345);
+  EXPECT_EQ(handler->WriteTimeout(), 3456);
+  EXPECT_EQ(c.client->ReadTimeout(), 1234);
+  EXPECT_EQ(c.client->ConnectTimeout(), 2345);
+  EXPECT_EQ(c.client->WriteTimeout(), 3456);
   EXPECT_EQ(handler->BoundIP(), "127.0.0.1");
   EXPECT_EQ(handler->BoundPortMin(), low);
   EXPECT_EQ(handler->BoundPortMax(), low + 1);
@@ -361,19 +497,14 @@ TEST(QsTCPClient, AGivenHandlerKeepsItsBindSettings) {
   EXPECT_GE(handler->Binding()->Port(), low);
   EXPECT_LE(handler->Binding()->Port(), low + 1);
   EXPECT_EQ(beforeBind, 1);
+  EXPECT_EQ(handler->ReadTimeout(), 1234);  // an open keeps them too
+  c.client->SetReadTimeout(500);  // what the client is given goes to the handler
+  EXPECT_EQ(handler->ReadTimeout(), 500);
   c.client->CloseConnection();
   c.client->SetBoundPortRange(0, 0);
   c.client->SetBoundIP("");
 }
 
-// An anti-freeze at work gets the waits of a read in slices of its idle time.
-class TCountingAntiFreeze : public TQsAntiFreezeBase {
- public:
-  using TQsAntiFreezeBase::TQsAntiFreezeBase;
-  bool InUse() const override { return true; }
-  void ProcessOnce() override { ++Processed; }
-  int Processed = 0;
-};
 
 TEST(QsIOHandler, AnAntiFreezeIsServedWhileAReadWaits) {
   TLoopbackServer server([](int fd) {
