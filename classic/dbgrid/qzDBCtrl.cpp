@@ -1383,6 +1383,7 @@ void TCustomqzDBTreeListControl::MoveToNode(TqzTreeListNode* Node) {
 
 void TCustomqzDBTreeListControl::DoChangeNode(TqzTreeListNode* OldNode, TqzTreeListNode* Node) {
   if (!fMovingDataSet && !fLoading && Node && !fNewItemRecord) {
+    const TWeakRef<TqzTreeListNode> old(OldNode), kept(Node);
     ++fMovingDataSet;
     try {
       MoveToNode(Node);
@@ -1391,6 +1392,15 @@ void TCustomqzDBTreeListControl::DoChangeNode(TqzTreeListNode* OldNode, TqzTreeL
       throw;
     }
     --fMovingDataSet;
+    // The move posted a record and reloaded, which freed both nodes: the
+    // record moved to is found again by its key or bookmark and focused, and
+    // the row left, gone, is given as none.
+    if (!kept) {
+      Node = NodeOfCurrentRecord();
+      if (!Node) Node = FocusedNode();
+      RefocusReloadedNode(Node);
+    }
+    if (!old) OldNode = nullptr;
   }
   TCustomqzTreeListControl::DoChangeNode(OldNode, Node);
 }

@@ -593,6 +593,11 @@ class TCustomqzTreeList : public TCustomqzContainer {
   virtual void GetNodeString(const TqzTreeListNode* Node, int Column, String& Text) = 0;
   virtual void GetNodeSortValue(TqzTreeListNode* Node, int Column, Variant& Value);
   virtual void SetFocusedNodeColumn(TqzTreeListNode* Node, int VisibleColumn, bool MakeVisible);
+  // SetFocusedNodeColumn, answering the node that stands for Node afterwards:
+  // Node itself, or the focused node when the change freed Node (a data-aware
+  // grid that posts a record and reloads focuses the new node of the record
+  // moved to); nil when nothing is focused then.
+  TqzTreeListNode* FocusNodeKept(TqzTreeListNode* Node, int VisibleColumn, bool MakeVisible);
   virtual void SetImageIndex(TqzTreeListNode* Node, int Value) = 0;
   virtual void SetSelectedIndex(TqzTreeListNode* Node, int Value) = 0;
   virtual void SetStateIndex(TqzTreeListNode* Node, int Value) = 0;
@@ -1172,6 +1177,9 @@ class TCustomqzTreeList : public TCustomqzContainer {
   // Forgets the edited cell and hides the editor without posting: the tree
   // changed under it, so its cell is gone or has moved.
   void ForgetEditorCell();
+  // A focus change whose handler reloaded the nodes ends on Node, the new node
+  // of the record it moved to: shown and painted, with no second change event.
+  void RefocusReloadedNode(TqzTreeListNode* Node);
   bool IsBandSizable(int VisibleBand);
   void HitLastHeaderEdge(const TTreeListHeaderInfo& Header, TTreeListHitData& Hit);
   void PostEditValue();

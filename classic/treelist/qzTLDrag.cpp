@@ -983,15 +983,17 @@ void TCustomqzTreeList::DragOver(TObject* Source, int X, int Y, TDragState State
     StartHorzDragScroll(-1);
   else if (X <= area.Right && X >= area.Right - kEdgeZone)
     StartHorzDragScroll(1);
-  if (!IsRowHit(hit.Kind) || !hit.Node) return;
+  TqzTreeListNode* node = hit.Node;
+  if (!IsRowHit(hit.Kind) || !node) return;
   const int column = hit.Column >= 0 ? hit.Column : GetFocusedAbsoluteColumn();
-  if (hit.Node != fFocusedNode || (!IsRowSelect() && column != GetFocusedAbsoluteColumn())) {
-    SetFocusedNodeColumn(hit.Node, std::max(0, GetVisibleColumnIndex(column)), true);
+  if (node != fFocusedNode || (!IsRowSelect() && column != GetFocusedAbsoluteColumn())) {
+    node = FocusNodeKept(node, std::max(0, GetVisibleColumnIndex(column)), true);
     if (HandleAllocated()) UpdateWindow(Handle());
+    if (!node) return;
   }
-  if (hit.Node == fTopVisibleNode && !IsFirstNode(hit.Node))
+  if (node == fTopVisibleNode && !IsFirstNode(node))
     StartVertDragScroll(-1);
-  else if (GetNodeAbsoluteIndex(hit.Node) >= GetTopIndex() + FullRows() - 1 && !IsLastNode(hit.Node))
+  else if (GetNodeAbsoluteIndex(node) >= GetTopIndex() + FullRows() - 1 && !IsLastNode(node))
     StartVertDragScroll(1);
 }
 

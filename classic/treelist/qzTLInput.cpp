@@ -65,8 +65,8 @@ TqzTreeListNode* TCustomqzTreeList::MoveFocus(int Kind, bool Deep) {
   TqzTreeListNode* target = GetNavigationNode(fFocusedNode, Kind, Deep);
   if (!target) return nullptr;
   const bool carry = IsMultiSelect() && GetSelectedCount() == 1 && IsNodeSelected(fFocusedNode);
-  SetFocusedNodeColumn(target, fFocusedHeaderPos, true);
-  if (carry) {
+  target = FocusNodeKept(target, fFocusedHeaderPos, true);
+  if (carry && target) {
     BeginSelection();
     ClearSelection();
     SelectNode(target, true);
@@ -815,8 +815,8 @@ void TCustomqzTreeList::MouseDownInRows(TMouseButton Button, TShiftState Shift, 
   BeginSelection();
   try {
     fMouseDownFocusedNode = fFocusedNode;
-    SetFocusedNodeColumn(node, pos, true);
-    if (IsMultiSelect()) {
+    node = FocusNodeKept(node, pos, true);
+    if (node && IsMultiSelect()) {
       const bool ctrl = Shift.Contains(ssCtrl), shift = Shift.Contains(ssShift);
       if (ctrl || shift) fCtrlClickPending = true;
       if (ctrl && !shift) {
@@ -870,13 +870,11 @@ void TCustomqzTreeList::MouseMove(TShiftState Shift, int X, int Y) {
   } else if (fState == stRowsPressed) {
     if (DragMode() == dmAutomatic && moved) {
       TqzTreeListNode* node = fDraggedNode ? fDraggedNode : hit.Node;
-      if (node) {
-        if (node != fFocusedNode) {
-          if (!fCtrlClickPending) ClearSelection();
-          SetFocusedNodeColumn(node, fFocusedHeaderPos, false);
-        }
-        SelectNode(node, true);
+      if (node && node != fFocusedNode) {
+        if (!fCtrlClickPending) ClearSelection();
+        node = FocusNodeKept(node, fFocusedHeaderPos, false);
       }
+      if (node) SelectNode(node, true);
       fCtrlClickPending = fSelectOnMouseUp = false;
       BeginDrag(false, -1);
     } else if (IsMouseScroll() && !fTopNodes.empty()) {
@@ -910,8 +908,8 @@ int TCustomqzTreeList::LastFullRowIndex() { return std::max(0, GetTopIndex()) + 
 void TCustomqzTreeList::FocusRowOfPoint(int Y) {
   TqzTreeListNode* node = GetNodeAt(GetRowsAreaRect().Left, Y);
   if (!node) return;
-  if (node != fFocusedNode) SetFocusedNodeColumn(node, fFocusedHeaderPos, false);
-  if (IsMultiSelect() && !(GetSelectedCount() == 1 && IsNodeSelected(node))) {
+  if (node != fFocusedNode) node = FocusNodeKept(node, fFocusedHeaderPos, false);
+  if (node && IsMultiSelect() && !(GetSelectedCount() == 1 && IsNodeSelected(node))) {
     BeginSelection();
     ClearSelection();
     SelectNode(node, true);

@@ -81,6 +81,19 @@ void TCustomqzTreeList::SetFocusedNodeColumn(TqzTreeListNode* Node, int VisibleC
   finish();
 }
 
+TqzTreeListNode* TCustomqzTreeList::FocusNodeKept(TqzTreeListNode* Node, int VisibleColumn, bool MakeVisible) {
+  const TWeakRef<TqzTreeListNode> kept(Node);
+  SetFocusedNodeColumn(Node, VisibleColumn, MakeVisible);
+  return kept ? Node : fFocusedNode;
+}
+
+void TCustomqzTreeList::RefocusReloadedNode(TqzTreeListNode* Node) {
+  fFocusedNode = Node;
+  if (!Node) return;
+  MakeNodeVisible(Node);
+  InvalidateNode(Node, false);
+}
+
 void TCustomqzTreeList::SetFocusedColumn(int VisiblePos) {
   if (VisiblePos < 0 || VisiblePos >= GetVisibleHeaderCount() || VisiblePos == fFocusedHeaderPos) return;
   if (fFocusedNode) {

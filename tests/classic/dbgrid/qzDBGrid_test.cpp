@@ -528,6 +528,103 @@ TEST_F(MemGrid, InsertedRecordGetsARowThatPostsWhenLeft) {
   EXPECT_EQ(grid->GetAbsoluteCount(), 4);
 }
 
+// A new row posts when it is left, and the post reloads the grid, which frees
+// every node: the node the road was heading for and the new row itself. Each
+// road that leaves it ends on the record it was heading for, and a handler of
+// the focus change reads only living nodes: the record's node found again, or
+// none for the new row that is gone.
+TEST_F(MemGrid, LeavingAPostedNewRowEndsOnItsTargetAndHandlersSeeOnlyLivingNodes) {
+  struct Road {
+    const char* name;
+    bool multiSelect;
+    int target;  // the absolute index of the row left for, with the new row among them
+    std::function<void(MemGrid&, TqzTreeListNode*)> leave;
+  };
+  auto click = [](MemGrid& g, TqzTreeListNode* n, WPARAM keys) {
+    const TRect r = g.grid->GetCellRect(n, 0);
+    const TPoint p((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    TMouseOn mouse(g.grid);
+    mouse.Press(p, keys);
+    mouse.Release(p);
+  };
+  const std::vector<Road> roads = {
+      {"the Down key", false, 3, [](MemGrid& g, TqzTreeListNode*) { g.grid->Perform(WM_KEYDOWN, VK_DOWN, 0); }},
+      {"the Up key", false, 1, [](MemGrid& g, TqzTreeListNode*) { g.grid->Perform(WM_KEYDOWN, VK_UP, 0); }},
+      {"the Down key, multiple selection", true, 3,
+       [](MemGrid& g, TqzTreeListNode*) { g.grid->Perform(WM_KEYDOWN, VK_DOWN, 0); }},
+      {"a click, single selection", false, 3, [&](MemGrid& g, TqzTreeListNode* n) { click(g, n, 0); }},
+      {"a click, multiple selection", true, 3, [&](MemGrid& g, TqzTreeListNode* n) { click(g, n, 0); }},
+      {"a Ctrl click, multiple selection", true, 3,
+       [&](MemGrid& g, TqzTreeListNode* n) { click(g, n, MK_CONTROL); }},
+      {"the program", false, 3,
+       [](MemGrid& g, TqzTreeListNode* n) { g.grid->SetFocusedNodeColumn(n, 0, true); }},
+  };
+  grid->SetOptionsView(grid->GetOptionsView() - TqzDBGridOptionsView{edgoRowSelect});
+  grid->SetFocus();
+  // What a handler of the focus change reads of the nodes it is given ("-"
+  // for none), and whether the node is the focused one.
+  struct Seen {
+    String oldId, id;
+    bool focused;
+  };
+  std::vector<Seen> seen;
+  grid->SetOnChangeNode(TTLChangeNodeEvent::Function(
+      [&](TObject*, TqzTreeListNode* OldNode, TqzTreeListNode* Node) {
+        Seen s{"-", "-", Node == grid->FocusedNode()};
+        if (OldNode) grid->GetNodeString(OldNode, 0, s.oldId);
+        if (Node) grid->GetNodeString(Node, 0, s.id);
+        seen.push_back(s);
+      },
+      &seen));
+  for (const String& keyField : {String(), String("Id")}) {
+    for (const Road& road : roads) {
+      SCOPED_TRACE(String(road.name) + (keyField.empty() ? ", by bookmark" : ", by key"));
+      grid->SetKeyField(keyField);
+      auto behaviour = grid->GetOptionsBehavior() + TqzDBGridOptionsBehavior{edgoEditing};
+      if (road.multiSelect)
+        behaviour += TqzDBGridOptionsBehavior{edgoMultiSelect};
+      else
+        behaviour -= TqzDBGridOptionsBehavior{edgoMultiSelect};
+      grid->SetOptionsBehavior(behaviour);
+      // Rows: Größe (3), "" (1), Äpfel (2), and the new row before Äpfel.
+      ASSERT_TRUE(ds->Locate("Id", Variant(2), {}));
+      ASSERT_EQ(grid->FocusedNode(), grid->GetAbsoluteNode(2));
+      Word key = VK_INSERT;
+      ASSERT_TRUE(grid->HandleRecordKey(key, TShiftState{}));
+      ASSERT_EQ(grid->FocusedNode(), grid->InsertNode());
+      grid->SetFocusedColumn(0);
+      grid->ShowEditor();
+      ASSERT_NE(grid->InplaceEditor(), nullptr);
+      grid->InplaceEditor()->SetEditText("7");
+      grid->InplaceEditor()->SetModified(true);
+      grid->CloseEditor();
+      ASSERT_EQ(ds->State(), dsInsert);
+      String targetId;
+      grid->GetNodeString(grid->GetAbsoluteNode(road.target), 0, targetId);
+      seen.clear();
+      road.leave(*this, grid->GetAbsoluteNode(road.target));
+      EXPECT_EQ(ds->State(), dsBrowse) << "leaving the row posts it";
+      EXPECT_EQ(ds->RecordCount(), 4);
+      EXPECT_EQ(grid->InsertNode(), nullptr);
+      EXPECT_EQ(id->AsString(), targetId) << "the dataset stands on the record left for";
+      ASSERT_NE(grid->FocusedNode(), nullptr);
+      String focused;
+      grid->GetNodeString(grid->FocusedNode(), 0, focused);
+      EXPECT_EQ(focused, targetId) << "the focus is on the record left for";
+      ASSERT_EQ(seen.size(), 1u) << "one change, from the new row to the record";
+      EXPECT_EQ(seen[0].oldId, "-") << "the new row is gone";
+      EXPECT_EQ(seen[0].id, targetId) << "the handler is given the record's node";
+      EXPECT_TRUE(seen[0].focused);
+      if (road.multiSelect) {
+        EXPECT_EQ(grid->GetSelectedCount(), 1);
+        EXPECT_TRUE(grid->IsNodeSelected(grid->FocusedNode()));
+      }
+      // The posted record goes for the next road.
+      ASSERT_TRUE(ds->Locate("Id", Variant(7), {}));
+      ds->Delete();
+    }
+  }
+}
 // The new-item row: typing into it appends a record that has no row of its
 // own, leaving the row posts it, Escape cancels it, and the options say
 // whether a record may be made there at all.
