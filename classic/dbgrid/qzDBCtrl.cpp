@@ -1865,42 +1865,37 @@ Variant TCustomqzDBTreeListControl::GetSummaryValue(TqzDBTreeListColumn* Column)
 
 namespace {
 
-// The values of a footer summary, added as exactly as they came: integers as
-// 64-bit integers (BCD past that range), scaled values (currency, BCD) as BCD,
-// doubles as doubles. A value that is no number makes the sum, average,
-// minimum and maximum unfit: the footer stays empty.
+// The values of a footer summary, added by the platform's summary sums: every
+// digit of integers, currency and BCD is kept, past the 64-bit range too, and
+// the kind of the first value keeps the road for the others. A value that is
+// no number makes the sum, average, minimum and maximum unfit: the footer stays
+// empty.
 class TFooterAccumulator {
  public:
   void Add(const Variant& V) {
     if (VarIsNull(V) || VarIsEmpty(V)) return;
     ++fCount;
     if (fUnfit) return;
-    const TVarType type = VarType(V) & varTypeMask;
-    if (IsInteger(type)) {
-      AddInteger(V.AsInt64());
-    } else if (type == varCurrency || type == VarFMTBcd()) {
-      ToBcd();
-      fBcd = BcdAdd(fBcd, VarToBcd(V));
-    } else if (type == varDouble || type == varSingle || type == varDate) {
-      ToDouble();
-      fDouble += V.AsDouble();
-    } else {
+    if (!IsNumber(VarType(V) & varTypeMask)) {
       fUnfit = true;
       return;
     }
+    fSum = VarSumAdd(fSum, V);
     if (fCount == 1 || VarCompareValue(V, fMin) == vrLessThan) fMin = V;
     if (fCount == 1 || VarCompareValue(V, fMax) == vrGreaterThan) fMax = V;
   }
-  Variant Result(TqzSummaryType Kind) const {
+  // Without a display format an average keeps the column's own places (a
+  // decimal field's scale, else the sum's) and four more; with one, the format
+  // rounds the whole quotient.
+  Variant Result(TqzSummaryType Kind, const TField* F, bool Formatted) const {
     if (Kind == cstCount) return Variant(fCount);
     if (fUnfit) return Variant::Null();
     switch (Kind) {
-      case cstSum: return Sum();
+      case cstSum: return fCount ? fSum : Variant(static_cast<long long>(0));
       case cstAvg: {
-        if (!fCount) return Variant::Null();
-        if (fKind == kBcd || fKind == kInteger)
-          return Variant(BcdDivide(VarToBcd(Sum()), Int64ToBcd(fCount)));
-        return Variant(fDouble / static_cast<double>(fCount));
+        if (Formatted) return VarSumAverage(fSum, fCount);
+        const auto* decimal = dynamic_cast<const TBCDField*>(F);
+        return VarSumAverage(fSum, fCount, (decimal ? decimal->Size() : VarSumScale(fSum)) + 4);
       }
       case cstMin: return fCount ? fMin : Variant::Null();
       case cstMax: return fCount ? fMax : Variant::Null();
@@ -1909,7 +1904,7 @@ class TFooterAccumulator {
   }
 
  private:
-  static bool IsInteger(TVarType T) {
+  static bool IsNumber(TVarType T) {
     switch (T) {
       case varSmallint:
       case varInteger:
@@ -1917,51 +1912,18 @@ class TFooterAccumulator {
       case varByte:
       case varWord:
       case varLongWord:
-      case varInt64: return true;
-      default: return false;
+      case varInt64:
+      case varCurrency:
+      case varSingle:
+      case varDouble:
+      case varDate: return true;
+      default: return T == VarFMTBcd();
     }
-  }
-  Variant Sum() const {
-    switch (fKind) {
-      case kInteger: return Variant(static_cast<long long>(fInteger));
-      case kBcd: return Variant(fBcd);
-      case kDouble: return Variant(fDouble);
-      default: return Variant(static_cast<long long>(0));
-    }
-  }
-  void AddInteger(Int64 Value) {
-    if (fKind == kNone) fKind = kInteger;
-    if (fKind == kInteger) {
-      Int64 sum = 0;
-      if (!__builtin_add_overflow(fInteger, Value, &sum)) {
-        fInteger = sum;
-        return;
-      }
-      ToBcd();
-    }
-    if (fKind == kBcd)
-      fBcd = BcdAdd(fBcd, Int64ToBcd(Value));
-    else
-      fDouble += static_cast<double>(Value);
-  }
-  void ToBcd() {
-    if (fKind == kDouble) return;
-    if (fKind != kBcd) fBcd = Int64ToBcd(fInteger);
-    fKind = kBcd;
-  }
-  void ToDouble() {
-    if (fKind == kInteger) fDouble = static_cast<double>(fInteger);
-    if (fKind == kBcd) fDouble = BcdToDouble(fBcd);
-    fKind = kDouble;
   }
 
-  enum { kNone, kInteger, kBcd, kDouble } fKind = kNone;
   Int64 fCount = 0;
   bool fUnfit = false;
-  Int64 fInteger = 0;
-  TBcd fBcd{};
-  double fDouble = 0;
-  Variant fMin, fMax;
+  Variant fSum, fMin, fMax;
 };
 
 }  // namespace
@@ -1970,13 +1932,13 @@ namespace {
 
 // The summary of a field over loaded records (without the field only a count).
 template <class Records>
-Variant SummaryOfRecords(const Records& List, TField* F, TqzSummaryType Kind) {
+Variant SummaryOfRecords(const Records& List, TField* F, TqzSummaryType Kind, bool Formatted) {
   if (!F) return Kind == cstCount ? Variant(static_cast<Int64>(List.size())) : Variant::Null();
   TFooterAccumulator values;
   const size_t i = static_cast<size_t>(F->Index());
   for (const TqzDBTreeListNode* r : List)
     if (i < r->Values.size()) values.Add(Kind == cstCount && F->IsBlob() ? Variant(1) : r->Values[i]);
-  return values.Result(Kind);
+  return values.Result(Kind, F, Formatted);
 }
 
 }  // namespace
@@ -1992,7 +1954,7 @@ Variant TCustomqzDBTreeListControl::ComputeSummaryValue(TqzDBTreeListColumn* Col
     // Every record counts, also those inside collapsed groups.
     std::vector<TqzDBTreeListNode*> records;
     GetRecordNodes(records);
-    return SummaryOfRecords(records, f, kind);
+    return SummaryOfRecords(records, f, kind, !Column->SummaryFooterFormat().empty());
   } else {
     if (IsEditMode(ds->State())) return Variant::Null();
     const TBookmark keep = ds->IsEmpty() ? TBookmark() : ds->GetBookmark();
@@ -2014,7 +1976,7 @@ Variant TCustomqzDBTreeListControl::ComputeSummaryValue(TqzDBTreeListColumn* Col
     --fLoading;
     ds->EnableControls();
   }
-  return values.Result(kind);
+  return values.Result(kind, f, !Column->SummaryFooterFormat().empty());
 }
 
 String TCustomqzDBTreeListControl::GetSummaryText(TqzDBTreeListColumn* Column) {
@@ -2027,7 +1989,7 @@ String TCustomqzDBTreeListControl::FormatSummary(const TqzDBTreeListColumn* Colu
   const TVarType type = VarType(v) & varTypeMask;
   if (type == varDouble || type == varSingle || type == varDate)
     return format.empty() ? VarToStr(v) : FormatFloat(format, v.AsDouble());
-  if (type == VarFMTBcd() || type == varCurrency || type == varInt64 || type == varInteger)
+  if (type == VarFMTBcd() || type == varCurrency || VarIsOrdinal(v))
     return format.empty() ? VarToStr(v) : FormatBcd(format, VarToBcd(v));
   return VarToStr(v);  // a minimum or maximum of text or dates
 }
@@ -2086,7 +2048,7 @@ Variant TCustomqzDBTreeListControl::GetGroupSummaryValue(TqzDBTreeListColumn* Co
   const TqzSummaryType kind = Column->SummaryFooterType();
   std::vector<const TqzDBTreeListNode*> records;
   CollectRecords(GroupNode, records);
-  return SummaryOfRecords(records, f, kind);
+  return SummaryOfRecords(records, f, kind, !Column->SummaryFooterFormat().empty());
 }
 
 // ---------------------------------------------------------------------------

@@ -1035,6 +1035,64 @@ Variant operator*(const Variant& a, const Variant& b) { return BinaryOp(TOp::Mul
 Variant operator/(const Variant& a, const Variant& b) { return BinaryOp(TOp::Div, a, b); }
 Variant operator%(const Variant& a, const Variant& b) { return BinaryOp(TOp::Mod, a, b); }
 
+// ---------------------------------------------------------------------------
+// Summaries
+// ---------------------------------------------------------------------------
+
+namespace {
+
+bool IsExactKind(TKind k) { return IsIntegral(k) || k == TKind::Cur || k == TKind::Bcd; }
+
+Variant BcdSum(const Variant& a, const Variant& b) {
+  return BcdOp(TOp::Add, ToBcd(a, VarFMTBcd()), ToBcd(b, VarFMTBcd()));
+}
+
+// The value rounded half away from zero to places places, as many as 64
+// digits leave beside the digits before the point and a carry.
+TBcd RoundedBcd(const TBcd& value, int places) {
+  const int before = std::max(1, static_cast<int>(BcdPrecision(value)) - static_cast<int>(BcdScale(value)));
+  places = std::clamp(places, 0, MaxFMTBcdDigits - 1 - before);
+  TBcd rounded;
+  if (!NormalizeBcd(value, rounded, static_cast<Word>(before + 1 + places), static_cast<Word>(places))) return value;
+  return rounded;
+}
+
+}  // namespace
+
+Variant VarSumAdd(const Variant& Sum, const Variant& Value) {
+  const TKind ks = KindOf(Sum), kv = KindOf(Value);
+  if (ks == TKind::Empty) return Value;
+  if (ks == TKind::Null || kv == TKind::Null) return Null();
+  if (ks == TKind::Date || kv == TKind::Date) return Sum + Value;
+  if (ks == TKind::Float && (IsExactKind(kv) || kv == TKind::Float))
+    return Variant(ToDouble(Sum, varDouble) + ToDouble(Value, varDouble));
+  if (!IsExactKind(ks) || !(IsExactKind(kv) || kv == TKind::Float)) return Sum + Value;
+  // The exact road: a double joins it as the BCD of its 15 digits.
+  if (ks == TKind::Bcd || kv == TKind::Bcd || kv == TKind::Float) return BcdSum(Sum, Value);
+  try {
+    return Sum + Value;
+  } catch (const EVariantOverflowError&) {
+    return BcdSum(Sum, Value);
+  }
+}
+
+int VarSumScale(const Variant& Sum) {
+  switch (KindOf(Sum)) {
+    case TKind::Bcd: return BcdScale(Access::Bcd(Sum));
+    case TKind::Cur: return 4;
+    default: return 0;
+  }
+}
+
+Variant VarSumAverage(const Variant& Sum, Int64 Count, int Places) {
+  const TKind k = KindOf(Sum);
+  if (Count <= 0 || k == TKind::Null || k == TKind::Empty) return Null();
+  if (k == TKind::Date) return VarFromDateTime(ToDouble(Sum, varDate) / static_cast<double>(Count));
+  if (!IsExactKind(k)) return Variant(ToDouble(Sum, varDouble) / static_cast<double>(Count));
+  const TBcd mean = BcdDivide(ToBcd(Sum, VarFMTBcd()), Int64ToBcd(Count));
+  return Variant(Places < 0 ? mean : RoundedBcd(mean, Places));
+}
+
 Variant operator-(const Variant& a) {
   switch (KindOf(a)) {
     case TKind::Null: return a;

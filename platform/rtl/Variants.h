@@ -277,6 +277,23 @@ Variant VarAsType(const Variant& v, TVarType type);
 void VarCast(Variant& dest, const Variant& source, TVarType type);
 void VarClear(Variant& v);
 
+// Sums and means for summaries (the footers and group rows of the grids), with
+// no digit lost. VarSumAdd gives the running Sum with Value added (an Empty Sum
+// gives Value): integers add as 64-bit integers and go on as BCD past that
+// range, currency as currency and then as BCD, BCD beside any exact kind as BCD.
+// The kind that came first keeps the road: a floating-point Sum takes an exact
+// value as a double, an exact Sum takes a double as the BCD of its 15 digits.
+// Dates add as the variant addition does; Null on either side gives Null.
+Variant VarSumAdd(const Variant& Sum, const Variant& Value);
+// The places of a sum's own kind, where no column tells them: a BCD value's
+// places, 4 for currency, 0 for integers and all other kinds.
+int VarSumScale(const Variant& Sum);
+// The mean of Count values that VarSumAdd summed to Sum; Null without values.
+// An exact Sum gives BCD, never through a double: rounded half away from zero to
+// Places places, or with a negative Places every digit the division keeps (64
+// significant). A floating-point Sum gives a double, a date Sum a date.
+Variant VarSumAverage(const Variant& Sum, Int64 Count, int Places = -1);
+
 // Empty equals only Empty, Null only Null; otherwise a = b.
 bool VarSameValue(const Variant& a, const Variant& b);
 // Both Empty or both Null: vrEqual; one Null: vrNotEqual; otherwise by = and <.

@@ -13,6 +13,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "tests/app/AppDbFixture.h"
 #include "tests/support/DataSetFields.h"
+#include "tests/support/ExactFooterTable.h"
 #include "tests/support/MouseMessages.h"
 
 namespace {
@@ -1095,15 +1096,11 @@ TEST_F(FbGrid, CheckAndDateColumnsEditThroughTheirEditors) {
 // Footer sums of exact columns at their limits, in both modes: integers and
 // scaled values are added exactly, doubles as doubles, and a kind that does
 // not fit the values (a sum of texts) leaves the footer empty.
-class FbSummaryGrid : public AppDbTest, public GridHost {
+// A grid over a live query of a table keyed by ID, with the summary footer.
+class FbFooterGrid : public AppDbTest, public GridHost {
  protected:
-  void SetUp() override {
-    OpenDatabase({"create table S (ID integer not null primary key, AMOUNT numeric(18,4), BIG bigint, "
-                  "F double precision, NAME varchar(10))",
-                  "insert into S values (1, 99999999999999.9999, 9223372036854775807, 0.1, 'b')",
-                  "insert into S values (2, 99999999999999.9999, 1, 0.2, 'a')",
-                  "insert into S values (3, -0.0001, 9007199254740993, null, 'c')"});
-    q = NewQuery("select * from S order by ID");
+  void ShowQuery(const String& Sql) {
+    q = NewQuery(Sql);
     q->Open();
     source->SetDataSet(q.get());
     AddColumns();
@@ -1116,16 +1113,48 @@ class FbSummaryGrid : public AppDbTest, public GridHost {
     q.reset();
     AppDbTest::TearDown();
   }
-  std::unique_ptr<TQuery> q;
-};
-
-TEST_F(FbSummaryGrid, SumsOfExactColumnsAreExactAndUnfitKindsLeaveTheFooterEmpty) {
-  struct Case {
+  struct FooterCase {
     int Column;
     TqzSummaryType Type;
     const char* Format;
     const char* Text;
-  } cases[] = {
+  };
+  // Each case's footer text, one summary at a time, in load-all and grid mode;
+  // Between runs after each mode's cases.
+  void ExpectFooters(std::initializer_list<FooterCase> Cases, const std::function<void()>& Between = {}) {
+    for (bool loadAll : {true, false}) {
+      SCOPED_TRACE(loadAll ? "load all" : "grid mode");
+      if (!loadAll) grid->SetOptionsDB(grid->GetOptionsDB() - TqzDBGridOptionsDB{edgoLoadAllRecords});
+      for (const FooterCase& c : Cases) {
+        TqzDBTreeListColumn* column = grid->GetColumn(c.Column);
+        column->SetSummaryFooterType(c.Type);
+        column->SetSummaryFooterFormat(c.Format);
+        String text;
+        EXPECT_NO_THROW(grid->GetFooterCellText(nullptr, c.Column, -1, text));
+        EXPECT_EQ(text, c.Text) << column->FieldName() << " " << c.Type << " \"" << c.Format << "\"";
+        column->SetSummaryFooterType(cstNone);
+      }
+      if (Between) Between();
+    }
+  }
+  std::unique_ptr<TQuery> q;
+};
+
+class FbSummaryGrid : public FbFooterGrid {
+ protected:
+  void SetUp() override {
+    OpenDatabase({"create table S (ID integer not null primary key, AMOUNT numeric(18,4), BIG bigint, "
+                  "F double precision, NAME varchar(10))",
+                  "insert into S values (1, 99999999999999.9999, 9223372036854775807, 0.1, 'b')",
+                  "insert into S values (2, 99999999999999.9999, 1, 0.2, 'a')",
+                  "insert into S values (3, -0.0001, 9007199254740993, null, 'c')"});
+    ShowQuery("select * from S order by ID");
+  }
+};
+
+TEST_F(FbSummaryGrid, SumsOfExactColumnsAreExactAndUnfitKindsLeaveTheFooterEmpty) {
+  ExpectFooters(
+      {
       {1, cstSum, "", "199999999999999,9997"},
       {1, cstSum, "#,##0.00", "200.000.000.000.000,00"},
       {1, cstSum, "0.0000", "199999999999999,9997"},
@@ -1143,24 +1172,63 @@ TEST_F(FbSummaryGrid, SumsOfExactColumnsAreExactAndUnfitKindsLeaveTheFooterEmpty
       {4, cstMin, "", ""},
       {4, cstMax, "", ""},
       {4, cstCount, "", "3"},
-  };
-  for (bool loadAll : {true, false}) {
-    SCOPED_TRACE(loadAll ? "load all" : "grid mode");
-    if (!loadAll) grid->SetOptionsDB(grid->GetOptionsDB() - TqzDBGridOptionsDB{edgoLoadAllRecords});
-    String text;
-    for (const Case& c : cases) {
-      TqzDBTreeListColumn* column = grid->GetColumn(c.Column);
-      column->SetSummaryFooterType(c.Type);
-      column->SetSummaryFooterFormat(c.Format);
-      EXPECT_NO_THROW(grid->GetFooterCellText(nullptr, c.Column, -1, text));
-      EXPECT_EQ(text, c.Text) << c.Column << " " << c.Type << " " << c.Format;
-      column->SetSummaryFooterType(cstNone);
-    }
-    // An average of a text column never blocks the edits that follow.
-    grid->GetColumn(4)->SetSummaryFooterType(cstAvg);
-    EXPECT_NO_THROW(grid->Invalidate());
-    grid->GetColumn(4)->SetSummaryFooterType(cstNone);
+      },
+      [this] {
+        // An average of a text column never blocks the edits that follow.
+        grid->GetColumn(4)->SetSummaryFooterType(cstAvg);
+        EXPECT_NO_THROW(grid->Invalidate());
+        grid->GetColumn(4)->SetSummaryFooterType(cstNone);
+      });
+}
+
+// The footers of exact columns over the rows of ExactFooterTable.h against the
+// values worked out by hand: sums past the 64-bit range keep every digit, an
+// average without a format keeps the column's own places and four more, with a
+// format the format rounds the whole quotient. The DECIMAL(18,2) column mixes
+// kinds: its values past the currency range come as BCD, 0,01 as currency.
+class FbExactFooterGrid : public FbFooterGrid {
+ protected:
+  void SetUp() override {
+    OpenDatabase({kExactFooterTable});
+    for (int i = 0; i < 3; ++i) NewQuery(ExactFooterInsert(i))->ExecSQL();
+    ShowQuery("select * from E order by ID");
   }
+};
+
+TEST_F(FbExactFooterGrid, SumsAveragesMinimaAndMaximaOfExactColumnsKeepEveryDigit) {
+  // Columns 1 BIG, 2 N4, 3 D2, 4 F.
+  ExpectFooters({
+      // 2 * 9223372036854775807 - 5; its third.
+      {1, cstSum, "", "18446744073709551609"},
+      {1, cstSum, "#,##0", "18.446.744.073.709.551.609"},
+      {1, cstAvg, "", "6148914691236517203,0000"},
+      {1, cstAvg, "0.00", "6148914691236517203,00"},
+      {1, cstMin, "", "-5"},
+      {1, cstMax, "", "9223372036854775807"},
+      {1, cstCount, "Anzahl: 0", "Anzahl: 3"},
+      // 2 * 922337203685477,5807 - 0,0001; its third, 614891469123651,72043333…
+      {2, cstSum, "", "1844674407370955,1613"},
+      {2, cstSum, "#,##0.00", "1.844.674.407.370.955,16"},
+      {2, cstAvg, "", "614891469123651,72043333"},
+      {2, cstAvg, "0.0000000000", "614891469123651,7204333333"},
+      {2, cstMin, "", "-0,0001"},
+      {2, cstMax, "", "922337203685477,5807"},
+      {2, cstCount, "", "3"},
+      // 2 * 92233720368547758,07 + 0,01; its third.
+      {3, cstSum, "", "184467440737095516,15"},
+      {3, cstAvg, "", "61489146912365172,050000"},
+      {3, cstAvg, "#,##0.00", "61.489.146.912.365.172,05"},
+      {3, cstMin, "", "0,01"},
+      {3, cstMax, "", "92233720368547758,07"},
+      // Doubles, the Null left out.
+      {4, cstSum, "", "0,3"},
+      {4, cstSum, "0.00", "0,30"},
+      {4, cstAvg, "", "0,15"},
+      {4, cstAvg, "0.000", "0,150"},
+      {4, cstMin, "", "0,1"},
+      {4, cstMax, "", "0,2"},
+      {4, cstCount, "", "2"},
+  });
 }
 
 // Memo, blob and byte cells show a placeholder; typing into them never

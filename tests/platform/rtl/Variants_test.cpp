@@ -358,6 +358,56 @@ TEST_F(VariantTest, ArithmeticPromotion) {
   }
 }
 
+// Summaries add a column's values one after another and take their mean: no
+// digit is lost past the 64-bit range or in a quotient, and the kind that came
+// first keeps the road for the kinds that follow.
+TEST_F(VariantTest, SummarySumsAndMeansKeepEveryDigit) {
+  const Int64 big = std::numeric_limits<Int64>::max();
+  const Variant bcdMax = StrToBcd("922337203685477,5807");  // NUMERIC(18,4) at its limit
+  struct Case {
+    const char* what;
+    std::vector<Variant> values;
+    String sum, mean, rounded;  // Describe() of the sum, the whole mean, the mean at the sum's places plus 4
+  } cases[] = {
+      {"integers", {1, 2, 4}, "Integer:7", "FMTBcd:2," + String(63, '3'),
+       "FMTBcd:2,3333"},
+      {"past 32 bits", {2147483647, 1}, "Int64:2147483648", "FMTBcd:1073741824", "FMTBcd:1073741824,0000"},
+      {"past 64 bits", {big, big, Variant(static_cast<Int64>(1))}, "FMTBcd:18446744073709551615",
+       "FMTBcd:6148914691236517205", "FMTBcd:6148914691236517205,0000"},
+      {"BCD past 64 bits", {bcdMax, bcdMax, Variant(StrToBcd("-0,0001"))}, "FMTBcd:1844674407370955,1613",
+       "FMTBcd:614891469123651,7204" + String(45, '3'),
+       "FMTBcd:614891469123651,72043333"},
+      {"currency past 64 bits", {Currency::FromScaled(big), Currency::FromScaled(1)}, "FMTBcd:922337203685477,5808",
+       "FMTBcd:461168601842738,7904", "FMTBcd:461168601842738,79040000"},
+      {"two places", {Variant(StrToBcd("0,05")), Variant(StrToBcd("0,10"))}, "FMTBcd:0,15", "FMTBcd:0,075",
+       "FMTBcd:0,075000"},
+      {"rounded half away from zero", {Variant(StrToBcd("-0,00001")), Variant(StrToBcd("-0,00002"))},
+       "FMTBcd:-0,00003", "FMTBcd:-0,000015", "FMTBcd:-0,000015000"},
+      {"a double after BCD", {Variant(StrToBcd("0,1")), 0.2}, "FMTBcd:0,3", "FMTBcd:0,15", "FMTBcd:0,15000"},
+      {"BCD after a double", {0.5, Variant(StrToBcd("0,25"))}, "Double:0,75", "Double:0,375", "Double:0,375"},
+      {"an integer after a double", {0.5, big}, "Double:9,22337203685478E18", "Double:4,61168601842739E18",
+       "Double:4,61168601842739E18"},
+      {"doubles", {0.1, 0.2}, "Double:0,3", "Double:0,15", "Double:0,15"},
+      {"dates", {VarFromDateTime(EncodeDate(2024, 2, 1)), VarFromDateTime(1)}, "Date:02.02.2024",
+       "Date:16.01.1962", "Date:16.01.1962"},
+      {"a Null", {1, Null()}, "Null", "Null", "Null"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Variant sum;
+    for (const Variant& v : c.values) sum = VarSumAdd(sum, v);
+    EXPECT_EQ(Describe(sum), c.sum);
+    const Int64 count = static_cast<Int64>(c.values.size());
+    EXPECT_EQ(Describe(VarSumAverage(sum, count)), c.mean);
+    EXPECT_EQ(Describe(VarSumAverage(sum, count, VarSumScale(sum) + 4)), c.rounded);
+  }
+  EXPECT_TRUE(VarIsNull(VarSumAverage(Variant(5), 0))) << "no values, no mean";
+  EXPECT_TRUE(VarIsNull(VarSumAverage(Variant(), 3)));
+  EXPECT_EQ(VarSumScale(Variant(StrToBcd("1,500"))), 3);
+  EXPECT_EQ(VarSumScale(Variant(Currency::FromInt(1))), 4);
+  EXPECT_EQ(VarSumScale(Variant(big)), 0);
+}
+
 TEST_F(VariantTest, DivisionByZeroAndNegation) {
   EXPECT_THROW(Variant(1) / Variant(0), EZeroDivide);
   EXPECT_THROW(Variant(1.0) / Variant(0.0), EZeroDivide);
