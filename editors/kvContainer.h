@@ -442,6 +442,9 @@ class TkvContainer : public TkvControl, public IkvMouseLeaveCaller {
   TkvContainer(TComponent* AOwner, TkvContainerStyleClass AStyleClass);
   // Descendants set the control they host (not owned).
   void SetInnerControl(TWinControl* Value) { fInnerControl = Value; }
+  // Replaces the view info by one of AClass (nothing for nil, the class it
+  // has, or a class that is no container view info).
+  void UseViewInfoClass(TClass AClass);
 
   virtual bool IsContainerFocused() { return TkvControl::Focused(); }
   // The inner control takes the background colour and the visible font.

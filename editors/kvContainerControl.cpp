@@ -48,16 +48,19 @@ void TkvContainer::AfterConstruction() {
   if (Constructed()) return;
   TkvControl::AfterConstruction();
   TkvFlagScope creating(fCreating);
-  if (const TClass viewInfoClass = GetViewInfoClass(); viewInfoClass && viewInfoClass != fViewInfo->ClassType()) {
-    std::unique_ptr<TObject> made(viewInfoClass->NewInstance());
-    if (auto* viewInfo = dynamic_cast<TkvContainerViewInfo*>(made.get())) {
-      made.release();
-      fViewInfo.reset(viewInfo);
-    }
-  }
+  UseViewInfoClass(GetViewInfoClass());
   // The descendant's answers count only now (C++ reaches none from the constructor).
   if (IsTransparentBackgroundSupported() && !IsInplace() && !GetStyle()->IsValueAssigned(csvColor))
     SetParentColor(true);
+}
+
+void TkvContainer::UseViewInfoClass(TClass AClass) {
+  if (!AClass || AClass == fViewInfo->ClassType()) return;
+  std::unique_ptr<TObject> made(AClass->NewInstance());
+  if (auto* viewInfo = dynamic_cast<TkvContainerViewInfo*>(made.get())) {
+    made.release();
+    fViewInfo.reset(viewInfo);
+  }
 }
 
 TkvContainer::~TkvContainer() {

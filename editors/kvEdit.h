@@ -1173,6 +1173,11 @@ class TkvCustomEdit : public TkvContainer,
  public:
   TkvCustomEdit(TComponent* AOwner, bool AIsInplace = false);
   ~TkvCustomEdit() override;
+  // Hears the descendant's answers (scroll bars, focus, drag image, a
+  // transparent background, the view info class) once its constructor is
+  // done: at the first parent or window. Until then the editor works with
+  // the view info of its properties.
+  void AfterConstruction() override;
 
   // The inner edit, or nil (without an inner edit class, or before it is made).
   IkvCustomInnerEdit* InnerEdit() const { return fInnerEdit; }

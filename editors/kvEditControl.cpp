@@ -151,7 +151,18 @@ TkvCustomEdit::TkvCustomEdit(TComponent* AOwner, bool AIsInplace, TkvCustomEditP
   fDoubleClickTimer->SetOnTimer(TNotifyEvent::Function(
       [this](TObject*) { fDoubleClickTimer->SetEnabled(false); }, this));
   if (!fIsInplace) fProperties->SetDefaultValuesProvider(fDataBinding->Provider());
-  AfterConstruction();
+  // An in-place editor's styles were made while the container base could not
+  // yet tell that it is one: they ask again for the default controller, which
+  // an in-place editor never follows.
+  if (fIsInplace) GetStyle()->SetStyleController(nullptr);
+  // The properties' view info, for an editor used before it has a parent.
+  UseViewInfoClass(fProperties->GetViewInfoClass());
+  if (auto* viewInfo = EditViewInfo()) viewInfo->Edit = this;
+}
+
+void TkvCustomEdit::AfterConstruction() {
+  if (Constructed()) return;
+  TkvContainer::AfterConstruction();
   if (auto* viewInfo = EditViewInfo()) viewInfo->Edit = this;
 }
 

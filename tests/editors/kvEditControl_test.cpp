@@ -458,6 +458,30 @@ TEST_F(InplaceTest, ADeactivationThatRaisesKeepsTheEditorShown) {
   Hide(edit);
 }
 
+// An in-place editor made by the list never follows the default edit style
+// controller, whatever that controller has assigned; a stand-alone one does.
+TEST_F(InplaceTest, AnInplaceEditorKeepsItsDefaultsUnderAnAssignedDefaultController) {
+  using enum TkvEditButtonStyle;
+  TkvEditStyle* normal = GetDefaultEditStyleController()->Style();
+  normal->SetButtonStyle(btsFlat);
+  normal->SetColor(clRed);
+  GetDefaultEditStyleController()->StyleHot()->SetButtonStyle(btsHotFlat);
+  TInplaceProperties column(nullptr);
+  TkvCustomEdit* edit = Show(&column, Variant("cell"));
+  ASSERT_TRUE(edit->IsInplace());
+  auto* style = static_cast<TkvEditStyle*>(edit->GetStyle());
+  EXPECT_EQ(style->GetControllerInForce(), nullptr);
+  EXPECT_EQ(style->ButtonStyle(), btsDefault);
+  EXPECT_EQ(static_cast<TkvEditStyle*>(edit->GetStyleHot())->ButtonStyle(), btsDefault);
+  EXPECT_EQ(style->Color(), clWindow);
+  EXPECT_EQ(edit->Color(), clWindow);
+  TTestEdit standAlone(Form);
+  EXPECT_EQ(static_cast<TkvEditStyle*>(standAlone.GetStyle())->ButtonStyle(), btsFlat) << "a stand-alone editor follows it";
+  EXPECT_EQ(standAlone.GetStyle()->Color(), clRed);
+  GetDefaultEditStyleController()->StyleHot()->SetAssignedValues(0);
+  normal->SetAssignedValues(0);
+}
+
 TEST_F(InplaceTest, EditorsAreReusedReassignedAndDisposed) {
   auto first = std::make_unique<TInplaceProperties>(nullptr);
   TInplaceProperties second(nullptr);
@@ -641,6 +665,75 @@ TEST_F(ContainerWindowTest, TheEditorCallsItsBindingAtItsFixedPoints) {
 
 // An action the editor's own handling leaves goes to its binding, whose
 // answer is the editor's; one that handles the editor never reaches it.
+namespace {
+
+class TMarkedViewInfo : public TkvCustomEditViewInfo {
+  DECLARE_CLASS(TMarkedViewInfo, TkvCustomEditViewInfo)
+ public:
+  using TkvCustomEditViewInfo::TkvCustomEditViewInfo;
+};
+IMPLEMENT_CLASS(TMarkedViewInfo)
+
+// An editor kind whose construction answers a test chooses (before the parent).
+class TAnsweringEdit : public TTestEdit {
+  DECLARE_CLASS(TAnsweringEdit, TTestEdit)
+ public:
+  using TTestEdit::TTestEdit;
+  bool Bars = false, Focusable = true, DragImage = false, Transparent = false, MarkedViewInfo = false;
+  bool HasScrollBars() override { return Bars; }
+  bool MayFocus() override { return Focusable; }
+  bool SuppliesDragImage() override { return DragImage; }
+  bool IsTransparentBackgroundSupported() const override { return Transparent; }
+  TClass GetViewInfoClass() const override {
+    return MarkedViewInfo ? TMarkedViewInfo::StaticClass() : TTestEdit::GetViewInfoClass();
+  }
+};
+IMPLEMENT_CLASS(TAnsweringEdit)
+
+}  // namespace
+
+// What an editor kind answers for its construction is heard once it has a
+// parent; before that the editor works with its properties' view info.
+TEST_F(ContainerWindowTest, TheConstructionOfAnEditorHearsTheKindsAnswers) {
+  struct Case {
+    const char* what;
+    bool bars, focusable, dragImage, transparent, marked;
+  } cases[] = {
+      {"the base answers", false, true, false, false, false},
+      {"scroll bars", true, true, false, false, false},
+      {"never focused", false, false, false, false, false},
+      {"a drag image", false, true, true, false, false},
+      {"a transparent background", false, true, false, true, false},
+      {"a view info class", false, true, false, false, true},
+  };
+  for (const Case& k : cases) {
+    auto* edit = new TAnsweringEdit(Form);
+    edit->Bars = k.bars;
+    edit->Focusable = k.focusable;
+    edit->DragImage = k.dragImage;
+    edit->Transparent = k.transparent;
+    edit->MarkedViewInfo = k.marked;
+    ASSERT_NE(edit->EditViewInfo(), nullptr) << k.what << ": usable before the parent";
+    EXPECT_EQ(edit->EditViewInfo()->ClassType(), edit->Properties()->GetViewInfoClass()) << k.what;
+    EXPECT_EQ(edit->EditViewInfo()->Edit, edit) << k.what;
+    edit->SetBounds(10, 10, 150, 24);
+    edit->SetParent(Form);
+    EXPECT_EQ(edit->HScrollBar() != nullptr, k.bars) << k.what;
+    EXPECT_EQ(edit->VScrollBar() != nullptr, k.bars) << k.what;
+    EXPECT_EQ(edit->TabStop(), k.focusable) << k.what;
+    EXPECT_EQ(edit->ControlStyle().Contains(csDisplayDragImage), k.dragImage) << k.what;
+    EXPECT_EQ(edit->ParentColor(), k.transparent) << k.what;
+    EXPECT_EQ(edit->Color(), k.transparent ? clLime : clWindow) << k.what;
+    EXPECT_EQ(edit->EditViewInfo()->ClassType(),
+              k.marked ? TMarkedViewInfo::StaticClass() : edit->Properties()->GetViewInfoClass())
+        << k.what;
+    EXPECT_EQ(edit->EditViewInfo()->Edit, edit) << k.what;
+    ShowForm();
+    EXPECT_EQ(edit->HScrollBar() != nullptr, k.bars) << k.what << ", shown";
+    delete edit;
+  }
+}
+
 TEST(EditControlActions, AnUnhandledActionFallsThroughToTheBinding) {
   struct TEditorAction : TBasicAction {
     using TBasicAction::TBasicAction;
