@@ -17,35 +17,42 @@ IMPLEMENT_CLASS(TkvCustomEditData)
 IMPLEMENT_CLASS(TkvInplaceEditList)
 
 namespace {
-// A raised flag lowered again on every way out.
+// A raised flag of an editor lowered again on every way out, unless the
+// editor died meanwhile (a handler or the messages it handed on freed it).
 class TFlagScope {
  public:
-  explicit TFlagScope(bool& AFlag, bool AValue = true) : fFlag(AFlag), fOld(AFlag) { fFlag = AValue; }
-  ~TFlagScope() { fFlag = fOld; }
+  TFlagScope(TkvCustomEdit* AEdit, bool& AFlag, bool AValue = true) : fEdit(AEdit), fFlag(AFlag), fOld(AFlag) {
+    fFlag = AValue;
+  }
+  ~TFlagScope() {
+    if (fEdit) fFlag = fOld;
+  }
 
  private:
+  TWeakRef<TkvCustomEdit> fEdit;
   bool& fFlag;
   bool fOld;
 };
 
-// Change events locked for a block; released with firing unless told not to.
+// Change events locked for a block; released with firing unless told not to,
+// and not at all when the editor died meanwhile.
 class TChangeEventsLock {
  public:
   explicit TChangeEventsLock(TkvCustomEdit* AEdit, bool AInvoke = true) : fEdit(AEdit), fInvoke(AInvoke) {
-    fEdit->LockChangeEvents(true);
+    AEdit->LockChangeEvents(true);
   }
   ~TChangeEventsLock() {
-    if (fEdit) fEdit->LockChangeEvents(false, fInvoke);
+    if (TkvCustomEdit* edit = fEdit.Get()) edit->LockChangeEvents(false, fInvoke);
   }
   // Released early; a handler that raises then leaves the editor unlocked.
   void Release() {
-    TkvCustomEdit* edit = fEdit;
-    fEdit = nullptr;
-    edit->LockChangeEvents(false, fInvoke);
+    TkvCustomEdit* edit = fEdit.Get();
+    fEdit.Reset();
+    if (edit) edit->LockChangeEvents(false, fInvoke);
   }
 
  private:
-  TkvCustomEdit* fEdit;
+  TWeakRef<TkvCustomEdit> fEdit;
   bool fInvoke;
 };
 
@@ -667,8 +674,11 @@ bool TkvCustomEdit::HasOnEditValueChanged() const {
 
 void TkvCustomEdit::FireChange() {
   if (ComponentState().Contains(csLoading) || ComponentState().Contains(csDestroying)) return;
+  const TWeakRef<TkvCustomEdit> alive(this);
   if (HasOnChange()) RunChangeEvent(fChangeEventsCatcher.PendingChange, &TkvCustomEdit::DoChange);
-  if (!ActiveProperties()->HasDisplayText() && !ActiveProperties()->CanCompareEditValue()) FireEditValueChanged();
+  // The handler may have freed the editor.
+  if (alive && !ActiveProperties()->HasDisplayText() && !ActiveProperties()->CanCompareEditValue())
+    FireEditValueChanged();
 }
 
 void TkvCustomEdit::FireEditValueChanged() {
@@ -686,8 +696,10 @@ void TkvCustomEdit::RunChangeEvent(bool& Pending, void (TkvCustomEdit::*Event)()
     PushModifiedState();
     fModifiedAfterEnter = fModified = true;
     struct TPop {
-      TkvCustomEdit* Edit;
-      ~TPop() { Edit->PopModifiedState(); }
+      TWeakRef<TkvCustomEdit> Edit;
+      ~TPop() {
+        if (Edit) Edit->PopModifiedState();
+      }
     } pop{this};
     (this->*Event)();
   } else {
@@ -720,7 +732,7 @@ bool TkvCustomEdit::IsEditingFocused() {
 bool TkvCustomEdit::DoEditing() {
   if (!CanModify()) return false;
   if (fDataBinding->IsEditing()) return true;
-  TFlagScope inDoEditing(fInDoEditing);
+  TFlagScope inDoEditing(this, fInDoEditing);
   bool canEdit = IsEditingPermitted();
   if (canEdit && fOnEditing) {
     if (fIsInplace) LockValueChanges(true);
@@ -789,7 +801,7 @@ void TkvCustomEdit::DoValidationError(const String& AErrorText) {
     fIsEditValidated = true;
   } else if (Visible()) {
     if (!Focused()) {
-      TFlagScope focusing(fFocusingForValidation);
+      TFlagScope focusing(this, fFocusingForValidation);
       SetFocus();
     }
     SelectAll();
@@ -804,7 +816,7 @@ bool TkvCustomEdit::CanPostEditValue() {
 
 void TkvCustomEdit::PostEditValue(bool AValidate) {
   if (AValidate) {
-    TFlagScope noUserAction(fUserAction, false);
+    TFlagScope noUserAction(this, fUserAction, false);
     if (!ValidateEdit(true)) return;
   }
   try {
@@ -905,7 +917,7 @@ void TkvCustomEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
   if (properties->ClearKey() != 0 && shortCut == properties->ClearKey()) {
     {
       TChangeEventsLock lock(this);
-      TFlagScope userAction(fUserAction);
+      TFlagScope userAction(this, fUserAction);
       SetEditValueIfAllowed(GetEmptyValue());
       fIsEditValidated = true;
     }
@@ -913,10 +925,14 @@ void TkvCustomEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   if (IsClickKey(Key, Shift)) {
-    MSG msg;
-    while (HandleAllocated() && PeekMessage(msg, Handle(), WM_CHAR, WM_CHAR, PM_REMOVE)) DispatchMessage(msg);
-    ClickDefaultButton();
+    // The characters typed before the click key reach the editor first; one
+    // of their handlers may free it.
     Key = 0;
+    const TWeakRef<TkvCustomEdit> alive(this);
+    MSG msg;
+    while (alive && HandleAllocated() && PeekMessage(msg, Handle(), WM_CHAR, WM_CHAR, PM_REMOVE))
+      DispatchMessage(msg);
+    if (alive) ClickDefaultButton();
     return;
   }
   if (!CanKeyDownModifyEdit(Key, Shift)) {
@@ -1060,7 +1076,7 @@ void TkvCustomEdit::WndProc(TMessage& Message) {
       }
       break;
     case WM_CUT: {
-      TFlagScope userAction(fUserAction);
+      TFlagScope userAction(this, fUserAction);
       if (IsEffectiveReadOnly())
         CopyToClipboard();
       else
@@ -1083,7 +1099,7 @@ void TkvCustomEdit::WndProc(TMessage& Message) {
       break;
     case WM_PASTE:
       if (!IsEffectiveReadOnly()) {
-        TFlagScope userAction(fUserAction);
+        TFlagScope userAction(this, fUserAction);
         PasteFromClipboard();
       }
       return;
@@ -1172,7 +1188,7 @@ bool TkvCustomEdit::RefreshContainer(const TPoint& P, TkvMouseButtonCode AButton
   }
   AdjustInnerControlBounds();
   {
-    TFlagScope ignoring(fIgnoreNcCalcSize);
+    TFlagScope ignoring(this, fIgnoreNcCalcSize);
     SetShadowRegion();
   }
   if (before) ButtonStatesChanged(oldPressed, oldHot);
@@ -1201,7 +1217,7 @@ void TkvCustomEdit::DoExit() {
   // invalid value nor take it, and any other close validates silently once
   // the form is hidden (DoFocusChanged).
   if (IsModalFormClosing()) return;
-  TFlagScope noUserAction(fUserAction, false);
+  TFlagScope noUserAction(this, fUserAction, false);
   DoExitProcessing(true);
 }
 
@@ -1214,14 +1230,17 @@ void TkvCustomEdit::DoExitProcessing(bool AExit) {
   if (IsDestroying() || fFocusingForValidation) return;
   PushModifiedState();
   TChangeEventsLock lock(this);
+  const TWeakRef<TkvCustomEdit> alive(this);
   bool valid;
   try {
     valid = ValidateEdit(true);
   } catch (...) {
     lock.Release();
-    PopModifiedState();
+    if (alive) PopModifiedState();
     throw;
   }
+  // The messages handed on while validating may have freed the editor.
+  if (!alive) return;
   if (valid) {
     if (!fIsInplace && CanPostEditValue()) PostEditValue(false);
     lock.Release();

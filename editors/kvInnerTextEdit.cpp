@@ -277,7 +277,10 @@ void TkvCustomInnerTextEdit::RunCharMessage(TMessage& Message) {
   SavePrevState(state, true);
   KeyConsumed = false;
   const Integer pending = PendingCharCount;
+  const TWeakRef<TkvCustomInnerTextEdit> alive(this);
   TCustomEdit::WndProc(Message);
+  // The editor's handlers may have freed it and this edit with it.
+  if (!alive) return;
   auto* edit = dynamic_cast<TkvCustomTextEdit*>(Container());
   if (pending > 0 && --PendingCharCount == 0 && edit && edit->LookupCompleted()) {
     SetSelStart(fHelper->PendingSelStart);
@@ -304,8 +307,9 @@ void TkvCustomInnerTextEdit::RunKeyDownMessage(TMessage& Message) {
   TkvCustomInnerTextEditPrevState state;
   SavePrevState(state, true);
   KeyConsumed = false;
+  const TWeakRef<TkvCustomInnerTextEdit> alive(this);
   TCustomEdit::WndProc(Message);
-  if (!edit || KeyConsumed || HasChangedSince(state) || Message.WParam == 0) return;
+  if (!alive || !edit || KeyConsumed || HasChangedSince(state) || Message.WParam == 0) return;
   const TKeyEvent& hook = edit->OnUnhandledKeyDown();
   if (!hook) return;
   Word key = static_cast<Word>(Message.WParam);
@@ -377,11 +381,17 @@ void TkvCustomInnerTextEdit::WndProc(TMessage& Message) {
 void TkvCustomInnerTextEdit::KeyDown(Word& Key, TShiftState Shift) {
   KeyConsumed = false;
   if (TkvCustomEdit* edit = Container()) {
+    const TWeakRef<TkvCustomInnerTextEdit> alive(this);
     try {
       edit->KeyDown(Key, Shift);
     } catch (...) {
-      if (Key == 0) KeyConsumed = true;
+      if (alive && Key == 0) KeyConsumed = true;
       throw;
+    }
+    // Validating may hand on messages that free the editor and this edit.
+    if (!alive) {
+      Key = 0;
+      return;
     }
     if (Key == 0) {
       KeyConsumed = true;
@@ -396,7 +406,12 @@ void TkvCustomInnerTextEdit::KeyPress(WideChar& Key) {
   if (Key == VK_TAB) Key = 0;
   TkvCustomEdit* edit = Container();
   if (edit && Key != 0) {
+    const TWeakRef<TkvCustomInnerTextEdit> alive(this);
     edit->KeyPress(Key);
+    if (!alive) {
+      Key = 0;
+      return;
+    }
     auto* textEdit = dynamic_cast<TkvCustomTextEdit*>(edit);
     if (Key == VK_RETURN || Key == VK_ESCAPE) {
       const bool pending = textEdit && textEdit->ClosePopupKeyPending();

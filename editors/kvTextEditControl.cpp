@@ -780,8 +780,10 @@ void TkvCustomTextEdit::LookupItemSelected(TObject*) {
 }
 
 void TkvCustomTextEdit::DoExit() {
+  const TWeakRef<TkvCustomTextEdit> alive(this);
   TkvCustomEdit::DoExit();
-  SetLookupCompleted(false);
+  // Leaving validates, and the messages handed on meanwhile may free the editor.
+  if (alive) SetLookupCompleted(false);
 }
 
 // ---------------------------------------------------------------------------

@@ -512,6 +512,9 @@ bool TCustomForm::CanFocus() { return Visible() && Enabled(); }
 bool TCustomForm::SetFocusedControl(TWinControl* Control) {
   const int count = ++fFocusCount;
   TWinControl* const oldFocused = fFocusedControl;
+  // A control's exit or enter handling may free the form (a validation that
+  // hands on messages, a release queued before it).
+  const TWeakRef<TCustomForm> alive(this);
   fActiveControl = Control != this ? Control : nullptr;
   if (Screen) Screen->UpdateActiveControl(Control);
   try {
@@ -519,7 +522,7 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
       while (fFocusedControl && !fFocusedControl->ContainsControl(Control)) {
         TWinControl* leaving = fFocusedControl;
         leaving->Perform(CM_EXIT);
-        if (count != fFocusCount) return false;
+        if (!alive || count != fFocusCount) return false;
         fFocusedControl = leaving->Parent();
         if (fFocusedControl == this) fFocusedControl = nullptr;
       }
@@ -528,11 +531,12 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
       for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         fFocusedControl = *it;
         (*it)->Perform(CM_ENTER);
-        if (count != fFocusCount) return false;
+        if (!alive || count != fFocusCount) return false;
       }
       fFocusedControl = Control;
     }
   } catch (...) {
+    if (!alive) throw;
     // The move is vetoed: the focus goes back where it was, and the form names
     // the control that keeps it (a caller may have stored the target already,
     // and a handler may have moved the focus back on its own).

@@ -764,6 +764,160 @@ TEST(EditControlActions, AnUnhandledActionFallsThroughToTheBinding) {
   EXPECT_FALSE(plain.ExecuteAction(&action));
 }
 
+// ---------------------------------------------------------------------------
+// An editor freed while it works: the form released from a handler and freed
+// by the messages the editor hands on
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// A form of its own, released from a handler of its editor.
+class FreedEditorTest : public ContainerWindowTest {
+ protected:
+  void MakeDoomed() {
+    Doomed = new TForm(Application);
+    DoomedAlive.Reset(Doomed);
+    Doomed->SetBorderStyle(bsNone);
+    Doomed->SetBounds(100, 100, 300, 120);
+    Editor = new TkvTextEdit(Doomed);
+    Editor->SetBounds(10, 10, 150, 24);
+    Editor->SetParent(Doomed);
+    Other = new TEdit(Doomed);
+    Other->SetBounds(10, 50, 150, 24);
+    Other->SetParent(Doomed);
+    Doomed->Show();
+    Editor->SetFocus();
+    Pump();
+  }
+  void TearDown() override {
+    if (DoomedAlive) delete DoomedAlive.Get();
+    Pump();
+    ContainerWindowTest::TearDown();
+  }
+  // An OnValidate that finds an error, clears its text and releases the form.
+  void ReleaseOnValidate() {
+    Editor->Properties()->SetOnValidate(TkvEditValidateEvent::Function(
+        [this](TObject*, Variant&, String& text, bool& error) {
+          error = true;
+          text.clear();
+          Doomed->Release();
+        },
+        this));
+  }
+  void ReleaseAndPump() {
+    Doomed->Release();
+    Pump();
+  }
+  TForm* Doomed = nullptr;
+  TWeakRef<TForm> DoomedAlive;
+  TkvTextEdit* Editor = nullptr;
+  TEdit* Other = nullptr;
+};
+
+// An editor whose typed characters change its content as an inner edit
+// reports it; its click key is called as the keyboard calls it.
+class TClickKeyEdit : public TTestEdit {
+ public:
+  using TTestEdit::TTestEdit;
+  using TTestEdit::KeyDown;
+
+ protected:
+  void DoEditKeyPress(WideChar& Key) override {
+    const TWeakRef<TkvCustomEdit> alive(this);
+    TTestEdit::DoEditKeyPress(Key);
+    if (alive && Key == 0) ContentChanged();
+  }
+};
+
+}  // namespace
+
+TEST_F(FreedEditorTest, EveryRoadStopsOnceTheEditorDied) {
+  enum Road { kEnter, kPostValidating, kLeaving, kChangeHandler, kClickKeyCharacter };
+  const struct {
+    const char* what;
+    Road road;
+  } roads[] = {
+      {"Enter with ValidateOnEnter", kEnter},
+      {"PostEditValue validating", kPostValidating},
+      {"leaving for another control", kLeaving},
+      {"a change handler", kChangeHandler},
+      {"a pending character before the click key", kClickKeyCharacter},
+  };
+  for (const auto& r : roads) {
+    MakeDoomed();
+    TWeakRef<TkvCustomEdit> editor(Editor);
+    switch (r.road) {
+      case kEnter:
+        ReleaseOnValidate();
+        Editor->Properties()->SetValidateOnEnter(true);
+        Key('W', "w");
+        Key(VK_RETURN, "\r");
+        break;
+      case kPostValidating:
+        ReleaseOnValidate();
+        Key('W', "w");
+        Editor->PostEditValue(true);
+        break;
+      case kLeaving:
+        ReleaseOnValidate();
+        Key('W', "w");
+        Other->SetFocus();
+        break;
+      case kChangeHandler: {
+        auto* changing = new TClickKeyEdit(Doomed);
+        changing->SetBounds(10, 80, 150, 24);
+        changing->SetParent(Doomed);
+        changing->Properties()->SetOnChange(TNotifyEvent::Function([this](TObject*) { ReleaseAndPump(); }, this));
+        changing->SetFocus();
+        Pump();
+        editor.Reset(changing);
+        Key('W', "w");
+        break;
+      }
+      case kClickKeyCharacter: {
+        auto* clickable = new TClickKeyEdit(Doomed);
+        clickable->SetBounds(10, 80, 150, 24);
+        clickable->SetParent(Doomed);
+        clickable->Properties()->Buttons()->Add()->SetDefault(true);
+        int clicks = 0;
+        clickable->Properties()->SetOnButtonClick(
+            TkvEditButtonClickEvent::Function([&](TObject*, Integer) { ++clicks; }, &clicks));
+        clickable->Properties()->SetOnChange(TNotifyEvent::Function([this](TObject*) { ReleaseAndPump(); }, this));
+        Pump();
+        editor.Reset(clickable);
+        PostMessage(clickable->Handle(), WM_CHAR, 'x', 0);
+        Word key = VK_RETURN;
+        clickable->KeyDown(key, TShiftState{ssCtrl});
+        EXPECT_EQ(clicks, 0) << r.what << ": no click on a freed editor";
+        break;
+      }
+    }
+    Pump();
+    EXPECT_FALSE(editor.Alive()) << r.what;
+    EXPECT_FALSE(DoomedAlive.Alive()) << r.what;
+  }
+}
+
+// Characters typed before the click key reach the editor before its button is clicked.
+TEST_F(EditControlTest, ThePendingCharacterReachesTheEditorBeforeTheClickKey) {
+  auto* clickable = new TClickKeyEdit(Form);
+  clickable->SetBounds(10, 80, 150, 24);
+  clickable->SetParent(Form);
+  clickable->Properties()->Buttons()->Add()->SetDefault(true);
+  String seen = "(no click)";
+  clickable->Properties()->SetOnButtonClick(
+      TkvEditButtonClickEvent::Function([&](TObject*, Integer) { seen = clickable->Text; }, &seen));
+  Pump();
+  clickable->SetFocus();
+  Pump();
+  PostMessage(clickable->Handle(), WM_CHAR, 'x', 0);
+  PostMessage(clickable->Handle(), WM_CHAR, 'y', 0);
+  Word key = VK_RETURN;
+  clickable->KeyDown(key, TShiftState{ssCtrl});
+  EXPECT_EQ(key, 0);
+  EXPECT_EQ(seen, "xy");
+}
+
 TEST_F(EditControlTest, LeavingWithAnInvalidValueKeepsTheFocusAndShowsTheMessage) {
   auto* other = AddContainer(200, 10, 80, 24);
   Edit->Properties()->SetOnValidate(TkvEditValidateEvent::Function(
