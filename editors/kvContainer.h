@@ -593,8 +593,9 @@ class TkvCustomPopupWindow : public TkvPopupWindow {
   bool TopMostWithOwnerForm() const { return fTopMostWithOwnerForm; }
   void SetTopMostWithOwnerForm(bool Value);
   // With FocusCapture, showing runs a message loop until the popup is hidden.
+  // Changing it closes an open popup and shows it again.
   bool ModalMode() const { return fModalMode; }
-  void SetModalMode(bool Value) { fModalMode = Value; }
+  void SetModalMode(bool Value);
   TControl* PopupOwner() const { return fPopupOwner; }
   TWinControl* FocusedControl() const { return fFocusedControl; }
   bool IsExternalClosing() const { return fExternalClosing; }
@@ -619,7 +620,10 @@ class TkvCustomPopupWindow : public TkvPopupWindow {
   virtual bool CanCloseOnClick(const TMessage& AMessage, TShiftState AShift, Integer X, Integer Y);
   // Fits a sizeable popup at P into the monitor's work area (moving P, shrinking the popup).
   virtual void CorrectBoundsWithWorkArea(TPoint& P);
-  virtual void ShowPopup(TWinControl* AFocusedControl);
+  // Shows the popup and answers its place in the open list (-1 when it is
+  // not shown); an open popup only answers its place. In modal mode it
+  // returns once the popup is hidden again.
+  virtual Integer ShowPopup(TWinControl* AFocusedControl);
 
   void GetOwnerScreenBounds(TRect& R) override;
   void ClosePopup() override;

@@ -35,6 +35,13 @@ bool IsOpen(const TkvCustomPopupWindow* APopup) {
   return gOpenPopups && std::find(gOpenPopups->begin(), gOpenPopups->end(), APopup) != gOpenPopups->end();
 }
 
+// The popup's place in the open list; -1 when it is not open.
+Integer OpenPlace(const TkvCustomPopupWindow* APopup) {
+  if (!gOpenPopups) return -1;
+  const auto it = std::find(gOpenPopups->begin(), gOpenPopups->end(), APopup);
+  return it == gOpenPopups->end() ? -1 : static_cast<Integer>(it - gOpenPopups->begin());
+}
+
 void RemoveOpen(const TkvCustomPopupWindow* APopup) {
   if (gOpenPopups) std::erase(*gOpenPopups, APopup);
 }
@@ -490,24 +497,25 @@ void TkvCustomPopupWindow::CorrectBoundsWithWorkArea(TPoint& P) {
   SetBounds(Left(), Top(), std::max(0, w), std::max(0, h));
 }
 
-void TkvCustomPopupWindow::ShowPopup(TWinControl* AFocusedControl) {
-  if (IsOpen(this)) return;
+Integer TkvCustomPopupWindow::ShowPopup(TWinControl* AFocusedControl) {
+  if (const Integer open = OpenPlace(this); open >= 0) return open;
   const HWND ownerWindow = ShownWindowOf(fPopupOwner);
-  if (!ownerWindow || !IsWindowVisible(ownerWindow)) return;
+  if (!ownerWindow || !IsWindowVisible(ownerWindow)) return -1;
   TWeakRef<TkvCustomPopupWindow> alive(this);
   InitPopup();
   CalculateSize();
   TPoint p(Left(), Top());
   CalculatePosition(p);
   CorrectBoundsWithWorkArea(p);
-  if (!gOpenPopups) return;
+  if (!gOpenPopups) return -1;
+  const auto place = static_cast<Integer>(gOpenPopups->size());
   gOpenPopups->push_back(this);
   DoShowing();
-  if (!alive) return;
+  if (!alive) return place;
   SetBounds(p.X, p.Y, Width(), Height());
   Show();
   // Showing hands on what is queued, which may close the popup again.
-  if (!alive || !IsOpen(this)) return;
+  if (!alive || !IsOpen(this)) return place;
   TWinControl* target = AFocusedControl;
   if (fFocusCapture) {
     if (!AFocusedControl)
@@ -518,7 +526,7 @@ void TkvCustomPopupWindow::ShowPopup(TWinControl* AFocusedControl) {
   }
   fFocusedControl = target;
   if (target && target->CanFocus()) target->SetFocus();
-  if (!alive || !IsOpen(this)) return;
+  if (!alive || !IsOpen(this)) return place;
   TCustomForm* ownerForm = fPopupOwner ? GetParentForm(fPopupOwner) : nullptr;
   const bool ownerTopMost = !ownerForm || (ownerForm->HandleAllocated() &&
                                           (GetWindowLongPtr(ownerForm->Handle(), GWL_EXSTYLE) & WS_EX_TOPMOST));
@@ -527,7 +535,7 @@ void TkvCustomPopupWindow::ShowPopup(TWinControl* AFocusedControl) {
                  SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
   SetModalResult(mrNone);
   DoShowed();
-  if (!alive || !fFocusCapture || !fModalMode) return;
+  if (!alive || !fFocusCapture || !fModalMode) return place;
   // A quit waiting in the queue ends the loop and is left to the outer one.
   auto ends = [&] {
     return !alive || !Visible() || Application->Terminated() || HasPendingMessage(nullptr, WM_QUIT, WM_QUIT);
@@ -551,6 +559,7 @@ void TkvCustomPopupWindow::ShowPopup(TWinControl* AFocusedControl) {
     if (ends() || ModalResult() != mrNone || HasPendingMessage(nullptr, 0, 0xFFFFFFFF)) continue;
     Application->HandleMessage();
   }
+  return place;
 }
 
 void TkvCustomPopupWindow::ClosePopup() {
@@ -574,6 +583,16 @@ void TkvCustomPopupWindow::ReopenAfterChange() {
   TWeakRef<TkvCustomPopupWindow> alive(this);
   if (HandleAllocated()) RecreateWnd();
   if (!alive || !wasOpen) return;
+  ClosePopup();
+  if (alive) ShowPopup(fFocusedControl);
+}
+
+void TkvCustomPopupWindow::SetModalMode(bool Value) {
+  if (fModalMode == Value) return;
+  fModalMode = Value;
+  // An open popup shows again, so that its showing follows the new mode.
+  if (!IsOpen(this)) return;
+  TWeakRef<TkvCustomPopupWindow> alive(this);
   ClosePopup();
   if (alive) ShowPopup(fFocusedControl);
 }

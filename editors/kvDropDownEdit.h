@@ -174,7 +174,7 @@ class TkvCustomEditPopupWindow : public TkvCustomPopupWindow {
     if (HandleAllocated()) DestroyHandle();
   }
 
-  void ShowPopup(TWinControl* AFocusedControl) override;
+  Integer ShowPopup(TWinControl* AFocusedControl) override;
   bool IsSizeable() override;
   void CalculatePosition(TPoint& P) override;
   void CalculateSize() override;

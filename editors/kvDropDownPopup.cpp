@@ -490,10 +490,10 @@ void TkvCustomEditPopupWindow::DrawTrackingRect(const TRect& R) {
   ReleaseDC(desktop, dc);
 }
 
-void TkvCustomEditPopupWindow::ShowPopup(TWinControl* AFocusedControl) {
+Integer TkvCustomEditPopupWindow::ShowPopup(TWinControl* AFocusedControl) {
   TkvCustomDropDownEdit* edit = Edit();
   if (edit && !edit->Visible()) edit->FinalizePopup();
-  TkvCustomPopupWindow::ShowPopup(AFocusedControl);
+  return TkvCustomPopupWindow::ShowPopup(AFocusedControl);
 }
 
 bool TkvCustomEditPopupWindow::IsSizeable() {

@@ -461,3 +461,85 @@ TEST_F(PopupTest, TheCloseMessageRefocusesTheOwnerAndTheReopenMessageShowsThePop
 }
 
 }  // namespace
+
+// ShowPopup answers the popup's place in the open list; an open popup only
+// answers it, without a second entry or events.
+TEST_F(PopupTest, ShowingAnswersThePlaceInTheOpenList) {
+  ShowForm();
+  TTestPopup* first = MakePopup(Owner, false);
+  TTestPopup* second = MakePopup(Other, false);
+  int shows = 0;
+  for (TTestPopup* p : {first, second})
+    p->SetOnPopupShowing(TNotifyEvent::Function([&](TObject*) { ++shows; }, p));
+  const struct {
+    TTestPopup* popup;
+    Integer place;
+    int shows, open;
+  } steps[] = {
+      {first, 0, 1, 1},   // shown: the first place
+      {second, 1, 2, 2},  // shown after it
+      {first, 0, 2, 2},   // open: its place only
+      {second, 1, 2, 2},
+  };
+  int step = 0;
+  for (const auto& s : steps) {
+    EXPECT_EQ(s.popup->ShowPopup(nullptr), s.place) << "step " << step;
+    EXPECT_EQ(shows, s.shows) << "step " << step;
+    EXPECT_EQ(OpenPopupCount(), s.open) << "step " << step;
+    ++step;
+  }
+  first->ClosePopup();
+  EXPECT_EQ(second->ShowPopup(nullptr), 0) << "the first place once the popup before it closed";
+  Owner->Hide();
+  Pump();
+  EXPECT_EQ(first->ShowPopup(nullptr), -1) << "an owner without a visible window shows none";
+}
+
+// Changing the modal flag closes an open popup and shows it again, so that
+// its showing follows the new flag; a closed popup only takes the flag.
+TEST_F(PopupTest, ChangingTheModalModeShowsAnOpenPopupAgain) {
+  ShowForm();
+  const struct {
+    const char* what;
+    bool focusCapture, open, from, to;
+    int closes, shows;
+    bool openAfter;
+  } cases[] = {
+      {"open, the same flag", false, true, false, false, 0, 0, true},
+      {"open, modal without focus capture", false, true, false, true, 1, 1, true},
+      {"open, modal back off", false, true, true, false, 1, 1, true},
+      {"open, modal with focus capture: its loop runs", true, true, false, true, 2, 1, false},
+      {"closed", true, false, false, true, 0, 0, false},
+  };
+  for (const auto& k : cases) {
+    TTestPopup* p = MakePopup(Owner, k.focusCapture);
+    p->SetModalMode(k.from);
+    if (k.open) p->ShowPopup(nullptr);
+    ASSERT_EQ(OpenPopupCount(), k.open ? 1 : 0) << k.what;
+    int closes = 0, shows = 0;
+    p->SetOnPopupClosed(TNotifyEvent::Function([&](TObject*) { ++closes; }, &closes));
+    // Shown again in a loop of its own, a timer closes it.
+    p->SetOnPopupShown(TNotifyEvent::Function(
+        [&](TObject*) {
+          ++shows;
+          if (k.focusCapture && k.to) {
+            SetTimer(Form->Handle(), 81, 100, [p](HWND wnd, UINT, NativeUInt id, DWORD) {
+              KillTimer(wnd, id);
+              p->ClosePopup();
+            });
+            Clock.Advance(150);
+          }
+        },
+        p));
+    p->SetModalMode(k.to);
+    EXPECT_EQ(p->ModalMode(), k.to) << k.what;
+    EXPECT_EQ(closes, k.closes) << k.what;
+    EXPECT_EQ(shows, k.shows) << k.what;
+    EXPECT_EQ(OpenPopupCount(), k.openAfter ? 1 : 0) << k.what;
+    p->SetOnPopupShown(TNotifyEvent());
+    p->SetOnPopupClosed(TNotifyEvent());
+    p->ClosePopup();
+    delete p;
+    Pump();
+  }
+}

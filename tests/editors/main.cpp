@@ -2,10 +2,7 @@
 // offscreen platform, the editor units' start-up, then GoogleTest.
 #include <gtest/gtest.h>
 
-#include "editors/kvDateUtils.h"
 #include "editors/kvEditUnits.h"
-#include "editors/kvFilterControlUtils.h"
-#include "editors/kvFormats.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiRuntime.h"
 #include "tests/support/HeadlessGui.h"
@@ -14,9 +11,6 @@ int main(int argc, char** argv) {
   StartHeadlessGui(argc, argv);
   TUnitList units;
   AddEditorUnits(units);
-  units.Add("kvFormats", nullptr, kvFormatsFinalization);
-  units.Add("kvDateUtils", nullptr, kvDateUtilsFinalization);
-  units.Add("kvFilterControlUtils", nullptr, kvFilterControlUtilsFinalization);
   units.Initialize();
   testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
