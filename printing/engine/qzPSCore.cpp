@@ -507,8 +507,11 @@ void TqzReportCellExpandButton::DrawContent(TqzPSReportRenderer& Renderer, TCanv
   const TColor lineColor = Renderer.RealColor(cells ? cells->TreeLineColor() : clGray);
   const int midX = (R.Left + R.Right) / 2, midY = (R.Top + R.Bottom) / 2;
   Canvas->Brush()->SetColor(lineColor);
-  if (fTreeLineMode == 1 || fTreeLineMode == 4) Canvas->FillRect(TRect(midX, R.Top, midX + 1, R.Bottom));
-  if (fTreeLineMode == 2) Canvas->FillRect(TRect(midX, R.Top, midX + 1, midY + 1));
+  // 1 an ancestor's line passing by, 2 a child with siblings below it (a line
+  // through and one to the right), 3 the first top-level node (down and
+  // right), 4 a last child (down to it and right).
+  if (fTreeLineMode == 1 || fTreeLineMode == 2) Canvas->FillRect(TRect(midX, R.Top, midX + 1, R.Bottom));
+  if (fTreeLineMode == 4) Canvas->FillRect(TRect(midX, R.Top, midX + 1, midY + 1));
   if (fTreeLineMode == 3) Canvas->FillRect(TRect(midX, midY, midX + 1, R.Bottom));
   if (fTreeLineMode >= 2) Canvas->FillRect(TRect(midX, midY, R.Right, midY + 1));
   if (!fShowButton) return;

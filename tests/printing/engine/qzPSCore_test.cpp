@@ -456,6 +456,55 @@ TEST(Rendering, ThreeDimensionalEdgesAndContentPatterns) {
   EXPECT_EQ(px(x + 2, y), a);
 }
 
+namespace {
+
+// One row of expand buttons without buttons, 20 units square, one of each
+// tree-line kind 0..4 side by side, the lines red.
+class TTreeLineLink : public TBaseqzReportLink {
+ public:
+  void ConstructReport(TqzReportCells* Cells) override {
+    TBaseqzReportLink::ConstructReport(Cells);
+    Cells->SetTreeLineColor(TColor(0x0000FF));
+    Cells->Cells()->SetBounds(0, 0, 100, 20);
+    auto* row = TqzReportItem::Create<TqzReportCell>(Cells->Cells());
+    row->SetBounds(0, 0, 100, 20);
+    row->SetCellSides(0);
+    for (int kind = 0; kind <= 4; ++kind) {
+      auto* b = TqzReportItem::Create<TqzReportCellExpandButton>(row);
+      b->SetBounds(kind * 20, 0, 20, 20);
+      b->SetCellSides(0);
+      b->SetTreeLineMode(kind);
+    }
+  }
+};
+
+}  // namespace
+
+TEST(Rendering, TreeLinesOfEachKindAtNamedPixels) {
+  TTreeLineLink link;
+  link.Rebuild();
+  TBitmap sheet;
+  sheet.SetSize(794, 1123);
+  link.GetRenderer()->RenderPage(sheet.Canvas(), TRect(0, 0, 794, 1123), 0);
+  // At 96 dpi a unit is a pixel; the report starts at the 12.7 mm margins (48 pixels).
+  auto red = [&](int kind, int x, int y) { return ColorToRGB(sheet.Canvas()->Pixels(48 + kind * 20 + x, 48 + y)) == 0x0000FF; };
+  const struct {
+    const char* shape;
+    bool above, below, right;
+  } kinds[] = {{"none", false, false, false},
+               {"a line passing by", true, true, false},
+               {"a child with siblings below: through and right", true, true, true},
+               {"the first top-level node: down and right", false, true, true},
+               {"a last child: down to it and right", true, false, true}};
+  for (int kind = 0; kind <= 4; ++kind) {
+    SCOPED_TRACE(kinds[kind].shape);
+    EXPECT_EQ(red(kind, 10, 3), kinds[kind].above);
+    EXPECT_EQ(red(kind, 10, 17), kinds[kind].below);
+    EXPECT_EQ(red(kind, 16, 10), kinds[kind].right);
+    EXPECT_FALSE(red(kind, 4, 10)) << "nothing to the left";
+  }
+}
+
 TEST(ReportModel, CellsMeasuredAtAnotherResolutionAreBroughtToReportUnits) {
   TqzReportCells cells(nullptr);
   cells.Cells()->SetBounds(0, 0, 240, 120);
