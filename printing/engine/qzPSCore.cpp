@@ -78,6 +78,8 @@ void TqzReportWriter::WriteRect(const TRect& R) {
 
 void TqzReportReader::Damaged() { throw EqzReportLink("The report data is damaged"); }
 
+int TqzReportReader::Version() const { return fVersion ? fVersion : kReportFileVersion; }
+
 void TqzReportReader::Need(size_t N) const {
   if (N > fSize - fPos) Damaged();
 }
@@ -383,6 +385,58 @@ void TqzCustomReportCellCheck::ReadData(TqzReportReader& R) {
 
 TqzReportCellCheckImage::~TqzReportCellCheckImage() = default;
 
+std::unique_ptr<TBitmap> TqzReportCellCheckImage::StateGlyph() const {
+  if (!fGlyph || fGlyph->Empty() || fGlyphCount <= 0) return nullptr;
+  const int w = fGlyph->Width() / fGlyphCount, h = fGlyph->Height();
+  if (w <= 0) return nullptr;
+  const int state = std::min(!Enabled() ? 2 : Checked() ? 1 : 0, fGlyphCount - 1);
+  auto glyph = std::make_unique<TBitmap>();
+  glyph->SetSize(w, h);
+  glyph->Canvas()->CopyRect(TRect(0, 0, w, h), fGlyph->Canvas(), TRect(state * w, 0, state * w + w, h));
+  // The strip's bottom-left pixel is the transparent colour of every glyph in it.
+  glyph->SetTransparentColor(fGlyph->TransparentColor());
+  glyph->SetTransparent(true);
+  return glyph;
+}
+
+void TqzReportCellCheckImage::DrawContent(TqzPSReportRenderer& Renderer, TCanvas* Canvas, const TRect& R) const {
+  std::unique_ptr<TBitmap> glyph = StateGlyph();
+  if (!glyph) {
+    TqzCustomReportCellCheck::DrawContent(Renderer, Canvas, R);
+    return;
+  }
+  // The glyph's pixels are report units, centred in the item.
+  const double k = Renderer.UnitScale();
+  const int w = int(std::lround(glyph->Width() * k)), h = int(std::lround(glyph->Height() * k));
+  const int l = R.Left + (R.Width() - w) / 2, t = R.Top + (R.Height() - h) / 2;
+  Canvas->StretchDraw(TRect(l, t, l + w, t + h), glyph.get());
+}
+
+void TqzReportCellCheckImage::WriteData(TqzReportWriter& W) const {
+  TqzCustomReportCellCheck::WriteData(W);
+  W.WriteBytes(fGlyph && !fGlyph->Empty() ? fGlyph->SaveToBytes() : TBytes());
+  W.WriteByte(Byte(fGlyphCount));
+}
+
+void TqzReportCellCheckImage::ReadData(TqzReportReader& R) {
+  TqzCustomReportCellCheck::ReadData(R);
+  fGlyph.reset();
+  fGlyphCount = 0;
+  if (R.Version() < 2) return;  // the first version kept no glyph
+  const TBytes bytes = R.ReadBytes();
+  const Byte count = R.ReadByte();
+  if (count > 6) TqzReportReader::Damaged();
+  fGlyphCount = count;
+  if (bytes.empty()) return;
+  auto glyph = std::make_unique<TBitmap>();
+  try {
+    glyph->LoadFromBytes(bytes.data(), bytes.size());
+  } catch (const EInvalidGraphic&) {
+    TqzReportReader::Damaged();
+  }
+  fGlyph = std::move(glyph);
+}
+
 void TqzReportCellCheckImage::SetGlyph(const TBitmap* Value) {
   if (!Value) {
     fGlyph.reset();
@@ -404,10 +458,30 @@ void TCustomqzReportCellImageContainer::SetImage(const TGraphic* Value) {
   fImage = std::move(copy);
 }
 
+TGraphic* TCustomqzReportCellImageContainer::DrawnImage(std::unique_ptr<TBitmap>& Scratch) const {
+  if (fImage && !fImage->Empty()) return fImage.get();
+  auto* list = dynamic_cast<TCustomImageList*>(fImageList);
+  if (!list || fImageIndex < 0 || fImageIndex >= list->Count() || list->Width() <= 0 || list->Height() <= 0)
+    return nullptr;
+  // Masked pixels keep a key colour that the drawing leaves out.
+  constexpr TColor key = TColor(0xFE00FF);
+  Scratch = std::make_unique<TBitmap>();
+  Scratch->SetSize(list->Width(), list->Height());
+  Scratch->Canvas()->Brush()->SetColor(key);
+  Scratch->Canvas()->FillRect(TRect(0, 0, list->Width(), list->Height()));
+  list->Draw(Scratch->Canvas(), 0, 0, fImageIndex);
+  Scratch->SetTransparentColor(key);
+  Scratch->SetTransparent(true);
+  return Scratch.get();
+}
+
 void TCustomqzReportCellImageContainer::WriteData(TqzReportWriter& W) const {
   TqzReportCellText::WriteData(W);
   W.WriteBool(fImageTransparent);
   W.WriteInt(fImageIndex);
+  // The list by its place among the report cells' own lists (-1: none).
+  TqzReportCells* cells = ReportCells();
+  W.WriteInt(cells ? cells->IndexOfImageList(fImageList) : -1);
   // The picture as a bitmap: its class and its bytes.
   if (fImage && !fImage->Empty()) {
     W.WriteString(fImage->ClassName());
@@ -421,6 +495,12 @@ void TCustomqzReportCellImageContainer::ReadData(TqzReportReader& R) {
   TqzReportCellText::ReadData(R);
   fImageTransparent = R.ReadBool();
   fImageIndex = R.ReadIntIn(-1, 0xFFFF);
+  fImageList = nullptr;
+  if (R.Version() >= 2) {
+    TqzReportCells* cells = ReportCells();
+    const int list = R.ReadIntIn(-1, cells ? cells->ImageListCount() - 1 : -1);
+    if (list >= 0) fImageList = cells->GetImageList(list);
+  }
   const String cls = R.ReadString();
   fImage.reset();
   if (cls.empty()) return;
@@ -439,19 +519,26 @@ void TCustomqzReportCellImageContainer::ReadData(TqzReportReader& R) {
 
 void TqzReportCellImage::DrawContent(TqzPSReportRenderer& Renderer, TCanvas* Canvas, const TRect& R) const {
   TRect textRect = R;
-  if (fImageFlag && Image() && !Image()->Empty()) {
+  std::unique_ptr<TBitmap> scratch;
+  TGraphic* image = fImageFlag ? DrawnImage(scratch) : nullptr;
+  if (image) {
     const double k = Renderer.UnitScale();
-    const int w = int(std::lround(Image()->Width() * k)), h = int(std::lround(Image()->Height() * k));
+    const int w = int(std::lround(image->Width() * k)), h = int(std::lround(image->Height() * k));
     const TRect ir(R.Left, R.Top + (R.Height() - h) / 2, R.Left + w, R.Top + (R.Height() - h) / 2 + h);
-    Canvas->StretchDraw(ir, Image());
+    Canvas->StretchDraw(ir, image);
     textRect.Left = ir.Right;
   }
   Renderer.DrawTextItem(Canvas, textRect, GetText(), *this, TextIndent());
 }
 
 TRect TqzReportCellGraphic::ImageRect(const TRect& R) const {
-  if (!Image() || Image()->Empty()) return TRect();
-  const int iw = Image()->Width(), ih = Image()->Height();
+  std::unique_ptr<TBitmap> scratch;
+  const TGraphic* image = DrawnImage(scratch);
+  return image ? ImageRect(R, image->Width(), image->Height()) : TRect();
+}
+
+TRect TqzReportCellGraphic::ImageRect(const TRect& R, int iw, int ih) const {
+  if (iw <= 0 || ih <= 0) return TRect();
   switch (fDrawMode) {
     case 0: return TRect(R.Left, R.Top, R.Left + iw, R.Top + ih);
     case 1: {
@@ -470,19 +557,22 @@ TRect TqzReportCellGraphic::ImageRect(const TRect& R) const {
 }
 
 void TqzReportCellGraphic::DrawContent(TqzPSReportRenderer& Renderer, TCanvas* Canvas, const TRect& R) const {
-  if (!Image() || Image()->Empty()) return;
+  std::unique_ptr<TBitmap> scratch;
+  TGraphic* image = DrawnImage(scratch);
+  if (!image) return;
+  const int iw = image->Width(), ih = image->Height();
   // Natural sizes are report units: scaled with the page like every length.
   TRect unitRect = R;
   if (fDrawMode < 2) {
     const double k = Renderer.UnitScale();
     unitRect = TRect(R.Left, R.Top, R.Left + int(std::lround(R.Width() / k)), R.Top + int(std::lround(R.Height() / k)));
-    TRect ir = ImageRect(unitRect);
+    TRect ir = ImageRect(unitRect, iw, ih);
     ir = TRect(R.Left + int(std::lround((ir.Left - R.Left) * k)), R.Top + int(std::lround((ir.Top - R.Top) * k)),
                R.Left + int(std::lround((ir.Right - R.Left) * k)), R.Top + int(std::lround((ir.Bottom - R.Top) * k)));
-    Canvas->StretchDraw(ir, Image());
+    Canvas->StretchDraw(ir, image);
     return;
   }
-  Canvas->StretchDraw(ImageRect(R), Image());
+  Canvas->StretchDraw(ImageRect(R, iw, ih), image);
 }
 
 void TqzReportCellGraphic::WriteData(TqzReportWriter& W) const {
@@ -588,6 +678,45 @@ TFont* TqzReportCells::GetFont(int Index) const {
   return fLink ? fLink->FontPoolItem(Index) : nullptr;
 }
 
+TCustomImageList* TqzReportCells::AddImageList(TCustomImageList* Source) {
+  if (!Source) return nullptr;
+  for (const TOwnImageList& own : fImageLists)
+    if (own.Source == Source || own.Copy.get() == Source) return own.Copy.get();
+  auto copy = std::make_unique<TCustomImageList>(nullptr, Source->Width(), Source->Height());
+  copy->Assign(Source);
+  fImageLists.push_back({Source, std::move(copy)});
+  return fImageLists.back().Copy.get();
+}
+
+TCustomImageList* TqzReportCells::TakeImageList(std::unique_ptr<TCustomImageList> List) {
+  fImageLists.push_back({nullptr, std::move(List)});
+  return fImageLists.back().Copy.get();
+}
+
+void TqzReportCells::AdoptImageLists() {
+  std::function<void(TqzReportCell*)> adopt = [&](TqzReportCell* Cell) {
+    for (int i = 0; i < Cell->GetDataItemCount(); ++i)
+      if (auto* item = dynamic_cast<TCustomqzReportCellImageContainer*>(Cell->GetDataItem(i)))
+        if (auto* list = dynamic_cast<TCustomImageList*>(item->ImageList())) item->SetImageList(AddImageList(list));
+    for (int i = 0; i < Cell->GetCellCount(); ++i) adopt(Cell->GetCell(i));
+  };
+  for (TqzReportCell* c : {fCells.get(), fHeader.get(), fFooter.get()})
+    if (c) adopt(c);
+  // The control's lists may go; the items draw from the copies.
+  for (TOwnImageList& own : fImageLists) own.Source = nullptr;
+}
+
+TCustomImageList* TqzReportCells::GetImageList(int Index) const {
+  return Index >= 0 && Index < ImageListCount() ? fImageLists[size_t(Index)].Copy.get() : nullptr;
+}
+
+int TqzReportCells::IndexOfImageList(const TObject* List) const {
+  if (!List) return -1;
+  for (size_t i = 0; i < fImageLists.size(); ++i)
+    if (fImageLists[i].Copy.get() == List) return int(i);
+  return -1;
+}
+
 void TqzReportCells::ConvertCoords(int ScreenDPI, int PrinterDPI) {
   fPrinterDPI = PrinterDPI > 0 ? PrinterDPI : 96;
   fScreenDPI = ScreenDPI > 0 ? ScreenDPI : 96;
@@ -611,6 +740,7 @@ void TqzReportCells::Clear() {
   fHeader.reset();
   fFooter.reset();
   fOwnFonts.clear();
+  fImageLists.clear();
 }
 
 // --- title and document -------------------------------------------------------------------
@@ -948,6 +1078,9 @@ bool TBaseqzReportLink::BuildReport() {
   auto cells = std::make_unique<TqzReportCells>(this);
   ConstructReport(cells.get());
   if (AbortBuilding()) return false;
+  // The image lists the report can show go to the cells, and the items draw from their copies.
+  InitializeReportCell(cells->Cells());
+  cells->AdoptImageLists();
   fReportCells = std::move(cells);
   fHasData = true;
   fRebuildNeeded = false;

@@ -105,6 +105,9 @@ class TqzReportWriter {
 class TqzReportReader {
  public:
   TqzReportReader(const Byte* Data, size_t Size) : fData(Data), fSize(Size) {}
+  // The file version being read (items read what their version wrote).
+  int Version() const;
+  void SetVersion(int Value) { fVersion = Value; }
   Byte ReadByte();
   bool ReadBool();
   Integer ReadInt();
@@ -125,6 +128,7 @@ class TqzReportReader {
   void Need(size_t N) const;
   const Byte* fData;
   size_t fSize, fPos = 0;
+  int fVersion = 0;  // 0: the current version
 };
 
 // --- report items ----------------------------------------------------------------
@@ -348,6 +352,8 @@ class TqzReportCellCheck : public TqzCustomReportCellCheck {
 };
 
 // A check drawn from a glyph strip (the glyph count kept 0..6; without a glyph as a plain check).
+// The strip holds the states side by side: unchecked, checked, grayed (a
+// disabled check); a strip shorter than the state shows its last glyph.
 class TqzReportCellCheckImage : public TqzCustomReportCellCheck {
   DECLARE_CLASS(TqzReportCellCheckImage, TqzCustomReportCellCheck)
  public:
@@ -357,6 +363,11 @@ class TqzReportCellCheckImage : public TqzCustomReportCellCheck {
   void SetGlyph(const TBitmap* Value);
   int GlyphCount() const { return fGlyphCount; }
   void SetGlyphCount(int Value) { fGlyphCount = Value < 0 ? 0 : Value > 6 ? 6 : Value; }
+  // The glyph of the check's state, the strip's bottom-left colour transparent; nil without a glyph.
+  std::unique_ptr<TBitmap> StateGlyph() const;
+  void DrawContent(TqzPSReportRenderer& Renderer, TCanvas* Canvas, const TRect& R) const override;
+  void WriteData(TqzReportWriter& W) const override;
+  void ReadData(TqzReportReader& R) override;
 
  private:
   std::unique_ptr<TBitmap> fGlyph;
@@ -371,12 +382,18 @@ class TCustomqzReportCellImageContainer : public TqzReportCellText {
   TGraphic* Image() const { return fImage.get(); }
   // Copies the graphic into the item; nil frees it.
   void SetImage(const TGraphic* Value);
+  // The image list and the index of the image drawn when the item holds no
+  // picture of its own. After a build the list is the report cells' copy of
+  // the one the link gave (TqzReportCells::AdoptImageLists).
   TObject* ImageList() const { return fImageList; }
   void SetImageList(TObject* Value) { fImageList = Value; }
   int ImageIndex() const { return fImageIndex; }
   void SetImageIndex(int Value) { fImageIndex = Value; }
   bool ImageTransparent() const { return fImageTransparent; }
   void SetImageTransparent(bool Value) { fImageTransparent = Value; }
+  // What the item draws: its own picture, else the image of its list at its
+  // index (made into Scratch, masked pixels transparent); nil for neither.
+  TGraphic* DrawnImage(std::unique_ptr<TBitmap>& Scratch) const;
   void WriteData(TqzReportWriter& W) const override;
   void ReadData(TqzReportReader& R) override;
 
@@ -414,13 +431,15 @@ class TqzReportCellGraphic : public TqzReportCellImageContainer {
  public:
   int DrawMode() const { return fDrawMode; }
   void SetDrawMode(int Value) { fDrawMode = Value < 0 ? 0 : Value > 4 ? 4 : Value; }
-  // The picture's rectangle in R by the draw mode.
+  // The rectangle of the drawn picture in R by the draw mode.
   TRect ImageRect(const TRect& R) const;
   void DrawContent(TqzPSReportRenderer& Renderer, TCanvas* Canvas, const TRect& R) const override;
   void WriteData(TqzReportWriter& W) const override;
   void ReadData(TqzReportReader& R) override;
 
  private:
+  // The rectangle of a picture of that size in R by the draw mode.
+  TRect ImageRect(const TRect& R, int ImageWidth, int ImageHeight) const;
   int fDrawMode = 0;
 };
 
@@ -486,6 +505,19 @@ class TqzReportCells : public TPersistent {
   // own when the cells were read from a file).
   TFont* GetFont(int Index) const;
   std::vector<std::unique_ptr<TFont>>& OwnFonts() { return fOwnFonts; }
+  // The image lists the items draw from: copies the cells own, so that the
+  // report draws, and is saved, without the control's lists. AddImageList
+  // answers the copy of the list (made once); AdoptImageLists makes every
+  // item of the tree draw from the copy of its list, and forgets the
+  // originals (called once after a build).
+  TCustomImageList* AddImageList(TCustomImageList* Source);
+  void AdoptImageLists();
+  // Takes a list as one of the cells' own (a list read from a report file).
+  TCustomImageList* TakeImageList(std::unique_ptr<TCustomImageList> List);
+  int ImageListCount() const { return int(fImageLists.size()); }
+  TCustomImageList* GetImageList(int Index) const;
+  // The index of one of the cells' own lists; -1 for any other object.
+  int IndexOfImageList(const TObject* List) const;
   // Empties the tree and the header and footer cells.
   void Clear();
   // Takes the resolutions of the screen the cells were measured on and of
@@ -500,6 +532,11 @@ class TqzReportCells : public TPersistent {
   TBaseqzReportLink* fLink;
   std::unique_ptr<TqzReportCell> fCells, fHeader, fFooter;
   std::vector<std::unique_ptr<TFont>> fOwnFonts;
+  struct TOwnImageList {
+    TCustomImageList* Source;  // the list copied, until the items are adopted
+    std::unique_ptr<TCustomImageList> Copy;
+  };
+  std::vector<TOwnImageList> fImageLists;
   TColor fGridLineColor = TColor(0);
   TColor fTreeLineColor = clGray;
   int fButtonBorderColor = 0;
@@ -658,15 +695,20 @@ String ExpandHFText(const String& Text, const TqzHFExpandContext& Context);
 // --- report files --------------------------------------------------------------------
 //
 // A report file (".rps") holds a built report, read back as outside input:
-//   "QZRP", version (32-bit, 1);
+//   "QZRP", version (32-bit, kReportFileVersion; files of version 1 are read too);
 //   the document part: its length (32-bit), then caption, creator, creation
 //   date (double), description and the first page as a stored metafile (a
 //   byte block, empty when none) — ExtractReportDocument reads only this;
 //   the report: the fonts (count; name, height, style bits, colour, charset),
 //   the page (paper, orientation, size, margins, header and footer, scaling,
 //   fit, page order, grey shading, centring), the title (text, mode,
-//   alignment, colours, font), the cell colours, then the root cell, and a
-//   flag and cell each for the page header and footer cells.
+//   alignment, colours, font), the cell colours, the image lists (version 2:
+//   count; width, height, mask flag, images, each a bitmap and for a masked
+//   list its mask), then the root cell, and a flag and cell each for the
+//   page header and footer cells.
+//   Version 2 adds to the items: an image item's list (its index among the
+//   image lists, -1 none) after its image index; a check glyph item's glyph
+//   (a bitmap's bytes, empty for none) and glyph count.
 //   A cell: its class name (only classes of the item registry), its values,
 //   its data items (count; class name and values each), its cells (count;
 //   each a cell), nested at most kMaxReportNesting deep.
@@ -674,7 +716,7 @@ String ExpandHFText(const String& Text, const TqzHFExpandContext& Context);
 // EqzReportLink "The report data is damaged". Files are read only when they
 // are regular files of at most kMaxReportFileBytes.
 
-constexpr int kReportFileVersion = 1;
+constexpr int kReportFileVersion = 2;
 // Pagination refuses a report that would take more pages than this.
 constexpr int kMaxReportPages = 100000;
 constexpr int kMaxReportNesting = 64;

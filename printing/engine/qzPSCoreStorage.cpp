@@ -47,6 +47,60 @@ void ReadFont(TqzReportReader& R, TFont& F) {
   F.SetCharset(R.ReadByte());
 }
 
+// The versions this reader takes: the first kept no image lists and no check glyphs.
+bool IsReadableVersion(Integer Version) { return Version >= 1 && Version <= kReportFileVersion; }
+
+// The report cells' image lists: size, mask flag and images (each a bitmap
+// and, for a masked list, its mask).
+constexpr int kMaxImageListSide = 256;
+
+void WriteImageLists(TqzReportWriter& W, const TqzReportCells& Cells) {
+  W.WriteInt(Cells.ImageListCount());
+  for (int i = 0; i < Cells.ImageListCount(); ++i) {
+    TCustomImageList* list = Cells.GetImageList(i);
+    W.WriteInt(list->Width());
+    W.WriteInt(list->Height());
+    W.WriteBool(list->Masked());
+    W.WriteInt(list->Count());
+    for (int k = 0; k < list->Count(); ++k) {
+      TBitmap image, mask;
+      list->GetBitmap(k, &image);
+      W.WriteBytes(image.SaveToBytes());
+      if (!list->Masked()) continue;
+      list->GetMask(k, &mask);
+      W.WriteBytes(mask.SaveToBytes());
+    }
+  }
+}
+
+void ReadImageBitmap(TqzReportReader& R, TBitmap& B, int Width, int Height) {
+  const TBytes bytes = R.ReadBytes();
+  try {
+    B.LoadFromBytes(bytes.data(), bytes.size());
+  } catch (const EInvalidGraphic&) {
+    TqzReportReader::Damaged();
+  }
+  if (B.Width() != Width || B.Height() != Height) TqzReportReader::Damaged();
+}
+
+void ReadImageLists(TqzReportReader& R, TqzReportCells& Cells) {
+  const int lists = R.ReadCount(4 + 4 + 1 + 4);
+  for (int i = 0; i < lists; ++i) {
+    const int w = R.ReadIntIn(1, kMaxImageListSide), h = R.ReadIntIn(1, kMaxImageListSide);
+    const bool masked = R.ReadBool();
+    const int count = R.ReadCount(masked ? 8 : 4);
+    auto list = std::make_unique<TCustomImageList>(nullptr, w, h);
+    list->SetMasked(masked);
+    for (int k = 0; k < count; ++k) {
+      TBitmap image, mask;
+      ReadImageBitmap(R, image, w, h);
+      if (masked) ReadImageBitmap(R, mask, w, h);
+      list->Add(&image, masked ? &mask : nullptr);
+    }
+    Cells.TakeImageList(std::move(list));
+  }
+}
+
 void WriteCell(TqzReportWriter& W, const TqzReportCell& Cell) {
   W.WriteString(Cell.ClassName());
   Cell.WriteData(W);
@@ -103,7 +157,9 @@ std::unique_ptr<TqzPSReportDocument> ReadDocument(TqzReportReader& R) {
   Byte magic[4];
   for (Byte& b : magic) b = R.ReadByte();
   if (std::memcmp(magic, kMagic, 4) != 0) return nullptr;
-  if (R.ReadInt() != kReportFileVersion) TqzReportReader::Damaged();
+  const Integer version = R.ReadInt();
+  if (!IsReadableVersion(version)) TqzReportReader::Damaged();
+  R.SetVersion(version);
   const TBytes part = R.ReadBytes();
   TqzReportReader P(part.data(), part.size());
   auto doc = std::make_unique<TqzPSReportDocument>();
@@ -246,6 +302,7 @@ TBytes TBaseqzReportLink::SaveReportData() {
   W.WriteInt(Integer(fReportCells->TreeLineColor()));
   W.WriteInt(fReportCells->ExpandButtonBorderColor());
   W.WriteByte(fReportCells->TreeLineStyle());
+  WriteImageLists(W, *fReportCells);
   WriteCell(W, *fReportCells->Cells());
   for (TqzReportCell* extra : {fReportCells->HeaderCellOrNil(), fReportCells->FooterCellOrNil()}) {
     W.WriteBool(extra != nullptr);
@@ -275,6 +332,7 @@ void TBaseqzReportLink::LoadReportData(const Byte* Data, size_t Size) {
   const Byte lineStyle = R.ReadByte();
   if (lineStyle > 1) TqzReportReader::Damaged();
   cells->SetTreeLineStyle(lineStyle);
+  if (R.Version() >= 2) ReadImageLists(R, *cells);
   ReadRootCell(R, *cells->Cells());
   if (R.ReadBool()) ReadRootCell(R, *cells->GetHeaderCell());
   if (R.ReadBool()) ReadRootCell(R, *cells->GetFooterCell());
@@ -332,7 +390,7 @@ TqzPSReportDocument* TBaseqzReportLink::ExtractReportDocument(TStream* Stream, b
   if (Stream->Read(head, 12) != 12) return nullptr;
   if (std::memcmp(head, kMagic, 4) != 0) return nullptr;
   TqzReportReader H(head + 4, 8);
-  if (H.ReadInt() != kReportFileVersion) return nullptr;
+  if (!IsReadableVersion(H.ReadInt())) return nullptr;
   const Integer length = H.ReadInt();
   if (length < 0 || Int64(length) > Stream->Size() - Stream->Position()) return nullptr;
   TBytes all(head, head + 12);

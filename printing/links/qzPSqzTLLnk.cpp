@@ -496,8 +496,10 @@ bool TCustomqzTreeListReportLink::IsHyperLinkColumn(TqzTreeListColumn* AColumn) 
 
 void TCustomqzTreeListReportLink::InitializeReportCell(TqzReportVisualItem* AItem) {
   TBaseqzReportLink::InitializeReportCell(AItem);
-  // The items refer to the lists they draw from; nothing else keeps them.
-  const TqzImageListProc keep = [](TCustomImageList*) {};
+  // Every list the report can show goes to the report cells, which keep a copy.
+  TqzReportCells* cells = AItem ? AItem->ReportCells() : nullptr;
+  if (!cells) return;
+  const TqzImageListProc keep = [cells](TCustomImageList* AList) { cells->AddImageList(AList); };
   EnumControlImageLists(keep);
   EnumColumnImageLists(keep);
 }

@@ -1,6 +1,7 @@
 // Report files: written and read back identical, the document part read
-// alone, and damaged bytes (every prefix, mutations, deep nesting, foreign
-// classes, directories) refused with a clear error and no crash.
+// alone, damaged bytes (every prefix, mutations, deep nesting, foreign
+// classes, directories) refused with a clear error and no crash, image lists
+// and check glyphs carried, and a file of the first version still read.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "printing/engine/qzPSCore.h"
 #include "tests/printing/engine/Fixture.h"
 #include "tests/support/TempDir.h"
+#include "TestData.h"
 
 namespace {
 
@@ -135,6 +137,142 @@ TEST(ReportFile, EveryPrefixAndMutationIsRefusedOrReadWithoutACrash) {
     } catch (const EqzReportLink&) {
     }
   }
+}
+
+namespace {
+
+// Two rows: a picture from a red image list (16 x 16) and a check drawn
+// from a glyph strip (blue, its bottom-left pixel white), each 40 units
+// square; the first row's check unchecked, the second's checked.
+class TImageListLink : public TBaseqzReportLink {
+  DECLARE_CLASS(TImageListLink, TBaseqzReportLink)
+ public:
+  TImageListLink() : TBaseqzReportLink(nullptr), fList(nullptr, 16, 16) {
+    TBitmap red;
+    red.SetSize(16, 16);
+    red.Canvas()->Brush()->SetColor(TColor(0x0000FF));
+    red.Canvas()->FillRect(TRect(0, 0, 16, 16));
+    fList.Add(&red, nullptr);
+    fList.Add(&red, nullptr);
+  }
+  void ConstructReport(TqzReportCells* Cells) override {
+    TBaseqzReportLink::ConstructReport(Cells);
+    Cells->Cells()->SetBounds(0, 0, 80, 80);
+    TBitmap strip;
+    strip.SetSize(30, 10);
+    strip.Canvas()->Brush()->SetColor(TColor(0xFF0000));
+    strip.Canvas()->FillRect(TRect(0, 0, 30, 10));
+    strip.Canvas()->SetPixels(0, 9, TColor(0xFFFFFF));
+    for (int r = 0; r < 2; ++r) {
+      auto* row = TqzReportItem::Create<TqzReportCell>(Cells->Cells());
+      row->SetBounds(0, r * 40, 80, 40);
+      auto* picture = TqzReportItem::Create<TqzReportCellGraphic>(row);
+      picture->SetImageList(&fList);
+      picture->SetImageIndex(r);
+      picture->SetDrawMode(1);
+      picture->SetBounds(0, 0, 40, 40);
+      auto* check = TqzReportItem::Create<TqzReportCellCheckImage>(row);
+      check->SetGlyph(&strip);
+      check->SetGlyphCount(3);
+      check->SetChecked(r == 1);
+      check->SetBounds(40, 0, 40, 40);
+    }
+  }
+
+ private:
+  TCustomImageList fList;
+};
+
+IMPLEMENT_CLASS(TImageListLink)
+
+// How many pixels of the colour the link's first page shows on an A4 sheet 794 pixels wide.
+int PixelsOnFirstPage(TBaseqzReportLink& Link, TColorRef Color) {
+  TBitmap sheet;
+  sheet.SetSize(794, 1123);
+  Link.GetRenderer()->RenderPage(sheet.Canvas(), TRect(0, 0, 794, 1123), 0);
+  int n = 0;
+  for (int y = 0; y < 1123; ++y) {
+    const Byte* p = reinterpret_cast<const Byte*>(sheet.ScanLine(y));  // B, G, R, A
+    for (int x = 0; x < 794; ++x, p += 4)
+      n += p[0] == GetBValue(Color) && p[1] == GetGValue(Color) && p[2] == GetRValue(Color);
+  }
+  return n;
+}
+
+}  // namespace
+
+TEST(ReportFile, ImageListPicturesAndCheckGlyphsDrawAndTravelInTheFile) {
+  TImageListLink link;
+  link.Rebuild();
+  // Each picture 16 x 16; the glyphs 10 x 10, the unchecked one less the strip's transparent corner.
+  EXPECT_EQ(PixelsOnFirstPage(link, 0x0000FF), 2 * 16 * 16);
+  EXPECT_EQ(PixelsOnFirstPage(link, 0xFF0000), 10 * 10 - 1 + 10 * 10);
+  ASSERT_EQ(link.ReportCells()->ImageListCount(), 1) << "the cells keep a copy of the list";
+  const TBytes bytes = link.SaveReportData();
+  TImageListLink copy;
+  copy.LoadReportData(bytes.data(), bytes.size());
+  EXPECT_EQ(PixelsOnFirstPage(copy, 0x0000FF), 2 * 16 * 16);
+  EXPECT_EQ(PixelsOnFirstPage(copy, 0xFF0000), 10 * 10 - 1 + 10 * 10);
+  auto* check = dynamic_cast<TqzReportCellCheckImage*>(copy.ReportCells()->Cells()->GetCell(1)->GetDataItem(1));
+  ASSERT_NE(check, nullptr);
+  EXPECT_EQ(check->GlyphCount(), 3);
+  ASSERT_NE(check->Glyph(), nullptr);
+  EXPECT_EQ(check->Glyph()->Width(), 30);
+  EXPECT_EQ(copy.SaveReportData(), bytes) << "written again byte for byte";
+  // Damage anywhere in these parts is refused too.
+  for (size_t n = 0; n < bytes.size(); ++n) {
+    TImageListLink cut;
+    EXPECT_THROW(cut.LoadReportData(bytes.data(), n), EqzReportLink) << n;
+  }
+  std::mt19937 rng(65);
+  for (int round = 0; round < 2000; ++round) {
+    TBytes m = bytes;
+    for (int k = 0; k < 1 + round % 3; ++k) m[rng() % m.size()] = Byte(rng());
+    TImageListLink other;
+    try {
+      other.LoadReportData(m.data(), m.size());
+      TBitmap small;
+      small.SetSize(80, 113);
+      other.GetRenderer()->RenderPage(small.Canvas(), TRect(0, 0, 80, 113), 0);
+    } catch (const EqzReportLink&) {
+    }
+  }
+}
+
+TEST(ReportFile, AFileOfTheFirstVersionIsStillRead) {
+  // Written before report files kept image lists and check glyphs: three rows
+  // of a text, a check, a text with an image index and an 8 x 8 red picture.
+  const String file = String(KORVADA_TEST_DATA) + "/report-v1.rps";
+  {
+    TFileStream f(file, fmOpenRead | fmShareDenyWrite);
+    std::unique_ptr<TqzPSReportDocument> doc(TBaseqzReportLink::ExtractReportDocument(&f));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->Caption(), "Version 1");
+  }
+  TFixtureLink link;
+  link.LoadDataFromFile(file);
+  EXPECT_TRUE(link.DataSourceIsStorage());
+  ASSERT_EQ(link.ReportCells()->Cells()->GetCellCount(), 3);
+  const TqzReportCell* second = link.ReportCells()->Cells()->GetCell(1);
+  ASSERT_EQ(second->GetDataItemCount(), 4);
+  EXPECT_EQ(dynamic_cast<const TqzReportCellString*>(second->GetDataItem(0))->GetText(), "Zeile 2");
+  auto* check = dynamic_cast<const TqzReportCellCheckImage*>(second->GetDataItem(1));
+  ASSERT_NE(check, nullptr);
+  EXPECT_TRUE(check->Checked());
+  EXPECT_EQ(check->Glyph(), nullptr);
+  auto* image = dynamic_cast<const TqzReportCellImage*>(second->GetDataItem(2));
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->GetText(), "Bild 2");
+  EXPECT_EQ(image->ImageIndex(), 1);
+  EXPECT_EQ(image->ImageList(), nullptr);
+  EXPECT_EQ(link.ReportCells()->ImageListCount(), 0);
+  EXPECT_EQ(PixelsOnFirstPage(link, 0x0000FF), 3 * 8 * 8);
+  // Saved again, it is a file of the current version.
+  const TBytes again = link.SaveReportData();
+  EXPECT_EQ(again[4], kReportFileVersion);
+  TFixtureLink copy;
+  copy.LoadReportData(again.data(), again.size());
+  EXPECT_EQ(PixelsOnFirstPage(copy, 0x0000FF), 3 * 8 * 8);
 }
 
 TEST(ReportFile, ForeignClassesAndDeepNestingAreDamage) {

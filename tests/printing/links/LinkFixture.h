@@ -20,6 +20,31 @@ inline String TextOf(const TAbstractqzReportCellData* Item) {
   return t ? t->GetText() : String();
 }
 
+// A list of Count images of 16 x 16 pixels in one colour.
+inline TImageList* SolidImageList(TComponent* Owner, TColor Color, int Count = 2) {
+  auto* list = new TImageList(Owner, 16, 16);
+  TBitmap b;
+  b.SetSize(16, 16);
+  b.Canvas()->Brush()->SetColor(Color);
+  b.Canvas()->FillRect(TRect(0, 0, 16, 16));
+  for (int i = 0; i < Count; ++i) list->Add(&b, nullptr);
+  return list;
+}
+
+// How many pixels of the link's first page, rendered on an A4 sheet 794
+// pixels wide, are pure red.
+inline int RedPixelsOnFirstPage(TBaseqzReportLink* Link) {
+  TBitmap sheet;
+  sheet.SetSize(794, 1123);
+  Link->GetRenderer()->RenderPage(sheet.Canvas(), TRect(0, 0, 794, 1123), 0);
+  int n = 0;
+  for (int y = 0; y < sheet.Height(); ++y) {
+    const Byte* p = reinterpret_cast<const Byte*>(sheet.ScanLine(y));  // B, G, R, A
+    for (int x = 0; x < sheet.Width(); ++x, p += 4) n += p[0] == 0 && p[1] == 0 && p[2] == 255;
+  }
+  return n;
+}
+
 // The item of the k-th visible column in a node row (after its indent buttons).
 inline TAbstractqzReportCellData* ItemOfColumn(const TqzReportCell* Row, int K) {
   int first = 0;

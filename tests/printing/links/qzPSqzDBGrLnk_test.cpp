@@ -390,3 +390,31 @@ TEST_F(DBGridLink, TheDataAwareTreeListLinkPrintsNoNodeImagesAndSwitchesNothing)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DBGridLink, ADataAwareImageColumnPrintsItsPicturesAlsoFromAReportFile) {
+  auto* symbol = static_cast<TqzDBTreeListImageColumn*>(Column(TqzDBTreeListImageColumn::StaticClass(), "City"));
+  TImageList* red = SolidImageList(form, TColor(0x0000FF));
+  symbol->SetImages(red);
+  symbol->Values()->Add("Berlin");
+  symbol->ImageIndexes()->Add("1");
+  symbol->SetShowDescription(true);  // the picture beside the city's name
+  link->SetShrinkToPageWidth(true);  // as the application prints: every column on the page
+  link->Rebuild();
+  const int berlin = RedPixelsOnFirstPage(link);
+  EXPECT_GT(berlin, 0);
+  symbol->Values()->Add("Köln");
+  symbol->ImageIndexes()->Add("0");
+  link->Rebuild();
+  EXPECT_GT(RedPixelsOnFirstPage(link), berlin) << "the Köln row too";
+  const int all = RedPixelsOnFirstPage(link);
+  const TBytes bytes = link->SaveReportData();
+  TqzDBGridReportLink loaded(nullptr);
+  loaded.LoadReportData(bytes.data(), bytes.size());
+  symbol->SetImages(nullptr);
+  delete red;
+  EXPECT_EQ(RedPixelsOnFirstPage(&loaded), all);
+}
+
+}  // namespace

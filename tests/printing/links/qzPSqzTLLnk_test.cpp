@@ -601,3 +601,76 @@ TEST_F(TreeListLink, TheLinkIsRegisteredForTheTreeList) {
 }
 
 }  // namespace
+
+TEST_F(TreeListLink, ImageListPicturesAndCheckGlyphsPrintAndAReportFileKeepsThem) {
+  // Each case makes one source red: what prints red comes from it alone.
+  struct Case {
+    const char* what;
+    std::function<void(TreeListFixture&, TImageList*)> paint;
+  } cases[] = {
+      {"node images", [](TreeListFixture& f, TImageList* red) { f.tree->SetImages(red); }},
+      {"state images",
+       [](TreeListFixture& f, TImageList* red) {
+         f.tree->SetStateImages(red);
+         for (TqzTreeListNode* n : {f.nodeA, f.nodeB}) n->SetStateIndex(1);
+       }},
+      {"the image column",
+       [](TreeListFixture& f, TImageList* red) {
+         auto* symbol = static_cast<TqzTreeListImageColumn*>(f.tree->GetColumn(2));
+         symbol->Values()->Add("1");
+         symbol->ImageIndexes()->Add("1");
+         symbol->SetImages(red);
+       }},
+      {"a check glyph",
+       [](TreeListFixture& f, TImageList*) {
+         TBitmap strip;  // unchecked, checked, grayed
+         strip.SetSize(36, 12);
+         strip.Canvas()->Brush()->SetColor(TColor(0x0000FF));
+         strip.Canvas()->FillRect(TRect(0, 0, 36, 12));
+         strip.Canvas()->Brush()->SetColor(TColor(0xFFFFFF));
+         strip.Canvas()->FillRect(TRect(0, 10, 2, 12));  // the transparent colour, bottom left
+         auto* check = static_cast<TqzTreeListCheckColumn*>(f.tree->GetColumn(1));
+         check->SetGlyph(&strip);
+         check->SetGlyphCount(3);
+       }},
+  };
+  link->Rebuild();
+  EXPECT_EQ(RedPixelsOnFirstPage(link), 0) << "nothing red without a red source";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetTree();
+    c.paint(*this, SolidImageList(form, TColor(0x0000FF)));
+    link->Rebuild();
+    const int red = RedPixelsOnFirstPage(link);
+    EXPECT_GT(red, 0);
+    // Read back from the link's report file, the report draws the same without the tree list and its lists.
+    const TBytes bytes = link->SaveReportData();
+    TqzTreeListReportLink loaded(nullptr);
+    loaded.LoadReportData(bytes.data(), bytes.size());
+    Destroy();
+    EXPECT_EQ(RedPixelsOnFirstPage(&loaded), red);
+    Create();
+  }
+}
+
+TEST_F(TreeListLink, AfterABuildTheReportCellsHoldCopiesOfEveryImageListTheReportCanShow) {
+  TImageList* nodes = SolidImageList(form, TColor(0x0000FF));
+  TImageList* states = SolidImageList(form, TColor(0x00FF00), 3);
+  tree->SetImages(nodes);
+  tree->SetStateImages(states);
+  link->Rebuild();
+  TqzReportCells* report = link->ReportCells();
+  ASSERT_EQ(report->ImageListCount(), 3) << "the tree list's two lists and the image column's";
+  EXPECT_EQ(report->GetImageList(0)->Count(), 2);
+  EXPECT_EQ(report->GetImageList(1)->Count(), 3);
+  EXPECT_EQ(report->GetImageList(2)->Count(), images->Count());
+  for (int i = 0; i < 3; ++i)
+    for (TCustomImageList* original : {static_cast<TCustomImageList*>(nodes), static_cast<TCustomImageList*>(states),
+                                       static_cast<TCustomImageList*>(images)})
+      EXPECT_NE(report->GetImageList(i), original) << "a copy";
+  // A node's image draws from the report's copy of the tree list's images.
+  TqzReportCell* row = report->Cells()->GetCell(0);
+  auto* image = dynamic_cast<TqzReportCellGraphic*>(row->GetDataItem(1));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->ImageList(), report->GetImageList(0));
+}
