@@ -1,6 +1,11 @@
 // The standard mask: parsing, laying texts out, values and the validity test.
 #include "editors/kvStandardMask.h"
 
+#include <algorithm>
+#include <typeinfo>
+#include <unordered_map>
+#include <vector>
+
 #include "platform/rtl/SysUtils.h"
 
 namespace {
@@ -117,27 +122,53 @@ String TkvStandardMask::EmptyValue() const {
 void TkvStandardMask::FormatText(String& AText, bool AUseConverted, bool ATextHasLiterals) const {
   std::u32string result = Utf8ToUtf32(EmptyText());
   const std::u32string text = Utf8ToUtf32(AText);
-  const long count = static_cast<long>(fItems.size());
-  const long step = fLeading ? -1 : 1;
-  long pos = fLeading ? count - 1 : 0;
-  const long len = static_cast<long>(text.size());
-  for (long k = 0; k < len; ++k) {
-    const char32_t typed = text[static_cast<size_t>(fLeading ? len - 1 - k : k)];
-    for (long p = pos; p >= 0 && p < count; p += step) {
-      const auto& item = *fItems[static_cast<size_t>(p)];
-      const bool literal = IsLiteral(static_cast<size_t>(p));
-      if (literal && !fSaveLiterals && !ATextHasLiterals) continue;
-      char32_t c = typed;
-      if (item.Fits(c)) {
-        result[static_cast<size_t>(p)] = AUseConverted ? c : typed;
-        pos = p + step;
-        break;
-      }
-      if (IsBlankChar(typed) && !literal) {
-        pos = p + step;
-        break;
-      }
+  // Each typed character goes to the first position from the current one on
+  // (in the order the mask fills) that takes it, or that it leaves blank.
+  // The positions are looked up, not walked: for each class of character
+  // position the next one of that class from every position, and for every
+  // literal character the positions it stands at, so that a long text of
+  // refused characters costs no more than one the mask takes.
+  const size_t count = fItems.size();
+  auto at = [&](size_t t) { return fLeading ? count - 1 - t : t; };  // order of filling -> position
+  std::vector<const TkvStandardMaskCustomItem*> classes;             // one item of each class
+  std::vector<std::vector<size_t>> nextOfClass;                      // per class, per order: the next one
+  std::vector<size_t> nextMany(count + 1, count);                    // the next position that is not a literal
+  std::unordered_map<char32_t, std::vector<size_t>> literals;        // the orders of each literal character
+  std::vector<int> classOf(count, -1);
+  for (size_t t = 0; t < count; ++t) {
+    const TkvStandardMaskCustomItem* item = fItems[at(t)].get();
+    if (auto* literal = dynamic_cast<const TkvStandardMaskLiteralItem*>(item)) {
+      if (fSaveLiterals || ATextHasLiterals) literals[literal->Char()].push_back(t);
+      continue;
     }
+    size_t k = 0;
+    while (k < classes.size() && typeid(*classes[k]) != typeid(*item)) ++k;
+    if (k == classes.size()) classes.push_back(item);
+    classOf[t] = int(k);
+  }
+  nextOfClass.assign(classes.size(), std::vector<size_t>(count + 1, count));
+  for (size_t t = count; t-- > 0;) {
+    nextMany[t] = classOf[t] >= 0 ? t : nextMany[t + 1];
+    for (size_t k = 0; k < classes.size(); ++k) nextOfClass[k][t] = classOf[t] == int(k) ? t : nextOfClass[k][t + 1];
+  }
+  size_t pos = 0;
+  const size_t len = text.size();
+  for (size_t n = 0; n < len && pos < count; ++n) {
+    const char32_t typed = text[fLeading ? len - 1 - n : n];
+    size_t found = count;
+    for (size_t k = 0; k < classes.size(); ++k) {
+      char32_t c = typed;
+      if (classes[k]->Fits(c)) found = std::min(found, nextOfClass[k][pos]);
+    }
+    if (const auto it = literals.find(typed); it != literals.end()) {
+      const auto next = std::lower_bound(it->second.begin(), it->second.end(), pos);
+      if (next != it->second.end()) found = std::min(found, *next);
+    }
+    if (IsBlankChar(typed)) found = std::min(found, nextMany[pos]);
+    if (found >= count) continue;  // refused everywhere from here on
+    char32_t c = typed;
+    if (fItems[at(found)]->Fits(c)) result[at(found)] = AUseConverted ? c : typed;
+    pos = found + 1;
   }
   AText = Utf32ToUtf8(result);
 }

@@ -69,6 +69,57 @@ TEST_F(StandardMaskTest, TextsAreLaidOutOverThePositions) {
     EXPECT_EQ(Formatted(c.mask, c.text, c.converted, c.hasLiterals), c.result) << c.mask << " / " << c.text;
 }
 
+// The layout walked position by position, as the rule reads: each typed
+// character goes to the first position from the current one on that takes it
+// or, when it is a blank, to the first that is not a literal.
+String WalkedLayout(const TkvStandardMask& M, const String& AText, bool AUseConverted, bool AHasLiterals) {
+  std::u32string result = Utf8ToUtf32(M.EmptyText());
+  const std::u32string text = Utf8ToUtf32(AText);
+  const long count = M.ItemCount(), step = M.Leading() ? -1 : 1;
+  long pos = M.Leading() ? count - 1 : 0;
+  for (size_t k = 0; k < text.size(); ++k) {
+    const char32_t typed = text[M.Leading() ? text.size() - 1 - k : k];
+    for (long p = pos; p >= 0 && p < count; p += step) {
+      const bool literal = dynamic_cast<const TkvStandardMaskLiteralItem*>(M.Items(Integer(p))) != nullptr;
+      if (literal && !M.SaveLiterals() && !AHasLiterals) continue;
+      char32_t c = typed;
+      if (M.Items(Integer(p))->Fits(c)) {
+        result[size_t(p)] = AUseConverted ? c : typed;
+        pos = p + step;
+        break;
+      }
+      if ((typed == M.Blank() || typed == ' ') && !literal) {
+        pos = p + step;
+        break;
+      }
+    }
+  }
+  return Utf32ToUtf8(result);
+}
+
+// Random masks and texts are laid out as the walk lays them out.
+TEST_F(StandardMaskTest, LayoutsAreThoseOfThePositionWalk) {
+  const std::u32string maskChars = U"LlAaCc09#-/:.()ä ";
+  const std::u32string textChars = U"aZ5+-_ /:.(ä9x";
+  unsigned seed = 7;
+  auto next = [&](size_t n) { return size_t((seed = seed * 1103515245u + 12345u) >> 16) % n; };
+  for (int round = 0; round < 4000; ++round) {
+    std::u32string mask = next(3) == 0 ? U"!" : U"";
+    for (size_t i = 0, n = next(12); i < n; ++i) mask += maskChars[next(maskChars.size())];
+    if (next(2)) mask += next(2) ? U";0;_" : U";1;*";
+    std::u32string text;
+    for (size_t i = 0, n = next(16); i < n; ++i) text += textChars[next(textChars.size())];
+    TkvStandardMask m;
+    m.SetMaskText(Utf32ToUtf8(mask));
+    for (int flags = 0; flags < 4; ++flags) {
+      String laid = Utf32ToUtf8(text);
+      m.FormatText(laid, flags & 1, flags & 2);
+      ASSERT_EQ(laid, WalkedLayout(m, Utf32ToUtf8(text), flags & 1, flags & 2))
+          << Utf32ToUtf8(mask) << " <- " << Utf32ToUtf8(text) << " flags " << flags;
+    }
+  }
+}
+
 TEST_F(StandardMaskTest, ValuesEmptyTextsAndSettings) {
   TkvStandardMask m;
   m.SetMaskText("(99) 00-00;0;_");
