@@ -30,16 +30,21 @@ const std::vector<String>& ReloadKeywords() {
 
 TDateTime Today() { return std::trunc(Now()); }
 
+// No number, or a day past the year 9999, has no text, on either path.
+bool IsShownDate(TDateTime AValue) { return std::isfinite(AValue) && AValue < std::floor(MaxDateTime) + 1; }
+
 // Whole days of a date (the negative-date rule: the day is truncated).
 double Day(TDateTime ADate) { return std::trunc(ADate); }
 
-// A whole decimal number of at most nine digits; False for anything else.
-bool ReadDayCount(const String& AText, int& AValue) {
-  if (AText.empty() || AText.size() > 9) return false;
-  int v = 0;
+// A whole decimal number of any length; False for anything else. A number
+// past every date is read as one past every date (1e12 days), so that the
+// date it carries to is refused rather than the offset ignored.
+bool ReadDayCount(const String& AText, double& AValue) {
+  if (AText.empty()) return false;
+  double v = 0;
   for (char c : AText) {
     if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
+    v = std::min(v * 10 + (c - '0'), 1e12);
   }
   AValue = v;
   return true;
@@ -124,7 +129,7 @@ bool SmartTextToDate(const String& AText, TDateTime& ADate) {
   TDateTime date = KeywordDate(found);
   const String rest = Trim(text.substr(length));
   if (rest.size() >= 2 && (rest[0] == '+' || rest[0] == '-')) {
-    int days;
+    double days;
     if (ReadDayCount(Trim(rest.substr(1)), days)) date += rest[0] == '+' ? days : -days;
   }
   ADate = date;
@@ -175,13 +180,14 @@ bool TextToDateLocale(const String& AText, bool AUseLocale, TDateTime& ADate) {
 String DateTimeToTextEx(bool AUseMaskedFormat, bool AWithTime, bool AFourDigitYear, TDateTime AValue) {
   if (AValue == NullDate) return String();
   if (!AUseMaskedFormat) return DateTimeToTextLocale(AFourDigitYear, AValue);
+  if (!IsShownDate(AValue)) return String();
   const TkvFormatController& fc = FormatController();
   if (AWithTime) return FormatDateTime(fc.MaskedDateTimeEditFormat(), AValue);
   return FormatDateTime(fc.MaskedDateEditFormat(), DateTimeDatePart(AValue));
 }
 
 String DateTimeToTextLocale(bool AFourDigitYear, TDateTime AValue) {
-  if (AValue == NullDate) return String();
+  if (AValue == NullDate || !IsShownDate(AValue)) return String();
   const String picture = GetDateDisplayFormat(AFourDigitYear, AValue);
   String result = GetDateFormat(0, AValue, &picture);
   if (result.empty()) {

@@ -304,10 +304,13 @@ String BuildRegExprMask(const TkvDateTimeFormatInfo& AInfo) {
       case dtikString: result += QuoteForRegExpr(item.Data); break;
       case dtikYear: result += item.Data == "YY" ? "\\d\\d" : "\\d\\d\\d\\d"; break;
       case dtikMonth: {
-        result += "((0?[1-9]|1[012])|(";
+        // A locale may leave a month without a name: an empty alternative would
+        // make the mask uncompilable, so only the names there are are offered.
         const String* names = item.Data == "MMMM" ? fs.LongMonthNames : fs.ShortMonthNames;
-        for (int i = 0; i < 12; ++i) result += (i ? "|" : "") + QuoteForRegExpr(names[i]);
-        result += "))";
+        String named;
+        for (int i = 0; i < 12; ++i)
+          if (!names[i].empty()) named += (named.empty() ? "" : "|") + QuoteForRegExpr(names[i]);
+        result += "((0?[1-9]|1[012])" + (named.empty() ? String() : "|(" + named + ")") + ")";
         break;
       }
       case dtikDay: result += "([012]?[1-9]|[123]0|31)"; break;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "editors/kvFormats.h"
 #include "platform/rtl/Variants.h"
 #include "tests/editors/LocaleFixtures.h"
@@ -28,7 +30,7 @@ TEST_F(DateUtilsTest, SmartInputKeywordsOffsetsAndCase) {
   ASSERT_EQ(DayOfWeek(Date()), 4) << "a Wednesday";
   const TDateTime today = EncodeDate(2026, 12, 30);
   struct Case {
-    const char* text;
+    String text;
     bool smart;
     TDateTime date;
   } cases[] = {
@@ -42,7 +44,10 @@ TEST_F(DateUtilsTest, SmartInputKeywordsOffsetsAndCase) {
       {"today + 3", true, today + 3},
       {"today- 1", true, today - 1},
       {"today+x3", true, today},
-      {"today+99999999999", true, today},
+      // Offsets of any length are read: the date they carry to is refused later.
+      {"today+1500000000", true, today + 1500000000.0},
+      {"today+99999999999", true, today + 99999999999.0},
+      {"today+" + std::string(400, '9'), true, today + 1e12},
       {"yesterday", true, today - 1},
       {"tomorrow", true, today + 1},
       {"Sunday", true, today + 4},
@@ -90,6 +95,9 @@ TEST_F(DateUtilsTest, TextToDateExTakesSmartInputThenTheLocalesReading) {
       {"kein Datum", false, NullDate},
       {"today+3000000", false, NullDate},  // past the year 9999
       {"today-800000", false, NullDate},
+      {"today+1500000000", false, NullDate},
+      {"today-1500000000", false, NullDate},
+      {"today+99999999999", false, NullDate},
   };
   for (const auto& c : cases) {
     TDateTime d = -1;
@@ -142,6 +150,14 @@ TEST_F(DateUtilsTest, DatesGoToTextAndBackInEveryLocale) {
   }
   EXPECT_EQ(DateTimeToTextEx(true, true, true, NullDate), "");
   EXPECT_EQ(DateTimeToTextEx(false, true, true, NullDate), "");
+  // No date and dates past the year 9999 have no text, masked or not.
+  for (TDateTime v : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                      -std::numeric_limits<double>::infinity(), 1e300, EncodeDate(9999, 12, 31) + 1.0})
+    for (bool withTime : {true, false}) {
+      EXPECT_EQ(DateTimeToTextEx(true, withTime, true, v), "") << v;
+      EXPECT_EQ(DateTimeToTextEx(false, withTime, true, v), "") << v;
+    }
+  EXPECT_NE(DateTimeToTextEx(true, true, true, At(9999, 12, 31, 23, 59)), "");
   EXPECT_EQ(DateTimeToTextLocale(true, NullDate), "");
   EXPECT_EQ(DateTimeToTextLocale(true, At(2024, 5, 12, 18, 30)), "12.05.2024 18:30:00");
   TFormatSettings twoDigits = TFormatSettings::German();

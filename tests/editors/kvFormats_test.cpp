@@ -206,6 +206,28 @@ TEST_F(FormatsTest, EveryMaskBuiltCompilesAndTakesTypedDates) {
   }
 }
 
+// A locale that names no month, or only some, still gives date masks that
+// compile and take the names it has and the numbers of all months.
+TEST_F(FormatsTest, MonthsWithoutANameLeaveTheMasksCompilable) {
+  for (int named : {0, 11}) {
+    TFormatSettings fs = TFormatSettings::German();
+    for (int i = named; i < 12; ++i) fs.ShortMonthNames[i] = fs.LongMonthNames[i] = "";
+    FormatSettingsScope scope(fs);
+    const TkvFormatController& fc = FormatController();
+    for (const String& mask : {fc.RegExprDateEditMask(), fc.RegExprDateTimeEditMask()}) {
+      TkvRegExpr e;
+      e.SetCaseInsensitive(true);
+      ASSERT_NO_THROW(e.Compile(mask)) << named << ": " << mask;
+      std::vector<String> texts = {"03.12.2024", "today+3"};
+      if (named > 0) texts.push_back("03.Jan.2024");
+      for (const String& text : texts) {
+        e.Restart();
+        for (char32_t ch : Utf8ToUtf32(text)) ASSERT_TRUE(e.Accept(ch)) << named << ": " << text << " in " << mask;
+      }
+    }
+  }
+}
+
 TEST_F(FormatsTest, AnEraLetterGivesNoMasks) {
   TFormatSettings era = TFormatSettings::German();
   era.ShortDateFormat = "gg yyyy";
