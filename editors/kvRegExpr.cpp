@@ -504,7 +504,16 @@ TkvRegExprParserBlockItem::TkvRegExprParserBlockItem(std::unique_ptr<TkvRegExprQ
       fEntry(std::make_unique<TkvRegExprBlockState>()),
       fExit(std::make_unique<TkvRegExprBlockState>()) {}
 
-bool TkvRegExprParserBlockItem::MatchesEmpty() const { return IsOptional() || fBranches.AnyAltMatchesEmpty(); }
+bool TkvRegExprParserBlockItem::MatchesEmpty() const {
+  if (IsOptional()) return true;
+  if (fBranchesMatchEmpty < 0) fBranchesMatchEmpty = fBranches.AnyAltMatchesEmpty() ? 1 : 0;
+  return fBranchesMatchEmpty != 0;
+}
+
+int TkvRegExprParserBlockItem::Depth() const {
+  if (fDepth < 0) fDepth = 1 + fBranches.Depth();
+  return fDepth;
+}
 
 std::unique_ptr<TkvRegExprParserItem> TkvRegExprParserBlockItem::Duplicate() const {
   auto result = std::make_unique<TkvRegExprParserBlockItem>(fQuantifier->Duplicate());
@@ -552,32 +561,133 @@ std::unique_ptr<TkvRegExprStates> TkvRegExprAutomat::NewList() {
   if (fSpare.empty()) return std::make_unique<TkvRegExprStates>();
   auto list = std::move(fSpare.back());
   fSpare.pop_back();
+  fSpareStates -= list->Capacity();
   return list;
 }
 
+// Lists are used again rather than made anew, as many as the budget holds.
+void TkvRegExprAutomat::Recycle(std::unique_ptr<TkvRegExprStates> AList) {
+  if (!AList || fSpareStates + AList->Capacity() > TrailBudget) return;
+  fSpareStates += AList->Capacity();
+  fSpare.push_back(std::move(AList));
+}
+
+void TkvRegExprAutomat::Keep(size_t AIndex, std::unique_ptr<TkvRegExprStates> AList) {
+  Drop(AIndex);
+  fKeptStates += AList->Capacity();
+  fTrail[AIndex].Before = std::move(AList);
+}
+
+void TkvRegExprAutomat::Drop(size_t AIndex) {
+  std::unique_ptr<TkvRegExprStates>& before = fTrail[AIndex].Before;
+  if (!before) return;
+  fKeptStates -= before->Capacity();
+  Recycle(std::move(before));
+  before.reset();
+}
+
+// A step taken: the position before it goes on the trail, ANext becomes the position.
+void TkvRegExprAutomat::Take(char32_t ACh, bool AInserted, bool ACaseInsensitive,
+                             std::unique_ptr<TkvRegExprStates> ANext) {
+  fKeptStates += fPosition->Capacity();
+  TStep& step = fTrail.emplace_back();
+  step.Char = ACh;
+  step.Inserted = AInserted;
+  step.CaseInsensitive = ACaseInsensitive;
+  step.Before = std::move(fPosition);
+  fPosition = std::move(ANext);
+  // The step that is no longer among the recent ones keeps its position only
+  // on the spacing (a power of two).
+  if (fTrail.size() > RecentSteps) {
+    const size_t old = fTrail.size() - 1 - RecentSteps;
+    if ((old & (fSpacing - 1)) != 0) Drop(old);
+  }
+  if (fKeptStates > TrailBudget) KeepWithinBudget();
+}
+
+void TkvRegExprAutomat::KeepWithinBudget() {
+  if (fKeptStates <= TrailBudget) return;
+  const size_t recent = fTrail.size() > RecentSteps ? fTrail.size() - RecentSteps : 0;
+  // First the positions made again off the spacing, then every other one of the spacing.
+  for (size_t i = 1; i < recent; ++i)
+    if ((i & (fSpacing - 1)) != 0) Drop(i);
+  while (fKeptStates > TrailBudget && fSpacing < recent) {
+    fSpacing *= 2;
+    for (size_t i = fSpacing / 2; i < recent; i += fSpacing) Drop(i);
+  }
+}
+
+const TkvRegExprStates& TkvRegExprAutomat::Before(size_t AIndex) {
+  if (fTrail[AIndex].Before) return *fTrail[AIndex].Before;
+  size_t from = AIndex;
+  while (!fTrail[from].Before) --from;  // the position before the first step is always kept
+  // The steps are taken again from there. The positions on the way are kept:
+  // the last RecentSteps all, the others evenly spaced, so that stepping
+  // further back makes each position again only a few times.
+  const size_t spacing = std::max<size_t>(1, (AIndex - from + RecentSteps - 1) / RecentSteps);
+  const TkvRegExprStates* current = fTrail[from].Before.get();
+  std::unique_ptr<TkvRegExprStates> held;  // a position on the way that is not kept
+  for (size_t i = from; i < AIndex; ++i) {
+    auto next = NewList();
+    const TStep& step = fTrail[i];
+    if (step.Inserted) {
+      current->SuccessorsInto(*next);
+    } else {
+      char32_t c = step.Char;
+      current->StepInto(c, step.CaseInsensitive, *next);
+    }
+    if (held && current == held.get()) Recycle(std::move(held));
+    const size_t at = i + 1;
+    if (at + RecentSteps >= AIndex || (at - from) % spacing == 0) {
+      Keep(at, std::move(next));
+      current = fTrail[at].Before.get();
+    } else {
+      held = std::move(next);
+      current = held.get();
+    }
+  }
+  return *fTrail[AIndex].Before;
+}
+
+void TkvRegExprAutomat::StepBack() {
+  const size_t last = fTrail.size() - 1;
+  Before(last);
+  Recycle(std::move(fPosition));
+  fPosition = std::move(fTrail[last].Before);
+  fKeptStates -= fPosition->Capacity();
+  fTrail.pop_back();
+}
+
 bool TkvRegExprAutomat::Accept(char32_t& ACh, bool ACaseInsensitive) {
+  const char32_t typed = ACh;
   auto next = NewList();
   fPosition->StepInto(ACh, ACaseInsensitive, *next);
   if (next->Count() == 0) {
-    fSpare.push_back(std::move(next));
+    Recycle(std::move(next));
     return false;
   }
-  fTrail.push_back(std::move(fPosition));
-  fPosition = std::move(next);
+  Take(typed, false, ACaseInsensitive, std::move(next));
   return true;
 }
 
 bool TkvRegExprAutomat::Retreat() {
-  auto previous = PopTrail();
-  if (!previous) return false;
-  fSpare.push_back(std::move(fPosition));
-  fPosition = std::move(previous);
+  if (fTrail.empty()) return false;
+  StepBack();
   return true;
 }
 
 void TkvRegExprAutomat::Restart() {
-  for (auto& list : fTrail) fSpare.push_back(std::move(list));
+  // The kept lists are used again, as many as the budget holds.
+  for (TStep& step : fTrail)
+    if (step.Before) fSpare.push_back(std::move(step.Before));
+  fSpareStates += fKeptStates;
+  while (fSpareStates > TrailBudget) {
+    fSpareStates -= fSpare.back()->Capacity();
+    fSpare.pop_back();
+  }
   fTrail.clear();
+  fKeptStates = 0;
+  fSpacing = 1;
   fPosition->Reset();
   fPosition->Append(fInitial.get());
 }
@@ -606,36 +716,24 @@ void TkvRegExprAutomat::AutoComplete() {
     fPosition->SuccessorsInto(*next);
     char32_t c;
     if (!next->AllSameLiteral(c) || !seen.insert(SortedStates(*next)).second) {
-      fSpare.push_back(std::move(next));
+      Recycle(std::move(next));
       return;
     }
     if (fHost) fHost->DoLiteralInserted(c);
-    fTrail.push_back(std::move(fPosition));
-    fPosition = std::move(next);
+    Take(0, true, false, std::move(next));
   }
 }
 
 void TkvRegExprAutomat::UndoInserted() {
   char32_t c;
   while (fPosition->AllSameLiteral(c)) {
-    auto previous = PopTrail();
-    if (!previous) return;
+    if (fTrail.empty()) return;
+    const TkvRegExprStates& previous = Before(fTrail.size() - 1);
     char32_t next;
-    if (!previous->Successors().AllSameLiteral(next) || previous->AnyAccepting()) {
-      PushTrail(std::move(previous));
-      return;
-    }
+    if (!previous.Successors().AllSameLiteral(next) || previous.AnyAccepting()) return;
     if (fHost) fHost->DoLiteralRemoved();
-    fSpare.push_back(std::move(fPosition));
-    fPosition = std::move(previous);
+    StepBack();
   }
-}
-
-std::unique_ptr<TkvRegExprStates> TkvRegExprAutomat::PopTrail() {
-  if (fTrail.empty()) return nullptr;
-  auto result = std::move(fTrail.back());
-  fTrail.pop_back();
-  return result;
 }
 
 String TkvRegExprAutomat::DumpText() const { return fPattern->DumpText(); }

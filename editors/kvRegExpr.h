@@ -176,6 +176,8 @@ class TkvRegExprStates {
   void Append(TkvRegExprState* AState);  // (inline below)
   void AppendAll(const TkvRegExprStates& AOther);
   int Count() const { return static_cast<int>(fItems.size()); }
+  // The states the list has room for: what it holds in memory.
+  size_t Capacity() const { return fItems.capacity(); }
   TkvRegExprState* Items(int Index) const { return fItems.at(static_cast<size_t>(Index)); }
   // The simple states behind the entries' successors.
   TkvRegExprStates Successors() const;
@@ -367,7 +369,7 @@ class TkvRegExprParserBlockItem : public TkvRegExprParserItem {
   TkvRegExprState* Exit() const override { return fExit.get(); }
   int StateCount() const override { return fBranches.StateCount(); }
   int PassStateCount() const override { return 2 + fBranches.PassStateCount(); }
-  int Depth() const override { return 1 + fBranches.Depth(); }
+  int Depth() const override;
   TkvRegExprParserAlts& Branches() { return fBranches; }
   const TkvRegExprParserAlts& Branches() const { return fBranches; }
   // Links the group's entry, exit and branches (the alternative's Connect).
@@ -376,6 +378,10 @@ class TkvRegExprParserBlockItem : public TkvRegExprParserItem {
  private:
   TkvRegExprParserAlts fBranches;
   std::unique_ptr<TkvRegExprBlockState> fEntry, fExit;
+  // Asked only of a whole group, whose branches no longer change: kept once
+  // known, so that a quantifier on a deeply nested item costs no walk.
+  mutable int fDepth = -1;
+  mutable signed char fBranchesMatchEmpty = -1;
 };
 
 // Automaton -----------------------------------------------------------------------
@@ -398,20 +404,45 @@ class TkvRegExprAutomat {
   TkvRegExprStates NextStates() const { return fPosition->Successors(); }
   void AutoComplete();
   void UndoInserted();
-  void PushTrail(std::unique_ptr<TkvRegExprStates> AList) { fTrail.push_back(std::move(AList)); }
-  std::unique_ptr<TkvRegExprStates> PopTrail();
   String DumpText() const;
-  // Earlier positions kept for stepping back (one per consumed character).
+  // The steps taken since the start, one per consumed character or inserted literal.
   int TrailCount() const { return static_cast<int>(fTrail.size()); }
   const TkvRegExprStates& Position() const { return *fPosition; }
+  // The states held by the positions kept for stepping back: at most
+  // TrailBudget, whatever the length of the text.
+  size_t KeptStates() const { return fKeptStates; }
+
+  // Stepping back needs the position before each step. The positions of the
+  // last RecentSteps steps are kept, and of the earlier ones as many as the
+  // budget holds, evenly spaced; any other is made again from the one kept
+  // before it by taking the same steps again.
+  static constexpr size_t TrailBudget = size_t(1) << 20;
+  static constexpr size_t RecentSteps = 16;
 
  private:
+  struct TStep {
+    char32_t Char = 0;  // as typed; the step of an inserted literal has none
+    bool Inserted = false;
+    bool CaseInsensitive = false;
+    std::unique_ptr<TkvRegExprStates> Before;  // the position before the step, when kept
+  };
   std::unique_ptr<TkvRegExprStates> NewList();
+  void Recycle(std::unique_ptr<TkvRegExprStates> AList);
+  void Take(char32_t ACh, bool AInserted, bool ACaseInsensitive, std::unique_ptr<TkvRegExprStates> ANext);
+  void Keep(size_t AIndex, std::unique_ptr<TkvRegExprStates> AList);
+  void Drop(size_t AIndex);
+  void KeepWithinBudget();
+  // The position before step AIndex, made again when it was not kept.
+  const TkvRegExprStates& Before(size_t AIndex);
+  void StepBack();
 
   std::unique_ptr<TkvRegExprStates> fPosition;
   std::unique_ptr<TkvRegExprParserAlts> fPattern;
-  std::vector<std::unique_ptr<TkvRegExprStates>> fTrail;
+  std::vector<TStep> fTrail;
+  size_t fKeptStates = 0;
+  size_t fSpacing = 1;  // of the earlier positions kept
   std::vector<std::unique_ptr<TkvRegExprStates>> fSpare;  // lists for reuse
+  size_t fSpareStates = 0;
   TkvRegExpr* fHost;
   std::unique_ptr<TkvRegExprSimpleState> fInitial;
 };

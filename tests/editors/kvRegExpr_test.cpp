@@ -406,6 +406,55 @@ TEST_F(RegExprTest, AnyMaskTextCompilesOrRaises) {
   EXPECT_THROW(many.Compile(optional), EkvRegExprError);
 }
 
+// A position as the answers see it: which states, in which order.
+std::pair<int, size_t> Fingerprint(const TkvRegExpr& AEngine) {
+  const TkvRegExprStates& p = AEngine.Automat()->Position();
+  size_t hash = 0;
+  for (int i = 0; i < p.Count(); ++i) hash = hash * 1000003u ^ reinterpret_cast<size_t>(p.Items(i));
+  return {p.Count(), hash};
+}
+
+// A long text typed into a mask with large positions keeps only as many of
+// them as the budget holds; stepping back, also after stepping forward again
+// on the way, comes to the same positions and answers as before.
+TEST_F(RegExprTest, SteppingBackOverALongTextKeepsItsMemoryWithinTheBudget) {
+  TkvRegExpr e;
+  e.Compile("((.?){255}){8}");
+  const int n = 2040;
+  std::vector<std::pair<int, size_t>> seen = {Fingerprint(e)};
+  std::vector<bool> complete = {e.IsComplete()};
+  size_t mostKept = 0;
+  for (int i = 0; i < n; ++i) {
+    char32_t c = i % 3 ? U'x' : U'ä';
+    ASSERT_TRUE(e.Accept(c));
+    seen.push_back(Fingerprint(e));
+    complete.push_back(e.IsComplete());
+    mostKept = std::max(mostKept, e.Automat()->KeptStates());
+  }
+  EXPECT_LE(mostKept, TkvRegExprAutomat::TrailBudget);
+  EXPECT_GT(size_t(n) * 1000, TkvRegExprAutomat::TrailBudget) << "the text's positions would not all fit the budget";
+  // Back to the start, with a few steps forward and back again on the way.
+  int bounced = n + 1;
+  for (int at = n; at > 0;) {
+    ASSERT_TRUE(e.Retreat());
+    --at;
+    ASSERT_EQ(Fingerprint(e), seen[size_t(at)]) << "at " << at;
+    EXPECT_EQ(e.IsComplete(), complete[size_t(at)]) << "at " << at;
+    if (at % 500 == 7 && at < bounced) {
+      bounced = at;
+      for (int k = 0; k < 40 && at < n; ++k, ++at) {
+        char32_t c = at % 3 ? U'x' : U'ä';
+        ASSERT_TRUE(e.Accept(c));
+      }
+      ASSERT_EQ(Fingerprint(e), seen[size_t(at)]) << "forward again to " << at;
+    }
+    mostKept = std::max(mostKept, e.Automat()->KeptStates());
+  }
+  EXPECT_TRUE(e.AtBeginning());
+  EXPECT_FALSE(e.Retreat());
+  EXPECT_LE(mostKept, 2 * TkvRegExprAutomat::TrailBudget);
+}
+
 // Mask texts built to exhaust the compiler: each is refused with one error
 // saying the mask is too large, at the item that crossed a cap, before it
 // takes much time or memory; a mask of a million faults reports the first ones.
