@@ -405,16 +405,19 @@ void PaintTextRows(HDC ADC, const String& AText, const TRect& R, const TkvTextLa
   const int bkMode = SetBkMode(ADC, TRANSPARENT);
   HBRUSH brush = ASelLength > 0 && ASelBkColor != clNone ? CreateSolidBrush(ColorToRGB(ASelBkColor)) : nullptr;
   // The caller's clip region comes back at the end: what the highlights excluded is for this call only.
-  const TClipKeeper callerClip(ADC);
+  const std::unique_ptr<TClipKeeper> callerClip = ASelLength > 0 ? std::make_unique<TClipKeeper>(ADC) : nullptr;
   const Integer W = R.Right - R.Left;
   auto rowText = [&](Integer AFrom, Integer ALength) {
     AFrom = std::clamp<Integer>(AFrom, 0, textLength);
     ALength = std::clamp<Integer>(ALength, 0, textLength - AFrom);
     return AText.substr(starts[size_t(AFrom)], starts[size_t(AFrom + ALength)] - starts[size_t(AFrom)]);
   };
-  auto drawText = [&](const String& AChars, Integer AX, Integer AY) {
+  // A row clipped by a rectangle of its own (ARowClip) needs no change of the clip region.
+  auto drawText = [&](const String& AChars, Integer AX, Integer AY, const TRect* ARowClip = nullptr) {
     if (P.ExpandTabs)
       TabbedTextOut(ADC, AX, AY, AChars, 0, nullptr, AX);
+    else if (ARowClip)
+      ExtTextOut(ADC, AX, AY, ETO_CLIPPED, ARowClip, AChars, nullptr);
     else
       TextOut(ADC, AX, AY, AChars);
   };
@@ -427,12 +430,19 @@ void PaintTextRows(HDC ADC, const String& AText, const TRect& R, const TkvTextLa
     const bool drawEllipsis = P.EndEllipsis && lastRow && (AForceEllipsis || width > W);
     const bool justify = IsJustified(P) && !drawEllipsis && W - width > 0 && row.BreakCount > 0;
     const bool clipped = !P.NoClip && (width > W || row.Y < R.Top || row.Y + P.RowHeight > R.Bottom);
+    const Integer selEnd = ASelStart + ASelLength;
+    // A plain row is clipped by its text output alone; one with a highlight,
+    // an ellipsis or tabs by the clip region.
+    const bool plain = !drawEllipsis && !P.ExpandTabs &&
+                       !(ASelLength > 0 && ASelStart < row.TextOffset + length && selEnd > row.TextOffset);
     std::unique_ptr<TClipKeeper> rowClip;
     if (clipped) {
       clip.Top = std::max(clip.Top, R.Top);
       clip.Bottom = std::min(clip.Bottom, R.Bottom);
-      rowClip = std::make_unique<TClipKeeper>(ADC);
-      IntersectClipRect(ADC, clip.Left, clip.Top, clip.Right, clip.Bottom);
+      if (!plain) {
+        rowClip = std::make_unique<TClipKeeper>(ADC);
+        IntersectClipRect(ADC, clip.Left, clip.Top, clip.Right, clip.Bottom);
+      }
     }
     String chars = rowText(row.TextOffset, length);
     if (drawEllipsis) {
@@ -458,7 +468,6 @@ void PaintTextRows(HDC ADC, const String& AText, const TRect& R, const TkvTextLa
       SetTextColor(ADC, previous);
     };
     // The highlighted part of the row.
-    const Integer selEnd = ASelStart + ASelLength;
     const Integer rowEnd = row.TextOffset + length;
     if (ASelLength > 0 && ASelStart < rowEnd && selEnd > row.TextOffset && length > 0) {
       const Integer s = std::max(ASelStart, row.TextOffset) - row.TextOffset;
@@ -486,12 +495,12 @@ void PaintTextRows(HDC ADC, const String& AText, const TRect& R, const TkvTextLa
         ExcludeClipRect(ADC, highlight.Left, highlight.Top, highlight.Right, highlight.Bottom);
       }
     }
-    if (length > 0) drawText(chars, row.X, row.Y);
+    if (length > 0) drawText(chars, row.X, row.Y, clipped && plain ? &clip : nullptr);
     if (justify) SetTextJustification(ADC, 0, 0);
     if (drawEllipsis && !ellipsisDrawn) drawEllipsisAt(textColor);
     if (rowClip) rowClip->Restore();
   }
-  callerClip.Restore();
+  if (callerClip) callerClip->Restore();
   SetTextColor(ADC, textColor);
   SetBkMode(ADC, bkMode);
   if (brush) DeleteObject(brush);
