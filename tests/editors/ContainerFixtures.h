@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "editors/kvContainer.h"
@@ -22,6 +23,7 @@ class TTestContainer : public TkvContainer {
   int FakeFocus = -1;  // -1: the real answer
   int FocusChanges = 0;
   int Refreshes = 0;
+  int RefreshDepth = 0, DeepestRefresh = 0;  // refreshes running at once, now and at most
   // The refresh that should resize the control (once): its new height.
   int ResizeInRefresh = 0;
   bool IsInplace() const override { return Inplace; }
@@ -40,12 +42,15 @@ class TTestContainer : public TkvContainer {
   bool RefreshContainer(const TPoint& P, TkvMouseButtonCode AButton, TShiftState AShift,
                         bool AIsMouseEvent) override {
     ++Refreshes;
+    DeepestRefresh = std::max(DeepestRefresh, ++RefreshDepth);
     if (ResizeInRefresh) {
       const int h = ResizeInRefresh;
       ResizeInRefresh = 0;
       SetHeight(h);
     }
-    return TkvContainer::RefreshContainer(P, AButton, AShift, AIsMouseEvent);
+    const bool result = TkvContainer::RefreshContainer(P, AButton, AShift, AIsMouseEvent);
+    --RefreshDepth;
+    return result;
   }
   void FocusChanged() override {
     ++FocusChanges;

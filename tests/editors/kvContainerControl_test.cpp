@@ -402,6 +402,7 @@ TEST_F(ContainerWindowTest, ARefreshThatResizesTheControlRunsOnceMoreAfterItInst
   c->RefreshIfPossible();
   EXPECT_EQ(c->Height(), 60);
   EXPECT_EQ(c->Refreshes, 2) << "the resize inside the refresh asks for one more, after it";
+  EXPECT_EQ(c->DeepestRefresh, 1) << "never one refresh inside another";
   EXPECT_EQ(c->ViewInfo()->Bounds, TRect(0, 0, 100, 60)) << "the last run saw the new size";
 }
 

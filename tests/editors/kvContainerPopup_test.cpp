@@ -256,8 +256,8 @@ TEST_F(PopupTest, ACloseHandlerThatReopensItsPopupCannotKeepTheHookWalking) {
   int closings = 0;
   first->SetOnPopupClosed(TNotifyEvent::Function(
       [&](TObject*) {
-        ++closings;
-        first->ShowPopup(nullptr);
+        // Bounded, so that a walk that never ends fails the test instead of hanging it.
+        if (++closings < 50) first->ShowPopup(nullptr);
       },
       &closings));
   first->ShowPopup(nullptr);

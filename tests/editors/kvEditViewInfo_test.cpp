@@ -465,6 +465,32 @@ TEST(EditViewInfo, TheSevenButtonStylesAtNamedPixels) {
   EXPECT_EQ(g.At(30, 1), Rgb(Office11SchemeColor(0)));
 }
 
+// A hot flat button writes its caption in the colour its state gives: the
+// button text at rest, the window colour while hot or pressed.
+TEST(EditViewInfo, AHotFlatButtonsCaptionTakesTheColourOfItsState) {
+  const struct {
+    int State;
+    TColor Face, Text;
+  } cases[] = {{V::ebsNormal, clBtnFace, clBtnText}, {V::ebsHot, clBtnShadow, clWindow}, {V::ebsPressed, clBtnText, clWindow}};
+  for (const auto& c : cases) {
+    TLayout l(true, 40);
+    l.Add(bkText, 16)->SetCaption("W");
+    l.Style.SetButtonStyle(btsHotFlat);
+    l.Calc(TRect(0, 0, 40, 20));
+    l.B(0)->State = c.State;
+    l.Paint();
+    int text = 0, other = 0;
+    for (int y = 2; y < 18; ++y)
+      for (int x = 26; x < 38; ++x) {
+        const COLORREF p = l.At(x, y);
+        if (p == Rgb(c.Text)) ++text;
+        else if (p != Rgb(c.Face)) ++other;
+      }
+    EXPECT_GT(text, 0) << "state " << c.State << ": the caption in its colour";
+    EXPECT_EQ(other, 0) << "state " << c.State << ": nothing but face and caption (no antialiasing on the test canvas)";
+  }
+}
+
 TEST(EditViewInfo, TheFourContentsAtNamedPixels) {
   // Ellipsis dots: 1 pixel up to a content width of 11, 2 pixels from 12 on, 2 pixels apart, centred.
   const struct {
