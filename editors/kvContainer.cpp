@@ -534,6 +534,11 @@ bool TkvContainerStyle::IsValueStored(TkvContainerStyleValue AValue) const {
   return (container->GetUnusedStyleValues() & kvStyleValueBit(AValue)) == 0;
 }
 
+bool TkvContainerStyle::HasStoredValues() const {
+  if (fAssignedValues != 0) return true;
+  return !fParentStyle && !fDirectAccess && StyleController() && !StyleController()->Name().empty();
+}
+
 void TkvContainerStyle::DefineProperties(TFiler* Filer) {
   TPersistent::DefineProperties(Filer);
   auto intValue = [&](const char* AName, TkvContainerStyleValue AValue, auto ASet, auto AGet) {
@@ -621,6 +626,22 @@ void TkvContainerStyle::DefineProperties(TFiler* Filer) {
   boolValue("TransparentBorder", csvTransparentBorder, &TkvContainerStyle::SetTransparentBorder, fTransparentBorder);
 }
 
+void DefineNestedProperty(TFiler* Filer, const String& AName, TPersistent* AObject, bool AStored) {
+  Filer->DefineProperty(
+      AName,
+      [AObject](TReader* r) {
+        r->ReadListBegin();
+        r->ReadProperties(AObject);
+        r->ReadListEnd();
+      },
+      [AObject](TWriter* w) {
+        w->WriteListBegin();
+        w->WriteProperties(AObject);
+        w->WriteListEnd();
+      },
+      AStored);
+}
+
 // ---------------------------------------------------------------------------
 // TkvContainerStyles
 // ---------------------------------------------------------------------------
@@ -705,7 +726,8 @@ void TkvStyleController::ChangeFontScale(Integer M, Integer D) {
       style->Font()->SetSize(MulDiv(style->Font()->Size(), M, D));
       return;
     }
-    controller = style->StyleController();
+    // The controller in force: also the default one, which StyleController() reports as none.
+    controller = style->GetControllerInForce();
   }
 }
 

@@ -19,6 +19,9 @@
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/WinUser.h"
 
+// A persistent object streamed as a nested list of its own properties.
+void DefineNestedProperty(TFiler* Filer, const String& AName, TPersistent* AObject, bool AStored);
+
 class TkvContainer;
 class TkvContainerStyle;
 class TkvStyleController;
@@ -132,6 +135,9 @@ class TkvContainerStyle : public TPersistent {
   TkvLookAndFeel* LookAndFeel() const;
   void SetLookAndFeel(const TkvLookAndFeel* Value);
   TkvContainerStyleValues AssignedValues() const { return fAssignedValues; }
+  // Whether a stream holds anything of the style: assigned values, or (on a
+  // normal style) a style controller known by name.
+  bool HasStoredValues() const;
   void SetAssignedValues(TkvContainerStyleValues Value);
   // Forgets that a value was given, keeping it and telling nobody: what the
   // container itself passes into its style does not count as assigned.

@@ -67,6 +67,13 @@ TkvStyleController* TkvCustomEditStyle::GetDefaultStyleController() const {
   return gDefaultEditStyleController;
 }
 
+void TkvEditStyleController::DefineProperties(TFiler* Filer) {
+  TkvStyleController::DefineProperties(Filer);
+  for (auto [name, style] : {std::pair<const char*, TkvEditStyle*>{"Style", Style()}, {"StyleDisabled", StyleDisabled()},
+                             {"StyleFocused", StyleFocused()}, {"StyleHot", StyleHot()}})
+    DefineNestedProperty(Filer, name, style, style->HasStoredValues());
+}
+
 TkvContainerStyleValues TkvCustomEditStyle::GetNormalStyleOnlyValues() const {
   return TkvContainerStyle::GetNormalStyleOnlyValues() | kEditNormalStyleOnlyValues;
 }
@@ -481,6 +488,10 @@ void TkvEditAlignment::DefineProperties(TFiler* Filer) {
 TkvCustomEditPropertiesValues* TkvCustomEditPropertiesValuesMeta::Create(TkvCustomEditProperties* AOwner) const {
   if (!fCreate) throw EAbstractError(String("Cannot create an instance of ") + ClassName());
   return fCreate(AOwner);
+}
+
+bool TkvCustomEditPropertiesValues::IsPropertyPublished(const String& AName) const {
+  return fOwner && fOwner->PublishesProperty(AName);
 }
 
 TPersistent* TkvCustomEditPropertiesValues::GetOwner() const { return fOwner; }

@@ -119,6 +119,10 @@ class TkvEditStyleController : public TkvStyleController {
   void SetStyleFocused(const TkvEditStyle* Value) { StyleFocused()->Assign(Value); }
   void SetStyleDisabled(const TkvEditStyle* Value) { StyleDisabled()->Assign(Value); }
   void SetStyleHot(const TkvEditStyle* Value) { StyleHot()->Assign(Value); }
+
+ protected:
+  // The four styles, each where it has assigned values.
+  void DefineProperties(TFiler* Filer) override;
 };
 
 // ---------------------------------------------------------------------------
@@ -468,6 +472,9 @@ class TkvCustomEditPropertiesValues : public TPersistent {
 
   bool ReadOnly() const { return fReadOnly; }
   void SetReadOnly(bool Value);
+  // Whether the owner's class publishes a property of that name: only the
+  // flags of published values are streamed.
+  bool IsPropertyPublished(const String& AName) const;
 
  protected:
   TPersistent* GetOwner() const override;
@@ -516,6 +523,12 @@ class TkvCustomEditProperties : public TkvInterfacedPersistent {
   explicit TkvCustomEditProperties(TPersistent* AOwner);
   ~TkvCustomEditProperties() override;
   void Assign(const TPersistent* Source) override;
+  // Whether the class streams the property of that name (the published
+  // kinds answer theirs); the base streams none by name.
+  virtual bool PublishesProperty(const String& AName) const {
+    (void)AName;
+    return false;
+  }
 
   void BeginUpdate();
   void EndUpdate(bool AInvokeChanged = true);
@@ -1320,6 +1333,12 @@ class TkvCustomEdit : public TkvContainer,
   virtual void CutToClipboard() {}
   virtual void PasteFromClipboard() {}
   virtual bool IsClickKey(Word AKey, TShiftState AShift);
+  // The shortcut is the active properties' ClearKey, or the click key.
+  bool IsClearOrClickKey(Word AKey, TShiftState AShift);
+  // The own or the active properties have an OnValidate handler.
+  bool HasOnValidate() const;
+  // The view info laid out again at the cursor, with no button and the current shift state.
+  void CalculateViewInfoByCursor();
   virtual void ClickDefaultButton();
   virtual void DoButtonClick(Integer AButtonViewInfoIndex);
   virtual void DoButtonDown(Integer AButtonViewInfoIndex) { (void)AButtonViewInfoIndex; }

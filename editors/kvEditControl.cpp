@@ -472,8 +472,9 @@ TkvCustomEditViewInfo* TkvCustomEdit::EditViewInfo() const {
 
 TkvCustomEditProperties* TkvCustomEdit::ActiveProperties() const {
   if (fRepositoryItem) {
+    // Shared properties take their defaults from the editor that asked last.
     TkvCustomEditProperties* properties = fRepositoryItem->Properties();
-    if (!properties->DefaultValuesProvider() && fDataBinding)
+    if (fDataBinding && properties->DefaultValuesProvider() != fDataBinding->Provider())
       properties->SetDefaultValuesProvider(fDataBinding->Provider());
     return properties;
   }
@@ -665,6 +666,10 @@ void TkvCustomEdit::LockChangeEvents(bool ALock, bool AInvokeChanged) {
 
 bool TkvCustomEdit::HasOnChange() const {
   return static_cast<bool>(fProperties->OnChange()) || static_cast<bool>(ActiveProperties()->OnChange());
+}
+
+bool TkvCustomEdit::HasOnValidate() const {
+  return static_cast<bool>(fProperties->OnValidate()) || static_cast<bool>(ActiveProperties()->OnValidate());
 }
 
 bool TkvCustomEdit::HasOnEditValueChanged() const {
@@ -867,6 +872,17 @@ bool TkvCustomEdit::IsClickKey(Word AKey, TShiftState AShift) {
   return hasDefault && ShortCut(AKey, AShift) == properties->ClickKey();
 }
 
+bool TkvCustomEdit::IsClearOrClickKey(Word AKey, TShiftState AShift) {
+  const TShortCut clearKey = ActiveProperties()->ClearKey();
+  return (clearKey != 0 && ShortCut(AKey, AShift) == clearKey) || IsClickKey(AKey, AShift);
+}
+
+void TkvCustomEdit::CalculateViewInfoByCursor() {
+  TPoint p;
+  GetCursorPos(p);
+  UpdateViewInfo(ScreenToClient(p), mbcNone, KeyboardStateToShiftState(), false);
+}
+
 void TkvCustomEdit::KeyDown(Word& Key, TShiftState Shift) {
   fEscapeHandled = false;
   const TWeakRef<TkvCustomEdit> alive(this);
@@ -948,6 +964,9 @@ void TkvCustomEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
         if (Key != 0) {
           Key = 0;
           if (TCustomForm* form = GetParentForm(this)) form->SelectNext(form->ActiveControl(), !Shift.Contains(ssShift), true);
+          // No other control took it: the inner edit takes the window focus.
+          if (HandleAllocated() && GetFocus() == Handle() && InnerEdit())
+            if (TWinControl* inner = InnerEdit()->GetInnerControl(); inner->CanFocus()) ::SetFocus(inner->Handle());
         }
       }
       return;
@@ -1333,7 +1352,7 @@ void TkvCustomEdit::ActivateByMouse(TShiftState AShift, Integer X, Integer Y, Tk
   if (Parent()) p = ScreenToClient(Parent()->ClientToScreen(p));
   const LPARAM pos = MAKELPARAM(p.X, p.Y);
   if (AShift.Contains(ssLeft)) {
-    SendMessage(Handle(), WM_LBUTTONDOWN, MK_LBUTTON, pos);
+    SendMessage(Handle(), WM_LBUTTONDOWN, ShiftStateToMouseKeys(AShift), pos);
     if (alive && HasMouseCapture() && !(GetKeyState(VK_LBUTTON) & 0x8000)) ReleaseCapture();
   } else {
     SendMessage(Handle(), WM_LBUTTONUP, 0, pos);

@@ -228,9 +228,8 @@ class TkvCustomTextEditProperties : public TkvCustomEditProperties, public IkvFo
   const TkvNewLookupDisplayTextEvent& OnNewLookupDisplayText() const { return fOnNewLookupDisplayText; }
   void SetOnNewLookupDisplayText(TkvNewLookupDisplayTextEvent Value) { fOnNewLookupDisplayText = std::move(Value); }
 
-  // Whether the class streams the property of that name; the flag of a
-  // format or bound is stored only where the class streams the value.
-  virtual bool PublishesProperty(const String& AName) const;
+  // The flag of a format or bound is stored only where the class streams the value.
+  bool PublishesProperty(const String& AName) const override;
 
  protected:
   TkvCustomTextEditProperties(TPersistent* AOwner, TkvCustomEditPropertiesValuesClass AValuesClass);
@@ -285,8 +284,6 @@ bool IsTextEditPublishedProperty(const String& AName);
 // first; an exponent part and surrounding blanks are kept as they are).
 String InsertThousandSeparators(const String& AText);
 
-// A persistent object streamed as a nested list of its own properties.
-void DefineNestedProperty(TFiler* Filer, const String& AName, TPersistent* AObject, bool AStored);
 // A string list streamed as a list of strings; what is read is handed to ASet.
 void DefineStringsProperty(TFiler* Filer, const String& AName, const TStrings* AList,
                            std::function<void(const TStrings*)> ASet, bool AStored);

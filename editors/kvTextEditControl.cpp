@@ -83,7 +83,7 @@ void DefineTextEditFace(TFiler* Filer, TkvCustomTextEdit* AEdit, TPersistent* AP
   DefineNestedProperty(Filer, "Properties", AProperties, true);
   for (auto [name, style] : {std::pair{"Style", AEdit->GetStyle()}, std::pair{"StyleDisabled", AEdit->GetStyleDisabled()},
                              std::pair{"StyleFocused", AEdit->GetStyleFocused()}, std::pair{"StyleHot", AEdit->GetStyleHot()}})
-    DefineNestedProperty(Filer, name, style, style->AssignedValues() != 0);
+    DefineNestedProperty(Filer, name, style, style->HasStoredValues());
   Filer->DefineProperty(
       "Text", [AEdit](TReader* r) { AEdit->SetText(r->ReadString()); },
       [AEdit](TWriter* w) { w->WriteString(AEdit->Text()); }, !AEdit->Text().empty());
@@ -184,6 +184,7 @@ void TkvCustomTextEdit::ResetLookupCompletion() {
 void TkvCustomTextEdit::SetLookupCompleted(bool Value) {
   if (!HandleAllocated() || fLookupCompleted == Value) return;
   fLookupCompleted = Value;
+  CalculateViewInfoByCursor();
   UpdateDrawValue();
 }
 
@@ -540,9 +541,7 @@ void TkvCustomTextEdit::NavigateLookup(int ADirection, bool ACircular) {
 void TkvCustomTextEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
   const Byte style = EditingStyle();
   IkvInnerTextEdit* inner = InnerTextEdit();
-  TkvCustomEditProperties* properties = ActiveProperties();
-  const TShortCut shortCut = ShortCut(Key, Shift);
-  const bool clearOrClick = (properties->ClearKey() != 0 && shortCut == properties->ClearKey()) || IsClickKey(Key, Shift);
+  const bool clearOrClick = IsClearOrClickKey(Key, Shift);
   if (style == kvesFixedList && !clearOrClick && (Key == VK_LEFT || Key == VK_RIGHT || Key == VK_DELETE)) {
     SetLookupCompleted(false);
     if (OnUnhandledKeyDown()) OnUnhandledKeyDown()(this, Key, Shift);

@@ -66,22 +66,6 @@ String InsertThousandSeparators(const String& AText) {
   return AText.substr(0, first) + number + exponent + AText.substr(last);
 }
 
-void DefineNestedProperty(TFiler* Filer, const String& AName, TPersistent* AObject, bool AStored) {
-  Filer->DefineProperty(
-      AName,
-      [AObject](TReader* r) {
-        r->ReadListBegin();
-        r->ReadProperties(AObject);
-        r->ReadListEnd();
-      },
-      [AObject](TWriter* w) {
-        w->WriteListBegin();
-        w->WriteProperties(AObject);
-        w->WriteListEnd();
-      },
-      AStored);
-}
-
 void DefineStringsProperty(TFiler* Filer, const String& AName, const TStrings* AList,
                            std::function<void(const TStrings*)> ASet, bool AStored) {
   Filer->DefineProperty(
@@ -167,11 +151,11 @@ void TkvTextEditPropertiesValues::DefineProperties(TFiler* Filer) {
         [AValue](TWriter* w) { w->WriteBoolean(AValue); }, AStored);
   };
   const bool displayFormatStored =
-      fDisplayFormat && owner && owner->DisplayFormat().empty() && owner->PublishesProperty("DisplayFormat");
+      fDisplayFormat && owner && owner->DisplayFormat().empty() && IsPropertyPublished("DisplayFormat");
   const bool editFormatStored =
-      fEditFormat && owner && owner->EditFormat().empty() && owner->PublishesProperty("EditFormat");
-  const bool maxValueStored = fMaxValue && owner && owner->MaxValue() == 0 && owner->PublishesProperty("MaxValue");
-  const bool minValueStored = fMinValue && owner && owner->MinValue() == 0 && owner->PublishesProperty("MinValue");
+      fEditFormat && owner && owner->EditFormat().empty() && IsPropertyPublished("EditFormat");
+  const bool maxValueStored = fMaxValue && owner && owner->MaxValue() == 0 && IsPropertyPublished("MaxValue");
+  const bool minValueStored = fMinValue && owner && owner->MinValue() == 0 && IsPropertyPublished("MinValue");
   flag("DisplayFormat", fDisplayFormat, displayFormatStored, &TkvTextEditPropertiesValues::SetDisplayFormat);
   flag("EditFormat", fEditFormat, editFormatStored, &TkvTextEditPropertiesValues::SetEditFormat);
   // The value itself carries its flag.

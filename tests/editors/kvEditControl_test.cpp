@@ -53,6 +53,7 @@ class TTestEdit : public TkvCustomEdit {
   void CutToClipboard() override { Log.push_back(UserAction() ? "cut by user" : "cut"); }
   void PasteFromClipboard() override { Log.push_back(UserAction() ? "paste by user" : "paste"); }
   using TkvCustomEdit::IsActivationKey;
+  using TkvCustomEdit::UpdateViewInfo;
   using TkvCustomEdit::DefineProperties;
   std::vector<String> ItemHooks;
   Variant InternalGetEditingValue() override { return Variant(Text); }
@@ -252,6 +253,29 @@ TEST_F(EditControlTest, TheValidateHandlerDecidesWhatIsRaised) {
   }
 }
 
+// Editors sharing an item's properties: the properties take their defaults
+// from the editor that asked for them last.
+TEST_F(EditControlTest, SharedItemPropertiesTakeTheDefaultsOfTheEditorThatAskedLast) {
+  TTestItem item(nullptr);
+  auto* second = new TTestEdit(Form);
+  second->SetBounds(10, 40, 150, 24);
+  second->SetParent(Form);
+  Edit->SetRepositoryItem(&item);
+  second->SetRepositoryItem(&item);
+  const struct {
+    TTestEdit* asking;
+  } steps[] = {{Edit}, {second}, {Edit}, {second}};
+  int step = 0;
+  for (const auto& s : steps) {
+    ASSERT_EQ(s.asking->ActiveProperties(), item.Properties());
+    EXPECT_EQ(item.Properties()->DefaultValuesProvider(), s.asking->DataBinding()->Provider()) << "step " << step++;
+  }
+  delete second;
+  EXPECT_EQ(item.Properties()->DefaultValuesProvider(), nullptr) << "a provider that goes leaves its users";
+  EXPECT_EQ(Edit->ActiveProperties()->DefaultValuesProvider(), Edit->DataBinding()->Provider());
+  Edit->SetRepositoryItem(nullptr);
+}
+
 TEST_F(EditControlTest, ARepositoryItemOfAnotherKindIsRefused) {
   TTestItem item(nullptr);
   Edit->SetRepositoryItem(&item);
@@ -315,6 +339,63 @@ TEST_F(EditControlTest, TheClickKeyAndAButtonReachOnButtonClick) {
   EXPECT_EQ(clicks.size(), 2u);
 }
 
+// The clear or click key, and whether a validate handler is there: the
+// editor's own properties or its repository item's.
+TEST_F(EditControlTest, TheClearOrClickKeyAndTheValidateHandlerAreAskedOfTheActiveProperties) {
+  TkvEditButton* button = Edit->Properties()->Buttons()->Add();
+  const TShortCut ctrlDelete = ShortCut(VK_DELETE, TShiftState{ssCtrl});
+  const struct {
+    TShortCut clearKey;
+    bool defaultButton;
+    Word key;
+    TShiftState shift;
+    bool clearOrClick;
+  } keys[] = {
+      {0, false, VK_DELETE, TShiftState{ssCtrl}, false},
+      {ctrlDelete, false, VK_DELETE, TShiftState{ssCtrl}, true},
+      {ctrlDelete, false, VK_DELETE, TShiftState{}, false},
+      {0, true, VK_RETURN, TShiftState{ssCtrl}, true},   // the click key with a default button
+      {0, false, VK_RETURN, TShiftState{ssCtrl}, false},  // none without one
+  };
+  int row = 0;
+  for (const auto& k : keys) {
+    Edit->Properties()->SetClearKey(k.clearKey);
+    button->SetDefault(k.defaultButton);
+    EXPECT_EQ(Edit->IsClearOrClickKey(k.key, k.shift), k.clearOrClick) << "row " << row++;
+  }
+
+  TTestItem item(nullptr);
+  const auto handler = TkvEditValidateEvent::Function([](TObject*, Variant&, String&, bool&) {}, &item);
+  const struct {
+    const char* what;
+    bool own, item, answer;
+  } handlers[] = {
+      {"none", false, false, false}, {"the own properties'", true, false, true}, {"the item's", false, true, true}};
+  for (const auto& h : handlers) {
+    Edit->SetRepositoryItem(nullptr);
+    Edit->Properties()->SetOnValidate(h.own ? handler : TkvEditValidateEvent());
+    item.Properties()->SetOnValidate(h.item ? handler : TkvEditValidateEvent());
+    Edit->SetRepositoryItem(&item);
+    EXPECT_EQ(Edit->HasOnValidate(), h.answer) << h.what;
+  }
+  Edit->SetRepositoryItem(nullptr);
+}
+
+// The view info laid out at the cursor finds the button under it hot again.
+TEST_F(EditControlTest, TheViewInfoIsLaidOutAgainAtTheCursor) {
+  Edit->Properties()->Buttons()->Add();
+  Pump();
+  Edit->RefreshIfPossible();
+  const TRect b = Edit->EditViewInfo()->ButtonsInfo[0]->Bounds;
+  MoveTo(ScreenOf(Edit, (b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2));
+  Edit->UpdateViewInfo(TPoint(-1, -1), mbcNone, TShiftState{}, false);
+  ASSERT_EQ(Edit->EditViewInfo()->HotButtonIndex, -1);
+  Edit->CalculateViewInfoByCursor();
+  EXPECT_EQ(Edit->EditViewInfo()->HotButtonIndex, 0);
+  MoveTo(ScreenOf(Form, 5, 280));
+}
+
+
 // ---------------------------------------------------------------------------
 // In place: a host following the activation protocol
 // ---------------------------------------------------------------------------
@@ -343,6 +424,11 @@ class TInplaceEdit : public TTestEdit {
  public:
   TInplaceEdit(TComponent* AOwner, bool AIsInplace) : TTestEdit(AOwner, AIsInplace) {}
   int DoubleClicks = 0;
+  TShiftState DownShift;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override {
+    DownShift = Shift;
+    TTestEdit::MouseDown(Button, Shift, X, Y);
+  }
   void DblClick() override {
     ++DoubleClicks;
     TTestEdit::DblClick();
@@ -353,6 +439,28 @@ class TInplaceEdit : public TTestEdit {
 IMPLEMENT_CLASS(TInplaceEdit)
 
 TClass TInplaceProperties::GetContainerClass() const { return TInplaceEdit::StaticClass(); }
+
+// A kind whose editor tells of a change whenever its settings change.
+class TChangingInplaceEdit : public TInplaceEdit {
+  DECLARE_CLASS(TChangingInplaceEdit, TInplaceEdit)
+ public:
+  TChangingInplaceEdit(TComponent* AOwner, bool AIsInplace) : TInplaceEdit(AOwner, AIsInplace) {}
+
+ protected:
+  void PropertiesChanged(TObject* Sender) override {
+    TInplaceEdit::PropertiesChanged(Sender);
+    FireChange();
+  }
+};
+IMPLEMENT_CLASS(TChangingInplaceEdit)
+
+class TChangingInplaceProperties : public TInplaceProperties {
+  DECLARE_CLASS(TChangingInplaceProperties, TInplaceProperties)
+ public:
+  using TInplaceProperties::TInplaceProperties;
+  TClass GetContainerClass() const override { return TChangingInplaceEdit::StaticClass(); }
+};
+IMPLEMENT_CLASS(TChangingInplaceProperties)
 
 class InplaceTest : public ContainerWindowTest {
  protected:
@@ -435,6 +543,28 @@ TEST_F(InplaceTest, ActivatedByCallByCharacterAndByClick) {
   EXPECT_EQ(static_cast<TInplaceData*>(Data)->Initializations, 1);
   ASSERT_TRUE(edit->Deactivate());
   Hide(edit);
+}
+
+// A click that activates an in-place editor reaches it with the keys held.
+TEST_F(InplaceTest, AClickThatActivatesHandsOnTheKeysHeld) {
+  TInplaceProperties column(nullptr);
+  const struct {
+    TShiftState shift;
+    bool shiftHeld, ctrlHeld;
+  } cases[] = {{TShiftState{ssLeft}, false, false},
+               {TShiftState{ssLeft, ssShift}, true, false},
+               {TShiftState{ssLeft, ssCtrl}, false, true}};
+  for (const auto& c : cases) {
+    TInplaceEdit* edit = Show(&column, Variant("x"));
+    edit->DownShift = TShiftState{};
+    edit->ActivateByMouse(c.shift, 30, 25, Data);
+    EXPECT_TRUE(edit->DownShift.Contains(ssLeft));
+    EXPECT_EQ(edit->DownShift.Contains(ssShift), c.shiftHeld);
+    EXPECT_EQ(edit->DownShift.Contains(ssCtrl), c.ctrlHeld);
+    ReleaseCapture();
+    ASSERT_TRUE(edit->Deactivate());
+    Hide(edit);
+  }
 }
 
 TEST_F(InplaceTest, ADeactivationThatRaisesKeepsTheEditorShown) {
@@ -520,6 +650,22 @@ TEST_F(InplaceTest, EditorsAreReusedReassignedAndDisposed) {
   EXPECT_EQ(List->Edits(0), a);
   List->RemoveEntry(-1);
   EXPECT_EQ(List->Count(), 2);
+}
+
+// The list assigns a kind's settings again with its change events held and
+// dropped: a kind that tells of every settings change fires nothing there.
+TEST_F(InplaceTest, TheListReassignsTheSettingsWithoutChangeEvents) {
+  TChangingInplaceProperties column(nullptr);
+  int changes = 0;
+  column.SetOnChange(TNotifyEvent::Function([&](TObject*) { ++changes; }, &changes));
+  TkvCustomEdit* edit = List->GetEdit(&column);
+  EXPECT_EQ(changes, 0) << "made and assigned";
+  column.SetReadOnly(true);
+  EXPECT_EQ(List->GetEdit(&column), edit);
+  EXPECT_TRUE(edit->Properties()->ReadOnly());
+  EXPECT_EQ(changes, 0) << "assigned again";
+  edit->Properties()->SetReadOnly(false);
+  EXPECT_EQ(changes, 1) << "outside the list the kind tells of the change";
 }
 
 TEST_F(InplaceTest, ClearedEditDataIsInitialisedAtOnceWhenActiveElseAtTheNextActivation) {
@@ -1051,6 +1197,26 @@ TEST_F(ContainerWindowTest, TheInnerEditTakesFocusBoundsReadOnlyAndReportsItsCha
   EXPECT_TRUE(edit->Inner()->ReadOnly());
   edit->Properties()->SetReadOnly(false);
   EXPECT_FALSE(edit->Inner()->ReadOnly());
+}
+
+// Tab in an editor whose own window holds the focus, with no other control to
+// take it: the inner edit takes it.
+TEST_F(ContainerWindowTest, TabGivesTheFocusToTheInnerEditWhenNoOtherControlTakesIt) {
+  auto* edit = new TInnerKindEdit(Form);
+  edit->SetBounds(10, 10, 150, 24);
+  edit->SetParent(Form);
+  ShowForm();
+  edit->Inner()->SetVisible(false);
+  ::SetFocus(edit->Handle());
+  Pump();
+  edit->Inner()->SetVisible(true);
+  Pump();
+  ASSERT_EQ(GetFocus(), edit->Handle());
+  Word key = VK_TAB;
+  edit->KeyDown(key, TShiftState{});
+  Pump();
+  EXPECT_EQ(key, 0);
+  EXPECT_EQ(GetFocus(), edit->Inner()->Handle());
 }
 
 TEST_F(InplaceTest, ActivationByAKeyRunsTheInnerEditsMessagesThroughTheEditorMeanwhile) {

@@ -477,3 +477,18 @@ TEST(EditProperties, EveryPropertiesObjectIsListed) {
 }
 
 }  // namespace
+
+// A controller without a font of its own passes the scaling on to the
+// controller in force, the default edit style controller too (which scales
+// its font once for the process).
+TEST_F(EditStyleTest, ScalingAControllerWithoutAFontScalesTheDefaultControllersFont) {
+  TFont font;
+  font.SetSize(10);
+  Default()->SetFont(&font);
+  TkvEditStyleController controller(nullptr);
+  ASSERT_EQ(controller.Style()->GetControllerInForce(), GetDefaultEditStyleController());
+  controller.ChangeFontScale(3, 2);
+  EXPECT_EQ(Default()->Font()->Size(), 15);
+  EXPECT_TRUE(GetDefaultEditStyleController()->FontScaled());
+  EXPECT_FALSE(controller.FontScaled()) << "it has no font to scale";
+}

@@ -850,3 +850,66 @@ concept PublishesTheTextEditorsProperties = requires(E& e, const E& c) {
 static_assert(PublishesTheTextEditorsProperties<TkvTextEdit>);
 
 }  // namespace
+
+namespace {
+
+// A form that streams the components it owns.
+class TStyledForm : public TForm {
+  DECLARE_CLASS(TStyledForm, TForm)
+ public:
+  explicit TStyledForm(TComponent* AOwner) : TForm(AOwner) {}
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override {
+    for (int i = 0; i < ComponentCount(); ++i)
+      if (Components(i)->Owner() == Root) Proc(Components(i));
+  }
+};
+IMPLEMENT_CLASS(TStyledForm)
+
+}  // namespace
+
+// An edit style controller on a form streams its four styles; the editor
+// read with it follows it again and paints with its colour.
+TEST_F(ContainerWindowTest, AFormCarriesItsEditStyleControllerAndTheEditorFollowingIt) {
+  RegisterClass(TkvEditStyleController::StaticClass());
+  RegisterClass(TkvTextEdit::StaticClass());
+  TStyledForm source(nullptr);
+  source.SetName("fmStil");
+  auto* controller = new TkvEditStyleController(&source);
+  controller->SetName("escStil");
+  controller->Style()->SetColor(clAqua);
+  controller->StyleHot()->SetButtonStyle(TkvEditButtonStyle::btsHotFlat);
+  controller->StyleFocused()->SetBorderColor(clRed);
+  auto* editor = new TkvTextEdit(&source);
+  editor->SetName("edWert");
+  editor->SetBounds(10, 10, 150, 24);
+  editor->SetParent(&source);
+  static_cast<TkvEditStyle*>(editor->GetStyle())->SetStyleController(controller);
+  TMemoryStream stream;
+  stream.WriteComponent(&source);
+
+  auto* read = new TStyledForm(Application);
+  read->SetBounds(100, 100, 300, 100);
+  stream.SetPosition(0);
+  stream.ReadComponent(read);
+  auto* readController = dynamic_cast<TkvEditStyleController*>(read->FindComponent("escStil"));
+  auto* readEditor = dynamic_cast<TkvTextEdit*>(read->FindComponent("edWert"));
+  ASSERT_NE(readController, nullptr);
+  ASSERT_NE(readEditor, nullptr);
+  EXPECT_EQ(readController->Style()->Color(), clAqua);
+  EXPECT_EQ(readController->StyleHot()->ButtonStyle(), TkvEditButtonStyle::btsHotFlat);
+  EXPECT_EQ(readController->StyleFocused()->BorderColor(), clRed);
+  EXPECT_EQ(readController->StyleDisabled()->AssignedValues(), 0u) << "an untouched style is not stored";
+  auto* style = static_cast<TkvEditStyle*>(readEditor->GetStyle());
+  EXPECT_EQ(style->StyleController(), readController);
+  EXPECT_EQ(style->Color(), clAqua);
+  EXPECT_EQ(static_cast<TkvEditStyle*>(readEditor->GetStyleHot())->ButtonStyle(), TkvEditButtonStyle::btsHotFlat);
+  readEditor->SetParent(read);  // the form streams what it owns, the controls' parents are its to set
+  read->Show();
+  Pump();
+  EXPECT_EQ(readEditor->EditViewInfo()->BackgroundColor, clAqua) << "painted with it";
+  EXPECT_EQ(readEditor->InnerEdit()->GetInnerControl()->Color(), clAqua);
+  delete read;
+  UnRegisterClass(TkvTextEdit::StaticClass());
+  UnRegisterClass(TkvEditStyleController::StaticClass());
+}
+

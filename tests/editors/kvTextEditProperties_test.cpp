@@ -466,3 +466,22 @@ TEST(TextEditProperties, ChangesAndLocaleChanges) {
 }
 
 }  // namespace
+
+// The assigned-value flags ask their owner's class which properties it publishes.
+TEST(EditPropertiesValues, APropertyIsPublishedWhereTheOwnersClassStreamsIt) {
+  TkvCustomEditProperties base(nullptr);
+  TkvTextEditProperties text(nullptr);
+  const struct {
+    TkvCustomEditProperties* owner;
+    const char* name;
+    bool published;
+  } cases[] = {
+      {&base, "ReadOnly", false},        {&base, "MaxLength", false}, {&text, "ReadOnly", true},
+      {&text, "MaxLength", true},        {&text, "ValidateOnEnter", true}, {&text, "DisplayFormat", false},
+      {&text, "NoSuchProperty", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.owner->AssignedValues()->IsPropertyPublished(c.name), c.published)
+        << c.owner->ClassName() << "." << c.name;
+}
+
