@@ -38,6 +38,36 @@ TBytes BuiltReport(int rows = 6) {
   return link.SaveReportData();
 }
 
+// Every prefix of the bytes is refused as damage, and random mutations are
+// refused or read and drawn without a crash, each by a fresh link of the class.
+template <class TLink>
+void EveryPrefixAndMutationIsRefusedOrRead(const TBytes& Bytes, unsigned Seed, int Rounds) {
+  for (size_t n = 0; n < Bytes.size(); ++n) {
+    TLink link;
+    try {
+      link.LoadReportData(Bytes.data(), n);
+      ADD_FAILURE() << "prefix " << n << " read";
+    } catch (const EqzReportLink& e) {
+      EXPECT_EQ(e.Message(), "The report data is damaged");
+    }
+    TBytesStream s(TBytes(Bytes.begin(), Bytes.begin() + long(n)));
+    delete TBaseqzReportLink::ExtractReportDocument(&s);
+  }
+  std::mt19937 rng(Seed);
+  for (int round = 0; round < Rounds; ++round) {
+    TBytes m = Bytes;
+    for (int k = 0; k < 1 + round % 4; ++k) m[rng() % m.size()] = Byte(rng());
+    TLink link;
+    try {
+      link.LoadReportData(m.data(), m.size());
+      TBitmap small;
+      small.SetSize(80, 113);
+      if (link.GetPageCount() > 0) link.GetRenderer()->RenderPage(small.Canvas(), TRect(0, 0, 80, 113), 0);
+    } catch (const EqzReportLink&) {
+    }
+  }
+}
+
 }  // namespace
 
 TEST(ReportFile, IsReadBackIdenticalAndShowsTheSamePages) {
@@ -114,29 +144,7 @@ TEST(ReportFile, TheDocumentPartIsReadAloneAndThePositionComesBack) {
 }
 
 TEST(ReportFile, EveryPrefixAndMutationIsRefusedOrReadWithoutACrash) {
-  const TBytes bytes = BuiltReport(2);
-  for (size_t n = 0; n < bytes.size(); ++n) {
-    TFixtureLink link;
-    try {
-      link.LoadReportData(bytes.data(), n);
-      ADD_FAILURE() << "prefix " << n << " read";
-    } catch (const EqzReportLink& e) {
-      EXPECT_EQ(e.Message(), "The report data is damaged");
-    }
-    TBytesStream s(TBytes(bytes.begin(), bytes.begin() + long(n)));
-    delete TBaseqzReportLink::ExtractReportDocument(&s);
-  }
-  std::mt19937 rng(41);
-  for (int round = 0; round < 3000; ++round) {
-    TBytes m = bytes;
-    for (int k = 0; k < 1 + round % 4; ++k) m[rng() % m.size()] = Byte(rng());
-    TFixtureLink link;
-    try {
-      link.LoadReportData(m.data(), m.size());
-      link.GetPageCount();
-    } catch (const EqzReportLink&) {
-    }
-  }
+  EveryPrefixAndMutationIsRefusedOrRead<TFixtureLink>(BuiltReport(2), 41, 3000);
 }
 
 namespace {
@@ -220,23 +228,7 @@ TEST(ReportFile, ImageListPicturesAndCheckGlyphsDrawAndTravelInTheFile) {
   EXPECT_EQ(check->Glyph()->Width(), 30);
   EXPECT_EQ(copy.SaveReportData(), bytes) << "written again byte for byte";
   // Damage anywhere in these parts is refused too.
-  for (size_t n = 0; n < bytes.size(); ++n) {
-    TImageListLink cut;
-    EXPECT_THROW(cut.LoadReportData(bytes.data(), n), EqzReportLink) << n;
-  }
-  std::mt19937 rng(65);
-  for (int round = 0; round < 2000; ++round) {
-    TBytes m = bytes;
-    for (int k = 0; k < 1 + round % 3; ++k) m[rng() % m.size()] = Byte(rng());
-    TImageListLink other;
-    try {
-      other.LoadReportData(m.data(), m.size());
-      TBitmap small;
-      small.SetSize(80, 113);
-      other.GetRenderer()->RenderPage(small.Canvas(), TRect(0, 0, 80, 113), 0);
-    } catch (const EqzReportLink&) {
-    }
-  }
+  EveryPrefixAndMutationIsRefusedOrRead<TImageListLink>(bytes, 65, 2000);
 }
 
 TEST(ReportFile, AFileOfTheFirstVersionIsStillRead) {
