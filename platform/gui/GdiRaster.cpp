@@ -59,11 +59,17 @@ void ForVisibleSpans(TDeviceContext& dc, const TRegionData& area, F&& fn) {
     }
 }
 
+const TRegionData& NoPixels() {
+  static const TRegionData none;
+  return none;
+}
+
 // Pen pixels: one device pixel with the pen colour and the DC's ROP2.
 struct TPenPlotter {
   TDeviceContext& dc;
   QImage* img;
-  TRegionData vis;
+  // What is visible: the DC's own region, which no call changes while a line is drawn.
+  const TRegionData& vis;
   Cardinal pen;
   Cardinal bk;
   int rop2;
@@ -77,7 +83,7 @@ struct TPenPlotter {
   Cardinal runColour = 0;
 
   explicit TPenPlotter(TDeviceContext& d)
-      : dc(d), img(d.Surface()), vis(img ? d.Visible() : TRegionData()), pen(ColorRefToPixel(PenColor(d))),
+      : dc(d), img(d.Surface()), vis(img ? d.Visible() : NoPixels()), pen(ColorRefToPixel(PenColor(d))),
         bk(ColorRefToPixel(d.St.BkColor)), rop2(d.St.Rop2), width(d.Pen && d.Pen->LogPen().lopnWidth.X > 0 ? d.LengthToDevice(d.Pen->LogPen().lopnWidth.X) : 1),
         style(d.Pen ? int(d.Pen->LogPen().lopnStyle & PS_STYLE_MASK) : int(PS_SOLID)), opaque(d.St.BkMode == OPAQUE) {
     if (width > 1 && style != PS_SOLID && style != PS_INSIDEFRAME) width = 1;  // styled pens are cosmetic
@@ -640,33 +646,79 @@ COLORREF GetPixel(HDC dc, int x, int y) {
 namespace {
 
 // The source pixel in the destination's terms: a monochrome source gives the
-// destination's text (0) and background (1) colours.
+// destination's text (0) and background (1) colours. The pixels are read
+// where they lie; only a source that overlaps the destination on the same
+// surface is copied first, since the blit changes it while reading. Outside
+// the source surface a pixel reads as 0.
 struct TSourceReader {
   QImage copy;
+  const uchar* bits = nullptr;
+  qsizetype line = 0;
+  TRect rect;  // the source rectangle (device space)
+  bool copied = false;
   bool mono = false;
   bool valid = false;
   int srcWidth = 0, srcHeight = 0;
   Cardinal zero = 0, one = 0;
 
-  TSourceReader(HDC dst, HDC src, const TRect& srcDevice) {
+  TSourceReader(HDC dst, HDC src, const TRect& srcDevice, const TRect& dstDevice) : rect(srcDevice) {
     if (!src || !src->Surface()) return;
     QImage* img = src->Surface();
     srcWidth = img->width();
     srcHeight = img->height();
-    copy = img->copy(RectToQRect(srcDevice));  // a copy, since source and destination may overlap
-    valid = !copy.isNull();
+    if (srcDevice.IsEmpty()) return;
+    TRect meet;
+    if (img == dst->Surface() && IntersectRect(meet, srcDevice, dstDevice)) {
+      copy = img->copy(RectToQRect(srcDevice));
+      if (copy.isNull()) return;
+      copied = true;
+      bits = copy.constBits();
+      line = copy.bytesPerLine();
+    } else {
+      bits = img->constBits();
+      line = img->bytesPerLine();
+    }
+    valid = true;
     mono = src->Bitmap && src->Bitmap->BitsPerPixel() == 1;
     zero = ColorRefToPixel(dst->St.TextColor);
     one = ColorRefToPixel(dst->St.BkColor);
   }
-  int Width() const { return copy.width(); }
-  int Height() const { return copy.height(); }
-  Cardinal At(int x, int y) const {
-    const Cardinal p = reinterpret_cast<const Cardinal*>(copy.constScanLine(y))[x];
+  int Width() const { return rect.Width(); }
+  int Height() const { return rect.Height(); }
+  // Whether the source rectangle's pixel (jx, jy) lies on the source surface.
+  bool Inside(int jx, int jy) const {
+    return rect.Left + jx >= 0 && rect.Top + jy >= 0 && rect.Left + jx < srcWidth && rect.Top + jy < srcHeight;
+  }
+  // The pixels of the source rectangle's row jy (a row on the surface):
+  // column jx is Row(jy)[Column(jx)].
+  const Cardinal* Row(int jy) const { return reinterpret_cast<const Cardinal*>(bits + qsizetype(copied ? jy : rect.Top + jy) * line); }
+  int Column(int jx) const { return copied ? jx : rect.Left + jx; }
+  Cardinal Raw(int jx, int jy) const { return Inside(jx, jy) ? Row(jy)[Column(jx)] : 0; }
+  Cardinal At(int jx, int jy) const {
+    const Cardinal p = Raw(jx, jy);
     if (mono) return (p & kRgbMask) ? one : zero;
     return p;
   }
 };
+
+// The stretch's sampling: the source column or row of destination column or
+// row i (the source pixel under the destination pixel's centre), from the
+// other end when mirrored.
+inline int Sample(int i, int from, int to, bool flip) {
+  const int j = int((Int64(i) * 2 + 1) * from / (Int64(to) * 2));
+  return flip ? from - 1 - j : j;
+}
+
+// The source column of each destination column, worked out once per blit: -1
+// where it lies outside the source surface.
+std::vector<int> SourceColumns(const TSourceReader& reader, int dw, int sw, bool flip) {
+  std::vector<int> columns(size_t(std::max(dw, 0)));
+  for (int ix = 0; ix < dw; ++ix) {
+    const int jx = Sample(ix, sw, dw, flip);
+    columns[size_t(ix)] = reader.rect.Left + jx >= 0 && reader.rect.Left + jx < reader.srcWidth ? jx : -1;
+  }
+  return columns;
+}
 
 bool DestMono(HDC dst) { return dst->Bitmap && dst->Bitmap->BitsPerPixel() == 1; }
 
@@ -715,7 +767,7 @@ BOOL Blit(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy,
       p->drawImage(RectToQRect(d), part);
       return true;
     }
-    TSourceReader reader(dst, source ? src : nullptr, sd);
+    TSourceReader reader(dst, source ? src : nullptr, sd, d);
     if (source && !reader.valid) return false;
     const bool flipX = (width < 0) != (swidth < 0), flipY = (height < 0) != (sheight < 0);
     const int dw = d.Width(), dh = d.Height(), sw = sd.Width(), shh = sd.Height();
@@ -746,7 +798,7 @@ BOOL Blit(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy,
     p->drawImage(d.Left, d.Top, layer);
     return true;
   }
-  TSourceReader reader(dst, source ? src : nullptr, sd);
+  TSourceReader reader(dst, source ? src : nullptr, sd, d);
   if (source && !reader.valid && src->Surface()) return false;
   const bool flipX = (width < 0) != (swidth < 0), flipY = (height < 0) != (sheight < 0);
   const int dw = d.Width(), dh = d.Height(), sw = sd.Width(), shh = sd.Height();
@@ -754,45 +806,51 @@ BOOL Blit(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy,
   // A colour source onto a monochrome destination: the source's background colour becomes white.
   const Cardinal srcBk = source ? ColorRefToPixel(src->St.BkColor) : 0;
   const bool monoFromColour = mono && source && !(src->Bitmap && src->Bitmap->BitsPerPixel() == 1);
+  const std::vector<int> columns = source ? SourceColumns(reader, dw, sw, flipX) : std::vector<int>();
 
-  // A plain copy from a colour source, unmirrored, at the same width or from a
-  // single column, takes whole runs instead of working pixel by pixel.
-  const bool plainCopy = source && !mask && fore == 0xCC && !mono && !monoFromColour && !reader.mono && !flipX &&
-                         (sw == dw || sw == 1);
-  ForVisibleSpans(*dst, RectRegion(d), [&](int x0, int x1, int yy, Cardinal* row) {
+  // A plain copy from a colour source takes whole runs at the same width and
+  // the columns' table otherwise; every other code goes pixel by pixel, its
+  // needs known once where no mask chooses the code.
+  const bool plainCopy = source && !mask && fore == 0xCC && !mono && !monoFromColour && !reader.mono;
+  const bool sameWidth = !flipX && sw == dw && std::find(columns.begin(), columns.end(), -1) == columns.end();
+  const bool needsSource = NeedsSource(fore), needsPattern = NeedsPattern(fore);
+  ForVisibleSpansInRect(*dst, d, [&](int x0, int x1, int yy, Cardinal* row) {
     const int iy = yy - d.Top;
-    int jy = source ? int((Int64(iy) * 2 + 1) * shh / (Int64(dh) * 2)) : 0;
-    if (flipY) jy = shh - 1 - jy;
-    if (plainCopy && sd.Top + jy >= 0 && sd.Top + jy < reader.srcHeight) {
-      const int from = sw == 1 ? 0 : x0 - d.Left, count = x1 - x0;
-      if (sd.Left + from >= 0 && sd.Left + (sw == 1 ? 0 : from + count - 1) < reader.srcWidth) {
-        const Cardinal* in = reinterpret_cast<const Cardinal*>(reader.copy.constScanLine(jy));
-        if (sw == 1)
-          std::fill(row + x0, row + x1, in[0]);
-        else
-          std::copy(in + from, in + from + count, row + x0);
+    const int jy = source ? Sample(iy, shh, dh, flipY) : 0;
+    if (plainCopy) {
+      if (!(sd.Top + jy >= 0 && sd.Top + jy < reader.srcHeight) || !reader.valid) return;
+      const Cardinal* in = reader.Row(jy);
+      if (sameWidth) {
+        std::copy_n(in + reader.Column(x0 - d.Left), x1 - x0, row + x0);
         return;
       }
+      for (int xx = x0; xx < x1; ++xx) {
+        const int jx = columns[size_t(xx - d.Left)];
+        if (jx >= 0) row[xx] = in[reader.Column(jx)];
+      }
+      return;
     }
+    const bool rowOnSource = source && reader.valid && sd.Top + jy >= 0 && sd.Top + jy < reader.srcHeight;
     for (int xx = x0; xx < x1; ++xx) {
       const int ix = xx - d.Left;
       Byte code = fore;
+      bool withSource = needsSource, withPattern = needsPattern;
       if (mask) {
         const COLORREF m = mask->Pixel(mx + ix, my + iy);
         code = (m != CLR_INVALID && m != 0) ? fore : back;
+        withSource = NeedsSource(code);
+        withPattern = NeedsPattern(code);
       }
       Cardinal s = 0;
-      if (NeedsSource(code)) {
-        int jx = int((Int64(ix) * 2 + 1) * sw / (Int64(dw) * 2));
-        if (flipX) jx = sw - 1 - jx;
+      if (withSource) {
         // Source pixels outside the source surface leave the destination alone.
-        if (sd.Left + jx < 0 || sd.Top + jy < 0 || sd.Left + jx >= reader.srcWidth || sd.Top + jy >= reader.srcHeight)
-          continue;
+        const int jx = columns[size_t(ix)];
+        if (jx < 0 || !rowOnSource) continue;
         s = reader.At(jx, jy);
         if (monoFromColour) s = ((s & kRgbMask) == (srcBk & kRgbMask)) ? 0xFFFFFFFFu : 0xFF000000u;
       }
       Cardinal p = 0;
-      if (NeedsPattern(code) && !BrushPixel(*dst, dst->Brush, xx, yy, p)) continue;
+      if (withPattern && !BrushPixel(*dst, dst->Brush, xx, yy, p)) continue;
       Store(row[xx], code == 0xCC ? s : Rop3(code, p, s, row[xx]), mono, code);
     }
   });
@@ -821,7 +879,7 @@ BOOL TransparentBlt(HDC dst, int x, int y, int width, int height, HDC src, int s
   dst->Record({"TransparentBlt", Bounds(x, y, width, height), transparent & kRgbMask, {}, 0});
   const TRect d = dst->ToDevice(Bounds(x, y, width, height));
   const TRect sd = src->ToDevice(Bounds(sx, sy, swidth, sheight));
-  TSourceReader reader(dst, src, sd);
+  TSourceReader reader(dst, src, sd, d);
   if (!reader.valid) return false;
   const Cardinal key = ColorRefToPixel(transparent) & kRgbMask;
   if (QPainter* p = VectorPainter(*dst)) {
@@ -841,12 +899,22 @@ BOOL TransparentBlt(HDC dst, int x, int y, int width, int height, HDC src, int s
     p->drawImage(d.Left, d.Top, layer);
     return true;
   }
-  ForVisibleSpans(*dst, RectRegion(d), [&](int x0, int x1, int yy, Cardinal* row) {
-    const int jy = int((Int64(yy - d.Top) * 2 + 1) * sd.Height() / (Int64(d.Height()) * 2));
+  // The columns sampled once; a colour source's rows read in place (a pixel
+  // outside the source surface reads as 0, as everywhere).
+  const std::vector<int> columns = SourceColumns(reader, d.Width(), sd.Width(), false);
+  ForVisibleSpansInRect(*dst, d, [&](int x0, int x1, int yy, Cardinal* row) {
+    const int jy = Sample(yy - d.Top, sd.Height(), d.Height(), false);
+    if (!reader.mono && sd.Top + jy >= 0 && sd.Top + jy < reader.srcHeight) {
+      const Cardinal* in = reader.Row(jy);
+      for (int xx = x0; xx < x1; ++xx) {
+        const int jx = columns[size_t(xx - d.Left)];
+        const Cardinal s = jx >= 0 ? in[reader.Column(jx)] & kRgbMask : 0;
+        if (s != key) row[xx] = 0xFF000000u | s;
+      }
+      return;
+    }
     for (int xx = x0; xx < x1; ++xx) {
-      const int jx = int((Int64(xx - d.Left) * 2 + 1) * sd.Width() / (Int64(d.Width()) * 2));
-      if (jx >= reader.Width() || jy >= reader.Height()) continue;
-      const Cardinal s = reader.At(jx, jy);
+      const Cardinal s = reader.At(Sample(xx - d.Left, sd.Width(), d.Width(), false), jy);
       if ((s & kRgbMask) != key) row[xx] = 0xFF000000u | (s & kRgbMask);
     }
   });
@@ -859,7 +927,7 @@ BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int sx, i
   dst->Record({"AlphaBlend", Bounds(x, y, width, height), 0, {}, blend.SourceConstantAlpha});
   const TRect d = dst->ToDevice(Bounds(x, y, width, height));
   const TRect sd = src->ToDevice(Bounds(sx, sy, swidth, sheight));
-  TSourceReader reader(dst, src, sd);
+  TSourceReader reader(dst, src, sd, d);
   if (!reader.valid) return false;
   const double c = blend.SourceConstantAlpha / 255.0;
   const bool perPixel = blend.AlphaFormat & AC_SRC_ALPHA;

@@ -340,88 +340,93 @@ void TCustomImageList::DrawEntry(const Entry& e, HDC dc, Integer x, Integer y, U
   // then takes as a picture; the pixels are the same.
   const bool layered = !img || dc->Scaled();
   if (!img && !dc->Device().Painter()) return;
-  QImage layer;
-  if (layered) {
-    layer = QImage(fWidth + 1, fHeight + 1, QImage::Format_ARGB32);
-    layer.fill(0);
-  }
-  QImage& target = layered ? layer : *img;
-  // The disabled look reaches one pixel beyond the image to the right and bottom.
-  const TRegionData vis =
-      layered ? gdi_detail::RectRegion(TRect(0, 0, fWidth + 1, fHeight + 1))
-              : gdi_detail::Combine(gdi_detail::RectRegion(dc->ToDevice(Bounds(x, y, fWidth + 1, fHeight + 1))),
-                                    dc->Visible(), RGN_AND);
-  const TPoint origin = layered ? TPoint() : dc->ToDevice(TPoint(x, y));
-  auto put = [&](int dx, int dy, Cardinal p) {
-    const int px = origin.X + dx, py = origin.Y + dy;
-    if (!vis.Contains(px, py)) return;
-    reinterpret_cast<Cardinal*>(target.scanLine(py))[px] = p;
-  };
   const bool transparent = (style & ILD_TRANSPARENT) || bk == CLR_NONE;
-  if (!enabled) {
-    // The embossed silhouette of the visible, non-white pixels.
-    auto ink = [&](int ix, int iy) {
-      if (ix < 0 || iy < 0 || ix >= fWidth || iy >= fHeight || e.masked[size_t(iy) * fWidth + ix]) return false;
-      const Cardinal p = reinterpret_cast<const Cardinal*>(e.image.constScanLine(iy))[ix];
-      if (e.alpha && (p >> 24) < 128) return false;
-      return (p & 0xFFFFFF) != 0xFFFFFF;
-    };
-    if (!transparent) {
-      const Cardinal b = ColorRefToPixel(bk);
-      for (int iy = 0; iy < fHeight; ++iy)
-        for (int ix = 0; ix < fWidth; ++ix) put(ix, iy, b);
+  const int blendPercent = (style & ILD_BLEND50) ? 50 : (style & ILD_BLEND25) ? 25 : 0;
+  const Cardinal blendPixel = ColorRefToPixel(blend), bkPixel = ColorRefToPixel(bk);
+  const Cardinal hi = ColorRefToPixel(GetSysColor(COLOR_BTNHIGHLIGHT));
+  const Cardinal shadow = ColorRefToPixel(GetSysColor(COLOR_BTNSHADOW));
+  const bool plain = enabled && !(style & ILD_MASK) && !blendPercent && !e.alpha;
+  // The embossed silhouette of a disabled image: its visible, non-white pixels.
+  auto ink = [&](int ix, int iy) {
+    if (ix < 0 || iy < 0 || ix >= fWidth || iy >= fHeight || e.masked[size_t(iy) * fWidth + ix]) return false;
+    const Cardinal p = reinterpret_cast<const Cardinal*>(e.image.constScanLine(iy))[ix];
+    if (e.alpha && (p >> 24) < 128) return false;
+    return (p & 0xFFFFFF) != 0xFFFFFF;
+  };
+  // The pixel the image gives at (ix, iy) over the pixel under it; false where
+  // it leaves the pixel as it is. The disabled look reaches one pixel beyond
+  // the image to the right and bottom, where its highlight falls.
+  auto pixel = [&](int ix, int iy, Cardinal under, Cardinal& out) {
+    if (!enabled) {
+      if (ink(ix, iy)) out = shadow;
+      else if (ink(ix - 1, iy - 1)) out = hi;
+      else if (!transparent && ix < fWidth && iy < fHeight) out = bkPixel;
+      else return false;
+      return true;
     }
-    const Cardinal hi = ColorRefToPixel(GetSysColor(COLOR_BTNHIGHLIGHT));
-    const Cardinal shadow = ColorRefToPixel(GetSysColor(COLOR_BTNSHADOW));
-    for (int iy = 1; iy <= fHeight; ++iy)
-      for (int ix = 1; ix <= fWidth; ++ix)
-        if (ink(ix - 1, iy - 1)) put(ix, iy, hi);
-    for (int iy = 0; iy < fHeight; ++iy)
-      for (int ix = 0; ix < fWidth; ++ix)
-        if (ink(ix, iy)) put(ix, iy, shadow);
-  } else {
-    const int blendPercent = (style & ILD_BLEND50) ? 50 : (style & ILD_BLEND25) ? 25 : 0;
-    const Cardinal blendPixel = ColorRefToPixel(blend);
-    for (int iy = 0; iy < fHeight; ++iy) {
-      const auto* src = reinterpret_cast<const Cardinal*>(e.image.constScanLine(iy));
-      for (int ix = 0; ix < fWidth; ++ix) {
-        const bool masked = e.masked[size_t(iy) * fWidth + ix];
-        if (style & ILD_MASK) {
-          if (masked && transparent) continue;
-          put(ix, iy, masked ? 0xFFFFFFFFu : 0xFF000000u);
-          continue;
-        }
-        if (masked) {
-          if (!transparent) put(ix, iy, ColorRefToPixel(bk));
-          continue;
-        }
-        Cardinal p = src[ix] | 0xFF000000u;
-        const int px = origin.X + ix, py = origin.Y + iy;
-        Cardinal alpha = 0xFF;
-        if (e.alpha && vis.Contains(px, py)) {
-          const Cardinal a = src[ix] >> 24;
-          if (layered && transparent) {
-            // What is below is the device's to mix with: the layer keeps the alpha.
-            alpha = a;
-          } else {
-            // Straight alpha over what is there (or over the background colour).
-            const Cardinal under =
-                transparent ? reinterpret_cast<const Cardinal*>(target.constScanLine(py))[px] : ColorRefToPixel(bk);
-            auto ch = [&](int shift) {
-              return (((src[ix] >> shift) & 0xFF) * a + ((under >> shift) & 0xFF) * (255 - a) + 127) / 255;
-            };
-            p = 0xFF000000u | (ch(16) << 16) | (ch(8) << 8) | ch(0);
-          }
-        }
-        if (blendPercent) p = Blend(p, blendPixel, blendPercent);
-        put(ix, iy, (p & 0x00FFFFFFu) | (alpha << 24));
+    if (ix >= fWidth || iy >= fHeight) return false;
+    const bool masked = e.masked[size_t(iy) * fWidth + ix];
+    if (style & ILD_MASK) {
+      if (masked && transparent) return false;
+      out = masked ? 0xFFFFFFFFu : 0xFF000000u;
+      return true;
+    }
+    if (masked) {
+      if (transparent) return false;
+      out = bkPixel;
+      return true;
+    }
+    const Cardinal src = reinterpret_cast<const Cardinal*>(e.image.constScanLine(iy))[ix];
+    Cardinal p = src | 0xFF000000u;
+    Cardinal alpha = 0xFF;
+    if (e.alpha) {
+      const Cardinal a = src >> 24;
+      if (layered && transparent) {
+        // What is below is the device's to mix with: the layer keeps the alpha.
+        alpha = a;
+      } else {
+        // Straight alpha over what is there (or over the background colour).
+        const Cardinal base = transparent ? under : bkPixel;
+        auto ch = [&](int shift) {
+          return (((src >> shift) & 0xFF) * a + ((base >> shift) & 0xFF) * (255 - a) + 127) / 255;
+        };
+        p = 0xFF000000u | (ch(16) << 16) | (ch(8) << 8) | ch(0);
       }
     }
+    if (blendPercent) p = Blend(p, blendPixel, blendPercent);
+    out = (p & 0x00FFFFFFu) | (alpha << 24);
+    return true;
+  };
+  // Applies the image to its columns x0 to x1 of its row iy, column ix being row[at + ix].
+  auto span = [&](int x0, int x1, int iy, Cardinal* row, int at) {
+    if (plain) {
+      // Unmasked pixels copied, masked ones left or set to the background.
+      if (iy >= fHeight) return;
+      const auto* src = reinterpret_cast<const Cardinal*>(e.image.constScanLine(iy));
+      const Byte* masked = e.masked.data() + size_t(iy) * fWidth;
+      for (int ix = x0; ix < std::min(x1, int(fWidth)); ++ix)
+        if (!masked[ix]) row[at + ix] = src[ix] | 0xFF000000u;
+        else if (!transparent) row[at + ix] = bkPixel;
+      return;
+    }
+    for (int ix = x0; ix < x1; ++ix) {
+      Cardinal out = 0;
+      if (pixel(ix, iy, row[at + ix], out)) row[at + ix] = out;
+    }
+  };
+  if (!layered) {
+    const TPoint origin = dc->ToDevice(TPoint(x, y));
+    const TRect area = Bounds(origin.X, origin.Y, fWidth + 1, fHeight + 1);
+    gdi_detail::ForVisibleSpansInRect(*dc, area, [&](int x0, int x1, int py, Cardinal* row) {
+      span(x0 - origin.X, x1 - origin.X, py - origin.Y, row, origin.X);
+    });
+    return;
   }
-  if (layered) {
-    const QRect where = RectToQRect(dc->ToDevice(Bounds(x, y, fWidth + 1, fHeight + 1)));
-    PaintOnDC(dc, [&](QPainter& painter) { painter.drawImage(where, layer); });
-  }
+  QImage layer(fWidth + 1, fHeight + 1, QImage::Format_ARGB32);
+  layer.fill(0);
+  for (int iy = 0; iy <= fHeight; ++iy) span(0, fWidth + 1, iy, reinterpret_cast<Cardinal*>(layer.scanLine(iy)), 0);
+  const QRect where = RectToQRect(dc->ToDevice(Bounds(x, y, fWidth + 1, fHeight + 1)));
+  PaintOnDC(dc, [&](QPainter& painter) { painter.drawImage(where, layer); });
 }
 
 void TCustomImageList::DrawImage(Integer index, HDC dc, Integer x, Integer y, UINT style, COLORREF bk,

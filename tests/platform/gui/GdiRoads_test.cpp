@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/gui/Gdi.h"
+#include "platform/gui/Graphics.h"
+#include "platform/gui/ImgList.h"
 
 namespace {
 
@@ -206,4 +208,154 @@ TEST(ClipRoads, ClipSequencesTouchThePixelsOfAFreshDCsClip) {
       DeleteObject(probe);
     }
   }
+}
+
+namespace {
+
+// A clip of a rectangle with two holes, in device space.
+HRGN ClipWithHoles(int w, int h) {
+  HRGN r = CreateRectRgn(1, 1, w - 1, h - 1);
+  HRGN hole = CreateRectRgn(6, 4, 13, 9);
+  CombineRgn(r, r, hole, RGN_DIFF);
+  SetRectRgn(hole, w - 12, h - 10, w - 4, h - 3);
+  CombineRgn(r, r, hole, RGN_DIFF);
+  DeleteObject(hole);
+  return r;
+}
+
+// The pixels a blit's origin and extent cover (a negative extent runs from the origin pixel backwards).
+TRect Covered(int x, int y, int w, int h) {
+  const int left = w < 0 ? x + w + 1 : x, top = h < 0 ? y + h + 1 : y;
+  return Rect(left, top, left + std::abs(w), top + std::abs(h));
+}
+
+// The source pixel under the centre of destination pixel i of n, of m source pixels, from the far end when mirrored.
+int Under(int i, int m, int n, bool flip) {
+  const int j = int((2LL * i + 1) * m / (2LL * n));
+  return flip ? m - 1 - j : j;
+}
+
+}  // namespace
+
+// Blits enlarging, shrinking, mirrored either way, one pixel wide, from a
+// source partly off its surface, with the raster codes copying and inverting,
+// each with and without a clip with holes, and TransparentBlt: every
+// destination pixel in the clip is the source pixel under its centre (none
+// where that lies off the source surface), every other one stays.
+TEST(BlitRoads, StretchesTakeTheSourcePixelUnderEachCentre) {
+  constexpr int kSW = 20, kSH = 12, kDW = 48, kDH = 30;
+  TSurface source(kSW, kSH), dest(kDW, kDH);
+  for (int y = 0; y < kSH; ++y)
+    for (int x = 0; x < kSW; ++x) GetBitmapScanLine(source.bitmap, y)[x] = 0xFF000000u | Cardinal(x * 12 << 16 | y * 20 << 8 | (x + y));
+  struct Case {
+    int x, y, w, h, sx, sy, sw, sh;
+  } cases[] = {
+      {2, 3, 20, 10, 0, 0, 20, 10}, {1, 1, 40, 18, 0, 0, 20, 9},  {0, 0, 10, 5, 0, 0, 20, 10},
+      {5, 2, 30, 7, 3, 1, 17, 9},   {20, 4, -15, 8, 0, 0, 15, 8}, {3, 12, 15, -8, 0, 0, 15, 8},
+      {3, 3, 12, 12, 19, 0, -12, 12}, {4, 4, 1, 10, 7, 0, 1, 10}, {4, 4, 25, 3, 7, 2, 1, 1},
+      {-5, -3, 30, 20, -4, -2, 30, 20}, {2, 2, 30, 14, 15, 5, 10, 10}, {40, 20, -37, -17, 2, 2, 11, 7}};
+  HRGN clip = ClipWithHoles(kDW, kDH);
+  for (const Case& c : cases)
+    for (int variant = 0; variant < 6; ++variant) {
+      const bool clipped = variant & 1;
+      const int kind = variant / 2;  // 0: copy, 1: inverted copy, 2: transparent
+      if (kind == 2 && (c.w < 0 || c.h < 0 || c.sw < 0 || c.sh < 0)) continue;
+      for (int y = 0; y < kDH; ++y)
+        for (int x = 0; x < kDW; ++x) GetBitmapScanLine(dest.bitmap, y)[x] = 0xFF000000u | Cardinal(x * 5 + y * 300);
+      std::vector<COLORREF> before;
+      for (int y = 0; y < kDH; ++y)
+        for (int x = 0; x < kDW; ++x) before.push_back(dest.At(x, y));
+      SelectClipRgn(dest.dc, clipped ? clip : nullptr);
+      const COLORREF key = source.At(5, 5);
+      if (kind == 2)
+        TransparentBlt(dest.dc, c.x, c.y, c.w, c.h, source.dc, c.sx, c.sy, c.sw, c.sh, key);
+      else
+        StretchBlt(dest.dc, c.x, c.y, c.w, c.h, source.dc, c.sx, c.sy, c.sw, c.sh, kind ? NOTSRCCOPY : SRCCOPY);
+      const TRect d = Covered(c.x, c.y, c.w, c.h), sd = Covered(c.sx, c.sy, c.sw, c.sh);
+      const bool flipX = (c.w < 0) != (c.sw < 0), flipY = (c.h < 0) != (c.sh < 0);
+      int wrong = 0;
+      for (int y = 0; y < kDH; ++y)
+        for (int x = 0; x < kDW; ++x) {
+          COLORREF want = before[size_t(y * kDW + x)];
+          if (d.Contains(TPoint(x, y)) && (!clipped || PtInRegion(clip, x, y))) {
+            const int jx = sd.Left + Under(x - d.Left, sd.Width(), d.Width(), flipX);
+            const int jy = sd.Top + Under(y - d.Top, sd.Height(), d.Height(), flipY);
+            const bool on = jx >= 0 && jy >= 0 && jx < kSW && jy < kSH;
+            const COLORREF s = on ? source.At(jx, jy) : 0;
+            if (kind == 0 && on) want = s;
+            if (kind == 1 && on) want = ~s & 0xFFFFFF;
+            if (kind == 2 && s != key) want = s;
+          }
+          wrong += dest.At(x, y) != want;
+        }
+      EXPECT_EQ(wrong, 0) << "case " << (&c - cases) << " variant " << variant;
+    }
+  DeleteObject(clip);
+}
+
+// Blits within one surface whose source and destination overlap read the
+// source as it was before the blit, in every direction.
+TEST(BlitRoads, OverlappingBlitsOnOneSurfaceReadTheSourceAsItWas) {
+  constexpr int kW = 30, kH = 20;
+  TSurface s(kW, kH);
+  for (const TPoint shift : {TPoint(3, 2), TPoint(-4, 1), TPoint(2, -3), TPoint(0, -1), TPoint(5, 0)})
+    for (const int stretch : {0, 1}) {
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) GetBitmapScanLine(s.bitmap, y)[x] = 0xFF000000u | Cardinal(x * 7 << 8 | y * 11);
+      std::vector<COLORREF> before;
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) before.push_back(s.At(x, y));
+      const TRect src = Rect(6, 5, 22, 15);
+      const int w = src.Width() * (stretch + 1), h = src.Height();
+      StretchBlt(s.dc, src.Left + shift.X, src.Top + shift.Y, w, h, s.dc, src.Left, src.Top, src.Width(), src.Height(), SRCCOPY);
+      int wrong = 0;
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+          COLORREF want = before[size_t(y * kW + x)];
+          const int ix = x - src.Left - shift.X, iy = y - src.Top - shift.Y;
+          if (ix >= 0 && iy >= 0 && ix < w && iy < h)
+            want = before[size_t((src.Top + Under(iy, src.Height(), h, false)) * kW + src.Left + Under(ix, src.Width(), w, false))];
+          wrong += s.At(x, y) != want;
+        }
+      EXPECT_EQ(wrong, 0) << shift.X << "," << shift.Y << " stretch " << stretch;
+    }
+}
+
+// Image lists drawn under a clip with holes, in each style, set the pixels
+// they set without the clip, inside the clip only.
+TEST(ImageListRoads, ImagesUnderAClipWithHolesSetTheirPixelsInsideIt) {
+  TImageList list(nullptr, 12, 10);
+  TBitmap image;
+  image.SetPixelFormat(pf32bit);
+  image.SetSize(12, 10);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 12; ++x)
+      image.ScanLine(y)[x] = (x + y) % 5 == 0 ? 0xFFFF00FFu : x == 3 ? 0xFFFFFFFFu : 0xFF000000u | Cardinal(x * 20 << 16 | y * 25);
+  list.AddMasked(&image, TColor(0xFF00FF));
+  struct Style {
+    UINT flags;
+    COLORREF bk;
+    bool enabled;
+  } styles[] = {{ILD_TRANSPARENT, CLR_NONE, true}, {ILD_NORMAL, RGB(0, 128, 0), true}, {ILD_BLEND50, CLR_NONE, true},
+                {ILD_MASK, CLR_NONE, true},        {ILD_MASK, RGB(1, 2, 3), true},     {ILD_TRANSPARENT, CLR_NONE, false},
+                {ILD_NORMAL, RGB(9, 9, 99), false}};
+  constexpr int kW = 40, kH = 26;
+  HRGN clip = ClipWithHoles(kW, kH);
+  for (const Style& st : styles)
+    for (const TPoint at : {TPoint(2, 2), TPoint(4, 6), TPoint(-3, 17), TPoint(30, -4)}) {
+      TSurface whole(kW, kH), cut(kW, kH);
+      for (TSurface* s : {&whole, &cut}) PatBlt(s->dc, 0, 0, kW, kH, WHITENESS);
+      SelectClipRgn(cut.dc, clip);
+      list.DrawImage(0, whole.dc, at.X, at.Y, st.flags, st.bk, CLR_DEFAULT, st.enabled);
+      list.DrawImage(0, cut.dc, at.X, at.Y, st.flags, st.bk, CLR_DEFAULT, st.enabled);
+      int wrong = 0, drawn = 0;
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+          drawn += whole.At(x, y) != 0xFFFFFF;
+          wrong += cut.At(x, y) != (PtInRegion(clip, x, y) ? whole.At(x, y) : 0xFFFFFF);
+        }
+      EXPECT_EQ(wrong, 0) << st.flags << " at " << at.X << "," << at.Y;
+      EXPECT_GT(drawn, 0);
+    }
+  DeleteObject(clip);
 }
