@@ -314,6 +314,11 @@ enum : Byte {
   FF_MODERN = 0x30
 };
 HFONT CreateFontIndirect(const TLogFont& lf);
+// Texts in Latin letters in a font drawn without antialiasing are measured by
+// their glyphs' advances and drawn from their glyphs' masks, neither shaped
+// nor painted anew: the same widths and pixels as the general way, which
+// tests turn this road off to compare with. On by default.
+void SetGlyphRoad(bool on);
 
 // Regions
 enum : int { ERROR_REGION = 0, NULLREGION = 1, SIMPLEREGION = 2, COMPLEXREGION = 3 };

@@ -4,6 +4,7 @@
 // ellipses, CALCRECT) computed from the measured metrics.
 #include <QFontMetrics>
 #include <QGlyphRun>
+#include <QRawFont>
 #include <QTextLayout>
 #include <QGuiApplication>
 
@@ -55,11 +56,31 @@ struct TTextMask {
   int RowCount() const { return int(Rows.size()) - 1; }
 };
 
+// The glyph road of a font that draws without antialiasing: a text of Latin
+// letters, digits and the common punctuation maps one character to one glyph
+// there (kerning is off, and a font whose shaping joins or moves such glyphs
+// keeps off the road), each advancing by whole pixels. Such a text is measured
+// by adding its glyphs' advances and drawn from masks of its glyphs, made once
+// per font: neither shaped nor drawn by a painter. state: 0 not yet looked
+// at, 1 on the road, -1 not (no glyph in the font, a fractional advance, grey
+// pixels).
+struct TGlyph {
+  int8_t state = 0;
+  int advance = 0;
+  const TTextMask* mask = nullptr;
+};
+constexpr char32_t kLatinEnd = 0x250;
+bool OnRoadRange(char32_t c) {
+  return (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c < kLatinEnd) || (c >= 0x2010 && c <= 0x2027) || c == 0x20AC;
+}
+bool gGlyphRoad = true;
+
 // A text laid out in a font, with its baseline at 0, and its mask, made when
 // the text is drawn the second time (a text drawn once, a grid's cell in a long
 // scroll, never pays for one).
 struct TLaidText {
   QList<QGlyphRun> runs;
+  bool laidOut = false;  // runs made (a text on the glyph road needs none to be drawn)
   int draws = 0;
   bool maskTried = false;
   std::optional<TTextMask> mask;  // none where the painter must draw the text (grey or coloured pixels)
@@ -81,6 +102,13 @@ struct TFontEntry {
   int ascent = metrics.ascent(), descent = metrics.descent(), leading = metrics.leading();
   int aveCharWidth = metrics.averageCharWidth(), maxCharWidth = metrics.maxWidth();
   size_t maskBytes = 0;  // what the masks of the laid-out texts hold
+  // The glyph road (see TGlyph): whether the font takes it (0 not yet known),
+  // the glyphs of its characters and the glyphs' masks.
+  int road = 0;
+  QRawFont raw{};
+  std::vector<TGlyph> latin{};  // the characters below kLatinEnd
+  std::unordered_map<char32_t, TGlyph> others{};
+  std::unordered_map<quint32, TTextMask> glyphMasks{};
 };
 constexpr size_t kWidthsPerFont = 1024;
 // The masks of one font's texts hold at most this much; texts laid out beyond
@@ -169,15 +197,28 @@ class TMeasure {
   // The text laid out in the font, as it is drawn at a baseline of 0; null
   // for a text drawn otherwise (control characters, underlined or struck
   // fonts, whose lines are drawn with the text).
-  TLaidText* Laid(const String& s) const {
+  TLaidText* Laid(const String& s) const { return Laid(s, true); }
+  // The same, laid out only when asked for (a text on the glyph road is drawn without).
+  TLaidText* Laid(const String& s, bool runs) const {
     if (fFake || Symbols() || fEntry->font.underline() || fEntry->font.strikeOut()) return nullptr;
     if (std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; })) return nullptr;
     auto found = fEntry->runs.find(s);
-    if (found != fEntry->runs.end()) return &found->second;
-    if (fEntry->runs.size() >= kWidthsPerFont) {
-      fEntry->runs.clear();
-      fEntry->maskBytes = 0;
+    if (found == fEntry->runs.end()) {
+      if (fEntry->runs.size() >= kWidthsPerFont) {
+        fEntry->runs.clear();
+        fEntry->maskBytes = 0;
+      }
+      found = fEntry->runs.emplace(s, TLaidText{}).first;
     }
+    TLaidText& laid = found->second;
+    if (runs && !laid.laidOut) {
+      laid.runs = LayOut(s);
+      laid.laidOut = true;
+    }
+    return &laid;
+  }
+  // The text's glyph runs, with the baseline at 0.
+  QList<QGlyphRun> LayOut(const String& s) const {
     QTextLayout layout(Q(s), fEntry->font);
     layout.beginLayout();
     QTextLine line = layout.createLine();
@@ -189,17 +230,59 @@ class TMeasure {
       for (QPointF& p : positions) p.ry() -= ascent;
       run.setPositions(positions);
     }
-    return &fEntry->runs.emplace(s, TLaidText{std::move(runs), 0, false, std::nullopt}).first->second;
+    return runs;
+  }
+  // The glyphs of a text on the glyph road, in order; false for a text off it.
+  bool RoadGlyphs(const String& s, std::vector<const TGlyph*>& out) const {
+    out.clear();
+    if (!OnRoad()) return false;
+    for (size_t i = 0; i < s.size();) {
+      char32_t c = static_cast<unsigned char>(s[i]);
+      size_t n = 1;
+      if (c >= 0x80) {
+        n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        if (n == 1 || i + n > s.size()) return false;
+        c &= 0x3F >> (n - 1);
+        for (size_t k = 1; k < n; ++k) {
+          const unsigned char b = static_cast<unsigned char>(s[i + k]);
+          if ((b & 0xC0) != 0x80) return false;
+          c = (c << 6) | (b & 0x3F);
+        }
+      }
+      const TGlyph* g = Glyph(c);
+      if (!g) return false;
+      out.push_back(g);
+      i += n;
+    }
+    return true;
+  }
+  // Whether the font takes the glyph road (decided once per font).
+  bool OnRoad() const {
+    if (!gGlyphRoad || fFake || Symbols()) return false;
+    TFontEntry& e = *fEntry;
+    if (e.road == 0) e.road = RoadWorks() ? 1 : -1;
+    return e.road > 0;
+  }
+  // The measure of a text on the glyph road, or -1 for a text off it.
+  int RoadWidth(const String& s) const {
+    thread_local std::vector<const TGlyph*> glyphs;
+    if (!RoadGlyphs(s, glyphs)) return -1;
+    int width = 0;
+    for (const TGlyph* g : glyphs) width += g->advance;
+    return width;
   }
   // The text's mask, from its second drawing on; null before, and for a text
   // the painter must draw (antialiased fonts, large ones the painter draws as
   // outlines, glyphs that come out grey or in colour).
-  const TTextMask* Mask(TLaidText& laid) const {
+  const TTextMask* Mask(TLaidText& laid, const String& text) const {
     if (laid.maskTried) return laid.mask ? &*laid.mask : nullptr;
     if (++laid.draws < 2 || fEntry->maskBytes > kMaskBytesPerFont) return nullptr;
     laid.maskTried = true;
-    if (fEntry->font.styleStrategy() & QFont::NoAntialias && fEntry->font.pixelSize() < kLargestMaskedPixelSize)
-      laid.mask = MakeMask(laid.runs, Height());
+    thread_local std::vector<const TGlyph*> glyphs;
+    if (!laid.laidOut && RoadGlyphs(text, glyphs))
+      laid.mask = ComposeMask(glyphs);
+    else if (fEntry->font.styleStrategy() & QFont::NoAntialias && fEntry->font.pixelSize() < kLargestMaskedPixelSize)
+      laid.mask = MakeMask(Laid(text)->runs, Height());
     if (!laid.mask) return nullptr;
     fEntry->maskBytes += laid.mask->Rows.size() * sizeof(uint32_t) + laid.mask->Spans.size() * sizeof(TTextMask::TSpan);
     return &*laid.mask;
@@ -222,6 +305,7 @@ class TMeasure {
     auto chars = [&] { return int(Utf8Length(s)); };
     if (fFake) return chars() * (fFake->CharWidth + fExtra);
     if (Symbols()) return chars() * (Em() + fExtra);
+    if (const int road = RoadWidth(s); road >= 0) return fExtra == 0 ? road : road + chars() * fExtra;
     auto [it, added] = fEntry->widths.try_emplace(s, 0);
     int width = it->second;
     if (added) {
@@ -232,6 +316,114 @@ class TMeasure {
   }
 
  private:
+  // The glyph of a character, looked at once per font; null off the road.
+  const TGlyph* Glyph(char32_t c) const {
+    if (!OnRoadRange(c)) return nullptr;
+    TFontEntry& e = *fEntry;
+    if (e.latin.empty()) e.latin.resize(kLatinEnd);
+    TGlyph& g = c < kLatinEnd ? e.latin[c] : e.others[c];
+    if (g.state == 0) g.state = LookAt(c, g) ? 1 : -1;
+    return g.state > 0 ? &g : nullptr;
+  }
+  bool LookAt(char32_t c, TGlyph& g) const {
+    TFontEntry& e = *fEntry;
+    const char32_t text[] = {c};
+    const QList<quint32> indexes = e.raw.glyphIndexesForString(QString::fromUcs4(text, 1));
+    if (indexes.size() != 1 || indexes[0] == 0) return false;
+    const QList<QPointF> advances = e.raw.advancesForGlyphIndexes(indexes);
+    if (advances.size() != 1 || advances[0].x() != std::round(advances[0].x()) || advances[0].y() != 0) return false;
+    g.advance = int(advances[0].x());
+    auto found = e.glyphMasks.find(indexes[0]);
+    if (found == e.glyphMasks.end()) {
+      QGlyphRun run;
+      run.setRawFont(e.raw);
+      run.setGlyphIndexes(indexes);
+      run.setPositions({QPointF(0, 0)});
+      std::optional<TTextMask> mask = MakeMask({run}, Height());
+      if (!mask) return false;
+      found = e.glyphMasks.emplace(indexes[0], std::move(*mask)).first;
+    }
+    g.mask = &found->second;
+    return true;
+  }
+  // Whether the font's shaping of a text on the road is its glyphs one after
+  // the other: tried on the characters whose shaping may join or move them.
+  bool RoadWorks() const {
+    TFontEntry& e = *fEntry;
+    if (!(e.font.styleStrategy() & QFont::NoAntialias) || e.font.pixelSize() >= kLargestMaskedPixelSize ||
+        e.font.underline() || e.font.strikeOut())
+      return false;
+    e.raw = QRawFont::fromFont(e.font);
+    if (!e.raw.isValid()) return false;
+    const String probe = "fi fl ff ffi ffl Th AV Av To Ta Wa We Yo LT P. r, f\"\u00e4\u00f6\u00fc\u00df \u00c4 \u00e9 \u20ac 0123 \u2026";
+    std::vector<const TGlyph*> glyphs;
+    e.road = 1;  // for the looks below
+    const bool mapped = RoadGlyphs(probe, glyphs);
+    e.road = 0;
+    if (!mapped) return false;
+    std::vector<std::pair<quint32, qreal>> shaped;
+    for (const QGlyphRun& run : LayOut(probe)) {
+      if (run.rawFont() != e.raw) return false;
+      const QList<quint32> indexes = run.glyphIndexes();
+      const QList<QPointF> positions = run.positions();
+      for (qsizetype i = 0; i < indexes.size(); ++i) shaped.emplace_back(indexes[i], positions[i].x());
+    }
+    std::sort(shaped.begin(), shaped.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (shaped.size() != glyphs.size()) return false;
+    const QList<quint32> indexes = e.raw.glyphIndexesForString(Q(probe));
+    if (indexes.size() != qsizetype(glyphs.size())) return false;
+    int x = 0;
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+      if (shaped[i].first != indexes[qsizetype(i)] || shaped[i].second != x) return false;
+      x += glyphs[i]->advance;
+    }
+    return true;
+  }
+  // A text's mask from its glyphs' masks, each moved to its place.
+  static TTextMask ComposeMask(const std::vector<const TGlyph*>& glyphs) {
+    TTextMask out;
+    int top = INT32_MAX, bottom = INT32_MIN, x = 0;
+    out.Left = INT32_MAX;
+    out.Right = INT32_MIN;
+    for (const TGlyph* g : glyphs) {
+      if (!g->mask->Spans.empty()) {
+        top = std::min(top, g->mask->Top);
+        bottom = std::max(bottom, g->mask->Top + g->mask->RowCount());
+        out.Left = std::min(out.Left, x + g->mask->Left);
+        out.Right = std::max(out.Right, x + g->mask->Right);
+      }
+      x += g->advance;
+    }
+    if (top > bottom) {
+      out.Left = out.Right = 0;
+      out.Rows.push_back(0);
+      return out;
+    }
+    out.Top = top;
+    std::vector<TTextMask::TSpan> row;
+    for (int y = top; y < bottom; ++y) {
+      row.clear();
+      x = 0;
+      for (const TGlyph* g : glyphs) {
+        const TTextMask& m = *g->mask;
+        const int r = y - m.Top;
+        if (r >= 0 && r < m.RowCount())
+          for (uint32_t k = m.Rows[size_t(r)]; k < m.Rows[size_t(r) + 1]; ++k)
+            row.push_back({int16_t(x + m.Spans[k].From), int16_t(x + m.Spans[k].To)});
+        x += g->advance;
+      }
+      std::sort(row.begin(), row.end(), [](const auto& a, const auto& b) { return a.From < b.From; });
+      out.Rows.push_back(uint32_t(out.Spans.size()));
+      for (const auto& span : row)
+        if (out.Spans.size() > out.Rows.back() && span.From <= out.Spans.back().To)
+          out.Spans.back().To = std::max(out.Spans.back().To, span.To);
+        else
+          out.Spans.push_back(span);
+    }
+    out.Rows.push_back(uint32_t(out.Spans.size()));
+    return out;
+  }
+
   const TFakeTextMetrics* fFake;
   TLogFont fLogFont;
   int fExtra;
@@ -299,31 +491,50 @@ void DrawSymbol(QPainter& p, char c, int x, int y, int s) {
 // Draws a run of text with its cell's top-left at device (x, y). Advances
 // per character when given; otherwise the font's own. Opaque mode fills the
 // cell in the background colour first.
-// Draws a text with the font's own advances from its mask, onto a raster
-// surface that neither scales nor turns it; false where the painter must.
+// Sets the mask's pixels in the text colour, its origin at device (x, baseline), within the clip.
+void DrawMask(TDeviceContext& dc, const TTextMask& mask, int x, int baseline, const TRect* clip, Cardinal pixel) {
+  if (mask.Spans.empty()) return;
+  const int top = baseline + mask.Top;
+  TRect box(x + mask.Left, top, x + mask.Right, top + mask.RowCount());
+  if (clip && !IntersectRect(box, box, *clip)) return;
+  gdi_detail::ForVisibleSpansInRect(dc, box, [&](int x0, int x1, int row, Cardinal* pixels) {
+    const size_t r = size_t(row - top);
+    for (uint32_t k = mask.Rows[r]; k < mask.Rows[r + 1]; ++k) {
+      const int from = std::max(x + mask.Spans[k].From, x0), to = std::min(x + mask.Spans[k].To, x1);
+      if (from < to) FillPixels(pixels + from, size_t(to - from), pixel);
+    }
+  });
+}
+
+// Draws a text with the font's own advances from its mask, or the first time
+// from its glyphs' masks, onto a raster surface that neither scales nor turns
+// it; false where the painter must.
 bool DrawFromMask(TDeviceContext& dc, const TMeasure& m, int x, int y, const String& text, const TRect* clip,
                   bool opaque) {
   if (!dc.Surface() || dc.Scaled() || dc.St.CharExtra != 0 || (dc.Font && dc.Font->LogFont().lfEscapement)) return false;
-  TLaidText* laid = m.Laid(text);
-  const TTextMask* mask = laid ? m.Mask(*laid) : nullptr;
-  if (!mask) return false;
+  thread_local std::vector<const TGlyph*> glyphs;
+  const bool road = m.RoadGlyphs(text, glyphs);
+  TLaidText* laid = m.Laid(text, !road);
+  const TTextMask* mask = laid ? m.Mask(*laid, text) : nullptr;
+  if (!mask && !(road && laid)) return false;
   if (clip && clip->IsEmpty()) return true;
   if (opaque) {
     TRect cell(x, y, x + m.Width(text), y + m.Height());
     if (!clip || IntersectRect(cell, cell, *clip))
       gdi_detail::FillRectDevice(dc, cell, gdi_detail::SolidBrushFor(dc.St.BkColor), 0xF0);
   }
-  const int top = y + m.Ascent() + mask->Top;
-  TRect box(x + mask->Left, top, x + mask->Right, top + mask->RowCount());
-  if (clip && !IntersectRect(box, box, *clip)) return true;
   const Cardinal pixel = ColorRefToPixel(dc.St.TextColor);
-  gdi_detail::ForVisibleSpansInRect(dc, box, [&](int x0, int x1, int row, Cardinal* pixels) {
-    const size_t r = size_t(row - top);
-    for (uint32_t k = mask->Rows[r]; k < mask->Rows[r + 1]; ++k) {
-      const int from = std::max(x + mask->Spans[k].From, x0), to = std::min(x + mask->Spans[k].To, x1);
-      if (from < to) FillPixels(pixels + from, size_t(to - from), pixel);
-    }
-  });
+  const int baseline = y + m.Ascent();
+  if (mask) {
+    DrawMask(dc, *mask, x, baseline, clip, pixel);
+    return true;
+  }
+  // Glyph by glyph: the pixels a text sets are the ones its glyphs set.
+  int gx = x;
+  for (const TGlyph* g : glyphs) {
+    DrawMask(dc, *g->mask, gx, baseline, clip, pixel);
+    gx += g->advance;
+  }
   return true;
 }
 
@@ -433,6 +644,8 @@ QFont LogFontToQFont(const TLogFont& lf) {
 }
 
 QFont FontToQFont(const TFont& font) { return LogFontToQFont(font.LogFont()); }
+
+void SetGlyphRoad(bool on) { gGlyphRoad = on; }
 
 namespace gdi_detail {
 TSize MeasureText(TDeviceContext& dc, const String& text) {

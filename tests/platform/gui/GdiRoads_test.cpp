@@ -359,3 +359,102 @@ TEST(ImageListRoads, ImagesUnderAClipWithHolesSetTheirPixelsInsideIt) {
     }
   DeleteObject(clip);
 }
+
+namespace {
+
+// A raster of w x h pixels, white, with a font selected.
+struct TTextRaster : TSurface {
+  TTextRaster(int w, int h) : TSurface(w, h) { PatBlt(dc, 0, 0, w, h, WHITENESS); }
+};
+
+}  // namespace
+
+// Texts in the test fonts (sizes, bold, italic, umlauts; transparent and
+// opaque, clipped to a rectangle and to a clip with a hole, through
+// ExtTextOut and DrawText with an end ellipsis) drawn the first time from
+// their glyphs set the pixels the painter sets on the general road, and so
+// does their second drawing, from the text's mask; their widths and partial
+// extents and DrawText's CALCRECT rectangles are the general road's.
+TEST(TextRoads, FirstDrawingsFromGlyphsEqualThePaintersPixelsAndWidths) {
+  struct Font {
+    const char* face;
+    int height, weight;
+    bool italic;
+  } fonts[] = {{"MS Sans Serif", -11, 400, false}, {"Tahoma", -11, 700, false}, {"Arial", -13, 400, true},
+               {"Times New Roman", -15, 400, false}, {"Times New Roman", -12, 700, true}, {"Courier New", -12, 400, false},
+               {"Tahoma", -8, 400, false}, {"Verdana", 16, 400, false}, {"Arial", -20, 700, true}};
+  const char* texts[] = {"Müller 12345", "Größe: 12,5 € – ÄÖÜ äöü ß", "fi ff ffl office W/V To Ta \"Ja\"",
+                         "Bestellung für Gärtnerei Schönberg & Söhne, Überlingen", "Zeile 7, Wert 42 …"};
+  HRGN region = CreateRectRgn(0, 0, 300, 40);
+  HRGN hole = CreateRectRgn(30, 6, 61, 30);
+  CombineRgn(region, region, hole, RGN_DIFF);
+  int n = 0;
+  for (const Font& f : fonts)
+    for (const char* base : texts)
+      for (int variant = 0; variant < 4; ++variant) {
+        const String text = String(base) + " " + std::to_string(n++);
+        TLogFont lf;
+        lf.lfFaceName = f.face;
+        lf.lfHeight = f.height;
+        lf.lfWeight = f.weight;
+        lf.lfItalic = f.italic;
+        TLogFont general = lf;  // the same font, kept apart: its texts are new to it too
+        general.lfOutPrecision = OUT_TT_PRECIS;
+        HFONT roadFont = CreateFontIndirect(lf), generalFont = CreateFontIndirect(general);
+        const TRect box(3, 2, 250, 36);
+        struct TResult {
+          int width = 0;
+          std::vector<int> partial;
+          TRect calc;
+        };
+        auto draw = [&](TTextRaster& ras, HFONT font, TResult& result) {
+          HGDIOBJ old = SelectObject(ras.dc, font);
+          TSize size;
+          GetTextExtentPoint32(ras.dc, text, &size);
+          result.width = size.cx;
+          result.partial.assign(text.size(), -1);
+          GetTextExtentExPoint(ras.dc, text, 100, nullptr, result.partial.data(), nullptr);
+          if (variant == 2) SelectClipRgn(ras.dc, region);
+          SetTextColor(ras.dc, RGB(20, 40, 60));
+          SetBkColor(ras.dc, RGB(200, 220, 240));
+          SetBkMode(ras.dc, variant == 1 ? OPAQUE : TRANSPARENT);
+          if (variant == 3) {
+            TRect narrow(5, 4, 5 + size.cx * 2 / 3, 30), calc = narrow;
+            DrawText(ras.dc, text, calc, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX | DT_CALCRECT);
+            result.calc = calc;
+            DrawText(ras.dc, text, narrow, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX | DT_VCENTER);
+          } else {
+            ExtTextOut(ras.dc, 9, 5, variant == 0 ? 0u : UINT(ETO_CLIPPED), &box, text, nullptr);
+          }
+          SelectClipRgn(ras.dc, nullptr);
+          SelectObject(ras.dc, old);
+        };
+        TTextRaster painter(300, 40), first(300, 40), second(300, 40);
+        TResult a, b, c;
+        SetGlyphRoad(false);
+        draw(painter, generalFont, a);
+        SetGlyphRoad(true);
+        draw(first, roadFont, b);
+        draw(second, roadFont, c);
+        const std::string what = std::string(f.face) + " " + std::to_string(f.height) + " \"" + text + "\" variant " +
+                                 std::to_string(variant);
+        EXPECT_EQ(b.width, a.width) << what;
+        EXPECT_EQ(b.partial, a.partial) << what;
+        EXPECT_EQ(b.calc, a.calc) << what;
+        int firstDiffers = 0, secondDiffers = 0, ink = 0;
+        for (int y = 0; y < 40; ++y)
+          for (int x = 0; x < 300; ++x) {
+            ink += painter.At(x, y) == RGB(20, 40, 60);
+            firstDiffers += first.At(x, y) != painter.At(x, y);
+            secondDiffers += second.At(x, y) != painter.At(x, y);
+          }
+        EXPECT_EQ(firstDiffers, 0) << what;
+        EXPECT_EQ(secondDiffers, 0) << what;
+        EXPECT_GT(ink, 0) << what;
+        DeleteObject(roadFont);
+        DeleteObject(generalFont);
+      }
+  SetGlyphRoad(true);
+  DeleteObject(region);
+  DeleteObject(hole);
+}
