@@ -1237,6 +1237,8 @@ class TkvDataSummaryItem : public TkvCustomDataSummaryItem {
   virtual bool IsPositionStored() const;
   virtual TkvCustomDataField* GetDataField() const { return Field(); }
   virtual void FormatValue(const Variant& AValue, bool AIsFooter, String& AText);
+  // The type whose default format a summary value takes.
+  TVarType FormatGroupVarType(const Variant& AValue) const;
 
   const String& Format() const { return fFormat; }
   void SetFormat(const String& Value);

@@ -51,23 +51,9 @@ bool IsSummaryNumber(const Variant& AValue) {
   }
 }
 
-// The variant sum, except that integers never overflow: a sum beyond the
-// 32-bit range is an Int64 (as the variant addition gives), one beyond the
-// 64-bit range a Double.
-Variant AddSummaryValues(const Variant& AAccumulator, const Variant& AValue) {
-  if (IsIntegerVarType(VarType(AAccumulator)) && IsIntegerVarType(VarType(AValue))) {
-    const Int64 a = AAccumulator.AsInt64();
-    const Int64 b = AValue.AsInt64();
-    Int64 sum = 0;
-    if (__builtin_add_overflow(a, b, &sum)) return Variant(static_cast<double>(a) + static_cast<double>(b));
-    if ((VarType(AAccumulator) & varTypeMask) != varInt64 && (VarType(AValue) & varTypeMask) != varInt64 &&
-        sum >= std::numeric_limits<Integer>::min() && sum <= std::numeric_limits<Integer>::max())
-      return AAccumulator + AValue;
-    return Variant(static_cast<long long>(sum));
-  }
-  if (IsIntegerVarType(VarType(AAccumulator)) && (VarType(AValue) & varTypeMask) == varDouble)
-    return Variant(static_cast<double>(AAccumulator.AsInt64()) + AValue.AsDouble());
-  return AAccumulator + AValue;
+bool IsExactVarType(TVarType AType) {
+  const TVarType type = AType & varTypeMask;
+  return IsIntegerVarType(type) || type == varCurrency || type == VarFMTBcd();
 }
 
 }  // namespace
@@ -191,6 +177,20 @@ void TkvDataSummaryItem::SetSorted(bool Value) {
   if (items) items->EndUpdate();
 }
 
+// Summaries keep exact values exact, where the variant arithmetic would give a
+// real number: an average, and a sum of integers past the 64-bit range. Their
+// default formats stay those of the real number; every other value's are those
+// of its own type.
+TVarType TkvDataSummaryItem::FormatGroupVarType(const Variant& AValue) const {
+  const TVarType type = VarType(AValue) & varTypeMask;
+  if (type != VarFMTBcd()) return type;
+  if (fKind == skAverage) return varDouble;
+  const TkvCustomDataField* field = GetDataField();
+  const TkvValueTypeClass valueType = field ? field->ValueTypeClass() : nullptr;
+  if (fKind == skSum && valueType && IsIntegerVarType(valueType->VariantTypeCode())) return varDouble;
+  return type;
+}
+
 void TkvDataSummaryItem::FormatValue(const Variant& AValue, bool AIsFooter, String& AText) {
   if (VarIsNull(AValue) || VarIsEmpty(AValue)) {
     AText.clear();
@@ -201,13 +201,13 @@ void TkvDataSummaryItem::FormatValue(const Variant& AValue, bool AIsFooter, Stri
     const bool isDate = type == varDate || type == VarSQLTimeStamp();
     String format = fFormat;
     if (format.empty()) {
-      const int group = IsCurrencyValueType(VarType(AValue)) ? 1 : isDate ? 2 : 0;
+      const int group = IsCurrencyValueType(FormatGroupVarType(AValue)) ? 1 : isDate ? 2 : 0;
       if (TkvDataSummaryItems* items = GetSummaryItems()) items->GetDefaultFormat(group, fKind, AIsFooter, format);
     }
     if (!IsSummaryNumber(AValue)) {
       AText = VarToStr(AValue);  // a value an OnSummary handler gave
     } else if (!isDate || fKind == skCount) {
-      AText = FormatFloat(format, AValue.AsDouble());
+      AText = IsExactVarType(type) ? FormatBcd(format, VarToBcd(AValue)) : FormatFloat(format, AValue.AsDouble());
     } else {
       const TDateTime value = VarToDateTime(AValue);
       const double whole = std::trunc(value);
@@ -670,7 +670,7 @@ void TkvDataSummary::AccumulateValue(TkvDataSummaryItem* AItem, int ARecordIndex
   } else if (!VarIsNull(value) && !VarIsNull(AAccumulator)) {
     switch (kind) {
       case skSum:
-      case skAverage: AAccumulator = AddSummaryValues(AAccumulator, value); break;
+      case skAverage: AAccumulator = VarSumAdd(AAccumulator, value); break;
       case skMin:
         if (value < AAccumulator) AAccumulator = value;
         break;
@@ -685,15 +685,11 @@ void TkvDataSummary::AccumulateValue(TkvDataSummaryItem* AItem, int ARecordIndex
 
 void TkvDataSummary::FinalizeValue(TkvDataSummaryItem* AItem, Variant& AAccumulator, Integer ACount) {
   if (!AItem->CanCalculate()) return;
-  const bool wasDate = (VarType(AAccumulator) & varTypeMask) == varDate;
   if (VarIsEmpty(AAccumulator)) AAccumulator = Variant::Null();
   switch (AItem->Kind()) {
     case skCount: AAccumulator = ACount; break;
     case skAverage:
-      if (ACount > 0 && !VarIsNull(AAccumulator)) {
-        const double average = AAccumulator.AsDouble() / ACount;
-        AAccumulator = wasDate ? VarFromDateTime(average) : Variant(average);
-      }
+      if (ACount > 0 && !VarIsNull(AAccumulator)) AAccumulator = VarSumAverage(AAccumulator, ACount);
       break;
     default: break;
   }

@@ -6,6 +6,8 @@
 
 #include <limits>
 
+#include "tests/support/ExactFooterTable.h"
+
 namespace {
 
 class TColumn : public TComponent {
@@ -109,7 +111,7 @@ TEST_F(SummaryFixture, IntegerSumsWidenInsteadOfWrapping) {
   EXPECT_EQ(sum.AsInt64(), 2 * static_cast<Int64>(big) + 1);
   EXPECT_DOUBLE_EQ(summary->GetFooterSummaryValue(1).AsDouble(), (2.0 * big + 1) / 3);
 
-  // Beyond 64 bits the sum becomes a real number.
+  // Beyond 64 bits the sum goes on as BCD, every digit kept.
   TComponent o(nullptr);
   TkvDataController dc(&o);
   TColumn column("Big");
@@ -122,8 +124,96 @@ TEST_F(SummaryFixture, IntegerSumsWidenInsteadOfWrapping) {
   dc.EndUpdate();
   dc.Summary()->FooterSummaryItems()->AddItem(&column, spFooter, skSum, "");
   sum = dc.Summary()->GetFooterSummaryValue(0);
-  EXPECT_EQ(VarType(sum), varDouble);
-  EXPECT_DOUBLE_EQ(sum.AsDouble(), 2.0 * static_cast<double>(std::numeric_limits<Int64>::max()));
+  EXPECT_EQ(VarType(sum), VarFMTBcd());
+  EXPECT_EQ(VarToStr(sum), "18446744073709551614");
+}
+
+// The footers of the data controller over the rows of ExactFooterTable.h,
+// with two columns of mixed kinds, against the values worked out by hand:
+// sums past the 64-bit range, averages and extremes keep every digit under
+// their formats, the default formats stay those of the values' columns (an
+// average's those of a real number), and counts stay integers.
+TEST_F(SummaryFixture, SummariesOfExactColumnsKeepEveryDigit) {
+  FormatSettings().CurrencyString = "€";
+  FormatSettings().CurrencyFormat = 3;
+  FormatSettings().CurrencyDecimals = 2;
+  TColumn big("BIG"), numeric("N4"), decimal("D2"), real("F"), doubleFirst("DOUBLEFIRST"), bcdFirst("BCDFIRST");
+  TColumn* columns[] = {&big, &numeric, &decimal, &real, &doubleFirst, &bcdFirst};
+  const TkvValueTypeClass types[] = {TkvLargeIntValueType::StaticClass(), TkvFMTBcdValueType::StaticClass(),
+                                     TkvFMTBcdValueType::StaticClass(),   TkvFloatValueType::StaticClass(),
+                                     TkvVariantValueType::StaticClass(),  TkvVariantValueType::StaticClass()};
+  for (int i = 0; i < 6; ++i) {
+    controller.AddItem(columns[i]);
+    controller.SetValueTypeClass(i, types[i]);
+  }
+  const Variant mixed[2][3] = {{0.5, StrToBcd("0.25"), StrToBcd("0.125")}, {StrToBcd("0.1"), 0.2, StrToBcd("0.3")}};
+  controller.BeginUpdate();
+  controller.SetRecordCount(3);
+  for (int r = 0; r < 3; ++r) {
+    const TExactFooterRow& row = kExactFooterRows[r];
+    controller.SetValue(r, 0, StrToInt64(row.Big));
+    controller.SetValue(r, 1, StrToBcd(row.Numeric));
+    controller.SetValue(r, 2, StrToBcd(row.Decimal));
+    controller.SetValue(r, 3, row.Double ? Variant(StrToFloat(row.Double)) : Variant::Null());
+    controller.SetValue(r, 4, mixed[0][r]);
+    controller.SetValue(r, 5, mixed[1][r]);
+  }
+  controller.EndUpdate();
+  struct Case {
+    int Column;
+    TkvSummaryKind Kind;
+    const char* Format;
+    const char* Text;
+    const char* Value;  // the value's type and text, nullptr when not checked
+  } cases[] = {
+      // 2 * 9223372036854775807 - 5; its third.
+      {0, skSum, "", "18446744073709551609.00", "FMTBcd 18446744073709551609"},
+      {0, skSum, "#,##0", "18,446,744,073,709,551,609", nullptr},
+      {0, skAverage, "", "AVG=6148914691236517203.00", "FMTBcd 6148914691236517203"},
+      {0, skAverage, "0.0000", "6148914691236517203.0000", nullptr},
+      {0, skMin, "", "MIN=-5.00", "Int64 -5"},
+      {0, skMax, "", "MAX=9223372036854775807.00", "Int64 9223372036854775807"},
+      {0, skCount, "", "3", "Integer 3"},
+      // 2 * 922337203685477.5807 - 0.0001; its third, 614891469123651.72043333…
+      {1, skSum, "", "1,844,674,407,370,955.16 €", "FMTBcd 1844674407370955.1613"},
+      {1, skSum, "0.0000", "1844674407370955.1613", nullptr},
+      {1, skAverage, "", "AVG=614891469123651.72", nullptr},
+      {1, skAverage, "0.0000000000", "614891469123651.7204333333", nullptr},
+      {1, skMin, "0.0000", "-0.0001", "FMTBcd -0.0001"},
+      {1, skMax, "", "MAX=922,337,203,685,477.58 €", "FMTBcd 922337203685477.5807"},
+      // 2 * 92233720368547758.07 + 0.01; its third.
+      {2, skSum, "", "184,467,440,737,095,516.15 €", "FMTBcd 184467440737095516.15"},
+      {2, skAverage, "0.00", "61489146912365172.05", "FMTBcd 61489146912365172.05"},
+      {2, skMax, "0.00", "92233720368547758.07", nullptr},
+      // Doubles: the Null counts as a zero in the average and the count.
+      {3, skSum, "", "0.30", nullptr},
+      {3, skAverage, "0.000", "0.100", nullptr},
+      {3, skCount, "", "3", "Integer 3"},
+      // A double first keeps the road of doubles; BCD first adds the double as BCD.
+      {4, skSum, "0.000", "0.875", "Double 0.875"},
+      {4, skMin, "0.000", "0.125", nullptr},
+      {5, skSum, "0.0000000000000000000", "0.6000000000000000000", "FMTBcd 0.6"},
+      {5, skAverage, "0.0000000000000000000", "0.2000000000000000000", "FMTBcd 0.2"},
+      {5, skMax, "0.0", "0.3", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << columns[c.Column]->Name() << " kind " << static_cast<int>(c.Kind) << " \""
+                                      << c.Format << "\"");
+    summary->FooterSummaryItems()->Clear();
+    summary->FooterSummaryItems()->AddItem(columns[c.Column], spFooter, c.Kind, c.Format);
+    EXPECT_EQ(FooterText(0), c.Text);
+    if (c.Value) {
+      const Variant v = summary->GetFooterSummaryValue(0);
+      EXPECT_EQ(VarTypeAsText(VarType(v)) + " " + VarToStr(v), c.Value);
+    }
+  }
+  // Without the Null, the double column's average and count.
+  summary->SetOptions({soNullIgnore});
+  summary->FooterSummaryItems()->Clear();
+  summary->FooterSummaryItems()->AddItem(&real, spFooter, skAverage, "0.000");
+  summary->FooterSummaryItems()->AddItem(&real, spFooter, skCount, "");
+  EXPECT_EQ(FooterText(0), "0.150");
+  EXPECT_EQ(FooterText(1), "2");
 }
 
 TEST_F(SummaryFixture, DefaultFormatsOfTheFooter) {
