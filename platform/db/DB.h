@@ -295,7 +295,9 @@ class TField : public TComponent {
   void FocusControl();
   // False when the value is null (nothing copied). Buffer may be nullptr to ask only for null.
   bool GetData(void* Buffer, bool NativeFormat = true) const;
-  // nullptr clears the value. ReadOnly is for controls (CanModify); code may still write.
+  // nullptr clears the value. ReadOnly tells controls (CanModify); code may
+  // write a read-only field of a dataset that takes it. The platform's queries
+  // and tables refuse such a write, the in-memory dataset one to a blob field.
   void SetData(const void* Buffer, bool NativeFormat = true);
   // Runs OnValidate with the value about to be stored; reading the field inside the handler
   // gives that new value.

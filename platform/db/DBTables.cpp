@@ -1811,7 +1811,7 @@ void TDBDataSet::InternalOpen() {
                  (col.SubType & 0xFF) != 4;
     slot.ColumnName = col.Name;
     const bool ofTable = c.Live && !col.Relation.empty() && !col.Name.empty() && slot.Kind != TSlotKind::Array;
-    slot.Computed = ofTable && c.Computed.count(col.Name) && !IsBlobType(slot.Type);
+    slot.Computed = ofTable && c.Computed.count(col.Name);
     slot.Editable = ofTable && !c.Computed.count(col.Name);
     if (IsBlobType(slot.Type)) slot.Blob = c.BlobCount++;
     offset += 1 + slot.Native;
@@ -2249,12 +2249,17 @@ void TDBDataSet::SetFieldData(TField* Field, const void* Buffer, bool NativeForm
   StoreFieldData(Field, *slot, native, value, Buffer);
 }
 
-void TDBDataSet::StoreFieldData(TField* Field, const TSlot& Slot, const void* Native, const void* Value,
-                                const void* Given) {
-  // A read-only field (a computed column, a column outside the live table)
-  // takes no value, except for the key and filter buffers.
+// A read-only field (a computed column, a column outside the live table) takes
+// no value, through its value or a blob stream, except in the key and filter
+// buffers.
+void TDBDataSet::CheckWritable(const TField* Field) const {
   if (Field->ReadOnly() && State() != dsSetKey && State() != dsFilter)
     DatabaseErrorFmt(DBConsts::SFieldReadOnly, {Field->DisplayName()}, this);
+}
+
+void TDBDataSet::StoreFieldData(TField* Field, const TSlot& Slot, const void* Native, const void* Value,
+                                const void* Given) {
+  CheckWritable(Field);
   TRecordBuffer rec = GetActiveRecordBuffer();
   Field->Validate(Given ? Native : nullptr);
   Byte* dst = rec + Slot.Offset;
@@ -2336,6 +2341,7 @@ std::unique_ptr<TStream> TDBDataSet::CreateBlobStream(TField* Field, TBlobStream
   if (slot.Blob < 0) return nullptr;
   bool write = Mode != bmRead;
   if (write && !IsWriteMode(State())) DatabaseError(SNotEditing, this);
+  if (write) CheckWritable(Field);
   String* value = &BlobOf(rec, slot.Blob);
   Byte* flag = rec + slot.Offset;
   if (!write && *flag == 2) DatabaseErrorFmt(SInvalidText, {Field->FieldName()}, this);
@@ -2393,12 +2399,17 @@ void StoreServerValues(TRecordBuffer rec, const std::vector<const TSlot*>& slots
     const TSlot& slot = *slots[i];
     const TDbValue& v = values[i];
     Byte* dst = rec + slot.Offset;
+    if (slot.Blob >= 0) BlobOf(rec, slot.Blob).clear();
     if (v.IsNull()) {
       dst[0] = 0;
       continue;
     }
     dst[0] = 1;
     switch (slot.Type) {
+      case ftBlob: case ftMemo:
+        BlobOf(rec, slot.Blob).assign(v.AsText());
+        if (slot.Type == ftMemo && !IsValidUtf8(v.AsText())) dst[0] = 2;
+        break;
       case ftSmallint: { Smallint x = static_cast<Smallint>(v.AsInt()); std::memcpy(dst + 1, &x, 2); break; }
       case ftInteger: { Integer x = static_cast<Integer>(v.AsInt()); std::memcpy(dst + 1, &x, 4); break; }
       case ftLargeint: { Int64 x = v.AsInt(); std::memcpy(dst + 1, &x, 8); break; }
@@ -2435,6 +2446,29 @@ void StoreServerValues(TRecordBuffer rec, const std::vector<const TSlot*>& slots
       default: break;
     }
   }
+}
+
+// Without RETURNING: the columns of a posted row read again by its key, or by
+// its DB_KEY in a table without one; nothing when neither is known.
+std::vector<TDbValue> ReadBack(const TRowCache& c, TRecordBuffer rec, const std::vector<const TSlot*>& slots,
+                               const String& dbKey) {
+  if (slots.empty()) return {};
+  std::vector<TDbValue> keys;
+  String where;
+  if (c.KeySlots.empty()) {
+    if (dbKey.empty()) return {};
+    where = "RDB$DB_KEY = ?";
+    keys.push_back(TDbValue::Bytes(dbKey));
+  } else {
+    for (int k : c.KeySlots) {
+      const TSlot& slot = c.Slots[static_cast<size_t>(k)];
+      if (!rec[slot.Offset]) return {};  // a key the server gave
+      where += (where.empty() ? "" : " and ") + QuoteExact(slot.ColumnName, c.Dialect) + " = ?";
+      keys.push_back(c.ValueOf(slot, rec));
+    }
+  }
+  auto rows = QueryRows(*c.Db, "select " + ColumnList(slots, c.Dialect) + " from " + c.Table + " where " + where, keys);
+  return rows.empty() ? std::vector<TDbValue>() : rows.front();
 }
 
 }  // namespace
@@ -2485,23 +2519,8 @@ void TDBDataSet::InternalPost() {
       std::vector<TDbValue> output;
       CheckUpdated(RunReturning(*c.Db, sql, values, output), SRecordChanged, this);
       if (!computed.empty()) {
-        if (!c.Returning) {
-          // Without RETURNING the row is read again by its (new) key.
-          std::vector<TDbValue> keys;
-          String reread;
-          if (c.KeySlots.empty()) {
-            reread = "RDB$DB_KEY = ?";
-            keys.push_back(TDbValue::Bytes(c.DbKeyOf(c.Rows[static_cast<size_t>(index)])));
-          } else {
-            for (int k : c.KeySlots) {
-              const TSlot& slot = c.Slots[static_cast<size_t>(k)];
-              reread += (reread.empty() ? "" : " and ") + QuoteExact(slot.ColumnName, c.Dialect) + " = ?";
-              keys.push_back(c.ValueOf(slot, rec));
-            }
-          }
-          auto rows = QueryRows(*c.Db, "select " + ColumnList(computed, c.Dialect) + " from " + c.Table + " where " + reread, keys);
-          if (!rows.empty()) output = rows.front();
-        }
+        // Without RETURNING the row is read again by its (new) key.
+        if (!c.Returning) output = ReadBack(c, rec, computed, c.DbKeyOf(c.Rows[static_cast<size_t>(index)]));
         StoreServerValues(rec, computed, output);
       }
     } else {
@@ -2525,17 +2544,19 @@ void TDBDataSet::InternalPost() {
   }
   String sql = columns.empty() ? "insert into " + c.Table + " default values"
                                : "insert into " + c.Table + " (" + columns + ") values (" + marks + ")";
-  // The server's defaults, triggers and computed columns fill columns: the new row is read back.
+  // The server's defaults, triggers and computed columns fill columns: the new
+  // row is read back, without RETURNING by its key.
   std::vector<const TSlot*> returned;
+  for (const TSlot& slot : c.Slots)
+    if ((slot.Editable && !IsBlobType(slot.Type)) || slot.Computed) returned.push_back(&slot);
   if (c.Returning) {
-    for (const TSlot& slot : c.Slots)
-      if ((slot.Editable && !IsBlobType(slot.Type)) || slot.Computed) returned.push_back(&slot);
     String list = ColumnList(returned, c.Dialect);
     if (c.KeySlots.empty()) list += String(list.empty() ? "" : ", ") + "RDB$DB_KEY";
     if (!list.empty()) sql += " returning " + list;
   }
   std::vector<TDbValue> output;
   RunReturning(*c.Db, sql, values, output);
+  if (!c.Returning) output = ReadBack(c, rec, returned, String());
   StoreServerValues(rec, returned, output);
   String dbKey = c.DbKeyColumn >= 0 && output.size() > returned.size() ? output.back().AsText() : String();
   Int64 at = append ? static_cast<Int64>(c.Rows.size()) : std::max<Int64>(c.Current, 0);

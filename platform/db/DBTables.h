@@ -329,6 +329,7 @@ class TDBDataSet : public TDataSet {
   // A field's value in its native form from the state's record.
   bool ReadFieldData(TField* Field, void* Buffer);
   // Validates with the native value, then stores the record buffer's own form.
+  void CheckWritable(const TField* Field) const;
   void StoreFieldData(TField* Field, const TSlot& Slot, const void* Native, const void* Value, const void* Given);
   static TDateTime NativeToDateTimeValue(TFieldType Type, const void* Source);
   static void DateTimeToNativeValue(TFieldType Type, TDateTime Value, void* Dest);

@@ -367,10 +367,6 @@ TEST_F(DBExactValuesTest, ArrayColumnsShowTheirElementsAndRefuseWrites) {
   EXPECT_EQ(only->Fields()->Fields(0)->AsString(), "[7; -8; 2147483647]");
 }
 
-// A computed column is a read-only field: a program's write is refused with the
-// field error and leaves the dataset as it was, and after every post the field
-// shows what the server computed (an insert, an edit of its inputs), through a
-// query and a table alike.
 // An array whose text would pass the field's 32,000 bytes ends after its last
 // whole element with a closed marker of the cut, in one and in two dimensions.
 TEST_F(DBExactValuesTest, AnArraysLongTextEndsWithAClosedMarkerOfTheCut) {
@@ -392,6 +388,10 @@ TEST_F(DBExactValuesTest, AnArraysLongTextEndsWithAClosedMarkerOfTheCut) {
   EXPECT_NE(wide.find("1000999]; [1001000; "), String::npos) << "the first row whole";
 }
 
+// A computed column is a read-only field: a program's write is refused with the
+// field error and leaves the dataset as it was, and after every post the field
+// shows what the server computed (an insert, an edit of its inputs), through a
+// query and a table alike.
 TEST_F(DBExactValuesTest, ComputedColumnsAreReadOnlyAndShowTheServersValueAfterEveryPost) {
   auto q = Query("select * from C", true);
   q->Open();
@@ -454,6 +454,78 @@ TEST_F(DBExactValuesTest, ComputedColumnsAreReadOnlyAndShowTheServersValueAfterE
   EXPECT_EQ(t.FieldByName("TOTAL")->AsString(), "0,30");
 }
 
+// The Firebird driver under another name: the datasets ask RETURNING of their
+// own driver only, so this one stands for a server that has none.
+class TNoReturningDriver final : public TDbDriver {
+ public:
+  String Name() const override { return "OHNE_RETURNING"; }
+  std::unique_ptr<TDbConnection> Connect(const TDbConnectParams& Params) override {
+    return FirebirdDriver().Connect(Params);
+  }
+  std::unique_ptr<TDbConnection> CreateDatabase(const TDbConnectParams& Params) override {
+    return FirebirdDriver().CreateDatabase(Params);
+  }
+};
+
+// A computed column of a blob type is read-only like the others: a write
+// through its value or through a blob stream is refused, and after every post
+// the field shows what the server computed. With RETURNING and without it (the
+// posted row read again by its key), after an insert as after an edit.
+TEST_F(DBExactValuesTest, ComputedBlobColumnsAreRefusedAndFreshAfterEveryPost) {
+  ExecuteScriptOn("create table CB (ID integer not null primary key, MEMO blob sub_type text, QTY integer, "
+                  "MEMO2 computed by (MEMO || '!'), TWICE computed by (QTY * 2))");
+  ExecuteScriptOn("insert into CB (ID, MEMO, QTY) values (1, 'xyz', 1)");
+  TNoReturningDriver plain;
+  RegisterDbDriver(&plain);
+  TDatabase other(nullptr);
+  other.SetDatabaseName("ohne");
+  other.SetDriverName(plain.Name());
+  other.Params()->Add("SERVER NAME=" + path);
+  other.Params()->Add("USER NAME=SYSDBA");
+  other.SetLoginPrompt(false);
+  other.Open();
+  const auto refused = [](const std::function<void()>& write, const String& field) {
+    try {
+      write();
+      ADD_FAILURE() << "the computed column " << field << " took a value";
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(e.Message(), "Feld '" + field + "' kann nicht verändert werden");
+    }
+  };
+  int id = 1;
+  for (const char* database : {"exact", "ohne"}) {
+    SCOPED_TRACE(database);
+    const String memo = String(database) == "exact" ? "mit" : "ohne";
+    auto q = Query("select * from CB order by ID", true);
+    q->SetDatabaseName(database);
+    q->Open();
+    ASSERT_TRUE(q->Locate("ID", 1, {}));
+    TField* memo2 = q->FieldByName("MEMO2");
+    EXPECT_TRUE(memo2->ReadOnly());
+    q->Edit();
+    refused([&] { memo2->SetAsString("zz"); }, "MEMO2");
+    refused([&] { q->CreateBlobStream(memo2, bmWrite); }, "MEMO2");
+    EXPECT_EQ(q->State(), dsEdit);
+    q->FieldByName("MEMO")->SetAsString(memo);
+    q->FieldByName("QTY")->SetAsInteger(4);
+    q->Post();
+    EXPECT_EQ(memo2->AsString(), memo + "!") << "after an edit";
+    EXPECT_EQ(q->FieldByName("TWICE")->AsString(), "8");
+    q->Append();
+    q->FieldByName("ID")->SetAsInteger(++id);
+    q->FieldByName("MEMO")->SetAsString("neu " + memo);
+    q->FieldByName("QTY")->SetAsInteger(id);
+    refused([&] { memo2->SetAsString("zz"); }, "MEMO2");
+    q->Post();
+    EXPECT_EQ(memo2->AsString(), "neu " + memo + "!") << "after an insert";
+    EXPECT_EQ(q->FieldByName("TWICE")->AsString(), IntToStr(2 * id));
+    EXPECT_EQ(ServerTexts("select MEMO2 from CB where ID = " + IntToStr(id)),
+              (std::vector<String>{"neu " + memo + "!"}));
+  }
+  other.Close();
+  UnregisterDbDriver(&plain);
+}
+
 // A NOT NULL key that an active BEFORE INSERT trigger sets from a generator
 // needs no value: the new row shows the key the trigger gave. A column the
 // trigger leaves NULL comes back as the server's refusal, the record still in
@@ -499,10 +571,6 @@ TEST_F(DBExactValuesTest, AKeyATriggerFillsIsTakenFromTheServer) {
   EXPECT_EQ(t.FieldByName("ID")->AsInteger(), 44);
 }
 
-// The last tick of a day (23:59:59.9999) keeps its day in every text a field
-// gives, with and without a display format, in German and English, typed back
-// as text, and read as an SQL time stamp and written back: the server still
-// holds that day.
 // Time stamps before the platform's day zero keep their time of day; a text of a column
 // without a character set is checked for valid UTF-8 past a run of plain ASCII too.
 TEST_F(DBExactValuesTest, EarlyTimeStampsAndUncheckedTextsReadAsTheServerHoldsThem) {
@@ -523,6 +591,10 @@ TEST_F(DBExactValuesTest, EarlyTimeStampsAndUncheckedTextsReadAsTheServerHoldsTh
   EXPECT_EQ(q->FieldByName("U")->AsString(), "abcdefgh");
 }
 
+// The last tick of a day (23:59:59.9999) keeps its day in every text a field
+// gives, with and without a display format, in German and English, typed back
+// as text, and read as an SQL time stamp and written back: the server still
+// holds that day.
 TEST_F(DBExactValuesTest, TheLastTickOfADayKeepsItsDayInEveryTextAndField) {
   struct TLocale {
     TFormatSettings Settings;
