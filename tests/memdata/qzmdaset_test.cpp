@@ -556,19 +556,31 @@ TEST_F(MemDataTest, APostedRecordIsHeardAndStandsAsIfReadAgain) {
     data.Open();
     link.Take();
     TRun out;
+    // Each posted record's bookmark, taken at once, finds that record again.
+    std::vector<TBookmark> marks;
     for (int k = 1; k <= 3; ++k) {
       data.Append();
       i->SetAsInteger(k * 10);
       n->SetAsString("Name" + IntToStr(k));
       data.Post();
+      marks.push_back(data.GetBookmark());
     }
     out.events = link.Take();
+    for (const TBookmark& mark : marks) {
+      data.First();
+      if (!data.BookmarkValid(mark)) {
+        out.values += "(no bookmark) ";
+        continue;
+      }
+      data.GotoBookmark(mark);
+      out.values += n->AsString() + " ";
+    }
     TBookmark second;
     data.First();
     data.Next();
     second = data.GetBookmark();
     data.Last();
-    out.values = n->AsString() + " " + IntToStr(data.RecNo()) + " " + data.RecordNumberField()->AsString();
+    out.values += n->AsString() + " " + IntToStr(data.RecNo()) + " " + data.RecordNumberField()->AsString();
     data.GotoBookmark(second);
     out.values += " " + n->AsString();
     data.Edit();
@@ -584,7 +596,7 @@ TEST_F(MemDataTest, APostedRecordIsHeardAndStandsAsIfReadAgain) {
   const TRun light = run(false), reread = run(true);
   EXPECT_EQ(light.events, reread.events);
   EXPECT_EQ(light.values, reread.values);
-  EXPECT_EQ(light.values, "Name3 3 3 Name2 Zwei 2 Name1@1 Name2@2 Name3@3 Zwei@2");
+  EXPECT_EQ(light.values, "Name1 Name2 Name3 Name3 3 3 Name2 Zwei 2 Name1@1 Name2@2 Name3@3 Zwei@2");
 
   // Without a control: the record stands as well, and the same record located again is found.
   ds->Open();
