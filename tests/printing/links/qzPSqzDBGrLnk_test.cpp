@@ -7,14 +7,21 @@
 // application's result grid over a live Firebird query printed whole.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+
 #include "classic/dbgrid/qzDBGrid.h"
 #include "memdata/qzmdaset.h"
 #include "platform/gui/Forms.h"
+#include "platform/print/FakePrinter.h"
+#include "platform/print/Printers.h"
 #include "platform/rtl/SysUtils.h"
 #include "printing/links/qzPSqzDBGrLnk.h"
 #include "tests/app/AppDbFixture.h"
 #include "tests/printing/links/LinkFixture.h"
 #include "tests/support/DataSetFields.h"
+#include "tests/support/ExactFooterTable.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -358,6 +365,88 @@ TEST_F(FbDBGridLink, TheWholeResultIsPrintedAndTheGridStaysInGridMode) {
   EXPECT_LT(grid->GetAbsoluteCount(), 200) << "back in grid mode";
   q->Next();
   EXPECT_EQ(VarToStr(grid->GetNodeVariant(grid->FocusedNode(), 0)), "52") << "the grid follows the query again";
+}
+
+}  // namespace
+
+namespace {
+
+// The footer of the exact columns of ExactFooterTable.h, printed to a file and
+// read back as text: the printed texts are the grid's, every digit of sums
+// past the 64-bit range, an average at its column's places and four more, and
+// a display format's rounding.
+class FbExactFooterLink : public AppDbTest {
+ protected:
+  void SetUp() override {
+    OpenDatabase({kExactFooterTable});
+    for (int i = 0; i < 3; ++i) NewQuery(ExactFooterInsert(i))->ExecSQL();
+    SetPrinterBackend(&fake);
+    fake.AddPrinter("Laser", true);
+    delete SetPrinter(nullptr);
+    form = new TForm(Application);
+    form->SetBounds(0, 0, 1000, 300);
+    source = new TDataSource(form);
+    q = NewQuery("select * from E order by ID");
+    q->Open();
+    source->SetDataSet(q.get());
+    grid = new TqzDBGrid(form);
+    grid->SetParent(form);
+    grid->SetBounds(0, 0, 960, 250);
+    const struct {
+      const char* field;
+      TqzSummaryType type;
+      const char* format;
+    } columns[] = {{"BIG", cstSum, ""}, {"N4", cstAvg, ""}, {"D2", cstSum, "#,##0.00"}, {"F", cstAvg, "0.000"}};
+    for (const auto& c : columns) {
+      TqzDBTreeListColumn* column = grid->CreateColumnOfClass(TqzDBTreeListColumn::StaticClass());
+      column->SetFieldName(c.field);
+      column->SetWidth(230);
+      column->SetSummaryFooterType(c.type);
+      column->SetSummaryFooterFormat(c.format);
+    }
+    grid->SetShowSummaryFooter(true);
+    grid->SetDataSource(source);
+    link = new TqzDBGridReportLink(form);
+    link->SetComponent(grid);
+    printer.AddLink(link);
+  }
+  void TearDown() override {
+    printer.RemoveLink(link);
+    delete form;
+    q.reset();
+    delete SetPrinter(nullptr);
+    SetPrinterBackend(nullptr);
+    AppDbTest::TearDown();
+  }
+  TFakePrinterBackend fake;
+  TqzComponentPrinter printer;
+  TForm* form = nullptr;
+  TDataSource* source = nullptr;
+  std::unique_ptr<TQuery> q;
+  TqzDBGrid* grid = nullptr;
+  TqzDBGridReportLink* link = nullptr;
+};
+
+TEST_F(FbExactFooterLink, ThePrintedFooterKeepsEveryDigitOfTheGrids) {
+  const std::vector<String> footer = {"18446744073709551609", "614891469123651,72043333", "184.467.440.737.095.516,15",
+                                      "0,150"};
+  for (int c = 0; c < 4; ++c) {
+    String text;
+    grid->GetFooterCellText(nullptr, c, -1, text);
+    EXPECT_EQ(text, footer[static_cast<size_t>(c)]) << "the grid's own footer";
+  }
+  const String pdf = MakeTestDir("exactfooter") + "/summen.pdf";
+  TqzPrintDlgData d;
+  printer.InitializePrintDlgData(link, d);
+  d.DialogData.PrintToFile = true;
+  d.DialogData.FileName = pdf;
+  ASSERT_TRUE(printer.Print(false, &d, link));
+  printer.FinalizePrintDlgData(link, d);
+  const String txt = pdf + ".txt";
+  ASSERT_EQ(std::system(("pdftotext -layout '" + pdf + "' '" + txt + "'").c_str()), 0);
+  std::ifstream in(txt);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const String& t : footer) EXPECT_NE(text.find(t), std::string::npos) << t << " in:\n" << text;
 }
 
 }  // namespace
