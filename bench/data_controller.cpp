@@ -2,8 +2,11 @@
 // float, string): filling it (through the typed road, /0, and through Variants,
 // /1), sorting on each column, grouping on one and
 // filtering by a LIKE and a between condition, against std::stable_sort and a
-// plain loop over a vector of structs as the floor. Prints the
-// ratios and the memory the controller takes per record.
+// plain loop over a vector of structs as the floor; and the footer summaries
+// (sum, average, minimum, maximum) of a BIGINT and a NUMERIC(18,4) column that
+// keep every digit, against the same sums and extremes over a vector of int64
+// and one of BCD values. Prints the ratios and the memory the controller takes
+// per record.
 #include "data/kvData.h"
 #include "data/kvLike.h"
 
@@ -188,6 +191,95 @@ void VectorGroup(benchmark::State& state) {
   }
 }
 
+// The exact columns: a BIGINT near its limit and a NUMERIC(18,4), as the
+// dataset gives them.
+struct ExactRow {
+  Int64 Big;
+  TBcd Numeric;
+};
+
+const std::vector<ExactRow>& ExactRows() {
+  static const std::vector<ExactRow> rows = [] {
+    std::mt19937_64 random(54321);
+    std::vector<ExactRow> out(kRecords);
+    for (ExactRow& row : out) {
+      row.Big = static_cast<Int64>(random() >> 2);
+      TBcd exact;
+      NormalizeBcd(ScaledToBcd(static_cast<Int64>(random() % 10000000000000000ULL) - 5000000000000000LL, 4), exact,
+                   18, 4);
+      row.Numeric = exact;
+    }
+    return out;
+  }();
+  return rows;
+}
+
+// Every kind of summary on both columns, recalculated by each iteration.
+void ControllerExactSummaries(benchmark::State& state) {
+  TComponent owner(nullptr);
+  TkvDataController controller(&owner);
+  TComponent big(nullptr), numeric(nullptr);
+  controller.AddItem(&big);
+  controller.AddItem(&numeric);
+  controller.SetValueTypeClass(0, TkvLargeIntValueType::StaticClass());
+  controller.SetValueTypeClass(1, TkvFMTBcdValueType::StaticClass());
+  {
+    TkvDataControllerLoader load(&controller, kRecords);
+    for (int r = 0; r < kRecords; ++r) {
+      const ExactRow& row = ExactRows()[static_cast<size_t>(r)];
+      load.SetValue(r, 0, Variant(static_cast<long long>(row.Big)));
+      load.SetValue(r, 1, Variant(row.Numeric));
+    }
+  }
+  TkvDataSummary* summary = controller.Summary();
+  for (TComponent* column : {&big, &numeric})
+    for (TkvSummaryKind kind : {skSum, skAverage, skMin, skMax})
+      summary->FooterSummaryItems()->AddItem(column, spFooter, kind, "");
+  for (auto _ : state) {
+    summary->Calculate();
+    benchmark::DoNotOptimize(summary->GetFooterSummaryValue(0));
+  }
+}
+
+// The floor: the same sums (past the 64-bit range as BCD) and extremes over
+// the plain values, the averages from the sums.
+void VectorExactSummaries(benchmark::State& state) {
+  const std::vector<ExactRow>& rows = ExactRows();
+  std::vector<Int64> bigs;
+  std::vector<TBcd> numerics;
+  for (const ExactRow& row : rows) {
+    bigs.push_back(row.Big);
+    numerics.push_back(row.Numeric);
+  }
+  for (auto _ : state) {
+    Int64 sum = 0, low = bigs.front(), high = bigs.front();
+    TBcd wide = Int64ToBcd(0);
+    bool widened = false;
+    for (Int64 v : bigs) {
+      if (!widened && __builtin_add_overflow(sum, v, &sum)) {
+        widened = true;
+        wide = BcdAdd(Int64ToBcd(sum), Int64ToBcd(v));
+      } else if (widened) {
+        wide = BcdAdd(wide, Int64ToBcd(v));
+      }
+      low = std::min(low, v);
+      high = std::max(high, v);
+    }
+    TBcd total = Int64ToBcd(0), least = numerics.front(), most = numerics.front();
+    for (const TBcd& v : numerics) {
+      total = BcdAdd(total, v);
+      if (BcdCompare(v, least) < 0) least = v;
+      if (BcdCompare(v, most) > 0) most = v;
+    }
+    const TBcd count = Int64ToBcd(static_cast<Int64>(rows.size()));
+    benchmark::DoNotOptimize(BcdDivide(widened ? wide : Int64ToBcd(sum), count));
+    benchmark::DoNotOptimize(BcdDivide(total, count));
+    benchmark::DoNotOptimize(low + high);
+    benchmark::DoNotOptimize(least);
+    benchmark::DoNotOptimize(most);
+  }
+}
+
 // Each iteration switches the filter on, which filters all records again.
 void ControllerFilter(benchmark::State& state) {
   TkvCustomDataController& c = Shared().controller;
@@ -231,6 +323,8 @@ BENCHMARK(ControllerGroup)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(VectorGroup)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(ControllerFilter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(VectorFilter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ControllerExactSummaries)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(VectorExactSummaries)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Keeps each run's time per iteration so that main can print the ratios.
 class TRatioReporter : public benchmark::ConsoleReporter {
@@ -252,22 +346,25 @@ int main(int argc, char** argv) {
   Shared();
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto ratio = [&](const char* mine, const char* floor) {
+  // "<what>: ratio <N> (goal: at most <M>)", with the times; a goal of 0 is none.
+  auto ratio = [&](const char* what, const char* mine, const char* floor, double goal) {
     const auto a = reporter.times.find(mine), b = reporter.times.find(floor);
     if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0) return;
-    std::printf("%-24s %8.1f ms   floor %8.1f ms   ratio %5.2f\n", mine, a->second * 1e3, b->second * 1e3,
-                a->second / b->second);
+    std::printf("%s: ratio %.2f", what, a->second / b->second);
+    if (goal > 0) std::printf(" (goal: at most %g)", goal);
+    std::printf("   [%.1f ms, floor %.1f ms]\n", a->second * 1e3, b->second * 1e3);
   };
   std::printf("\n1,000,000 records, 3 columns (integer, float, string)\n");
-  ratio("ControllerFill/0/iterations:2", "VectorFill/iterations:2");
-  ratio("ControllerFill/1/iterations:2", "VectorFill/iterations:2");
-  ratio("VariantsOnly/iterations:2", "VectorFill/iterations:2");
-  ratio("ControllerSort/0/iterations:2", "VectorSort/0/iterations:2");
-  ratio("ControllerSort/1/iterations:2", "VectorSort/1/iterations:2");
-  ratio("ControllerSort/2/iterations:2", "VectorSort/2/iterations:2");
-  ratio("ControllerGroup/iterations:2", "VectorGroup/iterations:2");
-  ratio("ControllerFilter/0/iterations:3", "VectorFilter/0/iterations:3");
-  ratio("ControllerFilter/1/iterations:3", "VectorFilter/1/iterations:3");
+  ratio("fill through the loader", "ControllerFill/0/iterations:2", "VectorFill/iterations:2", 3);
+  ratio("fill through Variants", "ControllerFill/1/iterations:2", "VectorFill/iterations:2", 0);
+  ratio("the Variants alone", "VariantsOnly/iterations:2", "VectorFill/iterations:2", 0);
+  ratio("sort on the integer column", "ControllerSort/0/iterations:2", "VectorSort/0/iterations:2", 1);
+  ratio("sort on the float column", "ControllerSort/1/iterations:2", "VectorSort/1/iterations:2", 1);
+  ratio("sort on the string column", "ControllerSort/2/iterations:2", "VectorSort/2/iterations:2", 1);
+  ratio("group on the integer column", "ControllerGroup/iterations:2", "VectorGroup/iterations:2", 1);
+  ratio("filter by LIKE", "ControllerFilter/0/iterations:3", "VectorFilter/0/iterations:3", 0);
+  ratio("filter by between", "ControllerFilter/1/iterations:3", "VectorFilter/1/iterations:3", 0);
+  ratio("summaries of exact columns", "ControllerExactSummaries/iterations:3", "VectorExactSummaries/iterations:3", 2);
   std::printf("memory per record: controller %.1f bytes, vector of structs %zu bytes\n", Shared().bytesPerRecord,
               sizeof(Row));
   benchmark::Shutdown();

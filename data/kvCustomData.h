@@ -1524,6 +1524,11 @@ class TkvDataSummary : public TPersistent {
   TkvSummaryOptions fOptions;
   std::unique_ptr<TkvDataSummaryGroups> fSummaryGroups;
   TkvAfterSummaryEvent fOnAfterSummary;
+  // While a row range is summed: the values of the record at hand, fetched
+  // once for all the items on one field.
+  Variant RecordValue(int ARecordIndex, TkvCustomDataField* AField);
+  int fValuesRecord = -1;
+  std::vector<std::pair<TkvCustomDataField*, Variant>> fRecordValues;
 };
 
 class TkvSortingBySummaryEngine;

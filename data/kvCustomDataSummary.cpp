@@ -611,13 +611,48 @@ void TkvDataSummary::InitSummaryValues(TkvDataSummaryItems* AItems, TkvDataSumma
 
 void TkvDataSummary::CalculateRowRange(TkvDataSummaryItems* AItems, int AFirst, int ALast,
                                        TkvDataSummaryValues& AValues, TkvDataSummaryCountValues& ACounts) {
-  if (AItems->Count() == 0) return;
+  const int count = AItems->Count();
+  if (count == 0) return;
+  // Without a handler a sum and an average of one field accumulate alike: the
+  // later one takes the earlier one's accumulator instead of adding again.
+  std::vector<int> twin(static_cast<size_t>(count), -1);
+  if (!AItems->OnSummary())
+    for (int j = 0; j < count; ++j) {
+      TkvDataSummaryItem* b = AItems->GetItem(j);
+      if ((b->Kind() != skSum && b->Kind() != skAverage) || !b->GetDataField()) continue;
+      for (int i = 0; i < j && twin[static_cast<size_t>(j)] < 0; ++i) {
+        TkvDataSummaryItem* a = AItems->GetItem(i);
+        if ((a->Kind() == skSum || a->Kind() == skAverage) && a->GetDataField() == b->GetDataField() &&
+            twin[static_cast<size_t>(i)] < 0)
+          twin[static_cast<size_t>(j)] = i;
+      }
+    }
+  struct TForget {
+    int& Record;
+    ~TForget() { Record = -1; }
+  } forget{fValuesRecord};
   for (int p = AFirst; p <= ALast; ++p) {
     const int record = GetSummaryRecordIndex(p);
     if (record == -1) continue;
-    for (int i = 0; i < AItems->Count(); ++i)
-      AccumulateValue(AItems->GetItem(i), record, ACounts[static_cast<size_t>(i)], AValues[static_cast<size_t>(i)]);
+    fValuesRecord = record;
+    fRecordValues.clear();
+    for (int i = 0; i < count; ++i)
+      if (twin[static_cast<size_t>(i)] < 0)
+        AccumulateValue(AItems->GetItem(i), record, ACounts[static_cast<size_t>(i)], AValues[static_cast<size_t>(i)]);
   }
+  for (int j = 0; j < count; ++j)
+    if (const int i = twin[static_cast<size_t>(j)]; i >= 0) {
+      AValues[static_cast<size_t>(j)] = AValues[static_cast<size_t>(i)];
+      ACounts[static_cast<size_t>(j)] = ACounts[static_cast<size_t>(i)];
+    }
+}
+
+Variant TkvDataSummary::RecordValue(int ARecordIndex, TkvCustomDataField* AField) {
+  if (ARecordIndex != fValuesRecord) return fDataController->GetFieldValue(ARecordIndex, AField);
+  for (const auto& [field, value] : fRecordValues)
+    if (field == AField) return value;
+  fRecordValues.emplace_back(AField, fDataController->GetFieldValue(ARecordIndex, AField));
+  return fRecordValues.back().second;
 }
 
 bool TkvDataSummary::IsSelectedRecordsSummary() const {
@@ -637,7 +672,7 @@ void TkvDataSummary::AccumulateValue(TkvDataSummaryItem* AItem, int ARecordIndex
                                      Variant& AAccumulator) {
   if (!AItem->CanCalculate()) return;
   TkvCustomDataField* field = AItem->GetDataField();
-  Variant value = field ? fDataController->GetFieldValue(ARecordIndex, field) : Variant::Null();
+  Variant value = field ? RecordValue(ARecordIndex, field) : Variant::Null();
   const TkvSummaryEvent& onSummary = AItem->GetSummaryItems()->OnSummary();
   if (onSummary) {
     TkvSummaryEventArguments arguments{ARecordIndex, AItem};

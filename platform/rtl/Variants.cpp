@@ -673,6 +673,16 @@ __int128 ScaledOf(const Variant& v) {
 // digits), currency against a float converts the float to currency.
 int CompareNumbers(const Variant& a, const Variant& b) {
   TKind ka = KindOf(a), kb = KindOf(b);
+  if (ka == TKind::Bcd && kb == TKind::Bcd) {
+    // Both exact: compared as they are, a damaged record converting to nothing.
+    try {
+      return BcdCompare(Access::Bcd(a), Access::Bcd(b));
+    } catch (const EBcdException&) {
+      ValidBcd(a, VarFMTBcd());
+      ValidBcd(b, VarFMTBcd());
+      throw;
+    }
+  }
   if (ka == TKind::Bcd || kb == TKind::Bcd) {
     // Beyond 64 digits or not finite no BCD holds the other side.
     long double x = NumberOf(a), y = NumberOf(b);
