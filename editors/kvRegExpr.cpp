@@ -557,7 +557,7 @@ TkvRegExprAutomat::~TkvRegExprAutomat() {
   fInitial.reset();
 }
 
-std::unique_ptr<TkvRegExprStates> TkvRegExprAutomat::NewList() {
+inline std::unique_ptr<TkvRegExprStates> TkvRegExprAutomat::NewList() {
   if (fSpare.empty()) return std::make_unique<TkvRegExprStates>();
   auto list = std::move(fSpare.back());
   fSpare.pop_back();
@@ -566,7 +566,7 @@ std::unique_ptr<TkvRegExprStates> TkvRegExprAutomat::NewList() {
 }
 
 // Lists are used again rather than made anew, as many as the budget holds.
-void TkvRegExprAutomat::Recycle(std::unique_ptr<TkvRegExprStates> AList) {
+inline void TkvRegExprAutomat::Recycle(std::unique_ptr<TkvRegExprStates> AList) {
   if (!AList || fSpareStates + AList->Capacity() > TrailBudget) return;
   fSpareStates += AList->Capacity();
   fSpare.push_back(std::move(AList));
@@ -578,7 +578,7 @@ void TkvRegExprAutomat::Keep(size_t AIndex, std::unique_ptr<TkvRegExprStates> AL
   fTrail[AIndex].Before = std::move(AList);
 }
 
-void TkvRegExprAutomat::Drop(size_t AIndex) {
+inline void TkvRegExprAutomat::Drop(size_t AIndex) {
   std::unique_ptr<TkvRegExprStates>& before = fTrail[AIndex].Before;
   if (!before) return;
   fKeptStates -= before->Capacity();
@@ -587,14 +587,10 @@ void TkvRegExprAutomat::Drop(size_t AIndex) {
 }
 
 // A step taken: the position before it goes on the trail, ANext becomes the position.
-void TkvRegExprAutomat::Take(char32_t ACh, bool AInserted, bool ACaseInsensitive,
-                             std::unique_ptr<TkvRegExprStates> ANext) {
+inline void TkvRegExprAutomat::Take(char32_t ACh, bool AInserted, bool ACaseInsensitive,
+                                    std::unique_ptr<TkvRegExprStates> ANext) {
   fKeptStates += fPosition->Capacity();
-  TStep& step = fTrail.emplace_back();
-  step.Char = ACh;
-  step.Inserted = AInserted;
-  step.CaseInsensitive = ACaseInsensitive;
-  step.Before = std::move(fPosition);
+  fTrail.push_back(TStep{ACh, AInserted, ACaseInsensitive, std::move(fPosition)});
   fPosition = std::move(ANext);
   // The step that is no longer among the recent ones keeps its position only
   // on the spacing (a power of two).
