@@ -207,6 +207,7 @@ T ValueAt(const TQsBytes& b, size_t i) {
 }  // namespace
 
 TQsBytes ByteToBytes(std::uint8_t V) { return ValueBytes(V); }
+TQsBytes CharToBytes(char V) { return ValueBytes(V); }
 TQsBytes WordToBytes(std::uint16_t V) { return ValueBytes(V); }
 TQsBytes CardinalToBytes(std::uint32_t V) { return ValueBytes(V); }
 TQsBytes Int64ToBytes(std::uint64_t V) { return ValueBytes(V); }
@@ -222,6 +223,7 @@ void PutWordAt(TQsBytes& Bytes, size_t Index, std::uint16_t V) { CopyBytesAt(Wor
 void PutCardinalAt(TQsBytes& Bytes, size_t Index, std::uint32_t V) {
   CopyBytesAt(CardinalToBytes(V), 0, Bytes, 4, Index);
 }
+char CharAt(const TQsBytes& Bytes, size_t Index) { return ValueAt<char>(Bytes, Index); }
 std::uint16_t WordAt(const TQsBytes& Bytes, size_t Index) { return ValueAt<std::uint16_t>(Bytes, Index); }
 std::uint32_t CardinalAt(const TQsBytes& Bytes, size_t Index) { return ValueAt<std::uint32_t>(Bytes, Index); }
 std::uint64_t Int64At(const TQsBytes& Bytes, size_t Index) { return ValueAt<std::uint64_t>(Bytes, Index); }
@@ -299,7 +301,7 @@ void TQsBuffer::PutBytes(const TQsBytes& Bytes, Int64 DestIndex) {
 }
 
 Int64 TQsBuffer::FindText(const String& Text, Int64 StartPos) const {
-  return FindBytes(TQsBytes(Text.begin(), Text.end()), StartPos);
+  return FindBytes(TextToBytes(Text, fEncoding), StartPos);
 }
 
 Int64 TQsBuffer::FindBytes(const TQsBytes& Bytes, Int64 StartPos) const {

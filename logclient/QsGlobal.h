@@ -207,13 +207,17 @@ Int64 MaxInt64(Int64 A, Int64 B);
 Int64 MinInt64(Int64 A, Int64 B);
 
 TQsBytes TextToBytes(const String& Text, int Encoding = 1);
+// The text encodings the library knows: one byte per character.
+constexpr int QsEncodingSingleByte = 1;
 TQsBytes ByteToBytes(std::uint8_t V);
+TQsBytes CharToBytes(char V);
 TQsBytes WordToBytes(std::uint16_t V);
 TQsBytes CardinalToBytes(std::uint32_t V);
 TQsBytes Int64ToBytes(std::uint64_t V);
 void CopyBytesAt(const TQsBytes& Source, size_t SourceIndex, TQsBytes& Dest, size_t Count, size_t DestIndex);
 void PutWordAt(TQsBytes& Bytes, size_t Index, std::uint16_t V);
 void PutCardinalAt(TQsBytes& Bytes, size_t Index, std::uint32_t V);
+char CharAt(const TQsBytes& Bytes, size_t Index);
 std::uint16_t WordAt(const TQsBytes& Bytes, size_t Index);
 std::uint32_t CardinalAt(const TQsBytes& Bytes, size_t Index);
 std::uint64_t Int64At(const TQsBytes& Bytes, size_t Index);
@@ -253,6 +257,8 @@ class TQsBuffer : public TObject {
   Int64 Size() const { return fDataSize; }
   Int64 Capacity() const { return static_cast<Int64>(fStorage.size()); }
   Int64 Head() const { return fHead; }
+  // How the buffer's texts are held: QsEncodingSingleByte.
+  int Encoding() const { return fEncoding; }
   static constexpr Int64 GrowthStep = 2048;
 
  private:
@@ -260,5 +266,6 @@ class TQsBuffer : public TObject {
   TQsBytes fStorage;
   Int64 fHead = 0;
   Int64 fDataSize = 0;
+  int fEncoding = QsEncodingSingleByte;
   TBytesRemovedHandler fBytesRemoved;
 };

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 IMPLEMENT_CLASS(TQsSocketHandle)
+IMPLEMENT_CLASS(TQsSocketHandles)
 IMPLEMENT_CLASS(TQsIOHandlerSocket)
 IMPLEMENT_CLASS(TQsIOHandlerStack)
 
@@ -76,10 +77,13 @@ void QsIOHandlerFinalization() {
 // TQsSocketHandle
 // ---------------------------------------------------------------------------
 
-TQsSocketHandle::TQsSocketHandle() {
+TQsSocketHandle::TQsSocketHandle(TCollection* Collection) : TCollectionItem(Collection) {
   AcquireStack();
   ResetBinding(true);
+  if (auto* handles = dynamic_cast<TQsSocketHandles*>(Collection)) fPort = handles->DefaultPort();
 }
+
+TQsSocketHandles::TQsSocketHandles() : TCollection(TQsSocketHandle::StaticClass()) {}
 
 TQsSocketHandle::~TQsSocketHandle() {
   CloseSocketNow();
@@ -227,13 +231,14 @@ void TQsSocketHandle::LimitSends(int TimeoutMs) {
   fSendLimit = TimeoutMs;
 }
 
-void TQsSocketHandle::Assign(const TQsSocketHandle* Source) {
-  if (!Source) return;
-  fIP = Source->fIP;
-  fPort = Source->fPort;
-  fPeerIP = Source->fPeerIP;
-  fPeerPort = Source->fPeerPort;
-  fIPVersion = Source->fIPVersion;
+void TQsSocketHandle::Assign(const TPersistent* Source) {
+  if (!Source || Source->ClassType() != ClassType()) return TCollectionItem::Assign(Source);
+  const auto* src = static_cast<const TQsSocketHandle*>(Source);
+  fIP = src->fIP;
+  fPort = src->fPort;
+  fPeerIP = src->fPeerIP;
+  fPeerPort = src->fPeerPort;
+  fIPVersion = src->fIPVersion;
 }
 
 // ---------------------------------------------------------------------------

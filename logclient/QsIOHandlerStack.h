@@ -13,10 +13,12 @@
 
 class TQsCustomTransparentProxy;
 
-class TQsSocketHandle : public TObject {
-  DECLARE_CLASS(TQsSocketHandle, TObject)
+// One socket with its local and peer addresses. A handle made in a
+// TQsSocketHandles collection takes that collection's default port.
+class TQsSocketHandle : public TCollectionItem {
+  DECLARE_CLASS(TQsSocketHandle, TCollectionItem)
  public:
-  TQsSocketHandle();
+  explicit TQsSocketHandle(TCollection* Collection = nullptr);
   ~TQsSocketHandle() override;
 
   void AllocateSocket(int SocketType = 1, int Protocol = 0);
@@ -38,7 +40,8 @@ class TQsSocketHandle : public TObject {
   // system is told only when the limit changes.
   void LimitSends(int TimeoutMs);
   int SendLimit() const { return fSendLimit; }
-  void Assign(const TQsSocketHandle* Source);
+  // From a handle of exactly this class: IP, Port, PeerIP, PeerPort, IPVersion.
+  void Assign(const TPersistent* Source) override;
 
   bool HandleAllocated() const { return fAllocated; }
   TQsSocket Handle() const { return fHandle; }
@@ -68,6 +71,20 @@ class TQsSocketHandle : public TObject {
   int fClientPortMin = 0, fClientPortMax = 0;
   int fSendLimit = 0;
   std::unique_ptr<TQsSocketList> fReadList;
+};
+
+// Socket handles that share a default port, given to each new one.
+class TQsSocketHandles : public TCollection {
+  DECLARE_CLASS(TQsSocketHandles, TCollection)
+ public:
+  TQsSocketHandles();
+  TQsSocketHandle* Add() { return static_cast<TQsSocketHandle*>(TCollection::Add()); }
+  TQsSocketHandle* Items(int Index) const { return static_cast<TQsSocketHandle*>(TCollection::Items(Index)); }
+  int DefaultPort() const { return fDefaultPort; }
+  void SetDefaultPort(int Value) { fDefaultPort = Value; }
+
+ private:
+  int fDefaultPort = 0;
 };
 
 class TQsIOHandlerSocket : public TQsIOHandler {

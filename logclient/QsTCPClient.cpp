@@ -6,6 +6,7 @@
 IMPLEMENT_CLASS(TQsReply)
 IMPLEMENT_CLASS(TQsReplyRFC)
 IMPLEMENT_CLASS(TQsTCPConnection)
+IMPLEMENT_CLASS(TQsTCPClientCustom)
 IMPLEMENT_CLASS(TQsTCPClient)
 
 // ---------------------------------------------------------------------------
@@ -107,11 +108,18 @@ TQsReply* MakeReplyRFC() { return new TQsReplyRFC(); }
 
 TQsTCPConnection::TQsReplyClass TQsTCPConnection::ReplyClassOf() const { return MakeReplyRFC; }
 
-// Made in the constructor, the replies are of this class's reply kind.
-TQsTCPConnection::TQsTCPConnection(TComponent* AOwner)
-    : TQsComponent(AOwner),
-      fWelcomeReply(TQsTCPConnection::ReplyClassOf()()),
-      fLastReply(TQsTCPConnection::ReplyClassOf()()) {}
+TQsTCPConnection::TQsTCPConnection(TComponent* AOwner) : TQsComponent(AOwner) {}
+
+// Made once the connection is whole, so that a subclass's reply kind counts.
+TQsReply* TQsTCPConnection::LastReply() const {
+  if (!fLastReply) fLastReply.reset(ReplyClassOf()());
+  return fLastReply.get();
+}
+
+TQsReply* TQsTCPConnection::WelcomeReply() const {
+  if (!fWelcomeReply) fWelcomeReply.reset(ReplyClassOf()());
+  return fWelcomeReply.get();
+}
 
 TQsTCPConnection::~TQsTCPConnection() {
   if (fIOHandler) fIOHandler->CloseHandler();
@@ -181,18 +189,18 @@ void TQsTCPConnection::ReadReplyLines() {
   String line = fIOHandler->ReadLineWait(0x7FFFFFFF, deadline.LeftMs());
   if (fIOHandler->ReadLineTimedOut()) throw EQsReadTimeout("Read Timeout");
   lines.Add(line);
-  while (!fLastReply->IsLastLine(line)) {
+  while (!LastReply()->IsLastLine(line)) {
     if (deadline.Passed()) throw EQsReadTimeout("Read Timeout");
     line = fIOHandler->ReadLine("\n", deadline.LeftMs(), -1);
     if (fIOHandler->ReadLineTimedOut()) throw EQsReadTimeout("Read Timeout");
     lines.Add(line);
   }
-  fLastReply->ParseFormattedLines(&lines);
+  LastReply()->ParseFormattedLines(&lines);
 }
 
 Integer TQsTCPConnection::AwaitReply(std::initializer_list<Integer> AllowedCodes) {
   ReadReplyLines();
-  const Integer code = fLastReply->NumericCode();
+  const Integer code = LastReply()->NumericCode();
   if (AllowedCodes.size() > 0 && std::find(AllowedCodes.begin(), AllowedCodes.end(), code) == AllowedCodes.end())
     RaiseReplyFailure();
   return code;
@@ -200,22 +208,22 @@ Integer TQsTCPConnection::AwaitReply(std::initializer_list<Integer> AllowedCodes
 
 String TQsTCPConnection::AwaitReply(const String& AllowedText) {
   ReadReplyLines();
-  if (!AllowedText.empty() && !SameText(AllowedText, fLastReply->Code())) RaiseReplyFailure();
-  return fLastReply->Code();
+  if (!AllowedText.empty() && !SameText(AllowedText, LastReply()->Code())) RaiseReplyFailure();
+  return LastReply()->Code();
 }
 
 void TQsTCPConnection::RaiseReplyFailure() {
-  fLastReply->RaiseReplyAsError();
-  throw EQsReplyError(TrimRight(fLastReply->Text()->Text()));  // a reply kind that does not raise by itself
+  LastReply()->RaiseReplyAsError();
+  throw EQsReplyError(TrimRight(LastReply()->Text()->Text()));  // a reply kind that does not raise by itself
 }
 
 // ---------------------------------------------------------------------------
-// TQsTCPClient
+// TQsTCPClientCustom
 // ---------------------------------------------------------------------------
 
-TQsTCPClient::TQsTCPClient(TComponent* AOwner) : TQsTCPConnection(AOwner) {}
+TQsTCPClientCustom::TQsTCPClientCustom(TComponent* AOwner) : TQsTCPConnection(AOwner) {}
 
-void TQsTCPClient::CopySettings() {
+void TQsTCPClientCustom::CopySettings() {
   if (!fIOHandler) return;
   fIOHandler->SetPort(fPort);
   fIOHandler->SetHost(fHost);
@@ -238,61 +246,61 @@ void TQsTCPClient::CopySettings() {
   }
 }
 
-void TQsTCPClient::SetIOHandler(TQsIOHandler* Value) {
+void TQsTCPClientCustom::SetIOHandler(TQsIOHandler* Value) {
   TQsTCPConnection::SetIOHandler(Value);
   CopySettings();
 }
 
-void TQsTCPClient::SetHost(const String& Value) {
+void TQsTCPClientCustom::SetHost(const String& Value) {
   fHost = Value;
   if (fIOHandler) fIOHandler->SetHost(Value);
 }
 
-void TQsTCPClient::SetPort(int Value) {
+void TQsTCPClientCustom::SetPort(int Value) {
   fPort = Value;
   if (fIOHandler) fIOHandler->SetPort(Value);
 }
 
-Integer TQsTCPClient::ConnectTimeout() const {
+Integer TQsTCPClientCustom::ConnectTimeout() const {
   return fIOHandler ? fIOHandler->ConnectTimeout() : fConnectTimeout.value_or(0);
 }
 
-void TQsTCPClient::SetConnectTimeout(Integer Value) {
+void TQsTCPClientCustom::SetConnectTimeout(Integer Value) {
   fConnectTimeout = Value;
   if (fIOHandler) fIOHandler->SetConnectTimeout(Value);
 }
 
-Integer TQsTCPClient::ReadTimeout() const { return fIOHandler ? fIOHandler->ReadTimeout() : fReadTimeout.value_or(-1); }
+Integer TQsTCPClientCustom::ReadTimeout() const { return fIOHandler ? fIOHandler->ReadTimeout() : fReadTimeout.value_or(-1); }
 
-void TQsTCPClient::SetReadTimeout(Integer Value) {
+void TQsTCPClientCustom::SetReadTimeout(Integer Value) {
   fReadTimeout = Value;
   if (fIOHandler) fIOHandler->SetReadTimeout(Value);
 }
 
-Integer TQsTCPClient::WriteTimeout() const {
+Integer TQsTCPClientCustom::WriteTimeout() const {
   return fIOHandler ? fIOHandler->WriteTimeout() : fWriteTimeout.value_or(-1);
 }
 
-void TQsTCPClient::SetWriteTimeout(Integer Value) {
+void TQsTCPClientCustom::SetWriteTimeout(Integer Value) {
   fWriteTimeout = Value;
   if (fIOHandler) fIOHandler->SetWriteTimeout(Value);
 }
 
-TQsIPVersion TQsTCPClient::IPVersion() const {
+TQsIPVersion TQsTCPClientCustom::IPVersion() const {
   return fSocket ? fSocket->IPVersion() : fIPVersion.value_or(Qs_IPv4);
 }
 
-void TQsTCPClient::SetBoundIP(const String& Value) {
+void TQsTCPClientCustom::SetBoundIP(const String& Value) {
   fBoundIP = Value;
   if (fSocket) fSocket->SetBoundIP(Value);
 }
 
-void TQsTCPClient::SetBoundPort(int Value) {
+void TQsTCPClientCustom::SetBoundPort(int Value) {
   fBoundPort = Value;
   if (fSocket) fSocket->SetBoundPort(Value);
 }
 
-void TQsTCPClient::SetBoundPortRange(int Min, int Max) {
+void TQsTCPClientCustom::SetBoundPortRange(int Min, int Max) {
   fBoundPortMin = Min;
   fBoundPortMax = Max;
   if (fSocket) {
@@ -301,22 +309,22 @@ void TQsTCPClient::SetBoundPortRange(int Min, int Max) {
   }
 }
 
-void TQsTCPClient::SetOnBeforeBind(TNotifyEvent Value) {
+void TQsTCPClientCustom::SetOnBeforeBind(TNotifyEvent Value) {
   fOnBeforeBind = std::move(Value);
   if (fSocket) fSocket->SetOnBeforeBind(fOnBeforeBind);
 }
 
-void TQsTCPClient::SetOnAfterBind(TNotifyEvent Value) {
+void TQsTCPClientCustom::SetOnAfterBind(TNotifyEvent Value) {
   fOnAfterBind = std::move(Value);
   if (fSocket) fSocket->SetOnAfterBind(fOnAfterBind);
 }
 
-void TQsTCPClient::SetIPVersion(TQsIPVersion Value) {
+void TQsTCPClientCustom::SetIPVersion(TQsIPVersion Value) {
   fIPVersion = Value;
   if (fSocket) fSocket->SetIPVersion(Value);
 }
 
-void TQsTCPClient::OpenConnection() {
+void TQsTCPClientCustom::OpenConnection() {
   if (ConnectionIsOpen()) throw EQsAlreadyConnected("Already connected.");
   if (fHost.empty()) throw EQsHostRequired(String());
   if (fPort == 0) throw EQsPortRequired(String());
@@ -327,6 +335,7 @@ void TQsTCPClient::OpenConnection() {
     fOwnsIOHandler = true;
   }
   try {
+    if (!fDestination.empty()) fIOHandler->SetDestination(fDestination);
     CopySettings();
     fIOHandler->OpenHandler();
     if (fIOHandler->Intercept()) fIOHandler->Intercept()->AttachConnection(this);
@@ -339,7 +348,7 @@ void TQsTCPClient::OpenConnection() {
   }
 }
 
-String TQsTCPClient::FetchAll() {
+String TQsTCPClientCustom::FetchAll() {
   OpenConnection();
   String text;
   try {

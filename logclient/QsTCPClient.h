@@ -75,14 +75,15 @@ class TQsTCPConnection : public TQsComponent {
   // Raises Cls with the last reply's text.
   template <typename Cls>
   [[noreturn]] void RaiseReplyFailure() {
-    throw Cls(TrimRight(fLastReply->Text()->Text()));
+    throw Cls(TrimRight(LastReply()->Text()->Text()));
   }
   // The kind of reply the connection reads: numeric replies.
   using TQsReplyClass = TQsReply* (*)();
   virtual TQsReplyClass ReplyClassOf() const;
 
-  TQsReply* LastReply() const { return fLastReply.get(); }
-  TQsReply* WelcomeReply() const { return fWelcomeReply.get(); }
+  // Made on first use, of the reply kind ReplyClassOf names: a subclass's own.
+  TQsReply* LastReply() const;
+  TQsReply* WelcomeReply() const;
   const TNotifyEvent& OnDisconnected() const { return fOnDisconnected; }
   void SetOnDisconnected(TNotifyEvent Value) { fOnDisconnected = std::move(Value); }
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -93,19 +94,29 @@ class TQsTCPConnection : public TQsComponent {
   bool fOwnsIOHandler = false;
 
  private:
-  std::unique_ptr<TQsReply> fWelcomeReply, fLastReply;
+  mutable std::unique_ptr<TQsReply> fWelcomeReply, fLastReply;
   TNotifyEvent fOnDisconnected;
 };
 
-class TQsTCPClient : public TQsTCPConnection {
-  DECLARE_CLASS(TQsTCPClient, TQsTCPConnection)
+// The client side: connection settings and the connect sequence, with a
+// default IO handler made when none is given. Protocol clients derive from it
+// and choose which settings to offer; TQsTCPClient offers them all.
+class TQsTCPClientCustom : public TQsTCPConnection {
+  DECLARE_CLASS(TQsTCPClientCustom, TQsTCPConnection)
  public:
-  explicit TQsTCPClient(TComponent* AOwner);
+  explicit TQsTCPClientCustom(TComponent* AOwner);
 
   void OpenConnection();
   String FetchAll();
   void SetIOHandler(TQsIOHandler* Value) override;
+  const TNotifyEvent& OnConnected() const { return fOnConnected; }
+  void SetOnConnected(TNotifyEvent Value) { fOnConnected = std::move(Value); }
 
+ protected:
+  // Host and port in one ("host:port"), handed to the IO handler before the
+  // host and the port, which win over it.
+  const String& Destination() const { return fDestination; }
+  void SetDestination(const String& Value) { fDestination = Value; }
   const String& Host() const { return fHost; }
   void SetHost(const String& Value);
   int Port() const { return fPort; }
@@ -134,11 +145,10 @@ class TQsTCPClient : public TQsTCPConnection {
   void SetOnBeforeBind(TNotifyEvent Value);
   const TNotifyEvent& OnAfterBind() const { return fOnAfterBind; }
   void SetOnAfterBind(TNotifyEvent Value);
-  const TNotifyEvent& OnConnected() const { return fOnConnected; }
-  void SetOnConnected(TNotifyEvent Value) { fOnConnected = std::move(Value); }
 
  private:
   void CopySettings();
+  String fDestination;
   String fHost;
   int fPort = 0;
   std::optional<Integer> fConnectTimeout, fReadTimeout, fWriteTimeout;
@@ -146,4 +156,36 @@ class TQsTCPClient : public TQsTCPConnection {
   String fBoundIP;
   int fBoundPort = 0, fBoundPortMin = 0, fBoundPortMax = 0;
   TNotifyEvent fOnConnected, fOnBeforeBind, fOnAfterBind;
+};
+
+// The client with every connection setting offered.
+class TQsTCPClient : public TQsTCPClientCustom {
+  DECLARE_CLASS(TQsTCPClient, TQsTCPClientCustom)
+ public:
+  using TQsTCPClientCustom::TQsTCPClientCustom;
+  using TQsTCPClientCustom::Destination;
+  using TQsTCPClientCustom::SetDestination;
+  using TQsTCPClientCustom::Host;
+  using TQsTCPClientCustom::SetHost;
+  using TQsTCPClientCustom::Port;
+  using TQsTCPClientCustom::SetPort;
+  using TQsTCPClientCustom::ConnectTimeout;
+  using TQsTCPClientCustom::SetConnectTimeout;
+  using TQsTCPClientCustom::ReadTimeout;
+  using TQsTCPClientCustom::SetReadTimeout;
+  using TQsTCPClientCustom::WriteTimeout;
+  using TQsTCPClientCustom::SetWriteTimeout;
+  using TQsTCPClientCustom::IPVersion;
+  using TQsTCPClientCustom::SetIPVersion;
+  using TQsTCPClientCustom::BoundIP;
+  using TQsTCPClientCustom::SetBoundIP;
+  using TQsTCPClientCustom::BoundPort;
+  using TQsTCPClientCustom::SetBoundPort;
+  using TQsTCPClientCustom::BoundPortMin;
+  using TQsTCPClientCustom::BoundPortMax;
+  using TQsTCPClientCustom::SetBoundPortRange;
+  using TQsTCPClientCustom::OnBeforeBind;
+  using TQsTCPClientCustom::SetOnBeforeBind;
+  using TQsTCPClientCustom::OnAfterBind;
+  using TQsTCPClientCustom::SetOnAfterBind;
 };

@@ -354,7 +354,8 @@ void SelvaneAssertErrorHandler(const String& Message, const char* FileName, int 
                           {Message, file, LineNumber, AssertErrorAddr()});
   if (mode == 0 || mode == 2) {
     String text = Message.empty() ? String("Auswertung von assert fehlgeschlagen") : Message;
-    throw EAssertionFailed(Format("%s (%s, Zeile %d)", {text, file, LineNumber}));
+    // Raised so that it reports the failing assertion as its place.
+    throw EAssertionFailed(Format("%s (%s, Zeile %d)", {text, file, LineNumber}), AssertErrorAddr());
   }
 }
 

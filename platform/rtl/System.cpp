@@ -105,7 +105,7 @@ void Abort() { throw EAbort(); }
 
 namespace {
 void DefaultAssertError(const String& message, const char* file, int line) {
-  throw EAssertionFailed(message + " (" + file + ", line " + std::to_string(line) + ")");
+  throw EAssertionFailed(message + " (" + file + ", line " + std::to_string(line) + ")", AssertErrorAddr());
 }
 }  // namespace
 
@@ -126,6 +126,12 @@ void Assert(bool condition, const String& message, TSourceLocation where) {
 
 void TUnitList::Add(const char* name, Step initialization, Step finalization) {
   fUnits.push_back({name, initialization, finalization});
+}
+
+std::vector<String> TUnitList::Names() const {
+  std::vector<String> names;
+  for (const Unit& u : fUnits) names.emplace_back(u.name);
+  return names;
 }
 
 void TUnitList::Initialize() {

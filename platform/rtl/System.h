@@ -336,7 +336,18 @@ DECLARE_EXCEPTION(EFOpenError, EStreamError)
 DECLARE_EXCEPTION(EInvalidOperation, Exception)
 DECLARE_EXCEPTION(EComponentError, Exception)
 DECLARE_EXCEPTION(EOutOfResources, Exception)
-DECLARE_EXCEPTION(EAssertionFailed, Exception)
+// A failed assertion; ErrorAddr is its place, the code address of the
+// failing Assert call (nullptr when not known).
+class EAssertionFailed : public Exception {
+ public:
+  explicit EAssertionFailed(String message, const void* errorAddr = nullptr)
+      : Exception(std::move(message)), fErrorAddr(errorAddr) {}
+  const char* ClassName() const override { return "EAssertionFailed"; }
+  const void* ErrorAddr() const { return fErrorAddr; }
+
+ private:
+  const void* fErrorAddr;
+};
 DECLARE_EXCEPTION(EAbstractError, Exception)
 DECLARE_EXCEPTION(EInvalidPointer, Exception)
 DECLARE_EXCEPTION(EInvalidCast, Exception)
@@ -402,6 +413,8 @@ class TUnitList {
   void Initialize();
   void Finalize() noexcept;
   bool Initialized(const char* name) const;
+  // The units' names in start-up order.
+  std::vector<String> Names() const;
   ~TUnitList() { Finalize(); }
 
  private:

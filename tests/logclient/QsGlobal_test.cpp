@@ -68,6 +68,18 @@ TEST(QsGlobal, BytesAndTheirBounds) {
   EXPECT_THROW(CopyBytesAt(abc, 2, b, 5, 0), EQsRangeException);
 }
 
+TEST(QsGlobal, CharactersAsBytes) {
+  EXPECT_EQ(CharToBytes('\xE4'), TQsBytes{0xE4});
+  const TQsBytes bytes{'a', 'b', 0xFC};
+  EXPECT_EQ(CharAt(bytes, 0), 'a');
+  EXPECT_EQ(CharAt(bytes, 2), '\xFC');
+  TQsBuffer buffer;
+  EXPECT_EQ(buffer.Encoding(), QsEncodingSingleByte);
+  buffer.PutBytes(TextToBytes("Größe", buffer.Encoding()));
+  EXPECT_EQ(buffer.FindText("ö"), 2);
+  EXPECT_EQ(buffer.TakeText(), "Größe");
+}
+
 TEST(QsBuffer, BoundsAsTables) {
   TQsBuffer buf;
   EXPECT_EQ(buf.FindText("x"), -1);  // empty: no argument checks

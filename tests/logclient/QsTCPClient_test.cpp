@@ -128,6 +128,25 @@ class TCountingAntiFreeze : public TQsAntiFreezeBase {
   int Processed = 0;
 };
 
+TEST(QsSocketHandle, AHandleOfACollectionTakesItsDefaultPort) {
+  TQsSocketHandles handles;
+  handles.SetDefaultPort(8080);
+  TQsSocketHandle* first = handles.Add();
+  EXPECT_EQ(first->Port(), 8080);
+  EXPECT_EQ(first->Collection(), &handles);
+  handles.SetDefaultPort(0);
+  EXPECT_EQ(handles.Add()->Port(), 0);
+  EXPECT_EQ(handles.Count(), 2);
+  TQsSocketHandle alone;
+  EXPECT_EQ(alone.Port(), 0);
+  // A copy from a handle of the same class takes its addresses.
+  alone.SetPeer("127.0.0.1", 21, Qs_IPv4);
+  first->Assign(&alone);
+  EXPECT_EQ(first->Port(), 0);
+  EXPECT_EQ(first->PeerIP(), "127.0.0.1");
+  EXPECT_EQ(first->PeerPort(), 21);
+}
+
 TEST(QsTCPClient, ConnectsRefusesAndTimesOut) {
   TComponent owner(nullptr);
   auto* client = new TQsTCPClient(&owner);
@@ -520,6 +539,73 @@ TEST(QsIOHandler, AnAntiFreezeIsServedWhileAReadWaits) {
   EXPECT_GE(antiFreeze.Processed, 4);
   EXPECT_THROW(TCountingAntiFreeze second(nullptr), EQsException);
   c.client->CloseConnection();
+}
+
+// A reply kind whose replies end at a line holding a single dot.
+class TDotReply : public TQsReplyRFC {
+ public:
+  using TQsReplyRFC::TQsReplyRFC;
+  bool IsLastLine(const String& Line) const override { return Line == "."; }
+};
+TQsReply* MakeDotReply() { return new TDotReply(); }
+
+// A protocol client of its own: its replies are of its reply kind, and it
+// offers only what it chooses of the client's settings.
+class TDotClient : public TQsTCPClientCustom {
+ public:
+  using TQsTCPClientCustom::TQsTCPClientCustom;
+  TQsReplyClass ReplyClassOf() const override { return MakeDotReply; }
+  using TQsTCPClientCustom::SetDestination;
+  using TQsTCPClientCustom::SetHost;
+  using TQsTCPClientCustom::SetPort;
+};
+
+// An IO handler that records how its address is set.
+class TRecordingHandler : public TQsIOHandlerStack {
+ public:
+  using TQsIOHandlerStack::TQsIOHandlerStack;
+  void SetDestination(const String& Value) override {
+    Calls.push_back("Destination " + Value);
+    TQsIOHandlerStack::SetDestination(Value);
+  }
+  void SetHost(const String& Value) override {
+    Calls.push_back("Host " + Value);
+    TQsIOHandlerStack::SetHost(Value);
+  }
+  void SetPort(Integer Value) override {
+    Calls.push_back("Port " + IntToStr(Value));
+    TQsIOHandlerStack::SetPort(Value);
+  }
+  std::vector<String> Calls;
+};
+
+TEST(QsTCPClient, ASubclassReadsRepliesOfItsOwnKind) {
+  TLoopbackServer server([](int fd) {
+    TLoopbackServer::ReadLine(fd);
+    TLoopbackServer::Send(fd, "250-eins\r\n250 zwei\r\n.\r\n");
+    usleep(200000);
+  });
+  TComponent owner(nullptr);
+  auto* client = new TDotClient(&owner);
+  EXPECT_NE(dynamic_cast<TDotReply*>(client->LastReply()), nullptr);
+  EXPECT_NE(dynamic_cast<TDotReply*>(client->WelcomeReply()), nullptr);
+  auto* handler = new TRecordingHandler(&owner);
+  client->SetIOHandler(handler);
+  handler->Calls.clear();
+  client->SetDestination("127.0.0.1:" + IntToStr(server.Port()));
+  client->SetHost("127.0.0.1");
+  client->SetPort(server.Port());
+  handler->Calls.clear();
+  client->OpenConnection();
+  // The destination goes first; the host and the port win over it.
+  const String port = IntToStr(server.Port());
+  ASSERT_GE(handler->Calls.size(), 3u);
+  EXPECT_EQ(handler->Calls.front(), "Destination 127.0.0.1:" + port);
+  EXPECT_EQ(std::vector<String>(handler->Calls.end() - 2, handler->Calls.end()),
+            (std::vector<String>{"Port " + port, "Host 127.0.0.1"}));
+  EXPECT_EQ(client->SendCommand("HALLO", {250}), 250);
+  EXPECT_EQ(client->LastReply()->Text()->Count(), 3);  // read on to the dot
+  client->CloseConnection();
 }
 
 // The classes a client may make its IO handler of, and the kind of reply it reads.

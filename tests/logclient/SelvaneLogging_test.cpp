@@ -763,6 +763,10 @@ TEST_F(SelvaneTest, ManyThreadsLogAtOnce) {
   EXPECT_EQ(list.Count(), kThreads);
 }
 
+// A function that asserts, and the span of code it occupies at most.
+[[gnu::noinline]] void AssertsNegative(int x) { Assert(x >= 0, "x >= 0"); }
+constexpr std::uintptr_t kAssertsNegativeSpan = 512;
+
 TEST_F(SelvaneTest, AssertionHookByMode) {
   TWindowDispatcher dispatcher;
   auto raised = [](const String& message) -> String {
@@ -788,6 +792,20 @@ TEST_F(SelvaneTest, AssertionHookByMode) {
   EXPECT_NE(viaAssert.find("Assertion Failed: y < 0\r"), std::string::npos) << viaAssert;
   EXPECT_EQ(viaAssert.find(Format("Address: %p", {static_cast<const void*>(nullptr)})), std::string::npos)
       << viaAssert;
+
+  // The exception raised reports the failing assertion as its place: an
+  // address inside the asserting function, as the message sent names it.
+  SelvaneManager->SetAssertMode(0);
+  const auto function = reinterpret_cast<std::uintptr_t>(&AssertsNegative);
+  try {
+    AssertsNegative(-1);
+    ADD_FAILURE() << "nothing raised";
+  } catch (const EAssertionFailed& e) {
+    const auto place = reinterpret_cast<std::uintptr_t>(e.ErrorAddr());
+    EXPECT_GT(place, function);
+    EXPECT_LT(place, function + kAssertsNegativeSpan);
+    EXPECT_EQ(e.Message().rfind("x >= 0 (", 0), 0u) << e.Message();
+  }
 
   SelvaneManager->SetAssertMode(2);
   EXPECT_EQ(raised("y"), "y (unit.cpp, Zeile 12)");
