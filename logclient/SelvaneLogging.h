@@ -418,6 +418,8 @@ constexpr int SelvaneBlockHeaderSize = 243;
 void CalcCopyDataSize(const TSelvaneMessage& Message, Integer& L, Integer& D, Integer& Size);
 // The block of a message: little-endian numbers, Windows-1252 texts ended by a zero byte.
 std::vector<std::uint8_t> PackCopyData(const TSelvaneMessage& Message);
+// The same with Room zero bytes before the block (for a frame's head).
+std::vector<std::uint8_t> PackCopyData(const TSelvaneMessage& Message, size_t Room);
 
 // Where the dispatcher window and endpoint are looked for.
 extern const char* const SelvaneDispatcherClass;  // "TFrmDispatcher"

@@ -49,15 +49,15 @@ std::string AnsiOf(const String& s) {
   return out;
 }
 
-void PutInt(std::vector<std::uint8_t>& b, size_t at, std::int32_t v) {
+void PutInt(std::uint8_t* b, size_t at, std::int32_t v) {
   auto u = static_cast<std::uint32_t>(v);
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(u >> (8 * i));
 }
 
 // A zero-ended field of Width bytes holding at most Width - 1 characters.
-void PutText(std::vector<std::uint8_t>& b, size_t at, size_t width, const String& s) {
+void PutText(std::uint8_t* b, size_t at, size_t width, const String& s) {
   std::string a = AnsiOf(s);
-  std::memcpy(b.data() + at, a.data(), std::min(a.size(), width - 1));
+  std::memcpy(b + at, a.data(), std::min(a.size(), width - 1));
 }
 
 // What is left until a deadline, in whole milliseconds (0 once it passed).
@@ -84,12 +84,15 @@ void CalcCopyDataSize(const TSelvaneMessage& Message, Integer& L, Integer& D, In
   Size = L + D + 246;
 }
 
-std::vector<std::uint8_t> PackCopyData(const TSelvaneMessage& Message) {
+std::vector<std::uint8_t> PackCopyData(const TSelvaneMessage& Message) { return PackCopyData(Message, 0); }
+
+std::vector<std::uint8_t> PackCopyData(const TSelvaneMessage& Message, size_t Room) {
   Integer L = 0;
   std::string text = TextBytes(Message, L);
   std::string details = AnsiOf(Message.Details);
   const auto D = static_cast<Integer>(details.size());
-  std::vector<std::uint8_t> b(static_cast<size_t>(L + D + 246), 0);
+  std::vector<std::uint8_t> frame(Room + static_cast<size_t>(L + D + 246), 0);
+  std::uint8_t* b = frame.data() + Room;
   PutInt(b, 0, Message.MsgType);
   PutInt(b, 4, Message.TimeStamp.Time);
   PutInt(b, 8, Message.TimeStamp.Date);
@@ -105,9 +108,9 @@ std::vector<std::uint8_t> PackCopyData(const TSelvaneMessage& Message) {
   PutInt(b, 194, Message.CategoryColor);
   PutInt(b, 198, Message.CategoryFontColor);
   PutText(b, 202, 41, Utf8Copy(Message.TypeName, 0, 40));
-  std::memcpy(b.data() + SelvaneBlockHeaderSize, text.data(), static_cast<size_t>(L));
-  std::memcpy(b.data() + SelvaneBlockHeaderSize + L, details.data(), details.size());
-  return b;
+  std::memcpy(b + SelvaneBlockHeaderSize, text.data(), static_cast<size_t>(L));
+  std::memcpy(b + SelvaneBlockHeaderSize + L, details.data(), details.size());
+  return frame;
 }
 
 // ---------------------------------------------------------------------------
@@ -297,19 +300,19 @@ class TSelvaneDispatcherEndpoint {
  public:
   explicit TSelvaneDispatcherEndpoint(std::unique_ptr<TLocalChannel> channel) : fChannel(std::move(channel)) {}
   bool Alive() const { return fChannel && fChannel->Alive(); }
+  bool Open() const { return fChannel && fChannel->IsOpen(); }
   // The dispatcher's result for the block, 0 when it did not take the frame or
   // answer it by the deadline (the channel is then closed). Answers that name
   // other frames are dropped, but only a few and only until the deadline: a
   // dispatcher that floods them loses the channel like one that never answers.
-  Integer Deliver(const std::vector<std::uint8_t>& block, TSelvaneConnection::TDeadline deadline) {
+  // Frame: room for the head, then the block.
+  Integer Deliver(std::vector<std::uint8_t>& frame, TSelvaneConnection::TDeadline deadline) {
+    // The frame is the block with its head before it, written in one go.
     const std::uint32_t sequence = ++fSequence;
-    std::uint8_t head[SelvaneFrameHeadSize];
-    PutFrameWord(head, 0, SelvaneCopyDataId);
-    PutFrameWord(head, 4, static_cast<std::uint32_t>(block.size()));
-    PutFrameWord(head, 8, sequence);
-    if (!fChannel->Write(head, sizeof(head), MillisecondsLeft(deadline)) ||
-        !fChannel->Write(block.data(), block.size(), MillisecondsLeft(deadline)))
-      return Fail();
+    PutFrameWord(frame.data(), 0, SelvaneCopyDataId);
+    PutFrameWord(frame.data(), 4, static_cast<std::uint32_t>(frame.size() - SelvaneFrameHeadSize));
+    PutFrameWord(frame.data(), 8, sequence);
+    if (!fChannel->Write(frame.data(), frame.size(), MillisecondsLeft(deadline))) return Fail();
     for (int stray = 0; stray <= kMaxStrayAnswers; ++stray) {
       std::uint8_t answer[SelvaneAnswerSize];
       if (!fChannel->Read(answer, sizeof(answer), MillisecondsLeft(deadline))) return Fail();
@@ -388,15 +391,17 @@ bool TSelvaneCopyDataConnection::Connect() {
 }
 
 Integer TSelvaneCopyDataConnection::Send(TSelvaneMessage& Message) {
-  std::vector<std::uint8_t> block = PackCopyData(Message);
   if (fDispatcherWnd) {
     HWND wnd = fDispatcherWnd;
     if (!IsWindow(wnd)) return 0;
+    std::vector<std::uint8_t> block = PackCopyData(Message);
     COPYDATASTRUCT cds{SelvaneCopyDataId, static_cast<DWORD>(block.size()), block.data()};
     return static_cast<Integer>(SendMessage(wnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds)));
   }
-  if (!HasEndpoint()) return 0;
-  const Integer result = fEndpoint->Deliver(block, SendDeadline());
+  // Connect found the endpoint alive just now; a channel that failed since is closed.
+  if (!fEndpoint || !fEndpoint->Open()) return 0;
+  std::vector<std::uint8_t> frame = PackCopyData(Message, SelvaneFrameHeadSize);
+  const Integer result = fEndpoint->Deliver(frame, SendDeadline());
   if (result == 0) ++fDropped;
   return result;
 }

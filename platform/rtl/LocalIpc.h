@@ -43,6 +43,8 @@ class TLocalChannel {
   bool Read(void* Data, size_t Size, int TimeoutMs = -1);
   // False once the peer has closed its end or the channel failed.
   bool Alive() const;
+  // False once this end was closed (after a failure too); asks the system nothing.
+  bool IsOpen() const { return fFd >= 0; }
   void Close();
   // The user id the peer runs as (-1 when unknown).
   long PeerUid() const;
