@@ -1,10 +1,6 @@
-// Korvada's main block: the units start in one ordered list (window layer
-// first, then pictures, the classic editors, the tree list and its columns,
-// the data controller's storage, the printers with the printing system, its
-// preview and the report links, the control foundation with the
-// page control's tab styles, the logging client, the URL label);
-// logging stays off unless the settings switch it on ("Enabled=1" in
-// "[Logging]"); the start-up password is asked unless the settings switch it
+// Korvada's main block: the window layer starts, then the program's units in
+// their one ordered list (AddKorvadaUnits); logging stays off unless the
+// settings switch it on (SwitchLoggingBySettings); the start-up password is asked unless the settings switch it
 // off, the three long-lived forms are made and the message loop runs. When
 // the environment's KORVADA_FAKE_PRINTER names a folder, the program prints
 // on a fake printer. An exception that reaches the main block shows its
@@ -13,32 +9,18 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/aurllabl.h"
+#include "app/KorvadaUnits.h"
 #include "app/fFieldInspector.h"
 #include "app/fParams.h"
 #include "app/fPass.h"
 #include "app/fmMain.h"
 #include "app/uSettings.h"
-#include "classic/editors/qzCalc.h"
-#include "classic/editors/qzCntner.h"
-#include "classic/editors/qzDBEdtr.h"
-#include "classic/editors/qzEditor.h"
-#include "classic/editors/qzExEdtr.h"
-#include "classic/editors/qzGrDate.h"
-#include "classic/editors/qzUtils.h"
-#include "classic/treelist/qzTL.h"
-#include "classic/treelist/qzTLClms.h"
-#include "data/kvDataStorage.h"
-#include "logclient/SelvaneLogging.h"
-#include "pagecontrol/kvPCUnits.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiRuntime.h"
 #include "platform/gui/SysServices.h"
-#include "platform/jpeg/Jpeg.h"
 #include "platform/print/FakePrinter.h"
 #include "platform/print/Printers.h"
-#include "printing/links/qzPSLinkUnits.h"
 
 int main(int argc, char** argv) {
   FormsInitialization(argc, argv);
@@ -56,25 +38,10 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     TUnitList units;
-    units.Add("Jpeg", JpegInitialization, JpegFinalization);
-    units.Add("qzUtils", qzUtilsInitialization, qzUtilsFinalization);
-    units.Add("qzCntner", qzCntnerInitialization, qzCntnerFinalization);
-    units.Add("qzEditor", qzEditorInitialization, qzEditorFinalization);
-    units.Add("qzExEdtr", qzExEdtrInitialization, qzExEdtrFinalization);
-    units.Add("qzCalc", qzCalcInitialization, qzCalcFinalization);
-    units.Add("qzGrDate", qzGrDateInitialization, qzGrDateFinalization);
-    units.Add("qzDBEdtr", qzDBEdtrInitialization, qzDBEdtrFinalization);
-    units.Add("qzTL", qzTLInitialization, qzTLFinalization);
-    units.Add("qzTLClms", qzTLClmsInitialization, qzTLClmsFinalization);
-    units.Add("kvDataStorage", kvDataStorageInitialization, kvDataStorageFinalization);
-    // The printers, the printing system with its preview and the report links.
-    AddReportLinkUnits(units);
-    AddPageControlUnits(units);
-    AddSelvaneLoggingUnits(units);
-    units.Add("aurllabl", AurlLablInitialization, AurlLablFinalization);
+    AddKorvadaUnits(units);
     try {
       units.Initialize();
-      SwitchSelvaneLogging(ReadSetting("Logging", "Enabled", "0") == "1");
+      SwitchLoggingBySettings();
       Application->Initialize();
       if (PasswordCheckSwitchedOff() || PasswordCheck()) {
         CreateProgramForms();
