@@ -449,6 +449,7 @@ void TQsIOHandler::WriteBytes(const TQsBytes& Bytes) {
   if (Bytes.empty()) return;
   TWriteCall call(*this);
   if (fWriteBuffer) {
+    if (fWriteDeadline && fWriteDeadline->Passed()) RaiseWriteTimeout();
     fWriteBuffer->PutBytes(Bytes);
     if (fWriteBufferThreshold > 0 && fWriteBuffer->Size() >= fWriteBufferThreshold)
       FlushWriteBuffer(fWriteBufferThreshold);
@@ -548,6 +549,7 @@ void TQsIOHandler::OpenWriteBuffer(Int64 Threshold) {
 void TQsIOHandler::FlushWriteBuffer(Int64 Count) {
   if (!fWriteBuffer || fWriteBuffer->Size() == 0) return;
   TWriteCall call(*this);
+  if (fWriteDeadline && fWriteDeadline->Passed()) RaiseWriteTimeout();
   TQsBytes bytes;
   fWriteBuffer->TakeBytes(bytes, Count < 0 ? fWriteBuffer->Size() : std::min(Count, fWriteBuffer->Size()));
   SendNow(bytes);

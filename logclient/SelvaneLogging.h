@@ -14,9 +14,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 DECLARE_EXCEPTION(ESelvaneInvalidDestination, Exception)
@@ -351,6 +353,23 @@ class TSelvaneConnection : public TObject {
   Int64 RegisteredHashAt(int Index) const;
 
   using TDeadline = std::chrono::steady_clock::time_point;
+
+  // One sender at a time; the sending thread may enter again (a dispatcher
+  // window of this process may log while it handles a message), and a wait
+  // for another thread's send ends at the waiter's deadline.
+  class TSendLock {
+   public:
+    bool LockUntil(TDeadline Deadline);
+    void Lock();
+    void Unlock();
+
+   private:
+    std::mutex fLock;
+    std::condition_variable fFree;
+    std::thread::id fOwner;
+    int fDepth = 0;
+  };
+
   // When the send under way must have ended: one answer time-out after the
   // sending call began, the wait for other threads' sends included (a send
   // outside such a call gets one answer time-out from now).
@@ -371,7 +390,7 @@ class TSelvaneConnection : public TObject {
   mutable std::mutex fCodesLock;
   std::vector<TCodeEntry> fCodes;
   // One send at a time; a thread waits for it no longer than its own deadline.
-  std::recursive_timed_mutex fSendLock;
+  TSendLock fSendLock;
   TDeadline fSendDeadline{};  // under fSendLock; unset outside a sending call
 };
 

@@ -126,6 +126,38 @@ int TSelvaneConnection::IndexOfCode(const String& Code) const {
   return -1;
 }
 
+bool TSelvaneConnection::TSendLock::LockUntil(TDeadline Deadline) {
+  std::unique_lock<std::mutex> guard(fLock);
+  const std::thread::id me = std::this_thread::get_id();
+  if (fDepth > 0 && fOwner == me) {
+    ++fDepth;
+    return true;
+  }
+  if (!fFree.wait_until(guard, Deadline, [this] { return fDepth == 0; })) return false;
+  fOwner = me;
+  fDepth = 1;
+  return true;
+}
+
+void TSelvaneConnection::TSendLock::Lock() {
+  std::unique_lock<std::mutex> guard(fLock);
+  const std::thread::id me = std::this_thread::get_id();
+  if (fDepth > 0 && fOwner == me) {
+    ++fDepth;
+    return;
+  }
+  fFree.wait(guard, [this] { return fDepth == 0; });
+  fOwner = me;
+  fDepth = 1;
+}
+
+void TSelvaneConnection::TSendLock::Unlock() {
+  std::lock_guard<std::mutex> guard(fLock);
+  if (--fDepth > 0) return;
+  fOwner = std::thread::id();
+  fFree.notify_one();
+}
+
 TSelvaneConnection::TDeadline TSelvaneConnection::SendDeadline() const {
   if (fSendDeadline != TDeadline{}) return fSendDeadline;
   return std::chrono::steady_clock::now() + std::chrono::milliseconds(gAnswerTimeoutMs.load());
@@ -203,7 +235,11 @@ bool TSelvaneConnection::ReleaseDispatchCode(const String& Code, const String& C
 void TSelvaneConnection::ReleaseAllCodes() {
   // Shutdown waits for a send under way, and all releases together take no
   // longer than one answer time-out.
-  std::lock_guard<std::recursive_timed_mutex> send(fSendLock);
+  fSendLock.Lock();
+  struct TUnlock {
+    TSendLock& Lock;
+    ~TUnlock() { Lock.Unlock(); }
+  } unlock{fSendLock};
   fSendDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(gAnswerTimeoutMs.load());
   std::vector<String> codes;
   {
@@ -233,20 +269,27 @@ namespace {
 // keep to; a nested call keeps the outer call's deadline.
 class TSendCall {
  public:
-  explicit TSendCall(TSelvaneConnection::TDeadline deadline, std::recursive_timed_mutex& lock,
+  explicit TSendCall(TSelvaneConnection::TDeadline deadline, TSelvaneConnection::TSendLock& lock,
                      TSelvaneConnection::TDeadline& current)
-      : fLock(lock, deadline), fCurrent(current), fOuter(current) {
-    if (fLock.owns_lock() && fOuter == TSelvaneConnection::TDeadline{}) fCurrent = deadline;
+      : fLock(lock), fHolds(lock.LockUntil(deadline)), fCurrent(current) {
+    if (!fHolds) return;
+    fOuter = current;
+    if (fOuter == TSelvaneConnection::TDeadline{}) fCurrent = deadline;
   }
   ~TSendCall() {
-    if (fLock.owns_lock()) fCurrent = fOuter;
+    if (!fHolds) return;
+    fCurrent = fOuter;
+    fLock.Unlock();
   }
-  bool Holds() const { return fLock.owns_lock(); }
+  TSendCall(const TSendCall&) = delete;
+  TSendCall& operator=(const TSendCall&) = delete;
+  bool Holds() const { return fHolds; }
 
  private:
-  std::unique_lock<std::recursive_timed_mutex> fLock;
+  TSelvaneConnection::TSendLock& fLock;
+  bool fHolds;
   TSelvaneConnection::TDeadline& fCurrent;
-  TSelvaneConnection::TDeadline fOuter;
+  TSelvaneConnection::TDeadline fOuter{};
 };
 
 }  // namespace

@@ -334,7 +334,7 @@ TEST(QsIOHandler, EveryCallEndsWithinItsTimeOutAsAWhole) {
     }
   });
   constexpr int kTimeout = 300;
-  const TQsBytes big(64 << 20, 'b');
+  const TQsBytes big(16 << 20, 'b');  // more than the system's buffers hold
   struct Case {
     const char* name;
     const char* mode;
@@ -352,7 +352,7 @@ TEST(QsIOHandler, EveryCallEndsWithinItsTimeOutAsAWhole) {
       {"WriteLines to a peer that never reads", "deaf",
        [&](Client& c) {
          TStringList lines;
-         for (int i = 0; i < 64; ++i) lines.Add(String(1 << 20, 'l'));
+         for (int i = 0; i < 16; ++i) lines.Add(String(1 << 20, 'l'));
          c.io()->WriteLines(&lines);
        },
        "EQsWriteTimeout"},
