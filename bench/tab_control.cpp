@@ -1,40 +1,53 @@
-// Repainting a tab control of 30 tabs in rows (the Tabs and the Office11
-// style, with the tabs at the top and at the left, where the captions run
-// vertically) against the floor: the platform's plain drawing calls filling
-// the same tab rectangles and drawing the same captions on the same raster
-// bitmap. The program prints each style's ratio to the floor (goal at most
-// 2); the turned captions are drawn once and kept, not rebuilt per paint.
-// Each is repeated five times and the fastest repetition counts.
-#include <benchmark/benchmark.h>
-
+// The tab control's cost against floors outside the project.
+//
+// Repaint: every style, tabs at the top and at the left (captions turned),
+// 30 and 500 tabs, single-line and in rows, painted whole onto a raster
+// bitmap, against plain drawing-library calls on a raster image drawing the
+// same tabs (each displayed tab's shape filled and outlined, its caption, the
+// page and the background): goal at most 2 each.
+// Adding 1,000 tabs in rows within BeginUpdate and EndUpdate against ten
+// times adding 100 the same way: goal at most 1.3 (no cost per tab that
+// grows with the number of tabs).
+// The Right key in a single-line row of 500 tabs against one of 30: goal at
+// most 1.5.
+// Each figure is the fastest of a number of runs: the machine is shared.
+// An argument (repaint, adding or key) runs that part alone.
+#include <algorithm>
 #include <cstdio>
-#include <map>
+#include <functional>
+#include <memory>
+#include <vector>
 
+#include "bench/BestTime.h"
 #include "pagecontrol/kvPCPainters.h"
 #include "pagecontrol/kvPCUnits.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiRuntime.h"
+#include "platform/gui/Messages.h"
+#include "platform/gui/PlainRaster.h"
+#include "platform/gui/WinUser.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
 
-constexpr int kWidth = 800, kHeight = 400, kTabs = 30;
+constexpr int kWidth = 1000, kHeight = 760;
 
 struct TTabScreen {
   TForm* form = nullptr;
   TkvTabControl* tabs = nullptr;
   TBitmap bitmap;
-  TTabScreen(TkvPCStyleID AStyle, TkvTabPosition APosition) {
+  TTabScreen(TkvTabPosition APosition, int ACount, bool AMultiLine) {
     form = new TForm(Application);
     form->SetBounds(0, 0, kWidth + 20, kHeight + 20);
     tabs = new TkvTabControl(form);
     tabs->SetParent(form);
     tabs->SetBounds(0, 0, kWidth, kHeight);
-    tabs->SetStyle(AStyle);
-    tabs->SetMultiLine(true);
+    tabs->SetMultiLine(AMultiLine);
     tabs->SetTabPosition(APosition);
-    for (int i = 0; i < kTabs; ++i) tabs->Tabs()->Add("Seite " + IntToStr(i + 1));
-    tabs->SetTabIndex(7);
+    tabs->Tabs()->BeginUpdate();
+    for (int i = 0; i < ACount; ++i) tabs->Tabs()->Add("Seite " + IntToStr(i + 1));
+    tabs->Tabs()->EndUpdate();
+    tabs->SetTabIndex(std::min(7, ACount - 1));
     form->Show();
     Application->ProcessMessages();
     bitmap.SetPixelFormat(pf32bit);
@@ -44,66 +57,115 @@ struct TTabScreen {
   void Paint() { tabs->PaintTo(bitmap.Canvas()->Handle(), 0, 0); }
 };
 
-TTabScreen& Screen(TkvPCStyleID AStyle, TkvTabPosition APosition) {
-  static std::map<std::pair<int, int>, TTabScreen*> screens;
-  TTabScreen*& s = screens[{AStyle, APosition}];
-  if (!s) s = new TTabScreen(AStyle, APosition);
-  return *s;
-}
-
-void Repaint(benchmark::State& state) {
-  TTabScreen& s = Screen(TkvPCStyleID(state.range(0)), TkvTabPosition(state.range(1)));
-  for (auto _ : state) s.Paint();
-}
-BENCHMARK(Repaint)
-    ->Args({1, tpTop})
-    ->Args({1, tpLeft})
-    ->Args({8, tpTop})
-    ->Args({8, tpLeft})
-    ->Repetitions(5)
-    ->Unit(benchmark::kMicrosecond);
-
-// The floor: the same tab rectangles filled and the same captions drawn with
-// the platform's plain calls, the page filled once.
-void PlainPainter(benchmark::State& state) {
-  TTabScreen& s = Screen(1, TkvTabPosition(state.range(0)));
-  std::vector<std::pair<TRect, String>> cells;
-  for (int v = 0; v < s.tabs->VisibleTabs()->Count(); ++v) {
-    TkvTab* tab = s.tabs->VisibleTabs()->GetTab(v);
-    cells.emplace_back(tab->GetBoundsRect(), tab->Caption());
-  }
-  const TRect page = s.tabs->GetDisplayRect();
-  HDC dc = s.bitmap.Canvas()->Handle();
-  HBRUSH face = CreateSolidBrush(ColorToRGB(clBtnFace));
-  for (auto _ : state) {
-    FillRect(dc, TRect(0, 0, kWidth, kHeight), face);
-    for (auto& [r, caption] : cells) {
-      FillRect(dc, r, face);
-      TRect t = r;
-      DrawTextOnDC(dc, caption, t, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
-    }
-    FillRect(dc, page, face);
-  }
-  DeleteObject(face);
-}
-BENCHMARK(PlainPainter)->Arg(tpTop)->Arg(tpLeft)->Repetitions(5)->Unit(benchmark::kMicrosecond);
-
-class TRatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    // The fastest repetition: the machine is shared, and the others only add its noise.
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.iterations <= 0) continue;
-      const double t = run.real_accumulated_time / static_cast<double>(run.iterations);
-      const std::string name =
-          run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
-      auto [at, fresh] = times.emplace(name, t);
-      if (!fresh && t < at->second) at->second = t;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
+// What the floor draws: the displayed tabs' shapes and captions, the page.
+struct TFloorTab {
+  std::vector<TPoint> Shape;
+  TRect Caption;
+  String Text;
 };
+
+double FloorMicroseconds(TTabScreen& AScreen, int ARepeats) {
+  TkvTabControl* c = AScreen.tabs;
+  std::vector<TFloorTab> tabs;
+  for (Integer v = 0; v < c->VisibleTabs()->Count(); ++v) {
+    TkvTab* tab = c->VisibleTabs()->GetTab(v);
+    if (!tab->IsVisibleOnScreen()) continue;
+    const TRect b = tab->GetBoundsRect();
+    tabs.push_back({{{b.Left, b.Bottom - 1},
+                     {b.Left, b.Top + 2},
+                     {b.Left + 2, b.Top},
+                     {b.Right - 3, b.Top},
+                     {b.Right - 1, b.Top + 2},
+                     {b.Right - 1, b.Bottom - 1}},
+                    TRect(b.Left + 4, b.Top + 3, b.Right - 4, b.Bottom - 2),
+                    tab->Caption()});
+  }
+  const TRect page = c->Painter()->GetPageFrameRect();
+  const bool vertical = c->IsVerticalText();
+  TPlainRaster raster(kWidth, kHeight);
+  raster.SetFont(*c->Font());
+  return BestMicroseconds(
+      [&] {
+        raster.Begin();
+        raster.FillRect(TRect(0, 0, kWidth, kHeight), clBtnFace);
+        for (const TFloorTab& t : tabs) {
+          raster.Polygon(t.Shape, clBtnFace, clBtnShadow);
+          raster.Text(t.Caption, t.Text, clBtnText, vertical);
+        }
+        raster.FillRect(page, clBtnFace);
+        raster.Polyline({{page.Left, page.Top},
+                         {page.Right - 1, page.Top},
+                         {page.Right - 1, page.Bottom - 1},
+                         {page.Left, page.Bottom - 1},
+                         {page.Left, page.Top}},
+                        clBtnShadow);
+        raster.End();
+      },
+      ARepeats);
+}
+
+void Ratio(const String& AWhat, double ARatio, double AGoal) {
+  std::printf("%s: ratio %.2f (goal: at most %.1f)\n", AWhat.c_str(), ARatio, AGoal);
+  std::fflush(stdout);
+}
+
+void Repaints() {
+  const struct {
+    TkvPCStyleID Id;
+    const char* Name;
+  } styles[] = {{1, "Tabs"},      {2, "Buttons"},  {3, "FlatButtons"}, {5, "ExtraFlat"}, {6, "UltraFlat"},
+                {7, "Flat"},      {8, "Office11"}, {9, "Slanted"},     {10, "OneNote"}};
+  for (TkvTabPosition position : {tpTop, tpLeft})
+    for (int count : {30, 500})
+      for (bool multiLine : {false, true}) {
+        TTabScreen screen(position, count, multiLine);
+        const int repeats = count > 100 && multiLine ? 7 : 15;
+        for (const auto& style : styles) {
+          screen.tabs->SetStyle(style.Id);
+          Application->ProcessMessages();
+          screen.Paint();
+          const double us = BestMicroseconds([&] { screen.Paint(); }, repeats);
+          const double floor = FloorMicroseconds(screen, repeats);
+          Ratio(Format("repaint %s, %s, %d tabs, %s (%.0f us, floor %.0f us)",
+                       {style.Name, position == tpTop ? "top" : "left", count,
+                        multiLine ? "in rows" : "single-line", us, floor}),
+                us / floor, 2);
+        }
+      }
+}
+
+void Adding() {
+  TTabScreen screen(tpTop, 1, true);
+  auto add = [&](int ACount) {
+    return BestMicroseconds(
+        [&] {
+          screen.tabs->Tabs()->Clear();
+          screen.tabs->Tabs()->BeginUpdate();
+          for (int i = 0; i < ACount; ++i) screen.tabs->Tabs()->Add("Seite " + IntToStr(i + 1));
+          screen.tabs->Tabs()->EndUpdate();
+        },
+        9);
+  };
+  const double hundred = add(100), thousand = add(1000);
+  Ratio(Format("adding 1000 tabs in rows, bracketed (%.0f us) / 10 x adding 100 (%.0f us)", {thousand, hundred}),
+        thousand / (10 * hundred), 1.3);
+}
+
+void RightKey() {
+  auto perKey = [](int ACount) {
+    TTabScreen screen(tpTop, ACount, false);
+    constexpr int kKeys = 20;
+    return BestMicroseconds(
+               [&] {
+                 screen.tabs->SetTabIndex(0);
+                 for (int k = 0; k < kKeys; ++k) screen.tabs->Perform(WM_KEYDOWN, VK_RIGHT, 0);
+               },
+               15) /
+           kKeys;
+  };
+  const double few = perKey(30), many = perKey(500);
+  Ratio(Format("Right key, single-line, 500 tabs (%.1f us) / 30 tabs (%.1f us)", {many, few}), many / few, 1.5);
+}
 
 }  // namespace
 
@@ -113,25 +175,11 @@ int main(int argc, char** argv) {
   TUnitList units;
   AddPageControlUnits(units);
   units.Initialize();
-  benchmark::Initialize(&argc, argv);
-  TRatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n30 tabs in rows on %d x %d; ratio to the plain painter (goal at most 2)\n", kWidth, kHeight);
-  const struct {
-    const char* Name;
-    const char* Run;
-    const char* Floor;
-  } rows[] = {{"Tabs, top", "Repaint/1/0", "PlainPainter/0"},
-              {"Tabs, left", "Repaint/1/2", "PlainPainter/2"},
-              {"Office11, top", "Repaint/8/0", "PlainPainter/0"},
-              {"Office11, left", "Repaint/8/2", "PlainPainter/2"}};
-  for (const auto& row : rows) {
-    const auto run = reporter.times.find(row.Run), floor = reporter.times.find(row.Floor);
-    if (run == reporter.times.end() || floor == reporter.times.end() || floor->second <= 0) continue;
-    std::printf("%-16s %9.1f us  floor %9.1f us   ratio %5.2f\n", row.Name, run->second * 1e6, floor->second * 1e6,
-                run->second / floor->second);
-  }
-  benchmark::Shutdown();
+  // An argument picks one part: repaint, adding or key.
+  const String only = argc > 1 ? String(argv[1]) : String();
+  if (only.empty() || only == "repaint") Repaints();
+  if (only.empty() || only == "adding") Adding();
+  if (only.empty() || only == "key") RightKey();
   units.Finalize();
   FormsFinalization();
   DoneGuiRuntime();

@@ -329,7 +329,11 @@ void TkvTabs::Insert(int Index, const String& S) {
   fItems.insert(fItems.begin() + Index, tab);
   ReindexTabs(Index + 1, Count() - 1);
   if (!fParent->IsLoading() && fParent->TabIndex() == -1 && Count() == 1) fParent->SetTabIndexDirect(0);
-  fParent->VisibleTabs()->Rebuild();
+  // A tab added at the end leaves the other visible indexes as they are.
+  if (Index == Count() - 1)
+    fParent->VisibleTabs()->Add(Index);
+  else
+    fParent->VisibleTabs()->Rebuild();
   TabChanged(-1, tctLayout);
 }
 
@@ -441,6 +445,14 @@ void TkvTabs::ResetVerticalTextBitmaps() {
 }
 
 void TkvTabs::RepaintImageTabs() {
+  TCustomImageList* images = fParent->Images();
+  if (!images || images->Count() == 0) return;
+  // In a single row only the displayed tabs can be on screen.
+  if (!fParent->MultiLine()) {
+    const Integer last = std::min(fParent->LastVisibleTab(), VisibleCount() - 1);
+    for (Integer v = std::max(fParent->FirstVisibleTab(), 0); v <= last; ++v) GetVisibleTab(v)->RepaintIfImage();
+    return;
+  }
   for (TkvTab* tab : fItems) tab->RepaintIfImage();
 }
 
