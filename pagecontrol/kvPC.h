@@ -897,6 +897,19 @@ class TkvPageControl : public TkvCustomTabControl {
   void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
   bool ShowControl(TControl* AControl) override;
 
+  // Docking: each docked window in a page of its own.
+  void GetSiteInfo(TControl* Client, TRect& InfluenceRect, TPoint MousePos, bool& CanDock) override;
+  void DockOver(TDragDockObject* Source, int X, int Y, TDragState State, bool& Accept) override;
+  void DockDrop(TDragDockObject* Source, int X, int Y) override;
+  bool DoUnDock(TWinControl* NewTarget, TControl* Client) override;
+  void DoRemoveDockClient(TControl* Client) override;
+  void DockNotification(TControl* Client, UINT Msg) override;
+  // The page index of the new page, or of the page the window already sat in (moved last).
+  virtual Integer DockClientToNewPage(TDragDockObject* ADockObject);
+  virtual bool UndockClientFromPage(TWinControl* ANewTarget, TControl* AClient);
+  // The docked window a page holds (nullptr when none).
+  TControl* DockedClientOf(TkvTabSheet* APage) const;
+
   void CloseActiveTab() override;
   TWinControl* GetActivePageControl() override { return fActivePage; }
   TWinControl* GetTabPage(Integer AIndex) override;
@@ -914,6 +927,10 @@ class TkvPageControl : public TkvCustomTabControl {
  protected:
   bool ClickFocuses() override;
   void AlignControls(TControl* AControl, TRect& Rect) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void DblClick() override;
 
  private:
   friend class TkvTabSheet;
@@ -922,7 +939,13 @@ class TkvPageControl : public TkvCustomTabControl {
   void ChangeActivePage(TkvTabSheet* APage);
   void MovePage(TkvTabSheet* APage, Integer ANewIndex);
 
+  TkvTabSheet* PageOfClient(TControl* AClient) const;
   TkvTabSheet* fActivePage = nullptr;
+  TkvTabSheet* fNewDockSheet = nullptr;
+  TkvTabSheet* fUndockPage = nullptr;
+  // A press on a docked window's tab: the window and where the press was, until the mouse goes past the threshold.
+  TWeakRef<TControl> fDockDragClient;
+  TPoint fDockDragFrom;
   bool fInserting = false;
   std::vector<TkvTabSheet*> fPages;
   TkvPageChangingEvent fOnPageChanging;

@@ -158,6 +158,11 @@ TRect GrownTowardsPage(TRect R, TkvTabRowKind ARowKind) {
   return R;
 }
 
+TRect TurnedRow(Integer AFromX, Integer AToX, Integer AY, const TRect& ABounds, TkvTabRowKind AKind) {
+  const TPoint a = TurnTabPoint(TPoint(AFromX, AY), ABounds, AKind), b = TurnTabPoint(TPoint(AToX, AY), ABounds, AKind);
+  return TRect(std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X) + 1, std::max(a.Y, b.Y) + 1);
+}
+
 void DrawTabPolyline(TkvCanvas* ACanvas, const std::vector<TPoint>& APoints, TColor AColor) {
   if (APoints.empty()) return;
   // Straight segments are filled as one rectangle each; a diagonal is set
@@ -2235,10 +2240,7 @@ void TkvPCSlantedPainter::DrawTabOutline(Integer AVisibleIndex, const TRect&) {
   const bool vertical = IsVerticalRow();
   const Integer w = vertical ? b.Height() : b.Width(), h = vertical ? b.Width() : b.Height();
   const TColor foot = AVisibleIndex == ParentInfo()->SelectedTab() ? GetTabColor(AVisibleIndex) : GetBorderColor();
-  for (Integer x = 1; x < w - 1; ++x) {
-    const TPoint q = TurnTabPoint(TPoint(x, h - 1), b, tab->GetRowKind());
-    Canvas()->SetPixel(q.X, q.Y, foot);
-  }
+  if (w > 2) Canvas()->FillColor(TurnedRow(1, w - 2, h - 1, b, tab->GetRowKind()), foot);
 }
 
 void TkvPCSlantedPainter::DrawTabHighlightBar(Integer AVisibleIndex) {
@@ -2263,10 +2265,7 @@ void TkvPCSlantedPainter::DrawTabPageSide(Integer AVisibleIndex) {
   const bool vertical = IsVerticalRow();
   const Integer w = vertical ? b.Height() : b.Width(), h = vertical ? b.Width() : b.Height();
   const TColor color = GetTabColor(AVisibleIndex);
-  for (Integer x = 0; x < w; ++x) {
-    const TPoint q = TurnTabPoint(TPoint(x, h), b, tab->GetRowKind());
-    Canvas()->SetPixel(q.X, q.Y, color);
-  }
+  if (w > 0) Canvas()->FillColor(TurnedRow(0, w - 1, h, b, tab->GetRowKind()), color);
   const TkvTabSlantPositions sides = GetSlantedSides();
   if (!sides.Contains(spLeft)) {
     const TPoint q = TurnTabPoint(TPoint(0, h), b, tab->GetRowKind());

@@ -15,6 +15,8 @@
 TPoint TurnTabPoint(const TPoint& P, const TRect& R, TkvTabRowKind ARowKind);
 // R grown by one pixel on the page side of a tab in a row of ARowKind.
 TRect GrownTowardsPage(TRect R, TkvTabRowKind ARowKind);
+// The pixels AFromX..AToX of the row AY of an upright tab, turned for its row kind.
+TRect TurnedRow(Integer AFromX, Integer AToX, Integer AY, const TRect& ABounds, TkvTabRowKind AKind);
 void DrawTabPolyline(TkvCanvas* ACanvas, const std::vector<TPoint>& APoints, TColor AColor);
 // The polygon region of a turned point list, each segment widened by one pixel inwards.
 TkvRegion* CreateTabFigureRegion(const std::vector<TPoint>& APoints);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "platform/gui/ControlsDock_p.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/Gdi.h"
@@ -135,10 +136,14 @@ class TDragManager {
     fControl = control;
     fControlRef.Reset(control);
     TDragObject* obj = nullptr;
-    control->DoStartDrag(obj);
+    const bool dock = control->DragKind() == dkDock;
+    if (dock)
+      obj = TDockDrag::Start(control);
+    else
+      control->DoStartDrag(obj);
     if (!fControlRef) return;
     fOwnsObject = obj == nullptr;
-    if (!obj) obj = control->CreateDragObject();
+    if (!obj) obj = dock ? new TDragDockObject(control) : control->CreateDragObject();
     fObject = obj;
     fActive = false;
     fTarget = nullptr;
@@ -164,6 +169,7 @@ class TDragManager {
     obj->fCancelling = true;
     obj->fDropped = drop;
     const bool accepted = drop && fActive && fTarget && fAccepted;
+    fActiveAtDone = fActive;
     TControl* target = fTarget;
     TWeakRef<TControl> targetRef(target);
     TPoint pos = obj->fDragPos;
@@ -184,7 +190,11 @@ class TDragManager {
     fTarget = nullptr;
     fActive = false;
     const bool owns = fOwnsObject || obj->AutoFree();
-    obj->Finished(accepted && targetRef ? static_cast<TObject*>(target) : nullptr, local.X, local.Y, accepted);
+    const bool wasActive = fActiveAtDone;
+    if (auto* dock = dynamic_cast<TDragDockObject*>(obj))
+      TDockDrag::End(dock, drop && wasActive);
+    else
+      obj->Finished(accepted && targetRef ? static_cast<TObject*>(target) : nullptr, local.X, local.Y, accepted);
     if (owns) delete obj;
   }
 
@@ -235,6 +245,10 @@ class TDragManager {
       return;
     }
     fObject->fDragPos = pos;
+    if (auto* dock = dynamic_cast<TDragDockObject*>(fObject)) {
+      TDockDrag::Move(dock, pos);
+      return;
+    }
     TControl* target = FindTarget(pos);
     if (target != fTarget) {
       if (fTarget) Message(fTarget, dmDragLeave, pos);
@@ -282,6 +296,7 @@ class TDragManager {
   TControl* fTarget = nullptr;
   TObject* fSource = nullptr;
   bool fActive = false;
+  bool fActiveAtDone = false;
   bool fAccepted = false;
   int fThreshold = 5;
   TPoint fStartPos;
@@ -352,6 +367,7 @@ TControl::~TControl() {
     Application->fHintControl = nullptr;
     Application->CancelHint();
   }
+  if (fHostDockSite) std::erase(fHostDockSite->fDockClients, this);
   if (fParent) fParent->RemoveControl(this);
   fFont->SetOnChange(nullptr);
 }
@@ -490,6 +506,7 @@ void TControl::SetVisible(bool v) {
   fVisible = v;
   Perform(CM_VISIBLECHANGED, v);
   RequestAlign();
+  DockNotify(CM_VISIBLECHANGED);
 }
 
 void TControl::Show() {
@@ -582,6 +599,7 @@ void TControl::SetText(const String& v) {
   if (fText == v) return;
   fText = v;
   Perform(CM_TEXTCHANGED);
+  DockNotify(CM_TEXTCHANGED);
 }
 
 void TControl::FontChangedEvent(TObject*) {
@@ -972,6 +990,8 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), fBrush(std::mak
 
 TWinControl::~TWinControl() {
   Destroying();
+  for (TControl* client : fDockClients) client->fHostDockSite = nullptr;
+  fDockClients.clear();
   if (fParent) {
     if (TCustomForm* f = GetParentForm(this)) f->DefocusControl(this, true);
   }
@@ -1370,6 +1390,7 @@ void TWinControl::SetText(const String& v) {
   if (fHandle) SetWindowText(fHandle, v);
   else fText = v;
   Perform(CM_TEXTCHANGED);
+  DockNotify(CM_TEXTCHANGED);
 }
 
 void TWinControl::Invalidate() {

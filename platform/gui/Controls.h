@@ -94,7 +94,14 @@ using TDragDropEvent = TEvent<void(TObject* Sender, TObject* Source, int X, int 
 using TStartDragEvent = TEvent<void(TObject* Sender, TDragObject*& DragObject)>;
 using TEndDragEvent = TEvent<void(TObject* Sender, TObject* Target, int X, int Y)>;
 class TDragDockObject;
+class TControl;
 using TStartDockEvent = TEvent<void(TObject* Sender, TDragDockObject*& DragObject)>;
+using TDockDropEvent = TEvent<void(TObject* Sender, TDragDockObject* Source, int X, int Y)>;
+using TDockOverEvent =
+    TEvent<void(TObject* Sender, TDragDockObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TUnDockEvent = TEvent<void(TObject* Sender, TControl* Client, TWinControl* NewTarget, bool& Allow)>;
+using TGetSiteInfoEvent =
+    TEvent<void(TObject* Sender, TControl* DockClient, TRect& InfluenceRect, TPoint MousePos, bool& CanDock)>;
 using TContextPopupEvent = TEvent<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
 
 // The record behind CM_DRAG's LParam.
@@ -234,9 +241,10 @@ class TControl : public TComponent {
   void SetDragMode(TDragMode v) { fDragMode = v; }
   TCursor DragCursor() const { return fDragCursor; }
   void SetDragCursor(TCursor v) { fDragCursor = v; }
-  // Docking is not offered: the kind and the dock events are kept for the
-  // controls that publish them, a drag of either kind runs as a plain drag and
-  // the dock events never fire.
+  // With dkDock, BeginDrag drags the control to dock it: the dock site under
+  // the mouse (DockSite, GetSiteInfo, DockOver) shows its dock rectangle in
+  // an overlay, a drop docks it there (ManualDock), a drop elsewhere floats
+  // it; OnStartDock and OnEndDock frame the drag.
   TDragKind DragKind() const { return fDragKind; }
   void SetDragKind(TDragKind v) { fDragKind = v; }
   const TStartDockEvent& OnStartDock() const { return fOnStartDock; }
@@ -247,6 +255,19 @@ class TControl : public TComponent {
   void BeginDrag(bool Immediate, int Threshold = -1);
   void EndDrag(bool Drop);
   bool Dragging() const;
+
+  // Docking (ControlsDock.cpp). A control docked into a dock site has it as
+  // its HostDockSite; its caption and visibility changes reach the site.
+  TWinControl* HostDockSite() const { return fHostDockSite; }
+  // Docks into NewDockSite through its DockDrop; nullptr floats: a form as
+  // itself, another control in a tool window of its own. False, with nothing
+  // moved, when NewDockSite is no dock site or lies in this control, or the
+  // host refuses to let it go (OnUnDock).
+  bool ManualDock(TWinControl* NewDockSite, TControl* DropControl = nullptr, TAlign ControlSide = alNone);
+  // Floats with the floating window's outer bounds at a screen rectangle.
+  bool ManualFloat(const TRect& ScreenRect);
+  // A form without a parent, or a control in a floating tool window of its own.
+  bool Floating() const;
 
   // Messages
   LRESULT Perform(UINT Msg, WPARAM WParam = 0, LPARAM LParam = 0);
@@ -386,6 +407,10 @@ class TControl : public TComponent {
   TDragKind fDragKind = dkDrag;
   TStartDockEvent fOnStartDock;
   TEndDragEvent fOnEndDock;
+  friend class TDockDrag;
+  void DockNotify(UINT Msg);
+  TWinControl* fHostDockSite = nullptr;
+  TWinControl* fFloatHost = nullptr;  // the tool window floating a control that is no form
   int fWheelAccumulator = 0;
   bool fUpdatingFont = false;
 };
@@ -450,6 +475,34 @@ class TWinControl : public TControl {
   virtual bool Focused();
   virtual bool CanFocus();
   virtual void SetFocus();
+  // Docking (ControlsDock.cpp): a dock site takes controls dragged or docked onto it.
+  bool DockSite() const { return fDockSite; }
+  void SetDockSite(bool v) { fDockSite = v; }
+  int DockClientCount() const { return int(fDockClients.size()); }
+  TControl* DockClients(int Index) const { return fDockClients.at(size_t(Index)); }
+  // Whether Client may dock here with the mouse at a screen point, and the
+  // screen rectangle in which the site takes it (the window grown by 10).
+  virtual void GetSiteInfo(TControl* Client, TRect& InfluenceRect, TPoint MousePos, bool& CanDock);
+  // A dock drag over the site, X and Y in client coordinates: fills the
+  // source's DockRect (screen; the base: the client area) and Accept.
+  virtual void DockOver(TDragDockObject* Source, int X, int Y, TDragState State, bool& Accept);
+  // Takes the source's control (the base: as a child in its dock rectangle), then OnDockDrop.
+  virtual void DockDrop(TDragDockObject* Source, int X, int Y);
+  // Whether Client may leave for NewTarget (nullptr: floating): OnUnDock.
+  virtual bool DoUnDock(TWinControl* NewTarget, TControl* Client);
+  // Client has left the site.
+  virtual void DoRemoveDockClient(TControl* Client) { (void)Client; }
+  // A docked client's CM_TEXTCHANGED or CM_VISIBLECHANGED.
+  virtual void DockNotification(TControl* Client, UINT Msg) { (void)Client, (void)Msg; }
+  const TGetSiteInfoEvent& OnGetSiteInfo() const { return fOnGetSiteInfo; }
+  void SetOnGetSiteInfo(TGetSiteInfoEvent Value) { fOnGetSiteInfo = std::move(Value); }
+  const TDockOverEvent& OnDockOver() const { return fOnDockOver; }
+  void SetOnDockOver(TDockOverEvent Value) { fOnDockOver = std::move(Value); }
+  const TDockDropEvent& OnDockDrop() const { return fOnDockDrop; }
+  void SetOnDockDrop(TDockDropEvent Value) { fOnDockDrop = std::move(Value); }
+  const TUnDockEvent& OnUnDock() const { return fOnUnDock; }
+  void SetOnUnDock(TUnDockEvent Value) { fOnUnDock = std::move(Value); }
+
   // Show() of a child asks its parent first: the base shows itself through its
   // own parents; a container that shows one child at a time brings AControl
   // forward. False when something refused it: then AControl stays hidden.
@@ -557,6 +610,13 @@ class TWinControl : public TControl {
   bool fDoubleBuffered = false;
   int fAlignLevel = 0;
   bool fAligning = false;
+  friend class TDockDrag;
+  bool fDockSite = false;
+  std::vector<TControl*> fDockClients;
+  TGetSiteInfoEvent fOnGetSiteInfo;
+  TDockOverEvent fOnDockOver;
+  TDockDropEvent fOnDockDrop;
+  TUnDockEvent fOnUnDock;
 };
 
 // ---------------------------------------------------------------------------
@@ -696,12 +756,27 @@ class TDragControlObject : public TBaseDragControlObject {
   TDragImageList* GetDragImages() override;
 };
 
-// What a dock drag would carry; docking is not offered (TControl::DragKind),
-// the class gives OnStartDock its signature.
+// What a dock drag or ManualDock carries: the control, the rectangle it
+// would take (screen coordinates), the dock site it goes to (nullptr while it
+// would float) and where on the site it was dropped.
 class TDragDockObject : public TBaseDragControlObject {
   DECLARE_CLASS(TDragDockObject, TBaseDragControlObject)
  public:
   using TBaseDragControlObject::TBaseDragControlObject;
+  TRect DockRect() const { return fDockRect; }
+  void SetDockRect(const TRect& v) { fDockRect = v; }
+  TWinControl* DockSiteTarget() const { return fSite; }
+  TControl* DropOnControl() const { return fDropOnControl; }
+  TAlign DropAlign() const { return fDropAlign; }
+  bool Floating() const { return fSite == nullptr; }
+
+ private:
+  friend class TDockDrag;
+  friend class TControl;
+  TRect fDockRect;
+  TWinControl* fSite = nullptr;
+  TControl* fDropOnControl = nullptr;
+  TAlign fDropAlign = alNone;
 };
 
 // The drag manager's state, for the controls that show it.

@@ -1221,4 +1221,177 @@ TEST_F(kvPageControlTest, ShowingAControlOnAnInactivePageActivatesThatPageFirst)
   Pages->SetOnPageChanging(nullptr);
 }
 
+struct TUnDockLog {
+  bool Allow = true;
+  int Asked = 0;
+  void UnDock(TObject*, TControl*, TWinControl*, bool& AAllow) {
+    ++Asked;
+    AAllow = Allow;
+  }
+};
+
+TEST_F(kvPageControlTest, ADockedWindowTakesAPageOfItsOwnAndLeavesWithIt) {
+  Pages->SetDockSite(true);
+  AddPage("A");
+  ShowForm();
+  auto* tool = new TForm(Form);
+  tool->SetCaption("Werkzeug\r\nzweite Zeile");
+  tool->SetBounds(420, 300, 120, 80);
+  tool->Show();
+  EXPECT_TRUE(tool->ManualDock(Pages));
+  ASSERT_EQ(Pages->PageCount(), 2);
+  TkvTabSheet* page = Pages->Pages(1);
+  EXPECT_EQ(page->Caption(), "Werkzeug") << "the caption's first line";
+  EXPECT_EQ(tool->Parent(), page);
+  EXPECT_EQ(tool->HostDockSite(), Pages);
+  EXPECT_EQ(tool->Align(), alClient);
+  EXPECT_EQ(Pages->ActivePage(), page) << "a visible window's page becomes active";
+  EXPECT_EQ(Pages->DockClientCount(), 1);
+
+  tool->SetCaption("Neu\nmehr");
+  EXPECT_EQ(page->Caption(), "Neu");
+  tool->Hide();
+  EXPECT_FALSE(page->TabVisible()) << "a hidden window hides its tab";
+  EXPECT_EQ(Pages->ActivePage()->Caption(), "A");
+  tool->Show();
+  EXPECT_TRUE(page->TabVisible());
+
+  AddPage("C");
+  EXPECT_TRUE(tool->ManualDock(Pages));
+  EXPECT_EQ(Pages->PageCount(), 3) << "docked again: no second page";
+  EXPECT_EQ(page->PageIndex(), 2) << "its page moves last";
+  EXPECT_EQ(tool->Parent(), page);
+  EXPECT_EQ(tool->Align(), alClient);
+
+  TUnDockLog log;
+  Pages->SetOnUnDock(TUnDockEvent(&log, &TUnDockLog::UnDock));
+  log.Allow = false;
+  Pages->SetActivePage(page);
+  EXPECT_FALSE(tool->ManualDock(nullptr)) << "OnUnDock refuses";
+  EXPECT_EQ(log.Asked, 1);
+  EXPECT_EQ(tool->Parent(), page);
+  EXPECT_EQ(Pages->PageCount(), 3);
+
+  log.Allow = true;
+  TWeakRef<TkvTabSheet> gone(page);
+  EXPECT_TRUE(tool->ManualDock(nullptr));
+  EXPECT_FALSE(gone) << "undocking frees the page";
+  EXPECT_EQ(Pages->PageCount(), 2);
+  EXPECT_EQ(Pages->ActivePage()->Caption(), "A") << "the next page, wrapping";
+  EXPECT_EQ(Pages->TabIndex(), 0);
+  EXPECT_EQ(tool->Parent(), nullptr);
+  EXPECT_EQ(tool->HostDockSite(), nullptr);
+  EXPECT_EQ(tool->Align(), alNone);
+  EXPECT_TRUE(tool->Floating());
+  EXPECT_TRUE(tool->Showing()) << "a window of its own on the screen";
+  EXPECT_EQ(Pages->DockClientCount(), 0);
+  Pages->SetOnUnDock(nullptr);
+}
+
+TEST_F(kvPageControlTest, ManualDockRefusesWhatIsNoDockSiteOrLiesInTheControl) {
+  AddPage("A");
+  ShowForm();
+  auto* tool = new TForm(Form);
+  tool->SetCaption("Werkzeug");
+  EXPECT_FALSE(tool->ManualDock(Pages)) << "no dock site";
+  EXPECT_EQ(Pages->PageCount(), 1);
+  EXPECT_EQ(tool->Parent(), nullptr);
+  Pages->SetDockSite(true);
+  EXPECT_FALSE(Form->ManualDock(Pages)) << "the site lies in the form";
+  EXPECT_FALSE(Pages->ManualDock(Pages)) << "into itself";
+  EXPECT_EQ(Pages->Parent(), Form);
+  EXPECT_EQ(Pages->PageCount(), 1);
+
+  tool->SetVisible(false);
+  EXPECT_TRUE(tool->ManualDock(Pages));
+  ASSERT_EQ(Pages->PageCount(), 2);
+  EXPECT_FALSE(Pages->Pages(1)->TabVisible()) << "a hidden window's tab is hidden";
+  EXPECT_EQ(Pages->ActivePage()->Caption(), "A") << "and its page not shown";
+
+  // A control that is no form floats in a tool window of its own.
+  auto* edit = new TEdit(Form);
+  edit->SetParent(Form);
+  edit->SetBounds(400, 10, 80, 20);
+  EXPECT_TRUE(edit->ManualDock(Pages));
+  EXPECT_EQ(edit->HostDockSite(), Pages);
+  EXPECT_TRUE(edit->ManualDock(nullptr));
+  auto* host = dynamic_cast<TCustomForm*>(edit->Parent());
+  ASSERT_NE(host, nullptr);
+  EXPECT_EQ(host->BorderStyle(), bsToolWindow);
+  EXPECT_TRUE(edit->Floating());
+  EXPECT_EQ(Pages->PageCount(), 2);
+  EXPECT_TRUE(edit->ManualDock(Pages)) << "and docks back from it";
+  EXPECT_FALSE(edit->Floating());
+  Application->ProcessMessages();
+}
+
+TEST_F(kvPageControlTest, ADockDragShowsItsRectangleDocksOnTheSiteAndFloatsElsewhere) {
+  Pages->SetDockSite(true);
+  AddPage("A");
+  ShowForm();
+  auto* tool = new TForm(Form);
+  tool->SetCaption("Werkzeug");
+  tool->SetBounds(700, 100, 120, 80);
+  tool->SetDragKind(dkDock);
+  tool->SetDragMode(dmAutomatic);
+  tool->Show();
+  Application->ProcessMessages();
+  auto button = [](TPoint AAt, bool ADown) {
+    InputMouseMove(AAt);
+    InputMouseButton(AAt, TInputButton::Left, ADown);
+    Application->ProcessMessages();
+  };
+  auto move = [](TPoint AAt) {
+    InputMouseMove(AAt);
+    Application->ProcessMessages();
+  };
+  auto shownRect = [] {
+    TRect r;
+    HWND overlay = FindWindow("KorvadaDockRect", String());
+    if (!overlay || !IsWindowVisible(overlay)) return TRect();
+    GetWindowRect(overlay, r);
+    return r;
+  };
+
+  button(tool->ClientToScreen(TPoint(60, 40)), true);
+  ASSERT_TRUE(tool->Dragging());
+  const TPoint over = Pages->ClientToScreen(TPoint(150, 75));
+  move(over);
+  const TPoint corner = Pages->ClientToScreen(TPoint(0, 0));
+  EXPECT_EQ(shownRect(), TRect(corner.X, corner.Y, corner.X + Pages->Width(), corner.Y + Pages->Height()))
+      << "over the page control: its rectangle";
+  button(over, false);
+  EXPECT_FALSE(tool->Dragging());
+  EXPECT_EQ(shownRect(), TRect()) << "the overlay goes with the drag";
+  EXPECT_EQ(tool->HostDockSite(), Pages);
+  ASSERT_EQ(Pages->PageCount(), 2);
+  EXPECT_EQ(Pages->ActivePage()->Caption(), "Werkzeug");
+
+  // Its tab drags it out again, past the threshold; dropped off any dock site it floats.
+  const TPoint onTab = Pages->ClientToScreen(CenterPoint(Pages->VisibleTabs()->GetTab(1)->GetVisibleRect()));
+  button(onTab, true);
+  EXPECT_FALSE(tool->Dragging()) << "not at the press";
+  move(TPoint(onTab.X + 2, onTab.Y));
+  EXPECT_FALSE(tool->Dragging()) << "nor within the threshold";
+  move(TPoint(onTab.X + 12, onTab.Y));
+  ASSERT_TRUE(tool->Dragging());
+  move(TPoint(900, 600));
+  EXPECT_EQ(shownRect().Width(), tool->Width()) << "floating: the window's own size";
+  button(TPoint(900, 600), false);
+  EXPECT_TRUE(tool->Floating());
+  EXPECT_EQ(tool->Parent(), nullptr);
+  EXPECT_EQ(Pages->PageCount(), 1);
+  EXPECT_EQ(Pages->ActivePage()->Caption(), "A");
+
+  // Docked again, a double click on its tab floats it.
+  ASSERT_TRUE(tool->ManualDock(Pages));
+  for (int click = 0; click < 2; ++click) {
+    button(onTab, true);
+    button(onTab, false);
+  }
+  EXPECT_FALSE(tool->Dragging());
+  EXPECT_TRUE(tool->Floating());
+  EXPECT_EQ(Pages->PageCount(), 1);
+}
+
 }  // namespace

@@ -518,21 +518,38 @@ TEST_F(DragTest, DragImageFollowsTheMouseOverControlsThatShowIt) {
 
 // Docking is not offered: the dock properties are kept, and a drag of a
 // control set to dock runs as a plain drag without dock events.
-TEST_F(DragTest, DockingPropertiesAreKeptAndADragStaysAPlainDrag) {
+TEST_F(DragTest, ADockDragFiresTheDockEventsOnlyAndDocksOnADockSiteOrFloats) {
   EXPECT_EQ(Source->DragKind(), dkDrag);
   Source->SetDragKind(dkDock);
   EXPECT_EQ(Source->DragKind(), dkDock);
-  int docks = 0;
-  Source->SetOnStartDock(TStartDockEvent::Function([&](TObject*, TDragDockObject*&) { ++docks; }, &docks));
-  Source->SetOnEndDock(TEndDragEvent::Function([&](TObject*, TObject*, int, int) { ++docks; }, &docks));
-  EXPECT_TRUE(Assigned(Source->OnStartDock()));
-  EXPECT_TRUE(Assigned(Source->OnEndDock()));
+  Log docks;
+  Source->SetOnStartDock(
+      TStartDockEvent::Function([&](TObject*, TDragDockObject*&) { docks.push_back("start"); }, &docks));
+  Source->SetOnEndDock(TEndDragEvent::Function(
+      [&](TObject*, TObject* target, int, int) { docks.push_back(target == Target ? "end Target" : "end none"); },
+      &docks));
+  Target->SetDockSite(true);
   Press(ScreenOf(Source, 5, 5));
   MoveTo(Target, 20, 10);
-  Events.clear();
   Release(ScreenOf(Target, 20, 10));
-  EXPECT_EQ(Events, (Log{"over leave 20,10", "drop 20,10", "end Target"}));
-  EXPECT_EQ(docks, 0);
+  EXPECT_TRUE(Events.empty()) << "no drag events for a dock drag";
+  EXPECT_EQ(docks, (Log{"start", "end Target"}));
+  EXPECT_EQ(Source->HostDockSite(), Target);
+  EXPECT_EQ(Source->Parent(), Target);
+  EXPECT_EQ(Target->DockClientCount(), 1);
+
+  // Dropped where no dock site takes it, it floats in a tool window of its own.
+  docks.clear();
+  Press(ScreenOf(Source, 5, 5));
+  MoveTo(Form, 250, 150);
+  Release(ScreenOf(Form, 250, 150));
+  EXPECT_EQ(docks, (Log{"start", "end none"}));
+  EXPECT_TRUE(Source->Floating());
+  EXPECT_EQ(Source->HostDockSite(), nullptr);
+  EXPECT_EQ(Target->DockClientCount(), 0);
+  auto* host = dynamic_cast<TCustomForm*>(Source->Parent());
+  ASSERT_NE(host, nullptr);
+  EXPECT_EQ(host->BorderStyle(), bsToolWindow);
 }
 
 TEST_F(WinTest, ActivationAndStayOnTopDecideWhichFormIsUnderTheMouse) {
