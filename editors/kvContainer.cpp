@@ -646,6 +646,11 @@ void DefineNestedProperty(TFiler* Filer, const String& AName, TPersistent* AObje
 // TkvContainerStyles
 // ---------------------------------------------------------------------------
 
+TkvContainerStyles* TkvContainerStylesMeta::Create(TPersistent* AOwner, TkvContainerStyleClass AStyleClass) const {
+  if (!fCreate) throw EAbstractError(String("Cannot create an instance of ") + ClassName());
+  return fCreate(AOwner, AStyleClass);
+}
+
 TkvContainerStyles::TkvContainerStyles(TPersistent* AOwner, TkvContainerStyleClass AStyleClass) {
   fStyles[cssNormal] = AStyleClass->Create(AOwner, false, nullptr, cssNormal);
   for (TkvContainerStyleState state : {cssFocused, cssDisabled, cssHot})
@@ -667,9 +672,10 @@ void TkvContainerStyles::SetOnChanged(const TNotifyEvent& AHandler) {
 TkvStyleController::TkvStyleController(TComponent* AOwner)
     : TkvStyleController(AOwner, TkvContainerStyle::StaticClass()) {}
 
-TkvStyleController::TkvStyleController(TComponent* AOwner, TkvContainerStyleClass AStyleClass)
+TkvStyleController::TkvStyleController(TComponent* AOwner, TkvContainerStyleClass AStyleClass,
+                                       TkvContainerStylesClass AStylesClass)
     : TComponent(AOwner), fStyleClass(AStyleClass) {
-  fStyles = std::make_unique<TkvContainerStyles>(this, fStyleClass);
+  fStyles.reset(AStylesClass->Create(this, fStyleClass));
   fStyles->SetOnChanged(TNotifyEvent(this, &TkvStyleController::StylesChanged));
 }
 

@@ -232,9 +232,29 @@ class TkvContainerStyle : public TPersistent {
   TColor fTextColor = clWindowText;
 };
 
+class TkvContainerStyles;
+
+class TkvContainerStylesMeta : public TMetaClass {
+ public:
+  using TMetaClass::TMetaClass;
+  // The virtual constructor.
+  TkvContainerStyles* Create(TPersistent* AOwner, TkvContainerStyleClass AStyleClass) const;
+
+  template <class C>
+  void BindFactory() {
+    TMetaClass::BindFactory<C>();
+    if constexpr (std::is_constructible_v<C, TPersistent*, TkvContainerStyleClass> && !std::is_abstract_v<C>)
+      fCreate = [](TPersistent* o, TkvContainerStyleClass c) -> TkvContainerStyles* { return new C(o, c); };
+  }
+
+ private:
+  TkvContainerStyles* (*fCreate)(TPersistent*, TkvContainerStyleClass) = nullptr;
+};
+using TkvContainerStylesClass = const TkvContainerStylesMeta*;
+
 // The four styles of a control, indexed by state.
 class TkvContainerStyles : public TObject {
-  DECLARE_CLASS(TkvContainerStyles, TObject)
+  DECLARE_CLASS_META(TkvContainerStyles, TObject, TkvContainerStylesMeta)
  public:
   TkvContainerStyles(TPersistent* AOwner, TkvContainerStyleClass AStyleClass);
   ~TkvContainerStyles() override;
@@ -268,6 +288,7 @@ class TkvStyleController : public TComponent {
   virtual void AddStyleListener(TkvContainerStyle* AStyle);
   virtual void RemoveStyleListener(TkvContainerStyle* AStyle);
   virtual TkvContainerStyleClass GetStyleClass() const { return fStyleClass; }
+  virtual TkvContainerStylesClass GetStylesClass() const { return fStyles->ClassType(); }
   int ListenerCount() const { return static_cast<int>(fListeners.size()); }
   TkvContainerStyle* Listener(int Index) const { return fListeners.at(static_cast<size_t>(Index)); }
 
@@ -286,8 +307,10 @@ class TkvStyleController : public TComponent {
   bool IsDestroying() const { return fDestroying; }
 
  protected:
-  // The styles are made with AStyleClass (a descendant's GetStyleClass answer).
-  TkvStyleController(TComponent* AOwner, TkvContainerStyleClass AStyleClass);
+  // The styles are made as AStylesClass with AStyleClass (a descendant's
+  // GetStylesClass and GetStyleClass answers).
+  TkvStyleController(TComponent* AOwner, TkvContainerStyleClass AStyleClass,
+                     TkvContainerStylesClass AStylesClass = TkvContainerStyles::StaticClass());
   void Loaded() override;
 
  private:
@@ -443,9 +466,11 @@ class TkvContainer : public TkvControl, public IkvMouseLeaveCaller {
   void SetInnerControlMouseDown(bool Value) { fInnerControlMouseDown = Value; }
 
  protected:
-  // The styles are made with AStyleClass: C++ reaches no descendant's
-  // GetStyleClass from this constructor, so the descendant names its class here.
-  TkvContainer(TComponent* AOwner, TkvContainerStyleClass AStyleClass);
+  // The styles are made as AStylesClass with AStyleClass: C++ reaches no
+  // descendant's GetStylesClass or GetStyleClass from this constructor, so the
+  // descendant names its classes here.
+  TkvContainer(TComponent* AOwner, TkvContainerStyleClass AStyleClass,
+               TkvContainerStylesClass AStylesClass = TkvContainerStyles::StaticClass());
   // Descendants set the control they host (not owned).
   void SetInnerControl(TWinControl* Value) { fInnerControl = Value; }
   // Replaces the view info by one of AClass (nothing for nil, the class it
@@ -467,6 +492,7 @@ class TkvContainer : public TkvControl, public IkvMouseLeaveCaller {
   // The window region that keeps a child window inside R.
   virtual void GetInnerControlClipRect(const TRect& R, TWinControl* AControl, TkvWindowRegion& ARegionInfo);
   virtual TkvContainerStyleClass GetStyleClass() const { return fStyles->GetNormalStyle()->ClassType(); }
+  virtual TkvContainerStylesClass GetStylesClass() const { return fStyles->ClassType(); }
   virtual TClass GetViewInfoClass() const { return TkvContainerViewInfo::StaticClass(); }
   virtual bool HasShadow();
   virtual TkvContainerStyle* GetActiveStyle();
@@ -642,10 +668,13 @@ class TkvCustomPopupWindow : public TkvPopupWindow {
   virtual void DoClosing();
   virtual void DoShowed();
   virtual void DoShowing();
-  // A descendant's view info (C++ reaches no descendant's GetViewInfoClass from the constructor).
-  TkvCustomPopupWindow(TControl* APopupOwner, std::unique_ptr<TkvContainerViewInfo> AViewInfo);
+  // A descendant's view info and style class (C++ reaches no descendant's
+  // GetViewInfoClass or GetStyleClass from the constructor).
+  TkvCustomPopupWindow(TControl* APopupOwner, std::unique_ptr<TkvContainerViewInfo> AViewInfo,
+                       TkvContainerStyleClass AStyleClass = TkvContainerStyle::StaticClass());
   virtual void StyleChanged(TObject* Sender) { (void)Sender; }
-  virtual TClass GetViewInfoClass() const { return TkvContainerViewInfo::StaticClass(); }
+  virtual TClass GetViewInfoClass() const { return fViewInfo->ClassType(); }
+  virtual TkvContainerStyleClass GetStyleClass() const { return fStyle->ClassType(); }
   virtual void PopupMouseEnter(TControl* AControl) { (void)AControl; }
   virtual void PopupMouseLeave(TControl* AControl) { (void)AControl; }
 

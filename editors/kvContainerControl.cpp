@@ -30,9 +30,11 @@ TkvContainerBorderStyle StoredBorderStyle(TkvContainerBorderStyle AStyle) {
 
 TkvContainer::TkvContainer(TComponent* AOwner) : TkvContainer(AOwner, TkvContainerStyle::StaticClass()) {}
 
-TkvContainer::TkvContainer(TComponent* AOwner, TkvContainerStyleClass AStyleClass) : TkvControl(AOwner) {
+TkvContainer::TkvContainer(TComponent* AOwner, TkvContainerStyleClass AStyleClass,
+                           TkvContainerStylesClass AStylesClass)
+    : TkvControl(AOwner) {
   TkvFlagScope creating(fCreating);
-  fStyles = std::make_unique<TkvContainerStyles>(this, AStyleClass);
+  fStyles.reset(AStylesClass->Create(this, AStyleClass));
   fStyles->SetOnChanged(TNotifyEvent(this, &TkvContainer::ContainerStyleChanged));
   fActiveStyle = GetStyle();
   fActiveStyleState = csfNormal;

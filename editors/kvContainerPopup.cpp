@@ -426,11 +426,12 @@ bool IsHotTrackAllowed(TControl* AControl) {
 TkvCustomPopupWindow::TkvCustomPopupWindow(TControl* APopupOwner)
     : TkvCustomPopupWindow(APopupOwner, std::make_unique<TkvContainerViewInfo>()) {}
 
-TkvCustomPopupWindow::TkvCustomPopupWindow(TControl* APopupOwner, std::unique_ptr<TkvContainerViewInfo> AViewInfo)
+TkvCustomPopupWindow::TkvCustomPopupWindow(TControl* APopupOwner, std::unique_ptr<TkvContainerViewInfo> AViewInfo,
+                                           TkvContainerStyleClass AStyleClass)
     : TkvPopupWindow(APopupOwner), fPopupOwner(APopupOwner), fViewInfo(std::move(AViewInfo)) {
   SetFormStyle(fsNormal);
   SetVisible(false);
-  fStyle.reset(TkvContainerStyle::StaticClass()->Create(this, false, nullptr, cssNormal));
+  fStyle.reset(AStyleClass->Create(this, false, nullptr, cssNormal));
   fStyle->SetOnChanged(TNotifyEvent(this, &TkvCustomPopupWindow::StyleChanged));
   SetKeyPreview(true);
 }

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/gui/Forms.h"
 #include "tests/editors/PixelSupport.h"
@@ -316,6 +318,115 @@ TEST_F(ContainerStyleTest, CaptionsAndAssign) {
   EXPECT_EQ(Normal()->AssignedValues(), 0u);
   EXPECT_TRUE(container_->ParentFont());
   EXPECT_FALSE(container_->ParentColor());
+}
+
+// A style and a set of styles of a kind of their own, as a descendant names them.
+class TTestStyle : public TkvContainerStyle {
+  DECLARE_CLASS(TTestStyle, TkvContainerStyle)
+ public:
+  using TkvContainerStyle::TkvContainerStyle;
+};
+IMPLEMENT_CLASS(TTestStyle)
+
+class TTestStyles : public TkvContainerStyles {
+  DECLARE_CLASS(TTestStyles, TkvContainerStyles)
+ public:
+  using TkvContainerStyles::TkvContainerStyles;
+};
+IMPLEMENT_CLASS(TTestStyles)
+
+class TStylesContainer : public TTestContainer {
+ public:
+  explicit TStylesContainer(TComponent* AOwner)
+      : TTestContainer(AOwner, TTestStyle::StaticClass(), TTestStyles::StaticClass()) {}
+  using TkvContainer::GetStyleClass;
+  using TkvContainer::GetStylesClass;
+};
+
+class TPlainContainer : public TTestContainer {
+ public:
+  using TTestContainer::TTestContainer;
+  using TkvContainer::GetStyleClass;
+  using TkvContainer::GetStylesClass;
+};
+
+class TStylesController : public TkvStyleController {
+ public:
+  explicit TStylesController(TComponent* AOwner)
+      : TkvStyleController(AOwner, TTestStyle::StaticClass(), TTestStyles::StaticClass()) {}
+};
+
+class TStylePopup : public TkvCustomPopupWindow {
+ public:
+  explicit TStylePopup(TControl* AOwner)
+      : TkvCustomPopupWindow(AOwner, std::make_unique<TkvContainerViewInfo>(), TTestStyle::StaticClass()) {}
+  using TkvCustomPopupWindow::GetStyleClass;
+  using TkvCustomPopupWindow::GetViewInfoClass;
+};
+
+class TPlainPopup : public TkvCustomPopupWindow {
+ public:
+  using TkvCustomPopupWindow::TkvCustomPopupWindow;
+  using TkvCustomPopupWindow::GetStyleClass;
+  using TkvCustomPopupWindow::GetViewInfoClass;
+};
+
+TEST_F(ContainerStyleTest, StylesAndPopupStylesAreMadeOfTheClassesADescendantAnswers) {
+  // What an object answers for its set and style classes, and what it was made of.
+  struct Made {
+    TClass StylesAnswer = nullptr;
+    TClass StylesMade = nullptr;
+    TClass StyleAnswer = nullptr;
+    std::vector<TClass> StylesOfEachState;
+  };
+  const auto ofSet = [](TClass AStylesAnswer, TClass AStyleAnswer, TkvContainerStyles* ASet) {
+    Made m{AStylesAnswer, ASet->ClassType(), AStyleAnswer, {}};
+    for (TkvContainerStyleState state : {cssNormal, cssFocused, cssDisabled, cssHot})
+      m.StylesOfEachState.push_back(ASet->GetStyle(state)->ClassType());
+    return m;
+  };
+  const TClass plainSet = TkvContainerStyles::StaticClass(), ownSet = TTestStyles::StaticClass();
+  const TClass plain = TkvContainerStyle::StaticClass(), own = TTestStyle::StaticClass();
+  struct Case {
+    const char* Label;
+    std::function<Made()> Make;
+    TClass Styles;  // none for a popup, which has one style
+    TClass Style;
+  };
+  const Case cases[] = {
+      {"container", [&] {
+         TStylesContainer c(nullptr);
+         return ofSet(c.GetStylesClass(), c.GetStyleClass(), c.Styles());
+       }, ownSet, own},
+      {"plain container", [&] {
+         TPlainContainer c(nullptr);
+         return ofSet(c.GetStylesClass(), c.GetStyleClass(), c.Styles());
+       }, plainSet, plain},
+      {"controller", [&] {
+         TStylesController c(nullptr);
+         return ofSet(c.GetStylesClass(), c.GetStyleClass(), c.Styles());
+       }, ownSet, own},
+      {"plain controller", [&] {
+         TkvStyleController c(nullptr);
+         return ofSet(c.GetStylesClass(), c.GetStyleClass(), c.Styles());
+       }, plainSet, plain},
+      {"popup", [&] {
+         TStylePopup p(container_);
+         return Made{nullptr, nullptr, p.GetStyleClass(), {p.Style()->ClassType()}};
+       }, nullptr, own},
+      {"plain popup", [&] {
+         TPlainPopup p(container_);
+         EXPECT_EQ(p.GetViewInfoClass(), p.ViewInfo()->ClassType());
+         return Made{nullptr, nullptr, p.GetStyleClass(), {p.Style()->ClassType()}};
+       }, nullptr, plain},
+  };
+  for (const Case& c : cases) {
+    const Made m = c.Make();
+    EXPECT_EQ(m.StylesAnswer, c.Styles) << c.Label;
+    EXPECT_EQ(m.StylesMade, c.Styles) << c.Label;
+    EXPECT_EQ(m.StyleAnswer, c.Style) << c.Label;
+    for (TClass made : m.StylesOfEachState) EXPECT_EQ(made, c.Style) << c.Label;
+  }
 }
 
 // ---------------------------------------------------------------------------
