@@ -959,6 +959,60 @@ void TBaseqzReportLink::SetComponent(TComponent* Value) {
   SetRebuildNeeded(true);
 }
 
+void TBaseqzReportLink::DefineFlagProperty(TFiler* Filer, const String& Name, bool Value, bool Default,
+                                           std::function<void(bool)> Set) {
+  Filer->DefineProperty(
+      Name, [Set = std::move(Set)](TReader* r) { Set(r->ReadBoolean()); },
+      [Value](TWriter* w) { w->WriteBoolean(Value); }, Value != Default);
+}
+
+void TBaseqzReportLink::DefineNumberProperty(TFiler* Filer, const String& Name, int Value, int Default,
+                                             std::function<void(int)> Set) {
+  Filer->DefineProperty(
+      Name, [Set = std::move(Set)](TReader* r) { Set(r->ReadInteger()); },
+      [Value](TWriter* w) { w->WriteInteger(Value); }, Value != Default);
+}
+
+// A font goes in the report file's form (name, height, style, pitch, charset)
+// followed by its colour as set, so that a system colour stays one.
+void TBaseqzReportLink::DefineFontProperty(TFiler* Filer, const String& Name, const TFont* AFont,
+                                           std::function<void(const TFont*)> Set) const {
+  Filer->DefineBinaryProperty(
+      Name,
+      [Set = std::move(Set)](TStream* s) {
+        TBytes bytes(size_t(s->Size() - s->Position()));
+        if (!bytes.empty()) s->ReadBuffer(bytes.data(), Int64(bytes.size()));
+        TqzReportReader r(bytes.data(), bytes.size());
+        TFont read;
+        ReadReportFont(r, read);
+        read.SetColor(TColor(r.ReadInt()));
+        Set(&read);
+      },
+      [AFont](TStream* s) {
+        TqzReportWriter w;
+        WriteReportFont(w, *AFont);
+        w.WriteInt(Integer(AFont->Color()));
+        s->WriteBuffer(w.Bytes().data(), Int64(w.Bytes().size()));
+      },
+      IsFontStored(AFont));
+}
+
+void TBaseqzReportLink::DefineProperties(TFiler* Filer) {
+  TComponent::DefineProperties(Filer);
+  DefineNumberProperty(Filer, "Color", int(fColor), 0xFFFFFF, [this](int v) { SetColor(TColor(v)); });
+  DefineFontProperty(Filer, "Font", fFont.get(), [this](const TFont* f) { SetFont(f); });
+  DefineFlagProperty(Filer, "Transparent", fTransparent, true, [this](bool v) { SetTransparent(v); });
+  DefineFlagProperty(Filer, "ScaleFonts", fScaleFonts, true, [this](bool v) { SetScaleFonts(v); });
+  DefineFlagProperty(Filer, "FootersOnEveryPage", fFootersOnEveryPage, false,
+                     [this](bool v) { SetFootersOnEveryPage(v); });
+  DefineFlagProperty(Filer, "HeadersOnEveryPage", fHeadersOnEveryPage, IsHeadersOnEveryPageByDefault(),
+                     [this](bool v) { SetHeadersOnEveryPage(v); });
+  DefineFlagProperty(Filer, "UseHorzDelimiters", fUseHorzDelimiters, true,
+                     [this](bool v) { SetUseHorzDelimiters(v); });
+  DefineFlagProperty(Filer, "UseVertDelimiters", fUseVertDelimiters, true,
+                     [this](bool v) { SetUseVertDelimiters(v); });
+}
+
 bool TBaseqzReportLink::IsFontStored(const TFont* AFont) const {
   const TFont* def = GetDefaultFont();
   return !(AFont && def && *AFont == *def);

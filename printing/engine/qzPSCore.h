@@ -838,6 +838,9 @@ class TBaseqzReportLink : public TComponent {
   virtual bool DataProviderPresent() const { return fDataSource == TqzReportLinkDataSource::rldsExternalStorage || fComponent; }
   // Whether the link may take a title; the base: yes.
   virtual bool IsTitleSupported() const { return true; }
+  // The value HeadersOnEveryPage has in a new link of the class; a form
+  // stores the switch only when it differs.
+  virtual bool IsHeadersOnEveryPageByDefault() const { return false; }
 
   // The font pool: the index of the font (added when missing).
   int AddFontToPool(const TFont* AFont);
@@ -935,6 +938,19 @@ class TBaseqzReportLink : public TComponent {
   bool AbortBuilding() const;
   // The renderer GetRenderer makes on first use.
   virtual TqzPSReportRenderer* CreateRenderer();
+  // The base settings a form stores with the link (colour, font,
+  // transparency, font scaling, the on-every-page and delimiter switches),
+  // each only when it differs from its default.
+  void DefineProperties(TFiler* Filer) override;
+  // A setting stored with a form while it differs from its default; reading
+  // hands the stored value to Set.
+  static void DefineFlagProperty(TFiler* Filer, const String& Name, bool Value, bool Default,
+                                 std::function<void(bool)> Set);
+  static void DefineNumberProperty(TFiler* Filer, const String& Name, int Value, int Default,
+                                   std::function<void(int)> Set);
+  // A font stored while IsFontStored holds; reading hands the stored font to Set.
+  void DefineFontProperty(TFiler* Filer, const String& Name, const TFont* AFont,
+                          std::function<void(const TFont*)> Set) const;
   // Builds the cells (ConstructReport into a new container) and, unless the
   // build was aborted, takes them and paginates; no build events. True when taken.
   bool BuildReport();

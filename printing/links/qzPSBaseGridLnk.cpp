@@ -1,5 +1,7 @@
 #include "printing/links/qzPSBaseGridLnk.h"
 
+#include <algorithm>
+
 #include "foundation/kvClasses.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Gdi.h"
@@ -133,6 +135,39 @@ void TAbstractqzGridReportLink::SetTransparent(bool Value) {
 }
 
 void TAbstractqzGridReportLink::SetEvenFont(const TFont* Value) { fEvenFont->Assign(Value); }
+
+void TAbstractqzGridReportLink::DefineProperties(TFiler* Filer) {
+  TBaseqzReportLink::DefineProperties(Filer);
+  struct Flag {
+    const char* name;
+    bool value, byDefault;
+    void (TAbstractqzGridReportLink::*set)(bool);
+  };
+  for (const Flag& f : {Flag{"AutoWidth", fAutoWidth, false, &TAbstractqzGridReportLink::SetAutoWidth},
+                        Flag{"Effects3D", fEffects3D, false, &TAbstractqzGridReportLink::SetEffects3D},
+                        Flag{"EndEllipsis", fEndEllipsis, false, &TAbstractqzGridReportLink::SetEndEllipsis},
+                        Flag{"FixedTransparent", fFixedTransparent, false, &TAbstractqzGridReportLink::SetFixedTransparent},
+                        Flag{"IncludeFixed", fIncludeFixed, true, &TAbstractqzGridReportLink::SetIncludeFixed},
+                        Flag{"Multiline", fMultiline, false, &TAbstractqzGridReportLink::SetMultiline},
+                        Flag{"OnlySelected", fOnlySelected, false, &TAbstractqzGridReportLink::SetOnlySelected},
+                        Flag{"RowAutoHeight", fRowAutoHeight, false, &TAbstractqzGridReportLink::SetRowAutoHeight},
+                        Flag{"Soft3D", fSoft3D, true, &TAbstractqzGridReportLink::SetSoft3D},
+                        Flag{"SupportedCustomDraw", fSupportedCustomDraw, false,
+                             &TAbstractqzGridReportLink::SetSupportedCustomDraw},
+                        Flag{"UseCustomPageBreaks", fUseCustomPageBreaks, false,
+                             &TAbstractqzGridReportLink::SetUseCustomPageBreaks}}) {
+    auto set = f.set;
+    DefineFlagProperty(Filer, f.name, f.value, f.byDefault, [this, set](bool v) { (this->*set)(v); });
+  }
+  DefineNumberProperty(Filer, "DrawMode", int(fDrawMode), int(gdmStrict),
+                       [this](int v) { SetDrawMode(TqzGridDrawMode(std::clamp(v, 0, 3))); });
+  DefineNumberProperty(Filer, "EvenColor", int(fEvenColor), int(clWhite), [this](int v) { SetEvenColor(TColor(v)); });
+  DefineNumberProperty(Filer, "FixedColor", int(fFixedColor), int(clBtnFace), [this](int v) { SetFixedColor(TColor(v)); });
+  DefineNumberProperty(Filer, "GridLineColor", int(fGridLineColor), int(clBlack),
+                       [this](int v) { SetGridLineColor(TColor(v)); });
+  DefineFontProperty(Filer, "EvenFont", fEvenFont.get(), [this](const TFont* f) { SetEvenFont(f); });
+  DefineFontProperty(Filer, "FixedFont", fFixedFont.get(), [this](const TFont* f) { SetFixedFont(f); });
+}
 void TAbstractqzGridReportLink::SetFixedFont(const TFont* Value) { fFixedFont->Assign(Value); }
 
 void TAbstractqzGridReportLink::FontChanged(TObject* Sender) { TBaseqzReportLink::FontChanged(Sender); }

@@ -213,6 +213,9 @@ class TAbstractqzGridReportLink : public TBaseqzReportLink {
   HDC ScreenDC() const { return fDC; }
   virtual void DoGetCustomPageBreaks();
   virtual void DoInitializeItem(int ACol, int ARow, TAbstractqzReportCellData* ADataItem);
+  // The grid settings a form stores with the link, each only when it
+  // differs from its default (the fonts: when they differ from the default font).
+  void DefineProperties(TFiler* Filer) override;
   void FontChanged(TObject* Sender) override;
 
  private:

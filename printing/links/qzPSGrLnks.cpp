@@ -29,6 +29,17 @@ void TqzCustomListBoxReportLink::RestoreDefaults() {
   fWidthAssigned = false;
 }
 
+void TqzCustomListBoxReportLink::DefineProperties(TFiler* Filer) {
+  TAbstractqzGridReportLink::DefineProperties(Filer);
+  Filer->DefineProperty(
+      "Width",
+      [this](TReader* r) {
+        SetWidth(r->ReadInteger());
+        fWidthAssigned = true;  // also a stored 0, which SetWidth takes as unchanged
+      }, [this](TWriter* w) { w->WriteInteger(fWidth); },
+      IsWidthStored());
+}
+
 void TqzCustomListBoxReportLink::RestoreFromOriginal() {
   TAbstractqzGridReportLink::RestoreFromOriginal();
   if (TCustomListBox* list = GetListBox()) SetWidth(list->Width());

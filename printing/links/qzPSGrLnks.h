@@ -57,6 +57,10 @@ class TqzCustomListBoxReportLink : public TAbstractqzGridReportLink {
   void CustomDraw(TAbstractqzReportCellData* AItem, TCanvas* ACanvas, const TRect& ABoundsRect,
                   const TRect& AClientRect, bool& ADone) override;
 
+ protected:
+  // The width is stored only while assigned and different from GetDefaultWidth.
+  void DefineProperties(TFiler* Filer) override;
+
  private:
   void WorkFontChanged(TObject*) { fFontChanged = true; }
   // The first and last printed items (the selected ones in only-selected mode).

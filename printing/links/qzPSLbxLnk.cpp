@@ -33,6 +33,19 @@ void TCustomqzListBoxReportLinkControl::RestoreDefaults() {
   fTransparentGraphics = false;
 }
 
+// The options, item graphics and their transparency, each stored only when
+// it differs from its default.
+void TCustomqzListBoxReportLinkControl::DefineProperties(TFiler* Filer) {
+  TqzCustomListBoxReportLink::DefineProperties(Filer);
+  const TqzListBoxPaintOptions byDefault{lbxpoBorder, lbxpoHorzLines};
+  DefineNumberProperty(Filer, "Options", int(fOptions.Bits()), int(byDefault.Bits()),
+                       [this](int v) { SetOptions(TqzListBoxPaintOptions::FromBits(std::uint32_t(v))); });
+  DefineFlagProperty(Filer, "PaintItemsGraphics", fPaintItemsGraphics, false,
+                     [this](bool v) { SetPaintItemsGraphics(v); });
+  DefineFlagProperty(Filer, "TransparentGraphics", fTransparentGraphics, false,
+                     [this](bool v) { SetTransparentGraphics(v); });
+}
+
 void TCustomqzListBoxReportLinkControl::SetOptions(TqzListBoxPaintOptions Value) {
   if (fOptions == Value) return;
   fOptions = Value;

@@ -42,6 +42,9 @@ class TCustomqzListBoxReportLinkControl : public TqzCustomListBoxReportLink {
   // The graphic an item carries as its object; nullptr when none.
   TGraphic* ItemGraphic(int ARow) const;
 
+ protected:
+  void DefineProperties(TFiler* Filer) override;
+
  private:
   TqzListBoxPaintOptions fOptions{lbxpoBorder, lbxpoHorzLines};
   bool fPaintItemsGraphics = false;

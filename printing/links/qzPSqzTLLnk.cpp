@@ -354,9 +354,7 @@ void TCustomqzTreeListReportLink::DefineProperties(TFiler* Filer) {
                         Flag{"HorzDelimitByBands", &fHorzDelimitByBands, false}, Flag{"OnlySelected", &fOnlySelected, false},
                         Flag{"SupportedCustomDraw", &fSupportedCustomDraw, false}}) {
     bool* field = f.field;
-    Filer->DefineProperty(
-        f.name, [field](TReader* r) { *field = r->ReadBoolean(); }, [field](TWriter* w) { w->WriteBoolean(*field); },
-        *field != f.byDefault);
+    DefineFlagProperty(Filer, f.name, *field, f.byDefault, [field](bool v) { *field = v; });
   }
   struct Number {
     const char* name;
@@ -378,14 +376,8 @@ void TCustomqzTreeListReportLink::DefineProperties(TFiler* Filer) {
       {"RowFooterColor", int(fRowFooterColor), int(clBtnFace), [this](int v) { fRowFooterColor = TColor(v); }},
       {"TreeLineColor", int(fTreeLineColor), int(clGray), [this](int v) { fTreeLineColor = TColor(v); }},
   };
-  for (const Number& n : numbers) {
-    const int value = n.value;
-    auto set = n.set;
-    // The options are always stored: the links' classes differ in their default.
-    Filer->DefineProperty(
-        n.name, [set](TReader* r) { set(r->ReadInteger()); }, [value](TWriter* w) { w->WriteInteger(value); },
-        value != n.byDefault);
-  }
+  // The options are always stored: the links' classes differ in their default.
+  for (const Number& n : numbers) DefineNumberProperty(Filer, n.name, n.value, n.byDefault, n.set);
   struct Font {
     const char* name;
     TFont* font;
@@ -395,24 +387,7 @@ void TCustomqzTreeListReportLink::DefineProperties(TFiler* Filer) {
                         Font{"HeaderFont", fHeaderFont.get()}, Font{"OddFont", fOddFont.get()},
                         Font{"PreviewFont", fPreviewFont.get()}, Font{"RowFooterFont", fRowFooterFont.get()}}) {
     TFont* font = f.font;
-    Filer->DefineBinaryProperty(
-        f.name,
-        [font](TStream* s) {
-          TBytes bytes(size_t(s->Size() - s->Position()));
-          if (!bytes.empty()) s->ReadBuffer(bytes.data(), Int64(bytes.size()));
-          TqzReportReader r(bytes.data(), bytes.size());
-          TFont read;
-          ReadReportFont(r, read);
-          read.SetColor(TColor(r.ReadInt()));
-          font->Assign(&read);
-        },
-        [font](TStream* s) {
-          TqzReportWriter w;
-          WriteReportFont(w, *font);
-          w.WriteInt(Integer(font->Color()));  // as set: a system colour stays one
-          s->WriteBuffer(w.Bytes().data(), Int64(w.Bytes().size()));
-        },
-        IsFontStored(font));
+    DefineFontProperty(Filer, f.name, font, [font](const TFont* read) { font->Assign(read); });
   }
   Filer->DefineProperty(
       "GraphicAsTextValue", [this](TReader* r) { SetGraphicAsTextValue(r->ReadString()); },

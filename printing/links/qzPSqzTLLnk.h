@@ -414,6 +414,7 @@ class TCustomqzTreeListReportLink : public TBaseqzReportLink {
                   const TRect& AClientRect, bool& ADone) override;
   void InitializeReportCell(TqzReportVisualItem* AItem) override;
   void RestoreDefaults() override;
+  bool IsHeadersOnEveryPageByDefault() const override { return true; }
   void RestoreFromOriginal() override;
   bool GetFootersOnEveryPage() const override;
   bool GetHeadersOnEveryPage() const override;

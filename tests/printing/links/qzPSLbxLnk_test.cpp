@@ -4,6 +4,7 @@
 // heights, item graphics, the width rules and custom drawing.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 #include "platform/gui/Dialogs.h"
@@ -164,6 +165,103 @@ TEST_F(ListLink, WidthDrawModeAndAssignFollowTheirRules) {
   link->RestoreDefaults();
   EXPECT_EQ(link->Width(), 400);
   EXPECT_EQ(link->Options(), (TqzListBoxPaintOptions{lbxpoBorder, lbxpoHorzLines}));
+}
+
+namespace {
+
+// The bytes a form stream holds for the link.
+TBytes Streamed(TqzListBoxReportLink& Link) {
+  TMemoryStream stream;
+  stream.WriteComponent(&Link);
+  TBytes bytes(size_t(stream.Size()));
+  std::memcpy(bytes.data(), stream.Memory(), bytes.size());
+  return bytes;
+}
+
+}  // namespace
+
+TEST(ListLinkSettings, EverySettingGoesThroughAFormStreamAndOnlyChangedOnesAreWritten) {
+  using Link = TqzListBoxReportLink;
+  struct Case {
+    const char* what;
+    std::function<void(Link&)> change;
+    std::function<bool(const Link&)> kept;
+  };
+  const Case cases[] = {
+      // The base link's settings.
+      {"Color", [](Link& l) { l.SetColor(clYellow); }, [](const Link& l) { return l.Color() == clYellow; }},
+      {"Font",
+       [](Link& l) {
+         l.Font()->SetName("Courier New");
+         l.Font()->SetStyle(TFontStyles{fsItalic});
+         l.Font()->SetColor(clRed);
+       },
+       [](const Link& l) {
+         return l.Font()->Name() == "Courier New" && l.Font()->Style() == TFontStyles{fsItalic} &&
+                l.Font()->Color() == clRed;
+       }},
+      {"Transparent", [](Link& l) { l.SetTransparent(false); }, [](const Link& l) { return !l.Transparent(); }},
+      {"ScaleFonts", [](Link& l) { l.SetScaleFonts(false); }, [](const Link& l) { return !l.ScaleFonts(); }},
+      {"FootersOnEveryPage", [](Link& l) { l.SetFootersOnEveryPage(true); },
+       [](const Link& l) { return l.TBaseqzReportLink::GetFootersOnEveryPage(); }},
+      {"HeadersOnEveryPage", [](Link& l) { l.SetHeadersOnEveryPage(true); },
+       [](const Link& l) { return l.TBaseqzReportLink::GetHeadersOnEveryPage(); }},
+      {"UseHorzDelimiters", [](Link& l) { l.SetUseHorzDelimiters(false); },
+       [](const Link& l) { return !l.UseHorzDelimiters(); }},
+      {"UseVertDelimiters", [](Link& l) { l.SetUseVertDelimiters(false); },
+       [](const Link& l) { return !l.UseVertDelimiters(); }},
+      // The grid link's.
+      {"AutoWidth", [](Link& l) { l.SetAutoWidth(true); }, [](const Link& l) { return l.AutoWidth(); }},
+      {"DrawMode", [](Link& l) { l.SetDrawMode(gdmOddEven); }, [](const Link& l) { return l.DrawMode() == gdmOddEven; }},
+      {"EndEllipsis", [](Link& l) { l.SetEndEllipsis(true); }, [](const Link& l) { return l.EndEllipsis(); }},
+      {"EvenColor", [](Link& l) { l.SetEvenColor(clAqua); }, [](const Link& l) { return l.EvenColor() == clAqua; }},
+      {"EvenFont", [](Link& l) { l.EvenFont()->SetHeight(-20); }, [](const Link& l) { return l.EvenFont()->Height() == -20; }},
+      {"GridLineColor", [](Link& l) { l.SetGridLineColor(clRed); },
+       [](const Link& l) { return l.GridLineColor() == clRed; }},
+      {"Multiline", [](Link& l) { l.SetMultiline(true); }, [](const Link& l) { return l.Multiline(); }},
+      {"OnlySelected", [](Link& l) { l.SetOnlySelected(true); }, [](const Link& l) { return l.OnlySelected(); }},
+      {"RowAutoHeight", [](Link& l) { l.SetRowAutoHeight(true); }, [](const Link& l) { return l.RowAutoHeight(); }},
+      {"SupportedCustomDraw", [](Link& l) { l.SetSupportedCustomDraw(true); },
+       [](const Link& l) { return l.SupportedCustomDraw(); }},
+      {"UseCustomPageBreaks", [](Link& l) { l.SetUseCustomPageBreaks(true); },
+       [](const Link& l) { return l.UseCustomPageBreaks(); }},
+      // The list box link's.
+      {"Options none", [](Link& l) { l.SetOptions({}); }, [](const Link& l) { return l.Options().Empty(); }},
+      {"Options border", [](Link& l) { l.SetOptions({lbxpoBorder}); },
+       [](const Link& l) { return l.Options() == TqzListBoxPaintOptions{lbxpoBorder}; }},
+      {"PaintItemsGraphics", [](Link& l) { l.SetPaintItemsGraphics(true); },
+       [](const Link& l) { return l.PaintItemsGraphics(); }},
+      {"TransparentGraphics", [](Link& l) { l.SetTransparentGraphics(true); },
+       [](const Link& l) { return l.TransparentGraphics(); }},
+      {"Width", [](Link& l) { l.SetWidth(250); }, [](const Link& l) { return l.Width() == 250 && l.IsWidthStored(); }},
+      {"Width 0", [](Link& l) { l.SetWidth(1), l.SetWidth(0); },
+       [](const Link& l) { return l.Width() == 0 && l.IsWidthStored(); }},
+  };
+  Link plain;
+  const TBytes plainBytes = Streamed(plain);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Link source;
+    c.change(source);
+    ASSERT_TRUE(c.kept(source));
+    const TBytes bytes = Streamed(source);
+    EXPECT_GT(bytes.size(), plainBytes.size()) << "a changed setting is written";
+    TMemoryStream stream;
+    stream.WriteBuffer(bytes.data(), Int64(bytes.size()));
+    stream.SetPosition(0);
+    Link target;
+    stream.ReadComponent(&target);
+    EXPECT_TRUE(c.kept(target));
+  }
+
+  // A width set to the default is assigned but not written, and the
+  // defaults write nothing of their own.
+  Link atDefault;
+  atDefault.SetWidth(400);
+  EXPECT_EQ(Streamed(atDefault), plainBytes);
+  atDefault.SetOptions({lbxpoBorder, lbxpoHorzLines});
+  atDefault.SetColor(clWhite);
+  EXPECT_EQ(Streamed(atDefault), plainBytes);
 }
 
 TEST_F(ListLink, ItemGraphicsPrintAsImageItems) {

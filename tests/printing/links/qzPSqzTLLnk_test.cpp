@@ -5,6 +5,8 @@
 // page-break candidates.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/gui/Forms.h"
 #include "printing/engine/qzPSCore.h"
 #include "printing/links/qzPSqzTLLnk.h"
@@ -152,6 +154,47 @@ TEST(TreeListLinkSettings, AStreamedLinkKeepsItsSettings) {
   EXPECT_EQ(target.PreviewLineCount(), 3);
   EXPECT_TRUE(*target.HeaderFont() == *source.HeaderFont());
   EXPECT_TRUE(*target.BandFont() == *source.BandFont()) << "a default font stays as it is";
+}
+
+TEST(TreeListLinkSettings, TheBaseSettingsGoThroughAFormStreamToo) {
+  using Link = TqzTreeListReportLink;
+  struct Case {
+    const char* what;
+    std::function<void(Link&)> change;
+    std::function<bool(const Link&)> kept;
+  };
+  const Case cases[] = {
+      {"Color", [](Link& l) { l.SetColor(clYellow); }, [](const Link& l) { return l.Color() == clYellow; }},
+      {"Font", [](Link& l) { l.Font()->SetName("Courier New"); },
+       [](const Link& l) { return l.Font()->Name() == "Courier New"; }},
+      {"Transparent", [](Link& l) { l.SetTransparent(false); }, [](const Link& l) { return !l.Transparent(); }},
+      {"ScaleFonts", [](Link& l) { l.SetScaleFonts(false); }, [](const Link& l) { return !l.ScaleFonts(); }},
+      {"FootersOnEveryPage", [](Link& l) { l.SetFootersOnEveryPage(true); },
+       [](const Link& l) { return l.FootersOnEveryPage(); }},
+      // The tree list's headers repeat by default: switching them off is what is stored.
+      {"HeadersOnEveryPage", [](Link& l) { l.SetHeadersOnEveryPage(false); },
+       [](const Link& l) { return !l.HeadersOnEveryPage(); }},
+      {"UseHorzDelimiters", [](Link& l) { l.SetUseHorzDelimiters(false); },
+       [](const Link& l) { return !l.UseHorzDelimiters(); }},
+      {"UseVertDelimiters", [](Link& l) { l.SetUseVertDelimiters(false); },
+       [](const Link& l) { return !l.UseVertDelimiters(); }},
+  };
+  Link plain;
+  TMemoryStream plainStream;
+  plainStream.WriteComponent(&plain);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Link source;
+    c.change(source);
+    ASSERT_TRUE(c.kept(source));
+    TMemoryStream stream;
+    stream.WriteComponent(&source);
+    EXPECT_GT(stream.Size(), plainStream.Size()) << "a changed setting is written";
+    stream.SetPosition(0);
+    Link target;
+    stream.ReadComponent(&target);
+    EXPECT_TRUE(c.kept(target));
+  }
 }
 
 TEST(TreeListLinkSettings, RestoreDefaultsClearsTheAssignedGraphicText) {
