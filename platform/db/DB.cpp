@@ -42,6 +42,28 @@ namespace {
 
 bool IsDateType(TFieldType t) { return t == ftDate || t == ftTime || t == ftDateTime; }
 
+// The field kinds whose native value is an object: in the calculated area their slot holds a
+// pointer to the buffer's own copy (slots are packed, so the pointer is read and written
+// bytewise).
+bool HoldsObject(TFieldType t) { return t == ftWideString || t == ftVariant; }
+
+void* SlotObject(const Byte* slot) {
+  void* object;
+  std::memcpy(&object, slot + 1, sizeof object);
+  return object;
+}
+
+void FreeSlotObject(Byte* slot, TFieldType type) noexcept {
+  void* object = SlotObject(slot);
+  if (type == ftWideString)
+    delete static_cast<WideString*>(object);
+  else
+    delete static_cast<Variant*>(object);
+  object = nullptr;
+  std::memcpy(slot + 1, &object, sizeof object);
+  slot[0] = 0;
+}
+
 // Events that change what a control shows; EnableControls makes up for those held back.
 bool IsChangeEvent(TDataEvent e) {
   return e != deUpdateRecord && e != deCheckBrowseMode && e != deFocusControl;
@@ -222,6 +244,7 @@ void TDataSet::RestoreState(TDataSetState Value) {
 
 void TDataSet::BindFields(bool Binding) {
   fCalcFieldsSize = 0;
+  fCalcObjectSlots.clear();
   fBlobFieldCount = 0;
   fFieldBuffers = false;
   CountRequiredFields();
@@ -232,7 +255,12 @@ void TDataSet::BindFields(bool Binding) {
       if (field->FieldKind() == fkCalculated || field->FieldKind() == fkLookup) {
         field->fFieldNo = -1;
         field->fOffset = fCalcFieldsSize;
-        fCalcFieldsSize += field->DataSize() + 1;
+        if (HoldsObject(field->DataType())) {
+          fCalcObjectSlots.emplace_back(fCalcFieldsSize, field->DataType());
+          fCalcFieldsSize += static_cast<int>(sizeof(void*)) + 1;
+        } else {
+          fCalcFieldsSize += field->DataSize() + 1;
+        }
       } else {
         int def = fFieldDefs->IndexOf(field->FieldName());
         if (def < 0) DatabaseErrorFmt(SFieldNotFound, {field->DisplayName()}, this);
@@ -422,14 +450,50 @@ std::unique_ptr<TStream> TDataSet::CreateBlobStream(TField*, TBlobStreamMode) { 
 bool TDataSet::GetCalcFieldValue(const Byte* Area, TField* Field, void* Buffer) {
   const Byte* slot = Area + Field->Offset();
   if (!slot[0]) return false;
-  if (Buffer) std::memcpy(Buffer, slot + 1, static_cast<size_t>(Field->DataSize()));
+  if (!Buffer) return true;
+  switch (Field->DataType()) {
+    case ftWideString:
+      *static_cast<WideString*>(Buffer) = *static_cast<const WideString*>(SlotObject(slot));
+      break;
+    case ftVariant:
+      *static_cast<Variant*>(Buffer) = *static_cast<const Variant*>(SlotObject(slot));
+      break;
+    default:
+      std::memcpy(Buffer, slot + 1, static_cast<size_t>(Field->DataSize()));
+      break;
+  }
   return true;
 }
 
 void TDataSet::SetCalcFieldValue(Byte* Area, TField* Field, const void* Buffer) {
   Byte* slot = Area + Field->Offset();
-  slot[0] = Buffer ? 1 : 0;
-  if (Buffer) std::memcpy(slot + 1, Buffer, static_cast<size_t>(Field->DataSize()));
+  const TFieldType type = Field->DataType();
+  if (!HoldsObject(type)) {
+    slot[0] = Buffer ? 1 : 0;
+    if (Buffer) std::memcpy(slot + 1, Buffer, static_cast<size_t>(Field->DataSize()));
+    return;
+  }
+  if (!Buffer) {
+    FreeSlotObject(slot, type);
+    return;
+  }
+  if (void* object = SlotObject(slot)) {
+    if (type == ftWideString)
+      *static_cast<WideString*>(object) = *static_cast<const WideString*>(Buffer);
+    else
+      *static_cast<Variant*>(object) = *static_cast<const Variant*>(Buffer);
+  } else {
+    object = type == ftWideString ? static_cast<void*>(new WideString(*static_cast<const WideString*>(Buffer)))
+                                  : static_cast<void*>(new Variant(*static_cast<const Variant*>(Buffer)));
+    std::memcpy(slot + 1, &object, sizeof object);
+  }
+  slot[0] = 1;
+}
+
+void TDataSet::ClearCalcArea(Byte* Area) noexcept {
+  if (!Area || fCalcFieldsSize <= 0) return;
+  for (const auto& [offset, type] : fCalcObjectSlots) FreeSlotObject(Area + offset, type);
+  std::memset(Area, 0, static_cast<size_t>(fCalcFieldsSize));
 }
 
 // ---------------------------------------------------------------------------
@@ -442,6 +506,7 @@ TRecordBuffer TDataSet::AllocRecordBuffer() {
 }
 
 void TDataSet::FreeRecordBuffer(TRecordBuffer& Buffer) {
+  if (Buffer) ClearCalcArea(Buffer + GetRecordSize());
   delete[] Buffer;
   Buffer = nullptr;
 }

@@ -1287,11 +1287,19 @@ class TDataSet : public TComponent {
     }
   }
   // The bytes after GetRecordSize() where the default layout keeps calculated values: one
-  // null flag byte and DataSize bytes per calculated or lookup field, at Field->Offset().
+  // null flag byte and DataSize bytes per calculated or lookup field, at Field->Offset(). A
+  // field whose native value is an object (ftWideString, ftVariant) has a pointer there
+  // instead, to a copy of the value that the buffer owns: a zeroed area holds no values and
+  // no objects, and the area is never copied bytewise.
   int CalcFieldsSize() const { return fCalcFieldsSize; }
-  // Read and write a calculated field in that area (Area = buffer + GetRecordSize()).
+  // Read and write a calculated field in that area (Area = buffer + GetRecordSize()). The
+  // object kinds are copied by assignment; writing nullptr frees the field's object.
   static bool GetCalcFieldValue(const Byte* Area, TField* Field, void* Buffer);
   static void SetCalcFieldValue(Byte* Area, TField* Field, const void* Buffer);
+  // Empties every value of that area and frees its objects. A descendant that keeps its
+  // calculated values there calls it in ClearCalcFields and before it frees a buffer (the
+  // default FreeRecordBuffer does); the area must have been laid out by the current binding.
+  void ClearCalcArea(Byte* Area) noexcept;
 
   // --- Cursor ---------------------------------------------------------------
   virtual TGetResult GetRecord(TRecordBuffer Buffer, TGetMode GetMode, bool DoCheck);
@@ -1475,6 +1483,8 @@ class TDataSet : public TComponent {
   TRecordBuffer fCalcBuffer = nullptr;
   TRecordBuffer fFilterBuffer = nullptr;
   int fCalcFieldsSize = 0;
+  // Offsets (in the calculated area) of the fields whose slot points to an object, with their type.
+  std::vector<std::pair<int, TFieldType>> fCalcObjectSlots;
   int fBlobFieldCount = 0;
   bool fFieldBuffers = false;  // a bound field keeps buffers of its own (a blob field)
   bool fCalcValuesStored = false;

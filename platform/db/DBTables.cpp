@@ -969,6 +969,7 @@ void TDatabase::RemoveDataSet(TDBDataSet* DataSet) { std::erase(fDataSets, DataS
 struct TRecHeader {
   UInt64 Id;
   Integer Flag;
+  Integer CalcOffset;  // where the calculated area begins, as the buffer was laid out; -1 without one
   std::vector<String>* Blobs;
 };
 
@@ -1616,13 +1617,16 @@ TRecordBuffer TDBDataSet::AllocRecordBuffer() {
   size_t size = static_cast<size_t>(GetRecordSize() + CalcFieldsSize());
   auto* buffer = new Byte[std::max<size_t>(size, sizeof(TRecHeader))]();
   auto* h = reinterpret_cast<TRecHeader*>(buffer);
+  h->CalcOffset = CalcFieldsSize() > 0 ? GetRecordSize() : -1;
   h->Blobs = new std::vector<String>(fCache ? static_cast<size_t>(fCache->BlobCount) : 0);
   return buffer;
 }
 
 void TDBDataSet::FreeRecordBuffer(TRecordBuffer& Buffer) {
   if (!Buffer) return;
-  delete reinterpret_cast<TRecHeader*>(Buffer)->Blobs;
+  auto* h = reinterpret_cast<TRecHeader*>(Buffer);
+  if (h->CalcOffset >= 0) ClearCalcArea(Buffer + h->CalcOffset);
+  delete h->Blobs;
   delete[] Buffer;
   Buffer = nullptr;
 }
@@ -2348,6 +2352,10 @@ std::unique_ptr<TStream> TDBDataSet::CreateBlobStream(TField* Field, TBlobStream
   if (!write && !*flag) value->clear();
   return std::make_unique<TDBBlobStream>(this, Field, value, flag, write);
 }
+
+// The calculated values (and their objects) go with every calculation pass and new record, so
+// that a buffer never shows what it held for the row before.
+void TDBDataSet::ClearCalcFields(TRecordBuffer Buffer) { ClearCalcArea(Buffer + GetRecordSize()); }
 
 void TDBDataSet::InternalInitRecord(TRecordBuffer Buffer) {
   auto* h = reinterpret_cast<TRecHeader*>(Buffer);

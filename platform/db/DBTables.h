@@ -310,6 +310,7 @@ class TDBDataSet : public TDataSet {
   int GetRecNo() override;
   void SetRecNoValue(int Value) override;
   void InternalInitRecord(TRecordBuffer Buffer) override;
+  void ClearCalcFields(TRecordBuffer Buffer) override;
   void InternalPost() override;
   void InternalDelete() override;
   void InternalAddRecord(TRecordBuffer Buffer, bool Append) override;

@@ -1127,3 +1127,86 @@ TEST_F(DBTablesTest, AnEditReadsTheRestFirstWhereItMayMoveTheRecord) {
     other.Execute("delete from ORDERS where ID = 5000");
   }
 }
+
+// Calculated fields whose values are objects (a Variant, a WideString) keep a
+// copy of their own in each record buffer: every row shows its own value while
+// the rows are scrolled both ways and read through a window of several buffers,
+// and a row whose calculation sets nothing shows nothing, not a value left over
+// from the row that buffer held before.
+TEST_F(DBTablesTest, CalculatedObjectFieldsShowTheirOwnRowsValues) {
+  db->Execute("create table RATE (ID integer not null primary key, FACTOR numeric(9,2))");
+  const std::map<int, const char*> factors = {{1, "1.25"}, {2, "0.5"}, {3, "0.01"}, {5, "7"}, {6, "12345.67"}};
+  for (int id = 1; id <= 6; ++id) {
+    auto f = factors.find(id);
+    db->Execute("insert into RATE values (" + std::to_string(id) + ", " + (f == factors.end() ? "null" : f->second) + ")");
+  }
+  TQuery& q = Query("select ID, FACTOR from RATE order by ID");
+  q.FieldDefs()->Update();
+  for (int i = 0; i < q.FieldDefs()->Count(); ++i) q.FieldDefs()->Items(i)->CreateField(&q);
+  auto* shown = new TVariantField(&q);
+  shown->SetFieldName("SHOWN");
+  shown->SetFieldKind(fkCalculated);
+  shown->SetDataSet(&q);
+  auto* label = new TWideStringField(&q);
+  label->SetFieldName("LABEL");
+  label->SetSize(60);
+  label->SetFieldKind(fkCalculated);
+  label->SetDataSet(&q);
+  auto labelOf = [](int id) { return "Zeile " + std::to_string(id) + " mit einem Text, der nicht kurz ist"; };
+  q.SetOnCalcFields(TDataSetNotifyEvent::Function(
+      [&](TDataSet* d) {
+        TField* factor = d->FieldByName("FACTOR");
+        if (factor->IsNull()) return;
+        d->FieldByName("SHOWN")->SetAsVariant(factor->AsVariant());
+        d->FieldByName("LABEL")->SetAsString(labelOf(d->FieldByName("ID")->AsInteger()));
+      },
+      &q));
+  TDataSource source(nullptr);
+  source.SetDataSet(&q);
+  TDataLink window;
+  window.SetDataSource(&source);
+  window.SetBufferCount(4);
+  q.Open();
+
+  auto expectOwnValues = [&](const char* where) {
+    SCOPED_TRACE(where);
+    int id = q.FieldByName("ID")->AsInteger();
+    SCOPED_TRACE("row " + std::to_string(id));
+    auto f = factors.find(id);
+    if (f == factors.end()) {
+      EXPECT_TRUE(shown->IsNull());
+      EXPECT_TRUE(label->IsNull());
+      return;
+    }
+    EXPECT_DOUBLE_EQ(shown->AsFloat(), std::stod(f->second));
+    EXPECT_EQ(label->AsString(), labelOf(id));
+  };
+  auto expectWindow = [&](const char* where) {
+    int saved = window.ActiveRecord();
+    for (int i = 0; i < window.RecordCount(); ++i) {
+      window.SetActiveRecord(i);
+      expectOwnValues(where);
+    }
+    window.SetActiveRecord(saved);
+  };
+
+  int seen = 0;
+  for (q.First(); !q.Eof(); q.Next(), ++seen) {
+    expectOwnValues("forwards");
+    expectWindow("window, forwards");
+  }
+  EXPECT_EQ(seen, 6);
+  seen = 0;
+  for (q.Last(); !q.Bof(); q.Prior(), ++seen) {
+    expectOwnValues("backwards");
+    expectWindow("window, backwards");
+  }
+  EXPECT_EQ(seen, 6);
+  q.First();
+  q.MoveBy(3);
+  expectWindow("window in the middle");
+  q.Close();
+  q.Open();
+  q.Last();
+  expectWindow("opened again");
+}

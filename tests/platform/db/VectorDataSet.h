@@ -116,6 +116,7 @@ class TVectorDataSet : public TDataSet {
     return new Byte[static_cast<size_t>(fRecordSize + CalcFieldsSize() + 5)]();
   }
   void FreeRecordBuffer(TRecordBuffer& Buffer) override {
+    if (Buffer) ClearCalcArea(Buffer + fRecordSize);
     fBlobs.erase(Buffer);
     delete[] Buffer;
     Buffer = nullptr;
@@ -203,11 +204,10 @@ class TVectorDataSet : public TDataSet {
 
   void InternalInitRecord(TRecordBuffer Buffer) override {
     fBlobs[Buffer].clear();
-    std::memset(Buffer, 0, static_cast<size_t>(fRecordSize + CalcFieldsSize()));
+    std::memset(Buffer, 0, static_cast<size_t>(fRecordSize));
+    ClearCalcArea(Buffer + fRecordSize);
   }
-  void ClearCalcFields(TRecordBuffer Buffer) override {
-    std::memset(Buffer + fRecordSize, 0, static_cast<size_t>(CalcFieldsSize()));
-  }
+  void ClearCalcFields(TRecordBuffer Buffer) override { ClearCalcArea(Buffer + fRecordSize); }
 
   void InternalPost() override {
     TDataSet::InternalPost();
