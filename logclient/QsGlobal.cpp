@@ -267,6 +267,28 @@ void TQsBuffer::ClearBuffer() {
   fDataSize = 0;
 }
 
+void TQsBuffer::PutBytes(const std::uint8_t* Data, Int64 Count) {
+  if (Count <= 0) return;
+  if (Count > static_cast<Int64>(INT_MAX) - fDataSize) throw EQsTooMuchDataInBuffer("Too much data in buffer.");
+  if (fDataSize == 0) {
+    fHead = 0;
+    fStorage.assign(Data, Data + Count);
+    fDataSize = Count;
+    return;
+  }
+  PackFront(false);
+  if (Capacity() - fDataSize < Count) fStorage.resize(static_cast<size_t>(fDataSize + Count + GrowthStep));
+  std::copy(Data, Data + Count, fStorage.begin() + fDataSize);
+  fDataSize += Count;
+}
+
+std::uint8_t* TQsBuffer::AppendSpace(Int64 Count) {
+  if (fDataSize == 0) fHead = 0;
+  PackFront(false);
+  if (Capacity() - fDataSize < Count) fStorage.resize(static_cast<size_t>(fDataSize + Count));
+  return fStorage.data() + fDataSize;
+}
+
 void TQsBuffer::PutBytes(const TQsBytes& Bytes, Int64 DestIndex) {
   const auto len = static_cast<Int64>(Bytes.size());
   // Room for at most INT_MAX bytes; compared so that no extreme index overflows.

@@ -244,6 +244,11 @@ class TQsBuffer : public TObject {
   // Appends (DestIndex < 0) or writes at a position; a write past the
   // capacity grows the buffer, never writes outside it.
   void PutBytes(const TQsBytes& Bytes, Int64 DestIndex = -1);
+  // Appends Count bytes from Data.
+  void PutBytes(const std::uint8_t* Data, Int64 Count);
+  // Room for Count more bytes after the valid data, and the bytes put there.
+  std::uint8_t* AppendSpace(Int64 Count);
+  void CommitAppend(Int64 Count) { fDataSize += Count; }
   Int64 FindText(const String& Text, Int64 StartPos = 0) const;
   Int64 FindBytes(const TQsBytes& Bytes, Int64 StartPos = 0) const;
   String TakeText(Int64 Count = -1);

@@ -216,6 +216,10 @@ bool TQsSocketHandle::IsReadableWithin(int Timeout) {
 
 int TQsSocketHandle::ReceiveTo(TQsBytes& Bytes) { return Stack().ReceiveBytes(fHandle, Bytes); }
 
+int TQsSocketHandle::ReceiveInto(std::uint8_t* Data, size_t Size, bool DontWait) {
+  return Stack().ReceiveBytes(fHandle, Data, Size, DontWait);
+}
+
 int TQsSocketHandle::ReceiveFrom(TQsBytes& Bytes, String& IP, int& Port, TQsIPVersion IPVersion) {
   return Stack().ReceiveBytesFrom(fHandle, Bytes, IP, Port, IPVersion);
 }
@@ -392,26 +396,53 @@ int TQsIOHandlerStack::FillInputBuffer(bool RaiseIfDisconnected, int Timeout, bo
   }
   int count = 0;
   do {
-    if (!IsReadable(Timeout)) {
-      if (RaiseOnTimeout) throw EQsReadTimeout("Read Timeout");
-      return -1;
-    }
-    if (fHasReceiveBuffer) {
-      if (!BindingAllocated()) throw EQsClosedSocket("Disconnected.");
-      TQsBytes bytes(static_cast<size_t>(RecvBufferSize()));
-      count = fBinding->ReceiveTo(bytes);
-      if (count > 0) {
-        bytes.resize(static_cast<size_t>(count));
-        if (Intercept()) Intercept()->FilterReceived(bytes);
-        count = static_cast<int>(bytes.size());
-        fInputBuffer->PutBytes(bytes);
+    // What has arrived already is taken at once; the wait (and its time-out)
+    // comes only when the receive would block.
+    count = fHasReceiveBuffer ? ReceiveChunk(true) : -1;
+    if (count >= 0) {
+      TQsAntiFreezeBase::ProcessIfIdle(false);
+    } else {
+      count = 0;
+      if (!IsReadable(Timeout)) {
+        if (RaiseOnTimeout) throw EQsReadTimeout("Read Timeout");
+        return -1;
       }
-    } else if (RaiseIfDisconnected) {
-      throw EQsException("Not Connected");
+      if (fHasReceiveBuffer) {
+        if (!BindingAllocated()) throw EQsClosedSocket("Disconnected.");
+        count = ReceiveChunk(false);
+      } else if (RaiseIfDisconnected) {
+        throw EQsException("Not Connected");
+      }
     }
     fClosedGracefully = count == 0;
     CheckDisconnect(RaiseIfDisconnected, false);
   } while (count == 0 && BindingAllocated());
+  return count;
+}
+
+int TQsIOHandlerStack::ReceiveChunk(bool DontWait) {
+  const size_t size = static_cast<size_t>(std::max<Integer>(1, RecvBufferSize()));
+  if (!Intercept()) {
+    int n = fBinding->ReceiveInto(fInputBuffer->AppendSpace(static_cast<Int64>(size)), size, DontWait);
+    if (n > 0) fInputBuffer->CommitAppend(n);
+    return n;
+  }
+  if (size != fRecvBufferLength) {
+    // Filled by the receive before anything reads it, so it is never zeroed.
+    fRecvBuffer = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    fRecvBufferLength = size;
+  }
+  int count = fBinding->ReceiveInto(fRecvBuffer.get(), size, DontWait);
+  if (count > 0) {
+    if (Intercept()) {
+      TQsBytes bytes(fRecvBuffer.get(), fRecvBuffer.get() + count);
+      Intercept()->FilterReceived(bytes);
+      count = static_cast<int>(bytes.size());
+      fInputBuffer->PutBytes(bytes);
+    } else {
+      fInputBuffer->PutBytes(fRecvBuffer.get(), count);
+    }
+  }
   return count;
 }
 

@@ -33,6 +33,8 @@ class TQsSocketHandle : public TCollectionItem {
   void ResetBinding(bool ResetLocal);
   bool IsReadableWithin(int Timeout);
   int ReceiveTo(TQsBytes& Bytes);
+  // -1 with DontWait when nothing has arrived yet.
+  int ReceiveInto(std::uint8_t* Data, size_t Size, bool DontWait);
   int ReceiveFrom(TQsBytes& Bytes, String& IP, int& Port, TQsIPVersion IPVersion);
   // -1 when nothing went before the send limit (or at once, with DontWait).
   int SendFrom(const TQsBytes& Bytes, size_t Offset, Int64 Size = -1, bool DontWait = false);
@@ -158,6 +160,13 @@ class TQsIOHandlerStack : public TQsIOHandlerSocket {
 
  protected:
   void TransmitBytes(const TQsBytes& Bytes) override;
+
+ private:
+  // One receive into the handler's own buffer, handed on to the input
+  // buffer; -1 with DontWait when nothing has arrived yet.
+  int ReceiveChunk(bool DontWait);
+  std::unique_ptr<std::uint8_t[]> fRecvBuffer;
+  size_t fRecvBufferLength = 0;
 };
 
 // The IO handler classes by name, and the default one a client makes when it

@@ -353,10 +353,15 @@ void TQsStack::LocalAddressOf(TQsSocket Socket, String& IP, int& Port, TQsIPVers
 }
 
 int TQsStack::ReceiveBytes(TQsSocket Socket, TQsBytes& Bytes) {
+  return ReceiveBytes(Socket, Bytes.data(), Bytes.size(), false);
+}
+
+int TQsStack::ReceiveBytes(TQsSocket Socket, std::uint8_t* Data, size_t Size, bool DontWait) {
   ssize_t n;
   do {
-    n = ::recv(Socket, Bytes.data(), Bytes.size(), 0);
+    n = ::recv(Socket, Data, Size, DontWait ? MSG_DONTWAIT : 0);
   } while (n < 0 && errno == EINTR);
+  if (n < 0 && DontWait && (errno == EAGAIN || errno == EWOULDBLOCK)) return -1;
   return CheckSocketResult(static_cast<int>(n));
 }
 

@@ -65,6 +65,8 @@ class TQsStack : public TObject {
   virtual void LocalAddressOf(TQsSocket Socket, String& IP, int& Port, TQsIPVersion* IPVersion = nullptr);
 
   virtual int ReceiveBytes(TQsSocket Socket, TQsBytes& Bytes);
+  // Into Size bytes at Data; with DontWait -1 when nothing has arrived yet.
+  virtual int ReceiveBytes(TQsSocket Socket, std::uint8_t* Data, size_t Size, bool DontWait);
   // -1 when nothing could be sent before the socket's send time-out (or at
   // once, with DontWait).
   virtual int SendBytes(TQsSocket Socket, const TQsBytes& Bytes, size_t Offset, Int64 Size = -1,
