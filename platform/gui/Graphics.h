@@ -468,6 +468,9 @@ class TBitmap : public TGraphic {
 
   void LoadFromBytes(const Byte* data, size_t size) override;
   TBytes SaveToBytes() const override;
+  // The pixel count the header of BMP bytes declares, read without decoding
+  // them (what LoadFromBytes would hold); 0 when the bytes are too short to say.
+  static Int64 DeclaredPixels(const Byte* data, size_t size);
   // Qt resource ":/bitmaps/<NAME>.png"; missing: EResNotFound "Resource %s not found".
   void LoadFromResourceName(const String& name);
 

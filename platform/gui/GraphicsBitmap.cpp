@@ -523,6 +523,21 @@ void TBitmap::LoadFromBytes(const Byte* data, size_t size) {
   Changed();
 }
 
+Int64 TBitmap::DeclaredPixels(const Byte* data, size_t size) {
+  if (!data || size < 14 + 12 || data[0] != 'B' || data[1] != 'M') return 0;
+  const Byte* info = data + 14;
+  const Cardinal headerSize = U32(info);
+  Int64 width = 0, height = 0;
+  if (headerSize == 12) {
+    width = U16(info + 4);
+    height = Smallint(U16(info + 6));
+  } else if (headerSize >= 40 && size >= 14 + 40) {
+    width = I32(info + 4);
+    height = I32(info + 8);
+  }
+  return width > 0 ? width * (height < 0 ? -height : height) : 0;
+}
+
 TBytes TBitmap::SaveToBytes() const {
   if (Empty()) return {};
   return EncodeBmp(fImage->Data().image, fPixelFormat);

@@ -78,6 +78,20 @@ void TqzReportWriter::WriteRect(const TRect& R) {
 
 void TqzReportReader::Damaged() { throw EqzReportLink("The report data is damaged"); }
 
+void TqzReportReader::SpendPixels(Int64 Pixels) {
+  if (Pixels < 0 || Pixels > fPixelsLeft) Damaged();
+  fPixelsLeft -= Pixels;
+}
+
+void TqzReportReader::LoadPicture(TGraphic& Picture, const TBytes& Bytes) {
+  if (dynamic_cast<TBitmap*>(&Picture)) SpendPixels(TBitmap::DeclaredPixels(Bytes.data(), Bytes.size()));
+  try {
+    Picture.LoadFromBytes(Bytes.data(), Bytes.size());
+  } catch (const EInvalidGraphic&) {
+    Damaged();
+  }
+}
+
 int TqzReportReader::Version() const { return fVersion ? fVersion : kReportFileVersion; }
 
 void TqzReportReader::Need(size_t N) const {
@@ -429,11 +443,7 @@ void TqzReportCellCheckImage::ReadData(TqzReportReader& R) {
   fGlyphCount = count;
   if (bytes.empty()) return;
   auto glyph = std::make_unique<TBitmap>();
-  try {
-    glyph->LoadFromBytes(bytes.data(), bytes.size());
-  } catch (const EInvalidGraphic&) {
-    TqzReportReader::Damaged();
-  }
+  R.LoadPicture(*glyph, bytes);
   fGlyph = std::move(glyph);
 }
 
@@ -508,12 +518,7 @@ void TCustomqzReportCellImageContainer::ReadData(TqzReportReader& R) {
   if (cls == TBitmap::StaticClass()->ClassName()) g = std::make_unique<TBitmap>();
   else if (cls == TMetafile::StaticClass()->ClassName()) g = std::make_unique<TMetafile>();
   else TqzReportReader::Damaged();
-  const TBytes bytes = R.ReadBytes();
-  try {
-    g->LoadFromBytes(bytes.data(), bytes.size());
-  } catch (const EInvalidGraphic&) {
-    TqzReportReader::Damaged();
-  }
+  R.LoadPicture(*g, R.ReadBytes());
   fImage = std::move(g);
 }
 

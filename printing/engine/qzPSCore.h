@@ -104,7 +104,19 @@ class TqzReportWriter {
 // EqzReportLink "The report data is damaged".
 class TqzReportReader {
  public:
-  TqzReportReader(const Byte* Data, size_t Size) : fData(Data), fSize(Size) {}
+  TqzReportReader(const Byte* Data, size_t Size)
+      : fData(Data), fSize(Size), fPixelsLeft(kPixelAllowance + Int64(Size / 2)) {}
+  // The pictures of a report share a budget of decoded pixels (4 bytes of
+  // memory each): one picture at the platform's cap and half a pixel per byte
+  // of the report besides. A stored 24- or 32-bit picture takes 3 or 4 bytes
+  // a pixel, so every report written keeps it; bits packed tighter (1-bit
+  // bitmaps) reach past it only beyond the one picture at the cap.
+  static constexpr Int64 kPixelAllowance = Int64(1) << 26;
+  // Counts decoded pixels against the budget; past it the data is damaged.
+  void SpendPixels(Int64 Pixels);
+  // Decodes a stored picture into Picture (a bitmap's pixels spent before it
+  // is decoded); bytes it cannot read are damage.
+  void LoadPicture(TGraphic& Picture, const TBytes& Bytes);
   // The file version being read (items read what their version wrote).
   int Version() const;
   void SetVersion(int Value) { fVersion = Value; }
@@ -128,6 +140,7 @@ class TqzReportReader {
   void Need(size_t N) const;
   const Byte* fData;
   size_t fSize, fPos = 0;
+  Int64 fPixelsLeft;
   int fVersion = 0;  // 0: the current version
 };
 

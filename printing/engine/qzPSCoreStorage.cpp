@@ -74,12 +74,7 @@ void WriteImageLists(TqzReportWriter& W, const TqzReportCells& Cells) {
 }
 
 void ReadImageBitmap(TqzReportReader& R, TBitmap& B, int Width, int Height) {
-  const TBytes bytes = R.ReadBytes();
-  try {
-    B.LoadFromBytes(bytes.data(), bytes.size());
-  } catch (const EInvalidGraphic&) {
-    TqzReportReader::Damaged();
-  }
+  R.LoadPicture(B, R.ReadBytes());
   if (B.Width() != Width || B.Height() != Height) TqzReportReader::Damaged();
 }
 

@@ -311,3 +311,87 @@ TEST(ReportFile, FilesAreReadOnlyWhenRegularAndSavingSwallowsFileErrors) {
   TFixtureLink unbuilt;
   EXPECT_FALSE(unbuilt.SaveDataToFile(folder + "/b.rps"));
 }
+
+namespace {
+
+// One picture item per picture, each in a row of its own 200 units square,
+// drawn stretched into it.
+class TPictureLink : public TBaseqzReportLink {
+  DECLARE_CLASS(TPictureLink, TBaseqzReportLink)
+ public:
+  TPictureLink() : TBaseqzReportLink(nullptr) {}
+  std::vector<const TBitmap*> Pictures;
+  void ConstructReport(TqzReportCells* Cells) override {
+    TBaseqzReportLink::ConstructReport(Cells);
+    const int n = int(Pictures.size());
+    Cells->Cells()->SetBounds(0, 0, 200, 200 * n);
+    for (int i = 0; i < n; ++i) {
+      auto* row = TqzReportItem::Create<TqzReportCell>(Cells->Cells());
+      row->SetBounds(0, i * 200, 200, 200);
+      auto* picture = TqzReportItem::Create<TqzReportCellGraphic>(row);
+      picture->SetImage(Pictures[size_t(i)]);
+      picture->SetDrawMode(2);
+      picture->SetBounds(0, 0, 200, 200);
+    }
+  }
+};
+
+IMPLEMENT_CLASS(TPictureLink)
+
+// A bitmap of the format and size in one colour.
+std::unique_ptr<TBitmap> Picture(TPixelFormat Format, int Width, int Height, TColor Color) {
+  auto b = std::make_unique<TBitmap>();
+  b->SetPixelFormat(Format);
+  b->SetSize(Width, Height);
+  b->Canvas()->Brush()->SetColor(Color);
+  b->Canvas()->FillRect(TRect(0, 0, Width, Height));
+  return b;
+}
+
+TBytes ReportOf(const std::vector<const TBitmap*>& Pictures) {
+  TPictureLink link;
+  link.Pictures = Pictures;
+  link.Rebuild();
+  return link.SaveReportData();
+}
+
+}  // namespace
+
+// The pictures of a report share a budget of decoded pixels: one picture at
+// the platform's cap (8192 x 8192, 1-bit, so that its file stays small) and
+// the 24-bit pictures a link writes besides it read back and are drawn, a
+// second 1-bit picture past the budget is damage and is not decoded.
+TEST(ReportFile, PicturesShareABudgetThatEveryWrittenReportKeeps) {
+  TBytes atTheCap, pastTheBudget;
+  {
+    std::unique_ptr<TBitmap> huge = Picture(pf1bit, 8192, 8192, clBlack);
+    std::unique_ptr<TBitmap> large = Picture(pf24bit, 2048, 2048, TColor(0x0000FF));
+    std::unique_ptr<TBitmap> more = Picture(pf1bit, 4096, 4096, clBlack);
+    atTheCap = ReportOf({huge.get(), large.get(), large.get(), large.get()});
+    pastTheBudget = ReportOf({huge.get(), more.get()});
+  }
+  ASSERT_LT(atTheCap.size(), size_t(64) << 20) << "the 24-bit pictures are what makes the file large";
+  TPictureLink copy;
+  copy.LoadReportData(atTheCap.data(), atTheCap.size());
+  ASSERT_EQ(copy.ReportCells()->Cells()->GetCellCount(), 4);
+  auto* first = dynamic_cast<TqzReportCellGraphic*>(copy.ReportCells()->Cells()->GetCell(0)->GetDataItem(0));
+  ASSERT_TRUE(first && first->Image());
+  EXPECT_EQ(first->Image()->Width(), 8192);
+  EXPECT_EQ(first->Image()->Height(), 8192);
+  for (int i = 1; i < 4; ++i) {
+    auto* item = dynamic_cast<TqzReportCellGraphic*>(copy.ReportCells()->Cells()->GetCell(i)->GetDataItem(0));
+    ASSERT_TRUE(item && item->Image());
+    EXPECT_EQ(item->Image()->Width(), 2048);
+  }
+  // The picture at the cap fills its square on the page in black, the red ones theirs.
+  EXPECT_GT(PixelsOnFirstPage(copy, 0x000000), 0);
+  EXPECT_GT(PixelsOnFirstPage(copy, 0x0000FF), 0);
+
+  TPictureLink refused;
+  try {
+    refused.LoadReportData(pastTheBudget.data(), pastTheBudget.size());
+    ADD_FAILURE() << "a report past the budget was read";
+  } catch (const EqzReportLink& e) {
+    EXPECT_EQ(e.Message(), "The report data is damaged");
+  }
+}
