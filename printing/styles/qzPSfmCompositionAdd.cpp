@@ -141,7 +141,9 @@ void TqzfmCompositionAddItems::RefreshItems() {
   lvItems->SetHideSelection(empty);
   pnlNoItems->SetVisible(empty);
   if (!empty && lvItems->SelCount() == 0) items->Item(0)->SetSelected(true);
-  pnlNoItems->SetBounds(3, pnlNoItems->Height(), lvItems->ClientWidth() - 6, pnlNoItems->Height());
+  // At (3, its height) of the list, inside the list's frame.
+  pnlNoItems->SetBounds(lvItems->Left() + 3, lvItems->Top() + pnlNoItems->Height(), lvItems->ClientWidth() - 6,
+                        pnlNoItems->Height());
 }
 
 void TqzfmCompositionAddItems::GetSelectedLinks(TList* AList) const {

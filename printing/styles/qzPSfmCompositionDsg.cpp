@@ -62,6 +62,8 @@ TImageList* MakeItemImages(TComponent* Owner) {
 }
 }  // namespace
 
+int qzCompositionDesignWindowHelpContext = 0;
+
 TqzfmCompositionDesignWindow::TqzfmCompositionDesignWindow(TComponent* AOwner)
     : TAbstractqzReportLinkDesignWindow(AOwner) {
   SetName("fmCompositionDesignWindow");
@@ -72,7 +74,7 @@ TqzfmCompositionDesignWindow::TqzfmCompositionDesignWindow(TComponent* AOwner)
   SetClientHeight(300);
   Constraints()->SetMinWidth(462);
   Constraints()->SetMinHeight(278);
-  HelpContext = qzCompositionAddItemsDlgHelpContext;
+  HelpContext = qzCompositionDesignWindowHelpContext;
   pgctrlItems = PlaceControl<TPageControl>(this, "pgctrlItems", 6, 6, 450, 250);
   tshItems = new TTabSheet(this);
   tshItems->SetName("tshItems");

@@ -13,6 +13,9 @@
 #include "platform/gui/StdCtrls.h"
 #include "printing/engine/qzPSCore.h"
 
+// The help context each new design window takes (0: no help button).
+extern int qzCompositionDesignWindowHelpContext;
+
 class TqzfmCompositionDesignWindow : public TAbstractqzReportLinkDesignWindow {
   DECLARE_CLASS(TqzfmCompositionDesignWindow, TAbstractqzReportLinkDesignWindow)
  public:

@@ -164,6 +164,22 @@ TEST_F(CompositionDesignerTest, AddAndMoveKeepItemsWithoutALinkInTheirPlaces) {
     d->MoveSelection(5);
     EXPECT_EQ(Order(), "Gamma - Beta Alpha");
     EXPECT_FALSE(d->btnMoveDown->Enabled());
+    // A selected row stops beside a selected neighbour that stopped, for one
+    // step and for two (an even distance, which a row passing its neighbour
+    // and back would also reach with an odd one).
+    struct Move {
+      std::initializer_list<int> rows;
+      int distance;
+      const char* order;
+    };
+    for (const Move& m : {Move{{1, 2}, -2, "Beta - Alpha Gamma"}, Move{{1, 2}, 1, "Beta - Alpha Gamma"},
+                          Move{{0, 1}, -1, "Beta - Alpha Gamma"}, Move{{0, 1}, 2, "Gamma - Beta Alpha"},
+                          Move{{1, 2}, 2, "Gamma - Beta Alpha"}, Move{{0, 2}, -1, "Gamma - Alpha Beta"}}) {
+      SCOPED_TRACE(testing::Message() << "by " << m.distance << " to " << m.order);
+      Select(d, m.rows);
+      d->MoveSelection(m.distance);
+      EXPECT_EQ(Order(), m.order);
+    }
     d->miSelectAll->Click();
     EXPECT_EQ(d->lvItems->SelCount(), 3);
     EXPECT_FALSE(d->btnMoveUp->Enabled());
@@ -339,6 +355,58 @@ TEST_F(CompositionDesignerTest, ARefreshKeepsTheFirstSelectedRowInView) {
     EXPECT_LE(view->TopItem()->Index(), 1);
     d->btnClose->Click();
   });
+}
+
+// With nothing to offer, the add dialog's panel says so inside the list's
+// frame: the frame's pixels beside the panel are the frame's colours as
+// below it. The design window takes a help context of its own.
+TEST_F(CompositionDesignerTest, TheEmptyListsPanelLiesInsideItsFrameAndTheDesignWindowHasItsOwnHelp) {
+  composition->Items()->AddLink(links[2]);
+  TqzCompositionAddItemsDlgData data;
+  TList chosen;
+  data.Composition = composition;
+  data.Items = &chosen;
+  bool shown = false;
+  fAdd = [&](TqzfmCompositionAddItems* a) {
+    a->chbxHideIncludedItems->SetChecked(true);
+    Application->ProcessMessages();
+    ASSERT_TRUE(a->pnlNoItems->Visible());
+    const int w = a->ClientWidth(), h = a->ClientHeight();
+    TBitmap shot(w, h);
+    PrintWindow(a->Handle(), shot.Canvas()->Handle(), PW_CLIENTONLY);
+    TListView* list = a->lvItems;
+    TPanel* panel = a->pnlNoItems;
+    auto at = [&](TControl* c, int x, int y) {
+      const TPoint p = a->ScreenToClient(c->Parent()->ClientToScreen(TPoint(x, y)));
+      return ColorToRGB(shot.Canvas()->Pixels(p.X, p.Y));
+    };
+    const int besidePanel = panel->Top() + panel->Height() / 2, belowPanel = list->Top() + list->Height() - 20;
+    ASSERT_GT(belowPanel, panel->Top() + panel->Height());
+    for (int x : {list->Left(), list->Left() + 1, list->Left() + list->Width() - 1}) {
+      SCOPED_TRACE(x);
+      EXPECT_EQ(at(list, x, besidePanel), at(list, x, belowPanel)) << "the list's frame";
+    }
+    EXPECT_GE(panel->Left(), list->Left() + 2);
+    EXPECT_LE(panel->Left() + panel->Width(), list->Left() + list->Width() - 2);
+    shown = true;
+    a->btnCancel->Click();
+  };
+  EXPECT_FALSE(ShowCompositionAddItemsDialog(data));
+  EXPECT_TRUE(shown);
+
+  const int keepAdd = qzCompositionAddItemsDlgHelpContext, keepDesign = qzCompositionDesignWindowHelpContext;
+  qzCompositionAddItemsDlgHelpContext = 11;
+  for (int context : {0, 22}) {
+    SCOPED_TRACE(context);
+    qzCompositionDesignWindowHelpContext = context;
+    Design([&](TqzfmCompositionDesignWindow* d) {
+      EXPECT_EQ(d->HelpContext, context);
+      EXPECT_EQ(d->btnHelp->Visible(), context != 0);
+      d->btnClose->Click();
+    });
+  }
+  qzCompositionAddItemsDlgHelpContext = keepAdd;
+  qzCompositionDesignWindowHelpContext = keepDesign;
 }
 
 // Each resizable dialog, opened as the system opens it, draws its size grip in
