@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <optional>
 
 #include "platform/gui/GdiQt_p.h"
@@ -564,7 +565,31 @@ QBrush ReadBrush(TOpReader& in) {
 // recorded less the font's whole-pixel ascent: the text it draws lands a
 // fraction of a pixel off the point it was given. The point drawn at is what
 // the stored form keeps, so a loaded picture is given the point that lands there.
-QPointF RecordedTextPoint(const QPointF& drawnAt, const QFont& font, const QString& text) {
+// The offset is the font's (and the text's direction's): it is found once
+// for each, by replaying a scratch picture, and a picture of more fonts than
+// kMaxTextFonts is not read, so that loading costs a bounded number of them.
+constexpr size_t kMaxTextFonts = 4096;
+
+class TTextPoints {
+ public:
+  QPointF Recorded(const QPointF& drawnAt, const QFont& font, const QString& text) {
+    if (text.isEmpty()) return drawnAt;  // it draws nothing
+    const QString key = font.key() + (text.isRightToLeft() ? QStringLiteral("|rtl") : QStringLiteral("|ltr"));
+    auto it = fOffsets.find(key);
+    if (it == fOffsets.end()) {
+      if (fOffsets.size() >= kMaxTextFonts) InvalidMetafile();
+      it = fOffsets.emplace(key, Landed(font, text)).first;
+    }
+    return it->second ? drawnAt - *it->second : drawnAt;
+  }
+
+ private:
+  static std::optional<QPointF> Landed(const QFont& font, const QString& text);
+  // Where a text drawn at (0, 0) lands (nothing when it drew nothing).
+  std::map<QString, std::optional<QPointF>> fOffsets;
+};
+
+std::optional<QPointF> TTextPoints::Landed(const QFont& font, const QString& text) {
   QPicture probe;
   {
     QPainter q(&probe);
@@ -577,8 +602,7 @@ QPointF RecordedTextPoint(const QPointF& drawnAt, const QFont& font, const QStri
     QPainter q(&device);
     q.drawPicture(0, 0, probe);
   }
-  const std::optional<QPointF> landed = device.FirstTextAt();
-  return landed ? drawnAt - *landed : drawnAt;
+  return device.FirstTextAt();
 }
 
 template <class F>
@@ -597,6 +621,7 @@ void DrawItems(bool ints, const std::vector<F>& items, Draw draw, ToInt toInt) {
 }
 
 void Play(TOpReader& in, QPainter& p, Cardinal count) {
+  TTextPoints textPoints;
   for (Cardinal op = 0; op < count; ++op) {
     switch (TOp(in.U8())) {
       case TOp::Pen: p.setPen(ReadPen(in)); break;
@@ -736,7 +761,7 @@ void Play(TOpReader& in, QPainter& p, Cardinal count) {
         const QString text = in.Str();
         const QFont saved = p.font();
         p.setFont(font);
-        p.drawText(RecordedTextPoint(QPointF(x, y), font, text), text);
+        p.drawText(textPoints.Recorded(QPointF(x, y), font, text), text);
         p.setFont(saved);
         break;
       }

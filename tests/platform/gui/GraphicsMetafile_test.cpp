@@ -367,3 +367,74 @@ TEST(MetafileStore, ATextInAFontWithoutAFamilyIsRefused) {
     }
   }
 }
+
+namespace {
+
+// A picture of "Wg" texts: Fonts fonts (Arial, 9 pixels and up, every other
+// one bold), each drawn at PerFont places, the fonts taking turns.
+void RecordTexts(TMetafile& meta, int Fonts, int PerFont) {
+  meta.SetWidth(400);
+  meta.SetHeight(400);
+  TMetafileCanvas mc(&meta);
+  mc.Brush()->SetStyle(bsClear);
+  mc.Font()->SetName("Arial");
+  for (int k = 0; k < PerFont; ++k)
+    for (int f = 0; f < Fonts; ++f) {
+      mc.Font()->SetHeight(-(9 + f));
+      mc.Font()->SetStyle(f % 2 ? TFontStyles{fsBold} : TFontStyles{});
+      mc.TextOut((f * 37 + k * 91) % 360, (f * 13 + k * 53) % 380, "Wg");
+    }
+}
+
+}  // namespace
+
+// Each text lands where it was drawn whichever font came before it; the
+// offset a stored text needs is found once per font, and a picture of more
+// fonts than that bound is refused.
+TEST(MetafileStore, TextsInManyFontsLandWhereTheyWereDrawnAndTooManyFontsAreRefused) {
+  TMetafile meta;
+  RecordTexts(meta, 12, 4);
+  const TBytes bytes = meta.SaveToBytes();
+  TMetafile loaded;
+  loaded.LoadFromBytes(bytes.data(), bytes.size());
+  const std::vector<TColor> a = PixelsOf(meta, 400, 400), b = PixelsOf(loaded, 400, 400);
+  int differing = 0, ink = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    differing += a[i] != b[i];
+    ink += a[i] != clWhite;
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(ink, 1000);
+
+  // Texts of "x" in Arial at 1, 2, 3 ... pixels, each font a new one.
+  for (int fonts : {4096, 4097}) {
+    SCOPED_TRACE(fonts);
+    TBytes b = {'K', 'V', 'M', 'F', 1, 0, 0, 0, 10, 0, 0, 0, 10, 0, 0, 0};
+    auto put32 = [&b](Cardinal v) {
+      for (int i = 0; i < 4; ++i) b.push_back(Byte(v >> (8 * i)));
+    };
+    put32(Cardinal(fonts));
+    for (int f = 1; f <= fonts; ++f) {
+      b.push_back(28);
+      b.insert(b.end(), 16, 0);  // x, y
+      put32(5);
+      for (char c : std::string("Arial")) b.push_back(Byte(c));
+      b.insert(b.end(), 8, 0);  // no points
+      put32(Cardinal(f));       // pixels
+      put32(400);               // weight
+      b.push_back(0);           // flags
+      put32(100);               // stretch
+      put32(1);                 // strategy
+      b.push_back(0);           // hinting
+      put32(1);
+      b.push_back('x');
+    }
+    TMetafile read;
+    if (fonts == 4096) {
+      read.LoadFromBytes(b.data(), b.size());
+      EXPECT_FALSE(read.Empty());
+    } else {
+      EXPECT_THROW(read.LoadFromBytes(b.data(), b.size()), EInvalidGraphic);
+    }
+  }
+}
