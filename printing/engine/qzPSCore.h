@@ -667,7 +667,7 @@ struct TqzHFExpandContext {
   String DateFormat, TimeFormat;  // the pictures; empty: the expansion's own (the locale's)
   TDateTime DateTime = 0;
   String Caption;          // the report's caption
-  int PageNumber() const { return StartPageIndex + CurrentPage - 1; }
+  Int64 PageNumber() const { return Int64(StartPageIndex) + CurrentPage - 1; }
 };
 using TqzHFExpandProc = String (*)(const String& Text, const TqzHFExpandContext& Context);
 using TqzShowPrintDialogProc = bool (*)(TqzPrintDlgData& Data);

@@ -2,6 +2,7 @@
 #include "printing/styles/qzHFFunctions.h"
 
 #include <cstring>
+#include <limits>
 #include <optional>
 
 #include "foundation/kvClasses.h"
@@ -38,12 +39,13 @@ static const char* const sqzHFLastPrinted = "Last Printed ";
 
 // --- page numbers and dates ----------------------------------------------------------
 
-String FormatPageNumber(int Number, TqzPageNumberFormat Format) {
-  if (Number >= 1) switch (Format) {
-      case pnfChars: return IntToLetters(Number, false);
-      case pnfUpperChars: return IntToLetters(Number, true);
-      case pnfRoman: return IntToRoman(Number, false);
-      case pnfUpperRoman: return IntToRoman(Number, true);
+String FormatPageNumber(Int64 Number, TqzPageNumberFormat Format) {
+  // Numbers past the letters' and roman numerals' own caps are written in digits anyway.
+  if (Number >= 1 && Number <= std::numeric_limits<int>::max()) switch (Format) {
+      case pnfChars: return IntToLetters(int(Number), false);
+      case pnfUpperChars: return IntToLetters(int(Number), true);
+      case pnfRoman: return IntToRoman(int(Number), false);
+      case pnfUpperRoman: return IntToRoman(int(Number), true);
       case pnfNumeral: break;
     }
   return IntToStr(Number);
@@ -157,8 +159,9 @@ void TqzHFCustomFunction::InitializeFunction(const char* const& ATemplate, const
   fHint = LoadLocalizedResString(AHint);
 }
 
-static int PageNumberOf(const TqzHFFunctionFormatObject& F) { return F.StartPageIndex + F.CurrentPage - 1; }
-static int LastPageNumberOf(const TqzHFFunctionFormatObject& F) { return F.StartPageIndex + F.TotalPages - 1; }
+// In 64 bits: a start near the 32-bit limit goes on counting instead of wrapping.
+static Int64 PageNumberOf(const TqzHFFunctionFormatObject& F) { return Int64(F.StartPageIndex) + F.CurrentPage - 1; }
+static Int64 LastPageNumberOf(const TqzHFFunctionFormatObject& F) { return Int64(F.StartPageIndex) + F.TotalPages - 1; }
 
 #define QZ_HF_FUNCTION_BODY(Cls, Template, Hint, Glyph, DisplayName)                                  \
   IMPLEMENT_CLASS(Cls)                                                                                \
@@ -272,28 +275,30 @@ int TqzHFFunctionLibrary::IndexOf(const String& ATemplate) const {
   return -1;
 }
 
+// One pass over the text: a block is the text from a "[" to the first "]"
+// after it; a block that names a function is replaced by its value between
+// spaces (or dropped when the value is empty), and values are never scanned.
 String TqzHFFunctionLibrary::ProcessText(const String& AText, const TqzHFFunctionFormatObject* AFormatObject) const {
-  String result = AText;
-  size_t i = 0;
-  while (i < result.size()) {
-    const size_t start = result.find('[', i);
-    if (start == String::npos || start + 1 >= result.size()) break;
-    const size_t stop = result.find(']', start);
+  String result;
+  size_t copied = 0, i = 0;
+  while (i < AText.size()) {
+    const size_t start = AText.find('[', i);
+    if (start == String::npos || start + 1 >= AText.size()) break;
+    const size_t stop = AText.find(']', start);
     if (stop == String::npos) break;
-    i = stop;
+    i = stop + 1;
     if (stop - start <= 1) continue;
-    const int index = IndexOf(result.substr(start, stop - start + 1));
+    const String block = AText.substr(start, stop - start + 1);
+    const int index = IndexOf(block);
     if (index < 0) continue;
-    const String block = result.substr(start, stop - start + 1);
-    result.erase(start, block.size());
     const String value = GetFunction(index)->Process(block, AFormatObject);
-    if (value.empty()) {
-      i = start;
-    } else {
-      result.insert(start, " " + value + " ");
-      i = start + value.size() + 2;
-    }
+    if (copied == 0) result.reserve(AText.size());
+    result.append(AText, copied, start - copied);
+    if (!value.empty()) result.append(" ").append(value).append(" ");
+    copied = i;
   }
+  if (copied == 0) return AText;
+  result.append(AText, copied, String::npos);
   return result;
 }
 

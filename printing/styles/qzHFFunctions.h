@@ -15,7 +15,7 @@
 
 // A page number in a notation; numbers below 1 have no letters or roman
 // numerals and are written in digits.
-String FormatPageNumber(int Number, TqzPageNumberFormat Format);
+String FormatPageNumber(Int64 Number, TqzPageNumberFormat Format);
 
 // What the functions compute their values from.
 class TqzHFFunctionFormatObject : public TObject {

@@ -68,8 +68,23 @@ TBaseqzPrintStyle::TBaseqzPrintStyle(TComponent* AOwner) : TComponent(AOwner) {
 }
 
 TBaseqzPrintStyle::~TBaseqzPrintStyle() {
+  BeforeDestruction();
+  SetStyleManager(nullptr);
+  fStyleGlyph->SetOnChange(nullptr);
+  delete fPrinterPage;
+  delete fStyleGlyph;
+  delete fDefaultGlyph;
+}
+
+void TBaseqzPrintStyle::BeforeDestruction() {
+  if (fDestructionBegun) return;
+  fDestructionBegun = true;
   Destroying();
-  DoDestroy();
+  try {
+    DoDestroy();
+  } catch (const Exception&) {
+    if (Application) Application->HandleException(this);
+  }
   // A style that goes before its manager is saved with it first; a failing
   // save is reported and the style still goes.
   if (fStyleManager && fStyleManager->IsAutoSaveNeeded()) {
@@ -80,11 +95,6 @@ TBaseqzPrintStyle::~TBaseqzPrintStyle() {
     }
     fStyleManager->SetAlreadySaved(true);
   }
-  SetStyleManager(nullptr);
-  fStyleGlyph->SetOnChange(nullptr);
-  delete fPrinterPage;
-  delete fStyleGlyph;
-  delete fDefaultGlyph;
 }
 
 void TBaseqzPrintStyle::DoDestroy() {
@@ -423,6 +433,8 @@ void TBaseqzPrintStyle::DefineProperties(TFiler* Filer) {
 IMPLEMENT_CLASS(TqzPSPrintStyle)
 
 TqzPSPrintStyle::TqzPSPrintStyle(TComponent* AOwner) : TBaseqzPrintStyle(AOwner) { RestoreDefaultPageTitles(); }
+
+TqzPSPrintStyle::~TqzPSPrintStyle() { BeforeDestruction(); }
 
 String TqzPSPrintStyle::GetDefaultStyleCaption() const { return LoadLocalizedResString(sqzStandardStyle); }
 
@@ -1005,6 +1017,7 @@ void TqzPrintStyleManager::LoadFromStream(TStream* AStream) {
     if (!s->Name().empty()) keptAside.emplace_back(s->Name(), nullptr);
   fInternalStreaming = true;
   fLoadedExistingStyles = &keptAside;
+  std::exception_ptr failure;
   try {
     try {
       ReadStyles(AStream);
@@ -1026,7 +1039,9 @@ void TqzPrintStyleManager::LoadFromStream(TStream* AStream) {
         delete old;
       }
     }
-  } catch (const Exception&) {
+  } catch (...) {
+    // Any failure gives the former styles back; one that is no Exception
+    // (no memory, say) goes on to the caller once the bracket is closed.
     fLoadedExistingStyles = nullptr;
     while (!fStyles.empty()) delete fStyles.back();
     try {
@@ -1035,7 +1050,13 @@ void TqzPrintStyleManager::LoadFromStream(TStream* AStream) {
       reader.ReadRootComponent(this);
     } catch (const Exception&) {
     }
-    if (Application) Application->HandleException(this);
+    try {
+      throw;
+    } catch (const Exception&) {
+      if (Application) Application->HandleException(this);
+    } catch (...) {
+      failure = std::current_exception();
+    }
   }
   // Styles the reader gave to the manager belong to the manager's owner.
   if (TComponent* owner = Owner())
@@ -1053,6 +1074,7 @@ void TqzPrintStyleManager::LoadFromStream(TStream* AStream) {
     }
   fInternalStreaming = false;
   EndUpdate();
+  if (failure) std::rethrow_exception(failure);
 }
 
 // --- start-up ----------------------------------------------------------------------------------

@@ -64,6 +64,8 @@ class TBaseqzPrintStyle : public TComponent {
   DECLARE_CLASS(TBaseqzPrintStyle, TComponent)
  public:
   explicit TBaseqzPrintStyle(TComponent* AOwner);
+  // A derived style class calls BeforeDestruction() first in its own
+  // destructor; the base one calls it only when nobody did.
   ~TBaseqzPrintStyle() override;
   void Assign(const TPersistent* Source) override;
 
@@ -145,12 +147,15 @@ class TBaseqzPrintStyle : public TComponent {
   virtual void DoAfterPrinting() {}
   virtual void DoBeforePrinting() {}
   virtual void DoDestroy();
+  // Runs OnDestroy and the manager's automatic save while the style is still
+  // whole (its class and default caption its own); once only.
+  void BeforeDestruction();
   void DefineProperties(TFiler* Filer) override;
   void ReadState(TReader* Reader) override;
 
  private:
   bool fAllow[6] = {true, true, true, true, true, true};
-  bool fBuiltIn = false, fCreating = false;
+  bool fBuiltIn = false, fCreating = false, fDestructionBegun = false;
   String fDescription, fStyleCaption;
   bool fIsDescriptionAssigned = false, fIsStyleCaptionAssigned = false, fIsStyleGlyphAssigned = false;
   int fImageIndex = -1;
@@ -175,6 +180,7 @@ class TqzPSPrintStyle : public TBaseqzPrintStyle {
  public:
   // A new standard style's page has the default footer.
   explicit TqzPSPrintStyle(TComponent* AOwner);
+  ~TqzPSPrintStyle() override;
   String GetDefaultStyleCaption() const override;
   String GetDefaultPageFooterText(int Part) const override;
   const TNotifyEvent& OnAfterPrinting() const { return fOnAfterPrinting; }

@@ -15,6 +15,9 @@
 #include "printing/engine/qzPSCore.h"
 #include "printing/styles/qzPSDlgLayout.h"
 
+// The style name field takes this many characters.
+static constexpr int kStyleNameLength = 31;
+
 static const char* const sqzPageSetup = "Page Setup";
 static const char* const sqzOK = "OK";
 static const char* const sqzCancel = "Cancel";
@@ -336,7 +339,7 @@ TqzfmPageSetupDialog::TqzfmPageSetupDialog(TComponent* AOwner) : TCustomqzPSForm
   pnlStyleName->SetBevelOuter(bvNone);
   lblStyleName = PlaceControl<TLabel>(pnlStyleName, "lblStyleName", 8, 13, 76, 16);
   edStyleName = PlaceControl<TEdit>(pnlStyleName, "edStyleName", 88, 9, 294, 22);
-  edStyleName->SetMaxLength(31);
+  edStyleName->SetMaxLength(kStyleNameLength);
   lblStyleName->SetFocusControl(edStyleName);
   btnOptions = PlaceControl<TButton>(pnlStyleName, "btnOptions", 392, 8, 126, 25);
 
@@ -628,7 +631,7 @@ void TqzfmPageSetupDialog::Load(const TqzPageSetupDlgData& AData) {
   const bool nameEnabled = !fSourceStyle->BuiltIn();
   pnlStyleName->SetEnabled(nameEnabled);
   SetReadOnlyLook(edStyleName, !nameEnabled);
-  edStyleName->SetMaxLength(31);
+  edStyleName->SetMaxLength(kStyleNameLength);
   lbxPaperType->SetEnabled(fWorkingStyle->GetAllowChangePaper());
   lbxPaperType->SetColor(lbxPaperType->Enabled() ? clWindow : clBtnFace);
   rBtnPortrait->SetEnabled(fWorkingStyle->GetAllowChangeOrientation());
@@ -694,7 +697,7 @@ void TqzfmPageSetupDialog::Initialize() {
   FillPaperSources();
   DrawBackgroundGlyph(0);
   DrawBackgroundGlyph(1);
-  edStyleName->SetText(fSourceStyle->StyleCaption().substr(0, 31));
+  edStyleName->SetText(Utf8LeftStr(fSourceStyle->StyleCaption(), kStyleNameLength));
   chbxShading->SetChecked(page->GrayShading());
   SetHFToolsEnabled(false);
   InitializeMargins();
@@ -727,7 +730,8 @@ void TqzfmPageSetupDialog::FillPaperTypes() {
   TStrings* items = lbxPaperType->Items();
   items->BeginUpdate();
   items->Clear();
-  fWorkingStyle->GetFilteredPapers(items);
+  // The working copy has no events: the source style's filter decides.
+  fSourceStyle->GetFilteredPapers(items);
   if (items->Count() > 0) {
     if (!fWorkingStyle->GetAllowCustomPaperSizes())
       for (int i = items->Count() - 1; i >= 0; --i)

@@ -191,6 +191,22 @@ TEST(qzPSUtl, StringsInTheRegistryLeaveNothingOver) {
   EXPECT_EQ(back.Text(), one.Text());
   LoadStringsFromRegistry(key + "\\Fehlt", &back);
   EXPECT_EQ(back.Count(), 0);
+  // A save that fails midway has overwritten only what it wrote: the earlier
+  // entries past that point are still there (the key is never cleared first).
+  struct FailingAtTwo : TStringList {
+    String Get(int Index) const override {
+      if (Index == 2) throw Exception("kaputt");
+      return TStringList::Get(Index);
+    }
+  } failing;
+  SaveStringsToRegistry(key, &three);
+  for (const char* s : {"fünf", "sechs", "sieben", "acht"}) failing.Add(s);
+  SaveStringsToRegistry(key, &failing);
+  LoadStringsFromRegistry(key, &back);
+  ASSERT_EQ(back.Count(), 3);
+  EXPECT_EQ(back.Strings(0), "fünf");
+  EXPECT_EQ(back.Strings(1), "sechs");
+  EXPECT_EQ(back.Strings(2), "drei");
   TRegistry::SetHiveFileName(HKEY_CURRENT_USER, "");
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "printing/base/qzPSUtl.h"
+#include "printing/engine/qzPSCore.h"
 
 namespace {
 
@@ -86,6 +87,46 @@ TEST_F(HFFunctionsTest, PageNumbersInEveryNotation) {
   fFormat.CurrentPage = 27;
   fFormat.PageNumberFormat = pnfChars;
   EXPECT_EQ(Expand("[Page #]"), " aa ");
+}
+
+TEST_F(HFFunctionsTest, PageNumbersAtTheThirtyTwoBitLimitGoOnCounting) {
+  UseLocale(TFormatSettings::English());
+  const int max = 2147483647;
+  const struct {
+    int start, current, total;
+    TqzPageNumberFormat format;
+    const char* expanded;
+  } cases[] = {
+      {max, 1, 1, pnfNumeral, " 2147483647 Of 2147483647 "},
+      {max, 1, 2, pnfNumeral, " 2147483647 Of 2147483648 "},
+      {max, 2, 2, pnfNumeral, " 2147483648 Of 2147483648 "},
+      {2, max, max, pnfNumeral, " 2147483648 Of 2147483648 "},
+      {max, max, max, pnfUpperRoman, " 4294967293 Of 4294967293 "},
+      {max, 2, 2, pnfChars, " 2147483648 Of 2147483648 "},
+  };
+  for (const auto& c : cases) {
+    fFormat.StartPageIndex = c.start;
+    fFormat.CurrentPage = c.current;
+    fFormat.TotalPages = c.total;
+    fFormat.PageNumberFormat = c.format;
+    EXPECT_EQ(Expand("[Page # of Pages #]"), c.expanded) << c.start << " " << c.current << " " << c.total;
+  }
+  TqzHFExpandContext context;
+  context.StartPageIndex = max;
+  context.CurrentPage = 2;
+  EXPECT_EQ(context.PageNumber(), Int64(max) + 1);
+}
+
+TEST_F(HFFunctionsTest, ManyTemplatesInOneTextAreAllExpanded) {
+  UseLocale(TFormatSettings::English());
+  fFormat.CurrentPage = 4;
+  String text, expected;
+  for (int i = 0; i < 20000; ++i) {
+    text += i % 3 == 0 ? "[Page #]" : i % 3 == 1 ? "ä[x]" : "[Total Pages]]";
+    expected += i % 3 == 0 ? " 4 " : i % 3 == 1 ? "ä[x]" : " 1 ]";
+  }
+  EXPECT_EQ(Expand(text), expected);
+  EXPECT_EQ(Expand(text + "["), expected + "[");
 }
 
 TEST_F(HFFunctionsTest, NumbersBelowOneAreWrittenInDigitsInEveryNotation) {

@@ -823,4 +823,48 @@ TEST_F(PageSetupTest, TheComponentPrinterReachesTheLinksStyleOrItsOwnPage) {
   printer.RemoveLink(&link);
 }
 
+TEST_F(PageSetupTest, TheStyleNameIsCutAtCharactersAndReachesTheStyleWhole) {
+  const String a30(30, 'a'), b22(22, 'b');
+  struct Case {
+    String caption, shown;
+    bool creating;  // a new copy counts as changed: OK untouched writes the name
+  } cases[] = {
+      {a30 + "ä", a30 + "ä", false},
+      {a30 + "äö", a30 + "ä", false},
+      {a30 + "a€", a30 + "a", false},
+      {"Copy of " + b22 + "ä", "Copy of " + b22 + "ä", true},
+      {"Copy of " + b22 + "bä", "Copy of " + b22 + "b", true},
+  };
+  for (const Case& c : cases) {
+    style->SetStyleCaption(c.caption);
+    style->SetCreating(c.creating);
+    ASSERT_TRUE(Run([&](TqzfmPageSetupDialog* d) {
+      EXPECT_EQ(d->edStyleName->Text(), c.shown) << c.caption;
+      if (!c.creating) ClickOn(d->chbxShading);
+      d->btnOK->Click();
+    })) << c.caption;
+    style->SetCreating(false);
+    EXPECT_EQ(style->StyleCaption(), c.shown);
+    EXPECT_EQ(Utf8Length(style->StyleCaption()), 31u);
+  }
+}
+
+TEST_F(PageSetupTest, TheStylesPaperFilterDecidesWhatThePaperListOffers) {
+  int asked = 0;
+  style->SetOnFilterPaper(TqzFilterPaperEvent::Function(
+      [&](TObject* sender, const TqzPaperInfo& paper, bool& supported) {
+        EXPECT_EQ(sender, style);
+        ++asked;
+        supported = paper.DMPaper() == DMPAPER_A4;
+      },
+      this));
+  ASSERT_TRUE(Run([](TqzfmPageSetupDialog* d) {
+    ASSERT_EQ(d->lbxPaperType->Items()->Count(), 1);
+    EXPECT_EQ(static_cast<TqzPaperInfo*>(d->lbxPaperType->Items()->Objects(0))->DMPaper(), DMPAPER_A4);
+    EXPECT_EQ(d->lbxPaperType->ItemIndex(), 0);
+    d->btnOK->Click();
+  }));
+  EXPECT_EQ(asked, 4) << "each of the printer's papers is asked once";
+}
+
 }  // namespace

@@ -430,10 +430,28 @@ TEST_F(PrintStylesTest, DamagedStyleFilesAreRefusedAndTheStylesStay) {
       TMemoryStream s;
       s.WriteBuffer(mutated.data(), Int64(mutated.size()));
       s.SetPosition(0);
+      auto styles = [this] {
+        String list;
+        for (int k = 0; k < manager->Count(); ++k)
+          list += manager->Styles(k)->Name() + "=" + manager->Styles(k)->StyleCaption() + ";";
+        return list;
+      };
+      const String former = styles();
+      const size_t before = reported.size();
       manager->LoadFromStream(&s);
-      ASSERT_GE(manager->Count(), 0);
+      // Refused: reported, and the styles are the former ones. Read: at most
+      // two styles, each the manager's (a flip in a text changes only it).
+      const String where = "offset " + IntToStr(Int64(i)) + " flip " + IntToStr(int(flip));
+      ASSERT_LE(manager->Count(), 2) << where;
+      for (int k = 0; k < manager->Count(); ++k) EXPECT_EQ(manager->Styles(k)->StyleManager(), manager) << where;
+      if (reported.size() > before) {
+        EXPECT_EQ(styles(), former) << where;
+      }
+      // The next flip starts from the styles as written.
+      while (manager->Count() > 0) delete manager->Styles(0);
+      Add("styleA", "Hoch");
+      Add("styleB", "Quer");
     }
-  for (int i = 0; i < manager->Count(); ++i) EXPECT_EQ(manager->Styles(i)->StyleManager(), manager);
 }
 
 // A style file whose first style holds another style named like it (found by
@@ -523,6 +541,64 @@ TEST_F(PrintStylesTest, TheAutomaticSaveWritesTheFileTheNextManagerReads) {
   EXPECT_EQ(next.Styles(1)->StyleCaption(), "Quer");
   next.LoadFromFile(file + ".fehlt");
   EXPECT_EQ(next.Count(), 2);
+}
+
+TEST_F(PrintStylesTest, StylesFreedByTheirOwnerAreSavedAndNotifiedWhole) {
+  const String file = MakeTestDir("styles") + "styles.dat";
+  std::vector<String> destroyed;
+  for (const char* name : {"styleA", "styleB"}) {
+    TBaseqzPrintStyle* s = Add(name, nullptr);
+    s->SetOnDestroy(TNotifyEvent::Function(
+        [&destroyed](TObject* sender) {
+          auto* style = static_cast<TBaseqzPrintStyle*>(sender);
+          destroyed.push_back(String(style->ClassType()->ClassName()) + " " + style->StyleCaption());
+        },
+        this));
+  }
+  manager->SetAutoSave(true);
+  manager->SetStorageName(file);
+  owner.reset();  // the styles go first (last first), the manager after them
+  manager = nullptr;
+  EXPECT_TRUE(reported.empty());
+  EXPECT_EQ(destroyed, (std::vector<String>{"TqzPSPrintStyle Standard Style", "TqzPSPrintStyle Standard Style"}));
+  TqzPrintStyleManager next(nullptr);
+  next.SetName("psm");
+  next.LoadFromFile(file);
+  ASSERT_EQ(next.Count(), 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(String(next.Styles(i)->ClassType()->ClassName()), "TqzPSPrintStyle");
+    EXPECT_EQ(next.Styles(i)->StyleCaption(), "Standard Style");
+  }
+  owner = std::make_unique<TComponent>(nullptr);
+}
+
+// A stream whose reads fail with an error that is no Exception after a number of bytes.
+class FailingStream : public TMemoryStream {
+ public:
+  explicit FailingStream(Int64 failAt) : fFailAt(failAt) {}
+  Int64 Read(void* Buffer, Int64 Count) override {
+    if (Position() + Count > fFailAt) throw std::bad_alloc();
+    return TMemoryStream::Read(Buffer, Count);
+  }
+
+ private:
+  Int64 fFailAt;
+};
+
+TEST_F(PrintStylesTest, AFailureThatIsNoExceptionGivesTheStylesAndTheBracketBack) {
+  Add("styleA", "Hoch");
+  Add("styleB", "Quer");
+  FailingStream file(40);
+  manager->SaveToStream(&file);
+  file.SetPosition(0);
+  log.clear();
+  EXPECT_THROW(manager->LoadFromStream(&file), std::bad_alloc);
+  ASSERT_EQ(manager->Count(), 2);
+  EXPECT_EQ(manager->Styles(0)->StyleCaption(), "Hoch");
+  EXPECT_EQ(manager->Styles(1)->StyleCaption(), "Quer");
+  log.clear();
+  Add("styleC", "Neu");
+  EXPECT_EQ(log, "L") << "the update bracket is closed and streaming is over";
 }
 
 TEST(PrintStyleManagerDefaults, AutoTextEntriesTitleAndPrefix) {
