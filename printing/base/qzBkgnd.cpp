@@ -3,9 +3,36 @@
 
 #include <algorithm>
 
+#include "platform/gui/Gdi.h"
 #include "platform/rtl/SysUtils.h"
 
 IMPLEMENT_CLASS(TqzBackground)
+
+namespace {
+
+// Tiles the picture from the rectangle's top left corner. An opaque bitmap is
+// one pattern fill, however small it is; a picture that may let the page show
+// through is drawn tile by tile.
+void TilePicture(TCanvas* Canvas, const TRect& R, TGraphic* G) {
+  const int w = std::max(1, G->Width()), h = std::max(1, G->Height());
+  if (dynamic_cast<TBitmap*>(G) && !G->Transparent() && Canvas->CopyMode() == SRCCOPY) {
+    TBitmap tile(w, h);
+    tile.Canvas()->StretchDraw(TRect(0, 0, w, h), G);
+    TBrush former;
+    former.Assign(Canvas->Brush());
+    Canvas->Brush()->SetBitmap(&tile);
+    TPoint origin;
+    SetBrushOrgEx(Canvas->Handle(), R.Left, R.Top, &origin);
+    Canvas->FillRect(R);
+    SetBrushOrgEx(Canvas->Handle(), origin.X, origin.Y, nullptr);
+    Canvas->Brush()->Assign(&former);  // the brush lets go of the tile
+    return;
+  }
+  for (int y = R.Top; y < R.Bottom; y += h)
+    for (int x = R.Left; x < R.Right; x += w) Canvas->StretchDraw(TRect(x, y, x + w, y + h), G);
+}
+
+}  // namespace
 
 TqzBackground::TqzBackground() : fBrush(std::make_unique<TBrush>()) {
   fBrush->SetColor(clWhite);
@@ -103,10 +130,7 @@ void TqzBackground::Paint(TCanvas* Canvas, const TRect& R) {
           break;
         }
         case ppmStretch: Canvas->StretchDraw(R, g); break;
-        case ppmTile:
-          for (int y = R.Top; y < R.Bottom; y += std::max(1, h))
-            for (int x = R.Left; x < R.Right; x += std::max(1, w)) Canvas->StretchDraw(TRect(x, y, x + w, y + h), g);
-          break;
+        case ppmTile: TilePicture(Canvas, R, g); break;
         case ppmProportional: {
           // As large as fits, keeping the picture's proportions, centred.
           const double scale = std::min(double(R.Width()) / std::max(1, w), double(R.Height()) / std::max(1, h));

@@ -332,15 +332,39 @@ void TBaseqzReportLink::LoadReportData(const Byte* Data, size_t Size) {
   if (R.ReadBool()) ReadRootCell(R, *cells->GetHeaderCell());
   if (R.ReadBool()) ReadRootCell(R, *cells->GetFooterCell());
   if (R.Left()) TqzReportReader::Damaged();
-  // All read: the link takes it.
+  // All read. The link keeps it only once it paginates: a file refused then
+  // (no room on the page, too many pages) leaves the report as it was.
+  TqzPSReportDocument formerDocument;
+  formerDocument.Assign(fDocument.get());
+  TqzPrinterPage formerPage;
+  formerPage.Assign(fPrinterPage.get());
+  TqzReportTitle formerTitle;
+  formerTitle.Assign(fTitle.get());
+  const TqzReportLinkDataSource formerSource = fDataSource;
+  const bool formerHasData = fHasData, formerRebuildNeeded = fRebuildNeeded;
   fDocument->Assign(doc.get());
   fPrinterPage->Assign(&page);
   fTitle->Assign(&title);
-  fReportCells = std::move(cells);
+  std::unique_ptr<TqzReportCells> formerCells = std::exchange(fReportCells, std::move(cells));
   fDataSource = TqzReportLinkDataSource::rldsExternalStorage;
   fHasData = true;
   fRebuildNeeded = false;
-  Paginate();
+  try {
+    Paginate();
+  } catch (...) {
+    fDocument->Assign(&formerDocument);
+    fPrinterPage->Assign(&formerPage);
+    fTitle->Assign(&formerTitle);
+    fReportCells = std::move(formerCells);
+    fDataSource = formerSource;
+    fHasData = formerHasData;
+    fRebuildNeeded = formerRebuildNeeded;
+    try {
+      Paginate();  // the pages it had
+    } catch (const Exception&) {
+    }
+    throw;
+  }
 }
 
 bool TBaseqzReportLink::SaveDataToFile(const String& FileName) {
@@ -366,8 +390,11 @@ void TBaseqzReportLink::LoadDataFromFile(const String& FileName) {
   if (!std::filesystem::is_regular_file(FileName, ec)) throw EqzReportLink("\"" + FileName + "\" is not a report file");
   if (!qzPSIsReportFileReadable(FileName)) throw EqzReportLink("\"" + FileName + "\" is too large for a report file");
   TFileStream f(FileName, fmOpenRead | fmShareDenyWrite);
-  TBytes bytes(size_t(f.Size()));
-  if (bytes.size() > kMaxReportFileBytes) throw EqzReportLink("\"" + FileName + "\" is too large for a report file");
+  // The file may have grown since it was looked at: its size is checked before anything is allocated.
+  const Int64 size = f.Size();
+  if (size < 0 || UInt64(size) > kMaxReportFileBytes)
+    throw EqzReportLink("\"" + FileName + "\" is too large for a report file");
+  TBytes bytes(static_cast<size_t>(size));
   f.ReadBuffer(bytes.data(), Int64(bytes.size()));
   LoadReportData(bytes.data(), bytes.size());
 }

@@ -259,6 +259,41 @@ TEST(qzPrnPg, ABackgroundPaintsItsModeAndTellsItsChanges) {
   EXPECT_EQ(copy.Mode(), bmBrush);
 }
 
+TEST(qzPrnPg, ATiledPictureStartsAtTheRectanglesCornerAndStaysInside) {
+  // A 2 x 2 tile of four colours; the rectangle starts at an odd place and
+  // ends halfway through a tile.
+  TBitmap tile(2, 2);
+  const TColor colours[2][2] = {{clRed, clLime}, {clBlue, clYellow}};
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x) tile.Canvas()->SetPixels(x, y, colours[y][x]);
+  for (bool transparent : {false, true}) {
+    SCOPED_TRACE(transparent);
+    TqzBackground bg;
+    tile.SetTransparent(transparent);
+    tile.SetTransparentColor(clYellow);
+    bg.Picture()->SetBitmap(&tile);
+    bg.SetMode(bmPicture);
+    bg.SetPictureMode(ppmTile);
+    TBitmap target(40, 30);
+    target.Canvas()->Brush()->SetColor(clWhite);
+    target.Canvas()->FillRect(TRect(0, 0, 40, 30));
+    target.Canvas()->Brush()->SetColor(clFuchsia);
+    const TRect r(3, 5, 32, 24);
+    bg.Paint(target.Canvas(), r);
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) {
+        TColor want = clWhite;
+        if (x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom) {
+          want = colours[(y - r.Top) % 2][(x - r.Left) % 2];
+          if (transparent && want == clYellow) want = clWhite;
+        }
+        ASSERT_EQ(target.Canvas()->Pixels(x, y), want) << x << "," << y;
+      }
+    EXPECT_EQ(target.Canvas()->Brush()->Color(), clFuchsia) << "the canvas's brush is left as it was";
+    EXPECT_EQ(target.Canvas()->Brush()->Bitmap(), nullptr);
+  }
+}
+
 // A header's part lines and a page's background are made when first asked
 // for; a copy between pages carries what one of them set and brings a changed
 // one back to the default from a page that never asked for its own.

@@ -293,6 +293,45 @@ TEST(ReportFile, ForeignClassesAndDeepNestingAreDamage) {
   }
 }
 
+TEST(ReportFile, ARefusedFileLeavesTheReportShownAsItWas) {
+  const TBytes shown = BuiltReport();
+  TFixtureLink link;
+  link.LoadReportData(shown.data(), shown.size());
+  const int pages = link.GetPageCount();
+  ASSERT_GT(pages, 0);
+  TFixtureLink narrow;
+  narrow.Rows = 3;
+  narrow.Rebuild();
+  narrow.ReportDocument()->SetCaption("Eng");
+  narrow.PrinterPage()->Margins()->SetRect(TRect(110000, 12700, 110000, 12700));
+  const TBytes noRoom = narrow.SaveReportData();
+  const struct {
+    const char* what;
+    TBytes bytes;
+    const char* message;
+  } refused[] = {
+      {"no room", noRoom, "The page's margins leave no room for the report"},
+      {"damaged", TBytes(shown.begin(), shown.end() - 3), "The report data is damaged"},
+  };
+  for (const auto& r : refused) {
+    try {
+      link.LoadReportData(r.bytes.data(), r.bytes.size());
+      ADD_FAILURE() << r.what << ": read";
+    } catch (const EqzReportLink& e) {
+      EXPECT_EQ(e.Message(), r.message) << r.what;
+    }
+    EXPECT_EQ(link.GetPageCount(), pages) << r.what;
+    EXPECT_EQ(link.ReportDocument()->Caption(), "Tabellen") << r.what;
+    EXPECT_EQ(link.ReportTitle()->Text(), "Bericht") << r.what;
+    EXPECT_EQ(link.PrinterPage()->Orientation(), TqzPrinterOrientation::poLandscape) << r.what;
+    EXPECT_EQ(link.ReportCells()->Cells()->GetCellCount(), 6) << r.what;
+    EXPECT_TRUE(link.DataSourceIsStorage()) << r.what;
+    TBitmap small;
+    small.SetSize(80, 113);
+    link.GetRenderer()->RenderPage(small.Canvas(), TRect(0, 0, 80, 113), 0);
+  }
+}
+
 TEST(ReportFile, FilesAreReadOnlyWhenRegularAndSavingSwallowsFileErrors) {
   const String folder = MakeTestDir("engine-rps");
   TFixtureLink link;
