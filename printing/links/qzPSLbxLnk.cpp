@@ -23,6 +23,7 @@ void TCustomqzListBoxReportLinkControl::Assign(const TPersistent* Source) {
   if (const auto* src = dynamic_cast<const TCustomqzListBoxReportLinkControl*>(Source)) {
     fOptions = src->fOptions;
     fPaintItemsGraphics = src->fPaintItemsGraphics;
+    fTransparentGraphics = src->fTransparentGraphics;
   }
 }
 

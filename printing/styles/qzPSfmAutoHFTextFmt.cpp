@@ -156,7 +156,10 @@ void TqzfmAutoText::DeleteClick(TObject*) {
   const int index = lbxAutoEntries->ItemIndex();
   if (index < 0) return;
   Entries()->Delete(index);
-  lbxAutoEntries->SetItemIndex(std::min(index, Entries()->Count() - 1));
+  const int next = std::min(index, Entries()->Count() - 1);
+  lbxAutoEntries->SetItemIndex(next);
+  // The edit shows the entry now selected (none: empty), as a combo's edit would.
+  edAutoEntry->SetText(next >= 0 ? Entries()->Strings(next) : String());
   pbxPreview->Invalidate();
   UpdateControlsState();
 }

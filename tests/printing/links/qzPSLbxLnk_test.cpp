@@ -425,6 +425,44 @@ TEST_F(ListDesign, ClicksAndKeysChangeTheLinkAndTheSampleAndCancelGivesThemBack)
   EXPECT_EQ(link->EvenColor(), clWhite);
 }
 
+TEST_F(ListDesign, CancelGivesBackEachSettingTheWindowChanges) {
+  list->SetMultiSelect(true);
+  TBitmap glyph;
+  glyph.SetSize(4, 4);
+  list->Items()->AddObject("Bild", &glyph);
+  link->SetPaintItemsGraphics(true);  // "Transparent Graphics" can be ticked
+  auto settings = [this] {
+    const TqzListBoxPaintOptions o = link->Options();
+    String s;
+    for (bool b : {o.Contains(lbxpoBorder), o.Contains(lbxpoHorzLines), link->PaintItemsGraphics(),
+                   link->TransparentGraphics(), link->Transparent(), link->OnlySelected(), link->AutoWidth(),
+                   link->RowAutoHeight()})
+      s += b ? '1' : '0';
+    return s;
+  };
+  const std::pair<const char*, TCheckBox* TqzLBxReportLinkDesignWindow::*> boxes[] = {
+      {"Border", &TqzLBxReportLinkDesignWindow::chbxShowBorders},
+      {"HorzLines", &TqzLBxReportLinkDesignWindow::chbxShowHorzLines},
+      {"PaintItemGraphics", &TqzLBxReportLinkDesignWindow::chbxPaintItemGraphics},
+      {"TransparentGraphics", &TqzLBxReportLinkDesignWindow::chbxTransparentGraphics},
+      {"Transparent", &TqzLBxReportLinkDesignWindow::chbxTransparent},
+      {"OnlySelected", &TqzLBxReportLinkDesignWindow::chbxOnlySelected},
+      {"AutoWidth", &TqzLBxReportLinkDesignWindow::chbxAutoWidth},
+      {"RowAutoHeight", &TqzLBxReportLinkDesignWindow::chbxRowAutoHeight},
+  };
+  const String before = settings();
+  for (const auto& [name, box] : boxes) {
+    EXPECT_FALSE(Design([&](TqzLBxReportLinkDesignWindow* w) {
+      TCheckBox* b = w->*box;
+      EXPECT_TRUE(b->Enabled()) << name;
+      b->SetChecked(!b->Checked());
+      EXPECT_NE(settings(), before) << name << ": the window changes the link";
+      return false;  // Cancel
+    }));
+    EXPECT_EQ(settings(), before) << name << ": Cancel gives it back";
+  }
+}
+
 TEST_F(ListDesign, OKKeepsTheChangesAndTheRestoreButtonsReloadTheControls) {
   list->SetMultiSelect(true);
   TBitmap glyph;

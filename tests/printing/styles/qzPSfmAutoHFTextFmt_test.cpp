@@ -73,16 +73,22 @@ TEST_F(AutoTextTest, DeleteSelectsTheNextEntryAndCancelKeepsTheList) {
     d->edAutoEntry->SetFocus();
     Type(d->edAutoEntry, "zwei");
     EXPECT_EQ(d->lbxAutoEntries->ItemIndex(), 2) << "the typed text selects its entry";
-    d->btnDelete->Click();
-    EXPECT_EQ(d->lbxAutoEntries->ItemIndex(), 1) << "the new last entry";
+    // Delete is clicked only while enabled; after it the edit shows the entry now selected.
+    auto deleteSelected = [d](int selected, const char* shown) {
+      ASSERT_TRUE(d->btnDelete->Enabled());
+      d->btnDelete->Click();
+      EXPECT_EQ(d->lbxAutoEntries->ItemIndex(), selected);
+      EXPECT_EQ(d->edAutoEntry->Text(), shown);
+      EXPECT_EQ(d->btnDelete->Enabled(), selected >= 0) << shown;
+      EXPECT_FALSE(d->btnAdd->Enabled()) << shown;
+    };
+    deleteSelected(1, "eins");  // the new last entry
     d->lbxAutoEntries->SetItemIndex(0);
     d->EntriesClick(d->lbxAutoEntries);
     EXPECT_EQ(d->edAutoEntry->Text(), "drei");
-    d->btnDelete->Click();
-    EXPECT_EQ(d->lbxAutoEntries->ItemIndex(), 0);
+    deleteSelected(0, "eins");
     EXPECT_EQ(d->Entries()->Text(), "eins\r\n");
-    d->btnDelete->Click();
-    EXPECT_EQ(d->lbxAutoEntries->ItemIndex(), -1) << "the only entry gone: no selection";
+    deleteSelected(-1, "");  // the only entry gone: no selection
     d->edAutoEntry->SetFocus();
     Key(d->edAutoEntry, VK_ESCAPE);
     EXPECT_EQ(d->ModalResult(), mrCancel);
