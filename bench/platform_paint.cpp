@@ -9,7 +9,8 @@
 // background region made by differences and filled); blits; image lists and
 // a transparent bitmap; a grid screen of 40 x 8 text cells repainted and
 // after a page scroll. Each prints "<what>: ratio <N> (goal: at most <M>)",
-// the fastest of a number of runs of each counting.
+// the fastest of a number of runs of each counting (KORVADA_BENCH_REPEATS
+// runs, 15 unless set; KORVADA_BENCH_ONLY keeps the cases whose name holds it).
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -17,6 +18,7 @@
 #include <QTextLayout>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -600,7 +602,9 @@ int main(int argc, char** argv) {
   TScene& s = *gScene;
   int failures = 0;
   long run = 1;
+  const char* only = std::getenv("KORVADA_BENCH_ONLY");
   for (TCase& c : Cases(s)) {
+    if (only && !std::strstr(c.what, only)) continue;
     // The pictures of a first run on like surfaces; texts drawn before are drawn once more first.
     s.ours.fill(kPaper);
     s.floor.fill(kPaper);

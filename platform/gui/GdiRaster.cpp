@@ -166,8 +166,13 @@ struct TPenPlotter {
       if (a.Y == b.Y) {
         if (a.Y < band.Top || a.Y >= band.Bottom) continue;
         Cardinal* row = Row(*img, a.Y);
-        for (const auto& sp : band.Spans)
-          for (int x = std::max(lo, sp.first); x < std::min(hi, sp.second); ++x) Set(row[x], pen);
+        for (const auto& sp : band.Spans) {
+          const int from = std::max(lo, sp.first), to = std::min(hi, sp.second);
+          if (from >= to) continue;
+          if (rop2 == R2_COPYPEN) FillPixels(row + from, size_t(to - from), pen);
+          else
+            for (int x = from; x < to; ++x) Set(row[x], pen);
+        }
         break;
       }
       const int top = std::max(lo, band.Top), bottom = std::min(hi, band.Bottom);

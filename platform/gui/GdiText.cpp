@@ -512,11 +512,11 @@ void DrawMask(TDeviceContext& dc, const TTextMask& mask, int x, int baseline, co
 bool DrawFromMask(TDeviceContext& dc, const TMeasure& m, int x, int y, const String& text, const TRect* clip,
                   bool opaque) {
   if (!dc.Surface() || dc.Scaled() || dc.St.CharExtra != 0 || (dc.Font && dc.Font->LogFont().lfEscapement)) return false;
+  TLaidText* laid = m.Laid(text, false);
+  if (!laid) return false;
+  const TTextMask* mask = m.Mask(*laid, text);
   thread_local std::vector<const TGlyph*> glyphs;
-  const bool road = m.RoadGlyphs(text, glyphs);
-  TLaidText* laid = m.Laid(text, !road);
-  const TTextMask* mask = laid ? m.Mask(*laid, text) : nullptr;
-  if (!mask && !(road && laid)) return false;
+  if (!mask && !m.RoadGlyphs(text, glyphs)) return false;
   if (clip && clip->IsEmpty()) return true;
   if (opaque) {
     TRect cell(x, y, x + m.Width(text), y + m.Height());
