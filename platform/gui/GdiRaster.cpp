@@ -811,12 +811,13 @@ BOOL Blit(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy,
   // A colour source onto a monochrome destination: the source's background colour becomes white.
   const Cardinal srcBk = source ? ColorRefToPixel(src->St.BkColor) : 0;
   const bool monoFromColour = mono && source && !(src->Bitmap && src->Bitmap->BitsPerPixel() == 1);
-  const std::vector<int> columns = source ? SourceColumns(reader, dw, sw, flipX) : std::vector<int>();
-
-  // A plain copy from a colour source takes whole runs at the same width and
-  // the columns' table otherwise; every other code goes pixel by pixel, its
-  // needs known once where no mask chooses the code.
+  // A plain copy from a colour source takes whole runs at the same width or
+  // from one column (a gradient's strip, say) and the columns' table
+  // otherwise; every other code goes pixel by pixel, its needs known once
+  // where no mask chooses the code.
   const bool plainCopy = source && !mask && fore == 0xCC && !mono && !monoFromColour && !reader.mono;
+  const bool oneColumn = plainCopy && sw == 1;
+  const std::vector<int> columns = source && !oneColumn ? SourceColumns(reader, dw, sw, flipX) : std::vector<int>();
   const bool sameWidth = !flipX && sw == dw && std::find(columns.begin(), columns.end(), -1) == columns.end();
   const bool needsSource = NeedsSource(fore), needsPattern = NeedsPattern(fore);
   ForVisibleSpansInRect(*dst, d, [&](int x0, int x1, int yy, Cardinal* row) {
@@ -825,6 +826,10 @@ BOOL Blit(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy,
     if (plainCopy) {
       if (!(sd.Top + jy >= 0 && sd.Top + jy < reader.srcHeight) || !reader.valid) return;
       const Cardinal* in = reader.Row(jy);
+      if (oneColumn) {
+        if (reader.Inside(0, jy)) FillPixels(row + x0, size_t(x1 - x0), in[reader.Column(0)]);
+        return;
+      }
       if (sameWidth) {
         std::copy_n(in + reader.Column(x0 - d.Left), x1 - x0, row + x0);
         return;
