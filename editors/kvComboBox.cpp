@@ -10,6 +10,7 @@
 #include "platform/gui/SysServices.h"
 #include "platform/gui/WinUser.h"
 
+IMPLEMENT_CLASS(TkvCustomComboBoxInnerEdit)
 IMPLEMENT_CLASS(TkvCustomComboBoxProperties)
 IMPLEMENT_CLASS(TkvComboBoxProperties)
 IMPLEMENT_CLASS(TkvComboBoxLookupData)
@@ -355,11 +356,12 @@ void TkvCustomComboBoxViewInfo::DrawItemText(TkvCanvas* ACanvas, const TRect& AR
 // ---------------------------------------------------------------------------
 
 TkvCustomComboBox::TkvCustomComboBox(TComponent* AOwner, bool AIsInplace)
-    : TkvCustomDropDownEdit(AOwner, AIsInplace, TkvCustomComboBoxProperties::StaticClass()) {}
+    : TkvCustomDropDownEdit(AOwner, AIsInplace, TkvCustomComboBoxProperties::StaticClass(),
+                            TkvCustomComboBoxInnerEdit::StaticClass()) {}
 
 TkvCustomComboBox::TkvCustomComboBox(TComponent* AOwner, bool AIsInplace,
-                                     TkvCustomEditPropertiesClass APropertiesClass)
-    : TkvCustomDropDownEdit(AOwner, AIsInplace, APropertiesClass) {}
+                                     TkvCustomEditPropertiesClass APropertiesClass, TComponentClass AInnerEditClass)
+    : TkvCustomDropDownEdit(AOwner, AIsInplace, APropertiesClass, AInnerEditClass) {}
 
 void TkvCustomComboBox::SyncLookupWithText() {
   if (LookupData() && ActiveTextProperties()->UseLookupData()) LookupData()->UpdateFromText();
@@ -490,12 +492,11 @@ void TkvCustomComboBox::MouseMove(TShiftState Shift, int X, int Y) {
   list->Perform(WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(list->ScreenToClient(screen)));
 }
 
-// Releasing the button over the editor is no click of its own: the combo box
-// tells of clicks when its item changes.
-bool TkvCustomComboBox::InnerControlDefaultHandler(TMessage& Message) {
-  if (Message.Msg == WM_LBUTTONUP)
-    if (TWinControl* inner = InnerControl()) inner->SetControlState(inner->ControlState() - TControlState{csClicked});
-  return TkvCustomDropDownEdit::InnerControlDefaultHandler(Message);
+// Releasing the button over the editor or its inner edit is no click of its
+// own: the combo box tells of clicks when its item changes.
+void TkvCustomComboBoxInnerEdit::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_LBUTTONUP) SetControlState(ControlState() - TControlState{csClicked});
+  TkvCustomDropDownInnerEdit::WndProc(Message);
 }
 
 void TkvCustomComboBox::WndProc(TMessage& Message) {

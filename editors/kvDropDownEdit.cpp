@@ -12,6 +12,7 @@ IMPLEMENT_CLASS(TkvCustomDropDownEditProperties)
 IMPLEMENT_CLASS(TkvCustomDropDownEditViewData)
 IMPLEMENT_CLASS(TkvCustomDropDownEditData)
 IMPLEMENT_CLASS(TkvEditPopupControlLookAndFeel)
+IMPLEMENT_CLASS(TkvCustomDropDownInnerEdit)
 IMPLEMENT_CLASS(TkvCustomDropDownEdit)
 IMPLEMENT_CLASS(TkvFilterDropDownEditHelper)
 
@@ -307,13 +308,15 @@ void TkvEditPopupControlLookAndFeel::CheckChanges() {
 // ---------------------------------------------------------------------------
 
 TkvCustomDropDownEdit::TkvCustomDropDownEdit(TComponent* AOwner, bool AIsInplace)
-    : TkvCustomMaskEdit(AOwner, AIsInplace, TkvCustomDropDownEditProperties::StaticClass()) {
+    : TkvCustomMaskEdit(AOwner, AIsInplace, TkvCustomDropDownEditProperties::StaticClass(),
+                        TkvCustomDropDownInnerEdit::StaticClass()) {
   Construct();
 }
 
 TkvCustomDropDownEdit::TkvCustomDropDownEdit(TComponent* AOwner, bool AIsInplace,
-                                             TkvCustomEditPropertiesClass APropertiesClass)
-    : TkvCustomMaskEdit(AOwner, AIsInplace, APropertiesClass) {
+                                             TkvCustomEditPropertiesClass APropertiesClass,
+                                             TComponentClass AInnerEditClass)
+    : TkvCustomMaskEdit(AOwner, AIsInplace, APropertiesClass, AInnerEditClass) {
   Construct();
 }
 
@@ -342,6 +345,7 @@ void TkvCustomDropDownEdit::CreatePopupWindow() {
   fPopupWindow->SetFocusCapture(properties->PopupWindowCapturesFocus());
   fPopupWindow->SetTopMostWithOwnerForm(!IsInplace());
   if (TkvCustomEditStyle* style = ActiveEditStyle()) fPopupWindow->Style()->LookAndFeel()->SetMaster(style->LookAndFeel());
+  fPopupWindow->SetBiDiMode(BiDiMode());
   fPopupWindow->SetOnCloseQuery(TCloseQueryEvent(this, &TkvCustomDropDownEdit::PopupCloseQuery));
   fPopupWindow->SetOnPopupClosed(TNotifyEvent(this, &TkvCustomDropDownEdit::PopupClosed));
   fPopupWindow->SetOnPopupShown(TNotifyEvent(this, &TkvCustomDropDownEdit::PopupShowed));
@@ -850,15 +854,6 @@ void TkvCustomDropDownEdit::PropertiesChanged(TObject* Sender) {
   TkvCustomMaskEdit::PropertiesChanged(Sender);
 }
 
-bool TkvCustomDropDownEdit::InnerControlDefaultHandler(TMessage& Message) {
-  // No hint over an open drop-down, from the inner edit either.
-  if (Message.Msg == CM_HINTSHOW && HasPopupWindow()) {
-    Message.Result = 1;
-    return true;
-  }
-  return TkvCustomMaskEdit::InnerControlDefaultHandler(Message);
-}
-
 void TkvCustomDropDownEdit::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case CM_HINTSHOW:
@@ -867,8 +862,26 @@ void TkvCustomDropDownEdit::WndProc(TMessage& Message) {
         return;
       }
       break;
+    case CM_BIDIMODECHANGED:
+      TkvCustomMaskEdit::WndProc(Message);
+      if (fPopupWindow) fPopupWindow->SetBiDiMode(BiDiMode());
+      return;
     case KM_SYNCLOOKUPAFTERPASTE: SyncLookupAfterPaste(); return;
     default: break;
   }
   TkvCustomMaskEdit::WndProc(Message);
+}
+
+TkvCustomDropDownEdit* TkvCustomDropDownInnerEdit::DropDownEdit() const {
+  return dynamic_cast<TkvCustomDropDownEdit*>(Container());
+}
+
+// No hint over an open drop-down, from the inner edit either.
+void TkvCustomDropDownInnerEdit::WndProc(TMessage& Message) {
+  if (Message.Msg == CM_HINTSHOW)
+    if (TkvCustomDropDownEdit* edit = DropDownEdit(); edit && edit->HasPopupWindow()) {
+      Message.Result = 1;
+      return;
+    }
+  TkvCustomInnerTextEdit::WndProc(Message);
 }

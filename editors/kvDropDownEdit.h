@@ -425,6 +425,16 @@ class TkvEditPopupControlLookAndFeel : public TkvLookAndFeel {
 // Drop-down edit
 // ---------------------------------------------------------------------------
 
+// The inner edit of a drop-down editor: no hint shows over it while the popup is open.
+class TkvCustomDropDownInnerEdit : public TkvCustomInnerTextEdit {
+  DECLARE_CLASS(TkvCustomDropDownInnerEdit, TkvCustomInnerTextEdit)
+ public:
+  explicit TkvCustomDropDownInnerEdit(TComponent* AOwner) : TkvCustomInnerTextEdit(AOwner) {}
+  // The owning drop-down editor, or nil.
+  TkvCustomDropDownEdit* DropDownEdit() const;
+  void WndProc(TMessage& Message) override;
+};
+
 // The mask edit with a drop-down button and a popup window; descendants supply the content.
 class TkvCustomDropDownEdit : public TkvCustomMaskEdit {
   DECLARE_CLASS(TkvCustomDropDownEdit, TkvCustomMaskEdit)
@@ -503,11 +513,12 @@ class TkvCustomDropDownEdit : public TkvCustomMaskEdit {
   bool WantsTabKey() override;
   void DoButtonDown(Integer AButtonViewInfoIndex) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  bool InnerControlDefaultHandler(TMessage& Message) override;
+  // The popup window takes the editor's reading order, at its making and at every change.
   void WndProc(TMessage& Message) override;
 
  protected:
-  TkvCustomDropDownEdit(TComponent* AOwner, bool AIsInplace, TkvCustomEditPropertiesClass APropertiesClass);
+  TkvCustomDropDownEdit(TComponent* AOwner, bool AIsInplace, TkvCustomEditPropertiesClass APropertiesClass,
+                        TComponentClass AInnerEditClass = TkvCustomDropDownInnerEdit::StaticClass());
 
   void CreateHandle() override;
   void DestroyWnd() override;
@@ -718,6 +729,15 @@ class TkvCustomComboBoxViewInfo : public TkvCustomTextEditViewInfo {
 
 // The drop-down edit whose popup lists the items: three list styles, the
 // list's size in rows, whole-row resizing, owner drawing and double-click cycling.
+// The inner edit of a combo box: releasing the button over it is no click,
+// as over the combo box itself.
+class TkvCustomComboBoxInnerEdit : public TkvCustomDropDownInnerEdit {
+  DECLARE_CLASS(TkvCustomComboBoxInnerEdit, TkvCustomDropDownInnerEdit)
+ public:
+  explicit TkvCustomComboBoxInnerEdit(TComponent* AOwner) : TkvCustomDropDownInnerEdit(AOwner) {}
+  void WndProc(TMessage& Message) override;
+};
+
 class TkvCustomComboBox : public TkvCustomDropDownEdit {
   DECLARE_CLASS(TkvCustomComboBox, TkvCustomDropDownEdit)
  public:
@@ -744,13 +764,13 @@ class TkvCustomComboBox : public TkvCustomDropDownEdit {
   void SetupPopupWindow() override;
   void DblClick() override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
-  bool InnerControlDefaultHandler(TMessage& Message) override;
   void WndProc(TMessage& Message) override;
   // A resting cursor over the list leaves the selection alone.
   void PopupShowed(TObject* Sender) override;
 
  protected:
-  TkvCustomComboBox(TComponent* AOwner, bool AIsInplace, TkvCustomEditPropertiesClass APropertiesClass);
+  TkvCustomComboBox(TComponent* AOwner, bool AIsInplace, TkvCustomEditPropertiesClass APropertiesClass,
+                    TComponentClass AInnerEditClass = TkvCustomComboBoxInnerEdit::StaticClass());
   void ContentChanged() override;
   void PropertiesChanged(TObject* Sender) override;
 };

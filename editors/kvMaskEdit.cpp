@@ -247,8 +247,8 @@ TkvCustomMaskEdit::TkvCustomMaskEdit(TComponent* AOwner, bool AIsInplace)
 }
 
 TkvCustomMaskEdit::TkvCustomMaskEdit(TComponent* AOwner, bool AIsInplace,
-                                     TkvCustomEditPropertiesClass APropertiesClass)
-    : TkvCustomTextEdit(AOwner, AIsInplace, APropertiesClass) {
+                                     TkvCustomEditPropertiesClass APropertiesClass, TComponentClass AInnerEditClass)
+    : TkvCustomTextEdit(AOwner, AIsInplace, APropertiesClass, AInnerEditClass) {
   Construct();
 }
 

@@ -415,7 +415,8 @@ class TkvCustomMaskEdit : public TkvCustomTextEdit {
   void DblClick() override;
 
  protected:
-  TkvCustomMaskEdit(TComponent* AOwner, bool AIsInplace, TkvCustomEditPropertiesClass APropertiesClass);
+  TkvCustomMaskEdit(TComponent* AOwner, bool AIsInplace, TkvCustomEditPropertiesClass APropertiesClass,
+                    TComponentClass AInnerEditClass = TkvCustomInnerTextEdit::StaticClass());
 
   void InternalSetDisplayValue(const Variant& Value) override;
   void ContentChanged() override;

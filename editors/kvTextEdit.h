@@ -887,7 +887,8 @@ class TkvCustomTextEdit : public TkvCustomEdit, public IkvTextEditLookupDataOwne
   void SetLookupTextUpdating(bool Value) override { fLookupTextUpdating = Value; }
 
  protected:
-  TkvCustomTextEdit(TComponent* AOwner, bool AIsInplace, TkvCustomEditPropertiesClass APropertiesClass);
+  TkvCustomTextEdit(TComponent* AOwner, bool AIsInplace, TkvCustomEditPropertiesClass APropertiesClass,
+                    TComponentClass AInnerEditClass = TkvCustomInnerTextEdit::StaticClass());
 
   void InternalSetDisplayValue(const Variant& Value) override;
   void SetInternalDisplayValue(const Variant& Value) override;

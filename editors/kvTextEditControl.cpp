@@ -38,9 +38,8 @@ TkvCustomTextEdit::TkvCustomTextEdit(TComponent* AOwner, bool AIsInplace)
 }
 
 TkvCustomTextEdit::TkvCustomTextEdit(TComponent* AOwner, bool AIsInplace,
-                                     TkvCustomEditPropertiesClass APropertiesClass)
-    : TkvCustomEdit(AOwner, AIsInplace, APropertiesClass, TkvEditDataBinding::StaticClass(),
-                    TkvCustomInnerTextEdit::StaticClass()) {
+                                     TkvCustomEditPropertiesClass APropertiesClass, TComponentClass AInnerEditClass)
+    : TkvCustomEdit(AOwner, AIsInplace, APropertiesClass, TkvEditDataBinding::StaticClass(), AInnerEditClass) {
   Construct();
 }
 

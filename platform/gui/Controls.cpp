@@ -569,6 +569,18 @@ void TControl::SetParentShowHint(bool v) {
   if (v && fParent) Perform(CM_PARENTSHOWHINTCHANGED);
 }
 
+void TControl::SetBiDiMode(TBiDiMode v) {
+  fParentBiDiMode = false;
+  if (fBiDiMode == v) return;
+  fBiDiMode = v;
+  Perform(CM_BIDIMODECHANGED);
+}
+
+void TControl::SetParentBiDiMode(bool v) {
+  fParentBiDiMode = v;
+  if (v && fParent) Perform(CM_PARENTBIDIMODECHANGED);
+}
+
 void TControl::SetPopupMenu(TPopupMenu* v) {
   if (fPopupMenu == v) return;
   if (fPopupMenu) fPopupMenu->RemoveFreeNotification(this);
@@ -805,6 +817,12 @@ void TControl::Dispatch(TMessage& Message) {
       if (fParentShowHint && fParent && fShowHint != fParent->ShowHint()) {
         fShowHint = fParent->ShowHint();
         Perform(CM_SHOWHINTCHANGED);
+      }
+      return;
+    case CM_PARENTBIDIMODECHANGED:
+      if (fParentBiDiMode && fParent && fBiDiMode != fParent->BiDiMode()) {
+        fBiDiMode = fParent->BiDiMode();
+        Perform(CM_BIDIMODECHANGED);
       }
       return;
     case CM_COLORCHANGED:
@@ -1211,6 +1229,7 @@ void TWinControl::InsertControl(TControl* AControl) {
   AControl->Perform(CM_PARENTCOLORCHANGED);
   AControl->Perform(CM_PARENTFONTCHANGED);
   AControl->Perform(CM_PARENTSHOWHINTCHANGED);
+  AControl->Perform(CM_PARENTBIDIMODECHANGED);
   AControl->RecordAnchorDistances();
   if (AControl->IsWindowed()) {
     auto* w = static_cast<TWinControl*>(AControl);
@@ -1816,6 +1835,9 @@ void TWinControl::Dispatch(TMessage& Message) {
       return;
     case CM_SHOWHINTCHANGED:
       NotifyControls(CM_PARENTSHOWHINTCHANGED);
+      return;
+    case CM_BIDIMODECHANGED:
+      NotifyControls(CM_PARENTBIDIMODECHANGED);
       return;
     case CM_DRAG: {
       auto* rec = reinterpret_cast<TDragRec*>(Message.LParam);

@@ -55,6 +55,9 @@ constexpr TScalingFlag SetHigh(TScalingFlag) { return sfFont; }
 using TScalingFlags = TSet<TScalingFlag>;
 constexpr TScalingFlags AllScalingFlags{sfLeft, sfTop, sfWidth, sfHeight, sfFont};
 enum TDragMode { dmManual, dmAutomatic };
+// The reading order a control asks for. The value is kept and handed on to
+// children; the layer mirrors no layout and lays no text out right to left.
+enum TBiDiMode : Byte { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 enum TDragKind { dkDrag, dkDock };
 enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
 enum TDragMessage { dmDragEnter, dmDragLeave, dmDragMove, dmDragDrop, dmDragCancel, dmFindTarget };
@@ -214,6 +217,12 @@ class TControl : public TComponent {
   void SetShowHint(bool v);
   bool ParentShowHint() const { return fParentShowHint; }
   void SetParentShowHint(bool v);
+  // A control's own reading order ends ParentBiDiMode; a change sends
+  // CM_BIDIMODECHANGED, and a windowed control passes it on to its children.
+  TBiDiMode BiDiMode() const { return fBiDiMode; }
+  void SetBiDiMode(TBiDiMode v);
+  bool ParentBiDiMode() const { return fParentBiDiMode; }
+  void SetParentBiDiMode(bool v);
   // An opaque hook for the menu unit: the component shown on a context click.
   TPopupMenu* PopupMenu() const { return fPopupMenu; }
   void SetPopupMenu(TPopupMenu* v);
@@ -397,6 +406,8 @@ class TControl : public TComponent {
   String fHint;
   bool fShowHint = false;
   bool fParentShowHint = true;
+  TBiDiMode fBiDiMode = bdLeftToRight;
+  bool fParentBiDiMode = true;
   TPopupMenu* fPopupMenu = nullptr;
   String fText;
   TControlStyle fControlStyle = TControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};

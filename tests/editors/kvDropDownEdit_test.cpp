@@ -2,7 +2,8 @@
 // boundary: which reason each road closes the popup with, whether the list's
 // item is taken or the text kept, the order of the events and of the
 // immediate post, a withdrawn show request, the size remembered per host, a
-// click on the button of an open popup, hints, forwarded characters and the
+// click on the button of an open popup, hints, forwarded characters, the
+// inner edit of each drop-down kind, the popup's reading order and the
 // properties' own rules.
 #include "tests/editors/DropDownFixtures.h"
 
@@ -191,6 +192,51 @@ TEST_F(DropDownEditTest, NoHintShowsWhileThePopupIsOpen) {
       << "nor over the inner edit";
   Edit->CloseDropDown(pcrUnknown);
   EXPECT_EQ(Edit->InnerControl()->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)), 0);
+}
+
+TEST_F(DropDownEditTest, EachDropDownKindMakesTheInnerEditOfItsClass) {
+  struct Case {
+    const char* Kind;
+    TkvCustomEdit* Edit;
+    TClass Inner;
+  };
+  const Case cases[] = {
+      {"drop-down edit", new TTestDropDownEdit(Form), TkvCustomDropDownInnerEdit::StaticClass()},
+      {"combo box", new TkvComboBox(Form), TkvCustomComboBoxInnerEdit::StaticClass()},
+      {"popup edit", new TkvPopupEdit(Form), TkvCustomDropDownInnerEdit::StaticClass()},
+      {"mask edit", new TkvMaskEdit(Form), TkvCustomInnerTextEdit::StaticClass()},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.Edit->GetInnerEditClass(), c.Inner) << c.Kind;
+    ASSERT_NE(c.Edit->InnerControl(), nullptr) << c.Kind;
+    EXPECT_EQ(c.Edit->InnerControl()->ClassType(), c.Inner) << c.Kind;
+    delete c.Edit;
+  }
+}
+
+TEST_F(DropDownEditTest, ThePopupWindowTakesTheEditorsReadingOrderAndHandsItToItsList) {
+  TkvCustomEditPopupWindow* popup = Edit->PopupWindow();
+  EXPECT_EQ(popup->BiDiMode(), bdLeftToRight);
+  Form->SetBiDiMode(bdRightToLeft);
+  EXPECT_EQ(Edit->BiDiMode(), bdRightToLeft) << "the form's";
+  EXPECT_EQ(popup->BiDiMode(), bdRightToLeft) << "the editor's, heard from the form";
+  Edit->SetBiDiMode(bdRightToLeftReadingOnly);
+  EXPECT_EQ(popup->BiDiMode(), bdRightToLeftReadingOnly) << "the editor's own";
+  Form->SetBiDiMode(bdLeftToRight);
+  EXPECT_EQ(popup->BiDiMode(), bdRightToLeftReadingOnly) << "the editor no longer follows the form";
+
+  Open(Edit);
+  ASSERT_TRUE(IsOpen(Edit));
+  auto* list = dynamic_cast<TControl*>(Lookup(Edit)->GetActiveControl());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->BiDiMode(), bdRightToLeftReadingOnly) << "the list in the popup follows its window";
+  Edit->CloseDropDown(pcrUnknown);
+
+  auto* onRightToLeft = new TTestDropDownEdit(Form);
+  Form->SetBiDiMode(bdRightToLeft);
+  onRightToLeft->SetParent(Form);
+  EXPECT_EQ(onRightToLeft->PopupWindow()->BiDiMode(), bdRightToLeft) << "taken when the editor is placed";
+  delete onRightToLeft;
 }
 
 TEST_F(DropDownEditTest, TheForwardedCharacterArrivesWhole) {

@@ -1,9 +1,11 @@
 // Colour and font taken from the parent: followed down the tree while the
 // control's own flags are set, given up by the control's own setting, taken
 // again when the flag is set back, and taken on insertion into a parent;
-// texts measured for controls without a window.
+// texts measured for controls without a window; the reading order handed
+// down the same way.
 #include "WinTestSupport.h"
 
+#include <functional>
 #include <memory>
 
 #include "platform/gui/Menus.h"
@@ -59,6 +61,63 @@ TEST_F(WinTest, ParentColorAndParentFontFollowTheParentUntilTheControlSetsItsOwn
   EXPECT_TRUE(panel->ParentColor());
   Form->SetColor(clAqua);
   EXPECT_EQ(panel->Color(), clAqua);
+}
+
+// A control that counts the reading-order changes it hears.
+class TBiDiProbe : public TProbe {
+ public:
+  using TProbe::TProbe;
+  int Changes = 0;
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == CM_BIDIMODECHANGED) ++Changes;
+    TProbe::WndProc(Message);
+  }
+};
+
+TEST_F(WinTest, TheReadingOrderFollowsTheParentUntilTheControlSetsItsOwn) {
+  Form->SetBiDiMode(bdRightToLeft);
+  EXPECT_FALSE(Form->ParentBiDiMode()) << "a value of its own";
+  auto* panel = new TBiDiProbe(Form);
+  panel->SetBounds(10, 10, 200, 150);
+  panel->SetParent(Form);
+  auto* inner = new TBiDiProbe(Form);
+  inner->SetParent(panel);
+  auto* graphic = new TGraphicControl(Form);
+  graphic->SetParent(panel);
+  struct Step {
+    const char* What;
+    std::function<void()> Do;
+    TBiDiMode Panel, Inner, Graphic;
+    int PanelChanges, InnerChanges;  // heard so far
+    bool PanelFollows;
+  };
+  const Step steps[] = {
+      {"taken on insertion", [] {}, bdRightToLeft, bdRightToLeft, bdRightToLeft, 1, 1, true},
+      {"the form's change goes down two levels", [&] { Form->SetBiDiMode(bdRightToLeftReadingOnly); },
+       bdRightToLeftReadingOnly, bdRightToLeftReadingOnly, bdRightToLeftReadingOnly, 2, 2, true},
+      {"the form's equal value changes nothing", [&] { Form->SetBiDiMode(bdRightToLeftReadingOnly); },
+       bdRightToLeftReadingOnly, bdRightToLeftReadingOnly, bdRightToLeftReadingOnly, 2, 2, true},
+      {"the panel's own value ends its following and goes on down", [&] { panel->SetBiDiMode(bdLeftToRight); },
+       bdLeftToRight, bdLeftToRight, bdLeftToRight, 3, 3, false},
+      {"the form no longer reaches the panel", [&] { Form->SetBiDiMode(bdRightToLeftNoAlign); },
+       bdLeftToRight, bdLeftToRight, bdLeftToRight, 3, 3, false},
+      {"set back: the form's value at once", [&] { panel->SetParentBiDiMode(true); },
+       bdRightToLeftNoAlign, bdRightToLeftNoAlign, bdRightToLeftNoAlign, 4, 4, true},
+      {"the parent's value set as its own is still its own", [&] { panel->SetBiDiMode(bdRightToLeftNoAlign); },
+       bdRightToLeftNoAlign, bdRightToLeftNoAlign, bdRightToLeftNoAlign, 4, 4, false},
+  };
+  for (const Step& step : steps) {
+    step.Do();
+    EXPECT_EQ(panel->BiDiMode(), step.Panel) << step.What;
+    EXPECT_EQ(inner->BiDiMode(), step.Inner) << step.What;
+    EXPECT_EQ(graphic->BiDiMode(), step.Graphic) << step.What;
+    EXPECT_EQ(panel->Changes, step.PanelChanges) << step.What;
+    EXPECT_EQ(inner->Changes, step.InnerChanges) << step.What;
+    EXPECT_EQ(panel->ParentBiDiMode(), step.PanelFollows) << step.What;
+    EXPECT_TRUE(inner->ParentBiDiMode()) << step.What;
+  }
+  ShowForm();
+  EXPECT_EQ(panel->BoundsRect().Left, 10) << "the layout is not mirrored";
 }
 
 // A control that does something with a new font of its own (an edit lays its
