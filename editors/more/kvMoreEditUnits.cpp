@@ -1,7 +1,9 @@
 #include "editors/more/kvMoreEditUnits.h"
 
 #include "editors/kvEditUnits.h"
+#include "editors/more/kvCurrencyEdit.h"
 
 void AddMoreEditorUnits(TUnitList& AUnits) {
   AddEditorUnits(AUnits);
+  AUnits.Add("kvCurrencyEdit", kvCurrencyEditInitialization, kvCurrencyEditFinalization);
 }
