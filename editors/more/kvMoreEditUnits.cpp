@@ -1,9 +1,11 @@
 #include "editors/more/kvMoreEditUnits.h"
 
 #include "editors/kvEditUnits.h"
+#include "editors/more/kvButtonEdit.h"
 #include "editors/more/kvCurrencyEdit.h"
 
 void AddMoreEditorUnits(TUnitList& AUnits) {
   AddEditorUnits(AUnits);
+  AUnits.Add("kvButtonEdit", kvButtonEditInitialization, nullptr);
   AUnits.Add("kvCurrencyEdit", kvCurrencyEditInitialization, kvCurrencyEditFinalization);
 }
