@@ -765,6 +765,13 @@ void TCustomListBox::SetFocusedLook(bool v) {
   Invalidate();
 }
 
+void TCustomListBox::SetTabWidth(int v) {
+  v = std::max(0, v);
+  if (fTabWidth == v) return;
+  fTabWidth = v;
+  Invalidate();
+}
+
 void TCustomListBox::Clear() {
   if (IsVirtual()) SetCount(0);
   else fItems->Clear();
@@ -775,6 +782,14 @@ String TCustomListBox::ItemText(int Index) const {
   if (!IsVirtual()) return fItems->Strings(Index);
   String data;
   if (fOnData) fOnData(const_cast<TCustomListBox*>(this), Index, data);
+  return data;
+}
+
+TObject* TCustomListBox::ItemObject(int Index) const {
+  if (Index < 0 || Index >= Count()) return nullptr;
+  if (!IsVirtual()) return fItems->Objects(Index);
+  TObject* data = nullptr;
+  if (fOnDataObject) fOnDataObject(const_cast<TCustomListBox*>(this), Index, data);
   return data;
 }
 
@@ -996,7 +1011,18 @@ void TCustomListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State) {
   SetBkMode(c->Handle(), TRANSPARENT);
   TRect t = Rect;
   t.Left += 2;
-  DrawText(c->Handle(), ItemText(Index), t, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  const String text = ItemText(Index);
+  if (fTabWidth <= 0 || text.find('\t') == String::npos) {
+    DrawText(c->Handle(), text, t, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    return;
+  }
+  TTextMetric tm;
+  GetTextMetrics(c->Handle(), &tm);
+  const int stop = std::max(1, MulDiv(fTabWidth, tm.tmAveCharWidth, 4));
+  const int saved = SaveDC(c->Handle());
+  IntersectClipRect(c->Handle(), t.Left, t.Top, t.Right, t.Bottom);
+  TabbedTextOut(c->Handle(), t.Left, t.Top + (t.Height() - tm.tmHeight) / 2, text, 1, &stop, t.Left);
+  RestoreDC(c->Handle(), saved);
 }
 
 void TCustomListBox::Paint() {
@@ -1380,6 +1406,27 @@ void TCustomListBox::WndProc(TMessage& Message) {
       }
       return;
     case LB_GETCARETINDEX: Message.Result = fItemIndex; return;
+    case LB_SETTABSTOPS: {
+      const auto* stops = reinterpret_cast<const int*>(Message.LParam);
+      SetTabWidth(Message.WParam > 0 && stops ? stops[0] : 0);
+      Message.Result = 1;
+      return;
+    }
+    case LB_GETITEMDATA: {
+      const int index = static_cast<int>(Message.WParam);
+      Message.Result = index >= 0 && index < Count() ? reinterpret_cast<LRESULT>(ItemObject(index)) : LB_ERR;
+      return;
+    }
+    case LB_SETITEMDATA: {
+      const int index = static_cast<int>(Message.WParam);
+      if (IsVirtual() || index < 0 || index >= Count()) {
+        Message.Result = LB_ERR;
+        return;
+      }
+      fItems->SetObjects(index, reinterpret_cast<TObject*>(Message.LParam));
+      Message.Result = 1;
+      return;
+    }
     case LB_SETHORIZONTALEXTENT: SetScrollWidth(static_cast<int>(Message.WParam)); return;
     case LB_GETHORIZONTALEXTENT: Message.Result = fScrollWidth; return;
     case LB_SETITEMHEIGHT: SetItemHeight(LOWORD(static_cast<NativeUInt>(Message.LParam))); return;

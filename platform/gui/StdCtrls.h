@@ -29,6 +29,8 @@ using TLBGetDataEvent = TEvent<void(TWinControl* Control, int Index, String& Dat
 // The virtual styles' answer to a search: the index of the first item that
 // starts with FindString (case-insensitively), or -1.
 using TLBFindDataEvent = TEvent<int(TWinControl* Control, const String& FindString)>;
+// The virtual styles' object of an item (what Objects holds in the others).
+using TLBGetDataObjectEvent = TEvent<void(TWinControl* Control, int Index, TObject*& DataObject)>;
 
 // ---------------------------------------------------------------------------
 // Buttons
@@ -343,9 +345,17 @@ class TCustomListBox : public TCustomControl {
   // within 500 ms (on by default); off, characters reach only KeyPress.
   bool AutoComplete() const { return fAutoComplete; }
   void SetAutoComplete(bool v) { fAutoComplete = v; }
+  // Tab stops of the items the list draws itself, every TabWidth dialog
+  // units (a quarter of the font's average character width each); 0 draws a
+  // tab as it is. LB_SETTABSTOPS sets it as well.
+  int TabWidth() const { return fTabWidth; }
+  void SetTabWidth(int v);
   void Clear();
   // The text an item shows (OnData's answer in the virtual styles).
   String ItemText(int Index) const;
+  // The object of an item: Objects, or OnDataObject's answer in the virtual
+  // styles; nil out of range. LB_GETITEMDATA answers it.
+  TObject* ItemObject(int Index) const;
 
   const TDrawItemEvent& OnDrawItem() const { return fOnDrawItem; }
   void SetOnDrawItem(TDrawItemEvent Value) { fOnDrawItem = std::move(Value); }
@@ -357,6 +367,8 @@ class TCustomListBox : public TCustomControl {
   // texts OnData gives are searched).
   const TLBFindDataEvent& OnDataFind() const { return fOnDataFind; }
   void SetOnDataFind(TLBFindDataEvent Value) { fOnDataFind = std::move(Value); }
+  const TLBGetDataObjectEvent& OnDataObject() const { return fOnDataObject; }
+  void SetOnDataObject(TLBGetDataObjectEvent Value) { fOnDataObject = std::move(Value); }
 
   void WndProc(TMessage& Message) override;
 
@@ -406,6 +418,7 @@ class TCustomListBox : public TCustomControl {
   TMeasureItemEvent fOnMeasureItem;
   TLBGetDataEvent fOnData;
   TLBFindDataEvent fOnDataFind;
+  TLBGetDataObjectEvent fOnDataObject;
   class TListBoxStrings;
   friend class TListBoxStrings;
   std::unique_ptr<TListBoxStrings> fItems;
@@ -421,6 +434,7 @@ class TCustomListBox : public TCustomControl {
   int fTopIndex = 0;
   int fColumns = 0;
   int fScrollWidth = 0;
+  int fTabWidth = 0;
   int fHorzOffset = 0;
   bool fSorted = false;
   bool fIntegralHeight = false;

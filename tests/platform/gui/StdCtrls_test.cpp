@@ -757,6 +757,71 @@ TEST_F(StdCtrlsTest, ASelectedListItemIsWrittenInTheHighlightTextColour) {
   EXPECT_TRUE(coloursIn(plain).count(GetSysColor(COLOR_WINDOWTEXT)));
 }
 
+TEST_F(StdCtrlsTest, ListItemsExpandTheirTabsOnlyWithATabWidth) {
+  auto* list = Add<TListBox>(10, 10, 300, 60);
+  list->Items()->Add("A\tB");
+  list->SetColor(clWhite);
+  list->Font()->SetColor(clBlack);
+  ShowForm();
+  TTextMetric tm;
+  GetTextMetrics(list->Canvas()->Handle(), &tm);
+  // The columns of the first row where black text stands.
+  auto textColumns = [&] {
+    const TPoint origin =
+        list->ClientToScreen(TPoint(0, 0)) - list->Parent()->ClientToScreen(list->BoundsRect().TopLeft());
+    TBitmap whole(list->Width(), list->Height());
+    list->PaintTo(whole.Canvas()->Handle(), 0, 0);
+    std::set<int> columns;
+    const TRect row = list->ItemRect(0);
+    for (int y = row.Top; y < row.Bottom; ++y)
+      for (int x = row.Left; x < row.Right; ++x)
+        if (ColorToRGB(whole.Canvas()->Pixels(x + origin.X, y + origin.Y)) == 0) columns.insert(x);
+    return columns;
+  };
+  const int stop = 2 + MulDiv(100, tm.tmAveCharWidth, 4);
+  EXPECT_LT(*textColumns().rbegin(), stop) << "without a tab width the B follows the tab closely";
+  list->SetTabWidth(100);
+  const std::set<int> expanded = textColumns();
+  EXPECT_GE(*expanded.rbegin(), stop) << "the B stands at the first stop";
+  EXPECT_EQ(expanded.lower_bound(2 + 2 * tm.tmAveCharWidth + 4), expanded.lower_bound(stop))
+      << "nothing drawn between the A and the stop";
+  const int stops[] = {40};
+  EXPECT_EQ(list->Perform(LB_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(stops)), 1);
+  EXPECT_EQ(list->TabWidth(), 40);
+  list->Perform(LB_SETTABSTOPS, 0, 0);
+  EXPECT_EQ(list->TabWidth(), 0);
+}
+
+TEST_F(StdCtrlsTest, ItemObjectsComeFromTheItemsOrTheVirtualListsHandler) {
+  auto* list = Add<TListBox>(10, 10, 120, 100);
+  TObject first, second;
+  list->Items()->AddObject("Anton", &first);
+  list->Items()->Add("Berta");
+  EXPECT_EQ(list->ItemObject(0), &first);
+  EXPECT_EQ(list->Perform(LB_GETITEMDATA, 0), reinterpret_cast<LRESULT>(&first));
+  EXPECT_EQ(list->Perform(LB_SETITEMDATA, 1, reinterpret_cast<LPARAM>(&second)), 1);
+  EXPECT_EQ(list->Items()->Objects(1), &second);
+  EXPECT_EQ(list->Perform(LB_GETITEMDATA, 2), LB_ERR);
+  EXPECT_EQ(list->ItemObject(-1), nullptr);
+
+  auto* virt = Add<TListBox>(140, 10, 120, 100);
+  virt->SetStyle(lbVirtual);
+  virt->SetCount(10);
+  EXPECT_EQ(virt->ItemObject(3), nullptr) << "no handler, no object";
+  int asked = -1;
+  virt->SetOnDataObject(TLBGetDataObjectEvent::Function(
+      [&](TWinControl*, int i, TObject*& data) {
+        asked = i;
+        data = &second;
+      },
+      &asked));
+  EXPECT_EQ(virt->Perform(LB_GETITEMDATA, 7), reinterpret_cast<LRESULT>(&second));
+  EXPECT_EQ(asked, 7);
+  EXPECT_EQ(virt->ItemObject(10), nullptr) << "past the count the handler is not asked";
+  EXPECT_EQ(asked, 7);
+  EXPECT_EQ(virt->Perform(LB_SETITEMDATA, 1, 0), LB_ERR) << "a virtual list keeps no objects";
+}
+
 TEST_F(StdCtrlsTest, ACheckBoxFramesItsWholeCaptionWhileFocusedAndOnlyThen) {
   auto* first = Add<TCheckBox>(10, 10, 120, 22);
   first->SetCaption("Erste Wahl");
