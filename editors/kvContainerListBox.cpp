@@ -212,6 +212,9 @@ void TkvCustomInnerListBox::DoIncrementalSearch(WideChar& Key) {
   }
   TWeakRef<TkvCustomInnerListBox> alive(this);
   if (fSearchText.empty()) {
+    // Only a backspace that took the last character goes back to the first
+    // item; Escape or another control key typed alone changes nothing.
+    if (Key != VK_BACK) return;
     SetItemIndex(0);
     Click();
     return;

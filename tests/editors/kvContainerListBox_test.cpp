@@ -51,6 +51,7 @@ TEST_F(ListBoxTest, TheSearchTakesWholeCharactersAndStartsAgainAfterAPause) {
       {"backspace takes one whole character", {{0, 'b'}, {1, u'ä'}, {1, VK_BACK}}, 3, "b", false},
       {"backspace to nothing selects the first item", {{0, 'c'}, {1, VK_BACK}}, 0, "", false},
       {"escape passes on", {{0, 'c'}, {1, VK_ESCAPE}}, 5, "c", false},
+      {"escape alone leaves the item", {{0, VK_ESCAPE}}, -1, "", false},
   };
   for (const Case& k : cases) {
     Clock.Advance(1000);
