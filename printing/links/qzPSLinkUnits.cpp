@@ -5,7 +5,7 @@
 #include "printing/links/qzPSqzDBCtrlLnk.h"
 #include "printing/links/qzPSqzDBGrLnk.h"
 #include "printing/links/qzPSqzTLLnk.h"
-#include "printing/preview/qzPSPreviewWindowUnits.h"
+#include "printing/previewwindow/qzPSPreviewWindowUnits.h"
 
 void AddReportLinkUnits(TUnitList& AUnits) {
   AddPrintPreviewWindowUnits(AUnits);

@@ -5,7 +5,7 @@
 // the new report at once.
 #include "app/fmMain.h"
 
-#include "printing/preview/qzPSPrVwStd.h"
+#include "printing/previewwindow/qzPSPrVwStd.h"
 #include "tests/app/MainWindowDbFixture.h"
 
 #include <gtest/gtest.h>

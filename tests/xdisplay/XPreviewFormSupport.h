@@ -14,8 +14,8 @@
 #include "platform/print/FakePrinter.h"
 #include "platform/rtl/SysUtils.h"
 #include "printing/engine/qzPSCore.h"
-#include "printing/preview/qzPSPreviewWindowUnits.h"
-#include "printing/preview/qzPSPrVwStd.h"
+#include "printing/previewwindow/qzPSPreviewWindowUnits.h"
+#include "printing/previewwindow/qzPSPrVwStd.h"
 #include "tests/printing/engine/Fixture.h"
 #include "tests/xdisplay/XFormSupport.h"
 

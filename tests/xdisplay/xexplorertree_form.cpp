@@ -11,7 +11,7 @@
 
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/ImgList.h"
-#include "printing/preview/qzPSXplorerTreeView.h"
+#include "printing/previewwindow/qzPSXplorerTreeView.h"
 #include "tests/xdisplay/XPreviewFormSupport.h"
 
 IMPLEMENT_CLASS(TFixtureLink)

@@ -1,17 +1,17 @@
-// Test runner of the print preview: the application object on the offscreen
-// platform, the printing foundation's, the engine's, the styles' and the
-// preview's units started (the standard preview form registered), then GoogleTest.
+// Test runner of the print preview control: the application object on the
+// offscreen platform, the printing foundation's and the preview control's
+// units started, then GoogleTest.
 #include <gtest/gtest.h>
 
 #include "platform/gui/Forms.h"
 #include "platform/gui/GuiRuntime.h"
-#include "printing/preview/qzPSPreviewWindowUnits.h"
+#include "printing/preview/qzPSPreviewUnits.h"
 #include "tests/support/HeadlessGui.h"
 
 int main(int argc, char** argv) {
   StartHeadlessGui(argc, argv);
   TUnitList units;
-  AddPrintPreviewWindowUnits(units);
+  AddPrintPreviewUnits(units);
   units.Initialize();
   testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();

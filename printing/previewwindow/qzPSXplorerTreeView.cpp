@@ -1,5 +1,5 @@
 // The report explorer's tree view container and tree control.
-#include "printing/preview/qzPSXplorerTreeView.h"
+#include "printing/previewwindow/qzPSXplorerTreeView.h"
 
 #include "platform/gui/Forms.h"
 #include "platform/gui/SysServices.h"

@@ -17,7 +17,7 @@
 #include "platform/gui/Menus.h"
 #include "platform/gui/StdCtrls.h"
 #include "printing/base/qzExtCtrls.h"
-#include "printing/preview/qzPSPrVw.h"
+#include "printing/previewwindow/qzPSPrVw.h"
 
 class TqzZoomFactorComboEdit;
 

@@ -4,7 +4,7 @@
 // while building or printing, saving and loading report files (also by a
 // dropped file), margins typed in the preview reaching the page in its own
 // unit, and the status bar's texts.
-#include "printing/preview/qzPSPrVw.h"
+#include "printing/previewwindow/qzPSPrVw.h"
 
 #include <sys/stat.h>
 
@@ -16,7 +16,7 @@
 #include "printing/styles/qzPgsDlg.h"
 #include "printing/styles/qzPgsDlgPageSetup.h"
 #include "platform/rtl/SysUtils.h"
-#include "tests/printing/preview/PreviewFixture.h"
+#include "tests/printing/previewwindow/PreviewFixture.h"
 #include "tests/support/TempDir.h"
 
 IMPLEMENT_CLASS(TFixtureLink)

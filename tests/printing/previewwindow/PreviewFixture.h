@@ -10,7 +10,7 @@
 #include "platform/print/FakePrinter.h"
 #include "platform/print/Printers.h"
 #include "platform/rtl/SysUtils.h"
-#include "printing/preview/qzPSPrVwStd.h"
+#include "printing/previewwindow/qzPSPrVwStd.h"
 #include "tests/printing/engine/Fixture.h"
 
 // The printer's building and printing states, set by a test.

@@ -3,13 +3,13 @@
 // shown hooks: the page background palette, the multiple-pages chooser, the
 // zoom dialog and the options dialog, each applied to the preview; and the
 // pictures the menus show beside their commands.
-#include "printing/preview/qzPSPrVwStd.h"
+#include "printing/previewwindow/qzPSPrVwStd.h"
 
 #include "printing/preview/qzPSPrVwOpt.h"
 #include "printing/preview/qzfmClr.h"
 #include "printing/preview/qzfmMnPg.h"
 #include "printing/preview/qzfmZoom.h"
-#include "tests/printing/preview/PreviewFixture.h"
+#include "tests/printing/previewwindow/PreviewFixture.h"
 
 namespace {
 

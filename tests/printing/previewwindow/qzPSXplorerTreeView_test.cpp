@@ -4,15 +4,15 @@
 // drags, drops outside every node landing in the root, a refused rename, the
 // tree state across a refresh, a handler's error reaching the application,
 // and the report properties of an item.
-#include "printing/preview/qzPSXplorerTreeView.h"
+#include "printing/previewwindow/qzPSXplorerTreeView.h"
 
 #include <map>
 
 #include "platform/gui/SysServices.h"
 #include "platform/gui/UxTheme.h"
 #include "printing/base/qzPSEngn.h"
-#include "printing/preview/qzPSfmReportProperties.h"
-#include "tests/printing/preview/PreviewFixture.h"
+#include "printing/previewwindow/qzPSfmReportProperties.h"
+#include "tests/printing/previewwindow/PreviewFixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The preview window: construction, binding to the component printer, the
 // content taken from the printer page, the panes, zoom, margins, the stored
 // layout and the window's messages.
-#include "printing/preview/qzPSPrVw.h"
+#include "printing/previewwindow/qzPSPrVw.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The report file dialogs and their preview panel.
-#include "printing/preview/qzPSExtDlgs.h"
+#include "printing/previewwindow/qzPSExtDlgs.h"
 
 #include <filesystem>
 

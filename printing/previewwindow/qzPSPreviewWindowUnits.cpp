@@ -1,8 +1,8 @@
-#include "printing/preview/qzPSPreviewWindowUnits.h"
+#include "printing/previewwindow/qzPSPreviewWindowUnits.h"
 
-#include "printing/preview/qzPSPrVw.h"
-#include "printing/preview/qzPSPrVwStd.h"
-#include "printing/preview/qzPSXplorerTreeView.h"
+#include "printing/previewwindow/qzPSPrVw.h"
+#include "printing/previewwindow/qzPSPrVwStd.h"
+#include "printing/previewwindow/qzPSXplorerTreeView.h"
 #include "printing/styles/qzPSStyleUnits.h"
 
 void AddPrintPreviewWindowUnits(TUnitList& AUnits) {

@@ -1,13 +1,13 @@
 // The report file dialogs: the preview panel beside the dialog for a good
 // report file, a damaged one, a FIFO (never opened) and a name that is not
 // there; the save dialog's options and its ".rps" name.
-#include "printing/preview/qzPSExtDlgs.h"
+#include "printing/previewwindow/qzPSExtDlgs.h"
 
 #include <sys/stat.h>
 
 #include <fstream>
 
-#include "tests/printing/preview/PreviewFixture.h"
+#include "tests/printing/previewwindow/PreviewFixture.h"
 #include "tests/support/TempDir.h"
 
 namespace {

@@ -4,8 +4,8 @@
 // while the window is not maximized), and the margin bar's value panels, the
 // one of the margin being dragged in the preview drawn hot.
 #include "printing/base/qzPSEngn.h"
-#include "printing/preview/qzPSPrVw.h"
-#include "tests/printing/preview/PreviewFixture.h"
+#include "printing/previewwindow/qzPSPrVw.h"
+#include "tests/printing/previewwindow/PreviewFixture.h"
 #include "tests/support/MouseMessages.h"
 
 namespace {

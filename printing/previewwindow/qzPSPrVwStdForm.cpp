@@ -12,7 +12,7 @@
 #include "printing/base/qzPSPopupMan.h"
 #include "printing/base/qzPSUtl.h"
 #include "printing/base/qzPrnDev.h"
-#include "printing/preview/qzPSPrVwStd.h"
+#include "printing/previewwindow/qzPSPrVwStd.h"
 #include "printing/preview/qzfmMnPg.h"
 #include "printing/styles/qzPgsDlg.h"
 

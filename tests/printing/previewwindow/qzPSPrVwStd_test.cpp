@@ -1,7 +1,7 @@
 // The zoom box: the key rules on key-down messages (typed characters go to
 // the edit), disabled entries that no mouse, key or click can pick, the item
 // index and drop-down count clamps, and where the list opens near the edges.
-#include "printing/preview/qzPSPrVwStd.h"
+#include "printing/previewwindow/qzPSPrVwStd.h"
 
 #include <gtest/gtest.h>
 

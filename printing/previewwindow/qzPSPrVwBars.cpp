@@ -10,7 +10,7 @@
 #include "platform/gui/WinUser.h"
 #include "platform/rtl/SysUtils.h"
 #include "printing/base/qzPSUtl.h"
-#include "printing/preview/qzPSPrVw.h"
+#include "printing/previewwindow/qzPSPrVw.h"
 
 IMPLEMENT_CLASS(TqzPSStatusBar)
 IMPLEMENT_CLASS(TqzPSExplorerToolBar)

@@ -1,5 +1,5 @@
 // The zoom box of the standard preview form.
-#include "printing/preview/qzPSPrVwStd.h"
+#include "printing/previewwindow/qzPSPrVwStd.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // The report properties form.
-#include "printing/preview/qzPSfmReportProperties.h"
+#include "printing/previewwindow/qzPSfmReportProperties.h"
 
 #include "platform/rtl/SysUtils.h"
 #include "printing/base/qzFEFDlg.h"
