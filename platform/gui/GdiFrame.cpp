@@ -244,7 +244,7 @@ void MenuGlyph(HDC dc, const TRect& r, UINT state) {
 
 BOOL DrawFrameControl(HDC dc, TRect& r, UINT type, UINT state) {
   if (!dc) return false;
-  dc->Record({"DrawFrameControl", r, type, {}, state});
+  if (dc->Recording()) dc->Record({"DrawFrameControl", r, type, {}, state});
   if (state & DFCS_ADJUSTRECT) {
     InflateRect(r, -2, -2);
     return true;

@@ -35,8 +35,15 @@ constexpr Byte kHatch[6][8] = {
 inline int Mod(int a, int m) { return ((a % m) + m) % m; }
 
 COLORREF PenColor(TDeviceContext& dc) {
-  if (dc.Pen == static_cast<HPEN>(GetStockObject(DC_PEN))) return dc.DCPenColor;
+  static const HPEN dcPen = static_cast<HPEN>(GetStockObject(DC_PEN));
+  if (dc.Pen == dcPen) return dc.DCPenColor;
   return dc.Pen ? dc.Pen->LogPen().lopnColor : 0;
+}
+
+// A solid brush's colour: the DC's own for the DC brush.
+COLORREF SolidColor(const TDeviceContext& dc, HBRUSH brush) {
+  static const HBRUSH dcBrush = static_cast<HBRUSH>(GetStockObject(DC_BRUSH));
+  return brush == dcBrush ? dc.DCBrushColor : brush->LogBrush().lbColor;
 }
 
 bool NullPen(TDeviceContext& dc) { return !dc.Pen || (dc.Pen->LogPen().lopnStyle & PS_STYLE_MASK) == PS_NULL; }
@@ -178,8 +185,12 @@ struct TPenPlotter {
       const int top = std::max(lo, band.Top), bottom = std::min(hi, band.Bottom);
       if (top >= bottom) continue;
       for (const auto& sp : band.Spans)
-        if (a.X >= sp.first && a.X < sp.second)
-          for (int y = top; y < bottom; ++y) Set(Row(*img, y)[a.X], pen);
+        if (a.X >= sp.first && a.X < sp.second) {
+          uchar* bits = img->bits();
+          const qsizetype line = img->bytesPerLine();
+          for (int y = top; y < bottom; ++y) Set(reinterpret_cast<Cardinal*>(bits + y * line)[a.X], pen);
+          break;
+        }
     }
     return true;
   }
@@ -324,7 +335,7 @@ bool BrushPixel(TDeviceContext& dc, HBRUSH brush, Integer x, Integer y, Cardinal
       return true;
     }
     default:
-      pixel = ColorRefToPixel(brush == static_cast<HBRUSH>(GetStockObject(DC_BRUSH)) ? dc.DCBrushColor : lb.lbColor);
+      pixel = ColorRefToPixel(SolidColor(dc, brush));
       return true;
   }
 }
@@ -407,9 +418,8 @@ void FillRegionDevice(TDeviceContext& dc, const TRegionData& rgn, HBRUSH brush, 
 
 void FillRectDevice(TDeviceContext& dc, const TRect& r, HBRUSH brush, Byte rop3) {
   // A solid colour copied on a raster surface, the common case, makes no region.
-  Cardinal solid = 0;
-  if (dc.Surface() && rop3 == 0xF0 && brush && brush->LogBrush().lbStyle == BS_SOLID &&
-      BrushPixel(dc, brush, 0, 0, solid)) {
+  if (rop3 == 0xF0 && brush && brush->LogBrush().lbStyle == BS_SOLID && dc.Surface()) {
+    const Cardinal solid = ColorRefToPixel(SolidColor(dc, brush));
     ForVisibleSpansInRect(dc, r,
                           [&](int x0, int x1, int, Cardinal* row) { FillPixels(row + x0, size_t(x1 - x0), solid); });
     return;
@@ -442,14 +452,14 @@ HBRUSH SolidBrushFor(COLORREF color) {
 
 int FillRect(HDC dc, const TRect& r, HBRUSH brush) {
   if (!dc || !brush) return 0;
-  dc->Record({"FillRect", r, brush->LogBrush().lbColor, {}, 0});
+  if (dc->Recording()) dc->Record({"FillRect", r, brush->LogBrush().lbColor, {}, 0});
   FillRectDevice(*dc, dc->ToDevice(r), brush, 0xF0);
   return 1;
 }
 
 int FrameRect(HDC dc, const TRect& r, HBRUSH brush) {
   if (!dc || !brush || r.IsEmpty()) return 0;
-  dc->Record({"FrameRect", r, brush->LogBrush().lbColor, {}, 0});
+  if (dc->Recording()) dc->Record({"FrameRect", r, brush->LogBrush().lbColor, {}, 0});
   const TRect d = dc->ToDevice(r);
   if (dc->Surface()) {
     // The ring as four sides, each filled on its own: the same pixels as the
@@ -469,14 +479,14 @@ int FrameRect(HDC dc, const TRect& r, HBRUSH brush) {
 
 BOOL InvertRect(HDC dc, const TRect& r) {
   if (!dc) return false;
-  dc->Record({"InvertRect", r, 0, {}, 0});
+  if (dc->Recording()) dc->Record({"InvertRect", r, 0, {}, 0});
   FillRectDevice(*dc, dc->ToDevice(r), nullptr, 0x55);
   return true;
 }
 
 BOOL DrawFocusRect(HDC dc, const TRect& r) {
   if (!dc || r.IsEmpty()) return false;
-  dc->Record({"DrawFocusRect", r, 0, {}, 0});
+  if (dc->Recording()) dc->Record({"DrawFocusRect", r, 0, {}, 0});
   const TRect d = dc->ToDevice(r);
   TRect inner = d;
   InflateRect(inner, -1, -1);
@@ -507,7 +517,7 @@ BOOL DrawFocusRect(HDC dc, const TRect& r) {
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
   if (!dc) return false;
   TRect r(std::min(x, x + width), std::min(y, y + height), std::max(x, x + width), std::max(y, y + height));
-  dc->Record({"PatBlt", r, dc->Brush ? dc->Brush->LogBrush().lbColor : 0, {}, rop});
+  if (dc->Recording()) dc->Record({"PatBlt", r, dc->Brush ? dc->Brush->LogBrush().lbColor : 0, {}, rop});
   FillRectDevice(*dc, dc->ToDevice(r), dc->Brush, Byte(rop >> 16));
   return true;
 }
@@ -531,7 +541,7 @@ BOOL GetCurrentPositionEx(HDC dc, TPoint* pos) {
 
 BOOL LineTo(HDC dc, int x, int y) {
   if (!dc) return false;
-  dc->Record({"LineTo", TRect(dc->Pos, TPoint(x, y)), PenColor(*dc), {}, 0});
+  if (dc->Recording()) dc->Record({"LineTo", TRect(dc->Pos, TPoint(x, y)), PenColor(*dc), {}, 0});
   if (!NullPen(*dc)) {
     TPenPlotter pen(*dc);
     pen.Line(dc->ToDevice(dc->Pos), dc->ToDevice(TPoint(x, y)));
@@ -542,7 +552,7 @@ BOOL LineTo(HDC dc, int x, int y) {
 
 BOOL Polyline(HDC dc, const TPoint* points, int count) {
   if (!dc || !points || count < 2) return false;
-  dc->Record({"Polyline", TRect(points[0], points[count - 1]), PenColor(*dc), {}, UINT(count)});
+  if (dc->Recording()) dc->Record({"Polyline", TRect(points[0], points[count - 1]), PenColor(*dc), {}, UINT(count)});
   if (NullPen(*dc)) return true;
   TPenPlotter pen(*dc);
   for (int i = 0; i + 1 < count; ++i) pen.Line(dc->ToDevice(points[i]), dc->ToDevice(points[i + 1]));
@@ -561,8 +571,9 @@ BOOL PolyPolyline(HDC dc, const TPoint* points, const DWORD* counts, DWORD polyl
 
 BOOL Polygon(HDC dc, const TPoint* points, int count) {
   if (!dc || !points || count < 2) return false;
-  dc->Record({"Polygon", TRect(points[0], points[count - 1]), dc->Brush ? dc->Brush->LogBrush().lbColor : 0, {},
-              UINT(count)});
+  if (dc->Recording())
+    dc->Record({"Polygon", TRect(points[0], points[count - 1]), dc->Brush ? dc->Brush->LogBrush().lbColor : 0, {},
+                UINT(count)});
   std::vector<TPoint> dev(points, points + count);
   for (auto& p : dev) p = dc->ToDevice(p);
   if (!NullBrush(dc->Brush)) {
@@ -580,7 +591,7 @@ BOOL Polygon(HDC dc, const TPoint* points, int count) {
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
   if (!dc) return false;
   TRect r(std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom));
-  dc->Record({"Rectangle", r, dc->Brush ? dc->Brush->LogBrush().lbColor : 0, {}, PenColor(*dc)});
+  if (dc->Recording()) dc->Record({"Rectangle", r, dc->Brush ? dc->Brush->LogBrush().lbColor : 0, {}, PenColor(*dc)});
   const TRect d = dc->ToDevice(r);
   if (NullPen(*dc)) {
     // Without a pen GDI fills one pixel less to the right and bottom.
@@ -607,7 +618,7 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
 BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
   if (!dc) return false;
   TRect r(std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom));
-  dc->Record({"Ellipse", r, dc->Brush ? dc->Brush->LogBrush().lbColor : 0, {}, PenColor(*dc)});
+  if (dc->Recording()) dc->Record({"Ellipse", r, dc->Brush ? dc->Brush->LogBrush().lbColor : 0, {}, PenColor(*dc)});
   const TRect d = dc->ToDevice(r);
   HRGN rgn = CreateEllipticRgnIndirect(d);
   FillAndOutline(*dc, *rgn);
@@ -618,7 +629,7 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
 BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int height) {
   if (!dc) return false;
   TRect r(std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom));
-  dc->Record({"RoundRect", r, dc->Brush ? dc->Brush->LogBrush().lbColor : 0, {}, PenColor(*dc)});
+  if (dc->Recording()) dc->Record({"RoundRect", r, dc->Brush ? dc->Brush->LogBrush().lbColor : 0, {}, PenColor(*dc)});
   const TRect d = dc->ToDevice(r);
   HRGN rgn = CreateRoundRectRgn(d.Left, d.Top, d.Right, d.Bottom, width, height);
   FillAndOutline(*dc, *rgn);
@@ -628,7 +639,7 @@ BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int width, int 
 
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
   if (!dc) return CLR_INVALID;
-  dc->Record({"SetPixel", TRect(x, y, x + 1, y + 1), color & kRgbMask, {}, 0});
+  if (dc->Recording()) dc->Record({"SetPixel", TRect(x, y, x + 1, y + 1), color & kRgbMask, {}, 0});
   const TPoint d = dc->ToDevice(TPoint(x, y));
   QImage* img = dc->Surface();
   if (!img || !dc->Visible().Contains(d.X, d.Y)) return CLR_INVALID;
@@ -748,7 +759,7 @@ BOOL Blit(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy,
   const Byte fore = Byte(rop >> 16);
   const Byte back = mask ? Byte(rop >> 24) : fore;
   const TRect logical = ExtentRect(x, y, width, height);
-  dst->Record({op, logical, dst->Brush ? dst->Brush->LogBrush().lbColor : 0, {}, rop});
+  if (dst->Recording()) dst->Record({op, logical, dst->Brush ? dst->Brush->LogBrush().lbColor : 0, {}, rop});
   if (width == 0 || height == 0) return true;
   const bool source = NeedsSource(fore) || NeedsSource(back);
   if (source && (!src || swidth == 0 || sheight == 0)) return false;
@@ -886,7 +897,7 @@ BOOL MaskBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int 
 BOOL TransparentBlt(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, int swidth,
                     int sheight, COLORREF transparent) {
   if (!dst || !src || !src->Surface() || width <= 0 || height <= 0 || swidth <= 0 || sheight <= 0) return false;
-  dst->Record({"TransparentBlt", Bounds(x, y, width, height), transparent & kRgbMask, {}, 0});
+  if (dst->Recording()) dst->Record({"TransparentBlt", Bounds(x, y, width, height), transparent & kRgbMask, {}, 0});
   const TRect d = dst->ToDevice(Bounds(x, y, width, height));
   const TRect sd = src->ToDevice(Bounds(sx, sy, swidth, sheight));
   TSourceReader reader(dst, src, sd, d);
@@ -934,7 +945,7 @@ BOOL TransparentBlt(HDC dst, int x, int y, int width, int height, HDC src, int s
 BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy, int swidth, int sheight,
                 TBlendFunction blend) {
   if (!dst || !src || !src->Surface() || width <= 0 || height <= 0 || swidth <= 0 || sheight <= 0) return false;
-  dst->Record({"AlphaBlend", Bounds(x, y, width, height), 0, {}, blend.SourceConstantAlpha});
+  if (dst->Recording()) dst->Record({"AlphaBlend", Bounds(x, y, width, height), 0, {}, blend.SourceConstantAlpha});
   const TRect d = dst->ToDevice(Bounds(x, y, width, height));
   const TRect sd = src->ToDevice(Bounds(sx, sy, swidth, sheight));
   TSourceReader reader(dst, src, sd, d);
@@ -1018,7 +1029,7 @@ void Shrink(TRect& r, UINT flags) {
 
 BOOL DrawEdge(HDC dc, TRect& r, UINT edge, UINT flags) {
   if (!dc) return false;
-  dc->Record({"DrawEdge", r, edge, {}, flags});
+  if (dc->Recording()) dc->Record({"DrawEdge", r, edge, {}, flags});
   const UINT outer = edge & BDR_OUTER, inner = edge & BDR_INNER;
   Cardinal olt = 0, orb = 0, ilt = 0, irb = 0;
   if (flags & BF_MONO) {
@@ -1084,13 +1095,13 @@ BOOL DrawEdge(HDC dc, TRect& r, UINT edge, UINT flags) {
 
 BOOL BeginPath(HDC dc) {
   if (!dc) return false;
-  dc->Record({"BeginPath", {}, 0, {}, 0});
+  if (dc->Recording()) dc->Record({"BeginPath", {}, 0, {}, 0});
   return true;
 }
 
 BOOL EndPath(HDC dc) {
   if (!dc) return false;
-  dc->Record({"EndPath", {}, 0, {}, 0});
+  if (dc->Recording()) dc->Record({"EndPath", {}, 0, {}, 0});
   return true;
 }
 

@@ -582,7 +582,7 @@ static TRegionData ToDeviceRegion(HDC dc, const TRegionData& rgn) {
 
 BOOL FillRgn(HDC dc, HRGN rgn, HBRUSH brush) {
   if (!dc || !rgn || !brush) return false;
-  dc->Record({"FillRgn", rgn->Box(), brush->LogBrush().lbColor, {}, 0});
+  if (dc->Recording()) dc->Record({"FillRgn", rgn->Box(), brush->LogBrush().lbColor, {}, 0});
   gdi_detail::FillRegionDevice(*dc, ToDeviceRegion(dc, *rgn), brush, 0xF0);
   return true;
 }
@@ -591,14 +591,14 @@ BOOL PaintRgn(HDC dc, HRGN rgn) { return dc && FillRgn(dc, rgn, dc->Brush); }
 
 BOOL InvertRgn(HDC dc, HRGN rgn) {
   if (!dc || !rgn) return false;
-  dc->Record({"InvertRgn", rgn->Box(), 0, {}, 0});
+  if (dc->Recording()) dc->Record({"InvertRgn", rgn->Box(), 0, {}, 0});
   gdi_detail::FillRegionDevice(*dc, ToDeviceRegion(dc, *rgn), dc->Brush, 0x55);
   return true;
 }
 
 BOOL FrameRgn(HDC dc, HRGN rgn, HBRUSH brush, int width, int height) {
   if (!dc || !rgn || !brush) return false;
-  dc->Record({"FrameRgn", rgn->Box(), brush->LogBrush().lbColor, {}, 0});
+  if (dc->Recording()) dc->Record({"FrameRgn", rgn->Box(), brush->LogBrush().lbColor, {}, 0});
   // The frame is the region minus its copy eroded by width and height.
   TRegionData eroded = *rgn;
   for (int dx : {-width, width}) {

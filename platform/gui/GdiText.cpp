@@ -40,21 +40,24 @@ bool IsSymbolFace(const String& face) {
          });
 }
 
-// The pixels a text sets when drawn without antialiasing: runs of pixels per
-// row, relative to the text's origin on its baseline. Made from what the
-// painter draws of the text's glyph runs, so drawing it moved to the text's
-// place sets exactly the pixels the painter would (glyphs sit on whole pixels
-// when nothing turns or scales them, and the origin is a whole pixel too).
+// The pixels a text sets when drawn without antialiasing: the columns of
+// its set pixels per row, relative to the text's origin on its baseline. Made
+// from what the painter draws of the text's glyph runs, so drawing it moved
+// to the text's place sets exactly the pixels the painter would (glyphs sit
+// on whole pixels when nothing turns or scales them, and the origin is a
+// whole pixel too). Pixel by pixel rather than in runs: a glyph's strokes
+// are mostly one or two pixels wide, and a store per pixel costs less than a
+// run's bounds.
 struct TTextMask {
-  struct TSpan {
-    int16_t From, To;  // [From, To) from the origin
-  };
   int Top = 0;                  // the first row, from the baseline
-  int Left = 0, Right = 0;      // all spans lie within, from the origin
-  std::vector<uint32_t> Rows;   // row r's spans are Spans[Rows[r]] up to Spans[Rows[r + 1]]
-  std::vector<TSpan> Spans;
+  int Left = 0, Right = 0;      // all pixels lie within, from the origin
+  std::vector<uint32_t> Rows;   // row r's pixels are Columns[Rows[r]] up to Columns[Rows[r + 1]]
+  std::vector<int16_t> Columns;  // from the origin, ascending in each row
   int RowCount() const { return int(Rows.size()) - 1; }
+  size_t Bytes() const { return Rows.size() * sizeof(uint32_t) + Columns.size() * sizeof(int16_t); }
 };
+// Columns are kept in 16 bits: a text reaching further from its origin has no mask.
+constexpr int kMaskReach = 30000;
 
 // The glyph road of a font that draws without antialiasing: a text of Latin
 // letters, digits and the common punctuation maps one character to one glyph
@@ -130,7 +133,7 @@ std::optional<TTextMask> MakeMask(const QList<QGlyphRun>& runs, int height) {
     const int left = int(std::floor(bounds.left())) - margin, top = int(std::floor(bounds.top())) - margin;
     const int width = int(std::ceil(bounds.right())) + margin - left;
     const int rows = int(std::ceil(bounds.bottom())) + margin - top;
-    if (width > 30000 || rows > 30000 || left < -30000) return std::nullopt;
+    if (width > kMaskReach || rows > kMaskReach || left < -kMaskReach || left + width > kMaskReach) return std::nullopt;
     QImage image(width, rows, QImage::Format_ARGB32);
     image.fill(0);
     {
@@ -149,20 +152,20 @@ std::optional<TTextMask> MakeMask(const QList<QGlyphRun>& runs, int height) {
     mask.Right = left + width;
     mask.Rows.reserve(size_t(rows) + 1);
     for (int y = 0; y < rows; ++y) {
-      mask.Rows.push_back(uint32_t(mask.Spans.size()));
+      mask.Rows.push_back(uint32_t(mask.Columns.size()));
       const Cardinal* r = row(y);
-      for (int x = 0; x < width;) {
-        if (r[x] == 0) {
-          ++x;
-          continue;
-        }
-        const int from = x;
-        for (; x < width && r[x] != 0; ++x)
-          if (r[x] != 0xFFFFFFFFu) return std::nullopt;
-        mask.Spans.push_back({int16_t(left + from), int16_t(left + x)});
+      for (int x = 0; x < width; ++x) {
+        if (r[x] == 0) continue;
+        if (r[x] != 0xFFFFFFFFu) return std::nullopt;
+        mask.Columns.push_back(int16_t(left + x));
       }
     }
-    mask.Rows.push_back(uint32_t(mask.Spans.size()));
+    mask.Rows.push_back(uint32_t(mask.Columns.size()));
+    if (!mask.Columns.empty()) {
+      // The pixels' own bounds, so that a row lying wholly in the visible part is known as such.
+      mask.Left = *std::min_element(mask.Columns.begin(), mask.Columns.end());
+      mask.Right = *std::max_element(mask.Columns.begin(), mask.Columns.end()) + 1;
+    }
     return mask;
   }
   return std::nullopt;
@@ -280,11 +283,11 @@ class TMeasure {
     laid.maskTried = true;
     thread_local std::vector<const TGlyph*> glyphs;
     if (!laid.laidOut && RoadGlyphs(text, glyphs))
-      laid.mask = ComposeMask(glyphs);
+      laid.mask = ComposeMask(glyphs);  // none for a text too long for one: drawn glyph by glyph
     else if (fEntry->font.styleStrategy() & QFont::NoAntialias && fEntry->font.pixelSize() < kLargestMaskedPixelSize)
       laid.mask = MakeMask(Laid(text)->runs, Height());
     if (!laid.mask) return nullptr;
-    fEntry->maskBytes += laid.mask->Rows.size() * sizeof(uint32_t) + laid.mask->Spans.size() * sizeof(TTextMask::TSpan);
+    fEntry->maskBytes += laid.mask->Bytes();
     return &*laid.mask;
   }
   // The symbol face's glyphs are squares of the em size, drawn as vectors.
@@ -379,14 +382,16 @@ class TMeasure {
     }
     return true;
   }
-  // A text's mask from its glyphs' masks, each moved to its place.
-  static TTextMask ComposeMask(const std::vector<const TGlyph*>& glyphs) {
+  // A text's mask from its glyphs' masks, each moved to its place; none for
+  // a text reaching too far for the mask's columns.
+  static std::optional<TTextMask> ComposeMask(const std::vector<const TGlyph*>& glyphs) {
     TTextMask out;
     int top = INT32_MAX, bottom = INT32_MIN, x = 0;
     out.Left = INT32_MAX;
     out.Right = INT32_MIN;
     for (const TGlyph* g : glyphs) {
-      if (!g->mask->Spans.empty()) {
+      if (x > kMaskReach) return std::nullopt;
+      if (!g->mask->Columns.empty()) {
         top = std::min(top, g->mask->Top);
         bottom = std::max(bottom, g->mask->Top + g->mask->RowCount());
         out.Left = std::min(out.Left, x + g->mask->Left);
@@ -399,28 +404,26 @@ class TMeasure {
       out.Rows.push_back(0);
       return out;
     }
+    if (out.Left < -kMaskReach || out.Right > kMaskReach) return std::nullopt;
     out.Top = top;
-    std::vector<TTextMask::TSpan> row;
     for (int y = top; y < bottom; ++y) {
-      row.clear();
+      const size_t first = out.Columns.size();
+      out.Rows.push_back(uint32_t(first));
       x = 0;
       for (const TGlyph* g : glyphs) {
         const TTextMask& m = *g->mask;
         const int r = y - m.Top;
         if (r >= 0 && r < m.RowCount())
           for (uint32_t k = m.Rows[size_t(r)]; k < m.Rows[size_t(r) + 1]; ++k)
-            row.push_back({int16_t(x + m.Spans[k].From), int16_t(x + m.Spans[k].To)});
+            out.Columns.push_back(int16_t(x + m.Columns[k]));
         x += g->advance;
       }
-      std::sort(row.begin(), row.end(), [](const auto& a, const auto& b) { return a.From < b.From; });
-      out.Rows.push_back(uint32_t(out.Spans.size()));
-      for (const auto& span : row)
-        if (out.Spans.size() > out.Rows.back() && span.From <= out.Spans.back().To)
-          out.Spans.back().To = std::max(out.Spans.back().To, span.To);
-        else
-          out.Spans.push_back(span);
+      // Glyphs that reach over their neighbours (italics) set some pixels twice.
+      const auto row = out.Columns.begin() + std::ptrdiff_t(first);
+      if (!std::is_sorted(row, out.Columns.end())) std::sort(row, out.Columns.end());
+      out.Columns.erase(std::unique(row, out.Columns.end()), out.Columns.end());
     }
-    out.Rows.push_back(uint32_t(out.Spans.size()));
+    out.Rows.push_back(uint32_t(out.Columns.size()));
     return out;
   }
 
@@ -493,16 +496,21 @@ void DrawSymbol(QPainter& p, char c, int x, int y, int s) {
 // cell in the background colour first.
 // Sets the mask's pixels in the text colour, its origin at device (x, baseline), within the clip.
 void DrawMask(TDeviceContext& dc, const TTextMask& mask, int x, int baseline, const TRect* clip, Cardinal pixel) {
-  if (mask.Spans.empty()) return;
+  if (mask.Columns.empty()) return;
   const int top = baseline + mask.Top;
   TRect box(x + mask.Left, top, x + mask.Right, top + mask.RowCount());
   if (clip && !IntersectRect(box, box, *clip)) return;
+  const int16_t* columns = mask.Columns.data();
   gdi_detail::ForVisibleSpansInRect(dc, box, [&](int x0, int x1, int row, Cardinal* pixels) {
     const size_t r = size_t(row - top);
-    for (uint32_t k = mask.Rows[r]; k < mask.Rows[r + 1]; ++k) {
-      const int from = std::max(x + mask.Spans[k].From, x0), to = std::min(x + mask.Spans[k].To, x1);
-      if (from < to) FillPixels(pixels + from, size_t(to - from), pixel);
+    const int16_t *from = columns + mask.Rows[r], *to = columns + mask.Rows[r + 1];
+    if (x0 <= x + mask.Left && x + mask.Right <= x1) {
+      // The whole row is visible, the common case.
+      for (; from != to; ++from) pixels[x + *from] = pixel;
+      return;
     }
+    from = std::partition_point(from, to, [&](int16_t c) { return x + c < x0; });
+    for (; from != to && x + *from < x1; ++from) pixels[x + *from] = pixel;
   });
 }
 
@@ -725,27 +733,35 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const TRect* r, const String
       advances.push_back(a);
     }
   }
-  int width = 0;
-  if (!advances.empty())
-    for (int a : advances) width += a;
-  else
-    width = m.Width(text);
+  // The text's width, measured only where the alignment, the current
+  // position or a recording asks for it.
+  int measured = -1;
+  auto width = [&] {
+    if (measured < 0) {
+      measured = 0;
+      if (!advances.empty())
+        for (int a : advances) measured += a;
+      else
+        measured = m.Width(text);
+    }
+    return measured;
+  };
 
   TPoint origin(x, y);
   if (dc->St.TextAlign & TA_UPDATECP) origin = dc->Pos;
   const UINT h = dc->St.TextAlign & TA_CENTER, v = dc->St.TextAlign & TA_BASELINE;
   if (h == TA_CENTER)
-    origin.X -= width / 2;
+    origin.X -= width() / 2;
   else if (h == TA_RIGHT)
-    origin.X -= width;
+    origin.X -= width();
   if (v == TA_BASELINE)
     origin.Y -= m.Ascent();
   else if (v == TA_BOTTOM)
     origin.Y -= m.Height();
-  if (dc->St.TextAlign & TA_UPDATECP) dc->Pos.X = h == TA_RIGHT ? dc->Pos.X - width : dc->Pos.X + width;
+  if (dc->St.TextAlign & TA_UPDATECP) dc->Pos.X = h == TA_RIGHT ? dc->Pos.X - width() : dc->Pos.X + width();
 
   if (dc->Recording())
-    dc->Record({"ExtTextOut", r ? *r : Bounds(origin.X, origin.Y, width, m.Height()), dc->St.TextColor, text, options});
+    dc->Record({"ExtTextOut", r ? *r : Bounds(origin.X, origin.Y, width(), m.Height()), dc->St.TextColor, text, options});
   if (r && (options & ETO_OPAQUE))
     gdi_detail::FillRectDevice(*dc, dc->ToDevice(*r), gdi_detail::SolidBrushFor(dc->St.BkColor), 0xF0);
   TRect clip;
@@ -801,7 +817,7 @@ static TSize TabbedRun(HDC dc, int x, int y, const String& text, int tabCount, c
 TSize TabbedTextOut(HDC dc, int x, int y, const String& text, int tabCount, const int* tabStops, int tabOrigin) {
   if (!dc) return {};
   const TSize s = TabbedRun(dc, x, y, text, tabCount, tabStops, tabOrigin, true);
-  dc->Record({"TabbedTextOut", Bounds(x, y, s.cx, s.cy), dc->St.TextColor, text, UINT(tabCount)});
+  if (dc->Recording()) dc->Record({"TabbedTextOut", Bounds(x, y, s.cx, s.cy), dc->St.TextColor, text, UINT(tabCount)});
   return s;
 }
 

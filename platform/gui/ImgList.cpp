@@ -432,7 +432,8 @@ void TCustomImageList::DrawEntry(const Entry& e, HDC dc, Integer x, Integer y, U
 void TCustomImageList::DrawImage(Integer index, HDC dc, Integer x, Integer y, UINT style, COLORREF bk,
                                  COLORREF fg, bool enabled) {
   if (!dc || index < 0 || index >= Count()) return;
-  dc->Record({"ImageListDraw", Bounds(x, y, fWidth, fHeight), bk, {}, UINT(index) | (style << 16)});
+  if (dc->Recording())
+    dc->Record({"ImageListDraw", Bounds(x, y, fWidth, fHeight), bk, {}, UINT(index) | (style << 16)});
   if (bk == CLR_DEFAULT) bk = fBkColor == clNone ? CLR_NONE : ColorToRGB(fBkColor);
   const COLORREF blend =
       fg == CLR_DEFAULT || fg == CLR_NONE ? (fBlendColor == clNone ? GetSysColor(COLOR_HIGHLIGHT) : ColorToRGB(fBlendColor)) : fg;

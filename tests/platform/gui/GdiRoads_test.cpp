@@ -458,3 +458,37 @@ TEST(TextRoads, FirstDrawingsFromGlyphsEqualThePaintersPixelsAndWidths) {
   DeleteObject(region);
   DeleteObject(hole);
 }
+
+// A text reaching further from its origin than a mask's columns hold (tens of
+// thousands of pixels) is drawn the second time as the first, its far end
+// where the first drawing put it: left of the surface, and past the reach.
+TEST(TextRoads, ATextTooLongForAMaskIsDrawnAgainAsTheFirstTime) {
+  TLogFont lf;
+  lf.lfFaceName = "Tahoma";
+  lf.lfHeight = -11;
+  HFONT font = CreateFontIndirect(lf);
+  String text;
+  for (int i = 0; i < 9000; ++i) text += i % 10 == 9 ? ' ' : char('a' + i % 26);
+  text += " Ende 1234";
+  TTextRaster first(300, 20), second(300, 20);
+  int width = 0;
+  for (TTextRaster* ras : {&first, &second}) {
+    SelectObject(ras->dc, font);
+    TSize size;
+    GetTextExtentPoint32(ras->dc, text, &size);
+    width = size.cx;
+    SetBkMode(ras->dc, TRANSPARENT);
+    TextOut(ras->dc, 250 - size.cx, 3, text);
+  }
+  ASSERT_GT(width, 40000);
+  int ink = 0, differ = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 300; ++x) {
+      ink += first.At(x, y) == 0;
+      differ += second.At(x, y) != first.At(x, y);
+    }
+  EXPECT_GT(ink, 20);
+  EXPECT_EQ(differ, 0);
+  for (TTextRaster* ras : {&first, &second}) SelectObject(ras->dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(font);
+}
