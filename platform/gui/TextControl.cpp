@@ -467,7 +467,45 @@ void TTextModel::ScrollCaret() {
   else if (line >= fTopLine + VisibleLines()) fTopLine = line - VisibleLines() + 1;
 }
 
-void TTextModel::LineScroll(int Lines) { fTopLine = std::clamp(fTopLine + Lines, 0, LineCount() - 1); }
+void TTextModel::LineScroll(int Lines) { ScrollView(SB_VERT, SB_THUMBPOSITION, fTopLine + Lines); }
+
+namespace {
+// The position a bar's code asks for, within Min .. Max - Page + 1.
+int ScrolledPosition(int Code, int Pos, int Current, int Min, int Max, int Page) {
+  const int last = std::max(Min, Max - std::max(Page, 1) + 1);
+  int next = Current;
+  switch (Code) {
+    case SB_LINEUP: next = Current - 1; break;
+    case SB_LINEDOWN: next = Current + 1; break;
+    case SB_PAGEUP: next = Current - std::max(Page, 1); break;
+    case SB_PAGEDOWN: next = Current + std::max(Page, 1); break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: next = Pos; break;
+    case SB_TOP: next = Min; break;
+    case SB_BOTTOM: next = last; break;
+    default: break;
+  }
+  return std::clamp(next, Min, last);
+}
+}  // namespace
+
+bool TTextModel::GetViewScrollInfo(int Bar, TScrollInfo& Info) const {
+  if (!MultiLine()) return false;
+  Info.nMin = 0;
+  Info.nMax = Bar == SB_VERT ? std::max(LineCount() - 1, 0) : 0;
+  Info.nPage = Bar == SB_VERT ? static_cast<UINT>(VisibleLines()) : 0;
+  Info.nPos = Bar == SB_VERT ? fTopLine : 0;
+  return true;
+}
+
+void TTextModel::ScrollView(int Bar, int Code, int Pos) {
+  if (Bar != SB_VERT) return;
+  // A line past the page stays reachable, as LineScroll always allowed.
+  const int top = ScrolledPosition(Code, Pos, fTopLine, 0, std::max(LineCount() - 1, 0), 1);
+  if (top == fTopLine) return;
+  fTopLine = top;
+  if (Owner()) Owner()->ViewScrolled(SB_VERT);
+}
 
 // ---------------------------------------------------------------------------
 // The Qt implementation
@@ -555,6 +593,23 @@ class TWidgetTextControl final : public ITextControl {
   void LineScroll(int Lines) override {
     QPlainTextEdit* w = Widget();
     if (w && w->verticalScrollBar()) w->verticalScrollBar()->setValue(w->verticalScrollBar()->value() + Lines);
+  }
+  bool GetViewScrollInfo(int ABar, TScrollInfo& Info) const override {
+    if (!MultiLine()) return false;
+    Info.nMin = Info.nMax = Info.nPos = 0;
+    Info.nPage = 0;
+    if (const QScrollBar* b = Bar(ABar)) {
+      Info.nMin = b->minimum();
+      Info.nMax = b->maximum() + b->pageStep() - 1;
+      Info.nPage = static_cast<UINT>(std::max(b->pageStep(), 0));
+      Info.nPos = b->value();
+    }
+    return true;
+  }
+  void ScrollView(int ABar, int Code, int Pos) override {
+    if (QScrollBar* b = Bar(ABar))
+      b->setValue(ScrolledPosition(Code, Pos, b->value(), b->minimum(), b->maximum() + b->pageStep() - 1,
+                                   b->pageStep()));
   }
   void SetBounds(const TRect& ClientRect) override {
     fBounds = ClientRect;
@@ -711,6 +766,11 @@ class TWidgetTextControl final : public ITextControl {
     if (!fWidget && fHost) const_cast<TWidgetTextControl*>(this)->MakeWidget();
     return fWidget.data();
   }
+  QScrollBar* Bar(int ABar) const {
+    QPlainTextEdit* w = Widget();
+    if (!w) return nullptr;
+    return ABar == SB_VERT ? w->verticalScrollBar() : ABar == SB_HORZ ? w->horizontalScrollBar() : nullptr;
+  }
   // Without a widget, a changed look is drawn anew by the window.
   void LookChanged() {
     if (!fHost || fWidget) return;
@@ -745,8 +805,14 @@ class TWidgetTextControl final : public ITextControl {
     cp.setColor(QPalette::Window, Qt::black);
     fCaretBar->setPalette(cp);
     fCaretBar->hide();
-    QObject::connect(fWidget->verticalScrollBar(), &QScrollBar::valueChanged, fWidget, [this] { PlaceCaret(); });
-    QObject::connect(fWidget->horizontalScrollBar(), &QScrollBar::valueChanged, fWidget, [this] { PlaceCaret(); });
+    QObject::connect(fWidget->verticalScrollBar(), &QScrollBar::valueChanged, fWidget, [this] {
+      PlaceCaret();
+      if (Owner()) Owner()->ViewScrolled(SB_VERT);
+    });
+    QObject::connect(fWidget->horizontalScrollBar(), &QScrollBar::valueChanged, fWidget, [this] {
+      PlaceCaret();
+      if (Owner()) Owner()->ViewScrolled(SB_HORZ);
+    });
     PresentationChanged();
     fWidget->setVisible(fVisible);
   }
@@ -1036,6 +1102,13 @@ void TCustomTextControl::SelectionChanged() {
     Perform(CN_COMMAND, MAKEWPARAM(0, EN_SELCHANGE), HandleAllocated() ? reinterpret_cast<LPARAM>(Handle()) : 0);
 }
 
+void TCustomTextControl::ViewScrolled(int Bar) {
+  if (!HandleAllocated()) return;
+  if (HWND parent = GetParent(Handle()))
+    SendMessage(parent, WM_COMMAND, MAKEWPARAM(0, Bar == SB_VERT ? EN_VSCROLL : EN_HSCROLL),
+                reinterpret_cast<LPARAM>(Handle()));
+}
+
 void TCustomTextControl::MaxTextReached() {
   Perform(CN_COMMAND, MAKEWPARAM(0, EN_MAXTEXT), HandleAllocated() ? reinterpret_cast<LPARAM>(Handle()) : 0);
 }
@@ -1048,6 +1121,8 @@ void TCustomTextControl::CreateHandleDone() {
     fControl->SetAlignment((style & ES_RIGHT) ? taRightJustify : (style & ES_CENTER) ? taCenter : taLeftJustify);
   }
   AttachText();
+  if (fMultiLine)
+    SetScrollInfoSource(Handle(), [this](int Bar, TScrollInfo& Info) { return fControl->GetViewScrollInfo(Bar, Info); });
 }
 
 // The text gets its place, font and formatting rectangle before the window,
@@ -1061,6 +1136,7 @@ void TCustomTextControl::AttachText() {
 
 void TCustomTextControl::DestroyWnd() {
   SetCaretSource(Handle(), nullptr);
+  SetScrollInfoSource(Handle(), nullptr);
   fControl->AttachWindow(nullptr, false);
   TWinControl::DestroyWnd();
 }
@@ -1549,6 +1625,13 @@ void TCustomTextControl::WndProc(TMessage& Message) {
     case CM_COLORCHANGED:
       c.SetBackgroundColor(Color());
       break;
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+      if (!fMultiLine) break;
+      c.ScrollView(Message.Msg == WM_VSCROLL ? SB_VERT : SB_HORZ, LOWORD(static_cast<NativeUInt>(Message.WParam)),
+                   static_cast<short>(HIWORD(static_cast<NativeUInt>(Message.WParam))));
+      Message.Result = 0;
+      return;
     case WM_SETFOCUS:
       c.ShowCaret(true);
       SetCaretSource(Handle(), [this] { return fControl->PosFromChar(fControl->CaretIndex()); });

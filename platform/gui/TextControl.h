@@ -56,6 +56,8 @@ class ITextControlOwner {
   virtual void SelectionChanged() = 0;
   // An insertion was cut (or refused) at the text limit.
   virtual void MaxTextReached() = 0;
+  // The view scrolled along SB_HORZ or SB_VERT (by the program, the user or the caret).
+  virtual void ViewScrolled(int Bar) { (void)Bar; }
 };
 
 // The text interface. The logic (normalisation, limit, case, password, undo
@@ -154,6 +156,13 @@ class ITextControl {
   virtual int FirstVisibleLine() const = 0;
   virtual void ScrollCaret() = 0;
   virtual void LineScroll(int Lines) = 0;
+  // A multi-line view's scroll bar as a window's bar reads: vertically rows,
+  // horizontally pixels, nMax the last unit (a page of nPage units ends at
+  // nMax). False for a single-line text.
+  virtual bool GetViewScrollInfo(int Bar, TScrollInfo& Info) const = 0;
+  // Scrolls the view as a bar's code asks (SB_LINEUP ... SB_BOTTOM; Pos for
+  // SB_THUMBPOSITION and SB_THUMBTRACK).
+  virtual void ScrollView(int Bar, int Code, int Pos) = 0;
   virtual void SetBounds(const TRect& ClientRect) = 0;
   virtual void SetFont(const TFont* Font) = 0;
   virtual void SetVisible(bool Value) = 0;
@@ -239,6 +248,8 @@ class TTextModel final : public ITextControl {
   int FirstVisibleLine() const override { return fTopLine; }
   void ScrollCaret() override;
   void LineScroll(int Lines) override;
+  bool GetViewScrollInfo(int Bar, TScrollInfo& Info) const override;
+  void ScrollView(int Bar, int Code, int Pos) override;
   void SetBounds(const TRect&) override {}
   void SetFont(const TFont*) override {}
   void SetVisible(bool) override {}
@@ -373,6 +384,8 @@ class TCustomTextControl : public TWinControl, protected ITextControlOwner {
   void TextChanged() override;
   void SelectionChanged() override;
   void MaxTextReached() override;
+  // Tells the parent window with EN_HSCROLL or EN_VSCROLL in a WM_COMMAND.
+  void ViewScrolled(int Bar) override;
 
  private:
   TNotifyEvent fOnChange;

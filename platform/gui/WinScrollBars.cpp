@@ -54,9 +54,26 @@ int SetScrollInfo(HWND wnd, int bar, const TScrollInfo& info, BOOL redraw) {
   return W(wnd) ? W(wnd)->bars[bar].info.nPos : 0;
 }
 
+void SetScrollInfoSource(HWND wnd, TScrollInfoSource source) {
+  if (TWnd* w = W(wnd)) w->scrollSource = std::move(source);
+}
+
 BOOL GetScrollInfo(HWND wnd, int bar, TScrollInfo& info) {
   TWnd* w = W(wnd);
   if (!w || (bar != SB_HORZ && bar != SB_VERT)) return false;
+  if (w->scrollSource) {
+    TScrollInfo view;
+    if (w->scrollSource(bar, view)) {
+      if (info.fMask & SIF_RANGE) {
+        info.nMin = view.nMin;
+        info.nMax = view.nMax;
+      }
+      if (info.fMask & SIF_PAGE) info.nPage = view.nPage;
+      if (info.fMask & SIF_POS) info.nPos = view.nPos;
+      if (info.fMask & SIF_TRACKPOS) info.nTrackPos = view.nPos;
+      return true;
+    }
+  }
   const TScrollInfo& si = w->bars[bar].info;
   if (info.fMask & SIF_RANGE) {
     info.nMin = si.nMin;
@@ -84,7 +101,10 @@ int SetScrollPos(HWND wnd, int bar, int pos, BOOL redraw) {
 
 int GetScrollPos(HWND wnd, int bar) {
   TWnd* w = W(wnd);
-  return w && (bar == SB_HORZ || bar == SB_VERT) ? w->bars[bar].info.nPos : 0;
+  if (!w || (bar != SB_HORZ && bar != SB_VERT)) return 0;
+  TScrollInfo view;
+  if (w->scrollSource && w->scrollSource(bar, view)) return view.nPos;
+  return w->bars[bar].info.nPos;
 }
 
 BOOL SetScrollRange(HWND wnd, int bar, int minPos, int maxPos, BOOL redraw) {

@@ -319,6 +319,12 @@ int SetScrollInfo(HWND wnd, int bar, const TScrollInfo& info, BOOL redraw);
 BOOL GetScrollInfo(HWND wnd, int bar, TScrollInfo& info);
 int SetScrollPos(HWND wnd, int bar, int pos, BOOL redraw);
 int GetScrollPos(HWND wnd, int bar);
+// A window whose scrolling lives in a view of its own (a multi-line text)
+// answers GetScrollInfo and GetScrollPos from that view: the source fills the
+// bar's range, page and position and answers true; nullptr removes it, and so
+// does the window's destruction.
+using TScrollInfoSource = std::function<bool(int bar, TScrollInfo& info)>;
+void SetScrollInfoSource(HWND wnd, TScrollInfoSource source);
 BOOL SetScrollRange(HWND wnd, int bar, int minPos, int maxPos, BOOL redraw);
 BOOL ShowScrollBar(HWND wnd, int bar, BOOL show);
 BOOL EnableScrollBar(HWND wnd, UINT bar, UINT arrows);

@@ -58,6 +58,7 @@ struct TWnd {
   QPointer<QWidget> clientWidget;
   HRGN maskedBy = nullptr;  // of a child window with widgets: the window region its frame widget has for mask
   bool inputMethodDisabled = false;
+  std::function<bool(int bar, TScrollInfo& info)> scrollSource;  // a view that keeps the window's bars
 };
 
 struct TScrollTrack {

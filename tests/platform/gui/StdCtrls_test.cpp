@@ -4,11 +4,13 @@
 // the keys of a drop-down list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "WinTestSupport.h"
+#include "platform/gui/ExtCtrls.h"
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/SysServices.h"
 
@@ -297,6 +299,54 @@ TEST_F(StdCtrlsTest, MemoTakesReturnsAndTabsAsConfigured) {
   Key(VK_TAB, "\t");
   EXPECT_TRUE(next->Focused());
   EXPECT_EQ(memo->Text(), "a\r\nb\t");
+}
+
+// A panel that hears its children's notifications.
+class TNotifiedPanel : public TPanel {
+ public:
+  using TPanel::TPanel;
+  std::vector<Word> Codes;
+  void WndProc(TMessage& Message) override {
+    if (Message.Msg == WM_COMMAND) Codes.push_back(HIWORD(static_cast<NativeUInt>(Message.WParam)));
+    TPanel::WndProc(Message);
+  }
+};
+
+TEST_F(StdCtrlsTest, AMemosScrollBarsAnswerFromItsViewAndItsScrollingIsTold) {
+  auto* panel = Add<TNotifiedPanel>(0, 0, 300, 250);
+  auto* memo = Add<TMemo>(10, 10, 200, 100, panel);
+  memo->SetScrollBars(ssVertical);
+  ShowForm();
+  String text;
+  for (int i = 0; i < 200; ++i) text += (i ? "\r\n" : "") + IntToStr(i);
+  memo->SetText(text);
+  Pump();
+  TScrollInfo si;
+  si.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(memo->Handle(), SB_VERT, si));
+  EXPECT_EQ(si.nMin, 0);
+  EXPECT_GE(si.nMax, 199) << "a row per line at least";
+  EXPECT_GT(si.nPage, 0u);
+  EXPECT_LT(static_cast<int>(si.nPage), 200);
+  EXPECT_EQ(si.nPos, 0);
+  panel->Codes.clear();
+  SendMessage(memo->Handle(), WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+  EXPECT_EQ(GetScrollPos(memo->Handle(), SB_VERT), 1);
+  EXPECT_EQ(memo->Perform(EM_GETFIRSTVISIBLELINE), 1);
+  EXPECT_NE(std::find(panel->Codes.begin(), panel->Codes.end(), EN_VSCROLL), panel->Codes.end())
+      << "the parent hears the scrolling";
+  SendMessage(memo->Handle(), WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 50), 0);
+  EXPECT_EQ(GetScrollPos(memo->Handle(), SB_VERT), 50);
+  SendMessage(memo->Handle(), WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), 0);
+  si.fMask = SIF_ALL;
+  GetScrollInfo(memo->Handle(), SB_VERT, si);
+  EXPECT_EQ(si.nPos, si.nMax - static_cast<int>(si.nPage) + 1) << "the last page";
+  // A single-line edit keeps the window's stored bars.
+  auto* edit = Add<TEdit>(10, 200, 100, 21, panel);
+  Pump();
+  si.fMask = SIF_ALL;
+  GetScrollInfo(edit->Handle(), SB_VERT, si);
+  EXPECT_EQ(si.nMax, 0);
 }
 
 TEST_F(StdCtrlsTest, CheckBoxCyclesThroughGrayedOnlyWhenAllowed) {
