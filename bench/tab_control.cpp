@@ -11,7 +11,8 @@
 // The Right key in a single-line row of 500 tabs against one of 30: goal at
 // most 1.5.
 // Each figure is the fastest of a number of runs: the machine is shared.
-// An argument (repaint, adding or key) runs that part alone.
+// An argument (repaint, adding or key) runs that part alone; a second one
+// runs only the repaints whose line contains it ("Slanted, left").
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -109,7 +110,8 @@ void Ratio(const String& AWhat, double ARatio, double AGoal) {
   std::fflush(stdout);
 }
 
-void Repaints() {
+void Repaints(const String& AOnly) {
+  auto wanted = [&](const String& AWhat) { return AOnly.empty() || Pos(AOnly, AWhat) > 0; };
   const struct {
     TkvPCStyleID Id;
     const char* Name;
@@ -118,18 +120,23 @@ void Repaints() {
   for (TkvTabPosition position : {tpTop, tpLeft})
     for (int count : {30, 500})
       for (bool multiLine : {false, true}) {
+        auto what = [&](const char* AStyle) {
+          return Format("%s, %s, %d tabs, %s", {AStyle, position == tpTop ? "top" : "left", count,
+                                               multiLine ? "in rows" : "single-line"});
+        };
+        if (std::none_of(std::begin(styles), std::end(styles),
+                         [&](const auto& s) { return wanted(what(s.Name)); }))
+          continue;
         TTabScreen screen(position, count, multiLine);
         const int repeats = count > 100 && multiLine ? 7 : 15;
         for (const auto& style : styles) {
+          if (!wanted(what(style.Name))) continue;
           screen.tabs->SetStyle(style.Id);
           Application->ProcessMessages();
           screen.Paint();
           const double us = BestMicroseconds([&] { screen.Paint(); }, repeats);
           const double floor = FloorMicroseconds(screen, repeats);
-          Ratio(Format("repaint %s, %s, %d tabs, %s (%.0f us, floor %.0f us)",
-                       {style.Name, position == tpTop ? "top" : "left", count,
-                        multiLine ? "in rows" : "single-line", us, floor}),
-                us / floor, 2);
+          Ratio(Format("repaint %s (%.0f us, floor %.0f us)", {what(style.Name), us, floor}), us / floor, 2);
         }
       }
 }
@@ -177,7 +184,7 @@ int main(int argc, char** argv) {
   units.Initialize();
   // An argument picks one part: repaint, adding or key.
   const String only = argc > 1 ? String(argv[1]) : String();
-  if (only.empty() || only == "repaint") Repaints();
+  if (only.empty() || only == "repaint") Repaints(argc > 2 ? String(argv[2]) : String());
   if (only.empty() || only == "adding") Adding();
   if (only.empty() || only == "key") RightKey();
   units.Finalize();

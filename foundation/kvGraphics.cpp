@@ -195,9 +195,15 @@ void TkvCanvas::ApplyClipRegion(TkvRegion* ARegion, TkvRegionOperation AOperatio
       ARegion->Offset(-o.X, -o.Y);
     return;
   }
-  TkvRegion* clip = CopyClipRegion(AConsiderOrigin);
-  clip->Combine(ARegion, AOperation, ADestroyRegion);
-  ApplyClipRegion(clip, roSet, AConsiderOrigin, true);
+  // The device combines the region with its clip in place (without a clip,
+  // with all the device shows), not through a copy of the clip.
+  const TPoint o = AConsiderOrigin ? GetDCOrigin() : TPoint(0, 0);
+  ARegion->Offset(o.X, o.Y);
+  ExtSelectClipRgn(GetHandle(), ARegion->Handle(), kGdiRegionOps[AOperation]);
+  if (ADestroyRegion)
+    delete ARegion;
+  else
+    ARegion->Offset(-o.X, -o.Y);
 }
 
 bool TkvCanvas::RectVisible(const TRect& R) const { return ::RectVisible(GetHandle(), R); }

@@ -672,11 +672,7 @@ void TkvPCStandardPainter::PaintTab(Integer AVisibleIndex) {
   SaveClipRgn();
   try {
     CombineTabClip(c, GetTabClipRegion(AVisibleIndex), GetTabClipRegionOperation(AVisibleIndex));
-    if (!OwnerDrawHandled(AVisibleIndex)) {
-      if (IsNativePainting()) PrepareNativeTab(AVisibleIndex);
-      DrawTabImageAndText(AVisibleIndex);
-      DrawTab(AVisibleIndex);
-    }
+    DrawTabContent(AVisibleIndex);
   } catch (...) {
     RestoreClipRgn();
     throw;
@@ -694,6 +690,13 @@ void TkvPCStandardPainter::PaintTab(Integer AVisibleIndex) {
       if (IntersectRect(shown, r, visible)) c->ExcludeClipRect(shown);
     }
   }
+}
+
+void TkvPCStandardPainter::DrawTabContent(Integer AVisibleIndex) {
+  if (OwnerDrawHandled(AVisibleIndex)) return;
+  if (IsNativePainting()) PrepareNativeTab(AVisibleIndex);
+  DrawTabImageAndText(AVisibleIndex);
+  DrawTab(AVisibleIndex);
 }
 
 TRect TkvPCStandardPainter::TabOuterRect(Integer AVisibleIndex, const TkvPCOffsets& AInsets) {
@@ -2199,8 +2202,24 @@ TkvRegion* TkvPCSlantedPainter::GetTabClipRegion(Integer AVisibleIndex) {
                                         std::max(a.Y, z.Y) + 1)),
                     roAdd);
   }
-  region->Combine(new TkvRegion(visible), roIntersect);
+  TRect box;
+  GetRgnBox(region->Handle(), &box);
+  // Mostly the whole tab is shown: nothing to cut.
+  if (!(visible.Left <= box.Left && visible.Top <= box.Top && box.Right <= visible.Right && box.Bottom <= visible.Bottom))
+    region->Combine(new TkvRegion(visible), roIntersect);
   return region;
+}
+
+Integer TkvPCSlantedPainter::DisplayedTabAt(Integer X, Integer Y) {
+  TkvCustomTabControl* control = ParentControl();
+  if (!fHitTable) return control->GetVisibleTabIndexAt(X, Y);
+  const TPoint p(X, Y);
+  for (const THitRow& row : fHitRows) {
+    if (!row.Box.Contains(p)) continue;
+    for (Integer v = row.First; v <= row.Last; ++v)
+      if (fHitRects[size_t(v - control->FirstVisibleTab())].Contains(p) && IsPointInTab(v, X, Y)) return v;
+  }
+  return -1;
 }
 
 bool TkvPCSlantedPainter::IsPointInTab(Integer AVisibleIndex, Integer X, Integer Y) {
@@ -2301,12 +2320,152 @@ void TkvPCSlantedPainter::DrawTab(Integer AVisibleIndex) {
   }
 }
 
+namespace {
+// What the slanted painters have painted of their tabs, each piece (a tab's
+// clip region or a row's base line) with its box, by row. A tab is painted
+// under the clip it had at the start cut to its box, less what has been
+// painted there before it: the same pixels as under a clip that collects
+// every piece, which would grow with each tab and make every later clip
+// operation dearer. The clip collects them all once, at the end.
+class TPaintedPieces {
+ public:
+  TPaintedPieces(TkvCanvas* ACanvas, Integer ARows)
+      : fCanvas(ACanvas), fStart(ACanvas->CopyClipRegion()), fRows(size_t(std::max<Integer>(ARows, 0)) + 1) {}
+
+  // The clip as it would be with every piece so far taken out of it, for
+  // painting within R (a new region). A finished row goes out as what its
+  // union has within R, a row being painted piece by piece.
+  TkvRegion* ClipFor(const TRect& R) {
+    auto* clip = new TkvRegion(R);
+    clip->Combine(fStart.get(), roIntersect, false);
+    for (const TRow& row : fRows) {
+      if (!Meets(row.Box, R)) continue;
+      if (row.Union) {
+        auto* part = new TkvRegion(R);
+        part->Combine(row.Union.get(), roIntersect, false);
+        clip->Combine(part, roSubtract);
+        continue;
+      }
+      for (const TPiece& piece : row.Pieces)
+        if (Meets(piece.Box, R)) clip->Combine(piece.Region.get(), roSubtract, false);
+    }
+    return clip;
+  }
+
+  // ARow: the piece's row, or -1 for one of no row.
+  void Add(TkvRegion* ARegion, Integer ARow) {
+    TRow& row = RowOf(ARow);
+    TRect box;
+    GetRgnBox(ARegion->Handle(), &box);
+    UnionRect(row.Box, row.Box, box);
+    if (row.Union) {
+      row.Union->Combine(ARegion, roAdd);
+      return;
+    }
+    row.Pieces.push_back({box, std::unique_ptr<TkvRegion>(ARegion)});
+  }
+
+  // The row's pieces become one union; what it gets later joins that.
+  void FinishRow(Integer ARow) {
+    TRow& row = RowOf(ARow);
+    if (row.Union || row.Pieces.empty()) return;
+    std::vector<std::unique_ptr<TkvRegion>> regions;
+    for (TPiece& piece : row.Pieces) regions.push_back(std::move(piece.Region));
+    row.Union = Joined(std::move(regions));
+    row.Pieces.clear();
+  }
+
+  // The clip of the start less every piece.
+  void ClipOutAll() {
+    std::vector<std::unique_ptr<TkvRegion>> unions;
+    for (size_t r = 0; r < fRows.size(); ++r) {
+      FinishRow(Integer(r) + 1 == Integer(fRows.size()) ? -1 : Integer(r));
+      if (fRows[r].Union) unions.push_back(std::move(fRows[r].Union));
+    }
+    std::unique_ptr<TkvRegion> all = Joined(std::move(unions));
+    if (all) fStart->Combine(all.get(), roSubtract, false);
+    fCanvas->ApplyClipRegion(fStart.release(), roSet);
+  }
+
+ private:
+  struct TPiece {
+    TRect Box;
+    std::unique_ptr<TkvRegion> Region;
+  };
+  struct TRow {
+    TRect Box;
+    std::vector<TPiece> Pieces;
+    std::unique_ptr<TkvRegion> Union;
+  };
+  TRow& RowOf(Integer ARow) {
+    return fRows[ARow >= 0 && size_t(ARow) + 1 < fRows.size() ? size_t(ARow) : fRows.size() - 1];
+  }
+  static bool Meets(const TRect& A, const TRect& B) {
+    return A.Left < B.Right && B.Left < A.Right && A.Top < B.Bottom && B.Top < A.Bottom;
+  }
+  // The union of the regions, joined in pairs: no union is walked once for
+  // each region that joins it.
+  static std::unique_ptr<TkvRegion> Joined(std::vector<std::unique_ptr<TkvRegion>> ARegions) {
+    while (ARegions.size() > 1) {
+      std::vector<std::unique_ptr<TkvRegion>> joined;
+      for (size_t i = 0; i < ARegions.size(); i += 2) {
+        if (i + 1 < ARegions.size()) ARegions[i]->Combine(ARegions[i + 1].get(), roAdd, false);
+        joined.push_back(std::move(ARegions[i]));
+      }
+      ARegions = std::move(joined);
+    }
+    return ARegions.empty() ? nullptr : std::move(ARegions.front());
+  }
+  TkvCanvas* fCanvas;
+  std::unique_ptr<TkvRegion> fStart;
+  std::vector<TRow> fRows;
+};
+}  // namespace
+
 void TkvPCSlantedPainter::PaintTabs() {
   TkvCustomTabControl* control = ParentControl();
   if (control->FirstVisibleTab() < 0) return;
   const Integer selected = ParentInfo()->SelectedTab();
-  if (selected != -1 && ParentInfo()->VisibleTab(selected)->IsVisibleOnScreen()) PaintTab(selected);
   const Integer k = control->LeadingRowCount(), rows = control->RowCount();
+  std::vector<std::vector<Integer>> byRow(size_t(std::max<Integer>(rows, 0)));
+  for (Integer v = control->FirstVisibleTab(); v <= control->LastVisibleTab(); ++v) {
+    TkvTab* tab = ParentInfo()->VisibleTab(v);
+    if (tab->IsVisibleOnScreen() && tab->VisibleRow() >= 0 && tab->VisibleRow() < rows)
+      byRow[size_t(tab->VisibleRow())].push_back(v);
+  }
+  // Nothing moves while the tabs are painted: where each one is shown is taken once.
+  fHitRects.clear();
+  fHitRows.clear();
+  for (Integer v = control->FirstVisibleTab(); v <= control->LastVisibleTab(); ++v) {
+    TkvTab* tab = ParentInfo()->VisibleTab(v);
+    const TRect r = tab->GetVisibleRect();
+    fHitRects.push_back(r);
+    if (fHitRows.empty() || ParentInfo()->VisibleTab(fHitRows.back().First)->VisibleRow() != tab->VisibleRow())
+      fHitRows.push_back({v, v, r});
+    fHitRows.back().Last = v;
+    UnionRect(fHitRows.back().Box, fHitRows.back().Box, r);
+  }
+  fHitTable = true;
+  struct TForget {
+    bool& Table;
+    ~TForget() { Table = false; }
+  } forget{fHitTable};
+  TPaintedPieces painted(Canvas(), rows);
+  // As PaintTab does, under the clip the tab would have with every tab before it clipped out.
+  auto paint = [&](Integer v) {
+    std::unique_ptr<TkvRegion> region(GetTabClipRegion(v));
+    TRect box;
+    GetRgnBox(region->Handle(), &box);
+    std::unique_ptr<TkvRegion> clip(painted.ClipFor(box));
+    TkvRegion* inside = CopyOf(*clip);
+    inside->Combine(region.get(), roIntersect, false);
+    Canvas()->ApplyClipRegion(inside, roSet);
+    DrawTabContent(v);
+    Canvas()->ApplyClipRegion(clip.release(), roSet);
+    DoAfterPaintTab(v);
+    painted.Add(region.release(), ParentInfo()->VisibleTab(v)->VisibleRow());
+  };
+  if (selected != -1 && ParentInfo()->VisibleTab(selected)->IsVisibleOnScreen()) paint(selected);
   std::vector<Integer> order;
   for (Integer r = k - 1; r >= 0; --r) order.push_back(r);
   for (Integer r = k; r < rows; ++r) order.push_back(r);
@@ -2314,20 +2473,16 @@ void TkvPCSlantedPainter::PaintTabs() {
   const bool vertical = IsVerticalRow();
   const Integer length = vertical ? ParentInfo()->Height() : ParentInfo()->Width();
   for (Integer row : order) {
-    Integer first = -1, last = -1;
-    for (Integer v = control->FirstVisibleTab(); v <= control->LastVisibleTab(); ++v) {
-      TkvTab* tab = ParentInfo()->VisibleTab(v);
-      if (tab->VisibleRow() != row || !tab->IsVisibleOnScreen()) continue;
-      if (first == -1) first = v;
-      last = v;
-      if (v != selected) PaintTab(v);
-    }
-    if (first == -1) continue;
+    const std::vector<Integer>& tabs = byRow[size_t(row)];
+    if (tabs.empty()) continue;
+    for (Integer v : tabs)
+      if (v != selected) paint(v);
+    painted.FinishRow(row);
     // The row's base line along its page side, under the open feet of its
     // tabs: from the control's edge, or from the first tab's start when the
     // leading side is not slanted, to the other edge or the last tab's end.
-    TkvTab* a = ParentInfo()->VisibleTab(first);
-    TkvTab* z = ParentInfo()->VisibleTab(last);
+    TkvTab* a = ParentInfo()->VisibleTab(tabs.front());
+    TkvTab* z = ParentInfo()->VisibleTab(tabs.back());
     const TRect ab = a->GetBoundsRect(), zb = z->GetBoundsRect();
     const TkvTabRowKind kind = a->GetRowKind();
     const Integer across = vertical ? ab.Width() : ab.Height();
@@ -2336,9 +2491,12 @@ void TkvPCSlantedPainter::PaintTabs() {
     const Integer to = sides.Contains(spRight) ? length
                                                 : (vertical ? std::max(ab.Bottom, zb.Bottom) : std::max(ab.Right, zb.Right));
     const TRect line = vertical ? TRect(foot.X, from, foot.X + 1, to) : TRect(from, foot.Y, to, foot.Y + 1);
+    if (line.IsEmpty()) continue;
+    Canvas()->ApplyClipRegion(painted.ClipFor(line), roSet);
     Canvas()->FillColor(line, GetBorderColor());
-    Canvas()->ExcludeClipRect(line);
+    painted.Add(new TkvRegion(line), row);
   }
+  painted.ClipOutAll();
 }
 
 void TkvPCSlantedPainter::PrepareTabBitmap(TBitmap* ABitmap, const TRect& ABitmapRect, Integer AVisibleIndex) {
@@ -2427,7 +2585,7 @@ TkvRegion* TkvPCOneNotePainter::CreateTabRegion(Integer AVisibleIndex, bool AInn
 }
 
 TColor TkvPCOneNotePainter::ColorBeside(const TPoint& P) {
-  const Integer v = ParentControl()->GetVisibleTabIndexAt(P.X, P.Y);
+  const Integer v = DisplayedTabAt(P.X, P.Y);
   if (v == -1) return ParentInfo()->Color();
   const TColor c = GetTabColor(v);
   return c == clDefault ? ParentInfo()->Color() : c;

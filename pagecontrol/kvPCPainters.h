@@ -103,6 +103,8 @@ class TkvPCStandardPainter : public TkvPCCustomPainter {
   void DrawGlyph(TkvPCNavigatorButton AButton, const TRect& R, TColor AColor, TColor APenColor, bool AEnabled);
   void DrawFocusRectOf(Integer AVisibleIndex, const TRect& R);
   bool OwnerDrawHandled(Integer AVisibleIndex);
+  // What PaintTab draws of a tab within the clip it sets: the owner's drawing or the style's.
+  void DrawTabContent(Integer AVisibleIndex);
   TRect TabOuterRect(Integer AVisibleIndex, const TkvPCOffsets& AInsets);
   bool IsVerticalRow() const { return ParentInfo()->TabPosition() == tpLeft || ParentInfo()->TabPosition() == tpRight; }
 
@@ -437,9 +439,23 @@ class TkvPCSlantedPainter : public TkvPCStandardPainter {
   void AdjustTabsArea(TkvPCTabsAreaInfo& AInfo) override;
   bool UsesThinCloseCross() override { return true; }
   bool EmbossesDisabledGlyphs() override { return false; }
+  // The displayed tab at the point, as the control's GetVisibleTabIndexAt
+  // answers; while the tabs are painted, from the visible rectangles taken
+  // once for the pass.
+  Integer DisplayedTabAt(Integer X, Integer Y);
   Integer fCutValue = 0;
 
  private:
+  // The visible rectangles of the displayed tabs while PaintTabs runs: by
+  // visible index from the first displayed tab, and the runs of tabs that
+  // share a row, each with the box around its rectangles.
+  struct THitRow {
+    Integer First, Last;
+    TRect Box;
+  };
+  std::vector<TRect> fHitRects;
+  std::vector<THitRow> fHitRows;
+  bool fHitTable = false;
   struct TShape {
     std::vector<TPoint> Outline;
     std::unique_ptr<TkvRegion> Region;
