@@ -4,10 +4,12 @@
 #include "editors/more/kvButtonEdit.h"
 #include "editors/more/kvCurrencyEdit.h"
 #include "editors/more/kvFilterControl.h"
+#include "editors/more/kvMemo.h"
 
 void AddMoreEditorUnits(TUnitList& AUnits) {
   AddEditorUnits(AUnits);
   AUnits.Add("kvButtonEdit", kvButtonEditInitialization, nullptr);
   AUnits.Add("kvCurrencyEdit", kvCurrencyEditInitialization, kvCurrencyEditFinalization);
   AUnits.Add("kvFilterControl", kvFilterControlInitialization, kvFilterControlFinalization);
+  AUnits.Add("kvMemo", kvMemoInitialization, kvMemoFinalization);
 }
