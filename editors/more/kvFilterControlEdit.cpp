@@ -141,7 +141,11 @@ void TkvCustomFilterControl::SetWantTabs(bool Value) {
   SetKeys(keys);
 }
 
-void TkvCustomFilterControl::FontsChanged(TObject*) { LayoutChanged(); }
+void TkvCustomFilterControl::FontsChanged(TObject* Sender) {
+  // The value editors and the values are drawn in the value font.
+  if (Sender == FontValue() && fEditStyle) fEditStyle->SetFont(FontValue());
+  LayoutChanged();
+}
 
 void TkvCustomFilterControl::FontChanged() {
   TkvControl::FontChanged();
