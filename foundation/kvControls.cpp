@@ -851,8 +851,8 @@ TkvControl::TkvControl(TComponent* AOwner) : TCustomControl(AOwner) {
 }
 
 void TkvControl::AfterConstruction() {
-  if (fConstructed) return;
-  fConstructed = true;
+  if (Constructed()) return;
+  TCustomControl::AfterConstruction();
   if (SuppliesDragImage()) {
     TControlStyle style = ControlStyle();
     style.Include(csDisplayDragImage);

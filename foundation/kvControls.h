@@ -444,9 +444,11 @@ class TkvSizeGrip : public TCustomControl {
 //
 // What the construction asks of the descendant (SuppliesDragImage, HasScrollBars,
 // MayFocus) cannot be asked from this constructor: C++ reaches only the base
-// versions there. AfterConstruction does it once the most derived constructor
-// is done; it runs by itself when the control first gets a parent or a window,
-// and code that asks a parentless control for these answers calls it first.
+// versions there. AfterConstruction (the component's step after construction)
+// does it once the most derived constructor is done; besides the RTL's ways of
+// making components it runs by itself when the control first gets a parent or
+// a window, and code that asks a parentless control made with plain new for
+// these answers calls it first.
 class TkvControl : public TCustomControl, public IkvLookAndFeelSource {
   DECLARE_CLASS(TkvControl, TCustomControl)
  public:
@@ -457,8 +459,7 @@ class TkvControl : public TCustomControl, public IkvLookAndFeelSource {
   // (InitScrollBars), TabStop := MayFocus (unless it was set meanwhile), the
   // look and feel resolved. Runs once; a descendant that overrides it calls
   // the inherited version first.
-  virtual void AfterConstruction();
-  bool Constructed() const { return fConstructed; }
+  void AfterConstruction() override;
   // Makes the bars and the size grip when HasScrollBars answers True and
   // none exist (with a window they get the control as parent), frees them
   // when it answers False.
@@ -666,7 +667,6 @@ class TkvControl : public TCustomControl, public IkvLookAndFeelSource {
   // The parent-background style as the last paint found it.
   bool fParentBackground = true;
   bool fDestroying = false;
-  bool fConstructed = false;
   friend class TkvControlChildComponent;
   TNotifyEvent fOnFocusChanged;
   TkvMouseEnterLeaveEvent fOnMouseEnter;
@@ -676,14 +676,15 @@ class TkvControl : public TCustomControl, public IkvLookAndFeelSource {
 class TkvControlChildComponentMeta : public TComponentMeta {
  public:
   using TComponentMeta::TComponentMeta;
-  // The virtual constructor for a control: owned by the control's owner with AAssignOwner, else by nobody.
+  // The virtual constructor for a control: owned by the control's owner with
+  // AAssignOwner, else by nobody; it runs AfterConstruction as Create does.
   TkvControlChildComponent* CreateEx(TkvControl* AControl, bool AAssignOwner) const;
 
   template <class C>
   void BindFactory() {
     TComponentMeta::BindFactory<C>();
     if constexpr (std::is_constructible_v<C, TkvControl*, bool> && !std::is_abstract_v<C>)
-      fCreateEx = [](TkvControl* c, bool a) -> TkvControlChildComponent* { return new C(c, a); };
+      fCreateEx = [](TkvControl* c, bool a) -> TkvControlChildComponent* { return NewComponent<C>(c, a); };
   }
 
  private:

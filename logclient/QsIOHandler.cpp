@@ -29,6 +29,12 @@ const char* StatusFormat(TQsStatus s) {
 }
 }  // namespace
 
+void TQsInitializerComponent::AfterConstruction() {
+  if (Constructed()) return;
+  TComponent::AfterConstruction();
+  InitDefaults();
+}
+
 TQsBaseComponent::TQsBaseComponent(TComponent* AOwner) : TQsInitializerComponent(AOwner) {}
 
 // ---------------------------------------------------------------------------
@@ -74,19 +80,18 @@ void TQsComponent::FinishWork(TWorkMode Mode) {
 // TQsAntiFreezeBase
 // ---------------------------------------------------------------------------
 
-TQsAntiFreezeBase::TQsAntiFreezeBase(TComponent* AOwner) : TQsBaseComponent(AOwner) { InitDefaults(); }
+TQsAntiFreezeBase::TQsAntiFreezeBase(TComponent* AOwner) : TQsBaseComponent(AOwner) {}
 
 TQsAntiFreezeBase::~TQsAntiFreezeBase() {
   if (gAntiFreeze == this) gAntiFreeze = nullptr;
 }
 
+// The four defaults are the members' initial values: set here, they would
+// undo what a descendant's constructor set.
 void TQsAntiFreezeBase::InitDefaults() {
+  TQsBaseComponent::InitDefaults();
   if (gAntiFreeze) throw EQsException("Only one TQsAntiFreeze can exist per application.");
   gAntiFreeze = this;
-  fActive = true;
-  fApplicationHasPriority = true;
-  fIdleTimeOut = 250;
-  fOnlyWhenIdle = true;
 }
 
 TQsAntiFreezeBase* TQsAntiFreezeBase::Instance() { return gAntiFreeze; }

@@ -12,12 +12,22 @@
 // Components
 // ---------------------------------------------------------------------------
 
-// The defaults hook of every component of the library.
+// The defaults hook of every component of the library. InitDefaults, the
+// most derived class's version, runs once in the component's step after
+// construction (TComponent::AfterConstruction), so that a descendant's
+// defaults stand whichever way the component is made: NewComponent, its class
+// reference, a form stream (whose values are read after it). A component made
+// with plain new or on the stack calls AfterConstruction itself.
+//
+// The values a class of the library starts with are its members' initial
+// values, set before any descendant's constructor body runs. InitDefaults is
+// where a descendant sets its own (calling the inherited version first) and
+// where a class does what must see the whole object.
 class TQsInitializerComponent : public TComponent {
   DECLARE_CLASS(TQsInitializerComponent, TComponent)
  public:
   explicit TQsInitializerComponent(TComponent* AOwner) : TComponent(AOwner) {}
-  // Called once by the constructor of the most derived class that needs it.
+  void AfterConstruction() override;
   virtual void InitDefaults() {}
 };
 
@@ -75,7 +85,8 @@ class TQsComponent : public TQsBaseComponent {
 };
 
 // The process-wide rule by which blocking calls may let the user interface
-// breathe. At most one instance; this class processes nothing itself.
+// breathe. At most one instance, registered by InitDefaults (which raises
+// EQsException when another one exists); this class processes nothing itself.
 class TQsAntiFreezeBase : public TQsBaseComponent {
   DECLARE_CLASS(TQsAntiFreezeBase, TQsBaseComponent)
  public:

@@ -22,10 +22,9 @@ IMPLEMENT_CLASS(TQsIOHandlerStack)
 namespace {
 constexpr int kConnectSliceMs = 125;
 constexpr int kAntiFreezeConnectTimeoutMs = 120000;
-TQsIOHandler* MakeStackHandler(TComponent* owner) { return new TQsIOHandlerStack(owner); }
-TQsIOHandlerFactory gDefaultIOHandler = MakeStackHandler;
+TQsIOHandlerClass gDefaultIOHandler = nullptr;  // nullptr: the stack IO handler
 std::mutex gClassesLock;
-std::vector<std::pair<String, TQsIOHandlerFactory>> gClasses;
+std::vector<TQsIOHandlerClass> gClasses;
 TQsStack& Stack() {
   TQsStack* s = TQsStack::Instance();
   if (!s) throw EQsStackError("The socket stack is not running.");
@@ -33,44 +32,46 @@ TQsStack& Stack() {
 }
 }  // namespace
 
-void RegisterIOHandlerClass(const String& Name, TQsIOHandlerFactory Factory) {
+void RegisterIOHandlerClass(TQsIOHandlerClass AClass) {
+  if (!AClass || !AClass->InheritsFrom(TQsIOHandler::StaticClass()))
+    throw EQsException(String(AClass ? AClass->ClassName() : "nil") + " is no IO handler class.");
   std::lock_guard<std::mutex> lock(gClassesLock);
   for (auto& c : gClasses)
-    if (SameText(c.first, Name)) {
-      c.second = Factory;
+    if (SameText(c->ClassName(), AClass->ClassName())) {
+      c = AClass;
       return;
     }
-  gClasses.emplace_back(Name, Factory);
+  gClasses.push_back(AClass);
 }
 
-TQsIOHandlerFactory FindIOHandlerClass(const String& Name) {
+TQsIOHandlerClass FindIOHandlerClass(const String& Name) {
   std::lock_guard<std::mutex> lock(gClassesLock);
-  for (const auto& c : gClasses)
-    if (SameText(c.first, Name)) return c.second;
+  for (TQsIOHandlerClass c : gClasses)
+    if (SameText(c->ClassName(), Name)) return c;
   return nullptr;
 }
 
-void SetDefaultIOHandlerClass(const String& Name, TQsIOHandlerFactory Factory) {
-  RegisterIOHandlerClass(Name, Factory);
+void SetDefaultIOHandlerClass(TQsIOHandlerClass AClass) {
+  RegisterIOHandlerClass(AClass);
   std::lock_guard<std::mutex> lock(gClassesLock);
-  gDefaultIOHandler = Factory;
+  gDefaultIOHandler = AClass;
 }
 
 TQsIOHandler* CreateDefaultIOHandler(TComponent* Owner) {
-  TQsIOHandlerFactory factory;
+  TQsIOHandlerClass cls;
   {
     std::lock_guard<std::mutex> lock(gClassesLock);
-    factory = gDefaultIOHandler;
+    cls = gDefaultIOHandler ? gDefaultIOHandler : TQsIOHandlerStack::StaticClass();
   }
-  return factory(Owner);
+  return static_cast<TQsIOHandler*>(cls->Create(Owner));
 }
 
-void QsIOHandlerStackInitialization() { SetDefaultIOHandlerClass("TQsIOHandlerStack", MakeStackHandler); }
+void QsIOHandlerStackInitialization() { SetDefaultIOHandlerClass(TQsIOHandlerStack::StaticClass()); }
 
 void QsIOHandlerFinalization() {
   std::lock_guard<std::mutex> lock(gClassesLock);
   gClasses.clear();
-  gDefaultIOHandler = MakeStackHandler;
+  gDefaultIOHandler = nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -280,7 +281,7 @@ void TQsIOHandlerSocket::SetUseNagle(bool Value) {
 
 TQsCustomTransparentProxy* TQsIOHandlerSocket::TransparentProxy() {
   if (!fProxy) {
-    fProxy = new TQsSocksInfo(nullptr);
+    fProxy = NewComponent<TQsSocksInfo>(nullptr);
     fProxyIsInternal = true;
   }
   return fProxy;
@@ -302,7 +303,7 @@ void TQsIOHandlerSocket::SetTransparentProxy(TQsCustomTransparentProxy* Value) {
     Value->FreeNotification(this);
   } else {
     // A proxy without an owner is copied into one of our own.
-    auto* copy = new TQsSocksInfo(nullptr);
+    auto* copy = NewComponent<TQsSocksInfo>(nullptr);
     copy->Assign(Value);
     fProxy = copy;
     fProxyIsInternal = true;

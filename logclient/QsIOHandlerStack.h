@@ -169,12 +169,14 @@ class TQsIOHandlerStack : public TQsIOHandlerSocket {
   size_t fRecvBufferLength = 0;
 };
 
-// The IO handler classes by name, and the default one a client makes when it
-// has none; setting the default registers it too.
-using TQsIOHandlerFactory = TQsIOHandler* (*)(TComponent* Owner);
-void RegisterIOHandlerClass(const String& Name, TQsIOHandlerFactory Factory);
-TQsIOHandlerFactory FindIOHandlerClass(const String& Name);  // nil when not registered
-void SetDefaultIOHandlerClass(const String& Name, TQsIOHandlerFactory Factory);
+// The IO handler classes by their class names, and the default one a client
+// makes when it has none (through its class reference, so its step after
+// construction runs); setting the default registers it too. Registering a
+// class that is no IO handler raises EQsException.
+using TQsIOHandlerClass = TComponentClass;
+void RegisterIOHandlerClass(TQsIOHandlerClass AClass);
+TQsIOHandlerClass FindIOHandlerClass(const String& Name);  // nil when not registered
+void SetDefaultIOHandlerClass(TQsIOHandlerClass AClass);
 TQsIOHandler* CreateDefaultIOHandler(TComponent* Owner);
 // Unit start-up: the stack IO handler becomes the default; shutdown empties the list.
 void QsIOHandlerStackInitialization();

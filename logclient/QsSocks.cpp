@@ -337,21 +337,21 @@ void TQsSocksInfo::BindThrough(TQsIOHandler* IOHandler, const String& Host, int 
   // meanwhile and is back before anything else happens. What the client is
   // not given, the handler's time-outs among it, stays the handler's.
   {
-    TQsTCPClient client(nullptr);
+    std::unique_ptr<TQsTCPClient> client(NewComponent<TQsTCPClient>(nullptr));
     handler->SetProxyAside(true);
     try {
-      client.SetIOHandler(handler);
-      client.SetHost(this->Host());
-      client.SetPort(this->Port());
-      client.SetIPVersion(IPVersion());
-      client.OpenConnection();
+      client->SetIOHandler(handler);
+      client->SetHost(this->Host());
+      client->SetPort(this->Port());
+      client->SetIPVersion(IPVersion());
+      client->OpenConnection();
     } catch (...) {
       handler->SetProxyAside(false);
-      client.SetIOHandler(nullptr);
+      client->SetIOHandler(nullptr);
       throw;
     }
     handler->SetProxyAside(false);
-    client.SetIOHandler(nullptr);
+    client->SetIOHandler(nullptr);
   }
   const TQsDeadline exchange = ExchangeDeadline(handler);
   if (fVersion == svSocks5) {
@@ -400,7 +400,7 @@ bool TQsSocksInfo::WaitBindPeer(TQsIOHandler* IOHandler, int Timeout) {
 void TQsSocksInfo::OpenUDPAssociation(TQsSocketHandle* Binding) {
   if (fVersion != svSocks5)
     throw EQsSocksUDPNotSupportedBySOCKSVersion("UDP is not support in this SOCKS version.");
-  fUDPControl = std::make_unique<TQsIOHandlerStack>(nullptr);
+  fUDPControl.reset(NewComponent<TQsIOHandlerStack>(nullptr));
   try {
     fUDPControl->SetHost(Host());
     fUDPControl->SetPort(Port());

@@ -108,8 +108,8 @@ TCustomForm::~TCustomForm() {
 }
 
 void TCustomForm::AfterConstruction() {
-  if (fCreated) return;
-  fCreated = true;
+  if (Constructed()) return;
+  TWinControl::AfterConstruction();
   DoCreate();
 }
 

@@ -82,8 +82,9 @@ class TCustomForm : public TWinControl {
   explicit TCustomForm(TComponent* AOwner);
   ~TCustomForm() override;
 
-  // Fires OnCreate once the most derived constructor is done (CreateForm calls it).
-  virtual void AfterConstruction();
+  // Fires OnCreate once the most derived constructor is done (CreateForm runs
+  // the step, see TComponent::AfterConstruction).
+  void AfterConstruction() override;
   // Fires OnDestroy while the form is still whole; the destructor calls it when nobody did.
   virtual void BeforeDestruction();
 
@@ -227,7 +228,6 @@ class TCustomForm : public TWinControl {
   bool fActive = false;
   bool fModal = false;
   bool fScaled = true;
-  bool fCreated = false;
   bool fDestroyed = false;
   bool fPositioned = false;
   int fFocusCount = 0;

@@ -225,7 +225,9 @@ void TPersistent::DefineProperties(TFiler*) {}
 
 TComponent* TComponentMeta::Create(TComponent* AOwner) const {
   if (!fCreate) throw EAbstractError(String("Class ") + ClassName() + " cannot be created by its class reference");
-  return fCreate(AOwner);
+  std::unique_ptr<TComponent> made(fCreate(AOwner));
+  made->AfterConstruction();
+  return made.release();
 }
 
 bool IsValidIdent(const String& Ident) {
@@ -238,6 +240,8 @@ bool IsValidIdent(const String& Ident) {
 TComponent::TComponent(TComponent* AOwner) {
   if (AOwner) AOwner->InsertComponent(this);
 }
+
+void TComponent::AfterConstruction() { fConstructed = true; }
 
 TComponent::~TComponent() {
   Destroying();

@@ -9,6 +9,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 class TStream;
@@ -298,7 +300,9 @@ using TComponentState = TSet<TComponentStateItem>;
 class TComponentMeta : public TMetaClass {
  public:
   using TMetaClass::TMetaClass;
-  // Raises EAbstractError for classes without a (TComponent* owner) constructor.
+  // Makes the component and runs its AfterConstruction (a step that raises
+  // frees it again). Raises EAbstractError for classes without a
+  // (TComponent* owner) constructor.
   virtual TComponent* Create(TComponent* AOwner) const;
 
   template <class C>
@@ -323,6 +327,25 @@ class TComponent : public TPersistent {
   // DestroyComponents() in its own destructor.
   explicit TComponent(TComponent* AOwner);
   ~TComponent() override;
+
+  // The step after construction. A constructor reaches only its own class's
+  // and its bases' virtual functions, so what a class asks of the most
+  // derived one (the defaults a descendant sets, the kinds it names, its
+  // answers to virtual questions) it does here, once every constructor is
+  // done. The RTL's ways of making a component run it: the virtual
+  // constructor TComponentMeta::Create (and with it the stream reader),
+  // NewComponent<C>() and TApplication::CreateForm. Code that makes a
+  // component with plain new, on the stack or by NewInstance calls it itself
+  // before the component is used; a class whose construction may be finished
+  // lazily (a control on getting a parent) calls it there too.
+  //
+  // It runs once: the base marks the component Constructed(). An override
+  // begins with `if (Constructed()) return;`, then calls the inherited
+  // version, then does its own part, so that every base has finished its part
+  // before a descendant starts. A constructor does not set what a step sets:
+  // the step comes after every constructor body.
+  virtual void AfterConstruction();
+  bool Constructed() const { return fConstructed; }
 
   // Marks this component and everything it owns csDestroying; the destructor
   // calls it before any owned component is freed. A derived destructor runs
@@ -414,7 +437,19 @@ class TComponent : public TPersistent {
   // case (nullptr for a name several of them share); made on the first
   // lookup, then kept up with every insert, removal and rename.
   std::unique_ptr<TNameIndex> fNameIndex;
+  bool fConstructed = false;
 };
+
+// Makes a component of class C from the constructor's arguments and runs its
+// AfterConstruction; a step that raises frees the component again (its owner
+// lets it go).
+template <class C, class... Args>
+C* NewComponent(Args&&... AArgs) {
+  static_assert(std::is_base_of_v<TComponent, C>);
+  std::unique_ptr<C> made(new C(std::forward<Args>(AArgs)...));
+  made->AfterConstruction();
+  return made.release();
+}
 
 // A command that looks for the component it works on: it is offered to
 // targets until one takes it. The base handles no target.

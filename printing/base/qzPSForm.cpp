@@ -27,6 +27,7 @@ String TCustomqzPSForm::RegistryKey() const {
 }
 
 void TCustomqzPSForm::AfterConstruction() {
+  if (Constructed()) return;
   InitializeFormOptions();
   TForm::AfterConstruction();
   // Taken now, while the form is whole: its class names the key.

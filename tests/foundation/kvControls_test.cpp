@@ -763,6 +763,10 @@ TEST_F(kvControlTest, TheConstructionHearsTheDescendantsAnswers) {
   EXPECT_EQ(kvSettingsController()->ControlCount(), registered) << "without bars nothing asks for new bar sizes";
   own->HandleNeeded();
   EXPECT_EQ(own->HScrollBar(), nullptr) << "the window makes none either";
+  auto* made = NewComponent<TNoBarsControl>(form_);
+  EXPECT_TRUE(made->Constructed()) << "the platform's ways of making a component take the step";
+  EXPECT_FALSE(made->TabStop());
+  EXPECT_EQ(made->HScrollBar(), nullptr);
 
   auto* base = new TkvControl(form_);
   base->AfterConstruction();

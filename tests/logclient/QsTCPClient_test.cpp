@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "LoopbackServer.h"
+#include "logclient/QsSocks.h"
 #include "logclient/QsTCPClient.h"
 
 namespace {
@@ -422,8 +423,8 @@ TEST(QsIOHandler, AnAntiFreezeIsServedWhileAConnectWaits) {
   } cases[] = {{50, 600, 8, 13}, {1000, 500, 3, 4}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.idle);
-    TCountingAntiFreeze antiFreeze(nullptr);
-    antiFreeze.SetIdleTimeOut(k.idle);
+    std::unique_ptr<TCountingAntiFreeze> antiFreeze(NewComponent<TCountingAntiFreeze>(nullptr));
+    antiFreeze->SetIdleTimeOut(k.idle);
     Client c(full.Port());
     c.client->SetConnectTimeout(k.timeout);
     const auto t0 = steady_clock::now();
@@ -431,8 +432,8 @@ TEST(QsIOHandler, AnAntiFreezeIsServedWhileAConnectWaits) {
     const auto took = steady_clock::now() - t0;
     EXPECT_GE(took, milliseconds(k.timeout - 50));
     EXPECT_LT(took, milliseconds(k.timeout + 700));
-    EXPECT_GE(antiFreeze.Processed, k.atLeast);
-    EXPECT_LE(antiFreeze.Processed, k.atMost);
+    EXPECT_GE(antiFreeze->Processed, k.atLeast);
+    EXPECT_LE(antiFreeze->Processed, k.atMost);
   }
 }
 
@@ -533,11 +534,14 @@ TEST(QsIOHandler, AnAntiFreezeIsServedWhileAReadWaits) {
   });
   Client c(server.Port());
   c.client->OpenConnection();
-  TCountingAntiFreeze antiFreeze(nullptr);
-  antiFreeze.SetIdleTimeOut(50);
+  std::unique_ptr<TCountingAntiFreeze> antiFreeze(NewComponent<TCountingAntiFreeze>(nullptr));
+  antiFreeze->SetIdleTimeOut(50);
   EXPECT_EQ(c.io()->ReadLine(), "spaet");  // no read time-out: waits in slices
-  EXPECT_GE(antiFreeze.Processed, 4);
-  EXPECT_THROW(TCountingAntiFreeze second(nullptr), EQsException);
+  EXPECT_GE(antiFreeze->Processed, 4);
+  TComponent owner(nullptr);
+  EXPECT_THROW(NewComponent<TCountingAntiFreeze>(&owner), EQsException);
+  EXPECT_EQ(owner.ComponentCount(), 0) << "the refused one is freed";
+  EXPECT_EQ(TQsAntiFreezeBase::Instance(), antiFreeze.get());
   c.client->CloseConnection();
 }
 
@@ -608,15 +612,110 @@ TEST(QsTCPClient, ASubclassReadsRepliesOfItsOwnKind) {
   client->CloseConnection();
 }
 
+// A client and a proxy with defaults of their own, set where a descendant
+// sets them: in InitDefaults, which runs after every constructor.
+class TDefaultsClient : public TQsTCPClient {
+  DECLARE_CLASS(TDefaultsClient, TQsTCPClient)
+ public:
+  explicit TDefaultsClient(TComponent* AOwner) : TQsTCPClient(AOwner) {}
+  void InitDefaults() override {
+    TQsTCPClient::InitDefaults();
+    ++DefaultsSet;
+    SetHost("zentrale");
+    SetPort(4711);
+    SetReadTimeout(900);
+    SetWriteTimeout(1200);
+  }
+  TQsReplyClass ReplyClassOf() const override { return MakeDotReply; }
+  int DefaultsSet = 0;
+};
+IMPLEMENT_CLASS(TDefaultsClient)
+
+class TDefaultsSocks : public TQsSocksInfo {
+  DECLARE_CLASS(TDefaultsSocks, TQsSocksInfo)
+ public:
+  explicit TDefaultsSocks(TComponent* AOwner) : TQsSocksInfo(AOwner) {}
+  void InitDefaults() override {
+    TQsSocksInfo::InitDefaults();
+    SetVersion(svSocks4A);
+    SetUsername("gast");
+  }
+};
+IMPLEMENT_CLASS(TDefaultsSocks)
+
+// A form that streams the components it owns.
+class TClientForm : public TComponent {
+  DECLARE_CLASS(TClientForm, TComponent)
+ public:
+  explicit TClientForm(TComponent* AOwner) : TComponent(AOwner) {}
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override {
+    for (int i = 0; i < ComponentCount(); ++i)
+      if (Components(i)->Owner() == Root) Proc(Components(i));
+  }
+};
+IMPLEMENT_CLASS(TClientForm)
+
+void ExpectClientDefaults(TDefaultsClient* client) {
+  ASSERT_NE(client, nullptr);
+  EXPECT_EQ(client->DefaultsSet, 1);
+  EXPECT_EQ(client->Host(), "zentrale");
+  EXPECT_EQ(client->Port(), 4711);
+  EXPECT_EQ(client->ReadTimeout(), 900);
+  EXPECT_EQ(client->WriteTimeout(), 1200);
+  EXPECT_NE(dynamic_cast<TDotReply*>(client->LastReply()), nullptr);
+  client->AfterConstruction();
+  EXPECT_EQ(client->DefaultsSet, 1) << "once";
+}
+
+// A descendant's defaults stand however it is made: by code, by its class
+// reference, or read from a form stream, whose values come after them.
+TEST(QsTCPClient, ADescendantsDefaultsStandAfterConstruction) {
+  TComponent owner(nullptr);
+  ExpectClientDefaults(NewComponent<TDefaultsClient>(&owner));
+  ExpectClientDefaults(dynamic_cast<TDefaultsClient*>(TDefaultsClient::StaticClass()->Create(&owner)));
+  auto* plain = new TDefaultsClient(&owner);
+  EXPECT_EQ(plain->DefaultsSet, 0) << "plain new leaves the step to its caller";
+  plain->AfterConstruction();
+  ExpectClientDefaults(plain);
+
+  RegisterClass(TDefaultsClient::StaticClass());
+  RegisterClass(TDefaultsSocks::StaticClass());
+  TBytesStream stream;
+  {
+    // Made without the step, so the stream carries only what is set here.
+    TClientForm form(nullptr);
+    form.SetName("Form1");
+    (new TDefaultsClient(&form))->SetName("Client1");
+    auto* socks = new TDefaultsSocks(&form);
+    socks->SetName("Socks1");
+    socks->SetVersion(svSocks5);
+    socks->SetHost("proxy.example");
+    stream.WriteComponent(&form);
+  }
+  TClientForm form(nullptr);
+  TReadOnlyMemoryStream in(stream.Bytes());
+  in.ReadComponent(&form);
+  ExpectClientDefaults(dynamic_cast<TDefaultsClient*>(form.FindComponent("Client1")));
+  auto* socks = dynamic_cast<TDefaultsSocks*>(form.FindComponent("Socks1"));
+  ASSERT_NE(socks, nullptr);
+  EXPECT_EQ(socks->Version(), svSocks5) << "the stream's value after the default";
+  EXPECT_EQ(socks->Host(), "proxy.example");
+  EXPECT_EQ(socks->Username(), "gast") << "what the stream does not carry stays the default";
+  EXPECT_EQ(socks->Port(), 1080);
+  UnRegisterClass(TDefaultsClient::StaticClass());
+  UnRegisterClass(TDefaultsSocks::StaticClass());
+}
+
 // The classes a client may make its IO handler of, and the kind of reply it reads.
 TEST(QsTCPClient, HandlerClassesAndReplyKinds) {
   QsIOHandlerStackInitialization();
-  ASSERT_NE(FindIOHandlerClass("TQsIOHandlerStack"), nullptr);
-  TQsIOHandler* made = FindIOHandlerClass("tqsiohandlerstack")(nullptr);
-  EXPECT_STREQ(made->ClassName(), "TQsIOHandlerStack");
-  delete made;
+  ASSERT_EQ(FindIOHandlerClass("tqsiohandlerstack"), TQsIOHandlerStack::StaticClass());
+  EXPECT_THROW(RegisterIOHandlerClass(TQsTCPClient::StaticClass()), EQsException);
+  EXPECT_EQ(FindIOHandlerClass("TQsTCPClient"), nullptr);
   QsIOHandlerFinalization();
   EXPECT_EQ(FindIOHandlerClass("TQsIOHandlerStack"), nullptr);
+  std::unique_ptr<TQsIOHandler> made(CreateDefaultIOHandler(nullptr));
+  EXPECT_STREQ(made->ClassName(), "TQsIOHandlerStack") << "the default without start-up";
 
   TQsTCPClient client(nullptr);
   std::unique_ptr<TQsReply> reply(client.ReplyClassOf()());

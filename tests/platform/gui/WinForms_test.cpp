@@ -23,6 +23,29 @@ TForm* NewDialog(TForm* owner, const char* name) {
 
 }  // namespace
 
+// Counts the OnCreate notices it gives.
+class TCreatedForm : public TForm {
+ public:
+  using TForm::TForm;
+  int Created = 0;
+
+ protected:
+  void DoCreate() override {
+    ++Created;
+    TForm::DoCreate();
+  }
+};
+
+// A form made the platform's way fires OnCreate in its step after
+// construction, once however often the step is asked for.
+TEST_F(WinTest, AFormGivesOnCreateOnceInItsStepAfterConstruction) {
+  auto* made = NewComponent<TCreatedForm>(Form);
+  EXPECT_TRUE(made->Constructed());
+  EXPECT_EQ(made->Created, 1);
+  made->AfterConstruction();
+  EXPECT_EQ(made->Created, 1);
+}
+
 TEST_F(WinTest, ModalFormAnsweredByThePresenter) {
   TForm* dlg = NewDialog(Form, "Dlg");
   TProbe* edit = AddProbe(dlg, "Edit", 10, 10);

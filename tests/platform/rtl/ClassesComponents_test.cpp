@@ -300,6 +300,83 @@ TEST(Component, ClassReferenceCreatesWithOwner) {
   EXPECT_STREQ(made->ClassName(), "TProbe");
 }
 
+// A base that asks its descendant in the step after construction, and a
+// descendant with a part of its own there; what each did is recorded.
+bool gStepFails = false;
+
+class TStepBase : public TComponent {
+  DECLARE_CLASS(TStepBase, TComponent)
+ public:
+  explicit TStepBase(TComponent* AOwner) : TComponent(AOwner) {}
+  void AfterConstruction() override {
+    if (Constructed()) return;
+    TComponent::AfterConstruction();
+    steps.push_back("base asks " + Kind());
+  }
+  virtual String Kind() const { return "base"; }
+  std::vector<String> steps;
+  // Streams the components it owns, as a form does.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override {
+    for (int i = 0; i < ComponentCount(); ++i)
+      if (Components(i)->Owner() == Root) Proc(Components(i));
+  }
+};
+IMPLEMENT_CLASS(TStepBase)
+
+class TStepped : public TStepBase {
+  DECLARE_CLASS(TStepped, TStepBase)
+ public:
+  explicit TStepped(TComponent* AOwner) : TStepBase(AOwner) {}
+  void AfterConstruction() override {
+    if (Constructed()) return;
+    TStepBase::AfterConstruction();
+    if (gStepFails) throw EComponentError("the step failed");
+    steps.push_back("own part");
+  }
+  String Kind() const override { return "stepped"; }
+};
+IMPLEMENT_CLASS(TStepped)
+
+// Every way the platform makes a component runs the step once, after the most
+// derived constructor, bases first; plain new leaves it to the caller.
+TEST(Component, TheStepAfterConstructionRunsOnceForEveryWayOfMakingOne) {
+  const std::vector<String> done{"base asks stepped", "own part"};
+  TStepBase root(nullptr);
+  auto* byCode = NewComponent<TStepped>(&root);
+  auto* byClass = static_cast<TStepped*>(TStepped::StaticClass()->Create(&root));
+  auto* plain = new TStepped(&root);
+  EXPECT_FALSE(plain->Constructed());
+  EXPECT_TRUE(plain->steps.empty());
+  plain->AfterConstruction();
+  for (TStepped* made : {byCode, byClass, plain}) {
+    EXPECT_TRUE(made->Constructed());
+    made->AfterConstruction();
+    EXPECT_EQ(made->steps, done);
+  }
+
+  RegisterClass(TStepped::StaticClass());
+  byCode->SetName("Made1");
+  TBytesStream stream;
+  stream.WriteComponent(&root);
+  TStepBase target(nullptr);
+  TReadOnlyMemoryStream in(stream.Bytes());
+  in.ReadComponent(&target);
+  auto* read = dynamic_cast<TStepped*>(target.FindComponent("Made1"));
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->steps, done);
+
+  // A step that raises frees the component, and its owner lets it go.
+  gStepFails = true;
+  TStepBase failing(nullptr);
+  EXPECT_THROW(NewComponent<TStepped>(&failing), EComponentError);
+  EXPECT_THROW(TStepped::StaticClass()->Create(&failing), EComponentError);
+  TReadOnlyMemoryStream again(stream.Bytes());
+  EXPECT_THROW(again.ReadComponent(&failing), EComponentError);
+  EXPECT_EQ(failing.ComponentCount(), 0);
+  gStepFails = false;
+  UnRegisterClass(TStepped::StaticClass());
+}
+
 // An action is taken by the first component it handles; the base action
 // handles none, so a component answers False and its caller tries elsewhere.
 TEST(Component, AnActionIsTakenOnlyByATargetItHandles) {
