@@ -4,6 +4,7 @@
 #include "editors/more/kvButtonEdit.h"
 #include "editors/more/kvCurrencyEdit.h"
 #include "editors/more/kvFilterControl.h"
+#include "editors/more/kvImageComboBox.h"
 #include "editors/more/kvMemo.h"
 
 void AddMoreEditorUnits(TUnitList& AUnits) {
@@ -12,4 +13,5 @@ void AddMoreEditorUnits(TUnitList& AUnits) {
   AUnits.Add("kvCurrencyEdit", kvCurrencyEditInitialization, kvCurrencyEditFinalization);
   AUnits.Add("kvFilterControl", kvFilterControlInitialization, kvFilterControlFinalization);
   AUnits.Add("kvMemo", kvMemoInitialization, kvMemoFinalization);
+  AUnits.Add("kvImageComboBox", kvImageComboBoxInitialization, kvImageComboBoxFinalization);
 }
