@@ -54,6 +54,7 @@ constexpr int kOrientations[4][3] = {{1, 2, 3}, {10, 11, 12}, {6, 4, 5}, {9, 7, 
 TkvTab::TkvTab(TkvTabs* ATabs, Integer AIndex) : fImageIndex(AIndex), fIndex(AIndex), fTabs(ATabs) {}
 
 TkvTab::~TkvTab() {
+  if (fSelected) --fTabs->fSelectedCount;
   TkvCustomTabControl* control = GetParentControl();
   if (control && !control->IsDestroying() && IsFocused()) control->SetFocusedTabDirect(-1);
   fTabs->ExtractTab(fIndex, false);
@@ -103,7 +104,7 @@ void TkvTab::SetCaption(const String& Value) {
   if (fCaption == Value) return;
   if (!fVisible) {
     fCaption = Value;
-    fMeasured = false;
+    ForgetMeasuredWidth();
     return;
   }
   TkvCustomTabControl* control = GetParentControl();
@@ -112,7 +113,7 @@ void TkvTab::SetCaption(const String& Value) {
   fCaption = Value;
   bool resized = false;
   if (control->Painter() && !control->IsLoading()) {
-    fMeasured = false;
+    ForgetMeasuredWidth();
     fNormalWidth = MeasuredWidth();
     if (control->Rotate()) {
       control->RecalculateRotatedTabWidth(control->MultiLine() || control->Options().Contains(pcoFixedTabWidthWhenRotated));
@@ -151,7 +152,7 @@ void TkvTab::SetImageIndex(Integer Value) {
   if (Value < 0) Value = -1;
   if (fImageIndex == Value) return;
   fImageIndex = Value;
-  fMeasured = false;
+  ForgetMeasuredWidth();
   if (IsVisibleOnScreen()) Changed(tctLayout);
 }
 
@@ -160,6 +161,7 @@ void TkvTab::SetSelected(bool Value) {
   TkvCustomTabControl* control = GetParentControl();
   if (control->IsLoading()) {
     fSelected = Value;
+    fTabs->fSelectedCount += Value ? 1 : -1;
     return;
   }
   if (control->PainterClass() && control->PainterClass()->AllowMultiSelection()) {
@@ -175,16 +177,18 @@ void TkvTab::SetSelected(bool Value) {
   }
   const bool before = IsVisibleOnScreen();
   fSelected = Value;
+  fTabs->fSelectedCount += Value ? 1 : -1;
   if (before || IsVisibleOnScreen()) Changed(tctSelected);
 }
 
 void TkvTab::SetVisible(bool Value) {
   if (fVisible == Value) return;
   TkvCustomTabControl* control = GetParentControl();
+  fTabs->WidthsChanged();
   if (Value) {
     control->VisibleTabs()->Add(fIndex);
     fVisible = true;
-    fMeasured = false;
+    ForgetMeasuredWidth();
     Changed(tctLayout);
     return;
   }
@@ -210,6 +214,17 @@ Integer TkvTab::MeasuredWidth() {
     fMeasured = true;
   }
   return fMeasuredWidth;
+}
+
+void TkvTab::SetNormalWidth(Integer Value) {
+  if (fNormalWidth == Value) return;
+  fNormalWidth = Value;
+  fTabs->WidthsChanged();
+}
+
+void TkvTab::ForgetMeasuredWidth() {
+  fMeasured = false;
+  fTabs->WidthsChanged();
 }
 
 Integer TkvTab::GetVisibleIndex() const { return GetParentControl()->VisibleTabs()->IndexOf(fIndex); }
@@ -328,6 +343,7 @@ void TkvTabs::Insert(int Index, const String& S) {
   tab->fCaption = S;
   fItems.insert(fItems.begin() + Index, tab);
   ReindexTabs(Index + 1, Count() - 1);
+  WidthsChanged();
   if (!fParent->IsLoading() && fParent->TabIndex() == -1 && Count() == 1) fParent->SetTabIndexDirect(0);
   // A tab added at the end leaves the other visible indexes as they are.
   if (Index == Count() - 1)
@@ -345,6 +361,7 @@ void TkvTabs::Delete(int Index) {
     if (!fNotification) delete fItems[size_t(Index)];
     fItems.erase(fItems.begin() + Index);
     ReindexTabs(Index, Count() - 1);
+    WidthsChanged();
     fParent->VisibleTabs()->Rebuild();
   } catch (...) {
     fUpdating = false;
@@ -371,6 +388,7 @@ void TkvTabs::Clear() {
   for (size_t i = fItems.size(); i-- > 0;) delete fItems[i];
   fItems.clear();
   fUpdating = false;
+  WidthsChanged();
   fParent->VisibleTabs()->Rebuild();
   TabChanged(-1, tctLayout);
 }
@@ -1457,10 +1475,15 @@ void TkvCustomTabControl::CalculateTabNormalSizes() {
   if (fTabs->Count() == 0)
     RaiseError("TkvCustomTabControl", "CalculateTabNormalSizes", "Tabs.Count = 0");
   fTabs->SetNormalHeight(fPainter->CalculateTabNormalHeight());
+  // Kept widths that are still the normal ones need no pass over all tabs.
+  if (!fTabs->WidthsStale()) return;
+  Integer sum = 0;
   for (Integer i = 0; i < fTabs->Count(); ++i) {
     TkvTab* tab = fTabs->GetTab(i);
     tab->SetNormalWidth(tab->MeasuredWidth());
+    if (tab->Visible()) sum += tab->NormalWidth();
   }
+  fTabs->SetWidthsMeasured(sum);
 }
 
 void TkvCustomTabControl::SetNavigatorButtonsFor(TkvPCNavigatorButtons AButtons) {
@@ -1541,7 +1564,16 @@ void TkvCustomTabControl::CalculateSingleLine() {
     fAllFit = false;
   };
   if (fTabsAreaInfo.AvailableLength < 1) return nothingFits();
-  PositionTabsAlongRow(0, n - 1, false);
+  // Whether all tabs fit follows from the sum of their lengths: the tabs are
+  // placed from the first only when they do, else only those shown.
+  TkvPCPair spacing;
+  fPainter->GetTabsSpacing(spacing);
+  const Integer s = fRotate ? spacing.Second : spacing.First;
+  const Integer total = (fRotate ? n * fTabs->NormalHeight() : fTabs->VisibleWidthSum()) + s * (n - 1);
+  if (total <= fTabsAreaInfo.AvailableLength)
+    PositionTabsAlongRow(0, n - 1, false);
+  else
+    fAllFit = false;
   if (!fAllFit) {
     fFirstVisibleTab = previousFirst;
     if (!fOptions.Contains(pcoNoArrows)) {
@@ -1638,8 +1670,9 @@ void TkvCustomTabControl::BalanceRows(Integer AFirstTab, Integer ALastTab) {
   TkvPCPair spacing;
   fPainter->GetTabsSpacing(spacing);
   const Integer s = fRotate ? spacing.Second : spacing.First;
-  std::vector<Integer> lengths;
-  for (Integer v = AFirstTab; v <= ALastTab; ++v) lengths.push_back(TabLength(v));
+  // The lengths summed from the run's first tab: a row's width without a walk over its tabs.
+  std::vector<Integer> sums{0};
+  for (Integer v = AFirstTab; v <= ALastTab; ++v) sums.push_back(sums.back() + TabLength(v));
   // The run as the number of tabs in each row.
   std::vector<Integer> run;
   const Integer firstRow = fVisibleTabList->GetTab(AFirstTab)->Row();
@@ -1654,43 +1687,48 @@ void TkvCustomTabControl::BalanceRows(Integer AFirstTab, Integer ALastTab) {
     for (Integer i = 0; i < ARow; ++i) start += ARun[size_t(i)];
     return start;
   };
-  auto width = [&](const std::vector<Integer>& ARun, Integer ARow) {
-    const Integer start = rowStart(ARun, ARow);
-    Integer sum = 0;
-    for (Integer i = 0; i < ARun[size_t(ARow)]; ++i) sum += lengths[size_t(start + i)];
-    return sum + s * (ARun[size_t(ARow)] - 1);
+  auto widthFrom = [&](Integer AStart, Integer ACount) {
+    return sums[size_t(AStart + ACount)] - sums[size_t(AStart)] + s * (ACount - 1);
   };
   constexpr int maxExponent = std::numeric_limits<long double>::max_exponent - 64;
-  auto deviation = [&](const std::vector<Integer>& ARun, Integer ARow) {
-    return std::ldexp(1.0L, std::clamp(w - width(ARun, ARow), -maxExponent, maxExponent));
+  auto deviationOf = [&](Integer AWidth) {
+    return std::ldexp(1.0L, std::clamp(w - AWidth, -maxExponent, maxExponent));
   };
+  // Row by row in order, each row's start following from the one before.
   auto total = [&](const std::vector<Integer>& ARun) {
     long double sum = 0;
-    for (Integer i = 0; i <= k; ++i) sum += deviation(ARun, i);
+    for (Integer i = 0, start = 0; i <= k; start += ARun[size_t(i)], ++i)
+      sum += deviationOf(widthFrom(start, ARun[size_t(i)]));
     return sum;
   };
   // A move on row i takes a tab from a neighbouring row; it is kept only when
-  // row i's deviation falls and row i still fits. No row is emptied.
+  // row i's deviation falls and row i still fits. No row is emptied. Taken
+  // from the row before, the tab moves row i's start back by one.
   auto move = [&](std::vector<Integer>& ARun, Integer ARow, int ADirection) {
     const Integer from = ARow + ADirection;
     if (from < 0 || from > k || ARun[size_t(from)] <= 1) return false;
-    std::vector<Integer> trial = ARun;
-    --trial[size_t(from)];
-    ++trial[size_t(ARow)];
-    if (!(deviation(trial, ARow) < deviation(ARun, ARow)) || width(trial, ARow) > w) return false;
-    ARun = std::move(trial);
+    const Integer start = rowStart(ARun, ARow), count = ARun[size_t(ARow)];
+    const Integer after = widthFrom(ADirection < 0 ? start - 1 : start, count + 1);
+    if (!(deviationOf(after) < deviationOf(widthFrom(start, count))) || after > w) return false;
+    --ARun[size_t(from)];
+    ++ARun[size_t(ARow)];
     return true;
   };
+  std::vector<Integer> copy;
   for (int round = 0; round < 10000; ++round) {
     bool improved = false;
     {  // pull pass
-      std::vector<Integer> copy = run;
+      copy = run;
       const long double startTotal = total(run);
+      long double current = startTotal;
       Integer i = k;
       for (int guard = 0; guard < 100000; ++guard) {
-        const long double before = total(copy);
-        if (i >= 1 && move(copy, i, -1) && !(total(copy) > before)) continue;
-        if (total(copy) < startTotal) {
+        const long double before = current;
+        if (i >= 1 && move(copy, i, -1)) {
+          current = total(copy);
+          if (!(current > before)) continue;
+        }
+        if (current < startTotal) {
           run = copy;
           improved = true;
           break;
@@ -1700,9 +1738,10 @@ void TkvCustomTabControl::BalanceRows(Integer AFirstTab, Integer ALastTab) {
       }
     }
     for (int direction : {+1, -1}) {
+      const long double current = total(run);
       for (Integer i = 0; i <= k; ++i) {
-        std::vector<Integer> copy = run;
-        if (move(copy, i, direction) && total(copy) < total(run)) {
+        copy = run;
+        if (move(copy, i, direction) && total(copy) < current) {
           run = copy;
           improved = true;
           break;
@@ -2046,7 +2085,7 @@ void TkvCustomTabControl::SetTabIndex(Integer Value) {
   if (Value != -1 && (!target || target->Index() != Value)) return;
   fTabIndex = -1;
   fTabs->UpdateSelectedVisibleIndex();
-  for (Integer i = 0; i < fTabs->Count(); ++i) fTabs->GetTab(i)->SetSelected(false);
+  for (Integer i = 0; i < fTabs->Count() && fTabs->SelectedCount() > 0; ++i) fTabs->GetTab(i)->SetSelected(false);
   fFocusedTab = -1;
   fTabIndex = Value;
   fTabs->UpdateSelectedVisibleIndex();

@@ -113,10 +113,10 @@ class TkvTab : public TPersistent {
 
   // Layout state, valid after the control's last layout.
   Integer NormalWidth() const { return fNormalWidth; }
-  void SetNormalWidth(Integer Value) { fNormalWidth = Value; }
+  void SetNormalWidth(Integer Value);
   // The painter's width of the tab, measured when first asked for after a change.
   Integer MeasuredWidth();
-  void ForgetMeasuredWidth() { fMeasured = false; }
+  void ForgetMeasuredWidth();
   const TPoint& NormalPosition() const { return fNormalPosition; }
   void SetNormalPosition(const TPoint& Value) { fNormalPosition = Value; }
   Integer Row() const { return fRow; }
@@ -177,6 +177,18 @@ class TkvTabs : public TStrings {
   TkvCustomTabControl* Parent() const { return fParent; }
   Integer NormalHeight() const { return fNormalHeight; }
   void SetNormalHeight(Integer Value) { fNormalHeight = Value; }
+  // Whether a tab's normal width may differ from its measured one, or the
+  // visible tabs changed, since the widths were last set from the measures;
+  // and what the visible tabs' widths then came to.
+  bool WidthsStale() const { return fWidthsStale; }
+  void WidthsChanged() { fWidthsStale = true; }
+  void SetWidthsMeasured(Integer AVisibleWidthSum) {
+    fVisibleWidthSum = AVisibleWidthSum;
+    fWidthsStale = false;
+  }
+  Integer VisibleWidthSum() const { return fVisibleWidthSum; }
+  // How many tabs are selected (besides the active one, under a multi-selecting style).
+  Integer SelectedCount() const { return fSelectedCount; }
 
   virtual void ExtractTab(Integer AIndex, bool ASkip);
   [[noreturn]] virtual void IndexError(const String& AMethodName, Integer AIndex) const;
@@ -205,6 +217,10 @@ class TkvTabs : public TStrings {
   Integer fNormalHeight = 0;
   std::vector<TkvTab*> fItems;
   bool fUpdating = false;
+  bool fWidthsStale = true;
+  Integer fVisibleWidthSum = 0;
+  Integer fSelectedCount = 0;
+  friend class TkvTab;
 };
 
 class TkvVisibleTabList : public TObject {

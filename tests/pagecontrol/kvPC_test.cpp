@@ -803,6 +803,56 @@ TEST_F(kvTabControlTest, SetFirstVisibleTabScrollsAsTheArrowsWouldAndLaterLayout
   }
 }
 
+// A single-line row learns whether all its tabs fit from the sum of their
+// kept widths: after each change of a width or of the tabs shown it lays out
+// as a control built afresh with the same tabs does.
+TEST_F(kvTabControlTest, ASingleLineRowFitsOrScrollsAsAFreshOneAfterEveryChangeOfItsTabs) {
+  AddTabs({"T100", "T100"});
+  ShowForm();  // a resize reaches the layout through the window
+  auto same = [&](const char* AStep) {
+    TkvTabControl fresh(Form);
+    fresh.SetParent(Form);
+    fresh.SetStyle(50);
+    fresh.SetBounds(0, 0, Control->Width(), 200);
+    for (Integer i = 0; i < Control->Tabs()->Count(); ++i) {
+      fresh.Tabs()->Add(Tab(i)->Caption());
+      fresh.Tabs()->GetTab(i)->SetVisible(Tab(i)->Visible());
+    }
+    fresh.SetTabIndex(Control->TabIndex());
+    EXPECT_EQ(Control->AllFit(), fresh.AllFit()) << AStep;
+    EXPECT_EQ(Control->NavigatorButtons(), fresh.NavigatorButtons()) << AStep;
+    EXPECT_EQ(Control->FirstVisibleTab(), fresh.FirstVisibleTab()) << AStep;
+    EXPECT_EQ(Control->LastVisibleTab(), fresh.LastVisibleTab()) << AStep;
+    for (Integer v = std::max<Integer>(Control->FirstVisibleTab(), 0); v <= Control->LastVisibleTab(); ++v)
+      EXPECT_EQ(Control->VisibleTabs()->GetTab(v)->GetBoundsRect(), fresh.VisibleTabs()->GetTab(v)->GetBoundsRect())
+          << AStep << ", tab " << v;
+  };
+  const struct {
+    const char* Step;
+    std::function<void()> Do;
+    bool AllFit;
+  } steps[] = {
+      {"two tabs of 100", [] {}, true},
+      {"a caption widened to 150", [&] { Tab(1)->SetCaption("T150"); }, true},
+      {"a third tab of 60", [&] { Control->Tabs()->Add("T60"); }, false},
+      {"the widened tab hidden", [&] { Tab(1)->SetVisible(false); }, true},
+      {"shown again", [&] { Tab(1)->SetVisible(true); }, false},
+      {"the first tab deleted", [&] { Control->Tabs()->Delete(0); }, true},
+      {"rows stretch the widths, one row again", [&] { Control->SetMultiLine(true); Control->SetMultiLine(false); }, true},
+      {"moved", [&] { Control->Tabs()->Move(0, 1); }, true},
+      {"a narrower control", [&] { Control->SetBounds(0, 0, 200, 200); }, false},
+      {"the Right key: the rest from the second tab fits",
+       [&] { Word key = VK_RIGHT; Control->HandleNavigationKey(key, TShiftState{}); }, true},
+      {"the spacing and a new layout", [&] { TStubPainter::Spacing = -20; Control->SetStyle(51); Control->SetStyle(50); }, true},
+      {"all cleared and refilled", [&] { Control->Tabs()->Clear(); AddTabs({"T90", "T90", "T90"}); }, false},
+  };
+  for (const auto& step : steps) {
+    step.Do();
+    EXPECT_EQ(Control->AllFit(), step.AllFit) << step.Step;
+    same(step.Step);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // The page control
 // ---------------------------------------------------------------------------
