@@ -729,6 +729,9 @@ class TWidgetTextControl final : public ITextControl {
     p.setColor(QPalette::Base, ColorToQColor(BaseColor()));
     p.setColor(QPalette::Text,
                ColorToQColor(!Enabled() ? clGrayText : TextColor() == clDefault ? clWindowText : TextColor()));
+    // A selection shows in the system's colours, as in the layer's lists and menus.
+    p.setColor(QPalette::Highlight, ColorToQColor(clHighlight));
+    p.setColor(QPalette::HighlightedText, ColorToQColor(clHighlightText));
     fWidget->setPalette(p);
     QFont f = Doc().defaultFont();
     if (f.underline() != Underline()) {

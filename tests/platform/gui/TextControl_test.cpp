@@ -552,4 +552,41 @@ TEST_F(TextWidgetOnDemand, ReadersAndFocusGetTheWidgetFirst) {
   EXPECT_NE(Pixel(bars.get(), corner), Rgb(clWindow)) << "the scroll bars' corner shows";
 }
 
+// A selected text shows in the system's selection colours, as every list and
+// menu of the layer does; a text's own background colour does not change them.
+TEST_F(TextWidgetOnDemand, ASelectionShowsInTheSystemsSelectionColours) {
+  AddProbe(Form, "TakesTheFocus", 270, 10, 20, 20);
+  auto* plain = new TEdit(Form);
+  auto* coloured = new TEdit(Form);
+  int y = 10;
+  for (TEdit* e : {plain, coloured}) {
+    e->SetBounds(10, y, 200, 21);
+    e->SetParent(Form);
+    e->SetText("MMMMMMMM");
+    y += 40;
+  }
+  coloured->SetColor(clYellow);
+  ShowForm();
+  for (TEdit* e : {plain, coloured}) {
+    SCOPED_TRACE(e == plain ? "plain" : "coloured");
+    e->SetFocus();
+    e->SetSelStart(2);
+    e->SetSelLength(4);
+    Pump();
+    std::unique_ptr<TBitmap> shot = Shot();
+    int highlight = 0, highlightText = 0, other = 0;
+    const TPoint from = OnForm(e, TPoint(0, 0));
+    for (int py = from.Y; py < from.Y + e->ClientHeight(); ++py)
+      for (int px = from.X; px < from.X + e->ClientWidth(); ++px) {
+        const Cardinal c = Pixel(shot.get(), TPoint(px, py));
+        if (c == Rgb(clHighlight)) ++highlight;
+        else if (c == Rgb(clHighlightText)) ++highlightText;
+        else if (c != Rgb(e->Color()) && (c & 0xFF) > 100 && ((c >> 16) & 0xFF) < 100) ++other;  // a bluish fill
+      }
+    EXPECT_GT(highlight, 40) << "the selection's background";
+    EXPECT_GT(highlightText, 10) << "the selected characters";
+    EXPECT_EQ(other, 0) << "no selection colour of another kind";
+  }
+}
+
 }  // namespace
