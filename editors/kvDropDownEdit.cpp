@@ -578,6 +578,10 @@ void TkvCustomDropDownEdit::PopupCloseQuery(TObject*, bool& CanClose) {
 void TkvCustomDropDownEdit::PopupShowed(TObject*) {
   TWeakRef<TkvCustomDropDownEdit> alive(this);
   RefreshIfPossible();
+  // The popup shows by a posted request, often after the release of the click
+  // that asked for it; a pointer resting on the editor sends no further mouse
+  // event, so the next press would find the rule unset and open it again.
+  UpdateHotWhilePopupOpen();
   fPopupWindow->CalculateClientArea();
   PopupContentBoundsChanged(fPopupWindow->EditViewInfo()->ClientRect);
   DoPopup();

@@ -296,6 +296,19 @@ TEST_F(ComboBoxTest, AFixedListOpensByAClickIntoItsTextClosesByASecondAndTellsOf
   Key(VK_DOWN);
   EXPECT_EQ(Combo->ItemIndex(), 0);
   EXPECT_EQ(clicks, 1) << "an item change is";
+  // Quick clicks, each release coming before the list shows (its show request
+  // is posted), the pointer resting on the text.
+  auto quickClick = [&] {
+    Clock.Advance(1000);
+    InputMouseButton(text, TInputButton::Left, true);
+    InputMouseButton(text, TInputButton::Left, false);
+    Pump();
+  };
+  quickClick();
+  EXPECT_TRUE(IsOpen(Combo)) << "a quick click opens";
+  quickClick();
+  EXPECT_FALSE(IsOpen(Combo)) << "the next quick click closes and does not reopen";
+  EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(ComboBoxTest, ASelectionByCodeIsNotUndoneByTheNextMouseMove) {

@@ -120,28 +120,38 @@ TEST_F(DropDownEditTest, EnterThatTheEditRefusesClosesAsCancel) {
 }
 
 TEST_F(DropDownEditTest, AClickOnTheButtonOfAnOpenPopupClosesItAndLeavesItClosed) {
-  TkvCustomEditViewInfo* vi = Edit->EditViewInfo();
-  ASSERT_EQ(vi->ButtonsInfo.size(), 1u);
-  const TRect button = vi->ButtonsInfo[0]->Bounds;
-  const TPoint onButton = Edit->ClientToScreen(TPoint((button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2));
-  // The pointer rests on the button before each press, as a hand's does.
-  auto click = [&] {
+  // The popup shows by a posted request: on a real display the release of a
+  // quick click often comes before it, and no mouse event follows while the
+  // pointer rests on the button.
+  for (const bool releaseBeforeShow : {false, true}) {
+    SCOPED_TRACE(releaseBeforeShow ? "the release comes before the popup shows" : "the popup shows before the release");
+    MakeEdit();
+    TkvCustomEditViewInfo* vi = Edit->EditViewInfo();
+    ASSERT_EQ(vi->ButtonsInfo.size(), 1u);
+    const TRect button = vi->ButtonsInfo[0]->Bounds;
+    const TPoint onButton =
+        Edit->ClientToScreen(TPoint((button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2));
+    // The pointer rests on the button before each press, as a hand's does.
     MoveTo(onButton);
-    InputMouseButton(onButton, TInputButton::Left, true);
+    auto click = [&] {
+      InputMouseButton(onButton, TInputButton::Left, true);
+      if (!releaseBeforeShow) Pump();
+      InputMouseButton(onButton, TInputButton::Left, false);
+      Pump();
+    };
+    click();
+    ASSERT_TRUE(IsOpen(Edit)) << "a click on the button opens";
+    EXPECT_EQ(Events, (std::vector<String>{"InitPopup", "Popup"}));
+    EXPECT_TRUE(Edit->HotWhilePopupOpen());
+    click();
+    EXPECT_FALSE(IsOpen(Edit)) << "the second click closes and does not reopen";
+    EXPECT_EQ(Events, (std::vector<String>{"InitPopup", "Popup", "Closed 0", "CloseUp"}));
+    EXPECT_FALSE(Edit->HotWhilePopupOpen()) << "the release ends it";
+    click();
+    EXPECT_TRUE(IsOpen(Edit)) << "once closed, the next click opens again";
+    Edit->CloseDropDown(pcrCancel);
     Pump();
-    InputMouseButton(onButton, TInputButton::Left, false);
-    Pump();
-  };
-  click();
-  ASSERT_TRUE(IsOpen(Edit)) << "a click on the button opens";
-  EXPECT_EQ(Events, (std::vector<String>{"InitPopup", "Popup"}));
-  EXPECT_TRUE(Edit->HotWhilePopupOpen());
-  click();
-  EXPECT_FALSE(IsOpen(Edit)) << "the second click closes and does not reopen";
-  EXPECT_EQ(Events, (std::vector<String>{"InitPopup", "Popup", "Closed 0", "CloseUp"}));
-  EXPECT_FALSE(Edit->HotWhilePopupOpen()) << "the release ends it";
-  click();
-  EXPECT_TRUE(IsOpen(Edit)) << "once closed, the next click opens again";
+  }
 }
 
 TEST_F(DropDownEditTest, ATypedCharacterOpensTheListWithImmediateDropDownOnly) {
