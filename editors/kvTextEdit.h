@@ -798,6 +798,8 @@ class TkvCustomTextEdit : public TkvCustomEdit, public IkvTextEditLookupDataOwne
   bool ClosePopupKeyPending() const { return fClosePopupKeyPending; }
   void SetClosePopupKeyPending(bool Value) { fClosePopupKeyPending = Value; }
   bool LookupTextUpdating() const { return fLookupTextUpdating; }
+  // Keys, the wheel or a double click are moving the current item.
+  bool LookupNavigating() const { return fLookupNavigating; }
   TkvCustomTextEditLookupData* LookupData() const { return fLookupData.get(); }
   // The text at destruction (answers WM_GETTEXT once the properties are gone).
   const String& SavedText() const { return fSavedText; }

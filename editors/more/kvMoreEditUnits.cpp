@@ -5,6 +5,7 @@
 #include "editors/more/kvCurrencyEdit.h"
 #include "editors/more/kvFilterControl.h"
 #include "editors/more/kvImageComboBox.h"
+#include "editors/more/kvMRUEdit.h"
 #include "editors/more/kvMemo.h"
 
 void AddMoreEditorUnits(TUnitList& AUnits) {
@@ -14,4 +15,5 @@ void AddMoreEditorUnits(TUnitList& AUnits) {
   AUnits.Add("kvFilterControl", kvFilterControlInitialization, kvFilterControlFinalization);
   AUnits.Add("kvMemo", kvMemoInitialization, kvMemoFinalization);
   AUnits.Add("kvImageComboBox", kvImageComboBoxInitialization, kvImageComboBoxFinalization);
+  AUnits.Add("kvMRUEdit", kvMRUEditInitialization, kvMRUEditFinalization);
 }
