@@ -2554,6 +2554,17 @@ void TkvTabSheet::SetPageIndex(Integer Value) {
   if (fPageControl) fPageControl->MovePage(this, Value);
 }
 
+TComponent* TkvTabSheet::GetParentComponent() const { return fPageControl; }
+
+void TkvTabSheet::SetParentComponent(TComponent* Value) {
+  if (auto* pageControl = dynamic_cast<TkvPageControl*>(Value)) SetPageControl(pageControl);
+}
+
+void TkvTabSheet::ReadState(TReader* Reader) {
+  TCustomControl::ReadState(Reader);
+  if (auto* pageControl = dynamic_cast<TkvPageControl*>(Reader->Parent())) SetPageControl(pageControl);
+}
+
 void TkvTabSheet::SetHighlighted(bool Value) {
   if (fHighlighted == Value) return;
   fHighlighted = Value;
@@ -2886,7 +2897,18 @@ void TkvPageControl::AlignControls(TControl* AControl, TRect& Rect) {
     RedrawWindow(fActivePage->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
 }
 
-void TkvPageControl::ControlChange(bool, TControl*) {}
+void TkvPageControl::ControlChange(bool AInserting, TControl* AControl) {
+  // Dropped onto the page control itself, not onto one of its pages: the
+  // control goes to the page control's parent, where it was dropped.
+  if (!AInserting || !AControl || !IsDesigning() || dynamic_cast<TkvTabSheet*>(AControl) || !Parent()) return;
+  AControl->SetParent(Parent());
+  AControl->SetBounds(AControl->Left() + Left(), AControl->Top() + Top(), AControl->Width(), AControl->Height());
+}
+
+void TkvPageControl::WndProc(TMessage& Message) {
+  TkvCustomTabControl::WndProc(Message);
+  if (Message.Msg == CM_CONTROLCHANGE) ControlChange(Message.LParam != 0, reinterpret_cast<TControl*>(Message.WParam));
+}
 
 void TkvPageControl::Loaded() {
   TkvCustomTabControl::Loaded();
@@ -2896,4 +2918,8 @@ void TkvPageControl::Loaded() {
 
 void TkvPageControl::GetChildren(const TGetChildProc& Proc, TComponent*) {
   for (TkvTabSheet* page : fPages) Proc(page);
+}
+
+void TkvPageControl::SetChildOrder(TComponent* Child, int Order) {
+  if (auto* page = dynamic_cast<TkvTabSheet*>(Child); page && page->PageControl() == this) page->SetPageIndex(Order);
 }

@@ -872,6 +872,12 @@ class TkvTabSheet : public TCustomControl {
 
   void SetParent(TWinControl* AParent) override;
   void WndProc(TMessage& Message) override;
+  // Streaming: a page is written as its page control's child and, read as
+  // one, joins that page control, in the order read.
+  TComponent* GetParentComponent() const override;
+  bool HasParent() const override { return fPageControl != nullptr; }
+  void SetParentComponent(TComponent* Value) override;
+  void ReadState(TReader* Reader) override;
 
  protected:
   virtual void DoHide();
@@ -910,8 +916,11 @@ class TkvPageControl : public TkvCustomTabControl {
   void SetOnPageChanging(TkvPageChangingEvent Value) { fOnPageChanging = std::move(Value); }
 
   void Loaded() override;
+  // The pages in their order; a page's order is its PageIndex.
   void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+  void SetChildOrder(TComponent* Child, int Order) override;
   bool ShowControl(TControl* AControl) override;
+  void WndProc(TMessage& Message) override;
 
   // Docking: each docked window in a page of its own.
   void GetSiteInfo(TControl* Client, TRect& InfluenceRect, TPoint MousePos, bool& CanDock) override;
@@ -935,6 +944,8 @@ class TkvPageControl : public TkvCustomTabControl {
   bool CanChange(Integer ANewTabIndex) override;
   void Change() override;
   void LayoutChanged() override;
+  // A control joins (AInserting) or leaves the page control itself; while
+  // designing, one that is no page moves on to the page control's parent.
   virtual void ControlChange(bool AInserting, TControl* AControl);
   virtual void UpdateActivePage();
   virtual bool CanChangePage(TkvTabSheet* ANewPage);

@@ -961,6 +961,120 @@ TEST_F(kvPageControlTest, ATabSheetTakesOnlyAPageControlAsParent) {
   EXPECT_EQ(other->ActivePage(), a);
 }
 
+// A form that streams the components it owns, except those that a parent
+// component streams (the pages go with their page control); read back, it
+// is the parent of its controls that have none (before they are loaded).
+class TPagesForm : public TForm {
+  DECLARE_CLASS(TPagesForm, TForm)
+ public:
+  explicit TPagesForm(TComponent* AOwner) : TForm(AOwner) {}
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override {
+    for (int i = 0; i < ComponentCount(); ++i)
+      if (Components(i)->Owner() == Root && !Components(i)->GetParentComponent()) Proc(Components(i));
+  }
+  void Loaded() override {
+    TForm::Loaded();
+    for (int i = 0; i < ComponentCount(); ++i)
+      if (auto* control = dynamic_cast<TControl*>(Components(i)); control && !control->Parent()) control->SetParent(this);
+  }
+};
+IMPLEMENT_CLASS(TPagesForm)
+
+std::vector<String> PageNames(const TkvPageControl& APages) {
+  std::vector<String> names;
+  for (Integer i = 0; i < APages.PageCount(); ++i) names.push_back(APages.Pages(i)->Name());
+  return names;
+}
+
+TEST_F(kvPageControlTest, PagesTravelInAFormWithTheirPageControlInTheOrderSetChildOrderGives) {
+  RegisterClass(TkvPageControl::StaticClass());
+  RegisterClass(TkvTabSheet::StaticClass());
+  TPagesForm form(nullptr);
+  form.SetName("fmSeiten");
+  auto* pages = new TkvPageControl(&form);
+  pages->SetName("pcSeiten");
+  pages->SetParent(&form);
+  pages->SetStyle(50);
+  for (const char* name : {"tsEins", "tsZwei", "tsDrei"}) {
+    auto* page = new TkvTabSheet(&form);
+    page->SetName(name);
+    page->SetPageControl(pages);
+  }
+  auto* drei = static_cast<TkvTabSheet*>(form.FindComponent("tsDrei"));
+  pages->SetChildOrder(drei, 0);
+  EXPECT_EQ(drei->PageIndex(), 0);
+  EXPECT_EQ(pages->Tabs()->GetTab(0), drei->Tab()) << "the tab moves with its page";
+  pages->SetChildOrder(&form, 2);  // no page of this control: nothing moves
+  EXPECT_EQ(ErrorOf([&] { pages->SetChildOrder(drei, 3); }),
+            "3 is an invalid PageIndex value.  PageIndex must be between 0 and 2");
+  const std::vector<String> order{"tsDrei", "tsEins", "tsZwei"};
+  EXPECT_EQ(PageNames(*pages), order);
+  std::vector<String> listed;
+  pages->GetChildren([&](TComponent* AChild) { listed.push_back(AChild->Name()); }, &form);
+  EXPECT_EQ(listed, order);
+  EXPECT_EQ(drei->GetParentComponent(), pages);
+
+  TBytesStream stream;
+  stream.WriteComponent(&form);
+  TPagesForm loaded(nullptr);
+  TReadOnlyMemoryStream read(stream.Bytes());
+  read.ReadComponent(&loaded);
+  auto* copy = dynamic_cast<TkvPageControl*>(loaded.FindComponent("pcSeiten"));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(PageNames(*copy), order) << "read back in the order written";
+  int sheets = 0;
+  for (int i = 0; i < loaded.ComponentCount(); ++i)
+    if (auto* page = dynamic_cast<TkvTabSheet*>(loaded.Components(i))) {
+      ++sheets;
+      EXPECT_EQ(page->PageControl(), copy) << page->Name();
+      EXPECT_EQ(page->Parent(), copy) << page->Name();
+    }
+  EXPECT_EQ(sheets, 3) << "each page read once, as its page control's child";
+  EXPECT_EQ(copy->Tabs()->Count(), 3);
+  UnRegisterClass(TkvTabSheet::StaticClass());
+  UnRegisterClass(TkvPageControl::StaticClass());
+}
+
+// A page control on a form being designed.
+class TDesignedPageControl : public TkvPageControl {
+ public:
+  explicit TDesignedPageControl(TComponent* AOwner) : TkvPageControl(AOwner) {
+    TComponentState state = ComponentState();
+    state.Include(csDesigning);
+    SetComponentState(state);
+  }
+};
+
+TEST_F(kvPageControlTest, WhileDesigningAControlDroppedOntoThePageControlGoesToItsParent) {
+  auto* designed = new TDesignedPageControl(Form);
+  designed->SetParent(Form);
+  designed->SetStyle(50);
+  designed->SetBounds(20, 30, 300, 150);
+  auto* page = new TkvTabSheet(Form);
+  page->SetPageControl(designed);
+  EXPECT_EQ(page->Parent(), designed) << "a page stays";
+  const struct {
+    TkvPageControl* Target;
+    bool OntoThePage;
+    TWinControl* Parent;
+    TPoint Place;
+  } cases[] = {
+      {designed, false, Form, {25, 37}},         // moved, shifted by the page control's place
+      {designed, true, page, {5, 7}},            // dropped onto a page
+      {Pages, false, Pages, {5, 7}},             // not designing
+  };
+  for (const auto& c : cases) {
+    auto* button = new TButton(Form);
+    button->SetBounds(5, 7, 50, 20);
+    button->SetParent(c.OntoThePage ? static_cast<TWinControl*>(page) : c.Target);
+    EXPECT_EQ(button->Parent(), c.Parent) << c.Parent->ClassName();
+    EXPECT_EQ(TPoint(button->Left(), button->Top()), c.Place) << c.Parent->ClassName();
+    EXPECT_EQ(TSize(button->Width(), button->Height()), TSize(50, 20));
+    delete button;
+  }
+  EXPECT_EQ(designed->PageCount(), 1);
+}
+
 TEST_F(kvPageControlTest, AClickFocusesThePageControlOnlyOnTheActivePagesTab) {
   TkvTabSheet* a = AddPage("A");
   TkvTabSheet* b = AddPage("B");
