@@ -4,6 +4,7 @@
 #include "editors/more/kvButtonEdit.h"
 #include "editors/more/kvCurrencyEdit.h"
 #include "editors/more/kvFilterControl.h"
+#include "editors/more/kvHyperLinkEdit.h"
 #include "editors/more/kvImageComboBox.h"
 #include "editors/more/kvMRUEdit.h"
 #include "editors/more/kvMemo.h"
@@ -16,4 +17,5 @@ void AddMoreEditorUnits(TUnitList& AUnits) {
   AUnits.Add("kvMemo", kvMemoInitialization, kvMemoFinalization);
   AUnits.Add("kvImageComboBox", kvImageComboBoxInitialization, kvImageComboBoxFinalization);
   AUnits.Add("kvMRUEdit", kvMRUEditInitialization, kvMRUEditFinalization);
+  AUnits.Add("kvHyperLinkEdit", kvHyperLinkEditInitialization, kvHyperLinkEditFinalization);
 }

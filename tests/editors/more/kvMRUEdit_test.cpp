@@ -169,7 +169,7 @@ TEST_F(MRUEditTest, TheEllipsisButtonFiresItsEventTheDropDownButtonOpens) {
   const TRect ellipsis = vi->ButtonsInfo[1]->Bounds, dropDown = vi->ButtonsInfo[0]->Bounds;
   Click(ScreenOf(e, (ellipsis.Left + ellipsis.Right) / 2, (ellipsis.Top + ellipsis.Bottom) / 2));
   EXPECT_EQ(senders, std::vector<TObject*>{e});
-  Clock.Advance(1.0 / 86400);
+  Clock.Advance(1000);
   Click(ScreenOf(e, (dropDown.Left + dropDown.Right) / 2, (dropDown.Top + dropDown.Bottom) / 2));
   EXPECT_TRUE(e->HasPopupWindow()) << "the drop-down button opens the list";
   EXPECT_EQ(senders.size(), 1u);
