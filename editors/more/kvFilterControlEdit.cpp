@@ -502,7 +502,8 @@ void TkvCustomFilterControl::KeyPress(WideChar& Key) {
   if (!alive || Key == 0) return;
   if (Key == VK_RETURN || Key == VK_SPACE) {
     ActivatePart(fFocusedInfo.HitCode, false);
-  } else if (Key != VK_ESCAPE && fFocusedInfo.HitCode == fhcValue) {
+  } else if (Key >= 32 && fFocusedInfo.HitCode == fhcValue) {
+    // A typed character, not the Tab or Escape that moves or closes.
     ShowValueEditor(1, Key);
   }
 }

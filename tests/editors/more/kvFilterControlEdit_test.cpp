@@ -2,7 +2,8 @@
 // row kind with and without Tab, Insert and Ctrl+Delete, clicks that open the
 // row menu (scripted), the lists and the value editor, a typed character that
 // opens the editor with it, Tab, Enter and Escape there, a refused value that
-// blocks clicks until its edit ends, and the edit style of the value editors.
+// blocks clicks until its edit ends, the edit style of the value editors, an
+// unfinished edit taken by saving, hot tracking and the scroll ranges.
 #include <gtest/gtest.h>
 
 #include "editors/more/kvFilterControl.h"
@@ -208,6 +209,9 @@ TEST_F(FilterEditTest, KeysMoveTheFocusAndTabOnlyWithWantTabs) {
   EXPECT_EQ(Control->FocusedInfo().HitCode, fhcButton);
   KeyWith(VK_SHIFT, VK_TAB);
   EXPECT_EQ(Control->FocusedRow(), A);
+  EXPECT_EQ(Control->ValueEditor(), nullptr) << "a Tab onto a value opens no editor";
+  KeyWith(VK_CONTROL, VK_TAB);
+  EXPECT_TRUE(other->Focused()) << "Ctrl+Tab leaves it even so";
 }
 
 TEST_F(FilterEditTest, InsertAddsAConditionAndCtrlDeleteRemovesValuesRowsAndLoneGroups) {
@@ -386,6 +390,69 @@ TEST_F(FilterEditTest, ChoosingAnotherItemFreesTheOpenValueEditorFirst) {
   ASSERT_NE(Control->ValueEditor(), nullptr) << "a new edit works";
   Key(VK_RETURN);
   EXPECT_EQ(VarToStr(A->Values.ValueAt(0)->Value), "5");
+}
+
+TEST_F(FilterEditTest, SavingAcceptsAnUnfinishedEditFirst) {
+  BuildTree();
+  Focus(C, fhcValue, 0);
+  Key('3', "3");
+  ASSERT_NE(Control->ValueEditor(), nullptr);
+  TMemoryStream stream;
+  Control->SaveToStream(&stream);
+  EXPECT_EQ(Control->ValueEditor(), nullptr);
+  EXPECT_EQ(VarToStr(C->Values.ValueAt(0)->Value), "3") << "the typed value is taken";
+  auto* condition = static_cast<TkvFilterCriteriaItemList*>(Control->Criteria()->Root()->GetItem(2))->GetItem(0);
+  EXPECT_EQ(static_cast<TkvFilterCriteriaItem*>(condition)->DisplayValue(), ";3") << "the range written in order, the empty second first";
+}
+
+TEST_F(FilterEditTest, TheMouseMakesPartsHotWithTheHandCursor) {
+  BuildTree();
+  const TRect value = B->Values.ValueAt(1)->ValueBounds;
+  const TPoint over = Control->ClientToScreen(TPoint(value.Left + 2, (value.Top + value.Bottom) / 2));
+  InputMouseMove(over);
+  Pump();
+  EXPECT_EQ(Control->HotInfo().HitCode, fhcValue);
+  EXPECT_EQ(Control->HotInfo().HitRow, B);
+  EXPECT_EQ(Control->HotInfo().HitValueIndex, 1);
+  EXPECT_EQ(Control->Cursor(), crHandPoint);
+  Control->LayoutChanged();
+  EXPECT_GE(B->Values.ValueAt(1)->ValueBounds.Width(), Control->ViewInfo()->MinValueWidth) << "the hot slot is active";
+  const TPoint empty = Control->ClientToScreen(TPoint(600, 250));
+  InputMouseMove(empty);
+  Pump();
+  EXPECT_EQ(Control->HotInfo().HitCode, fhcNone);
+  EXPECT_EQ(Control->Cursor(), crDefault);
+  Control->SetHotTrackOnUnfocused(false);
+  auto* other = new TEdit(Form);
+  other->SetBounds(10, 340, 100, 20);
+  other->SetParent(Form);
+  other->SetFocus();
+  Pump();
+  InputMouseMove(over);
+  Pump();
+  EXPECT_EQ(Control->Cursor(), crDefault) << "no hot tracking unfocused";
+}
+
+TEST_F(FilterEditTest, TheScrollBarsCoverTheRowsAndTheWidestRow) {
+  BuildTree();
+  for (int i = 0; i < 20; ++i) Control->AddCondition(nullptr);
+  Control->SetHeight(120);
+  Pump();
+  TRect client;
+  Control->GetClientBounds(client);
+  const Integer visible = client.Height() / Control->ViewInfo()->RowHeight;
+  Control->SetTopRow(1000);
+  EXPECT_EQ(Control->TopRow(), Control->RowCount() - visible + 1) << "limited to the rows";
+  Control->SetTopRow(-4);
+  EXPECT_EQ(Control->TopRow(), 0);
+  ASSERT_NE(Control->VScrollBar(), nullptr);
+  EXPECT_TRUE(Control->IsVScrollBarVisible());
+  EXPECT_EQ(Control->VScrollBar()->Max(), Control->RowCount() - 1);
+  Control->SetLeftPos(100000);
+  EXPECT_LE(Control->LeftPos(), std::max(0, Control->ViewInfo()->MaxRowWidth - client.Width() + 1));
+  Focus(Control->RowList().back(), fhcItem);
+  EXPECT_GT(Control->TopRow(), 0) << "the focused row is scrolled into view";
+  EXPECT_LE(Control->RowList().back()->RowBounds.Bottom, client.Bottom);
 }
 
 }  // namespace
