@@ -382,4 +382,13 @@ TEST_F(FilterControlTest, TheLinkComponentAndItsCriteria) {
   Control->SetLinkComponent(nullptr);
 }
 
+TEST_F(FilterControlTest, TheFilterTextsNameTheItemsAsTheLinkDoes) {
+  AddCondition(1, boGreater, {30}, {"30"});
+  const String text = Control->GetFilterText();
+  EXPECT_NE(text.find("FELD1"), String::npos) << text;
+  EXPECT_NE(text.find("30"), String::npos) << text;
+  const String caption = Control->GetFilterCaption();
+  EXPECT_NE(caption.find("Alter"), String::npos) << caption;
+}
+
 }  // namespace
