@@ -608,8 +608,10 @@ void DrawRun(TDeviceContext& dc, const TMeasure& m, int x, int y, const String& 
   }
   const int baseline = y + m.Ascent();
   if (!advances && dc.St.CharExtra == 0) {
-    // Laid-out runs only where the painter neither scales nor turns.
-    if (const TLaidText* laid = p.transform().isIdentity() ? m.Laid(text) : nullptr)
+    // Laid-out runs only on a raster surface where the painter neither
+    // scales nor turns: a vector device keeps the text as a text (a picture
+    // would keep glyph runs as outlines, thousands of bytes for each text).
+    if (const TLaidText* laid = img && p.transform().isIdentity() ? m.Laid(text) : nullptr)
       for (const QGlyphRun& run : laid->runs) p.drawGlyphRun(QPointF(x, baseline), run);
     else
       p.drawText(QPoint(x, baseline), Q(text));

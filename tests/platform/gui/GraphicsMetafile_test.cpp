@@ -438,3 +438,37 @@ TEST(MetafileStore, TextsInManyFontsLandWhereTheyWereDrawnAndTooManyFontsAreRefu
     }
   }
 }
+
+// A text drawn on a metafile's canvas is kept as a text, plain, bold or
+// underlined, in a font the glyph road takes and one it does not: the stored
+// form holds its characters and a few hundred bytes for it, not the outlines
+// of its glyphs; the loaded picture draws what the recorded one draws.
+TEST(MetafileStore, TextsAreKeptAsTexts) {
+  for (const char* face : {"Tahoma", "Arial"})
+    for (TFontStyles style : {TFontStyles{}, TFontStyles{fsBold}, TFontStyles{fsUnderline}}) {
+      SCOPED_TRACE(std::string(face) + (style.Contains(fsBold) ? " bold" : style.Contains(fsUnderline) ? " underlined" : ""));
+      TMetafile meta;
+      meta.SetWidth(300);
+      meta.SetHeight(60);
+      const String text = "Größe für Müller 12345";
+      {
+        TMetafileCanvas mc(&meta);
+        mc.Brush()->SetStyle(bsClear);
+        mc.Font()->SetName(face);
+        mc.Font()->SetHeight(-13);
+        mc.Font()->SetStyle(style);
+        for (int i = 0; i < 3; ++i) mc.TextOut(5, 5 + 16 * i, text);  // a text drawn again too
+      }
+      const TBytes bytes = meta.SaveToBytes();
+      EXPECT_LT(bytes.size(), 3 * 400u);
+      const TBytes characters(text.begin(), text.end());
+      EXPECT_NE(std::search(bytes.begin(), bytes.end(), characters.begin(), characters.end()), bytes.end());
+      TMetafile loaded;
+      loaded.LoadFromBytes(bytes.data(), bytes.size());
+      const std::vector<TColor> a = PixelsOf(meta, 300, 60), b = PixelsOf(loaded, 300, 60);
+      int ink = 0;
+      for (TColor c : a) ink += c != clWhite;
+      EXPECT_EQ(a, b);
+      EXPECT_GT(ink, 100);
+    }
+}
