@@ -407,6 +407,35 @@ void FillRegionDevice(TDeviceContext& dc, const TRegionData& rgn, HBRUSH brush, 
     });
     return;
   }
+  // A pattern copied, as a tiled picture is filled: each span takes its
+  // row of the pattern again and again, from the column under its start.
+  if (rop3 == 0xF0 && brush->LogBrush().lbStyle == BS_PATTERN && brush->Pattern()) {
+    const TGdiBitmap& pattern = *brush->Pattern();
+    const int w = pattern.Width(), h = pattern.Height();
+    const bool mono = pattern.BitsPerPixel() == 1;
+    const Cardinal text = ColorRefToPixel(dc.St.TextColor), back = ColorRefToPixel(dc.St.BkColor);
+    // The pattern's column and row of a device pixel, as BrushPixel finds them.
+    const int ox = dc.Org.X + dc.St.BrushOrg.X, oy = dc.Org.Y + dc.St.BrushOrg.Y;
+    if (w > 0 && h > 0) {
+      ForVisibleSpans(dc, rgn, [&](int x0, int x1, int y, Cardinal* row) {
+        const Cardinal* in = pattern.ScanLine(Mod(y - oy, h));
+        if (w == 1) {
+          FillPixels(row + x0, size_t(x1 - x0), mono ? ((in[0] & kRgbMask) ? back : text) : 0xFF000000u | in[0]);
+          return;
+        }
+        for (int x = x0, column = Mod(x0 - ox, w); x < x1; column = 0) {
+          const int n = std::min(w - column, x1 - x);
+          Cardinal* out = row + x;
+          if (mono)
+            for (int i = 0; i < n; ++i) out[i] = (in[column + i] & kRgbMask) ? back : text;
+          else
+            for (int i = 0; i < n; ++i) out[i] = 0xFF000000u | in[column + i];
+          x += n;
+        }
+      });
+      return;
+    }
+  }
   ForVisibleSpans(dc, rgn, [&](int x0, int x1, int y, Cardinal* row) {
     for (int x = x0; x < x1; ++x) {
       Cardinal p = 0;

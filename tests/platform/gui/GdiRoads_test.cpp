@@ -1,7 +1,7 @@
 // The short roads of the drawing calls against their general ones: regions
 // combined with a rectangle in place, clip sequences on a DC, blits and
-// stretches, image lists and transparent bitmaps under clips with holes, and
-// texts drawn the first time. Each road must give what the general one gives,
+// stretches, pattern fills, image lists and transparent bitmaps under clips
+// with holes, and texts drawn the first time. Each road must give what the general one gives,
 // pixel for pixel and band for band.
 #include <gtest/gtest.h>
 
@@ -319,6 +319,73 @@ TEST(BlitRoads, OverlappingBlitsOnOneSurfaceReadTheSourceAsItWas) {
         }
       EXPECT_EQ(wrong, 0) << shift.X << "," << shift.Y << " stretch " << stretch;
     }
+}
+
+// Fills with a pattern brush, colour patterns of one pixel, of a few and of
+// more than eight columns and rows, and a monochrome one, from brush origins
+// either side of 0, through FillRect, FillRgn of a region with a hole and
+// PatBlt, under a clip with holes: every pixel in the clip and the filled
+// shape is the pattern's pixel at its place less the origin (the text or
+// background colour for a monochrome pattern), every other one stays.
+TEST(PatternRoads, PatternFillsSetEachPixelFromThePatternUnderIt) {
+  struct Pattern {
+    int w, h;
+    bool mono;
+  } patterns[] = {{1, 1, false}, {3, 5, false}, {8, 8, false}, {17, 2, false}, {1, 3, false}, {8, 8, true}};
+  const TPoint origins[] = {TPoint(0, 0), TPoint(2, 7), TPoint(-5, -3)};
+  for (const Pattern& pt : patterns)
+    for (const TPoint& origin : origins)
+      for (int call = 0; call < 3; ++call) {
+        HBITMAP bits = pt.mono ? CreateBitmap(pt.w, pt.h, 1, 1, nullptr) : CreateDIBSection32(pt.w, pt.h);
+        auto patternPixel = [&](int x, int y) -> Cardinal {
+          if (pt.mono) return (x + 2 * y) % 3 ? 0xFFFFFFFFu : 0xFF000000u;
+          return 0xFF000000u | Cardinal((x * 40) << 16 | (y * 30) << 8 | (x ^ y) * 9);
+        };
+        for (int y = 0; y < pt.h; ++y)
+          for (int x = 0; x < pt.w; ++x) bits->ScanLine(y)[x] = patternPixel(x, y);
+        HBRUSH brush = CreatePatternBrush(bits);
+        DeleteObject(bits);
+        TSurface s(40, 30);
+        PatBlt(s.dc, 0, 0, 40, 30, WHITENESS);
+        SetTextColor(s.dc, RGB(0, 0, 255));
+        SetBkColor(s.dc, RGB(255, 0, 0));
+        SetBrushOrgEx(s.dc, origin.X, origin.Y, nullptr);
+        HRGN clip = ClipWithHoles(40, 30);
+        SelectClipRgn(s.dc, clip);
+        HRGN shape = CreateRectRgn(3, 2, 37, 27), hole = CreateRectRgn(20, 10, 30, 14);
+        CombineRgn(shape, shape, hole, RGN_DIFF);
+        if (call == 0) {
+          FillRect(s.dc, Rect(3, 2, 37, 27), brush);
+          SetRectRgn(shape, 3, 2, 37, 27);
+        } else if (call == 1) {
+          FillRgn(s.dc, shape, brush);
+        } else {
+          HGDIOBJ old = SelectObject(s.dc, brush);
+          PatBlt(s.dc, 3, 2, 34, 25, PATCOPY);
+          SelectObject(s.dc, old);
+          SetRectRgn(shape, 3, 2, 37, 27);
+        }
+        int wrong = 0, filled = 0;
+        for (int y = 0; y < 30; ++y)
+          for (int x = 0; x < 40; ++x) {
+            COLORREF expected = RGB(255, 255, 255);
+            if (PtInRegion(clip, x, y) && PtInRegion(shape, x, y)) {
+              const int px = ((x - origin.X) % pt.w + pt.w) % pt.w, py = ((y - origin.Y) % pt.h + pt.h) % pt.h;
+              const Cardinal p = patternPixel(px, py);
+              expected = pt.mono ? ((p & 0xFFFFFF) ? RGB(255, 0, 0) : RGB(0, 0, 255))
+                                 : RGB(Byte(p >> 16), Byte(p >> 8), Byte(p));
+              ++filled;
+            }
+            wrong += s.At(x, y) != expected;
+          }
+        EXPECT_EQ(wrong, 0) << pt.w << " x " << pt.h << (pt.mono ? " mono" : "") << " from " << origin.X << ","
+                            << origin.Y << " call " << call;
+        EXPECT_GT(filled, 500);
+        DeleteObject(clip);
+        DeleteObject(shape);
+        DeleteObject(hole);
+        DeleteObject(brush);
+      }
 }
 
 // Image lists drawn under a clip with holes, in each style, set the pixels
