@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "foundation/kvClasses.h"
 #include "printing/base/qzPSUtl.h"
@@ -278,23 +280,61 @@ int TqzHFFunctionLibrary::IndexOf(const String& ATemplate) const {
 // One pass over the text: a block is the text from a "[" to the first "]"
 // after it; a block that names a function is replaced by its value between
 // spaces (or dropped when the value is empty), and values are never scanned.
+// A function's value depends on the format object only, so a block met again
+// in the text (a page number in every column, say) takes what it was replaced
+// by the first time: the few different blocks are looked up once each.
 String TqzHFFunctionLibrary::ProcessText(const String& AText, const TqzHFFunctionFormatObject* AFormatObject) const {
+  struct TBlock {
+    std::string_view text;
+    bool named;
+    String replacement;  // the value between spaces, or nothing
+  };
+  constexpr size_t kMetBlocks = 16;  // past them, the oldest gives way
+  std::vector<TBlock> met;
+  met.reserve(kMetBlocks);
+  size_t looked = 0;
   String result;
   size_t copied = 0, i = 0;
-  while (i < AText.size()) {
-    const size_t start = AText.find('[', i);
-    if (start == String::npos || start + 1 >= AText.size()) break;
-    const size_t stop = AText.find(']', start);
-    if (stop == String::npos) break;
+  const size_t size = AText.size();
+  while (i < size) {
+    const size_t start = AText[i] == '[' ? i : AText.find('[', i);
+    if (start == String::npos || start + 1 >= size) break;
+    // A block met before is known by its text alone (its one "]" is its
+    // last character), without a walk to the "]".
+    const TBlock* block = nullptr;
+    for (const TBlock& b : met)
+      if (b.text.size() <= size - start && std::memcmp(AText.data() + start, b.text.data(), b.text.size()) == 0) {
+        block = &b;
+        break;
+      }
+    size_t stop;
+    if (block) {
+      stop = start + block->text.size() - 1;
+    } else {
+      stop = AText.find(']', start);
+      if (stop == String::npos) break;
+    }
     i = stop + 1;
     if (stop - start <= 1) continue;
-    const String block = AText.substr(start, stop - start + 1);
-    const int index = IndexOf(block);
-    if (index < 0) continue;
-    const String value = GetFunction(index)->Process(block, AFormatObject);
+    const std::string_view text(AText.data() + start, stop - start + 1);
+    if (!block) {
+      const String name(text);
+      const int index = IndexOf(name);
+      TBlock found{text, index >= 0, String()};
+      if (index >= 0) {
+        const String value = GetFunction(index)->Process(name, AFormatObject);
+        if (!value.empty()) found.replacement = " " + value + " ";
+      }
+      const size_t slot = met.size() < kMetBlocks ? met.size() : looked % kMetBlocks;
+      if (slot == met.size()) met.push_back(std::move(found));
+      else met[slot] = std::move(found);
+      block = &met[slot];
+      ++looked;
+    }
+    if (!block->named) continue;
     if (copied == 0) result.reserve(AText.size());
-    result.append(AText, copied, start - copied);
-    if (!value.empty()) result.append(" ").append(value).append(" ");
+    if (start > copied) result.append(AText, copied, start - copied);
+    result.append(block->replacement);
     copied = i;
   }
   if (copied == 0) return AText;

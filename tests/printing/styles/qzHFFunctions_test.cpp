@@ -53,6 +53,24 @@ TEST_F(HFFunctionsTest, ExpansionFindsTemplatesAndLeavesEverythingElse) {
   for (const auto& c : cases) EXPECT_EQ(Expand(c.text), c.expanded) << c.text;
 }
 
+// A long text of blocks met again and again, beside more different blocks
+// than the expansion keeps in mind at once (unknown ones, a function's
+// template in other letters, an empty value) and text between them, expands
+// as each of its pieces does alone.
+TEST_F(HFFunctionsTest, BlocksMetAgainExpandAsTheFirstTime) {
+  UseLocale(TFormatSettings::English());
+  fFormat.CurrentPage = 7;
+  fFormat.UserName = "";
+  String text, expected;
+  for (int i = 0; i < 60; ++i)
+    for (const String& piece : {String("[Page #]"), "[Seite " + IntToStr(i % 23) + "]", String(i % 3 ? "" : " - "),
+                                String("[PAGE #]"), String("[User Name]"), String("[Total Pages]"), String("[[x]")}) {
+      text += piece;
+      expected += Expand(piece);
+    }
+  EXPECT_EQ(Expand(text), expected);
+}
+
 TEST_F(HFFunctionsTest, AnEmptyValueRemovesItsPlaceholderAndAValueIsNotScannedAgain) {
   UseLocale(TFormatSettings::English());
   fFormat.UserName = "";
