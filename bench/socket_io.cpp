@@ -1,13 +1,18 @@
 // Bytes per second through the socket library's IO handler on the loopback
 // address, against the floors in the same run: reading, a plain POSIX recv
 // loop over the same stream from the same sender; writing with a write
-// time-out, a plain send loop of the same chunks to the same reader. Prints
-// the rates and the ratios.
+// time-out, a plain send loop of the same chunks to the same reader. Each of
+// the four runs in turn, a few rounds, and the fastest round of each counts,
+// so that a load that comes and goes on the machine falls on both sides.
+// Prints the rates and the ratios.
 #include "logclient/QsTCPClient.h"
 #include "tests/logclient/LoopbackServer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -35,89 +40,90 @@ int ConnectPlain(int port) {
   return fd;
 }
 
-double Seconds(const std::function<size_t()>& work, size_t& bytes) {
-  const auto t0 = std::chrono::steady_clock::now();
-  bytes = work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
+constexpr int kRounds = 3;
+
+// The fastest of the rounds so far, and the bytes the work moved in the last.
+struct TBest {
+  double seconds = 1e300;
+  size_t bytes = 0;
+  void Run(const std::function<size_t()>& work) {
+    const auto t0 = std::chrono::steady_clock::now();
+    bytes = work();
+    seconds = std::min(seconds, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+  double Rate() const { return static_cast<double>(bytes) / seconds / 1e6; }
+};
 
 }  // namespace
 
 int main() {
   TLoopbackServer server(SendAll);
-  size_t ours = 0, plain = 0;
-
-  const double tOurs = Seconds(
-      [&] {
-        TQsTCPClient client(nullptr);
-        client.SetHost("127.0.0.1");
-        client.SetPort(server.Port());
-        client.OpenConnection();
-        size_t got = 0;
-        TQsBytes bytes;
-        while (got < kTotal) {
-          bytes.clear();
-          client.IOHandler()->ReadBytes(bytes, -1, false);
-          got += bytes.size();
-        }
-        client.CloseConnection();
-        return got;
-      },
-      ours);
-
-  const double tPlain = Seconds(
-      [&] {
-        const int fd = ConnectPlain(server.Port());
-        std::vector<char> buf(32768);
-        size_t got = 0;
-        while (got < kTotal) {
-          const ssize_t n = ::recv(fd, buf.data(), buf.size(), 0);
-          if (n <= 0) break;
-          got += static_cast<size_t>(n);
-        }
-        ::close(fd);
-        return got;
-      },
-      plain);
-
-  // Writing: the same chunks through the IO handler with a write time-out,
-  // and through a plain blocking send loop, each to a reader that drops them.
   TLoopbackServer sink(ReadAllOf);
   const TQsBytes chunk(kChunk, 'y');
-  size_t written = 0, sentPlain = 0;
-  const double tWrite = Seconds(
-      [&] {
-        TQsTCPClient client(nullptr);
-        client.SetHost("127.0.0.1");
-        client.SetPort(sink.Port());
-        client.SetWriteTimeout(60000);
-        client.OpenConnection();
-        size_t n = 0;
-        for (; n < kTotal; n += kChunk) client.IOHandler()->WriteBytes(chunk);
-        client.CloseConnection();
-        return n;
-      },
-      written);
-  const double tSend = Seconds(
-      [&] {
-        const int fd = ConnectPlain(sink.Port());
-        size_t n = 0;
-        while (n < kTotal) {
-          const ssize_t s = ::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL);
-          if (s <= 0) break;
-          n += static_cast<size_t>(s);
-        }
-        ::close(fd);
-        return n;
-      },
-      sentPlain);
+  TBest ours, plain, written, sentPlain;
+  for (int round = 0; round < kRounds; ++round) {
+    ours.Run([&] {
+      std::unique_ptr<TQsTCPClient> client(NewComponent<TQsTCPClient>(nullptr));
+      client->SetHost("127.0.0.1");
+      client->SetPort(server.Port());
+      client->OpenConnection();
+      size_t got = 0;
+      TQsBytes bytes;
+      while (got < kTotal) {
+        bytes.clear();
+        client->IOHandler()->ReadBytes(bytes, -1, false);
+        got += bytes.size();
+      }
+      client->CloseConnection();
+      return got;
+    });
+    plain.Run([&] {
+      const int fd = ConnectPlain(server.Port());
+      std::vector<char> buf(32768);
+      size_t got = 0;
+      while (got < kTotal) {
+        const ssize_t n = ::recv(fd, buf.data(), buf.size(), 0);
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+      }
+      ::close(fd);
+      return got;
+    });
+    // Writing: the same chunks through the IO handler with a write time-out,
+    // and through a plain blocking send loop, each to a reader that drops them.
+    written.Run([&] {
+      std::unique_ptr<TQsTCPClient> client(NewComponent<TQsTCPClient>(nullptr));
+      client->SetHost("127.0.0.1");
+      client->SetPort(sink.Port());
+      client->SetWriteTimeout(60000);
+      client->OpenConnection();
+      size_t n = 0;
+      for (; n < kTotal; n += kChunk) client->IOHandler()->WriteBytes(chunk);
+      client->CloseConnection();
+      return n;
+    });
+    sentPlain.Run([&] {
+      const int fd = ConnectPlain(sink.Port());
+      size_t n = 0;
+      while (n < kTotal) {
+        const ssize_t s = ::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL);
+        if (s <= 0) break;
+        n += static_cast<size_t>(s);
+      }
+      ::close(fd);
+      return n;
+    });
+  }
 
-  std::printf("%zu MB over the loopback each way\n", kTotal >> 20);
-  std::printf("IO handler read:        %8.0f MB/s (%zu bytes)\n", static_cast<double>(ours) / tOurs / 1e6, ours);
-  std::printf("plain recv loop:        %8.0f MB/s (%zu bytes)\n", static_cast<double>(plain) / tPlain / 1e6, plain);
-  std::printf("IO handler write:       %8.0f MB/s (%zu bytes)\n", static_cast<double>(written) / tWrite / 1e6, written);
-  std::printf("plain send loop:        %8.0f MB/s (%zu bytes)\n", static_cast<double>(sentPlain) / tSend / 1e6, sentPlain);
-  std::printf("reading through the IO handler / plain recv loop: ratio %.2f (goal: at most 1.0)\n", tOurs / tPlain);
-  std::printf("writing with a write time-out / plain send loop: ratio %.2f (goal: at most 1.1)\n", tWrite / tSend);
-  return ours >= kTotal && plain >= kTotal && written >= kTotal && sentPlain >= kTotal ? 0 : 1;
+  std::printf("%zu MB over the loopback each way, the fastest of %d rounds\n", kTotal >> 20, kRounds);
+  std::printf("IO handler read:        %8.0f MB/s (%zu bytes)\n", ours.Rate(), ours.bytes);
+  std::printf("plain recv loop:        %8.0f MB/s (%zu bytes)\n", plain.Rate(), plain.bytes);
+  std::printf("IO handler write:       %8.0f MB/s (%zu bytes)\n", written.Rate(), written.bytes);
+  std::printf("plain send loop:        %8.0f MB/s (%zu bytes)\n", sentPlain.Rate(), sentPlain.bytes);
+  std::printf("reading through the IO handler / plain recv loop: ratio %.2f (goal: at most 1.0)\n",
+              ours.seconds / plain.seconds);
+  std::printf("writing with a write time-out / plain send loop: ratio %.2f (goal: at most 1.1)\n",
+              written.seconds / sentPlain.seconds);
+  return ours.bytes >= kTotal && plain.bytes >= kTotal && written.bytes >= kTotal && sentPlain.bytes >= kTotal ? 0
+                                                                                                               : 1;
 }

@@ -267,21 +267,6 @@ void TQsBuffer::ClearBuffer() {
   fDataSize = 0;
 }
 
-void TQsBuffer::PutBytes(const std::uint8_t* Data, Int64 Count) {
-  if (Count <= 0) return;
-  if (Count > static_cast<Int64>(INT_MAX) - fDataSize) throw EQsTooMuchDataInBuffer("Too much data in buffer.");
-  if (fDataSize == 0) {
-    fHead = 0;
-    fStorage.assign(Data, Data + Count);
-    fDataSize = Count;
-    return;
-  }
-  PackFront(false);
-  if (Capacity() - fDataSize < Count) fStorage.resize(static_cast<size_t>(fDataSize + Count + GrowthStep));
-  std::copy(Data, Data + Count, fStorage.begin() + fDataSize);
-  fDataSize += Count;
-}
-
 std::uint8_t* TQsBuffer::AppendSpace(Int64 Count) {
   if (fDataSize == 0) fHead = 0;
   PackFront(false);
@@ -357,12 +342,24 @@ void TQsBuffer::TakeBytes(TQsBytes& Bytes, Int64 Count, Int64 SourceIndex, bool 
   if (Count < 0) Count = SourceIndex < 0 ? fDataSize : fDataSize - SourceIndex;
   if (Count <= 0) return;
   CheckCount(Count, SourceIndex);
+  if (SourceIndex < 0 && Count == fDataSize && fHead == 0 &&
+      static_cast<Int64>(Bytes.size()) <= (Append ? 0 : Count)) {
+    // All of it, into bytes that are replaced whole: the storage changes
+    // hands, so a large read is never copied.
+    fStorage.swap(Bytes);
+    Bytes.resize(static_cast<size_t>(Count));
+    DropFront(Count);
+    return;
+  }
   const std::uint8_t* from = fStorage.data() + fHead + std::max<Int64>(0, SourceIndex);
   if (Append) {
     Bytes.insert(Bytes.end(), from, from + Count);
   } else {
-    if (static_cast<Int64>(Bytes.size()) < Count) Bytes.resize(static_cast<size_t>(Count));
-    std::copy(from, from + Count, Bytes.begin());
+    // Bytes shorter than Count are overwritten whole: made from the data, not zeroed first.
+    if (static_cast<Int64>(Bytes.size()) < Count)
+      Bytes.assign(from, from + Count);
+    else
+      std::copy(from, from + Count, Bytes.begin());
   }
   if (SourceIndex < 0) DropFront(Count);
 }

@@ -244,8 +244,6 @@ class TQsBuffer : public TObject {
   // Appends (DestIndex < 0) or writes at a position; a write past the
   // capacity grows the buffer, never writes outside it.
   void PutBytes(const TQsBytes& Bytes, Int64 DestIndex = -1);
-  // Appends Count bytes from Data.
-  void PutBytes(const std::uint8_t* Data, Int64 Count);
   // Room for Count more bytes after the valid data, and the bytes put there.
   std::uint8_t* AppendSpace(Int64 Count);
   void CommitAppend(Int64 Count) { fDataSize += Count; }
@@ -253,7 +251,9 @@ class TQsBuffer : public TObject {
   Int64 FindBytes(const TQsBytes& Bytes, Int64 StartPos = 0) const;
   String TakeText(Int64 Count = -1);
   // From the front (SourceIndex < 0, the bytes removed) or copied from an
-  // offset of the valid data (the buffer unchanged).
+  // offset of the valid data (the buffer unchanged). Taking everything into
+  // bytes it replaces wholly hands over the storage instead of copying it
+  // (the buffer keeps the storage of Bytes for its next data).
   void TakeBytes(TQsBytes& Bytes, Int64 Count = -1, Int64 SourceIndex = -1, bool Append = true);
   void TakeToStream(TStream* Stream, Int64 Count = -1, Int64 SourceIndex = -1);
   void DropFront(Int64 Count);

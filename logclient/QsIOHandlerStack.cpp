@@ -435,14 +435,10 @@ int TQsIOHandlerStack::ReceiveChunk(bool DontWait) {
   }
   int count = fBinding->ReceiveInto(fRecvBuffer.get(), size, DontWait);
   if (count > 0) {
-    if (Intercept()) {
-      TQsBytes bytes(fRecvBuffer.get(), fRecvBuffer.get() + count);
-      Intercept()->FilterReceived(bytes);
-      count = static_cast<int>(bytes.size());
-      fInputBuffer->PutBytes(bytes);
-    } else {
-      fInputBuffer->PutBytes(fRecvBuffer.get(), count);
-    }
+    TQsBytes bytes(fRecvBuffer.get(), fRecvBuffer.get() + count);
+    Intercept()->FilterReceived(bytes);
+    count = static_cast<int>(bytes.size());
+    fInputBuffer->PutBytes(bytes);
   }
   return count;
 }

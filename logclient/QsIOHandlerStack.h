@@ -162,8 +162,9 @@ class TQsIOHandlerStack : public TQsIOHandlerSocket {
   void TransmitBytes(const TQsBytes& Bytes) override;
 
  private:
-  // One receive into the handler's own buffer, handed on to the input
-  // buffer; -1 with DontWait when nothing has arrived yet.
+  // One receive, straight into the input buffer; with an intercept into the
+  // handler's own buffer, filtered and then handed on. -1 with DontWait when
+  // nothing has arrived yet.
   int ReceiveChunk(bool DontWait);
   std::unique_ptr<std::uint8_t[]> fRecvBuffer;
   size_t fRecvBufferLength = 0;

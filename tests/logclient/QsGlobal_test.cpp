@@ -7,6 +7,7 @@
 #include "logclient/QsGlobal.h"
 #include "logclient/QsStack.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -122,6 +123,46 @@ TEST(QsBuffer, BoundsAsTables) {
   counted.PutBytes({'a', 'b', 'c'});
   counted.TakeText(2);
   EXPECT_EQ(removed, 2);
+}
+
+// Taking everything a buffer holds, into bytes that it replaces whole or only
+// in part: what the bytes hold afterwards, what is reported as removed, and
+// that the buffer then takes in and gives out new data as before.
+TEST(QsBuffer, TakingEverythingLeavesTheBytesAndTheBufferRight) {
+  struct Case {
+    const char* name;
+    TQsBytes before;
+    bool append;
+    Int64 count;
+    String after;
+  } cases[] = {
+      {"into nothing", {}, false, -1, "abcdef"},
+      {"into nothing, appended", {}, true, -1, "abcdef"},
+      {"over shorter bytes", {'x', 'y'}, false, -1, "abcdef"},
+      {"over bytes as long", {'1', '2', '3', '4', '5', '6'}, false, 6, "abcdef"},
+      {"over longer bytes", {'1', '2', '3', '4', '5', '6', '7', '8'}, false, -1, "abcdef78"},
+      {"after bytes", {'x', 'y'}, true, -1, "xyabcdef"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Int64 removed = 0;
+    TQsBuffer buffer([&](Int64 n) { removed += n; });
+    std::uint8_t* space = buffer.AppendSpace(6);
+    std::copy_n("abcdef", 6, space);
+    buffer.CommitAppend(6);
+    TQsBytes bytes = c.before;
+    buffer.TakeBytes(bytes, c.count, -1, c.append);
+    EXPECT_EQ(String(bytes.begin(), bytes.end()), c.after);
+    EXPECT_EQ(removed, 6);
+    EXPECT_EQ(buffer.Size(), 0);
+    EXPECT_EQ(buffer.Capacity(), 0);
+    buffer.PutBytes({'g', 'h'});
+    space = buffer.AppendSpace(1);
+    *space = 'i';
+    buffer.CommitAppend(1);
+    EXPECT_EQ(buffer.TakeText(), "ghi");
+    EXPECT_EQ(String(bytes.begin(), bytes.end()), c.after) << "the bytes taken stay the caller's";
+  }
 }
 
 // Every count and position a buffer takes, at and beyond its bounds, against
