@@ -484,7 +484,6 @@ class TkvCustomFilterControl : public TkvControl, public IkvFormatControllerList
   void KeyPress(WideChar& Key) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
-  void WndProc(TMessage& Message) override;
 
  protected:
   virtual void CreateSubObjects();
@@ -501,7 +500,6 @@ class TkvCustomFilterControl : public TkvControl, public IkvFormatControllerList
   void MouseEnter(TControl* AControl) override;
   void MouseLeave(TControl* AControl) override;
   void OnLookAndFeelChange(TkvLookAndFeel* Sender, TkvLookAndFeelValues AChangedValues) override;
-  void Notification(TComponent* AComponent, TOperation Operation) override;
 
   // The row list again from the tree, in display order.
   void RebuildRowList();
@@ -511,8 +509,6 @@ class TkvCustomFilterControl : public TkvControl, public IkvFormatControllerList
   void RefreshTexts();
 
  private:
-  friend class TkvFilterControlViewInfo;
-  friend class TkvConditionViewInfo;
   void FontsChanged(TObject* Sender);
   void ListEditorExit(TObject* Sender);
   void ListEditorKeyDown(TObject* Sender, Word& Key, TShiftState Shift);

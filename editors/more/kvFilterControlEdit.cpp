@@ -187,10 +187,6 @@ void TkvCustomFilterControl::BoundsChanged() {
 
 void TkvCustomFilterControl::Paint() { fViewInfo->Paint(); }
 
-void TkvCustomFilterControl::Notification(TComponent* AComponent, TOperation Operation) {
-  TkvControl::Notification(AComponent, Operation);
-}
-
 bool TkvCustomFilterControl::HasItems() const {
   IkvFilterControl* link = GetFilterLink();
   return link && link->ItemCount() > 0;
@@ -580,8 +576,6 @@ void TkvCustomFilterControl::ActivatePart(Byte ACode, bool AByMouse) {
     default: break;
   }
 }
-
-void TkvCustomFilterControl::WndProc(TMessage& Message) { TkvControl::WndProc(Message); }
 
 // ---------------------------------------------------------------------------
 // The row menu and the lists
