@@ -610,6 +610,10 @@ void TkvPCStandardPainter::DrawFrame(const TRect& R) {
 
 void TkvPCStandardPainter::Paint() {
   TkvPCCustomPainter::Paint();
+  PaintBackground();
+}
+
+void TkvPCStandardPainter::PaintBackground() {
   const TRect all(0, 0, ParentInfo()->Width(), ParentInfo()->Height());
   if (IsNativePainting() && ParentControl()->ControlStyle().Contains(csParentBackground))
     DrawThemeParentBackgroundEx(ParentControl(), Canvas(), all);
@@ -2320,22 +2324,24 @@ void TkvPCSlantedPainter::DrawTab(Integer AVisibleIndex) {
   }
 }
 
-namespace {
-// What the slanted painters have painted of their tabs, each piece (a tab's
-// clip region or a row's base line) with its box, by row. A tab is painted
-// under the clip it had at the start cut to its box, less what has been
-// painted there before it: the same pixels as under a clip that collects
-// every piece, which would grow with each tab and make every later clip
-// operation dearer. The clip collects them all once, at the end.
-class TPaintedPieces {
+// What the slanted painters have painted of their tabs and page, each piece
+// (a tab's clip region, a row's base line, what the page took) with its box,
+// by row. A tab is painted under the clip it had at the start cut to its box,
+// less what has been painted there before it: the same pixels as under a clip
+// that collects every piece, which would grow with each tab and make every
+// later clip operation dearer. The background follows row by row, each row's
+// box less what was painted in it, and then in one fill where no row lies.
+class TkvPCPaintedPieces {
  public:
-  TPaintedPieces(TkvCanvas* ACanvas, Integer ARows)
-      : fCanvas(ACanvas), fStart(ACanvas->CopyClipRegion()), fRows(size_t(std::max<Integer>(ARows, 0)) + 1) {}
+  TkvPCPaintedPieces(TkvCanvas* ACanvas, Integer ARows)
+      : fStart(ACanvas->CopyClipRegion()), fRows(size_t(std::max<Integer>(ARows, 0)) + 1) {}
+
+  const TkvRegion& Start() const { return *fStart; }
 
   // The clip as it would be with every piece so far taken out of it, for
   // painting within R (a new region). A finished row goes out as what its
   // union has within R, a row being painted piece by piece.
-  TkvRegion* ClipFor(const TRect& R) {
+  TkvRegion* ClipFor(const TRect& R) const {
     auto* clip = new TkvRegion(R);
     clip->Combine(fStart.get(), roIntersect, false);
     for (const TRow& row : fRows) {
@@ -2375,16 +2381,25 @@ class TPaintedPieces {
     row.Pieces.clear();
   }
 
-  // The clip of the start less every piece.
-  void ClipOutAll() {
+  // The boxes of the rows (and of the pieces of no row) that hold a piece.
+  std::vector<TRect> Boxes() const {
+    std::vector<TRect> boxes;
+    for (const TRow& row : fRows)
+      if (!row.Box.IsEmpty()) boxes.push_back(row.Box);
+    return boxes;
+  }
+
+  // The clip of the start less every piece (a new region).
+  TkvRegion* ClipOutAll() {
     std::vector<std::unique_ptr<TkvRegion>> unions;
     for (size_t r = 0; r < fRows.size(); ++r) {
       FinishRow(Integer(r) + 1 == Integer(fRows.size()) ? -1 : Integer(r));
       if (fRows[r].Union) unions.push_back(std::move(fRows[r].Union));
     }
+    auto* clip = CopyOf(*fStart);
     std::unique_ptr<TkvRegion> all = Joined(std::move(unions));
-    if (all) fStart->Combine(all.get(), roSubtract, false);
-    fCanvas->ApplyClipRegion(fStart.release(), roSet);
+    if (all) clip->Combine(all.get(), roSubtract, false);
+    return clip;
   }
 
  private:
@@ -2416,11 +2431,17 @@ class TPaintedPieces {
     }
     return ARegions.empty() ? nullptr : std::move(ARegions.front());
   }
-  TkvCanvas* fCanvas;
   std::unique_ptr<TkvRegion> fStart;
   std::vector<TRow> fRows;
 };
-}  // namespace
+
+TkvPCSlantedPainter::~TkvPCSlantedPainter() = default;
+
+void TkvPCSlantedPainter::Paint() {
+  fPainted.reset();
+  TkvPCStandardPainter::Paint();
+  fPainted.reset();
+}
 
 void TkvPCSlantedPainter::PaintTabs() {
   TkvCustomTabControl* control = ParentControl();
@@ -2450,7 +2471,8 @@ void TkvPCSlantedPainter::PaintTabs() {
     bool& Table;
     ~TForget() { Table = false; }
   } forget{fHitTable};
-  TPaintedPieces painted(Canvas(), rows);
+  fPainted = std::make_unique<TkvPCPaintedPieces>(Canvas(), rows);
+  TkvPCPaintedPieces& painted = *fPainted;
   // As PaintTab does, under the clip the tab would have with every tab before it clipped out.
   auto paint = [&](Integer v) {
     std::unique_ptr<TkvRegion> region(GetTabClipRegion(v));
@@ -2496,7 +2518,50 @@ void TkvPCSlantedPainter::PaintTabs() {
     Canvas()->FillColor(line, GetBorderColor());
     painted.Add(new TkvRegion(line), row);
   }
-  painted.ClipOutAll();
+  // A style drawing its background natively needs the clip with every tab
+  // taken out; else the page and the background follow the pieces.
+  if (IsNativePainting()) {
+    Canvas()->ApplyClipRegion(painted.ClipOutAll(), roSet);
+    fPainted.reset();
+    return;
+  }
+  Canvas()->ApplyClipRegion(CopyOf(painted.Start()), roSet);
+}
+
+void TkvPCSlantedPainter::PaintPageArea() {
+  if (!fPainted) {
+    TkvPCStandardPainter::PaintPageArea();
+    return;
+  }
+  // The page and its frame lie within the page rectangle grown by the frame:
+  // painted under the clip the pieces leave there, and what they take out of
+  // it becomes a piece of its own.
+  TRect area = GetPageFrameRect();
+  InflateRect(area, 2, 2);
+  std::unique_ptr<TkvRegion> before(fPainted->ClipFor(area));
+  Canvas()->ApplyClipRegion(CopyOf(*before), roSet);
+  TkvPCStandardPainter::PaintPageArea();
+  std::unique_ptr<TkvRegion> after(Canvas()->CopyClipRegion());
+  before->Combine(after.get(), roSubtract, false);
+  fPainted->Add(before.release(), -1);
+  Canvas()->ApplyClipRegion(CopyOf(fPainted->Start()), roSet);
+}
+
+void TkvPCSlantedPainter::PaintBackground() {
+  if (!fPainted) {
+    TkvPCStandardPainter::PaintBackground();
+    return;
+  }
+  const TColor color = GetBackgroundColor();
+  TkvCanvas* c = Canvas();
+  std::unique_ptr<TkvRegion> rest(CopyOf(fPainted->Start()));
+  for (const TRect& box : fPainted->Boxes()) {
+    c->ApplyClipRegion(fPainted->ClipFor(box), roSet);
+    c->FillColor(box, color);
+    rest->Combine(new TkvRegion(box), roSubtract);
+  }
+  c->ApplyClipRegion(rest.release(), roSet);
+  c->FillColor(TRect(0, 0, ParentInfo()->Width(), ParentInfo()->Height()), color);
 }
 
 void TkvPCSlantedPainter::PrepareTabBitmap(TBitmap* ABitmap, const TRect& ABitmapRect, Integer AVisibleIndex) {

@@ -63,6 +63,8 @@ class TkvPCStandardPainter : public TkvPCCustomPainter {
   void GetGoDialogButtonBounds(TRect& R) override;
 
   virtual void PaintTab(Integer AVisibleIndex);
+  // After the tabs, buttons and page: the background where they left the control unpainted.
+  virtual void PaintBackground();
   virtual void GetButtonColors(TkvPCNavigatorButton AButton, TColor& AGlyphColor, TColor& AGlyphPenColor,
                                bool& AEnabled);
   virtual TRect CalculateButtonsRect(TkvPCNavigatorButtons AButtons);
@@ -382,6 +384,7 @@ class TkvPCSlantedPainter : public TkvPCStandardPainter {
   DECLARE_CLASS(TkvPCSlantedPainter, TkvPCStandardPainter)
  public:
   using TkvPCStandardPainter::TkvPCStandardPainter;
+  ~TkvPCSlantedPainter() override;
   static TkvPCStyleID GetStyleID(TkvPCPainterClass) { return 9; }
   static String GetStyleName(TkvPCPainterClass) { return "Slanted"; }
   static bool AlwaysUsePageColorForTab(TkvPCPainterClass) { return true; }
@@ -412,7 +415,10 @@ class TkvPCSlantedPainter : public TkvPCStandardPainter {
   void GetButtonColors(TkvPCNavigatorButton AButton, TColor& AGlyphColor, TColor& AGlyphPenColor,
                        bool& AEnabled) override;
   void DrawButtonFrame(TRect& R, TkvPCNavigatorButtonState AState) override;
+  void Paint() override;
   void PaintTabs() override;
+  void PaintPageArea() override;
+  void PaintBackground() override;
   void PaintFrame() override;
   void DrawTab(Integer AVisibleIndex) override;
   void PrepareTabBitmap(TBitmap* ABitmap, const TRect& ABitmapRect, Integer AVisibleIndex) override;
@@ -456,6 +462,8 @@ class TkvPCSlantedPainter : public TkvPCStandardPainter {
   std::vector<TRect> fHitRects;
   std::vector<THitRow> fHitRows;
   bool fHitTable = false;
+  // What a paint has painted of the tabs and the page, from PaintTabs to PaintBackground.
+  std::unique_ptr<class TkvPCPaintedPieces> fPainted;
   struct TShape {
     std::vector<TPoint> Outline;
     std::unique_ptr<TkvRegion> Region;
