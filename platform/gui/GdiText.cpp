@@ -702,9 +702,25 @@ BOOL GetTextExtentPoint32(HDC dc, const String& text, TSize* size) {
 BOOL GetTextExtentExPoint(HDC dc, const String& text, int maxExtent, int* fit, int* partial, TSize* size) {
   if (!dc) return false;
   const TMeasure m(*dc);
-  const auto starts = CharStarts(text);
-  // Advances add up (no kerning), so the extents accumulate character by character.
+  // Advances add up (no kerning), so the extents accumulate character by
+  // character: on the glyph road from the glyphs looked up once (where the
+  // road reads the characters as the text's own count does), otherwise each
+  // character measured by itself.
   int fitted = 0, w = 0;
+  thread_local std::vector<const TGlyph*> glyphs;
+  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (m.RoadGlyphs(text, glyphs) && (ascii || glyphs.size() == Utf8Length(text))) {
+    const int extra = dc->St.CharExtra;
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+      w += glyphs[i]->advance + extra;
+      if (partial) partial[i] = w;
+      if (w <= maxExtent) fitted = int(i + 1);
+    }
+    if (fit) *fit = fitted;
+    if (size) *size = {w, m.Height()};
+    return true;
+  }
+  const auto starts = CharStarts(text);
   for (size_t i = 1; i < starts.size(); ++i) {
     w += m.Width(text.substr(starts[i - 1], starts[i] - starts[i - 1]));
     if (partial) partial[i - 1] = w;
