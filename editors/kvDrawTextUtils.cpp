@@ -15,26 +15,40 @@ namespace {
 
 const String kEllipsis = "...";
 
-// The byte offset of every character of a text, and of its end.
-std::vector<size_t> CharStarts(const String& AText) {
-  std::vector<size_t> starts;
-  starts.reserve(AText.size() + 1);
-  for (size_t i = 0; i < AText.size(); i = Utf8NextChar(AText, i)) starts.push_back(i);
-  starts.push_back(AText.size());
-  return starts;
-}
+// Where the characters of a text start: in a text of ASCII characters alone
+// at their own indexes, otherwise at the byte offsets counted once.
+class TCharStarts {
+ public:
+  explicit TCharStarts(const String& AText)
+      : fSize(AText.size()),
+        fAscii(std::all_of(AText.begin(), AText.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    if (fAscii) return;
+    fStarts.reserve(AText.size() + 1);
+    for (size_t i = 0; i < AText.size(); i = Utf8NextChar(AText, i)) fStarts.push_back(i);
+    fStarts.push_back(AText.size());
+  }
+  Integer Count() const { return fAscii ? Integer(fSize) : Integer(fStarts.size()) - 1; }
+  // The byte offset of character AIndex (Count() gives the text's end).
+  size_t operator[](size_t AIndex) const { return fAscii ? AIndex : fStarts[AIndex]; }
+
+ private:
+  size_t fSize;
+  bool fAscii;
+  std::vector<size_t> fStarts;
+};
 
 // Measures characters of one text on one device context. The platform's
-// advances add up (no kerning): every distinct character of the text is
-// measured in one call, and a run of characters is as wide as their widths
-// added up; only a run with tabs expanded to their stops is measured as a
-// whole.
+// advances add up (no kerning): a short text is measured in one call, its
+// partial extents giving each character's width; of a longer one every
+// distinct character is measured in one call. A run of characters is as wide
+// as their widths added up; only a run with tabs expanded to their stops is
+// measured as a whole.
 class TTextMeasure {
  public:
-  TTextMeasure(HDC ADC, const String& AText, const std::vector<size_t>& AStarts, bool AExpandTabs)
-      : fDC(ADC), fText(AText), fStarts(AStarts), fExpandTabs(AExpandTabs) {}
+  TTextMeasure(HDC ADC, const String& AText, const TCharStarts& AStarts, bool AExpandTabs)
+      : fDC(ADC), fText(AText), fStarts(AStarts), fCount(AStarts.Count()), fExpandTabs(AExpandTabs) {}
 
-  Integer Count() const { return Integer(fStarts.size()) - 1; }
+  Integer Count() const { return fCount; }
   String Chars(Integer AFrom, Integer ACount) const {
     return fText.substr(fStarts[size_t(AFrom)], fStarts[size_t(AFrom + ACount)] - fStarts[size_t(AFrom)]);
   }
@@ -56,11 +70,16 @@ class TTextMeasure {
     return size;
   }
   Integer Width(Integer AFrom, Integer ACount) { return Extent(AFrom, ACount, fExpandTabs).cx; }
+  // The font's height (as the extent of no characters).
+  Integer Height() {
+    if (!fMeasuredAll) MeasureAll();
+    return fHeight;
+  }
   bool ExpandsTabs() const { return fExpandTabs; }
   // The character's own extent, without tab expansion.
   Integer CharWidth(Integer AIndex) {
     if (!fMeasuredAll) MeasureAll();
-    return fWidths[size_t(Place(size_t(AIndex)))];
+    return fCount <= kShort ? fShortWidths[size_t(AIndex)] : fWidths[size_t(Place(size_t(AIndex)))];
   }
   char ByteAt(Integer AIndex) const { return fText[fStarts[size_t(AIndex)]]; }
   bool IsSingleByte(Integer AIndex) const { return fStarts[size_t(AIndex) + 1] - fStarts[size_t(AIndex)] == 1; }
@@ -80,10 +99,18 @@ class TTextMeasure {
     TSize size{0, 0};
     GetTextExtentPoint32(fDC, String(), &size);
     fHeight = size.cy;
+    if (fCount <= kShort) {
+      std::array<int, kShort> partial;
+      int fit = 0;
+      if (fCount > 0 && !GetTextExtentExPoint(fDC, fText, 0, &fit, partial.data(), nullptr))
+        std::fill(partial.begin(), partial.end(), 0);
+      for (size_t k = 0; k < size_t(fCount); ++k) fShortWidths[k] = partial[k] - (k > 0 ? partial[k - 1] : 0);
+      return;
+    }
     fAscii.fill(-1);
     String distinct;
     int count = 0;
-    for (size_t i = 0; i + 1 < fStarts.size(); ++i) {
+    for (size_t i = 0; i < size_t(Count()); ++i) {
       int& place = Place(i);
       if (place >= 0) continue;
       place = count++;
@@ -97,15 +124,19 @@ class TTextMeasure {
     for (size_t k = 0; k < fWidths.size(); ++k) fWidths[k] = partial[k] - (k > 0 ? partial[k - 1] : 0);
   }
 
+  static constexpr Integer kShort = 128;  // characters of a text measured as it stands
+
   HDC fDC;
   const String& fText;
-  const std::vector<size_t>& fStarts;
+  const TCharStarts& fStarts;
+  Integer fCount;
   bool fExpandTabs;
   bool fMeasuredAll = false;
   Integer fHeight = 0;
+  std::array<Integer, kShort> fShortWidths;  // of the characters of a short text
   std::array<int, 128> fAscii;
   std::unordered_map<std::uint32_t, int> fOther;
-  std::vector<Integer> fWidths;  // of the distinct characters
+  std::vector<Integer> fWidths;  // of the distinct characters of a longer text
   struct TMeasured {
     Integer From = -1, Count = 0;
     TSize Size{0, 0};
@@ -162,10 +193,11 @@ TRowBreak GetNextTextRow(TTextMeasure& M, const TkvTextLayoutParams& P, Integer 
   const Integer remaining = M.Count() - ACursor;
   TRowBreak result;
   TkvTextRow& row = result.Row;
-  Integer running = 0;
+  Integer running = 0;  // the width of the first measured characters
   const bool ellipsisRow = AIsLast && P.EndEllipsis && !P.WholeRows && !P.NoClip && !IsJustified(P);
   const Integer n =
       FitCharsToWidth(M, ACursor, remaining, std::max<Integer>(AWidth, 1), !ellipsisRow && !P.SingleLine, running);
+  Integer measured = n;
   Integer lastBreak = -1;
   const bool wrap = !P.SingleLine && (P.WordBreak || IsJustified(P));
   const bool breakWords = wrap && P.CharBreak;
@@ -184,7 +216,10 @@ TRowBreak GetNextTextRow(TTextMeasure& M, const TkvTextLayoutParams& P, Integer 
       break;
     }
     if (!measures) continue;
-    if (i >= n) running = P.ExpandTabs ? M.Width(ACursor, i + 1) : running + M.CharWidth(at);
+    if (i >= n) {
+      running = P.ExpandTabs ? M.Width(ACursor, i + 1) : running + M.CharWidth(at);
+      measured = i + 1;
+    }
     if (running <= AWidth) continue;
     if (ellipsisRow || P.SingleLine) break;
     if (lastBreak >= 0) {
@@ -205,7 +240,9 @@ TRowBreak GetNextTextRow(TTextMeasure& M, const TkvTextLayoutParams& P, Integer 
       --row.Length;
       if (row.BreakCount > 0) --row.BreakCount;
     }
-  const TSize extent = M.Extent(ACursor, row.Length, P.ExpandTabs);
+  // A row of just the measured characters is as wide as they are added up.
+  const TSize extent = !P.ExpandTabs && row.Length == measured ? TSize{running, M.Height()}
+                                                                : M.Extent(ACursor, row.Length, P.ExpandTabs);
   row.Width = row.Length > 0 ? extent.cx : 0;
   row.Height = extent.cy;
 
@@ -230,7 +267,7 @@ bool BreakRows(HDC ADC, const String& AText, const TRect& R, Integer AMaxLineCou
   ARows.clear();
   ARowCount = 0;
   if (AText.empty()) return true;
-  const std::vector<size_t> starts = CharStarts(AText);
+  const TCharStarts starts(AText);
   TTextMeasure M(ADC, AText, starts, P.ExpandTabs);
   if (P.CalcRect && P.SingleLine) {
     TkvTextRow row;
@@ -243,6 +280,16 @@ bool BreakRows(HDC ADC, const String& AText, const TRect& R, Integer AMaxLineCou
     return true;
   }
   const Integer height = R.Bottom - R.Top, width = R.Right - R.Left;
+  // Room, made at once, for a row per line of the text as far as rows can be
+  // shown; wrapped lines grow the rows further.
+  if (!P.SingleLine) {
+    size_t rows = size_t(std::count(AText.begin(), AText.end(), '\n')) + 1;
+    if (AMaxLineCount > 0)
+      rows = std::min(rows, size_t(AMaxLineCount));
+    else if (P.VertAlign == 0 && !P.CalcRect && P.RowHeight > 0)
+      rows = std::min(rows, size_t(std::max<Integer>(height, 0) / P.RowHeight) + 2);
+    if (rows > ARows.capacity()) ARows.reserve(rows);
+  }
   Integer cursor = 0;
   bool last = false, stoppedByLimit = false;
   while (cursor < M.Count() && !last) {
@@ -267,7 +314,8 @@ bool BreakRows(HDC ADC, const String& AText, const TRect& R, Integer AMaxLineCou
       break;
     }
   }
-  ARows.shrink_to_fit();
+  // Rows kept from an earlier text are kept; a long slack after many rows is given back.
+  if (ARows.capacity() - ARows.size() > std::max<size_t>(16, ARows.size() / 4)) ARows.shrink_to_fit();
   return !(stoppedByLimit && !P.SingleLine && !P.CalcRect);
 }
 
@@ -398,8 +446,8 @@ void PaintTextRows(HDC ADC, const String& AText, const TRect& R, const TkvTextLa
                    TColor ASelBkColor, TColor ASelTextColor, bool AForceEllipsis) {
   const Integer count = std::min<Integer>(ARowCount, Integer(ARows.size()));
   if (count <= 0) return;
-  const std::vector<size_t> starts = CharStarts(AText);
-  const Integer textLength = Integer(starts.size()) - 1;
+  const TCharStarts starts(AText);
+  const Integer textLength = starts.Count();
   const COLORREF selText = ColorToRGB(ASelTextColor);
   const COLORREF textColor = GetTextColor(ADC);
   const int bkMode = SetBkMode(ADC, TRANSPARENT);
@@ -444,16 +492,21 @@ void PaintTextRows(HDC ADC, const String& AText, const TRect& R, const TkvTextLa
         IntersectClipRect(ADC, clip.Left, clip.Top, clip.Right, clip.Bottom);
       }
     }
-    String chars = rowText(row.TextOffset, length);
+    // The row's characters: the text itself when the row holds all of it.
+    String part;
+    const bool whole = row.TextOffset == 0 && length == textLength;
+    if (!whole) part = rowText(row.TextOffset, length);
+    const String* chars = whole ? &AText : &part;
     if (drawEllipsis) {
       int fit = 0;
-      if (!chars.empty() && GetTextExtentExPoint(ADC, chars, std::max<Integer>(0, W - P.EllipsisWidth), &fit,
+      if (!chars->empty() && GetTextExtentExPoint(ADC, *chars, std::max<Integer>(0, W - P.EllipsisWidth), &fit,
                                                  nullptr, nullptr) == 0)
         fit = 0;
       length = std::clamp<Integer>(fit, std::min<Integer>(1, length), length);
-      chars = rowText(row.TextOffset, length);
+      part = rowText(row.TextOffset, length);
+      chars = &part;
       TSize size{0, 0};
-      if (!chars.empty()) GetTextExtentPoint32(ADC, chars, &size);
+      if (!chars->empty()) GetTextExtentPoint32(ADC, *chars, &size);
       width = size.cx;
     }
     if (justify) SetTextJustification(ADC, W - width, row.BreakCount);
@@ -474,17 +527,17 @@ void PaintTextRows(HDC ADC, const String& AText, const TRect& R, const TkvTextLa
       const Integer e = std::min(selEnd, rowEnd) - row.TextOffset;
       std::vector<int> partial(size_t(length), 0);
       int fit = 0;
-      if (!GetTextExtentExPoint(ADC, chars, 0, &fit, partial.data(), nullptr)) std::fill(partial.begin(), partial.end(), 0);
+      if (!GetTextExtentExPoint(ADC, *chars, 0, &fit, partial.data(), nullptr)) std::fill(partial.begin(), partial.end(), 0);
       auto offset = [&](Integer k) { return k > 0 ? Integer(partial[size_t(k - 1)]) : 0; };
       TRect highlight(row.X + offset(s), clip.Top, row.X + offset(e), clip.Bottom);
-      if (IsFarEastCharsetText(P.CharSet, chars))
+      if (IsFarEastCharsetText(P.CharSet, *chars))
         highlight = TRect(row.X + width - offset(e), clip.Top, row.X + width - offset(s), clip.Bottom);
       if (!highlight.IsEmpty()) {
         const TClipKeeper beforeHighlight(ADC);
         IntersectClipRect(ADC, highlight.Left, highlight.Top, highlight.Right, highlight.Bottom);
         if (brush) FillRect(ADC, highlight, brush);
         SetTextColor(ADC, selText);
-        drawText(chars, row.X, row.Y);
+        drawText(*chars, row.X, row.Y);
         SetTextColor(ADC, textColor);
         beforeHighlight.Restore();
         // The ellipsis lies right of the highlight: it is drawn outside its clip.
@@ -495,7 +548,7 @@ void PaintTextRows(HDC ADC, const String& AText, const TRect& R, const TkvTextLa
         ExcludeClipRect(ADC, highlight.Left, highlight.Top, highlight.Right, highlight.Bottom);
       }
     }
-    if (length > 0) drawText(chars, row.X, row.Y, clipped && plain ? &clip : nullptr);
+    if (length > 0) drawText(*chars, row.X, row.Y, clipped && plain ? &clip : nullptr);
     if (justify) SetTextJustification(ADC, 0, 0);
     if (drawEllipsis && !ellipsisDrawn) drawEllipsisAt(textColor);
     if (rowClip) rowClip->Restore();

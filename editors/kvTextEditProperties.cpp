@@ -306,16 +306,16 @@ void TkvCustomTextEditProperties::ApplyEchoMode(String& AText) {
     for (size_t i = 0; i < count; ++i) AText += echo;
     return;
   }
-  AText = ApplyCharCase(AText, fCharCase);
+  if (fCharCase != ecNormal) AText = ApplyCharCase(AText, fCharCase);
 }
 
 bool TkvCustomTextEditProperties::IsDisplayValueValid(Variant& AValue, bool) {
+  const Byte style = GetEditingStyle();
+  const bool listed = (style == kvesMustMatch || style == kvesFixedList) && UseLookupData();
+  // A text value in its own case that no list must hold stays as it is.
+  if (!listed && fCharCase == ecNormal && VarType(AValue) == varString) return true;
   const String text = PlainText(AValue);
-  bool valid = true;
-  if (!text.empty()) {
-    const Byte style = GetEditingStyle();
-    if ((style == kvesMustMatch || style == kvesFixedList) && UseLookupData()) valid = FindLookupText(text);
-  }
+  const bool valid = text.empty() || !listed || FindLookupText(text);
   if (valid) AValue = Variant(ApplyCharCase(text, fCharCase));
   return valid;
 }
@@ -365,7 +365,8 @@ void TkvCustomTextEditProperties::PrepareDisplayValue(const Variant& AEditValue,
 void TkvCustomTextEditProperties::EditValueToDisplayValue(const Variant& AEditValue, Variant& ADisplayValue,
                                                           bool AFocused) {
   if (!IsEditValueNumeric()) {
-    ADisplayValue = Variant(VarToStr(AEditValue));
+    // A text value is its own display value.
+    ADisplayValue = VarType(AEditValue) == varString ? AEditValue : Variant(VarToStr(AEditValue));
     return;
   }
   if (VarIsNull(AEditValue) || VarIsEmpty(AEditValue) || (VarIsStr(AEditValue) && VarToStr(AEditValue).empty())) {

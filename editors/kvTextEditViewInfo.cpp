@@ -290,13 +290,13 @@ void TkvCustomTextEditViewInfo::DrawText(TkvCanvas* ACanvas) {
 
 void TkvCustomTextEditViewInfo::PrepareTextOut(TkvCanvas* ACanvas) {
   TkvTextOutData& out = TextOut;
-  TCanvas* canvas = ACanvas->Canvas();
-  CalcTextLayoutParams(canvas, TextFlags, out.TextParams);
+  const HDC dc = ACanvas->Canvas()->Handle();
+  CalcTextLayoutParams(dc, TextFlags, out.TextParams);
   out.TextRect = TextArea;
   if (out.TextRect.IsEmpty()) return;
   Integer count = 0;
   const bool allLaidOut =
-      BreakTextIntoRows(canvas, DisplayText, out.TextRect, std::max<Integer>(LineLimit, 0), count, out.TextRows,
+      BreakTextIntoRows(dc, DisplayText, out.TextRect, std::max<Integer>(LineLimit, 0), count, out.TextRows,
                         out.TextParams);
   out.EndEllipsis = !allLaidOut;
   if (LineLimit > 0 && count >= LineLimit) {
@@ -304,11 +304,13 @@ void TkvCustomTextEditViewInfo::PrepareTextOut(TkvCanvas* ACanvas) {
     out.EndEllipsis = !allLaidOut && Has(TextFlags, F::EndEllipsis) && Has(TextFlags, F::WholeRows) &&
                       !Has(TextFlags, F::SingleLine);
   }
-  PlaceTextRows(canvas->Handle(), out.TextRect, out.TextParams, count, out.TextRows);
-  const Integer length = Integer(Utf8Length(DisplayText));
+  PlaceTextRows(dc, out.TextRect, out.TextParams, count, out.TextRows);
   Integer selLength = SelectionLength;
-  if (SelectionStart < 0 || SelectionStart >= length) selLength = 0;
-  if (selLength > 0 && SelectionStart + selLength > length) selLength = length - SelectionStart;
+  if (selLength != 0) {
+    const Integer length = Integer(Utf8Length(DisplayText));
+    if (SelectionStart < 0 || SelectionStart >= length) selLength = 0;
+    if (selLength > 0 && SelectionStart + selLength > length) selLength = length - SelectionStart;
+  }
   out.SelectionStart = SelectionStart;
   out.SelectionLength = selLength;
   out.SelectionBackColor = SelectionBackColor;

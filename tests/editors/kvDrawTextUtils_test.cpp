@@ -272,6 +272,50 @@ TEST(kvDrawTextUtils, TheHighlightedRangeIsCutToTheTextAndLeavesTheClipAsItWas) 
   }
 }
 
+// On the raster device, in real fonts, a row is as wide as the platform
+// measures its characters, whether the text is short enough to be measured as
+// it stands or so long that its distinct characters are.
+TEST(kvDrawTextUtils, RowsAreAsWideAsThePlatformMeasuresThem) {
+  TBitmap bitmap(400, 40);
+  TCanvas* canvas = bitmap.Canvas();
+  const struct {
+    const char* Face;
+    int Height;
+    bool Bold, Italic;
+  } fonts[] = {{"Tahoma", -11, false, false}, {"Tahoma", -11, true, false}, {"Arial", -13, false, true},
+               {"Times New Roman", -15, false, false}, {"Courier New", -12, false, false}, {"Verdana", -24, false, false}};
+  const String words = "Größe für Zeile 12, Wert 4567 office Ta To AV ";
+  std::vector<String> texts = {"Zeile 12, Wert 4567", words};
+  for (size_t length : {127u, 128u, 129u, 400u}) {
+    String t;
+    while (Utf8Length(t) < length) t += "abc def ghij, ";
+    texts.push_back(t.substr(0, length));
+  }
+  String mixed;
+  while (Utf8Length(mixed) < 300) mixed += words;
+  texts.push_back(mixed);
+  for (const auto& f : fonts)
+    for (const String& text : texts)
+      for (const F flags : {F::SingleLine, F::WordBreak}) {
+        canvas->Font()->SetName(f.Face);
+        canvas->Font()->SetHeight(f.Height);
+        canvas->Font()->SetStyle(f.Bold ? TFontStyles{fsBold} : f.Italic ? TFontStyles{fsItalic} : TFontStyles{});
+        const HDC dc = canvas->Handle();
+        TkvTextLayoutParams params;
+        CalcTextLayoutParams(dc, flags, params);
+        TkvTextRows rows;
+        Integer count = 0;
+        BreakTextIntoRows(dc, text, TRect(0, 0, 150, 100000), 0, count, rows, params);
+        ASSERT_GT(count, 0);
+        for (const TkvTextRow& row : rows) {
+          TSize extent{0, 0};
+          GetTextExtentPoint32(dc, RowText(text, row), &extent);
+          ASSERT_EQ(row.Width, extent.cx) << f.Face << " " << f.Height << " \"" << text << "\" row at " << row.TextOffset;
+          ASSERT_EQ(row.Height, extent.cy);
+        }
+      }
+}
+
 TEST(kvDrawTextUtils, PixelsOnTheRasterDevice) {
   TBitmap bitmap(200, 40);
   TCanvas* canvas = bitmap.Canvas();
