@@ -64,7 +64,8 @@ TSet<E> SetFromNames(const String& ANames, const char* const (&ANames_)[N]) {
 constexpr const char* kBorderNames[] = {"bLeft", "bTop", "bRight", "bBottom"};
 constexpr const char* kFontStyleNames[] = {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"};
 
-// Only what differs from a fresh font is written, so the default font writes an empty list.
+}  // namespace
+
 void WriteFont(TWriter* W, const TFont* AFont) {
   const TFont plain;
   W->WriteListBegin();
@@ -96,7 +97,6 @@ void ReadFont(TReader* R, TFont* AFont) {
   R->ReadListEnd();
 }
 
-}  // namespace
 
 TComponent* FindStreamedComponent(TFiler* Filer, TReader* R, const String& AName) {
   TComponent* found = Filer->Root() ? Filer->Root()->FindComponent(AName) : nullptr;

@@ -21,6 +21,10 @@
 
 // A persistent object streamed as a nested list of its own properties.
 void DefineNestedProperty(TFiler* Filer, const String& AName, TPersistent* AObject, bool AStored);
+// A font as a nested list: only what differs from a fresh font is written (the
+// default font writes an empty list); reading sets what the list names.
+void WriteFont(TWriter* W, const TFont* AFont);
+void ReadFont(TReader* R, TFont* AFont);
 
 class TkvContainer;
 class TkvContainerStyle;

@@ -488,6 +488,10 @@ class TkvCustomFilterControl : public TkvControl, public IkvFormatControllerList
  protected:
   virtual void CreateSubObjects();
   virtual void DestroySubObjects();
+  // The published settings, each only when it differs from its default; a
+  // font only when it differs from what the control's font gives it.
+  void DefineProperties(TFiler* Filer) override;
+  bool IsFontStored(int AIndex) const;
 
   Integer GetBorderSize() override;
   void HandleCreated() override;
@@ -575,9 +579,13 @@ class TkvFilterControl : public TkvCustomFilterControl, public IkvFilterLinkTarg
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // LinkComponent by name, found among the form's components once it is read.
+  void DefineProperties(TFiler* Filer) override;
+  void Loaded() override;
 
  private:
   TComponent* fLinkComponent = nullptr;
+  String fReadLinkName;
 };
 
 // The dotted brush of the level lines and the shared caption tables.

@@ -15,6 +15,13 @@
 IMPLEMENT_CLASS(TkvCustomFilterControl)
 IMPLEMENT_CLASS(TkvFilterControl)
 
+namespace {
+
+constexpr const char* kFontNames[] = {"FontBoolOperator", "FontItem", "FontCondition", "FontValue"};
+constexpr TColor kFontColours[] = {clRed, clGreen, clMaroon, clBlue};
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // Making and parts
 // ---------------------------------------------------------------------------
@@ -25,11 +32,10 @@ TkvCustomFilterControl::TkvCustomFilterControl(TComponent* AOwner) : TkvControl(
   fRoot->Caption = LoadLocalizedResString(kvSFilterRootGroupCaption);
   fRowList = {fRoot.get()};
   fViewInfo.reset(GetViewInfoClass()->Create(this));
-  static const TColor colours[] = {clRed, clGreen, clMaroon, clBlue};
   for (size_t i = 0; i < fFonts.size(); ++i) {
     fFonts[i] = std::make_unique<TFont>();
     fFonts[i]->Assign(Font());
-    fFonts[i]->SetColor(colours[i]);
+    fFonts[i]->SetColor(kFontColours[i]);
     if (i < 3) fFonts[i]->SetStyle(TFontStyles{fsUnderline});
     fFonts[i]->SetOnChange(TNotifyEvent(this, &TkvCustomFilterControl::FontsChanged));
   }
@@ -101,6 +107,42 @@ void TkvCustomFilterControl::DestroySubObjects() {
   fDefaultProperties.reset();
   fRowMenu.reset();
   fListEditor.reset();
+}
+
+bool TkvCustomFilterControl::IsFontStored(int AIndex) const {
+  const TFont* font = fFonts.at(static_cast<size_t>(AIndex)).get();
+  const TFontStyles style = AIndex < 3 ? TFontStyles{fsUnderline} : TFontStyles();
+  return AnsiCompareText(font->Name(), Font()->Name()) != 0 || font->Height() != Font()->Height() ||
+         font->Color() != kFontColours[AIndex] || font->Charset() != Font()->Charset() || font->Style() != style;
+}
+
+void TkvCustomFilterControl::DefineProperties(TFiler* Filer) {
+  TkvControl::DefineProperties(Filer);
+  for (int i = 0; i < 4; ++i) {
+    TFont* font = fFonts[static_cast<size_t>(i)].get();
+    Filer->DefineProperty(
+        kFontNames[i],
+        [font](TReader* r) {
+          // What was written differs from a fresh font: the rest is a fresh font's.
+          const TFont plain;
+          font->Assign(&plain);
+          ReadFont(r, font);
+        },
+        [font](TWriter* w) { WriteFont(w, font); }, IsFontStored(i));
+  }
+  auto flag = [&](const char* AName, bool AValue, bool ADefault, void (TkvCustomFilterControl::*ASet)(bool)) {
+    Filer->DefineProperty(
+        AName, [this, ASet](TReader* r) { (this->*ASet)(r->ReadBoolean()); },
+        [AValue](TWriter* w) { w->WriteBoolean(AValue); }, AValue != ADefault);
+  };
+  flag("HotTrackOnUnfocused", fHotTrackOnUnfocused, true, &TkvCustomFilterControl::SetHotTrackOnUnfocused);
+  Filer->DefineProperty(
+      "NullString", [this](TReader* r) { SetNullString(r->ReadString()); },
+      [this](TWriter* w) { w->WriteString(fNullString); },
+      fNullString != LoadLocalizedResString(kvSFilterControlNullString));
+  flag("ShowLevelLines", fShowLevelLines, true, &TkvCustomFilterControl::SetShowLevelLines);
+  flag("SortItems", fSortItems, false, &TkvCustomFilterControl::SetSortItems);
+  flag("WantTabs", fWantTabs, false, &TkvCustomFilterControl::SetWantTabs);
 }
 
 void TkvCustomFilterControl::RefreshTexts() {
@@ -1039,6 +1081,26 @@ void TkvFilterControl::SetLinkComponent(TComponent* AComponent) {
   }
   if (linked != Criteria()) Criteria()->Assign(linked);
   RebuildRows();
+}
+
+void TkvFilterControl::DefineProperties(TFiler* Filer) {
+  TkvCustomFilterControl::DefineProperties(Filer);
+  Filer->DefineProperty(
+      "LinkComponent", [this](TReader* r) { fReadLinkName = r->ReadIdent(); },
+      [this](TWriter* w) { w->WriteIdent(fLinkComponent->Name()); },
+      fLinkComponent && !fLinkComponent->Name().empty());
+}
+
+void TkvFilterControl::Loaded() {
+  TkvCustomFilterControl::Loaded();
+  if (fReadLinkName.empty()) return;
+  const String name = fReadLinkName;
+  fReadLinkName.clear();
+  for (TComponent* owner = Owner(); owner; owner = owner->Owner())
+    if (TComponent* found = owner->FindComponent(name)) {
+      SetLinkComponent(found);
+      return;
+    }
 }
 
 void TkvFilterControl::Notification(TComponent* AComponent, TOperation Operation) {

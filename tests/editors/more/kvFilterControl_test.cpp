@@ -391,4 +391,46 @@ TEST_F(FilterControlTest, TheFilterTextsNameTheItemsAsTheLinkDoes) {
   EXPECT_NE(caption.find("Alter"), String::npos) << caption;
 }
 
+TEST_F(FilterControlTest, AFormStoresOnlyTheSettingsThatDifferFromTheirDefaults) {
+  auto stored = [&](TkvFilterControl* AControl) {
+    TMemoryStream stream;
+    stream.WriteComponent(AControl);
+    return String(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
+  };
+  const String plain = stored(Control);
+  for (const char* name : {"FontBoolOperator", "FontItem", "FontCondition", "FontValue", "HotTrackOnUnfocused",
+                           "NullString", "ShowLevelLines", "SortItems", "WantTabs"})
+    EXPECT_EQ(plain.find(name), String::npos) << name << " at its default";
+
+  Link->SetName("Verbindung");
+  Control->SetName("Filter");
+  Control->FontItem()->SetColor(clBlack);
+  Control->FontValue()->SetStyle(TFontStyles{fsBold});
+  Control->SetNullString("(leer)");
+  Control->SetShowLevelLines(false);
+  Control->SetSortItems(true);
+  Control->SetWantTabs(true);
+  Control->SetHotTrackOnUnfocused(false);
+  TMemoryStream stream;
+  stream.WriteComponent(Control);
+  const String bytes(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
+  EXPECT_NE(bytes.find("FontItem"), String::npos);
+  EXPECT_NE(bytes.find("FontValue"), String::npos);
+  EXPECT_EQ(bytes.find("FontCondition"), String::npos) << "an untouched font";
+  Control->SetName("");
+  auto* read = new TkvFilterControl(Form);
+  stream.SetPosition(0);
+  stream.ReadComponent(read);
+  EXPECT_EQ(ColorToRGB(read->FontItem()->Color()), ColorToRGB(clBlack)) << "a colour a fresh font has too";
+  EXPECT_TRUE(read->FontItem()->Style().Contains(fsUnderline));
+  EXPECT_EQ(ColorToRGB(read->FontValue()->Color()), ColorToRGB(clBlue));
+  EXPECT_TRUE(read->FontValue()->Style().Contains(fsBold));
+  EXPECT_EQ(read->NullString(), "(leer)");
+  EXPECT_FALSE(read->ShowLevelLines());
+  EXPECT_TRUE(read->SortItems());
+  EXPECT_TRUE(read->WantTabs());
+  EXPECT_FALSE(read->HotTrackOnUnfocused());
+  EXPECT_EQ(read->LinkComponent(), Link) << "the link found by its name once the form is read";
+}
+
 }  // namespace
