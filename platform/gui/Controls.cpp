@@ -19,6 +19,8 @@
 
 IMPLEMENT_CLASS(TSizeConstraints)
 IMPLEMENT_CLASS(TControl)
+IMPLEMENT_CLASS(TControlActionLink)
+IMPLEMENT_CLASS(TWinControlActionLink)
 IMPLEMENT_CLASS(TWinControl)
 IMPLEMENT_CLASS(TControlCanvas)
 IMPLEMENT_CLASS(TCustomControl)
@@ -605,6 +607,89 @@ void TControl::ChangeScale(Integer M, Integer D) {
 void TControl::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == fPopupMenu) fPopupMenu = nullptr;
+  if (Operation == opRemove && AComponent && AComponent == Action()) SetAction(nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Actions
+// ---------------------------------------------------------------------------
+
+TControlActionLink* TControlActionLinkMeta::Create(TControl* AClient) const {
+  if (!fCreate) throw EAbstractError(String("Class ") + ClassName() + " cannot be created by its class reference");
+  return fCreate(AClient);
+}
+
+TControlActionLink::TControlActionLink(TObject* AClient) : TActionLink(AClient) { AssignClient(AClient); }
+
+void TControlActionLink::AssignClient(TObject* AClient) { fClient = dynamic_cast<TControl*>(AClient); }
+
+bool TControlActionLink::IsCaptionLinked() {
+  return TActionLink::IsCaptionLinked() && fClient && fClient->Caption() == CustomAction()->Caption();
+}
+
+bool TControlActionLink::IsEnabledLinked() {
+  return TActionLink::IsEnabledLinked() && fClient && fClient->Enabled() == CustomAction()->Enabled();
+}
+
+bool TControlActionLink::IsHintLinked() {
+  return TActionLink::IsHintLinked() && fClient && fClient->Hint() == CustomAction()->Hint();
+}
+
+bool TControlActionLink::IsVisibleLinked() {
+  return TActionLink::IsVisibleLinked() && fClient && fClient->Visible() == CustomAction()->Visible();
+}
+
+bool TControlActionLink::IsOnExecuteLinked() {
+  return TActionLink::IsOnExecuteLinked() && fClient && fClient->OnClick() == Action()->OnExecute();
+}
+
+void TControlActionLink::SetCaption(const String& Value) {
+  if (IsCaptionLinked()) fClient->SetCaption(Value);
+}
+
+void TControlActionLink::SetEnabled(bool Value) {
+  if (IsEnabledLinked()) fClient->SetEnabled(Value);
+}
+
+void TControlActionLink::SetHint(const String& Value) {
+  if (IsHintLinked()) fClient->SetHint(Value);
+}
+
+void TControlActionLink::SetVisible(bool Value) {
+  if (IsVisibleLinked()) fClient->SetVisible(Value);
+}
+
+TBasicAction* TControl::Action() const { return fActionLink ? fActionLink->Action() : nullptr; }
+
+void TControl::SetAction(TBasicAction* Value) {
+  if (!Value) {
+    if (TBasicAction* old = Action()) old->RemoveFreeNotification(this);
+    fActionLink.reset();
+    fControlStyle.Exclude(csActionClient);
+    return;
+  }
+  if (Value == Action()) return;
+  if (TBasicAction* old = Action()) old->RemoveFreeNotification(this);
+  if (!fActionLink) fActionLink.reset(GetActionLinkClass()->Create(this));
+  fActionLink->SetAction(Value);
+  fActionLink->SetOnChange(TNotifyEvent(this, &TControl::DoActionChange));
+  fControlStyle.Include(csActionClient);
+  Value->FreeNotification(this);
+  ActionChange(Value, Value->ComponentState().Contains(csLoading));
+}
+
+void TControl::DoActionChange(TObject* Sender) {
+  if (Sender && Sender == Action()) ActionChange(Sender, false);
+}
+
+void TControl::ActionChange(TObject* Sender, bool CheckDefaults) {
+  auto* action = dynamic_cast<TCustomAction*>(Sender);
+  if (!action) return;
+  if (!CheckDefaults || Caption().empty() || Caption() == Name()) SetCaption(action->Caption());
+  if (!CheckDefaults || Enabled()) SetEnabled(action->Enabled());
+  if (!CheckDefaults || Hint().empty()) SetHint(action->Hint());
+  if (!CheckDefaults || Visible()) SetVisible(action->Visible());
+  if (!CheckDefaults || !fOnClick) fOnClick = action->OnExecute();
 }
 
 void TControl::SetText(const String& v) {
@@ -962,7 +1047,14 @@ void TControl::HandleDrag(TMessage& Message) {
 }
 
 void TControl::Click() {
-  if (auto handler = fOnClick) handler(this);
+  TBasicAction* action = Action();
+  if (fOnClick && action && !(fOnClick == action->OnExecute())) {
+    if (auto handler = fOnClick) handler(this);
+  } else if (fActionLink && action) {
+    fActionLink->Execute(this);
+  } else if (auto handler = fOnClick) {
+    handler(this);
+  }
 }
 void TControl::DblClick() {
   if (auto handler = fOnDblClick) handler(this);
@@ -1333,6 +1425,14 @@ TWinControl* TWinControl::FindNextControl(TWinControl* CurControl, bool GoForwar
   return nullptr;
 }
 
+void TWinControl::SelectFirst() {
+  TCustomForm* form = GetParentForm(this);
+  if (!form) return;
+  TWinControl* first = FindNextControl(nullptr, true, true, false);
+  if (!first) first = FindNextControl(nullptr, true, false, false);
+  if (first) form->SetActiveControl(first);
+}
+
 void TWinControl::SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop) {
   if (TWinControl* c = FindNextControl(CurControl, GoForward, CheckTabStop, !CheckTabStop)) c->SetFocus();
 }
@@ -1652,6 +1752,7 @@ void TWinControl::Dispatch(TMessage& Message) {
     case CM_DIALOGCHAR:
     case CM_SYSCOLORCHANGE:
     case CM_WININICHANGE:
+    case CM_FOCUSCHANGED:
       Broadcast(Message);
       return;
     // The platform tells only top-level windows; the controls inside hear it as a component message.

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/gui/ActnList.h"
 #include "platform/gui/Graphics.h"
 #include "platform/gui/ImgList.h"
 #include "platform/gui/Messages.h"
@@ -150,6 +151,57 @@ class TSizeConstraints : public TPersistent {
   void Changed();
   class TControl* fControl;
   Integer fMinWidth = 0, fMinHeight = 0, fMaxWidth = 0, fMaxHeight = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Action links of controls
+// ---------------------------------------------------------------------------
+
+class TControlActionLink;
+
+class TControlActionLinkMeta : public TMetaClass {
+ public:
+  using TMetaClass::TMetaClass;
+  // The virtual constructor.
+  TControlActionLink* Create(TControl* AClient) const;
+
+  template <class C>
+  void BindFactory() {
+    TMetaClass::BindFactory<C>();
+    if constexpr (std::is_constructible_v<C, TObject*> && !std::is_abstract_v<C>)
+      fCreate = [](TObject* c) -> TControlActionLink* { return new C(c); };
+  }
+
+ private:
+  TControlActionLink* (*fCreate)(TObject*) = nullptr;
+};
+using TControlActionLinkClass = const TControlActionLinkMeta*;
+
+// A control's link: a setting is linked while the control's value equals the
+// action's, and the control takes the new value then.
+class TControlActionLink : public TActionLink {
+  DECLARE_CLASS_META(TControlActionLink, TActionLink, TControlActionLinkMeta)
+ public:
+  explicit TControlActionLink(TObject* AClient);
+  bool IsCaptionLinked() override;
+  bool IsEnabledLinked() override;
+  bool IsHintLinked() override;
+  bool IsVisibleLinked() override;
+  bool IsOnExecuteLinked() override;
+  void SetCaption(const String& Value) override;
+  void SetEnabled(bool Value) override;
+  void SetHint(const String& Value) override;
+  void SetVisible(bool Value) override;
+
+ protected:
+  void AssignClient(TObject* AClient) override;
+  TControl* fClient = nullptr;
+};
+
+class TWinControlActionLink : public TControlActionLink {
+  DECLARE_CLASS(TWinControlActionLink, TControlActionLink)
+ public:
+  using TControlActionLink::TControlActionLink;
 };
 
 // ---------------------------------------------------------------------------
@@ -300,6 +352,11 @@ class TControl : public TComponent {
   // The images a drag of this control shows (none by default).
   virtual TDragImageList* GetDragImages() { return nullptr; }
 
+  // The action the control follows (not owned; cleared when it goes): the
+  // control takes its settings at once and on every change, and a click runs it.
+  TBasicAction* Action() const;
+  void SetAction(TBasicAction* Value);
+
   const TNotifyEvent& OnClick() const { return fOnClick; }
   void SetOnClick(TNotifyEvent Value) { fOnClick = std::move(Value); }
   const TNotifyEvent& OnDblClick() const { return fOnDblClick; }
@@ -330,8 +387,17 @@ class TControl : public TComponent {
   void SetOnContextPopup(TContextPopupEvent Value) { fOnContextPopup = std::move(Value); }
 
  protected:
+  // OnClick, unless an action follows: then the action runs (OnClick still
+  // fires when it is not the action's OnExecute).
   virtual void Click();
   virtual void DblClick();
+  // The action (Sender) changed or was set; with CheckDefaults (an action
+  // set while it loads) only values still at their defaults take the
+  // action's. The base takes a TCustomAction's caption, enabled state, hint,
+  // visibility and OnExecute.
+  virtual void ActionChange(TObject* Sender, bool CheckDefaults);
+  virtual TControlActionLinkClass GetActionLinkClass() const { return TControlActionLink::StaticClass(); }
+  TControlActionLink* ActionLink() const { return fActionLink.get(); }
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
   virtual void MouseMove(TShiftState Shift, int X, int Y);
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
@@ -388,6 +454,8 @@ class TControl : public TComponent {
   void HandleDrag(TMessage& Message);
   void FontChangedEvent(TObject* Sender);
   void RecordAnchorDistances();
+  void DoActionChange(TObject* Sender);
+  std::unique_ptr<TControlActionLink> fActionLink;
 
   TWinControl* fParent = nullptr;
   Integer fLeft = 0, fTop = 0, fWidth = 0, fHeight = 0;
@@ -482,6 +550,8 @@ class TWinControl : public TControl {
   virtual void GetTabOrderList(std::vector<TWinControl*>& List);
   TWinControl* FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop, bool CheckParent);
   void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);
+  // Makes the first control in tab order (a tab stop if there is one) the form's active control.
+  void SelectFirst();
   // The window has the keyboard focus (a host also answers for its inner control).
   virtual bool Focused();
   virtual bool CanFocus();
@@ -559,6 +629,7 @@ class TWinControl : public TControl {
   void SetOnKeyUp(TKeyEvent Value) { fOnKeyUp = std::move(Value); }
 
  protected:
+  TControlActionLinkClass GetActionLinkClass() const override { return TWinControlActionLink::StaticClass(); }
   virtual void CreateParams(TCreateParams& Params);
   virtual void CreateWnd();
   virtual void CreateWindowHandle(const TCreateParams& Params);

@@ -534,6 +534,9 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
         if (!alive || count != fFocusCount) return false;
       }
       fFocusedControl = Control;
+      // The buttons learn where the focus went (the active default look follows it).
+      Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(Control));
+      if (!alive || count != fFocusCount) return false;
     }
   } catch (...) {
     if (!alive) throw;

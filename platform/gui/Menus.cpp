@@ -705,8 +705,9 @@ class TMenuTracker {
   TMenuTracker(const TMenuTracker&) = delete;
   TMenuTracker& operator=(const TMenuTracker&) = delete;
 
-  TMenuItem* RunPopup(TMenuItem* Root, TPoint Pos) {
+  TMenuItem* RunPopup(TMenuItem* Root, TPoint Pos, TPopupAlignment Alignment) {
     fPopupRoot = Root;
+    fAlignment = Alignment;
     if (!OpenLevel(Root, TRect(Pos.X, Pos.Y, Pos.X, Pos.Y), Placement::AtPoint)) return nullptr;
     Loop();
     return fChosen;
@@ -737,9 +738,15 @@ class TMenuTracker {
     // the work area has no room.
     TPopupPlacement at;
     switch (How) {
-      case Placement::AtPoint:
-        at = CalcPopupPlacement(TRect(Anchor.Left, Anchor.Top, Anchor.Left, Anchor.Top), window->Extent());
+      case Placement::AtPoint: {
+        // The popup's alignment puts its left edge, its right edge or its centre at the point.
+        const int width = window->Extent().cx;
+        const int left = fAlignment == paRight ? Anchor.Left - width
+                         : fAlignment == paCenter ? Anchor.Left - width / 2
+                                                  : Anchor.Left;
+        at = CalcPopupPlacement(TRect(left, Anchor.Top, left, Anchor.Top), window->Extent());
         break;
+      }
       case Placement::Below: at = CalcPopupPlacement(Anchor, window->Extent()); break;
       case Placement::Beside: {
         TRect r = Anchor;
@@ -1008,6 +1015,7 @@ class TMenuTracker {
   TWeakRef<TMenuBarControl> fBar;
   TCustomImageList* fImages;
   TMenuItem* fPopupRoot = nullptr;
+  TPopupAlignment fAlignment = paLeft;
   int fBarIndex = -1;
   std::vector<std::unique_ptr<TMenuWindow>> fLevels;
   TMenuItem* fChosen = nullptr;
@@ -1020,7 +1028,7 @@ TMenuService* gMenuService = nullptr;
 
 TMenuItem* TMenuTrackingService::Popup(TPopupMenu* Menu, TPoint ScreenPos) {
   TMenuTracker tracker(nullptr, Menu->Images());
-  return tracker.RunPopup(Menu->Items(), ScreenPos);
+  return tracker.RunPopup(Menu->Items(), ScreenPos, Menu->Alignment());
 }
 
 TMenuItem* TMenuTrackingService::TrackBar(TMainMenu* Menu, int Index, bool DropDown) {

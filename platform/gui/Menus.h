@@ -197,6 +197,10 @@ class TMenuBarControl : public TCustomControl {
   bool fOpeningByMouse = false;
 };
 
+// Where a popup menu stands against the point it is shown at: its left edge,
+// its right edge or its centre there.
+enum TPopupAlignment { paLeft, paRight, paCenter };
+
 class TPopupMenu : public TMenu {
   DECLARE_CLASS(TPopupMenu, TMenu)
  public:
@@ -208,6 +212,8 @@ class TPopupMenu : public TMenu {
   void SetPopupComponent(TComponent* v);
   bool AutoPopup() const { return fAutoPopup; }
   void SetAutoPopup(bool v) { fAutoPopup = v; }
+  TPopupAlignment Alignment() const { return fAlignment; }
+  void SetAlignment(TPopupAlignment v) { fAlignment = v; }
   TPoint PopupPoint() const { return fPopupPoint; }
 
   const TNotifyEvent& OnPopup() const { return fOnPopup; }
@@ -220,6 +226,7 @@ class TPopupMenu : public TMenu {
   TNotifyEvent fOnPopup;
   TComponent* fPopupComponent = nullptr;
   bool fAutoPopup = true;
+  TPopupAlignment fAlignment = paLeft;
   TPoint fPopupPoint{-1, -1};
 };
 

@@ -94,7 +94,23 @@ void TButtonControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
     SetPressed(false);
   }
   TCustomControl::MouseUp(Button, Shift, X, Y);
-  if (click) PressClick();
+  if (click) Notify(BN_CLICKED);
+}
+
+void TButtonControl::Notify(Word ACode) {
+  Perform(CN_COMMAND, MAKEWPARAM(0, ACode), reinterpret_cast<LPARAM>(HandleAllocated() ? Handle() : nullptr));
+}
+
+void TButtonControl::Dispatch(TMessage& Message) {
+  if (Message.Msg == CN_COMMAND) {
+    switch (HIWORD(Message.WParam)) {
+      case BN_CLICKED: PressClick(); break;
+      case BN_DOUBLECLICKED: DblClick(); break;
+      default: break;
+    }
+    return;
+  }
+  TCustomControl::Dispatch(Message);
 }
 
 void TButtonControl::KeyDown(Word& Key, TShiftState Shift) {
@@ -106,7 +122,7 @@ void TButtonControl::KeyUp(Word& Key, TShiftState Shift) {
   TCustomControl::KeyUp(Key, Shift);
   if (Key == VK_SPACE && fPressed && !fMouseDown) {
     SetPressed(false);
-    PressClick();
+    Notify(BN_CLICKED);
   }
 }
 
@@ -119,9 +135,14 @@ void TButtonControl::DoExit() {
 void TButtonControl::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case BM_CLICK:
-      if (Enabled()) PressClick();
+      if (Enabled()) Notify(BN_CLICKED);
       return;
     case WM_LBUTTONDBLCLK:
+      if (NotifiesDoubleClicks() && Enabled()) {
+        const TWeakRef<TButtonControl> alive(this);
+        Notify(BN_DOUBLECLICKED);
+        if (!alive) return;
+      }
       // A double click is a second press.
       Message.Msg = WM_LBUTTONDOWN;
       break;
@@ -153,6 +174,21 @@ TButton::TButton(TComponent* AOwner) : TButtonControl(AOwner) {
 
 void TButton::SetDefault(bool v) {
   fDefault = v;
+  // Without a focused button on the form the default button shows as the active one.
+  TCustomForm* form = GetParentForm(this);
+  if (!form || !dynamic_cast<TButton*>(form->ActiveControl())) {
+    fActive = v;
+    SetButtonStyle(v);
+  }
+  Invalidate();
+}
+
+bool TButton::IsOwnerDrawn() {
+  return HandleAllocated() && (static_cast<DWORD>(GetWindowLongPtr(Handle(), GWL_STYLE)) & BS_TYPEMASK) == BS_OWNERDRAW;
+}
+
+void TButton::SetButtonStyle(bool ADefault) {
+  (void)ADefault;
   Invalidate();
 }
 
@@ -190,12 +226,32 @@ void TButton::Dispatch(TMessage& Message) {
         return;
       }
       break;
+    case CM_FOCUSCHANGED: {
+      auto* focused = reinterpret_cast<TWinControl*>(Message.LParam);
+      const bool active = dynamic_cast<TButton*>(focused) ? focused == this : fDefault;
+      if (active != fActive) {
+        fActive = active;
+        SetButtonStyle(active);
+      }
+      break;
+    }
     default: break;
   }
   TButtonControl::Dispatch(Message);
 }
 
 void TButton::Paint() {
+  if (IsOwnerDrawn()) {
+    TDrawItemStruct item;
+    item.CtlType = ODT_BUTTON;
+    item.itemAction = ODA_DRAWENTIRE;
+    item.itemState = (Pressed() ? ODS_SELECTED : 0u) | (Focused() ? ODS_FOCUS : 0u) | (Enabled() ? 0u : ODS_DISABLED);
+    item.hwndItem = Handle();
+    item.hDC = Canvas()->Handle();
+    item.rcItem = ClientRect();
+    Perform(CN_DRAWITEM, 0, reinterpret_cast<LPARAM>(&item));
+    return;
+  }
   TRect r = ClientRect();
   HDC dc = Canvas()->Handle();
   const bool isDefault = fDefault || Focused();
@@ -298,8 +354,20 @@ void TRadioButton::SetChecked(bool v) {
     if (Parent())
       for (int i = 0; i < Parent()->ControlCount(); ++i)
         if (auto* r = dynamic_cast<TRadioButton*>(Parent()->Controls(i)); r && r != this) r->SetChecked(false);
-    Click();
+    if (!ClicksDisabled()) Click();
   }
+}
+
+void TRadioButton::SetAlignment(TAlignment v) {
+  if (fAlignment == v) return;
+  fAlignment = v;
+  Invalidate();
+}
+
+void TRadioButton::SetWordWrap(bool v) {
+  if (fWordWrap == v) return;
+  fWordWrap = v;
+  Invalidate();
 }
 
 void TRadioButton::DoEnter() {
@@ -329,11 +397,13 @@ void TRadioButton::Dispatch(TMessage& Message) {
 void TRadioButton::Paint() {
   const TRect c = ClientRect();
   const int top = (c.Height() - 13) / 2;
-  TRect b(0, top, 13, top + 13);
+  const bool markLeft = fAlignment == taRightJustify;
+  TRect b = markLeft ? TRect(0, top, 13, top + 13) : TRect(c.Right - 13, top, c.Right, top + 13);
   UINT state = DFCS_BUTTONRADIO | (fChecked ? UINT(DFCS_CHECKED) : 0u) | (Pressed() ? UINT(DFCS_PUSHED) : 0u) |
                (Enabled() ? 0u : UINT(DFCS_INACTIVE));
   DrawFrameControl(Canvas()->Handle(), b, DFC_BUTTON, state);
-  DrawCaption(TRect(17, 0, c.Right, c.Bottom), DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+  const TRect text = markLeft ? TRect(17, 0, c.Right, c.Bottom) : TRect(0, 0, c.Right - 17, c.Bottom);
+  DrawCaption(text, DT_LEFT | DT_VCENTER | (fWordWrap ? UINT(DT_WORDBREAK) : UINT(DT_SINGLELINE)));
 }
 
 // ---------------------------------------------------------------------------

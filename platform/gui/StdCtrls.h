@@ -38,14 +38,26 @@ using TLBGetDataObjectEvent = TEvent<void(TWinControl* Control, int Index, TObje
 
 // The base of push buttons, check boxes and radio buttons: pressed look while
 // the mouse or the space bar holds it, a click on release.
+// A completed press goes out as CN_COMMAND with BN_CLICKED (a double click of
+// a kind that reports it with BN_DOUBLECLICKED first), and the click happens
+// where the message reaches this class: a descendant that keeps the message
+// from it vetoes the click.
 class TButtonControl : public TCustomControl {
   DECLARE_CLASS(TButtonControl, TCustomControl)
  public:
   explicit TButtonControl(TComponent* AOwner);
   void WndProc(TMessage& Message) override;
+  void Dispatch(TMessage& Message) override;
+  // While set, checking a radio button fires no click.
+  bool ClicksDisabled() const { return fClicksDisabled; }
+  void SetClicksDisabled(bool v) { fClicksDisabled = v; }
 
  protected:
   bool Pressed() const { return fPressed; }
+  // Sends CN_COMMAND with the notification code to the control itself.
+  void Notify(Word ACode);
+  // Radio buttons and owner-drawn buttons report double clicks.
+  virtual bool NotifiesDoubleClicks() { return false; }
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
@@ -61,6 +73,7 @@ class TButtonControl : public TCustomControl {
   void SetPressed(bool v);
   bool fPressed = false;
   bool fMouseDown = false;
+  bool fClicksDisabled = false;
 };
 
 class TButton : public TButtonControl {
@@ -76,11 +89,22 @@ class TButton : public TButtonControl {
   // Sets the form's ModalResult (which ends a modal form), then fires OnClick.
   void Click() override;
   void Dispatch(TMessage& Message) override;
+  // Shown as the active default button: the focused button, or the default
+  // one while the focus is on a control that is no button.
+  bool Active() const { return fActive; }
 
  protected:
+  // With BS_OWNERDRAW in the style the face is the owner's: a paint becomes
+  // CN_DRAWITEM (ODS_SELECTED while pressed, ODS_FOCUS while focused,
+  // ODS_DISABLED while disabled).
   void Paint() override;
+  bool IsOwnerDrawn();
+  bool NotifiesDoubleClicks() override { return IsOwnerDrawn(); }
+  // Told whenever the active default look moves to or from the button.
+  virtual void SetButtonStyle(bool ADefault);
 
  private:
+  bool fActive = false;
   bool fDefault = false;
   bool fCancel = false;
   TModalResult fModalResult = mrNone;
@@ -124,17 +148,26 @@ class TRadioButton : public TButtonControl {
  public:
   explicit TRadioButton(TComponent* AOwner);
   bool Checked() const { return fChecked; }
-  // Checking unchecks the other radio buttons of the same parent; fires OnClick.
-  void SetChecked(bool v);
+  // Checking unchecks the other radio buttons of the same parent; fires
+  // OnClick unless clicks are disabled.
+  virtual void SetChecked(bool v);
+  // taRightJustify (the default): the caption right of the mark; taLeftJustify: left of it.
+  TAlignment Alignment() const { return fAlignment; }
+  void SetAlignment(TAlignment v);
+  bool WordWrap() const { return fWordWrap; }
+  void SetWordWrap(bool v);
   void Dispatch(TMessage& Message) override;
 
  protected:
   void PressClick() override { SetChecked(true); }
+  bool NotifiesDoubleClicks() override { return true; }
   void DoEnter() override;
   void Paint() override;
 
  private:
   bool fChecked = false;
+  TAlignment fAlignment = taRightJustify;
+  bool fWordWrap = false;
 };
 
 class TGroupBox : public TCustomControl {

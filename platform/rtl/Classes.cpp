@@ -12,6 +12,7 @@ IMPLEMENT_CLASS(TBits)
 IMPLEMENT_CLASS(TPersistent)
 IMPLEMENT_CLASS(TComponent)
 IMPLEMENT_CLASS(TBasicAction)
+IMPLEMENT_CLASS(TBasicActionLink)
 
 namespace {
 
@@ -458,6 +459,71 @@ void TComponent::SetComponentIndex(int Value) {
 }
 
 void TComponent::Loaded() { fComponentState.Exclude(csLoading); }
+
+// ---------------------------------------------------------------------------
+// TBasicAction and its links
+// ---------------------------------------------------------------------------
+
+TBasicAction::~TBasicAction() {
+  for (TBasicActionLink* link : fClients) link->fAction = nullptr;
+  fClients.clear();
+}
+
+bool TBasicAction::Execute() {
+  if (!fOnExecute) return false;
+  fOnExecute(this);
+  return true;
+}
+
+void TBasicAction::RegisterChanges(TBasicActionLink* Value) {
+  if (Value && std::find(fClients.begin(), fClients.end(), Value) == fClients.end()) fClients.push_back(Value);
+}
+
+void TBasicAction::UnRegisterChanges(TBasicActionLink* Value) {
+  fClients.erase(std::remove(fClients.begin(), fClients.end(), Value), fClients.end());
+}
+
+void TBasicAction::SetOnExecute(TNotifyEvent Value) {
+  if (fOnExecute == Value) return;
+  fOnExecute = std::move(Value);
+  Change();
+}
+
+void TBasicAction::Change() {
+  // A client's handler may leave the action meanwhile.
+  const std::vector<TBasicActionLink*> clients = fClients;
+  for (TBasicActionLink* link : clients)
+    if (std::find(fClients.begin(), fClients.end(), link) != fClients.end()) link->Change();
+}
+
+TBasicActionLink::~TBasicActionLink() {
+  if (fAction) fAction->UnRegisterChanges(this);
+}
+
+void TBasicActionLink::SetAction(TBasicAction* Value) {
+  if (fAction == Value) return;
+  if (fAction) fAction->UnRegisterChanges(this);
+  fAction = Value;
+  if (fAction) fAction->RegisterChanges(this);
+}
+
+bool TBasicActionLink::Execute(TComponent* AComponent) {
+  if (!fAction) return false;
+  const TWeakRef<TBasicAction> action(fAction);
+  fAction->SetActionComponent(AComponent);
+  try {
+    const bool result = fAction->Execute();
+    if (action) action->SetActionComponent(nullptr);
+    return result;
+  } catch (...) {
+    if (action) action->SetActionComponent(nullptr);
+    throw;
+  }
+}
+
+void TBasicActionLink::Change() {
+  if (auto handler = fOnChange) handler(fAction);
+}
 
 bool TComponent::ExecuteAction(TBasicAction* Action) {
   if (!Action || !Action->HandlesTarget(this)) return false;

@@ -451,15 +451,65 @@ C* NewComponent(Args&&... AArgs) {
   return made.release();
 }
 
+class TBasicActionLink;
+
 // A command that looks for the component it works on: it is offered to
-// targets until one takes it. The base handles no target.
+// targets until one takes it. The base handles no target. The links of its
+// clients hear every change of it; an action that goes leaves its links
+// without an action.
 class TBasicAction : public TComponent {
   DECLARE_CLASS(TBasicAction, TComponent)
  public:
   using TComponent::TComponent;
+  ~TBasicAction() override;
   virtual bool HandlesTarget(TObject* Target) { (void)Target; return false; }
   virtual void ExecuteTarget(TObject* Target) { (void)Target; }
   virtual void UpdateTarget(TObject* Target) { (void)Target; }
+  // Fires OnExecute; False when it has none.
+  virtual bool Execute();
+  // The component whose click runs the action, while it runs.
+  TComponent* ActionComponent() const { return fActionComponent; }
+  void SetActionComponent(TComponent* Value) { fActionComponent = Value; }
+  void RegisterChanges(TBasicActionLink* Value);
+  void UnRegisterChanges(TBasicActionLink* Value);
+  Integer ClientCount() const { return static_cast<Integer>(fClients.size()); }
+  TBasicActionLink* Clients(Integer Index) const { return fClients.at(static_cast<size_t>(Index)); }
+  const TNotifyEvent& OnExecute() const { return fOnExecute; }
+  void SetOnExecute(TNotifyEvent Value);
+
+ protected:
+  // Every link hears it.
+  virtual void Change();
+
+ private:
+  std::vector<TBasicActionLink*> fClients;
+  TNotifyEvent fOnExecute;
+  TComponent* fActionComponent = nullptr;
+};
+
+// What ties a client (a control, a menu item) to its action: it follows the
+// action while it is set and hears each change of it (OnChange).
+class TBasicActionLink : public TObject {
+  DECLARE_CLASS(TBasicActionLink, TObject)
+ public:
+  explicit TBasicActionLink(TObject* AClient) { (void)AClient; }
+  ~TBasicActionLink() override;
+  TBasicAction* Action() const { return fAction; }
+  virtual void SetAction(TBasicAction* Value);
+  // Runs the action with AComponent as its action component; False when it did nothing.
+  virtual bool Execute(TComponent* AComponent = nullptr);
+  const TNotifyEvent& OnChange() const { return fOnChange; }
+  void SetOnChange(TNotifyEvent Value) { fOnChange = std::move(Value); }
+
+ protected:
+  // The typed client of a link kind (called from the kind's constructor).
+  virtual void AssignClient(TObject* AClient) { (void)AClient; }
+  virtual void Change();
+
+ private:
+  friend class TBasicAction;
+  TBasicAction* fAction = nullptr;
+  TNotifyEvent fOnChange;
 };
 
 bool IsValidIdent(const String& Ident);

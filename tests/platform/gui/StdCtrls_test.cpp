@@ -906,3 +906,141 @@ TEST_F(StdCtrlsTest, ACheckBoxFramesItsWholeCaptionWhileFocusedAndOnlyThen) {
   EXPECT_TRUE(focusRects(first).empty());
   EXPECT_EQ(focusRects(second).size(), 1u);
 }
+
+namespace {
+
+// A button that vetoes its clicks and draws its own face.
+class TOwnerButton : public TButton {
+ public:
+  using TButton::TButton;
+  bool Veto = false;
+  std::vector<UINT> Codes;
+  std::vector<UINT> DrawStates;
+  std::vector<bool> Styles;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override {
+    TButton::CreateParams(Params);
+    Params.Style |= BS_OWNERDRAW;
+  }
+  void SetButtonStyle(bool ADefault) override {
+    Styles.push_back(ADefault);
+    TButton::SetButtonStyle(ADefault);
+  }
+  void Dispatch(TMessage& Message) override {
+    if (Message.Msg == CN_COMMAND) {
+      Codes.push_back(HIWORD(Message.WParam));
+      if (Veto) return;
+    }
+    if (Message.Msg == CN_DRAWITEM) {
+      auto* item = reinterpret_cast<TDrawItemStruct*>(Message.LParam);
+      DrawStates.push_back(item->itemState);
+      return;
+    }
+    TButton::Dispatch(Message);
+  }
+};
+
+}  // namespace
+
+TEST_F(StdCtrlsTest, AButtonsCompletedPressGoesOutAsACommandThatAHandlerMayKeepFromTheClick) {
+  auto* button = Add<TOwnerButton>(10, 10, 75, 25);
+  ShowForm();
+  int clicks = 0, doubles = 0;
+  button->SetOnClick(TNotifyEvent::Function([&](TObject*) { ++clicks; }, &clicks));
+  button->SetOnDblClick(TNotifyEvent::Function([&](TObject*) { ++doubles; }, &doubles));
+  Press(ScreenOf(button, 5, 5));
+  Release(ScreenOf(button, 5, 5));
+  button->Perform(BM_CLICK);
+  EXPECT_EQ(clicks, 2);
+  button->Veto = true;
+  Press(ScreenOf(button, 5, 5));
+  Release(ScreenOf(button, 5, 5));
+  button->Perform(BM_CLICK);
+  EXPECT_EQ(clicks, 2) << "the vetoed commands click nothing";
+  // The second press came within the double-click time: it was reported as a double click first.
+  EXPECT_EQ(button->Codes, (std::vector<UINT>{BN_CLICKED, BN_CLICKED, BN_DOUBLECLICKED, BN_CLICKED, BN_CLICKED}));
+  EXPECT_EQ(doubles, 0) << "the vetoed double click fired nothing";
+  // An owner-drawn button reports a double click before its second press.
+  button->Veto = false;
+  button->Codes.clear();
+  button->Perform(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+  button->Perform(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  EXPECT_EQ(button->Codes, (std::vector<UINT>{BN_DOUBLECLICKED, BN_CLICKED}));
+  EXPECT_EQ(doubles, 1);
+}
+
+TEST_F(StdCtrlsTest, AnOwnerDrawnButtonIsPaintedByItsOwnerWithItsStateAndHearsTheDefaultLookMove) {
+  auto* edit = Add<TEdit>(10, 50, 100, 21);
+  auto* button = Add<TOwnerButton>(10, 10, 75, 25);
+  auto* other = Add<TButton>(100, 10, 75, 25);
+  button->SetDefault(true);
+  ShowForm();
+  edit->SetFocus();
+  Pump();
+  button->Styles.clear();
+  other->SetFocus();
+  Pump();
+  EXPECT_FALSE(button->Active());
+  EXPECT_TRUE(other->Active());
+  edit->SetFocus();
+  Pump();
+  EXPECT_TRUE(button->Active()) << "a focus on no button gives the look back to the default button";
+  EXPECT_EQ(button->Styles, (std::vector<bool>{false, true}));
+
+  button->DrawStates.clear();
+  button->SetFocus();
+  Pump();
+  button->Repaint();
+  ASSERT_FALSE(button->DrawStates.empty());
+  EXPECT_EQ(button->DrawStates.back(), UINT(ODS_FOCUS));
+  button->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  button->Repaint();
+  EXPECT_EQ(button->DrawStates.back(), UINT(ODS_FOCUS | ODS_SELECTED));
+  button->Perform(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  edit->SetFocus();
+  button->SetEnabled(false);
+  Pump();
+  button->Repaint();
+  EXPECT_EQ(button->DrawStates.back(), UINT(ODS_DISABLED));
+}
+
+TEST_F(StdCtrlsTest, ARadioButtonPlacesItsCaptionByItsAlignmentAndMayBeCheckedWithoutAClick) {
+  auto* radio = Add<TRadioButton>(10, 10, 100, 17);
+  ShowForm();
+  int clicks = 0;
+  radio->SetOnClick(TNotifyEvent::Function([&](TObject*) { ++clicks; }, &clicks));
+  radio->SetClicksDisabled(true);
+  radio->SetChecked(true);
+  EXPECT_EQ(clicks, 0);
+  radio->SetClicksDisabled(false);
+  radio->SetChecked(false);
+  radio->SetChecked(true);
+  EXPECT_EQ(clicks, 1);
+  // The mark is drawn at the side away from the caption: its black ring pixel
+  // lies in the first 13 columns by default and in the last 13 with taLeftJustify.
+  auto darkIn = [&](int from, int to) {
+    TBitmap shot(radio->Width(), radio->Height());
+    radio->PaintTo(shot.Canvas()->Handle(), 0, 0);
+    for (int x = from; x < to; ++x)
+      for (int y = 0; y < radio->Height(); ++y)
+        if (ColorToRGB(shot.Canvas()->Pixels(x, y)) == GetSysColor(COLOR_3DDKSHADOW)) return true;
+    return false;
+  };
+  radio->SetCaption(String());
+  EXPECT_TRUE(darkIn(0, 13));
+  EXPECT_FALSE(darkIn(87, 100));
+  radio->SetAlignment(taLeftJustify);
+  EXPECT_FALSE(darkIn(0, 13));
+  EXPECT_TRUE(darkIn(87, 100));
+}
+
+TEST_F(StdCtrlsTest, SelectFirstMakesTheFirstTabStopActive) {
+  auto* panel = Add<TPanel>(0, 0, 200, 100);
+  auto* a = Add<TEdit>(10, 10, 50, 21, panel);
+  auto* b = Add<TEdit>(10, 40, 50, 21, panel);
+  a->SetTabStop(false);
+  ShowForm();
+  panel->SelectFirst();
+  EXPECT_EQ(Form->ActiveControl(), b);
+}
