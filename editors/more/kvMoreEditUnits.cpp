@@ -2,6 +2,7 @@
 
 #include "editors/kvEditUnits.h"
 #include "editors/more/kvButtonEdit.h"
+#include "editors/more/kvCheckBox.h"
 #include "editors/more/kvCurrencyEdit.h"
 #include "editors/more/kvFilterControl.h"
 #include "editors/more/kvHyperLinkEdit.h"
@@ -11,6 +12,7 @@
 
 void AddMoreEditorUnits(TUnitList& AUnits) {
   AddEditorUnits(AUnits);
+  AUnits.Add("kvCheckBox", kvCheckBoxInitialization, kvCheckBoxFinalization);
   AUnits.Add("kvButtonEdit", kvButtonEditInitialization, nullptr);
   AUnits.Add("kvCurrencyEdit", kvCurrencyEditInitialization, kvCurrencyEditFinalization);
   AUnits.Add("kvFilterControl", kvFilterControlInitialization, kvFilterControlFinalization);
