@@ -583,6 +583,18 @@ void TkvCustomCheckBox::DefineProperties(TFiler* Filer) {
       [this](TWriter* w) { w->WriteInteger(Integer(State())); }, StateStored());
 }
 
+void TkvCheckBox::DefineProperties(TFiler* Filer) {
+  TkvCustomCheckBox::DefineProperties(Filer);
+  DefineEditorFace(Filer, this, Properties());
+}
+
+void DefineEditorFace(TFiler* Filer, TkvCustomEdit* AEdit, TPersistent* AProperties) {
+  DefineNestedProperty(Filer, "Properties", AProperties, true);
+  for (auto [name, style] : {std::pair{"Style", AEdit->GetStyle()}, std::pair{"StyleDisabled", AEdit->GetStyleDisabled()},
+                             std::pair{"StyleFocused", AEdit->GetStyleFocused()}, std::pair{"StyleHot", AEdit->GetStyleHot()}})
+    DefineNestedProperty(Filer, name, style, style->HasStoredValues());
+}
+
 void TkvCustomCheckBox::WndProc(TMessage& Message) {
   if (Message.Msg == WM_LBUTTONUP) {
     // The platform fires no click of its own: a click is a change of the state.

@@ -354,6 +354,9 @@ class TkvCheckBox : public TkvCustomCheckBox {
   }
   void SetProperties(const TkvCheckBoxProperties* Value) { Properties()->Assign(Value); }
   TkvCheckBoxStyle* Style() const { return static_cast<TkvCheckBoxStyle*>(GetStyle()); }
+
+ protected:
+  void DefineProperties(TFiler* Filer) override;
 };
 
 // A check box condition is edited in a fixed list of the checked and the unchecked text.
@@ -374,6 +377,10 @@ class TkvFilterCheckBoxHelperMeta : public TkvFilterComboBoxHelperMeta {
 class TkvFilterCheckBoxHelper : public TkvFilterComboBoxHelper {
   DECLARE_CLASS_META(TkvFilterCheckBoxHelper, TkvFilterComboBoxHelper, TkvFilterCheckBoxHelperMeta)
 };
+
+// A published editor's face on a stream: its properties and its four styles
+// (each where it has stored values).
+void DefineEditorFace(TFiler* Filer, TkvCustomEdit* AEdit, TPersistent* AProperties);
 
 // The check box in the editor registry, its filter helper, the check mark mask.
 void kvCheckBoxInitialization();

@@ -290,13 +290,15 @@ TEST_F(CheckBoxTest, OnEditingMayRefuseTheNewStateAndTheActionsCheckFiresNothing
   EXPECT_EQ(Clicks, 0);
 }
 
-TEST_F(CheckBoxTest, AStoredStateIsAppliedAfterLoadingWithoutEvents) {
+TEST_F(CheckBoxTest, AStoredBoxComesBackWithItsPropertiesAndItsStateAfterLoadingWithoutEvents) {
   auto* stream = new TMemoryStream();
   std::unique_ptr<TMemoryStream> owned(stream);
   {
     auto* box = new TkvCheckBox(Form);
     box->SetName("Box");
     box->SetParent(Form);
+    box->Properties()->SetStateValues(Variant("J"), Variant("?"), Variant("N"));
+    box->Properties()->SetDisplayChecked("Ja");
     box->SetState(S::cbsChecked);
     stream->WriteComponent(box);
     delete box;
@@ -308,6 +310,8 @@ TEST_F(CheckBoxTest, AStoredStateIsAppliedAfterLoadingWithoutEvents) {
   loaded->SetOnClick(TNotifyEvent::Function([&](TObject*) { ++changes; }, &changes));
   stream->ReadComponent(loaded);
   EXPECT_EQ(loaded->State(), S::cbsChecked);
+  EXPECT_EQ(VarToStr(loaded->EditValue()), "J") << "the stored state values came with the properties";
+  EXPECT_EQ(loaded->Properties()->DisplayChecked(), "Ja");
   EXPECT_EQ(changes, 0);
 }
 
