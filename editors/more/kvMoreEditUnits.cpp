@@ -9,10 +9,12 @@
 #include "editors/more/kvImageComboBox.h"
 #include "editors/more/kvMRUEdit.h"
 #include "editors/more/kvMemo.h"
+#include "editors/more/kvRadioGroup.h"
 
 void AddMoreEditorUnits(TUnitList& AUnits) {
   AddEditorUnits(AUnits);
   AUnits.Add("kvCheckBox", kvCheckBoxInitialization, kvCheckBoxFinalization);
+  AUnits.Add("kvRadioGroup", kvRadioGroupInitialization, kvRadioGroupFinalization);
   AUnits.Add("kvButtonEdit", kvButtonEditInitialization, nullptr);
   AUnits.Add("kvCurrencyEdit", kvCurrencyEditInitialization, kvCurrencyEditFinalization);
   AUnits.Add("kvFilterControl", kvFilterControlInitialization, kvFilterControlFinalization);
