@@ -1,0 +1,226 @@
+// The check list box: the value and the states in step both ways, the toggle
+// by press and release on a check (on the press for a partly hidden item or
+// an automatic drag), double clicks, the space key and disabled items, the
+// check area's geometry, the integral height, the handler of the value's
+// decoding, and items assigned while the binding holds no data.
+#include <gtest/gtest.h>
+
+#include "editors/more/kvCheckListBox.h"
+#include "tests/editors/ContainerFixtures.h"
+
+namespace {
+
+using S = TkvCheckBoxState;
+using F = TkvCheckStatesValueFormat;
+
+class CheckListBoxTest : public ContainerWindowTest {
+ protected:
+  TkvCheckListBox* AddList(int AItems, int AHeight = 97) {
+    auto* list = new TkvCheckListBox(Form);
+    list->SetBounds(10, 10, 150, AHeight);
+    list->SetParent(Form);
+    for (int i = 0; i < AItems; ++i) list->Items()->Add()->SetText("Spalte " + IntToStr(i));
+    return list;
+  }
+  static TkvCheckStates States(TkvCheckListBox* AList) {
+    TkvCheckStates states;
+    for (int i = 0; i < AList->Items()->Count(); ++i) states.push_back(AList->Items()->GetItem(i)->State());
+    return states;
+  }
+  // The screen point on item AIndex's check, or on its text.
+  static TPoint OnCheck(TkvCheckListBox* AList, int AIndex) {
+    TkvCustomInnerCheckListBox* inner = AList->InnerCheckListBox();
+    const TRect c = inner->GetCheckRect(inner->ItemRect(AIndex), false);
+    return inner->ClientToScreen(TPoint((c.Left + c.Right) / 2, (c.Top + c.Bottom) / 2));
+  }
+  static TPoint OnText(TkvCheckListBox* AList, int AIndex) {
+    TkvCustomInnerCheckListBox* inner = AList->InnerCheckListBox();
+    const TRect r = inner->ItemRect(AIndex);
+    return inner->ClientToScreen(TPoint(r.Left + 60, (r.Top + r.Bottom) / 2));
+  }
+};
+
+TEST_F(CheckListBoxTest, TheValueAndTheStatesFollowEachOther) {
+  ShowForm();
+  TkvCheckListBox* list = AddList(0);
+  list->SetEditValueFormat(F::cvfIndices);
+  list->SetEditValue(Variant("1;0"));
+  for (int i = 0; i < 3; ++i) list->Items()->Add()->SetText("Spalte " + IntToStr(i));
+  EXPECT_EQ(States(list), (TkvCheckStates{S::cbsChecked, S::cbsGrayed, S::cbsUnchecked}))
+      << "items added after the value take their states from it";
+  // Switching the format before any toggle keeps the value and decodes it again.
+  list->SetEditValueFormat(F::cvfStatesString);
+  EXPECT_EQ(States(list), TkvCheckStates(3, S::cbsUnchecked)) << "«1;0» is no states string";
+  EXPECT_EQ(VarToStr(list->EditValue()), "1;0");
+  list->SetEditValue(Variant("120"));
+  list->ToggleItem(2);
+  EXPECT_EQ(VarToStr(list->EditValue()), "121");
+  // After a toggle the states are the source: a switch encodes them again.
+  list->SetEditValueFormat(F::cvfIndices);
+  EXPECT_EQ(VarToStr(list->EditValue()), "1;0,2");
+  list->SetEditValueFormat(F::cvfInteger);
+  EXPECT_EQ(States(list), (TkvCheckStates{S::cbsChecked, S::cbsUnchecked, S::cbsChecked})) << "no grayed in bits";
+  EXPECT_EQ(list->EditValue().AsInt64(), 5);
+  list->Items()->GetItem(1)->SetState(S::cbsGrayed);
+  EXPECT_EQ(list->Items()->GetItem(1)->State(), S::cbsUnchecked);
+}
+
+TEST_F(CheckListBoxTest, ToggleCyclesRespectAllowGrayedTheFormatAndDisabledItems) {
+  ShowForm();
+  TkvCheckListBox* list = AddList(2);
+  int clicks = 0;
+  list->SetOnClickCheck(TkvClickCheckEvent::Function(
+      [&](TObject* Sender, Integer, S, S) {
+        EXPECT_EQ(Sender, list);
+        ++clicks;
+      },
+      &clicks));
+  list->InnerCheckListBox()->SetAllowGrayed(true);
+  list->ToggleItem(0);
+  EXPECT_EQ(list->Items()->GetItem(0)->State(), S::cbsChecked) << "no grayed under the integer format";
+  list->SetEditValueFormat(F::cvfStatesString);
+  std::vector<S> cycle;
+  for (int i = 0; i < 3; ++i) {
+    list->ToggleItem(1);
+    cycle.push_back(list->Items()->GetItem(1)->State());
+  }
+  EXPECT_EQ(cycle, (std::vector<S>{S::cbsGrayed, S::cbsChecked, S::cbsUnchecked}));
+  list->Items()->GetItem(1)->SetEnabled(false);
+  list->ToggleItem(1);
+  list->ToggleItem(7);
+  list->ToggleItem(-1);
+  EXPECT_EQ(list->Items()->GetItem(1)->State(), S::cbsUnchecked);
+  EXPECT_EQ(clicks, 4);
+}
+
+TEST_F(CheckListBoxTest, AClickTogglesOnTheReleaseOverTheSameCheck) {
+  ShowForm();
+  TkvCheckListBox* list = AddList(3);
+  Pump();
+  InputMouseMove(OnCheck(list, 0));
+  InputMouseButton(OnCheck(list, 0), TInputButton::Left, true);
+  Pump();
+  EXPECT_EQ(list->Items()->GetItem(0)->State(), S::cbsUnchecked) << "nothing on the press";
+  EXPECT_EQ(list->InnerCheckListBox()->PressedCheckIndex(), 0);
+  InputMouseButton(OnCheck(list, 0), TInputButton::Left, false);
+  Pump();
+  EXPECT_EQ(list->Items()->GetItem(0)->State(), S::cbsChecked);
+  // Pressed, moved off and released elsewhere: nothing.
+  Clock.Advance(2000);
+  InputMouseMove(OnCheck(list, 1));
+  InputMouseButton(OnCheck(list, 1), TInputButton::Left, true);
+  Pump();
+  MoveTo(OnText(list, 2));
+  EXPECT_EQ(list->InnerCheckListBox()->PressedCheckIndex(), -1);
+  InputMouseButton(OnText(list, 2), TInputButton::Left, false);
+  Pump();
+  EXPECT_EQ(States(list), (TkvCheckStates{S::cbsChecked, S::cbsUnchecked, S::cbsUnchecked}));
+  // With an automatic drag the press toggles at once.
+  Clock.Advance(2000);
+  list->SetDragMode(dmAutomatic);
+  InputMouseMove(OnCheck(list, 2));
+  InputMouseButton(OnCheck(list, 2), TInputButton::Left, true);
+  Pump();
+  EXPECT_EQ(list->Items()->GetItem(2)->State(), S::cbsChecked);
+  InputMouseButton(OnCheck(list, 2), TInputButton::Left, false);
+  Pump();
+  EXPECT_EQ(list->Items()->GetItem(2)->State(), S::cbsChecked) << "and not again on the release";
+}
+
+TEST_F(CheckListBoxTest, APartlyHiddenItemTogglesOnThePress) {
+  ShowForm();
+  TkvCheckListBox* list = AddList(10, 60);
+  Pump();
+  TkvCustomInnerCheckListBox* inner = list->InnerCheckListBox();
+  int partly = -1;
+  for (int i = 0; i < 10; ++i) {
+    const TRect r = inner->ItemRect(i);
+    if (r.Top < inner->ClientHeight() && r.Bottom > inner->ClientHeight()) partly = i;
+  }
+  ASSERT_GE(partly, 0);
+  TRect c = inner->GetCheckRect(inner->ItemRect(partly), false);
+  const TPoint p = inner->ClientToScreen(TPoint((c.Left + c.Right) / 2, std::min(c.Top + 1, inner->ClientHeight() - 1)));
+  InputMouseMove(p);
+  InputMouseButton(p, TInputButton::Left, true);
+  Pump();
+  EXPECT_EQ(list->Items()->GetItem(partly)->State(), S::cbsChecked);
+  InputMouseButton(p, TInputButton::Left, false);
+  Pump();
+}
+
+TEST_F(CheckListBoxTest, DoubleClicksAndTheSpaceKey) {
+  ShowForm();
+  TkvCheckListBox* list = AddList(3);
+  Pump();
+  Click(OnText(list, 1));
+  Click(OnText(list, 1));
+  EXPECT_EQ(list->Items()->GetItem(1)->State(), S::cbsChecked) << "a double click on the text toggles";
+  list->InnerCheckListBox()->SetAllowDblClickToggle(false);
+  Clock.Advance(2000);
+  Click(OnText(list, 1));
+  Click(OnText(list, 1));
+  EXPECT_EQ(list->Items()->GetItem(1)->State(), S::cbsChecked);
+  Clock.Advance(2000);
+  Click(OnCheck(list, 0));
+  Click(OnCheck(list, 0));
+  EXPECT_EQ(list->Items()->GetItem(0)->State(), S::cbsUnchecked) << "a double click on a check toggles twice";
+  Key(VK_SPACE, " ");
+  EXPECT_EQ(list->Items()->GetItem(0)->State(), S::cbsChecked) << "the space key toggles the focused item";
+}
+
+TEST_F(CheckListBoxTest, TheCheckAreaAndTheIntegralHeight) {
+  ShowForm();
+  TkvCheckListBox* list = AddList(0);
+  list->GetStyle()->LookAndFeel()->SetKind(lfStandard);
+  TkvCustomInnerCheckListBox* inner = list->InnerCheckListBox();
+  ASSERT_EQ(inner->CheckSize().cx, 13) << "the standard look draws its frame in the glyph";
+  EXPECT_EQ(inner->GetCheckAreaWidth(), 16) << "1 + 2 + 13";
+  TRect border;
+  list->GetBorderExtent(border);
+  EXPECT_EQ(list->GetMaxItemWidth(), border.Left + border.Right + 16 + 3) << "an empty list";
+  list->SetShowChecks(false);
+  EXPECT_TRUE(inner->GetCheckRect(TRect(0, 0, 100, 16), false).IsEmpty());
+  EXPECT_EQ(inner->GetCheckAreaWidth() + inner->Metrics().TextOffset, 2);
+  list->SetShowChecks(true);
+  for (int i = 0; i < 8; ++i) list->Items()->Add()->SetText("Zeile");
+  const Integer row = inner->GetItemHeight();
+  list->SetIntegralHeight(true);
+  list->SetHeight(border.Top + border.Bottom + 3 * row + row / 2);
+  EXPECT_EQ(list->Height(), border.Top + border.Bottom + 3 * row) << "rounded down to whole items";
+  list->SetHeight(3);
+  EXPECT_EQ(list->Height(), border.Top + border.Bottom + row) << "never below one item";
+}
+
+TEST_F(CheckListBoxTest, TheDecodingHandlerGetsOneUncheckedEntryPerItemAndMayLeaveAnySize) {
+  ShowForm();
+  TkvCheckListBox* list = AddList(3);
+  size_t seen = 0;
+  bool allUnchecked = false;
+  list->SetOnEditValueToCheckStates(TkvEditValueToCheckStatesEvent::Function(
+      [&](TObject*, const Variant&, TkvCheckStates& AStates) {
+        seen = AStates.size();
+        allUnchecked = std::all_of(AStates.begin(), AStates.end(), [](S s) { return s == S::cbsUnchecked; });
+        AStates.assign(1, S::cbsChecked);  // fewer than the items
+      },
+      &seen));
+  list->SetEditValue(Variant(7));
+  EXPECT_EQ(seen, 3u);
+  EXPECT_TRUE(allUnchecked);
+  EXPECT_EQ(States(list), (TkvCheckStates{S::cbsChecked, S::cbsUnchecked, S::cbsUnchecked}));
+}
+
+TEST_F(CheckListBoxTest, ItemsAssignedWithoutBoundDataKeepTheirStates) {
+  ShowForm();
+  TkvCheckListBox* list = AddList(0);
+  TkvCheckListBox source(Form);
+  source.Items()->Add()->SetText("a");
+  source.Items()->Add()->SetText("b");
+  source.SetEditValueFormat(F::cvfStatesString);
+  source.Items()->GetItem(1)->SetState(S::cbsChecked);
+  list->SetEditValueFormat(F::cvfStatesString);
+  list->SetItems(source.Items());
+  EXPECT_EQ(States(list), (TkvCheckStates{S::cbsUnchecked, S::cbsChecked}));
+  EXPECT_EQ(VarToStr(list->EditValue()), "01");
+}
+
+}  // namespace
