@@ -152,9 +152,13 @@ void TSelvaneConnection::TSendLock::Lock() {
 }
 
 void TSelvaneConnection::TSendLock::Unlock() {
-  std::lock_guard<std::mutex> guard(fLock);
-  if (--fDepth > 0) return;
-  fOwner = std::thread::id();
+  {
+    std::lock_guard<std::mutex> guard(fLock);
+    if (--fDepth > 0) return;
+    fOwner = std::thread::id();
+  }
+  // Told once the guard is free, so that the waiter woken does not at once
+  // wait for the guard as well.
   fFree.notify_one();
 }
 
