@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <optional>
 
 #include "platform/gui/GdiQt_p.h"
@@ -20,6 +21,11 @@ IMPLEMENT_CLASS(TMetafileCanvas)
 
 struct TMetafile::Impl {
   QPicture picture;
+  // The fonts of a loaded picture's texts, one of each, kept while the
+  // picture lives: their engines stay loaded for its drawings, which would
+  // otherwise set each one up again (a picture replays its texts in fonts of
+  // its own).
+  std::vector<QFont> fonts;
 };
 
 namespace {
@@ -566,9 +572,13 @@ QBrush ReadBrush(TOpReader& in) {
 // fraction of a pixel off the point it was given. The point drawn at is what
 // the stored form keeps, so a loaded picture is given the point that lands there.
 // The offset is the font's (and the text's direction's): it is found once
-// for each, by replaying a scratch picture, and a picture of more fonts than
-// kMaxTextFonts is not read, so that loading costs a bounded number of them.
+// for each, by replaying a scratch picture, and kept for the process, since
+// it hangs on nothing but the font; a picture of more fonts than
+// kMaxTextFonts is not read, so that loading one costs a bounded number of
+// those replays.
 constexpr size_t kMaxTextFonts = 4096;
+// The offsets kept for the process: all forgotten when this many are kept.
+constexpr size_t kKeptTextOffsets = 8192;
 
 class TTextPoints {
  public:
@@ -578,16 +588,33 @@ class TTextPoints {
     auto it = fOffsets.find(key);
     if (it == fOffsets.end()) {
       if (fOffsets.size() >= kMaxTextFonts) InvalidMetafile();
-      it = fOffsets.emplace(key, Landed(font, text)).first;
+      it = fOffsets.emplace(key, Kept(key, font, text)).first;
+      Fonts.push_back(font);
     }
     return it->second ? drawnAt - *it->second : drawnAt;
   }
+  std::vector<QFont> Fonts;  // one of each font met
 
  private:
+  static std::optional<QPointF> Kept(const QString& key, const QFont& font, const QString& text);
   static std::optional<QPointF> Landed(const QFont& font, const QString& text);
-  // Where a text drawn at (0, 0) lands (nothing when it drew nothing).
+  // Where a text drawn at (0, 0) lands (nothing when it drew nothing), for this picture's fonts.
   std::map<QString, std::optional<QPointF>> fOffsets;
 };
+
+std::optional<QPointF> TTextPoints::Kept(const QString& key, const QFont& font, const QString& text) {
+  static std::mutex lock;
+  static auto& kept = *new std::map<QString, std::optional<QPointF>>;  // outlives the application object
+  {
+    const std::lock_guard<std::mutex> guard(lock);
+    if (auto found = kept.find(key); found != kept.end()) return found->second;
+  }
+  const std::optional<QPointF> offset = Landed(font, text);
+  const std::lock_guard<std::mutex> guard(lock);
+  if (kept.size() >= kKeptTextOffsets) kept.clear();
+  kept.emplace(key, offset);
+  return offset;
+}
 
 std::optional<QPointF> TTextPoints::Landed(const QFont& font, const QString& text) {
   QPicture probe;
@@ -620,7 +647,7 @@ void DrawItems(bool ints, const std::vector<F>& items, Draw draw, ToInt toInt) {
   draw(whole.data(), int(whole.size()));
 }
 
-void Play(TOpReader& in, QPainter& p, Cardinal count) {
+void Play(TOpReader& in, QPainter& p, Cardinal count, std::vector<QFont>& fonts) {
   TTextPoints textPoints;
   for (Cardinal op = 0; op < count; ++op) {
     switch (TOp(in.U8())) {
@@ -768,6 +795,7 @@ void Play(TOpReader& in, QPainter& p, Cardinal count) {
       default: InvalidMetafile();
     }
   }
+  fonts = std::move(textPoints.Fonts);
 }
 
 }  // namespace
@@ -802,7 +830,7 @@ void TMetafile::LoadFromBytes(const Byte* data, size_t size) {
   auto impl = std::make_shared<Impl>();
   {
     QPainter p(&impl->picture);
-    Play(in, p, count);
+    Play(in, p, count, impl->fonts);
   }
   if (in.Left() != 0) InvalidMetafile();
   fImpl = count ? std::move(impl) : nullptr;
