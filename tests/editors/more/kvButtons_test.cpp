@@ -233,4 +233,26 @@ TEST_F(ButtonTest, PropertyBoundsAndTheOwnerDrawnFace) {
   EXPECT_EQ(ColorToRGB(shot.Canvas()->Pixels(50, 4)), ColorToRGB(clRed)) << "the normal face in Colors.Default";
 }
 
+TEST_F(ButtonTest, TheFaceShowsItsGlyphBesideTheCaptionAndTheDropPartItsArrow) {
+  ShowForm();
+  TkvButton* b = AddButton(kvbkDropDownButton);
+  TBitmap glyph(16, 16);
+  glyph.Canvas()->Brush()->SetColor(clRed);
+  glyph.Canvas()->FillRect(TRect(0, 0, 16, 16));
+  glyph.SetTransparentColor(clFuchsia);
+  b->SetGlyph(&glyph);
+  Pump();
+  TBitmap shot(b->Width(), b->Height());
+  b->PaintTo(shot.Canvas()->Handle(), 0, 0);
+  auto count = [&](const TRect& R, TColor AColor) {
+    int n = 0;
+    for (int y = R.Top; y < R.Bottom; ++y)
+      for (int x = R.Left; x < R.Right; ++x) n += ColorToRGB(shot.Canvas()->Pixels(x, y)) == ColorToRGB(AColor);
+    return n;
+  };
+  EXPECT_EQ(count(TRect(0, 0, b->Width() - 15, b->Height()), clRed), 16 * 16) << "the whole glyph, once";
+  EXPECT_EQ(count(TRect(b->Width() - 15, 0, b->Width(), b->Height()), clRed), 0);
+  EXPECT_GT(count(TRect(b->Width() - 12, 4, b->Width() - 3, b->Height() - 4), clBtnText), 0) << "the down arrow";
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 // decoding, and items assigned while the binding holds no data.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "editors/more/kvCheckListBox.h"
 #include "tests/editors/ContainerFixtures.h"
 
@@ -221,6 +223,60 @@ TEST_F(CheckListBoxTest, ItemsAssignedWithoutBoundDataKeepTheirStates) {
   list->SetItems(source.Items());
   EXPECT_EQ(States(list), (TkvCheckStates{S::cbsUnchecked, S::cbsChecked}));
   EXPECT_EQ(VarToStr(list->EditValue()), "01");
+}
+
+}  // namespace
+
+namespace {
+
+class CheckListBoxPaintTest : public CheckListBoxTest {};
+
+TEST_F(CheckListBoxPaintTest, ItemsShowTheirMarkAndTheSelectedOneItsHighlight) {
+  ShowForm();
+  TkvCheckListBox* list = AddList(3);
+  list->Items()->GetItem(1)->SetState(TkvCheckBoxState::cbsChecked);
+  Pump();
+  list->SetItemIndex(2);
+  Pump();
+  TkvCustomInnerCheckListBox* inner = list->InnerCheckListBox();
+  ASSERT_EQ(inner->TopIndex(), 0);
+  TBitmap shot(inner->Width(), inner->Height());
+  inner->PaintTo(shot.Canvas()->Handle(), 0, 0);
+  const TPoint o = inner->ClientToScreen(TPoint(0, 0)) - list->ClientToScreen(inner->BoundsRect().TopLeft());
+  auto coloursIn = [&](TRect R) {
+    std::set<COLORREF> seen;
+    OffsetRect(R, o.X, o.Y);
+    for (int y = std::max(0, R.Top); y < R.Bottom; ++y)
+      for (int x = std::max(0, R.Left); x < R.Right; ++x) seen.insert(COLORREF(ColorToRGB(shot.Canvas()->Pixels(x, y))));
+    return seen;
+  };
+  auto face = [&](int AIndex) {
+    TRect c = inner->GetCheckRect(inner->ItemRect(AIndex), false);
+    InflateRect(c, -2, -2);
+    return coloursIn(c);
+  };
+  EXPECT_TRUE(face(1).count(COLORREF(ColorToRGB(clBtnText)))) << "the checked item's mark";
+  EXPECT_FALSE(face(0).count(COLORREF(ColorToRGB(clBtnText)))) << "no mark on an unchecked item";
+  TRect text = inner->ItemRect(2);
+  text.Left += inner->GetCheckAreaWidth();
+  EXPECT_TRUE(coloursIn(text).count(COLORREF(ColorToRGB(clHighlight)))) << "the selected item's text area";
+  EXPECT_FALSE(face(2).count(COLORREF(ColorToRGB(clHighlight)))) << "the check keeps its own face";
+}
+
+TEST_F(CheckListBoxTest, SortingKeepsEqualTextsInTheirOrder) {
+  ShowForm();
+  TkvCheckListBox* list = AddList(0);
+  const char* texts[] = {"b", "A", "a", "B", "a"};
+  for (int i = 0; i < 5; ++i) {
+    TkvCheckListBoxItem* item = list->Items()->Add();
+    item->SetText(texts[i]);
+    item->SetTag(i);
+  }
+  list->SetSorted(true);
+  std::vector<NativeInt> tags;
+  for (int i = 0; i < 5; ++i) tags.push_back(list->Items()->GetItem(i)->Tag());
+  EXPECT_EQ(tags, (std::vector<NativeInt>{1, 2, 4, 0, 3}));
+  EXPECT_EQ(list->InnerCheckListBox()->Items()->Strings(0), "A") << "the lines follow the items";
 }
 
 }  // namespace
