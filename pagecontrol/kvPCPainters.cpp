@@ -2175,11 +2175,14 @@ const TkvRegion& TkvPCSlantedPainter::TabShape(Integer AVisibleIndex, bool AInne
   std::vector<TShape>& shapes = fShapes[AInner ? 1 : 0];
   if (size_t(AVisibleIndex) >= shapes.size()) shapes.resize(size_t(AVisibleIndex) + 1);
   TShape& shape = shapes[size_t(AVisibleIndex)];
+  // Nothing moves while the tabs are painted: a shape found unchanged once in the pass holds.
+  if (fHitTable && shape.Region && shape.Pass == fPass) return *shape.Region;
   std::vector<TPoint> outline = TabOutline(AVisibleIndex, AInner);
   if (!shape.Region || shape.Outline != outline) {
     shape.Region.reset(CreateTabRegion(AVisibleIndex, AInner));
     shape.Outline = std::move(outline);
   }
+  if (fHitTable) shape.Pass = fPass;
   return *shape.Region;
 }
 
@@ -2306,7 +2309,8 @@ void TkvPCSlantedPainter::DrawTab(Integer AVisibleIndex) {
   const bool selected = AVisibleIndex == ParentInfo()->SelectedTab();
   SaveClipRgn();
   DrawTabOutline(AVisibleIndex, b);
-  Canvas()->ApplyClipRegion(CopyOf(TabShape(AVisibleIndex, true)), roIntersect);
+  // The kept shape itself: the canvas moves it by its origin and back.
+  Canvas()->ApplyClipRegion(const_cast<TkvRegion*>(&TabShape(AVisibleIndex, true)), roIntersect, true, false);
   DrawTabHighlightBar(AVisibleIndex);
   if (ParentInfo()->Options().Contains(pcoGradient) && (!selected || UsesHotGradient()))
     FillTabGradient(Canvas(), b, !IsVerticalRow(), AVisibleIndex);
@@ -2467,6 +2471,7 @@ void TkvPCSlantedPainter::PaintTabs() {
     UnionRect(fHitRows.back().Box, fHitRows.back().Box, r);
   }
   fHitTable = true;
+  ++fPass;
   struct TForget {
     bool& Table;
     ~TForget() { Table = false; }
@@ -2479,9 +2484,8 @@ void TkvPCSlantedPainter::PaintTabs() {
     TRect box;
     GetRgnBox(region->Handle(), &box);
     std::unique_ptr<TkvRegion> clip(painted.ClipFor(box));
-    TkvRegion* inside = CopyOf(*clip);
-    inside->Combine(region.get(), roIntersect, false);
-    Canvas()->ApplyClipRegion(inside, roSet);
+    Canvas()->ApplyClipRegion(clip.get(), roSet, true, false);
+    Canvas()->ApplyClipRegion(region.get(), roIntersect, true, false);
     DrawTabContent(v);
     Canvas()->ApplyClipRegion(clip.release(), roSet);
     DoAfterPaintTab(v);

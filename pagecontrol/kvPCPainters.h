@@ -467,7 +467,9 @@ class TkvPCSlantedPainter : public TkvPCStandardPainter {
   struct TShape {
     std::vector<TPoint> Outline;
     std::unique_ptr<TkvRegion> Region;
+    unsigned Pass = 0;  // the paint pass that last found the outline unchanged
   };
+  unsigned fPass = 0;
   std::vector<TShape> fShapes[2];
 };
 
