@@ -95,10 +95,7 @@ void ITextControl::SetText(const String& Value) {
   fUndo.clear();
   fRedo.clear();
   fModified = false;
-  if (fOwner) {
-    fOwner->TextChanged();
-    fOwner->SelectionChanged();
-  }
+  NotifyChanged();
 }
 
 void ITextControl::GetSel(int& Start, int& End) const {
@@ -180,12 +177,19 @@ bool ITextControl::Apply(int Start, int End, std::u32string Text, bool CanUndo) 
     StoreEmptyUndo();
   }
   fModified = true;
-  if (fOwner) {
-    if (cut) fOwner->MaxTextReached();
-    fOwner->TextChanged();
-    fOwner->SelectionChanged();
-  }
+  NotifyChanged(cut);
   return true;
+}
+
+bool ITextControl::NotifyChanged(bool ACut) {
+  if (!fOwner) return true;
+  const std::shared_ptr<TLivenessBlock> alive = fLiveness;
+  if (ACut) fOwner->MaxTextReached();
+  if (!alive->alive) return false;
+  fOwner->TextChanged();
+  if (!alive->alive) return false;
+  fOwner->SelectionChanged();
+  return alive->alive;
 }
 
 bool ITextControl::DeleteSelection() {
@@ -216,10 +220,7 @@ bool ITextControl::Undo() {
   fRedo.push_back(s);
   StoreSel(s.start, s.start + s.oldLength);
   fModified = true;
-  if (fOwner) {
-    fOwner->TextChanged();
-    fOwner->SelectionChanged();
-  }
+  NotifyChanged();
   return true;
 }
 
@@ -243,10 +244,7 @@ bool ITextControl::Redo() {
   fUndo.push_back(s);
   StoreSel(s.start + s.newLength, s.start + s.newLength);
   fModified = true;
-  if (fOwner) {
-    fOwner->TextChanged();
-    fOwner->SelectionChanged();
-  }
+  NotifyChanged();
   return true;
 }
 
@@ -1283,8 +1281,10 @@ void TCustomTextControl::HandleChar(TMessage& Message) {
     return;
   }
   if (ch < 0x20 || ch == 0x7F || (ch >= 0xD800 && ch <= 0xDFFF)) return;
+  // A change handler may free the control.
+  const TWeakRef<TCustomTextControl> alive(this);
   fControl->ReplaceSel(Utf32ToUtf8(std::u32string(1, ch)), true);
-  fControl->ScrollCaret();
+  if (alive) fControl->ScrollCaret();
 }
 
 void TCustomTextControl::HandleMouse(TMessage& Message) {

@@ -68,7 +68,7 @@ class ITextControl {
   ITextControl() = default;
   ITextControl(const ITextControl&) = delete;
   ITextControl& operator=(const ITextControl&) = delete;
-  virtual ~ITextControl() = default;
+  virtual ~ITextControl() { fLiveness->alive = false; }
 
   void SetOwner(ITextControlOwner* Owner) { fOwner = Owner; }
 
@@ -215,9 +215,14 @@ class ITextControl {
   std::u32string Normalize(const String& Value) const;
   int Clamp(int Index) const;
   void NotifySel(int OldAnchor, int OldCaret);
+  // Tells the owner that the text and then the selection changed (after a
+  // cut at the limit first); false when a handler freed the text on the way.
+  bool NotifyChanged(bool ACut = false);
   bool Apply(int Start, int End, std::u32string Text, bool CanUndo);
 
   ITextControlOwner* fOwner = nullptr;
+  // Cleared when the text goes: an owner's handler may free it while it tells.
+  std::shared_ptr<TLivenessBlock> fLiveness = std::make_shared<TLivenessBlock>();
   bool fMultiLine = false;
   bool fWordWrap = true;
   bool fModified = false;

@@ -327,6 +327,39 @@ TEST_F(TextControlWindow, TypingGoesThroughTheKeyPipelineAndAnnouncesChanges) {
   EXPECT_NE(std::find(Edit->Notices.begin(), Edit->Notices.end(), EN_MAXTEXT), Edit->Notices.end());
 }
 
+// A change handler may free its edit: the character, the Backspace or the
+// undo that changed the text finishes without touching the freed control.
+TEST_F(WinTest, AChangeHandlerMayFreeItsEdit) {
+  const struct {
+    const char* What;
+    Word Key;
+    const char* Text;
+    bool Ctrl;
+  } roads[] = {{"a typed character", 'A', "a", false},
+               {"Backspace", VK_BACK, "\b", false},
+               {"Ctrl+Z", 'Z', "", true}};
+  AddProbe(Form, "TakesTheFocus", 250, 10, 20, 20);
+  ShowForm();
+  for (const auto& r : roads)
+    for (const bool memo : {false, true}) {
+      SCOPED_TRACE(String(r.What) + (memo ? " in a memo" : " in an edit"));
+      TCustomEdit* edit = memo ? static_cast<TCustomEdit*>(new TMemo(Form)) : new TEdit(Form);
+      edit->SetBounds(10, 10, 200, memo ? 80 : 21);
+      edit->SetParent(Form);
+      edit->SetFocus();
+      Pump();
+      Key('X', "x");  // something to delete and to undo
+      TWeakRef<TCustomEdit> alive(edit);
+      edit->SetOnChange(TNotifyEvent::Function([edit](TObject*) { delete edit; }, edit));
+      if (r.Ctrl) InputKey(VK_CONTROL, true);
+      Key(r.Key, r.Text);
+      if (r.Ctrl) InputKey(VK_CONTROL, false);
+      Pump();
+      EXPECT_FALSE(alive.Alive()) << "the handler freed it";
+      if (alive) delete edit;
+    }
+}
+
 // Backspace deletes with its character, after the key-press handling: a
 // handler that refuses the character keeps the text, one that changes it gets
 // its own character typed, and Ctrl+Backspace (character 0x7F) takes the word
