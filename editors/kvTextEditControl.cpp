@@ -514,27 +514,37 @@ bool TkvCustomTextEdit::IsEditValueKey(Word AKey, TShiftState AShift) {
 
 void TkvCustomTextEdit::NavigateLookup(int ADirection, bool ACircular) {
   if (!fLookupData) return;
+  // Validating pumps messages, and a handler may free the editor on the way:
+  // nothing of it is touched once it died.
+  const TWeakRef<TkvCustomTextEdit> alive(this);
+  const bool wasNavigating = fLookupNavigating;
   LockChangeEvents(true, true);
-  TFlagSet navigating(fLookupNavigating, true);
+  fLookupNavigating = true;
+  auto release = [&] {
+    if (alive) LockChangeEvents(false, true);
+    if (alive) fLookupNavigating = wasNavigating;
+  };
   try {
     const Variant k0 = fLookupData->GetCurrentKey();
     LockClick(true);
     try {
       fLookupData->Go(ADirection, ACircular);
     } catch (...) {
-      LockClick(false);
+      if (alive) LockClick(false);
       throw;
     }
+    if (!alive) return;
     LockClick(false);
     if (!VarSameValue(fLookupData->GetCurrentKey(), k0)) {
       ModifiedByUser();
-      if (CanPostEditValue() && ActiveProperties()->ImmediatePost() && ValidateEdit(true)) PostEditValue(false);
+      if (alive && CanPostEditValue() && ActiveProperties()->ImmediatePost() && ValidateEdit(true) && alive)
+        PostEditValue(false);
     }
   } catch (...) {
-    LockChangeEvents(false, true);
+    release();
     throw;
   }
-  LockChangeEvents(false, true);
+  release();
 }
 
 void TkvCustomTextEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "editors/kvDropDownEdit.h"
 #include "editors/kvEdit.h"
 #include "editors/kvTextEdit.h"
 #include "platform/gui/Dialogs.h"
@@ -975,10 +977,38 @@ class TClickKeyEdit : public TTestEdit {
   }
 };
 
+// A combo box whose memory, once freed, stays filled with a pattern until the
+// test gives it back: a write into the freed editor shows as a changed byte.
+class TWatchedComboBox : public TkvComboBox {
+ public:
+  using TkvComboBox::TkvComboBox;
+  static void operator delete(void* AMemory, size_t ASize) {
+    std::memset(AMemory, kFreed, ASize);
+    Kept().emplace_back(static_cast<unsigned char*>(AMemory), ASize);
+  }
+  // Whether no byte of the freed editors changed; their memory goes back.
+  static bool UntouchedAfterFree() {
+    bool untouched = true;
+    for (auto [memory, size] : Kept()) {
+      untouched = untouched && std::all_of(memory, memory + size, [](unsigned char b) { return b == kFreed; });
+      ::operator delete(memory);
+    }
+    Kept().clear();
+    return untouched;
+  }
+
+ private:
+  static constexpr unsigned char kFreed = 0xA5;
+  static std::vector<std::pair<unsigned char*, size_t>>& Kept() {
+    static std::vector<std::pair<unsigned char*, size_t>> kept;
+    return kept;
+  }
+};
+
 }  // namespace
 
 TEST_F(FreedEditorTest, EveryRoadStopsOnceTheEditorDied) {
-  enum Road { kEnter, kPostValidating, kLeaving, kChangeHandler, kClickKeyCharacter };
+  enum Road { kEnter, kPostValidating, kLeaving, kChangeHandler, kClickKeyCharacter, kLookupPosting };
   const struct {
     const char* what;
     Road road;
@@ -988,6 +1018,7 @@ TEST_F(FreedEditorTest, EveryRoadStopsOnceTheEditorDied) {
       {"leaving for another control", kLeaving},
       {"a change handler", kChangeHandler},
       {"a pending character before the click key", kClickKeyCharacter},
+      {"a lookup step posting at once", kLookupPosting},
   };
   for (const auto& r : roads) {
     MakeDoomed();
@@ -1037,10 +1068,31 @@ TEST_F(FreedEditorTest, EveryRoadStopsOnceTheEditorDied) {
         EXPECT_EQ(clicks, 0) << r.what << ": no click on a freed editor";
         break;
       }
+      case kLookupPosting: {
+        auto* combo = new TWatchedComboBox(Doomed);
+        combo->SetBounds(10, 80, 150, 24);
+        combo->SetParent(Doomed);
+        combo->Properties()->Items()->Add("Anna");
+        combo->Properties()->Items()->Add("Berta");
+        combo->Properties()->SetImmediatePost(true);
+        combo->Properties()->SetOnValidate(TkvEditValidateEvent::Function(
+            [this](TObject*, Variant&, String& text, bool& error) {
+              error = true;
+              text.clear();
+              Doomed->Release();
+            },
+            this));
+        combo->SetFocus();
+        Pump();
+        editor.Reset(combo);
+        Key(VK_DOWN);
+        break;
+      }
     }
     Pump();
     EXPECT_FALSE(editor.Alive()) << r.what;
     EXPECT_FALSE(DoomedAlive.Alive()) << r.what;
+    EXPECT_TRUE(TWatchedComboBox::UntouchedAfterFree()) << r.what << ": written into once freed";
   }
 }
 
