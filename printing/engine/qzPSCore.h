@@ -1498,15 +1498,40 @@ class TqzPSExplorerChangeNotifierAdapter : public TObject {
 class TCustomqzPSExplorerContextCommand : public TObject {
   DECLARE_CLASS(TCustomqzPSExplorerContextCommand, TObject)
  public:
-  explicit TCustomqzPSExplorerContextCommand(TCustomqzPSExplorer* AExplorer) : fExplorer(AExplorer) {}
+  explicit TCustomqzPSExplorerContextCommand(TCustomqzPSExplorer* AExplorer);
+  ~TCustomqzPSExplorerContextCommand() override;
   TCustomqzPSExplorer* Explorer() const { return fExplorer; }
   String Caption, Hint;
   TShortCut ShortCut = 0;
   virtual bool Enabled() const { return true; }
   virtual void Execute() {}
+  // The picture of the command's menu items: the explorer commands' picture
+  // (bitmap resource "IDB_QZPSPREVIEW_EXPLORERCOMMAND", its bottom-left pixel
+  // transparent) until the command draws or loads its own; empty for a separator.
+  TBitmap* Bitmap() const { return fBitmap.get(); }
 
  private:
   TCustomqzPSExplorer* fExplorer;
+  std::unique_ptr<TBitmap> fBitmap;
+};
+
+// A line between context commands: its menu items are separators, and the
+// window keeps no item of it among the commands it enables.
+class TqzPSExplorerContextCommandSeparator : public TCustomqzPSExplorerContextCommand {
+  DECLARE_CLASS(TqzPSExplorerContextCommandSeparator, TCustomqzPSExplorerContextCommand)
+ public:
+  explicit TqzPSExplorerContextCommandSeparator(TCustomqzPSExplorer* AExplorer);
+  bool Enabled() const override { return false; }
+};
+
+// What an explorer offers when it wants to hear of its context commands
+// running: the preview window tells it before a chosen command runs and
+// afterwards in every case (also when the command was disabled or raised).
+class IqzPSExplorerContextCommandExecutor {
+ public:
+  virtual ~IqzPSExplorerContextCommandExecutor() = default;
+  virtual void BeforeCommandExecute(TCustomqzPSExplorerContextCommand* ACommand) = 0;
+  virtual void AfterCommandExecute(TCustomqzPSExplorerContextCommand* ACommand) = 0;
 };
 
 // What takes the explorer's context commands (the preview window).

@@ -15,6 +15,20 @@ IMPLEMENT_CLASS(TqzPSExplorerFolder)
 IMPLEMENT_CLASS(TqzPSExplorerItem)
 IMPLEMENT_CLASS(TqzPSExplorerChangeNotifierAdapter)
 IMPLEMENT_CLASS(TCustomqzPSExplorerContextCommand)
+IMPLEMENT_CLASS(TqzPSExplorerContextCommandSeparator)
+
+TCustomqzPSExplorerContextCommand::TCustomqzPSExplorerContextCommand(TCustomqzPSExplorer* AExplorer)
+    : fExplorer(AExplorer), fBitmap(std::make_unique<TBitmap>()) {
+  fBitmap->LoadFromResourceName("IDB_QZPSPREVIEW_EXPLORERCOMMAND");
+}
+
+TCustomqzPSExplorerContextCommand::~TCustomqzPSExplorerContextCommand() = default;
+
+TqzPSExplorerContextCommandSeparator::TqzPSExplorerContextCommandSeparator(TCustomqzPSExplorer* AExplorer)
+    : TCustomqzPSExplorerContextCommand(AExplorer) {
+  Caption = "-";
+  Bitmap()->SetSize(0, 0);
+}
 IMPLEMENT_CLASS(TCustomqzPSExplorer)
 IMPLEMENT_CLASS(TCustomqzPSExplorerItemPropertySheets)
 IMPLEMENT_CLASS(TCustomqzPSExplorerTreeContainer)

@@ -187,6 +187,11 @@ TqzfmColorPalette::TqzfmColorPalette(TComponent* AOwner) : TForm(AOwner) {
   sBtnMoreColors->SetBounds(2, 1, 144, 26);
   sBtnMoreColors->SetFlat(true);
   sBtnMoreColors->SetCaption(sqzMoreColors);
+  {
+    TBitmap glyph;
+    glyph.LoadFromResourceName("IDB_QZPSPREVIEW_MORECOLORS");
+    sBtnMoreColors->SetGlyph(&glyph);
+  }
   sBtnMoreColors->SetOnClick(TNotifyEvent(this, &TqzfmColorPalette::sBtnMoreColorsClick));
   sBtnFillEffects = new TSpeedButton(this);
   sBtnFillEffects->SetName("sBtnFillEffects");
@@ -194,6 +199,11 @@ TqzfmColorPalette::TqzfmColorPalette(TComponent* AOwner) : TForm(AOwner) {
   sBtnFillEffects->SetBounds(2, 28, 144, 26);
   sBtnFillEffects->SetFlat(true);
   sBtnFillEffects->SetCaption(sqzFillEffects);
+  {
+    TBitmap glyph;
+    glyph.LoadFromResourceName("IDB_QZPSPREVIEW_FILLEFFECTS");
+    sBtnFillEffects->SetGlyph(&glyph);
+  }
   sBtnFillEffects->SetOnClick(TNotifyEvent(this, &TqzfmColorPalette::sBtnFillEffectsClick));
 
   SetFormStyle(fsStayOnTop);

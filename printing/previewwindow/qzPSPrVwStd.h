@@ -143,10 +143,12 @@ class TqzfmStdPreview : public TCustomqzPSPreviewWindow {
   TPopupMenu* PreviewMenu() const { return fPreviewMenu; }
   TPopupMenu* PrintStylesMenu() const { return fPrintStylesMenu; }
   TPopupMenu* ToolBarMenu() const { return fToolBarMenu; }
+  TPopupMenu* ExplorerMenu() const { return fExplorerMenu; }
   // Checks the item of the root's style items whose Tag is the current print
   // style (when the window can offer print styles); the menus call it as they pop up.
   void CheckCurrentPrintStyle(TMenuItem* Root);
   TCustomImageList* SmallImages() const { return fSmallImages; }
+  TCustomImageList* LargeImages() const { return fLargeImages; }
   // ilStub: a page (the page chooser's) and a row of pages (the thumbnails menu's).
   TCustomImageList* StubImages() const { return fStubImages; }
   // A tool button or menu item of the form by its name ("tbPrint", "miFileSave", ...); nil when none.
@@ -181,6 +183,7 @@ class TqzfmStdPreview : public TCustomqzPSPreviewWindow {
   void CreateToolBar();
   void CreateMenus();
   void AssignMenuImages();
+  void AddLargeImage(int SmallIndex);
   TToolButton* AddButton(const char* Name, int ImageIndex, int Tag, TToolButtonStyle Style, TNotifyEvent Click);
   TMenuItem* AddItem(TMenuItem* Parent, const char* Name, const String& Caption, TShortCut Key, TNotifyEvent Click,
                      int Tag = 0);
@@ -220,6 +223,9 @@ class TqzfmStdPreview : public TCustomqzPSPreviewWindow {
   void PageBoxButton(TObject*, int Button);
   void TimerTick(TObject*);
   void CenterBox(TWinControl* Box);
+  void RunFileCommand(const char* ButtonName, void (TqzfmStdPreview::*Command)());
+  bool HoldsFocus(TWinControl* Control) const;
+  void ZoomBoxWindowProc(TMessage& Message);
 
   bool fFlatCtrls = true, fLargeBtns = false;
   TToolBar* fToolBar = nullptr;
@@ -242,6 +248,7 @@ class TqzfmStdPreview : public TCustomqzPSPreviewWindow {
   std::map<String, TMenuItem*> fItems;
   std::vector<TMenuItem*> fExplorerMenuCommands, fExplorerPopupCommands;
   bool fCommandRunning = false;
+  TWndMethod fZoomBoxWindowProc;
 };
 
 // Unit start-up registers the form as the printer's preview window; shutdown unregisters it.

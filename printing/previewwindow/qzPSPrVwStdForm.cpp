@@ -25,23 +25,6 @@ struct TSizes {
 };
 constexpr TSizes kSizes[2] = {{38, 25, 24, 140}, {54, 40, 40, 160}};
 
-// The tool bar's and menus' pictures, drawn for this form: a page with a mark
-// of its command's family in a colour of its own (indexes as the menus name them).
-void DrawToolImage(TCanvas* c, int Index, int Size) {
-  c->Brush()->SetColor(TColor(0xFF00FF));
-  c->FillRect(TRect(0, 0, Size, Size));
-  const int s = Size / 16;
-  c->Brush()->SetColor(clWhite);
-  c->FillRect(TRect(3 * s, 1 * s, 13 * s, 15 * s));
-  c->Brush()->SetColor(clGray);
-  c->FrameRect(TRect(3 * s, 1 * s, 13 * s, 15 * s));
-  static const TColor families[] = {TColor(0x0000C0), TColor(0x008000), TColor(0xC00000), TColor(0x008080),
-                                    TColor(0x800080), TColor(0x808000)};
-  c->Brush()->SetColor(families[Index % 6]);
-  const int band = 3 + (Index / 6) % 5 * 2;
-  c->FillRect(TRect(5 * s, band * s, 11 * s, (band + 2) * s));
-}
-
 }  // namespace
 
 TqzfmStdPreview::TqzfmStdPreview(TComponent* AOwner) : TCustomqzPSPreviewWindow(AOwner) {
@@ -56,7 +39,10 @@ TqzfmStdPreview::TqzfmStdPreview(TComponent* AOwner) : TCustomqzPSPreviewWindow(
   fTimer->SetOnTimer(TNotifyEvent(this, &TqzfmStdPreview::TimerTick));
 }
 
-TqzfmStdPreview::~TqzfmStdPreview() = default;
+TqzfmStdPreview::~TqzfmStdPreview() {
+  // The zoom box outlives this part of the form: it gets its own window procedure back.
+  if (fZoomBox) fZoomBox->WindowProc = fZoomBoxWindowProc;
+}
 
 void TqzfmStdPreview::AfterConstruction() {
   if (Preview()) return;  // once
@@ -79,23 +65,18 @@ TMenuItem* TqzfmStdPreview::MenuItem(const String& Name) const {
 // --- creating the controls ----------------------------------------------------------------------
 
 void TqzfmStdPreview::CreateImages() {
+  // The tool bar's and menus' pictures: one strip of 16 x 16 images in the
+  // order of their indexes, on the transparent colour 0xFF00FF.
   fSmallImages = new TCustomImageList(this);
   fSmallImages->SetName("ilToolBarSmall");
+  TBitmap strip;
+  strip.LoadFromResourceName("IDB_QZPSPREVIEW_TOOLBAR");
+  fSmallImages->AddMasked(&strip, TColor(0xFF00FF));
   fLargeImages = new TCustomImageList(this);
   fLargeImages->SetName("ilToolBarLarge");
-  fLargeImages->SetWidth(32);
-  fLargeImages->SetHeight(32);
-  for (int i = 0; i < 32; ++i) {
-    TBitmap small;
-    small.SetSize(16, 16);
-    DrawToolImage(small.Canvas(), i, 16);
-    fSmallImages->AddMasked(&small, TColor(0xFF00FF));
-    // The large image is the small one stretched to twice its size.
-    TBitmap large;
-    large.SetSize(32, 32);
-    large.Canvas()->StretchDraw(TRect(0, 0, 32, 32), &small);
-    fLargeImages->AddMasked(&large, TColor(0xFF00FF));
-  }
+  fLargeImages->SetWidth(2 * fSmallImages->Width());
+  fLargeImages->SetHeight(2 * fSmallImages->Height());
+  for (int i = 0; i < fSmallImages->Count(); ++i) AddLargeImage(i);
   fStubImages = new TCustomImageList(this);
   fStubImages->SetName("ilStub");
   std::unique_ptr<TBitmap> page(CreatePageStubGlyph());
@@ -113,6 +94,21 @@ void TqzfmStdPreview::CreateImages() {
     c->FillRect(TRect(x + 1, 8, x + 4, 9));
   }
   fStubImages->AddMasked(&pages, clWhite);
+}
+
+// The large image of a small one: drawn on the transparent colour at the small
+// size, stretched to twice the size and added masked.
+void TqzfmStdPreview::AddLargeImage(int SmallIndex) {
+  const int w = fSmallImages->Width(), h = fSmallImages->Height();
+  TBitmap small;
+  small.SetSize(w, h);
+  small.Canvas()->Brush()->SetColor(TColor(0xFF00FF));
+  small.Canvas()->FillRect(TRect(0, 0, w, h));
+  fSmallImages->Draw(small.Canvas(), 0, 0, SmallIndex);
+  TBitmap large;
+  large.SetSize(2 * w, 2 * h);
+  large.Canvas()->StretchDraw(TRect(0, 0, 2 * w, 2 * h), &small);
+  fLargeImages->AddMasked(&large, TColor(0xFF00FF));
 }
 
 // The images of the menu items, by name (the tool buttons' images of the same commands).
@@ -247,6 +243,8 @@ void TqzfmStdPreview::CreateToolBar() {
   fZoomBox->SetOnCloseUp(TqzCloseUpEvent(this, &TqzfmStdPreview::ZoomBoxCloseUp));
   fZoomBox->SetHint("Zoom");
   fZoomBox->SetShowHint(true);
+  fZoomBoxWindowProc = fZoomBox->WindowProc;
+  fZoomBox->WindowProc = TWndMethod(this, &TqzfmStdPreview::ZoomBoxWindowProc);
 }
 
 void TqzfmStdPreview::CreateMenus() {
@@ -277,10 +275,17 @@ void TqzfmStdPreview::CreateMenus() {
   AddItem(explorer, "miExplorerDelete", "&Delete...", ShortCut(VK_DELETE, {}), ev(&T::ExplorerClick), 1);
   AddItem(explorer, "miExplorerRename", "Rena&me", ShortCut(VK_F2, {}), ev(&T::ExplorerClick), 2);
   AddItem(explorer, "miExplorerProperties", "&Properties...", ShortCut(VK_F10, {ssAlt}), ev(&T::ExplorerClick), 3);
+  // The edit commands have no meaning in the preview: the menu stays hidden.
+  TMenuItem* edit = AddItem(root, "miEdit", "&Edit", 0, none);
+  AddItem(edit, "miEditFind", "&Find...", ShortCut('F', {ssCtrl}), none);
+  AddItem(edit, "miEditFindNext", "Find Ne&xt", ShortCut(VK_F3, {}), none);
+  AddItem(edit, "miEditReplace", "&Replace...", ShortCut('R', {ssCtrl}), none);
+  edit->SetVisible(false);
   TMenuItem* view = AddItem(root, "miView", "&View", 0, none);
   AddItem(view, "miViewMargins", "&Margins", ShortCut('M', {ssCtrl}), ev(&T::ViewToggleClick));
   AddItem(view, "miViewFlatTBtns", "&Flat ToolBar Buttons", 0, ev(&T::ViewToggleClick));
   AddItem(view, "miViewLargeTBtns", "&Large ToolBar Buttons", 0, ev(&T::ViewToggleClick));
+  AddItem(view, "miViewToolBar", "&Toolbar", 0, none)->SetVisible(false);
   AddItem(view, "miViewMarginBar", "M&argins Bar", 0, ev(&T::ViewToggleClick));
   AddItem(view, "miViewStatusBar", "&Status Bar", 0, ev(&T::ViewToggleClick));
   AddItem(view, "miViewExplorer", "E&xplorer", ShortCut('X', {ssCtrl}), ev(&T::ViewToggleClick));
@@ -314,6 +319,7 @@ void TqzfmStdPreview::CreateMenus() {
   AddItem(go, "miGoToLastPage", "&Last Page", ShortCut(VK_END, {}), ev(&T::GoClick), 3);
   TMenuItem* help = AddItem(root, "miHelp", "&Help", 0, none);
   AddItem(help, "miHelpTopics", "Help &Topics...", 0, ev(&T::HelpClick));
+  AddItem(help, "miHelpAbout", "&About...", 0, none)->SetVisible(false);
   SetMenu(fMainMenu);
 
   fPreviewMenu = new TPopupMenu(this);
@@ -668,7 +674,9 @@ void TqzfmStdPreview::UpdateControls() {
         fPageBox->SetValue(link->RealPageIndexToVirtualPageIndex(sel) + 1);
       }
     } else {
-      fPageBox->SetValue(-1);
+      // Nothing to choose: the box shows the first page (its range 1 .. 1
+      // sets no bounds, so a value outside it would stand as it is).
+      fPageBox->SetValue(fPageBox->MinValue());
     }
   }
   // "Two Pages" and "Four Pages" of the zoom box.
@@ -781,31 +789,27 @@ void TqzfmStdPreview::DesignClick(TObject*) {
   Button("tbReportDesigner")->SetDown(false);
 }
 
-void TqzfmStdPreview::LoadClick(TObject*) {
+// Load and Save: not re-entered while one runs; without an explorer the tool
+// button is held down meanwhile.
+void TqzfmStdPreview::RunFileCommand(const char* ButtonName, void (TqzfmStdPreview::*Command)()) {
   if (fCommandRunning) return;
   fCommandRunning = true;
+  TToolButton* button = HasExplorer() ? nullptr : Button(ButtonName);
+  if (button) button->SetDown(true);
   try {
-    LoadReport();
+    (this->*Command)();
   } catch (...) {
     fCommandRunning = false;
+    if (button) button->SetDown(false);
     throw;
   }
   fCommandRunning = false;
+  if (button) button->SetDown(false);
 }
 
+void TqzfmStdPreview::LoadClick(TObject*) { RunFileCommand("tbFileLoad", &TqzfmStdPreview::LoadReport); }
 void TqzfmStdPreview::UnloadClick(TObject*) { UnloadReport(); }
-
-void TqzfmStdPreview::SaveClick(TObject*) {
-  if (fCommandRunning) return;
-  fCommandRunning = true;
-  try {
-    SaveReport();
-  } catch (...) {
-    fCommandRunning = false;
-    throw;
-  }
-  fCommandRunning = false;
-}
+void TqzfmStdPreview::SaveClick(TObject*) { RunFileCommand("tbFileSave", &TqzfmStdPreview::SaveReport); }
 
 void TqzfmStdPreview::CloseClick(TObject*) { Close(); }
 void TqzfmStdPreview::RebuildClick(TObject*) { if (CanRebuild()) RebuildReport(); }
@@ -878,8 +882,6 @@ void TqzfmStdPreview::ZoomBoxKeyDown(TObject*, Word& Key, TShiftState) {
   if (Key == VK_RETURN) {
     ApplyZoomBoxText();
     if (Preview()->CanFocus()) Preview()->SetFocus();
-  } else if (Key == VK_ESCAPE && Preview()->CanFocus()) {
-    Preview()->SetFocus();
   }
 }
 
@@ -949,17 +951,27 @@ void TqzfmStdPreview::ToolBarMenuPopup(TObject*) {
 }
 
 void TqzfmStdPreview::AddExplorerContextCommand(TCustomqzPSExplorerContextCommand* ACommand) {
+  const bool separator = dynamic_cast<TqzPSExplorerContextCommandSeparator*>(ACommand) != nullptr;
+  // The command's picture joins the tool bar's lists once, for both of its items.
+  int image = -1;
+  TBitmap* picture = separator ? nullptr : ACommand->Bitmap();
+  if (picture && !picture->Empty()) {
+    image = fSmallImages->AddMasked(picture, picture->Canvas()->Pixels(0, picture->Height() - 1));
+    AddLargeImage(image);
+  }
   for (auto [menu, list] : {std::pair{fExplorerMenu->Items(), &fExplorerPopupCommands},
                             std::pair{MenuItem("miExplorer"), &fExplorerMenuCommands}}) {
     auto* item = new TMenuItem(this);
-    item->SetCaption(ACommand->Caption.empty() ? String("-") : ACommand->Caption);
+    item->SetCaption(separator || ACommand->Caption.empty() ? String("-") : ACommand->Caption);
+    item->SetImageIndex(image);
     item->SetEnabled(ACommand->Enabled());
     item->SetHint(ACommand->Hint);
     item->SetShortCut(ACommand->ShortCut);
     item->SetTag(MakeTagFromObject(ACommand));
     item->SetOnClick(TNotifyEvent(this, &TqzfmStdPreview::ExplorerCommandClick));
     menu->Insert(0, item);
-    if (!item->IsLine() && std::find(list->begin(), list->end(), item) == list->end()) list->push_back(item);
+    if (!separator && !item->IsLine() && std::find(list->begin(), list->end(), item) == list->end())
+      list->push_back(item);
   }
 }
 
@@ -981,7 +993,18 @@ void TqzfmStdPreview::ExplorerCommandClick(TObject* Sender) { ExecuteExplorerCom
 
 void TqzfmStdPreview::ExecuteExplorerCommand(TMenuItem* Item) {
   auto* command = static_cast<TCustomqzPSExplorerContextCommand*>(TagToObject(Item->Tag()));
-  if (command && command->Enabled()) command->Execute();
+  TCustomqzComponentPrinter* printer = GetComponentPrinter();
+  auto* executor = printer && printer->Explorer()
+                       ? dynamic_cast<IqzPSExplorerContextCommandExecutor*>(printer->Explorer())
+                       : nullptr;
+  if (executor) executor->BeforeCommandExecute(command);
+  try {
+    if (command && command->Enabled()) command->Execute();
+  } catch (...) {
+    if (executor) executor->AfterCommandExecute(command);
+    throw;
+  }
+  if (executor) executor->AfterCommandExecute(command);
   UpdateControls();
 }
 
@@ -989,15 +1012,45 @@ void TqzfmStdPreview::ExecuteExplorerCommand(TMenuItem* Item) {
 
 void TqzfmStdPreview::AfterPrintReport(bool) { UpdatePrintHint(); }
 
+// Esc closes the preview, as "Close Preview" would, unless something else
+// takes it: building or printing (Esc stops them), a dragged margin or a held
+// mouse (Esc lets go), the zoom box (its own rules, then the pages get the
+// focus) or the page box (the pages get the focus). A menu takes its keys
+// while it is open.
 void TqzfmStdPreview::KeyDown(Word& Key, TShiftState Shift) {
+  const bool busy = IsBuilding() || IsPrinting();
   TCustomqzPSPreviewWindow::KeyDown(Key, Shift);
-  if (Shift == TShiftState{ssAlt} && Key == 'Z' && fZoomBox->CanFocus()) {
+  if (Key == VK_ESCAPE && Shift == TShiftState{}) {
+    if (busy || GetCapture() != nullptr || HoldsFocus(fZoomBox)) return;
+    if (HoldsFocus(fPageBox)) {
+      if (Preview()->CanFocus()) Preview()->SetFocus();
+      Key = 0;
+      return;
+    }
+    if (Button("tbClose")->Enabled()) {
+      Key = 0;
+      Close();
+    }
+  } else if (Shift == TShiftState{ssAlt} && Key == 'Z' && fZoomBox->CanFocus()) {
     fZoomBox->SetFocus();
     Key = 0;
   } else if (Shift == TShiftState{ssAlt} && Key == 'A' && fPageBox->CanFocus()) {
     fPageBox->SetFocus();
     Key = 0;
   }
+}
+
+bool TqzfmStdPreview::HoldsFocus(TWinControl* Control) const {
+  TWinControl* focused = FindControl(GetFocus());
+  return focused && (focused == Control || Control->ContainsControl(focused));
+}
+
+// The zoom box keeps Esc to itself (it closes its list or takes back its
+// text); afterwards the pages get the focus.
+void TqzfmStdPreview::ZoomBoxWindowProc(TMessage& Message) {
+  const bool escape = Message.Msg == WM_KEYDOWN && Message.WParam == VK_ESCAPE && !fZoomBox->DroppedDown();
+  fZoomBoxWindowProc(Message);
+  if (escape && Preview()->CanFocus()) Preview()->SetFocus();
 }
 
 void TqzfmStdPreview::DoShow() {

@@ -177,4 +177,28 @@ TEST_F(qzColorPaletteTest, ItsWindowPutsTheSystemMenuBackWhenItGoes) {
   EXPECT_EQ(-1, GetMenuItemCount(menu)) << "reverted as the window went";
 }
 
+TEST_F(qzColorPaletteTest, MoreColorsAndFillEffectsShowPicturesOfTheirOwn) {
+  std::vector<TBitmap*> glyphs;
+  Run([&](TqzfmColorPalette* P) {
+    for (TSpeedButton* b : {P->sBtnMoreColors, P->sBtnFillEffects}) {
+      auto* copy = new TBitmap;
+      copy->Assign(b->Glyph());
+      glyphs.push_back(copy);
+    }
+    Key(P, VK_ESCAPE);
+  });
+  ASSERT_EQ(glyphs.size(), 2u);
+  // Four colour squares for More Colors (a red one at the top left); a shade
+  // running from blue to white for Fill Effects.
+  for (TBitmap* g : glyphs) {
+    EXPECT_EQ(g->Width(), 16);
+    EXPECT_EQ(g->Height(), 16);
+  }
+  EXPECT_EQ(glyphs[0]->Canvas()->Pixels(3, 3), TColor(0x0000C0));
+  EXPECT_EQ(glyphs[0]->Canvas()->Pixels(11, 11), TColor(0x40E0FF));
+  EXPECT_EQ(glyphs[1]->Canvas()->Pixels(2, 8), TColor(0xFFFFFF));
+  EXPECT_EQ(glyphs[1]->Canvas()->Pixels(13, 8), TColor(0xFF4444));
+  for (TBitmap* g : glyphs) delete g;
+}
+
 }  // namespace
