@@ -1040,6 +1040,12 @@ void TApplication::HideHint() {
   fHintActive = false;
 }
 
+bool TApplication::HelpContext(NativeInt Context) {
+  if (!fOnHelp) return false;
+  bool callHelp = true;
+  return fOnHelp(HELP_CONTEXT, Context, callHelp);
+}
+
 void TApplication::CancelHint() {
   StopHintTimer();
   HideHint();

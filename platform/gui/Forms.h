@@ -284,6 +284,12 @@ class THintWindow : public TCustomControl {
 // Application
 // ---------------------------------------------------------------------------
 
+// The application's help hook: Command is HELP_CONTEXT with the context as
+// Data; the handler answers whether it showed help, and CallHelp stays True
+// when a help viewer should be asked as well (the platform has none).
+constexpr Word HELP_CONTEXT = 1;
+using THelpEvent = TEvent<bool(Word Command, NativeInt Data, bool& CallHelp)>;
+
 class TApplication : public TComponent {
   DECLARE_CLASS(TApplication, TComponent)
  public:
@@ -358,10 +364,15 @@ class TApplication : public TComponent {
   void SetOnActivate(TNotifyEvent Value) { fOnActivate = std::move(Value); }
   const TNotifyEvent& OnDeactivate() const { return fOnDeactivate; }
   void SetOnDeactivate(TNotifyEvent Value) { fOnDeactivate = std::move(Value); }
+  // Help for a context: the OnHelp hook's answer, False without one (no help viewer).
+  bool HelpContext(NativeInt Context);
+  const THelpEvent& OnHelp() const { return fOnHelp; }
+  void SetOnHelp(THelpEvent Value) { fOnHelp = std::move(Value); }
 
  private:
   TExceptionEvent fOnException;
   TIdleEvent fOnIdle;
+  THelpEvent fOnHelp;
   TNotifyEvent fOnHint;
   TShowHintEvent fOnShowHint;
   TNotifyEvent fOnActivate;

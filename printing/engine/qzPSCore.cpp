@@ -1806,7 +1806,26 @@ void qzPSUnregisterPreviewWindow(TClass PreviewWindowClass) { PreviewWindowClass
 TClass qzPSPreviewWindowClass() { return PreviewWindowClasses().First(); }
 
 TCustomqzComponentPrinter::TCustomqzComponentPrinter(TComponent* AOwner)
-    : TComponent(AOwner), fPrintFiles(std::make_unique<TStringList>()) {}
+    : TComponent(AOwner), fPrintFiles(std::make_unique<TStringList>()) {
+  fHFTextEntryChooseSubscriber = std::make_unique<TqzHFTextEntryChooseSubscriber>();
+  fHFTextEntryChooseSubscriber->SetOnHFTextEntryChoose(
+      TqzHFTextEntryChooseNotify(this, &TCustomqzComponentPrinter::HFTextEntryChosen));
+}
+
+void TCustomqzComponentPrinter::HFTextEntryChosen(TObject*, const String& Entry) {
+  TBaseqzReportLink* link = fCurrentLink;
+  if (!fPreviewWindow || !link || !link->GetRealPrinterPage()) return;
+  TqzPrinterPage* page = link->GetRealPrinterPage();
+  TCustomqzPageObject* object = nullptr;
+  switch (fPreviewWindow->GetHFEditObject()) {
+    case 1: object = page->PageHeader(); break;
+    case 2: object = page->PageFooter(); break;
+    default: return;  // the preview edits neither
+  }
+  const int part = fPreviewWindow->GetHFEditTitlePart();
+  if (part < 0 || part > 2) return;
+  object->GetTitleByPart(part)->SetText(Entry);
+}
 
 TCustomqzComponentPrinter::~TCustomqzComponentPrinter() {
   for (TBaseqzReportLink* link : fLinks) link->SetComponentPrinter(nullptr);
@@ -1836,6 +1855,8 @@ void TCustomqzComponentPrinter::Preview(bool Modal, TBaseqzReportLink* Link) {
     window->SetVisibleOptions(o.VisibleOptions);
     window->SetWindowState(o.WindowState);
     window->SetCaption(o.Caption);
+    if (o.Icon && !o.Icon->Empty())
+      SendMessage(window->Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(o.Icon->Handle()));
     window->SetSaveZoomPosition(o.SaveZoomPosition);
     window->SetShowExplorer(o.ShowExplorer);
     window->RefreshVisibleOptions();
@@ -1882,7 +1903,8 @@ void TCustomqzComponentPrinter::InitializePrintDlgData(TBaseqzReportLink* Link, 
   d.PageNums = 0;
   d.PageRanges = 0;
   d.Pages = pages > 0 ? "1-" + IntToStr(pages) : String();
-  d.PrintToFile = false;
+  // The printer prints into a file while it has a file name.
+  d.PrintToFile = !Printer()->FileName().empty();
   d.StyleManager = Link && !fBuilding && !fPrinting ? Link->StyleManager() : nullptr;
   Data.Title = "Print";
   Data.ButtonsEnabled = Data.ButtonsVisible = Byte(fPreviewShown ? 0x7F & ~pdbPreview : 0x7F);

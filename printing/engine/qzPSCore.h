@@ -78,6 +78,7 @@ class TqzReportWriter;
 class TqzReportReader;
 class TqzCompositionReportLink;
 class TCustomqzPSExplorer;
+class TqzHFTextEntryChooseSubscriber;
 
 // --- report file bytes -----------------------------------------------------------
 
@@ -1084,6 +1085,8 @@ struct TqzPreviewOptions {
   String HelpFile;
   TWindowState WindowState = wsMaximized;
   TRect Bounds = TRect(0, 0, 800, 600);
+  // The preview window's big icon when it holds one (shared by copies of the options).
+  std::shared_ptr<TIcon> Icon = std::make_shared<TIcon>();
 };
 
 using TqzPrintDlgDataEvent = TEvent<void(TObject* Sender, TqzPrintDlgData& Data)>;
@@ -1193,6 +1196,9 @@ class TCustomqzComponentPrinter : public TComponent {
  private:
   // The open preview told the link's page count, on the page it had selected (as near as there is).
   void ShowNewPages(TBaseqzReportLink* Link, int Selected);
+  // A chosen auto text goes into the title part of the page header or footer the preview edits.
+  void HFTextEntryChosen(TObject* Sender, const String& Entry);
+  std::unique_ptr<TqzHFTextEntryChooseSubscriber> fHFTextEntryChooseSubscriber;
   bool PrintPages(TBaseqzReportLink* Link, TqzPrintDialogData& Data);
   std::vector<TBaseqzReportLink*> fLinks;
   TBaseqzReportLink* fCurrentLink = nullptr;

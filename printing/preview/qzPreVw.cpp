@@ -500,7 +500,7 @@ void TCustomqzPreview::SetZoomFactor(int Value) {
   fZoomFactor = Value;
   if (!fInLayout) fZoomMode = pzmNone;
   if (!fInZoomToggle) fZoomed = fZoomFactor >= 100;
-  fPageIndent = fZoomFactor * 9 / 100 + 4;
+  fPageIndent = PageIndentAt(fZoomFactor);
   if (fZoomMode == pzmNone) {
     const bool old = fNoWindowScroll;
     fNoWindowScroll = true;
@@ -775,6 +775,21 @@ void TCustomqzPreview::DefineProperties(TFiler* Filer) {
   Filer->DefineProperty(
       "IsNoPagesTextAssigned", [this](TReader* Reader) { SetIsNoPagesTextAssigned(Reader->ReadBoolean()); },
       [](TWriter* Writer) { Writer->WriteBoolean(true); }, fNoPagesTextAssigned && fNoPagesText.empty());
+  // The margins' captions: an assigned one that differs from the default, or
+  // the flag alone for an assigned empty one.
+  static const char* const kSides[] = {"Left", "Top", "Right", "Bottom", "Header", "Footer"};
+  for (int i = 0; i < fMargins->Count() && i < 6; ++i) {
+    TqzPreviewPageMargin* m = fMargins->Margins(i);
+    const String prefix = String("Margins.") + kSides[i] + ".";
+    const String caption = m->IsCaptionAssigned() ? m->GetCaption() : String();
+    Filer->DefineProperty(
+        prefix + "Caption", [m](TReader* Reader) { m->SetCaption(Reader->ReadString()); },
+        [caption](TWriter* Writer) { Writer->WriteString(caption); },
+        m->IsCaptionAssigned() && !caption.empty() && caption != m->GetDefaultCaption());
+    Filer->DefineProperty(
+        prefix + "IsCaptionAssigned", [m](TReader* Reader) { m->SetIsCaptionAssigned(Reader->ReadBoolean()); },
+        [](TWriter* Writer) { Writer->WriteBoolean(true); }, m->IsCaptionAssigned() && caption.empty());
+  }
 }
 
 // --- stored options ---

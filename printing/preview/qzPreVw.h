@@ -144,6 +144,8 @@ class TqzPreviewPageMargin : public TPersistent {
   String Caption() const { return GetCaption(); }
   void SetCaption(const String& Value);
   bool IsCaptionAssigned() const { return fCaptionAssigned; }
+  // Read from a form stream: an assigned caption that is empty.
+  void SetIsCaptionAssigned(bool Value);
   String GetCaption() const;
   bool Enabled() const { return fEnabled; }
   void SetEnabled(bool Value);
@@ -170,6 +172,10 @@ class TqzPreviewPageMargin : public TPersistent {
   TRect GetPageBounds() const;
   String GetHintText() const;
   int DraggingValue() const;
+  // What the margin's texts show: the value at the dragging position while
+  // the line is dragged and has one, else Value (never DraggingValue's -1
+  // "no position", which read as a margin below the page edge).
+  int ShownValue() const;
 
   void BeginDrag();
   int DraggingPos() const { return fDraggingPos; }
@@ -327,6 +333,13 @@ class TqzPreviewPageMargins : public TPersistent {
   TqzPreviewPageMargin* Bottom() const { return MarginByClass(TqzPreviewPageMarginBottom::StaticClass()); }
   TqzPreviewPageMargin* Header() const { return MarginByClass(TqzPreviewPageMarginHeader::StaticClass()); }
   TqzPreviewPageMargin* Footer() const { return MarginByClass(TqzPreviewPageMarginFooter::StaticClass()); }
+  // Assigning a margin gives that side the given margin's contents (Assign).
+  void SetLeft(const TqzPreviewPageMargin* Value) { AssignSide(Left(), Value); }
+  void SetTop(const TqzPreviewPageMargin* Value) { AssignSide(Top(), Value); }
+  void SetRight(const TqzPreviewPageMargin* Value) { AssignSide(Right(), Value); }
+  void SetBottom(const TqzPreviewPageMargin* Value) { AssignSide(Bottom(), Value); }
+  void SetHeader(const TqzPreviewPageMargin* Value) { AssignSide(Header(), Value); }
+  void SetFooter(const TqzPreviewPageMargin* Value) { AssignSide(Footer(), Value); }
   void BeginUpdate() { ++fUpdateCount; }
   void EndUpdate();
   virtual void RestoreDefaults();
@@ -340,6 +353,9 @@ class TqzPreviewPageMargins : public TPersistent {
   virtual void CreateMargins();
 
  private:
+  static void AssignSide(TqzPreviewPageMargin* Side, const TqzPreviewPageMargin* Value) {
+    if (Side && Value) Side->Assign(Value);
+  }
   TCustomqzPreview* fPreview;
   std::vector<std::unique_ptr<TqzPreviewPageMargin>> fMargins;
   int fUpdateCount = 0;
@@ -459,6 +475,8 @@ class TCustomqzPreview : public TCustomControl {
   TPoint PageSizeInPixels() const { return fPageSizeInPixels; }
   TPoint ZoomedPageSize() const;
   int PageIndent() const { return fPageIndent; }
+  // The spacing between pages at a zoom factor (PageIndent is the one at ZoomFactor).
+  static int PageIndentAt(int ZoomFactor) { return ZoomFactor * 9 / 100 + 4; }
   int ColCount();
   int RowCount();
   int GetVisibleRowCount();

@@ -8,6 +8,7 @@
 
 #include "platform/gui/Forms.h"
 #include "platform/gui/Gdi.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/SysServices.h"
 #include "platform/gui/UxTheme.h"
 #include "platform/rtl/SysUtils.h"
@@ -473,7 +474,15 @@ void TCustomqzPreview::WndProc(TMessage& Message) {
       HideHints();
       break;
     case WM_RBUTTONUP:
-      if (PopupMenu()) HideHints();
+      // Only a menu that pops up by itself takes the place of the hints.
+      if (PopupMenu() && PopupMenu()->AutoPopup()) HideHints();
+      break;
+    case CM_HINTSHOW:
+      // The margin's own hint shows the dragged value; the control's hint waits.
+      if (fDraggingMargin) {
+        Message.Result = 1;
+        return;
+      }
       break;
     case WM_NCCALCSIZE:
       if (fLookAndFeel != plfStandard && fBorderStyle != bsNone) {

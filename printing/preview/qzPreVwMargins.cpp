@@ -74,6 +74,12 @@ void TqzPreviewPageMargin::SetCaption(const String& Value) {
   fCaptionAssigned = true;
 }
 
+void TqzPreviewPageMargin::SetIsCaptionAssigned(bool Value) {
+  if (Value == fCaptionAssigned) return;
+  fCaptionAssigned = Value;
+  fCaption.clear();
+}
+
 void TqzPreviewPageMargin::SetEnabled(bool Value) {
   if (Value == fEnabled) return;
   fEnabled = Value;
@@ -226,12 +232,16 @@ bool TqzPreviewPageMargin::HasPoint(TPoint P) const { return fVisible && fEnable
 
 String TqzPreviewPageMargin::GetHintText() const {
   String text = GetCaption();
-  if (TCustomqzPreview* p = Preview()) text += ": " + p->MarginValueToString(IsDragging() ? DraggingValue() : fValue);
+  if (TCustomqzPreview* p = Preview()) text += ": " + p->MarginValueToString(ShownValue());
   return text;
 }
 
 int TqzPreviewPageMargin::DraggingValue() const {
   return fDraggingPos == kqzNoDraggingPos ? -1 : ScreenToValue(fDraggingPos);
+}
+
+int TqzPreviewPageMargin::ShownValue() const {
+  return IsDragging() && fDraggingPos != kqzNoDraggingPos ? DraggingValue() : fValue;
 }
 
 // --- drawing ---

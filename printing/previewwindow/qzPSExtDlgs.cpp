@@ -89,6 +89,8 @@ bool TqzPSOpenReportDialog::Execute() {
   fReportDocument.reset();
   fFileNameRead.clear();
   PrepareControls();
+  // An old-style dialog has no room for the preview panel.
+  SetExtraPanel(Options().Contains(ofOldStyleDialog) ? nullptr : fPicturePanel);
   const bool ok = TOpenDialog::Execute();
   if (Application) Application->CancelHint();
   return ok;

@@ -13,6 +13,7 @@
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/SysUtils.h"
 #include "printing/base/qzPSEngn.h"
+#include "printing/base/qzPSPopupMan.h"
 #include "printing/base/qzPSUtl.h"
 #include "printing/base/qzPrnDev.h"
 
@@ -67,6 +68,10 @@ void TCustomqzPSPreviewWindow::AfterConstruction() {
 }
 
 TCustomqzPSPreviewWindow::~TCustomqzPSPreviewWindow() {
+  // A descendant or the application may have handed the thumbnails to the
+  // printing popup-menu controller; it must not keep a control that goes.
+  if (fThumbnailsPreview && PSPopupMenuController()->IsControlRegistered(fThumbnailsPreview))
+    PSPopupMenuController()->UnregisterControl(fThumbnailsPreview);
   // A link showing stored data returns to its component when that is allowed;
   // it is built from it again when next it is shown or printed, not now.
   if (CanUnloadReport()) {
@@ -129,6 +134,7 @@ void TCustomqzPSPreviewWindow::CreateStatusBar() {
 void TCustomqzPSPreviewWindow::CreateExplorerPane() {
   fExplorerPane = NewChild<TPanel>(this, this, "ExplorerPane", alLeft);
   PlainPanel(fExplorerPane);
+  if (IsFlatLook()) fExplorerPane->SetBevelOuter(bvLowered);
   fExplorerPane->SetWidth(0);
   fExplorerPane->SetVisible(false);
   CreateExplorerToolBar();
@@ -179,6 +185,15 @@ void TCustomqzPSPreviewWindow::CreatePreviewControl() {
   fPreview->SetOnCanShowMarginHint(TqzCanShowMarginHintEvent(this, &TCustomqzPSPreviewWindow::PreviewCanShowMarginHint));
   fPreview->SetOnDblClick(TNotifyEvent(this, &TCustomqzPSPreviewWindow::PreviewDblClick));
   fPreview->SetOnSelectingPage(TqzSelectingPageEvent(this, &TCustomqzPSPreviewWindow::DoSelectingPage));
+  fPreview->PageBackground()->SetOnChange(TNotifyEvent(this, &TCustomqzPSPreviewWindow::PageBackgroundChanged));
+}
+
+// A changed page background (also one changed from outside the window) is
+// repainted and the commands follow it.
+void TCustomqzPSPreviewWindow::PageBackgroundChanged(TObject*) {
+  if (!fPreview) return;
+  if (!fPreview->IsUpdating()) fPreview->InvalidatePages();
+  UpdateControls();
 }
 
 void TCustomqzPSPreviewWindow::CreateMarginBar() {

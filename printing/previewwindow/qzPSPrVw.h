@@ -277,7 +277,8 @@ class TCustomqzPSPreviewWindow : public TBaseqzPreviewWindow, public IqzPSExplor
   void RefreshMarginBar();
   bool CloseRequested() const { return fCloseRequested; }
   int LastZoomFactor() const { return fLastZoomFactor; }
-  bool ValidateMargins() const;
+  // True without a printer page or when the page accepts its margins; a descendant may ask more.
+  virtual bool ValidateMargins() const;
   // CanClose first; only when it agrees the form's own close query runs.
   bool CloseQuery() override;
 
@@ -335,6 +336,7 @@ class TCustomqzPSPreviewWindow : public TBaseqzPreviewWindow, public IqzPSExplor
   void ThumbnailsSelectedPageChanged(TObject*, int APageIndex);
   void DoSelectingPage(TObject*, int APageIndex, bool& ACanSelect);
   void PreviewDblClick(TObject*);
+  void PageBackgroundChanged(TObject*);
   void PreviewCanShowMarginHint(TObject*, bool& ACanShow);
   void PreviewMarginChanged(TObject* Sender, TqzPreviewPageMargin* Margin);
   void PreviewBeforeDragMargin(TObject* Sender, TqzPreviewPageMargin* Margin);

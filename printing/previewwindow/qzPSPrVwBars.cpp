@@ -153,7 +153,7 @@ void TCustomqzPSPreviewWindow::UpdateMarginTexts(TqzPreviewPageMargin* Margin) {
   TqzPreviewPageMargins* m = fPreview->Margins();
   for (TqzPreviewPageMargin* margin : {m->Left(), m->Top(), m->Right(), m->Bottom(), m->Header(), m->Footer()}) {
     if (Margin && margin != Margin) continue;
-    const int value = margin->IsDragging() ? margin->DraggingValue() : margin->Value();
+    const int value = margin->ShownValue();
     const int index = MarginPanelIndex(margin);
     fMarginBar->Panels()->Items(index)->SetText(fPreview->MarginValueToString(value));
     if (fMarginBar->HandleAllocated()) {

@@ -258,7 +258,8 @@ void TCustomqzPSPreviewWindow::ShowPageBackgroundDlg(TPoint Pt) {
 
 void TCustomqzPSPreviewWindow::ShowMultiplePagesChooser(TCustomImageList* Images, TPoint Origin, int Height) {
   const TPoint page = fPreview->PageSizeInPixels();
-  const int spacing = fPreview->PageIndent();
+  // What fits at the smallest zoom, with the spacing the pages have there.
+  const int spacing = TCustomqzPreview::PageIndentAt(fPreview->MinZoomFactor());
   const int w = std::max(1, MulDiv(page.X, fPreview->MinZoomFactor(), 100) + spacing);
   const int h = std::max(1, MulDiv(page.Y, fPreview->MinZoomFactor(), 100) + spacing);
   const int colLimit = std::max(1, (fPreview->ClientWidth() - 2 * spacing) / w);
@@ -372,8 +373,10 @@ void TCustomqzPSPreviewWindow::GoToPage(int APageIndex) {
   fPreview->SetSelPageIndex(index);
 }
 
-// The platform has no help viewer: the help command (hidden and disabled by default) does nothing.
-void TCustomqzPSPreviewWindow::ShowHelp() {}
+// The window's help context goes to the application's help (hidden and disabled by default).
+void TCustomqzPSPreviewWindow::ShowHelp() {
+  if (HelpContext() != 0 && Application) Application->HelpContext(HelpContext());
+}
 
 void TCustomqzPSPreviewWindow::ExplorerCreateNewFolder() {
   if (fExplorerTree && fExplorerTree->CanCreateFolder()) fExplorerTree->CreateFolder();

@@ -159,6 +159,7 @@ TqzZoomFactorComboEdit::TqzZoomFactorComboEdit(TComponent* AOwner)
 }
 
 TqzZoomFactorComboEdit::~TqzZoomFactorComboEdit() {
+  if (fImages) fImages->UnRegisterChanges(&fImageChangeLink);
   fList.reset();
   fItems.reset();
 }
@@ -181,12 +182,25 @@ void TqzZoomFactorComboEdit::SetFlat(bool Value) {
 }
 
 void TqzZoomFactorComboEdit::SetImages(TCustomImageList* Value) {
-  if (fImages) fImages->RemoveFreeNotification(this);
+  if (fImages) {
+    fImages->UnRegisterChanges(&fImageChangeLink);
+    fImages->RemoveFreeNotification(this);
+  }
   fImages = Value;
   if (fImages) {
+    fImageChangeLink.SetOnChange(TNotifyEvent(this, &TqzZoomFactorComboEdit::ImageListChange));
+    fImages->RegisterChanges(&fImageChangeLink);
     fImages->FreeNotification(this);
     fList->SetItemHeight(fImages->Height() + 2);
   }
+}
+
+// A changed image list (new pictures or another size): the list's rows follow, the box shows them anew.
+void TqzZoomFactorComboEdit::ImageListChange(TObject*) {
+  if (!fImages) return;
+  fList->SetItemHeight(fImages->Height() + 2);
+  fList->Invalidate();
+  Invalidate();
 }
 
 void TqzZoomFactorComboEdit::SetItemIndex(int Value) {

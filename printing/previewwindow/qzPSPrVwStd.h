@@ -105,6 +105,7 @@ class TqzZoomFactorComboEdit : public TCustomEdit {
   friend class TqzComboEditStrings;
   friend class TqzPopupBox;
   void ListSelected(int Index);
+  void ImageListChange(TObject*);
   void FollowText();
   bool HandleKey(TMessage& Message);
   void NCPaint();
@@ -113,6 +114,7 @@ class TqzZoomFactorComboEdit : public TCustomEdit {
   int fDropDownCount = 8;
   bool fFlat = true;
   TCustomImageList* fImages = nullptr;
+  TChangeLink fImageChangeLink;
   int fItemIndex = -1;
   std::vector<TqzPopupBoxItem> fInfos;
   std::unique_ptr<TqzComboEditStrings> fItems;

@@ -278,7 +278,8 @@ void TCustomqzPSExplorerTreeViewContainer::SortChildren(TTreeNode* Node) {
 }
 
 void TCustomqzPSExplorerTreeViewContainer::SortFolder(TqzPSExplorerFolder* AFolder) {
-  if (!AFolder || (Explorer() && AFolder == Explorer()->GetRoot() && !NodeOf(AFolder))) return SortChildren(nullptr);
+  // Nil or the root: the whole tree, every level.
+  if (!AFolder || (Explorer() && AFolder == Explorer()->GetRoot())) return SortChildren(nullptr);
   SortChildren(NodeOf(AFolder));
 }
 

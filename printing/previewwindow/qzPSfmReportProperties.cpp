@@ -1,6 +1,7 @@
 // The report properties form.
 #include "printing/previewwindow/qzPSfmReportProperties.h"
 
+#include "platform/gui/UxTheme.h"
 #include "platform/rtl/SysUtils.h"
 #include "printing/base/qzFEFDlg.h"
 #include "printing/base/qzPSForm.h"
@@ -98,9 +99,19 @@ void TqzfmPSReportProperties::Initialize() {
   const String name = edName->Text();
   SetCaption((name.empty() ? String() : "\"" + name + "\"  ") + StripAccelerators("&Properties"));
   edName->SetReadOnly(item->IsCurrentlyLoaded());
-  edName->SetColor(edName->ReadOnly() ? clBtnFace : clWindow);
-  edCreator->SetColor(clBtnFace);
-  edCreationDate->SetColor(clBtnFace);
+  if (IsThemeActive() && IsAppThemed()) {
+    // With visual styles the two read-only edits show their page's background.
+    for (TEdit* e : {edCreator, edCreationDate}) {
+      TControlStyle style = e->ControlStyle();
+      style.Include(csParentBackground);
+      e->SetControlStyle(style);
+      e->SetParentColor(true);
+    }
+  } else {
+    edName->SetColor(edName->ReadOnly() ? clBtnFace : clWindow);
+    edCreator->SetColor(clBtnFace);
+    edCreationDate->SetColor(clBtnFace);
+  }
   btnPreview->SetEnabled(PreviewBox->HasPicture());
   PreviewBox->SetEnabled(PreviewBox->HasPicture());
 }

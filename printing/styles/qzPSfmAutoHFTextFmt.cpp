@@ -2,7 +2,9 @@
 #include "printing/styles/qzPSfmAutoHFTextFmt.h"
 
 #include "foundation/kvClasses.h"
+#include "foundation/qzThemeConsts.h"
 #include "platform/gui/Gdi.h"
+#include "platform/gui/UxTheme.h"
 #include "printing/base/qzPSUtl.h"
 #include "printing/styles/qzHFFunctions.h"
 #include "printing/styles/qzPSDlgLayout.h"
@@ -174,8 +176,18 @@ void TqzfmAutoText::FunctionClick(TObject* Sender) {
 void TqzfmAutoText::PreviewPaint(TObject*) { PaintPreview(pbxPreview->Canvas(), pbxPreview->ClientRect()); }
 
 void TqzfmAutoText::PaintPreview(TCanvas* c, TRect r) {
-  // Without visual styles the frame is black.
-  c->Brush()->SetColor(clBlack);
+  // With visual styles the frame takes the edits' border colour (the window
+  // text colour when the theme has none), without them black.
+  TColor frame = clBlack;
+  if (IsThemeActive() && IsAppThemed()) {
+    frame = clWindowText;
+    if (HTHEME theme = OpenThemeData(HandleAllocated() ? Handle() : nullptr, "EDIT")) {
+      COLORREF border = 0;
+      if (SUCCEEDED(GetThemeColor(theme, 0, 0, TMT_BORDERCOLOR, border))) frame = TColor(border);
+      CloseThemeData(theme);
+    }
+  }
+  c->Brush()->SetColor(frame);
   c->FrameRect(r);
   r = TRect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
   c->Brush()->SetColor(clWindow);

@@ -60,7 +60,11 @@ void TqzPrintStylePrinterPage::PageParamsChanged(TqzPageUpdateCodes Codes) {
 
 IMPLEMENT_CLASS(TBaseqzPrintStyle)
 
-TBaseqzPrintStyle::TBaseqzPrintStyle(TComponent* AOwner) : TComponent(AOwner) {
+TBaseqzPrintStyle::TBaseqzPrintStyle(TComponent* AOwner)
+    : TBaseqzPrintStyle(AOwner, TqzPrintStylePrinterPage::StaticClass()) {}
+
+TBaseqzPrintStyle::TBaseqzPrintStyle(TComponent* AOwner, TClass PrinterPageClass)
+    : TComponent(AOwner), fPrinterPageClass(PrinterPageClass) {
   fBuiltIn = AOwner && AOwner->ComponentState().Contains(csDesigning);
   fPrinterPage = CreatePrinterPage();
   fStyleGlyph = new TBitmap();
@@ -102,8 +106,12 @@ void TBaseqzPrintStyle::DoDestroy() {
 }
 
 TqzPrintStylePrinterPage* TBaseqzPrintStyle::CreatePrinterPage() {
-  auto* page = new TqzPrintStylePrinterPage();
-  page->PrintStyle = this;
+  TClass cls = GetPrinterPageClass();
+  TqzPrintStylePrinterPage* page = nullptr;
+  if (cls && cls->InheritsFrom(TqzPrintStylePrinterPage::StaticClass()))
+    page = dynamic_cast<TqzPrintStylePrinterPage*>(cls->NewInstance());
+  if (!page) page = new TqzPrintStylePrinterPage();
+  InitializePrinterPage(page);
   return page;
 }
 
@@ -161,9 +169,24 @@ TBitmap* TBaseqzPrintStyle::GetDefaultStyleGlyph() {
   return fDefaultGlyph;
 }
 
-void TBaseqzPrintStyle::StyleGlyphChanged(TObject*) { fIsStyleGlyphAssigned = true; }
+void TBaseqzPrintStyle::StyleGlyphChanged(TObject*) {
+  fIsStyleGlyphAssigned = true;
+  DesignerUpdate(false);
+}
 
-void TBaseqzPrintStyle::RestoreDefaultGlyph() { fIsStyleGlyphAssigned = false; }
+void TBaseqzPrintStyle::RestoreDefaultGlyph() {
+  fIsStyleGlyphAssigned = false;
+  DesignerModified();
+  DesignerUpdate(false);
+}
+
+void TBaseqzPrintStyle::DesignerModified() {
+  if (fStyleManager) fStyleManager->DesignerModified();
+}
+
+void TBaseqzPrintStyle::DesignerUpdate(bool All) {
+  if (fStyleManager) fStyleManager->DesignerUpdate(All ? nullptr : this);
+}
 
 void TBaseqzPrintStyle::RestoreDefaults() {
   SetAllowChangeHFText(true);
@@ -433,6 +456,10 @@ void TBaseqzPrintStyle::DefineProperties(TFiler* Filer) {
 IMPLEMENT_CLASS(TqzPSPrintStyle)
 
 TqzPSPrintStyle::TqzPSPrintStyle(TComponent* AOwner) : TBaseqzPrintStyle(AOwner) { RestoreDefaultPageTitles(); }
+TqzPSPrintStyle::TqzPSPrintStyle(TComponent* AOwner, TClass PrinterPageClass)
+    : TBaseqzPrintStyle(AOwner, PrinterPageClass) {
+  RestoreDefaultPageTitles();
+}
 
 TqzPSPrintStyle::~TqzPSPrintStyle() { BeforeDestruction(); }
 
@@ -609,6 +636,7 @@ void TqzPrintStyleManager::DefineStyles(bool& APreviewBtnClicked, bool& APrintBt
   if (ShowDefinePrintStylesDialogProc) ShowDefinePrintStylesDialogProc(data);
   APreviewBtnClicked = data.PreviewBtnClicked;
   APrintBtnClicked = data.PrintBtnClicked;
+  DesignerUpdate(nullptr);
   if (fMessageWindow) PostMessage(fMessageWindow, QZ_SM_STYLESDEFINED, 0, 0);
 }
 
@@ -659,6 +687,7 @@ void TqzPrintStyleManager::SetCurrentStyle(TBaseqzPrintStyle* Value) {
   fCurrentStyle = Value;
   DoPageParamsChanged(Value, 127);
   DoChangeCurrentStyle();
+  DesignerUpdate(Value);
 }
 
 void TqzPrintStyleManager::SetCurrentStyleIndex(int Value) {
@@ -830,6 +859,7 @@ void TqzPrintStyleManager::MoveStyle(int ACurIndex, int ANewIndex) {
   TBaseqzPrintStyle* style = fStyles[size_t(ACurIndex)];
   fStyles.erase(fStyles.begin() + ACurIndex);
   fStyles.insert(fStyles.begin() + ANewIndex, style);
+  DesignerUpdate(nullptr);
 }
 
 static bool NotifiesNow(const TComponent* C, int UpdateCount) {

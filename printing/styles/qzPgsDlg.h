@@ -99,6 +99,9 @@ class TBaseqzPrintStyle : public TComponent {
   int ImageIndex() const { return fImageIndex; }
   void SetImageIndex(int Value);
   TqzPrintStylePrinterPage* PrinterPage() const { return fPrinterPage; }
+  // Kept for the application (never stored; nothing here reads it).
+  bool ShowPageSetupDlg() const { return fShowPageSetupDlg; }
+  void SetShowPageSetupDlg(bool Value) { fShowPageSetupDlg = Value; }
   void SetPrinterPage(const TqzPrinterPage* Value) { fPrinterPage->Assign(Value); }
 
   // The place in the manager's list (-1 without one); setting it moves the style.
@@ -124,6 +127,9 @@ class TBaseqzPrintStyle : public TComponent {
   void BeforePrinting() { DoBeforePrinting(); }
   virtual void RestoreDefaults();
   virtual void RestoreDefaultGlyph();
+  // Hand on to the manager's designer hook (nothing without a manager).
+  void DesignerModified();
+  void DesignerUpdate(bool All);
   // The page's header and footer titles become the style's default texts.
   void RestoreDefaultPageTitles();
   virtual String GetDefaultDescription() const { return String(); }
@@ -141,7 +147,16 @@ class TBaseqzPrintStyle : public TComponent {
   void SetParentComponent(TComponent* Value) override;
 
  protected:
+  // A descendant whose printer page is of a class of its own names it here:
+  // the base constructor makes the page, and a C++ constructor reaches no
+  // descendant's override of GetPrinterPageClass.
+  TBaseqzPrintStyle(TComponent* AOwner, TClass PrinterPageClass);
+  // An instance of GetPrinterPageClass (TqzPrintStylePrinterPage unless a
+  // descendant named another), handed to InitializePrinterPage.
   virtual TqzPrintStylePrinterPage* CreatePrinterPage();
+  virtual TClass GetPrinterPageClass() const { return fPrinterPageClass; }
+  // The page belongs to this style.
+  virtual void InitializePrinterPage(TqzPrintStylePrinterPage* Page) { Page->PrintStyle = this; }
   virtual void InitializeDefaultStyleGlyph(TBitmap*) {}
   virtual void StyleGlyphChanged(TObject*);
   virtual void DoAfterPrinting() {}
@@ -155,10 +170,11 @@ class TBaseqzPrintStyle : public TComponent {
 
  private:
   bool fAllow[6] = {true, true, true, true, true, true};
-  bool fBuiltIn = false, fCreating = false, fDestructionBegun = false;
+  bool fBuiltIn = false, fCreating = false, fDestructionBegun = false, fShowPageSetupDlg = true;
   String fDescription, fStyleCaption;
   bool fIsDescriptionAssigned = false, fIsStyleCaptionAssigned = false, fIsStyleGlyphAssigned = false;
   int fImageIndex = -1;
+  TClass fPrinterPageClass;
   TqzPrintStylePrinterPage* fPrinterPage = nullptr;
   TBitmap* fStyleGlyph = nullptr;
   TBitmap* fDefaultGlyph = nullptr;
@@ -181,6 +197,12 @@ class TqzPSPrintStyle : public TBaseqzPrintStyle {
   // A new standard style's page has the default footer.
   explicit TqzPSPrintStyle(TComponent* AOwner);
   ~TqzPSPrintStyle() override;
+
+ protected:
+  // With a printer page class of the descendant's own.
+  TqzPSPrintStyle(TComponent* AOwner, TClass PrinterPageClass);
+
+ public:
   String GetDefaultStyleCaption() const override;
   String GetDefaultPageFooterText(int Part) const override;
   const TNotifyEvent& OnAfterPrinting() const { return fOnAfterPrinting; }
@@ -297,6 +319,11 @@ class TqzPrintStyleManager : public TComponent {
   void SetOnChangeCurrentStyle(TNotifyEvent Value) { fOnChangeCurrentStyle = std::move(Value); }
   const TNotifyEvent& OnStyleListChanged() const { return fOnStyleListChanged; }
   void SetOnStyleListChanged(TNotifyEvent Value) { fOnStyleListChanged = std::move(Value); }
+
+  // The designer hook: a design environment hears of changed styles. Nothing
+  // here attaches one, so both do nothing (nil: all styles).
+  virtual void DesignerModified() {}
+  virtual void DesignerUpdate(TBaseqzPrintStyle*) {}
 
   virtual void DoChangeCurrentStyle();
   virtual void DoPageParamsChanged(TBaseqzPrintStyle* AStyle, TqzPageUpdateCodes ACodes);

@@ -5,15 +5,16 @@
 # its File menu are photographed for a person to look at; every button of the
 # tool bar shows a picture of its own, the menu shows pictures beside its
 # items, and the page box reads "1". Esc closes the open menu, then the
-# preview. Opened again, the preview prints 1000 copies through the print
-# dialog; Esc while they go to the printer stops the print, and the preview
-# stays open until the next Esc.
+# preview. Opened again, the preview prints 2000 copies into a PDF file
+# through the print dialog; Esc while they go into it stops the print, and the
+# preview stays open until the next Esc.
 # Usage: program_preview_form.sh PROGRAM DEMO-DB-MAKER ARTIFACT-FOLDER
 set -euo pipefail
 . "$(dirname "$0")/xdisplay.sh"
 
 program=$1 maker=$2
 xd_start "$3"
+command -v pdfinfo >/dev/null 2>&1 || xd_fail "pdfinfo is not installed (scripts/setup installs it)"
 pages=$XD_OUT/pages
 mkdir -p "$pages"
 export KORVADA_FAKE_PRINTER=$pages
@@ -78,36 +79,43 @@ xd_key Escape
 xd_wait_gone '^Print Preview' "preview closed by Esc"
 xd_pass "Esc closes the menu, then the preview"
 
-# Printing 1000 copies; Esc while the pages go to the printer (the progress bar
-# fills) stops the print, and the preview stays open.
+# Printing 2000 copies into a PDF file ("Print to File", the name typed in
+# quotes); Esc while they go into it stops the print, and the preview stays
+# open. (An Esc before the print starts or after it ended would close the
+# preview instead.)
+pdf=$XD_OUT/kopien.pdf
 open_preview
 xd_key ctrl+p
 xd_wait_window '^Print$' "print dialog"
 sleep 0.5
+xd_key alt+f
+sleep 0.3
+xd_key shift+Tab
+xd_key ctrl+a
+xd_type "\"$pdf\""
 xd_key alt+c
 xd_key ctrl+a
-xd_type 1000
+xd_type 2000
 sleep 0.3
 xd_screenshot copies
 xd_key Return
-n=0
-until import -window root -crop "40x8+$((PX + 2))+$((PY + 560))" -depth 8 txt:- 2>/dev/null | grep -q '#0A246A'; do
-  n=$((n + 1))
-  [ $n -gt 200 ] && xd_fail "no progress bar in the status bar: windows $(xd_windows | tr '\n' ';')"
-  sleep 0.05
-done
-xd_screenshot printing
+xd_wait_gone '^Print$' "print dialog"
 xd_key Escape
-# The print has ended once the folder stays as it is for two seconds.
-count=-1
-until [ "$(ls "$pages" | wc -l)" -eq "$count" ]; do
-  count=$(ls "$pages" | wc -l)
-  sleep 2
+sleep 0.5
+xd_screenshot printing
+# The print has ended once the status bar shows no progress any more.
+n=0
+while xd_colours $((PX + 2)) $((PY + 560)) 40 8 | grep -q 0A246A; do
+  n=$((n + 1))
+  [ $n -gt 120 ] && xd_fail "the print did not end within a minute after Esc"
+  sleep 0.5
+  xd_screenshot stopped
 done
-[ "$count" -lt 1000 ] || xd_fail "Esc did not stop the print: all $count copies printed"
 xdotool search --onlyvisible --name '^Print Preview' >/dev/null || xd_fail "Esc during the print closed the preview"
-xd_screenshot stopped
-xd_pass "Esc stopped the print ($count of 1000 copies reached the printer) and left the preview open"
+pages_in_pdf=0
+if [ -s "$pdf" ]; then pages_in_pdf=$(pdfinfo "$pdf" 2>/dev/null | sed -n 's/^Pages: *//p'); fi
+[ "${pages_in_pdf:-0}" -lt 2000 ] || xd_fail "Esc did not stop the print: the file holds all $pages_in_pdf copies"
+xd_pass "Esc stopped the print (${pages_in_pdf:-0} of 2000 copies in the file) and left the preview open"
 xd_key Escape
 xd_wait_gone '^Print Preview' "preview closed by Esc"
 

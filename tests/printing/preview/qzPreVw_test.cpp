@@ -12,6 +12,7 @@
 #include "platform/gui/SysServices.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Gdi.h"
+#include "platform/gui/Menus.h"
 #include "platform/gui/WinUser.h"
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/SysUtils.h"
@@ -1104,6 +1105,73 @@ TEST(qzPreviewResources, TheAnchorBitmapsAreRoundMarksWithTheirArrows) {
     EXPECT_EQ(Rgb(b.Canvas()->Pixels(15, 23)) != face, k.Vertical) << k.Name;
     EXPECT_NE(Rgb(b.Canvas()->Pixels(15, 15)), face) << "the anchor's centre";
   }
+}
+
+TEST_F(qzPreviewDragTest, TheControlsOwnHintWaitsWhileALineIsDraggedAndOnlyAnAutomaticMenuHidesTheHints) {
+  THintInfo info{};
+  auto hintAllowed = [&] { return Preview->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) == 0; };
+  EXPECT_TRUE(hintAllowed());
+  TMouseOn mouse(Preview);
+  mouse.Press(TPoint(LeftX, MidY));
+  ASSERT_EQ(M()->Left(), Preview->DraggingMargin());
+  EXPECT_FALSE(hintAllowed()) << "while the line is dragged";
+  mouse.Release(TPoint(LeftX, MidY));
+  EXPECT_TRUE(hintAllowed());
+  // A right-button release hides the margin hint only where a menu pops up by itself.
+  TScriptedMenuService menus;
+  SetMenuService(&menus);
+  TPopupMenu menu(nullptr);
+  menu.Items()->Add(NewItem("Eintrag", 0, false, true, TNotifyEvent()));
+  Preview->SetPopupMenu(&menu);
+  for (bool automatic : {false, true}) {
+    SCOPED_TRACE(automatic);
+    menu.SetAutoPopup(automatic);
+    TClockScope clock;
+    mouse.Move(TPoint(LeftX, MidY + 5 + int(automatic)));
+    clock.Wait(500);
+    ASSERT_NE(nullptr, Preview->MarginHintWindow());
+    menus.Close();
+    Preview->Perform(WM_RBUTTONUP, 0, MAKELPARAM(LeftX, MidY));
+    EXPECT_EQ(Preview->MarginHintWindow() == nullptr, automatic);
+    Preview->HideHints();
+  }
+  Preview->SetPopupMenu(nullptr);
+  SetMenuService(nullptr);
+}
+
+TEST_F(qzPreviewTest, MarginCaptionsTravelInFormStreamsAndASideTakesAnotherMarginsContents) {
+  TTestPreview source(nullptr), target(nullptr);
+  source.Margins()->Left()->SetCaption("Linker Rand");
+  source.Margins()->Header()->SetCaption("");
+  source.Margins()->Footer()->SetCaption(source.Margins()->Footer()->GetDefaultCaption());  // the default: no change
+  TMemoryStream stream;
+  {
+    TWriter writer(&stream);
+    writer.WriteProperties(&source);
+  }
+  stream.SetPosition(0);
+  TReader reader(&stream);
+  reader.ReadProperties(&target);
+  TqzPreviewPageMargins* m = target.Margins();
+  EXPECT_TRUE(m->Left()->IsCaptionAssigned());
+  EXPECT_EQ(m->Left()->GetCaption(), "Linker Rand");
+  EXPECT_TRUE(m->Header()->IsCaptionAssigned()) << "an assigned empty caption";
+  EXPECT_EQ(m->Header()->GetCaption(), "");
+  for (TqzPreviewPageMargin* side : {m->Top(), m->Right(), m->Bottom(), m->Footer()}) {
+    EXPECT_FALSE(side->IsCaptionAssigned()) << side->GetDefaultCaption();
+    EXPECT_EQ(side->GetCaption(), side->GetDefaultCaption());
+  }
+  // Assigning a side copies enabled state, limits, value and visibility, not the caption.
+  TqzPreviewPageMargins* own = Preview->Margins();
+  own->Right()->SetMaxValue(400);
+  own->Right()->SetValue(321);
+  own->Right()->SetVisible(false);
+  own->SetLeft(own->Right());
+  EXPECT_EQ(own->Left()->Value(), 321);
+  EXPECT_EQ(own->Left()->MaxValue(), 400);
+  EXPECT_FALSE(own->Left()->Visible());
+  EXPECT_EQ(own->Left()->GetCaption(), own->Left()->GetDefaultCaption());
+  own->SetFooter(nullptr);  // nothing to take
 }
 
 }  // namespace

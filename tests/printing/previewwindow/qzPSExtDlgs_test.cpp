@@ -79,4 +79,18 @@ TEST_F(PreviewWindowTest, TheReportDialogsPanelShowsAGoodFileAndRefusesADamagedF
   EXPECT_EQ(qzPSReportFileName("a.b/bericht"), "a.b/bericht.rps");
 }
 
+TEST_F(PreviewWindowTest, AnOldStyleReportDialogHasNoPreviewPanel) {
+  for (bool old : {true, false}) {
+    SCOPED_TRACE(old);
+    TqzPSOpenReportDialog dialog(nullptr);
+    TOpenOptions options = dialog.Options();
+    if (old) options.Include(ofOldStyleDialog);
+    dialog.SetOptions(options);
+    TWinControl* panel = reinterpret_cast<TWinControl*>(1);
+    Presenter.AnswerDialog([&](TCommonDialog& d) { panel = static_cast<TOpenDialog&>(d).ExtraPanel(); });
+    dialog.Execute();
+    EXPECT_EQ(panel, old ? nullptr : dialog.PicturePanel());
+  }
+}
+
 }  // namespace

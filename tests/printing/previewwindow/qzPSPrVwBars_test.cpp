@@ -119,4 +119,12 @@ TEST_F(PreviewBarsTest, TheDraggedMarginsValuePanelIsHot) {
   }
 }
 
+TEST_F(PreviewBarsTest, TheExplorerPanesOuterBevelIsLoweredInTheFlatLookOnly) {
+  for (auto [look, bevel] : {std::pair{0, bvNone}, std::pair{1, bvLowered}, std::pair{3, bvLowered}}) {
+    SCOPED_TRACE(look);
+    OpenIn(look);
+    EXPECT_EQ(Window->ExplorerPane()->BevelOuter(), bevel);
+  }
+}
+
 }  // namespace

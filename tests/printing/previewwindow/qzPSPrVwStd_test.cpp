@@ -172,4 +172,23 @@ TEST_F(qzZoomBoxTest, WithVisualStylesTheFrameIsTheEditsAndTheButtonTheComboBoxs
   EXPECT_TRUE(Paint().empty());
 }
 
+TEST_F(qzZoomBoxTest, TheBoxFollowsChangesOfItsImageListAndLetsGoOfAFreedOne) {
+  auto* images = new TCustomImageList(Form);
+  images->SetWidth(16);
+  images->SetHeight(16);
+  Box->SetImages(images);
+  EXPECT_EQ(Box->PopupList()->ItemHeight(), 18);
+  images->SetHeight(32);
+  EXPECT_EQ(Box->PopupList()->ItemHeight(), 34) << "a new image size reaches the list";
+  auto* other = new TCustomImageList(Form);
+  other->SetHeight(20);
+  Box->SetImages(other);
+  EXPECT_EQ(Box->PopupList()->ItemHeight(), 22);
+  images->SetHeight(40);
+  EXPECT_EQ(Box->PopupList()->ItemHeight(), 22) << "the old list is no longer heard";
+  delete other;
+  EXPECT_EQ(Box->Images(), nullptr);
+  delete images;
+}
+
 }  // namespace

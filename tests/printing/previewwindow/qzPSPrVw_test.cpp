@@ -13,10 +13,14 @@
 
 #include "platform/gui/Messages.h"
 #include "printing/base/qzPSEvnt.h"
+#include "printing/base/qzPSPopupMan.h"
+#include "printing/base/qzPSUtl.h"
+#include "printing/preview/qzfmMnPg.h"
 #include "printing/styles/qzPgsDlg.h"
 #include "printing/styles/qzPgsDlgPageSetup.h"
 #include "platform/rtl/SysUtils.h"
 #include "tests/printing/previewwindow/PreviewFixture.h"
+#include "tests/support/MouseMessages.h"
 #include "tests/support/TempDir.h"
 
 IMPLEMENT_CLASS(TFixtureLink)
@@ -510,6 +514,172 @@ TEST_F(PreviewWindowTest, PrintStylesMenusCheckTheCurrentStyleAsTheyPopUp) {
   delete Window;
   Window = nullptr;
   Link.SetStyleManager(nullptr);
+}
+
+TEST_F(PreviewWindowTest, EachMarginLineDraggedPastEitherEdgeStopsAtItsLimitAndItsTextNeverGoesBelowZero) {
+  Open();
+  Window->Show();
+  Application->ProcessMessages();
+  TqzPreview* p = Window->Preview();
+  p->SetZoomMode(pzmPages);
+  p->SetPageXYCount(1, 1);
+  Application->ProcessMessages();
+  TqzPreviewPageMargins* margins = p->Margins();
+  const TMouseOn mouse(p);
+  for (TqzPreviewMeasurementUnits units : {pmuMillimeters, pmuInches}) {
+    p->SetMeasurementUnits(units);
+    for (int side = 0; side < 6; ++side) {
+      TqzPreviewPageMargin* margin = margins->Margins(side);
+      const String panel = "panel of " + margin->GetCaption();
+      for (int direction : {-1, 1}) {
+        SCOPED_TRACE(String(units == pmuInches ? "inches " : "mm ") + margin->GetCaption() +
+                     (direction < 0 ? " towards the left or top" : " towards the right or bottom"));
+        const int before = margin->Value();
+        // Towards its own page edge a line stops at its least value, away from it at its largest.
+        const int limit = (direction < 0) == margin->IsLeadingEdge() ? margin->ActualMinValue() : margin->ActualMaxValue();
+        const TRect page = margin->GetPageBounds(), line = margin->GetLineBounds();
+        const TPoint at = margin->IsVertical() ? TPoint(line.Left, (page.Top + page.Bottom) / 2)
+                                               : TPoint((page.Left + page.Right) / 2, line.Top);
+        const TPoint far = margin->IsVertical() ? TPoint(at.X + direction * 3000, at.Y)
+                                                : TPoint(at.X, at.Y + direction * 3000);
+        auto text = [&] { return Window->MarginBar()->Panels()->Items(2 + 2 * side)->Text(); };
+        mouse.Press(at);
+        ASSERT_EQ(p->DraggingMargin(), margin);
+        mouse.Move(far);
+        EXPECT_EQ(text(), p->MarginValueToString(limit)) << "while dragged";
+        mouse.Release(far);
+        EXPECT_EQ(p->DraggingMargin(), nullptr);
+        EXPECT_EQ(margin->Value(), limit);
+        EXPECT_GE(margin->Value(), margin->MinValue());
+        EXPECT_EQ(text(), p->MarginValueToString(margin->Value())) << "after the release";
+        EXPECT_NE(text().substr(0, 1), "-");
+        margin->SetValue(before);
+      }
+    }
+  }
+}
+
+TEST_F(PreviewWindowTest, ThePageChooserOffersWhatFitsAtTheSmallestZoomWhateverTheZoomNow) {
+  Open();
+  Window->Show();
+  Application->ProcessMessages();
+  std::vector<std::pair<int, int>> limits;
+  PageChooserShownHook = [&](TfmPageChooser* Chooser) {
+    for (int i = 0; i < 30; ++i) Chooser->Perform(WM_KEYDOWN, VK_RIGHT, 0);
+    for (int i = 0; i < 30; ++i) Chooser->Perform(WM_KEYDOWN, VK_DOWN, 0);
+    limits.emplace_back(Chooser->SelectedColumns(), Chooser->SelectedRows());
+    Chooser->Perform(WM_KEYDOWN, VK_ESCAPE, 0);
+  };
+  for (int zoom : {10, 100, 500}) {
+    Window->Preview()->SetZoomFactor(zoom);
+    Window->Button("tbMultiplePages")->Click();
+  }
+  PageChooserShownHook = nullptr;
+  ASSERT_EQ(limits.size(), 3u);
+  // At 10 % the preview itself shows that many columns of pages.
+  TqzPreview* p = Window->Preview();
+  const int spacing = TCustomqzPreview::PageIndentAt(p->MinZoomFactor());
+  const int columns = (p->ClientWidth() - 2 * spacing) / (MulDiv(p->PageSizeInPixels().X, p->MinZoomFactor(), 100) + spacing);
+  EXPECT_EQ(limits[0].first, columns);
+  EXPECT_GT(limits[0].second, 1);
+  EXPECT_EQ(limits[1], limits[0]);
+  EXPECT_EQ(limits[2], limits[0]) << "at 500 % as at the smallest zoom";
+}
+
+TEST_F(PreviewWindowTest, TheWindowFollowsItsPageBackgroundAndAskedMarginsAndLetsGoOfItsThumbnails) {
+  Open();
+  // A changed page background (here from outside the window) brings the commands up to date.
+  Window->Button("tbGotoFirstPage")->SetEnabled(true);
+  Window->Preview()->PageBackground()->SetMode(bmBrush);
+  Window->Preview()->PageBackground()->Brush()->SetColor(clYellow);
+  EXPECT_FALSE(Window->Button("tbGotoFirstPage")->Enabled()) << "on page 1";
+  delete Window;
+  Window = nullptr;
+
+  // A descendant's margin test decides the status text.
+  class TStrictPreview : public TqzfmStdPreview {
+   public:
+    bool ValidateMargins() const override { return false; }
+  };
+  auto* strict = new TStrictPreview();
+  strict->AfterConstruction();
+  strict->SetComponentPrinter(&Printer);
+  strict->RefreshStatusText();
+  EXPECT_EQ(strict->StatusBar()->Panels()->Items(9)->Text(), sqzPSMarginsOutside);
+  // Its thumbnails handed to the printing popup-menu controller leave it with the window.
+  TqzPSPopupMenuController* controller = PSPopupMenuController();
+  const int before = controller->ControlCount();
+  controller->RegisterControl(strict->ThumbnailsPreview());
+  ASSERT_EQ(controller->ControlCount(), before + 1);
+  delete strict;
+  EXPECT_EQ(controller->ControlCount(), before);
+}
+
+TEST_F(PreviewWindowTest, TheHelpCommandHandsTheWindowsContextToTheApplicationsHelp) {
+  Open();
+  std::vector<std::pair<Word, NativeInt>> asked;
+  Application->SetOnHelp(THelpEvent::Function(
+      [&](Word Command, NativeInt Data, bool& CallHelp) {
+        asked.emplace_back(Command, Data);
+        CallHelp = false;
+        return true;
+      },
+      this));
+  Window->ShowHelp();  // no context: nothing asked
+  Window->SetHelpContext(4711);
+  Window->ShowHelp();
+  Application->SetOnHelp(THelpEvent());
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].first, HELP_CONTEXT);
+  EXPECT_EQ(asked[0].second, 4711);
+  EXPECT_FALSE(Application->HelpContext(4711)) << "without a hook there is no help";
+}
+
+
+TEST_F(PreviewWindowTest, ThePreviewShowsTheOptionsIconAndTheDialogDataTakePrintToFileFromThePrinter) {
+  std::shared_ptr<TIcon> icon = Printer.PreviewOptions().Icon;
+  LoadIconFromImageModule(icon.get(), "IDB_QZPSPRINT");
+  ASSERT_FALSE(icon->Empty());
+  LRESULT shown = 0;
+  Presenter.SetOnModalForm([&](TCustomForm* Form) {
+    shown = SendMessage(Form->Handle(), WM_GETICON, ICON_BIG, 0);
+    Form->Close();
+  });
+  Printer.Preview(true, &Link);
+  Presenter.SetOnModalForm(nullptr);
+  EXPECT_EQ(shown, reinterpret_cast<LRESULT>(icon->Handle()));
+  // Print to file follows the printer: on while it has a file name.
+  for (const char* file : {"bericht.pdf", ""}) {
+    SCOPED_TRACE(file);
+    ::Printer()->SetFileName(file);
+    TqzPrintDlgData data;
+    Printer.InitializePrintDlgData(&Link, data);
+    EXPECT_EQ(data.DialogData.PrintToFile, *file != 0);
+    delete data.DialogData.FileList;
+  }
+}
+
+TEST_F(PreviewWindowTest, AChosenAutoTextGoesIntoThePartOfTheHeaderOrFooterThePreviewEdits) {
+  Open();
+  TqzPrinterPage* page = Link.GetRealPrinterPage();
+  ASSERT_NE(page, nullptr);
+  auto choose = [](const String& Entry) {
+    TqzEvent* event = new TqzHFTextEntryChooseEvent(nullptr, Entry);
+    ProcessPSEvent(event);
+  };
+  // Nothing edited: nothing changes.
+  choose("[Page #]");
+  EXPECT_FALSE(page->PageHeader()->HasTitles());
+  EXPECT_FALSE(page->PageFooter()->HasTitles());
+  Window->SetHFEditObject(1);
+  Window->SetHFEditTitlePart(2);
+  choose("[Page #] of [Total Pages]");
+  EXPECT_EQ(Trim(page->PageHeader()->RightTitle()->Text()), "[Page #] of [Total Pages]");
+  Window->SetHFEditObject(2);
+  Window->SetHFEditTitlePart(0);
+  choose("[Date Printed]");
+  EXPECT_EQ(Trim(page->PageFooter()->LeftTitle()->Text()), "[Date Printed]");
+  EXPECT_EQ(Trim(page->PageHeader()->RightTitle()->Text()), "[Page #] of [Total Pages]");
 }
 
 }  // namespace

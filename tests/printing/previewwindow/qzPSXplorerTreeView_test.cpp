@@ -12,6 +12,7 @@
 #include "platform/gui/UxTheme.h"
 #include "printing/base/qzPSEngn.h"
 #include "printing/previewwindow/qzPSfmReportProperties.h"
+#include "tests/pagecontrol/RecordingThemes.h"
 #include "tests/printing/previewwindow/PreviewFixture.h"
 
 namespace {
@@ -591,6 +592,47 @@ TEST_F(ExplorerTreeTest, NodesShowTheExplorersPictures) {
     for (int x = std::max(0, text.Left - 20); x < text.Left; ++x)
       folderColour += ColorToRGB(shot.Canvas()->Pixels(x, y)) == ColorToRGB(TColor(0x40C0E0));
   EXPECT_GT(folderColour, 20) << "the folder's picture left of its name";
+}
+
+TEST_F(ExplorerTreeTest, SortingTheRootSortsEveryLevelOfTheTree) {
+  Explorer.PopulateFolder(Archiv());
+  TTreeNode* root = Tree->Items()->GetFirstNode();
+  ASSERT_NE(root, nullptr);
+  TTreeNode* archiv = root->Item(0);
+  archiv->Expand(false);
+  for (const char* name : {"Zeta", "Beta"}) {
+    auto* folder = new TqzPSExplorerFolder(&Explorer, Archiv());
+    folder->SetName(name);
+    if (!Container->NodeOf(folder)) Container->AddItem(Archiv(), folder);
+  }
+  ASSERT_EQ(archiv->Count(), 3);
+  // Out of order two levels down.
+  archiv->Item(archiv->Count() - 1)->MoveTo(archiv, naAddChildFirst);
+  auto names = [&] {
+    String s;
+    for (int i = 0; i < archiv->Count(); ++i) s += archiv->Item(i)->Text() + " ";
+    return s;
+  };
+  ASSERT_NE(names(), "Alt Beta Zeta ");
+  Container->SortFolder(Explorer.GetRoot());
+  EXPECT_EQ(names(), "Alt Beta Zeta ");
+}
+
+TEST_F(ExplorerTreeTest, WithVisualStylesTheReadOnlyReportPropertiesShowTheirPagesBackground) {
+  TqzPSExplorerItem* item = Explorer.CreateNewItem(Archiv(), &Link);
+  for (bool themed : {false, true}) {
+    SCOPED_TRACE(themed);
+    std::unique_ptr<TRecordingThemes> themes;
+    if (themed) themes = std::make_unique<TRecordingThemes>();
+    TqzfmPSReportProperties sheets;
+    sheets.CreateEx(item);
+    sheets.Initialize();
+    for (TEdit* e : {sheets.edCreator, sheets.edCreationDate}) {
+      EXPECT_EQ(e->ControlStyle().Contains(csParentBackground), themed);
+      EXPECT_EQ(e->ParentColor(), themed);
+      EXPECT_EQ(e->Color(), themed ? e->Parent()->Color() : TColor(clBtnFace));
+    }
+  }
 }
 
 }  // namespace

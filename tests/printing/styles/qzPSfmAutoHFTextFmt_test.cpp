@@ -13,6 +13,8 @@
 #include "printing/styles/qzPSAutoHFTextMnuBld.h"
 #include "printing/styles/qzPSHFToolBarBld.h"
 #include "printing/styles/qzPSfmAutoHFTextFmt.h"
+#include "foundation/qzThemeConsts.h"
+#include "tests/pagecontrol/RecordingThemes.h"
 
 namespace {
 
@@ -140,6 +142,36 @@ TEST_F(AutoTextTest, FunctionButtonsInsertWhileTheEntryHasTheFocusAndThePreviewS
     EXPECT_FALSE(ink(w / 3, w - 3)) << "an entry without commas previews in the left part only";
     d->btnOK->Click();
   }));
+}
+
+TEST_F(AutoTextTest, WithVisualStylesThePreviewIsFramedInTheEditsBorderColour) {
+  struct TCase {
+    const char* Look;
+    bool Themes, Refused;
+    TColor Frame;
+  } cases[] = {
+      {"without visual styles", false, false, clBlack},
+      {"with the theme's border colour", true, false, TColor(0x123456)},
+      {"with a theme without edits", true, true, TColor(ColorToRGB(clWindowText))},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Look);
+    std::unique_ptr<TRecordingThemes> themes;
+    if (c.Themes) {
+      themes = std::make_unique<TRecordingThemes>();
+      themes->Service.SetColor(0, 0, TMT_BORDERCOLOR, 0x123456);
+      if (c.Refused) themes->Service.RefuseClass("EDIT");
+    }
+    Run([&](TqzfmAutoText* d) {
+      TBitmap shot;
+      shot.SetSize(40, 20);
+      d->PaintPreview(shot.Canvas(), TRect(0, 0, 40, 20));
+      EXPECT_EQ(shot.Canvas()->Pixels(0, 10), c.Frame);
+      EXPECT_EQ(shot.Canvas()->Pixels(20, 0), c.Frame);
+      EXPECT_EQ(shot.Canvas()->Pixels(20, 10), TColor(ColorToRGB(clWindow)));
+      d->btnCancel->Click();
+    });
+  }
 }
 
 TEST(HFToolBarBuilder, ButtonsThatFitTheAutoTextMenuAndAnEmptyList) {

@@ -50,6 +50,31 @@ class PrintStylesTest : public testing::Test {
   std::vector<String> reported;
 };
 
+// A style whose printer page is of a class of its own.
+class TNumberedPage : public TqzPrintStylePrinterPage {
+  DECLARE_CLASS(TNumberedPage, TqzPrintStylePrinterPage)
+};
+IMPLEMENT_CLASS(TNumberedPage)
+
+class TNumberedStyle : public TqzPSPrintStyle {
+  DECLARE_CLASS(TNumberedStyle, TqzPSPrintStyle)
+ public:
+  explicit TNumberedStyle(TComponent* AOwner) : TqzPSPrintStyle(AOwner, TNumberedPage::StaticClass()) {}
+  ~TNumberedStyle() override { BeforeDestruction(); }
+};
+IMPLEMENT_CLASS(TNumberedStyle)
+
+TEST_F(PrintStylesTest, ADescendantsPrinterPageClassMakesItsPage) {
+  TNumberedStyle numbered(nullptr);
+  auto* page = dynamic_cast<TNumberedPage*>(numbered.PrinterPage());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->PrintStyle, &numbered);
+  EXPECT_TRUE(page->PageFooter()->HasTitles()) << "the standard style's footer on the descendant's page";
+  TqzPSPrintStyle plain(nullptr);
+  EXPECT_EQ(plain.PrinterPage()->ClassType(), TqzPrintStylePrinterPage::StaticClass());
+  EXPECT_EQ(plain.PrinterPage()->PrintStyle, &plain);
+}
+
 TEST_F(PrintStylesTest, DefaultsAndAssignedTexts) {
   TBaseqzPrintStyle base(nullptr);
   EXPECT_EQ(base.StyleCaption(), "Base Style");
