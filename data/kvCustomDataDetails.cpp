@@ -216,6 +216,8 @@ bool TkvCustomDataController::IsDetailDataControllerExist(int ARecordIndex, int 
 
 int TkvCustomDataController::GetDetailActiveRelationIndex(int ARecordIndex) {
   if (!fRelations || fRelations->GetCount() == 0) return -1;
+  // A record outside the controller has no detail object to answer for.
+  if (ARecordIndex < 0 || ARecordIndex >= GetRecordCount()) return -1;
   TkvDetailObject* detail = GetDetailObject(ARecordIndex);
   return detail ? detail->ActiveRelationIndex : -1;
 }

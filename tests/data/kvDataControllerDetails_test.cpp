@@ -166,6 +166,8 @@ TEST_F(DetailFixture, ControllerWithoutRelations) {
   plain.AddItem(nullptr);
   plain.SetRecordCount(2);
   EXPECT_EQ(plain.GetDetailActiveRelationIndex(0), -1);
+  // A record outside the master has no detail object: -1, no exception.
+  for (int record : {-1, 3, 5}) EXPECT_EQ(master.GetDetailActiveRelationIndex(record), -1) << record;
   EXPECT_FALSE(plain.GetDetailExpanding(0));
   EXPECT_FALSE(plain.ChangeDetailExpanding(0, true));
   EXPECT_TRUE(plain.ChangeDetailExpanding(0, false));
