@@ -910,17 +910,19 @@ TkvDataGroups* TkvDataControllerGroups::Groups() const { return fDataController-
 namespace {
 
 // The facade's operations run inside an update bracket of the controller, so
-// that what they change is announced once they are done.
+// that what they change is announced once they are done. The bracket closes
+// only on a controller that is still there: a post made inside may free it.
 template <class F>
 void InUpdate(TkvCustomDataController* AController, F&& Operation) {
+  TkvDataListenerLink guard(AController);
   AController->BeginUpdate();
   try {
     Operation();
   } catch (...) {
-    AController->EndUpdate();
+    if (guard.Alive()) AController->EndUpdate();
     throw;
   }
-  AController->EndUpdate();
+  if (guard.Alive()) AController->EndUpdate();
 }
 
 }  // namespace
@@ -937,7 +939,7 @@ void TkvDataControllerGroups::ChangeGrouping(int AItemIndex, int AGroupIndex) {
   const int levels = GetGroupingItemCount();
   if (current < 0 ? AGroupIndex < 0 : AGroupIndex >= 0 && std::min(AGroupIndex, levels - 1) == current) return;
   InUpdate(fDataController, [&] {
-    fDataController->PostBeforeSortingChange();
+    if (!fDataController->PostBeforeSortingChange()) return;
     fDataController->MarkGroupingChanged();
     fDataController->DataControllerInfo()->ChangeGroupIndex(fDataController->GetItemField(AItemIndex), AGroupIndex);
   });
@@ -947,7 +949,7 @@ void TkvDataControllerGroups::ClearGrouping() {
   InUpdate(fDataController, [&] {
     TkvCustomDataControllerInfo* info = fDataController->DataControllerInfo();
     if (info->GroupingFieldList()->Count() > 0) {
-      fDataController->PostBeforeSortingChange();
+      if (!fDataController->PostBeforeSortingChange()) return;
       fDataController->MarkGroupingChanged();
     }
     info->ClearGroupingFields();

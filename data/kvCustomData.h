@@ -1855,7 +1855,9 @@ class TkvCustomDataController : public TPersistent {
   int GetSortingItemCount() const;
   int GetSortingItemIndex(int AIndex) const;
   bool RefreshItemSorting(int AItemIndex);
-  void PostBeforeSortingChange();
+  // Posts a pending edit; False when a handler of the post freed the
+  // controller (the caller then stops and touches nothing of it).
+  bool PostBeforeSortingChange();
   void MarkSortingChanged() { fSortingChanged = true; }
   void MarkGroupingChanged() { fGroupingChanged = true; }
   bool SortingChanged() const { return fSortingChanged; }
@@ -1927,6 +1929,7 @@ class TkvCustomDataController : public TPersistent {
   void ResetNewItemRowFocused();
 
   // Rows, focus and selection
+  // False also when a handler of the post it makes freed the controller.
   virtual bool CanFocusRecord(int ARecordIndex);
   virtual bool CanSelectRow(int) { return true; }
   virtual bool CanChangeFocusedRow() { return true; }

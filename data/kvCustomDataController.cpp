@@ -615,27 +615,31 @@ int TkvCustomDataController::FindRecordByFieldValues(int ARecordIndex, const std
 void TkvCustomDataController::ChangeSorting(int AItemIndex, TkvDataSortOrder AOrder) {
   CheckItemIndex(AItemIndex);
   if (fInfo->SortingFieldList()->OrderOf(GetItemField(AItemIndex)) == AOrder) return;
+  // The pending edit's post may free the controller: then the bracket stays
+  // as it is, with nothing left to close.
+  TkvDataListenerLink guard(this);
   BeginUpdate();
   try {
-    PostBeforeSortingChange();
+    if (!PostBeforeSortingChange()) return;
     MarkSortingChanged();
     fInfo->ChangeSortOrder(GetItemField(AItemIndex), AOrder);
   } catch (...) {
-    EndUpdate();
+    if (guard.Alive()) EndUpdate();
     throw;
   }
   EndUpdate();
 }
 
 void TkvCustomDataController::ClearSorting(bool AKeepGroupIndex) {
+  TkvDataListenerLink guard(this);
   BeginUpdate();
   try {
     fInfo->ClearSortingFields(AKeepGroupIndex);
   } catch (...) {
-    EndUpdate();
+    if (guard.Alive()) EndUpdate();
     throw;
   }
-  EndUpdate();
+  if (guard.Alive()) EndUpdate();
 }
 
 void TkvCustomDataController::ClearEngineFlags() {

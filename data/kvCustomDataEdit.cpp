@@ -28,14 +28,15 @@ void InBracket(TkvCustomDataController* AController, F&& Operation) {
 
 template <class F>
 void InBracketAll(TkvCustomDataController* AController, F&& Operation) {
+  TkvDataListenerLink guard(AController);
   AController->BeginUpdateAll();
   try {
     Operation();
   } catch (...) {
-    AController->EndUpdateAll();
+    if (guard.Alive()) AController->EndUpdateAll();
     throw;
   }
-  AController->EndUpdateAll();
+  if (guard.Alive()) AController->EndUpdateAll();
 }
 
 }  // namespace
@@ -540,12 +541,20 @@ bool TkvCustomDataController::IsImmediatePost() const {
 }
 
 bool TkvCustomDataController::CanFocusRecord(int ARecordIndex) {
-  if (!fProvider->TracksCurrentRecord() && ARecordIndex != fProvider->EditingRecordIndex()) Post();
+  if (!fProvider->TracksCurrentRecord() && ARecordIndex != fProvider->EditingRecordIndex()) {
+    // A handler of the post may free the controller: then nothing is focused.
+    TkvDataListenerLink guard(this);
+    Post();
+    if (!guard.Alive()) return false;
+  }
   return true;
 }
 
-void TkvCustomDataController::PostBeforeSortingChange() {
-  if (fProvider->IsEditing()) Post();
+bool TkvCustomDataController::PostBeforeSortingChange() {
+  if (!fProvider->IsEditing()) return true;
+  TkvDataListenerLink guard(this);
+  Post();
+  return guard.Alive();
 }
 
 // The new item row ---------------------------------------------------------------------------
@@ -637,8 +646,9 @@ bool TkvCustomDataController::ChangeFocusedRowIndex(int ARowIndex) {
       !CanChangeFocusedRow())
     return false;
   if (ARowIndex != GetFocusedRowIndex()) NotifyDetailsFocusChanging();
+  TkvDataListenerLink guard(this);
   fInfo->FocusRowInUpdate(ARowIndex);
-  return true;
+  return guard.Alive();
 }
 
 void TkvCustomDataController::ChangeFocusedRecordIndex(int ARecordIndex) {
@@ -810,7 +820,9 @@ void TkvCustomDataController::ChangeItemSortingIndex(int AItemIndex, int AIndex)
       ChangeSorting(AItemIndex, soNone);
       return;
     }
+    TkvDataListenerLink guard(this);
     if (GetItemSortingIndex(AItemIndex) < 0) ChangeSorting(AItemIndex, GetItemSortOrder(AItemIndex));
+    if (!guard.Alive()) return;
     if (GetItemSortOrder(AItemIndex) != soNone) fInfo->MoveSortingField(field, AIndex);
   });
 }

@@ -161,7 +161,7 @@ void TkvCustomDataControllerInfo::MoveSortingField(TkvCustomDataField* AField, i
   AIndex = std::clamp(AIndex, 0, fSortingFieldList->Count() - 1);
   if (AIndex == current) return;
   fSortingFieldList->MoveSorting(current, AIndex);
-  fDataController->PostBeforeSortingChange();
+  if (!fDataController->PostBeforeSortingChange()) return;
   fDataController->MarkSortingChanged();
   ApplyIfUnlocked();
 }
@@ -182,7 +182,7 @@ void TkvCustomDataControllerInfo::ClearSortingFields(bool AKeepGrouping) {
     fGroupingFieldList->SyncOrders(fSortingFieldList.get());
   }
   if (fSortingFieldList->Count() != before) {
-    fDataController->PostBeforeSortingChange();
+    if (!fDataController->PostBeforeSortingChange()) return;
     fDataController->MarkSortingChanged();
   }
   ApplyIfUnlocked();
@@ -735,14 +735,18 @@ void TkvCustomDataControllerInfo::BuildGroups() {
 // Focus ------------------------------------------------------------------------------
 
 bool TkvCustomDataControllerInfo::CanFocusRow(int ARowIndex) {
+  // The controller's answer may post, and a handler of the post may free the
+  // controller and this object with it: then nothing of it is touched.
+  TkvDataListenerLink guard(fDataController);
   fInCanFocus = true;
   try {
     const int record = ARowIndex < 0 ? -1 : RowInfoAt(ARowIndex).RecordIndex;
     const bool allowed = fDataController->CanFocusRecord(record);
+    if (!guard.Alive()) return false;
     fInCanFocus = false;
     return allowed;
   } catch (...) {
-    fInCanFocus = false;
+    if (guard.Alive()) fInCanFocus = false;
     throw;
   }
 }
@@ -779,14 +783,16 @@ void TkvCustomDataControllerInfo::ChangeFocusedRow(int ARowIndex, bool AForce) {
     }
     fFocusing = false;
   };
+  TkvDataListenerLink guard(fDataController);
   try {
     allowed = AForce || CanFocusRow(ARowIndex);
+    if (!guard.Alive()) return;
     if (allowed) {
       fDataController->BeforeFocusedRowChange(ARowIndex);
       fFocusingInfo->RowIndex = ARowIndex;
     }
   } catch (...) {
-    finish();
+    if (guard.Alive()) finish();
     throw;
   }
   finish();
@@ -798,14 +804,16 @@ void TkvCustomDataControllerInfo::FocusRowReset(int ARowIndex) {
 }
 
 void TkvCustomDataControllerInfo::FocusRowInUpdate(int ARowIndex) {
-  fDataController->BeginUpdateAll();
+  TkvCustomDataController* controller = fDataController;
+  TkvDataListenerLink guard(controller);
+  controller->BeginUpdateAll();
   try {
     ChangeFocusedRow(ARowIndex, false);
   } catch (...) {
-    fDataController->EndUpdateAll();
+    if (guard.Alive()) controller->EndUpdateAll();
     throw;
   }
-  fDataController->EndUpdateAll();
+  if (guard.Alive()) controller->EndUpdateAll();
 }
 
 int TkvCustomDataControllerInfo::FindFocusedRow(bool ANoExpand) {

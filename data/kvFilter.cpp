@@ -1541,7 +1541,12 @@ void TkvDataFilterCriteria::DoChanged() {
   if (IsExtraFilter() || fDestroying || !fDataController || fDataController->IsDestroying() ||
       fDataController->IsLoading())
     return;
-  if (!fDataController->Provider()->TracksCurrentRecord()) fDataController->Post();
+  if (!fDataController->Provider()->TracksCurrentRecord()) {
+    // A handler of the post may free the controller, and this filter with it.
+    TkvDataListenerLink guard(fDataController);
+    fDataController->Post();
+    if (!guard.Alive()) return;
+  }
   fDataController->FilterChanged();
   TkvFilterCriteria::DoChanged();
 }

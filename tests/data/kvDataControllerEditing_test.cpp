@@ -302,6 +302,60 @@ TEST(EditGuard, AnInsertOrAppendWhosePostFreesTheControllerStopsThere) {
   }
 }
 
+TEST(EditGuard, EveryStepThatPostsStopsWhenThePostFreedTheController) {
+  // Focusing another row, sorting, grouping and filtering post the pending
+  // edit first; its handler frees the controller, and the step goes no
+  // further (the address sanitizer reports any use of the freed controller).
+  TComponent owner(nullptr);
+  TComponent link(nullptr);
+  struct Case {
+    const char* what;
+    std::function<void(TkvDataController*)> prepare;
+    std::function<void(TkvDataController*)> step;
+  };
+  auto none = [](TkvDataController*) {};
+  const std::vector<Case> cases = {
+      {"focus another row", none, [](TkvDataController* c) { c->ChangeFocusedRowIndex(1); }},
+      {"sort", none, [](TkvDataController* c) { c->ChangeSorting(0, soDescending); }},
+      {"clear the sorting", [](TkvDataController* c) { c->ChangeSorting(0, soAscending); },
+       [](TkvDataController* c) { c->ClearSorting(false); }},
+      {"move a sorting",
+       [](TkvDataController* c) {
+         c->ChangeSorting(0, soAscending);
+         c->ChangeSorting(1, soAscending);
+       },
+       [](TkvDataController* c) { c->ChangeItemSortingIndex(1, 0); }},
+      {"group", none, [](TkvDataController* c) { c->Groups()->ChangeGrouping(1, 0); }},
+      {"clear the grouping", [](TkvDataController* c) { c->Groups()->ChangeGrouping(1, 0); },
+       [](TkvDataController* c) { c->Groups()->ClearGrouping(); }},
+      {"filter", [&](TkvDataController* c) { c->Filter()->AddItem(nullptr, &link, coEqual, 10, "10"); },
+       [](TkvDataController* c) { c->Filter()->SetActive(true); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    auto* controller = new TkvDataController(&owner);
+    controller->AddItem(&link);
+    controller->SetValueTypeClass(0, TkvIntegerValueType::StaticClass());
+    controller->AddItem(nullptr);
+    controller->SetValueTypeClass(1, TkvStringValueType::StaticClass());
+    controller->SetRecordCount(3);
+    for (int r = 0; r < 3; ++r) controller->SetValue(r, 0, Variant(r * 10));
+    k.prepare(controller);
+    controller->ChangeFocusedRowIndex(0);
+    controller->Edit();
+    controller->SetEditValue(0, Variant(1), 0);
+    bool freed = false;
+    controller->SetOnAfterPost(TkvDataControllerNotifyEvent::Function(
+        [&](TkvCustomDataController* c) {
+          freed = true;
+          delete c;
+        },
+        &owner));
+    k.step(controller);
+    EXPECT_TRUE(freed);
+  }
+}
+
 TEST(EditGuard, APostWhoseEventFreesTheControllerTouchesNothingAfterwards) {
   TComponent owner(nullptr);
   auto* controller = new TkvDataController(&owner);
