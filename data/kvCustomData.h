@@ -1019,6 +1019,10 @@ class TkvDataControllerSearch : public TObject {
   virtual void Unlock() { --fLockCount; }
 
   void Cancel();
+  // The controller's focused record changed to ARecordIndex: the search ends
+  // unless that is the record it focused itself (whose notification an outer
+  // update bracket may have held back).
+  void FocusedRecordChanged(int ARecordIndex);
   int GetItemIndex() const;
   bool IsSearching() const;
   String GetSearchText() const;
@@ -1030,6 +1034,7 @@ class TkvDataControllerSearch : public TObject {
   void Found(int APosition, const String& AText);
   TkvCustomDataController* fDataController;
   int fLockCount = 0;
+  int fFocusedRecord = -1;
 };
 
 // ---------------------------------------------------------------------------

@@ -850,7 +850,7 @@ void TkvCustomDataController::DoFocusedChanged() {
   if (prevRow != row) Notify(new TkvFocusedRowChangedInfo(prevRow, row));
   if (prevRecord >= 0 || record >= 0 || marked) {
     Notify(new TkvFocusedRecordChangedInfo(prevRecord, record, prevRow, row, false));
-    fSearch->Cancel();
+    fSearch->FocusedRecordChanged(record);
   }
 }
 

@@ -155,6 +155,7 @@ TkvDataControllerSearch* TkvDataControllerSearchMeta::Create(TkvCustomDataContro
 
 void TkvDataControllerSearch::FocusRow(int APosition) {
   const int record = fDataController->GetFilteredRecordIndex(APosition);
+  fFocusedRecord = record;
   Lock();
   try {
     fDataController->ChangeFocusedRecordIndex(record);
@@ -226,6 +227,12 @@ bool TkvDataControllerSearch::LocateNext(bool AForward) {
   }
   Found(position, text);
   return true;
+}
+
+void TkvDataControllerSearch::FocusedRecordChanged(int ARecordIndex) {
+  const bool own = ARecordIndex >= 0 && ARecordIndex == fFocusedRecord;
+  fFocusedRecord = -1;
+  if (!own) Cancel();
 }
 
 void TkvDataControllerSearch::Cancel() {

@@ -356,6 +356,31 @@ TEST(EditGuard, EveryStepThatPostsStopsWhenThePostFreedTheController) {
   }
 }
 
+TEST_F(EditFixture, ALocateInsideAnUpdateKeepsItsSearch) {
+  // The focus notification waits for the end of the update; the record it
+  // reports is the one the search focused, so the search goes on.
+  SetUpRecords(0);
+  SetTexts({"Anna", "Berta", "bernd"});
+  TkvDataControllerSearch* search = controller.Search();
+  controller.ChangeFocusedRowIndex(0);
+  controller.BeginUpdate();
+  EXPECT_TRUE(search->Locate(1, "be"));
+  controller.EndUpdate();
+  EXPECT_EQ(controller.GetFocusedRecordIndex(), 1);
+  EXPECT_TRUE(search->IsSearching());
+  EXPECT_EQ(search->GetSearchText(), "be");
+  // A focus the update moved on from the found record still ends it.
+  controller.BeginUpdate();
+  EXPECT_TRUE(search->LocateNext(true));
+  controller.ChangeFocusedRowIndex(0);
+  controller.EndUpdate();
+  EXPECT_FALSE(search->IsSearching());
+  // And outside an update the user's focus change ends it, as before.
+  EXPECT_TRUE(search->Locate(1, "b"));
+  controller.ChangeFocusedRowIndex(2);
+  EXPECT_FALSE(search->IsSearching());
+}
+
 TEST(EditGuard, APostWhoseEventFreesTheControllerTouchesNothingAfterwards) {
   TComponent owner(nullptr);
   auto* controller = new TkvDataController(&owner);
