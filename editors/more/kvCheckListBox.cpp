@@ -5,6 +5,7 @@
 #include "editors/more/kvCheckListBox.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "editors/kvEditPaintUtils.h"
 #include "editors/kvEditUtils.h"
@@ -929,4 +930,21 @@ void TkvCustomCheckListBox::DefineProperties(TFiler* Filer) {
   Filer->DefineProperty(
       "Items", [this](TReader* r) { r->ReadCollection(Items()); }, [this](TWriter* w) { w->WriteCollection(Items()); },
       Items()->Count() > 0);
+  auto boolean = [&](const char* AName, bool AValue, bool ADefault, std::function<void(bool)> ASet) {
+    Filer->DefineProperty(
+        AName, [ASet](TReader* r) { ASet(r->ReadBoolean()); }, [AValue](TWriter* w) { w->WriteBoolean(AValue); },
+        AValue != ADefault);
+  };
+  TkvCustomInnerCheckListBox* inner = fInnerCheckListBox;
+  boolean("AllowDblClickToggle", inner->AllowDblClickToggle(), true, [inner](bool v) { inner->SetAllowDblClickToggle(v); });
+  boolean("AllowGrayed", inner->AllowGrayed(), false, [inner](bool v) { inner->SetAllowGrayed(v); });
+  boolean("IntegralHeight", fIntegralHeight, false, [this](bool v) { SetIntegralHeight(v); });
+  boolean("ShowChecks", fShowChecks, true, [this](bool v) { SetShowChecks(v); });
+  boolean("Sorted", fSorted, false, [this](bool v) { SetSorted(v); });
+  Filer->DefineProperty(
+      "ImageLayout", [this](TReader* r) { SetImageLayout(TkvCheckListBoxImageLayout(std::clamp<Integer>(r->ReadInteger(), 0, 1))); },
+      [this](TWriter* w) { w->WriteInteger(Integer(fImageLayout)); }, fImageLayout != ilBeforeChecks);
+  for (auto [name, style] : {std::pair{"Style", GetStyle()}, std::pair{"StyleDisabled", GetStyleDisabled()},
+                             std::pair{"StyleFocused", GetStyleFocused()}, std::pair{"StyleHot", GetStyleHot()}})
+    DefineNestedProperty(Filer, name, style, style->HasStoredValues());
 }

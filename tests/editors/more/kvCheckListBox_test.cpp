@@ -280,3 +280,35 @@ TEST_F(CheckListBoxTest, SortingKeepsEqualTextsInTheirOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CheckListBoxTest, AStoredListComesBackWithItsItemsStatesAndSettings) {
+  auto* stream = new TMemoryStream();
+  std::unique_ptr<TMemoryStream> owned(stream);
+  {
+    TkvCheckListBox* list = AddList(3);
+    list->SetName("Liste");
+    list->SetEditValueFormat(F::cvfStatesString);
+    list->InnerCheckListBox()->SetAllowGrayed(true);
+    list->SetShowChecks(false);
+    list->Items()->GetItem(2)->SetState(S::cbsGrayed);
+    list->Items()->GetItem(0)->SetEnabled(false);
+    stream->WriteComponent(list);
+    delete list;
+  }
+  stream->SetPosition(0);
+  auto* loaded = new TkvCheckListBox(Form);
+  loaded->SetParent(Form);
+  stream->ReadComponent(loaded);
+  ASSERT_EQ(loaded->Items()->Count(), 3);
+  EXPECT_EQ(loaded->EditValueFormat(), F::cvfStatesString);
+  EXPECT_EQ(States(loaded), (TkvCheckStates{S::cbsUnchecked, S::cbsUnchecked, S::cbsGrayed}));
+  EXPECT_EQ(VarToStr(loaded->EditValue()), "002") << "the value is the encoding of the stored states";
+  EXPECT_TRUE(loaded->InnerCheckListBox()->AllowGrayed());
+  EXPECT_FALSE(loaded->ShowChecks());
+  EXPECT_FALSE(loaded->Items()->GetItem(0)->Enabled());
+  EXPECT_EQ(loaded->Items()->GetItem(1)->Text(), "Spalte 1");
+}
+
+}  // namespace

@@ -243,3 +243,38 @@ TEST_F(GroupBoxPaintTest, ABoxOnALimeFormShowsLimeAroundItsCaptionAndTurnsASideC
 }
 
 }  // namespace
+
+namespace {
+
+class RadioFilterTest : public ContainerWindowTest {};
+
+TEST_F(RadioFilterTest, TheFilterHelperPicksFromTheCaptionsAndReadsNoneAsTheDefault) {
+  TkvRadioGroupProperties radio(nullptr);
+  radio.Items()->Add()->SetCaption("Rot");
+  radio.Items()->Add()->SetCaption("Grün");
+  radio.Items()->GetItem(1)->SetValue(Variant(2));
+  radio.SetDefaultValue(Variant(0));
+  radio.SetDefaultCaption("(keine)");
+  TkvFilterEditHelperClass helper = FilterEditsController()->GetHelperClass(TkvRadioGroupProperties::StaticClass());
+  ASSERT_EQ(helper, TkvFilterRadioGroupHelper::StaticClass());
+  TkvComboBox combo(Form);
+  combo.SetParent(Form);
+  helper->PrepareProperties(combo.Properties(), &radio, false);
+  ASSERT_EQ(combo.Properties()->Items()->Count(), 2);
+  EXPECT_EQ(combo.Properties()->DropDownListStyle(), lsFixedList);
+  Variant value;
+  String text;
+  helper->WriteEditValue(&combo, &radio, Variant(2));
+  helper->ReadEditValue(&combo, &radio, value, text);
+  EXPECT_EQ(text, "Grün");
+  EXPECT_EQ(value.AsInteger(), 2);
+  helper->WriteEditValue(&combo, &radio, Variant(9));
+  helper->ReadEditValue(&combo, &radio, value, text);
+  EXPECT_EQ(text, "(keine)");
+  EXPECT_EQ(value.AsInteger(), 0);
+  BuilderOperatorSet set;
+  helper->GetOperatorSet(&radio, nullptr, set, true);
+  EXPECT_EQ(set, (BuilderOperatorSet{boEquals, boNotEquals, boBlank, boNotBlank, boIn, boNotIn}));
+}
+
+}  // namespace
