@@ -7,6 +7,7 @@
 #include "foundation/kvControls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/SysServices.h"
+#include "platform/gui/TextControl.h"
 #include "platform/rtl/SysUtils.h"
 
 IMPLEMENT_CLASS(TkvCustomHyperLinkEditProperties)
@@ -249,6 +250,20 @@ void TkvCustomHyperLinkEdit::SelectAll() {
   // The click that activates a single-click link in place must not select its text.
   if (IsInplace() && ActiveHyperLinkProperties()->SingleClick()) return;
   TkvCustomTextEdit::SelectAll();
+}
+
+void TkvCustomHyperLinkEdit::UpdateInnerEditAppearance() {
+  TkvCustomTextEdit::UpdateInnerEditAppearance();
+  TWinControl* inner = InnerControl();
+  if (!inner || !inner->HandleAllocated()) return;
+  // The EDIT draws its text in the colour and underline of its character
+  // format, which its font does not set.
+  const TFont* font = inner->Font();
+  TCharFormat2 format;
+  format.dwMask = CFM_COLOR | CFM_UNDERLINE;
+  format.dwEffects = font->Style().Contains(fsUnderline) ? CFE_UNDERLINE : 0;
+  format.crTextColor = ColorToRGB(font->Color());
+  inner->Perform(EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
 }
 
 void TkvCustomHyperLinkEdit::PropertiesChanged(TObject* Sender) {

@@ -98,6 +98,8 @@ class TkvCustomHyperLinkEdit : public TkvCustomTextEdit {
   void MouseLeave(TControl* AControl) override;
   void ActivateByMouse(TShiftState AShift, Integer X, Integer Y, TkvCustomEditData*& AEditData) override;
   void SelectAll() override;
+  // The inner edit also draws the link's colour and underline.
+  void UpdateInnerEditAppearance() override;
 
  protected:
   TkvCustomHyperLinkEdit(TComponent* AOwner, bool AIsInplace, TkvCustomEditPropertiesClass APropertiesClass);

@@ -8,6 +8,7 @@
 
 #include "editors/more/kvHyperLinkEdit.h"
 #include "platform/gui/SysServices.h"
+#include "platform/gui/TextControl.h"
 #include "platform/rtl/Classes.h"
 #include "tests/editors/ContainerFixtures.h"
 #include "tests/editors/PixelSupport.h"
@@ -211,6 +212,28 @@ TEST_F(HyperLinkEditTest, TheLinkIsUnderlinedInItsColour) {
   int underline = 0;
   for (int x = 0; x < 120; ++x) underline += Px(*bitmap, x, lowest) == RGB(0, 0, 255);
   EXPECT_GT(underline, 25) << "a solid row under the text";
+}
+
+TEST_F(HyperLinkEditTest, AStandAloneLinkOnAFormsFontIsUnderlinedInItsColour) {
+  Form->Font()->SetSize(15);
+  auto* e = Add();
+  auto* other = Add(50);
+  e->SetParentFont(true);
+  e->SetText("WWWWWW");
+  ShowForm();
+  for (TkvContainer* focus : {static_cast<TkvContainer*>(other), static_cast<TkvContainer*>(e)}) {
+    focus->SetFocus();
+    Pump();
+    // The inner edit shows the text in the font the link's style makes.
+    const TFont* font = e->InnerControl()->Font();
+    EXPECT_EQ(font->Color(), TColor(0xFF0000)) << (focus == e ? "focused" : "unfocused");
+    EXPECT_TRUE(font->Style().Contains(fsUnderline)) << (focus == e ? "focused" : "unfocused");
+    EXPECT_EQ(font->Size(), 15);
+    TCharFormat2 format;
+    e->InnerControl()->Perform(EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
+    EXPECT_EQ(format.crTextColor, RGB(0, 0, 255)) << "what the EDIT draws with";
+    EXPECT_TRUE(format.dwEffects & CFE_UNDERLINE);
+  }
 }
 
 TEST_F(HyperLinkEditTest, APrefixBackAtItsDefaultIsNotStored) {
