@@ -950,9 +950,10 @@ class TkvTextEdit : public TkvCustomTextEdit {
 };
 
 // The text editor's published face in a form stream: BeepOnEnter, AProperties
-// (the editor's published properties object), the four styles and Text. The
-// editors published on the text editor's face stream theirs through it.
-void DefineTextEditFace(TFiler* Filer, TkvCustomTextEdit* AEdit, TPersistent* AProperties);
+// (the editor's published properties object), the four styles and, with
+// AStoresText, Text. The editors published on the text editor's face stream
+// theirs through it.
+void DefineTextEditFace(TFiler* Filer, TkvCustomTextEdit* AEdit, TPersistent* AProperties, bool AStoresText = true);
 
 
 // The filter value editor of the text kinds: a text edit that selects its

@@ -75,7 +75,7 @@ void TkvTextEdit::DefineProperties(TFiler* Filer) {
   DefineTextEditFace(Filer, this, Properties());
 }
 
-void DefineTextEditFace(TFiler* Filer, TkvCustomTextEdit* AEdit, TPersistent* AProperties) {
+void DefineTextEditFace(TFiler* Filer, TkvCustomTextEdit* AEdit, TPersistent* AProperties, bool AStoresText) {
   Filer->DefineProperty(
       "BeepOnEnter", [AEdit](TReader* r) { AEdit->SetBeepOnEnter(r->ReadBoolean()); },
       [AEdit](TWriter* w) { w->WriteBoolean(AEdit->BeepOnEnter()); }, !AEdit->BeepOnEnter());
@@ -83,6 +83,7 @@ void DefineTextEditFace(TFiler* Filer, TkvCustomTextEdit* AEdit, TPersistent* AP
   for (auto [name, style] : {std::pair{"Style", AEdit->GetStyle()}, std::pair{"StyleDisabled", AEdit->GetStyleDisabled()},
                              std::pair{"StyleFocused", AEdit->GetStyleFocused()}, std::pair{"StyleHot", AEdit->GetStyleHot()}})
     DefineNestedProperty(Filer, name, style, style->HasStoredValues());
+  if (!AStoresText) return;
   Filer->DefineProperty(
       "Text", [AEdit](TReader* r) { AEdit->SetText(r->ReadString()); },
       [AEdit](TWriter* w) { w->WriteString(AEdit->Text()); }, !AEdit->Text().empty());

@@ -242,13 +242,7 @@ TkvCurrencyEdit::TkvCurrencyEdit(TComponent* AOwner, bool AIsInplace)
 
 void TkvCurrencyEdit::DefineProperties(TFiler* Filer) {
   TkvCustomCurrencyEdit::DefineProperties(Filer);
-  Filer->DefineProperty(
-      "BeepOnEnter", [this](TReader* r) { SetBeepOnEnter(r->ReadBoolean()); },
-      [this](TWriter* w) { w->WriteBoolean(BeepOnEnter()); }, !BeepOnEnter());
-  DefineNestedProperty(Filer, "Properties", Properties(), true);
-  for (auto [name, style] : {std::pair{"Style", GetStyle()}, std::pair{"StyleDisabled", GetStyleDisabled()},
-                             std::pair{"StyleFocused", GetStyleFocused()}, std::pair{"StyleHot", GetStyleHot()}})
-    DefineNestedProperty(Filer, name, style, style->HasStoredValues());
+  DefineTextEditFace(Filer, this, Properties(), false);
   // The amount is a number; what is not one is not stored.
   const Variant value = EditValue();
   Filer->DefineProperty(

@@ -121,7 +121,7 @@ class TkvCurrencyEdit : public TkvCustomCurrencyEdit {
   void SetProperties(const TkvCurrencyEditProperties* Value) { Properties()->Assign(Value); }
 
  protected:
-  // BeepOnEnter, Properties, the styles and the edit value; no Text.
+  // The text editor's face without Text, and the edit value.
   void DefineProperties(TFiler* Filer) override;
 };
 

@@ -620,10 +620,7 @@ TkvImageComboBox::TkvImageComboBox(TComponent* AOwner, bool AIsInplace)
 
 void TkvImageComboBox::DefineProperties(TFiler* Filer) {
   TkvCustomImageComboBox::DefineProperties(Filer);
-  DefineNestedProperty(Filer, "Properties", Properties(), true);
-  for (auto [name, style] : {std::pair{"Style", GetStyle()}, std::pair{"StyleDisabled", GetStyleDisabled()},
-                             std::pair{"StyleFocused", GetStyleFocused()}, std::pair{"StyleHot", GetStyleHot()}})
-    DefineNestedProperty(Filer, name, style, style->HasStoredValues());
+  DefineTextEditFace(Filer, this, Properties(), false);
 }
 
 Variant TkvCustomImageComboBox::InternalGetEditingValue() {

@@ -669,10 +669,7 @@ TkvMemo::TkvMemo(TComponent* AOwner, bool AIsInplace)
 
 void TkvMemo::DefineProperties(TFiler* Filer) {
   TkvCustomMemo::DefineProperties(Filer);
-  DefineNestedProperty(Filer, "Properties", Properties(), true);
-  for (auto [name, style] : {std::pair{"Style", GetStyle()}, std::pair{"StyleDisabled", GetStyleDisabled()},
-                             std::pair{"StyleFocused", GetStyleFocused()}, std::pair{"StyleHot", GetStyleHot()}})
-    DefineNestedProperty(Filer, name, style, style->HasStoredValues());
+  DefineTextEditFace(Filer, this, Properties(), false);
   if (TStrings* lines = Lines())
     DefineStringsProperty(
         Filer, "Lines", lines, [this](const TStrings* AList) { SetLines(AList); }, lines->Count() > 0);

@@ -329,7 +329,7 @@ class TkvMemo : public TkvCustomMemo {
   void SetProperties(const TkvMemoProperties* Value) { Properties()->Assign(Value); }
 
  protected:
-  // Properties, the styles and the lines.
+  // The text editor's face without Text, and the lines.
   void DefineProperties(TFiler* Filer) override;
 };
 
