@@ -1349,6 +1349,8 @@ class TkvCustomEdit : public TkvContainer,
   virtual bool IsSelectionEmpty() { return true; }
   TkvCustomEditViewInfo* EditViewInfo() const;
   Integer MouseDownButtonIndex() const { return fMouseDownButtonIndex; }
+  // The button the mouse went down on no longer holds it (a spin ended).
+  void ForgetMouseDownButton() { fMouseDownButtonIndex = -1; }
 
   const TKeyEvent& OnUnhandledKeyDown() const { return fOnUnhandledKeyDown; }
   void SetOnUnhandledKeyDown(TKeyEvent Value) { fOnUnhandledKeyDown = std::move(Value); }

@@ -50,6 +50,7 @@ const char* const kvSRegExprTooLarge = "The mask is too large";
 const char* const kvSEditInvalidInput = "Invalid input value. Use escape key to abandon changes";
 const char* const kvSEditRepositoryItemNotAcceptable = "The repository item is not acceptable";
 const char* const kvSEditValueOutOfBounds = "Value out of bounds";
+const char* const kvSEditInvalidNumericValue = "Invalid numeric value";
 const char* const kvSEditNotNumericValue = "Could not convert to numeric value";
 const char* const kvSMaskEditRegExprErrors = "Regular expression errors:";
 const char* const kvSMaskEditInvalidEditValue = "The edit value is invalid";

@@ -56,6 +56,7 @@ extern const char* const kvSRegExprTooLarge;                    // "The mask is 
 extern const char* const kvSEditInvalidInput;  // "Invalid input value. Use escape key to abandon changes"
 extern const char* const kvSEditRepositoryItemNotAcceptable;  // "The repository item is not acceptable"
 extern const char* const kvSEditValueOutOfBounds;  // "Value out of bounds"
+extern const char* const kvSEditInvalidNumericValue;  // "Invalid numeric value"
 extern const char* const kvSEditNotNumericValue;  // "Could not convert to numeric value"
 extern const char* const kvSMaskEditRegExprErrors;    // "Regular expression errors:"
 extern const char* const kvSMaskEditInvalidEditValue;  // "The edit value is invalid"

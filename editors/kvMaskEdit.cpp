@@ -34,6 +34,14 @@ TkvCustomMaskEditProperties::TkvCustomMaskEditProperties(TPersistent* AOwner) : 
   EndUpdate(false);
 }
 
+TkvCustomMaskEditProperties::TkvCustomMaskEditProperties(TPersistent* AOwner,
+                                                         TkvCustomEditPropertiesValuesClass AValuesClass)
+    : TkvCustomTextEditProperties(AOwner, AValuesClass) {
+  BeginUpdate();
+  SetValidateOnEnter(DefaultValidateOnEnter());
+  EndUpdate(false);
+}
+
 TkvCustomMaskEditProperties::~TkvCustomMaskEditProperties() = default;
 
 bool TkvCustomMaskEditProperties::IsMaskBlank(const String& AText) {

@@ -329,6 +329,8 @@ class TkvCustomMaskEditProperties : public TkvCustomTextEditProperties {
   bool PublishesProperty(const String& AName) const override;
 
  protected:
+  // A kind with assigned flags of its own names their class.
+  TkvCustomMaskEditProperties(TPersistent* AOwner, TkvCustomEditPropertiesValuesClass AValuesClass);
   void DefineProperties(TFiler* Filer) override;
 
  private:

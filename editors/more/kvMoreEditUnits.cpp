@@ -10,12 +10,14 @@
 #include "editors/more/kvMRUEdit.h"
 #include "editors/more/kvMemo.h"
 #include "editors/more/kvRadioGroup.h"
+#include "editors/more/kvSpinEdit.h"
 
 void AddMoreEditorUnits(TUnitList& AUnits) {
   AddEditorUnits(AUnits);
   AUnits.Add("kvCheckBox", kvCheckBoxInitialization, kvCheckBoxFinalization);
   AUnits.Add("kvRadioGroup", kvRadioGroupInitialization, kvRadioGroupFinalization);
   AUnits.Add("kvButtonEdit", kvButtonEditInitialization, nullptr);
+  AUnits.Add("kvSpinEdit", kvSpinEditInitialization, kvSpinEditFinalization);
   AUnits.Add("kvCurrencyEdit", kvCurrencyEditInitialization, kvCurrencyEditFinalization);
   AUnits.Add("kvFilterControl", kvFilterControlInitialization, kvFilterControlFinalization);
   AUnits.Add("kvMemo", kvMemoInitialization, kvMemoFinalization);

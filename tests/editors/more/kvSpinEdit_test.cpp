@@ -1,0 +1,388 @@
+// The spin editor under German settings: the step arithmetic at the bounds
+// and the type's limits, the rounded integer steps, spinning by keys (with
+// and without Ctrl required), a held button repeating on the fake clock, the
+// characters it takes, reading a typed text (silently, with an error, through
+// OnGetValue), the bounds at validation, the fast buttons, the filter helper
+// and the registration.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <limits>
+
+#include "editors/kvEditConsts.h"
+#include "editors/more/kvSpinEdit.h"
+#include "platform/rtl/Classes.h"
+#include "tests/editors/ContainerFixtures.h"
+#include "tests/editors/LocaleFixtures.h"
+
+namespace {
+
+constexpr Int64 kMax = std::numeric_limits<Int64>::max();
+constexpr Int64 kMin = std::numeric_limits<Int64>::min();
+
+TEST(SpinStep, IntegerStepsStopOrWrapAtTheBounds) {
+  struct {
+    Int64 Value, Step, Min, Max;
+    Byte Mode;
+    bool Stepped;
+    Int64 Result;
+  } cases[] = {
+      {9, 5, 0, 10, kvSpinRangeStop, true, 10},     // stops at the upper bound
+      {9, 5, 0, 10, kvSpinRangeWrap, true, 3},      // 9 + 5 goes round to 3
+      {9, 5, 0, 10, kvSpinRangeNone, false, 0},     // no step beyond an open range
+      {1, -5, 0, 10, kvSpinRangeWrap, true, 7},     // 1 - 5 goes round to 7
+      {1, -5, 0, 10, kvSpinRangeStop, true, 0},
+      {12, -1, 0, 10, kvSpinRangeStop, true, 10},   // above the range: down gives Max
+      {12, 1, 0, 10, kvSpinRangeStop, false, 0},    // ... up gives nothing
+      {12, 1, 0, 10, kvSpinRangeWrap, true, 0},     // ... or Min when wrapping
+      {-3, 1, 0, 10, kvSpinRangeStop, true, 0},     // below the range: up gives Min
+      {-3, -1, 0, 10, kvSpinRangeStop, false, 0},
+      {-3, -1, 0, 10, kvSpinRangeWrap, true, 10},
+      {0, 10, 0, 5, kvSpinRangeWrap, true, 4},      // a step wider than the range stays inside
+      {5, 10, 0, 5, kvSpinRangeWrap, true, 3},
+      {0, -10, 0, 5, kvSpinRangeWrap, true, 2},
+      {3, 0, 0, 5, kvSpinRangeStop, true, 3},       // a step of 0 moves nothing
+      {kMax, 1, kMin, kMax, kvSpinRangeStop, true, kMax},  // the type's limit never overflows
+      {kMax, 1, kMin, kMax, kvSpinRangeWrap, true, kMin},
+      {kMin, -1, kMin, kMax, kvSpinRangeStop, true, kMin},
+      {kMin, -1, kMin, kMax, kvSpinRangeWrap, true, kMax},
+      {kMax - 1, 10, kMin, kMax, kvSpinRangeWrap, true, kMin + 8},
+      {0, kMax, kMin, kMax, kvSpinRangeStop, true, kMax},
+      {-5, kMax, kMin, kMax, kvSpinRangeStop, true, kMax - 5},
+  };
+  for (const auto& c : cases) {
+    Int64 result = 0;
+    const bool stepped = kvSpinStepInt(c.Value, c.Step, c.Min, c.Max, c.Mode, result);
+    EXPECT_EQ(stepped, c.Stepped) << c.Value << " + " << c.Step << " mode " << int(c.Mode);
+    if (stepped && c.Stepped) {
+      EXPECT_EQ(result, c.Result) << c.Value << " + " << c.Step << " mode " << int(c.Mode);
+    }
+  }
+}
+
+TEST(SpinStep, FloatStepsStopOrWrapAtTheBounds) {
+  struct {
+    Double Value, Step, Min, Max;
+    Byte Mode;
+    bool Stepped;
+    Double Result;
+  } cases[] = {
+      {9.5, 1, 0, 10, kvSpinRangeStop, true, 10},
+      {9.5, 1, 0, 10, kvSpinRangeWrap, true, 0},  // less than one past Max: Min
+      {9.5, 2, 0, 10, kvSpinRangeWrap, true, 0.5},
+      {0.5, -1, 0, 10, kvSpinRangeWrap, true, 10},
+      {0.5, -2, 0, 10, kvSpinRangeWrap, true, 9.5},
+      {0, 10, 0, 5, kvSpinRangeWrap, true, 4},
+      {1.7e308, 1e308, -1.7e308, 1.7e308, kvSpinRangeStop, true, 1.7e308},
+      {-1.7e308, -1e308, -1.7e308, 1.7e308, kvSpinRangeStop, true, -1.7e308},
+      {2, 0.25, 0, 10, kvSpinRangeNone, true, 2.25},
+  };
+  for (const auto& c : cases) {
+    Double result = 0;
+    const bool stepped = kvSpinStepFloat(c.Value, c.Step, c.Min, c.Max, c.Mode, result);
+    EXPECT_EQ(stepped, c.Stepped) << c.Value << " + " << c.Step;
+    if (stepped) {
+      EXPECT_DOUBLE_EQ(result, c.Result) << c.Value << " + " << c.Step;
+    }
+  }
+}
+
+class TTestSpinEdit : public TkvSpinEdit {
+ public:
+  using TkvSpinEdit::TkvSpinEdit;
+  using TkvCustomSpinEdit::IsValidChar;
+};
+
+class SpinEditTest : public ContainerWindowTest {
+ protected:
+  void SetUp() override {
+    ContainerWindowTest::SetUp();
+    fLocale = std::make_unique<FormatSettingsScope>(TFormatSettings::German());
+  }
+  void TearDown() override {
+    ContainerWindowTest::TearDown();
+    fLocale.reset();
+  }
+  TTestSpinEdit* Add(int y = 10) {
+    auto* e = new TTestSpinEdit(Form);
+    e->SetBounds(10, y, 150, 21);
+    e->SetParent(Form);
+    return e;
+  }
+  TTestSpinEdit* AddFocused(bool AShow = true) {
+    auto* e = Add();
+    Add(50);
+    if (AShow) {
+      ShowForm();
+      e->SetFocus();
+      Pump();
+    }
+    return e;
+  }
+
+ // The whole text replaced by what the keys type.
+  static void Type(TkvSpinEdit* e, const char* AText) {
+    e->SelectAll();
+    for (const char* c = AText; *c; ++c) Key(static_cast<Word>(std::toupper(static_cast<unsigned char>(*c))), String(1, *c));
+  }
+
+ private:
+  std::unique_ptr<FormatSettingsScope> fLocale;
+};
+
+TEST_F(SpinEditTest, ValueTypeAndRoundedIntegerSteps) {
+  auto* e = Add();
+  TkvSpinEditProperties* p = e->Properties();
+  // A stand-alone editor's data report no floating-point kind: integers.
+  EXPECT_EQ(p->ValueType(), TkvSpinEditValueType::vtInt);
+  TkvSpinEditProperties free(nullptr);
+  EXPECT_EQ(free.ValueType(), TkvSpinEditValueType::vtFloat);
+  EXPECT_FALSE(free.AssignedValues()->ValueType());
+  free.SetValueType(TkvSpinEditValueType::vtInt);
+  EXPECT_TRUE(free.AssignedValues()->ValueType());
+
+  struct {
+    Double Increment;
+    Integer Button;
+    Int64 Step;
+  } cases[] = {{0.5, kvSpinUp, 0}, {1.5, kvSpinUp, 2}, {2.5, kvSpinUp, 2}, {1.5, kvSpinDown, -2}, {1, kvSpinDown, -1}};
+  for (const auto& c : cases) {
+    p->SetIncrement(c.Increment);
+    EXPECT_EQ(e->GetIncrement(c.Button).AsInt64(), c.Step) << c.Increment;
+  }
+  p->SetLargeIncrement(10);
+  EXPECT_EQ(e->GetIncrement(kvSpinFastUp).AsInt64(), 10);
+  EXPECT_EQ(e->GetIncrement(kvSpinFastDown).AsInt64(), -10);
+}
+
+TEST_F(SpinEditTest, KeysSpinWithinTheBounds) {
+  auto* e = AddFocused();
+  TkvSpinEditProperties* p = e->Properties();
+  p->SetMinValue(0);
+  p->SetMaxValue(10);
+  e->SetValue(Variant(9));
+  Pump();
+  Key(VK_UP);
+  EXPECT_EQ(e->Value().AsInt64(), 10);
+  EXPECT_EQ(e->Text(), "10");
+  Key(VK_UP);  // stops at the bound
+  EXPECT_EQ(e->Value().AsInt64(), 10);
+  Key(VK_NEXT);  // Page Down: the large step
+  EXPECT_EQ(e->Value().AsInt64(), 0);
+  p->SetCircular(true);
+  Key(VK_DOWN);
+  EXPECT_EQ(e->Value().AsInt64(), 10);
+  Key(VK_PRIOR);  // 10 + 10 goes round to 9
+  EXPECT_EQ(e->Value().AsInt64(), 9);
+  EXPECT_TRUE(e->ModifiedAfterEnter());
+  EXPECT_EQ(e->HeldButton(), 0);  // the key's release ended the spin
+}
+
+TEST_F(SpinEditTest, IncrementStepWithoutBoundsStopsAtTheTypesLimit) {
+  auto* e = AddFocused();
+  e->SetValue(Variant(kMax - 1));
+  Pump();
+  Key(VK_UP);
+  Key(VK_UP);
+  EXPECT_EQ(e->Value().AsInt64(), kMax);
+  EXPECT_EQ(e->Text(), "9223372036854775807");
+}
+
+TEST_F(SpinEditTest, UseCtrlIncrementLeavesPlainArrowsToTheText) {
+  auto* e = AddFocused();
+  e->Properties()->SetUseCtrlIncrement(true);
+  e->SetValue(Variant(5));
+  Pump();
+  Key(VK_UP);
+  EXPECT_EQ(e->Value().AsInt64(), 5);
+  KeyWith(VK_CONTROL, VK_UP);
+  EXPECT_EQ(e->Value().AsInt64(), 6);
+}
+
+TEST_F(SpinEditTest, AHeldButtonRepeatsAfter400ThenEvery100Milliseconds) {
+  auto* e = AddFocused();
+  e->SetValue(Variant(0));
+  Pump();
+  TkvCustomEditViewInfo* viewInfo = e->EditViewInfo();
+  ASSERT_EQ(viewInfo->ButtonsInfo.size(), 2u);
+  const TRect up = viewInfo->ButtonsInfo[kvSpinUp]->Bounds;
+  const TPoint at = ScreenOf(e, (up.Left + up.Right) / 2, (up.Top + up.Bottom) / 2);
+  InputMouseMove(at);
+  InputMouseButton(at, TInputButton::Left, true);
+  Pump();
+  EXPECT_EQ(e->Value().AsInt64(), 1);  // one step at once
+  ASSERT_NE(e->RepeatTimer(), nullptr);
+  Clock.Advance(399);
+  Pump();
+  EXPECT_EQ(e->Value().AsInt64(), 1);
+  Clock.Advance(1);
+  Pump();
+  EXPECT_EQ(e->Value().AsInt64(), 2);
+  Clock.Advance(100);
+  Pump();
+  EXPECT_EQ(e->Value().AsInt64(), 3);
+  Clock.Advance(100);
+  Pump();
+  EXPECT_EQ(e->Value().AsInt64(), 4);
+  InputMouseButton(at, TInputButton::Left, false);
+  Pump();
+  EXPECT_EQ(e->RepeatTimer(), nullptr);
+  Clock.Advance(500);
+  Pump();
+  EXPECT_EQ(e->Value().AsInt64(), 4);
+}
+
+TEST_F(SpinEditTest, CharactersItTakes) {
+  auto* e = Add();
+  TkvSpinEditProperties* p = e->Properties();
+  for (WideChar c : {WideChar('0'), WideChar('9'), WideChar('-'), WideChar('+'), WideChar('e'), WideChar(8)})
+    EXPECT_TRUE(e->IsValidChar(c)) << int(c);
+  EXPECT_FALSE(e->IsValidChar('a'));
+  EXPECT_FALSE(e->IsValidChar(','));  // no decimals in an integer
+  p->SetValueType(TkvSpinEditValueType::vtFloat);
+  EXPECT_TRUE(e->IsValidChar(','));
+  p->SetCanEdit(false);
+  EXPECT_FALSE(e->IsValidChar('1'));
+  EXPECT_FALSE(e->IsValidChar(8));
+  p->SetCanEdit(true);
+  p->SetOnGetValue(TkvSpinEditGetValueEvent::Function(
+      [](TObject*, const String&, Variant&, String&, bool&) {}, e));
+  EXPECT_TRUE(e->IsValidChar('a'));
+}
+
+TEST_F(SpinEditTest, ReadingATypedText) {
+  auto* e = AddFocused();
+  TkvSpinEditProperties* p = e->Properties();
+  e->SetValue(Variant(7));
+  Pump();
+  // Unreadable without ExceptionOnInvalidInput: the last good value, silently.
+  String error;
+  Variant value;
+  EXPECT_FALSE(e->TextToValueChecked("12x", true, error, value));
+  EXPECT_EQ(value.AsInt64(), 7);
+  EXPECT_EQ(error, "");
+  // With it: the error text, and the conversion for the edit value raises.
+  p->SetExceptionOnInvalidInput(true);
+  EXPECT_FALSE(e->TextToValueChecked("12x", false, error, value));
+  EXPECT_EQ(error, "Invalid numeric value");
+  Variant editValue;
+  EXPECT_THROW(e->DisplayValueToEditValue(Variant("12x"), editValue, true), EkvEditError);
+  // OnGetValue reads what is no number.
+  p->SetOnGetValue(TkvSpinEditGetValueEvent::Function(
+      [](TObject*, const String& AText, Variant& AValue, String& AErrorText, bool& AError) {
+        if (AText == "zwölf") {
+          AValue = Variant(12);
+          AError = false;
+        } else {
+          AErrorText = "unbekannt";
+        }
+      },
+      e));
+  EXPECT_TRUE(e->TextToValueChecked("zwölf", true, error, value));
+  EXPECT_EQ(value.AsInt64(), 12);
+  EXPECT_FALSE(e->TextToValueChecked("dreizehn", false, error, value));
+  EXPECT_EQ(error, "unbekannt");
+  // An empty text is Null.
+  EXPECT_TRUE(e->TextToValueChecked("", true, error, value));
+  EXPECT_TRUE(VarIsNull(value));
+}
+
+TEST_F(SpinEditTest, ValidationForcesOrRefusesAValueOutOfBounds) {
+  auto* e = AddFocused();
+  TkvSpinEditProperties* p = e->Properties();
+  p->SetMinValue(0);
+  p->SetMaxValue(10);
+  Type(e, "25");
+  EXPECT_TRUE(e->TextTyped());
+  EXPECT_TRUE(e->ValidateEdit(true));
+  EXPECT_EQ(e->Text(), "10");
+  EXPECT_EQ(e->EditValue().AsInt64(), 10);
+
+  p->SetExceptionOnInvalidInput(true);
+  Type(e, "25");
+  try {
+    e->ValidateEdit(true);
+    FAIL() << "no validation error";
+  } catch (const EkvEditValidationError& err) {
+    EXPECT_EQ(String(err.Message()), "Value out of bounds");
+  }
+  p->SetOnGetValue(TkvSpinEditGetValueEvent::Function(
+      [](TObject*, const String&, Variant&, String&, bool&) {}, e));  // lets "x" be typed
+  Type(e, "2x");
+  try {
+    e->ValidateEdit(true);
+    FAIL() << "no validation error";
+  } catch (const EkvEditValidationError& err) {
+    EXPECT_EQ(String(err.Message()), "Invalid numeric value");
+  }
+}
+
+TEST_F(SpinEditTest, UnfocusedValueReadsTheStoredValue) {
+  auto* e = Add();
+  TkvSpinEditProperties* p = e->Properties();
+  p->SetMinValue(3);
+  p->SetMaxValue(9);
+  struct {
+    Variant Stored;
+    Int64 Value;
+  } cases[] = {{Variant(5), 5}, {Variant("6"), 6}, {Variant("sechs"), 3}, {Variant::Null(), 3}, {Variant(4.6), 5}};
+  for (const auto& c : cases) {
+    e->SetEditValue(c.Stored);
+    EXPECT_EQ(e->Value().AsInt64(), c.Value) << VarToStr(c.Stored);
+  }
+  // What is no number the properties take is not stored.
+  e->SetEditValue(Variant(5));
+  e->SetValue(Variant("7"));
+  EXPECT_EQ(e->Value().AsInt64(), 5);
+}
+
+TEST_F(SpinEditTest, ClearingCountsAsTypingUnlessEditingIsOff) {
+  auto* e = AddFocused();
+  e->SetValue(Variant(42));
+  Pump();
+  e->Properties()->SetCanEdit(false);
+  e->SelectAll();
+  e->ClearSelection();
+  EXPECT_EQ(e->Text(), "42");
+  e->Properties()->SetCanEdit(true);
+  e->SelectAll();
+  e->ClearSelection();
+  EXPECT_EQ(e->Text(), "");
+  EXPECT_TRUE(e->TextTyped());
+}
+
+TEST_F(SpinEditTest, FastButtonsComeAndGo) {
+  TkvSpinEditProperties p(nullptr);
+  EXPECT_EQ(p.Buttons()->Count(), 2);
+  p.SpinButtons()->SetShowFastButtons(true);
+  EXPECT_EQ(p.Buttons()->Count(), 4);
+  p.SpinButtons()->SetShowFastButtons(false);
+  EXPECT_EQ(p.Buttons()->Count(), 2);
+  TkvSpinEditProperties copy(nullptr);
+  p.SpinButtons()->SetShowFastButtons(true);
+  p.SpinButtons()->SetPosition(TkvSpinEditButtonsPosition::sbpHorzRight);
+  copy.Assign(&p);
+  EXPECT_EQ(copy.Buttons()->Count(), 4);
+  EXPECT_EQ(copy.SpinButtons()->Position(), TkvSpinEditButtonsPosition::sbpHorzRight);
+}
+
+TEST_F(SpinEditTest, FilterHelperAndRegistration) {
+  EXPECT_EQ(FilterEditsController()->GetHelperClass(TkvSpinEditProperties::StaticClass()),
+            TkvFilterSpinEditHelper::StaticClass());
+  auto helper = TkvFilterSpinEditHelper::StaticClass();
+  EXPECT_EQ(helper->GetEditorClass(), TkvSpinEdit::StaticClass());
+  EXPECT_TRUE(helper->KeepsEditButtons());
+  BuilderOperatorSet ops;
+  helper->GetOperatorSet(nullptr, nullptr, ops, false);
+  EXPECT_EQ(ops, kvFilterComparisons + kvFilterBlanks);
+  helper->GetOperatorSet(nullptr, nullptr, ops, true);
+  EXPECT_EQ(ops, kvFilterComparisons + kvFilterBlanks + kvFilterRangesAndLists);
+  TkvSpinEditProperties source(nullptr), prepared(nullptr);
+  source.SetCanEdit(false);
+  prepared.Assign(&source);
+  helper->PrepareProperties(&prepared, &source, true);
+  EXPECT_TRUE(prepared.CanEdit());
+  EXPECT_GE(EditPropertiesRegistry()->IndexOf(TkvSpinEditProperties::StaticClass()), 0);
+}
+
+}  // namespace
