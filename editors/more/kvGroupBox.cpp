@@ -839,6 +839,107 @@ bool TkvCustomButtonGroup::IsChildControlCanvas(TkvCanvas* ACanvas) {
 void TkvCustomButtonGroup::InitializeButton(TWinControl* AButton) {
   AButton->SetParentShowHint(false);
   AButton->SetParent(this);
+  AButton->SetOnDragDrop(TDragDropEvent(this, &TkvCustomButtonGroup::ButtonDragDrop));
+  AButton->SetOnDragOver(TDragOverEvent(this, &TkvCustomButtonGroup::ButtonDragOver));
+  AButton->SetOnKeyDown(TKeyEvent(this, &TkvCustomButtonGroup::ButtonKeyDown));
+  AButton->SetOnKeyPress(TKeyPressEvent(this, &TkvCustomButtonGroup::ButtonKeyPress));
+  AButton->SetOnKeyUp(TKeyEvent(this, &TkvCustomButtonGroup::ButtonKeyUp));
+  AButton->SetOnMouseDown(TMouseEvent(this, &TkvCustomButtonGroup::ButtonMouseDown));
+  AButton->SetOnMouseMove(TMouseMoveEvent(this, &TkvCustomButtonGroup::ButtonMouseMove));
+  AButton->SetOnMouseUp(TMouseEvent(this, &TkvCustomButtonGroup::ButtonMouseUp));
+  AButton->SetOnMouseWheel(TMouseWheelEvent(this, &TkvCustomButtonGroup::ButtonMouseWheel));
+}
+
+TPoint TkvCustomButtonGroup::ButtonToGroup(TObject* Sender, int X, int Y) const {
+  const auto* button = dynamic_cast<TControl*>(Sender);
+  return button ? TPoint{X + button->Left(), Y + button->Top()} : TPoint{X, Y};
+}
+
+void TkvCustomButtonGroup::ButtonDragDrop(TObject* Sender, TObject* Source, int X, int Y) {
+  const TPoint p = ButtonToGroup(Sender, X, Y);
+  DoDragDrop(Source, p.X, p.Y);
+}
+
+void TkvCustomButtonGroup::ButtonDragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State,
+                                          bool& Accept) {
+  const TPoint p = ButtonToGroup(Sender, X, Y);
+  DragOver(Source, p.X, p.Y, State, Accept);
+}
+
+void TkvCustomButtonGroup::ButtonKeyDown(TObject* Sender, Word& Key, TShiftState Shift) {
+  (void)Sender;
+  KeyDown(Key, Shift);
+}
+
+void TkvCustomButtonGroup::ButtonKeyPress(TObject* Sender, WideChar& Key) {
+  (void)Sender;
+  KeyPress(Key);
+}
+
+void TkvCustomButtonGroup::ButtonKeyUp(TObject* Sender, Word& Key, TShiftState Shift) {
+  (void)Sender;
+  KeyUp(Key, Shift);
+}
+
+void TkvCustomButtonGroup::ButtonMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X,
+                                           int Y) {
+  const TPoint p = ButtonToGroup(Sender, X, Y);
+  const TWeakRef<TkvCustomButtonGroup> alive(this);
+  SetInnerControlMouseDown(true);
+  try {
+    MouseDown(Button, Shift, p.X, p.Y);
+  } catch (...) {
+    if (alive) SetInnerControlMouseDown(false);
+    throw;
+  }
+  if (alive) SetInnerControlMouseDown(false);
+}
+
+void TkvCustomButtonGroup::ButtonMouseMove(TObject* Sender, TShiftState Shift, int X, int Y) {
+  const TPoint p = ButtonToGroup(Sender, X, Y);
+  MouseMove(Shift, p.X, p.Y);
+}
+
+void TkvCustomButtonGroup::ButtonMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const TPoint p = ButtonToGroup(Sender, X, Y);
+  MouseUp(Button, Shift, p.X, p.Y);
+}
+
+void TkvCustomButtonGroup::ButtonMouseWheel(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos,
+                                            bool& Handled) {
+  (void)Sender, (void)Shift, (void)WheelDelta, (void)MousePos;
+  Handled = false;
+}
+
+void TkvCustomButtonGroup::ActivateByMouse(TShiftState AShift, Integer X, Integer Y,
+                                           TkvCustomEditData*& AEditData) {
+  const TWeakRef<TkvCustomButtonGroup> alive(this);
+  Activate(AEditData);
+  if (!alive) return;
+  TPoint p{X, Y};
+  if (Parent()) p = ScreenToClient(Parent()->ClientToScreen(p));
+  auto* vi = dynamic_cast<TkvButtonGroupViewInfo*>(ViewInfo());
+  if (!vi) return;
+  for (Integer i = 0; i < ButtonCount() && i < Integer(vi->ButtonsInfo.size()); ++i) {
+    const TRect r = vi->ButtonsInfo[size_t(i)]->Bounds;
+    if (!PtInRect(r, p)) continue;
+    // The button's own window gets the press at the centre of its item.
+    const LPARAM pos = MAKELPARAM((r.Right - r.Left) / 2, (r.Bottom - r.Top) / 2);
+    TWinControl* button = fButtons[size_t(i)];
+    if (AShift.Contains(ssLeft))
+      SendMessage(button->Handle(), WM_LBUTTONDOWN, ShiftStateToMouseKeys(AShift), pos);
+    else
+      SendMessage(button->Handle(), WM_LBUTTONUP, ShiftStateToMouseKeys(AShift), pos);
+    return;
+  }
+}
+
+void TkvCustomButtonGroup::Dispatch(TMessage& Message) {
+  TkvCustomGroupBox::Dispatch(Message);
+  // A see-through group shows what lies behind it at its new place, and so
+  // must its buttons.
+  if (Message.Msg == WM_WINDOWPOSCHANGED && Transparent() && HandleAllocated())
+    RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 void TkvCustomButtonGroup::SynchronizeButtonCount(Integer ACount) {

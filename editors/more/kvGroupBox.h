@@ -307,6 +307,7 @@ class TkvCustomButtonGroup : public TkvCustomGroupBox {
   void GetTabOrderList(std::vector<TWinControl*>& List) override;
   bool CanAutoSize() override { return !IsInplace() && AutoSize(); }
   bool IsChildControlCanvas(TkvCanvas* ACanvas) override;
+  void ActivateByMouse(TShiftState AShift, Integer X, Integer Y, TkvCustomEditData*& AEditData) override;
 
  protected:
   TkvCustomButtonGroup(TComponent* AOwner, bool AIsInplace, TkvCustomEditPropertiesClass APropertiesClass);
@@ -326,9 +327,22 @@ class TkvCustomButtonGroup : public TkvCustomGroupBox {
   void DoEditKeyDown(Word& Key, TShiftState Shift) override;
   // The button that has the focus, -1 for none.
   Integer FocusedButtonIndex() const;
+  void Dispatch(TMessage& Message) override;
 
   std::vector<TWinControl*> fButtons;
 
  private:
+  // The buttons' events, handled as the group's own at the group's points.
+  void ButtonDragDrop(TObject* Sender, TObject* Source, int X, int Y);
+  void ButtonDragOver(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept);
+  void ButtonKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+  void ButtonKeyPress(TObject* Sender, WideChar& Key);
+  void ButtonKeyUp(TObject* Sender, Word& Key, TShiftState Shift);
+  void ButtonMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void ButtonMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+  void ButtonMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void ButtonMouseWheel(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled);
+  TPoint ButtonToGroup(TObject* Sender, int X, int Y) const;
+
   bool fUpdatingButtons = false;
 };

@@ -477,11 +477,6 @@ void TkvCustomRadioGroupButton::KeyPress(WideChar& Key) {
   TkvRadioButton::KeyPress(Key);
 }
 
-void TkvCustomRadioGroupButton::KeyDown(Word& Key, TShiftState Shift) {
-  fGroup->ButtonKeyDown(Key, Shift);
-  if (Key != 0) TkvRadioButton::KeyDown(Key, Shift);
-}
-
 void TkvCustomRadioGroupButton::Click() {
   TkvRadioButton::Click();
   if (!fGroup->IsStreamingOrDesigning()) fGroup->Click();

@@ -174,7 +174,6 @@ class TkvCustomRadioGroupButton : public TkvRadioButton {
   void Click() override;
   bool IsInplace() override;
   bool IsInnerControl() override;
-  void KeyDown(Word& Key, TShiftState Shift) override;
 
  private:
   TkvCustomRadioGroup* fGroup;
@@ -197,8 +196,6 @@ class TkvCustomRadioGroup : public TkvCustomButtonGroup {
   void Loaded() override;
   void Dispatch(TMessage& Message) override;
   void GetTabOrderList(std::vector<TWinControl*>& List) override;
-  // The group's own key handling for its buttons.
-  void ButtonKeyDown(Word& Key, TShiftState Shift) { DoEditKeyDown(Key, Shift); }
 
  protected:
   friend class TkvCustomRadioGroupButton;

@@ -2,7 +2,8 @@
 // places, the column layout, values matched to items (by caption where an
 // item has no value), the item index clamped and kept while loading, one
 // child button per item, the arrow keys among the buttons, ReadOnly refusing
-// space and clicks, the private focus message, and the filter helper.
+// space and clicks, the private focus message, the buttons' input reaching
+// the group, activation by a click on an item, and the filter helper.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -148,6 +149,55 @@ TEST_F(RadioGroupTest, ReadOnlyRefusesTheSpaceKeyAndClicks) {
   group->Properties()->SetReadOnly(false);
   Click(ScreenOf(group->Buttons(2), 5, 8));
   EXPECT_EQ(group->ItemIndex(), 2);
+}
+
+TEST_F(RadioGroupTest, TheButtonsMouseAndKeysReachTheGroupAtItsOwnPoints) {
+  ShowForm();
+  TkvRadioGroup* group = AddGroup(3);
+  Pump();
+  std::vector<String> events;
+  group->SetOnMouseDown(TMouseEvent::Function(
+      [&](TObject* Sender, TMouseButton, TShiftState, int X, int Y) {
+        events.push_back((Sender == group ? "down " : "? ") + IntToStr(X) + "," + IntToStr(Y));
+      },
+      &events));
+  group->SetOnMouseUp(TMouseEvent::Function(
+      [&](TObject*, TMouseButton, TShiftState, int X, int Y) {
+        events.push_back("up " + IntToStr(X) + "," + IntToStr(Y));
+      },
+      &events));
+  group->SetOnKeyDown(TKeyEvent::Function(
+      [&](TObject*, Word& Key, TShiftState) { events.push_back("key down " + IntToStr(Key)); }, &events));
+  group->SetOnKeyPress(TKeyPressEvent::Function(
+      [&](TObject*, WideChar& Key) { events.push_back("key press " + IntToStr(Integer(Key))); }, &events));
+  group->SetOnKeyUp(TKeyEvent::Function(
+      [&](TObject*, Word& Key, TShiftState) { events.push_back("key up " + IntToStr(Key)); }, &events));
+  TWinControl* button = group->Buttons(2);
+  const String at = IntToStr(button->Left() + 5) + "," + IntToStr(button->Top() + 8);
+  Click(ScreenOf(button, 5, 8));
+  Key('A', "a");
+  EXPECT_EQ(events, (std::vector<String>{"down " + at, "up " + at, "key down 65", "key press 97", "key up 65"}));
+  EXPECT_EQ(group->ItemIndex(), 2);
+}
+
+TEST_F(RadioGroupTest, ActivationByAClickPressesTheItemUnderIt) {
+  ShowForm();
+  TkvRadioGroup* group = AddGroup(3);
+  Pump();
+  TWinControl* button = group->Buttons(1);
+  // The point is the parent's: the group's left and top plus the item's place.
+  const int x = group->Left() + button->Left() + 3, y = group->Top() + button->Top() + 2;
+  TkvCustomEditData* data = nullptr;
+  group->ActivateByMouse(TShiftState{ssLeft}, x, y, data);
+  group->ActivateByMouse(TShiftState{}, x, y, data);
+  Pump();
+  EXPECT_EQ(group->ItemIndex(), 1);
+  // A point beside every item presses nothing.
+  group->ActivateByMouse(TShiftState{ssLeft}, group->Left() + 1, group->Top() + 1, data);
+  group->ActivateByMouse(TShiftState{}, group->Left() + 1, group->Top() + 1, data);
+  Pump();
+  EXPECT_EQ(group->ItemIndex(), 1);
+  delete data;
 }
 
 TEST_F(RadioGroupTest, TheItemsLieInColumnsFilledTopToBottom) {
