@@ -4,7 +4,8 @@ zooming into and out of a page, the cursors of the middle-button anchor
 scrolling and the round anchor marks), the pictures of the standard preview
 form's tool bar and menus (one strip of 16 x 16 images, in the order of their
 indexes), the glyphs of the colour palette's "More Colors" and "Fill Effects"
-buttons and the picture of an explorer context command, and writes them as PNG
+buttons, the picture of an explorer context command and the report
+properties' icon, and writes them as PNG
 files next to this script. Run once after changing a drawing; the PNGs are
 committed with it."""
 import os
@@ -499,6 +500,27 @@ def explorer_command(img):
     triangle(img, 15, 9, 1, 4, GREEN)
 
 
+def report_properties():
+    """The report properties' icon: a report sheet with its title and lines and
+    a pencil for the name and description that can be edited."""
+    img = Image(32, 32, CLEAR)
+    sheet(img, 4, 1, 25, 30)
+    img.rect(7, 5, 18, 7, NAVY)
+    for y in range(10, 27, 3):
+        img.line(7, y, 21 if y < 22 else 15, y, GREY)
+    for i in range(9):
+        for d in (0, 1, 2):
+            img.set(18 + i + d, 29 - i, YELLOW if d == 1 else FOLDER_DARK)
+    img.set(17, 30, BLACK)
+    img.set(18, 30, BLACK)
+    img.set(17, 29, BLACK)
+    for row in img.px:
+        for x, c in enumerate(row):
+            if c == MAGENTA:
+                row[x] = CLEAR
+    img.write("IDB_QZPSREPORTPROPERTIES")
+
+
 def glyph(name, draw):
     img = Image(16, 16, MAGENTA)
     draw(img)
@@ -524,6 +546,7 @@ def main():
     glyph("IDB_QZPSPREVIEW_MORECOLORS", more_colors)
     glyph("IDB_QZPSPREVIEW_FILLEFFECTS", fill_effects)
     glyph("IDB_QZPSPREVIEW_EXPLORERCOMMAND", explorer_command)
+    report_properties()
 
 
 if __name__ == "__main__":

@@ -83,6 +83,18 @@ void TqzfmPSReportProperties::LoadStrings() {
   fPreviewPage->SetCaption(StripAccelerators("Previe&w"));
 }
 
+void TqzfmPSReportProperties::CreateWnd() {
+  TCustomqzPSExplorerItemPropertySheets::CreateWnd();
+  if (!fIcon) {
+    fIcon = std::make_unique<TIcon>();
+    try {
+      LoadIconFromImageModule(fIcon.get(), "IDB_QZPSREPORTPROPERTIES");
+    } catch (const EResNotFound&) {
+    }
+  }
+  if (!fIcon->Empty()) SendMessage(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(fIcon->Handle()));
+}
+
 TqzPSExplorerItem* TqzfmPSReportProperties::GetReportItem() const {
   return dynamic_cast<TqzPSExplorerItem*>(GetExplorerItem());
 }

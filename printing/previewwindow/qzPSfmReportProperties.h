@@ -2,6 +2,8 @@
 // its creator, creation date and first page to see.
 #pragma once
 
+#include <memory>
+
 #include "platform/gui/Buttons.h"
 #include "platform/gui/ComCtrls.h"
 #include "platform/gui/ExtCtrls.h"
@@ -36,6 +38,8 @@ class TqzfmPSReportProperties : public TCustomqzPSExplorerItemPropertySheets {
  protected:
   virtual void CreatePreviewBox();
   virtual void LoadStrings();
+  // The window gets the form's icon (a report sheet) as its big icon.
+  void CreateWnd() override;
 
  private:
   void PreviewClick(TObject*);
@@ -44,6 +48,7 @@ class TqzfmPSReportProperties : public TCustomqzPSExplorerItemPropertySheets {
   TTabSheet* fPreviewPage = nullptr;
   TLabel* fCreatorLabel = nullptr;
   TLabel* fDateLabel = nullptr;
+  std::unique_ptr<TIcon> fIcon;
 };
 
 // The creation date as the property sheet shows it: the long date, ",   ", the time.

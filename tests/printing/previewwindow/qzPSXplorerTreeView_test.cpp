@@ -635,4 +635,13 @@ TEST_F(ExplorerTreeTest, WithVisualStylesTheReadOnlyReportPropertiesShowTheirPag
   }
 }
 
+TEST_F(ExplorerTreeTest, TheReportPropertiesWindowShowsTheFormsIcon) {
+  TqzPSExplorerItem* item = Explorer.CreateNewItem(Archiv(), &Link);
+  TqzfmPSReportProperties sheets;
+  sheets.CreateEx(item);
+  sheets.Initialize();
+  EXPECT_NE(SendMessage(sheets.Handle(), WM_GETICON, ICON_BIG, 0), 0) << "the big icon";
+  EXPECT_EQ(SendMessage(sheets.Handle(), WM_GETICON, ICON_SMALL, 0), 0);
+}
+
 }  // namespace
