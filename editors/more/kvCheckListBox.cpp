@@ -167,6 +167,26 @@ TkvCustomInnerCheckListBox::TkvCustomInnerCheckListBox(TComponent* AOwner)
   SetStyle(lbOwnerDrawFixed);
 }
 
+bool TkvCustomInnerCheckListBox::ExecuteAction(TBasicAction* Action) {
+  if (TkvCustomInnerListBox::ExecuteAction(Action)) return true;
+  TkvCustomCheckListBox* box = CheckListBox();
+  return box && box->DataBinding()->ExecuteAction(Action);
+}
+
+bool TkvCustomInnerCheckListBox::UpdateAction(TBasicAction* Action) {
+  if (TkvCustomInnerListBox::UpdateAction(Action)) return true;
+  TkvCustomCheckListBox* box = CheckListBox();
+  return box && box->DataBinding()->UpdateAction(Action);
+}
+
+bool TkvCustomCheckListBox::ExecuteAction(TBasicAction* Action) {
+  return TkvContainer::ExecuteAction(Action) || fDataBinding->ExecuteAction(Action);
+}
+
+bool TkvCustomCheckListBox::UpdateAction(TBasicAction* Action) {
+  return TkvContainer::UpdateAction(Action) || fDataBinding->UpdateAction(Action);
+}
+
 TkvCustomInnerCheckListBox::~TkvCustomInnerCheckListBox() {
   EndMouseTracking(this);
   fGlyph.reset();

@@ -23,6 +23,8 @@ using TkvCheckStatesToEditValueEvent =
     TEvent<void(TObject* Sender, const TkvCheckStates& ACheckStates, Variant& AEditValue)>;
 using TkvEditValueToCheckStatesEvent =
     TEvent<void(TObject* Sender, const Variant& AEditValue, TkvCheckStates& ACheckStates)>;
+using TkvCheckListBoxMeasureItemEvent =
+    TEvent<void(TkvCustomCheckListBox* AControl, Integer AIndex, Integer& AHeight)>;
 using TkvCheckListBoxDrawItemEvent =
     TEvent<void(TkvCustomCheckListBox* AControl, TkvCanvas* ACanvas, Integer AIndex, const TRect& ARect,
                 TOwnerDrawState AState)>;
@@ -100,6 +102,9 @@ class TkvCustomInnerCheckListBox : public TkvCustomInnerListBox, public IkvMouse
   explicit TkvCustomInnerCheckListBox(TComponent* AOwner);
   ~TkvCustomInnerCheckListBox() override;
   TkvCustomCheckListBox* CheckListBox() const;
+  // What the list box does not handle itself goes to the control's binding.
+  bool ExecuteAction(TBasicAction* Action) override;
+  bool UpdateAction(TBasicAction* Action) override;
 
   TkvCheckListBoxItems* CheckItems() const { return fItems.get(); }
   bool AllowGrayed() const { return fAllowGrayed; }
@@ -239,10 +244,15 @@ class TkvCustomCheckListBox : public TkvContainer {
   void SetOnEditValueChanged(TNotifyEvent Value) { fOnEditValueChanged = std::move(Value); }
   const TkvCheckListBoxDrawItemEvent& OnDrawItem() const { return fOnDrawItem; }
   void SetOnDrawItem(TkvCheckListBoxDrawItemEvent Value) { fOnDrawItem = std::move(Value); }
+  // Kept for forms that set it: every item has the box's fixed height, so it is never fired.
+  const TkvCheckListBoxMeasureItemEvent& OnMeasureItem() const { return fOnMeasureItem; }
+  void SetOnMeasureItem(TkvCheckListBoxMeasureItemEvent Value) { fOnMeasureItem = std::move(Value); }
   const TkvClickCheckEvent& OnClickCheck() const { return fInnerCheckListBox->OnClickCheck(); }
   void SetOnClickCheck(TkvClickCheckEvent Value) { fInnerCheckListBox->SetOnClickCheck(std::move(Value)); }
 
   bool CanResize(Integer& NewWidth, Integer& NewHeight) override;
+  bool ExecuteAction(TBasicAction* Action) override;
+  bool UpdateAction(TBasicAction* Action) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(WideChar& Key) override;
   void WndProc(TMessage& Message) override;
@@ -293,6 +303,7 @@ class TkvCustomCheckListBox : public TkvContainer {
   TNotifyEvent fOnEditValueChanged;
   TkvEditValueToCheckStatesEvent fOnEditValueToCheckStates;
   TkvCheckListBoxDrawItemEvent fOnDrawItem;
+  TkvCheckListBoxMeasureItemEvent fOnMeasureItem;
   std::unique_ptr<TkvCustomDataBinding> fDataBinding;
 };
 

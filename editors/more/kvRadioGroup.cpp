@@ -76,7 +76,27 @@ TkvRadioButton::TkvRadioButton(TComponent* AOwner)
   fLookAndFeel->SetOnChanged(TkvLookAndFeelChangedEvent(this, &TkvRadioButton::LookAndFeelChanged));
 }
 
-TkvRadioButton::~TkvRadioButton() { fLookAndFeel->SetOnChanged(TkvLookAndFeelChangedEvent()); }
+TkvRadioButton::~TkvRadioButton() {
+  SetKvPopupMenu(nullptr);
+  fLookAndFeel->SetOnChanged(TkvLookAndFeelChangedEvent());
+}
+
+void TkvRadioButton::SetKvPopupMenu(TComponent* Value) {
+  if (Value && !dynamic_cast<TPopupMenu*>(Value) && !dynamic_cast<IkvPopupMenu*>(Value)) Value = nullptr;
+  if (fPopupMenu == Value) return;
+  if (fPopupMenu) fPopupMenu->RemoveFreeNotification(this);
+  fPopupMenu = Value;
+  if (fPopupMenu) fPopupMenu->FreeNotification(this);
+}
+
+void TkvRadioButton::Notification(TComponent* AComponent, TOperation Operation) {
+  TRadioButton::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == fPopupMenu) fPopupMenu = nullptr;
+}
+
+bool TkvRadioButton::ShowPopup(TComponent* APopupMenu, const TPoint& P) {
+  return ShowPopupComponent(this, APopupMenu, P.X, P.Y);
+}
 
 void TkvRadioButton::SetTransparent(bool Value) {
   if (fTransparent == Value) return;
@@ -197,6 +217,15 @@ void TkvRadioButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
 }
 
 void TkvRadioButton::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_CONTEXTMENU && fPopupMenu && !ComponentState().Contains(csDesigning)) {
+    TPoint p(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));
+    // From the keyboard the menu opens at the button's top left.
+    if (p.X == -1 && p.Y == -1) p = ClientToScreen(TPoint(0, 0));
+    if (ClientRect().Contains(ScreenToClient(p)) && ShowPopup(fPopupMenu, p)) {
+      Message.Result = 1;
+      return;
+    }
+  }
   TRadioButton::WndProc(Message);
   if (Message.Msg == CM_MOUSELEAVE) UpdateMouseState(TShiftState(), TPoint(-1, -1));
   if (Message.Msg == CM_ENABLEDCHANGED) UpdateMouseState(TShiftState(), TPoint(-1, -1));
@@ -476,6 +505,18 @@ void TkvCustomRadioGroupButton::KeyPress(WideChar& Key) {
   if ((Key == u'\b' || Key == u' ') && !fGroup->IsEditingPermitted()) Key = 0;
   TkvRadioButton::KeyPress(Key);
 }
+
+void TkvCustomRadioGroup::SetDragMode(TDragMode Value) {
+  TkvCustomButtonGroup::SetDragMode(Value);
+  for (Integer i = 0; i < ButtonCount(); ++i) Buttons(i)->SetDragMode(Value);
+}
+
+void TkvCustomRadioGroup::SetDragKind(TDragKind AValue) {
+  TkvCustomButtonGroup::SetDragKind(AValue);
+  for (Integer i = 0; i < ButtonCount(); ++i) Buttons(i)->SetDragKind(AValue);
+}
+
+void TkvCustomRadioGroup::GetChildren(const TGetChildProc& Proc, TComponent* Root) { (void)Proc, (void)Root; }
 
 void TkvCustomRadioGroupButton::Click() {
   TkvRadioButton::Click();

@@ -23,10 +23,16 @@ class TkvRadioButton : public TRadioButton {
   // 0 disabled, 1 hot, 2 normal, 3 pressed.
   int MouseState() const { return fMouseState; }
   const TRect& ButtonRect() const { return fButtonRect; }
+  // A platform popup menu or one of our own; any other component is refused.
+  TComponent* KvPopupMenu() const { return fPopupMenu; }
+  void SetKvPopupMenu(TComponent* Value);
   void WndProc(TMessage& Message) override;
 
  protected:
   virtual void AdjustTextRect(TRect& R, bool ANative);
+  // True when the menu was shown at the screen point.
+  virtual bool ShowPopup(TComponent* APopupMenu, const TPoint& P);
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   virtual void DrawBackground();
   virtual bool IsInplace() { return false; }
   virtual bool UsesParentBackground() { return IsNativeStyle() && ParentBackground() && !IsInplace() && !fTransparent; }
@@ -46,6 +52,7 @@ class TkvRadioButton : public TRadioButton {
  private:
   std::unique_ptr<TkvLookAndFeel> fLookAndFeel;
   std::unique_ptr<TkvCanvas> fCanvas;
+  TComponent* fPopupMenu = nullptr;
   bool fTransparent = false;
   int fMouseState = 2;
   TRect fButtonRect;
@@ -196,6 +203,11 @@ class TkvCustomRadioGroup : public TkvCustomButtonGroup {
   void Loaded() override;
   void Dispatch(TMessage& Message) override;
   void GetTabOrderList(std::vector<TWinControl*>& List) override;
+  // The buttons are dragged as the group is.
+  void SetDragMode(TDragMode Value);
+  void SetDragKind(TDragKind AValue) override;
+  // The buttons are made from the items and never streamed.
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
 
  protected:
   friend class TkvCustomRadioGroupButton;

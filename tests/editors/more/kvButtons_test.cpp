@@ -156,6 +156,49 @@ class ButtonTest : public ContainerWindowTest {
   int Clicks = 0;
 };
 
+TEST_F(ButtonTest, OnlyAnEnabledButtonOfAHotTrackingLookLightsUnderTheMouse) {
+  ShowForm();
+  const struct {
+    TkvLookAndFeelKind kind;
+    bool enabled;
+    bool hot;
+  } cases[] = {{lfStandard, true, false}, {lfFlat, true, false}, {lfUltraFlat, true, true},
+               {lfUltraFlat, false, false}};
+  for (const auto& c : cases) {
+    TkvButton* b = AddButton(kvbkStandard);
+    b->LookAndFeel()->SetKind(c.kind);
+    b->SetEnabled(c.enabled);
+    Pump();
+    MoveTo(ScreenOf(b, 10, 10));
+    EXPECT_EQ(b->MouseInControl(), c.hot) << int(c.kind) << " enabled " << c.enabled;
+    MoveTo(ScreenOf(b, 10, 60));
+    EXPECT_FALSE(b->MouseInControl()) << int(c.kind) << ": leaving ends it";
+    delete b;
+  }
+}
+
+TEST_F(ButtonTest, TheContextMenuOpensOverTheButtonOrAtItsCornerFromTheKeyboard) {
+  ShowForm();
+  TkvButton* b = AddButton(kvbkStandard);
+  TComponent other(nullptr);
+  b->SetKvPopupMenu(&other);
+  EXPECT_EQ(b->KvPopupMenu(), nullptr) << "a component that is no menu is refused";
+  b->SetKvPopupMenu(Menu);
+  const TPoint inside = ScreenOf(b, 30, 5), outside = ScreenOf(b, 30, 40);
+  b->Perform(WM_CONTEXTMENU, 0, MAKELPARAM(inside.X, inside.Y));
+  b->Perform(WM_CONTEXTMENU, 0, MAKELPARAM(outside.X, outside.Y));
+  b->Perform(WM_CONTEXTMENU, 0, LPARAM(-1));
+  ASSERT_EQ(Menus.Shown.size(), 2u) << "not below the button";
+  EXPECT_EQ(Menus.Shown[0], inside);
+  EXPECT_EQ(Menus.Shown[1], ScreenOf(b, 0, 0));
+  // A handler of the context popup that takes it keeps the menu shut.
+  b->SetOnContextPopup(TContextPopupEvent::Function(
+      [](TObject*, TPoint, bool& Handled) { Handled = true; }, &Menus));
+  b->Perform(WM_CONTEXTMENU, 0, MAKELPARAM(inside.X, inside.Y));
+  EXPECT_EQ(Menus.Shown.size(), 2u);
+  EXPECT_EQ(Clicks, 0);
+}
+
 TEST_F(ButtonTest, TheDropDownPartIsTheRightFifteenPixels) {
   ShowForm();
   TkvButton* b = AddButton(kvbkDropDownButton);

@@ -3,7 +3,8 @@
 // item has no value), the item index clamped and kept while loading, one
 // child button per item, the arrow keys among the buttons, ReadOnly refusing
 // space and clicks, the private focus message, the buttons' input reaching
-// the group, activation by a click on an item, and the filter helper.
+// the group, activation by a click on an item, a button's own menu, the
+// drag settings passed to the buttons, and the filter helper.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -198,6 +199,50 @@ TEST_F(RadioGroupTest, ActivationByAClickPressesTheItemUnderIt) {
   Pump();
   EXPECT_EQ(group->ItemIndex(), 1);
   delete data;
+}
+
+// A menu of our own that only remembers where it was asked to open.
+class RecordingOwnMenu : public TComponent, public IkvPopupMenu {
+ public:
+  using TComponent::TComponent;
+  bool IsShortCut(TMessage&) override { return false; }
+  void Popup(Integer X, Integer Y) override { Shown.push_back(TPoint(X, Y)); }
+  std::vector<TPoint> Shown;
+};
+
+TEST_F(RadioGroupTest, AButtonsOwnMenuOpensWhereAskedAndOnlyOverTheButton) {
+  ShowForm();
+  TkvRadioGroup* group = AddGroup(2);
+  Pump();
+  auto* button = static_cast<TkvRadioButton*>(group->Buttons(1));
+  TComponent other(nullptr);
+  button->SetKvPopupMenu(&other);
+  EXPECT_EQ(button->KvPopupMenu(), nullptr) << "a component that is no menu is refused";
+  auto* menu = new RecordingOwnMenu(Form);
+  button->SetKvPopupMenu(menu);
+  const TPoint inside = ScreenOf(button, 4, 3), outside = ScreenOf(button, -30, -30);
+  EXPECT_EQ(button->Perform(WM_CONTEXTMENU, 0, MAKELPARAM(inside.X, inside.Y)), 1);
+  button->Perform(WM_CONTEXTMENU, 0, MAKELPARAM(outside.X, outside.Y));
+  button->Perform(WM_CONTEXTMENU, 0, LPARAM(-1));
+  ASSERT_EQ(menu->Shown.size(), 2u) << "not outside the button";
+  EXPECT_EQ(menu->Shown[0], inside);
+  EXPECT_EQ(menu->Shown[1], ScreenOf(button, 0, 0)) << "from the keyboard at the button's corner";
+  delete menu;
+  EXPECT_EQ(button->KvPopupMenu(), nullptr) << "a freed menu is forgotten";
+  button->Perform(WM_CONTEXTMENU, 0, MAKELPARAM(inside.X, inside.Y));
+}
+
+TEST_F(RadioGroupTest, TheButtonsAreDraggedAsTheGroupIs) {
+  TkvRadioGroup* group = AddGroup(3);
+  group->SetDragMode(dmAutomatic);
+  group->SetDragKind(dkDock);
+  ASSERT_EQ(group->ButtonCount(), 3);
+  for (Integer i = 0; i < group->ButtonCount(); ++i) {
+    EXPECT_EQ(group->Buttons(i)->DragMode(), dmAutomatic) << i;
+    EXPECT_EQ(group->Buttons(i)->DragKind(), dkDock) << i;
+  }
+  group->SetDragMode(dmManual);
+  EXPECT_EQ(group->Buttons(2)->DragMode(), dmManual);
 }
 
 TEST_F(RadioGroupTest, TheItemsLieInColumnsFilledTopToBottom) {
