@@ -51,6 +51,7 @@ const char* const kvSEditInvalidInput = "Invalid input value. Use escape key to 
 const char* const kvSEditRepositoryItemNotAcceptable = "The repository item is not acceptable";
 const char* const kvSEditValueOutOfBounds = "Value out of bounds";
 const char* const kvSEditInvalidNumericValue = "Invalid numeric value";
+const char* const kvSTimeEditConvertError = "Could not convert to time";
 const char* const kvSEditNotNumericValue = "Could not convert to numeric value";
 const char* const kvSMaskEditRegExprErrors = "Regular expression errors:";
 const char* const kvSMaskEditInvalidEditValue = "The edit value is invalid";

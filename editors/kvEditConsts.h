@@ -57,6 +57,7 @@ extern const char* const kvSEditInvalidInput;  // "Invalid input value. Use esca
 extern const char* const kvSEditRepositoryItemNotAcceptable;  // "The repository item is not acceptable"
 extern const char* const kvSEditValueOutOfBounds;  // "Value out of bounds"
 extern const char* const kvSEditInvalidNumericValue;  // "Invalid numeric value"
+extern const char* const kvSTimeEditConvertError;  // "Could not convert to time"
 extern const char* const kvSEditNotNumericValue;  // "Could not convert to numeric value"
 extern const char* const kvSMaskEditRegExprErrors;    // "Regular expression errors:"
 extern const char* const kvSMaskEditInvalidEditValue;  // "The edit value is invalid"

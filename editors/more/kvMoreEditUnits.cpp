@@ -11,6 +11,7 @@
 #include "editors/more/kvMemo.h"
 #include "editors/more/kvRadioGroup.h"
 #include "editors/more/kvSpinEdit.h"
+#include "editors/more/kvTimeEdit.h"
 
 void AddMoreEditorUnits(TUnitList& AUnits) {
   AddEditorUnits(AUnits);
@@ -18,6 +19,7 @@ void AddMoreEditorUnits(TUnitList& AUnits) {
   AUnits.Add("kvRadioGroup", kvRadioGroupInitialization, kvRadioGroupFinalization);
   AUnits.Add("kvButtonEdit", kvButtonEditInitialization, nullptr);
   AUnits.Add("kvSpinEdit", kvSpinEditInitialization, kvSpinEditFinalization);
+  AUnits.Add("kvTimeEdit", kvTimeEditInitialization, kvTimeEditFinalization);
   AUnits.Add("kvCurrencyEdit", kvCurrencyEditInitialization, kvCurrencyEditFinalization);
   AUnits.Add("kvFilterControl", kvFilterControlInitialization, kvFilterControlFinalization);
   AUnits.Add("kvMemo", kvMemoInitialization, kvMemoFinalization);

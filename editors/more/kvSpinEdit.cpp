@@ -522,15 +522,19 @@ void TkvCustomSpinEdit::Construct() {
 TkvSpinEdit::TkvSpinEdit(TComponent* AOwner, bool AIsInplace)
     : TkvCustomSpinEdit(AOwner, AIsInplace, TkvSpinEditProperties::StaticClass()) {}
 
-void TkvSpinEdit::DefineProperties(TFiler* Filer) {
-  TkvCustomSpinEdit::DefineProperties(Filer);
+void TkvCustomSpinEdit::DefineEditorProperties(TFiler* Filer) {
   Filer->DefineProperty(
       "BeepOnEnter", [this](TReader* r) { SetBeepOnEnter(r->ReadBoolean()); },
       [this](TWriter* w) { w->WriteBoolean(BeepOnEnter()); }, !BeepOnEnter());
-  DefineNestedProperty(Filer, "Properties", Properties(), true);
+  DefineNestedProperty(Filer, "Properties", TkvCustomEdit::Properties(), true);
   for (auto [name, style] : {std::pair{"Style", GetStyle()}, std::pair{"StyleDisabled", GetStyleDisabled()},
                              std::pair{"StyleFocused", GetStyleFocused()}, std::pair{"StyleHot", GetStyleHot()}})
     DefineNestedProperty(Filer, name, style, style->HasStoredValues());
+}
+
+void TkvSpinEdit::DefineProperties(TFiler* Filer) {
+  TkvCustomSpinEdit::DefineProperties(Filer);
+  DefineEditorProperties(Filer);
   const Variant value = GetValue();
   Filer->DefineProperty(
       "Value", [this](TReader* r) { SetValue(Variant(static_cast<Double>(r->ReadFloat()))); },

@@ -224,6 +224,8 @@ class TkvCustomSpinEdit : public TkvCustomMaskEdit {
   void PropertiesChanged(TObject* Sender) override;
   void SynchronizeEditValue() override;
   void FocusChanged() override;
+  // What the published editors stream of themselves: BeepOnEnter, Properties and the styles.
+  void DefineEditorProperties(TFiler* Filer);
   bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
   bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
 
@@ -254,7 +256,7 @@ class TkvSpinEdit : public TkvCustomSpinEdit {
  protected:
   TkvSpinEdit(TComponent* AOwner, bool AIsInplace, TkvCustomEditPropertiesClass APropertiesClass)
       : TkvCustomSpinEdit(AOwner, AIsInplace, APropertiesClass) {}
-  // BeepOnEnter, Properties, the styles and Value when it is not 0.
+  // The editor's own properties and Value when it is not 0.
   void DefineProperties(TFiler* Filer) override;
 };
 
