@@ -101,6 +101,12 @@ void TBaseqzPrintStyle::BeforeDestruction() {
   }
 }
 
+void TBaseqzPrintStyle::AfterConstruction() {
+  if (Constructed()) return;
+  TComponent::AfterConstruction();
+  InitializePrinterPage(fPrinterPage);
+}
+
 void TBaseqzPrintStyle::DoDestroy() {
   if (fOnDestroy) fOnDestroy(this);
 }

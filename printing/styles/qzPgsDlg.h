@@ -142,6 +142,10 @@ class TBaseqzPrintStyle : public TComponent {
   const TNotifyEvent& OnDestroy() const { return fOnDestroy; }
   void SetOnDestroy(TNotifyEvent Value) { fOnDestroy = std::move(Value); }
 
+  // The constructor's page met only this class's InitializePrinterPage; a
+  // descendant's override hears the page here, once construction is done.
+  void AfterConstruction() override;
+
   TComponent* GetParentComponent() const override;
   bool HasParent() const override { return fStyleManager != nullptr; }
   void SetParentComponent(TComponent* Value) override;

@@ -75,6 +75,37 @@ TEST_F(PrintStylesTest, ADescendantsPrinterPageClassMakesItsPage) {
   EXPECT_EQ(plain.PrinterPage()->PrintStyle, &plain);
 }
 
+// A style that prepares its page itself.
+class TPreparingStyle : public TqzPSPrintStyle {
+  DECLARE_CLASS(TPreparingStyle, TqzPSPrintStyle)
+ public:
+  explicit TPreparingStyle(TComponent* AOwner) : TqzPSPrintStyle(AOwner) {}
+  ~TPreparingStyle() override { BeforeDestruction(); }
+  int prepared = 0;
+
+ protected:
+  void InitializePrinterPage(TqzPrintStylePrinterPage* Page) override {
+    TqzPSPrintStyle::InitializePrinterPage(Page);
+    Page->SetScaleFactor(50);
+    ++prepared;
+  }
+};
+IMPLEMENT_CLASS(TPreparingStyle)
+
+TEST_F(PrintStylesTest, ADescendantPreparesThePageOnceItsConstructionIsDone) {
+  // Through the manager's class reference and through the creation helper.
+  auto* managed = dynamic_cast<TPreparingStyle*>(manager->CreateStyle(TPreparingStyle::StaticClass()));
+  ASSERT_NE(managed, nullptr);
+  std::unique_ptr<TPreparingStyle> made(NewComponent<TPreparingStyle>(nullptr));
+  for (TPreparingStyle* style : {managed, made.get()}) {
+    EXPECT_EQ(style->prepared, 1);
+    EXPECT_EQ(style->PrinterPage()->ScaleFactor(), 50);
+    EXPECT_EQ(style->PrinterPage()->PrintStyle, style);
+    style->AfterConstruction();
+    EXPECT_EQ(style->prepared, 1) << "the step runs once";
+  }
+}
+
 TEST_F(PrintStylesTest, DefaultsAndAssignedTexts) {
   TBaseqzPrintStyle base(nullptr);
   EXPECT_EQ(base.StyleCaption(), "Base Style");
