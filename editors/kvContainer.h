@@ -477,6 +477,14 @@ class TkvContainer : public TkvControl, public IkvMouseLeaveCaller {
                TkvContainerStylesClass AStylesClass = TkvContainerStyles::StaticClass());
   // Descendants set the control they host (not owned).
   void SetInnerControl(TWinControl* Value) { fInnerControl = Value; }
+  // While locked, the container's alignment does not react to a resizing of
+  // its inner control (the inner control's own SetBounds takes the lock).
+  void LockAlign(bool ALock) {
+    if (ALock)
+      ++fAlignLockCount;
+    else if (fAlignLockCount > 0)
+      --fAlignLockCount;
+  }
   // Replaces the view info by one of AClass (nothing for nil, the class it
   // has, or a class that is no container view info).
   void UseViewInfoClass(TClass AClass);

@@ -916,8 +916,8 @@ class TkvCustomEditViewInfo : public TkvContainerViewInfo {
   virtual void DrawButton(TkvCanvas* ACanvas, Integer AIndex);
   const TkvEditPaintEvent& OnPaint() const { return fOnPaint; }
   virtual void SetOnPaint(TkvEditPaintEvent Value) { fOnPaint = std::move(Value); }
-  bool HasPressedButton() const;
-  bool IsRepaintNeededAt(const TPoint& P) const;
+  virtual bool HasPressedButton() const;
+  virtual bool IsRepaintNeededAt(const TPoint& P) const;
   bool GetHintInfo(TkvCanvas* ACanvas, const TPoint& P, String& AText, TRect& ATextRect, bool& AIsMultiLine);
   virtual void PrepareCanvasFont(TkvCanvas* ACanvas) { (void)ACanvas; }
   // RepaintChangedParts with no offset.
@@ -1403,6 +1403,9 @@ class TkvCustomEdit : public TkvContainer,
   TkvCustomEdit(TComponent* AOwner, bool AIsInplace, TkvCustomEditPropertiesClass APropertiesClass,
                 TkvEditDataBindingClass ADataBindingClass = TkvEditDataBinding::StaticClass(),
                 TComponentClass AInnerEditClass = nullptr);
+  // The lock count and pending flags of the change events, for an inner
+  // control that sets its text under a change lock.
+  TkvEditChangeEventsCatcher& ChangeEventsCatcher() { return fChangeEventsCatcher; }
 
   // The inner edit of GetInnerEditClass (owner: the editor), or nil.
   virtual IkvCustomInnerEdit* CreateInnerEdit();

@@ -131,6 +131,17 @@ TColor TkvHyperLinkStyle::GetTextColor() const {
 
 TFontStyles TkvHyperLinkStyle::GetTextStyle() const { return TkvEditStyle::GetTextStyle() + TFontStyles{fsUnderline}; }
 
+bool TkvHyperLinkEditViewInfo::HasPressedButton() const {
+  if (TkvCustomTextEditViewInfo::HasPressedButton()) return true;
+  const auto* properties = dynamic_cast<const TkvCustomHyperLinkEditProperties*>(Properties);
+  return properties && properties->SingleClick();
+}
+
+bool TkvHyperLinkEditViewInfo::IsRepaintNeededAt(const TPoint& P) const {
+  (void)P;
+  return HasPressedButton();
+}
+
 void TkvHyperLinkEditViewInfo::PrepareCanvasFont(TkvCanvas* ACanvas) {
   TkvCustomTextEditViewInfo::PrepareCanvasFont(ACanvas);
   if (Edit) return;

@@ -70,10 +70,13 @@ class TkvHyperLinkStyle : public TkvEditStyle {
 };
 
 // A link painted for a host without an editor (a grid cell) is underlined in
-// the link colour, or in the text colour of a host state.
+// the link colour, or in the text colour of a host state. A single-click link
+// counts as a pressed button wherever the mouse is, so hot tracking repaints it.
 class TkvHyperLinkEditViewInfo : public TkvCustomTextEditViewInfo {
   DECLARE_CLASS(TkvHyperLinkEditViewInfo, TkvCustomTextEditViewInfo)
  public:
+  bool HasPressedButton() const override;
+  bool IsRepaintNeededAt(const TPoint& P) const override;
   void PrepareCanvasFont(TkvCanvas* ACanvas) override;
 };
 

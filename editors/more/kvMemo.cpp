@@ -256,11 +256,14 @@ void TkvCustomInnerMemoHelper::SetValue(const Variant& AValue) {
     return;
   }
   memo->LockChangeEvents(true);
+  // Only a pending OnChange fires when the lock goes: the value the program set
+  // is no edit of the user's.
   struct TUnlock {
     TkvCustomMemo* Memo;
     Integer& Count;
     ~TUnlock() {
       --Count;
+      Memo->DropPendingEditValueChanged();
       Memo->LockChangeEvents(false, true);
     }
   } unlock{memo, fMemo->TextSetLockCount};
@@ -392,6 +395,14 @@ void TkvCustomInnerMemo::SetNoMargins() {
 
 void TkvCustomInnerMemo::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   if (fCreating || BoundsLockCount > 0) return;
+  // The memo's alignment does not react to its own resizing of the EDIT.
+  TkvCustomMemo* memo = Memo();
+  if (!memo) return TMemo::SetBounds(ALeft, ATop, AWidth, AHeight);
+  struct TUnlock {
+    TkvCustomMemo* Memo;
+    ~TUnlock() { Memo->LockInnerAlign(false); }
+  } unlock{memo};
+  memo->LockInnerAlign(true);
   TMemo::SetBounds(ALeft, ATop, AWidth, AHeight);
 }
 

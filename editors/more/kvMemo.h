@@ -284,6 +284,11 @@ class TkvCustomMemo : public TkvCustomTextEdit {
   void SyncScrollBarsNow() { SynchronizeInnerScrollBars(false); }
   // The EDIT's window is about to be made: its clip is worked out anew.
   void InnerHandleCreating() { ResetInnerControlBounds(); }
+  // The EDIT resizes itself: the memo's alignment does not react to it.
+  void LockInnerAlign(bool ALock) { LockAlign(ALock); }
+  // The EDIT's text was set by the program: the edit-value-changed event it
+  // left waiting under the change lock is not fired.
+  void DropPendingEditValueChanged() { ChangeEventsCatcher().PendingEditValueChanged = false; }
 
   bool HasScrollBars() override;
   void Scroll(TScrollBarKind AKind, TScrollCode ACode, Integer& APos) override;

@@ -262,3 +262,21 @@ TEST_F(HyperLinkEditTest, FilterHelperAndRegistration) {
 }
 
 }  // namespace
+
+TEST_F(HyperLinkEditTest, ASingleClickLinkRepaintsWhereverTheMouseMoves) {
+  TkvHyperLinkEditProperties p(nullptr);
+  std::unique_ptr<TkvCustomEditViewInfo> info(p.CreateViewInfo());
+  info->Properties = &p;
+  const TPoint points[] = {TPoint(0, 0), TPoint(60, 10), TPoint(-5, 500)};
+  for (const bool singleClick : {false, true}) {
+    p.SetSingleClick(singleClick);
+    EXPECT_EQ(info->HasPressedButton(), singleClick) << singleClick;
+    for (const TPoint& pt : points) EXPECT_EQ(info->IsRepaintNeededAt(pt), singleClick) << singleClick << " " << pt.X;
+  }
+  // A pressed button still counts without SingleClick.
+  p.SetSingleClick(false);
+  info->SetButtonCount(1);
+  info->ButtonsInfo[0]->State = TkvEditButtonViewInfo::ebsPressed;
+  EXPECT_TRUE(info->HasPressedButton());
+  EXPECT_TRUE(info->IsRepaintNeededAt(TPoint(-5, 500))) << "the point is not consulted";
+}

@@ -1,7 +1,8 @@
 // The memo: its keys in place and stand-alone, the clipboard of a read-only
 // memo, pasted line breaks and the length limit, the grid's display text, the
 // draw flags, the size for a visible line count, the container's scroll bars
-// over the EDIT's, the filter helper and the registration.
+// over the EDIT's, the EDIT's own resizing, the events of a text set by the
+// program, the filter helper and the registration.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -304,6 +305,58 @@ TEST_F(MemoTest, TheContainersBarsFollowTheEditAndScrollIt) {
   EXPECT_EQ(inner->Perform(EM_GETFIRSTVISIBLELINE), first - 1) << "the bar's up arrow scrolls the EDIT";
   EXPECT_EQ(bar->Position(), GetScrollPos(inner->Handle(), SB_VERT));
   BindGetScrollBarInfo();
+}
+
+// Counts the memo's clipping of its EDIT after a resizing of the EDIT.
+class TClipCountingMemo : public TkvMemo {
+ public:
+  using TkvMemo::TkvMemo;
+  int EditClips = 0;
+
+ protected:
+  void GetInnerControlClipRect(const TRect& R, TWinControl* AControl, TkvWindowRegion& ARegionInfo) override {
+    if (AControl == InnerMemo()) ++EditClips;
+    TkvMemo::GetInnerControlClipRect(R, AControl, ARegionInfo);
+  }
+};
+
+TEST_F(MemoTest, TheEditsOwnResizingLeavesTheMemosAlignmentAlone) {
+  auto* m = new TClipCountingMemo(Form);
+  m->SetBounds(10, 10, 200, 100);
+  m->SetParent(Form);
+  ShowForm();
+  Pump();
+  TkvCustomInnerMemo* inner = Inner(m);
+  ASSERT_TRUE(inner->HandleAllocated());
+  m->EditClips = 0;
+  inner->SetBounds(inner->Left() + 1, inner->Top(), inner->Width() - 2, inner->Height() - 1);
+  Pump();
+  EXPECT_EQ(m->EditClips, 0) << "the memo does not align the EDIT that resizes itself";
+  // The lock goes with the call: a resizing of the memo still clips its EDIT.
+  m->SetBounds(10, 10, 220, 110);
+  Pump();
+  EXPECT_GT(m->EditClips, 0);
+}
+
+TEST_F(MemoTest, TextSetByTheProgramFiresOnlyAPendingChange) {
+  auto* m = Add();
+  ShowForm();
+  int changes = 0, valueChanges = 0;
+  m->Properties()->SetOnChange(TNotifyEvent::Function([&](TObject*) { ++changes; }, &changes));
+  m->Properties()->SetOnEditValueChanged(TNotifyEvent::Function([&](TObject*) { ++valueChanges; }, &valueChanges));
+  Inner(m)->Helper()->SetValue(Variant(String("eins\r\nzwei")));
+  Pump();
+  EXPECT_EQ(Inner(m)->Lines()->Count(), 2);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(valueChanges, 0);
+  // An edit-value-changed event waiting under an outer lock is dropped too.
+  changes = 0;
+  m->LockChangeEvents(true);
+  m->SetEditValue(Variant(String("drei")));
+  Inner(m)->Helper()->SetValue(Variant(String("vier")));
+  m->LockChangeEvents(false, true);
+  Pump();
+  EXPECT_EQ(valueChanges, 0);
 }
 
 TEST_F(MemoTest, FilterHelperAndRegistration) {
