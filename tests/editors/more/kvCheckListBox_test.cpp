@@ -170,6 +170,35 @@ TEST_F(CheckListBoxTest, DoubleClicksAndTheSpaceKey) {
   EXPECT_EQ(list->Items()->GetItem(0)->State(), S::cbsChecked) << "the space key toggles the focused item";
 }
 
+TEST_F(CheckListBoxTest, WithoutChecksAReadOnlyListOnlyTakesTheFocusAndKeepsItsSelection) {
+  ShowForm();
+  auto* other = new TButton(Form);
+  other->SetBounds(200, 10, 60, 25);
+  other->SetParent(Form);
+  TkvCheckListBox* list = AddList(4);
+  list->SetShowChecks(false);
+  list->SetItemIndex(0);
+  list->SetReadOnly(true);
+  Pump();
+  other->SetFocus();
+  Pump();
+  std::vector<int> presses;
+  list->InnerCheckListBox()->SetOnMouseDown(TMouseEvent::Function(
+      [&](TObject*, TMouseButton, TShiftState, int, int Y) { presses.push_back(Y); }, &presses));
+  Click(OnText(list, 2));
+  EXPECT_TRUE(list->InnerCheckListBox()->Focused()) << "the press still focuses";
+  EXPECT_EQ(presses.size(), 1u) << "and is told";
+  EXPECT_EQ(list->ItemIndex(), 0) << "but selects nothing";
+  Key(VK_DOWN);
+  Key(VK_END);
+  EXPECT_EQ(list->ItemIndex(), 0) << "nor do the navigation keys";
+  list->SetReadOnly(false);
+  Clock.Advance(2000);  // no double click
+  Click(OnText(list, 2));
+  EXPECT_EQ(list->ItemIndex(), 2);
+  EXPECT_EQ(States(list), TkvCheckStates(4, S::cbsUnchecked)) << "selecting checks nothing";
+}
+
 TEST_F(CheckListBoxTest, TheCheckAreaAndTheIntegralHeight) {
   ShowForm();
   TkvCheckListBox* list = AddList(0);
