@@ -125,6 +125,10 @@ void Assert(bool condition, const String& message, TSourceLocation where) {
 }
 
 void TUnitList::Add(const char* name, Step initialization, Step finalization) {
+  // Lists that stand on the same units each add them: a unit runs once, at
+  // the place it was first added.
+  for (const Unit& u : fUnits)
+    if (SameName(u.name, name)) return;
   fUnits.push_back({name, initialization, finalization});
 }
 

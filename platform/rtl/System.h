@@ -409,6 +409,7 @@ void Assert(bool condition, const String& message = "Assertion failed",
 class TUnitList {
  public:
   using Step = void (*)();
+  // A name already listed (in any case) is not added again.
   void Add(const char* name, Step initialization, Step finalization);
   void Initialize();
   void Finalize() noexcept;

@@ -116,6 +116,22 @@ TEST(UnitList, RunsForwardsAndFinalizesBackwardsOnlyWhatStarted) {
   EXPECT_EQ(gSteps, (std::vector<String>{"init A", "init B", "fini A"}));
 }
 
+TEST(UnitList, AUnitAddedByTwoListsRunsOnceAtItsFirstPlace) {
+  gSteps.clear();
+  {
+    TUnitList units;
+    auto addBase = [&] { units.Add("Base", [] { gSteps.push_back("init Base"); }, [] { gSteps.push_back("fini Base"); }); };
+    addBase();
+    units.Add("A", [] { gSteps.push_back("init A"); }, [] { gSteps.push_back("fini A"); });
+    addBase();
+    units.Add("base", [] { gSteps.push_back("init other"); }, nullptr);
+    units.Add("B", [] { gSteps.push_back("init B"); }, nullptr);
+    EXPECT_EQ(units.Names(), (std::vector<String>{"Base", "A", "B"}));
+    units.Initialize();
+  }
+  EXPECT_EQ(gSteps, (std::vector<String>{"init Base", "init A", "init B", "fini A", "fini Base"}));
+}
+
 TEST(Assert, HookReceivesMessageAndLocation) {
   EXPECT_NO_THROW(Assert(true));
   try {
