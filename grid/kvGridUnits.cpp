@@ -1,0 +1,11 @@
+#include "grid/kvGridUnits.h"
+
+#include "editors/kvEditUnits.h"
+#include "grid/kvStyles.h"
+#include "pagecontrol/kvPCUnits.h"
+
+void AddGridUnits(TUnitList& AUnits) {
+  AddEditorUnits(AUnits);
+  AddPageControlUnits(AUnits);
+  AUnits.Add("kvStyles", kvStylesInitialization, kvStylesFinalization);
+}
