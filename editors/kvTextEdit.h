@@ -131,7 +131,7 @@ class TkvCustomTextEditProperties : public TkvCustomEditProperties, public IkvFo
   // The value's text for painting, filtering and searching.
   String GetDisplayText(const Variant& AValue, bool AFullText) override;
   // The text of a value for its editor (a refused value gives its plain string).
-  void PrepareDisplayValue(const Variant& AEditValue, Variant& ADisplayValue, bool AEditing);
+  virtual void PrepareDisplayValue(const Variant& AEditValue, Variant& ADisplayValue, bool AEditing);
   // A numeric kind's value as text: with the display format, or while editing
   // with the edit format (thousand separators where the kind uses them).
   String NumberToText(const Variant& AValue, bool AEditing);

@@ -6,7 +6,9 @@
 #include <limits>
 
 #include "editors/kvEditConsts.h"
+#include "editors/kvEditPaintUtils.h"
 #include "foundation/kvControls.h"
+#include "foundation/kvGeometry.h"
 #include "foundation/kvVariants.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/SysServices.h"
@@ -20,6 +22,8 @@ IMPLEMENT_CLASS(TkvSpinEditProperties)
 IMPLEMENT_CLASS(TkvCustomSpinEdit)
 IMPLEMENT_CLASS(TkvSpinEdit)
 IMPLEMENT_CLASS(TkvFilterSpinEditHelper)
+IMPLEMENT_CLASS(TkvSpinEditViewInfo)
+IMPLEMENT_CLASS(TkvSpinEditViewData)
 
 namespace {
 
@@ -104,6 +108,73 @@ bool kvSpinStepFloat(Double AValue, Double AStep, Double AMin, Double AMax, Byte
 // ---------------------------------------------------------------------------
 // Spin buttons
 // ---------------------------------------------------------------------------
+
+int kvSpinButtonArrowDirection(TkvSpinEditButtonsPosition APosition, Integer AButton) {
+  const bool up = IsUpButton(AButton);
+  if (APosition == TkvSpinEditButtonsPosition::sbpVert && AButton < 2) return up ? 0 : 1;
+  return up ? 3 : 2;
+}
+
+void TkvSpinEditViewInfo::Assign(const TkvContainerViewInfo* ASource) {
+  TkvCustomTextEditViewInfo::Assign(ASource);
+  if (const auto* source = dynamic_cast<const TkvSpinEditViewInfo*>(ASource)) {
+    ArrowSize = source->ArrowSize;
+    ButtonsPosition = source->ButtonsPosition;
+  }
+}
+
+void TkvSpinEditViewInfo::DrawButtonGlyph(TkvCanvas* ACanvas, TkvEditButtonViewInfo* AButton,
+                                          const TRect& AContentRect, TColor ATextColor) {
+  if (Painter || AButton->ButtonIndex > kvSpinFastUp) {
+    TkvCustomTextEditViewInfo::DrawButtonGlyph(ACanvas, AButton, AContentRect, ATextColor);
+    return;
+  }
+  using V = TkvEditButtonViewInfo;
+  const int direction = kvSpinButtonArrowDirection(ButtonsPosition, AButton->ButtonIndex);
+  const bool fast = AButton->ButtonIndex >= kvSpinFastDown;
+  const TSize box(AContentRect.Width() / (fast && direction >= 2 ? 2 : 1),
+                  AContentRect.Height() / (fast && direction <= 1 ? 2 : 1));
+  const TSize arrow = CalcArrowSize(box, direction);
+  Integer size = direction <= 1 ? arrow.cy : arrow.cx;
+  if (ArrowSize > 0) size = std::min(size, ArrowSize);
+  const bool pressed = AButton->State == V::ebsPressed && ShiftPressedContent;
+  if (AButton->State == V::ebsDisabled) {
+    DrawArrow(ACanvas, size, kvRectOffset(AContentRect, 1, 1), clBtnHighlight, false, fast, direction);
+    DrawArrow(ACanvas, size, AContentRect, clBtnShadow, false, fast, direction);
+  } else {
+    DrawArrow(ACanvas, size, AContentRect, ATextColor, pressed, fast, direction);
+  }
+}
+
+Byte TkvSpinEditViewData::HeldButton() const {
+  auto* edit = Edit ? dynamic_cast<TkvCustomSpinEdit*>(Edit->EditControl()) : nullptr;
+  return edit ? edit->HeldButton() : 0;
+}
+
+bool TkvSpinEditViewData::CanHotTrackButtons(TkvCustomEditViewInfo* AViewInfo, Integer AIndex) {
+  return HeldButton() == 0 && TkvCustomTextEditViewData::CanHotTrackButtons(AViewInfo, AIndex);
+}
+
+bool TkvSpinEditViewData::IsButtonPressed(TkvCustomEditViewInfo* AViewInfo, Integer AIndex) {
+  const Byte held = HeldButton();
+  return held != 0 ? AIndex == held - 1 : TkvCustomTextEditViewData::IsButtonPressed(AViewInfo, AIndex);
+}
+
+void TkvSpinEditViewData::Calculate(TkvCanvas* ACanvas, const TRect& ABounds, const TPoint& P,
+                                    TkvMouseButtonCode AButton, TShiftState AShift, TkvCustomEditViewInfo* AViewInfo,
+                                    bool AKeepPressed) {
+  TkvCustomTextEditViewData::Calculate(ACanvas, ABounds, P, AButton, AShift, AViewInfo, AKeepPressed);
+  auto* viewInfo = dynamic_cast<TkvSpinEditViewInfo*>(AViewInfo);
+  auto* properties = dynamic_cast<TkvCustomSpinEditProperties*>(Properties);
+  if (!viewInfo || !properties) return;
+  viewInfo->ButtonsPosition = properties->SpinButtons()->Position();
+  // The arrow of a box a button wide and half the buttons' height.
+  viewInfo->ArrowSize = 0;
+  if (!viewInfo->ButtonsInfo.empty()) {
+    const TRect& r = viewInfo->ButtonsInfo.front()->Bounds;
+    viewInfo->ArrowSize = CalcArrowSize(TSize(r.Width() + 2, r.Height() / 2 + 2), 0).cy;
+  }
+}
 
 TPersistent* TkvSpinEditButtons::GetOwner() const { return fOwner; }
 
@@ -193,6 +264,10 @@ TkvCustomSpinEditProperties::TkvCustomSpinEditProperties(TPersistent* AOwner)
 TkvCustomSpinEditProperties::~TkvCustomSpinEditProperties() = default;
 
 TClass TkvCustomSpinEditProperties::GetContainerClass() const { return TkvSpinEdit::StaticClass(); }
+TkvCustomEditViewDataClass TkvCustomSpinEditProperties::GetViewDataClass() const {
+  return TkvSpinEditViewData::StaticClass();
+}
+TClass TkvCustomSpinEditProperties::GetViewInfoClass() const { return TkvSpinEditViewInfo::StaticClass(); }
 
 void TkvCustomSpinEditProperties::Assign(const TPersistent* Source) {
   const auto* source = dynamic_cast<const TkvCustomSpinEditProperties*>(Source);
@@ -770,7 +845,11 @@ void TkvCustomSpinEdit::ClearSelection() {
 void TkvCustomSpinEdit::SetHeldButton(Byte Value) {
   if (fHeldButton == Value) return;
   fHeldButton = Value;
-  if (HandleAllocated()) Invalidate();
+  // The held button is painted pressed (and the others not hot) at once.
+  if (HandleAllocated()) {
+    CalculateViewInfoByCursor();
+    Invalidate();
+  }
 }
 
 void TkvCustomSpinEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {

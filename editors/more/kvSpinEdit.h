@@ -29,6 +29,10 @@ constexpr Byte kvSpinRangeNone = 0, kvSpinRangeStop = 1, kvSpinRangeWrap = 2;
 bool kvSpinStepInt(Int64 AValue, Int64 AStep, Int64 AMin, Int64 AMax, Byte ARangeMode, Int64& AResult);
 bool kvSpinStepFloat(Double AValue, Double AStep, Double AMin, Double AMax, Byte ARangeMode, Double& AResult);
 
+// The arrow a spin button shows (0 up, 1 down, 2 left, 3 right): up and down
+// in the vertical column, left and right side by side.
+int kvSpinButtonArrowDirection(TkvSpinEditButtonsPosition APosition, Integer AButton);
+
 class TkvSpinEditButtons : public TPersistent {
   DECLARE_CLASS(TkvSpinEditButtons, TPersistent)
  public:
@@ -124,6 +128,8 @@ class TkvCustomSpinEditProperties : public TkvCustomMaskEditProperties {
   void SetOnGetValue(TkvSpinEditGetValueEvent Value) { fOnGetValue = std::move(Value); }
 
   TClass GetContainerClass() const override;
+  TkvCustomEditViewDataClass GetViewDataClass() const override;
+  TClass GetViewInfoClass() const override;
   void Changed() override;
   bool IsEditValueValid(Variant& AValue, bool AEditing) override;
   using TkvCustomMaskEditProperties::IsEditValueValid;
@@ -154,6 +160,34 @@ class TkvCustomSpinEditProperties : public TkvCustomMaskEditProperties {
   TkvSpinEditValueType fValueType = TkvSpinEditValueType::vtFloat;
   TkvSpinEditGetValueEvent fOnGetValue;
   bool fChangingButtons = false;
+};
+
+// The spin buttons painted with arrows, double ones for the fast buttons.
+class TkvSpinEditViewInfo : public TkvCustomTextEditViewInfo {
+  DECLARE_CLASS(TkvSpinEditViewInfo, TkvCustomTextEditViewInfo)
+ public:
+  Integer ArrowSize = 0;
+  TkvSpinEditButtonsPosition ButtonsPosition = TkvSpinEditButtonsPosition::sbpVert;
+  void Assign(const TkvContainerViewInfo* ASource) override;
+
+ protected:
+  void DrawButtonGlyph(TkvCanvas* ACanvas, TkvEditButtonViewInfo* AButton, const TRect& AContentRect,
+                       TColor ATextColor) override;
+};
+
+// A button held by a spin key is pressed and takes no hot tracking.
+class TkvSpinEditViewData : public TkvCustomTextEditViewData {
+  DECLARE_CLASS(TkvSpinEditViewData, TkvCustomTextEditViewData)
+ public:
+  using TkvCustomTextEditViewData::TkvCustomTextEditViewData;
+  bool CanHotTrackButtons(TkvCustomEditViewInfo* AViewInfo, Integer AIndex) override;
+  bool IsButtonPressed(TkvCustomEditViewInfo* AViewInfo, Integer AIndex) override;
+  void Calculate(TkvCanvas* ACanvas, const TRect& ABounds, const TPoint& P, TkvMouseButtonCode AButton,
+                 TShiftState AShift, TkvCustomEditViewInfo* AViewInfo, bool AKeepPressed) override;
+
+ private:
+  // 0, or the index + 1 of the button a key of the editor holds.
+  Byte HeldButton() const;
 };
 
 class TkvSpinEditProperties : public TkvCustomSpinEditProperties {

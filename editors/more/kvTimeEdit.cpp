@@ -345,6 +345,20 @@ void TkvCustomTimeEditProperties::EditValueToDisplayValue(const Variant& AEditVa
     ADisplayValue = Variant(FormatTime(value));
 }
 
+void TkvCustomTimeEditProperties::PrepareDisplayValue(const Variant& AEditValue, Variant& ADisplayValue,
+                                                      bool AEditing) {
+  Variant value = AEditValue;
+  if (IsEditValueValid(value, AEditing)) {
+    try {
+      EditValueToDisplayValue(value, ADisplayValue, AEditing);
+      return;
+    } catch (const EConvertError&) {
+    } catch (const EVariantError&) {
+    }
+  }
+  ADisplayValue = Variant(String());
+}
+
 void TkvCustomTimeEditProperties::ValidateDisplayValue(Variant& ADisplayValue, String& AErrorText, bool& AError,
                                                        IkvEditValidationHost* AEditor) {
   if (AErrorText.empty()) AErrorText = LoadLocalizedResString(kvSTimeEditConvertError);

@@ -90,6 +90,8 @@ class TkvCustomTimeEditProperties : public TkvCustomSpinEditProperties {
   bool UsesDisplayFormat(bool AFocused) override;
   void FormatChanged() override;
   Variant GetEmptyDisplayValue() override { return Variant(FormatTime(0)); }
+  // A value that is no time, or that the conversion refuses, shows as no text.
+  void PrepareDisplayValue(const Variant& AEditValue, Variant& ADisplayValue, bool AEditing) override;
   bool IsEditValueNumeric() override { return false; }
   bool IsDisplayValueValid(Variant& AValue, bool AEditing) override;
   TkvMaskEditModeClass GetModeClass(TkvEditMaskKind AKind) const override;

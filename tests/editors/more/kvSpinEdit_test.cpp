@@ -351,6 +351,35 @@ TEST_F(SpinEditTest, ClearingCountsAsTypingUnlessEditingIsOff) {
   EXPECT_TRUE(e->TextTyped());
 }
 
+TEST(SpinButtons, ArrowsPointUpAndDownInTheColumnElseSideways) {
+  using P = TkvSpinEditButtonsPosition;
+  struct {
+    P Position;
+    Integer Button;
+    int Direction;
+  } cases[] = {{P::sbpVert, kvSpinUp, 0},           {P::sbpVert, kvSpinDown, 1},
+               {P::sbpVert, kvSpinFastUp, 3},       {P::sbpVert, kvSpinFastDown, 2},
+               {P::sbpHorzRight, kvSpinUp, 3},      {P::sbpHorzRight, kvSpinDown, 2},
+               {P::sbpHorzLeftRight, kvSpinUp, 3},  {P::sbpHorzLeftRight, kvSpinFastDown, 2}};
+  for (const auto& c : cases)
+    EXPECT_EQ(kvSpinButtonArrowDirection(c.Position, c.Button), c.Direction) << int(c.Position) << " " << c.Button;
+}
+
+TEST_F(SpinEditTest, AKeyHoldsItsButtonPressedUntilReleased) {
+  auto* e = AddFocused();
+  ASSERT_NE(dynamic_cast<TkvSpinEditViewInfo*>(e->EditViewInfo()), nullptr);
+  InputKey(VK_UP, true);
+  Pump();
+  EXPECT_EQ(e->HeldButton(), kvSpinUp + 1);
+  EXPECT_EQ(e->EditViewInfo()->ButtonsInfo[kvSpinUp]->State, TkvEditButtonViewInfo::ebsPressed);
+  EXPECT_NE(e->EditViewInfo()->ButtonsInfo[kvSpinDown]->State, TkvEditButtonViewInfo::ebsPressed);
+  InputKey(VK_UP, false);
+  Pump();
+  EXPECT_EQ(e->HeldButton(), 0);
+  EXPECT_NE(e->EditViewInfo()->ButtonsInfo[kvSpinUp]->State, TkvEditButtonViewInfo::ebsPressed);
+  EXPECT_EQ(e->Value().AsInt64(), 1);
+}
+
 TEST_F(SpinEditTest, FastButtonsComeAndGo) {
   TkvSpinEditProperties p(nullptr);
   EXPECT_EQ(p.Buttons()->Count(), 2);

@@ -13,6 +13,7 @@
 #include "platform/rtl/Classes.h"
 #include "tests/editors/ContainerFixtures.h"
 #include "tests/editors/LocaleFixtures.h"
+#include "tests/editors/PixelSupport.h"
 
 namespace {
 
@@ -177,6 +178,22 @@ TEST_F(TimeEditTest, TextsOfValues) {
   EXPECT_EQ(VarToStr(display), DateTimeToStr(EncodeDate(2026, 3, 3) + 0.5));
   p.EditValueToDisplayValue(VarFromDateTime(0.5), display, false);
   EXPECT_EQ(VarToStr(display), "12:00:00");
+}
+
+TEST_F(TimeEditTest, AValueTheConversionRefusesPaintsEmpty) {
+  TkvTimeEditProperties p(nullptr);
+  TkvEditStyle style(nullptr, true, nullptr, cssNormal);
+  auto bitmap = Surface(150, 21);
+  TkvCanvas canvas(bitmap->Canvas());
+  std::unique_ptr<TkvCustomEditViewData> data(p.CreateViewData(&style, false));
+  TkvSpinEditViewInfo viewInfo;
+  data->EditValueToDrawValue(&canvas, VarFromDateTime(0.5), &viewInfo);
+  EXPECT_EQ(viewInfo.DisplayText, "12:00:00");
+  const Variant bytes = VarFromBytes(std::string_view("ab"));
+  EXPECT_NO_THROW(data->EditValueToDrawValue(&canvas, bytes, &viewInfo));
+  EXPECT_EQ(viewInfo.DisplayText, "");
+  Variant display;
+  EXPECT_THROW(p.EditValueToDisplayValue(bytes, display, false), EConvertError);
 }
 
 TEST_F(TimeEditTest, TypingCorrectsTheItem) {
