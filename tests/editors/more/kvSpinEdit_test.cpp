@@ -380,6 +380,31 @@ TEST_F(SpinEditTest, AKeyHoldsItsButtonPressedUntilReleased) {
   EXPECT_EQ(e->Value().AsInt64(), 1);
 }
 
+TEST_F(SpinEditTest, TheButtonsShowArrowsPointingTheirWay) {
+  auto* e = AddFocused();
+  Pump();
+  TBitmap shot(e->Width(), e->Height());
+  e->PaintTo(shot.Canvas()->Handle(), 0, 0);
+  // The rows of an arrow's dark pixels in a button: an up arrow widens downwards.
+  auto rowWidths = [&](const TRect& R) {
+    std::vector<int> widths;
+    for (int y = R.Top; y < R.Bottom; ++y) {
+      int n = 0;
+      for (int x = R.Left; x < R.Right; ++x)
+        if (ColorToRGB(shot.Canvas()->Pixels(x, y)) == ColorToRGB(clBtnText)) ++n;
+      if (n > 0) widths.push_back(n);
+    }
+    return widths;
+  };
+  TkvCustomEditViewInfo* viewInfo = e->EditViewInfo();
+  const std::vector<int> up = rowWidths(viewInfo->ButtonsInfo[kvSpinUp]->Bounds);
+  const std::vector<int> down = rowWidths(viewInfo->ButtonsInfo[kvSpinDown]->Bounds);
+  ASSERT_GE(up.size(), 2u);
+  ASSERT_GE(down.size(), 2u);
+  EXPECT_LT(up.front(), up.back()) << "the up arrow's apex on top";
+  EXPECT_GT(down.front(), down.back()) << "the down arrow's apex below";
+}
+
 TEST_F(SpinEditTest, FastButtonsComeAndGo) {
   TkvSpinEditProperties p(nullptr);
   EXPECT_EQ(p.Buttons()->Count(), 2);
