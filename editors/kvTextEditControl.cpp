@@ -602,8 +602,11 @@ void TkvCustomTextEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
             case VK_UP: direction = kPrevious; break;
             default: direction = kNext; break;
           }
+          // A step that posts at once may end in a handler that frees the editor.
+          const TWeakRef<TkvCustomTextEdit> alive(this);
           NavigateLookup(direction);
           Key = 0;
+          if (!alive) return;
         }
         if (homeEnd || (inner && inner->IsMultiLine())) break;
         if (Key != 0) {
