@@ -27,6 +27,14 @@ struct TCellGrid {
   }
 };
 
+// One cell as the grid paints it: the value to its drawn form, the view info laid out in the rectangle, drawn.
+inline void PaintEditorCell(TkvCustomEditViewData* AViewData, TkvCanvas* ACanvas, const Variant& AValue,
+                            const TRect& ARect, TkvCustomEditViewInfo* AInfo) {
+  AViewData->EditValueToDrawValue(ACanvas, AValue, AInfo);
+  AViewData->Calculate(ACanvas, ARect, TPoint(-1, -1), mbcNone, TShiftState(), AInfo, true);
+  AInfo->Draw(ACanvas);
+}
+
 template <class TProperties>
 struct TEditorCells {
   explicit TEditorCells(const TCellGrid& AGrid)

@@ -54,10 +54,7 @@ TCells& Cells() {
 void PaintCells() {
   TCells& c = Cells();
   for (int i = 0; i < kCells; ++i) {
-    TkvCustomEditViewInfo* info = c.viewInfos[size_t(i)].get();
-    c.viewData->EditValueToDrawValue(&c.canvas, c.values[size_t(i)], info);
-    c.viewData->Calculate(&c.canvas, kGrid.CellRect(i), TPoint(-1, -1), mbcNone, TShiftState(), info, true);
-    info->Draw(&c.canvas);
+    PaintEditorCell(c.viewData.get(), &c.canvas, c.values[size_t(i)], kGrid.CellRect(i), c.viewInfos[size_t(i)].get());
   }
 }
 

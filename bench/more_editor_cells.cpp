@@ -95,10 +95,8 @@ void PaintCells() {
   for (int col = 0; col < 3; ++col) {
     TColumn& column = c.columns[col];
     for (int r = 0; r < kRows; ++r) {
-      TkvCustomEditViewInfo* info = column.ViewInfos[size_t(r)].get();
-      column.ViewData->EditValueToDrawValue(&c.canvas, column.Values[size_t(r)], info);
-      column.ViewData->Calculate(&c.canvas, CellRect(r, col), TPoint(-1, -1), mbcNone, TShiftState(), info, true);
-      info->Draw(&c.canvas);
+      PaintEditorCell(column.ViewData.get(), &c.canvas, column.Values[size_t(r)], CellRect(r, col),
+                      column.ViewInfos[size_t(r)].get());
     }
   }
 }
