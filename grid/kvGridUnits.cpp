@@ -1,6 +1,7 @@
 #include "grid/kvGridUnits.h"
 
 #include "editors/kvEditUnits.h"
+#include "grid/kvGridCommon.h"
 #include "grid/kvStyles.h"
 #include "pagecontrol/kvPCUnits.h"
 
@@ -8,4 +9,5 @@ void AddGridUnits(TUnitList& AUnits) {
   AddEditorUnits(AUnits);
   AddPageControlUnits(AUnits);
   AUnits.Add("kvStyles", kvStylesInitialization, kvStylesFinalization);
+  AUnits.Add("kvGridCommon", kvGridCommonInitialization, kvGridCommonFinalization);
 }
