@@ -52,6 +52,8 @@ const char* const kvSEditRepositoryItemNotAcceptable = "The repository item is n
 const char* const kvSEditValueOutOfBounds = "Value out of bounds";
 const char* const kvSEditInvalidNumericValue = "Invalid numeric value";
 const char* const kvSTimeEditConvertError = "Could not convert to time";
+const char* const kvSDateEditInvalidDate = "Invalid Date";
+const char* const kvSDateEditConvertError = "Could not convert to date";
 const char* const kvSEditNotNumericValue = "Could not convert to numeric value";
 const char* const kvSMaskEditRegExprErrors = "Regular expression errors:";
 const char* const kvSMaskEditInvalidEditValue = "The edit value is invalid";
@@ -92,4 +94,9 @@ const char* const kvSHyperLinkDescription =
     "HyperLink|Represents a text editor with hyperlink functionality";
 const char* const kvSMRUEditDescription =
     "MRUEdit|Represents a text editor displaying the list of most recently used items (MRU) within a dropdown window";
+const char* const kvSDateTodayButton = "Today";
+const char* const kvSDateNowButton = "Now";
+const char* const kvSDateClearButton = "Clear";
+const char* const kvSDateOKButton = "OK";
+
 const char* const kvSFilterInvalidValue = "Invalid value";

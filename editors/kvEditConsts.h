@@ -58,6 +58,8 @@ extern const char* const kvSEditRepositoryItemNotAcceptable;  // "The repository
 extern const char* const kvSEditValueOutOfBounds;  // "Value out of bounds"
 extern const char* const kvSEditInvalidNumericValue;  // "Invalid numeric value"
 extern const char* const kvSTimeEditConvertError;  // "Could not convert to time"
+extern const char* const kvSDateEditInvalidDate;  // "Invalid Date"
+extern const char* const kvSDateEditConvertError;  // "Could not convert to date"
 extern const char* const kvSEditNotNumericValue;  // "Could not convert to numeric value"
 extern const char* const kvSMaskEditRegExprErrors;    // "Regular expression errors:"
 extern const char* const kvSMaskEditInvalidEditValue;  // "The edit value is invalid"
@@ -82,6 +84,12 @@ extern const char* const kvSBlobEditDescription;
 extern const char* const kvSCalcEditDescription;
 extern const char* const kvSHyperLinkDescription;
 extern const char* const kvSMRUEditDescription;
+
+// The calendar's buttons.
+extern const char* const kvSDateTodayButton;  // "Today"
+extern const char* const kvSDateNowButton;    // "Now"
+extern const char* const kvSDateClearButton;  // "Clear"
+extern const char* const kvSDateOKButton;     // "OK"
 
 // Filter values.
 extern const char* const kvSFilterInvalidValue;   // "Invalid value"
