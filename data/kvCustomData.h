@@ -843,6 +843,10 @@ class TkvDetailKeyInfo : public TkvKeyInfo {
   TkvSaveObject* SaveObject = nullptr;  // owned
 };
 
+// In a namespace of its own: the control foundation's key set has the same
+// name, and the grid includes both.
+namespace kvCustomData {
+
 class TkvKeys : public TObject {
   DECLARE_CLASS(TkvKeys, TObject)
  public:
@@ -873,8 +877,10 @@ class TkvKeys : public TObject {
   std::vector<TkvKeyInfo*> fKeyInfos;
 };
 
-class TkvDetailKeys : public TkvKeys {
-  DECLARE_CLASS(TkvDetailKeys, TkvKeys)
+}  // namespace kvCustomData
+
+class TkvDetailKeys : public kvCustomData::TkvKeys {
+  DECLARE_CLASS(TkvDetailKeys, kvCustomData::TkvKeys)
  public:
   TkvDetailKeys() = default;
   ~TkvDetailKeys() override { ClearKeys(); }
@@ -883,8 +889,8 @@ class TkvDetailKeys : public TkvKeys {
   void FreeKeyInfo(TkvKeyInfo* AInfo) override;
 };
 
-class TkvSelectedKeys : public TkvKeys {
-  DECLARE_CLASS(TkvSelectedKeys, TkvKeys)
+class TkvSelectedKeys : public kvCustomData::TkvKeys {
+  DECLARE_CLASS(TkvSelectedKeys, kvCustomData::TkvKeys)
  public:
   TkvSelectedKeys() = default;
   void RestoreKeys() override;
@@ -1635,8 +1641,25 @@ using TkvDataControllerEditOperations = TSet<TkvDataControllerEditOperation>;
 // What ForEachRow calls for each row.
 using TkvDataControllerEachRowProc = std::function<void(void* AUserData, int ARowIndex, const TkvRowInfo& ARowInfo)>;
 
+class TkvDataControllerMeta : public TMetaClass {
+ public:
+  using TMetaClass::TMetaClass;
+  // The virtual constructor (the owner component is the control).
+  TkvCustomDataController* Create(TComponent* AOwner) const;
+
+  template <class C>
+  void BindFactory() {
+    TMetaClass::BindFactory<C>();
+    if constexpr (std::is_constructible_v<C, TComponent*> && !std::is_abstract_v<C>)
+      fCreate = [](TComponent* owner) -> TkvCustomDataController* { return new C(owner); };
+  }
+
+ private:
+  TkvCustomDataController* (*fCreate)(TComponent*) = nullptr;
+};
+
 class TkvCustomDataController : public TPersistent {
-  DECLARE_CLASS(TkvCustomDataController, TPersistent)
+  DECLARE_CLASS_META(TkvCustomDataController, TPersistent, TkvDataControllerMeta)
  public:
   explicit TkvCustomDataController(TComponent* AOwner);
   ~TkvCustomDataController() override;

@@ -9,6 +9,11 @@
 #include <algorithm>
 
 IMPLEMENT_CLASS(TkvCustomDataController)
+
+TkvCustomDataController* TkvDataControllerMeta::Create(TComponent* AOwner) const {
+  if (!fCreate) throw EAbstractError(String("Cannot create an instance of ") + ClassName());
+  return fCreate(AOwner);
+}
 IMPLEMENT_CLASS(TkvDataListenerLink)
 
 namespace {

@@ -16,7 +16,9 @@ IMPLEMENT_CLASS(TkvDataControllerSearch)
 IMPLEMENT_CLASS(TkvKeyInfo)
 IMPLEMENT_CLASS(TkvSelectedKeyInfo)
 IMPLEMENT_CLASS(TkvDetailKeyInfo)
+namespace kvCustomData {
 IMPLEMENT_CLASS(TkvKeys)
+}  // namespace kvCustomData
 IMPLEMENT_CLASS(TkvDetailKeys)
 IMPLEMENT_CLASS(TkvSelectedKeys)
 IMPLEMENT_CLASS(TkvSaveObject)
@@ -258,6 +260,8 @@ void TkvDataControllerSearch::SetSearchItem(int AItemIndex) {
 
 TkvDetailKeyInfo::~TkvDetailKeyInfo() { delete SaveObject; }
 
+namespace kvCustomData {
+
 TkvKeys::~TkvKeys() { ClearKeys(); }
 
 void TkvKeys::ClearKeys() {
@@ -299,6 +303,8 @@ int TkvKeys::FindKeyInfo(int ARecordIndex) const {
     if (VarCompareEx(key, fKeyInfos[i]->Key) == 0) return static_cast<int>(i);
   return -1;
 }
+
+}  // namespace kvCustomData
 
 void TkvDetailKeys::FreeKeyInfo(TkvKeyInfo* AInfo) { delete AInfo; }
 

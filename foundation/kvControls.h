@@ -705,7 +705,8 @@ class TkvControlChildComponent : public TkvComponent {
   // Detaches from the old control and attaches to the new one.
   virtual void SetControl(TkvControl* Value);
   bool InLoading() const { return ComponentState().Contains(csLoading); }
-  bool InDestruction() const { return ComponentState().Contains(csDestroying); }
+  // A descendant may count more as its destruction (a detail while its master goes).
+  virtual bool InDestruction() const { return ComponentState().Contains(csDestroying); }
 
   TComponent* GetParentComponent() const override;
   bool HasParent() const override { return fControl != nullptr; }

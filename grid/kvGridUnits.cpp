@@ -2,6 +2,7 @@
 
 #include "editors/kvEditUnits.h"
 #include "grid/kvGridCommon.h"
+#include "grid/kvGridCustomView.h"
 #include "grid/kvStyles.h"
 #include "pagecontrol/kvPCUnits.h"
 
@@ -10,4 +11,5 @@ void AddGridUnits(TUnitList& AUnits) {
   AddPageControlUnits(AUnits);
   AUnits.Add("kvStyles", kvStylesInitialization, kvStylesFinalization);
   AUnits.Add("kvGridCommon", kvGridCommonInitialization, kvGridCommonFinalization);
+  AUnits.Add("kvGridCustomView", kvGridCustomViewInitialization, kvGridCustomViewFinalization);
 }

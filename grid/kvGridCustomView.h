@@ -1,0 +1,645 @@
+// The base of every grid view and what it is made of: the handler base from
+// which a view's controller, painter, view data and view info derive, the
+// option objects (behaviour, data, selection, view) and background bitmaps,
+// the view styles, the listener link that tells an operation whether its view
+// was freed meanwhile, and the registry of view classes. A view owns its
+// collaborators, made from the classes it is constructed with; it locks
+// itself and its grid for updates, posts its relayouts and repaints to the
+// grid's change queue, and keeps the detail views cloned from it (a pattern)
+// in step with its settings.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "data/kvCustomData.h"
+#include "foundation/kvClasses.h"
+#include "foundation/kvControls.h"
+#include "grid/kvStyles.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/Graphics.h"
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/Variants.h"
+
+class TkvCustomGrid;
+class TkvCustomGridChange;
+class TkvCustomGridView;
+class TkvCustomGridViewInfo;
+class TkvCustomGridViewInfoCache;
+class TkvGridLevel;
+class TkvGridSite;
+
+// ---------------------------------------------------------------------------
+// Handlers: the view's controller, painter, view data, view info and cache
+// ---------------------------------------------------------------------------
+
+class TkvGridViewHandler;
+class TkvCustomGridController;
+class TkvCustomGridPainter;
+class TkvCustomGridViewData;
+
+class TkvGridViewHandlerMeta : public TMetaClass {
+ public:
+  using TMetaClass::TMetaClass;
+  // The virtual constructor.
+  TkvGridViewHandler* Create(TkvCustomGridView* AGridView) const;
+
+  template <class C>
+  void BindFactory() {
+    TMetaClass::BindFactory<C>();
+    if constexpr (std::is_constructible_v<C, TkvCustomGridView*> && !std::is_abstract_v<C>)
+      fCreate = [](TkvCustomGridView* view) -> TkvGridViewHandler* { return new C(view); };
+  }
+
+ private:
+  TkvGridViewHandler* (*fCreate)(TkvCustomGridView*) = nullptr;
+};
+// The class of a handler kind; the view checks that a class it is given
+// derives from the kind's base.
+using TkvGridViewHandlerClass = const TkvGridViewHandlerMeta*;
+
+// What every handler of a view reaches through its view.
+class TkvGridViewHandler : public TkvInterfacedPersistent {
+  DECLARE_CLASS_META(TkvGridViewHandler, TkvInterfacedPersistent, TkvGridViewHandlerMeta)
+ public:
+  explicit TkvGridViewHandler(TkvCustomGridView* AGridView);
+
+  TkvCustomGridView* GridView() const { return fGridView; }
+  TkvCustomGrid* Grid() const;
+  TkvCustomGridController* Controller() const;
+  TkvCustomDataController* DataController() const;
+  TkvCustomGridPainter* Painter() const;
+  TkvGridSite* Site() const;
+  TkvCustomGridViewData* ViewData() const;
+  TkvCustomGridViewInfo* ViewInfo() const;
+  void BeginUpdate();
+  void EndUpdate();
+
+ private:
+  TkvCustomGridView* fGridView;
+};
+
+// The base of a view's controller: what the view asks of it.
+class TkvCustomGridController : public TkvGridViewHandler {
+  DECLARE_CLASS(TkvCustomGridController, TkvGridViewHandler)
+ public:
+  explicit TkvCustomGridController(TkvCustomGridView* AGridView) : TkvGridViewHandler(AGridView) {}
+
+  // Whether the view's customization form is switched on.
+  bool Customization() const { return fCustomization; }
+  void SetCustomization(bool Value);
+
+  virtual void BeforeFocusLost() {}
+  // Sets the focusing flag around FocusGained.
+  virtual void GiveFocus(bool AFocusMaster);
+  virtual void RefreshCustomizationForm() {}
+  // The view's tab stop goes off; a view that no longer shows takes its site
+  // from its parent.
+  virtual void FocusLost();
+  // The view's tab stop goes on and its site becomes visible; the site takes
+  // the platform focus when the grid counts as focused.
+  virtual void FocusGained(bool AFocusMaster);
+  virtual void CustomizationChanged() {}
+  bool IsFocusing() const { return fFocusing; }
+
+ private:
+  bool fCustomization = false;
+  bool fFocusing = false;
+};
+
+// The base of a view's painter.
+class TkvCustomGridPainter : public TkvGridViewHandler {
+  DECLARE_CLASS(TkvCustomGridPainter, TkvGridViewHandler)
+ public:
+  explicit TkvCustomGridPainter(TkvCustomGridView* AGridView) : TkvGridViewHandler(AGridView) {}
+};
+
+// The base of a view's view data: the records the view shows.
+class TkvCustomGridViewData : public TkvGridViewHandler {
+  DECLARE_CLASS(TkvCustomGridViewData, TkvGridViewHandler)
+ public:
+  explicit TkvCustomGridViewData(TkvCustomGridView* AGridView) : TkvGridViewHandler(AGridView) {}
+  // The data controller has no rows.
+  virtual bool IsEmpty() const;
+};
+
+// ---------------------------------------------------------------------------
+// Options and background bitmaps
+// ---------------------------------------------------------------------------
+
+class TkvCustomGridOptions;
+
+class TkvCustomGridOptionsMeta : public TMetaClass {
+ public:
+  using TMetaClass::TMetaClass;
+  // The virtual constructor.
+  TkvCustomGridOptions* Create(TkvCustomGridView* AGridView) const;
+
+  template <class C>
+  void BindFactory() {
+    TMetaClass::BindFactory<C>();
+    if constexpr (std::is_constructible_v<C, TkvCustomGridView*> && !std::is_abstract_v<C>)
+      fCreate = [](TkvCustomGridView* view) -> TkvCustomGridOptions* { return new C(view); };
+  }
+
+ private:
+  TkvCustomGridOptions* (*fCreate)(TkvCustomGridView*) = nullptr;
+};
+using TkvCustomGridOptionsClass = const TkvCustomGridOptionsMeta*;
+
+// The base of a view's option objects: each registers with its view, which
+// passes component notifications on to it.
+class TkvCustomGridOptions : public TkvInterfacedPersistent {
+  DECLARE_CLASS_META(TkvCustomGridOptions, TkvInterfacedPersistent, TkvCustomGridOptionsMeta)
+ public:
+  explicit TkvCustomGridOptions(TkvCustomGridView* AGridView);
+  ~TkvCustomGridOptions() override;
+
+  // Accepts any options object without copying (a descendant copies its own
+  // fields, then calls this); other sources raise.
+  void Assign(const TPersistent* Source) override;
+
+  // AKind: 0 a property, 1 the layout, 2 the size.
+  virtual void Changed(int AKind);
+  virtual TkvCustomGridView* GetGridView() const { return fGridView; }
+  virtual void Notification(TComponent* AComponent, TOperation AOperation) { (void)AComponent, (void)AOperation; }
+  TkvLookAndFeelPainterClass GetLookAndFeelPainter() const;
+
+ private:
+  TkvCustomGridView* fGridView;
+};
+
+class TkvCustomGridOptionsBehavior : public TkvCustomGridOptions {
+  DECLARE_CLASS(TkvCustomGridOptionsBehavior, TkvCustomGridOptions)
+ public:
+  explicit TkvCustomGridOptionsBehavior(TkvCustomGridView* AGridView) : TkvCustomGridOptions(AGridView) {}
+  void Assign(const TPersistent* Source) override;
+
+  // A clone answers its pattern's value.
+  bool PostponedSynchronization() const;
+  void SetPostponedSynchronization(bool Value);
+
+ private:
+  bool fPostponedSynchronization = true;
+};
+
+class TkvCustomGridOptionsData : public TkvCustomGridOptions {
+  DECLARE_CLASS(TkvCustomGridOptionsData, TkvCustomGridOptions)
+ public:
+  explicit TkvCustomGridOptionsData(TkvCustomGridView* AGridView) : TkvCustomGridOptions(AGridView) {}
+};
+
+class TkvCustomGridOptionsSelection : public TkvCustomGridOptions {
+  DECLARE_CLASS(TkvCustomGridOptionsSelection, TkvCustomGridOptions)
+ public:
+  explicit TkvCustomGridOptionsSelection(TkvCustomGridView* AGridView) : TkvCustomGridOptions(AGridView) {}
+};
+
+class TkvCustomGridOptionsView : public TkvCustomGridOptions {
+  DECLARE_CLASS(TkvCustomGridOptionsView, TkvCustomGridOptions)
+ public:
+  explicit TkvCustomGridOptionsView(TkvCustomGridView* AGridView) : TkvCustomGridOptions(AGridView) {}
+  void Assign(const TPersistent* Source) override;
+
+  // The view's site's scroll bars (ssBoth without a site).
+  TScrollStyle ScrollBars() const;
+  void SetScrollBars(TScrollStyle Value);
+};
+
+// A view's background bitmaps by index (0: Background); a bitmap is made on
+// first use and its change re-lays out the view.
+class TkvCustomGridBackgroundBitmaps : public TkvCustomGridOptions {
+  DECLARE_CLASS(TkvCustomGridBackgroundBitmaps, TkvCustomGridOptions)
+ public:
+  enum : int { IndexBackground = 0 };
+  explicit TkvCustomGridBackgroundBitmaps(TkvCustomGridView* AGridView) : TkvCustomGridOptions(AGridView) {}
+  ~TkvCustomGridBackgroundBitmaps() override;
+
+  // Copies index 0 from another bitmaps object.
+  void Assign(const TPersistent* Source) override;
+
+  TBitmap* GetValue(int AIndex);
+  // Copies ABitmap into the stored bitmap of the index.
+  void SetValue(int AIndex, const TBitmap* ABitmap);
+  TBitmap* Background() { return GetValue(IndexBackground); }
+  void SetBackground(const TBitmap* Value) { SetValue(IndexBackground, Value); }
+
+  // The view style whose bitmap stands in for an empty stored one; -1: none.
+  virtual int GetBitmapStyleIndex(int AIndex) const;
+  virtual TBitmap* GetStyleBitmap(int AIndex) const;
+  // The stored bitmap when it is not empty, else the style's.
+  virtual TBitmap* GetBitmap(int AIndex);
+
+ private:
+  void BitmapChanged(TObject* Sender);
+  std::vector<std::unique_ptr<TBitmap>> fItems;
+};
+
+// ---------------------------------------------------------------------------
+// View styles
+// ---------------------------------------------------------------------------
+
+// The styles of a grid element: a change re-sizes the view; the default font
+// is the grid's, the look of assigned styles from other forms' repositories
+// is a design link.
+class TkvCustomGridStyles : public TkvStyles, public IkvFontListener {
+  DECLARE_CLASS(TkvCustomGridStyles, TkvStyles)
+ public:
+  explicit TkvCustomGridStyles(TPersistent* AOwner) : TkvStyles(AOwner) {}
+
+  virtual TkvCustomGridView* GetGridView() const = 0;
+  void StylesChanged(int AIndex) override;
+  // The owner components of assigned styles that the view's owner does not own, once each.
+  void GetDesignLinkedComponents(std::vector<TComponent*>& AList) const;
+  // The grid's font changed.
+  void Changed(TObject* Sender, TFont* AFont) override { ControlFontChanged(Sender, AFont); }
+
+ protected:
+  void GetDefaultViewParams(int AIndex, TObject* AData, TkvViewParams& AParams) override;
+};
+
+class TkvCustomGridViewStyles : public TkvCustomGridStyles {
+  DECLARE_CLASS(TkvCustomGridViewStyles, TkvCustomGridStyles)
+ public:
+  enum : int { IndexBackground = 0 };
+  explicit TkvCustomGridViewStyles(TPersistent* AOwner) : TkvCustomGridStyles(AOwner) {}
+
+  // The owner when it is a view.
+  TkvCustomGridView* GetGridView() const override;
+  // The inherited copy, then Background.
+  void Assign(const TPersistent* Source) override;
+  TkvCustomStyle* Background() const { return GetStyle(IndexBackground); }
+  void SetBackground(TkvCustomStyle* Value) { SetStyle(IndexBackground, Value); }
+
+ protected:
+  void GetDefaultViewParams(int AIndex, TObject* AData, TkvViewParams& AParams) override;
+};
+
+// ---------------------------------------------------------------------------
+// Listener link
+// ---------------------------------------------------------------------------
+
+// Handed out by a view (AddListenerLink); GridView becomes nil when the view
+// is freed, so an operation that may free its view tests it afterwards. The
+// caller frees the link.
+class TkvGridListenerLink : public TObject {
+  DECLARE_CLASS(TkvGridListenerLink, TObject)
+ public:
+  explicit TkvGridListenerLink(TkvCustomGridView* AGridView) : GridView(AGridView) {}
+  ~TkvGridListenerLink() override;
+  TkvCustomGridView* GridView;
+};
+
+// ---------------------------------------------------------------------------
+// The view
+// ---------------------------------------------------------------------------
+
+using TkvGridViewGetStoredPropertiesEvent = TEvent<void(TkvCustomGridView* Sender, TStrings* AProperties)>;
+using TkvGridViewGetStoredPropertyValueEvent =
+    TEvent<void(TkvCustomGridView* Sender, const String& AName, Variant& AValue)>;
+using TkvGridViewSetStoredPropertyValueEvent =
+    TEvent<void(TkvCustomGridView* Sender, const String& AName, const Variant& AValue)>;
+using TkvGridInitStoredObjectEvent = TEvent<void(TkvCustomGridView* Sender, TObject* AObject)>;
+
+using TkvDataControllerClassRef = const TkvDataControllerMeta*;
+
+// The classes a view makes its collaborators from. C++ reaches no
+// descendant's class factory from a constructor, so a view kind passes its
+// classes to the view's constructor; the factories answer them.
+struct TkvGridViewClasses {
+  TkvGridViewHandlerClass Controller = TkvCustomGridController::StaticClass();
+  TkvDataControllerClassRef DataController = TkvCustomDataController::StaticClass();
+  TkvGridViewHandlerClass Painter = TkvCustomGridPainter::StaticClass();
+  TkvGridViewHandlerClass ViewData = TkvCustomGridViewData::StaticClass();
+  // Nil: the view makes no view info (and so lays nothing out).
+  TkvGridViewHandlerClass ViewInfo = nullptr;
+  // Nil: no cache.
+  TkvGridViewHandlerClass ViewInfoCache = nullptr;
+  TkvCustomGridOptionsClass BackgroundBitmaps = TkvCustomGridBackgroundBitmaps::StaticClass();
+  TkvCustomGridOptionsClass OptionsBehavior = TkvCustomGridOptionsBehavior::StaticClass();
+  TkvCustomGridOptionsClass OptionsData = TkvCustomGridOptionsData::StaticClass();
+  TkvCustomGridOptionsClass OptionsSelection = TkvCustomGridOptionsSelection::StaticClass();
+  TkvCustomGridOptionsClass OptionsView = TkvCustomGridOptionsView::StaticClass();
+  TkvCustomStylesClass Styles = TkvCustomGridViewStyles::StaticClass();
+};
+
+class TkvCustomGridViewMeta : public TkvControlChildComponentMeta {
+ public:
+  using TkvControlChildComponentMeta::TkvControlChildComponentMeta;
+  // The virtual constructor of a detail view: owned by the grid's owner,
+  // attached to the grid, never written to a form.
+  TkvCustomGridView* CreateClone(TkvControl* AGrid) const;
+};
+using TkvCustomGridViewClass = const TkvCustomGridViewMeta*;
+
+class TkvCustomGridView : public TkvControlChildComponent {
+  DECLARE_CLASS_META(TkvCustomGridView, TkvControlChildComponent, TkvCustomGridViewMeta)
+ public:
+  // Frees what it made: handlers, options, clone list, listener links.
+  ~TkvCustomGridView() override;
+
+  void Assign(const TPersistent* Source) override;
+  void Loaded() override;
+  void SetName(const String& NewName) override;
+  void SetControl(TkvControl* Value) override;
+  TComponent* GetParentComponent() const override;
+  bool HasParent() const override;
+  void SetParentComponent(TComponent* Value) override;
+  // Also while the master view is being destroyed.
+  bool InDestruction() const override;
+
+  TkvCustomGrid* Grid() const;
+  TkvGridLevel* Level() const { return fLevel; }
+  TkvCustomGridController* Controller() const { return fController.get(); }
+  TkvCustomDataController* DataController() const { return fDataController.get(); }
+  TkvCustomGridPainter* Painter() const { return fPainter.get(); }
+  TkvCustomGridViewData* ViewData() const { return fViewData.get(); }
+  TkvCustomGridViewInfo* ViewInfo() const { return fViewInfo; }
+  TkvCustomGridViewInfoCache* ViewInfoCache() const { return fViewInfoCache; }
+  TkvCustomGridBackgroundBitmaps* BackgroundBitmaps() const { return fBackgroundBitmaps.get(); }
+  TkvCustomGridOptionsBehavior* OptionsBehavior() const { return fOptionsBehavior.get(); }
+  TkvCustomGridOptionsData* OptionsData() const { return fOptionsData.get(); }
+  TkvCustomGridOptionsSelection* OptionsSelection() const { return fOptionsSelection.get(); }
+  TkvCustomGridOptionsView* OptionsView() const { return fOptionsView.get(); }
+  TkvCustomGridStyles* Styles() const { return fStyles.get(); }
+  // A clone answers its pattern's.
+  bool Synchronization() const;
+  void SetSynchronization(bool Value);
+  // A clone: never written to a form.
+  bool IsTransient() const { return fTransient; }
+  TComponent* Repository() const { return fRepository; }
+  TkvControl* StorageControl() const { return fStorageControl; }
+  Byte StorageOptions() const { return fStorageOptions; }
+  void SetStorageOptions(Byte Value) { fStorageOptions = Value; }
+  int StoredVersion() const { return fStoredVersion; }
+  const String& StoringName() const { return fStoringName; }
+  void SetStoringName(const String& Value) { fStoringName = Value; }
+  bool HasStoringName() const { return !fStoringName.empty(); }
+
+  // The site's properties and events (a change calls Changed (0)).
+  TDragMode DragMode() const;
+  void SetDragMode(TDragMode Value);
+  TComponent* PopupMenu() const;
+  void SetPopupMenu(TComponent* Value);
+  TNotifyEvent OnDblClick() const;
+  void SetOnDblClick(TNotifyEvent Value);
+  TDragDropEvent OnDragDrop() const;
+  void SetOnDragDrop(TDragDropEvent Value);
+  TDragOverEvent OnDragOver() const;
+  void SetOnDragOver(TDragOverEvent Value);
+  TEndDragEvent OnEndDrag() const;
+  void SetOnEndDrag(TEndDragEvent Value);
+  TKeyEvent OnKeyDown() const;
+  void SetOnKeyDown(TKeyEvent Value);
+  TKeyPressEvent OnKeyPress() const;
+  void SetOnKeyPress(TKeyPressEvent Value);
+  TKeyEvent OnKeyUp() const;
+  void SetOnKeyUp(TKeyEvent Value);
+  TMouseEvent OnMouseDown() const;
+  void SetOnMouseDown(TMouseEvent Value);
+  TkvMouseEnterLeaveEvent OnMouseEnter() const;
+  void SetOnMouseEnter(TkvMouseEnterLeaveEvent Value);
+  TkvMouseEnterLeaveEvent OnMouseLeave() const;
+  void SetOnMouseLeave(TkvMouseEnterLeaveEvent Value);
+  TMouseMoveEvent OnMouseMove() const;
+  void SetOnMouseMove(TMouseMoveEvent Value);
+  TMouseEvent OnMouseUp() const;
+  void SetOnMouseUp(TMouseEvent Value);
+  TMouseWheelEvent OnMouseWheel() const;
+  void SetOnMouseWheel(TMouseWheelEvent Value);
+  TMouseWheelUpDownEvent OnMouseWheelDown() const;
+  void SetOnMouseWheelDown(TMouseWheelUpDownEvent Value);
+  TMouseWheelUpDownEvent OnMouseWheelUp() const;
+  void SetOnMouseWheelUp(TMouseWheelUpDownEvent Value);
+  TStartDragEvent OnStartDrag() const;
+  void SetOnStartDrag(TStartDragEvent Value);
+  // The view's own events.
+  const TNotifyEvent& OnCustomization() const { return fOnCustomization; }
+  void SetOnCustomization(TNotifyEvent Value);
+  const TkvGridViewGetStoredPropertiesEvent& OnGetStoredProperties() const { return fOnGetStoredProperties; }
+  void SetOnGetStoredProperties(TkvGridViewGetStoredPropertiesEvent Value);
+  const TkvGridViewGetStoredPropertyValueEvent& OnGetStoredPropertyValue() const { return fOnGetStoredPropertyValue; }
+  void SetOnGetStoredPropertyValue(TkvGridViewGetStoredPropertyValueEvent Value);
+  const TkvGridInitStoredObjectEvent& OnInitStoredObject() const { return fOnInitStoredObject; }
+  void SetOnInitStoredObject(TkvGridInitStoredObjectEvent Value);
+  const TkvGridViewSetStoredPropertyValueEvent& OnSetStoredPropertyValue() const { return fOnSetStoredPropertyValue; }
+  void SetOnSetStoredPropertyValue(TkvGridViewSetStoredPropertyValueEvent Value);
+  // Kept for form files; nothing fires them.
+  const TNotifyEvent& DataControllerEvents() const { return fDesignEvents; }
+  void SetDataControllerEvents(TNotifyEvent Value) { fDesignEvents = std::move(Value); }
+  const TNotifyEvent& StylesEvents() const { return fDesignEvents; }
+  void SetStylesEvents(TNotifyEvent Value) { fDesignEvents = std::move(Value); }
+
+  // Update locking: the view's lock takes the grid's as well; the outermost
+  // EndUpdate runs a pending synchronization, CancelUpdate drops it.
+  void BeginUpdate();
+  void EndUpdate();
+  void CancelUpdate();
+  bool IsUpdateLocked() const { return fLockCount > 0; }
+
+  // Changes. AKind: 0 a property, 1 the layout, 2 the size.
+  void Changed(int AKind);
+  // Takes the change over: queued or run by the grid, run at once without
+  // one, freed unrun while the view cannot lay itself out. True when passed on.
+  bool PostChange(TkvCustomGridChange* AChange);
+  void LayoutChanged(bool AForThisView = true);
+  void SizeChanged(bool AThisViewOnly = false, bool APreserveMasters = false);
+  void ViewChanged();
+  void InvalidateRect(const TRect& R);
+  void RefreshView(bool ARecalculate);
+
+  // Pattern and clones.
+  bool IsPattern() const;
+  // The pattern of a clone, else the view itself.
+  TkvCustomGridView* GetPatternView();
+  TkvCustomGridView* PatternView() const { return fPatternView; }
+  void AddClone(TkvCustomGridView* AClone);
+  void RemoveClone(TkvCustomGridView* AClone);
+  TkvCustomGridView* GetClone(int Index) const { return fClones.at(static_cast<std::size_t>(Index)); }
+  int CloneCount() const { return static_cast<int>(fClones.size()); }
+  void Synchronize(bool APostponable);
+  void SynchronizeFrom(TkvCustomGridView* ASource);
+  void AssignFromPattern(TkvCustomGridView* ASource);
+  void RunPendingSynchronization();
+  bool IsSynchronizing() const;
+  bool IsAssignmentPostponed() const { return fAssignmentPostponed; }
+  bool IsSynchronizationPending() const { return fSynchronizationPending; }
+
+  // Master-detail.
+  bool IsDetail() const;
+  bool IsMaster() const;
+  TkvCustomGridView* GetMasterView() const;
+  int GetMasterRecordIndex() const;
+  int GetMasterRowIndex() const;
+  bool HasAsMaster(const TkvCustomGridView* AView) const;
+
+  // Focus.
+  bool IsFocusedView() const;
+  void SetFocused(bool AValue);
+  bool HasFocus();
+
+  // Access.
+  TkvGridSite* GetSite() const;
+  TkvLookAndFeel* GetLookAndFeel() const;
+  TkvLookAndFeelPainterClass GetLookAndFeelPainter() const;
+  void CreateViewInfo();
+
+  // Listener links and options.
+  TkvGridListenerLink* AddListenerLink();
+  void RemoveListenerLink(TkvGridListenerLink* ALink);
+  void ClearListenerLinks();
+  void AddOptions(TkvCustomGridOptions* AOptions);
+  void RemoveOptions(TkvCustomGridOptions* AOptions);
+  void NotifyOptions(TComponent* AComponent, TOperation AOperation);
+
+  // Stored layouts.
+  TObject* CreateStoredChild(const String& AObjectName, const String& AClassName);
+  void CopyItemsFromLocked(TkvCustomGridView* AView);
+
+  // Stored objects and customization.
+  virtual void GetStoredObjectName(String& AName);
+  virtual bool GetStoredProperties(TStrings* AProperties);
+  virtual void GetStoredPropertyValue(const String& AName, Variant& AValue);
+  // A "Version" that is no integer raises EConvertError naming the value.
+  virtual void SetStoredPropertyValue(const String& AName, const Variant& AValue);
+  virtual TObject* CreateStoredObject(const String& AObjectName, const String& AClassName);
+  // Frees AObject when the view made it through CreateStoredChild; anything
+  // else is left to its owner.
+  virtual void DeleteStoredObject(TObject* AObject);
+  virtual void GetStoredChildren(TStrings* AChildren) { (void)AChildren; }
+  virtual void CopyItemsFrom(TkvCustomGridView* AView) { (void)AView; }
+  virtual void PrepareItemsPreview(TkvCustomGridView* AView) { (void)AView; }
+  virtual void GetCustomizationCaption(String& ACaption) { ACaption.clear(); }
+  virtual bool HasCustomizationForm() { return false; }
+  virtual bool CanCustomize() { return true; }
+  virtual void ShowCustomizationForm();
+
+  // Collaborators.
+  virtual void CreateHandlers();
+  virtual void DestroyHandlers();
+  virtual void ConnectDataController();
+  virtual void CreateOptions();
+  virtual void DestroyOptions();
+  virtual void AssignDataController(TkvCustomGridView* ASource);
+  virtual void AssignSettings(TkvCustomGridView* ASource);
+  virtual void AssignFrom(TkvCustomGridView* ASource) { Assign(ASource); }
+  virtual void AssignDataControllerAfterSettings(TkvCustomGridView* ASource);
+  virtual void BeginRestoring() {}
+  virtual void EndRestoring() { AfterRestoring(); }
+
+  // State.
+  virtual bool CanFocus();
+  virtual bool GetTabStop();
+  virtual void DetailDataChanged(TkvCustomGridView* ADetail) { (void)ADetail; }
+  virtual void VisibleDetailLevelsChanged(TkvGridLevel* ALevel, int AOldCount, int ANewCount) {
+    (void)ALevel, (void)AOldCount, (void)ANewCount;
+  }
+  virtual void AfterChange(int AKind);
+  virtual bool IsLayoutAllowed();
+  virtual bool IsVisibleFor(bool ALevelShown);
+  virtual bool IsControlFocused();
+  virtual bool NeedsSizeChangeOnResize() { return false; }
+  virtual bool IsVisible();
+  virtual void AfterAssign() {}
+  virtual bool IsDetailVisible(TkvCustomGridView* ADetail) { (void)ADetail; return false; }
+  virtual void FocusChanged(bool AFocused);
+  virtual void AfterLoading() { SizeChanged(false, false); }
+  virtual void LookAndFeelChanged();
+  virtual void AfterRestoring() {}
+  virtual void SetLevel(TkvGridLevel* ALevel);
+  virtual void SetTabStop(bool AValue);
+  virtual void DataChanged(TkvUpdateControlInfo* AInfo);
+
+  // Class factories: each answers the class the view was constructed with.
+  virtual TkvGridViewHandlerClass GetControllerClass() const { return fClasses.Controller; }
+  virtual TkvDataControllerClassRef GetDataControllerClass() const { return fClasses.DataController; }
+  virtual TkvGridViewHandlerClass GetPainterClass() const { return fClasses.Painter; }
+  virtual TkvGridViewHandlerClass GetViewDataClass() const { return fClasses.ViewData; }
+  virtual TkvGridViewHandlerClass GetViewInfoCacheClass() const { return fClasses.ViewInfoCache; }
+  virtual TkvGridViewHandlerClass GetViewInfoClass() const { return fClasses.ViewInfo; }
+  virtual TkvCustomGridOptionsClass GetBackgroundBitmapsClass() const { return fClasses.BackgroundBitmaps; }
+  virtual TkvCustomGridOptionsClass GetOptionsBehaviorClass() const { return fClasses.OptionsBehavior; }
+  virtual TkvCustomGridOptionsClass GetOptionsDataClass() const { return fClasses.OptionsData; }
+  virtual TkvCustomGridOptionsClass GetOptionsSelectionClass() const { return fClasses.OptionsSelection; }
+  virtual TkvCustomGridOptionsClass GetOptionsViewClass() const { return fClasses.OptionsView; }
+  virtual TkvCustomStylesClass GetStylesClass() const { return fClasses.Styles; }
+
+  virtual void DoCustomization();
+  virtual void DoInitStoredObject(TObject* AObject);
+  virtual void ResetItemDefaults() {}
+  virtual void SiteBoundsChanged(bool AThisViewOnly, bool APreserveMasters);
+
+ protected:
+  // For the form reader: the grid comes with SetParentComponent.
+  TkvCustomGridView(TComponent* AOwner, const TkvGridViewClasses& AClasses);
+  // Attached to AGrid, owned by the grid's owner with AAssignOwner (a clone).
+  TkvCustomGridView(TkvControl* AGrid, bool AAssignOwner, const TkvGridViewClasses& AClasses);
+
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void GetDesignLinkedComponents(std::vector<TComponent*>& List) override;
+
+ private:
+  friend class TkvCustomGridViewMeta;
+  friend class TkvCustomGridStyles;
+  // The lists, Synchronization and the collaborators, options first.
+  void Construct();
+  void MarkTransient() { fTransient = true; }
+  // Stores a changed site value and calls Changed (0).
+  template <class T, class Get, class Set>
+  void SetSiteValue(const T& AValue, Get AGet, Set ASet);
+
+  TkvGridViewClasses fClasses;
+  bool fAssigningFromPattern = false;
+  std::unique_ptr<TkvCustomGridBackgroundBitmaps> fBackgroundBitmaps;
+  std::vector<TkvCustomGridView*> fClones;
+  std::unique_ptr<TkvCustomGridController> fController;
+  bool fSynchronizingClones = false;
+  TkvGridLevel* fLevel = nullptr;
+  std::vector<TkvGridListenerLink*> fListenerLinks;
+  std::vector<TkvCustomGridOptions*> fOptionsList;
+  std::unique_ptr<TkvCustomGridOptionsBehavior> fOptionsBehavior;
+  std::unique_ptr<TkvCustomGridOptionsData> fOptionsData;
+  std::unique_ptr<TkvCustomGridOptionsSelection> fOptionsSelection;
+  std::unique_ptr<TkvCustomGridOptionsView> fOptionsView;
+  std::unique_ptr<TkvCustomGridPainter> fPainter;
+  TkvCustomGridView* fPatternView = nullptr;
+  TComponent* fRepository = nullptr;
+  TkvControl* fStorageControl = nullptr;
+  Byte fStorageOptions = 0;
+  int fStoredVersion = 0;
+  String fStoringName;
+  std::unique_ptr<TkvCustomGridStyles> fStyles;
+  bool fSynchronization = true;
+  bool fAssignmentPostponed = false;
+  bool fSynchronizationPending = false;
+  int fLockCount = 0;
+  std::unique_ptr<TkvCustomGridViewData> fViewData;
+  TkvCustomGridViewInfo* fViewInfo = nullptr;
+  TkvCustomGridViewInfoCache* fViewInfoCache = nullptr;
+  TNotifyEvent fOnCustomization;
+  TkvGridViewGetStoredPropertiesEvent fOnGetStoredProperties;
+  TkvGridViewGetStoredPropertyValueEvent fOnGetStoredPropertyValue;
+  TkvGridInitStoredObjectEvent fOnInitStoredObject;
+  TkvGridViewSetStoredPropertyValueEvent fOnSetStoredPropertyValue;
+  std::unique_ptr<TkvCustomDataController> fDataController;
+  TNotifyEvent fDesignEvents;
+  // What CreateStoredChild made, the only objects DeleteStoredObject frees.
+  std::vector<TObject*> fStoredObjects;
+  bool fTransient = false;
+};
+
+// The registry of view classes: each class registered is also known to the
+// form reader; descriptions sort case-insensitively, those beginning with
+// "DB" after the others.
+class TkvGridRegisteredViews : public TkvRegisteredClasses {
+  DECLARE_CLASS(TkvGridRegisteredViews, TkvRegisteredClasses)
+ public:
+  TkvGridRegisteredViews();
+  int CompareItems(int Index1, int Index2) const override;
+};
+
+// Made by the unit's start-up, freed by its shutdown.
+TkvGridRegisteredViews* GridRegisteredViews();
+
+void kvGridCustomViewInitialization();
+void kvGridCustomViewFinalization();
