@@ -43,6 +43,16 @@ class TChangeEventsLock {
 
 TkvCustomDropDownEditProperties::TkvCustomDropDownEditProperties(TPersistent* AOwner)
     : TkvCustomMaskEditProperties(AOwner), fButtonGlyph(std::make_unique<TBitmap>()) {
+  Construct();
+}
+
+TkvCustomDropDownEditProperties::TkvCustomDropDownEditProperties(TPersistent* AOwner,
+                                                                 TkvCustomEditPropertiesValuesClass AValuesClass)
+    : TkvCustomMaskEditProperties(AOwner, AValuesClass), fButtonGlyph(std::make_unique<TBitmap>()) {
+  Construct();
+}
+
+void TkvCustomDropDownEditProperties::Construct() {
   fGlyphButtonIndex = GetDropDownButtonIndex();
   Buttons()->BeginUpdate();
   Buttons()->Clear();
@@ -642,7 +652,10 @@ void TkvCustomDropDownEdit::DoEditKeyPress(WideChar& Key) {
   TkvCustomDropDownEditProperties* properties = ActiveDropDownProperties();
   if (Key >= 32 && properties->ImmediateDropDown() && !HasPopupWindow()) SetDroppedDown(true);
   if (!alive) return;
-  if (properties->PopupWindowCapturesFocus() && Key != 13 && CanOpenPopup() && GetPopupFocusedControl()) {
+  // Only a popup that is open or about to show takes the character: a closed
+  // one would swallow what is typed into the editor itself.
+  if (properties->PopupWindowCapturesFocus() && Key != 13 && (HasPopupWindow() || IsPopupShowPending()) &&
+      CanOpenPopup() && GetPopupFocusedControl()) {
     PostCharToPopup(Key);
     Key = 0;
     return;

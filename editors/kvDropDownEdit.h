@@ -340,6 +340,8 @@ class TkvCustomDropDownEditProperties : public TkvCustomMaskEditProperties {
 
 
  protected:
+  // A kind with assigned flags of its own names their class.
+  TkvCustomDropDownEditProperties(TPersistent* AOwner, TkvCustomEditPropertiesValuesClass AValuesClass);
   // The glyph button's kind follows its glyph.
   void UpdateGlyphButtonKind();
   // A setting in a form stream, written when it is published and not at ADefault.
@@ -348,6 +350,7 @@ class TkvCustomDropDownEditProperties : public TkvCustomMaskEditProperties {
                        std::function<void(Integer)> ASet);
 
  private:
+  void Construct();
   std::unique_ptr<TBitmap> fButtonGlyph;
   Integer fGlyphButtonIndex = 0;
   bool fImmediateDropDown = true;
@@ -827,7 +830,12 @@ class TkvCustomPopupEditProperties : public TkvCustomDropDownEditProperties {
   void DefineProperties(TFiler* Filer) override;
   void FreeNotification(TComponent* AComponent) override;
 
+ protected:
+  // A kind with assigned flags of its own names their class.
+  TkvCustomPopupEditProperties(TPersistent* AOwner, TkvCustomEditPropertiesValuesClass AValuesClass);
+
  private:
+  void Construct();
   TControl* fPopupControl = nullptr;
   std::unique_ptr<TkvFreeNotificator> fFreeNotificator;
 };

@@ -90,6 +90,7 @@ const char* const kvSBlobEditDescription =
     "BlobEdit|Represents the BLOB editor";
 const char* const kvSCalcEditDescription =
     "CalcEdit|Represents an edit control with a dropdown calculator window";
+const char* const kvSCalcError = "Error";
 const char* const kvSHyperLinkDescription =
     "HyperLink|Represents a text editor with hyperlink functionality";
 const char* const kvSMRUEditDescription =

@@ -82,6 +82,7 @@ extern const char* const kvSMemoDescription;
 extern const char* const kvSImageComboBoxDescription;
 extern const char* const kvSBlobEditDescription;
 extern const char* const kvSCalcEditDescription;
+extern const char* const kvSCalcError;  // "Error"
 extern const char* const kvSHyperLinkDescription;
 extern const char* const kvSMRUEditDescription;
 

@@ -19,6 +19,17 @@ IMPLEMENT_CLASS(TkvPopupEdit)
 
 TkvCustomPopupEditProperties::TkvCustomPopupEditProperties(TPersistent* AOwner)
     : TkvCustomDropDownEditProperties(AOwner), fFreeNotificator(std::make_unique<TkvFreeNotificator>(nullptr)) {
+  Construct();
+}
+
+TkvCustomPopupEditProperties::TkvCustomPopupEditProperties(TPersistent* AOwner,
+                                                           TkvCustomEditPropertiesValuesClass AValuesClass)
+    : TkvCustomDropDownEditProperties(AOwner, AValuesClass),
+      fFreeNotificator(std::make_unique<TkvFreeNotificator>(nullptr)) {
+  Construct();
+}
+
+void TkvCustomPopupEditProperties::Construct() {
   fFreeNotificator->SetOnSenderFreed(
       TkvSenderFreedEvent::Function([this](TComponent* c) { FreeNotification(c); }, this));
   SetPopupAutoSize(true);

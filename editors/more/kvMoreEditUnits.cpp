@@ -2,6 +2,7 @@
 
 #include "editors/kvEditUnits.h"
 #include "editors/more/kvButtonEdit.h"
+#include "editors/more/kvCalc.h"
 #include "editors/more/kvCheckBox.h"
 #include "editors/more/kvCurrencyEdit.h"
 #include "editors/more/kvFilterControl.h"
@@ -26,4 +27,5 @@ void AddMoreEditorUnits(TUnitList& AUnits) {
   AUnits.Add("kvImageComboBox", kvImageComboBoxInitialization, kvImageComboBoxFinalization);
   AUnits.Add("kvMRUEdit", kvMRUEditInitialization, kvMRUEditFinalization);
   AUnits.Add("kvHyperLinkEdit", kvHyperLinkEditInitialization, kvHyperLinkEditFinalization);
+  AUnits.Add("kvCalc", kvCalcInitialization, kvCalcFinalization);
 }
