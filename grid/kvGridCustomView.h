@@ -643,3 +643,323 @@ TkvGridRegisteredViews* GridRegisteredViews();
 
 void kvGridCustomViewInitialization();
 void kvGridCustomViewFinalization();
+
+// ===========================================================================
+// Hit tests, the grid site, the view info base and the view info cache
+// ===========================================================================
+
+class TkvCustomGridCellViewInfo;
+class TkvCustomGridHitTest;
+
+// The hit-test codes callers test instead of the classes.
+enum : int { kvghtNone = 0, kvghtCustomizationForm = 2, kvghtDetailsSiteTab = 50 };
+
+// What lies under a point. One instance of each class is shared by the
+// process and refilled for each query.
+class TkvCustomGridHitTest : public TObject {
+  DECLARE_CLASS(TkvCustomGridHitTest, TObject)
+ public:
+  TkvCustomGridHitTest() = default;
+  virtual int GetHitTestCode() const { return -1; }
+  virtual TCursor GetCursor() const { return crDefault; }
+
+  TPoint HitTestPos;
+  // The cell at the point; nil where there is none.
+  TkvCustomGridCellViewInfo* HitViewInfo = nullptr;
+};
+
+class TkvCustomGridViewHitTest : public TkvCustomGridHitTest {
+  DECLARE_CLASS(TkvCustomGridViewHitTest, TkvCustomGridHitTest)
+ public:
+  TkvCustomGridViewHitTest() = default;
+  TkvCustomGridView* HitGridView = nullptr;
+};
+
+// Nothing of a view: the grid's background.
+class TkvGridNoneHitTest : public TkvCustomGridHitTest {
+  DECLARE_CLASS(TkvGridNoneHitTest, TkvCustomGridHitTest)
+ public:
+  TkvGridNoneHitTest() = default;
+  int GetHitTestCode() const override { return kvghtNone; }
+};
+
+// An empty area of a view.
+class TkvGridViewNoneHitTest : public TkvCustomGridViewHitTest {
+  DECLARE_CLASS(TkvGridViewNoneHitTest, TkvCustomGridViewHitTest)
+ public:
+  TkvGridViewNoneHitTest() = default;
+  int GetHitTestCode() const override { return kvghtNone; }
+};
+
+class TkvGridCustomizationFormHitTest : public TkvCustomGridViewHitTest {
+  DECLARE_CLASS(TkvGridCustomizationFormHitTest, TkvCustomGridViewHitTest)
+ public:
+  TkvGridCustomizationFormHitTest() = default;
+  int GetHitTestCode() const override { return kvghtCustomizationForm; }
+};
+
+// A level tab of a details site.
+class TkvGridDetailsSiteTabHitTest : public TkvCustomGridHitTest {
+  DECLARE_CLASS(TkvGridDetailsSiteTabHitTest, TkvCustomGridHitTest)
+ public:
+  TkvGridDetailsSiteTabHitTest() = default;
+  int GetHitTestCode() const override { return kvghtDetailsSiteTab; }
+  TkvGridLevel* Level = nullptr;
+  // The control that shows the tabs.
+  TControl* Owner = nullptr;
+};
+
+TkvCustomGridHitTest* FindSharedHitTest(TClass AClass);
+// Takes AHitTest over as the instance of its class.
+TkvCustomGridHitTest* AddSharedHitTest(TkvCustomGridHitTest* AHitTest);
+// The instance of exactly class T, made on first use, at P; its other fields
+// keep what they held.
+template <class T>
+T* GetSharedHitTest(const TPoint& P) {
+  TkvCustomGridHitTest* hitTest = FindSharedHitTest(T::StaticClass());
+  if (!hitTest) hitTest = AddSharedHitTest(new T());
+  hitTest->HitTestPos = P;
+  return static_cast<T*>(hitTest);
+}
+void FreeSharedHitTests();
+
+// ---------------------------------------------------------------------------
+// The grid site
+// ---------------------------------------------------------------------------
+
+class TkvGridSite;
+
+class TkvGridSiteMeta : public TComponentMeta {
+ public:
+  using TComponentMeta::TComponentMeta;
+  // The virtual constructor.
+  TkvGridSite* Create(TkvCustomGridViewInfo* AViewInfo) const;
+
+  template <class C>
+  void BindFactory() {
+    TComponentMeta::BindFactory<C>();
+    if constexpr (std::is_constructible_v<C, TkvCustomGridViewInfo*> && !std::is_abstract_v<C>)
+      fCreate = [](TkvCustomGridViewInfo* info) -> TkvGridSite* { return NewComponent<C>(info); };
+  }
+
+ private:
+  TkvGridSite* (*fCreate)(TkvCustomGridViewInfo*) = nullptr;
+};
+
+// The window a view paints and takes its input in. It lives inside the grid
+// (a top view) or its master view's site (a detail), is parked far to the
+// right instead of being taken off its parent while it holds the focus, and
+// is freed with its view info.
+class TkvGridSite : public TkvControl {
+  DECLARE_CLASS_META(TkvGridSite, TkvControl, TkvGridSiteMeta)
+ public:
+  explicit TkvGridSite(TkvCustomGridViewInfo* AViewInfo);
+  ~TkvGridSite() override;
+
+  TkvCustomGridViewInfo* ViewInfo() const { return fViewInfo; }
+  TkvCustomGridView* GridView() const;
+  TkvCustomGrid* Grid() const;
+  TkvCustomGridController* Controller() const;
+  // Moved out of sight at Left 30000, keeping its parent.
+  bool IsParked() const;
+  // Only while a deferred relayout waits.
+  TkvTimer* RelayoutTimer() const { return fRelayoutTimer; }
+
+  void SetParent(TWinControl* AParent) override;
+  void SetFocus() override;
+  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+  using TkvControl::SetBounds;
+  void WndProc(TMessage& Message) override;
+  bool IsFocused() override;
+  bool IsDesigning() override;
+
+ protected:
+  void Paint() override;
+  void RequestAlign() override {}
+  void DoContextPopup(TPoint MousePos, bool& Handled) override;
+  void FocusChanged() override;
+  void BoundsChanged() override;
+  void RecalcScrollBars() override;
+  bool CanAutoDragAt(Integer X, Integer Y) override { (void)X, (void)Y; return false; }
+  bool ChildClickFocuses(TControl* AControl) override;
+  bool HandlesMouseAt(Integer X, Integer Y, TShiftState Shift) override;
+  void HorzScrollBarRect(TRect& R) override;
+
+ private:
+  friend class TkvCustomGridViewInfo;
+  // Every view info up the master chain may lay out now.
+  bool IsViewInfoChainReady() const;
+  void RelayoutTimerHandler(TObject* Sender);
+
+  TkvCustomGridViewInfo* fViewInfo;
+  Integer fClientRight = 0;
+  Integer fClientBottom = 0;
+  TkvTimer* fRelayoutTimer = nullptr;
+};
+
+
+// ---------------------------------------------------------------------------
+// The view info base
+// ---------------------------------------------------------------------------
+
+// Owns the site and computes the view's layout: the base fixes when and how a
+// layout is calculated, the client bounds, the site's visibility and parking,
+// the mouse position, the view-level hit test and the sizing a master asks
+// for; descendants lay out the content.
+class TkvCustomGridViewInfo : public TkvGridViewHandler {
+  DECLARE_CLASS(TkvCustomGridViewInfo, TkvGridViewHandler)
+ public:
+  explicit TkvCustomGridViewInfo(TkvCustomGridView* AGridView)
+      : TkvCustomGridViewInfo(AGridView, TkvGridSite::StaticClass()) {}
+  // Frees the site.
+  ~TkvCustomGridViewInfo() override;
+  // What the destructor cannot reach of a descendant: its view infos. The
+  // view calls it before freeing the view info.
+  void BeforeDestruction();
+
+  TkvGridSite* Site() const { return fSite; }
+  const TPoint& MousePos() const { return fMousePos; }
+  bool IsCalculating() const { return fCalculating; }
+  bool IsSizeCalculating() const { return fSizeCalculating; }
+  bool IsVisibilityChanging() const { return fVisibilityChanging; }
+  bool CoordinateCheck() const { return fCoordinateCheck; }
+  void SetCoordinateCheck(bool Value) { fCoordinateCheck = Value; }
+  bool DetachAllowed() const { return fDetachAllowed; }
+  void SetDetachAllowed(bool Value) { fDetachAllowed = Value; }
+
+  virtual void CreateViewInfos() {}
+  virtual void DestroyViewInfos(bool ARecreating) { (void)ARecreating; }
+  virtual void RecreateViewInfos();
+  virtual bool MayDetachSite();
+  virtual void AfterCalculating();
+  virtual void BeforeCalculating() { UpdateMousePos(); }
+  virtual void CalculateContent() {}
+  virtual void GetClientBounds(TRect& R) { R = fClientBounds; }
+  virtual void CalculateHeight(Integer AMaxSize, Integer& AHeight, bool& AFullyVisible);
+  virtual void CalculateWidth(Integer AMaxSize, Integer& AWidth);
+  virtual bool CanCheckCoordinates();
+  virtual void UpdateDetails() {}
+  virtual TkvCustomGridHitTest* GetContentHitTest(const TPoint& P);
+  virtual bool IsReady() const { return !fCalculating && !fVisibilityChanging; }
+  virtual TBitmap* GetBackgroundBitmap();
+  virtual TColor GetBackgroundColor();
+  virtual void GetOrigin(TPoint& P);
+  virtual void AdjustHorzScrollBarBounds(TRect& R) { (void)R; }
+  virtual bool IsInternalUse() const { return fInternalUse; }
+  virtual bool CanChangeSiteVisibility();
+  virtual void InitHitTest(TkvCustomGridHitTest* AHitTest);
+  virtual void SetSiteVisible(bool AVisible);
+  virtual TkvCustomGridHitTest* GetHitTest(const TPoint& P);
+  virtual TkvCustomGridHitTest* GetHitTestAt(Integer X, Integer Y) { return GetHitTest(TPoint(X, Y)); }
+
+  // The one place where the view's layout is computed; no re-entry.
+  void Calculate(const TRect& ABounds);
+  void Recalculate();
+  void UpdateVisibility(bool AShowIfVisible);
+  void UpdateMousePos();
+  void CalculateHeightSized(Integer AMaxSize, Integer& AHeight, bool& AFullyVisible);
+  void CalculateWidthSized(Integer AMaxSize, Integer& AWidth);
+  void GetContentBounds(TRect& R);
+  void SetContentBounds(const TRect& R);
+  Integer GetContentHeight();
+  Integer GetContentWidth();
+  bool HasBounds() const { return !fClientBounds.IsEmpty(); }
+  TkvCanvas* GetCanvas();
+  Integer GetFontHeight(const TFont* AFont);
+  // The master view's site for a detail, else the grid.
+  TWinControl* GetParentControl() const;
+  bool IsInternalUseChain() const;
+  void AddHorzScrollBarHeight(Integer& AHeight);
+
+  // Cells running an operation that may free them.
+  void RegisterActiveCell(TkvCustomGridCellViewInfo* ACell);
+  bool IsActiveCellRegistered(TkvCustomGridCellViewInfo* ACell) const;
+  // AAll removes every registration of the cell, else one.
+  void UnregisterActiveCell(TkvCustomGridCellViewInfo* ACell, bool AAll);
+
+ protected:
+  // C++ reaches no descendant's site class from this constructor, so a view
+  // info kind names it here.
+  TkvCustomGridViewInfo(TkvCustomGridView* AGridView, const TkvGridSiteMeta* ASiteClass);
+
+ private:
+  std::vector<TkvCustomGridCellViewInfo*> fActiveCells;
+  bool fCoordinateCheck = true;
+  bool fDetachAllowed = true;
+  TRect fClientBounds;
+  TRect fContentBounds;
+  bool fContentBoundsSet = false;
+  bool fCalculating = false;
+  bool fInternalUse = false;
+  TPoint fMousePos{2147483647, 2147483647};
+  TkvGridSite* fSite = nullptr;
+  bool fSizeCalculating = false;
+  bool fVisibilityChanging = false;
+  bool fViewInfosDestroyed = false;
+};
+
+// ---------------------------------------------------------------------------
+// The view info cache
+// ---------------------------------------------------------------------------
+
+class TkvCustomGridViewInfoCache;
+class TkvCustomGridViewInfoCacheItem;
+
+class TkvCustomGridViewInfoCacheItemMeta : public TMetaClass {
+ public:
+  using TMetaClass::TMetaClass;
+  // The virtual constructor.
+  TkvCustomGridViewInfoCacheItem* Create(TkvCustomGridViewInfoCache* ACache, int AIndex) const;
+
+  template <class C>
+  void BindFactory() {
+    TMetaClass::BindFactory<C>();
+    if constexpr (std::is_constructible_v<C, TkvCustomGridViewInfoCache*, int> && !std::is_abstract_v<C>)
+      fCreate = [](TkvCustomGridViewInfoCache* cache, int index) -> TkvCustomGridViewInfoCacheItem* {
+        return new C(cache, index);
+      };
+  }
+
+ private:
+  TkvCustomGridViewInfoCacheItem* (*fCreate)(TkvCustomGridViewInfoCache*, int) = nullptr;
+};
+using TkvCustomGridViewInfoCacheItemClass = const TkvCustomGridViewInfoCacheItemMeta*;
+
+// Values of one row that survive a recalculation (such as its height).
+class TkvCustomGridViewInfoCacheItem : public TObject {
+  DECLARE_CLASS_META(TkvCustomGridViewInfoCacheItem, TObject, TkvCustomGridViewInfoCacheItemMeta)
+ public:
+  TkvCustomGridViewInfoCacheItem(TkvCustomGridViewInfoCache* ACache, int AIndex) : fCache(ACache), fIndex(AIndex) {}
+  TkvCustomGridViewInfoCache* Cache() const { return fCache; }
+  int Index() const { return fIndex; }
+  virtual void UnassignValues(bool AKeepMaster) { (void)AKeepMaster; }
+
+ private:
+  TkvCustomGridViewInfoCache* fCache;
+  int fIndex;
+};
+
+// Cache items by row; rows without one are holes.
+class TkvCustomGridViewInfoCache : public TkvGridViewHandler {
+  DECLARE_CLASS(TkvCustomGridViewInfoCache, TkvGridViewHandler)
+ public:
+  explicit TkvCustomGridViewInfoCache(TkvCustomGridView* AGridView) : TkvGridViewHandler(AGridView) {}
+  ~TkvCustomGridViewInfoCache() override;
+
+  virtual TkvCustomGridViewInfoCacheItemClass GetItemClass(int AIndex) = 0;
+  // Forgets every item's values; unless AKeepMaster, also those the masters
+  // keep for the rows that show this view.
+  virtual void UnassignValues(bool AKeepMaster);
+
+  int Count() const { return static_cast<int>(fItems.size()); }
+  TkvCustomGridViewInfoCacheItem* GetItemIfExists(int Index) const;
+  // Made on first use.
+  TkvCustomGridViewInfoCacheItem* GetItem(int Index);
+  // Frees every item; then N holes.
+  void SetCount(int N);
+  void Clear() { fItems.clear(); }
+
+ private:
+  std::vector<std::unique_ptr<TkvCustomGridViewInfoCacheItem>> fItems;
+  bool fUnassigning = false;
+};

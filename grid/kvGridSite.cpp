@@ -1,0 +1,475 @@
+// The grid site, the view info base, the view info cache and the shared hit
+// tests (unit kvGridCustomView).
+#include <algorithm>
+#include <utility>
+
+#include "grid/kvGrid.h"
+#include "grid/kvGridCustomView.h"
+#include "grid/kvGridLevel.h"
+#include "platform/gui/Forms.h"
+
+IMPLEMENT_CLASS(TkvCustomGridHitTest)
+IMPLEMENT_CLASS(TkvCustomGridViewHitTest)
+IMPLEMENT_CLASS(TkvGridNoneHitTest)
+IMPLEMENT_CLASS(TkvGridViewNoneHitTest)
+IMPLEMENT_CLASS(TkvGridCustomizationFormHitTest)
+IMPLEMENT_CLASS(TkvGridDetailsSiteTabHitTest)
+IMPLEMENT_CLASS(TkvGridSite)
+IMPLEMENT_CLASS(TkvCustomGridViewInfo)
+IMPLEMENT_CLASS(TkvCustomGridViewInfoCacheItem)
+IMPLEMENT_CLASS(TkvCustomGridViewInfoCache)
+
+// ---------------------------------------------------------------------------
+// Shared hit tests
+// ---------------------------------------------------------------------------
+
+namespace {
+std::vector<std::unique_ptr<TkvCustomGridHitTest>>& SharedHitTests() {
+  static std::vector<std::unique_ptr<TkvCustomGridHitTest>> list;
+  return list;
+}
+}  // namespace
+
+TkvCustomGridHitTest* FindSharedHitTest(TClass AClass) {
+  for (const auto& hitTest : SharedHitTests())
+    if (hitTest->ClassType() == AClass) return hitTest.get();
+  return nullptr;
+}
+
+TkvCustomGridHitTest* AddSharedHitTest(TkvCustomGridHitTest* AHitTest) {
+  SharedHitTests().emplace_back(AHitTest);
+  return AHitTest;
+}
+
+void FreeSharedHitTests() { SharedHitTests().clear(); }
+
+// ---------------------------------------------------------------------------
+// The grid site
+// ---------------------------------------------------------------------------
+
+namespace {
+constexpr Integer kParkedLeft = 30000;
+}
+
+TkvGridSite* TkvGridSiteMeta::Create(TkvCustomGridViewInfo* AViewInfo) const {
+  if (!fCreate) throw EAbstractError(String("Cannot create an instance of ") + ClassName());
+  return fCreate(AViewInfo);
+}
+
+TkvGridSite::TkvGridSite(TkvCustomGridViewInfo* AViewInfo) : TkvControl(nullptr), fViewInfo(AViewInfo) {
+  TControlStyle style = ControlStyle();
+  style.Include(csNoDesignVisible);
+  SetControlStyle(style);
+  SetKeys(TkvKeys{kArrows, kChars});
+  SetParentColor(false);
+}
+
+TkvGridSite::~TkvGridSite() {
+  Destroying();
+  delete std::exchange(fRelayoutTimer, nullptr);
+}
+
+TkvCustomGridView* TkvGridSite::GridView() const { return fViewInfo->GridView(); }
+
+TkvCustomGrid* TkvGridSite::Grid() const { return GridView()->Grid(); }
+
+TkvCustomGridController* TkvGridSite::Controller() const { return GridView()->Controller(); }
+
+bool TkvGridSite::IsParked() const { return Left() == kParkedLeft; }
+
+bool TkvGridSite::IsDesigning() {
+  if (TkvCustomGrid* grid = Grid()) return grid->IsDesigning();
+  return GridView()->ComponentState().Contains(csDesigning);
+}
+
+bool TkvGridSite::IsFocused() { return TkvControl::IsFocused(); }
+
+// The site paints no border of the look and feel: the view draws everything.
+void TkvGridSite::Paint() {
+  if (fViewInfo->IsCalculating() || IsParked()) return;
+  TRect r;
+  GetClientBounds(r);
+  TkvCanvas* canvas = KvCanvas();
+  canvas->SetBrushColor(fViewInfo->GetBackgroundColor());
+  canvas->FillRect(r);
+}
+
+void TkvGridSite::DoContextPopup(TPoint MousePos, bool& Handled) {
+  TkvControl::DoContextPopup(MousePos, Handled);
+  if (!Handled && Grid()) Handled = Grid()->SendNotification(3, MousePos.X == -1 && MousePos.Y == -1);
+}
+
+void TkvGridSite::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_SETCURSOR && IsDesigning()) return;
+  if ((Message.Msg == CN_KEYDOWN || Message.Msg == CN_SYSKEYDOWN) && Grid()) {
+    TWeakRef<TkvGridSite> self(this);
+    if (Grid()->SendNotification(5, reinterpret_cast<NativeInt>(&Message))) Message.Result = 1;
+    if (!self || Message.Result != 0) return;
+  }
+  TkvControl::WndProc(Message);
+}
+
+void TkvGridSite::FocusChanged() {
+  TWeakRef<TkvGridSite> self(this);
+  TkvControl::FocusChanged();
+  if (!self) return;
+  if (IsFocused()) GridView()->SetFocused(true);
+  if (self && Grid()) Grid()->UpdateFocusState(GridView()->HasFocus());
+}
+
+void TkvGridSite::SetFocus() {
+  // Pending editing of the focused view ends with its controller's exit handling.
+  TkvControl::SetFocus();
+}
+
+void TkvGridSite::SetParent(TWinControl* AParent) {
+  if (AParent != Parent()) {
+    TkvCustomGridView* view = GridView();
+    if (AParent) LookAndFeel()->SetMaster(view->GetLookAndFeel());
+    if (AParent && view->Level()) view->SetTabStop(view->Level()->IsTop());
+    if (!AParent && view->IsFocusedView()) {
+      // The focus must not vanish with the site: the old parent takes it.
+      TWinControl* oldParent = Parent();
+      if (oldParent && !oldParent->ComponentState().Contains(csDestroying) && oldParent->HandleAllocated() &&
+          oldParent->Visible() && oldParent->Enabled())
+        ::SetFocus(oldParent->Handle());
+    }
+  }
+  TkvControl::SetParent(AParent);
+}
+
+void TkvGridSite::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
+  const bool resized = AWidth != Width() || AHeight != Height();
+  TkvControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+  if (resized) {
+    fClientRight = ClientRect().Right;
+    fClientBottom = ClientRect().Bottom;
+  }
+}
+
+bool TkvGridSite::IsViewInfoChainReady() const {
+  for (const TkvCustomGridView* v = GridView(); v; v = v->GetMasterView())
+    if (!v->ViewInfo() || !v->ViewInfo()->IsReady()) return false;
+  return true;
+}
+
+void TkvGridSite::BoundsChanged() {
+  const Integer prevRight = fClientRight, prevBottom = fClientBottom;
+  fClientRight = ClientRect().Right;
+  fClientBottom = ClientRect().Bottom;
+  // Moving between parents is no change of the view's size.
+  if (fViewInfo->IsVisibilityChanging()) return;
+  if ((prevRight != 0 || prevBottom != 0) && (prevRight != fClientRight || prevBottom != fClientBottom)) {
+    if (IsViewInfoChainReady()) {
+      TWeakRef<TkvGridSite> self(this);
+      GridView()->SiteBoundsChanged(true, false);
+      if (!self) return;
+    } else if (!fRelayoutTimer) {
+      // A view info up the chain is busy: the change is retried, not lost.
+      fRelayoutTimer = new TkvTimer(nullptr);
+      fRelayoutTimer->SetInterval(1);
+      fRelayoutTimer->SetOnTimer(TNotifyEvent(this, &TkvGridSite::RelayoutTimerHandler));
+    }
+  }
+  TkvControl::BoundsChanged();
+}
+
+void TkvGridSite::RelayoutTimerHandler(TObject* Sender) {
+  (void)Sender;
+  delete std::exchange(fRelayoutTimer, nullptr);
+  GridView()->SiteBoundsChanged(false, false);
+}
+
+void TkvGridSite::RecalcScrollBars() {
+  if (fViewInfo->IsCalculating()) return;
+  if (GridView()->IsVisible()) TkvControl::RecalcScrollBars();
+}
+
+bool TkvGridSite::ChildClickFocuses(TControl* AControl) {
+  return TkvControl::ChildClickFocuses(AControl) && !(Grid() && Grid()->IsFocused());
+}
+
+bool TkvGridSite::HandlesMouseAt(Integer X, Integer Y, TShiftState Shift) {
+  return TkvControl::HandlesMouseAt(X, Y, Shift) || Shift.Contains(ssRight) || (Grid() && Grid()->IsUpdateLocked());
+}
+
+void TkvGridSite::HorzScrollBarRect(TRect& R) {
+  TkvControl::HorzScrollBarRect(R);
+  fViewInfo->AdjustHorzScrollBarBounds(R);
+}
+
+// ---------------------------------------------------------------------------
+// The view info base
+// ---------------------------------------------------------------------------
+
+TkvCustomGridViewInfo::TkvCustomGridViewInfo(TkvCustomGridView* AGridView, const TkvGridSiteMeta* ASiteClass)
+    : TkvGridViewHandler(AGridView) {
+  fSite = ASiteClass->Create(this);
+  CreateViewInfos();
+}
+
+TkvCustomGridViewInfo::~TkvCustomGridViewInfo() {
+  BeforeDestruction();
+  delete std::exchange(fSite, nullptr);
+}
+
+void TkvCustomGridViewInfo::BeforeDestruction() {
+  if (std::exchange(fViewInfosDestroyed, true)) return;
+  DestroyViewInfos(false);
+}
+
+void TkvCustomGridViewInfo::RecreateViewInfos() {
+  fContentBoundsSet = false;
+  DestroyViewInfos(true);
+  CreateViewInfos();
+}
+
+bool TkvCustomGridViewInfo::MayDetachSite() {
+  TkvCustomGrid* grid = Grid();
+  if (!grid || GridView()->InDestruction()) return true;
+  if (!fDetachAllowed || fSite->IsFocused()) return false;
+  TkvCustomGridView* focused = grid->FocusedView();
+  return !focused || !focused->GetSite() || !fSite->ContainsControl(focused->GetSite());
+}
+
+void TkvCustomGridViewInfo::AfterCalculating() {
+  if (!IsInternalUseChain()) fSite->RecalcScrollBars();
+}
+
+void TkvCustomGridViewInfo::CalculateHeight(Integer AMaxSize, Integer& AHeight, bool& AFullyVisible) {
+  (void)AMaxSize, (void)AFullyVisible;
+  AddHorzScrollBarHeight(AHeight);
+}
+
+void TkvCustomGridViewInfo::CalculateWidth(Integer AMaxSize, Integer& AWidth) {
+  if (fSite->IsVScrollBarVisible()) {
+    TSize size;
+    GetSystemScrollBarSize(size);
+    AWidth += size.cx;
+  }
+  AWidth = std::min(AWidth, AMaxSize);
+}
+
+bool TkvCustomGridViewInfo::CanCheckCoordinates() { return fCoordinateCheck && !IsInternalUseChain(); }
+
+TkvCustomGridHitTest* TkvCustomGridViewInfo::GetContentHitTest(const TPoint& P) {
+  TkvGridViewNoneHitTest* hitTest = GetSharedHitTest<TkvGridViewNoneHitTest>(P);
+  InitHitTest(hitTest);
+  return hitTest;
+}
+
+TBitmap* TkvCustomGridViewInfo::GetBackgroundBitmap() {
+  TkvCustomGridBackgroundBitmaps* bitmaps = GridView()->BackgroundBitmaps();
+  return bitmaps ? bitmaps->GetBitmap(TkvCustomGridBackgroundBitmaps::IndexBackground) : nullptr;
+}
+
+TColor TkvCustomGridViewInfo::GetBackgroundColor() {
+  TkvViewParams params;
+  GridView()->Styles()->GetViewParams(TkvCustomGridViewStyles::IndexBackground, nullptr, nullptr, params);
+  return params.Color;
+}
+
+void TkvCustomGridViewInfo::GetOrigin(TPoint& P) {
+  TRect r;
+  GetClientBounds(r);
+  P = r.TopLeft();
+}
+
+bool TkvCustomGridViewInfo::CanChangeSiteVisibility() { return !IsInternalUseChain() && !fSizeCalculating; }
+
+void TkvCustomGridViewInfo::InitHitTest(TkvCustomGridHitTest* AHitTest) {
+  if (auto* viewHitTest = dynamic_cast<TkvCustomGridViewHitTest*>(AHitTest)) viewHitTest->HitGridView = GridView();
+}
+
+void TkvCustomGridViewInfo::SetSiteVisible(bool AVisible) {
+  UpdateMousePos();
+  if (AVisible) {
+    fSite->SetParent(GetParentControl());
+  } else if (MayDetachSite()) {
+    fSite->SetParent(nullptr);
+  } else {
+    // A site that holds or contains the focus keeps its parent and its windows.
+    fSite->SetLeft(kParkedLeft);
+  }
+}
+
+TkvCustomGridHitTest* TkvCustomGridViewInfo::GetHitTest(const TPoint& P) { return GetContentHitTest(P); }
+
+void TkvCustomGridViewInfo::Calculate(const TRect& ABounds) {
+  if (fCalculating) return;
+  BeforeCalculating();
+  fCalculating = true;
+  try {
+    fSite->SetBoundsRect(ABounds);
+    fSite->GetClientBounds(fClientBounds);
+    CalculateContent();
+  } catch (...) {
+    fCalculating = false;
+    AfterCalculating();
+    UpdateVisibility(true);
+    throw;
+  }
+  fCalculating = false;
+  AfterCalculating();
+  UpdateVisibility(true);
+}
+
+void TkvCustomGridViewInfo::Recalculate() { Calculate(fSite->BoundsRect()); }
+
+void TkvCustomGridViewInfo::UpdateVisibility(bool AShowIfVisible) {
+  if (!CanChangeSiteVisibility()) return;
+  fVisibilityChanging = true;
+  try {
+    SetSiteVisible(AShowIfVisible && GridView()->IsVisible());
+  } catch (...) {
+    fVisibilityChanging = false;
+    throw;
+  }
+  fVisibilityChanging = false;
+}
+
+void TkvCustomGridViewInfo::UpdateMousePos() {
+  if (fSite->IsParked()) return;
+  if (fSite->HandleAllocated() && !GridView()->ComponentState().Contains(csDesigning)) {
+    TPoint p;
+    GetCursorScreenPos(p);
+    fMousePos = fSite->ScreenToClient(p);
+  } else {
+    fMousePos = TPoint(2147483647, 2147483647);
+  }
+}
+
+void TkvCustomGridViewInfo::CalculateHeightSized(Integer AMaxSize, Integer& AHeight, bool& AFullyVisible) {
+  fSizeCalculating = true;
+  try {
+    CalculateHeight(AMaxSize, AHeight, AFullyVisible);
+  } catch (...) {
+    fSizeCalculating = false;
+    throw;
+  }
+  fSizeCalculating = false;
+}
+
+void TkvCustomGridViewInfo::CalculateWidthSized(Integer AMaxSize, Integer& AWidth) {
+  fSizeCalculating = true;
+  try {
+    CalculateWidth(AMaxSize, AWidth);
+  } catch (...) {
+    fSizeCalculating = false;
+    throw;
+  }
+  fSizeCalculating = false;
+}
+
+void TkvCustomGridViewInfo::GetContentBounds(TRect& R) {
+  if (fContentBoundsSet)
+    R = fContentBounds;
+  else
+    GetClientBounds(R);
+}
+
+void TkvCustomGridViewInfo::SetContentBounds(const TRect& R) {
+  fContentBounds = R;
+  fContentBoundsSet = true;
+}
+
+Integer TkvCustomGridViewInfo::GetContentHeight() {
+  TRect r;
+  GetContentBounds(r);
+  return r.Height();
+}
+
+Integer TkvCustomGridViewInfo::GetContentWidth() {
+  TRect r;
+  GetContentBounds(r);
+  return r.Width();
+}
+
+TkvCanvas* TkvCustomGridViewInfo::GetCanvas() { return fSite->GetActiveCanvas(); }
+
+Integer TkvCustomGridViewInfo::GetFontHeight(const TFont* AFont) {
+  TkvCanvas* canvas = GetCanvas();
+  canvas->SetFont(AFont);
+  return canvas->TextHeight("Qq");
+}
+
+TWinControl* TkvCustomGridViewInfo::GetParentControl() const {
+  if (TkvCustomGridView* master = GridView()->GetMasterView()) return master->GetSite();
+  return GridView()->Grid();
+}
+
+bool TkvCustomGridViewInfo::IsInternalUseChain() const {
+  if (IsInternalUse()) return true;
+  TkvCustomGridView* master = GridView()->GetMasterView();
+  return master && master->ViewInfo() && master->ViewInfo()->IsInternalUseChain();
+}
+
+void TkvCustomGridViewInfo::AddHorzScrollBarHeight(Integer& AHeight) {
+  if (!fSite->IsHScrollBarVisible()) return;
+  TSize size;
+  GetSystemScrollBarSize(size);
+  AHeight += size.cy;
+}
+
+void TkvCustomGridViewInfo::RegisterActiveCell(TkvCustomGridCellViewInfo* ACell) { fActiveCells.push_back(ACell); }
+
+bool TkvCustomGridViewInfo::IsActiveCellRegistered(TkvCustomGridCellViewInfo* ACell) const {
+  return std::find(fActiveCells.begin(), fActiveCells.end(), ACell) != fActiveCells.end();
+}
+
+void TkvCustomGridViewInfo::UnregisterActiveCell(TkvCustomGridCellViewInfo* ACell, bool AAll) {
+  if (AAll) {
+    std::erase(fActiveCells, ACell);
+  } else if (const auto it = std::find(fActiveCells.begin(), fActiveCells.end(), ACell); it != fActiveCells.end()) {
+    fActiveCells.erase(it);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The view info cache
+// ---------------------------------------------------------------------------
+
+TkvCustomGridViewInfoCacheItem* TkvCustomGridViewInfoCacheItemMeta::Create(TkvCustomGridViewInfoCache* ACache,
+                                                                           int AIndex) const {
+  if (!fCreate) throw EAbstractError(String("Cannot create an instance of ") + ClassName());
+  return fCreate(ACache, AIndex);
+}
+
+TkvCustomGridViewInfoCache::~TkvCustomGridViewInfoCache() { Clear(); }
+
+void TkvCustomGridViewInfoCache::UnassignValues(bool AKeepMaster) {
+  if (fUnassigning) return;
+  fUnassigning = true;
+  try {
+    for (const auto& item : fItems)
+      if (item) item->UnassignValues(AKeepMaster);
+    if (!AKeepMaster) {
+      for (TkvCustomGridView *detail = GridView(), *master = detail->GetMasterView(); master;
+           detail = master, master = master->GetMasterView()) {
+        const int row = detail->GetMasterRowIndex();
+        if (row != -1 && master->ViewInfoCache()) master->ViewInfoCache()->GetItem(row)->UnassignValues(false);
+      }
+    }
+  } catch (...) {
+    fUnassigning = false;
+    throw;
+  }
+  fUnassigning = false;
+}
+
+TkvCustomGridViewInfoCacheItem* TkvCustomGridViewInfoCache::GetItemIfExists(int Index) const {
+  return Index >= 0 && Index < Count() ? fItems[static_cast<std::size_t>(Index)].get() : nullptr;
+}
+
+TkvCustomGridViewInfoCacheItem* TkvCustomGridViewInfoCache::GetItem(int Index) {
+  if (Index < 0) throw EListError("List index out of bounds (" + IntToStr(Index) + ")");
+  if (Index >= Count()) fItems.resize(static_cast<std::size_t>(Index) + 1);
+  auto& item = fItems[static_cast<std::size_t>(Index)];
+  if (!item) item.reset(GetItemClass(Index)->Create(this, Index));
+  return item.get();
+}
+
+void TkvCustomGridViewInfoCache::SetCount(int N) {
+  fItems.clear();
+  fItems.resize(static_cast<std::size_t>(std::max(N, 0)));
+}
