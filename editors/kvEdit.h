@@ -1261,7 +1261,8 @@ class TkvCustomEdit : public TkvContainer,
   virtual void WriteEditValue(const Variant& Value);
   virtual void SetEditValueIfAllowed(const Variant& Value);
   virtual Variant GetEmptyValue() { return Variant::Null(); }
-  void Clear() { WriteEditValue(GetEmptyValue()); }
+  // The editor's empty value; kinds whose empty value keeps part of the old one override it.
+  virtual void Clear() { WriteEditValue(GetEmptyValue()); }
   // An action the component's own handling leaves goes to the data binding.
   bool ExecuteAction(TBasicAction* Action) override;
   bool UpdateAction(TBasicAction* Action) override;

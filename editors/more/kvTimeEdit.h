@@ -132,7 +132,7 @@ class TkvCustomTimeEdit : public TkvCustomSpinEdit {
   // The edit value becomes the time on the kept date.
   void SetTime(TDateTime Value);
   // Clearing keeps the date and sets the time to midnight.
-  void Clear() { SetTime(0); }
+  void Clear() override { SetTime(0); }
   // The item the caret stands in.
   void GetCaretItem(TkvTimeEditItem& AItem);
 

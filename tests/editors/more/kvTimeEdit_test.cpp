@@ -276,8 +276,10 @@ TEST_F(TimeEditTest, TheDatePartSurvivesEditingTheTime) {
   ASSERT_EQ(e->Text(), "11:20:00");
   EXPECT_TRUE(e->ValidateEdit(true));
   EXPECT_NEAR(VarToDateTime(e->EditValue()), day + EncodeTime(11, 20, 0, 0), 1e-9);
-  // Clearing keeps the date and goes to midnight.
-  e->Clear();
+  // Clearing keeps the date and goes to midnight, also when a caller holds
+  // the editor as any editor (a grid's or a form's clear).
+  static_cast<TkvCustomEdit*>(e)->Clear();
+  ASSERT_FALSE(VarIsNull(e->EditValue()));
   EXPECT_NEAR(VarToDateTime(e->EditValue()), day, 1e-9);
 }
 
