@@ -10,6 +10,8 @@
 #include "foundation/kvControls.h"
 #include "foundation/kvGeometry.h"
 #include "foundation/kvVariants.h"
+#include "foundation/qzThemeManager.h"
+#include "foundation/qzUxTheme.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/SysServices.h"
 #include "platform/gui/WinUser.h"
@@ -120,12 +122,94 @@ void TkvSpinEditViewInfo::Assign(const TkvContainerViewInfo* ASource) {
   if (const auto* source = dynamic_cast<const TkvSpinEditViewInfo*>(ASource)) {
     ArrowSize = source->ArrowSize;
     ButtonsPosition = source->ButtonsPosition;
+    DelimiterFrom = source->DelimiterFrom;
+    DelimiterTo = source->DelimiterTo;
+    NativeSpinTheme = source->NativeSpinTheme;
   }
+}
+
+void TkvSpinEditViewInfo::DrawContent(TkvCanvas* ACanvas) {
+  TkvCustomTextEditViewInfo::DrawContent(ACanvas);
+  if (DelimiterFrom == DelimiterTo) return;
+  const TRect line(DelimiterFrom.X, DelimiterFrom.Y, std::max(DelimiterTo.X, DelimiterFrom.X + 1),
+                   std::max(DelimiterTo.Y, DelimiterFrom.Y + 1));
+  FillRectWithColor(ACanvas, line, BackgroundColor);
+}
+
+bool TkvSpinEditViewInfo::IsSpinButton(const TkvEditButtonViewInfo* AButton) const {
+  if (AButton->ButtonIndex <= kvSpinUp) return true;
+  auto* properties = dynamic_cast<TkvCustomSpinEditProperties*>(Properties);
+  return AButton->ButtonIndex <= kvSpinFastUp && properties && properties->SpinButtons()->ShowFastButtons();
+}
+
+TkvBorders TkvSpinEditViewInfo::SharedSides(const TkvEditButtonViewInfo* AButton, bool ATowardsText) const {
+  TkvBorders result;
+  const TRect& b = AButton->Bounds;
+  for (const auto& other : ButtonsInfo) {
+    if (other.get() == AButton || !IsSpinButton(other.get()) || other->Bounds.IsEmpty()) continue;
+    const TRect& o = other->Bounds;
+    const bool rows = o.Top < b.Bottom && b.Top < o.Bottom, columns = o.Left < b.Right && b.Left < o.Right;
+    if (rows && o.Right == b.Left && (!ATowardsText || !AButton->LeftAlignment)) result += TkvBorders{bLeft};
+    if (rows && o.Left == b.Right && (!ATowardsText || AButton->LeftAlignment)) result += TkvBorders{bRight};
+    if (columns && o.Bottom == b.Top) result += TkvBorders{bTop};
+    if (columns && o.Top == b.Bottom && !ATowardsText) result += TkvBorders{bBottom};
+  }
+  return result;
+}
+
+void TkvSpinEditViewInfo::DrawButtonBorderHotFlat(TkvCanvas* ACanvas, TkvEditButtonViewInfo* AButton, TRect& R,
+                                                  TColor& ABrushColor, TColor& ATextColor) {
+  const TRect outer = R;
+  TkvCustomTextEditViewInfo::DrawButtonBorderHotFlat(ACanvas, AButton, R, ABrushColor, ATextColor);
+  if (!IsSpinButton(AButton)) return;
+  // A side towards a neighbouring spin button is the neighbour's line: it
+  // takes the face, every other side the frame, so that a column's buttons
+  // and those side by side show one line between them, not two or none.
+  const TkvBorders shared = SharedSides(AButton, true);
+  ACanvas->FrameRect(outer, clBtnShadow, 1, kvAllBorders - shared);
+  ACanvas->FrameRect(outer, ABrushColor, 1, shared);
+}
+
+void TkvSpinEditViewInfo::DrawButtonBorderOffice(TkvCanvas* ACanvas, TkvEditButtonViewInfo* AButton, TRect& R,
+                                                 TRect& AContentRect, TColor& ABrushColor) {
+  using V = TkvEditButtonViewInfo;
+  const TRect outer = R;
+  TkvCustomTextEditViewInfo::DrawButtonBorderOffice(ACanvas, AButton, R, AContentRect, ABrushColor);
+  const bool active = AButton->State == V::ebsPressed || AButton->State == V::ebsHot;
+  if (!active || !IsSpinButton(AButton) || (AButton->IsInplace && !(PaintOptions & epoHasMargins))) return;
+  // A lit button of a column draws the line towards its neighbour above or below.
+  const TkvBorders between = SharedSides(AButton, false) * TkvBorders{bTop, bBottom};
+  ACanvas->FrameRect(outer, GetOffice11BorderColor(AButton->Style == TkvEditButtonStyle::btsOffice11), 1, between);
+}
+
+void TkvSpinEditViewInfo::DrawButtonBorderNative(TkvCanvas* ACanvas, TkvEditButtonViewInfo* AButton,
+                                                 TRect& AContentRect) {
+  HTHEME theme = NativeSpinTheme && IsSpinButton(AButton) && !OnDrawButtonBackground ? GetOpenTheme(totSpin) : nullptr;
+  if (!theme) {
+    TkvCustomTextEditViewInfo::DrawButtonBorderNative(ACanvas, AButton, AContentRect);
+    return;
+  }
+  if (ThemedGetBackgroundContentRect(theme, ACanvas->GetHandle(), AButton->NativePart, AButton->NativeState,
+                                     AButton->Bounds, AContentRect) != S_OK)
+    AContentRect = AButton->Bounds;
+}
+
+void TkvSpinEditViewInfo::DrawNativeButtonBackground(TkvCanvas* ACanvas, TkvEditButtonViewInfo* AButton,
+                                                     const TRect& R) {
+  HTHEME theme = NativeSpinTheme && IsSpinButton(AButton) ? GetOpenTheme(totSpin) : nullptr;
+  if (!theme) {
+    TkvCustomTextEditViewInfo::DrawNativeButtonBackground(ACanvas, AButton, R);
+    return;
+  }
+  ThemedDrawBackground(theme, ACanvas->GetHandle(), AButton->NativePart, AButton->NativeState, AButton->Bounds,
+                       nullptr);
 }
 
 void TkvSpinEditViewInfo::DrawButtonGlyph(TkvCanvas* ACanvas, TkvEditButtonViewInfo* AButton,
                                           const TRect& AContentRect, TColor ATextColor) {
-  if (Painter || AButton->ButtonIndex > kvSpinFastUp) {
+  // The native spin parts carry their own arrows.
+  if (NativeSpinTheme && AButton->IsNative && IsSpinButton(AButton)) return;
+  if (Painter || !IsSpinButton(AButton)) {
     TkvCustomTextEditViewInfo::DrawButtonGlyph(ACanvas, AButton, AContentRect, ATextColor);
     return;
   }
@@ -146,34 +230,192 @@ void TkvSpinEditViewInfo::DrawButtonGlyph(TkvCanvas* ACanvas, TkvEditButtonViewI
   }
 }
 
-Byte TkvSpinEditViewData::HeldButton() const {
-  auto* edit = Edit ? dynamic_cast<TkvCustomSpinEdit*>(Edit->EditControl()) : nullptr;
-  return edit ? edit->HeldButton() : 0;
-}
-
 bool TkvSpinEditViewData::CanHotTrackButtons(TkvCustomEditViewInfo* AViewInfo, Integer AIndex) {
-  return HeldButton() == 0 && TkvCustomTextEditViewData::CanHotTrackButtons(AViewInfo, AIndex);
+  return HeldButton == 0 && TkvCustomTextEditViewData::CanHotTrackButtons(AViewInfo, AIndex);
 }
 
 bool TkvSpinEditViewData::IsButtonPressed(TkvCustomEditViewInfo* AViewInfo, Integer AIndex) {
-  const Byte held = HeldButton();
-  return held != 0 ? AIndex == held - 1 : TkvCustomTextEditViewData::IsButtonPressed(AViewInfo, AIndex);
+  if (HeldButton == 0) return TkvCustomTextEditViewData::IsButtonPressed(AViewInfo, AIndex);
+  return AViewInfo->ButtonsInfo[size_t(AIndex)]->ButtonIndex == HeldButton - 1;
+}
+
+bool TkvSpinEditViewData::UsesSpinTheme() const { return IsNative && GetOpenTheme(totSpin) != nullptr; }
+
+bool TkvSpinEditViewData::IsSpinButton(Integer AButtonIndex) const {
+  auto* properties = dynamic_cast<TkvCustomSpinEditProperties*>(Properties);
+  if (!properties || AButtonIndex < 0) return false;
+  return AButtonIndex <= kvSpinUp ||
+         (AButtonIndex <= kvSpinFastUp && properties->SpinButtons()->ShowFastButtons());
 }
 
 void TkvSpinEditViewData::Calculate(TkvCanvas* ACanvas, const TRect& ABounds, const TPoint& P,
                                     TkvMouseButtonCode AButton, TShiftState AShift, TkvCustomEditViewInfo* AViewInfo,
                                     bool AKeepPressed) {
-  TkvCustomTextEditViewData::Calculate(ACanvas, ABounds, P, AButton, AShift, AViewInfo, AKeepPressed);
   auto* viewInfo = dynamic_cast<TkvSpinEditViewInfo*>(AViewInfo);
   auto* properties = dynamic_cast<TkvCustomSpinEditProperties*>(Properties);
-  if (!viewInfo || !properties) return;
-  viewInfo->ButtonsPosition = properties->SpinButtons()->Position();
-  // The arrow of a box a button wide and half the buttons' height.
-  viewInfo->ArrowSize = 0;
-  if (!viewInfo->ButtonsInfo.empty()) {
-    const TRect& r = viewInfo->ButtonsInfo.front()->Bounds;
-    viewInfo->ArrowSize = CalcArrowSize(TSize(r.Width() + 2, r.Height() / 2 + 2), 0).cy;
+  if (viewInfo && properties) {
+    // The layout of the buttons, inside the inherited calculation, sets these anew.
+    viewInfo->ButtonsPosition = properties->SpinButtons()->Position();
+    viewInfo->ArrowSize = 0;
+    viewInfo->DelimiterFrom = viewInfo->DelimiterTo = TPoint();
+    viewInfo->NativeSpinTheme = UsesSpinTheme();
   }
+  TkvCustomTextEditViewData::Calculate(ACanvas, ABounds, P, AButton, AShift, AViewInfo, AKeepPressed);
+  if (!viewInfo || !properties) return;
+  // The themed parts and states: the column's own up and down parts, the
+  // horizontal ones side by side and for the fast buttons.
+  static constexpr int kUp = 1, kDown = 2, kUpHorz = 3, kDownHorz = 4;
+  static constexpr int kStates[] = {4, 1, 3, 2};  // disabled, normal, pressed, hot
+  const bool column = viewInfo->ButtonsPosition == TkvSpinEditButtonsPosition::sbpVert;
+  for (const auto& info : viewInfo->ButtonsInfo) {
+    if (!IsSpinButton(info->ButtonIndex)) {
+      CalcEditButtonNativeInfo(info.get());
+    } else if (viewInfo->NativeSpinTheme) {
+      const bool up = IsUpButton(info->ButtonIndex);
+      info->NativePart = column && info->ButtonIndex <= kvSpinUp ? (up ? kUp : kDown) : (up ? kUpHorz : kDownHorz);
+      info->NativeState = kStates[std::clamp(info->State, 0, 3)];
+      info->ThemeBackgroundPartlyTransparent = false;
+    } else {
+      CalcEditButtonNativeInfo(info.get());
+    }
+  }
+}
+
+void TkvSpinEditViewData::CalculateButtonParams(TkvCanvas* ACanvas, TkvCustomEditViewInfo* AViewInfo, TRect& AArea,
+                                                Integer AIndex) {
+  TkvCustomTextEditViewData::CalculateButtonParams(ACanvas, AViewInfo, AArea, AIndex);
+  TkvEditButtonViewInfo* info = AViewInfo->ButtonsInfo[size_t(AIndex)].get();
+  if (IsSpinButton(info->ButtonIndex)) info->LeftAlignment = IsLeftSpinButton(info->ButtonIndex);
+}
+
+bool TkvSpinEditViewData::IsLeftSpinButton(Integer AButtonIndex) const {
+  auto* properties = dynamic_cast<TkvCustomSpinEditProperties*>(Properties);
+  return properties && properties->SpinButtons()->Position() == TkvSpinEditButtonsPosition::sbpHorzLeftRight &&
+         !IsUpButton(AButtonIndex);
+}
+
+void TkvSpinEditViewData::CalculateButtonBounds(TkvCanvas* ACanvas, TkvCustomEditViewInfo* AViewInfo, TRect& AArea,
+                                                Integer AIndex) {
+  auto* viewInfo = dynamic_cast<TkvSpinEditViewInfo*>(AViewInfo);
+  TkvEditButtonViewInfo* info = AViewInfo->ButtonsInfo[size_t(AIndex)].get();
+  if (!viewInfo || !IsSpinButton(info->ButtonIndex)) {
+    TkvCustomTextEditViewData::CalculateButtonBounds(ACanvas, AViewInfo, AArea, AIndex);
+    return;
+  }
+  // The buttons are placed from the last to the first: the spin buttons all
+  // at once when the first of them comes.
+  info->Bounds = info->VisibleBounds = TRect();
+  if (AIndex == 0) LayOutSpinButtons(ACanvas, viewInfo, AArea);
+}
+
+void TkvSpinEditViewData::LayOutSpinButtons(TkvCanvas* ACanvas, TkvSpinEditViewInfo* AViewInfo, TRect& AArea) {
+  using P = TkvSpinEditButtonsPosition;
+  auto* properties = static_cast<TkvCustomSpinEditProperties*>(Properties);
+  const P position = properties->SpinButtons()->Position();
+  Integer byButton[4] = {-1, -1, -1, -1};  // view info index of each spin button
+  for (Integer i = 0; i < Integer(AViewInfo->ButtonsInfo.size()); ++i) {
+    const Integer button = AViewInfo->ButtonsInfo[size_t(i)]->ButtonIndex;
+    if (IsSpinButton(button)) byButton[button] = i;
+  }
+  if (AArea.IsEmpty()) return;
+  auto infoOf = [&](Integer AButton) {
+    return byButton[AButton] >= 0 ? AViewInfo->ButtonsInfo[size_t(byButton[AButton])].get() : nullptr;
+  };
+  TkvEditButtonViewInfo* first = infoOf(kvSpinUp) ? infoOf(kvSpinUp) : infoOf(kvSpinDown);
+  if (!first) first = infoOf(kvSpinFastUp) ? infoOf(kvSpinFastUp) : infoOf(kvSpinFastDown);
+  if (!first) return;
+
+  // The widths: a column is an edit button wide; a button side by side is
+  // 4h - 3 for the arrow height h of half the column, a fast one 1.5 times that.
+  const TRect R = AArea;
+  const Integer columnWidth = CalcEditButtonWidth(ACanvas, first);
+  const Integer arrow = CalcArrowSize(TSize(columnWidth + 2, R.Height() / 2 + 2), 0).cy;
+  AViewInfo->ArrowSize = arrow;
+  const bool themed = UsesSpinTheme();
+  Integer plain = 4 * arrow - 3;
+  if (themed) {
+    // Half as wide, rounded up, as a themed button with a line of text is high.
+    if (AViewInfo->Font) ACanvas->SetFont(AViewInfo->Font);
+    Integer margins = 0;
+    TRect content;
+    const TRect probe(0, 0, 100, 100);
+    if (ThemedGetBackgroundContentRect(GetOpenTheme(totSpin), ACanvas->GetHandle(), 1, 1, probe, content) == S_OK)
+      margins = content.Top + probe.Bottom - content.Bottom;
+    plain = (ACanvas->TextHeight("Zg") + margins + CalcButtonContentVerticalOffset(ACanvas, ButtonStyleInForce(), true) +
+             1) / 2;
+  }
+  plain = std::max<Integer>(plain, 1);
+  const Integer fast = (3 * plain + 1) / 2;
+  const Integer delimiter = themed ? 1 : 0;
+
+  // From the right edge leftwards; the decrement buttons of sbpHorzLeftRight
+  // from the left edge rightwards.
+  Integer right = R.Right, left = R.Left;
+  auto place = [&](Integer AButton, const TRect& ABounds) {
+    TkvEditButtonViewInfo* info = infoOf(AButton);
+    if (!info) return;
+    const Integer index = byButton[AButton];
+    // The first button's own flag is taken from its settings before it is placed.
+    info->LeftAlignment = IsLeftSpinButton(AButton);
+    info->Bounds = ABounds;
+    info->VisibleBounds = TRect(std::max(ABounds.Left, R.Left), ABounds.Top, std::min(ABounds.Right, R.Right),
+                                ABounds.Bottom);
+    if (info->VisibleBounds.IsEmpty()) info->VisibleBounds = TRect();
+    if (info->LeftAlignment) {
+      if (OuterLeftButtonIndex < 0) OuterLeftButtonIndex = index;
+      InnerLeftButtonIndex = index;
+    } else {
+      if (OuterRightButtonIndex < 0) OuterRightButtonIndex = index;
+      InnerRightButtonIndex = index;
+    }
+  };
+  auto placeRight = [&](Integer AButton, Integer AWidth) {
+    if (!infoOf(AButton)) return;
+    place(AButton, TRect(right - AWidth, R.Top, right, R.Bottom));
+    right = right - AWidth;
+  };
+  auto placeLeft = [&](Integer AButton, Integer AWidth) {
+    if (!infoOf(AButton)) return;
+    place(AButton, TRect(left, R.Top, left + AWidth, R.Bottom));
+    left = left + AWidth;
+  };
+
+  placeRight(kvSpinFastUp, fast);
+  switch (position) {
+    case P::sbpVert: {
+      const Integer columnLeft = right - columnWidth;
+      const Integer split = R.Top + (R.Height() - delimiter) / 2;
+      if (infoOf(kvSpinUp) || infoOf(kvSpinDown)) {
+        place(kvSpinUp, TRect(columnLeft, R.Top, right, split));
+        place(kvSpinDown, TRect(columnLeft, split + delimiter, right, R.Bottom));
+        if (delimiter > 0) {
+          AViewInfo->DelimiterFrom = TPoint(columnLeft, split);
+          AViewInfo->DelimiterTo = TPoint(right, split);
+        }
+        right = columnLeft;
+      }
+      placeRight(kvSpinFastDown, fast);
+      break;
+    }
+    case P::sbpHorzRight:
+      placeRight(kvSpinUp, plain);
+      if (infoOf(kvSpinUp)) right = right - delimiter;
+      if (delimiter > 0 && infoOf(kvSpinDown)) {
+        AViewInfo->DelimiterFrom = TPoint(right, R.Top);
+        AViewInfo->DelimiterTo = TPoint(right, R.Bottom);
+      }
+      placeRight(kvSpinDown, plain);
+      placeRight(kvSpinFastDown, fast);
+      break;
+    case P::sbpHorzLeftRight:
+      placeRight(kvSpinUp, plain);
+      if (infoOf(kvSpinUp)) right = right - delimiter;
+      placeLeft(kvSpinFastDown, fast);
+      placeLeft(kvSpinDown, plain);
+      break;
+  }
+  AArea.Left = std::min(std::max(left, R.Left), R.Right);
+  AArea.Right = std::max(std::min(right, R.Right), AArea.Left);
 }
 
 TPersistent* TkvSpinEditButtons::GetOwner() const { return fOwner; }
@@ -268,6 +510,14 @@ TkvCustomEditViewDataClass TkvCustomSpinEditProperties::GetViewDataClass() const
   return TkvSpinEditViewData::StaticClass();
 }
 TClass TkvCustomSpinEditProperties::GetViewInfoClass() const { return TkvSpinEditViewInfo::StaticClass(); }
+
+TkvCustomEditViewData* TkvCustomSpinEditProperties::CreateViewData(TkvCustomEditStyle* AStyle, bool AIsInplace,
+                                                                   bool AHideValue) {
+  TkvCustomEditViewData* result = TkvCustomMaskEditProperties::CreateViewData(AStyle, AIsInplace, AHideValue);
+  auto* viewData = dynamic_cast<TkvSpinEditViewData*>(result);
+  if (auto* edit = dynamic_cast<TkvCustomSpinEdit*>(Owner()); viewData && edit) viewData->HeldButton = edit->HeldButton();
+  return result;
+}
 
 void TkvCustomSpinEditProperties::Assign(const TPersistent* Source) {
   const auto* source = dynamic_cast<const TkvCustomSpinEditProperties*>(Source);

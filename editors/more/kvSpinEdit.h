@@ -130,6 +130,8 @@ class TkvCustomSpinEditProperties : public TkvCustomMaskEditProperties {
   TClass GetContainerClass() const override;
   TkvCustomEditViewDataClass GetViewDataClass() const override;
   TClass GetViewInfoClass() const override;
+  // As inherited; the view data learns the button a key of the owning editor holds.
+  TkvCustomEditViewData* CreateViewData(TkvCustomEditStyle* AStyle, bool AIsInplace, bool AHideValue = false) override;
   void Changed() override;
   bool IsEditValueValid(Variant& AValue, bool AEditing) override;
   using TkvCustomMaskEditProperties::IsEditValueValid;
@@ -162,32 +164,73 @@ class TkvCustomSpinEditProperties : public TkvCustomMaskEditProperties {
   bool fChangingButtons = false;
 };
 
-// The spin buttons painted with arrows, double ones for the fast buttons.
+// The spin buttons painted with arrows, double ones for the fast buttons;
+// their frames share one line between neighbouring spin buttons, and with
+// the native spin theme a line in the background colour parts the
+// increment from the decrement.
 class TkvSpinEditViewInfo : public TkvCustomTextEditViewInfo {
   DECLARE_CLASS(TkvSpinEditViewInfo, TkvCustomTextEditViewInfo)
  public:
   Integer ArrowSize = 0;
   TkvSpinEditButtonsPosition ButtonsPosition = TkvSpinEditButtonsPosition::sbpVert;
+  // The delimiter line from DelimiterFrom up to DelimiterTo (left out), one
+  // pixel wide; empty when the two are equal.
+  TPoint DelimiterFrom, DelimiterTo;
+  // The spin buttons are painted with the native spin theme's parts.
+  bool NativeSpinTheme = false;
   void Assign(const TkvContainerViewInfo* ASource) override;
+  void DrawContent(TkvCanvas* ACanvas) override;
 
  protected:
+  void DrawButtonBorderHotFlat(TkvCanvas* ACanvas, TkvEditButtonViewInfo* AButton, TRect& R, TColor& ABrushColor,
+                               TColor& ATextColor) override;
+  void DrawButtonBorderNative(TkvCanvas* ACanvas, TkvEditButtonViewInfo* AButton, TRect& AContentRect) override;
+  void DrawButtonBorderOffice(TkvCanvas* ACanvas, TkvEditButtonViewInfo* AButton, TRect& R, TRect& AContentRect,
+                              TColor& ABrushColor) override;
+  void DrawNativeButtonBackground(TkvCanvas* ACanvas, TkvEditButtonViewInfo* AButton, const TRect& R) override;
   void DrawButtonGlyph(TkvCanvas* ACanvas, TkvEditButtonViewInfo* AButton, const TRect& AContentRect,
                        TColor ATextColor) override;
+
+ private:
+  bool IsSpinButton(const TkvEditButtonViewInfo* AButton) const;
+  // The sides of AButton that another spin button touches: those a frame
+  // leaves to the neighbour (TowardsText: the left or right side towards the
+  // text, and the top), else the top and bottom between a column's buttons.
+  TkvBorders SharedSides(const TkvEditButtonViewInfo* AButton, bool ATowardsText) const;
 };
 
-// A button held by a spin key is pressed and takes no hot tracking.
+// A button held by a spin key is pressed and takes no hot tracking. The
+// spin buttons are laid out together: stacked in a column, side by side on
+// the right, or the decrement buttons left of the text.
 class TkvSpinEditViewData : public TkvCustomTextEditViewData {
   DECLARE_CLASS(TkvSpinEditViewData, TkvCustomTextEditViewData)
  public:
   using TkvCustomTextEditViewData::TkvCustomTextEditViewData;
+  // 0, or the index + 1 of the button a key of the editor holds (the
+  // properties' CreateViewData tells it).
+  Byte HeldButton = 0;
+
   bool CanHotTrackButtons(TkvCustomEditViewInfo* AViewInfo, Integer AIndex) override;
   bool IsButtonPressed(TkvCustomEditViewInfo* AViewInfo, Integer AIndex) override;
   void Calculate(TkvCanvas* ACanvas, const TRect& ABounds, const TPoint& P, TkvMouseButtonCode AButton,
                  TShiftState AShift, TkvCustomEditViewInfo* AViewInfo, bool AKeepPressed) override;
+  void CalculateButtonBounds(TkvCanvas* ACanvas, TkvCustomEditViewInfo* AViewInfo, TRect& AArea,
+                             Integer AIndex) override;
+  void CalculateButtonParams(TkvCanvas* ACanvas, TkvCustomEditViewInfo* AViewInfo, TRect& AArea,
+                             Integer AIndex) override;
+  // The look paints natively and the spin theme is there.
+  bool UsesSpinTheme() const;
+
+ protected:
+  // The spin parts are chosen with the layout.
+  void PrepareThemeData(TkvEditButtonViewInfo* AButton) override { (void)AButton; }
 
  private:
-  // 0, or the index + 1 of the button a key of the editor holds.
-  Byte HeldButton() const;
+  // Whether the properties' button of that index is a spin button.
+  bool IsSpinButton(Integer AButtonIndex) const;
+  // The decrement buttons of sbpHorzLeftRight stand left of the text.
+  bool IsLeftSpinButton(Integer AButtonIndex) const;
+  void LayOutSpinButtons(TkvCanvas* ACanvas, TkvSpinEditViewInfo* AViewInfo, TRect& AArea);
 };
 
 class TkvSpinEditProperties : public TkvCustomSpinEditProperties {

@@ -10,10 +10,13 @@
 #include <limits>
 
 #include "editors/kvEditConsts.h"
+#include "editors/kvEditPaintUtils.h"
 #include "editors/more/kvSpinEdit.h"
 #include "platform/rtl/Classes.h"
 #include "tests/editors/ContainerFixtures.h"
 #include "tests/editors/LocaleFixtures.h"
+#include "tests/editors/PixelSupport.h"
+#include "tests/pagecontrol/RecordingThemes.h"
 
 namespace {
 
@@ -437,6 +440,173 @@ TEST_F(SpinEditTest, FilterHelperAndRegistration) {
   helper->PrepareProperties(&prepared, &source, true);
   EXPECT_TRUE(prepared.CanEdit());
   EXPECT_GE(EditPropertiesRegistry()->IndexOf(TkvSpinEditProperties::StaticClass()), 0);
+}
+
+// The buttons of a 150 x 21 editor: the area left for them is (2, 2, 148, 18);
+// with the default metrics an edit button is 16 wide, so the arrow of half
+// the column is 3 high, a button side by side 4 * 3 - 3 = 9 wide and a fast
+// one 14.
+TEST_F(SpinEditTest, TheButtonsAreLaidOutByPosition) {
+  using P = TkvSpinEditButtonsPosition;
+  const TRect none;
+  struct {
+    P Position;
+    bool Fast;
+    TRect Down, Up, FastDown, FastUp;
+    Integer TextLeft, TextRight;
+  } cases[] = {
+      // increment above decrement in one column, the increment taking the upper half
+      {P::sbpVert, false, TRect(132, 10, 148, 18), TRect(132, 2, 148, 10), none, none, 2, 132},
+      // the fast increment at the right edge, the fast decrement left of the column
+      {P::sbpVert, true, TRect(118, 10, 134, 18), TRect(118, 2, 134, 10), TRect(104, 2, 118, 18),
+       TRect(134, 2, 148, 18), 2, 104},
+      {P::sbpHorzRight, false, TRect(130, 2, 139, 18), TRect(139, 2, 148, 18), none, none, 2, 130},
+      {P::sbpHorzRight, true, TRect(116, 2, 125, 18), TRect(125, 2, 134, 18), TRect(102, 2, 116, 18),
+       TRect(134, 2, 148, 18), 2, 102},
+      // the decrement buttons left of the text, the fast one at the edge
+      {P::sbpHorzLeftRight, false, TRect(2, 2, 11, 18), TRect(139, 2, 148, 18), none, none, 11, 139},
+      {P::sbpHorzLeftRight, true, TRect(16, 2, 25, 18), TRect(125, 2, 134, 18), TRect(2, 2, 16, 18),
+       TRect(134, 2, 148, 18), 25, 125},
+  };
+  auto* e = AddFocused();
+  for (const auto& c : cases) {
+    e->Properties()->SpinButtons()->SetPosition(c.Position);
+    e->Properties()->SpinButtons()->SetShowFastButtons(c.Fast);
+    Pump();
+    auto* vi = static_cast<TkvSpinEditViewInfo*>(e->EditViewInfo());
+    const String at = IntToStr(int(c.Position)) + (c.Fast ? " fast" : "");
+    ASSERT_EQ(vi->ButtonsInfo.size(), c.Fast ? 4u : 2u) << at;
+    EXPECT_EQ(vi->ArrowSize, 3) << at;
+    EXPECT_EQ(vi->ButtonsInfo[kvSpinDown]->Bounds, c.Down) << at;
+    EXPECT_EQ(vi->ButtonsInfo[kvSpinUp]->Bounds, c.Up) << at;
+    if (c.Fast) {
+      EXPECT_EQ(vi->ButtonsInfo[kvSpinFastDown]->Bounds, c.FastDown) << at;
+      EXPECT_EQ(vi->ButtonsInfo[kvSpinFastUp]->Bounds, c.FastUp) << at;
+    }
+    // The text keeps what the buttons leave.
+    EXPECT_EQ(vi->ClientRect.Left, c.TextLeft) << at;
+    EXPECT_EQ(vi->ClientRect.Right, c.TextRight) << at;
+    const bool leftRight = c.Position == P::sbpHorzLeftRight;
+    EXPECT_EQ(vi->ButtonsInfo[kvSpinDown]->LeftAlignment, leftRight) << at;
+    EXPECT_FALSE(vi->ButtonsInfo[kvSpinUp]->LeftAlignment) << at;
+    EXPECT_EQ(vi->DelimiterFrom, vi->DelimiterTo) << at << ": no delimiter without the theme";
+  }
+}
+
+// The frames of neighbouring spin buttons share one line: a column shows one
+// shadow row between its buttons and both their sides towards the text, the
+// buttons side by side one shadow column between them.
+TEST_F(SpinEditTest, NeighbouringButtonFramesShareOneLine) {
+  auto* e = Add();
+  static_cast<TkvEditStyle*>(e->GetStyle())->SetButtonStyle(TkvEditButtonStyle::btsHotFlat);
+  ShowForm();
+  const COLORREF shadow = ColorToRGB(clBtnShadow);
+  auto paint = [&] {
+    Pump();
+    auto shot = Surface(e->Width(), e->Height());
+    e->PaintTo(shot->Canvas()->Handle(), 0, 0);
+    return shot;
+  };
+  auto shadowRun = [&](TBitmap& ABitmap, bool AColumnWise, int AFixed, int AFrom, int ATo) {
+    String run;
+    for (int i = AFrom; i < ATo; ++i)
+      run += (AColumnWise ? Px(ABitmap, AFixed, i) : Px(ABitmap, i, AFixed)) == shadow ? "#" : ".";
+    return run;
+  };
+  // The column (132..148): rows 8 to 11 around the split at 10 in its middle,
+  // and its left side along the increment.
+  auto column = paint();
+  EXPECT_EQ(shadowRun(*column, true, 140, 8, 12), ".#..") << "one line under the increment";
+  EXPECT_EQ(shadowRun(*column, true, 132, 3, 9), "######") << "the increment's side towards the text";
+  EXPECT_EQ(shadowRun(*column, true, 132, 11, 17), "######") << "the decrement's side towards the text";
+
+  e->Properties()->SpinButtons()->SetPosition(TkvSpinEditButtonsPosition::sbpHorzRight);
+  auto row = paint();
+  // Decrement 130..139, increment 139..148: columns 136 to 141 in the middle row.
+  EXPECT_EQ(shadowRun(*row, false, 10, 136, 142), "..#...") << "one line between the buttons";
+}
+
+// Ultra-flat and Office frames: a lit button of the column draws the line
+// towards its neighbour above or below.
+TEST_F(SpinEditTest, ALitColumnButtonLinesItsNeighbour) {
+  auto* e = AddFocused();
+  const COLORREF border = ColorToRGB(GetOffice11BorderColor(false));
+  ASSERT_EQ(e->EditViewInfo()->ButtonsInfo[kvSpinUp]->Style, TkvEditButtonStyle::btsUltraFlat);
+  auto shotAfterMoveTo = [&](Integer AButton) {
+    const TRect b = e->EditViewInfo()->ButtonsInfo[size_t(AButton)]->Bounds;
+    MoveTo(ScreenOf(e, (b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2));
+    EXPECT_EQ(e->EditViewInfo()->ButtonsInfo[size_t(AButton)]->State, TkvEditButtonViewInfo::ebsHot);
+    auto shot = Surface(e->Width(), e->Height());
+    e->PaintTo(shot->Canvas()->Handle(), 0, 0);
+    return shot;
+  };
+  auto up = shotAfterMoveTo(kvSpinUp);
+  EXPECT_EQ(Px(*up, 140, 9), border) << "the lit increment's bottom";
+  EXPECT_EQ(Px(*up, 132, 5), border) << "and its side towards the text";
+  EXPECT_NE(Px(*up, 140, 10), border);
+  auto down = shotAfterMoveTo(kvSpinDown);
+  EXPECT_EQ(Px(*down, 140, 10), border) << "the lit decrement's top";
+  EXPECT_NE(Px(*down, 140, 9), border);
+}
+
+// With the native spin theme the column's buttons are the theme's up and
+// down parts, those side by side its horizontal ones; a line in the
+// background colour parts the increment from the decrement.
+TEST_F(SpinEditTest, TheNativeSpinThemePaintsItsPartsAndADelimiter) {
+  TRecordingThemes themes;
+  auto* e = AddFocused();
+  e->GetStyle()->LookAndFeel()->SetNativeStyle(true);
+  struct {
+    TkvSpinEditButtonsPosition Position;
+    int DownPart, UpPart;
+  } cases[] = {{TkvSpinEditButtonsPosition::sbpVert, 2, 1}, {TkvSpinEditButtonsPosition::sbpHorzRight, 4, 3}};
+  for (const auto& c : cases) {
+    e->Properties()->SpinButtons()->SetPosition(c.Position);
+    Pump();
+    auto* vi = static_cast<TkvSpinEditViewInfo*>(e->EditViewInfo());
+    ASSERT_TRUE(vi->NativeSpinTheme);
+    const TRect down = vi->ButtonsInfo[kvSpinDown]->Bounds, up = vi->ButtonsInfo[kvSpinUp]->Bounds;
+    if (c.Position == TkvSpinEditButtonsPosition::sbpVert) {
+      // The area is (2, 2, 148, 18): the increment takes (16 - 1) div 2 rows.
+      EXPECT_EQ(up, TRect(132, 2, 148, 9));
+      EXPECT_EQ(down, TRect(132, 10, 148, 18));
+      EXPECT_EQ(vi->DelimiterFrom, TPoint(132, 9));
+      EXPECT_EQ(vi->DelimiterTo, TPoint(148, 9));
+    } else {
+      EXPECT_EQ(down.Right + 1, up.Left) << "one pixel between the buttons side by side";
+      EXPECT_EQ(vi->DelimiterFrom, TPoint(down.Right, 2));
+      EXPECT_EQ(vi->DelimiterTo, TPoint(down.Right, 18));
+    }
+    themes.Service.ClearCalls();
+    auto shot = Surface(e->Width(), e->Height());
+    e->PaintTo(shot->Canvas()->Handle(), 0, 0);
+    std::vector<std::pair<int, TRect>> parts;
+    for (const auto& call : themes.Service.Calls())
+      if (call.Name == "DrawThemeBackground" && call.ClassList == ThemeClassName(totSpin))
+        parts.push_back({call.Part, call.Rect});
+    ASSERT_EQ(parts.size(), 2u) << int(c.Position);
+    EXPECT_EQ(parts[0], std::make_pair(c.DownPart, down)) << int(c.Position);
+    EXPECT_EQ(parts[1], std::make_pair(c.UpPart, up)) << int(c.Position);
+    EXPECT_EQ(vi->ButtonsInfo[kvSpinDown]->NativeState, 1) << "normal";
+  }
+}
+
+// The properties hand the view data the button a key of their editor holds;
+// properties of no editor (a grid column's) hold none.
+TEST_F(SpinEditTest, TheViewDataLearnsTheHeldButtonFromTheProperties) {
+  auto* e = AddFocused();
+  auto held = [](TkvCustomSpinEditProperties* AProperties, TkvCustomEditStyle* AStyle) {
+    std::unique_ptr<TkvCustomEditViewData> viewData(AProperties->CreateViewData(AStyle, false));
+    return static_cast<TkvSpinEditViewData*>(viewData.get())->HeldButton;
+  };
+  TkvSpinEditProperties column(nullptr);
+  InputKey(VK_NEXT, true);
+  Pump();
+  EXPECT_EQ(held(e->Properties(), e->ActiveEditStyle()), kvSpinFastDown + 1);
+  EXPECT_EQ(held(&column, e->ActiveEditStyle()), 0);
+  InputKey(VK_NEXT, false);
+  Pump();
+  EXPECT_EQ(held(e->Properties(), e->ActiveEditStyle()), 0);
 }
 
 }  // namespace
