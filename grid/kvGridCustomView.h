@@ -340,7 +340,6 @@ class TkvCustomGridView : public TkvControlChildComponent {
 
   void Assign(const TPersistent* Source) override;
   void Loaded() override;
-  void SetName(const String& NewName) override;
   void SetControl(TkvControl* Value) override;
   TComponent* GetParentComponent() const override;
   bool HasParent() const override;
@@ -354,8 +353,8 @@ class TkvCustomGridView : public TkvControlChildComponent {
   TkvCustomDataController* DataController() const { return fDataController.get(); }
   TkvCustomGridPainter* Painter() const { return fPainter.get(); }
   TkvCustomGridViewData* ViewData() const { return fViewData.get(); }
-  TkvCustomGridViewInfo* ViewInfo() const { return fViewInfo; }
-  TkvCustomGridViewInfoCache* ViewInfoCache() const { return fViewInfoCache; }
+  TkvCustomGridViewInfo* ViewInfo() const { return fViewInfo.get(); }
+  TkvCustomGridViewInfoCache* ViewInfoCache() const { return fViewInfoCache.get(); }
   TkvCustomGridBackgroundBitmaps* BackgroundBitmaps() const { return fBackgroundBitmaps.get(); }
   TkvCustomGridOptionsBehavior* OptionsBehavior() const { return fOptionsBehavior.get(); }
   TkvCustomGridOptionsData* OptionsData() const { return fOptionsData.get(); }
@@ -584,9 +583,8 @@ class TkvCustomGridView : public TkvControlChildComponent {
   // The lists, Synchronization and the collaborators, options first.
   void Construct();
   void MarkTransient() { fTransient = true; }
-  // Stores a changed site value and calls Changed (0).
-  template <class T, class Get, class Set>
-  void SetSiteValue(const T& AValue, Get AGet, Set ASet);
+  // Step 3 of a synchronization: the settings of ASource inside an update.
+  void TakeSettingsFrom(TkvCustomGridView* ASource);
 
   TkvGridViewClasses fClasses;
   bool fAssigningFromPattern = false;
@@ -614,8 +612,8 @@ class TkvCustomGridView : public TkvControlChildComponent {
   bool fSynchronizationPending = false;
   int fLockCount = 0;
   std::unique_ptr<TkvCustomGridViewData> fViewData;
-  TkvCustomGridViewInfo* fViewInfo = nullptr;
-  TkvCustomGridViewInfoCache* fViewInfoCache = nullptr;
+  std::unique_ptr<TkvCustomGridViewInfo> fViewInfo;
+  std::unique_ptr<TkvCustomGridViewInfoCache> fViewInfoCache;
   TNotifyEvent fOnCustomization;
   TkvGridViewGetStoredPropertiesEvent fOnGetStoredProperties;
   TkvGridViewGetStoredPropertyValueEvent fOnGetStoredPropertyValue;

@@ -202,7 +202,11 @@ class TkvGridLevel : public TkvComponent {
   void MoveDataRelation(TkvGridLevel* AChild, int ANewIndex);
   void DestroyDataRelation(TkvGridLevel* AChild);
   void RebuildVisibleItems();
-  void FocusAfterBinding(TkvCustomGridView* AOldView, bool AHadView, bool AOldWasFocused);
+  // Takes the child out of both lists.
+  void EraseFrom(TkvGridLevel* AChild);
+  // The last steps of binding a view, also after a failure: the new view's
+  // update ends, the focus follows, the old view goes back to its grid.
+  void FinishBinding(TkvCustomGridView* AOldView, bool AOldWasFocused);
 
   String fCaption;
   TkvCustomGrid* fGrid = nullptr;

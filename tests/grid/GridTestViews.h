@@ -1,0 +1,100 @@
+// A small view kind for the grid's tests: one option value that a pattern
+// passes to its clones, a count of the settings each view took, and a
+// controller that records what of the view stood when it was made.
+#pragma once
+
+#include <memory>
+#include <set>
+
+#include "data/kvData.h"
+#include "grid/kvGrid.h"
+#include "grid/kvGridCustomView.h"
+#include "grid/kvGridLevel.h"
+
+namespace gridtest {
+
+class TTestOptionsView : public TkvCustomGridOptionsView {
+  DECLARE_CLASS(TTestOptionsView, TkvCustomGridOptionsView)
+ public:
+  explicit TTestOptionsView(TkvCustomGridView* AGridView) : TkvCustomGridOptionsView(AGridView) {}
+  void Assign(const TPersistent* Source) override {
+    if (auto* options = dynamic_cast<const TTestOptionsView*>(Source)) SetValue(options->Value());
+    TkvCustomGridOptionsView::Assign(Source);
+  }
+  int Value() const { return fValue; }
+  void SetValue(int AValue) {
+    if (fValue == AValue) return;
+    fValue = AValue;
+    Changed(0);
+  }
+
+ private:
+  int fValue = 0;
+};
+
+class TTestController : public TkvCustomGridController {
+  DECLARE_CLASS(TTestController, TkvCustomGridController)
+ public:
+  explicit TTestController(TkvCustomGridView* AGridView)
+      : TkvCustomGridController(AGridView),
+        optionsStood(AGridView->OptionsView() && AGridView->OptionsBehavior() && AGridView->Styles() &&
+                     AGridView->BackgroundBitmaps()),
+        optionsKind(AGridView->OptionsView() ? AGridView->OptionsView()->ClassType() : nullptr),
+        dataControllerStood(AGridView->DataController() != nullptr) {}
+  const bool optionsStood;
+  const TClass optionsKind;
+  const bool dataControllerStood;
+};
+
+inline TkvGridViewClasses TestViewClasses() {
+  TkvGridViewClasses classes;
+  classes.Controller = TTestController::StaticClass();
+  classes.DataController = TkvDataController::StaticClass();
+  classes.ViewInfo = TkvCustomGridViewInfo::StaticClass();
+  classes.OptionsView = TTestOptionsView::StaticClass();
+  return classes;
+}
+
+class TTestView : public TkvCustomGridView {
+  DECLARE_CLASS(TTestView, TkvCustomGridView)
+ public:
+  explicit TTestView(TComponent* AOwner) : TkvCustomGridView(AOwner, TestViewClasses()) {}
+  TTestView(TkvControl* AGrid, bool AAssignOwner) : TkvCustomGridView(AGrid, AAssignOwner, TestViewClasses()) {}
+
+  TTestOptionsView* Options() const { return static_cast<TTestOptionsView*>(OptionsView()); }
+  TTestController* TestController() const { return static_cast<TTestController*>(Controller()); }
+  int Value() const { return Options()->Value(); }
+  // Settings taken (from a pattern, a clone or an Assign).
+  int assignCount = 0;
+
+  void AssignSettings(TkvCustomGridView* ASource) override {
+    ++assignCount;
+    TkvCustomGridView::AssignSettings(ASource);
+  }
+  // The details this view, as a master, shows.
+  std::set<const TkvCustomGridView*> visibleDetails;
+  bool IsDetailVisible(TkvCustomGridView* ADetail) override { return visibleDetails.count(ADetail) > 0; }
+};
+
+// A grid of its own; the grid frees its views and levels.
+inline std::unique_ptr<TkvGrid> NewGrid(const String& AName = "Grid") {
+  std::unique_ptr<TkvGrid> grid(NewComponent<TkvGrid>(nullptr));
+  grid->SetName(AName);
+  return grid;
+}
+
+inline TTestView* NewView(TkvCustomGrid* AGrid, const String& AName = String()) {
+  auto* view = NewComponent<TTestView>(static_cast<TkvControl*>(AGrid), false);
+  if (!AName.empty()) view->SetName(AName);
+  return view;
+}
+
+inline TkvGridLevel* NewLevel(TkvGridLevel* AParent, TkvCustomGridView* AView = nullptr, const String& AName = String()) {
+  auto* level = NewComponent<TkvGridLevel>(nullptr);
+  if (!AName.empty()) level->SetName(AName);
+  AParent->AddLevel(level);
+  if (AView) level->SetGridView(AView);
+  return level;
+}
+
+}  // namespace gridtest
