@@ -287,8 +287,16 @@ TkvCustomGridView::TkvCustomGridView(TkvControl* AGrid, bool AAssignOwner, const
 
 void TkvCustomGridView::Construct() {
   fSynchronization = true;
-  CreateOptions();
-  CreateHandlers();
+  // A collaborator that cannot be made takes the others with it, in the
+  // order the destructor frees them.
+  try {
+    CreateOptions();
+    CreateHandlers();
+  } catch (...) {
+    DestroyHandlers();
+    DestroyOptions();
+    throw;
+  }
 }
 
 TkvCustomGridView::~TkvCustomGridView() {
@@ -982,4 +990,5 @@ void kvGridCustomViewInitialization() { gRegisteredViews = new TkvGridRegistered
 void kvGridCustomViewFinalization() {
   delete gRegisteredViews;
   gRegisteredViews = nullptr;
+  FreeSharedHitTests();
 }

@@ -587,14 +587,15 @@ class TkvCustomGridView : public TkvControlChildComponent {
   void TakeSettingsFrom(TkvCustomGridView* ASource);
 
   TkvGridViewClasses fClasses;
+  // The lists the collaborators register with come first: they outlive them.
+  std::vector<TkvGridListenerLink*> fListenerLinks;
+  std::vector<TkvCustomGridOptions*> fOptionsList;
   bool fAssigningFromPattern = false;
   std::unique_ptr<TkvCustomGridBackgroundBitmaps> fBackgroundBitmaps;
   std::vector<TkvCustomGridView*> fClones;
   std::unique_ptr<TkvCustomGridController> fController;
   bool fSynchronizingClones = false;
   TkvGridLevel* fLevel = nullptr;
-  std::vector<TkvGridListenerLink*> fListenerLinks;
-  std::vector<TkvCustomGridOptions*> fOptionsList;
   std::unique_ptr<TkvCustomGridOptionsBehavior> fOptionsBehavior;
   std::unique_ptr<TkvCustomGridOptionsData> fOptionsData;
   std::unique_ptr<TkvCustomGridOptionsSelection> fOptionsSelection;
