@@ -66,6 +66,7 @@ struct TkvTextLayoutParams {
   bool ReturnRowCount = false, CalcRect = false;
   Integer MaxCharWidth = 0;
   Byte CharSet = DEFAULT_CHARSET;
+  friend bool operator==(const TkvTextLayoutParams&, const TkvTextLayoutParams&) = default;
 };
 
 // One output row.

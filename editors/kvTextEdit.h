@@ -304,6 +304,18 @@ struct TkvTextOutData {
   TkvTextLayoutParams TextParams;
   TRect TextRect;
   TkvTextRows TextRows;
+  // What the rows were laid out from. A cell painted again with the same text
+  // in the same area, flags and font on the same device context keeps them.
+  struct TLayoutSource {
+    bool Valid = false;
+    HDC DC = nullptr;
+    TLogFont Font;
+    int CharExtra = 0;
+    TkvTextOutFlags Flags = TkvTextOutFlags::None;
+    Integer LineLimit = 0;
+    TkvTextLayoutParams Params;  // as calculated, before the rows were placed
+    String Text;
+  } LaidFrom;
 };
 
 using TkvDrawTextHook = TEvent<void(TkvCanvas* ACanvas, const TRect& R)>;

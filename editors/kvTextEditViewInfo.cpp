@@ -291,20 +291,37 @@ void TkvCustomTextEditViewInfo::DrawText(TkvCanvas* ACanvas) {
 void TkvCustomTextEditViewInfo::PrepareTextOut(TkvCanvas* ACanvas) {
   TkvTextOutData& out = TextOut;
   const HDC dc = ACanvas->Canvas()->Handle();
-  CalcTextLayoutParams(dc, TextFlags, out.TextParams);
-  out.TextRect = TextArea;
-  if (out.TextRect.IsEmpty()) return;
-  Integer count = 0;
-  const bool allLaidOut =
-      BreakTextIntoRows(dc, DisplayText, out.TextRect, std::max<Integer>(LineLimit, 0), count, out.TextRows,
-                        out.TextParams);
-  out.EndEllipsis = !allLaidOut;
-  if (LineLimit > 0 && count >= LineLimit) {
-    count = LineLimit;
-    out.EndEllipsis = !allLaidOut && Has(TextFlags, F::EndEllipsis) && Has(TextFlags, F::WholeRows) &&
-                      !Has(TextFlags, F::SingleLine);
+  TkvTextLayoutParams params;
+  CalcTextLayoutParams(dc, TextFlags, params);
+  // The rows depend on the text, the area, the flags, the line limit and what
+  // the device context measures with: the font, its character extra and the
+  // metrics. A cell painted again as it was keeps the rows it has.
+  TkvTextOutData::TLayoutSource& from = out.LaidFrom;
+  const auto* font = static_cast<const TGdiFont*>(GetCurrentObject(dc, OBJ_FONT));
+  const TLogFont noFont;
+  const TLogFont& logFont = font ? font->LogFont() : noFont;
+  const bool laidOut = from.Valid && out.TextRect == TextArea && from.DC == dc && from.Flags == TextFlags &&
+                       from.LineLimit == LineLimit && from.Params == params && from.Text == DisplayText &&
+                       from.CharExtra == GetTextCharacterExtra(dc) && from.Font == logFont;
+  if (!laidOut) {
+    from.Valid = false;
+    out.TextParams = params;
+    out.TextRect = TextArea;
+    if (out.TextRect.IsEmpty()) return;
+    Integer count = 0;
+    const bool allLaidOut =
+        BreakTextIntoRows(dc, DisplayText, out.TextRect, std::max<Integer>(LineLimit, 0), count, out.TextRows,
+                          out.TextParams);
+    out.EndEllipsis = !allLaidOut;
+    if (LineLimit > 0 && count >= LineLimit) {
+      count = LineLimit;
+      out.EndEllipsis = !allLaidOut && Has(TextFlags, F::EndEllipsis) && Has(TextFlags, F::WholeRows) &&
+                        !Has(TextFlags, F::SingleLine);
+    }
+    PlaceTextRows(dc, out.TextRect, out.TextParams, count, out.TextRows);
+    out.RowCount = count;
+    from = {true, dc, logFont, GetTextCharacterExtra(dc), TextFlags, LineLimit, params, DisplayText};
   }
-  PlaceTextRows(dc, out.TextRect, out.TextParams, count, out.TextRows);
   Integer selLength = SelectionLength;
   if (selLength != 0) {
     const Integer length = Integer(Utf8Length(DisplayText));
@@ -315,7 +332,6 @@ void TkvCustomTextEditViewInfo::PrepareTextOut(TkvCanvas* ACanvas) {
   out.SelectionLength = selLength;
   out.SelectionBackColor = SelectionBackColor;
   out.SelectionTextColor = SelectionTextColor;
-  out.RowCount = count;
   out.Prepared = true;
 }
 

@@ -650,6 +650,7 @@ COLORREF GetNearestColor(HDC, COLORREF color) { return color & 0xFFFFFF; }
 UINT SetTextAlign(HDC dc, UINT align) { return dc ? std::exchange(dc->St.TextAlign, align) : 0xFFFFFFFF; }
 UINT GetTextAlign(HDC dc) { return dc ? dc->St.TextAlign : 0xFFFFFFFF; }
 int SetTextCharacterExtra(HDC dc, int extra) { return dc ? std::exchange(dc->St.CharExtra, extra) : 0x80000000; }
+int GetTextCharacterExtra(HDC dc) { return dc ? dc->St.CharExtra : 0x80000000; }
 
 BOOL SetTextJustification(HDC dc, int extra, int breakCount) {
   if (!dc) return false;

@@ -514,6 +514,7 @@ UINT GetTextAlign(HDC dc);
 // Spreads extra pixels over the break characters of the next text output.
 BOOL SetTextJustification(HDC dc, int extra, int breakCount);
 int SetTextCharacterExtra(HDC dc, int extra);
+int GetTextCharacterExtra(HDC dc);
 
 // Blits and raster operations. Any of the 256 ternary codes (the high word of
 // the ROP3 value names its truth table) is carried out on the pixels.

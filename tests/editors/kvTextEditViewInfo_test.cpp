@@ -6,6 +6,7 @@
 // text that does not fit, moving, and the size of a text.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "editors/kvTextEdit.h"
@@ -318,6 +319,69 @@ TEST(TextEditViewInfo, MovingTakesThePreparedRowsAlong) {
   EXPECT_EQ(after.Left, before.Left + 60);
   EXPECT_EQ(after.Top, before.Top);
   EXPECT_EQ(cell.Info.TextArea.Left, 61);
+}
+
+// A cell painted again keeps the rows it laid out while the text, the area,
+// the flags, the line limit and what the device measures with stay the same;
+// a change of any of them lays the text out anew: the repainted cell shows
+// the pixels of a cell painted once in the new state. The cells are
+// right-aligned, so that a row's width shows in where its text is drawn.
+TEST(TextEditViewInfo, RepaintedCellLaysItsTextOutAgainOnlyWhenSomethingChanged) {
+  struct TCase {
+    const char* Name;
+    String Text;
+    TRect Bounds;
+    std::function<void(TCell&)> Change;
+  };
+  const String first = "Zeile 12, Wert 345";
+  const TRect whole(0, 0, 120, 24);
+  const TCase cases[] = {
+      {"painted again as it was", first, whole, nullptr},
+      {"another text", "Wert 6789", whole, nullptr},
+      {"another text of the same length", "Zeile 21, Wert 543", whole, nullptr},
+      {"a narrower area cuts the text", first, TRect(0, 0, 50, 24), nullptr},
+      {"the cell moved down and right", first, TRect(7, 6, 127, 30), nullptr},
+      {"left-aligned", first, whole, [](TCell& c) { c.Data()->HorzAlignment = taLeftJustify; }},
+      {"with an end ellipsis", first, TRect(0, 0, 50, 24),
+       [](TCell& c) { c.Data()->PaintOptions = epoShowEndEllipsis; }},
+      {"a larger font", first, whole,
+       [](TCell& c) {
+         c.Font.SetHeight(-15);
+         c.Style.SetFont(&c.Font);
+       }},
+      {"a bold font", first, whole,
+       [](TCell& c) {
+         c.Font.SetStyle(TFontStyles{fsBold});
+         c.Style.SetFont(&c.Font);
+       }},
+      {"a character extra on the device", first, whole,
+       [](TCell& c) { SetTextCharacterExtra(c.Canvas.Canvas()->Handle(), 2); }},
+      {"rows that may grow, one of them shown", "Zeile 12 Wert 345 und mehr", TRect(0, 0, 60, 24),
+       [](TCell& c) {
+         c.Data()->PaintOptions = epoAutoHeight;
+         c.Data()->MaxLineCount = 1;
+       }},
+  };
+  for (const TCase& c : cases) {
+    TCell repainted(true, 140, 32), fresh(true, 140, 32);
+    repainted.Data()->HorzAlignment = fresh.Data()->HorzAlignment = taRightJustify;
+    repainted.Paint(first, whole);
+    ASSERT_TRUE(repainted.Info.TextOut.LaidFrom.Valid) << c.Name;
+    if (c.Change) {
+      c.Change(repainted);
+      c.Change(fresh);
+    }
+    repainted.Paint(c.Text, c.Bounds);
+    fresh.Paint(c.Text, c.Bounds);
+    EXPECT_EQ(repainted.Info.TextOut.RowCount, fresh.Info.TextOut.RowCount) << c.Name;
+    EXPECT_EQ(repainted.Info.TextOut.EndEllipsis, fresh.Info.TextOut.EndEllipsis) << c.Name;
+    int differing = 0;
+    for (int y = c.Bounds.Top; y < c.Bounds.Bottom; ++y)
+      for (int x = c.Bounds.Left; x < c.Bounds.Right; ++x)
+        differing += Px(*repainted.Bitmap, x, y) != Px(*fresh.Bitmap, x, y);
+    EXPECT_EQ(differing, 0) << c.Name;
+    EXPECT_FALSE(fresh.Ink(c.Bounds).IsEmpty()) << c.Name;
+  }
 }
 
 TEST(TextEditViewInfo, SizeOfAText) {
