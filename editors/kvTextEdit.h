@@ -130,8 +130,11 @@ class TkvCustomTextEditProperties : public TkvCustomEditProperties, public IkvFo
 
   // The value's text for painting, filtering and searching.
   String GetDisplayText(const Variant& AValue, bool AFullText) override;
-  // The text of a value for its editor (a refused value gives its plain string).
+  // The text of a value for its editor (a refused value gives its plain
+  // string, or no text where ShowsRefusedValueAsText says so).
   virtual void PrepareDisplayValue(const Variant& AEditValue, Variant& ADisplayValue, bool AEditing);
+  // A kind whose values are dates or times shows one it cannot convert as no text.
+  virtual bool ShowsRefusedValueAsText() { return true; }
   // A numeric kind's value as text: with the display format, or while editing
   // with the edit format (thousand separators where the kind uses them).
   String NumberToText(const Variant& AValue, bool AEditing);

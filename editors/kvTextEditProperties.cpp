@@ -359,7 +359,7 @@ void TkvCustomTextEditProperties::PrepareDisplayValue(const Variant& AEditValue,
     } catch (const EVariantError&) {
     }
   }
-  ADisplayValue = Variant(PlainText(AEditValue));
+  ADisplayValue = Variant(ShowsRefusedValueAsText() ? PlainText(AEditValue) : String());
 }
 
 void TkvCustomTextEditProperties::EditValueToDisplayValue(const Variant& AEditValue, Variant& ADisplayValue,

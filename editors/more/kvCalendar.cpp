@@ -18,6 +18,15 @@
 IMPLEMENT_CLASS(TkvClock)
 IMPLEMENT_CLASS(TMonthListBox)
 IMPLEMENT_CLASS(TkvCustomCalendar)
+IMPLEMENT_CLASS(TkvPopupCalendar)
+IMPLEMENT_CLASS(TkvDateEditPropertiesValues)
+IMPLEMENT_CLASS(TkvDateEditMaskStandardMode)
+IMPLEMENT_CLASS(TkvCustomDateEditProperties)
+IMPLEMENT_CLASS(TkvDateEditProperties)
+IMPLEMENT_CLASS(TkvDateEditPopupWindow)
+IMPLEMENT_CLASS(TkvCustomDateEdit)
+IMPLEMENT_CLASS(TkvDateEdit)
+IMPLEMENT_CLASS(TkvFilterDateEditHelper)
 
 using namespace kvCalendar;
 
@@ -74,11 +83,10 @@ void PaintText(TkvCanvas* ACanvas, const String& AText, const TRect& R, Cardinal
 
 }  // namespace
 
-TDateTime kvCalendarMinDate() { return EncodeDate(100, 1, 1); }
 TDateTime kvCalendarMaxDate() { return EncodeDate(9999, 12, 31) + 1 - 1.0 / MSecsPerDay; }
 
 bool kvIsValidCalendarDate(Double ADate) {
-  return ADate == NullDate || (ADate >= kvCalendarMinDate() && ADate <= kvCalendarMaxDate());
+  return ADate == NullDate || (ADate >= GetMinDate() && ADate <= kvCalendarMaxDate());
 }
 
 // ---------------------------------------------------------------------------
@@ -637,7 +645,7 @@ bool TkvCustomCalendar::NeedsEraseBackground() {
 Double TkvCustomCalendar::GetCellDate(Integer ACol, Integer ARow) const {
   const Integer w = GetDayOfWeekIndex(fFirstDate);
   Double date = fFirstDate - w + 7 * ARow + ACol;
-  if (w == 0 && kvCalendarMinDate() < fFirstDate) date -= 7;
+  if (w == 0 && GetMinDate() < fFirstDate) date -= 7;
   return date;
 }
 
@@ -727,7 +735,8 @@ void TkvCustomCalendar::ButtonClick(TObject* Sender) {
       value = WithTime(Date(), fClock->Time());
       break;
     default:
-      value = WithTime(fSelectDate, fClock->Time());
+      // No date chosen stays no date.
+      value = fSelectDate == NullDate ? NullDate : WithTime(fSelectDate, fClock->Time());
   }
   fClock->SetTime(value == NullDate ? 0 : TimeOfDay(value));
   fTimeEdit->SetTime(fClock->Time());
@@ -1088,4 +1097,911 @@ void TkvCustomCalendar::Paint() {
   }
   canvas->FillColor(ClientRect(), Color());
   canvas->RestoreDC();
+}
+
+// ---------------------------------------------------------------------------
+// Popup calendar
+// ---------------------------------------------------------------------------
+
+void TkvPopupCalendar::UpdateHotTrack() {
+  if (fEdit && fEdit->HasPopupWindow()) {
+    TkvCustomCalendar::UpdateHotTrack();
+    return;
+  }
+  if (HotTrackPart() != 0) {
+    // Outside an open popup nothing is hot.
+    Invalidate();
+  }
+  TkvCustomCalendar::UpdateHotTrack();
+}
+
+void TkvPopupCalendar::HidePopup(TObject* Sender, TkvPopupCloseReason AReason) {
+  TkvCustomCalendar::HidePopup(Sender, AReason);
+  if (fOnHidePopup) fOnHidePopup(Sender, AReason);
+}
+
+void TkvPopupCalendar::KeyDown(Word& Key, TShiftState Shift) {
+  TkvCustomCalendar::KeyDown(Key, Shift);
+  switch (Key) {
+    case VK_TAB:
+      if (Kind() == TkvCalendarKind::ckDateTime || !fEdit) break;
+      if (fEdit->ActiveDropDownProperties()->PostPopupValueOnTab()) DoDateTimeChanged();
+      fEdit->KeyDown(Key, Shift);
+      break;
+    case VK_RETURN:
+      if (MonthListShowing()) break;
+      HidePopup(this, pcrEnter);
+      DoDateTimeChanged();
+      break;
+    case VK_ESCAPE:
+      if (MonthListBox()->ShowYears() || !MonthListShowing())
+        HidePopup(this, pcrCancel);
+      else
+        MonthListBox()->ClosePopup();
+      break;
+    case VK_UP:
+    case VK_DOWN:
+      if (Shift == TShiftState{ssAlt}) HidePopup(this, pcrClose);
+      break;
+    case VK_F4:
+      if (!Shift.Contains(ssAlt)) HidePopup(this, pcrClose);
+      break;
+    default:
+      break;
+  }
+}
+
+void TkvPopupCalendar::MouseMove(TShiftState Shift, int X, int Y) {
+  TkvCustomCalendar::MouseMove(Shift, X, Y);
+  if (Shift.Contains(ssLeft) && !ArrowTimer()->Enabled() && !ClientRect().Contains(TPoint(X, Y)) && fEdit) {
+    InternalSetSelectDate(false, fEdit->Date());
+    InvalidateDays();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Date editor: assigned values and the mask mode
+// ---------------------------------------------------------------------------
+
+void TkvDateEditPropertiesValues::SetDateButtons(bool Value) {
+  if (fDateButtons == Value) return;
+  fDateButtons = Value;
+  Changed();
+}
+
+void TkvDateEditPropertiesValues::SetInputKind(bool Value) {
+  if (fInputKind == Value) return;
+  fInputKind = Value;
+  Changed();
+}
+
+void TkvDateEditPropertiesValues::RestoreDefaults() {
+  BeginUpdate();
+  try {
+    TkvTextEditPropertiesValues::RestoreDefaults();
+    SetDateButtons(false);
+    SetInputKind(false);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TkvDateEditPropertiesValues::Assign(const TPersistent* Source) {
+  const auto* source = dynamic_cast<const TkvDateEditPropertiesValues*>(Source);
+  BeginUpdate();
+  try {
+    TkvTextEditPropertiesValues::Assign(Source);
+    if (source) {
+      SetDateButtons(source->fDateButtons);
+      SetInputKind(source->fInputKind);
+    }
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TkvDateEditPropertiesValues::DefineProperties(TFiler* Filer) {
+  TkvTextEditPropertiesValues::DefineProperties(Filer);
+  auto flag = [&](const char* AName, bool AValue, bool AStored, void (TkvDateEditPropertiesValues::*ASet)(bool)) {
+    Filer->DefineProperty(
+        AName, [this, ASet](TReader* r) { (this->*ASet)(r->ReadBoolean()); },
+        [AValue](TWriter* w) { w->WriteBoolean(AValue); }, AStored);
+  };
+  auto* owner = dynamic_cast<TkvCustomDateEditProperties*>(GetOwner());
+  // The value itself carries its flag, unless it is the default.
+  flag("DateButtons", fDateButtons, false, &TkvDateEditPropertiesValues::SetDateButtons);
+  flag("InputKind", fInputKind, false, &TkvDateEditPropertiesValues::SetInputKind);
+  flag("MaxDate", MaxValue(), MaxValue() && owner && owner->MaxDate() == 0, &TkvDateEditPropertiesValues::SetMaxDate);
+  flag("MinDate", MinValue(), MinValue() && owner && owner->MinDate() == 0, &TkvDateEditPropertiesValues::SetMinDate);
+}
+
+char32_t TkvDateEditMaskStandardMode::GetBlankChar(Integer APosition) {
+  if (auto* properties = dynamic_cast<TkvCustomDateEditProperties*>(PropertiesInUse()))
+    return properties->GetMaskBlankChar(APosition);
+  return TkvMaskEditStandardMode::GetBlankChar(APosition);
+}
+
+// ---------------------------------------------------------------------------
+// Date editor: properties
+// ---------------------------------------------------------------------------
+
+namespace {
+
+const char* const kInputKinds[] = {"ikStandard", "ikMask", "ikRegExpr"};
+const char* const kCalendarKinds[] = {"ckDate", "ckDateTime"};
+const char* const kDateOnErrors[] = {"deNoChange", "deToday", "deNull"};
+const char* const kDateButtonNames[] = {"btnClear", "btnNow", "btnToday", "btnOk"};
+
+template <class E, size_t N>
+bool IdentToEnum(const String& AIdent, const char* const (&ANames)[N], E& AValue) {
+  for (size_t i = 0; i < N; ++i)
+    if (AIdent == ANames[i]) {
+      AValue = static_cast<E>(i);
+      return true;
+    }
+  return false;
+}
+
+// The edit's date value (a number or a date-time), else none.
+bool NumberOrDate(const Variant& AValue, Double& D) {
+  if (!VarIsNumeric(AValue) && !VarIsType(AValue, varDate)) return false;
+  D = VarToDateTime(AValue);
+  return true;
+}
+
+}  // namespace
+
+TkvCustomDateEditProperties::TkvCustomDateEditProperties(TPersistent* AOwner)
+    : TkvCustomPopupEditProperties(AOwner, TkvDateEditPropertiesValues::StaticClass()) {
+  BeginUpdate();
+  SetCaseInsensitive(true);
+  SetImmediateDropDown(false);
+  SetPopupSizeable(false);
+  UpdateEditMask();
+  EndUpdate(false);
+}
+
+TClass TkvCustomDateEditProperties::GetContainerClass() const { return TkvDateEdit::StaticClass(); }
+
+TkvPopupWindowClass TkvCustomDateEditProperties::GetPopupWindowClass() const {
+  return TkvDateEditPopupWindow::StaticClass();
+}
+
+void TkvCustomDateEditProperties::Assign(const TPersistent* Source) {
+  const auto* source = dynamic_cast<const TkvCustomDateEditProperties*>(Source);
+  BeginUpdate();
+  try {
+    TkvCustomPopupEditProperties::Assign(Source);
+    if (source) {
+      fArrowsForYear = source->fArrowsForYear;
+      fDateButtons = source->fDateButtons;
+      fDateOnError = source->fDateOnError;
+      fInputKind = source->fInputKind;
+      fKind = source->fKind;
+      fSaveTime = source->fSaveTime;
+      fShowTime = source->fShowTime;
+      fWeekNumbers = source->fWeekNumbers;
+      fYearsInMonthList = source->fYearsInMonthList;
+      AssignedValues()->Assign(source->AssignedValues());
+      Changed();
+    }
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+namespace {
+template <class T>
+void StoreAndChange(TkvCustomDateEditProperties* AProperties, T& AField, const T& AValue) {
+  if (AField == AValue) return;
+  AField = AValue;
+  AProperties->Changed();
+}
+}  // namespace
+
+void TkvCustomDateEditProperties::SetArrowsForYear(bool Value) { StoreAndChange(this, fArrowsForYear, Value); }
+void TkvCustomDateEditProperties::SetDateOnError(TDateOnError Value) { StoreAndChange(this, fDateOnError, Value); }
+void TkvCustomDateEditProperties::SetKind(TkvCalendarKind Value) { StoreAndChange(this, fKind, Value); }
+void TkvCustomDateEditProperties::SetSaveTime(bool Value) { StoreAndChange(this, fSaveTime, Value); }
+void TkvCustomDateEditProperties::SetShowTime(bool Value) { StoreAndChange(this, fShowTime, Value); }
+void TkvCustomDateEditProperties::SetWeekNumbers(bool Value) { StoreAndChange(this, fWeekNumbers, Value); }
+void TkvCustomDateEditProperties::SetYearsInMonthList(bool Value) { StoreAndChange(this, fYearsInMonthList, Value); }
+
+TDateButtons TkvCustomDateEditProperties::GetDateButtons() const {
+  if (AssignedValues()->DateButtons()) return fDateButtons;
+  if (fKind == TkvCalendarKind::ckDate) return {TDateButton::btnClear, TDateButton::btnToday};
+  return {TDateButton::btnClear, TDateButton::btnNow};
+}
+
+void TkvCustomDateEditProperties::SetDateButtons(TDateButtons Value) {
+  if (AssignedValues()->DateButtons() && fDateButtons == Value) return;
+  BeginUpdate();
+  AssignedValues()->SetDateButtons(true);
+  fDateButtons = Value;
+  Changed();
+  EndUpdate();
+}
+
+TkvInputKind TkvCustomDateEditProperties::GetInputKind() const {
+  if (AssignedValues()->InputKind()) return fInputKind;
+  return fKind == TkvCalendarKind::ckDate ? TkvInputKind::ikRegExpr : TkvInputKind::ikMask;
+}
+
+void TkvCustomDateEditProperties::SetInputKind(TkvInputKind Value) {
+  if (AssignedValues()->InputKind() && fInputKind == Value) return;
+  BeginUpdate();
+  AssignedValues()->SetInputKind(true);
+  fInputKind = Value;
+  Changed();
+  EndUpdate();
+}
+
+void TkvCustomDateEditProperties::UpdateEditMask() {
+  BeginUpdate();
+  try {
+    const TkvFormatController& fc = FormatController();
+    const bool dateTime = fKind == TkvCalendarKind::ckDateTime;
+    switch (GetInputKind()) {
+      case TkvInputKind::ikMask:
+        SetMaskKind(emkStandard);
+        SetEditMask(dateTime ? fc.StandardDateTimeEditMask() : fc.StandardDateEditMask());
+        break;
+      case TkvInputKind::ikRegExpr:
+        SetMaskKind(emkRegExprEx);
+        SetEditMask(dateTime ? fc.RegExprDateTimeEditMask() : fc.RegExprDateEditMask());
+        break;
+      default:
+        SetEditMask(String());
+    }
+  } catch (...) {
+    EndUpdate(false);
+    throw;
+  }
+  EndUpdate(false);
+}
+
+void TkvCustomDateEditProperties::Changed() {
+  if (UpdateCount() == 0 && !fUpdatingMask) {
+    fUpdatingMask = true;
+    try {
+      UpdateEditMask();
+    } catch (...) {
+      fUpdatingMask = false;
+      throw;
+    }
+    fUpdatingMask = false;
+  }
+  TkvCustomPopupEditProperties::Changed();
+}
+
+namespace {
+// The date editor's own standard date-and-time mask is in force.
+bool UsesOwnDateTimeMask(const TkvCustomDateEditProperties* AProperties) {
+  return AProperties->Kind() == TkvCalendarKind::ckDateTime && AProperties->GetInputKind() == TkvInputKind::ikMask &&
+         AProperties->MaskKind() == emkStandard &&
+         AProperties->EditMask() == FormatController().StandardDateTimeEditMask();
+}
+}  // namespace
+
+bool TkvCustomDateEditProperties::GetTimeItemAt(Integer APosition, TkvTimeEditItem& AItem) {
+  if (!UsesOwnDateTimeMask(this)) return false;
+  const TkvDateTimeFormatInfo& info = FormatController().DateTimeFormatInfo();
+  TkvFormatItemPosition found;
+  if (!FindFormatItemAt(info, APosition, found)) return false;
+  switch (found.Kind) {
+    case dtikHour:
+      AItem.Kind = TkvTimeEditItemKind::tikHour;
+      break;
+    case dtikMin:
+      AItem.Kind = TkvTimeEditItemKind::tikMinute;
+      break;
+    case dtikSec:
+      AItem.Kind = TkvTimeEditItemKind::tikSecond;
+      break;
+    case dtikTimeSuffix:
+      AItem.Kind = TkvTimeEditItemKind::tikAmPm;
+      break;
+    default:
+      return false;
+  }
+  AItem.Start = found.Start;
+  AItem.Length = found.Length;
+  AItem.AmPmStyle = static_cast<Byte>(found.Variant);
+  AItem.Use24HourFormat = true;
+  for (const TkvDateTimeFormatItem& item : info.Items)
+    if (item.Kind == dtikHour) AItem.Use24HourFormat = item.Data.rfind("12", 0) != 0;
+  return true;
+}
+
+char32_t TkvCustomDateEditProperties::GetMaskBlankChar(Integer APosition) {
+  TkvTimeEditItem item;
+  if (!GetTimeItemAt(APosition, item)) return U' ';
+  return item.Kind == TkvTimeEditItemKind::tikAmPm ? 0 : U'0';
+}
+
+String TkvCustomDateEditProperties::GetEmptyDateText(bool AForEditing) {
+  Variant empty;
+  TkvCustomMaskEditProperties::EditValueToDisplayValue(Variant(String()), empty, true);
+  String text = VarToStr(empty);
+  if (AForEditing && UsesOwnDateTimeMask(this)) {
+    Variant zero;
+    TkvCustomMaskEditProperties::EditValueToDisplayValue(Variant(DateTimeToTextEx(true, true, false, 0)), zero, true);
+    std::u32string chars = Utf8ToUtf32(text);
+    const std::u32string zeroChars = Utf8ToUtf32(VarToStr(zero));
+    const size_t n = std::min({static_cast<size_t>(FormatInfoLength(FormatController().TimeFormatInfo())),
+                               chars.size(), zeroChars.size()});
+    chars.replace(chars.size() - n, n, zeroChars.substr(zeroChars.size() - n));
+    text = Utf32ToUtf8(chars);
+  }
+  return text;
+}
+
+Variant TkvCustomDateEditProperties::TextToDateValue(const String& AText) {
+  if (AnsiSameText(AText, GetEmptyDateText(false)) || AnsiSameText(AText, GetEmptyDateText(true)))
+    return Variant::Null();
+  TDateTime date = NullDate;
+  TextToDateLocale(AText, !FormatController().UsePlatformLibraryFormats(), date);
+  if (date != NullDate) return VarFromDateTime(date);
+  if (fDateOnError == TDateOnError::deToday)
+    return VarFromDateTime(fKind == TkvCalendarKind::ckDateTime ? Now() : ::Date());
+  return Variant::Null();
+}
+
+bool TkvCustomDateEditProperties::ShowsTimePart(bool AFocused, Double D) {
+  const bool hasTime = TimeOfDay(D) != 0;
+  if (!AFocused) return fKind == TkvCalendarKind::ckDateTime || fShowTime;
+  if (fKind == TkvCalendarKind::ckDateTime) return hasTime || GetInputKind() == TkvInputKind::ikMask;
+  return fShowTime && hasTime && GetInputKind() == TkvInputKind::ikStandard;
+}
+
+String TkvCustomDateEditProperties::DateToText(Double D, bool AFocused) {
+  if (!ShowsTimePart(AFocused, D)) D = WholeDays(D);
+  String text = AFocused ? DateTimeToTextEx(GetInputKind() == TkvInputKind::ikMask,
+                                            fKind == TkvCalendarKind::ckDateTime, false, D)
+                         : DateTimeToTextEx(false, true, false, D);
+  return TrimRight(text);
+}
+
+void TkvCustomDateEditProperties::EditValueToDisplayValue(const Variant& AEditValue, Variant& ADisplayValue,
+                                                          bool AFocused) {
+  if (VarIsNull(AEditValue) || VarIsEmpty(AEditValue) || (VarIsStr(AEditValue) && VarToStr(AEditValue).empty()) ||
+      IsNullDateValue(AEditValue)) {
+    ADisplayValue = Variant(GetEmptyDateText(AFocused));
+    return;
+  }
+  Double D = 0;
+  if (VarIsStr(AEditValue)) {
+    const Variant read = TextToDateValue(VarToStr(AEditValue));
+    if (VarIsNull(read) || IsNullDateValue(read)) throw EConvertError(LoadLocalizedResString(kvSDateEditConvertError));
+    D = VarToDateTime(read);
+  } else if (!NumberOrDate(AEditValue, D)) {
+    throw EConvertError(LoadLocalizedResString(kvSDateEditConvertError));
+  }
+  const String text = DateToText(D, AFocused);
+  if (AFocused && IsMasked())
+    TkvCustomMaskEditProperties::EditValueToDisplayValue(Variant(text), ADisplayValue, true);
+  else
+    ADisplayValue = Variant(text);
+}
+
+bool TkvCustomDateEditProperties::IsEditValueValid(Variant& AValue, bool) {
+  try {
+    if (!VarIsStr(AValue))
+      return VarIsNull(AValue) || VarIsEmpty(AValue) || VarIsType(AValue, varDate) || VarIsNumeric(AValue);
+    if (VarToStr(AValue).empty()) return true;
+    const Variant read = TextToDateValue(VarToStr(AValue));
+    return !VarIsNull(read) && !IsNullDateValue(read);
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TkvCustomDateEditProperties::IsDisplayValueValid(Variant& AValue, bool AEditing) {
+  if (GetInputKind() != TkvInputKind::ikStandard)
+    return TkvCustomPopupEditProperties::IsDisplayValueValid(AValue, AEditing);
+  TDateTime date = NullDate;
+  TextToDateLocale(VarToStr(AValue), !FormatController().UsePlatformLibraryFormats(), date);
+  return date != NullDate;
+}
+
+bool TkvCustomDateEditProperties::UsesDisplayFormat(bool) { return HasProviderDisplayFormat(false); }
+
+bool TkvCustomDateEditProperties::IsValueBoundsDefined() {
+  const TDateTime lo = MinDate(), hi = MaxDate();
+  if (lo != 0 && hi != 0) return hi > lo;
+  return lo != 0 || hi != 0;
+}
+
+bool TkvCustomDateEditProperties::IsValueBoundsActive(int ABound) {
+  const TDateTime lo = MinDate(), hi = MaxDate();
+  if (lo != 0 && hi != 0) return hi > lo;
+  return ABound == 0 ? lo != 0 : hi != 0;
+}
+
+TkvMaskEditModeClass TkvCustomDateEditProperties::GetModeClass(TkvEditMaskKind AKind) const {
+  if (AKind == emkStandard) return TkvDateEditMaskStandardMode::StaticClass();
+  return TkvCustomPopupEditProperties::GetModeClass(AKind);
+}
+
+void TkvCustomDateEditProperties::ValidateDisplayValue(Variant& ADisplayValue, String& AErrorText, bool& AError,
+                                                       IkvEditValidationHost* AEditor) {
+  auto* edit = AEditor ? dynamic_cast<TkvCustomDateEdit*>(AEditor->ValidationSender()) : nullptr;
+  AErrorText = LoadLocalizedResString(kvSDateEditInvalidDate);
+  AError = false;
+  bool handled = false;
+  TDateTime D = 0;
+  const String empty = GetEmptyDateText(true);
+  auto isEmpty = [&] { return VarToStr(ADisplayValue) == empty || VarToStr(ADisplayValue).empty(); };
+  try {
+    if (!isEmpty()) AError = !TextToDateEx(VarToStr(ADisplayValue), D);
+    const bool hasHandler = edit && edit->HasOnValidate();
+    if (hasHandler) {
+      if (!AError && !isEmpty()) ADisplayValue = Variant(DateToText(D, true));
+      const Variant before = ADisplayValue;
+      DoValidate(ADisplayValue, AErrorText, AError, AEditor);
+      handled = AError && VarToStr(before) != VarToStr(ADisplayValue);
+      if (!AError && !isEmpty()) AError = !TextToDateEx(VarToStr(ADisplayValue), D);
+    } else if (AError) {
+      switch (fDateOnError) {
+        case TDateOnError::deToday:
+          D = fKind == TkvCalendarKind::ckDateTime ? Now() : ::Date();
+          AError = false;
+          break;
+        case TDateOnError::deNull:
+          D = NullDate;
+          AError = false;
+          break;
+        default:
+          break;
+      }
+    }
+  } catch (...) {
+    AError = true;
+  }
+  if (AError) {
+    if (!handled && edit) ADisplayValue = Variant(edit->GetInnerEditText());
+    return;
+  }
+  try {
+    if (D != NullDate && !isEmpty()) {
+      if (IsValueBoundsDefined() &&
+          ((IsValueBoundsActive(0) && D < MinDate()) || (IsValueBoundsActive(1) && D > MaxDate()))) {
+        AError = true;
+        AErrorText = LoadLocalizedResString(kvSEditValueOutOfBounds);
+      }
+      if (fKind == TkvCalendarKind::ckDate && edit) {
+        if (TimeOfDay(D) != 0)
+          edit->SetSavedTime(TimeOfDay(D));
+        else if (fSaveTime)
+          D = WithTime(D, edit->SavedTime());
+        else
+          edit->SetSavedTime(0);
+      }
+      ADisplayValue = VarFromDateTime(D);
+    } else {
+      // No date stays no date: the value goes, and the saved time with it.
+      if (edit) edit->SetSavedTime(0);
+      ADisplayValue = Variant(empty);
+    }
+  } catch (...) {
+    AError = true;
+  }
+  if (AError && edit) ADisplayValue = Variant(edit->GetInnerEditText());
+}
+
+bool TkvCustomDateEditProperties::PublishesProperty(const String& AName) const {
+  static const char* const kPublished[] = {
+      "Alignment",       "ArrowsForYear",  "AssignedValues", "AutoSelect",   "ButtonGlyph", "ClearKey",
+      "DateButtons",     "DateOnError",    "ImeMode",        "ImeName",      "ImmediatePost", "InputKind",
+      "Kind",            "MaxDate",        "MinDate",        "PostPopupValueOnTab", "ReadOnly", "SaveTime",
+      "ShowTime",        "UseLeftAlignmentOnEditing",        "ValidateOnEnter", "WeekNumbers", "YearsInMonthList"};
+  for (const char* name : kPublished)
+    if (AName == name) return true;
+  return false;
+}
+
+TkvCustomDropDownEditProperties::TStreamDefaults TkvCustomDateEditProperties::StreamDefaults() const {
+  TStreamDefaults d = TkvCustomPopupEditProperties::StreamDefaults();
+  d.ImmediateDropDown = false;
+  d.PopupSizeable = false;
+  return d;
+}
+
+void TkvCustomDateEditProperties::DefineProperties(TFiler* Filer) {
+  TkvCustomPopupEditProperties::DefineProperties(Filer);
+  auto boolean = [&](const char* AName, bool AValue, bool ADefault, void (TkvCustomDateEditProperties::*ASet)(bool)) {
+    Filer->DefineProperty(
+        AName, [this, ASet](TReader* r) { (this->*ASet)(r->ReadBoolean()); },
+        [AValue](TWriter* w) { w->WriteBoolean(AValue); }, AValue != ADefault && PublishesProperty(AName));
+  };
+  boolean("ArrowsForYear", fArrowsForYear, true, &TkvCustomDateEditProperties::SetArrowsForYear);
+  boolean("SaveTime", fSaveTime, true, &TkvCustomDateEditProperties::SetSaveTime);
+  boolean("ShowTime", fShowTime, true, &TkvCustomDateEditProperties::SetShowTime);
+  boolean("WeekNumbers", fWeekNumbers, false, &TkvCustomDateEditProperties::SetWeekNumbers);
+  boolean("YearsInMonthList", fYearsInMonthList, true, &TkvCustomDateEditProperties::SetYearsInMonthList);
+  Filer->DefineProperty(
+      "DateButtons",
+      [this](TReader* r) {
+        TDateButtons buttons;
+        const String names = "," + r->ReadSet() + ",";
+        for (size_t i = 0; i < 4; ++i)
+          if (names.find("," + String(kDateButtonNames[i]) + ",") != String::npos)
+            buttons.Include(static_cast<TDateButton>(i));
+        SetDateButtons(buttons);
+      },
+      [this](TWriter* w) {
+        String names;
+        for (size_t i = 0; i < 4; ++i)
+          if (fDateButtons.Contains(static_cast<TDateButton>(i))) names += (names.empty() ? "" : ",") + String(kDateButtonNames[i]);
+        w->WriteSet(names);
+      },
+      AssignedValues()->DateButtons() && PublishesProperty("DateButtons"));
+  Filer->DefineProperty(
+      "DateOnError",
+      [this](TReader* r) {
+        TDateOnError value;
+        if (IdentToEnum(r->ReadIdent(), kDateOnErrors, value)) SetDateOnError(value);
+      },
+      [this](TWriter* w) { w->WriteIdent(kDateOnErrors[static_cast<size_t>(fDateOnError)]); },
+      fDateOnError != TDateOnError::deNoChange && PublishesProperty("DateOnError"));
+  Filer->DefineProperty(
+      "InputKind",
+      [this](TReader* r) {
+        TkvInputKind value;
+        if (IdentToEnum(r->ReadIdent(), kInputKinds, value)) SetInputKind(value);
+      },
+      [this](TWriter* w) { w->WriteIdent(kInputKinds[static_cast<size_t>(fInputKind)]); },
+      AssignedValues()->InputKind() && PublishesProperty("InputKind"));
+  Filer->DefineProperty(
+      "Kind",
+      [this](TReader* r) {
+        TkvCalendarKind value;
+        if (IdentToEnum(r->ReadIdent(), kCalendarKinds, value)) SetKind(value);
+      },
+      [this](TWriter* w) { w->WriteIdent(kCalendarKinds[static_cast<size_t>(fKind)]); },
+      fKind != TkvCalendarKind::ckDate && PublishesProperty("Kind"));
+  Filer->DefineProperty(
+      "MaxDate", [this](TReader* r) { SetMaxDate(static_cast<TDateTime>(r->ReadFloat())); },
+      [this](TWriter* w) { w->WriteFloat(MaxDate()); }, MaxDate() != 0 && PublishesProperty("MaxDate"));
+  Filer->DefineProperty(
+      "MinDate", [this](TReader* r) { SetMinDate(static_cast<TDateTime>(r->ReadFloat())); },
+      [this](TWriter* w) { w->WriteFloat(MinDate()); }, MinDate() != 0 && PublishesProperty("MinDate"));
+}
+
+// ---------------------------------------------------------------------------
+// Date editor: popup window
+// ---------------------------------------------------------------------------
+
+TkvDateEditPopupWindow::TkvDateEditPopupWindow(TControl* AOwnerControl) : TkvPopupEditPopupWindow(AOwnerControl) {
+  SetKeyPreview(true);
+}
+
+bool TkvDateEditPopupWindow::IsCalendarKey(Word Key, TShiftState Shift) {
+  auto* edit = dynamic_cast<TkvCustomDateEdit*>(Edit());
+  TkvPopupCalendar* calendar = edit ? edit->Calendar() : nullptr;
+  if (!calendar) return false;
+  if (Key == VK_ESCAPE) {
+    TWinControl* focused = ActiveControl();
+    if (dynamic_cast<TkvButton*>(focused)) return true;
+    TkvTimeEdit* timeEdit = calendar->TimeEdit();
+    return focused && (focused == timeEdit || focused->Parent() == timeEdit) && !timeEdit->ModifiedAfterEnter();
+  }
+  if (Key == VK_UP || Key == VK_DOWN) return Shift.Contains(ssAlt);
+  return Key == VK_F4 && !Shift.Contains(ssAlt);
+}
+
+void TkvDateEditPopupWindow::KeyDown(Word& Key, TShiftState Shift) {
+  TkvPopupEditPopupWindow::KeyDown(Key, Shift);
+  if (!IsCalendarKey(Key, Shift)) return;
+  auto* edit = dynamic_cast<TkvCustomDateEdit*>(Edit());
+  if (edit && edit->Calendar()) edit->Calendar()->CalendarKeyDown(Key, Shift);
+}
+
+// ---------------------------------------------------------------------------
+// Date editor: control
+// ---------------------------------------------------------------------------
+
+TkvCustomDateEdit::TkvCustomDateEdit(TComponent* AOwner, bool AIsInplace)
+    : TkvCustomPopupEdit(AOwner, AIsInplace, TkvCustomDateEditProperties::StaticClass()) {
+  Construct();
+}
+
+TkvCustomDateEdit::TkvCustomDateEdit(TComponent* AOwner, bool AIsInplace,
+                                     TkvCustomEditPropertiesClass APropertiesClass)
+    : TkvCustomPopupEdit(AOwner, AIsInplace, APropertiesClass) {
+  Construct();
+}
+
+TkvCustomDateEdit::~TkvCustomDateEdit() {
+  if (fCalendar && ActiveDateProperties()->PopupControl() == fCalendar)
+    ActiveDateProperties()->SetPopupControl(nullptr);
+}
+
+void TkvCustomDateEdit::Construct() {
+  SetControlStyle(ControlStyle() - TControlStyle{csSetCaption});
+  fDropDownDate = NullDate;
+}
+
+TkvDateEdit::TkvDateEdit(TComponent* AOwner, bool AIsInplace)
+    : TkvCustomDateEdit(AOwner, AIsInplace, TkvDateEditProperties::StaticClass()) {}
+
+void TkvDateEdit::DefineProperties(TFiler* Filer) {
+  TkvCustomDateEdit::DefineProperties(Filer);
+  DefineTextEditFace(Filer, this, Properties(), false);
+  const Variant value = EditValue();
+  Filer->DefineProperty(
+      "EditValue", [this](TReader* r) { SetEditValue(VarFromDateTime(static_cast<Double>(r->ReadFloat()))); },
+      [value](TWriter* w) { w->WriteFloat(VarToDateTime(value)); },
+      HasEditValueToStore() && (VarIsNumeric(value) || VarIsType(value, varDate)));
+}
+
+void TkvCustomDateEdit::CreateCalendar() {
+  fCalendar = new TkvPopupCalendar(this);
+  fCalendar->SetEdit(this);
+  fCalendar->SetParent(PopupWindow());
+  fCalendar->SetOnHidePopup(TkvPopupCalendar::THidePopupEvent(this, &TkvCustomDateEdit::SetCloseReason));
+  TkvLookAndFeel* master = PopupLookAndFeel();
+  fCalendar->LookAndFeel()->SetMaster(master);
+  for (TkvButton* button : {fCalendar->ClearButton(), fCalendar->OKButton(), fCalendar->NowButton(),
+                            fCalendar->TodayButton()})
+    button->LookAndFeel()->SetMaster(master);
+  fCalendar->TimeEdit()->GetStyle()->LookAndFeel()->SetMaster(master);
+}
+
+void TkvCustomDateEdit::CreatePopupWindow() {
+  TkvCustomPopupEdit::CreatePopupWindow();
+  PopupWindow()->SetModalMode(false);
+}
+
+void TkvCustomDateEdit::DropDown() {
+  if (!fCalendar) CreateCalendar();
+  ActiveDateProperties()->SetPopupControl(fCalendar);
+  TkvCustomPopupEdit::DropDown();
+}
+
+Double TkvCustomDateEdit::GetDateForPopup() {
+  if (Focused() && ModifiedAfterEnter() && !fLastValidationFailed) {
+    Variant value;
+    DisplayValueToEditValue(Variant(GetInnerEditText()), value, true);
+    Double D;
+    if (NumberOrDate(value, D)) return D;
+    return NullDate;
+  }
+  return GetDate();
+}
+
+void TkvCustomDateEdit::SetupPopupWindow() {
+  TkvCustomPopupEdit::SetupPopupWindow();
+  TkvCustomDateEditProperties* properties = ActiveDateProperties();
+  TkvPopupCalendar* calendar = fCalendar;
+  calendar->HandleNeeded();
+  calendar->SetColor(static_cast<TkvEditStyle*>(ActiveStyle())->Color());
+  calendar->SetFlat(PopupLookAndFeel()->Kind() != lfStandard);
+  calendar->SetCalendarButtons(properties->GetDateButtons());
+  calendar->SetOnDateTimeChanged(TNotifyEvent());
+  fDropDownDate = GetDateForPopup();
+  Double shown = fDropDownDate == NullDate ? ::Date() : fDropDownDate;
+  if (properties->Kind() == TkvCalendarKind::ckDateTime) calendar->TimeEdit()->SetTime(TimeOfDay(shown));
+  calendar->SetFirstDate(WholeDays(shown));
+  calendar->SetSelectDate(WholeDays(shown));
+  calendar->Font()->Assign(ActiveStyle()->GetVisibleFont());
+  calendar->Font()->SetColor(clBtnText);
+  calendar->Recalculate();
+  calendar->SetOnDateTimeChanged(TNotifyEvent(this, &TkvCustomDateEdit::CalendarDateTimeChanged));
+  calendar->SetArrowsForYear(properties->ArrowsForYear());
+  calendar->SetKind(properties->Kind());
+  const TkvDateTimeFormatInfo& info = FormatController().DateTimeFormatInfo();
+  TkvTimeEditTimeFormat format = TkvTimeEditTimeFormat::tfHour;
+  if (info.DefinedItems[dtikSec])
+    format = TkvTimeEditTimeFormat::tfHourMinSec;
+  else if (info.DefinedItems[dtikMin])
+    format = TkvTimeEditTimeFormat::tfHourMin;
+  calendar->SetTimeFormat(format);
+  bool use24 = true;
+  for (const TkvDateTimeFormatItem& item : info.Items)
+    if (item.Kind == dtikHour) use24 = item.Data.rfind("24", 0) == 0;
+  calendar->SetUse24HourFormat(use24);
+  calendar->SetWeekNumbers(properties->WeekNumbers());
+  calendar->SetYearsInMonthList(properties->YearsInMonthList());
+}
+
+void TkvCustomDateEdit::PopupClosed(TObject* Sender) {
+  TkvCustomPopupEdit::PopupClosed(Sender);
+  if (fCalendar) fCalendar->UpdateHotTrack();
+}
+
+void TkvCustomDateEdit::PopupShowed(TObject* Sender) {
+  TkvCustomPopupEdit::PopupShowed(Sender);
+  if (fCalendar) {
+    fCalendar->Recalculate();
+    fCalendar->UpdateHotTrack();
+  }
+}
+
+void TkvCustomDateEdit::CalendarDateTimeChanged(TObject*) {
+  TkvCustomDateEditProperties* properties = ActiveDateProperties();
+  Double D = fCalendar->SelectDate();
+  if (properties->Kind() == TkvCalendarKind::ckDateTime) {
+    if (D != NullDate) D = WithTime(D, fCalendar->TimeEdit()->Time());
+  } else if (properties->SaveTime() && D != NullDate && fDropDownDate != NullDate) {
+    D = WithTime(D, TimeOfDay(fDropDownDate));
+  }
+  String text;
+  if (D != NullDate) {
+    Variant display;
+    properties->EditValueToDisplayValue(VarFromDateTime(D), display, true);
+    text = VarToStr(display);
+    if (properties->GetInputKind() == TkvInputKind::ikStandard) {
+      TDateTime back = NullDate;
+      TextToDateLocale(text, !FormatController().UsePlatformLibraryFormats(), back);
+      if (back == NullDate || WholeDays(back) != WholeDays(D))
+        text = DateTimeToTextEx(false, properties->ShowsTimePart(true, D), true,
+                                properties->ShowsTimePart(true, D) ? D : WholeDays(D));
+    }
+  } else {
+    text = properties->GetEmptyDateText(true);
+  }
+  if (GetDate() == D && AnsiSameText(GetInnerEditText(), text)) return;
+  if (!DoEditing()) return;
+  LockChangeEvents(true);
+  try {
+    SetEditValueIfAllowed(D == NullDate ? Variant::Null() : VarFromDateTime(D));
+    SetModified(true);
+    UpdateInnerEditValue(Variant(text));
+    SelectAll();
+  } catch (...) {
+    LockChangeEvents(false);
+    throw;
+  }
+  LockChangeEvents(false);
+}
+
+Double TkvCustomDateEdit::GetDate() {
+  const Variant value = ReadEditValue();
+  Double D;
+  if (VarIsNull(value) || VarIsEmpty(value)) return NullDate;
+  if (NumberOrDate(value, D)) return D;
+  if (VarIsStr(value)) {
+    Variant converted;
+    DisplayValueToEditValue(value, converted, Focused());
+    if (NumberOrDate(converted, D)) return D;
+  }
+  return NullDate;
+}
+
+void TkvCustomDateEdit::SetDate(Double D) {
+  if (D == NullDate) {
+    SetEditValueIfAllowed(Variant::Null());
+    return;
+  }
+  TkvCustomDateEditProperties* properties = ActiveDateProperties();
+  if (properties->Kind() == TkvCalendarKind::ckDate && TimeOfDay(D) == 0 && properties->SaveTime())
+    D = WithTime(D, fSavedTime);
+  SetEditValueIfAllowed(VarFromDateTime(D));
+}
+
+void TkvCustomDateEdit::DisplayValueToEditValue(const Variant& ADisplayValue, Variant& AEditValue, bool) {
+  TkvCustomDateEditProperties* properties = ActiveDateProperties();
+  AEditValue = properties->TextToDateValue(VarToStr(ADisplayValue));
+  if (VarIsNull(AEditValue) || IsNullDateValue(AEditValue)) return;
+  if (properties->Kind() == TkvCalendarKind::ckDate && properties->SaveTime())
+    AEditValue = VarFromDateTime(WithTime(VarToDateTime(AEditValue), fSavedTime));
+}
+
+Variant TkvCustomDateEdit::InternalGetEditingValue() {
+  Variant value;
+  DisplayValueToEditValue(Variant(GetInnerEditText()), value, true);
+  return value;
+}
+
+void TkvCustomDateEdit::InternalSetEditValue(const Variant& Value, bool AValidate) {
+  if (InDestruction()) return;
+  TkvCustomDateEditProperties* properties = ActiveDateProperties();
+  if (properties->Kind() == TkvCalendarKind::ckDate) {
+    Double time = 0;
+    if (properties->SaveTime()) {
+      Double D;
+      if (VarIsStr(Value)) {
+        TDateTime read = NullDate;
+        if (TextToDateLocale(VarToStr(Value), !FormatController().UsePlatformLibraryFormats(), read) &&
+            read != NullDate)
+          time = TimeOfDay(read);
+      } else if (NumberOrDate(Value, D) && D != NullDate) {
+        time = TimeOfDay(D);
+      }
+    }
+    fSavedTime = time;
+  }
+  TkvCustomPopupEdit::InternalSetEditValue(Value, AValidate);
+}
+
+void TkvCustomDateEdit::SetInternalDisplayValue(const Variant& Value) {
+  if (VarIsStr(Value)) {
+    TkvCustomPopupEdit::SetInternalDisplayValue(Value);
+    return;
+  }
+  LockChangeEvents(true);
+  try {
+    SetEditValueIfAllowed(Value);
+  } catch (...) {
+    LockChangeEvents(false);
+    throw;
+  }
+  LockChangeEvents(false);
+}
+
+bool TkvCustomDateEdit::ValidateEdit(bool ARaise) {
+  try {
+    const bool result = TkvCustomPopupEdit::ValidateEdit(ARaise);
+    fLastValidationFailed = !result;
+    return result;
+  } catch (...) {
+    fLastValidationFailed = true;
+    throw;
+  }
+}
+
+void TkvCustomDateEdit::ApplyEditFormat() {
+  const Double D = GetDate();
+  if (D == NullDate) return;
+  TkvCustomDateEditProperties* properties = ActiveDateProperties();
+  // The change events of the correction fire once, at the end.
+  LockChangeEvents(true);
+  try {
+    if (properties->IsValueBoundsActive(0) && D < properties->MinDate())
+      SetDate(properties->MinDate());
+    else if (properties->IsValueBoundsActive(1) && D > properties->MaxDate())
+      SetDate(properties->MaxDate());
+  } catch (...) {
+    LockChangeEvents(false);
+    throw;
+  }
+  LockChangeEvents(false);
+}
+
+bool TkvCustomDateEdit::IsMaskCharAccepted(WideChar& AChar, Integer APosition) {
+  TkvTimeEditItem item;
+  if (!ActiveDateProperties()->GetTimeItemAt(APosition, item)) return true;
+  return kvTypeTimeItemKey(this, AChar, APosition, item);
+}
+
+// ---------------------------------------------------------------------------
+// Filter helper and registration
+// ---------------------------------------------------------------------------
+
+TClass TkvFilterDateEditHelperMeta::GetEditorClass() const { return TkvDateEdit::StaticClass(); }
+
+void TkvFilterDateEditHelperMeta::GetOperatorSet(const TkvCustomEditProperties*, TkvValueTypeClass,
+                                                 BuilderOperatorSet& ASet, bool AExtended) const {
+  ASet = kvFilterComparisons + kvFilterBlanks;
+  if (AExtended) ASet += kvFilterRangesAndLists + kvFilterDates;
+}
+
+void TkvFilterDateEditHelperMeta::PrepareProperties(TkvCustomEditProperties* AProperties,
+                                                    TkvCustomEditProperties* ASourceProperties,
+                                                    bool AKeepButtons) const {
+  TkvFilterMaskEditHelperMeta::PrepareProperties(AProperties, ASourceProperties, AKeepButtons);
+  auto* properties = dynamic_cast<TkvCustomDateEditProperties*>(AProperties);
+  if (!properties) return;
+  properties->SetDateButtons({TDateButton::btnClear, TDateButton::btnToday});
+  properties->SetDateOnError(TDateOnError::deNull);
+  properties->SetInputKind(TkvInputKind::ikRegExpr);
+  properties->SetSaveTime(true);
+}
+
+void kvCalendarInitialization() {
+  EditPropertiesRegistry()->Register(TkvDateEditProperties::StaticClass(),
+                                     LoadLocalizedResString(kvSDateEditDescription));
+  FilterEditsController()->Register(TkvDateEditProperties::StaticClass(), TkvFilterDateEditHelper::StaticClass());
+}
+
+void kvCalendarFinalization() {
+  if (FilterEditsControllerExists())
+    FilterEditsController()->Unregister(TkvDateEditProperties::StaticClass(), TkvFilterDateEditHelper::StaticClass());
 }

@@ -28,11 +28,10 @@ enum class TDateOnError : Byte { deNoChange, deToday, deNull };
 class TkvCustomCalendar;
 class TkvCustomDateEdit;
 
-// The earliest and latest days a calendar shows: 1 January 100 and the end of
-// 31 December 9999.
-TDateTime kvCalendarMinDate();
+// The latest moment a calendar shows: the end of 31 December 9999 (the
+// earliest is GetMinDate, 1 January 100).
 TDateTime kvCalendarMaxDate();
-// The null date or a day between them.
+// The null date or a moment between the two.
 bool kvIsValidCalendarDate(Double ADate);
 
 // ---------------------------------------------------------------------------
@@ -292,3 +291,263 @@ class TkvCustomCalendar : public TkvControl, public IkvMouseTrackingCaller {
   Integer fTimeAreaMargin = 0;
   TNotifyEvent fOnDateTimeChanged;
 };
+
+// The calendar in the date editor's popup: it knows its edit and closes the
+// popup by keys and clicks.
+class TkvPopupCalendar : public TkvCustomCalendar {
+  DECLARE_CLASS(TkvPopupCalendar, TkvCustomCalendar)
+ public:
+  explicit TkvPopupCalendar(TComponent* AOwner) : TkvCustomCalendar(AOwner) {}
+
+  TkvCustomDateEdit* Edit() const { return fEdit; }
+  void SetEdit(TkvCustomDateEdit* Value) { fEdit = Value; }
+  using THidePopupEvent = TEvent<void(TObject* Sender, TkvPopupCloseReason AReason)>;
+  const THidePopupEvent& OnHidePopup() const { return fOnHidePopup; }
+  void SetOnHidePopup(THidePopupEvent Value) { fOnHidePopup = std::move(Value); }
+
+  void UpdateHotTrack() override;
+  void HidePopup(TObject* Sender, TkvPopupCloseReason AReason) override;
+  // The calendar's keys; the popup window hands over those it does not keep.
+  void CalendarKeyDown(Word& Key, TShiftState Shift) { KeyDown(Key, Shift); }
+
+ protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+
+ private:
+  TkvCustomDateEdit* fEdit = nullptr;
+  THidePopupEvent fOnHidePopup;
+};
+
+// ---------------------------------------------------------------------------
+// Date editor
+// ---------------------------------------------------------------------------
+
+// Which date settings were given on the properties object itself; MaxDate and
+// MinDate are the text editor's bound flags under the date editor's names.
+class TkvDateEditPropertiesValues : public TkvTextEditPropertiesValues {
+  DECLARE_CLASS(TkvDateEditPropertiesValues, TkvTextEditPropertiesValues)
+ public:
+  explicit TkvDateEditPropertiesValues(TkvCustomEditProperties* AOwner) : TkvTextEditPropertiesValues(AOwner) {}
+  void Assign(const TPersistent* Source) override;
+  void RestoreDefaults() override;
+
+  bool DateButtons() const { return fDateButtons; }
+  void SetDateButtons(bool Value);
+  bool InputKind() const { return fInputKind; }
+  void SetInputKind(bool Value);
+  bool MaxDate() const { return MaxValue(); }
+  void SetMaxDate(bool Value) { SetMaxValue(Value); }
+  bool MinDate() const { return MinValue(); }
+  void SetMinDate(bool Value) { SetMinValue(Value); }
+
+ protected:
+  void DefineProperties(TFiler* Filer) override;
+
+ private:
+  bool fDateButtons = false;
+  bool fInputKind = false;
+};
+
+// An empty date-and-time mask shows zeros in its time.
+class TkvDateEditMaskStandardMode : public TkvMaskEditStandardMode {
+  DECLARE_CLASS(TkvDateEditMaskStandardMode, TkvMaskEditStandardMode)
+ public:
+  using TkvMaskEditStandardMode::TkvMaskEditStandardMode;
+  char32_t GetBlankChar(Integer APosition) override;
+};
+
+class TkvCustomDateEditProperties : public TkvCustomPopupEditProperties {
+  DECLARE_CLASS(TkvCustomDateEditProperties, TkvCustomPopupEditProperties)
+ public:
+  explicit TkvCustomDateEditProperties(TPersistent* AOwner);
+  void Assign(const TPersistent* Source) override;
+
+  bool ArrowsForYear() const { return fArrowsForYear; }
+  void SetArrowsForYear(bool Value);
+  // The assigned set, else Clear and Today for dates, Clear and Now for dates and times.
+  kvCalendar::TDateButtons GetDateButtons() const;
+  kvCalendar::TDateButtons DateButtons() const { return GetDateButtons(); }
+  void SetDateButtons(kvCalendar::TDateButtons Value);
+  kvCalendar::TDateOnError DateOnError() const { return fDateOnError; }
+  void SetDateOnError(kvCalendar::TDateOnError Value);
+  // The assigned kind, else the regular-expression mask for dates, the standard one for dates and times.
+  TkvInputKind GetInputKind() const;
+  TkvInputKind InputKind() const { return GetInputKind(); }
+  void SetInputKind(TkvInputKind Value);
+  TkvCalendarKind Kind() const { return fKind; }
+  void SetKind(TkvCalendarKind Value);
+  // 0: no bound.
+  TDateTime MaxDate() { return static_cast<TDateTime>(MaxValue()); }
+  void SetMaxDate(TDateTime Value) { SetMaxValue(Value); }
+  TDateTime MinDate() { return static_cast<TDateTime>(MinValue()); }
+  void SetMinDate(TDateTime Value) { SetMinValue(Value); }
+  bool SaveTime() const { return fSaveTime; }
+  void SetSaveTime(bool Value);
+  bool ShowTime() const { return fShowTime; }
+  void SetShowTime(bool Value);
+  bool WeekNumbers() const { return fWeekNumbers; }
+  void SetWeekNumbers(bool Value);
+  bool YearsInMonthList() const { return fYearsInMonthList; }
+  void SetYearsInMonthList(bool Value);
+  TkvDateEditPropertiesValues* AssignedValues() const {
+    return static_cast<TkvDateEditPropertiesValues*>(TkvCustomEditProperties::AssignedValues());
+  }
+
+  // The blank of a mask position: '0' in an hour, minute or second, none in AM/PM, else a blank.
+  virtual char32_t GetMaskBlankChar(Integer APosition);
+  // The time item at a position of the standard date-and-time mask.
+  virtual bool GetTimeItemAt(Integer APosition, TkvTimeEditItem& AItem);
+  void UpdateEditMask();
+  // The text of the empty mask; for editing a standard date-and-time mask shows a zero time.
+  String GetEmptyDateText(bool AForEditing);
+  // A date, Null for the empty text, or what DateOnError makes of an unreadable text.
+  Variant TextToDateValue(const String& AText);
+  bool ShowsTimePart(bool AFocused, Double D);
+  // The text of a date (not the null date), focused or not.
+  String DateToText(Double D, bool AFocused);
+
+  Cardinal GetDisplayFormatOptions() override { return 3; }
+  TClass GetContainerClass() const override;
+  void Changed() override;
+  bool IsEditValueValid(Variant& AValue, bool AEditing) override;
+  using TkvCustomPopupEditProperties::IsEditValueValid;
+  // Raises "Could not convert to date" for a value of another kind or an unreadable text.
+  void EditValueToDisplayValue(const Variant& AEditValue, Variant& ADisplayValue, bool AFocused) override;
+  // A value the conversion refuses shows as no text.
+  bool ShowsRefusedValueAsText() override { return false; }
+  void ValidateDisplayValue(Variant& ADisplayValue, String& AErrorText, bool& AError,
+                            IkvEditValidationHost* AEditor) override;
+  bool UsesDisplayFormat(bool AFocused) override;
+  bool IsEditValueNumeric() override { return true; }
+  bool IsValueBoundsActive(int ABound) override;
+  bool IsValueBoundsDefined() override;
+  bool IsDisplayValueValid(Variant& AValue, bool AEditing) override;
+  TkvMaskEditModeClass GetModeClass(TkvEditMaskKind AKind) const override;
+  bool IsEditValueSetByPopup() override { return true; }
+  TkvPopupWindowClass GetPopupWindowClass() const override;
+  bool IsPopupSizeable() override { return false; }
+  bool PublishesProperty(const String& AName) const override;
+  TStreamDefaults StreamDefaults() const override;
+
+ protected:
+  void DefineProperties(TFiler* Filer) override;
+
+ private:
+  bool fArrowsForYear = true;
+  kvCalendar::TDateButtons fDateButtons;
+  kvCalendar::TDateOnError fDateOnError = kvCalendar::TDateOnError::deNoChange;
+  TkvInputKind fInputKind = TkvInputKind::ikRegExpr;
+  TkvCalendarKind fKind = TkvCalendarKind::ckDate;
+  bool fSaveTime = true;
+  bool fShowTime = true;
+  bool fWeekNumbers = false;
+  bool fYearsInMonthList = true;
+  bool fUpdatingMask = false;
+};
+
+class TkvDateEditProperties : public TkvCustomDateEditProperties {
+  DECLARE_CLASS(TkvDateEditProperties, TkvCustomDateEditProperties)
+ public:
+  explicit TkvDateEditProperties(TPersistent* AOwner) : TkvCustomDateEditProperties(AOwner) {}
+};
+
+// The date editor's popup: keys that close it reach the calendar from any of its controls.
+class TkvDateEditPopupWindow : public TkvPopupEditPopupWindow {
+  DECLARE_CLASS(TkvDateEditPopupWindow, TkvPopupEditPopupWindow)
+ public:
+  explicit TkvDateEditPopupWindow(TControl* AOwnerControl);
+  virtual bool IsCalendarKey(Word Key, TShiftState Shift);
+
+ protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+};
+
+class TkvCustomDateEdit : public TkvCustomPopupEdit {
+  DECLARE_CLASS(TkvCustomDateEdit, TkvCustomPopupEdit)
+ public:
+  explicit TkvCustomDateEdit(TComponent* AOwner, bool AIsInplace = false);
+  ~TkvCustomDateEdit() override;
+
+  TkvCustomDateEditProperties* ActiveDateProperties() const {
+    return static_cast<TkvCustomDateEditProperties*>(ActiveProperties());
+  }
+  TkvPopupCalendar* Calendar() const { return fCalendar; }
+  Double DropDownDate() const { return fDropDownDate; }
+  Double SavedTime() const { return fSavedTime; }
+  void SetSavedTime(Double Value) { fSavedTime = Value; }
+
+  virtual void CreateCalendar();
+  virtual Double GetDate();
+  virtual void SetDate(Double D);
+  Double Date() { return GetDate(); }
+  // Clearing stores no date.
+  void Clear() { SetDate(NullDate); }
+  // The calendar chose: its date becomes the edit value and the text.
+  void CalendarDateTimeChanged(TObject* Sender);
+  // The typed text while it is being edited and valid, else the value.
+  Double GetDateForPopup();
+
+  void DisplayValueToEditValue(const Variant& ADisplayValue, Variant& AEditValue, bool AEditing) override;
+  void ApplyEditFormat() override;
+  String GetDisplayText() override { return GetInnerEditText(); }
+  bool SetDisplayTextFromItem(const String& AText) override { return TrySetDisplayText(AText); }
+  bool IsMaskInForce() override { return Focused(); }
+  void UpdateMaskText() override {}
+  bool IsMaskCharAccepted(WideChar& AChar, Integer APosition) override;
+  bool ValidateEdit(bool ARaise) override;
+  void CreatePopupWindow() override;
+  void DropDown() override;
+  void SetupPopupWindow() override;
+  void PopupClosed(TObject* Sender) override;
+  void PopupShowed(TObject* Sender) override;
+
+ protected:
+  TkvCustomDateEdit(TComponent* AOwner, bool AIsInplace, TkvCustomEditPropertiesClass APropertiesClass);
+  Variant InternalGetEditingValue() override;
+  void InternalSetEditValue(const Variant& Value, bool AValidate) override;
+  void SetInternalDisplayValue(const Variant& Value) override;
+
+ private:
+  void Construct();
+
+  TkvPopupCalendar* fCalendar = nullptr;
+  Double fDropDownDate = NullDate;
+  Double fSavedTime = 0;
+  bool fLastValidationFailed = false;
+};
+
+class TkvDateEdit : public TkvCustomDateEdit {
+  DECLARE_CLASS(TkvDateEdit, TkvCustomDateEdit)
+ public:
+  explicit TkvDateEdit(TComponent* AOwner, bool AIsInplace = false);
+  TkvDateEditProperties* Properties() const {
+    return static_cast<TkvDateEditProperties*>(TkvCustomEdit::Properties());
+  }
+  void SetProperties(const TkvDateEditProperties* Value) { Properties()->Assign(Value); }
+
+ protected:
+  // The text editor's published face; Date is not stored.
+  void DefineProperties(TFiler* Filer) override;
+};
+
+// Filter values of date columns: the regular-expression date mask, Clear and
+// Today, an unreadable text as no date.
+class TkvFilterDateEditHelperMeta : public TkvFilterDropDownEditHelperMeta {
+ public:
+  using TkvFilterDropDownEditHelperMeta::TkvFilterDropDownEditHelperMeta;
+  TClass GetEditorClass() const override;
+  void GetOperatorSet(const TkvCustomEditProperties* AEditProperties, TkvValueTypeClass AValueTypeClass,
+                      BuilderOperatorSet& ASet, bool AExtended) const override;
+  void PrepareProperties(TkvCustomEditProperties* AProperties, TkvCustomEditProperties* ASourceProperties,
+                         bool AKeepButtons) const override;
+};
+
+class TkvFilterDateEditHelper : public TkvFilterDropDownEditHelper {
+  DECLARE_CLASS_META(TkvFilterDateEditHelper, TkvFilterDropDownEditHelper, TkvFilterDateEditHelperMeta)
+};
+
+// The unit's start-up and shut-down: the date editor in the editor registry
+// and its filter helper with the filter edits controller.
+void kvCalendarInitialization();
+void kvCalendarFinalization();

@@ -3,6 +3,7 @@
 #include "editors/kvEditUnits.h"
 #include "editors/more/kvButtonEdit.h"
 #include "editors/more/kvCalc.h"
+#include "editors/more/kvCalendar.h"
 #include "editors/more/kvCheckBox.h"
 #include "editors/more/kvCurrencyEdit.h"
 #include "editors/more/kvFilterControl.h"
@@ -21,6 +22,7 @@ void AddMoreEditorUnits(TUnitList& AUnits) {
   AUnits.Add("kvButtonEdit", kvButtonEditInitialization, nullptr);
   AUnits.Add("kvSpinEdit", kvSpinEditInitialization, kvSpinEditFinalization);
   AUnits.Add("kvTimeEdit", kvTimeEditInitialization, kvTimeEditFinalization);
+  AUnits.Add("kvCalendar", kvCalendarInitialization, kvCalendarFinalization);
   AUnits.Add("kvCurrencyEdit", kvCurrencyEditInitialization, kvCurrencyEditFinalization);
   AUnits.Add("kvFilterControl", kvFilterControlInitialization, kvFilterControlFinalization);
   AUnits.Add("kvMemo", kvMemoInitialization, kvMemoFinalization);

@@ -190,6 +190,19 @@ bool kvCheckTimeItemKey(std::u32string& AText, Integer& ACaret, WideChar& AKey, 
   return true;
 }
 
+bool kvTypeTimeItemKey(TkvCustomMaskEdit* AEdit, WideChar& AKey, Integer APosition, const TkvTimeEditItem& AItem) {
+  std::u32string text = Utf8ToUtf32(AEdit->GetInnerEditText());
+  const std::u32string before = text;
+  Integer caret = AEdit->GetSelStart();
+  const Integer selStart = caret;
+  const bool accepted = kvCheckTimeItemKey(text, caret, AKey, APosition, AItem);
+  if (text != before) AEdit->UpdateInnerEditValue(Variant(Utf32ToUtf8(text)));
+  // A key the rule handled leaves the caret where the rule put it; one typed
+  // on is placed by the mask.
+  AEdit->SetSelStartInternal(accepted ? selStart : caret);
+  return accepted;
+}
+
 // ---------------------------------------------------------------------------
 // Mask mode
 // ---------------------------------------------------------------------------
@@ -343,20 +356,6 @@ void TkvCustomTimeEditProperties::EditValueToDisplayValue(const Variant& AEditVa
     ADisplayValue = Variant(TrimRight(fShowDate && dated ? DateTimeToStr(value) : TimeToStr(value)));
   else
     ADisplayValue = Variant(FormatTime(value));
-}
-
-void TkvCustomTimeEditProperties::PrepareDisplayValue(const Variant& AEditValue, Variant& ADisplayValue,
-                                                      bool AEditing) {
-  Variant value = AEditValue;
-  if (IsEditValueValid(value, AEditing)) {
-    try {
-      EditValueToDisplayValue(value, ADisplayValue, AEditing);
-      return;
-    } catch (const EConvertError&) {
-    } catch (const EVariantError&) {
-    }
-  }
-  ADisplayValue = Variant(String());
 }
 
 void TkvCustomTimeEditProperties::ValidateDisplayValue(Variant& ADisplayValue, String& AErrorText, bool& AError,
@@ -524,16 +523,7 @@ bool TkvCustomTimeEdit::DoSpin(Integer AButton) {
 bool TkvCustomTimeEdit::IsMaskCharAccepted(WideChar& AChar, Integer APosition) {
   TkvTimeEditItem item;
   ActiveTimeProperties()->GetTimeItemAt(APosition, item);
-  std::u32string text = Utf8ToUtf32(GetInnerEditText());
-  const std::u32string before = text;
-  Integer caret = GetSelStart();
-  const Integer selStart = caret;
-  const bool accepted = kvCheckTimeItemKey(text, caret, AChar, APosition, item);
-  if (text != before) UpdateInnerEditValue(Variant(Utf32ToUtf8(text)));
-  // A key the rule handled leaves the caret where the rule put it; one typed
-  // on is placed by the mask.
-  SetSelStartInternal(accepted ? selStart : caret);
-  return accepted;
+  return kvTypeTimeItemKey(this, AChar, APosition, item);
 }
 
 TDateTime TkvCustomTimeEdit::TextToTime(const String& AText) {

@@ -33,6 +33,9 @@ void kvGetAmPmTexts(Byte AStyle, String& AAm, String& APm);
 // AText and ACaret (0-based) are what the editor now shows.
 bool kvCheckTimeItemKey(std::u32string& AText, Integer& ACaret, WideChar& AKey, Integer APosition,
                         const TkvTimeEditItem& AItem);
+// The typing rule applied to a masked editor's text and caret: the answer of
+// its IsMaskCharAccepted for a key typed into the time item.
+bool kvTypeTimeItemKey(TkvCustomMaskEdit* AEdit, WideChar& AKey, Integer APosition, const TkvTimeEditItem& AItem);
 
 // The display format and edit mask of a time format.
 String kvTimeEditDisplayFormat(TkvTimeEditTimeFormat AFormat, bool AUse24HourFormat);
@@ -91,7 +94,7 @@ class TkvCustomTimeEditProperties : public TkvCustomSpinEditProperties {
   void FormatChanged() override;
   Variant GetEmptyDisplayValue() override { return Variant(FormatTime(0)); }
   // A value that is no time, or that the conversion refuses, shows as no text.
-  void PrepareDisplayValue(const Variant& AEditValue, Variant& ADisplayValue, bool AEditing) override;
+  bool ShowsRefusedValueAsText() override { return false; }
   bool IsEditValueNumeric() override { return false; }
   bool IsDisplayValueValid(Variant& AValue, bool AEditing) override;
   TkvMaskEditModeClass GetModeClass(TkvEditMaskKind AKind) const override;

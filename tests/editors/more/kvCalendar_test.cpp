@@ -1,20 +1,28 @@
-// The calendar on the fake clock and a locale the tests set: the grid's dates
-// for each first day of the week, the keys (Page Down from 31 January, the
-// edges of years 100 and 9999), the metrics and the button layout measured in
-// the control's font, the buttons' values, the month list's scroll intervals
-// and its limits, dragging over the grid and a release on a day of the next
-// month, and today painted as selected while no date is.
+// The calendar and the date editor on the fake clock, in a locale the tests
+// set. The calendar: the grid's dates for each first day of the week, the keys
+// (Page Down from 31 January, the edges of years 100 and 9999), the metrics
+// and the button layout measured in the control's font, the buttons' values,
+// the month list's scroll intervals and its limits, dragging over the grid and
+// a release on a day of the next month, and today painted as selected while
+// no date is. The date editor: the defaults that follow Kind, the saved time
+// of day (retyping a date, dates before 1900, clearing), the bounds,
+// DateOnError with and without a validation handler, the texts of values (a
+// refused one paints empty, the conversion raises), the calendar dropped down
+// and its choice posted (an unchanged choice marks nothing, no date stays no
+// date), the popup's keys, the filter helper and the registration.
 #include <gtest/gtest.h>
 
 #include "editors/kvEditConsts.h"
+#include "editors/kvFormats.h"
 #include "editors/more/kvCalendar.h"
 #include "foundation/kvLookAndFeelPainters.h"
 #include "platform/gui/Graphics.h"
-#include "tests/editors/ContainerFixtures.h"
+#include "tests/editors/DropDownFixtures.h"
 #include "tests/editors/LocaleFixtures.h"
 
 using kvCalendar::TDateButton;
 using kvCalendar::TDateButtons;
+using kvCalendar::TDateOnError;
 
 namespace {
 
@@ -470,6 +478,378 @@ TEST_F(CalendarTest, DateAndTimeAddTheClockTheTimeEditAndOK) {
   c->SetKind(TkvCalendarKind::ckDate);
   EXPECT_FALSE(c->ControlStyle().Contains(csDoubleClicks));
   EXPECT_EQ(c->Width(), dateWidth);
+}
+
+constexpr double kHalfPast2 = 14.5 / 24;
+
+class DateEditTest : public DropDownTest {
+ protected:
+  void SetUp() override {
+    DropDownTest::SetUp();
+    fLocale = std::make_unique<FormatSettingsScope>(TFormatSettings::German());
+    Clock.SetNow(D(2010, 3, 17) + 9.5 / 24);
+  }
+  void TearDown() override {
+    DropDownTest::TearDown();
+    fLocale.reset();
+  }
+  TkvDateEdit* Add(int y = 10) {
+    auto* e = new TkvDateEdit(Form);
+    e->SetBounds(10, y, 150, 21);
+    e->SetParent(Form);
+    e->ActiveEditStyle()->SetPopupBorderStyle(TkvEditPopupBorderStyle::epbsSingle);
+    return e;
+  }
+  TkvDateEdit* AddFocused() {
+    auto* e = Add();
+    Add(50);
+    ShowForm();
+    e->SetFocus();
+    Pump();
+    return e;
+  }
+  // Replaces the whole text as typing would, then validates.
+  static void Retype(TkvDateEdit* e, const String& AText) {
+    e->SelectAll();
+    Key(VK_DELETE);
+    for (char c : AText) Key(static_cast<Word>(c >= 'a' && c <= 'z' ? c - 32 : c), String(1, c));
+  }
+  static Variant Value(TkvDateEdit* e) { return e->EditValue(); }
+
+ private:
+  std::unique_ptr<FormatSettingsScope> fLocale;
+};
+
+TEST_F(DateEditTest, ButtonsAndInputKindFollowKindUnlessAssigned) {
+  TkvDateEditProperties p(nullptr);
+  const TkvFormatController& fc = FormatController();
+  EXPECT_EQ(p.GetDateButtons(), (TDateButtons{TDateButton::btnClear, TDateButton::btnToday}));
+  EXPECT_EQ(p.GetInputKind(), TkvInputKind::ikRegExpr);
+  EXPECT_EQ(p.MaskKind(), emkRegExprEx);
+  EXPECT_EQ(p.EditMask(), fc.RegExprDateEditMask());
+  EXPECT_FALSE(p.ImmediateDropDown());
+  EXPECT_FALSE(p.PopupSizeable());
+  EXPECT_TRUE(p.SaveTime());
+  EXPECT_EQ(p.DateOnError(), TDateOnError::deNoChange);
+  p.SetKind(TkvCalendarKind::ckDateTime);
+  EXPECT_EQ(p.GetDateButtons(), (TDateButtons{TDateButton::btnClear, TDateButton::btnNow}));
+  EXPECT_EQ(p.GetInputKind(), TkvInputKind::ikMask);
+  EXPECT_EQ(p.MaskKind(), emkStandard);
+  EXPECT_EQ(p.EditMask(), fc.StandardDateTimeEditMask());
+
+  TkvDateEditProperties assigned(nullptr);
+  assigned.SetDateButtons({TDateButton::btnToday});
+  assigned.SetInputKind(TkvInputKind::ikStandard);
+  assigned.SetKind(TkvCalendarKind::ckDateTime);
+  EXPECT_EQ(assigned.GetDateButtons(), TDateButtons{TDateButton::btnToday});
+  EXPECT_EQ(assigned.GetInputKind(), TkvInputKind::ikStandard);
+  EXPECT_TRUE(assigned.EditMask().empty());
+  // Restoring the defaults forgets both flags.
+  assigned.AssignedValues()->RestoreDefaults();
+  EXPECT_EQ(assigned.GetInputKind(), TkvInputKind::ikMask);
+  EXPECT_EQ(assigned.GetDateButtons(), (TDateButtons{TDateButton::btnClear, TDateButton::btnNow}));
+}
+
+TEST_F(DateEditTest, TextsOfValuesAndWhatTheConversionRefuses) {
+  TkvDateEditProperties p(nullptr);
+  Variant text;
+  p.EditValueToDisplayValue(VarFromDateTime(D(2010, 3, 5) + kHalfPast2), text, false);
+  EXPECT_EQ(VarToStr(text), "05.03.2010 14:30:00");
+  p.SetShowTime(false);
+  p.EditValueToDisplayValue(VarFromDateTime(D(2010, 3, 5) + kHalfPast2), text, false);
+  EXPECT_EQ(VarToStr(text), "05.03.2010");
+  p.EditValueToDisplayValue(Variant(NullDate), text, false);
+  EXPECT_EQ(VarToStr(text), "");
+  p.EditValueToDisplayValue(Variant::Null(), text, false);
+  EXPECT_EQ(VarToStr(text), "");
+  p.EditValueToDisplayValue(Variant("06.03.2010"), text, false);
+  EXPECT_EQ(VarToStr(text), "06.03.2010");
+  // A text that is no date, or a value of another kind, is refused by the
+  // conversion and painted as no text.
+  for (const Variant& bad : {Variant("kein Datum"), VarArrayOf({Variant(1), Variant(2)})}) {
+    try {
+      p.EditValueToDisplayValue(bad, text, false);
+      ADD_FAILURE() << "no error";
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(String(e.Message()), "Could not convert to date");
+    }
+    Variant painted("old");
+    p.PrepareDisplayValue(bad, painted, false);
+    EXPECT_EQ(VarToStr(painted), "");
+    Variant copy = bad;
+    EXPECT_FALSE(p.IsEditValueValid(copy, false));
+  }
+}
+
+TEST_F(DateEditTest, ARetypedDateKeepsTheSavedTimeOfDay) {
+  auto* e = AddFocused();
+  e->SetEditValue(VarFromDateTime(D(2010, 3, 1) + kHalfPast2));
+  EXPECT_NEAR(e->SavedTime(), kHalfPast2, 1e-9);
+  Retype(e, "02.03.2010");
+  ASSERT_TRUE(e->ValidateEdit(true));
+  EXPECT_NEAR(e->Date(), D(2010, 3, 2) + kHalfPast2, 1e-9);
+  // Before 30 December 1899 the time goes away from zero, so the time of day is kept.
+  e->SetEditValue(VarFromDateTime(D(1850, 6, 1) - kHalfPast2));
+  Retype(e, "03.06.1850");
+  ASSERT_TRUE(e->ValidateEdit(true));
+  EXPECT_NEAR(e->Date(), D(1850, 6, 3) - kHalfPast2, 1e-9);
+  // SetDate of a whole day takes the saved time as well.
+  e->SetDate(D(1850, 6, 4));
+  EXPECT_NEAR(e->Date(), D(1850, 6, 4) - kHalfPast2, 1e-9);
+}
+
+TEST_F(DateEditTest, ClearingTheTextGivesNoDateAndForgetsTheSavedTime) {
+  auto* e = AddFocused();
+  e->SetEditValue(VarFromDateTime(D(2010, 3, 1) + kHalfPast2));
+  Retype(e, "");
+  ASSERT_TRUE(e->ValidateEdit(true));
+  EXPECT_TRUE(VarIsNull(Value(e)));
+  EXPECT_EQ(e->Date(), NullDate);
+  EXPECT_EQ(e->SavedTime(), 0.0);
+  // A date typed next has no time of day from before.
+  Retype(e, "02.03.2010");
+  ASSERT_TRUE(e->ValidateEdit(true));
+  EXPECT_DOUBLE_EQ(e->Date(), D(2010, 3, 2));
+  e->Clear();
+  EXPECT_TRUE(VarIsNull(Value(e)));
+}
+
+TEST_F(DateEditTest, WithoutSaveTimeADateIsAWholeDayAndATypedTimeReplacesTheSavedOne) {
+  auto* e = AddFocused();
+  e->Properties()->SetSaveTime(false);
+  e->SetEditValue(VarFromDateTime(D(2010, 3, 1) + kHalfPast2));
+  EXPECT_EQ(e->SavedTime(), 0.0);
+  Retype(e, "02.03.2010");
+  ASSERT_TRUE(e->ValidateEdit(true));
+  EXPECT_DOUBLE_EQ(e->Date(), D(2010, 3, 2));
+  // Free text may carry a time: it becomes the saved time.
+  e->Properties()->SetSaveTime(true);
+  e->Properties()->SetInputKind(TkvInputKind::ikStandard);
+  Retype(e, "04.03.2010 08:15");
+  ASSERT_TRUE(e->ValidateEdit(true));
+  EXPECT_NEAR(e->Date(), D(2010, 3, 4) + 8.25 / 24, 1e-9);
+  EXPECT_NEAR(e->SavedTime(), 8.25 / 24, 1e-9);
+}
+
+TEST_F(DateEditTest, BoundsAreCheckedOnlyWhereTheyMakeARange) {
+  TkvDateEditProperties p(nullptr);
+  struct {
+    TDateTime Min, Max;
+    bool Defined, LowActive, HighActive;
+  } cases[] = {
+      {0, 0, false, false, false},
+      {0, D(2010, 12, 31), true, false, true},
+      {D(2010, 1, 1), 0, true, true, false},
+      {D(2010, 1, 1), D(2010, 12, 31), true, true, true},
+      {D(2010, 12, 31), D(2010, 12, 31), false, false, false},
+      {D(2010, 12, 31), D(2010, 1, 1), false, false, false},
+  };
+  for (const auto& c : cases) {
+    p.SetMinDate(c.Min);
+    p.SetMaxDate(c.Max);
+    EXPECT_EQ(p.IsValueBoundsDefined(), c.Defined) << c.Min << " " << c.Max;
+    EXPECT_EQ(p.IsValueBoundsActive(0), c.LowActive) << c.Min << " " << c.Max;
+    EXPECT_EQ(p.IsValueBoundsActive(1), c.HighActive) << c.Min << " " << c.Max;
+  }
+}
+
+TEST_F(DateEditTest, ADateOutOfBoundsIsRefusedWithItsTextKept) {
+  auto* e = AddFocused();
+  e->Properties()->SetMaxDate(D(2010, 12, 31));
+  Retype(e, "05.01.2011");
+  try {
+    e->ValidateEdit(true);
+    ADD_FAILURE() << "no error";
+  } catch (const EkvEditValidationError& x) {
+    EXPECT_EQ(String(x.Message()), "Value out of bounds");
+  }
+  EXPECT_EQ(e->GetInnerEditText(), "05.01.2011");
+  Retype(e, "05.01.1980");
+  EXPECT_TRUE(e->ValidateEdit(true));
+  EXPECT_DOUBLE_EQ(e->Date(), D(1980, 1, 5));
+  // A stored value beyond the bound is brought into it by the edit format.
+  e->SetDate(D(2012, 1, 1));
+  e->ApplyEditFormat();
+  EXPECT_DOUBLE_EQ(e->Date(), D(2010, 12, 31));
+}
+
+class TValidateCounter : public TObject {
+ public:
+  int Calls = 0;
+  void Validate(TObject*, Variant&, String&, bool&) { ++Calls; }
+};
+
+TEST_F(DateEditTest, DateOnErrorDecidesOnlyWithoutAValidationHandler) {
+  auto* e = AddFocused();
+  e->Properties()->SetInputKind(TkvInputKind::ikStandard);
+  struct {
+    TDateOnError OnError;
+    bool Handler;
+    bool Refused;
+    Double After;  // the date after an accepted validation
+  } cases[] = {
+      {TDateOnError::deNoChange, false, true, 0},
+      {TDateOnError::deNull, false, false, NullDate},
+      {TDateOnError::deToday, false, false, D(2010, 3, 17)},
+      {TDateOnError::deNull, true, true, 0},
+      {TDateOnError::deToday, true, true, 0},
+  };
+  TValidateCounter counter;
+  for (const auto& c : cases) {
+    e->SetDate(D(2010, 3, 1));
+    e->Properties()->SetDateOnError(c.OnError);
+    e->Properties()->SetOnValidate(c.Handler ? TkvEditValidateEvent(&counter, &TValidateCounter::Validate)
+                                             : TkvEditValidateEvent());
+    const int calls = counter.Calls;
+    Retype(e, "kein Datum");
+    String error;
+    try {
+      EXPECT_EQ(e->ValidateEdit(true), !c.Refused);
+    } catch (const EkvEditValidationError& x) {
+      error = x.Message();
+    }
+    const String what = IntToStr(static_cast<int>(c.OnError)) + (c.Handler ? " with handler" : "");
+    EXPECT_EQ(counter.Calls, calls + (c.Handler ? 1 : 0)) << what;
+    if (c.Refused) {
+      EXPECT_EQ(error, "Invalid Date") << what;
+      EXPECT_EQ(e->GetInnerEditText(), "kein Datum") << what;
+    } else {
+      EXPECT_EQ(error, "") << what;
+      EXPECT_DOUBLE_EQ(e->Date(), c.After) << what;
+    }
+  }
+}
+
+TEST_F(DateEditTest, TheCalendarOpensOnTheValueOrTodayAndPostsItsChoice) {
+  auto* e = AddFocused();
+  Open(e);
+  ASSERT_TRUE(IsOpen(e));
+  TkvPopupCalendar* calendar = e->Calendar();
+  ASSERT_NE(calendar, nullptr);
+  EXPECT_EQ(calendar->Parent(), e->PopupWindow());
+  // An empty editor opens on today.
+  EXPECT_EQ(calendar->SelectDate(), D(2010, 3, 17));
+  EXPECT_EQ(calendar->FirstDate(), D(2010, 3, 1));
+  calendar->SetSelectDate(D(2010, 3, 20));
+  calendar->DoDateTimeChanged();
+  EXPECT_DOUBLE_EQ(e->Date(), D(2010, 3, 20));
+  EXPECT_EQ(e->GetInnerEditText(), "20.03.2010");
+  EXPECT_TRUE(e->Modified());
+  e->CloseDropDown(pcrEnter);
+  Pump();
+  EXPECT_FALSE(IsOpen(e));
+}
+
+TEST_F(DateEditTest, ChoosingTheDayThatIsTheValueMarksNothing) {
+  auto* e = AddFocused();
+  e->SetDate(D(2010, 3, 5));
+  e->SetModified(false);
+  Open(e);
+  TkvPopupCalendar* calendar = e->Calendar();
+  EXPECT_EQ(calendar->SelectDate(), D(2010, 3, 5));
+  int changes = 0;
+  e->Properties()->SetOnEditValueChanged(TNotifyEvent::Function([&](TObject*) { ++changes; }, this));
+  calendar->DoDateTimeChanged();
+  EXPECT_FALSE(e->Modified());
+  EXPECT_EQ(changes, 0);
+  e->CloseDropDown(pcrCancel);
+  Pump();
+}
+
+TEST_F(DateEditTest, NoDateChosenStaysNoDate) {
+  auto* e = AddFocused();
+  e->Properties()->SetKind(TkvCalendarKind::ckDateTime);
+  e->SetDate(D(2010, 3, 5) + kHalfPast2);
+  Open(e);
+  TkvPopupCalendar* calendar = e->Calendar();
+  EXPECT_EQ(calendar->Kind(), TkvCalendarKind::ckDateTime);
+  EXPECT_NEAR(calendar->TimeEdit()->Time(), kHalfPast2, 1e-9);
+  // Clear selects no date; the time edit's time is not added to it.
+  calendar->SetSelectDate(NullDate);
+  calendar->TimeEdit()->SetTime(kHalfPast2);
+  calendar->DoDateTimeChanged();
+  EXPECT_TRUE(VarIsNull(Value(e)));
+  e->SetDate(D(2010, 3, 5));
+  // OK with no date selected gives no date either.
+  calendar->SetSelectDate(NullDate);
+  calendar->Clock()->SetTime(kHalfPast2);
+  calendar->OKButton()->Click();
+  EXPECT_EQ(calendar->SelectDate(), NullDate);
+  EXPECT_TRUE(VarIsNull(Value(e)));
+  Pump();
+}
+
+TEST_F(DateEditTest, TheCalendarsKeysCloseThePopupForTheirReasons) {
+  auto* e = AddFocused();
+  Log(e);
+  struct {
+    Word Key;
+    TShiftState Shift;
+    TkvPopupCloseReason Reason;
+  } cases[] = {
+      {VK_ESCAPE, {}, pcrCancel},
+      {VK_RETURN, {}, pcrEnter},
+      {VK_F4, {}, pcrClose},
+      {VK_DOWN, {ssAlt}, pcrClose},
+      {VK_UP, {ssAlt}, pcrClose},
+  };
+  for (const auto& c : cases) {
+    Events.clear();
+    Open(e);
+    ASSERT_TRUE(IsOpen(e)) << c.Key;
+    Word key = c.Key;
+    e->Calendar()->CalendarKeyDown(key, c.Shift);
+    Pump();
+    EXPECT_FALSE(IsOpen(e)) << c.Key;
+    EXPECT_EQ(e->CloseReason(), c.Reason) << c.Key;
+  }
+  // A Down alone moves the selection and keeps it open.
+  Open(e);
+  Word down = VK_DOWN;
+  e->Calendar()->CalendarKeyDown(down, {});
+  Pump();
+  EXPECT_TRUE(IsOpen(e));
+  EXPECT_EQ(e->Calendar()->SelectDate(), D(2010, 3, 24));
+  e->CloseDropDown(pcrCancel);
+  Pump();
+}
+
+TEST_F(DateEditTest, ThePopupHandsTheClosingKeysToTheCalendar) {
+  auto* e = AddFocused();
+  Open(e);
+  auto* popup = dynamic_cast<TkvDateEditPopupWindow*>(e->PopupWindow());
+  ASSERT_NE(popup, nullptr);
+  EXPECT_TRUE(popup->KeyPreview());
+  EXPECT_TRUE(popup->IsCalendarKey(VK_F4, {}));
+  EXPECT_FALSE(popup->IsCalendarKey(VK_F4, {ssAlt}));
+  EXPECT_TRUE(popup->IsCalendarKey(VK_DOWN, {ssAlt}));
+  EXPECT_FALSE(popup->IsCalendarKey(VK_DOWN, {}));
+  // Escape reaches the calendar from a button, not from the calendar itself.
+  EXPECT_FALSE(popup->IsCalendarKey(VK_ESCAPE, {}));
+  e->CloseDropDown(pcrCancel);
+  Pump();
+}
+
+TEST_F(DateEditTest, TheFilterHelperAndTheRegistration) {
+  EXPECT_EQ(FilterEditsController()->GetHelperClass(TkvDateEditProperties::StaticClass()),
+            TkvFilterDateEditHelper::StaticClass());
+  auto meta = TkvFilterDateEditHelper::StaticClass();
+  EXPECT_EQ(meta->GetEditorClass(), TkvDateEdit::StaticClass());
+  TkvDateEditProperties p(nullptr);
+  BuilderOperatorSet set;
+  meta->GetOperatorSet(&p, nullptr, set, false);
+  EXPECT_EQ(set, kvFilterComparisons + kvFilterBlanks);
+  meta->GetOperatorSet(&p, nullptr, set, true);
+  EXPECT_EQ(set, kvFilterComparisons + kvFilterBlanks + kvFilterRangesAndLists + kvFilterDates);
+  TkvDateEditProperties target(nullptr), source(nullptr);
+  source.SetSaveTime(false);
+  source.SetInputKind(TkvInputKind::ikStandard);
+  meta->PrepareProperties(&target, &source, true);
+  EXPECT_EQ(target.GetDateButtons(), (TDateButtons{TDateButton::btnClear, TDateButton::btnToday}));
+  EXPECT_EQ(target.DateOnError(), TDateOnError::deNull);
+  EXPECT_EQ(target.GetInputKind(), TkvInputKind::ikRegExpr);
+  EXPECT_TRUE(target.SaveTime());
+  EXPECT_EQ(EditPropertiesRegistry()->GetDescription(TkvDateEditProperties::StaticClass()), "DateEdit");
 }
 
 }  // namespace
