@@ -168,6 +168,8 @@ void TkvGridLevel::SetGrid(TkvCustomGrid* AGrid) {
 }
 
 void TkvGridLevel::AddLevel(TkvGridLevel* AChild) {
+  // A level moved to another parent leaves the old one first.
+  if (AChild->fParent) AChild->fParent->RemoveLevel(AChild);
   fItems.push_back(AChild);
   AChild->SetGrid(fGrid);
   AChild->fParent = this;

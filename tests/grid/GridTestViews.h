@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "data/kvData.h"
 #include "grid/kvGrid.h"
@@ -74,6 +76,11 @@ class TTestView : public TkvCustomGridView {
   // The details this view, as a master, shows.
   std::set<const TkvCustomGridView*> visibleDetails;
   bool IsDetailVisible(TkvCustomGridView* ADetail) override { return visibleDetails.count(ADetail) > 0; }
+  // The old and new counts of visible detail levels, as the level told them.
+  std::vector<std::pair<int, int>> detailLevelCounts;
+  void VisibleDetailLevelsChanged(TkvGridLevel*, int AOldCount, int ANewCount) override {
+    detailLevelCounts.emplace_back(AOldCount, ANewCount);
+  }
 };
 
 // A grid of its own; the grid frees its views and levels.

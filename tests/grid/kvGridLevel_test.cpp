@@ -135,6 +135,52 @@ TEST(GridLevel, AViewShownElsewhereLeavesTheOtherLevel) {
   EXPECT_EQ(view->Grid(), grid.get());
 }
 
+TEST(GridLevel, ANewViewOfTheFocusedViewsLevelTakesTheFocus) {
+  auto grid = NewGrid();
+  TTestView* old = NewView(grid.get());
+  TkvGridLevel* level = NewLevel(grid->RootLevel(), old);
+  TkvGridLevel* other = NewLevel(grid->RootLevel(), NewView(grid.get()));
+  ASSERT_EQ(grid->FocusedView(), old);
+
+  TTestView* replacement = NewView(grid.get());
+  level->SetGridView(replacement);
+  EXPECT_EQ(grid->FocusedView(), replacement);
+  EXPECT_EQ(old->Level(), nullptr);
+  // The old view stays with the grid it was first attached to.
+  EXPECT_EQ(old->Grid(), grid.get());
+
+  // A view bound while another level's view is focused leaves the focus there.
+  other->SetActive(true);
+  ASSERT_EQ(grid->FocusedView(), other->GridView());
+  level->SetGridView(old);
+  EXPECT_EQ(grid->FocusedView(), other->GridView());
+}
+
+TEST(GridLevel, ALevelAddedElsewhereLeavesItsOldParent) {
+  auto grid = NewGrid();
+  TkvGridLevel* a = NewCaptioned(grid->RootLevel(), "A");
+  TkvGridLevel* b = NewCaptioned(grid->RootLevel(), "B");
+  TkvGridLevel* moved = NewCaptioned(a, "M");
+  b->AddLevel(moved);
+  EXPECT_EQ(a->Count(), 0);
+  EXPECT_EQ(a->VisibleCount(), 0);
+  EXPECT_EQ(CaptionsOf(b), std::vector<String>{"M"});
+  EXPECT_EQ(moved->Parent(), b);
+}
+
+TEST(GridLevel, TheMastersViewHearsHowManyDetailLevelsShow) {
+  auto grid = NewGrid();
+  TTestView* master = NewView(grid.get());
+  TkvGridLevel* top = NewLevel(grid->RootLevel(), master);
+  TkvGridLevel* first = NewLevel(top);
+  NewLevel(top);
+  first->SetVisible(false);
+  first->SetVisible(true);
+  const std::vector<std::pair<int, int>> expected{{2, 1}, {1, 2}};
+  EXPECT_EQ(master->detailLevelCounts, expected);
+  EXPECT_EQ(top->FirstVisibleItem(), first);
+}
+
 TEST(GridLevel, BindingAViewToALevelWithoutOneDetachesNothing) {
   auto grid = NewGrid();
   TkvGridLevel* master = NewLevel(grid->RootLevel(), NewView(grid.get()));
