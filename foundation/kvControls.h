@@ -607,6 +607,9 @@ class TkvControl : public TCustomControl, public IkvLookAndFeelSource {
   virtual void StartDnDOperation(const TPoint& P);
   // The popup-menu shortcut test: the control's menu or that of a kv control up the parent chain.
   bool OfferShortCut(TMessage& Message);
+  // While the scroll bars are being recalculated (their showing or hiding changes the bounds).
+  bool IsUpdatingScrollBars() const { return fUpdatingScrollBars; }
+  bool IsCreatingWindow() const { return fCreatingWindow; }
 
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;

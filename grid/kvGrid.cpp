@@ -814,7 +814,7 @@ void TkvCustomGrid::DoContextPopup(TPoint MousePos, bool& Handled) {
 void TkvCustomGrid::FocusChanged() {
   TkvControl::FocusChanged();
   if (InDestruction()) return;
-  if (Focused() && fFocusedView) fFocusedView->FocusChanged(true);
+  if (Focused() && fFocusedView && !fTakingFocusFromSite) fFocusedView->FocusChanged(true);
 }
 
 bool TkvCustomGrid::HandlesMouseAt(Integer X, Integer Y, TShiftState Shift) {
@@ -868,4 +868,5 @@ void TkvCustomGrid::WndProc(TMessage& Message) {
 
 void kvGridInitialization() { RegisterClass(TkvGridLevel::StaticClass()); }
 
-void kvGridFinalization() {}
+// The shared hit tests go with the last of the grid's units.
+void kvGridFinalization() { FreeSharedHitTests(); }

@@ -448,6 +448,7 @@ class TkvCustomGrid : public TkvControl, public IkvNavigator {
  private:
   friend class TkvGridLayoutChange;
   friend class TkvGridLevelTabs;
+  friend class TkvGridSite;
   void SetRootLevel(TkvGridRootLevel* Value);
   void DestroyViews();
   TkvCustomGridView* FindFocusCandidate(TkvCustomGridView* APrev) const;
@@ -462,6 +463,8 @@ class TkvCustomGrid : public TkvControl, public IkvNavigator {
   Integer fDragOpeningWaitTime = 800;
   TkvCustomGridView* fFocusedView = nullptr;
   bool fFocused = false;
+  // Set while a leaving site hands the focus to the grid, which then keeps it.
+  bool fTakingFocusFromSite = false;
   TkvGridRootLevel* fRootLevel = nullptr;
   std::unique_ptr<TkvGridLevelTabs> fLevelTabs;
   std::unique_ptr<TkvNavigatorControlNotifier> fNavigatorNotifier;

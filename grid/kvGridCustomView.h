@@ -788,6 +788,7 @@ class TkvGridSite : public TkvControl {
   friend class TkvCustomGridViewInfo;
   // Every view info up the master chain may lay out now.
   bool IsViewInfoChainReady() const;
+  void RecordClientSize();
   void RelayoutTimerHandler(TObject* Sender);
 
   TkvCustomGridViewInfo* fViewInfo;

@@ -131,8 +131,13 @@ void TkvGridSite::SetParent(TWinControl* AParent) {
       // The focus must not vanish with the site: the old parent takes it.
       TWinControl* oldParent = Parent();
       if (oldParent && !oldParent->ComponentState().Contains(csDestroying) && oldParent->HandleAllocated() &&
-          oldParent->Visible() && oldParent->Enabled())
+          oldParent->Visible() && oldParent->Enabled()) {
+        // The grid would pass the focus straight back into this site.
+        TkvCustomGrid* grid = oldParent == Grid() ? Grid() : nullptr;
+        if (grid) grid->fTakingFocusFromSite = true;
         ::SetFocus(oldParent->Handle());
+        if (grid) grid->fTakingFocusFromSite = false;
+      }
     }
   }
   TkvControl::SetParent(AParent);
@@ -141,10 +146,15 @@ void TkvGridSite::SetParent(TWinControl* AParent) {
 void TkvGridSite::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
   const bool resized = AWidth != Width() || AHeight != Height();
   TkvControl::SetBounds(ALeft, ATop, AWidth, AHeight);
-  if (resized) {
-    fClientRight = ClientRect().Right;
-    fClientBottom = ClientRect().Bottom;
-  }
+  if (resized) RecordClientSize();
+}
+
+// The client bounds leave out the scroll bars: showing one changes them.
+void TkvGridSite::RecordClientSize() {
+  TRect r;
+  GetClientBounds(r);
+  fClientRight = r.Right;
+  fClientBottom = r.Bottom;
 }
 
 bool TkvGridSite::IsViewInfoChainReady() const {
@@ -154,9 +164,9 @@ bool TkvGridSite::IsViewInfoChainReady() const {
 }
 
 void TkvGridSite::BoundsChanged() {
+  if (IsCreatingWindow()) return;
   const Integer prevRight = fClientRight, prevBottom = fClientBottom;
-  fClientRight = ClientRect().Right;
-  fClientBottom = ClientRect().Bottom;
+  RecordClientSize();
   // Moving between parents is no change of the view's size.
   if (fViewInfo->IsVisibilityChanging()) return;
   if ((prevRight != 0 || prevBottom != 0) && (prevRight != fClientRight || prevBottom != fClientBottom)) {
@@ -164,8 +174,10 @@ void TkvGridSite::BoundsChanged() {
       TWeakRef<TkvGridSite> self(this);
       GridView()->SiteBoundsChanged(true, false);
       if (!self) return;
-    } else if (!fRelayoutTimer) {
-      // A view info up the chain is busy: the change is retried, not lost.
+    } else if (IsUpdatingScrollBars() && !fRelayoutTimer) {
+      // Bars shown or hidden while a view info up the chain is busy: the
+      // change is retried, not lost. (Changes the view info makes itself
+      // while it calculates need no relayout.)
       fRelayoutTimer = new TkvTimer(nullptr);
       fRelayoutTimer->SetInterval(1);
       fRelayoutTimer->SetOnTimer(TNotifyEvent(this, &TkvGridSite::RelayoutTimerHandler));

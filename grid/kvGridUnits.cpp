@@ -1,6 +1,7 @@
 #include "grid/kvGridUnits.h"
 
 #include "editors/kvEditUnits.h"
+#include "grid/kvGrid.h"
 #include "grid/kvGridCommon.h"
 #include "grid/kvGridCustomView.h"
 #include "grid/kvStyles.h"
@@ -12,4 +13,5 @@ void AddGridUnits(TUnitList& AUnits) {
   AUnits.Add("kvStyles", kvStylesInitialization, kvStylesFinalization);
   AUnits.Add("kvGridCommon", kvGridCommonInitialization, kvGridCommonFinalization);
   AUnits.Add("kvGridCustomView", kvGridCustomViewInitialization, kvGridCustomViewFinalization);
+  AUnits.Add("kvGrid", kvGridInitialization, kvGridFinalization);
 }

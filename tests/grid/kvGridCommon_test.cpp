@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/kvControls.h"
+#include "platform/gui/Forms.h"
+
 namespace {
 
 std::vector<std::string> gLog;
@@ -302,6 +305,16 @@ TEST_F(ChangeQueueFixture, WhileTheGridIsDestroyedChangesAreFreedUnexecuted) {
   }
   EXPECT_TRUE(gLog.empty());
   EXPECT_EQ(gLiving, 0) << "what still waits goes with the queue";
+}
+
+TEST(GridCursors, TheGridsCursorsAreTheLibrarysAndTheRowCursorIsLoaded) {
+  EXPECT_EQ(crkvGridHorzSize, crkvHorzSize);
+  EXPECT_EQ(crkvGridVertSize, crkvVertSize);
+  EXPECT_EQ(crkvGridRemove, crkvRemove);
+  EXPECT_EQ(crkvGridNoDrop, crkvNoDrop);
+  EXPECT_EQ(crkvGridDrag, crkvDrag);
+  EXPECT_EQ(crkvGridMultiDrag, crkvMultiDrag);
+  EXPECT_NE(Screen->Cursors(crkvGridSelectRow), Screen->Cursors(crDefault));
 }
 
 }  // namespace

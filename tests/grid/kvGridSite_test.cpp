@@ -1,0 +1,269 @@
+// Grid sites on a shown offscreen form: placement by the grid's layout,
+// parking a site that holds the focus (it paints nothing there), the focus
+// going to the old parent when a focused site leaves it, bounds changes (none
+// from a size of 0, a 1 ms retry while the view info is busy), no border of
+// the look and feel, one context menu per right click or Shift+F10, the
+// view info's calculation guard and its cache.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "grid/kvGrid.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/WinUser.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+std::vector<std::string> gLog;
+
+class TTestSite : public TkvGridSite {
+  DECLARE_CLASS(TTestSite, TkvGridSite)
+ public:
+  using TkvGridSite::TkvGridSite;
+  using TkvGridSite::RecalcScrollBars;
+  Integer Rows = 0;
+
+ protected:
+  void PrepareScrollBarRanges() override { SetScrollBarParams(sbVertical, 0, Rows, 1, 10, 0, true, true); }
+};
+IMPLEMENT_CLASS(TTestSite)
+
+// A view info that can change its site's bounds while it calculates, or
+// count as busy.
+class TBusyViewInfo : public TkvCustomGridViewInfo {
+  DECLARE_CLASS(TBusyViewInfo, TkvCustomGridViewInfo)
+ public:
+  explicit TBusyViewInfo(TkvCustomGridView* AGridView) : TkvCustomGridViewInfo(AGridView, TTestSite::StaticClass()) {}
+  void CalculateContent() override {
+    ++Calculations;
+    if (!ResizeTo.IsEmpty()) Site()->SetBoundsRect(std::exchange(ResizeTo, TRect()));
+    if (CalculateAgain) Calculate(TRect(0, 0, 1, 1));
+  }
+  bool IsReady() const override { return !Busy && TkvCustomGridViewInfo::IsReady(); }
+  int Calculations = 0;
+  bool Busy = false;
+  TRect ResizeTo;
+  bool CalculateAgain = false;
+};
+IMPLEMENT_CLASS(TBusyViewInfo)
+
+class TSiteView : public TkvCustomGridView {
+  DECLARE_CLASS(TSiteView, TkvCustomGridView)
+ public:
+  explicit TSiteView(TComponent* AOwner) : TkvCustomGridView(AOwner, Classes()) {}
+  static TkvGridViewClasses Classes() {
+    TkvGridViewClasses classes;
+    classes.ViewInfo = TBusyViewInfo::StaticClass();
+    return classes;
+  }
+  void SiteBoundsChanged(bool AThisViewOnly, bool APreserveMasters) override {
+    gLog.push_back(std::string("bounds ") + (AThisViewOnly ? "this" : "all") + (APreserveMasters ? " kept" : ""));
+    TkvCustomGridView::SiteBoundsChanged(AThisViewOnly, APreserveMasters);
+  }
+  TBusyViewInfo* Info() const { return static_cast<TBusyViewInfo*>(ViewInfo()); }
+};
+IMPLEMENT_CLASS(TSiteView)
+
+// A popup of the library's kind that counts its showings.
+class TCountingPopup : public TComponent, public IkvPopupMenu {
+ public:
+  using TComponent::TComponent;
+  bool IsShortCut(TMessage&) override { return false; }
+  void Popup(Integer, Integer) override { ++Shown; }
+  int Shown = 0;
+};
+
+struct SiteFixture : ::testing::Test {
+  TManualClock clock{45000.0, 1000000};
+  TForm* form = nullptr;
+  TkvGrid* grid = nullptr;
+  TSiteView* view = nullptr;
+  TkvGridLevel* level = nullptr;
+  TEdit* edit = nullptr;
+
+  void SetUp() override {
+    gLog.clear();
+    SetClock(&clock);
+    form = new TForm(nullptr);
+    form->SetBounds(0, 0, 500, 400);
+    edit = new TEdit(form);
+    edit->SetParent(form);
+    edit->SetBounds(400, 0, 60, 20);
+    grid = new TkvGrid(form);
+    grid->SetParent(form);
+    grid->SetBounds(10, 10, 300, 200);
+    view = new TSiteView(form);
+    view->SetParentComponent(grid);
+    level = new TkvGridLevel(form);
+    level->SetParentComponent(grid);
+    level->SetGridView(view);
+    form->Show();
+    Application->ProcessMessages();
+  }
+  void TearDown() override {
+    delete form;
+    SetClock(nullptr);
+    SetKeyState(VK_SHIFT, false);
+  }
+  TkvGridSite* Site() const { return view->GetSite(); }
+  void Tick(UInt64 ms) {
+    clock.Advance(ms);
+    ProcessTimers();
+  }
+  TColorRef PixelOfSite(Integer X, Integer Y) {
+    TBitmap shot;
+    shot.SetPixelFormat(pf32bit);
+    shot.SetSize(Site()->Width(), Site()->Height());
+    shot.Canvas()->Brush()->SetColor(clFuchsia);
+    shot.Canvas()->FillRect(TRect(0, 0, shot.Width(), shot.Height()));
+    Site()->PaintTo(shot.Canvas()->Handle(), 0, 0);
+    return ColorToRGB(shot.Canvas()->Pixels(X, Y));
+  }
+};
+
+TEST_F(SiteFixture, TheGridsLayoutPlacesTheActiveViewsSiteOverItsClientArea) {
+  grid->LayoutChanged();
+  ASSERT_EQ(Site()->Parent(), grid);
+  TRect client;
+  grid->GetClientBounds(client);
+  EXPECT_EQ(Site()->BoundsRect(), client) << "the root level has no frame";
+  EXPECT_EQ(Site()->BorderStyle(), kvcbsNone);
+  EXPECT_EQ(Site()->GetBorderSize(), 0) << "the site takes no border of the look and feel";
+  EXPECT_EQ(PixelOfSite(0, 0), ColorToRGB(clWindow)) << "the view's background, up to its edge";
+}
+
+TEST_F(SiteFixture, AHiddenSiteThatHoldsTheFocusIsParkedAndPaintsNothing) {
+  grid->LayoutChanged();
+  Site()->SetFocus();
+  ASSERT_TRUE(Site()->Focused());
+  view->ViewInfo()->SetSiteVisible(false);
+  EXPECT_EQ(Site()->Parent(), grid) << "parked, not taken off its parent";
+  EXPECT_TRUE(Site()->IsParked());
+  EXPECT_TRUE(Site()->Focused()) << "the focus stays";
+  EXPECT_EQ(PixelOfSite(0, 0), ColorToRGB(clFuchsia)) << "a parked site paints nothing";
+
+  // The site of a view that neither holds nor contains the focus leaves.
+  auto* other = new TSiteView(form);
+  other->SetParentComponent(grid);
+  (new TkvGridLevel(form))->SetParentComponent(grid);
+  grid->RootLevel()->Items(1)->SetGridView(other);
+  other->ViewInfo()->SetSiteVisible(true);
+  ASSERT_EQ(other->GetSite()->Parent(), grid);
+  other->ViewInfo()->SetSiteVisible(false);
+  EXPECT_EQ(other->GetSite()->Parent(), nullptr);
+}
+
+TEST_F(SiteFixture, AFocusedSiteLeavingItsParentHandsTheFocusToIt) {
+  grid->LayoutChanged();
+  Site()->SetFocus();
+  ASSERT_EQ(grid->FocusedView(), view);
+  Site()->SetParent(nullptr);
+  EXPECT_TRUE(grid->Focused()) << "the focus does not vanish with the site";
+}
+
+TEST_F(SiteFixture, BoundsChangesReachTheViewExceptFromNothingAndRetryWhileBusy) {
+  auto* info = view->Info();
+  Site()->SetBounds(0, 0, 0, 0);
+  gLog.clear();
+  Site()->SetBounds(0, 0, 120, 80);
+  EXPECT_TRUE(gLog.empty()) << "from a size of (0, 0) nothing is laid out";
+  Site()->SetBounds(0, 0, 130, 80);
+  EXPECT_EQ(gLog, (std::vector<std::string>{"bounds this"}));
+
+  gLog.clear();
+  info->ResizeTo = TRect(0, 0, 140, 90);
+  info->Calculate(TRect(0, 0, 135, 85));
+  EXPECT_TRUE(gLog.empty()) << "what the view info does while it calculates needs no relayout";
+  EXPECT_EQ(Site()->RelayoutTimer(), nullptr);
+
+  // A scroll bar shown while the chain is busy (a master calculating).
+  info->Busy = true;
+  auto* site = static_cast<TTestSite*>(Site());
+  site->Rows = 1000;
+  site->RecalcScrollBars();
+  ASSERT_TRUE(Site()->IsVScrollBarVisible());
+  EXPECT_TRUE(gLog.empty());
+  ASSERT_NE(Site()->RelayoutTimer(), nullptr);
+  TkvTimer* timer = Site()->RelayoutTimer();
+  site->Rows = 0;
+  site->RecalcScrollBars();
+  EXPECT_EQ(Site()->RelayoutTimer(), timer) << "one timer at a time";
+  info->Busy = false;
+  Tick(1);
+  EXPECT_EQ(gLog, (std::vector<std::string>{"bounds all"})) << "retried after 1 ms";
+  EXPECT_EQ(Site()->RelayoutTimer(), nullptr);
+}
+
+TEST_F(SiteFixture, CalculatingAgainWhileCalculatingDoesNothing) {
+  auto* info = view->Info();
+  info->CalculateAgain = true;
+  const int before = info->Calculations;
+  info->Calculate(TRect(0, 0, 100, 50));
+  EXPECT_EQ(info->Calculations, before + 1);
+  EXPECT_EQ(Site()->BoundsRect(), TRect(0, 0, 100, 50));
+  EXPECT_FALSE(info->IsCalculating());
+}
+
+TEST_F(SiteFixture, ARightClickOrShiftF10ShowsOneMenu) {
+  grid->LayoutChanged();
+  // The view's menu on its site, the grid's on the grid's own area.
+  for (TkvControl* control : {static_cast<TkvControl*>(Site()), static_cast<TkvControl*>(grid)}) {
+    TCountingPopup popup(nullptr);
+    if (control == grid)
+      grid->SetPopupMenu(&popup);
+    else
+      view->SetPopupMenu(&popup);
+    const LPARAM at = MAKELPARAM(20, 20);
+    control->Perform(WM_RBUTTONDOWN, MK_RBUTTON, at);
+    control->Perform(WM_RBUTTONUP, 0, at);
+    EXPECT_EQ(popup.Shown, 1) << "right click on the " << control->ClassName();
+    SetKeyState(VK_SHIFT, true);
+    control->Perform(WM_KEYDOWN, VK_F10, 0);
+    SetKeyState(VK_SHIFT, false);
+    EXPECT_EQ(popup.Shown, 2) << "Shift+F10 on the " << control->ClassName();
+    view->SetPopupMenu(nullptr);
+    grid->SetPopupMenu(nullptr);
+  }
+}
+
+// A cache of rows that forget their height.
+class TRowItem : public TkvCustomGridViewInfoCacheItem {
+  DECLARE_CLASS(TRowItem, TkvCustomGridViewInfoCacheItem)
+ public:
+  using TkvCustomGridViewInfoCacheItem::TkvCustomGridViewInfoCacheItem;
+  void UnassignValues(bool AKeepMaster) override {
+    Height = -1;
+    gLog.push_back("row " + std::to_string(Index()) + (AKeepMaster ? " kept" : ""));
+  }
+  int Height = 20;
+};
+IMPLEMENT_CLASS(TRowItem)
+
+class TRowCache : public TkvCustomGridViewInfoCache {
+  DECLARE_CLASS(TRowCache, TkvCustomGridViewInfoCache)
+ public:
+  using TkvCustomGridViewInfoCache::TkvCustomGridViewInfoCache;
+  TkvCustomGridViewInfoCacheItemClass GetItemClass(int) override { return TRowItem::StaticClass(); }
+};
+IMPLEMENT_CLASS(TRowCache)
+
+TEST_F(SiteFixture, TheCacheMakesItemsOnFirstUseAndForgetsTheirValues) {
+  TRowCache cache(view);
+  cache.SetCount(4);
+  EXPECT_EQ(cache.GetItemIfExists(2), nullptr) << "holes until used";
+  auto* item = static_cast<TRowItem*>(cache.GetItem(2));
+  EXPECT_EQ(item->Index(), 2);
+  EXPECT_EQ(cache.GetItem(2), item);
+  EXPECT_EQ(cache.GetItemIfExists(9), nullptr);
+  gLog.clear();
+  cache.UnassignValues(true);
+  EXPECT_EQ(gLog, (std::vector<std::string>{"row 2 kept"}));
+  EXPECT_EQ(item->Height, -1);
+  cache.SetCount(2);
+  EXPECT_EQ(cache.Count(), 2);
+  EXPECT_EQ(cache.GetItemIfExists(0), nullptr);
+}
+
+}  // namespace
