@@ -96,6 +96,11 @@ void TQsAntiFreezeBase::InitDefaults() {
 
 TQsAntiFreezeBase* TQsAntiFreezeBase::Instance() { return gAntiFreeze; }
 
+TQsAntiFreezeBase* TQsAntiFreezeBase::Serving() {
+  TQsAntiFreezeBase* a = gAntiFreeze;
+  return a && a->InUse() && a->Active() ? a : nullptr;
+}
+
 void TQsAntiFreezeBase::ProcessIfIdle(bool Idle, bool Override) {
   TQsAntiFreezeBase* a = gAntiFreeze;
   if (a && a->InUse() && (Idle || !a->fOnlyWhenIdle || Override) && a->fActive) a->ProcessOnce();

@@ -96,6 +96,8 @@ class TQsAntiFreezeBase : public TQsBaseComponent {
   virtual void ProcessOnce() {}
   virtual bool InUse() const { return false; }
   static TQsAntiFreezeBase* Instance();
+  // The anti-freeze when one is in use and active (the waits are then sliced for it), else null.
+  static TQsAntiFreezeBase* Serving();
   static void ProcessIfIdle(bool Idle = true, bool Override = false);
 
   bool Active() const { return fActive; }

@@ -200,8 +200,8 @@ bool TQsSocketHandle::IsReadableWithin(int Timeout) {
   };
   // With an anti-freeze at work the wait comes in slices of its idle time,
   // so the user interface is served between them.
-  TQsAntiFreezeBase* antiFreeze = TQsAntiFreezeBase::Instance();
-  if (!antiFreeze || !antiFreeze->InUse() || !antiFreeze->Active()) return wait(Timeout);
+  TQsAntiFreezeBase* antiFreeze = TQsAntiFreezeBase::Serving();
+  if (!antiFreeze) return wait(Timeout);
   const int slice = std::max<int>(1, antiFreeze->IdleTimeOut());
   if (Timeout == -2) {
     while (!wait(slice)) {
@@ -371,8 +371,7 @@ void TQsIOHandlerStack::ConnectClient() {
   }
   fBinding->SetPeer(address, port, version);
   if (OnStatus()) ReportStatus(hsConnecting, {address});
-  TQsAntiFreezeBase* antiFreeze = TQsAntiFreezeBase::Instance();
-  if (antiFreeze && antiFreeze->InUse() && antiFreeze->Active()) {
+  if (TQsAntiFreezeBase* antiFreeze = TQsAntiFreezeBase::Serving()) {
     // The user interface is served between slices of the wait; without a
     // connect time-out the connect gives up after two minutes.
     const int slice = std::clamp<int>(antiFreeze->IdleTimeOut(), 1, kConnectSliceMs);
@@ -395,11 +394,15 @@ int TQsIOHandlerStack::FillInputBuffer(bool RaiseIfDisconnected, int Timeout, bo
     if (RaiseIfDisconnected) throw EQsException("Not Connected");
     return 0;
   }
+  // Without a time-out, and with no anti-freeze to serve between slices of
+  // the wait, the receive itself waits for data, as a plain blocking read
+  // does: no test for data before it, no wait after it found none.
+  const bool receiveWaits = Timeout == -2 && !TQsAntiFreezeBase::Serving();
   int count = 0;
   do {
     // What has arrived already is taken at once; the wait (and its time-out)
     // comes only when the receive would block.
-    count = fHasReceiveBuffer ? ReceiveChunk(true) : -1;
+    count = fHasReceiveBuffer ? ReceiveChunk(!receiveWaits) : -1;
     if (count >= 0) {
       TQsAntiFreezeBase::ProcessIfIdle(false);
     } else {

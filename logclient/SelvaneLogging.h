@@ -364,10 +364,9 @@ class TSelvaneConnection : public TObject {
     void Unlock();
 
    private:
-    std::mutex fLock;
-    std::condition_variable fFree;
-    std::thread::id fOwner;
-    int fDepth = 0;
+    // The system's own lock: a thread that sends again right after its send
+    // may take it again at once, while a waiter is woken only when it is free.
+    std::recursive_timed_mutex fLock;
   };
 
   // When the send under way must have ended: one answer time-out after the

@@ -126,41 +126,11 @@ int TSelvaneConnection::IndexOfCode(const String& Code) const {
   return -1;
 }
 
-bool TSelvaneConnection::TSendLock::LockUntil(TDeadline Deadline) {
-  std::unique_lock<std::mutex> guard(fLock);
-  const std::thread::id me = std::this_thread::get_id();
-  if (fDepth > 0 && fOwner == me) {
-    ++fDepth;
-    return true;
-  }
-  if (!fFree.wait_until(guard, Deadline, [this] { return fDepth == 0; })) return false;
-  fOwner = me;
-  fDepth = 1;
-  return true;
-}
+bool TSelvaneConnection::TSendLock::LockUntil(TDeadline Deadline) { return fLock.try_lock_until(Deadline); }
 
-void TSelvaneConnection::TSendLock::Lock() {
-  std::unique_lock<std::mutex> guard(fLock);
-  const std::thread::id me = std::this_thread::get_id();
-  if (fDepth > 0 && fOwner == me) {
-    ++fDepth;
-    return;
-  }
-  fFree.wait(guard, [this] { return fDepth == 0; });
-  fOwner = me;
-  fDepth = 1;
-}
+void TSelvaneConnection::TSendLock::Lock() { fLock.lock(); }
 
-void TSelvaneConnection::TSendLock::Unlock() {
-  {
-    std::lock_guard<std::mutex> guard(fLock);
-    if (--fDepth > 0) return;
-    fOwner = std::thread::id();
-  }
-  // Told once the guard is free, so that the waiter woken does not at once
-  // wait for the guard as well.
-  fFree.notify_one();
-}
+void TSelvaneConnection::TSendLock::Unlock() { fLock.unlock(); }
 
 TSelvaneConnection::TDeadline TSelvaneConnection::SendDeadline() const {
   if (fSendDeadline != TDeadline{}) return fSendDeadline;

@@ -4,6 +4,9 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "LoopbackServer.h"
 #include "logclient/QsSocks.h"
@@ -543,6 +546,46 @@ TEST(QsIOHandler, AnAntiFreezeIsServedWhileAReadWaits) {
   EXPECT_EQ(owner.ComponentCount(), 0) << "the refused one is freed";
   EXPECT_EQ(TQsAntiFreezeBase::Instance(), antiFreeze.get());
   c.client->CloseConnection();
+}
+
+// A read without a time-out leaves the wait to the receive itself; with a
+// time-out, or with an anti-freeze to serve, the wait comes before it. Each
+// way takes a stream sent in pieces with pauses between them whole and in
+// order, and ends at the peer's close the same way.
+TEST(QsIOHandler, ReadsWaitingInTheReceiveOrBeforeItTakeTheSameStream) {
+  struct TCase {
+    const char* Name;
+    Integer ReadTimeout;
+    bool AntiFreeze;
+  };
+  const TCase cases[] = {{"no time-out: the receive waits", -1, false},
+                         {"a time-out: the wait comes first", 5000, false},
+                         {"no time-out, an anti-freeze at work: the wait comes in slices", -1, true}};
+  const std::vector<std::string> pieces = {"Anfang", std::string(70000, 'x'), "Mitte\r\n", "y", "Ende"};
+  std::string whole;
+  for (const std::string& p : pieces) whole += p;
+  for (const TCase& c : cases) {
+    TLoopbackServer server([&](int fd) {
+      for (const std::string& p : pieces) {
+        usleep(20000);
+        TLoopbackServer::Send(fd, p);
+      }
+    });
+    Client client(server.Port());
+    client.client->SetReadTimeout(c.ReadTimeout);
+    client.client->OpenConnection();
+    std::unique_ptr<TCountingAntiFreeze> antiFreeze(c.AntiFreeze ? NewComponent<TCountingAntiFreeze>(nullptr)
+                                                                 : nullptr);
+    if (antiFreeze) antiFreeze->SetIdleTimeOut(5);
+    TQsBytes got;
+    EXPECT_THROW(
+        for (;;) client.io()->ReadBytes(got, -1, true), EQsConnClosedGracefully)
+        << c.Name;
+    EXPECT_EQ(std::string(got.begin(), got.end()), whole) << c.Name;
+    if (antiFreeze) {
+      EXPECT_GT(antiFreeze->Processed, 0) << c.Name;
+    }
+  }
 }
 
 // A reply kind whose replies end at a line holding a single dot.
