@@ -280,10 +280,12 @@ bool Covers(const TRegionData& rgn, const TRect& r);
 TRegionData Combine(const TRegionData& a, const TRegionData& b, int mode);
 TSize MeasureText(TDeviceContext& dc, const String& text);
 
-// Applies fn(x0, x1, y, row) to every visible span of the device rectangle,
-// cut out of the clip's bands and spans as they come: no region is made.
+// Applies fn(x0, x1, top, bottom, bits, line) to every visible block of the
+// device rectangle: columns x0 to x1 of the rows top to bottom, of the surface
+// whose rows start at bits, line bytes apart. The blocks are cut out of the
+// clip's bands and spans as they come: no region is made.
 template <class F>
-void ForVisibleSpansInRect(TDeviceContext& dc, const TRect& r, F&& fn) {
+void ForVisibleBlocksInRect(TDeviceContext& dc, const TRect& r, F&& fn) {
   QImage* img = dc.Surface();
   if (!img) return;
   uchar* bits = nullptr;  // detached once, when there is a pixel to touch
@@ -302,10 +304,27 @@ void ForVisibleSpansInRect(TDeviceContext& dc, const TRect& r, F&& fn) {
     if (first == last) continue;
     if (!bits) bits = img->bits();
     const int top = std::max(band.Top, r.Top), bottom = std::min(band.Bottom, r.Bottom);
-    for (int y = top; y < bottom; ++y) {
-      Cardinal* row = reinterpret_cast<Cardinal*>(bits + y * line);
-      for (auto s = first; s != last; ++s) fn(std::max(s->first, r.Left), std::min(s->second, r.Right), y, row);
+    if (first + 1 == last) {
+      fn(std::max(first->first, r.Left), std::min(first->second, r.Right), top, bottom, bits, line);
+      continue;
     }
+    // Row by row, so that the spans of a row come before the next row's.
+    for (int y = top; y < bottom; ++y)
+      for (auto s = first; s != last; ++s)
+        fn(std::max(s->first, r.Left), std::min(s->second, r.Right), y, y + 1, bits, line);
   }
 }
+
+// Applies fn(x0, x1, y, row) to every visible span of the device rectangle.
+template <class F>
+void ForVisibleSpansInRect(TDeviceContext& dc, const TRect& r, F&& fn) {
+  ForVisibleBlocksInRect(dc, r, [&](int x0, int x1, int top, int bottom, uchar* bits, qsizetype line) {
+    for (int y = top; y < bottom; ++y) fn(x0, x1, y, reinterpret_cast<Cardinal*>(bits + y * line));
+  });
+}
+
+// Sets the pixels x0 to x1 of the rows top to bottom (rows starting at bits,
+// line bytes apart) to one value: with the processor's widest stores where
+// it has them, the same pixels as FillPixels row by row.
+void FillPixelBlock(uchar* bits, qsizetype line, int x0, int x1, int top, int bottom, Cardinal value);
 }  // namespace gdi_detail

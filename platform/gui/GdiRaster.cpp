@@ -2,6 +2,8 @@
 // brush origin in device space, fills, pens with ROP2, lines without their end
 // point, shapes, the focus rectangle, and blits with any ternary raster code.
 // Everything here writes QImage pixels directly; nothing is antialiased.
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -449,11 +451,42 @@ void FillRectDevice(TDeviceContext& dc, const TRect& r, HBRUSH brush, Byte rop3)
   // A solid colour copied on a raster surface, the common case, makes no region.
   if (rop3 == 0xF0 && brush && brush->LogBrush().lbStyle == BS_SOLID && dc.Surface()) {
     const Cardinal solid = ColorRefToPixel(SolidColor(dc, brush));
-    ForVisibleSpansInRect(dc, r,
-                          [&](int x0, int x1, int, Cardinal* row) { FillPixels(row + x0, size_t(x1 - x0), solid); });
+    ForVisibleBlocksInRect(dc, r, [&](int x0, int x1, int top, int bottom, uchar* bits, qsizetype line) {
+      FillPixelBlock(bits, line, x0, x1, top, bottom, solid);
+    });
     return;
   }
   FillRegionDevice(dc, RectRegion(r), brush, rop3);
+}
+
+namespace {
+
+// A block filled by 32-byte stores, the last ones of a row overlapping the
+// ones before (they set the same value): a cell's rows then fill at the speed
+// the caches take the pixels in, which the C library's fill, called row by
+// row, does not reach.
+__attribute__((target("avx2"))) void FillBlockWide(uchar* bits, qsizetype line, int x0, int x1, int top,
+                                                   int bottom, Cardinal value) {
+  const __m256i v = _mm256_set1_epi32(static_cast<int>(value));
+  const size_t count = size_t(x1 - x0);
+  for (int y = top; y < bottom; ++y) {
+    Cardinal* p = reinterpret_cast<Cardinal*>(bits + y * line) + x0;
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), v);
+    if (i < count) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + count - 8), v);
+  }
+}
+
+const bool gWideStores = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+
+}  // namespace
+
+void FillPixelBlock(uchar* bits, qsizetype line, int x0, int x1, int top, int bottom, Cardinal value) {
+  if (x1 - x0 >= 8 && gWideStores) return FillBlockWide(bits, line, x0, x1, top, bottom, value);
+  for (int y = top; y < bottom; ++y) FillPixels(reinterpret_cast<Cardinal*>(bits + y * line) + x0, size_t(x1 - x0), value);
 }
 
 HBRUSH SolidBrushFor(COLORREF color) {

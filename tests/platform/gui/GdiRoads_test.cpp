@@ -388,6 +388,44 @@ TEST(PatternRoads, PatternFillsSetEachPixelFromThePatternUnderIt) {
       }
 }
 
+// Solid fills set their pixels block by block, with wide stores where the
+// processor has them: rectangles of every width from none to past a few
+// stores, at each offset from a store's alignment, with and without a clip
+// with holes, set exactly the pixels of the rectangle inside the clip, and
+// frames exactly their ring.
+TEST(FillRoads, SolidFillsOfEveryWidthSetThePixelsOfTheRectangleInsideTheClip) {
+  HBRUSH brush = CreateSolidBrush(RGB(10, 200, 30));
+  for (bool clipped : {false, true})
+    for (int call = 0; call < 2; ++call) {
+      int wrong = 0, filled = 0;
+      for (int width = 0; width <= 41; ++width)
+        for (int left = 0; left < 9; ++left) {
+          TSurface s(60, 16);
+          PatBlt(s.dc, 0, 0, 60, 16, WHITENESS);
+          HRGN clip = ClipWithHoles(60, 16);
+          if (clipped) SelectClipRgn(s.dc, clip);
+          const TRect r = Rect(left, 2, left + width, 14);
+          if (call == 0)
+            FillRect(s.dc, r, brush);
+          else
+            FrameRect(s.dc, r, brush);
+          TRect inner = r;
+          InflateRect(inner, -1, -1);
+          for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 60; ++x) {
+              const bool inRect = PtInRect(r, TPoint(x, y)) && (call == 0 || !PtInRect(inner, TPoint(x, y)));
+              const bool set = inRect && (!clipped || PtInRegion(clip, x, y));
+              filled += set;
+              wrong += s.At(x, y) != (set ? RGB(10, 200, 30) : RGB(255, 255, 255));
+            }
+          DeleteObject(clip);
+        }
+      EXPECT_EQ(wrong, 0) << (clipped ? "clipped " : "") << (call == 0 ? "FillRect" : "FrameRect");
+      EXPECT_GT(filled, 2000);
+    }
+  DeleteObject(brush);
+}
+
 // Image lists drawn under a clip with holes, in each style, set the pixels
 // they set without the clip, inside the clip only.
 TEST(ImageListRoads, ImagesUnderAClipWithHolesSetTheirPixelsInsideIt) {
