@@ -868,5 +868,4 @@ void TkvCustomGrid::WndProc(TMessage& Message) {
 
 void kvGridInitialization() { RegisterClass(TkvGridLevel::StaticClass()); }
 
-// The shared hit tests go with the last of the grid's units.
-void kvGridFinalization() { FreeSharedHitTests(); }
+void kvGridFinalization() {}

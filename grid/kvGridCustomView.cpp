@@ -1,6 +1,7 @@
 #include "grid/kvGridCustomView.h"
 
 #include <algorithm>
+#include <utility>
 #include <type_traits>
 
 #include "grid/kvGrid.h"
@@ -463,7 +464,11 @@ void TkvCustomGridView::CancelUpdate() {
 // Changes ------------------------------------------------------------------------
 
 void TkvCustomGridView::Changed(int AKind) {
-  if (fDataController && fDataController->IsProviderLocked()) return;
+  // Laid out when the provider's update ends (DataChanged), not lost.
+  if (fDataController && fDataController->IsProviderLocked()) {
+    fChangeWhileProviderLocked = std::max(fChangeWhileProviderLocked, AKind);
+    return;
+  }
   BeginUpdate();
   try {
     if (AKind == 1)
@@ -736,6 +741,8 @@ void TkvCustomGridView::SetTabStop(bool AValue) {
 }
 
 void TkvCustomGridView::DataChanged(TkvUpdateControlInfo* AInfo) {
+  if (fChangeWhileProviderLocked >= 0 && !InDestruction() && !fDataController->IsProviderLocked())
+    Changed(std::exchange(fChangeWhileProviderLocked, -1));
   if (InLoading() || InDestruction() || IsPattern() || !dynamic_cast<TkvDataChangedInfo*>(AInfo)) return;
   if (!IsDetail()) {
     // A grid being freed takes its levels, and with them the relations, first.

@@ -612,6 +612,8 @@ class TkvCustomGridView : public TkvControlChildComponent {
   bool fAssignmentPostponed = false;
   bool fSynchronizationPending = false;
   int fLockCount = 0;
+  // The largest kind of a change dropped while the provider was locked; -1: none.
+  int fChangeWhileProviderLocked = -1;
   std::unique_ptr<TkvCustomGridViewData> fViewData;
   std::unique_ptr<TkvCustomGridViewInfo> fViewInfo;
   std::unique_ptr<TkvCustomGridViewInfoCache> fViewInfoCache;
@@ -813,8 +815,8 @@ class TkvCustomGridViewInfo : public TkvGridViewHandler {
       : TkvCustomGridViewInfo(AGridView, TkvGridSite::StaticClass()) {}
   // Frees the site.
   ~TkvCustomGridViewInfo() override;
-  // What the destructor cannot reach of a descendant: its view infos. The
-  // view calls it before freeing the view info.
+  // What the base destructor cannot reach of a descendant: its view infos.
+  // A descendant's destructor calls it first; it runs once.
   void BeforeDestruction();
 
   TkvGridSite* Site() const { return fSite; }

@@ -226,6 +226,20 @@ TEST_F(GridFixture, ADetailsFocusGoesToItsMasterWhenItsLevelHides) {
   EXPECT_EQ(grid->FocusedView(), master);
 }
 
+TEST_F(GridFixture, AChangeDroppedWhileTheProviderIsLockedIsLaidOutWhenItsUpdateEnds) {
+  TTestView* view = NewView("GTV");
+  NewLevel("GL", nullptr, view);
+  LayoutCounter layouts;
+  grid->SetOnLayoutChanged(TkvGridLayoutChangedEvent(&layouts, &LayoutCounter::Count));
+  view->DataController()->BeginLoadRecords();
+  view->Changed(1);
+  EXPECT_EQ(layouts.views + layouts.whole, 0) << "nothing while the provider is locked";
+  view->DataController()->EndLoadRecords();
+  EXPECT_EQ(layouts.views, 1) << "the view's layout runs when the provider's update ends";
+  view->Changed(0);
+  EXPECT_EQ(layouts.views, 1) << "and only once";
+}
+
 TEST_F(GridFixture, ACodeBuiltGridLaysOutOnceWhenItsLoadingEnds) {
   LayoutCounter layouts;
   // As a form reader leaves them: the view and the level stand before the
