@@ -283,6 +283,21 @@ namespace {
 HCURSOR gSelectRowCursor = nullptr;
 }
 
+// Cell helpers --------------------------------------------------------------------
+
+void CellHeightPadding(int& AHeight) { AHeight += 4; }
+
+TkvButtonState CellStateToButtonState(int AState) {
+  switch (AState % 128) {
+    case 1:
+      return kvbsHot;
+    case 2:
+      return kvbsPressed;
+    default:
+      return kvbsNormal;
+  }
+}
+
 void kvGridCommonInitialization() {
   crkvGridHorzSize = crkvHorzSize;
   crkvGridVertSize = crkvVertSize;

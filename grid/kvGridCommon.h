@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/kvLookAndFeelPainters.h"
 #include "platform/gui/Controls.h"
 #include "platform/rtl/System.h"
 
@@ -177,6 +178,15 @@ extern TCursor crkvGridHorzSize, crkvGridVertSize, crkvGridRemove, crkvGridNoDro
     crkvGridMultiDrag;
 // Loaded by the unit's start-up into the screen's cursor list.
 constexpr TCursor crkvGridSelectRow = 4007;
+
+// ---------------------------------------------------------------------------
+// Cell helpers
+// ---------------------------------------------------------------------------
+
+// A text height plus the padding of a cell that shows one line.
+void CellHeightPadding(int& AHeight);
+// Normal, hot and pressed as the look and feel draws them; the state is taken modulo 128.
+TkvButtonState CellStateToButtonState(int AState);
 
 void kvGridCommonInitialization();
 void kvGridCommonFinalization();

@@ -99,6 +99,19 @@ void TkvCustomGridController::FocusGained(bool) {
   if (Grid() && Grid()->IsFocused() && site->CanFocus()) site->SetFocus();
 }
 
+void TkvCustomGridController::ShowHint(const TRect& AAreaBounds, const TRect&, TkvCustomGridViewCellViewInfo* ACellViewInfo,
+                                       TFont*, bool, const String& AText) {
+  fHintCellViewInfo = ACellViewInfo;
+  fHintAreaBounds = AAreaBounds;
+  fHintText = AText;
+}
+
+void TkvCustomGridController::HideHint() {
+  fHintCellViewInfo = nullptr;
+  fHintAreaBounds = TRect();
+  fHintText.clear();
+}
+
 bool TkvCustomGridViewData::IsEmpty() const { return DataController()->GetRowCount() == 0; }
 
 // ---------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data/kvCustomData.h"
+#include "editors/kvContainer.h"
 #include "foundation/kvClasses.h"
 #include "foundation/kvControls.h"
 #include "grid/kvStyles.h"
@@ -35,6 +36,7 @@ class TkvGridSite;
 
 class TkvGridViewHandler;
 class TkvCustomGridController;
+class TkvCustomGridViewCellViewInfo;
 class TkvCustomGridPainter;
 class TkvCustomGridViewData;
 
@@ -101,17 +103,59 @@ class TkvCustomGridController : public TkvGridViewHandler {
   virtual void FocusGained(bool AFocusMaster);
   virtual void CustomizationChanged() {}
   bool IsFocusing() const { return fFocusing; }
+  // Frame every paint of the view.
+  virtual void BeforePaint() {}
+  virtual void AfterPaint() {}
+
+  // The hint of a cell whose text does not fit; one cell owns it at a time.
+  void ShowHint(const TRect& AAreaBounds, const TRect& ATextBounds, TkvCustomGridViewCellViewInfo* ACellViewInfo,
+                TFont* AFont, bool AMultiLine, const String& AText);
+  void HideHint();
+  TkvCustomGridViewCellViewInfo* HintCellViewInfo() const { return fHintCellViewInfo; }
+  const TRect& HintAreaBounds() const { return fHintAreaBounds; }
+  const String& HintText() const { return fHintText; }
 
  private:
   bool fCustomization = false;
   bool fFocusing = false;
+  TkvCustomGridViewCellViewInfo* fHintCellViewInfo = nullptr;
+  TRect fHintAreaBounds;
+  String fHintText;
 };
 
-// The base of a view's painter.
+// The base of a view's painter: it frames a paint of the whole view (the
+// clip region kept, the background filled where no part was painted, the
+// controller's hooks) and invalidates the site.
 class TkvCustomGridPainter : public TkvGridViewHandler {
   DECLARE_CLASS(TkvCustomGridPainter, TkvGridViewHandler)
  public:
   explicit TkvCustomGridPainter(TkvCustomGridView* AGridView) : TkvGridViewHandler(AGridView) {}
+
+  virtual void DrawBackground();
+  virtual void AfterPaintView();
+  virtual void BeforePaintView();
+  // Descendants paint every part here and exclude it from the background.
+  virtual void PaintContent() {}
+  // An unfocused grid gets an inverted one-pixel frame, or nothing with AHideWhenUnfocused.
+  virtual void DrawFocusRectAt(const TRect& R, bool AHideWhenUnfocused);
+
+  // The canvas and view info given to PaintView, else the view info's.
+  TkvCanvas* Canvas() const;
+  TkvCustomGridViewInfo* ViewInfoInUse() const;
+  // Nil: the view info's canvas, the view's view info.
+  void PaintView(TkvCanvas* ACanvas = nullptr, TkvCustomGridViewInfo* AViewInfo = nullptr);
+  void ExcludeFromBackground(const TRect& R);
+  // While a paint runs: what of the view is still to be filled.
+  TkvRegion* BackgroundRegion() const { return fBackgroundRegion.get(); }
+  void InvalidateView();
+  void InvalidateViewRect(const TRect& R);
+  void InvalidateViewRegion(TkvRegion* ARegion);
+
+ private:
+  TkvCanvas* fCanvas = nullptr;
+  TkvCustomGridViewInfo* fViewInfo = nullptr;
+  std::unique_ptr<TkvRegion> fSavedClipRegion;
+  std::unique_ptr<TkvRegion> fBackgroundRegion;
 };
 
 // The base of a view's view data: the records the view shows.
@@ -964,4 +1008,370 @@ class TkvCustomGridViewInfoCache : public TkvGridViewHandler {
  private:
   std::vector<std::unique_ptr<TkvCustomGridViewInfoCacheItem>> fItems;
   bool fUnassigning = false;
+};
+
+// ===========================================================================
+// Cell view infos and painters: the base of everything a view shows (its
+// look, geometry, text measuring, mouse states, hit test and paint protocol),
+// the cell painter's sequence and the view painter's frame around a paint
+// ===========================================================================
+
+enum TkvGridCellState : Byte { gcsNormal, gcsHot, gcsPressed };
+
+class TkvCustomGridCellPainter;
+class TkvCustomGridCellViewInfo;
+
+// What a grid popup asks of the cell that opened it.
+class IkvCustomGridPopupOwner {
+ public:
+  virtual ~IkvCustomGridPopupOwner() = default;
+  virtual bool ClosePopupWhenNilOwner() = 0;
+  // The cell's bounds in the site's client coordinates.
+  virtual void GetOwnerBounds(TRect& R) = 0;
+  // The popup has been hidden.
+  virtual void PopupClosed() = 0;
+};
+
+// A drop-down of a view's cell: shown for the cell that owns it, placed at
+// the cell, telling the cell when it closes.
+class TkvCustomGridPopup : public TkvCustomPopupWindow {
+  DECLARE_CLASS(TkvCustomGridPopup, TkvCustomPopupWindow)
+ public:
+  // Owned by the view's site; modal.
+  explicit TkvCustomGridPopup(TkvCustomGridView* AGridView);
+
+  TkvCustomGridView* GridView() const { return fGridView; }
+  // The cell that owns the popup (not the control it drops from).
+  IkvCustomGridPopupOwner* PopupOwner() const { return fPopupOwner; }
+  // Nil closes a visible popup first when the previous owner asks for it.
+  void SetPopupOwner(IkvCustomGridPopupOwner* AValue);
+  // A cell that goes lets go of the popup when it still owns it, closing it
+  // unless the cell handed it over to its successor.
+  void ReleaseOwner(IkvCustomGridPopupOwner* AOwner, bool AClose);
+  virtual void GetOwnerBounds(TRect& R);
+
+ protected:
+  void InitPopup() override;
+  void VisibleChanged() override;
+
+ private:
+  TkvCustomGridView* fGridView;
+  IkvCustomGridPopupOwner* fPopupOwner = nullptr;
+};
+
+class TkvCustomGridCellPainterMeta : public TMetaClass {
+ public:
+  using TMetaClass::TMetaClass;
+  // The virtual constructor.
+  TkvCustomGridCellPainter* Create(TkvCanvas* ACanvas, TkvCustomGridCellViewInfo* AViewInfo) const;
+
+  template <class C>
+  void BindFactory() {
+    TMetaClass::BindFactory<C>();
+    if constexpr (std::is_constructible_v<C, TkvCanvas*, TkvCustomGridCellViewInfo*> && !std::is_abstract_v<C>)
+      fCreate = [](TkvCanvas* canvas, TkvCustomGridCellViewInfo* info) -> TkvCustomGridCellPainter* {
+        return new C(canvas, info);
+      };
+  }
+
+ private:
+  TkvCustomGridCellPainter* (*fCreate)(TkvCanvas*, TkvCustomGridCellViewInfo*) = nullptr;
+};
+using TkvCustomGridCellPainterClass = const TkvCustomGridCellPainterMeta*;
+
+// One part of a view on the screen. A cell computes its look once and again
+// after ResetParams; it is freed by whoever laid it out. A cell kind that
+// answers GetCanvas runs ReleaseBeforeDestruction from its destructor, since
+// the base's destructor no longer reaches it; what the release needs of a
+// popup the cell remembers when it takes the popup.
+class TkvCustomGridCellViewInfo : public TObject,
+                                  public IkvCustomGridPopupOwner,
+                                  public IkvMouseTrackingCaller2,
+                                  public IkvMouseCaptureObject {
+  DECLARE_CLASS(TkvCustomGridCellViewInfo, TObject)
+ public:
+  TkvCustomGridCellViewInfo();
+  // No hit test keeps pointing at the cell, nor the mouse tracking.
+  ~TkvCustomGridCellViewInfo() override;
+
+  bool Calculated() const { return fCalculated; }
+  TAlignment AlignmentHorz() const { return fAlignmentHorz; }
+  TkvAlignmentVert AlignmentVert() const { return fAlignmentVert; }
+  TkvBorders Borders() const { return fBorders; }
+  TkvCustomGridHitTest* HitTest() const { return fHitTest; }
+  TkvGridCellState State() const { return fState; }
+  const String& Text() const { return fText; }
+  bool Visible() const { return fVisible; }
+  void SetVisible(bool Value) { fVisible = Value; }
+  const TRect& Bounds() const { return fBounds; }
+  void SetBounds(const TRect& Value) { fBounds = Value; }
+  bool MultiLine() const { return fMultiLine; }
+  bool MultiLinePainting() const { return fMultiLinePainting; }
+  const TkvViewParams& Params() const { return fParams; }
+  bool IsDestroying() const { return fDestroying; }
+
+  // The foundation's mouse tracking and capture, and the popup's owner.
+  void MouseCaptureLost() override { SetState(gcsNormal); }
+  void MouseLeave() override;
+  bool PointInTrackedArea(const TPoint& P) override { return PtInHitBounds(P); }
+  bool ClosePopupWhenNilOwner() override { return true; }
+  void GetOwnerBounds(TRect& R) override { R = fBounds; }
+  void PopupClosed() override { SetState(gcsNormal); }
+
+  virtual void AfterCalculateBounds(TRect& ABounds);
+  virtual void AssignParamsFromCanvas(TkvCanvas* ACanvas);
+  virtual void ApplyParamsToCanvas(TkvCanvas* ACanvas);
+  virtual void BeforeStateChanging() {}
+  virtual void CalculateContentBounds(TRect& R);
+  virtual void CalculateTextAreaBounds(TRect& R) { GetContentBounds(R); }
+  virtual int CalculateHeight() { return fBounds.Height(); }
+  virtual int CalculateWidth() { return fBounds.Width(); }
+  virtual bool CaptureMouseOnPress() { return false; }
+  virtual void Click() {}
+  virtual bool DoCustomDraw(TkvCanvas* ACanvas) { (void)ACanvas; return false; }
+  virtual bool DoCustomDrawBackground(TkvCanvas* ACanvas) { (void)ACanvas; return false; }
+  virtual void CalculateParams();
+  virtual void DoInvalidate();
+  // Done: the event drew the cell. Otherwise what it changed of the canvas's
+  // look becomes the cell's for this paint.
+  virtual bool CustomDraw(TkvCanvas* ACanvas);
+  virtual bool CustomDrawBackground(TkvCanvas* ACanvas);
+  virtual TkvGridCellState GetState() { return fState; }
+  virtual TAlignment GetAlignmentHorz() { return taLeftJustify; }
+  virtual TkvAlignmentVert GetAlignmentVert() { return vaTop; }
+  // Empty: no clipping.
+  virtual void GetClipBounds(TRect& R) { R = TRect(); }
+  virtual TBitmap* GetBackgroundBitmap() { return fParams.Bitmap; }
+  virtual void GetBorderBounds(TkvBorder ABorder, TRect& R);
+  virtual TColor GetBorderColor(TkvBorder ABorder) { (void)ABorder; return clDefault; }
+  virtual TkvBorders GetBorders() { return TkvBorders(); }
+  virtual int GetBorderWidth(TkvBorder ABorder) { (void)ABorder; return 0; }
+  virtual TkvCanvas* GetCanvas() = 0;
+  // The height of a cell showing one line of ATextHeight.
+  static int GetCellHeight(int ATextHeight, TkvLookAndFeelPainterClass ALookAndFeelPainter);
+  virtual int GetTextAreaHeight();
+  virtual int GetTextAreaWidth();
+  // The control behind the canvas, when it is a kv control.
+  virtual TkvControl* GetControl();
+  virtual void GetFocusRect(TRect& R);
+  virtual int GetFocusRectWidth() { return 2; }
+  // Whether the painter frames the cell as the focused one.
+  virtual bool ShowsFocusRect() { return false; }
+  virtual int GetHeight() { return fBounds.Height(); }
+  virtual TClass GetHitTestClass() = 0;
+  virtual bool GetHotTrack() { return HasPopup(); }
+  virtual bool HasPopup() { return GetPopup() != nullptr; }
+  virtual bool GetIsDesignSelected() { return false; }
+  virtual bool CanPaint() { return GetVisible(); }
+  virtual bool HasMouseCapture();
+  virtual bool GetMultiLine() { return false; }
+  virtual bool GetMultiLinePainting() { return fMultiLine; }
+  virtual TkvCustomGridCellPainterClass GetPainterClass();
+  virtual bool GetShowEndEllipsis() { return false; }
+  virtual void GetText(String& AText) { AText.clear(); }
+  virtual void GetTextBounds(TRect& R);
+  // The library's text flags (kvt*) for drawing or measuring the text.
+  virtual Cardinal GetTextAttributes(bool AForPainting);
+  virtual int GetTextCellHeight(TkvCustomGridViewInfo* AGridViewInfo, TkvLookAndFeelPainterClass ALookAndFeelPainter);
+  virtual void GetDisplayText(String& AText) { AText = fText; }
+  virtual bool HasBackgroundBitmap() { return GetBackgroundBitmap() != nullptr; }
+  virtual void GetViewParams(TkvViewParams& AParams) { (void)AParams; }
+  virtual bool GetVisible() { return fVisible; }
+  virtual bool CanHitTest() { return GetVisible(); }
+  virtual int GetWidth() { return fBounds.Width(); }
+  virtual bool HasBackground() { return true; }
+  virtual bool HasCustomDraw() { return false; }
+  virtual bool HasCustomDrawBackground() { return false; }
+  virtual bool HasHitTestPoint(const TPoint& P) { return PtInHitBounds(P); }
+  virtual bool IsOwnHitTest(TkvCustomGridHitTest* AHitTest);
+  virtual void InitHitTest(TkvCustomGridHitTest* AHitTest) { SetHitTest(AHitTest); }
+  virtual bool InvalidateOnStateChange() { return true; }
+  virtual void Offset(int ADeltaX, int ADeltaY);
+  virtual void SetParams(const TkvViewParams& AParams) { fParams = AParams; }
+  virtual void GetParams(TkvViewParams& AParams) { AParams = fParams; }
+  virtual void SetHeight(int AValue) { fBounds.Bottom = fBounds.Top + AValue; }
+  virtual void SetMouseCapture(bool AValue);
+  virtual void SetWidth(int AValue) { fBounds.Right = fBounds.Left + AValue; }
+  virtual void StateChanged(TkvGridCellState APrevState);
+  virtual void ShowPopup();
+  virtual bool HandsOverPopup() { return false; }
+  virtual TkvCustomGridPopup* GetPopup() { return nullptr; }
+  virtual bool PopupHasNoOwner();
+  virtual void ResetParams() { fParamsCalculated = false; }
+  // -1 for a size asks CalculateWidth or CalculateHeight.
+  virtual void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1);
+  virtual void CalculateInRect(const TRect& R);
+  virtual void GetVisibleBounds(TRect& R) { R = fBounds; }
+  virtual int GetBestFitWidth();
+  // The shared hit test of the cell's class at P, or nil.
+  virtual TkvCustomGridHitTest* GetHitTest(const TPoint& P);
+  virtual bool PtInHitBounds(const TPoint& P);
+  virtual void Invalidate() { DoInvalidate(); }
+  // Handled.
+  virtual bool MouseDown(TkvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift);
+  virtual bool MouseMove(TkvCustomGridHitTest* AHitTest, TShiftState AShift);
+  // Clicked.
+  virtual bool MouseUp(TkvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift);
+  // Nil: the cell's own canvas.
+  virtual void Paint(TkvCanvas* ACanvas = nullptr);
+
+  void SetState(TkvGridCellState AValue);
+  // Keeps the link mutual: the previous hit test forgets the cell when it still points at it.
+  void SetHitTest(TkvCustomGridHitTest* AHitTest);
+  // Computes the look unless done or running.
+  void EnsureParams();
+  int GetActualBorderWidth(TkvBorder ABorder);
+  TkvButtonState GetButtonState();
+  void GetContentBounds(TRect& R);
+  void GetTextAreaBounds(TRect& R);
+  void GetHitBounds(TRect& R);
+  void AlignTextRect(bool AAlignHorz, bool AAlignVert, TRect& R);
+  void GetAlignedTextRect(TRect& R) { AlignTextRect(true, true, R); }
+  int GetTextWidth(int AAngle);
+  int GetTextHeight(bool AForPainting, int AAngle);
+  int TextWidth() { return GetTextWidth(0); }
+  int TextWidthWithOffset() { return TextWidth() + 4; }
+  int TextHeight() { return GetTextHeight(false, 0); }
+  int TextHeightWithOffset() { return TextHeight() + 4; }
+  void ResetCachedBounds();
+  void Recalculate();
+  void Update();
+  // Scrolled away: moved, normal and untracked.
+  void OffsetAndResetState(int ADeltaX, int ADeltaY);
+
+ protected:
+  // The destruction steps that ask the cell's kind: from now on nothing is
+  // invalidated; a popup handed over loses its owner, the mouse capture and
+  // the hot or pressed state end. Runs once.
+  void ReleaseBeforeDestruction();
+
+ private:
+  void TakeOverPopupOfPredecessor();
+  // Becomes the popup's owner, remembering what the destructor can no longer ask.
+  void OwnPopup(TkvCustomGridPopup* APopup);
+
+  bool fCalculated = false;
+  bool fParamsCalculating = false;
+  TAlignment fAlignmentHorz = taLeftJustify;
+  TkvAlignmentVert fAlignmentVert = vaTop;
+  TkvBorders fBorders;
+  TkvCustomGridHitTest* fHitTest = nullptr;
+  bool fParamsCalculated = false;
+  TkvGridCellState fState = gcsNormal;
+  String fText;
+  bool fVisible = true;
+  TRect fContentBounds;
+  TRect fTextAreaBounds;
+  TRect fBounds;
+  bool fMultiLine = false;
+  bool fMultiLinePainting = false;
+  TkvViewParams fParams;
+  bool fDestroying = false;
+  bool fReleased = false;
+  TkvCustomGridPopup* fOwnedPopup = nullptr;
+  bool fClosesOwnedPopup = true;
+};
+
+class TkvCustomGridViewCellViewInfo;
+
+class TkvCustomGridViewCellViewInfoMeta : public TMetaClass {
+ public:
+  using TMetaClass::TMetaClass;
+  // The virtual constructor.
+  TkvCustomGridViewCellViewInfo* Create(TkvCustomGridViewInfo* AGridViewInfo) const;
+
+  template <class C>
+  void BindFactory() {
+    TMetaClass::BindFactory<C>();
+    if constexpr (std::is_constructible_v<C, TkvCustomGridViewInfo*> && !std::is_abstract_v<C>)
+      fCreate = [](TkvCustomGridViewInfo* info) -> TkvCustomGridViewCellViewInfo* { return new C(info); };
+  }
+
+ private:
+  TkvCustomGridViewCellViewInfo* (*fCreate)(TkvCustomGridViewInfo*) = nullptr;
+};
+
+// A cell of a view's layout: it paints on the site, repaints through the
+// grid's change queue and shows a hint when its text does not fit.
+class TkvCustomGridViewCellViewInfo : public TkvCustomGridCellViewInfo {
+  DECLARE_CLASS_META(TkvCustomGridViewCellViewInfo, TkvCustomGridCellViewInfo, TkvCustomGridViewCellViewInfoMeta)
+ public:
+  explicit TkvCustomGridViewCellViewInfo(TkvCustomGridViewInfo* AGridViewInfo);
+  // Leaves the view info's active cells and hides its hint first.
+  ~TkvCustomGridViewCellViewInfo() override;
+
+  TkvCustomGridViewInfo* GridViewInfo() const { return fGridViewInfo; }
+  TkvCustomGridView* GridView() const;
+  TkvCustomGridController* Controller() const;
+  TkvCustomGrid* Grid() const;
+
+  void AfterCalculateBounds(TRect& ABounds) override;
+  void DoInvalidate() override;
+  TkvCanvas* GetCanvas() override;
+  TkvControl* GetControl() override;
+  bool IsOwnHitTest(TkvCustomGridHitTest* AHitTest) override;
+  void InitHitTest(TkvCustomGridHitTest* AHitTest) override;
+  void ResetParams() override;
+  void Invalidate() override;
+  bool MouseMove(TkvCustomGridHitTest* AHitTest, TShiftState AShift) override;
+
+  virtual bool NeedsHotTrackAfterCalculate() { return false; }
+  virtual bool HasHint() { return false; }
+  virtual void GetHintClipBounds(TRect& R) { GetClipBounds(R); }
+  virtual void GetHintBounds(TRect& R) { GetTextBounds(R); }
+  virtual void GetHintText(String& AText) { AText = Text(); }
+  virtual void GetHintTextBounds(const TPoint& AMousePos, TRect& R);
+  virtual bool IsHintPoint(const TPoint& P);
+  virtual void GetHintInfo(const TPoint& AMousePos, String& AText, TRect& ATextBounds, bool& AIsMultiLine);
+  virtual bool HintOnlyWhenTruncated() { return true; }
+  virtual bool IsHintMultiLine() { return MultiLinePainting(); }
+  virtual bool NeedsHint(const TPoint& AMousePos, String& AText, TRect& ATextBounds, bool& AIsMultiLine);
+
+  void GetHintAreaBounds(TRect& R);
+  // Shows the hint when the text does not fit, else hides it.
+  void UpdateHint(TkvCustomGridHitTest* AHitTest);
+
+ private:
+  TkvCustomGridViewInfo* fGridViewInfo;
+};
+
+// Draws one cell in a fixed order: visibility, custom draw or background and
+// text, borders, focus rectangle, clip exclusion. Made for one paint.
+class TkvCustomGridCellPainter : public TObject {
+  DECLARE_CLASS_META(TkvCustomGridCellPainter, TObject, TkvCustomGridCellPainterMeta)
+ public:
+  TkvCustomGridCellPainter(TkvCanvas* ACanvas, TkvCustomGridCellViewInfo* AViewInfo)
+      : fCanvas(ACanvas), fViewInfo(AViewInfo) {}
+
+  TkvCanvas* Canvas() const { return fCanvas; }
+  TkvCustomGridCellViewInfo* ViewInfo() const { return fViewInfo; }
+
+  virtual void DrawFocusRectOf();
+  virtual void BeforePaintCell() {}
+  virtual bool DrawsFocusRect() { return true; }
+  virtual void ExcludeFromClipRect();
+  virtual void DrawBackground();
+  virtual void DrawBackgroundRect(const TRect& R);
+  // Answers whether it filled R with the cell's bitmap.
+  virtual bool DrawBackgroundBitmap(TkvCanvas* ACanvas, const TRect& R);
+  virtual void DrawBorder(TkvBorder ABorder);
+  virtual void DrawBorders();
+  static void DrawCellFocusRect(TkvCanvas* ACanvas, TkvCustomGridCellViewInfo* AViewInfo);
+  virtual void DrawText();
+  virtual bool ExcludeFromClipAfterPaint() { return false; }
+  virtual bool IsCellVisible();
+  virtual void PaintCell();
+  virtual void BeforeDrawText() {}
+  virtual void AfterDrawText() {}
+  // Only on the canvas the cell normally paints on: never into a drag image.
+  static void DrawFocusRectIfNeeded(TkvCanvas* ACanvas, TkvCustomGridCellViewInfo* AViewInfo);
+  virtual void PaintSequence();
+
+ protected:
+  // The background (unless the custom background draw did it), then the text.
+  virtual void DrawContent();
+
+ private:
+  TkvCanvas* fCanvas;
+  TkvCustomGridCellViewInfo* fViewInfo;
 };
