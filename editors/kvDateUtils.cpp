@@ -199,7 +199,10 @@ String DateTimeToTextLocale(bool AFourDigitYear, TDateTime AValue) {
       return String();
     }
   }
-  if (DateTimeTimePart(AValue) != 0) result += " " + GetTimeFormat(0, AValue);
+  if (DateTimeTimePart(AValue) != 0) {
+    result += ' ';
+    result += GetTimeFormat(0, AValue);
+  }
   return result;
 }
 
@@ -292,6 +295,8 @@ String AddSmartInputToMask(const String& AMask, bool AWithNow) {
 }
 
 bool IsNullDateValue(const Variant& AValue) {
+  // A date or a double, the usual cases, compare as they are.
+  if (VarIsType(AValue, varDate) || VarIsType(AValue, varDouble)) return AValue.AsDouble() == NullDate;
   if (!VarIsDateTime(AValue) && !VarIsNumericEx(AValue)) return false;
   try {
     return VarCompareValue(AValue, Variant(NullDate)) == vrEqual;

@@ -970,7 +970,7 @@ void TkvCustomCalendar::PaintHeader(TkvCanvas* ACanvas) {
   }
   if (!native) ACanvas->FillColor(fHeaderRect, header);
   ACanvas->SetFont(Font());
-  const TColor hot = CalendarPainter()->DefaultColor(5 + 24);
+  const TColor hot = clHotLight;
   Integer year, month;
   DecodeYearMonth(fFirstDate, year, month);
   const String monthName = FormatSettings().LongMonthNames[month - 1];
@@ -1488,6 +1488,15 @@ void TkvCustomDateEditProperties::EditValueToDisplayValue(const Variant& AEditVa
     TkvCustomMaskEditProperties::EditValueToDisplayValue(Variant(text), ADisplayValue, true);
   else
     ADisplayValue = Variant(text);
+}
+
+String TkvCustomDateEditProperties::GetDisplayText(const Variant& AValue, bool AFullText) {
+  Double D;
+  if (IsValueFormattedByProvider() || !NumberOrDate(AValue, D) || D == NullDate)
+    return TkvCustomPopupEditProperties::GetDisplayText(AValue, AFullText);
+  String text = DateToText(D, false);
+  ApplyEchoMode(text);
+  return text;
 }
 
 bool TkvCustomDateEditProperties::IsEditValueValid(Variant& AValue, bool) {

@@ -416,6 +416,8 @@ class TkvCustomDateEditProperties : public TkvCustomPopupEditProperties {
   void EditValueToDisplayValue(const Variant& AEditValue, Variant& ADisplayValue, bool AFocused) override;
   // A value the conversion refuses shows as no text.
   bool ShowsRefusedValueAsText() override { return false; }
+  // A date's text is made at once, without a display value between.
+  String GetDisplayText(const Variant& AValue, bool AFullText) override;
   void ValidateDisplayValue(Variant& ADisplayValue, String& AErrorText, bool& AError,
                             IkvEditValidationHost* AEditor) override;
   bool UsesDisplayFormat(bool AFocused) override;

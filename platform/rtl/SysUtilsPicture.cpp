@@ -2,6 +2,8 @@
 // locale's texts by item number (GetLocaleInfo), over the format settings.
 #include "platform/rtl/SysUtils.h"
 
+#include <algorithm>
+
 namespace {
 
 enum TLetters { kDateLetters = 1, kTimeLetters = 2 };
@@ -12,13 +14,25 @@ struct TParts {
 
 // False for a value that names no day of years 1..9999 (NaN, infinities, far
 // out of range): such a value has no picture.
-bool Split(TDateTime value, TParts& p) {
+bool Split(TDateTime value, TParts& p, int letters) {
   DecodeDateFully(value, p.year, p.month, p.day, p.dow);
-  DecodeTime(value, p.hour, p.minute, p.second, p.msec);
+  if (letters & kTimeLetters) DecodeTime(value, p.hour, p.minute, p.second, p.msec);
   return p.year != 0;
 }
 
-String TwoDigits(int n) { return (n < 10 ? "0" : "") + IntToStr(n); }
+// A number of at least AMinDigits digits appended to AOut (the pictures'
+// fields are never negative).
+void AppendNumber(String& AOut, int n, int AMinDigits) {
+  char digits[12];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  while (count < AMinDigits) digits[count++] = '0';
+  std::reverse(digits, digits + count);
+  AOut.append(digits, static_cast<size_t>(count));
+}
 
 bool IsDateLetter(char c) { return c == 'd' || c == 'M' || c == 'y'; }
 bool IsTimeLetter(char c) { return c == 'h' || c == 'H' || c == 'm' || c == 's' || c == 't'; }
@@ -29,7 +43,7 @@ String FirstCharacter(const String& s) { return s.substr(0, Utf8CharSize(s, 0));
 String FormatPicture(std::string_view picture, TDateTime value, const TFormatSettings& fs, int letters,
                      Cardinal timeFlags) {
   TParts p;
-  if (!Split(value, p)) return String();  // an invalid date gives an empty text
+  if (!Split(value, p, letters)) return String();  // an invalid date gives an empty text
   String out;
   // Text between two fields; it is left out together with a field the flags drop.
   String pending;
@@ -66,56 +80,49 @@ String FormatPicture(std::string_view picture, TDateTime value, const TFormatSet
     while (i + n < picture.size() && picture[i + n] == c) ++n;
     i += n;
     bool drop = false;
-    String text;
+    // A field's text goes straight behind the pending text; a dropped one takes that text with it.
+    const size_t fieldStart = out.size();
+    out += pending;
     switch (c) {
       case 'd':
-        if (n == 1) text = IntToStr(p.day);
-        else if (n == 2) text = TwoDigits(p.day);
-        else if (n == 3) text = fs.ShortDayNames[p.dow - 1];
-        else text = fs.LongDayNames[p.dow - 1];
+        if (n <= 2) AppendNumber(out, p.day, static_cast<int>(n));
+        else out += n == 3 ? fs.ShortDayNames[p.dow - 1] : fs.LongDayNames[p.dow - 1];
         break;
       case 'M':
-        if (n == 1) text = IntToStr(p.month);
-        else if (n == 2) text = TwoDigits(p.month);
-        else if (n == 3) text = fs.ShortMonthNames[p.month - 1];
-        else text = fs.LongMonthNames[p.month - 1];
+        if (n <= 2) AppendNumber(out, p.month, static_cast<int>(n));
+        else out += n == 3 ? fs.ShortMonthNames[p.month - 1] : fs.LongMonthNames[p.month - 1];
         break;
       case 'y':
-        if (n == 1) text = IntToStr(p.year % 100);
-        else if (n == 2) text = TwoDigits(p.year % 100);
-        else text = IntToStr(p.year);
+        if (n <= 2) AppendNumber(out, p.year % 100, static_cast<int>(n));
+        else AppendNumber(out, p.year, 1);
         break;
       case 'h':
       case 'H': {
         const bool twentyFour = c == 'H' || (timeFlags & TIME_FORCE24HOURFORMAT);
         const int hour = twentyFour ? p.hour : (p.hour % 12 == 0 ? 12 : p.hour % 12);
-        text = n == 1 ? IntToStr(hour) : TwoDigits(hour);
+        AppendNumber(out, hour, n == 1 ? 1 : 2);
         break;
       }
       case 'm':
         drop = timeFlags & TIME_NOMINUTESORSECONDS;
-        text = n == 1 ? IntToStr(p.minute) : TwoDigits(p.minute);
+        AppendNumber(out, p.minute, n == 1 ? 1 : 2);
         break;
       case 's':
         drop = timeFlags & (TIME_NOMINUTESORSECONDS | TIME_NOSECONDS);
-        text = n == 1 ? IntToStr(p.second) : TwoDigits(p.second);
+        AppendNumber(out, p.second, n == 1 ? 1 : 2);
         break;
       case 't': {
         drop = timeFlags & (TIME_NOTIMEMARKER | TIME_FORCE24HOURFORMAT);
         const String& marker = p.hour < 12 ? fs.TimeAMString : fs.TimePMString;
-        text = n == 1 ? FirstCharacter(marker) : marker;
+        out += n == 1 ? FirstCharacter(marker) : marker;
         break;
       }
     }
-    if (drop) {
-      pending.clear();
-      continue;
-    }
-    out += pending;
+    if (drop) out.resize(fieldStart);
     pending.clear();
-    out += text;
   }
-  return out + pending;
+  out += pending;
+  return out;
 }
 
 const String& FirstOr(const std::vector<String>& list, const String& fallback) {
