@@ -697,16 +697,19 @@ class TkvCustomGridCellViewInfo;
 class TkvCustomGridHitTest;
 
 // The hit-test codes callers test instead of the classes.
-enum : int { kvghtNone = 0, kvghtCustomizationForm = 2, kvghtDetailsSiteTab = 50 };
+enum : int { kvghtNone = 0, kvghtCustomizationForm = 2, kvghtDesignSelector = 3, kvghtDetailsSiteTab = 50 };
 
 // What lies under a point. One instance of each class is shared by the
-// process and refilled for each query.
+// process and refilled for each query: it is valid until the next hit test
+// of its class, so callers use it at once.
 class TkvCustomGridHitTest : public TObject {
   DECLARE_CLASS(TkvCustomGridHitTest, TObject)
  public:
   TkvCustomGridHitTest() = default;
   virtual int GetHitTestCode() const { return -1; }
   virtual TCursor GetCursor() const { return crDefault; }
+  // The grid drag-and-drop a press there starts; nil: none.
+  virtual TkvDragAndDropObjectClass GetDragAndDropObjectClass() const { return nullptr; }
 
   TPoint HitTestPos;
   // The cell at the point; nil where there is none.
@@ -741,6 +744,15 @@ class TkvGridCustomizationFormHitTest : public TkvCustomGridViewHitTest {
  public:
   TkvGridCustomizationFormHitTest() = default;
   int GetHitTestCode() const override { return kvghtCustomizationForm; }
+};
+
+// The corner triangle through which a view is selected while designing.
+class TkvGridDesignSelectorHitTest : public TkvCustomGridViewHitTest {
+  DECLARE_CLASS(TkvGridDesignSelectorHitTest, TkvCustomGridViewHitTest)
+ public:
+  TkvGridDesignSelectorHitTest() = default;
+  int GetHitTestCode() const override { return kvghtDesignSelector; }
+  TCursor GetCursor() const override { return crkvHandPoint; }
 };
 
 // A level tab of a details site.

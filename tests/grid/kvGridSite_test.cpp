@@ -228,6 +228,47 @@ TEST_F(SiteFixture, ARightClickOrShiftF10ShowsOneMenu) {
   }
 }
 
+TEST(GridHitTests, EachClassAnswersItsCodeCursorAndDragClassFromOneSharedObject) {
+  const TPoint p(7, 9);
+  const struct {
+    TkvCustomGridHitTest* hitTest;
+    int code;
+    TCursor cursor;
+  } cases[] = {
+      {GetSharedHitTest<TkvGridNoneHitTest>(p), kvghtNone, crDefault},
+      {GetSharedHitTest<TkvGridViewNoneHitTest>(p), kvghtNone, crDefault},
+      {GetSharedHitTest<TkvGridCustomizationFormHitTest>(p), kvghtCustomizationForm, crDefault},
+      {GetSharedHitTest<TkvGridDesignSelectorHitTest>(p), kvghtDesignSelector, crkvHandPoint},
+      {GetSharedHitTest<TkvGridDetailsSiteTabHitTest>(p), kvghtDetailsSiteTab, crDefault},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.hitTest->GetHitTestCode(), c.code) << c.hitTest->ClassName();
+    EXPECT_EQ(c.hitTest->GetCursor(), c.cursor) << c.hitTest->ClassName();
+    EXPECT_EQ(c.hitTest->GetDragAndDropObjectClass(), nullptr) << c.hitTest->ClassName();
+    EXPECT_EQ(c.hitTest->HitTestPos, p);
+  }
+  EXPECT_NE(static_cast<TkvCustomGridHitTest*>(GetSharedHitTest<TkvGridViewNoneHitTest>(p)),
+            static_cast<TkvCustomGridHitTest*>(GetSharedHitTest<TkvGridNoneHitTest>(p)))
+      << "one object for each exact class";
+  auto* tab = GetSharedHitTest<TkvGridDetailsSiteTabHitTest>(TPoint(1, 2));
+  TkvGridLevel level(nullptr);
+  tab->Level = &level;
+  auto* again = GetSharedHitTest<TkvGridDetailsSiteTabHitTest>(TPoint(3, 4));
+  EXPECT_EQ(again, tab) << "refilled, not made again";
+  EXPECT_EQ(again->HitTestPos, TPoint(3, 4));
+  EXPECT_EQ(again->Level, &level) << "the other fields are the producer's to set";
+  again->Level = nullptr;
+}
+
+TEST_F(SiteFixture, AnEmptySpotOfAViewIsItsNoneHitTest) {
+  grid->LayoutChanged();
+  TkvCustomGridHitTest* hitTest = view->ViewInfo()->GetHitTestAt(5, 5);
+  EXPECT_EQ(hitTest->GetHitTestCode(), kvghtNone);
+  ASSERT_NE(dynamic_cast<TkvGridViewNoneHitTest*>(hitTest), nullptr);
+  EXPECT_EQ(static_cast<TkvGridViewNoneHitTest*>(hitTest)->HitGridView, view);
+  EXPECT_EQ(grid->ViewInfo()->GetHitTest(5, 5)->GetHitTestCode(), kvghtNone) << "the grid's own area: nothing";
+}
+
 // A cache of rows that forget their height.
 class TRowItem : public TkvCustomGridViewInfoCacheItem {
   DECLARE_CLASS(TRowItem, TkvCustomGridViewInfoCacheItem)
