@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "data/kvData.h"
 #include "grid/kvGrid.h"
+#include "grid/kvGridCustomTableView.h"
 #include "grid/kvGridCustomView.h"
 #include "grid/kvGridLevel.h"
 
@@ -51,7 +51,7 @@ class TTestController : public TkvCustomGridController {
 inline TkvGridViewClasses TestViewClasses() {
   TkvGridViewClasses classes;
   classes.Controller = TTestController::StaticClass();
-  classes.DataController = TkvDataController::StaticClass();
+  classes.DataController = TkvGridDataController::StaticClass();
   classes.ViewInfo = TkvCustomGridViewInfo::StaticClass();
   classes.OptionsView = TTestOptionsView::StaticClass();
   return classes;

@@ -17,7 +17,7 @@ TEST(GridCustomView, ADescendantsOptionsStandBeforeAnyHandler) {
   EXPECT_TRUE(view->TestController()->optionsStood);
   EXPECT_FALSE(view->TestController()->dataControllerStood);
   EXPECT_EQ(view->TestController()->optionsKind, TTestOptionsView::StaticClass());
-  EXPECT_EQ(view->DataController()->ClassType(), TkvDataController::StaticClass());
+  EXPECT_EQ(view->DataController()->ClassType(), TkvGridDataController::StaticClass());
   EXPECT_NE(view->ViewData(), nullptr);
   EXPECT_NE(view->Painter(), nullptr);
   EXPECT_NE(view->ViewInfo(), nullptr);
