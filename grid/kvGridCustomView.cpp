@@ -112,6 +112,30 @@ void TkvCustomGridController::HideHint() {
   fHintText.clear();
 }
 
+bool TkvCustomGridController::IsHitTestOfThisView(TkvCustomGridHitTest* AHitTest) {
+  const auto* viewHitTest = dynamic_cast<TkvCustomGridViewHitTest*>(AHitTest);
+  return !viewHitTest || viewHitTest->HitGridView == GridView();
+}
+
+TCursor TkvCustomGridController::GetCursor(Integer X, Integer Y) {
+  if (!ViewInfo()) return crDefault;
+  TkvCustomGridHitTest* hitTest = ViewInfo()->GetHitTestAt(X, Y);
+  return IsHitTestOfThisView(hitTest) ? hitTest->GetCursor() : crDefault;
+}
+
+bool TkvCustomGridController::WantsMouseAt(TkvCustomGridHitTest* AHitTest) {
+  return AHitTest->GetDragAndDropObjectClass() != nullptr || AHitTest->GetHitTestCode() == kvghtDesignSelector;
+}
+
+bool TkvCustomGridController::ProcessDialogChar(Word ACharCode) {
+  TkvCustomGridView* master = GridView()->GetMasterView();
+  return master && master->Controller()->ProcessDetailDialogChar(GridView(), ACharCode);
+}
+
+void TkvCustomGridController::PreviewMessage(TMessage& Message) {
+  if (Message.Msg == CN_SYSCHAR && ProcessDialogChar(static_cast<Word>(Message.WParam))) Message.Msg = 0;
+}
+
 bool TkvCustomGridViewData::IsEmpty() const { return DataController()->GetRowCount() == 0; }
 
 // ---------------------------------------------------------------------------

@@ -36,6 +36,7 @@ class TkvGridSite;
 
 class TkvGridViewHandler;
 class TkvCustomGridController;
+class TkvCustomGridHitTest;
 class TkvCustomGridViewCellViewInfo;
 class TkvCustomGridPainter;
 class TkvCustomGridViewData;
@@ -103,6 +104,35 @@ class TkvCustomGridController : public TkvGridViewHandler {
   virtual void FocusGained(bool AFocusMaster);
   virtual void CustomizationChanged() {}
   bool IsFocusing() const { return fFocusing; }
+
+  // What the site asks and hands on.
+  // False for a view hit test of another view.
+  virtual bool IsHitTestOfThisView(TkvCustomGridHitTest* AHitTest);
+  // The cursor of the spot at (X, Y) when it is this view's, else crDefault.
+  virtual TCursor GetCursor(Integer X, Integer Y);
+  // The site keeps the mouse at spots that start a drag-and-drop or select the view.
+  virtual bool WantsMouseAt(TkvCustomGridHitTest* AHitTest);
+  virtual bool ClickFocusesAt(Integer X, Integer Y) { (void)X, (void)Y; return true; }
+  virtual bool MayFocus() { return true; }
+  virtual bool HasFocusedInnerControl() { return false; }
+  // 0 none, 1 horizontal, 2 vertical.
+  virtual Byte GetWheelScrollTarget() { return 0; }
+  virtual bool MayHideScrollBar(TScrollBarKind AKind) { (void)AKind; return false; }
+  virtual void DoEnter() {}
+  virtual void DoExit() {}
+  virtual void KeyDown(Word& Key, TShiftState Shift) { DoKeyDown(Key, Shift); }
+  virtual void DoKeyDown(Word& Key, TShiftState Shift) { (void)Key, (void)Shift; }
+  virtual void KeyPress(WideChar& Key) { (void)Key; }
+  virtual void KeyUp(Word& Key, TShiftState Shift) { (void)Key, (void)Shift; }
+  virtual bool ProcessDetailDialogChar(TkvCustomGridView* ADetailView, Word ACharCode) {
+    (void)ADetailView, (void)ACharCode;
+    return false;
+  }
+  // A detail offers the character to its master's controller.
+  virtual bool ProcessDialogChar(Word ACharCode);
+  // Every message of the site comes here first: an Alt+character that
+  // ProcessDialogChar takes is cancelled (its number set to 0).
+  virtual void PreviewMessage(TMessage& Message);
   // Frame every paint of the view.
   virtual void BeforePaint() {}
   virtual void AfterPaint() {}
@@ -838,6 +868,16 @@ class TkvGridSite : public TkvControl {
   void BoundsChanged() override;
   void RecalcScrollBars() override;
   bool CanAutoDragAt(Integer X, Integer Y) override { (void)X, (void)Y; return false; }
+  TCursor CursorAtPoint(Integer X, Integer Y) override;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(WideChar& Key) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void DoEnter() override;
+  void DoExit() override;
+  bool MayFocus() override;
+  bool ClickFocusesAt(Integer X, Integer Y) override;
+  Byte WheelScrollTarget() override;
+  bool MayHideScrollBar(TScrollBarKind AKind) override;
   bool ChildClickFocuses(TControl* AControl) override;
   bool HandlesMouseAt(Integer X, Integer Y, TShiftState Shift) override;
   void HorzScrollBarRect(TRect& R) override;

@@ -83,7 +83,7 @@ bool TkvGridSite::IsDesigning() {
   return GridView()->ComponentState().Contains(csDesigning);
 }
 
-bool TkvGridSite::IsFocused() { return TkvControl::IsFocused(); }
+bool TkvGridSite::IsFocused() { return TkvControl::IsFocused() || Controller()->HasFocusedInnerControl(); }
 
 // The site paints no border of the look and feel: the view draws everything.
 void TkvGridSite::Paint() {
@@ -102,6 +102,8 @@ void TkvGridSite::DoContextPopup(TPoint MousePos, bool& Handled) {
 
 void TkvGridSite::WndProc(TMessage& Message) {
   if (Message.Msg == WM_SETCURSOR && IsDesigning()) return;
+  Controller()->PreviewMessage(Message);
+  if (Message.Msg == 0) return;
   if ((Message.Msg == CN_KEYDOWN || Message.Msg == CN_SYSKEYDOWN) && Grid()) {
     TWeakRef<TkvGridSite> self(this);
     if (Grid()->SendNotification(5, reinterpret_cast<NativeInt>(&Message))) Message.Result = 1;
@@ -198,12 +200,59 @@ void TkvGridSite::RecalcScrollBars() {
   if (GridView()->IsVisible()) TkvControl::RecalcScrollBars();
 }
 
+TCursor TkvGridSite::CursorAtPoint(Integer X, Integer Y) {
+  const TCursor cursor = Controller()->GetCursor(X, Y);
+  return cursor != crDefault ? cursor : TkvControl::CursorAtPoint(X, Y);
+}
+
+void TkvGridSite::KeyDown(Word& Key, TShiftState Shift) {
+  TWeakRef<TkvGridSite> self(this);
+  TkvControl::KeyDown(Key, Shift);
+  if (self) Controller()->KeyDown(Key, Shift);
+}
+
+void TkvGridSite::KeyPress(WideChar& Key) {
+  TWeakRef<TkvGridSite> self(this);
+  TkvControl::KeyPress(Key);
+  if (self) Controller()->KeyPress(Key);
+}
+
+void TkvGridSite::KeyUp(Word& Key, TShiftState Shift) {
+  TWeakRef<TkvGridSite> self(this);
+  TkvControl::KeyUp(Key, Shift);
+  if (self) Controller()->KeyUp(Key, Shift);
+}
+
+void TkvGridSite::DoEnter() {
+  TWeakRef<TkvGridSite> self(this);
+  TkvControl::DoEnter();
+  if (self) Controller()->DoEnter();
+}
+
+void TkvGridSite::DoExit() {
+  TWeakRef<TkvGridSite> self(this);
+  if (!GridView()->InDestruction()) Controller()->DoExit();
+  if (self) TkvControl::DoExit();
+}
+
+bool TkvGridSite::MayFocus() { return TkvControl::MayFocus() && Controller()->MayFocus(); }
+
+bool TkvGridSite::ClickFocusesAt(Integer X, Integer Y) {
+  return TkvControl::ClickFocusesAt(X, Y) && Controller()->ClickFocusesAt(X, Y);
+}
+
+Byte TkvGridSite::WheelScrollTarget() { return Controller()->GetWheelScrollTarget(); }
+
+bool TkvGridSite::MayHideScrollBar(TScrollBarKind AKind) { return Controller()->MayHideScrollBar(AKind); }
+
 bool TkvGridSite::ChildClickFocuses(TControl* AControl) {
   return TkvControl::ChildClickFocuses(AControl) && !(Grid() && Grid()->IsFocused());
 }
 
 bool TkvGridSite::HandlesMouseAt(Integer X, Integer Y, TShiftState Shift) {
-  return TkvControl::HandlesMouseAt(X, Y, Shift) || Shift.Contains(ssRight) || (Grid() && Grid()->IsUpdateLocked());
+  if (TkvControl::HandlesMouseAt(X, Y, Shift) || Shift.Contains(ssRight) || (Grid() && Grid()->IsUpdateLocked()))
+    return true;
+  return Controller()->WantsMouseAt(fViewInfo->GetHitTestAt(X, Y));
 }
 
 void TkvGridSite::HorzScrollBarRect(TRect& R) {

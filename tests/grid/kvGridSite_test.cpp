@@ -42,12 +42,33 @@ class TBusyViewInfo : public TkvCustomGridViewInfo {
     if (CalculateAgain) Calculate(TRect(0, 0, 1, 1));
   }
   bool IsReady() const override { return !Busy && TkvCustomGridViewInfo::IsReady(); }
+  // The design selector of a view under every point, when set.
+  TkvCustomGridHitTest* GetHitTest(const TPoint& P) override {
+    if (!SelectorOf) return TkvCustomGridViewInfo::GetHitTest(P);
+    auto* hitTest = GetSharedHitTest<TkvGridDesignSelectorHitTest>(P);
+    hitTest->HitGridView = SelectorOf;
+    return hitTest;
+  }
+  TkvCustomGridView* SelectorOf = nullptr;
   int Calculations = 0;
   bool Busy = false;
   TRect ResizeTo;
   bool CalculateAgain = false;
 };
 IMPLEMENT_CLASS(TBusyViewInfo)
+
+// A controller that logs what the site hands it.
+class TLoggingController : public TkvCustomGridController {
+  DECLARE_CLASS(TLoggingController, TkvCustomGridController)
+ public:
+  using TkvCustomGridController::TkvCustomGridController;
+  void DoKeyDown(Word& Key, TShiftState) override { gLog.push_back("key " + std::to_string(Key)); }
+  void KeyPress(WideChar&) override { gLog.push_back("char"); }
+  void KeyUp(Word& Key, TShiftState) override { gLog.push_back("up " + std::to_string(Key)); }
+  void DoEnter() override { gLog.push_back("enter"); }
+  void DoExit() override { gLog.push_back("exit"); }
+};
+IMPLEMENT_CLASS(TLoggingController)
 
 class TSiteView : public TkvCustomGridView {
   DECLARE_CLASS(TSiteView, TkvCustomGridView)
@@ -56,6 +77,7 @@ class TSiteView : public TkvCustomGridView {
   static TkvGridViewClasses Classes() {
     TkvGridViewClasses classes;
     classes.ViewInfo = TBusyViewInfo::StaticClass();
+    classes.Controller = TLoggingController::StaticClass();
     return classes;
   }
   void SiteBoundsChanged(bool AThisViewOnly, bool APreserveMasters) override {
@@ -267,6 +289,27 @@ TEST_F(SiteFixture, AnEmptySpotOfAViewIsItsNoneHitTest) {
   ASSERT_NE(dynamic_cast<TkvGridViewNoneHitTest*>(hitTest), nullptr);
   EXPECT_EQ(static_cast<TkvGridViewNoneHitTest*>(hitTest)->HitGridView, view);
   EXPECT_EQ(grid->ViewInfo()->GetHitTest(5, 5)->GetHitTestCode(), kvghtNone) << "the grid's own area: nothing";
+}
+
+TEST_F(SiteFixture, KeysFocusAndCursorsGoThroughTheViewsController) {
+  grid->LayoutChanged();
+  gLog.clear();
+  Site()->SetFocus();
+  Site()->Perform(WM_KEYDOWN, 'A', 0);
+  Site()->Perform(WM_CHAR, 'a', 0);
+  Site()->Perform(WM_KEYUP, 'A', 0);
+  edit->SetFocus();
+  EXPECT_EQ(gLog, (std::vector<std::string>{"enter", "key 65", "char", "up 65", "exit"}));
+
+  TkvCustomGridController* controller = view->Controller();
+  EXPECT_EQ(controller->GetCursor(5, 5), crDefault) << "an empty spot";
+  view->Info()->SelectorOf = view;
+  EXPECT_EQ(controller->GetCursor(5, 5), crkvHandPoint);
+  EXPECT_TRUE(controller->WantsMouseAt(view->ViewInfo()->GetHitTestAt(5, 5)));
+  TSiteView other(nullptr);
+  view->Info()->SelectorOf = &other;
+  EXPECT_EQ(controller->GetCursor(5, 5), crDefault) << "another view's spot";
+  view->Info()->SelectorOf = nullptr;
 }
 
 // A cache of rows that forget their height.
