@@ -824,6 +824,11 @@ void TkvCustomCalendar::UpdateHotTrack() {
   Byte part = 0;
   if (!MonthListShowing() && !MouseCapturedElsewhere() && HandleAllocated())
     part = HotPartAt(ScreenToClient(Mouse->CursorPos()));
+  SetHotTrackPart(part);
+}
+
+void TkvCustomCalendar::SetHotTrackPart(Byte APart) {
+  const Byte part = APart;
   if (part == fHotTrackPart) return;
   auto partRect = [this](Byte APart) { return APart == 1 ? fMonthRect : APart == 2 ? fYearRect : TRect(); };
   InvalidateRect(partRect(fHotTrackPart), false);
@@ -1104,15 +1109,11 @@ void TkvCustomCalendar::Paint() {
 // ---------------------------------------------------------------------------
 
 void TkvPopupCalendar::UpdateHotTrack() {
-  if (fEdit && fEdit->HasPopupWindow()) {
+  // Outside an open popup nothing is hot.
+  if (fEdit && fEdit->HasPopupWindow())
     TkvCustomCalendar::UpdateHotTrack();
-    return;
-  }
-  if (HotTrackPart() != 0) {
-    // Outside an open popup nothing is hot.
-    Invalidate();
-  }
-  TkvCustomCalendar::UpdateHotTrack();
+  else
+    SetHotTrackPart(0);
 }
 
 void TkvPopupCalendar::HidePopup(TObject* Sender, TkvPopupCloseReason AReason) {

@@ -233,6 +233,9 @@ class TkvCustomCalendar : public TkvControl, public IkvMouseTrackingCaller {
   Integer ArrowAt(const TPoint& P) const;
   // Whether any window has captured the mouse.
   virtual bool MouseCapturedElsewhere();
+  // The hot part becomes APart: the texts it leaves and enters are repainted,
+  // the screen cursor remembered on entering and restored on leaving.
+  void SetHotTrackPart(Byte APart);
   // The painter of the Today button's look and feel.
   TkvLookAndFeelPainterClass CalendarPainter();
   bool IsOffice11Painter();

@@ -814,6 +814,21 @@ TEST_F(DateEditTest, TheCalendarsKeysCloseThePopupForTheirReasons) {
   Pump();
 }
 
+TEST_F(DateEditTest, TheCalendarsMonthLightsOnlyWhileThePopupIsOpen) {
+  auto* e = AddFocused();
+  Open(e);
+  TkvPopupCalendar* calendar = e->Calendar();
+  const TRect month = calendar->MonthRect();
+  MoveTo(calendar->ClientToScreen(TPoint((month.Left + month.Right) / 2, (month.Top + month.Bottom) / 2)));
+  calendar->UpdateHotTrack();
+  EXPECT_EQ(calendar->HotTrackPart(), 1);
+  // Closed, the calendar keeps nothing hot, though the mouse still stands where its month was.
+  e->CloseDropDown(pcrCancel);
+  Pump();
+  calendar->UpdateHotTrack();
+  EXPECT_EQ(calendar->HotTrackPart(), 0);
+}
+
 TEST_F(DateEditTest, ThePopupHandsTheClosingKeysToTheCalendar) {
   auto* e = AddFocused();
   Open(e);
