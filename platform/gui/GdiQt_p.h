@@ -304,14 +304,12 @@ void ForVisibleBlocksInRect(TDeviceContext& dc, const TRect& r, F&& fn) {
     if (first == last) continue;
     if (!bits) bits = img->bits();
     const int top = std::max(band.Top, r.Top), bottom = std::min(band.Bottom, r.Bottom);
-    if (first + 1 == last) {
-      fn(std::max(first->first, r.Left), std::min(first->second, r.Right), top, bottom, bits, line);
-      continue;
-    }
-    // Row by row, so that the spans of a row come before the next row's.
-    for (int y = top; y < bottom; ++y)
+    // One span: one block of all the band's rows; several: row by row, so
+    // that the spans of a row come before the next row's.
+    const int rows = first + 1 == last ? bottom - top : 1;
+    for (int y = top; y < bottom; y += rows)
       for (auto s = first; s != last; ++s)
-        fn(std::max(s->first, r.Left), std::min(s->second, r.Right), y, y + 1, bits, line);
+        fn(std::max(s->first, r.Left), std::min(s->second, r.Right), y, y + rows, bits, line);
   }
 }
 
