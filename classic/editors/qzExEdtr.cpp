@@ -1113,31 +1113,13 @@ String DateToText(bool ForMask, TDateTime Date) {
 
 Int64 TMemoryStreamReadOnly::Write(const void*, Int64) { return 0; }
 
-bool IsPictureEmpty(const TPicture* Picture) {
-  return !Picture || !Picture->Graphic() || Picture->Graphic()->Empty();
-}
-
 namespace {
-
-constexpr size_t kGraphicHeaderSize = 8;
-
-bool IsGraphicHeader(const Byte* h, size_t length) {
-  const unsigned count = h[0] | (h[1] << 8);
-  const unsigned type = h[2] | (h[3] << 8);
-  const Int64 size = static_cast<std::int32_t>(Cardinal(h[4]) | (Cardinal(h[5]) << 8) | (Cardinal(h[6]) << 16) |
-                                        (Cardinal(h[7]) << 24));
-  return count == 1 && type == 0x0100 && size == Int64(length) - Int64(kGraphicHeaderSize);
-}
 
 // While no JPEG format is registered, JPEG bytes are reported as a format the
 // picture loader does not know instead of as a damaged bitmap.
-void RefuseUnknownFormats(TMemoryStreamReadOnly& stream) {
-  const Int64 at = stream.Position();
-  Byte sig[3] = {};
-  const bool jpeg = stream.Read(sig, 3) == 3 && sig[0] == 0xFF && sig[1] == 0xD8 && sig[2] == 0xFF;
-  stream.SetPosition(at);
-  if (jpeg && !FindGraphicFormatByExtension("jpg"))
-    throw EInvalidGraphic("Unknown picture file extension (.jpg)");
+void RefuseUnknownFormats(const Byte* data, size_t size) {
+  const bool jpeg = size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+  if (jpeg && !FindGraphicFormatByExtension("jpg")) throw EInvalidGraphic("Unknown picture file extension (.jpg)");
 }
 
 }  // namespace
@@ -1148,27 +1130,12 @@ void LoadPictureFromVariant(TPicture* Picture, TGraphicClass GraphicClass, const
     return;
   }
   const String bytes = VarToStr(Value);
-  TMemoryStreamReadOnly stream;
-  if (bytes.size() >= kGraphicHeaderSize) {
-    stream.SetPointer(bytes.data(), Int64(bytes.size()));
-    Byte header[kGraphicHeaderSize];
-    stream.Read(header, kGraphicHeaderSize);
-    if (!IsGraphicHeader(header, bytes.size())) stream.SetPosition(0);
+  const auto* data = reinterpret_cast<const Byte*>(bytes.data());
+  if (bytes.size() >= GraphicHeaderSize) {
+    const size_t start = StoredPictureStart(data, bytes.size());
+    RefuseUnknownFormats(data + start, bytes.size() - start);
   }
-  if (stream.Size() == 0) {
-    Picture->Assign(nullptr);
-    return;
-  }
-  RefuseUnknownFormats(stream);
-  if (GraphicClass) {
-    std::unique_ptr<TObject> object(GraphicClass->NewInstance());
-    auto* graphic = dynamic_cast<TGraphic*>(object.get());
-    if (!graphic) throw EInvalidGraphic("Unsupported picture format");
-    graphic->LoadFromStream(&stream);
-    Picture->SetGraphic(graphic);
-  } else {
-    Picture->Bitmap()->LoadFromStream(&stream);
-  }
+  LoadStoredPicture(Picture, GraphicClass, data, bytes.size());
 }
 
 void SavePictureToString(const TPicture* Picture, String& S) {

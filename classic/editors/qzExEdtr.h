@@ -1315,7 +1315,6 @@ class TMemoryStreamReadOnly : public TCustomMemoryStream {
   Int64 Write(const void* Buffer, Int64 Count) override;
 };
 
-bool IsPictureEmpty(const TPicture* Picture);
 // Value: a byte string or a text holding the graphic's stored form, with or
 // without the 8-byte graphic header; any other kind, or fewer than 8 bytes,
 // clears the picture. Malformed bytes raise EInvalidGraphic.

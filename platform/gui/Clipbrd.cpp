@@ -77,6 +77,10 @@ bool TClipboard::HasFormat(Word Format) const {
     case CF_UNICODETEXT: return d->hasText();
     case CF_BITMAP: return d->hasImage();
     case CF_PICTURE: return d->hasImage() || d->hasFormat(kPictureMime);
+    case CF_METAFILEPICT: {
+      const QByteArray stored = d->data(kPictureMime);
+      return TMetafile::HasSignature(reinterpret_cast<const Byte*>(stored.constData()), size_t(stored.size()));
+    }
     default: return false;
   }
 }
@@ -147,6 +151,12 @@ void TClipboard::Assign(const TPersistent* Source) {
 void TClipboard::AssignTo(TPersistent* Dest) const {
   if (auto* picture = dynamic_cast<TPicture*>(Dest)) {
     const TBytes stored = MimeData(kPictureMime.toStdString());
+    if (TMetafile::HasSignature(stored.data(), stored.size())) {
+      TMetafile metafile;
+      metafile.LoadFromBytes(stored.data(), stored.size());
+      picture->SetGraphic(&metafile);
+      return;
+    }
     if (!stored.empty()) {
       picture->LoadFromBytes(stored.data(), stored.size());
       return;

@@ -8,6 +8,8 @@
 #include "platform/gui/Graphics.h"
 
 constexpr Word CF_TEXT = 1, CF_BITMAP = 2, CF_UNICODETEXT = 13;
+// A recorded picture (a TMetafile's stored form); no outside metafile is ever read.
+constexpr Word CF_METAFILEPICT = 3;
 // Any picture: a bitmap or the stored form of a graphic of a registered class.
 constexpr Word CF_PICTURE = 0xC100;
 
@@ -42,8 +44,9 @@ class TClipboard : public TPersistent {
  private:
   struct Impl;
   void Changed();
-  // A TPicture takes the stored form of a registered format, else the bitmap;
-  // a TBitmap the bitmap. Damaged stored bytes raise EInvalidGraphic.
+  // A TPicture takes the stored form of a registered format or a recorded
+  // picture, else the bitmap; a TBitmap the bitmap. Damaged stored bytes
+  // raise EInvalidGraphic.
   void AssignTo(TPersistent* Dest) const override;
   std::unique_ptr<Impl> fImpl;
 };

@@ -531,6 +531,8 @@ class TMetafile final : public TGraphic {
   void LoadFromBytes(const Byte* data, size_t size) override;
   TBytes SaveToBytes() const override;
   void Clear();
+  // Whether the bytes begin as this platform's recordings do (they may still be damaged).
+  static bool HasSignature(const Byte* data, size_t size);
 
  private:
   friend class TMetafileCanvas;
@@ -597,6 +599,19 @@ class TPicture final : public TPersistent {
   void Adopt(TGraphic* graphic);
   std::unique_ptr<TGraphic> fGraphic;
 };
+
+// A picture stored as a value (a blob, a cell) is the bytes its graphic
+// writes, optionally behind an 8-byte graphic header: a count of 1 and the
+// type 0x0100 as 16-bit numbers, then the size of the rest as a 32-bit one.
+constexpr size_t GraphicHeaderSize = 8;
+// Where the graphic's bytes start: behind a header whose size matches, else at 0.
+size_t StoredPictureStart(const Byte* data, size_t size);
+// Fewer than 8 bytes clear the picture. Otherwise the bytes behind a header
+// are read by a new instance of GraphicClass (none: as a bitmap) through its
+// checked reader; bytes it refuses raise EInvalidGraphic and leave the picture as it was.
+void LoadStoredPicture(TPicture* Picture, TGraphicClass GraphicClass, const Byte* data, size_t size);
+// No picture, no graphic, or an empty one.
+bool IsPictureEmpty(const TPicture* Picture);
 
 // ---------------------------------------------------------------------------
 // Font names and substitution

@@ -4,6 +4,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -782,6 +783,42 @@ void TPicture::LoadFromBytes(const Byte* data, size_t size) {
   std::unique_ptr<TGraphic> g(f->Create());
   g->LoadFromBytes(data, size);
   Adopt(g.release());
+}
+
+size_t StoredPictureStart(const Byte* data, size_t size) {
+  if (size < GraphicHeaderSize) return 0;
+  const unsigned count = data[0] | (data[1] << 8);
+  const unsigned type = data[2] | (data[3] << 8);
+  const Int64 rest = static_cast<std::int32_t>(Cardinal(data[4]) | (Cardinal(data[5]) << 8) |
+                                               (Cardinal(data[6]) << 16) | (Cardinal(data[7]) << 24));
+  return count == 1 && type == 0x0100 && rest == Int64(size) - Int64(GraphicHeaderSize) ? GraphicHeaderSize : 0;
+}
+
+void LoadStoredPicture(TPicture* Picture, TGraphicClass GraphicClass, const Byte* data, size_t size) {
+  if (size < GraphicHeaderSize) {
+    Picture->Assign(nullptr);
+    return;
+  }
+  const size_t start = StoredPictureStart(data, size);
+  if (start == size) {
+    Picture->Assign(nullptr);
+    return;
+  }
+  if (!GraphicClass) {
+    TBitmap bitmap;
+    bitmap.LoadFromBytes(data + start, size - start);
+    Picture->SetGraphic(&bitmap);
+    return;
+  }
+  std::unique_ptr<TObject> object(GraphicClass->NewInstance());
+  auto* graphic = dynamic_cast<TGraphic*>(object.get());
+  if (!graphic) throw EInvalidGraphic("Unsupported picture format");
+  graphic->LoadFromBytes(data + start, size - start);
+  Picture->SetGraphic(graphic);
+}
+
+bool IsPictureEmpty(const TPicture* Picture) {
+  return !Picture || !Picture->Graphic() || Picture->Graphic()->Empty();
 }
 
 void TPicture::RegisterFileFormat(const String& extension, const String& description, TGraphicClass cls,

@@ -818,6 +818,10 @@ TBytes TMetafile::SaveToBytes() const {
   return std::move(out.Bytes);
 }
 
+bool TMetafile::HasSignature(const Byte* data, size_t size) {
+  return data && size >= sizeof kMagic && std::memcmp(data, kMagic, sizeof kMagic) == 0;
+}
+
 void TMetafile::LoadFromBytes(const Byte* data, size_t size) {
   if (!data && size) InvalidMetafile();
   TOpReader in(data, size);

@@ -156,6 +156,19 @@ TMenuItem::~TMenuItem() {
   if (fParent) fParent->Remove(this);
 }
 
+TBitmap* TMenuItem::Bitmap() {
+  if (!fBitmap) fBitmap = std::make_unique<TBitmap>();
+  return fBitmap.get();
+}
+
+void TMenuItem::SetBitmap(const TBitmap* v) {
+  if (v)
+    Bitmap()->Assign(v);
+  else
+    fBitmap.reset();
+  Changed();
+}
+
 void TMenuItem::Changed() {
   if (TMenu* m = GetParentMenu()) m->MenuChanged(this);
 }
@@ -606,13 +619,35 @@ class TMenuWindow final : public TCustomControl {
   }
 
  private:
-  int CheckColumn() const { return fImages ? std::max(kCheckColumn, fImages->Width() + 4) : kCheckColumn; }
+  // Wide enough for the menu's images and the items' own pictures.
+  int CheckColumn() const {
+    int column = fImages ? std::max(kCheckColumn, fImages->Width() + 4) : kCheckColumn;
+    for (TMenuItem* item : fItems)
+      if (item->HasBitmap()) column = std::max(column, item->Bitmap()->Width() + 4);
+    return column;
+  }
+  bool HasImage(TMenuItem* item) const {
+    return fImages && item->ImageIndex() >= 0 && item->ImageIndex() < fImages->Count();
+  }
+  // An item's own picture goes through a one-image list, which gives it the
+  // list's transparency and disabled look.
+  void DrawItemBitmap(TCanvas* c, TMenuItem* item, int x, int y) {
+    TBitmap* bitmap = item->Bitmap();
+    TCustomImageList single(nullptr, bitmap->Width(), bitmap->Height());
+    if (bitmap->Transparent())
+      single.AddMasked(bitmap, clDefault);
+    else
+      single.Add(bitmap, nullptr);
+    single.Draw(c, x, y, 0, item->Enabled());
+  }
 
   void Measure() {
     TCanvas* c = Canvas();
     c->Font()->Assign(Font());
     const int itemHeight = std::max(GetSystemMetrics(SM_CYMENU) - 2, c->TextHeight("Qg") + 4);
-    const int rowHeight = fImages ? std::max(itemHeight, fImages->Height() + 2) : itemHeight;
+    int rowHeight = fImages ? std::max(itemHeight, fImages->Height() + 2) : itemHeight;
+    for (TMenuItem* item : fItems)
+      if (item->HasBitmap()) rowHeight = std::max(rowHeight, item->Bitmap()->Height() + 2);
     int textWidth = 0, shortCutWidth = 0;
     for (TMenuItem* item : fItems) {
       if (item->IsLine()) continue;
@@ -659,9 +694,11 @@ class TMenuWindow final : public TCustomControl {
           c->LineTo(cx + 4, midY - 4 + k);
         }
       }
-    } else if (fImages && item->ImageIndex() >= 0 && item->ImageIndex() < fImages->Count()) {
+    } else if (HasImage(item)) {
       fImages->Draw(c, r.Left + (check - fImages->Width()) / 2, midY - fImages->Height() / 2, item->ImageIndex(),
                     item->Enabled());
+    } else if (item->HasBitmap()) {
+      DrawItemBitmap(c, item, r.Left + (check - item->Bitmap()->Width()) / 2, midY - item->Bitmap()->Height() / 2);
     }
     c->Font()->SetStyle(item->Default() ? TFontStyles{fsBold} : TFontStyles{});
     TRect text(r.Left + check, r.Top, r.Right - kArrowColumn, r.Bottom);

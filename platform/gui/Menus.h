@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/gui/Controls.h"
+#include "platform/gui/Graphics.h"
 
 class TCustomImageList;
 class TCustomForm;
@@ -50,6 +51,12 @@ class TMenuItem : public TComponent {
   void SetDefault(bool v) { fDefault = v; }
   int ImageIndex() const { return fImageIndex; }
   void SetImageIndex(int v) { fImageIndex = v; }
+  // A picture of the item's own, shown where the menu's images give it none;
+  // made on first read, drawn as its transparency says, greyed while disabled.
+  TBitmap* Bitmap();
+  bool HasBitmap() const { return fBitmap && !fBitmap->Empty(); }
+  // A bitmap is copied; nullptr frees the item's.
+  void SetBitmap(const TBitmap* v);
   const String& Hint() const { return fHint; }
   void SetHint(const String& v) { fHint = v; }
 
@@ -94,6 +101,7 @@ class TMenuItem : public TComponent {
   bool fVisible = true;
   bool fDefault = false;
   int fImageIndex = -1;
+  std::unique_ptr<TBitmap> fBitmap;
   String fHint;
   std::vector<TMenuItem*> fItems;
   TMenuItem* fParent = nullptr;
