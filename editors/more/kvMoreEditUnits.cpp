@@ -8,12 +8,14 @@
 #include "editors/more/kvCurrencyEdit.h"
 #include "editors/more/kvFilterControl.h"
 #include "editors/more/kvHyperLinkEdit.h"
+#include "editors/more/kvImage.h"
 #include "editors/more/kvImageComboBox.h"
 #include "editors/more/kvMRUEdit.h"
 #include "editors/more/kvMemo.h"
 #include "editors/more/kvRadioGroup.h"
 #include "editors/more/kvSpinEdit.h"
 #include "editors/more/kvTimeEdit.h"
+#include "platform/jpeg/Jpeg.h"
 
 void AddMoreEditorUnits(TUnitList& AUnits) {
   AddEditorUnits(AUnits);
@@ -30,4 +32,6 @@ void AddMoreEditorUnits(TUnitList& AUnits) {
   AUnits.Add("kvMRUEdit", kvMRUEditInitialization, kvMRUEditFinalization);
   AUnits.Add("kvHyperLinkEdit", kvHyperLinkEditInitialization, kvHyperLinkEditFinalization);
   AUnits.Add("kvCalc", kvCalcInitialization, kvCalcFinalization);
+  AUnits.Add("Jpeg", JpegInitialization, JpegFinalization);
+  AUnits.Add("kvImage", kvImageInitialization, kvImageFinalization);
 }
