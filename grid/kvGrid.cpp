@@ -725,8 +725,9 @@ void TkvCustomGrid::Loaded() {
 
 void TkvCustomGrid::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
   TkvControl::GetChildren(Proc, Root);
+  // Detail views cloned for master records are never written with the form.
   for (TkvCustomGridView* view : fViews)
-    if (view->Owner() == Root) Proc(view);
+    if (view->Owner() == Root && !view->IsTransient()) Proc(view);
   for (int i = 0; i < fRootLevel->Count(); ++i)
     if (fRootLevel->Items(i)->Owner() == Root) Proc(fRootLevel->Items(i));
 }

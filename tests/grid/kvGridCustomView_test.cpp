@@ -97,6 +97,14 @@ TEST(GridCustomViewPattern, ClonesAreTransientDetailsOfTheirPattern) {
   EXPECT_FALSE(f.master->IsDetail());
 }
 
+TEST(GridCustomViewPattern, ClonesAreNotAmongTheChildrenTheGridWrites) {
+  PatternSetup f;
+  std::vector<TComponent*> children;
+  f.grid->GetChildren([&](TComponent* AChild) { children.push_back(AChild); }, nullptr);
+  const std::vector<TComponent*> expected{f.master, f.pattern, f.top};
+  EXPECT_EQ(children, expected);
+}
+
 TEST(GridCustomViewPattern, SettingsReachTheClonesAsTheLockAllows) {
   struct Case {
     const char* what;
