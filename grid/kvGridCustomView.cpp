@@ -136,6 +136,35 @@ void TkvCustomGridController::PreviewMessage(TMessage& Message) {
   if (Message.Msg == CN_SYSCHAR && ProcessDialogChar(static_cast<Word>(Message.WParam))) Message.Msg = 0;
 }
 
+bool TkvCustomGridController::StartDragAndDrop(const TPoint& P) {
+  TkvGridSite* site = Site();
+  if (!site || !ViewInfo()) return false;
+  TkvCustomGridHitTest* hitTest = ViewInfo()->GetHitTest(P);
+  if (!IsHitTestOfThisView(hitTest)) return false;
+  const TkvDragAndDropObjectClass objectClass = hitTest->GetDragAndDropObjectClass();
+  if (!objectClass) return false;
+  // An object left from a press that started nothing is of the old class.
+  if (site->DragAndDropState() == ddsNone) site->FinishDragAndDrop(false);
+  site->SetDragAndDropObjectClass(objectClass);
+  if (auto* object = dynamic_cast<TkvCustomGridDragAndDropObject*>(site->DragAndDropObject()))
+    object->InitFromHitTest(P, hitTest);
+  return true;
+}
+
+TkvCustomGridDragAndDropObject* TkvCustomGridController::DragAndDropObject() const {
+  TkvGridSite* site = Site();
+  if (!site || site->DragAndDropState() != ddsInProcess) return nullptr;
+  return dynamic_cast<TkvCustomGridDragAndDropObject*>(site->DragAndDropObject());
+}
+
+void TkvCustomGridController::BeforePaint() {
+  if (TkvCustomGridDragAndDropObject* object = DragAndDropObject()) object->BeforePaint();
+}
+
+void TkvCustomGridController::AfterPaint() {
+  if (TkvCustomGridDragAndDropObject* object = DragAndDropObject()) object->AfterPaint();
+}
+
 bool TkvCustomGridViewData::IsEmpty() const { return DataController()->GetRowCount() == 0; }
 
 // ---------------------------------------------------------------------------

@@ -36,6 +36,7 @@ class TkvGridSite;
 
 class TkvGridViewHandler;
 class TkvCustomGridController;
+class TkvCustomGridDragAndDropObject;
 class TkvCustomGridHitTest;
 class TkvCustomGridViewCellViewInfo;
 class TkvCustomGridPainter;
@@ -133,9 +134,20 @@ class TkvCustomGridController : public TkvGridViewHandler {
   // Every message of the site comes here first: an Alt+character that
   // ProcessDialogChar takes is cancelled (its number set to 0).
   virtual void PreviewMessage(TMessage& Message);
-  // Frame every paint of the view.
-  virtual void BeforePaint() {}
-  virtual void AfterPaint() {}
+
+  // The grid's own mouse operations on the site (the foundation's drag and drop).
+  // Yes when the spot at P is this view's and names an operation: the site
+  // makes it from that class and it learns the spot.
+  virtual bool StartDragAndDrop(const TPoint& P);
+  virtual void BeforeStartDragAndDrop() {}
+  virtual void DragAndDropMoving(const TPoint& P, bool& Accepted) { (void)P, (void)Accepted; }
+  virtual void EndDragAndDrop(bool Accepted) { (void)Accepted; }
+  // Around painting the view: a running operation takes its images off the
+  // screen before and puts them back after.
+  virtual void BeforePaint();
+  virtual void AfterPaint();
+  // The site's running operation of the grid's kind; nil when none runs.
+  TkvCustomGridDragAndDropObject* DragAndDropObject() const;
 
   // The hint of a cell whose text does not fit; one cell owns it at a time.
   void ShowHint(const TRect& AAreaBounds, const TRect& ATextBounds, TkvCustomGridViewCellViewInfo* ACellViewInfo,
@@ -878,6 +890,10 @@ class TkvGridSite : public TkvControl {
   bool ClickFocusesAt(Integer X, Integer Y) override;
   Byte WheelScrollTarget() override;
   bool MayHideScrollBar(TScrollBarKind AKind) override;
+  bool WantsDnDAt(const TPoint& P) override;
+  void StartDnDOperation(const TPoint& P) override;
+  void TrackDnDMove(const TPoint& P, bool& Accepted) override;
+  void FinishDnDOperation(bool Accepted) override;
   bool ChildClickFocuses(TControl* AControl) override;
   bool HandlesMouseAt(Integer X, Integer Y, TShiftState Shift) override;
   void HorzScrollBarRect(TRect& R) override;
@@ -895,6 +911,40 @@ class TkvGridSite : public TkvControl {
   TkvTimer* fRelayoutTimer = nullptr;
 };
 
+
+// The base of the grid's mouse operations on a site (moving an item, sizing
+// a row or a column): it starts from the hit test of the pressed spot.
+class TkvCustomGridDragAndDropObject : public TkvDragAndDropObject {
+  DECLARE_CLASS(TkvCustomGridDragAndDropObject, TkvDragAndDropObject)
+ public:
+  explicit TkvCustomGridDragAndDropObject(TkvControl* AControl) : TkvDragAndDropObject(AControl) {}
+
+  TkvGridSite* Site() const { return static_cast<TkvGridSite*>(Control()); }
+  TkvCustomGridView* GridView() const { return Site()->GridView(); }
+  TkvCustomGridController* GridController() const { return Site()->Controller(); }
+  TkvCustomGridViewInfo* ViewInfo() const { return Site()->ViewInfo(); }
+  // Where the operation began, in site coordinates.
+  const TPoint& SourcePoint() const { return fSourcePoint; }
+
+  virtual void AfterPaint() { ShowImages(); }
+  virtual void BeforePaint() { HideImages(); }
+  virtual void ShowAfterScroll() {}
+  virtual void HideBeforeScroll() {}
+  virtual void ShowImages() { SetDirty(false); }
+  virtual void HideImages() { SetDirty(true); }
+  // Descendants also take the dragged item from the hit test.
+  virtual void InitFromHitTest(const TPoint& P, TkvCustomGridHitTest* AHitTest) {
+    (void)AHitTest;
+    fSourcePoint = P;
+  }
+
+ protected:
+  // An accepted operation tells a form designer that something changed.
+  void FinishOperation(bool Accepted) override;
+
+ private:
+  TPoint fSourcePoint;
+};
 
 // ---------------------------------------------------------------------------
 // The view info base

@@ -16,6 +16,7 @@ IMPLEMENT_CLASS(TkvGridCustomizationFormHitTest)
 IMPLEMENT_CLASS(TkvGridDesignSelectorHitTest)
 IMPLEMENT_CLASS(TkvGridDetailsSiteTabHitTest)
 IMPLEMENT_CLASS(TkvGridSite)
+IMPLEMENT_CLASS(TkvCustomGridDragAndDropObject)
 IMPLEMENT_CLASS(TkvCustomGridViewInfo)
 IMPLEMENT_CLASS(TkvCustomGridViewInfoCacheItem)
 IMPLEMENT_CLASS(TkvCustomGridViewInfoCache)
@@ -233,6 +234,28 @@ void TkvGridSite::DoExit() {
   TWeakRef<TkvGridSite> self(this);
   if (!GridView()->InDestruction()) Controller()->DoExit();
   if (self) TkvControl::DoExit();
+}
+
+bool TkvGridSite::WantsDnDAt(const TPoint& P) { return Controller()->StartDragAndDrop(P); }
+
+void TkvGridSite::StartDnDOperation(const TPoint& P) {
+  Controller()->BeforeStartDragAndDrop();
+  TkvControl::StartDnDOperation(P);
+}
+
+void TkvGridSite::TrackDnDMove(const TPoint& P, bool& Accepted) {
+  TkvControl::TrackDnDMove(P, Accepted);
+  Controller()->DragAndDropMoving(P, Accepted);
+}
+
+void TkvGridSite::FinishDnDOperation(bool Accepted) {
+  Controller()->EndDragAndDrop(Accepted);
+  TkvControl::FinishDnDOperation(Accepted);
+}
+
+void TkvCustomGridDragAndDropObject::FinishOperation(bool Accepted) {
+  TkvDragAndDropObject::FinishOperation(Accepted);
+  if (Accepted) Site()->DesignerModified();
 }
 
 bool TkvGridSite::MayFocus() { return TkvControl::MayFocus() && Controller()->MayFocus(); }

@@ -6,6 +6,7 @@
 // view info's calculation guard and its cache.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,37 @@
 namespace {
 
 std::vector<std::string> gLog;
+
+// A grid operation that logs its steps, and the spot that starts it.
+class TLoggingOperation : public TkvCustomGridDragAndDropObject {
+  DECLARE_CLASS(TLoggingOperation, TkvCustomGridDragAndDropObject)
+ public:
+  using TkvCustomGridDragAndDropObject::TkvCustomGridDragAndDropObject;
+  void InitFromHitTest(const TPoint& P, TkvCustomGridHitTest* AHitTest) override {
+    TkvCustomGridDragAndDropObject::InitFromHitTest(P, AHitTest);
+    gLog.push_back("init " + std::to_string(P.X) + "," + std::to_string(P.Y));
+  }
+
+ protected:
+  void StartOperation() override {
+    gLog.push_back("start");
+    TkvCustomGridDragAndDropObject::StartOperation();
+  }
+  void DirtyChanged() override { gLog.push_back(Dirty() ? "hide" : "show"); }
+  void FinishOperation(bool Accepted) override {
+    gLog.push_back(Accepted ? "finish accepted" : "finish");
+    TkvCustomGridDragAndDropObject::FinishOperation(Accepted);
+  }
+};
+IMPLEMENT_CLASS(TLoggingOperation)
+
+class TOperationHitTest : public TkvCustomGridViewHitTest {
+  DECLARE_CLASS(TOperationHitTest, TkvCustomGridViewHitTest)
+ public:
+  TOperationHitTest() = default;
+  TkvDragAndDropObjectClass GetDragAndDropObjectClass() const override { return TLoggingOperation::StaticClass(); }
+};
+IMPLEMENT_CLASS(TOperationHitTest)
 
 class TTestSite : public TkvGridSite {
   DECLARE_CLASS(TTestSite, TkvGridSite)
@@ -44,12 +76,19 @@ class TBusyViewInfo : public TkvCustomGridViewInfo {
   bool IsReady() const override { return !Busy && TkvCustomGridViewInfo::IsReady(); }
   // The design selector of a view under every point, when set.
   TkvCustomGridHitTest* GetHitTest(const TPoint& P) override {
+    if (OperationAt.Contains(P)) {
+      auto* hitTest = GetSharedHitTest<TOperationHitTest>(P);
+      InitHitTest(hitTest);
+      return hitTest;
+    }
     if (!SelectorOf) return TkvCustomGridViewInfo::GetHitTest(P);
     auto* hitTest = GetSharedHitTest<TkvGridDesignSelectorHitTest>(P);
     hitTest->HitGridView = SelectorOf;
     return hitTest;
   }
   TkvCustomGridView* SelectorOf = nullptr;
+  // Where a press starts the logging operation.
+  TRect OperationAt;
   int Calculations = 0;
   bool Busy = false;
   TRect ResizeTo;
@@ -310,6 +349,40 @@ TEST_F(SiteFixture, KeysFocusAndCursorsGoThroughTheViewsController) {
   view->Info()->SelectorOf = &other;
   EXPECT_EQ(controller->GetCursor(5, 5), crDefault) << "another view's spot";
   view->Info()->SelectorOf = nullptr;
+}
+
+TEST_F(SiteFixture, APressOnASpotNamingAnOperationStartsItThroughTheFoundation) {
+  grid->LayoutChanged();
+  view->Info()->OperationAt = TRect(0, 0, 50, 20);
+  TkvCustomGridController* controller = view->Controller();
+  EXPECT_FALSE(controller->StartDragAndDrop(TPoint(60, 30))) << "a spot without an operation starts none";
+  gLog.clear();
+  ASSERT_TRUE(controller->StartDragAndDrop(TPoint(10, 5)));
+  auto* operation = dynamic_cast<TLoggingOperation*>(Site()->DragAndDropObject());
+  ASSERT_NE(operation, nullptr);
+  EXPECT_EQ(operation->SourcePoint(), TPoint(10, 5));
+  Site()->FinishDragAndDrop(false);
+
+  // Pressed, dragged beyond the drag square, painted over and released.
+  gLog.clear();
+  TPoint s = Site()->ClientToScreen(TPoint(10, 5));
+  SetCursorPos(s.X, s.Y);
+  Site()->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 5));
+  s = Site()->ClientToScreen(TPoint(30, 15));
+  SetCursorPos(s.X, s.Y);
+  Site()->Perform(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(30, 15));
+  ASSERT_NE(controller->DragAndDropObject(), nullptr) << "running";
+  controller->BeforePaint();
+  controller->AfterPaint();
+  Site()->Perform(WM_LBUTTONUP, 0, MAKELPARAM(30, 15));
+  EXPECT_EQ(controller->DragAndDropObject(), nullptr);
+  std::erase(gLog, std::string("enter"));  // the press focused the site
+  ASSERT_GE(gLog.size(), 4u);
+  EXPECT_EQ(gLog.front(), "init 10,5");
+  EXPECT_EQ(gLog[1], "start");
+  EXPECT_NE(std::find(gLog.begin(), gLog.end(), "hide"), gLog.end()) << "painting takes the images off the screen";
+  EXPECT_EQ(gLog.back().rfind("finish", 0), 0u);
+  view->Info()->OperationAt = TRect();
 }
 
 // A cache of rows that forget their height.
