@@ -460,6 +460,8 @@ void TComponent::SetComponentIndex(int Value) {
 
 void TComponent::Loaded() { fComponentState.Exclude(csLoading); }
 
+void TComponent::Updated() { fComponentState.Exclude(csUpdating); }
+
 // ---------------------------------------------------------------------------
 // TBasicAction and its links
 // ---------------------------------------------------------------------------

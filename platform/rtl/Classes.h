@@ -388,8 +388,11 @@ class TComponent : public TPersistent {
   virtual void Notification(TComponent* AComponent, TOperation Operation);
   // After loading (a stream, or EndLoading); the base clears csLoading.
   virtual void Loaded();
+  // A component that already existed is updated by a stream read into it:
+  // csUpdating from the start of its reading; once everything read is
+  // loaded, the reader calls Updated, which the base ends by clearing it.
   void Updating() { fComponentState.Include(csUpdating); }
-  void Updated() { fComponentState.Exclude(csUpdating); }
+  virtual void Updated();
 
   const String& Name() const { return fName; }
   // Raises EComponentError for a name that is not an identifier or that
@@ -903,6 +906,8 @@ class TReader : public TFiler {
   TComponent* fParent = nullptr;
   TSetNameEvent fOnSetName;
   std::vector<TWeakRef<TComponent>> fLoaded;
+  // The components read that existed before: they are updated, not made.
+  std::vector<TWeakRef<TComponent>> fUpdated;
 };
 
 class TWriter : public TFiler {

@@ -519,6 +519,10 @@ TComponent* TReader::ReadComponent(TComponent* Component) {
   try {
     Component->fComponentState += TComponentState{csLoading, csReading};
     fLoaded.push_back(link);
+    if (!created) {
+      Component->Updating();
+      fUpdated.push_back(link);
+    }
     if (created || Component->Name().empty()) {
       if (fOnSetName) fOnSetName(this, Component, name);
       Component->SetName(name);
@@ -540,10 +544,12 @@ TComponent* TReader::ReadComponent(TComponent* Component) {
 
 TComponent* TReader::ReadRootComponent(TComponent* Root) {
   fLoaded.clear();
+  fUpdated.clear();
   auto unmark = [this] {
     for (auto& l : fLoaded)
-      if (TComponent* c = l.Get()) c->fComponentState -= TComponentState{csLoading, csReading};
+      if (TComponent* c = l.Get()) c->fComponentState -= TComponentState{csLoading, csReading, csUpdating};
     fLoaded.clear();
+    fUpdated.clear();
   };
   TComponent* result = nullptr;
   try {
@@ -558,6 +564,9 @@ TComponent* TReader::ReadRootComponent(TComponent* Root) {
       SetRoot(Root);
       fOwner = Root;
       result = ReadComponent(Root);
+      // Made here, the root is loaded, not updated.
+      Root->fComponentState.Exclude(csUpdating);
+      std::erase_if(fUpdated, [Root](const TWeakRef<TComponent>& l) { return l.Get() == Root; });
       guard.release();
     } else {
       SetRoot(Root);
@@ -568,13 +577,21 @@ TComponent* TReader::ReadRootComponent(TComponent* Root) {
     unmark();
     throw;
   }
-  std::vector<TWeakRef<TComponent>> loaded = std::move(fLoaded);
+  std::vector<TWeakRef<TComponent>> loaded = std::move(fLoaded), updated = std::move(fUpdated);
   fLoaded.clear();
+  fUpdated.clear();
   for (auto& l : loaded) {
     TComponent* c = l.Get();
     if (!c || !c->fComponentState.Contains(csLoading)) continue;
     c->Loaded();
     if ((c = l.Get())) c->fComponentState.Exclude(csLoading);
+  }
+  // The loading ends the update of what existed before; a handler may free it.
+  for (auto& l : updated) {
+    TComponent* c = l.Get();
+    if (!c || !c->fComponentState.Contains(csUpdating)) continue;
+    c->Updated();
+    if ((c = l.Get())) c->fComponentState.Exclude(csUpdating);
   }
   return result;
 }

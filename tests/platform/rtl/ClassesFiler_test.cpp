@@ -327,7 +327,12 @@ class TShelf : public TComponent {
   }
   void Loaded() override {
     TComponent::Loaded();
-    log.push_back("loaded " + Name() + " with " + std::to_string(ComponentCount()) + " components");
+    log.push_back("loaded " + Name() + " with " + std::to_string(ComponentCount()) + " components" +
+                  (ComponentState().Contains(csUpdating) ? ", updating" : ""));
+  }
+  void Updated() override {
+    TComponent::Updated();
+    log.push_back("updated " + Name() + (ComponentState().Contains(csUpdating) ? ", still updating" : ""));
   }
 };
 IMPLEMENT_CLASS(TShelf)
@@ -385,8 +390,11 @@ TEST(ComponentStreaming, ATreeIsReadIntoAnExistingRoot) {
   EXPECT_EQ(second->readerParent, &target);
   EXPECT_FALSE(second->loadedWhileReading);
   EXPECT_TRUE((second->ComponentState() * TComponentState{csLoading, csReading}).Empty());
-  // Loaded runs once everything is read.
-  EXPECT_EQ(target.log, (std::vector<String>{"loaded Shelf1 with 2 components"}));
+  // Loaded runs once everything is read; the root existed before, so its
+  // update ends after that.
+  EXPECT_EQ(target.log,
+            (std::vector<String>{"loaded Shelf1 with 2 components, updating", "updated Shelf1"}));
+  EXPECT_FALSE(target.ComponentState().Contains(csUpdating));
   UnRegisterClass(TBook::StaticClass());
 }
 
@@ -406,6 +414,8 @@ TEST(ComponentStreaming, TheSetNameHookAndANewRoot) {
   ASSERT_TRUE(root->Is<TShelf>());
   EXPECT_EQ(root->Name(), "Shelf1");
   EXPECT_NE(root->FindComponent("CopyBook1"), nullptr);
+  // A root the reader made is loaded, not updated.
+  EXPECT_EQ(static_cast<TShelf*>(root.get())->log, (std::vector<String>{"loaded Shelf1 with 2 components"}));
   UnRegisterClass(TBook::StaticClass());
   UnRegisterClass(TShelf::StaticClass());
 }
@@ -416,7 +426,8 @@ TEST(ComponentStreaming, ClassesOnlyFromTheRegistry) {
   TReadOnlyMemoryStream stream(bytes);
   EXPECT_THROW(stream.ReadComponent(&target), EClassNotFound);
   EXPECT_EQ(target.ComponentCount(), 0);
-  EXPECT_TRUE((target.ComponentState() * TComponentState{csLoading, csReading}).Empty());
+  EXPECT_TRUE((target.ComponentState() * TComponentState{csLoading, csReading, csUpdating}).Empty());
+  EXPECT_TRUE(target.log.empty()) << "a failed read loads and updates nothing";
 
   // A stored class that is no component is refused as well.
   RegisterClass(TStringList::StaticClass());
