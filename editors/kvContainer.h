@@ -417,7 +417,7 @@ class TkvContainer : public TkvControl, public IkvMouseLeaveCaller {
   // While locked (counted) the container's context menu does not show.
   void LockPopupMenu(bool ALock);
   bool IsDestroying() const;
-  void SetDragMode(TDragMode Value);
+  void SetDragMode(TDragMode Value) override;
 
   // Whether the control works as an in-place editor of a host.
   virtual bool IsInplace() const { return false; }

@@ -192,6 +192,8 @@ class TkvCustomButton : public TButton, public IkvLookAndFeelSource, public IkvM
   void WndProc(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
   void Click() override;
+  // The glyph bitmap's palette.
+  HPALETTE GetPalette() override { return Glyph() ? Glyph()->Palette() : nullptr; }
 
  protected:
   void CreateParams(TCreateParams& Params) override;

@@ -662,6 +662,15 @@ void TkvCustomRadioGroup::SetValueAndIndex(const Variant& AValue, Integer AIndex
 
 void TkvCustomRadioGroup::Loaded() {
   TkvCustomButtonGroup::Loaded();
+  ApplyStoredState();
+}
+
+void TkvCustomRadioGroup::Updated() {
+  TkvCustomButtonGroup::Updated();
+  ApplyStoredState();
+}
+
+void TkvCustomRadioGroup::ApplyStoredState() {
   LockChangeEvents(true, false);
   try {
     IkvEditDefaultValuesProvider* provider = DataBinding()->DefaultValuesProvider();

@@ -201,13 +201,17 @@ class TkvCustomRadioGroup : public TkvCustomButtonGroup {
   void SetItemIndex(Integer Value);
   void DisplayValueToEditValue(const Variant& ADisplayValue, Variant& AEditValue, bool AEditing) override;
   void Loaded() override;
+  // An update the loading of a stream ends applies the stream's values as a load does.
+  void Updated() override;
   void Dispatch(TMessage& Message) override;
   void GetTabOrderList(std::vector<TWinControl*>& List) override;
   // The buttons are dragged as the group is.
-  void SetDragMode(TDragMode Value);
+  void SetDragMode(TDragMode Value) override;
   void SetDragKind(TDragKind AValue) override;
   // The buttons are made from the items and never streamed.
   void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+  // The group places its buttons itself: they are never mirrored.
+  void FlipChildren(bool AllLevels) override { (void)AllLevels; }
 
  protected:
   friend class TkvCustomRadioGroupButton;
@@ -225,6 +229,8 @@ class TkvCustomRadioGroup : public TkvCustomButtonGroup {
   }
   Integer CheckedIndex() const;
   bool IsStreamingOrDesigning() const;
+  // DefaultValue (unless the data give the value), then the stored item index.
+  void ApplyStoredState();
 
  private:
   Integer fStoredItemIndex = -1;

@@ -1527,6 +1527,29 @@ void TWinControl::Repaint() {
 
 void TWinControl::DisableAlign() { ++fAlignLevel; }
 
+void TWinControl::FlipChildren(bool AllLevels) {
+  if (fControls.empty()) return;
+  const std::vector<TControl*> children = fControls;
+  DisableAlign();
+  try {
+    const Integer width = ClientWidth();
+    for (TControl* c : children) c->SetLeft(width - c->Width() - c->Left());
+    for (TControl* c : children) {
+      if (c->Align() == alLeft)
+        c->SetAlign(alRight);
+      else if (c->Align() == alRight)
+        c->SetAlign(alLeft);
+    }
+    if (AllLevels)
+      for (TControl* c : children)
+        if (auto* w = dynamic_cast<TWinControl*>(c)) w->FlipChildren(true);
+  } catch (...) {
+    EnableAlign();
+    throw;
+  }
+  EnableAlign();
+}
+
 void TWinControl::ScaleControls(Integer M, Integer D) {
   // A child's scaling may move or free nothing but itself; copy the list anyway.
   const std::vector<TControl*> children = fControls;

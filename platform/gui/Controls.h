@@ -299,7 +299,8 @@ class TControl : public TComponent {
 
   // Drag and drop
   TDragMode DragMode() const { return fDragMode; }
-  void SetDragMode(TDragMode v) { fDragMode = v; }
+  // Virtual: a control made of others passes the mode on to them.
+  virtual void SetDragMode(TDragMode v) { fDragMode = v; }
   TCursor DragCursor() const { return fDragCursor; }
   void SetDragCursor(TCursor v) { fDragCursor = v; }
   // With dkDock, BeginDrag drags the control to dock it: the dock site under
@@ -385,6 +386,8 @@ class TControl : public TComponent {
   void SetOnEndDrag(TEndDragEvent Value) { fOnEndDrag = std::move(Value); }
   const TContextPopupEvent& OnContextPopup() const { return fOnContextPopup; }
   void SetOnContextPopup(TContextPopupEvent Value) { fOnContextPopup = std::move(Value); }
+  // The palette the control draws with; nil, as everything is true colour.
+  virtual HPALETTE GetPalette() { return nullptr; }
 
  protected:
   // OnClick, unless an action follows: then the action runs (OnClick still
@@ -607,6 +610,10 @@ class TWinControl : public TControl {
   void DisableAlign();
   void EnableAlign();
   void Realign();
+  // Mirrors the children left to right inside the client area (a child
+  // aligned left goes right and the other way round); with AllLevels the
+  // windowed children mirror their own children too.
+  virtual void FlipChildren(bool AllLevels);
   // ChangeScale of every child (the form scaling to a font uses it).
   void ScaleControls(Integer M, Integer D);
   void ScrollBy(int DeltaX, int DeltaY);

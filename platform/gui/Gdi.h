@@ -198,6 +198,10 @@ using HBRUSH = TGdiBrush*;
 using HPEN = TGdiPen*;
 using HFONT = TGdiFont*;
 using HBITMAP = TGdiBitmap*;
+// A logical palette. Everything here is drawn in true colour, so no bitmap
+// or control has one to realize: the handles are always nil.
+struct HPALETTE__;
+using HPALETTE = HPALETTE__*;
 
 // ---------------------------------------------------------------------------
 // Device contexts

@@ -450,6 +450,8 @@ class TBitmap : public TGraphic {
   void SetPixelFormat(TPixelFormat format);
   bool Monochrome() const { return fPixelFormat == pf1bit; }
   void SetMonochrome(bool value);
+  // Kept in true colour whatever the pixel format: no palette (nil).
+  HPALETTE Palette() const { return nullptr; }
   // tmAuto: the bottom-left pixel's colour; tmFixed: the colour set.
   TColor TransparentColor() const;
   void SetTransparentColor(TColor color);  // also sets tmFixed (clDefault: tmAuto)

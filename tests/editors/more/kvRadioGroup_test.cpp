@@ -234,7 +234,8 @@ TEST_F(RadioGroupTest, AButtonsOwnMenuOpensWhereAskedAndOnlyOverTheButton) {
 
 TEST_F(RadioGroupTest, TheButtonsAreDraggedAsTheGroupIs) {
   TkvRadioGroup* group = AddGroup(3);
-  group->SetDragMode(dmAutomatic);
+  // Also set through the platform's control, as a form or the streaming sets it.
+  static_cast<TControl*>(group)->SetDragMode(dmAutomatic);
   group->SetDragKind(dkDock);
   ASSERT_EQ(group->ButtonCount(), 3);
   for (Integer i = 0; i < group->ButtonCount(); ++i) {
@@ -258,6 +259,33 @@ TEST_F(RadioGroupTest, TheItemsLieInColumnsFilledTopToBottom) {
   EXPECT_GT(b2.Left, b0.Left);
   EXPECT_EQ(b4.Top, b0.Top);
   EXPECT_EQ(b0.Width(), b2.Width());
+}
+
+// A form mirrored for right-to-left reading moves the group, never the
+// buttons the group places itself.
+TEST_F(RadioGroupTest, MirroringTheFormLeavesTheButtonsInTheirPlaces) {
+  ShowForm();
+  TkvRadioGroup* group = AddGroup(3, 2);
+  Pump();
+  std::vector<TRect> before;
+  for (Integer i = 0; i < group->ButtonCount(); ++i) before.push_back(group->Buttons(i)->BoundsRect());
+  Form->FlipChildren(true);
+  EXPECT_EQ(group->Left(), Form->ClientWidth() - 10 - group->Width()) << "the group itself is mirrored";
+  for (Integer i = 0; i < group->ButtonCount(); ++i) EXPECT_EQ(group->Buttons(i)->BoundsRect(), before[size_t(i)]) << i;
+}
+
+// The platform's end of an update (a stream read into the existing group)
+// applies the default value and the stored index, as the end of a load does.
+TEST_F(RadioGroupTest, AnUpdateEndsWithTheDefaultValueAndTheStoredIndex) {
+  TkvRadioGroup* group = AddGroup(3);
+  group->SetItemIndex(1);
+  group->Properties()->SetDefaultValue(Variant("Wahl 2"));
+  TComponent* component = group;
+  component->Updating();
+  component->Updated();
+  EXPECT_FALSE(group->ComponentState().Contains(csUpdating));
+  EXPECT_EQ(group->ItemIndex(), -1) << "no index was stored";
+  EXPECT_EQ(VarToStr(group->EditValue()), "Wahl 2");
 }
 
 TEST_F(RadioGroupTest, AStoredItemIndexIsAppliedAfterTheDefaultValue) {

@@ -260,4 +260,31 @@ TEST_F(WinTest, TextMeasuredWithoutAWindowIsWhatADCHoldingTheFontMeasures) {
   }
 }
 
+// Mirrored for right-to-left reading: every child's left edge inside the
+// client area, alLeft and alRight swapped, the grandchildren only with AllLevels.
+TEST_F(WinTest, FlippedChildrenAreMirroredInsideTheClientArea) {
+  TProbe* panel = AddProbe(Form, "Panel", 10, 10, 200, 150);
+  TProbe* a = AddProbe(panel, "A", 10, 5, 50, 20);
+  TProbe* inner = AddProbe(panel, "Inner", 100, 40, 80, 60);
+  TProbe* deep = AddProbe(inner, "Deep", 5, 5, 20, 20);
+  auto* side = new TGraphicControl(Form);
+  side->SetParent(panel);
+  side->SetBounds(0, 0, 30, 150);
+  side->SetAlign(alLeft);
+  ShowForm();
+  ASSERT_EQ(panel->ClientWidth(), 200);
+  panel->FlipChildren(false);
+  EXPECT_EQ(a->Left(), 140);
+  EXPECT_EQ(inner->Left(), 20);
+  EXPECT_EQ(deep->Left(), 5) << "one level only";
+  EXPECT_EQ(side->Align(), alRight);
+  EXPECT_EQ(side->Left(), 170);
+  panel->FlipChildren(true);
+  EXPECT_EQ(a->Left(), 10);
+  EXPECT_EQ(inner->Left(), 100);
+  EXPECT_EQ(deep->Left(), 55) << "all levels";
+  EXPECT_EQ(side->Align(), alLeft);
+  EXPECT_EQ(side->Left(), 0);
+}
+
 }  // namespace
