@@ -561,8 +561,11 @@ void TkvCustomInnerCheckListBox::DblClick() {
 // ---------------------------------------------------------------------------
 
 TkvCustomCheckListBox::TkvCustomCheckListBox(TComponent* AOwner)
+    : TkvCustomCheckListBox(AOwner, TkvCustomDataBinding::StaticClass()) {}
+
+TkvCustomCheckListBox::TkvCustomCheckListBox(TComponent* AOwner, TkvCustomDataBindingClass ADataBindingClass)
     : TkvContainer(AOwner), fEditValue(static_cast<long long>(0)) {
-  fDataBinding.reset(TkvDataBinding::StaticClass()->Create(this, this));
+  fDataBinding.reset(ADataBindingClass->Create(this, this));
   fDataBinding->SetOnDataChange(TkvDataBindingNotifyEvent(this, &TkvCustomCheckListBox::BindingDataChanged));
   fDataBinding->SetOnUpdateData(TkvDataBindingNotifyEvent(this, &TkvCustomCheckListBox::BindingUpdateData));
   fInnerCheckListBox = new TkvCustomInnerCheckListBox(this);
@@ -577,6 +580,8 @@ TkvCustomCheckListBox::TkvCustomCheckListBox(TComponent* AOwner)
   fImagesChangeLink->SetOnChange(TNotifyEvent(this, &TkvCustomCheckListBox::ImagesChanged));
   fInnerCheckListBox->UpdateItemHeight();
 }
+
+TkvCustomDataBindingClass TkvCustomCheckListBox::GetDataBindingClass() const { return fDataBinding->ClassType(); }
 
 TkvCustomCheckListBox::~TkvCustomCheckListBox() {
   if (fImages) fImages->UnRegisterChanges(fImagesChangeLink.get());

@@ -187,6 +187,9 @@ class TkvCustomCheckListBox : public TkvContainer {
 
   TkvCustomInnerCheckListBox* InnerCheckListBox() const { return fInnerCheckListBox; }
   TkvCustomDataBinding* DataBinding() const { return fDataBinding.get(); }
+  // The class of the binding the box was made with (the base binding unless
+  // a descendant names another).
+  virtual TkvCustomDataBindingClass GetDataBindingClass() const;
   TkvCheckListBoxItems* Items() const { return fInnerCheckListBox->CheckItems(); }
   // The items assigned, then the bound value read again.
   void SetItems(const TkvCheckListBoxItems* Value);
@@ -263,6 +266,9 @@ class TkvCustomCheckListBox : public TkvContainer {
   void SortItems();
 
  protected:
+  // C++ reaches no descendant's GetDataBindingClass from this constructor,
+  // so a descendant names its binding class here.
+  TkvCustomCheckListBox(TComponent* AOwner, TkvCustomDataBindingClass ADataBindingClass);
   virtual void DoEditValueChanged();
   void DataChange() override;
   void UpdateData() override;

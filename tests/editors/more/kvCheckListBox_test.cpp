@@ -24,7 +24,7 @@ class CheckListBoxTest : public ContainerWindowTest {
     for (int i = 0; i < AItems; ++i) list->Items()->Add()->SetText("Spalte " + IntToStr(i));
     return list;
   }
-  static TkvCheckStates States(TkvCheckListBox* AList) {
+  static TkvCheckStates States(TkvCustomCheckListBox* AList) {
     TkvCheckStates states;
     for (int i = 0; i < AList->Items()->Count(); ++i) states.push_back(AList->Items()->GetItem(i)->State());
     return states;
@@ -252,6 +252,37 @@ TEST_F(CheckListBoxTest, ItemsAssignedWithoutBoundDataKeepTheirStates) {
   list->SetItems(source.Items());
   EXPECT_EQ(States(list), (TkvCheckStates{S::cbsUnchecked, S::cbsChecked}));
   EXPECT_EQ(VarToStr(list->EditValue()), "01");
+}
+
+// A binding that holds data: the states "101".
+class TBoundBinding : public TkvCustomDataBinding {
+  DECLARE_CLASS(TBoundBinding, TkvCustomDataBinding)
+ public:
+  using TkvCustomDataBinding::TkvCustomDataBinding;
+  bool IsBound() const override { return true; }
+  Variant GetStoredValue(int AValueKind, bool) const override {
+    return AValueKind == 0 ? Variant("101") : Variant::Null();
+  }
+};
+IMPLEMENT_CLASS(TBoundBinding)
+
+class TBoundCheckListBox : public TkvCustomCheckListBox {
+ public:
+  explicit TBoundCheckListBox(TComponent* AOwner) : TkvCustomCheckListBox(AOwner, TBoundBinding::StaticClass()) {}
+};
+
+TEST_F(CheckListBoxTest, TheBindingIsOfTheClassTheBoxNames) {
+  TkvCheckListBox* plain = AddList(3);
+  EXPECT_EQ(plain->GetDataBindingClass(), TkvCustomDataBinding::StaticClass());
+  EXPECT_EQ(plain->DataBinding()->ClassType(), TkvCustomDataBinding::StaticClass()) << "the base binding";
+  auto* bound = new TBoundCheckListBox(Form);
+  bound->SetParent(Form);
+  for (const char* text : {"a", "b", "c"}) bound->Items()->Add()->SetText(text);
+  bound->SetEditValueFormat(F::cvfStatesString);
+  EXPECT_EQ(bound->GetDataBindingClass(), TBoundBinding::StaticClass());
+  // The descendant's binding holds data, so a change of it reaches the states.
+  bound->DataBinding()->DoDataChange(nullptr, nullptr);
+  EXPECT_EQ(States(bound), (TkvCheckStates{S::cbsChecked, S::cbsUnchecked, S::cbsChecked}));
 }
 
 }  // namespace
