@@ -323,6 +323,14 @@ struct TkvTextOutData {
 
 using TkvDrawTextHook = TEvent<void(TkvCanvas* ACanvas, const TRect& R)>;
 
+// Width and height of a text laid out for a size request in the view data's
+// style font, the content offsets added: what the text editors measure and
+// what other kinds measure their texts with. AFixedListAlignment: the text
+// stands a pixel off the frame, as in a fixed list.
+TSize kvTextContentSize(TkvCanvas* ACanvas, TkvCustomEditViewData* AViewData, const String& AText,
+                        TkvTextOutFlags AFlags, const TkvEditSizeRequest& ARequest, Integer ALineCount,
+                        bool AFixedListAlignment = false);
+
 // Lays a text value out: its text, the text area, the text flags (one or
 // several rows) and the highlighted range.
 class TkvCustomTextEditViewData : public TkvCustomEditViewData {
@@ -359,7 +367,7 @@ class TkvCustomTextEditViewData : public TkvCustomEditViewData {
   void EditValueToDrawValue(TkvCanvas* ACanvas, const Variant& AValue, TkvCustomEditViewInfo* AViewInfo) override;
   TRect GetEditContentExtent(TkvCanvas* ACanvas, TkvCustomEditViewInfo* AViewInfo) override;
 
-  // Width and height of a text laid out for a size request.
+  // Width and height of a text laid out for a size request (kvTextContentSize).
   TSize TextContentSize(TkvCanvas* ACanvas, const String& AText, TkvTextOutFlags AFlags,
                         const TkvEditSizeRequest& ARequest, Integer ALineCount);
 

@@ -203,12 +203,19 @@ TSize TkvCustomTextEditViewData::GetEditContentSize(TkvCanvas* ACanvas, const Va
 
 TSize TkvCustomTextEditViewData::TextContentSize(TkvCanvas* ACanvas, const String& AText, TkvTextOutFlags AFlags,
                                                  const TkvEditSizeRequest& ARequest, Integer ALineCount) {
-  if (TFont* font = StyleFont(GetEditStyle())) ACanvas->SetFont(font);
+  return kvTextContentSize(ACanvas, this, AText, AFlags, ARequest, ALineCount, UsesFixedListAlignment());
+}
+
+TSize kvTextContentSize(TkvCanvas* ACanvas, TkvCustomEditViewData* AViewData, const String& AText,
+                        TkvTextOutFlags AFlags, const TkvEditSizeRequest& ARequest, Integer ALineCount,
+                        bool AFixedListAlignment) {
+  if (TFont* font = StyleFont(AViewData->GetEditStyle())) ACanvas->SetFont(font);
   TCanvas* canvas = ACanvas->Canvas();
-  const TSize offsetSize = GetContentOffsetSize();
+  const TSize offsetSize = AViewData->GetContentOffsetSize();
   const Integer line = LineHeight(ACanvas);
-  const bool fixedList = UsesFixedListAlignment();
-  const bool zeroWhenEmpty = (PaintOptions & 1) && AText.empty();
+  const bool fixedList = AFixedListAlignment;
+  const bool inplace = AViewData->IsInplace;
+  const bool zeroWhenEmpty = (AViewData->PaintOptions & 1) && AText.empty();
   auto rowsFor = [&](F AFlags, const TRect& R, Integer ALimit, TkvTextRows& ARows) {
     TkvTextLayoutParams params;
     CalcTextLayoutParams(canvas, AFlags, params);
@@ -232,7 +239,7 @@ TSize TkvCustomTextEditViewData::TextContentSize(TkvCanvas* ACanvas, const Strin
   } else if (ALineCount > 0) {
     result = TSize(ARequest.Width, ALineCount * line);
   } else {
-    const Integer usable = ARequest.Width - (IsInplace ? 2 : 0) - (fixedList ? 1 : 0);
+    const Integer usable = ARequest.Width - (inplace ? 2 : 0) - (fixedList ? 1 : 0);
     if (usable <= 0) {
       result = TSize(0, zeroWhenEmpty ? 0 : line);
     } else if (AText.empty()) {

@@ -7,6 +7,7 @@
 
 #include "editors/kvEditPaintUtils.h"
 #include "editors/kvEditUtils.h"
+#include "editors/kvTextEdit.h"
 #include "editors/more/kvCheckBox.h"
 #include "foundation/qzThemeManager.h"
 #include "platform/gui/UxTheme.h"
@@ -424,7 +425,7 @@ void TkvCustomCheckBoxViewData::EditValueToDrawValue(TkvCanvas* ACanvas, const V
   CalculateFocusFrame(ACanvas, vi);
 }
 
-TSize TkvCustomCheckBoxViewData::GetEditContentSize(TkvCanvas* ACanvas, const Variant&,
+TSize TkvCustomCheckBoxViewData::GetEditContentSize(TkvCanvas* ACanvas, const Variant& AValue,
                                                     const TkvEditSizeRequest& ARequest) {
   std::unique_ptr<TkvCustomCheckBoxViewInfo> vi(
       static_cast<TkvCustomCheckBoxViewInfo*>(Properties->CreateViewInfo()));
@@ -442,17 +443,18 @@ TSize TkvCustomCheckBoxViewData::GetEditContentSize(TkvCanvas* ACanvas, const Va
     h += 2 * (1 - vi->MarkInset);
   } else {
     h += 4;
-    if (!caption.empty() && vi->CheckAlignment != taCenter) {
-      if (vi->Font) ACanvas->SetFont(vi->Font);
-      w += 5 + ACanvas->TextWidth(caption);
-    }
   }
-  const String sample = vi->CheckAlignment == taCenter || IsInplace || caption.empty() ? String("Gg") : caption;
-  if (vi->Font) ACanvas->SetFont(vi->Font);
-  TRect measured(0, 0, ARequest.Width > 0 ? ARequest.Width - (!Enabled && !IsNative ? 1 : 0) : 100000, 0);
-  ACanvas->MeasureText(sample, measured, vi->CaptionFlags);
-  h = std::max(h, measured.Height());
-  return TSize(w, h);
+  // The height of one line of the caption (or of "Gg"), measured as the text
+  // editors measure, within the request's width (a pixel less for the
+  // disabled own-drawn text, which is drawn a pixel off).
+  const String sample = vi->CheckAlignment == taCenter || IsInplace ? String("Gg") : caption;
+  TkvEditSizeRequest request = ARequest;
+  if (!Enabled && !IsNative && request.Width > 0) --request.Width;
+  const TkvTextOutFlags flags =
+      CanvasFlagsToTextFlags(GetDrawTextFlags()) | TkvTextOutFlags::CharBreak | TkvTextOutFlags::SingleLine;
+  h = std::max(h, kvTextContentSize(ACanvas, this, sample, flags, request, 0).cy);
+  const TSize inherited = TkvCustomEditViewData::GetEditContentSize(ACanvas, AValue, ARequest);
+  return TSize(inherited.cx + w, inherited.cy + h);
 }
 
 // ---------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 // a list of check states with their decoder's refusals.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <string>
 #include <vector>
 
@@ -212,6 +214,45 @@ class CheckBoxTest : public ContainerWindowTest {
   }
   int Clicks = 0;
 };
+
+// A box whose view data the test measures.
+class TMeasuredBox : public TkvCheckBox {
+ public:
+  using TkvCheckBox::TkvCheckBox;
+  TSize ContentSize() {
+    std::unique_ptr<TkvCustomEditViewData> viewData(CreateViewData());
+    TkvEditSizeRequest request;
+    request.Width = -1;
+    return viewData->GetEditContentSize(KvCanvas(), EditValue(), request);
+  }
+};
+
+// The content measured for the size: stand-alone the check area (13 x 13)
+// with 4 rows more, or one line of the caption when that is higher; the
+// caption's width is no part of it. In place without a caption 4 columns
+// more, and the line of "Gg".
+TEST_F(CheckBoxTest, TheMeasuredContentIsTheCheckAreaAndOneLineOfTheCaption) {
+  ShowForm();
+  auto* box = new TMeasuredBox(Form);
+  box->SetBounds(20, 20, 121, 21);
+  box->SetCaption("&Aktiv");
+  box->SetParent(Form);
+  Pump();
+  EXPECT_EQ(box->ContentSize(), TSize(13, 17));
+  box->SetCaption("Ein viel längerer Titel, der nicht in die Breite geht");
+  EXPECT_EQ(box->ContentSize(), TSize(13, 17)) << "the caption adds no width";
+  box->GetStyle()->Font()->SetHeight(-30);
+  Pump();
+  const TSize big = box->ContentSize();
+  EXPECT_EQ(big.cx, 13);
+  EXPECT_GT(big.cy, 30) << "one line of the caption in the bigger font";
+
+  auto* cell = new TMeasuredBox(Form, true);
+  cell->SetParent(Form);
+  cell->SetBounds(20, 60, 60, 18);
+  Pump();
+  EXPECT_EQ(cell->ContentSize().cx, 17) << "no caption in place: the check area and 4";
+}
 
 TEST_F(CheckBoxTest, ClicksCycleThroughTheStatesAndGrayedOnlyWithAllowGrayed) {
   ShowForm();
