@@ -1060,6 +1060,12 @@ void TkvCustomSpinEdit::PropertiesChanged(TObject* Sender) {
   if (!CanPostEditValue() && ModifiedAfterEnter()) ApplyEditFormat();
 }
 
+TkvCustomEditViewData* TkvCustomSpinEdit::CreateViewData() {
+  TkvCustomEditViewData* result = TkvCustomMaskEdit::CreateViewData();
+  if (auto* viewData = dynamic_cast<TkvSpinEditViewData*>(result)) viewData->HeldButton = fHeldButton;
+  return result;
+}
+
 void TkvCustomSpinEdit::ContentChanged() {
   fTextTyped = fTyping;
   TkvCustomMaskEdit::ContentChanged();

@@ -291,6 +291,9 @@ class TkvCustomSpinEdit : public TkvCustomMaskEdit {
   }
   bool RefreshContainer(const TPoint& P, TkvMouseButtonCode AButton, TShiftState AShift,
                         bool AIsMouseEvent) override;
+  // Also with a repository item's properties, which no editor owns, the
+  // view data learns the button a key holds.
+  TkvCustomEditViewData* CreateViewData() override;
   void ContentChanged() override;
   void DoButtonDown(Integer AButtonViewInfoIndex) override;
   void DoEditKeyDown(Word& Key, TShiftState Shift) override;

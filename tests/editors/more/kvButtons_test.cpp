@@ -10,6 +10,7 @@
 #include "editors/more/kvButtons.h"
 #include "platform/gui/SysServices.h"
 #include "tests/editors/ContainerFixtures.h"
+#include "tests/pagecontrol/RecordingThemes.h"
 
 namespace {
 
@@ -163,7 +164,10 @@ TEST_F(ButtonTest, OnlyAnEnabledButtonOfAHotTrackingLookLightsUnderTheMouse) {
     bool enabled;
     bool hot;
   } cases[] = {{lfStandard, true, false}, {lfFlat, true, false}, {lfUltraFlat, true, true},
-               {lfUltraFlat, false, false}};
+               {lfUltraFlat, false, false},
+               // The Office 2003 look draws a button natively where the button
+               // theme opens, else in the standard look, which does not light.
+               {lfOffice11, true, false}};
   for (const auto& c : cases) {
     TkvButton* b = AddButton(kvbkStandard);
     b->LookAndFeel()->SetKind(c.kind);
@@ -175,6 +179,19 @@ TEST_F(ButtonTest, OnlyAnEnabledButtonOfAHotTrackingLookLightsUnderTheMouse) {
     EXPECT_FALSE(b->MouseInControl()) << int(c.kind) << ": leaving ends it";
     delete b;
   }
+}
+
+TEST_F(ButtonTest, AnOffice2003ButtonLightsWhereTheButtonThemeOpens) {
+  TRecordingThemes themes;
+  ShowForm();
+  TkvButton* b = AddButton(kvbkStandard);
+  b->LookAndFeel()->SetKind(lfOffice11);
+  Pump();
+  MoveTo(ScreenOf(b, 10, 10));
+  EXPECT_TRUE(b->MouseInControl()) << "drawn natively, it hot-tracks";
+  MoveTo(ScreenOf(b, 10, 60));
+  EXPECT_FALSE(b->MouseInControl());
+  delete b;
 }
 
 TEST_F(ButtonTest, TheContextMenuOpensOverTheButtonOrAtItsCornerFromTheKeyboard) {

@@ -609,4 +609,27 @@ TEST_F(SpinEditTest, TheViewDataLearnsTheHeldButtonFromTheProperties) {
   EXPECT_EQ(held(e->Properties(), e->ActiveEditStyle()), 0);
 }
 
+class TSpinItem : public TkvEditRepositoryItem {
+  DECLARE_CLASS(TSpinItem, TkvEditRepositoryItem)
+ public:
+  explicit TSpinItem(TComponent* AOwner) : TkvEditRepositoryItem(AOwner, TkvSpinEditProperties::StaticClass()) {}
+};
+IMPLEMENT_CLASS(TSpinItem)
+
+// An editor using a repository item's properties, which no editor owns,
+// still paints the button its key holds pressed.
+TEST_F(SpinEditTest, AKeyHoldsItsButtonAlsoWithARepositoryItem) {
+  TSpinItem item(nullptr);
+  auto* e = AddFocused();
+  e->SetRepositoryItem(&item);
+  Pump();
+  InputKey(VK_UP, true);
+  Pump();
+  EXPECT_EQ(e->EditViewInfo()->ButtonsInfo[kvSpinUp]->State, TkvEditButtonViewInfo::ebsPressed);
+  InputKey(VK_UP, false);
+  Pump();
+  EXPECT_NE(e->EditViewInfo()->ButtonsInfo[kvSpinUp]->State, TkvEditButtonViewInfo::ebsPressed);
+  e->SetRepositoryItem(nullptr);
+}
+
 }  // namespace
