@@ -6,6 +6,7 @@
 #include "editors/more/kvCalendar.h"
 #include "editors/more/kvCheckBox.h"
 #include "editors/more/kvCurrencyEdit.h"
+#include "editors/more/kvEditRepositoryItems.h"
 #include "editors/more/kvFilterControl.h"
 #include "editors/more/kvHyperLinkEdit.h"
 #include "editors/more/kvImage.h"
@@ -34,4 +35,5 @@ void AddMoreEditorUnits(TUnitList& AUnits) {
   AUnits.Add("kvCalc", kvCalcInitialization, kvCalcFinalization);
   AUnits.Add("Jpeg", JpegInitialization, JpegFinalization);
   AUnits.Add("kvImage", kvImageInitialization, kvImageFinalization);
+  AUnits.Add("kvEditRepositoryItems", kvEditRepositoryItemsInitialization, kvEditRepositoryItemsFinalization);
 }
