@@ -89,11 +89,7 @@ bool TkvGridSite::IsFocused() { return TkvControl::IsFocused() || Controller()->
 // The site paints no border of the look and feel: the view draws everything.
 void TkvGridSite::Paint() {
   if (fViewInfo->IsCalculating() || IsParked()) return;
-  TRect r;
-  GetClientBounds(r);
-  TkvCanvas* canvas = KvCanvas();
-  canvas->SetBrushColor(fViewInfo->GetBackgroundColor());
-  canvas->FillRect(r);
+  GridView()->Painter()->PaintView(KvCanvas());
 }
 
 void TkvGridSite::DoContextPopup(TPoint MousePos, bool& Handled) {
