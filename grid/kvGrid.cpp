@@ -713,6 +713,10 @@ void TkvCustomGrid::PerformButton(int AIndex) {
 
 void TkvCustomGrid::Loaded() {
   TkvControl::Loaded();
+  // The views loaded after the grid in the same loading phase are laid out
+  // here, once, with the grid; their own Loaded asks for nothing more.
+  for (TkvCustomGridView* view : fViews)
+    if (view->InLoading()) view->LaidOutByLoadingGrid();
   BeginUpdate();
   try {
     LayoutChanged();

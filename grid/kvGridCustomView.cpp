@@ -473,7 +473,13 @@ bool TkvCustomGridView::InDestruction() const {
 
 void TkvCustomGridView::Loaded() {
   TkvControlChildComponent::Loaded();
-  AfterLoading();
+  try {
+    AfterLoading();
+  } catch (...) {
+    fLaidOutByLoadingGrid = false;
+    throw;
+  }
+  fLaidOutByLoadingGrid = false;
   fDataController->Loaded();
   AfterAssign();
 }

@@ -628,7 +628,9 @@ class TkvCustomGridView : public TkvControlChildComponent {
   virtual void AfterAssign() {}
   virtual bool IsDetailVisible(TkvCustomGridView* ADetail) { (void)ADetail; return false; }
   virtual void FocusChanged(bool AFocused);
-  virtual void AfterLoading() { SizeChanged(false, false); }
+  virtual void AfterLoading() {
+    if (!fLaidOutByLoadingGrid) SizeChanged(false, false);
+  }
   virtual void LookAndFeelChanged();
   virtual void AfterRestoring() {}
   virtual void SetLevel(TkvGridLevel* ALevel);
@@ -653,6 +655,9 @@ class TkvCustomGridView : public TkvControlChildComponent {
   virtual void DoInitStoredObject(TObject* AObject);
   virtual void ResetItemDefaults() {}
   virtual void SiteBoundsChanged(bool AThisViewOnly, bool APreserveMasters);
+  // Told by a grid whose Loaded laid the view out while the view itself was
+  // still loading: the view's own Loaded then asks for no layout of its own.
+  void LaidOutByLoadingGrid() { fLaidOutByLoadingGrid = true; }
 
  protected:
   // For the form reader: the grid comes with SetParentComponent.
@@ -677,6 +682,7 @@ class TkvCustomGridView : public TkvControlChildComponent {
   std::vector<TkvGridListenerLink*> fListenerLinks;
   std::vector<TkvCustomGridOptions*> fOptionsList;
   bool fAssigningFromPattern = false;
+  bool fLaidOutByLoadingGrid = false;
   std::unique_ptr<TkvCustomGridBackgroundBitmaps> fBackgroundBitmaps;
   std::vector<TkvCustomGridView*> fClones;
   std::unique_ptr<TkvCustomGridController> fController;

@@ -240,29 +240,41 @@ TEST_F(GridFixture, AChangeDroppedWhileTheProviderIsLockedIsLaidOutWhenItsUpdate
   EXPECT_EQ(layouts.views, 1) << "and only once";
 }
 
-TEST_F(GridFixture, ACodeBuiltGridLaysOutOnceWhenItsLoadingEnds) {
-  LayoutCounter layouts;
-  // As a form reader leaves them: the view and the level stand before the
-  // grid that ends the loading.
-  auto* view = new TTestView(form);
-  view->SetName("LTV");
-  auto* level = new TkvGridLevel(form);
-  level->SetName("LL");
-  auto* loaded = new TkvGrid(form);
-  loaded->SetParent(form);
-  form->BeginLoading();
-  loaded->SetOnLayoutChanged(TkvGridLayoutChangedEvent(&layouts, &LayoutCounter::Count));
-  view->SetParentComponent(loaded);
-  level->SetParentComponent(loaded);
-  level->SetGridView(view);
-  loaded->SizeChanged();
-  loaded->LayoutChanged();
-  EXPECT_EQ(loaded->Changes().PendingCount(), 0) << "nothing is asked for while loading";
-  EXPECT_EQ(layouts.whole + layouts.views, 0);
-  form->EndLoading();
-  EXPECT_EQ(layouts.whole, 1);
-  EXPECT_EQ(loaded->ActiveLevel(), level);
-  EXPECT_EQ(loaded->GetActiveView(), view);
+TEST_F(GridFixture, ACodeBuiltGridLaysOutOnceWhenItsLoadingEndsInEitherOrder) {
+  // The loading phase calls Loaded in the owner's component order: a form
+  // reader leaves the grid before its views, code may make the view first.
+  for (const bool viewFirst : {true, false}) {
+    SCOPED_TRACE(viewFirst ? "view before grid" : "grid before view");
+    LayoutCounter layouts;
+    TkvGrid* loaded = nullptr;
+    TTestView* view = nullptr;
+    if (!viewFirst) loaded = new TkvGrid(form);
+    view = new TTestView(form);
+    view->SetName(viewFirst ? "LTV1" : "LTV2");
+    auto* level = new TkvGridLevel(form);
+    level->SetName(viewFirst ? "LL1" : "LL2");
+    if (viewFirst) loaded = new TkvGrid(form);
+    loaded->SetParent(form);
+    loaded->SetBounds(0, 0, 200, 150);
+    form->BeginLoading();
+    loaded->SetOnLayoutChanged(TkvGridLayoutChangedEvent(&layouts, &LayoutCounter::Count));
+    view->SetParentComponent(loaded);
+    level->SetParentComponent(loaded);
+    level->SetGridView(view);
+    loaded->SizeChanged();
+    loaded->LayoutChanged();
+    EXPECT_EQ(loaded->Changes().PendingCount(), 0) << "nothing is asked for while loading";
+    EXPECT_EQ(layouts.whole + layouts.views, 0);
+    form->EndLoading();
+    EXPECT_EQ(layouts.whole, 1);
+    EXPECT_EQ(layouts.views, 0);
+    EXPECT_EQ(loaded->ActiveLevel(), level);
+    EXPECT_EQ(loaded->GetActiveView(), view);
+    EXPECT_FALSE(loaded->IsUpdateLocked());
+    view->SizeChanged(false, false);
+    EXPECT_EQ(layouts.whole, 2) << "a loaded view asks for its layout again";
+    delete loaded;
+  }
 }
 
 TEST_F(GridFixture, RenamingTheGridRenamesViewsAndLevelsWithItsPrefix) {
