@@ -592,6 +592,7 @@ class TPicture final : public TPersistent {
   void SetOnChange(TNotifyEvent Value) { fOnChange = std::move(Value); }
 
  protected:
+  friend void LoadStoredPicture(TPicture* Picture, TGraphicClass GraphicClass, const Byte* data, size_t size);
   // A graphic takes a copy of the picture's graphic.
   void AssignTo(TPersistent* dest) const override;
 

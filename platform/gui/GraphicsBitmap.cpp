@@ -436,15 +436,15 @@ void TBitmap::SetPixelFormat(TPixelFormat format) {
   fPixelFormat = format;
   fImage->SetBitsPerPixel(BitsOf(format));
   QImage& img = fImage->Data().image;
-  for (int y = 0; y < img.height(); ++y) {
-    auto* line = reinterpret_cast<Cardinal*>(img.scanLine(y));
-    for (int x = 0; x < img.width(); ++x) {
+  const int width = img.width(), height = img.height();
+  if (format != pf32bit)
+    for (int y = 0; y < height; ++y) {
+      auto* line = reinterpret_cast<Cardinal*>(img.scanLine(y));
       if (format == pf1bit)
-        line[x] = (line[x] & 0xFFFFFF) == 0xFFFFFF ? 0xFFFFFFFFu : 0xFF000000u;
-      else if (format != pf32bit)
-        line[x] |= 0xFF000000u;
+        for (int x = 0; x < width; ++x) line[x] = (line[x] & 0xFFFFFF) == 0xFFFFFF ? 0xFFFFFFFFu : 0xFF000000u;
+      else
+        for (int x = 0; x < width; ++x) line[x] |= 0xFF000000u;
     }
-  }
   Changed();
 }
 
@@ -804,17 +804,12 @@ void LoadStoredPicture(TPicture* Picture, TGraphicClass GraphicClass, const Byte
     Picture->Assign(nullptr);
     return;
   }
-  if (!GraphicClass) {
-    TBitmap bitmap;
-    bitmap.LoadFromBytes(data + start, size - start);
-    Picture->SetGraphic(&bitmap);
-    return;
-  }
-  std::unique_ptr<TObject> object(GraphicClass->NewInstance());
+  std::unique_ptr<TObject> object(GraphicClass ? GraphicClass->NewInstance() : new TBitmap);
   auto* graphic = dynamic_cast<TGraphic*>(object.get());
   if (!graphic) throw EInvalidGraphic("Unsupported picture format");
   graphic->LoadFromBytes(data + start, size - start);
-  Picture->SetGraphic(graphic);
+  object.release();
+  Picture->Adopt(graphic);
 }
 
 bool IsPictureEmpty(const TPicture* Picture) {

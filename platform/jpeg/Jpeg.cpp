@@ -267,6 +267,18 @@ void ConvertRow(const TDecoder* d, const JSAMPLE* in, Cardinal* out) {
 
 void StepDecompress(TDecoder* d) {
   jpeg_start_decompress(&d->info);
+  if (d->info.out_color_space == JCS_EXT_BGRA) {
+    // The codec writes the bitmap's own pixel layout (blue, green, red, opaque alpha) into its rows.
+    while (d->info.output_scanline < d->info.output_height) {
+      JSAMPROW rows[kChunkRows];
+      const JDIMENSION first = d->info.output_scanline;
+      const JDIMENSION left = std::min<JDIMENSION>(kChunkRows, d->info.output_height - first);
+      for (JDIMENSION k = 0; k < left; ++k) rows[k] = reinterpret_cast<JSAMPROW>(d->rows[first + k]);
+      if (jpeg_read_scanlines(&d->info, rows, left) == 0) break;
+    }
+    jpeg_finish_decompress(&d->info);
+    return;
+  }
   JSAMPROW chunk[kChunkRows];
   const size_t stride = size_t(d->info.output_width) * size_t(d->info.output_components);
   for (int i = 0; i < kChunkRows; ++i) chunk[i] = d->samples + size_t(i) * stride;
@@ -321,7 +333,7 @@ TDecoded DecodeJpeg(const TBytes& bytes, const TDecodeSettings& settings, const 
   } else if (settings.grayscale || info.num_components == 1) {
     info.out_color_space = JCS_GRAYSCALE;
   } else {
-    info.out_color_space = JCS_RGB;
+    info.out_color_space = settings.pixelFormat == jf8Bit ? JCS_RGB : JCS_EXT_BGRA;
     if (settings.pixelFormat == jf8Bit) {
       info.quantize_colors = TRUE;
       info.desired_number_of_colors = 256;
