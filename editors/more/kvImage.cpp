@@ -450,7 +450,7 @@ void TkvImageViewData::Calculate(TkvCanvas* ACanvas, const TRect& ABounds, const
 void TkvImageViewData::EditValueToDrawValue(TkvCanvas*, const Variant& AValue, TkvCustomEditViewInfo* AViewInfo) {
   auto* viewInfo = static_cast<TkvImageViewInfo*>(AViewInfo);
   TkvCustomImageProperties* properties = ImageProperties();
-  if (IsPictureValue(AValue) && !VarToStr(AValue).empty()) {
+  if (IsPictureValue(AValue)) {
     TPicture* picture = viewInfo->EnsurePicture();
     LoadPictureFromValue(picture, properties->GetGraphicClass(HostItem, HostRecordIndex, false), AValue);
     if (properties->GraphicTransparency() != T::gtDefault && !IsPictureEmpty(picture))
@@ -851,12 +851,14 @@ void TkvCustomImage::PrepareScrollBarRanges() {
 }
 
 void TkvCustomImage::Scroll(TScrollBarKind AKind, TScrollCode ACode, Integer& APos) {
-  if (ACode == scLineUp)
-    APos -= 8;
-  else if (ACode == scLineDown)
-    APos += 8;
   TkvControlScrollBar* bar = AKind == sbHorizontal ? HScrollBar() : VScrollBar();
   if (!bar) return;
+  // A line is 8 pixels from where the bar stands: the bar hands on a line
+  // step of its own, which is not added to it again.
+  if (ACode == scLineUp)
+    APos = bar->Position() - 8;
+  else if (ACode == scLineDown)
+    APos = bar->Position() + 8;
   const Integer extent = AKind == sbHorizontal ? fPicture->Width() : fPicture->Height();
   APos = std::min(APos, extent - bar->PageSize());
   bar->SetPosition(APos);

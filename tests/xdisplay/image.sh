@@ -27,12 +27,14 @@ xd_screenshot pasted
 xd_expect_colour_in "$cx" "$cy" 40 40 "$top" "the pasted picture starts at the top left"
 xd_expect_no_colour_in "$cx" "$cy" "$((cw - 20))" "$((ch - 20))" "$bottom" "its lower part is out of view"
 
-# The vertical bar stands at the right of the client area: clicks into its
-# track below the thumb page down to the picture's end.
+# The vertical bar stands at the editor's right edge: clicks into its track
+# just above its lower arrow page down to the picture's end; a click on the
+# arrow itself is a line.
 for _ in 1 2 3 4; do
-  xdotool mousemove --sync $((cx + cw + 8)) $((cy + ch - 24)) click 1 || xd_fail "click on the bar's track"
+  xdotool mousemove --sync $((ix + iw - 10)) $((iy + ih - 45)) click 1 || xd_fail "click on the bar's track"
   sleep 0.2
 done
+xdotool mousemove --sync $((ix + iw - 10)) $((iy + ih - 27)) click 1 || xd_fail "click on the bar's arrow"
 sleep 0.3
 xd_screenshot scrolled
 xd_expect_colour_in "$cx" "$((cy + ch - 30))" 40 30 "$bottom" "scrolled down, the picture's lower part shows"
