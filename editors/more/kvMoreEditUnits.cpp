@@ -6,6 +6,7 @@
 #include "editors/more/kvCalendar.h"
 #include "editors/more/kvCheckBox.h"
 #include "editors/more/kvCurrencyEdit.h"
+#include "editors/more/kvEditDataRegisteredRepositoryItems.h"
 #include "editors/more/kvEditRepositoryItems.h"
 #include "editors/more/kvFilterControl.h"
 #include "editors/more/kvHyperLinkEdit.h"
@@ -36,4 +37,6 @@ void AddMoreEditorUnits(TUnitList& AUnits) {
   AUnits.Add("Jpeg", JpegInitialization, JpegFinalization);
   AUnits.Add("kvImage", kvImageInitialization, kvImageFinalization);
   AUnits.Add("kvEditRepositoryItems", kvEditRepositoryItemsInitialization, kvEditRepositoryItemsFinalization);
+  AUnits.Add("kvEditDataRegisteredRepositoryItems", kvEditDataRegisteredRepositoryItemsInitialization,
+             kvEditDataRegisteredRepositoryItemsFinalization);
 }
