@@ -14,6 +14,7 @@
 #include "editors/more/kvImageComboBox.h"
 #include "editors/more/kvMRUEdit.h"
 #include "editors/more/kvMemo.h"
+#include "editors/more/kvNavigator.h"
 #include "editors/more/kvRadioGroup.h"
 #include "editors/more/kvSpinEdit.h"
 #include "editors/more/kvTimeEdit.h"
@@ -33,6 +34,7 @@ void AddMoreEditorUnits(TUnitList& AUnits) {
   AUnits.Add("kvImageComboBox", kvImageComboBoxInitialization, kvImageComboBoxFinalization);
   AUnits.Add("kvMRUEdit", kvMRUEditInitialization, kvMRUEditFinalization);
   AUnits.Add("kvHyperLinkEdit", kvHyperLinkEditInitialization, kvHyperLinkEditFinalization);
+  AUnits.Add("kvNavigator", nullptr, kvNavigatorFinalization);
   AUnits.Add("kvCalc", kvCalcInitialization, kvCalcFinalization);
   AUnits.Add("Jpeg", JpegInitialization, JpegFinalization);
   AUnits.Add("kvImage", kvImageInitialization, kvImageFinalization);

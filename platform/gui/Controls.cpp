@@ -109,6 +109,8 @@ bool IsAccel(Word VK, const String& Str) {
   return false;
 }
 
+String GetShortHint(const String& Hint) { return Hint.substr(0, Hint.find('|')); }
+
 String StripHotkey(const String& Text) {
   String r;
   for (size_t i = 0; i < Text.size(); ++i) {

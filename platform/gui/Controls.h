@@ -937,3 +937,6 @@ bool IsAccel(Word VK, const String& Str);
 bool IsContextMenuKey(Word VK);
 // Removes "&" prefixes ("&&" stays one "&").
 String StripHotkey(const String& Text);
+// The part of a hint shown in a hint window: the text up to the first "|"
+// (the rest is the long hint a status line may show); all of it without one.
+String GetShortHint(const String& Hint);

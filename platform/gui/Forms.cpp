@@ -49,11 +49,6 @@ bool gRunning = false;
 // A WM_QUIT waiting in the queue ends every loop inside the main one.
 bool QuitQueued() { return HasPendingMessage(nullptr, WM_QUIT, WM_QUIT); }
 
-String ShortHint(const String& hint) {
-  auto bar = hint.find('|');
-  return bar == String::npos ? hint : hint.substr(0, bar);
-}
-
 }  // namespace
 
 TCustomForm* GetParentForm(TControl* Control) {
@@ -1008,7 +1003,7 @@ void TApplication::ActivateHint(TPoint CursorPos) {
   info.CursorRect = fHintControl->ClientRect();
   info.CursorPos = fHintControl->ScreenToClient(CursorPos);
   info.HideTimeout = fHintHidePause;
-  info.HintStr = ShortHint(fHintControl->Hint());
+  info.HintStr = GetShortHint(fHintControl->Hint());
   bool canShow = fHintControl->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) == 0;
   if (canShow && fOnShowHint) fOnShowHint(info.HintStr, canShow, info);
   fHintCursorRect = info.CursorRect;

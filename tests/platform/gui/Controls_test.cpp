@@ -151,6 +151,21 @@ TEST(Accelerators, TheCharacterAfterTheMarkMatchesWholeAndInEitherCase) {
   for (const Case& c : cases) EXPECT_EQ(IsAccel(Word(c.typed), c.caption), c.accel) << c.caption << " " << Utf8Char(c.typed);
 }
 
+TEST(Hints, TheShortHintIsTheTextBeforeTheFirstBar) {
+  struct Case {
+    const char* hint;
+    const char* shortHint;
+  } cases[] = {
+      {"", ""},
+      {"Nächster Datensatz", "Nächster Datensatz"},
+      {"Weiter|Geht zum nächsten Datensatz", "Weiter"},
+      {"a|b|c", "a"},
+      {"|nur lang", ""},
+      {"nur kurz|", "nur kurz"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GetShortHint(c.hint), c.shortHint) << c.hint;
+}
+
 namespace {
 
 // A control answering another control's menu, as an inner control answers its host's.
