@@ -702,8 +702,9 @@ TRect THintWindow::CalcHintRect(int MaxWidth, const String& AHint, void*) {
   DrawText(dc, AHint, r, DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
   RestoreDC(dc, saved);
   ReleaseDC(nullptr, dc);
+  // The border's pixel on each side, and two pixels around the text inside it.
   r.Right += 6;
-  r.Bottom += 2;
+  r.Bottom += 6;
   return r;
 }
 

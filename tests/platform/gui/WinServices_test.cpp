@@ -117,6 +117,14 @@ TEST_F(WinTest, HintShowsAfterThePauseAndHidesOnAPress) {
   ASSERT_NE(Application->HintWindow(), nullptr);
   EXPECT_TRUE(Application->HintWindow()->IsHintShowing());
   EXPECT_EQ(Application->HintWindow()->Caption(), "Tabellen zählen");
+  {
+    // The text, drawn two pixels into the client area, is not cut at its foot.
+    THintWindow* hint = Application->HintWindow();
+    TBitmap measure(1, 1);
+    measure.Canvas()->Font()->Assign(hint->Font());
+    EXPECT_GE(hint->ClientHeight(), 2 + measure.Canvas()->TextHeight("Tabellen zählen") + 2);
+    EXPECT_GE(hint->ClientWidth(), 2 + measure.Canvas()->TextWidth("Tabellen zählen") + 2);
+  }
   EXPECT_EQ(WindowFromPoint(ScreenOf(p, 5, 25)), p->Handle());  // the hint is transparent for the mouse
   Press(ScreenOf(p, 5, 5));
   EXPECT_FALSE(Application->HintWindow()->IsHintShowing());
