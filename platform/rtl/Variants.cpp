@@ -1181,6 +1181,14 @@ bool VarIsNumeric(const Variant& v) { return VarIsOrdinal(v) || VarIsFloat(v); }
 bool VarIsStr(const Variant& v) { return IsTextType(v.VType()); }
 bool VarIsArray(const Variant& v) { return (v.VType() & varArray) != 0; }
 bool VarIsBytes(const Variant& v) { return v.VType() == varBytes; }
+size_t VarDataSize(const Variant& v) {
+  switch (v.VType()) {
+    case varString:
+    case varBytes: return Access::Text(v).size();
+    case varOleStr: return Access::Wide(v).size();
+    default: return 0;
+  }
+}
 bool VarIsObject(const Variant& v) { return v.VType() == varObject; }
 bool VarIsFMTBcd(const Variant& v) { return v.VType() == VarFMTBcd(); }
 bool VarIsSQLTimeStamp(const Variant& v) { return v.VType() == VarSQLTimeStamp(); }

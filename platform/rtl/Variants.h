@@ -229,6 +229,9 @@ bool VarIsNumeric(const Variant& v);
 bool VarIsStr(const Variant& v);
 bool VarIsArray(const Variant& v);
 bool VarIsBytes(const Variant& v);
+// The length of a byte string or a text (in its bytes or UTF-16 units) without
+// copying it; 0 for every other value.
+size_t VarDataSize(const Variant& v);
 bool VarIsObject(const Variant& v);
 bool VarIsFMTBcd(const Variant& v);
 bool VarIsSQLTimeStamp(const Variant& v);

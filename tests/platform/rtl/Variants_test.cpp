@@ -89,6 +89,18 @@ TEST_F(VariantTest, ConstructionGivesThePlatformTypeCodes) {
   EXPECT_EQ(VarToStr(Variant('c')), "c");
 }
 
+TEST_F(VariantTest, DataSizeOfBytesAndTextWithoutCopying) {
+  const struct {
+    Variant Value;
+    size_t Size;
+  } cases[] = {
+      {VarFromBytes(std::string(3000, 'x')), 3000}, {VarFromBytes(TBytes{}), 0}, {Variant(String("äb")), 3},
+      {Variant(WideString(u"äb")), 2},              {Variant(String()), 0},      {Variant(12345), 0},
+      {Variant::Null(), 0},                         {Variant(), 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(VarDataSize(c.Value), c.Size) << VarTypeAsText(c.Value.VType());
+}
+
 TEST_F(VariantTest, TypeNamesAsThePlatformPrintsThem) {
   struct Case {
     TVarType type;
