@@ -91,6 +91,13 @@ const char* const kvSBlobEditDescription =
 const char* const kvSCalcEditDescription =
     "CalcEdit|Represents an edit control with a dropdown calculator window";
 const char* const kvSCalcError = "Error";
+const char* const kvSBlobMemo = "(MEMO)";
+const char* const kvSBlobMemoEmpty = "(memo)";
+const char* const kvSBlobPicture = "(PICTURE)";
+const char* const kvSBlobPictureEmpty = "(picture)";
+const char* const kvSBlobButtonOK = "&OK";
+const char* const kvSBlobButtonCancel = "&Cancel";
+const char* const kvSBlobButtonClose = "&Close";
 const char* const kvSHyperLinkDescription =
     "HyperLink|Represents a text editor with hyperlink functionality";
 const char* const kvSMRUEditDescription =

@@ -83,6 +83,13 @@ extern const char* const kvSImageComboBoxDescription;
 extern const char* const kvSBlobEditDescription;
 extern const char* const kvSCalcEditDescription;
 extern const char* const kvSCalcError;  // "Error"
+extern const char* const kvSBlobMemo;          // "(MEMO)"
+extern const char* const kvSBlobMemoEmpty;     // "(memo)"
+extern const char* const kvSBlobPicture;       // "(PICTURE)"
+extern const char* const kvSBlobPictureEmpty;  // "(picture)"
+extern const char* const kvSBlobButtonOK;      // "&OK"
+extern const char* const kvSBlobButtonCancel;  // "&Cancel"
+extern const char* const kvSBlobButtonClose;   // "&Close"
 extern const char* const kvSHyperLinkDescription;
 extern const char* const kvSMRUEditDescription;
 

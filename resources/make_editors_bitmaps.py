@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Draws the image editor's menu glyphs (cut, copy, paste, delete, load and
 save; 16 x 16 in the 16 colours of the classic palette, the bottom-left pixel
-giving the transparent colour) and writes them as PNG files into editors/
-next to this script. Run once after changing a drawing; the PNGs are
+giving the transparent colour) and the blob editor's eight kind icons (18 x 16
+on olive, which the icon list takes as transparent), and writes them as PNG
+files into editors/ next to this script. Run once after changing a drawing; the PNGs are
 committed with it."""
 import os
 
 import make_classic_editors_bitmaps as base
-from make_classic_editors_bitmaps import Image, BLACK, WHITE, GREY, SILVER, NAVY
+from make_classic_editors_bitmaps import Image, BLACK, WHITE, GREY, SILVER, NAVY, GREEN
 
 base.HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "editors")
 
@@ -17,6 +18,9 @@ OLIVE = (128, 128, 0, 255)
 YELLOW = (255, 255, 0, 255)
 BLUE = (0, 0, 255, 255)
 RED = (255, 0, 0, 255)
+SKY = (160, 208, 255, 255)
+SUN = (255, 224, 64, 255)
+DARK_RED = (192, 0, 0, 255)
 
 
 def sheet(img, x0, y0, x1, y1, ink=GREY):
@@ -92,6 +96,79 @@ def save(img):
     img.set(0, 15, TEAL)
 
 
+def binary(img, ink, empty):
+    """Rows of ones and zeros on a band: data without a known form."""
+    img.frame(1, 2, 16, 13, ink)
+    if empty:
+        img.line(4, 6, 4, 9, ink)
+        img.frame(7, 6, 9, 9, ink)
+        img.line(12, 6, 12, 9, ink)
+        return
+    img.rect(2, 3, 15, 12, WHITE)
+    for row, y in enumerate((4, 8)):
+        for col, x in enumerate((3, 7, 11)):
+            if (row + col) % 2 == 0:
+                img.rect(x, y, x + 1, y + 3, NAVY)      # a one
+            else:
+                img.frame(x, y, x + 2, y + 3, TEAL)     # a zero
+
+
+def text(img, ink, empty):
+    """A sheet with a folded corner and lines of writing."""
+    for y in range(1, 15):
+        img.set(4, y, ink)
+    for y in range(5, 15):
+        img.set(13, y, ink)
+    img.line(4, 1, 9, 1, ink)
+    img.line(4, 14, 13, 14, ink)
+    img.line(9, 1, 13, 5, ink)
+    img.line(9, 1, 9, 5, ink)
+    img.line(9, 5, 13, 5, ink)
+    if empty:
+        return
+    for y in range(2, 14):
+        for x in range(5, 13):
+            if x < 9 or y > 5:
+                img.set(x, y, WHITE)
+    for y in (7, 9, 11):
+        img.line(6, y, 11, y, BLUE)
+    img.line(6, 3, 7, 3, BLUE)
+
+
+def picture(img, ink, empty):
+    """A framed view of a hill under the sun."""
+    img.frame(1, 1, 16, 14, ink)
+    if empty:
+        img.line(3, 11, 7, 7, ink)
+        img.line(7, 7, 11, 11, ink)
+        return
+    img.rect(2, 2, 15, 13, SKY)
+    img.circle(12, 5, 1, SUN)
+    img.set(12, 5, SUN)
+    for x in range(2, 16):
+        top = 9 + abs(x - 7) // 2
+        img.rect(x, min(top, 13), x, 13, GREEN)
+    img.rect(2, 12, 15, 13, (0, 96, 0, 255))
+
+
+def embedded(img, ink, empty):
+    """Two documents, one placed into the other."""
+    img.frame(1, 1, 11, 11, ink)
+    img.frame(6, 5, 16, 14, ink)
+    if empty:
+        return
+    img.rect(2, 2, 10, 10, WHITE)
+    img.rect(7, 6, 15, 13, SILVER)
+    img.frame(6, 5, 16, 14, BLACK)
+    img.rect(9, 8, 13, 11, DARK_RED)
+
+
+def icon(name, draw, empty):
+    img = Image(18, 16, OLIVE)
+    draw(img, GREY if empty else BLACK, empty)
+    img.write(name)
+
+
 def main():
     os.makedirs(base.HERE, exist_ok=True)
     for name, draw in (("CUT", cut), ("COPY", copy), ("PASTE", paste), ("DELETE", delete), ("LOAD", load),
@@ -99,6 +176,9 @@ def main():
         img = Image(16, 16, TEAL)
         draw(img)
         img.write("KVMENUIMAGE_" + name)
+    for kind, draw in (("BLOB", binary), ("MEMO", text), ("PICT", picture), ("OLE", embedded)):
+        icon("KVBMBLOB_%s_NULL" % kind, draw, True)
+        icon("KVBMBLOB_%s" % kind, draw, False)
 
 
 if __name__ == "__main__":

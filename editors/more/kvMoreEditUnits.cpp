@@ -1,6 +1,7 @@
 #include "editors/more/kvMoreEditUnits.h"
 
 #include "editors/kvEditUnits.h"
+#include "editors/more/kvBlobEdit.h"
 #include "editors/more/kvButtonEdit.h"
 #include "editors/more/kvCalc.h"
 #include "editors/more/kvCalendar.h"
@@ -38,6 +39,7 @@ void AddMoreEditorUnits(TUnitList& AUnits) {
   AUnits.Add("kvCalc", kvCalcInitialization, kvCalcFinalization);
   AUnits.Add("Jpeg", JpegInitialization, JpegFinalization);
   AUnits.Add("kvImage", kvImageInitialization, kvImageFinalization);
+  AUnits.Add("kvBlobEdit", kvBlobEditInitialization, kvBlobEditFinalization);
   AUnits.Add("kvEditRepositoryItems", kvEditRepositoryItemsInitialization, kvEditRepositoryItemsFinalization);
   AUnits.Add("kvEditDataRegisteredRepositoryItems", kvEditDataRegisteredRepositoryItemsInitialization,
              kvEditDataRegisteredRepositoryItemsFinalization);
