@@ -57,17 +57,19 @@ struct TEditorCells {
   std::vector<std::unique_ptr<TkvCustomEditViewInfo>> viewInfos;
 };
 
-// The whole program: APaint and AFloor once to warm up, the registered benchmarks,
-// then the fastest of ARepeats runs of each, which AReport prints; AFree frees the cells.
-inline int RunEditorCellBenchmarks(int argc, char** argv, void (*APaint)(), void (*AFloor)(), int ARepeats,
-                                   void (*AReport)(double AOurs, double AFloor), void (*AFree)()) {
+// The whole program: the units AAddUnits lists started, APaint and AFloor once to warm
+// up, the registered benchmarks, then the fastest of ARepeats runs of each, which
+// AReport prints; AFree frees the cells.
+inline int RunCellBenchmarks(int argc, char** argv, void (*AAddUnits)(TUnitList&), void (*APaint)(),
+                             void (*AFloor)(), int ARepeats, void (*AReport)(double AOurs, double AFloor),
+                             void (*AFree)()) {
   if (!GuiRuntimeReady()) FormsInitialization(argc, argv);
   TUnitList units;
-  AddEditorUnits(units);
-  units.Add("kvFormats", nullptr, kvFormatsFinalization);
+  AAddUnits(units);
   units.Initialize();
   benchmark::Initialize(&argc, argv);
   APaint();
+  AFloor();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   const double ours = BestMicroseconds(APaint, ARepeats);
@@ -78,4 +80,16 @@ inline int RunEditorCellBenchmarks(int argc, char** argv, void (*APaint)(), void
   FormsFinalization();
   DoneGuiRuntime();
   return 0;
+}
+
+// The same over the editor units alone.
+inline int RunEditorCellBenchmarks(int argc, char** argv, void (*APaint)(), void (*AFloor)(), int ARepeats,
+                                   void (*AReport)(double AOurs, double AFloor), void (*AFree)()) {
+  return RunCellBenchmarks(
+      argc, argv,
+      [](TUnitList& AUnits) {
+        AddEditorUnits(AUnits);
+        AUnits.Add("kvFormats", nullptr, kvFormatsFinalization);
+      },
+      APaint, AFloor, ARepeats, AReport, AFree);
 }

@@ -122,25 +122,15 @@ BENCHMARK(BM_PainterCells)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!GuiRuntimeReady()) FormsInitialization(argc, argv);
-  TUnitList units;
-  AddMoreEditorUnits(units);
-  units.Initialize();
-  benchmark::Initialize(&argc, argv);
-  PaintCells();
-  PaintPainterFloor();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  const double ours = BestMicroseconds(PaintCells, 20);
-  const double painter = BestMicroseconds(PaintPainterFloor, 20);
-  std::printf("\n40 x 4 icon cells over 1 MB picture values: view data and view info %.0f us, the painter on an "
-              "image %.0f us\n",
-              ours, painter);
-  std::printf("blob cells: ratio %.2f (goal: at most 1.5)\n", ours / painter);
-  delete &PainterFloor();
-  delete &Cells();
-  units.Finalize();
-  FormsFinalization();
-  DoneGuiRuntime();
-  return 0;
+  return RunCellBenchmarks(argc, argv, AddMoreEditorUnits, PaintCells, PaintPainterFloor, 20,
+                           [](double AOurs, double AFloor) {
+                             std::printf("\n40 x 4 icon cells over 1 MB picture values: view data and view info %.0f us, the painter on "
+                                         "an image %.0f us\n",
+                                         AOurs, AFloor);
+                             std::printf("blob cells: ratio %.2f (goal: at most 1.5)\n", AOurs / AFloor);
+                           },
+                           [] {
+                             delete &PainterFloor();
+                             delete &Cells();
+                           });
 }

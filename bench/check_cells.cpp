@@ -126,24 +126,14 @@ BENCHMARK(BM_PainterChecks)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!GuiRuntimeReady()) FormsInitialization(argc, argv);
-  TUnitList units;
-  AddMoreEditorUnits(units);
-  units.Initialize();
-  benchmark::Initialize(&argc, argv);
-  PaintCells();
-  PaintPainterFloor();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  const double ours = BestMicroseconds(PaintCells, 10);
-  const double painter = BestMicroseconds(PaintPainterFloor, 10);
-  std::printf("\n10,000 Boolean cells: view data and view info %.0f us, the painter on an image %.0f us\n", ours,
-              painter);
-  std::printf("check cells: ratio %.2f (goal: at most 1.5)\n", ours / painter);
-  delete &PainterFloor();
-  delete &Cells();
-  units.Finalize();
-  FormsFinalization();
-  DoneGuiRuntime();
-  return 0;
+  return RunCellBenchmarks(argc, argv, AddMoreEditorUnits, PaintCells, PaintPainterFloor, 10,
+                           [](double AOurs, double AFloor) {
+                             std::printf("\n10,000 Boolean cells: view data and view info %.0f us, the painter on an image %.0f us\n",
+                                         AOurs, AFloor);
+                             std::printf("check cells: ratio %.2f (goal: at most 1.5)\n", AOurs / AFloor);
+                           },
+                           [] {
+                             delete &PainterFloor();
+                             delete &Cells();
+                           });
 }

@@ -105,24 +105,15 @@ BENCHMARK(BM_PainterImages)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!GuiRuntimeReady()) FormsInitialization(argc, argv);
-  TUnitList units;
-  AddMoreEditorUnits(units);
-  units.Initialize();
-  benchmark::Initialize(&argc, argv);
-  PaintCells();
-  PaintPainterFloor();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  const double ours = BestMicroseconds(PaintCells, 5);
-  const double painter = BestMicroseconds(PaintPainterFloor, 5);
-  std::printf("\n200 cells of a 640 x 480 JPEG: view data and view info %.0f us, the painter on an image %.0f us\n",
-              ours, painter);
-  std::printf("image cells: ratio %.2f (goal: at most 1.3)\n", ours / painter);
-  delete &PainterFloor();
-  delete &Cells();
-  units.Finalize();
-  FormsFinalization();
-  DoneGuiRuntime();
-  return 0;
+  return RunCellBenchmarks(argc, argv, AddMoreEditorUnits, PaintCells, PaintPainterFloor, 5,
+                           [](double AOurs, double AFloor) {
+                             std::printf("\n200 cells of a 640 x 480 JPEG: view data and view info %.0f us, the painter on an image "
+                                         "%.0f us\n",
+                                         AOurs, AFloor);
+                             std::printf("image cells: ratio %.2f (goal: at most 1.3)\n", AOurs / AFloor);
+                           },
+                           [] {
+                             delete &PainterFloor();
+                             delete &Cells();
+                           });
 }
