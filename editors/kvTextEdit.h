@@ -286,6 +286,11 @@ bool IsTextEditPublishedProperty(const String& AName);
 // Thousand separators put into a number text (existing ones are removed
 // first; an exponent part and surrounding blanks are kept as they are).
 String InsertThousandSeparators(const String& AText);
+// The text without the locale's thousand separators.
+String RemoveThousandSeparators(const String& AText);
+// The editor's text as typing AChar over its selection would leave it;
+// AEmptied tells whether nothing was left once the selection was taken out.
+String TextAfterTyping(TkvCustomTextEdit* AEdit, WideChar AChar, bool& AEmptied);
 
 // A string list streamed as a list of strings; what is read is handed to ASet.
 void DefineStringsProperty(TFiler* Filer, const String& AName, const TStrings* AList,

@@ -1015,3 +1015,15 @@ void kvTextEditFinalization() {
   if (FilterEditsControllerExists())
     FilterEditsController()->Unregister(TkvTextEditProperties::StaticClass(), TkvFilterTextEditHelper::StaticClass());
 }
+
+// Positions count characters: the text may hold characters of several bytes.
+String TextAfterTyping(TkvCustomTextEdit* AEdit, WideChar AChar, bool& AEmptied) {
+  std::u32string chars = Utf8ToUtf32(AEdit->Text());
+  const size_t start = std::min<size_t>(static_cast<size_t>(std::max<Integer>(AEdit->GetSelStart(), 0)), chars.size());
+  const size_t length =
+      std::min<size_t>(static_cast<size_t>(std::max<Integer>(AEdit->GetSelLength(), 0)), chars.size() - start);
+  chars.erase(start, length);
+  AEmptied = chars.empty();
+  chars.insert(chars.begin() + static_cast<std::ptrdiff_t>(start), static_cast<char32_t>(AChar));
+  return Utf32ToUtf8(chars);
+}

@@ -66,6 +66,12 @@ String InsertThousandSeparators(const String& AText) {
   return AText.substr(0, first) + number + exponent + AText.substr(last);
 }
 
+String RemoveThousandSeparators(const String& AText) {
+  String text = AText;
+  text.erase(std::remove(text.begin(), text.end(), FormatSettings().ThousandSeparator), text.end());
+  return text;
+}
+
 void DefineStringsProperty(TFiler* Filer, const String& AName, const TStrings* AList,
                            std::function<void(const TStrings*)> ASet, bool AStored) {
   Filer->DefineProperty(

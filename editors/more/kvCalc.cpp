@@ -514,12 +514,9 @@ Extended TkvCustomCalculator::GetDisplayValue() {
   const TFormatSettings& fs = FormatSettings();
   String text = Trim(GetDisplayText());
   if (text.empty()) text = "0";
-  String plain;
-  for (char c : text)
-    if (c != fs.ThousandSeparator) plain += c;
   // A text that is no number (a lone "-" the editor holds) reads as 0.
   Extended value = 0;
-  return TextToFloat(plain, value, fs) ? value : 0;
+  return TextToFloat(RemoveThousandSeparators(text), value, fs) ? value : 0;
 }
 
 void TkvCustomCalculator::SetDisplayValue(Extended AValue) {
@@ -833,13 +830,8 @@ void TkvCustomCalcEditProperties::SetUseThousandSeparator(bool Value) {
 }
 
 bool TkvCustomCalcEditProperties::ParseCalcText(const String& AText, Extended& AValue) {
-  const TFormatSettings& fs = FormatSettings();
-  String text;
-  text.reserve(AText.size());
-  for (char c : AText)
-    if (c != fs.ThousandSeparator) text += c;
   Extended number = 0;
-  if (TextToFloat(text, number, fs)) {
+  if (TextToFloat(RemoveThousandSeparators(AText), number, FormatSettings())) {
     const Extended magnitude = std::fabs(number);
     if (number == 0 || (magnitude >= 5.0e-324L && magnitude <= 1.7e+308L)) {
       AValue = number;
@@ -1040,15 +1032,11 @@ void TkvCustomCalcEdit::DoExit() {
 
 bool TkvCustomCalcEdit::IsValidChar(WideChar AKey) {
   if (!IsNumericChar(AKey, 2)) return false;
-  std::u32string chars = Utf8ToUtf32(Text());
-  const size_t start = std::min<size_t>(static_cast<size_t>(std::max<Integer>(GetSelStart(), 0)), chars.size());
-  const size_t length =
-      std::min<size_t>(static_cast<size_t>(std::max<Integer>(GetSelLength(), 0)), chars.size() - start);
-  chars.erase(start, length);
-  if (AKey == '-' && chars.empty()) return true;
-  chars.insert(chars.begin() + static_cast<std::ptrdiff_t>(start), static_cast<char32_t>(AKey));
+  bool emptied = false;
+  const String text = TextAfterTyping(this, AKey, emptied);
+  if (AKey == '-' && emptied) return true;
   Extended value = 0;
-  return ActiveCalcProperties()->ParseCalcText(Utf32ToUtf8(chars), value);
+  return ActiveCalcProperties()->ParseCalcText(text, value);
 }
 
 void TkvCustomCalcEdit::KeyPress(WideChar& Key) {
@@ -1081,12 +1069,7 @@ void TkvCustomCalcEdit::DisplayValueToEditValue(const Variant& ADisplayValue, Va
   TkvCustomCalcEditProperties* properties = ActiveCalcProperties();
   const TFormatSettings& fs = FormatSettings();
   String text = VarToStr(ADisplayValue);
-  if (!properties->ScientificFormat() && properties->UseThousandSeparator()) {
-    String plain;
-    for (char c : text)
-      if (c != fs.ThousandSeparator) plain += c;
-    text = plain;
-  }
+  if (!properties->ScientificFormat() && properties->UseThousandSeparator()) text = RemoveThousandSeparators(text);
   text = Trim(text);
   Extended number = 0;
   if (text.empty() || !TextToFloat(text, number, fs)) {

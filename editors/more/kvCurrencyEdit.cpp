@@ -67,13 +67,9 @@ TkvCustomCurrencyEditProperties::TkvCustomCurrencyEditProperties(TPersistent* AO
 }
 
 bool TkvCustomCurrencyEditProperties::ParseCurrencyText(const String& AText, Double& AValue) {
-  const TFormatSettings& fs = FormatSettings();
-  String text;
-  text.reserve(AText.size());
-  for (char c : AText)
-    if (c != fs.ThousandSeparator) text += c;
+  const String text = RemoveThousandSeparators(AText);
   Extended number = 0;
-  if (TextToFloat(text, number, fs)) {
+  if (TextToFloat(text, number, FormatSettings())) {
     const Extended magnitude = std::fabs(number);
     if (number == 0 || (magnitude >= 5.0e-324L && magnitude <= 1.7e+308L)) {
       AValue = static_cast<Double>(number);
@@ -272,14 +268,11 @@ bool TkvCustomCurrencyEdit::IsValidChar(WideChar AKey) {
   properties->GetEditFormatInfo(isCurrency, providerFormats, format, this);
   const String text = Text();
   if ((!format.empty() || providerFormats) && !IsAcceptableText(text)) return true;
-  // Positions count characters: the text may hold a currency sign of several bytes.
-  std::u32string chars = Utf8ToUtf32(text);
-  const size_t start = std::min<size_t>(static_cast<size_t>(std::max<Integer>(GetSelStart(), 0)), chars.size());
-  const size_t length = std::min<size_t>(static_cast<size_t>(std::max<Integer>(GetSelLength(), 0)), chars.size() - start);
-  chars.erase(start, length);
-  if (AKey == '-' && chars.empty()) return true;
-  chars.insert(chars.begin() + static_cast<std::ptrdiff_t>(start), static_cast<char32_t>(AKey));
-  return IsAcceptableText(Utf32ToUtf8(chars));
+  // The text may hold a currency sign of several bytes.
+  bool emptied = false;
+  const String typed = TextAfterTyping(this, AKey, emptied);
+  if (AKey == '-' && emptied) return true;
+  return IsAcceptableText(typed);
 }
 
 void TkvCustomCurrencyEdit::KeyPress(WideChar& Key) {
