@@ -1634,8 +1634,10 @@ class TkvDataListenerLink : public TObject {
 enum TkvDataControllerEditState { desInserting, desEditing, desChanging, desModified };
 constexpr TkvDataControllerEditState SetHigh(TkvDataControllerEditState) { return desModified; }
 using TkvDataControllerEditStates = TSet<TkvDataControllerEditState>;
-enum TkvDataControllerEditOperation { deoAppend, deoDelete, deoEdit, deoInsert };
-constexpr TkvDataControllerEditOperation SetHigh(TkvDataControllerEditOperation) { return deoInsert; }
+// deoShowEditor: an editor may be shown for the focused record, which holds
+// unless the provider follows an outside current record without a focus of its own.
+enum TkvDataControllerEditOperation { deoAppend, deoDelete, deoEdit, deoInsert, deoShowEditor };
+constexpr TkvDataControllerEditOperation SetHigh(TkvDataControllerEditOperation) { return deoShowEditor; }
 using TkvDataControllerEditOperations = TSet<TkvDataControllerEditOperation>;
 
 // What ForEachRow calls for each row.
@@ -2134,6 +2136,10 @@ class TkvCustomDataController : public TPersistent {
 
  protected:
   TPersistent* GetOwner() const override { return fOwner; }
+  // The base's constructor reaches only its own provider class, so a
+  // descendant whose GetDataProviderClass names another one makes its
+  // provider again from its own constructor, before any record exists.
+  void RecreateProvider();
 
  private:
   TkvUpdateControlEvent fOnUpdateControl;

@@ -130,6 +130,8 @@ int TkvCustomDataController::GetSortingBySummaryItemIndex() const {
   return fSortingBySummaryField ? ItemIndexOfField(fSortingBySummaryField) : -1;
 }
 
+void TkvCustomDataController::RecreateProvider() { fProvider.reset(GetDataProviderClass()->Create(this)); }
+
 TkvCustomDataProviderClass TkvCustomDataController::GetDataProviderClass() const {
   return TkvCustomDataProvider::StaticClass();
 }

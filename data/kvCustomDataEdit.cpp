@@ -496,6 +496,7 @@ TkvDataControllerEditOperations TkvCustomDataController::GetEditOperations() con
   if (fProvider->CanDelete()) ops.Include(deoDelete);
   if (fProvider->CanModify()) ops.Include(deoEdit);
   if (fProvider->CanInsert()) ops.Include(deoInsert);
+  if (!fProvider->TracksCurrentRecord() || fProvider->HasOwnFocus()) ops.Include(deoShowEditor);
   return ops;
 }
 

@@ -172,7 +172,68 @@ TEST_F(EditFixture, EditValuesFromEditorsAndImmediatePost) {
   // Without a focused row there is no record to edit.
   controller.ChangeFocusedRowIndex(-1);
   EXPECT_THROW(controller.GetEditValue(0, 0), EkvInvalidDataControllerOperation);
-  EXPECT_EQ(controller.GetEditOperations(), (TkvDataControllerEditOperations{deoAppend, deoDelete, deoEdit, deoInsert}));
+  EXPECT_EQ(controller.GetEditOperations(),
+            (TkvDataControllerEditOperations{deoAppend, deoDelete, deoEdit, deoInsert, deoShowEditor}));
+}
+
+// A provider that follows an outside current record, without and with a focus of its own.
+class TTrackingProvider : public TkvCustomDataProvider {
+  DECLARE_CLASS(TTrackingProvider, TkvCustomDataProvider)
+ public:
+  using TkvCustomDataProvider::TkvCustomDataProvider;
+  bool TracksCurrentRecord() const override { return true; }
+  bool CanModify() const override { return false; }
+};
+IMPLEMENT_CLASS(TTrackingProvider)
+
+class TOwnFocusProvider : public TTrackingProvider {
+  DECLARE_CLASS(TOwnFocusProvider, TTrackingProvider)
+ public:
+  using TTrackingProvider::TTrackingProvider;
+  bool HasOwnFocus() const override { return true; }
+};
+IMPLEMENT_CLASS(TOwnFocusProvider)
+
+class TTrackingController : public TkvDataController {
+ public:
+  TTrackingController(TComponent* AOwner, TkvCustomDataProviderClass AProviderClass)
+      : TkvDataController(AOwner), fProviderClass(AProviderClass) {
+    RecreateProvider();
+  }
+  TkvCustomDataProviderClass GetDataProviderClass() const override { return fProviderClass; }
+
+ private:
+  TkvCustomDataProviderClass fProviderClass;
+};
+
+TEST(EditOperations, ByProvider) {
+  auto bits = [](const TkvDataControllerEditOperations& AOps) { return unsigned(AOps.Bits()); };
+  EXPECT_EQ(bits({deoAppend}), 1u);
+  EXPECT_EQ(bits({deoDelete}), 2u);
+  EXPECT_EQ(bits({deoEdit}), 4u);
+  EXPECT_EQ(bits({deoInsert}), 8u);
+  EXPECT_EQ(bits({deoShowEditor}), 16u);
+
+  TComponent owner(nullptr);
+  TkvDataController base(&owner);
+  TTrackingController tracking(&owner, TTrackingProvider::StaticClass());
+  TTrackingController ownFocus(&owner, TOwnFocusProvider::StaticClass());
+  struct Case {
+    const char* provider;
+    TkvCustomDataController* controller;
+    int records;
+    TkvDataControllerEditOperations expected;
+  } cases[] = {
+      {"base, empty", &base, 0, {deoAppend, deoEdit, deoInsert, deoShowEditor}},
+      {"base, one record", &base, 1, {deoAppend, deoDelete, deoEdit, deoInsert, deoShowEditor}},
+      {"outside record", &tracking, 1, {deoDelete}},
+      {"outside record, own focus", &ownFocus, 1, {deoDelete, deoShowEditor}},
+  };
+  for (Case& c : cases) {
+    if (c.controller->GetItemCount() == 0) c.controller->AddItem(nullptr);
+    c.controller->SetRecordCount(c.records);
+    EXPECT_EQ(bits(c.controller->GetEditOperations()), bits(c.expected)) << c.provider;
+  }
 }
 
 TEST_F(EditFixture, FocusingAnotherRecordPostsTheEdit) {
