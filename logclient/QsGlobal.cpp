@@ -55,10 +55,11 @@ TReadFileExclusiveStream::TReadFileExclusiveStream(const String& FileName)
 
 int ReadStreamBytes(TStream* Stream, TQsBytes& Bytes, int Offset, int Count) {
   Assert(Stream != nullptr, "a stream to read from");
-  if (Bytes.empty()) Bytes.resize(1);
+  if (Bytes.empty()) Bytes.resize(1, 0);
   if (Count < 0) Count = static_cast<int>(Stream->Size() - Stream->Position());
   if (Count == 0) return 0;
-  if (static_cast<int>(Bytes.size()) < Offset + Count) Bytes.resize(static_cast<size_t>(Offset + Count));
+  // What the stream does not deliver, and a gap before Offset, read as zeros.
+  if (static_cast<int>(Bytes.size()) < Offset + Count) Bytes.resize(static_cast<size_t>(Offset + Count), 0);
   return static_cast<int>(Stream->Read(Bytes.data() + Offset, Count));
 }
 
@@ -215,7 +216,7 @@ TQsBytes Int64ToBytes(std::uint64_t V) { return ValueBytes(V); }
 void CopyBytesAt(const TQsBytes& Source, size_t SourceIndex, TQsBytes& Dest, size_t Count, size_t DestIndex) {
   if (Count == 0) return;
   if (SourceIndex + Count > Source.size()) throw EQsRangeException("Index out of bounds.");
-  if (Dest.size() < DestIndex + Count) Dest.resize(DestIndex + Count);
+  if (Dest.size() < DestIndex + Count) Dest.resize(DestIndex + Count, 0);
   std::memmove(Dest.data() + DestIndex, Source.data() + SourceIndex, Count);
 }
 

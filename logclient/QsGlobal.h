@@ -12,9 +12,58 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
-using TQsBytes = std::vector<std::uint8_t>;
+// Storage whose elements made without a value are left unset: a byte array
+// grown to be filled by a receive or a copy is not cleared first.
+template <typename T>
+struct TQsUnclearedAllocator {
+  using value_type = T;
+  TQsUnclearedAllocator() noexcept = default;
+  template <typename U>
+  TQsUnclearedAllocator(const TQsUnclearedAllocator<U>&) noexcept {}
+  T* allocate(size_t Count) { return std::allocator<T>().allocate(Count); }
+  void deallocate(T* P, size_t Count) noexcept { std::allocator<T>().deallocate(P, Count); }
+  template <typename U>
+  void construct(U* P) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(P)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* P, Args&&... Values) {
+    std::construct_at(P, std::forward<Args>(Values)...);
+  }
+  friend bool operator==(const TQsUnclearedAllocator&, const TQsUnclearedAllocator&) noexcept { return true; }
+};
+
+// The library's byte array. Bytes it grows by without a value (TQsBytes(n),
+// resize(n)) are unset, as every such array is filled before it is read;
+// resize(n, 0) gives zeros. A read hands the input buffer's storage to the
+// caller and the buffer grows again for the next receive, so clearing it
+// would cost a pass over every read. A copy goes through the pointer range,
+// which the compiler turns into one block move (the element-wise copy of a
+// vector with its own allocator is many times slower).
+class TQsBytes : public std::vector<std::uint8_t, TQsUnclearedAllocator<std::uint8_t>> {
+  using Base = std::vector<std::uint8_t, TQsUnclearedAllocator<std::uint8_t>>;
+
+ public:
+  using Base::Base;
+  TQsBytes() noexcept = default;
+  TQsBytes(const TQsBytes& Other) : Base(Other.data(), Other.data() + Other.size()) {}
+  TQsBytes(TQsBytes&& Other) noexcept = default;
+  TQsBytes& operator=(const TQsBytes& Other) {
+    if (this != &Other) assign(Other.data(), Other.data() + Other.size());
+    return *this;
+  }
+  TQsBytes& operator=(TQsBytes&& Other) noexcept = default;
+  TQsBytes& operator=(std::initializer_list<std::uint8_t> Values) {
+    assign(Values);
+    return *this;
+  }
+};
 
 // ---------------------------------------------------------------------------
 // Exceptions

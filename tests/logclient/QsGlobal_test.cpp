@@ -69,6 +69,36 @@ TEST(QsGlobal, BytesAndTheirBounds) {
   EXPECT_THROW(CopyBytesAt(abc, 2, b, 5, 0), EQsRangeException);
 }
 
+// Byte arrays grow without clearing what they grow by; the helpers that
+// leave part of what they grow unwritten give zeros there all the same. A
+// block of the same size freed full of 0xEE just before is what the growth
+// most likely gets back.
+TEST(QsGlobal, GrownBytesHoldNoStaleData) {
+  const auto dirty = [](size_t n) { TQsBytes junk(n, 0xEE); };
+  dirty(44);
+  TQsBytes gap;
+  PutCardinalAt(gap, 40, 0x04030201u);
+  ASSERT_EQ(gap.size(), 44u);
+  EXPECT_EQ(std::count(gap.begin(), gap.begin() + 40, 0), 40);
+
+  // A stream shorter than the count: the bytes before Offset and those it
+  // did not deliver are zeros.
+  TBytesStream stream(TBytes{'a', 'b', 'c'});
+  dirty(10);
+  TQsBytes read;
+  EXPECT_EQ(ReadStreamBytes(&stream, read, 2, 8), 3);
+  EXPECT_EQ(read, (TQsBytes{0, 0, 'a', 'b', 'c', 0, 0, 0, 0, 0}));
+
+  // Copies and assignments keep the bytes as they are.
+  const TQsBytes source(100000, 'q');
+  TQsBytes copy = source, assigned{1, 2};
+  assigned = source;
+  EXPECT_EQ(copy, source);
+  EXPECT_EQ(assigned, source);
+  assigned = {7, 8};
+  EXPECT_EQ(assigned, (TQsBytes{7, 8}));
+}
+
 TEST(QsGlobal, CharactersAsBytes) {
   EXPECT_EQ(CharToBytes('\xE4'), TQsBytes{0xE4});
   const TQsBytes bytes{'a', 'b', 0xFC};
