@@ -4,10 +4,17 @@
 
 #include "foundation/kvDataConsts.h"
 #include "platform/rtl/StrTables.h"
+#include "grid/kvGrid.h"
 #include "grid/kvGridLevel.h"
 #include "platform/rtl/SysUtils.h"
 
 IMPLEMENT_CLASS(TkvGridDataController)
+IMPLEMENT_CLASS(TkvCustomGridRecordViewInfo)
+IMPLEMENT_CLASS(TkvGridEditingController)
+IMPLEMENT_CLASS(TkvCustomGridTableController)
+IMPLEMENT_CLASS(TkvGridDataChange)
+IMPLEMENT_CLASS(TkvGridRecordChange)
+IMPLEMENT_CLASS(TkvGridFocusedRecordChange)
 
 // ---------------------------------------------------------------------------
 // The grid data controller
@@ -89,4 +96,148 @@ void TkvGridDataController::WriteData(TStream* AStream) {
   AStream->WriteBuffer(&size, sizeof size);
   data.SetPosition(0);
   if (size > 0) AStream->CopyFrom(&data, size);
+}
+
+// ---------------------------------------------------------------------------
+// The record view info, the editing controller and the table controller, as
+// far as records reach them
+// ---------------------------------------------------------------------------
+
+TkvCustomGridRecordViewInfo::TkvCustomGridRecordViewInfo(TkvCustomGridViewInfo* AGridViewInfo,
+                                                         TkvCustomGridRecord* ARecord)
+    : TkvCustomGridViewCellViewInfo(AGridViewInfo), fRecord(ARecord) {
+  // A record shown twice keeps its first view info.
+  if (fRecord && !fRecord->ViewInfo()) fRecord->SetViewInfo(this);
+}
+
+TkvCustomGridRecordViewInfo::~TkvCustomGridRecordViewInfo() {
+  if (fRecord && fRecord->ViewInfo() == this) fRecord->SetViewInfo(nullptr);
+}
+
+TkvGridEditingController* TkvGridEditingControllerMeta::Create(TkvCustomGridTableController* AController) const {
+  if (!fCreate) throw EAbstractError(String("Abstract editing controller class ") + ClassName());
+  return fCreate(AController);
+}
+
+TkvCustomGridTableController::TkvCustomGridTableController(TkvCustomGridView* AGridView)
+    : TkvCustomGridController(AGridView) {}
+
+TkvCustomGridTableController::~TkvCustomGridTableController() = default;
+
+TkvGridEditingController* TkvCustomGridTableController::EditingController() {
+  if (!fEditingController) fEditingController.reset(GetEditingControllerClass()->Create(this));
+  return fEditingController.get();
+}
+
+TkvCustomGridTableViewData* TkvCustomGridTableController::TableViewData() const {
+  return dynamic_cast<TkvCustomGridTableViewData*>(ViewData());
+}
+
+TkvCustomGridRecord* TkvCustomGridTableController::GetFocusedRecord() {
+  TkvCustomGridTableViewData* data = TableViewData();
+  return data ? data->GetRecordChecked(DataController()->GetFocusedRowIndex()) : nullptr;
+}
+
+bool TkvCustomGridTableController::SetFocusedItem(TkvCustomGridTableItem* AItem) {
+  fFocusedItem = AItem;
+  return true;
+}
+
+void TkvCustomGridTableController::SetFocusedRecord(TkvCustomGridRecord* ARecord) {
+  SetFocusedRecordIndex(ARecord ? ARecord->Index() : -1);
+}
+
+bool TkvCustomGridTableController::SetFocusedRecordIndex(int AIndex) {
+  TkvCustomGridTableViewData* data = TableViewData();
+  if (data && data->IsIndexValid(AIndex) && !data->GetRecord(AIndex)->CanFocus()) return false;
+  return DataController()->ChangeFocusedRowIndex(AIndex);
+}
+
+// ---------------------------------------------------------------------------
+// Changes of data, records and focus
+// ---------------------------------------------------------------------------
+
+TkvGridRecordChange* TkvGridRecordChangeMeta::Create(TkvCustomGridView* AView, TkvCustomGridTableItem* AItem,
+                                                     int ARecordIndex, TkvCustomGridRecord* ARecord) const {
+  if (!fCreate) throw EAbstractError(String("Abstract record change class ") + ClassName());
+  return fCreate(AView, AItem, ARecordIndex, ARecord);
+}
+
+void TkvGridDataChange::Execute() {
+  TkvCustomGridView* view = View();
+  if (!view) return;
+  const int rows = view->DataController()->GetRowCount();
+  if (TkvCustomGridViewInfoCache* cache = view->ViewInfoCache()) cache->SetCount(rows);
+  if (auto* data = dynamic_cast<TkvCustomGridTableViewData*>(view->ViewData())) data->RebuildRecords(rows);
+  if (TkvCustomGrid* grid = view->Grid()) grid->SendNotification(2, reinterpret_cast<NativeInt>(view));
+}
+
+void TkvGridDataChange::GetCoverKeys(TkvGridChangeKeys& AKeys) {
+  AKeys.push_back({TkvGridChangeKeyKind::Data, View()});
+}
+
+void TkvGridRecordChange::Execute() {
+  TkvCustomGridView* view = View();
+  TkvCustomGridRecordViewInfo* viewInfo = fRecord ? fRecord->ViewInfo() : nullptr;
+  if (!view || !viewInfo || !view->IsLayoutAllowed()) return;
+  viewInfo->Recalculate();
+  TRect r;
+  viewInfo->GetItemCellBounds(fItem, r);
+  view->InvalidateRect(r);
+}
+
+bool TkvGridRecordChange::IsCoveredBy(TkvCustomGridChange* AChange) {
+  if (inherited::IsCoveredBy(AChange)) return true;
+  const auto* change = dynamic_cast<TkvCustomGridViewChange*>(AChange);
+  if (!change || !change->View() || change->View() != View()) return false;
+  return dynamic_cast<TkvGridLayoutChange*>(AChange) || dynamic_cast<TkvGridSizeChange*>(AChange) ||
+         dynamic_cast<TkvGridDataChange*>(AChange);
+}
+
+bool TkvGridRecordChange::Matches(TkvCustomGridChange* AChange) {
+  if (!inherited::Matches(AChange)) return false;
+  const auto* other = static_cast<TkvGridRecordChange*>(AChange);
+  return other->fRecord == fRecord && other->fRecordIndex == fRecordIndex && other->fItem == fItem;
+}
+
+std::size_t TkvGridRecordChange::MergeHash() {
+  std::size_t h = CombineGridChangeHash(inherited::MergeHash(), reinterpret_cast<std::uintptr_t>(fRecord));
+  h = CombineGridChangeHash(h, static_cast<std::size_t>(fRecordIndex));
+  return CombineGridChangeHash(h, reinterpret_cast<std::uintptr_t>(fItem));
+}
+
+bool TkvGridRecordChange::GetCoveringKeys(TkvGridChangeKeys& AKeys) {
+  if (!View()) return true;
+  AKeys.push_back({TkvGridChangeKeyKind::Layout, View()});
+  AKeys.push_back({TkvGridChangeKeyKind::Size, View()});
+  AKeys.push_back({TkvGridChangeKeyKind::Data, View()});
+  return true;
+}
+
+void TkvGridFocusedRecordChange::Execute() {
+  TkvCustomGridView* view = View();
+  auto* controller = view ? dynamic_cast<TkvCustomGridTableController*>(view->Controller()) : nullptr;
+  TkvCustomGridTableViewData* data = controller ? controller->TableViewData() : nullptr;
+  if (!data) return;
+  if (fFocusedRecordIndex != fPrevFocusedRecordIndex || fNewItemRecordFocusingChanged)
+    controller->MakeRecordVisible(controller->GetFocusedRecord());
+  for (const int index : {fPrevFocusedRecordIndex, fFocusedRecordIndex})
+    if (TkvCustomGridRecord* record = data->GetRecordChecked(index)) record->Invalidate(nullptr);
+  if (fNewItemRecordFocusingChanged)
+    if (TkvCustomGridRecord* record = data->NewItemRecord()) record->Invalidate(nullptr);
+  controller->FocusedRecordChanged(fPrevFocusedRecordIndex, fFocusedRecordIndex, fNewItemRecordFocusingChanged);
+}
+
+bool TkvGridFocusedRecordChange::Matches(TkvCustomGridChange* AChange) {
+  if (!inherited::Matches(AChange)) return false;
+  const auto* other = static_cast<TkvGridFocusedRecordChange*>(AChange);
+  return other->fPrevFocusedRecordIndex == fPrevFocusedRecordIndex &&
+         other->fFocusedRecordIndex == fFocusedRecordIndex &&
+         other->fNewItemRecordFocusingChanged == fNewItemRecordFocusingChanged;
+}
+
+std::size_t TkvGridFocusedRecordChange::MergeHash() {
+  std::size_t h = CombineGridChangeHash(inherited::MergeHash(), static_cast<std::size_t>(fPrevFocusedRecordIndex));
+  h = CombineGridChangeHash(h, static_cast<std::size_t>(fFocusedRecordIndex));
+  return CombineGridChangeHash(h, fNewItemRecordFocusingChanged ? 1 : 0);
 }

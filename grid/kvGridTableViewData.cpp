@@ -1,0 +1,168 @@
+// The view data of a table-like view: record objects made on demand for the
+// data controller's rows, the new item record, the record being edited, and
+// finding the record that shows a data controller record.
+#include "grid/kvGridCustomTableView.h"
+
+#include <algorithm>
+
+#include "platform/rtl/SysUtils.h"
+
+IMPLEMENT_CLASS(TkvCustomGridTableViewData)
+
+TkvCustomGridTableViewData::TkvCustomGridTableViewData(TkvCustomGridView* AGridView)
+    : TkvCustomGridViewData(AGridView) {}
+
+TkvCustomGridTableViewData::~TkvCustomGridTableViewData() {
+  DestroyNewItemRecord();
+  DestroyRecordObjects();
+}
+
+std::unique_ptr<TkvCustomGridRecord>* TkvCustomGridTableViewData::StoredEntry(int AIndex) const {
+  if (!IsIndexValid(AIndex)) return nullptr;
+  const std::unique_ptr<TRecordPage>& page = fPages[std::size_t(AIndex) >> kPageBits];
+  return page ? &(*page)[std::size_t(AIndex) & ((std::size_t{1} << kPageBits) - 1)] : nullptr;
+}
+
+TkvCustomGridRecord* TkvCustomGridTableViewData::GetStoredRecord(int AIndex) const {
+  std::unique_ptr<TkvCustomGridRecord>* entry = StoredEntry(AIndex);
+  return entry ? entry->get() : nullptr;
+}
+
+TkvCustomGridRecord* TkvCustomGridTableViewData::GetRecord(int AIndex) {
+  if (TkvCustomGridRecord* record = GetStoredRecord(AIndex)) return record;
+  return CreateRecord(AIndex);
+}
+
+TkvCustomGridRecord* TkvCustomGridTableViewData::GetRecordChecked(int AIndex) {
+  return IsIndexValid(AIndex) ? GetRecord(AIndex) : nullptr;
+}
+
+TkvCustomGridRecord* TkvCustomGridTableViewData::CreateRecord(int AIndex) {
+  if (!IsIndexValid(AIndex)) throw EListError("Record index out of range (" + IntToStr(AIndex) + ")");
+  const TkvRowInfo info = DataController()->GetRowInfo(AIndex);
+  std::unique_ptr<TkvCustomGridRecord> record(GetRecordClass(info)->Create(this, AIndex, info));
+  std::unique_ptr<TRecordPage>& page = fPages[std::size_t(AIndex) >> kPageBits];
+  if (!page) page = std::make_unique<TRecordPage>();
+  std::unique_ptr<TkvCustomGridRecord>& entry = (*page)[std::size_t(AIndex) & ((std::size_t{1} << kPageBits) - 1)];
+  entry = std::move(record);
+  return entry.get();
+}
+
+TkvCustomGridRecord* TkvCustomGridTableViewData::GetRecordOfKind(int AKind, int AIndex) {
+  switch (AKind) {
+    case rkRow:
+      return GetRecordChecked(AIndex);
+    case rkNewItem:
+      return NewItemRecord();
+    default:
+      return nullptr;
+  }
+}
+
+int TkvCustomGridTableViewData::GetKindOfRecord(TkvCustomGridRecord* ARecord) {
+  if (!ARecord) return -1;
+  if (ARecord == NewItemRecord()) return rkNewItem;
+  return GetStoredRecord(ARecord->Index()) == ARecord ? rkRow : -1;
+}
+
+void TkvCustomGridTableViewData::CollapseAll(bool ARecurse) {
+  BeginUpdate();
+  try {
+    for (int i = RecordCount() - 1; i >= 0; --i)
+      if (TkvCustomGridRecord* record = GetRecordChecked(i)) record->Collapse(ARecurse);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TkvCustomGridTableViewData::ExpandAll(bool ARecurse) {
+  BeginUpdate();
+  try {
+    // From the last row up, as collapsing: the data controller's rows change
+    // at once, while the records keep their rows until the lock ends, so
+    // expanding from the top would shift every row below it.
+    for (int i = RecordCount() - 1; i >= 0; --i)
+      if (TkvCustomGridRecord* record = GetRecordChecked(i)) record->Expand(ARecurse);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TkvCustomGridTableViewData::RebuildRecords(int ACount) {
+  RecreateNewItemRecord();
+  DestroyRecordObjects();
+  fRecordCount = std::max(ACount, 0);
+  fPages.resize((std::size_t(fRecordCount) + (std::size_t{1} << kPageBits) - 1) >> kPageBits);
+  UpdateEditingRecord();
+  GridView()->SizeChanged(GridView()->IsPattern(), false);
+}
+
+void TkvCustomGridTableViewData::DestroyRecordObjects() {
+  fEditingRecord = nullptr;
+  fPages.clear();
+  fRecordCount = 0;
+}
+
+void TkvCustomGridTableViewData::RefreshRecords() {
+  if (HasNewItemRow() && fNewItemRecord) fNewItemRecord->RefreshRecordInfo();
+  for (const std::unique_ptr<TRecordPage>& page : fPages)
+    if (page)
+      for (const std::unique_ptr<TkvCustomGridRecord>& record : *page)
+        if (record) record->RefreshRecordInfo();
+  UpdateEditingRecord();
+}
+
+TkvCustomGridRecord* TkvCustomGridTableViewData::FindRecordByRecordIndex(int ARecordIndex) {
+  TkvCustomDataController* controller = DataController();
+  if (HasNewItemRow() && fNewItemRecord && ARecordIndex == controller->GetNewItemRecordIndex())
+    return fNewItemRecord.get();
+  if (ARecordIndex < 0 || ARecordIndex >= controller->GetRecordCount()) return nullptr;
+  if (GridView()->IsUpdateLocked() || !controller->IsNotCalculating()) {
+    // The rows may be changing: only a record made earlier whose row still
+    // holds that record counts.
+    for (const std::unique_ptr<TRecordPage>& page : fPages) {
+      if (!page) continue;
+      for (const std::unique_ptr<TkvCustomGridRecord>& record : *page)
+        if (record && record->IsValid() && record->RecordIndex() == ARecordIndex) return record.get();
+    }
+    return nullptr;
+  }
+  return GetRecordChecked(controller->GetRowIndexByRecordIndexNoExpand(ARecordIndex));
+}
+
+TkvCustomGridRecord* TkvCustomGridTableViewData::GetEditingRecordFromController() {
+  TkvCustomDataController* controller = DataController();
+  return controller->IsEditing() ? FindRecordByRecordIndex(controller->GetEditingRecordIndex()) : nullptr;
+}
+
+void TkvCustomGridTableViewData::UpdateEditingRecord() { fEditingRecord = GetEditingRecordFromController(); }
+
+void TkvCustomGridTableViewData::CreateNewItemRecord() {
+  TkvCustomGridRecordClass recordClass = NewItemRowClass();
+  if (!recordClass) return;
+  fNewItemRecord.reset(recordClass->Create(this, -1, TkvRowInfo()));
+  fNewItemRecord->RefreshRecordInfo();
+}
+
+void TkvCustomGridTableViewData::DestroyNewItemRecord() {
+  if (fEditingRecord && fEditingRecord == fNewItemRecord.get()) fEditingRecord = nullptr;
+  fNewItemRecord.reset();
+}
+
+void TkvCustomGridTableViewData::RecreateNewItemRecord() {
+  if (!HasNewItemRow()) return;
+  DestroyNewItemRecord();
+  CreateNewItemRecord();
+}
+
+void TkvCustomGridTableViewData::CheckNewItemRecord() {
+  if (HasNewItemRow()) {
+    if (!fNewItemRecord) CreateNewItemRecord();
+  } else {
+    DestroyNewItemRecord();
+  }
+}

@@ -1,0 +1,431 @@
+// The records of a table-like view and its view data: the key table of data
+// and group rows (editing keys, any printable character, the input method's
+// key, "+" and "-" with the character that follows them), the plain
+// record's answers, records made lazily and forgotten at a rebuild, the
+// update-locked search, record hit tests across a rebuild, and the record
+// and focused-record changes.
+#include "grid/kvGridCustomTableView.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/gui/Messages.h"
+#include "platform/rtl/SysUtils.h"
+
+#include "tests/grid/GridTestViews.h"
+
+namespace {
+
+using namespace gridtest;
+
+// Stands for an item: records only pass the controller's focused item on.
+TkvCustomGridTableItem* const kItem = reinterpret_cast<TkvCustomGridTableItem*>(std::uintptr_t{0x1000});
+
+std::vector<String>* gLog = nullptr;
+void Log(const String& AEntry) {
+  if (gLog) gLog->push_back(AEntry);
+}
+
+// Shows an editor for every item it is asked to, and notes how it was asked.
+class TLoggingEditingController : public TkvGridEditingController {
+  DECLARE_CLASS(TLoggingEditingController, TkvGridEditingController)
+ public:
+  using TkvGridEditingController::TkvGridEditingController;
+  void ShowEdit(TkvCustomGridTableItem* AItem) override {
+    Log("ShowEdit");
+    SetEditingItemField(AItem);
+  }
+  void ShowEditByKey(TkvCustomGridTableItem* AItem, WideChar Key) override {
+    Log("ShowEditByKey " + IntToStr(int(Key)));
+    SetEditingItemField(AItem);
+  }
+};
+IMPLEMENT_CLASS(TLoggingEditingController)
+
+class TRecordsController : public TkvCustomGridTableController {
+  DECLARE_CLASS(TRecordsController, TkvCustomGridTableController)
+ public:
+  using TkvCustomGridTableController::TkvCustomGridTableController;
+  TkvGridEditingControllerClass GetEditingControllerClass() const override {
+    return TLoggingEditingController::StaticClass();
+  }
+  void MakeRecordVisible(TkvCustomGridRecord* ARecord) override {
+    Log("MakeRecordVisible " + IntToStr(ARecord ? ARecord->Index() : -9));
+  }
+};
+IMPLEMENT_CLASS(TRecordsController)
+
+class TDataRecord : public TkvCustomGridRecord {
+  DECLARE_CLASS(TDataRecord, TkvCustomGridRecord)
+ public:
+  using TkvCustomGridRecord::TkvCustomGridRecord;
+  bool HasCells() override { return true; }
+  TkvCustomGridViewInfoCacheItemClass GetViewInfoCacheItemClass() override { return nullptr; }
+  TClass GetViewInfoClass() override { return TkvCustomGridRecordViewInfo::StaticClass(); }
+  void Invalidate(TkvCustomGridTableItem* AItem) override {
+    Log("Invalidate " + IntToStr(Index()));
+    TkvCustomGridRecord::Invalidate(AItem);
+  }
+};
+IMPLEMENT_CLASS(TDataRecord)
+
+// A group row expands and collapses through the data controller.
+class TGroupRecord : public TDataRecord {
+  DECLARE_CLASS(TGroupRecord, TDataRecord)
+ public:
+  using TDataRecord::TDataRecord;
+  bool HasCells() override { return false; }
+  bool IsData() override { return false; }
+  bool IsGroup() override { return true; }
+  bool GetExpandable() override { return true; }
+  bool GetExpanded() override { return RowInfo().Expanded; }
+  void DoExpand(bool ARecurse) override { GetDataController()->Groups()->ChangeExpanding(Index(), true, ARecurse); }
+  void DoCollapse(bool ARecurse) override { GetDataController()->Groups()->ChangeExpanding(Index(), false, ARecurse); }
+};
+IMPLEMENT_CLASS(TGroupRecord)
+
+class TRecordsViewData : public TkvCustomGridTableViewData {
+  DECLARE_CLASS(TRecordsViewData, TkvCustomGridTableViewData)
+ public:
+  using TkvCustomGridTableViewData::TkvCustomGridTableViewData;
+  TkvCustomGridRecordClass GetRecordClass(const TkvRowInfo& AInfo) override {
+    const bool group = AInfo.Level < DataController()->Groups()->GetGroupingItemCount();
+    return group ? TGroupRecord::StaticClass() : TDataRecord::StaticClass();
+  }
+  TkvCustomGridRecordClass NewItemRowClass() override { return TDataRecord::StaticClass(); }
+  bool HasNewItemRow() override { return newItemRow; }
+  bool newItemRow = false;
+};
+IMPLEMENT_CLASS(TRecordsViewData)
+
+TkvGridViewClasses RecordsViewClasses() {
+  TkvGridViewClasses classes;
+  classes.Controller = TRecordsController::StaticClass();
+  classes.DataController = TkvGridDataController::StaticClass();
+  classes.ViewData = TRecordsViewData::StaticClass();
+  classes.ViewInfo = TkvCustomGridViewInfo::StaticClass();
+  return classes;
+}
+
+// Rebuilds its records after every data change, as a table-like view does.
+class TRecordsView : public TkvCustomGridView {
+  DECLARE_CLASS(TRecordsView, TkvCustomGridView)
+ public:
+  explicit TRecordsView(TComponent* AOwner) : TkvCustomGridView(AOwner, RecordsViewClasses()) {}
+  TRecordsViewData* Data() const { return static_cast<TRecordsViewData*>(ViewData()); }
+  TRecordsController* Table() const { return static_cast<TRecordsController*>(Controller()); }
+  void DataChanged(TkvUpdateControlInfo* AInfo) override {
+    if (dynamic_cast<TkvDataChangedInfo*>(AInfo))
+      PostChange(new TkvGridDataChange(this));
+    else if (dynamic_cast<TkvLayoutChangedInfo*>(AInfo))
+      Data()->RefreshRecords();
+    TkvCustomGridView::DataChanged(AInfo);
+  }
+};
+IMPLEMENT_CLASS(TRecordsView)
+
+struct RecordsFixture : ::testing::Test {
+  TComponent owner{nullptr};
+  TRecordsView* view = NewComponent<TRecordsView>(&owner);
+  TkvCustomDataController* data = view->DataController();
+  std::vector<String> log;
+
+  void SetUp() override {
+    gLog = &log;
+    data->AddItem(nullptr);
+    data->SetValueTypeClass(0, TkvStringValueType::StaticClass());
+    data->AddItem(nullptr);
+    data->SetValueTypeClass(1, TkvIntegerValueType::StaticClass());
+  }
+  void TearDown() override { gLog = nullptr; }
+  // Records whose first item is their group ("A", "A", "B", ...), the
+  // second their number.
+  void Fill(std::initializer_list<const char*> AGroups) {
+    data->BeginUpdate();
+    data->SetRecordCount(int(AGroups.size()));
+    int r = 0;
+    for (const char* g : AGroups) {
+      data->SetValue(r, 0, Variant(g));
+      data->SetValue(r, 1, Variant(r));
+      ++r;
+    }
+    data->EndUpdate();
+  }
+  void GroupByFirst() {
+    data->Groups()->ChangeGrouping(0, 0);
+    data->Refresh();
+  }
+  TkvCustomGridRecord* Record(int AIndex) { return view->Data()->GetRecord(AIndex); }
+};
+
+TEST_F(RecordsFixture, KeyTableOfDataAndGroupRows) {
+  Fill({"A", "A", "B"});
+  struct Case {
+    const char* name;
+    bool group;
+    bool focusedItem;
+    Word key;
+    TShiftState shift;
+    Word keyAfter;
+    const char* logged;
+  } cases[] = {
+      {"Enter", false, true, VK_RETURN, {}, 0, "ShowEdit"},
+      {"Shift+Enter", false, true, VK_RETURN, {ssShift}, 0, "ShowEdit"},
+      {"Ctrl+Enter", false, true, VK_RETURN, {ssCtrl}, VK_RETURN, ""},
+      {"Shift+Ctrl+Enter", false, true, VK_RETURN, {ssShift, ssCtrl}, VK_RETURN, ""},
+      {"F2", false, true, VK_F2, {}, 0, "ShowEdit"},
+      {"Shift+F2", false, true, VK_F2, {ssShift}, VK_F2, ""},
+      {"input method", false, true, VK_PROCESSKEY, {}, VK_PROCESSKEY, "ShowEdit"},
+      {"Enter without a focused item", false, false, VK_RETURN, {}, VK_RETURN, ""},
+      {"Enter on a group row", true, true, VK_RETURN, {}, VK_RETURN, ""},
+      {"F2 on a group row", true, true, VK_F2, {}, VK_F2, ""},
+      {"+ on a data row", false, true, VK_ADD, {}, VK_ADD, ""},
+      {"- on a data row", false, true, VK_SUBTRACT, {}, VK_SUBTRACT, ""},
+      {"a letter key", false, true, Word('A'), {}, Word('A'), ""},
+  };
+  for (const Case& c : cases) {
+    log.clear();
+    view->Table()->SetFocusedItem(c.focusedItem ? kItem : nullptr);
+    // Row 0 is a group row of the grouped view, a data row of the plain one.
+    data->Groups()->ChangeGrouping(0, c.group ? 0 : -1);
+    data->Refresh();
+    TkvCustomGridRecord* record = Record(0);
+    ASSERT_EQ(record->IsGroup(), c.group) << c.name;
+    Word key = c.key;
+    record->KeyDown(key, c.shift);
+    EXPECT_EQ(key, c.keyAfter) << c.name;
+    EXPECT_EQ(log.empty() ? String() : log[0], String(c.logged)) << c.name;
+  }
+}
+
+TEST_F(RecordsFixture, PlusAndMinusExpandAGroupRowAndSwallowTheirCharacter) {
+  Fill({"A", "A", "B"});
+  GroupByFirst();
+  view->Table()->SetFocusedItem(kItem);
+  TkvCustomGridRecord* group = Record(0);
+  ASSERT_TRUE(group->IsGroup());
+  ASSERT_FALSE(group->GetExpanded());
+
+  Word key = VK_ADD;
+  group->KeyDown(key, {});
+  EXPECT_EQ(key, 0);
+  ASSERT_EQ(view->Data()->RecordCount(), 4);  // the data change rebuilt the records
+  EXPECT_TRUE(Record(0)->GetExpanded());
+  // The "+" that follows reaches nothing: neither an editor nor a search.
+  WideChar plus = u'+';
+  group->HandleKeyPress(plus);
+  EXPECT_EQ(plus, u'+');
+  EXPECT_TRUE(log.empty());
+
+  TkvCustomGridRecord* expanded = Record(0);
+  key = VK_SUBTRACT;
+  expanded->KeyDown(key, {});
+  EXPECT_EQ(key, 0);
+  EXPECT_EQ(view->Data()->RecordCount(), 2);
+
+  // On a data row "+" is left alone, and its character is typed into the editor.
+  view->Data()->ExpandAll(false);
+  TkvCustomGridRecord* row = Record(1);
+  ASSERT_TRUE(row->IsData());
+  key = VK_ADD;
+  row->KeyDown(key, {});
+  EXPECT_EQ(key, VK_ADD);
+  plus = u'+';
+  row->HandleKeyPress(plus);
+  EXPECT_EQ(plus, 0);
+  EXPECT_EQ(log, std::vector<String>{"ShowEditByKey 43"});
+}
+
+TEST_F(RecordsFixture, CharactersThatStartEditing) {
+  Fill({"A", "B"});
+  view->Table()->SetFocusedItem(kItem);
+  struct Case {
+    WideChar key;
+    bool edits;
+  } cases[] = {
+      {u'a', true},    {u'Z', true},    {u'7', true},    {u' ', true},    {u'ä', true},    {u'Ö', true},
+      {u'ß', true},    {u'Ω', true},    {u'€', true},    {u'字', true},   {WideChar(8), true},
+      {WideChar(22), true},             {WideChar(24), true},             {WideChar(3), false},
+      {WideChar(9), false},             {WideChar(13), false},            {WideChar(27), false},
+      {WideChar(127), false},           {WideChar(0x85), false},          {WideChar(0xA0), true},
+  };
+  for (const Case& c : cases) {
+    log.clear();
+    WideChar key = c.key;
+    Record(0)->HandleKeyPress(key);
+    EXPECT_EQ(key, c.edits ? 0 : c.key) << int(c.key);
+    EXPECT_EQ(log, c.edits ? std::vector<String>{"ShowEditByKey " + IntToStr(int(c.key))} : std::vector<String>{})
+        << int(c.key);
+  }
+  // A record without cells or without a focused item starts no editor.
+  GroupByFirst();
+  log.clear();
+  WideChar letter = u'x';
+  Record(0)->HandleKeyPress(letter);
+  EXPECT_EQ(letter, u'x');
+  data->Groups()->ClearGrouping();
+  data->Refresh();
+  view->Table()->SetFocusedItem(nullptr);
+  Record(0)->HandleKeyPress(letter);
+  EXPECT_EQ(letter, u'x');
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(RecordsFixture, PlainRecordAnswers) {
+  Fill({"A"});
+  TkvCustomGridRecord* only = Record(0);
+  EXPECT_TRUE(only->IsFirst());
+  EXPECT_TRUE(only->IsLast());
+  EXPECT_EQ(only->GetParentRecord(), nullptr);
+  EXPECT_TRUE(only->IsValid());
+  EXPECT_FALSE(only->IsVisible());  // no view info
+  EXPECT_EQ(only->GetValueCount(), 2);
+  Variant v;
+  only->GetValue(1, v);
+  EXPECT_EQ(v.AsInteger(), 0);
+  // A change of the data frees every record; the next one is made anew.
+  only->SetValue(0, Variant("neu"));
+  EXPECT_EQ(view->Data()->GetStoredRecord(0), nullptr);
+  String text;
+  Record(0)->GetDisplayText(0, text);
+  EXPECT_EQ(text, "neu");
+
+  // Selection follows multi-selection.
+  Record(0)->SetSelected(true);
+  EXPECT_EQ(data->GetSelectedCount(), 0);
+  data->SetMultiSelect(true);
+  Record(0)->SetSelected(true);
+  EXPECT_TRUE(Record(0)->GetSelected());
+
+  // Focus: False takes it away only from the focused record.
+  Fill({"A", "B"});
+  Record(0)->SetFocused(true);
+  EXPECT_TRUE(Record(0)->IsFocused());
+  Record(1)->SetFocused(false);
+  EXPECT_TRUE(Record(0)->IsFocused());
+  Record(0)->SetFocused(false);
+  EXPECT_EQ(view->Table()->GetFocusedRecord(), nullptr);
+}
+
+TEST_F(RecordsFixture, ParentsAndLevelsOfGroupedRecords) {
+  Fill({"A", "A", "B"});
+  GroupByFirst();
+  view->Data()->ExpandAll(false);
+  // Rows: A, 0, 1, B, 2.
+  ASSERT_EQ(view->Data()->RecordCount(), 5);
+  EXPECT_EQ(Record(1)->GetParentRecord(), Record(0));
+  EXPECT_EQ(Record(4)->GetParentRecord(), Record(3));
+  EXPECT_EQ(Record(3)->GetParentRecord(), nullptr);
+  EXPECT_FALSE(Record(1)->IsLastOfLevel(0));
+  EXPECT_TRUE(Record(2)->IsLastOfLevel(0));
+  EXPECT_EQ(Record(2)->GetExpandedLevelCount(), 1);
+  EXPECT_EQ(Record(1)->GetExpandedLevelCount(), 0);
+  EXPECT_EQ(Record(0)->GetExpandedLevelCount(), 0);
+  view->Data()->CollapseAll(false);
+  EXPECT_EQ(view->Data()->RecordCount(), 2);
+  // Three groups: every one expands, however the rows shift meanwhile.
+  Fill({"A", "B", "C"});
+  view->Data()->ExpandAll(false);
+  EXPECT_EQ(view->Data()->RecordCount(), 6);
+}
+
+TEST_F(RecordsFixture, RecordsAreMadeLazilyAndForgottenAtARebuild) {
+  Fill({"A", "B", "C"});
+  TRecordsViewData* viewData = view->Data();
+  EXPECT_EQ(viewData->GetRecordChecked(-1), nullptr);
+  EXPECT_EQ(viewData->GetRecordChecked(3), nullptr);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(viewData->GetStoredRecord(i), nullptr) << i;
+  TkvCustomGridRecord* second = viewData->GetRecord(1);
+  EXPECT_EQ(viewData->GetStoredRecord(1), second);
+  EXPECT_EQ(viewData->GetStoredRecord(0), nullptr);
+  EXPECT_EQ(viewData->GetKindOfRecord(second), TkvCustomGridTableViewData::rkRow);
+
+  // A hit test keeps kind and index, and finds the record made after a rebuild.
+  TkvGridRecordHitTest hitTest;
+  hitTest.SetRecord(second);
+  data->SetValue(1, 0, Variant("b"));
+  EXPECT_EQ(viewData->GetStoredRecord(1), nullptr);
+  TkvCustomGridRecord* again = hitTest.GetRecord();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->Index(), 1);
+  EXPECT_EQ(viewData->GetStoredRecord(1), again);
+  hitTest.SetRecord(nullptr);
+  EXPECT_EQ(hitTest.GetRecord(), nullptr);
+  EXPECT_EQ(hitTest.RecordKind(), -1);
+
+  // While the view is locked only records made earlier are found.
+  view->BeginUpdate();
+  EXPECT_EQ(viewData->FindRecordByRecordIndex(0), nullptr);
+  EXPECT_EQ(viewData->FindRecordByRecordIndex(1), again);
+  view->EndUpdate();
+  EXPECT_EQ(viewData->FindRecordByRecordIndex(0)->Index(), 0);
+  EXPECT_EQ(viewData->FindRecordByRecordIndex(-1), nullptr);
+  EXPECT_EQ(viewData->FindRecordByRecordIndex(3), nullptr);
+}
+
+TEST_F(RecordsFixture, NewItemRecordAndKinds) {
+  Fill({"A"});
+  TRecordsViewData* viewData = view->Data();
+  EXPECT_EQ(viewData->GetRecordOfKind(TkvCustomGridTableViewData::rkNewItem, 0), nullptr);
+  viewData->newItemRow = true;
+  viewData->CheckNewItemRecord();
+  TkvCustomGridRecord* newItem = viewData->NewItemRecord();
+  ASSERT_NE(newItem, nullptr);
+  EXPECT_EQ(newItem->Index(), -1);
+  EXPECT_EQ(newItem->RecordIndex(), data->GetNewItemRecordIndex());
+  EXPECT_TRUE(newItem->IsNewItemRecord());
+  EXPECT_TRUE(newItem->IsVisible());
+  EXPECT_EQ(viewData->GetRecordOfKind(TkvCustomGridTableViewData::rkNewItem, 57), newItem);
+  EXPECT_EQ(viewData->GetKindOfRecord(newItem), TkvCustomGridTableViewData::rkNewItem);
+  EXPECT_EQ(viewData->GetRecordOfKind(2, 0), nullptr);
+  EXPECT_EQ(viewData->FindRecordByRecordIndex(data->GetNewItemRecordIndex()), newItem);
+  // Selecting it focuses the new item row.
+  newItem->SetSelected(true);
+  EXPECT_TRUE(data->NewItemRowFocused());
+  EXPECT_TRUE(newItem->GetSelected());
+  viewData->newItemRow = false;
+  viewData->CheckNewItemRecord();
+  EXPECT_EQ(viewData->NewItemRecord(), nullptr);
+}
+
+TEST_F(RecordsFixture, RecordChangesMergeAndAreCoveredByTheirViewsChanges) {
+  Fill({"A", "B"});
+  TkvCustomGridRecord* first = Record(0);
+  TkvCustomGridRecord* second = Record(1);
+  TRecordsView other(&owner);
+  auto run = [&](std::vector<TkvCustomGridChange*> AChanges) {
+    TkvGridChangeList list, batch;
+    for (TkvCustomGridChange* c : AChanges) list.emplace_back(c);
+    TkvGridChangeQueue::MergeChanges(list, batch);
+    std::vector<String> kept;
+    for (const auto& c : batch) kept.push_back(c->ClassName());
+    return kept;
+  };
+  auto change = [&](TkvCustomGridRecord* ARecord, TkvCustomGridTableItem* AItem = nullptr) {
+    return new TkvGridRecordChange(view, AItem, ARecord->Index(), ARecord);
+  };
+  const String rc = "TkvGridRecordChange";
+  EXPECT_EQ(run({change(first), change(first)}), std::vector<String>{rc});
+  EXPECT_EQ(run({change(first), change(second), change(first, kItem)}), (std::vector<String>{rc, rc, rc}));
+  EXPECT_EQ(run({change(first), new TkvGridLayoutChange(view), change(second)}),
+            std::vector<String>{"TkvGridLayoutChange"});
+  EXPECT_EQ(run({change(first), new TkvGridSizeChange(view, false, false)}),
+            std::vector<String>{"TkvGridSizeChange"});
+  EXPECT_EQ(run({change(first), new TkvGridLayoutChange(&other)}),
+            (std::vector<String>{rc, "TkvGridLayoutChange"}));
+}
+
+TEST_F(RecordsFixture, AFocusedRecordChangeRepaintsBothRecordsAndTheNewItemRecord) {
+  Fill({"A", "B", "C"});
+  view->Data()->newItemRow = true;
+  view->Data()->CheckNewItemRecord();
+  TkvGridFocusedRecordChange fromNewItemRow(view, true, 2, -1);
+  fromNewItemRow.Execute();
+  EXPECT_EQ(log, (std::vector<String>{"MakeRecordVisible -9", "Invalidate 2", "Invalidate -1"}));
+  log.clear();
+  data->ChangeFocusedRowIndex(1);
+  TkvGridFocusedRecordChange same(view, false, 1, 1);
+  same.Execute();
+  EXPECT_EQ(log, (std::vector<String>{"Invalidate 1", "Invalidate 1"}));
+}
+
+}  // namespace
