@@ -10,6 +10,7 @@
 #include "editors/more/kvEditDataRegisteredRepositoryItems.h"
 #include "editors/more/kvEditRepositoryItems.h"
 #include "editors/more/kvFilterControl.h"
+#include "editors/more/kvFilterDialog.h"
 #include "editors/more/kvHyperLinkEdit.h"
 #include "editors/more/kvImage.h"
 #include "editors/more/kvImageComboBox.h"
@@ -31,6 +32,7 @@ void AddMoreEditorUnits(TUnitList& AUnits) {
   AUnits.Add("kvCalendar", kvCalendarInitialization, kvCalendarFinalization);
   AUnits.Add("kvCurrencyEdit", kvCurrencyEditInitialization, kvCurrencyEditFinalization);
   AUnits.Add("kvFilterControl", kvFilterControlInitialization, kvFilterControlFinalization);
+  AUnits.Add("kvFilterDialog", nullptr, nullptr);
   AUnits.Add("kvMemo", kvMemoInitialization, kvMemoFinalization);
   AUnits.Add("kvImageComboBox", kvImageComboBoxInitialization, kvImageComboBoxFinalization);
   AUnits.Add("kvMRUEdit", kvMRUEditInitialization, kvMRUEditFinalization);
