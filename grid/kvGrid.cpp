@@ -296,7 +296,7 @@ TkvCanvas* TkvGridPainter::Canvas() const { return Grid()->KvCanvas(); }
 
 void TkvGridPainter::PaintDetailsSite() {
   TkvGridTopDetailsSiteViewInfo* site = Grid()->ViewInfo()->DetailsSiteViewInfo();
-  if (site && site->Visible()) site->Paint(Canvas());
+  if (site && site->IsSiteVisible()) site->PaintSite(Canvas());
 }
 
 void TkvGridPainter::Invalidate(bool AInvalidateSites) {
@@ -315,77 +315,89 @@ void TkvGridPainter::Paint() { PaintDetailsSite(); }
 // Top details site and view info
 // ---------------------------------------------------------------------------
 
-bool TkvGridTopDetailsSiteViewInfo::Visible() const { return GetActiveLevel() != nullptr; }
+TkvGridTopDetailsSiteViewInfo::TkvGridTopDetailsSiteViewInfo(TkvCustomGrid* AGrid)
+    : TkvCustomGridDetailsSiteViewInfo(AGrid->RootLevel()), fGrid(AGrid) {}
 
-int TkvGridTopDetailsSiteViewInfo::GetHeight() const {
+TkvCanvas* TkvGridTopDetailsSiteViewInfo::GetSiteCanvas() { return fGrid->Painter()->Canvas(); }
+
+TWinControl* TkvGridTopDetailsSiteViewInfo::GetSiteContainer() { return fGrid; }
+
+int TkvGridTopDetailsSiteViewInfo::GetMaxSiteHeight() {
   TRect r;
   fGrid->GetClientBounds(r);
   return r.Height();
 }
 
-int TkvGridTopDetailsSiteViewInfo::GetWidth() const {
+int TkvGridTopDetailsSiteViewInfo::GetMaxSiteWidth() {
   TRect r;
   fGrid->GetClientBounds(r);
   return r.Width();
 }
 
-TkvGridLevel* TkvGridTopDetailsSiteViewInfo::GetActiveLevel() const { return fGrid->ActiveLevel(); }
+TkvCustomGridView* TkvGridTopDetailsSiteViewInfo::FindActiveGridView() { return fGrid->GetActiveView(); }
 
-TkvCustomGridView* TkvGridTopDetailsSiteViewInfo::GetActiveGridView() const { return fGrid->GetActiveView(); }
+TkvGridLevel* TkvGridTopDetailsSiteViewInfo::GetSiteActiveLevel() { return fGrid->ActiveLevel(); }
 
-void TkvGridTopDetailsSiteViewInfo::Calculate(int ALeft, int ATop) {
-  fBounds = TRect(ALeft, ATop, ALeft + GetWidth(), ATop + GetHeight());
-  TkvCustomGridView* active = GetActiveGridView();
-  // The views of the other top levels no longer show: their sites go.
-  TkvGridLevel* root = fGrid->RootLevel();
-  for (int i = 0; i < root->Count(); ++i) {
-    TkvCustomGridView* view = root->Items(i)->GridView();
-    if (view && view != active && view->ViewInfo() && !fGrid->InDestruction()) view->ViewInfo()->UpdateVisibility(true);
-  }
-  if (!active || !active->ViewInfo()) return;
-  TRect r = fBounds;
-  const int frame = root->Options()->DetailFrameWidth();
-  InflateRect(r, -frame, -frame);
-  active->ViewInfo()->Calculate(r);
+void TkvGridTopDetailsSiteViewInfo::InitTabHitTest(TkvGridDetailsSiteTabHitTest* AHitTest) { AHitTest->Owner = fGrid; }
+
+void TkvGridTopDetailsSiteViewInfo::SelectTabLevel(TkvGridLevel* ALevel, bool AFocusView) {
+  (void)AFocusView;
+  fGrid->SetActiveLevel(ALevel);
 }
 
-TkvCustomGridHitTest* TkvGridTopDetailsSiteViewInfo::GetHitTest(const TPoint& P) {
-  (void)P;
-  return nullptr;
+bool TkvGridTopDetailsSiteViewInfo::LevelHasData(TkvGridLevel* ALevel) {
+  TkvCustomGridView* view = ALevel->GridView();
+  return view && view->ViewData() && !view->ViewData()->IsEmpty();
 }
 
-void TkvGridTopDetailsSiteViewInfo::Paint(TkvCanvas* ACanvas) {
-  const int frame = fGrid->RootLevel()->Options()->DetailFrameWidth();
-  if (frame <= 0) return;
-  ACanvas->FrameRect(fBounds, fGrid->RootLevel()->Options()->GetResolvedFrameColor(), frame, kvAllBorders);
-}
-
-bool TkvGridTopDetailsSiteViewInfo::ProcessDialogChar(Word ACharCode) {
-  (void)ACharCode;
-  return false;
+void TkvGridTopDetailsSiteViewInfo::SetActiveViewVisible(bool AVisible) {
+  if (fGrid->InDestruction()) return;
+  // A site rebuilt for the next layout would take the view's window off the
+  // grid only for the new one to put it back.
+  if (!AVisible && HasActiveGridView() && GetActiveGridView() == fGrid->GetActiveView()) return;
+  TkvCustomGridDetailsSiteViewInfo::SetActiveViewVisible(AVisible);
 }
 
 TkvGridViewInfo::TkvGridViewInfo(TkvCustomGrid* AGrid) : TkvCustomGridHandler(AGrid) { CreateViewInfos(); }
 
-TkvGridViewInfo::~TkvGridViewInfo() { DestroyViewInfos(); }
+TkvGridViewInfo::~TkvGridViewInfo() {
+  DestroyViewInfos();
+  delete std::exchange(fDetailsSiteCachedInfo, nullptr);
+}
 
-void TkvGridViewInfo::CreateViewInfos() { fDetailsSiteViewInfo = std::make_unique<TkvGridTopDetailsSiteViewInfo>(Grid()); }
+void TkvGridViewInfo::CreateViewInfos() {
+  fDetailsSiteViewInfo.reset(NewComponent<TkvGridTopDetailsSiteViewInfo>(Grid()));
+}
 
-void TkvGridViewInfo::DestroyViewInfos() { fDetailsSiteViewInfo.reset(); }
+void TkvGridViewInfo::DestroyViewInfos() {
+  if (!fDetailsSiteViewInfo) return;
+  delete std::exchange(fDetailsSiteCachedInfo, nullptr);
+  fDetailsSiteViewInfo->SaveToCache(fDetailsSiteCachedInfo);
+  fDetailsSiteViewInfo.reset();
+}
 
 void TkvGridViewInfo::Calculate() {
   DestroyViewInfos();
   CreateViewInfos();
-  if (!fDetailsSiteViewInfo->Visible()) return;
+  TkvCustomGrid* grid = Grid();
+  // The views of the other top levels no longer show: their sites go.
+  TkvCustomGridView* active = grid->GetActiveView();
+  TkvGridLevel* root = grid->RootLevel();
+  for (int i = 0; i < root->Count(); ++i) {
+    TkvCustomGridView* view = root->Items(i)->GridView();
+    if (view && view != active && view->ViewInfo() && !grid->InDestruction()) view->ViewInfo()->UpdateVisibility(true);
+  }
+  if (!fDetailsSiteViewInfo->IsSiteVisible()) return;
   TRect r;
-  Grid()->GetClientBounds(r);
-  fDetailsSiteViewInfo->Calculate(r.Left, r.Top);
+  grid->GetClientBounds(r);
+  fDetailsSiteViewInfo->CalculateSite(r.Left, r.Top);
+  fDetailsSiteViewInfo->RestoreFromCache(fDetailsSiteCachedInfo);
 }
 
 TkvCustomGridHitTest* TkvGridViewInfo::GetHitTest(Integer X, Integer Y) {
   const TPoint p(X, Y);
-  if (fDetailsSiteViewInfo)
-    if (TkvCustomGridHitTest* hitTest = fDetailsSiteViewInfo->GetHitTest(p)) return hitTest;
+  if (fDetailsSiteViewInfo && fDetailsSiteViewInfo->IsSiteVisible())
+    if (TkvCustomGridHitTest* hitTest = fDetailsSiteViewInfo->GetSiteHitTest(p)) return hitTest;
   return GetSharedHitTest<TkvGridNoneHitTest>(p);
 }
 
@@ -864,7 +876,7 @@ void TkvCustomGrid::Notification(TComponent* AComponent, TOperation Operation) {
 
 void TkvCustomGrid::WndProc(TMessage& Message) {
   if (Message.Msg == CM_DIALOGCHAR && fViewInfo && fViewInfo->DetailsSiteViewInfo() &&
-      fViewInfo->DetailsSiteViewInfo()->ProcessDialogChar(static_cast<Word>(Message.WParam))) {
+      fViewInfo->DetailsSiteViewInfo()->ProcessSiteDialogChar(static_cast<Word>(Message.WParam))) {
     Message.Result = 1;
     return;
   }

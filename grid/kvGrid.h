@@ -13,6 +13,7 @@
 #include "foundation/kvControls.h"
 #include "grid/kvGridCommon.h"
 #include "grid/kvGridCustomView.h"
+#include "grid/kvGridDetailsSite.h"
 #include "grid/kvGridLevel.h"
 #include "pagecontrol/kvPC.h"
 #include "platform/gui/ImgList.h"
@@ -192,29 +193,34 @@ class TkvGridPainter : public TkvCustomGridHandler {
 };
 
 // The root level's details site: the grid's whole client area around the
-// active view.
-class TkvGridTopDetailsSiteViewInfo : public TObject {
-  DECLARE_CLASS(TkvGridTopDetailsSiteViewInfo, TObject)
+// active view, with the top-level levels' tabs when the root's options ask
+// for them. Its tabs keep their accelerators.
+class TkvGridTopDetailsSiteViewInfo : public TkvCustomGridDetailsSiteViewInfo {
+  DECLARE_CLASS(TkvGridTopDetailsSiteViewInfo, TkvCustomGridDetailsSiteViewInfo)
  public:
-  explicit TkvGridTopDetailsSiteViewInfo(TkvCustomGrid* AGrid) : fGrid(AGrid) {}
+  explicit TkvGridTopDetailsSiteViewInfo(TkvCustomGrid* AGrid);
+  ~TkvGridTopDetailsSiteViewInfo() override { BeforeDestruction(); }
   TkvCustomGrid* Grid() const { return fGrid; }
-  const TRect& Bounds() const { return fBounds; }
-  bool Visible() const;
-  int GetHeight() const;
-  int GetWidth() const;
-  TkvGridLevel* GetActiveLevel() const;
-  TkvCustomGridView* GetActiveGridView() const;
-  // Lays the site out with its top-left corner at (ALeft, ATop).
-  virtual void Calculate(int ALeft, int ATop);
-  // Nil: nothing of the site at P.
-  virtual TkvCustomGridHitTest* GetHitTest(const TPoint& P);
-  virtual void Paint(TkvCanvas* ACanvas);
-  // Whether the character selects a level tab by its accelerator.
-  virtual bool ProcessDialogChar(Word ACharCode);
+
+  TkvCanvas* GetSiteCanvas() override;
+  TWinControl* GetSiteContainer() override;
+  TkvCustomGridRecord* GetMasterRecord() override { return nullptr; }
+  int GetMaxSiteHeight() override;
+  int GetMaxSiteWidth() override;
+  int GetSiteHeight() override { return GetMaxSiteHeight(); }
+  int GetSiteWidth() override { return GetMaxSiteWidth(); }
+  TkvCustomGridView* FindActiveGridView() override;
+  TkvGridLevel* GetSiteActiveLevel() override;
+  bool IsSiteVisible() override { return GetSiteActiveLevel() != nullptr; }
+  void InitTabHitTest(TkvGridDetailsSiteTabHitTest* AHitTest) override;
+  void SelectTabLevel(TkvGridLevel* ALevel, bool AFocusView) override;
+  bool LevelHasData(TkvGridLevel* ALevel) override;
+  bool TabsUseHotkeys() override { return true; }
+  // Skipped while the grid goes, and for a view the grid still shows.
+  void SetActiveViewVisible(bool AVisible) override;
 
  private:
   TkvCustomGrid* fGrid;
-  TRect fBounds;
 };
 
 class TkvGridViewInfo : public TkvCustomGridHandler {
@@ -224,7 +230,10 @@ class TkvGridViewInfo : public TkvCustomGridHandler {
   ~TkvGridViewInfo() override;
 
   TkvGridTopDetailsSiteViewInfo* DetailsSiteViewInfo() const { return fDetailsSiteViewInfo.get(); }
+  // What the last site kept for the next one (the first tab shown); nil once taken.
+  TkvCustomGridDetailsSiteViewInfoCachedInfo* DetailsSiteCachedInfo() const { return fDetailsSiteCachedInfo; }
   virtual void CreateViewInfos();
+  // The site keeps what its successor takes over in the cached info.
   virtual void DestroyViewInfos();
   virtual void Calculate();
   // Never nil: the shared none hit test where nothing of the site lies.
@@ -232,6 +241,7 @@ class TkvGridViewInfo : public TkvCustomGridHandler {
 
  private:
   std::unique_ptr<TkvGridTopDetailsSiteViewInfo> fDetailsSiteViewInfo;
+  TkvCustomGridDetailsSiteViewInfoCachedInfo* fDetailsSiteCachedInfo = nullptr;
 };
 
 // ---------------------------------------------------------------------------

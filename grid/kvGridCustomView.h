@@ -826,6 +826,8 @@ T* GetSharedHitTest(const TPoint& P) {
   hitTest->HitTestPos = P;
   return static_cast<T*>(hitTest);
 }
+// The same for a class known at run time (a hit-test class with a default constructor).
+TkvCustomGridHitTest* GetSharedHitTest(TClass AClass, const TPoint& P);
 void FreeSharedHitTests();
 
 // ---------------------------------------------------------------------------

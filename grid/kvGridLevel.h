@@ -102,6 +102,8 @@ class TkvGridLevelStyles : public TkvStyles {
   // this level's tab defaults under the style this level's handler gives,
   // which the child's own handler may replace.
   void GetTabParams(TkvCustomGridRecord* AMasterRecord, TkvGridLevel* ATabLevel, TkvViewParams& AParams);
+  // The tab's defaults, without any style.
+  void GetTabDefaultParams(TkvViewParams& AParams) { GetDefaultViewParams(IndexTab, nullptr, AParams); }
 
  protected:
   void GetDefaultViewParams(int AIndex, TObject* AData, TkvViewParams& AParams) override;

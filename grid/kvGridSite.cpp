@@ -43,6 +43,17 @@ TkvCustomGridHitTest* AddSharedHitTest(TkvCustomGridHitTest* AHitTest) {
   return AHitTest;
 }
 
+TkvCustomGridHitTest* GetSharedHitTest(TClass AClass, const TPoint& P) {
+  TkvCustomGridHitTest* hitTest = FindSharedHitTest(AClass);
+  if (!hitTest) {
+    if (!AClass->InheritsFrom(TkvCustomGridHitTest::StaticClass()))
+      throw EInvalidOperation(String("Not a grid hit-test class: ") + AClass->ClassName());
+    hitTest = AddSharedHitTest(static_cast<TkvCustomGridHitTest*>(AClass->NewInstance()));
+  }
+  hitTest->HitTestPos = P;
+  return hitTest;
+}
+
 void FreeSharedHitTests() { SharedHitTests().clear(); }
 
 // ---------------------------------------------------------------------------

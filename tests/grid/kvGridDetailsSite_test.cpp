@@ -1,0 +1,295 @@
+// Details sites and level tabs: the grid's top site with tabs at the left and
+// at the top or none, tabs only for details with data, captions with and
+// without their accelerators, tab colours from the level styles, the first
+// tab shown kept across a rebuilding, Alt+letter, a click and a drag resting
+// on a tab, the empty site's size, and every tab style painting the whole
+// strip.
+#include "grid/kvGridDetailsSite.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "grid/kvGrid.h"
+#include "pagecontrol/kvPCPaintersFactory.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/WinUser.h"
+#include "platform/rtl/SysUtils.h"
+#include "tests/grid/GridTestViews.h"
+#include "tests/support/MouseMessages.h"
+
+namespace {
+
+using namespace gridtest;
+
+struct DetailsSiteFixture : ::testing::Test {
+  TForm* form = nullptr;
+  TkvGrid* grid = nullptr;
+  TTestView* views[3] = {};
+  TkvGridLevel* levels[3] = {};
+  TManualClock clock{45000.0, 1000000};
+
+  void SetUp() override {
+    SetClock(&clock);
+    form = new TForm(nullptr);
+    form->SetBorderStyle(bsNone);
+    form->SetBounds(0, 0, 500, 400);
+    grid = new TkvGrid(form);
+    grid->SetName("G");
+    grid->SetParent(form);
+    grid->SetBorderStyle(kvcbsNone);
+    grid->SetBounds(10, 10, 300, 200);
+  }
+  void TearDown() override {
+    delete form;
+    SetClock(nullptr);
+  }
+  // N top-level levels with captions "&Alpha", "&Beta", "&Gamma" and a view each.
+  void AddLevels(int N, TkvGridDetailTabsPosition APosition = dtpTop) {
+    grid->RootLevelOptions()->SetDetailTabsPosition(APosition);
+    const char* captions[] = {"&Alpha", "&Beta", "&Gamma"};
+    for (int i = 0; i < N; ++i) {
+      views[i] = NewView(grid);
+      levels[i] = NewLevel(grid->RootLevel(), views[i]);
+      levels[i]->SetCaption(captions[i]);
+    }
+    form->Show();
+    Relayout();
+  }
+  void Relayout() {
+    grid->LayoutChanged();
+    Application->ProcessMessages();
+  }
+  TkvGridTopDetailsSiteViewInfo* Site() const { return grid->ViewInfo()->DetailsSiteViewInfo(); }
+  TkvGridLevelTabControl* Tabs() const {
+    return Site()->TabsViewInfo() ? Site()->TabsViewInfo()->TabControl() : nullptr;
+  }
+  // The centre of the tab of a level, in the grid's client coordinates.
+  TPoint TabCentre(int AIndex) const {
+    const TRect r = Tabs()->Tabs()->GetTab(AIndex)->GetBoundsRect();
+    return TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2) + Tabs()->BoundsRect().TopLeft();
+  }
+};
+
+TEST_F(DetailsSiteFixture, TabsAtTheTopOrTheLeftOrNone) {
+  AddLevels(2);
+  ASSERT_NE(Tabs(), nullptr);
+  EXPECT_EQ(Tabs()->Parent(), grid) << "the tab control is a child window of the grid";
+  EXPECT_EQ(Tabs()->Tabs()->Count(), 2);
+  EXPECT_EQ(Tabs()->TabPosition(), tpTop);
+  EXPECT_FALSE(Tabs()->Rotate());
+  EXPECT_FALSE(Tabs()->CanFocus()) << "the tabs never take the focus";
+  const TRect strip = Tabs()->BoundsRect();
+  EXPECT_EQ(strip.Left, 0);
+  EXPECT_EQ(strip.Top, 0);
+  EXPECT_EQ(strip.Right, 300);
+  EXPECT_GT(strip.Height(), 10);
+  EXPECT_LT(strip.Height(), 60);
+  EXPECT_EQ(views[0]->GetSite()->BoundsRect(), TRect(0, strip.Bottom, 300, 200)) << "the view below the strip";
+
+  grid->RootLevelOptions()->SetDetailTabsPosition(dtpLeft);
+  Relayout();
+  ASSERT_NE(Tabs(), nullptr);
+  EXPECT_EQ(Tabs()->TabPosition(), tpLeft);
+  EXPECT_TRUE(Tabs()->Rotate());
+  const TRect left = Tabs()->BoundsRect();
+  EXPECT_EQ(left.Left, 0);
+  EXPECT_EQ(left.Height(), 200);
+  EXPECT_GT(left.Width(), 10);
+  EXPECT_EQ(views[0]->GetSite()->BoundsRect(), TRect(left.Right, 0, 300, 200)) << "the view right of the strip";
+
+  grid->RootLevelOptions()->SetDetailTabsPosition(dtpNone);
+  grid->RootLevelOptions()->SetDetailFrameWidth(3);
+  Relayout();
+  EXPECT_EQ(Site()->TabsViewInfo(), nullptr) << "no tab control without tabs";
+  for (int i = 0; i < grid->ControlCount(); ++i)
+    EXPECT_EQ(dynamic_cast<TkvGridLevelTabControl*>(grid->Controls(i)), nullptr);
+  TRect client;
+  Site()->GetSiteClientBounds(client);
+  EXPECT_EQ(client, TRect(3, 3, 297, 197)) << "the bounds less the frame";
+  EXPECT_EQ(views[0]->GetSite()->BoundsRect(), client);
+}
+
+TEST_F(DetailsSiteFixture, OnlyDetailsWithDataGetTabsWhenEmptyOnesAreHidden) {
+  AddLevels(3);
+  grid->RootLevelOptions()->SetTabsForEmptyDetails(false);
+  views[2]->DataController()->AddItem(nullptr);
+  views[2]->DataController()->SetValueTypeClass(0, TkvStringValueType::StaticClass());
+  views[2]->DataController()->SetRecordCount(2);
+  grid->SetActiveLevel(levels[1]);
+  Relayout();
+  ASSERT_NE(Tabs(), nullptr);
+  ASSERT_EQ(Tabs()->Tabs()->Count(), 2) << "the empty first level has no tab";
+  EXPECT_EQ(Tabs()->TabLevel(0), levels[1]) << "the active one keeps its tab though empty";
+  EXPECT_EQ(Tabs()->TabLevel(1), levels[2]);
+  EXPECT_EQ(Tabs()->TabIndex(), 0);
+
+  levels[1]->SetVisible(false);
+  levels[2]->SetVisible(false);
+  Relayout();
+  EXPECT_EQ(grid->ActiveLevel(), levels[0]);
+  ASSERT_NE(Tabs(), nullptr);
+  EXPECT_EQ(Tabs()->Tabs()->Count(), 1) << "hidden levels have no tab; the active one has";
+}
+
+// A details site as a master row would make it: the tabs show no accelerators.
+class TRowSite : public TkvCustomGridDetailsSiteViewInfo {
+  DECLARE_CLASS(TRowSite, TkvCustomGridDetailsSiteViewInfo)
+ public:
+  TRowSite(TkvGridLevel* ALevel, TWinControl* AContainer)
+      : TkvCustomGridDetailsSiteViewInfo(ALevel), fContainer(AContainer) {}
+  ~TRowSite() override { BeforeDestruction(); }
+  TkvCanvas* GetSiteCanvas() override { return nullptr; }
+  TWinControl* GetSiteContainer() override { return fContainer; }
+  TkvCustomGridRecord* GetMasterRecord() override { return nullptr; }
+  int GetMaxSiteHeight() override { return 1000; }
+  int GetMaxSiteWidth() override { return 400; }
+  TkvCustomGridView* FindActiveGridView() override { return nullptr; }
+  TkvGridLevel* GetSiteActiveLevel() override { return Level()->FirstVisibleItem(); }
+  void InitTabHitTest(TkvGridDetailsSiteTabHitTest*) override {}
+  void SelectTabLevel(TkvGridLevel* ALevel, bool) override { selected = ALevel; }
+  bool LevelHasData(TkvGridLevel*) override { return false; }
+  TkvGridLevel* selected = nullptr;
+
+ private:
+  TWinControl* fContainer;
+};
+IMPLEMENT_CLASS(TRowSite)
+
+TEST_F(DetailsSiteFixture, CaptionsKeepTheirAcceleratorsOnlyInTheTopSite) {
+  AddLevels(1);
+  levels[0]->SetCaption("Fish && Chi&ps");
+  auto* detail = NewLevel(levels[0]);
+  detail->SetCaption("Fish && Chi&ps");
+  NewLevel(levels[0])->SetCaption("&Other");
+  levels[0]->Options()->SetDetailTabsPosition(dtpTop);
+  Relayout();
+  EXPECT_EQ(Tabs()->Tabs()->GetTab(0)->Caption(), "Fish && Chi&ps") << "the top tabs show their accelerators";
+
+  std::unique_ptr<TRowSite> row(NewComponent<TRowSite>(levels[0], grid));
+  TkvGridLevelTabControl* rowTabs = row->TabsViewInfo()->TabControl();
+  ASSERT_EQ(rowTabs->Tabs()->Count(), 2);
+  EXPECT_EQ(rowTabs->Tabs()->GetTab(0)->Caption(), "Fish && Chips") << "the marker goes, a literal & is doubled";
+  EXPECT_EQ(rowTabs->Tabs()->GetTab(1)->Caption(), "Other");
+  rowTabs->SetHotkeyCaptions(true);
+  EXPECT_EQ(rowTabs->Tabs()->GetTab(1)->Caption(), "&Other") << "switching the mode recomputes every caption";
+}
+
+TEST_F(DetailsSiteFixture, TabColoursComeFromTheLevelStyles) {
+  AddLevels(2);
+  TkvStyle red(nullptr);
+  red.SetColor(clRed);
+  red.SetTextColor(clYellow);
+  levels[1]->Styles()->SetOnGetOwnTabStyle(TkvGridLevelGetOwnTabStyleEvent::Function(
+      [&](TkvGridLevel*, TkvCustomGridRecord*, TkvStyle*& AStyle) { AStyle = &red; }, this));
+  Relayout();
+  EXPECT_EQ(Tabs()->Tabs()->GetTab(0)->Color(), clDefault) << "a tab no style colours keeps the control's colour";
+  EXPECT_EQ(Tabs()->Tabs()->GetTab(1)->Color(), clRed);
+  TkvCanvas* canvas = grid->KvCanvas();
+  Tabs()->PrepareTabFont(Tabs()->Tabs()->GetTab(1), canvas);
+  EXPECT_EQ(canvas->GetFont()->Color(), clYellow) << "the style's text colour for the tab's font";
+
+  TkvStyle background(nullptr);
+  background.SetColor(clAqua);
+  grid->RootLevelStyles()->SetTabsBackground(&background);
+  Relayout();
+  EXPECT_EQ(Tabs()->Color(), clAqua) << "the tabs' background style colours the tab control";
+  grid->RootLevelStyles()->SetTabsBackground(nullptr);
+  levels[1]->Styles()->SetOnGetOwnTabStyle(TkvGridLevelGetOwnTabStyleEvent());
+}
+
+TEST_F(DetailsSiteFixture, TheFirstTabShownSurvivesARebuilding) {
+  grid->SetWidth(120);
+  AddLevels(3);
+  for (int i = 0; i < 5; ++i) NewLevel(grid->RootLevel(), NewView(grid))->SetCaption("Level " + IntToStr(i));
+  Relayout();
+  ASSERT_FALSE(Tabs()->AllFit());
+  Site()->TabsViewInfo()->SetFirstTabIndex(3);
+  ASSERT_EQ(Site()->TabsViewInfo()->GetFirstTabIndex(), 3);
+  TWeakRef<TkvGridLevelTabControl> before(Tabs());
+  Relayout();
+  EXPECT_FALSE(before) << "the layout made a new tab control";
+  EXPECT_EQ(Site()->TabsViewInfo()->GetFirstTabIndex(), 3);
+  EXPECT_EQ(grid->ViewInfo()->DetailsSiteCachedInfo(), nullptr) << "the cached info is taken and freed";
+}
+
+TEST_F(DetailsSiteFixture, AltLetterAClickAndADragOnATabSelectItsLevel) {
+  AddLevels(3);
+  EXPECT_EQ(grid->Perform(CM_DIALOGCHAR, 'b', 0), 1) << "Alt+B is the second tab's accelerator";
+  EXPECT_EQ(grid->ActiveLevel(), levels[1]);
+  Relayout();
+  EXPECT_EQ(Tabs()->TabIndex(), 1);
+  EXPECT_EQ(grid->Perform(CM_DIALOGCHAR, 'x', 0), 0) << "no tab has X";
+  EXPECT_EQ(Tabs()->Perform(CM_DIALOGCHAR, 'a', 0), 0) << "the tab control leaves dialog characters to the grid";
+  EXPECT_EQ(grid->ActiveLevel(), levels[1]);
+
+  TMouseOn mouse(Tabs());
+  const TPoint third = TabCentre(2) - Tabs()->BoundsRect().TopLeft();
+  mouse.Press(third);
+  mouse.Release(third);
+  EXPECT_EQ(grid->ActiveLevel(), levels[2]) << "a click on the third tab";
+  Application->ProcessMessages();
+  EXPECT_TRUE(views[2]->GetSite()->Visible() && views[2]->GetSite()->Parent() == grid);
+  EXPECT_TRUE(!views[1]->GetSite()->Parent() || views[1]->GetSite()->IsParked()) << "the other view's site is gone";
+
+  TkvCustomGridHitTest* hitTest = grid->ViewInfo()->GetHitTest(TabCentre(0).X, TabCentre(0).Y);
+  ASSERT_EQ(hitTest->GetHitTestCode(), kvghtDetailsSiteTab);
+  EXPECT_EQ(static_cast<TkvGridDetailsSiteTabHitTest*>(hitTest)->Level, levels[0]);
+  EXPECT_EQ(static_cast<TkvGridDetailsSiteTabHitTest*>(hitTest)->Owner, grid);
+  EXPECT_EQ(hitTest->HitViewInfo, nullptr);
+
+  // A drag over the tab control reaches the grid's drag opening.
+  TDragRec rec;
+  rec.Pos = grid->ClientToScreen(TabCentre(0));
+  Tabs()->Perform(CM_DRAG, dmDragMove, reinterpret_cast<LPARAM>(&rec));
+  EXPECT_EQ(rec.Target, Tabs());
+  clock.Advance(grid->DragOpeningWaitTime());
+  ProcessTimers();
+  EXPECT_EQ(grid->ActiveLevel(), levels[0]) << "the drag rested on the first tab";
+}
+
+TEST_F(DetailsSiteFixture, AnEmptySiteIsAHundredHighAndTwoHundredWide) {
+  AddLevels(1);
+  auto* parent = NewLevel(levels[0]);
+  parent->Options()->SetDetailFrameWidth(2);
+  std::unique_ptr<TRowSite> site(NewComponent<TRowSite>(parent, grid));
+  EXPECT_EQ(site->TabsViewInfo(), nullptr);
+  EXPECT_EQ(site->GetSiteHeight(), 104) << "100 and the frame";
+  EXPECT_TRUE(site->GetFullyVisible());
+  EXPECT_EQ(site->GetNormalHeight(), 104);
+  EXPECT_EQ(site->GetEmptySiteWidth(), 200);
+  EXPECT_EQ(site->GetSiteWidth(), 400) << "the site takes the available width";
+}
+
+// Every style fills the whole strip: nothing of what lay beneath shows.
+TEST_F(DetailsSiteFixture, EveryTabStylePaintsTheWholeStrip) {
+  AddLevels(3);
+  TkvPCPaintersFactory* factory = PaintersFactory();
+  ASSERT_NE(factory, nullptr);
+  std::vector<TkvPCStyleID> styles{0};
+  for (int i = 0; i < factory->PainterClassCount(); ++i) styles.push_back(factory->PainterClasses(i)->GetStyleID());
+  for (const TkvGridDetailTabsPosition position : {dtpTop, dtpLeft}) {
+    grid->RootLevelOptions()->SetDetailTabsPosition(position);
+    for (const TkvPCStyleID style : styles) {
+      grid->LevelTabs()->SetStyle(style);
+      Relayout();
+      ASSERT_NE(Tabs(), nullptr);
+      const TRect strip = Tabs()->BoundsRect();
+      TBitmap shot;
+      shot.SetPixelFormat(pf32bit);
+      shot.SetSize(grid->Width(), grid->Height());
+      shot.Canvas()->Brush()->SetColor(clFuchsia);
+      shot.Canvas()->FillRect(TRect(0, 0, grid->Width(), grid->Height()));
+      grid->PaintTo(shot.Canvas()->Handle(), 0, 0);
+      int unpainted = 0;
+      TPoint first(-1, -1);
+      for (int y = strip.Top; y < strip.Bottom; ++y)
+        for (int x = strip.Left; x < strip.Right; ++x)
+          if (ColorToRGB(shot.Canvas()->Pixels(x, y)) == ColorToRGB(clFuchsia) && unpainted++ == 0) first = TPoint(x, y);
+      EXPECT_EQ(unpainted, 0) << "style " << style << (position == dtpTop ? " top" : " left") << ": first at "
+                              << first.X << "," << first.Y;
+    }
+  }
+}
+
+}  // namespace
