@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/gui/Gdi.h"
 #include "platform/gui/GdiQt_p.h"
@@ -725,9 +726,11 @@ namespace {
 
 // The source pixel in the destination's terms: a monochrome source gives the
 // destination's text (0) and background (1) colours. The pixels are read
-// where they lie; only a source that overlaps the destination on the same
-// surface is copied first, since the blit changes it while reading. Outside
-// the source surface a pixel reads as 0.
+// where they lie; a source that overlaps the destination on the same surface
+// is copied first, since the blit changes it while reading, unless the caller
+// reads every source pixel before writing over it (AInPlace: rows copied top
+// down, spans of a row left to right, each moved as one block, from a source
+// below the destination or level with it and not to its left). Outside the source surface a pixel reads as 0.
 struct TSourceReader {
   QImage copy;
   const uchar* bits = nullptr;
@@ -739,14 +742,21 @@ struct TSourceReader {
   int srcWidth = 0, srcHeight = 0;
   Cardinal zero = 0, one = 0;
 
-  TSourceReader(HDC dst, HDC src, const TRect& srcDevice, const TRect& dstDevice) : rect(srcDevice) {
+  TSourceReader(HDC dst, HDC src, const TRect& srcDevice, const TRect& dstDevice, bool AInPlace = false)
+      : rect(srcDevice) {
     if (!src || !src->Surface()) return;
     QImage* img = src->Surface();
     srcWidth = img->width();
     srcHeight = img->height();
     if (srcDevice.IsEmpty()) return;
     TRect meet;
-    if (img == dst->Surface() && IntersectRect(meet, srcDevice, dstDevice)) {
+    const bool readFirst = srcDevice.Top > dstDevice.Top ||
+                           (srcDevice.Top == dstDevice.Top && srcDevice.Left >= dstDevice.Left);
+    if (img == dst->Surface() && IntersectRect(meet, srcDevice, dstDevice) && AInPlace && readFirst) {
+      // Detached now, so that the writer's rows are these.
+      bits = img->bits();
+      line = img->bytesPerLine();
+    } else if (img == dst->Surface() && IntersectRect(meet, srcDevice, dstDevice)) {
       copy = img->copy(RectToQRect(srcDevice));
       if (copy.isNull()) return;
       copied = true;
@@ -876,11 +886,15 @@ BOOL Blit(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy,
     p->drawImage(d.Left, d.Top, layer);
     return true;
   }
-  TSourceReader reader(dst, source ? src : nullptr, sd, d);
-  if (source && !reader.valid && src->Surface()) return false;
   const bool flipX = (width < 0) != (swidth < 0), flipY = (height < 0) != (sheight < 0);
   const int dw = d.Width(), dh = d.Height(), sw = sd.Width(), shh = sd.Height();
   const bool mono = DestMono(dst);
+  // A plain copy of the same size within one surface (a scroll) moves its
+  // rows in place when it moves them up or sideways.
+  const bool inPlace = source && !mask && fore == 0xCC && !mono && !monoSource && !flipX && !flipY && sw == dw &&
+                       shh == dh;
+  TSourceReader reader(dst, source ? src : nullptr, sd, d, inPlace);
+  if (source && !reader.valid && src->Surface()) return false;
   // A colour source onto a monochrome destination: the source's background colour becomes white.
   const Cardinal srcBk = source ? ColorRefToPixel(src->St.BkColor) : 0;
   const bool monoFromColour = mono && source && !(src->Bitmap && src->Bitmap->BitsPerPixel() == 1);
@@ -904,7 +918,8 @@ BOOL Blit(HDC dst, int x, int y, int width, int height, HDC src, int sx, int sy,
         return;
       }
       if (sameWidth) {
-        std::copy_n(in + reader.Column(x0 - d.Left), x1 - x0, row + x0);
+        // A row read in place may overlap itself.
+        std::memmove(row + x0, in + reader.Column(x0 - d.Left), size_t(x1 - x0) * sizeof(Cardinal));
         return;
       }
       for (int xx = x0; xx < x1; ++xx) {

@@ -580,6 +580,38 @@ TEST(Rop, DstInvertTwiceRestoresThePixels) {
   EXPECT_EQ(s.At(7, 1), White);
 }
 
+TEST(Rop, ACopyWithinOneSurfaceMovesThePixelsInEveryDirection) {
+  // Every pixel tells its place; the copy must read each before it is overwritten.
+  constexpr int W = 12, H = 10;
+  auto colourAt = [](int x, int y) { return RGB(x * 20, y * 20, 7); };
+  for (const bool clipped : {false, true}) {
+    for (int dy = -2; dy <= 2; dy += 2) {
+      for (int dx = -3; dx <= 3; dx += 3) {
+        Surface s(W, H);
+        for (int y = 0; y < H; ++y)
+          for (int x = 0; x < W; ++x) SetPixel(s.dc(), x, y, colourAt(x, y));
+        // Two spans a row: the left and the right third.
+        HRGN clip = CreateRectRgn(0, 0, 4, H);
+        HRGN right = CreateRectRgn(8, 0, W, H);
+        CombineRgn(clip, clip, right, RGN_OR);
+        if (clipped) SelectClipRgn(s.dc(), clip);
+        BitBlt(s.dc(), 2 + dx, 2 + dy, 6, 5, s.dc(), 2, 2, SRCCOPY);
+        SelectClipRgn(s.dc(), nullptr);
+        DeleteObject(clip);
+        DeleteObject(right);
+        for (int y = 0; y < H; ++y)
+          for (int x = 0; x < W; ++x) {
+            const bool inside = x >= 2 + dx && x < 8 + dx && y >= 2 + dy && y < 7 + dy;
+            const bool visible = !clipped || x < 4 || x >= 8;
+            const COLORREF expected = inside && visible ? colourAt(x - dx, y - dy) : colourAt(x, y);
+            ASSERT_EQ(s.At(x, y), expected) << "dx " << dx << " dy " << dy << " clipped " << clipped << " at " << x
+                                            << ", " << y;
+          }
+      }
+    }
+  }
+}
+
 TEST(Rop, TernaryCodesFollowTheirTruthTables) {
   // Destination, source and pattern bits are chosen so that each channel tests one combination.
   const COLORREF D = RGB(0xF0, 0xCC, 0xAA), S = RGB(0xFF, 0x0F, 0x33), P = RGB(0x55, 0xAA, 0x0F);
