@@ -12,7 +12,9 @@
 #include "foundation/kvClasses.h"
 #include "foundation/kvGraphics.h"
 #include "foundation/kvLookAndFeelPainters.h"
+#include "foundation/qzThemeConsts.h"
 #include "foundation/qzThemeManager.h"
+#include "foundation/qzUxTheme.h"
 #include "platform/gui/Forms.h"
 
 IMPLEMENT_CLASS(TkvClock)
@@ -72,6 +74,15 @@ void Line(TkvCanvas* ACanvas, Integer X1, Integer Y1, Integer X2, Integer Y2, TC
   ACanvas->GetPen()->SetColor(AColor);
   ACanvas->MoveTo(X1, Y1);
   ACanvas->LineTo(X2, Y2);
+}
+
+// The header strip as the visual style draws a header item; without an open
+// theme it is filled in AColor, as the other looks fill it.
+void PaintThemedHeader(TkvCanvas* ACanvas, const TRect& R, TColor AColor) {
+  if (HTHEME theme = GetOpenTheme(totHeader))
+    ThemedDrawBackground(theme, ACanvas->GetHandle(), HP_HEADERITEMLEFT, 1, R, nullptr);
+  else
+    ACanvas->FillColor(R, AColor);
 }
 
 void PaintText(TkvCanvas* ACanvas, const String& AText, const TRect& R, Cardinal AFlags, TColor AColor) {
@@ -939,7 +950,9 @@ bool TkvCustomCalendar::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint M
 void TkvCustomCalendar::PaintDateTimeHeader(TkvCanvas* ACanvas) {
   TRect r = fDateTimeHeaderRect;
   const bool native = IsNativePainter(), office11 = IsOffice11Painter();
-  if (!native) {
+  if (native) {
+    PaintThemedHeader(ACanvas, r, HeaderColor());
+  } else {
     ACanvas->FillColor(r, HeaderColor());
     if (!office11) {
       if (fFlat)
@@ -958,6 +971,8 @@ void TkvCustomCalendar::PaintHeader(TkvCanvas* ACanvas) {
   const bool dateKind = fKind == TkvCalendarKind::ckDate;
   const TColor header = HeaderColor();
   const TkvLookAndFeelPainterClass ultraFlat = LookAndFeelPainterOfKind(lfUltraFlat);
+  // Under the visual style the arrows' glyphs stand on the themed strip.
+  if (native) PaintThemedHeader(ACanvas, fHeaderRect, header);
   for (Integer i = 0; i <= fLastArrow; ++i) {
     const TRect r = fArrowRects[static_cast<size_t>(i)];
     if (!native) {

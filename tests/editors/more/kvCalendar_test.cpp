@@ -3,8 +3,9 @@
 // (Page Down from 31 January, the edges of years 100 and 9999), the metrics
 // and the button layout measured in the control's font, the buttons' values,
 // the month list's scroll intervals and its limits, dragging over the grid and
-// a release on a day of the next month, and today painted as selected while
-// no date is. The date editor: the defaults that follow Kind, the saved time
+// a release on a day of the next month, today painted as selected while no
+// date is, and the headers drawn as the theme's under the visual style. The
+// date editor: the defaults that follow Kind, the saved time
 // of day (retyping a date, dates before 1900, clearing), the bounds,
 // DateOnError with and without a validation handler, the texts of values (a
 // refused one paints empty, the conversion raises), the calendar dropped down
@@ -16,6 +17,7 @@
 #include "editors/kvFormats.h"
 #include "editors/more/kvCalendar.h"
 #include "foundation/kvLookAndFeelPainters.h"
+#include "foundation/qzThemeConsts.h"
 #include "platform/gui/Graphics.h"
 #include "tests/editors/DropDownFixtures.h"
 #include "tests/editors/LocaleFixtures.h"
@@ -447,6 +449,35 @@ TEST_F(CalendarTest, TodayIsPaintedSelectedWhileNoDateIs) {
   c->PaintTo(shot.Canvas()->Handle(), 0, 0);
   EXPECT_EQ(ColorToRGB(shot.Canvas()->Pixels(today.Left + 1, today.Top + 1)), ColorToRGB(c->Color()));
   EXPECT_EQ(ColorToRGB(shot.Canvas()->Pixels(other.Left + 1, other.Top + 1)), ColorToRGB(painter->DefaultColor27()));
+}
+
+// Under the visual style the month header, and for dates with a time the
+// date-time header too, are drawn as the theme's header item; the other
+// looks draw none.
+TEST_F(CalendarTest, UnderTheVisualStyleTheHeadersAreThemed) {
+  TRecordingThemes themes;
+  auto* c = Add();
+  const auto headerDraws = [&] {
+    TBitmap shot(c->Width(), c->Height());
+    themes.Service.ClearCalls();
+    c->PaintTo(shot.Canvas()->Handle(), 0, 0);
+    std::vector<TRect> rects;
+    for (const auto& call : themes.Service.Calls())
+      if (call.Name == "DrawThemeBackground" && call.ClassList == "Header") {
+        EXPECT_EQ(call.Part, HP_HEADERITEMLEFT);
+        EXPECT_EQ(call.State, 1);
+        rects.push_back(call.Rect);
+      }
+    return rects;
+  };
+  EXPECT_TRUE(headerDraws().empty());
+  c->LookAndFeel()->SetNativeStyle(true);
+  for (TkvButton* b : {c->TodayButton(), c->ClearButton(), c->NowButton(), c->OKButton()})
+    b->LookAndFeel()->SetNativeStyle(true);
+  ASSERT_NE(dynamic_cast<const TkvWinXPLookAndFeelPainter*>(c->TodayButton()->LookAndFeel()->Painter()), nullptr);
+  EXPECT_EQ(headerDraws(), std::vector<TRect>{c->HeaderBackgroundRect()});
+  c->SetKind(TkvCalendarKind::ckDateTime);
+  EXPECT_EQ(headerDraws(), (std::vector<TRect>{c->DateTimeHeaderRect(), c->HeaderBackgroundRect()}));
 }
 
 TEST_F(CalendarTest, DateAndTimeAddTheClockTheTimeEditAndOK) {
