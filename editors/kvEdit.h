@@ -1225,7 +1225,7 @@ class TkvCustomEdit : public TkvContainer,
 
   // The value as the user is typing it: parsed from the text while an
   // unvalidated modification is focused, else the edit value.
-  Variant GetEditingValue();
+  virtual Variant GetEditingValue();
   virtual void EditValueToDisplayValue(const Variant& AEditValue, Variant& ADisplayValue);
   virtual bool HasEditValueToStore() { return !VarIsNull(fEditValue); }
   virtual bool TrySetDisplayText(const String& AText) { (void)AText; return false; }
@@ -1291,6 +1291,8 @@ class TkvCustomEdit : public TkvContainer,
   void PostEditValue(bool AValidate = true);
   bool CanPostEditValue();
   bool DoEditing();
+  // OnPopupClosed of the own properties, then of the repository item's.
+  void DoPopupClosed(Integer AReason);
   void NotifyDataChanged() { fDataBinding->DataChanged(); }
   virtual void UpdateFromDataBinding();
   virtual bool IsEffectiveReadOnly();

@@ -761,6 +761,14 @@ bool TkvCustomEdit::DoEditing() {
   return canEdit;
 }
 
+void TkvCustomEdit::DoPopupClosed(Integer AReason) {
+  const TWeakRef<TkvCustomEdit> alive(this);
+  if (const auto& handler = Properties()->OnPopupClosed()) handler(this, AReason);
+  if (!alive) return;
+  if (TkvCustomEditProperties* item = RepositoryItemProperties())
+    if (const auto& handler = item->OnPopupClosed()) handler(this, AReason);
+}
+
 bool TkvCustomEdit::ValidateEdit(bool ARaise) {
   if (!fModified || fIsEditValidated) return true;
   Variant displayValue(GetInnerEditText());

@@ -1,7 +1,8 @@
 // The blob editor: display texts and kind icons of the closed editor, the
-// settings with the kind resolved from the data, the popup memo with its
-// buttons on the system panel, the keys that close the popup, taking the
-// popup's value at the close, the memo kind's text, and the registration.
+// settings with the kind resolved from the data, the popup memo or image with
+// the buttons on the system panel, the keys that close the popup, taking the
+// popup's value at the close, the picture's graphic class, the memo kind's
+// text, and the registration.
 #include "editors/more/kvBlobEdit.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@ IMPLEMENT_CLASS(TkvBlobEditProperties)
 IMPLEMENT_CLASS(TkvBlobEditViewInfo)
 IMPLEMENT_CLASS(TkvBlobEditViewData)
 IMPLEMENT_CLASS(TkvPopupMemo)
+IMPLEMENT_CLASS(TkvPopupImage)
 IMPLEMENT_CLASS(TkvBlobEditPopupWindow)
 IMPLEMENT_CLASS(TkvCustomBlobEdit)
 IMPLEMENT_CLASS(TkvBlobEdit)
@@ -146,6 +148,7 @@ TkvCustomBlobEditProperties::TkvCustomBlobEditProperties(TPersistent* AOwner) : 
   SetImmediatePopup(true);
   SetPopupMinWidth(160);
   SetPopupMinHeight(140);
+  fPictureGraphicClass = GetDefaultGraphicClass();
   // The drop-down button of a kind not known yet.
   if (Buttons()->Count() > 0) Buttons()->GetItem(0)->SetKind(TkvEditButtonKind::bkEllipsis);
 }
@@ -171,6 +174,14 @@ void TkvCustomBlobEditProperties::Assign(const TPersistent* Source) {
     fMemoWantReturns = source->fMemoWantReturns;
     fMemoWantTabs = source->fMemoWantTabs;
     fMemoWordWrap = source->fMemoWordWrap;
+    fPictureAutoSize = source->fPictureAutoSize;
+    fPictureFilter = source->fPictureFilter;
+    SetPictureGraphicClass(source->fPictureGraphicClass);
+    fPictureTransparency = source->fPictureTransparency;
+    fShowExPopupItems = source->fShowExPopupItems;
+    fShowPicturePopup = source->fShowPicturePopup;
+    fOnAssignPicture = source->fOnAssignPicture;
+    fOnGetGraphicClass = source->fOnGetGraphicClass;
   } catch (...) {
     EndUpdate(true);
     throw;
@@ -187,10 +198,32 @@ void TkvCustomBlobEditProperties::SetBlobEditKind(TkvBlobEditKind Value) {
   Changed();
 }
 
-void TkvCustomBlobEditProperties::SetBlobPaintStyle(TkvBlobPaintStyle Value) {
-  if (fBlobPaintStyle == Value) return;
-  fBlobPaintStyle = Value;
+template <class T>
+void TkvCustomBlobEditProperties::Store(T& AField, const T& AValue) {
+  if (AField == AValue) return;
+  AField = AValue;
   Changed();
+}
+
+void TkvCustomBlobEditProperties::SetBlobPaintStyle(TkvBlobPaintStyle Value) { Store(fBlobPaintStyle, Value); }
+
+void TkvCustomBlobEditProperties::SetPictureGraphicClass(TGraphicClass Value) { Store(fPictureGraphicClass, Value); }
+
+String TkvCustomBlobEditProperties::PictureGraphicClassName() const {
+  return fPictureGraphicClass ? String(fPictureGraphicClass->ClassName()) : String();
+}
+
+void TkvCustomBlobEditProperties::SetPictureGraphicClassName(const String& Value) {
+  SetPictureGraphicClass(GraphicClassByName(Value, fPictureGraphicClass));
+}
+
+TGraphicClass TkvCustomBlobEditProperties::GetDefaultGraphicClass() const { return DefaultGraphicClass(); }
+
+TGraphicClass TkvCustomBlobEditProperties::GetGraphicClass(TObject* AItem, Integer ARecordIndex,
+                                                           bool APastingFromClipboard) {
+  return ChooseGraphicClass(fPictureGraphicClass, APastingFromClipboard, [&](TGraphicClass& AClass) {
+    if (fOnGetGraphicClass) fOnGetGraphicClass(AItem, ARecordIndex, APastingFromClipboard, AClass);
+  });
 }
 
 void TkvCustomBlobEditProperties::ResolveBlobEditKind() {
@@ -260,8 +293,9 @@ bool TkvCustomBlobEditProperties::PublishesProperty(const String& AName) const {
   static const char* const kPublished[] = {
       "AlwaysSaveData",  "AssignedValues", "BlobEditKind",    "BlobPaintStyle", "ClearKey",       "ImeMode",
       "ImeName",         "ImmediatePopup", "ImmediatePost",   "MemoAutoReplace", "MemoCharCase",  "MemoMaxLength",
-      "MemoOEMConvert",  "MemoScrollBars", "MemoWantReturns", "MemoWantTabs",   "MemoWordWrap",   "PopupHeight",
-      "PopupWidth",      "ReadOnly"};
+      "MemoOEMConvert",  "MemoScrollBars", "MemoWantReturns", "MemoWantTabs",   "MemoWordWrap",   "PictureAutoSize",
+      "PictureFilter",   "PictureGraphicClassName", "PictureTransparency", "PopupHeight", "PopupWidth",
+      "ReadOnly",        "ShowExPopupItems", "ShowPicturePopup"};
   for (const char* name : kPublished)
     if (AName == name) return true;
   return false;
@@ -296,6 +330,20 @@ void TkvCustomBlobEditProperties::DefineProperties(TFiler* Filer) {
   DefinePublished(Filer, "MemoWantReturns", fMemoWantReturns, true, [this](bool v) { fMemoWantReturns = v; });
   DefinePublished(Filer, "MemoWantTabs", fMemoWantTabs, true, [this](bool v) { fMemoWantTabs = v; });
   DefinePublished(Filer, "MemoWordWrap", fMemoWordWrap, true, [this](bool v) { fMemoWordWrap = v; });
+  DefinePublished(Filer, "PictureAutoSize", fPictureAutoSize, true, [this](bool v) { fPictureAutoSize = v; });
+  Filer->DefineProperty(
+      "PictureFilter", [this](TReader* r) { fPictureFilter = r->ReadString(); },
+      [this](TWriter* w) { w->WriteString(fPictureFilter); }, !fPictureFilter.empty());
+  // An explicitly cleared class is kept apart from the default class the constructor sets.
+  DefineGraphicClassProperties(Filer, "PictureGraphicClassName", "IsPictureGraphicClassNameEmpty",
+                               fPictureGraphicClass, GetDefaultGraphicClass(), true,
+                               [this](const String& AName) { SetPictureGraphicClassName(AName); });
+  DefinePublished(Filer, "PictureTransparency", Integer(fPictureTransparency),
+                  Integer(TkvImageTransparency::gtDefault), [this](Integer v) {
+                    if (v >= 0 && v <= 2) fPictureTransparency = static_cast<TkvImageTransparency>(v);
+                  });
+  DefinePublished(Filer, "ShowExPopupItems", fShowExPopupItems, true, [this](bool v) { fShowExPopupItems = v; });
+  DefinePublished(Filer, "ShowPicturePopup", fShowPicturePopup, true, [this](bool v) { fShowPicturePopup = v; });
 }
 
 // ---------------------------------------------------------------------------
@@ -438,6 +486,14 @@ void TkvPopupMemo::KeyDown(Word& Key, TShiftState Shift) {
   TkvMemo::KeyDown(Key, Shift);
 }
 
+void TkvPopupImage::KeyDown(Word& Key, TShiftState Shift) {
+  if (Edit) {
+    const TModalResult result = PopupKeyToModalResult(Key, Shift, true, Edit->ActiveBlobProperties()->AlwaysSaveData());
+    if (TkvCustomEditPopupWindow* popup = Edit->PopupWindow()) popup->SetModalResult(result);
+  }
+  TkvImage::KeyDown(Key, Shift);
+}
+
 void TkvBlobEditPopupWindow::ForwardChar(WideChar Ch) {
   auto* edit = dynamic_cast<TkvCustomBlobEdit*>(Edit());
   TkvPopupMemo* memo = edit ? edit->PopupMemo() : nullptr;
@@ -502,13 +558,20 @@ C* TkvCustomBlobEdit::EnsureContentControl() {
 }
 
 void TkvCustomBlobEdit::CreatePopupControl() {
-  TkvCustomBlobEditProperties* properties = ActiveBlobProperties();
-  if (properties->BlobEditKind() != bekMemo) {
-    // No popup for a kind without content: neither does an earlier kind's
-    // content open again, nor is its text written into this kind's value.
-    DestroyPopupControls();
-    return;
+  switch (ActiveBlobProperties()->BlobEditKind()) {
+    case bekMemo: CreatePopupMemo(); break;
+    case bekPict: CreatePopupImage(); break;
+    default:
+      // No popup for a kind without content: neither does an earlier kind's
+      // content open again, nor is its text or picture written into this kind's value.
+      DestroyPopupControls();
+      return;
   }
+  CreateButtons();
+}
+
+void TkvCustomBlobEdit::CreatePopupMemo() {
+  TkvCustomBlobEditProperties* properties = ActiveBlobProperties();
   TkvPopupMemo* memo = EnsureContentControl<TkvPopupMemo>();
   memo->Edit = this;
   TkvCustomMemoProperties* mp = memo->ActiveMemoProperties();
@@ -532,7 +595,59 @@ void TkvCustomBlobEdit::CreatePopupControl() {
       style->SetColor(current->Color());
     }
   }
-  CreateButtons();
+}
+
+void TkvCustomBlobEdit::CreatePopupImage() {
+  TkvCustomBlobEditProperties* properties = ActiveBlobProperties();
+  TkvPopupImage* image = EnsureContentControl<TkvPopupImage>();
+  image->Edit = this;
+  TkvCustomImageProperties* ip = image->ActiveImageProperties();
+  ip->SetShowFocusRect(false);
+  ip->SetStretch(true);
+  ip->SetCustomFilter(properties->PictureFilter());
+  ip->SetGraphicTransparency(properties->PictureTransparency());
+  ip->SetOnPopupClosed(TkvEditPopupClosedEvent(this, &TkvCustomBlobEdit::PopupControlPopupClosed));
+  TkvPopupMenuLayout* menu = ip->PopupMenuLayout();
+  if (!properties->ShowPicturePopup())
+    menu->SetMenuItems(TkvPopupMenuItems());
+  else if (!properties->ShowExPopupItems())
+    menu->SetMenuItems(menu->MenuItems() - TkvPopupMenuItems{TkvPopupMenuItem::pmiLoad, TkvPopupMenuItem::pmiSave});
+  ip->SetGraphicClass(properties->PictureGraphicClass());
+  image->SetOnGetGraphicClass(TkvImageEditGraphicClassEvent(this, &TkvCustomBlobEdit::PopupImageGraphicClass));
+  ip->SetOnGetGraphicClass(TkvImageGraphicClassEvent(this, &TkvCustomBlobEdit::PopupImagePropertiesGraphicClass));
+  // Loaded, not changed: through the image's own value, which reads the bytes
+  // with this editor's class and keeps bytes it cannot read as they came.
+  image->WriteEditValue(ReadEditValue());
+  image->SetModifiedAfterEnter(false);
+  if (auto* style = dynamic_cast<TkvCustomEditStyle*>(image->Styles()->GetNormalStyle()))
+    style->LookAndFeel()->SetMaster(PopupLookAndFeel());
+  properties->SetPopupAutoSize(properties->PictureAutoSize());
+}
+
+void TkvCustomBlobEdit::PopupImageGraphicClass(TObject*, bool APastingFromClipboard, TGraphicClass& AGraphicClass) {
+  AGraphicClass = GetGraphicClass(APastingFromClipboard);
+}
+
+void TkvCustomBlobEdit::PopupImagePropertiesGraphicClass(TObject*, Integer, bool APastingFromClipboard,
+                                                         TGraphicClass& AGraphicClass) {
+  AGraphicClass = GetGraphicClass(APastingFromClipboard);
+}
+
+TGraphicClass TkvCustomBlobEdit::GetGraphicClass(bool APastingFromClipboard) {
+  TkvCustomBlobEditProperties* properties = ActiveBlobProperties();
+  if (IsInplace()) return properties->GetGraphicClass(InplaceHostItem(), InplaceRecordIndex(), APastingFromClipboard);
+  return ChooseGraphicClass(properties->PictureGraphicClass(), APastingFromClipboard, [&](TGraphicClass& AClass) {
+    if (fOnGetGraphicClass) fOnGetGraphicClass(this, APastingFromClipboard, AClass);
+  });
+}
+
+void TkvCustomBlobEdit::GetPopupContentSize(TSize& ASize) {
+  TkvPopupImage* image = PopupImage();
+  if (image && ActiveBlobProperties()->BlobEditKind() == bekPict && ActiveBlobProperties()->PictureAutoSize()) {
+    ASize = TSize(image->Picture()->Width() + 4, image->Picture()->Height() + 4);
+    return;
+  }
+  TkvCustomPopupEdit::GetPopupContentSize(ASize);
 }
 
 void TkvCustomBlobEdit::PrepareButton(std::unique_ptr<TkvButton>& AButton, const String& ACaption, Integer AHeight) {
@@ -605,21 +720,46 @@ void TkvCustomBlobEdit::UpdatePopupWindowSettings() {
 }
 
 void TkvCustomBlobEdit::TakePopupValue() {
-  TkvPopupMemo* memo = PopupMemo();
-  if (!memo || !memo->ModifiedAfterEnter()) return;
+  TkvCustomEdit* content = fContentControl.get();
+  if (!content || !content->ModifiedAfterEnter()) return;
   const TModalResult result = PopupWindow() ? PopupWindow()->ModalResult() : mrNone;
   const bool asked = result == mrOk || (result != mrCancel && ActiveBlobProperties()->AlwaysSaveData());
+  TkvPopupMemo* memo = PopupMemo();
   if (!asked || !DoEditing()) {
     // The memo stands in for the editor's text: a text not taken must not
-    // become the value when the editor is validated later.
-    memo->WriteEditValue(ReadEditValue());
-    memo->SetModifiedAfterEnter(false);
+    // become the value when the editor is validated later. A picture is
+    // loaded afresh at the next opening.
+    if (memo) {
+      memo->WriteEditValue(ReadEditValue());
+      memo->SetModifiedAfterEnter(false);
+    }
     return;
   }
-  // The memo's text is text: it stays a string value.
-  SetEditValueIfAllowed(Variant(memo->Text()));
+  // The memo's text stays a text value; a picture is the bytes its graphic writes.
+  SetEditValueIfAllowed(memo ? Variant(memo->Text()) : content->ReadEditValue());
   SetModified(true);
+  ConfirmPopupPicture();
   if (ActiveProperties()->ImmediatePost() && CanPostEditValue() && ValidateEdit(true)) PostEditValue(false);
+}
+
+void TkvCustomBlobEdit::ConfirmPopupPicture() {
+  TkvPopupImage* image = PopupImage();
+  if (!image) return;
+  ConfirmPicture(this, [this, image] { DoAssignPicture(image->Picture()); });
+}
+
+void TkvCustomBlobEdit::DoAssignPicture(const TPicture* APicture) {
+  const TWeakRef<TkvCustomBlobEdit> alive(this);
+  if (const auto& handler = static_cast<TkvCustomBlobEditProperties*>(Properties())->OnAssignPicture())
+    handler(this, APicture);
+  if (!alive || !RepositoryItem()) return;
+  if (const auto& handler = ActiveBlobProperties()->OnAssignPicture()) handler(this, APicture);
+}
+
+void TkvCustomBlobEdit::PopupControlPopupClosed(TObject*, Integer AReason) {
+  if (HasPopupWindow()) return;
+  if (AReason == pcrEnter) TakePopupValue();
+  DoPopupClosed(AReason);
 }
 
 void TkvCustomBlobEdit::PopupClosed(TObject* Sender) {
@@ -645,6 +785,15 @@ void TkvCustomBlobEdit::PopupClosed(TObject* Sender) {
 }
 
 // The memo kind as text ----------------------------------------------------------
+
+Variant TkvCustomBlobEdit::GetEditingValue() {
+  if (HasPopupWindow()) {
+    const TkvBlobEditKind kind = ActiveBlobProperties()->BlobEditKind();
+    if (kind == bekMemo && PopupMemo()) return Variant(PopupMemo()->Text());
+    if (kind == bekPict && PopupImage()) return PopupImage()->ReadEditValue();
+  }
+  return ReadEditValue();
+}
 
 String TkvCustomBlobEdit::GetInnerEditText() {
   if (ActiveBlobProperties()->BlobEditKind() == bekMemo && PopupMemo()) return PopupMemo()->Text();
@@ -694,11 +843,13 @@ void TkvCustomBlobEdit::PropertiesChanged(TObject* Sender) {
   if (ComponentState().Contains(csDestroying) || InDestruction()) return;
   TkvCustomPopupEdit::PropertiesChanged(Sender);
   RefreshIfPossible();
-  if (HasPopupWindow())
-    if (TkvPopupMemo* memo = PopupMemo()) {
-      memo->ActiveTextProperties()->SetImeMode(ActiveBlobProperties()->ImeMode());
-      memo->ActiveTextProperties()->SetImeName(ActiveBlobProperties()->ImeName());
-    }
+  if (!HasPopupWindow()) return;
+  if (TkvPopupImage* image = PopupImage())
+    image->ActiveImageProperties()->SetGraphicClass(ActiveBlobProperties()->PictureGraphicClass());
+  if (TkvPopupMemo* memo = PopupMemo()) {
+    memo->ActiveTextProperties()->SetImeMode(ActiveBlobProperties()->ImeMode());
+    memo->ActiveTextProperties()->SetImeName(ActiveBlobProperties()->ImeName());
+  }
 }
 
 void TkvCustomBlobEdit::FontChanged() {
@@ -716,6 +867,12 @@ void TkvCustomBlobEdit::ColorChanged() {
   if (InDestruction() || !HasPopupWindow()) return;
   if (TkvPopupMemo* memo = PopupMemo())
     if (TkvContainerStyle* current = ActiveStyle()) memo->Styles()->GetNormalStyle()->SetColor(current->Color());
+}
+
+void TkvBlobEdit::DefineProperties(TFiler* Filer) {
+  TkvCustomBlobEdit::DefineProperties(Filer);
+  // The value is no text of the editor: only the settings and the styles are stored.
+  DefineTextEditFace(Filer, this, Properties(), false);
 }
 
 // ---------------------------------------------------------------------------

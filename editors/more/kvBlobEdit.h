@@ -1,11 +1,12 @@
 // The blob editor: a large value of a record (a memo text, a picture, an OLE
 // object or other bytes) shown closed as an icon of its kind and presence or
 // as a short text, and edited in a sizeable popup that holds a memo for the
-// memo kind, with "&OK" and "&Cancel" (or only "&Close") on the popup's
-// system panel. The popup's text becomes the edit value on OK, or with
-// AlwaysSaveData on any close that is no cancel, when it was changed and
-// editing is allowed. Blob values stay as the host gives them: bytes are
-// never read as text, and painting a cell tells kind and presence only.
+// memo kind or an image editor for the picture kind, with "&OK" and
+// "&Cancel" (or only "&Close") on the popup's system panel. The popup's
+// content becomes the edit value on OK, or with AlwaysSaveData on any close
+// that is no cancel, when it was changed and editing is allowed. Blob values
+// stay as the host gives them: bytes are never read as text, a picture is
+// read only by the popup, and painting a cell tells kind and presence only.
 // With the kind icons, the settings and the unit's registration.
 #pragma once
 
@@ -13,6 +14,7 @@
 
 #include "editors/kvDropDownEdit.h"
 #include "editors/more/kvButtons.h"
+#include "editors/more/kvImage.h"
 #include "editors/more/kvMemo.h"
 #include "platform/gui/ImgList.h"
 
@@ -87,6 +89,36 @@ class TkvCustomBlobEditProperties : public TkvCustomPopupEditProperties {
   void SetMemoWantTabs(bool Value) { fMemoWantTabs = Value; }
   bool MemoWordWrap() const { return fMemoWordWrap; }
   void SetMemoWordWrap(bool Value) { fMemoWordWrap = Value; }
+  // The picture popup takes the picture's size.
+  bool PictureAutoSize() const { return fPictureAutoSize; }
+  void SetPictureAutoSize(bool Value) { fPictureAutoSize = Value; }
+  // The popup image's file dialog filter.
+  const String& PictureFilter() const { return fPictureFilter; }
+  void SetPictureFilter(const String& Value) { fPictureFilter = Value; }
+  // The class that reads a picture value; none leaves it to OnGetGraphicClass.
+  TGraphicClass PictureGraphicClass() const { return fPictureGraphicClass; }
+  void SetPictureGraphicClass(TGraphicClass Value);
+  // The class's name or an empty text; an empty text sets none, an unknown name changes nothing.
+  String PictureGraphicClassName() const;
+  void SetPictureGraphicClassName(const String& Value);
+  TkvImageTransparency PictureTransparency() const { return fPictureTransparency; }
+  void SetPictureTransparency(TkvImageTransparency Value) { fPictureTransparency = Value; }
+  // The popup image's menu keeps its load and save items.
+  bool ShowExPopupItems() const { return fShowExPopupItems; }
+  void SetShowExPopupItems(bool Value) { fShowExPopupItems = Value; }
+  // The popup image has a context menu at all.
+  bool ShowPicturePopup() const { return fShowPicturePopup; }
+  void SetShowPicturePopup(bool Value) { fShowPicturePopup = Value; }
+  const TkvImageAssignPictureEvent& OnAssignPicture() const { return fOnAssignPicture; }
+  void SetOnAssignPicture(TkvImageAssignPictureEvent Value) { fOnAssignPicture = std::move(Value); }
+  const TkvImageGraphicClassEvent& OnGetGraphicClass() const { return fOnGetGraphicClass; }
+  void SetOnGetGraphicClass(TkvImageGraphicClassEvent Value) { fOnGetGraphicClass = std::move(Value); }
+
+  // The first class of GraphicClassList, none when it is empty.
+  virtual TGraphicClass GetDefaultGraphicClass() const;
+  // PictureGraphicClass when set (no event then), else TBitmap when pasting
+  // and none otherwise, then OnGetGraphicClass may change it.
+  TGraphicClass GetGraphicClass(TObject* AItem, Integer ARecordIndex, bool APastingFromClipboard);
 
   bool CanValidate() override { return fBlobEditKind == bekMemo; }
   Cardinal GetDisplayFormatOptions() override { return 0; }
@@ -115,6 +147,10 @@ class TkvCustomBlobEditProperties : public TkvCustomPopupEditProperties {
   void DefineProperties(TFiler* Filer) override;
 
  private:
+  // A setting that signals a change when it takes a new value.
+  template <class T>
+  void Store(T& AField, const T& AValue);
+
   bool fAlwaysSaveData = true;
   TkvBlobEditKind fBlobEditKind = bekAuto;
   TkvBlobPaintStyle fBlobPaintStyle = bpsIcon;
@@ -126,6 +162,14 @@ class TkvCustomBlobEditProperties : public TkvCustomPopupEditProperties {
   Integer fMemoMaxLength = 0;
   TEditCharCase fMemoCharCase = ecNormal;
   TScrollStyle fMemoScrollBars = ssNone;
+  bool fPictureAutoSize = true;
+  String fPictureFilter;
+  TGraphicClass fPictureGraphicClass = nullptr;
+  TkvImageTransparency fPictureTransparency = TkvImageTransparency::gtDefault;
+  bool fShowExPopupItems = true;
+  bool fShowPicturePopup = true;
+  TkvImageAssignPictureEvent fOnAssignPicture;
+  TkvImageGraphicClassEvent fOnGetGraphicClass;
 };
 
 class TkvBlobEditProperties : public TkvCustomBlobEditProperties {
@@ -181,6 +225,17 @@ class TkvPopupMemo : public TkvMemo {
   void KeyDown(Word& Key, TShiftState Shift) override;
 };
 
+// The image in the popup: its keys may close the popup with a result, and
+// are the image's own keys besides.
+class TkvPopupImage : public TkvImage {
+  DECLARE_CLASS(TkvPopupImage, TkvImage)
+ public:
+  explicit TkvPopupImage(TComponent* AOwner) : TkvImage(AOwner) {}
+  // Not owned.
+  TkvCustomBlobEdit* Edit = nullptr;
+  void KeyDown(Word& Key, TShiftState Shift) override;
+};
+
 // The blob editor's popup: the character that opened it goes to a memo that may take it.
 class TkvBlobEditPopupWindow : public TkvPopupEditPopupWindow {
   DECLARE_CLASS(TkvBlobEditPopupWindow, TkvPopupEditPopupWindow)
@@ -203,6 +258,7 @@ class TkvCustomBlobEdit : public TkvCustomPopupEdit {
   TkvButton* OKButton() const { return fOKButton.get(); }
   TkvCustomEdit* ContentControl() const { return fContentControl.get(); }
   TkvPopupMemo* PopupMemo() const { return dynamic_cast<TkvPopupMemo*>(fContentControl.get()); }
+  TkvPopupImage* PopupImage() const { return dynamic_cast<TkvPopupImage*>(fContentControl.get()); }
 
   // Makes or updates the content and the buttons for the stored kind; a kind
   // without content (OLE, other bytes, not known yet) takes away any content
@@ -210,13 +266,30 @@ class TkvCustomBlobEdit : public TkvCustomPopupEdit {
   virtual void CreatePopupControl();
   virtual void DestroyPopupControls();
   virtual void PopupControlEditing(TObject* Sender, bool& CanEdit);
+  // In place the properties' answer for the host's item and record; stand-alone
+  // PictureGraphicClass, else TBitmap when pasting, then OnGetGraphicClass.
+  TGraphicClass GetGraphicClass(bool APastingFromClipboard);
   // The content's value becomes the edit value when it changed, the close
-  // asks for it and editing is allowed.
+  // asks for it and editing is allowed: a memo's text as a text, a picture
+  // as its bytes (Null for none).
   void TakePopupValue();
+  // A picture taken: OnAssignPicture hears of it, then OnEditing.
+  void ConfirmPopupPicture();
+  // OnAssignPicture of the own properties, then of the repository item's.
+  void DoAssignPicture(const TPicture* APicture);
   void PopupControlChanged(TObject* Sender);
+  // The popup image's file dialog closed: a picture loaded while the popup is
+  // closed is taken as at a close, and OnPopupClosed hears the reason.
+  void PopupControlPopupClosed(TObject* Sender, Integer AReason);
+
+  const TkvImageEditGraphicClassEvent& OnGetGraphicClass() const { return fOnGetGraphicClass; }
+  void SetOnGetGraphicClass(TkvImageEditGraphicClassEvent Value) { fOnGetGraphicClass = std::move(Value); }
 
   bool IsInnerEditShown() override { return false; }
   String GetInnerEditText() override;
+  // While the popup is open its memo's text or its picture's bytes, else the
+  // stored value: a picture is never read back as a text.
+  Variant GetEditingValue() override;
   void SynchronizeDisplayValue() override;
   void SynchronizeEditValue() override;
   String GetDisplayText() override;
@@ -224,6 +297,8 @@ class TkvCustomBlobEdit : public TkvCustomPopupEdit {
   void SetEditingText(const String& AText) override;
   void InitializePopupWindow() override;
   TWinControl* GetPopupFocusedControl() override;
+  // A picture popup with PictureAutoSize fits the picture and a 2-pixel margin.
+  void GetPopupContentSize(TSize& ASize) override;
   void UpdatePopupWindowSettings() override;
   // The value is taken, then the close sequence runs; it runs to its end
   // also when taking the value fails, and the failure passes on afterwards.
@@ -241,13 +316,19 @@ class TkvCustomBlobEdit : public TkvCustomPopupEdit {
   // The content of class C, made when missing (an earlier content of another class goes first).
   template <class C>
   C* EnsureContentControl();
+  void CreatePopupMemo();
+  void CreatePopupImage();
   void CreateButtons();
   void PrepareButton(std::unique_ptr<TkvButton>& AButton, const String& ACaption, Integer AHeight);
+  void PopupImageGraphicClass(TObject* Sender, bool APastingFromClipboard, TGraphicClass& AGraphicClass);
+  void PopupImagePropertiesGraphicClass(TObject* AItem, Integer ARecordIndex, bool APastingFromClipboard,
+                                        TGraphicClass& AGraphicClass);
 
   Integer fButtonWidth = 0;
   std::unique_ptr<TkvButton> fOKButton;
   std::unique_ptr<TkvButton> fCancelButton;
   std::unique_ptr<TkvCustomEdit> fContentControl;
+  TkvImageEditGraphicClassEvent fOnGetGraphicClass;
 };
 
 class TkvBlobEdit : public TkvCustomBlobEdit {
@@ -258,6 +339,10 @@ class TkvBlobEdit : public TkvCustomBlobEdit {
     return static_cast<TkvBlobEditProperties*>(TkvCustomEdit::Properties());
   }
   void SetProperties(const TkvBlobEditProperties* Value) { Properties()->Assign(Value); }
+
+ protected:
+  // The properties and the four styles.
+  void DefineProperties(TFiler* Filer) override;
 };
 
 // The unit's start-up and shut-down: the icons and the registration.

@@ -12,6 +12,7 @@ IMPLEMENT_CLASS(TkvEditRepositoryCurrencyItem)
 IMPLEMENT_CLASS(TkvEditRepositorySpinItem)
 IMPLEMENT_CLASS(TkvEditRepositoryMemoItem)
 IMPLEMENT_CLASS(TkvEditRepositoryImageComboBoxItem)
+IMPLEMENT_CLASS(TkvEditRepositoryBlobItem)
 IMPLEMENT_CLASS(TkvEditRepositoryCheckBoxItem)
 IMPLEMENT_CLASS(TkvEditRepositoryTimeItem)
 IMPLEMENT_CLASS(TkvEditRepositoryMRUItem)
@@ -41,6 +42,7 @@ TClass const kItemClasses[] = {
     TkvEditRepositorySpinItem::StaticClass(),
     TkvEditRepositoryMemoItem::StaticClass(),
     TkvEditRepositoryImageComboBoxItem::StaticClass(),
+    TkvEditRepositoryBlobItem::StaticClass(),
     TkvEditRepositoryCheckBoxItem::StaticClass(),
     TkvEditRepositoryTimeItem::StaticClass(),
     TkvEditRepositoryMRUItem::StaticClass(),

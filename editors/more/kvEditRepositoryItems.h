@@ -6,6 +6,7 @@
 #include "editors/kvEdit.h"
 #include "editors/kvMaskEdit.h"
 #include "editors/kvTextEdit.h"
+#include "editors/more/kvBlobEdit.h"
 #include "editors/more/kvButtonEdit.h"
 #include "editors/more/kvCalc.h"
 #include "editors/more/kvCalendar.h"
@@ -53,6 +54,7 @@ KV_REPOSITORY_ITEM(TkvEditRepositoryDateItem, TkvDateEditProperties)
 KV_REPOSITORY_ITEM(TkvEditRepositoryCurrencyItem, TkvCurrencyEditProperties)
 KV_REPOSITORY_ITEM(TkvEditRepositorySpinItem, TkvSpinEditProperties)
 KV_REPOSITORY_ITEM(TkvEditRepositoryMemoItem, TkvMemoProperties)
+KV_REPOSITORY_ITEM(TkvEditRepositoryBlobItem, TkvBlobEditProperties)
 KV_REPOSITORY_ITEM(TkvEditRepositoryCheckBoxItem, TkvCheckBoxProperties)
 KV_REPOSITORY_ITEM(TkvEditRepositoryTimeItem, TkvTimeEditProperties)
 KV_REPOSITORY_ITEM(TkvEditRepositoryMRUItem, TkvMRUEditProperties)

@@ -93,6 +93,32 @@ TGraphicClass FindGraphicClass(const String& AName) {
   return nullptr;
 }
 
+TGraphicClass DefaultGraphicClass() {
+  const std::vector<TGraphicClass>& classes = Classes();
+  return classes.empty() ? nullptr : classes.front();
+}
+
+TGraphicClass GraphicClassByName(const String& AName, TGraphicClass ACurrent) {
+  if (AName.empty()) return nullptr;
+  const TGraphicClass found = FindGraphicClass(AName);
+  return found ? found : ACurrent;
+}
+
+void DefineGraphicClassProperties(TFiler* Filer, const char* AName, const char* AEmptyName, TGraphicClass AClass,
+                                  TGraphicClass ADefault, bool APublished,
+                                  const std::function<void(const String&)>& ASetName) {
+  Filer->DefineProperty(
+      AName, [ASetName](TReader* r) { ASetName(r->ReadString()); },
+      [AClass](TWriter* w) { w->WriteString(AClass->ClassName()); }, AClass && AClass != ADefault && APublished);
+  Filer->DefineProperty(
+      AEmptyName,
+      [ASetName](TReader* r) {
+        r->ReadBoolean();
+        ASetName(String());
+      },
+      [](TWriter* w) { w->WriteBoolean(true); }, !AClass);
+}
+
 bool LoadPictureFromValue(TPicture* APicture, TGraphicClass AGraphicClass, const Variant& AValue) {
   if (!IsPictureValue(AValue)) {
     APicture->Assign(nullptr);
@@ -223,24 +249,16 @@ String TkvCustomImageProperties::GraphicClassName() const {
 }
 
 void TkvCustomImageProperties::SetGraphicClassName(const String& Value) {
-  if (Value.empty()) {
-    SetGraphicClass(nullptr);
-  } else if (TGraphicClass found = FindGraphicClass(Value)) {
-    SetGraphicClass(found);
-  }
+  SetGraphicClass(GraphicClassByName(Value, fGraphicClass));
 }
 
-TGraphicClass TkvCustomImageProperties::GetDefaultGraphicClass() const {
-  const std::vector<TGraphicClass>& classes = GraphicClassList();
-  return classes.empty() ? nullptr : classes.front();
-}
+TGraphicClass TkvCustomImageProperties::GetDefaultGraphicClass() const { return DefaultGraphicClass(); }
 
 TGraphicClass TkvCustomImageProperties::GetGraphicClass(TObject* AItem, Integer ARecordIndex,
                                                         bool APastingFromClipboard) {
-  if (fGraphicClass) return fGraphicClass;
-  TGraphicClass result = APastingFromClipboard ? TBitmap::StaticClass() : nullptr;
-  if (fOnGetGraphicClass) fOnGetGraphicClass(AItem, ARecordIndex, APastingFromClipboard, result);
-  return result;
+  return ChooseGraphicClass(fGraphicClass, APastingFromClipboard, [&](TGraphicClass& AClass) {
+    if (fOnGetGraphicClass) fOnGetGraphicClass(AItem, ARecordIndex, APastingFromClipboard, AClass);
+  });
 }
 
 String TkvCustomImageProperties::GetDisplayText(const Variant& AValue, bool) {
@@ -249,22 +267,26 @@ String TkvCustomImageProperties::GetDisplayText(const Variant& AValue, bool) {
 
 void TkvCustomImageProperties::ValidateDisplayValue(Variant&, String&, bool&, IkvEditValidationHost* AEditor) {
   auto* edit = AEditor ? dynamic_cast<TkvCustomImage*>(AEditor->ValidationSender()) : nullptr;
-  if (!edit) return;
+  if (edit) ConfirmPicture(edit, [edit] { edit->DoAssignPicture(); });
+}
+
+void ConfirmPicture(TkvCustomEdit* AEdit, const std::function<void()>& AAssign) {
   {
-    edit->LockValueChanges(true);
+    AEdit->LockValueChanges(true);
     struct TUnlock {
-      TkvCustomImage* Edit;
+      TkvCustomEdit* Edit;
       ~TUnlock() { Edit->LockValueChanges(false); }
-    } unlock{edit};
-    edit->DoAssignPicture();
+    } unlock{AEdit};
+    AAssign();
   }
-  edit->PushModifiedState();
+  AEdit->PushModifiedState();
   struct TPop {
-    TkvCustomImage* Edit;
+    TkvCustomEdit* Edit;
     ~TPop() { Edit->PopModifiedState(); }
-  } pop{edit};
-  edit->SetModifiedAfterEnter(false);
-  edit->DoEditing();
+  } pop{AEdit};
+  AEdit->SetModifiedAfterEnter(false);
+  // Its answer changes nothing: the handlers hear that the editor is being edited.
+  AEdit->DoEditing();
 }
 
 void TkvCustomImageProperties::DefineProperties(TFiler* Filer) {
@@ -283,18 +305,9 @@ void TkvCustomImageProperties::DefineProperties(TFiler* Filer) {
   text("Caption", fCaption, &TkvCustomImageProperties::SetCaption);
   boolean("Center", fCenter, true, &TkvCustomImageProperties::SetCenter);
   text("CustomFilter", fCustomFilter, &TkvCustomImageProperties::SetCustomFilter);
-  Filer->DefineProperty(
-      "GraphicClassName", [this](TReader* r) { SetGraphicClassName(r->ReadString()); },
-      [this](TWriter* w) { w->WriteString(GraphicClassName()); },
-      fGraphicClass && fGraphicClass != GetDefaultGraphicClass() && published("GraphicClassName"));
-  // Read in any form it clears the class, so that "none" outlives the default a new object starts with.
-  Filer->DefineProperty(
-      "IsGraphicClassNameEmpty",
-      [this](TReader* r) {
-        r->ReadBoolean();
-        SetGraphicClass(nullptr);
-      },
-      [](TWriter* w) { w->WriteBoolean(true); }, !fGraphicClass);
+  DefineGraphicClassProperties(Filer, "GraphicClassName", "IsGraphicClassNameEmpty", fGraphicClass,
+                               GetDefaultGraphicClass(), published("GraphicClassName"),
+                               [this](const String& AName) { SetGraphicClassName(AName); });
   Filer->DefineProperty(
       "GraphicTransparency", [this](TReader* r) { SetGraphicTransparency(T(std::clamp<Int64>(r->ReadInteger(), 0, 2))); },
       [this](TWriter* w) { w->WriteInteger(Integer(fGraphicTransparency)); },
@@ -546,10 +559,9 @@ void TkvCustomImage::InternalSetEditValue(const Variant& Value, bool) {
 TGraphicClass TkvCustomImage::GetGraphicClass(bool APastingFromClipboard) {
   TkvCustomImageProperties* properties = ActiveImageProperties();
   if (IsInplace()) return properties->GetGraphicClass(InplaceHostItem(), InplaceRecordIndex(), APastingFromClipboard);
-  if (properties->GraphicClass()) return properties->GraphicClass();
-  TGraphicClass result = APastingFromClipboard ? TBitmap::StaticClass() : nullptr;
-  if (fOnGetGraphicClass) fOnGetGraphicClass(this, APastingFromClipboard, result);
-  return result;
+  return ChooseGraphicClass(properties->GraphicClass(), APastingFromClipboard, [&](TGraphicClass& AClass) {
+    if (fOnGetGraphicClass) fOnGetGraphicClass(this, APastingFromClipboard, AClass);
+  });
 }
 
 // The picture itself changed: bytes kept because they could not be read are
@@ -616,14 +628,6 @@ void TkvCustomImage::CustomClick() { FireOwnAndItemEvent(&TkvCustomImageProperti
 
 void TkvCustomImage::DoAssignPicture() {
   FireOwnAndItemEvent(&TkvCustomImageProperties::OnAssignPicture, static_cast<const TPicture*>(fPicture.get()));
-}
-
-void TkvCustomImage::DoPopupClosed(Integer AReason) {
-  const TWeakRef<TkvCustomImage> alive(this);
-  if (const auto& handler = Properties()->OnPopupClosed()) handler(this, AReason);
-  if (!alive) return;
-  if (TkvCustomEditProperties* item = RepositoryItemProperties())
-    if (const auto& handler = item->OnPopupClosed()) handler(this, AReason);
 }
 
 // ---------------------------------------------------------------------------

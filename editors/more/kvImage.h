@@ -7,6 +7,7 @@
 // and the control with its menu, clipboard keys and picture file dialogs.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,27 @@ const std::vector<TGraphicClass>& GraphicClassList();
 void AddGraphicClass(TGraphicClass AGraphicClass);
 // The first class of the list of that name, ignoring case; nil when none is.
 TGraphicClass FindGraphicClass(const String& AName);
+// The first class of the list, nil when it is empty.
+TGraphicClass DefaultGraphicClass();
+// A class set by name: an empty text gives none, the name of a listed class
+// that class, and any other name keeps ACurrent.
+TGraphicClass GraphicClassByName(const String& AName, TGraphicClass ACurrent);
+// The class a picture is read or pasted with: AClass when set (AAsk is not
+// asked then), else TBitmap for a paste and none otherwise, which AAsk may change.
+template <class TAsk>
+TGraphicClass ChooseGraphicClass(TGraphicClass AClass, bool APastingFromClipboard, TAsk AAsk) {
+  if (AClass) return AClass;
+  TGraphicClass result = APastingFromClipboard ? TBitmap::StaticClass() : nullptr;
+  AAsk(result);
+  return result;
+}
+// Streams a graphic class as AName (its name; stored when a class other than
+// ADefault is set and APublished) beside AEmptyName (True, stored only
+// without a class; read in any form it clears the class), so that "none"
+// outlives the default class a new object starts with.
+void DefineGraphicClassProperties(TFiler* Filer, const char* AName, const char* AEmptyName, TGraphicClass AClass,
+                                  TGraphicClass ADefault, bool APublished,
+                                  const std::function<void(const String&)>& ASetName);
 
 // Puts a picture value (a byte string, or a text holding the bytes) into
 // APicture through the checked reader of AGraphicClass (none: as a bitmap).
@@ -39,6 +61,11 @@ String SavePictureToText(const TPicture* APicture);
 // The largest rectangle of the picture's proportions at R's top-left inside R;
 // empty when the picture has no area.
 TRect FitRectKeepingAspect(const TRect& R, Integer AWidth, Integer AHeight);
+
+// Hands a picture taken into AEdit to its OnAssignPicture handlers (AAssign)
+// with the editor's value changes locked, then lets OnEditing hear of it with
+// the modified flags kept as they were; both hold also when a handler raises.
+void ConfirmPicture(TkvCustomEdit* AEdit, const std::function<void()>& AAssign);
 
 // ---------------------------------------------------------------------------
 // Properties
@@ -311,7 +338,6 @@ class TkvCustomImage : public TkvCustomEdit {
   void PictureGraphicChanged(TObject* Sender);
   void PictureChanged(TObject* Sender);
   void MenuItemClick(TObject* Sender);
-  void DoPopupClosed(Integer AReason);
   template <class TEventGetter, class... TArgs>
   void FireOwnAndItemEvent(TEventGetter AGetter, TArgs... AArgs);
 

@@ -3,15 +3,26 @@
 // button places, cells painted from byte values, the icon and the focus
 // rectangle at their pixels, the memo popup's value taken or not on each
 // road, MemoAutoReplace, a kind without content, and a failure while the
-// value is taken.
+// value is taken; the picture popup's value pasted, loaded or deleted and
+// taken or not on each road, its size, the picture settings through storing
+// and loading, the graphic class asked stand-alone and in place, the value
+// being edited, a picture loaded while the popup is closed, and a failing
+// picture handler.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+
+#include <unistd.h>
 
 #include "editors/kvEditConsts.h"
 #include "editors/more/kvBlobEdit.h"
+#include "platform/gui/Clipbrd.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Graphics.h"
+#include "platform/jpeg/Jpeg.h"
 #include "tests/editors/ContainerFixtures.h"
 #include "tests/editors/LocaleFixtures.h"
 
@@ -30,13 +41,40 @@ class TFakeBlobProvider : public TkvCustomEditDefaultValuesProvider {
 
 Variant Bytes(size_t ASize, char AFill = '\x7f') { return VarFromBytes(std::string(ASize, AFill)); }
 
+std::unique_ptr<TBitmap> SolidBitmap(int AWidth, int AHeight, TColor AColor) {
+  auto b = std::make_unique<TBitmap>(AWidth, AHeight);
+  b->Canvas()->Brush()->SetColor(AColor);
+  b->Canvas()->FillRect(TRect(0, 0, AWidth, AHeight));
+  return b;
+}
+
+String BitmapBytes(int AWidth, int AHeight, TColor AColor = clRed) {
+  const TBytes bytes = SolidBitmap(AWidth, AHeight, AColor)->SaveToBytes();
+  return String(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+Variant BitmapValue(int AWidth, int AHeight, TColor AColor = clRed) {
+  return VarFromBytes(BitmapBytes(AWidth, AHeight, AColor));
+}
+
+// "WxH" of the picture a value holds, "none" for no picture.
+String PictureOf(const Variant& AValue) {
+  TPicture picture;
+  LoadPictureFromValue(&picture, TBitmap::StaticClass(), AValue);
+  if (IsPictureEmpty(&picture)) return "none";
+  return IntToStr(picture.Width()) + "x" + IntToStr(picture.Height());
+}
+
 class BlobEditTest : public ContainerWindowTest {
  protected:
   void SetUp() override {
     ContainerWindowTest::SetUp();
     fLocale = std::make_unique<FormatSettingsScope>(TFormatSettings::German());
+    SetDialogPresenter(&Presenter);
+    Clipboard()->Clear();
   }
   void TearDown() override {
+    SetDialogPresenter(nullptr);
     ContainerWindowTest::TearDown();
     fLocale.reset();
   }
@@ -80,7 +118,22 @@ class BlobEditTest : public ContainerWindowTest {
     AEdit->SetDroppedDown(true);
     Pump();
   }
+  // A picture editor showing a 7 x 5 picture, whose events go to Events.
+  TkvBlobEdit* AddPictureEdit() {
+    auto* e = AddEdit(bekPict);
+    e->SetEditValue(BitmapValue(7, 5));
+    e->SetOnEditing(TkvEditEditingEvent::Function([this](TObject*, bool&) { Events.push_back("editing"); }, this));
+    e->Properties()->SetOnAssignPicture(TkvImageAssignPictureEvent::Function(
+        [this](TObject*, const TPicture* APicture) {
+          Events.push_back("assign " + IntToStr(APicture->Width()) + "x" + IntToStr(APicture->Height()));
+        },
+        this));
+    e->Properties()->SetOnEditValueChanged(
+        TNotifyEvent::Function([this](TObject*) { Events.push_back("changed"); }, this));
+    return e;
+  }
   std::vector<String> Events;
+  TScriptedPresenter Presenter;
 
  private:
   std::unique_ptr<FormatSettingsScope> fLocale;
@@ -448,21 +501,28 @@ TEST_F(BlobEditTest, MemoAutoReplaceTypesTheOpeningCharacterAsTheWholeText) {
   }
 }
 
-// A kind changed to OLE after a memo was made opens nothing and writes no text into the value.
-TEST_F(BlobEditTest, AKindWithoutContentOpensNoPopupEvenAfterAMemoWasMade) {
-  auto* e = AddEdit(bekMemo);
-  ShowForm();
-  e->SetFocus();
-  Pump();
-  OpenAndRun(e, [] { Key(VK_ESCAPE); });
-  ASSERT_TRUE(e->PopupMemo());
-  e->Properties()->SetBlobEditKind(bekOle);
-  e->SetEditValue(Bytes(3));
-  OpenAndRun(e, [] {});
-  EXPECT_FALSE(e->DroppedDown());
-  EXPECT_EQ(e->ContentControl(), nullptr);
-  EXPECT_EQ(e->Properties()->PopupControl(), nullptr);
-  EXPECT_TRUE(VarIsBytes(e->EditValue()));
+// A kind changed to OLE or BLOB after a memo or a picture was made opens
+// nothing and writes no text or picture into the value.
+TEST_F(BlobEditTest, AKindWithoutContentOpensNoPopupEvenAfterAContentWasMade) {
+  for (const TkvBlobEditKind made : {bekMemo, bekPict})
+    for (const TkvBlobEditKind later : {bekOle, bekBlob}) {
+      SCOPED_TRACE(IntToStr(made) + " then " + IntToStr(later));
+      auto* e = AddEdit(made);
+      if (made == bekPict) e->SetEditValue(BitmapValue(4, 4));
+      ShowForm();
+      e->SetFocus();
+      Pump();
+      OpenAndRun(e, [] { Key(VK_ESCAPE); });
+      ASSERT_TRUE(e->ContentControl());
+      e->Properties()->SetBlobEditKind(later);
+      e->SetEditValue(Bytes(3));
+      OpenAndRun(e, [] {});
+      EXPECT_FALSE(e->DroppedDown());
+      EXPECT_EQ(e->ContentControl(), nullptr);
+      EXPECT_EQ(e->Properties()->PopupControl(), nullptr);
+      EXPECT_EQ(e->EditValue(), Bytes(3));
+      delete e;
+    }
 }
 
 // A failure while the value is taken: the popup still ends as every close
@@ -492,6 +552,361 @@ TEST_F(BlobEditTest, AFailureWhileTheValueIsTakenStillEndsTheClose) {
   EXPECT_FALSE(e->DroppedDown());
   EXPECT_EQ(Events, (std::vector<String>{"closed " + IntToStr(pcrEnter), "closeup"}));
   EXPECT_FALSE(e->PopupInitialized()) << "the popup was finalised";
+}
+
+// ---------------------------------------------------------------------------
+// The picture kind
+// ---------------------------------------------------------------------------
+
+TEST_F(BlobEditTest, ThePicturePopupsValueIsTakenOnlyWhereTheCloseAsksForIt) {
+  const auto folder = std::filesystem::temp_directory_path() / ("kvBlobEdit_test_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const String file = (folder / "bild.bmp").string();
+  std::ofstream(file, std::ios::binary) << BitmapBytes(9, 7, clBlue);
+  auto* e = AddPictureEdit();
+  ShowForm();
+  static TkvBlobEdit* edit = nullptr;
+  edit = e;
+  auto pasteByKey = [] {
+    Clipboard()->SetBitmap(*SolidBitmap(6, 4, clBlue));
+    KeyWith(VK_SHIFT, VK_INSERT);
+  };
+  auto pasteByMenu = [] {
+    Clipboard()->SetBitmap(*SolidBitmap(6, 4, clBlue));
+    edit->PopupImage()->RunMenuCommand(2);
+  };
+  auto load = [this, file] {
+    Presenter.AnswerFile(file);
+    edit->PopupImage()->RunMenuCommand(4);
+  };
+  auto clickOK = [] { edit->OKButton()->Click(); };
+  struct Case {
+    const char* Name;
+    bool AlwaysSave;
+    std::function<void()> Change, Close;
+    const char* Picture;
+    std::vector<String> Events;
+  };
+  const Case cases[] = {
+      {"pasted by Shift+Insert, Enter", false, pasteByKey, [] { Key(VK_RETURN); }, "6x4",
+       {"editing", "assign 6x4", "editing", "closed 4", "closeup", "changed"}},
+      {"pasted through the menu, OK", false, pasteByMenu, clickOK, "6x4",
+       {"editing", "assign 6x4", "editing", "closed 4", "closeup", "changed"}},
+      {"loaded from a file, Ctrl+Enter", false, load, [] { KeyWith(VK_CONTROL, VK_RETURN); }, "9x7",
+       {"editing", "assign 9x7", "editing", "closed 4", "closeup", "changed"}},
+      {"deleted through the menu, OK", false, [] { edit->PopupImage()->RunMenuCommand(3); }, clickOK, "none",
+       {"editing", "assign 0x0", "editing", "closed 4", "closeup", "changed"}},
+      {"pasted, F4 with AlwaysSaveData", true, pasteByKey, [] { Key(VK_F4); }, "6x4",
+       {"editing", "assign 6x4", "editing", "closed 4", "closeup", "changed"}},
+      {"pasted, F4 without", false, pasteByKey, [] { Key(VK_F4); }, "7x5", {"closed 3", "closeup"}},
+      {"pasted, Escape", true, pasteByKey, [] { Key(VK_ESCAPE); }, "7x5", {"closed 3", "closeup"}},
+      {"pasted, Cancel", true, pasteByKey, [] { edit->CancelButton()->Click(); }, "7x5", {"closed 3", "closeup"}},
+      {"nothing changed, Enter", true, [] {}, [] { Key(VK_RETURN); }, "7x5", {"closed 4", "closeup"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    e->SetEditValue(BitmapValue(7, 5));
+    e->SetModified(false);
+    e->Properties()->SetAlwaysSaveData(c.AlwaysSave);
+    e->SetFocus();
+    Pump();
+    Events.clear();
+    String opened;
+    bool okAtOpening = true, okAfterChange = false;
+    OpenAndRun(e, [&] {
+      opened = PictureOf(edit->PopupImage()->ReadEditValue());
+      okAtOpening = edit->OKButton()->Enabled();
+      c.Change();
+      okAfterChange = edit->OKButton()->Enabled() && edit->OKButton()->Default();
+      c.Close();
+    });
+    EXPECT_EQ(opened, "7x5") << "the popup shows the value's picture";
+    EXPECT_FALSE(okAtOpening);
+    EXPECT_EQ(okAfterChange, String(c.Name) != "nothing changed, Enter") << "the first change enables OK";
+    EXPECT_FALSE(e->DroppedDown());
+    EXPECT_EQ(PictureOf(e->EditValue()), c.Picture);
+    const bool changed = String(c.Picture) != "7x5";
+    EXPECT_EQ(e->Modified(), changed);
+    if (changed && String(c.Picture) != "none") {
+      EXPECT_TRUE(VarIsBytes(e->EditValue())) << "a picture value stays a byte string";
+    }
+    EXPECT_EQ(Events, c.Events);
+    Pump();
+    EXPECT_EQ(static_cast<TkvBlobEditViewInfo*>(e->EditViewInfo())->IconIndex, String(c.Picture) == "none" ? 4 : 5);
+  }
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(BlobEditTest, ThePicturePopupTakesThePicturesSizeWithPictureAutoSize) {
+  auto* e = AddEdit(bekPict);
+  e->SetEditValue(BitmapValue(300, 200));
+  ShowForm();
+  static TkvBlobEdit* edit = nullptr;
+  edit = e;
+  for (const bool autoSize : {true, false}) {
+    SCOPED_TRACE(autoSize ? "auto size" : "PopupWidth x PopupHeight");
+    e->Properties()->SetPictureAutoSize(autoSize);
+    e->SetFocus();
+    Pump();
+    TSize content, image, popup;
+    OpenAndRun(e, [&] {
+      edit->GetPopupContentSize(content);
+      image = TSize(edit->PopupImage()->Width(), edit->PopupImage()->Height());
+      popup = TSize(edit->PopupWindow()->Width(), edit->PopupWindow()->Height());
+      Key(VK_ESCAPE);
+    });
+    if (autoSize) {
+      EXPECT_EQ(content, TSize(304, 204));
+      EXPECT_EQ(image, TSize(304, 204)) << "the image fills the popup sized for it";
+    } else {
+      EXPECT_EQ(popup, TSize(250, 200));
+    }
+  }
+  // The picture as it stands in the popup decides, a 100 x 50 one asks for 104 x 54.
+  e->Properties()->SetPictureAutoSize(true);
+  TSize small;
+  OpenAndRun(e, [&] {
+    edit->PopupImage()->Picture()->SetGraphic(SolidBitmap(100, 50, clRed).get());
+    edit->GetPopupContentSize(small);
+    Key(VK_ESCAPE);
+  });
+  EXPECT_EQ(small, TSize(104, 54));
+}
+
+TEST_F(BlobEditTest, ThePictureSettingsThroughStoringAndLoading) {
+  TkvBlobEditProperties p(nullptr);
+  EXPECT_EQ(p.PictureGraphicClass(), TBitmap::StaticClass()) << "the first class of the list";
+  int changes = 0;
+  p.SetOnPropertiesChanged(TNotifyEvent::Function([&](TObject*) { ++changes; }, this));
+  p.SetPictureGraphicClassName("tjpegimage");
+  EXPECT_EQ(p.PictureGraphicClass(), TJPEGImage::StaticClass());
+  p.SetPictureGraphicClassName("TUnbekannt");
+  EXPECT_EQ(p.PictureGraphicClass(), TJPEGImage::StaticClass()) << "an unknown name changes nothing";
+  p.SetPictureGraphicClassName("");
+  EXPECT_EQ(p.PictureGraphicClass(), nullptr);
+  EXPECT_EQ(p.PictureGraphicClassName(), "");
+  EXPECT_EQ(changes, 2);
+  p.SetOnPropertiesChanged(TNotifyEvent());
+
+  struct Case {
+    const char* Name;
+    std::function<void(TkvBlobEditProperties*)> Set;
+    std::vector<const char*> Stored, NotStored;
+    std::function<bool(TkvBlobEditProperties*)> ReadBack;
+  } cases[] = {
+      {"defaults", [](TkvBlobEditProperties*) {}, {},
+       {"Picture", "IsPictureGraphicClassNameEmpty", "ShowExPopupItems", "ShowPicturePopup"},
+       [](TkvBlobEditProperties* r) { return r->PictureGraphicClass() == TBitmap::StaticClass(); }},
+      {"no class", [](TkvBlobEditProperties* w) { w->SetPictureGraphicClass(nullptr); },
+       {"IsPictureGraphicClassNameEmpty"}, {"TBitmap"},
+       [](TkvBlobEditProperties* r) { return r->PictureGraphicClass() == nullptr; }},
+      {"JPEG", [](TkvBlobEditProperties* w) { w->SetPictureGraphicClass(TJPEGImage::StaticClass()); },
+       {"PictureGraphicClassName", "TJPEGImage"}, {"IsPictureGraphicClassNameEmpty"},
+       [](TkvBlobEditProperties* r) { return r->PictureGraphicClass() == TJPEGImage::StaticClass(); }},
+      {"the other settings",
+       [](TkvBlobEditProperties* w) {
+         w->SetPictureAutoSize(false);
+         w->SetPictureFilter("Bitmaps (*.bmp)|*.bmp");
+         w->SetPictureTransparency(TkvImageTransparency::gtTransparent);
+         w->SetShowExPopupItems(false);
+         w->SetShowPicturePopup(false);
+       },
+       {"PictureAutoSize", "PictureFilter", "PictureTransparency", "ShowExPopupItems", "ShowPicturePopup"},
+       {"PictureGraphicClassName", "IsPictureGraphicClassNameEmpty"},
+       [](TkvBlobEditProperties* r) {
+         return !r->PictureAutoSize() && r->PictureFilter() == "Bitmaps (*.bmp)|*.bmp" &&
+                r->PictureTransparency() == TkvImageTransparency::gtTransparent && !r->ShowExPopupItems() &&
+                !r->ShowPicturePopup() && r->PictureGraphicClass() == TBitmap::StaticClass();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* written = new TkvBlobEdit(Form);
+    c.Set(written->Properties());
+    TMemoryStream stream;
+    stream.WriteComponent(written);
+    const String bytes(static_cast<const char*>(stream.Memory()), size_t(stream.Size()));
+    for (const char* name : c.Stored) EXPECT_NE(bytes.find(name), String::npos) << name;
+    for (const char* name : c.NotStored) EXPECT_EQ(bytes.find(name), String::npos) << name;
+    auto* read = new TkvBlobEdit(Form);
+    stream.SetPosition(0);
+    stream.ReadComponent(read);
+    EXPECT_TRUE(c.ReadBack(read->Properties()));
+    // Assign copies them all.
+    TkvBlobEditProperties copy(nullptr);
+    copy.Assign(written->Properties());
+    EXPECT_TRUE(c.ReadBack(&copy));
+    delete written;
+    delete read;
+  }
+}
+
+TEST_F(BlobEditTest, TheGraphicClassComesFromTheSettingOrIsAsked) {
+  std::vector<String> asked;
+  auto* e = AddEdit(bekPict);
+  e->SetOnGetGraphicClass(TkvImageEditGraphicClassEvent::Function(
+      [&](TObject*, bool APasting, TGraphicClass& AClass) {
+        asked.push_back(APasting ? "editor pasting" : "editor");
+        if (!APasting) AClass = TJPEGImage::StaticClass();
+      },
+      this));
+  TkvBlobEditProperties* p = e->Properties();
+  p->SetOnGetGraphicClass(TkvImageGraphicClassEvent::Function(
+      [&](TObject* AItem, Integer ARecord, bool APasting, TGraphicClass& AClass) {
+        asked.push_back(String(AItem ? "item " : "no item ") + IntToStr(ARecord) + (APasting ? " pasting" : ""));
+        if (APasting) AClass = TMetafile::StaticClass();
+      },
+      this));
+  // A class set answers without asking.
+  p->SetPictureGraphicClass(TIcon::StaticClass());
+  EXPECT_EQ(e->GetGraphicClass(false), TIcon::StaticClass());
+  EXPECT_EQ(p->GetGraphicClass(nullptr, 3, true), TIcon::StaticClass());
+  EXPECT_TRUE(asked.empty());
+  // None: a bitmap for a paste and none otherwise, then the handler.
+  p->SetPictureGraphicClass(nullptr);
+  EXPECT_EQ(e->GetGraphicClass(false), TJPEGImage::StaticClass());
+  EXPECT_EQ(e->GetGraphicClass(true), TBitmap::StaticClass());
+  EXPECT_EQ(p->GetGraphicClass(nullptr, 3, true), TMetafile::StaticClass());
+  EXPECT_EQ(p->GetGraphicClass(nullptr, 3, false), nullptr);
+  EXPECT_EQ(asked, (std::vector<String>{"editor", "editor pasting", "no item 3 pasting", "no item 3"}));
+  // In place the properties are asked with the host's item and record; the editor's own handler is not.
+  asked.clear();
+  auto* inplace = new TkvBlobEdit(Form, true);
+  inplace->Properties()->Assign(p);
+  inplace->SetOnGetGraphicClass(e->OnGetGraphicClass());
+  TObject host;
+  inplace->SetInplaceHostItem(&host);
+  inplace->SetInplaceRecordIndex(7);
+  EXPECT_EQ(inplace->GetGraphicClass(true), TMetafile::StaticClass());
+  EXPECT_EQ(asked, (std::vector<String>{"item 7 pasting"}));
+  delete inplace;
+  // The popup image asks the blob editor whenever its own class is none.
+  ShowForm();
+  e->SetFocus();
+  Pump();
+  asked.clear();
+  TGraphicClass imageClass = nullptr, imagePropertiesClass = nullptr;
+  static TkvBlobEdit* edit = nullptr;
+  edit = e;
+  OpenAndRun(e, [&] {
+    TkvPopupImage* image = edit->PopupImage();
+    imageClass = image->GetGraphicClass(false);
+    imagePropertiesClass = image->ActiveImageProperties()->GetGraphicClass(nullptr, -1, true);
+    Key(VK_ESCAPE);
+  });
+  EXPECT_EQ(imageClass, TJPEGImage::StaticClass());
+  EXPECT_EQ(imagePropertiesClass, TBitmap::StaticClass());
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), "editor pasting"), 1);
+}
+
+// A picture editor being edited answers bytes: the stored value while the
+// popup is closed, the popup's picture while it is open, never the hidden
+// inner text.
+TEST_F(BlobEditTest, TheValueBeingEditedOfAPictureIsItsBytes) {
+  auto* e = AddPictureEdit();
+  ShowForm();
+  e->SetFocus();
+  Pump();
+  e->SetModified(true);
+  ASSERT_TRUE(e->Focused());
+  EXPECT_TRUE(VarIsBytes(e->GetEditingValue()));
+  EXPECT_EQ(PictureOf(e->GetEditingValue()), "7x5");
+  static TkvBlobEdit* edit = nullptr;
+  edit = e;
+  Variant inPopup;
+  OpenAndRun(e, [&] {
+    Clipboard()->SetBitmap(*SolidBitmap(6, 4, clBlue));
+    KeyWith(VK_SHIFT, VK_INSERT);
+    inPopup = edit->GetEditingValue();
+    Key(VK_ESCAPE);
+  });
+  EXPECT_EQ(PictureOf(inPopup), "6x4");
+  EXPECT_TRUE(VarIsBytes(inPopup));
+  EXPECT_EQ(PictureOf(e->GetEditingValue()), "7x5") << "cancelled: the stored value again";
+}
+
+// The image's file dialog may outlive the popup: a picture loaded after the
+// popup closed without a result becomes the value with AlwaysSaveData.
+TEST_F(BlobEditTest, APictureLoadedWhileThePopupIsClosed) {
+  const auto folder = std::filesystem::temp_directory_path() / ("kvBlobEdit_load_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const String file = (folder / "bild.bmp").string();
+  std::ofstream(file, std::ios::binary) << BitmapBytes(9, 7, clBlue);
+  struct Case {
+    const char* Name;
+    bool AlwaysSave;
+    String File;
+    const char* Picture;
+    std::vector<String> Events;
+  } cases[] = {
+      // No close holds the change events here.
+      {"with AlwaysSaveData", true, file, "9x7", {"editing", "changed", "assign 9x7", "editing", "closed 4"}},
+      {"without", false, file, "7x5", {"closed 4"}},
+      {"the dialog cancelled", true, "", "7x5", {"closed 3"}},
+  };
+  auto* e = AddPictureEdit();
+  ShowForm();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    e->SetEditValue(BitmapValue(7, 5));
+    e->Properties()->SetAlwaysSaveData(c.AlwaysSave);
+    e->SetFocus();
+    Pump();
+    static TkvBlobEdit* edit = nullptr;
+    edit = e;
+    // Closed without a result, as when the focus leaves.
+    OpenAndRun(e, [] { edit->SetDroppedDown(false); });
+    ASSERT_FALSE(e->DroppedDown());
+    ASSERT_TRUE(e->PopupImage());
+    Events.clear();
+    Presenter.AnswerFile(c.File);
+    e->PopupImage()->RunMenuCommand(4);
+    EXPECT_EQ(PictureOf(e->EditValue()), c.Picture);
+    EXPECT_EQ(Events, c.Events);
+  }
+  // While the popup is open the close takes the picture, not the dialog.
+  e->Properties()->SetAlwaysSaveData(false);
+  Events.clear();
+  static TkvBlobEdit* edit = nullptr;
+  edit = e;
+  std::vector<String> whileOpen;
+  OpenAndRun(e, [&] {
+    Presenter.AnswerFile(file);
+    edit->PopupImage()->RunMenuCommand(4);
+    whileOpen = Events;
+    edit->OKButton()->Click();
+  });
+  EXPECT_TRUE(whileOpen.empty());
+  EXPECT_EQ(PictureOf(e->EditValue()), "9x7");
+  std::filesystem::remove_all(folder);
+}
+
+// A picture handler that fails: the close still ends, the value-change lock
+// is let go, and the failure reaches the application's handling.
+TEST_F(BlobEditTest, AFailingPictureHandlerLeavesNoLockBehind) {
+  auto* e = AddPictureEdit();
+  e->Properties()->SetOnAssignPicture(TkvImageAssignPictureEvent::Function(
+      [](TObject*, const TPicture*) { throw Exception("Bild abgelehnt"); }, this));
+  ShowForm();
+  e->SetFocus();
+  Pump();
+  std::vector<String> failures;
+  Application->SetOnException(
+      TExceptionEvent::Function([&](TObject*, const Exception& E) { failures.push_back(E.Message()); }, this));
+  Events.clear();
+  OpenAndRun(e, [] {
+    Clipboard()->SetBitmap(*SolidBitmap(6, 4, clBlue));
+    KeyWith(VK_SHIFT, VK_INSERT);
+    Key(VK_RETURN);
+  });
+  Pump();
+  Application->SetOnException(TExceptionEvent());
+  EXPECT_EQ(failures, (std::vector<String>{"Bild abgelehnt"}));
+  EXPECT_FALSE(e->DroppedDown());
+  EXPECT_FALSE(e->PopupInitialized());
+  EXPECT_EQ(PictureOf(e->EditValue()), "6x4");
+  e->SetEditValue(BitmapValue(3, 3));
+  EXPECT_EQ(PictureOf(e->EditValue()), "3x3") << "the value takes changes again";
 }
 
 TEST_F(BlobEditTest, Registration) {

@@ -35,6 +35,7 @@ TEST(EditRepositoryItems, EachKindMakesItsPropertiesAndCopiesWhatItIsGiven) {
       Case<TkvEditRepositorySpinItem, TkvSpinEditProperties>(),
       Case<TkvEditRepositoryMemoItem, TkvMemoProperties>(),
       Case<TkvEditRepositoryImageComboBoxItem, TkvImageComboBoxProperties>(),
+      Case<TkvEditRepositoryBlobItem, TkvBlobEditProperties>(),
       Case<TkvEditRepositoryCheckBoxItem, TkvCheckBoxProperties>(),
       Case<TkvEditRepositoryTimeItem, TkvTimeEditProperties>(),
       Case<TkvEditRepositoryMRUItem, TkvMRUEditProperties>(),
