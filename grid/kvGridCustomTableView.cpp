@@ -1,7 +1,11 @@
+// The grid data controller, the data binding of an item, the changes of
+// data, records and focus and the unit's start-up; the view, items, options
+// and filtering are in files of their own.
 #include "grid/kvGridCustomTableView.h"
 
 #include <cstdint>
 
+#include "editors/more/kvEditDataRegisteredRepositoryItems.h"
 #include "foundation/kvDataConsts.h"
 #include "platform/rtl/StrTables.h"
 #include "grid/kvGrid.h"
@@ -9,6 +13,8 @@
 #include "platform/rtl/SysUtils.h"
 
 IMPLEMENT_CLASS(TkvGridDataController)
+IMPLEMENT_CLASS(TkvGridDefaultValuesProvider)
+IMPLEMENT_CLASS(TkvGridItemDataBinding)
 IMPLEMENT_CLASS(TkvCustomGridRecordViewInfo)
 IMPLEMENT_CLASS(TkvGridEditingController)
 IMPLEMENT_CLASS(TkvCustomGridTableController)
@@ -25,6 +31,47 @@ TkvGridDataController::TkvGridDataController(TComponent* AOwner) : TkvDataContro
 TkvGridDataController::~TkvGridDataController() = default;
 
 TkvCustomGridView* TkvGridDataController::GetGridView() const { return dynamic_cast<TkvCustomGridView*>(Owner()); }
+
+TkvCustomGridTableView* TkvGridDataController::GetTableView() const {
+  return dynamic_cast<TkvCustomGridTableView*>(Owner());
+}
+
+TMetaClass const* TkvGridDataController::GetItemDataBindingClass() const {
+  return TkvGridItemDataBinding::StaticClass();
+}
+
+TObject* TkvGridDataController::GetItem(int Index) const {
+  TkvCustomGridTableView* view = GetTableView();
+  if (view && Index >= 0 && Index < view->ItemCount()) return view->Items(Index);
+  return TkvDataController::GetItem(Index);
+}
+
+int TkvGridDataController::GetItemID(const TObject* AItem) const {
+  auto* item = dynamic_cast<const TkvCustomGridTableItem*>(AItem);
+  return item ? item->ID() : -1;
+}
+
+void TkvGridDataController::FilterChanged() {
+  TkvDataController::FilterChanged();
+  if (TkvCustomGridTableView* view = GetTableView()) view->FilterChanged();
+}
+
+void TkvGridDataController::ItemValueTypeChanged(int AItemIndex) {
+  TkvDataController::ItemValueTypeChanged(AItemIndex);
+  if (TkvCustomGridTableView* view = GetTableView()) view->ItemValueTypeClassChanged(AItemIndex);
+}
+
+TCollectionItemClass TkvGridDataController::GetSummaryItemClass() const {
+  TkvCustomGridTableView* view = GetTableView();
+  if (TCollectionItemClass cls = view ? view->GetSummaryItemClass() : nullptr) return cls;
+  return TkvDataController::GetSummaryItemClass();
+}
+
+TCollectionItemClass TkvGridDataController::GetSummaryGroupItemLinkClass() const {
+  TkvCustomGridTableView* view = GetTableView();
+  if (TCollectionItemClass cls = view ? view->GetSummaryGroupItemLinkClass() : nullptr) return cls;
+  return TkvDataController::GetSummaryGroupItemLinkClass();
+}
 
 void TkvGridDataController::AssignData(TkvCustomDataController* AController) {
   TMemoryStream stream;
@@ -240,4 +287,128 @@ std::size_t TkvGridFocusedRecordChange::MergeHash() {
   std::size_t h = CombineGridChangeHash(inherited::MergeHash(), static_cast<std::size_t>(fPrevFocusedRecordIndex));
   h = CombineGridChangeHash(h, static_cast<std::size_t>(fFocusedRecordIndex));
   return CombineGridChangeHash(h, fNewItemRecordFocusingChanged ? 1 : 0);
+}
+
+// ---------------------------------------------------------------------------
+// The data binding
+// ---------------------------------------------------------------------------
+
+TkvGridDefaultValuesProvider::TkvGridDefaultValuesProvider(TkvGridItemDataBinding* ABinding)
+    : TkvCustomEditDefaultValuesProvider(ABinding), fBinding(ABinding) {}
+
+bool TkvGridDefaultValuesProvider::HasOwnDisplayFormat(bool) {
+  TkvCustomGridTableItem* item = fBinding->Item();
+  if (item->HasParent() && item->OnGetDataText()) return true;
+  TkvCustomDataController* controller = fBinding->GetDataController();
+  const int index = item->Index();
+  return controller && index >= 0 && index < controller->GetItemCount() && controller->GetItemTextStored(index);
+}
+
+TkvGridItemDataBinding* TkvGridItemDataBindingMeta::Create(TkvCustomGridTableItem* AItem) const {
+  if (!fCreate) throw EAbstractError(String("Cannot create an instance of ") + ClassName());
+  return fCreate(AItem);
+}
+
+TkvGridItemDataBinding::TkvGridItemDataBinding(TkvCustomGridTableItem* AItem)
+    : fItem(AItem), fDefaultValuesProvider(std::make_unique<TkvGridDefaultValuesProvider>(this)) {}
+
+TkvGridItemDataBinding::~TkvGridItemDataBinding() = default;
+
+TPersistent* TkvGridItemDataBinding::GetOwner() const { return fItem; }
+
+void TkvGridItemDataBinding::Assign(const TPersistent* Source) {
+  if (auto* source = dynamic_cast<const TkvGridItemDataBinding*>(Source)) {
+    SetData(source->Data());
+    SetValueTypeClass(source->GetValueTypeClass());
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
+TkvCustomGridTableView* TkvGridItemDataBinding::GetGridView() const { return fItem->GridView(); }
+
+TkvCustomDataController* TkvGridItemDataBinding::GetDataController() const {
+  TkvCustomGridTableView* view = GetGridView();
+  return view ? view->DataController() : nullptr;
+}
+
+TkvDataFilterCriteria* TkvGridItemDataBinding::GetFilterCriteria() const {
+  TkvCustomDataController* controller = GetDataController();
+  return controller ? controller->Filter() : nullptr;
+}
+
+void TkvGridItemDataBinding::SetData(TObject* AData) {
+  if (fData == AData) return;
+  fData = AData;
+  fItem->Changed(0);
+}
+
+TkvValueTypeClass TkvGridItemDataBinding::GetValueTypeClass() const {
+  TkvCustomDataController* controller = GetDataController();
+  const int index = fItem->Index();
+  if (!controller || index < 0 || index >= controller->GetItemCount()) return nullptr;
+  return controller->GetItemValueTypeClass(index);
+}
+
+void TkvGridItemDataBinding::SetValueTypeClass(TkvValueTypeClass AClass) {
+  TkvCustomDataController* controller = GetDataController();
+  const int index = fItem->Index();
+  if (controller && index >= 0 && index < controller->GetItemCount()) controller->SetValueTypeClass(index, AClass);
+}
+
+String TkvGridItemDataBinding::ValueType() const {
+  TkvValueTypeClass cls = GetValueTypeClass();
+  return cls ? cls->TypeName() : String();
+}
+
+void TkvGridItemDataBinding::SetValueType(const String& Value) {
+  if (Value == ValueType()) return;
+  SetValueTypeClass(GetValueTypeClassList()->ItemByName(Value));
+}
+
+TkvFilterCriteriaItem* TkvGridItemDataBinding::GetFilterCriteriaItem() const {
+  TkvDataFilterCriteria* criteria = GetFilterCriteria();
+  return criteria ? criteria->FindItemByItemLink(fItem) : nullptr;
+}
+
+void TkvGridItemDataBinding::SetFiltered(bool Value) {
+  if (Value) return;
+  if (TkvDataFilterCriteria* criteria = GetFilterCriteria()) criteria->RemoveItemsByItemLink(fItem);
+}
+
+TkvValueTypeClass TkvGridItemDataBinding::GetDefaultValueTypeClass() const {
+  return TkvStringValueType::StaticClass();
+}
+
+TkvEditRepositoryItem* TkvGridItemDataBinding::GetDefaultRepositoryItem() const {
+  return GetDataRegisteredRepositoryItems()->GetItem(GetValueTypeClass());
+}
+
+void TkvGridItemDataBinding::DefineProperties(TFiler* Filer) {
+  TPersistent::DefineProperties(Filer);
+  Filer->DefineProperty(
+      "ValueType", [this](TReader* r) { SetValueType(r->ReadString()); },
+      [this](TWriter* w) { w->WriteString(ValueType()); }, IsValueTypeStored());
+}
+
+// ---------------------------------------------------------------------------
+// Filter dialogs and the unit's start-up
+// ---------------------------------------------------------------------------
+
+TkvGridFilterDialogs& GridFilterDialogs() {
+  static TkvGridFilterDialogs dialogs;
+  return dialogs;
+}
+
+namespace {
+int gInitCount = 0;
+}  // namespace
+
+void kvGridCustomTableViewInitialization() {
+  if (gInitCount++ > 0) return;
+  RegisterClass(TkvGridItemDataBinding::StaticClass());
+}
+
+void kvGridCustomTableViewFinalization() {
+  if (gInitCount > 0) --gInitCount;
 }

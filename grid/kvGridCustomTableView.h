@@ -1,23 +1,47 @@
-// The base of the views that show records as rows of cells. Here so far: the
-// data controller every grid view keeps its values in, which asks its view
-// where the base leaves a decision to the owner and keeps its records in the
-// form file as the binary property "Data"; the records of a view's rows and
-// the view data that makes them; the changes of data, records and focus; the
-// hit tests of the filter box and the records.
+// The base of the views that show records as rows of cells, one cell per
+// item: the grid data controller every grid view keeps its values in, the
+// records of a view's rows and the view data that makes them, the changes of
+// data, records and focus, the hit tests of the filter box and the records,
+// the binding of an item to its field, the items themselves (caption, width,
+// visibility, position, sorting, grouping, filtering, editor properties), the
+// view's option objects, the filtering options with the filter history and
+// the view that holds the items, reacts to its data controller and decides
+// how selected cells are drawn.
+//
+// The code lives in files by family: kvGridCustomTableView.cpp (the data
+// controller, the data binding and the changes), kvGridRecords.cpp and
+// kvGridTableViewData.cpp (records and view data), kvGridTableLikeView.cpp (the view),
+// kvGridTableItems.cpp (the items), kvGridTableOptions.cpp (the option
+// objects) and kvGridViewFiltering.cpp (filtering and filter history).
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "data/kvData.h"
+#include "data/kvDataStorage.h"
+#include "data/kvFilter.h"
+#include "editors/kvEdit.h"
+#include "editors/more/kvFilterControl.h"
+#include "editors/more/kvNavigator.h"
+#include "foundation/kvClasses.h"
 #include "grid/kvGridCommon.h"
 #include "grid/kvGridCustomView.h"
 #include "platform/rtl/Classes.h"
 
+class TkvCustomGridTableItem;
+class TkvCustomGridTableView;
+class TkvCustomGridRecord;
+class TkvGridTableDataCellViewInfo;
+class TkvGridDateRanges;
+class TkvCustomEdit;
+class TkvGridItemDataBinding;
+
 // The data controller of a grid view: owned by the view, locked with it,
-// creating the views of detail levels, storing its records with the form.
+// creating the views of detail levels, storing its records in the form file.
 class TkvGridDataController : public TkvDataController {
   DECLARE_CLASS(TkvGridDataController, TkvDataController)
  public:
@@ -25,8 +49,12 @@ class TkvGridDataController : public TkvDataController {
   ~TkvGridDataController() override;
 
   TkvCustomGridView* GetGridView() const;
+  // The owner as a table-like view; nil for another kind of view.
+  TkvCustomGridTableView* GetTableView() const;
   // Copies another controller's records.
   void AssignData(TkvCustomDataController* AController);
+  // The class an item's data binding is made of.
+  TMetaClass const* GetItemDataBindingClass() const;
 
   // The relation index of the first visible child level of the view's level; -1: none.
   int GetDefaultActiveRelationIndex() const override;
@@ -38,6 +66,16 @@ class TkvGridDataController : public TkvDataController {
   void EndUpdateAll() override;
   // Applies the records read from the form once everything is loaded.
   void Loaded() override;
+  // The fields follow the view's items: the item at an index, its ID.
+  TObject* GetItem(int Index) const override;
+  int GetItemID(const TObject* AItem) const override;
+  // The view's filtering hears of every filter change.
+  void FilterChanged() override;
+  // The item of the field is told.
+  void ItemValueTypeChanged(int AItemIndex) override;
+  // The summary classes of the view, else the base's.
+  TCollectionItemClass GetSummaryItemClass() const override;
+  TCollectionItemClass GetSummaryGroupItemLinkClass() const override;
 
  protected:
   // "Data": a 32-bit size, then the controller's own record stream; written
@@ -543,3 +581,1286 @@ class TkvGridExpandButtonHitTest : public TkvGridRecordHitTest {
   int GetHitTestCode() const override { return kvghtExpandButton; }
   bool CanStartRecordDrag() const override { return false; }
 };
+
+// ---------------------------------------------------------------------------
+// The data binding of an item
+// ---------------------------------------------------------------------------
+
+// The defaults an item's editor properties take from the item's field.
+class TkvGridDefaultValuesProvider : public TkvCustomEditDefaultValuesProvider {
+  DECLARE_CLASS(TkvGridDefaultValuesProvider, TkvCustomEditDefaultValuesProvider)
+ public:
+  explicit TkvGridDefaultValuesProvider(TkvGridItemDataBinding* ABinding);
+  // The field keeps display texts of its own, or the item answers them.
+  bool HasOwnDisplayFormat(bool ACurrencyAllowed) override;
+
+ private:
+  TkvGridItemDataBinding* fBinding;
+};
+
+class TkvGridItemDataBindingMeta : public TMetaClass {
+ public:
+  using TMetaClass::TMetaClass;
+  // The virtual constructor.
+  TkvGridItemDataBinding* Create(TkvCustomGridTableItem* AItem) const;
+
+  template <class C>
+  void BindFactory() {
+    TMetaClass::BindFactory<C>();
+    if constexpr (std::is_constructible_v<C, TkvCustomGridTableItem*> && !std::is_abstract_v<C>)
+      fCreate = [](TkvCustomGridTableItem* item) -> TkvGridItemDataBinding* { return new C(item); };
+  }
+
+ private:
+  TkvGridItemDataBinding* (*fCreate)(TkvCustomGridTableItem*) = nullptr;
+};
+using TkvGridItemDataBindingClass = const TkvGridItemDataBindingMeta*;
+
+// Ties an item to its field in the view's data controller: the value type,
+// the defaults of the item's editor properties, the filter on the item.
+class TkvGridItemDataBinding : public TPersistent {
+  DECLARE_CLASS_META(TkvGridItemDataBinding, TPersistent, TkvGridItemDataBindingMeta)
+ public:
+  explicit TkvGridItemDataBinding(TkvCustomGridTableItem* AItem);
+  ~TkvGridItemDataBinding() override;
+
+  // Another binding's data and value type class; other sources raise.
+  void Assign(const TPersistent* Source) override;
+
+  TkvCustomGridTableItem* Item() const { return fItem; }
+  TkvCustomGridTableView* GetGridView() const;
+  TkvCustomDataController* GetDataController() const;
+  TkvDataFilterCriteria* GetFilterCriteria() const;
+  // Any object the application attaches; a different one tells the item.
+  TObject* Data() const { return fData; }
+  void SetData(TObject* AData);
+  TkvGridDefaultValuesProvider* DefaultValuesProvider() const { return fDefaultValuesProvider.get(); }
+
+  TkvValueTypeClass GetValueTypeClass() const;
+  void SetValueTypeClass(TkvValueTypeClass AClass);
+  // The value type's name; an unknown name sets no class.
+  String ValueType() const;
+  void SetValueType(const String& Value);
+  // The first condition of the filter on the item; nil: none.
+  TkvFilterCriteriaItem* GetFilterCriteriaItem() const;
+  bool IsFiltered() const { return GetFilterCriteriaItem() != nullptr; }
+  // False removes the item's conditions; True does nothing.
+  void SetFiltered(bool Value);
+
+  virtual TkvValueTypeClass GetDefaultValueTypeClass() const;
+  virtual bool IsValueTypeStored() const { return GetValueTypeClass() != GetDefaultValueTypeClass(); }
+  virtual void GetDefaultCaption(String& ACaption) const { ACaption.clear(); }
+  // The default repository item of the value type.
+  virtual TkvEditRepositoryItem* GetDefaultRepositoryItem() const;
+  virtual int GetDefaultWidth() const { return 64; }
+  virtual void DataChanged() {}
+
+ protected:
+  TPersistent* GetOwner() const override;
+  void DefineProperties(TFiler* Filer) override;
+
+ private:
+  TkvCustomGridTableItem* fItem;
+  TObject* fData = nullptr;
+  std::unique_ptr<TkvGridDefaultValuesProvider> fDefaultValuesProvider;
+};
+
+// ---------------------------------------------------------------------------
+// Events of the views and items
+// ---------------------------------------------------------------------------
+
+using TkvGridAllowRecordOperationEvent =
+    TEvent<void(TkvCustomGridTableView* Sender, TkvCustomGridRecord* ARecord, bool& AAllow)>;
+using TkvGridCellClickEvent =
+    TEvent<void(TkvCustomGridTableView* Sender, TkvGridTableDataCellViewInfo* ACellViewInfo, TMouseButton AButton,
+                TShiftState AShift, bool& AHandled)>;
+using TkvGridTableDataCellCustomDrawEvent = TEvent<void(TkvCustomGridTableView* Sender, TkvCanvas* ACanvas,
+                                                        TkvGridTableDataCellViewInfo* AViewInfo, bool& ADone)>;
+using TkvGridPartCustomDrawBackgroundEvent = TEvent<void(TkvCustomGridTableView* Sender, TkvCanvas* ACanvas,
+                                                         TkvCustomGridCellViewInfo* AViewInfo, bool& ADone)>;
+using TkvGridEditingEvent =
+    TEvent<void(TkvCustomGridTableView* Sender, TkvCustomGridTableItem* AItem, bool& AAllow)>;
+using TkvGridCustomTableItemEvent = TEvent<void(TkvCustomGridTableView* Sender, TkvCustomGridTableItem* AItem)>;
+using TkvGridEditKeyEvent = TEvent<void(TkvCustomGridTableView* Sender, TkvCustomGridTableItem* AItem,
+                                        TkvCustomEdit* AEdit, Word& Key, TShiftState Shift)>;
+using TkvGridEditKeyPressEvent =
+    TEvent<void(TkvCustomGridTableView* Sender, TkvCustomGridTableItem* AItem, TkvCustomEdit* AEdit, WideChar& Key)>;
+using TkvGridFilterCustomizationEvent = TEvent<void(TkvCustomGridTableView* Sender, bool& ADone)>;
+using TkvGridFilterDialogShowEvent =
+    TEvent<void(TkvCustomGridTableView* Sender, TkvCustomGridTableItem* AItem, bool& ADone)>;
+using TkvGridFocusedItemChangedEvent =
+    TEvent<void(TkvCustomGridTableView* Sender, TkvCustomGridTableItem* APrevFocusedItem,
+                TkvCustomGridTableItem* AFocusedItem)>;
+using TkvGridFocusedRecordChangedEvent =
+    TEvent<void(TkvCustomGridTableView* Sender, TkvCustomGridRecord* APrevFocusedRecord,
+                TkvCustomGridRecord* AFocusedRecord, bool ANewItemRecordFocusingChanged)>;
+using TkvGridGetCellHeightEvent =
+    TEvent<void(TkvCustomGridTableView* Sender, TkvCustomGridRecord* ARecord, TkvCustomGridTableItem* AItem,
+                TkvGridTableDataCellViewInfo* ACellViewInfo, int& AHeight)>;
+using TkvGridGetDragDropTextEvent = TEvent<void(TkvCustomGridTableView* Sender, TkvCustomGridRecord* ARecord,
+                                                TkvCustomGridTableItem* AItem, String& AText)>;
+using TkvGridInitEditEvent =
+    TEvent<void(TkvCustomGridTableView* Sender, TkvCustomGridTableItem* AItem, TkvCustomEdit* AEdit)>;
+using TkvGridInitDateRangesEvent = TEvent<void(TkvCustomGridTableItem* Sender, TkvGridDateRanges* ADateRanges)>;
+using TkvGridCustomTableViewEvent = TEvent<void(TkvCustomGridTableView* Sender)>;
+
+using TkvGridGetCellHintEvent =
+    TEvent<void(TkvCustomGridTableItem* Sender, TkvCustomGridRecord* ARecord,
+                TkvGridTableDataCellViewInfo* ACellViewInfo, const TPoint& AMousePos, String& AHintText,
+                bool& AIsHintMultiLine, TRect& AHintTextRect)>;
+using TkvGridGetDataTextEvent = TEvent<void(TkvCustomGridTableItem* Sender, int ARecordIndex, String& AText)>;
+using TkvGridGetDisplayTextEvent =
+    TEvent<void(TkvCustomGridTableItem* Sender, TkvCustomGridRecord* ARecord, String& AText)>;
+using TkvGridGetFilterDisplayTextEvent =
+    TEvent<void(TkvCustomGridTableItem* Sender, const Variant& AValue, String& ADisplayText)>;
+using TkvGridGetFilterValuesEvent = TEvent<void(TkvCustomGridTableItem* Sender, TkvFilterValueList* AValueList)>;
+using TkvGridGetPropertiesEvent = TEvent<void(TkvCustomGridTableItem* Sender, TkvCustomGridRecord* ARecord,
+                                              TkvCustomEditProperties*& AProperties)>;
+using TkvGridTableItemGetStoredPropertiesEvent = TEvent<void(TkvCustomGridTableItem* Sender, TStrings* AProperties)>;
+using TkvGridTableItemGetStoredPropertyValueEvent =
+    TEvent<void(TkvCustomGridTableItem* Sender, const String& AName, Variant& AValue)>;
+using TkvGridTableItemSetStoredPropertyValueEvent =
+    TEvent<void(TkvCustomGridTableItem* Sender, const String& AName, const Variant& AValue)>;
+using TkvGridUserFilteringEvent =
+    TEvent<void(TkvCustomGridTableItem* Sender, const Variant& AValue, const String& ADisplayText)>;
+
+// ---------------------------------------------------------------------------
+// Option objects of the view
+// ---------------------------------------------------------------------------
+
+enum TkvGridShowEditButtons : Byte { gsebNever, gsebForFocusedRecord, gsebAlways };
+enum TkvGridDateTimeGrouping : Byte {
+  dtgDefault, dtgByDateAndTime, dtgRelativeToToday, dtgByHour, dtgByDate, dtgByMonth, dtgByYear
+};
+enum TkvGridDateTimeFilter : Byte {
+  dtfRelativeDays, dtfRelativeDayPeriods, dtfRelativeWeeks, dtfRelativeMonths, dtfRelativeYears, dtfPastFuture,
+  dtfMonths, dtfYears
+};
+constexpr TkvGridDateTimeFilter SetHigh(TkvGridDateTimeFilter) { return dtfYears; }
+using TkvGridDateTimeFilters = TSet<TkvGridDateTimeFilter>;
+
+// A table-like view's behaviour options (the view's part of them).
+class TkvCustomGridTableOptionsBehavior : public TkvCustomGridOptionsBehavior {
+  DECLARE_CLASS(TkvCustomGridTableOptionsBehavior, TkvCustomGridOptionsBehavior)
+ public:
+  explicit TkvCustomGridTableOptionsBehavior(TkvCustomGridView* AGridView)
+      : TkvCustomGridOptionsBehavior(AGridView) {}
+  void Assign(const TPersistent* Source) override;
+
+  // 0: best fit measures every record; N: N records from the top record.
+  int BestFitMaxRecordCount() const { return fBestFitMaxRecordCount; }
+  void SetBestFitMaxRecordCount(int Value);
+  bool IncSearch() const { return fIncSearch; }
+  void SetIncSearch(bool Value);
+  TkvCustomGridTableItem* IncSearchItem() const { return fIncSearchItem; }
+  void SetIncSearchItem(TkvCustomGridTableItem* Value);
+
+ private:
+  int fBestFitMaxRecordCount = 0;
+  bool fIncSearch = false;
+  TkvCustomGridTableItem* fIncSearchItem = nullptr;
+};
+
+// Which changes the user may make to the items.
+class TkvCustomGridTableOptionsCustomize : public TkvCustomGridOptions {
+  DECLARE_CLASS(TkvCustomGridTableOptionsCustomize, TkvCustomGridOptions)
+ public:
+  explicit TkvCustomGridTableOptionsCustomize(TkvCustomGridView* AGridView) : TkvCustomGridOptions(AGridView) {}
+  void Assign(const TPersistent* Source) override;
+
+  bool ItemFiltering() const { return fItemFiltering; }
+  void SetItemFiltering(bool Value);
+  bool ItemGrouping() const { return fItemGrouping; }
+  void SetItemGrouping(bool Value);
+  bool ItemHiding() const { return fItemHiding; }
+  void SetItemHiding(bool Value);
+  bool ItemMoving() const { return fItemMoving; }
+  void SetItemMoving(bool Value);
+  bool ItemSorting() const { return fItemSorting; }
+  void SetItemSorting(bool Value);
+
+ private:
+  bool fItemFiltering = true;
+  bool fItemGrouping = true;
+  bool fItemHiding = false;
+  bool fItemMoving = true;
+  bool fItemSorting = true;
+};
+
+class TkvCustomGridTableOptionsData : public TkvCustomGridOptionsData {
+  DECLARE_CLASS(TkvCustomGridTableOptionsData, TkvCustomGridOptionsData)
+ public:
+  explicit TkvCustomGridTableOptionsData(TkvCustomGridView* AGridView) : TkvCustomGridOptionsData(AGridView) {}
+  void Assign(const TPersistent* Source) override;
+
+  bool Appending() const { return fAppending; }
+  void SetAppending(bool Value);
+  bool CancelOnExit() const { return fCancelOnExit; }
+  void SetCancelOnExit(bool Value);
+  bool Deleting() const { return fDeleting; }
+  void SetDeleting(bool Value);
+  bool DeletingConfirmation() const { return fDeletingConfirmation; }
+  void SetDeletingConfirmation(bool Value);
+  bool Editing() const { return fEditing; }
+  void SetEditing(bool Value);
+  bool Inserting() const { return fInserting; }
+  void SetInserting(bool Value);
+
+ private:
+  bool fAppending = false;
+  bool fCancelOnExit = true;
+  bool fDeleting = true;
+  bool fDeletingConfirmation = true;
+  bool fEditing = true;
+  bool fInserting = true;
+};
+
+// How records and cells are selected; MultiSelect is the data controller's state.
+class TkvCustomGridTableOptionsSelection : public TkvCustomGridOptionsSelection {
+  DECLARE_CLASS(TkvCustomGridTableOptionsSelection, TkvCustomGridOptionsSelection)
+ public:
+  explicit TkvCustomGridTableOptionsSelection(TkvCustomGridView* AGridView)
+      : TkvCustomGridOptionsSelection(AGridView) {}
+  void Assign(const TPersistent* Source) override;
+
+  bool CellSelect() const { return fCellSelect; }
+  virtual void SetCellSelect(bool Value);
+  // One setting under two names: only HideFocusRectOnExit is written.
+  bool HideFocusRect() const { return fHideFocusRect; }
+  void SetHideFocusRect(bool Value);
+  bool HideFocusRectOnExit() const { return fHideFocusRect; }
+  void SetHideFocusRectOnExit(bool Value) { SetHideFocusRect(Value); }
+  bool HideSelection() const { return fHideSelection; }
+  void SetHideSelection(bool Value);
+  bool InvertSelect() const { return fInvertSelect; }
+  virtual void SetInvertSelect(bool Value);
+  bool MultiSelect() const;
+  virtual void SetMultiSelect(bool Value);
+  bool UnselectFocusedRecordOnExit() const { return fUnselectFocusedRecordOnExit; }
+  void SetUnselectFocusedRecordOnExit(bool Value);
+
+  // Written to a form: InvertSelect only when False, MultiSelect only when True.
+  virtual bool IsInvertSelectStored() const { return !fInvertSelect; }
+  virtual bool IsMultiSelectStored() const { return MultiSelect(); }
+  virtual bool IsCellSelectStored() const { return !fCellSelect; }
+  bool IsHideFocusRectOnExitStored() const { return !fHideFocusRect; }
+
+ protected:
+  void DefineProperties(TFiler* Filer) override;
+
+ private:
+  bool fCellSelect = true;
+  bool fHideFocusRect = true;
+  bool fHideSelection = false;
+  bool fInvertSelect = true;
+  bool fUnselectFocusedRecordOnExit = true;
+};
+
+class TkvCustomGridTableOptionsView : public TkvCustomGridOptionsView {
+  DECLARE_CLASS(TkvCustomGridTableOptionsView, TkvCustomGridOptionsView)
+ public:
+  explicit TkvCustomGridTableOptionsView(TkvCustomGridView* AGridView) : TkvCustomGridOptionsView(AGridView) {}
+  void Assign(const TPersistent* Source) override;
+
+  bool CellAutoHeight() const { return fCellAutoHeight; }
+  void SetCellAutoHeight(bool Value);
+  int CellTextMaxLineCount() const { return fCellTextMaxLineCount; }
+  void SetCellTextMaxLineCount(int Value);
+  TkvGridShowEditButtons ShowEditButtons() const { return fShowEditButtons; }
+  void SetShowEditButtons(TkvGridShowEditButtons Value);
+
+ private:
+  bool fCellAutoHeight = false;
+  int fCellTextMaxLineCount = 0;
+  TkvGridShowEditButtons fShowEditButtons = gsebNever;
+};
+
+// How date-time values are grouped and filtered.
+class TkvCustomGridTableDateTimeHandling : public TkvCustomGridOptions {
+  DECLARE_CLASS(TkvCustomGridTableDateTimeHandling, TkvCustomGridOptions)
+ public:
+  explicit TkvCustomGridTableDateTimeHandling(TkvCustomGridView* AGridView) : TkvCustomGridOptions(AGridView) {}
+  void Assign(const TPersistent* Source) override;
+
+  TkvGridDateTimeFilters Filters() const { return fFilters; }
+  void SetFilters(TkvGridDateTimeFilters Value);
+  // dtgDefault is taken as dtgByDateAndTime.
+  TkvGridDateTimeGrouping Grouping() const { return fGrouping; }
+  void SetGrouping(TkvGridDateTimeGrouping Value);
+  bool IgnoreTimeForFiltering() const { return fIgnoreTimeForFiltering; }
+  void SetIgnoreTimeForFiltering(bool Value);
+
+ protected:
+  virtual void GroupingChanged();
+
+ private:
+  TkvGridDateTimeFilters fFilters;
+  TkvGridDateTimeGrouping fGrouping = dtgByDateAndTime;
+  bool fIgnoreTimeForFiltering = false;
+};
+
+class TkvCustomGridTableBackgroundBitmaps : public TkvCustomGridBackgroundBitmaps {
+  DECLARE_CLASS(TkvCustomGridTableBackgroundBitmaps, TkvCustomGridBackgroundBitmaps)
+ public:
+  explicit TkvCustomGridTableBackgroundBitmaps(TkvCustomGridView* AGridView)
+      : TkvCustomGridBackgroundBitmaps(AGridView) {}
+};
+
+// The view's styles (index 0 Background is the base's).
+class TkvCustomGridTableViewStyles : public TkvCustomGridViewStyles {
+  DECLARE_CLASS(TkvCustomGridTableViewStyles, TkvCustomGridViewStyles)
+ public:
+  explicit TkvCustomGridTableViewStyles(TPersistent* AOwner) : TkvCustomGridViewStyles(AOwner) {}
+};
+
+// ---------------------------------------------------------------------------
+// Option objects and styles of an item
+// ---------------------------------------------------------------------------
+
+class TkvCustomGridTableItemCustomOptions;
+
+class TkvCustomGridTableItemCustomOptionsMeta : public TMetaClass {
+ public:
+  using TMetaClass::TMetaClass;
+  // The virtual constructor.
+  TkvCustomGridTableItemCustomOptions* Create(TkvCustomGridTableItem* AItem) const;
+
+  template <class C>
+  void BindFactory() {
+    TMetaClass::BindFactory<C>();
+    if constexpr (std::is_constructible_v<C, TkvCustomGridTableItem*> && !std::is_abstract_v<C>)
+      fCreate = [](TkvCustomGridTableItem* item) -> TkvCustomGridTableItemCustomOptions* { return new C(item); };
+  }
+
+ private:
+  TkvCustomGridTableItemCustomOptions* (*fCreate)(TkvCustomGridTableItem*) = nullptr;
+};
+using TkvCustomGridTableItemCustomOptionsClass = const TkvCustomGridTableItemCustomOptionsMeta*;
+
+// The base of an item's option objects: a change is the item's change.
+class TkvCustomGridTableItemCustomOptions : public TPersistent {
+  DECLARE_CLASS_META(TkvCustomGridTableItemCustomOptions, TPersistent, TkvCustomGridTableItemCustomOptionsMeta)
+ public:
+  explicit TkvCustomGridTableItemCustomOptions(TkvCustomGridTableItem* AItem) : fItem(AItem) {}
+  // Accepts any options of an item without copying; other sources raise.
+  void Assign(const TPersistent* Source) override;
+
+  TkvCustomGridTableItem* Item() const { return fItem; }
+  TkvCustomGridTableView* GridView() const;
+  void Changed(int AKind);
+
+ protected:
+  TPersistent* GetOwner() const override;
+
+ private:
+  TkvCustomGridTableItem* fItem;
+};
+
+enum TkvGridItemShowEditButtons : Byte { isebDefault, isebNever, isebAlways };
+enum TkvGridItemSortByDisplayText : Byte { isbtDefault, isbtOn, isbtOff };
+
+class TkvCustomGridTableItemOptions : public TkvCustomGridTableItemCustomOptions {
+  DECLARE_CLASS(TkvCustomGridTableItemOptions, TkvCustomGridTableItemCustomOptions)
+ public:
+  explicit TkvCustomGridTableItemOptions(TkvCustomGridTableItem* AItem)
+      : TkvCustomGridTableItemCustomOptions(AItem) {}
+  void Assign(const TPersistent* Source) override;
+
+  bool Editing() const { return fEditing; }
+  void SetEditing(bool Value);
+  bool Filtering() const { return fFiltering; }
+  void SetFiltering(bool Value);
+  bool FilteringFilteredItemsList() const { return fFilteringFilteredItemsList; }
+  void SetFilteringFilteredItemsList(bool Value);
+  bool FilteringMRUItemsList() const { return fFilteringMRUItemsList; }
+  void SetFilteringMRUItemsList(bool Value);
+  bool FilteringPopup() const { return fFilteringPopup; }
+  void SetFilteringPopup(bool Value);
+  bool FilteringPopupMultiSelect() const { return fFilteringPopupMultiSelect; }
+  void SetFilteringPopupMultiSelect(bool Value);
+  bool Focusing() const { return fFocusing; }
+  void SetFocusing(bool Value);
+  bool Grouping() const { return fGrouping; }
+  void SetGrouping(bool Value);
+  bool IgnoreTimeForFiltering() const { return fIgnoreTimeForFiltering; }
+  void SetIgnoreTimeForFiltering(bool Value);
+  bool IncSearch() const { return fIncSearch; }
+  void SetIncSearch(bool Value);
+  bool Moving() const { return fMoving; }
+  void SetMoving(bool Value);
+  bool ShowCaption() const { return fShowCaption; }
+  void SetShowCaption(bool Value);
+  TkvGridItemShowEditButtons ShowEditButtons() const { return fShowEditButtons; }
+  void SetShowEditButtons(TkvGridItemShowEditButtons Value);
+  TkvGridItemSortByDisplayText SortByDisplayText() const { return fSortByDisplayText; }
+  void SetSortByDisplayText(TkvGridItemSortByDisplayText Value);
+  bool Sorting() const { return fSorting; }
+  void SetSorting(bool Value);
+
+ private:
+  bool fEditing = true;
+  bool fFiltering = true;
+  bool fFilteringFilteredItemsList = true;
+  bool fFilteringMRUItemsList = true;
+  bool fFilteringPopup = true;
+  bool fFilteringPopupMultiSelect = true;
+  bool fFocusing = true;
+  bool fGrouping = true;
+  bool fIgnoreTimeForFiltering = true;
+  bool fIncSearch = true;
+  bool fMoving = true;
+  bool fShowCaption = true;
+  TkvGridItemShowEditButtons fShowEditButtons = isebDefault;
+  TkvGridItemSortByDisplayText fSortByDisplayText = isbtDefault;
+  bool fSorting = true;
+};
+
+// An item's styles (index 0 Content); the view is the item's.
+class TkvCustomGridTableItemStyles : public TkvCustomGridStyles {
+  DECLARE_CLASS(TkvCustomGridTableItemStyles, TkvCustomGridStyles)
+ public:
+  enum : int { IndexContent = 0 };
+  explicit TkvCustomGridTableItemStyles(TPersistent* AOwner) : TkvCustomGridStyles(AOwner) {}
+  TkvCustomGridView* GetGridView() const override;
+  TkvCustomGridTableItem* Item() const;
+  void StylesChanged(int AIndex) override;
+};
+
+// ---------------------------------------------------------------------------
+// Filtering, the filter box and the filter history
+// ---------------------------------------------------------------------------
+
+class TkvCustomGridTableFiltering;
+class TkvGridFilterMRUItems;
+
+enum TkvGridFilterPosition : Byte { fpTop, fpBottom };
+enum TkvGridFilterVisible : Byte { fvNever, fvNonEmpty, fvAlways };
+enum TkvGridItemFilterPopupApplyChangesMode : Byte { fpacImmediately, fpacOnButtonClick };
+
+// How the filter box below or above the records shows the filter.
+class TkvGridFilterBox : public TkvCustomGridOptions {
+  DECLARE_CLASS(TkvGridFilterBox, TkvCustomGridOptions)
+ public:
+  explicit TkvGridFilterBox(TkvCustomGridView* AGridView) : TkvCustomGridOptions(AGridView) {}
+  void Assign(const TPersistent* Source) override;
+
+  bool CustomizeDialog() const { return fCustomizeDialog; }
+  void SetCustomizeDialog(bool Value);
+  int MRUItemsListDropDownCount() const { return fMRUItemsListDropDownCount; }
+  void SetMRUItemsListDropDownCount(int Value);
+  TkvGridFilterPosition Position() const { return fPosition; }
+  void SetPosition(TkvGridFilterPosition Value);
+  TkvGridFilterVisible Visible() const { return fVisible; }
+  void SetVisible(TkvGridFilterVisible Value);
+
+ private:
+  bool fCustomizeDialog = true;
+  int fMRUItemsListDropDownCount = 0;
+  TkvGridFilterPosition fPosition = fpBottom;
+  TkvGridFilterVisible fVisible = fvNonEmpty;
+};
+
+// The drop-down list of an item's filter values.
+class TkvGridItemFilterPopupOptions : public TkvCustomGridOptions {
+  DECLARE_CLASS(TkvGridItemFilterPopupOptions, TkvCustomGridOptions)
+ public:
+  explicit TkvGridItemFilterPopupOptions(TkvCustomGridView* AGridView) : TkvCustomGridOptions(AGridView) {}
+  void Assign(const TPersistent* Source) override;
+
+  TkvGridItemFilterPopupApplyChangesMode ApplyMultiSelectChanges() const { return fApplyMultiSelectChanges; }
+  void SetApplyMultiSelectChanges(TkvGridItemFilterPopupApplyChangesMode Value);
+  int DropDownWidth() const { return fDropDownWidth; }
+  void SetDropDownWidth(int Value);
+  int MaxDropDownItemCount() const { return fMaxDropDownItemCount; }
+  void SetMaxDropDownItemCount(int Value);
+  bool MultiSelect() const { return fMultiSelect; }
+  void SetMultiSelect(bool Value);
+
+ private:
+  TkvGridItemFilterPopupApplyChangesMode fApplyMultiSelectChanges = fpacImmediately;
+  int fDropDownWidth = 0;
+  int fMaxDropDownItemCount = 15;
+  bool fMultiSelect = true;
+};
+
+// One filter of the history: a criteria of the view's data controller.
+class TkvGridFilterMRUItem : public TkvMRUItem {
+  DECLARE_CLASS(TkvGridFilterMRUItem, TkvMRUItem)
+ public:
+  // A copy of ACriteria, made by the data controller of AOwner's view.
+  TkvGridFilterMRUItem(TkvGridFilterMRUItems* AOwner, const TkvFilterCriteria* ACriteria);
+  ~TkvGridFilterMRUItem() override;
+
+  TkvDataFilterCriteria* Filter() const { return fFilter; }
+  // The filters in the stream format are byte-equal.
+  bool Equals(const TkvMRUItem* AItem) const override;
+  bool IsFilterEqual(const TkvFilterCriteria* ACriteria) const;
+  void GetCaption(String& ACaption) const;
+  // The filter in the stream format; the caller frees the stream.
+  TMemoryStream* GetFilterStream() const;
+  // ACriteria takes a copy of the filter.
+  void ApplyTo(TkvFilterCriteria* ACriteria) const;
+
+ private:
+  TkvDataFilterCriteria* fFilter;
+};
+
+class TkvGridFilterMRUItemsMeta : public TMetaClass {
+ public:
+  using TMetaClass::TMetaClass;
+  // The virtual constructor.
+  TkvGridFilterMRUItems* Create(TkvCustomGridTableFiltering* AFiltering) const;
+
+  template <class C>
+  void BindFactory() {
+    TMetaClass::BindFactory<C>();
+    if constexpr (std::is_constructible_v<C, TkvCustomGridTableFiltering*> && !std::is_abstract_v<C>)
+      fCreate = [](TkvCustomGridTableFiltering* f) -> TkvGridFilterMRUItems* { return new C(f); };
+  }
+
+ private:
+  TkvGridFilterMRUItems* (*fCreate)(TkvCustomGridTableFiltering*) = nullptr;
+};
+using TkvGridFilterMRUItemsClass = const TkvGridFilterMRUItemsMeta*;
+
+// The most recently used filters, newest first; the visible ones are those
+// that differ from the data controller's current filter.
+class TkvGridFilterMRUItems : public TkvMRUItems {
+  DECLARE_CLASS_META(TkvGridFilterMRUItems, TkvMRUItems, TkvGridFilterMRUItemsMeta)
+ public:
+  explicit TkvGridFilterMRUItems(TkvCustomGridTableFiltering* AFiltering) : fFiltering(AFiltering) {}
+
+  TkvCustomGridTableFiltering* Filtering() const { return fFiltering; }
+  TkvGridFilterMRUItem* Items(int Index) const { return static_cast<TkvGridFilterMRUItem*>(GetItem(Index)); }
+  int Count() const { return GetCount(); }
+  TkvGridFilterMRUItem* VisibleItems(int Index) const { return fVisibleItems.at(static_cast<size_t>(Index)); }
+  int VisibleCount() const { return static_cast<int>(fVisibleItems.size()); }
+
+  // An empty criteria never enters.
+  void AddFilter(const TkvFilterCriteria* ACriteria);
+  void RefreshVisibleItems();
+  // Deletes every entry whose filter has become empty.
+  void DeleteInvalidItems();
+
+ private:
+  TkvCustomGridTableFiltering* fFiltering;
+  std::vector<TkvGridFilterMRUItem*> fVisibleItems;
+};
+
+// The view's filtering options and its filter history.
+class TkvCustomGridTableFiltering : public TkvCustomGridOptions {
+  DECLARE_CLASS(TkvCustomGridTableFiltering, TkvCustomGridOptions)
+ public:
+  explicit TkvCustomGridTableFiltering(TkvCustomGridView* AGridView);
+  ~TkvCustomGridTableFiltering() override;
+  void Assign(const TPersistent* Source) override;
+
+  TkvCustomGridTableView* TableView() const;
+  bool ItemFilteredItemsList() const { return fItemFilteredItemsList; }
+  void SetItemFilteredItemsList(bool Value);
+  bool ItemMRUItemsList() const { return fItemMRUItemsList; }
+  void SetItemMRUItemsList(bool Value);
+  int ItemMRUItemsListCount() const { return fItemMRUItemsListCount; }
+  void SetItemMRUItemsListCount(int Value);
+  TkvGridItemFilterPopupOptions* ItemPopup() const { return fItemPopup.get(); }
+  void SetItemPopup(const TkvGridItemFilterPopupOptions* Value) { fItemPopup->Assign(Value); }
+  bool MRUItemsList() const { return fMRUItemsList; }
+  void SetMRUItemsList(bool Value);
+  int MRUItemsListCount() const { return fMRUItemsListCount; }
+  void SetMRUItemsListCount(int Value);
+  TkvGridFilterMRUItems* MRUItems() const { return fMRUItems.get(); }
+
+  virtual void FilterChanged();
+  virtual TkvCustomGridOptionsClass ItemPopupOptionsClass() const;
+  virtual TkvGridFilterMRUItemsClass FilterMRUItemsClass() const;
+  virtual bool HasVisibleMRUItems() const;
+  virtual void VisibleMRUItemsCountChanged(int AOldCount, int ANewCount);
+
+  // Opens the dialog that fits: the item's own for a filter it can show, the
+  // filter builder for the whole view otherwise.
+  void RunCustomizeDialog(TkvCustomGridTableItem* AItem);
+  // Nil: the data controller's current filter.
+  void AddFilterToHistory(const TkvFilterCriteria* ACriteria);
+  // The filter builder's apply: the filter becomes active and enters the history.
+  void FilterControlDialogApply(TObject* Sender);
+
+ protected:
+  // Older forms kept the filter box's and the popup's settings here; they
+  // are read and handed on, never written.
+  void DefineProperties(TFiler* Filer) override;
+
+ private:
+  friend class TkvGridFilterMRUItems;
+  // The objects are made on first use: a descendant's classes count.
+  void CreateParts();
+  bool fItemFilteredItemsList = false;
+  bool fItemMRUItemsList = true;
+  int fItemMRUItemsListCount = 5;
+  bool fMRUItemsList = true;
+  int fMRUItemsListCount = 10;
+  std::unique_ptr<TkvGridFilterMRUItems> fMRUItems;
+  std::unique_ptr<TkvGridItemFilterPopupOptions> fItemPopup;
+};
+
+// The filter dialogs the view opens. The editors' filter dialog units answer
+// them; until a dialog is set here the view opens none. Tests put stand-ins in.
+struct TkvGridFilterDialogs {
+  // The filter cannot be shown by the custom filter dialog.
+  std::function<bool(TkvFilterCriteria* ACriteria)> FilterExceedsCustomDialog;
+  // The custom filter dialog for one item; True: the user confirmed (the
+  // item's conditions were replaced).
+  std::function<bool(TkvFilterCriteria* ACriteria, TObject* AItemLink, TkvCustomEditProperties* AProperties,
+                     TFont* AFont, TkvLookAndFeel* ALookAndFeel, TkvValueTypeClass AValueTypeClass,
+                     const String& ACaption)>
+      ShowCustomFilterDialog;
+  // The filter builder for a component that answers IkvFilterControl; AOnApplyFilter
+  // runs when the user applies. True: closed with OK.
+  std::function<bool(TComponent* ALinkComponent, TkvLookAndFeel* ALookAndFeel, TColor AColor, TFont* AFont,
+                     const String& AInitialDir, const TNotifyEvent& AOnShow, const TNotifyEvent& AOnApplyFilter)>
+      ShowFilterBuilderDialog;
+};
+TkvGridFilterDialogs& GridFilterDialogs();
+
+// ---------------------------------------------------------------------------
+// The item
+// ---------------------------------------------------------------------------
+
+// One column of values of a table-like view. The item belongs to no view
+// until its parent is set; a view gives it an ID, a field of its data
+// controller, a data binding and its editor properties.
+class TkvCustomGridTableItem : public TkvComponent, public IkvEditRepositoryItemListener {
+  DECLARE_CLASS(TkvCustomGridTableItem, TkvComponent)
+ public:
+  explicit TkvCustomGridTableItem(TComponent* AOwner);
+  ~TkvCustomGridTableItem() override;
+  void AfterConstruction() override;
+
+  void Assign(const TPersistent* Source) override;
+  TComponent* GetParentComponent() const override;
+  bool HasParent() const override { return fGridView != nullptr; }
+  void SetParentComponent(TComponent* Value) override;
+
+  // The view and its parts.
+  TkvCustomGridTableView* GridView() const { return fGridView; }
+  TkvCustomDataController* DataController() const;
+  TkvCustomGridController* Controller() const;
+  TkvCustomGridViewData* ViewData() const;
+  TkvGridItemDataBinding* DataBinding() const { return fDataBinding.get(); }
+  void SetDataBinding(const TkvGridItemDataBinding* Value);
+  int ID() const { return fID; }
+  int Index() const { return fIndex; }
+  void SetIndex(int AValue);
+  int VisibleIndex() const { return fVisibleIndex; }
+
+  // Published settings.
+  const String& AlternateCaption() const { return fAlternateCaption; }
+  void SetAlternateCaption(const String& Value);
+  int BestFitMaxWidth() const { return fBestFitMaxWidth; }
+  void SetBestFitMaxWidth(int Value);
+  String Caption() const { return GetCaption(); }
+  void SetCaption(const String& Value);
+  bool IsCaptionAssigned() const { return fCaptionAssigned; }
+  TkvGridDateTimeGrouping DateTimeGrouping() const { return fDateTimeGrouping; }
+  void SetDateTimeGrouping(TkvGridDateTimeGrouping Value);
+  int GroupIndex() const;
+  void SetGroupIndex(int AValue);
+  TAlignment HeaderAlignmentHorz() const;
+  void SetHeaderAlignmentHorz(TAlignment Value);
+  TkvAlignmentVert HeaderAlignmentVert() const;
+  void SetHeaderAlignmentVert(TkvAlignmentVert Value);
+  int MinWidth() const;
+  void SetMinWidth(int Value);
+  TkvCustomGridTableItemOptions* Options() const { return fOptions.get(); }
+  void SetOptions(const TkvCustomGridTableItemOptions* Value) { fOptions->Assign(Value); }
+  TkvCustomEditProperties* Properties() const { return fProperties.get(); }
+  void SetProperties(const TkvCustomEditProperties* Value);
+  TkvCustomEditPropertiesClass PropertiesClass() const { return fPropertiesClass; }
+  void SetPropertiesClass(TkvCustomEditPropertiesClass AClass);
+  String PropertiesClassName() const;
+  // A name no registered properties class has clears the own properties.
+  void SetPropertiesClassName(const String& Value);
+  TkvEditRepositoryItem* RepositoryItem() const { return fRepositoryItem; }
+  void SetRepositoryItem(TkvEditRepositoryItem* Value);
+  int SortIndex() const;
+  void SetSortIndex(int AValue);
+  TkvDataSortOrder SortOrder() const;
+  void SetSortOrder(TkvDataSortOrder AValue);
+  TkvCustomGridTableItemStyles* Styles() const { return fStyles.get(); }
+  void SetStyles(const TkvCustomGridTableItemStyles* Value) { fStyles->Assign(Value); }
+  // A change of the tag is a property change of the item.
+  void SetTag(NativeInt Value);
+  bool Visible() const { return fVisible; }
+  void SetVisible(bool Value);
+  bool VisibleForCustomization() const { return IsVisibleForCustomization(); }
+  void SetVisibleForCustomization(bool Value);
+  bool WasVisibleBeforeGrouping() const { return fWasVisibleBeforeGrouping; }
+  int Width() const;
+  void SetWidth(int Value);
+  bool IsWidthAssigned() const { return fWidthAssigned; }
+  const TNotifyEvent& PropertiesEvents() const { return fDesignEvents; }
+  void SetPropertiesEvents(TNotifyEvent Value) { fDesignEvents = std::move(Value); }
+  const TNotifyEvent& StylesEvents() const { return fDesignEvents; }
+  void SetStylesEvents(TNotifyEvent Value) { fDesignEvents = std::move(Value); }
+
+  // Events.
+  const TkvGridTableDataCellCustomDrawEvent& OnCustomDrawCell() const { return fOnCustomDrawCell; }
+  void SetOnCustomDrawCell(TkvGridTableDataCellCustomDrawEvent Value);
+  const TkvGridGetCellHintEvent& OnGetCellHint() const { return fOnGetCellHint; }
+  void SetOnGetCellHint(TkvGridGetCellHintEvent Value);
+  const TkvGridGetDataTextEvent& OnGetDataText() const { return fOnGetDataText; }
+  void SetOnGetDataText(TkvGridGetDataTextEvent Value);
+  const TkvGridGetDisplayTextEvent& OnGetDisplayText() const { return fOnGetDisplayText; }
+  void SetOnGetDisplayText(TkvGridGetDisplayTextEvent Value);
+  const TkvGridGetFilterDisplayTextEvent& OnGetFilterDisplayText() const { return fOnGetFilterDisplayText; }
+  void SetOnGetFilterDisplayText(TkvGridGetFilterDisplayTextEvent Value);
+  const TkvGridGetFilterValuesEvent& OnGetFilterValues() const { return fOnGetFilterValues; }
+  void SetOnGetFilterValues(TkvGridGetFilterValuesEvent Value);
+  const TkvGridGetPropertiesEvent& OnGetProperties() const { return fOnGetProperties; }
+  void SetOnGetProperties(TkvGridGetPropertiesEvent Value);
+  const TkvGridGetPropertiesEvent& OnGetPropertiesForEdit() const { return fOnGetPropertiesForEdit; }
+  void SetOnGetPropertiesForEdit(TkvGridGetPropertiesEvent Value);
+  const TkvGridTableItemGetStoredPropertiesEvent& OnGetStoredProperties() const { return fOnGetStoredProperties; }
+  void SetOnGetStoredProperties(TkvGridTableItemGetStoredPropertiesEvent Value);
+  const TkvGridTableItemGetStoredPropertyValueEvent& OnGetStoredPropertyValue() const {
+    return fOnGetStoredPropertyValue;
+  }
+  void SetOnGetStoredPropertyValue(TkvGridTableItemGetStoredPropertyValueEvent Value);
+  const TkvGridInitDateRangesEvent& OnInitFilteringDateRanges() const { return fOnInitFilteringDateRanges; }
+  void SetOnInitFilteringDateRanges(TkvGridInitDateRangesEvent Value);
+  const TkvGridInitDateRangesEvent& OnInitGroupingDateRanges() const { return fOnInitGroupingDateRanges; }
+  void SetOnInitGroupingDateRanges(TkvGridInitDateRangesEvent Value);
+  const TkvGridTableItemSetStoredPropertyValueEvent& OnSetStoredPropertyValue() const {
+    return fOnSetStoredPropertyValue;
+  }
+  void SetOnSetStoredPropertyValue(TkvGridTableItemSetStoredPropertyValueEvent Value);
+  const TkvGridUserFilteringEvent& OnUserFiltering() const { return fOnUserFiltering; }
+  void SetOnUserFiltering(TkvGridUserFilteringEvent Value);
+
+  // Reading the state.
+  String GetCaption() const;
+  String GetAlternateOrCaption() const;
+  bool IsEditing() const;
+  bool IsFiltered() const { return fDataBinding && fDataBinding->IsFiltered(); }
+  void SetFiltered(bool AValue);
+  bool IsFirstVisible() const { return fVisibleIndex == 0; }
+  bool IsLastVisible() const;
+  bool IsLoading() const;
+  bool IgnoreLoadingStatus() const { return fIgnoreLoadingStatus; }
+  void SetIgnoreLoadingStatus(bool Value) { fIgnoreLoadingStatus = Value; }
+  bool HasOnGetProperties() const { return static_cast<bool>(fOnGetProperties); }
+  // An item of a clone view: never written to a form.
+  bool IsTransient() const { return fTransient; }
+
+  // Editor properties.
+  // The properties in use: the repository item's, the own ones, or the
+  // default repository item's of the value type.
+  TkvCustomEditProperties* CurrentProperties() const;
+  TkvCustomEditProperties* GetPropertiesForRecord(TkvCustomGridRecord* ARecord);
+  TkvEditRepositoryItem* LastUsedDefaultRepositoryItem() const { return fLastUsedDefaultRepositoryItem; }
+  // The properties a handler of OnGetProperties names for the record.
+  virtual TkvCustomEditProperties* GetProperties(TkvCustomGridRecord* ARecord);
+  // Hands the properties the data binding's defaults.
+  virtual void InitProperties(TkvCustomEditProperties* AProperties) const;
+  // The listener calls of the repository item.
+  void ItemRemoved(TkvEditRepositoryItem* Sender) override;
+  void PropertiesChanged(TkvEditRepositoryItem* Sender) override;
+
+  // Answers the view and its controllers ask.
+  virtual void GetStoredObjectName(String& AName);
+  virtual bool GetStoredProperties(TStrings* AProperties);
+  virtual void GetStoredPropertyValue(const String& AName, Variant& AValue);
+  virtual void SetStoredPropertyValue(const String& AName, const Variant& AValue);
+  virtual void BestFitApplied(bool AFireEvents);
+  // The widest content of the records measured, with the editor's fixed part.
+  virtual int CalculateBestFitWidth();
+  virtual bool CanAutoHeight();
+  virtual bool CanFilter(bool AForPopup);
+  virtual bool IsFilterPopupMultiSelect();
+  virtual bool HasFilterMRUItems();
+  virtual bool CanFocus(TkvCustomGridRecord* ARecord);
+  virtual bool CanGroup();
+  virtual bool CanHide();
+  virtual bool CanHorzSize();
+  virtual bool IsFilteringByDateOnly();
+  virtual bool CanIncSearch();
+  virtual bool IsDataEditable();
+  virtual bool CanMove();
+  virtual bool ClipEditBounds() { return true; }
+  virtual bool CanSort();
+  virtual bool CanFilterInBuilder() { return CanFilter(false); }
+  virtual void CaptionChanged();
+  // 0 a property, 1 the layout, 2 the size.
+  virtual void Changed(int AKind);
+  virtual void DataChanged();
+  virtual void DateTimeGroupingChanged();
+  virtual void ForceWidth(int AValue);
+  virtual bool IsVisible() { return GetVisible(); }
+  virtual int GetBestFitWidth();
+  virtual TkvGridDateTimeFilters GetDateTimeFilters();
+  virtual bool IsEditingAllowed();
+  virtual bool IsWidthForced();
+  virtual bool GetVisible() const { return fVisible; }
+  virtual void GetDisplayCaption(String& ACaption) { ACaption = GetCaption(); }
+  virtual bool VisibleForCustomizationFlag() const { return fVisibleForCustomization; }
+  virtual bool IsVisibleForCustomization() const { return VisibleForCustomizationFlag(); }
+  virtual void GroupingChanging();
+  virtual bool HasFixedWidth() { return false; }
+  virtual bool IsVisibleStored() { return true; }
+  virtual bool VisibleForCustomizationStoredTest() { return !VisibleForCustomizationFlag(); }
+  virtual bool ShowButtons(bool AFocused);
+  virtual bool UsesDateTimeFilters(bool ARelative);
+  virtual bool UsesFilteredItemsList();
+  virtual void ValueTypeClassChanged();
+  virtual void VisibleForCustomizationChanged();
+  virtual void GetFilterCaption(String& ACaption) const { ACaption = GetCaption(); }
+  virtual void GetDefaultCaption(String& ACaption) const;
+  virtual int GetDefaultWidth() const;
+  virtual void DoGetDataText(int ARecordIndex, String& AText);
+  virtual void DoGetDisplayText(TkvCustomGridRecord* ARecord, String& AText);
+  virtual void DoGetFilterDisplayText(const Variant& AValue, String& ADisplayText);
+  virtual void DoUserFiltering(const Variant& AValue, const String& ADisplayText);
+  virtual void ApplyBestFit(bool ACheckSizingAbility, bool AFireEvents);
+  virtual void MakeFocused();
+  // Caption, header alignments and width fall back to their defaults.
+  virtual void RestoreDefaults();
+  // Whether the item sorts by its display texts (ADefault: the data
+  // controller's own choice).
+  virtual bool IsSortByDisplayText(bool ADefault);
+  // The data controller's answer whether the item's value may change.
+  virtual bool CanModify();
+
+ protected:
+  virtual void CreateDataBinding();
+  virtual void DestroyDataBinding();
+  virtual void CreateSubClasses();
+  virtual void DestroySubClasses();
+  virtual TkvCustomGridTableItemCustomOptionsClass GetOptionsClass() const;
+  virtual TkvCustomStylesClass GetStylesClass() const;
+  virtual void SetGridView(TkvCustomGridTableView* AValue);
+  // Measuring cells for the best fit: the widest content of one record.
+  virtual int MeasureBestFitContent(int ARecordIndex, TkvCustomEditProperties* AProperties);
+
+  // "Hidden" of older forms is read into VisibleForCustomization; an
+  // explicitly empty caption is kept as "IsCaptionAssigned".
+  void DefineProperties(TFiler* Filer) override;
+  // The item joins the view it is read under before its properties are read.
+  void ReadState(TReader* Reader) override;
+
+ private:
+  friend class TkvCustomGridTableView;
+  void ChangeGroupIndex(int AValue);
+  void ChangeSortIndex(int AValue);
+  void PropertiesValueChanged();
+  void OwnPropertiesChanged(TObject* Sender);
+  // The properties in use changed in some way: sorting and painting follow.
+  void PropertiesChanged();
+  // The editing controller drops the editor it keeps for AProperties.
+  void DropEditorsOf(TkvCustomEditProperties* AProperties);
+  int ItemIndexInController() const;
+
+  String fAlternateCaption;
+  int fBestFitMaxWidth = 0;
+  String fCaption;
+  bool fCaptionAssigned = false;
+  std::unique_ptr<TkvGridItemDataBinding> fDataBinding;
+  TkvGridDateTimeGrouping fDateTimeGrouping = dtgDefault;
+  TkvCustomGridTableView* fGridView = nullptr;
+  TAlignment fHeaderAlignmentHorz = taLeftJustify;
+  TkvAlignmentVert fHeaderAlignmentVert = vaTop;
+  bool fHeaderAlignmentHorzAssigned = false;
+  bool fHeaderAlignmentVertAssigned = false;
+  bool fWidthAssigned = false;
+  int fID = 0;
+  bool fIgnoreLoadingStatus = false;
+  int fIndex = -1;
+  TkvEditRepositoryItem* fLastUsedDefaultRepositoryItem = nullptr;
+  int fMinWidth = 20;
+  std::unique_ptr<TkvCustomGridTableItemOptions> fOptions;
+  std::unique_ptr<TkvCustomEditProperties> fProperties;
+  TkvCustomEditPropertiesClass fPropertiesClass = nullptr;
+  TkvCustomEditProperties* fCurrentProperties = nullptr;
+  TkvEditRepositoryItem* fRepositoryItem = nullptr;
+  bool fVisibilitySnapshot = false;
+  std::unique_ptr<TkvCustomGridTableItemStyles> fStyles;
+  bool fVisible = false;
+  bool fVisibleForCustomization = true;
+  int fVisibleIndex = -1;
+  bool fWasVisibleBeforeGrouping = false;
+  int fWidth = 0;
+  bool fTransient = false;
+  TNotifyEvent fDesignEvents;
+
+  TkvGridTableDataCellCustomDrawEvent fOnCustomDrawCell;
+  TkvGridGetCellHintEvent fOnGetCellHint;
+  TkvGridGetDataTextEvent fOnGetDataText;
+  TkvGridGetDisplayTextEvent fOnGetDisplayText;
+  TkvGridGetFilterDisplayTextEvent fOnGetFilterDisplayText;
+  TkvGridGetFilterValuesEvent fOnGetFilterValues;
+  TkvGridGetPropertiesEvent fOnGetProperties;
+  TkvGridGetPropertiesEvent fOnGetPropertiesForEdit;
+  TkvGridTableItemGetStoredPropertiesEvent fOnGetStoredProperties;
+  TkvGridTableItemGetStoredPropertyValueEvent fOnGetStoredPropertyValue;
+  TkvGridInitDateRangesEvent fOnInitFilteringDateRanges;
+  TkvGridInitDateRangesEvent fOnInitGroupingDateRanges;
+  TkvGridTableItemSetStoredPropertyValueEvent fOnSetStoredPropertyValue;
+  TkvGridUserFilteringEvent fOnUserFiltering;
+};
+using TkvCustomGridTableItemClass = const TComponentMeta*;
+
+// ---------------------------------------------------------------------------
+// The view
+// ---------------------------------------------------------------------------
+
+// The filter builder's view of a table-like view. Its item count is the
+// number of items the builder may filter by, which is not the view's item
+// count: the view answers it under a name of its own.
+class TkvGridTableFilterControl : public IkvFilterControl {
+ public:
+  int ItemCount() final { return FilterControlItemCount(); }
+
+ protected:
+  virtual int FilterControlItemCount() = 0;
+  ~TkvGridTableFilterControl() = default;
+};
+
+// The base of every view that shows records as rows of cells, one per item.
+// Items are components of the form: the view lists them in their Index
+// order, numbers them by ID and frees them with itself.
+class TkvCustomGridTableView : public TkvCustomGridView, public IkvNavigator, public TkvGridTableFilterControl {
+  DECLARE_CLASS(TkvCustomGridTableView, TkvCustomGridView)
+ public:
+  ~TkvCustomGridTableView() override;
+  // The date-time handling, filter box, filtering, customize options and
+  // navigator buttons, from the kind's classes.
+  void AfterConstruction() override;
+
+  // Items.
+  TkvCustomGridTableItem* Items(int Index) const { return fItems.at(static_cast<size_t>(Index)); }
+  int ItemCount() const { return static_cast<int>(fItems.size()); }
+  TkvCustomGridTableItem* VisibleItems(int Index) const { return fVisibleItems.at(static_cast<size_t>(Index)); }
+  int VisibleItemCount() const { return static_cast<int>(fVisibleItems.size()); }
+  TkvCustomGridTableItem* FilterItems(int Index) const { return fFilterItems.at(static_cast<size_t>(Index)); }
+  int FilterItemCount() const { return static_cast<int>(fFilterItems.size()); }
+  TkvCustomGridTableItem* GroupedItems(int Index) const;
+  int GroupedItemCount() const;
+  TkvCustomGridTableItem* SortedItems(int Index) const;
+  int SortedItemCount() const;
+  int IndexOfItem(const TkvCustomGridTableItem* AItem) const;
+  TkvCustomGridTableItem* FindItemByID(int AID) const;
+  TkvCustomGridTableItem* FindItemByName(const String& AName) const;
+  // With a storing name the text is the item's ID (a text that is no
+  // integer raises the conversion error); otherwise the item's name.
+  TkvCustomGridTableItem* FindItemByStoringName(const String& AName) const;
+  TkvCustomGridTableItem* CreateItem();
+  void ClearItems();
+  int NextItemID() { return fNextItemID++; }
+  void ReleaseItemID(int AID);
+  int PeekNextItemID() const { return fNextItemID; }
+  bool HasItemWithGetProperties() const;
+
+  // Option objects of this kind of view.
+  TkvCustomGridTableOptionsBehavior* OptionsBehavior() const;
+  TkvCustomGridTableOptionsData* OptionsData() const;
+  TkvCustomGridTableOptionsSelection* OptionsSelection() const;
+  TkvCustomGridTableOptionsView* OptionsView() const;
+  TkvCustomGridTableViewStyles* Styles() const;
+  TkvCustomGridTableDateTimeHandling* DateTimeHandling() const { return fDateTimeHandling.get(); }
+  void SetDateTimeHandling(const TkvCustomGridTableDateTimeHandling* Value) { fDateTimeHandling->Assign(Value); }
+  TkvGridFilterBox* FilterBox() const { return fFilterBox.get(); }
+  void SetFilterBox(const TkvGridFilterBox* Value) { fFilterBox->Assign(Value); }
+  TkvCustomGridTableFiltering* Filtering() const { return fFiltering.get(); }
+  void SetFiltering(const TkvCustomGridTableFiltering* Value) { fFiltering->Assign(Value); }
+  TkvCustomGridTableOptionsCustomize* OptionsCustomize() const { return fOptionsCustomize.get(); }
+  void SetOptionsCustomize(const TkvCustomGridTableOptionsCustomize* Value) { fOptionsCustomize->Assign(Value); }
+  TkvNavigatorControlButtons* NavigatorButtons() const { return fNavigatorButtons.get(); }
+  void SetNavigatorButtons(const TkvNavigatorControlButtons* Value) { fNavigatorButtons->Assign(Value); }
+  TkvNavigatorControlNotifier* NavigatorNotifier() const { return fNavigatorNotifier.get(); }
+  IkvNavigator* GetNavigatorInterface() { return this; }
+  const TNotifyEvent& NavigatorButtonsEvents() const { return DataControllerEvents(); }
+  void SetNavigatorButtonsEvents(TNotifyEvent Value) { SetDataControllerEvents(std::move(Value)); }
+
+  // Flags other parts of the grid set.
+  bool IsLoadingIndexes() const { return fLoadingIndexes; }
+  bool IsApplyingIndexes() const { return fApplyingIndexes; }
+  bool IsEditorPreparing() const { return fEditorPreparing; }
+  void SetEditorPreparing(bool Value) { fEditorPreparing = Value; }
+  bool IsControllerCancelling() const { return fControllerCancelling; }
+  void SetControllerCancelling(bool Value) { fControllerCancelling = Value; }
+  // While a stored layout is restored, item index changes wait.
+  bool IsRestoring() const { return fRestoring; }
+  void SetRestoring(bool Value) { fRestoring = Value; }
+
+  void UpdateNavigators();
+  void RefreshFilterItemsList();
+  void SnapshotItemsVisibility();
+  void NotifyItemsVisibilityChanged();
+  void BeginLoadingIndexes();
+  void EndLoadingIndexes();
+  // The pending lists the items wait in while indexes load.
+  TkvGridOpenTableItemList* PendingGroupIndexes() const { return fPendingGroupIndexes.get(); }
+  TkvGridOpenTableItemList* PendingSortIndexes() const { return fPendingSortIndexes.get(); }
+  TkvGridOpenTableItemList* PendingItemIndexes() const { return fPendingItemIndexes.get(); }
+
+  // The answers of the grid data controller, by item index.
+  bool IsItemSortByDisplayText(int AItemIndex, bool ADefault);
+  bool CanModifyItem(int AItemIndex);
+
+  // Event-assigned tests.
+  bool HasCustomDrawCell() const { return static_cast<bool>(fOnCustomDrawCell); }
+  bool HasCustomDrawPartBackground() const { return static_cast<bool>(fOnCustomDrawPartBackground); }
+  bool HasGetCellHeight() const { return static_cast<bool>(fOnGetCellHeight); }
+  bool HasInitFilteringDateRanges() const { return static_cast<bool>(fOnInitFilteringDateRanges); }
+  bool HasInitGroupingDateRanges() const { return static_cast<bool>(fOnInitGroupingDateRanges); }
+
+  // The virtual operations of a table-like view.
+  virtual void CreatePendingIndexes();
+  virtual void ApplyPendingIndexes();
+  virtual bool CanOffsetRecords(int ARecordCountDelta);
+  virtual bool CanSelectRecord(int ARecordIndex);
+  virtual void StartItemEditing(int AItemIndex, bool& AEditing);
+  virtual int GetDefaultActiveDetailIndex();
+  virtual void GetItemsForClipboard(std::vector<TkvCustomGridTableItem*>& AItems, bool ACopyAll);
+  virtual void GetVisibleItemsForClipboard(std::vector<TkvCustomGridTableItem*>& AItems);
+  virtual bool IsRecordHeightUniform();
+  virtual bool IsRecordHeightDependsOnData();
+  virtual bool IsRecordHeightDependsOnFocus();
+  virtual void UpdateData() {}
+  virtual void AddItem(TkvCustomGridTableItem* AItem);
+  virtual void RemoveItem(TkvCustomGridTableItem* AItem);
+  virtual void ChangeItemIndex(TkvCustomGridTableItem* AItem, int AIndex);
+  virtual void ItemIndexChanged(TkvCustomGridTableItem* AItem, int AOldIndex);
+  virtual void ItemVisibilityChanged(TkvCustomGridTableItem* AItem, bool AVisible);
+  virtual void RefreshVisibleItemsList();
+  virtual TkvCustomGridTableItemClass GetItemClass() const = 0;
+  virtual TkvGridItemDataBindingClass GetItemDataBindingClass() const;
+  virtual void RecordsChanged();
+  virtual void DataLayoutChanged();
+  virtual bool DoCellClick(TkvGridTableDataCellViewInfo* ACellViewInfo, TMouseButton AButton, TShiftState AShift);
+  virtual bool DoCellDblClick(TkvGridTableDataCellViewInfo* ACellViewInfo, TMouseButton AButton, TShiftState AShift);
+  virtual bool DoEditing(TkvCustomGridTableItem* AItem);
+  virtual void DoTopRecordIndexChanged();
+  virtual void FilterChanged();
+  virtual void DoFocusedItemChanged(TkvCustomGridTableItem* APrevItem, TkvCustomGridTableItem* AItem);
+  virtual void GroupingChanging();
+  virtual void ItemCaptionChanged(TkvCustomGridTableItem* AItem);
+  virtual void ItemValueTypeClassChanged(int AItemIndex);
+  virtual void RecordChanged(int ARecordIndex);
+  virtual void SearchChanged();
+  virtual void SelectionChanged(TkvSelectionChangedInfo* AInfo);
+  // Selection drawing rules. A nil record and a nil cell are allowed; the
+  // record's own answers come from the record objects of the view data.
+  virtual bool IsRecordCellSelected(TkvCustomGridRecord* ARecord, TkvCustomGridTableItem* AItem,
+                                    TkvCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfoFocus);
+  virtual bool IsCellDrawnSelected(TkvCustomGridRecord* ARecord, TkvCustomGridTableItem* AItem,
+                                   TkvCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfoFocus);
+  virtual bool IsSelectionActive(TkvCustomGridRecord* ARecord);
+  virtual bool IsRecordFocusDrawn(TkvCustomGridRecord* ARecord);
+  virtual bool IsRecordDrawnSelected(TkvCustomGridRecord* ARecord);
+  virtual bool IsSelectionShown();
+  virtual bool CanFocusRecord(TkvCustomGridRecord* ARecord);
+  virtual void DoCustomDrawCell(TkvCanvas* ACanvas, TkvGridTableDataCellViewInfo* AViewInfo, bool& ADone);
+  virtual void DoCustomDrawPartBackground(TkvCanvas* ACanvas, TkvCustomGridCellViewInfo* AViewInfo, bool& ADone);
+  virtual void DoEditChanged(TkvCustomGridTableItem* AItem);
+  virtual void DoEditKeyDown(TkvCustomGridTableItem* AItem, TkvCustomEdit* AEdit, Word& Key, TShiftState Shift);
+  virtual void DoEditKeyPress(TkvCustomGridTableItem* AItem, TkvCustomEdit* AEdit, WideChar& Key);
+  virtual void DoEditKeyUp(TkvCustomGridTableItem* AItem, TkvCustomEdit* AEdit, Word& Key, TShiftState Shift);
+  virtual void DoEditValueChanged(TkvCustomGridTableItem* AItem);
+  virtual bool DoFilterCustomization();
+  virtual bool DoFilterDialogShow(TkvCustomGridTableItem* AItem);
+  virtual void DoGetCellHeight(TkvCustomGridRecord* ARecord, TkvCustomGridTableItem* AItem,
+                               TkvGridTableDataCellViewInfo* ACellViewInfo, int& AHeight);
+  virtual void DoGetDragDropText(TkvCustomGridRecord* ARecord, TkvCustomGridTableItem* AItem, String& AText);
+  virtual void DoInitEdit(TkvCustomGridTableItem* AItem, TkvCustomEdit* AEdit);
+  virtual void DoInitFilteringDateRanges(TkvCustomGridTableItem* AItem);
+  virtual void DoInitGroupingDateRanges(TkvCustomGridTableItem* AItem);
+  virtual void DoSelectionChanged();
+  virtual TkvCustomGridOptionsClass GetDateTimeHandlingClass() const;
+  virtual TkvCustomGridOptionsClass GetFilterBoxClass() const;
+  virtual TkvCustomGridOptionsClass GetFilteringClass() const;
+  virtual TMetaClass const* GetNavigatorButtonsClass() const;
+  virtual TkvCustomGridOptionsClass GetOptionsCustomizeClass() const;
+  virtual TCollectionItemClass GetSummaryGroupItemLinkClass() const { return nullptr; }
+  virtual TCollectionItemClass GetSummaryItemClass() const { return nullptr; }
+  // Nil: every visible item in order.
+  virtual void ApplyBestFit(TkvCustomGridTableItem* AItem, bool ACheckSizingAbility, bool AFireEvents);
+
+  // The record of the view data at a row index; nil outside the rows.
+  TkvCustomGridRecord* GetRecordByIndex(int ARecordIndex);
+  TkvCustomGridTableController* TableController() const;
+  TkvCustomGridTableViewData* TableViewData() const;
+  // What a cell view info answers about itself for the selection rules: it
+  // paints a selection at all, it is selected (-1: no answer of its own), it
+  // is being edited; and the record view info's own focus and selection.
+  virtual bool CellAllowsSelectionPainting(TkvCustomGridCellViewInfo* ACellViewInfo);
+  virtual int CellSelectedAnswer(TkvCustomGridCellViewInfo* ACellViewInfo);
+  virtual bool CellIsEditing(TkvCustomGridCellViewInfo* ACellViewInfo);
+  virtual bool ViewInfoRecordFocused(TkvCustomGridRecord* ARecord);
+  virtual bool ViewInfoRecordSelected(TkvCustomGridRecord* ARecord);
+  // Posts the focused-record change with these view data indexes.
+  virtual void FocusedRecordChanged(int APrevRecordIndex, int ARecordIndex, bool ANewItemRecordFocusingChanged);
+  virtual void DoFocusedRecordChanged(int APrevRecordIndex, int ARecordIndex, bool ANewItemRecordFocusingChanged);
+
+  // The table controller's focused item; a change fires OnFocusedItemChanged.
+  TkvCustomGridTableItem* FocusedItem() const;
+  void SetFocusedItem(TkvCustomGridTableItem* AItem);
+  // The first focusable visible item from the visible position AStart on; nil: none.
+  TkvCustomGridTableItem* FindNextFocusableItem(int AStart) const;
+  // The editing controller's item; nil ends the editing.
+  TkvCustomGridTableItem* EditingItem() const;
+  void SetEditingItem(TkvCustomGridTableItem* AItem);
+
+  // Events.
+  const TkvGridAllowRecordOperationEvent& OnCanFocusRecord() const { return fOnCanFocusRecord; }
+  void SetOnCanFocusRecord(TkvGridAllowRecordOperationEvent Value);
+  const TkvGridAllowRecordOperationEvent& OnCanSelectRecord() const { return fOnCanSelectRecord; }
+  void SetOnCanSelectRecord(TkvGridAllowRecordOperationEvent Value);
+  const TkvGridCellClickEvent& OnCellClick() const { return fOnCellClick; }
+  void SetOnCellClick(TkvGridCellClickEvent Value);
+  const TkvGridCellClickEvent& OnCellDblClick() const { return fOnCellDblClick; }
+  void SetOnCellDblClick(TkvGridCellClickEvent Value);
+  const TkvGridTableDataCellCustomDrawEvent& OnCustomDrawCell() const { return fOnCustomDrawCell; }
+  void SetOnCustomDrawCell(TkvGridTableDataCellCustomDrawEvent Value);
+  const TkvGridPartCustomDrawBackgroundEvent& OnCustomDrawPartBackground() const {
+    return fOnCustomDrawPartBackground;
+  }
+  void SetOnCustomDrawPartBackground(TkvGridPartCustomDrawBackgroundEvent Value);
+  const TkvGridEditingEvent& OnEditing() const { return fOnEditing; }
+  void SetOnEditing(TkvGridEditingEvent Value);
+  const TkvGridCustomTableItemEvent& OnEditChanged() const { return fOnEditChanged; }
+  void SetOnEditChanged(TkvGridCustomTableItemEvent Value);
+  const TkvGridEditKeyEvent& OnEditKeyDown() const { return fOnEditKeyDown; }
+  void SetOnEditKeyDown(TkvGridEditKeyEvent Value);
+  const TkvGridEditKeyPressEvent& OnEditKeyPress() const { return fOnEditKeyPress; }
+  void SetOnEditKeyPress(TkvGridEditKeyPressEvent Value);
+  const TkvGridEditKeyEvent& OnEditKeyUp() const { return fOnEditKeyUp; }
+  void SetOnEditKeyUp(TkvGridEditKeyEvent Value);
+  const TkvGridCustomTableItemEvent& OnEditValueChanged() const { return fOnEditValueChanged; }
+  void SetOnEditValueChanged(TkvGridCustomTableItemEvent Value);
+  const TNotifyEvent& OnFilterControlDialogShow() const { return fOnFilterControlDialogShow; }
+  void SetOnFilterControlDialogShow(TNotifyEvent Value);
+  const TkvGridFilterCustomizationEvent& OnFilterCustomization() const { return fOnFilterCustomization; }
+  void SetOnFilterCustomization(TkvGridFilterCustomizationEvent Value);
+  const TkvGridFilterDialogShowEvent& OnFilterDialogShow() const { return fOnFilterDialogShow; }
+  void SetOnFilterDialogShow(TkvGridFilterDialogShowEvent Value);
+  const TkvGridFocusedItemChangedEvent& OnFocusedItemChanged() const { return fOnFocusedItemChanged; }
+  void SetOnFocusedItemChanged(TkvGridFocusedItemChangedEvent Value);
+  const TkvGridFocusedRecordChangedEvent& OnFocusedRecordChanged() const { return fOnFocusedRecordChanged; }
+  void SetOnFocusedRecordChanged(TkvGridFocusedRecordChangedEvent Value);
+  const TkvGridGetCellHeightEvent& OnGetCellHeight() const { return fOnGetCellHeight; }
+  void SetOnGetCellHeight(TkvGridGetCellHeightEvent Value);
+  const TkvGridGetDragDropTextEvent& OnGetDragDropText() const { return fOnGetDragDropText; }
+  void SetOnGetDragDropText(TkvGridGetDragDropTextEvent Value);
+  const TkvGridInitEditEvent& OnInitEdit() const { return fOnInitEdit; }
+  void SetOnInitEdit(TkvGridInitEditEvent Value);
+  const TkvGridInitDateRangesEvent& OnInitFilteringDateRanges() const { return fOnInitFilteringDateRanges; }
+  void SetOnInitFilteringDateRanges(TkvGridInitDateRangesEvent Value);
+  const TkvGridInitDateRangesEvent& OnInitGroupingDateRanges() const { return fOnInitGroupingDateRanges; }
+  void SetOnInitGroupingDateRanges(TkvGridInitDateRangesEvent Value);
+  const TkvGridCustomTableViewEvent& OnSelectionChanged() const { return fOnSelectionChanged; }
+  void SetOnSelectionChanged(TkvGridCustomTableViewEvent Value);
+  const TNotifyEvent& OnTopRecordIndexChanged() const { return fOnTopRecordIndexChanged; }
+  void SetOnTopRecordIndexChanged(TNotifyEvent Value);
+
+  // IkvNavigator: the standard answers over the data controller.
+  bool DeleteAllowed() override;
+  bool EditAllowed() override;
+  bool InsertAllowed() override;
+  bool DataActive() override;
+  bool AtFirstRecord() override;
+  bool BookmarkSaved() override;
+  bool InEditMode() override;
+  bool AtLastRecord() override;
+  void DropBookmark() override;
+  void PerformButton(int AIndex) override;
+  TkvNavigatorControlNotifier* ControlNotifier() override { return fNavigatorNotifier.get(); }
+  bool IsActionSupported(int AButtonIndex) override;
+  // IkvFilterControl: the filter-control items.
+  void ItemCaption(int AIndex, String& AText) override;
+  int FilterControlItemCount() override { return FilterItemCount(); }
+  TkvFilterCriteria* FilterCriteria() override;
+  TObject* ItemLinkAt(int AIndex) override;
+  void ItemStreamName(int AIndex, String& AText) override;
+  void ItemFieldName(int AIndex, String& AText) override;
+  TkvCustomEditProperties* ItemProperties(int AIndex) override;
+  TkvValueTypeClass ItemValueType(int AIndex) override;
+
+  // Overrides of the custom view.
+  void ReadState(TReader* Reader) override;
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override;
+  void SetChildOrder(TComponent* Child, int Order) override;
+  void SetName(const String& NewName) override;
+  void AssignSettings(TkvCustomGridView* ASource) override;
+  void BeginRestoring() override;
+  void EndRestoring() override;
+  void CopyItemsFrom(TkvCustomGridView* AView) override;
+  void PrepareItemsPreview(TkvCustomGridView* AView) override;
+  bool HasCustomizationForm() override { return true; }
+  bool GetTabStop() override;
+  void VisibleDetailLevelsChanged(TkvGridLevel* ALevel, int AOldCount, int ANewCount) override;
+  bool IsControlFocused() override;
+  void AfterAssign() override;
+  bool IsDetailVisible(TkvCustomGridView* ADetail) override;
+  void AfterLoading() override;
+  void DataChanged(TkvUpdateControlInfo* AInfo) override;
+  void ResetItemDefaults() override;
+
+ protected:
+  TkvCustomGridTableView(TComponent* AOwner, const TkvGridViewClasses& AClasses);
+  TkvCustomGridTableView(TkvControl* AGrid, bool AAssignOwner, const TkvGridViewClasses& AClasses);
+  void GetDesignLinkedComponents(std::vector<TComponent*>& List) override;
+
+ private:
+  void RefreshItemIndexes();
+  void DestroyItemsAndParts();
+  void EraseFilterItem(TkvCustomGridTableItem* AItem);
+
+  std::vector<TkvCustomGridTableItem*> fItems;
+  std::vector<TkvCustomGridTableItem*> fVisibleItems;
+  std::vector<TkvCustomGridTableItem*> fFilterItems;
+  int fNextItemID = 0;
+  std::unique_ptr<TkvGridOpenTableItemList> fPendingGroupIndexes;
+  std::unique_ptr<TkvGridOpenTableItemList> fPendingSortIndexes;
+  std::unique_ptr<TkvGridOpenTableItemList> fPendingItemIndexes;
+  bool fLoadingIndexes = false;
+  bool fApplyingIndexes = false;
+  bool fEditorPreparing = false;
+  bool fControllerCancelling = false;
+  bool fRestoring = false;
+  bool fDestroyingItems = false;
+  std::unique_ptr<TkvCustomGridTableDateTimeHandling> fDateTimeHandling;
+  std::unique_ptr<TkvGridFilterBox> fFilterBox;
+  std::unique_ptr<TkvCustomGridTableFiltering> fFiltering;
+  std::unique_ptr<TkvCustomGridTableOptionsCustomize> fOptionsCustomize;
+  std::unique_ptr<TkvNavigatorControlNotifier> fNavigatorNotifier;
+  // Where the buttons live until the view info shows a navigator of its own.
+  std::unique_ptr<IkvNavigatorOwner> fNavigatorOwner;
+  std::unique_ptr<TkvNavigatorControlButtons> fNavigatorButtons;
+
+  TkvGridAllowRecordOperationEvent fOnCanFocusRecord;
+  TkvGridAllowRecordOperationEvent fOnCanSelectRecord;
+  TkvGridCellClickEvent fOnCellClick;
+  TkvGridCellClickEvent fOnCellDblClick;
+  TkvGridTableDataCellCustomDrawEvent fOnCustomDrawCell;
+  TkvGridPartCustomDrawBackgroundEvent fOnCustomDrawPartBackground;
+  TkvGridEditingEvent fOnEditing;
+  TkvGridCustomTableItemEvent fOnEditChanged;
+  TkvGridEditKeyEvent fOnEditKeyDown;
+  TkvGridEditKeyPressEvent fOnEditKeyPress;
+  TkvGridEditKeyEvent fOnEditKeyUp;
+  TkvGridCustomTableItemEvent fOnEditValueChanged;
+  TNotifyEvent fOnFilterControlDialogShow;
+  TkvGridFilterCustomizationEvent fOnFilterCustomization;
+  TkvGridFilterDialogShowEvent fOnFilterDialogShow;
+  TkvGridFocusedItemChangedEvent fOnFocusedItemChanged;
+  TkvGridFocusedRecordChangedEvent fOnFocusedRecordChanged;
+  TkvGridGetCellHeightEvent fOnGetCellHeight;
+  TkvGridGetDragDropTextEvent fOnGetDragDropText;
+  TkvGridInitEditEvent fOnInitEdit;
+  TkvGridInitDateRangesEvent fOnInitFilteringDateRanges;
+  TkvGridInitDateRangesEvent fOnInitGroupingDateRanges;
+  TkvGridCustomTableViewEvent fOnSelectionChanged;
+  TNotifyEvent fOnTopRecordIndexChanged;
+};
+
+void kvGridCustomTableViewInitialization();
+void kvGridCustomTableViewFinalization();

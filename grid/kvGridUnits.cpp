@@ -3,6 +3,7 @@
 #include "editors/kvEditUnits.h"
 #include "grid/kvGrid.h"
 #include "grid/kvGridCommon.h"
+#include "grid/kvGridCustomTableView.h"
 #include "grid/kvGridCustomView.h"
 #include "grid/kvStyles.h"
 #include "pagecontrol/kvPCUnits.h"
@@ -14,4 +15,5 @@ void AddGridUnits(TUnitList& AUnits) {
   AUnits.Add("kvGridCommon", kvGridCommonInitialization, kvGridCommonFinalization);
   AUnits.Add("kvGridCustomView", kvGridCustomViewInitialization, kvGridCustomViewFinalization);
   AUnits.Add("kvGrid", kvGridInitialization, kvGridFinalization);
+  AUnits.Add("kvGridCustomTableView", kvGridCustomTableViewInitialization, kvGridCustomTableViewFinalization);
 }

@@ -1,0 +1,280 @@
+// The view's filtering: the filter history's limits and visible entries, the
+// entries an item's removal empties, the relayout when the history drop-down
+// appears or goes, the choice of filter dialog (with stand-in dialogs), the
+// filter box's and popup's defaults and clamps, and the values older forms
+// keep under the filtering options.
+#include "grid/kvGridCustomTableView.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/grid/GridTestTableViews.h"
+#include "tests/grid/GridTestViews.h"
+
+namespace {
+
+using namespace gridtest;
+
+struct FilteringFixture : ::testing::Test {
+  std::unique_ptr<TkvGrid> grid = NewGrid();
+  TTestTableView* view = NewTableView(grid.get(), "View");
+  TTestItem* item = view->AddTestItem("Name");
+  TkvCustomGridTableFiltering* filtering = view->Filtering();
+  TkvGridFilterMRUItems* history = filtering->MRUItems();
+
+  TkvDataFilterCriteria* Filter() const { return view->DataController()->Filter(); }
+
+  // The current filter: Name = AValue (nothing for an empty text).
+  void SetFilter(const String& AValue, TkvCustomGridTableItem* AItem = nullptr) {
+    Filter()->Clear();
+    if (!AValue.empty()) Filter()->AddItem(nullptr, AItem ? AItem : item, coEqual, Variant(AValue), AValue);
+  }
+  void Use(const String& AValue) {
+    SetFilter(AValue);
+    filtering->AddFilterToHistory(nullptr);
+  }
+  // The values of the entries, in history order.
+  std::vector<String> Values(bool AVisible) const {
+    std::vector<String> values;
+    const int count = AVisible ? history->VisibleCount() : history->Count();
+    for (int i = 0; i < count; ++i) {
+      TkvGridFilterMRUItem* entry = AVisible ? history->VisibleItems(i) : history->Items(i);
+      auto* condition = static_cast<TkvFilterCriteriaItem*>(entry->Filter()->Root()->Items(0));
+      values.push_back(condition->Value().AsString());
+    }
+    return values;
+  }
+};
+
+using Strings = std::vector<String>;
+
+TEST_F(FilteringFixture, TheHistoryKeepsOneEntryMoreThanItShows) {
+  EXPECT_EQ(filtering->MRUItemsListCount(), 10);
+  EXPECT_EQ(history->MaxCount(), 11);
+  filtering->SetMRUItemsListCount(2);
+  for (const char* value : {"A", "B", "C", "D"}) Use(value);
+  EXPECT_EQ(Values(false), (Strings{"D", "C", "B"}));
+  // The current filter is not offered.
+  EXPECT_EQ(Values(true), (Strings{"C", "B"}));
+  SetFilter("B");
+  EXPECT_EQ(Values(true), (Strings{"D", "C"}));
+
+  filtering->SetMRUItemsListCount(0);
+  EXPECT_EQ(history->MaxCount(), 0);
+  for (int i = 0; i < 15; ++i) Use("V" + IntToStr(i));
+  EXPECT_EQ(history->Count(), 18);
+
+  filtering->SetMRUItemsListCount(-3);
+  EXPECT_EQ(filtering->MRUItemsListCount(), 0);
+}
+
+TEST_F(FilteringFixture, AnEqualFilterMovesToTheFrontAndAnEmptyOneNeverEnters) {
+  Use("A");
+  Use("B");
+  Use("A");
+  EXPECT_EQ(Values(false), (Strings{"A", "B"}));
+  SetFilter("");
+  filtering->AddFilterToHistory(nullptr);
+  EXPECT_EQ(history->Count(), 2);
+  EXPECT_EQ(Values(true), (Strings{"A", "B"}));
+  EXPECT_EQ(view->DataController()->Filters()->Count(), 2);  // one criteria per entry
+}
+
+TEST_F(FilteringFixture, RemovingTheItemAFilterNeedsDeletesTheEntry) {
+  TTestItem* other = view->AddTestItem("Other");
+  Use("A");
+  SetFilter("X", other);
+  filtering->AddFilterToHistory(nullptr);
+  SetFilter("");
+  ASSERT_EQ(history->Count(), 2);
+  delete other;
+  EXPECT_EQ(Values(false), (Strings{"A"}));
+  EXPECT_EQ(Values(true), (Strings{"A"}));
+}
+
+TEST_F(FilteringFixture, TheHistoryDropDownAppearingOrGoingReLaysTheViewOut) {
+  Use("A");  // the only entry is the current filter: nothing shown yet
+  EXPECT_FALSE(filtering->HasVisibleMRUItems());
+  view->changes.clear();
+  Use("B");
+  EXPECT_EQ(view->changes, std::vector<int>{2});
+  view->changes.clear();
+  Use("C");  // one shown entry more: no relayout
+  EXPECT_EQ(view->changes, std::vector<int>{});
+  EXPECT_TRUE(filtering->HasVisibleMRUItems());
+  filtering->SetMRUItemsList(false);
+  EXPECT_FALSE(filtering->HasVisibleMRUItems());
+}
+
+// The choice of dialog -------------------------------------------------------------
+
+struct DialogCase {
+  bool forItem, exceeds, dialogShowDone, customizationDone, confirm;
+  const char* opened;  // "builder", "custom" or ""
+};
+
+class DialogChoice : public FilteringFixture, public ::testing::WithParamInterface<DialogCase> {
+ protected:
+  void SetUp() override { saved = GridFilterDialogs(); }
+  void TearDown() override { GridFilterDialogs() = saved; }
+  TkvGridFilterDialogs saved;
+};
+
+TEST_P(DialogChoice, TheDialogThatFitsOpens) {
+  const DialogCase& c = GetParam();
+  String opened;
+  TkvFilterCriteria* shownCriteria = nullptr;
+  String shownCaption;
+  TkvGridFilterDialogs& dialogs = GridFilterDialogs();
+  dialogs.FilterExceedsCustomDialog = [&](TkvFilterCriteria*) { return c.exceeds; };
+  dialogs.ShowCustomFilterDialog = [&](TkvFilterCriteria* ACriteria, TObject* AItemLink, TkvCustomEditProperties*,
+                                       TFont*, TkvLookAndFeel*, TkvValueTypeClass, const String& ACaption) {
+    opened = "custom";
+    shownCriteria = ACriteria;
+    shownCaption = ACaption;
+    EXPECT_EQ(AItemLink, item);
+    if (c.confirm) ACriteria->AddItem(nullptr, item, coEqual, Variant("Z"), "Z");
+    return c.confirm;
+  };
+  dialogs.ShowFilterBuilderDialog = [&](TComponent* ALink, TkvLookAndFeel*, TColor AColor, TFont*, const String&,
+                                        const TNotifyEvent&, const TNotifyEvent& AApply) {
+    opened = "builder";
+    EXPECT_EQ(ALink, view);
+    EXPECT_EQ(AColor, clDefault);
+    if (c.confirm) {
+      Filter()->AddItem(nullptr, item, coEqual, Variant("Y"), "Y");
+      AApply(nullptr);
+    }
+    return c.confirm;
+  };
+  view->SetOnFilterDialogShow(TkvGridFilterDialogShowEvent::Function(
+      [&](TkvCustomGridTableView*, TkvCustomGridTableItem*, bool& ADone) { ADone = c.dialogShowDone; }, &opened));
+  view->SetOnFilterCustomization(TkvGridFilterCustomizationEvent::Function(
+      [&](TkvCustomGridTableView*, bool& ADone) { ADone = c.customizationDone; }, &opened));
+  item->SetAlternateCaption("Der Name");
+
+  filtering->RunCustomizeDialog(c.forItem ? item : nullptr);
+
+  EXPECT_EQ(opened, c.opened);
+  const bool applied = c.confirm && !String(c.opened).empty();
+  EXPECT_EQ(Filter()->Active(), applied);
+  EXPECT_EQ(history->Count(), applied ? 1 : 0);
+  if (opened == "custom") {
+    EXPECT_EQ(shownCriteria, Filter());
+    EXPECT_EQ(shownCaption, "Der Name");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DialogChoice,
+    ::testing::Values(DialogCase{false, false, false, false, true, "builder"},
+                      DialogCase{true, true, false, false, true, "builder"},
+                      DialogCase{true, false, false, false, true, "custom"},
+                      DialogCase{true, false, false, false, false, "custom"},
+                      DialogCase{false, false, false, false, false, "builder"},
+                      // The view's handlers take the dialogs over.
+                      DialogCase{true, false, true, false, true, ""},
+                      DialogCase{false, false, true, false, true, ""},
+                      DialogCase{false, false, false, true, true, ""},
+                      DialogCase{true, true, false, true, true, ""},
+                      DialogCase{true, false, false, true, true, "custom"}));
+
+// Options ---------------------------------------------------------------------------
+
+TEST_F(FilteringFixture, TheFilterBoxAndPopupOptionsHaveTheirDefaultsAndClamps) {
+  TkvGridFilterBox* box = view->FilterBox();
+  EXPECT_TRUE(box->CustomizeDialog());
+  EXPECT_EQ(box->MRUItemsListDropDownCount(), 0);
+  EXPECT_EQ(box->Position(), fpBottom);
+  EXPECT_EQ(box->Visible(), fvNonEmpty);
+  TkvGridItemFilterPopupOptions* popup = filtering->ItemPopup();
+  EXPECT_EQ(popup->ApplyMultiSelectChanges(), fpacImmediately);
+  EXPECT_EQ(popup->DropDownWidth(), 0);
+  EXPECT_EQ(popup->MaxDropDownItemCount(), 15);
+  EXPECT_TRUE(popup->MultiSelect());
+  EXPECT_FALSE(filtering->ItemFilteredItemsList());
+  EXPECT_TRUE(filtering->ItemMRUItemsList());
+  EXPECT_EQ(filtering->ItemMRUItemsListCount(), 5);
+  EXPECT_TRUE(filtering->MRUItemsList());
+
+  box->SetMRUItemsListDropDownCount(-1);
+  popup->SetDropDownWidth(-2);
+  popup->SetMaxDropDownItemCount(-3);
+  filtering->SetItemMRUItemsListCount(-4);
+  EXPECT_EQ(box->MRUItemsListDropDownCount(), 0);
+  EXPECT_EQ(popup->DropDownWidth(), 0);
+  EXPECT_EQ(popup->MaxDropDownItemCount(), 0);
+  EXPECT_EQ(filtering->ItemMRUItemsListCount(), 0);
+
+  // The kinds of change each setter reports.
+  struct Case {
+    std::function<void()> set;
+    int kind;
+  };
+  const Case cases[] = {
+      {[&] { box->SetCustomizeDialog(false); }, 1}, {[&] { box->SetPosition(fpTop); }, 1},
+      {[&] { box->SetVisible(fvAlways); }, 2},      {[&] { box->SetMRUItemsListDropDownCount(4); }, 0},
+      {[&] { filtering->SetMRUItemsList(false); }, 2}, {[&] { popup->SetMultiSelect(false); }, 0},
+  };
+  for (const Case& c : cases) {
+    view->changes.clear();
+    c.set();
+    EXPECT_EQ(view->changes, std::vector<int>{c.kind});
+  }
+
+  TTestTableView* copy = NewTableView(grid.get(), "Copy");
+  copy->Filtering()->Assign(filtering);
+  copy->FilterBox()->Assign(box);
+  EXPECT_FALSE(copy->Filtering()->MRUItemsList());
+  EXPECT_FALSE(copy->Filtering()->ItemPopup()->MultiSelect());
+  EXPECT_EQ(copy->FilterBox()->Position(), fpTop);
+  EXPECT_EQ(copy->FilterBox()->Visible(), fvAlways);
+  TStringList foreign;
+  EXPECT_THROW(copy->FilterBox()->Assign(&foreign), EConvertError);
+}
+
+// What an older form writes under the filtering options.
+class TOldFiltering : public TPersistent {
+ public:
+  std::vector<std::pair<String, String>> idents;
+  std::vector<std::pair<String, int>> integers;
+  void DefineProperties(TFiler* Filer) override {
+    for (auto& [name, value] : idents)
+      Filer->DefineProperty(name, TReaderProc(), [value](TWriter* w) { w->WriteIdent(value); }, true);
+    for (auto& [name, value] : integers)
+      Filer->DefineProperty(name, TReaderProc(), [value](TWriter* w) { w->WriteInteger(value); }, true);
+  }
+};
+
+TEST_F(FilteringFixture, OlderFormValuesReachTheFilterBoxAndAnUnknownNameIsIgnored) {
+  struct Case {
+    const char* position;
+    const char* visible;
+    TkvGridFilterPosition wantPosition;
+    TkvGridFilterVisible wantVisible;
+  };
+  const Case cases[] = {
+      {"fpTop", "fvAlways", fpTop, fvAlways},
+      {"fpSideways", "fvSometimes", fpTop, fvAlways},  // kept as they were
+      {"fpBottom", "fvNever", fpBottom, fvNever},
+  };
+  for (const Case& c : cases) {
+    TOldFiltering old;
+    old.idents = {{"Position", c.position}, {"Visible", c.visible}};
+    old.integers = {{"DropDownWidth", 120}, {"MaxDropDownCount", 9}, {"MRUItemsListDropDownCount", 4}};
+    TMemoryStream stream;
+    TWriter(&stream).WriteProperties(&old);
+    stream.SetPosition(0);
+    TReader(&stream).ReadProperties(filtering);
+    EXPECT_EQ(view->FilterBox()->Position(), c.wantPosition) << c.position;
+    EXPECT_EQ(view->FilterBox()->Visible(), c.wantVisible) << c.visible;
+  }
+  EXPECT_EQ(filtering->ItemPopup()->DropDownWidth(), 120);
+  EXPECT_EQ(filtering->ItemPopup()->MaxDropDownItemCount(), 9);
+  EXPECT_EQ(view->FilterBox()->MRUItemsListDropDownCount(), 4);
+  // Nothing of it is written again.
+  TMemoryStream written;
+  TWriter(&written).WriteProperties(filtering);
+  EXPECT_EQ(written.Size(), 1);
+}
+
+}  // namespace
