@@ -59,10 +59,16 @@ class TkvTextEditPropertiesValues : public TkvCustomEditPropertiesValues {
   void SetMaxValue(bool Value);
   bool MinValue() const { return fMinValue; }
   void SetMinValue(bool Value);
+  // Whether the properties' stream holds any of the flags: one given for a
+  // value that does not show it (an empty format, a bound of 0).
+  virtual bool HasFlagsToStore() const;
 
  protected:
   // A flag goes into a stream only where the value itself does not imply it.
   void DefineProperties(TFiler* Filer) override;
+  // The flag of a format or a bound published under AName is stored.
+  bool FormatFlagStored(bool AFlag, const String& AFormat, const char* AName) const;
+  bool BoundFlagStored(bool AFlag, Extended ABound, const char* AName) const;
 
  private:
   void Store(bool& AFlag, bool AValue);

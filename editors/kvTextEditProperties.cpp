@@ -148,6 +148,22 @@ void TkvTextEditPropertiesValues::Assign(const TPersistent* Source) {
   EndUpdate();
 }
 
+bool TkvTextEditPropertiesValues::FormatFlagStored(bool AFlag, const String& AFormat, const char* AName) const {
+  return AFlag && AFormat.empty() && IsPropertyPublished(AName);
+}
+
+bool TkvTextEditPropertiesValues::BoundFlagStored(bool AFlag, Extended ABound, const char* AName) const {
+  return AFlag && ABound == 0 && IsPropertyPublished(AName);
+}
+
+bool TkvTextEditPropertiesValues::HasFlagsToStore() const {
+  auto* owner = dynamic_cast<TkvCustomTextEditProperties*>(GetOwner());
+  return owner && (FormatFlagStored(fDisplayFormat, owner->DisplayFormat(), "DisplayFormat") ||
+                   FormatFlagStored(fEditFormat, owner->EditFormat(), "EditFormat") ||
+                   BoundFlagStored(fMaxValue, owner->MaxValue(), "MaxValue") ||
+                   BoundFlagStored(fMinValue, owner->MinValue(), "MinValue"));
+}
+
 void TkvTextEditPropertiesValues::DefineProperties(TFiler* Filer) {
   TkvCustomEditPropertiesValues::DefineProperties(Filer);
   auto* owner = dynamic_cast<TkvCustomTextEditProperties*>(GetOwner());
@@ -156,12 +172,10 @@ void TkvTextEditPropertiesValues::DefineProperties(TFiler* Filer) {
         AName, [this, ASet](TReader* r) { (this->*ASet)(r->ReadBoolean()); },
         [AValue](TWriter* w) { w->WriteBoolean(AValue); }, AStored);
   };
-  const bool displayFormatStored =
-      fDisplayFormat && owner && owner->DisplayFormat().empty() && IsPropertyPublished("DisplayFormat");
-  const bool editFormatStored =
-      fEditFormat && owner && owner->EditFormat().empty() && IsPropertyPublished("EditFormat");
-  const bool maxValueStored = fMaxValue && owner && owner->MaxValue() == 0 && IsPropertyPublished("MaxValue");
-  const bool minValueStored = fMinValue && owner && owner->MinValue() == 0 && IsPropertyPublished("MinValue");
+  const bool displayFormatStored = owner && FormatFlagStored(fDisplayFormat, owner->DisplayFormat(), "DisplayFormat");
+  const bool editFormatStored = owner && FormatFlagStored(fEditFormat, owner->EditFormat(), "EditFormat");
+  const bool maxValueStored = owner && BoundFlagStored(fMaxValue, owner->MaxValue(), "MaxValue");
+  const bool minValueStored = owner && BoundFlagStored(fMinValue, owner->MinValue(), "MinValue");
   flag("DisplayFormat", fDisplayFormat, displayFormatStored, &TkvTextEditPropertiesValues::SetDisplayFormat);
   flag("EditFormat", fEditFormat, editFormatStored, &TkvTextEditPropertiesValues::SetEditFormat);
   // The value itself carries its flag.
@@ -623,11 +637,7 @@ void TkvCustomTextEditProperties::DefineProperties(TFiler* Filer) {
         [AValue](TWriter* w) { w->WriteFloat(AValue); }, AStored && published(AName));
   };
   TkvTextEditPropertiesValues* values = AssignedValues();
-  const bool valuesStored = (values->DisplayFormat() && fDisplayFormat.empty() && published("DisplayFormat")) ||
-                            (values->EditFormat() && fEditFormat.empty() && published("EditFormat")) ||
-                            (values->MaxValue() && fMaxValue == 0 && published("MaxValue")) ||
-                            (values->MinValue() && fMinValue == 0 && published("MinValue"));
-  DefineNestedProperty(Filer, "AssignedValues", values, valuesStored && published("AssignedValues"));
+  DefineNestedProperty(Filer, "AssignedValues", values, values->HasFlagsToStore() && published("AssignedValues"));
   integer("CharCase", fCharCase, fCharCase != ecNormal, [this](Integer v) { ChangeCharCase(TEditCharCase(v)); });
   text("DisplayFormat", fDisplayFormat, &TkvCustomTextEditProperties::SetDisplayFormat);
   integer("EchoMode", fEchoMode, fEchoMode != eemNormal, [this](Integer v) { SetEchoMode(TkvEditEchoMode(v)); });

@@ -1220,6 +1220,13 @@ void TkvDateEditPropertiesValues::Assign(const TPersistent* Source) {
   EndUpdate();
 }
 
+bool TkvDateEditPropertiesValues::HasFlagsToStore() const {
+  if (TkvTextEditPropertiesValues::HasFlagsToStore()) return true;
+  auto* owner = dynamic_cast<TkvCustomDateEditProperties*>(GetOwner());
+  return owner && (BoundFlagStored(MaxValue(), owner->MaxDate(), "MaxDate") ||
+                   BoundFlagStored(MinValue(), owner->MinDate(), "MinDate"));
+}
+
 void TkvDateEditPropertiesValues::DefineProperties(TFiler* Filer) {
   TkvTextEditPropertiesValues::DefineProperties(Filer);
   auto flag = [&](const char* AName, bool AValue, bool AStored, void (TkvDateEditPropertiesValues::*ASet)(bool)) {
@@ -1231,8 +1238,10 @@ void TkvDateEditPropertiesValues::DefineProperties(TFiler* Filer) {
   // The value itself carries its flag, unless it is the default.
   flag("DateButtons", fDateButtons, false, &TkvDateEditPropertiesValues::SetDateButtons);
   flag("InputKind", fInputKind, false, &TkvDateEditPropertiesValues::SetInputKind);
-  flag("MaxDate", MaxValue(), MaxValue() && owner && owner->MaxDate() == 0, &TkvDateEditPropertiesValues::SetMaxDate);
-  flag("MinDate", MinValue(), MinValue() && owner && owner->MinDate() == 0, &TkvDateEditPropertiesValues::SetMinDate);
+  flag("MaxDate", MaxValue(), owner && BoundFlagStored(MaxValue(), owner->MaxDate(), "MaxDate"),
+       &TkvDateEditPropertiesValues::SetMaxDate);
+  flag("MinDate", MinValue(), owner && BoundFlagStored(MinValue(), owner->MinDate(), "MinDate"),
+       &TkvDateEditPropertiesValues::SetMinDate);
 }
 
 char32_t TkvDateEditMaskStandardMode::GetBlankChar(Integer APosition) {

@@ -343,6 +343,8 @@ class TkvDateEditPropertiesValues : public TkvTextEditPropertiesValues {
   void SetMaxDate(bool Value) { SetMaxValue(Value); }
   bool MinDate() const { return MinValue(); }
   void SetMinDate(bool Value) { SetMinValue(Value); }
+  // Also a date bound given as 0.
+  bool HasFlagsToStore() const override;
 
  protected:
   void DefineProperties(TFiler* Filer) override;

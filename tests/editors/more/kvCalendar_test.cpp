@@ -4,13 +4,16 @@
 // and the button layout measured in the control's font, the buttons' values,
 // the month list's scroll intervals and its limits, dragging over the grid and
 // a release on a day of the next month, today painted as selected while no
-// date is, and the headers drawn as the theme's under the visual style. The
-// date editor: the defaults that follow Kind, the saved time
-// of day (retyping a date, dates before 1900, clearing), the bounds,
-// DateOnError with and without a validation handler, the texts of values (a
-// refused one paints empty, the conversion raises), the calendar dropped down
-// and its choice posted (an unchanged choice marks nothing, no date stays no
-// date), the popup's keys, the filter helper and the registration.
+// date is, the headers drawn as the theme's under the visual style, and the
+// header, band and grid line of dates with a time. The date editor: the
+// defaults that follow Kind, the saved time of day (retyping a date, dates
+// before 1900, clearing), the bounds, DateOnError with and without a
+// validation handler, the texts of values (a refused one paints empty, the
+// conversion raises), the calendar dropped down and its choice posted (an
+// unchanged choice marks nothing, no date stays no date, Tab posts only when
+// asked to, a drag out of the calendar puts the editor's day back), the
+// popup's keys, the properties through the form stream (a bound given as 0
+// included), the filter helper and the registration.
 #include <gtest/gtest.h>
 
 #include "editors/kvEditConsts.h"
@@ -511,6 +514,45 @@ TEST_F(CalendarTest, DateAndTimeAddTheClockTheTimeEditAndOK) {
   EXPECT_EQ(c->Width(), dateWidth);
 }
 
+// Dates with a time: the date-time header with a line along its bottom when
+// flat and a raised frame when not, the band of buttons under a line with the
+// same frame, the month header framed in the shadow colour, and the line
+// beside the grid down to the time edit.
+TEST_F(CalendarTest, DateAndTimePaintTheirHeaderTheirBandAndTheLineBesideTheGrid) {
+  auto* c = Add();
+  c->SetKind(TkvCalendarKind::ckDateTime);
+  const auto rgb = [](TColor AColor) { return ColorToRGB(AColor); };
+  for (bool flat : {true, false}) {
+    SCOPED_TRACE(flat ? "flat" : "raised");
+    c->SetFlat(flat);
+    TBitmap shot(c->Width(), c->Height());
+    c->PaintTo(shot.Canvas()->Handle(), 0, 0);
+    const auto px = [&](int x, int y) { return ColorToRGB(shot.Canvas()->Pixels(x, y)); };
+    const TRect h = c->DateTimeHeaderRect(), m = c->HeaderBackgroundRect();
+    const int band = c->Height() - c->ButtonsRegionHeight(), w = c->Width(), bottom = c->Height() - 1;
+    EXPECT_EQ(px(w / 2, band), rgb(clBtnText));
+    if (flat) {
+      EXPECT_EQ(px(h.Left + 1, h.Top + 1), rgb(clBtnFace));
+      EXPECT_EQ(px(h.Left + 1, h.Bottom - 1), rgb(clBtnText));
+      EXPECT_EQ(px(m.Left, (m.Top + m.Bottom) / 2), rgb(clBtnShadow));
+      EXPECT_EQ(px(0, band + 1), rgb(c->Color()));
+      EXPECT_EQ(px(w - 1, bottom), rgb(c->Color()));
+    } else {
+      EXPECT_EQ(px(h.Left, h.Top), rgb(clBtnHighlight));
+      EXPECT_EQ(px(h.Right - 1, h.Bottom - 1), rgb(clBtnShadow));
+      EXPECT_EQ(px(h.Left + 1, h.Top + 1), rgb(clBtnFace));
+      EXPECT_EQ(px(m.Left, m.Top), rgb(clBtnHighlight));
+      EXPECT_EQ(px(0, band + 1), rgb(clBtnHighlight));
+      EXPECT_EQ(px(w - 1, bottom), rgb(clBtnShadow));
+    }
+    const int x = c->DaysRect().Right + c->ColWidth() / 2;
+    const int editBottom = c->TimeEdit()->Top() + c->TimeEdit()->Height();
+    EXPECT_EQ(px(x, c->DaysRect().Top), rgb(clBtnShadow));
+    EXPECT_EQ(px(x, editBottom - 1), rgb(clBtnShadow));
+    EXPECT_EQ(px(x, editBottom), rgb(c->Color()));
+  }
+}
+
 constexpr double kHalfPast2 = 14.5 / 24;
 
 class DateEditTest : public DropDownTest {
@@ -874,6 +916,139 @@ TEST_F(DateEditTest, ThePopupHandsTheClosingKeysToTheCalendar) {
   EXPECT_FALSE(popup->IsCalendarKey(VK_ESCAPE, {}));
   e->CloseDropDown(pcrCancel);
   Pump();
+}
+
+// Tab in the popup calendar of a date editor posts the chosen day only with
+// PostPopupValueOnTab, and then closes the popup for Tab; a calendar of
+// dates with a time leaves Tab to its own controls.
+TEST_F(DateEditTest, TabPostsTheCalendarsDayOnlyWhenThePropertiesSaySo) {
+  struct {
+    bool Post;
+    TkvCalendarKind Kind;
+    bool Posted, StaysOpen, KeepsFocus;
+  } cases[] = {
+      {true, TkvCalendarKind::ckDate, true, false, true},
+      {false, TkvCalendarKind::ckDate, false, false, false},  // the Tab goes on to the next control
+      {true, TkvCalendarKind::ckDateTime, false, true, true},
+  };
+  auto* e = AddFocused();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(String(c.Post ? "posting" : "not posting") +
+                 (c.Kind == TkvCalendarKind::ckDate ? ", dates" : ", dates and times"));
+    e->Properties()->SetPostPopupValueOnTab(c.Post);
+    e->Properties()->SetKind(c.Kind);
+    e->SetFocus();
+    Pump();
+    e->SetDate(D(2010, 3, 5));
+    Open(e);
+    ASSERT_TRUE(IsOpen(e));
+    e->Calendar()->SetSelectDate(D(2010, 3, 20));
+    Word tab = VK_TAB;
+    e->Calendar()->CalendarKeyDown(tab, {});
+    Pump();
+    EXPECT_DOUBLE_EQ(Trunc(e->Date()), c.Posted ? D(2010, 3, 20) : D(2010, 3, 5));
+    EXPECT_EQ(IsOpen(e), c.StaysOpen);
+    if (c.Posted) {
+      EXPECT_EQ(e->CloseReason(), pcrTab);
+      EXPECT_EQ(tab, 0);
+    }
+    e->CloseDropDown(pcrCancel);
+    Pump();
+    EXPECT_EQ(e->Focused(), c.KeepsFocus);
+  }
+}
+
+// Dragging over the popup calendar moves its selection; dragged out of it,
+// the selection goes back to the editor's day, and Enter then leaves the
+// value as it was, with the time of day it keeps.
+TEST_F(DateEditTest, DraggingOutOfThePopupCalendarPutsTheEditorsDayBack) {
+  auto* e = AddFocused();
+  e->SetEditValue(VarFromDateTime(D(2010, 3, 5) + kHalfPast2));
+  e->SetModified(false);
+  Open(e);
+  TkvPopupCalendar* calendar = e->Calendar();
+  const TRect cell = calendar->GetCellRect(3, 3);
+  const int x = (cell.Left + cell.Right) / 2, y = (cell.Top + cell.Bottom) / 2;
+  calendar->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  calendar->Perform(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y));
+  EXPECT_EQ(calendar->SelectDate(), calendar->GetCellDate(3, 3));
+  calendar->Perform(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, static_cast<Word>(-5)));
+  EXPECT_EQ(Trunc(calendar->SelectDate()), D(2010, 3, 5));
+  calendar->Perform(WM_LBUTTONUP, 0, MAKELPARAM(x, static_cast<Word>(-5)));
+  Pump();
+  ASSERT_TRUE(IsOpen(e)) << "a release outside the calendar chooses nothing";
+  Word enter = VK_RETURN;
+  calendar->CalendarKeyDown(enter, {});
+  Pump();
+  EXPECT_FALSE(IsOpen(e));
+  EXPECT_NEAR(e->Date(), D(2010, 3, 5) + kHalfPast2, 1e-9);
+  EXPECT_FALSE(e->Modified());
+}
+
+// The properties go through the form stream and come back as they were; at
+// their defaults nothing of them is written, and what follows Kind still
+// follows it after reading.
+TEST_F(DateEditTest, ThePropertiesComeBackFromTheStream) {
+  const auto roundTrip = [&](TkvDateEdit* ASource, String& ABytes) {
+    TMemoryStream stream;
+    stream.WriteComponent(ASource);
+    ABytes.assign(static_cast<const char*>(stream.Memory()), size_t(stream.Size()));
+    auto* read = Add(90);
+    stream.SetPosition(0);
+    stream.ReadComponent(read);
+    return read;
+  };
+  auto* source = Add();
+  TkvDateEditProperties* p = source->Properties();
+  p->SetArrowsForYear(false);
+  p->SetDateButtons({TDateButton::btnToday, TDateButton::btnOk});
+  p->SetDateOnError(TDateOnError::deNull);
+  p->SetInputKind(TkvInputKind::ikStandard);
+  p->SetKind(TkvCalendarKind::ckDateTime);
+  p->SetMaxDate(D(2020, 12, 31) + 0.75);
+  p->SetMinDate(D(1850, 1, 1));
+  p->SetSaveTime(false);
+  p->SetShowTime(false);
+  p->SetWeekNumbers(true);
+  p->SetYearsInMonthList(false);
+  p->SetPostPopupValueOnTab(true);
+  source->SetEditValue(VarFromDateTime(D(2010, 3, 5) + kHalfPast2));
+  String bytes;
+  TkvDateEdit* read = roundTrip(source, bytes);
+  TkvDateEditProperties* q = read->Properties();
+  EXPECT_FALSE(q->ArrowsForYear());
+  EXPECT_EQ(q->GetDateButtons(), (TDateButtons{TDateButton::btnToday, TDateButton::btnOk}));
+  EXPECT_TRUE(q->AssignedValues()->DateButtons());
+  EXPECT_EQ(q->DateOnError(), TDateOnError::deNull);
+  EXPECT_EQ(q->GetInputKind(), TkvInputKind::ikStandard);
+  EXPECT_TRUE(q->AssignedValues()->InputKind());
+  EXPECT_EQ(q->Kind(), TkvCalendarKind::ckDateTime);
+  EXPECT_DOUBLE_EQ(q->MaxDate(), D(2020, 12, 31) + 0.75);
+  EXPECT_DOUBLE_EQ(q->MinDate(), D(1850, 1, 1));
+  EXPECT_FALSE(q->SaveTime());
+  EXPECT_FALSE(q->ShowTime());
+  EXPECT_TRUE(q->WeekNumbers());
+  EXPECT_FALSE(q->YearsInMonthList());
+  EXPECT_TRUE(q->PostPopupValueOnTab());
+  EXPECT_TRUE(q->EditMask().empty()) << "free text, as the input kind says";
+  EXPECT_NEAR(read->Date(), D(2010, 3, 5) + kHalfPast2, 1e-9);
+
+  auto* plain = Add(130);
+  TkvDateEdit* readPlain = roundTrip(plain, bytes);
+  for (const char* name : {"ArrowsForYear", "DateButtons", "DateOnError", "InputKind", "Kind", "MaxDate", "MinDate",
+                           "SaveTime", "ShowTime", "WeekNumbers", "YearsInMonthList"})
+    EXPECT_EQ(bytes.find(name), String::npos) << name;
+  readPlain->Properties()->SetKind(TkvCalendarKind::ckDateTime);
+  EXPECT_EQ(readPlain->Properties()->GetDateButtons(), (TDateButtons{TDateButton::btnClear, TDateButton::btnNow}));
+  EXPECT_EQ(readPlain->Properties()->GetInputKind(), TkvInputKind::ikMask);
+
+  // A bound given as 0 is no bound, but stays given.
+  auto* zero = Add(170);
+  zero->Properties()->SetMaxDate(0);
+  TkvDateEdit* readZero = roundTrip(zero, bytes);
+  EXPECT_TRUE(readZero->Properties()->AssignedValues()->MaxDate());
+  EXPECT_FALSE(readZero->Properties()->AssignedValues()->MinDate());
+  EXPECT_EQ(readZero->Properties()->MaxDate(), 0.0);
 }
 
 TEST_F(DateEditTest, TheFilterHelperAndTheRegistration) {
