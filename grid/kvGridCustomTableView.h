@@ -207,7 +207,9 @@ class TkvCustomGridRecord : public TObject {
   int GetExpandedLevelCount();
   bool IsLastOfLevel(int ALevelOffset);
   // The controller's entry for a character: the one that follows a "+" or
-  // "-" this record handled in KeyDown is swallowed.
+  // "-" a record handled in KeyDown is swallowed. The expansion rebuilds the
+  // records, so the record that handled the key is gone by then: the view
+  // data remembers it.
   void HandleKeyPress(WideChar& Key);
 
  protected:
@@ -215,7 +217,6 @@ class TkvCustomGridRecord : public TObject {
   void SetRowInfo(const TkvRowInfo& Value) { fRowInfo = Value; }
 
  private:
-  bool fKeyExpansion = false;
   int fIndex;
   TkvCustomGridTableViewData* fViewData;
   TkvCustomGridRecordViewInfo* fViewInfo = nullptr;
@@ -277,6 +278,10 @@ class TkvCustomGridTableViewData : public TkvCustomGridViewData {
   void RecreateNewItemRecord();
   void CheckNewItemRecord();
   void DestroyRecordObjects();
+  // Set when a record expanded or collapsed on "+" or "-", until the
+  // character of that key arrives.
+  bool KeyExpansion() const { return fKeyExpansion; }
+  void SetKeyExpansion(bool Value) { fKeyExpansion = Value; }
 
  protected:
   virtual TkvCustomGridRecord* CreateRecord(int AIndex);
@@ -289,6 +294,7 @@ class TkvCustomGridTableViewData : public TkvCustomGridViewData {
   std::unique_ptr<TkvCustomGridRecord>* StoredEntry(int AIndex) const;
 
   TkvCustomGridRecord* fEditingRecord = nullptr;
+  bool fKeyExpansion = false;
   std::unique_ptr<TkvCustomGridRecord> fNewItemRecord;
   std::vector<std::unique_ptr<TRecordPage>> fPages;
   int fRecordCount = 0;

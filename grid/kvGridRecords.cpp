@@ -177,6 +177,8 @@ int TkvCustomGridRecord::GetExpandedLevelCount() {
 }
 
 void TkvCustomGridRecord::KeyDown(Word& Key, TShiftState Shift) {
+  // A new key: the character of an earlier "+" or "-" has come, or never will.
+  fViewData->SetKeyExpansion(false);
   switch (Key) {
     case VK_RETURN:
     case VK_F2:
@@ -193,9 +195,11 @@ void TkvCustomGridRecord::KeyDown(Word& Key, TShiftState Shift) {
     case VK_ADD:
     case VK_SUBTRACT:
       if (GetExpandable()) {
-        fKeyExpansion = true;
-        SetExpanded(Key == VK_ADD);
+        // The expansion may free this record: nothing of it is touched after.
+        const bool expand = Key == VK_ADD;
+        fViewData->SetKeyExpansion(true);
         Key = 0;
+        SetExpanded(expand);
       }
       break;
     default:
@@ -204,8 +208,8 @@ void TkvCustomGridRecord::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TkvCustomGridRecord::HandleKeyPress(WideChar& Key) {
-  if (fKeyExpansion) {
-    fKeyExpansion = false;
+  if (fViewData->KeyExpansion()) {
+    fViewData->SetKeyExpansion(false);
     return;
   }
   KeyPress(Key);

@@ -210,17 +210,23 @@ TEST_F(RecordsFixture, PlusAndMinusExpandAGroupRowAndSwallowTheirCharacter) {
   EXPECT_EQ(key, 0);
   ASSERT_EQ(view->Data()->RecordCount(), 4);  // the data change rebuilt the records
   EXPECT_TRUE(Record(0)->GetExpanded());
-  // The "+" that follows reaches nothing: neither an editor nor a search.
+  // The expansion rebuilt the records: the "+" that follows reaches the new
+  // focused record, which swallows it (no editor, no search), once.
   WideChar plus = u'+';
-  group->HandleKeyPress(plus);
+  Record(0)->HandleKeyPress(plus);
   EXPECT_EQ(plus, u'+');
   EXPECT_TRUE(log.empty());
+  EXPECT_FALSE(view->Data()->KeyExpansion());
 
   TkvCustomGridRecord* expanded = Record(0);
   key = VK_SUBTRACT;
   expanded->KeyDown(key, {});
   EXPECT_EQ(key, 0);
   EXPECT_EQ(view->Data()->RecordCount(), 2);
+  // A key whose character never came leaves nothing to swallow at the next key.
+  key = VK_SHIFT;
+  Record(0)->KeyDown(key, {});
+  EXPECT_FALSE(view->Data()->KeyExpansion());
 
   // On a data row "+" is left alone, and its character is typed into the editor.
   view->Data()->ExpandAll(false);
