@@ -10,6 +10,7 @@
 #include "editors/more/kvEditDataRegisteredRepositoryItems.h"
 #include "editors/more/kvEditRepositoryItems.h"
 #include "editors/more/kvFilterControl.h"
+#include "editors/more/kvFilterControlDialog.h"
 #include "editors/more/kvFilterDialog.h"
 #include "editors/more/kvHyperLinkEdit.h"
 #include "editors/more/kvImage.h"
@@ -33,6 +34,7 @@ void AddMoreEditorUnits(TUnitList& AUnits) {
   AUnits.Add("kvCurrencyEdit", kvCurrencyEditInitialization, kvCurrencyEditFinalization);
   AUnits.Add("kvFilterControl", kvFilterControlInitialization, kvFilterControlFinalization);
   AUnits.Add("kvFilterDialog", nullptr, nullptr);
+  AUnits.Add("kvFilterControlDialog", kvFilterControlDialogInitialization, nullptr);
   AUnits.Add("kvMemo", kvMemoInitialization, kvMemoFinalization);
   AUnits.Add("kvImageComboBox", kvImageComboBoxInitialization, kvImageComboBoxFinalization);
   AUnits.Add("kvMRUEdit", kvMRUEditInitialization, kvMRUEditFinalization);

@@ -31,6 +31,25 @@ inline void WriteWholeText(const String& APath, const String& AText) {
   WriteWholeFile(APath, [&](std::ofstream& out) { out << AText; });
 }
 
+// What the tests of a dialog's frame read: its size limits and how much its
+// window is larger than its client (geometry.txt, the first time, after
+// AGeometryHead), and its window and client sizes (state.txt, every time,
+// before AStateTail).
+inline void WriteDialogSizes(const String& AFolder, TCustomForm* ADialog, bool& AGeometryWritten,
+                             const String& AGeometryHead = String(), const String& AStateTail = String()) {
+  if (!AGeometryWritten) {
+    WriteWholeText(AFolder + "/geometry.txt",
+                   AGeometryHead + "min " + IntToStr(ADialog->Constraints()->MinWidth()) + " " +
+                       IntToStr(ADialog->Constraints()->MinHeight()) + "\nnonclient " +
+                       IntToStr(ADialog->Width() - ADialog->ClientWidth()) + " " +
+                       IntToStr(ADialog->Height() - ADialog->ClientHeight()) + "\n");
+    AGeometryWritten = true;
+  }
+  WriteWholeText(AFolder + "/state.txt", "size " + IntToStr(ADialog->Width()) + " " + IntToStr(ADialog->Height()) +
+                                             "\nclient " + IntToStr(ADialog->ClientWidth()) + " " +
+                                             IntToStr(ADialog->ClientHeight()) + "\n" + AStateTail);
+}
+
 // Starts the units, shows a TForm descendant made with (Application, artifact
 // folder) as the main form, lets it write its geometry once it shows, runs
 // until it closes and shuts everything down again. ABeforeUnits (artifact

@@ -21,22 +21,13 @@ read -r ncw nch <<<"$(xd_geometry nonclient)"
 [ "$minw $minh" = "290 220" ] || xd_fail "the dialog's smallest size is $minw x $minh"
 win=$(xdotool search --onlyvisible --name '^Define Print Styles$' | head -1)
 [ -n "$win" ] || xd_fail "no window of the dialog"
-# The client window's place and size on the screen, and a point of the frame's
-# bottom-right grip (2 pixels inside the frame the window manager put around it).
-client_geometry() {
-  xwininfo -id "$win" | sed -n 's/^ *Absolute upper-left [XY]: *//p; s/^ *Width: *//p; s/^ *Height: *//p' | tr '\n' ' '
-}
+client_geometry() { xd_client_geometry "$win"; }
 client_size() {
   local x y w h
   read -r x y w h <<<"$(client_geometry)"
   echo "$w $h"
 }
-corner() {
-  local left right top bottom x y w h
-  IFS=', ' read -r left right top bottom <<<"$(xprop -id "$win" _NET_FRAME_EXTENTS | sed 's/.*= //')"
-  read -r x y w h <<<"$(client_geometry)"
-  echo "$((x + w + right - 2)) $((y + h + bottom - 2))"
-}
+corner() { xd_frame_corner "$win"; }
 xd_screenshot shown
 read -r w0 h0 <<<"$(state size)"
 read -r cw0 ch0 <<<"$(client_size)"
@@ -82,22 +73,9 @@ drag_outwards() {
 # window never shows the client smaller than the dialog allows and stops at its
 # smallest size, which the dialog keeps after the release.
 drag_inwards() {
-  local sx sy step cw ch least_w=100000 least_h=100000 n=0
+  local sx sy cw ch least_w least_h n=0
   read -r sx sy <<<"$($2)"
-  xdotool mousemove --sync "$sx" "$sy" mousedown 1
-  sleep 0.2
-  for step in 1 2 3 4 5 6 7 8; do
-    xdotool mousemove --sync $((sx - step * 50)) $((sy - step * 35))
-    sleep 0.15
-    read -r cw ch <<<"$(client_size)"
-    [ "$cw" -lt "$least_w" ] && least_w=$cw
-    [ "$ch" -lt "$least_h" ] && least_h=$ch
-  done
-  xd_screenshot "$3_held"
-  read -r cw ch <<<"$(client_size)"
-  xdotool mouseup 1
-  sleep 0.5
-  xd_screenshot "$3_released"
+  read -r least_w least_h cw ch <<<"$(xd_drag_inwards "$win" "$sx" "$sy" "$3")"
   [ "$least_w" -ge $((minw - ncw)) ] && [ "$least_h" -ge $((minh - nch)) ] ||
     xd_fail "while $1 was dragged the client showed $least_w x $least_h, below $((minw - ncw)) x $((minh - nch))"
   [ "$cw $ch" = "$((minw - ncw)) $((minh - nch))" ] ||

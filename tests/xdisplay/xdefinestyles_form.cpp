@@ -31,17 +31,7 @@ class TWatcher : public TComponent {
     for (int i = 0; i < Screen->FormCount() && !d; ++i)
       if (auto* f = dynamic_cast<TqzfmDefinePrintStyles*>(Screen->Forms(i)); f && f->Visible()) d = f;
     if (!d) return;
-    if (!fGeometryWritten) {
-      WriteWholeText(fFolder + "/geometry.txt",
-                     "title " + d->Caption() + "\nmin " + IntToStr(d->Constraints()->MinWidth()) + " " +
-                         IntToStr(d->Constraints()->MinHeight()) + "\nnonclient " +
-                         IntToStr(d->Width() - d->ClientWidth()) + " " + IntToStr(d->Height() - d->ClientHeight()) +
-                         "\n");
-      fGeometryWritten = true;
-    }
-    WriteWholeText(fFolder + "/state.txt", "size " + IntToStr(d->Width()) + " " + IntToStr(d->Height()) +
-                                               "\nclient " + IntToStr(d->ClientWidth()) + " " +
-                                               IntToStr(d->ClientHeight()) + "\n");
+    WriteDialogSizes(fFolder, d, fGeometryWritten, "title " + d->Caption() + "\n");
   }
   String fFolder;
   bool fGeometryWritten = false;

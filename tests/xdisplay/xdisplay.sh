@@ -85,6 +85,44 @@ xd_window_manager() {
   xd_note "window manager openbox"
 }
 
+# xd_client_geometry WINDOW: "x y w h" of the window's client area on the screen.
+xd_client_geometry() {
+  xwininfo -id "$1" | sed -n 's/^ *Absolute upper-left [XY]: *//p; s/^ *Width: *//p; s/^ *Height: *//p' | tr '\n' ' '
+}
+
+# xd_frame_corner WINDOW: a point of the grip at the bottom-right corner of the
+# frame the window manager put around the window (2 pixels inside the frame).
+xd_frame_corner() {
+  local left right top bottom x y w h
+  IFS=', ' read -r left right top bottom <<<"$(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //')"
+  read -r x y w h <<<"$(xd_client_geometry "$1")"
+  echo "$((x + w + right - 2)) $((y + h + bottom - 2))"
+}
+
+# xd_drag_inwards WINDOW X Y SHOT: presses the left button at the point (a
+# corner of the window's frame, say), drags it 400 x 280 up and left in eight
+# steps, takes the screenshots SHOT_held before and SHOT_released after the
+# release, and prints the least client size seen while the button was held and
+# the client size just before the release: "LEAST-W LEAST-H W H".
+xd_drag_inwards() {
+  local step cw ch least_w=100000 least_h=100000 x y w h
+  xdotool mousemove --sync "$2" "$3" mousedown 1
+  sleep 0.2
+  for step in 1 2 3 4 5 6 7 8; do
+    xdotool mousemove --sync $(($2 - step * 50)) $(($3 - step * 35))
+    sleep 0.15
+    read -r x y cw ch <<<"$(xd_client_geometry "$1")"
+    [ "$cw" -lt "$least_w" ] && least_w=$cw
+    [ "$ch" -lt "$least_h" ] && least_h=$ch
+  done
+  xd_screenshot "$4_held"
+  read -r x y w h <<<"$(xd_client_geometry "$1")"
+  xdotool mouseup 1
+  sleep 0.5
+  xd_screenshot "$4_released"
+  echo "$least_w $least_h $w $h"
+}
+
 # xd_run PROGRAM ARGS...: starts the program on the display and waits until it
 # has written geometry.txt into the artifact folder (it is passed the folder
 # first) and the window its "title" line names is visible.

@@ -18,6 +18,13 @@ class TModalStepsPresenter : public TScriptedPresenter {
     fNext = 0;
   }
   size_t Done() const { return fNext; }
+  // The texts of the message boxes shown so far (an error shown, say).
+  std::vector<String> Messages() const {
+    std::vector<String> texts;
+    for (const TRequest& r : Requests())
+      if (r.Kind == "MessageBox") texts.push_back(r.Text);
+    return texts;
+  }
   bool ModalIdle(TCustomForm* AForm) override {
     if (AForm->ModalResult() == mrNone && fNext < fSteps.size()) {
       TStep step = fSteps[fNext++];

@@ -56,12 +56,6 @@ class FilterDialogTest : public ::testing::Test {
     Criteria()->SaveToStream(&stream);
     return String(static_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
   }
-  std::vector<String> Messages() const {
-    std::vector<String> texts;
-    for (const TScriptedPresenter::TRequest& r : Presenter.Requests())
-      if (r.Kind == "MessageBox") texts.push_back(r.Text);
-    return texts;
-  }
   // A readable form of the tree: "AND(Name like M%; OR(Alter = 1; Alter = 2))".
   String Tree(const TkvFilterCriteriaItemList* AList) const {
     static const char* const joins[] = {"AND", "OR", "NOT AND", "NOT OR"};
@@ -358,7 +352,7 @@ TEST_F(FilterDialogTest, OkReplacesOnlyThisColumnsConditions) {
       d->btnOK->Click();
     }});
     EXPECT_TRUE(ok);
-    EXPECT_EQ(Messages(), std::vector<String>{});
+    EXPECT_EQ(Presenter.Messages(), std::vector<String>{});
     EXPECT_EQ(Tree(Root()), c.tree);
   }
 }
@@ -384,7 +378,7 @@ TEST_F(FilterDialogTest, AnInvalidValueKeepsTheDialogOpenOnItsEditor) {
                                TkvFilterDialog* d = AsDialog(f);
                                lookedAt = true;
                                EXPECT_TRUE(d->Visible());
-                               EXPECT_EQ(Messages(), std::vector<String>{"Invalid value."});
+                               EXPECT_EQ(Presenter.Messages(), std::vector<String>{"Invalid value."});
                                TWinControl* focused = d->ActiveControl();
                                EXPECT_TRUE(focused && (focused == d->LineEdit(line) ||
                                                        d->LineEdit(line)->ContainsControl(focused)))
@@ -407,7 +401,7 @@ TEST_F(FilterDialogTest, ABlankTestTakesNoValueFromItsEditor) {
     d->btnOK->Click();
   }});
   EXPECT_TRUE(ok);
-  EXPECT_EQ(Messages(), std::vector<String>{});
+  EXPECT_EQ(Presenter.Messages(), std::vector<String>{});
   EXPECT_EQ(Tree(Root()), "AND(Alter <> null [blank])");
 }
 
