@@ -99,19 +99,6 @@ void TkvCustomGridController::FocusGained(bool) {
   if (Grid() && Grid()->IsFocused() && site->CanFocus()) site->SetFocus();
 }
 
-void TkvCustomGridController::ShowHint(const TRect& AAreaBounds, const TRect&, TkvCustomGridViewCellViewInfo* ACellViewInfo,
-                                       TFont*, bool, const String& AText) {
-  fHintCellViewInfo = ACellViewInfo;
-  fHintAreaBounds = AAreaBounds;
-  fHintText = AText;
-}
-
-void TkvCustomGridController::HideHint() {
-  fHintCellViewInfo = nullptr;
-  fHintAreaBounds = TRect();
-  fHintText.clear();
-}
-
 bool TkvCustomGridController::IsHitTestOfThisView(TkvCustomGridHitTest* AHitTest) {
   const auto* viewHitTest = dynamic_cast<TkvCustomGridViewHitTest*>(AHitTest);
   return !viewHitTest || viewHitTest->HitGridView == GridView();
@@ -139,12 +126,15 @@ void TkvCustomGridController::PreviewMessage(TMessage& Message) {
 bool TkvCustomGridController::StartDragAndDrop(const TPoint& P) {
   TkvGridSite* site = Site();
   if (!site || !ViewInfo()) return false;
+  // An object left from a press that started nothing is of the old class. It
+  // goes before the spot is tested: the shared hit test is used at once, with
+  // nothing run in between that could test another spot.
+  if (site->DragAndDropState() == ddsNone) site->FinishDragAndDrop(false);
   TkvCustomGridHitTest* hitTest = ViewInfo()->GetHitTest(P);
   if (!IsHitTestOfThisView(hitTest)) return false;
   const TkvDragAndDropObjectClass objectClass = hitTest->GetDragAndDropObjectClass();
   if (!objectClass) return false;
-  // An object left from a press that started nothing is of the old class.
-  if (site->DragAndDropState() == ddsNone) site->FinishDragAndDrop(false);
+  HideHint();
   site->SetDragAndDropObjectClass(objectClass);
   if (auto* object = dynamic_cast<TkvCustomGridDragAndDropObject*>(site->DragAndDropObject()))
     object->InitFromHitTest(P, hitTest);

@@ -18,10 +18,13 @@
 #include "foundation/kvControls.h"
 #include "grid/kvStyles.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/Forms.h"
 #include "platform/gui/Graphics.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/Variants.h"
 
+class TCustomListBox;
+class TOverlayWindow;
 class TkvCustomGrid;
 class TkvCustomGridChange;
 class TkvCustomGridView;
@@ -35,6 +38,7 @@ class TkvGridSite;
 // ---------------------------------------------------------------------------
 
 class TkvGridViewHandler;
+class TkvCustomGridCellViewInfo;
 class TkvCustomGridController;
 class TkvCustomGridDragAndDropObject;
 class TkvCustomGridHitTest;
@@ -83,11 +87,21 @@ class TkvGridViewHandler : public TkvInterfacedPersistent {
   TkvCustomGridView* fGridView;
 };
 
-// The base of a view's controller: what the view asks of it.
-class TkvCustomGridController : public TkvGridViewHandler {
+// The base of a view's controller: it turns what the view's site receives
+// into actions on the view, shows the hint of a cell whose text does not
+// fit, and starts the grid's own mouse operations.
+class TkvCustomGridController : public TkvGridViewHandler, public IkvMouseTrackingCaller2 {
   DECLARE_CLASS(TkvCustomGridController, TkvGridViewHandler)
  public:
   explicit TkvCustomGridController(TkvCustomGridView* AGridView) : TkvGridViewHandler(AGridView) {}
+  // Hides the hint and frees its window.
+  ~TkvCustomGridController() override;
+
+  // The mouse left the hint's area (also the end of the mouse tracking).
+  void MouseLeave() override { HideHint(); }
+  // With a hint cell, the cell's own test; else the hint area, or the site's
+  // client area while there is none.
+  bool PointInTrackedArea(const TPoint& P) override;
 
   // Whether the view's customization form is switched on.
   bool Customization() const { return fCustomization; }
@@ -105,6 +119,12 @@ class TkvCustomGridController : public TkvGridViewHandler {
   virtual void FocusGained(bool AFocusMaster);
   virtual void CustomizationChanged() {}
   bool IsFocusing() const { return fFocusing; }
+  virtual void DoCheckCoordinates() {}
+  // Runs DoCheckCoordinates with the checking flag set.
+  void CheckCoordinates();
+  bool IsCheckingCoordinates() const { return fCheckingCoordinates; }
+  // Whether the last press was a double click.
+  bool IsDoubleClick() const { return fDoubleClick; }
 
   // What the site asks and hands on.
   // False for a view hit test of another view.
@@ -121,10 +141,16 @@ class TkvCustomGridController : public TkvGridViewHandler {
   virtual bool MayHideScrollBar(TScrollBarKind AKind) { (void)AKind; return false; }
   virtual void DoEnter() {}
   virtual void DoExit() {}
+  virtual void CancelMode() {}
   virtual void KeyDown(Word& Key, TShiftState Shift) { DoKeyDown(Key, Shift); }
   virtual void DoKeyDown(Word& Key, TShiftState Shift) { (void)Key, (void)Shift; }
   virtual void KeyPress(WideChar& Key) { (void)Key; }
   virtual void KeyUp(Word& Key, TShiftState Shift) { (void)Key, (void)Shift; }
+  // The cell at the spot takes the press, the move and the release; a cell
+  // holding the site's mouse capture takes moves and releases wherever they are.
+  virtual void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
+  virtual void MouseMove(TShiftState Shift, Integer X, Integer Y);
+  virtual void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y);
   virtual bool ProcessDetailDialogChar(TkvCustomGridView* ADetailView, Word ACharCode) {
     (void)ADetailView, (void)ACharCode;
     return false;
@@ -134,6 +160,8 @@ class TkvCustomGridController : public TkvGridViewHandler {
   // Every message of the site comes here first: an Alt+character that
   // ProcessDialogChar takes is cancelled (its number set to 0).
   virtual void PreviewMessage(TMessage& Message);
+  // The cell view info holding the site's mouse capture; nil when none does.
+  TkvCustomGridCellViewInfo* MouseCaptureCell() const;
 
   // The grid's own mouse operations on the site (the foundation's drag and drop).
   // Yes when the spot at P is this view's and names an operation: the site
@@ -150,19 +178,37 @@ class TkvCustomGridController : public TkvGridViewHandler {
   TkvCustomGridDragAndDropObject* DragAndDropObject() const;
 
   // The hint of a cell whose text does not fit; one cell owns it at a time.
+  // Nothing shows while CanShowHint says no; the same text at the same place
+  // is not shown again.
   void ShowHint(const TRect& AAreaBounds, const TRect& ATextBounds, TkvCustomGridViewCellViewInfo* ACellViewInfo,
                 TFont* AFont, bool AMultiLine, const String& AText);
+  // The check timer goes, the tracking ends, the window (kept) hides.
   void HideHint();
+  // The hint window's bounds on the screen for the text at ATextBounds (site coordinates).
+  TRect CalcHintBounds(const TRect& ATextBounds, bool AMultiLine, const String& AText);
+  // The site's form is the active one, its window shows and the mouse is over it.
+  virtual bool CanShowHint();
+  virtual TComponentClass GetHintWindowClass() const { return THintWindow::StaticClass(); }
   TkvCustomGridViewCellViewInfo* HintCellViewInfo() const { return fHintCellViewInfo; }
   const TRect& HintAreaBounds() const { return fHintAreaBounds; }
   const String& HintText() const { return fHintText; }
+  THintWindow* HintWindow() const { return fHintWindow; }
+  // Only while a hint shows.
+  TkvTimer* HintCheckTimer() const { return fHintCheckTimer; }
 
  private:
+  void HintCheckTimerHandler(TObject* Sender);
+
   bool fCustomization = false;
   bool fFocusing = false;
+  bool fDoubleClick = false;
+  bool fCheckingCoordinates = false;
   TkvCustomGridViewCellViewInfo* fHintCellViewInfo = nullptr;
   TRect fHintAreaBounds;
+  TRect fHintTextBounds;
   String fHintText;
+  THintWindow* fHintWindow = nullptr;
+  TkvTimer* fHintCheckTimer = nullptr;
 };
 
 // The base of a view's painter: it frames a paint of the whole view (the
@@ -905,6 +951,11 @@ class TkvGridSite : public TkvControl {
   bool ChildClickFocuses(TControl* AControl) override;
   bool HandlesMouseAt(Integer X, Integer Y, TShiftState Shift) override;
   void HorzScrollBarRect(TRect& R) override;
+  void BeforeMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseLeave(TControl* AControl) override;
+  void ResetMouseState() override;
 
  private:
   friend class TkvCustomGridViewInfo;
@@ -952,6 +1003,89 @@ class TkvCustomGridDragAndDropObject : public TkvDragAndDropObject {
 
  private:
   TPoint fSourcePoint;
+};
+
+// Moves an item (a column, a group-by box entry, an item of the
+// customization form) while a picture of it follows the mouse and two arrows
+// mark where it would go. Both are overlay windows over the screen, the
+// picture translucent: nothing is drawn on the screen itself, so nothing has
+// to be saved and put back. A descendant names the dragged item, where the
+// arrows point and whether a drop or a removal is possible here.
+class TkvCustomGridMovingObject : public TkvCustomGridDragAndDropObject {
+  DECLARE_CLASS(TkvCustomGridMovingObject, TkvCustomGridDragAndDropObject)
+ public:
+  explicit TkvCustomGridMovingObject(TkvControl* AControl);
+  ~TkvCustomGridMovingObject() override;
+
+  // The parts of AOld outside ANew, cut side by side (left, top, right,
+  // bottom): what of the screen a move of the picture from AOld to ANew
+  // uncovers; all of AOld when they do not meet. Answers the count.
+  static int UncoveredBands(const TRect& AOld, const TRect& ANew, TRect (&ABands)[4]);
+  // The seven points of the arrow at APlace (0 left, 1 top, 2 right, 3
+  // bottom) in R, pointing at the destination.
+  static void GetArrowPolygon(int APlace, const TRect& R, TPoint (&APoints)[7]);
+  // The arrow's rectangle at APlace beside AArea, whose edges are first kept inside AClip.
+  static void PlaceArrow(int APlace, const TRect& AArea, const TRect& AClip, TRect& R);
+
+  TObject* DraggedItem() const { return fDraggedItem; }
+  void SetDraggedItem(TObject* AItem) { fDraggedItem = AItem; }
+  bool AlphaBlended() const { return fAlphaBlended; }
+  void SetAlphaBlended(bool Value) { fAlphaBlended = Value; }
+  bool ArrowsVisible() const { return fArrowsVisible; }
+  bool ImageVisible() const { return fImageVisible; }
+  TBitmap* DragImage() const { return fDragImage.get(); }
+  const TPoint& HotSpot() const { return fHotSpot; }
+  // The overlay windows, while they exist.
+  const TOverlayWindow* DragImageWindow() const { return fDragImageWindow.get(); }
+  const TOverlayWindow* ArrowWindow(int AIndex) const { return fArrowWindows[AIndex].get(); }
+
+  void AfterPaint() override {}
+  void BeforePaint() override {}
+  void ShowAfterScroll() override;
+  void HideBeforeScroll() override;
+
+  virtual int GetFirstArrowPlace() { return 1; }
+  // The grab point inside the picture.
+  virtual void GetHotSpot(TPoint& P);
+  virtual bool CanRemove() = 0;
+  // Where the item would go, in site coordinates.
+  virtual void GetArrowAreaBounds(int APlace, TRect& R) = 0;
+  // Screen coordinates.
+  virtual void GetArrowBounds(int APlace, TRect& R);
+  virtual void GetArrowsClipBounds(TRect& R);
+  virtual TCustomListBox* GetSourceListBox() = 0;
+  // Screen coordinates of the picture held at P (site coordinates).
+  virtual void GetDragImageBounds(const TPoint& P, TRect& R);
+  virtual void GetSourceBounds(TRect& R);
+  virtual TkvCustomGridCellViewInfo* GetSourceCellViewInfo() { return nullptr; }
+  virtual void PaintDragImage();
+  virtual void PaintListBoxItem(TkvCanvas* ACanvas, const TRect& R, TObject* AItem) { (void)ACanvas, (void)R, (void)AItem; }
+  virtual bool IsSourceListBox() = 0;
+  virtual bool CanDropHere() = 0;
+
+  void ShowDragImage(bool AVisible);
+  void ShowArrows(bool AVisible);
+
+ protected:
+  void StartOperation() override;
+  void TrackMove(const TPoint& P, bool& Accepted) override;
+  TCursor CursorFor(bool Accepted) override;
+  void DirtyChanged() override;
+  void BeforeFinish(bool Accepted) override;
+
+ private:
+  TPoint CurrentMousePos() const;
+
+  bool fArrowsVisible = false;
+  std::unique_ptr<TBitmap> fDragImage;
+  std::unique_ptr<TkvCanvas> fImageCanvas;
+  TPoint fHotSpot;
+  TPoint fImagePos{-1, -1};
+  bool fImageVisible = false;
+  TObject* fDraggedItem = nullptr;
+  bool fAlphaBlended = true;
+  std::unique_ptr<TOverlayWindow> fDragImageWindow;
+  std::unique_ptr<TOverlayWindow> fArrowWindows[2];
 };
 
 // ---------------------------------------------------------------------------

@@ -285,6 +285,40 @@ bool TkvGridSite::HandlesMouseAt(Integer X, Integer Y, TShiftState Shift) {
   return Controller()->WantsMouseAt(fViewInfo->GetHitTestAt(X, Y));
 }
 
+void TkvGridSite::BeforeMouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
+  TWeakRef<TkvGridSite> self(this);
+  TkvControl::BeforeMouseDown(Button, Shift, X, Y);
+  if (self && HandleAllocated()) Controller()->MouseDown(Button, Shift, X, Y);
+}
+
+void TkvGridSite::MouseMove(TShiftState Shift, int X, int Y) {
+  TWeakRef<TkvGridSite> self(this);
+  TkvControl::MouseMove(Shift, X, Y);
+  if (self && DragAndDropState() == ddsNone) Controller()->MouseMove(Shift, X, Y);
+}
+
+void TkvGridSite::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TWeakRef<TkvGridSite> self(this);
+  if (DragAndDropState() != ddsNone) {
+    TkvControl::MouseUp(Button, Shift, X, Y);
+    if (self) Controller()->MouseUp(Button, Shift, X, Y);
+  } else {
+    Controller()->MouseUp(Button, Shift, X, Y);
+    if (self) TkvControl::MouseUp(Button, Shift, X, Y);
+  }
+}
+
+void TkvGridSite::MouseLeave(TControl* AControl) {
+  TWeakRef<TkvGridSite> self(this);
+  TkvControl::MouseLeave(AControl);
+  if (self) Controller()->MouseLeave();
+}
+
+void TkvGridSite::ResetMouseState() {
+  TkvControl::ResetMouseState();
+  Controller()->CancelMode();
+}
+
 void TkvGridSite::HorzScrollBarRect(TRect& R) {
   TkvControl::HorzScrollBarRect(R);
   fViewInfo->AdjustHorzScrollBarBounds(R);

@@ -11,6 +11,7 @@
 #include "grid/kvGridCustomView.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Gdi.h"
+#include "platform/gui/WinUser.h"
 #include "tests/grid/GridTestViews.h"
 
 namespace {
@@ -317,6 +318,15 @@ TEST(GridCell, AHintShowsOnlyForATextThatDoesNotFitAndGoesWithItsCell) {
   CellSetup s;
   s.cell->hint = true;
   TkvCustomGridController* controller = s.view->Controller();
+  // A hint shows only on the active form with the mouse over the view's site.
+  s.form->SetBounds(0, 0, 400, 300);
+  s.grid->SetBounds(0, 0, 300, 200);
+  s.form->Show();
+  s.grid->LayoutChanged();
+  Application->ProcessMessages();
+  const TPoint over = s.view->GetSite()->ClientToScreen(TPoint(10, 10));
+  SetCursorPos(over.X, over.Y);
+  ASSERT_TRUE(controller->CanShowHint());
   struct Case {
     const char* what;
     String text;
