@@ -61,6 +61,47 @@ void TkvGridDataController::ItemValueTypeChanged(int AItemIndex) {
   if (TkvCustomGridTableView* view = GetTableView()) view->ItemValueTypeClassChanged(AItemIndex);
 }
 
+bool TkvGridDataController::CanSelectRow(int ARowIndex) {
+  TkvCustomGridTableView* view = GetTableView();
+  return !view || view->CanSelectRecord(ARowIndex);
+}
+
+String TkvGridDataController::GetDisplayText(int ARecordIndex, int AItemIndex) const {
+  String text = TkvDataController::GetDisplayText(ARecordIndex, AItemIndex);
+  TkvCustomGridTableView* view = GetTableView();
+  if (view && AItemIndex >= 0 && AItemIndex < view->ItemCount())
+    view->Items(AItemIndex)->DoGetDataText(ARecordIndex, text);
+  return text;
+}
+
+bool TkvGridDataController::GetItemIsEditable(int AItemIndex, bool& AEditable) const {
+  TkvDataController::GetItemIsEditable(AItemIndex, AEditable);
+  if (TkvCustomGridTableView* view = GetTableView()) view->StartItemEditing(AItemIndex, AEditable);
+  return AEditable;
+}
+
+bool TkvGridDataController::CanModifyItem(int AItemIndex) const {
+  TkvCustomGridTableView* view = GetTableView();
+  return !view || view->CanModifyItem(AItemIndex);
+}
+
+void TkvGridDataController::UpdateData() {
+  TkvDataController::UpdateData();
+  if (TkvCustomGridTableView* view = GetTableView()) view->UpdateData();
+}
+
+String TkvGridDataController::GetItemDisplayName(int AItemIndex) const {
+  TkvCustomGridTableView* view = GetTableView();
+  if (!view || AItemIndex < 0 || AItemIndex >= view->ItemCount()) return TkvDataController::GetItemDisplayName(AItemIndex);
+  return view->Items(AItemIndex)->Caption();
+}
+
+bool TkvGridDataController::GetItemSortByDisplayText(int AItemIndex, bool ADefault) const {
+  TkvCustomGridTableView* view = GetTableView();
+  return view ? view->IsItemSortByDisplayText(AItemIndex, ADefault)
+              : TkvDataController::GetItemSortByDisplayText(AItemIndex, ADefault);
+}
+
 TCollectionItemClass TkvGridDataController::GetSummaryItemClass() const {
   TkvCustomGridTableView* view = GetTableView();
   if (TCollectionItemClass cls = view ? view->GetSummaryItemClass() : nullptr) return cls;
@@ -226,7 +267,9 @@ void TkvGridDataChange::GetCoverKeys(TkvGridChangeKeys& AKeys) {
 void TkvGridRecordChange::Execute() {
   TkvCustomGridView* view = View();
   TkvCustomGridRecordViewInfo* viewInfo = fRecord ? fRecord->ViewInfo() : nullptr;
-  if (!view || !viewInfo || !view->IsLayoutAllowed()) return;
+  if (!view || !viewInfo) return;
+  if (fItem && (fItem->VisibleIndex() < 0 || !fItem->IsVisible())) return;
+  if (!view->IsLayoutAllowed()) return;
   viewInfo->Recalculate();
   TRect r;
   viewInfo->GetItemCellBounds(fItem, r);
@@ -268,11 +311,19 @@ void TkvGridFocusedRecordChange::Execute() {
   if (!data) return;
   if (fFocusedRecordIndex != fPrevFocusedRecordIndex || fNewItemRecordFocusingChanged)
     controller->MakeRecordVisible(controller->GetFocusedRecord());
-  for (const int index : {fPrevFocusedRecordIndex, fFocusedRecordIndex})
-    if (TkvCustomGridRecord* record = data->GetRecordChecked(index)) record->Invalidate(nullptr);
-  if (fNewItemRecordFocusingChanged)
-    if (TkvCustomGridRecord* record = data->NewItemRecord()) record->Invalidate(nullptr);
+  auto* tableView = dynamic_cast<TkvCustomGridTableView*>(view);
+  if (tableView && tableView->IsRecordHeightDependsOnFocus()) {
+    view->SizeChanged(false, false);
+  } else {
+    for (const int index : {fPrevFocusedRecordIndex, fFocusedRecordIndex})
+      if (TkvCustomGridRecord* record = data->GetRecordChecked(index)) record->Invalidate(nullptr);
+    if (fNewItemRecordFocusingChanged)
+      if (TkvCustomGridRecord* record = data->NewItemRecord()) record->Invalidate(nullptr);
+  }
   controller->FocusedRecordChanged(fPrevFocusedRecordIndex, fFocusedRecordIndex, fNewItemRecordFocusingChanged);
+  if (TkvCustomGrid* grid = view->Grid()) grid->SendNotification(1, reinterpret_cast<NativeInt>(view));
+  if (tableView)
+    tableView->DoFocusedRecordChanged(fPrevFocusedRecordIndex, fFocusedRecordIndex, fNewItemRecordFocusingChanged);
 }
 
 bool TkvGridFocusedRecordChange::Matches(TkvCustomGridChange* AChange) {

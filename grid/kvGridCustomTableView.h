@@ -76,6 +76,21 @@ class TkvGridDataController : public TkvDataController {
   // The summary classes of the view, else the base's.
   TCollectionItemClass GetSummaryItemClass() const override;
   TCollectionItemClass GetSummaryGroupItemLinkClass() const override;
+  // The view's OnCanSelectRecord with the row's record.
+  bool CanSelectRow(int ARowIndex) override;
+  // The item may change the text (OnGetDataText).
+  String GetDisplayText(int ARecordIndex, int AItemIndex) const override;
+  // The view puts the item into editing; AEditable: it is edited now.
+  bool GetItemIsEditable(int AItemIndex, bool& AEditable) const override;
+  // True for an item without editor properties, else whether their edit
+  // format depends on the focus.
+  bool CanModifyItem(int AItemIndex) const override;
+  // The value still in the open editor goes into the editing record.
+  void UpdateData() override;
+  // The item's caption.
+  String GetItemDisplayName(int AItemIndex) const override;
+  // The item's own setting, the default for its default.
+  bool GetItemSortByDisplayText(int AItemIndex, bool ADefault) const override;
 
  protected:
   // "Data": a 32-bit size, then the controller's own record stream; written

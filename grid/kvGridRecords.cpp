@@ -109,9 +109,15 @@ void TkvCustomGridRecord::SetValue(int AItemIndex, const Variant& AValue) {
   GetDataController()->SetValue(RecordIndex(), AItemIndex, AValue);
 }
 
-bool TkvCustomGridRecord::CanFocus() { return true; }
+bool TkvCustomGridRecord::CanFocus() {
+  auto* view = dynamic_cast<TkvCustomGridTableView*>(GetGridView());
+  return !view || view->CanFocusRecord(this);
+}
 
-bool TkvCustomGridRecord::CanFocusCells() { return false; }
+bool TkvCustomGridRecord::CanFocusCells() {
+  auto* view = dynamic_cast<TkvCustomGridTableView*>(GetGridView());
+  return view && view->OptionsSelection()->CellSelect();
+}
 
 void TkvCustomGridRecord::Invalidate(TkvCustomGridTableItem* AItem) {
   TkvCustomGridView* view = GetGridView();

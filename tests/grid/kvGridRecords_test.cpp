@@ -3,7 +3,8 @@
 // key, "+" and "-" with the character that follows them), the plain
 // record's answers, records made lazily and forgotten at a rebuild, the
 // update-locked search, record hit tests across a rebuild, and the record
-// and focused-record changes.
+// and focused-record changes; what a table-like view decides for its
+// records and for its grid data controller.
 #include "grid/kvGridCustomTableView.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "platform/gui/Messages.h"
 #include "platform/rtl/SysUtils.h"
 
+#include "tests/grid/GridTestTableViews.h"
 #include "tests/grid/GridTestViews.h"
 
 namespace {
@@ -432,6 +434,88 @@ TEST_F(RecordsFixture, AFocusedRecordChangeRepaintsBothRecordsAndTheNewItemRecor
   TkvGridFocusedRecordChange same(view, false, 1, 1);
   same.Execute();
   EXPECT_EQ(log, (std::vector<String>{"Invalidate 1", "Invalidate 1"}));
+}
+
+// A table-like view with two items and three records.
+struct TableRecordsFixture : ::testing::Test {
+  std::unique_ptr<TkvGrid> grid = NewGrid();
+  TTestTableView* view = NewTableView(grid.get(), "View");
+  TTestItem* first = view->AddTestItem("First");
+  TTestItem* second = view->AddTestItem("Second");
+  TkvCustomDataController* data = view->DataController();
+
+  void SetUp() override {
+    NewLevel(grid->RootLevel(), view);
+    data->Refresh();
+    data->SetRecordCount(3);
+    for (int r = 0; r < 3; ++r) data->SetValue(r, 0, Variant("Wert " + IntToStr(r)));
+  }
+  TkvCustomGridRecord* Record(int AIndex) { return view->TableViewData()->GetRecord(AIndex); }
+};
+
+TEST_F(TableRecordsFixture, TheViewDecidesFocusSelectionAndCellFocus) {
+  ASSERT_EQ(view->TableViewData()->RecordCount(), 3);
+  auto refuse = [this](int AIndex) {
+    return TkvGridAllowRecordOperationEvent::Function(
+        [AIndex](TkvCustomGridTableView*, TkvCustomGridRecord* ARecord, bool& AAllow) {
+          if (ARecord && ARecord->Index() == AIndex) AAllow = false;
+        },
+        view);
+  };
+  EXPECT_TRUE(Record(1)->CanFocus());
+  view->SetOnCanFocusRecord(refuse(1));
+  EXPECT_FALSE(Record(1)->CanFocus());
+  EXPECT_TRUE(Record(2)->CanFocus());
+  EXPECT_FALSE(view->TableController()->SetFocusedRecordIndex(1));
+  EXPECT_TRUE(view->TableController()->SetFocusedRecordIndex(2));
+
+  view->SetOnCanSelectRecord(refuse(0));
+  EXPECT_FALSE(data->CanSelectRow(0));
+  EXPECT_TRUE(data->CanSelectRow(2));
+
+  // The plain record's answer (the test's data row focuses its cells anyway).
+  view->OptionsSelection()->SetCellSelect(false);
+  EXPECT_FALSE(Record(0)->TkvCustomGridRecord::CanFocusCells());
+  view->OptionsSelection()->SetCellSelect(true);
+  EXPECT_TRUE(Record(0)->TkvCustomGridRecord::CanFocusCells());
+}
+
+TEST_F(TableRecordsFixture, TheGridDataControllerAsksTheItems) {
+  first->SetCaption("Name");
+  EXPECT_EQ(data->GetItemDisplayName(0), "Name");
+  EXPECT_EQ(data->GetItemCaption(0), "Name");
+
+  EXPECT_EQ(data->GetDisplayText(1, 0), "Wert 1");
+  first->SetOnGetDataText(TkvGridGetDataTextEvent::Function(
+      [](TkvCustomGridTableItem*, int ARecordIndex, String& AText) { AText += " / " + IntToStr(ARecordIndex); },
+      view));
+  EXPECT_EQ(data->GetDisplayText(1, 0), "Wert 1 / 1");
+
+  EXPECT_FALSE(data->GetItemSortByDisplayText(1, false));
+  for (const bool byDefault : {false, true}) {
+    second->Options()->SetSortByDisplayText(isbtOn);
+    EXPECT_TRUE(data->GetItemSortByDisplayText(1, byDefault));
+    second->Options()->SetSortByDisplayText(isbtOff);
+    EXPECT_FALSE(data->GetItemSortByDisplayText(1, byDefault));
+  }
+
+  // Asking whether an item is editable puts it into editing.
+  bool editable = false;
+  data->GetItemIsEditable(1, editable);
+  EXPECT_EQ(editable, view->EditingItem() == second);
+}
+
+TEST_F(TableRecordsFixture, AFocusedRecordChangeTellsTheViewsHandler) {
+  std::vector<String> told;
+  view->SetOnFocusedRecordChanged(TkvGridFocusedRecordChangedEvent::Function(
+      [&told](TkvCustomGridTableView*, TkvCustomGridRecord* APrev, TkvCustomGridRecord* AFocused, bool ANewItem) {
+        told.push_back(IntToStr(APrev ? APrev->Index() : -1) + " > " + IntToStr(AFocused ? AFocused->Index() : -1) +
+                       (ANewItem ? " new item" : ""));
+      },
+      view));
+  view->TableController()->SetFocusedRecordIndex(0);
+  view->TableController()->SetFocusedRecordIndex(2);
+  EXPECT_EQ(told, (std::vector<String>{"-1 > 0", "0 > 2"}));
 }
 
 }  // namespace
