@@ -6,5 +6,9 @@
 // argc and argv must outlive the application object, as Qt keeps them.
 void InitGuiRuntime(int& argc, char** argv);
 bool GuiRuntimeReady();
-// Destroys the application object made by InitGuiRuntime.
+// Destroys the application object made by InitGuiRuntime, after running the
+// routines given to AtGuiRuntimeEnd, the last given first.
 void DoneGuiRuntime();
+// For what lives as long as the window system (a window kept for the whole
+// program): Routine frees it while the application object still stands.
+void AtGuiRuntimeEnd(void (*Routine)());

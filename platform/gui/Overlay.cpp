@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/gui/GdiQt_p.h"
+#include "platform/gui/GuiRuntime.h"
 #include "platform/gui/SysServices.h"
 #include "platform/gui/WinPaint_p.h"
 #include "platform/gui/WinUser_p.h"
@@ -181,8 +182,8 @@ struct TDesktop {
   HWND window = nullptr;
   QImage layer;  // the whole virtual screen, ARGB; alpha 0 where nothing was drawn
   TPoint origin;
-  // Lives as long as the program: its window goes with the window system, not
-  // with the statics at exit.
+  // Lives as long as the window system: freed when the program ends it, never
+  // among the statics at exit.
   TOverlayWindow* overlay = nullptr;
   std::vector<HDC> dcs;
 };
@@ -211,7 +212,14 @@ void ShowLayer(TDesktop& d) {
       bottom = y + 1;
     }
   }
-  if (!d.overlay) d.overlay = new TOverlayWindow("KorvadaDesktopLayer");
+  if (!d.overlay) {
+    d.overlay = new TOverlayWindow("KorvadaDesktopLayer");
+    AtGuiRuntimeEnd([] {
+      TDesktop& desktop = Desktop();
+      delete desktop.overlay;
+      desktop.overlay = nullptr;
+    });
+  }
   if (right <= left) {
     d.overlay->Hide();
     return;

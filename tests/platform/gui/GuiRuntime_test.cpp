@@ -39,6 +39,14 @@ TEST(ProgramEnd, MainLeftWithOrWithoutTheFinalizationEndsCleanly) {
   }
 }
 
+// What lives as long as the window system (the probe draws on the screen, whose
+// drawing layer is such a window) is freed while the application object stands.
+TEST(ProgramEnd, EndRoutinesRunWhileTheWindowSystemStillStands) {
+  const TProgramEnd end = RunProbe("finish");
+  EXPECT_EQ(end.status, 0) << end.output;
+  EXPECT_NE(end.output.find("end routine: window system up"), std::string::npos) << end.output;
+}
+
 TEST(ProgramEnd, AnExceptionEscapingTheMainBlockIsShownAndEndsTheProgram) {
   const TProgramEnd end = RunProbe("throw");
   EXPECT_TRUE(end.exited) << "no abort: " << end.output;

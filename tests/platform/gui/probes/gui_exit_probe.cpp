@@ -9,6 +9,7 @@
 #include "platform/gui/Forms.h"
 #include "platform/gui/Graphics.h"
 #include "platform/gui/GuiRuntime.h"
+#include "platform/gui/Overlay.h"
 #include "platform/gui/StdCtrls.h"
 
 namespace {
@@ -49,6 +50,12 @@ void UseTheWindowLayer() {
   edit->SetText("Straße");
   form->Show();
   Application->ProcessMessages();
+  // Drawn "on the screen", it shows in a window kept for the whole program.
+  HDC screen = GetDC(GetDesktopWindow());
+  HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+  FillRect(screen, TRect(10, 10, 20, 20), green);
+  DeleteObject(green);
+  ReleaseDC(GetDesktopWindow(), screen);
 }
 
 }  // namespace
@@ -60,6 +67,7 @@ int main(int argc, char** argv) {
   UseTheWindowLayer();
   if (std::strcmp(mode, "throw") == 0) throw EInvalidOperation("Die Datei fehlt");
   if (std::strcmp(mode, "finish") == 0) {
+    AtGuiRuntimeEnd([] { std::printf("end routine: window system %s\n", GuiRuntimeReady() ? "up" : "down"); });
     FormsFinalization();
     DoneGuiRuntime();
   }
