@@ -396,3 +396,22 @@ TEST_F(FilterControlDialogTest, ShowsNothingForAClassThatIsNoFilterControl) {
   EXPECT_FALSE(ShowFilterControlDialog(nullptr, Link, nullptr, nullptr, "", clDefault, TNotifyEvent(), TNotifyEvent()));
   EXPECT_TRUE(Presenter.Requests().empty());
 }
+
+// Through the grid's name of the dialog: the font rescales the form, the
+// buttons and the control follow the look and feel.
+TEST_F(FilterControlDialogTest, TakesTheGridsFontAndLookAndFeel) {
+  TFont font;
+  font.SetSize(12);
+  TkvLookAndFeel lookAndFeel(nullptr);
+  Presenter.Run({[&](TCustomForm* f) {
+    TfmFilterControlDialog* d = AsDialog(f);
+    EXPECT_EQ(d->Font()->Size(), 12);
+    EXPECT_GT(d->ClientWidth(), 552);
+    for (TkvButton* button : {d->btOpen, d->btSave, d->btOk, d->btCancel, d->btApply})
+      EXPECT_EQ(button->LookAndFeel()->Master(), &lookAndFeel);
+    EXPECT_EQ(d->FilterControl->LookAndFeel()->Master(), &lookAndFeel);
+    f->SetModalResult(mrOk);
+  }});
+  EXPECT_TRUE(ShowFilterControlDialog(Link, &lookAndFeel, clDefault, &font, Dir, TNotifyEvent(), TNotifyEvent()));
+  EXPECT_EQ(Presenter.Done(), 1u);
+}

@@ -447,3 +447,29 @@ TEST_F(FilterDialogTest, DoesNotOpenWithoutCriteriaOrHelper) {
                                       TkvStringValueType::StaticClass(), "Name"));
   EXPECT_TRUE(Presenter.Requests().empty());
 }
+
+// The grid's font and look and feel: the form takes the font and grows with
+// it; the lists, editors, radio buttons and buttons follow the look and feel.
+TEST_F(FilterDialogTest, TakesTheGridsFontAndLookAndFeel) {
+  TFont font;
+  font.SetName("MS Sans Serif");
+  font.SetSize(12);
+  TkvLookAndFeel lookAndFeel(nullptr);
+  Presenter.Run({[&](TCustomForm* f) {
+    TkvFilterDialog* d = AsDialog(f);
+    EXPECT_EQ(d->Font()->Size(), 12);
+    EXPECT_GT(d->ClientWidth(), 414);
+    EXPECT_GT(d->ClientHeight(), 175);
+    for (TkvCustomEdit* edit : {static_cast<TkvCustomEdit*>(d->cbOperator1), static_cast<TkvCustomEdit*>(d->cbOperator2),
+                                d->ValueEdit1, d->ValueEdit2})
+      EXPECT_EQ(edit->GetStyle()->LookAndFeel()->Master(), &lookAndFeel);
+    EXPECT_EQ(d->rbAnd->LookAndFeel()->Master(), &lookAndFeel);
+    EXPECT_EQ(d->rbOr->LookAndFeel()->Master(), &lookAndFeel);
+    EXPECT_EQ(d->btnOK->LookAndFeel()->Master(), &lookAndFeel);
+    EXPECT_EQ(d->btnCancel->LookAndFeel()->Master(), &lookAndFeel);
+    d->SetModalResult(mrCancel);
+  }});
+  EXPECT_FALSE(ShowCustomFilterDialog(Criteria(), Item(0), Link->Items[0]->Properties.get(), &font, &lookAndFeel,
+                                      TkvStringValueType::StaticClass(), "Name"));
+  EXPECT_EQ(Presenter.Done(), 1u);
+}
