@@ -102,6 +102,26 @@ bool TkvGridDataController::GetItemSortByDisplayText(int AItemIndex, bool ADefau
               : TkvDataController::GetItemSortByDisplayText(AItemIndex, ADefault);
 }
 
+Variant TkvGridDataController::GetFilterDataValue(int ARecordIndex, TkvCustomDataField* AField) const {
+  Variant value = TkvDataController::GetFilterDataValue(ARecordIndex, AField);
+  TkvCustomGridTableView* view = GetTableView();
+  auto* item = dynamic_cast<TkvCustomGridTableItem*>(AField ? AField->Item() : nullptr);
+  TkvCustomGridTableViewData* data = view ? view->TableViewData() : nullptr;
+  if (data && item && data->IsItemDateRangesUsed(item, 2)) data->GetDateRangeValue(item, Variant(value), value, 2);
+  return value;
+}
+
+String TkvGridDataController::GetFilterDisplayText(int ARecordIndex, int AItemIndex) const {
+  TkvCustomGridTableView* view = GetTableView();
+  TkvCustomGridTableViewData* data = view ? view->TableViewData() : nullptr;
+  if (data && AItemIndex >= 0 && AItemIndex < view->ItemCount() && data->IsItemDateRangesUsed(view->Items(AItemIndex), 2)) {
+    String text;
+    data->GetDateRangeDisplayText(ARecordIndex, AItemIndex, text, 2);
+    if (!text.empty()) return text;
+  }
+  return TkvDataController::GetFilterDisplayText(ARecordIndex, AItemIndex);
+}
+
 TCollectionItemClass TkvGridDataController::GetSummaryItemClass() const {
   TkvCustomGridTableView* view = GetTableView();
   if (TCollectionItemClass cls = view ? view->GetSummaryItemClass() : nullptr) return cls;

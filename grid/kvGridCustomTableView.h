@@ -91,6 +91,10 @@ class TkvGridDataController : public TkvDataController {
   String GetItemDisplayName(int AItemIndex) const override;
   // The item's own setting, the default for its default.
   bool GetItemSortByDisplayText(int AItemIndex, bool ADefault) const override;
+  // An item that filters by the day alone is filtered, and its values are
+  // listed, by the day of each record.
+  Variant GetFilterDataValue(int ARecordIndex, TkvCustomDataField* AField) const override;
+  String GetFilterDisplayText(int ARecordIndex, int AItemIndex) const override;
 
  protected:
   // "Data": a 32-bit size, then the controller's own record stream; written
@@ -281,9 +285,33 @@ class TkvCustomGridTableViewData : public TkvCustomGridViewData {
   virtual void RebuildRecords(int ACount);
   virtual bool HasNewItemRow() { return false; }
 
+  // The display text of a record's value in an item, through the properties
+  // the item uses for the record; for grouping, of the value's date range.
+  // False (no text) when that display depends on the focus and it is not for
+  // grouping: the data controller's own text stands then.
+  virtual bool GetItemDisplayText(int ARecordIndex, int AItemIndex, int AKind, bool AForGrouping, String& AText);
+  // Both values as date-range values (AMode as their kind), compared.
+  virtual int CompareDateRangeValues(TkvCustomDataField* AField, const Variant& AValue1, int AMode,
+                                     const Variant& AValue2);
+  virtual void GetDateRangeDisplayText(int ARecordIndex, int AItemIndex, String& AText, int AKind);
+  // Null stays Null; a date-range kind above 1 takes the day; otherwise the
+  // date of the range that holds the value (its group value for kind 1, its
+  // sort value for kind 0), or the day itself outside every range.
+  virtual void GetDateRangeValue(TkvCustomGridTableItem* AItem, const Variant& AValue, Variant& AResult, int AKind);
+  // Kind 1: the item groups by date ranges; kind 2: it filters by the day
+  // alone (a date-time item, with time ignored by the view and the item).
+  virtual bool IsItemDateRangesUsed(TkvCustomGridTableItem* AItem, int AKind);
+  // Only a field of an item that groups by date ranges, for modes 0 and 1.
+  virtual bool IsFieldComparedByDateRanges(TkvCustomDataField* AField, int AMode);
+
   // The record object that shows a data controller record; while the view
   // is locked or the rows are being rebuilt, only among those already made.
   TkvCustomGridRecord* FindRecordByRecordIndex(int ARecordIndex);
+  // Adds a condition of AItem to AList (nil: the root), with AReplace after
+  // taking every condition of the item out of the filter; an empty text
+  // becomes the value's text.
+  void AddItemFilterCondition(TkvFilterCriteriaItemList* AList, TkvCustomGridTableItem* AItem, bool AReplace,
+                              CriteriaOperator AOperator, const String& ADisplayText, const Variant& AValue);
   TkvCustomGridRecord* GetEditingRecordFromController();
   void UpdateEditingRecord();
   // Every record made re-reads its row.

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 
+#include "foundation/kvVariants.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/rtl/Variants.h"
 
 IMPLEMENT_CLASS(TkvCustomGridTableViewData)
 
@@ -165,4 +167,95 @@ void TkvCustomGridTableViewData::CheckNewItemRecord() {
   } else {
     DestroyNewItemRecord();
   }
+}
+
+// ---------------------------------------------------------------------------
+// Display texts and date ranges
+// ---------------------------------------------------------------------------
+
+namespace {
+
+TkvCustomGridTableItem* ItemAt(TkvCustomGridView* AView, int AItemIndex) {
+  auto* view = dynamic_cast<TkvCustomGridTableView*>(AView);
+  return view && AItemIndex >= 0 && AItemIndex < view->ItemCount() ? view->Items(AItemIndex) : nullptr;
+}
+
+// Items have no date ranges of their own yet: every date lies outside them.
+bool HasGroupingDateRanges(TkvCustomGridTableItem*) { return false; }
+
+}  // namespace
+
+bool TkvCustomGridTableViewData::GetItemDisplayText(int ARecordIndex, int AItemIndex, int AKind, bool AForGrouping,
+                                                    String& AText) {
+  AText.clear();
+  TkvCustomGridTableItem* item = ItemAt(GridView(), AItemIndex);
+  TkvCustomEditProperties* properties = item ? item->GetPropertiesForRecord(FindRecordByRecordIndex(ARecordIndex)) : nullptr;
+  if (!properties || (!AForGrouping && properties->IsEditFormatFocusDependent())) return false;
+  Variant value = DataController()->GetValue(ARecordIndex, AItemIndex);
+  if (AForGrouping) GetDateRangeValue(item, Variant(value), value, AKind);
+  AText = properties->GetDisplayText(value, false);
+  return true;
+}
+
+int TkvCustomGridTableViewData::CompareDateRangeValues(TkvCustomDataField* AField, const Variant& AValue1, int AMode,
+                                                       const Variant& AValue2) {
+  auto* item = dynamic_cast<TkvCustomGridTableItem*>(AField ? AField->Item() : nullptr);
+  Variant v1, v2;
+  GetDateRangeValue(item, AValue1, v1, AMode);
+  GetDateRangeValue(item, AValue2, v2, AMode);
+  return VarCompareEx(v1, v2);
+}
+
+void TkvCustomGridTableViewData::GetDateRangeDisplayText(int ARecordIndex, int AItemIndex, String& AText, int AKind) {
+  AText.clear();
+  GetItemDisplayText(ARecordIndex, AItemIndex, AKind, true, AText);
+}
+
+void TkvCustomGridTableViewData::GetDateRangeValue(TkvCustomGridTableItem* AItem, const Variant& AValue,
+                                                   Variant& AResult, int AKind) {
+  (void)AItem;
+  if (VarIsNull(AValue) || VarIsEmpty(AValue)) {
+    AResult = AValue;
+    return;
+  }
+  // Outside every range (and for the day kinds) the day itself.
+  (void)AKind;
+  AResult = VarFromDateTime(TDateTime(Trunc(AValue.AsDateTime())));
+}
+
+bool TkvCustomGridTableViewData::IsItemDateRangesUsed(TkvCustomGridTableItem* AItem, int AKind) {
+  if (!AItem || AItem->DataBinding()->GetValueTypeClass() != TkvDateTimeValueType::StaticClass()) return false;
+  switch (AKind) {
+    case 1:
+      return HasGroupingDateRanges(AItem);
+    case 2: {
+      auto* view = dynamic_cast<TkvCustomGridTableView*>(GridView());
+      return view && view->DateTimeHandling()->IgnoreTimeForFiltering() && AItem->Options()->IgnoreTimeForFiltering();
+    }
+    default:
+      return false;
+  }
+}
+
+bool TkvCustomGridTableViewData::IsFieldComparedByDateRanges(TkvCustomDataField* AField, int AMode) {
+  auto* item = dynamic_cast<TkvCustomGridTableItem*>(AField ? AField->Item() : nullptr);
+  if (!item || (AMode != 0 && AMode != 1) || !IsItemDateRangesUsed(item, 1)) return false;
+  return AMode == 1 || item->GroupIndex() != -1;
+}
+
+void TkvCustomGridTableViewData::AddItemFilterCondition(TkvFilterCriteriaItemList* AList, TkvCustomGridTableItem* AItem,
+                                                        bool AReplace, CriteriaOperator AOperator,
+                                                        const String& ADisplayText, const Variant& AValue) {
+  String text = ADisplayText;
+  if (text.empty() && !VarIsNull(AValue) && !VarIsArray(AValue)) text = AValue.AsString();
+  TkvDataFilterCriteria* filter = DataController()->Filter();
+  filter->BeginUpdate();
+  try {
+    if (AReplace) filter->RemoveItemsByItemLink(AItem);
+    filter->AddItem(AList, AItem, AOperator, AValue, text);
+  } catch (...) {
+    filter->EndUpdate();
+    throw;
+  }
+  filter->EndUpdate();
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editors/kvTextEdit.h"
 #include "platform/gui/Messages.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -516,6 +517,66 @@ TEST_F(TableRecordsFixture, AFocusedRecordChangeTellsTheViewsHandler) {
   view->TableController()->SetFocusedRecordIndex(0);
   view->TableController()->SetFocusedRecordIndex(2);
   EXPECT_EQ(told, (std::vector<String>{"-1 > 0", "0 > 2"}));
+}
+
+// Day filtering of a date-time item: the view and the item ignore the time.
+TEST_F(TableRecordsFixture, AnItemThatFiltersByTheDayMatchesEveryTimeOfIt) {
+  second->DataBinding()->SetValueTypeClass(TkvDateTimeValueType::StaticClass());
+  second->SetPropertiesClass(TkvTextEditProperties::StaticClass());
+  const double days[] = {45000.25, 45000.75, 45001.5};
+  for (int r = 0; r < 3; ++r) data->SetValue(r, 1, VarFromDateTime(days[r]));
+  TkvCustomGridTableViewData* viewData = view->TableViewData();
+  TkvCustomDataField* field = data->GetItemField(1);
+
+  struct Case {
+    bool viewIgnores, itemIgnores;
+    bool used;
+  } cases[] = {{false, false, false}, {true, false, false}, {false, true, false}, {true, true, true}};
+  for (const Case& c : cases) {
+    view->DateTimeHandling()->SetIgnoreTimeForFiltering(c.viewIgnores);
+    second->Options()->SetIgnoreTimeForFiltering(c.itemIgnores);
+    EXPECT_EQ(viewData->IsItemDateRangesUsed(second, 2), c.used) << c.viewIgnores << c.itemIgnores;
+    // No item groups by date ranges yet: dates compare by the data controller's own rule.
+    EXPECT_FALSE(viewData->IsItemDateRangesUsed(second, 1));
+    EXPECT_FALSE(viewData->IsFieldComparedByDateRanges(field, 0));
+    EXPECT_FALSE(viewData->IsFieldComparedByDateRanges(field, 1));
+    const Variant filterValue = data->GetFilterDataValue(1, field);
+    EXPECT_DOUBLE_EQ(filterValue.AsDateTime(), c.used ? 45000.0 : 45000.75);
+  }
+  // A string item never filters by the day.
+  EXPECT_FALSE(viewData->IsItemDateRangesUsed(first, 2));
+
+  Variant result;
+  viewData->GetDateRangeValue(second, Variant::Null(), result, 2);
+  EXPECT_TRUE(VarIsNull(result));
+  viewData->GetDateRangeValue(second, VarFromDateTime(45001.5), result, 0);
+  EXPECT_DOUBLE_EQ(result.AsDateTime(), 45001.0);
+  EXPECT_EQ(viewData->CompareDateRangeValues(field, VarFromDateTime(45000.25), 0, VarFromDateTime(45000.75)), 0);
+  EXPECT_LT(viewData->CompareDateRangeValues(field, VarFromDateTime(45000.75), 0, VarFromDateTime(45001.25)), 0);
+
+  // The condition on the day takes both records of that day.
+  viewData->AddItemFilterCondition(nullptr, second, true, coEqual, String(), VarFromDateTime(45000.0));
+  data->Filter()->SetActive(true);
+  EXPECT_EQ(data->GetRowCount(), 2);
+  // The filter's text of a record is its day's.
+  String dayText;
+  ASSERT_TRUE(viewData->GetItemDisplayText(1, 1, 2, true, dayText));
+  EXPECT_EQ(data->GetFilterDisplayText(1, 1), dayText);
+  EXPECT_EQ(data->GetFilterDisplayText(0, 1), dayText);
+}
+
+TEST_F(TableRecordsFixture, AnItemsConditionIsAddedWithTheValuesTextOrReplacesTheItemsOthers) {
+  TkvCustomGridTableViewData* viewData = view->TableViewData();
+  viewData->AddItemFilterCondition(nullptr, first, false, coEqual, String(), Variant(7));
+  viewData->AddItemFilterCondition(nullptr, second, false, coEqual, "zwei", Variant(2));
+  TkvFilterCriteriaItem* condition = data->Filter()->FindItemByItemLink(first);
+  ASSERT_NE(condition, nullptr);
+  EXPECT_EQ(condition->DisplayValue(), "7");
+  viewData->AddItemFilterCondition(nullptr, first, true, coEqual, String(), Variant::Null());
+  EXPECT_EQ(data->Filter()->Root()->Count(), 2);
+  EXPECT_TRUE(VarIsNull(data->Filter()->FindItemByItemLink(first)->Value()));
+  EXPECT_EQ(data->Filter()->FindItemByItemLink(first)->DisplayValue(), "blank");
+  EXPECT_EQ(data->Filter()->FindItemByItemLink(second)->DisplayValue(), "zwei");
 }
 
 }  // namespace
