@@ -577,6 +577,8 @@ class TkvCustomDataControllerInfo : public TObject {
   int PrevFocusedRecordIndex() const { return fPrevFocusingInfo->RecordIndex; }
   bool PrevFocusChanged() const { return fPrevFocusingInfo->Changed; }
   virtual int CompareRecords(int A, int B);
+  // The records' order by the grouping value of the level alone.
+  int CompareGroupLevel(int A, int B, int ALevel);
   void CheckRowIndex(int ARowIndex) const;
 
   // Focus
@@ -609,7 +611,6 @@ class TkvCustomDataControllerInfo : public TObject {
  protected:
   void Request(Word Bits);
   void ApplyIfUnlocked();
-  int CompareGroupLevel(int A, int B, int ALevel);
 
  private:
   void CalculatePass();

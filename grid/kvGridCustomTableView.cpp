@@ -158,6 +158,12 @@ TkvCustomDataController* TkvGridDataController::GetLinkObjectDataController(TObj
   return view ? view->DataController() : nullptr;
 }
 
+TkvSortingBySummaryEngineClass TkvGridDataController::GetSortingBySummaryEngineClass() const {
+  TkvCustomGridView* view = GetGridView();
+  return view && view->ViewData() ? view->ViewData()->GetSortingBySummaryEngineClass()
+                                  : TkvGridSortingBySummaryEngine::StaticClass();
+}
+
 void TkvGridDataController::BeginUpdateAll() {
   if (TkvCustomGridView* view = GetGridView()) view->BeginUpdate();
   TkvDataController::BeginUpdateAll();

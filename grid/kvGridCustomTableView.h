@@ -61,6 +61,8 @@ class TkvGridDataController : public TkvDataController {
   // The relation's detail level makes the detail view.
   TObject* CreateDetailLinkObject(TkvCustomDataRelation* ARelation, int AMasterRecordIndex) override;
   TkvCustomDataController* GetLinkObjectDataController(TObject* ALinkObject) const override;
+  // The view data's engine.
+  TkvSortingBySummaryEngineClass GetSortingBySummaryEngineClass() const override;
   // The view's lock goes around the controller's.
   void BeginUpdateAll() override;
   void EndUpdateAll() override;

@@ -251,8 +251,78 @@ class TkvCustomGridViewData : public TkvGridViewHandler {
   DECLARE_CLASS(TkvCustomGridViewData, TkvGridViewHandler)
  public:
   explicit TkvCustomGridViewData(TkvCustomGridView* AGridView) : TkvGridViewHandler(AGridView) {}
+  // The engine that orders the group rows by a group summary.
+  virtual TkvSortingBySummaryEngineClass GetSortingBySummaryEngineClass() const;
   // The data controller has no rows.
   virtual bool IsEmpty() const;
+};
+
+// ---------------------------------------------------------------------------
+// Sorting by summary
+// ---------------------------------------------------------------------------
+
+// How one grouping level orders its groups: by the summary item of the
+// index in its collection, or (-1) as grouped.
+class TkvSortingBySummaryInfo : public TObject {
+  DECLARE_CLASS(TkvSortingBySummaryInfo, TObject)
+ public:
+  TkvSortingBySummaryInfo() = default;
+  TkvDataSortOrder SortOrder = soNone;
+  int SummaryItemIndex = -1;
+};
+
+// A group row in the tree the engine sorts: its children follow it.
+class TkvDataGroupNode : public TObject {
+  DECLARE_CLASS(TkvDataGroupNode, TObject)
+ public:
+  // The root has no group and no parent.
+  TkvDataGroupNode(const TkvDataGroupInfo* AGroupInfo, TkvDataGroupNode* AParent)
+      : GroupInfo(AGroupInfo ? *AGroupInfo : TkvDataGroupInfo()), Parent(AParent) {}
+  int ChildCount() const { return static_cast<int>(fChildren.size()); }
+  TkvDataGroupNode* Child(int AIndex) const { return fChildren.at(static_cast<std::size_t>(AIndex)).get(); }
+  TkvDataGroupNode* AddChild(const TkvDataGroupInfo& AGroupInfo);
+  // Puts the children in the order of the permutation (indexes into the old order).
+  void ReorderChildren(const std::vector<int>& AOrder);
+
+  // A copy: the group list is written anew from the tree.
+  TkvDataGroupInfo GroupInfo;
+  // The position the group held before the sort (its first record is found by it).
+  int GroupIndex = -1;
+  TkvDataGroupNode* Parent;
+
+ private:
+  std::vector<std::unique_ptr<TkvDataGroupNode>> fChildren;
+};
+
+// Orders the group rows level by level by a group summary's values, the
+// levels without one keeping their order; ties and values of kinds that do
+// not compare keep a total order (by kind, then by the groups' own order).
+class TkvGridSortingBySummaryEngine : public TkvSortingBySummaryEngine {
+  DECLARE_CLASS(TkvGridSortingBySummaryEngine, TkvSortingBySummaryEngine)
+ public:
+  explicit TkvGridSortingBySummaryEngine(TkvCustomDataControllerInfo* AInfo);
+  ~TkvGridSortingBySummaryEngine() override;
+  void Sort() override;
+
+  TkvDataGroups* DataGroups() const;
+  int InfoCount() const { return static_cast<int>(fInfos.size()); }
+  TkvSortingBySummaryInfo* Infos(int AIndex) const { return fInfos.at(static_cast<std::size_t>(AIndex)).get(); }
+  TkvSortingBySummaryInfo* AddInfo();
+  TkvDataGroupNode* RootNode() const { return fRootNode.get(); }
+
+ protected:
+  void BuildTree(TkvDataGroupNode* ANode, int ALevel, int& AIndex);
+  void BuildInfos();
+  void SortNode(TkvDataGroupNode* ANode, int ALevel);
+  int CompareNodes(const TkvDataGroupNode* ANode1, const TkvDataGroupNode* ANode2);
+  void RebuildGroups();
+  void PlaceNode(TkvDataGroupNode* ANode, int& AIndex);
+
+ private:
+  std::vector<std::unique_ptr<TkvSortingBySummaryInfo>> fInfos;
+  std::unique_ptr<TkvDataGroupNode> fRootNode;
+  // The first record of each group before the sort, by its old position.
+  std::vector<int> fFirstRecords;
 };
 
 // ---------------------------------------------------------------------------

@@ -1,0 +1,148 @@
+// Sorting group rows by a group summary: one level both ways with ties, Null
+// summaries first, two levels with only the inner one sorted and consistent
+// positions and rows afterwards, the direction of a named sorting item, and
+// no group rows at all.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/kvData.h"
+#include "foundation/kvVariants.h"
+#include "grid/kvGridCustomView.h"
+
+namespace {
+
+class TColumn : public TComponent {
+ public:
+  explicit TColumn(const String& AName) : TComponent(nullptr) { SetName(AName); }
+};
+
+// A plain controller that orders its groups by summary as a grid's does.
+class TSummarySortController : public TkvDataController {
+  DECLARE_CLASS(TSummarySortController, TkvDataController)
+ public:
+  explicit TSummarySortController(TComponent* AOwner) : TkvDataController(AOwner) {}
+  TkvSortingBySummaryEngineClass GetSortingBySummaryEngineClass() const override {
+    return TkvGridSortingBySummaryEngine::StaticClass();
+  }
+};
+IMPLEMENT_CLASS(TSummarySortController)
+
+struct SummarySortFixture : ::testing::Test {
+  TComponent owner{nullptr};
+  TSummarySortController controller{&owner};
+  TColumn outer{"Outer"}, inner{"Inner"}, value{"Value"};
+
+  // Rows of (outer, inner, value).
+  void Fill(const std::vector<std::tuple<const char*, const char*, Variant>>& rows) {
+    controller.AddItem(&outer);
+    controller.SetValueTypeClass(0, TkvStringValueType::StaticClass());
+    controller.AddItem(&inner);
+    controller.SetValueTypeClass(1, TkvStringValueType::StaticClass());
+    controller.AddItem(&value);
+    controller.SetValueTypeClass(2, TkvIntegerValueType::StaticClass());
+    controller.BeginUpdate();
+    controller.SetRecordCount(static_cast<int>(rows.size()));
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      controller.SetValue(static_cast<int>(r), 0, Variant(String(std::get<0>(rows[r]))));
+      controller.SetValue(static_cast<int>(r), 1, Variant(String(std::get<1>(rows[r]))));
+      controller.SetValue(static_cast<int>(r), 2, std::get<2>(rows[r]));
+    }
+    controller.EndUpdate();
+  }
+  TkvDataGroups* Groups() { return controller.DataControllerInfo()->Groups(); }
+  // The groups of a level in list order, as "value" texts of their first records.
+  std::string Order(int ALevel) {
+    std::string s;
+    TkvDataGroups* groups = Groups();
+    for (int i = 0; i < groups->Count(); ++i) {
+      if (groups->Items(i).Level != ALevel) continue;
+      const int record = controller.DataControllerInfo()->GetRecordIndexByListIndex(groups->GetFirstRecordListIndex(i));
+      s += (s.empty() ? "" : " ") + VarToStr(controller.GetValue(record, ALevel));
+    }
+    return s;
+  }
+  // Every group's positions fit the pre-order of the list.
+  void ExpectConsistent() {
+    TkvDataGroups* groups = Groups();
+    for (int i = 0; i < groups->Count(); ++i) {
+      const TkvDataGroupInfo& g = groups->Items(i);
+      if (groups->IsLowestLevel(i)) continue;
+      EXPECT_EQ(g.First, i + 1) << "group " << i;
+      EXPECT_EQ(groups->Items(g.First).Level, g.Level + 1) << "group " << i;
+      EXPECT_EQ(g.Last, groups->LastDescendant(i)) << "group " << i;
+    }
+  }
+};
+
+TEST_F(SummarySortFixture, OneLevelBothWaysTiesInGroupOrderAndNullFirst) {
+  Fill({{"A", "", 5}, {"B", "", 1}, {"C", "", 2}, {"C", "", 1}, {"D", "", 2}, {"E", "", Variant::Null()}});
+  TkvDataSummaryItem* sum =
+      controller.Summary()->DefaultGroupSummaryItems()->AddItem(&value, spGroup, skMax, "");
+  controller.Groups()->ChangeGrouping(0, 0);
+  ASSERT_EQ(Order(0), "A B C D E") << "grouped, in the order of the group values";
+  sum->SetSorted(true);
+  EXPECT_EQ(Order(0), "E B C D A") << "ascending by the maximum, the Null one first, C and D tied at 2 in group order";
+  controller.ChangeSorting(0, soDescending);
+  EXPECT_EQ(Order(0), "A D C B E") << "the grouping column's direction: largest first, ties in its order";
+  sum->SetSorted(false);
+  EXPECT_EQ(Order(0), "E D C B A") << "no summary order: the group values again";
+}
+
+TEST_F(SummarySortFixture, TwoLevelsWithOnlyTheInnerOneSorted) {
+  Fill({{"X", "a", 9}, {"X", "b", 1}, {"X", "c", 5}, {"Y", "a", 2}, {"Y", "b", 7}, {"Y", "b", 1}});
+  TkvDataSummary* summary = controller.Summary();
+  controller.Groups()->ChangeGrouping(0, 0);
+  controller.Groups()->ChangeGrouping(1, 1);
+  summary->DefaultGroupSummaryItems()->AddItem(&value, spGroup, skSum, "");
+  // The inner level has summary items of its own, sorted; the outer one the defaults, unsorted.
+  TkvDataSummaryGroup* innerGroup = summary->SummaryGroups()->Add();
+  innerGroup->GetLinks()->Add()->SetItemLink(&inner);
+  innerGroup->SummaryItems()->AddItem(&value, spGroup, skSum, "")->SetSorted(true);
+  EXPECT_EQ(Order(0), "X Y") << "the outer level keeps its order";
+  EXPECT_EQ(Order(1), "b c a a b") << "inside X by 1, 5, 9; inside Y by 2, 8";
+  ExpectConsistent();
+  controller.DataControllerInfo()->ExpandAll();
+  EXPECT_EQ(controller.GetRowCount(), 2 + 5 + 6) << "every group and record shows once expanded";
+  controller.DataControllerInfo()->CollapseAll();
+  EXPECT_EQ(controller.GetRowCount(), 2);
+}
+
+class TExposedEngine : public TkvGridSortingBySummaryEngine {
+ public:
+  using TkvGridSortingBySummaryEngine::TkvGridSortingBySummaryEngine;
+  using TkvGridSortingBySummaryEngine::CompareNodes;
+};
+
+TEST_F(SummarySortFixture, SummariesOfKindsThatDoNotCompareStillHaveATotalOrder) {
+  Fill({{"A", "", 1}});
+  TExposedEngine engine(controller.DataControllerInfo());
+  engine.AddInfo()->SummaryItemIndex = 0;
+  const auto node = [&](const Variant& AValue) {
+    TkvDataGroupInfo group;
+    group.SummaryValues = VarArrayOf({AValue});
+    return engine.RootNode()->AddChild(group);
+  };
+  TkvDataGroupNode* text = node(Variant(String("abc")));
+  TkvDataGroupNode* number = node(Variant(5));
+  TkvDataGroupNode* null = node(Variant::Null());
+  ASSERT_LT(VarCompareEx(Variant(String("abc")), Variant(5)), 0);
+  ASSERT_LT(VarCompareEx(Variant(5), Variant(String("abc"))), 0) << "the two kinds do not compare";
+  const int textFirst = engine.CompareNodes(text, number);
+  EXPECT_NE(textFirst, 0);
+  EXPECT_EQ(engine.CompareNodes(number, text), -textFirst) << "one order whichever comes first";
+  EXPECT_LT(engine.CompareNodes(null, number), 0) << "Null first";
+  EXPECT_LT(engine.CompareNodes(null, text), 0);
+}
+
+TEST_F(SummarySortFixture, NoGroupRowsChangeNothing) {
+  Fill({{"A", "", 1}});
+  TkvGridSortingBySummaryEngine engine(controller.DataControllerInfo());
+  engine.Sort();
+  EXPECT_EQ(engine.RootNode()->ChildCount(), 0);
+  EXPECT_EQ(engine.InfoCount(), 0);
+}
+
+}  // namespace
