@@ -19,6 +19,10 @@ IMPLEMENT_CLASS(TkvCustomGridMovingObject)
 TkvCustomGridController::~TkvCustomGridController() {
   HideHint();
   delete std::exchange(fHintWindow, nullptr);
+  if (TkvCustomGridCustomizationForm* form = std::exchange(fCustomizationForm, nullptr)) {
+    form->ControllerGone();
+    if (!form->ComponentState().Contains(csDestroying)) delete form;
+  }
 }
 
 bool TkvCustomGridController::PointInTrackedArea(const TPoint& P) {

@@ -68,11 +68,6 @@ TkvCustomGridViewInfo* TkvGridViewHandler::ViewInfo() const { return fGridView->
 void TkvGridViewHandler::BeginUpdate() { fGridView->BeginUpdate(); }
 void TkvGridViewHandler::EndUpdate() { fGridView->EndUpdate(); }
 
-void TkvCustomGridController::SetCustomization(bool Value) {
-  if (fCustomization == Value) return;
-  fCustomization = Value;
-  CustomizationChanged();
-}
 
 void TkvCustomGridController::GiveFocus(bool AFocusMaster) {
   fFocusing = true;

@@ -17,6 +17,7 @@
 #include "foundation/kvClasses.h"
 #include "foundation/kvControls.h"
 #include "grid/kvStyles.h"
+#include "pagecontrol/kvPC.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/Graphics.h"
@@ -40,6 +41,9 @@ class TkvGridSite;
 class TkvGridViewHandler;
 class TkvCustomGridCellViewInfo;
 class TkvCustomGridController;
+class TkvCustomGridCustomizationForm;
+class TkvCustomGridCustomizationFormMeta;
+using TkvCustomGridCustomizationFormClass = const TkvCustomGridCustomizationFormMeta*;
 class TkvCustomGridDragAndDropObject;
 class TkvCustomGridHitTest;
 class TkvCustomGridViewCellViewInfo;
@@ -103,7 +107,8 @@ class TkvCustomGridController : public TkvGridViewHandler, public IkvMouseTracki
   // client area while there is none.
   bool PointInTrackedArea(const TPoint& P) override;
 
-  // Whether the view's customization form is switched on.
+  // Whether the view's customization form is switched on. Opening is ignored
+  // for a detail pattern and while the site has no window.
   bool Customization() const { return fCustomization; }
   void SetCustomization(bool Value);
 
@@ -117,7 +122,16 @@ class TkvCustomGridController : public TkvGridViewHandler, public IkvMouseTracki
   // The view's tab stop goes on and its site becomes visible; the site takes
   // the platform focus when the grid counts as focused.
   virtual void FocusGained(bool AFocusMaster);
-  virtual void CustomizationChanged() {}
+  // Opens or closes the form, then tells the view and the grid's listeners.
+  virtual void CustomizationChanged();
+  virtual TkvCustomGridCustomizationFormClass GetCustomizationFormClass() const;
+  virtual int GetCustomizationFormDefaultWidth() const { return 180; }
+  virtual int GetCustomizationFormDefaultHeight() const { return 300; }
+  virtual void AdjustCustomizationFormBounds(TRect& R) { (void)R; }
+  // Screen bounds: the default size, its bottom-right corner on the site's client corner.
+  TRect GetCustomizationFormBounds();
+  // While the customization is on.
+  TkvCustomGridCustomizationForm* CustomizationForm() const { return fCustomizationForm; }
   bool IsFocusing() const { return fFocusing; }
   virtual void DoCheckCoordinates() {}
   // Runs DoCheckCoordinates with the checking flag set.
@@ -209,6 +223,7 @@ class TkvCustomGridController : public TkvGridViewHandler, public IkvMouseTracki
   String fHintText;
   THintWindow* fHintWindow = nullptr;
   TkvTimer* fHintCheckTimer = nullptr;
+  TkvCustomGridCustomizationForm* fCustomizationForm = nullptr;
 };
 
 // The base of a view's painter: it frames a paint of the whole view (the
@@ -323,6 +338,81 @@ class TkvGridSortingBySummaryEngine : public TkvSortingBySummaryEngine {
   std::unique_ptr<TkvDataGroupNode> fRootNode;
   // The first record of each group before the sort, by its old position.
   std::vector<int> fFirstRecords;
+};
+
+// ---------------------------------------------------------------------------
+// The customization form
+// ---------------------------------------------------------------------------
+
+class TkvCustomGridCustomizationFormMeta : public TComponentMeta {
+ public:
+  using TComponentMeta::TComponentMeta;
+  // The virtual constructor: made for the controller, then set up.
+  TkvCustomGridCustomizationForm* Create(TkvCustomGridController* AController) const;
+
+  template <class C>
+  void BindFactory() {
+    TComponentMeta::BindFactory<C>();
+    if constexpr (std::is_constructible_v<C, TkvCustomGridController*> && !std::is_abstract_v<C>)
+      fCreateForController = [](TkvCustomGridController* controller) -> TkvCustomGridCustomizationForm* {
+        return NewComponent<C>(controller);
+      };
+  }
+
+ private:
+  TkvCustomGridCustomizationForm* (*fCreateForController)(TkvCustomGridController*) = nullptr;
+};
+
+// A small tool window of a view, on whose pages the view lists items to
+// drag back into it. It lives while the controller's customization is on,
+// hides while the application is minimised and closes when its view no
+// longer shows.
+class TkvCustomGridCustomizationForm : public TForm {
+  DECLARE_CLASS_META(TkvCustomGridCustomizationForm, TForm, TkvCustomGridCustomizationFormMeta)
+ public:
+  explicit TkvCustomGridCustomizationForm(TkvCustomGridController* AController);
+  // Switches the controller's customization off, unless the controller let go first.
+  ~TkvCustomGridCustomizationForm() override;
+  // The offset and the controls, once every constructor has run.
+  void AfterConstruction() override;
+
+  TkvCustomGridController* Controller() const { return fController; }
+  TkvCustomGridView* GridView() const;
+  int ControlsOffset() const { return fControlsOffset; }
+  TkvPageControl* PageControl() const { return fPageControl; }
+  // Only while the form shows.
+  TkvTimer* VisibilityTimer() const { return fVisibilityTimer; }
+  // The controller closes the form and no longer hears of it.
+  void ControllerGone() { fController = nullptr; }
+  // Whether the visibility check runs now (the form may not be freed at once then).
+  bool IsCheckingVisibility() const { return fCheckingVisibility; }
+
+  virtual void CalculateControlsOffset();
+  virtual void CreateControls();
+  virtual void RefreshData() {}
+  virtual void GetContentBounds(TRect& R);
+  virtual void GetPageControlBounds(TRect& R) { GetContentBounds(R); }
+  virtual void CreatePages() {}
+  virtual void RefreshItemsLayout() {}
+
+  TkvTabSheet* CreatePage(const String& ACaption, bool AVisible);
+  void ActivatePage(TkvTabSheet* APage);
+  // Every 100 ms while shown.
+  void CheckVisibility();
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void DoShow() override;
+  void DoClose(TCloseAction& Action) override;
+
+ private:
+  void VisibilityTimerHandler(TObject* Sender);
+
+  TkvCustomGridController* fController;
+  TkvTimer* fVisibilityTimer = nullptr;
+  int fControlsOffset = 0;
+  TkvPageControl* fPageControl = nullptr;
+  bool fCheckingVisibility = false;
 };
 
 // ---------------------------------------------------------------------------
