@@ -626,22 +626,6 @@ void TkvContainerStyle::DefineProperties(TFiler* Filer) {
   boolValue("TransparentBorder", csvTransparentBorder, &TkvContainerStyle::SetTransparentBorder, fTransparentBorder);
 }
 
-void DefineNestedProperty(TFiler* Filer, const String& AName, TPersistent* AObject, bool AStored) {
-  Filer->DefineProperty(
-      AName,
-      [AObject](TReader* r) {
-        r->ReadListBegin();
-        r->ReadProperties(AObject);
-        r->ReadListEnd();
-      },
-      [AObject](TWriter* w) {
-        w->WriteListBegin();
-        w->WriteProperties(AObject);
-        w->WriteListEnd();
-      },
-      AStored);
-}
-
 // ---------------------------------------------------------------------------
 // TkvContainerStyles
 // ---------------------------------------------------------------------------

@@ -19,8 +19,6 @@
 #include "platform/gui/StdCtrls.h"
 #include "platform/gui/WinUser.h"
 
-// A persistent object streamed as a nested list of its own properties.
-void DefineNestedProperty(TFiler* Filer, const String& AName, TPersistent* AObject, bool AStored);
 // A font as a nested list: only what differs from a fresh font is written (the
 // default font writes an empty list); reading sets what the list names.
 void WriteFont(TWriter* W, const TFont* AFont);

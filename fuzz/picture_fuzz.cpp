@@ -1,5 +1,6 @@
 // Pictures: the stored forms of bitmaps (BMP) and icons (ICO) loaded by class and by
-// signature through TPicture (JPEG registered as well), drawn, saved and loaded again.
+// signature through TPicture (JPEG registered as well), drawn, saved and loaded again;
+// and a picture's properties as a form stores them, written and read again.
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/GuiSupport.h"
 
@@ -30,7 +31,7 @@ void DrawAndReload(G& graphic) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Size < 1) return 0;
-  const uint8_t how = Data[0] % 3;
+  const uint8_t how = Data[0] % 4;
   ++Data, --Size;
   fuzz::Refusable([&] {
     switch (how) {
@@ -44,6 +45,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
         TIcon icon;
         icon.LoadFromBytes(Data, Size);
         DrawAndReload(icon);
+        break;
+      }
+      case 2: {
+        TPicture picture;
+        TReadOnlyMemoryStream stream(Data, static_cast<Int64>(Size));
+        TReader reader(&stream);
+        reader.ReadProperties(&picture);
+        TBytesStream written;
+        TWriter writer(&written);
+        writer.WriteProperties(&picture);
+        written.SetPosition(0);
+        TPicture again;
+        TReader rereader(&written);
+        rereader.ReadProperties(&again);
+        fuzz::Check(again.Width() == picture.Width() && again.Height() == picture.Height(),
+                    "a written picture reads back at its size");
         break;
       }
       default: {

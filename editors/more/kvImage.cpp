@@ -900,6 +900,7 @@ TkvImage::TkvImage(TComponent* AOwner, bool AIsInplace)
 void TkvImage::DefineProperties(TFiler* Filer) {
   TkvCustomImage::DefineProperties(Filer);
   DefineEditorFace(Filer, this, Properties());
+  DefinePictureProperty(Filer, "Picture", Picture());
 }
 
 // ---------------------------------------------------------------------------

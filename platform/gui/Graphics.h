@@ -595,11 +595,23 @@ class TPicture final : public TPersistent {
   friend void LoadStoredPicture(TPicture* Picture, TGraphicClass GraphicClass, const Byte* data, size_t size);
   // A graphic takes a copy of the picture's graphic.
   void AssignTo(TPersistent* dest) const override;
+  // The form's stored picture, the binary "Data": one length byte and the
+  // graphic's class name, then the graphic's own bytes; an empty picture
+  // writes nothing. Reading takes only the registered graphic classes (and the
+  // platform's recordings) through their checked readers; a damaged or unknown
+  // picture raises EReadError and leaves the picture as it was.
+  void DefineProperties(TFiler* Filer) override;
 
  private:
   TNotifyEvent fOnChange;
   void GraphicChanged(TObject* sender);
   void Adopt(TGraphic* graphic);
+  // Stored bytes become the picture's graphic only through this: a new
+  // instance of GraphicClass (none: a bitmap) reads them with its checked
+  // reader; bytes it refuses raise EInvalidGraphic and change nothing.
+  void LoadGraphic(TGraphicClass GraphicClass, const Byte* data, size_t size);
+  void ReadData(TStream* stream);
+  void WriteData(TStream* stream) const;
   std::unique_ptr<TGraphic> fGraphic;
 };
 
@@ -615,6 +627,14 @@ size_t StoredPictureStart(const Byte* data, size_t size);
 void LoadStoredPicture(TPicture* Picture, TGraphicClass GraphicClass, const Byte* data, size_t size);
 // No picture, no graphic, or an empty one.
 bool IsPictureEmpty(const TPicture* Picture);
+// A component's picture as forms store it: a nested list holding the
+// picture's "Data"; an empty picture is not written.
+void DefinePictureProperty(TFiler* Filer, const String& Name, TPicture* Picture);
+// A graphic a component owns (a glyph, a style's bitmap), stored as a binary
+// property of the graphic's own bytes, written when Stored and the graphic is
+// not empty. Bytes its reader refuses raise EReadError with the reader's
+// reason and leave the graphic as it was.
+void DefineGraphicProperty(TFiler* Filer, const String& Name, TGraphic* Graphic, bool Stored = true);
 
 // ---------------------------------------------------------------------------
 // Font names and substitution

@@ -794,6 +794,15 @@ size_t StoredPictureStart(const Byte* data, size_t size) {
   return count == 1 && type == 0x0100 && rest == Int64(size) - Int64(GraphicHeaderSize) ? GraphicHeaderSize : 0;
 }
 
+void TPicture::LoadGraphic(TGraphicClass GraphicClass, const Byte* data, size_t size) {
+  std::unique_ptr<TObject> object(GraphicClass ? GraphicClass->NewInstance() : new TBitmap);
+  auto* graphic = dynamic_cast<TGraphic*>(object.get());
+  if (!graphic) throw EInvalidGraphic("Unsupported picture format");
+  graphic->LoadFromBytes(data, size);
+  object.release();
+  Adopt(graphic);
+}
+
 void LoadStoredPicture(TPicture* Picture, TGraphicClass GraphicClass, const Byte* data, size_t size) {
   if (size < GraphicHeaderSize) {
     Picture->Assign(nullptr);
@@ -804,12 +813,69 @@ void LoadStoredPicture(TPicture* Picture, TGraphicClass GraphicClass, const Byte
     Picture->Assign(nullptr);
     return;
   }
-  std::unique_ptr<TObject> object(GraphicClass ? GraphicClass->NewInstance() : new TBitmap);
-  auto* graphic = dynamic_cast<TGraphic*>(object.get());
-  if (!graphic) throw EInvalidGraphic("Unsupported picture format");
-  graphic->LoadFromBytes(data + start, size - start);
-  object.release();
-  Picture->Adopt(graphic);
+  Picture->LoadGraphic(GraphicClass, data + start, size - start);
+}
+
+namespace {
+// A form's reader refuses what a graphic's checked reader refuses, with the
+// graphic's reason.
+template <class F>
+void ReadForForm(F&& read) {
+  try {
+    read();
+  } catch (const EInvalidGraphic& e) {
+    throw EReadError(e.Message());
+  } catch (const EOutOfResources& e) {
+    throw EReadError(e.Message());
+  }
+}
+
+// The classes a stored picture may name: what the format registry knows,
+// and the platform's own recordings, whose reader checks them as well.
+TGraphicClass FindStoredGraphicClass(const String& name) {
+  for (const TGraphicFormat& f : Formats())
+    if (f.Class && f.Class->ClassNameIs(name)) return f.Class;
+  if (TMetafile::StaticClass()->ClassNameIs(name)) return TMetafile::StaticClass();
+  return nullptr;
+}
+}  // namespace
+
+void TPicture::DefineProperties(TFiler* Filer) {
+  TPersistent::DefineProperties(Filer);
+  Filer->DefineBinaryProperty(
+      "Data", [this](TStream* s) { ReadData(s); }, [this](TStream* s) { WriteData(s); }, !IsPictureEmpty(this));
+}
+
+void TPicture::ReadData(TStream* stream) {
+  const Int64 size = stream->Size() - stream->Position();
+  TBytes bytes(static_cast<size_t>(std::max<Int64>(size, 0)));
+  if (!bytes.empty()) stream->ReadBuffer(bytes.data(), static_cast<Int64>(bytes.size()));
+  const size_t nameLength = bytes.empty() ? 0 : bytes[0];
+  if (nameLength == 0 || nameLength >= bytes.size()) throw EReadError("Invalid property value");
+  const String name(reinterpret_cast<const char*>(bytes.data() + 1), nameLength);
+  const TGraphicClass cls = FindStoredGraphicClass(name);
+  if (!cls) throw EReadError("Invalid property value");
+  ReadForForm([&] { LoadGraphic(cls, bytes.data() + 1 + nameLength, bytes.size() - 1 - nameLength); });
+}
+
+void TPicture::WriteData(TStream* stream) const {
+  const String name = fGraphic->ClassName();
+  if (name.empty() || name.size() > 255) throw EWriteError("Invalid picture class name");
+  const Byte length = static_cast<Byte>(name.size());
+  stream->WriteBuffer(&length, 1);
+  stream->WriteBuffer(name.data(), length);
+  const TBytes bytes = fGraphic->SaveToBytes();
+  if (!bytes.empty()) stream->WriteBuffer(bytes.data(), static_cast<Int64>(bytes.size()));
+}
+
+void DefinePictureProperty(TFiler* Filer, const String& Name, TPicture* Picture) {
+  DefineNestedProperty(Filer, Name, Picture, !IsPictureEmpty(Picture));
+}
+
+void DefineGraphicProperty(TFiler* Filer, const String& Name, TGraphic* Graphic, bool Stored) {
+  Filer->DefineBinaryProperty(
+      Name, [Graphic](TStream* s) { ReadForForm([&] { Graphic->LoadFromStream(s); }); },
+      [Graphic](TStream* s) { Graphic->SaveToStream(s); }, Stored && !Graphic->Empty());
 }
 
 bool IsPictureEmpty(const TPicture* Picture) {

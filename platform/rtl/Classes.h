@@ -951,6 +951,10 @@ class TWriter : public TFiler {
   int fDepth = 0;
 };
 
+// A persistent object a component owns, stored as a nested list of its own
+// properties (a font, a picture, an options object).
+void DefineNestedProperty(TFiler* Filer, const String& Name, TPersistent* Object, bool Stored);
+
 // ---------------------------------------------------------------------------
 // TThread: a thread of the program's own
 // ---------------------------------------------------------------------------

@@ -453,6 +453,22 @@ void TWriter::DefineBinaryProperty(const String& Name, const TStreamProc&, const
   WriteBinary(data.Memory(), data.Size());
 }
 
+void DefineNestedProperty(TFiler* Filer, const String& Name, TPersistent* Object, bool Stored) {
+  Filer->DefineProperty(
+      Name,
+      [Object](TReader* r) {
+        r->ReadListBegin();
+        r->ReadProperties(Object);
+        r->ReadListEnd();
+      },
+      [Object](TWriter* w) {
+        w->WriteListBegin();
+        w->WriteProperties(Object);
+        w->WriteListEnd();
+      },
+      Stored);
+}
+
 // ---------------------------------------------------------------------------
 // Component streaming
 // ---------------------------------------------------------------------------

@@ -519,6 +519,114 @@ TEST_F(ImageTest, TheGraphicClassByNameThroughStoringAndLoading) {
 }
 
 // ---------------------------------------------------------------------------
+// The picture in a form
+// ---------------------------------------------------------------------------
+
+namespace {
+// A form that writes and reads the components it owns.
+class TImageForm : public TComponent {
+  DECLARE_CLASS(TImageForm, TComponent)
+ public:
+  explicit TImageForm(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override {
+    for (int i = 0; i < ComponentCount(); ++i)
+      if (Components(i)->Owner() == Root) Proc(Components(i));
+  }
+};
+IMPLEMENT_CLASS(TImageForm)
+
+String WrittenForm(TImageForm* AForm) {
+  TMemoryStream stream;
+  TWriter writer(&stream);
+  writer.WriteRootComponent(AForm);
+  return String(static_cast<const char*>(stream.Memory()), size_t(stream.Size()));
+}
+
+void ReadForm(const String& ABytes, TImageForm* AForm) {
+  TReadOnlyMemoryStream stream(ABytes.data(), Int64(ABytes.size()));
+  TReader reader(&stream);
+  reader.ReadRootComponent(AForm);
+}
+
+class ImageFormTest : public ImageTest {
+ protected:
+  void SetUp() override {
+    ImageTest::SetUp();
+    RegisterClass(TkvImage::StaticClass());
+  }
+  void TearDown() override {
+    UnRegisterClass(TkvImage::StaticClass());
+    ImageTest::TearDown();
+  }
+  static TkvImage* ImageOf(TImageForm* AForm, const String& AName) {
+    return dynamic_cast<TkvImage*>(AForm->FindComponent(AName));
+  }
+};
+}  // namespace
+
+TEST_F(ImageFormTest, BitmapAndJpegPicturesAreWrittenAndReadBackByteForByte) {
+  auto source = SolidBitmap(32, 24, clLime);
+  TJPEGImage jpeg;
+  jpeg.Assign(source.get());
+  TImageForm form;
+  auto* bitmapImage = new TkvImage(&form);
+  bitmapImage->SetName("imBitmap");
+  bitmapImage->Picture()->SetGraphic(source.get());
+  auto* jpegImage = new TkvImage(&form);
+  jpegImage->SetName("imJpeg");
+  jpegImage->Properties()->SetGraphicClass(TJPEGImage::StaticClass());
+  jpegImage->Picture()->SetGraphic(&jpeg);
+  auto* emptyImage = new TkvImage(&form);
+  emptyImage->SetName("imEmpty");
+  const String written = WrittenForm(&form);
+
+  TImageForm read;
+  ReadForm(written, &read);
+  TkvImage* bitmapRead = ImageOf(&read, "imBitmap");
+  TkvImage* jpegRead = ImageOf(&read, "imJpeg");
+  TkvImage* emptyRead = ImageOf(&read, "imEmpty");
+  ASSERT_TRUE(bitmapRead && jpegRead && emptyRead);
+  ASSERT_NE(dynamic_cast<TBitmap*>(bitmapRead->Picture()->Graphic()), nullptr);
+  EXPECT_EQ(BytesOf(*bitmapRead->Picture()->Graphic()), BytesOf(*source));
+  ASSERT_NE(dynamic_cast<TJPEGImage*>(jpegRead->Picture()->Graphic()), nullptr);
+  EXPECT_EQ(BytesOf(*jpegRead->Picture()->Graphic()), BytesOf(jpeg));
+  EXPECT_EQ(VarToStr(jpegRead->ReadEditValue()), BytesOf(jpeg)) << "the value is the picture read";
+  EXPECT_TRUE(IsPictureEmpty(emptyRead->Picture()));
+  EXPECT_EQ(WrittenForm(&read), written) << "written again, the form is the same";
+
+  // The empty picture wrote nothing: its editor's part holds no picture.
+  TImageForm alone;
+  (new TkvImage(&alone))->SetName("imEmpty");
+  EXPECT_EQ(WrittenForm(&alone).find("Picture"), String::npos);
+}
+
+TEST_F(ImageFormTest, ADamagedStoredPictureIsRefusedByTheReader) {
+  TImageForm form;
+  auto* image = new TkvImage(&form);
+  image->SetName("imBitmap");
+  image->Picture()->SetGraphic(SolidBitmap(16, 16, clBlue).get());
+  const String written = WrittenForm(&form);
+  // The bitmap's header says its pixels start far beyond its bytes.
+  const size_t bmp = written.find("TBitmapBM");
+  ASSERT_NE(bmp, String::npos);
+  String damaged = written;
+  damaged[bmp + 7 + 10] = '\xFF';
+  damaged[bmp + 7 + 11] = '\xFF';
+  TImageForm read;
+  try {
+    ReadForm(damaged, &read);
+    ADD_FAILURE() << "a damaged picture was read";
+  } catch (const EReadError& e) {
+    EXPECT_EQ(e.Message(), "Bitmap image is not valid") << "the graphic's reason goes with the reader's error";
+  }
+  // Every cut of the form is refused too, never misread.
+  for (size_t length = 0; length < written.size(); length += 7) {
+    TImageForm cut;
+    EXPECT_THROW(ReadForm(written.substr(0, length), &cut), EReadError) << length;
+  }
+}
+
+// ---------------------------------------------------------------------------
 // Scrolling
 // ---------------------------------------------------------------------------
 

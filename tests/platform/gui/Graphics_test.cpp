@@ -304,6 +304,124 @@ TEST(Picture, RegistryFindsClassesByExtensionAndSignature) {
   EXPECT_EQ(pic.Width(), 0);
 }
 
+namespace {
+// A component with one picture, stored as forms store pictures.
+class TPictureHolder : public TComponent {
+  DECLARE_CLASS(TPictureHolder, TComponent)
+ public:
+  explicit TPictureHolder(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
+  TPicture* Picture() { return &fPicture; }
+
+ protected:
+  void DefineProperties(TFiler* Filer) override {
+    TComponent::DefineProperties(Filer);
+    DefinePictureProperty(Filer, "Picture", &fPicture);
+  }
+
+ private:
+  TPicture fPicture;
+};
+IMPLEMENT_CLASS(TPictureHolder)
+
+String WrittenHolder(TPictureHolder* AHolder) {
+  TMemoryStream stream;
+  stream.WriteComponent(AHolder);
+  return String(static_cast<const char*>(stream.Memory()), size_t(stream.Size()));
+}
+
+void ReadHolder(const String& ABytes, TPictureHolder* AHolder) {
+  TReadOnlyMemoryStream stream(ABytes.data(), Int64(ABytes.size()));
+  stream.ReadComponent(AHolder);
+}
+
+// The properties a picture writes with a "Data" of the given bytes.
+String ForgedPictureData(const TBytes& AData) {
+  TMemoryStream stream;
+  TWriter writer(&stream);
+  writer.DefineBinaryProperty(
+      "Data", {}, [&](TStream* s) { s->WriteBuffer(AData.data(), Int64(AData.size())); }, true);
+  writer.WriteListEnd();
+  return String(static_cast<const char*>(stream.Memory()), size_t(stream.Size()));
+}
+
+TBytes NamedData(const String& AClassName, const TBytes& AGraphicBytes) {
+  TBytes data(1 + AClassName.size() + AGraphicBytes.size());
+  data[0] = Byte(AClassName.size());
+  std::copy(AClassName.begin(), AClassName.end(), data.begin() + 1);
+  std::copy(AGraphicBytes.begin(), AGraphicBytes.end(), data.begin() + 1 + std::ptrdiff_t(AClassName.size()));
+  return data;
+}
+}  // namespace
+
+TEST(Picture, TheStoredFormKeepsClassAndBytesOfTheGraphic) {
+  TPictureHolder source;
+  const TBytes bmp = BmpBytes(pf24bit);
+  source.Picture()->LoadFromBytes(bmp.data(), bmp.size());
+  const String written = WrittenHolder(&source);
+  TPictureHolder read;
+  ReadHolder(written, &read);
+  ASSERT_NE(dynamic_cast<TBitmap*>(read.Picture()->Graphic()), nullptr);
+  EXPECT_EQ(read.Picture()->Graphic()->SaveToBytes(), bmp);
+  EXPECT_EQ(WrittenHolder(&read), written) << "written again, the form is the same";
+  // A recording comes back as one, of its size.
+  TMetafile metafile;
+  {
+    TMetafileCanvas canvas(&metafile);
+    canvas.Rectangle(1, 1, 20, 10);
+  }
+  source.Picture()->SetGraphic(&metafile);
+  ReadHolder(WrittenHolder(&source), &read);
+  ASSERT_NE(dynamic_cast<TMetafile*>(read.Picture()->Graphic()), nullptr);
+  EXPECT_EQ(read.Picture()->Width(), metafile.Width());
+  EXPECT_EQ(read.Picture()->Height(), metafile.Height());
+}
+
+TEST(Picture, AnEmptyPictureIsNotWrittenAndReadingWithoutOneKeepsThePicture) {
+  TPictureHolder empty;
+  const String nothing = WrittenHolder(&empty);
+  EXPECT_EQ(nothing.find("Data"), String::npos);
+  empty.Picture()->Bitmap();  // a graphic without pixels is empty too
+  EXPECT_EQ(WrittenHolder(&empty), nothing);
+  TPictureHolder holder;
+  holder.Picture()->Bitmap()->SetSize(4, 4);
+  ReadHolder(nothing, &holder);
+  EXPECT_EQ(holder.Picture()->Width(), 4);
+}
+
+TEST(Picture, DamagedStoredPicturesAreRefusedWithTheReadersErrorAndChangeNothing) {
+  const TBytes bmp = BmpBytes(pf24bit);
+  const std::vector<std::pair<const char*, TBytes>> cases = {
+      {"no bytes", {}},
+      {"no class name", {0, 'B', 'M'}},
+      {"a name longer than the data", {9, 'T', 'B', 'i', 't'}},
+      {"a name without graphic bytes", NamedData("TBitmap", {})},
+      {"an unknown class", NamedData("TUnknownGraphic", bmp)},
+      {"a class that is no graphic", NamedData("TPicture", bmp)},
+      {"truncated bitmap bytes", NamedData("TBitmap", TBytes(bmp.begin(), bmp.end() - 4))},
+      {"icon bytes named a bitmap", NamedData("TBitmap", {0, 0, 1, 0, 1, 0})},
+      {"a damaged recording", NamedData("TMetafile", {1, 2, 3, 4, 5, 6, 7, 8, 9})},
+  };
+  for (const auto& [name, data] : cases) {
+    SCOPED_TRACE(name);
+    TPicture picture;
+    picture.Bitmap()->SetSize(3, 2);
+    const String stored = ForgedPictureData(data);
+    TReadOnlyMemoryStream stream(stored.data(), Int64(stored.size()));
+    TReader reader(&stream);
+    EXPECT_THROW(reader.ReadProperties(&picture), EReadError);
+    ASSERT_NE(dynamic_cast<TBitmap*>(picture.Graphic()), nullptr);
+    EXPECT_EQ(picture.Width(), 3);
+  }
+  // Every cut of a whole stored form is refused by the reader, never misread.
+  TPictureHolder source;
+  source.Picture()->Bitmap()->SetSize(6, 5);
+  const String written = WrittenHolder(&source);
+  for (size_t length = 0; length < written.size(); ++length) {
+    TPictureHolder read;
+    EXPECT_THROW(ReadHolder(written.substr(0, length), &read), EReadError) << length;
+  }
+}
+
 TEST(Bitmap, MutatedStoredFormsLoadOrAreRefusedNeverMisread) {
   // Random byte changes, truncations and extensions of valid BMP and ICO forms.
   TBitmap b(6, 5);
