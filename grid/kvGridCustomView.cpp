@@ -281,12 +281,7 @@ void TkvCustomGridStyles::GetDefaultViewParams(int AIndex, TObject* AData, TkvVi
 
 void TkvCustomGridStyles::GetDesignLinkedComponents(std::vector<TComponent*>& AList) const {
   TkvCustomGridView* view = GetGridView();
-  const TComponent* viewOwner = view ? view->Owner() : nullptr;
-  for (int i = 0; i < Count(); ++i) {
-    TkvCustomStyle* style = GetStyle(ItemIndex(i));
-    if (!style || style->Owner() == viewOwner) continue;
-    if (std::find(AList.begin(), AList.end(), style->Owner()) == AList.end()) AList.push_back(style->Owner());
-  }
+  GetStyleOwners(view ? view->Owner() : nullptr, AList);
 }
 
 TkvCustomGridView* TkvCustomGridViewStyles::GetGridView() const {
@@ -383,8 +378,6 @@ void TkvCustomGridView::CreateOptions() {
 }
 
 void TkvCustomGridView::DestroyOptions() {
-  if (TkvCustomGrid* grid = Grid())
-    if (fStyles) grid->RemoveFontListener(fStyles.get());
   fStyles.reset();
   fOptionsView.reset();
   fOptionsSelection.reset();
@@ -428,10 +421,9 @@ void TkvCustomGridView::ConnectDataController() {
 
 void TkvCustomGridView::SetControl(TkvControl* Value) {
   if (Control() == Value) return;
-  if (TkvCustomGrid* old = Grid()) {
-    if (fStyles) old->RemoveFontListener(fStyles.get());
+  if (TkvCustomGrid* old = Grid())
     if (TkvGridSite* site = GetSite()) old->RemoveComponent(site);
-  }
+  if (fStyles) fStyles->SetControl(Value);
   TkvControlChildComponent::SetControl(Value);
   if (!Value) return;
   if (!fStorageControl && !fRepository) {
@@ -439,7 +431,6 @@ void TkvCustomGridView::SetControl(TkvControl* Value) {
     fStorageControl->FreeNotification(this);
   }
   if (TkvGridSite* site = GetSite()) Value->InsertComponent(site);
-  if (fStyles) Value->AddFontListener(fStyles.get());
 }
 
 TComponent* TkvCustomGridView::GetParentComponent() const {

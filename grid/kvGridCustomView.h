@@ -534,7 +534,7 @@ class TkvCustomGridBackgroundBitmaps : public TkvCustomGridOptions {
 // The styles of a grid element: a change re-sizes the view; the default font
 // is the grid's, the look of assigned styles from other forms' repositories
 // is a design link.
-class TkvCustomGridStyles : public TkvStyles, public IkvFontListener {
+class TkvCustomGridStyles : public TkvStyles {
   DECLARE_CLASS(TkvCustomGridStyles, TkvStyles)
  public:
   explicit TkvCustomGridStyles(TPersistent* AOwner) : TkvStyles(AOwner) {}
@@ -543,8 +543,6 @@ class TkvCustomGridStyles : public TkvStyles, public IkvFontListener {
   void StylesChanged(int AIndex) override;
   // The owner components of assigned styles that the view's owner does not own, once each.
   void GetDesignLinkedComponents(std::vector<TComponent*>& AList) const;
-  // The grid's font changed.
-  void Changed(TObject* Sender, TFont* AFont) override { ControlFontChanged(Sender, AFont); }
 
  protected:
   void GetDefaultViewParams(int AIndex, TObject* AData, TkvViewParams& AParams) override;

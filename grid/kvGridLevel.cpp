@@ -164,6 +164,7 @@ bool TkvGridLevel::IsVisibleChain() const {
 
 void TkvGridLevel::SetGrid(TkvCustomGrid* AGrid) {
   fGrid = AGrid;
+  fStyles->SetControl(AGrid);
   for (TkvGridLevel* child : fItems) child->SetGrid(AGrid);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editors/kvContainer.h"
 #include "platform/rtl/SysUtils.h"
 
 IMPLEMENT_CLASS(TkvCustomStyle)
@@ -140,6 +141,25 @@ void TkvStyle::ChangeValue(TkvStyleValue AValue, bool AAssigned) {
   else
     fAssignedValues.Exclude(AValue);
   NotifyStyleChanged();
+}
+
+void TkvStyle::DefineProperties(TFiler* Filer) {
+  TkvCustomStyle::DefineProperties(Filer);
+  Filer->DefineProperty(
+      "AssignedValues",
+      [this](TReader* r) { SetAssignedValues(TkvStyleValues::FromBits(TkvStyleValues::TBits(r->ReadInteger() & 0xF))); },
+      [this](TWriter* w) { w->WriteInteger(fAssignedValues.Bits()); }, !fAssignedValues.Empty());
+  auto color = [&](const char* AName, TkvStyleValue AValue, TColor AColor, void (TkvStyle::*ASet)(TColor)) {
+    Filer->DefineProperty(
+        AName, [this, ASet](TReader* r) { (this->*ASet)(TColor(r->ReadInteger())); },
+        [AColor](TWriter* w) { w->WriteInteger(Integer(AColor)); }, fAssignedValues.Contains(AValue));
+  };
+  color("Color", svColor, fColor, &TkvStyle::SetColor);
+  DefineGraphicProperty(Filer, "Bitmap", fBitmap.get(), fAssignedValues.Contains(svBitmap) && !fBitmap->Empty());
+  Filer->DefineProperty(
+      "Font", [this](TReader* r) { ReadFont(r, fFont.get()); }, [this](TWriter* w) { WriteFont(w, fFont.get()); },
+      fAssignedValues.Contains(svFont));
+  color("TextColor", svTextColor, fTextColor, &TkvStyle::SetTextColor);
 }
 
 bool IsStyleValueAssigned(const TkvCustomStyle* AStyle, TkvStyleValue AValue) {
@@ -321,6 +341,24 @@ TBitmap* TkvCustomStyles::GetStyleBitmap(int AIndex) const {
   return style && style->AssignedValues().Contains(svBitmap) && !style->Bitmap()->Empty() ? style->Bitmap() : nullptr;
 }
 
+void TkvCustomStyles::GetStyleOwners(const TComponent* AExcept, std::vector<TComponent*>& AList) const {
+  for (const TItem& item : fItems) {
+    TComponent* owner = item.Style->Owner();
+    if (owner && owner != AExcept && std::find(AList.begin(), AList.end(), owner) == AList.end())
+      AList.push_back(owner);
+  }
+}
+
+TkvStyles::~TkvStyles() { SetControl(nullptr); }
+
+void TkvStyles::SetControl(TkvControl* Value) {
+  TkvControl* old = fControl.Get();
+  if (old == Value) return;
+  if (old) old->RemoveFontListener(this);
+  fControl.Reset(Value);
+  if (Value) Value->AddFontListener(this);
+}
+
 void TkvStyles::GetDefaultViewParams(int AIndex, TObject*, TkvViewParams& AParams) {
   AParams.Bitmap = nullptr;
   fHighestDefaultIndex = std::max(fHighestDefaultIndex, AIndex);
@@ -394,10 +432,19 @@ void TkvCustomStyleSheet::SheetStyleChanged(int AIndex) {
   const std::vector<TkvCustomStyles*> users = fUsers;
   for (TkvCustomStyles* user : users)
     if (std::find(fUsers.begin(), fUsers.end(), user) != fUsers.end()) user->NotifyChanged(AIndex);
+  UpdateDesignLinks();
+}
+
+void TkvCustomStyleSheet::GetDesignLinkedComponents(std::vector<TComponent*>& List) {
+  TkvComponent::GetDesignLinkedComponents(List);
+  if (fStyles) fStyles->GetStyleOwners(Owner(), List);
 }
 
 void TkvCustomStyleSheet::DefineProperties(TFiler* Filer) {
   TkvComponent::DefineProperties(Filer);
+  Filer->DefineProperty(
+      "Caption", [this](TReader* r) { SetCaption(r->ReadString()); }, [this](TWriter* w) { w->WriteString(fCaption); },
+      IsCaptionStored());
   Filer->DefineProperty(
       "BuiltIn", [this](TReader* r) { ReadBuiltIn(r); }, [this](TWriter* w) { WriteBuiltIn(w); }, true);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/kvClasses.h"
+#include "foundation/kvControls.h"
 #include "foundation/kvGraphics.h"
 #include "platform/gui/Graphics.h"
 #include "platform/rtl/Classes.h"
@@ -87,6 +88,10 @@ class TkvStyle : public TkvCustomStyle {
   TColor TextColor() const { return fTextColor; }
   void SetTextColor(TColor Value);
 
+ protected:
+  // AssignedValues when any is assigned, then each value only while assigned.
+  void DefineProperties(TFiler* Filer) override;
+
  private:
   void BitmapChanged(TObject* Sender);
   void FontChanged(TObject* Sender);
@@ -151,6 +156,8 @@ class TkvCustomStyles : public TkvInterfacedPersistent, public IkvStyleObserver 
 
   int Count() const { return static_cast<int>(fItems.size()); }
   int ItemIndex(int APosition) const { return fItems.at(static_cast<std::size_t>(APosition)).Index; }
+  // The owners of the styles this object assigns itself, except AExcept, each once.
+  void GetStyleOwners(const TComponent* AExcept, std::vector<TComponent*>& AList) const;
 
   void StyleValuesChanged(TkvCustomStyle* ASender) override;
   void StyleGone(TkvCustomStyle* ASender) override;
@@ -183,15 +190,23 @@ class TkvCustomStyles : public TkvInterfacedPersistent, public IkvStyleObserver 
   bool fBitmapInViewParams = true;
 };
 
-// The styles object of a drawn element with defaults of its own.
-class TkvStyles : public TkvCustomStyles {
+// The styles object of a drawn element with defaults of its own; it hears the
+// font changes of the element's control.
+class TkvStyles : public TkvCustomStyles, public IkvFontListener {
   DECLARE_CLASS(TkvStyles, TkvCustomStyles)
  public:
   explicit TkvStyles(TPersistent* AOwner) : TkvCustomStyles(AOwner) {}
+  // Leaves the listeners of its control.
+  ~TkvStyles() override;
 
+  // The control whose font changes reach ControlFontChanged: the styles leave
+  // the old control's font listeners and join the new one's.
+  TkvControl* Control() const { return fControl.Get(); }
+  void SetControl(TkvControl* Value);
   // The element's control changed its font: every index asked so far whose
   // style assigns no font and whose defaults use AFont reports a change.
   void ControlFontChanged(TObject* ASender, TFont* AFont);
+  void Changed(TObject* Sender, TFont* AFont) override { ControlFontChanged(Sender, AFont); }
   virtual bool UsesDefaultFont(int AIndex) const;
   int HighestDefaultIndex() const { return fHighestDefaultIndex; }
 
@@ -200,6 +215,7 @@ class TkvStyles : public TkvCustomStyles {
 
  private:
   int fHighestDefaultIndex = 0;
+  TWeakRef<TkvControl> fControl;
 };
 
 // A styles object that several elements share.
@@ -232,11 +248,15 @@ class TkvCustomStyleSheet : public TkvComponent {
   TkvStyleRepository* StyleRepository() const { return fStyleRepository; }
   void SetStyleRepository(TkvStyleRepository* Value);
 
-  // A style of the sheet's own styles changed: every user hears of it.
+  // A style of the sheet's own styles changed: every user hears of it; the
+  // design links follow.
   void SheetStyleChanged(int AIndex);
 
  protected:
+  // Caption while one is set, then "BuiltIn" always.
   void DefineProperties(TFiler* Filer) override;
+  // The owners of the styles the sheet's styles use, but the sheet's owner.
+  void GetDesignLinkedComponents(std::vector<TComponent*>& List) override;
 
  private:
   friend class TkvCustomStyles;

@@ -46,6 +46,19 @@ TEST(GridLevel, TheFirstTopLevelAddedBecomesActiveAndItsViewFocused) {
   EXPECT_TRUE(first->IsShown());
 }
 
+TEST(GridLevel, TheStylesOfLevelsAndViewsHearTheGridsFont) {
+  auto grid = NewGrid();
+  TkvGridLevel* level = NewLevel(grid->RootLevel());
+  TkvGridLevel* child = NewLevel(level);
+  TTestView* view = NewView(grid.get());
+  for (TkvStyles* styles : {static_cast<TkvStyles*>(grid->RootLevel()->Styles()),
+                            static_cast<TkvStyles*>(level->Styles()), static_cast<TkvStyles*>(child->Styles()),
+                            static_cast<TkvStyles*>(view->Styles())})
+    EXPECT_EQ(styles->Control(), grid.get());
+  std::unique_ptr<TTestView> alone(NewComponent<TTestView>(nullptr));
+  EXPECT_EQ(alone->Styles()->Control(), nullptr);
+}
+
 TEST(GridLevel, HidingTheActiveLevelActivatesTheFirstVisibleOneOrNone) {
   auto grid = NewGrid();
   TkvGridLevel* a = NewCaptioned(grid->RootLevel(), "A");

@@ -207,3 +207,152 @@ TEST_F(StylesFixture, SheetCaptionAndTheRepository) {
   EXPECT_EQ(styles.GetStyle(0), nullptr);
   EXPECT_EQ(styles.StyleSheet(), nullptr);
 }
+
+// ---------------------------------------------------------------------------
+// Streaming
+// ---------------------------------------------------------------------------
+
+namespace {
+String Written(TComponent* AComponent) {
+  TMemoryStream stream;
+  stream.WriteComponent(AComponent);
+  return String(static_cast<const char*>(stream.Memory()), size_t(stream.Size()));
+}
+
+void ReadInto(const String& ABytes, TComponent* AComponent) {
+  TReadOnlyMemoryStream stream(ABytes.data(), Int64(ABytes.size()));
+  stream.ReadComponent(AComponent);
+}
+}  // namespace
+
+TEST_F(StylesFixture, AStyleWritesWhatItAssignsAndReadsItBack) {
+  TBitmap bitmap(3, 2);
+  bitmap.Canvas()->SetPixels(1, 1, clNavy);
+  struct Case {
+    const char* what;
+    std::function<void(TkvStyle*)> set;
+    std::vector<const char*> written;
+  };
+  const Case cases[] = {
+      {"nothing", [](TkvStyle*) {}, {}},
+      {"a colour", [](TkvStyle* s) { s->SetColor(clRed); }, {"AssignedValues", "Color"}},
+      {"a text colour", [](TkvStyle* s) { s->SetTextColor(clBlue); }, {"AssignedValues", "TextColor"}},
+      {"a font", [](TkvStyle* s) { s->Font()->SetName("Arial"); s->Font()->SetStyle({fsBold}); },
+       {"AssignedValues", "Font"}},
+      {"a bitmap", [&](TkvStyle* s) { s->SetBitmap(&bitmap); }, {"AssignedValues", "Bitmap"}},
+      {"a colour taken back", [](TkvStyle* s) { s->SetColor(clRed); s->SetColor(clDefault); }, {}},
+      {"an assigned font left as it is", [](TkvStyle* s) { s->SetAssignedValues(TkvStyleValues{svFont}); },
+       {"AssignedValues", "Font"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TkvStyle* source = NewStyle();
+    c.set(source);
+    const String written = Written(source);
+    for (const char* name : {"AssignedValues", "Color", "TextColor", "Font", "Bitmap"}) {
+      const bool expected = std::find_if(c.written.begin(), c.written.end(),
+                                         [&](const char* n) { return String(n) == name; }) != c.written.end();
+      EXPECT_EQ(written.find(String(1, char(strlen(name))) + name) != String::npos, expected) << name;
+    }
+    TkvStyle* read = NewStyle();
+    ReadInto(written, read);
+    EXPECT_EQ(read->AssignedValues(), source->AssignedValues());
+    EXPECT_EQ(read->Color(), source->Color());
+    EXPECT_EQ(read->TextColor(), source->TextColor());
+    EXPECT_EQ(read->Font()->Name(), source->Font()->Name());
+    EXPECT_EQ(read->Font()->Style(), source->Font()->Style());
+    EXPECT_EQ(read->Bitmap()->SaveToBytes(), source->Bitmap()->SaveToBytes());
+  }
+}
+
+TEST_F(StylesFixture, ADamagedStyleBitmapIsRefusedByTheReader) {
+  TBitmap bitmap(4, 4);
+  TkvStyle* source = NewStyle();
+  source->SetBitmap(&bitmap);
+  String written = Written(source);
+  const size_t bmp = written.find("BM");
+  ASSERT_NE(bmp, String::npos);
+  written[bmp] = 'X';
+  TkvStyle* read = NewStyle(clLime);
+  EXPECT_THROW(ReadInto(written, read), EReadError);
+  EXPECT_TRUE(read->Bitmap()->Empty());
+}
+
+TEST_F(StylesFixture, ASheetCaptionIsWrittenOnlyWhileSetAndBuiltInAlways) {
+  TTestStyleSheet* sheet = NewSheet();
+  sheet->SetName("Sheet1");
+  const String plain = Written(sheet);
+  EXPECT_EQ(plain.find("Caption"), String::npos);
+  EXPECT_NE(plain.find("BuiltIn"), String::npos);
+  sheet->SetCaption("sheet1");
+  EXPECT_EQ(Written(sheet), plain) << "a caption equal to the name is none";
+  sheet->SetCaption("Grau");
+  TComponent otherForm(nullptr);
+  auto* read = static_cast<TTestStyleSheet*>(repository->CreateStyleSheetEx(TTestStyleSheet::StaticClass(), &otherForm));
+  ReadInto(Written(sheet), read);
+  EXPECT_EQ(read->Caption(), "Grau");
+  EXPECT_TRUE(read->IsCaptionStored());
+}
+
+// ---------------------------------------------------------------------------
+// The control's font and design links
+// ---------------------------------------------------------------------------
+
+TEST_F(StylesFixture, TheControlsFontChangesReachTheIndexesThatUseIt) {
+  // Defaults in the control's font, as the grid's elements have.
+  class TControlStyles : public TTestStyles {
+   public:
+    using TTestStyles::TTestStyles;
+
+   protected:
+    void GetDefaultViewParams(int AIndex, TObject* AData, TkvViewParams& AParams) override {
+      TTestStyles::GetDefaultViewParams(AIndex, AData, AParams);
+      if (Control()) AParams.Font = Control()->Font();
+    }
+  };
+  auto* control = new TkvControl(nullptr);
+  auto elementStyles = std::make_unique<TControlStyles>(&form);
+  elementStyles->SetControl(control);
+  TkvStyle* withFont = NewStyle();
+  withFont->Font()->SetName("Own");
+  elementStyles->SetStyle(1, withFont);
+  for (int index : {0, 1, 2}) Params(*elementStyles, index);
+  elementStyles->changes.clear();
+  control->Font()->SetSize(14);
+  EXPECT_EQ(elementStyles->changes, (std::vector<int>{0, 2})) << "the index with a font of its own is left alone";
+  elementStyles->SetControl(nullptr);
+  elementStyles->changes.clear();
+  control->Font()->SetSize(9);
+  EXPECT_TRUE(elementStyles->changes.empty());
+  // Either may go first.
+  elementStyles->SetControl(control);
+  elementStyles.reset();
+  control->Font()->SetSize(11);
+  TTestStyles late(&form);
+  late.SetControl(control);
+  delete control;
+  EXPECT_EQ(late.Control(), nullptr);
+}
+
+TEST_F(StylesFixture, ASheetLinksTheOwnersOfItsStylesButItsOwn) {
+  // A sheet on the form with styles of the form and of another module.
+  class TLinkedSheet : public TTestStyleSheet {
+   public:
+    using TTestStyleSheet::TTestStyleSheet;
+    std::vector<TComponent*> Links() {
+      std::vector<TComponent*> links;
+      GetDesignLinkedComponents(links);
+      return links;
+    }
+  };
+  TComponent module(nullptr);
+  auto* sheet = NewComponent<TLinkedSheet>(&form);
+  auto* foreign = static_cast<TkvStyle*>(repository->CreateStyleEx(TkvStyle::StaticClass(), &module));
+  auto* foreign2 = static_cast<TkvStyle*>(repository->CreateStyleEx(TkvStyle::StaticClass(), &module));
+  sheet->Styles()->SetStyle(0, repository->CreateStyleEx(TkvStyle::StaticClass(), &form));
+  EXPECT_TRUE(sheet->Links().empty());
+  sheet->Styles()->SetStyle(1, foreign);
+  sheet->Styles()->SetStyle(2, foreign2);
+  EXPECT_EQ(sheet->Links(), (std::vector<TComponent*>{&module}));
+  delete sheet;
+}
