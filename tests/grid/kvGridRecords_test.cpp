@@ -579,4 +579,26 @@ TEST_F(TableRecordsFixture, AnItemsConditionIsAddedWithTheValuesTextOrReplacesTh
   EXPECT_EQ(data->Filter()->FindItemByItemLink(second)->DisplayValue(), "zwei");
 }
 
+// A data change rebuilds the records and tells the grid's listeners (kind 2),
+// a focused-record change tells them too (kind 1).
+TEST_F(TableRecordsFixture, TheGridsListenersHearOfDataAndFocusChanges) {
+  struct TListener : IkvGridNotificationListener {
+    std::vector<std::pair<int, NativeInt>> heard;
+    bool TakesKind(int AKind) override { return AKind == 1 || AKind == 2; }
+    void Notify(int AKind, NativeInt AData, bool&) override { heard.emplace_back(AKind, AData); }
+  } listener;
+  grid->AddListener(&listener);
+  TkvCustomGridRecord* before = Record(0);
+  EXPECT_EQ(view->TableViewData()->GetStoredRecord(0), before);
+  data->SetRecordCount(4);
+  EXPECT_EQ(view->TableViewData()->RecordCount(), 4);
+  EXPECT_EQ(view->TableViewData()->GetStoredRecord(0), nullptr);
+  const auto viewKey = reinterpret_cast<NativeInt>(static_cast<TkvCustomGridView*>(view));
+  EXPECT_EQ(listener.heard, (std::vector<std::pair<int, NativeInt>>{{2, viewKey}}));
+  listener.heard.clear();
+  view->TableController()->SetFocusedRecordIndex(3);
+  EXPECT_EQ(listener.heard, (std::vector<std::pair<int, NativeInt>>{{1, viewKey}}));
+  grid->RemoveListener(&listener);
+}
+
 }  // namespace
