@@ -400,7 +400,10 @@ void TkvCustomGridView::CreateHandlers() {
 }
 
 void TkvCustomGridView::CreateViewInfo() {
-  if (GetViewInfoClass()) fViewInfo = MakeOfKind<TkvCustomGridViewInfo>(GetViewInfoClass(), "view info", this);
+  if (!GetViewInfoClass()) return;
+  fViewInfo = MakeOfKind<TkvCustomGridViewInfo>(GetViewInfoClass(), "view info", this);
+  // The view info's constructor reached only its base's view infos.
+  fViewInfo->CreateViewInfos();
 }
 
 void TkvCustomGridView::DestroyHandlers() {

@@ -1075,6 +1075,8 @@ class TkvGridSite : public TkvControl {
   bool IsParked() const;
   // Only while a deferred relayout waits.
   TkvTimer* RelayoutTimer() const { return fRelayoutTimer; }
+  // Where the horizontal scroll bar lies, after the view info shortened it.
+  void GetHorzScrollBarBounds(TRect& R) { HorzScrollBarRect(R); }
 
   void SetParent(TWinControl* AParent) override;
   void SetFocus() override;

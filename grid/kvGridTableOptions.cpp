@@ -37,10 +37,12 @@ TkvCustomGridTableView* TableViewOf(const TkvCustomGridOptions* AOptions) {
 void TkvCustomGridTableOptionsBehavior::Assign(const TPersistent* Source) {
   if (auto* source = dynamic_cast<const TkvCustomGridTableOptionsBehavior*>(Source)) {
     SetBestFitMaxRecordCount(source->BestFitMaxRecordCount());
+    SetCellHints(source->CellHints());
     SetIncSearch(source->IncSearch());
     TkvCustomGridTableView* view = TableViewOf(this);
     TkvCustomGridTableItem* item = source->IncSearchItem();
     SetIncSearchItem(view && item ? view->FindItemByID(item->ID()) : nullptr);
+    SetNavigatorHints(source->NavigatorHints());
   }
   TkvCustomGridOptionsBehavior::Assign(Source);
 }
@@ -49,7 +51,11 @@ void TkvCustomGridTableOptionsBehavior::SetBestFitMaxRecordCount(int Value) {
   Store(this, fBestFitMaxRecordCount, Value < 0 ? 0 : Value, 0);
 }
 
+void TkvCustomGridTableOptionsBehavior::SetCellHints(bool Value) { Store(this, fCellHints, Value, 0); }
+
 void TkvCustomGridTableOptionsBehavior::SetIncSearch(bool Value) { Store(this, fIncSearch, Value, 0); }
+
+void TkvCustomGridTableOptionsBehavior::SetNavigatorHints(bool Value) { Store(this, fNavigatorHints, Value, 0); }
 
 void TkvCustomGridTableOptionsBehavior::SetIncSearchItem(TkvCustomGridTableItem* Value) {
   Store(this, fIncSearchItem, Value, 0);
@@ -188,7 +194,12 @@ void TkvCustomGridTableOptionsSelection::DefineProperties(TFiler* Filer) {
 void TkvCustomGridTableOptionsView::Assign(const TPersistent* Source) {
   if (auto* source = dynamic_cast<const TkvCustomGridTableOptionsView*>(Source)) {
     SetCellAutoHeight(source->CellAutoHeight());
+    SetCellEndEllipsis(source->CellEndEllipsis());
     SetCellTextMaxLineCount(source->CellTextMaxLineCount());
+    SetFocusRect(source->FocusRect());
+    SetNavigator(source->Navigator());
+    SetNavigatorOffset(source->NavigatorOffset());
+    SetNoDataToDisplayInfoText(source->NoDataToDisplayInfoText());
     SetShowEditButtons(source->ShowEditButtons());
   }
   TkvCustomGridOptionsView::Assign(Source);
@@ -198,6 +209,31 @@ void TkvCustomGridTableOptionsView::SetCellAutoHeight(bool Value) { Store(this, 
 
 void TkvCustomGridTableOptionsView::SetCellTextMaxLineCount(int Value) {
   Store(this, fCellTextMaxLineCount, Value < 0 ? 0 : Value, 2);
+}
+
+void TkvCustomGridTableOptionsView::SetCellEndEllipsis(bool Value) { Store(this, fCellEndEllipsis, Value, 1); }
+
+void TkvCustomGridTableOptionsView::SetFocusRect(bool Value) { Store(this, fFocusRect, Value, 1); }
+
+void TkvCustomGridTableOptionsView::SetNavigator(bool Value) { Store(this, fNavigator, Value, 2); }
+
+void TkvCustomGridTableOptionsView::SetNavigatorOffset(int Value) {
+  Store(this, fNavigatorOffset, Value < 0 ? 0 : Value, 2);
+}
+
+const char* const TkvCustomGridTableOptionsView::DefaultNoDataToDisplayInfoText = "<No data to display>";
+
+void TkvCustomGridTableOptionsView::SetNoDataToDisplayInfoText(const String& Value) {
+  Store(this, fNoDataToDisplayInfoText, Value, 1);
+}
+
+String TkvCustomGridTableOptionsView::GetNoDataToDisplayText() const {
+  if (IsNoDataToDisplayInfoTextStored()) return fNoDataToDisplayInfoText;
+  return LocalizeDefaultText(DefaultNoDataToDisplayInfoText);
+}
+
+bool TkvCustomGridTableOptionsView::IsNoDataToDisplayInfoTextStored() const {
+  return fNoDataToDisplayInfoText != DefaultNoDataToDisplayInfoText;
 }
 
 void TkvCustomGridTableOptionsView::SetShowEditButtons(TkvGridShowEditButtons Value) {

@@ -1,0 +1,408 @@
+// The layout of a table-like view: parts stacked above and below the
+// records, the navigator at the left end of the horizontal scroll bar,
+// scrolling by records that keeps the record view infos that stay, and the
+// no-data text and a data cell painted on a raster bitmap.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "data/kvDataStorage.h"
+#include "editors/kvTextEdit.h"
+#include "grid/kvGrid.h"
+#include "grid/kvGridCustomTableView.h"
+#include "grid/kvGridLevel.h"
+#include "platform/gui/Forms.h"
+#include "platform/gui/Graphics.h"
+#include "tests/grid/GridTestTableViews.h"
+
+namespace {
+
+using namespace gridtest;
+
+constexpr int kRowHeight = 18;
+
+// A record 18 pixels high across the records area, counting its calculations.
+class TRowViewInfo : public TkvCustomGridRecordViewInfo {
+  DECLARE_CLASS(TRowViewInfo, TkvCustomGridRecordViewInfo)
+ public:
+  using TkvCustomGridRecordViewInfo::TkvCustomGridRecordViewInfo;
+  int calculations = 0;
+  int CalculateHeight() override { return kRowHeight; }
+  int CalculateWidth() override {
+    TRect r;
+    RecordsViewInfo()->GetContentBounds(r);
+    return r.Width();
+  }
+  void Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) override {
+    ++calculations;
+    TkvCustomGridRecordViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
+  }
+};
+IMPLEMENT_CLASS(TRowViewInfo)
+
+class TRowRecord : public TTestRecord {
+  DECLARE_CLASS(TRowRecord, TTestRecord)
+ public:
+  using TTestRecord::TTestRecord;
+  TClass GetViewInfoClass() override { return TRowViewInfo::StaticClass(); }
+};
+IMPLEMENT_CLASS(TRowRecord)
+
+class TRowViewData : public TkvCustomGridTableViewData {
+  DECLARE_CLASS(TRowViewData, TkvCustomGridTableViewData)
+ public:
+  using TkvCustomGridTableViewData::TkvCustomGridTableViewData;
+  TkvCustomGridRecordClass GetRecordClass(const TkvRowInfo&) override { return TRowRecord::StaticClass(); }
+};
+IMPLEMENT_CLASS(TRowViewData)
+
+// Rows one below the other from the top of the records area; a row cut at
+// the bottom counts as shown but not as visible.
+class TRowsViewInfo : public TkvCustomGridRecordsViewInfo {
+  DECLARE_CLASS(TRowsViewInfo, TkvCustomGridRecordsViewInfo)
+ public:
+  using TkvCustomGridRecordsViewInfo::TkvCustomGridRecordsViewInfo;
+  void Calculate() override {
+    TkvCustomGridRecordsViewInfo::Calculate();
+    TRect r;
+    GetContentBounds(r);
+    for (int i = 0, top = r.Top; top < r.Bottom && i < MaxRecordCount(); ++i) {
+      Items(i)->Calculate(GetRecordLeftBound(i), GetRecordTopBound(i));
+      top = Items(i)->Bounds().Bottom;
+    }
+    ResetVisibleCount();
+  }
+  void ResetVisibleCount() override {
+    TRect r;
+    GetContentBounds(r);
+    int visible = 0;
+    while (visible < Count() && Items(visible)->Bounds().Bottom <= r.Bottom) ++visible;
+    SetVisibleCount(visible);
+  }
+  int GetRecordLeftBound(int) override { return Bounds().Left; }
+  int GetRecordTopBound(int AIndex) override {
+    return AIndex == 0 ? Bounds().Top : Items(AIndex - 1)->Bounds().Bottom;
+  }
+  int GetItemsOffset(int ARecordCountDelta) override {
+    int pixels = 0;
+    for (int i = 0; i < std::abs(ARecordCountDelta); ++i) pixels += Items(i)->Bounds().Height();
+    return ARecordCountDelta > 0 ? -pixels : pixels;
+  }
+  void OffsetRecord(int AIndex, int AOffset) override { Items(AIndex)->Offset(0, AOffset); }
+};
+IMPLEMENT_CLASS(TRowsViewInfo)
+
+// A horizontal scroll bar with something to scroll, so its row is shown.
+class TScrollingSite : public TkvGridSite {
+  DECLARE_CLASS(TScrollingSite, TkvGridSite)
+ public:
+  using TkvGridSite::TkvGridSite;
+
+ protected:
+  void PrepareScrollBarRanges() override { SetScrollBarParams(sbHorizontal, 0, 1000, 1, 100, 0, true, true); }
+};
+IMPLEMENT_CLASS(TScrollingSite)
+
+class TPart;
+
+// Parts are laid out in two passes: their heights, then their places.
+class TTestTableViewInfo : public TkvCustomGridTableViewInfo {
+  DECLARE_CLASS(TTestTableViewInfo, TkvCustomGridTableViewInfo)
+ public:
+  explicit TTestTableViewInfo(TkvCustomGridView* AGridView)
+      : TkvCustomGridTableViewInfo(AGridView, TScrollingSite::StaticClass()) {}
+  TkvCustomGridRecordsViewInfoClass GetRecordsViewInfoClass() const override { return TRowsViewInfo::StaticClass(); }
+  void CalculateContent() override {
+    for (int i = 0; i < PartCount(); ++i) Parts(i)->CalculatePart();
+    TRect client;
+    GetClientBounds(client);
+    SetContentBounds(client);
+    for (int i = 0; i < PartCount(); ++i) Parts(i)->CalculatePart();
+    TkvCustomGridTableViewInfo::CalculateContent();
+  }
+};
+IMPLEMENT_CLASS(TTestTableViewInfo)
+
+class TPart : public TkvCustomGridPartViewInfo {
+  DECLARE_CLASS(TPart, TkvCustomGridPartViewInfo)
+ public:
+  TPart(TkvCustomGridTableViewInfo* AViewInfo, TkvGridPartAlignment AAlignment, int AHeight)
+      : TkvCustomGridPartViewInfo(AViewInfo), alignment(AAlignment), height(AHeight) {}
+  TkvGridPartAlignment alignment;
+  int height;
+  bool visible = true;
+  TClass GetHitTestClass() override { return TkvGridViewNoneHitTest::StaticClass(); }
+  TkvGridPartAlignment GetPartAlignment() override { return alignment; }
+  bool IsFullWidth() override { return true; }
+  bool IsHorzScrollable() override { return false; }
+  int CalculateHeight() override { return height; }
+  bool GetVisible() override { return visible; }
+};
+IMPLEMENT_CLASS(TPart)
+
+TkvGridViewClasses LayoutViewClasses() {
+  TkvGridViewClasses classes = TestTableViewClasses();
+  classes.ViewData = TRowViewData::StaticClass();
+  classes.ViewInfo = TTestTableViewInfo::StaticClass();
+  classes.ViewInfoCache = TkvCustomGridTableViewInfoCache::StaticClass();
+  classes.Painter = TkvCustomGridTablePainter::StaticClass();
+  return classes;
+}
+
+class TLayoutView : public TkvCustomGridTableView {
+  DECLARE_CLASS(TLayoutView, TkvCustomGridTableView)
+ public:
+  explicit TLayoutView(TComponent* AOwner) : TkvCustomGridTableView(AOwner, LayoutViewClasses()) {}
+  TkvCustomGridTableItemClass GetItemClass() const override { return TTestItem::StaticClass(); }
+  TTestTableViewInfo* Info() const { return static_cast<TTestTableViewInfo*>(ViewInfo()); }
+  TkvCustomGridTableOptionsView* Options() const {
+    return static_cast<TkvCustomGridTableOptionsView*>(OptionsView());
+  }
+  bool focused = false;
+  bool IsControlFocused() override { return focused; }
+};
+IMPLEMENT_CLASS(TLayoutView)
+
+struct LayoutFixture : ::testing::Test {
+  TForm* form = nullptr;
+  TkvGrid* grid = nullptr;
+  TLayoutView* view = nullptr;
+
+  void SetUp() override {
+    form = new TForm(nullptr);
+    form->SetBounds(0, 0, 500, 400);
+    grid = new TkvGrid(form);
+    grid->SetParent(form);
+    grid->SetBounds(10, 10, 300, 200);
+    view = NewComponent<TLayoutView>(form);
+    view->SetParentComponent(grid);
+    auto* level = new TkvGridLevel(form);
+    level->SetParentComponent(grid);
+    level->SetGridView(view);
+    view->CreateItem();
+    form->Show();
+    Application->ProcessMessages();
+  }
+  void TearDown() override { delete form; }
+
+  TkvCustomGridTableViewInfo* Info() const { return view->Info(); }
+  TkvGridSite* Site() const { return view->GetSite(); }
+  void Layout() { grid->LayoutChanged(); }
+  void SetRecordCount(int ACount) {
+    TkvCustomDataController* data = view->DataController();
+    data->BeginUpdate();
+    data->SetRecordCount(ACount);
+    data->EndUpdate();
+  }
+  TRect SiteClient() const {
+    TRect r;
+    Site()->GetClientBounds(r);
+    return r;
+  }
+};
+
+TEST_F(LayoutFixture, TopPartsStackDownAndBottomPartsUpInTheOrderTheyRegistered) {
+  auto* a = new TPart(Info(), gpaTop, 10);
+  auto* b = new TPart(Info(), gpaTop, 20);
+  auto* c = new TPart(Info(), gpaBottom, 5);
+  auto* d = new TPart(Info(), gpaBottom, 7);
+  std::unique_ptr<TPart> owned[] = {std::unique_ptr<TPart>(a), std::unique_ptr<TPart>(b),
+                                    std::unique_ptr<TPart>(c), std::unique_ptr<TPart>(d)};
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    int aTop, bTop, recordsTop, recordsBottomFromEnd, dTopFromEnd, cTopFromEnd;
+  };
+  const Case cases[] = {
+      {"A above B, B directly above the records; C lowest, D directly below the records", [] {}, 0, 10, 30, 12, 12, 5},
+      {"a hidden part takes no room", [b] { b->visible = false; }, 0, 10, 10, 12, 12, 5},
+      {"moved to the front, B is outermost", [a, b] { b->visible = true; b->SetPartIndex(0); }, 20, 0, 30, 12, 12,
+       5},
+  };
+  for (const Case& c_ : cases) {
+    SCOPED_TRACE(c_.what);
+    c_.change();
+    Layout();
+    const TRect client = SiteClient();
+    EXPECT_EQ(a->Bounds(), TRect(client.Left, client.Top + c_.aTop, client.Right, client.Top + c_.aTop + 10));
+    if (b->visible) {
+      EXPECT_EQ(b->Bounds(), TRect(client.Left, client.Top + c_.bTop, client.Right, client.Top + c_.bTop + 20));
+    } else {
+      EXPECT_TRUE(b->Bounds().IsEmpty());
+    }
+    EXPECT_EQ(d->Bounds(), TRect(client.Left, client.Bottom - c_.dTopFromEnd, client.Right,
+                                 client.Bottom - c_.dTopFromEnd + 7));
+    EXPECT_EQ(c->Bounds(), TRect(client.Left, client.Bottom - c_.cTopFromEnd, client.Right, client.Bottom));
+    TRect records;
+    Info()->RecordsViewInfo()->GetContentBounds(records);
+    EXPECT_EQ(records, TRect(client.Left, client.Top + c_.recordsTop, client.Right,
+                             client.Bottom - c_.recordsBottomFromEnd));
+    EXPECT_EQ(Info()->GetNonRecordsAreaHeight(false), c_.recordsTop + 12);
+  }
+  owned[1].reset();
+  EXPECT_EQ(Info()->PartCount(), 3) << "a part freed leaves the list";
+}
+
+TEST_F(LayoutFixture, TheNavigatorEndsItsOffsetBeforeTheScrollBarWhichStartsAfterIt) {
+  struct Case {
+    bool navigator;
+    int offset;
+  };
+  for (const Case& c : {Case{true, 50}, Case{true, 0}, Case{false, 50}}) {
+    SCOPED_TRACE(testing::Message() << "navigator " << c.navigator << ", offset " << c.offset);
+    view->Options()->SetNavigator(c.navigator);
+    view->Options()->SetNavigatorOffset(c.offset);
+    Layout();
+    ASSERT_TRUE(Site()->IsHScrollBarVisible());
+    const TRect client = SiteClient();
+    const TRect bar = Site()->HScrollBar()->BoundsRect();
+    const TPoint inRow(client.Left + 2, bar.Top + 2);
+    TkvCustomGridHitTest* hitTest = Info()->GetHitTest(inRow);
+    if (!c.navigator) {
+      EXPECT_EQ(bar.Left, client.Left) << "the bar keeps its full length";
+      EXPECT_NE(hitTest->GetHitTestCode(), kvghtNavigator);
+      continue;
+    }
+    const int width = Info()->NavigatorSize().X;
+    EXPECT_GT(width, 0);
+    EXPECT_EQ(Info()->NavigatorSiteViewInfo()->Bounds(),
+              TRect(client.Left, bar.Top, client.Left + width + c.offset, bar.Bottom));
+    EXPECT_EQ(Info()->NavigatorArea(), TRect(client.Left, bar.Top, client.Left + width, bar.Bottom));
+    EXPECT_EQ(bar.Left, client.Left + width + c.offset);
+    EXPECT_EQ(Info()->NavigatorViewInfo()->ButtonInfos(0)->Bounds.Left, client.Left);
+    EXPECT_EQ(hitTest->GetHitTestCode(), kvghtNavigator);
+  }
+  view->Options()->SetNavigatorOffset(-5);
+  EXPECT_EQ(view->Options()->NavigatorOffset(), 0);
+}
+
+TEST_F(LayoutFixture, ScrollingByRecordsKeepsTheRecordViewInfosThatStayAndCalculatesOnlyTheNewOnes) {
+  SetRecordCount(40);
+  Layout();
+  TkvCustomGridRecordsViewInfo* records = Info()->RecordsViewInfo();
+  const TRect content = [&] {
+    TRect r;
+    records->GetContentBounds(r);
+    return r;
+  }();
+  const int shown = records->Count();
+  ASSERT_GT(shown, 3);
+  ASSERT_EQ(records->VisibleCount(), content.Height() / kRowHeight);
+  auto snapshot = [&] {
+    std::vector<TRowViewInfo*> items;
+    for (int i = 0; i < records->Count(); ++i) items.push_back(static_cast<TRowViewInfo*>(records->Items(i)));
+    return items;
+  };
+  auto* controller = static_cast<TkvCustomGridTableController*>(view->Controller());
+
+  struct Case {
+    int topRecord, delta;
+  };
+  for (const Case& c : {Case{2, 2}, Case{1, -1}}) {
+    SCOPED_TRACE(testing::Message() << "by " << c.delta);
+    const std::vector<TRowViewInfo*> before = snapshot();
+    for (TRowViewInfo* item : before) item->calculations = 0;
+    controller->SetTopRecordIndexValue(c.topRecord);
+    Info()->Offset(c.delta, 0, 0);
+    const std::vector<TRowViewInfo*> after = snapshot();
+    ASSERT_EQ(int(after.size()), shown);
+    const int kept = shown - std::abs(c.delta);
+    for (int i = 0; i < kept; ++i) {
+      const int from = c.delta > 0 ? i + c.delta : i, to = c.delta > 0 ? i : i - c.delta;
+      EXPECT_EQ(after[to], before[from]) << "position " << to << " is the same object";
+      EXPECT_EQ(after[to]->calculations, 0) << "and was not calculated again";
+      EXPECT_EQ(after[to]->Bounds().Top, content.Top + to * kRowHeight);
+      EXPECT_EQ(after[to]->GridRecord()->Index(), c.topRecord + to);
+    }
+    for (int to : c.delta > 0 ? std::vector<int>{shown - 2, shown - 1} : std::vector<int>{0}) {
+      EXPECT_EQ(after[to]->calculations, 1) << "the new one at " << to;
+      EXPECT_EQ(after[to]->Bounds().Top, content.Top + to * kRowHeight);
+      EXPECT_EQ(after[to]->GridRecord()->Index(), c.topRecord + to);
+      EXPECT_EQ(after[to]->GridRecord()->ViewInfo(), after[to]);
+    }
+  }
+
+  // A delta not below the number of record view infos lays everything out anew.
+  const std::vector<TRowViewInfo*> before = snapshot();
+  controller->SetTopRecordIndexValue(1 + shown);
+  Info()->Offset(shown, 0, 0);
+  EXPECT_EQ(records->Items(0)->GridRecord()->Index(), 1 + shown);
+  EXPECT_EQ(records->Items(0)->Bounds().Top, content.Top);
+  EXPECT_FALSE(Info()->CanOffsetRecords(records->Count()));
+  EXPECT_TRUE(Info()->CanOffsetRecords(records->Count() - 1));
+}
+
+TEST_F(LayoutFixture, ARecordsAreaNearTheEndHoldsOnlyTheRecordsLeft) {
+  SetRecordCount(3);
+  auto* controller = static_cast<TkvCustomGridTableController*>(view->Controller());
+  controller->SetTopRecordIndexValue(1);
+  Layout();
+  EXPECT_EQ(Info()->RecordsViewInfo()->Count(), 2);
+  EXPECT_EQ(Info()->RecordsViewInfo()->MaxRecordCount(), 2);
+  Info()->SetCalculateDown(false);
+  EXPECT_EQ(Info()->RecordsViewInfo()->MaxRecordCount(), 2) << "upwards: the first record and the one above";
+}
+
+// ---------------------------------------------------------------------------
+// Painting on a raster bitmap
+// ---------------------------------------------------------------------------
+
+TColorRef PixelAt(TBitmap& ABitmap, int X, int Y) { return ColorToRGB(ABitmap.Canvas()->Pixels(X, Y)); }
+
+// Whether any pixel of R differs from ABackground: text drawn there.
+bool HasInk(TBitmap& ABitmap, const TRect& R, TColor ABackground) {
+  for (int y = R.Top; y < R.Bottom; ++y)
+    for (int x = R.Left; x < R.Right; ++x)
+      if (PixelAt(ABitmap, x, y) != ColorToRGB(ABackground)) return true;
+  return false;
+}
+
+struct PaintFixture : LayoutFixture {
+  TBitmap bitmap;
+  std::unique_ptr<TkvCanvas> canvas;
+  void SetUp() override {
+    LayoutFixture::SetUp();
+    bitmap.SetPixelFormat(pf32bit);
+    bitmap.SetSize(Site()->Width(), Site()->Height());
+    canvas = std::make_unique<TkvCanvas>(bitmap.Canvas());
+  }
+  void PaintView() {
+    bitmap.Canvas()->Brush()->SetColor(clFuchsia);
+    bitmap.Canvas()->FillRect(TRect(0, 0, bitmap.Width(), bitmap.Height()));
+    view->Painter()->PaintView(canvas.get());
+  }
+};
+
+TEST_F(PaintFixture, WithoutRecordsTheNoDataTextIsCentredInTheRecordsArea) {
+  struct Case {
+    const char* text;
+    bool shown;
+  };
+  for (const Case& c : {Case{nullptr, true}, Case{"Leer", true}, Case{"", false}}) {
+    SCOPED_TRACE(c.text ? c.text : "(default)");
+    if (c.text) view->Options()->SetNoDataToDisplayInfoText(c.text);
+    Layout();
+    String text;
+    Info()->GetNoDataInfoText(text);
+    EXPECT_EQ(text, c.text ? String(c.text) : String("<No data to display>"));
+    EXPECT_EQ(Info()->IsNoDataInfoTextVisible(), c.shown);
+    PaintView();
+    TRect area;
+    Info()->GetNoDataInfoTextAreaBounds(area);
+    const TRect middle(area.Left, area.Top + area.Height() / 2 - 8, area.Right, area.Top + area.Height() / 2 + 8);
+    const TRect top(area.Left, area.Top, area.Right, area.Top + area.Height() / 2 - 12);
+    EXPECT_EQ(HasInk(bitmap, middle, clWindow), c.shown) << "the text in the middle line";
+    EXPECT_FALSE(HasInk(bitmap, top, clWindow)) << "nothing above it";
+    EXPECT_EQ(PixelAt(bitmap, area.Left + 1, area.Top + 1), ColorToRGB(clWindow)) << "the background around it";
+  }
+  EXPECT_TRUE(view->Options()->IsNoDataToDisplayInfoTextStored()) << "an empty text is written";
+  view->Options()->SetNoDataToDisplayInfoText("<No data to display>");
+  EXPECT_FALSE(view->Options()->IsNoDataToDisplayInfoTextStored()) << "the default text is not written";
+  SetRecordCount(1);
+  Layout();
+  EXPECT_FALSE(Info()->IsNoDataInfoTextVisible()) << "a record shown hides it";
+}
+
+}  // namespace
