@@ -1470,6 +1470,10 @@ class TkvDataSummary : public TPersistent {
   explicit TkvDataSummary(TkvCustomDataController* ADataController);
   ~TkvDataSummary() override;
   void Assign(const TPersistent* Source) override;
+  // The default group and footer items are made again, empty, of the
+  // controller's summary item class: a controller whose owner answers the
+  // class only once the owner stands calls it then.
+  void RecreateItemCollections();
 
   virtual void InitSummaryValues(TkvDataSummaryItems* AItems, TkvDataSummaryCountValues& ACounts,
                                  TkvDataSummaryValues& AValues);

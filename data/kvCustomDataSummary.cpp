@@ -567,6 +567,11 @@ TkvDataSummary::TkvDataSummary(TkvCustomDataController* ADataController) : fData
   fFooterSummaryValues = Variant::Null();
 }
 
+void TkvDataSummary::RecreateItemCollections() {
+  fDefaultGroupSummaryItems = std::make_unique<TkvDataGroupSummaryItems>(this, GetSummaryItemClass());
+  fFooterSummaryItems = std::make_unique<TkvDataFooterSummaryItems>(this, GetSummaryItemClass());
+}
+
 TkvDataSummary::~TkvDataSummary() {
   fDestroying = true;
   fSummaryGroups.reset();

@@ -6,31 +6,15 @@
 
 #include "foundation/kvControls.h"
 #include "grid/kvGridCustomTableView.h"
+#include "grid/kvGridCustomTableView_p.h"
 #include "platform/rtl/SysUtils.h"
 
 IMPLEMENT_CLASS(TkvCustomGridTableItem)
 
+using kvgridtable::Store;
+using kvgridtable::WithHourglass;
+
 namespace {
-
-// The hourglass cursor for a change that may take long.
-template <class F>
-void WithHourglass(F&& AStep) {
-  BeginHourglassCursor();
-  try {
-    AStep();
-  } catch (...) {
-    EndHourglassCursor();
-    throw;
-  }
-  EndHourglassCursor();
-}
-
-template <class E>
-void SetItemEvent(TkvCustomGridTableItem* AItem, E& AField, E&& AValue, int AKind = 0) {
-  if (AField == AValue) return;
-  AField = std::move(AValue);
-  AItem->Changed(AKind);
-}
 
 bool Supports(TkvCustomEditProperties* AProperties, TkvEditSupportedOperations AOperation) {
   return AProperties && (AProperties->GetSupportedOperations() & AOperation) != 0;
@@ -629,46 +613,46 @@ void TkvCustomGridTableItem::DoUserFiltering(const Variant& AValue, const String
 }
 
 void TkvCustomGridTableItem::SetOnCustomDrawCell(TkvGridTableDataCellCustomDrawEvent Value) {
-  SetItemEvent(this, fOnCustomDrawCell, std::move(Value));
+  Store(this, fOnCustomDrawCell, std::move(Value), 0);
 }
 void TkvCustomGridTableItem::SetOnGetCellHint(TkvGridGetCellHintEvent Value) {
-  SetItemEvent(this, fOnGetCellHint, std::move(Value));
+  Store(this, fOnGetCellHint, std::move(Value), 0);
 }
 void TkvCustomGridTableItem::SetOnGetDataText(TkvGridGetDataTextEvent Value) {
-  SetItemEvent(this, fOnGetDataText, std::move(Value));
+  Store(this, fOnGetDataText, std::move(Value), 0);
 }
 void TkvCustomGridTableItem::SetOnGetDisplayText(TkvGridGetDisplayTextEvent Value) {
-  SetItemEvent(this, fOnGetDisplayText, std::move(Value));
+  Store(this, fOnGetDisplayText, std::move(Value), 0);
 }
 void TkvCustomGridTableItem::SetOnGetFilterDisplayText(TkvGridGetFilterDisplayTextEvent Value) {
-  SetItemEvent(this, fOnGetFilterDisplayText, std::move(Value));
+  Store(this, fOnGetFilterDisplayText, std::move(Value), 0);
 }
 void TkvCustomGridTableItem::SetOnGetFilterValues(TkvGridGetFilterValuesEvent Value) {
-  SetItemEvent(this, fOnGetFilterValues, std::move(Value));
+  Store(this, fOnGetFilterValues, std::move(Value), 0);
 }
 void TkvCustomGridTableItem::SetOnGetProperties(TkvGridGetPropertiesEvent Value) {
-  SetItemEvent(this, fOnGetProperties, std::move(Value), 1);
+  Store(this, fOnGetProperties, std::move(Value), 1);
 }
 void TkvCustomGridTableItem::SetOnGetPropertiesForEdit(TkvGridGetPropertiesEvent Value) {
-  SetItemEvent(this, fOnGetPropertiesForEdit, std::move(Value));
+  Store(this, fOnGetPropertiesForEdit, std::move(Value), 0);
 }
 void TkvCustomGridTableItem::SetOnGetStoredProperties(TkvGridTableItemGetStoredPropertiesEvent Value) {
-  SetItemEvent(this, fOnGetStoredProperties, std::move(Value));
+  Store(this, fOnGetStoredProperties, std::move(Value), 0);
 }
 void TkvCustomGridTableItem::SetOnGetStoredPropertyValue(TkvGridTableItemGetStoredPropertyValueEvent Value) {
-  SetItemEvent(this, fOnGetStoredPropertyValue, std::move(Value));
+  Store(this, fOnGetStoredPropertyValue, std::move(Value), 0);
 }
 void TkvCustomGridTableItem::SetOnInitFilteringDateRanges(TkvGridInitDateRangesEvent Value) {
-  SetItemEvent(this, fOnInitFilteringDateRanges, std::move(Value));
+  Store(this, fOnInitFilteringDateRanges, std::move(Value), 0);
 }
 void TkvCustomGridTableItem::SetOnInitGroupingDateRanges(TkvGridInitDateRangesEvent Value) {
-  SetItemEvent(this, fOnInitGroupingDateRanges, std::move(Value));
+  Store(this, fOnInitGroupingDateRanges, std::move(Value), 0);
 }
 void TkvCustomGridTableItem::SetOnSetStoredPropertyValue(TkvGridTableItemSetStoredPropertyValueEvent Value) {
-  SetItemEvent(this, fOnSetStoredPropertyValue, std::move(Value));
+  Store(this, fOnSetStoredPropertyValue, std::move(Value), 0);
 }
 void TkvCustomGridTableItem::SetOnUserFiltering(TkvGridUserFilteringEvent Value) {
-  SetItemEvent(this, fOnUserFiltering, std::move(Value));
+  Store(this, fOnUserFiltering, std::move(Value), 0);
 }
 
 // Stored layout values --------------------------------------------------------------

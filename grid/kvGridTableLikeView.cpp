@@ -6,10 +6,14 @@
 
 #include "grid/kvGrid.h"
 #include "grid/kvGridCustomTableView.h"
+#include "grid/kvGridCustomTableView_p.h"
 #include "grid/kvGridLevel.h"
 #include "platform/rtl/SysUtils.h"
 
 IMPLEMENT_CLASS(TkvCustomGridTableView)
+
+using kvgridtable::Locked;
+using kvgridtable::Store;
 
 namespace {
 
@@ -19,26 +23,6 @@ std::unique_ptr<T> MakeOfKind(const Meta* AClass, const char* AKind, Args... AAr
     throw EInvalidOperation(String("A table view's ") + AKind + " class must derive from " +
                             T::StaticClass()->ClassName());
   return std::unique_ptr<T>(static_cast<T*>(AClass->Create(AArgs...)));
-}
-
-// Runs AStep inside the view's update lock, released whatever it raises.
-template <class F>
-void Locked(TkvCustomGridView* AView, F&& AStep) {
-  AView->BeginUpdate();
-  try {
-    AStep();
-  } catch (...) {
-    AView->EndUpdate();
-    throw;
-  }
-  AView->EndUpdate();
-}
-
-template <class E, class... Args>
-void SetEvent(TkvCustomGridTableView* AView, E& AField, E&& AValue) {
-  if (AField == AValue) return;
-  AField = std::move(AValue);
-  AView->Changed(0);
 }
 
 }  // namespace
@@ -93,6 +77,8 @@ void TkvCustomGridTableView::AfterConstruction() {
   fNavigatorButtons->SetOnGetNavigator(TkvGetNavigatorEvent(this, &TkvCustomGridTableView::GetNavigatorInterface));
   // The view asks its own confirmation before it deletes.
   fNavigatorButtons->SetConfirmDelete(false);
+  // The data controller asked for the summary item class before the view stood.
+  if (GetSummaryItemClass()) DataController()->Summary()->RecreateItemCollections();
 }
 
 TkvCustomGridTableView::~TkvCustomGridTableView() {
@@ -939,74 +925,74 @@ void TkvCustomGridTableView::DoSelectionChanged() {
 }
 
 void TkvCustomGridTableView::SetOnCanFocusRecord(TkvGridAllowRecordOperationEvent Value) {
-  SetEvent(this, fOnCanFocusRecord, std::move(Value));
+  Store(this, fOnCanFocusRecord, std::move(Value), 0);
 }
 void TkvCustomGridTableView::SetOnCanSelectRecord(TkvGridAllowRecordOperationEvent Value) {
-  SetEvent(this, fOnCanSelectRecord, std::move(Value));
+  Store(this, fOnCanSelectRecord, std::move(Value), 0);
 }
 void TkvCustomGridTableView::SetOnCellClick(TkvGridCellClickEvent Value) {
-  SetEvent(this, fOnCellClick, std::move(Value));
+  Store(this, fOnCellClick, std::move(Value), 0);
 }
 void TkvCustomGridTableView::SetOnCellDblClick(TkvGridCellClickEvent Value) {
-  SetEvent(this, fOnCellDblClick, std::move(Value));
+  Store(this, fOnCellDblClick, std::move(Value), 0);
 }
 void TkvCustomGridTableView::SetOnCustomDrawCell(TkvGridTableDataCellCustomDrawEvent Value) {
-  SetEvent(this, fOnCustomDrawCell, std::move(Value));
+  Store(this, fOnCustomDrawCell, std::move(Value), 0);
 }
 void TkvCustomGridTableView::SetOnCustomDrawPartBackground(TkvGridPartCustomDrawBackgroundEvent Value) {
-  SetEvent(this, fOnCustomDrawPartBackground, std::move(Value));
+  Store(this, fOnCustomDrawPartBackground, std::move(Value), 0);
 }
-void TkvCustomGridTableView::SetOnEditing(TkvGridEditingEvent Value) { SetEvent(this, fOnEditing, std::move(Value)); }
+void TkvCustomGridTableView::SetOnEditing(TkvGridEditingEvent Value) { Store(this, fOnEditing, std::move(Value), 0); }
 void TkvCustomGridTableView::SetOnEditChanged(TkvGridCustomTableItemEvent Value) {
-  SetEvent(this, fOnEditChanged, std::move(Value));
+  Store(this, fOnEditChanged, std::move(Value), 0);
 }
 void TkvCustomGridTableView::SetOnEditKeyDown(TkvGridEditKeyEvent Value) {
-  SetEvent(this, fOnEditKeyDown, std::move(Value));
+  Store(this, fOnEditKeyDown, std::move(Value), 0);
 }
 void TkvCustomGridTableView::SetOnEditKeyPress(TkvGridEditKeyPressEvent Value) {
-  SetEvent(this, fOnEditKeyPress, std::move(Value));
+  Store(this, fOnEditKeyPress, std::move(Value), 0);
 }
 void TkvCustomGridTableView::SetOnEditKeyUp(TkvGridEditKeyEvent Value) {
-  SetEvent(this, fOnEditKeyUp, std::move(Value));
+  Store(this, fOnEditKeyUp, std::move(Value), 0);
 }
 void TkvCustomGridTableView::SetOnEditValueChanged(TkvGridCustomTableItemEvent Value) {
-  SetEvent(this, fOnEditValueChanged, std::move(Value));
+  Store(this, fOnEditValueChanged, std::move(Value), 0);
 }
 void TkvCustomGridTableView::SetOnFilterControlDialogShow(TNotifyEvent Value) {
-  SetEvent(this, fOnFilterControlDialogShow, std::move(Value));
+  Store(this, fOnFilterControlDialogShow, std::move(Value), 0);
 }
 void TkvCustomGridTableView::SetOnFilterCustomization(TkvGridFilterCustomizationEvent Value) {
-  SetEvent(this, fOnFilterCustomization, std::move(Value));
+  Store(this, fOnFilterCustomization, std::move(Value), 0);
 }
 void TkvCustomGridTableView::SetOnFilterDialogShow(TkvGridFilterDialogShowEvent Value) {
-  SetEvent(this, fOnFilterDialogShow, std::move(Value));
+  Store(this, fOnFilterDialogShow, std::move(Value), 0);
 }
 void TkvCustomGridTableView::SetOnFocusedItemChanged(TkvGridFocusedItemChangedEvent Value) {
-  SetEvent(this, fOnFocusedItemChanged, std::move(Value));
+  Store(this, fOnFocusedItemChanged, std::move(Value), 0);
 }
 void TkvCustomGridTableView::SetOnFocusedRecordChanged(TkvGridFocusedRecordChangedEvent Value) {
-  SetEvent(this, fOnFocusedRecordChanged, std::move(Value));
+  Store(this, fOnFocusedRecordChanged, std::move(Value), 0);
 }
 void TkvCustomGridTableView::SetOnGetCellHeight(TkvGridGetCellHeightEvent Value) {
-  SetEvent(this, fOnGetCellHeight, std::move(Value));
+  Store(this, fOnGetCellHeight, std::move(Value), 0);
 }
 void TkvCustomGridTableView::SetOnGetDragDropText(TkvGridGetDragDropTextEvent Value) {
-  SetEvent(this, fOnGetDragDropText, std::move(Value));
+  Store(this, fOnGetDragDropText, std::move(Value), 0);
 }
 void TkvCustomGridTableView::SetOnInitEdit(TkvGridInitEditEvent Value) {
-  SetEvent(this, fOnInitEdit, std::move(Value));
+  Store(this, fOnInitEdit, std::move(Value), 0);
 }
 void TkvCustomGridTableView::SetOnInitFilteringDateRanges(TkvGridInitDateRangesEvent Value) {
-  SetEvent(this, fOnInitFilteringDateRanges, std::move(Value));
+  Store(this, fOnInitFilteringDateRanges, std::move(Value), 0);
 }
 void TkvCustomGridTableView::SetOnInitGroupingDateRanges(TkvGridInitDateRangesEvent Value) {
-  SetEvent(this, fOnInitGroupingDateRanges, std::move(Value));
+  Store(this, fOnInitGroupingDateRanges, std::move(Value), 0);
 }
 void TkvCustomGridTableView::SetOnSelectionChanged(TkvGridCustomTableViewEvent Value) {
-  SetEvent(this, fOnSelectionChanged, std::move(Value));
+  Store(this, fOnSelectionChanged, std::move(Value), 0);
 }
 void TkvCustomGridTableView::SetOnTopRecordIndexChanged(TNotifyEvent Value) {
-  SetEvent(this, fOnTopRecordIndexChanged, std::move(Value));
+  Store(this, fOnTopRecordIndexChanged, std::move(Value), 0);
 }
 
 // The navigator and the filter builder ----------------------------------------------

@@ -2,6 +2,10 @@
 // does nothing for an unchanged value, stores a changed one and reports the
 // change with its kind (0 a property, 1 the layout, 2 the size).
 #include "grid/kvGridCustomTableView.h"
+#include "grid/kvGridCustomTableView_p.h"
+
+using kvgridtable::Locked;
+using kvgridtable::Store;
 
 IMPLEMENT_CLASS(TkvCustomGridTableOptionsBehavior)
 IMPLEMENT_CLASS(TkvCustomGridTableOptionsCustomize)
@@ -16,15 +20,6 @@ IMPLEMENT_CLASS(TkvCustomGridTableItemOptions)
 IMPLEMENT_CLASS(TkvCustomGridTableItemStyles)
 
 namespace {
-
-// Stores AValue into AField and reports the change; false when unchanged.
-template <class T, class Owner>
-bool Store(Owner* AOwner, T& AField, const T& AValue, int AKind) {
-  if (AField == AValue) return false;
-  AField = AValue;
-  AOwner->Changed(AKind);
-  return true;
-}
 
 TkvCustomGridTableView* TableViewOf(const TkvCustomGridOptions* AOptions) {
   return dynamic_cast<TkvCustomGridTableView*>(AOptions->GetGridView());
@@ -266,14 +261,9 @@ void TkvCustomGridTableDateTimeHandling::GroupingChanged() {
     Changed(0);
     return;
   }
-  view->BeginUpdate();
-  try {
+  Locked(view, [view] {
     for (int i = 0; i < view->ItemCount(); ++i) view->Items(i)->DateTimeGroupingChanged();
-  } catch (...) {
-    view->EndUpdate();
-    throw;
-  }
-  view->EndUpdate();
+  });
 }
 
 void TkvCustomGridTableDateTimeHandling::SetIgnoreTimeForFiltering(bool Value) {

@@ -7,6 +7,7 @@
 
 #include "grid/kvGrid.h"
 #include "grid/kvGridCustomTableView.h"
+#include "grid/kvGridCustomTableView_p.h"
 #include "platform/rtl/SysUtils.h"
 
 IMPLEMENT_CLASS(TkvGridFilterBox)
@@ -16,17 +17,6 @@ IMPLEMENT_CLASS(TkvGridFilterMRUItems)
 IMPLEMENT_CLASS(TkvCustomGridTableFiltering)
 
 namespace {
-
-// An identifier of older forms: the enumerator it names, else nothing.
-template <class E, size_t N>
-void ReadEnumIdent(TReader* AReader, const char* const (&ANames)[N], const std::function<void(E)>& ASet) {
-  const String name = AReader->ReadIdent();
-  for (size_t i = 0; i < N; ++i)
-    if (SameText(name, ANames[i])) {
-      ASet(static_cast<E>(i));
-      return;
-    }
-}
 
 constexpr const char* kFilterPositionNames[] = {"fpTop", "fpBottom"};
 constexpr const char* kFilterVisibleNames[] = {"fvNever", "fvNonEmpty", "fvAlways"};
@@ -328,14 +318,14 @@ void TkvCustomGridTableFiltering::DefineProperties(TFiler* Filer) {
   Filer->DefineProperty(
       "Position",
       [box](TReader* r) {
-        ReadEnumIdent<TkvGridFilterPosition>(r, kFilterPositionNames,
+        kvgridtable::ReadIdent<TkvGridFilterPosition>(r, kFilterPositionNames,
                                              [box](TkvGridFilterPosition v) { box->SetPosition(v); });
       },
       TWriterProc(), false);
   Filer->DefineProperty(
       "Visible",
       [box](TReader* r) {
-        ReadEnumIdent<TkvGridFilterVisible>(r, kFilterVisibleNames,
+        kvgridtable::ReadIdent<TkvGridFilterVisible>(r, kFilterVisibleNames,
                                             [box](TkvGridFilterVisible v) { box->SetVisible(v); });
       },
       TWriterProc(), false);

@@ -1,0 +1,1152 @@
+// The table view, its option objects, styles, background bitmaps and
+// summary items, and its columns.
+#include "grid/kvGridTableView.h"
+
+#include <algorithm>
+
+#include "foundation/kvControls.h"
+#include "grid/kvGrid.h"
+#include "grid/kvGridCustomTableView_p.h"
+#include "grid/kvGridLevel.h"
+#include "platform/rtl/SysUtils.h"
+
+IMPLEMENT_CLASS(TkvGridTableOptionsView)
+IMPLEMENT_CLASS(TkvGridTableOptionsBehavior)
+IMPLEMENT_CLASS(TkvGridTableOptionsCustomize)
+IMPLEMENT_CLASS(TkvGridTableOptionsSelection)
+IMPLEMENT_CLASS(TkvGridTableOptionsData)
+IMPLEMENT_CLASS(TkvGridTableDateTimeHandling)
+IMPLEMENT_CLASS(TkvGridTableFiltering)
+IMPLEMENT_CLASS(TkvGridSpecialRowOptions)
+IMPLEMENT_CLASS(TkvGridFilterRowOptions)
+IMPLEMENT_CLASS(TkvGridNewItemRowOptions)
+IMPLEMENT_CLASS(TkvGridPreview)
+IMPLEMENT_CLASS(TkvGridTableBackgroundBitmaps)
+IMPLEMENT_CLASS(TkvGridTableViewStyles)
+IMPLEMENT_CLASS(TkvGridTableViewStyleSheet)
+IMPLEMENT_CLASS(TkvGridTableSummaryItem)
+IMPLEMENT_CLASS(TkvGridTableSummaryGroupItemLink)
+IMPLEMENT_CLASS(TkvGridColumnOptions)
+IMPLEMENT_CLASS(TkvGridColumnStyles)
+IMPLEMENT_CLASS(TkvGridColumnSummary)
+IMPLEMENT_CLASS(TkvGridColumn)
+IMPLEMENT_CLASS(TkvGridTableView)
+
+using kvgridtable::Locked;
+using kvgridtable::Store;
+
+namespace {
+
+const char* const kvSFilterRowInfoText = "Click here to define a filter";
+const char* const kvSNewItemRowInfoText = "Click here to add a new row";
+const char* const kvSColumnsCustomizationCaption = "Columns customization";
+
+TkvGridTableView* TableViewOf(const TkvCustomGridOptions* AOptions) {
+  return dynamic_cast<TkvGridTableView*>(AOptions->GetGridView());
+}
+
+void NotifyDesigner(TkvCustomGridView* AView) {
+  if (AView && AView->Grid()) AView->Grid()->DesignerModified();
+}
+
+TkvGridViewClasses TableViewClasses() {
+  TkvGridViewClasses classes;
+  classes.Controller = TkvCustomGridTableController::StaticClass();
+  classes.DataController = TkvGridDataController::StaticClass();
+  classes.ViewInfo = TkvCustomGridViewInfo::StaticClass();
+  classes.BackgroundBitmaps = TkvGridTableBackgroundBitmaps::StaticClass();
+  classes.OptionsBehavior = TkvGridTableOptionsBehavior::StaticClass();
+  classes.OptionsData = TkvGridTableOptionsData::StaticClass();
+  classes.OptionsSelection = TkvGridTableOptionsSelection::StaticClass();
+  classes.OptionsView = TkvGridTableOptionsView::StaticClass();
+  classes.Styles = TkvGridTableViewStyles::StaticClass();
+  return classes;
+}
+
+}  // namespace
+
+// View options ----------------------------------------------------------------------
+
+void TkvGridTableOptionsView::Assign(const TPersistent* Source) {
+  if (auto* source = dynamic_cast<const TkvGridTableOptionsView*>(Source)) {
+    SetColumnAutoWidth(source->ColumnAutoWidth());
+    SetDataRowHeight(source->DataRowHeight());
+    SetExpandButtonsForEmptyDetails(source->ExpandButtonsForEmptyDetails());
+    SetFooter(source->Footer());
+    SetFooterAutoHeight(source->FooterAutoHeight());
+    SetFooterMultiSummaries(source->FooterMultiSummaries());
+    SetGridLineColor(source->GridLineColor());
+    SetGridLines(source->GridLines());
+    SetGroupByBox(source->GroupByBox());
+    SetGroupFooterMultiSummaries(source->GroupFooterMultiSummaries());
+    SetGroupFooters(source->GroupFooters());
+    SetGroupRowHeight(source->GroupRowHeight());
+    SetGroupRowStyle(source->GroupRowStyle());
+    SetGroupSummaryLayout(source->GroupSummaryLayout());
+    SetHeader(source->Header());
+    SetHeaderHeight(source->HeaderHeight());
+    SetIndicator(source->Indicator());
+    SetIndicatorWidth(source->IndicatorWidth());
+    fPrevGroupFooters = source->fPrevGroupFooters;
+    SetRowSeparatorColor(source->RowSeparatorColor());
+    SetRowSeparatorWidth(source->RowSeparatorWidth());
+  }
+  TkvCustomGridTableOptionsView::Assign(Source);
+}
+
+void TkvGridTableOptionsView::SetColumnAutoWidth(bool Value) { Store(this, fColumnAutoWidth, Value, 2); }
+
+void TkvGridTableOptionsView::CheckDataRowHeight(int& AValue) {
+  if (AValue < 0) AValue = 0;
+  if (AValue > 0) AValue = std::max(AValue, MinDataRowHeight());
+}
+
+void TkvGridTableOptionsView::CheckGroupRowHeight(int& AValue) {
+  if (AValue < 0) AValue = 0;
+  if (AValue > 0) AValue = std::max(AValue, MinGroupRowHeight());
+}
+
+void TkvGridTableOptionsView::SetDataRowHeight(int Value) {
+  CheckDataRowHeight(Value);
+  if (Store(this, fDataRowHeight, Value, 2)) NotifyDesigner(GetGridView());
+}
+
+void TkvGridTableOptionsView::SetGroupRowHeight(int Value) {
+  CheckGroupRowHeight(Value);
+  if (Store(this, fGroupRowHeight, Value, 2)) NotifyDesigner(GetGridView());
+}
+
+bool TkvGridTableOptionsView::ExpandButtonsForEmptyDetails() const {
+  if (!fExpandButtonsForEmptyDetails) return false;
+  TkvCustomGridView* view = GetGridView();
+  TkvGridLevel* level = view ? view->Level() : nullptr;
+  return !level || level->Options()->TabsForEmptyDetails();
+}
+
+void TkvGridTableOptionsView::SetExpandButtonsForEmptyDetails(bool Value) {
+  Store(this, fExpandButtonsForEmptyDetails, Value, 1);
+}
+
+void TkvGridTableOptionsView::SetFooter(bool Value) { Store(this, fFooter, Value, 2); }
+void TkvGridTableOptionsView::SetFooterAutoHeight(bool Value) { Store(this, fFooterAutoHeight, Value, 2); }
+void TkvGridTableOptionsView::SetFooterMultiSummaries(bool Value) { Store(this, fFooterMultiSummaries, Value, 2); }
+void TkvGridTableOptionsView::SetGridLineColor(TColor Value) { Store(this, fGridLineColor, Value, 1); }
+void TkvGridTableOptionsView::SetGridLines(TkvGridLines Value) { Store(this, fGridLines, Value, 2); }
+void TkvGridTableOptionsView::SetGroupByBox(bool Value) { Store(this, fGroupByBox, Value, 2); }
+void TkvGridTableOptionsView::SetGroupFooterMultiSummaries(bool Value) {
+  Store(this, fGroupFooterMultiSummaries, Value, 2);
+}
+
+void TkvGridTableOptionsView::SetGroupFooters(TkvGridGroupFootersMode Value) {
+  if (fGroupFooters == Value) return;
+  fPrevGroupFooters = fGroupFooters;
+  fGroupFooters = Value;
+  Changed(2);
+}
+
+void TkvGridTableOptionsView::SetGroupRowStyle(TkvGridGroupRowStyle Value) { Store(this, fGroupRowStyle, Value, 2); }
+void TkvGridTableOptionsView::SetGroupSummaryLayout(TkvGridGroupSummaryLayout Value) {
+  Store(this, fGroupSummaryLayout, Value, 2);
+}
+void TkvGridTableOptionsView::SetHeader(bool Value) { Store(this, fHeader, Value, 2); }
+void TkvGridTableOptionsView::SetHeaderHeight(int Value) { Store(this, fHeaderHeight, std::max(Value, 0), 2); }
+void TkvGridTableOptionsView::SetIndicator(bool Value) { Store(this, fIndicator, Value, 2); }
+void TkvGridTableOptionsView::SetIndicatorWidth(int Value) { Store(this, fIndicatorWidth, std::max(Value, 0), 2); }
+void TkvGridTableOptionsView::SetRowSeparatorColor(TColor Value) { Store(this, fRowSeparatorColor, Value, 1); }
+void TkvGridTableOptionsView::SetRowSeparatorWidth(int Value) {
+  Store(this, fRowSeparatorWidth, std::max(Value, 0), 2);
+}
+
+TColor TkvGridTableOptionsView::GetGridLineColor() const {
+  TkvLookAndFeelPainterClass painter = GetLookAndFeelPainter();
+  return fGridLineColor != clDefault || !painter ? fGridLineColor : painter->DefaultColor12();
+}
+
+TColor TkvGridTableOptionsView::GetRowSeparatorColor() const {
+  TkvLookAndFeelPainterClass painter = GetLookAndFeelPainter();
+  return fRowSeparatorColor != clDefault || !painter ? fRowSeparatorColor : painter->DefaultColor25();
+}
+
+void TkvGridTableOptionsView::DefineProperties(TFiler* Filer) {
+  TkvCustomGridTableOptionsView::DefineProperties(Filer);
+  TkvGridTableView* view = TableViewOf(this);
+  if (!view) return;
+  TkvGridNewItemRowOptions* row = view->NewItemRow();
+  Filer->DefineProperty(
+      "NewItemRow", [row](TReader* r) { row->SetVisible(r->ReadBoolean()); }, TWriterProc(), false);
+  Filer->DefineProperty(
+      "NewItemRowInfoText", [row](TReader* r) { row->SetInfoText(r->ReadString()); }, TWriterProc(), false);
+  Filer->DefineProperty(
+      "NewItemRowSeparatorColor",
+      [row](TReader* r) {
+        if (r->NextValue() == vaIdent)
+          row->SetSeparatorColor(StringToColor(r->ReadIdent()));
+        else
+          row->SetSeparatorColor(static_cast<TColor>(r->ReadInteger()));
+      },
+      TWriterProc(), false);
+  Filer->DefineProperty(
+      "NewItemRowSeparatorWidth", [row](TReader* r) { row->SetSeparatorWidth(r->ReadInteger()); }, TWriterProc(),
+      false);
+}
+
+// Behaviour, customize, selection and filtering options ------------------------------
+
+void TkvGridTableOptionsBehavior::Assign(const TPersistent* Source) {
+  if (auto* source = dynamic_cast<const TkvGridTableOptionsBehavior*>(Source)) {
+    SetColumnHeaderHints(source->ColumnHeaderHints());
+    SetCopyPreviewToClipboard(source->CopyPreviewToClipboard());
+    SetExpandMasterRowOnDblClick(source->ExpandMasterRowOnDblClick());
+  }
+  TkvCustomGridTableOptionsBehavior::Assign(Source);
+}
+
+void TkvGridTableOptionsBehavior::SetColumnHeaderHints(bool Value) { Store(this, fColumnHeaderHints, Value, 0); }
+void TkvGridTableOptionsBehavior::SetCopyPreviewToClipboard(bool Value) {
+  Store(this, fCopyPreviewToClipboard, Value, 0);
+}
+void TkvGridTableOptionsBehavior::SetExpandMasterRowOnDblClick(bool Value) {
+  Store(this, fExpandMasterRowOnDblClick, Value, 0);
+}
+
+void TkvGridTableOptionsCustomize::Assign(const TPersistent* Source) {
+  if (auto* source = dynamic_cast<const TkvGridTableOptionsCustomize*>(Source)) {
+    SetColumnHidingOnGrouping(source->ColumnHidingOnGrouping());
+    SetColumnHorzSizing(source->ColumnHorzSizing());
+    SetDataRowSizing(source->DataRowSizing());
+    SetGroupBySorting(source->GroupBySorting());
+    SetGroupRowSizing(source->GroupRowSizing());
+  }
+  TkvCustomGridTableOptionsCustomize::Assign(Source);
+}
+
+void TkvGridTableOptionsCustomize::SetColumnHidingOnGrouping(bool Value) {
+  Store(this, fColumnHidingOnGrouping, Value, 0);
+}
+void TkvGridTableOptionsCustomize::SetColumnHorzSizing(bool Value) { Store(this, fColumnHorzSizing, Value, 1); }
+void TkvGridTableOptionsCustomize::SetDataRowSizing(bool Value) { Store(this, fDataRowSizing, Value, 0); }
+void TkvGridTableOptionsCustomize::SetGroupRowSizing(bool Value) { Store(this, fGroupRowSizing, Value, 0); }
+
+void TkvGridTableOptionsCustomize::SetGroupBySorting(bool Value) {
+  if (fGroupBySorting == Value) return;
+  fGroupBySorting = Value;
+  TkvGridTableView* view = TableViewOf(this);
+  if (!view) {
+    Changed(0);
+    return;
+  }
+  Locked(view, [&] {
+    // Every grouped column shows again before the grouping goes.
+    while (view->GroupedColumnCount() > 0) view->GroupedColumns(view->GroupedColumnCount() - 1)->ChangeGroupIndex(-1, true);
+    view->DataController()->Groups()->ClearGrouping();
+    view->DataController()->ClearSorting(false);
+    Changed(0);
+  });
+}
+
+void TkvGridTableOptionsSelection::Assign(const TPersistent* Source) {
+  if (auto* source = dynamic_cast<const TkvGridTableOptionsSelection*>(Source))
+    SetCellMultiSelect(source->CellMultiSelect());
+  TkvCustomGridTableOptionsSelection::Assign(Source);
+}
+
+void TkvGridTableOptionsSelection::SetCellMultiSelect(bool Value) {
+  if (fCellMultiSelect == Value) return;
+  fCellMultiSelect = Value;
+  // The coupled settings are set while the new state already holds; the
+  // base setters take them.
+  TkvCustomGridTableOptionsSelection::SetCellSelect(true);
+  TkvCustomGridTableOptionsSelection::SetInvertSelect(!Value);
+  TkvCustomGridTableOptionsSelection::SetMultiSelect(Value);
+  Changed(0);
+}
+
+void TkvGridTableOptionsSelection::SetCellSelect(bool Value) {
+  if (fCellMultiSelect && !Value) return;
+  TkvCustomGridTableOptionsSelection::SetCellSelect(Value);
+}
+
+void TkvGridTableOptionsSelection::SetInvertSelect(bool Value) {
+  if (fCellMultiSelect && Value) return;
+  TkvCustomGridTableOptionsSelection::SetInvertSelect(Value);
+}
+
+void TkvGridTableOptionsSelection::SetMultiSelect(bool Value) {
+  if (fCellMultiSelect && !Value) return;
+  TkvCustomGridTableOptionsSelection::SetMultiSelect(Value);
+}
+
+void TkvGridTableOptionsSelection::DefineProperties(TFiler* Filer) {
+  // CellMultiSelect comes first: it decides what the others accept.
+  Filer->DefineProperty(
+      "CellMultiSelect", [this](TReader* r) { SetCellMultiSelect(r->ReadBoolean()); },
+      [this](TWriter* w) { w->WriteBoolean(fCellMultiSelect); }, fCellMultiSelect);
+  TkvCustomGridTableOptionsSelection::DefineProperties(Filer);
+}
+
+void TkvGridTableFiltering::DefineProperties(TFiler* Filer) {
+  TkvCustomGridTableFiltering::DefineProperties(Filer);
+  TkvGridItemFilterPopupOptions* popup = ItemPopup();
+  Filer->DefineProperty(
+      "ColumnPopupDropDownWidth", [popup](TReader* r) { popup->SetDropDownWidth(r->ReadInteger()); }, TWriterProc(),
+      false);
+  Filer->DefineProperty(
+      "ColumnPopupMaxDropDownItemCount", [popup](TReader* r) { popup->SetMaxDropDownItemCount(r->ReadInteger()); },
+      TWriterProc(), false);
+}
+
+// Special rows and the preview ------------------------------------------------------
+
+void TkvGridSpecialRowOptions::Assign(const TPersistent* Source) {
+  TkvCustomGridOptions::Assign(Source);
+  if (auto* source = dynamic_cast<const TkvGridSpecialRowOptions*>(Source)) {
+    if (source->fInfoTextAssigned)
+      SetInfoText(source->fInfoText);
+    else if (fInfoTextAssigned) {
+      fInfoTextAssigned = false;
+      fInfoText.clear();
+      Changed(1);
+    }
+    SetSeparatorColor(source->SeparatorColor());
+    SetSeparatorWidth(source->SeparatorWidth());
+    SetVisible(source->Visible());
+  }
+}
+
+String TkvGridSpecialRowOptions::InfoText() const {
+  if (fInfoTextAssigned) return fInfoText;
+  String text;
+  GetDefaultInfoText(text);
+  return text;
+}
+
+void TkvGridSpecialRowOptions::SetInfoText(const String& Value) {
+  if (Value == InfoText()) return;
+  fInfoText = Value;
+  fInfoTextAssigned = true;
+  Changed(1);
+}
+
+bool TkvGridSpecialRowOptions::IsInfoTextStored() const {
+  String text;
+  GetDefaultInfoText(text);
+  return fInfoTextAssigned && fInfoText != text;
+}
+
+void TkvGridSpecialRowOptions::SetSeparatorColor(TColor Value) { Store(this, fSeparatorColor, Value, 1); }
+void TkvGridSpecialRowOptions::SetSeparatorWidth(int Value) { Store(this, fSeparatorWidth, std::max(Value, 2), 2); }
+
+void TkvGridSpecialRowOptions::SetVisible(bool Value) {
+  if (fVisible == Value) return;
+  fVisible = Value;
+  VisibleChanged();
+}
+
+TColor TkvGridSpecialRowOptions::GetDefaultSeparatorColor() const {
+  TkvLookAndFeelPainterClass painter = GetLookAndFeelPainter();
+  return painter ? painter->DefaultColor17() : clBtnFace;
+}
+
+TColor TkvGridSpecialRowOptions::GetSeparatorColor() const {
+  return fSeparatorColor == clDefault ? GetDefaultSeparatorColor() : fSeparatorColor;
+}
+
+void TkvGridFilterRowOptions::Assign(const TPersistent* Source) {
+  TkvGridSpecialRowOptions::Assign(Source);
+  if (auto* source = dynamic_cast<const TkvGridFilterRowOptions*>(Source)) SetApplyChanges(source->ApplyChanges());
+}
+
+void TkvGridFilterRowOptions::SetApplyChanges(TkvGridFilterRowApplyChangesMode Value) {
+  Store(this, fApplyChanges, Value, 0);
+}
+
+void TkvGridFilterRowOptions::GetDefaultInfoText(String& AText) const {
+  AText = LocalizeDefaultText(kvSFilterRowInfoText);
+}
+
+void TkvGridNewItemRowOptions::GetDefaultInfoText(String& AText) const {
+  AText = LocalizeDefaultText(kvSNewItemRowInfoText);
+}
+
+void TkvGridNewItemRowOptions::VisibleChanged() {
+  TkvCustomGridView* view = GetGridView();
+  if (auto* data = view ? dynamic_cast<TkvCustomGridTableViewData*>(view->ViewData()) : nullptr)
+    data->RecreateNewItemRecord();
+  if (view && view->DataController()) view->DataController()->SetUseNewItemRowForEditing(Visible());
+  Changed(2);
+}
+
+void TkvGridPreview::Assign(const TPersistent* Source) {
+  if (auto* source = dynamic_cast<const TkvGridPreview*>(Source)) {
+    SetAutoHeight(source->AutoHeight());
+    TkvGridTableView* view = TableViewOf(this);
+    TkvGridColumn* column = source->Column();
+    SetColumn(view && column ? static_cast<TkvGridColumn*>(view->FindItemByID(column->ID())) : nullptr);
+    SetLeftIndent(source->LeftIndent());
+    SetMaxLineCount(source->MaxLineCount());
+    SetPlace(source->Place());
+    SetRightIndent(source->RightIndent());
+    SetVisible(source->Visible());
+  }
+  TkvCustomGridOptions::Assign(Source);
+}
+
+void TkvGridPreview::Notification(TComponent* AComponent, TOperation AOperation) {
+  TkvCustomGridOptions::Notification(AComponent, AOperation);
+  if (AOperation == opRemove && AComponent == fColumn) SetColumn(nullptr);
+}
+
+void TkvGridPreview::PropertyChanged() { Changed(fVisible ? 2 : 0); }
+
+void TkvGridPreview::SetAutoHeight(bool Value) {
+  if (fAutoHeight == Value) return;
+  fAutoHeight = Value;
+  PropertyChanged();
+}
+
+void TkvGridPreview::SetColumn(TkvGridColumn* Value) {
+  TkvGridTableView* view = TableViewOf(this);
+  if (Value && Value->GridView() != view) Value = nullptr;
+  if (fColumn == Value) return;
+  TkvGridColumn* old = fColumn;
+  Locked(view, [&] {
+    // The visible items are worked out again with the new preview column.
+    view->SnapshotItemsVisibility();
+    fColumn = Value;
+    view->NotifyItemsVisibilityChanged();
+    if (old) old->Changed(2);
+    if (Value) Value->Changed(2);
+  });
+}
+
+void TkvGridPreview::SetLeftIndent(int Value) {
+  Value = std::max(Value, 0);
+  if (fLeftIndent == Value) return;
+  fLeftIndent = Value;
+  PropertyChanged();
+}
+
+void TkvGridPreview::SetMaxLineCount(int Value) {
+  Value = std::max(Value, 0);
+  if (fMaxLineCount == Value) return;
+  fMaxLineCount = Value;
+  PropertyChanged();
+}
+
+void TkvGridPreview::SetPlace(TkvGridPreviewPlace Value) {
+  if (fPlace == Value) return;
+  fPlace = Value;
+  PropertyChanged();
+}
+
+void TkvGridPreview::SetRightIndent(int Value) {
+  Value = std::max(Value, 0);
+  if (fRightIndent == Value) return;
+  fRightIndent = Value;
+  PropertyChanged();
+}
+
+void TkvGridPreview::SetVisible(bool Value) { Store(this, fVisible, Value, 2); }
+
+// Background bitmaps ----------------------------------------------------------------
+
+void TkvGridTableBackgroundBitmaps::Assign(const TPersistent* Source) {
+  if (auto* source = dynamic_cast<const TkvGridTableBackgroundBitmaps*>(Source))
+    for (int i = IndexFooter; i <= IndexPreview; ++i)
+      SetValue(i, const_cast<TkvGridTableBackgroundBitmaps*>(source)->GetValue(i));
+  TkvCustomGridTableBackgroundBitmaps::Assign(Source);
+}
+
+int TkvGridTableBackgroundBitmaps::GetBitmapStyleIndex(int AIndex) const {
+  switch (AIndex) {
+    case IndexFooter: return TkvGridTableViewStyles::IndexFooter;
+    case IndexHeader: return TkvGridTableViewStyles::IndexHeader;
+    case IndexGroup: return TkvGridTableViewStyles::IndexGroup;
+    case IndexGroupByBox: return TkvGridTableViewStyles::IndexGroupByBox;
+    case IndexIndicator: return TkvGridTableViewStyles::IndexIndicator;
+    case IndexPreview: return TkvGridTableViewStyles::IndexPreview;
+    default: return TkvCustomGridTableBackgroundBitmaps::GetBitmapStyleIndex(AIndex);
+  }
+}
+
+// Summary items ---------------------------------------------------------------------
+
+void TkvGridTableSummaryItem::Assign(const TPersistent* Source) {
+  TkvDataSummaryItem::Assign(Source);
+  if (auto* source = dynamic_cast<const TkvGridTableSummaryItem*>(Source)) {
+    SetDisplayText(source->DisplayText());
+    SetVisibleForCustomization(source->VisibleForCustomization());
+  }
+}
+
+TkvGridColumn* TkvGridTableSummaryItem::Column() const { return dynamic_cast<TkvGridColumn*>(GetItemLink()); }
+void TkvGridTableSummaryItem::SetColumn(TkvGridColumn* Value) { SetItemLink(Value); }
+
+void TkvGridTableSummaryItem::ViewChanged() {
+  auto* controller = dynamic_cast<TkvGridDataController*>(GetDataController());
+  if (TkvCustomGridView* view = controller ? controller->GetGridView() : nullptr) view->Changed(0);
+}
+
+void TkvGridTableSummaryItem::SetDisplayText(const String& Value) {
+  if (fDisplayText == Value) return;
+  fDisplayText = Value;
+  ViewChanged();
+}
+
+void TkvGridTableSummaryItem::SetVisibleForCustomization(bool Value) {
+  if (fVisibleForCustomization == Value) return;
+  fVisibleForCustomization = Value;
+  ViewChanged();
+}
+
+TkvGridColumn* TkvGridTableSummaryGroupItemLink::Column() const {
+  return dynamic_cast<TkvGridColumn*>(GetItemLink());
+}
+void TkvGridTableSummaryGroupItemLink::SetColumn(TkvGridColumn* Value) { SetItemLink(Value); }
+
+// Column options and summary --------------------------------------------------------
+
+void TkvGridColumnOptions::Assign(const TPersistent* Source) {
+  if (auto* source = dynamic_cast<const TkvGridColumnOptions*>(Source)) {
+    SetCellMerging(source->CellMerging());
+    SetGroupFooters(source->GroupFooters());
+    SetHorzSizing(source->HorzSizing());
+  }
+  TkvCustomGridTableItemOptions::Assign(Source);
+}
+
+void TkvGridColumnOptions::SetCellMerging(bool Value) { Store(this, fCellMerging, Value, 1); }
+void TkvGridColumnOptions::SetGroupFooters(bool Value) { Store(this, fGroupFooters, Value, 2); }
+void TkvGridColumnOptions::SetHorzSizing(bool Value) { Store(this, fHorzSizing, Value, 1); }
+
+TkvDataSummaryItems* TkvGridColumnSummary::Items(bool AFooter, int& AItemIndex) const {
+  TkvCustomDataController* controller = Item()->DataController();
+  AItemIndex = Item()->Index();
+  if (!controller || AItemIndex < 0 || AItemIndex >= controller->GetItemCount()) return nullptr;
+  TkvDataSummary* summary = controller->Summary();
+  return AFooter ? static_cast<TkvDataSummaryItems*>(summary->FooterSummaryItems())
+                 : static_cast<TkvDataSummaryItems*>(summary->DefaultGroupSummaryItems());
+}
+
+TkvSummaryKind TkvGridColumnSummary::FooterKind() const {
+  int index;
+  TkvDataSummaryItems* items = Items(true, index);
+  return items ? items->GetItemKind(index, spFooter) : skNone;
+}
+void TkvGridColumnSummary::SetFooterKind(TkvSummaryKind Value) {
+  int index;
+  if (TkvDataSummaryItems* items = Items(true, index)) items->SetItemKind(index, spFooter, Value);
+}
+String TkvGridColumnSummary::FooterFormat() const {
+  int index;
+  TkvDataSummaryItems* items = Items(true, index);
+  return items ? items->GetItemFormat(index, spFooter) : String();
+}
+void TkvGridColumnSummary::SetFooterFormat(const String& Value) {
+  int index;
+  if (TkvDataSummaryItems* items = Items(true, index)) items->SetItemFormat(index, spFooter, Value);
+}
+TkvSummaryKind TkvGridColumnSummary::GroupFooterKind() const {
+  int index;
+  TkvDataSummaryItems* items = Items(false, index);
+  return items ? items->GetItemKind(index, spFooter) : skNone;
+}
+void TkvGridColumnSummary::SetGroupFooterKind(TkvSummaryKind Value) {
+  int index;
+  if (TkvDataSummaryItems* items = Items(false, index)) items->SetItemKind(index, spFooter, Value);
+}
+String TkvGridColumnSummary::GroupFooterFormat() const {
+  int index;
+  TkvDataSummaryItems* items = Items(false, index);
+  return items ? items->GetItemFormat(index, spFooter) : String();
+}
+void TkvGridColumnSummary::SetGroupFooterFormat(const String& Value) {
+  int index;
+  if (TkvDataSummaryItems* items = Items(false, index)) items->SetItemFormat(index, spFooter, Value);
+}
+TkvSummaryKind TkvGridColumnSummary::GroupKind() const {
+  int index;
+  TkvDataSummaryItems* items = Items(false, index);
+  return items ? items->GetItemKind(index, spGroup) : skNone;
+}
+void TkvGridColumnSummary::SetGroupKind(TkvSummaryKind Value) {
+  int index;
+  if (TkvDataSummaryItems* items = Items(false, index)) items->SetItemKind(index, spGroup, Value);
+}
+String TkvGridColumnSummary::GroupFormat() const {
+  int index;
+  TkvDataSummaryItems* items = Items(false, index);
+  return items ? items->GetItemFormat(index, spGroup) : String();
+}
+void TkvGridColumnSummary::SetGroupFormat(const String& Value) {
+  int index;
+  if (TkvDataSummaryItems* items = Items(false, index)) items->SetItemFormat(index, spGroup, Value);
+}
+bool TkvGridColumnSummary::SortByGroupFooterSummary() const {
+  int index;
+  TkvDataSummaryItems* items = Items(false, index);
+  return items && items->GetItemSorted(index, spFooter);
+}
+void TkvGridColumnSummary::SetSortByGroupFooterSummary(bool Value) {
+  int index;
+  if (TkvDataSummaryItems* items = Items(false, index)) items->SetItemSorted(index, spFooter, Value);
+}
+bool TkvGridColumnSummary::SortByGroupSummary() const {
+  int index;
+  TkvDataSummaryItems* items = Items(false, index);
+  return items && items->GetItemSorted(index, spGroup);
+}
+void TkvGridColumnSummary::SetSortByGroupSummary(bool Value) {
+  int index;
+  if (TkvDataSummaryItems* items = Items(false, index)) items->SetItemSorted(index, spGroup, Value);
+}
+
+void TkvGridColumnSummary::Assign(const TPersistent* Source) {
+  if (auto* source = dynamic_cast<const TkvGridColumnSummary*>(Source)) {
+    SetFooterFormat(source->FooterFormat());
+    SetFooterKind(source->FooterKind());
+    SetGroupFooterFormat(source->GroupFooterFormat());
+    SetGroupFooterKind(source->GroupFooterKind());
+    SetGroupFormat(source->GroupFormat());
+    SetGroupKind(source->GroupKind());
+    SetSortByGroupFooterSummary(source->SortByGroupFooterSummary());
+    SetSortByGroupSummary(source->SortByGroupSummary());
+  }
+  TkvCustomGridTableItemCustomOptions::Assign(Source);
+}
+
+// Columns ---------------------------------------------------------------------------
+
+TkvGridColumn::TkvGridColumn(TComponent* AOwner) : TkvCustomGridTableItem(AOwner) {}
+
+TkvGridColumn::~TkvGridColumn() {
+  Destroying();
+  SetSelected(false);
+  SetPreview(false);
+  fSummary.reset();
+  fHeaderGlyph.reset();
+}
+
+void TkvGridColumn::CreateSubClasses() {
+  TkvCustomGridTableItem::CreateSubClasses();
+  fHeaderGlyph = std::make_unique<TBitmap>();
+  fHeaderGlyph->SetOnChange(TNotifyEvent(this, &TkvGridColumn::HeaderGlyphChanged));
+  TkvGridColumnSummaryClass cls = GetSummaryClass();
+  if (!cls || !cls->InheritsFrom(TkvGridColumnSummary::StaticClass()))
+    throw EInvalidOperation("A column's summary class must derive from TkvGridColumnSummary");
+  fSummary.reset(static_cast<TkvGridColumnSummary*>(cls->Create(this)));
+}
+
+void TkvGridColumn::DestroySubClasses() {
+  fSummary.reset();
+  fHeaderGlyph.reset();
+  TkvCustomGridTableItem::DestroySubClasses();
+}
+
+TkvCustomGridTableItemCustomOptionsClass TkvGridColumn::GetOptionsClass() const {
+  return TkvGridColumnOptions::StaticClass();
+}
+TkvCustomStylesClass TkvGridColumn::GetStylesClass() const { return TkvGridColumnStyles::StaticClass(); }
+TkvGridColumnSummaryClass TkvGridColumn::GetSummaryClass() const { return TkvGridColumnSummary::StaticClass(); }
+
+TkvGridTableView* TkvGridColumn::GetGridView() const { return dynamic_cast<TkvGridTableView*>(GridView()); }
+
+void TkvGridColumn::HeaderGlyphChanged(TObject*) { Changed(1); }
+
+void TkvGridColumn::SetHeaderGlyphAlignmentHorz(TAlignment Value) {
+  if (fHeaderGlyphAlignmentHorz == Value) return;
+  fHeaderGlyphAlignmentHorz = Value;
+  Changed(1);
+}
+
+void TkvGridColumn::SetHeaderGlyphAlignmentVert(TkvAlignmentVert Value) {
+  if (fHeaderGlyphAlignmentVert == Value) return;
+  fHeaderGlyphAlignmentVert = Value;
+  Changed(1);
+}
+
+TAlignment TkvGridColumn::DefaultAlignment() const {
+  TkvGridItemDataBinding* binding = DataBinding();
+  return binding ? binding->DefaultValuesProvider()->DefaultAlignment() : taLeftJustify;
+}
+
+TAlignment TkvGridColumn::FooterAlignmentHorz() const {
+  return fFooterAlignmentHorzAssigned ? fFooterAlignmentHorz : DefaultAlignment();
+}
+
+void TkvGridColumn::SetFooterAlignmentHorz(TAlignment Value) {
+  if (Value != FooterAlignmentHorz() || IsLoading()) {
+    fFooterAlignmentHorz = Value;
+    fFooterAlignmentHorzAssigned = true;
+  }
+  Changed(1);
+}
+
+bool TkvGridColumn::IsFooterAlignmentHorzStored() const {
+  return fFooterAlignmentHorzAssigned && fFooterAlignmentHorz != DefaultAlignment();
+}
+
+TAlignment TkvGridColumn::GroupSummaryAlignment() const {
+  return fGroupSummaryAlignmentAssigned ? fGroupSummaryAlignment : DefaultAlignment();
+}
+
+void TkvGridColumn::SetGroupSummaryAlignment(TAlignment Value) {
+  if (Value != GroupSummaryAlignment() || IsLoading()) {
+    fGroupSummaryAlignment = Value;
+    fGroupSummaryAlignmentAssigned = true;
+  }
+  Changed(1);
+}
+
+bool TkvGridColumn::IsGroupSummaryAlignmentStored() const {
+  return fGroupSummaryAlignmentAssigned && fGroupSummaryAlignment != DefaultAlignment();
+}
+
+void TkvGridColumn::SetSelected(bool AValue) {
+  if (fSelected == AValue) return;
+  fSelected = AValue;
+  TkvGridTableView* view = GetGridView();
+  if (!view) return;
+  auto& list = view->fSelectedColumns;
+  if (AValue)
+    list.push_back(this);
+  else
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  view->LayoutChanged(true);
+}
+
+bool TkvGridColumn::IsPreview() const {
+  TkvGridTableView* view = GetGridView();
+  return view && view->Preview() && view->Preview()->Column() == this;
+}
+
+void TkvGridColumn::SetPreview(bool AValue) {
+  TkvGridTableView* view = GetGridView();
+  if (!view || !view->Preview()) return;
+  if (AValue)
+    view->Preview()->SetColumn(this);
+  else if (IsPreview())
+    view->Preview()->SetColumn(nullptr);
+}
+
+bool TkvGridColumn::GetVisible() const { return TkvCustomGridTableItem::GetVisible() && !IsPreview(); }
+
+bool TkvGridColumn::IsVisibleForCustomization() const {
+  return TkvCustomGridTableItem::IsVisibleForCustomization() && !IsPreview();
+}
+
+bool TkvGridColumn::IsVisibleStored() { return TkvCustomGridTableItem::IsVisibleStored() && !IsPreview(); }
+
+bool TkvGridColumn::CanHorzSize() {
+  TkvGridTableView* view = GetGridView();
+  return TkvCustomGridTableItem::CanHorzSize() && (!view || view->OptionsCustomize()->ColumnHorzSizing());
+}
+
+bool TkvGridColumn::CanCellMerging() {
+  TkvGridTableView* view = GetGridView();
+  return Options()->CellMerging() && view && view->IsEqualHeightRecords();
+}
+
+bool TkvGridColumn::HideOnGrouping() {
+  TkvGridTableView* view = GetGridView();
+  return view && view->OptionsCustomize()->ColumnHidingOnGrouping();
+}
+
+void TkvGridColumn::DoHeaderClick() {
+  if (fOnHeaderClick) fOnHeaderClick(this);
+  if (TkvGridTableView* view = GetGridView()) view->DoColumnHeaderClick(this);
+}
+
+bool TkvGridColumn::CompareValuesForCellMerging(TkvCustomEditProperties* AProperties1, const Variant& AValue1,
+                                                TkvCustomEditProperties* AProperties2, const Variant& AValue2) {
+  bool equal = AProperties1 == AProperties2 && AProperties1 && AProperties1->CompareDisplayValues(AValue1, AValue2);
+  if (fOnCompareValuesForCellMerging)
+    fOnCompareValuesForCellMerging(this, AProperties1, AValue1, AProperties2, AValue2, equal);
+  return equal;
+}
+
+void TkvGridColumn::ChangeGroupIndex(int AValue, bool AShowWhenUngrouped) {
+  if (!CanGroup()) return;
+  SetGroupIndex(AValue);
+  if (AValue == -1) {
+    if (AShowWhenUngrouped && WasVisibleBeforeGrouping()) SetVisible(true);
+  } else if (HideOnGrouping() && CanHide()) {
+    SetVisible(false);
+  }
+}
+
+void TkvGridColumn::MakeFocused() {
+  TkvGridTableView* view = GetGridView();
+  if (view && view->FocusedItem() != this) {
+    Locked(view, [&] {
+      for (TkvGridColumn* column : std::vector<TkvGridColumn*>(view->fSelectedColumns)) column->SetSelected(false);
+      SetSelected(true);
+    });
+  }
+  TkvCustomGridTableItem::MakeFocused();
+}
+
+bool TkvGridColumn::GetStoredProperties(TStrings* AProperties) {
+  AProperties->Add("GroupIndex");
+  AProperties->Add("Width");
+  return TkvCustomGridTableItem::GetStoredProperties(AProperties);
+}
+
+void TkvGridColumn::GetStoredPropertyValue(const String& AName, Variant& AValue) {
+  if (AName == "Width")
+    AValue = Variant(Width());
+  else if (AName == "GroupIndex")
+    AValue = Variant(GroupIndex());
+  else
+    TkvCustomGridTableItem::GetStoredPropertyValue(AName, AValue);
+}
+
+void TkvGridColumn::SetStoredPropertyValue(const String& AName, const Variant& AValue) {
+  if (AName == "Width")
+    SetWidth(AValue.AsInteger());
+  else if (AName == "GroupIndex")
+    SetGroupIndex(AValue.AsInteger());
+  else
+    TkvCustomGridTableItem::SetStoredPropertyValue(AName, AValue);
+}
+
+void TkvGridColumn::SetOnCompareValuesForCellMerging(TkvGridColumnCompareValuesEvent Value) {
+  if (fOnCompareValuesForCellMerging == Value) return;
+  fOnCompareValuesForCellMerging = std::move(Value);
+  Changed(0);
+}
+void TkvGridColumn::SetOnCustomDrawFooterCell(TkvGridColumnCustomDrawHeaderEvent Value) {
+  if (fOnCustomDrawFooterCell == Value) return;
+  fOnCustomDrawFooterCell = std::move(Value);
+  Changed(0);
+}
+void TkvGridColumn::SetOnCustomDrawHeader(TkvGridColumnCustomDrawHeaderEvent Value) {
+  if (fOnCustomDrawHeader == Value) return;
+  fOnCustomDrawHeader = std::move(Value);
+  Changed(0);
+}
+void TkvGridColumn::SetOnCustomDrawGroupSummaryCell(TkvGridGroupSummaryCellCustomDrawEvent Value) {
+  if (fOnCustomDrawGroupSummaryCell == Value) return;
+  fOnCustomDrawGroupSummaryCell = std::move(Value);
+  Changed(0);
+}
+void TkvGridColumn::SetOnHeaderClick(TNotifyEvent Value) {
+  if (fOnHeaderClick == Value) return;
+  fOnHeaderClick = std::move(Value);
+  Changed(0);
+}
+
+void TkvGridColumn::Assign(const TPersistent* Source) {
+  if (auto* source = dynamic_cast<const TkvGridColumn*>(Source)) {
+    SetFooterAlignmentHorz(source->FooterAlignmentHorz());
+    SetGroupSummaryAlignment(source->GroupSummaryAlignment());
+    SetHeaderGlyph(source->HeaderGlyph());
+    SetHeaderGlyphAlignmentHorz(source->HeaderGlyphAlignmentHorz());
+    SetHeaderGlyphAlignmentVert(source->HeaderGlyphAlignmentVert());
+    SetSummary(source->Summary());
+    SetOnCompareValuesForCellMerging(source->OnCompareValuesForCellMerging());
+    SetOnCustomDrawFooterCell(source->OnCustomDrawFooterCell());
+    SetOnCustomDrawGroupSummaryCell(source->OnCustomDrawGroupSummaryCell());
+    SetOnCustomDrawHeader(source->OnCustomDrawHeader());
+    SetOnHeaderClick(source->OnHeaderClick());
+  }
+  TkvCustomGridTableItem::Assign(Source);
+}
+
+namespace {
+constexpr const char* kAlignmentNames[] = {"taLeftJustify", "taRightJustify", "taCenter"};
+constexpr const char* kAlignmentVertNames[] = {"vaTop", "vaBottom", "vaCenter"};
+constexpr const char* kSortOrderNames[] = {"soNone", "soAscending", "soDescending"};
+
+}  // namespace
+
+void TkvGridColumn::DefineProperties(TFiler* Filer) {
+  TkvCustomGridTableItem::DefineProperties(Filer);
+  Filer->DefineProperty(
+      "BestFitMaxWidth", [this](TReader* r) { SetBestFitMaxWidth(r->ReadInteger()); },
+      [this](TWriter* w) { w->WriteInteger(BestFitMaxWidth()); }, BestFitMaxWidth() != 0);
+  kvgridtable::DefineIdent<TAlignment>(Filer, "FooterAlignmentHorz", kAlignmentNames, FooterAlignmentHorz(),
+                          IsFooterAlignmentHorzStored(), [this](TAlignment v) { SetFooterAlignmentHorz(v); });
+  Filer->DefineProperty(
+      "GroupIndex", [this](TReader* r) { SetGroupIndex(r->ReadInteger()); },
+      [this](TWriter* w) { w->WriteInteger(GroupIndex()); }, GroupIndex() != -1);
+  kvgridtable::DefineIdent<TAlignment>(Filer, "GroupSummaryAlignment", kAlignmentNames, GroupSummaryAlignment(),
+                          IsGroupSummaryAlignmentStored(), [this](TAlignment v) { SetGroupSummaryAlignment(v); });
+  kvgridtable::DefineIdent<TAlignment>(Filer, "HeaderAlignmentHorz", kAlignmentNames, HeaderAlignmentHorz(),
+                          HeaderAlignmentHorz() != taLeftJustify, [this](TAlignment v) { SetHeaderAlignmentHorz(v); });
+  kvgridtable::DefineIdent<TkvAlignmentVert>(Filer, "HeaderAlignmentVert", kAlignmentVertNames, HeaderAlignmentVert(),
+                                HeaderAlignmentVert() != vaTop,
+                                [this](TkvAlignmentVert v) { SetHeaderAlignmentVert(v); });
+  Filer->DefineProperty(
+      "MinWidth", [this](TReader* r) { SetMinWidth(r->ReadInteger()); },
+      [this](TWriter* w) { w->WriteInteger(MinWidth()); }, !HasFixedWidth() && MinWidth() != 20);
+  Filer->DefineProperty(
+      "SortIndex", [this](TReader* r) { SetSortIndex(r->ReadInteger()); },
+      [this](TWriter* w) { w->WriteInteger(SortIndex()); }, SortIndex() != -1);
+  kvgridtable::DefineIdent<TkvDataSortOrder>(Filer, "SortOrder", kSortOrderNames, SortOrder(),
+                                SortOrder() != soNone && SortIndex() != -1,
+                                [this](TkvDataSortOrder v) { SetSortOrder(v); });
+  Filer->DefineProperty(
+      "VisibleForCustomization", [this](TReader* r) { SetVisibleForCustomization(r->ReadBoolean()); },
+      [this](TWriter* w) { w->WriteBoolean(VisibleForCustomizationFlag()); },
+      VisibleForCustomizationStoredTest() && !IsPreview());
+  Filer->DefineProperty(
+      "Width", [this](TReader* r) { SetWidth(r->ReadInteger()); }, [this](TWriter* w) { w->WriteInteger(Width()); },
+      IsWidthAssigned());
+}
+
+// The view --------------------------------------------------------------------------
+
+TkvGridTableView::TkvGridTableView(TComponent* AOwner) : TkvCustomGridTableView(AOwner, TableViewClasses()) {}
+
+TkvGridTableView::TkvGridTableView(TkvControl* AGrid, bool AAssignOwner)
+    : TkvCustomGridTableView(AGrid, AAssignOwner, TableViewClasses()) {}
+
+void TkvGridTableView::AfterConstruction() {
+  if (Constructed()) return;
+  TkvCustomGridTableView::AfterConstruction();
+  fFilterRow.reset(static_cast<TkvGridFilterRowOptions*>(GetFilterRowOptionsClass()->Create(this)));
+  fNewItemRow.reset(static_cast<TkvGridNewItemRowOptions*>(GetNewItemRowOptionsClass()->Create(this)));
+  fPreview.reset(static_cast<TkvGridPreview*>(GetPreviewClass()->Create(this)));
+}
+
+// The preview goes first: its column is still an item of the view.
+TkvGridTableView::~TkvGridTableView() {
+  Destroying();
+  if (fPreview) fPreview->SetColumn(nullptr);
+  fSelectedColumns.clear();
+  ClearItems();
+  fPreview.reset();
+  fNewItemRow.reset();
+  fFilterRow.reset();
+}
+
+TkvGridTableOptionsBehavior* TkvGridTableView::OptionsBehavior() const {
+  return static_cast<TkvGridTableOptionsBehavior*>(TkvCustomGridTableView::OptionsBehavior());
+}
+TkvGridTableOptionsCustomize* TkvGridTableView::OptionsCustomize() const {
+  return static_cast<TkvGridTableOptionsCustomize*>(TkvCustomGridTableView::OptionsCustomize());
+}
+TkvGridTableOptionsData* TkvGridTableView::OptionsData() const {
+  return static_cast<TkvGridTableOptionsData*>(TkvCustomGridTableView::OptionsData());
+}
+TkvGridTableOptionsSelection* TkvGridTableView::OptionsSelection() const {
+  return static_cast<TkvGridTableOptionsSelection*>(TkvCustomGridTableView::OptionsSelection());
+}
+TkvGridTableOptionsView* TkvGridTableView::OptionsView() const {
+  return static_cast<TkvGridTableOptionsView*>(TkvCustomGridTableView::OptionsView());
+}
+TkvGridTableViewStyles* TkvGridTableView::Styles() const {
+  return static_cast<TkvGridTableViewStyles*>(TkvCustomGridTableView::Styles());
+}
+TkvGridTableBackgroundBitmaps* TkvGridTableView::BackgroundBitmaps() const {
+  return static_cast<TkvGridTableBackgroundBitmaps*>(TkvCustomGridTableView::BackgroundBitmaps());
+}
+TkvGridTableDateTimeHandling* TkvGridTableView::DateTimeHandling() const {
+  return static_cast<TkvGridTableDateTimeHandling*>(TkvCustomGridTableView::DateTimeHandling());
+}
+TkvGridTableFiltering* TkvGridTableView::Filtering() const {
+  return static_cast<TkvGridTableFiltering*>(TkvCustomGridTableView::Filtering());
+}
+
+TkvCustomGridTableItemClass TkvGridTableView::GetItemClass() const { return TkvGridColumn::StaticClass(); }
+TkvCustomGridOptionsClass TkvGridTableView::GetDateTimeHandlingClass() const {
+  return TkvGridTableDateTimeHandling::StaticClass();
+}
+TkvCustomGridOptionsClass TkvGridTableView::GetFilteringClass() const { return TkvGridTableFiltering::StaticClass(); }
+TkvCustomGridOptionsClass TkvGridTableView::GetOptionsCustomizeClass() const {
+  return TkvGridTableOptionsCustomize::StaticClass();
+}
+TCollectionItemClass TkvGridTableView::GetSummaryGroupItemLinkClass() const {
+  return TkvGridTableSummaryGroupItemLink::StaticClass();
+}
+TCollectionItemClass TkvGridTableView::GetSummaryItemClass() const { return TkvGridTableSummaryItem::StaticClass(); }
+TkvCustomGridOptionsClass TkvGridTableView::GetFilterRowOptionsClass() const {
+  return TkvGridFilterRowOptions::StaticClass();
+}
+TkvCustomGridOptionsClass TkvGridTableView::GetNewItemRowOptionsClass() const {
+  return TkvGridNewItemRowOptions::StaticClass();
+}
+TkvCustomGridOptionsClass TkvGridTableView::GetPreviewClass() const { return TkvGridPreview::StaticClass(); }
+
+bool TkvGridTableView::HasCellMergingColumns() {
+  for (int i = 0; i < VisibleColumnCount(); ++i)
+    if (VisibleColumns(i)->CanCellMerging()) return true;
+  return false;
+}
+
+bool TkvGridTableView::IsEqualHeightRecords() {
+  return !(fPreview && fPreview->Active()) && OptionsView()->RowSeparatorWidth() == 0;
+}
+
+bool TkvGridTableView::CanScrollContentInPlace() {
+  TkvCustomGrid* grid = Grid();
+  if (grid && grid->IsUpdateLocked()) return false;
+  return !(IsMaster() && GroupedColumnCount() > 0);
+}
+
+bool TkvGridTableView::HideExpandButtonsForEmptyDetails() { return !OptionsView()->ExpandButtonsForEmptyDetails(); }
+
+void TkvGridTableView::DoColumnHeaderClick(TkvGridColumn* AColumn) {
+  if (fOnColumnHeaderClick) fOnColumnHeaderClick(this, AColumn);
+}
+void TkvGridTableView::DoColumnPosChanged(TkvGridColumn* AColumn) {
+  if (fOnColumnPosChanged) fOnColumnPosChanged(this, AColumn);
+}
+void TkvGridTableView::DoColumnSizeChanged(TkvGridColumn* AColumn) {
+  if (fOnColumnSizeChanged) fOnColumnSizeChanged(this, AColumn);
+}
+void TkvGridTableView::DoLeftPosChanged() {
+  if (fOnLeftPosChanged) fOnLeftPosChanged(this);
+}
+
+
+void TkvGridTableView::SetOnColumnHeaderClick(TkvGridColumnEvent Value) {
+  Store(this, fOnColumnHeaderClick, std::move(Value), 0);
+}
+void TkvGridTableView::SetOnColumnPosChanged(TkvGridColumnEvent Value) {
+  Store(this, fOnColumnPosChanged, std::move(Value), 0);
+}
+void TkvGridTableView::SetOnColumnSizeChanged(TkvGridColumnEvent Value) {
+  Store(this, fOnColumnSizeChanged, std::move(Value), 0);
+}
+void TkvGridTableView::SetOnCustomDrawColumnHeader(TkvGridColumnCustomDrawHeaderEvent Value) {
+  Store(this, fOnCustomDrawColumnHeader, std::move(Value), 0);
+}
+void TkvGridTableView::SetOnCustomDrawFooterCell(TkvGridColumnCustomDrawHeaderEvent Value) {
+  Store(this, fOnCustomDrawFooterCell, std::move(Value), 0);
+}
+void TkvGridTableView::SetOnCustomDrawGroupCell(TkvGridTableCellCustomDrawEvent Value) {
+  Store(this, fOnCustomDrawGroupCell, std::move(Value), 0);
+}
+void TkvGridTableView::SetOnCustomDrawGroupSummaryCell(TkvGridGroupSummaryCellCustomDrawEvent Value) {
+  Store(this, fOnCustomDrawGroupSummaryCell, std::move(Value), 0);
+}
+void TkvGridTableView::SetOnCustomDrawIndicatorCell(TkvGridIndicatorCellCustomDrawEvent Value) {
+  Store(this, fOnCustomDrawIndicatorCell, std::move(Value), 0);
+}
+void TkvGridTableView::SetOnLeftPosChanged(TNotifyEvent Value) {
+  Store(this, fOnLeftPosChanged, std::move(Value), 0);
+}
+
+bool TkvGridTableView::GetStoredProperties(TStrings* AProperties) {
+  for (const char* name : {"Footer", "GroupByBox", "GroupFooters", "NewItemRow"}) AProperties->Add(name);
+  return TkvCustomGridTableView::GetStoredProperties(AProperties);
+}
+
+void TkvGridTableView::GetStoredPropertyValue(const String& AName, Variant& AValue) {
+  if (AName == "Footer")
+    AValue = Variant(OptionsView()->Footer());
+  else if (AName == "GroupByBox")
+    AValue = Variant(OptionsView()->GroupByBox());
+  else if (AName == "GroupFooters")
+    AValue = Variant(static_cast<int>(OptionsView()->GroupFooters()));
+  else if (AName == "NewItemRow")
+    AValue = Variant(fNewItemRow->Visible());
+  else
+    TkvCustomGridTableView::GetStoredPropertyValue(AName, AValue);
+}
+
+void TkvGridTableView::SetStoredPropertyValue(const String& AName, const Variant& AValue) {
+  if (AName == "Footer") {
+    OptionsView()->SetFooter(AValue.AsBoolean());
+  } else if (AName == "GroupByBox") {
+    OptionsView()->SetGroupByBox(AValue.AsBoolean());
+  } else if (AName == "NewItemRow") {
+    fNewItemRow->SetVisible(AValue.AsBoolean());
+  } else if (AName == "GroupFooters") {
+    // An older layout stored a Boolean.
+    if (VarIsStr(AValue)) {
+      OptionsView()->SetGroupFooters(AValue.AsBoolean() ? gfVisibleWhenExpanded : gfInvisible);
+      return;
+    }
+    const int mode = AValue.AsInteger();
+    if (mode >= gfInvisible && mode <= gfAlwaysVisible)
+      OptionsView()->SetGroupFooters(static_cast<TkvGridGroupFootersMode>(mode));
+  } else {
+    TkvCustomGridTableView::SetStoredPropertyValue(AName, AValue);
+  }
+}
+
+void TkvGridTableView::CopyItemsFrom(TkvCustomGridView* AView) {
+  TkvCustomGridTableView::CopyItemsFrom(AView);
+  auto* view = dynamic_cast<TkvGridTableView*>(AView);
+  if (!view) return;
+  OptionsView()->SetDataRowHeight(view->OptionsView()->DataRowHeight());
+  OptionsView()->SetFooter(view->OptionsView()->Footer());
+  OptionsView()->SetGroupByBox(view->OptionsView()->GroupByBox());
+  OptionsView()->SetGroupFooters(view->OptionsView()->GroupFooters());
+  OptionsView()->SetGroupRowHeight(view->OptionsView()->GroupRowHeight());
+}
+
+void TkvGridTableView::GetCustomizationCaption(String& ACaption) {
+  ACaption = LocalizeDefaultText(kvSColumnsCustomizationCaption);
+}
+
+void TkvGridTableView::AssignSettings(TkvCustomGridView* ASource) {
+  auto* source = dynamic_cast<TkvGridTableView*>(ASource);
+  if (source) {
+    SetOnColumnHeaderClick(source->OnColumnHeaderClick());
+    SetOnColumnPosChanged(source->OnColumnPosChanged());
+    SetOnColumnSizeChanged(source->OnColumnSizeChanged());
+    SetOnCustomDrawColumnHeader(source->OnCustomDrawColumnHeader());
+    SetOnCustomDrawFooterCell(source->OnCustomDrawFooterCell());
+    SetOnCustomDrawGroupCell(source->OnCustomDrawGroupCell());
+    SetOnCustomDrawGroupSummaryCell(source->OnCustomDrawGroupSummaryCell());
+    SetOnCustomDrawIndicatorCell(source->OnCustomDrawIndicatorCell());
+    SetOnLeftPosChanged(source->OnLeftPosChanged());
+  }
+  TkvCustomGridTableView::AssignSettings(ASource);
+  if (source) {
+    fFilterRow->Assign(source->FilterRow());
+    fNewItemRow->Assign(source->NewItemRow());
+    fPreview->Assign(source->Preview());
+  }
+}
+
+void TkvGridTableView::DetailDataChanged(TkvCustomGridView* ADetail) {
+  TkvCustomGridTableView::DetailDataChanged(ADetail);
+  if (HideExpandButtonsForEmptyDetails()) SizeChanged(false, false);
+}
+
+bool TkvGridTableView::NeedsSizeChangeOnResize() {
+  return TkvCustomGridTableView::NeedsSizeChangeOnResize() || OptionsView()->ColumnAutoWidth() ||
+         (fPreview && fPreview->Active()) || IsMaster();
+}
+
+bool TkvGridTableView::IsRecordCellSelected(TkvCustomGridRecord* ARecord, TkvCustomGridTableItem* AItem,
+                                            TkvCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfoFocus) {
+  if (OptionsSelection()->CellMultiSelect() && ARecord && ARecord->IsData() && !ARecord->IsNewItemRecord()) {
+    auto* column = dynamic_cast<TkvGridColumn*>(AItem);
+    const bool focusedCell = AItem && AItem == FocusedItem() &&
+                             (AUseViewInfoFocus ? ViewInfoRecordFocused(ARecord) : IsRecordFocusDrawn(ARecord));
+    return column && column->Selected() && !focusedCell;
+  }
+  return TkvCustomGridTableView::IsRecordCellSelected(ARecord, AItem, ACellViewInfo, AUseViewInfoFocus);
+}
+
+void TkvGridTableView::GetItemsForClipboard(std::vector<TkvCustomGridTableItem*>& AItems, bool ACopyAll) {
+  TkvCustomGridTableView::GetItemsForClipboard(AItems, ACopyAll);
+  if (!ACopyAll && OptionsSelection()->CellMultiSelect())
+    for (size_t i = AItems.size(); i-- > 0;)
+      if (!static_cast<TkvGridColumn*>(AItems[i])->Selected()) AItems.erase(AItems.begin() + static_cast<long>(i));
+  if (OptionsBehavior()->CopyPreviewToClipboard() && fPreview->Active()) AItems.push_back(fPreview->Column());
+}
+
+// Registration ----------------------------------------------------------------------
+
+namespace {
+int gTableViewInitCount = 0;
+}  // namespace
+
+void kvGridTableViewInitialization() {
+  if (gTableViewInitCount++ > 0) return;
+  GridRegisteredViews()->Register(TkvGridTableView::StaticClass(), "Table");
+  RegisterClass(TkvGridColumn::StaticClass());
+  RegisterClass(TkvGridTableViewStyleSheet::StaticClass());
+}
+
+void kvGridTableViewFinalization() {
+  if (gTableViewInitCount == 0 || --gTableViewInitCount > 0) return;
+  if (TkvGridRegisteredViews* views = GridRegisteredViews()) views->Unregister(TkvGridTableView::StaticClass());
+}

@@ -1,0 +1,690 @@
+// The grid's table view: records as rows under a row of column headers,
+// with a group-by box, footers, group footers, a preview line, a new item
+// row, a filter row and an indicator, each switched by the view's options;
+// the view's option objects with their defaults and clamps, its styles and
+// background bitmaps, its summary items, and its columns with their options,
+// summaries and header settings. The view class is registered as "Table".
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "grid/kvGridCustomTableView.h"
+#include "platform/gui/Graphics.h"
+
+class TkvGridColumn;
+class TkvGridTableView;
+class TkvGridColumnHeaderViewInfo;
+class TkvGridTableCellViewInfo;
+class TkvCustomGridIndicatorItemViewInfo;
+class TkvCustomGridViewCellViewInfo;
+class TkvGridGroupRow;
+class TkvCustomGridRow;
+
+enum TkvGridLines : Byte { glBoth, glNone, glVertical, glHorizontal };
+enum TkvGridGroupFootersMode : Byte { gfInvisible, gfVisibleWhenExpanded, gfAlwaysVisible };
+enum TkvGridGroupRowStyle : Byte { grsStandard, grsOffice11 };
+enum TkvGridGroupSummaryLayout : Byte { gslStandard, gslAlignWithColumns, gslAlignWithColumnsAndDistribute };
+enum TkvGridShowItemFilterButtons : Byte { sfbAlways, sfbWhenSelected };
+enum TkvGridPreviewPlace : Byte { ppBottom, ppTop };
+enum TkvGridFilterRowApplyChangesMode : Byte { fracOnCellExit, fracImmediately };
+
+using TkvGridColumnEvent = TEvent<void(TkvGridTableView* Sender, TkvGridColumn* AColumn)>;
+using TkvGridColumnCustomDrawHeaderEvent =
+    TEvent<void(TkvGridTableView* Sender, TkvCanvas* ACanvas, TkvGridColumnHeaderViewInfo* AViewInfo, bool& ADone)>;
+using TkvGridTableCellCustomDrawEvent = TEvent<void(TkvCustomGridTableView* Sender, TkvCanvas* ACanvas,
+                                                    TkvGridTableCellViewInfo* AViewInfo, bool& ADone)>;
+using TkvGridGroupSummaryCellCustomDrawEvent =
+    TEvent<void(TObject* Sender, TkvCanvas* ACanvas, TkvGridGroupRow* ARow, TkvGridColumn* AColumn,
+                TkvDataSummaryItem* ASummaryItem, TkvCustomGridViewCellViewInfo* AViewInfo, bool& ADone)>;
+using TkvGridIndicatorCellCustomDrawEvent = TEvent<void(TkvGridTableView* Sender, TkvCanvas* ACanvas,
+                                                        TkvCustomGridIndicatorItemViewInfo* AViewInfo, bool& ADone)>;
+using TkvGridColumnCompareValuesEvent =
+    TEvent<void(TkvGridColumn* Sender, TkvCustomEditProperties* AProperties1, const Variant& AValue1,
+                TkvCustomEditProperties* AProperties2, const Variant& AValue2, bool& AAreEqual)>;
+
+// ---------------------------------------------------------------------------
+// Option objects of the table view
+// ---------------------------------------------------------------------------
+
+class TkvGridTableOptionsView : public TkvCustomGridTableOptionsView {
+  DECLARE_CLASS(TkvGridTableOptionsView, TkvCustomGridTableOptionsView)
+ public:
+  explicit TkvGridTableOptionsView(TkvCustomGridView* AGridView) : TkvCustomGridTableOptionsView(AGridView) {}
+  void Assign(const TPersistent* Source) override;
+
+  bool ColumnAutoWidth() const { return fColumnAutoWidth; }
+  void SetColumnAutoWidth(bool Value);
+  int DataRowHeight() const { return fDataRowHeight; }
+  void SetDataRowHeight(int Value);
+  // True only while the view's level shows tabs for empty details (or the view has no level).
+  bool ExpandButtonsForEmptyDetails() const;
+  void SetExpandButtonsForEmptyDetails(bool Value);
+  bool Footer() const { return fFooter; }
+  void SetFooter(bool Value);
+  bool FooterAutoHeight() const { return fFooterAutoHeight; }
+  void SetFooterAutoHeight(bool Value);
+  bool FooterMultiSummaries() const { return fFooterMultiSummaries; }
+  void SetFooterMultiSummaries(bool Value);
+  TColor GridLineColor() const { return fGridLineColor; }
+  void SetGridLineColor(TColor Value);
+  TkvGridLines GridLines() const { return fGridLines; }
+  void SetGridLines(TkvGridLines Value);
+  bool GroupByBox() const { return fGroupByBox; }
+  void SetGroupByBox(bool Value);
+  bool GroupFooterMultiSummaries() const { return fGroupFooterMultiSummaries; }
+  void SetGroupFooterMultiSummaries(bool Value);
+  TkvGridGroupFootersMode GroupFooters() const { return fGroupFooters; }
+  void SetGroupFooters(TkvGridGroupFootersMode Value);
+  TkvGridGroupFootersMode PrevGroupFooters() const { return fPrevGroupFooters; }
+  int GroupRowHeight() const { return fGroupRowHeight; }
+  void SetGroupRowHeight(int Value);
+  TkvGridGroupRowStyle GroupRowStyle() const { return fGroupRowStyle; }
+  void SetGroupRowStyle(TkvGridGroupRowStyle Value);
+  TkvGridGroupSummaryLayout GroupSummaryLayout() const { return fGroupSummaryLayout; }
+  void SetGroupSummaryLayout(TkvGridGroupSummaryLayout Value);
+  bool Header() const { return fHeader; }
+  void SetHeader(bool Value);
+  int HeaderHeight() const { return fHeaderHeight; }
+  void SetHeaderHeight(int Value);
+  bool Indicator() const { return fIndicator; }
+  void SetIndicator(bool Value);
+  int IndicatorWidth() const { return fIndicatorWidth; }
+  void SetIndicatorWidth(int Value);
+  TColor RowSeparatorColor() const { return fRowSeparatorColor; }
+  void SetRowSeparatorColor(TColor Value);
+  int RowSeparatorWidth() const { return fRowSeparatorWidth; }
+  void SetRowSeparatorWidth(int Value);
+
+  // Positive heights below the least row heights are raised to them; 0
+  // (the font decides) stays, a negative height becomes 0.
+  virtual void CheckDataRowHeight(int& AValue);
+  virtual void CheckGroupRowHeight(int& AValue);
+  // The least heights of a data row and a group row; 0 while the view lays
+  // nothing out.
+  virtual int MinDataRowHeight() const { return 0; }
+  virtual int MinGroupRowHeight() const { return 0; }
+  TColor GetGridLineColor() const;
+  TColor GetRowSeparatorColor() const;
+
+ protected:
+  // Older forms kept the new item row's settings here; read, never written.
+  void DefineProperties(TFiler* Filer) override;
+
+ private:
+  bool fColumnAutoWidth = false;
+  int fDataRowHeight = 0;
+  bool fExpandButtonsForEmptyDetails = true;
+  bool fFooter = false;
+  bool fFooterAutoHeight = false;
+  bool fFooterMultiSummaries = false;
+  TColor fGridLineColor = clDefault;
+  TkvGridLines fGridLines = glBoth;
+  bool fGroupByBox = true;
+  bool fGroupFooterMultiSummaries = false;
+  TkvGridGroupFootersMode fGroupFooters = gfInvisible;
+  int fGroupRowHeight = 0;
+  TkvGridGroupRowStyle fGroupRowStyle = grsStandard;
+  TkvGridGroupSummaryLayout fGroupSummaryLayout = gslStandard;
+  bool fHeader = true;
+  int fHeaderHeight = 0;
+  bool fIndicator = false;
+  int fIndicatorWidth = 12;
+  TkvGridGroupFootersMode fPrevGroupFooters = gfVisibleWhenExpanded;
+  TColor fRowSeparatorColor = clDefault;
+  int fRowSeparatorWidth = 0;
+};
+
+class TkvGridTableOptionsBehavior : public TkvCustomGridTableOptionsBehavior {
+  DECLARE_CLASS(TkvGridTableOptionsBehavior, TkvCustomGridTableOptionsBehavior)
+ public:
+  explicit TkvGridTableOptionsBehavior(TkvCustomGridView* AGridView) : TkvCustomGridTableOptionsBehavior(AGridView) {}
+  void Assign(const TPersistent* Source) override;
+
+  bool ColumnHeaderHints() const { return fColumnHeaderHints; }
+  void SetColumnHeaderHints(bool Value);
+  bool CopyPreviewToClipboard() const { return fCopyPreviewToClipboard; }
+  void SetCopyPreviewToClipboard(bool Value);
+  bool ExpandMasterRowOnDblClick() const { return fExpandMasterRowOnDblClick; }
+  void SetExpandMasterRowOnDblClick(bool Value);
+
+ private:
+  bool fColumnHeaderHints = true;
+  bool fCopyPreviewToClipboard = true;
+  bool fExpandMasterRowOnDblClick = true;
+};
+
+class TkvGridTableOptionsCustomize : public TkvCustomGridTableOptionsCustomize {
+  DECLARE_CLASS(TkvGridTableOptionsCustomize, TkvCustomGridTableOptionsCustomize)
+ public:
+  explicit TkvGridTableOptionsCustomize(TkvCustomGridView* AGridView)
+      : TkvCustomGridTableOptionsCustomize(AGridView) {}
+  void Assign(const TPersistent* Source) override;
+
+  bool ColumnFiltering() const { return ItemFiltering(); }
+  void SetColumnFiltering(bool Value) { SetItemFiltering(Value); }
+  bool ColumnGrouping() const { return ItemGrouping(); }
+  void SetColumnGrouping(bool Value) { SetItemGrouping(Value); }
+  bool ColumnHiding() const { return ItemHiding(); }
+  void SetColumnHiding(bool Value) { SetItemHiding(Value); }
+  bool ColumnMoving() const { return ItemMoving(); }
+  void SetColumnMoving(bool Value) { SetItemMoving(Value); }
+  bool ColumnSorting() const { return ItemSorting(); }
+  void SetColumnSorting(bool Value) { SetItemSorting(Value); }
+  bool ColumnHidingOnGrouping() const { return fColumnHidingOnGrouping; }
+  void SetColumnHidingOnGrouping(bool Value);
+  bool ColumnHorzSizing() const { return fColumnHorzSizing; }
+  void SetColumnHorzSizing(bool Value);
+  bool DataRowSizing() const { return fDataRowSizing; }
+  void SetDataRowSizing(bool Value);
+  // A change removes all grouping (grouped columns show again) and all sorting.
+  bool GroupBySorting() const { return fGroupBySorting; }
+  void SetGroupBySorting(bool Value);
+  bool GroupRowSizing() const { return fGroupRowSizing; }
+  void SetGroupRowSizing(bool Value);
+
+ private:
+  bool fColumnHidingOnGrouping = true;
+  bool fColumnHorzSizing = true;
+  bool fDataRowSizing = false;
+  bool fGroupBySorting = false;
+  bool fGroupRowSizing = false;
+};
+
+// Cell multi-selection couples the other selection settings: while it is on,
+// cells are selected, the selection is not inverted and several may be.
+class TkvGridTableOptionsSelection : public TkvCustomGridTableOptionsSelection {
+  DECLARE_CLASS(TkvGridTableOptionsSelection, TkvCustomGridTableOptionsSelection)
+ public:
+  explicit TkvGridTableOptionsSelection(TkvCustomGridView* AGridView)
+      : TkvCustomGridTableOptionsSelection(AGridView) {}
+  void Assign(const TPersistent* Source) override;
+
+  bool CellMultiSelect() const { return fCellMultiSelect; }
+  void SetCellMultiSelect(bool Value);
+  void SetCellSelect(bool Value) override;
+  void SetInvertSelect(bool Value) override;
+  void SetMultiSelect(bool Value) override;
+  bool IsCellSelectStored() const override { return !fCellMultiSelect && TkvCustomGridTableOptionsSelection::IsCellSelectStored(); }
+  bool IsInvertSelectStored() const override {
+    return !fCellMultiSelect && TkvCustomGridTableOptionsSelection::IsInvertSelectStored();
+  }
+  bool IsMultiSelectStored() const override {
+    return !fCellMultiSelect && TkvCustomGridTableOptionsSelection::IsMultiSelectStored();
+  }
+
+ protected:
+  void DefineProperties(TFiler* Filer) override;
+
+ private:
+  bool fCellMultiSelect = false;
+};
+
+class TkvGridTableOptionsData : public TkvCustomGridTableOptionsData {
+  DECLARE_CLASS(TkvGridTableOptionsData, TkvCustomGridTableOptionsData)
+ public:
+  explicit TkvGridTableOptionsData(TkvCustomGridView* AGridView) : TkvCustomGridTableOptionsData(AGridView) {}
+};
+
+class TkvGridTableDateTimeHandling : public TkvCustomGridTableDateTimeHandling {
+  DECLARE_CLASS(TkvGridTableDateTimeHandling, TkvCustomGridTableDateTimeHandling)
+ public:
+  explicit TkvGridTableDateTimeHandling(TkvCustomGridView* AGridView)
+      : TkvCustomGridTableDateTimeHandling(AGridView) {}
+};
+
+// The filtering options under the table view's column names.
+class TkvGridTableFiltering : public TkvCustomGridTableFiltering {
+  DECLARE_CLASS(TkvGridTableFiltering, TkvCustomGridTableFiltering)
+ public:
+  explicit TkvGridTableFiltering(TkvCustomGridView* AGridView) : TkvCustomGridTableFiltering(AGridView) {}
+
+  bool ColumnFilteredItemsList() const { return ItemFilteredItemsList(); }
+  void SetColumnFilteredItemsList(bool Value) { SetItemFilteredItemsList(Value); }
+  bool ColumnMRUItemsList() const { return ItemMRUItemsList(); }
+  void SetColumnMRUItemsList(bool Value) { SetItemMRUItemsList(Value); }
+  int ColumnMRUItemsListCount() const { return ItemMRUItemsListCount(); }
+  void SetColumnMRUItemsListCount(int Value) { SetItemMRUItemsListCount(Value); }
+  TkvGridItemFilterPopupOptions* ColumnPopup() const { return ItemPopup(); }
+  void SetColumnPopup(const TkvGridItemFilterPopupOptions* Value) { SetItemPopup(Value); }
+
+ protected:
+  void DefineProperties(TFiler* Filer) override;
+};
+
+// The options of the new item row and the filter row.
+class TkvGridSpecialRowOptions : public TkvCustomGridOptions {
+  DECLARE_CLASS(TkvGridSpecialRowOptions, TkvCustomGridOptions)
+ public:
+  explicit TkvGridSpecialRowOptions(TkvCustomGridView* AGridView) : TkvCustomGridOptions(AGridView) {}
+  void Assign(const TPersistent* Source) override;
+
+  // The default text while none is set.
+  String InfoText() const;
+  void SetInfoText(const String& Value);
+  bool IsInfoTextStored() const;
+  TColor SeparatorColor() const { return fSeparatorColor; }
+  void SetSeparatorColor(TColor Value);
+  int SeparatorWidth() const { return fSeparatorWidth; }
+  // At least 2.
+  void SetSeparatorWidth(int Value);
+  bool Visible() const { return fVisible; }
+  void SetVisible(bool Value);
+  TColor GetSeparatorColor() const;
+
+  virtual void GetDefaultInfoText(String& AText) const { AText.clear(); }
+  virtual TColor GetDefaultSeparatorColor() const;
+  virtual void VisibleChanged() { Changed(2); }
+
+ private:
+  String fInfoText;
+  bool fInfoTextAssigned = false;
+  TColor fSeparatorColor = clDefault;
+  int fSeparatorWidth = 6;
+  bool fVisible = false;
+};
+
+class TkvGridFilterRowOptions : public TkvGridSpecialRowOptions {
+  DECLARE_CLASS(TkvGridFilterRowOptions, TkvGridSpecialRowOptions)
+ public:
+  explicit TkvGridFilterRowOptions(TkvCustomGridView* AGridView) : TkvGridSpecialRowOptions(AGridView) {}
+  void Assign(const TPersistent* Source) override;
+
+  TkvGridFilterRowApplyChangesMode ApplyChanges() const { return fApplyChanges; }
+  void SetApplyChanges(TkvGridFilterRowApplyChangesMode Value);
+  void GetDefaultInfoText(String& AText) const override;
+
+ private:
+  TkvGridFilterRowApplyChangesMode fApplyChanges = fracOnCellExit;
+};
+
+class TkvGridNewItemRowOptions : public TkvGridSpecialRowOptions {
+  DECLARE_CLASS(TkvGridNewItemRowOptions, TkvGridSpecialRowOptions)
+ public:
+  explicit TkvGridNewItemRowOptions(TkvCustomGridView* AGridView) : TkvGridSpecialRowOptions(AGridView) {}
+  void GetDefaultInfoText(String& AText) const override;
+  // The view data makes its new item record again and the data controller
+  // learns whether new records are entered in the new item row.
+  void VisibleChanged() override;
+};
+
+// A line of text under (or above) each data row, taken from one column.
+class TkvGridPreview : public TkvCustomGridOptions {
+  DECLARE_CLASS(TkvGridPreview, TkvCustomGridOptions)
+ public:
+  explicit TkvGridPreview(TkvCustomGridView* AGridView) : TkvCustomGridOptions(AGridView) {}
+  void Assign(const TPersistent* Source) override;
+  void Notification(TComponent* AComponent, TOperation AOperation) override;
+
+  bool Active() const { return fVisible && fColumn; }
+  bool AutoHeight() const { return fAutoHeight; }
+  void SetAutoHeight(bool Value);
+  TkvGridColumn* Column() const { return fColumn; }
+  // A column of another view is taken as nil.
+  void SetColumn(TkvGridColumn* Value);
+  int LeftIndent() const { return fLeftIndent; }
+  void SetLeftIndent(int Value);
+  int MaxLineCount() const { return fMaxLineCount; }
+  void SetMaxLineCount(int Value);
+  TkvGridPreviewPlace Place() const { return fPlace; }
+  void SetPlace(TkvGridPreviewPlace Value);
+  int RightIndent() const { return fRightIndent; }
+  void SetRightIndent(int Value);
+  bool Visible() const { return fVisible; }
+  void SetVisible(bool Value);
+
+ private:
+  // A size change while the preview is shown, else a property change.
+  void PropertyChanged();
+  bool fAutoHeight = true;
+  TkvGridColumn* fColumn = nullptr;
+  int fLeftIndent = 20;
+  int fMaxLineCount = 3;
+  TkvGridPreviewPlace fPlace = ppBottom;
+  int fRightIndent = 5;
+  bool fVisible = false;
+};
+
+class TkvGridTableBackgroundBitmaps : public TkvCustomGridTableBackgroundBitmaps {
+  DECLARE_CLASS(TkvGridTableBackgroundBitmaps, TkvCustomGridTableBackgroundBitmaps)
+ public:
+  enum : int { IndexFooter = 3, IndexHeader = 4, IndexGroup = 5, IndexGroupByBox = 6, IndexIndicator = 7, IndexPreview = 8 };
+  explicit TkvGridTableBackgroundBitmaps(TkvCustomGridView* AGridView)
+      : TkvCustomGridTableBackgroundBitmaps(AGridView) {}
+  // Copies indexes 3 to 8, then the inherited ones.
+  void Assign(const TPersistent* Source) override;
+  int GetBitmapStyleIndex(int AIndex) const override;
+};
+
+// The table view's styles: the table-like view's 0 to 7, then 8 to 18.
+class TkvGridTableViewStyles : public TkvCustomGridTableViewStyles {
+  DECLARE_CLASS(TkvGridTableViewStyles, TkvCustomGridTableViewStyles)
+ public:
+  enum : int {
+    IndexFilterRowInfoText = 8, IndexFooter = 9, IndexGroup = 10, IndexGroupByBox = 11,
+    IndexGroupFooterSortedSummary = 12, IndexGroupSortedSummary = 13, IndexGroupSummary = 14, IndexHeader = 15,
+    IndexNewItemRowInfoText = 16, IndexIndicator = 17, IndexPreview = 18
+  };
+  explicit TkvGridTableViewStyles(TPersistent* AOwner) : TkvCustomGridTableViewStyles(AOwner) {}
+};
+
+// A style sheet for table views.
+class TkvGridTableViewStyleSheet : public TkvCustomStyleSheet {
+  DECLARE_CLASS(TkvGridTableViewStyleSheet, TkvCustomStyleSheet)
+ public:
+  explicit TkvGridTableViewStyleSheet(TComponent* AOwner) : TkvCustomStyleSheet(AOwner) {}
+  TkvCustomStylesClass GetSheetStylesClass() const override { return TkvGridTableViewStyles::StaticClass(); }
+  TkvGridTableViewStyles* Styles() const { return static_cast<TkvGridTableViewStyles*>(TkvCustomStyleSheet::Styles()); }
+};
+
+// ---------------------------------------------------------------------------
+// Summary items of the table view
+// ---------------------------------------------------------------------------
+
+// A footer or group summary item, linked to a column.
+class TkvGridTableSummaryItem : public TkvDataSummaryItem {
+  DECLARE_CLASS(TkvGridTableSummaryItem, TkvDataSummaryItem)
+ public:
+  explicit TkvGridTableSummaryItem(TCollection* ACollection) : TkvDataSummaryItem(ACollection) {}
+  void Assign(const TPersistent* Source) override;
+
+  TkvGridColumn* Column() const;
+  void SetColumn(TkvGridColumn* Value);
+  const String& DisplayText() const { return fDisplayText; }
+  void SetDisplayText(const String& Value);
+  bool VisibleForCustomization() const { return fVisibleForCustomization; }
+  void SetVisibleForCustomization(bool Value);
+
+ private:
+  void ViewChanged();
+  String fDisplayText;
+  bool fVisibleForCustomization = true;
+};
+
+class TkvGridTableSummaryGroupItemLink : public TkvDataSummaryGroupItemLink {
+  DECLARE_CLASS(TkvGridTableSummaryGroupItemLink, TkvDataSummaryGroupItemLink)
+ public:
+  explicit TkvGridTableSummaryGroupItemLink(TCollection* ACollection) : TkvDataSummaryGroupItemLink(ACollection) {}
+  TkvGridColumn* Column() const;
+  void SetColumn(TkvGridColumn* Value);
+};
+
+// ---------------------------------------------------------------------------
+// Columns
+// ---------------------------------------------------------------------------
+
+class TkvGridColumnOptions : public TkvCustomGridTableItemOptions {
+  DECLARE_CLASS(TkvGridColumnOptions, TkvCustomGridTableItemOptions)
+ public:
+  explicit TkvGridColumnOptions(TkvCustomGridTableItem* AItem) : TkvCustomGridTableItemOptions(AItem) {}
+  void Assign(const TPersistent* Source) override;
+
+  bool CellMerging() const { return fCellMerging; }
+  void SetCellMerging(bool Value);
+  bool GroupFooters() const { return fGroupFooters; }
+  void SetGroupFooters(bool Value);
+  bool HorzSizing() const { return fHorzSizing; }
+  void SetHorzSizing(bool Value);
+
+ private:
+  bool fCellMerging = false;
+  bool fGroupFooters = true;
+  bool fHorzSizing = true;
+};
+
+// A column's styles: 0 Content, 1 Footer, 2 GroupSummary, 3 Header.
+class TkvGridColumnStyles : public TkvCustomGridTableItemStyles {
+  DECLARE_CLASS(TkvGridColumnStyles, TkvCustomGridTableItemStyles)
+ public:
+  enum : int { IndexFooter = 1, IndexGroupSummary = 2, IndexHeader = 3 };
+  explicit TkvGridColumnStyles(TPersistent* AOwner) : TkvCustomGridTableItemStyles(AOwner) {}
+};
+
+// The column's summaries, kept by the data controller's summary items for
+// the column: nothing of them is stored with the column.
+class TkvGridColumnSummary : public TkvCustomGridTableItemCustomOptions {
+  DECLARE_CLASS(TkvGridColumnSummary, TkvCustomGridTableItemCustomOptions)
+ public:
+  explicit TkvGridColumnSummary(TkvCustomGridTableItem* AItem) : TkvCustomGridTableItemCustomOptions(AItem) {}
+  void Assign(const TPersistent* Source) override;
+
+  TkvSummaryKind FooterKind() const;
+  void SetFooterKind(TkvSummaryKind Value);
+  String FooterFormat() const;
+  void SetFooterFormat(const String& Value);
+  TkvSummaryKind GroupFooterKind() const;
+  void SetGroupFooterKind(TkvSummaryKind Value);
+  String GroupFooterFormat() const;
+  void SetGroupFooterFormat(const String& Value);
+  TkvSummaryKind GroupKind() const;
+  void SetGroupKind(TkvSummaryKind Value);
+  String GroupFormat() const;
+  void SetGroupFormat(const String& Value);
+  bool SortByGroupFooterSummary() const;
+  void SetSortByGroupFooterSummary(bool Value);
+  bool SortByGroupSummary() const;
+  void SetSortByGroupSummary(bool Value);
+
+ private:
+  // The footer or the default group summary items, with the column's item
+  // index; nil without a data controller.
+  TkvDataSummaryItems* Items(bool AFooter, int& AItemIndex) const;
+};
+
+using TkvGridColumnSummaryClass = const TkvCustomGridTableItemCustomOptionsMeta*;
+
+class TkvGridColumn : public TkvCustomGridTableItem {
+  DECLARE_CLASS(TkvGridColumn, TkvCustomGridTableItem)
+ public:
+  explicit TkvGridColumn(TComponent* AOwner);
+  // Stops being selected and being the preview column.
+  ~TkvGridColumn() override;
+  void Assign(const TPersistent* Source) override;
+
+  TkvGridTableView* GetGridView() const;
+  TkvGridColumnOptions* Options() const { return static_cast<TkvGridColumnOptions*>(TkvCustomGridTableItem::Options()); }
+  TkvGridColumnStyles* Styles() const { return static_cast<TkvGridColumnStyles*>(TkvCustomGridTableItem::Styles()); }
+  TkvGridColumnSummary* Summary() const { return fSummary.get(); }
+  void SetSummary(const TkvGridColumnSummary* Value) { fSummary->Assign(Value); }
+  TBitmap* HeaderGlyph() const { return fHeaderGlyph.get(); }
+  void SetHeaderGlyph(const TBitmap* Value) { fHeaderGlyph->Assign(Value); }
+  TAlignment HeaderGlyphAlignmentHorz() const { return fHeaderGlyphAlignmentHorz; }
+  void SetHeaderGlyphAlignmentHorz(TAlignment Value);
+  TkvAlignmentVert HeaderGlyphAlignmentVert() const { return fHeaderGlyphAlignmentVert; }
+  void SetHeaderGlyphAlignmentVert(TkvAlignmentVert Value);
+  // The editor's default alignment until one is set.
+  TAlignment FooterAlignmentHorz() const;
+  void SetFooterAlignmentHorz(TAlignment Value);
+  bool IsFooterAlignmentHorzStored() const;
+  TAlignment GroupSummaryAlignment() const;
+  void SetGroupSummaryAlignment(TAlignment Value);
+  bool IsGroupSummaryAlignmentStored() const;
+  bool Selected() const { return fSelected; }
+  void SetSelected(bool AValue);
+  bool IsPreview() const;
+  void SetPreview(bool AValue);
+
+  const TkvGridColumnCompareValuesEvent& OnCompareValuesForCellMerging() const {
+    return fOnCompareValuesForCellMerging;
+  }
+  void SetOnCompareValuesForCellMerging(TkvGridColumnCompareValuesEvent Value);
+  const TkvGridColumnCustomDrawHeaderEvent& OnCustomDrawFooterCell() const { return fOnCustomDrawFooterCell; }
+  void SetOnCustomDrawFooterCell(TkvGridColumnCustomDrawHeaderEvent Value);
+  const TkvGridColumnCustomDrawHeaderEvent& OnCustomDrawHeader() const { return fOnCustomDrawHeader; }
+  void SetOnCustomDrawHeader(TkvGridColumnCustomDrawHeaderEvent Value);
+  const TkvGridGroupSummaryCellCustomDrawEvent& OnCustomDrawGroupSummaryCell() const {
+    return fOnCustomDrawGroupSummaryCell;
+  }
+  void SetOnCustomDrawGroupSummaryCell(TkvGridGroupSummaryCellCustomDrawEvent Value);
+  const TNotifyEvent& OnHeaderClick() const { return fOnHeaderClick; }
+  void SetOnHeaderClick(TNotifyEvent Value);
+
+  virtual TkvGridColumnSummaryClass GetSummaryClass() const;
+  virtual bool CanCellMerging();
+  virtual bool CanShowGroupFooters() { return Options()->GroupFooters(); }
+  virtual bool IsMostBottom() { return true; }
+  virtual bool IsMostLeft() { return VisibleIndex() == 0; }
+  virtual bool IsBottom() { return IsMostBottom(); }
+  virtual bool IsLeft() { return IsMostLeft(); }
+  virtual bool IsRight() { return IsMostRight(); }
+  virtual bool IsMostRight() { return IsLastVisible(); }
+  virtual bool IsTop() { return true; }
+  virtual bool HideOnGrouping();
+  virtual void DoHeaderClick();
+  // Two vertically adjacent cells show the same.
+  bool CompareValuesForCellMerging(TkvCustomEditProperties* AProperties1, const Variant& AValue1,
+                                   TkvCustomEditProperties* AProperties2, const Variant& AValue2);
+  // Grouping from the group-by box: a grouped column hides, an ungrouped one
+  // shows again when it was visible before.
+  void ChangeGroupIndex(int AValue, bool AShowWhenUngrouped);
+
+  bool GetVisible() const override;
+  bool IsVisibleForCustomization() const override;
+  bool IsVisibleStored() override;
+  bool HasFixedWidth() override { return !Options()->HorzSizing(); }
+  bool CanHorzSize() override;
+  bool GetStoredProperties(TStrings* AProperties) override;
+  void GetStoredPropertyValue(const String& AName, Variant& AValue) override;
+  void SetStoredPropertyValue(const String& AName, const Variant& AValue) override;
+  void MakeFocused() override;
+
+ protected:
+  void CreateSubClasses() override;
+  void DestroySubClasses() override;
+  TkvCustomGridTableItemCustomOptionsClass GetOptionsClass() const override;
+  TkvCustomStylesClass GetStylesClass() const override;
+  void DefineProperties(TFiler* Filer) override;
+
+ private:
+  void HeaderGlyphChanged(TObject* Sender);
+  TAlignment DefaultAlignment() const;
+
+  TAlignment fFooterAlignmentHorz = taLeftJustify;
+  bool fFooterAlignmentHorzAssigned = false;
+  TAlignment fGroupSummaryAlignment = taLeftJustify;
+  bool fGroupSummaryAlignmentAssigned = false;
+  std::unique_ptr<TBitmap> fHeaderGlyph;
+  TAlignment fHeaderGlyphAlignmentHorz = taLeftJustify;
+  TkvAlignmentVert fHeaderGlyphAlignmentVert = vaCenter;
+  bool fSelected = false;
+  std::unique_ptr<TkvGridColumnSummary> fSummary;
+  TkvGridColumnCompareValuesEvent fOnCompareValuesForCellMerging;
+  TkvGridColumnCustomDrawHeaderEvent fOnCustomDrawFooterCell;
+  TkvGridGroupSummaryCellCustomDrawEvent fOnCustomDrawGroupSummaryCell;
+  TkvGridColumnCustomDrawHeaderEvent fOnCustomDrawHeader;
+  TNotifyEvent fOnHeaderClick;
+};
+
+// ---------------------------------------------------------------------------
+// The table view
+// ---------------------------------------------------------------------------
+
+class TkvGridTableView : public TkvCustomGridTableView {
+  DECLARE_CLASS(TkvGridTableView, TkvCustomGridTableView)
+ public:
+  explicit TkvGridTableView(TComponent* AOwner);
+  TkvGridTableView(TkvControl* AGrid, bool AAssignOwner);
+  ~TkvGridTableView() override;
+  void AfterConstruction() override;
+
+  TkvGridColumn* Columns(int Index) const { return static_cast<TkvGridColumn*>(Items(Index)); }
+  int ColumnCount() const { return ItemCount(); }
+  TkvGridColumn* VisibleColumns(int Index) const { return static_cast<TkvGridColumn*>(VisibleItems(Index)); }
+  int VisibleColumnCount() const { return VisibleItemCount(); }
+  TkvGridColumn* GroupedColumns(int Index) const { return static_cast<TkvGridColumn*>(GroupedItems(Index)); }
+  int GroupedColumnCount() const { return GroupedItemCount(); }
+  TkvGridColumn* CreateColumn() { return static_cast<TkvGridColumn*>(CreateItem()); }
+  TkvGridDataController* GetDataController() const {
+    return static_cast<TkvGridDataController*>(DataController());
+  }
+  bool HasCellMergingColumns();
+  // The columns selected for cell multi-selection, in the order of selecting.
+  const std::vector<TkvGridColumn*>& SelectedColumns() const { return fSelectedColumns; }
+
+  TkvGridTableOptionsBehavior* OptionsBehavior() const;
+  TkvGridTableOptionsCustomize* OptionsCustomize() const;
+  TkvGridTableOptionsData* OptionsData() const;
+  TkvGridTableOptionsSelection* OptionsSelection() const;
+  TkvGridTableOptionsView* OptionsView() const;
+  TkvGridTableViewStyles* Styles() const;
+  TkvGridTableBackgroundBitmaps* BackgroundBitmaps() const;
+  TkvGridTableDateTimeHandling* DateTimeHandling() const;
+  TkvGridTableFiltering* Filtering() const;
+  TkvGridFilterRowOptions* FilterRow() const { return fFilterRow.get(); }
+  void SetFilterRow(const TkvGridFilterRowOptions* Value) { fFilterRow->Assign(Value); }
+  TkvGridNewItemRowOptions* NewItemRow() const { return fNewItemRow.get(); }
+  void SetNewItemRow(const TkvGridNewItemRowOptions* Value) { fNewItemRow->Assign(Value); }
+  TkvGridPreview* Preview() const { return fPreview.get(); }
+  void SetPreview(const TkvGridPreview* Value) { fPreview->Assign(Value); }
+
+  const TkvGridColumnEvent& OnColumnHeaderClick() const { return fOnColumnHeaderClick; }
+  void SetOnColumnHeaderClick(TkvGridColumnEvent Value);
+  const TkvGridColumnEvent& OnColumnPosChanged() const { return fOnColumnPosChanged; }
+  void SetOnColumnPosChanged(TkvGridColumnEvent Value);
+  const TkvGridColumnEvent& OnColumnSizeChanged() const { return fOnColumnSizeChanged; }
+  void SetOnColumnSizeChanged(TkvGridColumnEvent Value);
+  const TkvGridColumnCustomDrawHeaderEvent& OnCustomDrawColumnHeader() const { return fOnCustomDrawColumnHeader; }
+  void SetOnCustomDrawColumnHeader(TkvGridColumnCustomDrawHeaderEvent Value);
+  const TkvGridColumnCustomDrawHeaderEvent& OnCustomDrawFooterCell() const { return fOnCustomDrawFooterCell; }
+  void SetOnCustomDrawFooterCell(TkvGridColumnCustomDrawHeaderEvent Value);
+  const TkvGridTableCellCustomDrawEvent& OnCustomDrawGroupCell() const { return fOnCustomDrawGroupCell; }
+  void SetOnCustomDrawGroupCell(TkvGridTableCellCustomDrawEvent Value);
+  const TkvGridGroupSummaryCellCustomDrawEvent& OnCustomDrawGroupSummaryCell() const {
+    return fOnCustomDrawGroupSummaryCell;
+  }
+  void SetOnCustomDrawGroupSummaryCell(TkvGridGroupSummaryCellCustomDrawEvent Value);
+  const TkvGridIndicatorCellCustomDrawEvent& OnCustomDrawIndicatorCell() const { return fOnCustomDrawIndicatorCell; }
+  void SetOnCustomDrawIndicatorCell(TkvGridIndicatorCellCustomDrawEvent Value);
+  const TNotifyEvent& OnLeftPosChanged() const { return fOnLeftPosChanged; }
+  void SetOnLeftPosChanged(TNotifyEvent Value);
+
+  virtual bool IsEqualHeightRecords();
+  virtual bool CanScrollContentInPlace();
+  virtual bool HideExpandButtonsForEmptyDetails();
+  virtual TkvCustomGridOptionsClass GetFilterRowOptionsClass() const;
+  virtual TkvCustomGridOptionsClass GetNewItemRowOptionsClass() const;
+  virtual TkvCustomGridOptionsClass GetPreviewClass() const;
+  virtual void DoColumnHeaderClick(TkvGridColumn* AColumn);
+  virtual void DoColumnPosChanged(TkvGridColumn* AColumn);
+  virtual void DoColumnSizeChanged(TkvGridColumn* AColumn);
+  virtual void DoLeftPosChanged();
+
+  // Overrides of the bases.
+  TkvCustomGridTableItemClass GetItemClass() const override;
+  TkvCustomGridOptionsClass GetDateTimeHandlingClass() const override;
+  TkvCustomGridOptionsClass GetFilteringClass() const override;
+  TkvCustomGridOptionsClass GetOptionsCustomizeClass() const override;
+  TCollectionItemClass GetSummaryGroupItemLinkClass() const override;
+  TCollectionItemClass GetSummaryItemClass() const override;
+  bool GetStoredProperties(TStrings* AProperties) override;
+  void GetStoredPropertyValue(const String& AName, Variant& AValue) override;
+  // "GroupFooters" outside the modes' ordinals leaves the mode as it was.
+  void SetStoredPropertyValue(const String& AName, const Variant& AValue) override;
+  void CopyItemsFrom(TkvCustomGridView* AView) override;
+  void GetCustomizationCaption(String& ACaption) override;
+  void AssignSettings(TkvCustomGridView* ASource) override;
+  void DetailDataChanged(TkvCustomGridView* ADetail) override;
+  bool NeedsSizeChangeOnResize() override;
+  bool IsRecordCellSelected(TkvCustomGridRecord* ARecord, TkvCustomGridTableItem* AItem,
+                            TkvCustomGridCellViewInfo* ACellViewInfo, bool AUseViewInfoFocus) override;
+  void GetItemsForClipboard(std::vector<TkvCustomGridTableItem*>& AItems, bool ACopyAll) override;
+
+ private:
+  friend class TkvGridColumn;
+  std::unique_ptr<TkvGridFilterRowOptions> fFilterRow;
+  std::unique_ptr<TkvGridNewItemRowOptions> fNewItemRow;
+  std::unique_ptr<TkvGridPreview> fPreview;
+  std::vector<TkvGridColumn*> fSelectedColumns;
+  TkvGridColumnEvent fOnColumnHeaderClick;
+  TkvGridColumnEvent fOnColumnPosChanged;
+  TkvGridColumnEvent fOnColumnSizeChanged;
+  TkvGridColumnCustomDrawHeaderEvent fOnCustomDrawColumnHeader;
+  TkvGridColumnCustomDrawHeaderEvent fOnCustomDrawFooterCell;
+  TkvGridTableCellCustomDrawEvent fOnCustomDrawGroupCell;
+  TkvGridGroupSummaryCellCustomDrawEvent fOnCustomDrawGroupSummaryCell;
+  TkvGridIndicatorCellCustomDrawEvent fOnCustomDrawIndicatorCell;
+  TNotifyEvent fOnLeftPosChanged;
+};
+
+void kvGridTableViewInitialization();
+void kvGridTableViewFinalization();

@@ -1,0 +1,493 @@
+// The table view and its columns: registered as "Table" and readable by
+// class name, the option objects' defaults, clamps and change kinds, the
+// cell multi-selection coupling and what the selection options write, the
+// grouping and sort order of columns read back from a form whatever the
+// reading order, the stored "GroupFooters" value, the preview column, the
+// column summary in the data controller and grouping with hiding.
+#include "grid/kvGridTableView.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+#include "platform/rtl/SysUtils.h"
+
+#include "tests/grid/GridTestViews.h"
+
+namespace {
+
+using namespace gridtest;
+
+// A table view that notes the kinds of change it reports.
+class TKindView : public TkvGridTableView {
+  DECLARE_CLASS(TKindView, TkvGridTableView)
+ public:
+  using TkvGridTableView::TkvGridTableView;
+  std::vector<int> changes;
+  void AfterChange(int AKind) override {
+    changes.push_back(AKind);
+    TkvGridTableView::AfterChange(AKind);
+  }
+};
+IMPLEMENT_CLASS(TKindView)
+
+struct TableFixture : ::testing::Test {
+  std::unique_ptr<TkvGrid> grid = NewGrid();
+  TKindView* view = NewView();
+
+  TKindView* NewView() { return NewComponent<TKindView>(static_cast<TkvControl*>(grid.get()), false); }
+};
+
+// Which properties a persistent writes, by name.
+struct TRecordingFiler : TFiler {
+  TRecordingFiler() : TFiler(nullptr) {}
+  void DefineProperty(const String& AName, const TReaderProc&, const TWriterProc& AWrite, bool AHasData) override {
+    if (AWrite && AHasData) written.push_back(AName);
+  }
+  void DefineBinaryProperty(const String& AName, const TStreamProc&, const TStreamProc& AWrite,
+                            bool AHasData) override {
+    if (AWrite && AHasData) written.push_back(AName);
+  }
+  std::vector<String> written;
+};
+
+// Reaches the protected DefineProperties of any persistent.
+struct TDefiner : TPersistent {
+  static void Define(TPersistent* AInstance, TFiler* AFiler) {
+    (AInstance->*(&TDefiner::DefineProperties))(AFiler);
+  }
+};
+
+std::vector<String> WrittenBy(TPersistent* AInstance) {
+  TRecordingFiler filer;
+  TDefiner::Define(AInstance, &filer);
+  return filer.written;
+}
+
+TEST(TableViewRegistration, TheViewIsTableAndColumnsAndSheetsAreReadByClassName) {
+  TkvGridRegisteredViews* views = GridRegisteredViews();
+  const int index = views->IndexOf(TkvGridTableView::StaticClass());
+  ASSERT_GE(index, 0);
+  EXPECT_EQ(views->GetDescription(index), "Table");
+  EXPECT_EQ(GetClass("TkvGridTableView"), TkvGridTableView::StaticClass());
+  EXPECT_EQ(GetClass("TkvGridColumn"), TkvGridColumn::StaticClass());
+  EXPECT_EQ(GetClass("TkvGridTableViewStyleSheet"), TkvGridTableViewStyleSheet::StaticClass());
+  EXPECT_EQ(GetClass("TkvGridItemDataBinding"), TkvGridItemDataBinding::StaticClass());
+}
+
+TEST_F(TableFixture, ANewViewHasItsDefaults) {
+  TkvGridTableOptionsView* o = view->OptionsView();
+  EXPECT_TRUE(o->GroupByBox());
+  EXPECT_TRUE(o->Header());
+  EXPECT_FALSE(o->Footer());
+  EXPECT_FALSE(o->Indicator());
+  EXPECT_EQ(o->IndicatorWidth(), 12);
+  EXPECT_EQ(o->GridLines(), glBoth);
+  EXPECT_EQ(o->GroupFooters(), gfInvisible);
+  EXPECT_EQ(o->PrevGroupFooters(), gfVisibleWhenExpanded);
+  EXPECT_EQ(o->GroupRowStyle(), grsStandard);
+  EXPECT_EQ(o->GridLineColor(), clDefault);
+  EXPECT_TRUE(o->ExpandButtonsForEmptyDetails());
+  EXPECT_FALSE(view->FilterRow()->Visible());
+  EXPECT_FALSE(view->NewItemRow()->Visible());
+  EXPECT_EQ(view->NewItemRow()->SeparatorWidth(), 6);
+  EXPECT_EQ(view->NewItemRow()->InfoText(), "Click here to add a new row");
+  EXPECT_EQ(view->FilterRow()->InfoText(), "Click here to define a filter");
+  EXPECT_EQ(view->FilterRow()->ApplyChanges(), fracOnCellExit);
+  TkvGridPreview* p = view->Preview();
+  EXPECT_EQ(p->LeftIndent(), 20);
+  EXPECT_EQ(p->RightIndent(), 5);
+  EXPECT_EQ(p->MaxLineCount(), 3);
+  EXPECT_TRUE(p->AutoHeight());
+  EXPECT_EQ(p->Place(), ppBottom);
+  EXPECT_FALSE(p->Active());
+  EXPECT_EQ(view->Filtering()->ColumnMRUItemsListCount(), 5);
+  EXPECT_TRUE(view->OptionsCustomize()->ColumnHidingOnGrouping());
+  EXPECT_TRUE(view->OptionsCustomize()->ColumnHorzSizing());
+  EXPECT_FALSE(view->OptionsCustomize()->GroupBySorting());
+  EXPECT_TRUE(view->OptionsCustomize()->ColumnFiltering());
+  EXPECT_FALSE(view->OptionsCustomize()->ColumnHiding());
+  EXPECT_TRUE(view->OptionsBehavior()->ColumnHeaderHints());
+  EXPECT_TRUE(view->OptionsBehavior()->CopyPreviewToClipboard());
+  EXPECT_TRUE(view->OptionsBehavior()->ExpandMasterRowOnDblClick());
+  EXPECT_EQ(view->OptionsBehavior()->BestFitMaxRecordCount(), 0);
+  EXPECT_FALSE(view->OptionsData()->Appending());
+  EXPECT_TRUE(view->OptionsData()->Inserting());
+  EXPECT_TRUE(view->OptionsData()->Deleting());
+  EXPECT_TRUE(view->OptionsData()->Editing());
+  EXPECT_TRUE(view->OptionsData()->CancelOnExit());
+  EXPECT_TRUE(view->OptionsSelection()->CellSelect());
+  EXPECT_TRUE(view->OptionsSelection()->InvertSelect());
+  EXPECT_FALSE(view->OptionsSelection()->MultiSelect());
+  EXPECT_FALSE(view->OptionsSelection()->CellMultiSelect());
+  EXPECT_EQ(view->DateTimeHandling()->Grouping(), dtgByDateAndTime);
+  String caption;
+  view->GetCustomizationCaption(caption);
+  EXPECT_EQ(caption, "Columns customization");
+}
+
+TEST_F(TableFixture, OutOfRangeValuesAreCorrectedAndEachSetterReportsItsKind) {
+  TkvGridTableOptionsView* o = view->OptionsView();
+  struct Case {
+    const char* what;
+    std::function<void()> set;
+    std::function<int()> read;
+    int want;
+  };
+  const Case clamps[] = {
+      {"IndicatorWidth", [&] { o->SetIndicatorWidth(-5); }, [&] { return o->IndicatorWidth(); }, 0},
+      {"HeaderHeight", [&] { o->SetHeaderHeight(-1); }, [&] { return o->HeaderHeight(); }, 0},
+      {"RowSeparatorWidth", [&] { o->SetRowSeparatorWidth(-3); }, [&] { return o->RowSeparatorWidth(); }, 0},
+      {"DataRowHeight", [&] { o->SetDataRowHeight(-1); }, [&] { return o->DataRowHeight(); }, 0},
+      {"GroupRowHeight", [&] { o->SetGroupRowHeight(-1); }, [&] { return o->GroupRowHeight(); }, 0},
+      {"SeparatorWidth", [&] { view->NewItemRow()->SetSeparatorWidth(1); },
+       [&] { return view->NewItemRow()->SeparatorWidth(); }, 2},
+      {"LeftIndent", [&] { view->Preview()->SetLeftIndent(-2); }, [&] { return view->Preview()->LeftIndent(); }, 0},
+      {"RightIndent", [&] { view->Preview()->SetRightIndent(-2); }, [&] { return view->Preview()->RightIndent(); }, 0},
+      {"MaxLineCount", [&] { view->Preview()->SetMaxLineCount(-2); }, [&] { return view->Preview()->MaxLineCount(); },
+       0},
+      {"BestFitMaxRecordCount", [&] { view->OptionsBehavior()->SetBestFitMaxRecordCount(-4); },
+       [&] { return view->OptionsBehavior()->BestFitMaxRecordCount(); }, 0},
+      {"CellTextMaxLineCount", [&] { o->SetCellTextMaxLineCount(-4); }, [&] { return o->CellTextMaxLineCount(); }, 0},
+  };
+  for (const Case& c : clamps) {
+    c.set();
+    EXPECT_EQ(c.read(), c.want) << c.what;
+  }
+
+  struct KindCase {
+    const char* what;
+    std::function<void()> set;
+    int kind;
+  };
+  const KindCase kinds[] = {
+      {"GridLineColor", [&] { o->SetGridLineColor(clRed); }, 1},
+      {"ExpandButtonsForEmptyDetails", [&] { o->SetExpandButtonsForEmptyDetails(false); }, 1},
+      {"ColumnHorzSizing", [&] { view->OptionsCustomize()->SetColumnHorzSizing(false); }, 1},
+      {"InfoText", [&] { view->FilterRow()->SetInfoText("Filter hier"); }, 1},
+      {"Footer", [&] { o->SetFooter(true); }, 2},
+      {"GroupFooters", [&] { o->SetGroupFooters(gfAlwaysVisible); }, 2},
+      {"ColumnAutoWidth", [&] { o->SetColumnAutoWidth(true); }, 2},
+      {"Preview.Visible", [&] { view->Preview()->SetVisible(true); }, 2},
+      {"Preview.LeftIndent while shown", [&] { view->Preview()->SetLeftIndent(7); }, 2},
+      {"FilterRow.Visible", [&] { view->FilterRow()->SetVisible(true); }, 2},
+      {"ColumnHeaderHints", [&] { view->OptionsBehavior()->SetColumnHeaderHints(false); }, 0},
+      {"DataRowSizing", [&] { view->OptionsCustomize()->SetDataRowSizing(true); }, 0},
+  };
+  for (const KindCase& k : kinds) {
+    view->changes.clear();
+    k.set();
+    EXPECT_EQ(view->changes, std::vector<int>{k.kind}) << k.what;
+  }
+  EXPECT_EQ(o->PrevGroupFooters(), gfInvisible);
+  EXPECT_EQ(view->FilterRow()->InfoText(), "Filter hier");
+  view->FilterRow()->SetInfoText("Click here to define a filter");
+  EXPECT_FALSE(view->FilterRow()->IsInfoTextStored());
+}
+
+TEST_F(TableFixture, ExpandButtonsForEmptyDetailsFollowTheLevelsTabs) {
+  TkvGridLevel* level = NewLevel(grid->RootLevel(), view);
+  level->Options()->SetTabsForEmptyDetails(false);
+  EXPECT_FALSE(view->OptionsView()->ExpandButtonsForEmptyDetails());
+  EXPECT_TRUE(view->HideExpandButtonsForEmptyDetails());
+  level->Options()->SetTabsForEmptyDetails(true);
+  EXPECT_TRUE(view->OptionsView()->ExpandButtonsForEmptyDetails());
+}
+
+TEST_F(TableFixture, CellMultiSelectCouplesTheOtherSelectionSettings) {
+  TkvGridTableOptionsSelection* s = view->OptionsSelection();
+  s->SetCellSelect(false);
+  s->SetCellMultiSelect(true);
+  EXPECT_TRUE(s->CellSelect());
+  EXPECT_TRUE(s->MultiSelect());
+  EXPECT_FALSE(s->InvertSelect());
+  // Refused while it is on.
+  s->SetMultiSelect(false);
+  s->SetCellSelect(false);
+  s->SetInvertSelect(true);
+  EXPECT_TRUE(s->MultiSelect());
+  EXPECT_TRUE(s->CellSelect());
+  EXPECT_FALSE(s->InvertSelect());
+  EXPECT_EQ(WrittenBy(s), std::vector<String>{"CellMultiSelect"});
+
+  s->SetCellMultiSelect(false);
+  EXPECT_TRUE(s->InvertSelect());
+  EXPECT_FALSE(s->MultiSelect());
+  s->SetMultiSelect(true);
+  EXPECT_TRUE(s->MultiSelect());
+}
+
+TEST_F(TableFixture, TheSelectionOptionsWriteOnlyWhatDiffersFromTheirDefaults) {
+  TkvGridTableOptionsSelection* s = view->OptionsSelection();
+  struct Case {
+    std::function<void()> set;
+    std::vector<String> written;
+  };
+  const Case cases[] = {
+      {[] {}, {}},
+      {[&] { s->SetInvertSelect(false); }, {"InvertSelect"}},
+      {[&] { s->SetMultiSelect(true); }, {"InvertSelect", "MultiSelect"}},
+      {[&] { s->SetHideFocusRect(false); }, {"HideFocusRectOnExit", "InvertSelect", "MultiSelect"}},
+      {[&] { s->SetCellSelect(false); }, {"CellSelect", "HideFocusRectOnExit", "InvertSelect", "MultiSelect"}},
+  };
+  for (const Case& c : cases) {
+    c.set();
+    EXPECT_EQ(WrittenBy(s), c.written);
+  }
+}
+
+// A form that owns the view and its columns.
+class TTestForm : public TComponent {
+  DECLARE_CLASS(TTestForm, TComponent)
+ public:
+  using TComponent::TComponent;
+  void GetChildren(const TGetChildProc& Proc, TComponent* Root) override {
+    for (int i = 0; i < ComponentCount(); ++i)
+      if (!Components(i)->HasParent()) Proc(Components(i));
+    (void)Root;
+  }
+};
+IMPLEMENT_CLASS(TTestForm)
+
+TEST(TableViewForm, GroupAndSortIndexesReadBackWhateverTheReadingOrder) {
+  RegisterClass(TTestForm::StaticClass());
+  TMemoryStream stream;
+  {
+    TTestForm form(nullptr);
+    auto* view = NewComponent<TkvGridTableView>(&form);
+    view->SetName("Table");
+    const int groupIndexes[3] = {2, 0, 1};
+    const int sortIndexes[3] = {-1, 1, 0};
+    for (int i = 0; i < 3; ++i) view->CreateColumn()->SetName("Col" + IntToStr(i));
+    for (int level = 0; level < 3; ++level)
+      for (int i = 0; i < 3; ++i)
+        if (groupIndexes[i] == level) view->Columns(i)->SetGroupIndex(level);
+    view->Columns(2)->SetSortIndex(0);
+    view->Columns(1)->SetSortIndex(1);
+    view->Columns(1)->SetSortOrder(soDescending);
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_EQ(view->Columns(i)->GroupIndex(), groupIndexes[i]);
+      ASSERT_EQ(view->Columns(i)->SortIndex(), sortIndexes[i]);
+    }
+    view->Columns(0)->SetCaption("Name");
+    view->Columns(2)->SetWidth(140);
+    TWriter(&stream).WriteRootComponent(&form);
+  }
+  stream.SetPosition(0);
+  TTestForm form(nullptr);
+  TReader(&stream).ReadRootComponent(&form);
+  auto* view = dynamic_cast<TkvGridTableView*>(form.FindComponent("Table"));
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->ColumnCount(), 3);
+  const int groupIndexes[3] = {2, 0, 1};
+  const int sortIndexes[3] = {-1, 1, 0};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(view->Columns(i)->Name(), "Col" + IntToStr(i));
+    EXPECT_EQ(view->Columns(i)->GroupIndex(), groupIndexes[i]) << i;
+    EXPECT_EQ(view->Columns(i)->SortIndex(), sortIndexes[i]) << i;
+  }
+  EXPECT_EQ(view->GroupedColumns(0), view->Columns(1));
+  EXPECT_EQ(view->Columns(1)->SortOrder(), soDescending);
+  EXPECT_EQ(view->Columns(0)->Caption(), "Name");
+  EXPECT_EQ(view->Columns(2)->Width(), 140);
+  EXPECT_FALSE(view->Columns(1)->IsWidthAssigned());
+}
+
+TEST_F(TableFixture, StoredGroupFootersTakeOldBooleansAndIgnoreUnknownModes) {
+  struct Case {
+    Variant value;
+    TkvGridGroupFootersMode want;
+  };
+  const Case cases[] = {
+      {Variant("True"), gfVisibleWhenExpanded}, {Variant(2), gfAlwaysVisible},  {Variant("False"), gfInvisible},
+      {Variant(1), gfVisibleWhenExpanded},      {Variant(7), gfVisibleWhenExpanded}, {Variant(-1), gfVisibleWhenExpanded},
+  };
+  for (const Case& c : cases) {
+    view->SetStoredPropertyValue("GroupFooters", c.value);
+    EXPECT_EQ(view->OptionsView()->GroupFooters(), c.want);
+  }
+  Variant value;
+  view->GetStoredPropertyValue("GroupFooters", value);
+  EXPECT_EQ(value.AsInteger(), 1);
+  TStringList names;
+  view->GetStoredProperties(&names);
+  ASSERT_GE(names.Count(), 4);
+  EXPECT_EQ(names.Strings(0), "Footer");
+  EXPECT_EQ(names.Strings(3), "NewItemRow");
+}
+
+TEST_F(TableFixture, ThePreviewColumnLeavesTheVisibleColumns) {
+  TkvGridColumn* a = view->CreateColumn();
+  TkvGridColumn* b = view->CreateColumn();
+  TkvGridTableView* other = NewView();
+  TkvGridColumn* foreign = other->CreateColumn();
+
+  view->Preview()->SetColumn(foreign);
+  EXPECT_EQ(view->Preview()->Column(), nullptr);
+
+  view->Preview()->SetColumn(b);
+  EXPECT_EQ(view->VisibleColumnCount(), 1);
+  EXPECT_EQ(b->VisibleIndex(), -1);
+  EXPECT_FALSE(b->GetVisible());
+  EXPECT_TRUE(b->Visible());
+  EXPECT_FALSE(b->IsVisibleStored());
+  EXPECT_FALSE(b->VisibleForCustomization());
+  EXPECT_FALSE(view->Preview()->Active());
+  view->Preview()->SetVisible(true);
+  EXPECT_TRUE(view->Preview()->Active());
+  EXPECT_FALSE(view->IsEqualHeightRecords());
+
+  std::vector<TkvCustomGridTableItem*> copied;
+  view->GetItemsForClipboard(copied, false);
+  EXPECT_EQ(copied, (std::vector<TkvCustomGridTableItem*>{a, b}));
+
+  view->Preview()->SetColumn(nullptr);
+  EXPECT_EQ(view->VisibleColumnCount(), 2);
+  EXPECT_EQ(b->VisibleIndex(), 1);
+  view->Preview()->SetColumn(b);
+  delete b;
+  EXPECT_EQ(view->Preview()->Column(), nullptr);
+}
+
+TEST_F(TableFixture, TheColumnSummaryLivesInTheDataController) {
+  TkvGridColumn* column = view->CreateColumn();
+  TkvDataSummary* summary = view->DataController()->Summary();
+  EXPECT_EQ(column->Summary()->FooterKind(), skNone);
+  EXPECT_EQ(column->Summary()->FooterFormat(), "");
+
+  column->Summary()->SetFooterKind(skSum);
+  ASSERT_EQ(summary->FooterSummaryItems()->Count(), 1);
+  auto* item = dynamic_cast<TkvGridTableSummaryItem*>(summary->FooterSummaryItems()->GetItem(0));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->Column(), column);
+  EXPECT_EQ(column->Summary()->FooterKind(), skSum);
+
+  column->Summary()->SetGroupKind(skCount);
+  column->Summary()->SetGroupFooterKind(skMax);
+  EXPECT_EQ(summary->DefaultGroupSummaryItems()->Count(), 2);
+  EXPECT_EQ(column->Summary()->GroupKind(), skCount);
+  EXPECT_EQ(column->Summary()->GroupFooterKind(), skMax);
+
+  column->Summary()->SetFooterKind(skNone);
+  EXPECT_EQ(summary->FooterSummaryItems()->Count(), 0);
+  column->Summary()->SetGroupKind(skNone);
+  EXPECT_EQ(summary->DefaultGroupSummaryItems()->Count(), 1);
+}
+
+TEST_F(TableFixture, ANewColumnHasItsDefaults) {
+  TkvGridColumn* c = view->CreateColumn();
+  EXPECT_EQ(c->MinWidth(), 20);
+  EXPECT_EQ(c->Width(), 64);
+  EXPECT_EQ(c->GroupIndex(), -1);
+  EXPECT_EQ(c->SortIndex(), -1);
+  EXPECT_EQ(c->SortOrder(), soNone);
+  EXPECT_EQ(c->HeaderGlyphAlignmentHorz(), taLeftJustify);
+  EXPECT_EQ(c->HeaderGlyphAlignmentVert(), vaCenter);
+  EXPECT_EQ(c->HeaderAlignmentHorz(), taLeftJustify);
+  EXPECT_EQ(c->HeaderAlignmentVert(), vaTop);
+  EXPECT_FALSE(c->Options()->CellMerging());
+  EXPECT_TRUE(c->Options()->GroupFooters());
+  EXPECT_TRUE(c->Options()->HorzSizing());
+  EXPECT_TRUE(c->Options()->Filtering());
+  EXPECT_TRUE(c->Options()->Sorting());
+  EXPECT_EQ(c->Options()->ShowEditButtons(), isebDefault);
+  EXPECT_TRUE(c->VisibleForCustomization());
+  EXPECT_EQ(c->BestFitMaxWidth(), 0);
+
+  TStringList names;
+  c->GetStoredProperties(&names);
+  ASSERT_GE(names.Count(), 2);
+  EXPECT_EQ(names.Strings(0), "GroupIndex");
+  EXPECT_EQ(names.Strings(1), "Width");
+  // A new column writes nothing but its visibility.
+  EXPECT_EQ(WrittenBy(c), std::vector<String>{"Visible"});
+}
+
+TEST_F(TableFixture, ColumnWidthsAndCellMerging) {
+  TkvGridColumn* c = view->CreateColumn();
+  c->SetWidth(5);
+  EXPECT_EQ(c->Width(), 20);
+  c->SetMinWidth(-3);
+  EXPECT_EQ(c->MinWidth(), 0);
+  c->SetMinWidth(50);
+  EXPECT_EQ(c->Width(), 50);
+  c->SetBestFitMaxWidth(-1);
+  EXPECT_EQ(c->BestFitMaxWidth(), 0);
+  // Without horizontal sizing the width is fixed and is its own minimum.
+  c->Options()->SetHorzSizing(false);
+  c->SetWidth(7);
+  EXPECT_EQ(c->Width(), 7);
+  EXPECT_EQ(c->MinWidth(), 7);
+  EXPECT_FALSE(c->CanHorzSize());
+
+  c->Options()->SetCellMerging(true);
+  EXPECT_TRUE(c->CanCellMerging());
+  view->OptionsView()->SetRowSeparatorWidth(2);
+  EXPECT_FALSE(c->CanCellMerging());
+}
+
+TEST_F(TableFixture, GroupingAColumnFromTheGroupByBoxHidesItAndUngroupingShowsIt) {
+  TkvGridColumn* a = view->CreateColumn();
+  TkvGridColumn* b = view->CreateColumn();
+  ASSERT_TRUE(a->CanGroup());
+  a->ChangeGroupIndex(0, true);
+  EXPECT_EQ(a->GroupIndex(), 0);
+  EXPECT_FALSE(a->Visible());
+  EXPECT_TRUE(a->WasVisibleBeforeGrouping());
+  a->ChangeGroupIndex(-1, true);
+  EXPECT_TRUE(a->Visible());
+  // The only visible column stays visible when grouped.
+  a->SetVisible(false);
+  b->ChangeGroupIndex(0, true);
+  EXPECT_TRUE(b->Visible());
+  // GroupBySorting removes grouping and sorting.
+  a->SetVisible(true);
+  a->ChangeGroupIndex(1, true);
+  b->SetSortIndex(0);
+  view->OptionsCustomize()->SetGroupBySorting(true);
+  EXPECT_EQ(view->GroupedColumnCount(), 0);
+  EXPECT_EQ(view->SortedItemCount(), 0);
+  EXPECT_TRUE(a->Visible());
+}
+
+TEST_F(TableFixture, TheHeaderClickReachesTheColumnBeforeTheView) {
+  TkvGridColumn* c = view->CreateColumn();
+  std::vector<String> order;
+  c->SetOnHeaderClick(TNotifyEvent::Function([&](TObject*) { order.push_back("column"); }, &order));
+  view->SetOnColumnHeaderClick(TkvGridColumnEvent::Function(
+      [&](TkvGridTableView*, TkvGridColumn* AColumn) { order.push_back(AColumn == c ? "view" : "?"); }, &order));
+  c->DoHeaderClick();
+  EXPECT_EQ(order, (std::vector<String>{"column", "view"}));
+}
+
+TEST_F(TableFixture, CellMultiSelectionCopiesTheSelectedColumnsAndThePreview) {
+  TkvGridColumn* a = view->CreateColumn();
+  TkvGridColumn* b = view->CreateColumn();
+  TkvGridColumn* c = view->CreateColumn();
+  TkvGridColumn* note = view->CreateColumn();
+  view->OptionsSelection()->SetCellMultiSelect(true);
+  c->SetSelected(true);
+  a->SetSelected(true);
+  std::vector<TkvCustomGridTableItem*> copied;
+  view->GetItemsForClipboard(copied, false);
+  EXPECT_EQ(copied, (std::vector<TkvCustomGridTableItem*>{a, c}));
+  view->Preview()->SetColumn(note);
+  view->Preview()->SetVisible(true);
+  view->GetItemsForClipboard(copied, false);
+  EXPECT_EQ(copied, (std::vector<TkvCustomGridTableItem*>{a, c, note}));
+  view->GetItemsForClipboard(copied, true);
+  EXPECT_EQ(copied, (std::vector<TkvCustomGridTableItem*>{a, b, c, note}));
+  EXPECT_EQ(view->SelectedColumns(), (std::vector<TkvGridColumn*>{c, a}));
+  delete c;
+  EXPECT_EQ(view->SelectedColumns(), std::vector<TkvGridColumn*>{a});
+}
+
+TEST_F(TableFixture, AnOptionsObjectOfAForeignClassIsNotTaken) {
+  TStringList foreign;
+  EXPECT_THROW(view->OptionsView()->Assign(&foreign), EConvertError);
+  EXPECT_THROW(view->CreateColumn()->Options()->Assign(&foreign), EConvertError);
+  EXPECT_THROW(view->CreateColumn()->Assign(&foreign), EConvertError);
+}
+
+}  // namespace
