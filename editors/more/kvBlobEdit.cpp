@@ -607,11 +607,14 @@ void TkvCustomBlobEdit::CreatePopupImage() {
   ip->SetCustomFilter(properties->PictureFilter());
   ip->SetGraphicTransparency(properties->PictureTransparency());
   ip->SetOnPopupClosed(TkvEditPopupClosedEvent(this, &TkvCustomBlobEdit::PopupControlPopupClosed));
-  TkvPopupMenuLayout* menu = ip->PopupMenuLayout();
+  // Worked out from the image's whole menu at every opening: a menu or its
+  // load and save items switched off and on again come back.
+  TkvPopupMenuItems items = TkvPopupMenuLayout::DefaultMenuItems();
   if (!properties->ShowPicturePopup())
-    menu->SetMenuItems(TkvPopupMenuItems());
+    items = TkvPopupMenuItems();
   else if (!properties->ShowExPopupItems())
-    menu->SetMenuItems(menu->MenuItems() - TkvPopupMenuItems{TkvPopupMenuItem::pmiLoad, TkvPopupMenuItem::pmiSave});
+    items = items - TkvPopupMenuItems{TkvPopupMenuItem::pmiLoad, TkvPopupMenuItem::pmiSave};
+  ip->PopupMenuLayout()->SetMenuItems(items);
   ip->SetGraphicClass(properties->PictureGraphicClass());
   image->SetOnGetGraphicClass(TkvImageEditGraphicClassEvent(this, &TkvCustomBlobEdit::PopupImageGraphicClass));
   ip->SetOnGetGraphicClass(TkvImageGraphicClassEvent(this, &TkvCustomBlobEdit::PopupImagePropertiesGraphicClass));

@@ -799,6 +799,70 @@ TEST_F(BlobEditTest, TheGraphicClassComesFromTheSettingOrIsAsked) {
   EXPECT_EQ(std::count(asked.begin(), asked.end(), "editor pasting"), 1);
 }
 
+// The settings reach the popup image at every opening: its menu switched off
+// and on again comes back, a class set while the popup is open reaches it.
+TEST_F(BlobEditTest, ThePictureSettingsReachThePopupImageAtEveryOpening) {
+  using enum TkvPopupMenuItem;
+  auto* e = AddPictureEdit();
+  ShowForm();
+  e->SetFocus();
+  Pump();
+  static TkvBlobEdit* edit = nullptr;
+  edit = e;
+  const TkvPopupMenuItems all = TkvPopupMenuLayout::DefaultMenuItems();
+  struct Case {
+    bool Show, Ex;
+    TkvPopupMenuItems Items;
+  } cases[] = {
+      {true, true, all},
+      {false, true, TkvPopupMenuItems()},
+      {true, false, all - TkvPopupMenuItems{pmiLoad, pmiSave}},
+      {true, true, all},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(String(c.Show ? "menu" : "no menu") + (c.Ex ? " with load and save" : ""));
+    e->Properties()->SetShowPicturePopup(c.Show);
+    e->Properties()->SetShowExPopupItems(c.Ex);
+    TkvPopupMenuItems items;
+    OpenAndRun(e, [&] {
+      items = edit->PopupImage()->ActiveImageProperties()->PopupMenuLayout()->MenuItems();
+      Key(VK_ESCAPE);
+    });
+    EXPECT_EQ(Integer(items.Bits()), Integer(c.Items.Bits()));
+  }
+  e->Properties()->SetPictureFilter("Bilder|*.bmp");
+  e->Properties()->SetPictureTransparency(TkvImageTransparency::gtOpaque);
+  e->Properties()->SetPictureGraphicClass(TJPEGImage::StaticClass());
+  e->Properties()->SetReadOnly(true);
+  String filter, cancel;
+  TkvImageTransparency transparency = TkvImageTransparency::gtDefault;
+  TGraphicClass opened = nullptr, changed = nullptr;
+  bool stretch = false, focusRect = true, readOnly = false, ok = true;
+  OpenAndRun(e, [&] {
+    TkvCustomImageProperties* ip = edit->PopupImage()->ActiveImageProperties();
+    filter = ip->CustomFilter();
+    transparency = ip->GraphicTransparency();
+    opened = ip->GraphicClass();
+    stretch = ip->Stretch();
+    focusRect = ip->ShowFocusRect();
+    readOnly = ip->ReadOnly();
+    cancel = edit->CancelButton()->Caption();
+    ok = edit->OKButton() != nullptr;
+    edit->Properties()->SetPictureGraphicClass(TBitmap::StaticClass());
+    changed = ip->GraphicClass();
+    Key(VK_ESCAPE);
+  });
+  EXPECT_EQ(filter, "Bilder|*.bmp");
+  EXPECT_EQ(transparency, TkvImageTransparency::gtOpaque);
+  EXPECT_EQ(opened, TJPEGImage::StaticClass());
+  EXPECT_EQ(changed, TBitmap::StaticClass());
+  EXPECT_TRUE(stretch);
+  EXPECT_FALSE(focusRect);
+  EXPECT_TRUE(readOnly) << "nothing may be changed";
+  EXPECT_EQ(cancel, "&Close");
+  EXPECT_FALSE(ok);
+}
+
 // A picture editor being edited answers bytes: the stored value while the
 // popup is closed, the popup's picture while it is open, never the hidden
 // inner text.
