@@ -412,6 +412,8 @@ class TkvCustomGridRecordViewInfo : public TkvCustomGridViewCellViewInfo {
   void Offset(int ADeltaX, int ADeltaY) override;
   bool MouseDown(TkvCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
   TkvCustomGridCellPainterClass GetPainterClass() override;
+  // The view's background.
+  void GetViewParams(TkvViewParams& AParams) override;
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
 
   // The view's selection drawing.

@@ -316,6 +316,10 @@ bool TkvCustomGridRecordViewInfo::FocusRecordOnPress(TkvCustomGridHitTest*, TMou
   return view.Alive();
 }
 
+void TkvCustomGridRecordViewInfo::GetViewParams(TkvViewParams& AParams) {
+  GridView()->Styles()->GetViewParams(TkvCustomGridViewStyles::IndexBackground, fRecord, nullptr, AParams);
+}
+
 TkvCustomGridCellPainterClass TkvCustomGridRecordViewInfo::GetPainterClass() {
   return TkvCustomGridRecordPainter::StaticClass();
 }
@@ -455,7 +459,10 @@ bool TkvGridTableDataCellViewInfo::GetShowEndEllipsis() {
 }
 
 void TkvGridTableDataCellViewInfo::GetViewParams(TkvViewParams& AParams) {
+  // The background's colour and font with the window's text colour, until
+  // the view's content styles decide.
   GridView()->Styles()->GetViewParams(TkvCustomGridViewStyles::IndexBackground, GridRecord(), nullptr, AParams);
+  AParams.TextColor = clWindowText;
   if (IsDrawnSelected()) {
     AParams.Color = clHighlight;
     AParams.TextColor = clHighlightText;

@@ -23,12 +23,15 @@ using namespace gridtest;
 
 constexpr int kRowHeight = 18;
 
-// A record 18 pixels high across the records area, counting its calculations.
+// A record 18 pixels high across the records area, counting its
+// calculations, with a data cell 60 pixels wide for each visible item; it
+// paints its cells after itself.
 class TRowViewInfo : public TkvCustomGridRecordViewInfo {
   DECLARE_CLASS(TRowViewInfo, TkvCustomGridRecordViewInfo)
  public:
   using TkvCustomGridRecordViewInfo::TkvCustomGridRecordViewInfo;
   int calculations = 0;
+  std::vector<std::unique_ptr<TkvGridTableDataCellViewInfo>> cells;
   int CalculateHeight() override { return kRowHeight; }
   int CalculateWidth() override {
     TRect r;
@@ -38,6 +41,20 @@ class TRowViewInfo : public TkvCustomGridRecordViewInfo {
   void Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) override {
     ++calculations;
     TkvCustomGridRecordViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
+    auto* view = static_cast<TkvCustomGridTableView*>(GridView());
+    cells.clear();
+    for (int i = 0; i < view->VisibleItemCount(); ++i) {
+      cells.emplace_back(new TkvGridTableDataCellViewInfo(this, view->VisibleItems(i)));
+      cells.back()->Calculate(Bounds().Left + i * 60, Bounds().Top, 60, Bounds().Height());
+    }
+  }
+  void Offset(int ADeltaX, int ADeltaY) override {
+    TkvCustomGridRecordViewInfo::Offset(ADeltaX, ADeltaY);
+    for (const auto& cell : cells) cell->Offset(ADeltaX, ADeltaY);
+  }
+  void Paint(TkvCanvas* ACanvas) override {
+    TkvCustomGridRecordViewInfo::Paint(ACanvas);
+    for (const auto& cell : cells) cell->Paint(ACanvas);
   }
 };
 IMPLEMENT_CLASS(TRowViewInfo)
@@ -276,6 +293,21 @@ TEST_F(LayoutFixture, TheNavigatorEndsItsOffsetBeforeTheScrollBarWhichStartsAfte
   }
   view->Options()->SetNavigatorOffset(-5);
   EXPECT_EQ(view->Options()->NavigatorOffset(), 0);
+
+  // A button pressed stays pressed while the view infos are made anew.
+  view->Options()->SetNavigator(true);
+  Layout();
+  TkvNavigatorViewInfo* navigator = Info()->NavigatorViewInfo();
+  int enabled = 0;
+  while (enabled < navigator->ButtonInfoCount() && !navigator->ButtonInfos(enabled)->Enabled) ++enabled;
+  ASSERT_LT(enabled, navigator->ButtonInfoCount());
+  const TRect button = navigator->ButtonInfos(enabled)->Bounds;
+  navigator->MouseDown(button.Left + 2, button.Top + 2);
+  ASSERT_NE(navigator->PressedInfo(), nullptr);
+  Info()->RecreateViewInfos();
+  EXPECT_EQ(Info()->NavigatorViewInfo(), navigator);
+  EXPECT_NE(navigator->PressedInfo(), nullptr);
+  navigator->MouseUp(-1, -1);
 }
 
 TEST_F(LayoutFixture, ScrollingByRecordsKeepsTheRecordViewInfosThatStayAndCalculatesOnlyTheNewOnes) {
@@ -359,19 +391,15 @@ bool HasInk(TBitmap& ABitmap, const TRect& R, TColor ABackground) {
   return false;
 }
 
+// The site painted as on the screen, into a bitmap filled with fuchsia first.
 struct PaintFixture : LayoutFixture {
   TBitmap bitmap;
-  std::unique_ptr<TkvCanvas> canvas;
-  void SetUp() override {
-    LayoutFixture::SetUp();
+  void PaintView() {
     bitmap.SetPixelFormat(pf32bit);
     bitmap.SetSize(Site()->Width(), Site()->Height());
-    canvas = std::make_unique<TkvCanvas>(bitmap.Canvas());
-  }
-  void PaintView() {
     bitmap.Canvas()->Brush()->SetColor(clFuchsia);
     bitmap.Canvas()->FillRect(TRect(0, 0, bitmap.Width(), bitmap.Height()));
-    view->Painter()->PaintView(canvas.get());
+    Site()->PaintTo(bitmap.Canvas()->Handle(), 0, 0);
   }
 };
 
@@ -403,6 +431,72 @@ TEST_F(PaintFixture, WithoutRecordsTheNoDataTextIsCentredInTheRecordsArea) {
   SetRecordCount(1);
   Layout();
   EXPECT_FALSE(Info()->IsNoDataInfoTextVisible()) << "a record shown hides it";
+}
+
+TEST_F(PaintFixture, ADataCellPaintsItsValueThroughTheEditorAndTheFocusedOneItsFocusRectangle) {
+  TkvCustomGridTableItem* item = view->Items(0);
+  TkvCustomDataController* data = view->DataController();
+  data->SetValueTypeClass(item->Index(), TkvStringValueType::StaticClass());
+  item->SetPropertiesClass(TkvTextEditProperties::StaticClass());
+  SetRecordCount(3);
+  for (int r = 0; r < 3; ++r) data->SetValue(r, item->Index(), Variant(r == 1 ? "Beta" : "Alpha"));
+  view->OptionsSelection()->SetInvertSelect(false);
+  static_cast<TkvCustomGridTableOptionsSelection*>(view->OptionsSelection())->SetHideFocusRectOnExit(false);
+  data->ChangeFocusedRowIndex(1);
+  view->SetFocusedItem(item);
+  Layout();
+  PaintView();
+
+  auto cellOf = [&](int ARow) {
+    return static_cast<TRowViewInfo*>(Info()->RecordsViewInfo()->Items(ARow))->cells.at(0).get();
+  };
+  TkvGridTableDataCellViewInfo* plain = cellOf(0);
+  TkvGridTableDataCellViewInfo* focused = cellOf(1);
+  EXPECT_EQ(plain->Text(), String()) << "the base's text stays empty";
+  String text;
+  plain->GetDisplayText(text);
+  EXPECT_EQ(text, "Alpha") << "the edit view info's display text";
+  focused->GetDisplayText(text);
+  EXPECT_EQ(text, "Beta");
+  EXPECT_FALSE(plain->ShowsFocusRect());
+  EXPECT_TRUE(focused->ShowsFocusRect());
+
+  const TRect p = plain->Bounds(), f = focused->Bounds();
+  ASSERT_EQ(p, TRect(0, 0, 60, kRowHeight));
+  ASSERT_EQ(f, TRect(0, kRowHeight, 60, 2 * kRowHeight));
+  const TColorRef window = ColorToRGB(clWindow), black = ColorToRGB(clBlack);
+  struct Pixel {
+    const char* what;
+    int x, y;
+    TColorRef color;
+  };
+  // The focused grid draws the dotted frame: every other pixel from the corner.
+  const Pixel pixels[] = {
+      {"the plain cell's background at its corner", p.Left, p.Top, window},
+      {"and right of its text", p.Right - 2, p.Top + p.Height() / 2, window},
+      {"the focused cell's frame at its corner", f.Left, f.Top, black},
+      {"a gap in the dotted top", f.Left + 1, f.Top, window},
+      {"the next dot", f.Left + 2, f.Top, black},
+      {"a dot of the left side", f.Left, f.Top + 2, black},
+      {"inside the frame", f.Left + 1, f.Top + 1, window},
+      {"right of the cell, no frame", f.Right, f.Top, window},
+  };
+  for (const Pixel& px : pixels) EXPECT_EQ(PixelAt(bitmap, px.x, px.y), px.color) << px.what;
+  EXPECT_TRUE(HasInk(bitmap, TRect(p.Left + 2, p.Top + 2, p.Left + 30, p.Bottom - 2), clWindow))
+      << "the value's text at the left of its cell";
+  EXPECT_FALSE(HasInk(bitmap, TRect(p.Left + 40, p.Top + 1, p.Right - 1, p.Bottom - 1), clWindow));
+  EXPECT_FALSE(Info()->IsNoDataInfoTextVisible());
+
+  // With InvertSelect the record draws the focus across the row instead.
+  view->OptionsSelection()->SetInvertSelect(true);
+  Layout();
+  EXPECT_FALSE(cellOf(1)->ShowsFocusRect());
+  PaintView();
+  EXPECT_EQ(PixelAt(bitmap, f.Right, f.Top), black) << "the row's frame goes on past the cell";
+  view->Options()->SetFocusRect(false);
+  Layout();
+  PaintView();
+  EXPECT_EQ(PixelAt(bitmap, f.Right, f.Top), window) << "no focus rectangle without FocusRect";
 }
 
 }  // namespace
