@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "editors/more/kvEditDataRegisteredRepositoryItems.h"
+#include "editors/more/kvFilterControlDialog.h"
+#include "editors/more/kvFilterDialog.h"
 #include "foundation/kvDataConsts.h"
 #include "platform/rtl/StrTables.h"
 #include "grid/kvGrid.h"
@@ -472,8 +474,26 @@ void TkvGridItemDataBinding::DefineProperties(TFiler* Filer) {
 // Filter dialogs and the unit's start-up
 // ---------------------------------------------------------------------------
 
+namespace {
+TkvGridFilterDialogs EditorFilterDialogs() {
+  TkvGridFilterDialogs dialogs;
+  dialogs.FilterExceedsCustomDialog = [](TkvFilterCriteria* ACriteria) { return FilterExceedsCustomDialog(ACriteria); };
+  dialogs.ShowCustomFilterDialog = [](TkvFilterCriteria* ACriteria, TObject* AItemLink,
+                                      TkvCustomEditProperties* AProperties, TFont* AFont, TkvLookAndFeel* ALookAndFeel,
+                                      TkvValueTypeClass AValueTypeClass, const String& ACaption) {
+    return ShowCustomFilterDialog(ACriteria, AItemLink, AProperties, AFont, ALookAndFeel, AValueTypeClass, ACaption);
+  };
+  dialogs.ShowFilterBuilderDialog = [](TComponent* ALinkComponent, TkvLookAndFeel* ALookAndFeel, TColor AColor,
+                                       TFont* AFont, const String& AInitialDir, const TNotifyEvent& AOnShow,
+                                       const TNotifyEvent& AOnApplyFilter) {
+    return ShowFilterBuilderDialog(ALinkComponent, ALookAndFeel, AColor, AFont, AInitialDir, AOnShow, AOnApplyFilter);
+  };
+  return dialogs;
+}
+}  // namespace
+
 TkvGridFilterDialogs& GridFilterDialogs() {
-  static TkvGridFilterDialogs dialogs;
+  static TkvGridFilterDialogs dialogs = EditorFilterDialogs();
   return dialogs;
 }
 

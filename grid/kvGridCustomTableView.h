@@ -1360,8 +1360,8 @@ class TkvCustomGridTableFiltering : public TkvCustomGridOptions {
   std::unique_ptr<TkvGridItemFilterPopupOptions> fItemPopup;
 };
 
-// The filter dialogs the view opens. The editors' filter dialog units answer
-// them; until a dialog is set here the view opens none. Tests put stand-ins in.
+// The filter dialogs the view opens: the editors' custom filter dialog and
+// filter builder dialog. A dialog left unset here is not opened.
 struct TkvGridFilterDialogs {
   // The filter cannot be shown by the custom filter dialog.
   std::function<bool(TkvFilterCriteria* ACriteria)> FilterExceedsCustomDialog;

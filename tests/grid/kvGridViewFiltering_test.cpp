@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gui/Forms.h"
+
+#include "tests/editors/more/ModalSteps.h"
 #include "tests/grid/GridTestTableViews.h"
 #include "tests/grid/GridTestViews.h"
 
@@ -177,6 +180,34 @@ INSTANTIATE_TEST_SUITE_P(
                       DialogCase{false, false, false, true, true, ""},
                       DialogCase{true, true, false, true, true, ""},
                       DialogCase{true, false, false, true, true, "custom"}));
+
+// The editors' own dialogs, shown through the scripted presenter.
+TEST_F(FilteringFixture, TheEditorsDialogsOpenAndOnlyAConfirmedOneChangesTheFilter) {
+  TModalStepsPresenter presenter;
+  SetDialogPresenter(&presenter);
+  SetFilter("A");
+  struct Case {
+    TkvCustomGridTableItem* item;
+    TModalResult result;
+    bool active;
+    int history;
+  };
+  const Case cases[] = {
+      {item, mrCancel, false, 0},
+      {item, mrOk, true, 1},
+      {nullptr, mrCancel, true, 1},  // the builder for the whole view, closed without a change
+  };
+  for (const Case& c : cases) {
+    presenter.Run({[&c](TCustomForm* AForm) { AForm->SetModalResult(c.result); }});
+    filtering->RunCustomizeDialog(c.item);
+    Application->ProcessMessages();
+    EXPECT_EQ(presenter.Done(), 1u) << c.result;
+    EXPECT_EQ(Filter()->Active(), c.active) << c.result;
+    EXPECT_EQ(history->Count(), c.history) << c.result;
+  }
+  EXPECT_EQ(Values(false), Strings{"A"});
+  SetDialogPresenter(nullptr);
+}
 
 // Options ---------------------------------------------------------------------------
 
