@@ -9,6 +9,7 @@
 // in step with its settings.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -286,27 +287,30 @@ class TkvSortingBySummaryInfo : public TObject {
   int SummaryItemIndex = -1;
 };
 
-// A group row in the tree the engine sorts: its children follow it.
+// A group row in the tree the engine sorts: its children follow it. The
+// nodes of one tree live in the pool the root was made in, freed with it.
 class TkvDataGroupNode : public TObject {
   DECLARE_CLASS(TkvDataGroupNode, TObject)
  public:
+  using TPool = std::deque<TkvDataGroupNode>;
   // The root has no group and no parent.
-  TkvDataGroupNode(const TkvDataGroupInfo* AGroupInfo, TkvDataGroupNode* AParent)
-      : GroupInfo(AGroupInfo ? *AGroupInfo : TkvDataGroupInfo()), Parent(AParent) {}
+  TkvDataGroupNode(const TkvDataGroupInfo* AGroupInfo, TkvDataGroupNode* AParent, TPool* APool)
+      : GroupInfo(AGroupInfo), Parent(AParent), fPool(APool) {}
   int ChildCount() const { return static_cast<int>(fChildren.size()); }
-  TkvDataGroupNode* Child(int AIndex) const { return fChildren.at(static_cast<std::size_t>(AIndex)).get(); }
-  TkvDataGroupNode* AddChild(const TkvDataGroupInfo& AGroupInfo);
+  TkvDataGroupNode* Child(int AIndex) const { return fChildren.at(static_cast<std::size_t>(AIndex)); }
+  TkvDataGroupNode* AddChild(const TkvDataGroupInfo* AGroupInfo);
   // Puts the children in the order of the permutation (indexes into the old order).
   void ReorderChildren(const std::vector<int>& AOrder);
 
-  // A copy: the group list is written anew from the tree.
-  TkvDataGroupInfo GroupInfo;
-  // The position the group held before the sort (its first record is found by it).
+  // Not owned: the engine's copy of the group row as it was before the sort.
+  const TkvDataGroupInfo* GroupInfo;
+  // The position the group held before the sort.
   int GroupIndex = -1;
   TkvDataGroupNode* Parent;
 
  private:
-  std::vector<std::unique_ptr<TkvDataGroupNode>> fChildren;
+  TPool* fPool;
+  std::vector<TkvDataGroupNode*> fChildren;
 };
 
 // Orders the group rows level by level by a group summary's values, the
@@ -323,20 +327,28 @@ class TkvGridSortingBySummaryEngine : public TkvSortingBySummaryEngine {
   int InfoCount() const { return static_cast<int>(fInfos.size()); }
   TkvSortingBySummaryInfo* Infos(int AIndex) const { return fInfos.at(static_cast<std::size_t>(AIndex)).get(); }
   TkvSortingBySummaryInfo* AddInfo();
-  TkvDataGroupNode* RootNode() const { return fRootNode.get(); }
+  TkvDataGroupNode* RootNode() const { return fRootNode; }
 
  protected:
   void BuildTree(TkvDataGroupNode* ANode, int ALevel, int& AIndex);
   void BuildInfos();
   void SortNode(TkvDataGroupNode* ANode, int ALevel);
+  // False, leaving AOrder alone, unless every value is of one integer kind or a finite double.
+  bool SortByNumbers(TkvDataGroupNode* ANode, const std::vector<Variant>& AValues, std::vector<int>& AOrder);
   int CompareNodes(const TkvDataGroupNode* ANode1, const TkvDataGroupNode* ANode2);
+  // The same with the nodes' summary values read beforehand.
+  int CompareValuedNodes(const TkvDataGroupNode* ANode1, const Variant& AValue1, const TkvDataGroupNode* ANode2,
+                         const Variant& AValue2);
   void RebuildGroups();
   void PlaceNode(TkvDataGroupNode* ANode, int& AIndex);
 
  private:
   std::vector<std::unique_ptr<TkvSortingBySummaryInfo>> fInfos;
-  std::unique_ptr<TkvDataGroupNode> fRootNode;
-  // The first record of each group before the sort, by its old position.
+  TkvDataGroupNode::TPool fNodes;
+  TkvDataGroupNode* fRootNode;
+  // The group rows before the sort, moved out of the list, which is written
+  // anew from the tree; and the first record of each, by old position.
+  std::vector<TkvDataGroupInfo> fOldGroups;
   std::vector<int> fFirstRecords;
 };
 

@@ -35,7 +35,11 @@ TkvGridDetailsSiteTabsPainter* TkvGridDetailsSiteTabsPainterMeta::Create(
 }
 
 TkvCustomGridDetailsSiteTabsViewInfo::~TkvCustomGridDetailsSiteTabsViewInfo() {
-  delete std::exchange(fTabControl, nullptr);
+  TkvGridLevelTabControl* tabControl = std::exchange(fTabControl, nullptr);
+  if (tabControl && tabControl->IsBusy())
+    tabControl->ReleaseWhenIdle();
+  else
+    delete tabControl;
 }
 
 void TkvCustomGridDetailsSiteTabsViewInfo::Initialize() {
@@ -240,7 +244,7 @@ void TkvGridLevelTabControl::GetTabCaption(TkvGridLevel* ALevel, String& S) {
 }
 
 TkvCustomGridHitTest* TkvGridLevelTabControl::GetTabHitTest(const TPoint& P) {
-  const Integer visibleIndex = GetVisibleTabIndexAt(P.X, P.Y);
+  const Integer visibleIndex = fSite ? GetVisibleTabIndexAt(P.X, P.Y) : -1;
   if (visibleIndex == -1) return nullptr;
   auto* hitTest = static_cast<TkvGridDetailsSiteTabHitTest*>(GetSharedHitTest(GetTabHitTestClass(), P));
   hitTest->HitViewInfo = nullptr;
@@ -252,8 +256,23 @@ TkvCustomGridHitTest* TkvGridLevelTabControl::GetTabHitTest(const TPoint& P) {
 
 // The control never takes the focus, yet its accelerators select tabs: a
 // visible, enabled control is enough.
+void TkvGridLevelTabControl::ReleaseWhenIdle() {
+  fSite = nullptr;
+  SetVisible(false);
+  if (HandleAllocated())
+    PostMessage(Handle(), CM_RELEASE, 0, 0);
+  else
+    delete this;
+}
+
 bool TkvGridLevelTabControl::SelectTabByAccel(WideChar AChar) {
-  if (!TkvControl::CanFocus()) return false;
+  if (!fSite || !TkvControl::CanFocus()) return false;
+  // Runs outside the control's own messages: the grid offers it its dialog characters.
+  struct TBusy {
+    int& Count;
+    explicit TBusy(int& ACount) : Count(ACount) { ++Count; }
+    ~TBusy() { --Count; }
+  } busy(fBusy);
   TkvTabs* tabs = Tabs();
   for (int i = 0; i < tabs->Count(); ++i) {
     if (!IsAccel(Word(AChar), tabs->GetTab(i)->Caption()) || !IsTabSelectable(i)) continue;
@@ -275,7 +294,7 @@ bool TkvGridLevelTabControl::SelectTabByAccel(WideChar AChar) {
 void TkvGridLevelTabControl::PrepareTabFont(TkvTab* ATab, TkvCanvas* ACanvas) {
   TkvTabControl::PrepareTabFont(ATab, ACanvas);
   auto* level = static_cast<TkvGridLevel*>(ATab->Object());
-  if (!level) return;
+  if (!level || !fSite) return;
   TkvViewParams params;
   fSite->GetTabLevelParams(level, params);
   if (params.Font) ACanvas->SetFont(params.Font);
@@ -285,7 +304,7 @@ void TkvGridLevelTabControl::PrepareTabFont(TkvTab* ATab, TkvCanvas* ACanvas) {
 void TkvGridLevelTabControl::Change() {
   TWeakRef<TkvGridLevelTabControl> alive(this);
   TkvTabControl::Change();
-  if (!alive || fFilling || IsLoading() || IsDestroying()) return;
+  if (!alive || !fSite || fFilling || IsLoading() || IsDestroying()) return;
   if (TkvGridLevel* level = TabLevel(TabIndex())) fSite->SelectTabLevel(level, fFocusView);
 }
 
@@ -300,6 +319,15 @@ void TkvGridLevelTabControl::PassMouseToParent(const TMessage& Message) {
 }
 
 void TkvGridLevelTabControl::WndProc(TMessage& Message) {
+  if (Message.Msg == CM_RELEASE && !fSite) {
+    delete this;
+    return;
+  }
+  ++fBusy;
+  struct TIdle {
+    TkvGridLevelTabControl* Control;
+    ~TIdle() { --Control->fBusy; }
+  } idle{this};
   switch (Message.Msg) {
     case CM_DIALOGCHAR:
       // The grid offers its dialog characters to the site itself.

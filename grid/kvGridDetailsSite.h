@@ -185,6 +185,12 @@ class TkvGridLevelTabControl : public TkvTabControl {
   void Change() override;
   void WndProc(TMessage& Message) override;
 
+  // Selecting a tab may rebuild the grid's layout, whose new site makes new
+  // tabs: a tab control freed while one of its own handlers runs forgets its
+  // site, hides and goes once the handler is over.
+  bool IsBusy() const { return fBusy > 0; }
+  void ReleaseWhenIdle();
+
  private:
   // Hands a mouse message to the parent window at the point in its client coordinates.
   void PassMouseToParent(const TMessage& Message);
@@ -193,6 +199,7 @@ class TkvGridLevelTabControl : public TkvTabControl {
   bool fHotkeyCaptions = true;
   bool fFocusView = false;
   bool fFilling = false;
+  int fBusy = 0;
 };
 
 // ---------------------------------------------------------------------------

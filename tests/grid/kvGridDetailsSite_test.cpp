@@ -215,8 +215,15 @@ TEST_F(DetailsSiteFixture, TheFirstTabShownSurvivesARebuilding) {
 
 TEST_F(DetailsSiteFixture, AltLetterAClickAndADragOnATabSelectItsLevel) {
   AddLevels(3);
+  TWeakRef<TkvGridLevelTabControl> selecting(Tabs());
   EXPECT_EQ(grid->Perform(CM_DIALOGCHAR, 'b', 0), 1) << "Alt+B is the second tab's accelerator";
   EXPECT_EQ(grid->ActiveLevel(), levels[1]);
+  // The selection rebuilt the layout with new tabs while the old ones still ran their handler.
+  EXPECT_NE(Tabs(), selecting.Get());
+  ASSERT_TRUE(selecting) << "the tabs outlive their own handler";
+  EXPECT_FALSE(selecting->Visible());
+  Application->ProcessMessages();
+  EXPECT_FALSE(selecting) << "and go afterwards";
   Relayout();
   EXPECT_EQ(Tabs()->TabIndex(), 1);
   EXPECT_EQ(grid->Perform(CM_DIALOGCHAR, 'x', 0), 0) << "no tab has X";

@@ -120,10 +120,11 @@ TEST_F(SummarySortFixture, SummariesOfKindsThatDoNotCompareStillHaveATotalOrder)
   Fill({{"A", "", 1}});
   TExposedEngine engine(controller.DataControllerInfo());
   engine.AddInfo()->SummaryItemIndex = 0;
+  std::vector<TkvDataGroupInfo> groups(3);
   const auto node = [&](const Variant& AValue) {
-    TkvDataGroupInfo group;
+    TkvDataGroupInfo& group = groups[static_cast<std::size_t>(engine.RootNode()->ChildCount())];
     group.SummaryValues = VarArrayOf({AValue});
-    return engine.RootNode()->AddChild(group);
+    return engine.RootNode()->AddChild(&group);
   };
   TkvDataGroupNode* text = node(Variant(String("abc")));
   TkvDataGroupNode* number = node(Variant(5));
