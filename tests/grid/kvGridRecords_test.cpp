@@ -396,6 +396,36 @@ TEST_F(RecordsFixture, NewItemRecordAndKinds) {
   EXPECT_EQ(viewData->NewItemRecord(), nullptr);
 }
 
+// A record and the view info that shows it never point at each other once one is gone.
+TEST_F(RecordsFixture, ARecordAndItsViewInfoForgetEachOther) {
+  Fill({"A", "B"});
+  TkvCustomGridRecord* record = Record(0);
+  auto first = std::make_unique<TkvCustomGridRecordViewInfo>(view->ViewInfo(), record);
+  auto second = std::make_unique<TkvCustomGridRecordViewInfo>(view->ViewInfo(), record);
+  EXPECT_EQ(record->ViewInfo(), first.get()) << "a record shown twice keeps its first view info";
+  EXPECT_TRUE(record->IsVisible());
+  first->SetVisible(false);
+  EXPECT_FALSE(record->IsVisible());
+  second.reset();
+  EXPECT_EQ(record->ViewInfo(), first.get());
+  first.reset();
+  EXPECT_EQ(record->ViewInfo(), nullptr);
+
+  auto shown = std::make_unique<TkvCustomGridRecordViewInfo>(view->ViewInfo(), Record(1));
+  data->SetValue(1, 0, Variant("b"));  // the rebuild frees the record
+  EXPECT_EQ(shown->GridRecord(), nullptr);
+
+  // A hit test on the new item record finds the one made at the rebuild.
+  view->Data()->newItemRow = true;
+  view->Data()->CheckNewItemRecord();
+  TkvGridRecordHitTest hitTest;
+  hitTest.SetRecord(view->Data()->NewItemRecord());
+  EXPECT_EQ(hitTest.RecordKind(), TkvCustomGridTableViewData::rkNewItem);
+  data->SetValue(0, 0, Variant("a"));
+  EXPECT_EQ(hitTest.GetRecord(), view->Data()->NewItemRecord());
+  ASSERT_NE(hitTest.GetRecord(), nullptr);
+}
+
 TEST_F(RecordsFixture, RecordChangesMergeAndAreCoveredByTheirViewsChanges) {
   Fill({"A", "B"});
   TkvCustomGridRecord* first = Record(0);
