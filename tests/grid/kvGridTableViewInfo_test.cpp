@@ -48,6 +48,10 @@ class TRowViewInfo : public TkvCustomGridRecordViewInfo {
       cells.back()->Calculate(Bounds().Left + i * 60, Bounds().Top, 60, Bounds().Height());
     }
   }
+  // A 12-pixel button 2 pixels in from the row's left, 3 below its top.
+  void GetExpandButtonBounds(TRect& R) override {
+    R = TRect(Bounds().Left + 2, Bounds().Top + 3, Bounds().Left + 14, Bounds().Top + 15);
+  }
   void Offset(int ADeltaX, int ADeltaY) override {
     TkvCustomGridRecordViewInfo::Offset(ADeltaX, ADeltaY);
     for (const auto& cell : cells) cell->Offset(ADeltaX, ADeltaY);
@@ -59,11 +63,17 @@ class TRowViewInfo : public TkvCustomGridRecordViewInfo {
 };
 IMPLEMENT_CLASS(TRowViewInfo)
 
+// An expandable record whose state is its own.
 class TRowRecord : public TTestRecord {
   DECLARE_CLASS(TRowRecord, TTestRecord)
  public:
   using TTestRecord::TTestRecord;
+  bool expanded = false;
   TClass GetViewInfoClass() override { return TRowViewInfo::StaticClass(); }
+  bool GetExpandable() override { return true; }
+  bool GetExpanded() override { return expanded; }
+  void DoExpand(bool) override { expanded = true; }
+  void DoCollapse(bool) override { expanded = false; }
 };
 IMPLEMENT_CLASS(TRowRecord)
 
@@ -364,6 +374,43 @@ TEST_F(LayoutFixture, ScrollingByRecordsKeepsTheRecordViewInfosThatStayAndCalcul
   EXPECT_EQ(records->Items(0)->Bounds().Top, content.Top);
   EXPECT_FALSE(Info()->CanOffsetRecords(records->Count()));
   EXPECT_TRUE(Info()->CanOffsetRecords(records->Count() - 1));
+}
+
+TEST_F(LayoutFixture, APressOnTheExpandButtonTogglesTheRecordWithoutFocusingIt) {
+  SetRecordCount(3);
+  Layout();
+  Site()->SetFocus();
+  TkvCustomGridRecordViewInfo* row = Info()->RecordsViewInfo()->Items(1);
+  auto* record = static_cast<TRowRecord*>(row->GridRecord());
+  const TPoint onButton(row->Bounds().Left + 5, row->Bounds().Top + 5);
+  const TPoint beside(row->Bounds().Left + 40, row->Bounds().Top + 5);
+  ASSERT_EQ(row->ExpandButtonBounds(), TRect(2, kRowHeight + 3, 14, kRowHeight + 15));
+  TkvCustomDataController* data = view->DataController();
+  const int focusedBefore = data->GetFocusedRowIndex();
+
+  struct Case {
+    const char* what;
+    TPoint at;
+    TShiftState shift;
+    int hitTestCode;
+    bool expanded;
+    int focusedRow;
+  };
+  const Case cases[] = {
+      {"the button expands", onButton, TShiftState(), kvghtExpandButton, true, focusedBefore},
+      {"and collapses again", onButton, TShiftState(), kvghtExpandButton, false, focusedBefore},
+      {"a double click beside it changes no focus", beside, TShiftState{ssDouble}, kvghtRecord, false, focusedBefore},
+      {"a press beside it focuses the record", beside, TShiftState(), kvghtRecord, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TkvCustomGridHitTest* hitTest = Info()->GetHitTest(c.at);
+    ASSERT_EQ(hitTest->GetHitTestCode(), c.hitTestCode);
+    EXPECT_EQ(static_cast<TkvGridRecordHitTest*>(hitTest)->GetRecord(), record);
+    EXPECT_TRUE(row->MouseDown(hitTest, mbLeft, c.shift)) << "handled";
+    EXPECT_EQ(record->expanded, c.expanded);
+    EXPECT_EQ(data->GetFocusedRowIndex(), c.focusedRow);
+  }
 }
 
 TEST_F(LayoutFixture, ARecordsAreaNearTheEndHoldsOnlyTheRecordsLeft) {
