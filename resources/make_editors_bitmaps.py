@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """Draws the image editor's menu glyphs (cut, copy, paste, delete, load and
 save; 16 x 16 in the 16 colours of the classic palette, the bottom-left pixel
-giving the transparent colour) and the blob editor's eight kind icons (18 x 16
-on olive, which the icon list takes as transparent), and writes them as PNG
-files into editors/ next to this script. Run once after changing a drawing; the PNGs are
+giving the transparent colour), the blob editor's eight kind icons (18 x 16
+on olive, which the icon list takes as transparent) and the filter builder
+dialog's window icon (32 x 32 with a clear background), and writes them as
+PNG files into editors/ next to this script. Run once after changing a drawing; the PNGs are
 committed with it."""
 import os
 
 import make_classic_editors_bitmaps as base
-from make_classic_editors_bitmaps import Image, BLACK, WHITE, GREY, SILVER, NAVY, GREEN
+from make_classic_editors_bitmaps import Image, BLACK, WHITE, GREY, SILVER, NAVY, GREEN, CLEAR
 
 base.HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "editors")
 
@@ -169,6 +170,36 @@ def icon(name, draw, empty):
     img.write(name)
 
 
+def filter_builder():
+    """A funnel seen slightly from above, three condition rows in its mouth,
+    drops falling from its spout."""
+    img = Image(32, 32, CLEAR)
+    # The cone narrows from the rim to the spout; its left side catches the light.
+    for y in range(8, 20):
+        half = 13 - (y - 8) * 10 // 11
+        img.line(16 - half, y, 15 + half, y, BLUE)
+        img.line(16 - half, y, 16 - half + 2, y, SKY)
+        img.set(16 - half, y, NAVY)
+        img.set(15 + half, y, NAVY)
+    img.rect(13, 19, 18, 25, BLUE)
+    img.line(13, 19, 13, 25, SKY)
+    img.line(12, 19, 12, 25, NAVY)
+    img.line(19, 19, 19, 25, NAVY)
+    img.line(12, 26, 19, 26, NAVY)
+    # The rim: an open mouth with the rows of a filter lying in it.
+    img.rect(2, 3, 29, 8, WHITE)
+    img.frame(2, 3, 29, 8, NAVY)
+    img.line(1, 4, 1, 7, NAVY)
+    img.line(30, 4, 30, 7, NAVY)
+    for y, x0, x1 in ((4, 5, 20), (5, 8, 25), (6, 8, 22), (7, 5, 18)):
+        img.line(x0, y, x1, y, GREY if y % 2 else BLACK)
+    img.set(5, 5, GREEN)
+    img.set(5, 6, GREEN)
+    for x, y in ((15, 28), (16, 28), (15, 30), (16, 31)):
+        img.set(x, y, SKY)
+    img.write("KVFILTERBUILDER")
+
+
 def main():
     os.makedirs(base.HERE, exist_ok=True)
     for name, draw in (("CUT", cut), ("COPY", copy), ("PASTE", paste), ("DELETE", delete), ("LOAD", load),
@@ -179,6 +210,7 @@ def main():
     for kind, draw in (("BLOB", binary), ("MEMO", text), ("PICT", picture), ("OLE", embedded)):
         icon("KVBMBLOB_%s_NULL" % kind, draw, True)
         icon("KVBMBLOB_%s" % kind, draw, False)
+    filter_builder()
 
 
 if __name__ == "__main__":

@@ -44,6 +44,7 @@ TfmFilterControlDialog::TfmFilterControlDialog(TComponent* AOwner) : TForm(AOwne
   Constraints()->SetMinHeight(165);
   SetClientWidth(552);
   SetClientHeight(316);
+  Icon()->LoadFromResourceName("KVFILTERBUILDER");
   SetOnClose(TCloseEvent(this, &TfmFilterControlDialog::FormClose));
   SetOnKeyDown(TKeyEvent(this, &TfmFilterControlDialog::FormKeyDown));
   SetOnKeyPress(TKeyPressEvent(this, &TfmFilterControlDialog::FormKeyPress));

@@ -83,8 +83,10 @@ bool FormShowsSizeGrip(const TCustomForm* Form) {
 // TCustomForm
 // ---------------------------------------------------------------------------
 
-TCustomForm::TCustomForm(TComponent* AOwner) : TWinControl(AOwner), fCanvas(std::make_unique<TControlCanvas>()) {
+TCustomForm::TCustomForm(TComponent* AOwner)
+    : TWinControl(AOwner), fCanvas(std::make_unique<TControlCanvas>()), fIcon(std::make_unique<TIcon>()) {
   SetControlStyle(TControlStyle{csAcceptsControls, csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks});
+  fIcon->SetOnChange(TNotifyEvent(this, &TCustomForm::IconChanged));
   fVisible = false;
   SetColor(clBtnFace);
   SetParentColor(false);
@@ -100,6 +102,11 @@ TCustomForm::~TCustomForm() {
   if (Screen) Screen->RemoveForm(this);
   if (Application && Application->fMainForm == this) Application->fMainForm = nullptr;
   fCanvas->FreeHandle();
+  // The window outlives the icon by a little (the base class destroys it): it
+  // keeps no handle of an image freed before it.
+  fIcon->SetOnChange(TNotifyEvent());
+  fIcon->Assign(nullptr);
+  IconChanged(this);
 }
 
 void TCustomForm::AfterConstruction() {
@@ -191,6 +198,24 @@ void TCustomForm::CreateWindowHandle(const TCreateParams& Params) {
   if (HandleAllocated() && !Parent())
     SetTopLevelKind(Handle(), (Params.ExStyle & WS_EX_TOOLWINDOW) ? TTopLevelKind::Tool : TTopLevelKind::Normal);
   ApplyAlphaBlend();
+  fShownIcon = nullptr;
+  IconChanged(this);
+}
+
+void TCustomForm::SetIcon(const TIcon* Value) { fIcon->Assign(Value); }
+
+void TCustomForm::IconChanged(TObject*) {
+  if (!HandleAllocated()) return;
+  const HWND wnd = Handle();
+  if (!fIcon->Empty()) {
+    fShownIcon = fIcon->Handle();
+    SendMessage(wnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(fShownIcon));
+  } else if (fShownIcon) {
+    // Taken back only while the window still shows it: an icon set by other code stays.
+    if (SendMessage(wnd, WM_GETICON, ICON_BIG, 0) == reinterpret_cast<LRESULT>(fShownIcon))
+      SendMessage(wnd, WM_SETICON, ICON_BIG, 0);
+    fShownIcon = nullptr;
+  }
 }
 
 void TCustomForm::SetAlphaBlend(bool v) {

@@ -130,6 +130,12 @@ class TCustomForm : public TWinControl {
   // are aligned in; a main menu serves one form at a time (EInvalidOperation).
   TMainMenu* Menu() const { return fMenu; }
   void SetMenu(TMainMenu* Value);
+  // The icon of the form's window (SetIcon copies the one given; nullptr
+  // empties it). The window shows it as its big icon (WM_SETICON) from when it
+  // is made and whenever it changes; while it is empty the form sets no icon,
+  // so an icon given to the window by other code stays.
+  TIcon* Icon() const { return fIcon.get(); }
+  void SetIcon(const TIcon* Value);
 
   void Show();
   void Hide();
@@ -209,6 +215,7 @@ class TCustomForm : public TWinControl {
   void SetWindowFocus();
   void ApplyPosition();
   void ApplyAlphaBlend();
+  void IconChanged(TObject* Sender);
   void ShowingChanged();
   void CloseModal();
 
@@ -234,6 +241,8 @@ class TCustomForm : public TWinControl {
   std::unique_ptr<TControlCanvas> fCanvas;
   TMainMenu* fMenu = nullptr;
   TMenuBarControl* fMenuBar = nullptr;
+  std::unique_ptr<TIcon> fIcon;
+  HBITMAP fShownIcon = nullptr;  // the icon's image last handed to the window
 };
 
 class TForm : public TCustomForm {

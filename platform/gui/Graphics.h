@@ -505,6 +505,9 @@ class TIcon final : public TGraphic {
   void Draw(TCanvas* canvas, const TRect& r) override;
   void LoadFromBytes(const Byte* data, size_t size) override;
   TBytes SaveToBytes() const override;
+  // Qt resource ":/icons/<NAME>.png", kept as the one image of an icon file
+  // (alpha included); missing: EResNotFound "Resource %s not found".
+  void LoadFromResourceName(const String& name);
   HBITMAP Handle() const { return fImage.get(); }
 
  private:

@@ -1,6 +1,7 @@
 // The graphic classes: TGraphic, TBitmap with its BMP form (a bounds-checked
 // decoder of our own: the bytes come from databases and files), TIcon with
 // its ICO form, TPicture and the registry of graphic formats.
+#include <QFile>
 #include <QImage>
 
 #include <algorithm>
@@ -637,6 +638,21 @@ void TIcon::LoadFromBytes(const Byte* data, size_t size) {
 }
 
 TBytes TIcon::SaveToBytes() const { return fStored; }
+
+void TIcon::LoadFromResourceName(const String& name) {
+  QFile file(QString::fromStdString(":/icons/" + name + ".png"));
+  if (!file.open(QIODevice::ReadOnly)) throw EResNotFound("Resource " + name + " not found");
+  const QByteArray png = file.readAll();
+  if (png.size() < 24) InvalidIcon();
+  const auto* p = reinterpret_cast<const Byte*>(png.constData());
+  // The directory's size bytes say 0 for 256 and more; the PNG header holds the real size.
+  auto dimension = [](const Byte* b) { return b[0] || b[1] || b[2] ? Byte(0) : b[3]; };
+  TBytes ico = {0, 0, 1, 0, 1, 0, dimension(p + 16), dimension(p + 20), 0, 0, 1, 0, 32, 0};
+  for (Cardinal v : {Cardinal(png.size()), Cardinal(22)})
+    for (int i = 0; i < 4; ++i) ico.push_back(Byte(v >> (8 * i)));
+  ico.insert(ico.end(), p, p + png.size());
+  LoadFromBytes(ico.data(), ico.size());
+}
 
 // ---------------------------------------------------------------------------
 // Registry

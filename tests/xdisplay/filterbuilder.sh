@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Real-display test of the filter builder dialog's frame under a window
-# manager: the frame's bottom-right corner dragged far inwards stops at the
-# dialog's least size (560 x 165 with its frame) while the button is held,
-# and the dialog keeps that size after the release; OK then closes it.
+# manager: the window hands the window manager its 32 x 32 icon; the frame's
+# bottom-right corner dragged far inwards stops at the dialog's least size
+# (560 x 165 with its frame) while the button is held, and the dialog keeps
+# that size after the release; OK then closes it.
 # Screenshots of each step are kept.
 # Usage: filterbuilder.sh PROGRAM ARTIFACT-FOLDER
 set -euo pipefail
@@ -24,6 +25,9 @@ client_size() {
   echo "$w $h"
 }
 xd_screenshot builder_shown
+xprop -id "$win" _NET_WM_ICON | grep -Eq 'Icon \(32 x 32\)|= 32, 32,' ||
+  xd_fail "the dialog's window gives the window manager no 32 x 32 icon"
+xd_pass "the dialog's window shows its 32 x 32 icon"
 [ "$(client_size)" = "$(state client)" ] || xd_fail "the window's client is $(client_size) on the screen, the form's $(state client)"
 
 read -r sx sy <<<"$(xd_frame_corner "$win")"

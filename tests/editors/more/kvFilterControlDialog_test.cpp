@@ -139,6 +139,14 @@ TEST_F(FilterControlDialogTest, PreparesItsTextsFileDialogsAndControl) {
     EXPECT_EQ(d->pnlBottom->Top() + d->pnlBottom->Height(), d->ClientHeight());
     EXPECT_EQ(d->btApply->Left() + d->btApply->Parent()->Left() + d->pnlBottom->Left(), d->ClientWidth() - 318 + 212);
     EXPECT_EQ(Shown, std::vector<TObject*>{d});
+    // Its window shows the dialog's own icon, a funnel on a clear ground.
+    ASSERT_FALSE(d->Icon()->Empty());
+    EXPECT_EQ(d->Icon()->Width(), 32);
+    EXPECT_EQ(SendMessage(d->Handle(), WM_GETICON, ICON_BIG, 0), reinterpret_cast<LRESULT>(d->Icon()->Handle()));
+    TBitmap ground(32, 32);
+    ground.Canvas()->Draw(0, 0, d->Icon());
+    EXPECT_EQ(ground.Canvas()->Pixels(0, 31), clWhite);
+    EXPECT_EQ(ground.Canvas()->Pixels(16, 12), clBlue);
     d->SetModalResult(mrCancel);
   }});
   EXPECT_FALSE(ok);

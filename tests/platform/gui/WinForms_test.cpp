@@ -606,3 +606,44 @@ TEST_F(WinTest, AWindowKeepsItsIconsAndAnswersThePreviousOne) {
   EXPECT_EQ(SendMessage(wnd, WM_SETICON, ICON_BIG, 0), reinterpret_cast<LRESULT>(other.Handle()));
   EXPECT_EQ(SendMessage(wnd, WM_SETICON, ICON_SMALL, 0), reinterpret_cast<LRESULT>(small.Handle()));
 }
+
+// A form's icon is a copy of its own; the window shows it from when it is made,
+// again when it is remade, and whenever the icon changes. An emptied icon takes
+// back only what the form gave: an icon another caller gave the window stays.
+TEST_F(WinTest, AFormsIconReachesItsWindowAndLeavesOtherIconsAlone) {
+  auto bigIcon = [](TCustomForm* f) { return SendMessage(f->Handle(), WM_GETICON, ICON_BIG, 0); };
+  auto shows = [](const TIcon* icon) { return reinterpret_cast<LRESULT>(icon->Handle()); };
+  TIcon icon;
+  icon.LoadFromResourceName("KVFILTERBUILDER");
+  EXPECT_EQ(icon.Width(), 32);
+
+  EXPECT_TRUE(Form->Icon()->Empty());
+  EXPECT_EQ(bigIcon(Form), 0);
+  Form->SetIcon(&icon);
+  ASSERT_FALSE(Form->Icon()->Empty());
+  EXPECT_NE(Form->Icon()->Handle(), icon.Handle());
+  EXPECT_EQ(bigIcon(Form), shows(Form->Icon()));
+  Form->SetBorderStyle(bsSizeable);  // a new window
+  EXPECT_EQ(bigIcon(Form), shows(Form->Icon()));
+  Form->Icon()->LoadFromResourceName("KVFILTERBUILDER");  // changed in place
+  EXPECT_EQ(bigIcon(Form), shows(Form->Icon()));
+  Form->SetIcon(nullptr);
+  EXPECT_TRUE(Form->Icon()->Empty());
+  EXPECT_EQ(bigIcon(Form), 0);
+
+  TBitmap other(32, 32);
+  Form->SetIcon(&icon);
+  SendMessage(Form->Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(other.Handle()));
+  Form->SetIcon(nullptr);
+  EXPECT_EQ(bigIcon(Form), reinterpret_cast<LRESULT>(other.Handle()));
+
+  auto* early = new TForm(Form);
+  early->Icon()->Assign(&icon);
+  EXPECT_FALSE(early->HandleAllocated());
+  early->Show();
+  EXPECT_EQ(bigIcon(early), shows(early->Icon()));
+  delete early;
+
+  EXPECT_THROW(icon.LoadFromResourceName("NOSUCHICON"), EResNotFound);
+  EXPECT_FALSE(icon.Empty());
+}
