@@ -752,6 +752,14 @@ bool TkvGridColumn::HideOnGrouping() {
   return view && view->OptionsCustomize()->ColumnHidingOnGrouping();
 }
 
+void TkvGridColumn::DoCustomDrawFooterCell(TkvCanvas* ACanvas, TkvGridColumnHeaderViewInfo* AViewInfo, bool& ADone) {
+  if (fOnCustomDrawFooterCell) fOnCustomDrawFooterCell(GetGridView(), ACanvas, AViewInfo, ADone);
+}
+
+void TkvGridColumn::DoCustomDrawHeader(TkvCanvas* ACanvas, TkvGridColumnHeaderViewInfo* AViewInfo, bool& ADone) {
+  if (fOnCustomDrawHeader) fOnCustomDrawHeader(GetGridView(), ACanvas, AViewInfo, ADone);
+}
+
 void TkvGridColumn::DoHeaderClick() {
   if (fOnHeaderClick) fOnHeaderClick(this);
   if (TkvGridTableView* view = GetGridView()) view->DoColumnHeaderClick(this);
@@ -995,6 +1003,21 @@ void TkvGridTableView::DoColumnPosChanged(TkvGridColumn* AColumn) {
 }
 void TkvGridTableView::DoColumnSizeChanged(TkvGridColumn* AColumn) {
   if (fOnColumnSizeChanged) fOnColumnSizeChanged(this, AColumn);
+}
+void TkvGridTableView::DoCustomDrawColumnHeader(TkvCanvas* ACanvas, TkvGridColumnHeaderViewInfo* AViewInfo,
+                                                bool& ADone) {
+  if (fOnCustomDrawColumnHeader) fOnCustomDrawColumnHeader(this, ACanvas, AViewInfo, ADone);
+}
+void TkvGridTableView::DoCustomDrawFooterCell(TkvCanvas* ACanvas, TkvGridColumnHeaderViewInfo* AViewInfo,
+                                              bool& ADone) {
+  if (fOnCustomDrawFooterCell) fOnCustomDrawFooterCell(this, ACanvas, AViewInfo, ADone);
+}
+void TkvGridTableView::DoCustomDrawGroupCell(TkvCanvas* ACanvas, TkvGridTableCellViewInfo* AViewInfo, bool& ADone) {
+  if (fOnCustomDrawGroupCell) fOnCustomDrawGroupCell(this, ACanvas, AViewInfo, ADone);
+}
+void TkvGridTableView::DoCustomDrawIndicatorCell(TkvCanvas* ACanvas, TkvCustomGridIndicatorItemViewInfo* AViewInfo,
+                                                 bool& ADone) {
+  if (fOnCustomDrawIndicatorCell) fOnCustomDrawIndicatorCell(this, ACanvas, AViewInfo, ADone);
 }
 void TkvGridTableView::DoLeftPosChanged() {
   if (fOnLeftPosChanged) fOnLeftPosChanged(this);

@@ -530,7 +530,12 @@ class TkvGridColumn : public TkvCustomGridTableItem {
   virtual bool IsMostRight() { return IsLastVisible(); }
   virtual bool IsTop() { return true; }
   virtual bool HideOnGrouping();
+  virtual void DoCustomDrawFooterCell(TkvCanvas* ACanvas, TkvGridColumnHeaderViewInfo* AViewInfo, bool& ADone);
+  virtual void DoCustomDrawHeader(TkvCanvas* ACanvas, TkvGridColumnHeaderViewInfo* AViewInfo, bool& ADone);
   virtual void DoHeaderClick();
+  bool HasCustomDrawFooterCell() const { return static_cast<bool>(fOnCustomDrawFooterCell); }
+  bool HasCustomDrawGroupSummaryCell() const { return static_cast<bool>(fOnCustomDrawGroupSummaryCell); }
+  bool HasCustomDrawHeader() const { return static_cast<bool>(fOnCustomDrawHeader); }
   // Two vertically adjacent cells show the same.
   bool CompareValuesForCellMerging(TkvCustomEditProperties* AProperties1, const Variant& AValue1,
                                    TkvCustomEditProperties* AProperties2, const Variant& AValue2);
@@ -647,7 +652,19 @@ class TkvGridTableView : public TkvCustomGridTableView {
   virtual void DoColumnHeaderClick(TkvGridColumn* AColumn);
   virtual void DoColumnPosChanged(TkvGridColumn* AColumn);
   virtual void DoColumnSizeChanged(TkvGridColumn* AColumn);
+  // Each fires its event when assigned; the painter draws the default only
+  // when the handler left ADone False.
+  virtual void DoCustomDrawColumnHeader(TkvCanvas* ACanvas, TkvGridColumnHeaderViewInfo* AViewInfo, bool& ADone);
+  virtual void DoCustomDrawFooterCell(TkvCanvas* ACanvas, TkvGridColumnHeaderViewInfo* AViewInfo, bool& ADone);
+  virtual void DoCustomDrawGroupCell(TkvCanvas* ACanvas, TkvGridTableCellViewInfo* AViewInfo, bool& ADone);
+  virtual void DoCustomDrawIndicatorCell(TkvCanvas* ACanvas, TkvCustomGridIndicatorItemViewInfo* AViewInfo,
+                                         bool& ADone);
   virtual void DoLeftPosChanged();
+  bool HasCustomDrawColumnHeader() const { return static_cast<bool>(fOnCustomDrawColumnHeader); }
+  bool HasCustomDrawFooterCell() const { return static_cast<bool>(fOnCustomDrawFooterCell); }
+  bool HasCustomDrawGroupCell() const { return static_cast<bool>(fOnCustomDrawGroupCell); }
+  bool HasCustomDrawGroupSummaryCell() const { return static_cast<bool>(fOnCustomDrawGroupSummaryCell); }
+  bool HasCustomDrawIndicatorCell() const { return static_cast<bool>(fOnCustomDrawIndicatorCell); }
 
   // Overrides of the bases.
   TkvCustomGridTableItemClass GetItemClass() const override;
