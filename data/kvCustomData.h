@@ -1680,6 +1680,10 @@ class TkvCustomDataController : public TPersistent {
   TkvCustomDataControllerInfo* DataControllerInfo() const { return fInfo.get(); }
   TkvDataControllerGroups* Groups() const { return fGroups.get(); }
   TComponent* Owner() const { return fOwner; }
+  // The data actions of a control showing the controller's data; a controller
+  // over a data source of its own takes them, none here.
+  virtual bool ExecuteAction(TBasicAction* Action) { (void)Action; return false; }
+  virtual bool UpdateAction(TBasicAction* Action) { (void)Action; return false; }
   virtual TkvCustomDataProviderClass GetDataProviderClass() const;
   virtual TkvDataSelectionClass GetDataSelectionClass() const;
   virtual TkvCustomDataFieldClass GetFieldClass() const;

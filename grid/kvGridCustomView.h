@@ -154,6 +154,9 @@ class TkvCustomGridController : public TkvGridViewHandler, public IkvMouseTracki
   // 0 none, 1 horizontal, 2 vertical.
   virtual Byte GetWheelScrollTarget() { return 0; }
   virtual bool MayHideScrollBar(TScrollBarKind AKind) { (void)AKind; return false; }
+  // The site's scroll bars: their ranges, and a scroll the user made.
+  virtual void InitScrollBarsParameters() {}
+  virtual void Scroll(TScrollBarKind AKind, TScrollCode ACode, Integer& APos) { (void)AKind, (void)ACode, (void)APos; }
   virtual void DoEnter() {}
   virtual void DoExit() {}
   virtual void CancelMode() {}
@@ -1097,6 +1100,10 @@ class TkvGridSite : public TkvControl {
   void WndProc(TMessage& Message) override;
   bool IsFocused() override;
   bool IsDesigning() override;
+  // What the site does not handle itself goes to the data controller while
+  // the view is the grid's focused view.
+  bool ExecuteAction(TBasicAction* Action) override;
+  bool UpdateAction(TBasicAction* Action) override;
 
  protected:
   void Paint() override;
@@ -1116,6 +1123,8 @@ class TkvGridSite : public TkvControl {
   bool ClickFocusesAt(Integer X, Integer Y) override;
   Byte WheelScrollTarget() override;
   bool MayHideScrollBar(TScrollBarKind AKind) override;
+  void PrepareScrollBarRanges() override;
+  void Scroll(TScrollBarKind AKind, TScrollCode ACode, Integer& APos) override;
   bool WantsDnDAt(const TPoint& P) override;
   void StartDnDOperation(const TPoint& P) override;
   void TrackDnDMove(const TPoint& P, bool& Accepted) override;

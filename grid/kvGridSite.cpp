@@ -275,6 +275,26 @@ Byte TkvGridSite::WheelScrollTarget() { return Controller()->GetWheelScrollTarge
 
 bool TkvGridSite::MayHideScrollBar(TScrollBarKind AKind) { return Controller()->MayHideScrollBar(AKind); }
 
+void TkvGridSite::PrepareScrollBarRanges() { Controller()->InitScrollBarsParameters(); }
+
+void TkvGridSite::Scroll(TScrollBarKind AKind, TScrollCode ACode, Integer& APos) {
+  Controller()->Scroll(AKind, ACode, APos);
+}
+
+bool TkvGridSite::ExecuteAction(TBasicAction* Action) {
+  if (TkvControl::ExecuteAction(Action)) return true;
+  TkvCustomGrid* grid = Grid();
+  return grid && grid->FocusedView() == GridView() && GridView()->DataController() &&
+         GridView()->DataController()->ExecuteAction(Action);
+}
+
+bool TkvGridSite::UpdateAction(TBasicAction* Action) {
+  if (TkvControl::UpdateAction(Action)) return true;
+  TkvCustomGrid* grid = Grid();
+  return grid && grid->FocusedView() == GridView() && GridView()->DataController() &&
+         GridView()->DataController()->UpdateAction(Action);
+}
+
 bool TkvGridSite::ChildClickFocuses(TControl* AControl) {
   return TkvControl::ChildClickFocuses(AControl) && !(Grid() && Grid()->IsFocused());
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "grid/kvGrid.h"
+#include "grid/kvGridCustomTableView.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/WinUser.h"
 #include "platform/rtl/SysUtils.h"
@@ -18,6 +19,8 @@
 namespace {
 
 std::vector<std::string> gLog;
+// How often a controller was asked for the scroll bars' ranges.
+int gRangesAsked = 0;
 
 // A grid operation that logs its steps, and the spot that starts it.
 class TLoggingOperation : public TkvCustomGridDragAndDropObject {
@@ -55,10 +58,15 @@ class TTestSite : public TkvGridSite {
  public:
   using TkvGridSite::TkvGridSite;
   using TkvGridSite::RecalcScrollBars;
+  using TkvGridSite::Scroll;
   Integer Rows = 0;
 
  protected:
-  void PrepareScrollBarRanges() override { SetScrollBarParams(sbVertical, 0, Rows, 1, 10, 0, true, true); }
+  // With rows of its own it sets the vertical bar itself, else the controller does.
+  void PrepareScrollBarRanges() override {
+    if (Rows == 0) return TkvGridSite::PrepareScrollBarRanges();
+    SetScrollBarParams(sbVertical, 0, Rows, 1, 10, 0, true, true);
+  }
 };
 IMPLEMENT_CLASS(TTestSite)
 
@@ -106,8 +114,30 @@ class TLoggingController : public TkvCustomGridController {
   void KeyUp(Word& Key, TShiftState) override { gLog.push_back("up " + std::to_string(Key)); }
   void DoEnter() override { gLog.push_back("enter"); }
   void DoExit() override { gLog.push_back("exit"); }
+  void InitScrollBarsParameters() override { ++gRangesAsked; }
+  void Scroll(TScrollBarKind AKind, TScrollCode ACode, Integer& APos) override {
+    gLog.push_back("scroll " + std::to_string(int(AKind)) + " " + std::to_string(int(ACode)) + " " +
+                   std::to_string(APos));
+    APos += 5;
+  }
 };
 IMPLEMENT_CLASS(TLoggingController)
+
+// A data controller that takes the actions whose tag is 1.
+class TActionDataController : public TkvGridDataController {
+  DECLARE_CLASS(TActionDataController, TkvGridDataController)
+ public:
+  using TkvGridDataController::TkvGridDataController;
+  bool ExecuteAction(TBasicAction* Action) override {
+    gLog.push_back("execute");
+    return Action->Tag() == 1;
+  }
+  bool UpdateAction(TBasicAction* Action) override {
+    gLog.push_back("update");
+    return Action->Tag() == 1;
+  }
+};
+IMPLEMENT_CLASS(TActionDataController)
 
 class TSiteView : public TkvCustomGridView {
   DECLARE_CLASS(TSiteView, TkvCustomGridView)
@@ -117,6 +147,7 @@ class TSiteView : public TkvCustomGridView {
     TkvGridViewClasses classes;
     classes.ViewInfo = TBusyViewInfo::StaticClass();
     classes.Controller = TLoggingController::StaticClass();
+    classes.DataController = TActionDataController::StaticClass();
     return classes;
   }
   void SiteBoundsChanged(bool AThisViewOnly, bool APreserveMasters) override {
@@ -349,6 +380,48 @@ TEST_F(SiteFixture, KeysFocusAndCursorsGoThroughTheViewsController) {
   view->Info()->SelectorOf = &other;
   EXPECT_EQ(controller->GetCursor(5, 5), crDefault) << "another view's spot";
   view->Info()->SelectorOf = nullptr;
+}
+
+TEST_F(SiteFixture, ScrollBarRangesAndScrollsAreTheControllers) {
+  grid->LayoutChanged();
+  gLog.clear();
+  auto* site = static_cast<TTestSite*>(Site());
+  gRangesAsked = 0;
+  site->RecalcScrollBars();
+  EXPECT_GE(gRangesAsked, 1);
+  Integer pos = 3;
+  site->Scroll(sbVertical, scLineDown, pos);
+  EXPECT_EQ(gLog, (std::vector<std::string>{"scroll 1 1 3"}));
+  EXPECT_EQ(pos, 8) << "the position the controller scrolled to";
+}
+
+TEST_F(SiteFixture, ActionsTheSiteDeclinesGoToTheFocusedViewsDataController) {
+  grid->LayoutChanged();
+  TSiteView* other = new TSiteView(form);
+  other->SetParentComponent(grid);
+  TBasicAction taken(nullptr), declined(nullptr);
+  taken.SetTag(1);
+  struct Case {
+    const char* what;
+    TkvCustomGridView* view;
+    TBasicAction* action;
+    bool handled;
+    std::vector<std::string> log;
+  };
+  const Case cases[] = {
+      {"focused view, a data action", view, &taken, true, {"execute", "update"}},
+      {"focused view, another action", view, &declined, false, {"execute", "update"}},
+      {"a view without the focus", other, &taken, false, {}},
+  };
+  ASSERT_EQ(grid->FocusedView(), view);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gLog.clear();
+    TkvGridSite* site = c.view->GetSite();
+    EXPECT_EQ(site->ExecuteAction(c.action), c.handled);
+    EXPECT_EQ(site->UpdateAction(c.action), c.handled);
+    EXPECT_EQ(gLog, c.log);
+  }
 }
 
 TEST_F(SiteFixture, APressOnASpotNamingAnOperationStartsItThroughTheFoundation) {
